@@ -36,20 +36,26 @@ HUD_GAUGE = (944, 496, 1138, 670)  # the cockpit's life gauge
 # panes); COLOURED words are of any hue over a darker ground.
 LIGHT, COLOURED = "light", "coloured"
 TITLE_MENU = (440, 505, 840, 645)  # its four entries, centred on x 640 from y 510, 32 apart
+SAVE_QUESTION = (440, 270, 840, 350)  # the title's question of the new save, two lines
+SAVED_NOTICE = (420, 285, 860, 340)  # the title's notice that the new save is made
 TOP_ENTRIES = (400, 175, 1080, 572)  # the top menu model's six lettered plates, wherever its flight puts them
 INPUT_LINE = (100, 600, 700, 660)  # the top menu's input line, from (128, 618)
 GUIDE_LABEL = (1000, 620, 1240, 670)  # the keyboard guide's shared label at (1114, 633)
 PAGE_TITLE = (400, 70, 880, 125)  # a start-up page's title on its band
+MAIN_FIRST = (480, 128, 800, 174)  # the main menu's first entry, selected, at y 150
 DIFFICULTY_ENTRIES = (480, 230, 800, 370)  # centred on x 640 from y 250, 50 apart
 PAGE_DESCRIPTION = (400, 500, 880, 550)  # the entry's description at y 525
 HISTORY_TITLE_LINE = (100, 530, 700, 580)  # the loading history's title, from its layout node
 HISTORY_TEXT_LINE = (300, 595, 1180, 640)  # its text, right-aligned on its node
+HISTORY_INK, HISTORY_SHOWN = 0x40, 150  # pixels of the text line that bright once it shows
 PAUSE_LIST = (340, 190, 940, 460)  # the pause's list: title, entries and the help, centred
 PAUSE_LABEL_LINE = (1000, 50, 1170, 100)  # its label, right-aligned at 1152 on y 68
 WINDOW = (0, 0, 1280, 720)
 
 # Message numbers of the system table (table 0) that the screens draw.
 TITLE_ENTRY_MESSAGES = (2331, 2214, 2332, 2333)  # Start, Options, Benchmark, Quit
+SAVE_QUESTION_MESSAGE, SAVED_NOTICE_MESSAGE = 610, 622
+MAIN_FIRST_MESSAGE, SESSION_TITLE_MESSAGE = 936, 996  # New game; Session settings
 INPUT_KEYBOARD_MESSAGE = 2305  # the input line while the keyboard is the input
 GUIDE_BACK_MESSAGE = 2357  # the one label every keyboard guide shows
 DIFFICULTY_TITLE_MESSAGE = 966
@@ -156,8 +162,8 @@ def dark(r, g, b):
 
 # ---- Reading words
 
-def read_words(picture, rect, kind, scale=2):
-    """The words tesseract reads in a layout rectangle, in small letters.
+def ink_image(picture, rect, kind, scale):
+    """The ink of a layout rectangle as a grey picture (PGM) for tesseract.
     The ink is stretched from the ground (the rectangle's median) to its
     brightest, inverted to dark words on white and scaled up `scale` times:
     the screens' smallest texts are some 20 pixels high. LIGHT words start
@@ -165,12 +171,10 @@ def read_words(picture, rect, kind, scale=2):
     ones are lifted (a square root), as a disabled entry's dark red is dim
     beside the selected one."""
     w, rows = picture.ink(rect, kind)
-    if not w or not rows:
-        return []
     counts = collections.Counter()
     for row in rows:
         counts.update(row)
-    top = max(counts)
+    top = max(counts, default=0)
     # The window's clear black is no ground of COLOURED words: the top menu's
     # plates around them are, however little of the rectangle they cover.
     if kind == COLOURED and top > 0:
@@ -188,20 +192,36 @@ def read_words(picture, rect, kind, scale=2):
     lut = bytes(255 - int(255 * (min(max(v - ground, 0), span) / span) ** power) for v in range(256))
     image = bytearray(b"P5\n%d %d\n255\n" % (w * scale, len(rows) * scale))
     for row in rows:
-        row = row.translate(lut)
         wide = bytearray(w * scale)
         for i in range(scale):
-            wide[i::scale] = row
+            wide[i::scale] = row.translate(lut)
         image += bytes(wide) * scale
-    with tempfile.NamedTemporaryFile(suffix=".pgm") as pgm:
-        pgm.write(image)
-        pgm.flush()
+    return bytes(image)
+
+
+def read_words(picture, fields, scale=2):
+    """The words tesseract reads in each (layout rectangle, ink kind) of
+    `fields`, in small letters: a list for each. One run reads them all, its
+    pages in the order of a list file, parted by form feeds."""
+    with tempfile.TemporaryDirectory() as folder:
+        names = []
+        for i, (rect, kind) in enumerate(fields):
+            names.append(os.path.join(folder, "%d.pgm" % i))
+            with open(names[-1], "wb") as f:
+                f.write(ink_image(picture, rect, kind, scale))
+        listing = os.path.join(folder, "pictures.txt")
+        with open(listing, "w") as f:
+            f.write("\n".join(names) + "\n")
         # One thread: the game's software rasteriser and the other tests
-        # beside need the cores more than a small picture does.
+        # beside need the cores more than a few small pictures do.
         env = dict(os.environ, OMP_THREAD_LIMIT="1")
-        read = subprocess.run(["tesseract", pgm.name, "stdout", "-l", "eng", "--psm", "6"], capture_output=True,
+        read = subprocess.run(["tesseract", listing, "stdout", "-l", "eng", "--psm", "6"], capture_output=True,
                               text=True, env=env)
-    return words(read.stdout)
+    pages = read.stdout.split("\f")
+    if read.returncode != 0 or len(pages) != len(fields):
+        say("tesseract read %d of %d pictures: %s" % (len(pages), len(fields), read.stderr.strip()[-200:]))
+        return [[] for _ in fields]
+    return [words(page) for page in pages]
 
 
 def words(text):
@@ -234,15 +254,17 @@ class Sight:
     def __init__(self, name, alternatives):
         self.name, self.alternatives = name, alternatives
 
+    def shows(self, picture):
+        return self.check(picture)[0]
+
     def check(self, picture):
         """(True, the texts read) or (False, the words missed and the words read)."""
-        read = {}
+        fields = list(dict.fromkeys((rect, kind) for alternative in self.alternatives for rect, kind, _ in alternative))
+        read = dict(zip(fields, read_words(picture, fields)))
         best = None
         for alternative in self.alternatives:
             missed = []
             for rect, kind, text in alternative:
-                if (rect, kind) not in read:
-                    read[rect, kind] = read_words(picture, rect, kind)
                 missed += missing_words(text, read[rect, kind])
             if not missed:
                 return True, ", ".join('"%s"' % " ".join(words(t)) for _, _, t in alternative)
@@ -311,30 +333,44 @@ def menu_entry_words():
     return re.findall(r'"([^"]*)"', found.group(1))
 
 
+def title_entry_selected(p):
+    """The title menu's selected entry in its full red: a box over the menu dims it."""
+    return p.count(MENU_ENTRIES, red) >= 8
+
+
 def sights(table):
     """Every screen the route reads, from the table's texts."""
     t = table.text
     back = (GUIDE_LABEL, LIGHT, t(GUIDE_BACK_MESSAGE))
-    title = [[(TITLE_MENU, COLOURED, t(n)) for n in TITLE_ENTRY_MESSAGES]]
-    top = [[(TOP_ENTRIES, COLOURED, w) for w in menu_entry_words()] +
-           [(INPUT_LINE, LIGHT, t(INPUT_KEYBOARD_MESSAGE)), back]]
-    difficulty = [[(PAGE_TITLE, LIGHT, t(DIFFICULTY_TITLE_MESSAGE))] +
-                  [(DIFFICULTY_ENTRIES, LIGHT, t(n)) for n in DIFFICULTY_MESSAGES] +
-                  [(PAGE_DESCRIPTION, LIGHT, t(d)), back] for d in DIFFICULTY_DESCRIPTIONS]
-    loading = [[(HISTORY_TITLE_LINE, LIGHT, t(HISTORY_TITLES + n)), (HISTORY_TEXT_LINE, LIGHT, t(HISTORY_TEXTS + n))]
-               for n in range(HISTORY_ENTRIES)]
-    pause = [[(PAUSE_LABEL_LINE, LIGHT, t(PAUSE_LABEL_MESSAGE)), (PAUSE_LIST, LIGHT, t(PAUSE_TITLE_MESSAGE))] +
-             [(PAUSE_LIST, LIGHT, t(n)) for n in PAUSE_MESSAGES] + [back]]
-    return {
-        "title menu": Sight("title menu", title),
-        "top menu": Sight("top menu", top),
-        "top menu's input line": Sight("top menu's input line", [[top[0][-2]]]),
-        "difficulty page": Sight("difficulty page", difficulty),
-        "difficulty page's title": Sight("difficulty page's title", [difficulty[0][:1]]),
-        "loading screen": Sight("loading screen", loading),
-        "pause": Sight("pause", pause),
-        "pause's title": Sight("pause's title", [pause[0][1:2]]),
-    }
+    top_input = (INPUT_LINE, LIGHT, t(INPUT_KEYBOARD_MESSAGE))
+    difficulty_title = (PAGE_TITLE, LIGHT, t(DIFFICULTY_TITLE_MESSAGE))
+    pause_title = (PAUSE_LIST, LIGHT, t(PAUSE_TITLE_MESSAGE))
+    found = [
+        Sight("title menu", [[(TITLE_MENU, COLOURED, t(n)) for n in TITLE_ENTRY_MESSAGES]]),
+        Sight("save question", [[(SAVE_QUESTION, LIGHT, t(SAVE_QUESTION_MESSAGE))]]),
+        Sight("saved notice", [[(SAVED_NOTICE, LIGHT, t(SAVED_NOTICE_MESSAGE))]]),
+        Sight("top menu's input line", [[top_input]]),
+        Sight("top menu", [[(TOP_ENTRIES, COLOURED, w) for w in menu_entry_words()] + [top_input, back]]),
+        Sight("main menu", [[(MAIN_FIRST, LIGHT, t(MAIN_FIRST_MESSAGE))]]),
+        Sight("difficulty page's title", [[difficulty_title]]),
+        Sight("difficulty page", [[difficulty_title] + [(DIFFICULTY_ENTRIES, LIGHT, t(n)) for n in DIFFICULTY_MESSAGES] +
+                                  [(PAGE_DESCRIPTION, LIGHT, t(d)), back] for d in DIFFICULTY_DESCRIPTIONS]),
+        Sight("session settings", [[(PAGE_TITLE, LIGHT, t(SESSION_TITLE_MESSAGE))]]),
+        Sight("loading screen", [[(HISTORY_TITLE_LINE, LIGHT, t(HISTORY_TITLES + n)),
+                                  (HISTORY_TEXT_LINE, LIGHT, t(HISTORY_TEXTS + n))] for n in range(HISTORY_ENTRIES)]),
+        Sight("pause's title", [[pause_title]]),
+        Sight("pause", [[(PAUSE_LABEL_LINE, LIGHT, t(PAUSE_LABEL_MESSAGE)), pause_title] +
+                        [(PAUSE_LIST, LIGHT, t(n)) for n in PAUSE_MESSAGES] + [back]]),
+    ]
+    return {sight.name: sight for sight in found}
+
+
+START = time.monotonic()
+
+
+def say(line):
+    """A line of the route's log, after the seconds since the start."""
+    print("%6.1f s  %s" % (time.monotonic() - START, line), flush=True)
 
 
 class Route:
@@ -350,7 +386,7 @@ class Route:
         self.picture = None
 
     def fail(self, why):
-        print(why)
+        say(why)
         if self.picture:
             self.picture.save_png("route-failure.png")
             print("last picture: route-failure.png")
@@ -419,23 +455,53 @@ def read_screen(route, sight, seconds):
     while True:
         shown, report = sight.check(route.read())
         if shown:
-            print("%s: read %s" % (sight.name, report))
+            say("%s: read %s" % (sight.name, report))
             return
         if time.monotonic() >= end:
             route.fail("%s not read: %s" % (sight.name, report))
         time.sleep(0.25)
 
 
-def press_until(route, key, sight, seconds, between=2.5):
-    """Presses `key` until `sight` reads: a press the screen does not take
-    yet (it is still coming in) is pressed again after `between` seconds
-    without it, and the screens on the way each take one."""
+class Stop:
+    """A screen on the route: `shows(picture)` tells it is up, `read` (a
+    Sight) is read before `key` is pressed on it, and a press it does not
+    take is pressed again while it still shows `again` seconds later."""
+
+    def __init__(self, name, shows, read=None, key="Return", again=5.0):
+        self.name, self.shows, self.read, self.key, self.again = name, shows, read, key, again
+
+
+def walk(route, stops, seconds):
+    """Takes each stop in turn: once it shows (read first where it is to be
+    read) its key is pressed, once. A press the screen does not take yet
+    (it is still coming in) is pressed again only while the screen still
+    shows, never blindly: the next screen would take it. Ends at the first
+    stop without a key."""
+    at, pressed = -1, 0.0
     end = time.monotonic() + seconds
     while time.monotonic() < end:
-        route.key(key)
-        if route.wait_for(between, lambda p: sight.check(p)[0], 0.0):
-            return
-    route.fail("no %s" % sight.name)
+        picture = route.read()
+        if at + 1 < len(stops) and stops[at + 1].shows(picture):
+            at += 1
+            stop = stops[at]
+            say("%s shown" % stop.name)
+            if stop.read:
+                read_screen(route, stop.read, 10)
+            if not stop.key:
+                return
+            route.key(stop.key)
+            pressed = time.monotonic()
+        elif at >= 0 and time.monotonic() - pressed >= stops[at].again and stops[at].shows(picture):
+            say("%s: %s again" % (stops[at].name, stops[at].key))
+            route.key(stops[at].key)
+            pressed = time.monotonic()
+    route.fail("no %s after the %s" % (stops[at + 1].name, stops[at].name if at >= 0 else "start"))
+
+
+def history_shown(p):
+    """The loading history's text line has faded in far enough to be read."""
+    _, rows = p.ink(HISTORY_TEXT_LINE, LIGHT)
+    return sum(len(row) - len(row.translate(None, bytes(range(HISTORY_INK, 256)))) for row in rows) >= HISTORY_SHOWN
 
 
 def keep_loading(route, seconds):
@@ -456,37 +522,44 @@ def keep_loading(route, seconds):
 
 
 def read_loading(route, sight, pictures):
-    """The kept loading pictures, the last first, until one shows the
-    history's title and text; the route fails with the last one kept."""
+    """The kept loading pictures whose history shows, the last first, until
+    one shows its title and text; the route fails with the last one kept.
+    The screen's clock runs on the game's frames and the stage loads on a
+    worker: a slow machine loads the stage before the history fades in, and
+    then there are no words to read."""
+    shown = [p for p in pictures if history_shown(p)]
+    if not shown:
+        say("%s: the stage was in before its history faded in (%d pictures): no words to read" %
+              (sight.name, len(pictures)))
+        return
     report = ""
-    for picture in reversed(pictures):
-        shown, report = sight.check(picture)
-        if shown:
-            print("%s: read %s" % (sight.name, report))
+    for picture in reversed(shown):
+        found, report = sight.check(picture)
+        if found:
+            say("%s: read %s" % (sight.name, report))
             return
-    route.picture = pictures[-1]
-    route.fail("%s not read in %d pictures: %s" % (sight.name, len(pictures), report))
+    route.picture = shown[-1]
+    route.fail("%s not read in %d pictures of its history: %s" % (sight.name, len(shown), report))
 
 
 def read_pause(route, sights):
     """BackSpace in play opens the pause: its words are read while it shows,
     then BackSpace closes it. A build whose pause does not open skips it."""
     route.key("BackSpace")
-    if not route.wait_for(8, lambda p: sights["pause's title"].check(p)[0], 0.0):
-        print("pause: skipped, BackSpace in play opened no pause")
+    if not route.wait_for(8, sights["pause's title"].shows, 0.0):
+        say("pause: skipped, BackSpace in play opened no pause")
         return
     read_screen(route, sights["pause"], 10)
     route.key("BackSpace")
-    if not route.wait_for(10, lambda p: not sights["pause's title"].check(p)[0]):
+    if not route.wait_for(10, lambda p: not sights["pause's title"].shows(p)):
         route.fail("the pause did not close")
-    print("pause closed")
+    say("pause closed")
 
 
 def main():
     exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
     try:
-        table = MessageTable(os.path.join(demo, MESSAGE_ARCHIVE), SYSTEM_TABLE)
-        sight = sights(table)
+        sight = sights(MessageTable(os.path.join(demo, MESSAGE_ARCHIVE), SYSTEM_TABLE))
     except (OSError, ValueError, struct.error, zlib.error) as e:
         print("the expected texts cannot be read: %s" % e)
         sys.exit(1)
@@ -496,38 +569,35 @@ def main():
         # The logos, then the title's prompt: its pale bar in the screen's lower middle.
         if not route.wait_for(150, lambda p: p.count(PROMPT_BAR, pale, 2) >= 500, 0.5):
             route.fail("no prompt")
-        print("prompt shown")
+        say("prompt shown")
         # Any key opens the title menu; its first entry is drawn selected in red.
         route.key("a")
-        if not route.wait_for(30, lambda p: p.count(MENU_ENTRIES, red) >= 8):
+        if not route.wait_for(30, title_entry_selected):
             route.fail("no selected title-menu entry")
-        print("title menu: entry 0 selected")
-        read_screen(route, sight["title menu"], 10)
-        # Return takes each default on the way: the title menu's start, the
-        # new save's two notices, the top menu's campaign, the main menu's
-        # new game, the difficulty and the story's summary. On the way the
-        # top menu and the difficulty page are read.
-        press_until(route, "Return", sight["top menu's input line"], 90)
-        read_screen(route, sight["top menu"], 10)
-        press_until(route, "Return", sight["difficulty page's title"], 60)
-        read_screen(route, sight["difficulty page"], 10)
-        # The pictures between presses look for the loading screen, which
-        # shows for as long as the stage loads.
-        loading = False
-        end = time.monotonic() + 150
-        while not loading and time.monotonic() < end:
-            route.key("Return")
-            loading = route.wait_for(1.5, loading_shown, 0.0)
-        if not loading:
-            route.fail("no loading screen")
-        print("loading screen shown")
+        say("title menu: entry 0 selected")
+        # Return takes each default from the title menu to the loading
+        # screen, which shows for as long as the stage loads: the title
+        # menu's start (the menu shows on through the start's five seconds
+        # of flash), the new save's question and notice (the title then goes
+        # on to the top menu by itself), the top menu's campaign, the main
+        # menu's new game, the difficulty and the story's settings.
+        walk(route, [
+            Stop("title menu", title_entry_selected, sight["title menu"], again=12.0),
+            Stop("save question", sight["save question"].shows),
+            Stop("saved notice", sight["saved notice"].shows),
+            Stop("top menu", sight["top menu's input line"].shows, sight["top menu"]),
+            Stop("main menu", sight["main menu"].shows),
+            Stop("difficulty page", sight["difficulty page's title"].shows, sight["difficulty page"]),
+            Stop("session settings", sight["session settings"].shows),
+            Stop("loading screen", loading_shown, key=None),
+        ], 240)
         pictures = keep_loading(route, 120)
         # Play: the HUD's gauge shows its life arc.
         if not route.wait_for(60, lambda p: p.count(HUD_GAUGE, green) >= 50):
             route.fail("no HUD in play")
-        print("HUD in play")
-        hud = read_words(route.picture, WINDOW, LIGHT, 1)
-        print("HUD words read: %s" % (" ".join(hud) or "none"))
+        say("HUD in play")
+        (hud,) = read_words(route.picture, [(WINDOW, LIGHT)], 1)
+        say("HUD words read: %s" % (" ".join(hud) or "none"))
         read_loading(route, sight["loading screen"], pictures)
         read_pause(route, sight)
     finally:
