@@ -6,8 +6,9 @@ layout over its fill, and the HUD's life gauge over the new game's stage.
 On the title menu, the top menu, the difficulty page, the loading screen and
 the pause it reads the words shown with tesseract and finds every word of the
 texts the screen draws there, case-insensitive, one wrong letter allowed per
-word. The texts are the demo tree's own: the system message table of its
-message archive, and the top menu's entry words from the menu scene's writer.
+word; of the HUD it says what words it reads, if any. The texts are the demo
+tree's own: the system message table of its message archive, and the top
+menu's entry words from the menu scene's writer.
 
 Usage: greyward5Route.py GREYWARD5 DEMO_TREE (DISPLAY names the X server).
 A step that is not reached in its time ends the run with code 1 and leaves the
@@ -47,7 +48,9 @@ DIFFICULTY_ENTRIES = (480, 230, 800, 370)  # centred on x 640 from y 250, 50 apa
 PAGE_DESCRIPTION = (400, 500, 880, 550)  # the entry's description at y 525
 HISTORY_TITLE_LINE = (100, 530, 700, 580)  # the loading history's title, from its layout node
 HISTORY_TEXT_LINE = (300, 595, 1180, 640)  # its text, right-aligned on its node
-HISTORY_INK, HISTORY_SHOWN = 0x40, 150  # pixels of the text line that bright once it shows
+# The history has faded in far enough to be read once this many pixels of
+# its text line have LIGHT ink this bright (its grey at a third).
+HISTORY_INK, HISTORY_SHOWN = 0x40, 150
 PAUSE_LIST = (340, 190, 940, 460)  # the pause's list: title, entries and the help, centred
 PAUSE_LABEL_LINE = (1000, 50, 1170, 100)  # its label, right-aligned at 1152 on y 68
 WINDOW = (0, 0, 1280, 720)
@@ -64,9 +67,9 @@ DIFFICULTY_MESSAGES = (967, 968, 969)
 DIFFICULTY_DESCRIPTIONS = (971, 972, 973, 974)  # one shows: the entry under the cursor's
 HISTORY_TITLES, HISTORY_TEXTS, HISTORY_ENTRIES = 2012, 2112, 46
 PAUSE_TITLE_MESSAGE, PAUSE_LABEL_MESSAGE = 1862, 1832
-# Resume, Options and Quit of a single player's story list (Retry joins
-# them outside the demo edition), and the help of Resume, under the cursor.
-PAUSE_MESSAGES = (1833, 1840, 1847, 1834)
+# Resume, Retry, Options and Quit: a single player's story list outside the
+# demo edition (whose list leaves out Retry); and Resume's help, under the cursor.
+PAUSE_MESSAGES = (1833, 1835, 1840, 1847, 1834)
 
 # Where the game's texts are: the English message archive of the demo tree
 # (every language's holds the same tables) and its system table.
