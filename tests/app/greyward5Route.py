@@ -312,8 +312,9 @@ class MessageTable:
                 text.append(" " if flags & 0x04 else glyph_char(value))
 
     def text(self, number):
-        if number >= len(self.messages):
-            raise ValueError("the system table has no message %d" % number)
+        """A message with words: an empty one would be found on any screen."""
+        if number >= len(self.messages) or not words(self.messages[number]):
+            raise ValueError("the system table has no words in message %d" % number)
         return self.messages[number]
 
 
@@ -331,9 +332,10 @@ def glyph_char(number):
 def menu_entry_words():
     with open(MENU_SCENE_WRITER) as f:
         found = re.search(r"kEntryWords\[kEntryNum\]\s*=\s*\{([^}]*)\}", f.read())
-    if not found:
-        raise ValueError("no kEntryWords in %s" % MENU_SCENE_WRITER)
-    return re.findall(r'"([^"]*)"', found.group(1))
+    entries = re.findall(r'"([^"]*)"', found.group(1)) if found else []
+    if not entries or not all(words(e) for e in entries):
+        raise ValueError("no entry words (kEntryWords) in %s" % MENU_SCENE_WRITER)
+    return entries
 
 
 def title_entry_selected(p):
@@ -356,7 +358,8 @@ def sights(table):
         Sight("top menu", [[(TOP_ENTRIES, COLOURED, w) for w in menu_entry_words()] + [top_input, back]]),
         Sight("main menu", [[(MAIN_FIRST, LIGHT, t(MAIN_FIRST_MESSAGE))]]),
         Sight("difficulty page's title", [[difficulty_title]]),
-        Sight("difficulty page", [[difficulty_title] + [(DIFFICULTY_ENTRIES, LIGHT, t(n)) for n in DIFFICULTY_MESSAGES] +
+        Sight("difficulty page", [[difficulty_title] +
+                                  [(DIFFICULTY_ENTRIES, LIGHT, t(n)) for n in DIFFICULTY_MESSAGES] +
                                   [(PAGE_DESCRIPTION, LIGHT, t(d)), back] for d in DIFFICULTY_DESCRIPTIONS]),
         Sight("session settings", [[(PAGE_TITLE, LIGHT, t(SESSION_TITLE_MESSAGE))]]),
         Sight("loading screen", [[(HISTORY_TITLE_LINE, LIGHT, t(HISTORY_TITLES + n)),
