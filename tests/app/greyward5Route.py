@@ -2,7 +2,8 @@
 """Plays the real greyward5 on the X display from the logos to play with keys
 sent by xdotool, reading the window's picture (xwd) at each step: the title's
 prompt, the title menu's selected entry in its red, the loading screen's
-layout over its fill, and the HUD's life gauge over the new game's stage.
+layout over its fill, and the HUD's life gauge over the new game's stage;
+in play BackSpace opens the pause and BackSpace again closes it.
 On the title menu, the top menu, the difficulty page, the loading screen and
 the pause it reads the words shown with tesseract and finds every word of the
 texts the screen draws there, case-insensitive, one wrong letter allowed per
@@ -30,6 +31,7 @@ MENU_ENTRIES = (440, 500, 840, 640)  # the title menu's entries from y 510
 LOADING_BAND = (0, 210, 1280, 590)  # the loading layout's dim backdrop, y 200-600
 LOADING_ABOVE = (0, 120, 1280, 190)  # nothing of the layout between its marks and the backdrop
 HUD_GAUGE = (944, 496, 1138, 670)  # the cockpit's life gauge
+PAUSE_LABEL = (1000, 60, 1160, 110)  # the pause's label, right-aligned at 1152 on y 68
 
 # Where words are read: layout rectangles around the texts a screen draws,
 # each read as one block. LIGHT words are white or grey, over anything that
@@ -52,7 +54,6 @@ HISTORY_TEXT_LINE = (300, 595, 1180, 640)  # its text, right-aligned on its node
 # its text line have LIGHT ink this bright (its grey at a third).
 HISTORY_INK, HISTORY_SHOWN = 0x40, 150
 PAUSE_LIST = (340, 190, 940, 460)  # the pause's list: title, entries and the help, centred
-PAUSE_LABEL_LINE = (1000, 50, 1170, 100)  # its label, right-aligned at 1152 on y 68
 WINDOW = (0, 0, 1280, 720)
 
 # Message numbers of the system table (table 0) that the screens draw.
@@ -364,8 +365,7 @@ def sights(table):
         Sight("session settings", [[(PAGE_TITLE, LIGHT, t(SESSION_TITLE_MESSAGE))]]),
         Sight("loading screen", [[(HISTORY_TITLE_LINE, LIGHT, t(HISTORY_TITLES + n)),
                                   (HISTORY_TEXT_LINE, LIGHT, t(HISTORY_TEXTS + n))] for n in range(HISTORY_ENTRIES)]),
-        Sight("pause's title", [[pause_title]]),
-        Sight("pause", [[(PAUSE_LABEL_LINE, LIGHT, t(PAUSE_LABEL_MESSAGE)), pause_title] +
+        Sight("pause", [[(PAUSE_LABEL, LIGHT, t(PAUSE_LABEL_MESSAGE)), pause_title] +
                         [(PAUSE_LIST, LIGHT, t(n)) for n in PAUSE_MESSAGES] + [back]]),
     ]
     return {sight.name: sight for sight in found}
@@ -454,112 +454,27 @@ def loading_shown(p):
     return shown * 10 >= len(band) * 9 and p.count(LOADING_ABOVE, lambda *px: not dark(*px), 8) == 0
 
 
-def read_screen(route, sight, seconds):
-    """Pictures until one shows `sight`'s words (a screen fades in, its
-    guide comes last); the route fails after `seconds`."""
-    end = time.monotonic() + seconds
-    while True:
-        shown, report = sight.check(route.read())
-        if shown:
-            say("%s: read %s" % (sight.name, report))
-            return
-        if time.monotonic() >= end:
-            route.fail("%s not read: %s" % (sight.name, report))
-        time.sleep(0.25)
-
-
-class Stop:
-    """A screen on the route: `shows(picture)` tells it is up, `read` (a
-    Sight) is read before `key` is pressed on it, and a press it does not
-    take is pressed again while it still shows `again` seconds later."""
-
-    def __init__(self, name, shows, read=None, key="Return", again=5.0):
-        self.name, self.shows, self.read, self.key, self.again = name, shows, read, key, again
-
-
-def walk(route, stops, seconds):
-    """Takes each stop in turn: once it shows (read first where it is to be
-    read) its key is pressed, once. A press the screen does not take yet
-    (it is still coming in) is pressed again only while the screen still
-    shows, never blindly: the next screen would take it. Ends at the first
-    stop without a key."""
-    at, pressed = -1, 0.0
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        picture = route.read()
-        if at + 1 < len(stops) and stops[at + 1].shows(picture):
-            at += 1
-            stop = stops[at]
-            say("%s shown" % stop.name)
-            if stop.read:
-                read_screen(route, stop.read, 10)
-            if not stop.key:
-                return
-            route.key(stop.key)
-            pressed = time.monotonic()
-        elif at >= 0 and time.monotonic() - pressed >= stops[at].again and stops[at].shows(picture):
-            say("%s: %s again" % (stops[at].name, stops[at].key))
-            route.key(stops[at].key)
-            pressed = time.monotonic()
-    route.fail("no %s after the %s" % (stops[at + 1].name, stops[at].name if at >= 0 else "start"))
-
-
-def history_shown(p):
-    """The loading history's text line has faded in far enough to be read."""
-    _, rows = p.ink(HISTORY_TEXT_LINE, LIGHT)
-    return sum(len(row) - len(row.translate(None, bytes(range(HISTORY_INK, 256)))) for row in rows) >= HISTORY_SHOWN
-
-
-def keep_loading(route, seconds):
-    """The pictures of the loading screen from the one just read until it
-    ends, one every fifth of a second, the last ten: its history fades in
-    from a second and a half into the screen, so the last are the clearest."""
-    kept = collections.deque([route.picture], maxlen=10)
-    last = time.monotonic()
-    end = last + seconds
-    while time.monotonic() < end:
-        picture = route.read()
-        if not loading_shown(picture):
-            break
-        if time.monotonic() - last >= 0.2:
-            kept.append(picture)
-            last = time.monotonic()
-    return list(kept)
-
-
-def read_loading(route, sight, pictures):
-    """The kept loading pictures whose history shows, the last first, until
-    one shows its title and text; the route fails with the last one kept.
-    The screen's clock runs on the game's frames and the stage loads on a
-    worker: a slow machine loads the stage before the history fades in, and
-    then there are no words to read."""
-    shown = [p for p in pictures if history_shown(p)]
-    if not shown:
-        say("%s: the stage was in before its history faded in (%d pictures): no words to read" %
-              (sight.name, len(pictures)))
-        return
-    report = ""
-    for picture in reversed(shown):
-        found, report = sight.check(picture)
-        if found:
-            say("%s: read %s" % (sight.name, report))
-            return
-    route.picture = shown[-1]
-    route.fail("%s not read in %d pictures of its history: %s" % (sight.name, len(shown), report))
+def bright(r, g, b):  # the pause label's white glyphs
+    return min(r, g, b) >= 0xC0
 
 
 def read_pause(route, sights):
-    """BackSpace in play opens the pause: its words are read while it shows,
-    then BackSpace closes it. A build whose pause does not open skips it."""
-    route.key("BackSpace")
-    if not route.wait_for(8, sights["pause's title"].shows, 0.0):
-        say("pause: skipped, BackSpace in play opened no pause")
-        return
-    read_screen(route, sights["pause"], 10)
-    route.key("BackSpace")
-    if not route.wait_for(10, lambda p: not sights["pause's title"].shows(p)):
-        route.fail("the pause did not close")
-    say("pause closed")
+    """BackSpace opens the pause in play: its label lights at the top right.
+    Its words are read while it shows; BackSpace again, once the menu takes
+    input, closes it and the label goes. A press the game does not take yet
+    is pressed again."""
+    shown = lambda p: p.count(PAUSE_LABEL, bright) >= 50
+    for step, want in (("open", shown), ("close", lambda p: p.count(PAUSE_LABEL, bright) == 0)):
+        seen = False
+        end = time.monotonic() + 20
+        while not seen and time.monotonic() < end:
+            route.key("BackSpace")
+            seen = route.wait_for(2.0, want)
+        if not seen:
+            route.fail("the pause did not %s" % step)
+        say("pause %s" % ("opened" if step == "open" else "closed"))
+        if step == "open":
+            read_screen(route, sights["pause"], 10)
 
 
 def main():
