@@ -454,6 +454,100 @@ def loading_shown(p):
     return shown * 10 >= len(band) * 9 and p.count(LOADING_ABOVE, lambda *px: not dark(*px), 8) == 0
 
 
+def read_screen(route, sight, seconds):
+    """Pictures until one shows `sight`'s words (a screen fades in, its
+    guide comes last); the route fails after `seconds`."""
+    end = time.monotonic() + seconds
+    while True:
+        shown, report = sight.check(route.read())
+        if shown:
+            say("%s: read %s" % (sight.name, report))
+            return
+        if time.monotonic() >= end:
+            route.fail("%s not read: %s" % (sight.name, report))
+        time.sleep(0.25)
+
+
+class Stop:
+    """A screen on the route: `shows(picture)` tells it is up, `read` (a
+    Sight) is read before `key` is pressed on it, and a press it does not
+    take is pressed again while it still shows `again` seconds later."""
+
+    def __init__(self, name, shows, read=None, key="Return", again=5.0):
+        self.name, self.shows, self.read, self.key, self.again = name, shows, read, key, again
+
+
+def walk(route, stops, seconds):
+    """Takes each stop in turn: once it shows (read first where it is to be
+    read) its key is pressed, once. A press the screen does not take yet
+    (it is still coming in) is pressed again only while the screen still
+    shows, never blindly: the next screen would take it. Ends at the first
+    stop without a key."""
+    at, pressed = -1, 0.0
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        picture = route.read()
+        if at + 1 < len(stops) and stops[at + 1].shows(picture):
+            at += 1
+            stop = stops[at]
+            say("%s shown" % stop.name)
+            if stop.read:
+                read_screen(route, stop.read, 10)
+            if not stop.key:
+                return
+            route.key(stop.key)
+            pressed = time.monotonic()
+        elif at >= 0 and time.monotonic() - pressed >= stops[at].again and stops[at].shows(picture):
+            say("%s: %s again" % (stops[at].name, stops[at].key))
+            route.key(stops[at].key)
+            pressed = time.monotonic()
+    route.fail("no %s after the %s" % (stops[at + 1].name, stops[at].name if at >= 0 else "start"))
+
+
+def history_shown(p):
+    """The loading history's text line has faded in far enough to be read."""
+    _, rows = p.ink(HISTORY_TEXT_LINE, LIGHT)
+    return sum(len(row) - len(row.translate(None, bytes(range(HISTORY_INK, 256)))) for row in rows) >= HISTORY_SHOWN
+
+
+def keep_loading(route, seconds):
+    """The pictures of the loading screen from the one just read until it
+    ends, one every fifth of a second, the last ten: its history fades in
+    from a second and a half into the screen, so the last are the clearest."""
+    kept = collections.deque([route.picture], maxlen=10)
+    last = time.monotonic()
+    end = last + seconds
+    while time.monotonic() < end:
+        picture = route.read()
+        if not loading_shown(picture):
+            break
+        if time.monotonic() - last >= 0.2:
+            kept.append(picture)
+            last = time.monotonic()
+    return list(kept)
+
+
+def read_loading(route, sight, pictures):
+    """The kept loading pictures whose history shows, the last first, until
+    one shows its title and text; the route fails with the last one kept.
+    The screen's clock runs on the game's frames and the stage loads on a
+    worker: a slow machine loads the stage before the history fades in, and
+    then there are no words to read."""
+    shown = [p for p in pictures if history_shown(p)]
+    if not shown:
+        say("%s: the stage was in before its history faded in (%d pictures): no words to read" %
+              (sight.name, len(pictures)))
+        return
+    report = ""
+    for picture in reversed(shown):
+        found, report = sight.check(picture)
+        if found:
+            say("%s: read %s" % (sight.name, report))
+            return
+    route.picture = shown[-1]
+    route.fail("%s not read in %d pictures of its history: %s" % (sight.name, len(shown), report))
+
+
 def bright(r, g, b):  # the pause label's white glyphs
     return min(r, g, b) >= 0xC0
 
