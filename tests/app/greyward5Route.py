@@ -95,6 +95,20 @@ class Picture:
         x0, y0 = int(rect[0] * sx), int(rect[1] * sy)
         return x0, y0, max(min(int(rect[2] * sx), self.w), x0), max(min(int(rect[3] * sy), self.h), y0)
 
+    def same(self, other, rects):
+        """Both pictures hold the same pixels in every layout rectangle."""
+        if other is None or (other.w, other.h, other.line, other.step) != (self.w, self.h, self.line, self.step):
+            return False
+        for rect in rects:
+            x0, y0, x1, y1 = self.window_rect(rect)
+            for y in range(y0, y1):
+                at = self.start + y * self.line
+                there = other.start + y * other.line
+                if self.data[at + x0 * self.step:at + x1 * self.step] != \
+                        other.data[there + x0 * other.step:there + x1 * other.step]:
+                    return False
+        return True
+
     def pixels(self, rect, every=1):
         """The (r, g, b) of every `every`-th pixel in both directions of a layout rectangle."""
         x0, y0, x1, y1 = self.window_rect(rect)
@@ -260,6 +274,9 @@ class Sight:
 
     def shows(self, picture):
         return self.check(picture)[0]
+
+    def rects(self):
+        return list(dict.fromkeys(rect for alternative in self.alternatives for rect, _, _ in alternative))
 
     def check(self, picture):
         """(True, the texts read) or (False, the words missed and the words read)."""
@@ -469,20 +486,43 @@ def read_screen(route, sight, seconds):
 
 
 class Stop:
-    """A screen on the route: `shows(picture)` tells it is up, `read` (a
-    Sight) is read before `key` is pressed on it, and a press it does not
-    take is pressed again while it still shows `again` seconds later."""
+    """A screen on the route: `shows` (a Sight, or a test of a picture) tells
+    it is up, `read` (a Sight) is read before `key` is pressed on it, and a
+    press it does not take is pressed again while it still shows, settled,
+    `again` seconds later. `rects` are where it settles: its texts."""
 
-    def __init__(self, name, shows, read=None, key="Return", again=5.0):
-        self.name, self.shows, self.read, self.key, self.again = name, shows, read, key, again
+    def __init__(self, name, shows, read=None, key="Return", again=10.0, rects=()):
+        self.name, self.read, self.key, self.again = name, read, key, again
+        self.shows = shows.shows if isinstance(shows, Sight) else shows
+        self.rects = read.rects() if read else shows.rects() if isinstance(shows, Sight) else list(rects)
+
+
+def settle(route, rects, seconds):
+    """Fresh pictures until the rectangles have held still for a second: a
+    page fading in takes no key yet, one that took its key blinks its entry
+    and fades out. False when `seconds` pass first. On a loaded machine the
+    game draws a few frames a second, so a still second is no single frame
+    read twice."""
+    still, since = route.read(), time.monotonic()
+    end = since + seconds
+    while time.monotonic() < end:
+        time.sleep(0.25)
+        picture = route.read()
+        if picture is still:  # no new picture was read
+            continue
+        if not picture.same(still, rects):
+            still, since = picture, time.monotonic()
+        elif time.monotonic() - since >= 1.0:
+            return True
+    return False
 
 
 def walk(route, stops, seconds):
     """Takes each stop in turn: once it shows (read first where it is to be
-    read) its key is pressed, once. A press the screen does not take yet
-    (it is still coming in) is pressed again only while the screen still
-    shows, never blindly: the next screen would take it. Ends at the first
-    stop without a key."""
+    read) and its texts have settled, its key is pressed, once. A press the
+    screen does not take (a key lost) is pressed again only while the screen
+    still shows, settled, in a picture just read: the next screen would take
+    it. Ends at the first stop without a key."""
     at, pressed = -1, 0.0
     end = time.monotonic() + seconds
     while time.monotonic() < end:
@@ -495,12 +535,21 @@ def walk(route, stops, seconds):
                 read_screen(route, stop.read, 10)
             if not stop.key:
                 return
+            if not settle(route, stop.rects, 8):
+                say("%s: not settled in 8 s" % stop.name)
             route.key(stop.key)
             pressed = time.monotonic()
         elif at >= 0 and time.monotonic() - pressed >= stops[at].again and stops[at].shows(picture):
-            say("%s: %s again" % (stops[at].name, stops[at].key))
-            route.key(stops[at].key)
-            pressed = time.monotonic()
+            stop = stops[at]
+            # Reading the words took a while: the screen is read again once
+            # it has held still, and pressed if that picture is still the
+            # one on the window.
+            if settle(route, stop.rects, 3) and stop.shows(route.picture):
+                settled = route.picture
+                if route.read().same(settled, stop.rects):
+                    say("%s: %s again" % (stop.name, stop.key))
+                    route.key(stop.key)
+                    pressed = time.monotonic()
     route.fail("no %s after the %s" % (stops[at + 1].name, stops[at].name if at >= 0 else "start"))
 
 
@@ -598,12 +647,12 @@ def main():
         # menu's new game, the difficulty and the story's settings.
         walk(route, [
             Stop("title menu", title_entry_selected, sight["title menu"], again=12.0),
-            Stop("save question", sight["save question"].shows),
-            Stop("saved notice", sight["saved notice"].shows),
-            Stop("top menu", sight["top menu's input line"].shows, sight["top menu"]),
-            Stop("main menu", sight["main menu"].shows),
-            Stop("difficulty page", sight["difficulty page's title"].shows, sight["difficulty page"]),
-            Stop("session settings", sight["session settings"].shows),
+            Stop("save question", sight["save question"]),
+            Stop("saved notice", sight["saved notice"]),
+            Stop("top menu", sight["top menu's input line"], sight["top menu"]),
+            Stop("main menu", sight["main menu"]),
+            Stop("difficulty page", sight["difficulty page's title"], sight["difficulty page"]),
+            Stop("session settings", sight["session settings"]),
             Stop("loading screen", loading_shown, key=None),
         ], 240)
         pictures = keep_loading(route, 120)
