@@ -51,8 +51,10 @@ PAGE_DESCRIPTION = (400, 500, 880, 550)  # the entry's description at y 525
 HISTORY_TITLE_LINE = (100, 530, 700, 580)  # the loading history's title, from its layout node
 HISTORY_TEXT_LINE = (300, 595, 1180, 640)  # its text, right-aligned on its node
 # The history has faded in far enough to be read once this many pixels of
-# its text line have LIGHT ink this bright (its grey at a third).
-HISTORY_INK, HISTORY_SHOWN = 0x40, 150
+# its text line have LIGHT ink this bright: tesseract reads the stretched
+# ink early in the fade, when the shortest text has about 1300 such pixels
+# and the panes' edges in the line about 200.
+HISTORY_INK, HISTORY_SHOWN = 0x10, 600
 PAUSE_LIST = (340, 190, 940, 460)  # the pause's list: title, entries and the help, centred
 WINDOW = (0, 0, 1280, 720)
 
