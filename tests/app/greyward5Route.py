@@ -50,11 +50,12 @@ DIFFICULTY_ENTRIES = (480, 230, 800, 370)  # centred on x 640 from y 250, 50 apa
 PAGE_DESCRIPTION = (400, 500, 880, 550)  # the entry's description at y 525
 HISTORY_TITLE_LINE = (100, 530, 700, 580)  # the loading history's title, from its layout node
 HISTORY_TEXT_LINE = (300, 595, 1180, 640)  # its text, right-aligned on its node
-# The history has faded in far enough to be read once this many pixels of
-# its text line have LIGHT ink this bright: tesseract reads the stretched
-# ink early in the fade, when the shortest text has about 1300 such pixels
-# and the panes' edges in the line about 200.
-HISTORY_INK, HISTORY_SHOWN = 0x10, 600
+# How far the history has faded in: (LIGHT ink, pixels of its text line at
+# least that bright). Once CLEAR (its grey at a third) it is read without
+# fail; FAINT, early in the fade, tesseract often reads the text line but
+# not the title over the panes, which are as bright. The shortest text has
+# about 1300 FAINT pixels there, the panes' edges in the line about 200.
+HISTORY_CLEAR, HISTORY_FAINT = (0x40, 150), (0x10, 600)
 PAUSE_LIST = (340, 190, 940, 460)  # the pause's list: title, entries and the help, centred
 WINDOW = (0, 0, 1280, 720)
 
@@ -555,10 +556,11 @@ def walk(route, stops, seconds):
     route.fail("no %s after the %s" % (stops[at + 1].name, stops[at].name if at >= 0 else "start"))
 
 
-def history_shown(p):
-    """The loading history's text line has faded in far enough to be read."""
+def history_shown(p, how_far):
+    """The loading history's text line has faded in `how_far` (HISTORY_CLEAR or HISTORY_FAINT)."""
+    ink, pixels = how_far
     _, rows = p.ink(HISTORY_TEXT_LINE, LIGHT)
-    return sum(len(row) - len(row.translate(None, bytes(range(HISTORY_INK, 256)))) for row in rows) >= HISTORY_SHOWN
+    return sum(len(row) - len(row.translate(None, bytes(range(ink, 256)))) for row in rows) >= pixels
 
 
 def keep_loading(route, seconds):
@@ -580,14 +582,15 @@ def keep_loading(route, seconds):
 
 def read_loading(route, sight, pictures):
     """The kept loading pictures whose history shows, the last first, until
-    one shows its title and text; the route fails with the last one kept.
-    The screen's clock runs on the game's frames and the stage loads on a
-    worker: a slow machine loads the stage before the history fades in, and
-    then there are no words to read."""
-    shown = [p for p in pictures if history_shown(p)]
+    one shows its title and text; the route fails with the last one kept
+    when one of them showed the history clearly. The screen's clock runs on
+    the game's frames and the stage loads on a worker: a slow machine loads
+    the stage before the history fades in (or far enough), and then there
+    are no words to read."""
+    shown = [p for p in pictures if history_shown(p, HISTORY_FAINT)]
     if not shown:
         say("%s: the stage was in before its history faded in (%d pictures): no words to read" %
-              (sight.name, len(pictures)))
+            (sight.name, len(pictures)))
         return
     report = ""
     for picture in reversed(shown):
@@ -595,6 +598,10 @@ def read_loading(route, sight, pictures):
         if found:
             say("%s: read %s" % (sight.name, report))
             return
+    if not any(history_shown(p, HISTORY_CLEAR) for p in shown):
+        say("%s: the stage was in while its history was faint (%d pictures), not read: %s" %
+            (sight.name, len(shown), report))
+        return
     route.picture = shown[-1]
     route.fail("%s not read in %d pictures of its history: %s" % (sight.name, len(shown), report))
 
