@@ -2,14 +2,22 @@
 """Plays the real greyward5 on the X display from the logos to play with keys
 sent by xdotool, reading the window's picture (xwd) at each step: the title's
 prompt, the title menu's selected entry in its red, the loading screen's
-layout over its fill, the HUD's life gauge over the new game's stage, and
-the pause opened and closed again with BackSpace in play.
+layout over its fill, and the HUD's life gauge over the new game's stage;
+in play BackSpace opens the pause and BackSpace again closes it.
+On the title menu, the top menu, the difficulty page, the loading screen and
+the pause it reads the words shown with tesseract and finds every word of the
+texts the screen draws there, case-insensitive, one wrong letter allowed per
+word; of the HUD it says what words it reads, if any. The texts are the demo
+tree's own: the system message table of its message archive, and the top
+menu's entry words from the menu scene's writer.
 
 Usage: greyward5Route.py GREYWARD5 DEMO_TREE (DISPLAY names the X server).
 A step that is not reached in its time ends the run with code 1 and leaves the
 last picture read as route-failure.png in the current folder.
 """
+import collections
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -25,6 +33,57 @@ LOADING_ABOVE = (0, 120, 1280, 190)  # nothing of the layout between its marks a
 HUD_GAUGE = (944, 496, 1138, 670)  # the cockpit's life gauge
 PAUSE_LABEL = (1000, 60, 1160, 110)  # the pause's label, right-aligned at 1152 on y 68
 
+# Where words are read: layout rectangles around the texts a screen draws,
+# each read as one block. LIGHT words are white or grey, over anything that
+# has a hue (the top menu's red entries, the loading layout's blue-grey
+# panes); COLOURED words are of any hue over a darker ground.
+LIGHT, COLOURED = "light", "coloured"
+TITLE_MENU = (440, 505, 840, 645)  # its four entries, centred on x 640 from y 510, 32 apart
+SAVE_QUESTION = (440, 270, 840, 350)  # the title's question of the new save, two lines
+SAVED_NOTICE = (420, 285, 860, 340)  # the title's notice that the new save is made
+TOP_ENTRIES = (400, 175, 1080, 572)  # the top menu model's six lettered plates, wherever its flight puts them
+INPUT_LINE = (100, 600, 700, 660)  # the top menu's input line, from (128, 618)
+GUIDE_LABEL = (1000, 620, 1240, 670)  # the keyboard guide's shared label at (1114, 633)
+PAGE_TITLE = (400, 70, 880, 125)  # a start-up page's title on its band
+MAIN_FIRST = (480, 128, 800, 174)  # the main menu's first entry, selected, at y 150
+DIFFICULTY_ENTRIES = (480, 230, 800, 370)  # centred on x 640 from y 250, 50 apart
+PAGE_DESCRIPTION = (400, 500, 880, 550)  # the entry's description at y 525
+HISTORY_TITLE_LINE = (100, 530, 700, 580)  # the loading history's title, from its layout node
+HISTORY_TEXT_LINE = (300, 595, 1180, 640)  # its text, right-aligned on its node
+# How far the history has faded in: (LIGHT ink, pixels of its text line at
+# least that bright). Once CLEAR (its grey at a third) it is read without
+# fail; FAINT, early in the fade, tesseract often reads the text line but
+# not the title over the panes, which are as bright. The shortest text has
+# about 1300 FAINT pixels there, the panes' edges in the line about 200.
+HISTORY_CLEAR, HISTORY_FAINT = (0x40, 150), (0x10, 600)
+PAUSE_LIST = (340, 190, 940, 460)  # the pause's list: title, entries and the help, centred
+WINDOW = (0, 0, 1280, 720)
+
+# Message numbers of the system table (table 0) that the screens draw.
+TITLE_ENTRY_MESSAGES = (2331, 2214, 2332, 2333)  # Start, Options, Benchmark, Quit
+SAVE_QUESTION_MESSAGE, SAVED_NOTICE_MESSAGE = 610, 622
+MAIN_FIRST_MESSAGE, SESSION_TITLE_MESSAGE = 936, 996  # New game; Session settings
+INPUT_KEYBOARD_MESSAGE = 2305  # the input line while the keyboard is the input
+GUIDE_BACK_MESSAGE = 2357  # the one label every keyboard guide shows
+DIFFICULTY_TITLE_MESSAGE = 966
+# Easy, Normal, Hard; Extreme (970) is offered once the game is cleared.
+DIFFICULTY_MESSAGES = (967, 968, 969)
+DIFFICULTY_DESCRIPTIONS = (971, 972, 973, 974)  # one shows: the entry under the cursor's
+HISTORY_TITLES, HISTORY_TEXTS, HISTORY_ENTRIES = 2012, 2112, 46
+PAUSE_TITLE_MESSAGE, PAUSE_LABEL_MESSAGE = 1862, 1832
+# Resume, Retry, Options and Quit: a single player's story list outside the
+# demo edition (whose list leaves out Retry); and Resume's help, under the cursor.
+PAUSE_MESSAGES = (1833, 1835, 1840, 1847, 1834)
+
+# Where the game's texts are: the English message archive of the demo tree
+# (every language's holds the same tables) and its system table.
+MESSAGE_ARCHIVE = "nativePC/Image/eng/Archive/MsgResource.arc"
+SYSTEM_TABLE = "etc\\message\\mes_system_e"
+# The top menu's entry words are in no message: the menu scene's writer puts
+# them into the menu model's texture from its list.
+MENU_SCENE_WRITER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "model",
+                                 "MenuSceneBuilder.h")
+
 
 class Picture:
     """One xwd picture of the window: 24-bit pixels in B, G, R order."""
@@ -34,11 +93,28 @@ class Picture:
         size, self.w, self.h, bpp, self.line, colours = h[0], h[4], h[5], h[11], h[12], h[19]
         self.start, self.step, self.data = size + colours * 12, bpp // 8, data
 
-    def pixels(self, rect, every=1):
-        """The (r, g, b) of every `every`-th pixel in both directions of a layout rectangle."""
+    def window_rect(self, rect):
         sx, sy = self.w / 1280.0, self.h / 720.0
         x0, y0 = int(rect[0] * sx), int(rect[1] * sy)
-        x1, y1 = min(int(rect[2] * sx), self.w), min(int(rect[3] * sy), self.h)
+        return x0, y0, max(min(int(rect[2] * sx), self.w), x0), max(min(int(rect[3] * sy), self.h), y0)
+
+    def same(self, other, rects):
+        """Both pictures hold the same pixels in every layout rectangle."""
+        if other is None or (other.w, other.h, other.line, other.step) != (self.w, self.h, self.line, self.step):
+            return False
+        for rect in rects:
+            x0, y0, x1, y1 = self.window_rect(rect)
+            for y in range(y0, y1):
+                at = self.start + y * self.line
+                there = other.start + y * other.line
+                if self.data[at + x0 * self.step:at + x1 * self.step] != \
+                        other.data[there + x0 * other.step:there + x1 * other.step]:
+                    return False
+        return True
+
+    def pixels(self, rect, every=1):
+        """The (r, g, b) of every `every`-th pixel in both directions of a layout rectangle."""
+        x0, y0, x1, y1 = self.window_rect(rect)
         for y in range(y0, y1, every):
             row = self.start + y * self.line
             for x in range(x0, x1, every):
@@ -47,6 +123,22 @@ class Picture:
 
     def count(self, rect, test, every=1):
         return sum(1 for p in self.pixels(rect, every) if test(*p))
+
+    def ink(self, rect, kind):
+        """Width and rows (bytes) of the ink of a layout rectangle: the
+        brightest channel for COLOURED words; for LIGHT ones the darkest,
+        less twice the spread of the channels, so that a hue counts as dark."""
+        x0, y0, x1, y1 = self.window_rect(rect)
+        rows = []
+        for y in range(y0, y1):
+            at = self.start + y * self.line
+            row = self.data[at + x0 * self.step:at + x1 * self.step]
+            b, g, r = row[0::self.step], row[1::self.step], row[2::self.step]
+            if kind == COLOURED:
+                rows.append(bytes(map(max, r, g, b)))
+            else:
+                rows.append(bytes(map(lambda *c: max(0, 3 * min(c) - 2 * max(c)), r, g, b)))
+        return x1 - x0, rows
 
     def save_png(self, path):
         raw = bytearray()
@@ -89,6 +181,224 @@ def dark(r, g, b):
     return max(r, g, b) <= 0x08
 
 
+# ---- Reading words
+
+def ink_image(picture, rect, kind, scale):
+    """The ink of a layout rectangle as a grey picture (PGM) for tesseract.
+    The ink is stretched from the ground (the rectangle's median) to its
+    brightest, inverted to dark words on white and scaled up `scale` times:
+    the screens' smallest texts are some 20 pixels high. LIGHT words start
+    a third of the way up, leaving out the dimmer panes under them; COLOURED
+    ones are lifted (a square root), as a disabled entry's dark red is dim
+    beside the selected one."""
+    w, rows = picture.ink(rect, kind)
+    counts = collections.Counter()
+    for row in rows:
+        counts.update(row)
+    top = max(counts, default=0)
+    # The window's clear black is no ground of COLOURED words: the top menu's
+    # plates around them are, however little of the rectangle they cover.
+    if kind == COLOURED and top > 0:
+        del counts[0]
+    total, seen, ground = sum(counts.values()), 0, 0
+    for value in sorted(counts):
+        seen += counts[value]
+        if seen * 2 >= total:
+            ground = value
+            break
+    if kind == LIGHT:
+        ground += (top - ground) // 3
+    span = max(top - ground, 1)
+    power = 0.5 if kind == COLOURED else 1.0
+    lut = bytes(255 - int(255 * (min(max(v - ground, 0), span) / span) ** power) for v in range(256))
+    image = bytearray(b"P5\n%d %d\n255\n" % (w * scale, len(rows) * scale))
+    for row in rows:
+        wide = bytearray(w * scale)
+        for i in range(scale):
+            wide[i::scale] = row.translate(lut)
+        image += bytes(wide) * scale
+    return bytes(image)
+
+
+def read_words(picture, fields, scale=2):
+    """The words tesseract reads in each (layout rectangle, ink kind) of
+    `fields`, in small letters: a list for each. One run reads them all, its
+    pages in the order of a list file, parted by form feeds."""
+    with tempfile.TemporaryDirectory() as folder:
+        names = []
+        for i, (rect, kind) in enumerate(fields):
+            names.append(os.path.join(folder, "%d.pgm" % i))
+            with open(names[-1], "wb") as f:
+                f.write(ink_image(picture, rect, kind, scale))
+        listing = os.path.join(folder, "pictures.txt")
+        with open(listing, "w") as f:
+            f.write("\n".join(names) + "\n")
+        # One thread: the game's software rasteriser and the other tests
+        # beside need the cores more than a few small pictures do.
+        env = dict(os.environ, OMP_THREAD_LIMIT="1")
+        read = subprocess.run(["tesseract", listing, "stdout", "-l", "eng", "--psm", "6"], capture_output=True,
+                              text=True, env=env)
+    pages = read.stdout.split("\f")
+    if read.returncode != 0 or len(pages) != len(fields):
+        say("tesseract read %d of %d pictures: %s" % (len(pages), len(fields), read.stderr.strip()[-200:]))
+        return [[] for _ in fields]
+    return [words(page) for page in pages]
+
+
+def words(text):
+    return re.findall(r"[a-z0-9]+", text.lower())
+
+
+def near(word, read):
+    """At most one letter wrong: one changed, left out or added."""
+    if abs(len(word) - len(read)) > 1:
+        return False
+    if len(word) == len(read):
+        return sum(1 for a, b in zip(word, read) if a != b) <= 1
+    short, long_ = sorted((word, read), key=len)
+    for i in range(len(long_)):
+        if long_[:i] + long_[i + 1:] == short:
+            return True
+    return False
+
+
+def missing_words(text, read):
+    return [w for w in words(text) if not any(near(w, r) for r in read)]
+
+
+class Sight:
+    """What a screen shows somewhere among its alternatives: each is a list
+    of (layout rectangle, ink kind, text) with every text drawn in its
+    rectangle. A picture shows the screen when every word of one
+    alternative's texts is read in its rectangle."""
+
+    def __init__(self, name, alternatives):
+        self.name, self.alternatives = name, alternatives
+
+    def shows(self, picture):
+        return self.check(picture)[0]
+
+    def rects(self):
+        return list(dict.fromkeys(rect for alternative in self.alternatives for rect, _, _ in alternative))
+
+    def check(self, picture):
+        """(True, the texts read) or (False, the words missed and the words read)."""
+        fields = list(dict.fromkeys((rect, kind) for alternative in self.alternatives for rect, kind, _ in alternative))
+        read = dict(zip(fields, read_words(picture, fields)))
+        best = None
+        for alternative in self.alternatives:
+            missed = []
+            for rect, kind, text in alternative:
+                missed += missing_words(text, read[rect, kind])
+            if not missed:
+                return True, ", ".join('"%s"' % " ".join(words(t)) for _, _, t in alternative)
+            if best is None or len(missed) < len(best):
+                best = missed
+        seen = "; ".join(" ".join(r) or "(nothing)" for r in read.values())
+        return False, "missed %s; read: %s" % (" ".join(best), seen)
+
+
+# ---- The expected texts
+
+class MessageTable:
+    """A message table of the demo tree ("msg" in a message archive, each
+    entry a zlib stream) with its messages as plain words."""
+
+    def __init__(self, archive, entry):
+        with open(archive, "rb") as f:
+            data = f.read()
+        magic, _, count = struct.unpack_from("<IHH", data, 0)
+        if magic != 0x00435241:
+            raise ValueError("%s is no archive" % archive)
+        for i in range(count):
+            at = 8 + 80 * i
+            path = data[at:at + 64].split(b"\0")[0].decode(errors="replace")
+            _, packed, _, offset = struct.unpack_from("<4I", data, at + 64)
+            if path == entry:
+                self.load(zlib.decompress(data[offset:offset + packed]))
+                return
+        raise ValueError("%s holds no %s" % (archive, entry))
+
+    def load(self, table):
+        first, end = struct.unpack_from("<II", table, 4)
+        terminator = table[30]
+        self.messages, text = [], []
+        for (unit,) in struct.iter_unpack("<I", table[first:end - (end - first) % 4]):
+            value, code, flags = unit & 0xFFFF, (unit >> 16) & 0xFF, unit >> 24
+            if flags & 0x04 and code == terminator:
+                self.messages.append("".join(text))
+                text = []
+            else:
+                # Line and page breaks and every control end a word as a space does.
+                text.append(" " if flags & 0x04 else glyph_char(value))
+
+    def text(self, number):
+        """A message with words: an empty one would be found on any screen."""
+        if number >= len(self.messages) or not words(self.messages[number]):
+            raise ValueError("the system table has no words in message %d" % number)
+        return self.messages[number]
+
+
+def glyph_char(number):
+    """The letter or digit of a glyph unit, a space for any other glyph. A
+    glyph's number is twice its pair in the message font: digits from pair
+    0, capitals from 28, small letters from 54."""
+    pair, odd = divmod(number, 2)
+    for first, char, n in ((0, "0", 10), (28, "A", 26), (54, "a", 26)):
+        if not odd and first <= pair < first + n:
+            return chr(ord(char) + pair - first)
+    return " "
+
+
+def menu_entry_words():
+    with open(MENU_SCENE_WRITER) as f:
+        found = re.search(r"kEntryWords\[kEntryNum\]\s*=\s*\{([^}]*)\}", f.read())
+    entries = re.findall(r'"([^"]*)"', found.group(1)) if found else []
+    if not entries or not all(words(e) for e in entries):
+        raise ValueError("no entry words (kEntryWords) in %s" % MENU_SCENE_WRITER)
+    return entries
+
+
+def title_entry_selected(p):
+    """The title menu's selected entry in its full red: a box over the menu dims it."""
+    return p.count(MENU_ENTRIES, red) >= 8
+
+
+def sights(table):
+    """Every screen the route reads, from the table's texts."""
+    t = table.text
+    back = (GUIDE_LABEL, LIGHT, t(GUIDE_BACK_MESSAGE))
+    top_input = (INPUT_LINE, LIGHT, t(INPUT_KEYBOARD_MESSAGE))
+    difficulty_title = (PAGE_TITLE, LIGHT, t(DIFFICULTY_TITLE_MESSAGE))
+    pause_title = (PAUSE_LIST, LIGHT, t(PAUSE_TITLE_MESSAGE))
+    found = [
+        Sight("title menu", [[(TITLE_MENU, COLOURED, t(n)) for n in TITLE_ENTRY_MESSAGES]]),
+        Sight("save question", [[(SAVE_QUESTION, LIGHT, t(SAVE_QUESTION_MESSAGE))]]),
+        Sight("saved notice", [[(SAVED_NOTICE, LIGHT, t(SAVED_NOTICE_MESSAGE))]]),
+        Sight("top menu's input line", [[top_input]]),
+        Sight("top menu", [[(TOP_ENTRIES, COLOURED, w) for w in menu_entry_words()] + [top_input, back]]),
+        Sight("main menu", [[(MAIN_FIRST, LIGHT, t(MAIN_FIRST_MESSAGE))]]),
+        Sight("difficulty page's title", [[difficulty_title]]),
+        Sight("difficulty page", [[difficulty_title] +
+                                  [(DIFFICULTY_ENTRIES, LIGHT, t(n)) for n in DIFFICULTY_MESSAGES] +
+                                  [(PAGE_DESCRIPTION, LIGHT, t(d)), back] for d in DIFFICULTY_DESCRIPTIONS]),
+        Sight("session settings", [[(PAGE_TITLE, LIGHT, t(SESSION_TITLE_MESSAGE))]]),
+        Sight("loading screen", [[(HISTORY_TITLE_LINE, LIGHT, t(HISTORY_TITLES + n)),
+                                  (HISTORY_TEXT_LINE, LIGHT, t(HISTORY_TEXTS + n))] for n in range(HISTORY_ENTRIES)]),
+        Sight("pause", [[(PAUSE_LABEL, LIGHT, t(PAUSE_LABEL_MESSAGE)), pause_title] +
+                        [(PAUSE_LIST, LIGHT, t(n)) for n in PAUSE_MESSAGES] + [back]]),
+    ]
+    return {sight.name: sight for sight in found}
+
+
+START = time.monotonic()
+
+
+def say(line):
+    """A line of the route's log, after the seconds since the start."""
+    print("%6.1f s  %s" % (time.monotonic() - START, line), flush=True)
+
+
 class Route:
     def __init__(self, exe, demo):
         self.log = tempfile.TemporaryFile()
@@ -102,7 +412,7 @@ class Route:
         self.picture = None
 
     def fail(self, why):
-        print(why)
+        say(why)
         if self.picture:
             self.picture.save_png("route-failure.png")
             print("last picture: route-failure.png")
@@ -164,14 +474,147 @@ def loading_shown(p):
     return shown * 10 >= len(band) * 9 and p.count(LOADING_ABOVE, lambda *px: not dark(*px), 8) == 0
 
 
+def read_screen(route, sight, seconds):
+    """Pictures until one shows `sight`'s words (a screen fades in, its
+    guide comes last); the route fails after `seconds`."""
+    end = time.monotonic() + seconds
+    while True:
+        shown, report = sight.check(route.read())
+        if shown:
+            say("%s: read %s" % (sight.name, report))
+            return
+        if time.monotonic() >= end:
+            route.fail("%s not read: %s" % (sight.name, report))
+        time.sleep(0.25)
+
+
+class Stop:
+    """A screen on the route: `shows` (a Sight, or a test of a picture) tells
+    it is up, `read` (a Sight) is read before `key` is pressed on it, and a
+    press it does not take is pressed again while it still shows, settled,
+    `again` seconds later. `rects` are where it settles: its texts."""
+
+    def __init__(self, name, shows, read=None, key="Return", again=10.0, rects=()):
+        self.name, self.read, self.key, self.again = name, read, key, again
+        self.shows = shows.shows if isinstance(shows, Sight) else shows
+        self.rects = read.rects() if read else shows.rects() if isinstance(shows, Sight) else list(rects)
+
+
+def settle(route, rects, seconds):
+    """Fresh pictures until the rectangles have held still for a second: a
+    page fading in takes no key yet, one that took its key blinks its entry
+    and fades out. False when `seconds` pass first. On a loaded machine the
+    game draws a few frames a second, so a still second is no single frame
+    read twice."""
+    still, since = route.read(), time.monotonic()
+    end = since + seconds
+    while time.monotonic() < end:
+        time.sleep(0.25)
+        picture = route.read()
+        if picture is still:  # no new picture was read
+            continue
+        if not picture.same(still, rects):
+            still, since = picture, time.monotonic()
+        elif time.monotonic() - since >= 1.0:
+            return True
+    return False
+
+
+def walk(route, stops, seconds):
+    """Takes each stop in turn: once it shows (read first where it is to be
+    read) and its texts have settled, its key is pressed, once. A press the
+    screen does not take (a key lost) is pressed again only while the screen
+    still shows, settled, in a picture just read: the next screen would take
+    it. Ends at the first stop without a key."""
+    at, pressed = -1, 0.0
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        picture = route.read()
+        if at + 1 < len(stops) and stops[at + 1].shows(picture):
+            at += 1
+            stop = stops[at]
+            say("%s shown" % stop.name)
+            if stop.read:
+                read_screen(route, stop.read, 10)
+            if not stop.key:
+                return
+            if not settle(route, stop.rects, 8):
+                say("%s: not settled in 8 s" % stop.name)
+            route.key(stop.key)
+            pressed = time.monotonic()
+        elif at >= 0 and time.monotonic() - pressed >= stops[at].again and stops[at].shows(picture):
+            stop = stops[at]
+            # Reading the words took a while: the screen is read again once
+            # it has held still, and pressed if that picture is still the
+            # one on the window.
+            if settle(route, stop.rects, 3) and stop.shows(route.picture):
+                settled = route.picture
+                if route.read().same(settled, stop.rects):
+                    say("%s: %s again" % (stop.name, stop.key))
+                    route.key(stop.key)
+                    pressed = time.monotonic()
+    route.fail("no %s after the %s" % (stops[at + 1].name, stops[at].name if at >= 0 else "start"))
+
+
+def history_shown(p, how_far):
+    """The loading history's text line has faded in `how_far` (HISTORY_CLEAR or HISTORY_FAINT)."""
+    ink, pixels = how_far
+    _, rows = p.ink(HISTORY_TEXT_LINE, LIGHT)
+    return sum(len(row) - len(row.translate(None, bytes(range(ink, 256)))) for row in rows) >= pixels
+
+
+def keep_loading(route, seconds):
+    """The pictures of the loading screen from the one just read until it
+    ends, one every fifth of a second, the last ten: its history fades in
+    from a second and a half into the screen, so the last are the clearest."""
+    kept = collections.deque([route.picture], maxlen=10)
+    last = time.monotonic()
+    end = last + seconds
+    while time.monotonic() < end:
+        picture = route.read()
+        if not loading_shown(picture):
+            break
+        if time.monotonic() - last >= 0.2:
+            kept.append(picture)
+            last = time.monotonic()
+    return list(kept)
+
+
+def read_loading(route, sight, pictures):
+    """The kept loading pictures whose history shows, the last first, until
+    one shows its title and text; the route fails with the last one kept
+    when one of them showed the history clearly. The screen's clock runs on
+    the game's frames and the stage loads on a worker: a slow machine loads
+    the stage before the history fades in (or far enough), and then there
+    are no words to read."""
+    shown = [p for p in pictures if history_shown(p, HISTORY_FAINT)]
+    if not shown:
+        say("%s: the stage was in before its history faded in (%d pictures): no words to read" %
+            (sight.name, len(pictures)))
+        return
+    report = ""
+    for picture in reversed(shown):
+        found, report = sight.check(picture)
+        if found:
+            say("%s: read %s" % (sight.name, report))
+            return
+    if not any(history_shown(p, HISTORY_CLEAR) for p in shown):
+        say("%s: the stage was in while its history was faint (%d pictures), not read: %s" %
+            (sight.name, len(shown), report))
+        return
+    route.picture = shown[-1]
+    route.fail("%s not read in %d pictures of its history: %s" % (sight.name, len(shown), report))
+
+
 def bright(r, g, b):  # the pause label's white glyphs
     return min(r, g, b) >= 0xC0
 
 
-def pause_opens_and_closes(route):
+def read_pause(route, sights):
     """BackSpace opens the pause in play: its label lights at the top right.
-    BackSpace again, once the menu takes input, closes it and the label goes.
-    A press the game does not take yet is pressed again."""
+    Its words are read while it shows; BackSpace again, once the menu takes
+    input, closes it and the label goes. A press the game does not take yet
+    is pressed again."""
     shown = lambda p: p.count(PAUSE_LABEL, bright) >= 50
     for step, want in (("open", shown), ("close", lambda p: p.count(PAUSE_LABEL, bright) == 0)):
         seen = False
@@ -181,42 +624,55 @@ def pause_opens_and_closes(route):
             seen = route.wait_for(2.0, want)
         if not seen:
             route.fail("the pause did not %s" % step)
-        print("pause %s" % ("opened" if step == "open" else "closed"))
+        say("pause %s" % ("opened" if step == "open" else "closed"))
+        if step == "open":
+            read_screen(route, sights["pause"], 10)
 
 
 def main():
     exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
+    try:
+        sight = sights(MessageTable(os.path.join(demo, MESSAGE_ARCHIVE), SYSTEM_TABLE))
+    except (OSError, ValueError, struct.error, zlib.error) as e:
+        print("the expected texts cannot be read: %s" % e)
+        sys.exit(1)
     route = Route(exe, demo)
     try:
         route.find_window(60)
         # The logos, then the title's prompt: its pale bar in the screen's lower middle.
         if not route.wait_for(150, lambda p: p.count(PROMPT_BAR, pale, 2) >= 500, 0.5):
             route.fail("no prompt")
-        print("prompt shown")
+        say("prompt shown")
         # Any key opens the title menu; its first entry is drawn selected in red.
         route.key("a")
-        if not route.wait_for(30, lambda p: p.count(MENU_ENTRIES, red) >= 8):
+        if not route.wait_for(30, title_entry_selected):
             route.fail("no selected title-menu entry")
-        print("title menu: entry 0 selected")
-        # Return takes each default on the way: the title menu's start, the
-        # new save's two notices, the top menu's campaign, the main menu's
-        # new game, the difficulty and the story's summary. A press a screen
-        # does not take yet (it is still coming in) is pressed again; the
-        # pictures between presses look for the loading screen, which shows
-        # for as long as the stage loads.
-        loading = False
-        end = time.monotonic() + 150
-        while not loading and time.monotonic() < end:
-            route.key("Return")
-            loading = route.wait_for(1.5, loading_shown, 0.0)
-        if not loading:
-            route.fail("no loading screen")
-        print("loading screen shown")
+        say("title menu: entry 0 selected")
+        # Return takes each default from the title menu to the loading
+        # screen, which shows for as long as the stage loads: the title
+        # menu's start (the menu shows on through the start's five seconds
+        # of flash), the new save's question and notice (the title then goes
+        # on to the top menu by itself), the top menu's campaign, the main
+        # menu's new game, the difficulty and the story's settings.
+        walk(route, [
+            Stop("title menu", title_entry_selected, sight["title menu"], again=12.0),
+            Stop("save question", sight["save question"]),
+            Stop("saved notice", sight["saved notice"]),
+            Stop("top menu", sight["top menu's input line"], sight["top menu"]),
+            Stop("main menu", sight["main menu"]),
+            Stop("difficulty page", sight["difficulty page's title"], sight["difficulty page"]),
+            Stop("session settings", sight["session settings"]),
+            Stop("loading screen", loading_shown, key=None),
+        ], 240)
+        pictures = keep_loading(route, 120)
         # Play: the HUD's gauge shows its life arc.
         if not route.wait_for(60, lambda p: p.count(HUD_GAUGE, green) >= 50):
             route.fail("no HUD in play")
-        print("HUD in play")
-        pause_opens_and_closes(route)
+        say("HUD in play")
+        (hud,) = read_words(route.picture, [(WINDOW, LIGHT)], 1)
+        say("HUD words read: %s" % (" ".join(hud) or "none"))
+        read_loading(route, sight["loading screen"], pictures)
+        read_pause(route, sight)
     finally:
         if route.proc.poll() is None:
             route.stop()

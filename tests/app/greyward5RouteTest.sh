@@ -3,7 +3,9 @@
 # frames of play with keys sent by xdotool, reading the window's picture
 # (xwd) at each step: the title's prompt, the title menu's selected entry in
 # its red, the loading screen's layout over its fill, and the HUD over the
-# new game's stage (greyward5Route.py has the steps).
+# new game's stage; tesseract reads the words of the title menu, the top
+# menu, the difficulty page, the loading screen and the pause
+# (greyward5Route.py has the steps).
 # Without a display it fails under CI=true and is skipped (code 77) elsewhere.
 # Usage: greyward5RouteTest.sh GREYWARD5 DEMO_TREE
 set -u
@@ -11,6 +13,9 @@ exe=$(realpath "$1")
 demo=$2
 command -v xdotool >/dev/null || { echo "no xdotool (scripts/deps.sh installs it)"; exit 1; }
 command -v xwd >/dev/null || { echo "no xwd (scripts/deps.sh installs x11-apps)"; exit 1; }
+command -v tesseract >/dev/null || { echo "no tesseract (scripts/deps.sh installs tesseract-ocr)"; exit 1; }
+tesseract --list-langs 2>/dev/null | grep -qx eng ||
+  { echo "no English data for tesseract (scripts/deps.sh installs tesseract-ocr-eng)"; exit 1; }
 if [[ -z "${DISPLAY:-}" ]]; then
   [[ "${CI:-}" == "true" ]] && { echo "no X display (CI runs the tests under xvfb-run)"; exit 1; }
   echo "skipped: no X display"
