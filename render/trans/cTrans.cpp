@@ -261,6 +261,28 @@ void cTrans::setMatrixTransposed(u32 id, const ZeMatrix& m) {
   mSelect |= kShaderStale;
 }
 
+void cTrans::setArray(u32 id, const ZeVector4* data, u32 count) {
+  if (id >= kParamMax || !mpParam) {
+    ++mOverflow.mParamIds;
+    return;
+  }
+  // The header goes just below the top and the data below it, as the
+  // translator reads them.
+  u8* saved = mpTop;
+  auto* header = static_cast<ArrayValue*>(allocRaw(sizeof(ArrayValue), alignof(ArrayValue)));
+  f32* copy = header ? allocValue(16 * count) : nullptr;
+  if (!copy) {
+    mpTop = saved;
+    if (!header) ++mOverflow.mValues;
+    return;
+  }
+  std::memcpy(copy, data, 16 * size_t(count));
+  header->mCount = count & 0x7FFFFFFFu;
+  header->mpData = reinterpret_cast<const ZeVector4*>(copy);
+  mpParam[id] = Param::ofPointer(header);
+  mSelect |= kShaderStale;
+}
+
 // ---- View, viewport and targets
 
 void cTrans::setViewProjection(const ZeMatrix& v, const ZeMatrix& p, const s32 rect[4]) {

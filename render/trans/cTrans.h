@@ -114,6 +114,12 @@ public:
     const f32* asFloats() const { return static_cast<const f32*>(asPointer()); }
     bool operator==(const Param&) const = default;
   };
+  // The value of an array parameter: float4 registers in use (the top bit
+  // clear) and the 16-byte aligned data.
+  struct ArrayValue {
+    u32 mCount;
+    const ZeVector4* mpData;
+  };
 
   // The vertex stream state of a pass, copied whole into the arena when stale.
   struct StreamRecord {
@@ -236,6 +242,9 @@ public:
   }
   bool setVectorIfChanged(u32 id, const f32 v[4]);
   void setMatrixTransposed(u32 id, const ZeMatrix& m);  // the 64-byte transposed copy
+  // Copies `count` float4 registers into the arena below their ArrayValue
+  // header and points the entry at the header; nothing when either does not fit.
+  void setArray(u32 id, const ZeVector4* data, u32 count);
   Param getParam(u32 id) const { return id < kParamMax && mpParam ? mpParam[id] : Param{}; }
 
   // ---- Recording support.

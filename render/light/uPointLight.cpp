@@ -1,0 +1,63 @@
+// The point light: parent following, fall-off and range tests.
+#include "render/light/uPointLight.h"
+
+#include "core/object/ZePropertyList.h"
+#include "geometry/ZeCurve.h"
+#include "geometry/ZeGeomMath.h"
+#include "render/light/sLight.h"
+
+ZE_DTI_DEFINE(uPointLight, uLight, 0, 0)
+
+uPointLight::uPointLight() {
+  mLightKind = kKindPoint;
+  mAttr = kAttrPerPixel | kAttrBounded;
+}
+
+void uPointLight::registerProperties(ZePropertyList* list) {
+  using P = ZeProperty;
+  uLight::registerProperties(list);
+  list->addMarker(this, P::kGroup, "Coord", 0x06);
+  list->addMember(this, "mPos", P::kVector3, &mPos);
+  list->addAccessor<&uPointLight::getParent, &uPointLight::setParent>(this, "mpParent", P::kClassRef,
+                                                                      P::kAttrReference);
+  list->addMember(this, "mParentNo", P::kS32, &mParentNo);
+  list->addMarker(this, P::kGroup, "Attenuation", 0x06);
+  list->addMember(this, "mStart", P::kF32, &mStart);
+  list->addMember(this, "mEnd", P::kF32, &mEnd);
+}
+
+void uPointLight::move() {
+  uCoord* parent = followLink(mpParent);
+  mWorldPos = parent ? ZeGeomMath::transformPoint(mPos, parent->getJointMatrix(mParentNo)) : mPos;
+}
+
+bool uPointLight::getPosition(ZeVector3* sphere) {
+  *sphere = ZeVector3(mWorldPos.x, mWorldPos.y, mWorldPos.z, mEnd);
+  return true;
+}
+
+bool uPointLight::evaluateSH(const ZeVector3& point, f32* sample) {
+  ZeVector3 v = mWorldPos - point;
+  const f32 d = v.length();
+  // At the light's own position the direction is arbitrary: +x.
+  if (d < kShortLength) v = ZeVector3(1, 0, 0);
+  v = ZeGeomMath::normalizeOrKeep(v);
+  if (d > mEnd) return false;
+  const f32 a = rangeStrength(d, mStart, mEnd);
+  const ZeVector3 colour(mColor.x * a, mColor.y * a, mColor.z * a);
+  ZeSH::evalDirectionalLight(v, colour, sample, sample + sLight::kShBlock, sample + 2 * sLight::kShBlock);
+  return true;
+}
+
+bool uPointLight::intersectsBox(const ZeAABB& box) {
+  const ZeVector3& p = mWorldPos;
+  const f32 r = mEnd;
+  for (int k = 0; k < 3; ++k)
+    if (box.min[k] > p[k] + r || p[k] - r > box.max[k]) return false;
+  return true;
+}
+
+bool uPointLight::containsPoint(const ZeSphere& sphere) {
+  const ZeVector3 c(sphere.c.x, sphere.c.y, sphere.c.z);
+  return !((mWorldPos - c).length() - sphere.radius() > mEnd);
+}
