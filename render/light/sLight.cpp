@@ -11,6 +11,7 @@
 #include "render/light/uInfiniteLight.h"
 #include "render/light/uPointLight.h"
 #include "render/light/uShadowLight.h"
+#include "render/light/uSpotLight.h"
 #include "render/shader/sShader.h"
 #include "render/trans/cTrans.h"
 
@@ -21,6 +22,7 @@ std::atomic<u32> sLight::sUnregisteredNum{0};
 
 namespace {
 
+constexpr f32 kLightDegToRad = 0.017453292f;
 // The infinite light's "position": far enough along its direction that every
 // scene point sees it from that direction.
 constexpr f32 kLightInfiniteDistance = 5.0e9f;
@@ -49,6 +51,14 @@ f32 lightDarkestOf(const f32* shadow, u32 group) {
     if (s > e) e = s;
   }
   return e;
+}
+
+// The cone's edge factor: 1 / (cos inner half angle - cos outer half angle).
+// A cone without a soft edge gets a steep finite slope: a hard edge.
+f32 lightConeReciprocal(f32 outerCos, f32 innerCos) {
+  constexpr f32 kHardEdge = 1.0e6f;
+  const f32 width = innerCos - outerCos;
+  return std::fabs(width) * kHardEdge > 1.0f ? 1.0f / width : kHardEdge;
 }
 
 // The records of one set-up, filled in table order.
@@ -82,6 +92,16 @@ bool lightPerPixelRecord(const uLight& light, const ZeVector3& c, ZeVector4* out
       out[1] = {p.mWorldPos.x, p.mWorldPos.y, p.mWorldPos.z, uLight::rangeReciprocal(p.mStart, p.mEnd)};
       out[2] = {0.0f, 0.0f, 0.0f, 1.0f};
       out[3] = {0.0f, 0.0f, diffuse, 1.0f};
+      return true;
+    }
+    case uLight::kKindSpot: {
+      const auto& s = static_cast<const uSpotLight&>(light);
+      const f32 outer = std::cos(s.mCone * kLightDegToRad * 0.5f);
+      const f32 inner = std::cos((s.mCone - s.mSpread) * kLightDegToRad * 0.5f);
+      out[0] = {c.x, c.y, c.z, s.mStart};
+      out[1] = {s.mWorldPos.x, s.mWorldPos.y, s.mWorldPos.z, uLight::rangeReciprocal(s.mStart, s.mEnd)};
+      out[2] = {s.mWorldDir.x, s.mWorldDir.y, s.mWorldDir.z, 1.0f};
+      out[3] = {outer, lightConeReciprocal(outer, inner), diffuse, 0.0f};
       return true;
     }
     default:
