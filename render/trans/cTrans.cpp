@@ -408,6 +408,18 @@ void cTrans::copyTexture(Texture* dest, u32 flags, const s32* srcRect, const s32
   r->mDepthWord = mpState->mDepthWord;
 }
 
+void cTrans::clear(u32 flags, u32 colour, f32 depth, u32 stencil, const s32* rect) {
+  auto* c = rect ? addRecord<cTransClear>() : addRecord<cTransClear>(cTransClear::kShortSize);
+  if (!c) return;
+  c->mCode = CMD_CLEAR;
+  c->mHasRect = rect ? 1 : 0;
+  c->mFlags = flags;
+  c->mColour = colour;
+  c->mDepth = depth;
+  c->mStencil = stencil;
+  if (rect) std::memcpy(c->mRect, rect, 16);
+}
+
 void cTrans::fillOutsideRect(const s32 rect[4], const s32 size[2], u32 colour) {
   const s32 w = size[0], h = size[1];
   const s32 strips[4][4] = {{0, 0, w, rect[1]}, {0, rect[3], w, h}, {0, 0, rect[0], h}, {rect[2], 0, w, h}};

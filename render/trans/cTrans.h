@@ -217,6 +217,9 @@ public:
   void setRenderTarget(TextureBase* colour, TextureBase* depth, u32 flags, u32 level, u32 slice, s32 colourFormat,
                        s32 depthFormat);
   void copyTexture(Texture* dest, u32 flags, const s32* srcRect, const s32* destPoint, u32 subresource);
+  // A clear record (flags: 1 depth, 2 stencil, 4 colour) of the whole target,
+  // or of `rect` when one is given.
+  void clear(u32 flags, u32 colour, f32 depth, u32 stencil, const s32* rect = nullptr);
   void fillOutsideRect(const s32 rect[4], const s32 size[2], u32 colour);
   // Points the parameter at the element's shader-resource view of the current
   // copy (null for a null element); the element is stamped as used.
