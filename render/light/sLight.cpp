@@ -61,47 +61,55 @@ f32 lightConeReciprocal(f32 outerCos, f32 innerCos) {
   return std::fabs(width) * kHardEdge > 1.0f ? 1.0f / width : kHardEdge;
 }
 
-// The records of one set-up, filled in table order.
+// The records of one set-up, filled in table order: float4 registers as
+// they go to the context, with no constructor to run (a set-up runs once per
+// lit draw).
 struct LightSetupRecords {
-  alignas(16) ZeVector4 mPerPixel[sLight::kSlotMax * 4];
-  ZeVector4 mPerPixelMask[sLight::kSlotMax];
-  ZeVector4 mSimple[sLight::kSlotMax * 2];
-  ZeVector4 mSimpleMask[sLight::kSlotMax];
+  alignas(16) f32 mPerPixel[sLight::kSlotMax * 16];
+  alignas(16) f32 mPerPixelMask[sLight::kSlotMax * 4];
+  alignas(16) f32 mSimple[sLight::kSlotMax * 8];
+  alignas(16) f32 mSimpleMask[sLight::kSlotMax * 4];
   alignas(16) f32 mSh[sLight::kShFloats];
   alignas(16) f32 mSample[sLight::kShFloats];
   u32 mPerPixelNum = 0;
   u32 mSimpleNum = 0;
 };
 
+void lightPut(f32* at, f32 x, f32 y, f32 z, f32 w) {
+  at[0] = x;
+  at[1] = y;
+  at[2] = z;
+  at[3] = w;
+}
+
 // The per-pixel record of an infinite, point or spot light; false for other kinds.
-bool lightPerPixelRecord(const uLight& light, const ZeVector3& c, ZeVector4* out) {
+bool lightPerPixelRecord(const uLight& light, const ZeVector3& c, f32* out) {
   const f32 diffuse = light.mColor.w;
   switch (light.mLightKind) {
     case uLight::kKindInfinite: {
       const ZeVector3& d = static_cast<const uInfiniteLight&>(light).mDir;
-      out[0] = {c.x, c.y, c.z, 0.0f};
-      out[1] = {d.x * kLightInfiniteDistance, d.y * kLightInfiniteDistance, d.z * kLightInfiniteDistance,
-                0.0f};
-      out[2] = {-d.x, -d.y, -d.z, 0.0f};
-      out[3] = {0.0f, 0.0f, diffuse, 1.0f};
+      lightPut(out, c.x, c.y, c.z, 0.0f);
+      lightPut(out + 4, d.x * kLightInfiniteDistance, d.y * kLightInfiniteDistance, d.z * kLightInfiniteDistance, 0.0f);
+      lightPut(out + 8, -d.x, -d.y, -d.z, 0.0f);
+      lightPut(out + 12, 0.0f, 0.0f, diffuse, 1.0f);
       return true;
     }
     case uLight::kKindPoint: {
       const auto& p = static_cast<const uPointLight&>(light);
-      out[0] = {c.x, c.y, c.z, p.mStart};
-      out[1] = {p.mWorldPos.x, p.mWorldPos.y, p.mWorldPos.z, uLight::rangeReciprocal(p.mStart, p.mEnd)};
-      out[2] = {0.0f, 0.0f, 0.0f, 1.0f};
-      out[3] = {0.0f, 0.0f, diffuse, 1.0f};
+      lightPut(out, c.x, c.y, c.z, p.mStart);
+      lightPut(out + 4, p.mWorldPos.x, p.mWorldPos.y, p.mWorldPos.z, uLight::rangeReciprocal(p.mStart, p.mEnd));
+      lightPut(out + 8, 0.0f, 0.0f, 0.0f, 1.0f);
+      lightPut(out + 12, 0.0f, 0.0f, diffuse, 1.0f);
       return true;
     }
     case uLight::kKindSpot: {
       const auto& s = static_cast<const uSpotLight&>(light);
       const f32 outer = std::cos(s.mCone * kLightDegToRad * 0.5f);
       const f32 inner = std::cos((s.mCone - s.mSpread) * kLightDegToRad * 0.5f);
-      out[0] = {c.x, c.y, c.z, s.mStart};
-      out[1] = {s.mWorldPos.x, s.mWorldPos.y, s.mWorldPos.z, uLight::rangeReciprocal(s.mStart, s.mEnd)};
-      out[2] = {s.mWorldDir.x, s.mWorldDir.y, s.mWorldDir.z, 1.0f};
-      out[3] = {outer, lightConeReciprocal(outer, inner), diffuse, 0.0f};
+      lightPut(out, c.x, c.y, c.z, s.mStart);
+      lightPut(out + 4, s.mWorldPos.x, s.mWorldPos.y, s.mWorldPos.z, uLight::rangeReciprocal(s.mStart, s.mEnd));
+      lightPut(out + 8, s.mWorldDir.x, s.mWorldDir.y, s.mWorldDir.z, 1.0f);
+      lightPut(out + 12, outer, lightConeReciprocal(outer, inner), diffuse, 0.0f);
       return true;
     }
     default:
@@ -253,18 +261,18 @@ void sLight::setupLighting(cTrans* context, u32 queryKind, const ZeVector3& posi
         for (u32 k = 0; k < 9; ++k) r.mSh[b + k] += r.mSample[b + k] * f;
     const f32 sign = (attr & uLight::kAttrNegative) ? -f : f;
     const ZeVector3 c(light->mColor.x * sign, light->mColor.y * sign, light->mColor.z * sign);
-    const ZeVector4 mask(light->mLightMask.x, light->mLightMask.y, light->mLightMask.x, light->mLightMask.y);
+    const f32 mx = light->mLightMask.x, my = light->mLightMask.y;
     if (wantSimple && (attr & uLight::kAttrSimple) && r.mSimpleNum < simpleLimit &&
         light->mLightKind == uLight::kKindPoint) {
       const auto& p = static_cast<const uPointLight&>(*light);
-      ZeVector4* out = &r.mSimple[r.mSimpleNum * 2];
-      out[0] = {c.x, c.y, c.z, p.mStart};
-      out[1] = {p.mWorldPos.x, p.mWorldPos.y, p.mWorldPos.z, uLight::rangeReciprocal(p.mStart, p.mEnd)};
-      r.mSimpleMask[r.mSimpleNum++] = mask;
+      f32* out = &r.mSimple[r.mSimpleNum * 8];
+      lightPut(out, c.x, c.y, c.z, p.mStart);
+      lightPut(out + 4, p.mWorldPos.x, p.mWorldPos.y, p.mWorldPos.z, uLight::rangeReciprocal(p.mStart, p.mEnd));
+      lightPut(&r.mSimpleMask[4 * r.mSimpleNum++], mx, my, mx, my);
     }
     if (wantPerPixel && (attr & uLight::kAttrPerPixel) && r.mPerPixelNum < perPixelLimit &&
-        lightPerPixelRecord(*light, c, &r.mPerPixel[r.mPerPixelNum * 4]))
-      r.mPerPixelMask[r.mPerPixelNum++] = mask;
+        lightPerPixelRecord(*light, c, &r.mPerPixel[r.mPerPixelNum * 16]))
+      lightPut(&r.mPerPixelMask[4 * r.mPerPixelNum++], mx, my, mx, my);
   }
 
   if (wantPerPixel) {

@@ -261,7 +261,7 @@ void cTrans::setMatrixTransposed(u32 id, const ZeMatrix& m) {
   mSelect |= kShaderStale;
 }
 
-void cTrans::setArray(u32 id, const ZeVector4* data, u32 count) {
+void cTrans::setArray(u32 id, const f32* data, u32 count) {
   if (id >= kParamMax || !mpParam) {
     ++mOverflow.mParamIds;
     return;

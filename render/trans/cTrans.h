@@ -247,7 +247,8 @@ public:
   void setMatrixTransposed(u32 id, const ZeMatrix& m);  // the 64-byte transposed copy
   // Copies `count` float4 registers into the arena below their ArrayValue
   // header and points the entry at the header; nothing when either does not fit.
-  void setArray(u32 id, const ZeVector4* data, u32 count);
+  void setArray(u32 id, const f32* data, u32 count);
+  void setArray(u32 id, const ZeVector4* data, u32 count) { setArray(id, &data->x, count); }
   Param getParam(u32 id) const { return id < kParamMax && mpParam ? mpParam[id] : Param{}; }
 
   // ---- Recording support.
