@@ -80,9 +80,10 @@ std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank) {
 
 std::vector<std::optional<motionWriter::Motion>> footMotionList() {
   const ZeVector3 ahead(0, 0, 1), right(1, 0, 0);
-  // The standing ones carry a root that stays put: a motion of no tracks
-  // would leave its empty table where the next motion's starts.
-  const motionWriter::Motion still = rootCycle(ahead, 0.0f);
+  // The standing ones move nothing: a looping motion of no tracks.
+  motionWriter::Motion still;
+  still.frameNum = kMotionFrames;
+  still.loopFrame = 0;
   const motionWriter::Motion walk = rootCycle(ahead, kWalkStride), run = rootCycle(ahead, kRunStride);
   const motionWriter::Motion back = rootCycle(ahead, -kBackStride);
   const motionWriter::Motion toLeft = rootCycle(right, -kSideStride), toRight = rootCycle(right, kSideStride);
