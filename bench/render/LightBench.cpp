@@ -344,12 +344,12 @@ std::vector<FitCase>& fitCases() {
 // of the same map, and A x B (A first) is glm's B * A.
 glm::mat4 toGlm(const ZeMatrix& m) {
   glm::mat4 g;
-  std::memcpy(&g, &m, sizeof g);
+  std::memcpy(&g[0][0], &m.m[0].x, sizeof g);
   return g;
 }
 ZeMatrix fromGlm(const glm::mat4& g) {
   ZeMatrix m;
-  std::memcpy(&m, &g, sizeof m);
+  std::memcpy(&m.m[0].x, &g[0][0], sizeof m);
   return m;
 }
 glm::vec3 projectGlm(const glm::mat4& m, const glm::vec3& p) {

@@ -249,22 +249,26 @@ void sLight::setupLighting(cTrans* context, u32 queryKind, const ZeVector3& posi
     if (!light || !(light->mGroup & groupMask) || !(light->mAttr & attrFlags) || !isDrawable(light, viewport))
       continue;
     const u8 attr = light->mAttr;
+    // Point lights are most of a scene's lights: their two tests are called
+    // through their final type, without a dispatch.
+    uPointLight* point = light->mLightKind == uLight::kKindPoint ? static_cast<uPointLight*>(light) : nullptr;
     if (attr & uLight::kAttrBounded) {
-      if (queryKind == kQuerySphere && !light->containsPoint(sphere)) continue;
+      if (queryKind == kQuerySphere && !(point ? point->containsPoint(sphere) : light->containsPoint(sphere)))
+        continue;
       if (queryKind == kQueryBox && !light->intersectsBox(box)) continue;
     }
     // Intensities above 1 remove the light; they never turn it negative.
     f32 f = 1.0f - lightDarkestOf(shadow, light->mGroup);
     if (!(f > 0.0f)) f = 0.0f;
-    if (wantSh && (attr & uLight::kAttrSH) && light->evaluateSH(position, r.mSample))
+    if (wantSh && (attr & uLight::kAttrSH) &&
+        (point ? point->evaluateSH(position, r.mSample) : light->evaluateSH(position, r.mSample)))
       for (u32 b = 0; b < kShFloats; b += kShBlock)
         for (u32 k = 0; k < 9; ++k) r.mSh[b + k] += r.mSample[b + k] * f;
     const f32 sign = (attr & uLight::kAttrNegative) ? -f : f;
     const ZeVector3 c(light->mColor.x * sign, light->mColor.y * sign, light->mColor.z * sign);
     const f32 mx = light->mLightMask.x, my = light->mLightMask.y;
-    if (wantSimple && (attr & uLight::kAttrSimple) && r.mSimpleNum < simpleLimit &&
-        light->mLightKind == uLight::kKindPoint) {
-      const auto& p = static_cast<const uPointLight&>(*light);
+    if (wantSimple && (attr & uLight::kAttrSimple) && r.mSimpleNum < simpleLimit && point) {
+      const uPointLight& p = *point;
       f32* out = &r.mSimple[r.mSimpleNum * 8];
       lightPut(out, c.x, c.y, c.z, p.mStart);
       lightPut(out + 4, p.mWorldPos.x, p.mWorldPos.y, p.mWorldPos.z, uLight::rangeReciprocal(p.mStart, p.mEnd));

@@ -38,14 +38,3 @@ void uLight::setAttr(u32 value) {
   mAttr = mLightKind == kKindNone ? u8(value & ~u32(kAttrPerPixel)) : u8(value);
 }
 
-f32 uLight::rangeStrength(f32 distance, f32 start, f32 end) {
-  if (distance < start || !(end > start)) return 1.0f;
-  const f32 a = 1.0f - (distance - start) / (end - start);
-  return a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a);
-}
-
-f32 uLight::rangeReciprocal(f32 start, f32 end) {
-  const f32 r = end > start ? 1.0f / (end - start) : 0.0f;
-  // A width too small for a finite reciprocal is no range either.
-  return r <= 3.4e38f ? r : 0.0f;
-}

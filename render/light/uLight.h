@@ -49,10 +49,18 @@ public:
 
   // The linear range fall-off: 1 up to `start`, 0 at `end`, clamped. A range
   // whose end does not lie beyond its start has full strength throughout.
-  static f32 rangeStrength(f32 distance, f32 start, f32 end);
+  static f32 rangeStrength(f32 distance, f32 start, f32 end) {
+    if (distance < start || !(end > start)) return 1.0f;
+    const f32 a = 1.0f - (distance - start) / (end - start);
+    return a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a);
+  }
   // 1 / (end - start), or 0 for a range whose end does not lie beyond its
   // start: the shader's fall-off then keeps full strength.
-  static f32 rangeReciprocal(f32 start, f32 end);
+  static f32 rangeReciprocal(f32 start, f32 end) {
+    const f32 r = end > start ? 1.0f / (end - start) : 0.0f;
+    // A width too small for a finite reciprocal is no range either.
+    return r <= 3.4e38f ? r : 0.0f;
+  }
   // The unit a link follows, after dropping it when that unit is neither
   // waiting for init nor active: an ending unit is never read.
   template <class T>

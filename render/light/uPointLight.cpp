@@ -36,31 +36,10 @@ bool uPointLight::getPosition(ZeVector3* sphere) {
   return true;
 }
 
-bool uPointLight::evaluateSH(const ZeVector3& point, f32* sample) {
-  ZeVector3 v = mWorldPos - point;
-  const f32 d = v.length();
-  if (d > mEnd) return false;
-  // At the light's own position the direction is arbitrary: +x.
-  v = d < kShortLength ? ZeVector3(1, 0, 0) : v * (1.0f / d);
-  const f32 a = rangeStrength(d, mStart, mEnd);
-  const ZeVector3 colour(mColor.x * a, mColor.y * a, mColor.z * a);
-  ZeSH::evalDirectionalLight(v, colour, sample, sample + sLight::kShBlock, sample + 2 * sLight::kShBlock);
-  return true;
-}
-
 bool uPointLight::intersectsBox(const ZeAABB& box) {
   const ZeVector3& p = mWorldPos;
   const f32 r = mEnd;
   for (int k = 0; k < 3; ++k)
     if (box.min[k] > p[k] + r || p[k] - r > box.max[k]) return false;
   return true;
-}
-
-bool uPointLight::containsPoint(const ZeSphere& sphere) {
-  // |P - c| - r > R, compared squared: this test runs for every bounded
-  // light of every lit draw, and a root is its dearest part.
-  const f32 reach = mEnd + sphere.radius();
-  if (reach < 0.0f) return false;
-  const ZeVector3 v(mWorldPos.x - sphere.c.x, mWorldPos.y - sphere.c.y, mWorldPos.z - sphere.c.z);
-  return !(v.lengthSq() > reach * reach);
 }
