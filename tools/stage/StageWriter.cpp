@@ -7,6 +7,8 @@
 
 #include "core/ZeString.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/math/ZeVector.h"
+#include "core/object/ZeProperty.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/param/sParameter.h"
@@ -46,6 +48,10 @@ constexpr u8 kTrackResource = 11;
 constexpr u8 kPropertyClassRef = 2;
 // The camera scheduler's unit track runs on the camera move line.
 constexpr u32 kCameraLine = 8;
+// Vector value tracks, and the property type code they name (a vector of
+// four; three-lane properties take the first three).
+constexpr u8 kTrackVector = 7;
+constexpr u8 kPropertyVector = u8(ZeProperty::kVector4);
 
 // A stage model: the sample model's layout over the stage's two textures.
 std::vector<u8> stageModel(f32 height, s32 stage) {
@@ -110,7 +116,31 @@ static SbcBuilder::Mesh floorMesh() {
   return mesh;
 }
 
-std::vector<u8> stageScheduler() { return timeline(kStageSchedulerFrames, {0, 300}).build(); }
+// A unit track of the stage scheduler on the light line, its vector values
+// held from frame 0.
+static void addLightUnit(SdlWriter& w, const char* name, const char* className,
+                  std::vector<std::pair<const char*, ZeVector4>> values) {
+  const u32 unit = u32(w.tracks.size());
+  w.tracks.push_back({kTrackUnit, 0, kLightLine, name, ArcWriter::classIdOf(className), {}, {}});
+  for (const auto& [property, v] : values) {
+    std::vector<u8> bytes;
+    for (f32 c : {v.x, v.y, v.z, v.w}) SdlWriter::append(bytes, c);
+    w.tracks.push_back({kTrackVector, kPropertyVector, unit, property, 0, {0}, bytes});
+  }
+}
+
+std::vector<u8> stageScheduler() {
+  SdlWriter w = timeline(kStageSchedulerFrames, {0, 300});
+  // The sun and the sky's fill (the door lamps come with the stage's doorways).
+  addLightUnit(w, kSunName, "uInfiniteLight",
+               {{"mDir", ZeVector4(kSunDir[0], kSunDir[1], kSunDir[2], 0)},
+                {"mColor", ZeVector4(kSunColour[0], kSunColour[1], kSunColour[2], kSunColour[3])}});
+  addLightUnit(w, kFillName, "uHemiSphereLight",
+               {{"mDir", ZeVector4(0, 1, 0, 0)},
+                {"mColor", ZeVector4(kFillColour[0], kFillColour[1], kFillColour[2], 1)},
+                {"mRevColor", ZeVector4(kFillRevColour[0], kFillRevColour[1], kFillRevColour[2], 0)}});
+  return w.build();
+}
 
 std::vector<u8> gameScheduler() { return timeline(kStageSchedulerFrames, {0}).build(); }
 
