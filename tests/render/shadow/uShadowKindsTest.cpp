@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/object/ZePropertyList.h"
+#include "geometry/ZeGeomMath.h"
 #include "tests/render/shadow/ShadowTestSupport.h"
 
 namespace {
