@@ -152,6 +152,19 @@ void shadowGroupEnd(ZePropertyList* list, ZeObject* owner) { list->addMarker(own
 
 }  // namespace
 
+// The end of both "Common" groups: distances, biases and the blocker switch.
+void uShadow::registerViewSettings(ZePropertyList* list) {
+  using P = ZeProperty;
+  using S = uShadow;
+  list->addMember(this, "mShadowViewDistance", P::kF32, &mShadowViewDistance);
+  list->addMember(this, "mShadowDepthBias", P::kF32, &mShadowDepthBias);
+  list->addMember(this, "mViewDepthBias", P::kF32, &mViewDepthBias);
+  list->addMember(this, "mAlphaThreshold", P::kF32, &mAlphaThreshold);
+  list->addMember(this, "mBackforwardViewDistance", P::kF32, &mBackforwardViewDistance);
+  list->addMember(this, "mForceHiZ", P::kBool, &mForceHiZ);
+  list->addAccessor<&S::getBlockerEnable, &S::setBlockerEnable>(this, "mBlockerEnable", P::kBool);
+}
+
 void uShadow::registerProperties(ZePropertyList* list) {
   using P = ZeProperty;
   using S = uShadow;
@@ -162,13 +175,7 @@ void uShadow::registerProperties(ZePropertyList* list) {
   list->addAccessor<&S::getMapSize, &S::setMapSize>(this, "mMapSize", P::kU32);
   list->addAccessor<&S::getBlockerMapSize, &S::setBlockerMapSize>(this, "mBlockerMapSize", P::kU32);
   list->addMember(this, "mInfiniteLightDir", P::kVector3, &mInfiniteLightDir);
-  list->addMember(this, "mShadowViewDistance", P::kF32, &mShadowViewDistance);
-  list->addMember(this, "mShadowDepthBias", P::kF32, &mShadowDepthBias);
-  list->addMember(this, "mViewDepthBias", P::kF32, &mViewDepthBias);
-  list->addMember(this, "mAlphaThreshold", P::kF32, &mAlphaThreshold);
-  list->addMember(this, "mBackforwardViewDistance", P::kF32, &mBackforwardViewDistance);
-  list->addMember(this, "mForceHiZ", P::kBool, &mForceHiZ);
-  list->addAccessor<&S::getBlockerEnable, &S::setBlockerEnable>(this, "mBlockerEnable", P::kBool);
+  registerViewSettings(list);
   shadowGroupEnd(list, this);
   registerGroup(list, "PCF");
   list->addAccessor<&S::getPCF, &S::setPCF>(this, "mPCF", P::kU32);
@@ -215,13 +222,7 @@ void uShadow::registerCommonProperties(ZePropertyList* list) {
   list->addAccessor<&S::getShadowMapType, &S::setShadowMapType>(this, "mShadowMapType", P::kU32);
   list->addAccessor<&S::getMapSize, &S::setMapSize>(this, "mMapSize", P::kU32);
   list->addAccessor<&S::getBlockerMapSize, &S::setBlockerMapSize>(this, "mBlockerMapSize", P::kU32);
-  list->addMember(this, "mShadowViewDistance", P::kF32, &mShadowViewDistance);
-  list->addMember(this, "mShadowDepthBias", P::kF32, &mShadowDepthBias);
-  list->addMember(this, "mViewDepthBias", P::kF32, &mViewDepthBias);
-  list->addMember(this, "mAlphaThreshold", P::kF32, &mAlphaThreshold);
-  list->addMember(this, "mBackforwardViewDistance", P::kF32, &mBackforwardViewDistance);
-  list->addMember(this, "mForceHiZ", P::kBool, &mForceHiZ);
-  list->addAccessor<&S::getBlockerEnable, &S::setBlockerEnable>(this, "mBlockerEnable", P::kBool);
+  registerViewSettings(list);
   shadowGroupEnd(list, this);
   registerGroup(list, "VSM");
   list->addAccessor<&S::getVSMHighPrecision, &S::setVSMHighPrecision>(this, "mVSMHighPrecision", P::kBool);

@@ -92,6 +92,8 @@ public:
   // The kinds' property list: the unit's own, then "Common", "VSM", "PCF",
   // "Color" and "Textures".
   void registerCommonProperties(ZePropertyList* list);
+  // What both lists' "Common" groups end with: distances, biases, blockers.
+  void registerViewSettings(ZePropertyList* list);
 
   // ---- Accessors of the properties (the chooser rule and the render targets).
   u32 getShadowType() const { return mShadowType; }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/object/ZePropertyList.h"
 #include "geometry/ZeGeomMath.h"
@@ -183,6 +185,27 @@ TEST_F(ShadowKinds, PropertyListsOfTheKinds) {
   }
   ZePropertyList generic;
   make<uShadow>()->registerProperties(&generic);
+  // Both "Common" groups, in their order (the generic one names the
+  // chooser's type and the light's direction, the kinds' the map type).
+  const auto common = [](const ZePropertyList& list) {
+    std::vector<std::string> names;
+    u32 at = 0;
+    while (at < list.count() && std::string(list.getAt(at)->mpName) != "Common") ++at;
+    for (++at; at < list.count() && list.getAt(at)->mType != ZeProperty::kGroupEnd; ++at)
+      names.push_back(list.getAt(at)->mpName);
+    return names;
+  };
+  const std::vector<std::string> tail = {"mShadowViewDistance", "mShadowDepthBias",         "mViewDepthBias",
+                                         "mAlphaThreshold",     "mBackforwardViewDistance", "mForceHiZ",
+                                         "mBlockerEnable"};
+  std::vector<std::string> want = {"mShadowGroup", "mShadowType", "mMapSize", "mBlockerMapSize", "mInfiniteLightDir"};
+  want.insert(want.end(), tail.begin(), tail.end());
+  EXPECT_EQ(common(generic), want);
+  ZePropertyList kind;
+  cases[1].shadow->registerProperties(&kind);
+  want = {"mShadowGroup", "mShadowMapType", "mMapSize", "mBlockerMapSize"};
+  want.insert(want.end(), tail.begin(), tail.end());
+  EXPECT_EQ(common(kind), want);
   EXPECT_NE(generic.findByName("mShadowType"), nullptr);
   EXPECT_NE(generic.findByName("mPCF"), nullptr);
   EXPECT_EQ(generic.findByName("mShadowMapType"), nullptr);
