@@ -41,6 +41,7 @@
 #include "render/light/sLight.h"
 #include "render/light/uHemiSphereLight.h"
 #include "render/light/uInfiniteLight.h"
+#include "render/shadow/uShadow.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sPad.h"
 #include "platform/os/Clock.h"
@@ -257,6 +258,18 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   EXPECT_FLOAT_EQ(sun->mColor.y, stagetool::kSunColour[1]);
   EXPECT_FLOAT_EQ(fill->mColor.z, stagetool::kFillColour[2]);
   EXPECT_FLOAT_EQ(fill->mRevColor.x, stagetool::kFillRevColour[0]);
+  // Its shadow-map unit of the sun, on the shadow line: the chooser's single
+  // light-space map.
+  const uShadow* shadow = nullptr;
+  for (cUnit* u = sUnit::get()->getLine(stagetool::kShadowLine)->getTop(); u && !shadow; u = u->mpNext)
+    shadow = u->castTo<uShadow>();
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_EQ(shadow->getShadowType(), stagetool::kShadowType);
+  EXPECT_EQ(shadow->getPCF(), stagetool::kShadowPcf);
+  EXPECT_EQ(shadow->getMapSize(), stagetool::kShadowMapSize);
+  EXPECT_EQ(shadow->mTechnique, uShadow::kTechSingleLSM);
+  EXPECT_FLOAT_EQ(shadow->mShadowViewDistance, stagetool::kShadowDistance);
+  EXPECT_FLOAT_EQ(shadow->mInfiniteLightDir.y, -stagetool::kSunDir[1]);
 
   // The stage's event, started as a stage script starts it: event mode on,
   // then the event found by stage and number.
