@@ -1,6 +1,6 @@
 #include "game/view/sNoxLight.h"
 
-ZE_DTI_DEFINE(sNoxLight, cSystem, 0, 0)
+ZE_DTI_DEFINE(sNoxLight, sLight, 0, 0)
 
 sNoxLight* sNoxLight::spInstance = nullptr;
 

@@ -1,10 +1,12 @@
-// The light system: the scene's light sets. This form holds the
-// system's place in the game's start-up and frame; its own work is not here yet.
+// The game's light system: the light registry the running game makes, so the
+// stage's lights and shadow lights register and light its draws. Its own
+// set-up rules (cube-map ambient, light linking, the per-model limits) are
+// not here yet: it keeps the registry's set-up.
 #pragma once
 
-#include "core/object/cSystem.h"
+#include "render/light/sLight.h"
 
-class sNoxLight : public cSystem {
+class sNoxLight : public sLight {
   ZE_DTI_DECLARE(sNoxLight)
 public:
   sNoxLight();

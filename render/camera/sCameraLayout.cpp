@@ -51,16 +51,7 @@ void layoutCopy(cTrans* t, cTrans::TextureBase* texture, const s32 rect[4]) {
 }
 
 void layoutClear(cTrans* t, const s32* rect, u32 flags, u32 colour, f32 depth, u32 stencil) {
-  auto* c = rect ? t->addRecord<cTransClear>() : t->addRecord<cTransClear>(cTransClear::kShortSize);
-  if (!c) return;
-  c->mCode = CMD_CLEAR;
-  c->mHasRect = rect ? 1 : 0;
-  c->mFlags = flags;
-  c->mColour = colour;
-  c->mDepth = depth;
-  c->mStencil = stencil;
-  if (rect)
-    for (int i = 0; i < 4; ++i) c->mRect[i] = rect[i];
+  t->clear(flags, colour, depth, stencil, rect);
 }
 
 void layoutScissor(cTrans* t, const s32 rect[4]) {

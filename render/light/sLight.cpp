@@ -1,77 +1,336 @@
-// The light system's lighting set-up (the form that keeps its calls).
+// The light registry: registration, the per-draw lighting set-up and the SH
+// packing.
 #include "render/light/sLight.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "core/object/ZePropertyList.h"
+#include "core/unit/sUnit.h"
+#include "render/light/uInfiniteLight.h"
+#include "render/light/uPointLight.h"
+#include "render/light/uShadowLight.h"
+#include "render/light/uSpotLight.h"
+#include "render/shader/sShader.h"
+#include "render/trans/cTrans.h"
 
 ZE_DTI_DEFINE(sLight, cSystem, 0, 0)
 
 sLight* sLight::spInstance = nullptr;
+std::atomic<u32> sLight::sUnregisteredNum{0};
+
+namespace {
+
+constexpr f32 kLightDegToRad = 0.017453292f;
+// The infinite light's "position": far enough along its direction that every
+// scene point sees it from that direction.
+constexpr f32 kLightInfiniteDistance = 5.0e9f;
+constexpr u32 kLightShadowChannels = 0xFFFF;
+
+// √π, from the single-precision π, once at start-up.
+const f32 kLightSqrtPi = std::sqrt(3.1415927f);
+
+const sLight::GroupName kLightGroupNames[sLight::kGroupCount] = {
+    {"GROUP_0", 1u << 0},   {"GROUP_1", 1u << 1},   {"GROUP_2", 1u << 2},   {"GROUP_3", 1u << 3},
+    {"GROUP_4", 1u << 4},   {"GROUP_5", 1u << 5},   {"GROUP_6", 1u << 6},   {"GROUP_7", 1u << 7},
+    {"GROUP_8", 1u << 8},   {"GROUP_9", 1u << 9},   {"GROUP_10", 1u << 10}, {"GROUP_11", 1u << 11},
+    {"GROUP_12", 1u << 12}, {"GROUP_13", 1u << 13}, {"GROUP_14", 1u << 14}, {"GROUP_15", 1u << 15},
+};
+
+const u32* const kLightEnableIds[sLight::kSlotMax] = {&gQdLightEnable0, &gQdLightEnable1, &gQdLightEnable2,
+                                                      &gQdLightEnable3};
+const u32* const kLightSimpleEnableIds[sLight::kSlotMax] = {&gQdSimpleLightEnable0, &gQdSimpleLightEnable1,
+                                                            &gQdSimpleLightEnable2, &gQdSimpleLightEnable3};
+
+// The largest shadow intensity over the channels of a group mask.
+f32 lightDarkestOf(const f32* shadow, u32 group) {
+  f32 e = 0.0f;
+  for (u32 bits = group & kLightShadowChannels; bits; bits &= bits - 1) {
+    const f32 s = shadow[std::countr_zero(bits)];
+    if (s > e) e = s;
+  }
+  return e;
+}
+
+// The cone's edge factor: 1 / (cos inner half angle - cos outer half angle).
+// A cone without a soft edge gets a steep finite slope: a hard edge.
+f32 lightConeReciprocal(f32 outerCos, f32 innerCos) {
+  constexpr f32 kHardEdge = 1.0e6f;
+  const f32 width = innerCos - outerCos;
+  return std::fabs(width) * kHardEdge > 1.0f ? 1.0f / width : kHardEdge;
+}
+
+// The records of one set-up, filled in table order: float4 registers as
+// they go to the context, with no constructor to run (a set-up runs once per
+// lit draw).
+struct LightSetupRecords {
+  alignas(16) f32 mPerPixel[sLight::kSlotMax * 16];
+  alignas(16) f32 mPerPixelMask[sLight::kSlotMax * 4];
+  alignas(16) f32 mSimple[sLight::kSlotMax * 8];
+  alignas(16) f32 mSimpleMask[sLight::kSlotMax * 4];
+  alignas(16) f32 mSh[sLight::kShFloats];
+  alignas(16) f32 mSample[sLight::kShFloats];
+  u32 mPerPixelNum = 0;
+  u32 mSimpleNum = 0;
+};
+
+void lightPut(f32* at, f32 x, f32 y, f32 z, f32 w) {
+  at[0] = x;
+  at[1] = y;
+  at[2] = z;
+  at[3] = w;
+}
+
+// The per-pixel record of an infinite, point or spot light; false for other kinds.
+bool lightPerPixelRecord(const uLight& light, const ZeVector3& c, f32* out) {
+  const f32 diffuse = light.mColor.w;
+  switch (light.mLightKind) {
+    case uLight::kKindInfinite: {
+      const ZeVector3& d = static_cast<const uInfiniteLight&>(light).mDir;
+      lightPut(out, c.x, c.y, c.z, 0.0f);
+      lightPut(out + 4, d.x * kLightInfiniteDistance, d.y * kLightInfiniteDistance, d.z * kLightInfiniteDistance, 0.0f);
+      lightPut(out + 8, -d.x, -d.y, -d.z, 0.0f);
+      lightPut(out + 12, 0.0f, 0.0f, diffuse, 1.0f);
+      return true;
+    }
+    case uLight::kKindPoint: {
+      const auto& p = static_cast<const uPointLight&>(light);
+      lightPut(out, c.x, c.y, c.z, p.mStart);
+      lightPut(out + 4, p.mWorldPos.x, p.mWorldPos.y, p.mWorldPos.z, uLight::rangeReciprocal(p.mStart, p.mEnd));
+      lightPut(out + 8, 0.0f, 0.0f, 0.0f, 1.0f);
+      lightPut(out + 12, 0.0f, 0.0f, diffuse, 1.0f);
+      return true;
+    }
+    case uLight::kKindSpot: {
+      const auto& s = static_cast<const uSpotLight&>(light);
+      const f32 outer = std::cos(s.mCone * kLightDegToRad * 0.5f);
+      const f32 inner = std::cos((s.mCone - s.mSpread) * kLightDegToRad * 0.5f);
+      lightPut(out, c.x, c.y, c.z, s.mStart);
+      lightPut(out + 4, s.mWorldPos.x, s.mWorldPos.y, s.mWorldPos.z, uLight::rangeReciprocal(s.mStart, s.mEnd));
+      lightPut(out + 8, s.mWorldDir.x, s.mWorldDir.y, s.mWorldDir.z, 1.0f);
+      lightPut(out + 12, outer, lightConeReciprocal(outer, inner), diffuse, 0.0f);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 sLight::sLight() { spInstance = this; }
 
 sLight::~sLight() {
+  std::memset(mpLight, 0, sizeof mpLight);
+  mLightNum = 0;
   if (spInstance == this) spInstance = nullptr;
 }
 
-// Batch jobs call these from several job threads at once: the lock is taken
-// while jobs run.
-void sLight::setupLighting(cTrans* trans, const f32 point[3], u32 lightMask, u32 fixed, u32 last) {
-  Lock guard = lock();
-  ++mLighting.mCount;
-  mLighting.mpTrans = trans;
-  mLighting.mPoint = ZeVector4(point[0], point[1], point[2], 1.0f);
-  mLighting.mLightMask = lightMask;
-  mLighting.mFixed = fixed;
-  mLighting.mLast = last;
+// ---- Registration
+
+namespace {
+
+template <class T>
+bool lightTableAdd(T** table, u32& count, T* unit, std::atomic<u32>& refused) {
+  if (count >= sLight::kLightMax) {
+    refused.fetch_add(1, std::memory_order_relaxed);
+    return false;
+  }
+  table[count++] = unit;
+  return true;
 }
 
-void sLight::setupLightingAt(cTrans* trans, const ZeVector4& position, u32 lightMask, u32 fixed, u32 last) {
-  Lock guard = lock();
-  ++mLightingAt.mCount;
-  mLightingAt.mpTrans = trans;
-  mLightingAt.mPoint = position;
-  mLightingAt.mLightMask = lightMask;
-  mLightingAt.mFixed = fixed;
-  mLightingAt.mLast = last;
+template <class T>
+bool lightTableRemove(T** table, u32& count, T* unit) {
+  for (u32 i = 0; i < count; ++i) {
+    if (table[i] != unit) continue;
+    table[i] = table[--count];
+    table[count] = nullptr;
+    return true;
+  }
+  return false;
 }
 
-void sLight::setLightsForSphere(cTrans* trans, const ZeVector4& sphere, u32 groupMask, u32 options,
-                                const void* object) {
+}  // namespace
+
+bool sLight::addLight(uLight* light) {
   Lock guard = lock();
-  ++mLightsForSphere.mCount;
-  mLightsForSphere.mpTrans = trans;
-  mLightsForSphere.mPoint = sphere;
-  mLightsForSphere.mLightMask = groupMask;
-  mLightsForSphere.mFixed = options;
-  mLightsForSphere.mpObject = object;
+  return lightTableAdd(mpLight, mLightNum, light, mRefusedNum);
 }
 
-void sLight::setLightsForBox(cTrans* trans, const ZeVector4& boxMin, const ZeVector4& boxMax, u32 groupMask,
-                             u32 options, const void* object) {
+bool sLight::removeLight(uLight* light) {
   Lock guard = lock();
-  ++mLightsForBox.mCount;
-  mLightsForBox.mpTrans = trans;
-  mLightsForBox.mPoint = boxMin;
-  mLightsForBox.mPointMax = boxMax;
-  mLightsForBox.mLightMask = groupMask;
-  mLightsForBox.mFixed = options;
-  mLightsForBox.mpObject = object;
+  return lightTableRemove(mpLight, mLightNum, light);
 }
 
-sLight::Calls sLight::getLightingCalls() {
+bool sLight::addShadowLight(uShadowLight* shadowLight) {
   Lock guard = lock();
-  return mLighting;
+  return lightTableAdd(mpShadowLight, mShadowLightNum, shadowLight, mRefusedNum);
 }
 
-sLight::Calls sLight::getLightingAtCalls() {
+bool sLight::removeShadowLight(uShadowLight* shadowLight) {
   Lock guard = lock();
-  return mLightingAt;
+  return lightTableRemove(mpShadowLight, mShadowLightNum, shadowLight);
 }
 
-sLight::Calls sLight::getLightsForSphereCalls() {
-  Lock guard = lock();
-  return mLightsForSphere;
+void sLight::clearLights() {
+  std::memset(mpLight, 0, sizeof mpLight);
+  mLightNum = 0;
 }
 
-sLight::Calls sLight::getLightsForBoxCalls() {
-  Lock guard = lock();
-  return mLightsForBox;
+// ---- Properties and groups
+
+void sLight::registerProperties(ZePropertyList* list) {
+  using P = ZeProperty;
+  list->addMarker(this, P::kGroup, "Light", 0x06);
+  list->addArrayAccessor<&sLight::getLightObject, nullptr, &sLight::getLightNumValue>(this, "mpLight",
+                                                                                      P::kClassRef);
+  list->addArrayAccessor<&sLight::getShadowLightObject, nullptr, &sLight::getShadowLightNumValue>(
+      this, "mpShadowLight", P::kClassRef);
+}
+
+ZeObject* sLight::getLightObject(u32 n) { return getLight(n); }
+ZeObject* sLight::getShadowLightObject(u32 n) { return getShadowLight(n); }
+
+const sLight::GroupName* sLight::getGroupNames() { return kLightGroupNames; }
+u32 sLight::getGroupCount() { return kGroupCount; }
+
+// ---- Set-up
+
+bool sLight::isDrawable(const cUnit* unit, u32 viewportNo) {
+  if (!unit->isDraw()) return false;
+  const u32 line = unit->getMoveLine();
+  if (line != cUnit::kNoLine) {
+    sUnit* units = sUnit::get();
+    const sUnit::MoveLine* l = units ? units->getLine(line) : nullptr;
+    if (l && !l->isTrans()) return false;
+  }
+  return viewportNo < 8 && (unit->getTransView() & (1u << viewportNo));
+}
+
+void sLight::setupLightingForBox(cTrans* context, const ZeAABB& box, u32 groupMask, u32 flags, cUnit* unit) {
+  const ZeVector3 centre((box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f,
+                         (box.min.z + box.max.z) * 0.5f, 0.0f);
+  setupLighting(context, kQueryBox, centre, ZeSphere(), box, groupMask, flags, unit);
+}
+
+void sLight::setupLightingForPoint(cTrans* context, const ZeSphere& sphere, u32 groupMask, u32 flags,
+                                   cUnit* unit) {
+  const ZeVector3 centre(sphere.c.x, sphere.c.y, sphere.c.z);
+  setupLighting(context, kQuerySphere, centre, sphere, ZeAABB::kZero, groupMask, flags, unit);
+}
+
+void sLight::setupLightingAt(cTrans* context, const ZeVector3& position, u32 groupMask, u32 flags,
+                             cUnit* unit) {
+  setupLighting(context, kQueryPoint, position, ZeSphere(), ZeAABB::kZero, groupMask, flags, unit);
+}
+
+void sLight::setupLighting(cTrans* context, u32 queryKind, const ZeVector3& position, const ZeSphere& sphere,
+                           const ZeAABB& box, u32 groupMask, u32 flags, cUnit*) {
+  if (!context) return;
+  const u32 viewport = context->mViewportNo;
+
+  // The shadow maxima, once per draw: each light then scans 16 bits.
+  f32 shadow[kGroupCount];
+  collectShadowMaxima(viewport, queryKind, position, sphere, box, groupMask, shadow);
+
+  LightSetupRecords r;
+  const bool wantSh = flags & kSetupSH, wantPerPixel = flags & kSetupPerPixel,
+             wantSimple = flags & kSetupSimple;
+  if (wantSh) std::memset(r.mSh, 0, sizeof r.mSh);
+  const sShader* shader = sShader::get();
+  const u32 perPixelLimit = shader ? shader->mLightLimit[0] : kSlotMax;
+  const u32 simpleLimit = shader ? shader->mLightLimit[1] : kSlotMax;
+  const u32 attrFlags = flags & 0xFF;
+
+  for (u32 i = 0; i < mLightNum; ++i) {
+    uLight* light = mpLight[i];
+    if (!light || !(light->mGroup & groupMask) || !(light->mAttr & attrFlags) || !isDrawable(light, viewport))
+      continue;
+    const u8 attr = light->mAttr;
+    // Point lights are most of a scene's lights: their two tests are called
+    // through their final type, without a dispatch.
+    uPointLight* point = light->mLightKind == uLight::kKindPoint ? static_cast<uPointLight*>(light) : nullptr;
+    if (attr & uLight::kAttrBounded) {
+      if (queryKind == kQuerySphere && !(point ? point->containsPoint(sphere) : light->containsPoint(sphere)))
+        continue;
+      if (queryKind == kQueryBox && !light->intersectsBox(box)) continue;
+    }
+    // Intensities above 1 remove the light; they never turn it negative.
+    f32 f = 1.0f - lightDarkestOf(shadow, light->mGroup);
+    if (!(f > 0.0f)) f = 0.0f;
+    if (wantSh && (attr & uLight::kAttrSH) &&
+        (point ? point->evaluateSH(position, r.mSample) : light->evaluateSH(position, r.mSample)))
+      for (u32 b = 0; b < kShFloats; b += kShBlock)
+        for (u32 k = 0; k < 9; ++k) r.mSh[b + k] += r.mSample[b + k] * f;
+    const f32 sign = (attr & uLight::kAttrNegative) ? -f : f;
+    const ZeVector3 c(light->mColor.x * sign, light->mColor.y * sign, light->mColor.z * sign);
+    const f32 mx = light->mLightMask.x, my = light->mLightMask.y;
+    if (wantSimple && (attr & uLight::kAttrSimple) && r.mSimpleNum < simpleLimit && point) {
+      const uPointLight& p = *point;
+      f32* out = &r.mSimple[r.mSimpleNum * 8];
+      lightPut(out, c.x, c.y, c.z, p.mStart);
+      lightPut(out + 4, p.mWorldPos.x, p.mWorldPos.y, p.mWorldPos.z, uLight::rangeReciprocal(p.mStart, p.mEnd));
+      lightPut(&r.mSimpleMask[4 * r.mSimpleNum++], mx, my, mx, my);
+    }
+    if (wantPerPixel && (attr & uLight::kAttrPerPixel) && r.mPerPixelNum < perPixelLimit &&
+        lightPerPixelRecord(*light, c, &r.mPerPixel[r.mPerPixelNum * 16]))
+      lightPut(&r.mPerPixelMask[4 * r.mPerPixelNum++], mx, my, mx, my);
+  }
+
+  if (wantPerPixel) {
+    for (u32 n = 0; n < kSlotMax; ++n)
+      context->setParam(*kLightEnableIds[n], cTrans::Param::ofU32(n < r.mPerPixelNum));
+    if (r.mPerPixelNum) {
+      context->setArray(gQdLightParam, r.mPerPixel, 4 * r.mPerPixelNum);
+      context->setArray(gQdPerPixelLightMaskEffect, r.mPerPixelMask, r.mPerPixelNum);
+    }
+  }
+  if (wantSimple) {
+    for (u32 n = 0; n < kSlotMax; ++n)
+      context->setParam(*kLightSimpleEnableIds[n], cTrans::Param::ofU32(n < r.mSimpleNum));
+    if (r.mSimpleNum) {
+      context->setArray(gQdLightSimple, r.mSimple, 2 * r.mSimpleNum);
+      context->setArray(gQdSimpleLightMaskEffect, r.mSimpleMask, r.mSimpleNum);
+    }
+  }
+  if (wantSh) packShCoefficients(context, r.mSh, r.mSh + kShBlock, r.mSh + 2 * kShBlock);
+}
+
+void sLight::collectShadowMaxima(u32 viewportNo, u32 queryKind, const ZeVector3& position,
+                                 const ZeSphere& sphere, const ZeAABB& box, u32 groupMask,
+                                 f32* maxima) const {
+  for (u32 n = 0; n < kGroupCount; ++n) maxima[n] = 0.0f;
+  for (u32 i = 0; i < mShadowLightNum; ++i) {
+    uShadowLight* s = mpShadowLight[i];
+    if (!s || !(s->mGroup & groupMask) || !isDrawable(s, viewportNo)) continue;
+    if (queryKind == kQuerySphere && !s->containsPoint(sphere)) continue;
+    if (queryKind == kQueryBox && !s->intersectsBox(box)) continue;
+    const f32 intensity = s->getIntensityAt(position);
+    // Every channel of its own mask, not only those it shares with the caller.
+    for (u32 bits = s->mGroup; bits; bits &= bits - 1) {
+      f32& channel = maxima[std::countr_zero(bits)];
+      if (intensity > channel) channel = intensity;
+    }
+  }
+}
+
+void sLight::packShCoefficients(cTrans* context, const f32* R, const f32* G, const f32* B) {
+  if (!context) return;
+  const f32 s = kLightSqrtPi;
+  const f32 c0 = 1.0f / (2.0f * s);
+  const f32 c1 = std::sqrt(3.0f) / (3.0f * s);
+  const f32 c2 = std::sqrt(15.0f) / (8.0f * s);
+  const f32 c3 = std::sqrt(5.0f) / (16.0f * s);
+  const f32 c4 = c2 * 0.5f;
+  const f32* channel[3] = {R, G, B};
+  ZeVector4 out[7];
+  for (int k = 0; k < 3; ++k) {
+    const f32* x = channel[k];
+    out[k] = {-c1 * x[3], -c1 * x[1], c1 * x[2], c0 * x[0] - c3 * x[6]};
+    out[3 + k] = {c2 * x[4], -c2 * x[5], 3.0f * c3 * x[6], -c2 * x[7]};
+  }
+  out[6] = {c4 * R[8], c4 * G[8], c4 * B[8], 1.0f};
+  context->setArray(gQdSHc, out, 7);
 }

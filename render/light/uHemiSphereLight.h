@@ -1,17 +1,19 @@
-// Hemisphere light unit: a sky and a ground colour lighting the light group
-// it names. The model viewer area makes one for group 127.
+// The hemisphere light: an ambient light with mColor on the side of mDir and
+// mRevColor on the side away from it, for every point of its groups. The
+// model viewer area makes one for its group.
 #pragma once
 
-#include "core/math/ZeVector.h"
-#include "core/unit/cUnit.h"
+#include "render/light/uLight.h"
 
-class uHemiSphereLight : public cUnit {
+class uHemiSphereLight : public uLight {
   ZE_DTI_DECLARE(uHemiSphereLight)
 public:
-  uHemiSphereLight() = default;
+  uHemiSphereLight();
   void registerProperties(ZePropertyList* list) override;
+  bool evaluateSH(const ZeVector3& point, f32* sample) override;
+  bool intersectsBox(const ZeAABB&) override { return true; }
+  bool containsPoint(const ZeSphere&) override { return true; }
 
-  u32 mGroup = 0;
-  ZeVector4 mSkyColor{1.0f, 1.0f, 1.0f, 1.0f};
-  ZeVector4 mGroundColor{0.0f, 0.0f, 0.0f, 1.0f};
+  ZeVector3 mRevColor{0, 0, 0};  // seen from the side away from mDir
+  ZeVector3 mDir{0, 1, 0};       // the side that gets mColor
 };

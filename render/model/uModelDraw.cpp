@@ -120,7 +120,9 @@ struct PartsPath {
   void flush(const mdraw::Run& run) {
     if (!skinned) {
       if (sLight* light = sLight::get())
-        light->setLightsForBox(t, boxMin, boxMax, m.mLightGroup, kBoxLightOptions, &m);
+        light->setupLightingForBox(
+            t, ZeAABB(ZeVector3(boxMin.x, boxMin.y, boxMin.z), ZeVector3(boxMax.x, boxMax.y, boxMax.z)),
+            m.mLightGroup, kBoxLightOptions, &m);
       boxMin = {FLT_MAX, FLT_MAX, FLT_MAX, 0};
       boxMax = {-FLT_MAX, -FLT_MAX, -FLT_MAX, 0};
     }

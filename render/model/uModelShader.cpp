@@ -223,5 +223,7 @@ void uModel::updateShaderParams(cTrans* context, const ZeVector3*) {
   const u32 pass = context->getState() ? context->getState()->getPassKind() : 0;
   sLight* light = sLight::get();
   if (light && (pass == cTrans::kPassOrdinary || pass == cTrans::kPassReflection || pass == cTrans::kPassEnvFace))
-    light->setLightsForSphere(context, mBoundSphere, mLightGroup, mshader::kSphereLightOptions, this);
+    light->setupLightingForPoint(
+        context, ZeSphere(ZeVector3(mBoundSphere.x, mBoundSphere.y, mBoundSphere.z), mBoundSphere.w),
+        mLightGroup, mshader::kSphereLightOptions, this);
 }

@@ -412,7 +412,10 @@ void sPrim::endBatch(cTrans* d, BatchState& b, Job* job, bool counted) {
   }
   if (const StateSet* set = b.mpState) {
     if ((f & kFlagLighting) && set->mpLight && set->mpLight != b.mpApplied[0]) {
-      if (sLight* light = sLight::get()) light->setupLighting(d, set->mpLight->mPos, set->mpLight->mLightMask, 2, 0);
+      if (sLight* light = sLight::get())
+        light->setupLightingAt(d,
+                               ZeVector3(set->mpLight->mPos[0], set->mpLight->mPos[1], set->mpLight->mPos[2]),
+                               set->mpLight->mLightMask, sLight::kSetupSH, nullptr);
       b.mpApplied[0] = set->mpLight;
     }
     if ((f & kFlagOcclusion) && set->mpOcclusion && set->mpOcclusion != b.mpApplied[1]) {

@@ -83,7 +83,9 @@ void primModelTechnique(cTrans* t, u32 technique, u32 variation) {
 void sPrim::Context::bindEffectMaterial(rModel* model, u32 lightMask, const ZeVector4& position, s32 keyOffset) {
   cTrans* t = mpTrans;
   if (!t || !t->mpState) return;
-  if (sLight* light = sLight::get()) light->setupLightingAt(t, position, lightMask, kPrimLightingAtFixed, 0);
+  if (sLight* light = sLight::get())
+    light->setupLightingAt(t, ZeVector3(position.x, position.y, position.z), lightMask, kPrimLightingAtFixed,
+                           nullptr);
   cTrans::TextureBase* second = secondDepthOf(t);
   t->setTexture(QdDepthSampler, second ? second : sceneDepthOf(t));
   if (model != mpModel) {

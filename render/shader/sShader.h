@@ -67,10 +67,7 @@ public:
   }
 
   // The value of a type-5 parameter: registers in use and their data.
-  struct ArrayValue {
-    u32 mCount;
-    const ZeVector4* mpData;
-  };
+  using ArrayValue = cTrans::ArrayValue;
 
   // A sampler state: five packed words, the device object built from them
   // and the check word it was built at. New records: wrap on all axes, mip

@@ -261,6 +261,28 @@ void cTrans::setMatrixTransposed(u32 id, const ZeMatrix& m) {
   mSelect |= kShaderStale;
 }
 
+void cTrans::setArray(u32 id, const f32* data, u32 count) {
+  if (id >= kParamMax || !mpParam) {
+    ++mOverflow.mParamIds;
+    return;
+  }
+  // The header goes just below the top and the data below it, as the
+  // translator reads them.
+  u8* saved = mpTop;
+  auto* header = static_cast<ArrayValue*>(allocRaw(sizeof(ArrayValue), alignof(ArrayValue)));
+  f32* copy = header ? allocValue(16 * count) : nullptr;
+  if (!copy) {
+    mpTop = saved;
+    if (!header) ++mOverflow.mValues;
+    return;
+  }
+  std::memcpy(copy, data, 16 * size_t(count));
+  header->mCount = count & 0x7FFFFFFFu;
+  header->mpData = reinterpret_cast<const ZeVector4*>(copy);
+  mpParam[id] = Param::ofPointer(header);
+  mSelect |= kShaderStale;
+}
+
 // ---- View, viewport and targets
 
 void cTrans::setViewProjection(const ZeMatrix& v, const ZeMatrix& p, const s32 rect[4]) {
@@ -384,6 +406,18 @@ void cTrans::copyTexture(Texture* dest, u32 flags, const s32* srcRect, const s32
   if (destPoint) r->mDestX = destPoint[0], r->mDestY = destPoint[1];
   r->mSubresource = subresource;
   r->mDepthWord = mpState->mDepthWord;
+}
+
+void cTrans::clear(u32 flags, u32 colour, f32 depth, u32 stencil, const s32* rect) {
+  auto* c = rect ? addRecord<cTransClear>() : addRecord<cTransClear>(cTransClear::kShortSize);
+  if (!c) return;
+  c->mCode = CMD_CLEAR;
+  c->mHasRect = rect ? 1 : 0;
+  c->mFlags = flags;
+  c->mColour = colour;
+  c->mDepth = depth;
+  c->mStencil = stencil;
+  if (rect) std::memcpy(c->mRect, rect, 16);
 }
 
 void cTrans::fillOutsideRect(const s32 rect[4], const s32 size[2], u32 colour) {

@@ -114,6 +114,12 @@ public:
     const f32* asFloats() const { return static_cast<const f32*>(asPointer()); }
     bool operator==(const Param&) const = default;
   };
+  // The value of an array parameter: float4 registers in use (the top bit
+  // clear) and the 16-byte aligned data.
+  struct ArrayValue {
+    u32 mCount;
+    const ZeVector4* mpData;
+  };
 
   // The vertex stream state of a pass, copied whole into the arena when stale.
   struct StreamRecord {
@@ -211,6 +217,9 @@ public:
   void setRenderTarget(TextureBase* colour, TextureBase* depth, u32 flags, u32 level, u32 slice, s32 colourFormat,
                        s32 depthFormat);
   void copyTexture(Texture* dest, u32 flags, const s32* srcRect, const s32* destPoint, u32 subresource);
+  // A clear record (flags: 1 depth, 2 stencil, 4 colour) of the whole target,
+  // or of `rect` when one is given.
+  void clear(u32 flags, u32 colour, f32 depth, u32 stencil, const s32* rect = nullptr);
   void fillOutsideRect(const s32 rect[4], const s32 size[2], u32 colour);
   // Points the parameter at the element's shader-resource view of the current
   // copy (null for a null element); the element is stamped as used.
@@ -236,6 +245,10 @@ public:
   }
   bool setVectorIfChanged(u32 id, const f32 v[4]);
   void setMatrixTransposed(u32 id, const ZeMatrix& m);  // the 64-byte transposed copy
+  // Copies `count` float4 registers into the arena below their ArrayValue
+  // header and points the entry at the header; nothing when either does not fit.
+  void setArray(u32 id, const f32* data, u32 count);
+  void setArray(u32 id, const ZeVector4* data, u32 count) { setArray(id, &data->x, count); }
   Param getParam(u32 id) const { return id < kParamMax && mpParam ? mpParam[id] : Param{}; }
 
   // ---- Recording support.

@@ -6,6 +6,7 @@
 
 #include "render/resource/rShader.h"
 #include "render/shader/sShader.h"
+#include "render/shadow/uShadowKinds.h"
 #include "render/trans/cTransElement.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
@@ -37,7 +38,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 11u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 14u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -47,7 +48,12 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
   } used[] = {{"tQdScreenClear", 0, 0},      {"tQdScreenCopy", 0, 16},      {"tQdResolve", 0, 8},
               {"tQdBackBufferCopy", 0, 5},   {"tQdYUY2Copy", 0, 1},         {"tQdReductionCopy", 1, 1},
               {"tQdToneMapCopy", 0, 0},      {"tQdOcclusion", 0, 0},        {"tQdPrimStandard", 0, 2879},
-              {"tQdMaterialStandard", 0, 23039}, {"tQdMaterialZPass", 3, 7}};
+              {"tQdMaterialStandard", 0, 23039}, {"tQdMaterialZPass", 3, 7},
+              // The shadow passes: the mip chains' cube-face level, casters by
+              // distance (pass 1), receivers of the point kind (pass 4) with
+              // every digit at its top, the blur's highest type.
+              {"tQdScreenCopy", 0, 19},      {"tQdMaterialShadowCaster", 1, 31},
+              {"tQdMaterialShadowReceiver", 4, 511}, {"tQdFilterVarianceBlur", 0, 15}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";
@@ -57,7 +63,13 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
     EXPECT_LT(cTrans::Technique::pixelIndex(word), t->mPixelShader.size()) << u.name;
   }
   // A parameter the package declares with another type or size than the
-  // render core's would be written with the wrong number of bytes.
+  // render core's (or the shadow-map unit's, registered in a shader system
+  // of their own before any package) would be written with the wrong number
+  // of bytes.
+  mPackage.unload();
+  delete mpShader;
+  mpShader = new sShader;
+  delete new uSingleLSM;
   for (const spw::Parameter& p : systemShaders::buildPackage().parameters) {
     const u32 id = mpShader->findOrAddParameter(p.hash, p.type, p.count);
     const sShader::ParameterDesc* desc = mpShader->getParameterDesc(id);

@@ -103,4 +103,19 @@ std::vector<u8> white() {
   return build(t);
 }
 
+std::vector<u8> pcfNoise() {
+  Texture t;
+  t.width = 64;
+  t.height = 64;
+  // A fixed mix of the byte's index: the same file every build.
+  fillPattern(&t, [](u32, u32, u32 i) {
+    u32 x = i * 0x9E3779B9u + 0x7F4A7C15u;
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 12;
+    return u8(x >> 24);
+  });
+  return build(t);
+}
+
 }  // namespace texWriter

@@ -35,5 +35,9 @@ std::vector<u8> sample();
 // A plain white 4 x 4 RGBA texture of one level: what "system\texture\NullWhite"
 // holds in the demo tree, so that what draws with it takes its own colour.
 std::vector<u8> white();
+// What "system\texture\QdPCFNoise" holds in the demo tree: 64 x 64 RGBA of
+// fixed pseudo-random bytes, the turn a shadow receiver's random PCF taps
+// take at each screen pixel.
+std::vector<u8> pcfNoise();
 
 }  // namespace texWriter

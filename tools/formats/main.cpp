@@ -1,4 +1,4 @@
-// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), rtex, shp, shw, mtg, mod, bfx).
+// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), pcfnoise (the shadow receivers' PCF noise), rtex, shp, shw, mtg, mod, bfx).
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
       {"mot", motionWriter::sampleMotion},
       {"tex", texWriter::sample},
       {"white", texWriter::white},
+      {"pcfnoise", texWriter::pcfNoise},
       {"rtex", rtxWriter::sample},
       {"mod", modelWriter::sample},
       {"bfx", shaderPackageWriter::sample},

@@ -4,8 +4,10 @@
 // the package's parameter offsets (std140 rules), so the two cannot differ.
 #include "tools/shaderpack/SystemShaders.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "tools/shaderpack/GlBlobWriter.h"
 
@@ -32,8 +34,47 @@ constexpr ParamInfo kParams[] = {
     {"QdSamplerAlbedoMap", 0, 1},  {"gQdUVScroll", 4, 1},            {"gQdClipPlane", 4, 1},
 };
 
+// The shadow passes' parameters (the shadow-map unit registers those named
+// "QdShadow..." and "QdSampler..." with the same types).
+constexpr ParamInfo kShadowParams[] = {
+    {"gQdView", 4, 4},
+    {"gQdBlurWidth", 3, 1},
+    {"gQdSampleWeights", 5, 16},
+    {"PointSampler0", 0, 1},
+    {"LinearSampler0", 0, 1},
+    {"QdBaseCubeSampler", 0, 1},
+    {"QdShadowType", 3, 1},
+    {"QdShadowThreshold", 3, 1},
+    {"QdShadowLightPos", 4, 1},
+    {"QdShadowLightRange", 4, 1},
+    {"QdShadowProjectionMatrixNear", 4, 4},
+    {"QdShadowProjectionMatrixMiddle", 4, 4},
+    {"QdShadowProjectionMatrixFar", 4, 4},
+    {"QdShadowMapRange", 4, 1},
+    {"QdShadowMapRangeGrad", 4, 1},
+    {"QdShadowPCFRadius", 4, 1},
+    {"QdShadowDepthBias", 3, 1},
+    {"QdShadowRandomTable", 5, 16},
+    {"QdShadowRandomFactor", 4, 1},
+    {"QdShadowVarianceEpsilon", 3, 1},
+    {"QdShadowPmaxPower", 3, 1},
+    {"QdShadowPmaxAmount", 3, 1},
+    {"QdShadowAlpha", 3, 1},
+    {"QdSamplerShadowNear", 0, 1},
+    {"QdSamplerShadowMiddle", 0, 1},
+    {"QdSamplerShadowFar", 0, 1},
+    {"QdSamplerShadowBlockerNear", 0, 1},
+    {"QdSamplerShadowRandom", 0, 1},
+    {"QdSamplerVSMNear", 0, 1},
+    {"QdSamplerVSMMiddle", 0, 1},
+    {"QdSamplerVSMFar", 0, 1},
+    {"QdSamplerVSMCube", 0, 1},
+};
+
 const ParamInfo& paramInfo(const std::string& name) {
   for (const ParamInfo& p : kParams)
+    if (name == p.name) return p;
+  for (const ParamInfo& p : kShadowParams)
     if (name == p.name) return p;
   static const ParamInfo kNone = {"", 0xFF, 0};
   return kNone;
@@ -44,6 +85,7 @@ u32 alignOf(const ParamInfo& p) { return p.type == 4 || p.type == 5 ? 16 : 4; }
 u32 sizeOf(const ParamInfo& p) { return p.type == 4 || p.type == 5 ? 16u * p.count : 4; }
 std::string glslDecl(const ParamInfo& p) {
   if (p.type == 3) return std::string("float ") + p.name;
+  if (p.type == 1) return std::string("uint ") + p.name;  // a bool: 0 or 1 in 4 bytes
   if (p.type == 4 && p.count == 4) return std::string("layout(row_major) mat4 ") + p.name;
   // Three rows of a transposed row-vector matrix: the affine part on the left.
   if (p.type == 4 && p.count == 3) return std::string("layout(row_major) mat4x3 ") + p.name;
@@ -159,17 +201,21 @@ TechniqueSpec singleQuad(const std::string& name, u32 variations, StageSpec pixe
   return t;
 }
 
+StageSpec shadowCubeLevel();
+
 TechniqueSpec screenClear() {
   return singleQuad("tQdScreenClear", 1, quadPixel({}, {}, "vColour"));
 }
 
 // Variants the render core draws: 6 a mip level (level gQdMipMapLevel of the
 // base), 15 a plain copy, 16 a normal-map level (x and y scaled by
-// gQdNormalMipMapScale, renormalised). The others copy as 15 does.
+// gQdNormalMipMapScale, renormalised). The shadow maps' mip chains draw 17,
+// a level filtered down into a target of half its size (as 6), and 19, the
+// same from a cube face (shadowCubeLevel). The others copy as 15 does.
 TechniqueSpec screenCopy() {
   TechniqueSpec t;
   t.name = "tQdScreenCopy";
-  t.variations = 17;
+  t.variations = 20;
   t.vertex = {quadVertex()};
   t.pixel = {quadPixel({}, {{"QdBaseSampler"}}, "texture(QdBaseSampler, vTexCoord)"),
              quadPixel({{"cbQdScreenCopyLevel", {"gQdMipMapLevel"}}}, {{"QdBaseMipSampler"}},
@@ -182,9 +228,12 @@ TechniqueSpec screenCopy() {
                        "  n.xy *= gQdNormalMipMapScale;\n"
                        "  return vec4(normalize(n) * 0.5 + 0.5, c.w);\n"
                        "}\n")};
+  t.pixel.push_back(shadowCubeLevel());
   t.pixelOf.assign(t.variations, 0);
   t.pixelOf[6] = 1;
   t.pixelOf[16] = 2;
+  t.pixelOf[17] = 1;
+  t.pixelOf[19] = 3;
   return t;
 }
 
@@ -524,10 +573,14 @@ TechniqueSpec materialStandard() {
   return t;
 }
 
+#include "tools/shaderpack/ShadowShaders.inc"
+
 std::vector<TechniqueSpec> techniques() {
-  return {screenClear(),   screenCopy(),  resolve(),   backBufferCopy(), yuy2Copy(),
-          reductionCopy(), toneMapCopy(), occlusion(), primStandard(),   materialStandard(),
-          materialZPass()};
+  std::vector<TechniqueSpec> out = {screenClear(),   screenCopy(),  resolve(),   backBufferCopy(), yuy2Copy(),
+                                    reductionCopy(), toneMapCopy(), occlusion(), primStandard(),   materialStandard(),
+                                    materialZPass()};
+  for (TechniqueSpec& t : shadowTechniques()) out.push_back(std::move(t));
+  return out;
 }
 
 // ---- Package

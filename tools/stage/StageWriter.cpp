@@ -7,6 +7,8 @@
 
 #include "core/ZeString.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/math/ZeVector.h"
+#include "core/object/ZeProperty.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/param/sParameter.h"
@@ -46,6 +48,12 @@ constexpr u8 kTrackResource = 11;
 constexpr u8 kPropertyClassRef = 2;
 // The camera scheduler's unit track runs on the camera move line.
 constexpr u32 kCameraLine = 8;
+// Vector value tracks, and the property type code they name (a vector of
+// four; three-lane properties take the first three).
+constexpr u8 kTrackVector = 7;
+constexpr u8 kTrackInteger = 6;
+constexpr u8 kTrackFloat = 8;
+constexpr u8 kPropertyVector = u8(ZeProperty::kVector4);
 
 // A stage model: the sample model's layout over the stage's two textures.
 std::vector<u8> stageModel(f32 height, s32 stage) {
@@ -110,7 +118,61 @@ static SbcBuilder::Mesh floorMesh() {
   return mesh;
 }
 
-std::vector<u8> stageScheduler() { return timeline(kStageSchedulerFrames, {0, 300}).build(); }
+namespace {
+
+// A stage-scheduler unit on a move line, its values held from frame 0: each
+// a vector (four lanes; three-lane properties take the first three), a float
+// or an integer track named after its property.
+struct StageValue {
+  const char* mProperty;
+  u8 mTrack;
+  ZeVector4 mValue;  // vectors and floats
+  s32 mInteger = 0;
+};
+StageValue vectorValue(const char* property, const ZeVector4& v) { return {property, kTrackVector, v}; }
+StageValue floatValue(const char* property, f32 v) { return {property, kTrackFloat, ZeVector4(v, 0, 0, 0)}; }
+StageValue integerValue(const char* property, s32 v) { return {property, kTrackInteger, ZeVector4(), v}; }
+
+void addStageUnit(SdlWriter& w, u32 line, const char* name, const char* className, std::vector<StageValue> values) {
+  const u32 unit = u32(w.tracks.size());
+  w.tracks.push_back({kTrackUnit, 0, line, name, ArcWriter::classIdOf(className), {}, {}});
+  for (const StageValue& v : values) {
+    std::vector<u8> bytes;
+    u8 type = kPropertyVector;
+    if (v.mTrack == kTrackVector) {
+      for (f32 c : {v.mValue.x, v.mValue.y, v.mValue.z, v.mValue.w}) SdlWriter::append(bytes, c);
+    } else if (v.mTrack == kTrackFloat) {
+      SdlWriter::append(bytes, v.mValue.x);
+      type = u8(ZeProperty::kF32);
+    } else {
+      SdlWriter::append(bytes, v.mInteger);
+      type = u8(ZeProperty::kU32);
+    }
+    w.tracks.push_back({v.mTrack, type, unit, v.mProperty, 0, {0}, bytes});
+  }
+}
+
+}  // namespace
+
+std::vector<u8> stageScheduler(s32 stage) {
+  SdlWriter w = timeline(kStageSchedulerFrames, {0, 300});
+  // The sun and the sky's fill (the door lamps come with the stage's doorways).
+  addStageUnit(w, kLightLine, kSunName, "uInfiniteLight",
+               {vectorValue("mDir", ZeVector4(kSunDir[0], kSunDir[1], kSunDir[2], 0)),
+                vectorValue("mColor", ZeVector4(kSunColour[0], kSunColour[1], kSunColour[2], kSunColour[3]))});
+  addStageUnit(w, kLightLine, kFillName, "uHemiSphereLight",
+               {vectorValue("mDir", ZeVector4(0, 1, 0, 0)),
+                vectorValue("mColor", ZeVector4(kFillColour[0], kFillColour[1], kFillColour[2], 1)),
+                vectorValue("mRevColor", ZeVector4(kFillRevColour[0], kFillRevColour[1], kFillRevColour[2], 0))});
+  // Stage 100's shadow map of the sun (the chooser makes it a single
+  // light-space map).
+  if (stage == kStageNo)
+    addStageUnit(w, kShadowLine, kShadowName, "uShadow",
+                 {integerValue("mShadowType", s32(kShadowType)), integerValue("mPCF", s32(kShadowPcf)),
+                  integerValue("mMapSize", s32(kShadowMapSize)), floatValue("mShadowViewDistance", kShadowDistance),
+                  vectorValue("mInfiniteLightDir", ZeVector4(-kSunDir[0], -kSunDir[1], -kSunDir[2], 0))});
+  return w.build();
+}
 
 std::vector<u8> gameScheduler() { return timeline(kStageSchedulerFrames, {0}).build(); }
 
@@ -149,7 +211,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kMotionList, "rMotionList", motionWriter::sampleList());
   add(kCameraList, "rCameraList", cameraListFile());
   add(kCameraScheduler, "rScheduler", cameraScheduler(stage));
-  add(kStageScheduler, "rScheduler", stageScheduler());
+  add(kStageScheduler, "rScheduler", stageScheduler(stage));
   add(kGameScheduler, "rScheduler", gameScheduler());
   add(kScenarioList, "rScenario", scenarioList());
   for (const std::unique_ptr<rLayout>& list : placementLists())

@@ -66,6 +66,25 @@ constexpr u32 kItemId = 1;
 
 // Frames of the stage schedulers and of the event timeline.
 constexpr u32 kStageSchedulerFrames = 600;
+// The stage scheduler's lights, units on the light move line: the sun (an
+// infinite light, mDir pointing towards it) and the sky's fill (a
+// hemisphere light, its colour from above, the reverse colour from below).
+constexpr u32 kLightLine = 3;
+constexpr const char* kSunName = "sun";
+constexpr f32 kSunDir[3] = {0.36f, 0.8f, 0.48f};
+constexpr f32 kSunColour[4] = {1.0f, 0.95f, 0.85f, 1.0f};
+constexpr const char* kFillName = "fill";
+constexpr f32 kFillColour[3] = {0.35f, 0.4f, 0.5f};
+constexpr f32 kFillRevColour[3] = {0.15f, 0.13f, 0.1f};
+// Stage 100's shadow-map unit of the sun, on the shadow line: the chooser's
+// type 4 with PCF 2 (a single light-space map), its map size and distance;
+// its light direction is the sun's reversed.
+constexpr u32 kShadowLine = 4;
+constexpr const char* kShadowName = "sunShadow";
+constexpr u32 kShadowType = 4;
+constexpr u32 kShadowPcf = 2;
+constexpr u32 kShadowMapSize = 1024;
+constexpr f32 kShadowDistance = 3000.0f;
 constexpr u32 kEventFrames = 300;
 // The scenario list's one trigger.
 constexpr s32 kTriggerType = 1;
@@ -90,7 +109,7 @@ std::vector<u8> buildArchive(const std::vector<Entry>& entries);
 // Single files of the stage.
 std::vector<u8> scenarioList();
 std::vector<u8> cameraScheduler(s32 stage = kStageNo);
-std::vector<u8> stageScheduler();
+std::vector<u8> stageScheduler(s32 stage = kStageNo);
 std::vector<u8> gameScheduler();
 std::vector<u8> eventScene();
 

@@ -2,6 +2,7 @@
 // select compiles and links, and each uniform block member sits at the offset
 // the package's parameter references give it (the render core writes values
 // there).
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <set>
@@ -46,6 +47,10 @@ TEST_F(GlSystemShaderTest, EveryProgramLinksWithThePackagesBlockOffsets) {
         if (hash != t.hash || record != (stage == 0 ? v : p)) continue;
         std::vector<std::pair<std::string, u32>> got;
         ASSERT_TRUE(mpGl->blockOffsets(vs, ps, block.c_str(), &got)) << block;
+        // The driver names an array member by its first element.
+        for (auto& member : got)
+          if (member.first.ends_with("[0]")) member.first.resize(member.first.size() - 3);
+        std::sort(got.begin(), got.end());
         EXPECT_EQ(got, members) << block;
         ++blocks;
       }

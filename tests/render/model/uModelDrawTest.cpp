@@ -745,13 +745,14 @@ TEST_F(ModelDraw, RigidRunsTakeLightsForTheirBox) {
   unit().mRenderInfo.mVFCullLevel = 2;
   setCamera(1.0f, 1000.0f);
   drawParts();
-  sLight::Calls calls = mpLight->getLightsForBoxCalls();
+  tLightCallRecorder::Call calls = mpLight->boxCalls();
   EXPECT_EQ(calls.mCount, 1u) << "one run, one light selection";
-  EXPECT_EQ(calls.mPoint, ZeVector4(9, 19, -41, 0));
-  EXPECT_EQ(calls.mPointMax, ZeVector4(14, 21, -39, 0));
-  EXPECT_EQ(calls.mLightMask, 0x42u);
-  EXPECT_EQ(calls.mFixed, 0x18u);
-  EXPECT_EQ(calls.mpObject, &unit());
+  EXPECT_EQ(calls.mBox.min, ZeVector3(9, 19, -41));
+  EXPECT_EQ(calls.mBox.max, ZeVector3(14, 21, -39));
+  EXPECT_EQ(calls.mPosition, ZeVector3(11.5f, 20, -40)) << "evaluated at the box centre";
+  EXPECT_EQ(calls.mGroupMask, 0x42u);
+  EXPECT_EQ(calls.mFlags, 0x18u);
+  EXPECT_EQ(calls.mpUnit, &unit());
   // Rotated a quarter turn about y and scaled by 2: the spheres, scaled.
   ZeMatrix w = ZeMatrix::identity();
   w[0] = {0, 0, -2, 0};
@@ -761,22 +762,22 @@ TEST_F(ModelDraw, RigidRunsTakeLightsForTheirBox) {
   unit().mWorldMat = w;
   unit().mRenderInfo.mVFCullLevel = 0x302;
   drawParts();
-  calls = mpLight->getLightsForBoxCalls();
+  calls = mpLight->boxCalls();
   EXPECT_EQ(calls.mCount, 2u);
   // Centres (0,0,-10) -> (-19, 2, 3) and (3,0,-10) -> (-19, 2, -3), radius 2.
-  EXPECT_EQ(calls.mPoint, ZeVector4(-21, 0, -5, 0));
-  EXPECT_EQ(calls.mPointMax, ZeVector4(-17, 4, 5, 0));
+  EXPECT_EQ(calls.mBox.min, ZeVector3(-21, 0, -5));
+  EXPECT_EQ(calls.mBox.max, ZeVector3(-17, 4, 5));
   // Two runs: each its own box, emptied between.
   model().mPrimitive[1].mFlags = 0;
   drawParts();
-  calls = mpLight->getLightsForBoxCalls();
+  calls = mpLight->boxCalls();
   EXPECT_EQ(calls.mCount, 4u);
-  EXPECT_EQ(calls.mPoint, ZeVector4(-21, 0, -5, 0));
-  EXPECT_EQ(calls.mPointMax, ZeVector4(-17, 4, -1, 0));
+  EXPECT_EQ(calls.mBox.min, ZeVector3(-21, 0, -5));
+  EXPECT_EQ(calls.mBox.max, ZeVector3(-17, 4, -1));
   // Skinned models take no box lights.
   mHand.attach();
   drawParts();
-  EXPECT_EQ(mpLight->getLightsForBoxCalls().mCount, 4u);
+  EXPECT_EQ(mpLight->boxCalls().mCount, 4u);
 }
 
 // ---- The test character and the prop in the scene pass, translated

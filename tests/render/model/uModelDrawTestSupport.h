@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include "render/light/sLight.h"
 #include "render/material/cMaterial.h"
 #include "render/model/uModel.h"
 #include "render/resource/rModel.h"
@@ -21,6 +20,7 @@
 #include "render/trans/cTransCommand.h"
 #include "render/trans/cTransElement.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/render/light/LightCallRecorder.h"
 #include "tests/render/model/uModelJointTestSupport.h"
 
 // One recorded indexed draw as read back from the context.
@@ -83,7 +83,7 @@ protected:
     RenderFixture::SetUp();
     makeRender();
     mpShader = new sShader;
-    mpLight = new sLight;
+    mpLight = new tLightCallRecorder;
     mArena.assign(kArenaBytes + 16, 0);
     u8* arena = mArena.data() + (16 - reinterpret_cast<std::uintptr_t>(mArena.data()) % 16) % 16;
     mCtx.beginFrame(arena, kArenaBytes, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
@@ -211,7 +211,7 @@ protected:
   }
 
   sShader* mpShader = nullptr;
-  sLight* mpLight = nullptr;
+  tLightCallRecorder* mpLight = nullptr;
   std::vector<u8> mArena;
   cTrans mCtx;
   HandModel mHand;

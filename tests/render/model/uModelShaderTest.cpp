@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "render/light/sLight.h"
 #include "render/shader/sShader.h"
 #include "render/trans/cTransElement.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/render/light/LightCallRecorder.h"
 #include "tests/render/model/uModelJointTestSupport.h"
 
 namespace {
@@ -39,7 +39,7 @@ protected:
     RenderFixture::SetUp();
     makeRender();
     mpShader = new sShader;
-    mpLight = new sLight;
+    mpLight = new tLightCallRecorder;
     mArena.assign((1u << 18) + 16, 0);
     u8* arena = mArena.data() + (16 - reinterpret_cast<std::uintptr_t>(mArena.data()) % 16) % 16;
     mCtx.beginFrame(arena, 1u << 18, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
@@ -94,7 +94,7 @@ protected:
   }
 
   sShader* mpShader = nullptr;
-  sLight* mpLight = nullptr;
+  tLightCallRecorder* mpLight = nullptr;
   std::vector<u8> mArena;
   cTrans mCtx;
   HandModel mHand;
@@ -129,19 +129,21 @@ TEST_F(ModelShader, JointlessModelSetsWorldLightParametersAndLightsInScenePasses
   };
   const Case cases[] = {{1, true}, {2, true}, {16, true}, {4, false}, {8, false}, {32, false}, {128, false}};
   for (const Case& c : cases) {
-    const u32 before = mpLight->getLightsForSphereCalls().mCount;
+    const u32 before = mpLight->sphereCalls().mCount;
     setPass(c.pass);
     unit().mBoundSphere = {1, 2, 3, 4};
     unit().mLightGroup = 0x15;
     unit().updateShaderParams(&mCtx, nullptr);
-    const sLight::Calls calls = mpLight->getLightsForSphereCalls();
+    const tLightCallRecorder::Call calls = mpLight->sphereCalls();
     EXPECT_EQ(calls.mCount - before, c.lights ? 1u : 0u) << c.pass;
     if (c.lights) {
-      EXPECT_EQ(calls.mPoint, ZeVector4(1, 2, 3, 4));
-      EXPECT_EQ(calls.mLightMask, 0x15u);
-      EXPECT_EQ(calls.mFixed, 26u);
-      EXPECT_EQ(calls.mpObject, &unit());
-      EXPECT_EQ(calls.mpTrans, &mCtx);
+      EXPECT_EQ(calls.mSphere.c, ZeVector3(1, 2, 3));
+      EXPECT_EQ(calls.mSphere.radius(), 4.0f);
+      EXPECT_EQ(calls.mPosition, ZeVector3(1, 2, 3)) << "evaluated at the centre";
+      EXPECT_EQ(calls.mGroupMask, 0x15u);
+      EXPECT_EQ(calls.mFlags, 26u);
+      EXPECT_EQ(calls.mpUnit, &unit());
+      EXPECT_EQ(calls.mpContext, &mCtx);
     }
   }
 }

@@ -7,10 +7,10 @@
 #include <random>
 
 #include "core/memory/ZeAllocator.h"
-#include "render/light/sLight.h"
 #include "render/resource/rTexture.h"
-#include "render/trans/cTransTexture.h"
 #include "render/shader/sShader.h"
+#include "render/trans/cTransTexture.h"
+#include "tests/render/light/LightCallRecorder.h"
 #include "tests/render/prim/PrimTestSupport.h"
 
 namespace {
@@ -172,7 +172,7 @@ TEST_F(PrimFlush, UniformQuadsBatch166ToADraw) {
 }
 
 TEST_F(PrimFlush, DepthBucketAndStateSetSplitsAreCounted) {
-  sLight light;
+  tLightCallRecorder light;
   beginFrame();
   sPrim::Context* c = mpPrim->begin(trans(), 13, nullptr);
   primAdd(c, sPrim::kTypeScreenQuad, 1, 4, 64);
@@ -192,12 +192,12 @@ TEST_F(PrimFlush, DepthBucketAndStateSetSplitsAreCounted) {
   EXPECT_EQ(mpPrim->mDepthSplitNum, 0u);
   EXPECT_EQ(mpPrim->mStateChangeNum, 2u);  // one change, counted twice
   EXPECT_EQ(draws().size(), 2u);
-  const sLight::Calls calls = light.getLightingCalls();
+  const tLightCallRecorder::Call calls = light.pointCalls();
   EXPECT_EQ(calls.mCount, 1u);
-  EXPECT_EQ(calls.mFixed, 2u);
-  EXPECT_EQ(calls.mLightMask, 0x5u);
-  EXPECT_EQ(calls.mPoint, ZeVector4(1, 2, 3, 1));
-  EXPECT_EQ(light.getLightingAtCalls().mCount, 0u);
+  EXPECT_EQ(calls.mFlags, 2u);
+  EXPECT_EQ(calls.mGroupMask, 0x5u);
+  EXPECT_EQ(calls.mPosition, ZeVector3(1, 2, 3));
+  EXPECT_EQ(light.sphereCalls().mCount + light.boxCalls().mCount, 0u);
 }
 
 // Seven batches over three jobs of 2, 2 and 3 items: each draw's order ends

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "render/light/sLight.h"
 #include "render/resource/rModel.h"
 #include "render/shader/sShader.h"
+#include "tests/render/light/LightCallRecorder.h"
 #include "tests/render/prim/PrimTestSupport.h"
 
 namespace {
@@ -77,14 +77,14 @@ protected:
 };
 
 TEST_F(PrimModel, BindingSetsUpLightingAt26) {
-  sLight light;
+  tLightCallRecorder light;
   sPrim::Context* c = bound(2);
-  const sLight::Calls calls = light.getLightingAtCalls();
+  const tLightCallRecorder::Call calls = light.pointCalls();
   EXPECT_EQ(calls.mCount, 1u);
-  EXPECT_EQ(calls.mFixed, 26u);
-  EXPECT_EQ(calls.mLightMask, 0x3u);
-  EXPECT_EQ(calls.mPoint, ZeVector4(1, 2, 3, 1));
-  EXPECT_EQ(light.getLightingCalls().mCount, 0u);
+  EXPECT_EQ(calls.mFlags, 26u);
+  EXPECT_EQ(calls.mGroupMask, 0x3u);
+  EXPECT_EQ(calls.mPosition, ZeVector3(1, 2, 3));
+  EXPECT_EQ(light.sphereCalls().mCount + light.boxCalls().mCount, 0u);
   EXPECT_EQ(c->mpModel, &mModel);
   EXPECT_EQ(c->mModelMaterial, -1);
   EXPECT_EQ(c->mModelKeyOffset, 512);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include "render/trans/cTransTexture.h"
 #include "tests/render/RenderTestSupport.h"
@@ -190,6 +191,21 @@ TEST_F(TextureLoad, RefusesBrokenFilesAndKeepsNothing) {
   ImageErrorCapture errors;
   rTexture tex;
   EXPECT_FALSE(loadBytes(tex, std::vector<u8>(good.begin(), good.begin() + 30)));
+}
+
+// The demo tree's shadow-receiver noise: one 64 x 64 level whose bytes
+// spread over (nearly) every value, so that neighbouring pixels turn their
+// taps differently.
+TEST_F(TextureLoad, PcfNoiseIsA64By64TextureOfSpreadBytes) {
+  const std::vector<u8> bytes = texWriter::pcfNoise();
+  rTexture tex;
+  ASSERT_TRUE(loadBytes(tex, bytes));
+  ASSERT_NE(tex.mpTexture, nullptr);
+  EXPECT_EQ(tex.mpTexture->getWidth(), 64u);
+  EXPECT_EQ(tex.mpTexture->getHeight(), 64u);
+  ASSERT_GE(bytes.size(), 64u * 64u * 4u);
+  std::set<u8> values(bytes.end() - 64 * 64 * 4, bytes.end());
+  EXPECT_GT(values.size(), 250u);
 }
 
 TEST_F(TextureLoad, KindsAndRelease) {

@@ -1,6 +1,6 @@
 // A throw-away resource root for tests that make model units: every model
-// unit asks for the null-white texture when it is made, and a placeholder
-// file lets that fail softly. Each root is a folder of its own, as tests run
+// unit asks for the null-white texture when it is made (and a shadow-map
+// unit for the PCF noise), and a placeholder file lets that fail softly. Each root is a folder of its own, as tests run
 // in parallel processes. Setting a resource root makes it the working folder,
 // so the root puts the working folder back before it removes itself.
 #pragma once
@@ -25,6 +25,7 @@ public:
     const std::filesystem::path texture = mPath / "nativePC" / "system" / "texture" / "NullWhite.tex";
     std::filesystem::create_directories(texture.parent_path());
     std::ofstream(texture, std::ios::binary) << "placeholder";
+    std::ofstream(texture.parent_path() / "QdPCFNoise.tex", std::ios::binary) << "placeholder";
   }
   ~ModelRoot() {
     std::error_code error;

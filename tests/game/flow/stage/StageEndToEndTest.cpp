@@ -38,6 +38,10 @@
 #include "game/object/uObjModel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "geometry/collision/rCollision.h"
+#include "render/light/sLight.h"
+#include "render/light/uHemiSphereLight.h"
+#include "render/light/uInfiniteLight.h"
+#include "render/shadow/uShadow.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sPad.h"
 #include "platform/os/Clock.h"
@@ -237,6 +241,35 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   ASSERT_NE(areas().getGameArea(), nullptr);
   EXPECT_TRUE(areas().getGameArea()->isPlaying());
   EXPECT_EQ(areas().getStageArea(), stage);
+  // The stage scheduler's sun and fill are in the game's light registry,
+  // with the values their tracks hold.
+  sLight* lights = sLight::get();
+  ASSERT_NE(lights, nullptr);
+  const uInfiniteLight* sun = nullptr;
+  const uHemiSphereLight* fill = nullptr;
+  for (u32 i = 0; i < lights->getLightNum(); ++i) {
+    if (!sun) sun = lights->getLight(i)->castTo<uInfiniteLight>();
+    if (!fill) fill = lights->getLight(i)->castTo<uHemiSphereLight>();
+  }
+  ASSERT_NE(sun, nullptr);
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(sun->getMoveLine(), stagetool::kLightLine);
+  EXPECT_FLOAT_EQ(sun->mDir.y, stagetool::kSunDir[1]);
+  EXPECT_FLOAT_EQ(sun->mColor.y, stagetool::kSunColour[1]);
+  EXPECT_FLOAT_EQ(fill->mColor.z, stagetool::kFillColour[2]);
+  EXPECT_FLOAT_EQ(fill->mRevColor.x, stagetool::kFillRevColour[0]);
+  // Its shadow-map unit of the sun, on the shadow line: the chooser's single
+  // light-space map.
+  const uShadow* shadow = nullptr;
+  for (cUnit* u = sUnit::get()->getLine(stagetool::kShadowLine)->getTop(); u && !shadow; u = u->mpNext)
+    shadow = u->castTo<uShadow>();
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_EQ(shadow->getShadowType(), stagetool::kShadowType);
+  EXPECT_EQ(shadow->getPCF(), stagetool::kShadowPcf);
+  EXPECT_EQ(shadow->getMapSize(), stagetool::kShadowMapSize);
+  EXPECT_EQ(shadow->mTechnique, uShadow::kTechSingleLSM);
+  EXPECT_FLOAT_EQ(shadow->mShadowViewDistance, stagetool::kShadowDistance);
+  EXPECT_FLOAT_EQ(shadow->mInfiniteLightDir.y, -stagetool::kSunDir[1]);
 
   // The stage's event, started as a stage script starts it: event mode on,
   // then the event found by stage and number.
