@@ -336,7 +336,9 @@ void NetworkConnectionStable::receive() {
             return;
           }
           mSend0.ack(h.mSqnLow);
-          if (r == 3) mbAckDue = true;
+          // A resent packet we already hold is answered too: otherwise a lost
+          // acknowledgement would leave the sender resending for ever.
+          if (r == 3 || (r == 0 && h.mBodyLength > 0)) mbAckDue = true;
         }
       }
       at += size;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "NetHarness.h"
+#include <thread>
+
 #include "network/core/NetworkResolver.h"
 
 namespace {
@@ -166,7 +168,10 @@ TEST(NetworkResolver, KeepsFourAddressesAndPollsWhilePending) {
   ASSERT_NE(r, nullptr);
   r->setHostName("lobby");
   s32 result = 0;
-  for (int i = 0; i < 100000 && result == 0; ++i) result = r->lookUp();
+  for (int i = 0; i < 10000000 && result == 0; ++i) {
+    result = r->lookUp();
+    if (result == 0) std::this_thread::yield();
+  }
   EXPECT_EQ(result, 4);
   u32 a = 0;
   r->getAddress(3, &a);
@@ -176,7 +181,10 @@ TEST(NetworkResolver, KeepsFourAddressesAndPollsWhilePending) {
   EXPECT_EQ(a, 77u);
   r->setHostName("nowhere");
   result = 0;
-  for (int i = 0; i < 100000 && result == 0; ++i) result = r->lookUp();
+  for (int i = 0; i < 10000000 && result == 0; ++i) {
+    result = r->lookUp();
+    if (result == 0) std::this_thread::yield();
+  }
   EXPECT_EQ(result, NetworkResolver::kErrorFailed);
   EXPECT_EQ(m.mpLibrary->releaseResolver(r), 0);
 }

@@ -69,7 +69,7 @@ constexpr u32 kFingerprintBytes = 20;
 
 // The largest datagram a layer carries for a caller (the game portion plus
 // voice of the secure protocol, or a plain datagram).
-constexpr u32 kMaxDatagram = 1264;
+constexpr u32 kMaxDatagram = 1272;
 
 // Settings of the [NETWORK] section. Impairment of received datagrams is a
 // test aid and off by default.
