@@ -109,3 +109,117 @@ struct LogCapture {
 };
 
 }  // namespace nettest
+
+#include <cstring>
+
+#include "network/transport/NetworkSessionStable.h"
+
+namespace nettest {
+
+constexpr u8 kSessionKeyId[8] = {0x5E, 0x55, 1, 0, 0, 0, 0, 1};
+constexpr u8 kSessionKey[16] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,
+                                0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xF0, 0x01};
+
+// A session member on a simulated machine: its transport, its session and
+// what the session told it.
+struct Member {
+  Machine* mpMachine = nullptr;
+  std::unique_ptr<NetworkMultipleUdpLive> mpTransport = std::make_unique<NetworkMultipleUdpLive>();
+  std::unique_ptr<NetworkSessionStable> mpSession = std::make_unique<NetworkSessionStable>();
+  NetworkUniqueId mId;
+  net::TitleAddress mAddress;
+  u8 mSlotOf[16];  // this member's slot for member k
+  std::vector<std::pair<u8, std::vector<u8>>> mData;
+  std::vector<u8> mEstablished;
+  std::vector<std::pair<u8, u32>> mClosed;
+  static void onEvent(u32 event, s32 slot, u32 code, u32 count, const void* record, void* user) {
+    auto& m = *static_cast<Member*>(user);
+    if (event == NetworkSessionStable::kEventEstablished) m.mEstablished.push_back(u8(slot));
+    if (event == NetworkSessionStable::kEventClosed) m.mClosed.push_back({u8(slot), code});
+    if (event == NetworkSessionStable::kEventData) {
+      const u8* p = static_cast<const u8*>(record);
+      m.mData.push_back({u8(slot), std::vector<u8>(p, p + count)});
+    }
+  }
+  bool closedWith(u32 code) const {
+    for (const auto& c : mClosed)
+      if (c.second == code) return true;
+    return false;
+  }
+};
+
+class SessionNet {
+public:
+  explicit SessionNet(u32 members, u32 seed = 1) : mNet(seed) {
+    for (u32 i = 0; i < members; ++i) {
+      auto m = std::make_unique<Member>();
+      m->mpMachine = &mNet.add(i + 1);
+      mNet.enter(*m->mpMachine);
+      net::Layer& l = *m->mpMachine->mpLibrary->getLayer();
+      l.registerKey(kSessionKeyId, kSessionKey);
+      l.getTitleAddress(&m->mAddress);
+      u8 value[8];
+      const u64 uid = online::userIdOf(m->mpMachine->mOnline.mNetSecret[0] + 32);
+      std::memcpy(value, &uid, 8);
+      m->mId.importFrom(1, value, 8);
+      std::memset(m->mSlotOf, 0xFF, sizeof m->mSlotOf);
+      mMembers.push_back(std::move(m));
+    }
+    for (u32 i = 0; i < members; ++i) {
+      Member& m = *mMembers[i];
+      mNet.enter(*m.mpMachine);
+      m.mpSession->init(false, &Member::onEvent, &m, m.mId, nullptr);
+      m.mSlotOf[i] = m.mpSession->getSelfIndex();
+    }
+    for (u32 i = 0; i < members; ++i)
+      for (u32 k = 0; k < members; ++k)
+        if (k != i) join(i, k);
+  }
+  void join(u32 i, u32 k) {
+    Member& m = *mMembers[i];
+    mNet.enter(*m.mpMachine);
+    const u8 slot = m.mpSession->set(NetworkPeer::kLive, mMembers[k]->mId);
+    m.mSlotOf[k] = slot;
+    NetworkPeerLive::Address a{m.mpTransport.get(), nullptr, 1000, NetworkPeerLive::TYPE_VDP, mMembers[k]->mAddress, {}};
+    std::memcpy(a.mKeyId, kSessionKeyId, 8);
+    m.mpSession->connect(slot, &a, false);
+  }
+  ~SessionNet() {
+    for (auto& m : mMembers) {
+      mNet.enter(*m->mpMachine);
+      m->mpSession.reset();
+      m->mpTransport.reset();
+    }
+  }
+  void frame(u32 ms = 16) {
+    mClock.advanceMs(ms);
+    for (auto& m : mMembers) {
+      if (!m->mpSession) continue;
+      mNet.move(*m->mpMachine);
+      m->mpTransport->move();
+      m->mpSession->move();
+      m->mpSession->receive();
+    }
+  }
+  void run(u32 frames, u32 ms = 16) {
+    for (u32 i = 0; i < frames; ++i) frame(ms);
+  }
+  bool allEstablished() {
+    for (auto& m : mMembers)
+      for (u32 k = 0; k < mMembers.size(); ++k)
+        if (!m->mpSession->isEstablished(m->mSlotOf[k])) return false;
+    return true;
+  }
+  Member& operator[](u32 i) { return *mMembers[i]; }
+  u32 size() const { return u32(mMembers.size()); }
+  NetContext& net() { return mNet; }
+  FakeClock& clock() { return mClock; }
+  void enter(u32 i) { mNet.enter(*mMembers[i]->mpMachine); }
+
+private:
+  FakeClock mClock;
+  NetContext mNet;
+  std::vector<std::unique_ptr<Member>> mMembers;
+};
+
+}  // namespace nettest
