@@ -81,7 +81,8 @@ void NetworkConnectionStable::reset() {
   mbPausePending = mbNoRecvCheck = mbProbeDue = mbProbeReceived = false;
   mLargestProbe = 512;
   mMtu = 1024;
-  mbMtuSettled = false;
+  // A connection told not to discover keeps 1024 across its resets.
+  mbMtuSettled = !mbDiscoverMtu;
   mProbesLeft = 8;
   mState = kIdle;
 }
@@ -97,6 +98,7 @@ void NetworkConnectionStable::setNoRecvTimeout(f32 s) { mNoRecvTimeoutValue = sN
 
 void NetworkConnectionStable::connect(const void* address, bool discoverMtu) {
   if (mpLink) mpLink->setAddress(address);
+  mbDiscoverMtu = discoverMtu;
   if (!discoverMtu) {
     mMtu = 1024;
     mbMtuSettled = true;

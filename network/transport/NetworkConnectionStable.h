@@ -131,6 +131,7 @@ private:
   bool mbPausePending = false, mbNoRecvCheck = false, mbProbeDue = false, mbProbeReceived = false;
   u32 mLargestProbe = 512, mMtu = 1024;
   bool mbMtuSettled = false;
+  bool mbDiscoverMtu = true;
   s32 mProbesLeft = 8;
   DataReader mpDataReader = nullptr;
   void* mpDataUser = nullptr;

@@ -146,7 +146,13 @@ void NetworkPeerLive::setAddress(const void* record) {
 s32 NetworkPeerLive::failConnect(u32 value, u32 extra, s32 result, bool forget) {
   mError.set(kConnectFailed, value, extra);
   mStep = 0;
-  if (forget && mAddress.mpInAddr) *mAddress.mpInAddr = 0xFFFFFFFFu;
+  if (forget && mAddress.mpInAddr) {
+    // The transport's entry names the address that is forgotten: it goes
+    // too, or the next conversion's datagrams would come from a stranger.
+    if (mPeerId >= 0 && mAddress.mpTransport) mAddress.mpTransport->remove(*mAddress.mpInAddr, mAddress.mPort);
+    mPeerId = -1;
+    *mAddress.mpInAddr = 0xFFFFFFFFu;
+  }
   return result;
 }
 

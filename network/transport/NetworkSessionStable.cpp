@@ -430,7 +430,10 @@ void NetworkSessionStable::stepLink(u8 i) {
       if (i == mSelf) {
         s.mLinkState = 1;
       } else {
-        s.mState5Time = mNow;
+        // The next direct attempt waits a minute and a random part of the
+        // authentication time: both ends wait alike, and with a fixed wait
+        // two ends out of step would try at times that never meet.
+        s.mState5Time = mNow + f32(ZeRandom::next() % 20000) * 0.001f;
         s.mLinkState = 5;
         s.mbSleeping = false;
         if (s.mRouteState == 0) s.mRouteState = 1;

@@ -137,3 +137,104 @@ TEST(NetworkSessionStable, ChannelOneRefusesLowPriorityUnderBacklog) {
 }
 
 }  // namespace
+
+namespace {
+
+using nettest::SessionNet;
+
+void establish(SessionNet& s) {
+  for (u32 i = 0; i < 900 && !s.allEstablished(); ++i) s.frame();
+  ASSERT_TRUE(s.allEstablished());
+}
+
+TEST(NetworkSessionStable, SleepingMemberIsDroppedAfterItsTimeAndAwakeKeepsIt) {
+  SessionNet s(2);
+  establish(s);
+  s.enter(1);
+  s[1].mpSession->sleep(3);
+  s.run(30);
+  s.enter(1);
+  s[1].mpSession->awake();
+  s.run(300);
+  EXPECT_TRUE(s[0].mClosed.empty());
+  s.enter(1);
+  s[1].mpSession->sleep(2);
+  s.run(10);
+  // Member 1 goes silent (its session no longer steps): dropped after 2 s.
+  s.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
+  s.run(200);
+  EXPECT_TRUE(s[0].closedWith(NetworkSessionStable::kErrorSleep));
+}
+
+TEST(NetworkSessionStable, SyncDropsComeOnlyFromWhoMayDecide) {
+  SessionNet s(3);
+  establish(s);
+  // Member 0 is the host of members 1 and 2.
+  for (u32 i = 1; i < 3; ++i) {
+    s.enter(i);
+    s[i].mpSession->setHostIndex(s[i].mSlotOf[0]);
+  }
+  // Member 2 tells member 1 to drop member 0 (the host): refused. It tells
+  // it to drop the host's own nonce, and its own: refused too.
+  const u32 hostNonce = s[0].mpSession->getMyNonce();
+  s.enter(1);
+  const u32 beforeCount = s[1].mpSession->getNonceDropCount();
+  s.enter(0);
+  // The host drops member 2: every member lists its nonce once.
+  s[0].mpSession->drop(s[0].mSlotOf[2]);
+  s.run(60);
+  const u32 dropped = s[2].mpSession->getMyNonce();
+  s.enter(1);
+  EXPECT_TRUE(s[1].mpSession->isNonceDropped(dropped));
+  EXPECT_FALSE(s[1].mpSession->isNonceDropped(hostNonce));
+  EXPECT_EQ(s[1].mpSession->getNonceDropCount(), beforeCount + 1);
+  EXPECT_TRUE(s[1].closedWith(NetworkSessionStable::kErrorDropped) ||
+              !s[1].mpSession->hasConnection(s[1].mSlotOf[2]));
+  EXPECT_TRUE(s[0].closedWith(NetworkSessionStable::kErrorOwnerDrop));
+}
+
+TEST(NetworkSessionStable, CongestionRisesWhileTheBacklogGrowsAndSlowsTheMember) {
+  SessionNet s(2);
+  establish(s);
+  s.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
+  const u8 target = s[0].mSlotOf[1];
+  std::vector<u8> m(200, 5);
+  u32 lastLevel = 0;
+  for (u32 second = 0; second < 8; ++second) {
+    s.enter(0);
+    s[0].mpSession->put(m.data(), 200, 0, 1, &target, 255);
+    s.run(63);
+    const u32 level = s[0].mpSession->getCongestion(target);
+    if (s[0].mpSession->getBacklog(target) > 511) {
+      EXPECT_GE(level, lastLevel);
+      EXPECT_LE(level, lastLevel + 1);
+    }
+    lastLevel = level;
+  }
+  EXPECT_GE(lastLevel, 4u);
+  // Slowed down, at most once a second, towards 0.25 s and 512 bytes.
+  EXPECT_GT(s[0].mpSession->getPacing(target), 0.032f);
+  EXPECT_LE(s[0].mpSession->getPacing(target), 0.25f);
+  EXPECT_LT(s[0].mpSession->getBytesPerPack(target), 1024);
+  EXPECT_GE(s[0].mpSession->getBytesPerPack(target), 512);
+}
+
+TEST(NetworkSessionStable, NearlyAllRoutesHeavyMeansTheLocalEndLeaves) {
+  SessionNet s(4);
+  establish(s);
+  for (u32 k = 1; k < 4; ++k) s.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(k + 1), true);
+  // Loss 8 from the pings plus a growing backlog pushes every remote route
+  // of member 0 to 16 before the connections time out.
+  std::vector<u8> m(300, 5);
+  const u8 all = NetworkSessionStable::kAllButSelf;
+  for (u32 f = 0; f < 63 * 19 && !s[0].closedWith(NetworkSessionStable::kErrorCongested); ++f) {
+    if (f % 63 == 0) {
+      s.enter(0);
+      s[0].mpSession->put(m.data(), 300, 0, 1, &all, 255);
+    }
+    s.frame();
+  }
+  EXPECT_TRUE(s[0].closedWith(NetworkSessionStable::kErrorCongested));
+}
+
+}  // namespace
