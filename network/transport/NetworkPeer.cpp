@@ -238,25 +238,9 @@ s32 NetworkPeerLive::send(const u8* first, u32 firstSize, const u8* second, u32 
     return 0;
   }
   if (firstSize == 0 && secondSize == 0) return 0;
-  const u32 remainder = (firstSize - 2) % 8;
-  const u32 padding = remainder ? 8 - remainder : 0;
-  s32 room = s32(kFirstMax) - s32(firstSize) - s32(padding);
-  const u32 voice = room > 0 ? std::min<u32>(secondSize, u32(room)) : 0;
-  // The length word, then the game portion (six header bytes, the first
-  // part, its padding), then the voice data.
-  u8 datagram[2 + 6 + kFirstMax + 8 + kFirstMax];
-  const u32 game = 6 + firstSize + padding;
-  datagram[0] = u8(game);
-  datagram[1] = u8(game >> 8);
-  datagram[2] = u8(padding);
-  datagram[3] = type;
-  datagram[4] = u8(voice >> 8);
-  datagram[5] = u8(voice);
-  datagram[6] = datagram[7] = 0;
-  std::memcpy(datagram + 8, first, firstSize);
-  std::memset(datagram + 8 + firstSize, 0, padding);
-  if (voice) std::memcpy(datagram + 2 + game, second, voice);
-  const s32 r = mAddress.mpTransport->send(mPeerId, datagram, 2 + game + voice);
+  u8 datagram[NetworkMultipleUdpLive::kDatagramMax];
+  const u32 bytes = layOut(first, firstSize, second, secondSize, type, datagram);
+  const s32 r = mAddress.mpTransport->send(mPeerId, datagram, bytes);
   if (r == -2) {
     mError.set(kSendFailed, u32(mPeerId), 10065);
     return -1;
@@ -289,29 +273,61 @@ s32 NetworkPeerLive::receive(u8* first, u32* firstSize, u8* second, u32* secondS
     if (secondSize) *secondSize = 0;
     return n;
   }
-  // A secure datagram from the peer: every length is checked against the
-  // datagram before it is used.
-  if (n < 8) return 0;
-  const u32 game = u32(datagram[0] | datagram[1] << 8);
-  const u32 padding = datagram[2];
-  const u32 voice = u32(datagram[4] << 8 | datagram[5]);
-  if (game < 6 || game > u32(n) - 2 || padding > 7 || padding > game - 6 || voice > u32(n) - 2 - game) return 0;
-  const u32 size = game - 6 - padding;
-  if (size > *firstSize) {
+  Parsed parsed;
+  if (!parse(datagram, u32(n), &parsed)) return 0;
+  if (parsed.mFirstSize > *firstSize) {
     mError.set(kBufferFull, u32(mPeerId), 0);
     return -1;
   }
-  std::memcpy(first, datagram + 8, size);
-  *firstSize = size;
-  if (type) *type = datagram[3];
+  std::memcpy(first, parsed.mpFirst, parsed.mFirstSize);
+  *firstSize = parsed.mFirstSize;
+  if (type) *type = parsed.mType;
   if (secondSize) {
-    const u32 kept = std::min(voice, *secondSize);
-    if (kept) std::memcpy(second, datagram + 2 + game, kept);
-    if (kept < voice)
-      NETLOG(kNetLogWarning, "%s: Drop unbuffered VoiceData %d bytes\n", "NetworkPeerLive::receive", s32(voice - kept));
+    const u32 kept = std::min(parsed.mSecondSize, *secondSize);
+    if (kept) std::memcpy(second, parsed.mpSecond, kept);
+    if (kept < parsed.mSecondSize)
+      NETLOG(kNetLogWarning, "%s: Drop unbuffered VoiceData %d bytes\n", "NetworkPeerLive::receive",
+             s32(parsed.mSecondSize - kept));
     *secondSize = kept;
   }
   return n;
+}
+
+// The length word, then the game portion (six header bytes, the first part,
+// its padding to a multiple of 8 for the cipher), then the voice data.
+u32 NetworkPeerLive::layOut(const u8* first, u32 firstSize, const u8* second, u32 secondSize, u8 type, u8* out) {
+  const u32 remainder = (firstSize - 2) % 8;
+  const u32 padding = remainder ? 8 - remainder : 0;
+  const s32 room = s32(kFirstMax) - s32(firstSize) - s32(padding);
+  const u32 voice = room > 0 ? std::min<u32>(secondSize, u32(room)) : 0;
+  const u32 game = 6 + firstSize + padding;
+  out[0] = u8(game);
+  out[1] = u8(game >> 8);
+  out[2] = u8(padding);
+  out[3] = type;
+  out[4] = u8(voice >> 8);
+  out[5] = u8(voice);
+  out[6] = out[7] = 0;
+  if (firstSize) std::memcpy(out + 8, first, firstSize);
+  std::memset(out + 8 + firstSize, 0, padding);
+  if (voice) std::memcpy(out + 2 + game, second, voice);
+  return 2 + game + voice;
+}
+
+// Every length comes from the peer: 6 <= game portion <= what arrived,
+// padding at most 7 and within the portion, voice within the rest.
+bool NetworkPeerLive::parse(const u8* d, u32 n, Parsed* out) {
+  if (n < 8) return false;
+  const u32 game = u32(d[0] | d[1] << 8);
+  const u32 padding = d[2];
+  const u32 voice = u32(d[4] << 8 | d[5]);
+  if (game < 6 || game > n - 2 || padding > 7 || padding > game - 6 || voice > n - 2 - game) return false;
+  out->mpFirst = d + 8;
+  out->mFirstSize = game - 6 - padding;
+  out->mpSecond = d + 2 + game;
+  out->mSecondSize = voice;
+  out->mType = d[3];
+  return true;
 }
 
 void NetworkPeerLive::close() {

@@ -69,6 +69,17 @@ public:
     u8 mKeyId[8];
   };
   ~NetworkPeerLive() override { close(); }
+  // The secure datagram: its layout (the bytes written, at most 1,272) and
+  // its checked reading (false for a datagram whose lengths do not hold).
+  static u32 layOut(const u8* first, u32 firstSize, const u8* second, u32 secondSize, u8 type, u8* out);
+  struct Parsed {
+    const u8* mpFirst;
+    u32 mFirstSize;
+    const u8* mpSecond;
+    u32 mSecondSize;
+    u8 mType;
+  };
+  static bool parse(const u8* datagram, u32 size, Parsed* out);
   void setAddress(const void* record) override;
   s32 send(const u8* first, u32 firstSize, const u8* second, u32 secondSize, u8 type) override;
   s32 receive(u8* first, u32* firstSize, u8* second, u32* secondSize, u8* type) override;

@@ -93,6 +93,12 @@ public:
   u32 getMemberNonce(u8 slot) const { return slot < kSlotMax ? mSlots[slot].mNonce : 0; }
   u32 getBacklog(u8 slot) const { return slot < kSlotMax ? mSlots[slot].mSend0.getUsed() : 0; }
   u32 getUnreliableBacklog(u8 slot) const { return slot < kSlotMax ? mSlots[slot].mSend1.getUsed() : 0; }
+  u16 getReceiveSequence(u8 slot, u32 channel) const {
+    return slot < kSlotMax ? (channel == 0 ? mSlots[slot].mRecv0 : mSlots[slot].mRecv1).getSequence() : 0;
+  }
+  u16 getSendSequence(u8 slot, u32 channel) const {
+    return slot < kSlotMax ? (channel == 0 ? mSlots[slot].mSend0 : mSlots[slot].mSend1).getSequence() : 0;
+  }
   u32 getCongestion(u8 slot) const { return slot < kSlotMax ? mSlots[slot].mCongestion : 0; }
   f32 getPacing(u8 slot) const { return slot < kSlotMax ? mSlots[slot].mPacing : 0.0f; }
   s32 getBytesPerPack(u8 slot) const { return slot < kSlotMax ? mSlots[slot].mBytesPerPack : 0; }
