@@ -138,6 +138,9 @@ int main(int argc, char** argv) {
   p.mId.importFrom(1, value, 8);
   p.mNetwork.move();
   p.mSession.init(false, &Peer::onEvent, &p, p.mId, nullptr);
+  // As a host does: a member that cannot be reached again is dropped, not
+  // the local one.
+  p.mSession.enableKick();
 
   std::mutex lock;
   std::deque<std::string> lines;
