@@ -13,8 +13,10 @@ net::Layer* layer() {
   sNetworkLibrary* lib = sNetworkLibrary::get();
   return lib ? lib->getLayer() : nullptr;
 }
-bool signForProfile(void*, const u8* message, u32 size, u8 signature[64]) {
-  return online::get().signForUser(0, message, size, signature);
+// The service that signed the user in signs for it, whichever service is
+// current when the layer asks.
+bool signForProfile(void* service, const u8* message, u32 size, u8 signature[64]) {
+  return static_cast<online::Online*>(service)->signForUser(0, message, size, signature);
 }
 }  // namespace
 
@@ -46,7 +48,7 @@ void NetworkXboxMediator::onSigninChanged() {
   if (!l) return;
   net::Identity id;
   if (online::get().getNetIdentity(0, id.mPublicKey, &id.mUserId, &id.mOfflineId))
-    l->setIdentity(id, signForProfile, nullptr);
+    l->setIdentity(id, signForProfile, &online::get());
   else
     l->setIdentity(net::Identity(), nullptr, nullptr);
   readTitleAddress();

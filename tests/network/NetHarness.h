@@ -53,14 +53,20 @@ public:
   }
   net::SimNet& sim() { return mSim; }
 
-  Machine& add(u32 n, const net::Settings& settings = net::Settings()) {
+  // A machine on the simulated network, or (real) on this machine's
+  // loopback network with a socket of its own.
+  Machine& add(u32 n, const net::Settings& settings = net::Settings(), bool real = false) {
     auto m = std::make_unique<Machine>();
     m->mOnline.signIn(0, ("player" + std::to_string(n)).c_str());
     m->mOnline.mOfflineId[0] = 0x1000 + n;
     m->mOnline.makeNetIdentity(0, 7000 + n);
-    m->mpSim = &mSim;
+    m->mpSim = real ? nullptr : &mSim;
     m->mAddress = simAddress(n);
     m->mSettings = settings;
+    if (real) {
+      m->mSettings.mAddress = 0x0100007F;  // 127.0.0.1
+      m->mSettings.mBroadcast = 0xFFFFFF7F;
+    }
     Machine& ref = *m;
     mMachines.push_back(std::move(m));
     online::set(&ref.mOnline);
@@ -89,6 +95,7 @@ public:
 private:
   static std::unique_ptr<net::Layer> makeLayer(void* user) {
     auto* m = static_cast<Machine*>(user);
+    if (!m->mpSim) return net::create(m->mSettings);
     return net::createOnSim(*m->mpSim, m->mAddress, m->mSettings);
   }
   net::SimNet mSim;
@@ -132,13 +139,16 @@ struct Member {
   std::vector<std::pair<u8, std::vector<u8>>> mData;
   std::vector<u8> mEstablished;
   std::vector<std::pair<u8, u32>> mClosed;
+  u32 mDataCount = 0;
+  bool mbKeepData = true;
   static void onEvent(u32 event, s32 slot, u32 code, u32 count, const void* record, void* user) {
     auto& m = *static_cast<Member*>(user);
     if (event == NetworkSessionStable::kEventEstablished) m.mEstablished.push_back(u8(slot));
     if (event == NetworkSessionStable::kEventClosed) m.mClosed.push_back({u8(slot), code});
     if (event == NetworkSessionStable::kEventData) {
+      ++m.mDataCount;
       const u8* p = static_cast<const u8*>(record);
-      m.mData.push_back({u8(slot), std::vector<u8>(p, p + count)});
+      if (m.mbKeepData) m.mData.push_back({u8(slot), std::vector<u8>(p, p + count)});
     }
   }
   bool closedWith(u32 code) const {
@@ -150,10 +160,10 @@ struct Member {
 
 class SessionNet {
 public:
-  explicit SessionNet(u32 members, u32 seed = 1) : mNet(seed) {
+  explicit SessionNet(u32 members, u32 seed = 1, bool real = false) : mNet(seed) {
     for (u32 i = 0; i < members; ++i) {
       auto m = std::make_unique<Member>();
-      m->mpMachine = &mNet.add(i + 1);
+      m->mpMachine = &mNet.add(i + 1, net::Settings(), real);
       mNet.enter(*m->mpMachine);
       net::Layer& l = *m->mpMachine->mpLibrary->getLayer();
       l.registerKey(kSessionKeyId, kSessionKey);

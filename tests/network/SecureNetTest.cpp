@@ -239,3 +239,43 @@ TEST(SecureNet, ImpairedReceptionDropsAndDelaysBeforeOpening) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SecureNet, RealSocketsOnLoopbackCarryASealedDatagram) {
+  nettest::FakeClock clock;
+  nettest::NetContext net;
+  nettest::Machine& a = net.add(1, net::Settings(), true);
+  nettest::Machine& b = net.add(2, net::Settings(), true);
+  net::Layer& la = *a.mpLibrary->getLayer();
+  net::Layer& lb = *b.mpLibrary->getLayer();
+  la.registerKey(kKeyId, kKey);
+  lb.registerKey(kKeyId, kKey);
+  net::TitleAddress tb;
+  ASSERT_NE(lb.getTitleAddress(&tb), net::kAddressPending);
+  EXPECT_EQ(tb.ipv4(), 0x0100007Fu);
+  u32 handle = 0;
+  ASSERT_EQ(la.addressToHandle(tb, kKeyId, &handle), 0);
+  ASSERT_EQ(la.connect(handle), 0);
+  for (int i = 0; i < 2000 && la.getConnectStatus(handle) != net::kStatusConnected; ++i) {
+    clock.advanceMs(1);
+    net.enter(a);
+    la.pump();
+    net.enter(b);
+    lb.pump();
+  }
+  ASSERT_EQ(la.getConnectStatus(handle), net::kStatusConnected);
+  const s32 sa = la.socket(net::kSecure), sb = lb.socket(net::kSecure);
+  la.bind(sa, 0, 1000);
+  lb.bind(sb, 0, 1000);
+  std::vector<u8> data(1264, 0x3C), got(1264);
+  ASSERT_EQ(la.sendTo(sa, data.data(), 1264, handle, 1000), 1264);
+  s32 n = -1;
+  u32 from;
+  u16 port;
+  for (int spin = 0; spin < 100000 && n < 0; ++spin) n = lb.receiveFrom(sb, got.data(), 1264, &from, &port);
+  EXPECT_EQ(n, 1264) << "refused " << lb.getRefusedCount() << " status " << lb.getConnectStatus(from);
+  EXPECT_EQ(got, data);
+}
+
+}  // namespace

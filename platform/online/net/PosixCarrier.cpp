@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/online/net/Carrier.h"
+#include "platform/online/net/PlainUdp.h"
 #include "platform/online/net/SimNet.h"
 
 namespace net {
@@ -123,8 +124,8 @@ public:
     const ssize_t n = ::sendto(mFd, data, size, 0, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
     return n == ssize_t(size) ? 0 : n < 0 ? errnoToWinsock(errno) : kErrWouldBlock;
   }
-  s32 receive(u8* buffer, u32 size, u32* address, u16* port, bool* broadcast) override {
-    for (int which = 0; which < 2; ++which) {
+  s32 receive(u8* buffer, u32 size, u32* address, u16* port, bool* broadcast, bool withBroadcasts) override {
+    for (int which = 0; which < (withBroadcasts ? 2 : 1); ++which) {
       const int fd = which == 0 ? mFd : mBroadcastFd;
       if (fd < 0) continue;
       sockaddr_in sa{};
@@ -198,11 +199,11 @@ public:
     mSim.send(mAddress, mPort, address, port, data, size);
     return 0;
   }
-  s32 receive(u8* buffer, u32 size, u32* address, u16* port, bool* broadcast) override {
+  s32 receive(u8* buffer, u32 size, u32* address, u16* port, bool* broadcast, bool withBroadcasts) override {
     SimNet::Datagram d;
     bool fromBroadcast = false;
     if (mbOpen && mSim.receive(mAddress, mPort, false, &d)) {
-    } else if (mBroadcastPort && mSim.receive(mAddress, mBroadcastPort, true, &d)) {
+    } else if (withBroadcasts && mBroadcastPort && mSim.receive(mAddress, mBroadcastPort, true, &d)) {
       fromBroadcast = true;
     } else {
       return 0;
@@ -340,6 +341,36 @@ s32 peerAddress(s32 fd, u32* address, u16* port) {
 }
 
 }  // namespace stream
+
+PlainUdpPair::~PlainUdpPair() {
+  if (mFrom >= 0) ::close(mFrom);
+  if (mTo >= 0) ::close(mTo);
+}
+
+bool PlainUdpPair::open() {
+  mFrom = udpSocket(false);
+  mTo = udpSocket(false);
+  if (mFrom < 0 || mTo < 0) return false;
+  sockaddr_in sa = makeAddress(htonl(INADDR_LOOPBACK), 0);
+  if (::bind(mTo, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) return false;
+  socklen_t len = sizeof sa;
+  ::getsockname(mTo, reinterpret_cast<sockaddr*>(&sa), &len);
+  mToPort = ntohs(sa.sin_port);
+  return true;
+}
+
+s32 PlainUdpPair::send(const u8* data, u32 size) {
+  sockaddr_in sa = makeAddress(htonl(INADDR_LOOPBACK), mToPort);
+  return s32(::sendto(mFrom, data, size, 0, reinterpret_cast<sockaddr*>(&sa), sizeof sa));
+}
+
+s32 PlainUdpPair::receive(u8* buffer, u32 size) {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  const ssize_t n = ::recvfrom(mTo, buffer, size, 0, reinterpret_cast<sockaddr*>(&sa), &len);
+  if (n < 0) return errno == EAGAIN ? 0 : -1;
+  return s32(n);
+}
 
 std::unique_ptr<Layer> create(const Settings& settings) { return createLayer(createUdpCarrier(), settings); }
 std::unique_ptr<Layer> createOnSim(SimNet& sim, u32 address, const Settings& settings) {

@@ -23,6 +23,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <new>
 #include <sodium.h>
 #include <thread>
 #include <vector>
@@ -67,7 +68,9 @@ constexpr u64 kHelloIntervalNs = 500000000ull;
 constexpr u64 kHandshakeGiveUpNs = 10000000000ull;
 constexpr u64 kResponseLifeNs = 5000000000ull;
 constexpr u32 kSocketMax = 64;
-constexpr u32 kQueueMax = 256;
+// Datagrams a socket holds until it is read; the ring is made with the
+// socket, so receiving never allocates.
+constexpr u32 kQueueMax = 64;
 constexpr u16 kDefaultSystemLinkPort = 3074;
 
 void put16(u8* p, u16 v) {
@@ -188,7 +191,8 @@ struct Response {
 struct Received {
   u32 mAddress;
   u16 mPort;
-  std::vector<u8> mBytes;
+  u16 mSize;
+  u8 mBytes[kMaxDatagram];
 };
 
 struct VirtualSocket {
@@ -200,7 +204,8 @@ struct VirtualSocket {
   u16 mPort = 0;
   s32 mStreamFd = -1;  // stream sockets
   bool mbListening = false;
-  std::deque<Received> mQueue;
+  std::unique_ptr<Received[]> mpRing;
+  u32 mHead = 0, mCount = 0;
 };
 
 struct Held {
@@ -408,7 +413,6 @@ public:
     return 0;
   }
   u32 getConnectStatus(u32 handle) override {
-    pump();
     auto found = mAssociations.find(handle);
     return found == mAssociations.end() ? kStatusIdle : found->second.mStatus;
   }
@@ -450,7 +454,7 @@ public:
       u32 address = 0;
       u16 port = 0;
       bool broadcast = false;
-      const s32 n = mpCarrier->receive(buffer, sizeof buffer - 1, &address, &port, &broadcast);
+      const s32 n = mpCarrier->receive(buffer, sizeof buffer - 1, &address, &port, &broadcast, wantsBroadcasts());
       if (n <= 0) break;
       if (impaired()) {
         hold(buffer, u32(n), address, port, broadcast);
@@ -462,6 +466,13 @@ public:
     stepHandshakes();
   }
 
+  // Only a plain datagram socket hears broadcasts: without one the broadcast
+  // receiver is not read at all.
+  bool wantsBroadcasts() const {
+    for (const VirtualSocket& s : mSockets)
+      if (s.mbUsed && s.mbBound && s.mKind == kDatagram) return true;
+    return false;
+  }
   bool impaired() const { return mSettings.mSimLossPercent || mSettings.mSimDelayMs || mSettings.mSimJitterMs; }
   u32 impairDraw() {
     u32 x = mImpairState;
@@ -753,8 +764,12 @@ public:
   void deliver(u16 vport, u32 source, u16 sourcePort, const u8* data, u32 size, bool broadcast) {
     for (VirtualSocket& s : mSockets) {
       if (!s.mbUsed || !s.mbBound || s.mKind == kStream || s.mPort != vport) continue;
-      if (s.mQueue.size() >= kQueueMax) return refuse();
-      s.mQueue.push_back({source, sourcePort, std::vector<u8>(data, data + size)});
+      if (s.mCount >= kQueueMax || size > kMaxDatagram || !s.mpRing) return refuse();
+      Received& r = s.mpRing[(s.mHead + s.mCount++) % kQueueMax];
+      r.mAddress = source;
+      r.mPort = sourcePort;
+      r.mSize = u16(size);
+      std::memcpy(r.mBytes, data, size);
       if (!broadcast) return;
     }
   }
@@ -808,6 +823,9 @@ public:
         s32 error = 0;
         s.mStreamFd = stream::open(&error);
         if (s.mStreamFd < 0) return fail(error);
+      } else {
+        s.mpRing.reset(new (std::nothrow) Received[kQueueMax]);
+        if (!s.mpRing) return fail(kErrInvalid);
       }
       s.mbUsed = true;
       return s32(i);
@@ -818,6 +836,7 @@ public:
     VirtualSocket* v = at(s);
     if (!v) return kSocketError;
     if (v->mStreamFd >= 0) stream::close(v->mStreamFd);
+    if (v->mpRing) sodium_memzero(v->mpRing.get(), sizeof(Received) * kQueueMax);
     *v = VirtualSocket();
     return 0;
   }
@@ -946,16 +965,19 @@ public:
     VirtualSocket* v = at(s);
     if (!v) return kSocketError;
     if (v->mKind == kStream) return receive(s, buffer, size);
-    pump();
-    if (v->mQueue.empty()) return fail(kErrWouldBlock);
-    Received r = std::move(v->mQueue.front());
-    v->mQueue.pop_front();
-    const u32 n = u32(r.mBytes.size());
+    // The carrier is read when this socket has nothing left, not before
+    // each datagram: a frame's reads cost one pass over the carrier.
+    if (v->mCount == 0) pump();
+    if (v->mCount == 0) return fail(kErrWouldBlock);
+    Received& r = v->mpRing[v->mHead];
+    v->mHead = (v->mHead + 1) % kQueueMax;
+    --v->mCount;
+    const u32 n = r.mSize;
     if (n > size) {
-      std::memcpy(buffer, r.mBytes.data(), size);
+      std::memcpy(buffer, r.mBytes, size);
       return fail(kErrMessageSize);
     }
-    std::memcpy(buffer, r.mBytes.data(), n);
+    std::memcpy(buffer, r.mBytes, n);
     if (address) *address = r.mAddress;
     if (port) *port = r.mPort;
     return s32(n);
@@ -1011,15 +1033,18 @@ public:
   // ---- Service QoS: the service is the local lobby; without one configured
   // the lookup answers at once, contacted, with the figures of an unknown link.
   s32 qosServiceLookup(QosResult** result) override {
-    if (!result) return kErrInvalid;
-    auto* r = new QosResult;
-    r->mFlags = kQosComplete | kQosContacted;
-    r->mUpBitsPerSecond = 10000000;
-    r->mDownBitsPerSecond = 10000000;
-    *result = r;
+    if (!result || mbQosBusy) return kErrInvalid;
+    mQos = QosResult();
+    mQos.mFlags = kQosComplete | kQosContacted;
+    mQos.mUpBitsPerSecond = 10000000;
+    mQos.mDownBitsPerSecond = 10000000;
+    mbQosBusy = true;
+    *result = &mQos;
     return 0;
   }
-  void qosRelease(QosResult* result) override { delete result; }
+  void qosRelease(QosResult* result) override {
+    if (result == &mQos) mbQosBusy = false;
+  }
 
   // ---- Host names
   Lookup* lookupStart(const char* name) override {
@@ -1073,6 +1098,8 @@ private:
   s32 mLastError = 0;
   u32 mVersionStatus = 0;
   u64 mRefused = 0;
+  QosResult mQos;
+  bool mbQosBusy = false;
 };
 
 }  // namespace
