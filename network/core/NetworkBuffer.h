@@ -37,6 +37,16 @@ protected:
 
 // The plain routines behind the packet buffers, for callers that hold bytes.
 namespace netbytes {
+// Big-endian fields of the wire formats.
+inline void put16(u8* p, u16 v) {
+  p[0] = u8(v >> 8);
+  p[1] = u8(v);
+}
+inline void put32(u8* p, u32 v) {
+  for (int i = 0; i < 4; ++i) p[i] = u8(v >> (24 - 8 * i));
+}
+inline u16 get16(const u8* p) { return u16(p[0] << 8 | p[1]); }
+inline u32 get32(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3]; }
 u16 crc16(const u8* data, u32 size, u16 crc = 0xFFFF);
 void scramble(u8* data, u32 size, u8 key);
 void descramble(u8* data, u32 size, u8 key);

@@ -15,25 +15,8 @@ f32 NetworkConnectionStable::sAuthTimeout = 20.0f;
 f32 NetworkConnectionStable::sNoRecvTimeout = 20.0f;
 
 namespace {
-void putBe16(u8* p, u16 v) {
-  p[0] = u8(v >> 8);
-  p[1] = u8(v);
-}
-void putBe32(u8* p, u32 v) {
-  for (int i = 0; i < 4; ++i) p[i] = u8(v >> (24 - 8 * i));
-}
-u16 getBe16(const u8* p) { return u16(p[0] << 8 | p[1]); }
-u32 getBe32(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3]; }
 
-// An initial sequence comes from the system's generator, so it cannot be
-// guessed from the game's seeded draws; the shared generator still gives one
-// draw for it, which keeps the place of every later draw in its sequence.
-u16 initialSequence(f32 now) {
-  (void)ZeRandom::next();
-  u32 s = 0;
-  net::randomBytes(&s, sizeof s);
-  return u16(s + u32(now * 1000.0f));
-}
+u16 initialSequence(f32 now) { return u16(secretDraw() + u32(now * 1000.0f)); }
 
 f32 clampResend(f32 rtt) { return std::clamp(rtt * 2.0f, 0.1f, 1.0f); }
 }  // namespace
@@ -187,7 +170,7 @@ void NetworkConnectionStable::move() {
   if (mbProbeReceived) {
     mbProbeReceived = false;
     u8 v[4];
-    putBe32(v, mLargestProbe);
+    netbytes::put32(v, mLargestProbe);
     sendControl1(kMtuAnswer, v, 4);
     NETLOG(kNetLogNote, "NetworkConnectionStable[%d] mtu check packet recv -> %d\n", mIndex, s32(mLargestProbe));
   }
@@ -207,7 +190,7 @@ void NetworkConnectionStable::everySecond() {
   mResend = clampResend(mRtt);
   u8 ping[5];
   ping[0] = mPingSlot;
-  putBe32(ping + 1, u32(mNow * 1000.0f));
+  netbytes::put32(ping + 1, u32(mNow * 1000.0f));
   mPings[mPingSlot] = 0.0f;
   sendControl1(kPing, ping, 5);
   mPingSlot = u8((mPingSlot + 1) % 8);
@@ -350,9 +333,9 @@ void NetworkConnectionStable::receive() {
 
 void NetworkConnectionStable::sendHello(u8 code) {
   u8 m[8 + kBlobMax];
-  putBe16(m, mSend0.getSequence());
-  putBe16(m + 2, mSend1.getSequence());
-  putBe32(m + 4, mBlobSize);
+  netbytes::put16(m, mSend0.getSequence());
+  netbytes::put16(m + 2, mSend1.getSequence());
+  netbytes::put32(m + 4, mBlobSize);
   std::memcpy(m + 8, mBlob, mBlobSize);
   sendControl1(code, m, 8 + mBlobSize);
 }
@@ -368,11 +351,11 @@ void NetworkConnectionStable::handleHello(const u8* p, u32 len, bool answer) {
   // A hello is refused unless it is whole: 8 bytes and a blob of at most 128
   // that ends within the unit.
   if (len < 8) return;
-  const u32 blob = getBe32(p + 4);
+  const u32 blob = netbytes::get32(p + 4);
   if (blob > kBlobMax || blob > len - 8) return;
   if (mState == kAuthenticating) {
-    mRecv0.setSequence(getBe16(p));
-    mRecv1.setSequence(getBe16(p + 2));
+    mRecv0.setSequence(netbytes::get16(p));
+    mRecv1.setSequence(netbytes::get16(p + 2));
     mPeerBlobSize = blob;
     std::memcpy(mPeerBlob, p + 8, blob);
     mState = kAnswered;
@@ -414,7 +397,7 @@ void NetworkConnectionStable::handleControls() {
         break;
       case kPong:
         if (mState == kEstablished && len == 5 && p[0] < 8) {
-          const f32 t = f32(getBe32(p + 1)) / 1000.0f;
+          const f32 t = f32(netbytes::get32(p + 1)) / 1000.0f;
           if (!(t > mNow)) {
             const f32 d = mNow - t;
             mPings[p[0]] = d == 0.0f ? 0.0001f : d;
@@ -424,7 +407,7 @@ void NetworkConnectionStable::handleControls() {
       case kMtuAnswer:
         // Only a size that one of our probes can have had counts.
         if (mState == kEstablished && !mbMtuSettled && len == 4) {
-          const u32 v = getBe32(p);
+          const u32 v = netbytes::get32(p);
           if (v >= 512 && v <= 1024 && v % 128 == 0 && v >= mMtu) {
             mMtu = v;
             mbMtuSettled = true;

@@ -21,24 +21,7 @@ s32 NetworkSessionStable::sSmallestPack = 512;
 bool NetworkSessionStable::sRelayRaw = true;
 
 namespace {
-void be16(u8* p, u16 v) {
-  p[0] = u8(v >> 8);
-  p[1] = u8(v);
-}
-void be32(u8* p, u32 v) {
-  for (int i = 0; i < 4; ++i) p[i] = u8(v >> (24 - 8 * i));
-}
-u16 rd16(const u8* p) { return u16(p[0] << 8 | p[1]); }
-u32 rd32(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3]; }
 
-// Secret values (nonces, initial sequences) come from the system's generator;
-// the shared generator still gives its one draw for each.
-u32 secretDraw() {
-  (void)ZeRandom::next();
-  u32 v = 0;
-  net::randomBytes(&v, sizeof v);
-  return v;
-}
 f32 clampSessionResend(f32 v) { return std::clamp(v, 0.1f, 1.0f); }
 }  // namespace
 
@@ -129,9 +112,9 @@ u8 NetworkSessionStable::set(u32 linkKind, const NetworkUniqueId& member) {
     resetSlot(s);
     u8 blob[kBlobBytes];
     std::memcpy(blob, mOwnId.bytes(), 64);
-    be32(blob + 64, mMyNonce);
-    be16(blob + 68, s.mSend0.getSequence());
-    be16(blob + 70, s.mSend1.getSequence());
+    netbytes::put32(blob + 64, mMyNonce);
+    netbytes::put16(blob + 68, s.mSend0.getSequence());
+    netbytes::put16(blob + 70, s.mSend1.getSequence());
     s.mpConnection = c;
     c->init(&NetworkSessionStable::onConnectionEvent, &mContexts[i], i, blob, kBlobBytes);
     s.mId = member;
@@ -191,7 +174,7 @@ void NetworkSessionStable::drop(u8 slot) { setDrop(slot, kErrorOwnerDrop, 0); }
 
 void NetworkSessionStable::sleep(u32 seconds) {
   u8 b[4];
-  be32(b, seconds);
+  netbytes::put32(b, seconds);
   queueControl(kSleep, b, 4, 0, kAll);
 }
 
@@ -254,7 +237,7 @@ bool NetworkSessionStable::putRaw(const u8* data, s32 size, u32 queue, u8 slot) 
   Slot& s = mSlots[slot];
   if (s.mRawLength[queue] + u32(size) + 2 > kRawBytes) s.mRawLength[queue] = 0;
   u8* p = s.mRaw[queue] + s.mRawLength[queue];
-  be16(p, u16(size));
+  netbytes::put16(p, u16(size));
   std::memcpy(p + 2, data, u32(size));
   s.mRawLength[queue] += u32(size) + 2;
   return true;
@@ -370,7 +353,7 @@ void NetworkSessionStable::move() {
       s.mbClosePending = false;
       if (s.mNonce != 0) {
         u8 b[4];
-        be32(b, s.mNonce);
+        netbytes::put32(b, s.mNonce);
         queueControl(kSyncDrop, b, 4, 0, kAllButSelf);
       }
       s.mbSyncClosePending = true;
@@ -513,8 +496,8 @@ void NetworkSessionStable::stepRoute(u8 i) {
         sendSync(i);
         if (s.mbSynced) {
           u8 b[8];
-          be32(b, s.mNonce);
-          be32(b + 4, mMyNonce);
+          netbytes::put32(b, s.mNonce);
+          netbytes::put32(b + 4, mMyNonce);
           queueControlTo(i, kRelayAuthRequest, b, 8, 0);
         }
       }
@@ -537,7 +520,7 @@ void NetworkSessionStable::stepRoute(u8 i) {
 
 void NetworkSessionStable::sealAndAppend(NetworkConnectionStable& c, u8* packet, bool* flushedEarly) {
   seal(packet);
-  const u32 size = kHeaderBytes + rd16(packet + 2);
+  const u32 size = kHeaderBytes + netbytes::get16(packet + 2);
   c.appendSessionPacket(packet, size);
   if (c.wasFlushedEarly()) *flushedEarly = true;
 }
@@ -627,7 +610,7 @@ void NetworkSessionStable::transmit(u8 i) {
     const u32 room = capacity > c.getOutgoingUsed() ? capacity - c.getOutgoingUsed() : 0;
     u32 at = 0, out = 0;
     while (at + 2 <= s.mRawLength[q]) {
-      const u32 n = rd16(s.mRaw[q] + at);
+      const u32 n = netbytes::get16(s.mRaw[q] + at);
       if (out + n > room || out + n > sizeof mDelivery) break;
       std::memcpy(mDelivery + out, s.mRaw[q] + at + 2, n);
       out += n;
@@ -685,7 +668,7 @@ s32 NetworkSessionStable::execControlOne(u8 i, const u8* p, u32 len) {
     case kSleep: {
       if (n < 4) return -1;
       // A member cannot ask the others to wait on it for longer than five minutes.
-      s.mSleepDuration = s32(std::min<u32>(rd32(a), kSleepMax));
+      s.mSleepDuration = s32(std::min<u32>(netbytes::get32(a), kSleepMax));
       s.mbSleeping = true;
       s.mSleepStart = mNow;
       NETLOG(kNetLogNote, "NetworkSessionStable::execControlOne:[%d] status changed -> SLEEP(%dsec)\n", i,
@@ -698,7 +681,7 @@ s32 NetworkSessionStable::execControlOne(u8 i, const u8* p, u32 len) {
       return 0;
     case kSyncDrop: {
       if (n < 4) return -1;
-      const u32 nonce = rd32(a);
+      const u32 nonce = netbytes::get32(a);
       if (nonce == 0) return -2;
       NETLOG(kNetLogNote, "NetworkSessionStable::execControlOne:[%d] sync drop control -> 0x%08x\n", i, nonce);
       // Nobody drops us or the host by saying so; a member other than the
@@ -726,7 +709,7 @@ s32 NetworkSessionStable::execControlOne(u8 i, const u8* p, u32 len) {
     case kRelayAuthRequest:
     case kRelayAuthAnswer: {
       if (n < 8) return -1;
-      const u32 first = rd32(a), second = rd32(a + 4);
+      const u32 first = netbytes::get32(a), second = netbytes::get32(a + 4);
       if (s.mNonce == 0) return 0;
       if (first == 0) {
         NETLOG(kNetLogError, "NetworkSessionStable::execControlOne:[%d] relay auth error -> he think:0x%08x\n", i, first);
@@ -752,8 +735,8 @@ s32 NetworkSessionStable::execControlOne(u8 i, const u8* p, u32 len) {
           return 0;
         }
         u8 b[8];
-        be32(b, second);
-        be32(b + 4, mMyNonce);
+        netbytes::put32(b, second);
+        netbytes::put32(b + 4, mMyNonce);
         queueControlTo(i, kRelayAuthAnswer, b, 8, 0);
       }
       s.mbRelayUp = true;
@@ -772,12 +755,12 @@ s32 NetworkSessionStable::execControlOne(u8 i, const u8* p, u32 len) {
       for (u8 j = 0; j < kSlotMax; ++j) {
         const Slot& t = mSlots[j];
         if (!t.mpConnection || !t.mId.equals(&sought)) continue;
-        be32(b + 64, t.mNonce);
+        netbytes::put32(b + 64, t.mNonce);
         if (j != mSelf && t.mbDirectUp) {
-          be32(b + 68, u32(t.mpConnection->getRtt() * 1000.0f));
+          netbytes::put32(b + 68, u32(t.mpConnection->getRtt() * 1000.0f));
           b[72] = 2;
         } else {
-          be32(b + 68, 3000);
+          netbytes::put32(b + 68, 3000);
           b[72] = 0;
         }
         break;
@@ -790,8 +773,8 @@ s32 NetworkSessionStable::execControlOne(u8 i, const u8* p, u32 len) {
       if (!s.mbDirectUp) return 0;
       NetworkUniqueId sought;
       sought.setBytes(a);
-      const u32 nonce = rd32(a + 64);
-      const u32 costMs = rd32(a + 68);
+      const u32 nonce = netbytes::get32(a + 64);
+      const u32 costMs = netbytes::get32(a + 68);
       const u8 kind = a[72];
       for (u8 j = 0; j < kSlotMax; ++j) {
         Slot& t = mSlots[j];
@@ -846,7 +829,7 @@ void NetworkSessionStable::connectionEvent(u32 event, u8 i, u32 code, u32 count,
         NETLOG(kNetLogNote, "NetworkSessionStable::setNetworkConnectionEvent: [%d] auth error.\n", i);
         return;
       }
-      const u32 nonce = rd32(blob + 64);
+      const u32 nonce = netbytes::get32(blob + 64);
       if (nonce == 0 || (s.mNonce != 0 && s.mNonce != nonce)) {
         s.mbLinkFailed = true;
         NETLOG(kNetLogNote, "NetworkSessionStable::setNetworkConnectionEvent: [%d] auth error.\n", i);
@@ -854,12 +837,12 @@ void NetworkSessionStable::connectionEvent(u32 event, u8 i, u32 code, u32 count,
       }
       s.mNonce = nonce;
       if (!s.mbSynced) {
-        s.mRecv0.setSequence(rd16(blob + 68));
-        s.mRecv1.setSequence(rd16(blob + 70));
+        s.mRecv0.setSequence(netbytes::get16(blob + 68));
+        s.mRecv1.setSequence(netbytes::get16(blob + 70));
         s.mbSynced = true;
       }
       NETLOG(kNetLogNote, "NetworkSessionStable::setNetworkConnectionEvent: [%d] nonce:0x%08x sqntop:0x%04x sqnlow:0x%04x\n",
-             i, nonce, rd16(blob + 68), rd16(blob + 70));
+             i, nonce, netbytes::get16(blob + 68), netbytes::get16(blob + 70));
       s.mbDirectUp = true;
       if (!s.mbEstablished) {
         s.mbEstablished = true;

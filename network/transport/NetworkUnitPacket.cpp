@@ -5,28 +5,17 @@
 
 #include "core/math/ZeRandom.h"
 #include "network/core/sNetworkLibrary.h"
+#include "platform/online/net/Net.h"
 
 namespace netunit {
 
-namespace {
-void put16(u8* p, u16 v) {
-  p[0] = u8(v >> 8);
-  p[1] = u8(v);
-}
-void put32(u8* p, u32 v) {
-  for (int i = 0; i < 4; ++i) p[i] = u8(v >> (24 - 8 * i));
-}
-u16 get16(const u8* p) { return u16(p[0] << 8 | p[1]); }
-u32 get32(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3]; }
-}  // namespace
-
 void writeHeader(u8* p, const Header& h) {
-  put16(p, h.mVersion);
-  put16(p + 2, h.mBodyLength);
-  put16(p + 4, h.mSqnTop);
-  put16(p + 6, h.mSqnLow);
-  put32(p + 8, h.mSource);
-  put32(p + 12, h.mDestination);
+  netbytes::put16(p, h.mVersion);
+  netbytes::put16(p + 2, h.mBodyLength);
+  netbytes::put16(p + 4, h.mSqnTop);
+  netbytes::put16(p + 6, h.mSqnLow);
+  netbytes::put32(p + 8, h.mSource);
+  netbytes::put32(p + 12, h.mDestination);
   p[16] = 5;
   p[17] = h.mFlags;
   std::memset(p + 18, 0, 4);
@@ -34,21 +23,21 @@ void writeHeader(u8* p, const Header& h) {
 
 Header readHeader(const u8* p) {
   Header h;
-  h.mVersion = get16(p);
-  h.mBodyLength = get16(p + 2);
-  h.mSqnTop = get16(p + 4);
-  h.mSqnLow = get16(p + 6);
-  h.mSource = get32(p + 8);
-  h.mDestination = get32(p + 12);
+  h.mVersion = netbytes::get16(p);
+  h.mBodyLength = netbytes::get16(p + 2);
+  h.mSqnTop = netbytes::get16(p + 4);
+  h.mSqnLow = netbytes::get16(p + 6);
+  h.mSource = netbytes::get32(p + 8);
+  h.mDestination = netbytes::get32(p + 12);
   h.mFlags = p[17];
   return h;
 }
 
 void sealWithKey(u8* packet, u8 k, u8 pad) {
-  const u32 body = get16(packet + 2);
+  const u32 body = netbytes::get16(packet + 2);
   std::memset(packet + 18, 0, 4);
   const u16 crc = netbytes::crc16(packet, kHeaderBytes + body);
-  put16(packet + 18, crc);
+  netbytes::put16(packet + 18, crc);
   netbytes::scramble(packet + kHeaderBytes, body, k);
   if (k & 1) {
     packet[20] = u8(pad & 0xFE);
@@ -67,20 +56,20 @@ void seal(u8* packet) {
 
 bool open(u8* packet, u32 available) {
   if (available < kHeaderBytes) return false;
-  const u32 body = get16(packet + 2);
+  const u32 body = netbytes::get16(packet + 2);
   if (body > available - kHeaderBytes) return false;
   const u8 a = packet[20];
   const u8 k = (a & 1) ? u8(~a) : u8(~packet[21]);
   netbytes::descramble(packet + kHeaderBytes, body, k);
-  const u16 received = get16(packet + 18);
+  const u16 received = netbytes::get16(packet + 18);
   std::memset(packet + 18, 0, 4);
   const u16 computed = netbytes::crc16(packet, kHeaderBytes + body);
   if (received != computed) {
     NETLOG(kNetLogNote, "NetworkUnitPacket::test: CRC error %04x:%04x\n", received, computed);
     return false;
   }
-  if (get16(packet) != kVersion) {
-    NETLOG(kNetLogNote, "NetworkUnitPacket::test: Invalid version %04x:%04x\n", get16(packet), kVersion);
+  if (netbytes::get16(packet) != kVersion) {
+    NETLOG(kNetLogNote, "NetworkUnitPacket::test: Invalid version %04x:%04x\n", netbytes::get16(packet), kVersion);
     return false;
   }
   return true;
@@ -97,16 +86,23 @@ bool wholeUnits(const u8* body, u32 size) {
   u32 at = 0;
   while (at < size) {
     if (size - at < kUnitHeader) return false;
-    const u32 len = get16(body + at);
+    const u32 len = netbytes::get16(body + at);
     if (len > size - at - kUnitHeader) return false;
     at += kUnitHeader + len;
   }
   return true;
 }
 
+u32 secretDraw() {
+  (void)ZeRandom::next();
+  u32 v = 0;
+  net::randomBytes(&v, sizeof v);
+  return v;
+}
+
 u32 nextPacket(const u8* part, u32 remaining) {
   if (remaining <= 21) return 0;
-  const u32 size = kHeaderBytes + get16(part + 2);
+  const u32 size = kHeaderBytes + netbytes::get16(part + 2);
   return size <= remaining ? size : 0;
 }
 

@@ -47,6 +47,10 @@ s32 distance(u16 a, u16 b);
 inline bool isAfter(u16 a, u16 b) { return distance(a, b) > 0; }
 // Whether body bytes are whole units back to back.
 bool wholeUnits(const u8* body, u32 size);
+// A value no peer may guess (nonces, initial sequences): from the system's
+// generator. The engine's shared generator still gives its one draw for it,
+// so every later draw keeps its place in that sequence.
+u32 secretDraw();
 // The next packet of a datagram's first part: its size, or 0 when the split ends.
 u32 nextPacket(const u8* part, u32 remaining);
 }  // namespace netunit

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "NetHarness.h"
 
@@ -276,6 +277,45 @@ TEST(SecureNet, RealSocketsOnLoopbackCarryASealedDatagram) {
   for (int spin = 0; spin < 100000 && n < 0; ++spin) n = lb.receiveFrom(sb, got.data(), 1264, &from, &port);
   EXPECT_EQ(n, 1264) << "refused " << lb.getRefusedCount() << " status " << lb.getConnectStatus(from);
   EXPECT_EQ(got, data);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SecureNet, LoopbackBroadcastReachesBothCopiesOnOneMachine) {
+  nettest::FakeClock clock;
+  nettest::NetContext net;
+  net::Settings s;
+  s.mBroadcast = 0xFFFFFF7F;  // 127.255.255.255
+  nettest::Machine& a = net.add(1, s, true);
+  nettest::Machine& b = net.add(2, s, true);
+  nettest::Machine& c = net.add(3, s, true);
+  // A port of its own for this test: parallel runs keep out of each other's way.
+  const u16 port = u16(41000 + std::random_device()() % 2000);
+  s32 sockets[3];
+  nettest::Machine* ms[3] = {&a, &b, &c};
+  for (int i = 0; i < 3; ++i) {
+    net.enter(*ms[i]);
+    net::Layer& l = *ms[i]->mpLibrary->getLayer();
+    l.setSystemLinkPort(port);
+    sockets[i] = l.socket(net::kDatagram);
+    l.setBroadcast(sockets[i], true);
+    l.bind(sockets[i], 0, 1001);
+  }
+  net.enter(a);
+  ASSERT_EQ(a.mpLibrary->getLayer()->sendTo(sockets[0], "lan", 4, 0xFFFFFF7F, 1001), 4);
+  for (int i = 1; i < 3; ++i) {
+    net.enter(*ms[i]);
+    char got[8] = {};
+    u32 from;
+    u16 p;
+    s32 n = -1;
+    for (int spin = 0; spin < 200000 && n < 0; ++spin)
+      n = ms[i]->mpLibrary->getLayer()->receiveFrom(sockets[i], got, sizeof got, &from, &p);
+    EXPECT_EQ(n, 4) << "copy " << i;
+    EXPECT_STREQ(got, "lan");
+  }
 }
 
 }  // namespace
