@@ -3,10 +3,11 @@
 // and releases.
 #include <gtest/gtest.h>
 
-#include "NetHarness.h"
 #include <thread>
 
+#include "NetHarness.h"
 #include "network/core/NetworkResolver.h"
+#include "network/transport/NetworkSocket.h"
 
 namespace {
 
@@ -187,6 +188,30 @@ TEST(NetworkResolver, KeepsFourAddressesAndPollsWhilePending) {
   }
   EXPECT_EQ(result, NetworkResolver::kErrorFailed);
   EXPECT_EQ(m.mpLibrary->releaseResolver(r), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(sNetworkLibrary, SystemLinkPortAlreadyInUseClosesNoSocket) {
+  nettest::FakeClock clock;
+  nettest::NetContext net;
+  nettest::Machine& m = net.add(1);
+  net.enter(m);
+  NetworkSocket* s = m.mpLibrary->acquireSocket();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->open(NetworkSocket::kDatagram), 0);
+  m.mpLibrary->setSystemLinkPort();  // the layer is on 3074 already
+  EXPECT_GE(s->getHandle(), 0);
+  // Another port on the layer: the pooled sockets are closed first.
+  m.mpLibrary->getLayer()->setSystemLinkPort(4000);
+  m.mpLibrary->setSystemLinkPort();
+  EXPECT_LT(s->getHandle(), 0);
+  u16 port = 0;
+  m.mpLibrary->getLayer()->getSystemLinkPort(&port);
+  EXPECT_EQ(port, 3074);
+  EXPECT_EQ(m.mpLibrary->releaseSocket(s), 0);
 }
 
 }  // namespace
