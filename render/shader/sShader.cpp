@@ -345,6 +345,21 @@ sShader::ConstantDesc* sShader::getConstantDesc(u32 id) {
   return id < kConstantMax ? &mConstant[id] : nullptr;
 }
 
+void sShader::tellRefusedTechnique(u32 id, u32 pass, u32 variation) {
+  if (id >= kTechniqueMax) return;
+  const u32 bit = 1u << (id & 31);
+  if (mRefusedTold[id >> 5].fetch_or(bit, std::memory_order_relaxed) & bit) return;
+  const TechniqueDesc& desc = mTechnique[id];
+  char name[32];
+  if (!desc.mpName) std::snprintf(name, sizeof name, "0x%08X", desc.mHash);
+  const char* shown = desc.mpName ? desc.mpName : name;
+  if (!mTechniqueTable[id])
+    shaderError("sShader: technique \"%s\" is in no shader package: its draws are not made\n", shown);
+  else
+    shaderError("sShader: technique \"%s\" has no shaders for pass %u, variation %u: those draws are not made\n",
+                shown, pass, variation);
+}
+
 // ---- Technique install
 
 namespace {

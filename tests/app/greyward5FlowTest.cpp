@@ -6,6 +6,7 @@
 // budget of frames on an injected clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Keyboard scan codes of the keys the player presses.
-constexpr u32 kScanA = 0x1E, kScanReturn = 0x1C;
+constexpr u32 kScanA = 0x1E, kScanReturn = 0x1C, kScanW = 0x11, kScanD = 0x20;
+// The demo stage's floor: level at this height, 500 each way from the origin.
+constexpr f32 kFloorHeight = 0.0f;
 
 class Greyward5Flow : public ::testing::Test {
 protected:
@@ -100,6 +103,36 @@ protected:
     frame();
     mInput.mKeys[scan] = 0;
     frame();
+  }
+
+  // The keys a player presses from the logos to play: A at the title's
+  // prompt, then Return on every page until the stage plays.
+  bool reachPlay() {
+    sNoxArea* areas = sNoxArea::get();
+    auto title = [&]() -> uIdTitle00* {
+      aDemo* demo = areas->getDemoArea();
+      return demo ? demo->getTitle() : nullptr;
+    };
+    if (!runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000))
+      return false;
+    press(kScanA);
+    if (!runUntil([&] { return title() && title()->mbMenuShown; }, 600)) return false;
+    for (u32 i = 0; i < 200 && !isPlaying(); ++i) {
+      press(kScanReturn);
+      runUntil([&] { return isPlaying(); }, 60);
+    }
+    return isPlaying();
+  }
+
+  // Frames with a key held down, `each` after every one; the key comes up after.
+  template <class Each>
+  void hold(u32 scan, u32 frames, Each each) {
+    mInput.mKeys[scan] = 0x80;
+    for (u32 i = 0; i < frames; ++i) {
+      frame();
+      each(i);
+    }
+    mInput.mKeys[scan] = 0;
   }
 
   bool isPlaying() const {
@@ -346,6 +379,43 @@ TEST_F(Greyward5FlowTexts, TheScreensGlyphsAreTheirMessagesOfTheTable) {
   expectLines(glyphs, pause->getLines(), "pause");
   EXPECT_EQ(mLoose, 0u);
   EXPECT_GT(takeChecked(), 0u) << "pause";
+}
+
+// On stage 601 both players stand on the floor from the first frames of
+// play; player 0 walks ahead with W for 120 frames, then steps aside with D
+// for 120 more, and everyone stays at floor height all along.
+TEST_F(Greyward5Flow, PlayersStandOnTheFloorAndWalkWithWThenD) {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  aGame* game = sNoxArea::get()->getGameArea();
+  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  uPlayer* players[2] = {sPlayer::get()->getPlayer(0), sPlayer::get()->getPlayer(1)};
+  ASSERT_TRUE(players[0] && players[1]);
+  // The first frame a player is off the floor, as text.
+  std::string off;
+  auto onFloor = [&](const char* step, u32 i) {
+    for (s32 slot : {0, 1})
+      if (off.empty() &&
+          (std::fabs(players[slot]->mPos.y - kFloorHeight) > 0.5f || !players[slot]->mbOnGround))
+        off = std::string(step) + " frame " + std::to_string(i) + ": player " + std::to_string(slot) +
+              " at y " + std::to_string(players[slot]->mPos.y);
+  };
+  for (u32 i = 0; i < 60; ++i) {
+    frame();
+    onFloor("standing", i);
+  }
+  const ZeVector3 start = players[0]->mPos;
+  hold(kScanW, 120, [&](u32 i) { onFloor("W", i); });
+  const ZeVector3 ahead = players[0]->mPos - start;
+  hold(kScanD, 120, [&](u32 i) { onFloor("D", i); });
+  const ZeVector3 aside = players[0]->mPos - start - ahead;
+  EXPECT_EQ(off, "");
+  // Each key moves the player over the floor, the two ways across each other.
+  const f32 aheadLength = std::hypot(ahead.x, ahead.z), asideLength = std::hypot(aside.x, aside.z);
+  EXPECT_GT(aheadLength, 100.0f) << ahead.x << " " << ahead.z;
+  EXPECT_GT(asideLength, 100.0f) << aside.x << " " << aside.z;
+  EXPECT_LT(std::fabs(ahead.x * aside.x + ahead.z * aside.z), 0.3f * aheadLength * asideLength)
+      << "W (" << ahead.x << ", " << ahead.z << ") and D (" << aside.x << ", " << aside.z << ")";
 }
 
 }  // namespace
