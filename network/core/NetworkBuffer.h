@@ -63,6 +63,7 @@ public:
   // Kind 1-4 and 1-60 bytes of value; a failure leaves the id zero-filled.
   bool importFrom(u8 kind, const void* value, u32 size);
   bool exportTo(void* destination, u32 size) const;
+  using NetworkBuffer::equals;
   bool equals(const NetworkUniqueId* other) const;
   bool isInitialized() const { return mpBuf != nullptr; }
   const u8* bytes() const { return mArray; }

@@ -211,6 +211,29 @@ TEST(SecureNet, BroadcastsReachTheSameVersionOnlyAndTellOtherVersions) {
   EXPECT_EQ(c.mpLibrary->getLayer()->readVersionStatus(), 0u);  // read with reset
 }
 
+TEST(SecureNet, BroadcastsNeverReachASecureSocket) {
+  Pair p;
+  p.net.enter(p.a);
+  const s32 sender = p.la().socket(net::kDatagram);
+  p.la().setBroadcast(sender, true);
+  p.la().bind(sender, 0, 1002);
+  p.net.enter(p.b);
+  const s32 secure = p.lb().socket(net::kSecure), plain = p.lb().socket(net::kDatagram);
+  EXPECT_EQ(p.lb().setBroadcast(secure, true), net::kSocketError);
+  p.lb().bind(secure, 0, 1001);
+  p.lb().bind(plain, 0, 1001);
+  p.net.enter(p.a);
+  ASSERT_EQ(p.la().sendTo(sender, "lan", 4, 0xFFFFFFFFu, 1001), 4);
+  p.steps(1);
+  p.net.enter(p.b);
+  char got[8] = {};
+  u32 from = 0;
+  u16 port = 0;
+  EXPECT_EQ(p.lb().receiveFrom(secure, got, sizeof got, &from, &port), -1);
+  EXPECT_EQ(p.lb().receiveFrom(plain, got, sizeof got, &from, &port), 4);
+  EXPECT_STREQ(got, "lan");
+}
+
 TEST(SecureNet, ImpairedReceptionDropsAndDelaysBeforeOpening) {
   FakeClock clock;
   NetContext net;

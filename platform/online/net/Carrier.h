@@ -30,6 +30,8 @@ public:
   virtual s32 sendTo(const u8* data, u32 size, u32 address, u16 port) = 0;
   // Bytes of one datagram, 0 none waiting, -1 error; `broadcast` tells which
   // socket it came from. The broadcast receiver is read only when asked.
+  // Empty datagrams are passed over: one would read as "none waiting" and
+  // leave the rest unread until the next frame.
   virtual s32 receive(u8* buffer, u32 size, u32* address, u16* port, bool* broadcast, bool withBroadcasts) = 0;
   virtual bool resolve(const std::string& name, std::vector<u32>* addresses) = 0;
 };

@@ -135,6 +135,10 @@ public:
         if (errno == EAGAIN || errno == EINTR || errno == ECONNREFUSED) continue;
         return -1;
       }
+      if (n == 0) {
+        --which;  // the same socket again
+        continue;
+      }
       *address = sa.sin_addr.s_addr;
       *port = ntohs(sa.sin_port);
       *broadcast = which == 1;
@@ -202,12 +206,15 @@ public:
   s32 receive(u8* buffer, u32 size, u32* address, u16* port, bool* broadcast, bool withBroadcasts) override {
     SimNet::Datagram d;
     bool fromBroadcast = false;
-    if (mbOpen && mSim.receive(mAddress, mPort, false, &d)) {
-    } else if (withBroadcasts && mBroadcastPort && mSim.receive(mAddress, mBroadcastPort, true, &d)) {
-      fromBroadcast = true;
-    } else {
-      return 0;
-    }
+    do {
+      if (mbOpen && mSim.receive(mAddress, mPort, false, &d)) {
+        fromBroadcast = false;
+      } else if (withBroadcasts && mBroadcastPort && mSim.receive(mAddress, mBroadcastPort, true, &d)) {
+        fromBroadcast = true;
+      } else {
+        return 0;
+      }
+    } while (d.mBytes.empty());
     const u32 n = u32(d.mBytes.size());
     std::memcpy(buffer, d.mBytes.data(), std::min(n, size));
     *address = d.mFromAddress;

@@ -447,10 +447,14 @@ public:
   }
 
   // ---- Receiving
-  void pump() override {
+  void pump() override { pumpFor(nullptr); }
+  // Reads the carrier until it has nothing left or, for a socket's read,
+  // until that socket has a datagram: the rest waits for the next read or
+  // the frame's pump, and a read that finds one costs no further empty read.
+  void pumpFor(const VirtualSocket* wanted) {
     if (!mpCarrier->isOpen()) return;
     u8 buffer[kCarrierMax + 1];
-    for (;;) {
+    while (!wanted || wanted->mCount == 0) {
       u32 address = 0;
       u16 port = 0;
       bool broadcast = false;
@@ -763,7 +767,10 @@ public:
 
   void deliver(u16 vport, u32 source, u16 sourcePort, const u8* data, u32 size, bool broadcast) {
     for (VirtualSocket& s : mSockets) {
-      if (!s.mbUsed || !s.mbBound || s.mKind == kStream || s.mPort != vport) continue;
+      // A plain envelope never reaches a secure socket: what that hears is
+      // authenticated.
+      if (!s.mbUsed || !s.mbBound || s.mKind == kStream || s.mPort != vport || (broadcast && s.mKind == kSecure))
+        continue;
       if (s.mCount >= kQueueMax || size > kMaxDatagram || !s.mpRing) return refuse();
       Received& r = s.mpRing[(s.mHead + s.mCount++) % kQueueMax];
       r.mAddress = source;
@@ -850,6 +857,8 @@ public:
   s32 setBroadcast(s32 s, bool on) override {
     VirtualSocket* v = at(s);
     if (!v) return kSocketError;
+    // A secure socket speaks only over associations: broadcasts are plain.
+    if (v->mKind == kSecure && on) return fail(kErrInvalid);
     v->mbBroadcast = on;
     return 0;
   }
@@ -967,7 +976,7 @@ public:
     if (v->mKind == kStream) return receive(s, buffer, size);
     // The carrier is read when this socket has nothing left, not before
     // each datagram: a frame's reads cost one pass over the carrier.
-    if (v->mCount == 0) pump();
+    if (v->mCount == 0) pumpFor(v);
     if (v->mCount == 0) return fail(kErrWouldBlock);
     Received& r = v->mpRing[v->mHead];
     v->mHead = (v->mHead + 1) % kQueueMax;
