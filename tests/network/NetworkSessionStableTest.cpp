@@ -174,8 +174,6 @@ TEST(NetworkSessionStable, SyncDropsComeOnlyFromWhoMayDecide) {
     s.enter(i);
     s[i].mpSession->setHostIndex(s[i].mSlotOf[0]);
   }
-  // Member 2 tells member 1 to drop member 0 (the host): refused. It tells
-  // it to drop the host's own nonce, and its own: refused too.
   const u32 hostNonce = s[0].mpSession->getMyNonce();
   s.enter(1);
   const u32 beforeCount = s[1].mpSession->getNonceDropCount();
@@ -191,6 +189,73 @@ TEST(NetworkSessionStable, SyncDropsComeOnlyFromWhoMayDecide) {
   EXPECT_TRUE(s[1].closedWith(NetworkSessionStable::kErrorDropped) ||
               !s[1].mpSession->hasConnection(s[1].mSlotOf[2]));
   EXPECT_TRUE(s[0].closedWith(NetworkSessionStable::kErrorOwnerDrop));
+}
+
+// A session packet of control units on channel 1 as member `from` would send
+// it to member `to`, put on from's own link to it.
+void sendControls(SessionNet& s, u32 from, u32 to, const std::vector<std::vector<u8>>& controls) {
+  std::vector<u8> body;
+  for (const auto& c : controls) {
+    body.push_back(u8(c.size() >> 8));
+    body.push_back(u8(c.size()));
+    body.push_back(0);  // a control unit
+    body.insert(body.end(), c.begin(), c.end());
+  }
+  s.enter(to);
+  const u8 fromOnTo = s[to].mSlotOf[from];
+  const u16 top = s[to].mpSession->getReceiveSequence(fromOnTo, 1);
+  s.enter(from);
+  std::vector<u8> p(netunit::kHeaderBytes + body.size());
+  netunit::Header h;
+  h.mBodyLength = u16(body.size());
+  h.mSqnTop = top;
+  h.mSource = s[from].mpSession->getMyNonce();
+  h.mDestination = s[to].mpSession->getMyNonce();
+  h.mFlags = netunit::kFlagSession | netunit::kFlagChannel1;
+  netunit::writeHeader(p.data(), h);
+  std::copy(body.begin(), body.end(), p.begin() + netunit::kHeaderBytes);
+  netunit::seal(p.data());
+  NetworkConnectionStable* c = s[from].mpSession->getConnection(s[from].mSlotOf[to]);
+  ASSERT_NE(c, nullptr);
+  ASSERT_GT(c->getLink()->send(p.data(), u32(p.size()), nullptr, 0, 0), 0);
+}
+
+std::vector<u8> syncDrop(u32 nonce) {
+  return {NetworkSessionStable::kSyncDrop, u8(nonce >> 24), u8(nonce >> 16), u8(nonce >> 8), u8(nonce)};
+}
+
+TEST(NetworkSessionStable, ControlsAMemberMayNotSendAreRefused) {
+  SessionNet s(4);
+  establish(s);
+  for (u32 i = 1; i < 4; ++i) {
+    s.enter(i);
+    s[i].mpSession->setHostIndex(s[i].mSlotOf[0]);
+  }
+  s.enter(0);
+  const u32 hostNonce = s[0].mpSession->getMyNonce();
+  s.enter(3);
+  const u32 reachedNonce = s[3].mpSession->getMyNonce();
+  s.enter(1);
+  const u32 ownNonce = s[1].mpSession->getMyNonce();
+  const u32 before = s[1].mpSession->getNonceDropCount();
+  // Member 2 (not the host) asks member 1 to drop the host, member 1 itself
+  // and member 3, whom member 1 reaches: all ignored.
+  sendControls(s, 2, 1, {syncDrop(hostNonce), syncDrop(ownNonce), syncDrop(reachedNonce)});
+  s.run(30);
+  s.enter(1);
+  EXPECT_FALSE(s[1].mpSession->isNonceDropped(hostNonce));
+  EXPECT_FALSE(s[1].mpSession->isNonceDropped(ownNonce));
+  EXPECT_FALSE(s[1].mpSession->isNonceDropped(reachedNonce));
+  EXPECT_EQ(s[1].mpSession->getNonceDropCount(), before);
+  EXPECT_TRUE(s[1].mClosed.empty());
+  // "You are dropped" from a member other than the host: member 1 stays and
+  // closes the sender instead.
+  sendControls(s, 2, 1, {{NetworkSessionStable::kYouAreDropped}});
+  s.run(30);
+  EXPECT_TRUE(s[1].closedWith(NetworkSessionStable::kErrorControl));
+  EXPECT_FALSE(s[1].closedWith(NetworkSessionStable::kErrorDropped));
+  s.enter(1);
+  EXPECT_TRUE(s[1].mpSession->isEstablished(s[1].mSlotOf[0]));
 }
 
 TEST(NetworkSessionStable, CongestionRisesWhileTheBacklogGrowsAndSlowsTheMember) {

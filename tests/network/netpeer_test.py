@@ -130,8 +130,10 @@ def flood_then_kill():
             n = rnd.randint(1, 300)
             body = bytes([1 + i % 4]) + bytes(rnd.getrandbits(8) for _ in range(n))
             s.sendto(body, ("127.0.0.1", port))
-            if i % 500 == 499:
-                time.sleep(0.05)  # keep within the socket's receive buffer
+            if i % 100 == 99:
+                # Within the socket's receive buffer even when the peer is
+                # slow to be scheduled on a loaded machine.
+                time.sleep(0.02)
         assert time.monotonic() - start <= 10
         time.sleep(1.0)
         st = b.status()
