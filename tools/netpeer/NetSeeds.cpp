@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/math/ZeRandom.h"
+#include "fuzz/FuzzNetwork.h"
 #include "network/transport/NetworkPeer.h"
 #include "network/transport/NetworkSessionStable.h"
 #include "network/transport/NetworkUnitPacket.h"
@@ -45,6 +46,41 @@ std::vector<u8> cat(std::initializer_list<std::vector<u8>> parts) {
   return out;
 }
 
+// One datagram of the secure layer's target input: u16 size, the bytes.
+std::vector<u8> datagram(const std::vector<u8>& bytes) {
+  std::vector<u8> out = {u8(bytes.size() >> 8), u8(bytes.size())};
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  return out;
+}
+
+// The secure layer's datagrams as instance 1 sends them to instance 0: its
+// hello, a sealed datagram (and the same one again) over the association, a
+// broadcast envelope.
+bool writeSecureSeeds(const std::string& folder) {
+  bool ok = true;
+  {
+    fuzznet::SecurePair pair;
+    u32 handle = 0;
+    pair.mpLayer[1]->addressToHandle(pair.mAddress[0], fuzznet::SecurePair::kKeyId, &handle);
+    pair.mpLayer[1]->connect(handle);
+    pair.mpLayer[1]->pump();
+    std::vector<u8> hello;
+    ok &= pair.capture(&hello);
+    ok &= write(folder + "hello.bin", cat({{0}, datagram(hello)}));
+  }
+  fuzznet::SecurePair pair;
+  const u32 handle = pair.associate();
+  pair.mpLayer[1]->sendTo(pair.mSecure[1], "sealed", 6, handle, 1000);
+  std::vector<u8> sealedData;
+  ok &= pair.capture(&sealedData);
+  ok &= write(folder + "data-replayed.bin", cat({{1}, datagram(sealedData), datagram(sealedData)}));
+  pair.mpLayer[1]->sendTo(pair.mPlain[1], "search", 7, 0xFFFFFFFFu, 1000);
+  std::vector<u8> envelope;
+  ok &= pair.capture(&envelope, true);
+  ok &= write(folder + "broadcast.bin", cat({{2}, datagram(envelope)}));
+  return ok;
+}
+
 }  // namespace
 
 int writeSeeds(const std::string& folder) {
@@ -81,6 +117,7 @@ int writeSeeds(const std::string& folder) {
                    unit(false, {4, 'o', 'w', 'n'}), unit(false, relayRequest), unit(false, {8, 0, 0, 0, 1, 0, 0, 0, 2}),
                    unit(true, {'d', 'a', 't', 'a'})}));
   ok &= write(control + "session-unreliable.bin", cat({{0}, unit(false, {5}), unit(true, {1, 2, 3, 4})}));
+  ok &= writeSecureSeeds(folder + "/SecureNet/");
   if (!ok) std::fprintf(stderr, "netpeer: seeds cannot be written below %s\n", folder.c_str());
   return ok ? 0 : 1;
 }
