@@ -6,6 +6,7 @@
 
 #include <boost/crc.hpp>
 #include <cstring>
+#include <ctime>
 #include <enet/enet.h>
 #include <random>
 #include <vector>
@@ -297,6 +298,7 @@ void sessionFrames(benchmark::State& state, bool traffic) {
   const u8 all = NetworkSessionStable::kAllButSelf;
   u8 message[64] = {};
   const u64 before = benchHeapAllocations();
+  const std::clock_t cpuStart = std::clock();
   u32 frame = 0;
   for (auto _ : state) {
     // 4 KB/s to each member: 64 bytes every 16 ms frame.
@@ -308,8 +310,11 @@ void sessionFrames(benchmark::State& state, bool traffic) {
     s.frame();
     ++frame;
   }
+  const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   state.counters["allocations"] = double(benchHeapAllocations() - before);
-  // One machine's share of a 16.7 ms frame, from the time of all sixteen.
+  // One machine's share of a 16.7 ms frame in percent, from the CPU time of
+  // all sixteen stepping in this one thread.
+  state.counters["share"] = frame ? cpuSeconds / frame / 16 / 0.0167 * 100 : 0;
   state.counters["members"] = 16;
 }
 
@@ -332,6 +337,8 @@ int main(int argc, char** argv) {
       {
           {"BM_SessionIdle16/iterations:2000", "allocations", 0, "allocations of 16 idle members after set"},
           {"BM_Session4KB16/iterations:2000", "allocations", 0, "allocations of 16 members at 4 KB/s after set"},
+          {"BM_SessionIdle16/iterations:2000", "share", 100, "% of a 16.7 ms frame, one of 16 idle members"},
+          {"BM_Session4KB16/iterations:2000", "share", 100, "% of a 16.7 ms frame, one of 16 members at 4 KB/s"},
       });
   enet_deinitialize();
   return r;
