@@ -152,6 +152,58 @@ TEST(NetworkConnectionStable, SilentPeerTimesOutAndLossReadsEight) {
   EXPECT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kIdle);
 }
 
+// A connection-level packet of one control unit on channel 1, laid out as
+// the secure link sends it, from b's layer over its association with a.
+void sendAsB(Link& l, const std::vector<u8>& unit) {
+  std::vector<u8> body = {u8(unit.size() >> 8), u8(unit.size()), 0};
+  body.insert(body.end(), unit.begin(), unit.end());
+  std::vector<u8> packet(netunit::kHeaderBytes + body.size());
+  netunit::Header h;
+  h.mBodyLength = u16(body.size());
+  h.mFlags = netunit::kFlagConnection | netunit::kFlagChannel1;
+  netunit::writeHeader(packet.data(), h);
+  std::copy(body.begin(), body.end(), packet.begin() + netunit::kHeaderBytes);
+  netunit::seal(packet.data());
+  u8 datagram[NetworkMultipleUdpLive::kDatagramMax];
+  const u32 n = NetworkPeerLive::layOut(packet.data(), u32(packet.size()), nullptr, 0, 0, datagram);
+  const net::TitleAddress ta = l.addressOf(l.a);
+  l.net.enter(*l.b.mMachine);
+  net::Layer& lb = *l.b.mMachine->mpLibrary->getLayer();
+  u32 handle = 0;
+  ASSERT_EQ(lb.addressToHandle(ta, kLinkKeyId, &handle), 0);
+  const s32 s = lb.socket(net::kSecure);
+  lb.bind(s, 0, 1000);  // a's link takes datagrams from b's port 1000 only
+  ASSERT_EQ(lb.sendTo(s, datagram, n, handle, 1000), s32(n));
+  lb.closeSocket(s);
+}
+
+std::vector<u8> hello(u32 blobField, u32 blobBytes) {
+  std::vector<u8> u = {NetworkConnectionStable::kHello, 0x10, 0, 0x20, 0, u8(blobField >> 24), u8(blobField >> 16),
+                       u8(blobField >> 8), u8(blobField)};
+  u.resize(u.size() + blobBytes, 'x');
+  return u;
+}
+
+TEST(NetworkConnectionStable, HelloBlobsOver128OrPastTheUnitAreRefused) {
+  Link l;
+  l.open(l.a, l.b, "a");
+  l.net.enter(*l.a.mMachine);
+  l.a.mConnection->start(0.1f);
+  l.run(20, false);  // a's secure association with b is up; b's connection is silent
+  ASSERT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kAuthenticating);
+  for (const auto& [field, bytes] : {std::pair<u32, u32>{129, 129}, {10, 4}, {0xFFFFFFFFu, 0}}) {
+    SCOPED_TRACE(field);
+    sendAsB(l, hello(field, bytes));
+    l.run(3, false);
+    l.net.enter(*l.a.mMachine);
+    EXPECT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kAuthenticating);
+  }
+  sendAsB(l, hello(128, 128));  // the largest blob there is
+  l.run(3, false);
+  l.net.enter(*l.a.mMachine);
+  EXPECT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kAnswered);
+}
+
 TEST(NetworkConnectionStable, AuthenticationTimesOutWhenThePeerNeverAnswers) {
   Link l;
   l.open(l.a, l.b, "a");
