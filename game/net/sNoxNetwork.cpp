@@ -74,10 +74,11 @@ void sNoxNetwork::moveExtra() {}
 
 void sNoxNetwork::startNetwork() {
   if (init(nullptr) != 0) {
-    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "sNetwork::init() error.");
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "sNetwork::init() error.\n");
     return;
   }
-  if (!getLibrary()->isLinkActive()) ZeMessageSink::report(ZeMessageSink::kOutputWarning, "network: no link; playing offline");
+  if (!getLibrary()->isLinkActive())
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "network: no link; playing offline\n");
 }
 
 void sNoxNetwork::move() {
