@@ -112,6 +112,22 @@ s32 NetworkSocket::send(const void* data, u32 size, const NetworkAddress* addres
   return n;
 }
 
+s32 NetworkSocket::sendPart(const void* data, u32 size) {
+  net::Layer* l = socketLayer();
+  if (mHandle < 0 || !l) return fail(kErrorCreate);
+  if (mKind != kStream) return fail(kErrorKind);
+  const s32 n = l->send(mHandle, data, size);
+  if (n >= 0) {
+    if (u32(n) < size) mError = kErrorWouldBlock;  // the rest would block
+    return n;
+  }
+  if (l->lastError() == net::kErrWouldBlock) {
+    mError = kErrorWouldBlock;
+    return 0;
+  }
+  return fail(kErrorLayer);
+}
+
 s32 NetworkSocket::receive(void* buffer, u32 size, NetworkAddress* from) {
   net::Layer* l = socketLayer();
   if (mHandle < 0 || !l) return fail(kErrorCreate);

@@ -36,6 +36,9 @@ public:
   virtual s32 getPeerAddress(NetworkAddress* out);
   virtual void close();
   virtual s32 send(const void* data, u32 size, const NetworkAddress* address);
+  // Stream only: the bytes the stream took (0 when it would block), -1 on
+  // an error; a short write is no error here.
+  s32 sendPart(const void* data, u32 size);
   virtual s32 receive(void* buffer, u32 size, NetworkAddress* from);
   virtual u32 getKind() const { return mKind; }
   u32 getError() const { return mError; }

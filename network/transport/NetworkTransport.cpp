@@ -247,6 +247,7 @@ s32 NetworkSingleTcp::open(const NetworkAddress& address) {
 }
 
 void NetworkSingleTcp::deleteSocket() {
+  mTailLength = 0;
   if (!mpSocket) return;
   if (sNetworkLibrary* lib = sNetworkLibrary::get()) lib->releaseSocket(mpSocket);
   mpSocket = nullptr;
@@ -278,11 +279,33 @@ s32 NetworkSingleTcp::send(const u8* data, u32 size) {
     NETLOG(kNetLogError, "NetworkSingleTcp::send: socket is NULL\n");
     return -1;
   }
-  return mpSocket->send(data, size, nullptr);
+  if (!flushTail() || mTailLength > 0) return -1;
+  if (size > kTailMax) {
+    // Only what could be kept is offered: a frame is at most 1,040 bytes.
+    NETLOG(kNetLogError, "NetworkSingleTcp::send: %d bytes are more than a frame\n", s32(size));
+    return -1;
+  }
+  const s32 n = mpSocket->sendPart(data, size);
+  if (n < 0) return -1;
+  if (u32(n) < size) {
+    mTailLength = size - u32(n);
+    std::memcpy(mTail, data + n, mTailLength);
+  }
+  return s32(size);
+}
+
+bool NetworkSingleTcp::flushTail() {
+  if (mTailLength == 0) return true;
+  const s32 n = mpSocket->sendPart(mTail, mTailLength);
+  if (n < 0) return false;
+  mTailLength -= u32(n);
+  std::memmove(mTail, mTail + n, mTailLength);
+  return true;
 }
 
 void NetworkSingleTcp::move() {
   if (!mpSocket || !mpSocket->isConnected()) return;
+  if (!flushTail()) NETLOG(kNetLogError, "NetworkSingleTcp::move: the stream failed (0x%x)\n", mpSocket->getError());
   u8 bytes[1024];
   for (;;) {
     const s32 n = mpSocket->receive(bytes, sizeof bytes, nullptr);

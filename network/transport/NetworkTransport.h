@@ -85,14 +85,23 @@ public:
   void deleteSocket();
   s32 add(NetworkPeerTcp* link);
   void remove(NetworkPeerTcp* link);
+  // The whole of `data` is taken (its size), or none of it (-1): what the
+  // stream does not take at once is kept and goes before anything else, so
+  // a frame is never cut short on the stream. A send while an earlier tail
+  // still waits would block (-1).
   s32 send(const u8* data, u32 size);
-  // Reads the stream and hands what came to every link.
+  // Sends a waiting tail, then reads the stream and hands what came to every link.
   void move();
   NetworkSocket* getSocket() const { return mpSocket; }
-  void clearBuffer() {}
+  void clearBuffer() { mTailLength = 0; }
+  u32 getTailLength() const { return mTailLength; }
 
 private:
+  static constexpr u32 kTailMax = 2048;
+  bool flushTail();
   NetworkSocket* mpSocket = nullptr;
+  u8 mTail[kTailMax];
+  u32 mTailLength = 0;
   NetworkAddress mAddress;
   NetworkPeerTcp* mpLinks[kLinkMax] = {};
 };

@@ -1,9 +1,11 @@
 // Peer links and their transports: the loopback link's limits, the secure
 // datagram's layout, the member table and buffers of the secure transport,
-// the local-network frames, and the stream link's framing.
+// the local-network frames, the stream link's framing and the stream
+// transport's kept tail.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "NetHarness.h"
@@ -213,6 +215,61 @@ TEST(NetworkPeerTcp, FramesAreBoundedAndNotEchoed) {
   NetworkPeerTcp third(false);
   EXPECT_EQ(third.push(flood.data(), 6001), -1);
   EXPECT_EQ(third.mError.mCode, 0x80030032u);
+}
+
+}  // namespace
+
+namespace {
+
+// A stream the peer does not read fills up: the transport takes whole frames
+// or none, keeps what the stream did not take of the last, and sends that
+// first once the stream drains, so the peer reads every frame whole and in
+// order. Real stream sockets on 127.0.0.1.
+TEST(NetworkSingleTcp, KeepsTheTailOfAShortSend) {
+  nettest::FakeClock clock;
+  nettest::NetContext net;
+  nettest::Machine& m = net.add(1, net::Settings(), true);
+  net.enter(m);
+  net::Layer& l = *m.mpLibrary->getLayer();
+  const s32 server = l.socket(net::kStream);
+  ASSERT_EQ(l.bind(server, 0x0100007F, 0), 0);
+  ASSERT_EQ(l.listen(server, 3), 0);
+  u32 address = 0;
+  u16 port = 0;
+  ASSERT_EQ(l.getLocalAddress(server, &address, &port), 0);
+  NetworkSingleTcp transport;
+  ASSERT_EQ(transport.open({0x0100007F, port}), 0);
+  s32 peer = -1;
+  for (int i = 0; i < 100000 && (peer < 0 || transport.getSocket()->poll() != 1); ++i) {
+    if (peer < 0) peer = l.accept(server);
+    std::this_thread::yield();
+  }
+  ASSERT_GE(peer, 0);
+  ASSERT_TRUE(transport.getSocket()->isConnected());
+  // Frames of 1,000 bytes, each filled with its number, until one is refused.
+  std::vector<u8> sent;
+  bool tailSeen = false;
+  for (u32 f = 0; f < 4000; ++f) {
+    std::vector<u8> frame(1000, u8(f));
+    if (transport.send(frame.data(), 1000) != 1000) break;
+    sent.insert(sent.end(), frame.begin(), frame.end());
+    tailSeen |= transport.getTailLength() > 0;
+  }
+  ASSERT_TRUE(tailSeen) << sent.size() << " bytes went without a short write";
+  std::vector<u8> got;
+  u8 buffer[4096];
+  for (int i = 0; i < 1000000 && got.size() < sent.size(); ++i) {
+    const s32 n = l.receive(peer, buffer, sizeof buffer);
+    if (n > 0) got.insert(got.end(), buffer, buffer + n);
+    transport.move();  // sends the tail once there is room
+    if (n <= 0) std::this_thread::yield();
+  }
+  EXPECT_EQ(transport.getTailLength(), 0u);
+  ASSERT_EQ(got.size(), sent.size());
+  EXPECT_TRUE(got == sent);
+  l.closeSocket(peer);
+  l.closeSocket(server);
+  transport.deleteSocket();
 }
 
 }  // namespace
