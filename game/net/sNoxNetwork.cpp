@@ -26,7 +26,7 @@
 #include "game/net/cNetRecordPlayer23.h"
 #include "game/pawn/player/uPlayer.h"
 
-ZE_DTI_DEFINE(sNoxNetwork, cSystem, 0, 0)
+ZE_DTI_DEFINE(sNoxNetwork, sNetwork, 0, 0)
 
 sNoxNetwork* sNoxNetwork::spInstance = nullptr;
 
@@ -72,7 +72,19 @@ sNoxNetwork::~sNoxNetwork() {
 }
 void sNoxNetwork::moveExtra() {}
 
-void sNoxNetwork::move() { dispatchReceived(); }
+void sNoxNetwork::startNetwork() {
+  if (init(nullptr) != 0) {
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "sNetwork::init() error.\n");
+    return;
+  }
+  if (!getLibrary()->isLinkActive())
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "network: no link; playing offline\n");
+}
+
+void sNoxNetwork::move() {
+  sNetwork::move();
+  dispatchReceived();
+}
 
 bool sNoxNetwork::sendGameFlowMessage(u32 type, s32 argument) {
   Lock guard = lock();

@@ -10,6 +10,7 @@
 
 #include "core/math/ZeVector.h"
 #include "core/object/cSystem.h"
+#include "network/core/sNetwork.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
 
@@ -19,13 +20,16 @@ class uPawn;
 class uEnemy;
 class uPlayer;
 
-class sNoxNetwork : public cSystem {
+class sNoxNetwork : public sNetwork {
   ZE_DTI_DECLARE(sNoxNetwork)
 public:
   sNoxNetwork();
   ~sNoxNetwork() override;
   static sNoxNetwork* get() { return spInstance; }
   void moveExtra();
+  // Starts the network library with the main system. A machine without a
+  // network still starts: the link is reported down once and play is offline.
+  void startNetwork();
   // The frame step: hands the received records on.
   void move() override;
 

@@ -26,6 +26,10 @@ constexpr const char* kProfileFolder = "profile";
 constexpr const char* kProfileFile = "profile.ini";
 constexpr const char* kProfileTemp = "profile.ini.tmp";
 constexpr const char* kKeyFile = "key";
+// The Ed25519 key that signs for the profile on the network (secret key with
+// the public key behind it).
+constexpr const char* kIdentityFile = "identity";
+constexpr size_t kIdentityBytes = crypto_sign_SECRETKEYBYTES;
 constexpr size_t kProfileMax = 4096;
 constexpr size_t kNameMax = 64;
 constexpr const char* kDefaultName = "Player";
@@ -175,6 +179,8 @@ bool hasControl(const std::string& text) {
 struct LocalOnline::State {
   unsigned char mKey[kKeyBytes] = {};
   bool mbKey = false;
+  unsigned char mIdentity[kIdentityBytes] = {};
+  bool mbIdentity = false;
   std::map<u32, s64> mSettings;
   std::deque<std::pair<u32, u64>> mQueue;
   std::map<u32, u32> mContext;
@@ -185,6 +191,7 @@ LocalOnline::LocalOnline() : mpState(new State) {}
 
 LocalOnline::~LocalOnline() {
   sodium_memzero(mpState->mKey, sizeof(mpState->mKey));
+  sodium_memzero(mpState->mIdentity, sizeof(mpState->mIdentity));
   delete mpState;
 }
 
@@ -328,10 +335,63 @@ bool LocalOnline::openProfile(const std::string& folder) {
     }
   }
   mpState->mbKey = true;
+  loadIdentity(dir.mFd, folder);
   mName = name;
   mOfflineId = id;
   mbOpen = true;
   return true;
+}
+
+// The network identity: made on first use; a file that is a link, open to
+// others or of the wrong size is refused (the profile then plays offline
+// only), never replaced, since another identity would be another player.
+void LocalOnline::loadIdentity(int dirFd, const std::string& folder) {
+  mpState->mbIdentity = false;
+  std::string bytes;
+  bool missing = false;
+  if (!readSmall(dirFd, kIdentityFile, kIdentityBytes + 1, &bytes, &missing)) {
+    if (!missing) {
+      os::report(os::ReportKind::kError, "online: identity file \"%s/%s\" is refused (a link or unreadable)",
+                 folder.c_str(), kIdentityFile);
+      return;
+    }
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    crypto_sign_keypair(publicKey, mpState->mIdentity);
+    Fd fd(::openat(dirFd, kIdentityFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.mFd < 0 || !writeAll(fd.mFd, mpState->mIdentity, kIdentityBytes) || ::fsync(fd.mFd) != 0) {
+      os::report(os::ReportKind::kError, "online: identity file \"%s/%s\" cannot be written", folder.c_str(),
+                 kIdentityFile);
+      sodium_memzero(mpState->mIdentity, kIdentityBytes);
+      return;
+    }
+    mpState->mbIdentity = true;
+    return;
+  }
+  struct stat st {};
+  const bool private0600 = ::fstatat(dirFd, kIdentityFile, &st, AT_SYMLINK_NOFOLLOW) == 0 && (st.st_mode & 077) == 0;
+  if (bytes.size() != kIdentityBytes || !private0600) {
+    os::report(os::ReportKind::kError, "online: identity file \"%s/%s\" is refused (%s)", folder.c_str(),
+               kIdentityFile, private0600 ? "wrong size" : "open to others");
+    sodium_memzero(bytes.data(), bytes.size());
+    return;
+  }
+  std::memcpy(mpState->mIdentity, bytes.data(), kIdentityBytes);
+  sodium_memzero(bytes.data(), bytes.size());
+  mpState->mbIdentity = true;
+}
+
+bool LocalOnline::getNetIdentity(u32 user, u8* publicKey, u64* userId, u64* offlineId) {
+  if (!isSignedIn(user) || !mpState->mbIdentity) return false;
+  const unsigned char* pk = mpState->mIdentity + 32;
+  if (publicKey) std::memcpy(publicKey, pk, 32);
+  if (userId) *userId = userIdOf(pk);
+  if (offlineId) *offlineId = mOfflineId;
+  return true;
+}
+
+bool LocalOnline::signForUser(u32 user, const u8* message, u32 size, u8* signature) {
+  if (!isSignedIn(user) || !mpState->mbIdentity || !message || !signature) return false;
+  return crypto_sign_detached(signature, nullptr, message, size, mpState->mIdentity) == 0;
 }
 
 bool LocalOnline::isSignedIn(u32 user) { return user == 0 && mbOpen; }

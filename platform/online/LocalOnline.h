@@ -49,6 +49,8 @@ public:
                   void* target, u32* targetBytes) override;
   u32 unprotectData(const void* source, u32 size, const void* associated, u32 associatedBytes, void* target,
                     u32* targetBytes, u32* flags) override;
+  bool getNetIdentity(u32 user, u8* publicKey, u64* userId, u64* offlineId) override;
+  bool signForUser(u32 user, const u8* message, u32 size, u8* signature) override;
 
   // The number of game controllers attached (negative: not known). Every
   // change between two polls gives an input-devices notification. Null
@@ -63,6 +65,7 @@ public:
 private:
   struct State;
   bool openProfile(const std::string& folder);
+  void loadIdentity(int dirFd, const std::string& folder);
   bool profilePresent() const;
   void poll();
   void queue(u32 id, u64 parameter);

@@ -157,7 +157,16 @@ public:
   // Queues award `award` (1-50) for the user; false when it cannot be
   // queued (no service here has award users offline).
   virtual bool writeAward(u32 user, u32 award) { return false; }
+
+  // The user's network identity: the profile's Ed25519 public key, the user
+  // id derived from it and the offline id; false when the profile has none.
+  // The secret key never leaves the service: it signs for the caller.
+  virtual bool getNetIdentity(u32 user, u8* publicKey, u64* userId, u64* offlineId) { return false; }
+  virtual bool signForUser(u32 user, const u8* message, u32 size, u8* signature) { return false; }
 };
+
+// The user id of a network identity: 64 bits of the public key's BLAKE2b hash.
+u64 userIdOf(const u8* publicKey);
 
 Online& get();
 // Installs a service (tests install a ScriptedOnline); null goes back to the
@@ -203,6 +212,10 @@ public:
                     u32* targetBytes, u32* flags) override;
   // Queued when the user is signed in; the awards queued, oldest first.
   bool writeAward(u32 user, u32 award) override;
+  bool getNetIdentity(u32 user, u8* publicKey, u64* userId, u64* offlineId) override;
+  bool signForUser(u32 user, const u8* message, u32 size, u8* signature) override;
+  // Gives the user a signing key made from the seed (the same seed, the same key).
+  void makeNetIdentity(u32 user, u32 seed);
 
   void signIn(u32 user, const char* name);
   void signOut(u32 user);
@@ -258,6 +271,8 @@ public:
     u32 mAward;
   };
   std::deque<Award> mAwards;
+  bool mbNetIdentity[kUserMax] = {};
+  u8 mNetSecret[kUserMax][64] = {};
 };
 
 }  // namespace online

@@ -1,6 +1,7 @@
 // The scripted online service and the service switch of the online layer.
 #include <algorithm>
 #include <cstring>
+#include <sodium.h>
 
 #include "platform/online/Online.h"
 
@@ -228,6 +229,38 @@ bool ScriptedOnline::writeAward(u32 user, u32 award) {
   if (!isSignedIn(user)) return false;
   mAwards.push_back({user, award});
   return true;
+}
+
+u64 userIdOf(const u8* publicKey) {
+  u8 h[32];
+  crypto_generichash(h, sizeof h, publicKey, 32, reinterpret_cast<const u8*>("greyward5 user"), 14);
+  u64 id = 0;
+  std::memcpy(&id, h, 8);
+  // Never 0 (no user), whatever the key.
+  return id ? id : 1;
+}
+
+void ScriptedOnline::makeNetIdentity(u32 user, u32 seed) {
+  if (user >= kUserMax || sodium_init() < 0) return;
+  u8 seedBytes[crypto_sign_SEEDBYTES] = {};
+  std::memcpy(seedBytes, &seed, sizeof seed);
+  u8 publicKey[crypto_sign_PUBLICKEYBYTES];
+  crypto_sign_seed_keypair(publicKey, mNetSecret[user], seedBytes);
+  mbNetIdentity[user] = true;
+}
+
+bool ScriptedOnline::getNetIdentity(u32 user, u8* publicKey, u64* userId, u64* offlineId) {
+  if (user >= kUserMax || !mbNetIdentity[user] || !isSignedIn(user)) return false;
+  // The public key is the second half of the secret key.
+  if (publicKey) std::memcpy(publicKey, mNetSecret[user] + 32, 32);
+  if (userId) *userId = userIdOf(mNetSecret[user] + 32);
+  if (offlineId) *offlineId = mOfflineId[user];
+  return true;
+}
+
+bool ScriptedOnline::signForUser(u32 user, const u8* message, u32 size, u8* signature) {
+  if (user >= kUserMax || !mbNetIdentity[user] || !message || !signature) return false;
+  return crypto_sign_detached(signature, nullptr, message, size, mNetSecret[user]) == 0;
 }
 
 }  // namespace online

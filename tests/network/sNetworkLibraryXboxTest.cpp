@@ -2,7 +2,7 @@
 // privilege counts.
 #include <gtest/gtest.h>
 
-#include "network/sNetworkLibraryXbox.h"
+#include "network/core/sNetworkLibraryXbox.h"
 #include "platform/online/Online.h"
 
 namespace {

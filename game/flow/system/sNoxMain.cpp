@@ -313,6 +313,7 @@ void sNoxMain::createSystems() {
   mpHavok->init();
   NOX_CREATE(mpNetwork, 41, "sNoxNetwork", new sNoxNetwork);
   mpNetwork->moveExtra();
+  mpNetwork->startNetwork();
   NOX_CREATE(mpStorage, 42, "sNoxStorage", new sNoxStorage);
   NOX_CREATE(mpId, 43, "sId", new sId);
   mpGpuParticle->makeParticleBuffer(kNoxGpuParticles, kNoxGpuParticleBytes);

@@ -13,7 +13,7 @@
 #include "game/interface/hud/uIdMenu.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/sNoxPad.h"
-#include "network/sNetworkLibraryXbox.h"
+#include "network/core/sNetworkLibraryXbox.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/interface/base/cSprite.h"
 #include "game/interface/hud/uIdMenu.h"
 #include "game/net/sNoxNetwork.h"
-#include "network/sNetworkLibraryXbox.h"
+#include "network/core/sNetworkLibraryXbox.h"
 #include "platform/online/Online.h"
 #include "tests/game/interface/base/MessageMainFixture.h"
 

@@ -1,0 +1,305 @@
+// The reliable session between simulated machines: the self slot over its
+// loopback link, members over secure links, relaying around a blocked pair,
+// the put limits, synchronised drops, the host watch and rate adaptation.
+#include <gtest/gtest.h>
+
+#include "NetHarness.h"
+
+namespace {
+
+using nettest::SessionNet;
+
+TEST(NetworkSessionStable, SelfSlotEstablishesFirstAndDataToAllComesBack) {
+  SessionNet s(1);
+  s.run(100);  // the first hello goes at one second of library time
+  ASSERT_FALSE(s[0].mEstablished.empty());
+  EXPECT_EQ(s[0].mEstablished[0], s[0].mpSession->getSelfIndex());
+  const u8 all = NetworkSessionStable::kAll;
+  const u8 m[3] = {7, 8, 9};
+  s.enter(0);
+  s[0].mpSession->put(m, 3, 0, 1, &all, 255);
+  s.run(5);
+  ASSERT_EQ(s[0].mData.size(), 1u);
+  EXPECT_EQ(s[0].mData[0].second, (std::vector<u8>{7, 8, 9}));
+}
+
+TEST(NetworkSessionStable, PutOf420ClosesTheLocalMember) {
+  SessionNet s(1);
+  s.run(100);
+  std::vector<u8> big(420, 1);
+  const u8 all = NetworkSessionStable::kAll;
+  s.enter(0);
+  s[0].mpSession->put(big.data(), 419, 0, 1, &all, 255);
+  s.run(2);
+  EXPECT_TRUE(s[0].mClosed.empty());
+  s.enter(0);
+  s[0].mpSession->put(big.data(), 420, 0, 1, &all, 255);
+  s.run(2);
+  EXPECT_TRUE(s[0].closedWith(NetworkSessionStable::kErrorTooBig));
+}
+
+TEST(NetworkSessionStable, ThreeMembersEstablishAndDeliverInOrder) {
+  SessionNet s(3);
+  for (u32 i = 0; i < 600 && !s.allEstablished(); ++i) s.frame();
+  ASSERT_TRUE(s.allEstablished());
+  const u8 all = NetworkSessionStable::kAll;
+  for (u8 n = 0; n < 50; ++n) {
+    s.enter(0);
+    const u8 m[2] = {0xAB, n};
+    s[0].mpSession->put(m, 2, 0, 1, &all, 255);
+    s.frame();
+  }
+  s.run(100);
+  for (u32 i = 0; i < 3; ++i) {
+    std::vector<u8> got;
+    for (const auto& d : s[i].mData)
+      if (d.first == s[i].mSlotOf[0] && d.second.size() == 2) got.push_back(d.second[1]);
+    ASSERT_EQ(got.size(), 50u) << "member " << i;
+    for (u8 n = 0; n < 50; ++n) EXPECT_EQ(got[n], n);
+  }
+}
+
+TEST(NetworkSessionStable, BlockedPairRelaysThenGoesDirect) {
+  SessionNet s(3);
+  s.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
+  for (u32 i = 0; i < 3000 && !s.allEstablished(); ++i) s.frame();
+  ASSERT_TRUE(s.allEstablished());
+  const u8 slot = s[0].mSlotOf[1];
+  EXPECT_FALSE(s[0].mpSession->hasDirectRoute(slot));
+  EXPECT_TRUE(s[0].mpSession->hasRelayRoute(slot));
+  EXPECT_EQ(s[0].mpSession->getRelayIndex(slot), s[0].mSlotOf[2]);
+  const u8 target = slot;
+  const u8 m[1] = {42};
+  s.enter(0);
+  s[0].mpSession->put(m, 1, 0, 1, &target, 255);
+  s.run(60);
+  bool got = false;
+  for (const auto& d : s[1].mData) got |= d.first == s[1].mSlotOf[0] && d.second == std::vector<u8>{42};
+  EXPECT_TRUE(got);
+  // The pair comes back: the direct link is tried again after a minute.
+  s.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), false);
+  for (u32 i = 0; i < 8000 && !s[0].mpSession->hasDirectRoute(slot); ++i) s.frame();
+  EXPECT_TRUE(s[0].mpSession->hasDirectRoute(slot));
+  EXPECT_TRUE(s[0].mClosed.empty());
+}
+
+TEST(NetworkSessionStable, HostLostAfterTwentyTwoSecondsLeavesTheSession) {
+  SessionNet s(2);
+  for (u32 i = 0; i < 600 && !s.allEstablished(); ++i) s.frame();
+  ASSERT_TRUE(s.allEstablished());
+  s.enter(1);
+  s[1].mpSession->setHostIndex(s[1].mSlotOf[0]);
+  s[1].mpSession->enableKick();
+  s.run(10);
+  s.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
+  // 20 s until the connection gives up, then 22 s without the host.
+  const f32 blocked = s[1].mpMachine->mpLibrary->getUptime();
+  f32 lost = 0;
+  for (u32 i = 0; i < 80 * 63 && lost == 0; ++i) {
+    s.frame();
+    if (s[1].closedWith(NetworkSessionStable::kErrorHostLost)) lost = s[1].mpMachine->mpLibrary->getUptime();
+  }
+  EXPECT_GT(lost - blocked, 41.0f);
+  EXPECT_LT(lost - blocked, 43.0f);
+}
+
+TEST(NetworkSessionStable, ALeavingMemberIsDroppedAtOnce) {
+  SessionNet s(2);
+  for (u32 i = 0; i < 600 && !s.allEstablished(); ++i) s.frame();
+  ASSERT_TRUE(s.allEstablished());
+  s.enter(1);
+  s[1].mpSession->leaveAll();
+  s.run(20);
+  EXPECT_TRUE(s[0].closedWith(NetworkSessionStable::kErrorLeft));
+}
+
+TEST(NetworkSessionStable, ChannelOneRefusesLowPriorityUnderBacklog) {
+  SessionNet s(2);
+  for (u32 i = 0; i < 600 && !s.allEstablished(); ++i) s.frame();
+  ASSERT_TRUE(s.allEstablished());
+  // A blocked peer: the reliable backlog grows and is sampled.
+  s.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
+  const u8 target = s[0].mSlotOf[1];
+  std::vector<u8> m(100, 3);
+  for (int k = 0; k < 3; ++k) {
+    s.enter(0);
+    s[0].mpSession->put(m.data(), 100, 0, 1, &target, 255);
+  }
+  s.run(70);
+  ASSERT_GE(s[0].mpSession->getBacklog(target), 300u);
+  s.enter(0);
+  NetworkSessionStable& session = *s[0].mpSession;
+  // Priority 0 is refused, 254 is not.
+  session.put(m.data(), 10, 1, 1, &target, 0);
+  EXPECT_EQ(session.getUnreliableBacklog(target), 0u);
+  session.put(m.data(), 10, 1, 1, &target, 254);
+  EXPECT_EQ(session.getUnreliableBacklog(target), 17u);
+}
+
+}  // namespace
+
+namespace {
+
+using nettest::SessionNet;
+
+void establish(SessionNet& s) {
+  for (u32 i = 0; i < 900 && !s.allEstablished(); ++i) s.frame();
+  ASSERT_TRUE(s.allEstablished());
+}
+
+TEST(NetworkSessionStable, SleepingMemberIsDroppedAfterItsTimeAndAwakeKeepsIt) {
+  SessionNet s(2);
+  establish(s);
+  s.enter(1);
+  s[1].mpSession->sleep(3);
+  s.run(30);
+  s.enter(1);
+  s[1].mpSession->awake();
+  s.run(300);
+  EXPECT_TRUE(s[0].mClosed.empty());
+  s.enter(1);
+  s[1].mpSession->sleep(2);
+  s.run(10);
+  // Member 1 goes silent (its session no longer steps): dropped after 2 s.
+  s.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
+  s.run(200);
+  EXPECT_TRUE(s[0].closedWith(NetworkSessionStable::kErrorSleep));
+}
+
+TEST(NetworkSessionStable, SyncDropsComeOnlyFromWhoMayDecide) {
+  SessionNet s(3);
+  establish(s);
+  // Member 0 is the host of members 1 and 2.
+  for (u32 i = 1; i < 3; ++i) {
+    s.enter(i);
+    s[i].mpSession->setHostIndex(s[i].mSlotOf[0]);
+  }
+  const u32 hostNonce = s[0].mpSession->getMyNonce();
+  s.enter(1);
+  const u32 beforeCount = s[1].mpSession->getNonceDropCount();
+  s.enter(0);
+  // The host drops member 2: every member lists its nonce once.
+  s[0].mpSession->drop(s[0].mSlotOf[2]);
+  s.run(60);
+  const u32 dropped = s[2].mpSession->getMyNonce();
+  s.enter(1);
+  EXPECT_TRUE(s[1].mpSession->isNonceDropped(dropped));
+  EXPECT_FALSE(s[1].mpSession->isNonceDropped(hostNonce));
+  EXPECT_EQ(s[1].mpSession->getNonceDropCount(), beforeCount + 1);
+  EXPECT_TRUE(s[1].closedWith(NetworkSessionStable::kErrorDropped) ||
+              !s[1].mpSession->hasConnection(s[1].mSlotOf[2]));
+  EXPECT_TRUE(s[0].closedWith(NetworkSessionStable::kErrorOwnerDrop));
+}
+
+// A session packet of control units on channel 1 as member `from` would send
+// it to member `to`, put on from's own link to it.
+void sendControls(SessionNet& s, u32 from, u32 to, const std::vector<std::vector<u8>>& controls) {
+  std::vector<u8> body;
+  for (const auto& c : controls) {
+    body.push_back(u8(c.size() >> 8));
+    body.push_back(u8(c.size()));
+    body.push_back(0);  // a control unit
+    body.insert(body.end(), c.begin(), c.end());
+  }
+  s.enter(to);
+  const u8 fromOnTo = s[to].mSlotOf[from];
+  const u16 top = s[to].mpSession->getReceiveSequence(fromOnTo, 1);
+  s.enter(from);
+  std::vector<u8> p(netunit::kHeaderBytes + body.size());
+  netunit::Header h;
+  h.mBodyLength = u16(body.size());
+  h.mSqnTop = top;
+  h.mSource = s[from].mpSession->getMyNonce();
+  h.mDestination = s[to].mpSession->getMyNonce();
+  h.mFlags = netunit::kFlagSession | netunit::kFlagChannel1;
+  netunit::writeHeader(p.data(), h);
+  std::copy(body.begin(), body.end(), p.begin() + netunit::kHeaderBytes);
+  netunit::seal(p.data());
+  NetworkConnectionStable* c = s[from].mpSession->getConnection(s[from].mSlotOf[to]);
+  ASSERT_NE(c, nullptr);
+  ASSERT_GT(c->getLink()->send(p.data(), u32(p.size()), nullptr, 0, 0), 0);
+}
+
+std::vector<u8> syncDrop(u32 nonce) {
+  return {NetworkSessionStable::kSyncDrop, u8(nonce >> 24), u8(nonce >> 16), u8(nonce >> 8), u8(nonce)};
+}
+
+TEST(NetworkSessionStable, ControlsAMemberMayNotSendAreRefused) {
+  SessionNet s(4);
+  establish(s);
+  for (u32 i = 1; i < 4; ++i) {
+    s.enter(i);
+    s[i].mpSession->setHostIndex(s[i].mSlotOf[0]);
+  }
+  s.enter(0);
+  const u32 hostNonce = s[0].mpSession->getMyNonce();
+  s.enter(3);
+  const u32 reachedNonce = s[3].mpSession->getMyNonce();
+  s.enter(1);
+  const u32 ownNonce = s[1].mpSession->getMyNonce();
+  const u32 before = s[1].mpSession->getNonceDropCount();
+  // Member 2 (not the host) asks member 1 to drop the host, member 1 itself
+  // and member 3, whom member 1 reaches: all ignored.
+  sendControls(s, 2, 1, {syncDrop(hostNonce), syncDrop(ownNonce), syncDrop(reachedNonce)});
+  s.run(30);
+  s.enter(1);
+  EXPECT_FALSE(s[1].mpSession->isNonceDropped(hostNonce));
+  EXPECT_FALSE(s[1].mpSession->isNonceDropped(ownNonce));
+  EXPECT_FALSE(s[1].mpSession->isNonceDropped(reachedNonce));
+  EXPECT_EQ(s[1].mpSession->getNonceDropCount(), before);
+  EXPECT_TRUE(s[1].mClosed.empty());
+  // "You are dropped" from a member other than the host: member 1 stays and
+  // closes the sender instead.
+  sendControls(s, 2, 1, {{NetworkSessionStable::kYouAreDropped}});
+  s.run(30);
+  EXPECT_TRUE(s[1].closedWith(NetworkSessionStable::kErrorControl));
+  EXPECT_FALSE(s[1].closedWith(NetworkSessionStable::kErrorDropped));
+  s.enter(1);
+  EXPECT_TRUE(s[1].mpSession->isEstablished(s[1].mSlotOf[0]));
+}
+
+TEST(NetworkSessionStable, CongestionRisesWhileTheBacklogGrowsAndSlowsTheMember) {
+  SessionNet s(2);
+  establish(s);
+  s.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
+  const u8 target = s[0].mSlotOf[1];
+  std::vector<u8> m(200, 5);
+  u32 lastLevel = 0;
+  for (u32 second = 0; second < 8; ++second) {
+    s.enter(0);
+    s[0].mpSession->put(m.data(), 200, 0, 1, &target, 255);
+    s.run(63);
+    const u32 level = s[0].mpSession->getCongestion(target);
+    if (s[0].mpSession->getBacklog(target) > 511) {
+      EXPECT_GE(level, lastLevel);
+      EXPECT_LE(level, lastLevel + 1);
+    }
+    lastLevel = level;
+  }
+  EXPECT_GE(lastLevel, 4u);
+  // Slowed down, at most once a second, towards 0.25 s and 512 bytes.
+  EXPECT_GT(s[0].mpSession->getPacing(target), 0.032f);
+  EXPECT_LE(s[0].mpSession->getPacing(target), 0.25f);
+  EXPECT_LT(s[0].mpSession->getBytesPerPack(target), 1024);
+  EXPECT_GE(s[0].mpSession->getBytesPerPack(target), 512);
+}
+
+TEST(NetworkSessionStable, NearlyAllRoutesHeavyMeansTheLocalEndLeaves) {
+  SessionNet s(4);
+  establish(s);
+  for (u32 k = 1; k < 4; ++k) s.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(k + 1), true);
+  // Loss 8 from the pings plus a growing backlog pushes every remote route
+  // of member 0 to 16 before the connections time out.
+  std::vector<u8> m(300, 5);
+  const u8 all = NetworkSessionStable::kAllButSelf;
+  for (u32 f = 0; f < 63 * 19 && !s[0].closedWith(NetworkSessionStable::kErrorCongested); ++f) {
+    if (f % 63 == 0) {
+      s.enter(0);
+      s[0].mpSession->put(m.data(), 300, 0, 1, &all, 255);
+    }
+    s.frame();
+  }
+  EXPECT_TRUE(s[0].closedWith(NetworkSessionStable::kErrorCongested));
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The network system and its library object: start-up codes, the clock and
+// calendar, the service QoS probe, the sign-in prompt, the delayed deletes
+// and releases.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "NetHarness.h"
+#include "network/core/NetworkResolver.h"
+#include "network/transport/NetworkSocket.h"
+
+namespace {
+
+using nettest::FakeClock;
+using nettest::NetContext;
+
+TEST(sNetworkLibrary, CalendarOfALeapDay) {
+  FakeClock clock;
+  NetContext net;
+  sNetworkLibraryXbox& lib = *net.add(1).mpLibrary;
+  sNetworkLibrary::Calendar c{2024, 2, 29, 13, 45, 30, 0, 0};
+  const u64 t = lib.calendarToTime(c);
+  EXPECT_EQ(t / 86400000000ull, 739310u);
+  sNetworkLibrary::Calendar back{};
+  lib.timeToCalendar(t, &back);
+  EXPECT_EQ(back.mYear, 2024);
+  EXPECT_EQ(back.mMonth, 2);
+  EXPECT_EQ(back.mDay, 29);
+  EXPECT_EQ(back.mHour, 13);
+  EXPECT_EQ(back.mMinute, 45);
+  EXPECT_EQ(back.mSecond, 30);
+  EXPECT_EQ(back.mWeekday, 3);
+  lib.setTimeZoneOffset(60);
+  lib.timeToCalendar(t, &back);
+  EXPECT_EQ(back.mHour, 14);
+}
+
+TEST(sNetworkLibrary, InitFailsWithoutALayerAndSucceedsOnOne) {
+  FakeClock clock;
+  sNetwork network;
+  EXPECT_EQ(network.init(nullptr, [](void*) { return std::unique_ptr<net::Layer>(); }, nullptr), -1);
+  NetContext net;
+  nettest::Machine& m = net.add(1);
+  EXPECT_TRUE(m.mpLibrary->isInitialized());
+  EXPECT_EQ(m.mpLibrary->getSystemLinkPort(), 3074);
+  net.move(m);
+  EXPECT_EQ(m.mpLibrary->getIpStatus(), 3u);
+  EXPECT_EQ(m.mpLibrary->getIpAddressCount(), 1u);
+  EXPECT_EQ(m.mpLibrary->getSigninLevel(), 2u);
+}
+
+TEST(sNetworkLibrary, UptimeAddsUnsignedMillisecondSteps) {
+  FakeClock clock;
+  NetContext net;
+  nettest::Machine& m = net.add(1);
+  net.move(m);
+  EXPECT_EQ(m.mpLibrary->getUptime(), 0.0f);
+  clock.advanceMs(1500);
+  net.move(m);
+  EXPECT_FLOAT_EQ(m.mpLibrary->getUptime(), 1.5f);
+}
+
+TEST(sNetworkLibrary, ServiceQosOnlyAfterThirtySeconds) {
+  FakeClock clock;
+  NetContext net;
+  nettest::Machine& m = net.add(1);
+  net.move(m);
+  clock.advanceMs(29990);
+  net.move(m);
+  EXPECT_FALSE(m.mpLibrary->isQosPending());
+  clock.advanceMs(20);
+  net.move(m);
+  EXPECT_TRUE(m.mpLibrary->isQosPending());
+  net.move(m);
+  EXPECT_FALSE(m.mpLibrary->isQosPending());
+  EXPECT_EQ(m.mpLibrary->getQosUp(), 10000000u);
+  EXPECT_TRUE(m.mpLibrary->isReachable());
+}
+
+TEST(sNetworkLibrary, SigninPromptShowsOnceAndFailsWhenClosedUnsigned) {
+  FakeClock clock;
+  NetContext net;
+  nettest::Machine& m = net.add(1);
+  m.mOnline.signOut(0);
+  net.move(m);
+  sNetworkLibraryXbox& lib = *m.mpLibrary;
+  EXPECT_EQ(lib.start(1), 0);
+  EXPECT_EQ(m.mOnline.mShowSigninFlags, 2u);
+  const u32 shown = 9;
+  lib.onNotify(9, &shown);
+  EXPECT_EQ(lib.start(1), 0);
+  const u32 hidden = 0;
+  lib.onNotify(9, &hidden);
+  EXPECT_EQ(lib.start(1), -1);
+  EXPECT_EQ(lib.getSigninPromptStep(), 0u);
+}
+
+struct Deletes : sNetworkLibraryXbox {
+  std::vector<u64> closed;
+  u32 now = 0;
+  using sNetworkLibraryXbox::sNetworkLibraryXbox;
+  u32 startSessionDelete(u64, Overlapped* o) override {
+    o->mStatus = 997;
+    return 997;
+  }
+  u32 deleteSessionNow(u64) override {
+    ++now;
+    return 0;
+  }
+  void closeSessionHandle(u64 h) override { closed.push_back(h); }
+};
+
+TEST(sNetworkLibrary, FifthSessionDeleteRunsAtOnce) {
+  FakeClock clock;
+  Deletes lib;
+  for (u64 h = 1; h <= 5; ++h) lib.delayedXSessionDelete(h);
+  EXPECT_EQ(lib.getBusyDeletes(), 4u);
+  EXPECT_EQ(lib.now, 1u);
+  EXPECT_EQ(lib.closed, (std::vector<u64>{5}));
+}
+
+TEST(sNetworkLibrary, SeventeenthReleaseAtOnceAndLostOnlyForgotten) {
+  FakeClock clock;
+  NetContext net;
+  nettest::Machine& a = net.add(1);
+  nettest::Machine& b = net.add(2);
+  net.enter(a);
+  net::Layer& la = *a.mpLibrary->getLayer();
+  const u8 id[8] = {1}, key[16] = {2};
+  la.registerKey(id, key);
+  net::TitleAddress tb;
+  net.enter(b);
+  b.mpLibrary->getLayer()->getTitleAddress(&tb);
+  net.enter(a);
+  u32 handles[17];
+  for (u32 i = 0; i < 17; ++i) {
+    tb.mBytes[20] = u8(i);  // 17 different peers
+    ASSERT_EQ(la.addressToHandle(tb, id, &handles[i]), 0);
+  }
+  for (u32 i = 0; i < 16; ++i) a.mpLibrary->releaseInAddr(&handles[i], true);
+  EXPECT_EQ(a.mpLibrary->getBusyReleases(), 16u);
+  u32 seventeenth = handles[16];
+  a.mpLibrary->releaseInAddr(&handles[16], true);
+  EXPECT_EQ(handles[16], 0xFFFFFFFFu);
+  EXPECT_EQ(la.getConnectStatus(seventeenth), net::kStatusIdle);  // gone at once
+  // A lost one: conversion, a connect that never completes, then release.
+  tb.mBytes[20] = 99;
+  u32 lost = 0;
+  la.addressToHandle(tb, id, &lost);
+  la.connect(lost);
+  clock.advanceMs(11000);
+  la.pump();
+  ASSERT_EQ(la.getConnectStatus(lost), net::kStatusLost);
+  const u32 kept = lost;
+  a.mpLibrary->releaseInAddr(&lost, true);
+  EXPECT_EQ(lost, 0xFFFFFFFFu);
+  EXPECT_EQ(la.getConnectStatus(kept), net::kStatusLost);  // forgotten, not unregistered
+  a.mpLibrary->final();  // joins every release thread
+  EXPECT_EQ(a.mpLibrary->getBusyReleases(), 0u);
+}
+
+TEST(NetworkResolver, KeepsFourAddressesAndPollsWhilePending) {
+  FakeClock clock;
+  NetContext net;
+  net.sim().addHost("lobby", {1, 2, 3, 4, 5, 6});
+  nettest::Machine& m = net.add(1);
+  net.enter(m);
+  NetworkResolver* r = m.mpLibrary->acquireResolver();
+  ASSERT_NE(r, nullptr);
+  r->setHostName("lobby");
+  s32 result = 0;
+  for (int i = 0; i < 10000000 && result == 0; ++i) {
+    result = r->lookUp();
+    if (result == 0) std::this_thread::yield();
+  }
+  EXPECT_EQ(result, 4);
+  u32 a = 0;
+  r->getAddress(3, &a);
+  EXPECT_EQ(a, 4u);
+  a = 77;
+  r->getAddress(4, &a);
+  EXPECT_EQ(a, 77u);
+  r->setHostName("nowhere");
+  result = 0;
+  for (int i = 0; i < 10000000 && result == 0; ++i) {
+    result = r->lookUp();
+    if (result == 0) std::this_thread::yield();
+  }
+  EXPECT_EQ(result, NetworkResolver::kErrorFailed);
+  EXPECT_EQ(m.mpLibrary->releaseResolver(r), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(sNetworkLibrary, SystemLinkPortAlreadyInUseClosesNoSocket) {
+  nettest::FakeClock clock;
+  nettest::NetContext net;
+  nettest::Machine& m = net.add(1);
+  net.enter(m);
+  NetworkSocket* s = m.mpLibrary->acquireSocket();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->open(NetworkSocket::kDatagram), 0);
+  m.mpLibrary->setSystemLinkPort();  // the layer is on 3074 already
+  EXPECT_GE(s->getHandle(), 0);
+  // Another port on the layer: the pooled sockets are closed first.
+  m.mpLibrary->getLayer()->setSystemLinkPort(4000);
+  m.mpLibrary->setSystemLinkPort();
+  EXPECT_LT(s->getHandle(), 0);
+  u16 port = 0;
+  m.mpLibrary->getLayer()->getSystemLinkPort(&port);
+  EXPECT_EQ(port, 3074);
+  EXPECT_EQ(m.mpLibrary->releaseSocket(s), 0);
+}
+
+}  // namespace

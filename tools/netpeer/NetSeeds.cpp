@@ -1,0 +1,123 @@
+// The network fuzz targets' seeds, written with the library's own writers:
+// sealed packets back to back, secure datagrams, and control units.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/math/ZeRandom.h"
+#include "fuzz/FuzzNetwork.h"
+#include "network/transport/NetworkPeer.h"
+#include "network/transport/NetworkSessionStable.h"
+#include "network/transport/NetworkUnitPacket.h"
+
+namespace {
+
+std::vector<u8> unit(bool data, std::vector<u8> payload) {
+  std::vector<u8> u = {u8(payload.size() >> 8), u8(payload.size()), u8(data ? 0x80 : 0)};
+  u.insert(u.end(), payload.begin(), payload.end());
+  return u;
+}
+
+std::vector<u8> sealed(const std::vector<u8>& body, u16 top, u16 low, u32 src, u32 dst, u8 flags) {
+  std::vector<u8> p(netunit::kHeaderBytes + body.size());
+  netunit::Header h;
+  h.mBodyLength = u16(body.size());
+  h.mSqnTop = top;
+  h.mSqnLow = low;
+  h.mSource = src;
+  h.mDestination = dst;
+  h.mFlags = flags;
+  netunit::writeHeader(p.data(), h);
+  std::copy(body.begin(), body.end(), p.begin() + netunit::kHeaderBytes);
+  netunit::seal(p.data());
+  return p;
+}
+
+bool write(const std::string& path, const std::vector<u8>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+std::vector<u8> cat(std::initializer_list<std::vector<u8>> parts) {
+  std::vector<u8> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// One datagram of the secure layer's target input: u16 size, the bytes.
+std::vector<u8> datagram(const std::vector<u8>& bytes) {
+  std::vector<u8> out = {u8(bytes.size() >> 8), u8(bytes.size())};
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  return out;
+}
+
+// The secure layer's datagrams as instance 1 sends them to instance 0: its
+// hello, a sealed datagram (and the same one again) over the association, a
+// broadcast envelope.
+bool writeSecureSeeds(const std::string& folder) {
+  bool ok = true;
+  {
+    fuzznet::SecurePair pair;
+    u32 handle = 0;
+    pair.mpLayer[1]->addressToHandle(pair.mAddress[0], fuzznet::SecurePair::kKeyId, &handle);
+    pair.mpLayer[1]->connect(handle);
+    pair.mpLayer[1]->pump();
+    std::vector<u8> hello;
+    ok &= pair.capture(&hello);
+    ok &= write(folder + "hello.bin", cat({{0}, datagram(hello)}));
+  }
+  fuzznet::SecurePair pair;
+  const u32 handle = pair.associate();
+  pair.mpLayer[1]->sendTo(pair.mSecure[1], "sealed", 6, handle, 1000);
+  std::vector<u8> sealedData;
+  ok &= pair.capture(&sealedData);
+  ok &= write(folder + "data-replayed.bin", cat({{1}, datagram(sealedData), datagram(sealedData)}));
+  pair.mpLayer[1]->sendTo(pair.mPlain[1], "search", 7, 0xFFFFFFFFu, 1000);
+  std::vector<u8> envelope;
+  ok &= pair.capture(&envelope, true);
+  ok &= write(folder + "broadcast.bin", cat({{2}, datagram(envelope)}));
+  return ok;
+}
+
+}  // namespace
+
+int writeSeeds(const std::string& folder) {
+  ZeRandom::seed(5);
+  const std::string packets = folder + "/NetworkUnitPacket/", live = folder + "/NetworkPeerLive/",
+                    control = folder + "/NetworkControl/";
+  bool ok = true;
+  const std::vector<u8> units = cat({unit(true, {1, 2, 3}), unit(false, {145, 0, 0, 0, 1, 0}), unit(true, {9})});
+  // Packets: a reliable packet at the pool's sequence, an unreliable one, a
+  // probe, a sequence synchronisation, and two back to back.
+  ok &= write(packets + "reliable.bin", sealed(units, 0x1000, 0, 1, 1, 0x11));
+  ok &= write(packets + "unreliable.bin", sealed(units, 0x1000, 0x1000, 1, 1, 0x12));
+  ok &= write(packets + "probe.bin", sealed(std::vector<u8>(100, 0), 0, 0, 0, 0, 0x16));
+  ok &= write(packets + "sync.bin", sealed({}, 0x1234, 0x5678, 7, 9, 0x2A));
+  ok &= write(packets + "two.bin", cat({sealed(units, 0x1000, 0, 1, 1, 0x11), sealed(units, 0x100C, 0, 1, 1, 0x11)}));
+  // Secure datagrams: padding 6 and 0, voice, no first part.
+  for (const auto& [name, first, voice] :
+       {std::tuple<const char*, u32, u32>{"first20.bin", 20, 0}, {"first26voice.bin", 26, 40}, {"voiceonly.bin", 0, 64}}) {
+    std::vector<u8> a(first, 0x5A), v(voice, 0xA5), out(NetworkMultipleUdpLive::kDatagramMax);
+    const u32 n = NetworkPeerLive::layOut(a.data(), first, v.data(), voice, 1, out.data());
+    out.resize(n);
+    ok &= write(live + name, out);
+  }
+  // Control units: connection hellos and pings (mode 1), session controls on
+  // channel 0 (mode 2) and 1 (mode 0).
+  std::vector<u8> hello = {129, 0x10, 0, 0x20, 0, 0, 0, 0, 4, 'b', 'l', 'o', 'b'};
+  ok &= write(control + "connection-hello.bin", cat({{1}, unit(false, hello), unit(false, {145, 3, 0, 0, 1, 0})}));
+  ok &= write(control + "connection-mtu.bin", cat({{1}, unit(false, {149, 0, 0, 4, 0}), unit(false, {146, 1, 0, 0, 0, 5})}));
+  std::vector<u8> relayRequest = {10};
+  relayRequest.resize(65, 0);
+  relayRequest[1] = 1;
+  ok &= write(control + "session-controls.bin",
+              cat({{2}, unit(false, {1, 0, 0, 0, 5}), unit(false, {2}), unit(false, {3, 0, 0, 0, 9}),
+                   unit(false, {4, 'o', 'w', 'n'}), unit(false, relayRequest), unit(false, {8, 0, 0, 0, 1, 0, 0, 0, 2}),
+                   unit(true, {'d', 'a', 't', 'a'})}));
+  ok &= write(control + "session-unreliable.bin", cat({{0}, unit(false, {5}), unit(true, {1, 2, 3, 4})}));
+  ok &= writeSecureSeeds(folder + "/SecureNet/");
+  if (!ok) std::fprintf(stderr, "netpeer: seeds cannot be written below %s\n", folder.c_str());
+  return ok ? 0 : 1;
+}
