@@ -35,7 +35,7 @@
 #include "core/app/sApp.h"
 #include "core/object/cSystem.h"
 #include "game/flow/area/aDemo.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "platform/gpu/NullDevice.h"
 #include "platform/window/Window.h"

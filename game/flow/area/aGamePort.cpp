@@ -6,7 +6,7 @@
 #include "core/unit/cArea.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxBenchmark.h"
 #include "game/interface/base/rLayoutSpr.h"
 #include "game/interface/sActionButton.h"

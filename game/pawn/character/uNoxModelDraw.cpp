@@ -6,7 +6,7 @@
 
 #include "game/pawn/character/uNoxModel.h"
 #include "game/view/sCubeMapInterp.h"
-#include "game/view/sNoxRender.h"
+#include "game/view/render/sNoxRender.h"
 #include "render/shader/sShader.h"
 
 namespace {

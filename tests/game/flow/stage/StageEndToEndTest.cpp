@@ -31,7 +31,7 @@
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/sActionButton.h"
 #include "game/interface/screen/uIdScreens.h"

@@ -1,4 +1,4 @@
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 
 #include "core/ZeError.h"
 #include "core/unit/cArea.h"

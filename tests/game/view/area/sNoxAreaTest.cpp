@@ -11,7 +11,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"

@@ -1,5 +1,5 @@
 // The game renderer's class record.
-#include "game/view/sNoxRender.h"
+#include "game/view/render/sNoxRender.h"
 
 ZE_DTI_DEFINE_WITH(sNoxRender, &sRender::DTI, 0, 0, return new sNoxRender;)
 
