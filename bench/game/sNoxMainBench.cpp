@@ -74,7 +74,7 @@ public:
 private:
   bool inDemo() {
     const sNoxArea* areas = sNoxArea::get();
-    return areas && areas->getDemoArea() && areas->getDemoArea()->mInit;
+    return areas && areas->isDemoArea() && areas->isDemoArea()->mInit;
   }
   bool bootToDemo() {
     for (u32 n = 0; n < kNoxBootFrameLimit && !inDemo(); ++n) {

@@ -47,7 +47,7 @@ void aGamePort::requestStageLoad(s32 stage) {
 
 void aGamePort::buildScheduler() {
   sNoxArea* areas = sNoxArea::get();
-  aGame* game = areas ? areas->getGameArea() : nullptr;
+  aGame* game = areas ? areas->isGameArea() : nullptr;
   sResource* resources = sResource::get();
   sUnit* units = sUnit::get();
   if (!game || !resources || !units) return;

@@ -173,13 +173,13 @@ bool isPlayer(const uPlayer* unit) {
 
 bool isPlayerStopped(s32 slot) {
   const sNoxArea* areas = sNoxArea::get();
-  aGame* game = areas ? areas->getGameArea() : nullptr;
+  aGame* game = areas ? areas->isGameArea() : nullptr;
   return game && game->isPlayerStopped(slot);
 }
 
 bool isEventByteSet() {
   const sNoxArea* areas = sNoxArea::get();
-  const aGame* game = areas ? areas->getGameArea() : nullptr;
+  const aGame* game = areas ? areas->isGameArea() : nullptr;
   return game && game->mEventMode;
 }
 

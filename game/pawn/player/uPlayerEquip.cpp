@@ -98,7 +98,7 @@ u8 viewBit(s32 view) { return view >= 0 && view < 8 ? u8(1u << view) : 0; }
 
 bool isStoppedByGame(const uPlayer& player) {
   const sNoxArea* areas = sNoxArea::get();
-  aGame* game = areas ? areas->getGameArea() : nullptr;
+  aGame* game = areas ? areas->isGameArea() : nullptr;
   return game && game->isPlayerStopped(player.mPlayerNo);
 }
 

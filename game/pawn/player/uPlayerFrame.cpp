@@ -144,7 +144,7 @@ void uPlayer::frameStart() {
 bool uPlayer::isStoppedByScene() const {
   if (isEffectEvent()) return true;
   const sNoxArea* areas = sNoxArea::get();
-  aGame* game = areas ? areas->getGameArea() : nullptr;
+  aGame* game = areas ? areas->isGameArea() : nullptr;
   return game && game->isPlayerStopped(mPlayerNo);
 }
 
@@ -502,7 +502,7 @@ void uPlayer::stepViewport() {
   const sNoxCamera* cameras = sNoxCamera::get();
   if (mControlKind != kControlPad || !cameras || !cameras->isOwnCameraShown(mPlayerNo)) return;
   const sNoxArea* areas = sNoxArea::get();
-  aGame* game = areas ? areas->getGameArea() : nullptr;
+  aGame* game = areas ? areas->isGameArea() : nullptr;
   if (game && game->isPlayerStopped(mPlayerNo)) return;
   const s32 view = cameras->getViewOfPlayer(mPlayerNo);
   if (view < 0 || view >= s32(sNoxCamera::kViewNum)) return;

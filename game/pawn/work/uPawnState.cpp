@@ -169,7 +169,7 @@ void uPawn::bindHitNode(cHitTree::Node* node) {
 void uPawn::reportPendingHit() {
   if (!mPendingHit || !mHit.getHittingNode()) return;
   sNoxArea* areas = sNoxArea::get();
-  if (aGame* game = areas ? areas->getGameArea() : nullptr) {
+  if (aGame* game = areas ? areas->isGameArea() : nullptr) {
     cUnit* victim = mHit.getVictim();
     game->countHit(this, victim && victim->isAlive() ? victim : nullptr, s32(mPendingHit));
   }
