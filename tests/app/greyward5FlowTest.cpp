@@ -449,11 +449,20 @@ TEST_F(Greyward5Flow, ViewZeroShowsPlayerZerosShoulderCameraAndTheRightStickSwin
   EXPECT_NEAR(target.z, 148.0f, 0.5f);
   EXPECT_NEAR(camera->mFov, 45.0f, 1e-3f);
 
-  // A pad in play (control type 0): its right stick full right for 20 frames.
+  // A pad in play (control type 0): its right stick full right for 20
+  // frames, once the pads have found it (they look for a new pad once a
+  // second of the main timer).
   sInfoMan::env().mpGameSys->setControlType(0, 0);
   mInput.mPads[0].mbConnected = true;
   mInput.mPads[0].mCaps.mSubType = platform::input::kSubTypeGamepad;
-  sNoxPad::get()->mInputKind = sNoxPad::kInputPad;
+  sNoxPad* pads = sNoxPad::get();
+  ASSERT_TRUE(runUntil(
+      [&] {
+        pads->mInputKind = sNoxPad::kInputPad;
+        return pads->mPad[0].Be_flag && pads->mPad[0].Kind != sPad::kKindNone;
+      },
+      600))
+      << "the pad is not found";
   mInput.mPads[0].mState.mThumbRX = 32767;
   const f32 levelYaw = std::atan2(-47.0f, -107.0f);
   auto eyeYaw = [&] {
@@ -478,6 +487,44 @@ TEST_F(Greyward5Flow, ViewZeroShowsPlayerZerosShoulderCameraAndTheRightStickSwin
   }
   EXPECT_NEAR(camera->mQFPS.mLookYaw, 0.0f, 0.01f);
   EXPECT_NEAR(eyeYaw(), 0.0f, 0.05f) << "sprung back";
+}
+
+// With keyboard and mouse, moving the mouse up and down tilts player 0's
+// view toward the up and down poses of its shoulder camera.
+TEST_F(Greyward5Flow, TheMouseTiltsThePlayersViewUpAndDown) {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const uCameraCtrl* camera = player->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  // The eye's height over the target in the player's frame.
+  auto eyeRise = [&] {
+    const ZeMatrix toPlayer = ZeGeomMath::inverse(camera->mQFPS.mParentMtx);
+    return ZeGeomMath::transformPoint(camera->mCameraPos, toPlayer).y -
+           ZeGeomMath::transformPoint(camera->mTargetPos, toPlayer).y;
+  };
+  const f32 levelRise = eyeRise();
+  EXPECT_NEAR(camera->mQFPS.mLookV, 0.0f, 0.01f);
+  auto move = [&](s32 dy, u32 frames) {
+    for (u32 i = 0; i < frames; ++i) {
+      mInput.mMouse.mDy = dy;
+      frame();
+    }
+    mInput.mMouse.mDy = 0;
+  };
+  move(-40, 30);
+  EXPECT_NEAR(camera->mQFPS.mLookV, 1.0f, 1e-4f) << "the mouse up reaches the up pose";
+  const f32 upRise = eyeRise();
+  move(40, 60);
+  EXPECT_NEAR(camera->mQFPS.mLookV, -1.0f, 1e-4f) << "the mouse down reaches the down pose";
+  const f32 downRise = eyeRise();
+  // The poses put the eye on either side of the level one (the lag follows).
+  EXPECT_NE(upRise, levelRise);
+  EXPECT_NE(downRise, levelRise);
+  EXPECT_GT(std::fabs(upRise - downRise), 10.0f) << upRise << " " << downRise;
 }
 
 }  // namespace

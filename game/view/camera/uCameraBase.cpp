@@ -4,7 +4,6 @@
 
 #include "core/object/ZePropertyList.h"
 #include "game/view/camera/cCameraMath.h"
-#include "geometry/ZeGeomMath.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uCameraBase, uCamera, 0, 0)
 
@@ -47,7 +46,15 @@ ZeMatrix* uCameraBase::getViewMatrix(ZeMatrix* out) {
 }
 
 ZeMatrix* uCameraBase::getProjectionMatrix(ZeMatrix* out) {
-  ZeMatrix::makePerspective(*out, mNearPlane, mFarPlane, mFov * cameramath::kDegToRad, mAspect);
+  // The projection changes only with its four values, which most frames
+  // keep: the last one is kept with them.
+  const f32 key[4] = {mNearPlane, mFarPlane, mFov, mAspect};
+  if (!(key[0] == mProjectionKey[0] && key[1] == mProjectionKey[1] && key[2] == mProjectionKey[2] &&
+        key[3] == mProjectionKey[3])) {
+    ZeMatrix::makePerspective(mProjection, mNearPlane, mFarPlane, mFov * cameramath::kDegToRad, mAspect);
+    for (u32 i = 0; i < 4; ++i) mProjectionKey[i] = key[i];
+  }
+  *out = mProjection;
   return out;
 }
 
@@ -57,46 +64,50 @@ void uCameraBase::update(f32) {
   updateFrustum();
 }
 
+namespace {
+
+// The determinant of a 4x4 matrix by the 2x2 minors of its top and bottom
+// row pairs.
+f32 determinant(const ZeMatrix& m) {
+  const ZeVector4 &a = m.m[0], &b = m.m[1], &c = m.m[2], &d = m.m[3];
+  const f32 s0 = a.x * b.y - b.x * a.y, s1 = a.x * b.z - b.x * a.z, s2 = a.x * b.w - b.x * a.w;
+  const f32 s3 = a.y * b.z - b.y * a.z, s4 = a.y * b.w - b.y * a.w, s5 = a.z * b.w - b.z * a.w;
+  const f32 c5 = c.z * d.w - d.z * c.w, c4 = c.y * d.w - d.y * c.w, c3 = c.y * d.z - d.y * c.z;
+  const f32 c2 = c.x * d.w - d.x * c.w, c1 = c.x * d.z - d.x * c.z, c0 = c.x * d.y - d.x * c.y;
+  return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+}
+
+}  // namespace
+
 void uCameraBase::updateFrustum() {
   ZeMatrix view, proj;
   getViewMatrix(&view);
   getProjectionMatrix(&proj);
-  // A singular product inverts to the identity: the planes are then those of
-  // the clip volume itself.
-  const ZeMatrix inverse = ZeGeomMath::inverse(view * proj);
-  ZeVector3 corner[8];  // index x + 2y + 4z, each coordinate 0 for -1 (depth 0), 1 for +1
-  for (u32 i = 0; i < 8; ++i) {
-    const ZeVector4 clip(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : 0.0f, 1.0f);
-    const ZeVector4 p = ZeGeomMath::transform4(clip, inverse);
-    const f32 w = p.w != 0.0f ? 1.0f / p.w : 1.0f;
-    corner[i] = ZeVector3(p.x * w, p.y * w, p.z * w);
-  }
-  // Three corners of each face, in an order whose normal points into the
-  // volume when the clip-to-world map keeps its handedness.
-  static constexpr u8 kFace[kPlaneNum][3] = {
-      {0, 1, 3},  // near
-      {4, 6, 7},  // far
-      {0, 2, 6},  // left
-      {1, 5, 7},  // right
-      {2, 3, 7},  // top
-      {0, 4, 5},  // bottom
+  // A point p is inside when its clip coordinates q = p * (view * proj)
+  // keep 0 <= z <= w, -w <= x <= w and -w <= y <= w (the depth range 0 to 1).
+  // Each bound is a plane whose coefficients are a sum or difference of the
+  // product's columns: the faces of the clip volume carried back into the
+  // world, positive inside whatever the handedness. A singular product has
+  // no such volume: the planes are then those of the clip volume itself.
+  ZeMatrix vp = view * proj;
+  if (determinant(vp) == 0.0f) vp = ZeMatrix::identity();
+  // Column j of the product, weighted by a and added to b times column 3.
+  const auto bound = [&vp](u32 j, f32 a, f32 b) {
+    return ZeVector4(a * vp.m[0][j] + b * vp.m[0][3], a * vp.m[1][j] + b * vp.m[1][3],
+                     a * vp.m[2][j] + b * vp.m[2][3], a * vp.m[3][j] + b * vp.m[3][3]);
   };
-  ZeVector3 centre;
-  for (const ZeVector3& c : corner) centre += c * 0.125f;
+  const ZeVector4 planes[kPlaneNum] = {
+      bound(2, 1.0f, 0.0f),   // near: z >= 0
+      bound(2, -1.0f, 1.0f),  // far: w - z >= 0
+      bound(0, 1.0f, 1.0f),   // left: w + x >= 0
+      bound(0, -1.0f, 1.0f),  // right: w - x >= 0
+      bound(1, -1.0f, 1.0f),  // top: w - y >= 0
+      bound(1, 1.0f, 1.0f),   // bottom: w + y >= 0
+  };
   for (u32 n = 0; n < kPlaneNum; ++n) {
-    ZePlane& plane = mFrustum[n];
-    ZePlane::setPoints(corner[kFace[n][0]], corner[kFace[n][1]], corner[kFace[n][2]], plane);
-    // A mirroring view (or projection) turns the map's handedness round.
-    if (plane.distance(centre) < 0.0f) {
-      plane.n = -plane.n;
-      plane.e = -plane.e;
-    }
+    const ZeVector4& p = planes[n];
+    const f32 length = ZeVector3(p.x, p.y, p.z).length();
+    const f32 scale = length >= cameramath::kTinyLength ? 1.0f / length : 1.0f;
+    mFrustum[n] = ZePlane(ZeVector3(p.x * scale, p.y * scale, p.z * scale), p.w * scale);
   }
-}
-
-bool uCameraBase::isSphereVisible(const ZeSphere& sphere) const {
-  const ZeVector3 c(sphere.c.x, sphere.c.y, sphere.c.z);
-  for (const ZePlane& plane : mFrustum)
-    if (-sphere.c.w > plane.n.dot(c) + plane.e) return false;
-  return true;
 }

@@ -4,6 +4,8 @@
 // or a timed blend, its parent and target units and its view volume.
 #pragma once
 
+#include <cmath>
+
 #include "core/unit/cUnitHandle.h"
 #include "geometry/ZeGeomRecords.h"
 #include "render/camera/uCamera.h"
@@ -32,7 +34,12 @@ public:
   void updateFrustum();
   // False only when the sphere (centre, radius in w) lies wholly outside one
   // plane; touching a plane from outside still counts as visible.
-  bool isSphereVisible(const ZeSphere& sphere) const;
+  bool isSphereVisible(const ZeSphere& sphere) const {
+    const ZeVector3 c(sphere.c.x, sphere.c.y, sphere.c.z);
+    for (const ZePlane& plane : mFrustum)
+      if (-sphere.c.w > plane.n.dot(c) + plane.e) return false;
+    return true;
+  }
   const ZePlane& getFrustumPlane(u32 n) const { return mFrustum[n]; }
   static constexpr u32 kPlaneNum = 6;
 
@@ -64,6 +71,12 @@ public:
   ZeVector3 mUpAim;
   ZeVector3 mTargetAim;
   f32 mFovAim = 0.0f;
+
+private:
+  // The last projection and the near, far, fov and aspect it was made of
+  // (NaN: none yet, so the first call makes one).
+  ZeMatrix mProjection;
+  f32 mProjectionKey[4] = {NAN, NAN, NAN, NAN};
 
 protected:
   // Aims = the current pose.

@@ -9,6 +9,14 @@
 #include "geometry/ZeGeomMath.h"
 
 namespace {
+// A singular frame inverts to the identity.
+bool isIdentity(const ZeMatrix& m) {
+  const ZeMatrix one = ZeMatrix::identity();
+  for (u32 i = 0; i < 4; ++i)
+    if (!(m.m[i] == one.m[i])) return false;
+  return true;
+}
+
 // The level view's up of the view line; false when there is none.
 bool levelUp(const ZeVector3& eye, const ZeVector3& target, ZeVector3& forward, ZeVector3& up) {
   if ((eye - target).lengthSq() <= cameramath::kTinyDistSq) return false;
@@ -77,8 +85,12 @@ void uCameraCtrlFilters::LagFilter::reset() {
 }
 
 void uCameraCtrlFilters::LagFilter::setFollow(f32 tracking) {
+  // The thirtieth power only changes with the tracking, which a camera
+  // keeps from frame to frame.
+  if (tracking == mFollow && mbPerSecondValid) return;
   mFollow = tracking;
   mPerSecond = std::pow(tracking, 30.0f);
+  mbPerSecondValid = true;
 }
 
 void uCameraCtrlFilters::LagFilter::cutLag(const ZeVector3& eye, const ZeVector3& target, const ZeVector3& up,
@@ -145,12 +157,22 @@ void uCameraCtrlFilters::LagFilter::followInPlayerFrame(f32) {
   const ZeMatrix toFrame = inverse(mFrame);
   const ZeVector3 eyeAim = transformPoint(mCameraAim, toFrame);
   const ZeVector3 targetAim = transformPoint(mTargetAim, toFrame);
-  // The last frame's place with this frame's rotation.
-  ZeMatrix carried = mFrame;
-  carried[3] = ZeVector4(mLastFrame[3].x, mLastFrame[3].y, mLastFrame[3].z, 1.0f);
-  const ZeMatrix toCarried = inverse(carried);
-  const ZeVector3 eye = transformPoint(mCameraPos, toCarried);
-  const ZeVector3 target = transformPoint(mTargetPos, toCarried);
+  // Into the last frame's place with this frame's rotation. For a frame of
+  // rotation and place the inverse's rotation is the same, so the points
+  // only move by that place first; any other frame is inverted whole.
+  const ZeVector3 lastPlace = row(mLastFrame, 3);
+  ZeVector3 eye, target;
+  if (mFrame[0].w == 0.0f && mFrame[1].w == 0.0f && mFrame[2].w == 0.0f && mFrame[3].w == 1.0f &&
+      !isIdentity(toFrame)) {
+    eye = transformDir(mCameraPos - lastPlace, toFrame);
+    target = transformDir(mTargetPos - lastPlace, toFrame);
+  } else {
+    ZeMatrix carried = mFrame;
+    carried[3] = ZeVector4(lastPlace.x, lastPlace.y, lastPlace.z, 1.0f);
+    const ZeMatrix toCarried = inverse(carried);
+    eye = transformPoint(mCameraPos, toCarried);
+    target = transformPoint(mTargetPos, toCarried);
+  }
   const f32 a = mAlphaRotate;
   mRotatedEye = eye * a + eyeAim * (1.0f - a);
   mRotatedTarget = target * a + targetAim * (1.0f - a);
@@ -262,12 +284,22 @@ void uCameraCtrlFilters::QuakeFilter::shake() {
   mCounterB = u8((mCounterB + 6u) & kTableMask);
   if (!mbStrongSeparate) targetOfs = eyeOfs;
   // Camera space (z forward) into the world by the inverse view's rotation
-  // (the identity for a singular view); our view space looks along -z.
-  ZeMatrix view;
-  getViewMatrix(&view);
-  const ZeMatrix toWorld = inverse(view);
-  eyeOfs = transformDir(ZeVector3(eyeOfs.x, eyeOfs.y, -eyeOfs.z), toWorld);
-  targetOfs = transformDir(ZeVector3(targetOfs.x, targetOfs.y, -targetOfs.z), toWorld);
+  // (the identity for a singular view); our view space looks along -z. The
+  // view's axes are (-right, up, -forward) of the look-at frame, so while
+  // that frame exists its axes carry the offsets without an inverse.
+  ZeVector3 forward, right;
+  if (cameramath::tryNormalize(mTargetPos - mCameraPos, forward) &&
+      cameramath::tryNormalize(mCameraUp.cross(forward), right)) {
+    const ZeVector3 up = forward.cross(right);
+    eyeOfs = right * -eyeOfs.x + up * eyeOfs.y + forward * eyeOfs.z;
+    targetOfs = right * -targetOfs.x + up * targetOfs.y + forward * targetOfs.z;
+  } else {
+    ZeMatrix view;
+    getViewMatrix(&view);
+    const ZeMatrix toWorld = inverse(view);
+    eyeOfs = transformDir(ZeVector3(eyeOfs.x, eyeOfs.y, -eyeOfs.z), toWorld);
+    targetOfs = transformDir(ZeVector3(targetOfs.x, targetOfs.y, -targetOfs.z), toWorld);
+  }
 
   const f32 distance = (mTargetPos - mCameraPos).length();
   ZeVector3 dir;

@@ -59,6 +59,7 @@ struct uCameraCtrlFilters {
     f32 mStep = 0.0f;
     f32 mPerSecond = 0.0f;
     f32 mFollow = 0.8f;
+    bool mbPerSecondValid = false;  // mPerSecond is mFollow^30
     bool mbMoving = false;
     u8 mCutCarry = 0;
     bool mbPriority4 = false;

@@ -5,20 +5,12 @@
 #include <cmath>
 
 #include "game/view/camera/uCameraCallback.h"
+#include "tests/game/view/camera/CameraRequestTestSupport.h"
 
 namespace cameracallbacktest {
 
-// An entry's function: copies the request the test prepared and counts its runs.
-struct Source {
-  uCameraCallback::Request mRequest;
-  u32 mRuns = 0;
-};
-s32 fill(void* data, uCameraCallback::Request* out) {
-  auto* source = static_cast<Source*>(data);
-  *out = source->mRequest;
-  ++source->mRuns;
-  return 0;
-}
+using Source = cameratest::RequestSource;
+using cameratest::fillRequest;
 s32 nothing(void*, uCameraCallback::Request*) { return 0; }
 
 TEST(CameraCallback, KeepsEightEntriesInDescendingPriorityNewestFirstAmongEquals) {
@@ -27,10 +19,10 @@ TEST(CameraCallback, KeepsEightEntriesInDescendingPriorityNewestFirstAmongEquals
   const u32 priorities[8] = {3, 8, 5, 8, 1, 7, 5, 4};
   uCameraCallback::Handle handles[8];
   for (u32 i = 0; i < 8; ++i) {
-    handles[i] = camera.addEntry(&fill, &data[i], priorities[i]);
+    handles[i] = camera.addEntry(&fillRequest, &data[i], priorities[i]);
     ASSERT_NE(handles[i], 0u) << i;
   }
-  EXPECT_EQ(camera.addEntry(&fill, &data[8], 9), 0u) << "a ninth entry is refused";
+  EXPECT_EQ(camera.addEntry(&fillRequest, &data[8], 9), 0u) << "a ninth entry is refused";
   EXPECT_EQ(camera.addEntry(nullptr, &data[8], 9), 0u);
   EXPECT_EQ(camera.getEntryCount(), 8u);
   // The two of priority 8: the second one is on top.
@@ -61,8 +53,8 @@ TEST(CameraCallback, RunsOnlyTheTopEntryAndTurnsItsRequestIntoAims) {
   top.mRequest.mFov = 30.0f;
   top.mRequest.mTracking = 0.5f;
   top.mRequest.mbAdjust = 1;
-  camera.addEntry(&fill, &low, 3);
-  camera.addEntry(&fill, &top, 5);
+  camera.addEntry(&fillRequest, &low, 3);
+  camera.addEntry(&fillRequest, &top, 5);
   camera.update(1.0f / 60.0f);
   EXPECT_EQ(low.mRuns, 0u);
   EXPECT_EQ(top.mRuns, 1u);
@@ -92,7 +84,7 @@ TEST(CameraCallback, AnEyeOnItsTargetGivesTheFixedViewAlongZ) {
   camera.mTracking = 0.75f;
   camera.mCameraUp = ZeVector3(1, 0, 0);
   const ZeVector3 upAim = camera.mUpAim;
-  camera.addEntry(&fill, &source, 8);
+  camera.addEntry(&fillRequest, &source, 8);
   camera.update(0.0f);
   EXPECT_EQ(camera.mTargetAim, ZeVector3(0, 0, 1));
   EXPECT_EQ(camera.mCameraAim, ZeVector3(0, 0, 0));
@@ -117,7 +109,7 @@ TEST(CameraCallback, TheBlendFlagAsksForABlendInAboveTenMillisecondsElseACut) {
     source.mRequest.mTarget = ZeVector3(0, 0, 100);
     source.mRequest.mbBlend = c.blend;
     source.mRequest.mBlendSec = c.seconds;
-    camera.addEntry(&fill, &source, 8);
+    camera.addEntry(&fillRequest, &source, 8);
     camera.update(0.0f);
     EXPECT_EQ(camera.mInterFlag, c.interFlag) << int(c.blend) << " " << c.seconds;
     EXPECT_EQ(camera.mRefreshFlag, c.refreshFlag) << int(c.blend) << " " << c.seconds;
@@ -137,7 +129,7 @@ TEST(CameraCallback, RemovalAsksForTheWayBackEvenForAHandleThatIsNotOurs) {
     Source source;
     source.mRequest.mTarget = ZeVector3(0, 0, 100);
     source.mRequest.mBlendSec = c.lastBlend;
-    const uCameraCallback::Handle handle = camera.addEntry(&fill, &source, 8);
+    const uCameraCallback::Handle handle = camera.addEntry(&fillRequest, &source, 8);
     camera.update(0.0f);
     camera.removeEntry(handle);
     EXPECT_FALSE(camera.hasEntry());

@@ -14,22 +14,15 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/view/camera/CameraRequestTestSupport.h"
 
 namespace cameractrltest {
 
 constexpr f32 kFrame = 1.0f / 60.0f;
 
 // What a callback entry asks for, and how often it ran.
-struct Source {
-  uCameraCallback::Request mRequest;
-  u32 mRuns = 0;
-};
-s32 fill(void* data, uCameraCallback::Request* out) {
-  auto* source = static_cast<Source*>(data);
-  *out = source->mRequest;
-  ++source->mRuns;
-  return 0;
-}
+using Source = cameratest::RequestSource;
+using cameratest::fillRequest;
 
 Source viewFrom(const ZeVector3& eye, const ZeVector3& target, u8 blend, f32 seconds, f32 tracking = 0.0f) {
   Source s;
@@ -155,7 +148,7 @@ TEST_F(PlayController, ACallbackWinsOnlyAboveTheAreaPriority) {
     EXPECT_EQ(uCameraCtrl::callbackWins(c.callback, c.area), c.wins) << c.callback << " " << c.area;
   // Without a stage camera list any entry of priority 1 or more takes the view.
   Source s = viewFrom(ZeVector3(0, 500, 0), ZeVector3(0, 500, 100), 1, 0.0f);
-  const uCameraCallback::Handle entry = camera->addCallback(&fill, &s, 1);
+  const uCameraCallback::Handle entry = camera->addCallback(&fillRequest, &s, 1);
   frames(1);
   EXPECT_EQ(camera->getLiveCamera(), &camera->mCallback);
   EXPECT_EQ(camera->mPriority, 1u);
@@ -172,7 +165,7 @@ TEST_F(PlayController, BlendRequestsOfNoTimeStartNothingAndCutsTellTheViews) {
   frames(2);
   // A half-second blend in.
   Source s = viewFrom(ZeVector3(0, 500, 0), ZeVector3(0, 500, 100), 1, 0.5f);
-  const uCameraCallback::Handle entry = camera->addCallback(&fill, &s, 8);
+  const uCameraCallback::Handle entry = camera->addCallback(&fillRequest, &s, 8);
   frames(1);
   EXPECT_TRUE(camera->mLERP.isBlending());
   EXPECT_NE(camera->mCameraPos, ZeVector3(0, 500, 0));
@@ -184,7 +177,7 @@ TEST_F(PlayController, BlendRequestsOfNoTimeStartNothingAndCutsTellTheViews) {
   // The same with no time: no blend, a cut, and the views showing it hear of it.
   const u32 cuts = cameras->mCutCount[view];
   Source cut = viewFrom(ZeVector3(0, 900, 0), ZeVector3(0, 900, 100), 1, 0.0f);
-  camera->addCallback(&fill, &cut, 8);
+  camera->addCallback(&fillRequest, &cut, 8);
   frames(1);
   EXPECT_FALSE(camera->mLERP.isBlending());
   EXPECT_EQ(camera->mCameraPos, ZeVector3(0, 900, 0));
@@ -197,7 +190,7 @@ TEST_F(PlayController, TheAreaCameraHandsOverToACallbackWithoutABlend) {
   frames(1);
   camera->mpLive = &camera->mAnim;
   Source s = viewFrom(ZeVector3(0, 500, 0), ZeVector3(0, 500, 100), 1, 0.5f);
-  camera->addCallback(&fill, &s, 8);
+  camera->addCallback(&fillRequest, &s, 8);
   frames(1);
   EXPECT_EQ(camera->getLiveCamera(), &camera->mCallback);
   EXPECT_FALSE(camera->mLERP.isBlending());
@@ -271,7 +264,7 @@ TEST_F(PlayController, ACarriersMoveCarriesTheBlendAndTheLag) {
   EXPECT_TRUE(camera->mbCarrierValid);
   // A blend runs while the carrier moves 30 along x in one frame.
   Source s = viewFrom(ZeVector3(0, 500, 0), ZeVector3(0, 500, 100), 1, 1.0f);
-  camera->addCallback(&fill, &s, 8);
+  camera->addCallback(&fillRequest, &s, 8);
   frames(1);
   ASSERT_TRUE(camera->mLERP.isBlending());
   const ZeVector3 blendBefore = camera->mLERP.mCameraPos;
@@ -319,7 +312,7 @@ TEST(PlayControllerEvents, APlayerlessControllerTakesEveryViewAndGivesThemBack) 
   cameras.setView(0, &shown, true);
   cameras.setView(1, &shown, true);
   Source s = viewFrom(ZeVector3(0, 0, 0), ZeVector3(0, 0, 100), 1, 0.0f);
-  const uCameraCallback::Handle entry = event.addCallback(&fill, &s, 8);
+  const uCameraCallback::Handle entry = event.addCallback(&fillRequest, &s, 8);
   EXPECT_NE(entry, 0u);
   EXPECT_EQ(cameras.getCamStack(), 0);
   EXPECT_EQ(cameras.getViewportCamera(0), &event);
@@ -329,7 +322,7 @@ TEST(PlayControllerEvents, APlayerlessControllerTakesEveryViewAndGivesThemBack) 
   EXPECT_EQ(cameras.getCamStack(), -1);
   EXPECT_EQ(cameras.getViewportCamera(0), &shown);
   cameras.mbLayoutHold = 1;
-  event.removeCallback(event.addCallback(&fill, &s, 8));
+  event.removeCallback(event.addCallback(&fillRequest, &s, 8));
   EXPECT_EQ(cameras.getViewportCamera(0), &shown) << "held: the views stay as given back";
 }
 
@@ -375,7 +368,7 @@ TEST_F(PlayController, TheQueriesReadTheLiveCameraAndItsTopEntry) {
   };
   for (const Case& c : cases) {
     uCameraCallback::Handle entry = 0;
-    if (c.priority) entry = camera->addCallback(c.data == &other ? &fill : +plain, c.data, c.priority);
+    if (c.priority) entry = camera->addCallback(c.data == &other ? &fillRequest : +plain, c.data, c.priority);
     camera->mbListCameraActive = c.listActive;
     frames(1);
     EXPECT_EQ(camera->isQFPSLive(), c.qfps) << c.name;
