@@ -436,6 +436,8 @@ TEST_F(Greyward5Flow, ViewZeroShowsPlayerZerosShoulderCameraAndTheRightStickSwin
   const uCameraCtrl* camera = player->getCameraCtrl();
   ASSERT_NE(camera, nullptr);
   EXPECT_EQ(sNoxCamera::get()->getViewportCamera(0), camera);
+  // The layout of one local player: view 0 keyed to player 0, the others to nobody.
+  for (s32 i = 0; i < 4; ++i) EXPECT_EQ(sNoxCamera::get()->mViewKey[i], i == 0 ? 0 : -1) << "view " << i;
   EXPECT_TRUE(camera->isQFPSLive());
   // The eye and target in the player's frame: the level pose.
   const ZeMatrix toPlayer = ZeGeomMath::inverse(camera->mQFPS.mParentMtx);

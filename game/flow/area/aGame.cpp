@@ -296,6 +296,7 @@ void aGame::updateStageStart() {
         // No stage-start actions follow on this way into play: the hold of
         // this state is let go here, or the guest could never move.
         for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, false, false);
+        updateViews();
         setState(kStatePlay);
         break;
       }
@@ -352,6 +353,8 @@ void aGame::updateStageStart() {
     default:
       if (transition) transition->setFadeSec(aGameFrame::kFadeSeconds, 0.0f);
       runHook(kHookStageStartActions);
+      // Play's first frame already shows the players' views.
+      updateViews();
       setState(kStatePlay);
       break;
   }
