@@ -40,7 +40,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 

@@ -33,7 +33,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "platform/os/Clock.h"
@@ -197,8 +197,8 @@ public:
   u32 mFrames = 0;
   u32 jobThreadNum() const { return mpMain->getJobThreadNum(); }
   void setJobThreadNum(u32 num) { mpMain->setJobThreadNum(num); }
-  bool inDemo() { return areas().getDemoArea() && areas().getDemoArea()->mInit; }
-  bool isPlaying() { return areas().getGameArea() && areas().getGameArea()->isPlaying(); }
+  bool inDemo() { return areas().isDemoArea() && areas().isDemoArea()->mInit; }
+  bool isPlaying() { return areas().isGameArea() && areas().isGameArea()->isPlaying(); }
 
   // The story session the start-up menus would settle: stage 100, progress
   // 1100, one local player in slot 0; then the in-game area is asked for.
@@ -218,7 +218,7 @@ public:
     return runUntil([&] { return isPlaying(); });
   }
   bool quitToDemo() {
-    if (aGame* game = areas().getGameArea()) game->requestQuit();
+    if (aGame* game = areas().isGameArea()) game->requestQuit();
     return runUntil([&] { return inDemo(); });
   }
 

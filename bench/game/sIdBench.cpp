@@ -13,7 +13,7 @@
 #include "bench/common/BenchRatio.h"
 #include "core/app/sApp.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/base/sId.h"
 #include "game/view/sNoxPad.h"

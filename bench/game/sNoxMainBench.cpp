@@ -35,7 +35,7 @@
 #include "core/app/sApp.h"
 #include "core/object/cSystem.h"
 #include "game/flow/area/aDemo.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "platform/gpu/NullDevice.h"
 #include "platform/window/Window.h"
@@ -74,7 +74,7 @@ public:
 private:
   bool inDemo() {
     const sNoxArea* areas = sNoxArea::get();
-    return areas && areas->getDemoArea() && areas->getDemoArea()->mInit;
+    return areas && areas->isDemoArea() && areas->isDemoArea()->mInit;
   }
   bool bootToDemo() {
     for (u32 n = 0; n < kNoxBootFrameLimit && !inDemo(); ++n) {

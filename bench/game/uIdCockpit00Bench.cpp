@@ -30,10 +30,11 @@
 #include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "render/prim/sPrim.h"
 #include "render/trans/cTrans.h"
 #include "tools/interface/CockpitLayout.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 class tuCockpitBenchPlayer : public uPlayer {
   ZE_DTI_DECLARE(tuCockpitBenchPlayer)
@@ -87,7 +88,6 @@ struct CockpitBenchWorld {
     layouts = std::make_unique<sLayoutSpr>();
     cameras = std::make_unique<sNoxCamera>();
     sound = std::make_unique<sNoxSound>();
-    for (bool& own : cameras->mbOwnCameraShown) own = true;
     arena.resize(kArenaBytes + 16);
     resource = new rLayoutSpr;
     layoutWriter::fill(resource, cockpitLayout::rows());
@@ -105,6 +105,7 @@ struct CockpitBenchWorld {
   }
   void makePlayerAndHud(s32 i) {
     uPlayer* p = players->createPlayer(&tuCockpitBenchPlayer::DTI, i);
+    if (p) tcameraviews::showOwnCamera(*cameras, *p, true);
     p->mLife = p->mLifeMax = 1000;
     p->mControlKind = cGameSys::kControlLocal;
     p->mSideFlag = u8(i);

@@ -1,7 +1,7 @@
 // The stand-in call table: what exists today is called, the rest recorded.
 #include "game/interface/sNoxScreens.h"
 
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "input/sPad.h"
 
 u8 sNoxScreens::sOverlay = 0;

@@ -40,6 +40,13 @@ public:
   cResource* getAddedLink(u32 n) const { return n < mAdded.size() ? mAdded[n] : nullptr; }
   // Drops the link resource and every added one.
   void reset();
+  // The per-view step of the render system (views 0 and 1): the linked
+  // lights of the view. The links themselves are not here yet: the step is
+  // counted per view.
+  void applyShadows(u32 view) {
+    if (view < 2) ++mShadowSteps[view];
+  }
+  u32 mShadowSteps[2] = {};
 
   // The shadow quality of the "ShadowQuality" setting: 0 low, 1 middle, 2
   // high; other values change nothing.

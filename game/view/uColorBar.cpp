@@ -1,7 +1,7 @@
 // Colour-bar test picture.
 #include "game/view/uColorBar.h"
 
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "input/sPad.h"
 
 ZE_DTI_DEFINE(uColorBar, cUnit, 0, 0)

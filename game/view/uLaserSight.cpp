@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/unit/sUnit.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/prim/sPrim.h"
 #include "render/trans/cTrans.h"

@@ -96,6 +96,8 @@ public:
   // The recording step of the frame (sRenderFrame.cpp).
   void move() override;
   virtual void prepareScene(u32 scene) {}
+  // The first step of each shown viewport's scene on each draw context.
+  virtual void beginScene(cTrans* scene) {}
   // Draws the units of the contexts' viewport: one job per unit, or the
   // units in turn over the contexts; then the primitive batches.
   virtual void drawUnits(cTrans** contexts);

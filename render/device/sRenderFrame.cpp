@@ -212,6 +212,7 @@ void sRender::move() {
       continue;
     for (u32 j = 0; j < n; ++j) {
       mTrans[j].beginScene(vp->mSceneNo, i);
+      beginScene(&mTrans[j]);
       vp->draw(&mTrans[j], j);
     }
     sRenderToolHook* tool = sRenderHooks::getToolHook();

@@ -26,7 +26,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
@@ -40,7 +40,7 @@
 #include "game/interface/screen/uIdTitle00.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeomMath.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/view/sNoxPad.h"
 #include "platform/input/Input.h"
@@ -114,7 +114,7 @@ protected:
   bool reachPlay() {
     sNoxArea* areas = sNoxArea::get();
     auto title = [&]() -> uIdTitle00* {
-      aDemo* demo = areas->getDemoArea();
+      aDemo* demo = areas->isDemoArea();
       return demo ? demo->getTitle() : nullptr;
     };
     if (!runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000))
@@ -140,7 +140,7 @@ protected:
   }
 
   bool isPlaying() const {
-    aGame* game = sNoxArea::get()->getGameArea();
+    aGame* game = sNoxArea::get()->isGameArea();
     return game && game->isPlaying();
   }
   // The loading screen is up with its layout's sprites found by name.
@@ -164,7 +164,7 @@ TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {
   sNoxArea* areas = sNoxArea::get();
   uIdScreens::reset();
   auto title = [&]() -> uIdTitle00* {
-    aDemo* demo = areas->getDemoArea();
+    aDemo* demo = areas->isDemoArea();
     return demo ? demo->getTitle() : nullptr;
   };
   ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000))
@@ -223,7 +223,7 @@ TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {
         << player->getDTI()->getName();
   }
   uPlayer* player = sPlayer::get()->getPlayer(0);
-  aGame* game = sNoxArea::get()->getGameArea();
+  aGame* game = sNoxArea::get()->isGameArea();
   EXPECT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
   EXPECT_NE(player->mpIdCockpit.get(), nullptr);
 }
@@ -295,7 +295,7 @@ protected:
     return nullptr;
   }
   uIdTitle00* title() {
-    aDemo* demo = sNoxArea::get()->getDemoArea();
+    aDemo* demo = sNoxArea::get()->isDemoArea();
     return demo ? demo->getTitle() : nullptr;
   }
 
@@ -391,7 +391,7 @@ TEST_F(Greyward5FlowTexts, TheScreensGlyphsAreTheirMessagesOfTheTable) {
 TEST_F(Greyward5Flow, PlayersStandOnTheFloorAndWalkWithWThenD) {
   uIdScreens::reset();
   ASSERT_TRUE(reachPlay());
-  aGame* game = sNoxArea::get()->getGameArea();
+  aGame* game = sNoxArea::get()->isGameArea();
   ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
   uPlayer* players[2] = {sPlayer::get()->getPlayer(0), sPlayer::get()->getPlayer(1)};
   ASSERT_TRUE(players[0] && players[1]);
@@ -429,13 +429,15 @@ TEST_F(Greyward5Flow, PlayersStandOnTheFloorAndWalkWithWThenD) {
 TEST_F(Greyward5Flow, ViewZeroShowsPlayerZerosShoulderCameraAndTheRightStickSwingsIt) {
   uIdScreens::reset();
   ASSERT_TRUE(reachPlay());
-  aGame* game = sNoxArea::get()->getGameArea();
+  aGame* game = sNoxArea::get()->isGameArea();
   ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
   const uCameraCtrl* camera = player->getCameraCtrl();
   ASSERT_NE(camera, nullptr);
   EXPECT_EQ(sNoxCamera::get()->getViewportCamera(0), camera);
+  // The layout of one local player: view 0 keyed to player 0, the others to nobody.
+  for (s32 i = 0; i < 4; ++i) EXPECT_EQ(sNoxCamera::get()->mViewKey[i], i == 0 ? 0 : -1) << "view " << i;
   EXPECT_TRUE(camera->isQFPSLive());
   // The eye and target in the player's frame: the level pose.
   const ZeMatrix toPlayer = ZeGeomMath::inverse(camera->mQFPS.mParentMtx);
@@ -494,7 +496,7 @@ TEST_F(Greyward5Flow, ViewZeroShowsPlayerZerosShoulderCameraAndTheRightStickSwin
 TEST_F(Greyward5Flow, TheMouseTiltsThePlayersViewUpAndDown) {
   uIdScreens::reset();
   ASSERT_TRUE(reachPlay());
-  aGame* game = sNoxArea::get()->getGameArea();
+  aGame* game = sNoxArea::get()->isGameArea();
   ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);

@@ -12,7 +12,7 @@
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 
 namespace em10 {

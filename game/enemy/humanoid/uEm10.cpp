@@ -23,7 +23,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/rChain.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uLaserSight.h"

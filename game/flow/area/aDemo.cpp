@@ -10,7 +10,7 @@
 #include "game/flow/startup/cDemoSteps.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/sNoxScreens.h"

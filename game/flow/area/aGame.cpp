@@ -11,12 +11,13 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/area/sNoxArea.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/uFade.h"
 #include "render/shader/sShader.h"
 #include "resource/uScheduler.h"
@@ -278,6 +279,7 @@ void aGame::updateStageStart() {
         if (transition) transition->setFadeAlpha(0, 1.0f);
       }
       mMotionBlurOn = 0;
+      mbViewsLaidOut = 0;
       setStep(1);
       setFrameByte(0);
       break;
@@ -294,6 +296,7 @@ void aGame::updateStageStart() {
         // No stage-start actions follow on this way into play: the hold of
         // this state is let go here, or the guest could never move.
         for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, false, false);
+        updateViews();
         setState(kStatePlay);
         break;
       }
@@ -350,6 +353,8 @@ void aGame::updateStageStart() {
     default:
       if (transition) transition->setFadeSec(aGameFrame::kFadeSeconds, 0.0f);
       runHook(kHookStageStartActions);
+      // Play's first frame already shows the players' views.
+      updateViews();
       setState(kStatePlay);
       break;
   }
@@ -447,9 +452,25 @@ bool aGame::checkGameOver() {
   return true;
 }
 
+// The views follow the session's layout once a frame. The loading screen
+// laid them out before the players existed (every per-view word -1), so the
+// first play frame lays them out again from the default layout: the first
+// update arms the change, the second places the players' cameras.
+void aGame::updateViews() {
+  sNoxCamera* cameras = sNoxCamera::get();
+  if (!cameras) return;
+  if (!mbViewsLaidOut) {
+    mbViewsLaidOut = 1;
+    cameras->resetViewLayout();
+    cameras->updateViewLayout();
+  }
+  cameras->updateViewLayout();
+}
+
 // State 2: play.
 void aGame::updatePlay() {
   cNoxMainState* main = cNoxMainState::get();
+  updateViews();
   updateBenchmarkRun();
   updatePauseWatch();
   if (runHook(kHookSessionCheck)) return;

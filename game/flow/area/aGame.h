@@ -434,6 +434,8 @@ public:
   s32 mGameOverArg = 0;
   u8 mDyingLatch = 0;
   u8 mMotionBlurOn = 0;
+  // Set once the views were laid out for the players of this stage start.
+  u8 mbViewsLaidOut = 0;
   u8 mMotionBlurWanted = 1;
   s32 mSessionNotice = 0;
   f32 mSessionTimer = 0.0f;
@@ -853,6 +855,7 @@ private:
   void updateStageWait();
   void updateStageStart();
   void updatePlay();
+  void updateViews();
   void updatePauseWatch();
   void killHeld(cUnitHandle& held);
   void deriveSlot(s32 slot);

@@ -21,7 +21,7 @@
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "input/sPad.h"
 
 namespace aGameFlow {

@@ -11,7 +11,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxBenchmark.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sTransition.h"

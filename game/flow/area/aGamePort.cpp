@@ -6,7 +6,7 @@
 #include "core/unit/cArea.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxBenchmark.h"
 #include "game/interface/base/rLayoutSpr.h"
 #include "game/interface/sActionButton.h"
@@ -47,7 +47,7 @@ void aGamePort::requestStageLoad(s32 stage) {
 
 void aGamePort::buildScheduler() {
   sNoxArea* areas = sNoxArea::get();
-  aGame* game = areas ? areas->getGameArea() : nullptr;
+  aGame* game = areas ? areas->isGameArea() : nullptr;
   sResource* resources = sResource::get();
   sUnit* units = sUnit::get();
   if (!game || !resources || !units) return;

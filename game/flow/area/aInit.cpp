@@ -7,7 +7,7 @@
 #include "game/flow/stage/cStartPosTable.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sNoxVibration.h"
 #include "game/flow/script/rMessage.h"

@@ -115,6 +115,8 @@ public:
   void setBit(BitSet set, u32 n);
   void clearBit(BitSet set, u32 n);  // sets D, F and H only
   bool testBit(BitSet set, u32 n) const;
+  // The gamma setting (20: gamma 1.0); the render system follows it.
+  s32 getGammaSetting() const { return mLive.mWord20; }
   s32 getSlotWord(s32 n) const { return n == 0 || n == 1 ? mLive.mSlotWord[n] : 0; }
   void setSlotWord(s32 n, s32 v) { if (n == 0 || n == 1) mLive.mSlotWord[n] = v; }
   void setFlagWordBit(s32 n, s32 bit) { if ((n == 0 || n == 1) && bit >= 0 && bit < 32) mLive.mFlagWord[n] |= 1u << bit; }

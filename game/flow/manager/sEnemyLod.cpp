@@ -10,7 +10,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sEnemyShared.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
 
 ZE_DTI_DEFINE(sEnemy::cLodControl, ZeObject, 0, 0)

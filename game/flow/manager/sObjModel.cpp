@@ -24,7 +24,7 @@
 #include "game/object/uOmJeep.h"
 #include "game/object/uOmWallStick.h"
 #include "game/pawn/hit/ObjModelKind.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeom.h"

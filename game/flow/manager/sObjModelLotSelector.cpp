@@ -18,7 +18,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 
 ZE_DTI_DEFINE(sObjModel::LotSelector, ZeObject, 0, 0)
 

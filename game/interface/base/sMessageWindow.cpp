@@ -17,7 +17,7 @@
 #include "game/interface/base/sId.h"
 #include "game/interface/base/sMessage.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
 #include "sound/sSoundN.h"
 

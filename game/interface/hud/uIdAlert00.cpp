@@ -9,7 +9,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sStorage.h"
 #include "game/interface/base/sId.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
 #include "render/device/sRender.h"
 

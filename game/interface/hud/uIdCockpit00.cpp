@@ -10,7 +10,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/base/cLayoutSprite.h"
 #include "game/interface/base/rLayoutSpr.h"
@@ -18,7 +18,7 @@
 #include "game/interface/hud/uIdCockpit00Frame.h"
 #include "game/interface/hud/uIdCockpit00Nodes.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "render/device/sRender.h"
 #include "render/prim/sPrim.h"
 #include "resource/sResource.h"
@@ -173,13 +173,13 @@ bool isPlayer(const uPlayer* unit) {
 
 bool isPlayerStopped(s32 slot) {
   const sNoxArea* areas = sNoxArea::get();
-  aGame* game = areas ? areas->getGameArea() : nullptr;
+  aGame* game = areas ? areas->isGameArea() : nullptr;
   return game && game->isPlayerStopped(slot);
 }
 
 bool isEventByteSet() {
   const sNoxArea* areas = sNoxArea::get();
-  const aGame* game = areas ? areas->getGameArea() : nullptr;
+  const aGame* game = areas ? areas->isGameArea() : nullptr;
   return game && game->mEventMode;
 }
 

@@ -16,7 +16,7 @@
 #include "game/interface/base/cSprite.h"
 #include "game/interface/base/rLayoutSpr.h"
 #include "game/interface/base/sLayoutSpr.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "render/resource/rTexture.h"
 #include "resource/sResource.h"
 

@@ -15,7 +15,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/net/sNoxStorage.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
 #include "render/trans/cTrans.h"
 

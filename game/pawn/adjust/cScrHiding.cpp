@@ -8,7 +8,7 @@
 #include "game/flow/manager/AreaHitShape.h"
 #include "game/flow/script/rScrHiding.h"
 #include "game/flow/stage/aStageBase.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/uScrModel.h"
 #include "render/camera/uCamera.h"
 #include "resource/uScheduler.h"

@@ -9,7 +9,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/view/sCubeMapInterp.h"
 #include "game/view/sLightLinker.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "render/resource/rModel.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "game/pawn/character/uNoxModel.h"
 #include "game/view/sCubeMapInterp.h"
-#include "game/view/sNoxRender.h"
+#include "game/view/render/sNoxRender.h"
 #include "render/shader/sShader.h"
 
 namespace {
@@ -78,8 +78,9 @@ f32 planeDistance(const ZeVector4& n, f32 x, f32 y, f32 z) { return n.x * x + n.
 }  // namespace
 
 void uNoxModel::draw(cTrans* context) {
-  const sNoxRender* render = sNoxRender::get();
-  if (!context || (render && render->isBufferLimit())) return;
+  // Past the draw-buffer limit of this frame nothing more is recorded.
+  sNoxRender* render = sNoxRender::get();
+  if (!context || (render && (render->getOverBufferLimit() & 0xFF))) return;
   if (mbNoVelocity && passKind(context) == kPassVelocity) return;
   context->setTexture(QdSamplerAlbedoMapEx, mpNullWhite);
   getDrawOrigin(&mDrawPos);

@@ -22,7 +22,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sLightLinker.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"

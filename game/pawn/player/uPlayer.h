@@ -1484,6 +1484,10 @@ public:
   // The live user's aim option: 0 the camera turns the aim, 1 pointing at the cursor.
   virtual s32 getAimOption() const;
   virtual void restoreViewCamera();
+  // How the player's view splits the screen (0 whole, 1 top or bottom half,
+  // 2 left or right half); the camera system's layouts set it.
+  void setSplitKind(s32 kind) { mSplitKind = kind; }
+  s32 mSplitKind = 0;
   // The mouse-aim row of a held id (weapon ids 0x100-0x1ff; anything else 0x106) into the copies.
   void refreshAimTable(u32 heldId);
   // The aim ray from the aim joint's frame, the hand offset and the pitch of the aim pitch factor.

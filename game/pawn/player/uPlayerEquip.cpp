@@ -13,7 +13,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameterRecords.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/hud/uIdScope00.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
@@ -23,7 +23,7 @@
 #include "game/pawn/weapon/uWpGunEmpJeep.h"
 #include "game/pawn/weapon/uWpGunEmpRide.h"
 #include "game/pawn/weapon/uWpLauncher.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
@@ -98,7 +98,7 @@ u8 viewBit(s32 view) { return view >= 0 && view < 8 ? u8(1u << view) : 0; }
 
 bool isStoppedByGame(const uPlayer& player) {
   const sNoxArea* areas = sNoxArea::get();
-  aGame* game = areas ? areas->getGameArea() : nullptr;
+  aGame* game = areas ? areas->isGameArea() : nullptr;
   return game && game->isPlayerStopped(player.mPlayerNo);
 }
 

@@ -11,7 +11,7 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
@@ -21,7 +21,7 @@
 #include "game/pawn/player/uPlayerAimRules.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/uChainEx.h"
@@ -144,7 +144,7 @@ void uPlayer::frameStart() {
 bool uPlayer::isStoppedByScene() const {
   if (isEffectEvent()) return true;
   const sNoxArea* areas = sNoxArea::get();
-  aGame* game = areas ? areas->getGameArea() : nullptr;
+  aGame* game = areas ? areas->isGameArea() : nullptr;
   return game && game->isPlayerStopped(mPlayerNo);
 }
 
@@ -502,7 +502,7 @@ void uPlayer::stepViewport() {
   const sNoxCamera* cameras = sNoxCamera::get();
   if (mControlKind != kControlPad || !cameras || !cameras->isOwnCameraShown(mPlayerNo)) return;
   const sNoxArea* areas = sNoxArea::get();
-  aGame* game = areas ? areas->getGameArea() : nullptr;
+  aGame* game = areas ? areas->isGameArea() : nullptr;
   if (game && game->isPlayerStopped(mPlayerNo)) return;
   const s32 view = cameras->getViewOfPlayer(mPlayerNo);
   if (view < 0 || view >= s32(sNoxCamera::kViewNum)) return;

@@ -18,7 +18,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 
 namespace pllife {
 constexpr s32 kNoDownCharacter = 4;
@@ -232,7 +232,7 @@ void uPlayer::turnViewToward() {
   sNoxCamera* cameras = sNoxCamera::get();
   if (!cameras) return;
   const s32 view = cameras->getViewOfPlayer(partner ? partner->mPlayerNo : mPlayerNo);
-  if (view >= 0) cameras->turnViewToward(view, mPlayerNo);
+  if (view >= 0) cameras->setTempViewCamera(u32(view), getCameraCtrl());
 }
 
 s32 uPlayer::setLifeFromNet(s32 value) {

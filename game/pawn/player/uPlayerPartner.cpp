@@ -10,7 +10,7 @@
 #include "game/interface/base/sMessage.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 

@@ -26,7 +26,7 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/sLightLinker.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uChainEx.h"
 #include "game/view/uEfCam.h"
@@ -153,13 +153,6 @@ void uPlayer::createCameraCtrl() {
     camera->resetCameras(mWorldMat, ZeVector3(0, 1, 0));
     setCameraCtrl(camera);
   }
-  // Until the view layouts place the players' cameras, a local player's view
-  // shows its own camera.
-  sNoxCamera* cameras = sNoxCamera::get();
-  if (!cameras || mPlayerNo >= 4 || mControlKind != kControlPad) return;
-  cameras->mbOwnCameraShown[mPlayerNo] = true;
-  const s32 view = cameras->getViewOfPlayer(mPlayerNo);
-  if (camera && view >= 0) cameras->setView(u32(view), camera, true);
 }
 
 void uPlayer::createSubUnits() {

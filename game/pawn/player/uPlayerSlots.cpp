@@ -17,7 +17,7 @@
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWpKnife.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "render/device/sRender.h"
 #include "render/resource/rModel.h"

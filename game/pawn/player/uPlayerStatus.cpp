@@ -19,7 +19,7 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"

@@ -17,7 +17,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpShell.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 
 namespace weapon_shot {

@@ -13,7 +13,7 @@
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpShell.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/sNoxEffect.h"

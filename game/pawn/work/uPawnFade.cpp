@@ -10,7 +10,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/work/uPawn.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "render/material/cMaterial.h"
 #include "render/resource/rModel.h"

@@ -15,13 +15,13 @@
 #include "game/flow/script/rObjAdj.h"
 #include "game/flow/script/rPos.h"
 #include "game/flow/script/rSoundMotionSe.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/work/uPawn.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/uSoundMotionSe.h"
 #include "render/resource/rModel.h"
 #include "sound/rSoundRequest.h"
@@ -169,7 +169,7 @@ void uPawn::bindHitNode(cHitTree::Node* node) {
 void uPawn::reportPendingHit() {
   if (!mPendingHit || !mHit.getHittingNode()) return;
   sNoxArea* areas = sNoxArea::get();
-  if (aGame* game = areas ? areas->getGameArea() : nullptr) {
+  if (aGame* game = areas ? areas->isGameArea() : nullptr) {
     cUnit* victim = mHit.getVictim();
     game->countHit(this, victim && victim->isAlive() ? victim : nullptr, s32(mPendingHit));
   }

@@ -3,7 +3,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 
 uCameraCallback::Handle uCameraCtrl::addCallback(Callback function, void* data, u32 priority) {
   // A controller made for an event rather than a player takes every view

@@ -9,7 +9,7 @@
 #include "game/view/camera/cCameraMath.h"
 #include "game/view/camera/cCameraPlayer.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "geometry/ZeGeomMath.h"
 
 namespace {

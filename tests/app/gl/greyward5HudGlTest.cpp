@@ -17,8 +17,8 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/view/sNoxCamera.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/camera/sNoxCamera.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdTextLines.h"
 #include "game/interface/screen/uIdPause00.h"
@@ -171,9 +171,9 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
   ASSERT_NE(gl, nullptr);
   sRender* render = sRender::get();
   sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(bootUntil([&] { return areas->getDemoArea() && areas->getDemoArea()->mInit; }));
+  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
   gametest::startStorySession(tuHudGlPlayer::DTI.getId(), kTestStage, kTestProgress);
-  ASSERT_TRUE(bootUntil([&] { return areas->getGameArea() && areas->getGameArea()->isPlaying(); }));
+  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
   ASSERT_TRUE(bootUntil([&] { return player->mpIdCockpit.get() != nullptr; }));
@@ -186,7 +186,7 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
       << "shown " << int(hud->mShown) << " step " << int(hud->mPanelStep) << " alpha " << hud->mPanelAlpha
       << " view " << sNoxCamera::get()->getViewOfPlayer(0) << " own " << sNoxCamera::get()->isOwnCameraShown(0)
       << " life " << player->mLife << " kind " << player->mControlKind << " stopped "
-      << int(areas->getGameArea()->isPlayerStopped(0)) << " event " << int(areas->getGameArea()->mEventMode)
+      << int(areas->isGameArea()->isPlayerStopped(0)) << " event " << int(areas->isGameArea()->mEventMode)
       << " status " << std::hex << cNoxMainState::get()->mStatusFlag << " stage "
       << std::dec << sInfoMan::get()->getLiveGameInfo().mProgress.mStage << " partner " << hud->getPartner();
 
@@ -235,7 +235,7 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
   const Area before = measure(image, w, h, kDimArea);
   ASSERT_GT(before.mSum, 0u) << "nothing on screen to dim";
   pressStart();
-  aGame* game = areas->getGameArea();
+  aGame* game = areas->isGameArea();
   cUnit* held = game->getScreen(aGame::kScreenPause);
   const uIdPause00* pause = held ? held->castTo<uIdPause00>() : nullptr;
   ASSERT_NE(pause, nullptr);

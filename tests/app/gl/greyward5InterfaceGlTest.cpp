@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/base/rLayoutSpr.h"

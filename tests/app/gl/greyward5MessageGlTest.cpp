@@ -8,7 +8,7 @@
 
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/base/sLayoutSpr.h"

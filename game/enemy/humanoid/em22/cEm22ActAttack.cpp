@@ -6,7 +6,7 @@
 #include "game/enemy/humanoid/em22/uEm22.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "render/model/uModel.h"
 #include "resource/rMotionList.h"

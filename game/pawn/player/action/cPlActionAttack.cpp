@@ -10,7 +10,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameterRecords.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
@@ -122,7 +122,7 @@ void cPlAction_pl_act_attack_ex::start() {
   startPlacement(player);
   player->mShotWord = kShotWordMelee;
   sNoxArea* areas = sNoxArea::get();
-  if (aGame* game = areas ? areas->getGameArea() : nullptr) game->countShotFired(player->mPlayerNo, kShotKindMelee, 0);
+  if (aGame* game = areas ? areas->isGameArea() : nullptr) game->countShotFired(player->mPlayerNo, kShotKindMelee, 0);
 }
 
 void cPlAction_pl_act_attack_ex::setPosture(uPlayer* player) {
@@ -434,7 +434,7 @@ void cEmAction_pl_act_attack_neck::stepPair(uPlayer* attacker, uEnemy* enemy, co
 void cEmAction_pl_act_attack_neck::countKill(uPlayer* attacker, uEnemy* enemy) {
   using namespace plattack;
   sNoxArea* areas = sNoxArea::get();
-  if (aGame* game = areas ? areas->getGameArea() : nullptr) game->recordEnemyKillByPlayer(enemy, attacker->mPlayerNo, 0);
+  if (aGame* game = areas ? areas->isGameArea() : nullptr) game->recordEnemyKillByPlayer(enemy, attacker->mPlayerNo, 0);
   mbKillCounted = 1;
 }
 

@@ -11,7 +11,7 @@
 #include "game/pawn/player/action/cPlActionItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/sNoxEffect.h"
 #include "render/model/uModel.h"

@@ -18,7 +18,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "geometry/collision/sCollision.h"
 #include "geometry/collision/sCollisionQuery.h"
 
@@ -78,7 +78,7 @@ void setPairedViewStatus(bool on) {
 cGameSys* gameSys() { return sInfoMan::env().mpGameSys; }
 bool viewLocked() {
   const sNoxCamera* cameras = sNoxCamera::get();
-  return cameras && cameras->mbViewLock;
+  return cameras && cameras->isViewLocked();
 }
 void relayout() {
   if (sNoxCamera* cameras = sNoxCamera::get()) {

@@ -2,7 +2,7 @@
 
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cPlActDieBase, cPlAction, ZeDTI::kAbstract, 0)
 
@@ -107,7 +107,7 @@ void cPlAction_pl_act_die_common::move() {
   if (cameraStep == 0) {
     focusOn(player);
     const sNoxCamera* cameras = sNoxCamera::get();
-    if (cameras && cameras->mbFocusTaken) cameraStep = 1;
+    if (cameras && cameras->mFocusActive) cameraStep = 1;
   }
 }
 

@@ -16,7 +16,7 @@
 #include "game/flow/area/aViewer.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "platform/os/Clock.h"

@@ -11,7 +11,7 @@
 #include "game/flow/area/aDemo.h"
 #include "game/interface/screen/uIdTitle00.h"
 #include "game/flow/startup/cDemoStartUp.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/view/uFade.h"
 #include "game/view/uOrvLogo.h"

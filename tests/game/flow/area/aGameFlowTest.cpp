@@ -17,11 +17,12 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 // Enemies by kind number (bits 8-23 of the class id) and variant (bits 0-7).
 #define FLOW_TEST_ENEMY(Class, Id) \
@@ -252,7 +253,7 @@ TEST_F(GameFlow, EventModePutsTheLayoutsToSleepAndClearsThePlayersHits) {
 TEST_F(GameFlow, StoppingAPlayerStopsItsPadAndKeepsItDrawn) {
   uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(player, nullptr);
-  sNoxCamera::get()->mPlayerView[1] = 2;  // slot 1 is shown in view 2
+  tcameraviews::setPlayerView(*sNoxCamera::get(), 1, 2);  // slot 1 is shown in view 2
   struct Case {
     bool mAllViews;
     u32 mViews;
@@ -276,7 +277,7 @@ TEST_F(GameFlow, StoppingAPlayerStopsItsPadAndKeepsItDrawn) {
   EXPECT_EQ(player->getTransView(), 15u & ~4u);
   // A player the camera shows in no view is drawn in all of them.
   mpGame->setPlayerStop(1, false, false);
-  sNoxCamera::get()->mPlayerView[1] = -1;
+  tcameraviews::setPlayerView(*sNoxCamera::get(), 1, -1);
   mpGame->setPlayerStop(1, true, false);
   EXPECT_EQ(player->getTransView(), 15u);
   // A slot without a player, or outside 0-3, keeps no mark.

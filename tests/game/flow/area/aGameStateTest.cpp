@@ -12,7 +12,7 @@
 #include "game/flow/system/sNoxBenchmark.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "input/sKeyboard.h"
 #include "input/sPad.h"
 #include "render/device/sRender.h"
@@ -583,11 +583,12 @@ public:
 
 TEST_F(GameState, EventStateKeepsTheViewCameraStillWhileItsWaitRuns) {
   tGameStateCamera camera;
-  sNoxCamera::get()->setView(0, &camera, true);
   const auto moving = [&camera] { return (camera.mFlags & cUnit::kFlagMove) != 0; };
   // The wait ends as planned, or a game over cuts it short.
   for (const bool gameOver : {false, true}) {
     SCOPED_TRACE(gameOver);
+    // Play lays the views out again: the camera goes back into view 0.
+    sNoxCamera::get()->setView(0, &camera, true);
     mGame.reset();
     main().clearStatusFlag(aGame::kStatusGameOver);
     main().setStatusFlag(aGame::kStatusEvent);

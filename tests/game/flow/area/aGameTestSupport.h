@@ -20,13 +20,14 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/screen/uIdPause00.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
 #include "platform/os/Clock.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 // The stage area of the tests' stage 990.
 class aS990 : public cArea {
@@ -90,6 +91,8 @@ protected:
     sNoxNetwork::get()->clearSent();
     // The area system has taken up its requests.
     sNoxArea::get()->requestArea(nullptr);
+    // Views 0-3 show players 0-3, as a four-view layout leaves them.
+    tcameraviews::keyViewsInOrder(*sNoxCamera::get());
   }
   void TearDown() override {
     mGame.reset();

@@ -16,7 +16,7 @@
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/stage/cStartPosTable.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/enemy/uEnemy.h"

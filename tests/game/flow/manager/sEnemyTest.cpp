@@ -31,7 +31,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "platform/os/Clock.h"

@@ -21,10 +21,11 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "platform/os/Clock.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 #define OM_LOT_TEST_CLASS(Name, word)  \
   class Name : public uObjModel {      \
@@ -55,6 +56,8 @@ struct LotSelectorWorld : objmodeltest::MainWorld {
   LotSelectorWorld() {
     gLotTestPlayers[0] = mPlayer.get();
     cAreaHit::setPlayerFunc(lotTestPlayerOf);
+    // Views 0-3 show players 0-3, as a four-view layout leaves them.
+    tcameraviews::keyViewsInOrder(*sNoxCamera::get());
     sFps::get()->mDeltaFrame = 1.0f;
     om().mbActive = 1;
   }
@@ -194,7 +197,7 @@ TEST_F(LotSelectorLayouts, PlayersOfThePlayerManagerEnterAndLeaveWithoutTheHook)
 }
 
 TEST_F(LotSelectorLayouts, PlayerViewAndWakeFollowTheLayouts) {
-  sNoxCamera::get()->mPlayerView[0] = 2;
+  tcameraviews::setPlayerView(*sNoxCamera::get(), 0, 2);
   lot().mbWakeUnits = true;
   sAreaHit::get()->getAreaHit(0)->mResult = 1;
   frames(1);
@@ -204,7 +207,7 @@ TEST_F(LotSelectorLayouts, PlayerViewAndWakeFollowTheLayouts) {
   frames(1);
   EXPECT_EQ(mUnits[0]->getTransView(), 0u);
   EXPECT_FALSE(mUnits[0]->mFlags & cUnit::kFlagMove);
-  sNoxCamera::get()->mPlayerView[0] = 0;
+  tcameraviews::setPlayerView(*sNoxCamera::get(), 0, 0);
 }
 
 TEST_F(LotSelectorLayouts, ObjectStaysAwakeWhileAnotherPlayerStillSeesIt) {
@@ -222,14 +225,19 @@ TEST_F(LotSelectorLayouts, ObjectStaysAwakeWhileAnotherPlayerStillSeesIt) {
 }
 
 TEST_F(LotSelectorLayouts, ComputerPartnerCountsOnlyWhenItsViewIsAccepted) {
-  mPlayer->mControlKind = 1;
-  sNoxCamera::get()->mbOwnCameraShown[0] = true;
+  // The camera system knows the players of the player system.
+  uPlayer* partner = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
+  ASSERT_NE(partner, nullptr);
+  gLotTestPlayers[0] = partner;
+  partner->mControlKind = 1;
+  tcameraviews::showOwnCamera(*sNoxCamera::get(), *partner, true);
   sAreaHit::get()->getAreaHit(0)->mResult = 1;
   frames(1);
   EXPECT_EQ(views(), (std::vector<u32>{0, 0, 0, 0}));
-  sNoxCamera::get()->mbOwnCameraShown[0] = false;
+  tcameraviews::showOwnCamera(*sNoxCamera::get(), *partner, false);
   frames(1);
   EXPECT_EQ(views(), (std::vector<u32>{1, 1, 0, 0}));
+  gLotTestPlayers[0] = mPlayer.get();
 }
 
 TEST_F(LotSelectorLayouts, SleepFreezesTheViews) {

@@ -10,7 +10,7 @@
 #include "game/flow/script/cFSMTaskCtrl.h"
 #include "game/flow/script/uFSMTask.h"
 #include "game/flow/stage/aStageBase.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
 
 // A host area and a stage that loads at once and does nothing else.

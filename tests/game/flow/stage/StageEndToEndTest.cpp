@@ -31,7 +31,7 @@
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/sActionButton.h"
 #include "game/interface/screen/uIdScreens.h"
@@ -206,11 +206,11 @@ protected:
 
 TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeavingNothingBehind) {
   // The demo area has started (its start resets the live records).
-  ASSERT_TRUE(runUntil([&] { return areas().getDemoArea() && areas().getDemoArea()->mInit; }, 40));
+  ASSERT_TRUE(runUntil([&] { return areas().isDemoArea() && areas().isDemoArea()->mInit; }, 40));
 
   startStorySession();
-  ASSERT_TRUE(runUntil([&] { return areas().getGameArea() && areas().getGameArea()->isPlaying(); }, 400))
-      << "state " << (areas().getGameArea() ? int(areas().getGameArea()->getState()) : -1);
+  ASSERT_TRUE(runUntil([&] { return areas().isGameArea() && areas().isGameArea()->isPlaying(); }, 400))
+      << "state " << (areas().isGameArea() ? int(areas().isGameArea()->getState()) : -1);
   aStageBase* stage = areas().getStageArea();
   ASSERT_NE(stage, nullptr);
   EXPECT_STREQ(stage->getDTI()->getName(), "aS100");
@@ -218,7 +218,7 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   EXPECT_NE(sLoadMan::get()->findStageArchive(stagetool::kStageNo), nullptr);
   EXPECT_TRUE(isStageResourceHeld(stagetool::kCollisionScr));
   EXPECT_GT(sCollision::get()->getRegisteredNum(), mBaseCollision);
-  EXPECT_NE(areas().getGameArea()->mpScheduler.get(), nullptr);
+  EXPECT_NE(areas().isGameArea()->mpScheduler.get(), nullptr);
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(player->getDTI(), &tuStageEndToEndPlayer::DTI);
@@ -238,8 +238,8 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   EXPECT_EQ(sEnemy::get()->findBySetNo(0, 0), nullptr);
 
   for (u32 i = 0; i < 600; ++i) frame();
-  ASSERT_NE(areas().getGameArea(), nullptr);
-  EXPECT_TRUE(areas().getGameArea()->isPlaying());
+  ASSERT_NE(areas().isGameArea(), nullptr);
+  EXPECT_TRUE(areas().isGameArea()->isPlaying());
   EXPECT_EQ(areas().getStageArea(), stage);
   // The stage scheduler's sun and fill are in the game's light registry,
   // with the values their tracks hold.
@@ -273,7 +273,7 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
 
   // The stage's event, started as a stage script starts it: event mode on,
   // then the event found by stage and number.
-  aGame* game = areas().getGameArea();
+  aGame* game = areas().isGameArea();
   sEventPlayer& ev = events();
   const s32 row = sEventPlayer::findEventEntry(stagetool::kStageNo, kEventNumber);
   ASSERT_EQ(row, stagetool::kEventRow);
@@ -348,18 +348,18 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
 
   // A retry restarts the stage from its checkpoint: a new in-game area and a
   // new stage area, back in play.
-  areas().getGameArea()->requestRetry();
-  EXPECT_EQ(areas().getGameArea()->getState(), aGame::kStateRetry);
+  areas().isGameArea()->requestRetry();
+  EXPECT_EQ(areas().isGameArea()->getState(), aGame::kStateRetry);
   ASSERT_TRUE(runUntil([&] { return areas().getStageArea() == nullptr; }, 100));
-  ASSERT_TRUE(runUntil([&] { return areas().getGameArea() && areas().getGameArea()->isPlaying(); }, 400))
-      << "state " << (areas().getGameArea() ? int(areas().getGameArea()->getState()) : -1);
+  ASSERT_TRUE(runUntil([&] { return areas().isGameArea() && areas().isGameArea()->isPlaying(); }, 400))
+      << "state " << (areas().isGameArea() ? int(areas().isGameArea()->getState()) : -1);
   ASSERT_NE(areas().getStageArea(), nullptr);
   EXPECT_TRUE(areas().isStageAreaReady());
   EXPECT_EQ(live().mProgress.mStage, stagetool::kStageNo);
 
-  areas().getGameArea()->requestQuit();
-  ASSERT_TRUE(runUntil([&] { return areas().getDemoArea() && areas().getDemoArea()->mInit; }, 400))
-      << "state " << (areas().getGameArea() ? int(areas().getGameArea()->getState()) : -1);
+  areas().isGameArea()->requestQuit();
+  ASSERT_TRUE(runUntil([&] { return areas().isDemoArea() && areas().isDemoArea()->mInit; }, 400))
+      << "state " << (areas().isGameArea() ? int(areas().isGameArea()->getState()) : -1);
   EXPECT_EQ(areas().getStageArea(), nullptr);
   EXPECT_EQ(countUnfixedUnits(), 0u);
   EXPECT_EQ(sLoadMan::get()->findStageArchive(stagetool::kStageNo), nullptr);

@@ -6,7 +6,7 @@
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 
 namespace gametest {
 

@@ -11,7 +11,7 @@
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aInit.h"
 #include "game/flow/startup/cDemoStartUp.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/interface/screen/uIdTitle00.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/uOrvLogo.h"

@@ -11,7 +11,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "platform/os/Clock.h"
 

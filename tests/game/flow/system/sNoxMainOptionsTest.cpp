@@ -9,7 +9,7 @@
 #include "core/app/sApp.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/screen/uIdNowLoading00.h"

@@ -11,7 +11,7 @@
 #include "core/object/ZePropertyList.h"
 #include "effect/sGpuParticle.h"
 #include "game/flow/manager/sAreaHit.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sKeyboard.h"

@@ -14,6 +14,7 @@
 #include "game/view/sNoxPad.h"
 #include "platform/os/Clock.h"
 #include "tests/game/interface/base/MessageTestSupport.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 namespace messageTest {
 
@@ -31,6 +32,8 @@ protected:
     ASSERT_TRUE(mpPad && mpSound && mpGame);
     // The pad has been the input since before the test: no change of kind.
     mpPad->mInputKind = mpPad->mLastInputKind = sNoxPad::kInputPad;
+    // Views 0-3 show players 0-3, as a four-view layout leaves them.
+    tcameraviews::keyViewsInOrder(*sNoxCamera::get());
   }
   void TearDown() override {
     mpMessages->closeLanguageTables(true);

@@ -11,7 +11,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sCursor.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/base/sId.h"
 #include "game/view/sNoxPad.h"

@@ -21,7 +21,8 @@
 #include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
+#include "tests/game/view/camera/tCameraViews.h"
 #include "tools/interface/CockpitLayout.h"
 
 // A player class of the HUD tests alone (its character number, bits 8-23
@@ -51,7 +52,6 @@ protected:
     mLayouts = std::make_unique<sLayoutSpr>();
     mCamera = std::make_unique<sNoxCamera>();
     mSound = std::make_unique<sNoxSound>();
-    for (bool& shown : mCamera->mbOwnCameraShown) shown = true;
     mpResource = new rLayoutSpr;
     ASSERT_TRUE(layoutWriter::fill(mpResource, cockpitLayout::rows()));
   }
@@ -78,6 +78,7 @@ protected:
   // A local player relaxing (action 1) at full life.
   uPlayer* makePlayer(s32 slot, s32 life = 1000, s32 lifeMax = 1000) {
     uPlayer* p = mPlayers->createPlayer(&tuCockpitPlayer::DTI, slot);
+    if (p) tcameraviews::showOwnCamera(*mCamera, *p, true);
     if (!p) return nullptr;
     p->mLife = s16(life);
     p->mLifeMax = s16(lifeMax);

@@ -8,6 +8,7 @@
 #include "game/interface/base/cLayoutSprite.h"
 #include "game/interface/base/uLayoutSpr.h"
 #include "tests/game/interface/hud/CockpitTestSupport.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 ZE_DTI_DEFINE(tuCockpitPlayer, uPlayer, 0, 0x0103F200)
 
@@ -172,8 +173,8 @@ const HiddenCase kHiddenCases[] = {
     {"computer player", [](cGameSys&, sInfoMan&, uPlayer& p, uPlayer&, sNoxCamera&) { p.mControlKind = 1; }, false},
     {"remote player", [](cGameSys&, sInfoMan&, uPlayer& p, uPlayer&, sNoxCamera&) { p.mControlKind = 2; }, false},
     {"hide byte", [](cGameSys& g, sInfoMan&, uPlayer&, uPlayer&, sNoxCamera&) { g.mHudHide = 1; }, false},
-    {"own camera not shown", [](cGameSys&, sInfoMan&, uPlayer&, uPlayer&, sNoxCamera& c) { c.mbOwnCameraShown[0] = false; }, false},
-    {"partner's camera not shown", [](cGameSys&, sInfoMan&, uPlayer&, uPlayer&, sNoxCamera& c) { c.mbOwnCameraShown[1] = false; }, true},
+    {"own camera not shown", [](cGameSys&, sInfoMan&, uPlayer& p, uPlayer&, sNoxCamera& c) { tcameraviews::showOwnCamera(c, p, false); }, false},
+    {"partner's camera not shown", [](cGameSys&, sInfoMan&, uPlayer&, uPlayer& q, sNoxCamera& c) { tcameraviews::showOwnCamera(c, q, false); }, true},
 };
 
 TEST_F(CockpitWorld, ShowsOnlyForALiveLocalPlayerWhoseCameraIsOnScreen) {
@@ -252,7 +253,7 @@ TEST_F(CockpitWorld, TheLayoutRowFollowsSideSplitAndView) {
     p->mSideFlag = c.mSide;
     if (c.mPartner) pair(p, makePlayer(1));
     mSession->mSceneState = c.mScene;
-    mCamera->mPlayerView[0] = c.mView;
+    tcameraviews::setPlayerView(*mCamera, 0, c.mView);
     uIdCockpit00* hud = makeHud(p);
     frame(hud);
     const cSprite* money = node(hud, "null_money");
@@ -275,7 +276,7 @@ TEST_F(CockpitWorld, SplitViewMasksTheSlotToThePlayersView) {
   q->mSideFlag = 1;
   mSession->mSceneState = 1;
   uIdCockpit00* hud = makeHud(q);
-  mCamera->mPlayerView[1] = 1;
+  tcameraviews::setPlayerView(*mCamera, 1, 1);
   frame(hud);
   EXPECT_EQ(hud->getTransView(), 2u);
   EXPECT_EQ(mLayouts->getSlotViewportMask(16), 2u);
@@ -307,7 +308,7 @@ TEST_F(CockpitWorld, AChangeOfSceneViewOrBackBufferLaysOutAgainInTheSameFrame) {
   mSession->mSceneState = 1;
   frame(hud);
   EXPECT_EQ(money->mPos.x, 660.0f);
-  mCamera->mPlayerView[0] = 1;
+  tcameraviews::setPlayerView(*mCamera, 0, 1);
   frame(hud);
   EXPECT_EQ(money->mPos.x, 660.0f);
   EXPECT_EQ(money->mPos.y, 94.0f);
@@ -322,7 +323,7 @@ TEST_F(CockpitWorld, AViewIndexOutsideTheEightViewsEndsTheFrame) {
   frame(hud);
   const u8 step = hud->mPanelStep;
   for (s32 view : {-1, 8}) {
-    mCamera->mPlayerView[0] = view;
+    tcameraviews::setPlayerView(*mCamera, 0, view);
     frame(hud);
     EXPECT_EQ(hud->mPanelStep, step);
     EXPECT_EQ(countShown(hud), 0);

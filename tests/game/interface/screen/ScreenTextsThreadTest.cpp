@@ -10,7 +10,7 @@
 #include "core/unit/sUnit.h"
 #include "game/interface/screen/uIdNowLoading00.h"
 #include "game/interface/screen/uIdStartUpPages.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "render/device/sRender.h"
 #include "render/prim/sPrim.h"
 #include "tests/game/interface/base/GlyphQuadsTestSupport.h"

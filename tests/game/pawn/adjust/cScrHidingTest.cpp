@@ -14,7 +14,7 @@
 #include "game/flow/script/rScrHiding.h"
 #include "game/flow/stage/aS100.h"
 #include "game/pawn/adjust/cScrHiding.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/uScrModel.h"
 #include "render/camera/uFreeCamera.h"
 #include "resource/rScheduler.h"

@@ -10,8 +10,8 @@
 #include "game/pawn/character/uIm.h"
 #include "game/pawn/character/uNoxModel.h"
 #include "game/view/sCubeMapInterp.h"
-#include "game/view/sNoxCamera.h"
-#include "game/view/sNoxRender.h"
+#include "game/view/camera/sNoxCamera.h"
+#include "game/view/render/sNoxRender.h"
 #include "render/camera/uCamera.h"
 #include "render/resource/rModel.h"
 #include "render/shader/sShader.h"
@@ -273,16 +273,16 @@ TEST_F(NoxModelDraw, FrustumCullingSwitchDrawsPartlyVisibleModelsWhole) {
   place(0, 10);
   render.mEnableBufferLimit = true;
   render.mBufferLimit = 100;
-  render.noteBufferUse(100);
+  render.noteBufferTotal(100);
   mModel.mJournal.clear();
   mModel.draw(&mCtx);
   EXPECT_EQ(mModel.mJournal.size(), 4u);
-  render.noteBufferUse(101);  // past the limit: nothing more is drawn until reset
-  render.noteBufferUse(0);
+  render.noteBufferTotal(101);  // past the limit: nothing more is drawn until the next scene
+  render.noteBufferTotal(0);
   mModel.mJournal.clear();
   mModel.draw(&mCtx);
   EXPECT_TRUE(mModel.mJournal.empty());
-  render.resetBufferLimit();
+  render.beginScene(nullptr);
   mModel.draw(&mCtx);
   EXPECT_EQ(mModel.mJournal.size(), 4u);
 }

@@ -27,7 +27,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sLightLinker.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"

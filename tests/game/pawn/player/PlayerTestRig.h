@@ -24,6 +24,7 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 #include "tools/model/PlayerSetBuilder.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 namespace playerrig {
 
@@ -128,6 +129,12 @@ public:
     unit->mControlKind = controlKind;
     unit->setState(cUnit::kStateActive);
     unit->init();
+    // Placed in view n as a four-view layout would; a local player's view
+    // shows its own camera.
+    if (sNoxCamera* cameras = sNoxCamera::get(); cameras && n < 4) {
+      tcameraviews::setPlayerView(*cameras, n, n);
+      if (controlKind == uPlayer::kControlPad && unit->getCameraCtrl()) cameras->setView(u32(n), unit->getCameraCtrl(), true);
+    }
     return static_cast<Player*>(unit);
   }
   // Four players: slots 0-3 with control kinds local pad, computer partner,

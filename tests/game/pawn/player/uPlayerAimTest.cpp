@@ -20,13 +20,14 @@
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/cPadExRules.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uLaserSight.h"
 #include "render/prim/sPrim.h"
 #include "render/trans/cTrans.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 namespace playeraimtest {
 
@@ -342,7 +343,7 @@ TEST_F(PlayerAim, TheLaserSightDrawsItsBeamInEveryViewAndItsDotInTheOwnersView) 
   uCameraCtrl eye;
   eye.mCameraPos = ZeVector3(0, 0, -550);
   cameras->setView(0, &eye, true);
-  cameras->mPlayerView[0] = 0;
+  tcameraviews::setPlayerView(*cameras, 0, 0);
   const ZeMatrix owner;
   laser.set(true, ZeVector3(0, 0, 0), ZeVector3(0, 0, 1000), 0, false, owner, false);
   laser.mbDotOn = 1;

@@ -20,7 +20,7 @@
 #include "effect/rEffectList.h"
 #include "game/interface/hud/uIdScope00.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
@@ -32,6 +32,7 @@
 #include "tests/game/pawn/player/PlayerTestRig.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/formats/SdlWriter.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 namespace uPlayerEquipTest {
 
@@ -354,7 +355,7 @@ TEST_F(Equip, ItemGetSoundsAndTheirScreenOffsets) {
     gs.mSceneState = s.mScene;
     gs.mActiveMask |= 1;
     gs.setControlKind(0, s.mControl);
-    cameras->mPlayerView[0] = s.mView;
+    tcameraviews::setPlayerView(*cameras, 0, s.mView);
     mPlayer->playItemGetSe(262, 0);
     EXPECT_EQ(sound->mLastSystemSe, s.mNo) << s.mScene << " " << s.mView << " " << s.mControl;
   }
@@ -466,7 +467,7 @@ struct Scope : Equip {
     EXPECT_TRUE(sUnit::get()->addUnit(uCameraCtrl::kMoveLine, mCamera));
     mPlayer->setCameraCtrl(mCamera);
     if (!mPlayer->mpIdScope.get()) mPlayer->mpIdScope = uIdScope00::create(0, 0, mPlayer, false);
-    sNoxCamera::get()->mPlayerView[0] = 1;
+    tcameraviews::setPlayerView(*sNoxCamera::get(), 0, 1);
     mPlayer->setViewportMask(0x0f);
   }
   ~Scope() override {
@@ -555,7 +556,7 @@ TEST_F(Scope, WeaponSoundByScopeAndViewAndTheLayerMotionByTheHeldItem) {
   for (const Case& c : {Case{uPlayer::kControlPad, 0, 0}, Case{uPlayer::kControlPad, 1, 41},
                         Case{uPlayer::kControlComputer, 0, 40}}) {
     mPlayer->mControlKind = c.mControl;
-    sNoxCamera::get()->mPlayerView[0] = c.mView;
+    tcameraviews::setPlayerView(*sNoxCamera::get(), 0, c.mView);
     mPlayer->playWeaponSe();
     EXPECT_EQ(lastSe().mRequest, c.mEntry) << c.mControl << " " << c.mView;
   }
@@ -610,7 +611,7 @@ struct FlashBlind : Equip {
     EXPECT_TRUE(mTimeline && loadBytes(*mTimeline, w.build()));
     mList = static_cast<rEffectList*>(
         sResource::get()->createArchivedResource(&rEffectList::DTI, "effect\\efl\\wp\\wp08\\wp0805", 0, 0));
-    sNoxCamera::get()->mPlayerView[0] = 2;
+    tcameraviews::setPlayerView(*sNoxCamera::get(), 0, 2);
   }
   ~FlashBlind() override {
     mPlayer->destroyScheduler();

@@ -19,7 +19,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/uChainEx.h"
@@ -27,6 +27,7 @@
 #include "platform/os/Clock.h"
 #include "tests/game/pawn/player/PlayerFrameTestSupport.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 namespace {
 
@@ -369,7 +370,7 @@ TEST_F(PlayerFrameParts, ThePromptsOfRows24And20TakeTheButtonColumnOfTheInput) {
 TEST_F(PlayerFrameParts, TheOwnViewHidesThePlayerWhileItsCameraIsFirstPerson) {
   sNoxCamera* cameras = sNoxCamera::get();
   ASSERT_NE(cameras, nullptr);
-  cameras->mPlayerView[0] = 1;
+  tcameraviews::setPlayerView(*cameras, 0, 1);
   struct Case {
     s32 kind;
     bool ownCamera;
@@ -383,7 +384,7 @@ TEST_F(PlayerFrameParts, TheOwnViewHidesThePlayerWhileItsCameraIsFirstPerson) {
   };
   for (const Case& c : cases) {
     player->mControlKind = c.kind;
-    cameras->mbOwnCameraShown[0] = c.ownCamera;
+    tcameraviews::showOwnCamera(*cameras, *player, c.ownCamera);
     cameras->mFirstPersonState[1] = c.firstPerson;
     player->setViewportMask(0xf);
     player->mViewFade[1] = 1.0f;
@@ -391,9 +392,9 @@ TEST_F(PlayerFrameParts, TheOwnViewHidesThePlayerWhileItsCameraIsFirstPerson) {
     EXPECT_EQ((player->getTransView() >> 1) & 1, c.shown ? 1u : 0u) << c.kind << c.ownCamera << c.firstPerson;
     EXPECT_EQ(player->mViewFade[1], c.shown ? 1.0f : 0.0f);
   }
-  cameras->mbOwnCameraShown[0] = false;
+  tcameraviews::showOwnCamera(*cameras, *player, false);
   cameras->mFirstPersonState[1] = 0;
-  cameras->mPlayerView[0] = 0;
+  tcameraviews::setPlayerView(*cameras, 0, 0);
 }
 
 TEST_F(PlayerFrameParts, WithNothingInHandTheAimTakesSlotElevensWeaponUnlessTheMenuIsOpen) {

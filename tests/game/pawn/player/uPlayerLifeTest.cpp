@@ -13,8 +13,10 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/cPadEx.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "render/filter/uColorCorrectFilter.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 namespace playerlifetest {
 
@@ -714,6 +716,15 @@ TEST_F(PlayerLife, CharacterThreeLosesItsCoatToAHitOnItsFirstNodeAndFromThePeer)
 TEST_F(PlayerLife, TheCamerasFlushWhenThePlayerGetsUpAndTurnTowardItWhenItGoesDown) {
   sNoxCamera* cameras = sNoxCamera::get();
   ASSERT_NE(cameras, nullptr);
+  tcameraviews::keyViewsInOrder(*cameras);
+  tcameraviews::showOwnCamera(*cameras, *player, true);
+  uCamera* own = player->getCameraCtrl();
+  ASSERT_NE(own, nullptr);
+  // A lent view: the colour filter marks it while the downed player's camera shows there.
+  auto lentViews = [&] {
+    const uColorCorrectFilter* filter = cameras->getColorFilter();
+    return filter ? filter->getTransView() : 0u;
+  };
   struct Case {
     bool withPartner, partnerInactive;
     s32 view;  // -1 no turn
@@ -726,42 +737,40 @@ TEST_F(PlayerLife, TheCamerasFlushWhenThePlayerGetsUpAndTurnTowardItWhenItGoesDo
     if (c.withPartner && !partner) {
       partner = world.create(1, uPlayer::kControlComputer);
       ASSERT_NE(partner, nullptr);
+      tcameraviews::showOwnCamera(*cameras, *partner, true);
     }
     player->mpPartner[1] = partner;
     if (!partner) {
       goDown();
-      EXPECT_EQ(cameras->mTurnedView, c.view);
+      EXPECT_EQ(lentViews(), 1u << c.view);
       player->addLife(100);
+      EXPECT_EQ(lentViews(), 0u);
       continue;
     }
     // An inactive partner: one whose flag word marks it out of play.
     partner->mPlFlag = c.partnerInactive ? u32(partner->mPlFlag | uPlayer::kPlFlagInactive)
                                          : u32(partner->mPlFlag & ~uPlayer::kPlFlagInactive);
     partner->mLife = 1000;
-    const u32 turns = cameras->mTurnCount;
     goDown();
-    EXPECT_EQ(cameras->mTurnCount, turns + (c.view >= 0 ? 1u : 0u));
+    EXPECT_EQ(lentViews(), c.view >= 0 ? 1u << c.view : 0u);
     if (c.view >= 0) {
-      EXPECT_EQ(cameras->mTurnedView, c.view);
-      EXPECT_EQ(cameras->mTurnedToward, 0);
+      EXPECT_EQ(cameras->getViewportCamera(u32(c.view)), own);
     }
     EXPECT_FLOAT_EQ(player->mCameraCountdown, 1.0f);
-    // The countdown runs out: the pending cameras go into the views.
-    const u32 flushes = cameras->mFlushCount;
+    // The countdown runs out: the lent views get their cameras back.
     player->stepLife();
-    EXPECT_EQ(cameras->mFlushCount, flushes);
+    EXPECT_EQ(lentViews(), c.view >= 0 ? 1u << c.view : 0u);
     player->stepLife();
-    EXPECT_EQ(cameras->mFlushCount, flushes + 1);
+    EXPECT_EQ(lentViews(), 0u);
+    EXPECT_EQ(cameras->getViewportCamera(1), partner->getCameraCtrl());
     player->addLife(100);
-    EXPECT_EQ(cameras->mFlushCount, flushes + 2);
   }
   // The peer's life does the same.
   player->mpPartner[1] = nullptr;
-  const u32 turns = cameras->mTurnCount, flushes = cameras->mFlushCount;
   player->setLifeFromNet(1);
-  EXPECT_EQ(cameras->mTurnCount, turns + 1);
+  EXPECT_EQ(lentViews(), 1u);
   player->setLifeFromNet(300);
-  EXPECT_EQ(cameras->mFlushCount, flushes + 1);
+  EXPECT_EQ(lentViews(), 0u);
 }
 
 TEST_F(PlayerLife, DeathsTellTheSyncRecordAndTheSceneRecordsThemOnce) {

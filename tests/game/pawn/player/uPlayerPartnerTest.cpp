@@ -12,7 +12,7 @@
 #include "game/flow/system/sNoxVibration.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlIntel.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"

@@ -9,11 +9,12 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/uPlIntel.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 namespace playerstatustest {
 
@@ -317,16 +318,16 @@ TEST_F(PlayerStatus, CameraEffectUnitFollowsThePlayersView) {
   p0().setCameraEffectUnit(&own);
   sNoxCamera* cameras = sNoxCamera::get();
   ASSERT_NE(cameras, nullptr);
-  const s32 keep = cameras->mPlayerView[0];
-  cameras->mPlayerView[0] = 2;
+  const s32 keep = cameras->getViewOfPlayer(0);
+  tcameraviews::setPlayerView(*cameras, 0, 2);
   EXPECT_EQ(p0().refreshCameraEffectView(), &own);
   EXPECT_EQ(own.getTransView(), 0x4u);
   EXPECT_EQ(own.mPlayerNo, 0);
-  cameras->mPlayerView[0] = -1;
+  tcameraviews::setPlayerView(*cameras, 0, -1);
   own.setTransView(0xf);
   p0().refreshCameraEffectView();
   EXPECT_EQ(own.getTransView(), 0u) << "a player without a view: no viewport";
-  cameras->mPlayerView[0] = keep;
+  tcameraviews::setPlayerView(*cameras, 0, keep);
   p0().setCameraEffectUnit(effect);
 }
 

@@ -35,7 +35,7 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"

@@ -14,8 +14,9 @@
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlIntel.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 namespace playervoicetest {
 
@@ -253,8 +254,8 @@ TEST_F(PlayerVoice, SoundsByViewAndMessagesByPlayerNumber) {
   sNoxCamera* camera = sNoxCamera::get();
   ASSERT_NE(camera, nullptr);
   // Slots: 0 pad, 1 computer, 2 network, 3 pad; the views as the camera set-up leaves them.
-  camera->mPlayerView[0] = 0;
-  camera->mPlayerView[3] = -1;
+  tcameraviews::setPlayerView(*camera, 0, 0);
+  tcameraviews::setPlayerView(*camera, 3, -1);
   const s32 want[4] = {1, 2, 2, 3};
   for (s32 n = 0; n < 4; ++n) {
     SCOPED_TRACE(n);
@@ -266,10 +267,10 @@ TEST_F(PlayerVoice, SoundsByViewAndMessagesByPlayerNumber) {
     EXPECT_EQ(mSound->mLastSe.mpOwner, mP[n]);
   }
   // A local human in another view hears c.
-  camera->mPlayerView[0] = 1;
+  tcameraviews::setPlayerView(*camera, 0, 1);
   mP[0]->playSeByView(1, 2, 3, mP[0], -1);
   EXPECT_EQ(mSound->mLastSe.mRequest, 3);
-  camera->mPlayerView[0] = 0;
+  tcameraviews::setPlayerView(*camera, 0, 0);
 
   for (s32 n = 0; n < 4; ++n) {
     SCOPED_TRACE(n);

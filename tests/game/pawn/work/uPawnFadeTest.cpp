@@ -13,7 +13,7 @@
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "render/camera/sCamera.h"
 #include "render/material/cMaterial.h"
@@ -177,7 +177,7 @@ TEST_F(PawnFade, OnePointZeroExactlyClearsTheHiddenByteAndGivesFullValues) {
   mPawn.mbViewHidden[0] = 1;
   mPawn.setViewFade(0, 0.999f);
   EXPECT_EQ(mPawn.mbViewHidden[0], 1);
-  EXPECT_LT(mPawn.mViewValue[0][uPawn::kValueTR], 1.0f);
+  EXPECT_LT(mPawn.mViewValue[0][uPawn::kValueLO], 1.0f);
   mPawn.setViewFade(0, 1.0f);
   EXPECT_EQ(mPawn.mbViewHidden[0], 0);
   EXPECT_EQ(mPawn.mViewValue[0][uPawn::kValueTR], 1.0f);

@@ -19,7 +19,7 @@
 #include "game/flow/script/rSoundMotionSe.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/hit/DmgInfo.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uSoundMotionSe.h"
 #include "sound/rSoundRequest.h"

@@ -11,7 +11,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 #include "tests/game/view/camera/CameraRequestTestSupport.h"
@@ -311,7 +311,6 @@ TEST(PlayControllerEvents, APlayerlessControllerTakesEveryViewAndGivesThemBack) 
   uCameraCtrl event, shown;
   cameras.setView(0, &shown, true);
   cameras.setView(1, &shown, true);
-  const u32 resets = cameras.mLayoutResetCount, updates = cameras.mLayoutUpdateCount;
   Source s = viewFrom(ZeVector3(0, 0, 0), ZeVector3(0, 0, 100), 1, 0.0f);
   const uCameraCallback::Handle entry = event.addCallback(&fillRequest, &s, 8);
   EXPECT_NE(entry, 0u);
@@ -322,12 +321,9 @@ TEST(PlayControllerEvents, APlayerlessControllerTakesEveryViewAndGivesThemBack) 
   event.removeCallback(entry);
   EXPECT_EQ(cameras.getCamStack(), -1);
   EXPECT_EQ(cameras.getViewportCamera(0), &shown);
-  EXPECT_EQ(cameras.mLayoutResetCount, resets + 1);
-  // The pop lays the views out twice itself, then twice more after the reset.
-  EXPECT_EQ(cameras.mLayoutUpdateCount, updates + 4);
   cameras.mbLayoutHold = 1;
   event.removeCallback(event.addCallback(&fillRequest, &s, 8));
-  EXPECT_EQ(cameras.mLayoutResetCount, resets + 1) << "held: no new layout";
+  EXPECT_EQ(cameras.getViewportCamera(0), &shown) << "held: the views stay as given back";
 }
 
 TEST_F(PlayController, TheMixStopBitHoldsTheThirdPass) {

@@ -20,7 +20,7 @@
 #include "game/object/uOmCoopJumpBroad.h"
 #include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/action/cPlActionItem.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "render/model/uModel.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -274,7 +274,7 @@ TEST_F(PlayerCliff, RescuePullsTheHangingPlayerToItsEndPointByMSex) {
     startHang();
     const cActionButton* rescue = hang()->mOffer[1].getButton(hanging());
     ASSERT_NE(rescue, nullptr);
-    const u32 resets = sNoxCamera::get()->mLayoutResetCount;
+    sNoxCamera::get()->mChangeViewport = 0;
     rescue->mpCallback(rescue->mOwner.get(), 1, 0, 0, 0.0f);
     hanging()->stepAction();
     partner()->stepAction();
@@ -309,7 +309,7 @@ TEST_F(PlayerCliff, RescuePullsTheHangingPlayerToItsEndPointByMSex) {
     EXPECT_EQ(hanging()->mVoiceCueTime, 3);
     EXPECT_EQ(hanging()->mPartnerEvaluation, evaluation + 1);
     EXPECT_EQ(cNoxMainState::get()->getStatusFlag() & 0x200u, 0u);
-    EXPECT_GT(sNoxCamera::get()->mLayoutResetCount, resets);
+    EXPECT_EQ(sNoxCamera::get()->mChangeViewport, 1u) << "the default layout is asked for";
     sPlayer::get()->mbCoopReady = false;
     run(partner(), 0);
   }

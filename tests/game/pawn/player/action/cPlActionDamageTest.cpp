@@ -19,10 +19,11 @@
 #include "game/interface/sActionButton.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/player/action/cPlActionDamage.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uChainEx.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 namespace {
 
@@ -244,13 +245,13 @@ TEST_F(PlayerDamage, ReactionsPlayTheirMotionSoundEffectAndVibrationAndStoreVers
   ASSERT_NE(camera, nullptr);
   for (const View v : {View{uPlayer::kControlComputer, 0, 501}, View{uPlayer::kControlPad, 1, 301}}) {
     mPlayer->mControlKind = v.control;
-    camera->mPlayerView[mPlayer->mPlayerNo] = v.second;
+    tcameraviews::setPlayerView(*camera, mPlayer->mPlayerNo, v.second);
     run(142)->end();
     EXPECT_EQ(sound->mLastSe.mRequest, v.sound);
     EXPECT_EQ(sound->mLastSe.mFlags, 1u);
   }
   mPlayer->mControlKind = uPlayer::kControlPad;
-  camera->mPlayerView[mPlayer->mPlayerNo] = 0;
+  tcameraviews::setPlayerView(*camera, mPlayer->mPlayerNo, 0);
 }
 
 TEST_F(PlayerDamage, GetUpsAndTheSecondKnockDownLieOnlyInTheirFrameWindow) {

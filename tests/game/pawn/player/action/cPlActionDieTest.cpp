@@ -10,7 +10,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/action/cPlActionDie.h"
-#include "game/view/sNoxCamera.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/uChainEx.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
@@ -163,25 +163,27 @@ TEST_F(PlayerDeath, DemoPlayGetsThePlayerUpWithFullLife) {
 TEST_F(PlayerDeath, CommonBlendsTheChainFromFrame110AndAsksTheCamerasUntilTheyTakeTheFocus) {
   sNoxCamera* cameras = sNoxCamera::get();
   ASSERT_NE(cameras, nullptr);
-  cameras->mbFocusTaken = 0;
-  const u32 before = cameras->mFocusRequests;
+  cameras->mFocusActive = false;
+  cameras->mFocusPlayer = -1;
   uChainEx chain;
   mPlayer->mpChain = &chain;
   playerrig::setMotionClock(*mPlayer, 0.0f, 400.0f, false);
   cPlAction* act = run(157);
   at(109.0f);
   EXPECT_EQ(act->mStep[1], 0);
-  EXPECT_EQ(cameras->mFocusRequests, before + 2);
+  // The player's view shows its camera: the views turn to it at once.
+  EXPECT_TRUE(cameras->mFocusActive);
   EXPECT_EQ(cameras->mFocusPlayer, 0);
-  cameras->mbFocusTaken = 1;
+  cameras->mFocusActive = true;
+  cameras->mFocusPlayer = -1;
   at(110.0f);
   EXPECT_EQ(act->mStep[1], 1);
   EXPECT_EQ(act->mStep[2], 1);
   at(111.0f);
-  EXPECT_EQ(cameras->mFocusRequests, before + 3);  // taken: not asked again
+  EXPECT_EQ(cameras->mFocusPlayer, -1);  // taken: not asked again
   EXPECT_EQ(mPlayer->mChainBlend.mbActive, 1);
   EXPECT_NEAR(mPlayer->mChainBlend.mStep, 1.0f / 72.0f, 1e-6f);  // 1.2 s at 60 frames
-  cameras->mbFocusTaken = 0;
+  cameras->mFocusActive = false;
   mPlayer->getAction(157)->end();
   mPlayer->mpChain = nullptr;
 }

@@ -8,10 +8,14 @@
 
 #include "core/app/sApp.h"
 #include "core/unit/cArea.h"
+#include "game/flow/area/aDemo.h"
+#include "game/flow/area/aGame.h"
+#include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxArea.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
@@ -49,6 +53,26 @@ public:
 };
 ZE_DTI_DEFINE(tNoxAreaStage, aStageBase, 0, 0)
 
+// Main areas of the demo and in-game kinds that do nothing when they run.
+class tNoxDemoHost : public aDemo {
+  ZE_DTI_DECLARE(tNoxDemoHost)
+public:
+  bool load() override { return true; }
+  void start() override {}
+  void update() override {}
+  void end() override {}
+};
+ZE_DTI_DEFINE(tNoxDemoHost, aDemo, 0, 0)
+class tNoxGameHost : public aGame {
+  ZE_DTI_DECLARE(tNoxGameHost)
+public:
+  bool load() override { return true; }
+  void start() override {}
+  void update() override {}
+  void end() override {}
+};
+ZE_DTI_DEFINE(tNoxGameHost, aGame, 0, 0)
+
 namespace {
 
 class NoxAreaTest : public ::testing::Test {
@@ -56,6 +80,7 @@ protected:
   void SetUp() override {
     gAreaLog.clear();
     gStageLoadFrames = 0;
+    mAreas.requestArea(nullptr);  // not the boot area it asked for when made
   }
   // The log of one frame of the area system.
   std::vector<std::string> frame() {
@@ -84,8 +109,8 @@ TEST_F(NoxAreaTest, ARequestByNameRunsTheAreaAndNullOrAnUnknownNameRequestsNothi
   EXPECT_EQ(frame(), (Log{"host start", "host update"}));
   EXPECT_EQ(frame(), Log{"host update"});
   // Not an in-game or demo area; no stage runs.
-  EXPECT_EQ(mAreas.getGameArea(), nullptr);
-  EXPECT_EQ(mAreas.getDemoArea(), nullptr);
+  EXPECT_EQ(mAreas.isGameArea(), nullptr);
+  EXPECT_EQ(mAreas.isDemoArea(), nullptr);
   EXPECT_EQ(mAreas.getStageArea(), nullptr);
   EXPECT_FALSE(mAreas.isStageAreaReady());
   EXPECT_FALSE(mAreas.dropStageArea());
@@ -139,13 +164,83 @@ TEST(NoxAreaBoot, TheMainSystemBootsIntoTheDemoArea) {
   sNoxArea* areas = sNoxArea::get();
   EXPECT_STREQ(areas->getRequest(), "aInit");
   u32 loading = 0;
-  for (u32 i = 0; i < 20 && !areas->getDemoArea(); ++i) {
+  for (u32 i = 0; i < 20 && !areas->isDemoArea(); ++i) {
     main.move();
     std::this_thread::yield();
     if (sLoadMan::get()->isLoading() && ++loading < 100000) --i;  // loader frames do not count
   }
-  ASSERT_NE(areas->getDemoArea(), nullptr);
+  ASSERT_NE(areas->isDemoArea(), nullptr);
   EXPECT_TRUE(main.mbCoreLoaded);
   EXPECT_EQ(areas->getAreaPt(), 1u);
-  EXPECT_EQ(areas->getGameArea(), nullptr);
+  EXPECT_EQ(areas->isGameArea(), nullptr);
+}
+
+TEST(NoxAreaNames, StageNamesAreThreeDigitsAndParsedBack) {
+  struct Name {
+    s32 n;
+    const char* text;
+  } names[] = {{601, "s601"}, {45, "s045"}, {7, "s007"}, {0, "s000"}, {999, "s999"}, {-1, ""}, {1000, ""}};
+  for (const Name& c : names) {
+    char out[8] = "x";
+    EXPECT_EQ(sNoxArea::makeStageName(c.n, out), c.text[0] != 0) << c.n;
+    EXPECT_STREQ(out, c.text) << c.n;
+  }
+  // Each call writes its own buffer: a second name leaves the first alone.
+  char a[8], b[8];
+  sNoxArea::makeStageName(100, a);
+  sNoxArea::makeStageName(804, b);
+  EXPECT_STREQ(a, "s100");
+  struct Parse {
+    const char* text;
+    s32 n;
+  } parses[] = {{"s601", 601}, {"S803", 803}, {"s0455", 45}, {"s60", -1}, {"sx01", -1}, {"s6 1", -1}, {"", -1}};
+  for (const Parse& c : parses) EXPECT_EQ(sNoxArea::parseStageNo(c.text), c.n) << c.text;
+  EXPECT_EQ(sNoxArea::parseStageNo(nullptr), -1);
+  EXPECT_EQ(sNoxArea::parseAreaStageNo("aS804"), 804);
+  EXPECT_EQ(sNoxArea::parseAreaStageNo("aS10"), -1);
+  EXPECT_EQ(sNoxArea::parseAreaStageNo("aGame"), -1);
+}
+
+// A jump to a stage area stores its number; from the title it marks the
+// session, from the game it resets the game area and shows the loading
+// screen. Cleanup goes back to the boot area.
+TEST(NoxAreaJump, AStageJumpByWhereItStarts) {
+  os::ManualClock clock;
+  os::ScopedClock scoped(clock);
+  gametest::ModelRoot root;
+  sNoxMain main;
+  sResource::get()->setRootDirectory(root.string().c_str());
+  sNoxArea* areas = sNoxArea::get();
+  cGameSys& session = *sInfoMan::env().mpGameSys;
+  const auto liveStage = [] { return sInfoMan::get()->getLiveGameInfo().mProgress.mStage; };
+  areas->requestArea("tNoxDemoHost");
+  areas->move();
+  ASSERT_NE(areas->isDemoArea(), nullptr);
+  EXPECT_EQ(areas->isGameArea(), nullptr);
+  EXPECT_EQ(areas->isInitArea(), nullptr);
+  EXPECT_EQ(areas->isConvertArea(), nullptr);
+  session.mSessionState = 1;
+  areas->requestArea("aS601");
+  EXPECT_EQ(liveStage(), 601);
+  EXPECT_EQ(session.mSessionState, sNoxArea::kSessionStageJump);
+  EXPECT_FALSE(cNoxMainState::get()->isNowLoading());
+  EXPECT_TRUE(areas->isAreaChanging());
+  // A jump to the game area itself stores no stage.
+  areas->requestArea("tNoxGameHost");
+  EXPECT_EQ(liveStage(), 601);
+  areas->move();
+  aGame* game = areas->isGameArea();
+  ASSERT_NE(game, nullptr);
+  EXPECT_FALSE(areas->isAreaChanging());
+  game->setState(aGame::kStatePlay);
+  session.mSessionState = 1;
+  areas->requestArea("aS100");
+  EXPECT_EQ(liveStage(), 100);
+  EXPECT_EQ(session.mSessionState, 1);
+  EXPECT_EQ(game->getState(), 0);
+  EXPECT_TRUE(cNoxMainState::get()->isNowLoading());
+  areas->requestArea(nullptr);
+  areas->cleanup();
+  EXPECT_EQ(areas->getArea(0), nullptr);
+  EXPECT_STREQ(areas->getRequest(), "aInit");
 }

@@ -1,0 +1,25 @@
+// Colour-correction filter unit: sixteen correctors, each a kind of colour
+// change with two factor sets, applied to the views its view bits name. The
+// filter's drawing and its corrector properties are not here yet: the unit
+// carries its settings.
+#pragma once
+
+#include "core/math/ZeVector.h"
+#include "render/filter/uFilter.h"
+
+class uColorCorrectFilter : public uFilter {
+  ZE_DTI_DECLARE(uColorCorrectFilter)
+public:
+  static constexpr u32 kCorrectorNum = 16;
+  static constexpr u32 kMoveLine = 4;
+  struct Corrector {
+    bool mEnable = false;
+    u32 mType = 0;
+    ZeVector3 mFactor{0, 0, 0};
+    ZeVector3 mFactor2{0, 0, 0};
+  };
+
+  uColorCorrectFilter() = default;
+
+  Corrector mCorrector[kCorrectorNum];
+};
