@@ -363,4 +363,24 @@ TEST(NetworkSessionStable, AnAcknowledgementBeyondWhatWasSentDropsThePacket) {
   }
 }
 
+TEST(NetworkSessionStable, APacketInAMembersNameCountsOnlyOverItsOwnConnection) {
+  SessionNet s(3);
+  establish(s);
+  s.run(60);
+  struct Case {
+    u32 mVia;
+    bool mbCounted;
+  };
+  // Member 1 is reached directly: a packet in its name over member 2's
+  // connection is not member 1's; over its own it is.
+  for (const Case c : {Case{2, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.mVia);
+    const std::vector<u8> unit = {0xD2, u8(c.mVia)};
+    sendData(s, 1, c.mVia, 0, unit, 0);
+    s.run(5);
+    EXPECT_EQ(delivered(s[0], s[0].mSlotOf[1], unit), c.mbCounted);
+    EXPECT_FALSE(delivered(s[0], s[0].mSlotOf[2], unit));
+  }
+}
+
 }  // namespace
