@@ -1,6 +1,7 @@
 // The reliable session between simulated machines: the self slot over its
 // loopback link, members over secure links, relaying around a blocked pair,
-// the put limits, synchronised drops, the host watch and rate adaptation.
+// the put limits, packets that do not count, synchronised drops, the sleep
+// cap, the host watch and rate adaptation.
 #include <gtest/gtest.h>
 
 #include "NetHarness.h"
@@ -380,6 +381,30 @@ TEST(NetworkSessionStable, APacketInAMembersNameCountsOnlyOverItsOwnConnection) 
     s.run(5);
     EXPECT_EQ(delivered(s[0], s[0].mSlotOf[1], unit), c.mbCounted);
     EXPECT_FALSE(delivered(s[0], s[0].mSlotOf[2], unit));
+  }
+}
+
+TEST(NetworkSessionStable, AnAnnouncedSleepLastsAtMostFiveMinutes) {
+  for (const u32 seconds : {3600u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(seconds);
+    SessionNet s(2);
+    establish(s);
+    // Member 0 alone hears member 1 announce the sleep; member 1 stays
+    // connected and never says awake.
+    const std::vector<u8> sleep = {NetworkSessionStable::kSleep, u8(seconds >> 24), u8(seconds >> 16),
+                                   u8(seconds >> 8), u8(seconds)};
+    sendControls(s, 1, 0, {sleep});
+    const f32 announced = s[0].mpMachine->mpLibrary->getUptime();
+    f32 dropped = 0;
+    for (u32 f = 0; f < 3200 && dropped == 0; ++f) {
+      s.frame(100);
+      if (!s[0].mClosed.empty()) dropped = s[0].mpMachine->mpLibrary->getUptime();
+    }
+    EXPECT_FALSE(s[0].mClosed.empty());
+    if (s[0].mClosed.empty()) continue;
+    EXPECT_EQ(s[0].mClosed[0], (std::pair<u8, u32>{s[0].mSlotOf[1], NetworkSessionStable::kErrorSleep}));
+    EXPECT_GE(dropped - announced, 300.0f);
+    EXPECT_LT(dropped - announced, 301.0f);
   }
 }
 
