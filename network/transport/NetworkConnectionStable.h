@@ -133,6 +133,9 @@ private:
   f32 mNoRecvReference = 0, mNoRecvTimeoutValue = 20.0f;
   bool mbPausePending = false, mbNoRecvCheck = false, mbProbeDue = false, mbProbeReceived = false;
   u32 mLargestProbe = 512, mMtu = 1024;
+  // The probe sizes sent since the reset, a bit per 128-byte step from 512:
+  // only an answer naming one of them settles the MTU.
+  u8 mProbesSent = 0;
   bool mbMtuSettled = false;
   bool mbDiscoverMtu = true;
   s32 mProbesLeft = 8;

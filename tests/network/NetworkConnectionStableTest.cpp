@@ -1,7 +1,7 @@
 // Two connections over secure links on a simulated network: the handshake
 // (also with a late starter), reliable channel 0 in order and once under
-// loss, the loss indicator, the time-outs, and packets that acknowledge past
-// what was sent.
+// loss, the loss indicator, the time-outs, packets that acknowledge past what
+// was sent, and MTU answers.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -190,8 +190,8 @@ void sendAsB(Link& l, const std::vector<std::vector<u8>>& units) {
 void sendAsB(Link& l, const std::vector<u8>& unit) { sendAsB(l, std::vector<std::vector<u8>>{unit}); }
 
 std::vector<u8> hello(u32 blobField, u32 blobBytes, u8 code = NetworkConnectionStable::kHello) {
-  std::vector<u8> u = {code, 0x10, 0, 0x20, 0, u8(blobField >> 24), u8(blobField >> 16),
-                       u8(blobField >> 8), u8(blobField)};
+  std::vector<u8> u = {
+      code, 0x10, 0, 0x20, 0, u8(blobField >> 24), u8(blobField >> 16), u8(blobField >> 8), u8(blobField)};
   u.resize(u.size() + blobBytes, 'x');
   return u;
 }
@@ -232,12 +232,14 @@ TEST(NetworkConnectionStable, AuthenticationTimesOutWhenThePeerNeverAnswers) {
 
 // a established by a hello answer sent by hand: b's connection stays
 // silent, so nothing but the test's packets reaches a.
-void establishWithSilentB(Link& l, bool discoverMtu) {
+void establishWithSilentB(Link& l, bool discoverMtu, const std::vector<std::vector<u8>>& withAnswer = {}) {
   l.open(l.a, l.b, "a", discoverMtu);
   l.net.enter(*l.a.mMachine);
   l.a.mConnection->start(0.1f);
   l.run(20, false);
-  sendAsB(l, hello(0, 0, NetworkConnectionStable::kHelloAnswer));
+  std::vector<std::vector<u8>> units = {hello(0, 0, NetworkConnectionStable::kHelloAnswer)};
+  units.insert(units.end(), withAnswer.begin(), withAnswer.end());
+  sendAsB(l, units);
   l.run(3, false);
   l.net.enter(*l.a.mMachine);
   ASSERT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kEstablished);
@@ -264,6 +266,51 @@ TEST(NetworkConnectionStable, AnAcknowledgementBeyondWhatWasSentDropsThePacket) 
     EXPECT_EQ(l.a.mData.size(), c.mbTaken ? 1u : 0u);
     EXPECT_EQ(l.a.mConnection->getSendSequence(0), c.mbTaken ? u16(sent + c.mAckBeyond) : sent);
     EXPECT_TRUE(l.a.mFailures.empty());
+  }
+}
+
+std::vector<u8> mtuAnswer(u32 size) {
+  return {NetworkConnectionStable::kMtuAnswer, u8(size >> 24), u8(size >> 16), u8(size >> 8), u8(size)};
+}
+
+TEST(NetworkConnectionStable, AnMtuAnswerCountsOnlyForAProbeSizeThatWasSent) {
+  Link l;
+  // An answer that rides with the hello answer comes before any probe.
+  establishWithSilentB(l, true, {mtuAnswer(1024)});
+  EXPECT_FALSE(l.a.mConnection->isMtuSettled());
+  l.run(70, false);  // the first probe, of 1024 bytes, has gone
+  // Sizes no probe had: the next step down (not tried yet), off the steps,
+  // above and below the range; and an answer one byte short.
+  const std::vector<u8> shortAnswer = {NetworkConnectionStable::kMtuAnswer, 0, 0, 4};
+  for (const auto& answer :
+       {mtuAnswer(896), mtuAnswer(1000), mtuAnswer(1152), mtuAnswer(512), mtuAnswer(0), shortAnswer}) {
+    SCOPED_TRACE(answer.size() == 5 ? netbytes::get32(answer.data() + 1) : 0xFFFFFFFFu);
+    sendAsB(l, answer);
+    l.run(3, false);
+    l.net.enter(*l.a.mMachine);
+    EXPECT_FALSE(l.a.mConnection->isMtuSettled());
+    EXPECT_EQ(l.a.mConnection->getMtu(), netunit::kDefaultPacket);
+  }
+  sendAsB(l, mtuAnswer(1024));
+  l.run(3, false);
+  l.net.enter(*l.a.mMachine);
+  EXPECT_TRUE(l.a.mConnection->isMtuSettled());
+  EXPECT_EQ(l.a.mConnection->getMtu(), 1024u);
+}
+
+TEST(NetworkConnectionStable, DiscoveryWithARealPeerSettlesOnTheFirstProbe) {
+  Link l;
+  l.open(l.a, l.b, "a", true);
+  l.open(l.b, l.a, "b", true);
+  for (End* e : {&l.a, &l.b}) {
+    l.net.enter(*e->mMachine);
+    e->mConnection->start(0.1f);
+  }
+  l.run(300);
+  for (End* e : {&l.a, &l.b}) {
+    ASSERT_EQ(e->mConnection->getState(), NetworkConnectionStable::kEstablished);
+    EXPECT_TRUE(e->mConnection->isMtuSettled());
+    EXPECT_EQ(e->mConnection->getMtu(), 1024u);
   }
 }
 
