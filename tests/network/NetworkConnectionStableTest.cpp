@@ -155,19 +155,8 @@ TEST(NetworkConnectionStable, SilentPeerTimesOutAndLossReadsEight) {
 
 // A connection-level packet with the given header fields and units, laid
 // out as the secure link sends it, from b's layer over its association with a.
-void sendPacketAsB(Link& l, netunit::Header h, const std::vector<std::vector<u8>>& units, bool data) {
-  std::vector<u8> body;
-  for (const auto& unit : units) {
-    body.push_back(u8(unit.size() >> 8));
-    body.push_back(u8(unit.size()));
-    body.push_back(data ? 0x80 : 0);
-    body.insert(body.end(), unit.begin(), unit.end());
-  }
-  std::vector<u8> packet(netunit::kHeaderBytes + body.size());
-  h.mBodyLength = u16(body.size());
-  netunit::writeHeader(packet.data(), h);
-  std::copy(body.begin(), body.end(), packet.begin() + netunit::kHeaderBytes);
-  netunit::seal(packet.data());
+void sendPacketAsB(Link& l, const netunit::Header& h, const std::vector<std::vector<u8>>& units, bool data) {
+  const std::vector<u8> packet = nettest::sealedPacket(h, units, data);
   u8 datagram[NetworkMultipleUdpLive::kDatagramMax];
   const u32 n = NetworkPeerLive::layOut(packet.data(), u32(packet.size()), nullptr, 0, 0, datagram);
   const net::TitleAddress ta = l.addressOf(l.a);

@@ -195,21 +195,10 @@ TEST(NetworkSessionStable, SyncDropsComeOnlyFromWhoMayDecide) {
 
 // A session packet with the given header fields and units, sealed and put
 // on member `via`'s own link to member `to`.
-void sendPacket(SessionNet& s, u32 via, u32 to, netunit::Header h, const std::vector<std::vector<u8>>& units,
-                bool data) {
-  std::vector<u8> body;
-  for (const auto& c : units) {
-    body.push_back(u8(c.size() >> 8));
-    body.push_back(u8(c.size()));
-    body.push_back(data ? 0x80 : 0);
-    body.insert(body.end(), c.begin(), c.end());
-  }
+void sendPacket(SessionNet& s, u32 via, u32 to, const netunit::Header& h,
+                const std::vector<std::vector<u8>>& units, bool data) {
   s.enter(via);
-  std::vector<u8> p(netunit::kHeaderBytes + body.size());
-  h.mBodyLength = u16(body.size());
-  netunit::writeHeader(p.data(), h);
-  std::copy(body.begin(), body.end(), p.begin() + netunit::kHeaderBytes);
-  netunit::seal(p.data());
+  const std::vector<u8> p = nettest::sealedPacket(h, units, data);
   NetworkConnectionStable* c = s[via].mpSession->getConnection(s[via].mSlotOf[to]);
   ASSERT_NE(c, nullptr);
   ASSERT_GT(c->getLink()->send(p.data(), u32(p.size()), nullptr, 0, 0), 0);
