@@ -63,6 +63,7 @@ void NetworkConnectionStable::reset() {
   mPacketsSecond = mPacketsLastSecond = mPacketsMinute = 0;
   mbPausePending = mbNoRecvCheck = mbProbeDue = mbProbeReceived = false;
   mLargestProbe = 512;
+  mProbesSent = 0;
   mMtu = 1024;
   // A connection told not to discover keeps 1024 across its resets.
   mbMtuSettled = !mbDiscoverMtu;
@@ -253,7 +254,7 @@ void NetworkConnectionStable::sendProbe() {
   std::memset(mBuild, 0, size);
   writeHeader(mBuild, h);
   seal(mBuild);
-  sendDatagram(mBuild, size);
+  if (sendDatagram(mBuild, size)) mProbesSent |= u8(1u << (size / 128 - 4));
 }
 
 s32 NetworkConnectionStable::send(u32 channel) {
@@ -405,10 +406,11 @@ void NetworkConnectionStable::handleControls() {
         }
         break;
       case kMtuAnswer:
-        // Only a size that one of our probes can have had counts.
+        // Only the size of a probe we sent counts: an answer before any
+        // probe, or naming a size none had, would settle on a guess.
         if (mState == kEstablished && !mbMtuSettled && len == 4) {
           const u32 v = netbytes::get32(p);
-          if (v >= 512 && v <= 1024 && v % 128 == 0 && v >= mMtu) {
+          if (v >= 512 && v <= 1024 && v % 128 == 0 && (mProbesSent >> (v / 128 - 4) & 1)) {
             mMtu = v;
             mbMtuSettled = true;
             NETLOG(kNetLogNote, "NetworkConnectionStable[%d] MTU is %d\n", mIndex, s32(mMtu));

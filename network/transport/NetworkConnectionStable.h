@@ -63,6 +63,9 @@ public:
   u32 getLostPings() const { return mLostPings; }
   u64 getBytesSent() const { return mTotalSent; }
   u64 getBytesReceived() const { return mTotalReceived; }
+  // For tests: the channel's send pool sequence and receive pool expectation.
+  u16 getSendSequence(u32 channel) const { return (channel == 0 ? mSend0 : mSend1).getSequence(); }
+  u16 getReceiveSequence(u32 channel) const { return (channel == 0 ? mRecv0 : mRecv1).getSequence(); }
   // Queue a unit (tests and the session's own control traffic use channel 0/1).
   s32 put(u32 channel, bool data, const u8* payload, u32 size);
   // Session packets: append a sealed packet to the outgoing first part, and
@@ -130,6 +133,9 @@ private:
   f32 mNoRecvReference = 0, mNoRecvTimeoutValue = 20.0f;
   bool mbPausePending = false, mbNoRecvCheck = false, mbProbeDue = false, mbProbeReceived = false;
   u32 mLargestProbe = 512, mMtu = 1024;
+  // The probe sizes sent since the reset, a bit per 128-byte step from 512:
+  // only an answer naming one of them settles the MTU.
+  u8 mProbesSent = 0;
   bool mbMtuSettled = false;
   bool mbDiscoverMtu = true;
   s32 mProbesLeft = 8;

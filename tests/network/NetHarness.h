@@ -123,6 +123,22 @@ struct LogCapture {
 
 namespace nettest {
 
+// A sealed packet of the given header fields with the units in wire form,
+// all data units or all control units.
+inline std::vector<u8> sealedPacket(netunit::Header h, const std::vector<std::vector<u8>>& units, bool data) {
+  std::vector<u8> p(netunit::kHeaderBytes);
+  for (const auto& u : units) {
+    p.push_back(u8(u.size() >> 8));
+    p.push_back(u8(u.size()));
+    p.push_back(data ? 0x80 : 0);
+    p.insert(p.end(), u.begin(), u.end());
+  }
+  h.mBodyLength = u16(p.size() - netunit::kHeaderBytes);
+  netunit::writeHeader(p.data(), h);
+  netunit::seal(p.data());
+  return p;
+}
+
 constexpr u8 kSessionKeyId[8] = {0x5E, 0x55, 1, 0, 0, 0, 0, 1};
 constexpr u8 kSessionKey[16] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,
                                 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xF0, 0x01};

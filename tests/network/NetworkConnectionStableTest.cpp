@@ -1,6 +1,7 @@
 // Two connections over secure links on a simulated network: the handshake
 // (also with a late starter), reliable channel 0 in order and once under
-// loss, the loss indicator, and the time-outs.
+// loss, the loss indicator, the time-outs, packets that acknowledge past what
+// was sent, and MTU answers.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -56,14 +57,14 @@ struct Link {
     e.mMachine->mpLibrary->getLayer()->getTitleAddress(&t);
     return t;
   }
-  void open(End& e, End& peer, const char* blob) {
+  void open(End& e, End& peer, const char* blob, bool discoverMtu = false) {
     NetworkPeerLive::Address address{&e.mTransport, nullptr, 1000, NetworkPeerLive::TYPE_VDP, addressOf(peer), {}};
     std::memcpy(address.mKeyId, kLinkKeyId, 8);
     net.enter(*e.mMachine);
     e.mConnection = std::make_unique<NetworkConnectionStable>(NetworkPeer::create(NetworkPeer::kLive));
     e.mConnection->init(&End::onEvent, &e, 0, reinterpret_cast<const u8*>(blob), u32(std::strlen(blob)));
     e.mConnection->setDataReader(&End::onData, &e);
-    e.mConnection->connect(&address, false);
+    e.mConnection->connect(&address, discoverMtu);
   }
   void frame(End& e, bool started) {
     net.move(*e.mMachine);
@@ -152,18 +153,10 @@ TEST(NetworkConnectionStable, SilentPeerTimesOutAndLossReadsEight) {
   EXPECT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kIdle);
 }
 
-// A connection-level packet of one control unit on channel 1, laid out as
-// the secure link sends it, from b's layer over its association with a.
-void sendAsB(Link& l, const std::vector<u8>& unit) {
-  std::vector<u8> body = {u8(unit.size() >> 8), u8(unit.size()), 0};
-  body.insert(body.end(), unit.begin(), unit.end());
-  std::vector<u8> packet(netunit::kHeaderBytes + body.size());
-  netunit::Header h;
-  h.mBodyLength = u16(body.size());
-  h.mFlags = netunit::kFlagConnection | netunit::kFlagChannel1;
-  netunit::writeHeader(packet.data(), h);
-  std::copy(body.begin(), body.end(), packet.begin() + netunit::kHeaderBytes);
-  netunit::seal(packet.data());
+// A connection-level packet with the given header fields and units, laid
+// out as the secure link sends it, from b's layer over its association with a.
+void sendPacketAsB(Link& l, const netunit::Header& h, const std::vector<std::vector<u8>>& units, bool data) {
+  const std::vector<u8> packet = nettest::sealedPacket(h, units, data);
   u8 datagram[NetworkMultipleUdpLive::kDatagramMax];
   const u32 n = NetworkPeerLive::layOut(packet.data(), u32(packet.size()), nullptr, 0, 0, datagram);
   const net::TitleAddress ta = l.addressOf(l.a);
@@ -177,9 +170,17 @@ void sendAsB(Link& l, const std::vector<u8>& unit) {
   lb.closeSocket(s);
 }
 
-std::vector<u8> hello(u32 blobField, u32 blobBytes) {
-  std::vector<u8> u = {NetworkConnectionStable::kHello, 0x10, 0, 0x20, 0, u8(blobField >> 24), u8(blobField >> 16),
-                       u8(blobField >> 8), u8(blobField)};
+// Control units on channel 1, as b's connection would send them.
+void sendAsB(Link& l, const std::vector<std::vector<u8>>& units) {
+  netunit::Header h;
+  h.mFlags = netunit::kFlagConnection | netunit::kFlagChannel1;
+  sendPacketAsB(l, h, units, false);
+}
+void sendAsB(Link& l, const std::vector<u8>& unit) { sendAsB(l, std::vector<std::vector<u8>>{unit}); }
+
+std::vector<u8> hello(u32 blobField, u32 blobBytes, u8 code = NetworkConnectionStable::kHello) {
+  std::vector<u8> u = {
+      code, 0x10, 0, 0x20, 0, u8(blobField >> 24), u8(blobField >> 16), u8(blobField >> 8), u8(blobField)};
   u.resize(u.size() + blobBytes, 'x');
   return u;
 }
@@ -216,6 +217,90 @@ TEST(NetworkConnectionStable, AuthenticationTimesOutWhenThePeerNeverAnswers) {
   EXPECT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kAuthenticating);
   l.run(150, false);
   EXPECT_EQ(l.a.mFailures, (std::vector<u32>{NetworkConnectionStable::kErrorAuthTimeout}));
+}
+
+// a established by a hello answer sent by hand: b's connection stays
+// silent, so nothing but the test's packets reaches a.
+void establishWithSilentB(Link& l, bool discoverMtu, const std::vector<std::vector<u8>>& withAnswer = {}) {
+  l.open(l.a, l.b, "a", discoverMtu);
+  l.net.enter(*l.a.mMachine);
+  l.a.mConnection->start(0.1f);
+  l.run(20, false);
+  std::vector<std::vector<u8>> units = {hello(0, 0, NetworkConnectionStable::kHelloAnswer)};
+  units.insert(units.end(), withAnswer.begin(), withAnswer.end());
+  sendAsB(l, units);
+  l.run(3, false);
+  l.net.enter(*l.a.mMachine);
+  ASSERT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kEstablished);
+}
+
+TEST(NetworkConnectionStable, AnAcknowledgementBeyondWhatWasSentDropsThePacket) {
+  struct Case {
+    u16 mAckBeyond;
+    bool mbTaken;
+  };
+  // a has sent one reliable unit, its established unit of 4 sequence bytes.
+  for (const Case c : {Case{5, false}, Case{0x4000, false}, Case{4, true}, Case{0, true}}) {
+    SCOPED_TRACE(c.mAckBeyond);
+    Link l;
+    establishWithSilentB(l, false);
+    const u16 sent = l.a.mConnection->getSendSequence(0);
+    netunit::Header h;
+    h.mSqnTop = l.a.mConnection->getReceiveSequence(0);
+    h.mSqnLow = u16(sent + c.mAckBeyond);
+    h.mFlags = netunit::kFlagConnection | netunit::kFlagChannel0;
+    sendPacketAsB(l, h, {{'x', 'y'}}, true);
+    l.run(3, false);
+    l.net.enter(*l.a.mMachine);
+    EXPECT_EQ(l.a.mData.size(), c.mbTaken ? 1u : 0u);
+    EXPECT_EQ(l.a.mConnection->getSendSequence(0), c.mbTaken ? u16(sent + c.mAckBeyond) : sent);
+    EXPECT_TRUE(l.a.mFailures.empty());
+  }
+}
+
+std::vector<u8> mtuAnswer(u32 size) {
+  return {NetworkConnectionStable::kMtuAnswer, u8(size >> 24), u8(size >> 16), u8(size >> 8), u8(size)};
+}
+
+TEST(NetworkConnectionStable, AnMtuAnswerCountsOnlyForAProbeSizeThatWasSent) {
+  Link l;
+  // An answer that rides with the hello answer comes before any probe.
+  establishWithSilentB(l, true, {mtuAnswer(1024)});
+  EXPECT_FALSE(l.a.mConnection->isMtuSettled());
+  l.run(70, false);  // the first probe, of 1024 bytes, has gone
+  // Sizes no probe had: the next step down (not tried yet), off the steps,
+  // above and below the range; and an answer one byte short.
+  const std::vector<u8> shortAnswer = {NetworkConnectionStable::kMtuAnswer, 0, 0, 4};
+  for (const auto& answer :
+       {mtuAnswer(896), mtuAnswer(1000), mtuAnswer(1152), mtuAnswer(512), mtuAnswer(0), shortAnswer}) {
+    SCOPED_TRACE(answer.size() == 5 ? netbytes::get32(answer.data() + 1) : 0xFFFFFFFFu);
+    sendAsB(l, answer);
+    l.run(3, false);
+    l.net.enter(*l.a.mMachine);
+    EXPECT_FALSE(l.a.mConnection->isMtuSettled());
+    EXPECT_EQ(l.a.mConnection->getMtu(), netunit::kDefaultPacket);
+  }
+  sendAsB(l, mtuAnswer(1024));
+  l.run(3, false);
+  l.net.enter(*l.a.mMachine);
+  EXPECT_TRUE(l.a.mConnection->isMtuSettled());
+  EXPECT_EQ(l.a.mConnection->getMtu(), 1024u);
+}
+
+TEST(NetworkConnectionStable, DiscoveryWithARealPeerSettlesOnTheFirstProbe) {
+  Link l;
+  l.open(l.a, l.b, "a", true);
+  l.open(l.b, l.a, "b", true);
+  for (End* e : {&l.a, &l.b}) {
+    l.net.enter(*e->mMachine);
+    e->mConnection->start(0.1f);
+  }
+  l.run(300);
+  for (End* e : {&l.a, &l.b}) {
+    ASSERT_EQ(e->mConnection->getState(), NetworkConnectionStable::kEstablished);
+    EXPECT_TRUE(e->mConnection->isMtuSettled());
+    EXPECT_EQ(e->mConnection->getMtu(), 1024u);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The reliable session between simulated machines: the self slot over its
 // loopback link, members over secure links, relaying around a blocked pair,
-// the put limits, synchronised drops, the host watch and rate adaptation.
+// the put limits, packets that do not count, synchronised drops, the sleep
+// cap, the host watch and rate adaptation.
 #include <gtest/gtest.h>
 
 #include "NetHarness.h"
@@ -140,6 +141,7 @@ TEST(NetworkSessionStable, ChannelOneRefusesLowPriorityUnderBacklog) {
 
 namespace {
 
+using nettest::Member;
 using nettest::SessionNet;
 
 void establish(SessionNet& s) {
@@ -191,33 +193,48 @@ TEST(NetworkSessionStable, SyncDropsComeOnlyFromWhoMayDecide) {
   EXPECT_TRUE(s[0].closedWith(NetworkSessionStable::kErrorOwnerDrop));
 }
 
+// A session packet with the given header fields and units, sealed and put
+// on member `via`'s own link to member `to`.
+void sendPacket(SessionNet& s, u32 via, u32 to, const netunit::Header& h,
+                const std::vector<std::vector<u8>>& units, bool data) {
+  s.enter(via);
+  const std::vector<u8> p = nettest::sealedPacket(h, units, data);
+  NetworkConnectionStable* c = s[via].mpSession->getConnection(s[via].mSlotOf[to]);
+  ASSERT_NE(c, nullptr);
+  ASSERT_GT(c->getLink()->send(p.data(), u32(p.size()), nullptr, 0, 0), 0);
+}
+
 // A session packet of control units on channel 1 as member `from` would send
 // it to member `to`, put on from's own link to it.
 void sendControls(SessionNet& s, u32 from, u32 to, const std::vector<std::vector<u8>>& controls) {
-  std::vector<u8> body;
-  for (const auto& c : controls) {
-    body.push_back(u8(c.size() >> 8));
-    body.push_back(u8(c.size()));
-    body.push_back(0);  // a control unit
-    body.insert(body.end(), c.begin(), c.end());
-  }
   s.enter(to);
-  const u8 fromOnTo = s[to].mSlotOf[from];
-  const u16 top = s[to].mpSession->getReceiveSequence(fromOnTo, 1);
-  s.enter(from);
-  std::vector<u8> p(netunit::kHeaderBytes + body.size());
   netunit::Header h;
-  h.mBodyLength = u16(body.size());
-  h.mSqnTop = top;
-  h.mSource = s[from].mpSession->getMyNonce();
+  h.mSqnTop = s[to].mpSession->getReceiveSequence(s[to].mSlotOf[from], 1);
+  h.mSource = s[to].mpSession->getMemberNonce(s[to].mSlotOf[from]);
   h.mDestination = s[to].mpSession->getMyNonce();
   h.mFlags = netunit::kFlagSession | netunit::kFlagChannel1;
-  netunit::writeHeader(p.data(), h);
-  std::copy(body.begin(), body.end(), p.begin() + netunit::kHeaderBytes);
-  netunit::seal(p.data());
-  NetworkConnectionStable* c = s[from].mpSession->getConnection(s[from].mSlotOf[to]);
-  ASSERT_NE(c, nullptr);
-  ASSERT_GT(c->getLink()->send(p.data(), u32(p.size()), nullptr, 0, 0), 0);
+  sendPacket(s, from, to, h, controls, false);
+}
+
+// A reliable session packet of one data unit in member `as`'s name to member
+// `to`, at the sequence `to` expects of it and acknowledging everything `to`
+// sent it plus `ackBeyond` bytes, put on member `via`'s link to `to`.
+void sendData(SessionNet& s, u32 as, u32 via, u32 to, const std::vector<u8>& payload, u16 ackBeyond) {
+  s.enter(to);
+  const u8 slot = s[to].mSlotOf[as];
+  netunit::Header h;
+  h.mSqnTop = s[to].mpSession->getReceiveSequence(slot, 0);
+  h.mSqnLow = u16(s[to].mpSession->getSendSequence(slot, 0) + ackBeyond);
+  h.mSource = s[to].mpSession->getMemberNonce(slot);
+  h.mDestination = s[to].mpSession->getMyNonce();
+  h.mFlags = netunit::kFlagSession | netunit::kFlagChannel0;
+  sendPacket(s, via, to, h, {payload}, true);
+}
+
+bool delivered(const Member& m, u8 slot, const std::vector<u8>& payload) {
+  for (const auto& d : m.mData)
+    if (d.first == slot && d.second == payload) return true;
+  return false;
 }
 
 std::vector<u8> syncDrop(u32 nonce) {
@@ -300,6 +317,84 @@ TEST(NetworkSessionStable, NearlyAllRoutesHeavyMeansTheLocalEndLeaves) {
     s.frame();
   }
   EXPECT_TRUE(s[0].closedWith(NetworkSessionStable::kErrorCongested));
+}
+
+TEST(NetworkSessionStable, AnAcknowledgementBeyondWhatWasSentDropsThePacket) {
+  struct Case {
+    u16 mAckBeyond;
+    bool mbTaken;
+  };
+  // One byte past the sent units or far past: dropped whole; the sent units
+  // themselves or an older acknowledgement: taken.
+  for (const Case c : {Case{1, false}, Case{0x4000, false}, Case{0, true}, Case{0xFFFF, true}}) {
+    SCOPED_TRACE(c.mAckBeyond);
+    SessionNet s(2);
+    establish(s);
+    s.run(60);
+    s.enter(0);
+    const u8 slot = s[0].mSlotOf[1];
+    ASSERT_EQ(s[0].mpSession->getBacklog(slot), 0u);
+    const u16 sent = s[0].mpSession->getSendSequence(slot, 0);
+    const std::vector<u8> unit = {0xD2, 0};
+    sendData(s, 1, 1, 0, unit, c.mAckBeyond);
+    s.run(5);
+    EXPECT_EQ(delivered(s[0], slot, unit), c.mbTaken);
+    s.enter(0);
+    EXPECT_EQ(s[0].mpSession->getSendSequence(slot, 0), sent);
+    // (A taken unit has put member 0 ahead of member 1's real stream, whose
+    // acknowledgements now look beyond to member 1: that stream stops.)
+    if (c.mbTaken) continue;
+    // The acknowledgement was not applied: member 0's stream to member 1
+    // goes on from where it was.
+    const u8 next[2] = {0xD2, 1};
+    s[0].mpSession->put(next, 2, 0, 1, &slot, 255);
+    s.run(30);
+    EXPECT_TRUE(delivered(s[1], s[1].mSlotOf[0], {0xD2, 1}));
+  }
+}
+
+TEST(NetworkSessionStable, APacketInAMembersNameCountsOnlyOverItsOwnConnection) {
+  SessionNet s(3);
+  establish(s);
+  s.run(60);
+  struct Case {
+    u32 mVia;
+    bool mbCounted;
+  };
+  // Member 1 is reached directly: a packet in its name over member 2's
+  // connection is not member 1's; over its own it is.
+  for (const Case c : {Case{2, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.mVia);
+    const std::vector<u8> unit = {0xD2, u8(c.mVia)};
+    sendData(s, 1, c.mVia, 0, unit, 0);
+    s.run(5);
+    EXPECT_EQ(delivered(s[0], s[0].mSlotOf[1], unit), c.mbCounted);
+    EXPECT_FALSE(delivered(s[0], s[0].mSlotOf[2], unit));
+  }
+}
+
+TEST(NetworkSessionStable, AnAnnouncedSleepLastsAtMostFiveMinutes) {
+  for (const u32 seconds : {3600u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(seconds);
+    SessionNet s(2);
+    establish(s);
+    // Member 0 alone hears member 1 announce the sleep; member 1 stays
+    // connected and never says awake.
+    const std::vector<u8> sleep = {NetworkSessionStable::kSleep, u8(seconds >> 24), u8(seconds >> 16),
+                                   u8(seconds >> 8), u8(seconds)};
+    sendControls(s, 1, 0, {sleep});
+    const f32 announced = s[0].mpMachine->mpLibrary->getUptime();
+    f32 dropped = 0;
+    for (u32 f = 0; f < 3200 && dropped == 0; ++f) {
+      s.frame(100);
+      if (!s[0].mClosed.empty()) dropped = s[0].mpMachine->mpLibrary->getUptime();
+    }
+    EXPECT_FALSE(s[0].mClosed.empty());
+    if (s[0].mClosed.empty()) continue;
+    EXPECT_EQ(s[0].mClosed[0], (std::pair<u8, u32>{s[0].mSlotOf[1], NetworkSessionStable::kErrorSleep}));
+    EXPECT_GE(dropped - announced, 300.0f);
+    EXPECT_LT(dropped - announced, 301.0f);
+  }
 }
 
 }  // namespace
