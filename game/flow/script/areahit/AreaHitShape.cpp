@@ -1,5 +1,5 @@
 // Trigger-zone shapes: defaults, base positions and point tests.
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 
 #include <cmath>
 #include <new>

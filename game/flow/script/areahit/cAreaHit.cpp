@@ -1,9 +1,9 @@
 // A live trigger zone: set-up, point and unit tests, the per-frame update.
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 
 #include "core/memory/ZeAllocator.h"
 #include "core/unit/uCoord.h"
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/player/uPlayer.h"
 

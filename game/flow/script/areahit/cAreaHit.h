@@ -11,7 +11,7 @@
 #include "core/math/ZeVector.h"
 #include "core/object/ZeObject.h"
 #include "core/unit/cUnitHandle.h"
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 
 class cUnit;
 

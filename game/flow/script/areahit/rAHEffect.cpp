@@ -1,4 +1,4 @@
 // Area-hit effect lists: the class record.
-#include "game/flow/manager/rAHEffect.h"
+#include "game/flow/script/areahit/rAHEffect.h"
 
 ZE_DTI_DEFINE(rAHEffect, cImageResource, 0, 0)

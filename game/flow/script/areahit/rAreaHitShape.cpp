@@ -1,7 +1,7 @@
 // Shape lists: the owned records and their checked lookup.
-#include "game/flow/manager/rAreaHitShape.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
 
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 
 ZE_DTI_DEFINE(rAreaHitShape, cResource, 0, 0)
 

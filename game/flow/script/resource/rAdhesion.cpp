@@ -1,5 +1,5 @@
 // The adhesion resource: parameter blocks by group and bit.
-#include "game/flow/script/rAdhesion.h"
+#include "game/flow/script/resource/rAdhesion.h"
 
 #include <bit>
 

@@ -1,5 +1,5 @@
 // The hit node resource and its records.
-#include "game/flow/script/rHit.h"
+#include "game/flow/script/resource/rHit.h"
 
 #include "core/object/ZePropertyList.h"
 #include "game/pawn/hit/cNoxTree.h"

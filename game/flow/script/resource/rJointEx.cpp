@@ -1,5 +1,5 @@
 // The joint extension resource and its three record classes.
-#include "game/flow/script/rJointEx.h"
+#include "game/flow/script/resource/rJointEx.h"
 
 #include "core/object/ZePropertyList.h"
 

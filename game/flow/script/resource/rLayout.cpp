@@ -1,6 +1,6 @@
 // Placement lists: the entries, their document form, and the baking of held
 // references into their native form before a list is written.
-#include "game/flow/script/rLayout.h"
+#include "game/flow/script/resource/rLayout.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/cSetInfo.h"
-#include "game/flow/script/rScenario.h"
+#include "game/flow/script/resource/rScenario.h"
 #include "resource/sResource.h"
 
 ZE_DTI_DEFINE(rLayout, cResource, 0, 0)

@@ -1,10 +1,10 @@
 // Link-unit lists.
-#include "game/flow/script/rLinkUnit.h"
+#include "game/flow/script/resource/rLinkUnit.h"
 
 #include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/cLinkUnit.h"
-#include "game/flow/script/rScenario.h"
+#include "game/flow/script/resource/rScenario.h"
 
 ZE_DTI_DEFINE(rLinkUnit, cResource, 0, 0)
 

@@ -1,7 +1,7 @@
 // Layout resource records.
-#include "game/flow/script/rLotSelector.h"
+#include "game/flow/script/resource/rLotSelector.h"
 
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 
 ZE_DTI_DEFINE(rLotSelector, cResource, 0, 0)
 

@@ -1,7 +1,7 @@
 // Move resource records.
-#include "game/flow/script/rLotSelectorMove.h"
+#include "game/flow/script/resource/rLotSelectorMove.h"
 
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 
 ZE_DTI_DEFINE(rLotSelectorMove, cResource, 0, 0)
 

@@ -1,5 +1,5 @@
 // The push-out node resource and its records.
-#include "game/flow/script/rObjAdj.h"
+#include "game/flow/script/resource/rObjAdj.h"
 
 #include "core/object/ZePropertyList.h"
 #include "game/pawn/adjust/cObjAdjTree.h"

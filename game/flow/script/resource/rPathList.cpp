@@ -1,5 +1,5 @@
 // Path-list resource.
-#include "game/flow/script/rPathList.h"
+#include "game/flow/script/resource/rPathList.h"
 
 ZE_DTI_DEFINE(rPathList, cResource, 0, 0)
 ZE_DTI_DEFINE(rPathList::PathInfo, ZeObject, 0, 0)

@@ -1,5 +1,5 @@
 // Scenario lists, and the owned record array the stage placement lists share.
-#include "game/flow/script/rScenario.h"
+#include "game/flow/script/resource/rScenario.h"
 
 #include "core/ZeError.h"
 #include "core/io/ZeObjectSerializer.h"

@@ -1,8 +1,8 @@
 // The stage hiding resource and its records.
-#include "game/flow/script/rScrHiding.h"
+#include "game/flow/script/resource/rScrHiding.h"
 
 #include "core/object/ZePropertyList.h"
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 
 ZE_DTI_DEFINE(ScrHideNo, ZeObject, 0, 0)
 ZE_DTI_DEFINE(ScrHideList, ZeObject, 0, 0)

@@ -1,5 +1,5 @@
 // The motion and attribute sound tables.
-#include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
 
 ZE_DTI_DEFINE(rSoundMotionSe, cResource, 0, 0)
 ZE_DTI_DEFINE(rSoundAttributeSe, cResource, 0, 0)

@@ -1,4 +1,4 @@
 // Sound-effect generator layouts: the class record.
-#include "game/view/rSoundSeGenerator.h"
+#include "game/flow/script/resource/rSoundSeGenerator.h"
 
 ZE_DTI_DEFINE(rSoundSeGenerator, cImageResource, 0, 0)

@@ -1,5 +1,5 @@
 // Start positions of one stage area.
-#include "game/flow/stage/rStartPos.h"
+#include "game/flow/script/resource/rStartPos.h"
 
 #include <cmath>
 

@@ -10,8 +10,8 @@
 
 #include "core/app/sMain.h"
 #include "core/unit/uCoord.h"
-#include "game/flow/manager/AreaHitShape.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/math/ZeRandom.h"
-#include "game/flow/script/rAdhesion.h"
-#include "game/flow/script/rCommonEffect.h"
+#include "game/flow/script/resource/rAdhesion.h"
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/object/uOm1316.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/view/sNoxEffect.h"

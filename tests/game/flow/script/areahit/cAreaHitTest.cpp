@@ -1,8 +1,8 @@
 // The area hit's height: the height field of each shape kind.
 #include <gtest/gtest.h>
 
-#include "game/flow/manager/AreaHitShape.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 
 namespace areahittest {
 

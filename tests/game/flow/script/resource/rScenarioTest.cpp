@@ -8,11 +8,11 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/object/ZePropertyList.h"
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/cLinkUnit.h"
 #include "game/flow/script/cScenario.h"
-#include "game/flow/script/rLinkUnit.h"
-#include "game/flow/script/rScenario.h"
+#include "game/flow/script/resource/rLinkUnit.h"
+#include "game/flow/script/resource/rScenario.h"
 #include "tests/game/flow/info/InfoTestSupport.h"
 #include "tests/game/flow/script/HandDocumentTestSupport.h"
 
