@@ -5,8 +5,10 @@
 
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
+#include "game/flow/script/resource/cGameResource.h"
 
 ZE_DTI_DEFINE(AdhesionParam, ZeObject, 0, 0)
+ZE_DTI_DEFINE(AdhesionElement, ZeObject, 0, 0)
 ZE_DTI_DEFINE(rAdhesion, cResource, 0, 0)
 
 void AdhesionParam::registerProperties(ZePropertyList* list) {
@@ -21,13 +23,24 @@ void AdhesionParam::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mVanish", ZeProperty::kF32, &mVanish);
 }
 
-rAdhesion::~rAdhesion() {
+rAdhesion::~rAdhesion() { clearParams(); }
+
+void rAdhesion::clearParams() {
   for (auto& group : mParam)
     for (AdhesionParam*& param : group) {
       delete param;
       param = nullptr;
     }
 }
+
+void rAdhesion::registerProperties(ZePropertyList* list) { cGameResource::registerResourcePart(list, this); }
+
+bool rAdhesion::load(ZeStream* stream) {
+  clearParams();
+  return cGameResource::loadBinary(stream, kTag, this);
+}
+
+bool rAdhesion::save(ZeStream* stream) { return cGameResource::saveBinary(stream, kTag, this); }
 
 s32 rAdhesion::bitIndex(u32 bit) { return std::popcount(bit) == 1 ? std::countr_zero(bit) : -1; }
 

@@ -4,8 +4,9 @@
 #include "core/object/ZePropertyList.h"
 #include "game/pawn/hit/cNoxTree.h"
 
-ZE_DTI_DEFINE(rHit, cResource, 0, 0)
-ZE_DTI_DEFINE(rHit::Node, ZeObject, 0, 0)
+ZE_DTI_DEFINE(rHit, rNoxTree, 0, 0)
+ZE_DTI_DEFINE(rHit::Node, rNoxTree::Node, 0, 0)
+ZE_DTI_DEFINE(rHitXml, rHit, 0, 0)
 
 rHit::~rHit() {
   for (ZeObject* node : mNodes) delete node;

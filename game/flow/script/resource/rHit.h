@@ -8,14 +8,20 @@
 #include <vector>
 
 #include "core/math/ZeVector.h"
-#include "resource/cResource.h"
+#include "game/flow/script/resource/cGameResource.h"
+#include "game/flow/script/resource/rNoxTree.h"
 
-class rHit : public cResource {
+class rHit : public rNoxTree {
   ZE_DTI_DECLARE(rHit)
 public:
   class Node;
+  static constexpr const char* kExtension = "hit";
+  static constexpr u32 kIdentifier = 0x20544948;  // "HIT "
+  static constexpr u32 kVersion = 101;
 
   rHit() = default;
+  const char* getExtension() override { return kExtension; }  // slot 6
+
   ~rHit() override;
   rHit(const rHit&) = delete;
   rHit& operator=(const rHit&) = delete;
@@ -25,14 +31,18 @@ public:
   ZeObject* getNode(u32 n) const { return n < mNodes.size() ? mNodes[n] : nullptr; }
   // Appends a record; the resource owns it from here.
   void addNode(ZeObject* node) { mNodes.push_back(node); }
+  // The nodes are not stored yet: a document leaves them as they are.
+  void clearRecords() {}
+  bool checkRecords() { return true; }
 
   u8 mDmgInfo = 1;  // the hit set gets a damage record
 
 private:
+  friend class rHitXml;
   std::vector<ZeObject*> mNodes;
 };
 
-class rHit::Node : public ZeObject {
+class rHit::Node : public rNoxTree::Node {
   ZE_DTI_DECLARE(Node)
 public:
   Node() = default;
@@ -50,4 +60,16 @@ public:
   f32 mX1 = 0, mY1 = 0, mZ1 = 0;
   s8 mType = 1;
   u8 mSpare[3] = {};  // kept in the binary form
+};
+
+// The editable form ("hit.xml", root "Hit"), attribute 14. It writes the
+// tree's binary form through a temporary rHit.
+class rHitXml : public cGameResourceXml<rHitXml, rHit> {
+  ZE_DTI_DECLARE(rHitXml)
+public:
+  static constexpr const char* kXmlExtension = "hit.xml";
+  static constexpr const char* kRootName = "Hit";
+  rHitXml() { mAttr = cGameResource::kTreeXmlAttr; }
+  void lendRecords(rHit& binary) { binary.mNodes.swap(mNodes); }
+  void takeRecordsBack(rHit& binary) { binary.mNodes.swap(mNodes); }
 };

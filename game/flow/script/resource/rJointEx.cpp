@@ -8,6 +8,7 @@ ZE_DTI_DEFINE(cJointCombi, cJointExBase, 0, 0)
 ZE_DTI_DEFINE(cJointTwist, cJointExBase, 0, 0)
 ZE_DTI_DEFINE(cJointSymmetry, cJointExBase, 0, 0)
 ZE_DTI_DEFINE(rJointEx, cResource, 0, 0)
+ZE_DTI_DEFINE(rJointExXml, rJointEx, 0, 0)
 
 namespace {
 // A native resource file, as the other game resources.
@@ -53,12 +54,43 @@ rJointEx::rJointEx() {
   for (ZeArray& row : mArray) row.mAutoDelete = true;
 }
 
-rJointEx::~rJointEx() {
-  for (ZeArray& row : mArray) row.deleteAll();
+rJointEx::~rJointEx() { clearRecords(); }
+
+void rJointEx::clearRecords() {
+  for (ZeArray& row : mArray) {
+    row.deleteAll();
+    row.mAutoDelete = true;
+  }
+}
+
+// The rows own their records whatever a document says of them.
+bool rJointEx::checkRecords() {
+  for (ZeArray& row : mArray) row.mAutoDelete = true;
+  return cGameResource::holdsEachOnce(this);
+}
+
+bool rJointEx::load(ZeStream* stream) {
+  clearRecords();
+  if (cGameResource::loadBinary(stream, kTag, this) && checkRecords()) return true;
+  clearRecords();
+  return false;
+}
+
+bool rJointEx::save(ZeStream* stream) { return cGameResource::saveBinary(stream, kTag, this); }
+
+void rJointExXml::lendRecords(rJointEx& binary) {
+  ZeArray* const from[] = {&mArray[0], &mArray[1], &mArray[2]};
+  ZeArray* const to[] = {&binary.mArray[0], &binary.mArray[1], &binary.mArray[2]};
+  cGameResource::lendArrays(from, to, kRowNum);
+}
+
+void rJointExXml::takeRecordsBack(rJointEx& binary) {
+  ZeArray* const lent[] = {&binary.mArray[0], &binary.mArray[1], &binary.mArray[2]};
+  cGameResource::takeArraysBack(lent, kRowNum);
 }
 
 void rJointEx::registerProperties(ZePropertyList* list) {
-  cResource::registerProperties(list);
+  cGameResource::registerResourcePart(list, this);
   list->addArray(this, "mArray", ZeProperty::kClass, mArray);
 }
 

@@ -1,12 +1,12 @@
-// The joint extension resource ("jex"): three rows of records that correct a
-// character's skeleton after each pose (blends of two joints' rotations, a
-// share of another joint's twist, mirror pairs). This form is filled in
-// memory (tools and tests build it record by record); the character's joint
-// helper (cJointEx) reads it.
+// The joint extension resource ("jex", object document with tag 1): three rows
+// of records that correct a character's skeleton after each pose (blends of
+// two joints' rotations, a share of another joint's twist, mirror pairs); the
+// character's joint helper (cJointEx) reads it. The editable form is
+// rJointExXml.
 #pragma once
 
 #include "core/object/ZeArray.h"
-#include "resource/cResource.h"
+#include "game/flow/script/resource/cGameResource.h"
 
 // Base of the three record classes; a row hands out only records of its own class.
 class cJointExBase : public ZeObject {
@@ -51,6 +51,8 @@ class rJointEx : public cResource {
   ZE_DTI_DECLARE(rJointEx)
 public:
   enum Row : u32 { kRowCombi, kRowTwist, kRowSymmetry, kRowNum };
+  static constexpr const char* kExtension = "jex";
+  static constexpr u16 kTag = 1;
 
   rJointEx();
   ~rJointEx() override;
@@ -58,7 +60,12 @@ public:
   rJointEx& operator=(const rJointEx&) = delete;
 
   void registerProperties(ZePropertyList* list) override;
-  const char* getExtension() override { return "jex"; }
+  const char* getExtension() override { return kExtension; }  // slot 6
+  // Drops the records first; a document that fails, or names one record
+  // twice, leaves none.
+  bool load(ZeStream* stream) override;  // slot 8
+  bool save(ZeStream* stream) override;  // slot 9: the serializer's result
+  void unload() override {}  // slot 11: the records stay until destruction or the next load
 
   // Record n of a row when it is of the row's class; null past the row's
   // count or for a record of another class.
@@ -68,6 +75,19 @@ public:
   u32 getCount(Row row) const { return row < kRowNum ? mArray[row].mLength : 0; }
   // Appends a record to a row; the resource owns it from here.
   bool add(Row row, cJointExBase* record);
+  void clearRecords();
+  bool checkRecords();
 
   ZeArray mArray[kRowNum];
+};
+
+// The editable form ("jex.xml", root "rJointEx"); its binary form is written
+// by a temporary rJointEx that is lent the three rows.
+class rJointExXml : public cGameResourceXml<rJointExXml, rJointEx> {
+  ZE_DTI_DECLARE(rJointExXml)
+public:
+  static constexpr const char* kXmlExtension = "jex.xml";
+  static constexpr const char* kRootName = "rJointEx";
+  void lendRecords(rJointEx& binary);
+  void takeRecordsBack(rJointEx& binary);
 };

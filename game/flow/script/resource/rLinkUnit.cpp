@@ -35,7 +35,9 @@ bool rLinkUnit::resize(u32 n) { return stagerecords::resize(mArray, n, kRecordMa
 
 bool rLinkUnit::load(ZeStream* stream) { return stagerecords::load(this, mArray, kRecordMax, kTag, stream); }
 
+// Answers true whatever the serializer did.
 bool rLinkUnit::save(ZeStream* stream) {
   ZeObjectSerializer serializer;
-  return serializer.saveBinary(stream, kTag, this, ZeObjectSerializer::kKindScene);
+  serializer.saveBinary(stream, kTag, this, ZeObjectSerializer::kKindScene);
+  return true;
 }

@@ -24,6 +24,7 @@ public:
   const char* getExtension() override { return kExtension; }
   bool load(ZeStream* stream) override;
   bool save(ZeStream* stream) override;
+  void unload() override { resize(0); }
 
   u32 getRecordNum() const { return u32(mArray.size()); }
   // Record n when it is a link record; null past the count or for another class.

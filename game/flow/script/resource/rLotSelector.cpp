@@ -3,7 +3,10 @@
 
 #include "game/flow/script/areahit/AreaHitShape.h"
 
+ZE_DTI_DEFINE(LOTAreaList, ZeObject, 0, 0)
+ZE_DTI_DEFINE(LOTAreaNo, ZeObject, 0, 0)
 ZE_DTI_DEFINE(rLotSelector, cResource, 0, 0)
+ZE_DTI_DEFINE(rLotSelectorXml, rLotSelector, 0, 0)
 
 LOTAreaList::LOTAreaList() = default;
 LOTAreaList::~LOTAreaList() = default;
@@ -12,3 +15,12 @@ LOTAreaNo::LOTAreaNo() = default;
 LOTAreaNo::~LOTAreaNo() = default;
 LOTAreaNo::LOTAreaNo(LOTAreaNo&&) noexcept = default;
 rLotSelector::~rLotSelector() = default;
+
+void rLotSelector::registerProperties(ZePropertyList* list) { cGameResource::registerResourcePart(list, this); }
+
+bool rLotSelector::load(ZeStream* stream) {
+  clearRecords();
+  return cGameResource::loadBinary(stream, kTag, this);
+}
+
+bool rLotSelector::save(ZeStream* stream) { return cGameResource::saveBinary(stream, kTag, this); }

@@ -4,8 +4,9 @@
 #include "core/object/ZePropertyList.h"
 #include "game/pawn/adjust/cObjAdjTree.h"
 
-ZE_DTI_DEFINE(rObjAdj, cResource, 0, 0)
-ZE_DTI_DEFINE(rObjAdj::Node, ZeObject, 0, 0)
+ZE_DTI_DEFINE(rObjAdj, rNoxTree, 0, 0)
+ZE_DTI_DEFINE(rObjAdj::Node, rNoxTree::Node, 0, 0)
+ZE_DTI_DEFINE(rObjAdjXml, rObjAdj, 0, 0)
 
 rObjAdj::~rObjAdj() {
   for (ZeObject* node : mNodes) delete node;

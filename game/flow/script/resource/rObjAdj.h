@@ -6,16 +6,22 @@
 #include <vector>
 
 #include "core/math/ZeVector.h"
-#include "resource/cResource.h"
+#include "game/flow/script/resource/cGameResource.h"
+#include "game/flow/script/resource/rNoxTree.h"
 
 class cNoxTree;
 
-class rObjAdj : public cResource {
+class rObjAdj : public rNoxTree {
   ZE_DTI_DECLARE(rObjAdj)
 public:
   class Node;
+  static constexpr const char* kExtension = "oba";
+  static constexpr u32 kIdentifier = 0x414A424F;  // "OBJA"
+  static constexpr u32 kVersion = 101;
 
   rObjAdj() = default;
+  const char* getExtension() override { return kExtension; }  // slot 6
+
   ~rObjAdj() override;
   rObjAdj(const rObjAdj&) = delete;
   rObjAdj& operator=(const rObjAdj&) = delete;
@@ -25,12 +31,16 @@ public:
   ZeObject* getNode(u32 n) const { return n < mNodes.size() ? mNodes[n] : nullptr; }
   // Appends a record; the resource owns it from here.
   void addNode(ZeObject* node) { mNodes.push_back(node); }
+  // The nodes are not stored yet: a document leaves them as they are.
+  void clearRecords() {}
+  bool checkRecords() { return true; }
 
 private:
+  friend class rObjAdjXml;
   std::vector<ZeObject*> mNodes;
 };
 
-class rObjAdj::Node : public ZeObject {
+class rObjAdj::Node : public rNoxTree::Node {
   ZE_DTI_DECLARE(Node)
 public:
   Node() = default;
@@ -46,4 +56,16 @@ public:
   s16 mJoint[2] = {-2, -2};
   f32 mRadius = 1.0f;
   u32 mAttr[3] = {};
+};
+
+// The editable form ("oba.xml", root "ObjAdj"), attribute 14. It writes the
+// tree's binary form through a temporary rObjAdj.
+class rObjAdjXml : public cGameResourceXml<rObjAdjXml, rObjAdj> {
+  ZE_DTI_DECLARE(rObjAdjXml)
+public:
+  static constexpr const char* kXmlExtension = "oba.xml";
+  static constexpr const char* kRootName = "ObjAdj";
+  rObjAdjXml() { mAttr = cGameResource::kTreeXmlAttr; }
+  void lendRecords(rObjAdj& binary) { binary.mNodes.swap(mNodes); }
+  void takeRecordsBack(rObjAdj& binary) { binary.mNodes.swap(mNodes); }
 };

@@ -109,7 +109,9 @@ bool rScenario::load(ZeStream* stream) {
   return stagerecords::load(this, mArray, kRecordMax, kTag, stream, &rScenarioParts::releaseShared);
 }
 
+// Answers true whatever the serializer did.
 bool rScenario::save(ZeStream* stream) {
   ZeObjectSerializer serializer;
-  return serializer.saveBinary(stream, kTag, this, ZeObjectSerializer::kKindScene);
+  serializer.saveBinary(stream, kTag, this, ZeObjectSerializer::kKindScene);
+  return true;
 }

@@ -61,6 +61,7 @@ public:
   const char* getExtension() override { return "sce"; }
   bool load(ZeStream* stream) override;
   bool save(ZeStream* stream) override;
+  void unload() override { resize(0); }
 
   u32 getRecordNum() const { return u32(mArray.size()); }
   // Record n; null past the count or for a record of another class.

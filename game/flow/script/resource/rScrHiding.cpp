@@ -8,6 +8,7 @@ ZE_DTI_DEFINE(ScrHideNo, ZeObject, 0, 0)
 ZE_DTI_DEFINE(ScrHideList, ZeObject, 0, 0)
 ZE_DTI_DEFINE(ScrHideArea, ZeObject, 0, 0)
 ZE_DTI_DEFINE(rScrHiding, cResource, 0, 0)
+ZE_DTI_DEFINE(rScrHidingXml, rScrHiding, 0, 0)
 
 namespace {
 constexpr u32 kScrHidingAttr = 22;
@@ -68,13 +69,44 @@ rScrHiding::rScrHiding() {
   mHideList.mAutoDelete = true;
 }
 
-rScrHiding::~rScrHiding() {
+rScrHiding::~rScrHiding() { clearRecords(); }
+
+void rScrHiding::clearRecords() {
   mHideArea.deleteAll();
   mHideList.deleteAll();
+  mHideArea.mAutoDelete = mHideList.mAutoDelete = true;
+}
+
+// The arrays own their records whatever a document says of them.
+bool rScrHiding::checkRecords() {
+  mHideArea.mAutoDelete = mHideList.mAutoDelete = true;
+  for (u32 n = 0; n < mHideList.mLength; ++n)
+    if (ScrHideList* list = getList(n)) list->mArray.mAutoDelete = true;
+  return cGameResource::holdsEachOnce(this);
+}
+
+bool rScrHiding::load(ZeStream* stream) {
+  clearRecords();
+  if (cGameResource::loadBinary(stream, kTag, this) && checkRecords()) return true;
+  clearRecords();
+  return false;
+}
+
+bool rScrHiding::save(ZeStream* stream) { return cGameResource::saveBinary(stream, kTag, this); }
+
+void rScrHidingXml::lendRecords(rScrHiding& binary) {
+  ZeArray* const from[] = {&mHideArea, &mHideList};
+  ZeArray* const to[] = {&binary.mHideArea, &binary.mHideList};
+  cGameResource::lendArrays(from, to, 2);
+}
+
+void rScrHidingXml::takeRecordsBack(rScrHiding& binary) {
+  ZeArray* const lent[] = {&binary.mHideArea, &binary.mHideList};
+  cGameResource::takeArraysBack(lent, 2);
 }
 
 void rScrHiding::registerProperties(ZePropertyList* list) {
-  cResource::registerProperties(list);
+  cGameResource::registerResourcePart(list, this);
   list->addMember(this, "mHideArea", ZeProperty::kClass, &mHideArea);
   list->addMember(this, "mHideList", ZeProperty::kClass, &mHideList);
 }

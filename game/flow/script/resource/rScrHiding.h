@@ -1,14 +1,14 @@
-// The stage hiding resource ("smh"): hide areas, each an area-hit shape and
-// the number of the hide list that applies inside it, and the hide lists of
-// scenery (scheduler slot, unit name, bounding sphere). This form is filled
-// in memory (tools and tests build it record by record); the stage's two
-// hiders (cScrHiding) read it.
+// The stage hiding resource ("smh", object document with tag 10): hide areas,
+// each an area-hit shape and the number of the hide list that applies inside
+// it, and the hide lists of scenery (scheduler slot, unit name, bounding
+// sphere); the stage's two hiders (cScrHiding) read it. The editable form is
+// rScrHidingXml.
 #pragma once
 
 #include "core/ZeString.h"
 #include "core/math/ZeVector.h"
 #include "core/object/ZeArray.h"
-#include "resource/cResource.h"
+#include "game/flow/script/resource/cGameResource.h"
 
 class AreaHitShape;
 
@@ -59,12 +59,20 @@ private:
 class rScrHiding : public cResource {
   ZE_DTI_DECLARE(rScrHiding)
 public:
+  static constexpr const char* kExtension = "smh";
+  static constexpr u16 kTag = 10;
+
   rScrHiding();
   ~rScrHiding() override;
   rScrHiding(const rScrHiding&) = delete;
   rScrHiding& operator=(const rScrHiding&) = delete;
   void registerProperties(ZePropertyList* list) override;
-  const char* getExtension() override { return "smh"; }
+  const char* getExtension() override { return kExtension; }  // slot 6
+  // Drops the records first; a document that fails, or names one record
+  // twice, leaves none.
+  bool load(ZeStream* stream) override;  // slot 8
+  bool save(ZeStream* stream) override;  // slot 9: the serializer's result
+  void unload() override { clearRecords(); }  // slot 11
 
   u32 getAreaNum() const { return mHideArea.mLength; }
   u32 getListNum() const { return mHideList.mLength; }
@@ -74,7 +82,20 @@ public:
   // Appends a record; the resource owns it from here.
   bool addArea(ScrHideArea* area);
   bool addList(ScrHideList* list);
+  void clearRecords();
+  bool checkRecords();
 
   ZeArray mHideArea;
   ZeArray mHideList;
+};
+
+// The editable form ("smh.xml", root "rScrHiding"); its binary form is
+// written by a temporary rScrHiding that is lent both arrays.
+class rScrHidingXml : public cGameResourceXml<rScrHidingXml, rScrHiding> {
+  ZE_DTI_DECLARE(rScrHidingXml)
+public:
+  static constexpr const char* kXmlExtension = "smh.xml";
+  static constexpr const char* kRootName = "rScrHiding";
+  void lendRecords(rScrHiding& binary);
+  void takeRecordsBack(rScrHiding& binary);
 };

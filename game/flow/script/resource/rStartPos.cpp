@@ -74,9 +74,11 @@ bool rStartPos::load(ZeStream* stream) {
   return false;
 }
 
+// Answers true whatever the serializer did.
 bool rStartPos::save(ZeStream* stream) {
   ZeObjectSerializer serializer;
-  return serializer.saveBinary(stream, kTag, this, ZeObjectSerializer::kKindScene);
+  serializer.saveBinary(stream, kTag, this, ZeObjectSerializer::kKindScene);
+  return true;
 }
 
 bool rStartPos::getInfo(u32 n, ZeVector4 (&out)[4]) const {

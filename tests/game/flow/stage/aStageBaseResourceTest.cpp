@@ -40,7 +40,6 @@
 #include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/aStageBase.h"
-#include "game/flow/script/resource/rGoalPos.h"
 #include "game/flow/script/resource/rNoxBgmMap.h"
 #include "game/flow/script/resource/rSoundReverbTable.h"
 #include "game/flow/system/sNoxMain.h"
@@ -516,9 +515,9 @@ TEST_F(StageNeighbours, OwnedUnitsOnTheirLinesReplaceTheOldOne) {
 // The byte-kept kinds load the file as it is and write it back unchanged.
 TEST(StageNeighbourResources, BytesKeptAsWrittenByHand) {
   u8 file[] = {'E', 'F', 'L', 0x00, 0x02, 0x00, 0x00, 0x00, 0x10, 0x20, 0x30, 0x40, 0xFF};
-  std::unique_ptr<cImageResource> kinds[] = {
-      std::make_unique<rEffectList>(), std::make_unique<rGoalPos>(), std::make_unique<sLightLinker::rLightLinker>()};
-  const char* extensions[] = {"efl", "glp", "lnk"};
+  std::unique_ptr<cImageResource> kinds[] = {std::make_unique<rEffectList>(),
+                                             std::make_unique<sLightLinker::rLightLinker>()};
+  const char* extensions[] = {"efl", "lnk"};
   for (u32 k = 0; k < std::size(kinds); ++k) {
     cImageResource& resource = *kinds[k];
     EXPECT_STREQ(resource.getExtension(), extensions[k]);

@@ -1,0 +1,79 @@
+// What the game's own resource types share: their object documents (the
+// binary form under the class's format tag, the XML form under a root name),
+// the resource part of their property lists, the check that a loaded document
+// gives every owned record one holder, and the XML twin: the editable form of
+// a binary class that writes the binary form through a temporary resource.
+#pragma once
+
+#include "core/ZeTypes.h"
+#include "resource/cResource.h"
+
+class ZeArray;
+class ZePropertyList;
+class ZeStream;
+
+struct cGameResource {
+  // The attribute word of an XML twin; the tree twins set kTreeXmlAttr.
+  static constexpr u32 kXmlAttr = 15, kTreeXmlAttr = 14;
+  // Nesting below the root that the owner check walks (the serializer's own limit).
+  static constexpr u32 kOwnerDepthMax = 64;
+
+  // The resource part: the base's properties, with the load state that
+  // documents carry kept by the manager (a document never sets it).
+  static void registerResourcePart(ZePropertyList* list, cResource* resource);
+  // False, with one diagnostic, for a document of another tag or magic, or one
+  // the serializer refuses.
+  static bool loadBinary(ZeStream* stream, u16 tag, cResource* resource);
+  // The serializer's result.
+  static bool saveBinary(ZeStream* stream, u16 tag, cResource* resource);
+  // False, with one diagnostic, for a document whose root is not a "class"
+  // named `rootName`, or one the serializer refuses.
+  static bool loadXml(ZeStream* stream, const char* rootName, cResource* resource);
+  static bool saveXml(ZeStream* stream, const char* rootName, cResource* resource);
+
+  // True when no object is held by two owning slots under the root (object
+  // and class-reference properties, array elements; resources are counted
+  // references and not walked). A document can name one object from two
+  // slots; its records would then be destroyed twice. One diagnostic names
+  // the resource when the check fails.
+  static bool holdsEachOnce(cResource* resource);
+
+  // Lends the pointer lists of `n` arrays to a temporary resource's arrays,
+  // and takes them back: the borrower's lists are emptied without destroying
+  // anything, which must happen before the borrower is destroyed.
+  static void lendArrays(ZeArray* const* from, ZeArray* const* to, u32 n);
+  static void takeArraysBack(ZeArray* const* lent, u32 n);
+};
+
+// The XML twin of a binary class: extension and root name from `Twin`
+// (kXmlExtension, kRootName), attribute 15, the XML document as its form, and
+// the binary form written by a temporary `Binary` that `Twin::lendRecords`
+// fills and `Twin::takeRecordsBack` empties again before it is destroyed,
+// so that no record is destroyed twice. `Binary` gives `clearRecords` and
+// `checkRecords` (a loaded document is refused unless it holds).
+template <class Twin, class Binary>
+class cGameResourceXml : public Binary {
+public:
+  cGameResourceXml() { this->mAttr = cGameResource::kXmlAttr; }
+
+  const char* getExtension() override { return Twin::kXmlExtension; }  // slot 6
+  bool load(ZeStream* stream) override {                               // slot 8
+    this->clearRecords();
+    if (cGameResource::loadXml(stream, Twin::kRootName, this) && this->checkRecords()) return true;
+    this->clearRecords();
+    return false;
+  }
+  bool save(ZeStream* stream) override { return cGameResource::saveXml(stream, Twin::kRootName, this); }  // slot 9
+  bool saveNative(ZeStream* stream) override {  // slot 10
+    Binary* binary = new Binary;
+    if (!binary) return false;
+    Twin* twin = static_cast<Twin*>(this);
+    twin->lendRecords(*binary);
+    const bool saved = binary->save(stream);
+    twin->takeRecordsBack(*binary);
+    delete binary;
+    return saved;
+  }
+  const char* getXmlName() override { return Twin::kRootName; }  // slot 13
+  bool isXml() override { return true; }                         // slot 14
+};
