@@ -24,6 +24,7 @@ public:
     kFlagEnemy = 0x20,
     kFlagTarget = 0x40,
     kFlagAngle = 0x200000,
+    kFlagFollowJoint = 0x4000000,  // follow a joint of the owner; the box segment test uses it too
   };
   enum Result : u32 { kResultPlayers = 0xFF, kResultPlayer = 0x10, kResultEnemy = 0x20, kResultTarget = 0x40 };
   static constexpr s32 kPlayerSlotNum = 4;
@@ -111,6 +112,7 @@ public:
   f32 mCheckAngle = 0.0f;
   f32 mCheckRange = 0.0f;
   cUnitHandle mpTarget;
+  u32 mShapeJointNo = 0;  // the owner's joint (low 8 bits) under kFlagFollowJoint
 
 private:
   // The update of a zone whose slots test the bound unit (flag 0x40).
