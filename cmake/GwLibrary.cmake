@@ -10,6 +10,7 @@
 function(gw_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   add_library(gw_${name} OBJECT ${ARG_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY GW_LIBRARY_TARGETS gw_${name})
   target_include_directories(gw_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   set_target_properties(gw_${name} PROPERTIES UNITY_BUILD ${GW_UNITY} UNITY_BUILD_BATCH_SIZE 16)
   set(projectDeps "")

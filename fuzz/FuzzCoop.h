@@ -42,6 +42,13 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpShell.h"
 
+// The players of the records: a player unit and nothing of a character (a
+// name-derived class id: no parameter row, no resources).
+class fzNetPlayer : public uPlayer {
+  ZE_DTI_DECLARE(fzNetPlayer)
+};
+ZE_DTI_DEFINE(fzNetPlayer, uPlayer, 0, 0)
+
 // The item the item-state records name (variant 0x80: no game class).
 class fzNetItem : public uItem {
   ZE_DTI_DECLARE(fzNetItem)
@@ -64,7 +71,7 @@ inline void peerPlayer() {
   static const uPawn::ActionRow kRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
   sPlayer* players = sPlayer::get();
   if (!players || players->getPlayer(1)) return;
-  if (uPlayer* p = players->createPlayer(&uPlayer::DTI, 1)) {
+  if (uPlayer* p = players->createPlayer(&fzNetPlayer::DTI, 1)) {
     p->mControlKind = 2;
     p->buildActionTable(kRows, 4);
   }
@@ -165,7 +172,7 @@ inline uPlayer* localPlayer() {
   sPlayer* players = sPlayer::get();
   if (!players) return nullptr;
   uPlayer* local = players->getPlayer(0);
-  if (!local && (local = players->createPlayer(&uPlayer::DTI, 0)) != nullptr) local->mControlKind = 0;
+  if (!local && (local = players->createPlayer(&fzNetPlayer::DTI, 0)) != nullptr) local->mControlKind = 0;
   return local;
 }
 

@@ -62,7 +62,8 @@ bool rMotionList::check() {
   if (!im.checkRange(kHeaderSize, count, 4, 4, "motion offsets")) return false;
 
   // Distinct motion records, in offset-table order; they must not overlap.
-  std::unordered_map<u32, u32> recordIndex, tableIndex;
+  std::unordered_map<u32, u32> recordIndex;
+  std::unordered_map<u64, u32> tableIndex;  // (offset, empty) → index in mTables
   std::vector<u32> entryRecord(count, kNone);
   std::vector<Range> records, tables;
   for (u32 i = 0; i < count; ++i) {
@@ -79,18 +80,22 @@ bool rMotionList::check() {
   }
   if (!disjoint(records)) return im.fail("motion records overlap");
 
-  // Their track tables (shared ones once) and event pairs.
+  // Their track tables (shared ones once) and event pairs. A table of no
+  // tracks takes no bytes, so the next motion's table starts at the same
+  // offset: the two are told apart by being empty, and only tables of tracks
+  // are held against each other.
   u32 trackTotal = 0;
   for (MotionSource& src : mSources) {
     const u32 rec = src.mRecord;
     const u32 table = im.get<u32>(rec), trackNum = im.get<u32>(rec + 4);
     if (table != 0) {
-      auto t = tableIndex.find(table);
+      const u64 tableKey = u64(table) << 1 | u64(trackNum == 0);
+      auto t = tableIndex.find(tableKey);
       if (t == tableIndex.end()) {
         if (!im.checkRange(table, trackNum, cMotion::kTrackSize, 4, "track table")) return false;
-        t = tableIndex.emplace(table, u32(mTables.size())).first;
+        t = tableIndex.emplace(tableKey, u32(mTables.size())).first;
         mTables.push_back({table, trackNum, trackTotal});
-        tables.push_back({table, table + trackNum * cMotion::kTrackSize});
+        if (trackNum != 0) tables.push_back({table, table + trackNum * cMotion::kTrackSize});
         trackTotal += trackNum;
       } else if (mTables[t->second].mNum != trackNum) {
         return im.fail("track count of a shared table", trackNum);
@@ -144,12 +149,12 @@ bool rMotionList::save(ZeStream* stream) {
   const u32 count = getMotionNum();
 
   // Layout pass: where each record, table, key block and pair array goes.
-  // Motions without a track table are written as empty numbers.
+  // A motion without a track table keeps its record (frames, loop, events)
+  // and its table offset of 0.
   std::vector<u32> recordAt(mMotions.size(), 0), tableAt(mTables.size(), 0), pairsAt(2 * mMotions.size(), 0);
   std::unordered_map<u64, u32> keyAt;  // (image offset, size) → new offset
   u32 pos = kHeaderSize + 4 * count;
   for (size_t m = 0; m < mMotions.size(); ++m) {
-    if (mSources[m].mTable == kNone) continue;
     pos = align(pos, 16);
     recordAt[m] = pos;
     pos += kMotionSize;
@@ -168,8 +173,7 @@ bool rMotionList::save(ZeStream* stream) {
   std::vector<bool> tableDone(mTables.size(), false);
   for (size_t m = 0; m < mMotions.size(); ++m) {
     const MotionSource& src = mSources[m];
-    if (src.mTable == kNone) continue;
-    if (!tableDone[src.mTable]) {
+    if (src.mTable != kNone && !tableDone[src.mTable]) {
       tableDone[src.mTable] = true;
       const TrackTable& t = mTables[src.mTable];
       tableAt[src.mTable] = place(0, t.mNum * cMotion::kTrackSize, src.mTable);
@@ -194,10 +198,9 @@ bool rMotionList::save(ZeStream* stream) {
     }
     for (size_t m = 0; m < mMotions.size(); ++m) {
       const MotionSource& src = mSources[m];
-      if (src.mTable == kNone) continue;
       const u8* rec = data + src.mRecord;
       w.alignZero(16);
-      w.writeU32(tableAt[src.mTable]);
+      w.writeU32(src.mTable == kNone ? 0 : tableAt[src.mTable]);
       w.writeBytes(rec + 4, 24);
       w.writeU32(0);
       w.writeBytes(rec + 32, 84);

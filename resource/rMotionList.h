@@ -45,9 +45,10 @@ public:
   // Refuses (false, nothing kept, one diagnostic) a wrong magic or version and
   // any record, track table, key block or pair array outside the file or off
   // its alignment, key data that is not a whole number of keys, and records
-  // or track tables that overlap without being the same.
+  // or track tables of tracks that overlap without being the same.
   bool load(ZeStream* stream) override;  // slot 8
-  // Writes the list in the file layout; false without data.
+  // Writes the list in the file layout, every motion record that was read
+  // included (one without a track table too); false without data.
   bool save(ZeStream* stream) override;  // slot 9
 
   bool hasImage() const { return !mImage.isEmpty(); }

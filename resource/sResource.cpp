@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/math/ZeCrc.h"
 #include "core/ZeError.h"
+#include "core/ZeErrorCapture.h"
 #include "core/io/ZeFile.h"
 #include "core/io/ZeFileStream.h"
 #include "core/memory/ZeAllocator.h"
@@ -219,18 +221,40 @@ cResource* sResource::getResource(const ZeDTI* dti, const char* path, u32 flags)
 cResource* sResource::getPresentResource(const ZeDTI* dti, const char* path) {
   if (!dti || !path) return nullptr;
   if (cResource* held = getResource(dti, path, kFindOnly)) return held;
-  ZeObject* object = const_cast<ZeDTI*>(dti)->newInstance();
+  char file[kFilePathMax];
+  return findFile(dti, path, file) ? getResource(dti, path, kLoadNow) : nullptr;
+}
+
+cResource* sResource::getRequiredResource(const ZeDTI* dti, const char* path, const char* what) {
+  if (!dti || !path) return nullptr;
+  if (cResource* held = getResource(dti, path, kFindOnly)) return held;
+  char file[kFilePathMax];
+  if (!findFile(dti, path, file)) return nullptr;
+  ZeErrorCapture capture;
+  cResource* loaded = getResource(dti, path, kLoadNow);
+  const std::string reasons = capture.release();
+  if (!loaded) {
+    char shown[kFilePathMax];
+    toDisplayPath(file, shown);
+    ZeError::fatal(ZeMessageSink::global(), "%s \"%s\" cannot be loaded%s%s%s\n", what, shown,
+                   reasons.empty() ? "" : " (", reasons.c_str(), reasons.empty() ? "" : ")");
+  }
+  // A resource that loaded with complaints still tells them, in one line.
+  if (!reasons.empty()) ZeMessageSink::report(ZeMessageSink::kOutputError, "%s\n", reasons.c_str());
+  return loaded;
+}
+
+bool sResource::findFile(const ZeDTI* dti, const char* path, char* file) {
+  ZeObject* object = dti && path ? const_cast<ZeDTI*>(dti)->newInstance() : nullptr;
   cResource* probe = object ? object->castTo<cResource>() : nullptr;
   if (!probe || !cResource::isSafePath(path)) {
     delete object;
-    return nullptr;
+    return false;
   }
   probe->setPath(path);
-  char file[kFilePathMax];
   makeFilePath(probe, file, probe->mAttr & cResource::kAttrCompact);
   delete probe;
-  if (!ZeFile::exists(file)) return nullptr;
-  return getResource(dti, path, kLoadNow);
+  return ZeFile::exists(file);
 }
 
 cResource* sResource::findResourceByKey(u64 key) {

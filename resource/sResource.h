@@ -100,6 +100,14 @@ public:
   // file that is not there ends the program, so callers that can do without
   // a file ask here.
   cResource* getPresentResource(const ZeDTI* dti, const char* path);
+  // A resource the program cannot run without, now: the one held, else its
+  // file loaded at once; null when neither exists (the caller tells how the
+  // tree lacks it). A file that is there but does not load ends the program
+  // in one line: `what`, the file, and the loader's reasons in brackets.
+  cResource* getRequiredResource(const ZeDTI* dti, const char* path, const char* what);
+  // The file of a resource under the manager's folders into `file`
+  // (kFilePathMax bytes); whether it exists.
+  bool findFile(const ZeDTI* dti, const char* path, char* file);
   cResource* findResourceByKey(u64 key);
   void releaseResource(cResource* resource);
   void addRefResource(cResource* resource);

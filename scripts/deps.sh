@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libsdl2-dev libbullet-dev libccd-dev libexpat1-dev libpugixml-dev libxml2-utils
   libvorbis-dev vorbis-tools libsndfile1-dev libsodium-dev libfreetype-dev fonts-dejavu-core
-  libeigen3-dev libcgal-dev librecast-dev libglm-dev libgl-dev libgl1-mesa-dri xvfb xauth x11-apps xdotool glslang-tools apitrace
+  libeigen3-dev libcgal-dev librecast-dev libglm-dev libgl-dev libgl1-mesa-dri xvfb xauth x11-apps x11-utils xdotool glslang-tools apitrace
 )
 missing=()
 for p in "${packages[@]}"; do

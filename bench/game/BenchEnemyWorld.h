@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "bench/game/BenchPlainPlayer.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
@@ -49,7 +50,7 @@ T* makeEnemy() {
 
 // A player of slot 1 with the given life; null when none is made.
 inline uPlayer* makePlayer(s16 life) {
-  uPlayer* p = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  uPlayer* p = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, 1);
   if (!p) return nullptr;
   p->setState(cUnit::kStateActive);
   p->mLife = p->mLifeMax = life;

@@ -16,6 +16,7 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchPlainPlayer.h"
 #include "game/enemy/humanoid/em0b/cEm0bAction.h"
 #include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/flow/manager/sEnemy.h"
@@ -101,7 +102,7 @@ struct Engine {
     mpWriter = make();
     mpReader = make();
     mpDrainer = make();
-    mpPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+    mpPlayer = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, 1);
     sEnemy::get()->update();
     if (!mpDrainer || !mpPlayer) return;
     mpPlayer->setState(cUnit::kStateActive);

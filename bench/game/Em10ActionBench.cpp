@@ -17,6 +17,7 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchPlainPlayer.h"
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/em10/cEm10ActDmg.h"
 #include "game/enemy/em10/cEm10ActMove.h"
@@ -112,7 +113,7 @@ struct Engine {
     sFps::get()->mDeltaSec = kDelta;
     sFps::get()->mDeltaFrame = 1.0f;
     for (u32 n = 0; n < 4; ++n) {
-      uPlayer* p = sPlayer::get()->createPlayer(&uPlayer::DTI, s32(n));
+      uPlayer* p = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, s32(n));
       p->setState(cUnit::kStateActive);
       p->mLife = p->mLifeMax = 100;
       place(p, playerPos(n));

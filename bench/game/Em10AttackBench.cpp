@@ -17,6 +17,7 @@
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "bench/game/BenchEm10Switch.h"
+#include "bench/game/BenchPlainPlayer.h"
 #include "core/math/ZeRandom.h"
 #include "game/enemy/em10/cEm10Action.h"
 #include "game/enemy/humanoid/uEm10.h"
@@ -100,7 +101,7 @@ struct World {
     sFps::get()->mDeltaFrame = 1.0f;
     sInfoMan::env().mpGameSys->mActiveMask = 0xf;
     for (u32 n = 0; n < kPlayerNum; ++n) {
-      mPlayers[n] = sPlayer::get()->createPlayer(&uPlayer::DTI, s32(n));
+      mPlayers[n] = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, s32(n));
       mPlayers[n]->setState(cUnit::kStateActive);
       mPlayers[n]->mLife = mPlayers[n]->mLifeMax = 100;
       mPlayers[n]->mPos = playerPlace(n);

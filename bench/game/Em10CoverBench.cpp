@@ -17,6 +17,7 @@
 
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchPlainPlayer.h"
 #include "core/math/ZeRandom.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/intel/uEmIntel10.h"
@@ -120,7 +121,7 @@ struct World {
     sFps::get()->mDeltaSec = 1.0f / 30.0f;
     sFps::get()->mDeltaFrame = 1.0f;
     sInfoMan::env().mpGameSys->mActiveMask = 0x1;
-    mpTarget = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+    mpTarget = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, 0);
     mpTarget->setState(cUnit::kStateActive);
     mpTarget->mLife = mpTarget->mLifeMax = 100;
     mpTarget->mPos = kTargetPos;

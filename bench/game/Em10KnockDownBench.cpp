@@ -24,6 +24,7 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchPlainPlayer.h"
 #include "game/enemy/em10/cEm10ActDead.h"
 #include "game/enemy/em10/cEm10ActDmg.h"
 #include "game/enemy/em10/cEm10ActRise.h"
@@ -221,7 +222,7 @@ struct Engine {
     }
     gStepping = false;
     for (u32 n = 0; n < kPlayerNum; ++n) {
-      uPlayer* p = sPlayer::get()->createPlayer(&uPlayer::DTI, s32(n));
+      uPlayer* p = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, s32(n));
       p->setState(cUnit::kStateActive);
       p->mLife = p->mLifeMax = 100;
       place(p, playerPos(n));

@@ -23,6 +23,7 @@
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "bench/game/BenchEnemyWorld.h"
+#include "bench/game/BenchPlainPlayer.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
@@ -145,7 +146,7 @@ struct Engine {
     sFps::get()->mDeltaSec = kDelta;
     sFps::get()->mDeltaFrame = 1.0f;
     for (u32 n = 0; n < kPlayerNum; ++n) {
-      uPlayer* p = sPlayer::get()->createPlayer(&uPlayer::DTI, s32(n));
+      uPlayer* p = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, s32(n));
       if (!p) continue;
       p->setState(cUnit::kStateActive);
       p->mLife = p->mLifeMax = 100;

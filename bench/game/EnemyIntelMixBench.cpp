@@ -18,6 +18,7 @@
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "bench/game/BenchEnemyWorld.h"
+#include "bench/game/BenchPlainPlayer.h"
 #include "core/math/ZeRandom.h"
 #include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/enemy/humanoid/em0c/uEm0c.h"
@@ -127,7 +128,7 @@ struct World {
     SbcBuilder::buildInto(mesh, *mFloor);
     sNoxCollision::get()->registerSbc(mFloor.get(), kStageType, true, 0);
     for (u32 n = 0; n < kPlayerNum; ++n) {
-      mPlayers[n] = sPlayer::get()->createPlayer(&uPlayer::DTI, s32(n));
+      mPlayers[n] = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, s32(n));
       mPlayers[n]->setState(cUnit::kStateActive);
       mPlayers[n]->mLife = mPlayers[n]->mLifeMax = 100;
       mPlayers[n]->mControlKind = uPlayer::kControlPad;

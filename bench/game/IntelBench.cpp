@@ -13,6 +13,7 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchPlainPlayer.h"
 #include "core/math/ZeMatrix.h"
 #include "core/unit/QuatOfRotation.h"
 #include "game/enemy/intel/uEmIntel.h"
@@ -105,7 +106,7 @@ struct World {
     sResource::get()->setRootDirectory(mRoot.string().c_str());
     sFps::get()->mDeltaSec = kDeltaSec;
     for (u32 n = 0; n < kPlayerNum; ++n) {
-      mPlayers[n] = sPlayer::get()->createPlayer(&uPlayer::DTI, s32(n));
+      mPlayers[n] = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, s32(n));
       mPlayers[n]->setState(cUnit::kStateActive);
     }
     for (u32 i = 0; i < kEnemyNum; ++i) {

@@ -24,6 +24,7 @@
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "bench/game/BenchEnemyWorld.h"
+#include "bench/game/BenchPlainPlayer.h"
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/script/areahit/cAreaHit.h"
@@ -146,7 +147,7 @@ struct Engine {
     sFps::get()->mDeltaFrame = 1.0f;
     const Setup& s = setup();
     for (u32 n = 0; n < kPlayerNum; ++n) {
-      uPlayer* p = sPlayer::get()->createPlayer(&uPlayer::DTI, s32(n));
+      uPlayer* p = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, s32(n));
       p->setState(cUnit::kStateActive);
       p->mLife = p->mLifeMax = 100;
       place(p, Setup::playerAt(s.mWalks[n], 0));

@@ -13,6 +13,7 @@
 
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchPlainPlayer.h"
 #include "bench/game/BenchPlayerPasses.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/physics/sNoxHavok.h"
@@ -21,9 +22,9 @@
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmWallStick.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/sNoxCollision.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
-#include "game/view/sNoxCollision.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 namespace {
@@ -72,7 +73,7 @@ struct World {
     sPlayer* players = sPlayer::get();
     for (s32 n = 0; n < kPlayerNum; ++n) {
       Player& pl = mPlayers[n];
-      pl.mUnit = players->createPlayer(&uPlayer::DTI, n);
+      pl.mUnit = players->createPlayer(&uBenchPlainPlayer::DTI, n);
       if (!pl.mUnit) {
         std::fprintf(stderr, "player %d was not made\n", n);
         return;

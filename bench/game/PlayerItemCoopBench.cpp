@@ -23,6 +23,7 @@
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchPlainPlayer.h"
 #include "bench/game/BenchPlayerPasses.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
@@ -121,7 +122,7 @@ struct World {
     sPlayer* players = sPlayer::get();
     for (s32 n = 0; n < kPlayerNum; ++n) {
       Player& pl = mPlayers[n];
-      pl.mUnit = players->createPlayer(&uPlayer::DTI, n);
+      pl.mUnit = players->createPlayer(&uBenchPlainPlayer::DTI, n);
       if (!pl.mUnit) {
         std::fprintf(stderr, "player %d was not made\n", n);
         return;

@@ -9,6 +9,7 @@
 // be none.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -32,12 +33,12 @@
 
 // The benchmark's player kind: the player unit alone, under a variant no
 // character class uses, firing in the mode the script sets (the weapon rows
-// hold modes 0 and 1 only).
+// hold modes 0 and 1 only, so the script writes the mode into the held
+// gun's row as it fires).
 namespace playerweaponbench {
 class uBenchGunner : public uPlayer {
   ZE_DTI_DECLARE(uBenchGunner)
 public:
-  s32 getWeaponFireMode() override { return mMode; }
   s32 mMode = 1;
 };
 }  // namespace playerweaponbench
@@ -102,8 +103,11 @@ struct World {
   s32 mFrameNo = 0;
   Reached mReached;
   bool mbReady = false;
+  // The rows whose fire mode the script writes, kept as they were.
+  sParameter::WEAPON_INFO_STRUCT mSavedRows[sParameter::kWeaponRows];
 
   World() {
+    std::copy(std::begin(sParameter::sWeaponTable), std::end(sParameter::sWeaponTable), mSavedRows);
     sResource::get()->setRootDirectory(mRoot.string().c_str());
     sFps::get()->mDeltaSec = 1.0f / 30.0f;
     sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 200;
@@ -144,6 +148,7 @@ struct World {
     mbReady = true;
   }
   ~World() {
+    std::copy(std::begin(mSavedRows), std::end(mSavedRows), sParameter::sWeaponTable);
     sPlayer* players = sPlayer::get();
     for (s32 n = 0; n < kPlayerNum; ++n) players->removePlayerAt(n);
   }
@@ -198,6 +203,8 @@ struct World {
     if (t == 64) request(pl, kActReady);
     if (t == 66) {
       p.mMode = 1 + (cycle + n) % 4;
+      if (const cItem* held = p.mItemManager.getSlot(cItemManager::kSelectEquip1); held && held->isWeapon())
+        sParameter::sWeaponTable[held->Id - 0x100].mBurstMode = u32(p.mMode);
       request(pl, kActFire);
     }
     if (t == 86) request(pl, kActReload);  // the motion's end at the latest refills

@@ -8,10 +8,15 @@
 // slots come down (the stage has no mesh: the flight is marked as landed
 // where a floor would stop it). Beside it, a hand-written std::vector loop
 // over plain records does the same state update (position, velocity,
-// gravity, strike node, landing, erase). Both run the same frames first and
-// must give the same positions, armed strike nodes, strikes and landings
+// gravity, the flight's spin, the stage sweep of each step, strike node,
+// landing, erase): the spin in Eigen's quaternions (while unbounced the
+// weapon turns a fifth of the way to face along its travel and spins about
+// it; once its sideways drift is gone it tumbles), the sweep through the same
+// stage query the flight asks. Both run the same frames first and must give
+// the same positions, orientations, armed strike nodes, strikes and landings
 // frame by frame. One frame an iteration. Goals: at least 0.8x the loop; no
 // heap allocation a frame after warm-up.
+#include <Eigen/Geometry>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,6 +26,7 @@
 
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchPlainPlayer.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
@@ -30,6 +36,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/view/sNoxCollision.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -84,7 +91,7 @@ struct Engine {
     sFps::get()->mDeltaSec = kDelta;
     sFps::get()->mDeltaFrame = 1.0f;
     for (u32 n = 0; n < 4; ++n) {
-      uPlayer* p = sPlayer::get()->createPlayer(&uPlayer::DTI, s32(n));
+      uPlayer* p = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, s32(n));
       p->setState(cUnit::kStateActive);
       p->mLife = p->mLifeMax = 100;
       place(p, playerPos(n));
@@ -178,7 +185,9 @@ struct Engine {
 
 struct Loop {
   struct Rec {
-    ZeVector3 mPos, mSpeed;
+    ZeVector3 mPos, mSpeed, mOldPos;
+    Eigen::Quaternionf mQuat = Eigen::Quaternionf::Identity();
+    u32 mHitCounter = 0;
     f32 mWhoosh = 0;
     u32 mStrikeValue = 47, mArmed = 0;  // the strike node's value while armed
     u8 mLanded = 0, mErased = 1, mStruck = 0, mFirst = 0;
@@ -208,6 +217,9 @@ struct Loop {
         cSub::calcThrowSpeed(aimOf(i, mFrame / kCycle) - r.mPos, kThrowAngle, r.mSpeed, t);
         r.mErased = r.mLanded = r.mStruck = 0;
         r.mFirst = 1;
+        r.mOldPos = r.mPos;
+        r.mQuat = Eigen::Quaternionf::Identity();
+        r.mHitCounter = 0;
         ++mTally.mThrows;
       }
       if (age == kCycle - 1) {
@@ -224,8 +236,15 @@ struct Loop {
       }
       const f32 step = r.mFirst ? 0.0f : kDelta;
       r.mFirst = 0;
+      sweepStage(r);
       r.mSpeed.y -= cParabola::kGravity * step;
+      r.mOldPos = r.mPos;
       r.mPos += r.mSpeed * step;
+      if (r.mSpeed.x == 0 && r.mSpeed.z == 0 && r.mHitCounter == 0) r.mHitCounter = 1;
+      if (r.mHitCounter == 0)
+        roll(r, step);
+      else
+        tumble(r, step);
       if (r.mLoops) {
         if (r.mMotionEnded) ++mSounds;
       } else {
@@ -248,6 +267,42 @@ struct Loop {
     }
     ++mFrame;
   }
+  // The stage under the step just flown (the flight's own query: throw
+  // group 2 and its attributes); the stage has no mesh, so nothing answers.
+  void sweepStage(const Rec& r) {
+    sNoxCollision* stage = sNoxCollision::get();
+    if (!stage) return;
+    sNoxCollision::HitPolygon surface;
+    ZeVector3 point;
+    ZePlane plane;
+    mSweepHits += stage->findSegmentSurface(ZeSegment(r.mOldPos, r.mPos), &point, &plane, &surface, 2, kThrowAttr) &
+                  0xF;
+  }
+  // Turns a fifth of the way to face along the travel (x along it, z the
+  // side), then spins about the travel at the weapon's roll speed.
+  static void roll(Rec& r, f32 step) {
+    Eigen::Vector3f along(r.mSpeed.z, 0, -r.mSpeed.x);
+    if (along.norm() >= cSub::kTiny) along.normalize();
+    Eigen::Matrix3f m = r.mQuat.toRotationMatrix();
+    const Eigen::Vector3f side = along.cross(Eigen::Vector3f(m.col(1)));
+    m.col(0) = along;
+    m.col(1) = side.cross(along);
+    m.col(2) = side;
+    const Eigen::Quaternionf target(m);
+    const Eigen::Quaternionf own(r.mQuat.toRotationMatrix());
+    r.mQuat = own.slerp(kRollFactor, target);
+    const f32 half = 0.5f * kRollSpeed * step;
+    const Eigen::Quaternionf spin(std::cos(half), along.x() * std::sin(half), along.y() * std::sin(half),
+                                  along.z() * std::sin(half));
+    r.mQuat = spin * r.mQuat;
+  }
+  // Turns about x at the roll speed.
+  static void tumble(Rec& r, f32 step) {
+    r.mQuat = Eigen::Quaternionf(Eigen::AngleAxisf(kRollSpeed * step, Eigen::Vector3f::UnitX())) * r.mQuat;
+  }
+  static constexpr u32 kThrowAttr = 0x80001800;
+  static constexpr f32 kRollFactor = 0.2f, kRollSpeed = 6.2831855f;
+  u32 mSweepHits = 0;
 };
 
 std::unique_ptr<Engine> gEngine;
@@ -288,6 +343,17 @@ bool sidesAgree() {
       if (std::fabs(a.x - b.x) > tol || std::fabs(a.y - b.y) > tol || std::fabs(a.z - b.z) > tol) {
         std::printf("frame %u weapon %u: engine (%g %g %g), loop (%g %g %g)\n", f, i, a.x, a.y, a.z, b.x, b.y,
                     b.z);
+        return false;
+      }
+      // The same orientation, either sign of the quaternion.
+      const ZeQuaternion q = engine.mWeapons[i]->mParabola.mQuat;
+      const Eigen::Quaternionf& p = loop.mRecs[i].mQuat;
+      const f32 sign = q.x * p.x() + q.y * p.y() + q.z * p.z() + q.w * p.w() < 0 ? -1.0f : 1.0f;
+      const f32 apart = std::fmax(std::fmax(std::fabs(q.x - sign * p.x()), std::fabs(q.y - sign * p.y())),
+                                  std::fmax(std::fabs(q.z - sign * p.z()), std::fabs(q.w - sign * p.w())));
+      if (!loop.mRecs[i].mErased && apart > 1e-4f) {
+        std::printf("frame %u weapon %u: engine turn (%g %g %g %g), loop (%g %g %g %g)\n", f, i, q.x, q.y, q.z, q.w,
+                    p.x(), p.y(), p.z(), p.w());
         return false;
       }
       const cHit::Node* node = engine.mWeapons[i]->mHit.getNode(0);

@@ -54,11 +54,13 @@ modelWriter::Model makeModel(u32 seed) {
     m.materials[i].flags = modelWriter::blendFlags(i % 6);
   }
   const u32 perPrimitive = kIndexNum / 16;
+  // The second-stream vertex each material's vertex type (i % 6) reads.
+  constexpr u32 kStride2Of[6] = {0, kStride2, 4, 0, 4, 0};
   for (u32 i = 0; i < 16; ++i) {
     modelWriter::Primitive p;
     p.partNo = u16(i / 2);
     p.materialNo = u16(i % 8);
-    p.flags = kStride | 1u << 16;
+    p.flags = kStride | kStride2Of[(i % 8) % 6] << 8 | 1u << 16;
     p.vertexMin = u16(i * kVertexNum / 16);
     p.vertexMax = u16((i + 1) * kVertexNum / 16 - 1);
     p.indexFirst = i * perPrimitive;

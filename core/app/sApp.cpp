@@ -58,7 +58,7 @@ void appFatalOutput(const char* text, void*) {
   std::string line = std::string(sApp::kTitle) + ": " + text;
   if (line.back() != '\n') line += '\n';
   ZeMessageSink::printToStderr(line.c_str(), nullptr);
-  platform::window::showFatalMessage(sApp::kTitle, text);
+  platform::window::showFatalMessage(sApp::kTitle, text, ZeError::kExitCode);
 }
 
 // The address space reserved at start-up on request, kept for the program's life.

@@ -2,6 +2,7 @@
 #include "core/object/ZeDTI.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "core/ZeError.h"
 #include "core/ZeString.h"
@@ -20,6 +21,13 @@ u32 sTakenIdCount;
 
 constinit ZeDTI sRoot{nullptr, nullptr, 0, 0, 0};
 
+// Held while the tree is numbered: the first type tests may come from several
+// job threads at once.
+std::mutex& numberingLock() {
+  static std::mutex* lock = new std::mutex;
+  return *lock;
+}
+
 u32 bucketOf(u32 value) { return (value >> 4) & (kBuckets - 1); }
 // Explicit ids are kind and number fields whose low bits repeat from kind to
 // kind, so the id table mixes every bit into the bucket. Records of one id
@@ -27,6 +35,8 @@ u32 bucketOf(u32 value) { return (value >> 4) & (kBuckets - 1); }
 u32 idBucketOf(u32 id) { return ((id * 0x9E3779B1u) >> 20) & (kBuckets - 1); }
 
 }  // namespace
+
+constinit std::atomic<u32> ZeDTI::sNumbering{ZeDTI::kNumberingStale};
 
 ZeObject* ZeDTI::newInstance() { return nullptr; }
 
@@ -69,9 +79,51 @@ void ZeDTI::registerClass() {
   while (*slot) slot = &(*slot)->mpNameNext;
   *slot = this;
   ++sCount;
+  // The new record has no number and its ancestors' ranges miss it.
+  sNumbering.store(kNumberingStale, std::memory_order_release);
 }
 
-bool ZeDTI::isKindOf(const ZeDTI* base) const {
+u32 ZeDTI::numberTree() {
+  std::lock_guard<std::mutex> guard(numberingLock());
+  u32 state = sNumbering.load(std::memory_order_acquire);
+  if (state != kNumberingStale) return state;
+  bool shared = false;
+  u32 next = 0;
+  // Pre-order without recursion: down to the first child, else on to the
+  // next sibling of the nearest record that has one, closing each range left.
+  ZeDTI* r = &sRoot;
+  while (r) {
+    r->mOrder = ++next;
+    if (r != &sRoot) {
+      // A shared name pointer is found in its own name bucket, ahead of it.
+      // A nameless record matches the root's null name in the walk.
+      if (!r->mpName) shared = true;
+      else
+        for (const ZeDTI* o = sNameTable[bucketOf(ZeCrc::hashString(r->mpName))]; o && o != r; o = o->mpNameNext)
+          if (o->mpName == r->mpName) shared = true;
+    }
+    if (r->mpChild) {
+      r = r->mpChild;
+      continue;
+    }
+    while (r) {
+      r->mOrderLast = next;
+      if (r->mpNext) {
+        r = r->mpNext;
+        break;
+      }
+      r = r == &sRoot ? nullptr : r->mpParent;
+    }
+  }
+  state = shared ? kNumberingWalk : kNumberingRanges;
+  sNumbering.store(state, std::memory_order_release);
+  return state;
+}
+
+bool ZeDTI::isKindOfSlowly(const ZeDTI* base) const {
+  if (sNumbering.load(std::memory_order_acquire) == kNumberingStale && numberTree() == kNumberingRanges && mOrder &&
+      base->mOrder)
+    return base->mOrder <= mOrder && mOrder <= base->mOrderLast;
   const char* target = base->mpName;
   for (const ZeDTI* r = this; r; r = r->mpParent)
     if (r->mpName == target) return true;

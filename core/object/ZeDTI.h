@@ -2,6 +2,8 @@
 // under a nameless root. The engine has no other run-time type information.
 #pragma once
 
+#include <atomic>
+
 #include "core/ZeTypes.h"
 
 class ZeObject;
@@ -15,7 +17,8 @@ public:
   // has registered. `registerClass` does the linking (see ZE_DTI_DEFINE).
   constexpr ZeDTI(const char* name, ZeDTI* parent, u32 size, u32 id, u8 flags)
       : mpName(name), mpParent(parent), mSizeFlags((size & 0xFFFFFFu) | (u32(flags) << 24)), mId(id) {}
-  // A copy carries every field, but is entered in no table and creates nothing.
+  // A copy carries every field but the tree numbering, is entered in no table
+  // and creates nothing; its type tests walk the parents.
   ZeDTI(const ZeDTI& other)
       : mpName(other.mpName), mpNext(other.mpNext), mpChild(other.mpChild), mpParent(other.mpParent),
         mpIdNext(other.mpIdNext), mpNameNext(other.mpNameNext), mSizeFlags(other.mSizeFlags),
@@ -50,9 +53,27 @@ public:
   u32 getId() const { return mId; }
   bool isAbstract() const { return getFlags() & kAbstract; }
   // True when this class is `base` or derives from it (name pointers compared).
-  bool isKindOf(const ZeDTI* base) const;
+  // Once the tree is numbered this is one range compare (see numberTree).
+  bool isKindOf(const ZeDTI* base) const {
+    if (sNumbering.load(std::memory_order_acquire) == kNumberingRanges && mOrder && base->mOrder)
+      return base->mOrder <= mOrder && mOrder <= base->mOrderLast;
+    return isKindOfSlowly(base);
+  }
 
 private:
+  // Numbers every registered record in pre-order from the root, each also
+  // keeping the last number under it, so `base` is an ancestor exactly when
+  // this record's number falls in its range. Done on the first type test
+  // after a registration (a registration clears it). Records that are no
+  // part of the tree (copies, records never registered) keep 0 and walk.
+  // The numbers cannot answer like the walk when two registered records share
+  // a name pointer (the walk takes them as one class): then every test walks.
+  enum : u32 { kNumberingStale, kNumberingRanges, kNumberingWalk };
+  static u32 numberTree();  // the new state
+  // Numbers a stale tree and answers from it, else walks the parents.
+  bool isKindOfSlowly(const ZeDTI* base) const;
+  static std::atomic<u32> sNumbering;
+
   const char* mpName = nullptr;
   ZeDTI* mpNext = nullptr;
   ZeDTI* mpChild = nullptr;
@@ -61,6 +82,8 @@ private:
   ZeDTI* mpNameNext = nullptr;
   u32 mSizeFlags = 0;
   u32 mId = 0;
+  u32 mOrder = 0;      // pre-order number from 1, 0: not numbered
+  u32 mOrderLast = 0;  // the largest number in this record's subtree
 };
 
 // Registers a record from a static initialiser.

@@ -1,5 +1,5 @@
-// The slot table behind unit handles: chunks of slots that are never freed, so
-// a handle can always read its slot, even long after its unit is gone.
+// The slot table behind unit handles: slots that are never freed, so a handle
+// can always read its slot, even long after its unit is gone.
 #include "core/unit/cUnitHandle.h"
 
 #include <atomic>
@@ -30,13 +30,8 @@ UnitSlotTable& unitSlotTable() {
 
 }  // namespace
 
-constinit std::atomic<cUnitHandle::Chunk*> cUnitHandle::sChunks[cUnitHandle::kChunkCount] = {};
-
-cUnitHandle::Slot* cUnitHandle::findSlot(u32 slot) {
-  if (slot == kNoSlot) return nullptr;
-  Chunk* chunk = sChunks[slot >> kChunkBits].load(std::memory_order_acquire);
-  return chunk ? &chunk->mSlots[slot & (kChunkSize - 1)] : nullptr;
-}
+u32 cUnitHandle::sGenerations[cUnitHandle::kSlotCount];
+cUnit* cUnitHandle::sUnits[cUnitHandle::kSlotCount];
 
 u32 cUnitHandle::acquireSlot(cUnit* unit) {
   UnitSlotTable& table = unitSlotTable();
@@ -47,29 +42,25 @@ u32 cUnitHandle::acquireSlot(cUnit* unit) {
       slot = table.mFree.back();
       table.mFree.pop_back();
     } else {
-      if (table.mUsed >= kChunkSize * kChunkCount) {
+      if (table.mUsed >= kSlotCount) {
         table.mRefused.fetch_add(1, std::memory_order_relaxed);
         return kNoSlot;
       }
       slot = table.mUsed++;
-      std::atomic<Chunk*>& chunk = sChunks[slot >> kChunkBits];
-      if (!chunk.load(std::memory_order_relaxed)) chunk.store(new Chunk, std::memory_order_release);
     }
   }
-  findSlot(slot)->mpUnit.store(unit, std::memory_order_release);
+  unitOf(slot).store(unit, std::memory_order_release);
   table.mLive.fetch_add(1, std::memory_order_relaxed);
   return slot;
 }
 
 void cUnitHandle::releaseSlot(u32 slot) {
+  if (slot >= kSlotCount) return;
   UnitSlotTable& table = unitSlotTable();
-  Slot* entry = findSlot(slot);
-  if (!entry) return;
   // Unit first, generation second: a reader that sees the new generation also
   // sees the cleared unit (the release below publishes the store above).
-  entry->mpUnit.store(nullptr, std::memory_order_relaxed);
-  const u32 next = entry->mGeneration.load(std::memory_order_relaxed) + 1;
-  entry->mGeneration.store(next ? next : 1, std::memory_order_release);
+  unitOf(slot).store(nullptr, std::memory_order_relaxed);
+  generationOf(slot).store(generationOf(slot).load(std::memory_order_relaxed) + 1, std::memory_order_release);
   table.mLive.fetch_sub(1, std::memory_order_relaxed);
   std::lock_guard<std::mutex> guard(table.mLock);
   table.mFree.push_back(slot);
@@ -83,16 +74,15 @@ void cUnitHandle::set(cUnit* unit) {
   *this = cUnitHandle();
   if (!unit) return;
   const u32 slot = unit->getHandleSlot();
-  Slot* entry = findSlot(slot);
-  if (!entry) return;
+  if (slot >= kSlotCount) return;
   // Generation first, unit second (the reverse of releaseSlot). Should the
   // unit be deleted between the two reads, the unit read sees the cleared slot
   // (or a later unit) and no handle is made; read the other way round, the
   // handle would carry the generation after the deletion and keep answering
   // with the freed unit.
-  const u32 generation = entry->mGeneration.load(std::memory_order_acquire);
+  const u32 generation = generationOf(slot).load(std::memory_order_acquire);
   // A unit whose slot no longer names it is being deleted: no handle to it.
-  if (entry->mpUnit.load(std::memory_order_acquire) != unit) return;
+  if (unitOf(slot).load(std::memory_order_acquire) != unit) return;
   mpUnit = unit;
   mSlot = slot;
   mGeneration = generation;

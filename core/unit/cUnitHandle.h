@@ -1,6 +1,7 @@
 // Weak references between units. A handle keeps the unit and the generation of
 // the unit's slot; deleting a unit advances that generation, so every handle to
-// a deleted unit reads as null, however long it was kept.
+// a deleted unit reads as null, however long it was kept (until the generation
+// wraps, after 2^32 deletions in that one slot).
 #pragma once
 
 #include <atomic>
@@ -40,36 +41,28 @@ public:
   static u32 getRefusedSlotCount();
 
 private:
-  // The slot table: chunks of slots that are never freed, so a handle can
-  // always read its slot, even long after its unit is gone. The chunk array is
-  // zero before any constructor runs (units may be made by static initialisers).
-  struct Slot {
-    std::atomic<cUnit*> mpUnit{nullptr};
-    // Advanced on every release; 0 is never a live generation.
-    std::atomic<u32> mGeneration{1};
-  };
-  static constexpr u32 kChunkBits = 12;
-  static constexpr u32 kChunkSize = 1u << kChunkBits;
-  static constexpr u32 kChunkCount = 4096;  // 16M slots: far beyond any unit heap
-  struct Chunk {
-    Slot mSlots[kChunkSize];
-  };
-  static std::atomic<Chunk*> sChunks[kChunkCount];
-  static Slot* findSlot(u32 slot);
+  // The slot table: one flat array of slots that are never freed, so a handle
+  // can always read its slot, even long after its unit is gone, and a read is
+  // one load of the slot's generation. The generations sit apart from the
+  // units, sixteen to a cache line, as only set() reads the unit. Both are zero
+  // before any constructor runs (units may be made by static initialisers):
+  // plain words read and written as atomics, as arrays of atomics this long
+  // need not be constant-initialised. The pages of slots never handed out are
+  // never touched.
+  static constexpr u32 kSlotCount = 1u << 22;  // 4M slots: far beyond any unit heap
+  static u32 sGenerations[kSlotCount];  // advanced on every release
+  static cUnit* sUnits[kSlotCount];
+  static std::atomic_ref<u32> generationOf(u32 slot) { return std::atomic_ref<u32>(sGenerations[slot]); }
+  static std::atomic_ref<cUnit*> unitOf(u32 slot) { return std::atomic_ref<cUnit*>(sUnits[slot]); }
 
   cUnit* mpUnit = nullptr;
   u32 mSlot = kNoSlot;
   u32 mGeneration = 0;
 };
 
-// A handle that names a unit has a slot whose chunk exists (set() checks it),
-// so the check is two loads.
+// A handle that names a unit has a slot in the table (set() checks it).
 inline cUnit* cUnitHandle::get() const {
-  if (!mpUnit) return nullptr;
-  const Chunk* chunk = sChunks[mSlot >> kChunkBits].load(std::memory_order_acquire);
-  return chunk && chunk->mSlots[mSlot & (kChunkSize - 1)].mGeneration.load(std::memory_order_acquire) == mGeneration
-             ? mpUnit
-             : nullptr;
+  return mpUnit && generationOf(mSlot).load(std::memory_order_acquire) == mGeneration ? mpUnit : nullptr;
 }
 
 // A typed handle: the same weak reference, read back as the unit's own class.

@@ -2,6 +2,7 @@
 #include "game/net/cNetRecordWork.h"
 
 #include "core/object/ZeDTI.h"
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sWork.h"
@@ -60,6 +61,7 @@ size_t cNetRecordCreate::write(u8* out, size_t size) const {
   writer.writeU8(0);
   writer.writeU16(mSetNo);
   writer.writeU32(mKindWord);
+  writer.writeU32(mUnitSeed);
   return finishNetRecord(writer);
 }
 
@@ -73,7 +75,7 @@ bool cNetRecordCreate::validate(const u8* data, size_t size, const sWork& manage
   u8 zero = 0;
   if (!reader.readU32(in.mNetId) || !reader.readS32(in.mExtraIdNum) || !reader.readU32(in.mWorkKey) ||
       !reader.readU8(in.mSetGroup) || !reader.readU8(zero) || !reader.readU16(in.mSetNo) ||
-      !reader.readU32(in.mKindWord))
+      !reader.readU32(in.mKindWord) || !reader.readU32(in.mUnitSeed))
     return cNetRecord::report(kName, cNetRecord::kFaultShort);
   if (!cNetRecord::report(kName, cNetRecord::checkNetKind(in.mNetId, kind))) return false;
   if (!cNetRecord::report(kName, cNetRecord::checkWorkIdRun(in.getWorkId(), in.mExtraIdNum, manager.mWorkIdNum)))
@@ -113,7 +115,17 @@ uNoxModel* cNetRecordCreate::apply(sWork& manager) const {
     if (!unit) return nullptr;
   }
   unit->mWorkKey = mWorkKey;
+  setUnitSeed(unit, mUnitSeed);
   return unit;
+}
+
+u32 cNetRecordCreate::getUnitSeed(const uNoxModel* unit) {
+  if (!unit || !unit->isKindOf(&uEm10::DTI)) return 0;
+  return static_cast<const uEm10*>(unit)->mUnitSeed;
+}
+
+void cNetRecordCreate::setUnitSeed(uNoxModel* unit, u32 seed) {
+  if (uEm10* enemy = unit ? unit->castTo<uEm10>() : nullptr) enemy->mUnitSeed = seed;
 }
 
 // ---- Member-left record

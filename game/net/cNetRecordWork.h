@@ -37,12 +37,14 @@ struct cNetRecordUnitId2 {
 // work id. Payload: u32 network id (the manager's kind nibble over the work
 // id), s32 extra-id count, u32 work key, u8 set group (0xff: not placed), u8
 // zero, u16 set number, u32 kind word of the unit's class (for a unit that is
-// not placed). The work id and its extra ids must lie inside the receiving
-// manager's table, and a set group inside its placement lists.
+// not placed), u32 unit seed (the fixed per-unit number of a common humanoid
+// enemy, drawn once by the machine that made it; 0 for every other unit).
+// The work id and its extra ids must lie inside the receiving manager's
+// table, and a set group inside its placement lists.
 struct cNetRecordCreate {
   static constexpr u8 kChannel = cNetRecord::kChannelWork;
   static constexpr u8 kType = 1;
-  static constexpr u32 kPayloadBytes = 20;
+  static constexpr u32 kPayloadBytes = 24;
 
   u8 mMember = 0;
   u32 mNetId = 0;
@@ -52,8 +54,12 @@ struct cNetRecordCreate {
   u8 mSetGroup = kNoSetGroup;
   u16 mSetNo = 0;
   u32 mKindWord = 0;
+  u32 mUnitSeed = 0;
 
   u32 getWorkId() const { return cNetRecord::getNetWorkId(mNetId); }
+  // The seed a unit's creation record carries, and its copy taking it.
+  static u32 getUnitSeed(const uNoxModel* unit);
+  static void setUnitSeed(uNoxModel* unit, u32 seed);
   size_t write(u8* out, size_t size) const;
   // `kind`: the receiving manager's network-id kind nibble (2, 3 or 4).
   bool validate(const u8* data, size_t size, const sWork& manager, u8 kind);

@@ -5,7 +5,7 @@
 
 #include "core/ZeTypes.h"
 
-class ZeVector3;
+struct ZeVector3;
 
 struct cCoverSpot {
   // Kind bit 2: the spot gives cover to enemies.

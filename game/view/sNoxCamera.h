@@ -72,6 +72,11 @@ public:
   static s32 getViewNoForPlayer(s32 view);
   s32 mPlayerView[4] = {0, 1, 2, 3};
   bool mbOwnCameraShown[4] = {};
+  // The first-person state of each view's camera (1 while it looks from the
+  // player's eyes, so the player's own model must not show in it). The play
+  // camera that sets it is still to come; this form keeps the state.
+  s32 getFirstPersonState(u32 view) const { return view < kViewNum ? mFirstPersonState[view] : 0; }
+  s32 mFirstPersonState[kViewNum] = {};
 
   // ---- The camera stack: an event takes the screen and gives it back.
   // A push saves the session's scene state and the eight viewport cameras

@@ -96,7 +96,7 @@ uCameraCtrl* uCameraCtrl::createForPlayer(cResource* cameraSet, bool female) {
     delete camera;
     return nullptr;
   }
-  camera->setStageCameraList(cameraSet);
+  camera->setAHCamera(cameraSet);
   camera->mbFemale = female ? 1 : 0;
   return camera;
 }

@@ -21,6 +21,26 @@ public:
   static uCameraCtrl* createForPlayer(cResource* cameraSet, bool female);
   u8 mbFemale = 0;  // the camera's player is female (mSex 1)
 
+  // The camera set (an rAHCamera of the player) the controller's cameras take
+  // their parameters from, held by one reference; a set other than the
+  // active one replaces it (the old one let go). Null lets it go.
+  void setAHCamera(cResource* cameraSet) {
+    if (cameraSet != mAHCamera.get()) mAHCamera.set(cameraSet);
+  }
+  cResource* getAHCamera() const { return mAHCamera.get(); }
+  // The reset of a warp or respawn: the cameras start again behind the
+  // player at its model matrix and position. The sub-cameras and filters
+  // that the reset puts there are the play camera's, still to come; this
+  // form keeps what it was given.
+  void resetCameras(const ZeMatrix& matrix, const ZeVector3& position) {
+    mResetMatrix = matrix;
+    mResetPos = position;
+    ++mResetCount;
+  }
+  ZeMatrix mResetMatrix;
+  ZeVector3 mResetPos{0, 0, 0};
+  u32 mResetCount = 0;
+
   ZeMatrix* getViewMatrix(ZeMatrix* out) override;
   ZeMatrix* getProjectionMatrix(ZeMatrix* out) override;
 
@@ -124,4 +144,5 @@ private:
   CallbackEntry mCallback[kCallbackMax];
   u32 mNextHandle = 1;
   cResourceRef mStageCameraList;
+  cResourceRef mAHCamera;
 };

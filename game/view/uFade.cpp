@@ -1,6 +1,8 @@
 // Full-screen fade unit.
 #include "game/view/uFade.h"
 
+#include "game/flow/system/sTransition.h"
+
 ZE_DTI_DEFINE(uFade, cUnit, 0, 0)
 
 void uFade::setFade(s32 kind, f32 value, s32 frames, u32 colour) {
@@ -19,7 +21,11 @@ void uFade::setFade(s32 kind, f32 value, s32 frames, u32 colour) {
 }
 
 void uFade::move() {
-  if (mLeft <= 0) return;
+  if (mLeft <= 0) {
+    if (mKind == kKindOpaque)
+      if (sTransition* transition = sTransition::get()) transition->releaseFade(this);
+    return;
+  }
   if (--mLeft == 0) {
     mValue = mGoal;
     return;

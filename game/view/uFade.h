@@ -17,6 +17,9 @@ public:
   // Aims at `value` over `frames` frames from the current value; 0 or fewer
   // frames reaches it at once.
   void setFade(s32 kind, f32 value, s32 frames, u32 colour);
+  // A fade of the opaque kind that starts a move with no frames left is over:
+  // it asks the transition system to let it go. The alpha kind holds its
+  // value until it is removed.
   void move() override;
 
   f32 getValue() const { return mValue; }

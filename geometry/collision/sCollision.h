@@ -64,6 +64,8 @@ public:
   static constexpr u32 kHandleTag = 0xFFFF0000u;
   static constexpr u32 kHandleNone = 0xFFFFFFFFu;
   static constexpr u32 kEntryMax = 0xFFFF;  // index 0xFFFF would read as "none"
+  // Every type bit: an entry of this type takes part in queries of any type mask.
+  static constexpr u32 kTypeAll = 0xFFFFFFFFu;
   static constexpr u32 kJobSlotNum = 8;
   static constexpr u32 kStackSize = 128;
   static constexpr u32 kScratchDepthNum = 6;
@@ -196,7 +198,7 @@ public:
 
   // Members, in the order of the system's description.
   bool mFrameReady = false;
-  u32 mDefaultType = 0xFFFFFFFFu;
+  u32 mDefaultType = kTypeAll;
   f32 mSlopeDegree = kDefaultSlopeDegree;
   f32 mWallDegree = kDefaultWallDegree;
   f32 mFloorThreshold;

@@ -52,7 +52,7 @@ public:
   u32 mPartsNum = 0;
   u8 mDisp = 1;
   u8 mActive = 1;
-  u32 mType = 0xFFFFFFFFu;
+  u32 mType = sCollision::kTypeAll;
   u8 mGroup = 0;
   cColArray mMovingPartsArray;
   u8 mReleaseMark = 0;

@@ -9,6 +9,8 @@
 
 namespace gpu {
 
+using ::os::s64;
+
 u32 Object::release() {
   const u32 left = mRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
   if (left == 0) delete this;
@@ -325,6 +327,7 @@ public:
     ContextGuard lock(mS.mContextLock);
     if (!madeBy(layout, mS)) return refuseVoid("IASetInputLayout");
     bind(mLayout, layout);
+    forgetCheckedDraws();
     counted(NullCount::kBinds, "IASetInputLayout");
   }
   [[gnu::hot, gnu::aligned(64)]] void setVertexBuffers(u32 first, u32 count, Buffer* const* buffers, const u32* strides, const u32* offsets) override {
@@ -339,6 +342,7 @@ public:
       mStrides[first + i] = strides[i];
       mOffsets[first + i] = offsets[i];
     }
+    forgetCheckedDraws();
     counted(NullCount::kBinds, "IASetVertexBuffers");
   }
   [[gnu::hot, gnu::aligned(64)]] void setIndexBuffer(Buffer* buffer, u32 format, u32 offset) override {
@@ -348,6 +352,7 @@ public:
     bind(mIndexBuffer, buffer);
     mIndexFormat = format;
     mIndexOffset = offset;
+    forgetCheckedDraws();
     counted(NullCount::kBinds, "IASetIndexBuffer");
   }
   [[gnu::hot, gnu::aligned(64)]] void setTopology(u32 topology) override {
@@ -473,12 +478,18 @@ public:
   }
 
   // ---- Context: draws
-  void draw(u32 count, u32) override { drawCall(false, count, "Draw"); }
-  void drawIndexed(u32 count, u32, s32) override { drawCall(true, count, "DrawIndexed"); }
-  void drawInstanced(u32 perInstance, u32 instances, u32, u32) override {
-    drawCall(false, u64(perInstance) * instances, "DrawInstanced");
+  [[gnu::hot, gnu::aligned(64)]] void draw(u32 count, u32 start) override {
+    drawCall<kDrawPlain>({count, start, 0, 1, 0}, "Draw");
   }
-  void drawAuto() override { drawCall(false, 0, "DrawAuto"); }
+  [[gnu::hot, gnu::aligned(64)]] void drawIndexed(u32 count, u32 start, s32 base) override {
+    drawCall<kDrawIndexed>({count, start, base, 1, 0}, "DrawIndexed");
+  }
+  [[gnu::hot, gnu::aligned(64)]] void drawInstanced(u32 perInstance, u32 instances, u32 start,
+                                                    u32 startInstance) override {
+    drawCall<kDrawInstanced>({perInstance, start, 0, instances, startInstance}, "DrawInstanced");
+  }
+  // What stream output wrote: the device keeps no count of it to check.
+  void drawAuto() override { drawCall<kDrawPlain>({0, 0, 0, 0, 0}, "DrawAuto"); }
 
   // ---- Context: clears, copies, maps
   void clearRenderTargetView(RenderTargetView* view, const f32 colour[4]) override {
@@ -538,6 +549,7 @@ public:
           db->mDesc.mUsage == kUsageImmutable)
         return refuseVoid("CopyResource");
       db->mData = sb->mData;
+      forgetCheckedDraws();
     } else {
       TextureImpl* d = asTexture(dest);
       TextureImpl* s = asTexture(source);
@@ -573,6 +585,7 @@ public:
       if (from >= to || to > sb->mDesc.mByteWidth || x > db->mDesc.mByteWidth || to - from > db->mDesc.mByteWidth - x)
         return refuseVoid("CopySubresourceRegion");
       std::memcpy(db->mData.data() + x, sb->mData.data() + from, to - from);
+      forgetCheckedDraws();
       counted(NullCount::kCopies, "CopySubresourceRegion");
       return;
     }
@@ -634,6 +647,7 @@ public:
       if (sub || b->mDesc.mUsage != kUsageDefault || b->mMapped || from >= to || to > b->mDesc.mByteWidth)
         return refuseVoid("UpdateSubresource");
       std::memcpy(b->mData.data() + from, data, to - from);
+      forgetCheckedDraws();
       counted(NullCount::kUploads, "UpdateSubresource");
       return;
     }
@@ -716,6 +730,7 @@ public:
     }
     if (BufferImpl* b = asBuffer(resource)) {
       b->mMapped = true;
+      forgetCheckedDraws();
       out->mpData = b->mData.data();
       out->mRowPitch = out->mDepthPitch = b->mDesc.mByteWidth;
     } else {
@@ -736,6 +751,7 @@ public:
     if (BufferImpl* b = asBuffer(resource)) {
       if (sub || !b->mMapped) return refuseVoid("Unmap");
       b->mMapped = false;
+      forgetCheckedDraws();
     } else if (TextureImpl* t = asTexture(resource)) {
       if (sub >= t->subresourceCount() || !t->mMapped[sub]) return refuseVoid("Unmap");
       t->mMapped[sub] = 0;
@@ -785,6 +801,7 @@ public:
     bind(mLayout, nullptr);
     for (u32 i = 0; i < kSlotCount; ++i) bind(mVertexBuffers[i], nullptr);
     bind(mIndexBuffer, nullptr);
+    forgetCheckedDraws();
     mTopology = kTopologyUndefined;
     bind(mVertexShader, nullptr);
     bind(mPixelShader, nullptr);
@@ -1123,15 +1140,104 @@ private:
     return kOk;
   }
 
+  enum DrawKind : u32 { kDrawPlain, kDrawIndexed, kDrawInstanced, kDrawKinds };
+  struct DrawRange {
+    u32 mCount;  // indices, or vertices per instance
+    u32 mStart;  // first index, or first vertex
+    s32 mBaseVertex;
+    u32 mInstances;
+    u32 mStartInstance;
+  };
+  // The last draw of each kind found inside its buffers: the same draw again
+  // (the common case of a frame's repeated state) is not checked again until
+  // the layout, the vertex or index buffers or a buffer's bytes change, which
+  // forget it. No draw of 0 vertices is kept, so a count of 0 marks none.
+  struct CheckedDraw {
+    DrawRange mRange{};
+  };
+  void forgetCheckedDraws() {
+    for (CheckedDraw& c : mChecked) c.mRange.mCount = 0;
+  }
+
   // A draw needs a vertex shader and an input layout (except a draw that reads
   // no vertex buffer at all) and an indexed one an index buffer; a draw without
-  // a pixel shader is valid (depth-only draws, the clear quad).
-  [[gnu::hot, gnu::aligned(64)]] void drawCall(bool indexed, u64 vertices, const char* call) {
+  // a pixel shader is valid (depth-only draws, the clear quad). Every index it
+  // takes lies inside the index buffer and every element of every vertex it
+  // reaches inside its bound vertex buffer: the GL backend reads them
+  // unchecked.
+  template <DrawKind kKind>
+  [[gnu::always_inline]] void drawCall(const DrawRange& d, const char* call) {
     ContextGuard lock(mS.mContextLock);
-    if (!mVertexShader.get() || !mLayout.get() || mTopology == kTopologyUndefined || (indexed && !mIndexBuffer.get()))
+    if (!mVertexShader.get() || !mLayout.get() || mTopology == kTopologyUndefined ||
+        (kKind == kDrawIndexed && !mIndexBuffer.get()) || !readsInside<kKind>(d))
       return refuseVoid(call);
-    if (mActiveQuery.get()) static_cast<QueryImpl*>(mActiveQuery.get())->mSamples += vertices;
+    if (mActiveQuery.get())
+      static_cast<QueryImpl*>(mActiveQuery.get())->mSamples += u64(d.mCount) * d.mInstances;
     counted(NullCount::kDraws, call);
+  }
+
+  // Only what a kind's calls pass is compared: the rest is fixed per kind.
+  template <DrawKind kKind>
+  [[gnu::always_inline]] bool readsInside(const DrawRange& d) {
+    const CheckedDraw& c = mChecked[kKind];
+    bool same = c.mRange.mCount == d.mCount && c.mRange.mStart == d.mStart;
+    if constexpr (kKind == kDrawIndexed) same = same && c.mRange.mBaseVertex == d.mBaseVertex;
+    if constexpr (kKind == kDrawInstanced)
+      same = same && c.mRange.mInstances == d.mInstances && c.mRange.mStartInstance == d.mStartInstance;
+    return same || checkReads(kKind, d);
+  }
+  [[gnu::noinline]] bool checkReads(DrawKind kind, const DrawRange& d) {
+    if (d.mCount == 0 || d.mInstances == 0) return true;
+    if (!rangeInside(kind == kDrawIndexed, d)) return false;
+    mChecked[kind] = {d};
+    return true;
+  }
+
+  // The lowest and highest index of an indexed draw's run; false when the run
+  // leaves the index buffer.
+  bool indexRange(const DrawRange& d, u32* low, u32* high) const {
+    const BufferImpl* ib = implOf(mIndexBuffer.get());
+    const bool wide = mIndexFormat == 42;
+    const u64 size = wide ? 4 : 2, first = u64(mIndexOffset) + u64(d.mStart) * size;
+    if (first + u64(d.mCount) * size > ib->mData.size()) return false;
+    const u8* at = ib->mData.data() + first;
+    u32 lo = 0xFFFFFFFFu, hi = 0;
+    for (u32 i = 0; i < d.mCount; ++i) {
+      u32 index;
+      if (wide) {
+        std::memcpy(&index, at + 4 * size_t(i), 4);
+      } else {
+        u16 narrow;
+        std::memcpy(&narrow, at + 2 * size_t(i), 2);
+        index = narrow;
+      }
+      lo = std::min(lo, index), hi = std::max(hi, index);
+    }
+    *low = lo, *high = hi;
+    return true;
+  }
+
+  bool rangeInside(bool indexed, const DrawRange& d) const {
+    s64 low = d.mStart, high = s64(d.mStart) + d.mCount - 1;
+    if (indexed) {
+      u32 lo = 0, hi = 0;
+      if (!indexRange(d, &lo, &hi)) return false;
+      low = s64(d.mBaseVertex) + lo, high = s64(d.mBaseVertex) + hi;
+    }
+    for (const InputElement& e : implOf(mLayout.get())->mElements) {
+      const BufferImpl* vb = implOf(mVertexBuffers[e.mInputSlot].get());
+      if (!vb) continue;  // an unbound slot reads zeros
+      s64 first = low, last = high;
+      if (e.mInputSlotClass != 0) {
+        const u32 rate = e.mInstanceStepRate;
+        first = d.mStartInstance;
+        last = s64(d.mStartInstance) + (rate ? (d.mInstances - 1) / rate : 0);
+      }
+      const s64 stride = mStrides[e.mInputSlot], base = s64(mOffsets[e.mInputSlot]) + e.mAlignedByteOffset;
+      if (base + first * stride < 0 || base + last * stride + formatSize(e.mFormat) > s64(vb->mData.size()))
+        return false;
+    }
+    return true;
   }
 
   static bool anyMapped(const TextureImpl& t) {
@@ -1151,6 +1257,7 @@ public:
 
 private:
   Bound<InputLayout> mLayout;
+  CheckedDraw mChecked[kDrawKinds];
   Bound<Buffer> mVertexBuffers[kSlotCount];
   u32 mStrides[kSlotCount] = {}, mOffsets[kSlotCount] = {};
   Bound<Buffer> mIndexBuffer;

@@ -1,10 +1,12 @@
 // SDL2 backend of the window layer.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/gpu/GlDevice.h"
@@ -22,6 +24,25 @@ constexpr s32 kWindowFallbackWidth = 1280, kWindowFallbackHeight = 720;
 volatile std::sig_atomic_t sStopSignals = 0;
 
 void windowOnStopSignal(int) { sStopSignals = 1; }
+
+// The fatal box runs SDL's own message loop, which reads no stop request: a
+// stop signal then ends the program at once, with the fatal exit's code.
+volatile std::sig_atomic_t sFatalExitCode = 1;
+void windowOnStopSignalAtFatal(int) { ::_exit(sFatalExitCode); }
+
+// The message box's font is at most about this wide per character over a
+// line of text (9 pixels measured on a 1024-pixel screen); the box keeps a
+// quarter of the screen free.
+constexpr u32 kFatalBoxCharWidth = 10;
+constexpr u32 kFatalBoxMinColumns = 20, kFatalBoxMaxColumns = 100;
+
+u32 fatalBoxColumns() {
+  SDL_Rect bounds{0, 0, kWindowFallbackWidth, kWindowFallbackHeight};
+  const int display = sWindow ? SDL_GetWindowDisplayIndex(sWindow) : 0;
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0 || bounds.w <= 0) bounds.w = kWindowFallbackWidth;
+  const u32 columns = u32(bounds.w) * 3 / 4 / kFatalBoxCharWidth;
+  return columns < kFatalBoxMinColumns ? kFatalBoxMinColumns : columns > kFatalBoxMaxColumns ? kFatalBoxMaxColumns : columns;
+}
 
 u32 windowKeyOf(SDL_Keycode key) {
   switch (key) {
@@ -247,11 +268,58 @@ void setScreenSaver(bool enabled) {
   else SDL_DisableScreenSaver();
 }
 
-void showFatalMessage(const char* title, const char* text) {
+void showFatalMessage(const char* title, const char* text, int exitCode) {
   // Headless drivers have no message box; the error output is the report there.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!sWindow || !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, sWindow);
+  sFatalExitCode = exitCode;
+  struct sigaction action = {};
+  action.sa_handler = windowOnStopSignalAtFatal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  // A stop asked for before the box ends the program now: the box would not see it.
+  if (sStopSignals) ::_exit(exitCode);
+  std::string shown = text ? text : "";
+  while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, wrapToColumns(shown, fatalBoxColumns()).c_str(), sWindow);
+}
+
+std::string wrapToColumns(const std::string& text, u32 columns) {
+  if (columns == 0) return text;
+  std::string out;
+  size_t width = 0;  // characters on the line being filled
+  auto newLine = [&] {
+    out += '\n';
+    width = 0;
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\n' || text[i] == ' ') {
+      if (text[i++] == '\n') newLine();
+      continue;
+    }
+    size_t end = text.find_first_of(" \n", i);
+    if (end == std::string::npos) end = text.size();
+    std::string_view word(text.data() + i, end - i);
+    i = end;
+    if (width > 0 && width + 1 + word.size() > columns) {
+      newLine();
+    } else if (width > 0) {
+      out += ' ';
+      ++width;
+    }
+    while (word.size() > columns) {
+      size_t cut = word.find_last_of("/\\", columns - 1);
+      cut = cut == std::string_view::npos ? columns : cut + 1;
+      out.append(word.substr(0, cut));
+      newLine();
+      word.remove_prefix(cut);
+    }
+    out.append(word);
+    width += word.size();
+  }
+  return out;
 }
 
 void installStopSignals() {

@@ -67,8 +67,15 @@ bool isMinimized();
 bool isMaximized();
 void setScreenSaver(bool enabled);
 // Shows a fatal message in a message box over the window when one is open on a
-// real display; the caller has written it to the error output.
-void showFatalMessage(const char* title, const char* text);
+// real display; the caller has written it to the error output. The text is
+// wrapped to fit inside the screen. While the box shows, SIGINT and SIGTERM
+// end the program at once with `exitCode`, the code of the fatal exit that
+// follows the box.
+void showFatalMessage(const char* title, const char* text, int exitCode);
+// `text` with its lines broken at spaces so that none is longer than
+// `columns` characters; a word longer than that is broken after its last
+// path separator that fits, else at the limit.
+std::string wrapToColumns(const std::string& text, u32 columns);
 
 // SIGINT and SIGTERM become one kClose event each, read by pollEvent.
 void installStopSignals();

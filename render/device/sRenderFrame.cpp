@@ -49,8 +49,14 @@ void frameWarn(const char* text) {
 }
 
 void frameSortContextJob(void* context) { static_cast<cTrans*>(context)->sortTags(); }
+// Each unit's draw runs in a unit-draw scope: what it places through other
+// systems records into its own context.
+void frameDrawUnit(cUnit* unit, cTrans* context) {
+  const cTrans::UnitDrawScope scope(context, unit);
+  unit->draw(context);
+}
 void frameDrawUnitJob(void* unit, void* context) {
-  static_cast<cUnit*>(unit)->draw(static_cast<cTrans*>(context));
+  frameDrawUnit(static_cast<cUnit*>(unit), static_cast<cTrans*>(context));
 }
 
 }  // namespace
@@ -392,7 +398,7 @@ void sRender::drawUnits(cTrans** contexts) {
           queued = true;
           continue;
         }
-        u->draw(contexts[next]);
+        frameDrawUnit(u, contexts[next]);
         next = next + 1 < n ? next + 1 : 0;
       }
     }

@@ -72,9 +72,10 @@ inline const rModel::Bound* firstBound(const rModel::Primitive& p) {
   return p.mpBound && p.mBoundNum > 0 ? p.mpBound : nullptr;
 }
 
-// The filters every path applies first: part shown and primitive enabled.
+// The filters every path applies first: part shown, primitive enabled, and
+// its vertices fit for drawing (the model's reader refuses the others).
 inline bool primShown(const uModel& m, const rModel::Primitive& p) {
-  return p.mEnable && m.getPartDisp(p.mPartNo);
+  return p.mEnable && !p.mbRefused && m.getPartDisp(p.mPartNo);
 }
 
 // The palette's matrix-map handle; -1 for an index outside the unit's

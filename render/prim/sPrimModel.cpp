@@ -113,7 +113,7 @@ bool sPrim::Context::drawModelPrimitive(const ZeMatrix& world, u32 primitive, u3
   // The model's tables bound every index this draw takes from them.
   if (primitive >= model->mPrimitive.size()) return ++mModelRefused, false;
   const rModel::Primitive& p = model->mPrimitive[primitive];
-  if (p.mMaterialNo >= model->mMaterial.size()) return ++mModelRefused, false;
+  if (p.mMaterialNo >= model->mMaterial.size() || p.mbRefused) return ++mModelRefused, false;
   cTrans::VertexBuffer* vb = model->mpVertexBuffer;
   const u32 vertexOffset = p.mVertexOfs[0];
   if (!vb || vertexOffset > vb->getSize()) return ++mModelRefused, false;

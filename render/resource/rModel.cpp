@@ -1,12 +1,15 @@
 // Models: the section checks, the native tables, material binding (textures,
-// techniques, blend states), primitive linking and the buffer uploads.
+// techniques, vertex declarations), primitive linking, the check of every
+// primitive's vertices against its declarations, and the buffer uploads.
 // Sections must lie in the file in reading order; a section that starts
 // before the end of the previous one is refused rather than read twice.
 #include "render/resource/rModel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "core/ZeError.h"
 #include "core/object/ZePropertyList.h"
 #include "platform/gpu/Device.h"
 #include "render/device/sRender.h"
@@ -31,14 +34,18 @@ constexpr u32 kSlotOffset[rModel::kTextureSlotNum] = {24, 28, 32, 36, 40, 44, 48
 // Bits of a primitive's flags.
 constexpr u32 kFlagRunOn = 1u << 16;
 constexpr u32 kFlagsVersion153 = 3u << 25;
+constexpr u32 kFlagStrides = 0xFFFF;  // bits 0-7 stream 0, bits 8-15 stream 1
+// Model draws bind vertex streams 0 and 1 only.
+constexpr u32 kModelStreams = 2;
+constexpr u32 kDeclStreams = 4;
 
 static_assert(sizeof(rModel::Joint) == kJointSize);
 static_assert(sizeof(rModel::Part) == kPartSize);
 static_assert(sizeof(rModel::Palette) == kPaletteSize);
 static_assert(sizeof(rModel::Bound) == kBoundSize);
 
-// Default states (A, B) of blend modes 0-5; mode 3 takes 9 for B when
-// switch f is 1.
+// Built-in declarations (A, B) of vertex types ("blend modes") 0-5; type 3
+// takes 9 for B when switch f is 1.
 constexpr u32 kBlendStates[6][2] = {{5, 0}, {7, 2}, {6, 1}, {6, 8}, {10, 11}, {5, 12}};
 
 template <class T>
@@ -128,6 +135,14 @@ rTexture* rModel::findTexture(const char* path) {
   return nullptr;
 }
 
+u32 rModel::declVertexBytes(u32 slot, u32 stream) {
+  using D = cTrans::VertexDecl;
+  u32 end = 0;
+  for (const u32* w = sShader::getSysVertexDeclWords(slot); w && *w; ++w)
+    if (D::streamOf(*w) == stream) end = std::max(end, D::offsetOf(*w) + D::typeSize(D::typeOf(*w)));
+  return end;
+}
+
 rModel::PrimitiveRange rModel::findPrimitive(const rModel* model, u32 partNo) {
   if (!model) return {0, 0};
   for (u32 i = 0; i < model->mPrimitiveNum; ++i)
@@ -188,6 +203,9 @@ bool rModel::load(ZeStream* stream) {
     unload();
     return im.fail("vertex or index buffer (out of device memory)");
   }
+  // After the uploads, so that a refused load tells only why it failed.
+  refuseUnfitPrimitives(im, h);
+  breakUnsafeRuns();
   return true;
 }
 
@@ -343,6 +361,7 @@ void rModel::readTables(const cFileImage& im, const Header& h, const Layout& at)
     r.mPaletteNo = im.get<u8>(p + 45);
     r.mNormalMapFirst = im.get<u16>(p + 46);
     r.mpBound = nullptr;
+    r.mbRefused = false;
   }
 
   mMaterial.resize(h.materialNum);
@@ -413,6 +432,101 @@ void rModel::linkPrimitives() {
     const Material& m = mMaterial[p.mMaterialNo];
     p.mStateANo = m.mStateA == kNoState ? kNoStateNo : u8(m.mStateA);
     p.mStateBNo = m.mStateB == kNoState ? kNoStateNo : u8(m.mStateB);
+  }
+}
+
+// What the draws read of a primitive: for each stream its declarations read,
+// one vertex of the declared size at the primitive's offset plus (base vertex
+// + index) times its stride, for every index of its run. A primitive is unfit
+// when a declaration is missing or reads a stream the model draws do not
+// bind, when a stride is not the size of the declared vertex (the elements
+// would come from the wrong bytes), or when a vertex lies outside its
+// stream's data.
+bool rModel::unfit(const cFileImage& im, const Header& h, const Primitive& p, char* why, u32 size) const {
+  const u32 slots[2] = {p.mStateANo, p.mStateBNo};
+  const u32 dataSize[kModelStreams] = {h.vertexSize, h.vertexSize2};
+  const u32 stride[kModelStreams] = {p.mFlags & 0xFF, (p.mFlags >> 8) & 0xFF};
+  bool read[kModelStreams] = {};
+  for (u32 slot : slots) {
+    if (slot >= sShader::kSysVertexDeclNum) {
+      std::snprintf(why, size, "its vertex type has no declaration");
+      return true;
+    }
+    for (u32 stream = 0; stream < kDeclStreams; ++stream) {
+      const u32 bytes = declVertexBytes(slot, stream);
+      if (!bytes) continue;
+      if (stream >= kModelStreams) {
+        std::snprintf(why, size, "declaration %u reads vertex stream %u", slot, stream);
+        return true;
+      }
+      if (stride[stream] != bytes) {
+        std::snprintf(why, size, "stream %u stride %u where declaration %u reads %u-byte vertices", stream,
+                      stride[stream], slot, bytes);
+        return true;
+      }
+      read[stream] = true;
+    }
+  }
+  if (p.mIndexNum == 0) return false;
+  // A plain pass over the run, which the compiler vectorises: a model holds
+  // tens of thousands of indices, and every load checks them all.
+  const u8* indices = im.getData() + h.indexAt + 2 * size_t(p.mIndexFirst);
+  u16 low = 0xFFFF, high = 0;
+  for (u32 i = 0; i < p.mIndexNum; ++i) {
+    u16 index;
+    std::memcpy(&index, indices + 2 * size_t(i), 2);
+    low = std::min(low, index), high = std::max(high, index);
+  }
+  const s64 base = s32(p.mBaseVertex);
+  for (u32 stream = 0; stream < kModelStreams; ++stream) {
+    if (!read[stream]) continue;
+    const s64 first = s64(p.mVertexOfs[stream]) + (base + low) * stride[stream];
+    const s64 end = s64(p.mVertexOfs[stream]) + (base + high + 1) * stride[stream];
+    if (first < 0 || end > s64(dataSize[stream])) {
+      std::snprintf(why, size, "vertices %lld to %lld lie outside the %u bytes of vertex data %u",
+                    static_cast<long long>(base + low), static_cast<long long>(base + high), dataSize[stream],
+                    stream + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+void rModel::refuseUnfitPrimitives(const cFileImage& im, const Header& h) {
+  // One line for the model: how many, and why the first one is refused.
+  u32 refused = 0, first = 0;
+  char why[128] = {};
+  for (u32 j = 0; j < mPrimitiveNum; ++j) {
+    char text[sizeof why];
+    Primitive& p = mPrimitive[j];
+    p.mbRefused = unfit(im, h, p, text, sizeof text);
+    if (!p.mbRefused) continue;
+    if (refused++ == 0) {
+      first = j;
+      std::memcpy(why, text, sizeof why);
+    }
+  }
+  if (refused)
+    ZeMessageSink::report(ZeMessageSink::kOutputError,
+                          "rModel: \"%s\": %u of %u primitives not drawn (primitive %u: %s)\n", getPath(), refused,
+                          mPrimitiveNum, first, why);
+}
+
+// A run of joined primitives is drawn from its first primitive's base vertex
+// and first index up to the end of its last one's indices, with the stream
+// set-up of one of them: joined primitives must share that set-up and follow
+// one another in the index data, or the draw would read indices and vertices
+// that no check above covered. (A refused primitive is never drawn, so it
+// joins nothing either way.)
+void rModel::breakUnsafeRuns() {
+  for (u32 j = 1; j < mPrimitiveNum; ++j) {
+    const Primitive& a = mPrimitive[j - 1];
+    Primitive& b = mPrimitive[j];
+    const bool shared = a.mVertexOfs[0] == b.mVertexOfs[0] && a.mVertexOfs[1] == b.mVertexOfs[1] &&
+                        a.mBaseVertex == b.mBaseVertex &&
+                        (a.mFlags & kFlagStrides) == (b.mFlags & kFlagStrides) &&
+                        u64(a.mIndexFirst) + a.mIndexNum == b.mIndexFirst;
+    if (!shared) b.mFlags &= ~kFlagRunOn;
   }
 }
 

@@ -75,13 +75,20 @@ public:
     u32 mIndexFirst;
     u32 mIndexNum;
     u32 mBaseVertex;
-    u8 mStateANo;    // numbers of the material's render states among the 16
-    u8 mStateBNo;    // default states, kNoStateNo for none
+    // The pair of the shader system's 16 built-in vertex declarations that
+    // the material's vertex type (its "blend mode" bits) selects: A for the
+    // depth, shadow and velocity passes, B for the scene passes; kNoStateNo
+    // for none.
+    u8 mStateANo;
+    u8 mStateBNo;
     u16 mVertexMin;  // start mark
     u8 mBoundNum;
     u8 mPaletteNo;
     u16 mNormalMapFirst;
     const Bound* mpBound;  // the primitive's first bound record
+    // Its vertices do not fit those declarations (stride, streams, or a
+    // vertex its indices reach outside the vertex data): never drawn.
+    bool mbRefused = false;
   };
 
   // A material, in the file record's field order; texture numbers become
@@ -146,7 +153,10 @@ public:
   // one read before it, an unterminated texture name, a material number or
   // bound-record run beyond its table, an index run beyond the index data,
   // or palettes without joints; false as well, with nothing kept, when the
-  // device has no memory left for the buffers.
+  // device has no memory left for the buffers. Primitives whose vertices do
+  // not fit their declarations are kept but refused (one diagnostic for the
+  // model), and only primitives that share their stream set-up and follow
+  // on in the index data keep the run-on bit.
   bool load(ZeStream* stream) override;  // slot 8
   // Releases the texture references and the device buffers and frees every
   // table.
@@ -164,6 +174,10 @@ public:
   static void blendStates(u32 flags, u32 switches, u32* stateA, u32* stateB);
   // Mixed-radix technique variation of a switch word.
   static u32 techniqueVariation(u32 switches);
+  // Bytes of a vertex that built-in declaration `slot` reads from stream
+  // `stream` (the end of its last element there), 0 for a stream it does
+  // not read or a slot outside the 16.
+  static u32 declVertexBytes(u32 slot, u32 stream);
 
   std::vector<Joint> mJoint;
   u32 mJointNum = 0;
@@ -212,5 +226,8 @@ private:
   void readTables(const cFileImage& im, const Header& h, const Layout& at);
   void bindMaterials(const cFileImage& im, const Header& h, const Layout& at);
   void linkPrimitives();
+  bool unfit(const cFileImage& im, const Header& h, const Primitive& p, char* why, u32 size) const;
+  void refuseUnfitPrimitives(const cFileImage& im, const Header& h);
+  void breakUnsafeRuns();
   bool uploadBuffers(const cFileImage& im, const Header& h);
 };

@@ -5,8 +5,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <string>
 
 #include "core/ZeError.h"
 #include "core/app/sApp.h"
@@ -51,17 +49,6 @@ void shaderError(const char* format, ...) {
   sink.mOutput[ZeMessageSink::kOutputError](text, sink.mpUser[ZeMessageSink::kOutputError]);
 }
 
-// The file of a resource under the manager's folders, and whether it exists.
-bool findFile(sResource* manager, const ZeDTI* dti, const char* path, char* file) {
-  cResource* probe = static_cast<cResource*>(const_cast<ZeDTI*>(dti)->newInstance());
-  if (!probe) return false;
-  probe->setPath(path);
-  manager->makeFilePath(probe, file, false);
-  const bool exists = probe->getFileTime(file) != 0;
-  delete probe;
-  return exists;
-}
-
 // Start-up resources are optional here: a missing file would end the program
 // in the loader, so the cache is asked first and the file tested before a
 // load. Null when neither has it.
@@ -71,43 +58,8 @@ cResource* loadOptional(const ZeDTI* dti, const char* path) {
   if (cResource* hit = manager->getResource(dti, path, sResource::kFindOnly | sResource::kLoadNow))
     return hit;
   char file[sResource::kFilePathMax];
-  return findFile(manager, dti, path, file) ? manager->getResource(dti, path, sResource::kLoadNow) : nullptr;
+  return manager->findFile(dti, path, file) ? manager->getResource(dti, path, sResource::kLoadNow) : nullptr;
 }
-
-// Holds what reaches the error output while it lives, to go into one line.
-class ErrorCapture {
-public:
-  ErrorCapture() : mSaved(ZeMessageSink::global()) {
-    ZeMessageSink& sink = ZeMessageSink::global();
-    sink.mOutput[ZeMessageSink::kOutputError] = &collect;
-    sink.mpUser[ZeMessageSink::kOutputError] = this;
-  }
-  ~ErrorCapture() { release(); }
-  ErrorCapture(const ErrorCapture&) = delete;
-  ErrorCapture& operator=(const ErrorCapture&) = delete;
-  // Puts the output back; what was held, its lines joined by "; ".
-  std::string release() {
-    ZeMessageSink& sink = ZeMessageSink::global();
-    if (sink.mpUser[ZeMessageSink::kOutputError] == this) {
-      sink.mOutput[ZeMessageSink::kOutputError] = mSaved.mOutput[ZeMessageSink::kOutputError];
-      sink.mpUser[ZeMessageSink::kOutputError] = mSaved.mpUser[ZeMessageSink::kOutputError];
-    }
-    std::lock_guard<std::mutex> guard(mMutex);
-    return mText;
-  }
-
-private:
-  static void collect(const char* text, void* user) {
-    ErrorCapture* self = static_cast<ErrorCapture*>(user);
-    std::string line(text);
-    while (!line.empty() && line.back() == '\n') line.pop_back();
-    std::lock_guard<std::mutex> guard(self->mMutex);
-    self->mText += (self->mText.empty() ? "" : "; ") + line;
-  }
-  ZeMessageSink mSaved;
-  std::mutex mMutex;  // another thread may report while the package loads
-  std::string mText;
-};
 
 // The system shader package: every technique the renderer draws with comes
 // from it, so a package that is there but does not load ends the program at
@@ -117,21 +69,8 @@ private:
 rArchive* loadSystemPackage() {
   sResource* manager = sResource::get();
   if (!manager) return nullptr;
-  if (cResource* held = manager->getResource(&rArchive::DTI, sShader::kArchivePath, sResource::kFindOnly))
-    return static_cast<rArchive*>(held);
-  char file[sResource::kFilePathMax];
-  if (!findFile(manager, &rArchive::DTI, sShader::kArchivePath, file)) return nullptr;
-  ErrorCapture capture;
-  cResource* loaded = manager->getResource(&rArchive::DTI, sShader::kArchivePath, sResource::kLoadNow);
-  const std::string reasons = capture.release();
-  if (!loaded) {
-    char shown[sResource::kFilePathMax];
-    sResource::toDisplayPath(file, shown);
-    ZeError::fatal(ZeMessageSink::global(), "the system shader package \"%s\" cannot be loaded%s%s%s\n", shown,
-                   reasons.empty() ? "" : " (", reasons.c_str(), reasons.empty() ? "" : ")");
-  }
-  if (!reasons.empty()) ZeMessageSink::report(ZeMessageSink::kOutputError, "%s\n", reasons.c_str());
-  return static_cast<rArchive*>(loaded);
+  cResource* loaded = manager->getRequiredResource(&rArchive::DTI, sShader::kArchivePath, "the system shader package");
+  return loaded ? static_cast<rArchive*>(loaded) : nullptr;
 }
 
 }  // namespace
@@ -404,6 +343,21 @@ sShader::ParameterDesc* sShader::getParameterDesc(u32 id) {
 }
 sShader::ConstantDesc* sShader::getConstantDesc(u32 id) {
   return id < kConstantMax ? &mConstant[id] : nullptr;
+}
+
+void sShader::tellRefusedTechnique(u32 id, u32 pass, u32 variation) {
+  if (id >= kTechniqueMax) return;
+  const u32 bit = 1u << (id & 31);
+  if (mRefusedTold[id >> 5].fetch_or(bit, std::memory_order_relaxed) & bit) return;
+  const TechniqueDesc& desc = mTechnique[id];
+  char name[32];
+  if (!desc.mpName) std::snprintf(name, sizeof name, "0x%08X", desc.mHash);
+  const char* shown = desc.mpName ? desc.mpName : name;
+  if (!mTechniqueTable[id])
+    shaderError("sShader: technique \"%s\" is in no shader package: its draws are not made\n", shown);
+  else
+    shaderError("sShader: technique \"%s\" has no shaders for pass %u, variation %u: those draws are not made\n",
+                shown, pass, variation);
 }
 
 // ---- Technique install

@@ -168,6 +168,10 @@ public:
   bool checkTechnique(const cTrans::Technique* technique) const;
   // Clears the slot only while it still holds this element.
   void uninstallTechnique(u32 id, const cTrans::Technique* technique);
+  // Draw contexts refuse a draw of a technique that no package holds, or of
+  // a pass and variation outside its table (no shaders to draw it with);
+  // the first refusal of each technique id is told in one line.
+  void tellRefusedTechnique(u32 id, u32 pass, u32 variation);
 
   // System textures (slots 0-5). A null texture reloads the slot's default.
   void setSystemTexture(rTexture* texture, u32 slot);
@@ -320,6 +324,8 @@ public:
   u32 mLightingItem = 2;
   // The matrix map, made and released with the system.
   MatrixMap mMatrixMap;
+  // A bit per technique id whose refused draws were told.
+  std::atomic<u32> mRefusedTold[kTechniqueMax / 32] = {};
 
 private:
   void createResources();

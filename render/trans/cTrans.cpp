@@ -50,11 +50,21 @@ ZeVector4 planeThrough(const ZeVector3& b, const ZeVector3& e1, const ZeVector3&
 
 u32 frameNow() { return sRender::get() ? sRender::get()->getFrame() : 0; }
 
+thread_local cTrans::UnitDraw tUnitDraw;
+
 }  // namespace
 
 cTrans::cTrans() {
   for (PassState& s : mState) zeroBlock(&s);
 }
+
+cTrans::UnitDraw cTrans::getUnitDraw() { return tUnitDraw; }
+
+cTrans::UnitDrawScope::UnitDrawScope(cTrans* context, const void* unit) : mOuter(tUnitDraw) {
+  tUnitDraw = UnitDraw{context, unit};
+}
+
+cTrans::UnitDrawScope::~UnitDrawScope() { tUnitDraw = mOuter; }
 
 void cTrans::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mTagNum", ZeProperty::kU32, &mTagNum, 1);

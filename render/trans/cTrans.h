@@ -173,6 +173,29 @@ public:
   ~cTrans() override = default;
   void registerProperties(ZePropertyList* list) override;
 
+  // The unit whose draw runs on the calling thread and the context it was
+  // handed, while the render system's unit drawing runs it (both null
+  // otherwise). What that draw asks of other systems records into the same
+  // context: a list that another unit's draw records, on another job thread
+  // and in no fixed order, may already be drawn.
+  struct UnitDraw {
+    cTrans* mpContext = nullptr;
+    const void* mpUnit = nullptr;
+  };
+  static UnitDraw getUnitDraw();
+  // Marks one unit's draw on this thread for its lifetime; an inner scope
+  // (a draw that draws another unit) gives the outer one back as it ends.
+  class UnitDrawScope {
+  public:
+    UnitDrawScope(cTrans* context, const void* unit);
+    ~UnitDrawScope();
+    UnitDrawScope(const UnitDrawScope&) = delete;
+    UnitDrawScope& operator=(const UnitDrawScope&) = delete;
+
+  private:
+    UnitDraw mOuter;
+  };
+
   // ---- Frame and pass control.
   void beginFrame(void* arena, u32 arenaBytes, VertexBuffer* vertexBuffer, void* vertexData, u32 vertexOffset,
                   u32 vertexBytes, IndexBuffer* indexBuffer, void* indexData, u32 indexOffset, u32 indexCount);

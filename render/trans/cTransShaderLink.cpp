@@ -43,18 +43,25 @@ void cTransShaderLink::passHook(cTrans* context) {
 cTrans::ShaderRecord* cTransShaderLink::capture(cTrans* context, bool* ok) {
   *ok = true;
   sShader* system = sShader::get();
-  const cTrans::Technique* technique = system ? system->getTechnique(context->mTechnique) : nullptr;
-  if (!technique) return context->mpShaderRecord;
-  const_cast<cTrans::Technique*>(technique)->stamp(sRender::get() ? sRender::get()->getFrame() : 0);
+  if (!system) return context->mpShaderRecord;
   const u32 pass = context->mSelect & cTrans::kSelectPassMask;
   const u32 variation = (context->mSelect & cTrans::kSelectVariationMask) >> cTrans::kSelectVariationShift;
+  // A technique no package holds, a word outside its table or one without a
+  // vertex shader has nothing to draw with: the draws get no record and the
+  // translation skips them. (The previous record would draw them with
+  // another technique's shaders, whose inputs the stream may not hold.)
+  auto refused = [&]() -> cTrans::ShaderRecord* {
+    system->tellRefusedTechnique(context->mTechnique, pass, variation);
+    return nullptr;
+  };
+  const cTrans::Technique* technique = system->getTechnique(context->mTechnique);
+  if (!technique) return refused();
+  const_cast<cTrans::Technique*>(technique)->stamp(sRender::get() ? sRender::get()->getFrame() : 0);
   u32 word;
-  // A word outside the table or without a vertex shader draws with the
-  // previous record, as a missing technique does.
-  if (!technique->getPipeline(pass, variation, &word)) return context->mpShaderRecord;
+  if (!technique->getPipeline(pass, variation, &word)) return refused();
   using T = cTrans::Technique;
   const u32 vi = T::vertexIndex(word), pi = T::pixelIndex(word), gi = T::geometryIndex(word);
-  if (vi >= technique->mVertexShader.size()) return context->mpShaderRecord;
+  if (vi >= technique->mVertexShader.size()) return refused();
   const T::Shader* vs = &technique->mVertexShader[vi];
   const T::Shader* ps = pi < technique->mPixelShader.size() ? &technique->mPixelShader[pi] : nullptr;
   const T::Shader* gs = gi < technique->mGeometryShader.size() ? &technique->mGeometryShader[gi] : nullptr;

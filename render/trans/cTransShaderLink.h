@@ -28,8 +28,9 @@ struct cTransShaderLink {
   // Entry i = the default of parameter i, for the shader system's parameters.
   static void fillDefaults(cTrans::Param* table, u32 capacity);
   static void passHook(cTrans* context);
-  // The shader record of the context's technique, pass and variation, or the
-  // previous record when there is none to make; *ok false when the arena has
-  // no room for it.
+  // The shader record of the context's technique, pass and variation; null
+  // (the draw refused, told once per technique) when the shader system has
+  // no shaders for them; the previous record without a shader system; *ok
+  // false when the arena has no room for it.
   static cTrans::ShaderRecord* capture(cTrans* context, bool* ok);
 };

@@ -6,6 +6,7 @@
 // budget of frames on an injected clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,10 +28,14 @@
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/sTransition.h"
 #include "game/interface/base/cSprite.h"
+#include "game/interface/base/sMessage.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/screen/uIdNowLoading00.h"
+#include "game/interface/screen/uIdPause00.h"
 #include "game/interface/screen/uIdScreens.h"
+#include "game/interface/screen/uIdStartUpPages.h"
 #include "game/interface/screen/uIdTitle00.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/view/sNoxPad.h"
@@ -39,13 +44,18 @@
 #include "sound/rSoundStreamRequest.h"
 #include "platform/online/LocalOnline.h"
 #include "platform/os/Clock.h"
+#include "render/device/sRender.h"
+#include "render/prim/sPrim.h"
+#include "tests/game/interface/base/GlyphQuadsTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // Keyboard scan codes of the keys the player presses.
-constexpr u32 kScanA = 0x1E, kScanReturn = 0x1C;
+constexpr u32 kScanA = 0x1E, kScanReturn = 0x1C, kScanW = 0x11, kScanD = 0x20;
+// The demo stage's floor: level at this height, 500 each way from the origin.
+constexpr f32 kFloorHeight = 0.0f;
 
 class Greyward5Flow : public ::testing::Test {
 protected:
@@ -93,6 +103,36 @@ protected:
     frame();
     mInput.mKeys[scan] = 0;
     frame();
+  }
+
+  // The keys a player presses from the logos to play: A at the title's
+  // prompt, then Return on every page until the stage plays.
+  bool reachPlay() {
+    sNoxArea* areas = sNoxArea::get();
+    auto title = [&]() -> uIdTitle00* {
+      aDemo* demo = areas->getDemoArea();
+      return demo ? demo->getTitle() : nullptr;
+    };
+    if (!runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000))
+      return false;
+    press(kScanA);
+    if (!runUntil([&] { return title() && title()->mbMenuShown; }, 600)) return false;
+    for (u32 i = 0; i < 200 && !isPlaying(); ++i) {
+      press(kScanReturn);
+      runUntil([&] { return isPlaying(); }, 60);
+    }
+    return isPlaying();
+  }
+
+  // Frames with a key held down, `each` after every one; the key comes up after.
+  template <class Each>
+  void hold(u32 scan, u32 frames, Each each) {
+    mInput.mKeys[scan] = 0x80;
+    for (u32 i = 0; i < frames; ++i) {
+      frame();
+      each(i);
+    }
+    mInput.mKeys[scan] = 0;
   }
 
   bool isPlaying() const {
@@ -182,6 +222,200 @@ TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {
   aGame* game = sNoxArea::get()->getGameArea();
   EXPECT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
   EXPECT_NE(player->mpIdCockpit.get(), nullptr);
+}
+
+// ---- The screens' words: the glyphs a screen draws in a frame, read back
+// from the batcher, are the cells its messages name in the message table.
+
+// Keyboard scan code of the key that opens the pause menu.
+constexpr u32 kScanBack = 0x0E;
+// The title menu's entries.
+constexpr s32 kTitleEntries[] = {2331, 2214, 2332, 2333};
+// The top menu's prompt for keyboard players.
+constexpr s32 kTopMenuKeyboardPrompt = 2305;
+
+class Greyward5FlowTexts : public Greyward5Flow {
+protected:
+  // A frame whose glyphs stay in the batcher past the unit drawing (the
+  // batcher then flushes nothing) and are read back.
+  std::vector<glyphTest::Glyph> glyphFrame() {
+    sPrim* prim = sPrim::get();
+    prim->mTrans = false;
+    frame();
+    const sMessage::Table* table = sMessage::get()->getOpenTable(0);
+    std::vector<glyphTest::Glyph> glyphs = glyphTest::readGlyphs(*prim, table ? table->getFont() : nullptr, &mLoose);
+    prim->mTrans = true;
+    return glyphs;
+  }
+  // A message the table holds is drawn whole; one it lacks draws nothing.
+  bool drawn(const std::vector<glyphTest::Glyph>& glyphs, s32 message) {
+    const std::vector<glyphTest::Cell> cells = glyphTest::messageCells(*sMessage::get(), 0, u32(message));
+    if (cells.empty()) return true;
+    ++mMessagesChecked;
+    return glyphTest::findMessage(glyphs, cells) >= 0;
+  }
+  // Every shown message line of a screen's placed lines is drawn.
+  void expectLines(const std::vector<glyphTest::Glyph>& glyphs, const uIdTextLines& lines, const char* what) {
+    for (u32 i = 0; i < lines.num; ++i) {
+      if (lines[i].message < 0 || !(lines[i].colour >> 24)) continue;
+      EXPECT_TRUE(drawn(glyphs, lines[i].message)) << what << ": message " << lines[i].message;
+    }
+  }
+  // Messages with glyphs checked since the last call: a screen's check
+  // that found none of its messages in the table checked nothing.
+  u32 takeChecked() {
+    const u32 n = mMessagesChecked;
+    mMessagesChecked = 0;
+    return n;
+  }
+  template <class Screen>
+  static Screen* findScreen() {
+    sUnit* units = sUnit::get();
+    for (u32 line = 0; units && line < units->getLineNum(); ++line)
+      for (cUnit* u = units->getLine(line)->getTop(); u; u = u->mpNext)
+        if (Screen* screen = u->castTo<Screen>(); screen && screen->getState() == cUnit::kStateActive) return screen;
+    return nullptr;
+  }
+  // Frames (Return pressed every second) until the page listens with its
+  // fade done.
+  template <class Page>
+  Page* reachPage() {
+    for (u32 i = 0; i < 20; ++i) {
+      if (runUntil([] {
+            const Page* p = findScreen<Page>();
+            return p && p->isFadeFull(0) && p->getRoutine() == uIdMenu::kRoutineInput;
+          }, 60))
+        return findScreen<Page>();
+      press(kScanReturn);
+    }
+    return nullptr;
+  }
+  uIdTitle00* title() {
+    aDemo* demo = sNoxArea::get()->getDemoArea();
+    return demo ? demo->getTitle() : nullptr;
+  }
+
+  u32 mLoose = 0;
+  u32 mMessagesChecked = 0;
+};
+
+TEST_F(Greyward5FlowTexts, TheScreensGlyphsAreTheirMessagesOfTheTable) {
+  uIdScreens::reset();
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
+  press(kScanA);
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600));
+  // The title menu's entries, every one in each of 40 frames recorded while
+  // the render thread translates the frame before.
+  ASSERT_TRUE(sRender::get()->mParallelRendering);
+  for (u32 f = 0; f < 40; ++f) {
+    const std::vector<glyphTest::Glyph> glyphs = glyphFrame();
+    for (s32 entry : kTitleEntries) EXPECT_TRUE(drawn(glyphs, entry)) << "title entry " << entry << ", frame " << f;
+    EXPECT_EQ(mLoose, 0u) << f;
+  }
+  EXPECT_EQ(takeChecked(), 40u * std::size(kTitleEntries));
+
+  // A start-up page, the top menu: its keyboard prompt and button guide.
+  press(kScanReturn);
+  const uIdStartUp00* top = reachPage<uIdStartUp00>();
+  ASSERT_NE(top, nullptr);
+  std::vector<glyphTest::Glyph> glyphs = glyphFrame();
+  EXPECT_TRUE(drawn(glyphs, kTopMenuKeyboardPrompt));
+  EXPECT_EQ(mLoose, 0u);
+  EXPECT_GT(takeChecked(), 0u) << "top menu";
+  // The main menu: every entry, the description of the one under the cursor.
+  press(kScanReturn);
+  const uIdStartUp01* main = reachPage<uIdStartUp01>();
+  ASSERT_NE(main, nullptr);
+  glyphs = glyphFrame();
+  for (s32 i = 0; i < main->mCount; ++i) EXPECT_TRUE(drawn(glyphs, main->entryText(i))) << "main menu entry " << i;
+  if (const s32 description = main->entryDescription(main->mCursor); description >= 0) {
+    EXPECT_TRUE(drawn(glyphs, description)) << "main menu description";
+  }
+  EXPECT_GT(takeChecked(), 0u) << "main menu";
+
+  // The loading screen: the demo tree loads before its texts fade in, so it
+  // is shown at once; its history entries' titles and texts, the one fading
+  // out too.
+  bool loadingChecked = false;
+  for (u32 i = 0; i < 200 && !isPlaying() && !loadingChecked; ++i) {
+    runUntil([&] { return isPlaying() || findScreen<uIdNowLoading00>(); }, 60);
+    uIdNowLoading00* loading = findScreen<uIdNowLoading00>();
+    if (!loading) {
+      if (!isPlaying()) press(kScanReturn);
+      continue;
+    }
+    loading->mState = uIdNowLoading00::kStateShown;
+    while (!loadingChecked && findScreen<uIdNowLoading00>() == loading && !isPlaying()) {
+      glyphs = glyphFrame();
+      if (loading->mHistAlpha <= 0) continue;
+      std::vector<s32> entries{loading->mHist};
+      if (loading->mPrev >= 0 && loading->mPrevAlpha >= 1) entries.push_back(loading->mPrev);
+      for (s32 entry : entries)
+        for (s32 message : {uIdNowLoading00::kHistoryTitle + entry, uIdNowLoading00::kHistoryText + entry})
+          EXPECT_TRUE(drawn(glyphs, message)) << "loading history message " << message;
+      EXPECT_EQ(mLoose, 0u);
+      loadingChecked = true;
+    }
+  }
+  runUntil([&] { return isPlaying(); }, 600);
+  EXPECT_TRUE(loadingChecked);
+  EXPECT_GT(takeChecked(), 0u) << "loading";
+  ASSERT_TRUE(isPlaying());
+
+  // The HUD in play draws its panels as pictures: no glyph quad of the frame
+  // is left over from a whole glyph.
+  glyphs = glyphFrame();
+  EXPECT_EQ(mLoose, 0u);
+
+  // The pause menu: its label and entries. The stage's faded-in fade stays
+  // held, and a held fade refuses the pause: it is let go.
+  for (u32 i = 0; i < 30; ++i) frame();
+  sTransition::get()->clearFade();
+  press(kScanBack);
+  const uIdPause00* pause = findScreen<uIdPause00>();
+  ASSERT_NE(pause, nullptr);
+  ASSERT_TRUE(runUntil([&] { return pause->mOpen && pause->getLines().num > 0; }, 60)) << "no pause menu";
+  glyphs = glyphFrame();
+  expectLines(glyphs, pause->getLines(), "pause");
+  EXPECT_EQ(mLoose, 0u);
+  EXPECT_GT(takeChecked(), 0u) << "pause";
+}
+
+// On stage 601 both players stand on the floor from the first frames of
+// play; player 0 walks ahead with W for 120 frames, then steps aside with D
+// for 120 more, and everyone stays at floor height all along.
+TEST_F(Greyward5Flow, PlayersStandOnTheFloorAndWalkWithWThenD) {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  aGame* game = sNoxArea::get()->getGameArea();
+  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  uPlayer* players[2] = {sPlayer::get()->getPlayer(0), sPlayer::get()->getPlayer(1)};
+  ASSERT_TRUE(players[0] && players[1]);
+  // The first frame a player is off the floor, as text.
+  std::string off;
+  auto onFloor = [&](const char* step, u32 i) {
+    for (s32 slot : {0, 1})
+      if (off.empty() &&
+          (std::fabs(players[slot]->mPos.y - kFloorHeight) > 0.5f || !players[slot]->mbOnGround))
+        off = std::string(step) + " frame " + std::to_string(i) + ": player " + std::to_string(slot) +
+              " at y " + std::to_string(players[slot]->mPos.y);
+  };
+  for (u32 i = 0; i < 60; ++i) {
+    frame();
+    onFloor("standing", i);
+  }
+  const ZeVector3 start = players[0]->mPos;
+  hold(kScanW, 120, [&](u32 i) { onFloor("W", i); });
+  const ZeVector3 ahead = players[0]->mPos - start;
+  hold(kScanD, 120, [&](u32 i) { onFloor("D", i); });
+  const ZeVector3 aside = players[0]->mPos - start - ahead;
+  EXPECT_EQ(off, "");
+  // Each key moves the player over the floor, the two ways across each other.
+  const f32 aheadLength = std::hypot(ahead.x, ahead.z), asideLength = std::hypot(aside.x, aside.z);
+  EXPECT_GT(aheadLength, 100.0f) << ahead.x << " " << ahead.z;
+  EXPECT_GT(asideLength, 100.0f) << aside.x << " " << aside.z;
+  EXPECT_LT(std::fabs(ahead.x * aside.x + ahead.z * aside.z), 0.3f * aheadLength * asideLength)
+      << "W (" << ahead.x << ", " << ahead.z << ") and D (" << aside.x << ", " << aside.z << ")";
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 """Plays the real greyward5 on the X display from the logos to play with keys
 sent by xdotool, reading the window's picture (xwd) at each step: the title's
 prompt, the title menu's selected entry in its red, the loading screen's
-layout over its fill, and the HUD's life gauge over the new game's stage.
+layout over its fill, the HUD's life gauge over the new game's stage, and
+the pause opened and closed again with BackSpace in play.
 
 Usage: greyward5Route.py GREYWARD5 DEMO_TREE (DISPLAY names the X server).
 A step that is not reached in its time ends the run with code 1 and leaves the
@@ -22,6 +23,7 @@ MENU_ENTRIES = (440, 500, 840, 640)  # the title menu's entries from y 510
 LOADING_BAND = (0, 210, 1280, 590)  # the loading layout's dim backdrop, y 200-600
 LOADING_ABOVE = (0, 120, 1280, 190)  # nothing of the layout between its marks and the backdrop
 HUD_GAUGE = (944, 496, 1138, 670)  # the cockpit's life gauge
+PAUSE_LABEL = (1000, 60, 1160, 110)  # the pause's label, right-aligned at 1152 on y 68
 
 
 class Picture:
@@ -90,7 +92,12 @@ def dark(r, g, b):
 class Route:
     def __init__(self, exe, demo):
         self.log = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([exe], cwd=demo, stdout=self.log, stderr=subprocess.STDOUT)
+        # A runtime folder of the run's own (mkdtemp makes it 0700): the
+        # single-instance lock is then this run's, and a copy of the game the
+        # user runs beside does not stop this one as a second instance.
+        self.runtime = tempfile.TemporaryDirectory()
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name)
+        self.proc = subprocess.Popen([exe], cwd=demo, env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.win = None
         self.picture = None
 
@@ -157,6 +164,26 @@ def loading_shown(p):
     return shown * 10 >= len(band) * 9 and p.count(LOADING_ABOVE, lambda *px: not dark(*px), 8) == 0
 
 
+def bright(r, g, b):  # the pause label's white glyphs
+    return min(r, g, b) >= 0xC0
+
+
+def pause_opens_and_closes(route):
+    """BackSpace opens the pause in play: its label lights at the top right.
+    BackSpace again, once the menu takes input, closes it and the label goes.
+    A press the game does not take yet is pressed again."""
+    shown = lambda p: p.count(PAUSE_LABEL, bright) >= 50
+    for step, want in (("open", shown), ("close", lambda p: p.count(PAUSE_LABEL, bright) == 0)):
+        seen = False
+        end = time.monotonic() + 20
+        while not seen and time.monotonic() < end:
+            route.key("BackSpace")
+            seen = route.wait_for(2.0, want)
+        if not seen:
+            route.fail("the pause did not %s" % step)
+        print("pause %s" % ("opened" if step == "open" else "closed"))
+
+
 def main():
     exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
     route = Route(exe, demo)
@@ -189,6 +216,7 @@ def main():
         if not route.wait_for(60, lambda p: p.count(HUD_GAUGE, green) >= 50):
             route.fail("no HUD in play")
         print("HUD in play")
+        pause_opens_and_closes(route)
     finally:
         if route.proc.poll() is None:
             route.stop()

@@ -17,9 +17,9 @@ if [[ -z "${DISPLAY:-}" ]]; then
   exit 77
 fi
 home=$(mktemp -d)
-runtime=$(mktemp -d)
-trap 'rm -rf "$home" "$runtime"' EXIT
-export HOME=$home XDG_RUNTIME_DIR=$runtime SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+trap 'rm -rf "$home"' EXIT
+# greyward5Route.py gives the program a private runtime folder of its own.
+export HOME=$home SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
        LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 unset XDG_DOCUMENTS_DIR

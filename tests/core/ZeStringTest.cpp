@@ -34,7 +34,8 @@ TEST(ZeString, BodyLayoutAndSharing) {
     EXPECT_EQ(b.getBody(), a.getBody());
     EXPECT_EQ(c.getBody(), a.getBody());
     EXPECT_EQ(a.getRefCount(), 3);
-    c = c;  // self-assignment keeps the body alive
+    ZeString& same = c;
+    c = same;  // self-assignment keeps the body alive
     EXPECT_STREQ(c.getText(), "hello");
     EXPECT_EQ(a.getRefCount(), 3);
   }

@@ -1,7 +1,8 @@
-// The window layer's display queries under the headless video drivers: a
-// desktop or a mode of no size is never handed on.
+// The window layer's display queries under the headless video drivers (a
+// desktop or a mode of no size is never handed on) and the fatal box's text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -29,4 +30,47 @@ TEST(WindowDisplay, HeadlessDriversTellASizeForTheDesktopAndEveryMode) {
   platform::window::shutdown();
   if (previous) setenv("SDL_VIDEODRIVER", previous->c_str(), 1);
   else unsetenv("SDL_VIDEODRIVER");
+}
+
+// The fatal box's text: lines broken at spaces, a word longer than a line
+// after its last path separator that fits, else at the limit; no line of a
+// start-up failure's message is longer than the limit.
+TEST(WindowFatalText, WrapsAtSpacesThenAtPathSeparatorsThenAtTheLimit) {
+  const struct {
+    const char* text;
+    os::u32 columns;
+    const char* wrapped;
+  } cases[] = {
+      {"", 10, ""},
+      {"fits as it is", 13, "fits as it is"},
+      {"aaa bbb ccc", 7, "aaa bbb\nccc"},
+      {"aaa  bbb", 3, "aaa\nbbb"},
+      {"kept\nbreaks", 20, "kept\nbreaks"},
+      {"x /a/bb/ccc/dddd", 6, "x\n/a/bb/\nccc/\ndddd"},
+      {"x \\a\\bb", 4, "x\n\\a\\\nbb"},
+      {"abcdefghij", 4, "abcd\nefgh\nij"},
+      {"no limit", 0, "no limit"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::window::wrapToColumns(c.text, c.columns), c.wrapped) << c.text << " / " << c.columns;
+
+  const std::string line =
+      "the system shader package \"/home/player/games/greyward/nativePC/system/shader10.arc\" cannot be loaded "
+      "(rArchive: /home/player/games/greyward/nativePC/system/shader10.arc: not an archive of version 7)";
+  const std::string wrapped = platform::window::wrapToColumns(line, 40);
+  size_t start = 0, lines = 0;
+  while (start <= wrapped.size()) {
+    const size_t end = std::min(wrapped.find('\n', start), wrapped.size());
+    EXPECT_LE(end - start, 40u) << wrapped.substr(start, end - start);
+    ++lines;
+    start = end + 1;
+  }
+  EXPECT_GE(lines, line.size() / 40);
+  // Only spaces become line breaks or go: every other character is kept, in order.
+  std::string kept, given;
+  for (char ch : wrapped)
+    if (ch != '\n' && ch != ' ') kept += ch;
+  for (char ch : line)
+    if (ch != ' ') given += ch;
+  EXPECT_EQ(kept, given);
 }

@@ -485,6 +485,37 @@ TEST_F(Archives, CorruptEntryEndsTheProgramOnEveryPath) {
         << nameOf(how);
 }
 
+// A resource the program needs: none without its file, the one held when it
+// is asked again, and a file cut to half ends the program in one line that
+// names it with the loader's reason.
+TEST_F(Archives, RequiredArchiveIsNoneWithoutItsFileAndEndsTheProgramWhenItDoesNotLoad) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EQ(mpManager->getRequiredResource(&rArchive::DTI, "r", "the needed archive"), nullptr);
+  ArcWriter writer;
+  const std::vector<u8> data = independentContent(7, 4000);
+  writer.add("r\\one", rTestBlob::DTI.getId(), data.data(), data.size());
+  writer.add("r\\two", rTestBlob::DTI.getId(), data.data(), data.size());
+  std::vector<u8> image = writer.build();
+  writeArchive("r", image);
+  cResource* loaded = mpManager->getRequiredResource(&rArchive::DTI, "r", "the needed archive");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(loaded->isReady());
+  cResource* again = mpManager->getRequiredResource(&rArchive::DTI, "r", "the needed archive");
+  EXPECT_EQ(again, loaded);
+  again->release();
+  loaded->release();
+
+  image.resize(image.size() / 2);
+  writeArchive("cut", image);
+  EXPECT_EXIT(
+      {
+        sendFatalToStderr();
+        mpManager->getRequiredResource(&rArchive::DTI, "cut", "the needed archive");
+      },
+      ::testing::ExitedWithCode(1),
+      "^the needed archive \"/[^\"]*/nativePC/cut\\.arc\" cannot be loaded \\(rArchive: [^\n]*\\)\n$");
+}
+
 TEST_F(Archives, TruncatedZlibStreamEndsTheProgramInsteadOfWaiting) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::vector<u8> data = noiseBytes(300000, 3);

@@ -317,6 +317,81 @@ TEST_F(MotionScript, RefusesBrokenFiles) {
   EXPECT_FALSE(loadBytes(m, std::vector<u8>(motBytes.begin(), motBytes.begin() + 40)));
 }
 
+// Motions of no tracks, by hand: motion 1 has no track table (offset 0) but
+// frames and an event; motion 2 has a table of no tracks, which takes no
+// bytes, so motion 3's table starts at the same offset.
+TEST(MotionListEmptyMotions, LoadAndSaveBackByteForByte) {
+  std::vector<u8> lmt(896, 0);
+  auto put = [&](u32 at, auto v) { std::memcpy(&lmt[at], &v, 4); };
+  put(0, 0x00544D4Cu);
+  put(4, 51u | 4u << 16);
+  const u32 rec[4] = {32, 224, 416, 608};
+  for (u32 i = 0; i < 4; ++i) put(8 + 4 * i, rec[i]);
+  struct Record {
+    u32 table, trackNum, frameNum;
+    s32 loop;
+    u32 pairs[2], pairNum0;
+  } records[4] = {
+      {800, 1, 10, 0, {844, 844}, 0},
+      {0, 0, 30, -1, {844, 852}, 1},
+      {852, 0, 5, -1, {852, 852}, 0},
+      {852, 1, 20, -1, {896, 896}, 0},
+  };
+  for (u32 i = 0; i < 4; ++i) {
+    const Record& r = records[i];
+    put(rec[i], r.table);
+    put(rec[i] + 4, r.trackNum);
+    put(rec[i] + 8, r.frameNum);
+    put(rec[i] + 12, r.loop);
+    put(rec[i] + 48, 0x100u + i);  // a carried parameter of sequence 1
+    put(rec[i] + 112, r.pairNum0);
+    put(rec[i] + 116, r.pairs[0]);
+    put(rec[i] + 188, r.pairs[1]);
+  }
+  // Motion 0's code-2 translation of joint 3, its key; motion 1's event.
+  put(800, 2u | 1u << 8 | 2u << 16 | 3u << 24);
+  put(804, 1.0f);
+  put(808, 12u);
+  put(812, 832u);
+  put(832, 1.0f);
+  put(836, 2.0f);
+  put(840, 3.0f);
+  put(844, 0x10u);
+  put(848, 30u);
+  // Motion 3's code-4 rotation of joint 5, its key.
+  put(852, 4u | 0u << 8 | 2u << 16 | 5u << 24);
+  put(856, 1.0f);
+  put(860, 12u);
+  put(864, 884u);
+  put(888, 0.6f);
+
+  rMotionList list;
+  ASSERT_TRUE(loadBytes(list, lmt));
+  ASSERT_EQ(list.getMotionNum(), 4u);
+  const rMotionList::Motion* m[4];
+  for (u32 i = 0; i < 4; ++i) {
+    m[i] = list.getMotion(i);
+    ASSERT_NE(m[i], nullptr) << i;
+    EXPECT_EQ(m[i]->mFrameNum, records[i].frameNum) << i;
+    EXPECT_EQ(m[i]->mTrackNum, records[i].trackNum) << i;
+    EXPECT_EQ(m[i]->mSequence[0].mParam[0], 0x100u + i) << i;
+  }
+  EXPECT_EQ(m[1]->mpTrack, nullptr);
+  EXPECT_EQ(m[1]->mLoopFrame, -1);
+  ASSERT_EQ(m[1]->mSequence[0].mNum, 1);
+  EXPECT_EQ(m[1]->mSequence[0].mpEvent[0], 0x10u);
+  EXPECT_EQ(m[1]->mSequence[0].mpEvent[1], 30u);
+  EXPECT_EQ(vectorAt(&m[0]->mpTrack[0], 0.0f, 10.0f), ZeVector3(1, 2, 3));
+  EXPECT_EQ(m[3]->mpTrack[0].mJointNo, 5);
+  cMotion::TrackCursor c;
+  cMotion::initCursor(&c, &m[3]->mpTrack[0]);
+  expectQuat(quatAt(&c, 0.0f), 0, 0.6f, 0, 0.8f);
+
+  bool ok = false;
+  EXPECT_EQ(saveBytes(list, &ok), lmt);
+  EXPECT_TRUE(ok);
+}
+
 TEST(MotionEncoders, WriterFilesOfEveryEncodingSaveBackByteForByte) {
   const std::vector<ZeVector3> v = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
   const std::vector<ZeQuaternion> q = {{0, 0, 0, 1}, {0.5f, 0, 0, 0.866f}, {0, -0.6f, 0, 0.8f}};
@@ -342,11 +417,12 @@ TEST(MotionEncoders, WriterFilesOfEveryEncodingSaveBackByteForByte) {
   b.sharedTableOf = 0;
   b.sequence[1].pairs = {{4, 5}};
   c.tracks = {tracks[2], tracks[0]};  // key data shared with motion 0
-  const mw::Motion empty;  // a track table of no tracks
-  const std::vector<u8> lmt = mw::buildLmt({a, std::nullopt, b, c, std::nullopt, empty});
+  const mw::Motion empty;  // a track table of no tracks, where the next motion's starts
+  const std::vector<u8> lmt = mw::buildLmt({a, std::nullopt, b, c, std::nullopt, empty, c});
   rMotionList list;
   ASSERT_TRUE(loadBytes(list, lmt));
   EXPECT_EQ(list.getMotion(5)->mTrackNum, 0u);
+  EXPECT_EQ(list.getMotion(6)->mTrackNum, 2u);
   EXPECT_EQ(list.getMotion(3)->mpTrack[1].mpKey, list.getMotion(0)->mpTrack[0].mpKey);
   EXPECT_EQ(saveBytes(list), lmt);
   const u32 words[9] = {9, 8, 7, 6, 5, 4, 3, 2, 1};

@@ -37,20 +37,22 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 10u);
-  // Technique and the highest variation the render core selects.
+  EXPECT_EQ(mPackage.mTechniqueNum, 11u);
+  // Technique and the highest pass and variation the render core selects
+  // (the viewport layout takes the reduction's sub-index as its pass, the
+  // model depth pre-pass four passes by material and clip plane).
   const struct {
     const char* name;
-    u32 variation;
-  } used[] = {{"tQdScreenClear", 0}, {"tQdScreenCopy", 16},    {"tQdResolve", 8},
-              {"tQdBackBufferCopy", 5}, {"tQdYUY2Copy", 1},    {"tQdReductionCopy", 1},
-              {"tQdToneMapCopy", 0},  {"tQdOcclusion", 0},    {"tQdPrimStandard", 2879},
-              {"tQdMaterialStandard", 23039}};
+    u32 pass, variation;
+  } used[] = {{"tQdScreenClear", 0, 0},      {"tQdScreenCopy", 0, 16},      {"tQdResolve", 0, 8},
+              {"tQdBackBufferCopy", 0, 5},   {"tQdYUY2Copy", 0, 1},         {"tQdReductionCopy", 1, 1},
+              {"tQdToneMapCopy", 0, 0},      {"tQdOcclusion", 0, 0},        {"tQdPrimStandard", 0, 2879},
+              {"tQdMaterialStandard", 0, 23039}, {"tQdMaterialZPass", 3, 7}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";
     u32 word = 0;
-    EXPECT_TRUE(t->getPipeline(0, u.variation, &word)) << u.name;
+    EXPECT_TRUE(t->getPipeline(u.pass, u.variation, &word)) << u.name;
     EXPECT_LT(cTrans::Technique::vertexIndex(word), t->mVertexShader.size()) << u.name;
     EXPECT_LT(cTrans::Technique::pixelIndex(word), t->mPixelShader.size()) << u.name;
   }

@@ -1,6 +1,8 @@
 // Skeleton, skin, detail levels and motions of the test biped, and the rigid
 // prop. Geometry is a box (level 0), a tetrahedron (level 1) or a triangle
-// (level 2) around each joint, skinned to it and partly to its parent.
+// (level 2) around each joint, skinned to it and partly to its parent, in our
+// scene vertices (skinned for the biped, rigid for the boxes) with texture
+// coordinates over each shape.
 #include "tools/model/CharacterBuilder.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstring>
 
 #include "tools/formats/ShaderPackageWriter.h"
+#include "tools/model/SceneVertex.h"
 
 namespace charBuild {
 
@@ -124,6 +127,8 @@ std::vector<std::vector<u32>> paletteJoints(u32 jointNum) {
 struct SkinVertex {
   Vec pos;
   Vec normal;
+  Vec tangent;
+  f32 uv[2];
   u8 weights[4];
   u8 joints[4];  // global joint indices
 };
@@ -154,6 +159,13 @@ Shape jointShape(u32 lod, const Vec& centre, const f32 half[3], u32 j, u32 blend
       len += corners[c][a] * corners[c][a];
     }
     for (int a = 0; a < 3; ++a) v.normal.v[a] = corners[c][a] / std::sqrt(len);
+    // Across the normal, level with the ground; the corner straight up (the
+    // triangle's top) takes x.
+    const f32 nx = v.normal.v[0], nz = v.normal.v[2], across = std::sqrt(nx * nx + nz * nz);
+    v.tangent = across > 1e-6f ? Vec{{nz / across, 0, -nx / across}} : Vec{{1, 0, 0}};
+    // The shape's corners seen from the front: u across x, v down y.
+    v.uv[0] = 0.5f * (corners[c][0] + 1.0f);
+    v.uv[1] = 0.5f * (1.0f - corners[c][1]);
     v.joints[0] = u8(j);
     if (c % 2 == 1 && blend != j) {
       v.weights[0] = 191;
@@ -186,19 +198,11 @@ void appendShape(Shape* to, const Shape& from) {
   for (u16 t : from.triangles) to->triangles.push_back(u16(base + t));
 }
 
-u16 quantise(f32 p, f32 lo, f32 size) {
-  return u16(std::lround(std::clamp((p - lo) / size, 0.0f, 1.0f) * 32767.0f));
-}
-u8 packNormal(f32 n) { return u8(s32((n * 0.5f + 0.5f) * 255.0f)); }
-
-void putU16(std::vector<u8>* out, u16 v) {
-  out->push_back(u8(v));
-  out->push_back(u8(v >> 8));
-}
-
 // Lays out vertices, indices, bounds and the normal-update data of the
-// drafts into the model.
-void layOut(Model* m, const std::vector<PrimitiveDraft>& drafts, u32 stride, u32 normalPart) {
+// drafts into the model: in the skinned vertex when it has joints, else in
+// the rigid one.
+void layOut(Model* m, const std::vector<PrimitiveDraft>& drafts, u32 normalPart) {
+  const bool skinned = !m->joints.empty();
   f32 lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
   for (const PrimitiveDraft& d : drafts)
     for (const SkinVertex& v : d.shape.vertices)
@@ -221,7 +225,7 @@ void layOut(Model* m, const std::vector<PrimitiveDraft>& drafts, u32 stride, u32
     p.partNo = d.part;
     p.materialNo = d.material;
     p.lodMask = u8(1u << d.lod);
-    p.flags = stride | 1u << 29 | 1u << 30;  // shadow caster and receiver
+    p.flags = sceneVertex::kStride | 1u << 29 | 1u << 30;  // shadow caster and receiver
     p.vertexMin = u16(vertexNum);
     p.vertexMax = u16(vertexNum + d.shape.vertices.size() - 1);
     p.indexFirst = u32(m->indices.size());
@@ -256,23 +260,31 @@ void layOut(Model* m, const std::vector<PrimitiveDraft>& drafts, u32 stride, u32
 
     const u32 firstNormalVertex = u32(m->normalVertices.size());
     for (const SkinVertex& v : d.shape.vertices) {
-      u16 q[3];
-      for (int a = 0; a < 3; ++a) q[a] = quantise(v.pos.v[a], lo[a], size[a]);
-      for (int a = 0; a < 3; ++a) putU16(&m->vertices, q[a]);
-      putU16(&m->vertices, 0);
-      for (int a = 0; a < 3; ++a) m->vertices.push_back(packNormal(v.normal.v[a]));
-      m->vertices.push_back(0);
-      for (u8 w : v.weights) m->vertices.push_back(w);
+      sceneVertex::Vertex out;
+      for (int a = 0; a < 3; ++a) {
+        out.position[a] = v.pos.v[a];
+        out.normal[a] = v.normal.v[a];
+        out.tangent[a] = v.tangent.v[a];
+      }
+      out.uv[0] = v.uv[0], out.uv[1] = v.uv[1];
       for (u32 k = 0; k < 4; ++k) {
         const auto slot = std::find(d.paletteJoints.begin(), d.paletteJoints.end(), v.joints[k]);
-        m->vertices.push_back(v.weights[k] ? u8(slot - d.paletteJoints.begin()) : 0);
+        out.joints[k] = v.weights[k] ? u8(slot - d.paletteJoints.begin()) : 0;
+        out.weights[k] = v.weights[k];
       }
+      if (skinned)
+        sceneVertex::putSkinned(&m->vertices, out, lo, size);
+      else
+        sceneVertex::putRigid(&m->vertices, out);
       if (normals) {
         std::array<u8, 16> rec = {};
-        for (int a = 0; a < 3; ++a) std::memcpy(&rec[2 * a], &q[a], 2);
+        for (int a = 0; a < 3; ++a) {
+          const u16 q = sceneVertex::quantise(v.pos.v[a], lo[a], size[a]);
+          std::memcpy(&rec[2 * a], &q, 2);
+        }
         std::memcpy(&rec[8], v.weights, 4);
         std::memcpy(&rec[12], v.joints, 4);
-        m->vertexMap.push_back(u32(m->normalVertices.size()) | kNormalOffset << 21);
+        m->vertexMap.push_back(u32(m->normalVertices.size()) | sceneVertex::kNormalOffset << 21);
         m->normalVertices.push_back(rec);
       }
     }
@@ -292,16 +304,17 @@ void addMaterials(Model* m) {
   using namespace modelWriter;
   m->textures = {"chr\\biped\\skin", "chr\\biped\\cloth", "chr\\biped\\cloth_NM", "chr\\biped\\metal"};
   m->materials.resize(3);
-  // Skin, cloth (with a normal map), metal (alpha blended edge, blend mode 1).
-  m->materials[0].techniqueHash = kStandardTechnique;
-  m->materials[0].switches = switchWord(1, 0, 0, 0, 0, 0);
+  // Skin, cloth (with a normal map), metal (shinier); all solid, writing
+  // depth, skinned (vertex type and "Skin" digit of the skinned vertex).
+  for (modelWriter::Material& material : m->materials) {
+    material.techniqueHash = kStandardTechnique;
+    material.flags = blendFlags(sceneVertex::kSkinnedVertexType) | kMaterialDepthWrite;
+    material.switches = switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
+  }
   m->materials[0].textures[kBaseMap] = 1;
-  m->materials[1].techniqueHash = kStandardTechnique;
-  m->materials[1].switches = switchWord(1, 0, 1, 0, 0, 0);
+  m->materials[1].switches = switchWord(sceneVertex::kSkinnedSkin, 0, 1, 0, 0, 0);
   m->materials[1].textures[kBaseMap] = 2;
   m->materials[1].textures[kNormalMap] = 3;
-  m->materials[2].techniqueHash = kStandardTechnique;
-  m->materials[2].flags = blendFlags(1);
   m->materials[2].specularPow = 32.0f;
   m->materials[2].textures[kBaseMap] = 4;
 }
@@ -379,7 +392,7 @@ std::optional<Model> biped(u32 jointNum) {
     g.shape = jointShape(lod, world[kWeapon], bladeHalf, kWeapon, kWeapon);
     drafts.push_back(std::move(g));
   }
-  layOut(&m, drafts, kBipedStride, kPartLowerBody);
+  layOut(&m, drafts, kPartLowerBody);
   m.partMask = 1u << (kPartLowerBody % 32);
   return m;
 }
@@ -393,8 +406,9 @@ Model boxModel(const std::vector<Box>& boxes, const std::vector<u32>& materialId
   m.materials.resize(materialIds.size());
   for (size_t i = 0; i < materialIds.size(); ++i) {
     m.materials[i].techniqueHash = kStandardTechnique;
-    m.materials[i].switches = modelWriter::switchWord(1, 0, 0, 0, 0, 0);
-    m.materials[i].flags = (materialIds[i] & 0xFF) << kMaterialIdShift;
+    m.materials[i].switches = modelWriter::switchWord(sceneVertex::kRigidSkin, 0, 0, 0, 0, 0);
+    m.materials[i].flags = modelWriter::blendFlags(sceneVertex::kRigidVertexType) |
+                           (materialIds[i] & 0xFF) << kMaterialIdShift | kMaterialDepthWrite;
   }
   std::vector<PrimitiveDraft> drafts;
   for (const Box& box : boxes) {
@@ -407,7 +421,7 @@ Model boxModel(const std::vector<Box>& boxes, const std::vector<u32>& materialId
     d.shape = jointShape(0, Vec{{box.centre[0], box.centre[1], box.centre[2]}}, box.half, 0, 0);
     drafts.push_back(std::move(d));
   }
-  layOut(&m, drafts, kBipedStride, 0xFFFFFFFFu);
+  layOut(&m, drafts, 0xFFFFFFFFu);
   for (modelWriter::Primitive& p : m.primitives) p.lodMask = 0xFF;
   return m;
 }

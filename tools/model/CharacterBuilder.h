@@ -38,11 +38,9 @@ constexpr u32 kPartLowerBody = 10;  // its normals are updated per frame
 constexpr u32 kPartUpperBody = 11;
 constexpr u32 kPartGear = 12;
 constexpr u32 kLodNum = 3;  // primitives of level l carry lodMask 1 << l
-// Vertex layout of the biped (20 bytes): u16 x, y, z quantised over the
-// model's box and a u16 pad, normal bytes x, y, z, 0 at kNormalOffset, four
-// weight bytes, four joint bytes (indices into the primitive's palette).
-constexpr u32 kBipedStride = 20;
-constexpr u32 kNormalOffset = 8;
+// Every model here is written in our scene vertices (tools/model/
+// SceneVertex.h): the skinned one for the biped, the rigid one for the boxes;
+// 32 bytes with normals, tangents and coordinates.
 
 // Motion numbers of the biped's list.
 enum BipedMotion : u32 { kMotionWalk, kMotionIdle, kMotionPose, kMotionWave, kMotionNum };
@@ -58,14 +56,17 @@ std::optional<modelWriter::Model> biped(u32 jointNum = kBaseJointNum);
 std::optional<std::vector<std::optional<motionWriter::Motion>>> bipedMotions(u32 jointNum = kBaseJointNum);
 // A rigid prop: no joints, one material, three primitives.
 modelWriter::Model prop();
-// Rigid boxes (unskinned, one primitive each) over untextured materials
-// whose id bytes (the material group numbers) are `materialIds`; no joints.
+// Rigid boxes (no joints, one primitive each) over untextured, depth-writing
+// materials whose id bytes (the material group numbers) are `materialIds`.
 struct Box {
   f32 centre[3];
   f32 half[3];
   u16 material;  // index into the materials
 };
 constexpr u32 kMaterialIdShift = 14;  // the id byte's place in the material flags
+// The material flag that makes it write depth, and so draw in the depth
+// pre-pass too.
+constexpr u32 kMaterialDepthWrite = 1u << 1;
 modelWriter::Model boxModel(const std::vector<Box>& boxes, const std::vector<u32>& materialIds);
 
 // The walk of the two-bone leg solver, apart from the biped's list: its

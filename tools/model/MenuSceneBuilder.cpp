@@ -14,6 +14,7 @@
 #include "tools/font/FontKit.h"
 #include "tools/formats/ShaderPackageWriter.h"
 #include "tools/model/CharacterBuilder.h"
+#include "tools/model/SceneVertex.h"
 
 namespace menuScene {
 
@@ -27,17 +28,12 @@ constexpr u32 kGlowRadius = 4;
 // The glow quad stands this far (cm) before its plate's face.
 constexpr f32 kGlowLift = 0.5f;
 
-// Every model here draws through the engine's first scene declaration (the
-// one blend mode 0 selects): 32 bytes a vertex, the position as three 16-bit
-// values over the model's box and a pad at 0, joint index bytes at 8, weight
-// bytes at 12, normal bytes at 16, tangent bytes at 20, two half-float
-// coordinate pairs at 24 and 28.
-constexpr u32 kStride = 32;
+// Every model here has joints and draws in the skinned scene vertex.
+constexpr u32 kStride = sceneVertex::kStride;
 constexpr u32 kShadowCasterAndReceiver = 1u << 29 | 1u << 30;
 // Material flag words: bits 2-13 the type code (32 blended; 0 keeps the
-// constructed solid type). Bit 1, depth writes, stays clear as in our other
-// models: it would also draw them in the depth pre-pass, whose technique the
-// system shader package does not hold yet.
+// constructed solid type). The solid ones write depth (and so draw in the
+// depth pre-pass too), as our other models' do; the blended glows do not.
 constexpr u32 kTypeSolid = 0;
 constexpr u32 kTypeBlended = 32u << 2;
 
@@ -65,8 +61,8 @@ struct FaceFrame {
   Vec3 normal, right, up;
 };
 constexpr FaceFrame kFront = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};  // toward the scene's camera
-// Without depth writes a box's faces cover each other in drawing order: the
-// face toward the camera comes last, so that nothing behind it covers it.
+// The face toward the camera comes last, so that even without depth writes
+// nothing behind it would cover it.
 constexpr FaceFrame kFaces[6] = {{{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
                                  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
                                  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},  kFront};
@@ -102,39 +98,16 @@ Mesh boxMesh(u16 material, const Vec3& centre, const Vec3& half) {
 
 // ---- Vertex bytes
 
-void putU16(std::vector<u8>* out, u16 v) {
-  out->push_back(u8(v));
-  out->push_back(u8(v >> 8));
-}
-
-// A half float of a coordinate in 0..1, rounded to nearest; below the
-// smallest normal half it is 0.
-u16 halfOf(f32 v) {
-  if (!(v > 0.0f)) return 0;
-  s32 e = 0;
-  const f32 m = std::frexp(std::min(v, 1.0f), &e);  // v = m x 2^e, m in [0.5, 1)
-  if (e < -13) return 0;
-  return u16((u32(e + 14) << 10) + u32(std::lround((2.0f * m - 1.0f) * 1024.0f)));
-}
-
-u8 normalByte(f32 n) { return u8(std::lround((n * 0.5f + 0.5f) * 255.0f)); }
-
-u16 quantise(f32 p, f32 lo, f32 size) {
-  return size > 0 ? u16(std::lround(std::clamp((p - lo) / size, 0.0f, 1.0f) * 32767.0f)) : 0;
-}
-
 void putVertex(std::vector<u8>* out, const Corner& c, const f32 lo[3], const f32 size[3]) {
-  for (u32 a = 0; a < 3; ++a) putU16(out, quantise(c.pos[a], lo[a], size[a]));
-  putU16(out, 0);
-  out->insert(out->end(), {0, 0, 0, 0, 255, 0, 0, 0});  // rigid: all on joint slot 0
-  for (const Vec3* v : {&c.normal, &c.tangent}) {
-    for (u32 a = 0; a < 3; ++a) out->push_back(normalByte((*v)[a]));
-    out->push_back(0);
+  sceneVertex::Vertex v;  // held still: all on joint slot 0
+  for (u32 a = 0; a < 3; ++a) {
+    v.position[a] = c.pos[a];
+    v.normal[a] = c.normal[a];
+    v.tangent[a] = c.tangent[a];
   }
-  putU16(out, halfOf(c.uv[0]));
-  putU16(out, halfOf(c.uv[1]));
-  putU16(out, 0);
-  putU16(out, 0);
+  v.uv[0] = c.uv[0];
+  v.uv[1] = c.uv[1];
+  sceneVertex::putSkinned(out, v, lo, size);
 }
 
 // The box and bounding sphere of some corners.
@@ -207,7 +180,8 @@ modelWriter::Material material(u32 group, u32 type, bool textured) {
   modelWriter::Material mat;
   mat.techniqueHash = shaderPackageWriter::hashName("tQdMaterialStandard");
   mat.switches = modelWriter::switchWord(1, 0, 0, 0, 0, 0);
-  mat.flags = type | (group & 0xFF) << charBuild::kMaterialIdShift;
+  mat.flags = type | (group & 0xFF) << charBuild::kMaterialIdShift |
+              (type == kTypeSolid ? charBuild::kMaterialDepthWrite : 0);
   if (textured) mat.textures[modelWriter::kBaseMap] = 1;
   return mat;
 }

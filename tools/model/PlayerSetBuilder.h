@@ -29,6 +29,14 @@ constexpr u32 kHitNodeNum = 30;
 
 modelWriter::Model model();
 std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank);
+// The motions a player plays on foot (bank 5, indices 0x00-0x0d: stand,
+// walk, run, back, the turns, the stop and the side steps), each a looping
+// kMotionFrames cycle with a root translation of the given length per cycle
+// along the player's own axes (+z ahead, +x to the right), which is what
+// moves a walking player; the standing ones' root stays put. The demo
+// tree's players take it as their weapon motions.
+constexpr f32 kWalkStride = 100.0f, kRunStride = 250.0f, kBackStride = 80.0f, kSideStride = 100.0f;
+std::vector<std::optional<motionWriter::Motion>> footMotionList();
 // The hit tree's and the push-out set's nodes (their resources have no file
 // form yet: tests fill them in memory from these): type, joint, radius.
 struct NodeDesc {

@@ -29,7 +29,7 @@ constexpr ParamInfo kParams[] = {
     {"QdBaseSampler", 0, 1},       {"QdBaseMipSampler", 0, 1},       {"QdDepthSampler", 0, 1},
     {"QdPrimBaseLinearSampler", 0, 1}, {"gQdWorld", 4, 3},            {"gQdQuantPosScale", 4, 1},
     {"gQdQuantPosOffset", 4, 1},   {"gQdBaseMapScale", 4, 1},        {"gQdBlendFactor", 3, 1},
-    {"QdSamplerAlbedoMap", 0, 1},
+    {"QdSamplerAlbedoMap", 0, 1},  {"gQdUVScroll", 4, 1},            {"gQdClipPlane", 4, 1},
 };
 
 const ParamInfo& paramInfo(const std::string& name) {
@@ -107,10 +107,11 @@ std::string sourceOf(const StageSpec& s) { return "#version 330 core\n" + layout
 struct TechniqueSpec {
   std::string name;
   u32 variations = 1;
+  u32 passes = 1;
   std::vector<spw::Switch> switches;
   std::vector<StageSpec> vertex, pixel;
-  std::vector<u32> pixelOf;   // per variation
-  std::vector<u32> vertexOf;  // per variation (empty: record 0)
+  std::vector<u32> pixelOf;   // per pass x variations + variation
+  std::vector<u32> vertexOf;  // the same (empty: record 0)
 };
 
 // ---- Stages
@@ -271,9 +272,14 @@ TechniqueSpec yuy2Copy() {
   return t;
 }
 
+// The viewport layout selects the reduction's sub-index 1 as its pass, the
+// screen-quad helpers a sub-index as the variation: both draw the same copy.
 TechniqueSpec reductionCopy() {
-  return singleQuad("tQdReductionCopy", 2,
-                    quadPixel({}, {{"QdBaseMipSampler"}}, "texture(QdBaseMipSampler, vTexCoord)"));
+  TechniqueSpec t = singleQuad("tQdReductionCopy", 2,
+                               quadPixel({}, {{"QdBaseMipSampler"}}, "texture(QdBaseMipSampler, vTexCoord)"));
+  t.passes = 2;
+  t.pixelOf.assign(t.passes * t.variations, 0);
+  return t;
 }
 
 // The scene is stored scaled by the encode factor; the tone map multiplies
@@ -362,27 +368,47 @@ TechniqueSpec primStandard() {
   return t;
 }
 
-// The model vertex: position as four signed 16-bit normalised values over
-// the model's box (extent and origin in gQdQuantPosScale/Offset), normal
-// bytes and the first texture coordinate pair. Every scene declaration of a
-// model material holds all three, so the layout is accepted for skinned and
-// rigid primitives alike. Positions are drawn in the bind pose through the
-// unit's world matrix (gQdWorld): joints do not move the vertices yet.
-StageSpec materialVertex() {
+// A model vertex's place, drawn in the bind pose through the unit's world
+// matrix (gQdWorld): joints do not move the vertices yet. A skinned model's
+// position is four signed 16-bit normalised values over the model's box
+// (extent and origin in gQdQuantPosScale/Offset, which the render core sets
+// for skinned models only), a rigid model's three floats. The shaders tell
+// them apart by the material's "Skin" digit: 0 rigid. The depth pre-pass and
+// the shaded pass share these lines and declare the position invariant, so
+// that both reach the same depth and the shaded pass's less-equal test passes
+// where the pre-pass drew.
+std::string modelPosition(bool skinned) {
+  return std::string(skinned ? "  vec4 local = vec4(aPosition.xyz * gQdQuantPosScale.xyz + gQdQuantPosOffset.xyz, 1.0);\n"
+                             : "  vec4 local = vec4(aPosition.xyz, 1.0);\n") +
+         "  vec3 world = gQdWorld * local;\n"
+         "  gl_Position = gQdViewProj * vec4(world, 1.0);\n";
+}
+std::vector<std::string> modelVertexParams(bool skinned) {
+  if (skinned) return {"gQdWorld", "gQdViewProj", "gQdQuantPosScale", "gQdQuantPosOffset"};
+  return {"gQdWorld", "gQdViewProj"};
+}
+// Vertex record 0 draws rigid models, 1 skinned ones: the record of a
+// variation follows its "Skin" digit (the lowest, stride 1, 8 values).
+constexpr u32 kSkinValues = 8;
+u32 modelVertexOf(u32 variation) { return variation % kSkinValues == 0 ? 0 : 1; }
+
+// The model vertex: its place, normal bytes and the first texture coordinate
+// pair. Every scene declaration of a model material holds all three, so the
+// layout is accepted for skinned and rigid primitives alike.
+StageSpec materialVertex(bool skinned) {
   StageSpec s;
-  s.blocks = {{"cbQdMaterialVertex", {"gQdWorld", "gQdViewProj", "gQdQuantPosScale", "gQdQuantPosOffset"}}};
+  s.blocks = {{skinned ? "cbQdMaterialVertex" : "cbQdMaterialVertexRigid", modelVertexParams(skinned)}};
   s.inputs = {{"POSITION", 0, 0}, {"NORMAL", 0, 1}, {"TEXCOORD", 0, 2}};
   s.body = std::string("layout(location = 0) in vec4 aPosition;\n"
                        "layout(location = 1) in vec4 aNormal;\n"
                        "layout(location = 2) in vec2 aTexCoord;\n"
+                       "invariant gl_Position;\n"
                        "out vec3 vNormal;\n"
                        "out vec2 vTexCoord;\n"
-                       "void main() {\n"
-                       "  vec4 local = vec4(aPosition.xyz * gQdQuantPosScale.xyz + gQdQuantPosOffset.xyz, 1.0);\n"
-                       "  vec3 world = gQdWorld * local;\n"
-                       "  vNormal = mat3(gQdWorld) * (aNormal.xyz * 2.0 - 1.0);\n"
-                       "  vTexCoord = aTexCoord;\n"
-                       "  gl_Position = gQdViewProj * vec4(world, 1.0);\n") +
+                       "void main() {\n") +
+           modelPosition(skinned) +
+           "  vNormal = mat3(gQdWorld) * (aNormal.xyz * 2.0 - 1.0);\n"
+           "  vTexCoord = aTexCoord;\n" +
            kClipFixup + "}\n";
   return s;
 }
@@ -408,10 +434,79 @@ StageSpec materialPixel() {
   return s;
 }
 
+// The depth pre-pass vertex: the model vertex's place, its world position
+// for the clip plane and its first coordinate pair scrolled by gQdUVScroll.
+// Every depth declaration of a model holds the position and the pair.
+StageSpec zPassVertex(bool skinned) {
+  StageSpec s;
+  std::vector<std::string> params = modelVertexParams(skinned);
+  params.push_back("gQdUVScroll");
+  s.blocks = {{skinned ? "cbQdZPassVertex" : "cbQdZPassVertexRigid", params}};
+  s.inputs = {{"POSITION", 0, 0}, {"TEXCOORD", 0, 1}};
+  s.body = std::string("layout(location = 0) in vec4 aPosition;\n"
+                       "layout(location = 1) in vec2 aTexCoord;\n"
+                       "invariant gl_Position;\n"
+                       "out vec3 vWorld;\n"
+                       "out vec2 vTexCoord;\n"
+                       "void main() {\n") +
+           modelPosition(skinned) +
+           "  vWorld = world;\n"
+           "  vTexCoord = aTexCoord + gQdUVScroll.xy;\n" +
+           kClipFixup + "}\n";
+  return s;
+}
+
+// A depth pre-pass pixel stage. Pass 0 (solid materials) keeps every texel;
+// pass 1 (the others) only those whose base-map alpha reaches gQdBlendFactor
+// (0.999 for the pre-pass, 0.75 for alpha-tested materials), so that no
+// see-through texel hides what lies behind it. Passes 2 and 3 are the same
+// behind the user clip plane: the side where the plane's dot product is
+// negative is cut. The viewport draws the pass into its depth texture, whose
+// red channel (cleared to 1, the far plane) the occlusion test reads: the
+// texel's depth goes there.
+StageSpec zPassPixel(bool alphaTest, bool clip) {
+  StageSpec s;
+  s.stage = glBlobWriter::kPixel;
+  std::vector<std::string> params;
+  if (alphaTest) params.push_back("gQdBlendFactor");
+  if (clip) params.push_back("gQdClipPlane");
+  if (!params.empty()) s.blocks = {{std::string("cbQdZPassPixel") + (alphaTest ? "A" : "") + (clip ? "C" : ""), params}};
+  if (alphaTest) s.samplers = {{"QdSamplerAlbedoMap"}};
+  s.body = std::string("in vec3 vWorld;\n"
+                       "in vec2 vTexCoord;\n"
+                       "out vec4 oColour;\n"
+                       "void main() {\n") +
+           (clip ? "  if (dot(vec4(vWorld, 1.0), gQdClipPlane) < 0.0) discard;\n" : "") +
+           (alphaTest ? "  if (texture(QdSamplerAlbedoMap, vTexCoord).a < gQdBlendFactor) discard;\n" : "") +
+           "  oColour = vec4(gl_FragCoord.z, 0.0, 0.0, 1.0);\n"
+           "}\n";
+  return s;
+}
+
+// The depth pre-pass of the model materials that write depth: one variation
+// per "Skin" digit of the material (its first technique digit), pass 0 for
+// solid materials, 1 for alpha-tested ones, 2 and 3 the same with a user clip
+// plane on.
+TechniqueSpec materialZPass() {
+  TechniqueSpec t;
+  t.name = "tQdMaterialZPass";
+  t.switches = {{"QD_MAT_SKIN", 1, {"0", "1", "2", "3", "4", "5", "6", "7"}}};
+  t.variations = kSkinValues;
+  t.passes = 4;
+  t.vertex = {zPassVertex(false), zPassVertex(true)};
+  t.pixel = {zPassPixel(false, false), zPassPixel(true, false), zPassPixel(false, true), zPassPixel(true, true)};
+  for (u32 pass = 0; pass < t.passes; ++pass)
+    for (u32 v = 0; v < t.variations; ++v) {
+      t.pixelOf.push_back(pass);
+      t.vertexOf.push_back(modelVertexOf(v));
+    }
+  return t;
+}
+
 // The model materials' technique. Digits, lowest first, with the strides the
 // model resource packs a material's switch word into: 0 skinning, 1 the
-// lighting function, 2-5 the material's further switches. Every variation
-// draws with the same two stages.
+// lighting function, 2-5 the material's further switches. The skinning digit
+// picks the vertex stage; every variation draws with the same pixel stage.
 TechniqueSpec materialStandard() {
   TechniqueSpec t;
   t.name = "tQdMaterialStandard";
@@ -422,15 +517,17 @@ TechniqueSpec materialStandard() {
                 {"QD_MAT_DIGIT4", 1440, {"0", "1", "2", "3", "4", "5", "6", "7"}},
                 {"QD_MAT_DIGIT5", 11520, {"0", "1"}}};
   t.variations = 23040;
-  t.vertex = {materialVertex()};
+  t.vertex = {materialVertex(false), materialVertex(true)};
   t.pixel = {materialPixel()};
   t.pixelOf.assign(t.variations, 0);
+  for (u32 v = 0; v < t.variations; ++v) t.vertexOf.push_back(modelVertexOf(v));
   return t;
 }
 
 std::vector<TechniqueSpec> techniques() {
-  return {screenClear(), screenCopy(),    resolve(),     backBufferCopy(), yuy2Copy(),
-          reductionCopy(), toneMapCopy(), occlusion(), primStandard(), materialStandard()};
+  return {screenClear(),   screenCopy(),  resolve(),   backBufferCopy(), yuy2Copy(),
+          reductionCopy(), toneMapCopy(), occlusion(), primStandard(),   materialStandard(),
+          materialZPass()};
 }
 
 // ---- Package
@@ -471,8 +568,8 @@ public:
     out.hash = spw::hashName(t.name.c_str());
     out.variations = t.variations;
     out.switches = t.switches;
-    for (u32 v = 0; v < t.variations; ++v)
-      out.pipeline.push_back(spw::pipelineWord(t.pixelOf[v], t.vertexOf.empty() ? 0 : t.vertexOf[v], 0x3FF));
+    for (u32 i = 0; i < t.passes * t.variations; ++i)
+      out.pipeline.push_back(spw::pipelineWord(t.pixelOf[i], t.vertexOf.empty() ? 0 : t.vertexOf[i], 0x3FF));
     for (size_t i = 0; i < t.vertex.size(); ++i) out.vertex.push_back(shader(t, t.vertex[i], u32(i)));
     for (size_t i = 0; i < t.pixel.size(); ++i) out.pixel.push_back(shader(t, t.pixel[i], u32(i)));
     package.techniques.push_back(std::move(out));
@@ -514,8 +611,8 @@ std::vector<Program> programs() {
   std::vector<Program> out;
   std::set<std::pair<std::string, std::string>> seen;
   for (const TechniqueSpec& t : techniques()) {
-    for (u32 v = 0; v < t.variations; ++v) {
-      const u32 vs = t.vertexOf.empty() ? 0 : t.vertexOf[v], ps = t.pixelOf[v];
+    for (u32 i = 0; i < t.passes * t.variations; ++i) {
+      const u32 vs = t.vertexOf.empty() ? 0 : t.vertexOf[i], ps = t.pixelOf[i];
       std::string vertex = sourceOf(t.vertex[vs]), pixel = sourceOf(t.pixel[ps]);
       if (!seen.emplace(vertex, pixel).second) continue;
       out.push_back({t.name + ".v" + std::to_string(vs) + "p" + std::to_string(ps), std::move(vertex), std::move(pixel)});

@@ -1,7 +1,8 @@
 // The GL backend's system shader package: the render core's own techniques
-// (screen clear and copies, resolve, present copy, tone map, occlusion) and
-// the primitive batcher's "tQdPrimStandard" and the model materials'
-// "tQdMaterialStandard", as GLSL 330 in GL shader blobs.
+// (screen clear and copies, resolve, present copy, tone map, occlusion), the
+// primitive batcher's "tQdPrimStandard", and the model materials'
+// "tQdMaterialStandard" and depth pre-pass "tQdMaterialZPass", as GLSL 330 in
+// GL shader blobs.
 #pragma once
 
 #include <string>

@@ -17,9 +17,11 @@
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/interface/base/rLayoutSpr.h"
+#include "game/object/uItemSetInfo.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlCharacters.h"
-#include "game/object/uItemSetInfo.h"
+#include "render/resource/rModel.h"
+#include "resource/rMotionList.h"
 #include "resource/sResource.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/collision/SbcBuilder.h"
@@ -29,6 +31,7 @@
 #include "tools/formats/MotionWriter.h"
 #include "tools/formats/SdlWriter.h"
 #include "tools/formats/TexWriter.h"
+#include "tools/model/PlayerSetBuilder.h"
 
 namespace stagetool {
 
@@ -99,6 +102,14 @@ std::vector<u8> cameraScheduler(s32 stage) {
   return w.build();
 }
 
+// The square floor the players stand on, at height 0.
+static SbcBuilder::Mesh floorMesh() {
+  SbcBuilder::Mesh mesh = SbcTestMeshes::floor();
+  for (SbcBuilder::Part& part : mesh.mParts)
+    for (SbcBuilder::Triangle& triangle : part.mTriangles) triangle.mAttr = kFloorAttr;
+  return mesh;
+}
+
 std::vector<u8> stageScheduler() { return timeline(kStageSchedulerFrames, {0, 300}).build(); }
 
 std::vector<u8> gameScheduler() { return timeline(kStageSchedulerFrames, {0}).build(); }
@@ -133,7 +144,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kTextureNormal, "rTexture", texWriter::sample());
   add(kModelGround, "rModel", stageModel(0.0f, stage));
   add(kModelWall, "rModel", stageModel(2.0f, stage));
-  add(kCollisionScr, "rCollision", SbcBuilder::build(SbcTestMeshes::floor()));
+  add(kCollisionScr, "rCollision", SbcBuilder::build(floorMesh()));
   add(kCollisionEff, "rCollision", SbcBuilder::build(SbcTestMeshes::wall()));
   add(kMotionList, "rMotionList", motionWriter::sampleList());
   add(kCameraList, "rCameraList", cameraListFile());
@@ -227,13 +238,29 @@ bool writeEmptyArchive(const std::string& root, const std::string& name) {
   return !error && (std::filesystem::exists(file) || ArcWriter().write(file));
 }
 
+// What a costume's row holds: its model the test player's skeleton (no
+// geometry) and its weapon-motion list (list 2, the list a player without a
+// weapon unit plays bank 5 from) the motions on foot, whose root travel is
+// what moves a walking player; every other row an empty file.
+static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionListNo) {
+  constexpr u32 kWeaponMotionList = 2;
+  if (row.mpClass == &rModel::DTI) return modelWriter::build(playerBuild::model());
+  if (row.mpClass == &rMotionList::DTI && motionListNo == kWeaponMotionList)
+    return motionWriter::buildLmt(playerBuild::footMotionList());
+  return {};
+}
+
 // A costume loads every named row of its resource table from a loose file;
-// the program has no character content of its own, so each is an empty file,
-// which fails to load softly (the player plays without that resource). A
-// missing file would end the program.
+// the program has no character content of its own beyond the skeleton and
+// the motions on foot, so every other row is an empty file, which fails to
+// load softly (the player plays without that resource). A missing file
+// would end the program.
 static bool writeCostumeFiles(const std::string& root, const ZeDTI& record) {
   const uWork::ResourceRow* row = findPlayerCostumeTable(&record);
+  u32 nextListNo = 0;  // motion-list rows load into lists 0, 1, ... in table order, pathless ones too
   for (; row; ++row) {
+    const u32 motionListNo = nextListNo;
+    if (row->mpClass && row->mpClass->isKindOf(&rMotionList::DTI)) ++nextListNo;
     if (!row->mpPath) continue;  // a row without a path loads nothing
     if (!*row->mpPath) break;    // the end row
     // Where the resource manager looks: the native or the resource folder by
@@ -257,7 +284,8 @@ static bool writeCostumeFiles(const std::string& root, const ZeDTI& record) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     if (error) return false;
-    if (!std::filesystem::exists(file) && !ArcWriter::writeFile(file, {})) return false;
+    // Rows of one class and path hold the same file: writing it again is harmless.
+    if (!ArcWriter::writeFile(file, costumeFile(*row, motionListNo))) return false;
   }
   return true;
 }

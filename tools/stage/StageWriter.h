@@ -38,6 +38,10 @@ constexpr const char* kModelGround = "stage\\s100\\scr\\scr00\\s100ground";
 constexpr const char* kModelWall = "stage\\s100\\scr\\scr00\\s100wall";
 constexpr const char* kCollisionScr = "stage\\s100\\scr\\s100_scr";
 constexpr const char* kCollisionEff = "stage\\s100\\scr\\s100_eff";
+// The floor's surface attribute: bit 8, the lowest of the bits 8-29 that the
+// stage queries select on. A triangle with none of them is passed over by
+// every push-out and ground probe.
+constexpr u32 kFloorAttr = 0x100;
 constexpr const char* kMotionList = "stage\\s100\\soft\\s100";
 constexpr const char* kCameraList = "stage\\s100\\camera\\s100cam";
 constexpr const char* kCameraScheduler = "stage\\s100\\camera\\s100cam00";

@@ -254,8 +254,8 @@ void cEm10ActAtkBow::start() {
   mShotCount = 0;
 }
 
-// The bow's own arrow operations (nock, reset) come with the enemy-side
-// bow; here the shot is its use at the aim point.
+// The bow (a uWp62) nocks its arrow in the attack window, looses it at the
+// aim point and is reset for the next once the follow-through ends.
 void cEm10ActAtkBow::move() {
   if (!hasEnemy()) return;
   uEnemy* e = mpEnemy;
@@ -290,7 +290,10 @@ void cEm10ActAtkBow::move() {
       break;
     case 2:
       if (bow ? isActionKey() : isMotionEnd()) {
-        if (bow) e->mActFlag |= kFlagArrow;
+        if (bow) {
+          if (uWp62* arrows = bow->castTo<uWp62>()) arrows->prepareArrow();
+          e->mActFlag |= kFlagArrow;
+        }
         step() = 3;
       }
       break;
@@ -312,7 +315,10 @@ void cEm10ActAtkBow::move() {
     case 4:
       turnToTargetPlayer(e, 200, 10);
       if (!isMotionEnd()) break;
-      if (bow) bow->playLayerMotion(0, 0, 0.0f, 0.0f, 1.0f, 4);
+      if (bow) {
+        if (uWp62* arrows = bow->castTo<uWp62>()) arrows->resetArrow();
+        bow->playLayerMotion(0, 0, 0.0f, 0.0f, 1.0f, 4);
+      }
       if (!mpEm10 || !(mpEm10->mThinkAttr & kVolleyBit) || mShotCount >= getVolleyLength(getPlayerLevel(target)) ||
           (target->mPlFlag & 1u)) {
         finish();
@@ -541,8 +547,7 @@ void cEm10ActPeep::start() {
 void cEm10ActAtkSitGunAim::start() {
   cEm10Action::start();
   if (!hasEnemy()) return;
-  mpEnemy->changeMotions3({9, 28, 9, 26, 9, 30}, kDefaultBlend, 0.0f, 1.0f, 0);
-  mpEnemy->mLayerMode = 6;
+  if (mpEm10) mpEm10->playMotions3Mode6({9, 28, 9, 26, 9, 30}, kDefaultBlend, 0.0f, 1.0f);
   requestWeaponAction(kWpActReady);
   mpEnemy->mActFlag |= kFlagAim;
 }
@@ -550,8 +555,7 @@ void cEm10ActAtkSitGunAim::start() {
 void cEm10ActAtkSitGunShot::start() {
   cEm10Action::start();
   if (!hasEnemy()) return;
-  mpEnemy->changeMotions3({9, 29, 9, 27, 9, 31}, kDefaultBlend, 0.0f, 1.0f, 0);
-  mpEnemy->mLayerMode = 6;
+  if (mpEm10) mpEm10->playMotions3Mode6({9, 29, 9, 27, 9, 31}, kDefaultBlend, 0.0f, 1.0f);
   requestWeaponAction(kWpActFire);
   playCue(this, kVoiceShout);
   mSmoothPitch = -0.25f;
@@ -684,8 +688,7 @@ void cEm10ActGrenade::move() {
       if (e->mWepNum > 0) e->mWepNum -= 1;
       grenade->resetWorldTransform();
       const ZeVector3 from = worldPosOf(e);
-      // The intel keeps no target position of its own yet: the target's.
-      ZeVector3 aim = worldPosOf(target);
+      ZeVector3 aim = e->getIntelTargetPos();
       if (!isKneeling()) aim = getVehicleAimPoint(from, target, aim);
       const f32 reach = getThrowReach((aim - from).length(), isKneeling(), fullReach);
       em10::armGrenade(grenade);

@@ -92,6 +92,7 @@ constexpr u32 kGroundKey[4] = {3, 0, 16, 35};
 constexpr u32 kAttrNoDrop = 0x2000000;
 constexpr f32 kFallStep = 1.98f, kFallMax = 30.0f, kPosLimit = 1.0e8f;
 constexpr s32 kSeVanish = 27, kSeDissolve = 25, kSeBurn = 26, kVoiceBurn = 330;
+constexpr s32 kBurnSeSlot = 2;  // the burning sound's joint-map slot
 
 bool isEm13Kind(u32 kind) {
   return kind == uEm10::kKindEm13 || kind == uEm10::kKindEm23 || kind == uEm10::kKindEm24;
@@ -228,8 +229,10 @@ void cEm10ActDeadArmyBurn::move() {
       e->playLayerMotion(1, uEnemy::packMotion(9, 142), 0.0f, 0.0f, 1.0f, 4);
       e->mActFlag |= em10_dead::kFlagBurning;
       mEffectHandle = em10_dead::spawnDeathEffect(this, false);
-      e->playSeEx(em10_dead::kSeBurn, e, 2);
-      if (mpEm10) mpEm10->playVoiceRequest(em10_dead::kVoiceBurn);
+      if (mpEm10) {
+        mpEm10->playSeAtJointSlot(em10_dead::kSeBurn, em10_dead::kBurnSeSlot);
+        mpEm10->playVoiceEntry(em10_dead::kVoiceBurn);
+      }
       step() = 1;
       break;
     case 1:

@@ -73,7 +73,6 @@ constexpr s32 kWepTypePushOutKind = 6;
 constexpr u32 kPushOutNodeKindOption = 49;
 constexpr s32 kJointQualityLow = 0;  // the "Joint" display setting's "LOW"
 constexpr s32 kMotionVoiceFirst = 300;
-constexpr s32 kVoiceOption = 61;
 // The laser sight while firing: its colour, the ray's length and how often
 // (one frame in ten, spread over the enemies by their manager slot) the ray
 // is cast; the muzzle is the weapon's joint 100.
@@ -102,6 +101,9 @@ uEm10::uEm10() {
   mScrAdj.mSlopeAngleU = em10_unit::kSlopeLimit;
   mScrAdj.mSlopeAngleD = 0.0f;
   if (ZeRandom::next() & 1) mEmStatus |= kStatusCoin;
+  // Drawn once: the actions' fixed random source. A peer's copy takes the
+  // maker's from the unit's creation record.
+  mUnitSeed = ZeRandom::next();
   mIdleVoiceTimer = em10_unit::idleStart(mManagerSlot);
   mpWeaponRecord = getWeaponRecords();
   mbCalcScalesDamage = 1;  // calcDamage scales by the attacker itself
@@ -109,7 +111,10 @@ uEm10::uEm10() {
   mpNetSync->mpOwner = this;
 }
 
-uEm10::~uEm10() = default;
+// The destroy hook once more, while the unit is still a uEm10: an enemy
+// deleted without it still ends its running action and lets go of what it
+// carries (the hook is safe to run twice).
+uEm10::~uEm10() { destroy(); }
 
 void uEm10::registerProperties(ZePropertyList* list) {
   uEnemy::registerProperties(list);
@@ -318,6 +323,7 @@ void uEm10::afterAction() {
   if (!busy && isIdleForVoice() && updateIdleVoice(getDeltaTime(), &voice))
     playVoice(voice - kVoiceSetStep * mVoiceSet);
   updateLaserSight();
+  updateWeaponReady();
   ++mFrameCounter;
 }
 
@@ -409,10 +415,6 @@ bool uEm10::stepLatch() {
 // ---- What the actions call.
 
 void uEm10::playBaseMotion(s32 n, s32 b) { playMotionVariationKey(mWepType, n, s32(mMotVarNo), b); }
-
-// The voice request table comes with the unit's voices; until then a
-// request plays nothing.
-void uEm10::playVoiceRequest(s32) {}
 
 // The settled body picks its motions by its own variation number again (a
 // reaction may have played another's); the inert enemy keeps its state.

@@ -7,7 +7,8 @@
 // Sources: uEm10.cpp (record, construction, tables, frame, voices, latch),
 // uEm10Weapon.cpp (weapon records and the weapon life cycle), uEm10Damage.cpp
 // (damage intake, damage points, head break, parasite emergence, hit
-// reaction), uEm10Body.cpp (carried units, kill operations, move steps).
+// reaction), uEm10Body.cpp (carried units, kill operations, move steps, the
+// hooks of the scripts, actions and held weapons).
 #pragma once
 
 #include "core/math/ZeVector.h"
@@ -20,6 +21,7 @@
 
 class uLaserSight;
 class uObjModel;
+struct cCoverSpot;
 
 class uEm10 : public uEnemy {
   ZE_DTI_DECLARE(uEm10)
@@ -322,8 +324,30 @@ public:
   virtual void playMotEntry(s32 entry, s32 variation, s32 b) {
     playMotionVariationKey(mWepType, entry, variation, b);
   }
-  // Voice request n (a sound entry of the voice set).
-  virtual void playVoiceRequest(s32 n);
+  // Voice entry n of the voice set (played as playVoice plays it); a voice
+  // request is the same entry.
+  void playVoiceEntry(s32 n) { playVoice(n); }
+  void playVoiceRequest(s32 n) { playVoiceEntry(n); }
+  // Sound entry n at the world position of the joint of joint-map slot
+  // `slot`; in stage 307, while the unit rides a parent, at the unit itself
+  // with the slot as the sound's joint option.
+  void playSeAtJointSlot(s32 n, s32 slot);
+  static constexpr s32 kStageSeOnUnit = 307;
+  // Three layers at once with the motion attribute 6 (the layered form).
+  void playMotions3Mode6(const s32 (&pairs)[6], f32 blend, f32 frame, f32 speed) {
+    changeMotions3(pairs, blend, frame, speed, kMotAttrLayer);
+  }
+  // The look rotation: mLookQuat, the unit's heading kept upright (its
+  // forward axis with the world's up), built anew at every call.
+  ZeQuaternion* getQuatPtr() override;
+  ZeQuaternion mLookQuat{0, 0, 0, 1};
+  // The scripted-order object of the unit, a cFSMOrderEm10.
+  cFSMOrder* createFsmOrder() override;
+  // Every frame: the held weapon may start (the intel's weapon-ready byte)
+  // while it is held and the running action is none of the damage, death
+  // or grab actions.
+  void updateWeaponReady();
+  static bool isWeaponHoldingAction(s32 action);
   // The body has settled: the motion variation refreshed (not while inert).
   virtual void settle();
   // An inert enemy (think bit 24) keeps what holds it.
@@ -396,7 +420,8 @@ public:
   std::unique_ptr<cNetEm10> mpNetSync;
   cUnitRef<uLaserSight> mpLaserSight;
   u32 mFrameCounter = 0;  // after-action steps run; spreads the laser rays
-  // The placement's fixed per-unit number (modulo and bit tests).
+  // The unit's fixed number (modulo and bit tests of the actions): drawn
+  // from the seeded generator when the unit is made.
   u32 mUnitSeed = 0;
   s32 mStance = 0;  // 1: the seated waits take their longer form
   // The item the enemy threw last.
@@ -470,6 +495,10 @@ public:
   cUnitRef<uObjModel> mpCrouchSpot;
   cUnitRef<uObjModel> mpWallSpot;
   ZeVector3 mAreaKeepPos{0, 0, 0};
+  // The cover record of a crouch or wall spot (null for any other unit); a
+  // spot given up has its in-use byte cleared and is forgotten.
+  static cCoverSpot* getCoverOf(cUnit* unit);
+  static void releaseSpot(cUnitRef<uObjModel>& spot);
   // ---- What the action preparation reads of the unit.
   // The last hit's direction, the player behind a blow (the hit handling
   // sets it; null otherwise) and the last cover spot the unit reached.

@@ -1,14 +1,21 @@
 // The common humanoid enemy's body: the carried head stump, head piece and
 // parasite head, the head explosion of the request path, the kill
-// operations, the weapons dropped at death, and the move steps that read
-// the break requests.
+// operations, the weapons dropped at death, the move steps that read the
+// break requests, and the hooks the scripts, actions and held weapons call
+// (the cover spots given up, the look rotation, the joint-slot sounds, the
+// scripted-order object and the weapon-ready mark).
 #include "game/enemy/humanoid/uEm10.h"
 
+#include "core/unit/QuatOfRotation.h"
+#include "game/enemy/humanoid/cFSMOrderEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/system/sNoxSound.h"
+#include "game/object/uOmCrouch.h"
+#include "game/object/uOmWallStick.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sLightLinker.h"
@@ -193,7 +200,66 @@ void uEm10::destroy() {
     laser->kill();
   }
   mpLaserSight = nullptr;
+  // The spots it held are free for the other enemies again.
+  releaseSpot(mpWallSpot);
+  releaseSpot(mpCrouchSpot);
   mpNetSync.reset();
+}
+
+cCoverSpot* uEm10::getCoverOf(cUnit* unit) {
+  if (!unit) return nullptr;
+  if (auto* crouch = unit->castTo<uOmCrouch>()) return &crouch->mCover;
+  if (auto* wall = unit->castTo<uOmWallStick>()) return &wall->mCover;
+  return nullptr;
+}
+
+void uEm10::releaseSpot(cUnitRef<uObjModel>& spot) {
+  if (cCoverSpot* cover = getCoverOf(spot.get())) cover->markUsed(false);
+  spot = nullptr;
+}
+
+void uEm10::playSeAtJointSlot(s32 n, s32 slot) {
+  if (sItem::getStageNo() == kStageSeOnUnit && getParent()) {
+    playSeEx(n, this, slot);
+    return;
+  }
+  ZeVector3 at;
+  getJointPos(&at, slot, 0.0f);
+  playSeAt(n, at);
+}
+
+ZeQuaternion* uEm10::getQuatPtr() {
+  ZeMatrix rotation = ZeMatrix::identity();
+  rotationRowsOfQuat(mQuat, rotation);
+  const ZeVector3 up(0, 1, 0);
+  const ZeVector3 forward(rotation.m[2].x, rotation.m[2].y, rotation.m[2].z);
+  ZeVector3 right = up.cross(forward);
+  const f32 length = right.length();
+  // Facing straight up or down the heading is lost: the unit's own rotation.
+  if (!(length > 1.0e-6f)) {
+    mLookQuat = mQuat;
+    return &mLookQuat;
+  }
+  right = right * (1.0f / length);
+  const ZeVector3 lifted = forward.cross(right);
+  ZeMatrix look = ZeMatrix::identity();
+  look.m[0] = ZeVector4(right.x, right.y, right.z, 0);
+  look.m[1] = ZeVector4(lifted.x, lifted.y, lifted.z, 0);
+  look.m[2] = ZeVector4(forward.x, forward.y, forward.z, 0);
+  mLookQuat = quatOfRotationRows(look);
+  return &mLookQuat;
+}
+
+cFSMOrder* uEm10::createFsmOrder() { return new cFSMOrderEm10(this); }
+
+bool uEm10::isWeaponHoldingAction(s32 action) {
+  constexpr s32 kDamageFirst = 108, kGrabLast = 156;  // damage 108-138, deaths 139-150, grabs 151-156
+  return action < kDamageFirst || action > kGrabLast;
+}
+
+void uEm10::updateWeaponReady() {
+  if (uEmIntel* intel = getIntel())
+    intel->mbWeaponReady = mpWeapon.get() && isWeaponHoldingAction(mActionNo) ? 1 : 0;
 }
 
 bool uEm10::landsOnPlainGround() const { return meetsGroundWithout(kAttrSoftGround); }

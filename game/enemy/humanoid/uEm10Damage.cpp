@@ -301,10 +301,10 @@ void uEm10::raiseHitBits(const DmgInfo* record, bool hasHead) {
   // Without branches: the hit bits are as good as random to the predictor.
   u32 bits = 0;
   for (const BitRule& rule : kBitRules) {
-    const bool holds = (!rule.mHitAny || anyOf(hit, rule.mHitAny)) &
-                       (!rule.mExtraAny || anyOf(extra, rule.mExtraAny)) & !anyOf(hit, rule.mHitNone) &
-                       (rule.mGate != kPlainNoHead || plainNoHead);
-    bits |= rule.mBits & (0u - u32(holds));
+    const u32 holds = u32(!rule.mHitAny || anyOf(hit, rule.mHitAny)) &
+                      u32(!rule.mExtraAny || anyOf(extra, rule.mExtraAny)) & u32(!anyOf(hit, rule.mHitNone)) &
+                      u32(rule.mGate != kPlainNoHead || plainNoHead);
+    bits |= rule.mBits & (0u - holds);
   }
   mDmgReq |= bits;
   if (!anyOf(hit, 0x2000000)) return;

@@ -56,11 +56,15 @@ public:
   virtual void thinkRemote() {}
   // The owner tells its intel of every hit it applies.
   virtual void onHit(uEnemy* owner, const DmgInfo* record) {}
-  // True once the intelligence lets the enemy's held weapon start. The
-  // common enemy's rule for it comes with its intel; until then the byte
-  // answers.
+  // True once the intelligence lets the enemy's held weapon start: the byte
+  // the enemy holding the weapon sets every frame (uEm10::updateWeaponReady).
   virtual bool isWeaponReady() const { return mbWeaponReady != 0; }
   u8 mbWeaponReady = 0;
+  // The owner passes on what a stage script tells it (the action the script
+  // requests next) and what it asks (an aware player near); intels that keep
+  // no such rule ignore the one and answer false to the other.
+  virtual void prepareScripted(s32 no) {}
+  virtual bool isPlayerNearAware() { return false; }
 
   void thinkByMode();
   // The think step of the heavy enemies: the player relations, then, unless

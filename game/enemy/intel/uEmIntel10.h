@@ -88,10 +88,10 @@ public:
   bool checkNotice(bool forced);
   bool checkLineOfFire(bool low, bool filtered, bool aimPoint);
   bool isTargetBlocked();
-  bool isPlayerNearAware();
+  bool isPlayerNearAware() override;
   bool tryEvade();
   void onHit(uEnemy* owner, const DmgInfo* record) override;
-  void prepareScripted(s32 no);
+  void prepareScripted(s32 no) override;
 
   // ---- Attack choice and the attack gate (uEmIntel10Attack.cpp).
   bool chooseAttack();

@@ -13,8 +13,8 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/object/uOmCrouch.h"
-#include "game/object/uOmWallStick.h"
+#include "game/object/cCoverSpot.h"
+#include "game/object/uObjModel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWpGunEmp.h"
@@ -76,18 +76,6 @@ bool isOneOf(s32 n, std::initializer_list<s32> list) {
   return false;
 }
 
-cCoverSpot* coverOf(cUnit* unit) {
-  if (!unit) return nullptr;
-  if (auto* crouch = unit->castTo<uOmCrouch>()) return &crouch->mCover;
-  if (auto* wall = unit->castTo<uOmWallStick>()) return &wall->mCover;
-  return nullptr;
-}
-
-void releaseSpot(cUnitRef<uObjModel>& spot) {
-  if (cCoverSpot* cover = coverOf(spot.get())) cover->markUsed(false);
-  spot = nullptr;
-}
-
 bool isPlayerDying(const uPlayer* p) { return p->mLife == 1; }
 bool isPlayerExempt(const uPlayer* p) { return (p->mStateA & uPlayer::kStateAExempt) != 0; }
 
@@ -117,11 +105,11 @@ s32 uEmIntel10::getHoldSeconds() {
 // ---- Cover spots
 
 void uEmIntel10::releaseCrouchSpot() {
-  if (uEm10* em = getEm10()) releaseSpot(em->mpCrouchSpot);
+  if (uEm10* em = getEm10()) uEm10::releaseSpot(em->mpCrouchSpot);
 }
 
 void uEmIntel10::releaseWallSpot() {
-  if (uEm10* em = getEm10()) releaseSpot(em->mpWallSpot);
+  if (uEm10* em = getEm10()) uEm10::releaseSpot(em->mpWallSpot);
 }
 
 uEmIntel10::SpotStep uEmIntel10::takeSpot(bool wall, f32 backDegrees, const cUnit* exclude) {
@@ -131,7 +119,7 @@ uEmIntel10::SpotStep uEmIntel10::takeSpot(bool wall, f32 backDegrees, const cUni
   uNoxModel* found = objects->findObject(wall ? kIdWall : kIdCrouch, kSpotAnyVariant, kSpotSearch, em->mPos,
                                          kSpotRadius, kSpotHeight, em, const_cast<cUnit*>(exclude), nullptr, 0,
                                          nullptr);
-  cCoverSpot* cover = coverOf(found);
+  cCoverSpot* cover = uEm10::getCoverOf(found);
   if (!cover || cover->getCoverValue(cCoverSpot::kKindEnemy) == 0) return kSpotNone;
   if (backDegrees >= 0.0f) {
     const uPawn* target = mpTargetPawn.get();
@@ -146,8 +134,7 @@ uEmIntel10::SpotStep uEmIntel10::takeSpot(bool wall, f32 backDegrees, const cUni
   }
   if (!cover->accepts()) return kSpotNone;
   cover->markUsed(true);
-  em->mDestPos = spot->mPos;
-  em->mIntelTargetPos = spot->mPos;
+  em->setIntelTargetPos(spot->mPos);
   (wall ? em->mpWallSpot : em->mpCrouchSpot) = spot;
   return kSpotTaken;
 }

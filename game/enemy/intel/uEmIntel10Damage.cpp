@@ -283,8 +283,7 @@ s32 uEmIntel10::pickByLedge(uEm10* em) {
                               kStageMask, 0))
       continue;
     if (!(polygon.mWord[sNoxCollision::HitPolygon::kFilter] & kLedgeAttr)) continue;
-    em->mIntelTargetPos = point;
-    em->mDestPos = point;
+    em->setIntelTargetPos(point);
     em->mDestPlane = ZeVector4(plane.n.x, plane.n.y, plane.n.z, plane.e);
     return i == 1 ? 118 : 117;
   }

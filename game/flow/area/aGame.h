@@ -213,6 +213,7 @@ public:
   // The session ends (show mode): the area leaves for the title.
   void requestSessionEnd() { mbSessionEndAsked = 1; requestQuit(); }
   u8 mbMenuBlocked = 0;
+  u8 mbLaserOff = 0;       // the scene shows no player's laser (its scripts set it)
   u8 mbLeave = 0;          // a retry or quit chosen in the pause is under way
   u8 mbPartnerLost = 0;
   u8 mbLowTimeBgmOff = 0;

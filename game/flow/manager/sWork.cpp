@@ -140,6 +140,7 @@ void sWork::announceJoined(size_t first) {
     create.mSetGroup = u8(unit->mSetGroup);
     create.mSetNo = u16(unit->mSetNo);
     create.mKindWord = unit->getDTI()->getId();
+    create.mUnitSeed = cNetRecordCreate::getUnitSeed(unit);
     u8 bytes[cNetRecord::kHeaderBytes + cNetRecordCreate::kPayloadBytes];
     if (const size_t n = create.write(bytes, sizeof(bytes))) network->sendRecord(bytes, n);
   }

@@ -28,6 +28,11 @@ sParameter::~sParameter() {
   if (spInstance == this) spInstance = nullptr;
 }
 
+const sParameter::WeaponActionTuning& sParameter::weaponActionTuning() {
+  static const WeaponActionTuning kDefaults;
+  return spInstance ? spInstance->mWeaponAction : kDefaults;
+}
+
 u32 sParameter::getWepGroupOf(u32 classId) {
   const ZeDTI* record = ZeDTI::findById(classId);
   if (!record) return 0;

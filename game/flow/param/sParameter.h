@@ -162,6 +162,28 @@ public:
     f32 mLoad = 30.0f, mLoadAmmo = 22.0f;
   };
   ItemFrames mItemFrames;
+  // Also beside the block: the firearm, cover and knife actions' frames and
+  // speeds. The ready loop's foot-motion length and ready begin's cancel
+  // frame without a weapon row; the frames at which a thrown item leaves the
+  // hand, a released item goes, a scope of kind 1 closes after a shot and the
+  // automatic-fire bit rises; the seconds between shots of fire mode 4; the
+  // weapon change's swap and cancel frames (plain, in cover, the alternative
+  // motion), the frame at which change-ready starts its aim layers and the
+  // aim rate it leaves; the motion speed of stepping out from the wall and
+  // back; the frames at which the knife is taken and hidden.
+  struct WeaponActionTuning {
+    f32 mReadyLoopLength = 41.0f, mReadyBeginCancelFrame = 0.0f;
+    f32 mThrowReleaseFrame = 11.0f, mReleaseFrame2 = 30.0f, mScopeOffFrame = 30.0f;
+    f32 mShotFramesAutoFire = 20.0f, mAutoFireInterval = 0.2f;
+    f32 mChangeSwapFrame = 8.0f, mChangeCancelFrame = 20.0f;
+    f32 mChangeSwapFrameCover = 18.0f, mChangeCancelFrameCover = 18.0f;
+    f32 mChangeReadyShowFrame = 15.0f, mChangeSwapFrameAlt = 12.0f, mChangeReadyAimRate = 0.8f;
+    f32 mCoverStepSpeed = 1.3f;
+    f32 mKnifeSwapFrame = 9.0f, mKnifeHideFrame = 10.0f;
+  };
+  WeaponActionTuning mWeaponAction;
+  // The live parameter system's, or the compiled-in values without one.
+  static const WeaponActionTuning& weaponActionTuning();
 
   // ---- The tables: constant after start-up (rows of the tools' editors are
   // ---- the only writers). Read them through the lookups above.

@@ -24,3 +24,7 @@ uPawn* cFSMOrderPawn::getOwner() const {
   cUnit* owner = mpOwner.get();
   return owner ? owner->castTo<uPawn>() : nullptr;
 }
+
+void cFSMOrderPawn::setAction(s32 no) {
+  if (uPawn* owner = getOwner()) owner->requestAction(no, 1, nullptr, -1, 0);
+}

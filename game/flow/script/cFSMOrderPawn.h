@@ -18,6 +18,10 @@ public:
   static void operator delete(void* p) noexcept;
 
   uPawn* getOwner() const;
+  // The request of the "SetAction" orders once their table has mapped the
+  // order's number: the owner takes action `no` with network flag 1 (a pawn
+  // refuses -1, the number of an unmapped order).
+  virtual void setAction(s32 no);
   cUnit* getOwnerUnit() const override { return mpOwner.get(); }
   bool hasOwnerUnit() const override { return mbBound; }
 

@@ -469,7 +469,9 @@ void aStageBase::dispatchResource(cResource* resource) {
       if (!collision || !mesh) return;
       if (mCollisionSlot[route.mSlot] != -1)
         collision->releaseSbc(u32(mCollisionSlot[route.mSlot]) & 0xFFFFu);
-      const u32 handle = collision->registerSbc(mesh, 0, false, route.mSlot == 0 ? 1 : 2);
+      // Stage collision serves every query kind: the push-outs, the ground and
+      // wall probes and the sight lines each ask with a type mask of their own.
+      const u32 handle = collision->registerSbc(mesh, sCollision::kTypeAll, false, route.mSlot == 0 ? 1 : 2);
       mCollisionSlot[route.mSlot] = sCollision::isHandleNone(handle) ? -1 : s32(handle);
       setCollisionGroupFlag(route.mSlot, true);
       return;

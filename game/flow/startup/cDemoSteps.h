@@ -166,7 +166,6 @@ private:
 
   u8 mNext = 0;
   f32 mTimer = 0;
-  s8 mQuitResult = 0;
   u8 mCount = 0;
   cUnitHandle mpUnit[4];  // the options screen in slot 0
 

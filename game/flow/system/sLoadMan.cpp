@@ -25,6 +25,8 @@ sLoadMan::AfterLoadHook sLoadMan::spAfterLoadHook = nullptr;
 namespace {
 constexpr const char* kLmLoadResource = "LoadResource";
 constexpr const char* kLmCoreResource = "CoreResource";
+// How the core archive is named when it does not load.
+constexpr const char* kLmCoreArchiveWhat = "the core archive";
 constexpr const char* kLmCoreEffect = "coreEff";
 constexpr const char* kLmMsgResource = "MsgResource";
 constexpr const char* kLmGameResource = "GameResource";
@@ -257,9 +259,24 @@ u32 sLoadMan::requestCore() {
   selectList(kListCore);
   addArchive(archivePath(kLmLoadResource), nullptr, false);
   addArchive(archivePath(kLmCoreResource), loadManInitArea(), false);
+  requireCoreArchive();
   addArchive(archivePath(kLmCoreEffect), nullptr, false);
   addLanguageArchive(kLmMsgResource, nullptr);
   return commit();
+}
+
+// Nothing of the game runs without the core resources, and a damaged archive
+// does not mend by being asked again: the core archive is loaded here, at
+// once, and one that does not load ends the program in one line, as the
+// system shader package does. Without its file the loader's open says so.
+void sLoadMan::requireCoreArchive() {
+  sResource* resources = sResource::get();
+  const std::string path = archivePath(kLmCoreResource);
+  for (Entry& entry : mLists[kListCore]) {
+    if (!resources || entry.mpResource || !loadManSamePath(entry.mPath, path)) continue;
+    entry.mpResource = resources->getRequiredResource(&rArchive::DTI, path.c_str(), kLmCoreArchiveWhat);
+    if (entry.mpResource) entry.mState = entry.mpResource->isReady() ? kEntryLoaded : kEntryLoading;
+  }
 }
 
 u32 sLoadMan::requestMenu() {

@@ -184,6 +184,7 @@ private:
   void addDependencies(u32 kindId, bool now, KindVisit& visit, u32 depth);
   void addArchiveOfRecord(const ZeDTI* record, bool now);
   void addLanguageArchive(const char* name, ZeDTI* owner);
+  void requireCoreArchive();
   static void releaseEntry(Entry& entry);
   void resetSlot(Slot& slot);
   void requestSlot(u32 n, s32 type, const std::string& name);

@@ -159,6 +159,13 @@ void sTransition::clearColorFade() {
   release(mpColorFade);
 }
 
+void sTransition::releaseFade(const uFade* fade) {
+  if (!fade) return;
+  Lock guard = lock();
+  for (cUnitRef<uFade>* held : {&mpFade, &mpColorFade})
+    if (held->get() == fade) release(*held);
+}
+
 s32 sTransition::getFadeValue() const {
   const uFade* fade = getFade();
   return fade ? s32(fade->getValue()) : 0;

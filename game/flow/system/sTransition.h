@@ -45,6 +45,9 @@ public:
   void setWhiteFade(s32 frames, f32 value);
   void setWhiteFadeAlpha(s32 frames, f32 value);
   void clearFade();
+  // Lets go of a held fade (the black or the coloured one) that is over; a
+  // fade the system does not hold is left alone.
+  void releaseFade(const uFade* fade);
   // 0 while no fade is held.
   s32 getFadeValue() const;
   void setColorFade(u32 colour, s32 frames, f32 value);

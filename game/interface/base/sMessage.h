@@ -308,8 +308,8 @@ public:
   const Unit* stepUnits(const Unit* unit, u32 t, DrawState* state);
   const Unit* skipToCode(const Unit* unit, u32 t, u32 flags, u32 code, bool value9);
   const Unit* skipToPageEnd(const Unit* unit, u32 t, u32 flags) { return skipToCode(unit, t, flags, 0, false); }
-  // Steps the measuring and skipping walks have taken, all told.
-  u64 getWalkSteps() const { return mWalkSteps; }
+  // Steps the measuring and skipping walks of the calling thread have taken.
+  static u64 getWalkSteps();
   f32 getTextWidth(u32 t, const char* text, f32 glyphW) const;
   u32 formatNumber(u32 t, NumberText* out, f32 spacing, s32 value, const Rect& in, u32 flags);
   u32 formatNumberCompact(u32 t, NumberText* out, f32 spacing, s32 value, const Rect& in, u32 flags);
@@ -402,8 +402,14 @@ public:
                   s32 layer);
   void ensureDrawUnit();
   void killDrawUnits();
-  // The uMessage draw: list (context number & 1) into the context.
+  // The uMessage draw: the pass's list into the context.
   void drawCommandList(cTrans* context, const void* user);
+  // The command list a view pass carries: the low bit of its viewport number
+  // (views 0 and 1 are the players' views, and a player's texts name his
+  // view's list), whichever job thread draws it.
+  static u32 getPassList(const cTrans* context);
+  // The pass draws that list and its view is one the draw unit draws in.
+  static bool passShowsList(const cTrans* context, u32 list);
   u32 getCommandCount(u32 list) const { return list < 2 ? mCommandCount[list] : 0; }
   const Command* getCommands(u32 list) const { return list < 2 ? mpCommands[list] : nullptr; }
   u32 getDroppedCommands() const { return mDroppedCommands; }
@@ -526,6 +532,16 @@ private:
   void bindResource(Table& table, rMessage* resource);
   f32 drawFormatted(u32 t, s32 x, s32 y, f32 w, f32 h, u32 flags, const char* format, va_list args);
   Command* takeCommand(u8 anchor);
+  // Where a drawing operation records: the command lists (no context), or a
+  // draw context, where only texts the pass shows are recorded.
+  struct Sink {
+    cTrans* context = nullptr;
+    const void* user = nullptr;
+    bool shown = false;
+  };
+  // The sink of a queued operation: a unit's draw running on this thread
+  // takes it into that draw's context.
+  static Sink queuedSink(u8 anchor);
   // The step budget of a walk starting now; an outermost walk also fills the
   // pool its inner walks share (see takeWalkStep).
   u32 walkBudget(const Table& table);
@@ -547,9 +563,6 @@ private:
   s32 mSwitchState = 0;
   u8 mReady = 0;
   s32 mSpeaker = -1;
-  u32 mInnerWalks = 0;
-  u32 mInnerStepsLeft = 0;
-  u64 mWalkSteps = 0;
   Command* mpCommands[2] = {};
   u32 mCommandCount[2] = {};
   u32 mDroppedCommands = 0;

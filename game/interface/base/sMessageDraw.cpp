@@ -234,7 +234,10 @@ u32 sMessage::drawUnits(const Unit* first, const Unit* end, u32 t, const Request
                         const void* user) {
   Table* table = getOpenTable(t);
   if (!table || !first) return 0;
-  const bool queued = context == nullptr;
+  // The queued form's walk ends after the first page, wherever it records.
+  const bool firstPage = context == nullptr;
+  const Sink sink = context ? Sink{context, user, true} : queuedSink(request.anchor);
+  const bool queued = sink.context == nullptr;
   DrawState state;
   table->initDrawState(&state, request.flags, request.colour, request.shadowColour, request.gradientColour,
                        request.charSpacing, request.lineSpacing);
@@ -264,7 +267,7 @@ u32 sMessage::drawUnits(const Unit* first, const Unit* end, u32 t, const Request
     const Unit* limit = limitOf(unit, *table);
     if (!limit || unit >= limit) break;
     if (rMessage::isControl(*unit)) {
-      if (queued) go = continuesAfter(*unit, state.flags, true);
+      if (firstPage) go = continuesAfter(*unit, state.flags, true);
       unit = applyControl(unit, &state, t);
       if (!(state.flags & kFlagIconPending)) continue;
       if (limitReached()) break;
@@ -273,9 +276,9 @@ u32 sMessage::drawUnits(const Unit* first, const Unit* end, u32 t, const Request
       if (queued)
         addIconCommand(t, state.icon, icon, state.flags, state.colour, state.renderWord1, state.renderWord2, layer,
                        quad, request.anchor);
-      else
-        drawIcon(context, user, state.icon, icon, state.flags, state.colour, state.renderWord1, state.renderWord2,
-                 layer, quad);
+      else if (sink.shown)
+        drawIcon(sink.context, sink.user, state.icon, icon, state.flags, state.colour, state.renderWord1,
+                 state.renderWord2, layer, quad);
       ++count;
       state.penX += state.glyphW + state.charSpacing;
       continue;
@@ -294,9 +297,9 @@ u32 sMessage::drawUnits(const Unit* first, const Unit* end, u32 t, const Request
     if (queued)
       queueUnitGlyph(*unit, t, rect, colours, state.flags, state.renderWord1, state.renderWord2, layer, quad,
                      request.anchor);
-    else
-      drawUnitGlyph(context, user, *unit, t, rect, colours, state.flags, state.renderWord1, state.renderWord2, layer,
-                    quad);
+    else if (sink.shown)
+      drawUnitGlyph(sink.context, sink.user, *unit, t, rect, colours, state.flags, state.renderWord1,
+                    state.renderWord2, layer, quad);
     ++count;
     state.penX += box.w + state.charSpacing;
     if (wide) state.glyphW = state.glyphH;
@@ -379,6 +382,7 @@ f32 sMessage::drawTextCore(u32 t, const char* text, const Request& request, cTra
   const s32 layer = request.layer < 0 ? table->mDefaultLayer : request.layer;
   const Colours colours{request.colour, request.shadowColour, request.gradientColour};
   const u32 flags = request.flags == 0xFFFFFFFFu ? table->mDefaultFlags : request.flags;
+  const Sink sink = context ? Sink{context, user, true} : queuedSink(request.anchor);
   f32 width = 0.0f;
   auto guard = lock();
   for (const char* c = text; *c; ++c) {
@@ -386,19 +390,19 @@ f32 sMessage::drawTextCore(u32 t, const char* text, const Request& request, cTra
     const u8 widthByte = getAsciiWidthByte(t, pair);
     if (pair >= 0) {
       const Rect rect{penX, penY, request.glyphW, request.glyphH};
-      if (context)
-        drawGlyph(context, user, u16(2 * pair), widthByte, 2, t, rect, colours, flags, request.renderWord1,
-                  request.renderWord2, layer, request.quad);
-      else
+      if (!sink.context)
         addGlyphCommand(u16(2 * pair), widthByte, 2, t, rect, colours, flags, request.renderWord1, request.renderWord2,
                         layer, request.quad, request.anchor);
+      else if (sink.shown)
+        drawGlyph(sink.context, sink.user, u16(2 * pair), widthByte, 2, t, rect, colours, flags, request.renderWord1,
+                  request.renderWord2, layer, request.quad);
     }
     const f32 advance = request.charSpacing + scaleByWidthByte(request.glyphW, f32(widthByte));
     penX += advance;
     width += advance;
   }
   guard.unlock();
-  if (!context) ensureDrawUnit();
+  if (!sink.context) ensureDrawUnit();
   return width;
 }
 
@@ -529,11 +533,28 @@ void sMessage::killDrawUnits() {
     if (u->castTo<uMessage>()) u->kill();
 }
 
+u32 sMessage::getPassList(const cTrans* context) { return context ? context->mViewportNo & 1 : 0; }
+
+bool sMessage::passShowsList(const cTrans* context, u32 list) {
+  return context && (uMessage::kTransView >> (context->mViewportNo & 31) & 1) && getPassList(context) == list;
+}
+
+// A text placed from a unit's draw goes into that draw's context: the draw
+// unit, another job of the same draw, may have drawn the lists already (or
+// draw them while this one writes). It shows in the view passes that would
+// have drawn the list it names, and is only walked in the others.
+sMessage::Sink sMessage::queuedSink(u8 anchor) {
+  const cTrans::UnitDraw draw = cTrans::getUnitDraw();
+  if (!draw.mpContext) return Sink{};
+  return Sink{draw.mpContext, draw.mpUnit, passShowsList(draw.mpContext, listOf(anchor))};
+}
+
 // Commands stay until the next frame begins: every view pass of a frame
-// draws the same ones.
+// draws the same ones. The list follows the pass's view, not the job thread
+// that draws the unit.
 void sMessage::drawCommandList(cTrans* context, const void* user) {
   if (!context) return;
-  const u32 list = context->mContextNo & 1;
+  const u32 list = getPassList(context);
   const u32 count = mCommandCount[list];
   const Command* commands = mpCommands[list];
   if (count == 0 || !commands || !getOpenTable(commands[0].table)) return;

@@ -16,6 +16,15 @@ namespace {
 
 using Unit = sMessage::Unit;
 
+// Screens draw their texts from the job threads at once, and every measure
+// and skip is a walk: the walks' nesting and step pool are kept per thread.
+struct WalkState {
+  u32 innerWalks = 0;
+  u32 innerStepsLeft = 0;
+  u64 steps = 0;
+};
+thread_local WalkState tWalk;
+
 enum Code : u8 {
   kCodeLine = 3,
   kCodePage = 4,
@@ -159,7 +168,7 @@ u32 sMessage::walkBudget(const Table& table) {
   const Table& names = mTables[kItemTable];
   const u32 units = u32(table.mpEnd - table.mpFirst) + u32(names.mpEnd - names.mpFirst);
   const u32 budget = (units + kNumberDigitsMax + 1) * (kReturnSlots + 2) + 64;
-  if (mInnerWalks == 0) mInnerStepsLeft = budget;
+  if (tWalk.innerWalks == 0) tWalk.innerStepsLeft = budget;
   return budget;
 }
 
@@ -171,11 +180,13 @@ u32 sMessage::walkBudget(const Table& table) {
 // does), and one measure took time quadratic in the table's size. Ordinary
 // inner walks cover units the outer walk then passes over or a line's few
 // glyphs, so they never need more than that pool.
+u64 sMessage::getWalkSteps() { return tWalk.steps; }
+
 bool sMessage::takeWalkStep() {
-  ++mWalkSteps;
-  if (mInnerWalks == 0) return true;
-  if (mInnerStepsLeft == 0) return false;
-  --mInnerStepsLeft;
+  ++tWalk.steps;
+  if (tWalk.innerWalks == 0) return true;
+  if (tWalk.innerStepsLeft == 0) return false;
+  --tWalk.innerStepsLeft;
   return true;
 }
 
@@ -240,8 +251,8 @@ const sMessage::Unit* sMessage::applyEnd(const Unit*, DrawState* state, Table& t
 // such an inner walk does not walk again, so crafted runs of these codes
 // cannot nest one walk per code.
 bool sMessage::enterInnerWalk() {
-  if (mInnerWalks >= kInnerWalkMax) return false;
-  ++mInnerWalks;
+  if (tWalk.innerWalks >= kInnerWalkMax) return false;
+  ++tWalk.innerWalks;
   return true;
 }
 
@@ -352,7 +363,7 @@ const sMessage::Unit* sMessage::applyControl(const Unit* unit, DrawState* state,
     case kCodeCondition:
       if (args[0] && enterInnerWalk()) {
         next = skipToCode(next, t, s.flags, kCodeConditionEnd, true);
-        --mInnerWalks;
+        --tWalk.innerWalks;
       }
       break;
     case kCodeNamedColour: {
@@ -499,7 +510,7 @@ f32 sMessage::measureInner(const Unit* first, u32 t, const DrawState& state) {
   if (!enterInnerWalk()) return 0.0f;
   Rect line;
   const f32 width = measureLine(first, t, &line, &state);
-  --mInnerWalks;
+  --tWalk.innerWalks;
   return width;
 }
 

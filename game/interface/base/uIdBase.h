@@ -38,7 +38,10 @@ public:
     s32 layer;
   };
 
-  uIdBase() = default;
+  // Screens draw in the interface pass (bit 0 of the draw byte).
+  static constexpr u32 kTransMode = 1;
+
+  uIdBase() { setTransMode(kTransMode); }
   ~uIdBase() override;
 
   // Runs the screen's script (see uIdScreens): the stand-in screens have no
@@ -170,10 +173,11 @@ public:
   s32 mOffsetY = 0;
   cTrans* mpContext = nullptr;
   // Set while a screen's draw records its texts and messages straight into
-  // its own draw context (as its rectangles are), rather than queueing them
-  // for the message system's draw unit: a screen's texts then land in the
-  // same view pass and batch order as its dim and frames, whichever job
-  // thread draws the unit, and in the frame that placed them.
+  // its own draw context (as its rectangles are), whole pages and all, rather
+  // than through the queued forms: a screen's texts then land in the same
+  // view pass and batch order as its dim and frames, whichever job thread
+  // draws the unit, and in the frame that placed them. Only while that draw
+  // runs: placed at another time they take the queued forms.
   u8 mDirectText = 0;
 
   u8 mDone = 0;
@@ -183,6 +187,10 @@ public:
 
 protected:
   u8 getAnchor() const { return u8((mTextList << 4) | mTextPreset); }
+  // The context direct texts record into: the stored one, while the screen's
+  // draw runs on the calling thread (a context an earlier frame's draw stored
+  // belongs to a frame the render thread may be translating); else null.
+  cTrans* getDirectTextContext() const;
   static s32 getLanguage();
   bool substituteKeyboardMessage(s32 size, s32 y, const Colour* colour, s32 n, s32 layer);
 };

@@ -9,6 +9,7 @@
 #include "game/interface/base/sMessage.h"
 #include "game/interface/base/uIdBase.h"
 #include "game/view/sNoxPad.h"
+#include "render/trans/cTrans.h"
 
 namespace {
 
@@ -74,10 +75,14 @@ s32 uIdBase::getLanguage() {
   return language >= 0 && language < kLanguageNum ? language : 0;
 }
 
+cTrans* uIdBase::getDirectTextContext() const {
+  return mDirectText && mpContext && cTrans::getUnitDraw().mpContext == mpContext ? mpContext : nullptr;
+}
+
 void uIdBase::drawText(s32 size, s32 x, s32 y, const Colour* colour, const char* text, s32 layer) {
   if (!shows(colour) || !messages()) return;
-  if (mDirectText && mpContext) {
-    messages()->drawTextParamTo(mpContext, this, kMessageTable, text, f32(x + mOffsetX), f32(y + mOffsetY), 0,
+  if (cTrans* context = getDirectTextContext()) {
+    messages()->drawTextParamTo(context, this, kMessageTable, text, f32(x + mOffsetX), f32(y + mOffsetY), 0,
                                 colour->word(), f32(size), f32(size), getAnchor(), kDefaultSpacing, kDefaultSpacing,
                                 layer);
     return;
@@ -103,12 +108,12 @@ void uIdBase::drawTextCenteredXY(s32 size, s32 x, s32 y, const Colour* colour, c
 void uIdBase::drawMessage(s32 size, s32 x, s32 y, const Colour* colour, s32 n, s32 layer, s32 limit) {
   if (!shows(colour) || !messages()) return;
   if (substituteKeyboardMessage(size, y, colour, n, layer)) return;
-  if (mDirectText && mpContext) {
+  if (cTrans* context = getDirectTextContext()) {
     sMessage::Request r = messages()->makeRequest(kMessageTable, f32(x + mOffsetX), f32(y + mOffsetY), 0,
                                                   colour->word(), f32(size), f32(size), getAnchor(), kDefaultSpacing,
                                                   kDefaultSpacing, layer);
     r.glyphLimit = limit;
-    messages()->drawMessageRequestTo(mpContext, this, kMessageTable, u32(n), r);
+    messages()->drawMessageRequestTo(context, this, kMessageTable, u32(n), r);
     return;
   }
   messages()->drawMessageParam(kMessageTable, u32(n), f32(x + mOffsetX), f32(y + mOffsetY), 0, colour->word(),

@@ -1,5 +1,6 @@
 // The message system's draw unit: draws the glyph command lists that texts
-// queued this frame, in move line 28 ("Message"), for views 0, 1 and 7.
+// queued this frame outside any unit's draw, in move line 28 ("Message"), for
+// views 0, 1 and 7, each pass the list of its view.
 #pragma once
 
 #include "core/unit/cUnit.h"

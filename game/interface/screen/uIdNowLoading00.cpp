@@ -39,7 +39,9 @@ constexpr u32 kLoadingTextGrey = 0xBEBEBE;
 constexpr u32 kLoadingCaptionGrey = 0x808080;
 constexpr u32 kLoadingFill = 0xFF000000u;
 constexpr s32 kLoadingFillTop = -5, kLoadingFillBottom = 10;
-constexpr s32 kLoadingFillLayer = 0;
+// The fill is the screen's background: the interface's furthest layer
+// (higher layers draw first), under the layout and the texts.
+constexpr s32 kLoadingFillLayer = 0x7FFF;
 constexpr s32 kLoadingTextLayer = 1;
 constexpr u32 kLoadingFirstAnimated = 1, kLoadingLastAnimated = 78;
 constexpr u32 kLoadingCaptionLeft = 82, kLoadingCaptionRight = 83, kLoadingCaptionPicture = 84;

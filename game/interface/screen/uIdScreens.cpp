@@ -62,6 +62,13 @@ uIdScreenHookTable& uIdScreenHooks() {
   return instance;
 }
 
+// The stand-in screen classes, noted by their records before main; the
+// test hooks' reset leaves them.
+std::unordered_set<std::string>& uIdStandInScreens() {
+  static std::unordered_set<std::string> instance;
+  return instance;
+}
+
 }  // namespace
 
 void uIdScreens::setScript(const char* className, Script script) {
@@ -116,4 +123,15 @@ uIdBase* uIdScreens::create(const ZeDTI& record) {
   uIdBase* screen = object->castTo<uIdBase>();
   if (!screen) delete object;
   return screen;
+}
+
+bool uIdScreens::noteStandIn(const char* className, bool standIn) {
+  if (standIn) uIdStandInScreens().insert(className);
+  return true;
+}
+
+bool uIdScreens::isBuilt(const ZeDTI& record) {
+  const char* name = record.getName();
+  if (!uIdStandInScreens().count(name)) return true;
+  return uIdScreenHooks().mScripts.count(name) != 0;
 }

@@ -1,10 +1,12 @@
 // The class records of the interface screens that the game flow creates, each
 // under its parent screen class. The screens whose own behaviour is not built
 // yet carry the bytes and words their controllers read and write, and run the
-// script tests install per class (uIdScreens::setScript).
+// script tests install per class (uIdScreens::setScript); the menus do not
+// offer them (uIdScreens::isBuilt).
 #pragma once
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "game/interface/base/uIdBase.h"
@@ -41,10 +43,14 @@ UID_PLAIN_BASE_SCREENS(UID_DECLARE_PLAIN_SCREEN)
 UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
 
 // Defines a screen record whose new instance goes through the test hooks
-// below (a refused class makes nothing; each made screen is logged).
-#define UID_DEFINE_SCREEN(Class, Parent)                                                            \
-  ZE_DTI_DEFINE_WITH(Class, &Parent::DTI, 0, 0, if (uIdScreens::isRefused(#Class)) return nullptr; \
-                     return uIdScreens::noteMade(#Class, new Class);)
+// below (a refused class makes nothing; each made screen is logged), and
+// notes a class that is a stand-in: one that keeps the screen base's move,
+// which runs nothing but a test's script.
+#define UID_DEFINE_SCREEN(Class, Parent)                                                                \
+  ZE_DTI_DEFINE_WITH(Class, &Parent::DTI, 0, 0, if (uIdScreens::isRefused(#Class)) return nullptr;     \
+                     return uIdScreens::noteMade(#Class, new Class);)                                  \
+  [[maybe_unused]] static const bool ZE_DTI_CONCAT(sUidScreenNoted, __COUNTER__) =                      \
+      uIdScreens::noteStandIn(#Class, std::is_same_v<decltype(&Class::move), decltype(&uIdBase::move)>);
 
 // The two abstract families: options pages and shops.
 class uIdOption : public uIdMenu {
@@ -200,6 +206,14 @@ struct uIdScreens {
   // Makes a screen from its class record: null when the record gives no
   // instance or gives something that is not a screen.
   static uIdBase* create(const ZeDTI& record);
+
+  // Whether the screen of a record is built. A menu offers an entry only when
+  // the screen it opens is: a stand-in screen shows nothing and no key leaves
+  // it, so its entry is greyed and refused as a disabled one. A stand-in that
+  // a test drives by script counts as built while the script is set.
+  static bool isBuilt(const ZeDTI& record);
+  // Called by UID_DEFINE_SCREEN before the program's main function; true.
+  static bool noteStandIn(const char* className, bool standIn);
 };
 
 // The start-up pages with their own behaviour.

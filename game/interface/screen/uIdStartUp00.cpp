@@ -8,8 +8,9 @@
 UID_DEFINE_SCREEN(uIdStartUp00, uIdMenu)
 
 const uIdStartUp00::Entry uIdStartUp00::kEntries[kEntryNum] = {
-    {kPageMain, 0x0, false},      {kPageRecords, 0x20, true}, {kPageLeaderboards, 0x2, true},
-    {kPageExtras, 0x40, true},    {kPageOptions, 0x2, false}, {kPageLeave, 0x80, true},
+    {kPageMain, 0x0, false, &uIdStartUp01::DTI},       {kPageRecords, 0x20, true, &uIdRecord00::DTI},
+    {kPageLeaderboards, 0x2, true, &uIdLeaderboard00::DTI}, {kPageExtras, 0x40, true, &uIdViewer00::DTI},
+    {kPageOptions, 0x2, false, &uIdOption00::DTI},     {kPageLeave, 0x80, true, &uIdCredit00::DTI},
 };
 
 namespace {
@@ -22,6 +23,12 @@ constexpr s32 kInputX = 128, kInputY = 618, kInputSize = 30;
 
 }  // namespace
 
+u32 uIdStartUp00::offeredMask(u32 enableMask) {
+  for (s32 i = 0; i < kEntryNum; ++i)
+    if (!uIdScreens::isBuilt(*kEntries[i].screen)) enableMask &= ~(1u << i);
+  return enableMask;
+}
+
 s32 uIdStartUp00::nextPage(s32 entry) const {
   if (entry == 0 && startUpPage::isDemoEdition()) return kPageDemoMain;
   return entry >= 0 && entry < kEntryNum ? kEntries[entry].next : kPageLeave;
@@ -30,7 +37,7 @@ s32 uIdStartUp00::nextPage(s32 entry) const {
 void uIdStartUp00::move() {
   if (uIdScreens::runScript(*this)) return;
   cGameSys* game = startUpPage::game();
-  if (game) mEnableMask = u32(game->mTopMenuMask);
+  if (game) mEnableMask = offeredMask(u32(game->mTopMenuMask));
   switch (getRoutine()) {
     case kRoutineStart:
       // The scene's menu model is already up: no fade-in.

@@ -16,18 +16,21 @@ struct MainEntry {
   s16 description[3];
   s32 next;
   u32 preload;
+  const ZeDTI* screen;  // the first screen the controller opens for the entry
 };
 // Entry 0's next page depends on the variant (4 for variant 0, else 2), and
 // so does its text: variant 0 goes on with the stored story (937), variant 1
-// starts a new one (936), variant 2 starts again after the end (958).
-constexpr MainEntry kMainEntries[uIdStartUp01::kEntryNum] = {
-    {{937, 936, 958}, {947, 946, 959}, kPageDifficulty, 0x2},
-    {{938, 938, 938}, {948, 948, 948}, kPageChapter, 0x2},
-    {{939, 939, 939}, {949, 949, 949}, kPageOnline, 0x2},
-    {{941, 941, 941}, {951, 951, 951}, kPageLeave, 0x4},
-    {{940, 940, 940}, {950, 950, 950}, kPageLeave, 0x2},
-    {{944, 944, 944}, {954, 954, 954}, kPageSettings, 0x2},
-    {{943, 943, 943}, {953, 953, 953}, kPageLeave, 0x10},
+// starts a new one (936), variant 2 starts again after the end (958). Its
+// first screen is the difficulty or, for a story to continue, the settings
+// page, both built.
+const MainEntry kMainEntries[uIdStartUp01::kEntryNum] = {
+    {{937, 936, 958}, {947, 946, 959}, kPageDifficulty, 0x2, &uIdStartUp02::DTI},
+    {{938, 938, 938}, {948, 948, 948}, kPageChapter, 0x2, &uIdStartUp05::DTI},
+    {{939, 939, 939}, {949, 949, 949}, kPageOnline, 0x2, &uIdStartUp06::DTI},
+    {{941, 941, 941}, {951, 951, 951}, kPageLeave, 0x4, &uIdItemBox00::DTI},
+    {{940, 940, 940}, {950, 950, 950}, kPageLeave, 0x2, &uIdShop00::DTI},
+    {{944, 944, 944}, {954, 954, 954}, kPageSettings, 0x2, &uIdStartUp0c::DTI},
+    {{943, 943, 943}, {953, 953, 953}, kPageLeave, 0x10, &uIdStartUp20::DTI},
 };
 constexpr s16 kDemoTexts[uIdStartUp01::kDemoEntryNum] = {960, 961, 962};
 constexpr s16 kDemoDescriptions[uIdStartUp01::kDemoEntryNum] = {1919, 1920, 1990};
@@ -47,6 +50,11 @@ void uIdStartUp01::openHook() {
   mCount = mbDemo ? kDemoEntryNum : kEntryNum;
   sInfoMan* info = startUpPage::info();
   mVariant = variantOfStoryState(info ? info->getLiveGameInfo().mProgress.mContinue : 0);
+}
+
+bool uIdStartUp01::isOffered(s32 entry) const {
+  if (!isEnabled(entry)) return false;
+  return mbDemo || entry < 0 || entry >= kEntryNum || uIdScreens::isBuilt(*kMainEntries[entry].screen);
 }
 
 s32 uIdStartUp01::pageKey() const { return mbDemo ? kPageDemoMain : kPageMain; }
@@ -99,7 +107,7 @@ void uIdStartUp01::stepInput() {
     return;
   }
   if (input != kInputDecide) return;
-  if (!isEnabled(mCursor)) {
+  if (!isOffered(mCursor)) {
     startUpPage::lockMouse();
     playSe71();
     return;
@@ -129,8 +137,10 @@ void uIdStartUp01::draw(cTrans* context) {
     const bool selected = i == mCursor;
     Colour colour;
     makeItemColor(&colour, selected, selected && mDecided ? calcBlinkAlpha(mTimer) : 255, 0);
-    // A disabled entry keeps only its alpha and red.
-    if (!isEnabled(i) && i != kDisabledEntry) colour = Colour{0, 0, colour.r, colour.a};
+    // An entry not offered keeps only its alpha and red; the locked entry
+    // shows its locked text instead.
+    const bool locked = i == kDisabledEntry && !isEnabled(i);
+    if (!isOffered(i) && !locked) colour = Colour{0, 0, colour.r, colour.a};
     const s32 y = top + kMainRowStep * i;
     const s32 text = entryText(i);
     drawMessageScaled(text, kMainX, y, &colour, getItemScale(selected));

@@ -11,6 +11,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdStartUp10.h"
+#include "game/interface/screen/uIdStartUpPages.h"
 #include "render/camera/sCamera.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
@@ -53,9 +54,10 @@ s32 menuLanguage() {
   return language >= 0 && language < uIdStartUp11::kLanguageNum ? language : 0;
 }
 
+// The top menu's entries as the page offers them: the model greys the rest.
 u32 topEnableMask() {
   const cGameSys* game = sInfoMan::env().mpGameSys;
-  return game ? u32(game->mTopMenuMask) : 0;
+  return game ? uIdStartUp00::offeredMask(u32(game->mTopMenuMask)) : 0;
 }
 
 }  // namespace

@@ -23,11 +23,15 @@ class uIdStartUp00 : public uIdMenu {
 public:
   static constexpr s32 kEntryNum = 6;
   struct Entry {
-    s32 next;       // page key (the demo edition's first entry leads to 28)
-    u32 preload;    // archive sets requested from the loader
-    bool areaSound; // the demo area plays its request 0
+    s32 next;            // page key (the demo edition's first entry leads to 28)
+    u32 preload;         // archive sets requested from the loader
+    bool areaSound;      // the demo area plays its request 0
+    const ZeDTI* screen; // the screen the controller opens for the entry
   };
   static const Entry kEntries[kEntryNum];
+  // The controller's enable mask less the entries whose screen is not built
+  // (uIdScreens::isBuilt): those are greyed and refused like disabled ones.
+  static u32 offeredMask(u32 enableMask);
 
   void move() override;
   void draw(cTrans* context) override;
@@ -58,6 +62,9 @@ public:
   // The description of an entry: -1 for none.
   s32 entryDescription(s32 entry) const;
   bool isEnabled(s32 entry) const { return (mEnableMask >> entry & 1) != 0; }
+  // Enabled, and its screen built (uIdScreens::isBuilt): an entry that is not
+  // is greyed and refused.
+  bool isOffered(s32 entry) const;
   // Story state 1 gives variant 0, 2 gives 2, anything else 1.
   static s32 variantOfStoryState(s32 state);
 

@@ -57,6 +57,10 @@ constexpr TitleKeyRange kTitleAnyKeys[] = {
 
 // The menu's entries and the sub-menu's entries with their descriptions.
 constexpr s32 kTitleEntryMessages[uIdTitle00::kEntryNum] = {2331, 2214, 2332, 2333};
+// The screen each main entry leads to, when it leads to one: the options,
+// and the benchmark run's overlay (both benchmark kinds run under it).
+const ZeDTI* const kTitleEntryScreens[uIdTitle00::kEntryNum] = {nullptr, &uIdOption06::DTI, &uIdBenchmark00::DTI,
+                                                                nullptr};
 constexpr s32 kTitleSubMessages[uIdTitle00::kSubEntryNum] = {2383, 2384};
 constexpr s32 kTitleSubDescriptions[uIdTitle00::kSubEntryNum] = {2385, 2386};
 constexpr s32 kTitleEntryX = 640, kTitleEntryY = 510, kTitleSubY = 505, kTitleEntryStep = 32;
@@ -414,6 +418,11 @@ bool titleCancelled(u32 trg) {
 }
 }  // namespace
 
+bool uIdTitle00::isEntryOffered(s32 entry) {
+  if (entry < 0 || entry >= kEntryNum) return false;
+  return !kTitleEntryScreens[entry] || uIdScreens::isBuilt(*kTitleEntryScreens[entry]);
+}
+
 void uIdTitle00::runMainEntries() {
   titleSetMap(kMenuMap);
   const sNoxPad* pads = sNoxPad::get();
@@ -424,6 +433,10 @@ void uIdTitle00::runMainEntries() {
     titleLockMouse();
     static constexpr u8 kResults[kEntryNum] = {kResultStart, kResultOptions, kResultNone, kResultQuit};
     const s32 entry = mCursor >= 0 && mCursor < kEntryNum ? mCursor : 0;
+    if (!isEntryOffered(entry)) {
+      playSe71();
+      return;
+    }
     if (entry != 0) playSe(kTitleBaseDecide);
     if (entry == 2) {
       mSubCursor = 0;
@@ -573,9 +586,14 @@ void uIdTitle00::drawTexts() {
 
 void uIdTitle00::drawMenu() {
   if (!mbSubMenuShown) {
-    for (s32 i = 0; i < kEntryNum; ++i)
-      drawMessageCentered(kTitleTextSize, kTitleEntryX, kTitleEntryY + kTitleEntryStep * i,
-                          i == mCursor ? &kTitleSelected : &kTitleUnselected, kTitleEntryMessages[i], kTitleMenuLayer);
+    for (s32 i = 0; i < kEntryNum; ++i) {
+      Colour colour = i == mCursor ? kTitleSelected : kTitleUnselected;
+      // An entry not offered keeps only its red and alpha, as the start-up
+      // menus show a disabled entry.
+      if (!isEntryOffered(i)) colour = Colour{0, 0, colour.r, colour.a};
+      drawMessageCentered(kTitleTextSize, kTitleEntryX, kTitleEntryY + kTitleEntryStep * i, &colour,
+                          kTitleEntryMessages[i], kTitleMenuLayer);
+    }
     return;
   }
   for (s32 i = 0; i < kSubEntryNum; ++i)

@@ -57,6 +57,9 @@ public:
     mDone = 0;
   }
   uScheduler* getScenePlayer() const;
+  // A main-menu entry whose screen is not built yet (uIdScreens::isBuilt) is
+  // greyed and refused with request 71, as a disabled entry is.
+  static bool isEntryOffered(s32 entry);
   // Every sprite name the title can show (both regions, every language's
   // prompt), for the writers of its layout.
   using NameSink = void (*)(void* user, const char* name);

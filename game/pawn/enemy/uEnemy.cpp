@@ -334,6 +334,15 @@ uEmIntel* uEnemy::getIntel() const {
   return unit ? unit->castTo<uEmIntel>() : nullptr;
 }
 
+void uEnemy::notifyIntel(s32 type) {
+  if (uEmIntel* intel = getIntel()) intel->prepareScripted(type);
+}
+
+bool uEnemy::askIntel() const {
+  uEmIntel* intel = getIntel();
+  return intel && intel->isPlayerNearAware();
+}
+
 void uEnemy::setIntel(uEmIntel* intel) {
   mpIntel = intel;
   if (intel) {

@@ -157,6 +157,12 @@ public:
   // ---- Links.
   uEmIntel* getIntel() const;
   void setIntel(uEmIntel* intel);
+  // What the scripted orders and stage scripts ask of the intel: a value it
+  // is told (the action a script is about to request), and whether an active
+  // player it should be aware of is near. Without an intel nothing happens
+  // and the answer is false.
+  void notifyIntel(s32 type);
+  bool askIntel() const;
   uPawn* getWeapon() const;
   uPawn* getTarget() const { return mpTarget.get(); }
   static uPlayer* asPlayerIfAlive(cUnit* unit);
@@ -259,10 +265,11 @@ public:
   // Where the enemy is headed; the vehicle enemies that players ride give
   // their own, the others their destination.
   virtual ZeVector3 getGoalPos() const { return mDestPos; }
-  // The point the intel is heading for (the top of a climb, the far side of
-  // a jump); the intel writes it with "mDestPos".
-  const ZeVector3& getIntelTargetPos() const { return mIntelTargetPos; }
-  ZeVector3 mIntelTargetPos{0, 0, 0};
+  // The intel's target position (where a throw lands, the top of a climb,
+  // the far side of a jump) is "mDestPos" itself: one field, which the
+  // intel writes and the actions read.
+  ZeVector3 getIntelTargetPos() const { return mDestPos; }
+  void setIntelTargetPos(const ZeVector3& point) { mDestPos = point; }
   // Lying after a knock-down, until the rise stands the enemy up.
   u8 mbLying = 0;
   // Follow-ups a player may still make on this enemy (the rise offers one).

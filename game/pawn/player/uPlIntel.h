@@ -101,6 +101,7 @@ public:
   bool checkWeaponChange(uPlayer* player, bool force);
   bool replayQueuedRequest(uPlayer* player);
   bool checkEmotion(uPlayer* player);
+  bool dieByControl(uPlayer* player);
   void copyAimValues(uPlayer* player);
   void copyWalkValues(uPlayer* player, bool keepWalk);
 

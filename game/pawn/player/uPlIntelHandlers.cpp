@@ -52,10 +52,6 @@ bool isScopedWeapon(uPlayer* p) {
 constexpr u32 kWepGroupScoped = 4;
 constexpr u32 kCtlStickClick = 0x1000;
 bool isStickCover(const uPlayer* p) { return p->mState & kStateWall; }
-bool isOverheated(uPlayer* p) {
-  const uWeapon* w = p->getSlot14Weapon();
-  return w && w->Now;
-}
 // A weapon with a spinning barrel that is up to speed keeps it driven while
 // the fire goes on.
 void markBarrel(uPlayer* p) {
@@ -238,7 +234,7 @@ void hFire(uPlIntel* i, uPlayer* p) {
   if (i->checkWeaponChange(p, false)) return;
   const s32 mode = p->getWeaponFireMode();
   const bool firing = req(i, 30) && p->canFire() && !(p->mStatus & kNoFire);
-  if (req(i, 30) && p->hasSlot14Bullets() && !isOverheated(p)) markBarrel(p);
+  if (req(i, 30) && p->hasSlot14Bullets() && !p->isSlot14Overheated()) markBarrel(p);
   if (cancel(p)) {
     if (firing && (mode == 1 || mode == 2 || mode == 4 || (mode == 3 && p->mBurstShots < 3))) {
       i->request(p, 30);
@@ -367,7 +363,7 @@ void hSeatWait(uPlIntel* i, uPlayer* p) {
   p->mCtlAccel = i->mPadEx.mAccelRate;
   p->mCtlBreak = i->mPadEx.mBreakRate;
   p->mCtlSteer = i->mPadEx.mSteeringRate;
-  if (p->isDeathDue()) i->request(p, 160);
+  if (p->isDead()) i->request(p, 160);
 }
 
 void hRideOn(uPlIntel* i, uPlayer* p) {
@@ -385,7 +381,7 @@ void hFixedGunLoop(uPlIntel* i, uPlayer* p) {
   }
   // Weapon 303 fires only while the trigger itself is held.
   const bool trigger = (p->mFrameControlFlag & kCtlTrigger) || (i->mPadEx.mPad.On & kPadTrigger);
-  if (req(i, 110) && p->hasSlot14Bullets() && !isOverheated(p) &&
+  if (req(i, 110) && p->hasSlot14Bullets() && !p->isSlot14Overheated() &&
       (p->getSlot14ItemId() != kWeaponTriggerGun || trigger)) {
     i->request(p, 110);
     return;
@@ -429,16 +425,24 @@ void hCliffSecond(uPlIntel* i, uPlayer* p) {
     i->request(p, 128);
 }
 
+// A blow that leaves the player helpless ends in the death its cause asks
+// for: the death reaction to the blow's damage record.
+void dieByCause(uPlayer* p) { p->chooseDeathAction(p->mHit.getDmgInfo()); }
+
 void hKnockDown(uPlIntel* i, uPlayer* p) {
   if (!done(p)) return;
   if (p->isHelpless())
-    i->request(p, p->getDeathActionByCause());
+    dieByCause(p);
   else
     i->request(p, p->mLieDir == 0 ? 151 : 152);
 }
 
 void hKnockDown2(uPlIntel* i, uPlayer* p) {
-  if (done(p)) i->request(p, p->isHelpless() ? p->getDeathActionByCause() : 0);
+  if (!done(p)) return;
+  if (p->isHelpless())
+    dieByCause(p);
+  else
+    i->request(p, 0);
 }
 
 void hLieWait(uPlIntel* i, uPlayer* p) {
@@ -555,6 +559,12 @@ void uPlIntel::copyWalkValues(uPlayer* p, bool keepWalk) {
   if (keepWalk && mPadEx.isRequest(170)) p->mFrameControlFlag |= kCtlKeepWalk;
 }
 
+// The shared ladders meet a dead player: the player's death from the control side.
+bool uPlIntel::dieByControl(uPlayer* p) {
+  p->dieByControl(this, s32(p->mPlayerNo));
+  return true;
+}
+
 bool uPlIntel::checkEmotion(uPlayer* p) {
   using namespace plhandler;
   if (!req(this, 129)) return false;
@@ -570,7 +580,7 @@ bool uPlIntel::checkCommonRequests(uPlayer* p, bool full) {
   // 1. Forced states.
   if (full) {
     if (p->mbForcedWait) return request(p, 0);
-    if (p->isDeathDue()) return request(p, 157);
+    if (p->isDead()) return dieByControl(p);
     const u32 slot = equippedSlot(p);
     if (slot == kSlotNone || slot == kSlotKnife) return request(p, 32);
   }
@@ -594,7 +604,7 @@ bool uPlIntel::checkCommonRequests(uPlayer* p, bool full) {
       return request(p, 36);
     if (req(this, 27) && slot != kSlotKnife) {
       if (p->isSlotUsable(cItemManager::kSelectEquip1)) return request(p, 27);
-      if (p->canPutItem()) return request(p, 91);
+      if (p->canPlaceItem(cItemManager::kSelectEquip1)) return request(p, 91);
     }
     if (req(this, 71) && ((p->getKindId() >> 8) & 0xffff) == u32(kKneeCharacter) &&
         p->mLife > kKneeLifeBound + 2)
@@ -642,7 +652,7 @@ bool uPlIntel::checkCoverSteps(uPlayer* p, bool crouch) {
   const u32 cover = crouch ? kStateCrouch : kStateWall;
   const u32 readyBit = crouch ? kStateCrouchReady : kStateWallReady;
   const s32 toReady = crouch ? 15 : 22;
-  if (p->isDeathDue()) return request(p, 157);
+  if (p->isDead()) return dieByControl(p);
   if ((p->mState & cover) && (p->mState & kStateLeaving)) return request(p, crouch ? 11 : 18);
   if (checkEmotion(p)) return true;
   if (p->isAbleToActInStage()) {

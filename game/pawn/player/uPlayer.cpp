@@ -25,11 +25,14 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uCameraCallback.h"
+#include "game/view/uCameraCtrl.h"
 #include "game/view/uChainEx.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
 
-ZE_DTI_DEFINE(uPlayer, uCharacter, 0, 0)
+// Only the character and costume classes are made: uPlayer's own record
+// makes nothing.
+ZE_DTI_DEFINE_NOINSTANCE(uPlayer, uCharacter, ZeDTI::kAbstract, 0)
 ZE_DTI_DEFINE(uBefPlayer, cUnit, 0, 0)
 ZE_DTI_DEFINE(uAftPlayer, cUnit, 0, 0)
 
@@ -313,6 +316,12 @@ u32 uPlayer::getSlot14ItemId() {
 bool uPlayer::isSlot14Lightless() {
   const u32 id = getSlot14ItemId();
   return id != 271 && id != 277 && id != 289;
+}
+
+void uPlayer::setCameraSet(s32 index) {
+  uCameraCtrl* camera = getCameraCtrl();
+  if (!camera || index < 0 || index >= s32(kAHCameraNum)) return;
+  camera->setAHCamera(mAHCamera[index].get());
 }
 
 void uPlayer::setViewportMaskOfItems(u8 mask) {

@@ -179,8 +179,7 @@ public:
   virtual void spawnGroundEffect(s32 effect);
   // The lying hook of the leaving mode and of event bit 0x2000.
   virtual void onLieMotionEvent() {}
-  // The equipped weapon's kind (0 none); the item of equip slot 14's id (0 none).
-  virtual s32 getEquippedWeaponKind() { return 0; }
+  // The item of equip slot 14's id (0 none).
   u32 getSlot14ItemId();
   uWeapon* getSlot14Weapon();
 
@@ -190,6 +189,9 @@ public:
   void setChainWeights(f32 a, f32 b);
   void resetChainWeights();
   bool isSlot14Lightless();
+  // Hands camera set `index` (0-2, the resource table's rows 13-15) to the
+  // camera controller; nothing without a controller or for another index.
+  void setCameraSet(s32 index);
   static constexpr s32 kInventoryUnitNum = 12;
   void setViewportMaskOfItems(u8 mask);
   void destroyScheduler();
@@ -607,39 +609,42 @@ public:
   virtual bool isAbleToActInStage();
   virtual bool isAbleToActExceptWp37();
   virtual bool isSlotUsable(s32 selector);
-  virtual bool hasSlot14Bullets() { return true; }
+  // The item in hand has a round to fire (or never runs out); false with nothing in hand.
+  bool hasSlot14Bullets();
   virtual bool canReachNearPlayer();
   virtual bool isHelpless();
   // The cover-return test: true when it acted (it may request 12, 16, 26, 36).
   virtual bool checkCoverReturn() { return leaveCoverAim(); }
   virtual bool pollNetItemConfirm();
-  virtual s32 getDeathActionByCause() { return 157; }
-  // The life check of slot 88: true when the player must die now.
-  virtual bool isDeathDue() { return false; }
   // The player system's proximity test with radius 0.
   virtual bool isProximityBlocked() { return false; }
-  virtual bool canPutItem() { return true; }
-  // Firing possible (no overheat, class, the weapon's ready flag).
-  virtual bool canFire() { return true; }
-  virtual void playEmptySound() { ++mEmptySoundCount; }
+  // Firing possible: the weapon in hand is not overheated, its item class is
+  // not 7, and the lock-on launcher (308) has its lock.
+  bool canFire();
+  bool isSlot14Overheated();
+  // The weapon in hand clicks empty (its dry-fire sound by this player's view).
+  void playEmptySound();
   // A popped combined partner-use request (171): the partner-use choice
   // runs again (uPlayerButton.cpp); 171 itself is never requested.
   virtual void onPartnerUseQueued();
   // The walk style: 0 normal, 1 injured, 2 dying, 3 hidden.
   virtual u8 getWalkStyle() const { return mHideCount > 0 ? 3 : mLife == 1 ? 2 : isLifeDanger() ? 1 : 0; }
-  // The weapon's fire mode (1-4) and the shot values of slot 14's item.
-  virtual s32 getWeaponFireMode() { return 0; }
+  // The fire mode (0-4) of the weapon in hand (its row's burst mode; 0
+  // without a weapon row), and the shot values of slot 14's item.
+  s32 getWeaponFireMode();
   virtual f32 getWeaponRecoil() { return 0.0f; }
   virtual f32 getWeaponSwing() { return 0.0f; }
   // The scope magnification of slot 14's weapon at an upgrade level (its
   // level row's scope column); 0 for other items and levels outside 0-13.
   virtual f32 getZoomMagnification(s32 level);
-  // Camera pitch and camera-relative yaw when aiming starts.
-  virtual f32 getCameraPitch() const { return 0.0f; }
-  virtual f32 getCameraYaw() const { return 0.0f; }
+  // The camera controller's pitch and its yaw about the player's facing
+  // (radians) when aiming starts; 0 without a controller.
+  f32 getCameraPitch() const;
+  f32 getCameraYaw() const;
   f32 getFacingYaw() const { return mWorldAngle.y; }
-  // Item class of slot 14's item (2 pointing aim, 3 no waist range).
-  virtual s32 getSlot14ItemClass() { return 0; }
+  // The item class of slot 14's item, its row's ready kind (1 a gun, 2 a
+  // blade, 3 and 4 thrown, 7 no count needed); 0 with nothing in hand.
+  s32 getSlot14ItemClass();
   // The camera's aim point 5000 ahead; until the view work gives it, the
   // point 5000 ahead of the player's facing.
   virtual ZeVector3 getCameraAimPoint();
@@ -846,7 +851,6 @@ public:
   f32 mCtlAccel = 0.0f, mCtlBreak = 0.0f, mCtlSteer = 0.0f;
   u32 mRandomU32 = 0;
   f32 mRandomF32 = 0.0f;
-  u32 mEmptySoundCount = 0;
 
   // ==== Action requests, the action queue, stops and resets (uPlayerRequest.cpp).
   // Refreshes the partner links (unless the keep-partner byte holds), then
@@ -891,8 +895,9 @@ public:
   virtual void setDamageNodeSet(s32 set, s32 flag);
   // The request waits mPartnerRequestDelay first (uPlayerPartner.cpp).
   virtual void queuePartnerRequest(s32 kind, cUnit* target);
-  // The posture overlay on layer 6 is on: a full reset leaves that layer playing.
-  virtual bool isPostureOverlayOn() const { return false; }
+  // The posture overlay on layer 6 is on (the third posture-overlay byte,
+  // which every state reset turns on): a full reset leaves that layer playing.
+  bool isPostureOverlayOn() const { return mPostureOverlay[2] != 0; }
   // The idle posture asked for, overridden by the hurt, danger, down and dead rules.
   virtual void setWaitPosture(s32 posture);
   s32 getWaitPosture() const { return mIdlePosture; }
@@ -1076,7 +1081,10 @@ public:
     mFlashBlindKind = kind;
     mbFlashBlindRequest = 1;
   }
-  virtual void requestPrompts() {}
+  // The local human's contextual prompts of rows 24 (cover ready) and 20
+  // (placing a mine), asked again every frame with the button column of the
+  // input in use.
+  virtual void requestPrompts();
   // The life step: true when a hit or the end of the down time asks for the
   // hit reaction.
   virtual bool stepLife();
@@ -1088,26 +1096,32 @@ public:
   virtual void updateViewAndAimRay();
   // The live game record's stage number; -1 without the information system.
   virtual s32 getLiveStageNo() const;
-  virtual bool isMenuOpen() const { return false; }
+  // The weapon-slot ring's grid (the player's item menu) is open.
+  bool isMenuOpen() const;
   virtual void updateWeaponAim();
   // 0 nothing, 1 a pawn, 2 a physics body, 3 the stage.
   virtual s32 resolveSightLine();
   // The laser line clipped by the stage and the physics world: 0 or 2.
   virtual s32 resolveLaserLine();
-  // The laser line, beam, end dot and the laser sight unit of a frame with
-  // the laser display flag up.
-  virtual void drawLaser(s32 sight) {}
+  // The laser line, beam, end dot and hit marker handed to the laser sight
+  // unit in a frame with the laser display flag up (sight: the sight line's
+  // result); the aim end point is kept as the shot target.
+  void drawLaser(s32 sight, uWeapon* weapon, const sParameter::WEAPON_INFO_STRUCT* row);
   virtual bool isLaserAllowed() const;
-  virtual bool isSceneLaserOff() const { return false; }
+  // The running game scene holds the players' lasers off.
+  bool isSceneLaserOff() const;
   // The live user's keyboard control style; -1 (no crosshair) without the
   // information system.
   s32 getControlStyle() const;
-  virtual void stepViewport() {}
+  // The local human's own view shows it unless that view's camera is in its
+  // first-person state.
+  virtual void stepViewport();
   // The moving floor's link: setParentJoint at the present world position.
   virtual void setParentJoint(uCoord* parent, s32 joint);
   virtual bool snapToGroundBelow();
   virtual bool isAttachJointSkipped() { return false; }
-  virtual void resetCameraToModel() {}
+  // With a camera controller, its cameras start again at the model matrix.
+  void resetCameraToModel();
 
   // ---- Record fields the passes keep.
   u8 mbMouseUsed = 0;
@@ -1441,11 +1455,17 @@ private:
   void runAimHold();
   void runAimStep();
   void runCrosshair(s32 sight, const sParameter::WEAPON_INFO_STRUCT* row);
+  // The laser end put along the muzzle joint's laser axis at its distance
+  // from the origin (the line the laser step took from the muzzle).
+  void alignLaserToMuzzle(uWeapon* weapon, const sParameter::WEAPON_INFO_STRUCT* row, ZeVector3& end) const;
+  static bool isStereoShown();
   bool canShowLockMarker(const sParameter::WEAPON_INFO_STRUCT* row) const;
   void probeGround();
   // Movement helpers (uPlayerMove.cpp).
   bool liftsGroundProbe() const;
   void followMovingFloor(bool attached);
+  void keepSafePoint();
+  bool isBelowStage() const;
   void setPushKinds();
   void setPushOffsets();
   // Hit filter rules (uPlayerHitFilter.cpp).
@@ -1520,6 +1540,7 @@ public:
   ZeVector3 mLaserOrigin{0, 0, 0}, mLaserOriginCopy{0, 0, 0}, mMuzzlePos{0, 0, 0};
   ZeVector3 mLaserEnd{0, 0, 0}, mLaserEndOld{0, 0, 0}, mLaserHitPos{0, 0, 0}, mLaserDir{0, 0, 1};
   f32 mLaserBlend = 1.0f, mLaserHoldTimer = 0.0f;
+  u8 mbLaserFromMuzzle = 0;  // this frame's laser end came from the muzzle joint, not the sight
   u8 mbLaserSmooth = 0, mbScopeLaserOld = 0;
   u8 mbFollowParent = 0, mbParentYawTracking = 0;
   f32 mLastParentYaw = 0.0f, mParentYawChange = 0.0f;
@@ -1590,8 +1611,8 @@ public:
   virtual bool isCloseBlowWeapon(const cUnit* unit) const;
   // The attacker's root is an object of the flash class.
   virtual bool isFlashObject(const uCoord* root) const { return false; }
-  // A running event action of the stop class.
-  virtual bool isInStopEvent() const { return false; }
+  // An event action of the stop class (cPlEventAct_stop or derived) holds the player.
+  bool isInStopEvent() const;
   ZeVector3 mDamagePos{0, 0, 0}, mDamageDir{0, 0, 0};
   // Wait timer n (0-2) takes the value in versus play only.
   void setWaitTimer(s32 n, f32 value);
@@ -1819,32 +1840,18 @@ public:
   bool findLookPoint(s32 kind, ZeVector3& point);
 
   // ==== View fade of the materials (uPlayerFade.cpp): the pawn's fade of
-  // the view onto the model, then the special materials of the character and
-  // costume switched between opaque (1) and blended (8) and the blended
-  // materials' alpha; views 0 and 1 only.
-  void applyViewFadeToMaterials(s32 view);
-  void applyFadeToMaterialList(s32 view);
-  // The draw steps: the character's, then the materials' fade of the view.
-  bool cullForDraw(cTrans* context, s32& planeMask) override;
+  // the view onto the model and its materials (uPawn), with the special
+  // materials of the character and costume switched between opaque (1) and
+  // blended (8); views 0 and 1 only.
   // Slot 36: 0 for a view this player is excluded from, else the view's fade
   // onto the materials, then the light group.
   u32 getLightGroupAt(s32 view);
   // Slot 48: the pawn's render flags, then the player's light and shadow groups.
   void initRenderFlags() override;
   // The special materials of a character and costume; false for none.
-  struct FadeMaterials {
-    u8 mNum = 0;
-    u8 mIndex[4] = {};
-  };
   static bool getFadeMaterials(u32 character, u32 costume, FadeMaterials* out);
-  static constexpr u32 kFadeMaterialRun = 64;
-  static u32 fadedAlpha(f32 alphaFactor, u32 baseAlpha);
-  // The material step over n materials with their base alpha bytes: the
-  // special ones (none without a list) by the pawn's fade f, then every
-  // blended one's alpha (the faded alpha while fading, else the base).
-  // (firstIndex: the material number of the first of the n).
-  static void fadeMaterials(cMaterial* const* materials, const u8* baseAlpha, u32 n, u32 firstIndex,
-                            const FadeMaterials* special, f32 f, bool fading, f32 alphaFactor);
+  // This player's: its character's and costume's.
+  bool getFadeMaterialList(FadeMaterials* out) const override;
   // The player is held by an enemy (the claim byte's bit 0).
   bool isHeld() const { return (mClaim & 1u) != 0; }
 

@@ -32,8 +32,6 @@ constexpr f32 kPi = 3.1415927f, k2Pi = 6.2831855f;
 constexpr f32 kSightLength = 5000.0f, kSightFar = 1000000.0f;
 constexpr u32 kSightMask = 0x3fffff00;
 constexpr f32 kScopeLaserHold = 0.2f;
-constexpr u32 kMuzzleClassShort = 0x130;
-constexpr s32 kMuzzleJointShort = 17, kMuzzleJoint = 100, kLaserJoint = 103;
 constexpr u32 kStatusAimFrozen = 0x10000;
 constexpr u32 kStatus2AimFrozen = 0x80;
 constexpr f32 kMouseGain = 1.2f, kMouseStep = 0.02f;
@@ -174,8 +172,7 @@ void uPlayer::updateWeaponAim() {
 
 void uPlayer::updateLaserLine(uWeapon* unit, u32 id, const sParameter::WEAPON_INFO_STRUCT* row, bool keyboard) {
   const f32 length = (row ? row->mLaserLength : 0.0f) * getLaserLengthFactor();
-  const u32 dir = row ? row->mLaserDir : 0;
-  const ZeVector3 local = dir == 1 ? ZeVector3(0, 0, length) : dir == 2 ? ZeVector3(0, 0, -length) : ZeVector3(-length, 0, 0);
+  const ZeVector3 local = laserAxis(row ? row->mLaserDir : 0, length);
   unit->updateWorldMatrix();
   s32 muzzle = unit->getKindGroup() == kMuzzleClassShort ? kMuzzleJointShort : kMuzzleJoint;
   if (!unit->getJoint(muzzle)) muzzle = 0;
@@ -187,7 +184,8 @@ void uPlayer::updateLaserLine(uWeapon* unit, u32 id, const sParameter::WEAPON_IN
   ZeVector3 end = muzzleMat.transformPoint(local);
   const f32 w = local.x * muzzleMat[0].w + local.y * muzzleMat[1].w + local.z * muzzleMat[2].w + muzzleMat[3].w;
   if (w != 0.0f && w != 1.0f) end = end * (1.0f / w);
-  if (keyboard && !mbScopeView && !(row && row->mScopeType != 0)) end = mSightEnd;
+  mbLaserFromMuzzle = !(keyboard && !mbScopeView && !(row && row->mScopeType != 0));
+  if (!mbLaserFromMuzzle) end = mSightEnd;
 
   // Smoothing: entering the scope view while aiming out of cover holds the
   // laser unsmoothed for a moment.

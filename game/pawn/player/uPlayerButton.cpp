@@ -519,8 +519,7 @@ s32 uPlayer::speakVoice(const void* owner, s32 voice, s32 priority, u32 flags) {
     if (voice != mVoiceRecord.mVoice && priority < mVoiceRecord.mPriority) return 0;
     stopVoice();
   }
-  if (isDeathDue() || (mLife == 1 && mDownTimer <= 0.0f) || (mStatus & kStatusDead) || (mPlFlag & kPlFlagInactive))
-    return 0;
+  if (isDownOrDead()) return 0;
   s32 result = 1;
   s32 played = voice;
   if ((flags & 0x2) && mControlKind != kControlPad && players) {

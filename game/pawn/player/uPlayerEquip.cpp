@@ -13,21 +13,21 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
+#include "game/interface/hud/uIdScope00.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpGunEmpJeep.h"
 #include "game/pawn/weapon/uWpGunEmpRide.h"
-#include "game/flow/system/sNoxArea.h"
-#include "game/interface/hud/uIdScope00.h"
-#include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWpLauncher.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
-#include "core/unit/sUnit.h"
 #include "render/model/uModel.h"
 #include "resource/rMotionList.h"
 #include "resource/rScheduler.h"
@@ -70,6 +70,11 @@ constexpr const char* kFlashSchedulerPath[2] = {"pawn\\wp\\wp6e\\effect\\wp6e", 
 constexpr const char* kFlashEffectPath[2] = {"effect\\efl\\wp\\wp6e\\wp6e05", "effect\\efl\\wp\\wp08\\wp0805"};
 constexpr u32 kSchedulerLine = 2, kFlashEffectLine = 19;
 constexpr u32 kEfCamOptionOff = 0x4;
+// The item class that never fires from the aim, the lock-on launcher, and
+// the weapon's dry-fire sound by view (own view, another view, others).
+constexpr s32 kClassNoFire = 7;
+constexpr u32 kIdLockOnLauncher = 308;
+constexpr s32 kSeDryFire[3] = {27, 29, 28};
 
 template <class T, size_t N>
 bool contains(const T (&list)[N], T value) {
@@ -270,6 +275,58 @@ bool uPlayer::isSlotUsable(s32 selector) {
   if (row->mItemReadyX == 1 || row->mItemReadyX == 2 || row->mItemReadyX == 7) return true;
   if (entry->Num <= 0) return false;
   return row->mItemReadyX != 0 || row->mItemReadyB != 0;
+}
+
+// ---- The control's queries of the item in hand
+
+s32 uPlayer::getSlot14ItemClass() {
+  const cItem* hand = mItemManager.getSlot(cItemManager::kSelectEquip1);
+  const sParameter::ITEM_INFO_STRUCT* row = hand ? sParameter::findItemInfo(hand->Id) : nullptr;
+  return row ? s32(row->mItemReadyX) : 0;
+}
+
+bool uPlayer::hasSlot14Bullets() {
+  const cItem* hand = mItemManager.getSlot(cItemManager::kSelectEquip1);
+  return hand && mItemManager.hasBullet(hand);
+}
+
+s32 uPlayer::getWeaponFireMode() {
+  const cItem* hand = mItemManager.getSlot(cItemManager::kSelectEquip1);
+  const sParameter::WEAPON_INFO_STRUCT* row =
+      hand && hand->isWeapon() ? sParameter::findWeaponInfo(hand->Id) : nullptr;
+  return row ? s32(row->mBurstMode) : 0;
+}
+
+bool uPlayer::isSlot14Overheated() {
+  const uWeapon* weapon = getSlot14Weapon();
+  return weapon && weapon->Now;
+}
+
+bool uPlayer::canFire() {
+  using namespace player_equip;
+  if (isSlot14Overheated() || getSlot14ItemClass() == kClassNoFire) return false;
+  if (getSlot14ItemId() != kIdLockOnLauncher) return true;
+  // The lock-on launcher fires only with its lock complete.
+  uWeapon* weapon = getSlot14Weapon();
+  const uWp34* launcher = weapon ? weapon->castTo<uWp34>() : nullptr;
+  return launcher && launcher->mbFire;
+}
+
+void uPlayer::playEmptySound() {
+  using namespace player_equip;
+  if (uWeapon* weapon = getSlot14Weapon())
+    weapon->playSeEx(uWeapon::getSeByView(this, kSeDryFire), weapon, -1);
+}
+
+f32 uPlayer::getCameraPitch() const {
+  const uCameraCtrl* camera = getCameraCtrl();
+  return camera ? cSub::pitchTo(camera->mCameraPos, camera->mTargetPos) : 0.0f;
+}
+
+f32 uPlayer::getCameraYaw() const {
+  const uCameraCtrl* camera = getCameraCtrl();
+  return camera ? cSub::wrapAngle(cSub::yawTo(camera->mCameraPos, camera->mTargetPos) - getFacingYaw())
+                : 0.0f;
 }
 
 bool uPlayer::isFirearm(u32 id) {

@@ -1,18 +1,11 @@
 // The player's view fade of its materials: before the model is drawn for a
-// view, the pawn's fade of that view goes onto the model, and the materials
-// each character and costume draws blended even unfaded (hair, lashes) switch
-// between the opaque and the blended draw state so that they fade with it.
-#include <algorithm>
-#include <cmath>
-
+// view, the pawn's fade of that view goes onto the model (uPawn), and the
+// materials each character and costume draws blended even unfaded (hair,
+// lashes) switch between the opaque and the blended draw state so that they
+// fade with it.
 #include "game/pawn/player/uPlayer.h"
-#include "render/material/cMaterial.h"
-#include "render/resource/rModel.h"
-#include "render/trans/cTrans.h"
 
 namespace plfade {
-
-constexpr u32 kDrawOpaque = cMaterial::kTypeSolid, kDrawBlended = cMaterial::kTypeBlendAlphaTest;
 
 struct Row {
   u8 mCharacter;
@@ -38,62 +31,8 @@ bool uPlayer::getFadeMaterials(u32 character, u32 costume, FadeMaterials* out) {
   return false;
 }
 
-u32 uPlayer::fadedAlpha(f32 alphaFactor, u32 baseAlpha) {
-  const f32 alpha = std::floor(alphaFactor * f32(baseAlpha) + (1.0f - alphaFactor) * 255.0f);
-  if (!(alpha > 0.0f)) return 0;
-  return alpha < 255.0f ? u32(alpha) : 255u;
-}
-
-void uPlayer::applyViewFadeToMaterials(s32 view) {
-  if (view < 0 || view >= s32(kFadeComputedViews) || !mpModel) return;
-  uPawn::applyViewFadeToMaterials(view);
-  applyFadeToMaterialList(view);
-}
-
-void uPlayer::applyFadeToMaterialList(s32 view) {
-  if (view < 0 || view >= s32(kFadeComputedViews) || !mpModel || !mpMaterial) return;
-  const u32 num = std::min<u32>(mMaterialNum, u32(mpModel->mMaterial.size()));
-  FadeMaterials special;
-  const bool hasSpecial = getFadeMaterials(getCharacterId(), getKindId() & 0xff, &special);
-  // The base alphas go through a small block on the stack, a run at a time.
-  u8 base[kFadeMaterialRun];
-  for (u32 first = 0; first < num; first += kFadeMaterialRun) {
-    const u32 run = std::min<u32>(num - first, kFadeMaterialRun);
-    for (u32 i = 0; i < run; ++i) base[i] = mpModel->mMaterial[first + i].mAlphaRef;
-    fadeMaterials(mpMaterial + first, base, run, first, hasSpecial ? &special : nullptr, getViewFade(view),
-                  mViewFade[view] != 1.0f, mViewValue[view][kValueAR]);
-  }
-}
-
-void uPlayer::fadeMaterials(cMaterial* const* materials, const u8* baseAlpha, u32 n, u32 firstIndex,
-                            const FadeMaterials* special, f32 f, bool fading, f32 alphaFactor) {
-  using namespace plfade;
-  const u32 specialState = f >= 1.0f ? kDrawOpaque : kDrawBlended;
-  // The special materials as bits of 64 materials at a time.
-  for (u32 first = 0; first < n; first += 64) {
-    const u32 count = std::min<u32>(n - first, 64);
-    u64 specialBits = 0;
-    for (u32 k = 0; special && k < special->mNum && k < 4; ++k) {
-      const u32 at = u32(special->mIndex[k]) - (firstIndex + first);
-      if (at < count) specialBits |= u64(1) << at;
-    }
-    cMaterial* const* run = materials + first;
-    const u8* base = baseAlpha + first;
-    for (u32 i = 0; i < count; ++i) {
-      cMaterial* material = run[i];
-      if (!material) continue;
-      if ((specialBits >> i) & 1 && material->getType() != specialState) material->setType(specialState);
-      if (material->getType() != kDrawBlended) continue;
-      material->setAlphaRef(fading ? fadedAlpha(alphaFactor, base[i]) : base[i]);
-    }
-  }
-}
-
-bool uPlayer::cullForDraw(cTrans* context, s32& planeMask) {
-  const u32 view = context ? context->mViewportNo : kFadeViewNum;
-  const bool shown = uCharacter::cullForDraw(context, planeMask);
-  if (view < kFadeComputedViews) applyFadeToMaterialList(s32(view));
-  return shown;
+bool uPlayer::getFadeMaterialList(FadeMaterials* out) const {
+  return getFadeMaterials(getCharacterId(), getKindId() & 0xff, out);
 }
 
 u32 uPlayer::getLightGroupAt(s32 view) {

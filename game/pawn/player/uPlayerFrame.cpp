@@ -14,17 +14,20 @@
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/hud/uIdCockpit00.h"
-#include "game/pawn/player/cPad.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/pawn/player/cPad.h"
 #include "game/pawn/player/cPadExRules.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/player/uPlayerAimRules.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/uChainEx.h"
 #include "game/view/uLaserSight.h"
 #include "input/sMouse.h"
+#include "render/device/sRender.h"
 #include "resource/uScheduler.h"
 
 namespace playerframe {
@@ -61,6 +64,18 @@ constexpr u32 kSystemHoldInput = 0x1000;
 // The aim-hold byte stays clear on action 108 outside stage 205.
 constexpr s32 kActFixedGunLeave = 108;
 constexpr s32 kStageFixedGun = 205;
+// The laser: weapon 308's beam comes straight down from this far above its
+// end; the views whose fade is tested; a laser line shorter than this
+// (squared) keeps its end.
+constexpr u32 kVerticalLaserWeapon = 308;
+constexpr f32 kVerticalLaserHeight = 3000.0f;
+constexpr u32 kLaserViewNum = 8;
+constexpr f32 kLaserTinySq = 1.4210855e-14f;
+// The prompts asked every frame (rows 24 cover ready and 20 placing a
+// mine) and their button columns: the first pad row, and the second one
+// that pads of control types 1 and 3 use.
+constexpr u32 kPromptRows[] = {24, 20};
+constexpr s32 kPromptColumn = 0x106, kPromptColumnSecondRow = 0x105;
 
 f32 frameSeconds() {
   const sFps* fps = sFps::get();
@@ -398,13 +413,64 @@ void uPlayer::runAimStep() {
   mbLaserSuppress = 0;
   updateWeaponAim();
   const s32 sight = resolveSightLine();
-  resolveLaserLine();
   const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(weapon->getKindGroup());
   runCrosshair(sight, row);
-  if (mbLaserDisp && !isSceneLaserOff()) {
-    mStatus |= kStatusAiming;
-    drawLaser(sight);
-  }
+  if (mbLaserDisp && !isSceneLaserOff()) drawLaser(sight, weapon, row);
+}
+
+bool uPlayer::isMenuOpen() const { return mpOpeWepSlot && mpOpeWepSlot->isRingOpen(); }
+
+bool uPlayer::isSceneLaserOff() const {
+  const aGame* game = aGame::get();
+  return game && game->mbLaserOff;
+}
+
+// With the pad and a weapon without a scope the sight line's result serves
+// as the laser's: the laser then ends where the sight step clipped the laser
+// range (the laser hit point), else where its own line was clipped.
+void uPlayer::drawLaser(s32 sight, uWeapon* weapon, const sParameter::WEAPON_INFO_STRUCT* row) {
+  const bool pad = padex::isPadInput();
+  const bool sightServes = pad && row && row->mScopeType == 0;
+  const s32 laser = sightServes ? sight : resolveLaserLine();
+  mStatus |= kStatusAiming;
+  ZeVector3 origin = mLaserOrigin;
+  ZeVector3 end = sightServes ? mLaserHitPos : mLaserEnd;
+  mShotOrigin = origin;
+  mShotTarget = end;
+  if (!sightServes && mbLaserFromMuzzle) alignLaserToMuzzle(weapon, row, end);
+  const bool vertical = getSlot14ItemId() == kVerticalLaserWeapon;
+  if (vertical) origin = end + ZeVector3(0.0f, kVerticalLaserHeight, 0.0f);
+  const bool beam = row && row->mbLaserSight && !mbLaserSuppress;
+  // The dot stays hidden while the end lies behind the aim point as seen from
+  // the origin, and in the frame the laser comes up.
+  const bool dot = (end - origin).dot(mSightEnd - origin) > 0.0f && !isLaserDisplayStart();
+  if (pad && !vertical && isStereoShown()) end = mSightEnd;
+  uLaserSight* unit = mpLaserSight.get();
+  if (!unit) return;
+  unit->set(beam, origin, end, mPlayerNo, mbScopeView != 0, mWorldMat, vertical);
+  unit->mbShowDot = dot ? 1 : 0;
+  u32 views = 0;
+  for (u32 view = 0; view < kLaserViewNum; ++view)
+    if (getViewFade(s32(view)) >= 1.0f) views |= 1u << view;
+  unit->setTransView(views);
+  const uPawn* target = mpLockedTarget.get();
+  unit->mbDotOn = laser == kSightBody || (laser == kSightPawn && target && target->mbLaserMarker) ? 1 : 0;
+}
+
+void uPlayer::alignLaserToMuzzle(uWeapon* weapon, const sParameter::WEAPON_INFO_STRUCT* row,
+                                 ZeVector3& end) const {
+  const ZeVector3 d = end - mLaserOrigin;
+  const f32 distanceSq = d.dot(d);
+  if (!weapon || !row || distanceSq <= kLaserTinySq || !weapon->getJoint(plaim::kMuzzleJoint)) return;
+  const ZeMatrix& muzzle = weapon->getJointMatrix(plaim::kMuzzleJoint);
+  end = muzzle.transformPoint(plaim::laserAxis(row->mLaserDir, std::sqrt(distanceSq)));
+}
+
+// Stereo rendering puts the laser's end where the eyes converge: on the
+// sight's aim point.
+bool uPlayer::isStereoShown() {
+  const sRender* render = sRender::get();
+  return render && render->isStereoEnabled();
 }
 
 s32 uPlayer::getLiveStageNo() const {
@@ -415,6 +481,38 @@ s32 uPlayer::getLiveStageNo() const {
 s32 uPlayer::getControlStyle() const {
   const sInfoMan* info = sInfoMan::get();
   return info ? info->getKeyboardControlStyle() : -1;
+}
+
+// The prompts of rows 24 and 20 take the second pad row's button column for
+// pads of control types 1 and 3.
+void uPlayer::requestPrompts() {
+  const s32 type = padex::controlType(this);
+  const bool secondRow = padex::isPadInput() && (type == 1 || type == 3);
+  for (u32 row : kPromptRows) {
+    cActionButton* entry = mpActionButton[row];
+    if (!entry) continue;
+    cActionButton::Desc desc = getActionButtonDesc(row);
+    desc.mPlayer = s32(mPlayerNo);
+    desc.mCheckCode = secondRow ? kPromptColumnSecondRow : kPromptColumn;
+    entry->setFromDesc(this, desc);
+  }
+}
+
+void uPlayer::stepViewport() {
+  const sNoxCamera* cameras = sNoxCamera::get();
+  if (mControlKind != kControlPad || !cameras || !cameras->isOwnCameraShown(mPlayerNo)) return;
+  const sNoxArea* areas = sNoxArea::get();
+  aGame* game = areas ? areas->getGameArea() : nullptr;
+  if (game && game->isPlayerStopped(mPlayerNo)) return;
+  const s32 view = cameras->getViewOfPlayer(mPlayerNo);
+  if (view < 0 || view >= s32(sNoxCamera::kViewNum)) return;
+  const u8 bit = u8(1u << view);
+  if (cameras->getFirstPersonState(u32(view)) == 1) {
+    setViewportMask(u8(getTransView() & ~bit));
+    if (view < s32(kFadeViewNum)) setViewFade(view, 0.0f);
+  } else {
+    setViewportMask(u8(getTransView() | bit));
+  }
 }
 
 // Keyboard and mouse play in control styles 0 and 1 only: the crosshair

@@ -10,14 +10,15 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/net/cNetPlayer.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/hit/cHit.h"
+#include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/pawn/hit/cHit.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxCamera.h"
-#include "game/net/cNetPlayer.h"
 
 namespace pllife {
 constexpr s32 kNoDownCharacter = 4;
@@ -329,6 +330,8 @@ bool uPlayer::canBeRevived(uPlayer* helper, uPlayer* target) const {
   return target && target->mLife == 1 && target->mSkarnLevel == 0 && !(target->mStatus & kStatusHelp) &&
          target->mActionNo != kEventAction && !(target->mState & kStateCliff) && !target->isInactive();
 }
+
+bool uPlayer::isInStopEvent() const { return isEventActionOf(&cPlEventAct_stop::DTI); }
 
 s32 uPlayer::chooseDeathAction(const DmgInfo* record) {
   if (isNetworkControlled()) return -1;

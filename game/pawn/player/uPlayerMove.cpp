@@ -1,14 +1,18 @@
 // The player's movement: the third pass's move (moving parents, push-out
 // against units and the stage with the player's own probe distances, moving
-// floors, the physics proxy), the position reset, the push-out set-up, the
-// slide along the contact plane and the movement controller.
+// floors, the physics proxy, the safe point and the way back from a fall out
+// of the stage), the position reset, the push-out set-up, the slide along
+// the contact plane and the movement controller.
 #include <cmath>
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/physics/cHavok.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cPosHokan.h"
+#include "game/view/uCameraCtrl.h"
 #include "geometry/ZeGeomMath.h"
+#include "geometry/ZeGeomRecords.h"
+#include "geometry/collision/sCollision.h"
 
 namespace playermove {
 
@@ -30,6 +34,10 @@ constexpr u32 kPushDead = 11, kPushMoving = 4, kPushStill = 8;
 // The push-out nodes' height: 30 minus the first joint's height, floored.
 constexpr f32 kPushTop = 30.0f, kPushFloor = -80.0f;
 constexpr s32 kActRelaxLimit = 2;  // wait and relax push as if still
+// How far below the lowest point of the stage collision a sinking player is
+// taken as fallen out: its probe reaches 30 above it at most, so no floor is
+// left to catch it there.
+constexpr f32 kFallOutMargin = 100.0f;
 
 ZeVector3 crossOf(const ZeVector3& a, const ZeVector3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -60,6 +68,30 @@ void uPlayer::applyMove() {
   mbOnGround = (contact & 3u) != 0 && !(mStatus & kStatusLying) ? 1 : 0;
   mMoveDelta = pos - start;
   shiftModel(mMoveDelta);
+  keepSafePoint();
+}
+
+// Standing on fixed ground (no parent carries it), the player keeps that
+// point as the one a fall comes back to; one that the probe lift has sunk
+// below everything the stage has would sink for ever, and is put back there
+// instead.
+void uPlayer::keepSafePoint() {
+  if (mbOnGround && !mpParent.get()) {
+    mSafePos = mPos;
+    return;
+  }
+  if (!mbGroundProbeLift || !isBelowStage()) return;
+  setPosChecked(mSafePos);
+  resetPosition();
+}
+
+bool uPlayer::isBelowStage() const {
+  const sCollision* collision = sCollision::get();
+  if (!collision) return false;
+  ZeAABB bounds;
+  collision->getWorldBounds(bounds);
+  // An empty box (no stage collision registered) has its minimum above its maximum.
+  return bounds.min.y <= bounds.max.y && mPos.y < bounds.min.y - kFallOutMargin;
 }
 
 bool uPlayer::liftsGroundProbe() const {
@@ -78,8 +110,14 @@ void uPlayer::followMovingFloor(bool attached) {
   if (attached || unit) setParentJoint(unit, unit ? joint : -1);
 }
 
+void uPlayer::resetCameraToModel() {
+  if (uCameraCtrl* camera = getCameraCtrl()) camera->resetCameras(mWorldMat, mPos);
+}
+
 void uPlayer::resetPosition() {
   uPawn::resetPosition();
+  // Where the player is put is where a fall comes back to until it stands somewhere.
+  mSafePos = mPos;
   resetCameraToModel();
   if (mControlKind == kControlComputer && hasPartnerThink()) resetPartnerMove();
   resetChain();

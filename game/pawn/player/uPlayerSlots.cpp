@@ -65,6 +65,7 @@ constexpr GroundEvent kGroundEvents[2] = {{{6, 18}, 2}, {{10, 11}, 23}};
 // Hurt motions: bank 5 only; item 266 moves to bank 2 except these indices.
 constexpr u32 kHurtBank = 5, kSecondBank = 2, kHurtOtherBank = 3;
 constexpr u32 kItemBank2 = 266, kItemKeepBank = 304;
+constexpr u32 kItemKindRecovery = 3, kItemKindKey = 4;
 constexpr u32 kKeepBank5Ranges[3][2] = {{21, 30}, {60, 71}, {110, 110}};
 constexpr u32 kHurtIndexEnd = 14;  // indices 0-13 change when hurt
 constexpr u32 kAddSkarn = 120, kAddItemLife1 = 140, kAddItemHurt = 120, kAddLife1 = 40;
@@ -229,9 +230,11 @@ void uPlayer::mapHurtMotion(u32& bank, u32& index) {
   using namespace player_slots;
   mHurtFace = 0;
   if (bank != kHurtBank) return;
-  const s32 weaponKind = getEquippedWeaponKind();
   const u32 item = getSlot14ItemId();
-  if (weaponKind == 3 || weaponKind == 4) bank = kSecondBank;
+  // An item of kind 3 or 4 in hand (the high byte of its id: the recovery
+  // and the key items) takes its motions from bank 2.
+  const u32 kind = item >> 8;
+  if (kind == kItemKindRecovery || kind == kItemKindKey) bank = kSecondBank;
   if (item == kItemBank2 && !inKeepRanges(index)) bank = kSecondBank;
   if (!isHurt() || index >= kHurtIndexEnd) return;
   if (item == kItemKeepBank) {

@@ -17,6 +17,7 @@ ZE_DTI_DEFINE(cWpAction, cAction, 0, 0)
 GW_WP_ACTION_CLASSES(GW_WP_ACTION_DEFINE)
 #undef GW_WP_ACTION_DEFINE
 ZE_DTI_DEFINE(cWpAction_wp0d_act_fire_erase, cWpAction, 0, 0)
+ZE_DTI_DEFINE(cWpActionSub, ZeObject, 0, 0)
 
 namespace weapon_action {
 

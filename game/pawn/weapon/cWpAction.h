@@ -101,3 +101,11 @@ public:
 
   f32 mEraseTimer = 0.0f;
 };
+
+// An empty class registered beside the weapon actions: a record only, with
+// no operation of its own and nothing that refers to it.
+class cWpActionSub : public ZeObject {
+  ZE_DTI_DECLARE(cWpActionSub)
+public:
+  cWpActionSub() = default;
+};

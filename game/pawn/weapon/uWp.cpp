@@ -19,6 +19,7 @@
 #include "game/pawn/adjust/cObjAdjTree.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/weapon/uWpEnemyHeld.h"
 #include "game/view/rChain.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
@@ -27,6 +28,7 @@
 #include "render/resource/rTexture.h"
 #include "resource/rMotionList.h"
 #include "resource/rScheduler.h"
+#include "resource/sResource.h"
 #include "sound/rSoundRequest.h"
 
 namespace wp_table {
@@ -442,15 +444,46 @@ void uWp74::startHitFall() {
   if (record && record->Flag) mbStrike[0] = mbStrike[1] = 1;
 }
 
+void uWp5b::registerProperties(ZePropertyList* list) {
+  uWeapon::registerProperties(list);
+  list->addMember(this, "mIsUV", ZeProperty::kBool, &mIsUV);
+  list->addMember(this, "mUVAdd", ZeProperty::kF32, &mUVAdd);
+}
+
 void uWp5b::moveActive() {
   uWeapon::moveActive();
-  if (!mbArmed || mbPlayed) return;
+  if (!mIsUV || mbPlayed) return;
   mbPlayed = 1;
   playSe(kSeEngine);
 }
 
+void uWp5b::moveLast() {
+  if (mIsUV) {
+    mUVScroll += mUVAdd * getWeaponStep();
+    while (mUVScroll > 1.0f) mUVScroll -= 1.0f;
+    while (mUVScroll < -1.0f) mUVScroll += 1.0f;
+    wp_ops::setUScroll(this, mUVScroll);
+  }
+  uWeapon::moveLast();
+}
+
+s32 uWp5b::spawnStageEffect(const ZeMatrix& joint) {
+  constexpr const char* kStageEffectPath = "effect\\efl\\em\\em22\\em2207";
+  sResource* resources = sResource::get();
+  sNoxEffect* effects = sNoxEffect::get();
+  cResource* list =
+      resources ? resources->getResource(&rEffectList::DTI, kStageEffectPath, sResource::kLoadNow) : nullptr;
+  s32 handle = -1;
+  if (effects && list)
+    handle =
+        effects->spawnEffect(list, ZeVector3(joint.m[3].x, joint.m[3].y, joint.m[3].z),
+                             ZeVector3(joint.m[2].x, joint.m[2].y, joint.m[2].z), 0, -1, kStageEffectGroup);
+  if (list) list->release();
+  return handle;
+}
+
 void uWp5b::stopEngine() {
-  mbArmed = 0;
+  mIsUV = false;
   playSe(31);
   wp_ops::endEffect(mEffect, 0);
   killEffects();
@@ -504,7 +537,7 @@ void uWp79::releaseToGround() {
   setParent(nullptr, -1);
   playMotion(5, 0.0f, 0.0f, 1.0f, 0);
   mbAttack = 0;
-  setRoutine(getRoutine(), 2);
+  wp_enemy::setStateOf(*this, kStepPlanted);
 }
 
 void uWp7a::aliveStart() {

@@ -151,6 +151,8 @@ void killScheduler(cUnitRef<uScheduler>& scheduler);
 
 // Effect and position helpers the classes' own operations share.
 namespace wp_ops {
+// The U offset of both scroll words of every standard material of the weapon.
+void setUScroll(uWeapon* weapon, f32 u);
 // Ends the owner effect unless the handle is `none`; the handle becomes `none`.
 void endEffect(s32& handle, s32 none);
 // Kills the owner effect at once; the handle becomes 0.
@@ -580,27 +582,33 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
 
 // The held charge: while its hold effect lives a player's strike sets it
 // off; it blasts the frame after and goes a second later.
-#define GW_WP_BODY_WP62(C) \
-  GW_WP_BODY_CHILD(C)      \
-  static constexpr u8 kStateLive = 0, kStateExploded = 1, kStateBlast = 2; \
-  wp_table::BoundJoint mConstraint; \
-  /* Placed (the start of its alive routine) in an enemy-10's hand: its */ \
-  /* joint 10 rides the holder's joint 15 until released. */ \
-  static constexpr s32 kJointHold = 10, kHolderJointHold = 15; \
-  void aliveStart() override; \
-  void onPlaced();      \
-  void releaseFromHolder(); \
-  void createChild();   \
-  void createLooseChild(); \
-  void moveActive() override; \
-  void onDamageCheck();  \
-  /* The hold effect on joint 6, once. */ \
-  void startHoldEffect(); \
-  /* The charge leaves for `target`, thrown harder with `power` (only for \
-     an active enemy holder). */ \
-  void throwAt(const ZeVector3& target, f32 power); \
-  u8 mbExploded = 0;     \
-  u8 mbHoldStarted = 0;  \
+#define GW_WP_BODY_WP62(C)                                                                        \
+  GW_WP_BODY_CHILD(C)                                                                             \
+  static constexpr u8 kStateLive = 0, kStateExploded = 1, kStateBlast = 2;                        \
+  wp_table::BoundJoint mConstraint;                                                               \
+  /* Placed (the start of its alive routine) in an enemy-10's hand: its */                        \
+  /* joint 10 rides the holder's joint 15 until released. */                                      \
+  static constexpr s32 kJointHold = 10, kHolderJointHold = 15;                                    \
+  void aliveStart() override;                                                                     \
+  void onPlaced();                                                                                \
+  void releaseFromHolder();                                                                       \
+  void createChild();                                                                             \
+  void createLooseChild();                                                                        \
+  void moveActive() override;                                                                     \
+  void onDamageCheck();                                                                           \
+  /* The hold effect on joint 6, once. */                                                         \
+  void startHoldEffect();                                                                         \
+  /* The charge leaves for `target`, thrown harder with `power` (only for                         \
+     an active enemy holder). */                                                                  \
+  void throwAt(const ZeVector3& target, f32 power);                                               \
+  /* The enemies of weapon kind 4 hold it as their bow: they nock it (its                         \
+     child made, its hold effect started), loose it at a point (thrown                            \
+     with the point's distance as its power) and reset it for the next. */                        \
+  void prepareArrow();                                                                            \
+  void useAtPoint(const ZeVector3& target, const ZeVector3& throwParam, f32 throwAngle) override; \
+  void resetArrow();                                                                              \
+  u8 mbExploded = 0;                                                                              \
+  u8 mbHoldStarted = 0;                                                                           \
   f32 mTimer = 0.0f;
 
 // The throwing enemy weapons: the use-at-point operation throws them.
@@ -745,17 +753,26 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
   u8 mOwnByte = 0;         \
   u8 mbWeak = 0;
 
-#define GW_WP_BODY_WP5B(C)        \
-  static constexpr u32 kSeEngine = 23; \
+#define GW_WP_BODY_WP5B(C)                                                   \
+  static constexpr u32 kSeEngine = 23;                                       \
   /* The engine's loop is stopped by its request among all of the unit's. */ \
-  static constexpr u32 kSeEngineStopMatch = 3; \
-  ~C() override;               \
-  void moveActive() override;  \
-  void stopEngine();           \
-  f32 mRate = 0.4f;            \
-  u8 mbArmed = 0;              \
-  u8 mbPlayed = 0;             \
-  s32 mEffect = 0;
+  static constexpr u32 kSeEngineStopMatch = 3;                               \
+  ~C() override;                                                             \
+  void registerProperties(ZePropertyList* list) override;                    \
+  void moveActive() override;                                                \
+  /* While the engine runs ("mIsUV", the arm byte) its chain texture */      \
+  /* scrolls by "mUVAdd" a time unit, kept within [-1, 1]. */                \
+  void moveLast() override;                                                  \
+  void stopEngine();                                                         \
+  /* Enemy 22's stage effect list at a joint matrix (effect group 19); */    \
+  /* the effect's handle, -1 when none was made. */                          \
+  s32 spawnStageEffect(const ZeMatrix& joint);                               \
+  static constexpr u32 kStageEffectGroup = 19;                               \
+  f32 mUVAdd = 0.4f;                                                         \
+  bool mIsUV = false;                                                        \
+  u8 mbPlayed = 0;                                                           \
+  s32 mEffect = 0;                                                           \
+  f32 mUVScroll = 0.0f;
 
 #define GW_WP_BODY_TWOWORDS(C) u32 mOwnWord[2] = {};
 
@@ -791,23 +808,35 @@ void stopMotor(uWeapon* weapon, MotorState& state, const MotorSounds& se);
   u8 mbFlightContact = 0;                                                 \
   u8 mbDamaged = 0;
 
-#define GW_WP_BODY_RELEASE79(C)         \
-  GW_WP_BODY_MONTAGE(C)              \
-  void startHitFall() override {}    \
-  void aliveStart() override;        \
-  /* Enemy 45's actions break it: the damaged look, step 1. */ \
-  void breakMontage();               \
-  void releaseFromHolder();          \
-  void releaseToGround();            \
-  u8 mOwnByte = 0;                   \
-  u8 mStepByte = 0;                  \
-  s32 mOwnWord = -1;
+// Enemy 45's pole. Its step is the unit's third routine byte: 0 carried
+// (its swing's effect and attack node while the attack flag is up), 1
+// broken (erased once its motion ends), 2 planted in the ground (a spark at
+// its motion event, erased once its motion ends).
+#define GW_WP_BODY_RELEASE79(C)                                            \
+  GW_WP_BODY_MONTAGE(C)                                                    \
+  static constexpr u8 kStepCarried = 0, kStepBroken = 1, kStepPlanted = 2; \
+  void startHitFall() override {}                                          \
+  void aliveStart() override;                                              \
+  void moveActive() override;                                              \
+  /* Enemy 45's actions break it: the damaged look, step 1. */             \
+  void breakMontage();                                                     \
+  void releaseFromHolder();                                                \
+  void releaseToGround();                                                  \
+  u8 mbEffectOn = 0;                                                       \
+  s32 mEffect = -1;
 
-#define GW_WP_BODY_WP7A(C)         \
-  void aliveStart() override;   \
-  void startHitFall() override {} \
-  u32 mOwnWord = 0;             \
-  u8 mOwnByte = 0;
+// Enemy 45's third weapon: it strikes while its attack flag is up, breaks
+// under the players' blows, and once it lies still on the ground it goes
+// with the end of its motion. Step (third routine byte) 0 live, 1 broken.
+#define GW_WP_BODY_WP7A(C)                                            \
+  static constexpr u8 kStepLive = 0, kStepBroken = 1;                 \
+  void aliveStart() override;                                         \
+  void startHitFall() override {}                                     \
+  void moveActive() override;                                         \
+  /* Lands on the stage below it: true when it settled this frame. */ \
+  bool settleOnGround();                                              \
+  u32 mFrame = 0;                                                     \
+  u8 mbSettled = 0;
 
 #define GW_WP_BODY_WP80(C)        \
   static constexpr s32 kSeEnd = 11; \

@@ -176,13 +176,15 @@ void uWp15::stepTextureScroll(f32 dt) {
 
 // The scroll is the U offset of both UV offsets of every standard material;
 // their V stays.
-void uWp15::writeTextureScroll() {
-  for (u32 i = 0; i < mMaterialNum; ++i) {
-    cMaterial* material = mpMaterial[i];
+void uWp15::writeTextureScroll() { wp_ops::setUScroll(this, mTexScroll); }
+
+void wp_ops::setUScroll(uWeapon* weapon, f32 u) {
+  for (u32 i = 0; i < weapon->mMaterialNum; ++i) {
+    cMaterial* material = weapon->mpMaterial[i];
     if (!material || !material->isKindOf(&cMaterialStandard::DTI)) continue;
     auto* standard = static_cast<cMaterialStandard*>(material);
-    standard->mUVScroll.x = mTexScroll;
-    standard->mUVScroll2.x = mTexScroll;
+    standard->mUVScroll.x = u;
+    standard->mUVScroll2.x = u;
   }
 }
 

@@ -1,10 +1,14 @@
 // Enemy 45's weapons: the breakable club uWp78 (its montage, its placed hook
-// and its whole active step) and the montage operations of uWp79.
+// and its whole active step), the pole uWp79 (its montage and its steps) and
+// the active step of uWp7a.
 #include <cmath>
 
 #include "game/flow/system/cNoxMainState.h"
+#include "game/object/uOmJeep.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/pawn/weapon/uWpEnemyHeld.h"
+#include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
 #include "render/resource/rModelMontage.h"
 
@@ -70,6 +74,52 @@ void applyMontage(uWeapon& weapon, const cResourceRef& ref, s32& state, s32 mode
 void setEnemyDrawPass(uWeapon& weapon) {
   weapon.mDrawWord = (weapon.mDrawWord & ~uItem::kDrawWordHeld) | uItem::kDrawWordHeldEnemy;
 }
+
+s32 spawnOn(uWeapon& weapon, u32 number) {
+  sNoxEffect* effects = sNoxEffect::get();
+  return effects ? effects->spawnOnUnit(0, keyOf(number), &weapon, -1, {0, 0, 0}) : -1;
+}
+
+// The unit of the weapon's contact record this frame, when the record is of
+// kind 1 or 2 (the touched unit's mode byte, as the other contact tests read
+// it), with the point where it was struck (the weapon's position when the
+// unit keeps no damage record).
+cUnit* touchedUnit(uWeapon& weapon, ZeVector3* at) {
+  cUnit* victim = weapon.mHit.getVictim();
+  const u8 state = victim ? victim->getMode() : 0;
+  if (state != 1 && state != 2) return nullptr;
+  const uPawn* pawn = victim->castTo<uPawn>();
+  const DmgInfo* record = pawn ? pawn->mHit.getDmgInfo() : nullptr;
+  if (record)
+    *at = record->DmgPos;
+  else
+    weapon.copyPos(at);
+  return victim;
+}
+
+bool motionEnded(const uWeapon& weapon) {
+  return (weapon.mMotion[0].mState & uModel::Motion::kStateReachedEnd) != 0;
+}
+
+bool eventRaised(const uWeapon& weapon, u32 bit) {
+  const uModel::Motion& layer = weapon.mMotion[0];
+  return (layer.mSequence[0] & bit) && !(layer.mPrevSequence[0] & bit);
+}
+
+// The pole's swing: effect 4 and attack node 1; the jeep spark; the planted
+// pole's spark.
+constexpr u32 kEffectSwing = 4, kEffectJeep = 39, kEffectPlanted = 59;
+constexpr s32 kPoleNode = 1, kPoleHitParam = 0xF0003, kPoleValue = 1039;
+// uWp7a: its strike, its break and its blast nodes, the effect where it
+// strikes, and the ground probe below it.
+constexpr s32 kStrikeNode = 5, kStrikeHitParam = 0xF0006, kStrikeValue = 1039;
+constexpr s32 kBreakNodeA = 3, kBreakHitParamA = 0xF0007, kBreakValueA = 16;
+constexpr s32 kBreakNodeB = 0, kBreakHitParamB = 0xF0008, kBreakValueB = 15;
+constexpr u32 kEffectStrike = 35, kCommonStruck = 0x10000000u;
+constexpr u32 kEraseFrame = 3;
+constexpr f32 kProbeDepth = 40.0f;
+constexpr u32 kProbeKind = 1, kProbeMask = 0x3FFFFF00u;
+constexpr u32 kMotionSettle = 0, kMotionSettleAttr = 4;
 
 }  // namespace wp_em45
 
@@ -169,10 +219,104 @@ void uWp79::aliveStart() {
   wp_em45::setEnemyDrawPass(*this);
   setMontageMode(wp_em45::kModeIntact);
   playMotion(7, 0.0f, 0.0f, 1.0f, 0);
-  mStepByte = 0;
+  wp_enemy::setStateOf(*this, kStepCarried);
 }
 
 void uWp79::breakMontage() {
   setMontageMode(wp_em45::kModeDamaged);
-  mStepByte = 1;
+  wp_enemy::setStateOf(*this, kStepBroken);
+}
+
+void uWp79::moveActive() {
+  using namespace wp_em45;
+  uWeapon::moveActive();
+  switch (wp_enemy::stateOf(*this)) {
+    case kStepCarried:
+      if (mbAttack) {
+        if (!mbEffectOn) {
+          mEffect = spawnOn(*this, kEffectSwing);
+          mbEffectOn = 1;
+        }
+        mHit.enableAttackNode(kPoleNode, true, kPoleValue, kPoleHitParam);
+      } else if (mbEffectOn) {
+        if (sNoxEffect* effects = sNoxEffect::get()) effects->endOwnerEffect(mEffect);
+        mEffect = -1;
+        mbEffectOn = 0;
+      }
+      break;
+    case kStepBroken:
+      if (motionEnded(*this)) {
+        setParent(nullptr, -1);
+        requestErase();
+      }
+      break;
+    case kStepPlanted:
+      if (eventRaised(*this, kEventSpark)) spawnOn(*this, kEffectPlanted);
+      if (motionEnded(*this)) requestErase();
+      break;
+    default:
+      break;
+  }
+  ZeVector3 at;
+  if (cUnit* touched = touchedUnit(*this, &at); touched && touched->isKindOf(&uOmJeep::DTI))
+    spawnAt(kEffectJeep, at);
+}
+
+void uWp7a::moveActive() {
+  using namespace wp_em45;
+  uWeapon::moveActive();
+  const u8 step = wp_enemy::stateOf(*this);
+  if (step == kStepBroken) {
+    if (++mFrame >= kEraseFrame) requestErase();
+    return;
+  }
+  if (step != kStepLive) return;
+  mHit.enableAllDamageNodes(true, 0, ~0u);
+  if (mbAttack) {
+    mHit.enableAttackNode(kStrikeNode, true, kStrikeValue, kStrikeHitParam);
+    ZeVector3 at;
+    if (touchedUnit(*this, &at)) {
+      spawnAt(kEffectStrike, at);
+      requestErase();
+      return;
+    }
+  }
+  const DmgInfo* record = mHit.getDmgInfo();
+  if (record && record->Flag && cHit::getAttackerRoot(record) != this &&
+      damage(record->DmgPoint, record->MutekiTimer)) {
+    ZeVector3 at;
+    copyPos(&at);
+    if (sNoxEffect* effects = sNoxEffect::get())
+      effects->spawnUnitCommonEffects(this, at, {0, 1, 0}, kCommonStruck);
+    mHit.enableAttackNode(kBreakNodeA, true, kBreakValueA, kBreakHitParamA);
+    mHit.enableAttackNode(kBreakNodeB, true, kBreakValueB, kBreakHitParamB);
+    if (getParent()) {
+      if (uItem::isInLimit(at)) mPos = at;
+      setParent(nullptr, -1);
+    }
+    setDrawEnable(false);
+    mFrame = 0;
+    wp_enemy::setStateOf(*this, kStepBroken);
+    return;
+  }
+  if (mbSettled) {
+    if (motionEnded(*this)) requestErase();
+    return;
+  }
+  if (!getParent()) settleOnGround();
+}
+
+bool uWp7a::settleOnGround() {
+  using namespace wp_em45;
+  sNoxCollision* stage = sNoxCollision::get();
+  const f32 yaw = getAngleY();
+  if (!stage || !stage->checkLineNearestRotY({0, 0, 0}, {0, -kProbeDepth * mScale.x, 0}, yaw, mPos,
+                                             kProbeKind, kProbeMask, 0.0f))
+    return false;
+  setAngle(ZeVector3(0, yaw, 0));
+  playMotion(kMotionSettle, 0.0f, 0.0f, 1.0f, kMotionSettleAttr);
+  requestAction(kActWait, 0, nullptr, -1, 0);
+  mPos = ZeVector3(mPos.x, 0.0f, mPos.z);
+  mbSettled = 1;
+  return true;
 }

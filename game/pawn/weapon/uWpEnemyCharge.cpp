@@ -350,6 +350,20 @@ void uWp62::startHoldEffect() {
                              this, wp_charge::kHoldJoint62, {0, 0, 0});
 }
 
+void uWp62::prepareArrow() {
+  createChild();
+  startHoldEffect();
+}
+
+void uWp62::useAtPoint(const ZeVector3& target, const ZeVector3&, f32) {
+  ZeVector3 at;
+  copyPos(&at);
+  throwAt(target, (target - at).length());
+}
+
+// The hold effect starts once per arrow: the next nock starts it again.
+void uWp62::resetArrow() { mbHoldStarted = 0; }
+
 void uWp62::onDamageCheck() {
   if ((mRequestByte & wp_charge::kExplode) || !hasEffect()) return;
   if (wp_charge::isPlayerStrike(*this, mHit.getDmgInfo(), true)) mbExploded = 1;

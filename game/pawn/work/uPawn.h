@@ -22,6 +22,7 @@
 class cAction;
 class cEventAct;
 class cFSMOrder;
+class cMaterial;
 class uFSMTask;
 class cResource;
 class cTrans;
@@ -224,8 +225,8 @@ public:
   bool setResource(cResource* resource, s32 index) override;
   // Draw-pass mask 0x2F while the camera system shows exactly one view, else 0x0F.
   void initRenderFlags() override;
-  virtual void setMoveEnable(bool on) { setMove(on); }
-  virtual void setDrawEnable(bool on) { setDraw(on); }
+  void setMoveEnable(bool on) override { setMove(on); }
+  void setDrawEnable(bool on) override { setDraw(on); }
   virtual void setViewportMask(u8 mask);
   // The view the pawn is drawn for, set once at init by the kinds that lock
   // it (view-lock byte set); what draws by it comes with the view work.
@@ -448,8 +449,30 @@ public:
   void setViewFadeModeAll(u8 mode);
   void pushViewFadeMode(u8 mode);
   void popViewFadeMode();
-  // The fade of the draw context's view onto the model and its materials.
+  // The fade of the draw context's view onto the model and its materials:
+  // the view's values onto the model, then the special materials' draw
+  // state and every blended (type 8) material's alpha.
   void applyViewFadeToMaterials(s32 view);
+  // The special materials of a pawn's model: those drawn blended even
+  // unfaded (hair, lashes), which switch between the opaque and the blended
+  // draw state with the fade; up to four material numbers. A pawn without a
+  // list answers false (its blended materials still take the fade's alpha).
+  struct FadeMaterials {
+    u8 mNum = 0;
+    u8 mIndex[4] = {};
+  };
+  virtual bool getFadeMaterialList(FadeMaterials* out) const { return false; }
+  static constexpr u32 kFadeMaterialRun = 64;
+  // Round-down of a x base + (1 - a) x 255, capped at 255.
+  static u32 fadedAlpha(f32 alphaFactor, u32 baseAlpha);
+  // The material step over n materials with their base alpha bytes: the
+  // special ones (none without a list) by the pawn's fade f, then every
+  // blended one's alpha (the faded alpha while fading, else the base).
+  // (firstIndex: the material number of the first of the n).
+  static void fadeMaterials(cMaterial* const* materials, const u8* baseAlpha, u32 n, u32 firstIndex,
+                            const FadeMaterials* special, f32 f, bool fading, f32 alphaFactor);
+  // The material step of a view onto this pawn's model (views 0 and 1).
+  void applyFadeToMaterialList(s32 view);
   void applyViewValues(s32 view, f32 factor);
   virtual ZeVector3 getCenterPos() const;
 
@@ -470,6 +493,9 @@ public:
   cUnitHandle mpAimer[kAimerNum];
   s32 mAimerNode[kAimerNum] = {-1, -1, -1, -1};
   s32 mAimerCount = 0;
+  // A player's laser that ends on this pawn shows its hit marker (the pawn's
+  // family sets it).
+  u8 mbLaserMarker = 0;
   void setCameraCtrl(uCameraCtrl* ctrl);
   uCameraCtrl* getCameraCtrl() const;
   // The centre of hit node n's shape; the pawn's position without one.

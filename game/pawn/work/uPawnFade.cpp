@@ -1,7 +1,9 @@
 // The camera-distance fade of pawns: a factor per player view from the
 // camera's distance (a distance rule, or a timed fade out and back in for
-// the controller's own cameras), the six material values a factor gives, the
-// fade mode stack and the shared "TransDist" settings.
+// the controller's own cameras), the six material values a factor gives and
+// their step onto the model and its materials, the fade mode stack and the
+// shared "TransDist" settings.
+#include <algorithm>
 #include <cmath>
 
 #include "core/object/ZeProperty.h"
@@ -10,6 +12,8 @@
 #include "game/pawn/work/uPawn.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/uCameraCtrl.h"
+#include "render/material/cMaterial.h"
+#include "render/resource/rModel.h"
 
 uPawn::TransDist uPawn::sTransDist;
 
@@ -206,12 +210,61 @@ void uPawn::applyViewFadeToMaterials(s32 view) {
     mLightOfs = values[kValueLO];
     mShadowAlpha = values[kValueSH];
     mShadowShadeAlpha = values[kValueSSH];
-    return;
+  } else {
+    mRenderInfo.setTransparency(1.0f);
+    mLightMask = 1.0f;
+    mLightOfs = 0.0f;
+    mShadowAlpha = 1.0f;
+    mShadowShadeAlpha = 1.0f;
+    mFadeDrawWord = 0;
   }
-  mRenderInfo.setTransparency(1.0f);
-  mLightMask = 1.0f;
-  mLightOfs = 0.0f;
-  mShadowAlpha = 1.0f;
-  mShadowShadeAlpha = 1.0f;
-  mFadeDrawWord = 0;
+  applyFadeToMaterialList(view);
+}
+
+// ---- The fade's material step
+
+u32 uPawn::fadedAlpha(f32 alphaFactor, u32 baseAlpha) {
+  const f32 alpha = std::floor(alphaFactor * f32(baseAlpha) + (1.0f - alphaFactor) * 255.0f);
+  if (!(alpha > 0.0f)) return 0;
+  return alpha < 255.0f ? u32(alpha) : 255u;
+}
+
+void uPawn::applyFadeToMaterialList(s32 view) {
+  if (!pawnfade::isView(view) || view >= s32(kFadeComputedViews) || !mpModel || !mpMaterial) return;
+  const u32 num = std::min<u32>(mMaterialNum, u32(mpModel->mMaterial.size()));
+  FadeMaterials special;
+  const bool hasSpecial = getFadeMaterialList(&special);
+  // The base alphas (the model data's material records) go through a small
+  // block on the stack, a run at a time.
+  u8 base[kFadeMaterialRun];
+  for (u32 first = 0; first < num; first += kFadeMaterialRun) {
+    const u32 run = std::min<u32>(num - first, kFadeMaterialRun);
+    for (u32 i = 0; i < run; ++i) base[i] = mpModel->mMaterial[first + i].mAlphaRef;
+    fadeMaterials(mpMaterial + first, base, run, first, hasSpecial ? &special : nullptr, getViewFade(view),
+                  mViewFade[view] != 1.0f, mViewValue[view][kValueAR]);
+  }
+}
+
+void uPawn::fadeMaterials(cMaterial* const* materials, const u8* baseAlpha, u32 n, u32 firstIndex,
+                          const FadeMaterials* special, f32 f, bool fading, f32 alphaFactor) {
+  constexpr u32 kDrawOpaque = cMaterial::kTypeSolid, kDrawBlended = cMaterial::kTypeBlendAlphaTest;
+  const u32 specialState = f >= 1.0f ? kDrawOpaque : kDrawBlended;
+  // The special materials as bits of 64 materials at a time.
+  for (u32 first = 0; first < n; first += 64) {
+    const u32 count = std::min<u32>(n - first, 64);
+    u64 specialBits = 0;
+    for (u32 k = 0; special && k < special->mNum && k < 4; ++k) {
+      const u32 at = u32(special->mIndex[k]) - (firstIndex + first);
+      if (at < count) specialBits |= u64(1) << at;
+    }
+    cMaterial* const* run = materials + first;
+    const u8* base = baseAlpha + first;
+    for (u32 i = 0; i < count; ++i) {
+      cMaterial* material = run[i];
+      if (!material) continue;
+      if ((specialBits >> i) & 1 && material->getType() != specialState) material->setType(specialState);
+      if (material->getType() != kDrawBlended) continue;
+      material->setAlphaRef(fading ? fadedAlpha(alphaFactor, base[i]) : base[i]);
+    }
+  }
 }

@@ -163,6 +163,10 @@ protected:
 };
 
 TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
+  // The window has the focus, as a player's would (Xvfb runs no window
+  // manager to give it): an unfocused window pauses the game by itself once
+  // the stage has faded in.
+  mApp.mbActive = true;
   gpu::GlControl* gl = startMain();
   ASSERT_NE(gl, nullptr);
   sRender* render = sRender::get();
@@ -210,18 +214,15 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
   EXPECT_GT(life, 20u);
   EXPECT_EQ(hud->mPlug.mRecord[0].mShownLife, 1000);
 
-  // The window has the focus, as a player's would (Xvfb runs no window
-  // manager to give it): an unfocused window would pause the game itself.
-  mApp.mbActive = true;
   // From here the frames take the time of a clock that moves only by the
   // frame's own pacing, so the menu's 0.25 s input hold ends after the same
   // number of frames however fast the machine draws them.
   mClock.setStepPerRead(kClockStep);
   mpMain->setClock(&mClock);
-  // The stage's faded-in fade unit stays held, and a held fade refuses the
-  // pause: the test lets go of it once the picture is up.
+  // The stage's fade-in lets itself go once it has run: a held fade would
+  // refuse the pause.
   for (u32 i = 0; i < 30; ++i) mpMain->move();
-  sTransition::get()->clearFade();
+  ASSERT_FALSE(sTransition::get()->isFading());
 
   // The pause: the gauge's upper half (clear of the menu's texts) under a
   // dim of 0xC0, a quarter of it left; the label right-aligned at 1152 on

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/math/ZeCrc.h"
 #include "core/object/ZeObject.h"
@@ -169,4 +171,60 @@ TEST(ZeDTI, SortChildrenOrdersEveryListByBytes) {
   EXPECT_STREQ(top.getChild()->getName(), "dtiB");
   EXPECT_STREQ(top.getChild()->getNext()->getName(), "dtiZ");
   EXPECT_STREQ(c1.getChild()->getName(), "dtiY1");
+}
+
+// Type tests answer from the numbered tree once it is numbered; they must give
+// what the walk up the parents gives whatever the order of registration,
+// with tests in between (each registration makes the numbering stale), with
+// records whose parent registers later, and after the sort of the tree.
+TEST(ZeDTI, KindChecksMatchTheParentWalkWhateverTheRegistrationOrder) {
+  // Parent of each record by index; -1: ZeObject.
+  constexpr int kParentOf[] = {-1, 0, 0, 1, 1, 3, -1, 6, 2, 8, 5, 7};
+  constexpr int kNum = int(sizeof(kParentOf) / sizeof(kParentOf[0]));
+  static const char* const kNames[kNum] = {"dtiOrderA", "dtiOrderB", "dtiOrderC", "dtiOrderD",
+                                           "dtiOrderE", "dtiOrderF", "dtiOrderG", "dtiOrderH",
+                                           "dtiOrderI", "dtiOrderJ", "dtiOrderK", "dtiOrderL"};
+  static ZeDTI* records[kNum];
+  static std::vector<std::string> mismatches;
+  // Walks the parents, comparing records (their names are all different).
+  auto derives = [](const ZeDTI* r, const ZeDTI* base) {
+    for (; r; r = r->getParent())
+      if (r == base) return true;
+    return false;
+  };
+  auto checkAll = [&](int registeredNum, const char* when) {
+    const ZeDTI* bases[kNum + 2];
+    for (int i = 0; i < kNum; ++i) bases[i] = records[i];
+    bases[kNum] = &ZeObject::DTI;
+    bases[kNum + 1] = &ZeDTI::root();
+    for (int i = 0; i < kNum; ++i)
+      for (const ZeDTI* base : bases)
+        if (records[i]->isKindOf(base) != derives(records[i], base))
+          mismatches.push_back(std::string(when) + " after " + std::to_string(registeredNum) + ": " +
+                               records[i]->getName() + " of " + (base->getName() ? base->getName() : "(root)"));
+  };
+  static const bool registered = [&] {
+    for (int i = 0; i < kNum; ++i)
+      records[i] = new ZeDTI(kNames[i], kParentOf[i] < 0 ? &ZeObject::DTI : records[kParentOf[i]], 8, 0, 0);
+    int order[kNum];
+    for (int i = 0; i < kNum; ++i) order[i] = i;
+    std::mt19937 rng(11);
+    std::shuffle(order, order + kNum, rng);
+    for (int n = 0; n < kNum; ++n) {
+      records[order[n]]->registerClass();
+      checkAll(n + 1, "registration");
+    }
+    ZeDTI::root().sortChildren();
+    checkAll(kNum, "sort");
+    return true;
+  }();
+  ASSERT_TRUE(registered);
+  EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " answers differ, first: " << mismatches.front();
+  // The sort changed no answer; a copy (outside the tree) answers like its original.
+  checkAll(kNum, "later");
+  EXPECT_TRUE(mismatches.empty()) << mismatches.front();
+  const ZeDTI copy(*records[5]);
+  EXPECT_TRUE(copy.isKindOf(records[1]));
+  EXPECT_TRUE(records[10]->isKindOf(&copy));
+  EXPECT_FALSE(records[2]->isKindOf(&copy));
 }

@@ -495,6 +495,23 @@ TEST(UnitHandle, NullAndDeletedTargetsReadNull) {
   EXPECT_EQ(cUnitHandle::getRefusedSlotCount(), 0u);
 }
 
+// A slot freed by a deletion goes to the next unit made: the old handles stay
+// null while handles to the new unit read it, and the two do not compare equal.
+TEST(UnitHandle, SlotReusedByANewUnitLeavesOldHandlesNull) {
+  tuLogUnit* first = new tuLogUnit;
+  const u32 slot = first->getHandleSlot();
+  cUnitHandle old(first);
+  delete first;
+  tuLogUnit* second = new tuLogUnit;
+  ASSERT_EQ(second->getHandleSlot(), slot) << "the freed slot is handed out first";
+  cUnitHandle fresh(second);
+  EXPECT_EQ(old.get(), nullptr);
+  EXPECT_EQ(fresh.get(), second);
+  EXPECT_FALSE(old == fresh);
+  delete second;
+  EXPECT_EQ(fresh.get(), nullptr);
+}
+
 TEST(UnitHandle, HandlesReadConcurrentlyWithCreationOnOtherThreads) {
   std::vector<std::unique_ptr<tuLogUnit>> keep;
   for (int i = 0; i < 64; ++i) keep.emplace_back(new tuLogUnit);

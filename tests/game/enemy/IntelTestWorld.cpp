@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "core/math/ZeRandom.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/math/ZeRandom.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"
@@ -16,17 +16,18 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
-#include "game/object/uObjModel.h"
-#include "game/pawn/adjust/cObjAdjTree.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/uObjModel.h"
+#include "game/pawn/adjust/cObjAdjTree.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
 #include "geometry/collision/rCollision.h"
 #include "resource/sResource.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tools/ai/NavWriter.h"
 #include "tools/collision/SbcBuilder.h"
 
@@ -76,7 +77,7 @@ IntelTestWorld::IntelTestWorld() : mSavedRoot(sResource::get()->getRootDirectory
   setDeltaSec(0.0f);
   seed(kSeed);
   for (s32 n = 0; n < 4; ++n) {
-    uPlayer* p = sPlayer::get()->createPlayer(&uPlayer::DTI, n);
+    uPlayer* p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, n);
     p->setState(cUnit::kStateActive);
     p->mLife = p->mLifeMax = 100;
     placePlayer(n, {f32(n) * 100.0f, 0.0f, 1000.0f});

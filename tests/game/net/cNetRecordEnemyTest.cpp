@@ -19,6 +19,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ protected:
   u32 netId() const { return cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, mpEnemy->mWorkId); }
   uPlayer* player(s32 slot, s32 control) {
     uPlayer* p = sPlayer::get()->getPlayer(slot);
-    if (!p) p = sPlayer::get()->createPlayer(&uPlayer::DTI, slot);
+    if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
     p->mControlKind = control;
     return p;
   }

@@ -7,16 +7,17 @@
 #include <memory>
 #include <string>
 
-#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/object/uObjModel.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ protected:
   }
   uPlayer* player(s32 slot, s32 controlKind) {
     uPlayer* p = sPlayer::get()->getPlayer(slot);
-    if (!p) p = sPlayer::get()->createPlayer(&uPlayer::DTI, slot);
+    if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
     p->mControlKind = controlKind;
     p->buildActionTable(p->getActionTable(), p->getActionCount());
     return p;

@@ -8,8 +8,10 @@
 #include <random>
 #include <string>
 
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
@@ -18,16 +20,17 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/net/cNetRecordItem.h"
-#include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordObjModel.h"
+#include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordWork.h"
-#include "game/pawn/item/uItem.h"
-#include "game/pawn/weapon/uWeapon.h"
 #include "game/object/uObjModel.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 // A synced object kind (id 42) and an item (id 0x21e) for the managers' records.
 class uNetTestObject42 : public uObjModel {
@@ -420,6 +423,42 @@ TEST_F(CoopManagers, TheHostAnnouncesItsUnitsIds) {
   EXPECT_EQ(created[0], createRecord(kHost, unit->mWorkId, 0, 0));
 }
 
+// A common enemy's fixed number is drawn once, by the machine that makes it:
+// the host's creation record carries it (checked against bytes written by
+// hand), and the guest's copy made from the record takes it.
+TEST_F(CoopManagers, TheHostsEnemyCarriesItsSeedToTheGuestsCopy) {
+  openCoop(kHost);
+  sEnemy* enemies = sEnemy::get();
+  auto* enemy = static_cast<uEm10*>(enemies->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
+  ASSERT_NE(enemy, nullptr);
+  ASSERT_NE(enemy->mWorkId, 0u);
+  enemy->mUnitSeed = 0x89abcdefu;
+  enemies->update();
+  const std::vector<Bytes> created = sentRecords(cNetRecord::kChannelWork, cNetRecordCreate::kType);
+  ASSERT_EQ(created.size(), 1u);
+  const u32 id = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
+  const Bytes expected = {0x60,   0x01,        0x80, 0x01,   // channel 6, type 1, member 0, 24 payload bytes
+                          u8(id), u8(id >> 8), 0,    0,      // network id
+                          0,      0,           0,    0,      // no extra ids
+                          0,      0,           0,    0,      // work key
+                          0xff,   0,           0xff, 0xff,   // not placed, zero, no set number
+                          0x00,   0x10,        0x00, 0x03,   // uEm10's kind word
+                          0xef,   0xcd,        0xab, 0x89};  // its seed
+  EXPECT_EQ(created[0], expected);
+
+  // The guest: the record from the host makes its copy with the host's seed.
+  openCoop(kGuest);
+  const Bytes& fromHost = expected;
+  ASSERT_TRUE(deliver(fromHost));
+  cNetRecordCreate in;
+  ASSERT_TRUE(in.validate(fromHost.data(), fromHost.size(), *enemies, cNetRecord::kNetKindEnemy));
+  uNoxModel* made = enemies->getEntryInfo(u16(in.getWorkId()))->mpUnit.get();
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made->castTo<uEm10>(), nullptr);
+  EXPECT_NE(made, enemy) << "made anew with the host's id";
+  EXPECT_EQ(made->castTo<uEm10>()->mUnitSeed, 0x89abcdefu);
+}
+
 // Game-flow 7 reaches the object manager: the guest's unit of the placement
 // takes the host's id.
 TEST_F(CoopManagers, ObjectSpawnRecordReachesTheObjectManager) {
@@ -455,7 +494,7 @@ TEST_F(CoopManagers, MemberLeftPassesTheMembersUnitsToTheHost) {
 // clears it. A record for a slot the guest does not drive changes nothing.
 TEST_F(CoopManagers, AGuestsReservationReleaseClearsItOnTheHost) {
   openCoop(kGuest);
-  uPlayer* guestPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  uPlayer* guestPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(guestPlayer, nullptr);
   sItem::get()->clearPickUpReservation(guestPlayer);
   const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelUnitId, cNetRecordUnitId2::kType);
@@ -465,7 +504,7 @@ TEST_F(CoopManagers, AGuestsReservationReleaseClearsItOnTheHost) {
   sPlayer::get()->removePlayer(guestPlayer);
 
   openCoop(kHost);
-  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(player, nullptr);
   ASSERT_EQ(player->mPlayerNo, 1);
   sItem& items = *sItem::get();
@@ -501,7 +540,7 @@ TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
   // The guest: its player in slot 1 starts a pick-up.
   openCoop(kGuest);
   game().mOnline = 1;
-  uPlayer* guestPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  uPlayer* guestPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(guestPlayer, nullptr);
   guestPlayer->setItemActionTarget(item);
   guestPlayer->mActionNo = 87;
@@ -519,7 +558,7 @@ TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
   // The host: the guest's player is the peer's; bad requests change nothing.
   openCoop(kHost);
   game().mOnline = 1;
-  uPlayer* remote = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  uPlayer* remote = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(remote, nullptr);
   Bytes ownSlot = asks[0];
   ownSlot[4] = 0;  // the host's own player
@@ -555,7 +594,7 @@ TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
   EXPECT_EQ(answers[0], granted);
   EXPECT_EQ(answers[1], refused);
   // The host's own player reserves here and knows at once.
-  uPlayer* hostPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+  uPlayer* hostPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
   ASSERT_NE(hostPlayer, nullptr);
   hostPlayer->setItemActionTarget(item);
   hostPlayer->mActionNo = 87;
@@ -569,7 +608,7 @@ TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
   // The guest again: the host's answer ends its player's wait, granted.
   openCoop(kGuest);
   game().mOnline = 1;
-  guestPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  guestPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(guestPlayer, nullptr);
   guestPlayer->setItemActionTarget(item);
   guestPlayer->mActionNo = 87;

@@ -3,9 +3,10 @@
 // viewport 0 with its default attributes. Its scene clear (the viewport's
 // clear colour, LHDR-encoded), the reduction and tone map, the blank-area
 // clears and the present copy must reach the presented back buffer as the
-// viewport's clear colour, and the batcher's screen primitives (rectangles,
-// a strip, a polyline), drawn by a unit after the tone map, over it; all with
-// no GL error.
+// viewport's clear colour, the batcher's screen primitives (rectangles, a
+// strip, a polyline), drawn by a unit after the tone map, over it, and a model
+// with a depth-writing material through its depth pre-pass and shaded pass;
+// all with no GL error.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,11 +23,17 @@
 #include "platform/gpu/NullDevice.h"
 #include "render/camera/sCamera.h"
 #include "render/device/sRender.h"
+#include "render/material/cMaterial.h"
+#include "render/model/uModel.h"
 #include "render/prim/sPrim.h"
+#include "render/resource/rModel.h"
 #include "render/resource/rShader.h"
+#include "render/resource/rTexture.h"
 #include "render/trans/cTransElement.h"
 #include "render/shader/sShader.h"
 #include "tests/resource/cFileImageTestSupport.h"
+#include "tools/formats/TexWriter.h"
+#include "tools/model/CharacterBuilder.h"
 #include "tools/shaderpack/SystemShaders.h"
 
 namespace {
@@ -106,6 +113,9 @@ protected:
   void stop() {
     if (mpRender) mpRender->finishTranslation();
     delete mpUnits;
+    if (mpShader) mpShader->setSystemTexture(nullptr, 0);
+    mModel.unload();
+    mWhite.unload();
     delete mpPrim;
     delete mpCamera;
     mPackage.unload();
@@ -246,6 +256,27 @@ protected:
     return record;
   }
 
+  // A box model in viewport 0's scene over its clear, its material solid and
+  // writing depth, in the system's white. The viewport has no camera, so the
+  // scene's clip space is world space: the box covers x and y from -0.5 to
+  // 0.5 (the middle of the screen) at depths 0.25 to 0.75.
+  void addDepthWritingBox() {
+    mpCamera->getViewport(0)->mClearColor = 0xFF2060A0;
+    ASSERT_TRUE(loadBytes(mWhite, texWriter::white()));
+    mpShader->setSystemTexture(&mWhite, 0);
+    ASSERT_TRUE(loadBytes(mModel, modelWriter::build(charBuild::boxModel({{{0, 0, 0.5f}, {0.5f, 0.5f, 0.25f}, 0}}, {0}))));
+    mpUnits = new sUnit;
+    auto* box = new uModel;
+    box->setModelResource(&mModel);
+    ASSERT_EQ(box->mMaterialNum, 1u);
+    ASSERT_TRUE(box->mpMaterial[0]->getZWrite());
+    box->mRenderInfo.mVFCullLevel = 0;  // no camera, no frustum
+    box->setState(cUnit::kStateActive);
+    box->updateLocalMatrix();
+    box->updateWorldMatrix();
+    ASSERT_TRUE(mpUnits->addUnit(0, box));
+  }
+
   void expectNoGlFaults() {
     const gpu::GlCounters c = mpGl->counters();
     EXPECT_EQ(c.mErrors, 0u);
@@ -261,6 +292,8 @@ protected:
   sCamera* mpCamera = nullptr;
   sPrim* mpPrim = nullptr;
   sUnit* mpUnits = nullptr;
+  rTexture mWhite;
+  rModel mModel;
 };
 
 
@@ -362,6 +395,61 @@ TEST_F(GlRenderFrameTest, BothBackendsAreAskedForTheSameCallsAndVertexBytes) {
   for (const std::vector<u8>& b : null.mBuffers)
     found = found || std::search(b.begin(), b.end(), std::begin(colour), std::end(colour)) != b.end();
   EXPECT_TRUE(found);
+}
+
+}  // namespace
+
+namespace {
+
+// The box draws twice, through tQdMaterialZPass and tQdMaterialStandard: on
+// the null backend every draw of the frame is made and none refused; on GL
+// with no fault, the box's pixels are the shaded pass's lit white (never the
+// pre-pass's black, so its depth matched the pre-pass's everywhere) and the
+// rest is the clear colour.
+TEST_F(GlRenderFrameTest, DepthWritingModelDrawsThroughItsPrePass) {
+  startNull();
+  addDepthWritingBox();
+  gpu::NullControl* null = gpu::nullControl(mpRender->getDevice());
+  const FrameRecord record = recordThirdFrame();
+  EXPECT_EQ(std::count(record.mCalls.begin(), record.mCalls.end(), "refused DrawIndexed"), 0);
+  EXPECT_GE(std::count(record.mCalls.begin(), record.mCalls.end(), "DrawIndexed"), 2);
+  EXPECT_EQ(null->totalCounters().get(gpu::NullCount::kRefused), 0u);
+  stop();
+
+  gpu::GlConfig config;  // the GL device again, as the fixture sets it up
+  config.mCapturePresent = true;
+  gpu::setGlConfig(config);
+  if (!start()) GTEST_SKIP() << "no GL device: no X display or no GL 3.3 driver";
+  addDepthWritingBox();
+  const std::vector<u8> shown = presentedFrame();
+  ASSERT_FALSE(shown.empty());
+  expectNoGlFaults();
+  const s32 w = mpRender->getScreenSize().mWidth, h = mpRender->getScreenSize().mHeight;
+  u32 inside = 0, black = 0, wrong = 0;
+  int clear[4];
+  unpackColour(0xFF2060A0, clear);
+  for (s32 y = 0; y < h; ++y)
+    for (s32 x = 0; x < w; ++x) {
+      const u8* px = &shown[(size_t(y) * w + x) * 4];
+      // A pixel's edge from the box's edge (at a quarter of the screen each
+      // way): the edges themselves are left out.
+      const s32 dx = std::min(std::abs(4 * x + 2 - w), std::abs(4 * x + 2 - 3 * w));
+      const s32 dy = std::min(std::abs(4 * y + 2 - h), std::abs(4 * y + 2 - 3 * h));
+      if (dx < 8 || dy < 8) continue;
+      const bool in = 4 * x > w && 4 * x < 3 * w && 4 * y > h && 4 * y < 3 * h;
+      if (in) {
+        ++inside;
+        if (std::max({px[0], px[1], px[2]}) < 32) ++black;
+        // Lit white: grey, a quarter of it at least.
+        if (std::abs(int(px[0]) - int(px[1])) > 2 || std::abs(int(px[1]) - int(px[2])) > 2 || px[0] < 60) ++wrong;
+      } else if (std::abs(int(px[0]) - clear[0]) > 1 || std::abs(int(px[1]) - clear[1]) > 1 ||
+                 std::abs(int(px[2]) - clear[2]) > 1) {
+        ++wrong;
+      }
+    }
+  EXPECT_GT(inside, u32(w * h / 8));
+  EXPECT_EQ(black, 0u);
+  EXPECT_EQ(wrong, 0u);
 }
 
 }  // namespace

@@ -108,13 +108,18 @@ TEST_F(GlSystemShaderTest, ModelVertexLayoutsAreTakenByTheMaterialTechniqueOnly)
       {material, kUntexturedVertex, u32(std::size(kUntexturedVertex)), false},
       {prim, kSkinnedSceneVertex, u32(std::size(kSkinnedSceneVertex)), false},
   };
-  for (const Case& c : cases) {
-    const std::vector<u8>& code = c.technique->vertex[0].code;
-    gpu::InputLayout* layout = nullptr;
-    const gpu::Result r = mpDevice->createInputLayout(c.elements, c.count, code.data(), u32(code.size()), &layout);
-    if (layout) keep(layout);
-    EXPECT_EQ(!gpu::failed(r) && layout, c.taken) << std::hex << c.technique->hash << " with " << c.count << " elements";
-  }
+  // Both of the material's vertex stages (rigid and skinned) take both
+  // layouts.
+  ASSERT_EQ(material->vertex.size(), 2u);
+  for (const Case& c : cases)
+    for (size_t record = 0; record < (c.technique == material ? 2u : 1u); ++record) {
+      const std::vector<u8>& code = c.technique->vertex[record].code;
+      gpu::InputLayout* layout = nullptr;
+      const gpu::Result r = mpDevice->createInputLayout(c.elements, c.count, code.data(), u32(code.size()), &layout);
+      if (layout) keep(layout);
+      EXPECT_EQ(!gpu::failed(r) && layout, c.taken)
+          << std::hex << c.technique->hash << " record " << record << " with " << c.count << " elements";
+    }
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ bool detKeySource(phys::EditKey* key, void*) {
 
 class DetJobPool {
 public:
-  explicit DetJobPool(unsigned threads) : mThreads(threads), mStart(threads), mEnd(threads) {
+  explicit DetJobPool(unsigned threads) : mStart(threads), mEnd(threads) {
     for (unsigned i = 1; i < threads; ++i) mWorkers.emplace_back([this] { workerLoop(); });
   }
   ~DetJobPool() {
@@ -118,7 +118,6 @@ private:
       tDetInEntry = false;
     }
   }
-  unsigned mThreads;
   std::barrier<> mStart, mEnd;
   std::vector<std::thread> mWorkers;
   std::atomic<unsigned> mNext{0};

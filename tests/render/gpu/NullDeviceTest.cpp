@@ -55,6 +55,13 @@ protected:
     return bytes;
   }
   u64 count(NullCount kind) { return mpControl->totalCounters().get(kind); }
+  // A vertex shader of dummy byte code (any bytes do), for draws.
+  static constexpr u8 kCode[4] = {1, 2, 3, 4};
+  VertexShader* vertexShader() {
+    VertexShader* vs = nullptr;
+    EXPECT_EQ(mpDevice->createVertexShader(kCode, 4, &vs), kOk);
+    return keep(vs);
+  }
 
   Factory* mpFactory = nullptr;
   Device* mpDevice = nullptr;
@@ -291,15 +298,12 @@ TEST_F(NullDeviceTest, RefusesBadCreationsAndBinds) {
 
 TEST_F(NullDeviceTest, DrawsNeedAVertexShaderAndLayoutButNoPixelShader) {
   Context& c = mpDevice->getContext();
-  const u8 code[4] = {1, 2, 3, 4};
-  VertexShader* vs = nullptr;
-  ASSERT_EQ(mpDevice->createVertexShader(code, 4, &vs), kOk);
-  keep(vs);
+  VertexShader* vs = vertexShader();
   InputElement e;
   e.mpSemanticName = "POSITION";
   e.mFormat = kFormatR32G32B32Float;
   InputLayout* layout = nullptr;
-  ASSERT_EQ(mpDevice->createInputLayout(&e, 1, code, 4, &layout), kOk);
+  ASSERT_EQ(mpDevice->createInputLayout(&e, 1, kCode, 4, &layout), kOk);
   keep(layout);
   c.setVertexShader(vs);
   c.setTopology(kTopologyTriangleStrip);
@@ -309,6 +313,86 @@ TEST_F(NullDeviceTest, DrawsNeedAVertexShaderAndLayoutButNoPixelShader) {
   c.drawIndexed(3, 0, 0);  // no index buffer
   EXPECT_EQ(count(NullCount::kDraws), 1u);
   EXPECT_EQ(count(NullCount::kRefused), 2u);
+}
+
+// Every index a draw takes lies inside the index buffer, and every element of
+// every vertex (or instance) it reaches inside the buffer bound to its slot;
+// a draw reaching past either is refused, not counted.
+TEST_F(NullDeviceTest, DrawsAreRefusedWhenTheyReadPastTheirBuffers) {
+  Context& c = mpDevice->getContext();
+  VertexShader* vs = vertexShader();
+  // Four 16-byte vertices (a position, a coordinate pair at 12) and two
+  // 4-byte instances.
+  InputElement e[3];
+  e[0].mpSemanticName = "POSITION", e[0].mFormat = kFormatR32G32B32Float;
+  e[1].mpSemanticName = "TEXCOORD", e[1].mFormat = kFormatR16G16Float, e[1].mAlignedByteOffset = 12;
+  e[2].mpSemanticName = "COLOR", e[2].mFormat = kFormatR8G8B8A8Unorm, e[2].mInputSlot = 1;
+  e[2].mInputSlotClass = 1, e[2].mInstanceStepRate = 1;
+  InputLayout* layout = nullptr;
+  ASSERT_EQ(mpDevice->createInputLayout(e, 3, kCode, 4, &layout), kOk);
+  keep(layout);
+  Buffer* vb[2] = {buffer(64, kBindVertexBuffer), buffer(8, kBindVertexBuffer)};
+  const u16 indices[10] = {0, 1, 2, 3, 3, 2, 1, 0, 7, 0};
+  BufferDesc d;
+  d.mByteWidth = sizeof indices, d.mBindFlags = kBindIndexBuffer;
+  Buffer* ib = nullptr;
+  ASSERT_EQ(mpDevice->createBuffer(d, indices, &ib), kOk);
+  keep(ib);
+  c.setVertexShader(vs);
+  c.setInputLayout(layout);
+  c.setTopology(kTopologyTriangleStrip);
+
+  struct Case {
+    const char* what;
+    u32 offset0, indexFormat;
+    void (*draw)(Context&);
+    bool drawn;
+  } cases[] = {
+      {"all four vertices", 0, 57, [](Context& c) { c.draw(4, 0); }, true},
+      {"a fifth vertex", 0, 57, [](Context& c) { c.draw(5, 0); }, false},
+      {"the last vertex from its start", 0, 57, [](Context& c) { c.draw(1, 3); }, true},
+      {"one past it", 0, 57, [](Context& c) { c.draw(2, 3); }, false},
+      {"vertices 0 to 3 by index", 0, 57, [](Context& c) { c.drawIndexed(8, 0, 0); }, true},
+      {"a base vertex of 1", 0, 57, [](Context& c) { c.drawIndexed(8, 0, 1); }, false},
+      {"a base vertex of -1", 0, 57, [](Context& c) { c.drawIndexed(8, 0, -1); }, false},
+      {"index 7", 0, 57, [](Context& c) { c.drawIndexed(9, 0, 0); }, false},
+      {"index 7 brought back by the base vertex", 0, 57, [](Context& c) { c.drawIndexed(1, 8, -4); }, true},
+      {"indices past the index buffer", 0, 57, [](Context& c) { c.drawIndexed(4, 8, -7); }, false},
+      {"the indices read 32 bits wide", 0, 42, [](Context& c) { c.drawIndexed(2, 0, 0); }, false},
+      {"three vertices after a 16-byte offset", 16, 57, [](Context& c) { c.draw(3, 0); }, true},
+      {"four after it", 16, 57, [](Context& c) { c.draw(4, 0); }, false},
+      {"both instances", 0, 57, [](Context& c) { c.drawInstanced(4, 2, 0, 0); }, true},
+      {"a third instance", 0, 57, [](Context& c) { c.drawInstanced(4, 3, 0, 0); }, false},
+      {"the second instance first", 0, 57, [](Context& c) { c.drawInstanced(4, 2, 0, 1); }, false},
+      {"no vertices at all", 0, 57, [](Context& c) { c.draw(0, 100); }, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const u32 strides[2] = {16, 4}, offsets[2] = {k.offset0, 0};
+    c.setVertexBuffers(0, 2, vb, strides, offsets);
+    c.setIndexBuffer(ib, k.indexFormat, 0);
+    const u64 draws = count(NullCount::kDraws), refused = count(NullCount::kRefused);
+    k.draw(c);
+    EXPECT_EQ(count(NullCount::kDraws) - draws, k.drawn ? 1u : 0u);
+    EXPECT_EQ(count(NullCount::kRefused) - refused, k.drawn ? 0u : 1u);
+  }
+
+  // A draw found inside is not checked again while nothing changes, but new
+  // index bytes are: index 7 written over index 0 puts the same draw outside.
+  const u32 strides[2] = {16, 4}, offsets[2] = {0, 0};
+  c.setVertexBuffers(0, 2, vb, strides, offsets);
+  c.setIndexBuffer(ib, 57, 0);
+  const u64 draws = count(NullCount::kDraws);
+  c.drawIndexed(8, 0, 0);
+  c.drawIndexed(8, 0, 0);
+  EXPECT_EQ(count(NullCount::kDraws) - draws, 2u);
+  const u16 seven = 7;
+  const Box first = {0, 0, 0, 2, 1, 1};
+  c.updateSubresource(ib, 0, &first, &seven, 2, 2);
+  const u64 refused = count(NullCount::kRefused);
+  c.drawIndexed(8, 0, 0);
+  EXPECT_EQ(count(NullCount::kRefused) - refused, 1u);
+  EXPECT_EQ(count(NullCount::kDraws) - draws, 2u);
 }
 
 TEST_F(NullDeviceTest, MapsFollowUsageAndAFailedMapGivesNothing) {

@@ -18,6 +18,7 @@
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/model/CharacterBuilder.h"
+#include "tools/model/SceneVertex.h"
 
 namespace {
 
@@ -145,12 +146,12 @@ TEST_F(CharacterLoad, BipedPalettesPartsAndDetailLevels) {
       // and the vertex inside the primitive's bound sphere.
       const rModel::Palette& pal = model.mPalette[p.mPaletteNo];
       for (u32 v = p.mVertexMin; v <= p.mVertexMax; ++v) {
-        const u8* rec = built->vertices.data() + v * charBuild::kBipedStride;
+        const u8* rec = built->vertices.data() + v * sceneVertex::kStride;
         u32 sum = 0;
         for (u32 k = 0; k < 4; ++k) {
-          sum += rec[12 + k];
-          if (rec[12 + k]) {
-            EXPECT_LT(rec[16 + k], pal.mNum) << v;
+          sum += rec[sceneVertex::kWeightOffset + k];
+          if (rec[sceneVertex::kWeightOffset + k]) {
+            EXPECT_LT(rec[sceneVertex::kJointOffset + k], pal.mNum) << v;
           }
         }
         EXPECT_EQ(sum, 255u) << v;
@@ -198,9 +199,9 @@ TEST_F(CharacterLoad, LowerBodyCarriesPerFrameNormalData) {
       ASSERT_LT(p.mNormalMapFirst + j, model.mNormalMapNum);
       const u32 m = model.mNormalMap[p.mNormalMapFirst + j];
       ASSERT_LT(m & 0x1FFFFFu, model.mNormalVertexNum);
-      EXPECT_EQ((m >> 21) & 0x3FFu, charBuild::kNormalOffset);
+      EXPECT_EQ((m >> 21) & 0x3FFu, sceneVertex::kNormalOffset);
       EXPECT_EQ(std::memcmp(model.mNormalVertex.data() + 16 * (m & 0x1FFFFF),
-                            built->vertices.data() + (p.mVertexMin + j) * charBuild::kBipedStride, 6),
+                            built->vertices.data() + (p.mVertexMin + j) * sceneVertex::kStride, 6),
                 0);
       ++mapped;
     }
@@ -217,6 +218,111 @@ TEST_F(CharacterLoad, RigidPropAndRefusedJointCounts) {
   for (u32 bad : {0u, 29u, 121u}) {
     EXPECT_FALSE(charBuild::biped(bad)) << bad;
     EXPECT_FALSE(charBuild::bipedMotions(bad)) << bad;
+  }
+}
+
+// What the engine reads of every written model: each primitive's stride is
+// the vertex size of both declarations its vertex type selects (nothing is
+// refused), only stream 0 is read, every vertex its indices reach lies in the
+// vertex data, and the materials write depth; skinned models (with joints)
+// use the skinned vertex and "Skin" digit, rigid ones the rigid vertex.
+TEST_F(CharacterLoad, EveryPrimitiveFitsTheDeclarationsTheEngineDrawsItWith) {
+  struct Written {
+    const char* what;
+    modelWriter::Model model;
+  } written[] = {{"biped 30", *charBuild::biped(30)},
+                 {"biped 60", *charBuild::biped(60)},
+                 {"prop", charBuild::prop()},
+                 {"boxes", charBuild::boxModel({{{0, 1, 0}, {1, 1, 1}, 0}, {{3, 1, 0}, {1, 2, 1}, 1}}, {5, 6})}};
+  for (const Written& w : written) {
+    SCOPED_TRACE(w.what);
+    ImageErrorCapture errors;
+    rModel model;
+    ASSERT_TRUE(loadBytes(model, modelWriter::build(w.model)));
+    EXPECT_TRUE(errors.lines().empty()) << errors.lines()[0];
+    EXPECT_EQ(model.mVertexDataSize, model.mVertexNum * sceneVertex::kStride);
+    EXPECT_EQ(model.mpVertexBuffer2, nullptr);
+    const bool skinned = model.mJointNum > 0;
+    for (const rModel::Material& m : model.mMaterial) {
+      EXPECT_EQ((m.mFlags >> 27) & 7, skinned ? sceneVertex::kSkinnedVertexType : sceneVertex::kRigidVertexType);
+      EXPECT_EQ(m.mSwitches & 15, skinned ? sceneVertex::kSkinnedSkin : sceneVertex::kRigidSkin);
+      EXPECT_TRUE(m.mFlags & charBuild::kMaterialDepthWrite);
+    }
+    const u16* indices = w.model.indices.data();
+    for (u32 i = 0; i < model.mPrimitiveNum; ++i) {
+      const rModel::Primitive& p = model.mPrimitive[i];
+      SCOPED_TRACE(i);
+      EXPECT_FALSE(p.mbRefused);
+      EXPECT_EQ(p.mStateANo, skinned ? 5 : 6);
+      EXPECT_EQ(p.mStateBNo, skinned ? 0 : 8);
+      for (u32 slot : {u32(p.mStateANo), u32(p.mStateBNo)}) {
+        EXPECT_EQ(rModel::declVertexBytes(slot, 0), sceneVertex::kStride) << slot;
+        EXPECT_EQ(rModel::declVertexBytes(slot, 1), 0u) << slot;
+      }
+      EXPECT_EQ(p.mFlags & 0xFFFF, sceneVertex::kStride);
+      ASSERT_LE(p.mIndexFirst + p.mIndexNum, model.mIndexNum);
+      for (u32 k = p.mIndexFirst; k < p.mIndexFirst + p.mIndexNum; ++k) {
+        const u64 end = p.mVertexOfs[0] + (u64(p.mBaseVertex) + indices[k] + 1) * sceneVertex::kStride;
+        ASSERT_LE(end, model.mVertexDataSize) << k;
+        // Every vertex a primitive draws is its own (its marks bound them).
+        EXPECT_GE(indices[k], p.mVertexMin);
+        EXPECT_LE(indices[k], p.mVertexMax);
+      }
+    }
+  }
+}
+
+// One vertex of each layout against bytes written out by hand from the
+// built-in declarations its vertex type selects.
+TEST(SceneVertex, BytesWhereTheirDeclarationsReadThem) {
+  sceneVertex::Vertex v;
+  const f32 position[3] = {0.5f, 1.0f, 0.0f};
+  const u8 joints[4] = {3, 1, 0, 0}, weights[4] = {191, 64, 0, 0};
+  const f32 normal[3] = {0, 0, -1}, tangent[3] = {1, 0, 0};
+  std::memcpy(v.position, position, sizeof position);
+  std::memcpy(v.joints, joints, 4);
+  std::memcpy(v.weights, weights, 4);
+  std::memcpy(v.normal, normal, sizeof normal);
+  std::memcpy(v.tangent, tangent, sizeof tangent);
+  v.uv[0] = 0.5f, v.uv[1] = 1.0f;
+  // Skinned, over the unit box: position words and a pad at 0, joint bytes at
+  // 8, weights at 12, normal and tangent bytes at 16 and 20 (w 0), two
+  // half-float pairs at 24 and 28 (the second 0).
+  const f32 lo[3] = {0, 0, 0}, size[3] = {1, 1, 1};
+  std::vector<u8> skinned;
+  sceneVertex::putSkinned(&skinned, v, lo, size);
+  const std::vector<u8> skinnedByHand = {0x00, 0x40, 0xFF, 0x7F, 0x00, 0x00, 0x00, 0x00,  // 16384, 32767, 0, pad
+                                         3,    1,    0,    0,    191,  64,   0,    0,     // joints, weights
+                                         128,  128,  0,    0,    255,  128,  128,  0,     // normal, tangent
+                                         0x00, 0x38, 0x00, 0x3C, 0,    0,    0,    0};    // 0.5, 1.0 as halves
+  EXPECT_EQ(skinned, skinnedByHand);
+  // Rigid: three floats, normal and tangent bytes at 12 and 16, the pairs at
+  // 20 and 24, a white colour at 28.
+  std::vector<u8> rigid;
+  sceneVertex::putRigid(&rigid, v);
+  const std::vector<u8> rigidByHand = {0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x80, 0x3F,  // 0.5, 1.0
+                                       0x00, 0x00, 0x00, 0x00, 128,  128,  0,    0,     // 0.0, normal
+                                       255,  128,  128,  0,    0x00, 0x38, 0x00, 0x3C,  // tangent, pair 1
+                                       0,    0,    0,    0,    255,  255,  255,  255};  // pair 2, colour
+  EXPECT_EQ(rigid, rigidByHand);
+
+  // The declarations' elements sit where the writers put them.
+  struct Layout {
+    u32 slot;
+    std::vector<u32> offsets;
+  } layouts[] = {
+      {0, {0, sceneVertex::kJointOffset, sceneVertex::kWeightOffset, sceneVertex::kNormalOffset,
+           sceneVertex::kTangentOffset, sceneVertex::kUvOffset, sceneVertex::kUvOffset + 4}},
+      {6, {0, sceneVertex::kRigidNormalOffset, sceneVertex::kRigidTangentOffset, sceneVertex::kRigidUvOffset,
+           sceneVertex::kRigidUvOffset + 4, sceneVertex::kRigidColourOffset}},
+      {8, {0, sceneVertex::kRigidNormalOffset, sceneVertex::kRigidTangentOffset, sceneVertex::kRigidUvOffset,
+           sceneVertex::kRigidUvOffset + 4, sceneVertex::kRigidColourOffset}},
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.slot);
+    EXPECT_EQ(rModel::declVertexBytes(l.slot, 0), sceneVertex::kStride);
+    const u32* words = sShader::getSysVertexDeclWords(l.slot);
+    for (u32 i = 0; i < l.offsets.size(); ++i) EXPECT_EQ((words[i] >> 2) & 0xFF, l.offsets[i]) << i;
   }
 }
 

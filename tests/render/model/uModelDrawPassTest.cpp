@@ -313,7 +313,7 @@ TEST_F(ModelDrawPass, DepthPassIndexAndScrollByClipPlaneWalkAndType) {
       {false, true, true, 3, 3},   {false, false, false, 1, 0}, {false, true, false, 1, 0},
       {false, false, true, 2, 3},  {true, false, false, 3, 1},  {true, false, true, 1, 2},
   };
-  const ZeVector2 uv1(0.25f, 0.5f), uv2(-1.0f, 2.0f);
+  const ZeVector2 uv1{0.25f, 0.5f}, uv2{-1.0f, 2.0f};
   addPart(0, 0, 0, -10);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "all " << c.all << " rigid " << c.rigid << " clip " << c.clip << " type "

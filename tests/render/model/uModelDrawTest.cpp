@@ -430,17 +430,19 @@ TEST_F(ModelDraw, JoinMaskBitsAndHiddenPrimitivesSplitRuns) {
   struct Case {
     const char* what;
     u32 secondFlags;
-    bool hideMiddle;
+    bool hideMiddle, refuseMiddle;
     std::vector<std::pair<u32, u32>> ranges;
   };
   const Case cases[] = {
-      {"all four bits", kDrawTestJoin, false, {{0, 12}}},
-      {"all four and others", kDrawTestJoin | 0x00740000, false, {{0, 12}}},
-      {"bit 16 clear", kDrawTestJoin & ~(1u << 16), false, {{0, 6}, {6, 6}}},
-      {"bit 17 clear", kDrawTestJoin & ~(1u << 17), false, {{0, 6}, {6, 6}}},
-      {"bit 19 clear", kDrawTestJoin & ~(1u << 19), false, {{0, 6}, {6, 6}}},
-      {"bit 23 clear", kDrawTestJoin & ~(1u << 23), false, {{0, 6}, {6, 6}}},
-      {"hidden between", kDrawTestJoin, true, {{0, 6}, {12, 6}}},
+      {"all four bits", kDrawTestJoin, false, false, {{0, 12}}},
+      {"all four and others", kDrawTestJoin | 0x00740000, false, false, {{0, 12}}},
+      {"bit 16 clear", kDrawTestJoin & ~(1u << 16), false, false, {{0, 6}, {6, 6}}},
+      {"bit 17 clear", kDrawTestJoin & ~(1u << 17), false, false, {{0, 6}, {6, 6}}},
+      {"bit 19 clear", kDrawTestJoin & ~(1u << 19), false, false, {{0, 6}, {6, 6}}},
+      {"bit 23 clear", kDrawTestJoin & ~(1u << 23), false, false, {{0, 6}, {6, 6}}},
+      {"hidden between", kDrawTestJoin, true, false, {{0, 6}, {12, 6}}},
+      // A primitive the model's reader refused is never drawn.
+      {"refused between", kDrawTestJoin, false, true, {{0, 6}, {12, 6}}},
   };
   for (const Case& c : cases) {
     model().mPrimitive.clear();
@@ -448,10 +450,10 @@ TEST_F(ModelDraw, JoinMaskBitsAndHiddenPrimitivesSplitRuns) {
     p.mFlags = 0;  // the first one's join bits do not matter
     addPrim(p);
     p.mFlags = c.secondFlags;
-    if (c.hideMiddle) {
+    if (c.hideMiddle || c.refuseMiddle) {
       p.mIndexFirst = 6;
-      p.mPart = 3;
-      addPrim(p);
+      p.mPart = c.hideMiddle ? 3 : 0;
+      addPrim(p).mbRefused = c.refuseMiddle;
       p.mPart = 0;
       p.mFlags = kDrawTestJoin;
       p.mIndexFirst = 12;

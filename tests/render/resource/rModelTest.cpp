@@ -235,6 +235,88 @@ TEST_F(ModelLoad, BlendModesPickDefaultStates) {
             7u + 8 * 8 + 72 * 3 + 288 * 4 + 1440 * 7 + 11520 * 2);
 }
 
+// The sample's primitives over 32-byte vertices of vertex type 0, which fit
+// declarations 5 and 0: every one drawn, the first two running on.
+modelWriter::Model fittingModel() {
+  modelWriter::Model m = modelWriter::sampleModel(154);
+  m.textures.clear();
+  m.materials[0] = m.materials[1] = modelWriter::Material{};
+  for (modelWriter::Primitive& p : m.primitives) p.flags = 32 | kModelRunOn;
+  m.vertices.assign(8 * 32, 0);
+  m.vertices2.clear();
+  return m;
+}
+
+TEST_F(ModelLoad, PrimitivesWhoseVerticesMissTheirDeclarationsAreRefused) {
+  const std::vector<u8> fits = modelWriter::build(fittingModel());
+  {
+    ImageErrorCapture errors;
+    rModel model;
+    ASSERT_TRUE(loadBytes(model, fits));
+    EXPECT_TRUE(errors.lines().empty());
+    for (const rModel::Primitive& p : model.mPrimitive) EXPECT_FALSE(p.mbRefused);
+    EXPECT_EQ(model.mPrimitive[1].mFlags & kModelRunOn, kModelRunOn);
+  }
+  using M = modelWriter::Model;
+  struct Case {
+    const char* what;
+    void (*change)(M&);
+    u32 refused;     // bit per primitive
+    bool runsOn;     // primitive 1 keeps the run-on bit
+    const char* why;  // in the diagnostic; null: none
+  } cases[] = {
+      {"a 20-byte stride", [](M& m) { m.primitives[1].flags = 20 | kModelRunOn; }, 2, false,
+       "primitive 1: stream 0 stride 20 where declaration 5 reads 32-byte vertices"},
+      {"vertex type 6, no declaration", [](M& m) { m.materials[1].flags = modelWriter::blendFlags(6); }, 4, true,
+       "primitive 2: its vertex type has no declaration"},
+      {"type 1 reads a second stream the file lacks", [](M& m) { m.materials[1].flags = modelWriter::blendFlags(1); },
+       4, true, "stream 1 stride 0 where declaration 2 reads 8-byte vertices"},
+      {"type 1 with its second stream",
+       [](M& m) {
+         m.materials[1].flags = modelWriter::blendFlags(1);
+         m.primitives[2].flags |= 8u << 8;
+         m.vertices2.assign(8 * 8, 0);
+       },
+       0, true, nullptr},
+      {"a base vertex past the data", [](M& m) { m.primitives[1].baseVertex = 1; }, 2, false,
+       "vertices 1 to 8 lie outside the 256 bytes of vertex data 1"},
+      {"an offset past the data", [](M& m) { m.primitives[0].vertexOffset[0] = 32 * 8 - 31; }, 1, false,
+       "primitive 0: vertices 0 to 7"},
+      {"a negative base vertex", [](M& m) { m.primitives[0].baseVertex = 0xFFFFFFFFu; }, 1, false,
+       "vertices -1 to 6"},
+      {"a negative base vertex inside the offset",
+       [](M& m) {
+         for (modelWriter::Primitive& p : m.primitives) p.baseVertex = 0xFFFFFFFFu, p.vertexOffset[0] = 32;
+       },
+       0, true, nullptr},
+      // Joined primitives draw with one stream set-up over one index run.
+      {"another offset",
+       [](M& m) {
+         m.vertices.assign(9 * 32, 0);
+         m.primitives[0].vertexOffset[0] = 32;
+       },
+       0, false, nullptr},
+      {"a gap in the indices", [](M& m) { m.primitives[0].indexNum = 5; }, 0, false, nullptr},
+      {"another stride", [](M& m) { m.primitives[0].flags |= 4u << 8; }, 0, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    M m = fittingModel();
+    c.change(m);
+    ImageErrorCapture errors;
+    rModel model;
+    ASSERT_TRUE(loadBytes(model, modelWriter::build(m)));
+    for (u32 i = 0; i < model.mPrimitiveNum; ++i) EXPECT_EQ(model.mPrimitive[i].mbRefused, bool(c.refused >> i & 1)) << i;
+    EXPECT_EQ((model.mPrimitive[1].mFlags & kModelRunOn) != 0, c.runsOn);
+    if (!c.why) {
+      EXPECT_TRUE(errors.lines().empty()) << errors.lines()[0];
+      continue;
+    }
+    ASSERT_EQ(errors.lines().size(), 1u);
+    EXPECT_NE(errors.lines()[0].find(c.why), std::string::npos) << errors.lines()[0];
+  }
+}
+
 TEST_F(ModelLoad, TextureSlotsAndReferences) {
   writeTexture("sample\\albedo");
   writeTexture("sample\\normal_NM");

@@ -544,6 +544,9 @@ using ShaderProperties = ShaderFixture;
 
 TEST_F(ShaderProperties, ListNamesTypesAndAttributesInOrder) {
   using P = ZeProperty;
+  // The resource manager registers the "resource" type when it starts; this
+  // fixture makes none, and no earlier case in the process has to.
+  sResource::registerResourcePropertyType();
   constexpr u16 kResource = 0xffff;  // the custom type "resource"
   struct Row {
     const char* mName;
@@ -581,6 +584,9 @@ TEST_F(ShaderProperties, ListNamesTypesAndAttributesInOrder) {
                       {"mFogColor", P::kVector4, 0x82},
                       {"mDistanceFogStart", P::kF32, 0x82},
                       {"mDistanceFogEnd", P::kF32, 0x82}};
+  // The texture arrays' custom type, which a resource manager registers when
+  // made: this case may run before any manager was.
+  sResource::registerResourcePropertyType();
   ZePropertyList list;
   mpShader->registerProperties(&list);
   ASSERT_EQ(list.count(), std::size(rows));

@@ -537,15 +537,24 @@ TEST_F(TransCapture, ShaderRecordsFreezeTheTableEntriesOfTheShaders) {
   EXPECT_EQ(noPixel->mParamNum, 2u);
 
   // A missing vertex shader, a pass or variation outside the table and a
-  // technique without an element repeat the previous record.
+  // technique without an element leave nothing to draw with: those draws get
+  // no record (the translation skips them), told once per technique.
   struct Case {
     u32 technique, pass, variation;
   } cases[] = {{tQdScreenCopy, 1, 0}, {tQdScreenCopy, 2, 0}, {tQdScreenCopy, 0, 2}, {tQdResolve, 0, 0}};
+  RenderErrorCapture errors;
   for (const Case& c : cases) {
     mCtx.mTechnique = c.technique;
     mCtx.mSelect = c.pass | (c.variation << cTrans::kSelectVariationShift) | cTrans::kShaderStale;
-    EXPECT_EQ(mCtx.recordDraw<cTransDraw>(CMD_DRAW)->mpShader, noPixel) << c.technique << " " << c.pass;
+    EXPECT_EQ(mCtx.recordDraw<cTransDraw>(CMD_DRAW)->mpShader, nullptr) << c.technique << " " << c.pass;
   }
+  EXPECT_EQ(errors.take(),
+            "sShader: technique \"tQdScreenCopy\" has no shaders for pass 1, variation 0: those draws are not made\n"
+            "sShader: technique \"tQdResolve\" is in no shader package: its draws are not made\n");
+  // The technique's own pass again: a record as before.
+  mCtx.mTechnique = tQdScreenCopy;
+  mCtx.mSelect = cTrans::kShaderStale;
+  EXPECT_NE(mCtx.recordDraw<cTransDraw>(CMD_DRAW)->mpShader, nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "core/ZeError.h"
 #include "core/math/ZeRandom.h"
 #include "core/unit/sUnit.h"
+#include "effect/rEffectList.h"
+#include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/enemy/humanoid/em0c/cEm0cAction.h"
 #include "game/enemy/intel/uEmIntel0c.h"
 #include "game/flow/manager/sEnemy.h"
@@ -29,7 +31,6 @@
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
 #include "render/resource/rModel.h"
-#include "effect/rEffectList.h"
 #include "resource/rMotionList.h"
 #include "resource/sResource.h"
 #include "sound/rSoundRequest.h"
@@ -69,8 +70,6 @@ constexpr s32 kSeLandSoft = 195, kSeLand = 194;
 // The proximity hover sound.
 constexpr s32 kSeHover = 220;
 constexpr f32 kHoverNear = 480.0f, kHoverFar = 650.0f, kHoverRepeat = 5.0f;
-// Hit sounds: weapon categories and the 0c's own attacks.
-constexpr s32 kSeHitLight = 251, kSeHitHeavy = 260;
 constexpr u32 kStateVisible = 0x4000;
 constexpr s32 kActFreezeFirst = 24, kActFreezeLast = 27;
 constexpr f32 kTentacleBlend = 10.0f;

@@ -267,7 +267,7 @@ void cEm20ActAtkHangingAfter::openVictimButton(s32 kind) {
 
 // The partner who struck last is credited with the rescue; the lying victim
 // gets up.
-void cEm20ActAtkHangingAfter::release() {
+void cEm20ActAtkHangingAfter::releaseVictim() {
   uPlayer* p = mpEm20->mpHangTarget.get();
   if (!p) return;
   const s32 rescuer = mpEm20->mLastAttacker;
@@ -297,7 +297,7 @@ void cEm20ActAtkHangingAfter::move() {
       effects->spawnById(getListKey(mpEm20, kEffectBlood), at, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock(),
                          kEffectGroup);
   }
-  if (isEvent(1u << 2) && lying) release();
+  if (isEvent(1u << 2) && lying) releaseVictim();
   if (isFinished()) finish();
 }
 
@@ -311,7 +311,7 @@ void cEm20ActAtkHangingAfter::end() {
   uPlayer* p = mpEm20->mpHangTarget.get();
   if (!p) return;
   p->mStatus2 &= ~kHeldStatus;
-  if (p->mActionNo == kPlayerLie) release();
+  if (p->mActionNo == kPlayerLie) releaseVictim();
 }
 
 void cEm20ActAtkHangingTate::start() {

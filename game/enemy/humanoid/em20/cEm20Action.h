@@ -199,7 +199,7 @@ GW_EM20_ACTION_CLASS(cEm20ActAtkHanging, cEm20ButtonAction, void end() override;
 GW_EM20_ACTION_CLASS(cEm20ActAtkHangingEscape, cEm20Action, )
 GW_EM20_ACTION_CLASS(cEm20ActAtkHangingAfter, cEm20ButtonAction, void end() override; u8 mbBlood = 0;
                      u8 mbEscapeWindow = 0; f32 mPitch = 0; cActionButton* mpVictimButton = nullptr;
-                     cActionButton* mpVictimButton2 = nullptr; void release(); void openVictimButton(s32 kind);
+                     cActionButton* mpVictimButton2 = nullptr; void releaseVictim(); void openVictimButton(s32 kind);
                      // The victim's completed escape: once per follow-up.
                      static void pressEscape(cUnit* owner, s32 slot, s32 enemySerial, s32, f32);)
 GW_EM20_ACTION_CLASS(cEm20ActAtkHangingTate, cEm20ActAtkHangingAfter, )

@@ -56,7 +56,6 @@ constexpr s32 kNeckJoints[6] = {1, 2, 3, 4, 56, 57};
 const ZeVector3 kWeaponPos{-29.0f, -2.0f, -7.0f};
 const ZeVector3 kWeaponAngle{0.0f, -1.43117f, -1.5707964f};
 constexpr u32 kItemKindWeapon = 7;
-constexpr u32 kUnitFlagFixed = 0x2000;
 constexpr f32 kFiniteLimit = 1e8f;
 constexpr u32 kAdjPri = 10;
 constexpr f32 kChainGravity = 5.0f, kChainSpeedDump = 0.2f;
@@ -284,7 +283,7 @@ void uEm22::startEngineEffect() {
 
 void uEm22::armWeapon(bool on) {
   uPawn* weapon = mpWeapon.get();
-  if (uWp5b* saw = weapon ? weapon->castTo<uWp5b>() : nullptr) saw->mbArmed = on ? 1 : 0;
+  if (uWp5b* saw = weapon ? weapon->castTo<uWp5b>() : nullptr) saw->mIsUV = on;
 }
 
 void uEm22::stopWeaponEngine() {

@@ -109,14 +109,14 @@ void cPlAction_pl_act_knife_ready_begin::start() {
   mbTurned = 0;
   rememberFirearm(player);
   player->setWeaponDraw(0, 1, 1);
-  mSwapFrame = kKnifeSwapFrame;
+  mSwapFrame = plweapon::tuning().mKnifeSwapFrame;
   mShowFrame = 0.0f;
   mbItemShown = 1;
   if (uNoxModel* item = heldSideItem(player)) {
     item->setDrawEnable(true);
     mSwapFrame = kItemHideFrame;
     mbItemShown = 0;
-    mShowFrame = kKnifeSwapFrame;
+    mShowFrame = plweapon::tuning().mKnifeSwapFrame;
   }
   mTargetSlot = requestedSlot(player);
   player->setWeaponMotionList(mTargetSlot, 6);
@@ -212,21 +212,21 @@ void cPlAction_pl_act_knife_ready_end::move() {
       setPhase(1);
       break;
     case 1: {
-      if (frame >= kKnifeHideFrame) player->setWeaponDraw(0, 1, 1);
+      if (frame >= plweapon::tuning().mKnifeHideFrame) player->setWeaponDraw(0, 1, 1);
       if (!isMotionEnd(player)) break;
       player->setWeaponMotionList(mTargetSlot, 6);
-      mSwapFrame = plweapon::kChangeSwapFrameCover;
+      mSwapFrame = plweapon::tuning().mChangeSwapFrameCover;
       if (const sParameter::WEAPON_INFO_STRUCT* row = cPlActWeaponBase::weaponRow(player->mItemManager.getSlot(mTargetSlot))) {
-        if (row->mbCarry) mSwapFrame = plweapon::kChangeSwapFrame;
+        if (row->mbCarry) mSwapFrame = plweapon::tuning().mChangeSwapFrame;
         if (row->mWepGroup == 4) {
-          mSwapFrame = plweapon::kChangeSwapFrame;
+          mSwapFrame = plweapon::tuning().mChangeSwapFrame;
           const u32 kind = player->getKindId();
           if (((kind >> 8) & 0xffff) == 3 && (kind & 0xff) == 0) mbAltMotion = 1;
         }
         mbCancelOpen = 0;
       }
       if (mbAltMotion) {
-        mSwapFrame = plweapon::kChangeSwapFrameAlt;
+        mSwapFrame = plweapon::tuning().mChangeSwapFrameAlt;
         player->playLayerMotionOpt2(0, plweapon::kChangeAlt, kBlend, 8.0f, 1.0f, kAttrHold);
       } else {
         player->playLayerMotionOpt2(0, plweapon::kChangeMotion, kBlend, 0.0f, 1.0f, kAttrHold);
@@ -247,8 +247,9 @@ void cPlAction_pl_act_knife_ready_end::move() {
                                       mSwapFrame, 1.0f, kAttrHold);
         }
         const sParameter::WEAPON_INFO_STRUCT* row = cPlActWeaponBase::weaponRow(player->mItemManager.getSlot(cItemManager::kSelectEquip1));
-        mSwapFrame = row && (row->mbCarry || row->mWepGroup == 4) ? plweapon::kChangeCancelFrame
-                                                                  : plweapon::kChangeCancelFrameCover;
+        mSwapFrame = row && (row->mbCarry || row->mWepGroup == 4)
+                         ? plweapon::tuning().mChangeCancelFrame
+                         : plweapon::tuning().mChangeCancelFrameCover;
         setPhase(3);
       }
       break;
@@ -291,11 +292,11 @@ void cPlAction_pl_act_knife_ready_begin_from_weapon_ready::move() {
       setPhase(1);
       break;
     case 1:
-      if (frame >= kKnifeSwapFrame || isMotionEnd(player)) {
-        if (frame < kKnifeSwapFrame) player->mStatus |= plweapon::kStatusDone;
+      if (frame >= plweapon::tuning().mKnifeSwapFrame || isMotionEnd(player)) {
+        if (frame < plweapon::tuning().mKnifeSwapFrame) player->mStatus |= plweapon::kStatusDone;
         swapKnife(player, true);
-        player->mCtlAimRateX = plweapon::kChangeReadyAimRate;
-        playSet(player, kRaised, kKnifeSwapFrame);
+        player->mCtlAimRateX = plweapon::tuning().mChangeReadyAimRate;
+        playSet(player, kRaised, plweapon::tuning().mKnifeSwapFrame);
         setPhase(2);
       }
       break;
@@ -336,7 +337,7 @@ void cPlAction_pl_act_knife_ready_end_to_weapon_ready::move() {
       setPhase(1);
       break;
     case 1:
-      if (frame >= kKnifeHideFrame) player->setWeaponDraw(0, 1, 1);
+      if (frame >= plweapon::tuning().mKnifeHideFrame) player->setWeaponDraw(0, 1, 1);
       if (isMotionEnd(player)) {
         player->setWeaponMotionList(mTargetSlot, 6);
         playSet(player, kToGun, kDrawStartFrame);
@@ -345,11 +346,11 @@ void cPlAction_pl_act_knife_ready_end_to_weapon_ready::move() {
       break;
     case 2:
       player->mStatus = (player->mStatus & ~plweapon::kStatusKnife) | plweapon::kStatusWeapon;
-      if (frame >= plweapon::kChangeSwapFrame || isMotionEnd(player)) {
-        if (frame < plweapon::kChangeSwapFrame) player->mStatus |= plweapon::kStatusDone;
+      if (frame >= plweapon::tuning().mChangeSwapFrame || isMotionEnd(player)) {
+        if (frame < plweapon::tuning().mChangeSwapFrame) player->mStatus |= plweapon::kStatusDone;
         swapKnife(player, false);
-        player->mCtlAimRateX = plweapon::kChangeReadyAimRate;
-        playSet(player, kGunRaised, plweapon::kChangeSwapFrame);
+        player->mCtlAimRateX = plweapon::tuning().mChangeReadyAimRate;
+        playSet(player, kGunRaised, plweapon::tuning().mChangeSwapFrame);
         requestWeapon(player, kWpReadyBeginAlt);
         setPhase(3);
       }
@@ -422,7 +423,9 @@ void cPlAction_pl_act_gunemp_ride_off::move() {
     setPhase(1);
   } else if (getPhase() == 1 && isMotionEnd(player)) {
     gun->detachUserAtExit(0);
-    player->playMotion(kStand, kStandBlend, 0.0f, 1.0f, kAttrLoop);
+    // The stand blends in over the wait blend of the parameter system.
+    const sParameter* params = sParameter::get();
+    player->playMotion(kStand, params ? params->mWaitBlend : kStandBlend, 0.0f, 1.0f, kAttrLoop);
     player->mStatus |= plweapon::kStatusDone;
     setPhase(2);
   }

@@ -10,12 +10,12 @@ class uNoxModel;
 class uWpGunEmp;
 
 namespace plknife {
-constexpr f32 kKnifeSwapFrame = 9.0f, kKnifeHideFrame = 10.0f, kItemHideFrame = 4.0f, kDrawStartFrame = 3.0f;
+constexpr f32 kItemHideFrame = 4.0f, kDrawStartFrame = 3.0f;
 constexpr u32 kDraw[3] = {0x62A, 0x62B, 0x629}, kRaised[3] = {0x52A, 0x52B, 0x529};
 constexpr u32 kLower[3] = {0x530, 0x531, 0x52F}, kToGun[3] = {0x623, 0x624, 0x622};
 constexpr u32 kGunRaised[3] = {0x513, 0x514, 0x512};
 constexpr u32 kMount = 0x528, kDismount = 0x529, kStand = 0x500;
-constexpr f32 kStandBlend = 30.0f;
+constexpr f32 kStandBlend = 30.0f;  // without a parameter system
 // Held items that stay in the other hand while the knife is drawn.
 constexpr u32 kIdLight = 0x115, kIdBow = 0x10F;
 constexpr u32 kIdTurretGun = 0x12E, kIdTurnedGun = 0x12D;

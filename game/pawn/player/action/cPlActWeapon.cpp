@@ -43,7 +43,8 @@ s32 firstWeaponAction(s32 actionNo) {
 
 f32 readyLoopPhase(f32 frame, f32 frameMax) {
   if (frameMax <= 0.0f) return 0.0f;
-  return std::clamp(frame / frameMax * kReadyLoopLength, 0.0f, kReadyLoopLength - 1.0f);
+  return std::clamp(frame / frameMax * plweapon::tuning().mReadyLoopLength, 0.0f,
+                    plweapon::tuning().mReadyLoopLength - 1.0f);
 }
 
 s32 refillCount(s32 capacity, s32 num, s32 stock) { return std::max(0, std::min(capacity - num, stock)); }
@@ -350,7 +351,7 @@ void cPlAction_pl_act_weapon_ready_begin::move() {
           player->mStatus |= kStatusWindow;
         }
         if (frame >= row->mFrameReadyBeginCancel) player->mStatus |= kStatusReadyCancel;
-      } else if (frame >= kReadyBeginCancelFrame) {
+      } else if (frame >= plweapon::tuning().mReadyBeginCancelFrame) {
         player->mStatus |= kStatusWindow;
       }
       if (isMotionEnd(player)) {
@@ -575,7 +576,7 @@ void cPlAction_pl_act_weapon_fire::followThrough(uPlayer* player, f32 interval) 
   cItem* e = heldEntry(player);
   const sParameter::WEAPON_INFO_STRUCT* row = weaponRow(e);
   if (mShotFrames >= interval) player->mStatus |= kStatusWindow;
-  if (mShotFrames >= kShotFramesAutoFire) player->mStatus |= kStatusAutoFire;
+  if (mShotFrames >= plweapon::tuning().mShotFramesAutoFire) player->mStatus |= kStatusAutoFire;
   const bool round = hasRound(player);
   if (e && e->Id == 0x105 && !round) {
     player->setScopeView(1);
@@ -625,7 +626,7 @@ void cPlAction_pl_act_weapon_fire::followThrough(uPlayer* player, f32 interval) 
         setPhase(3);
         return;
       }
-      if (mShotTime > kAutoFireInterval && round) {
+      if (mShotTime > plweapon::tuning().mAutoFireInterval && round) {
         fireAgain();
         mShotTime = 0.0f;
       }
@@ -663,20 +664,21 @@ void cPlAction_pl_act_weapon_fire::move() {
       sPlayer* players = sPlayer::get();
       uNoxModel* unit = e ? e->mpUnit.get() : nullptr;
       if (ready == 3 || ready == 4) {
-        if (frame >= kThrowReleaseFrame) {
+        if (frame >= plweapon::tuning().mThrowReleaseFrame) {
           if (players && e && unit)
             players->throwItem(player, ready == 3 ? 1 : 0, ready == 3 ? 0 : 1, e, unit, true, step);
           setPhase(2);
         }
       } else if (ready == 6) {
-        if (frame >= kReleaseFrame2) {
+        if (frame >= plweapon::tuning().mReleaseFrame2) {
           if (players && e && unit) players->releaseSlot10Weapon(player, 1, 0, true);
           setPhase(2);
         }
       } else {
         const sParameter::WEAPON_INFO_STRUCT* row = weaponRow(e);
         const u32 scope = row ? row->mScopeType : 0;
-        if ((scope == 1 && frame >= kScopeOffFrame) || scope == 3 || scope == 4) player->setScopeView(0);
+        if ((scope == 1 && frame >= plweapon::tuning().mScopeOffFrame) || scope == 3 || scope == 4)
+          player->setScopeView(0);
         setPhase(2);
       }
       if (getPhase() == 2) followThrough(player, interval);
@@ -955,18 +957,18 @@ void cPlAction_pl_act_weapon_change::move() {
 // weapon's kind, else the alternative motion or the plain one.
 u32 cPlAction_pl_act_weapon_change::changeMotion(uPlayer* player) {
   using namespace plweapon;
-  mSwapFrame = kChangeSwapFrame;
-  mCancelFrame = kChangeCancelFrame;
+  mSwapFrame = plweapon::tuning().mChangeSwapFrame;
+  mCancelFrame = plweapon::tuning().mChangeCancelFrame;
   if (inCover(player)) {
     const sParameter::WEAPON_INFO_STRUCT* row = weaponRow(player->mItemManager.getSlot(mTargetSlot));
     if (row && (row->mWepGroup == kWepGroupSecondGrip || row->mWepGroup == kWepGroupLarge)) return kChangeCoverBig;
     if (row && row->mbCarry == 1) return kChangeCoverCarry;
-    mSwapFrame = kChangeSwapFrameCover;
-    mCancelFrame = kChangeCancelFrameCover;
+    mSwapFrame = plweapon::tuning().mChangeSwapFrameCover;
+    mCancelFrame = plweapon::tuning().mChangeCancelFrameCover;
     return kChangeCoverPlain;
   }
   if (mbAltMotion) {
-    mSwapFrame = kChangeSwapFrameAlt;
+    mSwapFrame = plweapon::tuning().mChangeSwapFrameAlt;
     return kChangeAlt;
   }
   return kChangeMotion;
@@ -1022,7 +1024,7 @@ void cPlAction_pl_act_weapon_change_ready::move() {
   const f32 frame = player->mMotion[0].mFrame;
   switch (getPhase()) {
     case 0:
-      mSwapFrame = mbAltMotion ? kChangeSwapFrameAlt : kChangeSwapFrame;
+      mSwapFrame = mbAltMotion ? plweapon::tuning().mChangeSwapFrameAlt : plweapon::tuning().mChangeSwapFrame;
       player->playLayerMotion(0, mbAltMotion ? kChangeAlt : kChangeMotion, kBlend, 0.0f, 1.0f, kAttrHold);
       setPhase(1);
       break;
@@ -1035,7 +1037,7 @@ void cPlAction_pl_act_weapon_change_ready::move() {
       }
       break;
     case 2:
-      if (frame >= kChangeReadyShowFrame) {
+      if (frame >= plweapon::tuning().mChangeReadyShowFrame) {
         const cItem* e = heldEntry(player);
         const bool bow = e && e->Id == 0x10F;
         playAimSet(player, kReadyBegin, bow ? 0.0f : kBlend, 0.0f, 1.0f, kAttrHold);
@@ -1057,7 +1059,7 @@ void cPlAction_pl_act_weapon_change_ready::move() {
 void cPlAction_pl_act_weapon_change_ready::stepOperation(uPlayer* player, u8 step) {
   if (step == 1) {
     player->equipSlot(mTargetSlot, 1);
-    player->mCtlAimRateX = plweapon::kChangeReadyAimRate;
+    player->mCtlAimRateX = plweapon::tuning().mChangeReadyAimRate;
   } else if (step == 3) {
     player->mStatus |= plweapon::kStatusDone;
   }

@@ -13,13 +13,8 @@ class cItem;
 class uWeapon;
 
 namespace plweapon {
-// The tuning the actions read, with its defaults.
-constexpr f32 kReadyLoopLength = 41.0f, kReadyBeginCancelFrame = 0.0f;
-constexpr f32 kThrowReleaseFrame = 11.0f, kReleaseFrame2 = 30.0f, kScopeOffFrame = 30.0f;
-constexpr f32 kShotFramesAutoFire = 20.0f, kAutoFireInterval = 0.2f;
-constexpr f32 kChangeSwapFrame = 8.0f, kChangeCancelFrame = 20.0f;
-constexpr f32 kChangeSwapFrameCover = 18.0f, kChangeCancelFrameCover = 18.0f;
-constexpr f32 kChangeReadyShowFrame = 15.0f, kChangeSwapFrameAlt = 12.0f, kChangeReadyAimRate = 0.8f;
+// The tuning the actions read: the parameter system's members.
+inline const sParameter::WeaponActionTuning& tuning() { return sParameter::weaponActionTuning(); }
 // Status bits.
 constexpr u32 kStatusWeapon = 0x4, kStatusKnife = 0x8, kStatusLowering = 0x1000, kStatusChanging = 0x4000;
 constexpr u32 kStatusReloading = 0x10000, kStatusAutoFire = 0x04000000, kStatusFiring = 0x08000000;

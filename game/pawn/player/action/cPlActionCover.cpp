@@ -43,7 +43,6 @@ constexpr s32 kNeckActionAim = 2;
 constexpr s32 kPostureAim = 2;
 constexpr s32 kControlStylePointing = 1;
 constexpr f32 kPosRange = 100000000.0f;
-constexpr f32 kStepSpeed = 1.3f;  // the step out and back's motion speed
 
 // The tuning the cover actions read; the compiled-in values without a parameter system.
 struct Tuning {
@@ -599,7 +598,8 @@ void cPlAction_pl_act_wall_stick_t_ready::move() {
       const u32 id = plcover::heldId(player);
       mbMirrored = (id == plcover::kIdMirrorSex0 && player->mSex == 0) || id == plcover::kIdMirrorAlways;
       const u32 motion = kind1 != bool(mbMirrored) ? plcover::kStepOutKind1 : plcover::kStepOutOther;
-      plcover::play(player, motion, 0.0f, plcover::kStepSpeed, plcover::kAttrStop | (mbMirrored ? plcover::kAttrMirror : 0u));
+      plcover::play(player, motion, 0.0f, plweapon::tuning().mCoverStepSpeed,
+                    plcover::kAttrStop | (mbMirrored ? plcover::kAttrMirror : 0u));
       uWeapon* weapon = cPlActWeaponBase::heldWeapon(player);
       if (weapon && (weapon->getKindId() & plcover::kWeaponNoMask) != plcover::kWeaponNoNoStepOut) weapon->requestWeaponAction(plcover::kWpStepOut);
       setPhase(1);
@@ -670,7 +670,7 @@ void cPlAction_pl_act_wall_stick_t_ready_weapon_direct::move() {
           }
           if (frame >= row->mFrameReadyBeginCancel) player->mStatus |= plcover::kStatusReady;
         }
-      } else if (frame >= plweapon::kReadyBeginCancelFrame) {
+      } else if (frame >= plweapon::tuning().mReadyBeginCancelFrame) {
         player->mStatus |= plcover::kStatusWindow;
       }
       plcover::doneAtMotionEnd(*this, player, 2);
@@ -707,9 +707,9 @@ void cPlAction_pl_act_wall_stick_t_ready_knife_direct::move() {
       setPhase(1);
       break;
     case 1:
-      if (plcover::frameOf(player) >= plknife::kKnifeSwapFrame) {
+      if (plcover::frameOf(player) >= plweapon::tuning().mKnifeSwapFrame) {
         finish();
-        plcover::playThree(player, plcover::kKnifeSlash, plknife::kKnifeSwapFrame);
+        plcover::playThree(player, plcover::kKnifeSlash, plweapon::tuning().mKnifeSwapFrame);
         setPhase(2);
       } else if (isMotionEnd(player)) {
         finish();
@@ -788,7 +788,8 @@ void cPlAction_pl_act_wall_stick_f_ready::move() {
   switch (getPhase()) {
     case 0:
       plcover::restoreTwist(player);
-      plcover::play(player, plcover::kindOf(player) == 1 ? plcover::kStepBackKind1 : plcover::kStepBackOther, 0.0f, plcover::kStepSpeed);
+      plcover::play(player, plcover::kindOf(player) == 1 ? plcover::kStepBackKind1 : plcover::kStepBackOther,
+                    0.0f, plweapon::tuning().mCoverStepSpeed);
       cPlActWeaponBase::requestWeapon(player, plcover::kWpStepBack);
       setPhase(1);
       break;

@@ -253,15 +253,15 @@ void cPlActKneeRecoverBase::end() {
 }
 
 void cPlActKneeRecoverBase::playRecovery(uPlayer* player) {
-  mDrawFrame = plweapon::kChangeSwapFrame;
-  mEndFrame = plweapon::kChangeCancelFrame;
+  mDrawFrame = plweapon::tuning().mChangeSwapFrame;
+  mEndFrame = plweapon::tuning().mChangeCancelFrame;
   u32 motion = plknee::kMotionRecover;
   const u32 kind = player->getKindId();
   if (((kind >> 8) & 0xffff) == u32(plknee::kAltCharacter) && (kind & 0xff) == 0) {
     const sParameter::WEAPON_INFO_STRUCT* row =
         cPlActWeaponBase::weaponRow(player->mItemManager.getSlot(cItemManager::kSelectEquip1));
     if (row && row->mWepGroup == plknee::kAltWeaponGroup) {
-      mDrawFrame = plweapon::kChangeSwapFrameAlt;
+      mDrawFrame = plweapon::tuning().mChangeSwapFrameAlt;
       motion = plknee::kMotionRecoverAlt;
     }
   }

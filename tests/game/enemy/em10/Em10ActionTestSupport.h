@@ -40,9 +40,11 @@ public:
   };
   bool playLayerMotion(s32 layer, u32 no, f32 blend, f32 frame, f32 speed, u32 attr) override {
     mPlayed.push_back({layer, no, blend});
+    mPlayedAttr.push_back(attr);
     return uEm10::playLayerMotion(layer, no, blend, frame, speed, attr);
   }
   std::vector<Played> mPlayed;
+  std::vector<u32> mPlayedAttr;  // the attribute of each layer motion played
   std::vector<s32> mBaseMotions;
   std::vector<s32> mEntries;
   std::vector<s32> mVoices;

@@ -1,7 +1,8 @@
 // The common humanoid enemy's ranged starts: the throw's reach and scatter
 // against worked numbers, the grenade throw's run, the start table of the gun
 // family (motion, weapon request, voice and flags per action), the bowgun's
-// opening choice and the bow's aim helpers.
+// opening choice, the bow's aim helpers and its real bow's nock, loose and
+// reset, and the seated three-layer sets.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,6 +81,7 @@ protected:
     mTarget = mWorld.player(0);
     place(mTarget, {0, 0, 200});
     mEnemy->mpTarget = mTarget;
+    mEnemy->setIntelTargetPos(mTarget->mPos);  // where the intel's throw request leaves it
     mGrenade = std::make_unique<JournalGrenade>();
     mGrenade->setState(cUnit::kStateActive);
   }
@@ -207,7 +209,6 @@ TEST_F(RangedStart, ShootingStartsMarkFiringAndTheSitShotSeedsItsPitch) {
   auto* sit = start<cEm10ActAtkSitGunShot>(e);
   EXPECT_FLOAT_EQ(sit->mSmoothPitch, -0.25f);
   EXPECT_FLOAT_EQ(e->mDestDir, 1.05f);
-  EXPECT_EQ(e->mLayerMode, 6);
   EXPECT_EQ(e->mbFiring, 0);
   start<cEm10ActAtkGunShotRR>(e);
   EXPECT_EQ(e->mbFiring, 1);
@@ -359,6 +360,51 @@ TEST_F(Bow, OneArrowWithoutTheVolleyBitOrWhenTheTargetRaisesFlagZero) {
   mEnemy->mpTarget = nullptr;
   start<cEm10ActAtkBow>(mEnemy)->move();
   EXPECT_EQ(mEnemy->mbActEnd, 1) << "no player: done";
+}
+
+// The bow of the kind-4 enemies is a uWp62: nocked in the attack window,
+// loosed at the point 500 away (no scatter that near), reset once the
+// follow-through ends, so the next nock shows its hold effect again.
+TEST_F(Bow, TheRealBowNocksLoosesAndIsResetForTheNextArrow) {
+  auto* bow = new uWp62;
+  mWeapons.emplace_back(bow);
+  bow->setState(cUnit::kStateActive);
+  bow->setParentWork(mEnemy);
+  mEnemy->mpWeapon = bow;
+  auto* action = start<cEm10ActAtkBow>(mEnemy);
+  motion(mEnemy, 30, true);
+  action->move();
+  ASSERT_EQ(action->step(), 2);
+  motion(mEnemy, 5, false, kThrowKey);
+  action->move();
+  ASSERT_EQ(action->step(), 3);
+  cUnit* child = bow->mpChild.get();
+  uItem* arrow = child ? child->castTo<uItem>() : nullptr;
+  ASSERT_NE(arrow, nullptr) << "nocked";
+  EXPECT_EQ(bow->mbHoldStarted, 1);
+  EXPECT_NE(bow->mEffect, 0) << "its hold effect shows";
+  motion(mEnemy, 25);
+  action->move();
+  EXPECT_EQ(bow->mpChild.get(), nullptr) << "loosed";
+  ASSERT_EQ(arrow->mThrow.mMode, 1);
+  EXPECT_NEAR(arrow->mThrow.mThrowPos.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(arrow->mThrow.mThrowPos.z, 500.0f, 1e-2f);
+  EXPECT_NEAR(arrow->mThrow.mThrowAng, 3.14159265f / 12.0f, 1e-5f) << "a throw of power 500";
+  motion(mEnemy, 40, true);
+  action->move();
+  EXPECT_EQ(bow->mbHoldStarted, 0) << "reset for the next nock";
+  bow->setParentWork(nullptr);
+}
+
+TEST_F(RangedStart, SeatedAimAndShotPlayTheirThreeLayersWithTheLayeredAttribute) {
+  JournalEm10* e = makeEnemy();
+  for (const auto& run : {std::function<cEm10Action*()>([&] { return start<cEm10ActAtkSitGunAim>(e); }),
+                          std::function<cEm10Action*()>([&] { return start<cEm10ActAtkSitGunShot>(e); })}) {
+    e->mPlayedAttr.clear();
+    run();
+    EXPECT_EQ(e->mPlayedAttr, (std::vector<u32>{6, 6, 6}));
+    EXPECT_EQ(e->mLayerMode, 2) << "three layers at once";
+  }
 }
 
 }  // namespace

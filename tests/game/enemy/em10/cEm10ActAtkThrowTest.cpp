@@ -86,7 +86,7 @@ TEST_F(Throw, ChargeLandsShortOfTheIntelTargetWithoutScatterAndLeavesTheHand) {
   std::unique_ptr<Caught<uWp54>> charge;
   hold(charge);
   mEnemy->mActRandom = u32(-7);
-  mEnemy->mIntelTargetPos = {0, 0, 3000};
+  mEnemy->mDestPos = {0, 0, 3000};
   mEnemy->mAreaKeepType = 1;
   release();
   ASSERT_EQ(charge->mAt.size(), 1u);
@@ -103,7 +103,7 @@ TEST_F(Throw, BottleScattersBySignedWordAndTheTallStageKeepsItsFullReach) {
   std::unique_ptr<Caught<uWp6c>> bottle;
   hold(bottle);
   mEnemy->mActRandom = u32(-7);  // -7 mod 11 = -7 -> -120; -7 >> 3 = -1 -> -60
-  mEnemy->mIntelTargetPos = {0, 0, 1000};
+  mEnemy->mDestPos = {0, 0, 1000};
   release();
   ASSERT_EQ(bottle->mAt.size(), 1u);
   EXPECT_NEAR(bottle->mAt[0].x, -120, 1e-3f);
@@ -112,7 +112,7 @@ TEST_F(Throw, BottleScattersBySignedWordAndTheTallStageKeepsItsFullReach) {
   sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 111;
   hold(bottle);
   mEnemy->mActRandom = 45;  // 45 mod 11 = 1 -> -40; 45 >> 3 = 5 -> 0
-  mEnemy->mIntelTargetPos = {0, 0, 4000};
+  mEnemy->mDestPos = {0, 0, 4000};
   release();
   ASSERT_EQ(bottle->mAt.size(), 1u);
   EXPECT_NEAR(bottle->mAt[0].x, -40, 1e-3f);
@@ -284,7 +284,7 @@ protected:
 TEST_F(CoverGrenade, ThrowsFromTheOtherHandShortAndScattered) {
   mEnemy->mActRandom = 27;  // 27 mod 11 = 5 -> 0; 3 -> -20
   mEnemy->mWepNum = 1;
-  mEnemy->mIntelTargetPos = {0, 0, 1000};
+  mEnemy->mDestPos = {0, 0, 1000};
   auto* a = start<cEm10ActAtkGunBombPeepR>(mEnemy);
   motion(mEnemy, 10);
   a->move();

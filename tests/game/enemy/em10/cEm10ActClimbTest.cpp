@@ -21,9 +21,8 @@ protected:
       mWorld.addQuad({-200, 0, 50}, {200, 0, 50}, {200, 600, 50}, {-200, 600, 50});
       mWorld.addQuad({-200, 600, 50}, {200, 600, 50}, {200, 0, 50}, {-200, 0, 50});
     }
-    e->mDestPos = {0, h, 10};
+    e->setIntelTargetPos({0, h, 10});
     e->mDestDir = 0;
-    e->mIntelTargetPos = {0, h, 120};
     return e;
   }
 };
@@ -48,7 +47,7 @@ TEST_F(Climb, LedgeFormsByHeightAndNoLedgeEndsWithoutMoving) {
       EXPECT_EQ(e->mPlayed.back().mNo, c.mMotion);
     }
     if (c.mStep == 5) {
-      EXPECT_FLOAT_EQ(e->mPos.z, 120) << "under the top";
+      EXPECT_FLOAT_EQ(e->mPos.z, 10) << "under the top";
       hang->move();
       EXPECT_FLOAT_EQ(e->mPos.y, c.mH - 148);
       EXPECT_EQ(e->mPlayed.back().mNo, 0x311u);
@@ -65,7 +64,7 @@ TEST_F(Climb, LedgeFormsByHeightAndNoLedgeEndsWithoutMoving) {
   }
   JournalEm10* e = atLedge(300, false);
   place(e, {1000, 0, 0});  // clear of the walls the cases above built
-  e->mDestPos.x = e->mIntelTargetPos.x = 1000;
+  e->mDestPos.x = 1000;
   auto* hang = start<cEm10ActHangWall>(e);
   const ZeVector3 before = e->mPos;
   hang->move();
@@ -93,7 +92,7 @@ TEST_F(Climb, TheJumpReachesEdgesUpTo544Above) {
     for (s32 i = 0; i < 40 && hang->step() == 2; ++i) hang->move();
     if (c.mCaught) {
       EXPECT_EQ(hang->step(), 3);
-      EXPECT_FLOAT_EQ(e->mPos.y, 600 - 154) << "hanging below the top";
+      EXPECT_FLOAT_EQ(e->mPos.y, c.mEdge - 154) << "hanging below the top";
       EXPECT_EQ(e->mPlayed.back().mNo, 0x310u);
     } else {
       EXPECT_EQ(hang->step(), 2);

@@ -145,6 +145,8 @@ TEST_F(Death, BurningWrithesPast105ThenVanishes) {
   burn->move();
   using P = JournalEm10::Played;
   EXPECT_EQ(e->mPlayed, (std::vector<P>{{1, 0x98e, 0}}));  // 9:142 on layer 1
+  ASSERT_FALSE(e->mVoices.empty());
+  EXPECT_EQ(e->mVoices.back(), 330) << "its voice entry as it catches fire";
   EXPECT_EQ(e->mActFlag & 0x800000, 0x800000u);
   EXPECT_GE(burn->mEffectHandle, 0);
   motion(e, 140, true);

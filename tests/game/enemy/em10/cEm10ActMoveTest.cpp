@@ -135,8 +135,7 @@ class SideJump : public Em10ActionTest {
 protected:
   void SetUp() override {
     mEnemy = makeEnemy();
-    mEnemy->mDestPos = {0, 0, 100};
-    mEnemy->mIntelTargetPos = {0, 0, 100};
+    mEnemy->setIntelTargetPos({0, 0, 100});
     mEnemy->mDestDir = 0;
   }
   JournalEm10* mEnemy = nullptr;
@@ -193,7 +192,7 @@ TEST_F(SideJump, LandingFramesByWeaponKindAndUEm23JumpsTheWholeWay) {
   for (const auto& c : cases) {
     JournalEm10* e = makeEnemy();
     e->mWepType = c.mWepType;
-    e->mDestPos = e->mIntelTargetPos = {0, 0, 40};
+    e->setIntelTargetPos({0, 0, 40});
     auto* jump = start<cEm10ActSideJump>(e);
     jump->move();
     EXPECT_EQ(e->mPlayed.back().mNo, c.mMotion) << c.mWepType;
@@ -202,8 +201,7 @@ TEST_F(SideJump, LandingFramesByWeaponKindAndUEm23JumpsTheWholeWay) {
   auto* e23 = static_cast<uEnemy*>(sEnemy::get()->create(&uEm23::DTI, sEnemy::kMoveLine, true, 1));
   ASSERT_NE(e23, nullptr);
   e23->setState(cUnit::kStateActive);
-  e23->mDestPos = {0, 0, 30};
-  e23->mIntelTargetPos = {0, 0, 40};
+  e23->setIntelTargetPos({0, 0, 40});
   auto* jump = start<cEm10ActSideJump>(e23);
   jump->move();
   EXPECT_EQ(jump->mLandFrame, 80);

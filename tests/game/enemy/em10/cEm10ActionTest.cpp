@@ -297,6 +297,7 @@ TEST_F(Family, InterruptedReactionClosesItsPromptInItsEnd) {
 
 TEST_F(Family, StartsGiveWhatTheMovesReadUntilTheClassStartsCome) {
   JournalEm10* e = makeEnemy({20, 0, 30});
+  e->mUnitSeed = 0;
   auto* sit = start<cEm10ActSitWait>(e);
   motion(e, 60);
   sit->move();

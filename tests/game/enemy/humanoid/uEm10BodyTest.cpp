@@ -1,19 +1,31 @@
 // The common humanoid enemy's body: the neck binding rule, the motion-event
 // voices, the head explosion of the request path, the weapons dropped at
-// death, the destroy hook's carried units, the kills, the follow-up prompt
-// test and the laser sight's frames.
+// death, the destroy hook's carried units and cover spots, the kills, the
+// follow-up prompt test, the laser sight's frames, and the hooks of the
+// scripts and actions (look rotation, intel pass-throughs, the scripted
+// order, joint-slot sounds and voice entries).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "core/unit/QuatOfRotation.h"
 #include "core/unit/sArea.h"
+#include "game/enemy/humanoid/cFSMOrderEm10.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/script/cFSMOrderEnemy.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxSound.h"
+#include "game/object/uOmCrouch.h"
+#include "game/object/uOmWallStick.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
@@ -23,6 +35,7 @@
 #include "game/view/uCameraCtrl.h"
 #include "game/view/uLaserSight.h"
 #include "resource/rMotionList.h"
+#include "sound/rSoundRequest.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
 
@@ -547,6 +560,125 @@ TEST_F(Em10Body, LaserSightOneFrameInTenBySlot) {
   e->updateLaserSight();
   EXPECT_GT(e->mFireClearDist, 1.0f);
   EXPECT_LE(e->mFireClearDist, uEm10::kFireClearDist);
+}
+
+// ---- The hooks the scripts, the actions and the held weapons use
+
+TEST_F(Em10Body, DestroyFreesTheCoverSpotsItHeld) {
+  uEm10* e = make();
+  sObjModel* objects = sObjModel::get();
+  objects->mbActive = 1;
+  auto* crouch = static_cast<uOmCrouch*>(objects->create(&uOmCrouch::DTI, sObjModel::kMoveLine, true, 0));
+  auto* wall = static_cast<uOmWallStick*>(objects->create(&uOmWallStick::DTI, sObjModel::kMoveLine, true, 0));
+  ASSERT_TRUE(crouch && wall);
+  crouch->mCover.markUsed(true);
+  wall->mCover.markUsed(true);
+  e->mpCrouchSpot = crouch;
+  e->mpWallSpot = wall;
+  EXPECT_FALSE(crouch->mCover.accepts());
+  e->destroy();
+  EXPECT_TRUE(crouch->mCover.accepts()) << "another enemy may take it again";
+  EXPECT_TRUE(wall->mCover.accepts());
+  EXPECT_EQ(e->mpCrouchSpot.get(), nullptr);
+  EXPECT_EQ(e->mpWallSpot.get(), nullptr);
+}
+
+TEST_F(Em10Body, LookRotationKeepsTheHeadingUpright) {
+  uEm10* e = make();
+  e->setAngle(ZeVector3(0.3f, 1.0f, 0.4f));  // pitched and rolled
+  ZeMatrix body = ZeMatrix::identity(), look = ZeMatrix::identity();
+  rotationRowsOfQuat(e->mQuat, body);
+  ZeQuaternion* q = e->getQuatPtr();
+  ASSERT_EQ(q, &e->mLookQuat);
+  rotationRowsOfQuat(*q, look);
+  for (s32 k = 0; k < 3; ++k) EXPECT_NEAR(look[2][k], body[2][k], 1e-5f) << "its forward axis, " << k;
+  EXPECT_NEAR(look[0][1], 0.0f, 1e-5f) << "no roll: the right axis stays level";
+  EXPECT_GT(look[1][1], 0.0f) << "upright";
+  // Turned by its yaw alone, the look is its own rotation.
+  e->setAngle(ZeVector3(0.0f, -2.0f, 0.0f));
+  const ZeQuaternion own = e->mQuat;
+  const ZeQuaternion got = *e->getQuatPtr();
+  const f32 dot = own.x * got.x + own.y * got.y + own.z * got.z + own.w * got.w;
+  EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-5f);
+}
+
+TEST_F(Em10Body, ScriptsTellTheIntelAndAskItOfAwarePlayersNear) {
+  uEm10* e = make();
+  e->mPos = {0, 0, 0};
+  e->notifyIntel(30);  // without an intel: nothing
+  EXPECT_EQ(e->mDestPos, ZeVector3(0, 0, 0));
+  EXPECT_FALSE(e->askIntel());
+  uEmIntel10* intel = uEmIntel10::create(e);
+  e->setIntel(intel);
+  e->notifyIntel(30);  // the script's next action: the intel prepares it
+  EXPECT_EQ(e->mDestPos, ZeVector3(0, 410, 0));
+  uPlayer* player = mWorld.player(0);
+  mWorld.placePlayer(0, {0, 0, 2400});
+  intel->updatePlayerRelations();
+  EXPECT_FALSE(e->askIntel()) << "near, but not a player it should be aware of";
+  player->mStateB |= uPlayer::kStateBNearAware;
+  EXPECT_TRUE(e->askIntel());
+  mWorld.placePlayer(0, {0, 0, 2600});
+  intel->updatePlayerRelations();
+  EXPECT_FALSE(e->askIntel()) << "beyond 2500";
+  player->mStateB &= ~uPlayer::kStateBNearAware;
+}
+
+TEST_F(Em10Body, ScriptedActionsReachTheIntelFirst) {
+  uEm10* e = make();
+  uEmIntel10* intel = uEmIntel10::create(e);
+  e->setIntel(intel);
+  std::unique_ptr<cFSMOrder> order(e->createFsmOrder());
+  auto* em10Order = order ? order->castTo<cFSMOrderEm10>() : nullptr;
+  ASSERT_NE(em10Order, nullptr);
+  EXPECT_TRUE(order->isKindOf(&cFSMOrderEnemy::DTI));
+  e->mPos = {50, 0, 0};
+  em10Order->setAction(30);
+  EXPECT_EQ(e->mDestPos, ZeVector3(50, 410, 0)) << "the intel prepared it";
+  e->stepAction();
+  EXPECT_EQ(e->mActionNo, 30) << "then the enemy takes it";
+}
+
+TEST_F(Em10Body, JointSlotSoundsAndVoiceEntries) {
+  uEm10* e = make();
+  rSoundRequest* bank = new rSoundRequest;
+  e->mSoundResource.set(bank);
+  uModel::Joint joints[3];
+  u8 map[256];
+  std::memset(map, 0xFF, sizeof(map));
+  for (u8 i = 0; i < 3; ++i) {
+    joints[i].mNo = i;
+    map[i] = i;
+  }
+  joints[2].mWorldMat.m[3] = ZeVector4(7, 80, -3, 1);
+  e->mJoint = joints;
+  e->mJointNum = 3;
+  e->mpJointNoMap = map;
+  sNoxSound* sound = sNoxSound::get();
+  e->playSeAtJointSlot(26, 2);
+  EXPECT_EQ(sound->mLastSe.mRequest, 26);
+  EXPECT_EQ(sound->mLastSe.mPos[1], 80.0f) << "at the joint";
+  // Stage 307, riding a parent: on the unit, the slot as its joint.
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 307;
+  uEnemy* carrier = mWorld.makeEnemy({0, 0, 0});
+  e->setParent(carrier, -1);
+  e->playSeAtJointSlot(26, 2);
+  EXPECT_EQ(sound->mLastSe.mpOwner, e);
+  EXPECT_EQ(sound->mLastSe.mJoint, 2);
+  e->setParent(nullptr, -1);
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 0;
+  e->mVoiceSet = 1;
+  e->playVoiceRequest(330);
+  EXPECT_EQ(sound->mLastSe.mRequest, 380) << "the voice set's entry";
+  const u32 before = sound->mSeRequestNum;
+  e->attachHeadStump();
+  e->playVoiceEntry(330);
+  EXPECT_EQ(sound->mSeRequestNum, before) << "no voice without a head";
+  e->mJoint = nullptr;
+  e->mJointNum = 0;
+  e->mpJointNoMap = uModel::sNoJointMap;
+  e->mSoundResource.release();
+  bank->release();
 }
 
 }  // namespace

@@ -7,11 +7,12 @@
 
 #include <cstring>
 
+#include "core/math/ZeRandom.h"
 #include "game/enemy/em10/cEm10Action.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/enemy/humanoid/uEm1d.h"
-#include "game/net/cNetEnemy.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/net/cNetEnemy.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 
@@ -49,6 +50,22 @@ TEST_F(Em10, ConstructionValues) {
     e->setManagerSlot(s.mSlot);
     EXPECT_EQ(e->mIdleVoiceTimer, s.mTimer) << s.mSlot;
   }
+}
+
+// The actions' fixed number comes from the seeded generator as the enemy is
+// made: the same seed state makes the same numbers, and enemies made one
+// after another get numbers of their own.
+TEST_F(Em10, EachEnemyDrawsItsFixedNumberFromTheSeededGenerator) {
+  inteltest::IntelTestWorld::seed(77);
+  u32 words[4];
+  ZeRandom::getState(words);
+  const u32 first = make()->mUnitSeed, second = make()->mUnitSeed;
+  EXPECT_NE(first, second);
+  ZeRandom::setState(words);
+  EXPECT_EQ(make()->mUnitSeed, first) << "drawn from the generator's state";
+  EXPECT_EQ(make()->mUnitSeed, second);
+  inteltest::IntelTestWorld::seed(78);
+  EXPECT_NE(make()->mUnitSeed, first);
 }
 
 TEST_F(Em10, ResourceAndActionRows) {

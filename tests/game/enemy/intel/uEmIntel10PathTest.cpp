@@ -1,6 +1,7 @@
 // The common enemy intel's walks: the obstacle step (head burst, falls, cover
 // arrival, wall contacts), the path nodes, the path step, the ends of the
-// straight walks and of a path's final leg, and the path-edge filters.
+// straight walks and of a path's final leg, the path-edge filters, and the
+// side jump and climb the enemy runs from the intel's own points.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -566,6 +567,70 @@ TEST_F(Intel10Path, FiltersInstalledByOwner) {
   EXPECT_TRUE(passes(node));
   node.mAttr = 0x800000;
   EXPECT_FALSE(passes(node));
+}
+
+// ---- The intel's points reach the traversal actions
+
+// A plain common enemy with its action table and its intel, at `pos`.
+class Intel10Traverse : public Intel10Path {
+protected:
+  uEm10* traverser(const ZeVector3& pos) {
+    uEm10* e = makeKind(&uEm10::DTI);
+    e->buildActionTable(e->getActionTable(), e->getActionCount());
+    mIntelOf = attach(e);
+    mIntelOf->setTarget(mWorld.player(0));
+    place(e, pos);
+    e->mWepType = 0;
+    return e;
+  }
+  static cEmAction* running(uEm10* e) { return static_cast<cEmAction*>(e->getRunningAction()); }
+  uEmIntel10* mIntelOf = nullptr;
+};
+
+// The intel's obstacle step meets a side edge: the side jump the enemy then
+// runs lands halfway to the point on the wall that the intel found.
+TEST_F(Intel10Traverse, TheSideJumpLandsHalfwayToTheWallTheIntelMet) {
+  const f32 lane = kLaneStep;
+  uEm10* e = traverser({lane, 0, 0});
+  block(lane, 200, 60, 160, 300, 0x800);
+  e->mScrAdj.mHitFlag = 0x5;
+  e->mScrAdj.mbSleep = false;
+  mIntelOf->mOwnerAction = 2;
+  mIntelOf->mThinkEnableFlag = true;
+  ASSERT_EQ(mIntelOf->checkObstacles(), 0);
+  ASSERT_EQ(e->mActionNo, 26);
+  ZeVector3 before = e->mPos;
+  e->stepAction();
+  for (s32 i = 0; i < 10 && running(e)->step() == 0; ++i) {
+    before = e->mPos;
+    e->stepAction();
+  }
+  ASSERT_EQ(running(e)->step(), 1) << "it jumped";
+  EXPECT_NEAR(e->mPos.x, lane, 1e-3f) << "along the line to the wall, not toward the origin";
+  EXPECT_GT(e->mPos.z, before.z);
+  EXPECT_LT(e->mPos.z, 60.0f);
+  EXPECT_FLOAT_EQ(e->mPos.y, 0.0f) << "its own height";
+}
+
+// The intel's path step meets a wall to climb: the climb the enemy then runs
+// holds on under the top the intel found, and climbs to its height.
+TEST_F(Intel10Traverse, TheClimbHoldsOnUnderTheTopTheIntelFound) {
+  const f32 lane = kLaneStep;
+  uEm10* e = traverser({lane, 0, 0});
+  block(lane, 200, 280, 480, 180, 0);
+  pathAhead(e, mIntelOf, 0x2000);
+  ASSERT_TRUE(mIntelOf->followWalkPath());
+  ASSERT_EQ(mIntelOf->mThinkReqNo, 28);
+  mIntelOf->decideCombat();  // the posted request carried out
+  e->stepAction();
+  ASSERT_EQ(e->mActionNo, 28);
+  place(e, {lane, 0, 200});  // walked up to the wall
+  for (s32 i = 0; i < 5 && running(e)->step() == 0; ++i) e->stepAction();
+  ASSERT_EQ(running(e)->step(), 5) << "a top 180 above: straight under it";
+  EXPECT_NEAR(e->mPos.x, lane, 1e-3f);
+  EXPECT_NEAR(e->mPos.z, 280.0f, 1e-3f) << "at the wall's point";
+  e->stepAction();
+  EXPECT_NEAR(e->mPos.y, 180.0f - 148.0f, 1e-3f) << "holding on below the top";
 }
 
 }  // namespace em10test

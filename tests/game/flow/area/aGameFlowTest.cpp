@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/unit/sUnit.h"
-#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
@@ -16,11 +15,13 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCamera.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 // Enemies by kind number (bits 8-23 of the class id) and variant (bits 0-7).
 #define FLOW_TEST_ENEMY(Class, Id) \
@@ -233,7 +234,7 @@ TEST_F(GameFlow, EventModeGivesEachEnemyItsOwnDrawStateBack) {
 }
 
 TEST_F(GameFlow, EventModePutsTheLayoutsToSleepAndClearsThePlayersHits) {
-  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+  uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
   ASSERT_NE(player, nullptr);
   sObjModel::LotSelector& layouts = sObjModel::get()->getLotSelector();
   layouts.setSleep(false);
@@ -249,7 +250,7 @@ TEST_F(GameFlow, EventModePutsTheLayoutsToSleepAndClearsThePlayersHits) {
 }
 
 TEST_F(GameFlow, StoppingAPlayerStopsItsPadAndKeepsItDrawn) {
-  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(player, nullptr);
   sNoxCamera::get()->mPlayerView[1] = 2;  // slot 1 is shown in view 2
   struct Case {

@@ -12,6 +12,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 // Stands for a gun in a player's hand: the hit's attacker, parented to the player.
 class tuMatchGun : public uCoord {
@@ -56,7 +57,7 @@ protected:
     online::set(nullptr);
   }
   uPlayer* addPlayer(s32 slot) {
-    uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, slot);
+    uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
     if (player) {
       player->mLife = 100;
       player->mLifeMax = 100;

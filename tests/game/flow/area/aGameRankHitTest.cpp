@@ -6,6 +6,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace gametest {
 namespace {
@@ -31,7 +32,7 @@ protected:
 
 TEST_F(GameRankHit, TheAttackersPlayerGetsTheEventAndNothingElseDoes) {
   constexpr s32 kEvent = 2;  // an enemy hurt by a player
-  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(player, nullptr);
   auto* other = new tuGameEnemy;
   ASSERT_TRUE(sUnit::get()->addUnit(5, other));

@@ -11,6 +11,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
   f32 average(s32 user, u32 n) { return records(user).mLive.mAverage[n]; }
   // A player unit in the slot (the model needs its blank texture).
   uPlayer* addPlayer(s32 slot) {
-    uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, slot);
+    uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
     if (player) {
       player->mLife = 100;
       player->mLifeMax = 100;

@@ -8,8 +8,8 @@
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/pawn/hit/cHit.h"
 #include "game/object/uOmExplosive.h"
+#include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWp.h"
@@ -18,6 +18,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 // Units by class id: kind byte, kind number, variant (0xf0 where the variant
 // does not matter, so that no loader takes them for the game's own classes).
@@ -61,7 +62,7 @@ protected:
     mOnline.signIn(0, "first");
     startStorySession();
     game().setUserIndex(0, 0);
-    mpPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+    mpPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
     ASSERT_NE(mpPlayer, nullptr);
   }
   void TearDown() override {

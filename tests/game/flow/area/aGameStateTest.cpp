@@ -20,6 +20,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 // A player of character 2 (kind id word 0x01IIIIVV: kind 1, character 2).
 class tuGameStatePlayer2 : public uPlayer {
@@ -135,7 +136,7 @@ TEST_F(GameState, AJumpPendingAtStageStartIsTakenAsAStageStartJump) {
 TEST_F(GameState, StageStartHoldsThePlayersUntilTheStageOpensForPlay) {
   gametest::ModelRoot root;
   sResource::get()->setRootDirectory(root.string().c_str());
-  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+  uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
   ASSERT_NE(player, nullptr);
   // A guest whose host has gone goes straight to play: no stage-start
   // actions follow there, so the state lets its hold go itself.
@@ -453,7 +454,7 @@ TEST_F(GameState, GameOverHasThePartnerCallTheFallenPlayerWhileItIsStillUp) {
   gametest::ModelRoot root;
   sResource::get()->setRootDirectory(root.string().c_str());
   uPlayer* fallen = sPlayer::get()->createPlayer(&tuGameStatePlayer2::DTI, 0);
-  uPlayer* partner = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  uPlayer* partner = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_TRUE(fallen && partner);
   fallen->mLife = 0;
   partner->mLife = 100;

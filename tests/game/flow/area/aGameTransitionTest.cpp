@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/unit/sUnit.h"
-#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
@@ -20,12 +19,14 @@
 #include "game/flow/system/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 // An enemy that a jump's clearing kills.
 class tuTransEnemy : public uEnemy {
@@ -450,8 +451,8 @@ TEST_F(GameTransitionFrames, StageChangeReleasesTheStageSlotsOnlyForAnotherStage
 TEST_F(GameTransitionFrames, PlacementTakesTheRecordsAngleAndThePartnerOffset) {
   gametest::ModelRoot root;
   sResource::get()->setRootDirectory(root.string().c_str());
-  uPlayer* players[2] = {sPlayer::get()->createPlayer(&uPlayer::DTI, 0),
-                         sPlayer::get()->createPlayer(&uPlayer::DTI, 1)};
+  uPlayer* players[2] = {sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0),
+                         sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1)};
   ASSERT_NE(players[0], nullptr);
   ASSERT_NE(players[1], nullptr);
   aGame::JumpRecord record;
@@ -485,7 +486,7 @@ TEST_F(GameTransitionFrames, PlacementTakesTheRecordsAngleAndThePartnerOffset) {
 TEST_F(GameTransitionFrames, AJumpReleasesStopMarksHoldsThePlayersUntilItsFadeEndsAndClearsTheArea) {
   gametest::ModelRoot root;
   sResource::get()->setRootDirectory(root.string().c_str());
-  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+  uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
   ASSERT_NE(player, nullptr);
   player->mLife = 100;
   player->mLifeMax = 100;
@@ -575,7 +576,7 @@ TEST_F(TransitionCoop, AGuestLeftAloneInAJumpPlaysOnWithNothingStoppedOrHeld) {
   gametest::ModelRoot root;
   sResource::get()->setRootDirectory(root.string().c_str());
   openCoop(kGuest);
-  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(player, nullptr);
   area().mInit = true;
   area().setState(aGame::kStatePlay);

@@ -37,6 +37,7 @@
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
 
 // An enemy of the kind id 0x63, whose water splash never plays.
@@ -75,7 +76,7 @@ struct EnemyWorld : ::testing::Test {
     return em;
   }
   uPlayer* makePlayer(s32 slot, const ZeVector3& pos = ZeVector3(0, 0, 0)) {
-    uPlayer* p = sPlayer::get()->createPlayer(&uPlayer::DTI, slot);
+    uPlayer* p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
     p->mPos = pos;
     return p;
   }

@@ -24,6 +24,7 @@
 #include "game/view/sNoxCamera.h"
 #include "platform/os/Clock.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 #define OM_LOT_TEST_CLASS(Name, word)  \
   class Name : public uObjModel {      \
@@ -176,7 +177,7 @@ TEST_F(LotSelectorLayouts, ObjectInTwoLayoutsKeepsItsViewUntilBothAreLeft) {
 // player manager's slots, as the game runs it.
 TEST_F(LotSelectorLayouts, PlayersOfThePlayerManagerEnterAndLeaveWithoutTheHook) {
   cAreaHit::setPlayerFunc(nullptr);
-  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+  uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
   ASSERT_NE(player, nullptr);
   lot().mbWakeUnits = true;
   sAreaHit::get()->getAreaHit(0)->mResult = 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <random>
 
 #include "core/unit/cUnit.h"
@@ -133,6 +134,29 @@ TEST(Parameter, TuningBlockTakesItsDefaultsAndComputesTwoValues) {
     s32 mWant;
   } cases[] = {{0, 3}, {2, 1}, {3, 3}, {4, 3}, {0xffff, 3}};
   for (const Case& c : cases) EXPECT_EQ(sParameter::getCharaValue(parameter.mCharaJointNoA, c.mChara), c.mWant);
+}
+
+TEST(Parameter, TheWeaponActionTuningHasItsDefaultsAndComesFromTheLiveSystem) {
+  const sParameter::WeaponActionTuning* live = nullptr;
+  {
+    sParameter parameter;
+    const sParameter::WeaponActionTuning& t = parameter.mWeaponAction;
+    const f32 values[] = {t.mReadyLoopLength,      t.mReadyBeginCancelFrame,  t.mThrowReleaseFrame,
+                          t.mReleaseFrame2,        t.mScopeOffFrame,          t.mShotFramesAutoFire,
+                          t.mAutoFireInterval,     t.mChangeSwapFrame,        t.mChangeCancelFrame,
+                          t.mChangeSwapFrameCover, t.mChangeCancelFrameCover, t.mChangeReadyShowFrame,
+                          t.mChangeSwapFrameAlt,   t.mChangeReadyAimRate,     t.mCoverStepSpeed,
+                          t.mKnifeSwapFrame,       t.mKnifeHideFrame};
+    const f32 defaults[] = {41.0f, 0.0f,  11.0f, 30.0f, 30.0f, 20.0f, 0.2f, 8.0f, 20.0f,
+                            18.0f, 18.0f, 15.0f, 12.0f, 0.8f,  1.3f,  9.0f, 10.0f};
+    static_assert(std::size(values) == std::size(defaults));
+    for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(values[i], defaults[i]) << i;
+    live = &sParameter::weaponActionTuning();
+    EXPECT_EQ(live, &parameter.mWeaponAction);
+  }
+  // Without a parameter system the readers take the compiled-in values.
+  EXPECT_NE(&sParameter::weaponActionTuning(), live);
+  EXPECT_EQ(sParameter::weaponActionTuning().mChangeSwapFrame, 8.0f);
 }
 
 TEST(Parameter, InstancePointerFollowsTheLiveSystem) {

@@ -117,12 +117,17 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
   ASSERT_EQ(camera->getTrackNum(), 4u);
   EXPECT_EQ(camera->getResourceValue(3, 0), find(stagetool::kCameraList));
   EXPECT_EQ(find(stagetool::kStageScheduler)->castTo<rScheduler>()->getFrameNum(), stagetool::kStageSchedulerFrames);
-  // Collision: a floor and a wall, each with triangles.
+  // Collision: a floor and a wall, each with triangles; every floor triangle
+  // carries an attribute the stage queries select, or the players' ground
+  // probes would pass through it.
   for (const char* path : {stagetool::kCollisionScr, stagetool::kCollisionEff}) {
     rCollision* mesh = find(path)->castTo<rCollision>();
     ASSERT_NE(mesh, nullptr) << path;
     EXPECT_GT(mesh->getTriangleNum(), 0u) << path;
   }
+  const rCollision* floor = find(stagetool::kCollisionScr)->castTo<rCollision>();
+  for (u32 i = 0; i < floor->getTriangleNum(); ++i)
+    EXPECT_TRUE(sCollision::passAttributes(floor->getTriangles()[i].mAttr, rCollision::kAttrQueryMask)) << i;
   // The scenario list: one trigger with its parameter and argument.
   rScenario* scenario = find(stagetool::kScenarioList)->castTo<rScenario>();
   ASSERT_NE(scenario, nullptr);

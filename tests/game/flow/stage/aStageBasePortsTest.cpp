@@ -35,6 +35,7 @@
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/flow/manager/sPlayerTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/formats/SdlWriter.h"
 
@@ -95,7 +96,7 @@ protected:
     for (int i = 0; i < 4; ++i) mStage->load();
     ASSERT_EQ(mStage->getStageNo(), stage);
   }
-  uPlayer* makePlayer(s32 slot) { return sPlayer::get()->createPlayer(&uPlayer::DTI, slot); }
+  uPlayer* makePlayer(s32 slot) { return sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot); }
 
   gametest::ModelRoot mRoot;
   std::unique_ptr<tuPortsStage> mStage;

@@ -25,6 +25,8 @@
 #include "game/flow/system/sNoxVibration.h"
 #include "game/net/cNetRecordStage.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/pawn/adjust/cScrAdj.h"
+#include "game/view/sNoxCollision.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollision.h"
 #include "geometry/collision/sCollisionSbc.h"
@@ -33,6 +35,8 @@
 #include "resource/cResource.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tools/collision/SbcBuilder.h"
+#include "tools/collision/SbcTestMeshes.h"
 
 namespace {
 
@@ -358,6 +362,48 @@ TEST_F(StageBase, SixteenMovingCollisionRecordsThenNoMore) {
   mStage->getCollisionAttrParam(4, &parent, &joint);
   EXPECT_EQ(parent, nullptr);
   EXPECT_EQ(joint, -1);
+}
+
+// The stage's floor under the game's collision system, registered as the
+// stage registers every "sbc" resource: a pawn's stage push-out, with the
+// player's probe (lowered by 10 every frame, reaching 30 up and 15 down),
+// keeps standing on it and walks over it at floor height.
+struct StageFloorFixture : StageFixture {
+  void SetUp() override {
+    StageFixture::SetUp();
+    mCollision.reset();
+    mCollision = std::make_unique<sNoxCollision>();
+  }
+  static constexpr u32 kSurfaceAttr = 0x100;  // a bit the stage queries select
+  static constexpr f32 kProbeLift = 10.0f, kProbeTop = 30.0f, kStepDown = -15.0f, kSweepDrop = -15.0f;
+};
+using StageFloor = StageFloorFixture;
+
+TEST_F(StageFloor, APawnStandsOnTheRegisteredFloorAndWalksOverIt) {
+  SbcBuilder::Mesh floor = SbcTestMeshes::floor(500.0f, 0.0f);
+  for (SbcBuilder::Triangle& triangle : floor.mParts[0].mTriangles) triangle.mAttr = kSurfaceAttr;
+  mMesh = std::make_unique<rCollision>();
+  ASSERT_TRUE(SbcBuilder::buildInto(floor, *mMesh));
+  std::strcpy(mMesh->mPath, "stage\\s100\\scr\\s100_scr");
+  mStage->dispatchResource(mMesh.get());
+  ASSERT_NE(mStage->getCollisionSlot(0), -1);
+  cScrAdj adj;
+  adj.setup(30.0f, 170.0f, {}, cScrAdj::kDefaultFilter);
+  ZeVector3 pos(0, 0, 0);
+  adj.setMove(pos, true);
+  const ZeQuaternion facing;
+  const ZeMatrix world;
+  for (u32 frame = 0; frame < 120; ++frame) {
+    // Standing for 60 frames, then a step of 5 along x each frame.
+    if (frame >= 60) pos.x += 5.0f;
+    pos.y -= kProbeLift;
+    const u32 contact = adj.adjust(pos, facing, world, kProbeTop, kStepDown, kSweepDrop);
+    ASSERT_NE(contact & 3u, 0u) << "frame " << frame << ": no ground under " << pos.x;
+    ASSERT_NEAR(pos.y, 0.0f, 1e-3f) << "frame " << frame;
+  }
+  EXPECT_NEAR(pos.x, 300.0f, 1e-3f);
+  EXPECT_EQ(adj.mHitPartsNo, 0);
+  mStage->end();
 }
 
 TEST_F(StageBase, MovingCollisionFindsTheLastMatchAndForgetsDeadParents) {

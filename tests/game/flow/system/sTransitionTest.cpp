@@ -1,6 +1,7 @@
 // The transition system: one unit per kind, re-armed; 0 frames removes the
-// plain fades but not the "Alpha" ones; seconds at the base rate; the effect
-// pair on viewports 1 and 2; units gone by themselves are forgotten.
+// plain fades but not the "Alpha" ones, and a plain fade that has run out
+// lets itself go; seconds at the base rate; the effect pair on viewports 1
+// and 2; units gone by themselves are forgotten.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -110,6 +111,55 @@ TEST_F(TransitionTest, FadeReachesItsGoalInItsFrames) {
   EXPECT_LT(fade->getValue(), 128.0f);
   mUnits.move();
   EXPECT_EQ(mTransition.getFadeValue(), 128);
+}
+
+// A plain fade that has run its frames lets itself go on the move after its
+// last one (nothing then holds the pause or the screens back); the "Alpha"
+// kinds keep their value until they are removed.
+TEST_F(TransitionTest, FinishedPlainFadesAreLetGoAndAlphaFadesStay) {
+  struct Case {
+    const char* mName;
+    void (*mCall)(sTransition&);
+    uFade* (sTransition::*mHeld)() const;
+    bool mbKept;
+  } cases[] = {
+      {"setFade", [](sTransition& t) { t.setFade(4, 0.0f); }, &sTransition::getFade, false},
+      {"setWhiteFade", [](sTransition& t) { t.setWhiteFade(4, 1.0f); }, &sTransition::getFade, false},
+      {"setColorFade", [](sTransition& t) { t.setColorFade(0x80FF0000u, 4, 1.0f); },
+       &sTransition::getColorFade, false},
+      {"setFadeKind 1", [](sTransition& t) { t.setFadeKind(uFade::kKindOpaque, 1.0f); },
+       &sTransition::getFade, false},
+      {"setFadeAlpha", [](sTransition& t) { t.setFadeAlpha(4, 1.0f); }, &sTransition::getFade, true},
+      {"setColorFadeAlpha", [](sTransition& t) { t.setColorFadeAlpha(0x80FF0000u, 4, 1.0f); },
+       &sTransition::getColorFade, true},
+  };
+  for (const Case& c : cases) {
+    mTransition.clearAll();
+    c.mCall(mTransition);
+    uFade* fade = (mTransition.*c.mHeld)();
+    ASSERT_NE(fade, nullptr) << c.mName;
+    for (s32 left = fade->getLeft(); left > 0; --left) mUnits.move();
+    EXPECT_EQ(fade->getLeft(), 0) << c.mName;
+    EXPECT_EQ((mTransition.*c.mHeld)(), fade) << c.mName << ": held through its last frame";
+    mUnits.move();
+    EXPECT_EQ((mTransition.*c.mHeld)() != nullptr, c.mbKept) << c.mName;
+    EXPECT_EQ(fade->getState() == cUnit::kStateKill, !c.mbKept) << c.mName;
+    EXPECT_EQ(fade->isFix(), c.mbKept) << c.mName;
+    if (c.mHeld == &sTransition::getFade) {
+      EXPECT_EQ(mTransition.isFading(), c.mbKept) << c.mName;
+    }
+  }
+  // A plain fade re-armed while it runs stays held for its new frames.
+  mTransition.clearAll();
+  mTransition.setFade(2, 1.0f);
+  mUnits.move();
+  mTransition.setFade(3, 0.0f);
+  for (int i = 0; i < 3; ++i) mUnits.move();
+  EXPECT_TRUE(mTransition.isFading());
+  mUnits.move();
+  EXPECT_FALSE(mTransition.isFading());
+  for (int i = 0; i < 3; ++i) mUnits.move();  // deleted by the unit manager
+  EXPECT_EQ(countLine(mUnits, sTransition::kMoveLine), 0u);
 }
 
 TEST_F(TransitionTest, HeldUnitsThatDieAreForgotten) {

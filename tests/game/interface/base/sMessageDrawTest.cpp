@@ -179,6 +179,45 @@ TEST_F(MessageDraw, NumbersDrawMostSignificantFirst) {
   EXPECT_EQ(mSystem.getCommands(0)[2].source.x, 32u * 4 + 1);
 }
 
+// A unit's draw (a screen's) that places texts through the queued forms
+// records them into its own context, as the render system's unit drawing
+// hands it: nothing is left for the draw unit, which another job may run
+// before this one. They keep the queued form's first page and show in the
+// passes that draw the list they name; outside a draw they queue.
+TEST_F(MessageDraw, TextsQueuedFromAUnitDrawRecordIntoItsContext) {
+  sMessage::Request second = request();
+  second.anchor = 0x10;
+  {
+    const cTrans::UnitDrawScope scope(&mTrans, kMessageUser);
+    EXPECT_EQ(mSystem.drawMessageRequest(0, 0, request()), 2u);
+    EXPECT_EQ(recorded(), 2u * 6);
+    EXPECT_GT(mSystem.drawTextParam(0, "ab", 0, 0, 0x80, 0, 35, 35, 0, -1, -1, -1), 0.0f);
+    EXPECT_EQ(recorded(), 4u * 6);
+    // List 1 is view 1's: walked and counted in a pass of view 0, not drawn.
+    EXPECT_EQ(mSystem.drawMessageRequest(0, 1, second), 4u);
+    EXPECT_EQ(recorded(), 4u * 6);
+    {
+      // A draw inside the draw (a screen drawing another) takes its own
+      // context, and gives the outer one back.
+      cTrans inner;
+      const cTrans::UnitDrawScope nested(&inner, nullptr);
+      EXPECT_EQ(cTrans::getUnitDraw().mpContext, &inner);
+    }
+    EXPECT_EQ(cTrans::getUnitDraw().mpContext, &mTrans);
+    EXPECT_EQ(cTrans::getUnitDraw().mpUnit, kMessageUser);
+    mTrans.beginScene(0, 1);
+    mPrim.beginFrame();
+    EXPECT_EQ(mSystem.drawMessageRequest(0, 1, second), 4u);
+    EXPECT_EQ(mSystem.drawMessageRequest(0, 3, request()), 1u);
+    EXPECT_EQ(recorded(), 4u * 6);
+    mTrans.beginScene(0, 0);
+  }
+  EXPECT_EQ(mSystem.getCommandCount(0) + mSystem.getCommandCount(1), 0u);
+  EXPECT_EQ(cTrans::getUnitDraw().mpContext, nullptr);
+  EXPECT_EQ(mSystem.drawMessageRequest(0, 3, request()), 1u);
+  EXPECT_EQ(mSystem.getCommandCount(0), 1u);
+}
+
 TEST_F(MessageDraw, TheDrawUnitDrawsItsListInEveryViewUntilTheNextFrame) {
   sUnit units;
   mSystem.ensureDrawUnit();
@@ -194,21 +233,25 @@ TEST_F(MessageDraw, TheDrawUnitDrawsItsListInEveryViewUntilTheNextFrame) {
   sMessage::Request second = request();
   second.anchor = 0x10;
   mSystem.drawMessageRequest(0, 1, second);
-  // Context 0 draws list 0, in every pass of the frame.
+  // A pass of view 0 draws list 0, in every pass of the frame.
   for (u32 pass = 0; pass < 2; ++pass) {
     mPrim.beginFrame();
-    mTrans.mContextNo = 0;
     unit->draw(&mTrans);
     EXPECT_EQ(recorded(), 6u) << pass;
   }
-  // Context 1 draws list 1; without job threads its slice takes nothing and
-  // counts each quad it refuses.
-  mPrim.beginFrame();
+  // So it does on any job thread's context: context 1 (whose slice takes
+  // nothing without job threads) refuses the one glyph of list 0.
   mTrans.mContextNo = 1;
   const u32 refused = context()->mFullDropped;
   unit->draw(&mTrans);
-  EXPECT_EQ(context()->mFullDropped - refused, 4u * 6);
+  EXPECT_EQ(context()->mFullDropped - refused, 6u);
   mTrans.mContextNo = 0;
+  // A pass of view 1 draws list 1.
+  mTrans.beginScene(0, 1);
+  mPrim.beginFrame();
+  unit->draw(&mTrans);
+  EXPECT_EQ(recorded(), 4u * 6);
+  mTrans.beginScene(0, 0);
   mSystem.beginFrame();
   mPrim.beginFrame();
   unit->draw(&mTrans);

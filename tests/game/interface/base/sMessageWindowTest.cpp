@@ -14,6 +14,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/interface/base/MessageMainFixture.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ TEST_F(MessageWindows, VoicedWindowsWaitForTheirVoice) {
 
 TEST_F(MessageWindows, PlayersSpeakTheirMessages) {
   mpMessages->setVoiceResource(mpVoice.get());
-  uPlayer* player = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+  uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
   ASSERT_NE(player, nullptr);
   mpGame->mLocalMask = 3;
   player->mSpeakResult = 3;
@@ -238,7 +239,7 @@ protected:
     mpMessages->setListBases(sMessage::kFileTable, kBases, 2);
     std::vector<std::vector<u32>> system(1700, msgWriter::text("OK"));
     ASSERT_TRUE(open(0, tableOf(system, 1800)));
-    mpPlayer = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+    mpPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
     ASSERT_NE(mpPlayer, nullptr);
     mpPlayer->mControlKind = uPlayer::kControlPad;  // a player is made without a control kind
   }

@@ -224,8 +224,8 @@ TEST_F(ScreenText, RectanglesAreNotOffsetAndDimCoversTheScreen) {
 // A screen's placed lines are recorded into the draw context its draw
 // stored, beside its dim and in front of it (lower layers sort later), and
 // nothing is queued for the message draw unit, which a parallel draw may
-// run before the screen or in a context that shows the other list. Without
-// a context they queue as any text.
+// run before the screen. Without a context, and once the draw is over (the
+// stored context is then an old frame's), they queue as any text.
 TEST_F(ScreenText, PlacedLinesRecordIntoTheScreensContextOverItsDim) {
   std::vector<u8> arena(1u << 18);
   u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
@@ -239,9 +239,15 @@ TEST_F(ScreenText, PlacedLinesRecordIntoTheScreensContextOverItsDim) {
   uIdTextLines lines;
   lines.add({10, nullptr, 1152, 68, 36, 0xFFFFFFFFu, 96, uIdTextLines::kRight});
   lines.add({-1, "AB", 640, 300, 36, 0xFFFFFFFFu, 96, uIdTextLines::kCentre});
-  mScreen.draw(&trans);
-  mScreen.dimScreen(0xC0, 112);
-  lines.draw(mScreen);
+  // Every screen draws in the interface pass, which the render system's
+  // unit drawing runs.
+  EXPECT_EQ(mScreen.getTransMode(), 1u);
+  {
+    const cTrans::UnitDrawScope drawing(&trans, &mScreen);
+    mScreen.draw(&trans);
+    mScreen.dimScreen(0xC0, 112);
+    lines.draw(mScreen);
+  }
   EXPECT_EQ(mSystem.getCommandCount(0) + mSystem.getCommandCount(1), 0u);
   EXPECT_EQ(mScreen.mDirectText, 0u);
   const sPrim::Context* ctx = prim.getContext(0);
@@ -251,6 +257,10 @@ TEST_F(ScreenText, PlacedLinesRecordIntoTheScreensContextOverItsDim) {
   for (u32 i = 1; i < ctx->mItemNum; ++i) EXPECT_LE((ctx->mpItem[i].mKey >> 8) & 0x7FFF, 97u) << i;
 
   prim.beginFrame();
+  lines.draw(mScreen);
+  EXPECT_EQ(mSystem.getCommandCount(0), 4u) << "after the draw";
+  EXPECT_EQ(prim.getContext(0)->mItemNum, 0u);
+  mSystem.beginFrame();
   mScreen.draw(nullptr);
   lines.draw(mScreen);
   EXPECT_EQ(mSystem.getCommandCount(0), 4u);

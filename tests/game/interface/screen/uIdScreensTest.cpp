@@ -1,6 +1,6 @@
 // The screen table: every screen the title flow and the start-up menus make
-// is found by its class name as a screen, a refused class gives none, and a
-// script runs from the screen's own move.
+// is found by its class name as a screen, a refused class gives none, a
+// script runs from the screen's own move, and a stand-in is not built.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +11,8 @@
 #include "game/interface/screen/uIdNowLoading00.h"
 #include "game/interface/screen/uIdPause00.h"
 #include "game/interface/screen/uIdScreens.h"
+#include "game/interface/screen/uIdStartUpPages.h"
+#include "game/interface/screen/uIdTitle00.h"
 #include "game/interface/screen/uIdStartUp10.h"
 #include "game/interface/uIdMatchScreens.h"
 
@@ -111,6 +113,29 @@ TEST(ScreenTable, ScriptsRunPerClassFromTheScreensMove) {
 
 // Every screen record of the table hangs under its parent; the abstract
 // families make nothing; the kind test follows the chains.
+// A screen is built when its class moves itself; a stand-in (the screen
+// base's move, which runs only a test's script) counts as built only while a
+// script drives it. Screens defined outside the table count as built.
+TEST(ScreenTable, AScreenIsBuiltWhenItsClassMovesItOrAScriptDoes) {
+  uIdScreens::reset();
+  const struct {
+    const ZeDTI* record;
+    bool built;
+  } cases[] = {
+      {&uIdTitle00::DTI, true},        {&uIdTopMenu00::DTI, true},     {&uIdStartUp00::DTI, true},
+      {&uIdStartUp01::DTI, true},      {&uIdStartUp11::DTI, true},     {&uIdNowLoading00::DTI, true},
+      {&uIdOption06::DTI, false},      {&uIdOption00::DTI, false},     {&uIdViewer00::DTI, false},
+      {&uIdBenchmark00::DTI, false},   {&uIdBenchEd00::DTI, false},    {&uIdCredit00::DTI, false},
+      {&uIdLeaderboard20::DTI, false}, {&uIdSkirmEd00::DTI, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(uIdScreens::isBuilt(*c.record), c.built) << c.record->getName();
+  uIdScreens::setScript("uIdViewer00", [](uIdBase&) {});
+  EXPECT_TRUE(uIdScreens::isBuilt(uIdViewer00::DTI));
+  EXPECT_FALSE(uIdScreens::isBuilt(uIdViewer01::DTI)) << "a script counts for its own class only";
+  uIdScreens::reset();
+  EXPECT_FALSE(uIdScreens::isBuilt(uIdViewer00::DTI));
+}
+
 TEST(ScreenRecords, EveryRowHasItsParentAndTheAbstractFamiliesMakeNothing) {
   struct Row {
     const char* name;

@@ -1,6 +1,7 @@
 // The start-up scene's models on their demo resources: the menu model's
 // motions and colours, the cursor's joints and growth, the title plate's
-// fades and page 0's projected mouse rectangles.
+// fades and page 0's projected mouse rectangles; an entry whose screen is not
+// built is greyed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +9,9 @@
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeRect.h"
 #include "game/interface/base/sId.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdStartUp10.h"
+#include "game/interface/screen/uIdStartUpPages.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uMotionCamera.h"
 #include "render/material/cMaterial.h"
@@ -31,10 +34,18 @@ protected:
   void SetUp() override {
     SceneWorld::SetUp();
     mpGame->mTopMenuMask = 0x3F;
+    // Scripts stand in for the entries' screens, not built yet: the colours
+    // follow the enable mask alone.
+    for (const uIdStartUp00::Entry& entry : uIdStartUp00::kEntries)
+      if (!uIdScreens::isBuilt(*entry.screen)) uIdScreens::setScript(entry.screen->getName(), [](uIdBase&) {});
     makeScene();
     mpMenu = mpScene->getMenuModel();
     ASSERT_NE(mpMenu, nullptr);
     ASSERT_NE(mpMenu->mpModel, nullptr);
+  }
+  void TearDown() override {
+    SceneWorld::TearDown();
+    uIdScreens::reset();
   }
   // Frames until the menu's current motion has ended (at most a second).
   void untilMotionEnds() {
@@ -119,6 +130,20 @@ TEST_F(MenuModels, EntryColoursAndTheChosenGlow) {
   EXPECT_FLOAT_EQ(glow->mBaseMapFactor.y, 0.0f);
   EXPECT_FLOAT_EQ(glow->mTransparency, uIdStartUp11::glowOf(mpMenu->mBlinkPhase));
   EXPECT_NEAR(mpMenu->mBlinkPhase, 6.0 / 60.0, 1e-5);
+}
+
+// An entry whose screen is a stand-in is greyed as a disabled one.
+TEST_F(MenuModels, AnEntryWhoseScreenIsNotBuiltIsGreyedAsADisabledOne) {
+  uIdScreens::setScript("uIdViewer00", nullptr);
+  frame();
+  const cMaterial* extras = groupMaterial(*mpMenu, 4);
+  ASSERT_NE(extras, nullptr);
+  EXPECT_FLOAT_EQ(extras->mBaseMapFactor.x, 0.3f);
+  EXPECT_FLOAT_EQ(extras->mBaseMapFactor.y, 0.0f);
+  EXPECT_FLOAT_EQ(extras->mBaseMapFactor.z, 0.0f);
+  const cMaterial* records = groupMaterial(*mpMenu, 2);
+  ASSERT_NE(records, nullptr);
+  EXPECT_FLOAT_EQ(records->mBaseMapFactor.y, 0.3f);
 }
 
 TEST(MenuModelMaths, GlowAgainstADoubleFormula) {

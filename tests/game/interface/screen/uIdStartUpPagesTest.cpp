@@ -142,6 +142,20 @@ protected:
     return true;
   }
   bool sentNothing() const { return mTop->mLetterState == 0 && !mTop->mMoving && !mTop->mCameraRequest; }
+  // Page 0 opened on `entry`, one frame, then a decide.
+  std::unique_ptr<uIdStartUp00> decideTopEntry(s32 entry) {
+    game().mTopMenuNo = entry;
+    auto page = open<uIdStartUp00>();
+    step(*page);
+    step(*page, kPageDecideBit);
+    return page;
+  }
+  // Scripts stand in for the screens of the top menu's entries, which are
+  // not built yet: the entries are offered.
+  static void offerTopMenuScreens() {
+    for (const uIdStartUp00::Entry& entry : uIdStartUp00::kEntries)
+      if (!uIdScreens::isBuilt(*entry.screen)) uIdScreens::setScript(entry.screen->getName(), [](uIdBase&) {});
+  }
 
   sNoxPad* mpPad = nullptr;
   uIdTopMenu00* mTop = nullptr;
@@ -164,6 +178,7 @@ TEST_F(Pages, TopMenuEntriesLeadToTheirPagesWithTheirPreloads) {
     s32 entry, next;
     u32 preload;
   } cases[] = {{0, 1, 0}, {1, 14, 0x20}, {2, 15, 0x2}, {3, 16, 0x40}, {4, 20, 0x2}, {5, 98, 0x80}};
+  offerTopMenuScreens();
   for (const auto& c : cases) {
     game().mTopMenuMask = 0x3F;
     game().mTopMenuNo = c.entry;
@@ -191,10 +206,7 @@ TEST_F(Pages, TopMenuEntriesLeadToTheirPagesWithTheirPreloads) {
 
 TEST_F(Pages, TopMenuRefusesDisabledEntriesAndMovesTheModelCursor) {
   game().mTopMenuMask = 0x31;
-  game().mTopMenuNo = 1;
-  auto page = open<uIdStartUp00>();
-  step(*page);
-  step(*page, kPageDecideBit);
+  auto page = decideTopEntry(1);
   EXPECT_EQ(lastSe(), 71);
   EXPECT_EQ(page->getRoutine(), uIdMenu::kRoutineInput);
   EXPECT_FALSE(page->mDecided);
@@ -203,6 +215,28 @@ TEST_F(Pages, TopMenuRefusesDisabledEntriesAndMovesTheModelCursor) {
   ASSERT_NE(mTop->getMenuModel(), nullptr);
   EXPECT_EQ(mTop->getMenuModel()->mCursor, 0);
   EXPECT_EQ(lastSe(), 74);
+}
+
+// The records, leaderboards, extras, options and credits are stand-ins: their
+// entries are refused as disabled ones, while play is taken.
+TEST_F(Pages, TopMenuRefusesEntriesWhoseScreenIsNotBuilt) {
+  EXPECT_EQ(uIdStartUp00::offeredMask(0x3F), 0x01u);
+  EXPECT_EQ(uIdStartUp00::offeredMask(0x3E), 0x00u);
+  game().mTopMenuMask = 0x3F;
+  for (s32 entry = 1; entry < uIdStartUp00::kEntryNum; ++entry) {
+    SCOPED_TRACE(entry);
+    auto page = decideTopEntry(entry);
+    EXPECT_EQ(lastSe(), 71);
+    EXPECT_EQ(page->getRoutine(), uIdMenu::kRoutineInput);
+    EXPECT_FALSE(page->mDecided);
+    EXPECT_EQ(game().mTopMenuNo, entry);
+  }
+  // With a script standing in for its screen an entry is offered.
+  uIdScreens::setScript("uIdViewer00", [](uIdBase&) {});
+  EXPECT_EQ(uIdStartUp00::offeredMask(0x3F), 0x09u);
+  auto page = decideTopEntry(3);
+  EXPECT_EQ(lastSe(), 76);
+  EXPECT_TRUE(page->mDecided);
 }
 
 TEST_F(Pages, TopMenuCancelWaitsItsExitTimeAndSendsNoPair) {
@@ -273,6 +307,32 @@ TEST_F(Pages, MainMenuDisabledEntrySixShowsItsLockedText) {
   step(*page);
   EXPECT_EQ(page->entryText(6), 943);
   EXPECT_EQ(page->entryDescription(6), 953);
+}
+
+// Co-op, items, shop, settings and score attack lead to stand-ins: refused
+// with request 71 however the mask enables them, and drawn greyed; story and
+// chapter are taken.
+TEST_F(Pages, MainMenuRefusesEntriesWhoseScreenIsNotBuilt) {
+  game().mPlayMenuMask = 0x7F;
+  const bool offered[uIdStartUp01::kEntryNum] = {true, true, false, false, false, false, false};
+  for (s32 entry = 0; entry < uIdStartUp01::kEntryNum; ++entry) {
+    SCOPED_TRACE(entry);
+    game().mPlayMenuNo = entry;
+    remakeScene();
+    auto page = open<uIdStartUp01>();
+    toInput(*page);
+    EXPECT_EQ(page->isOffered(entry), offered[entry]);
+    step(*page, kPageDecideBit);
+    EXPECT_EQ(lastSe(), offered[entry] ? 76 : 71);
+    EXPECT_EQ(bool(page->mDecided), offered[entry]);
+  }
+  // The locked entry keeps its locked text; a script offers a stand-in.
+  game().mPlayMenuMask = 0x3F;
+  auto page = open<uIdStartUp01>();
+  step(*page);
+  EXPECT_EQ(page->entryText(6), 957);
+  uIdScreens::setScript("uIdShop00", [](uIdBase&) {});
+  EXPECT_TRUE(page->isOffered(4));
 }
 
 TEST_F(Pages, MainMenuCancelStopsTheSceneAndGoesBackToTheTop) {

@@ -1,8 +1,10 @@
 // The title screen: the opening's fade and its cut, the prompt's input in its
-// order (the demo edition's own rule included), the menu and its sub-menu,
-// and the title music that counts as started when there is none.
+// order (the demo edition's own rule included), the menu and its sub-menu
+// with the entries whose screens are not built refused, and the title music
+// that counts as started when there is none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/system/sTransition.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdTitle00.h"
 #include "resource/cResource.h"
 #include "sound/sSoundN.h"
@@ -59,6 +62,15 @@ protected:
 
   void renew() {
     mpTitle = std::make_unique<uIdTitle00>();
+  }
+  // The options and the benchmark overlay are stand-ins: a script stands in
+  // for each, and their entries are offered while it is set.
+  void offerStandIns() {
+    for (const char* name : {"uIdOption06", "uIdBenchmark00"}) uIdScreens::setScript(name, [](uIdBase&) {});
+  }
+  void TearDown() override {
+    uIdScreens::reset();
+    ScreenWorld::TearDown();
   }
 
   std::unique_ptr<uIdTitle00> mpTitle = std::make_unique<uIdTitle00>();
@@ -150,6 +162,7 @@ TEST_F(TitleScreen, MenuEntriesGiveTheirResultsAndSounds) {
     u8 result;
     s32 se;
   } cases[] = {{0, uIdTitle00::kResultStart, -1}, {1, uIdTitle00::kResultOptions, 69}, {3, uIdTitle00::kResultQuit, 69}};
+  offerStandIns();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.downs);
     renew();
@@ -165,7 +178,36 @@ TEST_F(TitleScreen, MenuEntriesGiveTheirResultsAndSounds) {
   }
 }
 
+// Until the options and the benchmark run have their screens, their entries
+// refuse with request 71 and the menu stays as it is.
+TEST_F(TitleScreen, EntriesWhoseScreenIsNotBuiltAreRefused) {
+  uIdScreens::reset();
+  EXPECT_TRUE(uIdTitle00::isEntryOffered(0));
+  EXPECT_FALSE(uIdTitle00::isEntryOffered(1));
+  EXPECT_FALSE(uIdTitle00::isEntryOffered(2));
+  EXPECT_TRUE(uIdTitle00::isEntryOffered(3));
+  toMenu();
+  for (s32 entry : {1, 2}) {
+    SCOPED_TRACE(entry);
+    frame(uIdBase::kDown);
+    ASSERT_EQ(mpTitle->mCursor, entry);
+    takeSe();
+    frame(screenTest::kDecide);
+    EXPECT_EQ(takeSe(), 71);
+    EXPECT_EQ(mpTitle->mResult, 0);
+    EXPECT_EQ(mpTitle->mStep, 1);
+    EXPECT_EQ(mpTitle->mbSubMenuShown, 0);
+    EXPECT_EQ(mpTitle->mbMenuShown, 1);
+  }
+  // The cursor still moves on, and a built entry is taken.
+  frame(uIdBase::kDown);
+  takeSe();
+  frame(screenTest::kDecide);
+  EXPECT_EQ(mpTitle->mResult, uIdTitle00::kResultQuit);
+}
+
 TEST_F(TitleScreen, SubMenuDecidesABenchmarkOrGoesBackAndCancelReturnsToThePrompt) {
+  offerStandIns();
   toMenu();
   frame(uIdBase::kUp);
   frame(uIdBase::kUp);
@@ -252,9 +294,10 @@ protected:
     const sMessage::Command* commands = mSystem.getCommands(0);
     return std::vector<sMessage::Command>(commands, commands + mSystem.getCommandCount(0));
   }
-  // Checks entry after entry: glyph count, first glyph's place, colour, layer.
+  // Checks entry after entry: glyph count, first glyph's place, colour, layer;
+  // entries in `greyed` keep only their red and alpha.
   void expectEntries(const std::vector<sMessage::Command>& glyphs, const std::vector<const char*>& texts, s32 top,
-                     s32 selected) {
+                     s32 selected, const std::vector<s32>& greyed = {}) {
     size_t at = 0;
     for (s32 i = 0; i < s32(texts.size()); ++i) {
       SCOPED_TRACE(i);
@@ -264,8 +307,10 @@ protected:
       EXPECT_EQ(glyphs[at].rect.x, f32(640 - s32(width) / 2));
       EXPECT_EQ(glyphs[at].rect.y, f32(top + 32 * i));
       EXPECT_EQ(glyphs[at].rect.h, 36.0f);
+      const bool grey = std::find(greyed.begin(), greyed.end(), i) != greyed.end();
+      const u32 colour = i == selected ? 0xFFFF5440u : 0xC8FFFFFFu;
       for (size_t g = at; g < at + n; ++g) {
-        EXPECT_EQ(glyphs[g].colour, i == selected ? 0xFFFF5440u : 0xC8FFFFFFu);
+        EXPECT_EQ(glyphs[g].colour, grey ? colour & 0xFFFF0000u : colour);
         EXPECT_EQ(glyphs[g].layer, 61);
       }
       at += n;
@@ -280,9 +325,12 @@ TEST_F(TitleTexts, MenuAndSubMenuEntriesArePlacedAndColouredByTheCursor) {
   for (s32 n = 0; n < 120 && !mpTitle->mbMenuShown; ++n) frame();
   ASSERT_TRUE(mpTitle->mbMenuShown);
   takeSe();
-  expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 0);
+  // The entries whose screens are stand-ins are greyed, the selected one too.
+  expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 0, {1, 2});
   frame(uIdBase::kDown);
   takeSe();
+  expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 1, {1, 2});
+  offerStandIns();
   expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 1);
   frame(uIdBase::kDown);  // entry 2: the sub-menu
   frame(screenTest::kDecide);

@@ -29,6 +29,7 @@
 #include "render/resource/rModelMontage.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
 
 namespace uEmNpcTest {
@@ -141,7 +142,7 @@ TEST_F(NpcWorld, InitKeepsThemOutOfTargetingAndTheFlockYetHitsLand) {
   EXPECT_EQ(flock->getWriteCount(), 0u);
   // A hit through the enemy's damage intake still takes life.
   npc->mHit.setup(npc, 1, true);
-  uPlayer* attacker = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+  uPlayer* attacker = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
   DmgInfo& record = *npc->mHit.getDmgInfo();
   record.Flag = true;
   record.mpAttacker = attacker;

@@ -20,10 +20,11 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
-#include "resource/sResource.h"
-#include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWp.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ struct EnemyDamage : ::testing::Test {
     return r;
   }
   uPlayer* player(s32 slot, s32 control = 0) {
-    uPlayer* p = sPlayer::get()->createPlayer(&uPlayer::DTI, slot);
+    uPlayer* p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
     p->mControlKind = control;
     return p;
   }

@@ -8,17 +8,17 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
-#include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/ai/sAI.h"
+#include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/cFSMOrderEnemy.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/script/cFSMOrderEnemy.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/hud/uIdMap00.h"
 #include "game/net/cNetRecordEnemy.h"
@@ -27,9 +27,10 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sLightLinker.h"
+#include "game/view/sNoxCamera.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
-#include "game/view/sNoxCamera.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST_F(EnemyBase, InitRegistersWithTheLightLinkerAndOrdersAreTheEnemys) {
 }
 
 TEST_F(EnemyBase, DeadTargetDroppedEvenWhenStopped) {
-  uPlayer* target = sPlayer::get()->createPlayer(&uPlayer::DTI, 0);
+  uPlayer* target = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
   mEnemy->mpTarget = target;
   mEnemy->mIsHit = 1;
   mEnemy->mHitReactTimer = 1.0f;
@@ -318,7 +319,7 @@ TEST_F(EnemyHandOver, SendsAndMovesOwnershipOnlyWhenTheMessageGoes) {
   EXPECT_EQ(mIntel->mMode, u32(uIntel::kModeHere));
   EXPECT_EQ(sNoxNetwork::get()->getSentRecordNum(), 0u);
   // A player without a member: nothing.
-  mIntel->mpTargetPawn = sPlayer::get()->createPlayer(&uPlayer::DTI, 1);
+  mIntel->mpTargetPawn = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   mEnemy->handOverToMember(-1, 3);
   EXPECT_EQ(sNoxNetwork::get()->getSentRecordNum(), 0u);
   mEnemy->handOverToMember(-1, 1);

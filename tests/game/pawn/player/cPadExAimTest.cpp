@@ -18,6 +18,8 @@
 #include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/cPadEx.h"
+#include "game/pawn/sub/cSub.h"
+#include "game/view/uCameraCtrl.h"
 #include "platform/os/Clock.h"
 #include "render/device/sRender.h"
 #include "resource/sResource.h"
@@ -57,14 +59,11 @@ namespace aimtest {
 
 class tAimPlayer : public tuPlayerFrame {
 public:
-  f32 mRecoil = 0, mSwing = 0, mPitch = 0;
-  s32 mItemClass = 0;
+  f32 mRecoil = 0, mSwing = 0;
   bool mbRay = false;
   ZeVector3 mRayOrigin{0, 0, 0}, mRayEnd{0, 0, 100};
   f32 getWeaponRecoil() override { return mRecoil; }
   f32 getWeaponSwing() override { return mSwing; }
-  f32 getCameraPitch() const override { return mPitch; }
-  s32 getSlot14ItemClass() override { return mItemClass; }
   cUnit* mpKnifeTarget = nullptr;
   cUnit* findKnifeTarget() override { return mpKnifeTarget; }
   bool getAimRay(ZeVector3& origin, ZeVector3& end) override {
@@ -204,26 +203,34 @@ TEST_F(AimControl, TurningScalesAndTheWaistRange) {
   mouseAim();
   // Full stick right for 0.01 s: 1.0 x 5 x 57.9 x 0.01 = 2.895 degrees,
   // scaled by 1 - 0.9 z without a weapon row.
+  // The item in hand gives the item class: 0x106 is thrown (class 3), aims
+  // as plain as no item and has no waist range.
   struct Case {
     f32 zoom;
-    s32 controlType, itemClass;
+    s32 controlType;
+    u32 item;
     f32 waist, aimAngle;
   } cases[] = {
       {0.0f, 0, 0, -0.5f, -(2.895f - 0.5f)},
       {0.5f, 0, 0, -0.5f, -(2.895f * 0.55f - 0.5f)},
-      {0.0f, 0, 3, 0.0f, -2.895f},
+      {0.0f, 0, 0x106, 0.0f, -2.895f},
       {0.0f, 1, 0, -2.895f, 0.0f},  // control style 1: 14.5 each side
   };
+  ASSERT_EQ(sParameter::findItemInfo(0x106)->mItemReadyX, 3u);
+  ASSERT_EQ(sParameter::findWeaponInfo(0x106)->mAimSpeed, 1.0f);
+  cItem* hand = mPlayer->mItemManager.getEntry(0);
   for (const Case& c : cases) {
     mPad.resetAim(mPlayer.get());
     mPad.mAimRateZoom = c.zoom;
-    mPlayer->mItemClass = c.itemClass;
+    hand->Alive = c.item != 0, hand->Id = c.item, hand->SlotNo = 0, hand->EquipType = 1, hand->Num = 1;
+    EXPECT_EQ(mPlayer->getSlot14ItemClass(), c.item ? 3 : 0);
     mRig.mGameSys.mSlotOption[0].mControlType = c.controlType;
     mPad.updateAim(mPlayer.get(), -90, 1, 0, 0);
-    EXPECT_NEAR(mPad.mWaistAngleYOrg, c.waist, 1e-4f) << c.zoom << " " << c.itemClass;
+    EXPECT_NEAR(mPad.mWaistAngleYOrg, c.waist, 1e-4f) << c.zoom << " " << c.item;
     EXPECT_NEAR(mPad.mWaistAngleY, c.waist, 1e-4f);
-    EXPECT_NEAR(mPad.mAimAngleY, c.aimAngle, 1e-4f) << c.zoom << " " << c.itemClass;
+    EXPECT_NEAR(mPad.mAimAngleY, c.aimAngle, 1e-4f) << c.zoom << " " << c.item;
   }
+  hand->Alive = false;
   // Inversion 2 turns the other way.
   mRig.mGameSys.mSlotOption[0].mControlType = 0;
   mRig.mGameSys.mSlotOption[0].mOptionB = 2;
@@ -420,6 +427,26 @@ TEST_F(AimControl, CameraStickTurnsTowardTheAimPointAndTransforms) {
 }
 
 TEST_F(AimControl, AimStartDivisors) {
+  // The camera looks down onto the player from behind: its pitch is the
+  // angle of the line from eye to target, its yaw the line's turn from the
+  // player's facing.
+  uCameraCtrl camera;
+  mPlayer->setCameraCtrl(&camera);
+  mPlayer->mWorldAngle.y = 0.3f;  // the facing the yaw is measured from
+  auto lookWithPitch = [&](f32 pitch) {
+    camera.mCameraPos = ZeVector3(0, 0, 0);
+    camera.mTargetPos =
+        ZeVector3(std::sin(0.5f) * std::cos(pitch), -std::sin(pitch), std::cos(0.5f) * std::cos(pitch)) *
+        100.0f;
+  };
+  lookWithPitch(0.26f);
+  const f32 expectedPitch = cSub::pitchTo(camera.mCameraPos, camera.mTargetPos);
+  EXPECT_NEAR(std::fabs(expectedPitch), 0.26f, 1e-4f);
+  EXPECT_EQ(mPlayer->getCameraPitch(), expectedPitch);
+  EXPECT_NEAR(mPlayer->getCameraYaw(),
+              cSub::wrapAngle(cSub::yawTo(camera.mCameraPos, camera.mTargetPos) - 0.3f), 1e-6f);
+  mPad.startAim(mPlayer.get(), false);
+  EXPECT_NEAR(mPad.mCamAng[1], mPlayer->getCameraYaw(), 1e-6f);
   struct Case {
     u32 state;
     f32 rightPower, pitch;
@@ -432,15 +459,24 @@ TEST_F(AimControl, AimStartDivisors) {
   for (const Case& c : cases) {
     mPad.mPad.mStickPowR = c.rightPower;
     mPlayer->mState = c.state;
-    mPlayer->mPitch = c.pitch;
+    // A pitch of the camera that makes getCameraPitch answer c.pitch.
+    lookWithPitch(expectedPitch > 0 ? c.pitch : -c.pitch);
+    const f32 pitch = mPlayer->getCameraPitch();
+    ASSERT_NEAR(pitch, c.pitch, 1e-4f);
     mPad.startAim(mPlayer.get(), c.knife);
-    EXPECT_NEAR(mPad.mCamAng[0], c.pitch / c.divisor, 1e-6f) << c.pitch;
+    EXPECT_NEAR(mPad.mCamAng[0], pitch / c.divisor, 1e-6f) << c.pitch;
   }
   // In stick cover a pad player without a right stick keeps the old angles.
   mPad.mCamAng[0] = 9;
   mPad.mPad.mStickPowR = 0;
   mPad.startAim(mPlayer.get(), false);
   EXPECT_EQ(mPad.mCamAng[0], 9.0f);
+  // Without a camera controller the start aims level and straight ahead.
+  mPlayer->setCameraCtrl(nullptr);
+  mPlayer->mState = 0;
+  mPad.startAim(mPlayer.get(), false);
+  EXPECT_EQ(mPad.mCamAng[0], 0.0f);
+  EXPECT_EQ(mPad.mCamAng[1], 0.0f);
 }
 
 TEST_F(AimControl, TheKnifeKeyStartLooksForATargetForAKeyboardPlayerOnly) {

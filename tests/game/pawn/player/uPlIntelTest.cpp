@@ -10,16 +10,21 @@
 
 #include "core/math/ZeRandom.h"
 #include "core/unit/sUnit.h"
-#include "game/ai/toolkit/cAIFlockFinder.h"
 #include "game/ai/cPlIntelNpcStage.h"
 #include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/path/cAIPathTrace.h"
+#include "game/ai/toolkit/cAIFlockFinder.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/flow/system/sNoxSound.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWp.h"
+#include "sound/rSoundRequest.h"
 #include "tests/game/pawn/player/PadTestRig.h"
 #include "tests/game/pawn/player/PlayerFrameTestSupport.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -102,6 +107,26 @@ TEST(ControlUnitClass, PartnerPathTest) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(uPlIntel::isPathNodePassable(c.attr, c.a, 0, c.b), c.pass) << std::hex << c.attr << " " << c.a;
+
+  // The control unit's own path traces call its passability test: its
+  // initialising step fills both trace records with its callbacks.
+  uPlIntel intel;
+  intel.thinkInit();
+  cAIPathFinding::Node from, to;
+  for (u32 i = 0; i < 3; ++i) from.mVertex[i] = ZeVector3(0, 25, 0);
+  for (const cAIPathTrace* trace :
+       {static_cast<cAIPathTrace*>(&intel.mPathTrace), static_cast<cAIPathTrace*>(&intel.mPathTmp)}) {
+    const cAIPathTrace::PassCallback& pass = trace->getPassCallback();
+    ASSERT_NE(pass.mpFunc, nullptr);
+    EXPECT_EQ(pass.mObject.get(), &intel);
+    for (const Case& c : {cases[0], cases[1], cases[3]}) {
+      from.mAttr = c.attr;
+      for (ZeVector3& v : from.mVertex) v.y = c.a;
+      EXPECT_EQ(pass.mpFunc(&intel, from, to), c.pass) << std::hex << c.attr;
+    }
+    ASSERT_NE(trace->getCostCallback().mpFunc, nullptr);
+  }
+  intel.installPathCallbacks(nullptr);  // no record: nothing happens
 }
 
 // A local human's screen cursor at frame begin: taken once from the mouse
@@ -427,12 +452,58 @@ TEST_F(ControlUnit, SharedEmptyAndDeathHandlers) {
     table[no](mIntel.get(), mPlayer.get());
     EXPECT_TRUE(mPlayer->requests().empty()) << no;
   }
-  // A helpless player dies by its cause instead of getting up.
-  mPlayer->mSteps.clear();
+  // A helpless player dies by its cause instead of getting up: the death
+  // reaction to the blow's damage record.
+  ASSERT_TRUE(mPlayer->mHit.setup(mPlayer.get(), 1, true));
+  DmgInfo* record = mPlayer->mHit.getDmgInfo();
+  ASSERT_NE(record, nullptr);
   mPlayer->mbHelpless = true;
-  mPlayer->mStatus = 0x10000000;
-  table[134](mIntel.get(), mPlayer.get());
-  EXPECT_EQ(mPlayer->requests(), std::vector<s32>{157});
+  struct Cause {
+    s32 action;
+    u32 a1, a2, status;
+    s32 want;
+  } causes[] = {
+      {134, 0, 0, 0, 157},    {134, 0x200, 0, 0, 158}, {137, 0, 0x1000000, 0, 162},
+      {139, 0, 0, 0x10, 159}, {140, 0x80, 0, 0, 158},
+  };
+  for (const Cause& c : causes) {
+    mPlayer->mSteps.clear();
+    record->Attribute1 = c.a1, record->Attribute2 = c.a2;
+    mPlayer->mStatus = 0x10000000 | c.status;
+    const s32 evaluation = mPlayer->mPartnerEvaluation;
+    table[c.action](mIntel.get(), mPlayer.get());
+    EXPECT_EQ(mPlayer->requests(), std::vector<s32>{c.want})
+        << c.action << " " << std::hex << c.a1 << " " << c.a2;
+    EXPECT_EQ(mPlayer->mPartnerEvaluation, evaluation - 10) << "the death reaction's bookkeeping";
+  }
+}
+
+// A dead player meets its death in the shared ladders (the death from the
+// control side, with its bookkeeping); the seat's wait asks for its own death.
+TEST_F(ControlUnit, TheLaddersSendADeadPlayerToItsDeath) {
+  struct Case {
+    s32 action;
+    u32 state;
+    s32 want;
+  } cases[] = {{0, 0, 157}, {1, 0, 157}, {2, 0, 157}, {12, 0x100, 157}, {19, 0x400, 157}, {106, 0x20, 160}};
+  for (const Case& c : cases) {
+    mPlayer->mSteps.clear();
+    mPlayer->mActionNo = c.action;
+    mPlayer->mState = c.state;
+    mPlayer->mStatus = 0;
+    mPlayer->mLife = 0;
+    const s32 evaluation = mPlayer->mPartnerEvaluation;
+    mIntel->mPadEx.beginFrame();
+    uPlIntel::handlerTable()[c.action](mIntel.get(), mPlayer.get());
+    EXPECT_EQ(mPlayer->requests(), std::vector<s32>{c.want}) << c.action;
+    EXPECT_EQ(mPlayer->mPartnerEvaluation, evaluation - (c.want == 157 ? 10 : 0)) << c.action;
+  }
+  mPlayer->mLife = 1000;
+  mPlayer->mSteps.clear();
+  mPlayer->mActionNo = 0;
+  mPlayer->mState = 0;
+  uPlIntel::handlerTable()[0](mIntel.get(), mPlayer.get());
+  EXPECT_TRUE(mPlayer->requests().empty()) << "alive: nothing";
 }
 
 TEST_F(ControlUnit, TheWalkHandlerKeepsWalkingUntilTheStyleChanges) {
@@ -486,6 +557,124 @@ TEST_F(ControlUnit, QueuedRequestsReplayInTheNextHandlerThatChecks) {
     EXPECT_EQ(mPlayer->mPartnerUses, c.uses) << c.action;
     EXPECT_EQ(mPlayer->hasQueuedAction(), c.status == 0) << c.action;
   }
+}
+
+// The fire rules read the weapon in hand: overheat, item class 7 and the
+// lock-on launcher's lock stop the fire (and a new request clicks empty);
+// the weapon row's fire mode decides the refire; an empty gun at the fixed
+// gun does not fire; an item that cannot be readied is put down instead.
+TEST(ControlUnitWorld, TheFireRulesComeFromTheWeaponInHand) {
+  playerrig::PlayerWorld world;
+  playerrig::tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  uPlIntel* intel = player->mpPlIntel.get();
+  ASSERT_NE(intel, nullptr);
+  cPadEx& pad = intel->mPadEx;
+  const u8 levels[cItem::kLevelNum] = {};
+  auto hold = [&](u32 id, s32 rounds, uNoxModel* unit) {
+    player->mItemManager.clearAll();
+    cItem* entry = player->mItemManager.addItem(id, rounds, 10, 0, 0, 0, levels, nullptr, -1, unit);
+    EXPECT_NE(entry, nullptr);
+    EXPECT_TRUE(player->mItemManager.equip(0));
+    sItem::get()->update();
+    return entry;
+  };
+  auto run = [&](s32 action, u32 status, const std::vector<u32>& on, const std::vector<u32>& old = {}) {
+    player->mActionNo = action;
+    player->mbActionChanged = false;
+    player->mStatus = status;
+    pad.beginFrame();
+    pad.beginFrame();
+    for (u32 k : old) pad.mOld[k] = true;
+    for (u32 k : on) pad.setRequest(k);
+    uPlIntel::handlerTable()[action](intel, player);
+    return player->mbActionChanged ? player->mActionNo : -1;
+  };
+  constexpr u32 kCancel = 0x20000000, kDone = 0x10000000;
+
+  // A gun: firing from the ready loop, not while overheated or of class 7.
+  constexpr u32 kGunId = 0x102;
+  auto* gun = static_cast<uWeapon*>(sItem::get()->createById(7, kGunId, 0, 0));
+  ASSERT_NE(gun, nullptr);
+  auto* sounds = new rSoundRequest;  // the gun's sound table: its dry fire is heard
+  gun->mSoundResource.set(sounds);
+  sounds->release();
+  sNoxSound* system = sNoxSound::get();
+  ASSERT_NE(system, nullptr);
+  auto lastSound = [&] { return system->mLastSe.mRequest; };
+  cItem* gunEntry = hold(kGunId, 5, gun);
+  ASSERT_EQ(player->getSlot14Weapon(), gun);
+  EXPECT_TRUE(player->hasSlot14Bullets());
+  EXPECT_EQ(run(28, 0, {28, 30}), 30);
+  gun->Now = 1;
+  system->mLastSe = sNoxSound::SeRequest();
+  EXPECT_FALSE(player->canFire());
+  EXPECT_EQ(run(28, 0, {28, 30}), -1) << "overheated";
+  EXPECT_EQ(lastSound(), 27) << "a new fire request clicks empty (the own view's entry)";
+  system->mLastSe = sNoxSound::SeRequest();
+  run(28, 0, {28, 30}, {30});
+  EXPECT_EQ(lastSound(), sNoxSound::SeRequest().mRequest) << "a held one does not";
+  gun->Now = 0;
+  sParameter::ITEM_INFO_STRUCT& item = sParameter::sItemTableList[1][kGunId & 0xff];
+  const u32 itemClass = item.mItemReadyX;
+  item.mItemReadyX = 7;
+  EXPECT_EQ(run(28, 0, {28, 30}), -1) << "item class 7";
+  item.mItemReadyX = itemClass;
+
+  // The fire modes: 1, 2 and 4 refire in the cancel window, 3 only below
+  // three shots; after the window a mode 1-4 gun goes back to the ready loop.
+  sParameter::WEAPON_INFO_STRUCT& row = sParameter::sWeaponTable[kGunId & 0xff];
+  const u32 savedMode = row.mBurstMode;
+  struct Mode {
+    u32 mode;
+    u8 shots;
+    std::vector<u32> on;
+    s32 want;
+  } modes[] = {
+      {0, 0, {28, 30}, 30},  // mode 0: the aim ladder fires anew
+      {1, 0, {30}, 30},     {2, 0, {30}, 30}, {4, 0, {30}, 30}, {3, 2, {30}, 30},
+      {3, 3, {28}, 28},     {1, 0, {28}, 28}, {0, 0, {28}, -1},
+  };
+  for (const Mode& m : modes) {
+    row.mBurstMode = m.mode;
+    player->mBurstShots = m.shots;
+    EXPECT_EQ(player->getWeaponFireMode(), s32(m.mode));
+    EXPECT_EQ(run(30, kCancel, m.on), m.want) << "mode " << m.mode << " shots " << int(m.shots);
+  }
+  // The fixed gun's fire repeats by the fire mode while request 110 holds.
+  player->mState = 0;
+  pad.mPad.On = 0x800;
+  row.mBurstMode = 1;
+  EXPECT_EQ(run(110, kCancel, {110}), 110);
+  row.mBurstMode = 0;
+  EXPECT_EQ(run(110, kCancel | kDone, {110}), 109);
+  row.mBurstMode = savedMode;
+
+  // An empty gun at the fixed-gun loop: no fire, and a new request clicks.
+  gunEntry->Num = 0;
+  EXPECT_FALSE(player->hasSlot14Bullets());
+  system->mLastSe = sNoxSound::SeRequest();
+  EXPECT_EQ(run(109, 0, {110}), -1);
+  EXPECT_EQ(lastSound(), 27);
+  gunEntry->Num = 3;
+  EXPECT_EQ(run(109, 0, {110}), 110);
+
+  // The lock-on launcher fires only with its lock complete.
+  auto* launcher = static_cast<uWp34*>(sItem::get()->createById(7, 0x134, 0, 0));
+  ASSERT_NE(launcher, nullptr);
+  hold(0x134, 3, launcher);
+  ASSERT_EQ(player->getSlot14Weapon(), launcher);
+  EXPECT_EQ(run(28, 0, {28, 30}), -1);
+  launcher->mbFire = 1;
+  EXPECT_EQ(run(28, 0, {28, 30}), 30);
+
+  // An item that cannot be readied is put down where it may be placed.
+  hold(0x211, 0, nullptr);
+  EXPECT_FALSE(player->isSlotUsable(cItemManager::kSelectEquip1));
+  EXPECT_EQ(run(0, 0, {27}), 91);
+  player->mState = 0x10;  // seated nothing is put down
+  EXPECT_EQ(run(0, 0, {27}), -1);
+  player->mState = 0;
 }
 
 }  // namespace plinteltest

@@ -3,23 +3,29 @@
 // shots with its return.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/math/ZeRandom.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
-#include "game/interface/hud/uIdCockpit00.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sFps.h"
+#include "game/interface/hud/uIdCockpit00.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/cPadExRules.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/view/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/uCameraCtrl.h"
 #include "game/view/uLaserSight.h"
+#include "render/prim/sPrim.h"
+#include "render/trans/cTrans.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace playeraimtest {
@@ -188,6 +194,203 @@ TEST_F(PlayerAim, TheLaserRunsAlongTheMuzzleJointByTheWeaponsDirection) {
   player->mLaserEndOld = held + ZeVector3(100, 0, 0);
   player->updateWeaponAim();  // now smoothed: half way from the last end
   EXPECT_NEAR(player->mLaserEnd.x, held.x + 50.0f, 1e-2f);
+}
+
+// The laser step of a frame with the laser shown: which line serves, the
+// shot target it keeps, the beam, the end dot, the views and the hit marker
+// it hands the laser sight unit.
+TEST_F(PlayerAim, TheLaserStepHandsTheSightItsBeamDotViewsAndMarker) {
+  RowGuard guard(kWeaponId);
+  guard.row.mLaserLength = 1000.0f;
+  guard.row.mbLaserSight = true;
+  guard.row.mScopeType = 0;
+  auto* gun = static_cast<uWeapon*>(equipWeapon());
+  ASSERT_NE(gun, nullptr);
+  uLaserSight& laser = *player->mpLaserSight.get();
+  sNoxPad* pads = sNoxPad::get();
+  player->mbLaserDisp = player->mbLaserDispOld = 1;
+  auto step = [&](const ZeVector3& sightEnd) {
+    player->updateWeaponAim();
+    const s32 sight = player->resolveSightLine();
+    player->mSightEnd = sightEnd;
+    player->mStatus = 0;
+    player->drawLaser(sight, gun, &guard.row);
+  };
+  const ZeVector3 ahead = player->mLaserOrigin + ZeVector3(0, 0, 3000);
+
+  // The pad with an unscoped weapon: the sight step's laser point serves.
+  pads->mInputKind = sNoxPad::kInputPad;
+  player->mLaserEnd = ZeVector3(9, 9, 9);
+  step(ahead);
+  EXPECT_TRUE(player->mStatus & uPlayer::kStatusAiming);
+  EXPECT_TRUE(laser.mEnd == player->mLaserHitPos);
+  EXPECT_TRUE(player->mShotTarget == player->mLaserHitPos) << "the aim end is kept as the shot target";
+  EXPECT_TRUE(player->mShotOrigin == player->mLaserOrigin);
+  EXPECT_TRUE(laser.mOrigin == player->mLaserOrigin);
+  EXPECT_EQ(laser.mbVisible, 1);
+  EXPECT_EQ(laser.mPlayerNo, 0);
+  EXPECT_EQ(laser.mbSatellite, 0);
+  EXPECT_EQ(laser.mbShowDot, 1);
+  EXPECT_EQ(laser.mbDotOn, 0) << "nothing was hit";
+  EXPECT_EQ(laser.getTransView(), 0xffu) << "every view fades the player in fully";
+
+  // A view that fades the player leaves the laser out of it; the suppress
+  // byte and a row without a laser sight show no beam; the rising frame and
+  // an end behind the aim point hide the dot.
+  player->mViewFade[1] = 0.5f;
+  player->mbLaserSuppress = 1;
+  step(ahead);
+  EXPECT_EQ(laser.getTransView(), 0xfdu);
+  EXPECT_EQ(laser.mbVisible, 0);
+  player->mViewFade[1] = 1.0f;
+  player->mbLaserSuppress = 0;
+  guard.row.mbLaserSight = false;
+  step(ahead);
+  EXPECT_EQ(laser.mbVisible, 0);
+  guard.row.mbLaserSight = true;
+  player->mbLaserDispOld = 0;
+  step(ahead);
+  EXPECT_EQ(laser.mbShowDot, 0) << "the frame the laser comes up";
+  player->mbLaserDispOld = 1;
+  step(player->mLaserOrigin - (player->mLaserHitPos - player->mLaserOrigin));
+  EXPECT_EQ(laser.mbShowDot, 0) << "the end behind the aim point";
+
+  // Keyboard and mouse: the laser's own line, ending on a pawn it passes;
+  // the pawn's marker byte raises the hit marker.
+  playerrig::tPlayer* target = nullptr;
+  ZeVector3 centre;
+  ASSERT_NO_FATAL_FAILURE(makeTarget(target, centre));
+  laser.mpNodeOwner = target;
+  laser.mNodeNo = 0;
+  laser.mbNodeDisp[0] = laser.mbNodeDisp[1] = 1;
+  player->mbLaserKeep = 1;
+  pads->mInputKind = sNoxPad::kInputKeyboardMouse;
+  for (const u8 marker : {u8(0), u8(1)}) {
+    target->mbLaserMarker = marker;
+    player->updateWeaponAim();
+    player->mLaserOrigin = centre - ZeVector3(0, 0, 500);
+    player->mLaserEnd = centre + ZeVector3(0, 0, 500);
+    player->mbLaserFromMuzzle = 0;
+    player->drawLaser(0, gun, &guard.row);
+    EXPECT_NEAR(laser.mEnd.z, centre.z - 30.0f, 0.05f) << "the node's near side";
+    EXPECT_EQ(laser.mbDotOn, marker);
+  }
+  laser.mbNodeDisp[0] = laser.mbNodeDisp[1] = 0;
+
+  // Weapon 308 shines straight down onto its end from 3000 above.
+  cItem* hand = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
+  ASSERT_NE(hand, nullptr);
+  hand->Id = 308;
+  pads->mInputKind = sNoxPad::kInputPad;
+  step(ahead);
+  EXPECT_EQ(laser.mbSatellite, 1);
+  EXPECT_EQ(laser.mOrigin.x, laser.mEnd.x);
+  EXPECT_EQ(laser.mOrigin.y, laser.mEnd.y + 3000.0f);
+  hand->Id = kWeaponId;
+}
+
+// A laser that left the muzzle is put back on the muzzle joint's laser axis
+// at the distance its clipped line reached.
+TEST_F(PlayerAim, AMuzzleLaserEndsOnTheMuzzleAxisAtItsClippedDistance) {
+  RowGuard guard(kWeaponId);
+  guard.row.mLaserLength = 1000.0f;
+  guard.row.mbLaserSight = true;
+  guard.row.mScopeType = 1;  // the pad's sight does not serve a scoped weapon
+  auto* gun = static_cast<uWeapon*>(equipWeapon());
+  ASSERT_NE(gun, nullptr);
+  // Joint number 100 of the gun: turned a quarter about y, 10 up.
+  uModel::Joint joint;
+  joint.mWorldMat.m[0] = ZeVector4(0, 0, -1, 0);
+  joint.mWorldMat.m[2] = ZeVector4(1, 0, 0, 0);
+  joint.mWorldMat.m[3] = ZeVector4(0, 10, 0, 1);
+  u8 map[256];
+  std::fill(std::begin(map), std::end(map), u8(255));
+  map[100] = 0;
+  gun->mJoint = &joint;
+  gun->mJointNum = 1;
+  gun->mpJointNoMap = map;
+  sNoxPad::get()->mInputKind = sNoxPad::kInputPad;
+  player->mbLaserDisp = player->mbLaserDispOld = 1;
+  for (const u32 dir : {0u, 1u}) {
+    guard.row.mLaserDir = dir;
+    player->mLaserOrigin = ZeVector3(0, 10, 0);
+    player->mLaserEnd = ZeVector3(0, 10, 250);  // a line bent off the joint's axis
+    player->mbLaserFromMuzzle = 1;
+    player->drawLaser(0, gun, &guard.row);
+    const ZeVector3 want =
+        joint.mWorldMat.transformPoint(dir == 1 ? ZeVector3(0, 0, 250) : ZeVector3(-250, 0, 0));
+    const ZeVector3& end = player->mpLaserSight.get()->mEnd;
+    EXPECT_NEAR(end.x, want.x, 1e-3f) << dir;
+    EXPECT_NEAR(end.y, want.y, 1e-3f) << dir;
+    EXPECT_NEAR(end.z, want.z, 1e-3f) << dir;
+    EXPECT_TRUE(player->mShotTarget == ZeVector3(0, 10, 250)) << "the shot keeps the clipped end";
+  }
+  gun->mJoint = nullptr;
+  gun->mJointNum = 0;
+  gun->mpJointNoMap = uModel::sNoJointMap;
+}
+
+// The laser sight draws its beam as a three-point line into the view being
+// drawn, brighter in its owner's view, and the end dot in the owner's view
+// only; through a scope the owner's view shows neither.
+TEST_F(PlayerAim, TheLaserSightDrawsItsBeamInEveryViewAndItsDotInTheOwnersView) {
+  uLaserSight& laser = *player->mpLaserSight.get();
+  sNoxCamera* cameras = sNoxCamera::get();
+  sPrim* prim = sPrim::get();
+  ASSERT_NE(cameras, nullptr);
+  ASSERT_NE(prim, nullptr);
+  uCameraCtrl eye;
+  eye.mCameraPos = ZeVector3(0, 0, -550);
+  cameras->setView(0, &eye, true);
+  cameras->mPlayerView[0] = 0;
+  const ZeMatrix owner;
+  laser.set(true, ZeVector3(0, 0, 0), ZeVector3(0, 0, 1000), 0, false, owner, false);
+  laser.mbDotOn = 1;
+  cTrans trans;
+  std::vector<u8> arena((1u << 16) + 16);
+  u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
+  auto draw = [&](u32 view) {
+    prim->beginFrame();
+    trans.beginFrame(base, 1u << 16, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+    trans.mViewportNo = view;
+    laser.draw(&trans);
+    return prim->getContext(0);
+  };
+  auto record = [](const sPrim::Context* c, u32 i) {
+    return static_cast<const sPrim::Record*>(c->mpItem[i].mpRecord);
+  };
+
+  const sPrim::Context* c = draw(0);
+  ASSERT_EQ(c->mItemNum, 2u) << "the beam and the dot";
+  const sPrim::Record* beam = record(c, 0);
+  EXPECT_EQ(beam->mWord0 & 31, u32(sPrim::kTypeLine));
+  ASSERT_EQ(beam->mCount, 3u);
+  EXPECT_EQ(beam->vertices()[1].mPos[2], 200.0f) << "the vanish point";
+  EXPECT_EQ(beam->vertices()[2].mPos[2], 1000.0f);
+  EXPECT_EQ(beam->vertices()[0].mColour[0], 255) << "the own view's red";
+  EXPECT_EQ(beam->vertices()[0].mColour[3], 255);
+  EXPECT_EQ(beam->vertices()[2].mColour[3], 0) << "faded out at the end";
+  const sPrim::Record* dot = record(c, 1);
+  // 1550 from the camera: the far scale 2.5 of a dot 2 across each side.
+  EXPECT_NEAR(laser.getDotScale(1550.0f), 2.5f, 1e-6f);
+  EXPECT_NEAR(laser.getDotScale(550.0f), 1.6f, 1e-5f);
+  EXPECT_NEAR(std::fabs(dot->vertices()[1].mPos[0] - dot->vertices()[0].mPos[0]), 10.0f, 1e-3f);
+  EXPECT_NEAR(dot->vertices()[0].mPos[2], 1000.0f, 1e-3f);
+
+  c = draw(1);
+  ASSERT_EQ(c->mItemNum, 1u) << "another view: the beam alone";
+  EXPECT_EQ(record(c, 0)->vertices()[0].mColour[0], 255) << "1.3 red is full red too";
+  EXPECT_EQ(record(c, 0)->vertices()[0].mColour[1], 0);
+
+  laser.mbShowDot = 0;
+  EXPECT_EQ(draw(0)->mItemNum, 1u) << "the dot hidden";
+  laser.mbShowDot = 1;
+  laser.set(true, ZeVector3(0, 0, 0), ZeVector3(0, 0, 1000), 0, true, owner, false);
+  EXPECT_EQ(draw(0)->mItemNum, 0u) << "the owner looks through a scope";
+  EXPECT_EQ(draw(1)->mItemNum, 1u);
+  laser.reset(0);
+  EXPECT_EQ(draw(1)->mItemNum, 0u) << "no beam after the reset";
+  cameras->setView(0, nullptr, false);
 }
 
 TEST_F(PlayerAim, CameraModeTurnsByTheMouseAndTheFrozenBitStopsIt) {

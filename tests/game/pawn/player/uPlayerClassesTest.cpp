@@ -117,6 +117,9 @@ TEST(PlayerClasses, RecordsWithTheirParentsAndIdsAndOnlyCostumesMakePlayers) {
                                                         "uPl03Halloran", "uPl04Pell", "uPl86Osric"};
   std::sort(underPlayer.begin(), underPlayer.end());
   EXPECT_EQ(underPlayer, expectedUnderPlayer);
+  // uPlayer itself is a base like the four characters: its record makes nothing.
+  EXPECT_TRUE(player->isAbstract());
+  EXPECT_EQ(const_cast<ZeDTI*>(player)->newInstance(), nullptr);
   std::vector<std::string> costumes;
   for (const char* character : {"uPl00Dorin", "uPl01Ilse", "uPl02Mara", "uPl03Halloran"}) {
     const ZeDTI* record = ZeDTI::findByName(character, player);

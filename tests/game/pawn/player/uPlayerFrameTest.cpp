@@ -12,13 +12,21 @@
 #include "core/app/sMain.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxSound.h"
+#include "game/interface/sActionButton.h"
+#include "game/pawn/item/uItem.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/view/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
+#include "game/view/sNoxPad.h"
 #include "game/view/uChainEx.h"
+#include "game/view/uLaserSight.h"
 #include "platform/os/Clock.h"
 #include "tests/game/pawn/player/PlayerFrameTestSupport.h"
+#include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace {
 
@@ -301,6 +309,116 @@ TEST_F(PlayerFrame, StatusTimersCountTheirConditions) {
   mPlayer->mLife = 2;
   frame();
   EXPECT_EQ(mPlayer->mStatusTimer[2], 0.0f);
+}
+
+// The running frame's steps that act through the player's own parts: the
+// prompts of rows 24 and 20, the viewport step, and the aim step's fall-back
+// to the weapon of slot 11 while the item menu is closed.
+struct PlayerFrameParts : ::testing::Test {
+  void SetUp() override {
+    player = world.create(0, uPlayer::kControlPad);
+    ASSERT_NE(player, nullptr);
+    gameSys = sInfoMan::env().mpGameSys;
+    if (!gameSys) sInfoMan::env().mpGameSys = gameSys = &ownGameSys;
+  }
+  void TearDown() override {
+    if (sInfoMan::env().mpGameSys == &ownGameSys) sInfoMan::env().mpGameSys = nullptr;
+  }
+  playerrig::PlayerWorld world;
+  playerrig::tPlayer* player = nullptr;
+  cGameSys ownGameSys;
+  cGameSys* gameSys = nullptr;
+};
+
+TEST_F(PlayerFrameParts, ThePromptsOfRows24And20TakeTheButtonColumnOfTheInput) {
+  struct Case {
+    u8 input;
+    s32 controlType;
+    s32 column;
+  } cases[] = {
+      {sNoxPad::kInputPad, 0, 0x106},           {sNoxPad::kInputPad, 1, 0x105},
+      {sNoxPad::kInputPad, 3, 0x105},           {sNoxPad::kInputPad, 2, 0x106},
+      {sNoxPad::kInputKeyboardMouse, 1, 0x106},
+  };
+  sActionButton* buttons = sActionButton::get();
+  ASSERT_NE(buttons, nullptr);
+  cActionButton* cover = player->mpActionButton[24];
+  cActionButton* mine = player->mpActionButton[20];
+  ASSERT_NE(cover, nullptr);
+  ASSERT_NE(mine, nullptr);
+  const s32 savedType = gameSys->mSlotOption[0].mControlType;
+  for (const Case& c : cases) {
+    sNoxPad::get()->mInputKind = c.input;
+    gameSys->mSlotOption[0].mControlType = c.controlType;
+    cover->mCheckCode = mine->mCheckCode = 0;
+    const u32 stamp = cover->mStamp;
+    player->requestPrompts();
+    EXPECT_EQ(cover->mCheckCode, c.column) << int(c.input) << " type " << c.controlType;
+    EXPECT_EQ(mine->mCheckCode, c.column) << int(c.input) << " type " << c.controlType;
+    EXPECT_NE(cover->mStamp, stamp) << "asked anew";
+    EXPECT_EQ(cover->mKindNo, 63);
+    EXPECT_EQ(cover->mMessage, 63);
+    EXPECT_EQ(mine->mMessage, 100);
+    EXPECT_EQ(cover->mPlayer, 0);
+    EXPECT_EQ(cover->mpTest, uPlayer::getButtonRow(24)->mpCondition);
+    EXPECT_EQ(mine->mpTest, uPlayer::getButtonRow(20)->mpCondition);
+  }
+  gameSys->mSlotOption[0].mControlType = savedType;
+}
+
+TEST_F(PlayerFrameParts, TheOwnViewHidesThePlayerWhileItsCameraIsFirstPerson) {
+  sNoxCamera* cameras = sNoxCamera::get();
+  ASSERT_NE(cameras, nullptr);
+  cameras->mPlayerView[0] = 1;
+  struct Case {
+    s32 kind;
+    bool ownCamera;
+    s32 firstPerson;
+    bool shown;
+  } cases[] = {
+      {uPlayer::kControlPad, true, 1, false},
+      {uPlayer::kControlPad, true, 0, true},
+      {uPlayer::kControlPad, false, 1, true},      // the view shows another camera: left alone
+      {uPlayer::kControlComputer, true, 1, true},  // not a local human
+  };
+  for (const Case& c : cases) {
+    player->mControlKind = c.kind;
+    cameras->mbOwnCameraShown[0] = c.ownCamera;
+    cameras->mFirstPersonState[1] = c.firstPerson;
+    player->setViewportMask(0xf);
+    player->mViewFade[1] = 1.0f;
+    player->stepViewport();
+    EXPECT_EQ((player->getTransView() >> 1) & 1, c.shown ? 1u : 0u) << c.kind << c.ownCamera << c.firstPerson;
+    EXPECT_EQ(player->mViewFade[1], c.shown ? 1.0f : 0.0f);
+  }
+  cameras->mbOwnCameraShown[0] = false;
+  cameras->mFirstPersonState[1] = 0;
+  cameras->mPlayerView[0] = 0;
+}
+
+TEST_F(PlayerFrameParts, WithNothingInHandTheAimTakesSlotElevensWeaponUnlessTheMenuIsOpen) {
+  constexpr u32 kGunId = 0x102;
+  uItem* gun = sItem::get()->createById(7, kGunId, 0, 0);
+  ASSERT_NE(gun, nullptr);
+  const u8 levels[cItem::kLevelNum] = {};
+  cItem* entry = player->mItemManager.addItem(kGunId, 5, 5, 0, 0, 0, levels, nullptr, -1, gun);
+  ASSERT_NE(entry, nullptr);
+  entry->SlotNo = cItemManager::kSlotNoEquip;
+  sItem::get()->update();
+  ASSERT_EQ(player->mItemManager.getWeaponUnit(cItemManager::kSelectEquip1), nullptr);
+  ASSERT_NE(player->mItemManager.getWeaponUnit(cItemManager::kSlotNoEquip), nullptr);
+  player->setMode(uPlayer::kModeRunning, uPlayer::kSubNormal);
+  uLaserSight& laser = *player->mpLaserSight.get();
+  ASSERT_NE(player->mpOpeWepSlot, nullptr);
+  for (const bool menu : {false, true}) {
+    player->mpOpeWepSlot->mRingOpen = menu ? 1 : 0;
+    player->mpOpeWepSlot->mOpenTime = menu ? 1.0f : 0.0f;
+    EXPECT_EQ(player->isMenuOpen(), menu);
+    laser.mbVisible = 1;
+    laser.mPlayerNo = 3;
+    player->moveLast();
+    EXPECT_EQ(laser.mPlayerNo, menu ? 3 : 0) << "the aim step ran (it resets the laser) " << menu;
+  }
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
-#include "game/pawn/hit/DmgInfo.h"
 #include "game/net/cNetPlayer.h"
+#include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/view/sNoxCamera.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -440,6 +441,35 @@ TEST_F(PlayerLife, TheDamageActionFollowsTheAttributesInOrder) {
   player->mSkarnLevel = 1;
   record.Attribute2 = 0x1;
   EXPECT_EQ(player->chooseDamageAction(record, 0, 0), -1);
+}
+
+TEST_F(PlayerLife, AStopEventTakesHitsWithoutADamageActionUnlessTheHitBreaksThrough) {
+  struct Case {
+    const ZeDTI* event;
+    u32 a1, a3;
+    s32 want;
+  };
+  const Case cases[] = {
+      {&cPlEventAct_stop::DTI, 0, 0, -1},
+      {&cPlEventAct_stop::DTI, 0, 0x2, 133},
+      {&cPlEventAct_stop::DTI, 0x80, 0, 134},
+      {&cPlEventAct_stop::DTI, 0x40, 0, 137},
+      {&cPlEventAct::DTI, 0, 0, 133},  // an event of another class does not hold the hit off
+      {nullptr, 0, 0, 133},
+  };
+  DmgInfo record;
+  for (const Case& c : cases) {
+    player->cancelAction();
+    player->stepAction();
+    if (c.event) {
+      ASSERT_TRUE(player->startEventAction(const_cast<ZeDTI*>(c.event), nullptr, 0));
+      player->stepAction();
+    }
+    EXPECT_EQ(player->isInStopEvent(), c.event == &cPlEventAct_stop::DTI) << c.a1 << " " << c.a3;
+    record.Attribute1 = c.a1;
+    record.Attribute3 = c.a3;
+    EXPECT_EQ(player->chooseDamageAction(record, 0, 0), c.want) << std::hex << c.a1 << " " << c.a3;
+  }
 }
 
 TEST_F(PlayerLife, KillBitsEndThePlayerAndAHitThatMayNotDownLeavesTwo) {

@@ -1,8 +1,10 @@
 // The player's movement on the pawn test world: the ground probe's lift and
-// step-down, ground contact while lying, moving floors, the push-out set-up,
-// the slide along the contact plane and the movement controller.
+// step-down, the way back from a fall out of the stage, ground contact while
+// lying, moving floors, the push-out set-up, the slide along the contact
+// plane and the movement controller.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -89,6 +91,41 @@ TEST_F(PlayerMove, AMoveOutsideTheRangeIsDroppedAndThePlayerStays) {
   place({9.9e7f, 20, pawntest::kFlatZ});
   mPlayer->applyMove();
   EXPECT_NE(mPlayer->mPos.y, 20.0f) << "inside the range the move is taken";
+}
+
+// Off the floor the probe lift sinks the player 10 a frame; once it is 100
+// below the lowest point of the stage collision it is back where it last
+// stood. A stopped player (no lift) is left wherever it was put.
+TEST_F(PlayerMove, APlayerSunkBelowTheStageComesBackToWhereItLastStood) {
+  ZeAABB bounds;
+  mWorld->getWorldBounds(bounds);
+  const f32 fallOut = bounds.min.y - 100.0f;
+  const ZeVector3 stood(-200, 0, pawntest::kFlatZ);
+  place(stood);
+  mPlayer->applyMove();
+  ASSERT_EQ(mPlayer->mbOnGround, 1);
+  // Past the flat floor's far edge, between the zones: nothing below.
+  place({-200, 0, 1000});
+  f32 lowest = 0;
+  u32 frames = 0;
+  for (; frames < 100 && mPlayer->mPos.z > 500.0f; ++frames) {
+    mPlayer->applyMove();
+    lowest = std::min(lowest, mPlayer->mPos.y);
+  }
+  EXPECT_EQ(frames, u32(std::floor(-fallOut / 10.0f)) + 1) << "sunk 10 a frame until past " << fallOut;
+  EXPECT_GE(lowest, fallOut - 10.0f);
+  for (const ZeVector3& p : {mPlayer->mPos, mPlayer->mHistory[1].mPos}) {  // a position reset
+    EXPECT_NEAR(p.x, stood.x, 1e-3f);
+    EXPECT_NEAR(p.y, stood.y, 1e-3f);
+    EXPECT_NEAR(p.z, stood.z, 1e-3f);
+  }
+  mPlayer->applyMove();
+  EXPECT_EQ(mPlayer->mbOnGround, 1);
+  EXPECT_NEAR(mPlayer->mPos.y, 0.0f, 1e-3f);
+  mPlayer->mStatus = 0x2000000;  // stopped
+  place({-200, fallOut - 500.0f, 1000});
+  mPlayer->applyMove();
+  EXPECT_EQ(mPlayer->mPos.y, fallOut - 500.0f);
 }
 
 TEST_F(PlayerMove, LyingNeverReportsGround) {

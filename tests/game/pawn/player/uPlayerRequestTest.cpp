@@ -256,6 +256,26 @@ TEST_F(PlayerReset, TheActionStateResetAsATable) {
   }
 }
 
+TEST_F(PlayerReset, AFullResetStopsTheUpperLayersAndTheOverlayLayerOnlyWhenTheOverlayIsOff) {
+  constexpr u16 kPlaying = 0x0502;
+  ASSERT_EQ(p().mPostureOverlay[2], 1) << "every state reset turns the overlay on";
+  for (const bool overlayOn : {true, false}) {
+    p().mPostureOverlay[2] = overlayOn ? 1 : 0;
+    for (u32 layer = 0; layer < 8; ++layer) p().mMotion[layer].mMotionNo = kPlaying;
+    p().resetActionState(1, true);
+    EXPECT_EQ(p().mMotion[0].mMotionNo, kPlaying) << "layer 0 is the action's own";
+    for (u32 layer = 1; layer < 8; ++layer) {
+      const bool keeps = layer == 6 && overlayOn;
+      EXPECT_EQ(p().mMotion[layer].mMotionNo, keeps ? kPlaying : uModel::kNoMotion)
+          << "layer " << layer << (overlayOn ? " overlay on" : " overlay off");
+    }
+    // Without the full flag no layer stops.
+    for (u32 layer = 0; layer < 8; ++layer) p().mMotion[layer].mMotionNo = kPlaying;
+    p().resetActionState(1, false);
+    for (u32 layer = 0; layer < 8; ++layer) EXPECT_EQ(p().mMotion[layer].mMotionNo, kPlaying) << layer;
+  }
+}
+
 TEST_F(PlayerReset, TheStopsAsATable) {
   enum Stop { kEvent, kGrab, kClose };
   const struct {

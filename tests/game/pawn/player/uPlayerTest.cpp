@@ -305,7 +305,8 @@ TEST_F(PlayerSetUp, NoCharacterRowKeepsSexHandAndScaleAndMakesEverything) {
   ASSERT_NE(player->mpOpeWepSlot, nullptr);
   ASSERT_NE(player->mpOpeEmotion, nullptr);
   ASSERT_NE(player->getCameraCtrl(), nullptr);
-  EXPECT_EQ(player->getCameraCtrl()->getStageCameraList(), player->mAHCamera[0].get());
+  EXPECT_EQ(player->getCameraCtrl()->getAHCamera(), player->mAHCamera[0].get());
+  EXPECT_EQ(player->getCameraCtrl()->getStageCameraList(), nullptr) << "a camera set is no stage list";
   // Action buttons: rows 27-30 for slots 0-3, the others for the player's own slot.
   for (u32 row = 0; row < uPlayer::kActionButtonNum; ++row) {
     ASSERT_NE(player->mpActionButton[row], nullptr) << row;
@@ -324,6 +325,36 @@ TEST_F(PlayerSetUp, NoCharacterRowKeepsSexHandAndScaleAndMakesEverything) {
   EXPECT_EQ(player->mModelWord2, 2000);
   EXPECT_EQ(player->mPendingRequestWord, 1u);
   EXPECT_EQ(player->mbPendingRequest, 1);
+}
+
+TEST_F(PlayerSetUp, TheCameraSetsGoToTheControllerByIndexAndAWarpResetsItsCameras) {
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  uCameraCtrl* camera = player->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  const s32 references = player->mAHCamera[2].get()->mRefCount;
+  for (s32 index : {2, 1, 0, 2}) {
+    player->setCameraSet(index);
+    EXPECT_EQ(camera->getAHCamera(), player->mAHCamera[index].get()) << index;
+  }
+  EXPECT_EQ(player->mAHCamera[2].get()->mRefCount, references + 1) << "the controller holds one reference";
+  player->setCameraSet(2);
+  EXPECT_EQ(player->mAHCamera[2].get()->mRefCount, references + 1) << "the active set is not taken twice";
+  for (s32 index : {-1, 3}) {
+    player->setCameraSet(index);
+    EXPECT_EQ(camera->getAHCamera(), player->mAHCamera[2].get()) << index;
+  }
+
+  player->mPos = ZeVector3(100.0f, 20.0f, -30.0f);
+  player->setAngle(ZeVector3(0.0f, 0.5f, 0.0f));
+  const u32 resets = camera->mResetCount;
+  player->resetPosition();
+  EXPECT_EQ(camera->mResetCount, resets + 1);
+  EXPECT_EQ(camera->mResetPos.x, 100.0f);
+  EXPECT_EQ(camera->mResetPos.z, -30.0f);
+  EXPECT_EQ(camera->mResetMatrix.m[3].x, player->mWorldMat.m[3].x);
+  EXPECT_EQ(camera->mResetMatrix.m[0].z, player->mWorldMat.m[0].z);
+  EXPECT_NE(camera->mResetMatrix.m[0].z, 0.0f) << "the matrix carries the player's turn";
 }
 
 TEST_F(PlayerSetUp, SetUpRunsItsStepsInOrder) {
@@ -450,18 +481,21 @@ TEST(PlayerSlots, HurtMotionMapTable) {
     u8 face;
   };
   const Case cases[] = {
-      {200, 0, 0, 0x505, 0x305, 1},    // a quarter of 1000 or less
-      {1, 0, 0, 0x50C, 0x334, 2},      // life 1
-      {1000, 0, 0, 0x505, 0x505, 0},   // not hurt
-      {200, 0, 0, 0x50E, 0x50E, 0},    // index 14 unchanged
-      {200, 0, 0, 0x305, 0x305, 0},    // other banks unchanged
-      {1, 0, 304, 0x503, 0x58F, 2},    // item 304 keeps bank 5
-      {200, 0, 304, 0x503, 0x57B, 1},
-      {200, 2, 304, 0x503, 0x57B, 3},  // skarn: +120 face 3
-      {1000, 2, 0, 0x503, 0x37B, 3},
-      {1000, 0, 266, 0x520, 0x220, 0},  // item 266: bank 2
-      {1000, 0, 266, 0x515, 0x515, 0},  // except 21-30
-      {1000, 0, 266, 0x56E, 0x56E, 0},  // and 110
+      {200, 0, 0, 0x505, 0x305, 1},                                        // a quarter of 1000 or less
+      {1, 0, 0, 0x50C, 0x334, 2},                                          // life 1
+      {1000, 0, 0, 0x505, 0x505, 0},                                       // not hurt
+      {200, 0, 0, 0x50E, 0x50E, 0},                                        // index 14 unchanged
+      {200, 0, 0, 0x305, 0x305, 0},                                        // other banks unchanged
+      {1, 0, 304, 0x503, 0x58F, 2},                                        // item 304 keeps bank 5
+      {200, 0, 304, 0x503, 0x57B, 1},    {200, 2, 304, 0x503, 0x57B, 3},   // skarn: +120 face 3
+      {1000, 2, 0, 0x503, 0x37B, 3},     {1000, 0, 266, 0x520, 0x220, 0},  // item 266: bank 2
+      {1000, 0, 266, 0x515, 0x515, 0},                                     // except 21-30
+      {1000, 0, 266, 0x56E, 0x56E, 0},                                     // and 110
+      {1000, 0, 0x301, 0x505, 0x205, 0},  // an item of kind 3 in hand: bank 2
+      {1000, 0, 0x301, 0x56E, 0x26E, 0},  // whatever the index
+      {200, 0, 0x301, 0x505, 0x305, 1},   // hurt wins for indices 0-13
+      {1000, 0, 0x211, 0x505, 0x505, 0},  // kind 2 keeps bank 5
+      {1000, 0, 0x102, 0x505, 0x505, 0},  // and so does a weapon
   };
   for (const Case& c : cases) {
     tPlayer player;
@@ -660,18 +694,23 @@ TEST_F(PlayerSetUp, CrosshairAndLockMarkerFollowTheLaserTheSightAndTheControlSty
     EXPECT_EQ(hud->mAimRequest == 1 && hud->mAimKind == 3, c.marker) << c.name;
     EXPECT_EQ(player->mbMarkerShown, c.marker ? 1 : 0) << c.name;
   }
-  // Every aim step starts the laser sight afresh (hidden, the player's
-  // number), then the weapon aim gives it the frame's laser line.
+  // Every aim step starts the laser sight afresh (no beam, the player's
+  // number), then the weapon aim gives it the frame's laser line; without
+  // the laser display nothing shows the beam again. The unit itself stays
+  // shown with the weapon.
   uLaserSight* laser = player->mpLaserSight.get();
   ASSERT_NE(laser, nullptr);
   laser->mEnd = ZeVector3(1, 2, 3);
   laser->setDraw(true);
+  laser->mbVisible = 1;
   laser->mPlayerNo = 3;
+  player->mbLaserDisp = 0;
   player->moveLast();
   EXPECT_TRUE(laser->mEnd == player->mLaserEnd);
   EXPECT_TRUE(laser->mOrigin == player->mLaserOrigin);
   EXPECT_FALSE(laser->mEnd == ZeVector3(1, 2, 3));
-  EXPECT_EQ(laser->mFlags & cUnit::kFlagTrans, 0u);
+  EXPECT_EQ(laser->mbVisible, 0);
+  EXPECT_NE(laser->mFlags & cUnit::kFlagTrans, 0u);
   EXPECT_EQ(laser->mPlayerNo, 0);
   pad.mInputKind = kKeys;
   user.mWordD = 0;

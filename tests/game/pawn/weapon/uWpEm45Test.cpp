@@ -1,12 +1,15 @@
 // Enemy 45's weapons and the held weapons' settings: constructor values,
 // the club's montage, its damaged look, and how its swing or a player's
-// blows shatter it.
+// blows shatter it; the pole's steps and its jeep spark; the third weapon's
+// strike, break and settling.
 #include <gtest/gtest.h>
 
 #include "core/app/sMain.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/object/uOmJeep.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/pawn/weapon/uWpEnemyHeld.h"
 #include "render/resource/rModelMontage.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
@@ -33,7 +36,7 @@ TEST(HeldWeaponSettings, LifeAndHitGroupsOfEachClass) {
     EXPECT_EQ(c.mpWeapon->mHitSetGroup[1], 16u) << c.mpName;
   }
   EXPECT_EQ(wp78.mEffect, -1);
-  EXPECT_EQ(wp79.mOwnWord, -1);
+  EXPECT_EQ(wp79.mEffect, -1);
 }
 
 TEST(HeldWeaponSettings, OnlyAMontageIsKeptAndOnlyModesZeroAndOneApply) {
@@ -54,7 +57,7 @@ TEST(HeldWeaponSettings, OnlyAMontageIsKeptAndOnlyModesZeroAndOneApply) {
   EXPECT_TRUE(shield.setResource(montage, 0));
   shield.breakMontage();
   EXPECT_EQ(shield.mMontageState, 1);
-  EXPECT_EQ(shield.mStepByte, 1);
+  EXPECT_EQ(wp_enemy::stateOf(shield), uWp79::kStepBroken) << "the step its active step reads";
   club.mResource.release();
   shield.mResource.release();
   montage->release();
@@ -212,6 +215,154 @@ TEST_F(Em45Club, ThrownStraightAtItsOwnPointElseFlungUpTowardTheTarget) {
   EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit)[0]->mKey.mWord[3], 43u);
   EXPECT_NE(mClub.mEffect, -1);
   mClub.mEffect = -1;
+}
+
+// Enemy 45's pole and third weapon, live and active, with a hit set.
+class Em45Weapons : public weapontest::WeaponRig {
+protected:
+  void SetUp() override {
+    WeaponRig::SetUp();
+    for (uWeapon* w : {static_cast<uWeapon*>(&mPole), static_cast<uWeapon*>(&mThird)}) {
+      w->setState(cUnit::kStateActive);
+      ASSERT_TRUE(w->mHit.createTable(6, true));
+    }
+    mpPlayer = hold(nullptr, weapontest::Holder::kMan);
+  }
+  // Enemy-45 effects (3, 0, 69, n) of a record kind.
+  u32 effectsOf(sNoxEffect::RecordKind kind, u32 number) const {
+    u32 n = 0;
+    for (const sNoxEffect::Record* r : records(kind))
+      n += r->mKey.mWord[0] == 3 && r->mKey.mWord[2] == 69 && r->mKey.mWord[3] == number;
+    return n;
+  }
+  static void endMotion(uWeapon& w) { w.mMotion[0].mState |= uModel::Motion::kStateReachedEnd; }
+  uWp79 mPole;
+  uWp7a mThird;
+  uPlayer* mpPlayer = nullptr;
+};
+
+TEST_F(Em45Weapons, ThePoleSwingsWhileItsAttackFlagIsUpAndItsBrokenOrPlantedStepsErase) {
+  mPole.mbAttack = 1;
+  mPole.moveActive();
+  mPole.moveActive();
+  EXPECT_EQ(effectsOf(sNoxEffect::kSpawnOnUnit, 4), 1u) << "once, kept";
+  EXPECT_EQ(mPole.mbEffectOn, 1);
+  const s32 swing = mPole.mEffect;
+  mPole.mbAttack = 0;
+  mPole.moveActive();
+  EXPECT_EQ(mPole.mbEffectOn, 0);
+  ASSERT_EQ(records(sNoxEffect::kEndOwner).size(), 1u);
+  EXPECT_EQ(records(sNoxEffect::kEndOwner)[0]->mExtra, swing);
+  EXPECT_EQ(mPole.mbEraseRequest, 0) << "carried, it stays";
+
+  uPawn* holder = enemy();
+  mPole.setParent(holder, -1);
+  mPole.breakMontage();
+  mPole.moveActive();
+  EXPECT_EQ(mPole.getParent(), holder) << "broken, it waits for its motion";
+  endMotion(mPole);
+  mPole.moveActive();
+  EXPECT_EQ(mPole.getParent(), nullptr);
+  EXPECT_EQ(mPole.mbEraseRequest, 1);
+
+  uWp79 planted;
+  planted.setState(cUnit::kStateActive);
+  planted.setParent(holder, -1);
+  planted.releaseToGround();
+  EXPECT_EQ(wp_enemy::stateOf(planted), uWp79::kStepPlanted);
+  planted.mMotion[0].mSequence[0] = 0x4000000;
+  planted.moveActive();
+  planted.mMotion[0].mPrevSequence[0] = 0x4000000;
+  planted.moveActive();
+  EXPECT_EQ(effectsOf(sNoxEffect::kSpawnOnUnit, 59), 1u) << "the spark as the event rises, once";
+  EXPECT_EQ(planted.mbEraseRequest, 0);
+  endMotion(planted);
+  planted.moveActive();
+  EXPECT_EQ(planted.mbEraseRequest, 1);
+}
+
+TEST_F(Em45Weapons, ThePoleSparksWhereItTouchesAJeepInEveryStep) {
+  uOmJeep jeep;
+  jeep.setState(cUnit::kStateActive);
+  jeep.setMode(1);
+  mPole.mHit.mpVictim = &jeep;
+  mPole.mWorldMat.m[3] = ZeVector4(10, 20, 30, 1);
+  for (u8 step : {uWp79::kStepCarried, uWp79::kStepBroken, uWp79::kStepPlanted}) {
+    wp_enemy::setStateOf(mPole, step);
+    mPole.moveActive();
+  }
+  ASSERT_EQ(effectsOf(sNoxEffect::kSpawnById, 39), 3u);
+  EXPECT_EQ(records(sNoxEffect::kSpawnById).back()->mPosition, ZeVector3(10, 20, 30));
+  jeep.setMode(3);
+  mPole.moveActive();
+  uPawn* other = enemy();
+  other->setMode(2);
+  mPole.mHit.mpVictim = other;
+  mPole.moveActive();
+  EXPECT_EQ(effectsOf(sNoxEffect::kSpawnById, 39), 3u) << "a contact of kind 1 or 2, with a jeep only";
+}
+
+TEST_F(Em45Weapons, TheThirdWeaponStrikesBreaksUnderBlowsAndGoesOnceSettled) {
+  // Its strike on a live unit: the strike effect there, and it goes.
+  uPawn* struck = enemy();
+  struck->setMode(2);
+  mThird.mbAttack = 1;
+  mThird.mHit.mpVictim = struck;
+  mThird.moveActive();
+  EXPECT_EQ(effectsOf(sNoxEffect::kSpawnById, 35), 1u);
+  EXPECT_EQ(mThird.mbEraseRequest, 1);
+
+  // A player's blows: the break once its life is gone.
+  uWp7a broken;
+  broken.setState(cUnit::kStateActive);
+  ASSERT_TRUE(broken.mHit.createTable(6, true));
+  uPawn* holder = enemy();
+  broken.setParent(holder, -1);
+  broken.mWorldMat.m[3] = ZeVector4(5, 60, 7, 1);
+  DmgInfo* record = broken.mHit.getDmgInfo();
+  record->Flag = true;
+  record->mpAttacker = mpPlayer;
+  record->DmgPoint = 200;
+  broken.moveActive();
+  EXPECT_EQ(wp_enemy::stateOf(broken), uWp7a::kStepLive) << "300 of 500 left";
+  broken.moveActive();
+  broken.moveActive();
+  ASSERT_EQ(wp_enemy::stateOf(broken), uWp7a::kStepBroken);
+  EXPECT_EQ(broken.getParent(), nullptr);
+  EXPECT_EQ(broken.mPos, ZeVector3(5, 60, 7)) << "left where it broke";
+  EXPECT_FALSE(broken.isDraw());
+  const auto common = records(sNoxEffect::kUnitCommonEffects);
+  ASSERT_EQ(common.size(), 1u);
+  EXPECT_EQ(common[0]->mFlags, 0x10000000u);
+  for (s32 n = 0; n < 2; ++n) broken.moveActive();
+  EXPECT_EQ(broken.mbEraseRequest, 0);
+  broken.moveActive();
+  EXPECT_EQ(broken.mbEraseRequest, 1) << "the third frame after its break";
+
+  // Loose above the floor: it settles, level, on the ground, then goes with its motion.
+  uWp7a loose;
+  loose.setState(cUnit::kStateActive);
+  loose.mPos = {40, 30, 40};
+  loose.setAngle(ZeVector3(0.4f, 1.0f, 0.2f));
+  const f32 yaw = loose.getAngleY();
+  loose.moveActive();
+  ASSERT_EQ(loose.mbSettled, 1);
+  EXPECT_EQ(loose.mPos, ZeVector3(40, 0, 40));
+  EXPECT_NEAR(loose.getAngle().x, 0.0f, 1e-5f);
+  EXPECT_NEAR(loose.getAngle().z, 0.0f, 1e-5f);
+  EXPECT_NEAR(loose.getAngleY(), yaw, 1e-5f) << "only its yaw kept";
+  EXPECT_EQ(loose.mActionNo, uItem::kActWait);
+  loose.moveActive();
+  EXPECT_EQ(loose.mbEraseRequest, 0);
+  endMotion(loose);
+  loose.moveActive();
+  EXPECT_EQ(loose.mbEraseRequest, 1);
+
+  uWp7a high;
+  high.setState(cUnit::kStateActive);
+  high.mPos = {40, 300, 40};
+  high.moveActive();
+  EXPECT_EQ(high.mbSettled, 0) << "nothing within 40 below it";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The enemy-held weapons' rules: how a shield turns a hit into damage and
-// which parts fall, the break effect variants, the held charge's throw, and
-// the mounted guns' yaw limit, chase-camera zoom and timed turn.
+// which parts fall, the break effect variants, the held charge's throw, the
+// weapon-ready mark of the holder, enemy 22's chain scroll, and the mounted
+// guns' yaw limit, chase-camera zoom and timed turn.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpEnemyHeld.h"
 #include "game/pawn/weapon/uWpEnemyShield.h"
+#include "render/material/cMaterialStandard.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 
@@ -475,6 +477,82 @@ TEST_F(EnemyHeldEffects, ElectricWeaponWaitsForItsHoldersIntelThenHums) {
   holder.mpIntel = nullptr;
   rod.mSoundResource.release();
   bank->release();
+}
+
+// The holder itself marks its weapon ready each frame: while it holds it and
+// runs none of its damage, death and grab actions.
+TEST_F(EnemyHeldEffects, TheHoldersOwnReadyMarkStartsTheElectricWeapon) {
+  const struct {
+    s32 mAction;
+    bool mReady;
+  } rule[] = {{0, true},    {107, true},  {108, false},
+              {138, false}, {139, false}, {150, false},
+              {151, false}, {156, false}, {uPawn::kEventAction, true}};
+  for (const auto& c : rule) EXPECT_EQ(uEm10::isWeaponHoldingAction(c.mAction), c.mReady) << c.mAction;
+
+  rSoundRequest* bank = new rSoundRequest;
+  uEm10 holder;
+  holder.setState(cUnit::kStateActive);
+  holder.mLife = holder.mLifeMax = 100;
+  uEmIntel intel;
+  holder.mpIntel = &intel;
+  uWp65 rod;
+  rod.setState(cUnit::kStateActive);
+  rod.mSoundResource.set(bank);
+  rod.setParentWork(&holder);
+  holder.mpWeapon = &rod;
+  holder.mActionNo = 110;  // struck on the arm
+  holder.afterAction();
+  rod.moveActive();
+  EXPECT_FALSE(intel.isWeaponReady());
+  EXPECT_EQ(rod.mEffect, 0) << "not while it reels";
+  holder.mActionNo = 2;
+  holder.afterAction();
+  EXPECT_TRUE(intel.isWeaponReady());
+  rod.moveActive();
+  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 101), std::vector<u32>{0});
+  EXPECT_EQ(mSound->mLastSe.mRequest, uWp65::kSeStart);
+  holder.mpWeapon = nullptr;
+  holder.afterAction();
+  EXPECT_FALSE(intel.isWeaponReady()) << "no weapon held";
+  rod.setParentWork(nullptr);
+  holder.mpIntel = nullptr;
+  rod.mSoundResource.release();
+  bank->release();
+}
+
+// Enemy 22's weapon: its chain scrolls while its engine runs ("mIsUV", which
+// the enemy's engine start raises) by "mUVAdd" a time unit, kept within
+// [-1, 1]; its stage effect comes from its effect list.
+TEST_F(EnemyHeldEffects, TheChainScrollsWhileTheEngineRuns) {
+  uWp5b saw;
+  ZePropertyList list;
+  saw.registerProperties(&list);
+  ZeProperty* add = list.findByName("mUVAdd");
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->getF32(), 0.4f);
+  ASSERT_NE(list.findByName("mIsUV"), nullptr);
+  cMaterialStandard standard;
+  cMaterial* materials[1] = {&standard};
+  saw.mpMaterial = materials;
+  saw.mMaterialNum = 1;
+  setFrameSec(0.5f);
+  saw.moveLast();
+  EXPECT_EQ(standard.mUVScroll.x, 0.0f) << "the engine is off";
+  saw.mIsUV = true;
+  saw.moveLast();
+  EXPECT_NEAR(standard.mUVScroll.x, 0.2f, 1e-6f);
+  setFrameSec(4.0f);
+  saw.moveLast();
+  EXPECT_NEAR(standard.mUVScroll.x, 0.2f + 1.6f - 1.0f, 1e-5f) << "kept within [-1, 1] by whole steps";
+  EXPECT_EQ(standard.mUVScroll2.x, standard.mUVScroll.x);
+  saw.stopEngine();
+  const f32 stopped = standard.mUVScroll.x;
+  saw.moveLast();
+  EXPECT_EQ(standard.mUVScroll.x, stopped);
+  saw.mpMaterial = nullptr;
+  saw.mMaterialNum = 0;
+  EXPECT_EQ(saw.spawnStageEffect(ZeMatrix::identity()), -1) << "no effect list in this world";
 }
 
 // The held charge placed in an enemy-10's hand: its joint 10 rides the

@@ -12,6 +12,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/cWpAction.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/pawn/weapon/uWpEnemyHeld.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST_F(WeaponOps, CarriedWeaponsDropStraightDownWhenReleased) {
   EXPECT_EQ(wp79.mPos.y, 0.0f);
   EXPECT_EQ(wp79.mPos.x, 5.0f);
   EXPECT_EQ(wp79.mbAttack, 0);
-  EXPECT_EQ(wp79.getSubRoutine(), 2);
+  EXPECT_EQ(wp_enemy::stateOf(wp79), uWp79::kStepPlanted) << "planted: the step its active step reads";
 }
 
 TEST_F(WeaponOps, StruckFallHooksKeepTheseWeaponsWhereTheyAre) {

@@ -6,11 +6,12 @@
 
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/resource/rCommonEffect.h"
+#include "game/pawn/weapon/uWpShellKind.h"
 #include "resource/rScheduler.h"
 #include "resource/uScheduler.h"
 #include "sound/rSoundRequest.h"
-#include "game/pawn/weapon/uWpShellKind.h"
 #include "tests/game/flow/system/cNoxMainStateTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 #include "tools/formats/SdlWriter.h"
 
@@ -45,7 +46,7 @@ TEST_F(ShellKindSteps, TheMissileAndTheBoltClimbToTheirCapsWhateverTheFrameTime)
 TEST_F(ShellKindSteps, TheMissileWarnsAPlayerCloseBehindItOnceAndNeverItsShooter) {
   sPlayer players;
   uPlayer* slot[4] = {};
-  for (s32 n = 0; n < 4; ++n) slot[n] = players.createPlayer(&uPlayer::DTI, n);
+  for (s32 n = 0; n < 4; ++n) slot[n] = players.createPlayer(&tPlainPlayer::DTI, n);
   ASSERT_NE(slot[3], nullptr);
   const auto place = [&](s32 n, const ZeVector3& at) {
     slot[n]->mPos = at;

@@ -15,6 +15,7 @@
 #include "core/ZeError.h"
 #include "core/math/ZeCrc.h"
 #include "game/flow/manager/sItem.h"
+#include "game/pawn/weapon/cWpAction.h"
 #include "game/pawn/weapon/uWeaponSub.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
 
@@ -155,7 +156,8 @@ TEST(WeaponTable, KindBasesAreAbstractAndConcreteClassesCreate) {
   WeaponPtr mine = create(ZeDTI::findById(0x07010A00));
   ASSERT_NE(mine, nullptr);
   EXPECT_NE(mine->castTo<uWpMine>(), nullptr);
-  for (ZeDTI* helper : {static_cast<ZeDTI*>(&uWeaponSub::DTI), static_cast<ZeDTI*>(&uWeaponEnemySub::DTI)}) {
+  for (ZeDTI* helper : {static_cast<ZeDTI*>(&uWeaponSub::DTI), static_cast<ZeDTI*>(&uWeaponEnemySub::DTI),
+                        static_cast<ZeDTI*>(&cWpActionSub::DTI)}) {
     std::unique_ptr<ZeObject, UnitDeleter> object(helper->newInstance());
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->getDTI(), helper);
@@ -230,7 +232,7 @@ TEST(WeaponTable, ConstructorValuesOfTheTable) {
   EXPECT_EQ(wp76->mScale.x, 0.85f);
   EXPECT_EQ(wp76->mScale.y, 0.85f);
   EXPECT_EQ(wp76->mScale.z, 0.85f);
-  EXPECT_EQ(static_cast<uWp5b*>(wp5b.get())->mRate, 0.4f);
+  EXPECT_EQ(static_cast<uWp5b*>(wp5b.get())->mUVAdd, 0.4f);
   EXPECT_FALSE(wp5b->mHit.mDamageEnable);
 }
 

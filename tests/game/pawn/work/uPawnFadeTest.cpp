@@ -11,9 +11,14 @@
 #include "core/object/ZePropertyList.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/character/uCharacter.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "game/view/sNoxCamera.h"
 #include "game/view/uCameraCtrl.h"
 #include "render/camera/sCamera.h"
+#include "render/material/cMaterial.h"
+#include "render/resource/rModel.h"
+#include "render/trans/cTrans.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
 
 namespace {
@@ -24,9 +29,17 @@ using pawnact::tActPawn;
 class tFadeCharacter : public uCharacter {
   ZE_DTI_DECLARE(tFadeCharacter)
 };
+class tFadeEnemy : public uEnemy {
+  ZE_DTI_DECLARE(tFadeEnemy)
+};
+class tFadeWeapon : public uWeapon {
+  ZE_DTI_DECLARE(tFadeWeapon)
+};
 
 }  // namespace
 ZE_DTI_DEFINE(tFadeCharacter, uCharacter, 0, 0)
+ZE_DTI_DEFINE(tFadeEnemy, uEnemy, 0, 0)
+ZE_DTI_DEFINE(tFadeWeapon, uWeapon, 0, 0)
 namespace {
 
 class PawnFade : public ::testing::Test {
@@ -183,6 +196,75 @@ TEST_F(PawnFade, AChildTakesItsParentCharactersFadeUnlessKeepOwn) {
   fadeAt(500);
   EXPECT_EQ(mPawn.getViewFade(0), 1.0f);
   EXPECT_EQ(mPawn.mbViewHidden[0], 0);
+}
+
+// A unit's model data with four materials of base alpha 100 + i, the odd
+// ones blended; the unit's material list points at them while it lives.
+struct FadeMaterialSet {
+  explicit FadeMaterialSet(uModel& unit) : mUnit(unit) {
+    mpModel = new rModel;
+    for (u32 i = 0; i < kNum; ++i) {
+      rModel::Material record{};
+      record.mAlphaRef = u8(100 + i);
+      mpModel->mMaterial.push_back(record);
+      mMaterial[i].setType(i % 2 ? cMaterial::kTypeBlendAlphaTest : cMaterial::kTypeSolid);
+      mMaterial[i].setAlphaRef(u8(100 + i));
+      mList[i] = &mMaterial[i];
+    }
+    unit.mpModel = mpModel;
+    unit.mpMaterial = mList;
+    unit.mMaterialNum = kNum;
+  }
+  ~FadeMaterialSet() {
+    mUnit.mpModel = nullptr;
+    mUnit.mpMaterial = nullptr;
+    mUnit.mMaterialNum = 0;
+    mpModel->release();
+  }
+  static constexpr u32 kNum = 4;
+  uModel& mUnit;
+  rModel* mpModel = nullptr;
+  cMaterial mMaterial[kNum];
+  cMaterial* mList[kNum] = {};
+};
+
+// Enemies (through the character's draw steps) and weapons (through their
+// light-group hook) fade their blended materials as the player does: the
+// view's alpha while the view fades, the model's alpha once it is full again;
+// opaque materials are left alone.
+TEST_F(PawnFade, EnemiesAndWeaponsGiveTheirBlendedMaterialsTheViewsAlpha) {
+  tFadeEnemy enemy;
+  tFadeWeapon weapon;
+  FadeMaterialSet enemySet(enemy), weaponSet(weapon);
+  cTrans context;
+  context.mViewportNo = 0;
+  struct Pawn {
+    uPawn& mPawn;
+    FadeMaterialSet& mSet;
+    void draw(cTrans* context) {
+      if (tFadeEnemy* e = mPawn.castTo<tFadeEnemy>()) {
+        s32 planes = 0;
+        e->cullForDraw(context, planes);
+      } else {
+        mPawn.castTo<tFadeWeapon>()->getLightGroupAt(0);
+      }
+    }
+  } pawns[] = {{enemy, enemySet}, {weapon, weaponSet}};
+  for (Pawn& p : pawns) {
+    p.mPawn.setViewFade(0, 0.5f);
+    p.mPawn.mViewValue[0][uPawn::kValueAR] = 0.5f;
+    p.draw(&context);
+    for (u32 i = 0; i < FadeMaterialSet::kNum; ++i) {
+      const u32 want = i % 2 ? uPawn::fadedAlpha(0.5f, 100 + i) : 100 + i;
+      EXPECT_EQ(p.mSet.mMaterial[i].getAlphaRef(), want) << p.mPawn.getDTI()->getName() << " material " << i;
+    }
+    EXPECT_EQ(p.mSet.mMaterial[1].getType(), u32(cMaterial::kTypeBlendAlphaTest)) << "no special list";
+    p.mPawn.setViewFade(0, 1.0f);
+    p.draw(&context);
+    for (u32 i = 1; i < FadeMaterialSet::kNum; i += 2)
+      EXPECT_EQ(p.mSet.mMaterial[i].getAlphaRef(), 100 + i)
+          << p.mPawn.getDTI()->getName() << " material " << i;
+  }
 }
 
 // A pawn's material values come from the camera system's tuning, or from the

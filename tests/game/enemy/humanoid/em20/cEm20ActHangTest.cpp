@@ -7,6 +7,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/work/cActionRef.h"
 #include "game/view/sNoxEffect.h"
 #include "tests/game/enemy/humanoid/em20/Em20TestSupport.h"
 
@@ -173,6 +174,26 @@ TEST_F(Em20Hang, FollowUpReleasesTheLyingPlayerAtEventBitTwo) {
   motion(e, 44, 60, false, 1u << 2);
   skewer->move();
   EXPECT_EQ(p->mActionNo, p->mpTargetUnit.get() ? 152 : 151);
+}
+
+// The follow-up held by an action holder and dropped gives back one
+// reference: the lying victim stays where it is until event bit 2.
+TEST_F(Em20Hang, DroppingTheFollowUpGivesBackItsReferenceAndLeavesTheVictim) {
+  JournalEm20* e = makeEnemy();
+  uPlayer* p = mWorld.player(2);
+  if (p->getActionTableNum() == 0) p->buildActionTable(p->getActionTable(), p->getActionCount());
+  e->mpTarget = p;
+  auto* skewer = start<cEm20ActAtkHangingSkewer>(e);
+  ASSERT_EQ(e->mpHangTarget.get(), p);
+  p->mActionNo = 155;
+  e->mLastAttacker = 0;
+  {
+    cActionRef holder;
+    holder.set(skewer);
+    EXPECT_EQ(skewer->mRefCount, 1);
+  }
+  EXPECT_EQ(skewer->mRefCount, 0);
+  EXPECT_EQ(p->mActionNo, 155) << "the victim was got up by the holder's release";
 }
 
 // The held player raises its state flag (and status 0x10) from frame 376;

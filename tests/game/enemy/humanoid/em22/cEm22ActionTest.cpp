@@ -218,7 +218,7 @@ TEST_P(Em22Action, EngineStartsItsEffectAt55AndArmsAt60) {
     motion(e, frame);
     act->move();
     if (effectAt < 0 && countSpawns(91) > 0) effectAt = s32(frame);
-    if (armedAt < 0 && saw->mbArmed) armedAt = s32(frame);
+    if (armedAt < 0 && saw->mIsUV) armedAt = s32(frame);
   }
   EXPECT_EQ(countSpawns(91), 2u) << "variants 0 and 1";
   EXPECT_GE(effectAt, 55);
@@ -255,9 +255,9 @@ TEST_P(Em22Action, EngineCrossingsFireOnceOverTheRealMotion) {
     e->update();
     act->move();
     e->mDeltaTime = mStep;
-    if (saw->mbArmed && !armed) ++arms;
-    armed = saw->mbArmed;
-    saw->mbArmed = 0;  // a second crossing would arm it again
+    if (saw->mIsUV && !armed) ++arms;
+    armed = saw->mIsUV;
+    saw->mIsUV = false;  // a second crossing would arm it again
     ++n;
   }
   EXPECT_EQ(e->mbActEnd, 1);
@@ -601,7 +601,7 @@ TEST_P(Em22Action, DeathKeepsTheBodyInTheStoryAndRemovesItElsewhere) {
     e->mpWeapon = e->createWeapon(uEm22::kWeaponId, {0, 0, 0}, {0, 0, 0}, false);
     auto* saw = e->mpWeapon.get() ? e->mpWeapon.get()->castTo<uWp5b>() : nullptr;
     ASSERT_NE(saw, nullptr);
-    saw->mbArmed = 1;
+    saw->mIsUV = true;
     auto* act = start<cEm22ActDie>(e);
     const bool story = mode == cGameSys::kModeStory;
     EXPECT_EQ((e->mActFlag & 0x800000u) != 0, !story);
@@ -610,7 +610,7 @@ TEST_P(Em22Action, DeathKeepsTheBodyInTheStoryAndRemovesItElsewhere) {
     EXPECT_FALSE(e->mFootAdjust);
     motion(e, 60, true);
     act->move();
-    EXPECT_EQ(saw->mbArmed, 0);
+    EXPECT_FALSE(saw->mIsUV);
     act->move();
     if (story) {
       EXPECT_EQ(e->mbActEnd, 1);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/manager/sItem.h"
+#include "game/flow/param/sParameter.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
@@ -77,6 +78,22 @@ TEST_F(Knife, DrawRemembersTheFirearmAndSwapsAtFrameNine) {
   run(34);
   frame(9.0f);
   EXPECT_EQ(mPlayer->mRememberedSlot, 4);
+}
+
+// The draw's swap frame is the parameter system's member.
+TEST_F(Knife, TheDrawSwapsAtTheParameterSystemsKnifeFrame) {
+  sParameter* parameters = sParameter::get();
+  ASSERT_NE(parameters, nullptr);
+  const f32 saved = parameters->mWeaponAction.mKnifeSwapFrame;
+  parameters->mWeaponAction.mKnifeSwapFrame = 12.0f;
+  put(0x101, 9, 0, false);
+  put(0x103, 2, 1, false);
+  run(34);
+  frame(11.0f);
+  EXPECT_EQ(equipped(), 2u);
+  frame(12.0f);
+  EXPECT_EQ(equipped(), 9u);
+  parameters->mWeaponAction.mKnifeSwapFrame = saved;
 }
 
 TEST_F(Knife, AHeldLightLeavesAtFrameFourAndReturnsAtNine) {

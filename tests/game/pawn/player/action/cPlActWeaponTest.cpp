@@ -33,13 +33,9 @@ namespace cPlActWeaponTest {
 
 using playerrig::tPlayer;
 
-// A player whose held weapon fires in the mode the test sets (the weapon
-// rows hold modes 0 and 1 only).
+// The player of these tests; the fire modes come from the held weapon's row.
 class tGunner : public tPlayer {
   ZE_DTI_DECLARE(tGunner)
-public:
-  s32 getWeaponFireMode() override { return mMode; }
-  s32 mMode = 0;
 };
 ZE_DTI_DEFINE(tGunner, tPlayer, 0, 0x010000f6u)
 
@@ -140,9 +136,12 @@ TEST_F(Firearm, FireModesOnTheMotionClock) {
   // rounds run out, mode 3 stops after a burst of three, mode 4 fires every
   // 0.2 s (the first shot at once).
   const Mode modes[] = {{1, 3, 3.0f, 3}, {3, 10, 3.0f, 3}, {4, 10, 0.5f, 3}, {2, 2, 3.0f, 2}};
+  // The weapon rows hold modes 0 and 1 only: the gun's row takes each mode in turn.
+  sParameter::WEAPON_INFO_STRUCT& row = sParameter::sWeaponTable[id - 0x100];
+  const u32 savedMode = row.mBurstMode;
   for (const Mode& m : modes) {
     mPlayer->mItemManager.clearAll();
-    mPlayer->mMode = m.mMode;
+    row.mBurstMode = u32(m.mMode);
     cItem* e = hold(id, m.mRounds);
     run(28);
     run(30);
@@ -152,12 +151,13 @@ TEST_F(Firearm, FireModesOnTheMotionClock) {
     if (m.mMode == 1 || m.mMode == 2) {
       EXPECT_EQ(e->Num, 0);
     }
+    EXPECT_EQ(mPlayer->getWeaponFireMode(), m.mMode);
   }
+  row.mBurstMode = savedMode;
   // After 20 shot frames the automatic-fire bit is up (a single-shot gun).
   const u32 single = gunOfMode(0);
   ASSERT_NE(single, 0u);
   mPlayer->mItemManager.clearAll();
-  mPlayer->mMode = 0;
   hold(single, 5);
   mPlayer->mStatus = 0;  // the player's frame clears the action bits before each action
   run(30);

@@ -12,6 +12,7 @@
 
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/param/sParameter.h"
 #include "game/flow/system/sFps.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmWallStick.h"
@@ -288,6 +289,17 @@ TEST_F(PlayerCover, StepOutStanceByHeldItemAndTheStepOutPlace) {
     EXPECT_NEAR(cSub::angleDiff(yaw(), kYaw + cSub::kPi + 10.0f * kDeg), 0.0f, 1e-4f);
     EXPECT_EQ(mPlayer->mWallTargetKind, 0);
   }
+  // The step's speed is the parameter system's member.
+  sParameter* parameters = sParameter::get();
+  ASSERT_NE(parameters, nullptr);
+  const f32 saved = parameters->mWeaponAction.mCoverStepSpeed;
+  parameters->mWeaponAction.mCoverStepSpeed = 1.7f;
+  mPlayer->mItemManager.clearAll();
+  put(0x103, 0, 1);
+  target(1);
+  run(22);
+  EXPECT_EQ(mPlayer->mPlays.back().mSpeed, 1.7f);
+  parameters->mWeaponAction.mCoverStepSpeed = saved;
 }
 
 TEST_F(PlayerCover, SavedAimTurnsTheStepOutYawWithinTheWindow) {
