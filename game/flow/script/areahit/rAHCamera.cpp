@@ -112,12 +112,7 @@ bool rAHCamera::checkRecords() {
   return cGameResource::holdsEachOnce(this);
 }
 
-bool rAHCamera::load(ZeStream* stream) {
-  clearRecords();
-  if (cGameResource::loadBinary(stream, kTag, this) && checkRecords()) return true;
-  clearRecords();
-  return false;
-}
+bool rAHCamera::load(ZeStream* stream) { return cGameResource::loadRecords(stream, kTag, nullptr, this); }
 
 bool rAHCamera::save(ZeStream* stream) { return cGameResource::saveBinary(stream, kTag, this); }
 

@@ -151,12 +151,7 @@ bool rAHEffect::checkRecords() {
   return cGameResource::holdsEachOnce(this);
 }
 
-bool rAHEffect::load(ZeStream* stream) {
-  clearRecords();
-  if (cGameResource::loadBinary(stream, kTag, this) && checkRecords()) return true;
-  clearRecords();
-  return false;
-}
+bool rAHEffect::load(ZeStream* stream) { return cGameResource::loadRecords(stream, kTag, nullptr, this); }
 
 bool rAHEffect::save(ZeStream* stream) { return cGameResource::saveBinary(stream, kTag, this); }
 

@@ -33,12 +33,7 @@ bool rAreaHitShape::checkRecords() {
   return cGameResource::holdsEachOnce(this);
 }
 
-bool rAreaHitShape::load(ZeStream* stream) {
-  clearRecords();
-  if (cGameResource::loadBinary(stream, kTag, this) && checkRecords()) return true;
-  clearRecords();
-  return false;
-}
+bool rAreaHitShape::load(ZeStream* stream) { return cGameResource::loadRecords(stream, kTag, nullptr, this); }
 
 bool rAreaHitShape::save(ZeStream* stream) {
   cGameResource::saveBinary(stream, kTag, this);

@@ -30,6 +30,17 @@ struct cGameResource {
   // named `rootName`, or one the serializer refuses.
   static bool loadXml(ZeStream* stream, const char* rootName, cResource* resource);
   static bool saveXml(ZeStream* stream, const char* rootName, cResource* resource);
+  // The load of a class that owns records (`clearRecords`, `checkRecords`):
+  // the old records go first, and a document that fails, or whose records
+  // do not hold, leaves none. A null root name reads the binary form.
+  template <class Resource>
+  static bool loadRecords(ZeStream* stream, u16 tag, const char* rootName, Resource* resource) {
+    resource->clearRecords();
+    const bool read = rootName ? loadXml(stream, rootName, resource) : loadBinary(stream, tag, resource);
+    if (read && resource->checkRecords()) return true;
+    resource->clearRecords();
+    return false;
+  }
 
   // True when no object is held by two owning slots under the root (object
   // and class-reference properties, array elements; resources are counted
@@ -57,11 +68,8 @@ public:
   cGameResourceXml() { this->mAttr = cGameResource::kXmlAttr; }
 
   const char* getExtension() override { return Twin::kXmlExtension; }  // slot 6
-  bool load(ZeStream* stream) override {                               // slot 8
-    this->clearRecords();
-    if (cGameResource::loadXml(stream, Twin::kRootName, this) && this->checkRecords()) return true;
-    this->clearRecords();
-    return false;
+  bool load(ZeStream* stream) override {  // slot 8
+    return cGameResource::loadRecords(stream, 0, Twin::kRootName, this);
   }
   bool save(ZeStream* stream) override { return cGameResource::saveXml(stream, Twin::kRootName, this); }  // slot 9
   bool saveNative(ZeStream* stream) override {  // slot 10

@@ -69,12 +69,7 @@ bool rJointEx::checkRecords() {
   return cGameResource::holdsEachOnce(this);
 }
 
-bool rJointEx::load(ZeStream* stream) {
-  clearRecords();
-  if (cGameResource::loadBinary(stream, kTag, this) && checkRecords()) return true;
-  clearRecords();
-  return false;
-}
+bool rJointEx::load(ZeStream* stream) { return cGameResource::loadRecords(stream, kTag, nullptr, this); }
 
 bool rJointEx::save(ZeStream* stream) { return cGameResource::saveBinary(stream, kTag, this); }
 

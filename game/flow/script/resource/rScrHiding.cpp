@@ -85,12 +85,7 @@ bool rScrHiding::checkRecords() {
   return cGameResource::holdsEachOnce(this);
 }
 
-bool rScrHiding::load(ZeStream* stream) {
-  clearRecords();
-  if (cGameResource::loadBinary(stream, kTag, this) && checkRecords()) return true;
-  clearRecords();
-  return false;
-}
+bool rScrHiding::load(ZeStream* stream) { return cGameResource::loadRecords(stream, kTag, nullptr, this); }
 
 bool rScrHiding::save(ZeStream* stream) { return cGameResource::saveBinary(stream, kTag, this); }
 
