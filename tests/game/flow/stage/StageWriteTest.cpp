@@ -413,6 +413,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kCollisionEff, {"sbc", Receiver::kCollision, 1}},
       {stagetool::kMotionList, {"lmt", Receiver::kMotionList, -1}},
       {stagetool::kCameraList, {"lcm", Receiver::kKeep, -1}},
+      {stagetool::kAreaEffects, {"aef", Receiver::kStageEffect, -1}},
+      {stagetool::kWaterSet, {"ahs", Receiver::kWaterSet, -1}},
       {stagetool::kCameraScheduler, {"sdl", Receiver::kCameraScheduler, 0}},
       {stagetool::kStageScheduler, {"sdl", Receiver::kStageScheduler, 0}},
       {stagetool::kGameScheduler, {"sdl", Receiver::kNone, -1}},  // the in-game area's own
