@@ -13,6 +13,7 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
+#include "tests/game/flow/manager/AreaHitMixedZonesTestSupport.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 
 namespace {
@@ -366,46 +367,10 @@ TEST_F(AreaHitFixture, MixedZonesGiveEqualResultsOnAnyNumberOfJobThreads) {
   static uCoord players[4];
   cAreaHit::setPlayerFunc([](s32 slot) -> cUnit* { return slot >= 0 && slot < 4 ? &players[slot] : nullptr; });
   pawntest::TestWorld world;  // the wall at x = 100 and the ceiling at 300
-  u32 state = 0x13579BDFu;
-  auto draw = [&state](f32 range) {
-    state = state * 1664525u + 1013904223u;
-    return (f32(state >> 8) / f32(1u << 24) * 2.0f - 1.0f) * range;
-  };
-  for (uCoord& p : players) {
-    const f32 x = draw(400.0f);
-    const f32 z = draw(400.0f);
-    p.mPos = ZeVector3(x, 0, z);
-  }
   constexpr u32 kZones = 2048;
-  std::vector<std::unique_ptr<uCoord>> owners;
-  std::vector<cAreaHit*> zones;
-  for (u32 i = 0; i < kZones; ++i) {
-    sAreaHit::Desc desc;
-    desc.mType = s32(1 + i % 6);
-    desc.mFlags = cAreaHit::kFlagPlayer;
-    const f32 x = draw(450.0f);
-    const f32 z = draw(450.0f);
-    desc.mPos = ZeVector3(x, 0, z);
-    desc.mBoxSize = ZeVector3(150, 100, 150);
-    desc.mShapeSize = 120.0f;
-    desc.mHeight = 100.0f;
-    uCoord* owner = nullptr;
-    if (i % 4 == 1) {
-      owners.push_back(std::make_unique<uCoord>());
-      owner = owners.back().get();
-      const f32 ox = draw(100.0f);
-      const f32 oz = draw(100.0f);
-      owner->mPos = ZeVector3(ox, 0, oz);
-      desc.mFlags |= cAreaHit::kFlagFollowPos | cAreaHit::kFlagFollowAlways;
-    } else if (i % 4 == 2) {
-      desc.mFlags |= cAreaHit::kFlagSightStage;
-    } else if (i % 8 == 3) {
-      desc.mFlags |= cAreaHit::kFlagAngle;
-      desc.mParam2 = 3;
-    }
-    zones.push_back(mAreaHit.createFromDesc(desc, owner));
-    if (auto* polygon = zones.back()->getShape()->castTo<AHShapePolygon>()) polygon->fixTriangles();
-  }
+  areahittest::MixedZones mixed;
+  areahittest::scatterMixedZones(mAreaHit, players, 0x13579BDFu, kZones, true, &mixed);
+  const std::vector<cAreaHit*>& zones = mixed.mZones;
   std::vector<u32> first;
   u32 inside = 0;
   for (u32 threads : {1u, 2u, 4u, 8u}) {
