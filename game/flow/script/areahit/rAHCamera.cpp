@@ -51,7 +51,11 @@ void AHCameraArea::registerProperties(ZePropertyList* list) {
 
 AreaHitShape* AHCameraArea::getShape(u32 n) const { return ahCameraRecord<AreaHitShape>(Array, n); }
 
-AHCameraElement::~AHCameraElement() { clear(); }
+// Whatever is under way: what the element still holds is its own.
+AHCameraElement::~AHCameraElement() {
+  delete mpInfo;
+  delete mpArea;
+}
 
 void AHCameraElement::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
@@ -68,17 +72,9 @@ void AHCameraElement::clear() {
   setArea(nullptr);
 }
 
-void AHCameraElement::setInfo(AHCameraInfo* info) {
-  if (info == mpInfo) return;
-  delete mpInfo;
-  mpInfo = info;
-}
+void AHCameraElement::setInfo(AHCameraInfo* info) { cGameResource::setOwned(mpInfo, info); }
 
-void AHCameraElement::setArea(AHCameraArea* area) {
-  if (area == mpArea) return;
-  delete mpArea;
-  mpArea = area;
-}
+void AHCameraElement::setArea(AHCameraArea* area) { cGameResource::setOwned(mpArea, area); }
 
 rAHCamera::rAHCamera() {
   mAttr = kAttr;

@@ -81,7 +81,7 @@ EffectArrayElement::EffectArrayElement() {
 }
 
 EffectArrayElement::~EffectArrayElement() {
-  setShape(nullptr);
+  delete mpShape;  // whatever is under way: what the element still holds is its own
   mEffectDatas.deleteAll();
 }
 
@@ -115,11 +115,7 @@ void EffectArrayElement::setEffectData(AHEffectData* data, u32 n) {
   mEffectDatas.mpArray[n] = data;
 }
 
-void EffectArrayElement::setShape(AreaHitShape* shape) {
-  if (shape == mpShape) return;
-  delete mpShape;
-  mpShape = shape;
-}
+void EffectArrayElement::setShape(AreaHitShape* shape) { cGameResource::setOwned(mpShape, shape); }
 
 rAHEffect::rAHEffect() {
   mAttr = kAttr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/ZeTypes.h"
+#include "core/io/ZeObjectReadScope.h"
 #include "resource/cResource.h"
 
 class ZeArray;
@@ -48,6 +49,16 @@ struct cGameResource {
   // slots; its records would then be destroyed twice. One diagnostic names
   // the resource when the check fails.
   static bool holdsEachOnce(cResource* resource);
+
+  // The setter of an owning slot: the old object is deleted unless it is set
+  // again, except while a document is read into the owner (the read frees
+  // what it made and no longer reaches; deleting it here would free it twice).
+  template <class T>
+  static void setOwned(T*& slot, T* value) {
+    if (value == slot) return;
+    if (!ZeObjectReadScope::isReading()) delete slot;
+    slot = value;
+  }
 
   // Lends the pointer lists of `n` arrays to a temporary resource's arrays,
   // and takes them back: the borrower's lists are emptied without destroying
