@@ -96,13 +96,20 @@ void rAHCamera::clearRecords() {
 // Every array owns its records whatever a document says of it.
 bool rAHCamera::checkRecords() {
   Array.mAutoDelete = true;
+  if (!cGameResource::holdsNoResource(Array)) return false;
   for (u32 n = 0; n < Array.mLength; ++n) {
-    if (AHCameraInfo* info = getInfo(n)) info->Array.mAutoDelete = true;
+    if (AHCameraInfo* info = getInfo(n)) {
+      info->Array.mAutoDelete = true;
+      if (!cGameResource::holdsNoResource(info->Array)) return false;
+    }
     if (AHCameraArea* area = getArea(n)) {
       area->Array.mAutoDelete = true;
+      if (!cGameResource::holdsNoResource(area->Array)) return false;
       for (u32 s = 0; s < area->getShapeNum(); ++s)
-        if (auto* polygon = area->getShape(s) ? area->getShape(s)->castTo<AHShapePolygon>() : nullptr)
+        if (auto* polygon = area->getShape(s) ? area->getShape(s)->castTo<AHShapePolygon>() : nullptr) {
           polygon->ownTriangles();
+          if (!cGameResource::holdsNoResource(polygon->mIndex)) return false;
+        }
     }
   }
   return cGameResource::holdsEachOnce(this);

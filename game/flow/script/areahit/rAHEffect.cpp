@@ -137,12 +137,16 @@ void rAHEffect::clearRecords() {
 // Every array owns its records whatever a document says of it.
 bool rAHEffect::checkRecords() {
   AHEffectArray.mAutoDelete = true;
+  if (!cGameResource::holdsNoResource(AHEffectArray)) return false;
   for (u32 n = 0; n < AHEffectArray.mLength; ++n) {
     EffectArrayElement* element = getEffect(n);
     if (!element) continue;
     element->mEffectDatas.mAutoDelete = true;
-    if (auto* polygon = element->getShape() ? element->getShape()->castTo<AHShapePolygon>() : nullptr)
+    if (!cGameResource::holdsNoResource(element->mEffectDatas)) return false;
+    if (auto* polygon = element->getShape() ? element->getShape()->castTo<AHShapePolygon>() : nullptr) {
       polygon->ownTriangles();
+      if (!cGameResource::holdsNoResource(polygon->mIndex)) return false;
+    }
   }
   return cGameResource::holdsEachOnce(this);
 }

@@ -28,8 +28,12 @@ void rAreaHitShape::clearRecords() {
 // document says of their arrays.
 bool rAreaHitShape::checkRecords() {
   mArray.mAutoDelete = true;
+  if (!cGameResource::holdsNoResource(mArray)) return false;
   for (u32 n = 0; n < mArray.mLength; ++n)
-    if (auto* polygon = getShape(n) ? getShape(n)->castTo<AHShapePolygon>() : nullptr) polygon->ownTriangles();
+    if (auto* polygon = getShape(n) ? getShape(n)->castTo<AHShapePolygon>() : nullptr) {
+      polygon->ownTriangles();
+      if (!cGameResource::holdsNoResource(polygon->mIndex)) return false;
+    }
   return cGameResource::holdsEachOnce(this);
 }
 

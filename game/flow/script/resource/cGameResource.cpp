@@ -3,7 +3,9 @@
 #include "game/flow/script/resource/cGameResource.h"
 
 #include <unordered_set>
+#include <vector>
 
+#include "core/io/ZeObjectReadScope.h"
 #include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZeArray.h"
 #include "core/object/ZePropertyList.h"
@@ -40,7 +42,71 @@ struct OwnerWalk {
   }
 };
 
+// Every object held in an owning slot below the root, each once, and every
+// holder of such slots (the root, the objects, the members embedded in them).
+struct HolderWalk {
+  std::unordered_set<const ZeObject*> mMet;
+  std::vector<ZeObject*> mOwned;
+  std::vector<ZeObject*> mHolders;
+
+  void walk(ZeObject* object, u32 depth) {
+    if (!object || depth > cGameResource::kOwnerDepthMax) return;
+    mHolders.push_back(object);
+    ZePropertyList list;
+    object->registerProperties(&list);
+    for (ZeProperty* p = list.getLast(); p; p = p->mpNewer) {
+      const bool embedded = p->mType == ZeProperty::kClass;
+      if (!embedded && p->mType != ZeProperty::kClassRef) continue;
+      if (p->mAttribute & ZeProperty::kAttrReference) continue;
+      const u32 count = p->isArray() ? p->getCount() : 1;
+      for (u32 i = 0; i < count; ++i) {
+        p->mIndex = i;
+        ZeObject* held = p->getObject();
+        if (!held || held->castTo<cResource>() || !mMet.insert(held).second) continue;
+        if (!embedded) mOwned.push_back(held);
+        walk(held, depth + 1);
+      }
+    }
+  }
+};
+
 }  // namespace
+
+void cGameResource::releaseRecords(cResource* resource) {
+  HolderWalk walk;
+  walk.walk(resource, 0);
+  // A resource a document put in an array holds the array's one reference.
+  std::unordered_set<cResource*> released;
+  for (ZeObject* holder : walk.mHolders)
+    if (auto* array = holder->castTo<ZeArray>())
+      for (u32 i = 0; i < array->mLength; ++i)
+        if (cResource* held = array->mpArray[i] ? array->mpArray[i]->castTo<cResource>() : nullptr)
+          if (released.insert(held).second) held->release();
+  {
+    // The owning setters leave what they drop while a read is marked.
+    const ZeObjectReadScope quiet;
+    for (ZeObject* holder : walk.mHolders) {
+      if (auto* array = holder->castTo<ZeArray>()) {
+        array->clear();
+        continue;
+      }
+      ZePropertyList list;
+      holder->registerProperties(&list);
+      for (ZeProperty* p = list.getLast(); p; p = p->mpNewer) {
+        if (p->mType != ZeProperty::kClassRef || (p->mAttribute & ZeProperty::kAttrReference) || p->isArray()) continue;
+        ZeObject* held = p->getObject();
+        if (held && !held->castTo<cResource>()) p->setObject(nullptr);
+      }
+    }
+  }
+  for (ZeObject* object : walk.mOwned) delete object;
+}
+
+bool cGameResource::holdsNoResource(const ZeArray& array) {
+  for (u32 i = 0; i < array.mLength; ++i)
+    if (array.mpArray[i] && array.mpArray[i]->castTo<cResource>()) return false;
+  return true;
+}
 
 void cGameResource::registerResourcePart(ZePropertyList* list, cResource* resource) {
   cHavokDocument::registerResourcePart(list, resource);

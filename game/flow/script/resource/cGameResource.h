@@ -39,6 +39,7 @@ struct cGameResource {
     resource->clearRecords();
     const bool read = rootName ? loadXml(stream, rootName, resource) : loadBinary(stream, tag, resource);
     if (read && resource->checkRecords()) return true;
+    if (read) releaseRecords(resource);
     resource->clearRecords();
     return false;
   }
@@ -49,6 +50,12 @@ struct cGameResource {
   // slots; its records would then be destroyed twice. One diagnostic names
   // the resource when the check fails.
   static bool holdsEachOnce(cResource* resource);
+  // False when a record array holds a resource: an owning array would delete
+  // what only counted references may end.
+  static bool holdsNoResource(const ZeArray& array);
+  // Deletes every object owning slots below the root hold, each once, after
+  // emptying the slots: what a refused document left may be held twice.
+  static void releaseRecords(cResource* resource);
 
   // The setter of an owning slot: the old object is deleted unless it is set
   // again, except while a document is read into the owner (the read frees

@@ -346,7 +346,8 @@ TEST(AreaHitResources, AnEffectListReadsBackItsEntriesAndTheTwinWritesACopy) {
   {
     rAHEffect effects;
     ahFillEffects(effects);
-    effects.setEffect(new EffectArrayElement, 2);  // past the count: ignored
+    EffectArrayElement stray;
+    effects.setEffect(&stray, 2);  // past the count: ignored, still the caller's
     const std::vector<u8> document = ahSaved(effects);
     rAHEffect reread;
     ASSERT_TRUE(ahLoad(&reread, document));
