@@ -4,7 +4,7 @@
 
 #include "fuzz/FuzzResource.h"
 #include "game/flow/script/cLinkUnit.h"
-#include "game/flow/script/rLinkUnit.h"
+#include "game/flow/script/resource/rLinkUnit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rLinkUnit list;

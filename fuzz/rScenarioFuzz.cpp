@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/cScenario.h"
-#include "game/flow/script/rScenario.h"
+#include "game/flow/script/resource/rScenario.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rScenario list;

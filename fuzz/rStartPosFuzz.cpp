@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
-#include "game/flow/stage/rStartPos.h"
+#include "game/flow/script/resource/rStartPos.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rStartPos positions;

@@ -44,6 +44,11 @@ public:
   virtual bool saveNative(ZeStream* stream) { return false; }  // slot 10
   virtual void unload() {}                        // slot 11
   virtual bool convert(ZeStream* stream, u32 target) { return false; }  // slot 12
+  // The root name of the class's XML form (its binary class's name for an
+  // XML twin); null for a class without one.
+  virtual const char* getXmlName() { return nullptr; }  // slot 13
+  // True for the XML form of a resource type (the twin of a binary class).
+  virtual bool isXml() { return false; }               // slot 14
 
   void addRef();
   void release();

@@ -415,10 +415,18 @@ cResource* sResource::getDerivedResource(cResource* resource, u32 flags) {
   if (!resource || !(resource->mAttr & cResource::kAttrDerived)) return nullptr;
   ZeDTI* child = resource->getDTI()->getChild();
   while (child && child->isAbstract()) child = child->getNext();
-  if (!child) return nullptr;
-  const TypeInfo* type = getTypeInfo(child);
-  if (!type || !(type->mAttr & cResource::kAttrNative)) return nullptr;
-  return getResource(child, resource->mPath, flags);
+  if (child) {
+    const TypeInfo* type = getTypeInfo(child);
+    return type && (type->mAttr & cResource::kAttrNative) ? getResource(child, resource->mPath, flags) : nullptr;
+  }
+  // An XML twin derives from its binary class instead: the nearest ancestor
+  // kept in native form reads the same path.
+  if (!resource->isXml()) return nullptr;
+  for (ZeDTI* base = resource->getDTI()->getParent(); base && base != &cResource::DTI; base = base->getParent()) {
+    const TypeInfo* type = getTypeInfo(base);
+    if (type && (type->mAttr & cResource::kAttrNative)) return getResource(base, resource->mPath, flags);
+  }
+  return nullptr;
 }
 
 sResource::TypeInfo* sResource::getTypeInfo(const ZeDTI* dti) {

@@ -112,6 +112,9 @@ public:
   void releaseResource(cResource* resource);
   void addRefResource(cResource* resource);
   bool isLoading();
+  // The native form of an XML-form resource (attribute 0x08), same path, with
+  // a reference: the first creatable child class kept in native form, or for
+  // an XML twin (isXml) the nearest such ancestor; null when there is none.
   cResource* getDerivedResource(cResource* resource, u32 flags);
   TypeInfo* getTypeInfo(const ZeDTI* dti);
   u32 getTypeCount() const { return mTypeCount; }

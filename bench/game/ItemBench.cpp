@@ -20,7 +20,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
 #include "game/pawn/item/cItemManager.h"

@@ -16,7 +16,7 @@
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/unit/QuatOfRotation.h"
-#include "game/flow/script/rJointEx.h"
+#include "game/flow/script/resource/rJointEx.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/enemy/cJointEx.h"

@@ -27,7 +27,7 @@
 #include "bench/game/BenchPlainPlayer.h"
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/humanoid/uEm10.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"

@@ -12,7 +12,7 @@
 #include "bench/common/BenchRatio.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/manager/sObjModel.h"
-#include "game/flow/script/rPathList.h"
+#include "game/flow/script/resource/rPathList.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/sub/cPathControl.h"
 #include "game/view/uPathModel.h"

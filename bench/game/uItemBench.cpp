@@ -24,7 +24,7 @@
 #include "core/unit/cArea.h"
 #include "core/unit/sArea.h"
 #include "core/unit/sUnit.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"

@@ -25,6 +25,7 @@
 #include "core/object/ZeObject.h"
 #include "core/object/ZePropertyList.h"
 #include "core/io/ZeStream.h"
+#include "core/io/ZeObjectReadScope.h"
 #include "core/io/ZeStreamReader.h"
 #include "core/io/ZeStreamWriter.h"
 
@@ -411,8 +412,17 @@ struct DocChecker {
 
 }  // namespace
 
+namespace {
+thread_local u32 tReadDepth = 0;
+}  // namespace
+
+ZeObjectReadScope::ZeObjectReadScope() { ++tReadDepth; }
+ZeObjectReadScope::~ZeObjectReadScope() { --tReadDepth; }
+bool ZeObjectReadScope::isReading() { return tReadDepth != 0; }
+
 ZeObject* ZeObjectSerializer::loadBinary(ZeStream* stream, u16 tag, ZeObject* object, u32) {
   if (!stream || !stream->isReadable()) return nullptr;
+  const ZeObjectReadScope reading;
   beginTables();
   Work& w = *mpWork;
   u32 tableSize = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/object/ZeDTI.h"
+#include "core/io/ZeObjectReadScope.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/object/ZeObject.h"
 #include "core/io/ZeObjectSerializer.h"
@@ -326,6 +327,7 @@ private:
 
 ZeObject* ZeObjectSerializer::loadXml(ZeStream* stream, const char* name, ZeObject* object, u32 kind) {
   if (!stream || !stream->isReadable()) return nullptr;
+  const ZeObjectReadScope reading;
   // The document whole in memory: a document the tokenizer refuses changes nothing.
   std::vector<u8> document;
   u8 chunk[4096];

@@ -14,7 +14,7 @@
 
 class cUnit;
 class uNoxEffect;
-struct AHEffectColor;
+class AHEffectColor;
 
 class sNoxEffect : public sEffect {
   ZE_DTI_DECLARE(sNoxEffect)

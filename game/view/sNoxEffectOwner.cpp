@@ -2,7 +2,7 @@
 // them), journaled until the effect units play them.
 #include "game/view/sNoxEffect.h"
 
-#include "game/flow/script/rCommonEffect.h"
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/pawn/work/uPawn.h"
 
 s32 sNoxEffect::spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset) {

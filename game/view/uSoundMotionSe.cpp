@@ -1,7 +1,7 @@
 // The pawn's motion sound unit: its record and tables.
 #include "game/view/uSoundMotionSe.h"
 
-#include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
 
 ZE_DTI_DEFINE(uSoundMotionSe, cUnit, 0, 0)
 

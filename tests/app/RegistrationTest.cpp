@@ -26,7 +26,7 @@ constexpr LibraryRecords kLibraryRecords[] = {
     {"sound", {"sSoundN"}},
     {"media", {"uMovie"}},
     {"network", {}},  // none yet: the privilege query is a plain class
-    {"game", {"sNoxMain"}},
+    {"game", {"sNoxMain", "rAreaHitShape"}},
 };
 
 TEST(Registration, RecordOfEveryLinkedLibraryFoundByName) {

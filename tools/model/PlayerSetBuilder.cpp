@@ -3,6 +3,9 @@
 
 #include <fstream>
 
+#include "core/io/ZeMemoryStream.h"
+#include "game/flow/script/areahit/rAHCamera.h"
+
 namespace playerBuild {
 
 namespace {
@@ -105,7 +108,13 @@ std::vector<NodeDesc> objAdjNodes() {
   return nodes;
 }
 
-std::vector<u8> cameraSet(u32 n) { return {'A', 'H', 'C', u8('0' + n), 0, 0, 0, 0}; }
+std::vector<u8> cameraSet(u32 n) {
+  // No camera entries yet: the play cameras' own sets come with them.
+  rAHCamera set;
+  ZeMemoryStream stream;
+  if (!set.save(&stream)) return {};
+  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+}
 
 std::string modelFile() { return "pl.mod"; }
 std::string motionFile(u32 bank) { return "pl_bank" + std::to_string(bank) + ".lmt"; }

@@ -46,7 +46,7 @@ struct NodeDesc {
 };
 std::vector<NodeDesc> hitNodes();
 std::vector<NodeDesc> objAdjNodes();
-// A camera set: its bytes are kept as they are.
+// Camera set n: an area-hit camera list ("ahc") of no entries.
 std::vector<u8> cameraSet(u32 n);
 
 // File names under the set's folder.

@@ -12,10 +12,13 @@
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/param/sParameter.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/rAHEffect.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/cScenario.h"
 #include "game/flow/script/cSetInfo.h"
-#include "game/flow/script/rLayout.h"
-#include "game/flow/script/rScenario.h"
+#include "game/flow/script/resource/rLayout.h"
+#include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/interface/base/rLayoutSpr.h"
@@ -181,6 +184,68 @@ std::vector<u8> eventScene() {
   return timeline(kEventFrames, {0, kEventFrames / 2}).build();
 }
 
+namespace {
+
+// A resource's own document.
+template <class Resource>
+std::vector<u8> documentOf(Resource& resource) {
+  ZeMemoryStream stream;
+  if (!resource.save(&stream)) return {};
+  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+}
+
+// A box over the outline x0..x1 by z0..z1 from the floor up.
+AHShapeBox* floorBox(f32 x0, f32 x1, f32 z0, f32 z1, f32 height) {
+  auto* box = static_cast<AHShapeBox*>(AreaHitShape::createByType(AreaHitShape::kBox));
+  box->mPos[0] = ZeVector3(x0, 0, z1);
+  box->mPos[1] = ZeVector3(x1, 0, z1);
+  box->mPos[2] = ZeVector3(x1, 0, z0);
+  box->mPos[3] = ZeVector3(x0, 0, z0);
+  box->mPosY = 0.0f;
+  box->mHeight = height;
+  return box;
+}
+
+EffectArrayElement* areaEntry(const char* name, AreaHitShape* shape, AHEffectData* effect) {
+  auto* element = new EffectArrayElement;
+  element->Name = name;
+  element->setShape(shape);
+  element->setEffectData(effect, 0);
+  return element;
+}
+
+}  // namespace
+
+std::vector<u8> areaEffectList() {
+  rAHEffect list;
+  list.setEffectNum(kAreaEffectNum);
+  auto* yard = static_cast<AHShapeCylinder*>(AreaHitShape::createByType(AreaHitShape::kCylinder));
+  yard->mCenterPos = ZeVector3(0, 0, 600);
+  yard->mRadius = 400.0f;
+  yard->mHeight = 600.0f;
+  list.setEffect(areaEntry("courtyard_rain", yard, new AHEffectRain), kAreaRain);
+  // The door stands at x 300: the box reaches 100 either side of it.
+  auto* color = new AHEffectColor;
+  color->Color = kDoorAreaColor;
+  color->R = 0.5f;
+  list.setEffect(areaEntry("door_color", floorBox(200, 400, -100, 100, 300), color), kAreaDoorColor);
+  list.setEffect(areaEntry("corner_light", floorBox(-1000, -800, -1000, -800, 400), new AHEffectEfl), kAreaCorner);
+  return documentOf(list);
+}
+
+std::vector<u8> waterSet() {
+  rAreaHitShape set;
+  auto* pool = static_cast<AHShapePolygon*>(AreaHitShape::createByType(AreaHitShape::kPolygon));
+  pool->Name = "pool";
+  pool->setVertex(ZeVector3(1000, 0, 1000), 0);
+  pool->setVertex(ZeVector3(1000, 0, 1400), 1);
+  pool->setVertex(ZeVector3(1400, 0, 1000), 2);
+  pool->PosY = -50.0f;
+  pool->fixTriangles();
+  set.addShape(pool);
+  return documentOf(set);
+}
+
 std::vector<u8> scenarioList() {
   rScenario list;
   cScenarioData* record = new cScenarioData;
@@ -214,6 +279,8 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kStageScheduler, "rScheduler", stageScheduler(stage));
   add(kGameScheduler, "rScheduler", gameScheduler());
   add(kScenarioList, "rScenario", scenarioList());
+  add(kAreaEffects, "rAHEffect", areaEffectList());
+  add(kWaterSet, "rAreaHitShape", waterSet());
   for (const std::unique_ptr<rLayout>& list : placementLists())
     add(list->getPath(), "rLayout", placementListFile(*list));
   return out;

@@ -49,6 +49,9 @@ constexpr const char* kStageScheduler = "stage\\s100\\soft\\s100_00";
 constexpr const char* kGameScheduler = "stage\\game";
 constexpr const char* kScenarioList = "stage\\s100\\soft\\s100_sce";
 constexpr const char* kEventScene = "event\\s100\\ev02\\ev_scene";
+// Area-hit data: the stage's effect areas ("aef") and its water set ("ahs").
+constexpr const char* kAreaEffects = "stage\\s100\\soft\\s100area";
+constexpr const char* kWaterSet = "stage\\s100\\soft\\s100water";
 
 // Placement lists: the text after the first "_" decides the manager, and the
 // number after it the list index (enemies "em" and two digits, objects "id"
@@ -112,6 +115,14 @@ std::vector<u8> cameraScheduler(s32 stage = kStageNo);
 std::vector<u8> stageScheduler(s32 stage = kStageNo);
 std::vector<u8> gameScheduler();
 std::vector<u8> eventScene();
+// The effect areas, in entry order: rain over a cylinder in the courtyard, a
+// colour over a box by the door, and the far corner's box with one (empty)
+// effect-list slot, which the lighting reads.
+enum : u32 { kAreaRain, kAreaDoorColor, kAreaCorner, kAreaEffectNum };
+constexpr u32 kDoorAreaColor = 0xFF4060A0u;
+std::vector<u8> areaEffectList();
+// The water set: one polygon away from where the players walk.
+std::vector<u8> waterSet();
 
 // The three placement lists (enemies empty, one object, one item) as the
 // managers take them, each with its resource path set.

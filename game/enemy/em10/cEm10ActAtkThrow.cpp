@@ -6,7 +6,7 @@
 #include "game/enemy/em10/cEm10ActAtk.h"
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/humanoid/uEm10.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"

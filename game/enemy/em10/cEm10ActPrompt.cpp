@@ -6,7 +6,7 @@
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
@@ -138,7 +138,10 @@ void cEm10ActPrompt::openRow(u32 n, const em10::PromptRow& row) {
   sAreaHit::Desc desc;
   desc.mType = row.mAreaKind;
   desc.mFlags = row.mAttr;
-  desc.mPos = e->mPos + ZeVector3(o.x * c + o.z * sn, o.y, o.z * c - o.x * sn);
+  desc.mPos = ZeVector3(o.x * c + o.z * sn, o.y, o.z * c - o.x * sn);
+  // A zone that follows the enemy's position takes it at every update: its
+  // own position is the turned offset alone.
+  if (!(row.mAttr & cAreaHit::kFlagFollowPos)) desc.mPos += e->mPos;
   if (row.mAreaKind == 5) desc.mAngle = ZeVector3(0, yaw, 0);
   if (row.mAreaKind == 5) {
     desc.mBoxSize = row.mSize;

@@ -3,7 +3,7 @@
 #include "game/enemy/humanoid/uOmChildEm10.h"
 
 #include "game/enemy/humanoid/uEm10.h"
-#include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/item/cItAction.h"
 #include "game/view/sNoxEffect.h"

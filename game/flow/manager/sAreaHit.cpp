@@ -6,8 +6,8 @@
 #include <new>
 
 #include "core/app/sMain.h"
-#include "game/flow/manager/AreaHitShape.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 
 ZE_DTI_DEFINE(sAreaHit, cSystem, 0, 0)
 

@@ -16,7 +16,7 @@
 #include "game/flow/manager/sEnemyShared.h"
 #include "game/flow/manager/sWorkUpdate.h"
 #include "game/flow/script/cSetInfo.h"
-#include "game/flow/script/rLayout.h"
+#include "game/flow/script/resource/rLayout.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxSound.h"

@@ -7,7 +7,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/script/sScenario.h"
 #include "game/interface/sActionButton.h"

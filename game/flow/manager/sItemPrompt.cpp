@@ -5,7 +5,7 @@
 // when a descriptor really changed.
 #include <cmath>
 
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
 #include "game/interface/sActionButton.h"

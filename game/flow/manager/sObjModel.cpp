@@ -12,7 +12,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/script/cSetInfo.h"
-#include "game/flow/script/rLayout.h"
+#include "game/flow/script/resource/rLayout.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxSound.h"

@@ -9,7 +9,7 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/manager/sWorkUpdate.h"
-#include "game/flow/script/rLayout.h"
+#include "game/flow/script/resource/rLayout.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/net/sNoxNetwork.h"

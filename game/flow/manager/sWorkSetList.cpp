@@ -2,7 +2,7 @@
 // index, and the spawns made from their records.
 #include "game/flow/manager/sWork.h"
 #include "game/flow/script/cSetInfo.h"
-#include "game/flow/script/rLayout.h"
+#include "game/flow/script/resource/rLayout.h"
 
 void sWork::entrySetList(rLayout* layout) {
   if (!layout) return;

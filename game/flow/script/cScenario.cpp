@@ -3,7 +3,7 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/cUnit.h"
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 
 ZE_DTI_DEFINE(cScenarioParam, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cScenarioArg, ZeObject, 0, 0)

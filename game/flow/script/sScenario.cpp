@@ -9,10 +9,10 @@
 #include "core/object/ZePropertyList.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/cScenario.h"
-#include "game/flow/script/rScenario.h"
+#include "game/flow/script/resource/rScenario.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/player/uPlayer.h"
 

@@ -7,8 +7,8 @@
 
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/AreaHitShape.h"
-#include "game/flow/manager/rAreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/stage/aStageBase.h"

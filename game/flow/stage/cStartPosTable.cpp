@@ -5,7 +5,7 @@
 
 #include "core/unit/cArea.h"
 #include "core/unit/sArea.h"
-#include "game/flow/stage/rStartPos.h"
+#include "game/flow/script/resource/rStartPos.h"
 #include "resource/sResource.h"
 
 ZE_DTI_DEFINE(cStartPosTable, ZeObject, 0, 0)

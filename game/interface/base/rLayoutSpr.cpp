@@ -8,7 +8,7 @@
 
 ZE_DTI_DEFINE(rLayoutSpr, cResource, 0, 0)
 
-rLayoutSpr::rLayoutSpr() { mAttr = kAttrNative; }
+rLayoutSpr::rLayoutSpr() { mAttr = kAttr; }
 
 void rLayoutSpr::registerProperties(ZePropertyList* list) {
   cResource::registerProperties(list);

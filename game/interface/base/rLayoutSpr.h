@@ -10,6 +10,8 @@ class rLayoutSpr : public cResource {
 public:
   static constexpr u16 kTag = 2;
   static constexpr const char* kExtension = "lsp";
+  // A native file that can be made when it is missing, as the game's other layout files.
+  static constexpr u32 kAttr = 22;
 
   rLayoutSpr();
   void registerProperties(ZePropertyList* list) override;

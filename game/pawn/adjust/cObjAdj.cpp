@@ -7,7 +7,7 @@
 #include "core/memory/ZeAllocator.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/cUnit.h"
-#include "game/flow/script/rObjAdj.h"
+#include "game/flow/script/resource/rObjAdj.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/sNoxCollision.h"
 #include "geometry/collision/sCollisionCollider.h"

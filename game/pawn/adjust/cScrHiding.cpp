@@ -5,8 +5,8 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
-#include "game/flow/manager/AreaHitShape.h"
-#include "game/flow/script/rScrHiding.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/resource/rScrHiding.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/uScrModel.h"

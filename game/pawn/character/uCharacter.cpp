@@ -5,7 +5,7 @@
 
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/cFSMOrderCharacter.h"
-#include "game/flow/script/rPathList.h"
+#include "game/flow/script/resource/rPathList.h"
 #include "game/pawn/character/cShapeEx.h"
 #include "game/pawn/sub/cPathControl.h"
 #include "game/pawn/work/cEventAct.h"

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "game/enemy/uEmKinds.h"
-#include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/flow/system/sNoxVibration.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/view/sNoxEffect.h"

@@ -1,6 +1,6 @@
 // The character's look-at and joint helper members: made at init, stepped
 // with the character, fed by its resources, and the joint helper's switches.
-#include "game/flow/script/rJointEx.h"
+#include "game/flow/script/resource/rJointEx.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/adjust/rNeck.h"
 #include "game/pawn/character/uCharacter.h"

@@ -9,7 +9,7 @@
 #include "core/memory/ZeAllocator.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/QuatOfRotation.h"
-#include "game/flow/script/rJointEx.h"
+#include "game/flow/script/resource/rJointEx.h"
 #include "game/pawn/sub/PoseMath.h"
 #include "game/pawn/sub/cSub.h"
 #include "render/model/uModel.h"

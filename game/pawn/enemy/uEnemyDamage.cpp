@@ -9,7 +9,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/script/rCommonEffect.h"
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/system/sFps.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/net/sNoxNetwork.h"

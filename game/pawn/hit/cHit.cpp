@@ -7,7 +7,7 @@
 #include "core/memory/ZeAllocator.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/uCoord.h"
-#include "game/flow/script/rHit.h"
+#include "game/flow/script/resource/rHit.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpShell.h"

@@ -5,8 +5,8 @@
 
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
-#include "game/flow/manager/AreaHitShape.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/pawn/item/uItem.h"
 #include "game/view/sNoxEffect.h"

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "game/flow/script/rHit.h"
-#include "game/flow/script/rObjAdj.h"
+#include "game/flow/script/resource/rHit.h"
+#include "game/flow/script/resource/rObjAdj.h"
 #include "render/resource/rModel.h"
 
 namespace it_table {

@@ -4,7 +4,7 @@
 
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/script/cFSMOrderItem.h"
 #include "game/flow/system/sFps.h"

@@ -1,7 +1,7 @@
 // The item unit's frame: the routines, the stop test, the timers and the
 // reaction to being struck.
 #include "core/unit/uCoord.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxSound.h"

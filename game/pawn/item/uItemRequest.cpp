@@ -1,7 +1,7 @@
 // The item unit's requests (throw, put, drop, get), its one-time set-up from
 // its placement description, the pick-up switch and its messages to the peer.
-#include "game/flow/manager/AreaHitShape.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/net/cNetRecordItem.h"

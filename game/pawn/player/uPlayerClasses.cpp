@@ -2,13 +2,13 @@
 // costume's resource table, all from the one table in uPlCharacters.inc.
 #include <array>
 
-#include "game/flow/manager/rAHCamera.h"
-#include "game/flow/script/rAdhesion.h"
-#include "game/flow/script/rCommonEffect.h"
-#include "game/flow/script/rHit.h"
-#include "game/flow/script/rJointEx.h"
-#include "game/flow/script/rObjAdj.h"
-#include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/script/areahit/rAHCamera.h"
+#include "game/flow/script/resource/rAdhesion.h"
+#include "game/flow/script/resource/rCommonEffect.h"
+#include "game/flow/script/resource/rHit.h"
+#include "game/flow/script/resource/rJointEx.h"
+#include "game/flow/script/resource/rObjAdj.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/pawn/adjust/rNeck.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/view/rChain.h"

@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "game/flow/script/cFSMOrderPlayer.h"
-#include "game/flow/script/rSoundMotionSe.h"
-#include "game/flow/manager/rAHCamera.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
+#include "game/flow/script/areahit/rAHCamera.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/enemy/uEnemy.h"

@@ -10,7 +10,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/script/rPathList.h"
+#include "game/flow/script/resource/rPathList.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/player/uPlayer.h"

@@ -130,8 +130,6 @@ bool crossParameterXZ(const ZeVector3& p1, const ZeVector3& p2, const ZeVector3&
   return true;
 }
 
-bool isBetween(f32 v, f32 a, f32 b) { return a <= b ? (a <= v && v <= b) : (b <= v && v <= a); }
-
 }  // namespace cSubMath
 
 bool cSub::intersectSegmentsXZ(const ZeVector3& p1, const ZeVector3& p2, const ZeVector3& p3,
@@ -139,9 +137,13 @@ bool cSub::intersectSegmentsXZ(const ZeVector3& p1, const ZeVector3& p2, const Z
   f32 t = 0.0f;
   if (!cSubMath::crossParameterXZ(p1, p2, p3, p4, t)) return false;
   if (!(t >= 0.0f && t <= 1.0f)) return false;
+  // The crossing's parameter along 1-2 as well: a crossing point compared
+  // with the box of 1-2 misses on a segment along an axis, where the point's
+  // rounding leaves that box of no width.
+  f32 s = 0.0f;
+  if (!cSubMath::crossParameterXZ(p3, p4, p1, p2, s) || !(s >= 0.0f && s <= 1.0f)) return false;
   const f32 x = p3.x + t * (p4.x - p3.x);
   const f32 z = p3.z + t * (p4.z - p3.z);
-  if (!cSubMath::isBetween(x, p1.x, p2.x) || !cSubMath::isBetween(z, p1.z, p2.z)) return false;
   out = {x, p1.y, z};
   return true;
 }

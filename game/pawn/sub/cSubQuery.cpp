@@ -12,7 +12,7 @@
 #include "game/ai/path/cAIPathTrace.h"
 #include "game/ai/sAI.h"
 #include "game/pawn/enemy/uEnemy.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"

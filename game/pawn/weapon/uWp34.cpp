@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "game/enemy/uEm42.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"

@@ -10,7 +10,7 @@
 #include "game/enemy/uEmc1.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/DmgInfo.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "core/object/ZeDTI.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/info/cGameSys.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"

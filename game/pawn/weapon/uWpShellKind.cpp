@@ -5,7 +5,7 @@
 
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
-#include "game/flow/script/rCommonEffect.h"
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"

@@ -3,7 +3,7 @@
 #include "game/pawn/work/cActionButton.h"
 
 #include "core/unit/cUnit.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"

@@ -162,11 +162,11 @@ void cAdhesion::update() {
     const AHEffectColor& area = mEntry.mAreaColor;
     u32 color = mEntry.Color;
     for (u32 shift : {0u, 8u, 16u}) {
-      const f32 c = f32((color >> shift) & 0xFF) * (1.0f - area.mFactor[0]) + f32((area.mColor >> shift) & 0xFF) * area.mFactor[0];
+      const f32 c = f32((color >> shift) & 0xFF) * (1.0f - area.R) + f32((area.Color >> shift) & 0xFF) * area.R;
       color = (color & ~(0xFFu << shift)) | (u32(std::clamp(c, 0.0f, 255.0f)) << shift);
     }
     mEntry.Color = color;
-    mEntry.mAlpha = u16(std::clamp((1.0f - area.mFactor[2]) * f32(mEntry.mAlpha) + 255.0f * area.mFactor[1] * area.mFactor[2], 0.0f, 255.0f));
+    mEntry.mAlpha = u16(std::clamp((1.0f - area.R2) * f32(mEntry.mAlpha) + 255.0f * area.Intensity * area.R2, 0.0f, 255.0f));
   }
   mEntry.Color = withAlpha(mEntry.Color, u32(f32(alphaOf(mEntry.Color)) * e));
   writeDecal();
@@ -177,8 +177,10 @@ void cAdhesion::takeAreaColor(const uPawn* owner) {
   if (!effects || !owner) return;
   AHEffectColor found;
   if (effects->findAreaHitColor(owner->mPos, s32(mEntry.mColorCorrectType), &found)) {
-    mEntry.mAreaColor.mColor = found.mColor;
-    for (u32 i = 0; i < 3; ++i) mEntry.mAreaColor.mFactor[i] = found.mFactor[i];
+    mEntry.mAreaColor.Color = found.Color;
+    mEntry.mAreaColor.R = found.R;
+    mEntry.mAreaColor.Intensity = found.Intensity;
+    mEntry.mAreaColor.R2 = found.R2;
   }
 }
 

@@ -6,8 +6,8 @@
 
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
-#include "game/flow/manager/rAHEffect.h"
-#include "game/flow/script/rAdhesion.h"
+#include "game/flow/script/areahit/rAHEffect.h"
+#include "game/flow/script/resource/rAdhesion.h"
 
 class cTrans;
 class uAdhesion;

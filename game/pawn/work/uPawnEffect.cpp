@@ -1,7 +1,7 @@
 // The pawn's common effects (the effects it keeps running while it lives,
 // made from its common-effect resource and switched with it), its foot
 // stains and the adhesion decals it draws after its model.
-#include "game/flow/script/rCommonEffect.h"
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/object/uOm1316.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/work/uPawn.h"

@@ -8,7 +8,7 @@
 #include "game/enemy/humanoid/em20/uEm20.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/hit/DmgInfo.h"

@@ -11,7 +11,7 @@
 #include "game/enemy/humanoid/em20/uEm20.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/area/aGame.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"

@@ -7,7 +7,7 @@
 #include "core/ZeError.h"
 #include "game/enemy/humanoid/em22/uEm22.h"
 #include "game/flow/area/aGame.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"

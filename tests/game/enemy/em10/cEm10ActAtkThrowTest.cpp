@@ -11,7 +11,7 @@
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/em10/cEm10ActAtkThrow.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/interface/sActionButton.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/weapon/uWp.h"

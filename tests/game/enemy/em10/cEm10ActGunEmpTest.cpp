@@ -7,7 +7,7 @@
 
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/uEm42.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/pawn/weapon/uWp.h"

@@ -13,7 +13,7 @@
 #include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"
 #include "game/enemy/humanoid/uEmVariant.h"
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/cScenario.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/aS114.h"

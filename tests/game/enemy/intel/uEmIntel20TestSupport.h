@@ -15,7 +15,7 @@
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/cScenario.h"

@@ -10,9 +10,11 @@
 
 #include "core/app/sMain.h"
 #include "core/unit/uCoord.h"
-#include "game/flow/manager/AreaHitShape.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
+#include "tests/game/flow/manager/AreaHitMixedZonesTestSupport.h"
+#include "tests/game/pawn/PawnTestWorld.h"
 
 namespace {
 
@@ -212,7 +214,7 @@ TEST_F(AreaHitFixture, ADescriptorSetsTheZoneAndItsShape) {
   EXPECT_EQ(shapeOf(1)->castTo<AHShapeSphere>()->mRadius, 70.0f);
   EXPECT_EQ(shapeOf(2)->castTo<AHShapeCylinder>()->mRadius, 70.0f);
   EXPECT_EQ(shapeOf(2)->castTo<AHShapeCylinder>()->mHeight, 80.0f);
-  EXPECT_EQ(shapeOf(4)->castTo<AHShapeBoxRotate>()->mAngle, ZeVector3(0, 0.5f, 0));
+  EXPECT_EQ(shapeOf(4)->castTo<AHShapeBoxRotate>()->getAngle(), ZeVector3(0, 0.5f, 0));
   EXPECT_EQ(shapeOf(4)->castTo<AHShapeBoxRotate>()->mHeight, 50.0f);
   EXPECT_EQ(shapeOf(5)->castTo<AHShapeCone>()->mBottomRadius, 70.0f);
   EXPECT_EQ(shapeOf(5)->castTo<AHShapeCone>()->mTopRadius, 0.0f);
@@ -357,6 +359,37 @@ TEST_F(AreaHitFixture, SharesFollowTheJobThreadCountAndRunOnTheJobThreads) {
   }
 }
 
+// Zones of every kind, a quarter following moving owners and a quarter
+// asking for the stage's line of sight, give the same results on 1, 2, 4 and
+// 8 job threads: every update writes only its own zone and its line tests
+// only read the stage.
+TEST_F(AreaHitFixture, MixedZonesGiveEqualResultsOnAnyNumberOfJobThreads) {
+  static uCoord players[4];
+  cAreaHit::setPlayerFunc([](s32 slot) -> cUnit* { return slot >= 0 && slot < 4 ? &players[slot] : nullptr; });
+  pawntest::TestWorld world;  // the wall at x = 100 and the ceiling at 300
+  constexpr u32 kZones = 2048;
+  areahittest::MixedZones mixed;
+  areahittest::scatterMixedZones(mAreaHit, players, 0x13579BDFu, kZones, true, &mixed);
+  const std::vector<cAreaHit*>& zones = mixed.mZones;
+  std::vector<u32> first;
+  u32 inside = 0;
+  for (u32 threads : {1u, 2u, 4u, 8u}) {
+    SCOPED_TRACE(threads);
+    makeMain(threads);
+    for (cAreaHit* zone : zones) zone->mResult = 0xDEAD;
+    mAreaHit.move();
+    std::vector<u32> results;
+    for (cAreaHit* zone : zones) results.push_back(zone->mResult);
+    if (first.empty()) first = results;
+    EXPECT_EQ(results, first);
+    mMain.reset();
+  }
+  for (u32 r : first) inside += r != 0;
+  EXPECT_GT(inside, 50u) << "the scatter puts players inside many zones";
+  EXPECT_LT(inside, kZones);
+  mAreaHit.cleanup();
+}
+
 // The update's player slots: bits 0-3 choose them, none chooses all four;
 // the result has a bit per player inside and 0x10 when any is.
 TEST(AreaHitUpdate, PlayerSlotsAndTheBoundUnitFillTheResult) {
@@ -463,79 +496,6 @@ TEST(AreaHitUpdate, OneReadOfThePlayersDecidesAsTheUnitTestPerSlot) {
   }
   EXPECT_EQ(insideSeen & 0x1F, 0x1Fu) << "the scatter reaches every slot inside some zone";
   cAreaHit::setPlayerFunc(saved);
-}
-
-// Point tests of the six kinds at their defaults and after the zone's set-up.
-TEST(AreaHitShape, PointTestsOfTheSixKinds) {
-  std::unique_ptr<AreaHitShape> box(AreaHitShape::createByType(AreaHitShape::kBox));
-  std::unique_ptr<AreaHitShape> sphere(AreaHitShape::createByType(AreaHitShape::kSphere));
-  std::unique_ptr<AreaHitShape> cylinder(AreaHitShape::createByType(AreaHitShape::kCylinder));
-  std::unique_ptr<AreaHitShape> cone(AreaHitShape::createByType(AreaHitShape::kCone));
-  std::unique_ptr<AreaHitShape> flatCone(AreaHitShape::createByType(AreaHitShape::kCone));
-  flatCone->castTo<AHShapeCone>()->mHeight = 0.0f;
-  std::unique_ptr<AreaHitShape> polygon(AreaHitShape::createByType(AreaHitShape::kPolygon));
-  auto* poly = polygon->castTo<AHShapePolygon>();
-  std::unique_ptr<AreaHitShape> rotated(AreaHitShape::createByType(AreaHitShape::kBoxRotate));
-  auto* rot = rotated->castTo<AHShapeBoxRotate>();
-  rot->mPos[0] = ZeVector3(-100, 0, 25);
-  rot->mPos[1] = ZeVector3(100, 0, 25);
-  rot->mPos[2] = ZeVector3(100, 0, -25);
-  rot->mPos[3] = ZeVector3(-100, 0, -25);
-  rot->setAngle(ZeVector3(0, 1.5707964f, 0));  // a quarter turn: the long side runs along Z
-
-  struct Case {
-    const AreaHitShape* shape;
-    ZeVector3 point;
-    bool inside;
-  } cases[] = {
-      {box.get(), {50, 150, 50}, true},
-      {box.get(), {100, 200, 0}, true},  // corner of the top face
-      {box.get(), {50, 100 - 0.001f, 50}, false},
-      {box.get(), {50, 150, 100.01f}, false},
-      {sphere.get(), {0, 100, 0}, true},
-      {sphere.get(), {60, 60, 60}, false},
-      {cylinder.get(), {200, 300, 0}, true},
-      {cylinder.get(), {0, -0.01f, 0}, false},
-      {cylinder.get(), {150, 10, 150}, false},
-      {cone.get(), {100, 0, 0}, true},
-      {cone.get(), {150, 0, 0}, false},   // the bottom radius is 100
-      {cone.get(), {240, 300, 0}, true},  // the top radius is 250
-      {flatCone.get(), {240, 0, 0}, true},
-      {flatCone.get(), {0, 1, 0}, false},
-      {polygon.get(), {30, 999, 30}, false},  // the default triangle runs the other way
-      {rotated.get(), {0, 10, 90}, true},
-      {rotated.get(), {90, 10, 0}, false},
-      {rotated.get(), {0, 101, 0}, false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.shape->isInside(c.point), c.inside)
-        << c.shape->getDTI()->getName() << " (" << c.point.x << ", " << c.point.y << ", " << c.point.z << ")";
-
-  std::swap(poly->mIndex[0].no0, poly->mIndex[0].no1);  // turned upward
-  EXPECT_TRUE(polygon->isInside(ZeVector3(30, 999, 30)));
-  poly->mIndex[0].no2 = 3;  // names a vertex past the count: contains nothing
-  EXPECT_FALSE(polygon->isInside(ZeVector3(30, 999, 30)));
-
-  EXPECT_EQ(AreaHitShape::createByType(0), nullptr);
-  EXPECT_EQ(AreaHitShape::createByType(7), nullptr);
-}
-
-TEST(AreaHitShape, AnglesWrapAndTheWindowsLowerEdgeIsOutside) {
-  AHShapeBoxRotate rotated;
-  rotated.setAngle(ZeVector3(7.0f, -7.0f, INFINITY));
-  EXPECT_FLOAT_EQ(rotated.mAngle.x, 7.0f - 6.2831855f);
-  EXPECT_FLOAT_EQ(rotated.mAngle.y, -7.0f + 6.2831855f);
-
-  AHShapeSphere shape;
-  shape.CheckAngle = 0.0f;
-  shape.CheckRange = 1.5707964f;
-  EXPECT_TRUE(shape.checkAngle(5.0f)) << "no window while the flag is off";
-  shape.AngleFlag = true;
-  struct Case {
-    f32 angle;
-    bool pass;
-  } cases[] = {{0.7f, true}, {-0.7f, true}, {0.8f, false}, {-0.7853982f, false}, {6.2831855f + 0.1f, true}};
-  for (const Case& c : cases) EXPECT_EQ(shape.checkAngle(c.angle), c.pass) << c.angle;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/cSetInfo.h"
-#include "game/flow/script/rLayout.h"
+#include "game/flow/script/resource/rLayout.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"

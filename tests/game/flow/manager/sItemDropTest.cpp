@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/cScenario.h"
-#include "game/flow/script/rScenario.h"
+#include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/sScenario.h"
 #include "tests/game/flow/manager/sItemTestSupport.h"
 

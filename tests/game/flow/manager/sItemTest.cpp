@@ -8,7 +8,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/sShell.h"
 #include "game/flow/param/sParameter.h"
-#include "game/flow/script/rLayout.h"
+#include "game/flow/script/resource/rLayout.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uItemSetInfo.h"

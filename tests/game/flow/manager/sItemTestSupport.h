@@ -14,7 +14,7 @@
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"

@@ -5,7 +5,7 @@
 #include "game/ai/cPlIntelNpcThink.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/pawn/enemy/uEnemy.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/geometry/collision/sCollisionQueryFixture.h"

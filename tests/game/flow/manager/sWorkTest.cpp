@@ -3,7 +3,7 @@
 #include "tests/game/flow/manager/sWorkTestWorld.h"
 
 #include "game/flow/script/cSetInfo.h"
-#include "game/flow/script/rLayout.h"
+#include "game/flow/script/resource/rLayout.h"
 
 ZE_DTI_DEFINE(uWorkTestUnit, uWork, 0, uWorkTestUnit::kKindId)
 ZE_DTI_DEFINE(uWorkTestTriple, uWorkTestUnit, 0, uWorkTestTriple::kKindId)

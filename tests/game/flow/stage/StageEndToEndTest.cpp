@@ -27,7 +27,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/script/rLayout.h"
+#include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"

@@ -21,8 +21,8 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/cScenario.h"
 #include "game/flow/script/cSetInfo.h"
-#include "game/flow/script/rLayout.h"
-#include "game/flow/script/rScenario.h"
+#include "game/flow/script/resource/rLayout.h"
+#include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/aS100.h"
@@ -413,6 +413,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kCollisionEff, {"sbc", Receiver::kCollision, 1}},
       {stagetool::kMotionList, {"lmt", Receiver::kMotionList, -1}},
       {stagetool::kCameraList, {"lcm", Receiver::kKeep, -1}},
+      {stagetool::kAreaEffects, {"aef", Receiver::kStageEffect, -1}},
+      {stagetool::kWaterSet, {"ahs", Receiver::kWaterSet, -1}},
       {stagetool::kCameraScheduler, {"sdl", Receiver::kCameraScheduler, 0}},
       {stagetool::kStageScheduler, {"sdl", Receiver::kStageScheduler, 0}},
       {stagetool::kGameScheduler, {"sdl", Receiver::kNone, -1}},  // the in-game area's own

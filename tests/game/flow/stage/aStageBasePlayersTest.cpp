@@ -25,7 +25,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/cSetInfo.h"
-#include "game/flow/script/rLayout.h"
+#include "game/flow/script/resource/rLayout.h"
 #include "game/flow/stage/aS100.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"

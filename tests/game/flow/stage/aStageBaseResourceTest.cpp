@@ -29,26 +29,25 @@
 #include "game/ai/sAI.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/rAHCamera.h"
-#include "game/flow/manager/rAHEffect.h"
+#include "game/flow/script/areahit/rAHCamera.h"
+#include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/flow/script/cFSMOrder.h"
 #include "game/flow/script/cFSMTaskCtrl.h"
 #include "game/flow/script/cLinkUnit.h"
-#include "game/flow/script/rLinkUnit.h"
-#include "game/flow/script/rScenario.h"
+#include "game/flow/script/resource/rLinkUnit.h"
+#include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/aStageBase.h"
-#include "game/flow/stage/rGoalPos.h"
-#include "game/flow/system/rNoxBgmMap.h"
-#include "game/flow/system/rSoundReverbTable.h"
+#include "game/flow/script/resource/rNoxBgmMap.h"
+#include "game/flow/script/resource/rSoundReverbTable.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/flow/system/sNoxSoundMan.h"
 #include "game/interface/base/sMessage.h"
 #include "game/view/rCubeMapInterp.h"
-#include "game/view/rSoundSeGenerator.h"
+#include "game/flow/script/resource/rSoundSeGenerator.h"
 #include "game/view/sCubeMapInterp.h"
 #include "game/view/sLightLinker.h"
 #include "game/view/sNoxEffect.h"
@@ -516,9 +515,9 @@ TEST_F(StageNeighbours, OwnedUnitsOnTheirLinesReplaceTheOldOne) {
 // The byte-kept kinds load the file as it is and write it back unchanged.
 TEST(StageNeighbourResources, BytesKeptAsWrittenByHand) {
   u8 file[] = {'E', 'F', 'L', 0x00, 0x02, 0x00, 0x00, 0x00, 0x10, 0x20, 0x30, 0x40, 0xFF};
-  std::unique_ptr<cImageResource> kinds[] = {
-      std::make_unique<rEffectList>(), std::make_unique<rGoalPos>(), std::make_unique<sLightLinker::rLightLinker>()};
-  const char* extensions[] = {"efl", "glp", "lnk"};
+  std::unique_ptr<cImageResource> kinds[] = {std::make_unique<rEffectList>(),
+                                             std::make_unique<sLightLinker::rLightLinker>()};
+  const char* extensions[] = {"efl", "lnk"};
   for (u32 k = 0; k < std::size(kinds); ++k) {
     cImageResource& resource = *kinds[k];
     EXPECT_STREQ(resource.getExtension(), extensions[k]);

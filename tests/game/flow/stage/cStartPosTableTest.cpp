@@ -16,7 +16,7 @@
 #include "core/unit/cArea.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/stage/cStartPosTable.h"
-#include "game/flow/stage/rStartPos.h"
+#include "game/flow/script/resource/rStartPos.h"
 #include "resource/sResource.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/uCoord.h"
-#include "game/flow/script/rObjAdj.h"
+#include "game/flow/script/resource/rObjAdj.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/unit/sUnit.h"
-#include "game/flow/manager/AreaHitShape.h"
-#include "game/flow/script/rScrHiding.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/resource/rScrHiding.h"
 #include "game/flow/stage/aS100.h"
 #include "game/pawn/adjust/cScrHiding.h"
 #include "game/view/camera/sNoxCamera.h"

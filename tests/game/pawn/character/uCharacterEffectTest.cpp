@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/enemy/uEmKinds.h"
-#include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/flow/system/sNoxVibration.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uSoundMotionSe.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <random>
 
-#include "game/flow/script/rJointEx.h"
+#include "game/flow/script/resource/rJointEx.h"
 #include "game/pawn/enemy/cJointEx.h"
 #include "tests/game/pawn/enemy/JointTestSkeleton.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/object/ZePropertyList.h"
 
-#include "game/flow/script/rHit.h"
+#include "game/flow/script/resource/rHit.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpShell.h"

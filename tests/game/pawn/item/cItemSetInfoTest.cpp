@@ -7,8 +7,8 @@
 
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
-#include "game/flow/manager/AreaHitShape.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "tests/game/pawn/item/ItemTestSupport.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "game/flow/manager/sItem.h"
-#include "game/flow/script/rHit.h"
-#include "game/flow/script/rObjAdj.h"
+#include "game/flow/script/resource/rHit.h"
+#include "game/flow/script/resource/rObjAdj.h"
 #include "game/pawn/item/uIt.h"
 #include "render/resource/rModel.h"
 #include "tests/game/pawn/item/ItemTestSupport.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "core/app/sMain.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"

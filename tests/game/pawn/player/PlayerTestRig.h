@@ -12,10 +12,10 @@
 #include <string>
 
 #include "core/unit/sUnit.h"
-#include "game/flow/manager/rAHCamera.h"
+#include "game/flow/script/areahit/rAHCamera.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/script/rHit.h"
-#include "game/flow/script/rObjAdj.h"
+#include "game/flow/script/resource/rHit.h"
+#include "game/flow/script/resource/rObjAdj.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/pawn/player/uPlayer.h"
 #include "render/resource/rModel.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ai/cPlIntelNpcThink.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sFps.h"

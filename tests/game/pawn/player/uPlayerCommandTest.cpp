@@ -9,7 +9,7 @@
 #include "game/ai/cPlIntelNpcThink.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/cScenario.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/system/cNoxMainState.h"

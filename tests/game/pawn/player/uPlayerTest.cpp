@@ -17,7 +17,7 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/physics/cHavok.h"
 #include "game/flow/script/cFSMOrderPlayer.h"
-#include "game/flow/script/rCommonEffect.h"
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/hud/uIdCockpit00.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "game/flow/script/rPathList.h"
+#include "game/flow/script/resource/rPathList.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/sub/cPathControl.h"
 #include "game/view/uPathModel.h"

@@ -8,7 +8,7 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
-#include "game/flow/manager/AreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/cScenario.h"
 #include "game/flow/script/sScenario.h"
 #include "game/pawn/sub/cSub.h"

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "game/flow/param/sParameterRecords.h"
-#include "game/flow/script/rCommonEffect.h"
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/object/uObjModel.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 

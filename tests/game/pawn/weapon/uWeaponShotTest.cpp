@@ -5,7 +5,7 @@
 
 #include "core/math/ZeRandom.h"
 #include "game/flow/param/sParameterRecords.h"
-#include "game/flow/script/rCommonEffect.h"
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/object/uObjModel.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"

@@ -9,7 +9,7 @@
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/param/sParameterRecords.h"
-#include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/cItAction.h"
 #include "game/pawn/weapon/cWpAction.h"

@@ -8,7 +8,7 @@
 
 #include "core/unit/cArea.h"
 #include "core/unit/sArea.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/pawn/hit/DmgInfo.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/cNetRecordGunEmp.h"
@@ -16,7 +16,7 @@
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/flow/script/rCommonEffect.h"
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"

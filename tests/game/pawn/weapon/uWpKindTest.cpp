@@ -8,7 +8,7 @@
 
 #include "core/app/sMain.h"
 #include "core/object/ZePropertyList.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/system/cNoxMainState.h"

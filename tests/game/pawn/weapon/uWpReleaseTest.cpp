@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/flow/manager/sItem.h"
-#include "game/flow/script/rCommonEffect.h"
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/view/uNoxEffect.h"
 #include "game/pawn/weapon/uWp.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/script/rCommonEffect.h"
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/pawn/weapon/uWpShellKind.h"
 #include "resource/rScheduler.h"
 #include "resource/uScheduler.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/math/ZeRandom.h"
-#include "game/flow/script/rAdhesion.h"
-#include "game/flow/script/rCommonEffect.h"
+#include "game/flow/script/resource/rAdhesion.h"
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/object/uOm1316.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/view/sNoxEffect.h"
@@ -33,10 +33,10 @@ class tZoneEffects : public sNoxEffect {
 public:
   bool findAreaHitColor(const ZeVector3& position, s32 channel, AHEffectColor* out) override {
     if (channel != 2) return false;
-    out->mColor = 0xFF0000FFu;
-    out->mFactor[0] = 0.5f;
-    out->mFactor[1] = 1.0f;
-    out->mFactor[2] = 0.0f;
+    out->Color = 0xFF0000FFu;
+    out->R = 0.5f;
+    out->Intensity = 1.0f;
+    out->R2 = 0.0f;
     return true;
   }
 };
@@ -186,7 +186,7 @@ TEST_F(PawnDecalDraw, TheAdhesionTakesTheAreaColourOfItsChannel) {
   tZoneEffects zones;
   mPawn.mAdhesion.update();
   // Blue moves halfway from 0x80 to 0xFF; red and green halfway to 0.
-  EXPECT_EQ(mPawn.mAdhesion.mEntry.mAreaColor.mColor, 0xFF0000FFu);
+  EXPECT_EQ(mPawn.mAdhesion.mEntry.mAreaColor.Color, 0xFF0000FFu);
   EXPECT_EQ(mPawn.mAdhesion.mEntry.Color & 0xFFFFFFu, 0x4040BFu);
 }
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/flow/script/rHit.h"
+#include "game/flow/script/resource/rHit.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCollision.h"
 #include "render/resource/rModel.h"

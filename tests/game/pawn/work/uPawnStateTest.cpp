@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/manager/rAreaHitShape.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/script/cFSMOrderPawn.h"
-#include "game/flow/script/rAdhesion.h"
-#include "game/flow/script/rCommonEffect.h"
-#include "game/flow/script/rObjAdj.h"
-#include "game/flow/script/rPos.h"
-#include "game/flow/script/rSoundMotionSe.h"
+#include "game/flow/script/resource/rAdhesion.h"
+#include "game/flow/script/resource/rCommonEffect.h"
+#include "game/flow/script/resource/rObjAdj.h"
+#include "game/flow/script/resource/rPos.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/view/camera/sNoxCamera.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/player/uPlayer.h"

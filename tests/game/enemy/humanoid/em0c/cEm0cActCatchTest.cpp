@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "game/enemy/humanoid/em0c/uEm0c.h"
-#include "game/flow/manager/AreaHitShape.h"
-#include "game/flow/manager/cAreaHit.h"
-#include "game/flow/manager/rAreaHitShape.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/player/uPlayer.h"

@@ -10,7 +10,7 @@
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/manager/cAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"

@@ -1,4 +1,0 @@
-// Area-hit effect lists: the class record.
-#include "game/flow/manager/rAHEffect.h"
-
-ZE_DTI_DEFINE(rAHEffect, cImageResource, 0, 0)

@@ -1,9 +1,0 @@
-// Path-list resource.
-#include "game/flow/script/rPathList.h"
-
-ZE_DTI_DEFINE(rPathList, cResource, 0, 0)
-ZE_DTI_DEFINE(rPathList::PathInfo, ZeObject, 0, 0)
-
-rPathList::~rPathList() {
-  for (PathInfo* info : mPathInfo) delete info;
-}

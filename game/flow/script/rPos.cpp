@@ -1,4 +1,0 @@
-// The position list's record.
-#include "game/flow/script/rPos.h"
-
-ZE_DTI_DEFINE(rPos, cResource, 0, 0)

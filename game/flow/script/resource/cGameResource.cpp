@@ -1,0 +1,158 @@
+// The game resource types' documents, the owner check and the array loan of
+// the XML twins.
+#include "game/flow/script/resource/cGameResource.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "core/io/ZeObjectReadScope.h"
+#include "core/io/ZeObjectSerializer.h"
+#include "core/object/ZeArray.h"
+#include "core/object/ZePropertyList.h"
+#include "game/flow/physics/cHavokDocument.h"
+
+namespace {
+
+// Objects met in owning slots; the first holder keeps an object.
+struct OwnerWalk {
+  std::unordered_set<const ZeObject*> mMet;
+  bool mbShared = false;
+
+  void walk(ZeObject* object, u32 depth) {
+    if (!object || mbShared || depth > cGameResource::kOwnerDepthMax) return;
+    ZePropertyList list;
+    object->registerProperties(&list);
+    for (ZeProperty* p = list.getLast(); p && !mbShared; p = p->mpNewer) {
+      const bool embedded = p->mType == ZeProperty::kClass;
+      if (!embedded && p->mType != ZeProperty::kClassRef) continue;
+      if (p->mAttribute & ZeProperty::kAttrReference) continue;
+      const u32 count = p->isArray() ? p->getCount() : 1;
+      for (u32 i = 0; i < count && !mbShared; ++i) {
+        p->mIndex = i;
+        ZeObject* held = p->getObject();
+        if (!held || held->castTo<cResource>()) continue;
+        // An embedded object lives in its owner; only what it holds counts.
+        if (!embedded && !mMet.insert(held).second) {
+          mbShared = true;
+          return;
+        }
+        walk(held, depth + 1);
+      }
+    }
+  }
+};
+
+// Every object held in an owning slot below the root, each once, and every
+// holder of such slots (the root, the objects, the members embedded in them).
+struct HolderWalk {
+  std::unordered_set<const ZeObject*> mMet;
+  std::vector<ZeObject*> mOwned;
+  std::vector<ZeObject*> mHolders;
+
+  void walk(ZeObject* object, u32 depth) {
+    if (!object || depth > cGameResource::kOwnerDepthMax) return;
+    mHolders.push_back(object);
+    ZePropertyList list;
+    object->registerProperties(&list);
+    for (ZeProperty* p = list.getLast(); p; p = p->mpNewer) {
+      const bool embedded = p->mType == ZeProperty::kClass;
+      if (!embedded && p->mType != ZeProperty::kClassRef) continue;
+      if (p->mAttribute & ZeProperty::kAttrReference) continue;
+      const u32 count = p->isArray() ? p->getCount() : 1;
+      for (u32 i = 0; i < count; ++i) {
+        p->mIndex = i;
+        ZeObject* held = p->getObject();
+        if (!held || held->castTo<cResource>() || !mMet.insert(held).second) continue;
+        if (!embedded) mOwned.push_back(held);
+        walk(held, depth + 1);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void cGameResource::releaseRecords(cResource* resource) {
+  HolderWalk walk;
+  walk.walk(resource, 0);
+  // A resource a document put in an array holds the array's one reference.
+  std::unordered_set<cResource*> released;
+  for (ZeObject* holder : walk.mHolders)
+    if (auto* array = holder->castTo<ZeArray>())
+      for (u32 i = 0; i < array->mLength; ++i)
+        if (cResource* held = array->mpArray[i] ? array->mpArray[i]->castTo<cResource>() : nullptr)
+          if (released.insert(held).second) held->release();
+  {
+    // The owning setters leave what they drop while a read is marked.
+    const ZeObjectReadScope quiet;
+    for (ZeObject* holder : walk.mHolders) {
+      if (auto* array = holder->castTo<ZeArray>()) {
+        array->clear();
+        continue;
+      }
+      ZePropertyList list;
+      holder->registerProperties(&list);
+      for (ZeProperty* p = list.getLast(); p; p = p->mpNewer) {
+        if (p->mType != ZeProperty::kClassRef || (p->mAttribute & ZeProperty::kAttrReference) || p->isArray()) continue;
+        ZeObject* held = p->getObject();
+        if (held && !held->castTo<cResource>()) p->setObject(nullptr);
+      }
+    }
+  }
+  for (ZeObject* object : walk.mOwned) delete object;
+}
+
+bool cGameResource::holdsNoResource(const ZeArray& array) {
+  for (u32 i = 0; i < array.mLength; ++i)
+    if (array.mpArray[i] && array.mpArray[i]->castTo<cResource>()) return false;
+  return true;
+}
+
+void cGameResource::registerResourcePart(ZePropertyList* list, cResource* resource) {
+  cHavokDocument::registerResourcePart(list, resource);
+}
+
+bool cGameResource::loadBinary(ZeStream* stream, u16 tag, cResource* resource) {
+  if (!stream || !resource) return false;
+  ZeObjectSerializer serializer;
+  if (serializer.loadBinary(stream, tag, resource) == resource) return true;
+  cHavokDocument::diagnostic("%s: \"%s\" is not a document of format tag %u for this class",
+                             resource->getDTI()->getName(), resource->getPath(), u32(tag));
+  return false;
+}
+
+bool cGameResource::saveBinary(ZeStream* stream, u16 tag, cResource* resource) {
+  ZeObjectSerializer serializer;
+  return stream && resource && serializer.saveBinary(stream, tag, resource, ZeObjectSerializer::kKindScene);
+}
+
+bool cGameResource::loadXml(ZeStream* stream, const char* rootName, cResource* resource) {
+  return cHavokDocument::loadXml(stream, rootName, resource);
+}
+
+bool cGameResource::saveXml(ZeStream* stream, const char* rootName, cResource* resource) {
+  return cHavokDocument::saveXml(stream, rootName, resource);
+}
+
+bool cGameResource::holdsEachOnce(cResource* resource) {
+  OwnerWalk walk;
+  walk.walk(resource, 0);
+  if (walk.mbShared)
+    cHavokDocument::diagnostic("%s: \"%s\" refused: a record is held twice", resource->getDTI()->getName(),
+                               resource->getPath());
+  return !walk.mbShared;
+}
+
+void cGameResource::lendArrays(ZeArray* const* from, ZeArray* const* to, u32 n) {
+  // assign copies the pointer list only; the owning flag is copied back so
+  // that the document the borrower writes is the lender's. The borrower's
+  // lists are emptied before it is destroyed (takeArraysBack).
+  for (u32 i = 0; i < n; ++i) {
+    to[i]->assign(*from[i]);
+    to[i]->mAutoDelete = from[i]->mAutoDelete;
+  }
+}
+
+void cGameResource::takeArraysBack(ZeArray* const* lent, u32 n) {
+  for (u32 i = 0; i < n; ++i) lent[i]->clear();
+}

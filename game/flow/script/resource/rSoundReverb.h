@@ -1,0 +1,25 @@
+// Reverb presets ("rev_win", own binary form "REV" version 1) of the sound
+// system. This class carries the type's extension, attribute word and answers
+// and the preset record; the reader is not here yet.
+#pragma once
+
+#include "resource/cResource.h"
+
+class rSoundReverb : public cResource {
+  ZE_DTI_DECLARE(rSoundReverb)
+public:
+  class cSoundReverbData;
+  static constexpr const char* kExtension = "rev_win";
+  static constexpr u32 kMagic = 0x00564552;  // "REV\0"
+  static constexpr u32 kVersion = 1;
+  static constexpr u32 kAttr = 22;
+
+  rSoundReverb() { mAttr = kAttr; }
+  const char* getExtension() override { return kExtension; }  // slot 6
+  bool save(ZeStream*) override { return false; }              // slot 9: never written
+  void unload() override {}  // slot 11: the presets stay until destruction or the next load
+};
+
+class rSoundReverb::cSoundReverbData : public ZeObject {
+  ZE_DTI_DECLARE(cSoundReverbData)
+};

@@ -1,0 +1,10 @@
+// Reverb slot maps: the class record and the document form.
+#include "game/flow/script/resource/rSoundReverbTable.h"
+
+#include "game/flow/script/resource/cGameResource.h"
+
+ZE_DTI_DEFINE(rSoundReverbTable, cResource, 0, 0)
+
+void rSoundReverbTable::registerProperties(ZePropertyList* list) { cGameResource::registerResourcePart(list, this); }
+
+bool rSoundReverbTable::load(ZeStream* stream) { return cGameResource::loadBinary(stream, kTag, this); }

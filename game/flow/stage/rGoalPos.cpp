@@ -1,4 +1,0 @@
-// Goal-position lists: the class record.
-#include "game/flow/stage/rGoalPos.h"
-
-ZE_DTI_DEFINE(rGoalPos, cImageResource, 0, 0)
