@@ -19,6 +19,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/camera/sNoxCamera.h"
+#include "game/view/camera/uCameraCtrl.h"
 
 namespace pllife {
 constexpr s32 kNoDownCharacter = 4;
@@ -30,7 +31,7 @@ constexpr f32 kLoneDownTime[3] = {13.0f, 6.0f, 2.0f};  // versus and score attac
 constexpr f32 kStruggleStep = 0.0333f, kStruggleGain = 13.0f, kPartnerStruggleGain = 0.5f;
 constexpr u32 kStateLifeFell = 0x1, kStateLifeRose = 0x2, kStateKilled = 0x80000000u;
 constexpr u32 kStateLockedToObject = 0x4000, kStateRidingBoat = 0x20, kStateOnFire = 0x10, kStateLeaving = 0x40000000;
-constexpr u32 kStatusHeld = 0x1, kStatusDeadBit = 0x2, kStatusLying = 0x10, kStatusHelp = 0x100;
+constexpr u32 kStatusDeadBit = 0x2;  // uPlayer holds kStatusHeld, kStatusLying and kStatusHelp
 constexpr u32 kStatusNoTimeout = 0x200000;
 constexpr u32 kStateCliff = 0x10000;
 constexpr u32 kMainStop = 0x80000000u, kMainNoStruggle = 0x20000000;
