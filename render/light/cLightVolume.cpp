@@ -106,6 +106,10 @@ void cLightVolume::Box::moveBox(const ZeMatrix* joint) {
   // A zero face sum or a zero quaternion leaves no inverse: the identity.
   mInvBoxMatrix = ZeGeomMath::inverse(mWorldBoxMatrix);
   updateInvDecay();
+  const ZeVector4& r3 = mWorldBoxMatrix.m[3];
+  const ZeVector3 centre(r3.x, r3.y, r3.z);
+  const ZeVector3 corner = mWorldBoxMatrix.transformPoint(ZeVector3(1, 1, 1));
+  mBoundSphere = ZeVector3(centre.x, centre.y, centre.z, (corner - centre).length());
 }
 
 void cLightVolume::Box::updateInvDecay() {
@@ -113,12 +117,6 @@ void cLightVolume::Box::updateInvDecay() {
   for (int i = 0; i < 3; ++i) mInvDecay[i] = mDecayStart[i] < 1.0f ? 1.0f / (1.0f - mDecayStart[i]) : 0.0f;
 }
 
-ZeVector3 cLightVolume::Box::boxSphere() const {
-  const ZeVector4& r3 = mWorldBoxMatrix.m[3];
-  const ZeVector3 c(r3.x, r3.y, r3.z);
-  const ZeVector3 corner = mWorldBoxMatrix.transformPoint(ZeVector3(1, 1, 1));
-  return ZeVector3(c.x, c.y, c.z, (corner - c).length());
-}
 
 void cLightVolume::Box::adjustBoxCenter() {
   mCenter = boxCentre();

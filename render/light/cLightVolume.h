@@ -4,6 +4,9 @@
 // that every shape with a bounding sphere answers through cUnit::getPosition.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/math/ZeVector.h"
 #include "core/object/ZePropertyList.h"
 #include "geometry/ZeGeomRecords.h"
@@ -52,6 +55,7 @@ public:
     ZeMatrix mInvBoxMatrix;                   // world to unit cube
     ZeVector3 mDecayStart{0.8f, 0.8f, 0.8f};  // per axis, the fraction of the half extent where the fade starts
     ZeVector3 mInvDecay;                      // per axis 1 / (1 - mDecayStart); 0 for a hard face
+    ZeVector3 mBoundSphere{0, 0, 0, 866.02540f};  // of mWorldBoxMatrix, radius in w (derived)
 
     static const ZeMatrix kStartMatrix;
 
@@ -61,8 +65,9 @@ public:
     // The product of the three fades at a world point: 1 in the inner box,
     // falling to 0 at the faces, 0 outside.
     f32 boxStrength(const ZeVector3& p) const;
-    // Centre row 3 of mWorldBoxMatrix, radius the distance to corner (1, 1, 1).
-    ZeVector3 boxSphere() const;
+    // Centre row 3 of mWorldBoxMatrix, radius the distance to corner (1, 1, 1):
+    // kept by the move, since every volume test of a set-up asks for it.
+    const ZeVector3& boxSphere() const { return mBoundSphere; }
     // The box centre the faces describe, and the offset-free description of
     // the same box.
     ZeVector3 boxCentre() const;
@@ -83,11 +88,12 @@ inline f32 cLightVolume::Box::boxStrength(const ZeVector3& p) const {
   f32 a = 1.0f;
   for (int i = 0; i < 3; ++i) {
     const f32 b = p.x * m.m[0][i] + p.y * m.m[1][i] + p.z * m.m[2][i] + m.m[3][i];
-    const f32 t = b < 0.0f ? -b : b;
+    const f32 ab = std::fabs(b);
+    const f32 t = std::min(ab, 1.0f);
     // Beyond a face the fade is 0; a hard face (mInvDecay 0) is 1 up to it.
-    const f32 over = t - mDecayStart[i];
-    const f32 f = t > 1.0f ? 0.0f : 1.0f - (over > 0.0f ? over : 0.0f) * mInvDecay[i];
-    a *= f;
+    // Selects, not branches: the points of one set-up fall anywhere.
+    const f32 inside = ab <= 1.0f ? 1.0f : 0.0f;
+    a *= (1.0f - std::max(t - mDecayStart[i], 0.0f) * mInvDecay[i]) * inside;
   }
   return a;
 }

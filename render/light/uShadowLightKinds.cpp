@@ -124,10 +124,11 @@ void uCapsuleShadowLight::move() {
   const ZeMatrix* joint = parentJoint(this);
   mWorldPosA = carried(mPosA, joint);
   mWorldPosB = carried(mPosB, joint);
+  mBoundSphere = cLightVolume::capsuleSphere(mWorldPosA, mWorldPosB, mEnd);
 }
 
 bool uCapsuleShadowLight::getPosition(ZeVector3* sphere) {
-  *sphere = cLightVolume::capsuleSphere(mWorldPosA, mWorldPosB, mEnd);
+  *sphere = mBoundSphere;
   return true;
 }
 

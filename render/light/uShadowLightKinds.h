@@ -70,6 +70,7 @@ public:
   ZeVector3 mWorldPosB{0, 0, 0};
   f32 mStart = 100.0f;
   f32 mEnd = 3000.0f;
+  ZeVector3 mBoundSphere{0, 0, 0, 3000.0f};  // of the world ends, kept by the move
 };
 
 class uCuboidShadowLight : public uShadowLight, public cLightVolume::Box {
