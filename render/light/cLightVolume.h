@@ -21,6 +21,20 @@ public:
   // (B.radius + s.radius)^2 >= |B.centre - s.centre|^2.
   static bool sphereTouchesSphere(cUnit* unit, const ZeSphere& sphere);
 
+  // ---- Range sphere (centre, range): the sphere kinds' two tests
+
+  // The cube around the sphere against the box, per axis.
+  static bool rangeCubeTouchesBox(const ZeVector3& centre, f32 range, const ZeAABB& box) {
+    for (int k = 0; k < 3; ++k)
+      if (box.min[k] > centre[k] + range || centre[k] - range > box.max[k]) return false;
+    return true;
+  }
+  // False when |centre - c| - r > range.
+  static bool rangeTouchesSphere(const ZeVector3& centre, f32 range, const ZeSphere& sphere) {
+    const ZeVector3 c(sphere.c.x, sphere.c.y, sphere.c.z);
+    return !((centre - c).length() - sphere.radius() > range);
+  }
+
   // ---- Capsule
 
   // The range strength at the distance from p to the segment a-b; false

@@ -82,15 +82,10 @@ bool uPointCubeMapLight::evaluateSH(const ZeVector3& point, f32* sample) {
   return evaluateScaled(rangeStrength(d, mStart, mEnd), sample);
 }
 
-bool uPointCubeMapLight::intersectsBox(const ZeAABB& box) {
-  for (int k = 0; k < 3; ++k)
-    if (box.min[k] > mPos[k] + mEnd || mPos[k] - mEnd > box.max[k]) return false;
-  return true;
-}
+bool uPointCubeMapLight::intersectsBox(const ZeAABB& box) { return cLightVolume::rangeCubeTouchesBox(mPos, mEnd, box); }
 
 bool uPointCubeMapLight::containsPoint(const ZeSphere& sphere) {
-  const ZeVector3 c(sphere.c.x, sphere.c.y, sphere.c.z);
-  return !((mPos - c).length() - sphere.radius() > mEnd);
+  return cLightVolume::rangeTouchesSphere(mPos, mEnd, sphere);
 }
 
 // ---- Capsule

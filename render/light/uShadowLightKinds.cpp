@@ -47,15 +47,10 @@ f32 uPointShadowLight::getIntensityAt(const ZeVector3& point) {
   return d > mEnd ? 0.0f : mIntensity * uLight::rangeStrength(d, mStart, mEnd);
 }
 
-bool uPointShadowLight::intersectsBox(const ZeAABB& box) {
-  for (int k = 0; k < 3; ++k)
-    if (box.min[k] > mWorldPos[k] + mEnd || mWorldPos[k] - mEnd > box.max[k]) return false;
-  return true;
-}
+bool uPointShadowLight::intersectsBox(const ZeAABB& box) { return cLightVolume::rangeCubeTouchesBox(mWorldPos, mEnd, box); }
 
 bool uPointShadowLight::containsPoint(const ZeSphere& sphere) {
-  const ZeVector3 c(sphere.c.x, sphere.c.y, sphere.c.z);
-  return !((mWorldPos - c).length() - sphere.radius() > mEnd);
+  return cLightVolume::rangeTouchesSphere(mWorldPos, mEnd, sphere);
 }
 
 // ---- Cone
