@@ -9,7 +9,10 @@
 #include "core/memory/ZeAllocator.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uCamera.h"
 #include "render/filter/uMultiRadialBlurFilter.h"
+#include "render/light/SynchroLink.h"
 
 ZE_DTI_DEFINE(sEffectVFR, sEffectBase, 0, 0)
 
@@ -35,6 +38,7 @@ void sEffectVFR::operator delete(void* p) noexcept { ZeAllocator::getSlot(ZeAllo
 
 sEffectVFR::sEffectVFR() {
   spInstance = this;
+  SynchroLink::setApplier(&sEffectVFR::applySynchroParams);
   setEventRandomSeed(kEventRandomSeed);
   for (Band& b : mBand) b = Band{kEffectBandStart, kEffectBandEnd};
   for (u32 i = 0; i < kCullGroupNum; ++i) mCullDist[i] = CullDist{kEffectCullDefaults[i], kEffectCullDefaults[i] * kEffectCullDefaults[i]};
@@ -46,7 +50,26 @@ sEffectVFR::sEffectVFR() {
 
 // The filter unit is left to the unit system.
 sEffectVFR::~sEffectVFR() {
-  if (spInstance == this) spInstance = nullptr;
+  if (spInstance == this) {
+    spInstance = nullptr;
+    SynchroLink::setApplier(nullptr);
+  }
+}
+
+void sEffectVFR::applySynchroParams(const SynchroLink& link, cUnit* unit) {
+  cUnit* owner = link.mOwner.get();
+  if (!owner) return;
+  unit->setDraw(owner->isDraw());
+  unit->setTransMode(owner->getTransMode());
+  u32 mask = owner->getTransView();
+  if (link.mDistanceCull) {
+    sCamera* cameras = sCamera::get();
+    for (u32 n = 0; cameras && n < sCamera::kViewportNum; ++n) {
+      const uCamera* camera = cameras->getViewportCamera(n);
+      if (camera && (camera->mCameraPos - link.mPos).lengthSq() > link.mCullRangeSq) mask &= ~(1u << n);
+    }
+  }
+  unit->setTransView(mask);
 }
 
 void sEffectVFR::registerProperties(ZePropertyList* list) {

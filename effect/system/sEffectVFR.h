@@ -8,6 +8,7 @@
 #include "core/unit/cUnitHandle.h"
 #include "effect/system/sEffectBase.h"
 
+class SynchroLink;
 class uMultiRadialBlurFilter;
 
 class sEffectVFR : public sEffectBase {
@@ -45,6 +46,14 @@ public:
   // Systems live in the "System" heap.
   static void* operator new(size_t size) noexcept;
   static void operator delete(void* p) noexcept;
+
+  // The visibility rule of a unit bound to an effect unit (the link's
+  // owner): its draw bit follows the owner's being active, drawn and
+  // visible; its draw-context selector and viewport mask are the owner's,
+  // less each viewport whose camera lies beyond the link's cull range when
+  // the link asks for it. The system installs it as the links' rule while
+  // it exists.
+  static void applySynchroParams(const SynchroLink& link, cUnit* unit);
 
   u32 nextSerial();
   void prepareRadialBlur(u32 viewMask);

@@ -4,6 +4,7 @@
 #include "core/object/ZePropertyList.h"
 #include "geometry/ZeCurve.h"
 #include "geometry/ZeGeomMath.h"
+#include "render/light/cLightVolume.h"
 #include "render/light/sLight.h"
 
 ZE_DTI_DEFINE(uPointLight, uLight, 0, 0)
@@ -36,10 +37,4 @@ bool uPointLight::getPosition(ZeVector3* sphere) {
   return true;
 }
 
-bool uPointLight::intersectsBox(const ZeAABB& box) {
-  const ZeVector3& p = mWorldPos;
-  const f32 r = mEnd;
-  for (int k = 0; k < 3; ++k)
-    if (box.min[k] > p[k] + r || p[k] - r > box.max[k]) return false;
-  return true;
-}
+bool uPointLight::intersectsBox(const ZeAABB& box) { return cLightVolume::rangeCubeTouchesBox(mWorldPos, mEnd, box); }

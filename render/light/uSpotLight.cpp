@@ -50,19 +50,28 @@ void uSpotLight::move() {
   uCoord* parent = followLink(mpParent);
   uCoord* target = followLink(mpTarget);
   const ZeMatrix* m = parent ? &parent->getJointMatrix(mParentNo) : nullptr;
+  if (!mRTMode) {
+    placeCone(m, mTargetMode, target, mTargetNo, mPos, mDir, mTargetPos, &mWorldPos, &mWorldDir);
+    return;
+  }
   mWorldPos = m ? ZeGeomMath::transformPoint(mPos, *m) : mPos;
-  if (mRTMode) {
-    // The parent's rotation first, then the Euler rotation.
-    ZeVector3 d(0, 0, 1);
-    if (m) d = ZeGeomMath::transformDir(d, *m);
-    ZeMatrix euler;
-    ZeMatrix::makeEulerOrder(euler, u32(mRotOrder), mRot);
-    mWorldDir = ZeGeomMath::transformDir(d, euler);
-  } else if (mTargetMode) {
-    const ZeVector3 t = target ? ZeGeomMath::transformPoint(mTargetPos, target->getJointMatrix(mTargetNo)) : mTargetPos;
-    mWorldDir = ZeGeomMath::normalizeOrKeep(t - mWorldPos);
+  // The parent's rotation first, then the Euler rotation.
+  ZeVector3 d(0, 0, 1);
+  if (m) d = ZeGeomMath::transformDir(d, *m);
+  ZeMatrix euler;
+  ZeMatrix::makeEulerOrder(euler, u32(mRotOrder), mRot);
+  mWorldDir = ZeGeomMath::transformDir(d, euler);
+}
+
+void uSpotLight::placeCone(const ZeMatrix* parent, bool targetMode, uCoord* target, s32 targetNo,
+                           const ZeVector3& pos, const ZeVector3& dir, const ZeVector3& targetPos,
+                           ZeVector3* worldPos, ZeVector3* worldDir) {
+  *worldPos = parent ? ZeGeomMath::transformPoint(pos, *parent) : pos;
+  if (targetMode) {
+    const ZeVector3 t = target ? ZeGeomMath::transformPoint(targetPos, target->getJointMatrix(targetNo)) : targetPos;
+    *worldDir = ZeGeomMath::normalizeOrKeep(t - *worldPos);
   } else {
-    mWorldDir = m ? ZeGeomMath::transformDir(mDir, *m) : mDir;
+    *worldDir = parent ? ZeGeomMath::transformDir(dir, *parent) : dir;
   }
 }
 
@@ -101,22 +110,30 @@ bool uSpotLight::evaluateSH(const ZeVector3& point, f32* sample) {
 }
 
 bool uSpotLight::containsPoint(const ZeSphere& sphere) {
-  const ZeVector3 c(sphere.c.x, sphere.c.y, sphere.c.z);
-  const f32 r = sphere.radius();
-  const ZeVector3 v = c - mWorldPos;
-  const f32 d = v.length();
-  const ZeVector3 n = d >= kShortLength ? v * (1.0f / d) : v;
-  if (d - r > mEnd) return false;
-  if (d <= r) return true;  // the apex lies inside the sphere
-  return !(mWorldDir.dot(n) < std::cos(std::asin(r / d) + mCone * kSpotHalfAngle));
+  return coneTouchesSphere(mWorldPos, mWorldDir, mEnd, mCone, sphere);
 }
 
-bool uSpotLight::intersectsBox(const ZeAABB& box) {
-  const ZeVector3& p = mWorldPos;
-  const ZeVector3& d = mWorldDir;
-  const f32 range = mEnd;
+bool uSpotLight::intersectsBox(const ZeAABB& box) { return pyramidTouchesBox(mWorldPos, mWorldDir, mEnd, mCone, box); }
+
+bool uSpotLight::coneTouchesSphere(const ZeVector3& apex, const ZeVector3& axis, f32 end, f32 cone,
+                                   const ZeSphere& sphere) {
+  const ZeVector3 c(sphere.c.x, sphere.c.y, sphere.c.z);
+  const f32 r = sphere.radius();
+  const ZeVector3 v = c - apex;
+  const f32 d = v.length();
+  const ZeVector3 n = d >= kShortLength ? v * (1.0f / d) : v;
+  if (d - r > end) return false;
+  if (d <= r) return true;  // the apex lies inside the sphere
+  return !(axis.dot(n) < std::cos(std::asin(r / d) + cone * kSpotHalfAngle));
+}
+
+bool uSpotLight::pyramidTouchesBox(const ZeVector3& apex, const ZeVector3& axis, f32 end, f32 cone,
+                                   const ZeAABB& box) {
+  const ZeVector3& p = apex;
+  const ZeVector3& d = axis;
+  const f32 range = end;
   const ZeVector3 f = p + d * range;
-  const f32 h = std::tan(mCone * kSpotHalfAngle) * range;
+  const f32 h = std::tan(cone * kSpotHalfAngle) * range;
   const ZeVector3 reference = std::fabs(d.y) > 0.707f ? ZeVector3(0, 0, 1) : ZeVector3(0, 1, 0);
   ZeVector3 a = ZeGeomMath::normalizeOrKeep(reference.cross(d).cross(d));
   ZeVector3 b = a.cross(d);

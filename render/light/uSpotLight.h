@@ -29,6 +29,15 @@ public:
   // beyond the range or outside the cone. The spot shadow light shares it.
   static bool coneStrength(const ZeVector3& apex, const ZeVector3& axis, f32 start, f32 end, f32 cone, f32 spread,
                            const ZeVector3& point, f32* strength, ZeVector3* towardsLight);
+  // The world apex and axis of the fixed and target modes: `parent` (or
+  // null) carries position and fixed axis, `target` (or null) the target point.
+  static void placeCone(const ZeMatrix* parent, bool targetMode, uCoord* target, s32 targetNo, const ZeVector3& pos,
+                        const ZeVector3& dir, const ZeVector3& targetPos, ZeVector3* worldPos, ZeVector3* worldDir);
+  // The two volume tests of a cone, shared the same way.
+  static bool coneTouchesSphere(const ZeVector3& apex, const ZeVector3& axis, f32 end, f32 cone,
+                                const ZeSphere& sphere);
+  static bool pyramidTouchesBox(const ZeVector3& apex, const ZeVector3& axis, f32 end, f32 cone,
+                                const ZeAABB& box);
 
   uCoord* getParent() const { return mpParent.get(); }
   void setParent(uCoord* parent) { mpParent = parent; }
