@@ -13,8 +13,11 @@ namespace flatBoxes {
 namespace {
 
 // A face's outward normal and its right and up seen from outside (right x up
-// = normal): corners bottom left, bottom right, top left, top right make the
-// triangles (0, 1, 2) and (1, 3, 2) turn counter-clockwise from outside.
+// = normal): corners bottom left, bottom right, top left, top right, as a
+// triangle strip, turn counter-clockwise from outside. Model primitives draw
+// as triangle strips: a box is its six face strips joined by repeating the
+// last index of one face and the first of the next (four degenerate
+// triangles, so every face starts on an even triangle and keeps its turn).
 struct Face {
   f32 normal[3], right[3], up[3];
 };
@@ -22,7 +25,7 @@ constexpr Face kFaces[6] = {
     {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
     {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
 };
-constexpr u32 kCornersPerBox = 24, kIndicesPerBox = 36;
+constexpr u32 kCornersPerBox = 24, kIndicesPerBox = 6 * 4 + 5 * 2, kTrianglesPerBox = 12;
 
 void corner(const Box& b, const Face& f, u32 k, sceneVertex::Vertex* v) {
   const f32 r = (k & 1) ? 1.0f : -1.0f, u = (k & 2) ? 1.0f : -1.0f;
@@ -103,12 +106,16 @@ void layOut(modelWriter::Model* m, const std::vector<Box>& boxes) {
           sceneVertex::putRigid(&m->vertices, v);
       }
       const u16 base = u16(vertexNum);
-      for (u16 t : {0, 1, 2, 1, 3, 2}) m->indices.push_back(u16(base + t));
+      if (&f != &kFaces[0]) {
+        m->indices.push_back(m->indices.back());
+        m->indices.push_back(base);
+      }
+      for (u16 t = 0; t < 4; ++t) m->indices.push_back(u16(base + t));
       vertexNum += 4;
     }
   }
   m->vertexNum = vertexNum;
-  m->polygonNum = u32(m->indices.size() / 3);
+  m->polygonNum += u32(boxes.size()) * kTrianglesPerBox;
 }
 
 }  // namespace flatBoxes
