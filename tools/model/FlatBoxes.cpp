@@ -89,9 +89,10 @@ void layOut(modelWriter::Model* m, const std::vector<Box>& boxes) {
     modelWriter::Bound bound;
     bound.joint = skinned ? b.joint : 0;
     for (u32 a = 0; a < 3; ++a) {
-      bound.min[a] = b.centre[a] - b.half[a];
-      bound.max[a] = b.centre[a] + b.half[a];
-      bound.sphere[a] = b.centre[a];
+      const f32 c = b.centre[a] - (skinned ? b.jointAt[a] : 0.0f);
+      bound.min[a] = c - b.half[a];
+      bound.max[a] = c + b.half[a];
+      bound.sphere[a] = c;
     }
     bound.sphere[3] = std::sqrt(b.half[0] * b.half[0] + b.half[1] * b.half[1] + b.half[2] * b.half[2]);
     m->bounds.push_back(bound);

@@ -17,6 +17,9 @@ struct Box {
   u16 material = 0;  // index into the model's materials
   u8 slot = 0;       // skinned only: the palette slot the box moves with
   u8 joint = 0;      // skinned only: its joint index (the bound's joint)
+  // Skinned only: that joint's place in the bind pose (which turns nothing).
+  // A bound is kept in its joint's space: the unit places it by the joint.
+  f32 jointAt[3] = {0, 0, 0};
 };
 
 // A solid, depth-writing material of the standard model technique for the

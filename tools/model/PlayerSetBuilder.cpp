@@ -117,6 +117,7 @@ constexpr u32 kCostumeJointNum = sizeof kCostumeJoints / sizeof kCostumeJoints[0
 flatBoxes::Box bodyBox(u8 joint, f32 x, f32 y0, f32 y1, f32 z, f32 halfX, f32 halfZ) {
   flatBoxes::Box b{{x, 0.5f * (y0 + y1), z}, {halfX, 0.5f * (y1 - y0), halfZ}};
   b.slot = b.joint = joint;
+  for (u32 a = 0; a < 3; ++a) b.jointAt[a] = kCostumeJoints[joint].at[a];
   return b;
 }
 

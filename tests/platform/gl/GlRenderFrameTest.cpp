@@ -532,7 +532,8 @@ TEST_F(GlRenderFrameTest, ViewZeroShowsFloorWallAndBipedThroughItsCamera) {
     int mColour[3];
   } samples[] = {{"floor", ZeVector3(-150, 0, -50), {}},
                  {"wall", ZeVector3(-200, 250, 500), {}},
-                 {"biped", body->mWorldMat.transformPoint(ZeVector3(0, 135, -11)), {}}};  // the chest's back
+                 {"biped", body->mWorldMat.transformPoint(ZeVector3(0, 135, -11)), {}},  // the chest's back
+                 {"biped's head", body->mWorldMat.transformPoint(ZeVector3(0, 160, -9)), {}}};
   for (Sample& s : samples) {
     s32 x = 0, y = 0;
     pixelAt(s.mAt, &x, &y);
@@ -546,6 +547,8 @@ TEST_F(GlRenderFrameTest, ViewZeroShowsFloorWallAndBipedThroughItsCamera) {
     return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])}) > 8;
   };
   auto rgb = [](const int* c) { return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]); };
+  // The head (its back, turned as the chest's) stands before the wall too.
+  EXPECT_TRUE(apart(samples[3].mColour, samples[1].mColour)) << "head " << rgb(samples[3].mColour);
   for (u32 i = 0; i < 3; ++i) {
     EXPECT_TRUE(apart(samples[i].mColour, clear)) << samples[i].mName << " shows the clear colour";
     for (u32 j = i + 1; j < 3; ++j)
