@@ -490,7 +490,7 @@ TEST_F(GlRenderFrameTest, ViewZeroShowsFloorWallAndBipedThroughItsCamera) {
       body = unit;
       unit->mPos = ZeVector3(-100, 0, 0);
       const f32 half = 0.5f * -70.0f * 0.017453292f;
-      unit->mQuat = ZeQuaternion(0, std::sin(half), 0, std::cos(half));
+      unit->mQuat = ZeQuaternion{0, std::sin(half), 0, std::cos(half)};
     }
     unit->setState(cUnit::kStateActive);
     unit->updateLocalMatrix();
