@@ -8,10 +8,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app/ZeRegistry.h"
@@ -43,6 +45,12 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/view/sNoxPad.h"
+#include "game/view/uScrModel.h"
+#include "render/device/sRender.h"
+#include "render/resource/rModel.h"
+#include "render/shader/sShader.h"
+#include "render/trans/cTrans.h"
+#include "render/trans/cTransCommand.h"
 #include "platform/input/Input.h"
 #include "sound/rSoundRequest.h"
 #include "sound/rSoundStreamRequest.h"
@@ -489,6 +497,70 @@ TEST_F(Greyward5Flow, ViewZeroShowsPlayerZerosShoulderCameraAndTheRightStickSwin
   }
   EXPECT_NEAR(camera->mQFPS.mLookYaw, 0.0f, 0.01f);
   EXPECT_NEAR(eyeYaw(), 0.0f, 0.05f) << "sprung back";
+}
+
+// Stage 100's level (the new story's stage holds it) in the first frames of
+// play: view 0 holds player 0's controller with the keys of one local
+// player, the level's two scroll models stand on the stage model line, both
+// players have their costume models, and the frame recorded draws of the
+// standard model technique from the vertex buffers of all four models.
+TEST_F(Greyward5Flow, TheFirstPlayFrameDrawsTheLevelAndBothPlayers) {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  sRender* render = sRender::get();
+  ASSERT_NE(render, nullptr);
+  frame();
+  render->finishTranslation();
+  uPlayer* players[2] = {sPlayer::get()->getPlayer(0), sPlayer::get()->getPlayer(1)};
+  ASSERT_TRUE(players[0] && players[1]);
+  EXPECT_EQ(sNoxCamera::get()->getViewportCamera(0), players[0]->getCameraCtrl());
+  for (s32 i = 0; i < 4; ++i) EXPECT_EQ(sNoxCamera::get()->mViewKey[i], i == 0 ? 0 : -1) << "view " << i;
+
+  std::vector<std::pair<std::string, const rModel*>> models;
+  // The stage writer's scroll models on the stage model line, 3, by their
+  // models ("stage\s601\scr\scr00\s601ground" and "...wall").
+  sUnit::MoveLine* line = sUnit::get()->getLine(3);
+  ASSERT_NE(line, nullptr);
+  for (const char* name : {"ground", "wall"}) {
+    const uScrModel* found = nullptr;
+    for (cUnit* unit = line->getTop(); unit && !found; unit = unit->mpNext) {
+      const auto* scr = unit->isKindOf(&uScrModel::DTI) ? static_cast<uScrModel*>(unit) : nullptr;
+      const std::string path = scr && scr->mpModel ? scr->mpModel->getPath() : "";
+      if (path.size() > std::strlen(name) && path.compare(path.size() - std::strlen(name), std::string::npos, name) == 0)
+        found = scr;
+    }
+    ASSERT_NE(found, nullptr) << name;
+    models.emplace_back(name, found->mpModel);
+  }
+  for (s32 slot : {0, 1}) {
+    const rModel* model = players[slot]->mpModel;
+    ASSERT_NE(model, nullptr) << "player " << slot;
+    EXPECT_GT(model->mPrimitiveNum, 0u) << "player " << slot;
+    models.emplace_back("player " + std::to_string(slot), model);
+  }
+
+  const cTrans::Technique* standard = sShader::get()->getTechnique(tQdMaterialStandard);
+  ASSERT_NE(standard, nullptr);
+  for (const auto& [name, model] : models) {
+    ASSERT_NE(model->mpVertexBuffer, nullptr) << name;
+    const gpu::Buffer* vertices = model->mpVertexBuffer->mpVertexBuffer;
+    u32 draws = 0;
+    for (u32 c = 0; c < sRender::kContextMax; ++c) {
+      const cTrans* trans = render->getTrans(c);
+      for (u32 t = 0; t < trans->getTagNum(); ++t) {
+        // Every record starts with its command code; only draws are draw headers.
+        const void* record = trans->getTags()[t].mpRecord;
+        u32 code = 0;
+        if (record) std::memcpy(&code, record, sizeof code);
+        if (code != CMD_DRAW_INDEXED) continue;
+        const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+        if (draw->mpShader && draw->mpShader->mpTechnique == standard && draw->mpStream &&
+            draw->mpStream->mStream[0].mpBuffer == vertices)
+          ++draws;
+      }
+    }
+    EXPECT_GT(draws, 0u) << name << ": no draw of the standard technique";
+  }
 }
 
 // With keyboard and mouse, moving the mouse up and down tilts player 0's

@@ -629,6 +629,49 @@ def read_pause(route, sights):
             read_screen(route, sights["pause"], 10)
 
 
+# Where the play picture is read (layout rectangles): view 0 of the new
+# story's stage (stage 100's level) from player 0's shoulder camera. The
+# floor fills the lower half, the far wall stands above it, and the player
+# stands off the centre line, its head at the eye's height. The HUD's gauge
+# and bars lie right of the floor's rectangle.
+PLAY_FLOOR = (0, 450, 900, 720)
+PLAY_WALL = (0, 60, 1280, 300)
+PLAY_BODY_LEFT, PLAY_BODY_RIGHT = (0, 360, 640, 720), (640, 360, 1280, 720)
+
+
+def grey_key(r, g, b):
+    """A pixel's colour in steps of 16 per channel: the lit greys of one
+    surface fall on one key, another surface's on another."""
+    return (r >> 4, g >> 4, b >> 4)
+
+
+def most(picture, rect, every=8):
+    """The most common colour key of a rectangle and the share of its pixels on it."""
+    keys = collections.Counter(grey_key(*p) for p in picture.pixels(rect, every))
+    key, n = keys.most_common(1)[0]
+    return key, n / sum(keys.values())
+
+
+def check_play(route):
+    """The play picture: the lower half mostly one lit grey (the floor, not
+    black), a distinct colour above it (the wall), and beside the centre a
+    region of a third colour (the player) that is neither. Left as play.png."""
+    picture = route.picture
+    picture.save_png("play.png")
+    floor, floor_share = most(picture, PLAY_FLOOR)
+    wall, wall_share = most(picture, PLAY_WALL)
+    say("play: floor %s (%.0f%%), wall %s (%.0f%%)" % (floor, 100 * floor_share, wall, 100 * wall_share))
+    if floor == (0, 0, 0) or floor_share < 0.5:
+        route.fail("the floor does not fill the lower screen")
+    if wall == floor or wall == (0, 0, 0) or wall_share < 0.5:
+        route.fail("no wall above the floor")
+    sides = [sum(1 for p in picture.pixels(rect, 4) if grey_key(*p) not in (floor, wall, (0, 0, 0)))
+             for rect in (PLAY_BODY_LEFT, PLAY_BODY_RIGHT)]
+    say("play: pixels of a third colour left and right of centre: %d, %d" % tuple(sides))
+    if max(sides) < 500:
+        route.fail("no player in view")
+
+
 def main():
     exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
     try:
@@ -669,6 +712,7 @@ def main():
         if not route.wait_for(60, lambda p: p.count(HUD_GAUGE, green) >= 50):
             route.fail("no HUD in play")
         say("HUD in play")
+        check_play(route)
         (hud,) = read_words(route.picture, [(WINDOW, LIGHT)], 1)
         say("HUD words read: %s" % (" ".join(hud) or "none"))
         read_loading(route, sight["loading screen"], pictures)

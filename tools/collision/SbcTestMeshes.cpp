@@ -50,6 +50,17 @@ SbcBuilder::Mesh SbcTestMeshes::wall(f32 x0, f32 half, f32 height) {
   return mesh;
 }
 
+SbcBuilder::Mesh SbcTestMeshes::yard(f32 half, f32 height) {
+  SbcBuilder::Mesh mesh = floor(half);
+  SbcBuilder::Part& part = mesh.mParts[0];
+  const f32 h = half;
+  sbcAddFacing(part, {-h, 0, -h}, {-h, height, -h}, {-h, height, h}, {-h, 0, h}, {1, 0, 0});
+  sbcAddFacing(part, {h, 0, -h}, {h, height, -h}, {h, height, h}, {h, 0, h}, {-1, 0, 0});
+  sbcAddFacing(part, {-h, 0, -h}, {-h, height, -h}, {h, height, -h}, {h, 0, -h}, {0, 0, 1});
+  sbcAddFacing(part, {-h, 0, h}, {-h, height, h}, {h, height, h}, {h, 0, h}, {0, 0, -1});
+  return mesh;
+}
+
 SbcBuilder::Mesh SbcTestMeshes::ceiling(f32 y, f32 half) {
   SbcBuilder::Mesh mesh;
   mesh.mParts.resize(1);

@@ -14,6 +14,9 @@ public:
   static SbcBuilder::Mesh floor(f32 half = 500.0f, f32 y = 0.0f);
   // Wall in the plane x = x0 facing -x (towards the origin when x0 > 0).
   static SbcBuilder::Mesh wall(f32 x0 = 100.0f, f32 half = 500.0f, f32 height = 400.0f);
+  // Square floor facing up at height 0, from -half to +half in x and z, with
+  // four walls `height` high on its edges, facing in.
+  static SbcBuilder::Mesh yard(f32 half, f32 height);
   // Square facing down at height y.
   static SbcBuilder::Mesh ceiling(f32 y = 300.0f, f32 half = 500.0f);
   // Ramp rising along +x at `degrees` from x = 0 to x = length, 2·half wide in z,

@@ -28,6 +28,14 @@ constexpr u32 kCameraSetNum = 3;
 constexpr u32 kHitNodeNum = 30;
 
 modelWriter::Model model();
+// The costume's body, the biped at game scale (1 unit = 1 cm, about 170
+// high, facing +z, standing on y 0) over the same joint numbers: hips,
+// spine, chest, neck and head, the arms and legs, and leaf joints (head top,
+// jaw, eye, weapon, thumbs, two more at the hips) without geometry. Flat
+// boxes skinned by the joint palette (one palette of every joint), in one
+// untextured solid material. kCostumeHeight is its top.
+constexpr f32 kCostumeHeight = 170.0f;
+modelWriter::Model costumeModel();
 std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank);
 // The motions a player plays on foot (bank 5, indices 0x00-0x0d: stand,
 // walk, run, back, the turns, the stop and the side steps), each a looping

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "core/ZeString.h"
 #include "core/io/ZeMemoryStream.h"
@@ -36,6 +37,7 @@
 #include "tools/formats/MotionWriter.h"
 #include "tools/formats/SdlWriter.h"
 #include "tools/formats/TexWriter.h"
+#include "tools/model/FlatBoxes.h"
 #include "tools/model/PlayerSetBuilder.h"
 
 namespace stagetool {
@@ -58,12 +60,38 @@ constexpr u8 kTrackInteger = 6;
 constexpr u8 kTrackFloat = 8;
 constexpr u8 kPropertyVector = u8(ZeProperty::kVector4);
 
-// A stage model: the sample model's layout over the stage's two textures.
-std::vector<u8> stageModel(f32 height, s32 stage) {
-  modelWriter::Model model = modelWriter::sampleModel(154);
+// The level's first form: a floor of kFloorHalf each way from the origin,
+// its top at height 0, and four walls kWallHeight high standing on its
+// edges, as rigid box models of the standard technique over the stage's
+// base texture.
+std::vector<u8> boxModel(const std::vector<flatBoxes::Box>& boxes, s32 stage) {
+  modelWriter::Model model;
   model.textures = {forStage(kTextureBase, stage), forStage(kTextureNormal, stage)};
-  model.parts[0].centre[1] = height;
+  model.materials.push_back(flatBoxes::material(false));
+  model.materials[0].textures[modelWriter::kBaseMap] = 1;
+  flatBoxes::layOut(&model, boxes);
   return modelWriter::build(model);
+}
+
+// A plain 4 x 4 texture of one colour (blue, green, red, alpha bytes).
+std::vector<u8> plainTexture(u8 b, u8 g, u8 r) {
+  texWriter::Texture t;
+  t.width = t.height = 4;
+  texWriter::fillPattern(&t, [=](u32, u32, u32 i) { return i % 4 == 0 ? b : i % 4 == 1 ? g : i % 4 == 2 ? r : u8(255); });
+  return texWriter::build(t);
+}
+
+std::vector<u8> groundModel(s32 stage) {
+  return boxModel({{{0, -kSlabHalf, 0}, {kFloorHalf, kSlabHalf, kFloorHalf}}}, stage);
+}
+
+std::vector<u8> wallModel(s32 stage) {
+  const f32 h = 0.5f * kWallHeight, out = kFloorHalf + kSlabHalf, span = kFloorHalf + 2 * kSlabHalf;
+  return boxModel({{{0, h, out}, {span, h, kSlabHalf}},
+                   {{0, h, -out}, {span, h, kSlabHalf}},
+                   {{out, h, 0}, {kSlabHalf, h, kFloorHalf}},
+                   {{-out, h, 0}, {kSlabHalf, h, kFloorHalf}}},
+                  stage);
 }
 
 std::vector<u8> cameraListFile() {
@@ -113,9 +141,12 @@ std::vector<u8> cameraScheduler(s32 stage) {
   return w.build();
 }
 
-// The square floor the players stand on, at height 0.
+// The walk mesh: the floor the players walk on, at height 0, and the four
+// walls around it, every triangle with the attribute the ground probes and
+// push-outs select on (the walls stand upright: no ground probe lands on
+// them, the push-outs keep the players inside).
 static SbcBuilder::Mesh floorMesh() {
-  SbcBuilder::Mesh mesh = SbcTestMeshes::floor();
+  SbcBuilder::Mesh mesh = SbcTestMeshes::yard(kFloorHalf, kWallHeight);
   for (SbcBuilder::Part& part : mesh.mParts)
     for (SbcBuilder::Triangle& triangle : part.mTriangles) triangle.mAttr = kFloorAttr;
   return mesh;
@@ -159,6 +190,16 @@ void addStageUnit(SdlWriter& w, u32 line, const char* name, const char* classNam
 
 std::vector<u8> stageScheduler(s32 stage) {
   SdlWriter w = timeline(kStageSchedulerFrames, {0, 300});
+  // The level's models: a scroll model unit each on the stage model line,
+  // its model a resource track keyed at frame 0.
+  for (const auto& [name, path] : {std::pair{kScrGroundName, kModelGround}, std::pair{kScrWallName, kModelWall}}) {
+    const u32 model = w.addResource(ArcWriter::classIdOf("rModel"), forStage(path, stage).c_str());
+    std::vector<u8> values;
+    SdlWriter::append(values, model);
+    const u32 unit = u32(w.tracks.size());
+    w.tracks.push_back({kTrackUnit, 0, kScrModelLine, name, ArcWriter::classIdOf("uScrModel"), {}, {}});
+    w.tracks.push_back({kTrackResource, kPropertyClassRef, unit, "mpModel", 0, {0}, values});
+  }
   // The sun and the sky's fill (the door lamps come with the stage's doorways).
   addStageUnit(w, kLightLine, kSunName, "uInfiniteLight",
                {vectorValue("mDir", ZeVector4(kSunDir[0], kSunDir[1], kSunDir[2], 0)),
@@ -267,12 +308,13 @@ std::vector<Entry> stageEntries(s32 stage) {
   const auto add = [&](const char* path, const char* className, std::vector<u8> data) {
     out.push_back(entry(forStage(path, stage), className, std::move(data)));
   };
-  add(kTextureBase, "rTexture", texWriter::sample());
-  add(kTextureNormal, "rTexture", texWriter::sample());
-  add(kModelGround, "rModel", stageModel(0.0f, stage));
-  add(kModelWall, "rModel", stageModel(2.0f, stage));
+  // A light stone grey, and a flat normal map (the normal straight out).
+  add(kTextureBase, "rTexture", plainTexture(kStoneGrey, kStoneGrey, kStoneGrey));
+  add(kTextureNormal, "rTexture", plainTexture(255, 128, 128));
+  add(kModelGround, "rModel", groundModel(stage));
+  add(kModelWall, "rModel", wallModel(stage));
   add(kCollisionScr, "rCollision", SbcBuilder::build(floorMesh()));
-  add(kCollisionEff, "rCollision", SbcBuilder::build(SbcTestMeshes::wall()));
+  add(kCollisionEff, "rCollision", SbcBuilder::build(SbcTestMeshes::yard(kFloorHalf, kWallHeight)));
   add(kMotionList, "rMotionList", motionWriter::sampleList());
   add(kCameraList, "rCameraList", cameraListFile());
   add(kCameraScheduler, "rScheduler", cameraScheduler(stage));
@@ -367,13 +409,13 @@ bool writeEmptyArchive(const std::string& root, const std::string& name) {
   return !error && (std::filesystem::exists(file) || ArcWriter().write(file));
 }
 
-// What a costume's row holds: its model the test player's skeleton (no
-// geometry) and its weapon-motion list (list 2, the list a player without a
+// What a costume's row holds: its model the costume body (the biped over
+// the player set's joint numbers) and its weapon-motion list (list 2, the list a player without a
 // weapon unit plays bank 5 from) the motions on foot, whose root travel is
 // what moves a walking player; every other row an empty file.
 static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionListNo) {
   constexpr u32 kWeaponMotionList = 2;
-  if (row.mpClass == &rModel::DTI) return modelWriter::build(playerBuild::model());
+  if (row.mpClass == &rModel::DTI) return modelWriter::build(playerBuild::costumeModel());
   if (row.mpClass == &rMotionList::DTI && motionListNo == kWeaponMotionList)
     return motionWriter::buildLmt(playerBuild::footMotionList());
   return {};

@@ -36,6 +36,13 @@ constexpr const char* kTextureBase = "stage\\s100\\tex\\s100ground_BM";
 constexpr const char* kTextureNormal = "stage\\s100\\tex\\s100ground_NM";
 constexpr const char* kModelGround = "stage\\s100\\scr\\scr00\\s100ground";
 constexpr const char* kModelWall = "stage\\s100\\scr\\scr00\\s100wall";
+// The level's first form (1 unit = 1 cm): the floor reaches kFloorHalf
+// from the origin in x and z, its top at height 0; walls kWallHeight high
+// stand on its four edges. Floor and walls are slabs kSlabHalf x 2 thick.
+constexpr f32 kFloorHalf = 1000.0f;
+constexpr f32 kWallHeight = 400.0f;
+constexpr f32 kSlabHalf = 10.0f;
+constexpr u8 kStoneGrey = 120;  // the base texture's grey
 constexpr const char* kCollisionScr = "stage\\s100\\scr\\s100_scr";
 constexpr const char* kCollisionEff = "stage\\s100\\scr\\s100_eff";
 // The floor's surface attribute: bit 8, the lowest of the bits 8-29 that the
@@ -73,6 +80,11 @@ constexpr u32 kStageSchedulerFrames = 600;
 // infinite light, mDir pointing towards it) and the sky's fill (a
 // hemisphere light, its colour from above, the reverse colour from below).
 constexpr u32 kLightLine = 3;
+// The level's models, scroll model units on the stage model line (the
+// scheduler's first units: ground, then walls).
+constexpr u32 kScrModelLine = 3;
+constexpr const char* kScrGroundName = "s100ground";
+constexpr const char* kScrWallName = "s100wall";
 constexpr const char* kSunName = "sun";
 constexpr f32 kSunDir[3] = {0.36f, 0.8f, 0.48f};
 constexpr f32 kSunColour[4] = {1.0f, 0.95f, 0.85f, 1.0f};

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include "platform/gpu/GlDevice.h"
 #include "platform/gpu/NullDevice.h"
 #include "render/camera/sCamera.h"
+#include "render/camera/uFreeCamera.h"
 #include "render/device/sRender.h"
 #include "render/material/cMaterial.h"
 #include "render/model/uModel.h"
@@ -34,6 +36,8 @@
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/model/CharacterBuilder.h"
+#include "tools/model/FlatBoxes.h"
+#include "tools/model/PlayerSetBuilder.h"
 #include "tools/shaderpack/SystemShaders.h"
 
 namespace {
@@ -115,6 +119,7 @@ protected:
     delete mpUnits;
     if (mpShader) mpShader->setSystemTexture(nullptr, 0);
     mModel.unload();
+    mBody.unload();
     mWhite.unload();
     delete mpPrim;
     delete mpCamera;
@@ -294,6 +299,7 @@ protected:
   sUnit* mpUnits = nullptr;
   rTexture mWhite;
   rModel mModel;
+  rModel mBody;
 };
 
 
@@ -450,6 +456,105 @@ TEST_F(GlRenderFrameTest, DepthWritingModelDrawsThroughItsPrePass) {
   EXPECT_GT(inside, u32(w * h / 8));
   EXPECT_EQ(black, 0u);
   EXPECT_EQ(wrong, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Viewport 0 through a camera: a floor (its top at height 0), a wall
+// standing on it ahead and the players' costume biped between them, all in
+// the standard technique, whose one light comes from above, the right and
+// the front (+x, +y, +z), over a quarter of it ambient. The floor's level
+// face is lit most, the wall's face toward the camera (-z) takes the ambient
+// part alone, and the biped, turned 70 degrees about the vertical, shows the
+// camera its back lit a little from the side. At projected points of each
+// the presented frame shows three colours, none of them the clear one.
+TEST_F(GlRenderFrameTest, ViewZeroShowsFloorWallAndBipedThroughItsCamera) {
+  if (!start()) GTEST_SKIP() << "no GL device: no X display or no GL 3.3 driver";
+  constexpr u32 kClear = 0xFF2060A0;
+  mpCamera->getViewport(0)->mClearColor = kClear;
+  ASSERT_TRUE(loadBytes(mWhite, texWriter::white()));
+  mpShader->setSystemTexture(&mWhite, 0);
+  modelWriter::Model level;
+  level.materials.push_back(flatBoxes::material(false));
+  flatBoxes::layOut(&level, {{{0, -10, 0}, {1000, 10, 1000}}, {{0, 200, 510}, {1000, 200, 10}}});
+  ASSERT_TRUE(loadBytes(mModel, modelWriter::build(level)));
+  ASSERT_TRUE(loadBytes(mBody, modelWriter::build(playerBuild::costumeModel())));
+  mpUnits = new sUnit;
+  uModel* body = nullptr;
+  for (rModel* model : {&mModel, &mBody}) {
+    auto* unit = new uModel;
+    unit->setModelResource(model);
+    if (model == &mBody) {
+      body = unit;
+      unit->mPos = ZeVector3(-100, 0, 0);
+      const f32 half = 0.5f * -70.0f * 0.017453292f;
+      unit->mQuat = ZeQuaternion{0, std::sin(half), 0, std::cos(half)};
+    }
+    unit->setState(cUnit::kStateActive);
+    unit->updateLocalMatrix();
+    unit->updateWorldMatrix();
+    ASSERT_TRUE(mpUnits->addUnit(0, unit));
+  }
+  auto* camera = new uFreeCamera;
+  camera->mCameraPos = ZeVector3(0, 150, -350);
+  camera->mTargetPos = ZeVector3(0, 110, 200);
+  camera->mFov = 45.0f;
+  camera->setState(cUnit::kStateActive);
+  ASSERT_TRUE(mpUnits->addUnit(1, camera));
+  mpCamera->setViewportCamera(0, camera);
+  // The units' first moves: the biped poses its joints.
+  for (u32 i = 0; i < 2; ++i) mpUnits->move();
+  // Its back faces the camera's right, a little toward the light.
+  const ZeVector3 back = body->mWorldMat.transformVector(ZeVector3(0, 0, -1));
+  ASSERT_GT(back.x, 0.9f) << back.x << " " << back.z;
+
+  const std::vector<u8> shown = presentedFrame();
+  ASSERT_FALSE(shown.empty());
+  expectNoGlFaults();
+  const s32 w = mpRender->getScreenSize().mWidth, h = mpRender->getScreenSize().mHeight;
+  camera->mAspect = f32(w) / f32(h);
+  ZeMatrix view, projection;
+  camera->getViewMatrix(&view);
+  camera->getProjectionMatrix(&projection);
+  const ZeMatrix m = view * projection;
+  // The pixel a world point lands on, rows top-down; its colour.
+  auto pixelAt = [&](const ZeVector3& p, s32* x, s32* y) {
+    f32 c[4];
+    for (u32 k = 0; k < 4; ++k) c[k] = p.x * m[0][k] + p.y * m[1][k] + p.z * m[2][k] + m[3][k];
+    *x = s32((c[0] / c[3] * 0.5f + 0.5f) * f32(w));
+    *y = s32((0.5f - c[1] / c[3] * 0.5f) * f32(h));
+  };
+  struct Sample {
+    const char* mName;
+    ZeVector3 mAt;
+    int mColour[3];
+  } samples[] = {{"floor", ZeVector3(-150, 0, -50), {}},
+                 {"wall", ZeVector3(-200, 250, 500), {}},
+                 {"biped", body->mWorldMat.transformPoint(ZeVector3(0, 135, -11)), {}},  // the chest's back
+                 {"biped's head", body->mWorldMat.transformPoint(ZeVector3(0, 160, -9)), {}}};
+  for (Sample& s : samples) {
+    s32 x = 0, y = 0;
+    pixelAt(s.mAt, &x, &y);
+    ASSERT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << s.mName << " at " << x << "," << y;
+    const u8* px = &shown[(size_t(y) * w + x) * 4];
+    for (u32 k = 0; k < 3; ++k) s.mColour[k] = px[k];
+  }
+  int clear[4];
+  unpackColour(kClear, clear);
+  auto apart = [](const int* a, const int* b) {
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])}) > 8;
+  };
+  auto rgb = [](const int* c) { return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]); };
+  // The head (its back, turned as the chest's) stands before the wall too.
+  EXPECT_TRUE(apart(samples[3].mColour, samples[1].mColour)) << "head " << rgb(samples[3].mColour);
+  for (u32 i = 0; i < 3; ++i) {
+    EXPECT_TRUE(apart(samples[i].mColour, clear)) << samples[i].mName << " shows the clear colour";
+    for (u32 j = i + 1; j < 3; ++j)
+      EXPECT_TRUE(apart(samples[i].mColour, samples[j].mColour))
+          << samples[i].mName << " " << rgb(samples[i].mColour) << ", " << samples[j].mName << " " << rgb(samples[j].mColour);
+  }
 }
 
 }  // namespace

@@ -260,7 +260,11 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
   }
 
   stage->end();
-  sUnit::get()->move();  // killed units go, with the references they held
+  // Killed units go, with the references they held: the first move marks
+  // them for deletion, the second deletes them (the level's scroll models
+  // hold their models and through them the base texture).
+  sUnit::get()->move();
+  sUnit::get()->move();
   EXPECT_EQ(collision->getRegisteredNum(), registeredBefore);
   for (s32 slot : {0, 1}) EXPECT_EQ(stage->getCollisionSlot(slot), -1) << slot;
   EXPECT_EQ(stage->getMotionList(), nullptr);
