@@ -2,10 +2,7 @@
 #include "tools/model/PlayerSetBuilder.h"
 
 #include <cmath>
-#include <fstream>
 
-#include "core/io/ZeMemoryStream.h"
-#include "game/flow/script/areahit/rAHCamera.h"
 #include "tools/model/FlatBoxes.h"
 
 namespace playerBuild {
@@ -13,12 +10,6 @@ namespace playerBuild {
 namespace {
 
 std::array<f32, 16> lift(f32 y) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, y, 0, 1}; }
-
-bool writeFile(const std::string& path, const std::vector<u8>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bool(out);
-}
 
 // Hit node types: 0 attack, 1 damage.
 constexpr s8 kAttack = 0, kDamage = 1;
@@ -204,25 +195,8 @@ std::vector<NodeDesc> objAdjNodes() {
   return nodes;
 }
 
-std::vector<u8> cameraSet(u32 n) {
-  // No camera entries yet: the play cameras' own sets come with them.
-  rAHCamera set;
-  ZeMemoryStream stream;
-  if (!set.save(&stream)) return {};
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
-}
-
 std::string modelFile() { return "pl.mod"; }
 std::string motionFile(u32 bank) { return "pl_bank" + std::to_string(bank) + ".lmt"; }
 std::string cameraFile(u32 n) { return "pl_cam" + std::to_string(n) + ".ahc"; }
-
-bool writeSet(const std::string& folder) {
-  if (!writeFile(folder + "/" + modelFile(), modelWriter::build(model()))) return false;
-  for (u32 bank = 0; bank < kBankNum; ++bank)
-    if (!writeFile(folder + "/" + motionFile(bank), motionWriter::buildLmt(motionList(bank)))) return false;
-  for (u32 n = 0; n < kCameraSetNum; ++n)
-    if (!writeFile(folder + "/" + cameraFile(n), cameraSet(n))) return false;
-  return true;
-}
 
 }  // namespace playerBuild
