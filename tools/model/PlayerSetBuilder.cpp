@@ -5,6 +5,7 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "game/flow/script/areahit/rAHCamera.h"
+#include "game/view/camera/uCameraQFPS.h"
 
 namespace playerBuild {
 
@@ -109,8 +110,28 @@ std::vector<NodeDesc> objAdjNodes() {
 }
 
 std::vector<u8> cameraSet(u32 n) {
-  // No camera entries yet: the play cameras' own sets come with them.
+  // Entries 0-7 the normal sets, 12-20 the ready sets, each three points (up,
+  // level, down) of the shoulder camera's own poses; entries 8-11 no points,
+  // so a camera sent there keeps the sets it has.
   rAHCamera set;
+  for (u32 entry = 0; entry < kCameraEntryNum; ++entry) {
+    auto* info = new AHCameraInfo;
+    info->Id = entry;
+    const uCameraQFPS::Pose* poses = entry < kCameraNormalEntryNum ? uCameraQFPS::kNormalPoses
+                                     : entry >= kCameraReadyEntryFirst ? uCameraQFPS::kReadyPoses
+                                                                       : nullptr;
+    for (u32 i = 0; poses && i < uCameraQFPS::kPoseNum; ++i) {
+      auto* point = new CameraSequenceInfo;
+      point->mValues.mCamera = poses[i].mCameraOfs;
+      point->mValues.mTarget = poses[i].mTargetOfs;
+      point->mValues.mRoll = poses[i].mSpare;
+      point->mValues.mFov = poses[i].mFov;
+      if (!info->Array.push(point)) delete point;
+    }
+    auto* element = new AHCameraElement;
+    element->setInfo(info);
+    set.addElement(element);
+  }
   ZeMemoryStream stream;
   if (!set.save(&stream)) return {};
   return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());

@@ -19,6 +19,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/camera/sNoxCamera.h"
+#include "game/view/camera/uCameraCtrl.h"
 
 namespace pllife {
 constexpr s32 kNoDownCharacter = 4;
