@@ -1,23 +1,11 @@
-// The test player: skeleton, motion lists, node lists and camera sets.
+// The test player: skeleton, motion lists and node lists.
 #include "tools/model/PlayerSetBuilder.h"
-
-#include <fstream>
-
-#include "core/io/ZeMemoryStream.h"
-#include "game/flow/script/areahit/rAHCamera.h"
-#include "game/view/camera/uCameraQFPS.h"
 
 namespace playerBuild {
 
 namespace {
 
 std::array<f32, 16> lift(f32 y) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, y, 0, 1}; }
-
-bool writeFile(const std::string& path, const std::vector<u8>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bool(out);
-}
 
 // Hit node types: 0 attack, 1 damage.
 constexpr s8 kAttack = 0, kDamage = 1;
@@ -109,45 +97,8 @@ std::vector<NodeDesc> objAdjNodes() {
   return nodes;
 }
 
-std::vector<u8> cameraSet(u32 n) {
-  // Entries 0-7 the normal sets, 12-20 the ready sets, each three points (up,
-  // level, down) of the shoulder camera's own poses; entries 8-11 no points,
-  // so a camera sent there keeps the sets it has.
-  rAHCamera set;
-  for (u32 entry = 0; entry < kCameraEntryNum; ++entry) {
-    auto* info = new AHCameraInfo;
-    info->Id = entry;
-    const uCameraQFPS::Pose* poses = entry < kCameraNormalEntryNum ? uCameraQFPS::kNormalPoses
-                                     : entry >= kCameraReadyEntryFirst ? uCameraQFPS::kReadyPoses
-                                                                       : nullptr;
-    for (u32 i = 0; poses && i < uCameraQFPS::kPoseNum; ++i) {
-      auto* point = new CameraSequenceInfo;
-      point->mValues.mCamera = poses[i].mCameraOfs;
-      point->mValues.mTarget = poses[i].mTargetOfs;
-      point->mValues.mRoll = poses[i].mSpare;
-      point->mValues.mFov = poses[i].mFov;
-      if (!info->Array.push(point)) delete point;
-    }
-    auto* element = new AHCameraElement;
-    element->setInfo(info);
-    set.addElement(element);
-  }
-  ZeMemoryStream stream;
-  if (!set.save(&stream)) return {};
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
-}
-
 std::string modelFile() { return "pl.mod"; }
 std::string motionFile(u32 bank) { return "pl_bank" + std::to_string(bank) + ".lmt"; }
 std::string cameraFile(u32 n) { return "pl_cam" + std::to_string(n) + ".ahc"; }
-
-bool writeSet(const std::string& folder) {
-  if (!writeFile(folder + "/" + modelFile(), modelWriter::build(model()))) return false;
-  for (u32 bank = 0; bank < kBankNum; ++bank)
-    if (!writeFile(folder + "/" + motionFile(bank), motionWriter::buildLmt(motionList(bank)))) return false;
-  for (u32 n = 0; n < kCameraSetNum; ++n)
-    if (!writeFile(folder + "/" + cameraFile(n), cameraSet(n))) return false;
-  return true;
-}
 
 }  // namespace playerBuild
