@@ -40,6 +40,7 @@
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdStartUpPages.h"
 #include "game/interface/screen/uIdTitle00.h"
+#include "game/flow/script/areahit/rAHCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeomMath.h"
 #include "game/view/camera/sNoxCamera.h"
@@ -447,6 +448,14 @@ TEST_F(Greyward5Flow, ViewZeroShowsPlayerZerosShoulderCameraAndTheRightStickSwin
   // The layout of one local player: view 0 keyed to player 0, the others to nobody.
   for (s32 i = 0; i < 4; ++i) EXPECT_EQ(sNoxCamera::get()->mViewKey[i], i == 0 ? 0 : -1) << "view " << i;
   EXPECT_TRUE(camera->isQFPSLive());
+  // The poses come from the player's first camera list, and the shoulder
+  // camera points at the controller's copies of them.
+  cResource* held = camera->getParamResource();
+  const rAHCamera* sets = held ? held->castTo<rAHCamera>() : nullptr;
+  ASSERT_NE(sets, nullptr);
+  ASSERT_NE(sets->getInfo(0), nullptr);
+  EXPECT_EQ(sets->getInfo(0)->getSequenceNum(), 3u);
+  EXPECT_NE(camera->mQFPS.mpNormalPose[1], &uCameraQFPS::kNormalPoses[1]);
   // The eye and target in the player's frame: the level pose.
   const ZeMatrix toPlayer = ZeGeomMath::inverse(camera->mQFPS.mParentMtx);
   const ZeVector3 eye = ZeGeomMath::transformPoint(camera->mCameraPos, toPlayer);

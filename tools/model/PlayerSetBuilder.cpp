@@ -1,4 +1,4 @@
-// The test player: skeleton, motion lists, node lists and camera sets.
+// The test player: skeleton, motion lists and node lists.
 #include "tools/model/PlayerSetBuilder.h"
 
 #include <cmath>

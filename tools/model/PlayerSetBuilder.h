@@ -54,7 +54,13 @@ struct NodeDesc {
 };
 std::vector<NodeDesc> hitNodes();
 std::vector<NodeDesc> objAdjNodes();
-// Camera set n: an area-hit camera list ("ahc") of no entries.
+// Camera set n: the play camera's parameter sets as an area-hit camera list
+// ("ahc"): entries 0-7 the normal sets and 12-20 the ready sets, each three
+// points that are the shoulder camera's built-in up, level and down poses;
+// entries 8-11 hold no points. Every set is the same.
+constexpr u32 kCameraNormalEntryNum = 8;
+constexpr u32 kCameraReadyEntryFirst = 12;
+constexpr u32 kCameraEntryNum = 21;
 std::vector<u8> cameraSet(u32 n);
 
 // File names under the set's folder.

@@ -14,6 +14,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/rAHCamera.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/cScenario.h"
@@ -410,14 +411,16 @@ bool writeEmptyArchive(const std::string& root, const std::string& name) {
 }
 
 // What a costume's row holds: its model the costume body (the biped over
-// the player set's joint numbers) and its weapon-motion list (list 2, the list a player without a
+// the player set's joint numbers), its weapon-motion list (list 2, the list a player without a
 // weapon unit plays bank 5 from) the motions on foot, whose root travel is
-// what moves a walking player; every other row an empty file.
+// what moves a walking player, and its camera lists the play camera's
+// parameter sets; every other row an empty file.
 static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionListNo) {
   constexpr u32 kWeaponMotionList = 2;
   if (row.mpClass == &rModel::DTI) return modelWriter::build(playerBuild::costumeModel());
   if (row.mpClass == &rMotionList::DTI && motionListNo == kWeaponMotionList)
     return motionWriter::buildLmt(playerBuild::footMotionList());
+  if (row.mpClass == &rAHCamera::DTI) return playerBuild::cameraSet(0);
   return {};
 }
 

@@ -3,6 +3,7 @@
 // camera's aims into the pose the views render.
 #include <cmath>
 
+#include "game/flow/script/areahit/rAHCamera.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/uPlayer.h"
@@ -107,10 +108,18 @@ void uCameraCtrl::applyReferenceSets() {
   }
 }
 
-bool uCameraCtrl::readReferenceSet(s32, uCameraQFPS::Pose (&)[uCameraQFPS::kPoseNum]) const {
-  // The camera parameter sets are read once the area-hit camera resource
-  // answers its entries and their points; until then the built-in poses serve.
-  return false;
+bool uCameraCtrl::readReferenceSet(s32 entry, uCameraQFPS::Pose (&out)[uCameraQFPS::kPoseNum]) const {
+  // Points 0, 1 and 2 of the entry's camera description: up, level, down.
+  cResource* held = mParamResource.get();
+  const rAHCamera* list = held ? held->castTo<rAHCamera>() : nullptr;
+  const AHCameraInfo* info = list && entry >= 0 ? list->getInfo(u32(entry)) : nullptr;
+  if (!info || info->getSequenceNum() < uCameraQFPS::kPoseNum) return false;
+  for (u32 i = 0; i < uCameraQFPS::kPoseNum; ++i) {
+    const CameraSequenceInfo::Values* point = info->getSequence(i);
+    if (!point) return false;  // a record of another class
+    out[i] = {point->mCamera, point->mTarget, point->mRoll, point->mFov};
+  }
+  return true;
 }
 
 u32 uCameraCtrl::stepAreaCamera() {

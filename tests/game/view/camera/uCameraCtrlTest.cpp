@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "core/io/ZeMemoryStream.h"
 #include "core/object/ZePropertyList.h"
+#include "game/flow/script/areahit/rAHCamera.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -13,8 +15,10 @@
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxPad.h"
+#include "geometry/ZeGeomMath.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 #include "tests/game/view/camera/CameraRequestTestSupport.h"
+#include "tools/model/PlayerSetBuilder.h"
 
 namespace cameractrltest {
 
@@ -133,9 +137,126 @@ TEST_F(PlayController, TheCreatedControllerIsThePlayersInTheCameraLine) {
   const s32 view = sNoxCamera::get()->getViewOfPlayer(0);
   ASSERT_GE(view, 0);
   EXPECT_EQ(sNoxCamera::get()->getViewportCamera(u32(view)), camera);
-  // The parameter sets cannot be read yet: the built-in poses serve.
+  // The player's first camera set holds the shoulder camera's own poses.
   frames(1);
   EXPECT_EQ(camera->mQFPS.mpNormalPose[1]->mCameraOfs, ZeVector3(-47, 164, -107));
+}
+
+// ---- The camera parameter sets read from the player's camera lists
+
+// A camera list read from bytes; null when they do not load.
+rAHCamera* cameraListFrom(const std::vector<u8>& bytes) {
+  std::vector<u8> copy = bytes;
+  ZeMemoryStream stream(copy.data(), u32(copy.size()), ZeMemoryStream::kReadable);
+  auto* list = new rAHCamera;
+  if (list->load(&stream)) return list;
+  delete list;
+  return nullptr;
+}
+
+std::vector<u8> bytesOf(rAHCamera& list) {
+  ZeMemoryStream stream;
+  if (!list.save(&stream)) return {};
+  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+}
+
+bool samePose(const uCameraQFPS::Pose& a, const uCameraQFPS::Pose& b) {
+  return a.mCameraOfs == b.mCameraOfs && a.mTargetOfs == b.mTargetOfs && a.mSpare == b.mSpare && a.mFov == b.mFov;
+}
+
+// Hands the controller a list and lets it go: the controller's reference is
+// the only one left.
+void holdOnly(uCameraCtrl& camera, rAHCamera* list) {
+  camera.setParamResource(list);
+  if (list) list->release();
+}
+
+TEST(PlayerCameraSets, TheWrittenSetHoldsTheBuiltInPosesAtTheNormalAndReadyEntries) {
+  rAHCamera* list = cameraListFrom(playerBuild::cameraSet(0));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->getCameraNum(), playerBuild::kCameraEntryNum);
+  for (u32 entry = 0; entry < playerBuild::kCameraEntryNum; ++entry) {
+    const AHCameraInfo* info = list->getInfo(entry);
+    ASSERT_NE(info, nullptr) << "entry " << entry;
+    const uCameraQFPS::Pose* poses = entry < 8 ? uCameraQFPS::kNormalPoses : entry >= 12 ? uCameraQFPS::kReadyPoses : nullptr;
+    ASSERT_EQ(info->getSequenceNum(), poses ? 3u : 0u) << "entry " << entry;
+    for (u32 i = 0; poses && i < 3; ++i) {
+      const CameraSequenceInfo::Values* point = info->getSequence(i);
+      ASSERT_NE(point, nullptr);
+      EXPECT_TRUE(samePose({point->mCamera, point->mTarget, point->mRoll, point->mFov}, poses[i]))
+          << "entry " << entry << " point " << i;
+    }
+  }
+  list->release();
+}
+
+TEST_F(PlayController, TheShoulderCameraTakesItsPosesFromTheHeldSetAndFollowsAChangedValue) {
+  // A written set with one value changed: the ready set's level fov at entry
+  // 12 and the normal set's level eye at entry 0.
+  rAHCamera* written = cameraListFrom(playerBuild::cameraSet(0));
+  ASSERT_NE(written, nullptr);
+  auto* level = const_cast<CameraSequenceInfo::Values*>(written->getInfo(12)->getSequence(1));
+  level->mFov = 30.0f;
+  auto* eye = const_cast<CameraSequenceInfo::Values*>(written->getInfo(0)->getSequence(1));
+  eye->mCamera = ZeVector3(-40, 170, -120);
+  eye->mRoll = 0.25f;
+  rAHCamera* changed = cameraListFrom(bytesOf(*written));
+  written->release();
+  ASSERT_NE(changed, nullptr);
+  holdOnly(*camera, changed);
+  frames(1);
+  EXPECT_EQ(camera->mQFPS.mpNormalPose[1]->mCameraOfs, ZeVector3(-40, 170, -120));
+  EXPECT_EQ(camera->mQFPS.mpNormalPose[1]->mSpare, 0.25f);
+  EXPECT_EQ(camera->mQFPS.mpReadyPose[1]->mFov, 30.0f);
+  EXPECT_TRUE(samePose(*camera->mQFPS.mpNormalPose[0], uCameraQFPS::kNormalPoses[0]));
+  // The level pose is the eye on screen: the player looks level.
+  const ZeMatrix toPlayer = ZeGeomMath::inverse(camera->mQFPS.mParentMtx);
+  const ZeVector3 local = ZeGeomMath::transformPoint(camera->mQFPS.mCameraAim, toPlayer);
+  EXPECT_NEAR(local.x, -40.0f, 0.5f);
+  EXPECT_NEAR(local.z, -120.0f, 0.5f);
+}
+
+TEST_F(PlayController, AnEntryMissingOrOfFewerThanThreePointsKeepsTheLastSets) {
+  // Entry 0 of the first list has a normal set of its own.
+  rAHCamera* first = cameraListFrom(playerBuild::cameraSet(0));
+  ASSERT_NE(first, nullptr);
+  const_cast<CameraSequenceInfo::Values*>(first->getInfo(0)->getSequence(0))->mFov = 50.0f;
+  const_cast<CameraSequenceInfo::Values*>(first->getInfo(13)->getSequence(2))->mFov = 55.0f;
+  holdOnly(*camera, first);
+  camera->mAimParamIndex = 13;
+  frames(1);
+  ASSERT_EQ(camera->mQFPS.mpNormalPose[0]->mFov, 50.0f);
+  ASSERT_EQ(camera->mQFPS.mpReadyPose[2]->mFov, 55.0f);
+
+  // The second list's entry 0 has two points and its entry 13 is cut short
+  // too; entries 8-11 hold none and entry 40 is past the count.
+  rAHCamera* second = cameraListFrom(playerBuild::cameraSet(0));
+  ASSERT_NE(second, nullptr);
+  for (u32 entry : {0u, 13u}) {
+    ZeArray& points = second->getInfo(entry)->Array;  // owning: the point is destroyed
+    points.eraseAt(2);
+  }
+  rAHCamera* reloaded = cameraListFrom(bytesOf(*second));
+  second->release();
+  ASSERT_NE(reloaded, nullptr);
+  ASSERT_EQ(reloaded->getInfo(0)->getSequenceNum(), 2u);
+  // Handing the second list over releases the first: the sets the shoulder
+  // camera points at are the controller's copies, never the list's points.
+  holdOnly(*camera, reloaded);
+  const struct {
+    s32 mNormal, mAim;
+  } cases[] = {{0, 13}, {9, 11}, {40, 40}, {-1, -1}};
+  for (const auto& c : cases) {
+    camera->mNormalParamIndex = c.mNormal;
+    camera->mAimParamIndex = c.mAim;
+    frames(2);
+    EXPECT_EQ(camera->mQFPS.mpNormalPose[0]->mFov, 50.0f) << c.mNormal;
+    EXPECT_EQ(camera->mQFPS.mpReadyPose[2]->mFov, 55.0f) << c.mAim;
+  }
+  // A full entry of the held list is read again.
+  camera->mNormalParamIndex = 1;
+  frames(1);
+  EXPECT_EQ(camera->mQFPS.mpNormalPose[0]->mFov, 45.0f);
 }
 
 TEST_F(PlayController, ACallbackWinsOnlyAboveTheAreaPriority) {
