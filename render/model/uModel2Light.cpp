@@ -5,12 +5,17 @@
 
 #include "core/object/ZePropertyList.h"
 #include "render/material/cMaterial.h"
+#include "render/model/uModelSky.h"
 #include "render/resource/r2Texture.h"
 #include "render/resource/rModel.h"
 
 ZE_DTI_DEFINE(uModel2Light, uModel, 0, 0)
 
-void uModel2Light::applyMaterial(cTrans* context, cMaterial* material, uModel*) {
+void uModel2Light::applyMaterial(cTrans* context, cMaterial* material, uModel* model) {
+  if (uModelSky* sky = model ? model->castTo<uModelSky>() : nullptr) {
+    uModelSky::applySkyMaterial(context, material, sky);
+    return;
+  }
   if (context && material) material->apply(context);
 }
 

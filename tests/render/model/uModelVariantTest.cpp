@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "render/model/uModel2Light.h"
+#include "render/material/cMaterialStandard.h"
 #include "render/model/uModelPlaneClip.h"
+#include "render/model/uModelSky.h"
+#include "render/trans/cTransTexture.h"
 #include "render/resource/r2Texture.h"
 #include "render/resource/rModel.h"
 #include "tests/render/light/LightTestSupport.h"
@@ -83,6 +86,76 @@ TEST_F(ModelVariants, EachTwoLightMapTextureOncePerList) {
   a->release();
   b->release();
   plain->release();
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The sky model
+
+class SkyModel : public ModelVariants {
+protected:
+  void TearDown() override {
+    mSky.mpMaterial = nullptr;
+    mSky.mMaterialNum = 0;
+    ModelVariants::TearDown();
+  }
+  // One standard material lent to the sky.
+  void lendMaterial() {
+    mMaterial.mLightMapFactor = ZeVector3(0.5f, 1, 2);
+    mMaterial.mDiffuseFactor = ZeVector4(2, 2, 2, 1);
+    mMaterial.mBaseMapFactor = ZeVector4(1, 1, 1, 0.5f);
+    mMaterial.mTransparency = 0.8f;
+    mTable[0] = &mMaterial;
+    mSky.mpMaterial = mTable;
+    mSky.mMaterialNum = 1;
+  }
+  cMaterialStandard mMaterial;
+  cMaterial* mTable[1] = {};
+  uModelSky mSky;
+};
+
+TEST_F(SkyModel, WithoutBaseMapsTheScalesAreTheFactors) {
+  lendMaterial();
+  mSky.mLerp = 0.25f;
+  uModelSky::applySkyMaterial(&mCtx, &mMaterial, &mSky);
+  EXPECT_EQ(mCtx.mTechnique, tQdMaterialSky);
+  EXPECT_EQ((mCtx.mSelect & cTrans::kSelectVariationMask) >> cTrans::kSelectVariationShift, 0u);
+  EXPECT_EQ(vector(mCtx, gQdLightMapScale), ZeVector4(1, 2, 4, 0));
+  EXPECT_EQ(vector(mCtx, gQdLightMapScale2), ZeVector4(1, 2, 4, 0.25f));
+  EXPECT_FLOAT_EQ(scalarF32(mCtx, gQdBlendFactor), 0.4f) << "BaseMapFactor w x the first material's Transparency";
+}
+
+TEST_F(SkyModel, ScaledEncodingsSetTheVariationBits) {
+  lendMaterial();
+  auto* day = new rTexture;
+  auto* dusk = new rTexture;
+  auto* element = new cTrans::Texture(4, 4, 1, gpu::kFormatR8G8B8A8Unorm, 0, 0, 0);
+  element->mDesc |= uModelSky::kEncodingScaled << 17;
+  element->mRange[0] = 2.0f;
+  dusk->mpTexture = element;
+  mSky.setBaseMap(0, day);
+  mSky.setBaseMap(1, dusk);
+  EXPECT_EQ(dusk->mRefCount, 2);
+  uModelSky::applySkyMaterial(&mCtx, &mMaterial, &mSky);
+  EXPECT_EQ((mCtx.mSelect & cTrans::kSelectVariationMask) >> cTrans::kSelectVariationShift, 2u) << "bit 1 only";
+  EXPECT_EQ(vector(mCtx, gQdLightMapScale2), ZeVector4(2, 2, 4, 0));
+  mSky.setBaseMap(0, nullptr);
+  mSky.setBaseMap(1, nullptr);
+  day->release();
+  dusk->release();
+}
+
+TEST_F(SkyModel, SolidPriorityThreeAgainEachFrame) {
+  lendMaterial();
+  mMaterial.setSolidPriority(1);
+  mSky.updateWorldMatrix();
+  EXPECT_EQ(mMaterial.getSolidPriority(), 3u);
+  // A sky material binds through the sky set-up.
+  mMaterial.mOverride = 1;
+  uModel2Light::applyMaterial(&mCtx, &mMaterial, &mSky);
+  EXPECT_EQ(mCtx.mTechnique, tQdMaterialSky);
 }
 
 }  // namespace
