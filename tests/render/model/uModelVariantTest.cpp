@@ -25,7 +25,7 @@ TEST_F(ModelVariants, TheClipPlaneFollowsMovesNotTurns) {
   EXPECT_EQ(m.getPlane().e, 0.0f);
   m.mEnableClip = true;
   m.mPos = ZeVector3(0, 30, 0);
-  m.mQuat = ZeQuaternion(0, 0, 0.7071068f, 0.7071068f);  // a quarter turn about z
+  m.mQuat = ZeQuaternion{0, 0, 0.7071068f, 0.7071068f};  // a quarter turn about z
   m.move();
   EXPECT_EQ(m.getPlane().n, ZeVector3(0, 1, 0)) << "not turned";
   EXPECT_FLOAT_EQ(m.getPlane().e, -30.0f);
