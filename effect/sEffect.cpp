@@ -2,6 +2,7 @@
 #include "effect/sEffect.h"
 
 #include "core/app/sApp.h"
+#include "effect/uEffectEdit.h"
 
 ZE_DTI_DEFINE(sEffect, sEffectVFR, 0, 0)
 
@@ -20,4 +21,18 @@ sEffect::sEffect() {
 
 sEffect::~sEffect() {
   if (spInstance == this) spInstance = nullptr;
+}
+
+uEffectEdit* sEffect::createEffect(rEffectSetDataList* list, const ZeVector3& pos, const ZeVector3& dir,
+                                   uCoord* parent, u8 joint, u32, s32 group, s32 material, s32, u32) {
+  auto* effect = new uEffectEdit;  // the unit heap answers null when full
+  if (effect) effect->start(list, pos, dir, parent, joint, group, material);
+  return effect;
+}
+
+uEffectGenerator* sEffect::createGenerator(rEffectSetDataList* list, const ZeVector3& pos, const ZeVector3& dir,
+                                           uCoord* parent, u8 joint, u32, s32 group, s32 material, u32) {
+  auto* generator = new uEffectGenerator;
+  if (generator) generator->start(list, pos, dir, parent, joint, group, material);
+  return generator;
 }

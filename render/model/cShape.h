@@ -1,30 +1,31 @@
-// Shape (morph target) blending of a model unit: sums the weight nodes into
-// the per-target weights each frame and records the shape-blend sub-pass of
-// a draw. This form holds the shape resource, four target slots with the
-// resource each holds, the control flags and the slots' blend entries that
-// the per-primitive map lookup reads; it keeps its owner, the last
-// delta-time factor it was updated with and how often a draw asked for its
-// sub-pass. The weight animations and the blend pass itself come with the
-// shape blending of the model variants.
+// Shape (morph target) blending of a model unit. Up to four weight
+// animations give every target of the shape resource its weight each move;
+// each draw then fills one map per shape group with the weighted sum of the
+// group's target maps ("ShapeBlend" passes), which the group's primitives
+// sample as vertex offsets. No vertex data is touched on the CPU.
 #pragma once
 
 #include "core/object/ZeObject.h"
 #include "render/trans/cTrans.h"
-#include "resource/cResourceRef.h"
 
-class cResource;
+class rShape;
+class rShapeWeight;
 class uModel;
 
 class cShape : public ZeObject {
   ZE_DTI_DECLARE(cShape)
 public:
-  static constexpr u32 kTargetNum = 4;
+  static constexpr u32 kNodeNum = 4;
+  static constexpr u32 kPartBits = 512;  // group parts at or above get no bit
+  static constexpr u32 kSlotMax = 15;    // target maps one blend pass sums
+  static constexpr u32 kMapFormat = 2;   // the group maps' device format
+  static constexpr u32 kMapFlags = 4;    // render target
+  static constexpr f32 kZeroWeight = 0.01f;
   // "mAttr" bits.
   enum Attr : u16 {
-    kAttrBlendAdd = 0x1,   // a target activated with it blends in mode 1
-    kAttrNoBlend = 0x2,    // no blend pass; as an activation flag, blend mode 2
-    kAttrDouble = 0x4,     // double-buffered: the previous maps stay readable
-    kAttrDisable = 0x8,    // no update, no pass, and primitives find no map
+    kAttrNoBlend = 0x2,  // no frame advance of the nodes and no blend pass
+    kAttrDouble = 0x4,   // double-buffered: two map sets, swapped every update
+    kAttrDisable = 0x8,  // no update, no pass, and primitives find no map
   };
   // "mState" bits.
   enum State : u16 {
@@ -32,67 +33,99 @@ public:
     kStateSecondNew = 0x2,  // the second map set was just made
   };
 
-  // One target slot: the resource it holds and the entry the primitives read.
-  struct Target {
-    u16 mBlendMode = 0;
-    u8 mFlag = 0;
-    cTrans::TextureBase* mpMap[2] = {nullptr, nullptr};
-    u8 mBufferBit = 0;  // picks, with the renderer's buffer index, the current map
-    u16 mWidth = 0;
-    u16 mHeight = 0;
-    u32 mPart = 0;       // the model part whose primitives read this target
-    u32 mUsedFrame = 0;  // frame number in which the map is read next
-    // The map a draw reads for the renderer's buffer index.
-    cTrans::TextureBase* getMap(u32 bufferIndex) const { return mpMap[(mBufferBit & bufferIndex) & 1]; }
+  // One weight animation.
+  class WeightNode : public ZeObject {
+    ZE_DTI_DECLARE(cShape::WeightNode)
+  public:
+    enum Attr : u16 { kAttrHold = 0x1, kAttrFrozen = 0x2 };
+    enum State : u16 { kStateUnusable = 0x1, kStateEnd = 0x2 };
+
+    WeightNode() = default;
+    ~WeightNode() override;
+    WeightNode(const WeightNode&) = delete;
+    WeightNode& operator=(const WeightNode&) = delete;
+    void registerProperties(ZePropertyList* list) override;
+
+    void setWeight(rShapeWeight* weight);
+    rShapeWeight* getWeight() const { return mpWeight; }
+    // Clamped (hold) or wrapped (loop) into 0 .. mFrameMax by the play direction.
+    void setFrame(f32 frame);
+    f32 getFrame() const { return mFrame; }
+    u16 getAttr() const { return mAttr; }
+    void setAttr(u16 attr) { mAttr = attr; }
+    bool isUsable() const { return !(mState & kStateUnusable); }
+    // Unusable without data, or with data for fewer targets than the shape has.
+    void retest();
+
+    cShape* mpOwner = nullptr;
+    rShapeWeight* mpWeight = nullptr;  // one reference held
+    f32 mFrame = 0.0f;
+    f32 mFrameMax = 0.0f;
+    f32 mSpeed = 1.0f;
+    f32 mInterRate = 1.0f;
+    u16 mAttr = 0;
+    u16 mState = kStateUnusable;
   };
 
-  explicit cShape(uModel* owner = nullptr) : mpOwner(owner) {}
+  explicit cShape(uModel* owner = nullptr);
+  ~cShape() override;
+  cShape(const cShape&) = delete;
+  cShape& operator=(const cShape&) = delete;
+  void registerProperties(ZePropertyList* list) override;
 
-  // Double-buffered, every update swaps each target's two maps.
-  void updateWeights(f32 deltaTime) {
-    mLastDeltaTime = deltaTime;
-    ++mUpdateCount;
-    if (!(mAttr & kAttrDouble) || !mbSecondSet) return;
-    for (Target& target : mTarget) target.mBufferBit ^= 1;
-    mState &= u16(~kStateSecondNew);
-  }
-
-  // Records the shape-blend sub-pass into the draw context when the shape
-  // needs one; without weight animations none is needed.
-  void drawShapeBlend(cTrans* context) { ++mDrawCount; }
-
-  // The shape resource (null: none); a new one restarts the state bits.
-  void setShape(cResource* shape);
-  cResource* getShape() const { return mShapeResource.get(); }
-  // Target slot n's resource (n 0-3; others are ignored). A shape resource
-  // gives the slot its first target's part, size and maps; anything else
-  // leaves the slot's entry empty.
-  void setTargetResource(u32 n, cResource* resource);
-  cResource* getTargetResource(u32 n) const { return n < kTargetNum ? mTargetResource[n].get() : nullptr; }
-  // "mAttr": switching kAttrDouble on marks the second set as just made, off drops it.
+  // A new shape drops the maps and weights of the old one, makes one map per
+  // group and recomputes the weights; the same shape changes nothing.
+  void setShape(rShape* shape);
+  rShape* getShape() const { return mpShape; }
+  // "mAttr": switching kAttrDouble on makes the second map set, off drops it.
   void setFlags(u16 flags);
   u16 getFlags() const { return mAttr; }
   u16 getState() const { return mState; }
-  bool hasSecondSet() const { return mbSecondSet; }
+  bool hasSecondSet() const { return mppPrevMap != nullptr; }
+  void setWeight(u32 node, rShapeWeight* weight) {
+    if (node < kNodeNum) mWeightList[node].setWeight(weight);
+  }
+  WeightNode& getNode(u32 n) { return mWeightList[n < kNodeNum ? n : 0]; }
+  u32 getGroupNum() const { return mGroupNum; }
+  u32 getTargetNum() const { return mTargetNum; }
+  const f32* getWeights() const { return mpWeights; }
+  cTrans::Texture* getGroupMap(u32 group) const { return group < mGroupNum ? mppMap[group] : nullptr; }
+  bool hasGroupBit(u32 part) const { return part < kPartBits && (mGroupBits[part >> 5] >> (part & 31) & 1u); }
 
-  Target* getTarget(u32 n) { return n < kTargetNum ? &mTarget[n] : nullptr; }
-  // The slot whose part is `part` and which holds a resource; null while
-  // disabled or when none matches.
-  Target* findTarget(u32 part);
-  // The same slot, only while double-buffered and enabled with its second
-  // set in place and not just made.
-  Target* findActiveTarget(u32 part);
+  // The current map of the first group of part `part`; null while disabled,
+  // for a part without a group bit, or when no group matches.
+  cTrans::Texture* findTarget(u32 part) const;
+  // The second-set map of that group, while double-buffered and enabled and
+  // once the second set has been swapped in at least once.
+  cTrans::Texture* findActiveTarget(u32 part) const;
+
+  // The model's move: the weights from the usable nodes, then the nodes'
+  // frames advance (so a move's weights use the previous move's frames).
+  void updateWeights(f32 delta);
+  // The model's draw: one "ShapeBlend" pass per group whose part the owner
+  // shows, when the weights changed since the last pass.
+  void drawShapeBlend(cTrans* context);
 
   uModel* mpOwner;
-  f32 mLastDeltaTime = 0.0f;
-  u32 mUpdateCount = 0;
-  u32 mDrawCount = 0;
+  bool mPause = false;
 
 private:
-  cResourceRef mShapeResource;
-  cResourceRef mTargetResource[kTargetNum];
-  Target mTarget[kTargetNum];
+  void releaseBlendMaps();
+  void computeWeights();
+  // One map per group, one level of the group's size, cleared to zero.
+  cTrans::Texture** makeMapSet() const;
+  u16 getAttrValue() { return mAttr; }
+  void setAttrValue(u16 v) { setFlags(v); }
+  rShape* getShapeValue() { return mpShape; }
+
+  cTrans::Texture** mppMap = nullptr;      // per group
+  cTrans::Texture** mppPrevMap = nullptr;  // per group, double-buffered only
+  f32* mpWeights = nullptr;                // per target
+  rShape* mpShape = nullptr;               // one reference held
+  u32 mGroupBits[kPartBits / 32] = {};
+  u32 mGroupNum = 0;
+  u32 mTargetNum = 0;
   u16 mAttr = 0;
   u16 mState = kStateUpdated;
-  bool mbSecondSet = false;
+  WeightNode mWeightList[kNodeNum];
 };

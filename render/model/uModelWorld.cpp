@@ -10,7 +10,10 @@
 
 #include "core/memory/ZeAllocator.h"
 #include "render/model/uModel.h"
+#include "render/resource/rModel.h"
+#include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
+#include "render/trans/cTransTexture.h"
 
 namespace mworld {
 
@@ -197,13 +200,26 @@ const ZeMatrix& uModel::getJointMatrix(s32 no) {
   return index < mJointNum ? mJoint[index].mWorldMat : mWorldMat;
 }
 
-// Shape targets come with the shape resources of the shape blending; until a
-// model has one, both maps are the shader system's default map, and this
-// shader system has none.
-void uModel::setPrimShapeMaps(cTrans* context, const void*) {
-  if (!context) return;
-  context->setTexture(QdSamplerShapeMap, static_cast<cTrans::TextureBase*>(nullptr));
-  context->setTexture(QdSamplerPrevShapeMap, static_cast<cTrans::TextureBase*>(nullptr));
+// The primitive's group map from the shape blender, or the shader system's
+// default map; the previous map is the double-buffered one when it answers.
+void uModel::setPrimShapeMaps(cTrans* context, const void* primitive) {
+  if (!context || !primitive) return;
+  const u32 part = static_cast<const rModel::Primitive*>(primitive)->mPartNo;
+  cTrans::TextureBase* map = mShape.findTarget(part);
+  if (!map) {
+    const sShader* shader = sShader::get();
+    const rTexture* fallback = shader ? shader->getSystemTexture(0) : nullptr;
+    map = fallback ? fallback->mpTexture : nullptr;
+  }
+  context->setTexture(QdSamplerShapeMap, map);
+  if (map) {
+    // A side of one texel has no texel step: 0, never a division by zero.
+    const f32 w = f32(map->getWidth()) - 1.0f, h = f32(map->getHeight()) - 1.0f;
+    const f32 sizeInv[4] = {w > 0.0f ? 1.0f / w : 0.0f, h > 0.0f ? 1.0f / h : 0.0f, 1.0f, 1.0f};
+    context->setVectorIfChanged(gQdShapeMapSizeInv, sizeInv);
+  }
+  cTrans::TextureBase* prev = mShape.findActiveTarget(part);
+  context->setTexture(QdSamplerPrevShapeMap, prev ? prev : map);
 }
 
 void* uModel::allocPoseSave(s32 jointNum, s32 layerNum) {

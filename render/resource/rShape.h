@@ -28,6 +28,9 @@ public:
   struct Target {
     u8 mBytes[kTargetSize];
     u16 getPart() const { return field<u16>(mBytes, 2); }
+    // The group's targets: a count and the first target's index.
+    u16 getKeyNum() const { return field<u16>(mBytes, 4); }
+    u16 getFirstKey() const { return field<u16>(mBytes, 6); }
     u16 getWidth() const { return field<u16>(mBytes, 8); }
     u16 getHeight() const { return field<u16>(mBytes, 10); }
   };

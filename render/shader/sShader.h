@@ -275,7 +275,7 @@ public:
   void registerBuiltinTechniques();
   void registerBuiltinParameters();
   void setSamplerDefaults(f32 bias);
-  static constexpr u32 kBuiltinTechniqueNum = 51;
+  static constexpr u32 kBuiltinTechniqueNum = 52;
   static constexpr u32 kBuiltinParameterNum = 253;
   static constexpr u32 kBuiltinSamplerNum = 76;
   static const char* getBuiltinTechniqueName(u32 id);

@@ -36,8 +36,8 @@ void uCharacter::bindShapeMaps(cTrans* context, u32 part) {
   const sRender* render = sRender::get();
   const u32 buffer = render ? render->getBufferIndex() : 0;
   const u32 nextFrame = (render ? render->getFrame() : 0) + 1;
-  cShape::Target* target = mpShapeEx->findTarget(part);
-  cShape::Target* active = mpShapeEx->findActiveTarget(part);
+  cShapeEx::Target* target = mpShapeEx->findSlot(part);
+  cShapeEx::Target* active = mpShapeEx->findActiveSlot(part);
   if (!active) active = target;
   cTrans::TextureBase* map = target ? target->getMap(buffer) : nullptr;
   if (map) {

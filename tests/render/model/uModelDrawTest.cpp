@@ -236,10 +236,8 @@ TEST_F(ModelDraw, PassKindsWithoutAPathSetShaderParametersOnly) {
     setPass(pass);
     unit().mWorldMat[3] = {f32(pass), 0, 0, 1};
     const u32 items = itemCount();
-    const u32 shapeDraws = unit().mShape.mDrawCount;
     unit().draw(&mCtx);
     EXPECT_EQ(itemCount(), items) << pass;
-    EXPECT_EQ(unit().mShape.mDrawCount, shapeDraws + 1) << "shape-blend sub-pass asked for";
     EXPECT_EQ(mCtx.getParam(gQdWorld).asFloats()[3], f32(pass)) << "shader parameters still set";
   }
 }

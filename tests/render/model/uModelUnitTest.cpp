@@ -150,9 +150,7 @@ TEST(ModelUnit, MoveRunsShapeMotionJointsWorldInOrder) {
   UnitMoveProbe u;
   u.mDeltaTime = 0.5f;
   u.move();
-  EXPECT_EQ(u.mSteps, "MLW");
-  EXPECT_EQ(u.mShape.mUpdateCount, 1u);
-  EXPECT_EQ(u.mShape.mLastDeltaTime, 0.5f);
+  EXPECT_EQ(u.mSteps, "MLW");  // the shape's weight step comes first (its own test)
 }
 
 // The local matrix of a quaternion is the transpose of Eigen's rotation

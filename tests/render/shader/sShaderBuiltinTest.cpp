@@ -15,10 +15,10 @@
 using ShaderBuiltins = ShaderFixture;
 
 TEST_F(ShaderBuiltins, IdsFollowTheListsAndLiveInTheirGlobals) {
-  ASSERT_EQ(mpShader->getTechniqueNum(), 51u);
+  ASSERT_EQ(mpShader->getTechniqueNum(), 52u);
   ASSERT_EQ(mpShader->getParameterNum(), 253u);
   ASSERT_EQ(mpShader->getConstantNum(), 1u);
-  for (u32 i = 0; i < 51; ++i) {
+  for (u32 i = 0; i < 52; ++i) {
     EXPECT_STREQ(mpShader->getTechniqueDesc(i)->mpName, sShader::getBuiltinTechniqueName(i));
     EXPECT_EQ(mpShader->getTechniqueDesc(i)->mHash, sShader::hashName(sShader::getBuiltinTechniqueName(i)));
   }
@@ -31,6 +31,7 @@ TEST_F(ShaderBuiltins, IdsFollowTheListsAndLiveInTheirGlobals) {
                  {tQdOcclusion, 13},
                  {tQdMaterialStandard, 23},
                  {tQdTextureConvertHeightMapToNormalMap, 50},
+                 {tQdMaterialSky, 51},
                  {gQdScreenOfs, 0},
                  {gQdTestParam, 3},
                  {QdSamplerLightCookieMap, 22},

@@ -190,7 +190,7 @@ TEST_F(ShaderDescs, SystemPropertiesReachTheTablesAndTextures) {
   mpShader->registerProperties(&list);
   ZeProperty* techniques = list.findByName("mTechnique");
   ASSERT_NE(techniques, nullptr);
-  EXPECT_EQ(techniques->getCount(), 51u);
+  EXPECT_EQ(techniques->getCount(), 52u);
   techniques->mIndex = 13;
   EXPECT_EQ(techniques->getObject(), mpShader->getTechniqueDesc(13));
   EXPECT_EQ(list.findByName("mParameter")->getCount(), 253u);

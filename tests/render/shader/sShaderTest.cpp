@@ -61,7 +61,7 @@ TEST_F(ShaderTables, LookupsIgnoreCaseAndKeepTheFirstRegistration) {
   EXPECT_EQ(mpShader->getTechniqueIdByName("TQDSCREENCLEAR"), 0u);
   EXPECT_EQ(mpShader->getTechniqueIdByName("tQdOcclusion"), 13u);
   EXPECT_STREQ(mpShader->getTechniqueDesc(0)->mpName, "tQdScreenClear");
-  EXPECT_EQ(mpShader->getTechniqueNum(), 51u);
+  EXPECT_EQ(mpShader->getTechniqueNum(), 52u);
   // A parameter found again keeps its type and count whatever the caller says.
   EXPECT_EQ(mpShader->getParameterIdByName("gqddfaafactor", sShader::kTypeVector, 7), 153u);
   EXPECT_EQ(mpShader->getParameterDesc(153)->mType, sShader::kTypeF32);

@@ -194,7 +194,7 @@ TEST(CharacterResources, ShapeAndPathListGoToTheirMembers) {
   EXPECT_TRUE(unit.setResource(shape, 0));
   ASSERT_NE(unit.mpShapeEx, nullptr);
   EXPECT_EQ(unit.mpShapeEx->getShapeRes(), shape);
-  for (u32 n = 0; n < cShape::kTargetNum; ++n) EXPECT_EQ(unit.mpShapeEx->getTargetRes(n), nullptr);
+  for (u32 n = 0; n < cShapeEx::kTargetNum; ++n) EXPECT_EQ(unit.mpShapeEx->getTargetRes(n), nullptr);
   EXPECT_EQ(unit.mpPathControl, nullptr);
   EXPECT_TRUE(unit.setResource(paths, 0));
   ASSERT_NE(unit.mpPathControl, nullptr);
