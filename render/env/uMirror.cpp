@@ -80,9 +80,11 @@ void mirrorDepthOnly(cTrans* c, bool on) {
 // pass state's planes and the clip plane keep it: the corners run clockwise
 // seen from inside, so the plane of setPoints is taken reversed.
 ZeVector4 mirrorPlane(const ZeVector3& a, const ZeVector3& b, const ZeVector3& c) {
-  ZePlane p;
-  ZePlane::setPoints(a, b, c, p);
-  return {-p.n.x, -p.n.y, -p.n.z, -p.e};
+  const ZeVector3 n = (b - a).cross(c - a);
+  const f32 lenSq = n.lengthSq();
+  const f32 inv = lenSq < kMirrorMinLength * kMirrorMinLength ? 1.0f : 1.0f / std::sqrt(lenSq);
+  const ZeVector3 u = n * -inv;
+  return {u.x, u.y, u.z, -u.dot(a)};
 }
 
 ZeVector3 mirrorRow(const ZeMatrix& m, int i) { return {m.m[i].x, m.m[i].y, m.m[i].z}; }
@@ -230,18 +232,28 @@ bool uMirror::isOutOfView(const cTrans::PassState& s) const {
 void uMirror::getReflectionPlanes(const ZeVector3& eye, ZeVector4 planes[6], ZeVector3 c[4], ZeVector3 f[4]) const {
   const ZeVector3 n(mPlane.x, mPlane.y, mPlane.z);
   const f32 d = n.dot(eye) + mPlane.w;
-  const ZeVector4 e4 = ZeGeomMath::transform4(ZeVector4(eye.x, eye.y, eye.z, 1), mReflection);
-  const f32 ew = e4.w != 0.0f ? e4.w : 1.0f;
-  const ZeVector3 reflected(e4.x / ew, e4.y / ew, e4.z / ew);
-  const f32 hw = mRectSize.x * 0.5f, hh = mRectSize.y * 0.5f;
-  const ZeVector3 local[4] = {{hw, hh, 0}, {hw, -hh, 0}, {-hw, -hh, 0}, {-hw, hh, 0}};
+  const ZeMatrix& r = mReflection;
+  const f32 ex = eye.x * r.m[0].x + eye.y * r.m[1].x + eye.z * r.m[2].x + r.m[3].x;
+  const f32 ey = eye.x * r.m[0].y + eye.y * r.m[1].y + eye.z * r.m[2].y + r.m[3].y;
+  const f32 ez = eye.x * r.m[0].z + eye.y * r.m[1].z + eye.z * r.m[2].z + r.m[3].z;
+  const f32 ew0 = eye.x * r.m[0].w + eye.y * r.m[1].w + eye.z * r.m[2].w + r.m[3].w;
+  const f32 ew = ew0 != 0.0f ? 1.0f / ew0 : 1.0f;
+  const ZeVector3 reflected(ex * ew, ey * ew, ez * ew);
+  // The corners (±w/2, ±h/2, 0) through mWmat: its x and y rows and its translation.
+  const ZeVector3 ax = mirrorRow(mWmat, 0) * (mRectSize.x * 0.5f), ay = mirrorRow(mWmat, 1) * (mRectSize.y * 0.5f);
+  const ZeVector3 at = mirrorRow(mWmat, 3);
+  c[0] = at + ax + ay;
+  c[1] = at + ax - ay;
+  c[2] = at - ax - ay;
+  c[3] = at - ax + ay;
   const f32 scale = d > 0.0f ? mFar / d : 0.0f;
   for (int i = 0; i < 4; ++i) {
-    c[i] = mWmat.transformPoint(local[i]);
+    // c + unit(c - E') * |c - E'| * scale is c + (c - E') * scale, but for
+    // the shortest differences, which are left unscaled by the unit vector.
     const ZeVector3 diff = c[i] - reflected;
-    const f32 len = diff.length();
-    const ZeVector3 u = len < kMirrorMinLength ? diff : diff * (1.0f / len);
-    f[i] = c[i] + u * (len * scale);
+    const f32 lenSq = diff.lengthSq();
+    f[i] = lenSq < kMirrorMinLength * kMirrorMinLength ? c[i] + diff * (std::sqrt(lenSq) * scale)
+                                                        : c[i] + diff * scale;
   }
   planes[0] = mirrorPlane(c[0], c[1], c[2]);
   planes[1] = mirrorPlane(c[1], c[0], f[0]);
