@@ -41,7 +41,6 @@ constexpr u16 kBoxIndices[18] = {4, 5, 6, 7, 2, 3, 0, 1, 1, 6, 6, 2, 4, 0, 5, 1,
 // Corner signs in box coordinates (x, y, z).
 constexpr s8 kCornerSigns[8][3] = {{-1, 1, -1}, {1, 1, -1}, {-1, -1, -1}, {1, -1, -1},
                                    {-1, 1, 1},  {1, 1, 1},  {-1, -1, 1},  {1, -1, 1}};
-constexpr f32 kDirMinLength = 1.1920929e-7f;  // 2^-23
 
 f32 projectionClamp01(f32 v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
