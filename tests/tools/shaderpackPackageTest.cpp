@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 16u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 17u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -57,7 +57,8 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               {"tQdMaterialShadowReceiver", 4, 511}, {"tQdFilterVarianceBlur", 0, 15},
               // The projection shadow's light-mask draw, the environment
               // map's and the mirror's copies.
-              {"tQdProjectionTexture", 0, 0}, {"tQdRGBICopy", 0, 0}};
+              {"tQdProjectionTexture", 0, 0}, {"tQdRGBICopy", 0, 0},
+              {"tQdFilterGaussianBlur", 0, 5}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";

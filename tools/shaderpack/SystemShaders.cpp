@@ -78,6 +78,8 @@ constexpr ParamInfo kEnvParams[] = {
     {"gQdProjectionTextureFadeParam", 4, 1},
     {"gQdProjectionTextureSelector", 4, 1},
     {"gQdProjectionTextureIntensity", 3, 1},
+    {"gQdScreenUVMin", 4, 1},
+    {"gQdScreenUVMax", 4, 1},
 };
 
 const ParamInfo& paramInfo(const std::string& name) {
