@@ -6,6 +6,7 @@
 
 #include "render/resource/rShader.h"
 #include "render/shader/sShader.h"
+#include "render/shadow/uProjectionShadow.h"
 #include "render/shadow/uShadowKinds.h"
 #include "render/trans/cTransElement.h"
 #include "tests/render/RenderTestSupport.h"
@@ -38,7 +39,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 14u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 17u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -53,7 +54,11 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               // distance (pass 1), receivers of the point kind (pass 4) with
               // every digit at its top, the blur's highest type.
               {"tQdScreenCopy", 0, 19},      {"tQdMaterialShadowCaster", 1, 31},
-              {"tQdMaterialShadowReceiver", 4, 511}, {"tQdFilterVarianceBlur", 0, 15}};
+              {"tQdMaterialShadowReceiver", 4, 511}, {"tQdFilterVarianceBlur", 0, 15},
+              // The projection shadow's light-mask draw, the environment
+              // map's and the mirror's copies.
+              {"tQdProjectionTexture", 0, 0}, {"tQdRGBICopy", 0, 0},
+              {"tQdFilterGaussianBlur", 0, 5}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";
@@ -70,6 +75,7 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
   delete mpShader;
   mpShader = new sShader;
   delete new uSingleLSM;
+  delete new uProjectionShadow;
   for (const spw::Parameter& p : systemShaders::buildPackage().parameters) {
     const u32 id = mpShader->findOrAddParameter(p.hash, p.type, p.count);
     const sShader::ParameterDesc* desc = mpShader->getParameterDesc(id);

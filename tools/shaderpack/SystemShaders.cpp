@@ -71,10 +71,23 @@ constexpr ParamInfo kShadowParams[] = {
     {"QdSamplerVSMCube", 0, 1},
 };
 
+// The environment units' parameters (EnvShaders.inc).
+constexpr ParamInfo kEnvParams[] = {
+    {"gQdViewProjI", 4, 4},
+    {"gQdProjectionTextureMatrix", 4, 4},
+    {"gQdProjectionTextureFadeParam", 4, 1},
+    {"gQdProjectionTextureSelector", 4, 1},
+    {"gQdProjectionTextureIntensity", 3, 1},
+    {"gQdScreenUVMin", 4, 1},
+    {"gQdScreenUVMax", 4, 1},
+};
+
 const ParamInfo& paramInfo(const std::string& name) {
   for (const ParamInfo& p : kParams)
     if (name == p.name) return p;
   for (const ParamInfo& p : kShadowParams)
+    if (name == p.name) return p;
+  for (const ParamInfo& p : kEnvParams)
     if (name == p.name) return p;
   static const ParamInfo kNone = {"", 0xFF, 0};
   return kNone;
@@ -574,12 +587,14 @@ TechniqueSpec materialStandard() {
 }
 
 #include "tools/shaderpack/ShadowShaders.inc"
+#include "tools/shaderpack/EnvShaders.inc"
 
 std::vector<TechniqueSpec> techniques() {
   std::vector<TechniqueSpec> out = {screenClear(),   screenCopy(),  resolve(),   backBufferCopy(), yuy2Copy(),
                                     reductionCopy(), toneMapCopy(), occlusion(), primStandard(),   materialStandard(),
                                     materialZPass()};
   for (TechniqueSpec& t : shadowTechniques()) out.push_back(std::move(t));
+  for (TechniqueSpec& t : envTechniques()) out.push_back(std::move(t));
   return out;
 }
 

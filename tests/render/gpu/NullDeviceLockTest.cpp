@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "core/ZeTypes.h"
 #include "platform/gpu/NullDeviceInternal.h"
 
 namespace {
