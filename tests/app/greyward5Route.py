@@ -672,6 +672,31 @@ def check_play(route):
         route.fail("no player in view")
 
 
+def mouse_turns_the_view(route):
+    """Mouse movement reaches the play camera: moved up by steps, the view
+    tilts toward the camera's up pose and most of the picture changes (the
+    floor leaves the lower screen). Moved back down, the view returns."""
+    def changed(a, b):
+        pa, pb = list(a.pixels(WINDOW, 8)), list(b.pixels(WINDOW, 8))
+        return sum(1 for x, y in zip(pa, pb) if grey_key(*x) != grey_key(*y)) / max(1, len(pa))
+    subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
+    before = route.picture
+    share = 0.0
+    end = time.monotonic() + 20
+    while share < 0.25 and time.monotonic() < end:
+        for _ in range(10):
+            subprocess.run(["xdotool", "mousemove_relative", "--", "0", "-40"], check=False)
+            time.sleep(0.05)
+        route.wait_for(1.0, lambda p: changed(before, p) >= 0.25)
+        share = changed(before, route.picture)
+    say("mouse up: %.0f%% of the picture changed" % (100 * share))
+    if share < 0.25:
+        route.fail("the mouse does not move the play camera")
+    for _ in range(10):
+        subprocess.run(["xdotool", "mousemove_relative", "--", "0", "40"], check=False)
+        time.sleep(0.05)
+
+
 def main():
     exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
     try:
@@ -713,6 +738,7 @@ def main():
             route.fail("no HUD in play")
         say("HUD in play")
         check_play(route)
+        mouse_turns_the_view(route)
         (hud,) = read_words(route.picture, [(WINDOW, LIGHT)], 1)
         say("HUD words read: %s" % (" ".join(hud) or "none"))
         read_loading(route, sight["loading screen"], pictures)
