@@ -738,11 +738,12 @@ def main():
             route.fail("no HUD in play")
         say("HUD in play")
         check_play(route)
-        mouse_turns_the_view(route)
         (hud,) = read_words(route.picture, [(WINDOW, LIGHT)], 1)
         say("HUD words read: %s" % (" ".join(hud) or "none"))
         read_loading(route, sight["loading screen"], pictures)
         read_pause(route, sight)
+        # Last: the mouse's moves stay out of the pause menu's way.
+        mouse_turns_the_view(route)
     finally:
         if route.proc.poll() is None:
             route.stop()
