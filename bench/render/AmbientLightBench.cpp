@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -55,6 +56,16 @@ u32 ambientNext(u32& state) {
 }
 f32 ambientUnit(u32& state) { return f32(ambientNext(state) >> 8) / 16777216.0f; }
 
+// N draws in order, each into its own slot: the arguments of one call are
+// evaluated in no fixed order, so draws made inside them would give each
+// compiler its own values.
+template <u32 N>
+std::array<f32, N> ambientUnits(u32& state) {
+  std::array<f32, N> draws;
+  for (f32& d : draws) d = ambientUnit(state);
+  return draws;
+}
+
 // A box of random faces, turn and fade at a random place, moved once.
 void randomBox(cLightVolume::Box& b, u32& seed) {
   b.mTopFace = 100 + ambientUnit(seed) * 400;
@@ -63,10 +74,12 @@ void randomBox(cLightVolume::Box& b, u32& seed) {
   b.mBackFace = 100 + ambientUnit(seed) * 400;
   b.mLeftFace = 100 + ambientUnit(seed) * 400;
   b.mRightFace = 100 + ambientUnit(seed) * 400;
-  b.mCenter = ZeVector3(ambientUnit(seed) * 4000 - 2000, ambientUnit(seed) * 400, ambientUnit(seed) * 4000 - 2000);
-  b.setBoxAngle(ZeVector3(ambientUnit(seed) * 0.6f, ambientUnit(seed) * 6.28f, ambientUnit(seed) * 0.6f));
-  b.mDecayStart = ZeVector3(0.5f + ambientUnit(seed) * 0.4f, 0.5f + ambientUnit(seed) * 0.4f,
-                            0.5f + ambientUnit(seed) * 0.4f);
+  const std::array<f32, 3> centre = ambientUnits<3>(seed);
+  b.mCenter = ZeVector3(centre[0] * 4000 - 2000, centre[1] * 400, centre[2] * 4000 - 2000);
+  const std::array<f32, 3> angle = ambientUnits<3>(seed);
+  b.setBoxAngle(ZeVector3(angle[0] * 0.6f, angle[1] * 6.28f, angle[2] * 0.6f));
+  const std::array<f32, 3> decay = ambientUnits<3>(seed);
+  b.mDecayStart = ZeVector3(0.5f + decay[0] * 0.4f, 0.5f + decay[1] * 0.4f, 0.5f + decay[2] * 0.4f);
   b.moveBox(nullptr);
 }
 
@@ -240,10 +253,10 @@ struct AmbientScene {
     makeGrid(seed);
     for (u32 i = 0; i < kAmbientLights; ++i) addLight(i, seed);
     for (u32 i = 0; i < kAmbientShadows; ++i) addShadow(i, seed);
-    for (u32 i = 0; i < kAmbientSetups; ++i)
-      mQueries.push_back(ZeSphere(ZeVector3(ambientUnit(seed) * 4000 - 2000, ambientUnit(seed) * 300,
-                                            ambientUnit(seed) * 4000 - 2000),
-                                  20 + ambientUnit(seed) * 200));
+    for (u32 i = 0; i < kAmbientSetups; ++i) {
+      const std::array<f32, 4> q = ambientUnits<4>(seed);
+      mQueries.push_back(ZeSphere(ZeVector3(q[0] * 4000 - 2000, q[1] * 300, q[2] * 4000 - 2000), 20 + q[3] * 200));
+    }
     for (u32 k = 0; k < 2; ++k) {
       mArena[k].resize(kAmbientArena + 16);
       restart(k);
@@ -280,11 +293,14 @@ struct AmbientScene {
     PlainLight r{};
     r.mKind = u8(i % 5);
     r.mGroup = 1u << (ambientNext(seed) % 4);
-    r.mColour = ZeVector4(ambientUnit(seed), ambientUnit(seed), ambientUnit(seed), 1);
+    const std::array<f32, 3> colour = ambientUnits<3>(seed);
+    r.mColour = ZeVector4(colour[0], colour[1], colour[2], 1);
     // Half the volume kinds are bounded: their sphere test runs first.
     r.mAttr = (r.mKind != kPlainCube && r.mKind != kPlainGrid && i % 2) ? 0x42 : 0x02;
-    r.mPos = ZeVector3(ambientUnit(seed) * 4000 - 2000, ambientUnit(seed) * 300, ambientUnit(seed) * 4000 - 2000);
-    r.mPosB = r.mPos + ZeVector3(ambientUnit(seed) * 1000 - 500, 0, ambientUnit(seed) * 1000 - 500);
+    const std::array<f32, 3> pos = ambientUnits<3>(seed);
+    r.mPos = ZeVector3(pos[0] * 4000 - 2000, pos[1] * 300, pos[2] * 4000 - 2000);
+    const std::array<f32, 2> posB = ambientUnits<2>(seed);
+    r.mPosB = r.mPos + ZeVector3(posB[0] * 1000 - 500, 0, posB[1] * 1000 - 500);
     r.mStart = 100 + ambientUnit(seed) * 300;
     r.mEnd = r.mStart + 500 + ambientUnit(seed) * 1500;
     uLight* light = nullptr;
@@ -339,9 +355,12 @@ struct AmbientScene {
     r.mKind = u8(i % 4);
     r.mGroup = u16(1u << (ambientNext(seed) % 4));
     r.mIntensity = 0.2f + 0.6f * ambientUnit(seed);
-    r.mPos = ZeVector3(ambientUnit(seed) * 4000 - 2000, ambientUnit(seed) * 300, ambientUnit(seed) * 4000 - 2000);
-    r.mPosB = r.mPos + ZeVector3(ambientUnit(seed) * 1000 - 500, 0, ambientUnit(seed) * 1000 - 500);
-    r.mDir = ZeGeomMath::normalizeOrKeep(ZeVector3(ambientUnit(seed) - 0.5f, -1, ambientUnit(seed) - 0.5f));
+    const std::array<f32, 3> pos = ambientUnits<3>(seed);
+    r.mPos = ZeVector3(pos[0] * 4000 - 2000, pos[1] * 300, pos[2] * 4000 - 2000);
+    const std::array<f32, 2> posB = ambientUnits<2>(seed);
+    r.mPosB = r.mPos + ZeVector3(posB[0] * 1000 - 500, 0, posB[1] * 1000 - 500);
+    const std::array<f32, 2> dir = ambientUnits<2>(seed);
+    r.mDir = ZeGeomMath::normalizeOrKeep(ZeVector3(dir[0] - 0.5f, -1, dir[1] - 0.5f));
     r.mStart = 100 + ambientUnit(seed) * 300;
     r.mEnd = r.mStart + 500 + ambientUnit(seed) * 1500;
     r.mCone = 30 + ambientUnit(seed) * 60;

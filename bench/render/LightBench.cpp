@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -84,6 +85,16 @@ u32 benchNext(u32& state) {
 }
 f32 benchUnit(u32& state) { return f32(benchNext(state) >> 8) / 16777216.0f; }
 
+// N draws in order, each into its own slot: the arguments of one call are
+// evaluated in no fixed order, so draws made inside them would give each
+// compiler its own values.
+template <u32 N>
+std::array<f32, N> benchUnits(u32& state) {
+  std::array<f32, N> draws;
+  for (f32& d : draws) d = benchUnit(state);
+  return draws;
+}
+
 struct LightBenchScene {
   std::filesystem::path mFolder;
   sRender* mpRender = nullptr;
@@ -105,8 +116,10 @@ struct LightBenchScene {
     u32 seed = 0x1F2E3D4C;
     for (u32 i = 0; i < kLightBenchLights; ++i) {
       BenchLightRecord r;
-      r.mPos = ZeVector3(benchUnit(seed) * 4000 - 2000, benchUnit(seed) * 400, benchUnit(seed) * 4000 - 2000);
-      r.mColour = ZeVector4(benchUnit(seed), benchUnit(seed), benchUnit(seed), benchUnit(seed));
+      const std::array<f32, 3> pos = benchUnits<3>(seed);
+      r.mPos = ZeVector3(pos[0] * 4000 - 2000, pos[1] * 400, pos[2] * 4000 - 2000);
+      const std::array<f32, 4> colour = benchUnits<4>(seed);
+      r.mColour = ZeVector4(colour[0], colour[1], colour[2], colour[3]);
       r.mMask = ZeVector2{1.0f, benchUnit(seed)};
       r.mGroup = 1u << (benchNext(seed) % 4);
       // The first 16 are per-pixel (and simple); every light adds to the ambient.
@@ -128,7 +141,8 @@ struct LightBenchScene {
     }
     for (u32 i = 0; i < kLightBenchShadows; ++i) {
       BenchShadowRecord r;
-      r.mPos = ZeVector3(benchUnit(seed) * 4000 - 2000, 0, benchUnit(seed) * 4000 - 2000);
+      const std::array<f32, 2> pos = benchUnits<2>(seed);
+      r.mPos = ZeVector3(pos[0] * 4000 - 2000, 0, pos[1] * 4000 - 2000);
       r.mGroup = u16(1u << (benchNext(seed) % 4));
       r.mIntensity = 0.2f + 0.6f * benchUnit(seed);
       mShadowRecords.push_back(r);
@@ -139,10 +153,10 @@ struct LightBenchScene {
       s->mIntensity = r.mIntensity;
       mShadows.push_back(s);
     }
-    for (u32 i = 0; i < kLightBenchSetups; ++i)
-      mQueries.push_back(ZeSphere(
-          ZeVector3(benchUnit(seed) * 4000 - 2000, benchUnit(seed) * 200, benchUnit(seed) * 4000 - 2000),
-          20 + benchUnit(seed) * 200));
+    for (u32 i = 0; i < kLightBenchSetups; ++i) {
+      const std::array<f32, 4> q = benchUnits<4>(seed);
+      mQueries.push_back(ZeSphere(ZeVector3(q[0] * 4000 - 2000, q[1] * 200, q[2] * 4000 - 2000), 20 + q[3] * 200));
+    }
     for (u32 k = 0; k < 2; ++k) {
       mArena[k].resize(kLightBenchArena + 16);
       restart(k);
@@ -325,12 +339,14 @@ std::vector<FitCase>& fitCases() {
     u32 seed = 0x5EED1234;
     for (u32 i = 0; i < kLightBenchSetups; ++i) {
       FitCase c;
-      const ZeVector3 eye(benchUnit(seed) * 2000 - 1000, benchUnit(seed) * 500, benchUnit(seed) * 2000 - 1000);
+      const std::array<f32, 3> at = benchUnits<3>(seed);
+      const ZeVector3 eye(at[0] * 2000 - 1000, at[1] * 500, at[2] * 2000 - 1000);
       const f32 yaw = benchUnit(seed) * 6.2831853f, pitch = benchUnit(seed) * 1.2f - 0.6f;
       const ZeVector3 dir(std::cos(pitch) * std::sin(yaw), std::sin(pitch), std::cos(pitch) * std::cos(yaw));
       ZeMatrix::makeLookAt(c.mView, eye, eye + dir * 100.0f, ZeVector3(0, 1, 0));
       ZeMatrix::makePerspective(c.mProjection, 50.0f, 8000.0f, 0.9f, 16.0f / 9.0f);
-      c.mLight = ZeGeomMath::normalizeOrKeep(ZeVector3(benchUnit(seed) * 2 - 1, -1.0f, benchUnit(seed) * 2 - 1));
+      const std::array<f32, 2> light = benchUnits<2>(seed);
+      c.mLight = ZeGeomMath::normalizeOrKeep(ZeVector3(light[0] * 2 - 1, -1.0f, light[1] * 2 - 1));
       c.mNear = 50 + benchUnit(seed) * 100;
       c.mFar = c.mNear + 100 + benchUnit(seed) * 2000;
       out.push_back(c);
