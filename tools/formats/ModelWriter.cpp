@@ -87,6 +87,8 @@ u32 section(FormatBytes& out) {
 
 }  // namespace
 
+void setLightGroup(Model* m, u32 groups) { std::memcpy(m->headerExtra + 8, &groups, sizeof groups); }
+
 u32 switchWord(u32 a, u32 b, u32 c, u32 d, u32 e, u32 f) {
   return (a & 15) | (b & 15) << 6 | (c & 15) << 10 | (d & 15) << 14 | (e & 15) << 18 | (f & 15) << 22;
 }

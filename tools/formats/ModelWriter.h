@@ -149,6 +149,13 @@ std::vector<u8> build(const Model& model);
 // Technique switch word of digits a-f (4 bits each at bits 0, 6, 10, 14,
 // 18 and 22).
 u32 switchWord(u32 a, u32 b, u32 c, u32 d, u32 e, u32 f);
+
+// The light groups a model unit takes its lights from (a mask; the lights'
+// own default is groups 0 and 1): the u32 after the two level-of-detail
+// distances in the header's extra bytes. Zero, the writer's default, takes
+// no light.
+void setLightGroup(Model* m, u32 groups);
+constexpr u32 kDefaultLightGroups = 3;
 // Material flags carrying a blend mode (0-7).
 u32 blendFlags(u32 mode);
 // A small complete model: two joints, two palettes, a part, two textures,

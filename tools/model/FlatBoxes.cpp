@@ -41,10 +41,11 @@ void corner(const Box& b, const Face& f, u32 k, sceneVertex::Vertex* v) {
 
 }  // namespace
 
-modelWriter::Material material(bool skinned, u32 group) {
+modelWriter::Material material(bool skinned, u32 group, bool lit) {
   modelWriter::Material mat;
   mat.techniqueHash = shaderPackageWriter::hashName("tQdMaterialStandard");
-  mat.switches = modelWriter::switchWord(skinned ? sceneVertex::kSkinnedSkin : sceneVertex::kRigidSkin, 0, 0, 0, 0, 0);
+  mat.switches = modelWriter::switchWord(skinned ? sceneVertex::kSkinnedSkin : sceneVertex::kRigidSkin,
+                                         lit ? kLitDigit : 0, 0, 0, 0, 0);
   mat.flags = modelWriter::blendFlags(skinned ? sceneVertex::kSkinnedVertexType : sceneVertex::kRigidVertexType) |
               (group & 0xFF) << charBuild::kMaterialIdShift | charBuild::kMaterialDepthWrite;
   return mat;

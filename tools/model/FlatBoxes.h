@@ -22,9 +22,14 @@ struct Box {
   f32 jointAt[3] = {0, 0, 0};
 };
 
+// The standard technique's lighting digit of materials lit by the scene's
+// lights; digit 0 keeps the fixed light the interface models are drawn in.
+constexpr u32 kLitDigit = 1;
+
 // A solid, depth-writing material of the standard model technique for the
-// rigid or the skinned vertex, in material group `group`.
-modelWriter::Material material(bool skinned, u32 group = 0);
+// rigid or the skinned vertex, in material group `group`; lit by the scene's
+// lights when `lit`, else by the fixed light.
+modelWriter::Material material(bool skinned, u32 group = 0, bool lit = false);
 
 // Lays the boxes out into m (one part, number 1, unless m has parts; its
 // box and sphere from the corners): skinned through palette 0 when m has

@@ -139,7 +139,7 @@ modelWriter::Model costumeModel() {
   part.number = 1;
   for (u32 a = 0; a < 3; ++a) part.centre[a] = kCostumeJoints[0].at[a];
   m.parts.push_back(part);
-  m.materials.push_back(flatBoxes::material(true));
+  m.materials.push_back(flatBoxes::material(true, 0, true));
   // Pelvis, belly, chest, neck and head; each arm's upper arm, forearm and
   // hand; each leg's thigh, shin and foot.
   std::vector<flatBoxes::Box> boxes = {

@@ -32,6 +32,12 @@ constexpr ParamInfo kParams[] = {
     {"QdPrimBaseLinearSampler", 0, 1}, {"gQdWorld", 4, 3},            {"gQdQuantPosScale", 4, 1},
     {"gQdQuantPosOffset", 4, 1},   {"gQdBaseMapScale", 4, 1},        {"gQdBlendFactor", 3, 1},
     {"QdSamplerAlbedoMap", 0, 1},  {"gQdUVScroll", 4, 1},            {"gQdClipPlane", 4, 1},
+    // The light set-up's records: spherical-harmonic constants, four
+    // per-pixel lights of four registers each with their switches and
+    // light-mask selectors, and the light-mask texture they are masked by.
+    {"gQdSHc", 5, 7},              {"gQdLightParam", 5, 16},         {"gQdPerPixelLightMaskEffect", 5, 4},
+    {"gQdLightEnable0", 1, 1},     {"gQdLightEnable1", 1, 1},        {"gQdLightEnable2", 1, 1},
+    {"gQdLightEnable3", 1, 1},     {"QdSamplerLightMaskMap", 0, 1},   {"gQdLHDREncodeFactor", 4, 1},
 };
 
 // The shadow passes' parameters (the shadow-map unit registers those named
@@ -467,8 +473,10 @@ StageSpec materialVertex(bool skinned) {
                        "invariant gl_Position;\n"
                        "out vec3 vNormal;\n"
                        "out vec2 vTexCoord;\n"
+                       "out vec3 vWorld;\n"
                        "void main() {\n") +
            modelPosition(skinned) +
+           "  vWorld = world;\n"
            "  vNormal = mat3(gQdWorld) * (aNormal.xyz * 2.0 - 1.0);\n"
            "  vTexCoord = aTexCoord;\n" +
            kClipFixup + "}\n";
@@ -492,6 +500,59 @@ StageSpec materialPixel() {
            "  float lit = max(dot(normalize(vNormal + vec3(1e-6)), normalize(vec3(0.3, 0.8, 0.5))), 0.0);\n"
            "  vec4 albedo = texture(QdSamplerAlbedoMap, vTexCoord) * vec4(gQdBaseMapScale.rgb, 1.0);\n"
            "  oColour = vec4(albedo.rgb * (0.25 + 0.75 * lit), albedo.a * gQdBlendFactor);\n"
+           "}\n";
+  return s;
+}
+
+// The lit pixel stage of the materials whose lighting digit is not 0: the
+// set-up's spherical-harmonic term plus each enabled per-pixel record (r0
+// colour and start, r1 position and range reciprocal, r2 spot direction, r3
+// cone cosine, cone reciprocal, diffuse factor and 1 for no cone): towards
+// r1, faded past the start over the range, cut to the cone, by N.L and the
+// diffuse factor; each record darkened by the light-mask texel its selector
+// picks (the shadow receivers write their shadow there). The sum is written
+// in the scene's encoding, as the viewport's clear is, so the tone map gives
+// back the lit colour.
+StageSpec materialPixelLit() {
+  StageSpec s;
+  s.stage = glBlobWriter::kPixel;
+  s.blocks = {{"cbQdMaterialPixelLit",
+               {"gQdBaseMapScale", "gQdBlendFactor", "gQdScreen", "gQdSHc", "gQdLightParam",
+                "gQdPerPixelLightMaskEffect", "gQdLightEnable0", "gQdLightEnable1", "gQdLightEnable2",
+                "gQdLightEnable3", "gQdLHDREncodeFactor"}}};
+  s.samplers = {{"QdSamplerAlbedoMap"}, {"QdSamplerLightMaskMap"}};
+  s.body = "in vec3 vNormal;\n"
+           "in vec2 vTexCoord;\n"
+           "in vec3 vWorld;\n"
+           "out vec4 oColour;\n"
+           "vec3 shTerm(vec3 n) {\n"
+           "  vec4 n4 = vec4(n, 1.0);\n"
+           "  vec4 b = n.xyzz * n.yzzx;\n"
+           "  return vec3(dot(gQdSHc[0], n4), dot(gQdSHc[1], n4), dot(gQdSHc[2], n4)) +\n"
+           "         vec3(dot(gQdSHc[3], b), dot(gQdSHc[4], b), dot(gQdSHc[5], b)) +\n"
+           "         gQdSHc[6].rgb * (n.x * n.x - n.y * n.y);\n"
+           "}\n"
+           "vec3 record(int i, vec3 n, vec4 mask) {\n"
+           "  vec4 r0 = gQdLightParam[4 * i], r1 = gQdLightParam[4 * i + 1];\n"
+           "  vec4 r2 = gQdLightParam[4 * i + 2], r3 = gQdLightParam[4 * i + 3];\n"
+           "  vec3 toLight = r1.xyz - vWorld;\n"
+           "  float d = length(toLight);\n"
+           "  vec3 l = toLight / max(d, 1e-6);\n"
+           "  float fade = clamp(1.0 - max(d - r0.w, 0.0) * r1.w, 0.0, 1.0);\n"
+           "  float cone = r3.w == 0.0 ? clamp((dot(-l, r2.xyz) - r3.x) * r3.y, 0.0, 1.0) : 1.0;\n"
+           "  float shade = 1.0 - clamp(dot(mask, gQdPerPixelLightMaskEffect[i]), 0.0, 1.0);\n"
+           "  return r0.rgb * (max(dot(n, l), 0.0) * r3.z * fade * cone * shade);\n"
+           "}\n"
+           "void main() {\n"
+           "  vec3 n = normalize(vNormal + vec3(1e-6));\n"
+           "  vec4 mask = texture(QdSamplerLightMaskMap, gl_FragCoord.xy * gQdScreen.zw);\n"
+           "  vec3 light = shTerm(n);\n"
+           "  if (gQdLightEnable0 != 0u) light += record(0, n, mask);\n"
+           "  if (gQdLightEnable1 != 0u) light += record(1, n, mask);\n"
+           "  if (gQdLightEnable2 != 0u) light += record(2, n, mask);\n"
+           "  if (gQdLightEnable3 != 0u) light += record(3, n, mask);\n"
+           "  vec4 albedo = texture(QdSamplerAlbedoMap, vTexCoord) * vec4(gQdBaseMapScale.rgb, 1.0);\n"
+           "  oColour = vec4(albedo.rgb * max(light, vec3(0.0)) * gQdLHDREncodeFactor.x, albedo.a * gQdBlendFactor);\n"
            "}\n";
   return s;
 }
@@ -568,7 +629,9 @@ TechniqueSpec materialZPass() {
 // The model materials' technique. Digits, lowest first, with the strides the
 // model resource packs a material's switch word into: 0 skinning, 1 the
 // lighting function, 2-5 the material's further switches. The skinning digit
-// picks the vertex stage; every variation draws with the same pixel stage.
+// picks the vertex stage; the lighting digit the pixel stage: 0 the fixed
+// light (interface and menu models, drawn without the scene's lights), any
+// other the scene's lights as the light set-up writes them.
 TechniqueSpec materialStandard() {
   TechniqueSpec t;
   t.name = "tQdMaterialStandard";
@@ -580,8 +643,8 @@ TechniqueSpec materialStandard() {
                 {"QD_MAT_DIGIT5", 11520, {"0", "1"}}};
   t.variations = 23040;
   t.vertex = {materialVertex(false), materialVertex(true)};
-  t.pixel = {materialPixel()};
-  t.pixelOf.assign(t.variations, 0);
+  t.pixel = {materialPixel(), materialPixelLit()};
+  for (u32 v = 0; v < t.variations; ++v) t.pixelOf.push_back((v / kSkinValues) % 9 == 0 ? 0 : 1);
   for (u32 v = 0; v < t.variations; ++v) t.vertexOf.push_back(modelVertexOf(v));
   return t;
 }

@@ -68,9 +68,10 @@ constexpr u8 kPropertyVector = u8(ZeProperty::kVector4);
 std::vector<u8> boxModel(const std::vector<flatBoxes::Box>& boxes, s32 stage) {
   modelWriter::Model model;
   model.textures = {forStage(kTextureBase, stage), forStage(kTextureNormal, stage)};
-  model.materials.push_back(flatBoxes::material(false));
+  model.materials.push_back(flatBoxes::material(false, 0, true));
   model.materials[0].textures[modelWriter::kBaseMap] = 1;
   flatBoxes::layOut(&model, boxes);
+  modelWriter::setLightGroup(&model, modelWriter::kDefaultLightGroups);
   return modelWriter::build(model);
 }
 

@@ -25,6 +25,8 @@
 #include "render/camera/sCamera.h"
 #include "render/camera/uFreeCamera.h"
 #include "render/device/sRender.h"
+#include "render/light/sLight.h"
+#include "render/light/uInfiniteLight.h"
 #include "render/material/cMaterial.h"
 #include "render/model/uModel.h"
 #include "render/prim/sPrim.h"
@@ -555,6 +557,88 @@ TEST_F(GlRenderFrameTest, ViewZeroShowsFloorWallAndBipedThroughItsCamera) {
       EXPECT_TRUE(apart(samples[i].mColour, samples[j].mColour))
           << samples[i].mName << " " << rgb(samples[i].mColour) << ", " << samples[j].mName << " " << rgb(samples[j].mColour);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The standard material of the lit lighting digit takes the light set-up's
+// records: a floor lit by a sun straight above shows the sun's colour (N.L
+// 1, diffuse factor 1, no light mask), and with the sun out of the registry
+// it is black,
+// where the fixed-light material beside it keeps its own shading.
+TEST_F(GlRenderFrameTest, LitMaterialShowsTheSunsRecordAndBlackWithoutIt) {
+  if (!start()) GTEST_SKIP() << "no GL device: no X display or no GL 3.3 driver";
+  sLight lights;
+  mpCamera->getViewport(0)->mClearColor = 0xFF2060A0;
+  ASSERT_TRUE(loadBytes(mWhite, texWriter::white()));
+  mpShader->setSystemTexture(&mWhite, 0);
+  // Two floors side by side: the lit one at x < 0, the fixed-light one at x > 0.
+  modelWriter::Model floors;
+  floors.materials.push_back(flatBoxes::material(false, 0, true));
+  floors.materials.push_back(flatBoxes::material(false, 0, false));
+  flatBoxes::Box lit{{-500, -10, 0}, {500, 10, 1000}}, fixed{{500, -10, 0}, {500, 10, 1000}};
+  fixed.material = 1;
+  flatBoxes::layOut(&floors, {lit, fixed});
+  modelWriter::setLightGroup(&floors, modelWriter::kDefaultLightGroups);
+  ASSERT_TRUE(loadBytes(mModel, modelWriter::build(floors)));
+  mpUnits = new sUnit;
+  auto* floor = new uModel;
+  floor->setModelResource(&mModel);
+  floor->setState(cUnit::kStateActive);
+  floor->updateLocalMatrix();
+  floor->updateWorldMatrix();
+  ASSERT_TRUE(mpUnits->addUnit(0, floor));
+  auto* camera = new uFreeCamera;
+  camera->mCameraPos = ZeVector3(0, 800, -400);
+  camera->mTargetPos = ZeVector3(0, 0, 0);
+  camera->setState(cUnit::kStateActive);
+  ASSERT_TRUE(mpUnits->addUnit(1, camera));
+  mpCamera->setViewportCamera(0, camera);
+  auto* sun = new uInfiniteLight;
+  sun->mDir = ZeVector3(0, 1, 0);
+  sun->mColor = ZeVector4(0.8f, 0.4f, 0.2f, 1.0f);
+  sun->setState(cUnit::kStateActive);
+  ASSERT_TRUE(mpUnits->addUnit(3, sun));
+  ASSERT_EQ(lights.getLightNum(), 1u);
+  for (u32 i = 0; i < 2; ++i) mpUnits->move();
+  ASSERT_TRUE(sLight::isDrawable(sun, 0));
+
+  const s32 w = mpRender->getScreenSize().mWidth, h = mpRender->getScreenSize().mHeight;
+  camera->mAspect = f32(w) / f32(h);
+  ZeMatrix view, projection;
+  camera->getViewMatrix(&view);
+  camera->getProjectionMatrix(&projection);
+  const ZeMatrix m = view * projection;
+  auto pixel = [&](const std::vector<u8>& shown, const ZeVector3& p, int out[3]) {
+    f32 c[4];
+    for (u32 k = 0; k < 4; ++k) c[k] = p.x * m[0][k] + p.y * m[1][k] + p.z * m[2][k] + m[3][k];
+    const s32 x = s32((c[0] / c[3] * 0.5f + 0.5f) * f32(w)), y = s32((0.5f - c[1] / c[3] * 0.5f) * f32(h));
+    ASSERT_TRUE(x >= 0 && x < w && y >= 0 && y < h);
+    for (u32 k = 0; k < 3; ++k) out[k] = shown[(size_t(y) * w + x) * 4 + k];
+  };
+  const ZeVector3 litAt(-300, 0, 0), fixedAt(300, 0, 0);
+  int litColour[3], fixedColour[3];
+  std::vector<u8> shown = presentedFrame();
+  ASSERT_FALSE(shown.empty());
+  expectNoGlFaults();
+  pixel(shown, litAt, litColour);
+  pixel(shown, fixedAt, fixedColour);
+  const int want[3] = {204, 102, 51};
+  for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(litColour[k], want[k], 6) << "channel " << k;
+
+  ASSERT_TRUE(lights.removeLight(sun));
+  shown = presentedFrame();
+  ASSERT_FALSE(shown.empty());
+  int darkColour[3], fixedAgain[3];
+  pixel(shown, litAt, darkColour);
+  pixel(shown, fixedAt, fixedAgain);
+  for (u32 k = 0; k < 3; ++k) {
+    EXPECT_LE(darkColour[k], 8) << "channel " << k;
+    EXPECT_EQ(fixedAgain[k], fixedColour[k]) << "the fixed light does not depend on the scene's lights";
+  }
+  EXPECT_GT(fixedColour[0], 60);
 }
 
 }  // namespace

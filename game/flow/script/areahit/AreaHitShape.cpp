@@ -45,12 +45,6 @@ constexpr AreaHitShape::TypeName kTypeNames[] = {
 // The XZ cross product of two offsets.
 inline f32 crossXZ(f32 ax, f32 az, f32 bx, f32 bz) { return ax * bz - az * bx; }
 
-// Zero exactly when every value is a finite number: v - v is 0 for those and
-// NaN for an infinity or a NaN, and a NaN stays in the sum.
-template <class... V>
-inline bool allFinite(V... v) {
-  return ((v - v) + ...) == 0.0f;
-}
 }  // namespace areahitshape
 
 using areahitshape::allFinite;
@@ -256,11 +250,6 @@ void AHShapeSphere::copyFrom(AreaHitShape* other) {
   mRadius = sphere->mRadius;
 }
 
-bool AHShapeSphere::isInside(const ZeVector3& p) const {
-  const ZeVector3 d = p - mCenterPos;
-  return d.dot(d) <= mRadius * mRadius && allFinite(mRadius);
-}
-
 void AHShapeCylinder::registerProperties(ZePropertyList* list) {
   AreaHitShape::registerProperties(list);
   list->addMember(this, "Cylinder.mCenterPos", ZeProperty::kVector3, &mCenterPos);
@@ -275,13 +264,6 @@ void AHShapeCylinder::copyFrom(AreaHitShape* other) {
   mCenterPos = cylinder->mCenterPos;
   mHeight = cylinder->mHeight;
   mRadius = cylinder->mRadius;
-}
-
-bool AHShapeCylinder::isInside(const ZeVector3& p) const {
-  if (!(p.y >= mCenterPos.y && p.y <= mCenterPos.y + mHeight)) return false;
-  const f32 dx = p.x - mCenterPos.x;
-  const f32 dz = p.z - mCenterPos.z;
-  return dx * dx + dz * dz <= mRadius * mRadius && allFinite(mRadius, mHeight);
 }
 
 void AHShapeCone::registerProperties(ZePropertyList* list) {
@@ -300,20 +282,6 @@ void AHShapeCone::copyFrom(AreaHitShape* other) {
   mHeight = cone->mHeight;
   mTopRadius = cone->mTopRadius;
   mBottomRadius = cone->mBottomRadius;
-}
-
-bool AHShapeCone::isInside(const ZeVector3& p) const {
-  if (!(p.y >= mCenterPos.y && p.y <= mCenterPos.y + mHeight)) return false;
-  if (!allFinite(mHeight, mTopRadius, mBottomRadius)) return false;
-  const f32 dx = p.x - mCenterPos.x;
-  const f32 dz = p.z - mCenterPos.z;
-  const f32 d2 = dx * dx + dz * dz;
-  const f32 outer = mTopRadius > mBottomRadius ? mTopRadius : mBottomRadius;
-  if (!(d2 <= outer * outer)) return false;
-  if (mTopRadius == mBottomRadius || mHeight == 0.0f) return true;
-  const f32 t = (p.y - mCenterPos.y) / mHeight;
-  const f32 r = (1.0f - t) * mBottomRadius + t * mTopRadius;
-  return d2 <= r * r;
 }
 
 // ---- Polygon

@@ -325,6 +325,43 @@ public:
   f32 mBottomRadius = 100.0f;
 };
 
+namespace areahitshape {
+// True exactly when every value is a finite number: v - v is 0 for those and
+// NaN for an infinity or a NaN, and a NaN stays in the sum.
+template <class... V>
+inline bool allFinite(V... v) {
+  return ((v - v) + ...) == 0.0f;
+}
+}  // namespace areahitshape
+
+// The round kinds' point tests are here, inline: the zones' per-frame update
+// tests many points against one shape.
+inline bool AHShapeSphere::isInside(const ZeVector3& p) const {
+  const ZeVector3 d = p - mCenterPos;
+  return d.dot(d) <= mRadius * mRadius && areahitshape::allFinite(mRadius);
+}
+
+inline bool AHShapeCylinder::isInside(const ZeVector3& p) const {
+  if (!(p.y >= mCenterPos.y && p.y <= mCenterPos.y + mHeight)) return false;
+  const f32 dx = p.x - mCenterPos.x;
+  const f32 dz = p.z - mCenterPos.z;
+  return dx * dx + dz * dz <= mRadius * mRadius && areahitshape::allFinite(mRadius, mHeight);
+}
+
+inline bool AHShapeCone::isInside(const ZeVector3& p) const {
+  if (!(p.y >= mCenterPos.y && p.y <= mCenterPos.y + mHeight)) return false;
+  if (!areahitshape::allFinite(mHeight, mTopRadius, mBottomRadius)) return false;
+  const f32 dx = p.x - mCenterPos.x;
+  const f32 dz = p.z - mCenterPos.z;
+  const f32 d2 = dx * dx + dz * dz;
+  const f32 outer = mTopRadius > mBottomRadius ? mTopRadius : mBottomRadius;
+  if (!(d2 <= outer * outer)) return false;
+  if (mTopRadius == mBottomRadius || mHeight == 0.0f) return true;
+  const f32 t = (p.y - mCenterPos.y) / mHeight;
+  const f32 r = (1.0f - t) * mBottomRadius + t * mTopRadius;
+  return d2 <= r * r;
+}
+
 inline bool AreaHitShape::isInsideDirect(const ZeVector3& p) const {
   switch (mKind) {
     case kBox: return static_cast<const AHShapeBox*>(this)->AHShapeBox::isInside(p);
