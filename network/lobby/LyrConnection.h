@@ -107,6 +107,11 @@ protected:
   // One close step: false until the stream is closed (the second call).
   bool closeStep();
   void releaseTransport();
+  // Ends a connect in progress: the next connect starts from its first step.
+  void abortConnect() {
+    releaseTransport();
+    mConnectStep = 0;
+  }
 
   LyrServerRecord* mpTarget = nullptr;
   u8 mHeader[kHeaderBytes] = {};

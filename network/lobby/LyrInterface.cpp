@@ -148,14 +148,25 @@ void LyrInterface::move() {
     }
     return;
   }
-  // Only the configured hosts are ever contacted.
-  const s32 r = mpTarget && !isConfiguredHost(mpTarget->mHost) ? -1 : connectStep(mSettings.mTrustFile.c_str());
+  if (!mbConnecting) {
+    mbConnecting = true;
+    mConnectStart = mNow;
+  }
+  // Only the configured hosts are ever contacted, and a server that never
+  // finishes the connection (one that speaks no TLS and waits) fails it
+  // after the idle time.
+  s32 r = -1;
+  if (mpTarget && !isConfiguredHost(mpTarget->mHost))
+    NETLOG(kNetLogError, "%s:connect refused: the host is not a configured lobby host\n", kindName());
+  else if (mNow - kIdleSeconds > mConnectStart)
+    NETLOG(kNetLogError, "%s:connect timed out\n", kindName());
+  else
+    r = connectStep(mSettings.mTrustFile.c_str());
   if (r == 0) return;
   mbConnectRequest = false;
+  mbConnecting = false;
   if (r < 0) {
-    if (mpTarget && !isConfiguredHost(mpTarget->mHost))
-      NETLOG(kNetLogError, "%s:connect refused: the host is not a configured lobby host\n", kindName());
-    releaseTransport();
+    abortConnect();
     notify(kEventError, -1, 0, nullptr);
     if (mKind == kKsa) notify(kEventEntryDone, -1, 0, nullptr);
     mState = kIdle;

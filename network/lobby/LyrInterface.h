@@ -246,6 +246,8 @@ private:
 
   f32 mNow = 0;
   f32 mLastReceive = 0;
+  f32 mConnectStart = 0;
+  bool mbConnecting = false;
   // Server time.
   u32 mServerTime = 0;
   u32 mServerTimeSecond = 0;

@@ -77,10 +77,12 @@ struct Certificate {
 // One run of the scripted server.
 class Server {
 public:
-  explicit Server(const std::string& scenario, bool plain = false) {
+  // `wait`: seconds the server waits for a client to come (a test that
+  // expects none gives a short one).
+  explicit Server(const std::string& scenario, bool plain = false, u32 wait = 30) {
     Certificate& c = Certificate::get();
     const std::string command = "python3 " GW_LYR_SERVER " " + scenario + " " + c.mCert + " " + c.mKey +
-                                (plain ? " --plain" : "") + " 2>&1";
+                                (plain ? " --plain" : "") + " --wait=" + std::to_string(wait) + " 2>&1";
     mpPipe = popen(command.c_str(), "r");
     std::string line;
     if (mpPipe && readLine(&line) && line.rfind("port ", 0) == 0) mPort = u16(std::stoi(line.substr(5)));

@@ -6,7 +6,9 @@ the client's) and prints every frame the client sends as one line:
 "recv GG NN DD SS SEQ BODYHEX". The first line is "port N"; the last is
 "end". One connection, one scenario, then it exits (30 s at most).
 
-    lyrserver.py SCENARIO CERT KEY [--plain]
+    lyrserver.py SCENARIO CERT KEY [--plain] [--wait=SECONDS]
+
+--wait ends it early when no client came in that many seconds.
 """
 import asyncio
 import ssl
@@ -262,14 +264,20 @@ SCENARIOS = {
 async def main():
     scenario, cert, key = sys.argv[1], sys.argv[2], sys.argv[3]
     plain = "--plain" in sys.argv[4:]
+    wait = 30.0
+    for arg in sys.argv[4:]:
+        if arg.startswith("--wait="):
+            wait = float(arg[7:])
     context = None
     if not plain:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.minimum_version = ssl.TLSVersion.TLSv1_3
         context.load_cert_chain(cert, key)
     done = asyncio.Event()
+    came = asyncio.Event()
 
     async def handle(reader, writer):
+        came.set()
         try:
             await SCENARIOS[scenario](Conn(reader, writer))
         except (asyncio.IncompleteReadError, ConnectionError, ssl.SSLError):
@@ -281,6 +289,7 @@ async def main():
     server = await asyncio.start_server(handle, "127.0.0.1", 0, ssl=context)
     print("port %d" % server.sockets[0].getsockname()[1], flush=True)
     try:
+        await asyncio.wait_for(came.wait(), wait)
         await asyncio.wait_for(done.wait(), 30)
     except asyncio.TimeoutError:
         pass
