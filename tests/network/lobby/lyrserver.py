@@ -7,6 +7,7 @@ the client's) and prints every frame the client sends as one line:
 "end". One connection, one scenario, then it exits (30 s at most).
 
     lyrserver.py SCENARIO CERT KEY [--plain] [--wait=SECONDS]
+    lyrserver.py --seeds DIR      the frames of the scenarios as fuzz seeds
 
 --wait ends it early when no client came in that many seconds.
 """
@@ -261,6 +262,47 @@ SCENARIOS = {
 }
 
 
+class Recorder:
+    """Stands in for a connection: keeps what a scenario sends, answers nothing."""
+
+    def __init__(self):
+        self.sent = b""
+
+    async def send(self, *frames):
+        self.sent += b"".join(frames)
+
+    async def recv(self):
+        return (0, 0, 0), 0, b""
+
+    async def until_closed(self):
+        pass
+
+
+def write_seeds(folder):
+    import os
+    os.makedirs(folder, exist_ok=True)
+    entry_answers = (frame(0x60, 0x21, 0x10, u8(0)) + frame(0x62, 0x20, 0x02, string("maintenance")) +
+                     frame(0x62, 0x10, 0x02, u32(7) + u32(300)) +
+                     frame(0x62, 0x11, 0x02, u32(0) + u32(200) + string(b"t" * 200)) +
+                     frame(0x62, 0x30, 0x02, string("announcement")) + frame(0x60, 0x70, 0x02) +
+                     frame(0x62, 0x01, 0x02, string("127.0.0.1") + u16(10100)) + frame(0x60, 0x10, 0x02, u8(0)))
+    accounts = (frame(0x61, 0x01, 0x02, u8(1) + string("login") + items((1, u32(5)), (5, binary(b"acct")))) +
+                frame(0x61, 0x11, 0x02, u32(0) + u32(2) + items((1, u32(1)), (2, string("cand"))) + items()) +
+                frame(0x61, 0x30, 0x02, u32(3)) +
+                frame(0x61, 0x32, 0x02, u32(0) + u32(1) + items((1, u32(9)), (2, string("h")), (3, u16(1)))) +
+                frame(0x61, 0x34, 0x02, items((1, u32(9)), (10, string("ksc")))) +
+                frame(0x63, 0x02, 0x02, u32(3) + u32(100)) +
+                frame(0x63, 0x03, 0x02, u32(3) + u32(0) + u32(10) + binary(b"0123456789")))
+    seeds = {"entry.bin": b"\x02" + entry_answers, "accounts.bin": b"\x00" + accounts}
+    for name in ("frames", "session", "families"):
+        r = Recorder()
+        asyncio.run(SCENARIOS[name](r))
+        seeds[name + ".bin"] = b"\x05" + r.sent
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
 async def main():
     scenario, cert, key = sys.argv[1], sys.argv[2], sys.argv[3]
     plain = "--plain" in sys.argv[4:]
@@ -297,4 +339,7 @@ async def main():
     print("end", flush=True)
 
 
-asyncio.run(main())
+if sys.argv[1] == "--seeds":
+    write_seeds(sys.argv[2])
+else:
+    asyncio.run(main())
