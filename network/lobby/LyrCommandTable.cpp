@@ -2,11 +2,13 @@
 // three id bytes, its receive handler (or -1 for what the client only sends)
 // and a description. A command both received and sent as a notice has two
 // entries, the receiving one first.
+#include <cstring>
+
 #include "network/lobby/LyrInterface.h"
 
 namespace {
 
-const LyrCommand kCommands[] = {
+constexpr LyrCommand kCommands[] = {
     {0x60, 0x01, 0x01, kLyr_recvReqLineCheck, "LineCheck request"},
     {0x60, 0x01, 0x02, -1, "LineCheck answer (sent)"},
     {0x60, 0x02, 0x01, -1, "ServerTime request (sent)"},
@@ -318,6 +320,32 @@ static_assert(sizeof kCommands / sizeof kCommands[0] == 303);
 static_assert(kLyrHandlerCount == 160);
 
 const LyrCommand* LyrConnection::commands() { return kCommands; }
+
+namespace {
+
+// The first entry of every id of groups 0x60-0x6F, found without a walk of
+// the table: -1 for ids no entry has.
+struct CommandIndex {
+  s16 mFirst[16][256][3];
+  static s32 direction(u8 d) { return d == 0x01 ? 0 : d == 0x02 ? 1 : d == 0x10 ? 2 : -1; }
+  CommandIndex() {
+    std::memset(mFirst, 0xFF, sizeof mFirst);
+    for (u32 i = sizeof kCommands / sizeof kCommands[0]; i-- > 0;) {
+      const LyrCommand& c = kCommands[i];
+      mFirst[c.mGroup - 0x60][c.mNumber][direction(c.mDirection)] = s16(i);
+    }
+  }
+};
+static_assert(kCommands[0].mGroup == 0x60 && kCommands[302].mGroup == 0x66);
+
+}  // namespace
+
+s32 LyrConnection::findCommand(u8 group, u8 number, u8 direction) {
+  static const CommandIndex index;
+  const s32 d = CommandIndex::direction(direction);
+  if (group < 0x60 || group > 0x6F || d < 0) return -1;
+  return index.mFirst[group - 0x60][number][d];
+}
 u32 LyrConnection::commandCount() { return sizeof kCommands / sizeof kCommands[0]; }
 
 #define LYR_HANDLER_POINTER(name) &LyrInterface::name,

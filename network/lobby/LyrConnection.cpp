@@ -220,31 +220,40 @@ s32 LyrConnection::receive() {
 }
 
 s32 LyrConnection::checkBufError() {
+  // Messages are handled in place; what follows the last whole one moves to
+  // the front once, at the end.
   s32 result = 0;
-  while (mReceiveCount >= kHeaderBytes) {
-    std::memcpy(mHeader, mReceiveBuffer, kHeaderBytes);
+  u32 at = 0;
+  while (mReceiveCount - at >= kHeaderBytes) {
+    std::memcpy(mHeader, mReceiveBuffer + at, kHeaderBytes);
     const u32 length = readBig16(mHeader);
     // A message that can never fit the buffer would wait for ever.
     if (length + kHeaderBytes > kReceiveBytes) {
       NETLOG(kNetLogError, "LyrConnection::checkBufError: message of %u bytes cannot fit\n", length);
-      return -1;
+      result = -1;
+      break;
     }
-    if (mReceiveCount < length + kHeaderBytes) break;
-    mpRead = mReceiveBuffer + kHeaderBytes;
+    if (mReceiveCount - at < length + kHeaderBytes) break;
+    mpRead = mReceiveBuffer + at + kHeaderBytes;
     mpBodyEnd = mpRead + length;
     mbOverrun = false;
-    result = dispatch(mHeader);
+    const s32 handled = dispatch(mHeader);
     const bool overrun = mbOverrun;
     mpRead = mpBodyEnd = nullptr;
-    mReceiveCount -= length + kHeaderBytes;
-    std::memmove(mReceiveBuffer, mReceiveBuffer + length + kHeaderBytes, mReceiveCount);
-    if (result == -1) return -1;
+    at += length + kHeaderBytes;
+    if (handled == -1) {
+      result = -1;
+      break;
+    }
     if (overrun) {
       NETLOG(kNetLogError, "LyrConnection::checkBufError: data buffer over reading\n");
-      return -1;
+      result = -1;
+      break;
     }
   }
-  return 0;
+  mReceiveCount -= at;
+  if (at && mReceiveCount) std::memmove(mReceiveBuffer, mReceiveBuffer + at, mReceiveCount);
+  return result;
 }
 
 // ---- Connect and close --------------------------------------------------------

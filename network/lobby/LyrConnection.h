@@ -100,6 +100,8 @@ public:
 
   static const LyrCommand* commands();
   static u32 commandCount();
+  // The first table entry with the three id bytes, or -1.
+  static s32 findCommand(u8 group, u8 number, u8 direction);
 
 protected:
   // One connect step: 0 pending, 1 connected, -1 failed.

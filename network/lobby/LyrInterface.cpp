@@ -179,18 +179,16 @@ void LyrInterface::move() {
 // ---- Dispatch -----------------------------------------------------------------
 
 s32 LyrInterface::dispatch(const u8* header) {
-  const LyrCommand* table = commands();
-  for (u32 i = 0, n = commandCount(); i < n; ++i) {
-    const LyrCommand& c = table[i];
-    if (c.mGroup != header[4] || c.mNumber != header[5] || c.mDirection != header[6]) continue;
-    if (c.mHandler < 0) break;
-    NETLOG(kNetLogNote, "%s:%s\n", kindName(), kHandlerNames[c.mHandler]);
-    if (header[7] == kStatusNg) return recvNg();
-    if (header[7] == kStatusAlert) return recvAlert();
-    return (this->*kHandlers[c.mHandler])();
+  const s32 i = findCommand(header[4], header[5], header[6]);
+  const s32 handler = i < 0 ? -1 : commands()[i].mHandler;
+  if (handler < 0) {
+    NETLOG(kNetLogError, "%s:unknown command[%02Xx%02Xx%02X]\n", kindName(), header[4], header[5], header[6]);
+    return recvUnknown();
   }
-  NETLOG(kNetLogError, "%s:unknown command[%02Xx%02Xx%02X]\n", kindName(), header[4], header[5], header[6]);
-  return recvUnknown();
+  NETLOG(kNetLogNote, "%s:%s\n", kindName(), kHandlerNames[handler]);
+  if (header[7] == kStatusNg) return recvNg();
+  if (header[7] == kStatusAlert) return recvAlert();
+  return (this->*kHandlers[handler])();
 }
 
 s32 LyrInterface::recvNg() {
