@@ -255,33 +255,29 @@ void LyrInterface::popStack() {
 
 LyrFieldList* LyrInterface::pushFieldList(u32 dataBytes, u8** data, u32* dataGranted) {
   // The list holds 64 slots when the stack has room for them.
+  mFieldListBlocks = 0;
+  *data = nullptr;
+  *dataGranted = 0;
   u32 got = 0;
   auto* list = static_cast<LyrFieldList*>(pushStack(sizeof(LyrFieldList), alignof(LyrFieldList), &got));
-  if (!list || got < sizeof(LyrFieldList)) {
-    if (list) popStack();
-    return nullptr;
-  }
-  new (list) LyrFieldList();
-  void* slots = pushStack(64 * sizeof(LyrField), alignof(LyrField), &got);
+  if (list) ++mFieldListBlocks;
+  void* slots = list && got == sizeof(LyrFieldList) ? pushStack(64 * sizeof(LyrField), alignof(LyrField), &got) : nullptr;
   if (!slots) {
-    popStack();
+    popFieldList();
     return nullptr;
   }
+  ++mFieldListBlocks;
+  new (list) LyrFieldList();
   list->mCapacity = got / sizeof(LyrField);
   list->mpFields = static_cast<LyrField*>(slots);
+  // Without a data area strings are skipped (their pointers stay null).
   *data = static_cast<u8*>(pushStack(dataBytes, 1, dataGranted));
-  if (!*data) {
-    // Strings then have nowhere to go; the pop below must match.
-    *dataGranted = 0;
-    pushStack(1, 1, nullptr);
-  }
+  if (*data) ++mFieldListBlocks;
   return list;
 }
 
 void LyrInterface::popFieldList() {
-  popStack();
-  popStack();
-  popStack();
+  for (; mFieldListBlocks; --mFieldListBlocks) popStack();
 }
 
 bool LyrInterface::readFieldList(LyrFieldList* list, u8* data, u32 dataSize) {

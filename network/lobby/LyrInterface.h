@@ -325,6 +325,7 @@ private:
   u32 mStackFree = kStackBytes;
   u32 mStackMarks[16] = {};
   u32 mStackMarkCount = 0;
+  u32 mFieldListBlocks = 0;
 
   // Layers, circles, chat, mail, search.
   LyrInvitationBox mCircleInvites = {};
