@@ -186,29 +186,21 @@ s32 LyrInterface::dispatch(const u8* header) {
     return recvUnknown();
   }
   NETLOG(kNetLogNote, "%s:%s\n", kindName(), kHandlerNames[handler]);
-  if (header[7] == kStatusNg) return recvNg();
-  if (header[7] == kStatusAlert) return recvAlert();
+  if (header[7] == kStatusNg || header[7] == kStatusAlert) return recvStatus(header[7] == kStatusNg);
   return (this->*kHandlers[handler])();
 }
 
-s32 LyrInterface::recvNg() {
-  NETLOG(kNetLogNote, "%s:recvAns ng[%02Xx%02X]\n", kindName(), mHeader[4], mHeader[5]);
+// The "ng" (255) and "alert" (1) answers carry an error code and a text,
+// kept as the last error; "ng" closes the connection, "alert" does not.
+s32 LyrInterface::recvStatus(bool ng) {
+  NETLOG(kNetLogNote, ng ? "%s:recvAns ng[%02Xx%02X]\n" : "%s:recvAns alert[%02Xx%02X]\n", kindName(), mHeader[4],
+         mHeader[5]);
   ErrorEvent e;
   e.mCode = mErrorCode = readU32();
   readString(e.mText, sizeof e.mText);
   std::memcpy(mErrorText, e.mText, sizeof mErrorText);
-  notify(kEventError, s8(mHeader[7]), 1, &e);
-  return -1;
-}
-
-s32 LyrInterface::recvAlert() {
-  NETLOG(kNetLogNote, "%s:recvAns alert[%02Xx%02X]\n", kindName(), mHeader[4], mHeader[5]);
-  ErrorEvent e;
-  e.mCode = mErrorCode = readU32();
-  readString(e.mText, sizeof e.mText);
-  std::memcpy(mErrorText, e.mText, sizeof mErrorText);
-  notify(kEventAlert, s8(mHeader[7]), 1, &e);
-  return -2;
+  notify(ng ? kEventError : kEventAlert, s8(mHeader[7]), 1, &e);
+  return ng ? -1 : -2;
 }
 
 s32 LyrInterface::fail() {

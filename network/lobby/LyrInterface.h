@@ -188,8 +188,7 @@ private:
   void construct();
   bool isConfiguredHost(const char* host) const;
   void stepEntry();
-  s32 recvNg();
-  s32 recvAlert();
+  s32 recvStatus(bool ng);
   s32 fail();  // event 0x8000 (status -1) and close
 
   // Record readers (the wire forms of the records).
