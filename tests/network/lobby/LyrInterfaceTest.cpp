@@ -395,4 +395,42 @@ TEST(LyrInvitations, TheEleventhPushesOutTheOldestAndIsStampedWithServerTime) {
   EXPECT_EQ(l->getServerTimeEstimate(), 1027u);
 }
 
+TEST(LyrSwitches, SearchModeAndCircleNoticesPickTheirEvents) {
+  struct Case {
+    u8 mSearchMode;
+    bool mbNotices;
+    std::vector<u32> mEvents;
+  };
+  const Case cases[] = {{0, false, {0x805E, 0x805F, 0x8060}},
+                        {1, true, {0x8072, 0x8073, 0x8074, 0x8016, 0x8018}},
+                        {2, false, {}}};
+  const Bytes search = Body().u32_(1).u8_(4).u32_(1).str("name").b;
+  for (const Case& c : cases) {
+    Lobby l;
+    l->setSearchMode(c.mSearchMode);
+    l->setCircleNotices(c.mbNotices);
+    ASSERT_EQ(l.take(frame(0x66, 0x33, 0x02, Body().u32_(1).u32_(2).b)), 0);
+    ASSERT_EQ(l.take(frame(0x66, 0x34, 0x02, Body().u32_(0).u32_(1).raw(search).b)), 0);
+    ASSERT_EQ(l.take(frame(0x66, 0x35, 0x02)), 0);
+    // Circle-list notices are read whether or not they reach anyone.
+    ASSERT_EQ(l.take(frame(0x65, 0x83, 0x10, Body().u32_(5).u32_(1).u32_(1).u32_(5).u8_(0).b)), 0);
+    ASSERT_EQ(l.take(frame(0x65, 0x85, 0x10, Body().u32_(5).b)), 0);
+    std::vector<u32> got;
+    for (const lyrtest::Event& e : l.mEvents.mList) got.push_back(e.mEvent);
+    EXPECT_EQ(got, c.mEvents) << int(c.mSearchMode);
+  }
+}
+
+TEST(LyrEntry, KscInformationFillsTheChosenEntryAndTheCurrentKscServer) {
+  Lobby l;
+  l->selectServer(83, LyrInterface::kKsc);
+  const Bytes body = Body().u32_(4).u32_(1).u32_(77).u32_(2).str("ksc.example").u32_(3).u16_(10300).u32_(11).str("info").b;
+  ASSERT_EQ(l.take(frame(0x63, 0x14, 0x02, body)), 0);
+  ASSERT_TRUE(l.mEvents.has(LyrInterface::kEventKscInfo, 0));
+  EXPECT_EQ(l->getKscEntry(3).mId, 77u);
+  EXPECT_STREQ(l->getKscEntry(3).mText, "info");
+  EXPECT_STREQ(l->getServer(LyrInterface::kKsc).mHost, "ksc.example");
+  EXPECT_EQ(l->getServer(LyrInterface::kKsc).mPort, 10300);
+}
+
 }  // namespace
