@@ -174,6 +174,34 @@ TEST(LyrConnectionServer, SessionKeepingAnswersAndTheShutNotice) {
   EXPECT_TRUE(client.mEvents.has(LyrInterface::kEventError, -1));
 }
 
+TEST(LyrConnectionServer, WhatTheStreamDidNotTakeGoesOutNextInOrder) {
+  ASSERT_TRUE(certificateReady());
+  Server server("slowreader");
+  Client client;
+  ASSERT_TRUE(client.connect(server.port()));
+  // 30,000 requests of 20 bytes against a server that does not read for a
+  // second: the socket fills, and every byte must still arrive once.
+  constexpr u32 kRequests = 30000;
+  u32 queued = 0;
+  ASSERT_TRUE(client.runUntil([&] {
+    while (queued < kRequests && client.lobby().getSendCount() < 4096) {
+      client.lobby().sendReqTerms(queued, ~queued, queued * 7);
+      ++queued;
+    }
+    return queued == kRequests && client.lobby().getSendCount() == 0;
+  }));
+  EXPECT_EQ(client.lobby().getRefusedCount(), 0u);
+  client.lobby().requestClose();
+  ASSERT_TRUE(client.runUntil([&] { return client.mEvents.has(LyrInterface::kEventClosed); }));
+  const std::vector<std::string> got = server.finish();
+  ASSERT_EQ(got.size(), kRequests);
+  char expected[64];
+  for (u32 i = 0; i < kRequests; ++i) {
+    std::snprintf(expected, sizeof expected, "%08x%08x%08x", i, ~i, i * 7);
+    ASSERT_EQ(got[i].substr(17), expected) << i;
+  }
+}
+
 TEST(LyrFiles, VersionHeadChunksAndFootAndABadChunkCloses) {
   ASSERT_TRUE(certificateReady());
   {

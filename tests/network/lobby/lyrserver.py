@@ -243,6 +243,14 @@ async def idle(c):
     await c.until_closed()
 
 
+async def slow_reader(c):
+    # Reads nothing for a while, so that the client's socket fills and its
+    # sends would block; then reads everything.
+    await c.send(frame(0x60, 0x11, 0x10))
+    await asyncio.sleep(1.0)
+    await c.until_closed()
+
+
 SCENARIOS = {
     "entry0": entry(0, 7, 20000, 254),
     "entry1": entry(1, 7, 20000, 254),
@@ -259,6 +267,7 @@ SCENARIOS = {
     "families": families,
     "flood": flood,
     "idle": idle,
+    "slowreader": slow_reader,
 }
 
 
