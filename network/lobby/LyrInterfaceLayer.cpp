@@ -223,7 +223,9 @@ s32 LyrInterface::recvAnsLayerUserList() {
   u32 granted = 0;
   auto* members = n ? static_cast<LyrLayerMember*>(pushStack(n * u32(sizeof(LyrLayerMember)), 8, &granted)) : nullptr;
   n = std::min<u32>(n, granted / u32(sizeof(LyrLayerMember)));
-  for (u32 i = 0; i < n; ++i) readLayerMember(&members[i]);
+  u32 decoded = 0;
+  for (; decoded < n && remaining(); ++decoded) readLayerMember(&members[decoded]);
+  n = decoded;
   notify(kLayerUserList, s8(mHeader[7]), s32(n), members);
   if (members) popStack();
   return 0;
@@ -238,10 +240,12 @@ s32 LyrInterface::recvAnsLayerUserListData() {
   auto* members =
       n ? static_cast<LyrLayerMemberExtra*>(pushStack(n * u32(sizeof(LyrLayerMemberExtra)), 8, &granted)) : nullptr;
   n = std::min<u32>(n, granted / u32(sizeof(LyrLayerMemberExtra)));
-  for (u32 i = 0; i < n; ++i) {
-    readLayerMember(&members[i].mMember);
-    readExtraFields(&members[i].mExtra);
+  u32 decoded = 0;
+  for (; decoded < n && remaining(); ++decoded) {
+    readLayerMember(&members[decoded].mMember);
+    readExtraFields(&members[decoded].mExtra);
   }
+  n = decoded;
   notify(kLayerUserListData, s8(mHeader[7]), s32(n), members);
   if (members) popStack();
   return 0;

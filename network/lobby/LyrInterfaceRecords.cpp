@@ -206,7 +206,7 @@ s32 LyrInterface::twoWords(u32 event) {
 }
 
 // A list answer: u32 (dropped), u32 n, n records decoded onto the scratch
-// stack, n cut to the whole records granted.
+// stack, n cut to the whole records granted and to the records the body holds.
 template <class T, void (LyrInterface::*Read)(T*)>
 s32 LyrInterface::stackList(u32 event) {
   readU32();
@@ -214,8 +214,9 @@ s32 LyrInterface::stackList(u32 event) {
   u32 granted = 0;
   T* records = n ? static_cast<T*>(pushStack(n * u32(sizeof(T)), alignof(T), &granted)) : nullptr;
   n = std::min<u32>(n, granted / u32(sizeof(T)));
-  for (u32 i = 0; i < n; ++i) (this->*Read)(&records[i]);
-  notify(event, s8(mHeader[7]), s32(n), records);
+  u32 decoded = 0;
+  for (; decoded < n && remaining(); ++decoded) (this->*Read)(&records[decoded]);
+  notify(event, s8(mHeader[7]), s32(decoded), records);
   if (records) popStack();
   return 0;
 }
@@ -227,8 +228,10 @@ s32 LyrInterface::listSearchUsers(u32 event) { return stackList<LyrSearchUser, &
 // Circle members: at most 16 kept in the client's own block.
 s32 LyrInterface::circleMembers(u32 event, bool withExtra) {
   if (withExtra) readU32();
-  const u32 n = std::min(readItemCount(4), 16u);
-  for (u32 i = 0; i < n; ++i) {
+  const u32 announced = std::min(readItemCount(4), 16u);
+  u32 n = 0;
+  for (; n < announced && remaining(); ++n) {
+    const u32 i = n;
     readCircleMember(&mMembers[i]);
     if (withExtra) {
       LyrExtraFields dropped;

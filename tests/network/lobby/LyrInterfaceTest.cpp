@@ -433,4 +433,19 @@ TEST(LyrEntry, KscInformationFillsTheChosenEntryAndTheCurrentKscServer) {
   EXPECT_EQ(l->getServer(LyrInterface::kKsc).mPort, 10300);
 }
 
+TEST(LyrLists, RecordCountsStopAtTheBodyEnd) {
+  Lobby l;
+  s32 count = -1;
+  l.mEvents.mHook = [&](u32 event, s32, s32 n, const void*) {
+    if (event == 0x800F || event == 0x8022) count = n;
+  };
+  const Bytes circle = Body().u32_(1).u32_(1).u32_(9).u8_(0).b;
+  ASSERT_EQ(l.take(frame(0x65, 0x21, 0x02, Body().u32_(0).u32_(0xFFFFFFFF).raw(circle).raw(circle).b)), 0);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(l->getStackUsed(), 0u);
+  const Bytes member = Body().u32_(1).u32_(5).str("m").b;
+  ASSERT_EQ(l.take(frame(0x65, 0x70, 0x02, Body().u32_(40000).raw(member).b)), 0);
+  EXPECT_EQ(count, 1);
+}
+
 }  // namespace
