@@ -352,7 +352,9 @@ bool LyrConnection::closeStep() {
     mpTls->bye();
   }
   releaseTransport();
-  // Nothing of this connection carries over to the next one.
+  // Nothing of this connection carries over to the next one, nor of a
+  // connect the close cut short.
+  mConnectStep = 0;
   mSendCount = 0;
   mReceiveCount = 0;
   mCloseStep = 0;

@@ -98,6 +98,7 @@ void LyrInterface::requestClose() {
   mbCloseRequest = true;
   mbShutRequested = false;
   mbConnectRequest = false;
+  mbConnecting = false;
   mEntryStep = 0;
 }
 

@@ -356,6 +356,22 @@ TEST(LyrConnectionServer, ClosesIdleTimeShutAndRefusedServers) {
     EXPECT_EQ(client.lobby().getState(), LyrInterface::kIdle);
     server.finish();
   }
+  {  // a close in the middle of a connect, then a connect from the start (the
+     // first stream never said hello, so the server's one client is the second)
+    Server server("idle");
+    Client client;
+    client.lobby().getKsaRecord(0).mPort = server.port();
+    client.lobby().selectServer(0, LyrInterface::kKsa);
+    client.lobby().requestConnect();
+    ASSERT_TRUE(client.runUntil([&] { return client.lobby().isSocketHeld(); }));
+    client.lobby().requestClose();
+    ASSERT_TRUE(client.runUntil([&] { return client.mEvents.has(LyrInterface::kEventClosed); }));
+    EXPECT_FALSE(client.lobby().isSocketHeld());
+    ASSERT_TRUE(client.connect(server.port()));
+    client.lobby().requestClose();
+    ASSERT_TRUE(client.runUntil([&] { return !client.lobby().isCloseRequested(); }));
+    server.finish();
+  }
   for (bool shut : {false, true}) {  // 90 s without data
     Server server("idle");
     Client client;
