@@ -124,7 +124,7 @@ TEST(LyrConnectionServer, SplitJoinedAlertAndNgFrames) {
 
 TEST(LyrConnectionServer, CraftedStreamsCloseTheConnection) {
   ASSERT_TRUE(certificateReady());
-  for (const char* scenario : {"unknown", "sendonly", "oversized", "overread", "flood"}) {
+  for (const char* scenario : {"unknown", "sendonly", "oversized", "overread", "truncated", "flood"}) {
     Server server(scenario);
     Client client;
     u32 handled = 0;

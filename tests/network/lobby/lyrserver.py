@@ -166,6 +166,12 @@ def one(*data):
     return run
 
 
+async def truncated(c):
+    # Half a frame, then the server goes away.
+    await c.send(frame(0x65, 0x01, 0x02, u32(1))[:6])
+    await asyncio.sleep(0.2)
+
+
 async def session(c):
     ticket = bytes(i & 0xFF for i in range(1024))
     await c.send(frame(0x60, 0x31, 0x01, binary(ticket), 0x0500))
@@ -261,6 +267,7 @@ SCENARIOS = {
     "sendonly": one(frame(0x60, 0x50, 0x10, b"")),
     "oversized": one(frame(0x66, 0x30, 0x02, b"", 1, length=16380)),
     "overread": one(frame(0x65, 0x01, 0x02, b"\x00\x01")),
+    "truncated": truncated,
     "session": session,
     "files": files(False),
     "badfile": files(True),
