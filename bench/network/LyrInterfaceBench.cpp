@@ -13,32 +13,14 @@
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "network/lobby/LyrInterface.h"
+#include "tests/network/lobby/LyrFrames.h"
 
 namespace {
 
-using Bytes = std::vector<u8>;
+using lyrtest::Body;
+using lyrtest::Bytes;
+using lyrtest::frame;
 constexpr u32 kMessages = 100000;
-
-struct Body {
-  Bytes b;
-  Body& u8_(u32 v) {
-    b.push_back(u8(v));
-    return *this;
-  }
-  Body& u16_(u32 v) { return u8_(v >> 8).u8_(v); }
-  Body& u32_(u32 v) { return u16_(v >> 16).u16_(v); }
-  Body& str(const std::string& s) {
-    u16_(u32(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-};
-
-Bytes frame(u8 group, u8 number, u8 direction, const Bytes& body) {
-  Bytes f = {u8(body.size() >> 8), u8(body.size()), 0, 1, group, number, direction, 0};
-  f.insert(f.end(), body.begin(), body.end());
-  return f;
-}
 
 // The mix, as a server of a busy lobby sends it.
 std::vector<Bytes> mix() {

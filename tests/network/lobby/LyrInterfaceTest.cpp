@@ -11,37 +11,9 @@
 
 namespace {
 
-using Bytes = std::vector<u8>;
-
-// Body encoders of the tests (big-endian, as the server writes them).
-struct Body {
-  Bytes b;
-  Body& u8_(u32 v) {
-    b.push_back(u8(v));
-    return *this;
-  }
-  Body& u16_(u32 v) {
-    b.push_back(u8(v >> 8));
-    b.push_back(u8(v));
-    return *this;
-  }
-  Body& u32_(u32 v) { return u16_(v >> 16).u16_(v & 0xFFFF); }
-  Body& str(const std::string& s) {
-    u16_(u32(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-  Body& raw(const Bytes& r) {
-    b.insert(b.end(), r.begin(), r.end());
-    return *this;
-  }
-};
-
-Bytes frame(u8 group, u8 number, u8 direction, const Bytes& body = {}, u16 seq = 1, u8 status = 0) {
-  Bytes f = {u8(body.size() >> 8), u8(body.size()), u8(seq >> 8), u8(seq), group, number, direction, status};
-  f.insert(f.end(), body.begin(), body.end());
-  return f;
-}
+using lyrtest::Body;
+using lyrtest::Bytes;
+using lyrtest::frame;
 
 struct Lobby {
   lyrtest::Events mEvents;

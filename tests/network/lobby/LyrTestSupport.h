@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "network/lobby/LyrInterface.h"
+#include "tests/network/lobby/LyrFrames.h"
 #include "tests/network/NetHarness.h"
 
 namespace lyrtest {
