@@ -193,13 +193,9 @@ TEST(LyrConnectionServer, WhatTheStreamDidNotTakeGoesOutNextInOrder) {
   EXPECT_EQ(client.lobby().getRefusedCount(), 0u);
   client.lobby().requestClose();
   ASSERT_TRUE(client.runUntil([&] { return client.mEvents.has(LyrInterface::kEventClosed); }));
-  const std::vector<std::string> got = server.finish();
-  ASSERT_EQ(got.size(), kRequests);
-  char expected[64];
-  for (u32 i = 0; i < kRequests; ++i) {
-    std::snprintf(expected, sizeof expected, "%08x%08x%08x", i, ~i, i * 7);
-    ASSERT_EQ(got[i].substr(17), expected) << i;
-  }
+  std::vector<std::string> said;
+  EXPECT_TRUE(server.finish(&said).empty());
+  EXPECT_EQ(said, std::vector<std::string>{"in order " + std::to_string(kRequests)});
 }
 
 TEST(LyrFiles, VersionHeadChunksAndFootAndABadChunkCloses) {

@@ -92,12 +92,15 @@ public:
     if (mpPipe) pclose(mpPipe);
   }
   u16 port() const { return mPort; }
-  // Every "recv" line up to "end" (the server has then exited).
-  std::vector<std::string> finish() {
+  // Every "recv" line up to "end" (the server has then exited); the other
+  // lines go to `other`.
+  std::vector<std::string> finish(std::vector<std::string>* other = nullptr) {
     std::vector<std::string> frames;
     std::string line;
-    while (mpPipe && readLine(&line) && line != "end")
+    while (mpPipe && readLine(&line) && line != "end") {
       if (line.rfind("recv ", 0) == 0) frames.push_back(line.substr(5));
+      else if (other) other->push_back(line);
+    }
     if (mpPipe) pclose(mpPipe);
     mpPipe = nullptr;
     return frames;

@@ -251,10 +251,23 @@ async def idle(c):
 
 async def slow_reader(c):
     # Reads nothing for a while, so that the client's socket fills and its
-    # sends would block; then reads everything.
+    # sends would block; then reads everything. The client sends terms
+    # requests (i, ~i, 7i) for i = 0, 1, ...: one line tells how many came
+    # in order (printing each would fill the pipe to the test and stop the
+    # reading).
     await c.send(frame(0x60, 0x11, 0x10))
     await asyncio.sleep(1.0)
-    await c.until_closed()
+    count = 0
+    try:
+        while True:
+            head = await c.r.readexactly(8)
+            body = await c.r.readexactly(struct.unpack(">H", head[:2])[0])
+            if head[4:7] != bytes([0x62, 0x11, 0x01]) or body != u32(count) + u32(~count) + u32(count * 7):
+                break
+            count += 1
+    except (asyncio.IncompleteReadError, ConnectionError, ssl.SSLError):
+        pass
+    print("in order %d" % count, flush=True)
 
 
 SCENARIOS = {
