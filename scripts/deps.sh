@@ -9,6 +9,8 @@ packages=(
   libvorbis-dev vorbis-tools libsndfile1-dev libsodium-dev libfreetype-dev fonts-dejavu-core
   libeigen3-dev libcgal-dev libboost-dev libenet-dev librecast-dev libglm-dev libgl-dev libgl1-mesa-dri xvfb xauth x11-apps x11-utils xdotool glslang-tools apitrace
   tesseract-ocr tesseract-ocr-eng
+  libgnutls28-dev
+  openssl
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 #include "core/app/ZeRegistry.h"
 #include "core/math/ZeRandom.h"
 #include "network/core/NetworkXboxMediator.h"
+#include "network/lobby/LyrInterface.h"
 #include "platform/online/net/Net.h"
 
 ZE_DTI_DEFINE(sNetwork, cSystem, 0, 0)
@@ -100,6 +101,7 @@ void sNetwork::move() {
     mpLibrary->move();
   }
   if (NetworkXboxMediator* m = NetworkXboxMediator::get()) m->update();
+  if (LyrInterface* lobby = LyrInterface::get()) lobby->move();
   for (u32 k = 0; k < kServiceMax; ++k)
     if (mpServices[k] && (mMoveMask & (1u << k))) mpServices[k]->move();
 }
