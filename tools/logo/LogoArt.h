@@ -79,7 +79,7 @@ constexpr u32 kHeight = 256;
 
 // Every logo screen the title flow shows: the rating screens of the
 // regions, the maker's and the partners'.
-constexpr LogoDesign kLogos[] = {
+inline constexpr LogoDesign kLogos[] = {
     {"ratinglogo_j", "AGE 15+", "CONTENT GUIDE", kEmblemShield, {0x1E, 0x5A, 0x32}, {0xF4, 0xF4, 0xF0}, {0xF0, 0xC8, 0x40}},
     {"ratinglogo_e", "AGE 17+", "CONTENT GUIDE", kEmblemShield, {0x6A, 0x1C, 0x1C}, {0xF4, 0xF4, 0xF0}, {0xF0, 0xC8, 0x40}},
     {"ratinglogo_t", "AGE 13+", "CONTENT GUIDE", kEmblemShield, {0x1C, 0x3C, 0x6A}, {0xF4, 0xF4, 0xF0}, {0xF0, 0xC8, 0x40}},
