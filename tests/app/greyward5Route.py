@@ -662,7 +662,10 @@ def read_logos(route, designs, pictures):
     seen = []
     for picture in pictures:
         (read,) = read_words(picture, [(LOGO_WORDS, COLOURED)])
-        found = [n for n, text in designs.items() if not missing_words(text, read)]
+        # Of the designs whose words are all read, the one read most exactly
+        # ("age 15" is one letter from "age 17").
+        found = sorted((n for n, text in designs.items() if not missing_words(text, read)),
+                       key=lambda n: -sum(1 for w in words(designs[n]) if w in read))
         if not found:
             route.picture = picture
             route.fail("a logo screen shows no logo's words: read %s" % (" ".join(read) or "nothing"))
