@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "render/resource/rTexture.h"
+#include "render/trans/cTransTexture.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/resource/cFileImageTestSupport.h"
 #include "tools/logo/LogoArt.h"
 #include "tools/logo/TitleArt.h"
 
