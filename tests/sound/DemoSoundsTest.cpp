@@ -38,7 +38,8 @@ f64 rms(const std::vector<s16>& samples) {
 
 TEST(DemoSynth, EachRecipeSoundsAsItsNameSays) {
   using namespace synth;
-  const std::vector<f32> paving = footstep(kPaving, 1), wood = footstep(kWood, 1), metal = footstep(kMetal, 1);
+  const std::vector<f32> paving = footstep(kPaving, 1), wood = footstep(kWood, 1),
+                         metal = footstep(kMetal, 1);
   // Metal rings on well past the others; paving is the brightest scuff.
   EXPECT_GT(ringSeconds(metal), 2 * ringSeconds(paving));
   EXPECT_GT(ringSeconds(metal), 2 * ringSeconds(wood));
@@ -152,8 +153,8 @@ TEST_F(DemoSoundsPlay, AMenuSoundAndAKitEffectAreHeardFromTheirSets) {
 TEST_F(DemoSoundsPlay, TheTitleMusicStreamsAndEachLoopHasItsRequest) {
   auto* streams = hold<rSoundStreamRequest>(demoSounds::kStreamSet);
   ASSERT_NE(streams, nullptr);
-  for (u16 request : {demoSounds::kTitleRequests[0], demoSounds::kTitleRequests[1], demoSounds::kStageMusicRequest,
-                      demoSounds::kBattleMusicRequest})
+  for (u16 request : {demoSounds::kTitleRequests[0], demoSounds::kTitleRequests[1],
+                      demoSounds::kStageMusicRequest, demoSounds::kBattleMusicRequest})
     EXPECT_NE(streams->findRequest(request), nullptr) << request;
   mpSound->postStart(streams, demoSounds::kTitleRequests[0], 5);
   mpSound->move();

@@ -33,7 +33,9 @@ struct Texels {
   }
 };
 
-bool sameColour(logoArt::Rgba a, logoArt::Rgba b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool sameColour(logoArt::Rgba a, logoArt::Rgba b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 }  // namespace
 
@@ -97,8 +99,9 @@ TEST_F(LogoArtLoad, TheTitleSheetHoldsTheNameTheNumeralAndAnOpaqueSky) {
     EXPECT_GT(t.count(x0, u32(name.y0), x1, u32(name.y1), {0xE8, 0xEE, 0xF6}, 8), 0u) << column;
   }
   EXPECT_EQ(t.at(u32(name.x0), u32(name.y0)).a, 0);
-  EXPECT_GT(t.count(u32(numeral.x0), u32(numeral.y0), u32(numeral.x1), u32(numeral.y1), {0xF0, 0x80, 0x30}, 8),
-            3000u);
+  EXPECT_GT(
+      t.count(u32(numeral.x0), u32(numeral.y0), u32(numeral.x1), u32(numeral.y1), {0xF0, 0x80, 0x30}, 8),
+      3000u);
   // The sky is opaque, darker at its top than at its horizon.
   for (s32 y = sky.y0; y < sky.y1; y += 8) EXPECT_EQ(t.at(u32(sky.x0 + 3), u32(y)).a, 0xFF) << y;
   EXPECT_LT(t.at(u32(sky.x0 + 3), u32(sky.y0)).r, t.at(u32(sky.x0 + 3), u32(sky.y0 + 60)).r);

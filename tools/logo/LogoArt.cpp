@@ -30,8 +30,7 @@ void Canvas::blend(s32 x, s32 y, Rgba colour, u32 coverage) {
   // of words on a clear ground does not darken toward black.
   const u32 da = p[3], outA = a + da * (255 - a) / 255;
   const u8 c[3] = {colour.r, colour.g, colour.b};
-  for (u32 i = 0; i < 3; ++i)
-    p[i] = u8((c[i] * a + p[i] * da * (255 - a) / 255) / std::max(outA, 1u));
+  for (u32 i = 0; i < 3; ++i) p[i] = u8((c[i] * a + p[i] * da * (255 - a) / 255) / std::max(outA, 1u));
   p[3] = u8(outA);
 }
 
@@ -67,7 +66,8 @@ void Canvas::shield(f32 cx, f32 cy, f32 w, f32 h, Rgba colour) {
   const s32 x0 = s32(cx - w / 2), y0 = s32(cy - h / 2);
   fillShape(x0, y0, x0 + s32(w), y0 + s32(h), colour, [](f32 u, f32 v) {
     constexpr f32 kShoulder = 0.4f;
-    const f32 half = v < kShoulder ? 0.5f : 0.5f * (1.0f - std::pow((v - kShoulder) / (1.0f - kShoulder), 1.6f));
+    const f32 half =
+        v < kShoulder ? 0.5f : 0.5f * (1.0f - std::pow((v - kShoulder) / (1.0f - kShoulder), 1.6f));
     return std::fabs(u - 0.5f) <= half && v > 0.04f * std::cos(6.2832f * u);
   });
 }

@@ -36,7 +36,8 @@ public:
       for (s32 x = x0; x < x1; ++x) {
         u32 hits = 0;
         for (u32 s = 0; s < 16; ++s)
-          hits += inside((f32(x - x0) + (f32(s % 4) + 0.5f) / 4) / w, (f32(y - y0) + (f32(s / 4) + 0.5f) / 4) / h);
+          hits += inside((f32(x - x0) + (f32(s % 4) + 0.5f) / 4) / w,
+                         (f32(y - y0) + (f32(s / 4) + 0.5f) / 4) / h);
         if (hits) blend(x, y, colour, hits * 255 / 16);
       }
   }
@@ -79,6 +80,7 @@ constexpr u32 kHeight = 256;
 
 // Every logo screen the title flow shows: the rating screens of the
 // regions, the maker's and the partners'.
+// clang-format off
 inline constexpr LogoDesign kLogos[] = {
     {"ratinglogo_j", "AGE 15+", "CONTENT GUIDE", kEmblemShield, {0x1E, 0x5A, 0x32}, {0xF4, 0xF4, 0xF0}, {0xF0, 0xC8, 0x40}},
     {"ratinglogo_e", "AGE 17+", "CONTENT GUIDE", kEmblemShield, {0x6A, 0x1C, 0x1C}, {0xF4, 0xF4, 0xF0}, {0xF0, 0xC8, 0x40}},
@@ -88,6 +90,7 @@ inline constexpr LogoDesign kLogos[] = {
     {"logo_partner3", "TIDEWELL", "AUDIO", kEmblemWave, {0x0C, 0x46, 0x52}, {0xEC, 0xFC, 0xFF}, {0x50, 0xD0, 0xE8}},
     {"logo_partner4", "NORREN", "NETWORK", kEmblemRing, {0x46, 0x30, 0x10}, {0xFF, 0xF8, 0xEC}, {0xF0, 0xB0, 0x30}},
 };
+// clang-format on
 
 // The design of a file name; null for a name no logo has.
 const LogoDesign* findLogo(const std::string& file);

@@ -13,9 +13,12 @@ std::vector<u8> build() {
   // The letters pale with a cold edge below, the numeral in ember: both on
   // a clear ground, so the sky of the layout shows between them.
   const Rgba pale{0xE8, 0xEE, 0xF6, 0xFF}, edge{0x50, 0x78, 0xA8, 0xFF}, ember{0xF0, 0x80, 0x30, 0xFF};
-  bool fits = sheet.words(fontKit::kBold, "GREYWARD", 160, kName.x0 + 6, kName.y0 + 10, kName.x1 - 6, kName.y1, edge) &&
-              sheet.words(fontKit::kBold, "GREYWARD", 160, kName.x0 + 6, kName.y0, kName.x1 - 6, kName.y1 - 10, pale) &&
-              sheet.words(fontKit::kBold, "5", 260, kNumeral.x0, kNumeral.y0, kNumeral.x1, kNumeral.y1, ember);
+  bool fits =
+      sheet.words(fontKit::kBold, "GREYWARD", 160, kName.x0 + 6, kName.y0 + 10, kName.x1 - 6, kName.y1,
+                  edge) &&
+      sheet.words(fontKit::kBold, "GREYWARD", 160, kName.x0 + 6, kName.y0, kName.x1 - 6, kName.y1 - 10,
+                  pale) &&
+      sheet.words(fontKit::kBold, "5", 260, kNumeral.x0, kNumeral.y0, kNumeral.x1, kNumeral.y1, ember);
   // The sky: night blue at the top to a dusk glow over a dark skyline.
   for (s32 y = kSky.y0; y < kSky.y1; ++y) {
     const f32 t = f32(y - kSky.y0) / f32(kSky.y1 - kSky.y0 - 1);

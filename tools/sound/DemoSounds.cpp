@@ -125,23 +125,39 @@ bool writeMusic(const std::string& root) {
 std::vector<f32> kitSound(u16 request) {
   const u32 seed = kSeedBase + request;
   switch (request) {
-    case kStepPaving: return synth::footstep(synth::kPaving, seed);
-    case kStepWood: return synth::footstep(synth::kWood, seed);
-    case kStepMetal: return synth::footstep(synth::kMetal, seed);
-    case kShotHandgun: return synth::shot(synth::kHandgun, seed);
-    case kShotRifle: return synth::shot(synth::kRifle, seed);
-    case kShotShotgun: return synth::shot(synth::kShotgun, seed);
-    case kImpactStone: return synth::impact(synth::kImpactStone, seed);
-    case kImpactMetal: return synth::impact(synth::kImpactMetal, seed);
-    case kImpactFlesh: return synth::impact(synth::kImpactFlesh, seed);
-    case kHurtLow: return synth::voice(synth::kVoiceHurt, 1.0f, seed);
-    case kDeathLow: return synth::voice(synth::kVoiceDeath, 1.0f, seed);
-    case kHurtHigh: return synth::voice(synth::kVoiceHurt, 1.6f, seed);
-    case kDeathHigh: return synth::voice(synth::kVoiceDeath, 1.6f, seed);
-    default: return {};
+    case kStepPaving:
+      return synth::footstep(synth::kPaving, seed);
+    case kStepWood:
+      return synth::footstep(synth::kWood, seed);
+    case kStepMetal:
+      return synth::footstep(synth::kMetal, seed);
+    case kShotHandgun:
+      return synth::shot(synth::kHandgun, seed);
+    case kShotRifle:
+      return synth::shot(synth::kRifle, seed);
+    case kShotShotgun:
+      return synth::shot(synth::kShotgun, seed);
+    case kImpactStone:
+      return synth::impact(synth::kImpactStone, seed);
+    case kImpactMetal:
+      return synth::impact(synth::kImpactMetal, seed);
+    case kImpactFlesh:
+      return synth::impact(synth::kImpactFlesh, seed);
+    case kHurtLow:
+      return synth::voice(synth::kVoiceHurt, 1.0f, seed);
+    case kDeathLow:
+      return synth::voice(synth::kVoiceDeath, 1.0f, seed);
+    case kHurtHigh:
+      return synth::voice(synth::kVoiceHurt, 1.6f, seed);
+    case kDeathHigh:
+      return synth::voice(synth::kVoiceDeath, 1.6f, seed);
+    default:
+      return {};
   }
 }
 
-bool writeAll(const std::string& root) { return writeSystemSet(root) && writeKitSet(root) && writeMusic(root); }
+bool writeAll(const std::string& root) {
+  return writeSystemSet(root) && writeKitSet(root) && writeMusic(root);
+}
 
 }  // namespace demoSounds

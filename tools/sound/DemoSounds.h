@@ -23,9 +23,9 @@ struct SystemSound {
   f32 pitch;
 };
 inline constexpr SystemSound kSystemSounds[] = {
-    {60, synth::kMenuOpen, 1.0f},   {64, synth::kMenuCancel, 1.0f},  {66, synth::kMenuMove, 1.0f},
-    {67, synth::kMenuDecide, 1.0f}, {69, synth::kMenuDecide, 0.9f},  {70, synth::kMenuOpen, 0.8f},
-    {71, synth::kMenuRefuse, 1.0f}, {74, synth::kMenuMove, 1.12f},   {76, synth::kMenuOpen, 1.2f},
+    {60, synth::kMenuOpen, 1.0f},   {64, synth::kMenuCancel, 1.0f}, {66, synth::kMenuMove, 1.0f},
+    {67, synth::kMenuDecide, 1.0f}, {69, synth::kMenuDecide, 0.9f}, {70, synth::kMenuOpen, 0.8f},
+    {71, synth::kMenuRefuse, 1.0f}, {74, synth::kMenuMove, 1.12f},  {76, synth::kMenuOpen, 1.2f},
     {78, synth::kMenuRefuse, 0.8f},
 };
 
@@ -33,14 +33,23 @@ inline constexpr SystemSound kSystemSounds[] = {
 // each weapon kind, impacts on stone, metal and bodies, and the hurt and
 // death cries of a low and a high voice.
 enum KitRequest : u16 {
-  kStepPaving = 100, kStepWood = 101, kStepMetal = 102,
-  kShotHandgun = 110, kShotRifle = 111, kShotShotgun = 112,
-  kImpactStone = 120, kImpactMetal = 121, kImpactFlesh = 122,
-  kHurtLow = 130, kDeathLow = 131, kHurtHigh = 132, kDeathHigh = 133,
+  kStepPaving = 100,
+  kStepWood = 101,
+  kStepMetal = 102,
+  kShotHandgun = 110,
+  kShotRifle = 111,
+  kShotShotgun = 112,
+  kImpactStone = 120,
+  kImpactMetal = 121,
+  kImpactFlesh = 122,
+  kHurtLow = 130,
+  kDeathLow = 131,
+  kHurtHigh = 132,
+  kDeathHigh = 133,
 };
 inline constexpr u16 kKitRequests[] = {kStepPaving,  kStepWood,    kStepMetal,   kShotHandgun, kShotRifle,
-                                kShotShotgun, kImpactStone, kImpactMetal, kImpactFlesh, kHurtLow,
-                                kDeathLow,    kHurtHigh,    kDeathHigh};
+                                       kShotShotgun, kImpactStone, kImpactMetal, kImpactFlesh, kHurtLow,
+                                       kDeathLow,    kHurtHigh,    kDeathHigh};
 
 // The stream set's music: the title's two requests (one per region) and
 // the stage's and the battle's loops.

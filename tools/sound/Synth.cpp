@@ -156,9 +156,9 @@ std::vector<f32> shot(WeaponKind kind, u32 seed) {
     f32 seconds, crackHz, crackRate, bodyHz, bodyRate, thumpFrom, thumpTo, thumpRate, tailRate;
   };
   constexpr Shape kShapes[kWeaponKindNum] = {
-      {0.45f, 5000, 45, 1800, 18, 160, 60, 25, 9},    // handgun
-      {0.80f, 7500, 70, 3000, 14, 120, 50, 18, 5},    // rifle
-      {1.00f, 2600, 16, 900, 10, 90, 42, 10, 4},      // shotgun
+      {0.45f, 5000, 45, 1800, 18, 160, 60, 25, 9},  // handgun
+      {0.80f, 7500, 70, 3000, 14, 120, 50, 18, 5},  // rifle
+      {1.00f, 2600, 16, 900, 10, 90, 42, 10, 4},    // shotgun
   };
   const Shape& k = kShapes[u32(kind) < kWeaponKindNum ? u32(kind) : 0u];
   std::vector<f32> s = silence(k.seconds);
@@ -317,7 +317,8 @@ void snare(Mix& m, size_t at, f32 gain, Noise& noise) {
 
 void hat(Mix& m, size_t at, f32 gain, Noise& noise) {
   Biquad high = Biquad::highPass(7500, 0.7f);
-  for (size_t i = 0; i < kRate / 16; ++i) m.add(at + i, gain * std::exp(-timeOf(i) * 70) * high.run(noise.next()), 0.35f);
+  for (size_t i = 0; i < kRate / 16; ++i)
+    m.add(at + i, gain * std::exp(-timeOf(i) * 70) * high.run(noise.next()), 0.35f);
 }
 
 // A low-passed saw with a short attack and release.
@@ -338,7 +339,8 @@ void saw(Mix& m, size_t at, size_t frames, f32 hz, f32 gain, f32 cutoff, f32 pan
 void bell(Mix& m, size_t at, f32 hz, f32 gain, f32 pan) {
   for (size_t i = 0; i < kRate; ++i) {
     const f32 t = timeOf(i);
-    const f32 v = std::sin(kTwoPi * hz * t) * std::exp(-t * 4) + 0.3f * std::sin(kTwoPi * 2 * hz * t) * std::exp(-t * 7);
+    const f32 v = std::sin(kTwoPi * hz * t) * std::exp(-t * 4) +
+                  0.3f * std::sin(kTwoPi * 2 * hz * t) * std::exp(-t * 7);
     m.add(at + i, gain * std::min(1.0f, t * 400) * v, pan);
   }
 }
@@ -408,7 +410,8 @@ std::vector<f32> music(Music kind, u32 seed) {
         default:
           // Driving sixteenths of bass, a kick on every beat, snare on two
           // and four, stabs of the chord's fifth.
-          saw(m, at, step * 3 / 4, midiHz(root - 12 + (s % 4 == 3 ? 12 : 0)), 0.2f * humanise, 700, 0.0f, 0.003f);
+          saw(m, at, step * 3 / 4, midiHz(root - 12 + (s % 4 == 3 ? 12 : 0)), 0.2f * humanise, 700, 0.0f,
+              0.003f);
           hat(m, at, (s % 2 ? 0.08f : 0.14f) * humanise, noise);
           if (s % 4 == 0) kick(m, at, 0.6f);
           if (s == 4 || s == 12) snare(m, at, 0.32f, noise);
