@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/model/FigureBuilder.h"
+#include "tools/model/HumanoidMotions.h"
 
 namespace playerBuild {
 
@@ -14,27 +15,6 @@ std::array<f32, 16> lift(f32 y) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0,
 // Hit node types: 0 attack, 1 damage.
 constexpr s8 kAttack = 0, kDamage = 1;
 constexpr s16 kHandJoint = 14;
-
-// A looping cycle whose root goes `stride` along `axis` per cycle at an even
-// pace: one key a frame from the start, blending back to the reference (the
-// start) over the last frame while the base translation carries the cycle's
-// gain, so the travel runs on without a step over the loop point.
-motionWriter::Motion rootCycle(const ZeVector3& axis, f32 stride) {
-  motionWriter::Motion motion;
-  motion.frameNum = kMotionFrames;
-  motion.loopFrame = 0;
-  std::vector<ZeVector3> keys;
-  for (u32 f = 0; f < kMotionFrames; ++f) keys.push_back(axis * (stride * f32(f) / f32(kMotionFrames)));
-  motionWriter::Track root;
-  root.format = 1;
-  root.kind = 4;  // the model's own translation
-  root.keys = motionWriter::encodeVectors(keys);
-  motion.tracks.push_back(root);
-  motion.baseTranslation[0] = axis.x * stride;
-  motion.baseTranslation[1] = axis.y * stride;
-  motion.baseTranslation[2] = axis.z * stride;
-  return motion;
-}
 
 }  // namespace
 
@@ -117,17 +97,17 @@ std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank) {
 }
 
 std::vector<std::optional<motionWriter::Motion>> footMotionList() {
-  const ZeVector3 ahead(0, 0, 1), right(1, 0, 0);
-  // The standing ones move nothing: a looping motion of no tracks.
-  motionWriter::Motion still;
-  still.frameNum = kMotionFrames;
-  still.loopFrame = 0;
-  const motionWriter::Motion walk = rootCycle(ahead, kWalkStride), run = rootCycle(ahead, kRunStride);
-  const motionWriter::Motion back = rootCycle(ahead, -kBackStride);
-  const motionWriter::Motion toLeft = rootCycle(right, -kSideStride), toRight = rootCycle(right, kSideStride);
+  using namespace humanoidMotions;
+  const u32 n = kMotionFrames;
+  const motionWriter::Motion stand = motionBuild::build(idle(n)), turning = motionBuild::build(turn(n));
+  const motionWriter::Motion walking = motionBuild::build(walk(n, kWalkStride));
+  const motionWriter::Motion running = motionBuild::build(run(n, kRunStride));
+  const motionWriter::Motion backing = motionBuild::build(back(n, kBackStride));
+  const motionWriter::Motion toLeft = motionBuild::build(sideStep(n, -kSideStride));
+  const motionWriter::Motion toRight = motionBuild::build(sideStep(n, kSideStride));
   // 0x00 stand, 0x01-0x03 walk, 0x04-0x06 run, 0x07 back, 0x08 turn about,
   // 0x09 and 0x0a the turns, 0x0b the stop, 0x0c and 0x0d the side steps.
-  return {still, walk, walk, walk, run, run, run, back, still, still, still, still, toLeft, toRight};
+  return {stand, walking, walking, walking, running, running, running, backing, turning, turning, turning, stand, toLeft, toRight};
 }
 
 std::vector<NodeDesc> hitNodes() {

@@ -47,10 +47,12 @@ modelWriter::Model costumeModel(u32 character = 0, const std::string& texture = 
 std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank);
 // The motions a player plays on foot (bank 5, indices 0x00-0x0d: stand,
 // walk, run, back, the turns, the stop and the side steps), each a looping
-// kMotionFrames cycle with a root translation of the given length per cycle
-// along the player's own axes (+z ahead, +x to the right), which is what
-// moves a walking player; the standing ones' root stays put. The demo
-// tree's players take it as their weapon motions.
+// kMotionFrames cycle of the humanoid key poses (tools/model/
+// HumanoidMotions: legs, arms and body swinging, the feet's contacts as
+// events) with a root translation of the given length per cycle along the
+// player's own axes (+z ahead, +x the side the costume's joint 40 is on),
+// which is what moves a walking player; the standing ones' root stays put.
+// The demo tree's players take it as their weapon motions.
 constexpr f32 kWalkStride = 100.0f, kRunStride = 250.0f, kBackStride = 80.0f, kSideStride = 100.0f;
 std::vector<std::optional<motionWriter::Motion>> footMotionList();
 // The hit tree's and the push-out set's nodes (their resources have no file
