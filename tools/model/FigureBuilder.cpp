@@ -138,7 +138,7 @@ modelWriter::Model humanoidModel(const Look& look, const std::string& texture) {
 modelWriter::Material swatchMaterial(bool skinned) {
   modelWriter::Material mat;
   mat.techniqueHash = shaderPackageWriter::hashName("tQdMaterialStandard");
-  mat.switches = modelWriter::switchWord(skinned ? sceneVertex::kSkinnedSkin : sceneVertex::kRigidSkin, 0, 0, 0, 0, 0);
+  mat.switches = modelWriter::switchWord(skinned ? sceneVertex::kPaletteSkin : sceneVertex::kRigidSkin, 0, 0, 0, 0, 0);
   mat.flags = modelWriter::blendFlags(skinned ? sceneVertex::kSkinnedVertexType : sceneVertex::kRigidVertexType) |
               charBuild::kMaterialDepthWrite;
   mat.textures[modelWriter::kBaseMap] = 1;

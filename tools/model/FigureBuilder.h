@@ -69,8 +69,9 @@ modelWriter::Model humanoidModel(const Look& look, const std::string& texture);
 // the model's box and sphere from the vertices, and each primitive's bound
 // on joint 0 (grown by `boundGrowth` for limbs that swing out).
 void layOut(modelWriter::Model* m, const std::vector<artMesh::Mesh>& levels, f32 boundGrowth = 1.0f);
-// The one material: solid, depth-writing, of the standard technique, its
-// base map the model's texture 1.
+// The one material: solid, depth-writing, of the standard technique (a
+// skinned one moved by its joints in the vertex stage), its base map the
+// model's texture 1.
 modelWriter::Material swatchMaterial(bool skinned);
 
 // A painted copy: every vertex on swatch `swatch`.
