@@ -15,7 +15,9 @@
 #include "tests/render/ModelLoadSupport.h"
 #include "tools/art/Mesh.h"
 #include "tools/model/CharacterBuilder.h"
+#include "tools/model/EnemyFigures.h"
 #include "tools/model/FigureBuilder.h"
+#include "tools/model/HeldModels.h"
 #include "tools/model/MenuSceneBuilder.h"
 #include "tools/model/PlayerSetBuilder.h"
 #include "tools/model/SceneVertex.h"
@@ -61,6 +63,16 @@ TEST_F(WrittenModels, EveryPrimitiveIsAStripOfTrianglesFacingTheirNormals) {
       {"menu logo", menuScene::logoModel()},
       {"first player", playerBuild::costumeModel(0)},
       {"partner", playerBuild::costumeModel(1)},
+      {"enemy 10", enemyFigures::model(enemyFigures::kEm10)},
+      {"enemy 20", enemyFigures::model(enemyFigures::kEm20)},
+      {"enemy 0b", enemyFigures::model(enemyFigures::kEm0b)},
+      {"enemy 0c", enemyFigures::model(enemyFigures::kEm0c)},
+      {"enemy 0c's tentacle", enemyFigures::model(enemyFigures::kEm0cTentacle)},
+      {"rifle", heldModels::weapon(heldModels::kRifle)},
+      {"knife", heldModels::weapon(heldModels::kKnife)},
+      {"grenade", heldModels::weapon(heldModels::kGrenade)},
+      {"health", heldModels::pickup(heldModels::kHealth)},
+      {"key card", heldModels::pickup(heldModels::kKeyCard)},
   };
   for (const Written& w : written) {
     SCOPED_TRACE(w.what);
@@ -82,7 +94,12 @@ TEST_F(WrittenModels, EveryPrimitiveIsAStripOfTrianglesFacingTheirNormals) {
         for (u32 k = 0; k < 3; ++k) e1[k] = b.p[k] - a.p[k], e2[k] = c.p[k] - a.p[k];
         const f32 face[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
         const f32 area = std::sqrt(face[0] * face[0] + face[1] * face[1] + face[2] * face[2]);
-        if (area < 1e-4f) continue;  // a pole's sliver
+        // A pole's sliver: two corners at one place but for the position's
+        // quantisation.
+        f32 e3[3];
+        for (u32 k = 0; k < 3; ++k) e3[k] = c.p[k] - b.p[k];
+        const auto length = [](const f32* e) { return std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]); };
+        if (area < 1e-4f || std::min({length(e1), length(e2), length(e3)}) < 1e-2f) continue;
         f32 along = 0, len = 0;
         for (u32 k = 0; k < 3; ++k) {
           const f32 n = a.n[k] + b.n[k] + c.n[k];
@@ -167,6 +184,75 @@ TEST(FigureBody, TheFaceLooksAheadFromTheHead) {
     EXPECT_GT(meanZ / f32(eyes), head[2] + 5.0f);
     EXPECT_GT(meanY / f32(eyes), head[1] + 6.0f);
     EXPECT_GT(frontZ, head[2] + 10.5f);
+  }
+}
+
+TEST_F(WrittenModels, EnemiesHaveTheirOwnSizesAndShapes) {
+  struct Size {
+    f32 height, width, length;
+  };
+  const auto sizeOf = [&](enemyFigures::Kind kind) {
+    const modelWriter::Model built = enemyFigures::model(kind);
+    writeTexture(enemyFigures::texturePath(kind));
+    rModel model;
+    EXPECT_TRUE(loadBytes(model, modelWriter::build(built)));
+    for (u32 i = 0; i < model.mPrimitiveNum; ++i) EXPECT_FALSE(model.mPrimitive[i].mbRefused);
+    return Size{model.mBoxMax[1] - model.mBoxMin[1], model.mBoxMax[0] - model.mBoxMin[0],
+                model.mBoxMax[2] - model.mBoxMin[2]};
+  };
+  const Size soldier = sizeOf(enemyFigures::kEm10), heavy = sizeOf(enemyFigures::kEm20),
+             large = sizeOf(enemyFigures::kEm22), crawler = sizeOf(enemyFigures::kEm0b);
+  sizeOf(enemyFigures::kEm1d);
+  sizeOf(enemyFigures::kEm0c);
+  // The heavy ones stand taller and broader than the soldier.
+  EXPECT_GT(heavy.height, soldier.height * 1.2f);
+  EXPECT_GT(heavy.width, soldier.width * 1.35f);
+  EXPECT_GT(large.height, soldier.height * 1.1f);
+  // The crawler is long and low, not a standing figure.
+  EXPECT_LT(crawler.height, 0.6f * crawler.length);
+  EXPECT_GT(crawler.width, crawler.height);
+  // Each kind its own colours, the soldier's unlike any player's.
+  std::set<std::vector<u8>> textures;
+  for (u32 k = 0; k < enemyFigures::kKindNum; ++k)
+    if (k != enemyFigures::kEm0cTentacle) textures.insert(enemyFigures::texture(enemyFigures::Kind(k)));
+  EXPECT_EQ(textures.size(), u32(enemyFigures::kKindNum) - 1);
+  EXPECT_NE(enemyFigures::texture(enemyFigures::kEm10), playerBuild::costumeTexture(0));
+}
+
+TEST_F(WrittenModels, WeaponsCarryMuzzleGripAndSightWhereTheirShapesAre) {
+  writeTexture(heldModels::kSwatchTexture);
+  for (const heldModels::Weapon w : {heldModels::kHandgun, heldModels::kRifle, heldModels::kShotgun}) {
+    SCOPED_TRACE(heldModels::weaponName(w));
+    const modelWriter::Model built = heldModels::weapon(w);
+    rModel model;
+    ASSERT_TRUE(loadBytes(model, modelWriter::build(built)));
+    ASSERT_EQ(model.mJointNum, heldModels::kHeldJointNum);
+    const auto place = [&](u8 number) {
+      const u32 j = model.mJointMap[number];
+      EXPECT_LT(j, model.mJointNum) << u32(number);
+      const ZeVector4& back = model.mJointBase[j][3];  // the inverse bind moves back from the joint
+      return ZeVector3(-back.x, -back.y, -back.z);
+    };
+    const ZeVector3 muzzle = place(heldModels::kMuzzleJoint), sight = place(heldModels::kSightJoint),
+                    grip = place(heldModels::kGripJoint);
+    // The muzzle at the front of the barrel, the sight on top, the grip below.
+    EXPECT_NEAR(muzzle.z, model.mBoxMax[2], 1.0f);
+    EXPECT_GT(sight.y, muzzle.y);
+    EXPECT_NEAR(sight.y, model.mBoxMax[1], 2.0f);
+    EXPECT_LT(grip.y, 0.0f);
+    // Longer guns are longer.
+    if (w != heldModels::kHandgun) {
+      EXPECT_GT(model.mBoxMax[2] - model.mBoxMin[2], 50.0f);
+    }
+  }
+  for (u32 p = 0; p < heldModels::kPickupNum; ++p) {
+    SCOPED_TRACE(heldModels::pickupName(heldModels::Pickup(p)));
+    rModel model;
+    ASSERT_TRUE(loadBytes(model, modelWriter::build(heldModels::pickup(heldModels::Pickup(p)))));
+    EXPECT_EQ(model.mJointNum, 0u);
+    // Standing on the ground, big enough to see.
+    EXPECT_NEAR(model.mBoxMin[1], 0.0f, 1.0f);
+    EXPECT_GT(model.mBoxMax[1], 8.0f);
   }
 }
 
