@@ -12,6 +12,7 @@
 
 #include "tools/art/Mesh.h"
 #include "tools/formats/ShaderPackageWriter.h"
+#include "tools/model/MotionBuilder.h"
 #include "tools/model/SceneVertex.h"
 
 namespace charBuild {
@@ -443,13 +444,7 @@ Model prop() {
 
 namespace {
 
-ZeQuaternion axisAngle(int axis, f32 angle) {
-  ZeQuaternion q;
-  const f32 s = std::sin(0.5f * angle);
-  (axis == 0 ? q.x : axis == 1 ? q.y : q.z) = s;
-  q.w = std::cos(0.5f * angle);
-  return q;
-}
+using motionBuild::axisAngle;
 
 Track track(u8 format, u8 kind, u32 joint, std::vector<u8> keys, f32 weight = 1.0f) {
   Track t;

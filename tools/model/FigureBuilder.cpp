@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/formats/ShaderPackageWriter.h"
-#include "tools/model/CharacterBuilder.h"
+#include "tools/model/FlatBoxes.h"
 #include "tools/model/SceneVertex.h"
 
 namespace figureBuild {
@@ -136,11 +135,8 @@ modelWriter::Model humanoidModel(const Look& look, const std::string& texture) {
 }
 
 modelWriter::Material swatchMaterial(bool skinned) {
-  modelWriter::Material mat;
-  mat.techniqueHash = shaderPackageWriter::hashName("tQdMaterialStandard");
-  mat.switches = modelWriter::switchWord(skinned ? sceneVertex::kPaletteSkin : sceneVertex::kRigidSkin, 0, 0, 0, 0, 0);
-  mat.flags = modelWriter::blendFlags(skinned ? sceneVertex::kSkinnedVertexType : sceneVertex::kRigidVertexType) |
-              charBuild::kMaterialDepthWrite;
+  modelWriter::Material mat = flatBoxes::material(skinned);
+  if (skinned) mat.switches = modelWriter::switchWord(sceneVertex::kPaletteSkin, 0, 0, 0, 0, 0);
   mat.textures[modelWriter::kBaseMap] = 1;
   return mat;
 }

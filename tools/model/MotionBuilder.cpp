@@ -15,14 +15,6 @@ f32 turnOf(const KeyPose& pose, u8 joint, u32 axis) {
   return 0.0f;
 }
 
-ZeQuaternion axisAngle(u32 axis, f32 angle) {
-  ZeQuaternion q;
-  const f32 s = std::sin(0.5f * angle);
-  (axis == 0 ? q.x : axis == 1 ? q.y : q.z) = s;
-  q.w = std::cos(0.5f * angle);
-  return q;
-}
-
 ZeQuaternion product(const ZeQuaternion& a, const ZeQuaternion& b) {
   ZeQuaternion q;
   q.w = a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z;
@@ -78,6 +70,14 @@ f32 curveAt(const Clip& clip, Value turnOf, f32 frame) {
 }
 
 }  // namespace
+
+ZeQuaternion axisAngle(u32 axis, f32 angle) {
+  ZeQuaternion q;
+  const f32 s = std::sin(0.5f * angle);
+  (axis == 0 ? q.x : axis == 1 ? q.y : q.z) = s;
+  q.w = std::cos(0.5f * angle);
+  return q;
+}
 
 f32 angleAt(const Clip& clip, u8 joint, u32 axis, f32 frame) {
   return curveAt(clip, [&](const KeyPose& p) { return turnOf(p, joint, axis); }, frame);

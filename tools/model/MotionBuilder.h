@@ -40,6 +40,8 @@ struct Clip {
 // The angle of one joint's axis at a frame, as the curve through the key
 // poses gives it (for tests and for poses built on others).
 f32 angleAt(const Clip& clip, u8 joint, u32 axis, f32 frame);
+// A turn by `angle` radians about axis 0 (x), 1 (y) or 2 (z).
+ZeQuaternion axisAngle(u32 axis, f32 angle);
 f32 dropAt(const Clip& clip, f32 frame);
 motionWriter::Motion build(const Clip& clip);
 // The clip with every key pose's frame run backwards (a walk played back).

@@ -13,6 +13,7 @@
 
 #include "render/resource/rModel.h"
 #include "tests/render/ModelLoadSupport.h"
+#include "tests/resource/cFileImageTestSupport.h"
 #include "tools/art/Mesh.h"
 #include "tools/model/CharacterBuilder.h"
 #include "tools/model/EnemyFigures.h"
