@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/art/Mesh.h"
 #include "tools/formats/ShaderPackageWriter.h"
+#include "tools/model/MotionBuilder.h"
 #include "tools/model/SceneVertex.h"
 
 namespace charBuild {
@@ -229,7 +231,10 @@ void layOut(Model* m, const std::vector<PrimitiveDraft>& drafts, u32 normalPart)
     p.vertexMin = u16(vertexNum);
     p.vertexMax = u16(vertexNum + d.shape.vertices.size() - 1);
     p.indexFirst = u32(m->indices.size());
-    p.indexNum = u32(d.shape.triangles.size());
+    // Model primitives draw as triangle strips: the shape's triangles go in
+    // as one.
+    const std::vector<u16> strip = artMesh::stripOfTriangles(d.shape.triangles);
+    p.indexNum = u32(strip.size());
     p.paletteNo = d.palette;
     p.boundNum = 1;
     const bool normals = d.part == normalPart;
@@ -288,7 +293,8 @@ void layOut(Model* m, const std::vector<PrimitiveDraft>& drafts, u32 normalPart)
         m->normalVertices.push_back(rec);
       }
     }
-    for (u16 t : d.shape.triangles) m->indices.push_back(u16(vertexNum + t));
+    for (u16 t : strip) m->indices.push_back(u16(vertexNum + t));
+    m->polygonNum += u32(d.shape.triangles.size() / 3);
     if (normals)
       for (size_t t = 0; t + 2 < d.shape.triangles.size(); t += 3)
         m->triangles.push_back(u64(firstNormalVertex + d.shape.triangles[t]) |
@@ -297,7 +303,6 @@ void layOut(Model* m, const std::vector<PrimitiveDraft>& drafts, u32 normalPart)
     vertexNum += u32(d.shape.vertices.size());
   }
   m->vertexNum = vertexNum;
-  m->polygonNum = u32(m->indices.size() / 3);
 }
 
 void addMaterials(Model* m) {
@@ -439,13 +444,7 @@ Model prop() {
 
 namespace {
 
-ZeQuaternion axisAngle(int axis, f32 angle) {
-  ZeQuaternion q;
-  const f32 s = std::sin(0.5f * angle);
-  (axis == 0 ? q.x : axis == 1 ? q.y : q.z) = s;
-  q.w = std::cos(0.5f * angle);
-  return q;
-}
+using motionBuild::axisAngle;
 
 Track track(u8 format, u8 kind, u32 joint, std::vector<u8> keys, f32 weight = 1.0f) {
   Track t;

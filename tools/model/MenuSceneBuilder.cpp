@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tools/art/Mesh.h"
 #include "tools/font/FontKit.h"
 #include "tools/formats/ShaderPackageWriter.h"
 #include "tools/model/CharacterBuilder.h"
@@ -150,7 +151,9 @@ modelWriter::Model meshModel(const std::vector<Mesh>& meshes, std::vector<modelW
     p.vertexMin = u16(vertexNum);
     p.vertexMax = u16(vertexNum + mesh.corners.size() - 1);
     p.indexFirst = u32(m.indices.size());
-    p.indexNum = u32(mesh.triangles.size());
+    // Model primitives draw as triangle strips: the triangles go in as one.
+    const std::vector<u16> strip = artMesh::stripOfTriangles(mesh.triangles);
+    p.indexNum = u32(strip.size());
     p.boundNum = 1;
     m.primitives.push_back(p);
 
@@ -166,11 +169,11 @@ modelWriter::Model meshModel(const std::vector<Mesh>& meshes, std::vector<modelW
     m.bounds.push_back(b);
 
     for (const Corner& c : mesh.corners) putVertex(&m.vertices, c, all.lo, size);
-    for (u16 t : mesh.triangles) m.indices.push_back(u16(vertexNum + t));
+    for (u16 t : strip) m.indices.push_back(u16(vertexNum + t));
+    m.polygonNum += u32(mesh.triangles.size() / 3);
     vertexNum += u32(mesh.corners.size());
   }
   m.vertexNum = vertexNum;
-  m.polygonNum = u32(m.indices.size() / 3);
   return m;
 }
 

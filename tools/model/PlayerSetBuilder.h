@@ -28,21 +28,31 @@ constexpr u32 kCameraSetNum = 3;
 constexpr u32 kHitNodeNum = 30;
 
 modelWriter::Model model();
-// The costume's body, the biped at game scale (1 unit = 1 cm, about 170
-// high, facing +z, standing on y 0) over the same joint numbers: hips,
-// spine, chest, neck and head, the arms and legs, and leaf joints (head top,
-// jaw, eye, weapon, thumbs, two more at the hips) without geometry. Flat
-// boxes skinned by the joint palette (one palette of every joint), in one
-// untextured solid material. kCostumeHeight is its top.
+// The costume's body at game scale (1 unit = 1 cm, about 170 high, facing
+// +z, standing on y 0) on the costume skeleton (tools/model/FigureBuilder:
+// hips, spine, chest, neck and head, the arms and legs, and leaf joints -
+// head top, jaw, eye, weapon, thumbs, two more at the hips - without
+// geometry): rounded shapes skinned by one palette of every joint, one
+// material over a swatch texture named `texture`, three detail levels.
+// Each character (the costume class id's bits 8-15: 0 the first player, 1
+// the partner, ...) has its own colours and proportions; unknown ones take
+// the first player's. kCostumeHeight is about its top.
 constexpr f32 kCostumeHeight = 170.0f;
-modelWriter::Model costumeModel();
+// The swatch texture a character's costume model names, and where: beside
+// the model's own path.
+std::string costumeTexturePath(const std::string& modelPath);
+std::vector<u8> costumeTexture(u32 character);
+constexpr const char* kFirstCostumeModel = "pawn\\pl\\pl00\\model\\pl0000";
+modelWriter::Model costumeModel(u32 character = 0, const std::string& texture = costumeTexturePath(kFirstCostumeModel));
 std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank);
 // The motions a player plays on foot (bank 5, indices 0x00-0x0d: stand,
 // walk, run, back, the turns, the stop and the side steps), each a looping
-// kMotionFrames cycle with a root translation of the given length per cycle
-// along the player's own axes (+z ahead, +x to the right), which is what
-// moves a walking player; the standing ones' root stays put. The demo
-// tree's players take it as their weapon motions.
+// kMotionFrames cycle of the humanoid key poses (tools/model/
+// HumanoidMotions: legs, arms and body swinging, the feet's contacts as
+// events) with a root translation of the given length per cycle along the
+// player's own axes (+z ahead, +x the side the costume's joint 40 is on),
+// which is what moves a walking player; the standing ones' root stays put.
+// The demo tree's players take it as their weapon motions.
 constexpr f32 kWalkStride = 100.0f, kRunStride = 250.0f, kBackStride = 80.0f, kSideStride = 100.0f;
 std::vector<std::optional<motionWriter::Motion>> footMotionList();
 // The hit tree's and the push-out set's nodes (their resources have no file

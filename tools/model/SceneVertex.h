@@ -23,6 +23,9 @@ constexpr u32 kStride = 32;
 constexpr u32 kSkinnedVertexType = 0;
 constexpr u32 kRigidVertexType = 3;
 constexpr u32 kSkinnedSkin = 1, kRigidSkin = 0;
+// Skinned models whose vertices their joints move (the vertex stage blends
+// the joint palette's matrices): the "Skin" digit the figures take.
+constexpr u32 kPaletteSkin = 2;
 // Skinned layout.
 constexpr u32 kJointOffset = 8;
 constexpr u32 kWeightOffset = 12;

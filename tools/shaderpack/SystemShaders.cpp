@@ -38,6 +38,7 @@ constexpr ParamInfo kParams[] = {
     {"gQdSHc", 5, 7},              {"gQdLightParam", 5, 16},         {"gQdPerPixelLightMaskEffect", 5, 4},
     {"gQdLightEnable0", 1, 1},     {"gQdLightEnable1", 1, 1},        {"gQdLightEnable2", 1, 1},
     {"gQdLightEnable3", 1, 1},     {"QdSamplerLightMaskMap", 0, 1},   {"gQdLHDREncodeFactor", 4, 1},
+    {"QdSamplerMatrixMap", 0, 1},  {"gQdMatrixMapFactor", 4, 1},
 };
 
 // The shadow passes' parameters (the shadow-map unit registers those named
@@ -436,48 +437,93 @@ TechniqueSpec primStandard() {
   return t;
 }
 
-// A model vertex's place, drawn in the bind pose through the unit's world
-// matrix (gQdWorld): joints do not move the vertices yet. A skinned model's
-// position is four signed 16-bit normalised values over the model's box
-// (extent and origin in gQdQuantPosScale/Offset, which the render core sets
-// for skinned models only), a rigid model's three floats. The shaders tell
-// them apart by the material's "Skin" digit: 0 rigid. The depth pre-pass and
-// the shaded pass share these lines and declare the position invariant, so
-// that both reach the same depth and the shaded pass's less-equal test passes
-// where the pre-pass drew.
-std::string modelPosition(bool skinned) {
-  return std::string(skinned ? "  vec4 local = vec4(aPosition.xyz * gQdQuantPosScale.xyz + gQdQuantPosOffset.xyz, 1.0);\n"
-                             : "  vec4 local = vec4(aPosition.xyz, 1.0);\n") +
+// A model vertex's place. Kind 0 (the material's "Skin" digit 0) is a rigid
+// model's three floats and kind 1 (Skin 1) a position of four signed 16-bit
+// normalised values over the model's box (extent and origin in
+// gQdQuantPosScale/Offset, which the render core sets for skinned models
+// only), both drawn in the bind pose through the unit's world matrix
+// (gQdWorld). Kind 2 (Skin 2) is the box-quantised position skinned by the
+// joint palette: up to four joints (palette slots) and weights, each slot's
+// matrix three texels of the matrix map (inverse bind x joint world, the
+// rows of its affine part, so it places the vertex in the world), the
+// palette's first matrix and its row in gQdMatrixMapFactor (x the matrix
+// index, y the row / 512); `turn` carries the weighted turn for the
+// normal. The depth pre-pass and the shaded pass share these lines and
+// declare the position invariant, so that both reach the same depth and the
+// shaded pass's less-equal test passes where the pre-pass drew.
+enum ModelVertexKind : u32 { kVertexRigid, kVertexQuantised, kVertexSkinned };
+std::string modelPosition(u32 kind) {
+  if (kind == kVertexSkinned)
+    return "  vec4 local = vec4(aPosition.xyz * gQdQuantPosScale.xyz + gQdQuantPosOffset.xyz, 1.0);\n"
+           "  int row = int(gQdMatrixMapFactor.y * 512.0 + 0.5);\n"
+           "  int first = int(gQdMatrixMapFactor.x + 0.5);\n"
+           "  vec3 world = vec3(0.0);\n"
+           "  mat3 turn = mat3(0.0);\n"
+           "  for (int k = 0; k < 4; ++k) {\n"
+           "    float w = aWeights[k];\n"
+           "    if (w <= 0.0) continue;\n"
+           "    int x = (first + int(aJoints[k])) * 3;\n"
+           "    vec4 r0 = texelFetch(QdSamplerMatrixMap, ivec2(x, row), 0);\n"
+           "    vec4 r1 = texelFetch(QdSamplerMatrixMap, ivec2(x + 1, row), 0);\n"
+           "    vec4 r2 = texelFetch(QdSamplerMatrixMap, ivec2(x + 2, row), 0);\n"
+           "    world += w * vec3(dot(r0, local), dot(r1, local), dot(r2, local));\n"
+           "    turn += w * transpose(mat3(r0.xyz, r1.xyz, r2.xyz));\n"
+           "  }\n"
+           "  gl_Position = gQdViewProj * vec4(world, 1.0);\n";
+  return std::string(kind == kVertexQuantised
+                         ? "  vec4 local = vec4(aPosition.xyz * gQdQuantPosScale.xyz + gQdQuantPosOffset.xyz, 1.0);\n"
+                         : "  vec4 local = vec4(aPosition.xyz, 1.0);\n") +
          "  vec3 world = gQdWorld * local;\n"
+         "  mat3 turn = mat3(gQdWorld);\n"
          "  gl_Position = gQdViewProj * vec4(world, 1.0);\n";
 }
-std::vector<std::string> modelVertexParams(bool skinned) {
-  if (skinned) return {"gQdWorld", "gQdViewProj", "gQdQuantPosScale", "gQdQuantPosOffset"};
+std::vector<std::string> modelVertexParams(u32 kind) {
+  if (kind == kVertexSkinned) return {"gQdViewProj", "gQdQuantPosScale", "gQdQuantPosOffset", "gQdMatrixMapFactor"};
+  if (kind == kVertexQuantised) return {"gQdWorld", "gQdViewProj", "gQdQuantPosScale", "gQdQuantPosOffset"};
   return {"gQdWorld", "gQdViewProj"};
 }
-// Vertex record 0 draws rigid models, 1 skinned ones: the record of a
-// variation follows its "Skin" digit (the lowest, stride 1, 8 values).
+// The block names of the three kinds, and the palette-skinned kind's inputs
+// and sampler past those the others read.
+std::string modelBlock(const char* stem, u32 kind) {
+  return std::string(stem) + (kind == kVertexRigid ? "Rigid" : kind == kVertexSkinned ? "Skinned" : "");
+}
+void addSkinInputs(StageSpec* s, u32 kind, u32 firstLocation, std::string* declarations) {
+  if (kind != kVertexSkinned) return;
+  s->inputs.push_back({"BLENDINDICES", 0, firstLocation});
+  s->inputs.push_back({"BLENDWEIGHT", 0, firstLocation + 1});
+  s->samplers = {{"QdSamplerMatrixMap"}};
+  *declarations += "layout(location = " + std::to_string(firstLocation) + ") in uvec4 aJoints;\n" +
+                   "layout(location = " + std::to_string(firstLocation + 1) + ") in vec4 aWeights;\n";
+}
+// Vertex record 0 draws Skin 0, 1 Skin 1 and the other digits but 2, which
+// record 2 (palette skinning) draws where a technique has it: the record of
+// a variation follows its "Skin" digit (the lowest, stride 1, 8 values).
+// The shadow techniques keep two records, so Skin 2 casts and receives in
+// the bind pose there.
 constexpr u32 kSkinValues = 8;
 u32 modelVertexOf(u32 variation) { return variation % kSkinValues == 0 ? 0 : 1; }
+u32 skinnedVertexOf(u32 variation) { return variation % kSkinValues == 2 ? 2 : modelVertexOf(variation); }
 
 // The model vertex: its place, normal bytes and the first texture coordinate
 // pair. Every scene declaration of a model material holds all three, so the
 // layout is accepted for skinned and rigid primitives alike.
-StageSpec materialVertex(bool skinned) {
+StageSpec materialVertex(u32 kind) {
   StageSpec s;
-  s.blocks = {{skinned ? "cbQdMaterialVertex" : "cbQdMaterialVertexRigid", modelVertexParams(skinned)}};
+  s.blocks = {{modelBlock("cbQdMaterialVertex", kind), modelVertexParams(kind)}};
   s.inputs = {{"POSITION", 0, 0}, {"NORMAL", 0, 1}, {"TEXCOORD", 0, 2}};
-  s.body = std::string("layout(location = 0) in vec4 aPosition;\n"
-                       "layout(location = 1) in vec4 aNormal;\n"
-                       "layout(location = 2) in vec2 aTexCoord;\n"
-                       "invariant gl_Position;\n"
-                       "out vec3 vNormal;\n"
-                       "out vec2 vTexCoord;\n"
-                       "out vec3 vWorld;\n"
-                       "void main() {\n") +
-           modelPosition(skinned) +
+  std::string declarations = "layout(location = 0) in vec4 aPosition;\n"
+                             "layout(location = 1) in vec4 aNormal;\n"
+                             "layout(location = 2) in vec2 aTexCoord;\n";
+  addSkinInputs(&s, kind, 3, &declarations);
+  s.body = declarations +
+           "invariant gl_Position;\n"
+           "out vec3 vNormal;\n"
+           "out vec2 vTexCoord;\n"
+           "out vec3 vWorld;\n"
+           "void main() {\n" +
+           modelPosition(kind) +
            "  vWorld = world;\n"
-           "  vNormal = mat3(gQdWorld) * (aNormal.xyz * 2.0 - 1.0);\n"
+           "  vNormal = turn * (aNormal.xyz * 2.0 - 1.0);\n"
            "  vTexCoord = aTexCoord;\n" +
            kClipFixup + "}\n";
   return s;
@@ -560,19 +606,21 @@ StageSpec materialPixelLit() {
 // The depth pre-pass vertex: the model vertex's place, its world position
 // for the clip plane and its first coordinate pair scrolled by gQdUVScroll.
 // Every depth declaration of a model holds the position and the pair.
-StageSpec zPassVertex(bool skinned) {
+StageSpec zPassVertex(u32 kind) {
   StageSpec s;
-  std::vector<std::string> params = modelVertexParams(skinned);
+  std::vector<std::string> params = modelVertexParams(kind);
   params.push_back("gQdUVScroll");
-  s.blocks = {{skinned ? "cbQdZPassVertex" : "cbQdZPassVertexRigid", params}};
+  s.blocks = {{modelBlock("cbQdZPassVertex", kind), params}};
   s.inputs = {{"POSITION", 0, 0}, {"TEXCOORD", 0, 1}};
-  s.body = std::string("layout(location = 0) in vec4 aPosition;\n"
-                       "layout(location = 1) in vec2 aTexCoord;\n"
-                       "invariant gl_Position;\n"
-                       "out vec3 vWorld;\n"
-                       "out vec2 vTexCoord;\n"
-                       "void main() {\n") +
-           modelPosition(skinned) +
+  std::string declarations = "layout(location = 0) in vec4 aPosition;\n"
+                             "layout(location = 1) in vec2 aTexCoord;\n";
+  addSkinInputs(&s, kind, 2, &declarations);
+  s.body = declarations +
+           "invariant gl_Position;\n"
+           "out vec3 vWorld;\n"
+           "out vec2 vTexCoord;\n"
+           "void main() {\n" +
+           modelPosition(kind) +
            "  vWorld = world;\n"
            "  vTexCoord = aTexCoord + gQdUVScroll.xy;\n" +
            kClipFixup + "}\n";
@@ -616,12 +664,12 @@ TechniqueSpec materialZPass() {
   t.switches = {{"QD_MAT_SKIN", 1, {"0", "1", "2", "3", "4", "5", "6", "7"}}};
   t.variations = kSkinValues;
   t.passes = 4;
-  t.vertex = {zPassVertex(false), zPassVertex(true)};
+  t.vertex = {zPassVertex(kVertexRigid), zPassVertex(kVertexQuantised), zPassVertex(kVertexSkinned)};
   t.pixel = {zPassPixel(false, false), zPassPixel(true, false), zPassPixel(false, true), zPassPixel(true, true)};
   for (u32 pass = 0; pass < t.passes; ++pass)
     for (u32 v = 0; v < t.variations; ++v) {
       t.pixelOf.push_back(pass);
-      t.vertexOf.push_back(modelVertexOf(v));
+      t.vertexOf.push_back(skinnedVertexOf(v));
     }
   return t;
 }
@@ -642,10 +690,10 @@ TechniqueSpec materialStandard() {
                 {"QD_MAT_DIGIT4", 1440, {"0", "1", "2", "3", "4", "5", "6", "7"}},
                 {"QD_MAT_DIGIT5", 11520, {"0", "1"}}};
   t.variations = 23040;
-  t.vertex = {materialVertex(false), materialVertex(true)};
+  t.vertex = {materialVertex(kVertexRigid), materialVertex(kVertexQuantised), materialVertex(kVertexSkinned)};
   t.pixel = {materialPixel(), materialPixelLit()};
   for (u32 v = 0; v < t.variations; ++v) t.pixelOf.push_back((v / kSkinValues) % 9 == 0 ? 0 : 1);
-  for (u32 v = 0; v < t.variations; ++v) t.vertexOf.push_back(modelVertexOf(v));
+  for (u32 v = 0; v < t.variations; ++v) t.vertexOf.push_back(skinnedVertexOf(v));
   return t;
 }
 

@@ -411,14 +411,16 @@ bool writeEmptyArchive(const std::string& root, const std::string& name) {
   return !error && (std::filesystem::exists(file) || ArcWriter().write(file));
 }
 
-// What a costume's row holds: its model the costume body (the biped over
-// the player set's joint numbers), its weapon-motion list (list 2, the list a player without a
-// weapon unit plays bank 5 from) the motions on foot, whose root travel is
+// What a costume's row holds: its model the character's costume body (over
+// the player set's joint numbers, naming a swatch texture beside it), its
+// weapon-motion list (list 2, the list a player without a weapon unit plays
+// bank 5 from) the motions on foot, whose root travel is
 // what moves a walking player, and its camera lists the play camera's
 // parameter sets; every other row an empty file.
-static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionListNo) {
+static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionListNo, u32 character) {
   constexpr u32 kWeaponMotionList = 2;
-  if (row.mpClass == &rModel::DTI) return modelWriter::build(playerBuild::costumeModel());
+  if (row.mpClass == &rModel::DTI)
+    return modelWriter::build(playerBuild::costumeModel(character, playerBuild::costumeTexturePath(row.mpPath)));
   if (row.mpClass == &rMotionList::DTI && motionListNo == kWeaponMotionList)
     return motionWriter::buildLmt(playerBuild::footMotionList());
   if (row.mpClass == &rAHCamera::DTI) return playerBuild::cameraSet(0);
@@ -460,7 +462,13 @@ static bool writeCostumeFiles(const std::string& root, const ZeDTI& record) {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     if (error) return false;
     // Rows of one class and path hold the same file: writing it again is harmless.
-    if (!ArcWriter::writeFile(file, costumeFile(*row, motionListNo))) return false;
+    const u32 character = record.getId() >> 8 & 0xFF;
+    if (!ArcWriter::writeFile(file, costumeFile(*row, motionListNo, character))) return false;
+    // The costume model's swatch texture, beside it.
+    if (row->mpClass == &rModel::DTI &&
+        !ArcWriter::writeFile(nativeFile(root, playerBuild::costumeTexturePath(row->mpPath).c_str(), "tex"),
+                              playerBuild::costumeTexture(character)))
+      return false;
   }
   return true;
 }

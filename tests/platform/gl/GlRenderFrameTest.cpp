@@ -535,7 +535,8 @@ TEST_F(GlRenderFrameTest, ViewZeroShowsFloorWallAndBipedThroughItsCamera) {
   } samples[] = {{"floor", ZeVector3(-150, 0, -50), {}},
                  {"wall", ZeVector3(-200, 250, 500), {}},
                  {"biped", body->mWorldMat.transformPoint(ZeVector3(0, 135, -11)), {}},  // the chest's back
-                 {"biped's head", body->mWorldMat.transformPoint(ZeVector3(0, 160, -9)), {}}};
+                 // Inside the top of the head: the pixel shows the hair, lit from above.
+                 {"biped's head", body->mWorldMat.transformPoint(ZeVector3(0, 168, -2)), {}}};
   for (Sample& s : samples) {
     s32 x = 0, y = 0;
     pixelAt(s.mAt, &x, &y);

@@ -64,7 +64,7 @@ TEST_F(GlSystemShaderTest, EveryProgramLinksWithThePackagesBlockOffsets) {
 // A model's scene vertex (written out by hand from the renderer's first
 // built-in declaration): quantised position, joint indices and weights,
 // normal, tangent and two coordinate pairs; no colour. The model material
-// technique's vertex shader takes it; the primitive batcher's, which wants a
+// technique's vertex shaders take it; the primitive batcher's, which wants a
 // colour, is refused, as a model drawn through it would be.
 const gpu::InputElement kSkinnedSceneVertex[] = {
     {"POSITION", 0, gpu::kFormatR16G16B16A16Snorm, 0, 0},  {"BLENDINDICES", 0, gpu::kFormatR8G8B8A8Uint, 0, 8},
@@ -101,28 +101,29 @@ TEST_F(GlSystemShaderTest, ModelVertexLayoutsAreTakenByTheMaterialTechniqueOnly)
   ASSERT_EQ(material->switches.size(), 6u);
   EXPECT_EQ(material->switches[1].stride, 8u);
 
+  // Taken by record 0, 1, 2 (rigid, box-quantised, palette-skinned); the
+  // primitive batcher has record 0 only.
   struct Case {
     const spw::Technique* technique;
     const gpu::InputElement* elements;
     u32 count;
-    bool taken;
+    bool taken[3];
   };
   const Case cases[] = {
-      {material, kSkinnedSceneVertex, u32(std::size(kSkinnedSceneVertex)), true},
-      {material, kRigidSceneVertex, u32(std::size(kRigidSceneVertex)), true},
-      {material, kUntexturedVertex, u32(std::size(kUntexturedVertex)), false},
-      {prim, kSkinnedSceneVertex, u32(std::size(kSkinnedSceneVertex)), false},
+      {material, kSkinnedSceneVertex, u32(std::size(kSkinnedSceneVertex)), {true, true, true}},
+      // The palette-skinned stage reads the joints and weights a rigid vertex lacks.
+      {material, kRigidSceneVertex, u32(std::size(kRigidSceneVertex)), {true, true, false}},
+      {material, kUntexturedVertex, u32(std::size(kUntexturedVertex)), {false, false, false}},
+      {prim, kSkinnedSceneVertex, u32(std::size(kSkinnedSceneVertex)), {false}},
   };
-  // Both of the material's vertex stages (rigid and skinned) take both
-  // layouts.
-  ASSERT_EQ(material->vertex.size(), 2u);
+  ASSERT_EQ(material->vertex.size(), 3u);
   for (const Case& c : cases)
-    for (size_t record = 0; record < (c.technique == material ? 2u : 1u); ++record) {
+    for (size_t record = 0; record < (c.technique == material ? 3u : 1u); ++record) {
       const std::vector<u8>& code = c.technique->vertex[record].code;
       gpu::InputLayout* layout = nullptr;
       const gpu::Result r = mpDevice->createInputLayout(c.elements, c.count, code.data(), u32(code.size()), &layout);
       if (layout) keep(layout);
-      EXPECT_EQ(!gpu::failed(r) && layout, c.taken)
+      EXPECT_EQ(!gpu::failed(r) && layout, c.taken[record])
           << std::hex << c.technique->hash << " record " << record << " with " << c.count << " elements";
     }
 }

@@ -1,10 +1,11 @@
 # Test data of the model tests, included from tests/CMakeLists.txt: the test
-# character's library (with the font kit the menu models' words come from),
+# character's library (with the font kit the menu models' words come from
+# and the art library of its shapes),
 # and the motion list that make_motion_list.py writes
 # from the file layout alone with its decoded keys beside it
 # (GW_PY_MODEL_LMT, GW_PY_MODEL_LMT_KEYS).
 if(TARGET render_tests)
-  target_link_libraries(render_tests PRIVATE gw_tool_model gw_tool_font)
+  target_link_libraries(render_tests PRIVATE gw_tool_model gw_tool_font gw_tool_art)
 endif()
 if(TARGET render_tests)
   set(model_py_lmt ${CMAKE_CURRENT_BINARY_DIR}/render/model/independent.lmt)

@@ -1,0 +1,260 @@
+// The models our writers make, read back by the engine's model loader: every
+// primitive's indices are a triangle strip (the one kind the engine draws
+// models with) whose triangles face the way their vertex normals do, and
+// the costume figures are people on their skeleton: each shape skinned to
+// a joint beside it, a face looking forward, three detail levels, and each
+// character in its own colours.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "render/resource/rModel.h"
+#include "tests/render/ModelLoadSupport.h"
+#include "tests/resource/cFileImageTestSupport.h"
+#include "tools/art/Mesh.h"
+#include "tools/model/CharacterBuilder.h"
+#include "tools/model/EnemyFigures.h"
+#include "tools/model/FigureBuilder.h"
+#include "tools/model/HeldModels.h"
+#include "tools/model/MenuSceneBuilder.h"
+#include "tools/model/PlayerSetBuilder.h"
+#include "tools/model/SceneVertex.h"
+
+namespace {
+
+struct Point {
+  f32 p[3], n[3];
+};
+
+// A written vertex's place and normal, from the bytes its declaration reads.
+Point vertexAt(const modelWriter::Model& m, u32 index) {
+  const u8* rec = m.vertices.data() + size_t(index) * sceneVertex::kStride;
+  Point out;
+  const bool skinned = !m.joints.empty();
+  for (u32 a = 0; a < 3; ++a) {
+    if (skinned) {
+      u16 q;
+      std::memcpy(&q, rec + 2 * a, 2);
+      out.p[a] = f32(q) / 32767.0f * (m.boxMax[a] - m.boxMin[a]) + m.boxMin[a];
+    } else {
+      std::memcpy(&out.p[a], rec + 4 * a, 4);
+    }
+    const u8 n = rec[(skinned ? sceneVertex::kNormalOffset : sceneVertex::kRigidNormalOffset) + a];
+    out.n[a] = f32(n) / 255.0f * 2.0f - 1.0f;
+  }
+  return out;
+}
+
+class WrittenModels : public ModelLoadFixture {};
+
+TEST_F(WrittenModels, EveryPrimitiveIsAStripOfTrianglesFacingTheirNormals) {
+  struct Written {
+    const char* what;
+    modelWriter::Model model;
+  } written[] = {
+      {"biped", *charBuild::biped(30)},
+      {"prop", charBuild::prop()},
+      {"boxes", charBuild::boxModel({{{0, 1, 0}, {1, 1, 1}, 0}, {{3, 1, 0}, {1, 2, 1}, 1}}, {5, 6})},
+      {"menu", menuScene::menuModel()},
+      {"menu cursor", menuScene::cursorModel()},
+      {"menu plate", menuScene::plateModel()},
+      {"menu logo", menuScene::logoModel()},
+      {"first player", playerBuild::costumeModel(0)},
+      {"partner", playerBuild::costumeModel(1)},
+      {"enemy 10", enemyFigures::model(enemyFigures::kEm10)},
+      {"enemy 20", enemyFigures::model(enemyFigures::kEm20)},
+      {"enemy 0b", enemyFigures::model(enemyFigures::kEm0b)},
+      {"enemy 0c", enemyFigures::model(enemyFigures::kEm0c)},
+      {"enemy 0c's tentacle", enemyFigures::model(enemyFigures::kEm0cTentacle)},
+      {"rifle", heldModels::weapon(heldModels::kRifle)},
+      {"knife", heldModels::weapon(heldModels::kKnife)},
+      {"grenade", heldModels::weapon(heldModels::kGrenade)},
+      {"health", heldModels::pickup(heldModels::kHealth)},
+      {"key card", heldModels::pickup(heldModels::kKeyCard)},
+  };
+  for (const Written& w : written) {
+    SCOPED_TRACE(w.what);
+    for (const std::string& texture : w.model.textures) writeTexture(texture);
+    rModel model;
+    ASSERT_TRUE(loadBytes(model, modelWriter::build(w.model)));
+    ASSERT_EQ(model.mPrimitiveNum, w.model.primitives.size());
+    u32 drawn = 0, facingAway = 0;
+    for (const modelWriter::Primitive& p : w.model.primitives) {
+      ASSERT_LE(p.indexFirst + p.indexNum, w.model.indices.size());
+      const std::vector<u16> strip(w.model.indices.begin() + p.indexFirst,
+                                   w.model.indices.begin() + p.indexFirst + p.indexNum);
+      const std::vector<u16> triangles = artMesh::trianglesOfStrip(strip);
+      drawn += u32(triangles.size() / 3);
+      for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const Point a = vertexAt(w.model, p.baseVertex + triangles[t]), b = vertexAt(w.model, p.baseVertex + triangles[t + 1]),
+                    c = vertexAt(w.model, p.baseVertex + triangles[t + 2]);
+        f32 e1[3], e2[3];
+        for (u32 k = 0; k < 3; ++k) e1[k] = b.p[k] - a.p[k], e2[k] = c.p[k] - a.p[k];
+        const f32 face[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        const f32 area = std::sqrt(face[0] * face[0] + face[1] * face[1] + face[2] * face[2]);
+        // A pole's sliver: two corners at one place but for the position's
+        // quantisation.
+        f32 e3[3];
+        for (u32 k = 0; k < 3; ++k) e3[k] = c.p[k] - b.p[k];
+        const auto length = [](const f32* e) { return std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]); };
+        if (area < 1e-4f || std::min({length(e1), length(e2), length(e3)}) < 1e-2f) continue;
+        f32 along = 0, len = 0;
+        for (u32 k = 0; k < 3; ++k) {
+          const f32 n = a.n[k] + b.n[k] + c.n[k];
+          along += face[k] * n;
+          len += n * n;
+        }
+        if (len > 1e-6f && along / (area * std::sqrt(len)) < -0.1f) ++facingAway;
+      }
+    }
+    // Every triangle the file counts is drawn, and none turned backwards.
+    EXPECT_EQ(drawn, w.model.polygonNum);
+    EXPECT_EQ(facingAway, 0u);
+  }
+}
+
+TEST_F(WrittenModels, CostumeFiguresArePeopleOnTheirSkeleton) {
+  const std::vector<figureBuild::SkeletonJoint>& skeleton = figureBuild::humanoidSkeleton();
+  std::set<std::vector<u8>> textures;
+  for (const u32 character : {0u, 1u, 2u, 3u, 4u, 0x86u}) {
+    SCOPED_TRACE(character);
+    const modelWriter::Model built = playerBuild::costumeModel(character, "pawn\\pl\\test_col");
+    writeTexture("pawn\\pl\\test_col");
+    rModel model;
+    ASSERT_TRUE(loadBytes(model, modelWriter::build(built)));
+    ASSERT_EQ(model.mJointNum, skeleton.size());
+    ASSERT_EQ(model.mPaletteNum, 1u);
+    EXPECT_EQ(model.mMaterialNum, 1u);
+    // About 170 high from the ground up, wider (arms out of the body) than deep.
+    EXPECT_NEAR(model.mBoxMin[1], 0.0f, 2.0f);
+    EXPECT_NEAR(model.mBoxMax[1], playerBuild::kCostumeHeight, 12.0f);
+    EXPECT_GT(model.mBoxMax[0] - model.mBoxMin[0], model.mBoxMax[2] - model.mBoxMin[2]);
+    // Three detail levels, each finer than the next.
+    std::vector<u32> vertices;
+    for (u32 i = 0; i < model.mPrimitiveNum; ++i) {
+      const rModel::Primitive& p = model.mPrimitive[i];
+      EXPECT_FALSE(p.mbRefused);
+      EXPECT_EQ(p.mLodMask, 1u << i);
+      vertices.push_back(p.mVertexMax - p.mVertexMin + 1u);
+      // Each vertex moves with one joint, which it lies beside.
+      for (u32 v = p.mVertexMin; v <= p.mVertexMax; ++v) {
+        const u8* rec = built.vertices.data() + v * sceneVertex::kStride;
+        ASSERT_EQ(rec[sceneVertex::kWeightOffset], 255);
+        const u32 joint = model.mPalette[0].mJoint[rec[sceneVertex::kJointOffset]];
+        ASSERT_LT(joint, model.mJointNum);
+        const Point at = vertexAt(built, v);
+        f32 d2 = 0;
+        for (u32 a = 0; a < 3; ++a) d2 += (at.p[a] + model.mJointBase[joint][3][a]) * (at.p[a] + model.mJointBase[joint][3][a]);
+        EXPECT_LT(std::sqrt(d2), 50.0f) << "vertex " << v << " of joint " << joint;
+      }
+    }
+    ASSERT_EQ(vertices.size(), figureBuild::kLodNum);
+    EXPECT_GT(vertices[0], vertices[1]);
+    EXPECT_GT(vertices[1], vertices[2]);
+    textures.insert(playerBuild::costumeTexture(character));
+  }
+  // Every character wears its own colours.
+  EXPECT_EQ(textures.size(), 6u);
+}
+
+TEST(FigureBody, TheFaceLooksAheadFromTheHead) {
+  for (const bool visor : {false, true}) {
+    SCOPED_TRACE(visor);
+    figureBuild::Look look{};
+    look.eyes = {1, 2, 3};
+    look.visor = visor;
+    const artMesh::Mesh body = figureBuild::humanoidBody(look, 0);
+    f32 eyeU, eyeV;
+    artSwatches::swatchUv(figureBuild::kEyes, &eyeU, &eyeV);
+    const f32* head = figureBuild::humanoidSkeleton()[figureBuild::kHead].at;
+    u32 eyes = 0;
+    f32 meanZ = 0, frontZ = -1e9f, meanY = 0;
+    for (const artMesh::Vertex& v : body.vertices) {
+      if (v.uv[0] != eyeU || v.uv[1] != eyeV) continue;
+      ++eyes;
+      EXPECT_EQ(v.joints[0], figureBuild::kHead);
+      meanZ += v.pos.z, meanY += v.pos.y;
+      frontZ = std::max(frontZ, v.pos.z);
+    }
+    ASSERT_GT(eyes, 0u);
+    // Ahead of the head's centre, above the joint, and out through the face
+    // (the head reaches 11 ahead of its joint).
+    EXPECT_GT(meanZ / f32(eyes), head[2] + 5.0f);
+    EXPECT_GT(meanY / f32(eyes), head[1] + 6.0f);
+    EXPECT_GT(frontZ, head[2] + 10.5f);
+  }
+}
+
+TEST_F(WrittenModels, EnemiesHaveTheirOwnSizesAndShapes) {
+  struct Size {
+    f32 height, width, length;
+  };
+  const auto sizeOf = [&](enemyFigures::Kind kind) {
+    const modelWriter::Model built = enemyFigures::model(kind);
+    writeTexture(enemyFigures::texturePath(kind));
+    rModel model;
+    EXPECT_TRUE(loadBytes(model, modelWriter::build(built)));
+    for (u32 i = 0; i < model.mPrimitiveNum; ++i) EXPECT_FALSE(model.mPrimitive[i].mbRefused);
+    return Size{model.mBoxMax[1] - model.mBoxMin[1], model.mBoxMax[0] - model.mBoxMin[0],
+                model.mBoxMax[2] - model.mBoxMin[2]};
+  };
+  const Size soldier = sizeOf(enemyFigures::kEm10), heavy = sizeOf(enemyFigures::kEm20),
+             large = sizeOf(enemyFigures::kEm22), crawler = sizeOf(enemyFigures::kEm0b);
+  sizeOf(enemyFigures::kEm1d);
+  sizeOf(enemyFigures::kEm0c);
+  // The heavy ones stand taller and broader than the soldier.
+  EXPECT_GT(heavy.height, soldier.height * 1.2f);
+  EXPECT_GT(heavy.width, soldier.width * 1.35f);
+  EXPECT_GT(large.height, soldier.height * 1.1f);
+  // The crawler is long and low, not a standing figure.
+  EXPECT_LT(crawler.height, 0.6f * crawler.length);
+  EXPECT_GT(crawler.width, crawler.height);
+  // Each kind its own colours, the soldier's unlike any player's.
+  std::set<std::vector<u8>> textures;
+  for (u32 k = 0; k < enemyFigures::kKindNum; ++k)
+    if (k != enemyFigures::kEm0cTentacle) textures.insert(enemyFigures::texture(enemyFigures::Kind(k)));
+  EXPECT_EQ(textures.size(), u32(enemyFigures::kKindNum) - 1);
+  EXPECT_NE(enemyFigures::texture(enemyFigures::kEm10), playerBuild::costumeTexture(0));
+}
+
+TEST_F(WrittenModels, WeaponsCarryMuzzleGripAndSightWhereTheirShapesAre) {
+  writeTexture(heldModels::kSwatchTexture);
+  for (const heldModels::Weapon w : {heldModels::kHandgun, heldModels::kRifle, heldModels::kShotgun}) {
+    SCOPED_TRACE(heldModels::weaponName(w));
+    const modelWriter::Model built = heldModels::weapon(w);
+    rModel model;
+    ASSERT_TRUE(loadBytes(model, modelWriter::build(built)));
+    ASSERT_EQ(model.mJointNum, heldModels::kHeldJointNum);
+    const auto place = [&](u8 number) {
+      const u32 j = model.mJointMap[number];
+      EXPECT_LT(j, model.mJointNum) << u32(number);
+      const ZeVector4& back = model.mJointBase[j][3];  // the inverse bind moves back from the joint
+      return ZeVector3(-back.x, -back.y, -back.z);
+    };
+    const ZeVector3 muzzle = place(heldModels::kMuzzleJoint), sight = place(heldModels::kSightJoint),
+                    grip = place(heldModels::kGripJoint);
+    // The muzzle at the front of the barrel, the sight on top, the grip below.
+    EXPECT_NEAR(muzzle.z, model.mBoxMax[2], 1.0f);
+    EXPECT_GT(sight.y, muzzle.y);
+    EXPECT_NEAR(sight.y, model.mBoxMax[1], 2.0f);
+    EXPECT_LT(grip.y, 0.0f);
+    // Longer guns are longer.
+    if (w != heldModels::kHandgun) {
+      EXPECT_GT(model.mBoxMax[2] - model.mBoxMin[2], 50.0f);
+    }
+  }
+  for (u32 p = 0; p < heldModels::kPickupNum; ++p) {
+    SCOPED_TRACE(heldModels::pickupName(heldModels::Pickup(p)));
+    rModel model;
+    ASSERT_TRUE(loadBytes(model, modelWriter::build(heldModels::pickup(heldModels::Pickup(p)))));
+    EXPECT_EQ(model.mJointNum, 0u);
+    // Standing on the ground, big enough to see.
+    EXPECT_NEAR(model.mBoxMin[1], 0.0f, 1.0f);
+    EXPECT_GT(model.mBoxMax[1], 8.0f);
+  }
+}
+
+}  // namespace

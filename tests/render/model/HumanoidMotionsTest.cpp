@@ -1,0 +1,179 @@
+// The humanoid figures' key-pose motions played on the costume skeleton by
+// the engine's motion code: the walk and run swing the legs in turn (the
+// foot on the ground behind, the other ahead) with arms opposite, the
+// crouch lowers the hips over feet still on the ground, the fall ends lying
+// down, the aim holds the gun hand ahead at shoulder height; cycles loop
+// back onto their first pose and events fall on the frames named.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "render/resource/rModel.h"
+#include "tests/render/model/uModelMotionTestSupport.h"
+#include "tools/model/FigureBuilder.h"
+#include "tools/model/HumanoidMotions.h"
+
+namespace {
+
+using namespace humanoidMotions;
+
+// Joint places (relative to the hips joint's) after a motion is set at one
+// frame.
+class FigurePoser {
+public:
+  FigurePoser() {
+    const auto& skeleton = figureBuild::humanoidSkeleton();
+    std::vector<tMotionJointDesc> descs;
+    for (const auto& j : skeleton) descs.push_back({j.number, j.parent, 255});
+    mModel.mJointNum = u32(descs.size());
+    mModel.mJointBase.assign(descs.size(), ZeMatrix::identity());
+    mRig = std::make_unique<tMotionRig>(descs);
+    for (u32 j = 0; j < descs.size(); ++j) {
+      const auto& c = skeleton[j];
+      const f32* parent = c.parent == 255 ? nullptr : skeleton[c.parent].at;
+      const ZeVector3 o(c.at[0] - (parent ? parent[0] : 0), c.at[1] - (parent ? parent[1] : 0),
+                        c.at[2] - (parent ? parent[2] : 0));
+      mRig->joint(j).mOffset = mRig->joint(j).mTrans = o;
+    }
+    mRig->unit.mpModel = &mModel;
+  }
+  ~FigurePoser() { mRig->unit.mpModel = nullptr; }
+
+  bool load(const motionBuild::Clip& clip) { return mRig->addMotions({motionBuild::build(clip)}) != nullptr; }
+  // Every joint's world place at `frame`, the unit kept at the origin.
+  void pose(f32 frame) {
+    uModel& u = mRig->unit;
+    u.mPos = ZeVector3();
+    ASSERT_TRUE(u.setMotion(0, 0, 0.0f, frame, 0.0f, 0));
+    u.updateMotion();
+    u.mPos = ZeVector3();
+    u.updateLocalMatrix();
+    u.updateWorldMatrix();
+    u.updateJointMatrices();
+  }
+  ZeVector3 at(u8 index) const {
+    const ZeVector4& p = mRig->unit.mJoint[index].mWorldMat[3];
+    return ZeVector3(p.x, p.y, p.z);
+  }
+
+private:
+  rModel mModel;
+  std::unique_ptr<tMotionRig> mRig;
+};
+
+using figureBuild::kAnkleL, figureBuild::kAnkleR, figureBuild::kHandL, figureBuild::kHandR, figureBuild::kHips,
+    figureBuild::kHead, figureBuild::kChest, figureBuild::kUpperArmR;
+
+TEST(HumanoidMotions, WalkAndRunSwingLegsInTurnWithArmsOpposite) {
+  for (const bool running : {false, true}) {
+    SCOPED_TRACE(running ? "run" : "walk");
+    FigurePoser p;
+    const motionBuild::Clip clip = running ? run(30, 250) : walk(30, 100);
+    ASSERT_TRUE(p.load(clip));
+    // Frame 0 the left foot lands ahead, frame 15 the right one.
+    for (const u32 frame : {0u, 15u}) {
+      SCOPED_TRACE(frame);
+      p.pose(f32(frame));
+      const bool left = frame == 0;
+      const ZeVector3 lead = p.at(left ? kAnkleL : kAnkleR), trail = p.at(left ? kAnkleR : kAnkleL);
+      EXPECT_GT(lead.z - trail.z, running ? 50.0f : 30.0f);
+      // The hand on the leading foot's side swings back.
+      const ZeVector3 sameHand = p.at(left ? kHandL : kHandR), otherHand = p.at(left ? kHandR : kHandL);
+      EXPECT_LT(sameHand.z, otherHand.z - 10.0f);
+      // The lead foot near the ground (a runner's still reaching for it).
+      EXPECT_LT(lead.y, running ? 30.0f : 20.0f);
+    }
+    // Passing: the swinging (right) foot lifted above the planted one.
+    p.pose(7.5f);
+    EXPECT_GT(p.at(kAnkleR).y, p.at(kAnkleL).y + 5.0f);
+  }
+}
+
+TEST(HumanoidMotions, HeldAndOneOffPosesPlaceTheBody) {
+  struct Case {
+    Action action;
+    f32 frame;  // fraction of the motion
+    const char* what;
+  } cases[] = {{kCrouch, 0.0f, "hips low, feet on the ground"},
+               {kAim, 0.0f, "gun hand ahead at shoulder height"},
+               {kDie, 1.0f, "lying"},
+               {kDown, 1.0f, "lying"},
+               {kGetUp, 1.0f, "standing"},
+               {kClimb, 0.0f, "a hand above the head"},
+               {kThrow, 0.3f, "the throwing hand back and up"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const u32 frames = 40;
+    FigurePoser p;
+    ASSERT_TRUE(p.load(action(c.action, frames)));
+    p.pose(c.frame * f32(frames - 1));
+    const ZeVector3 hips = p.at(kHips), head = p.at(kHead), chest = p.at(kChest);
+    switch (c.action) {
+      case kCrouch:
+        EXPECT_LT(hips.y, 65.0f);
+        EXPECT_LT(p.at(kAnkleL).y, 15.0f);
+        EXPECT_LT(p.at(kAnkleR).y, 15.0f);
+        break;
+      case kAim: {
+        const ZeVector3 hand = p.at(kHandR), shoulder = p.at(kUpperArmR);
+        EXPECT_GT(hand.z - chest.z, 40.0f);
+        EXPECT_NEAR(hand.y, shoulder.y, 15.0f);
+        break;
+      }
+      case kDie:
+      case kDown:
+        EXPECT_LT(head.y, 40.0f);
+        EXPECT_LT(hips.y, 30.0f);
+        break;
+      case kGetUp:
+        EXPECT_GT(head.y, 150.0f);
+        break;
+      case kClimb:
+        EXPECT_GT(p.at(kHandL).y, head.y);
+        break;
+      case kThrow:
+        EXPECT_GT(p.at(kHandR).y, chest.y);
+        EXPECT_LT(p.at(kHandR).z, chest.z);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+TEST(HumanoidMotions, CyclesCloseTheirLoopAndEventsFallOnTheirFrames) {
+  // A loop's curve comes back to its first pose, smoothly.
+  for (const motionBuild::Clip& clip : {walk(30, 100), run(30, 250), idle(30), sideStep(30, 100), turn(30)}) {
+    for (const u8 joint : {u8(47), u8(48), u8(41), u8(3)})
+      for (u32 axis = 0; axis < 3; ++axis) {
+        const f32 start = motionBuild::angleAt(clip, joint, axis, 0.0f);
+        EXPECT_NEAR(motionBuild::angleAt(clip, joint, axis, f32(clip.frames) - 0.01f), start, 1e-2f);
+        EXPECT_NEAR(motionBuild::angleAt(clip, joint, axis, 0.01f), start, 1e-2f);
+      }
+    u32 length = 0;
+    for (const auto& [bits, frames] : clip.events) length += frames;
+    EXPECT_TRUE(clip.events.empty() || length == clip.frames);
+  }
+  // The walk's feet: the left down for the first half, the right for the second.
+  EXPECT_EQ(walk(30, 100).events,
+            (std::vector<std::pair<u32, u32>>{{kLeftFootContact, 15}, {kRightFootContact, 15}}));
+  // One-off actions mark their moment, one frame long.
+  for (const Action a : {kFire, kMelee, kThrow}) {
+    SCOPED_TRACE(a);
+    const motionBuild::Clip clip = action(a, 40);
+    const s32 frame = actionFrame(a, 40);
+    ASSERT_GE(frame, 0);
+    u32 at = 0;
+    for (const auto& [bits, frames] : clip.events) {
+      if (bits & kActionFrame) {
+        EXPECT_EQ(at, u32(frame));
+        EXPECT_EQ(frames, 1u);
+      }
+      at += frames;
+    }
+    EXPECT_EQ(at, 40u);
+  }
+}
+
+}  // namespace

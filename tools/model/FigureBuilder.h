@@ -1,0 +1,80 @@
+// Figures made of rounded shapes (tools/art/Mesh): the players', partner's
+// and humanoid enemies' bodies on the costume skeleton, the parasites, and
+// the meshes of held weapons and pick-ups; laid out into models in our
+// scene vertices, one material over a colour-swatch texture, one primitive
+// (one triangle strip) per detail level. Output depends on the arguments
+// alone.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/art/Mesh.h"
+#include "tools/art/Swatches.h"
+#include "tools/formats/ModelWriter.h"
+
+namespace figureBuild {
+
+// Detail levels: level l's primitive carries lodMask 1 << l; level 0 the
+// finest.
+constexpr u32 kLodNum = 3;
+// Steps around a rounded shape at each level.
+constexpr u32 kSegments[kLodNum] = {12, 8, 5};
+
+// The colours and proportions of a humanoid. Swatch numbers follow the
+// member order (skin 0 ... accent 7).
+struct Look {
+  artSwatches::Colour skin, hair, top, legs, shoes, hands, eyes, accent;
+  f32 girth = 1.0f;   // limb and torso thickness
+  f32 scale = 1.0f;   // the whole figure, skeleton included
+  bool visor = false; // a band across the eyes instead of two eyes
+  bool helmet = false;
+  bool backpack = false;
+};
+enum Swatch : u32 { kSkin, kHair, kTop, kLegs, kShoes, kHands, kEyes, kAccent, kSwatchUsed };
+std::vector<artSwatches::Colour> swatchColours(const Look& look);
+
+// The humanoid skeleton: the costume joints (number, parent, bind-pose
+// place; 1 unit = 1 cm, facing +z, standing on y 0, +x its left side).
+struct SkeletonJoint {
+  u8 number;
+  u8 parent;
+  f32 at[3];
+};
+const std::vector<SkeletonJoint>& humanoidSkeleton();
+// Indices of that skeleton the body is built on.
+enum HumanoidJoint : u8 {
+  kHips, kSpine, kChest, kNeck, kHead,
+  kClavicleL, kUpperArmL, kForearmL, kHandL,
+  kClavicleR, kUpperArmR, kForearmR, kHandR,
+  kThighL, kKneeL, kAnkleL, kToeL,
+  kThighR, kKneeR, kAnkleR, kToeR,
+  kHeadTop, kJaw, kEye, kWeapon, kThumbL, kThumbR, kHipsBack, kHipsFront,
+  kHumanoidJointNum
+};
+
+// The joints of a skeleton table in a model, scaled by `scale`: one
+// palette of every joint (at most 32), one part numbered `part`.
+void addSkeleton(modelWriter::Model* m, const std::vector<SkeletonJoint>& joints, f32 scale, u32 part = 1);
+// A humanoid's body at one detail level, skinned by joint index to the
+// humanoid skeleton (scaled by look.scale).
+artMesh::Mesh humanoidBody(const Look& look, u32 lod);
+// A whole humanoid model: skeleton, swatch material naming `texture`, and
+// its detail levels.
+modelWriter::Model humanoidModel(const Look& look, const std::string& texture);
+
+// Lays detail levels out into m: level l's mesh is primitive l with lodMask
+// 1 << l (a single level draws at every level). Skinned (through palette
+// 0, joints as palette slots) when m has joints, else rigid. Material 0;
+// the model's box and sphere from the vertices, and each primitive's bound
+// on joint 0 (grown by `boundGrowth` for limbs that swing out).
+void layOut(modelWriter::Model* m, const std::vector<artMesh::Mesh>& levels, f32 boundGrowth = 1.0f);
+// The one material: solid, depth-writing, of the standard technique (a
+// skinned one moved by its joints in the vertex stage), its base map the
+// model's texture 1.
+modelWriter::Material swatchMaterial(bool skinned);
+
+// A painted copy: every vertex on swatch `swatch`.
+artMesh::Mesh painted(artMesh::Mesh mesh, u32 swatch);
+
+}  // namespace figureBuild

@@ -1,0 +1,179 @@
+// Held weapons and pick-ups. Units are centimetres; a weapon points along
+// +z with its top at +y, the grip at the origin.
+#include "tools/model/HeldModels.h"
+
+#include <cmath>
+
+#include "tools/art/Mesh.h"
+#include "tools/art/Swatches.h"
+#include "tools/model/FigureBuilder.h"
+#include "tools/model/SceneVertex.h"
+
+namespace heldModels {
+
+namespace {
+
+using artMesh::Mesh;
+using artMesh::Vec3;
+
+enum Colour : u32 { kGunmetal, kBlack, kWood, kOlive, kSteel, kBrass, kRed, kWhite, kBlue, kYellow, kGreen };
+const std::vector<artSwatches::Colour>& colours() {
+  static const std::vector<artSwatches::Colour> c = {
+      {52, 54, 60},  {24, 24, 28},  {125, 78, 40},  {88, 98, 56},  {196, 200, 210}, {205, 165, 60},
+      {205, 30, 30}, {236, 236, 236}, {40, 90, 205}, {235, 205, 40}, {40, 155, 60}};
+  return c;
+}
+
+// A mesh of one colour; several make a model.
+struct Piece {
+  Mesh mesh;
+  u32 colour;
+};
+Mesh join(const std::vector<Piece>& pieces) {
+  Mesh out;
+  for (const Piece& p : pieces) artMesh::append(&out, figureBuild::painted(p.mesh, p.colour));
+  return out;
+}
+
+// Where each weapon's joints sit (index order of the joint numbers above).
+struct WeaponPlan {
+  Vec3 at[kHeldJointNum];
+};
+
+constexpr u32 kSeg = 10;
+
+std::vector<Piece> weaponPieces(Weapon w) {
+  switch (w) {
+    case kHandgun:
+      return {{artMesh::box({0, 4.0f, 5.5f}, {1.4f, 1.6f, 9.0f}), kGunmetal},
+              {artMesh::taperedBox({0, -3.5f, -0.5f}, 4.5f, 1.3f, 1.9f, 1.3f, 2.1f), kWood},
+              {artMesh::box({0, 0.8f, 3.2f}, {0.4f, 1.2f, 1.6f}), kBlack},
+              {artMesh::cylinder({0, 4.2f, 14.4f}, {0, 4.2f, 15.2f}, 0.55f, 0.55f, kSeg), kBlack}};
+    case kRifle:
+      return {{artMesh::box({0, 3.0f, 8.0f}, {2.0f, 3.0f, 14.0f}), kOlive},
+              {artMesh::cylinder({0, 4.0f, 22.0f}, {0, 4.0f, 56.0f}, 1.2f, 1.0f, kSeg), kBlack},
+              {artMesh::taperedBox({0, 1.5f, -16.0f}, 3.5f, 1.6f, 9.0f, 1.8f, 5.0f), kBlack},
+              {artMesh::box({0, -4.5f, 11.0f}, {1.4f, 4.0f, 2.4f}), kBlack},
+              {artMesh::box({0, -3.0f, 0.5f}, {1.3f, 3.5f, 1.8f}), kBlack},
+              {artMesh::box({0, 7.3f, 8.0f}, {0.9f, 1.3f, 5.0f}), kBlack}};
+    case kShotgun:
+      return {{artMesh::box({0, 3.0f, 5.0f}, {2.0f, 2.8f, 9.0f}), kGunmetal},
+              {artMesh::cylinder({0, 4.2f, 14.0f}, {0, 4.2f, 62.0f}, 1.6f, 1.6f, kSeg), kGunmetal},
+              {artMesh::cylinder({0, 1.2f, 22.0f}, {0, 1.2f, 40.0f}, 2.2f, 2.2f, kSeg), kWood},
+              {artMesh::taperedBox({0, 0.5f, -18.0f}, 4.0f, 1.8f, 10.0f, 1.9f, 6.0f), kWood},
+              {artMesh::box({0, -2.5f, 0.0f}, {1.3f, 3.0f, 1.8f}), kWood}};
+    case kKnife:
+      return {{artMesh::capsule({0, 0, -8.0f}, {0, 0, 2.0f}, 1.4f, 1.3f, kSeg, 2), kBlack},
+              {artMesh::box({0, 0, 2.6f}, {0.5f, 2.4f, 0.5f}), kSteel},
+              {artMesh::taperedBox({0, 0.3f, 11.0f}, 1.6f, 0.25f, 8.0f, 0.25f, 8.0f), kSteel},
+              {artMesh::cylinder({0, 0.3f, 19.0f}, {0, 0.3f, 23.0f}, 1.6f, 0.0f, 4), kSteel}};
+    case kGrenade:
+      return {{artMesh::ellipsoid({0, 0, 0}, {3.3f, 4.2f, 3.3f}, 12, 8), kOlive},
+              {artMesh::cylinder({0, 3.8f, 0}, {0, 5.6f, 0}, 1.3f, 1.1f, kSeg), kGunmetal},
+              {artMesh::box({1.6f, 3.2f, 0}, {0.4f, 2.6f, 0.9f}), kGunmetal},
+              {artMesh::cylinder({-1.8f, 5.0f, 0}, {-2.6f, 5.0f, 0}, 1.0f, 1.0f, 6), kBrass}};
+    case kMachete:
+      return {{artMesh::capsule({0, 0, -9.0f}, {0, 0, 2.0f}, 1.6f, 1.5f, kSeg, 2), kWood},
+              {artMesh::taperedBox({0, 0.5f, 24.0f}, 2.2f, 0.3f, 22.0f, 0.3f, 22.0f), kSteel},
+              {artMesh::taperedBox({0, 1.0f, 48.0f}, 3.0f, 0.3f, 2.0f, 0.3f, 0.5f), kSteel}};
+    case kClub:
+    case kWeaponNum:
+      break;
+  }
+  return {{artMesh::cylinder({0, 0, -10.0f}, {0, 0, 55.0f}, 1.8f, 4.2f, 12), kWood},
+          {artMesh::cylinder({0, 0, -4.0f}, {0, 0, 4.0f}, 2.1f, 2.1f, 12), kBlack}};
+}
+
+// Joint places: grip at the origin, the body over it, the barrel along the
+// top to the muzzle, the sight on top, the port at the side, the tip at the
+// far end.
+WeaponPlan weaponPlan(Weapon w) {
+  switch (w) {
+    case kHandgun: return {{{0, 0, 0}, {0, 4, 5.5f}, {0, -3.5f, 0}, {0, 4.2f, 10}, {0, 4.2f, 15.2f}, {0, 5.8f, 0}, {1.4f, 4, 6}, {0, 4.2f, 15.2f}}};
+    case kRifle: return {{{0, 0, 0}, {0, 3, 8}, {0, -3, 0.5f}, {0, 4, 30}, {0, 4, 56}, {0, 8.6f, 8}, {2, 3, 9}, {0, 4, 56}}};
+    case kShotgun: return {{{0, 0, 0}, {0, 3, 5}, {0, -2.5f, 0}, {0, 4.2f, 30}, {0, 4.2f, 62}, {0, 5.8f, 40}, {2, 3, 6}, {0, 4.2f, 62}}};
+    case kKnife: return {{{0, 0, 0}, {0, 0, 3}, {0, 0, -3}, {0, 0.3f, 11}, {0, 0.3f, 23}, {0, 2, 3}, {0, 0, 0}, {0, 0.3f, 23}}};
+    case kGrenade: return {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 4, 0}, {0, 5.6f, 0}, {0, 5.6f, 0}, {0, 5, 0}, {0, 5.6f, 0}}};
+    case kMachete: return {{{0, 0, 0}, {0, 0, 10}, {0, 0, -4}, {0, 0.5f, 24}, {0, 1, 51}, {0, 2.7f, 10}, {0, 0, 0}, {0, 1, 51}}};
+    default: return {{{0, 0, 0}, {0, 0, 20}, {0, 0, -4}, {0, 0, 30}, {0, 0, 55}, {0, 4, 20}, {0, 0, 0}, {0, 0, 55}}};
+  }
+}
+
+std::vector<Piece> pickupPieces(Pickup p) {
+  switch (p) {
+    case kAmmunition: {
+      std::vector<Piece> out = {{artMesh::box({0, 7, 0}, {12, 7, 7}), kOlive},
+                                {artMesh::box({0, 14.2f, 0}, {12.4f, 0.6f, 7.4f}), kGunmetal},
+                                {artMesh::box({0, 8, 7.1f}, {10, 2.2f, 0.2f}), kYellow}};
+      for (u32 i = 0; i < 4; ++i)
+        out.push_back({artMesh::capsule({-6.0f + 4.0f * f32(i), 15, -2}, {-6.0f + 4.0f * f32(i), 19, -2}, 1.1f, 0.6f, 8, 2), kBrass});
+      return out;
+    }
+    case kHealth:
+      return {{artMesh::box({0, 8, 0}, {15, 8, 6}), kWhite},
+              {artMesh::box({0, 8.5f, 6.2f}, {6, 1.8f, 0.3f}), kRed},
+              {artMesh::box({0, 8.5f, 6.2f}, {1.8f, 6, 0.3f}), kRed},
+              {artMesh::box({0, 17, 0}, {5, 1, 2}), kGunmetal}};
+    case kGrenades:
+      return {{artMesh::ellipsoid({-4.5f, 4.2f, 0}, {3.3f, 4.2f, 3.3f}, 12, 8), kOlive},
+              {artMesh::ellipsoid({4.5f, 4.2f, 0}, {3.3f, 4.2f, 3.3f}, 12, 8), kOlive},
+              {artMesh::cylinder({-4.5f, 8, 0}, {-4.5f, 9.8f, 0}, 1.3f, 1.1f, kSeg), kGunmetal},
+              {artMesh::cylinder({4.5f, 8, 0}, {4.5f, 9.8f, 0}, 1.3f, 1.1f, kSeg), kGunmetal}};
+    case kKeyCard:
+    case kPickupNum:
+      break;
+  }
+  // A card standing on its edge, tilted back a little, with a stripe and a chip.
+  std::vector<Piece> card = {{artMesh::box({0, 6, 0}, {8.5f, 5.5f, 0.3f}), kBlue},
+                             {artMesh::box({0, 8.5f, 0.35f}, {8.5f, 1.0f, 0.05f}), kWhite},
+                             {artMesh::box({-4.5f, 4.5f, 0.35f}, {1.6f, 1.2f, 0.05f}), kBrass}};
+  for (Piece& piece : card) artMesh::pitch(&piece.mesh, -0.25f);
+  return card;
+}
+
+}  // namespace
+
+std::vector<u8> swatchTexture() { return artSwatches::texture(colours()); }
+
+const char* weaponName(Weapon w) {
+  static const char* const kNames[kWeaponNum] = {"handgun", "rifle", "shotgun", "knife", "grenade", "machete", "club"};
+  return kNames[w < kWeaponNum ? w : kClub];
+}
+
+const char* pickupName(Pickup p) {
+  static const char* const kNames[kPickupNum] = {"ammunition", "health", "grenades", "keycard"};
+  return kNames[p < kPickupNum ? p : kKeyCard];
+}
+
+modelWriter::Model weapon(Weapon w) {
+  static const u8 kNumbers[kHeldJointNum] = {kRootJoint,  kBodyJoint,  kGripJoint,      kBarrelJoint,
+                                             kMuzzleJoint, kSightJoint, kCartridgeJoint, kTipJoint};
+  static const u8 kParents[kHeldJointNum] = {255, 0, 0, 1, 3, 1, 1, 3};
+  const WeaponPlan plan = weaponPlan(w);
+  std::vector<figureBuild::SkeletonJoint> joints;
+  for (u32 j = 0; j < kHeldJointNum; ++j)
+    joints.push_back({kNumbers[j], kParents[j], {plan.at[j].x, plan.at[j].y, plan.at[j].z}});
+  modelWriter::Model m;
+  figureBuild::addSkeleton(&m, joints, 1.0f);
+  m.textures = {kSwatchTexture};
+  // Held rigidly: every vertex on the root, drawn through the unit's world
+  // matrix (the hand it is held in), not the palette.
+  modelWriter::Material mat = figureBuild::swatchMaterial(true);
+  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
+  mat.specularPow = 24.0f;
+  m.materials = {mat};
+  Mesh mesh = join(weaponPieces(w));
+  artMesh::bindTo(&mesh, 0);
+  figureBuild::layOut(&m, {mesh});
+  return m;
+}
+
+modelWriter::Model pickup(Pickup p) {
+  modelWriter::Model m;
+  m.textures = {kSwatchTexture};
+  m.materials = {figureBuild::swatchMaterial(false)};
+  figureBuild::layOut(&m, {join(pickupPieces(p))});
+  return m;
+}
+
+}  // namespace heldModels

@@ -1,0 +1,34 @@
+// Held weapons and pick-up items from the art library's shapes, each
+// recognisable by its outline and colours: the weapons on a small skeleton
+// of the joints the weapon code reads (the grip at the root, the muzzle,
+// the sight, the cartridge port, the tip), drawn where their holder's hand
+// puts them; the pick-ups rigid. Every model names one swatch texture
+// (kSwatchTexture) of the colours below. Output depends on the arguments
+// alone.
+#pragma once
+
+#include <vector>
+
+#include "tools/formats/ModelWriter.h"
+
+namespace heldModels {
+
+enum Weapon : u32 { kHandgun, kRifle, kShotgun, kKnife, kGrenade, kMachete, kClub, kWeaponNum };
+enum Pickup : u32 { kAmmunition, kHealth, kGrenades, kKeyCard, kPickupNum };
+
+// Joint numbers of a held weapon in index order: the root (at the grip),
+// the body, the grip, the barrel, the muzzle, the sight, the cartridge port
+// and the tip (a blade's point).
+constexpr u8 kRootJoint = 0, kBodyJoint = 1, kGripJoint = 5, kBarrelJoint = 10, kMuzzleJoint = 100,
+             kSightJoint = 101, kCartridgeJoint = 102, kTipJoint = 103;
+constexpr u32 kHeldJointNum = 8;
+
+constexpr const char* kSwatchTexture = "pawn\\wp\\common\\held_col";
+std::vector<u8> swatchTexture();
+
+const char* weaponName(Weapon w);
+const char* pickupName(Pickup p);
+modelWriter::Model weapon(Weapon w);
+modelWriter::Model pickup(Pickup p);
+
+}  // namespace heldModels

@@ -1,0 +1,41 @@
+// The humanoid figures' motions (tools/model/FigureBuilder's skeleton, by
+// joint number) from key poses: standing, walking, running, stepping back
+// and aside, turning, and the held poses and one-off actions (aim, fire,
+// reload, crouch, cover, melee, throw, hurt, down, get up, die, climb,
+// jump). The figure faces +z; root travel is along its own axes.
+#pragma once
+
+#include "tools/model/MotionBuilder.h"
+
+namespace humanoidMotions {
+
+// Foot-contact event bits of the cycles (sequence table 0): the foot on
+// the ground. One-off actions mark their moment with kActionFrame: the
+// shot leaves, the blow lands, the throw lets go.
+constexpr u32 kLeftFootContact = 1u << 0;
+constexpr u32 kRightFootContact = 1u << 1;
+constexpr u32 kActionFrame = 1u << 2;
+
+// Cycles of `frames` frames.
+motionBuild::Clip idle(u32 frames);
+motionBuild::Clip walk(u32 frames, f32 stride);
+motionBuild::Clip run(u32 frames, f32 stride);
+// Walking backwards: the walk run back, travelling -stride along z.
+motionBuild::Clip back(u32 frames, f32 stride);
+// Stepping aside along x (stride < 0 to -x).
+motionBuild::Clip sideStep(u32 frames, f32 stride);
+// Turning on the spot: small steps in place.
+motionBuild::Clip turn(u32 frames);
+
+// The named one-off or held motions; each holds its key poses over the
+// frames given, the action frame where it has one.
+enum Action : u32 {
+  kAim, kFire, kReload, kCrouch, kCover, kMelee, kThrow,
+  kHurtFront, kHurtBack, kHurtLeft, kHurtRight, kDown, kGetUp, kDie, kClimb, kJump,
+  kActionNum
+};
+motionBuild::Clip action(Action a, u32 frames);
+// The frame an action's event falls on (its shot, hit or release), or -1.
+s32 actionFrame(Action a, u32 frames);
+
+}  // namespace humanoidMotions

@@ -1,0 +1,62 @@
+// figurebuild: writes the enemies' bodies, the held weapons and the pick-up
+// models, each with its swatch texture, under a resource root's native
+// folder.
+//   figurebuild ROOT
+// Enemies go where their classes' model rows name them; weapons and
+// pick-ups under "pawn\wp\held" and "pawn\it\pickup" by name.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/model/EnemyFigures.h"
+#include "tools/model/HeldModels.h"
+
+namespace {
+
+bool writeResource(const std::string& root, const std::string& path, const char* extension, const std::vector<u8>& bytes) {
+  std::string file = root + "/nativePC/";
+  for (const char c : path) file += c == '\\' ? '/' : c;
+  file += std::string(".") + extension;
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return !error && bool(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: figurebuild ROOT\n");
+    return 2;
+  }
+  const std::string root = argv[1];
+  bool ok = true;
+  for (u32 k = 0; k < enemyFigures::kKindNum; ++k) {
+    const auto kind = enemyFigures::Kind(k);
+    ok = ok && writeResource(root, enemyFigures::modelPath(kind), "mod", modelWriter::build(enemyFigures::model(kind))) &&
+         writeResource(root, enemyFigures::texturePath(kind), "tex", enemyFigures::texture(kind));
+  }
+  // Enemy 10's far model row: the same body (its detail levels carry the distance).
+  ok = ok && writeResource(root, "pawn\\em\\em10\\model\\em1000_low", "mod",
+                           modelWriter::build(enemyFigures::model(enemyFigures::kEm10)));
+  ok = ok && writeResource(root, heldModels::kSwatchTexture, "tex", heldModels::swatchTexture());
+  for (u32 w = 0; w < heldModels::kWeaponNum; ++w) {
+    const auto weapon = heldModels::Weapon(w);
+    ok = ok && writeResource(root, std::string("pawn\\wp\\held\\") + heldModels::weaponName(weapon), "mod",
+                             modelWriter::build(heldModels::weapon(weapon)));
+  }
+  for (u32 p = 0; p < heldModels::kPickupNum; ++p) {
+    const auto pickup = heldModels::Pickup(p);
+    ok = ok && writeResource(root, std::string("pawn\\it\\pickup\\") + heldModels::pickupName(pickup), "mod",
+                             modelWriter::build(heldModels::pickup(pickup)));
+  }
+  if (!ok) {
+    std::fprintf(stderr, "figurebuild: cannot write under %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
