@@ -136,7 +136,7 @@ TEST_F(SpotMapLight, MapMatrixInvertsParentRotationTimesTheOrderedAngles) {
   }
 }
 
-TEST_F(SpotMapLight, UnknownOrderOrSingularProductGivesTheIdentity) {
+TEST_F(SpotMapLight, UnknownOrderSingularOrProjectiveParents) {
   auto* light = make<uSpotMapLight>();
   auto* parent = make<tJointCoord>();
   parent->mJoint = handRz(0.5f);
@@ -145,7 +145,17 @@ TEST_F(SpotMapLight, UnknownOrderOrSingularProductGivesTheIdentity) {
   light->setOrder(7);
   light->move();
   expectNear(light->getMapMatrix(), ZeMatrix::identity(), "order 7");
+  // A joint with a fourth column (a projective one): the whole matrix's
+  // inverse.
+  parent->mJoint = handRz(0.5f);
+  parent->mJoint.m[0].w = 0.25f;
+  light->setOrder(2);
+  light->move();
+  ZeMatrix product = handProduct(parent->mJoint, handOrder(2, light->mRot));
+  product.m[3] = ZeVector4(0, 0, 0, 1);
+  expectNear(handProduct(product, light->getMapMatrix()), ZeMatrix::identity(), "projective");
   // A joint that flattens everything: no inverse.
+  parent->mJoint = handRz(0.5f);
   light->setOrder(0);
   parent->mJoint.m[2] = {0, 0, 0, 0};
   light->move();
