@@ -6,18 +6,23 @@
 
 #include <cmath>
 
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxMain.h"
-#include "platform/os/Clock.h"
 #include "tests/game/view/light/LightUnitTestSupport.h"
 
 namespace {
 
+// The game's shared state alone, with no main system: its frame-state word
+// is all the item light reads of it.
+class tFrameState : public cNoxMainState {
+public:
+  tFrameState() : cNoxMainState(nullptr) {}
+};
+
 class ItemLight : public ::testing::Test {
 protected:
-  os::ManualClock mClock;
-  os::ScopedClock mScoped{mClock};
-  sNoxMain mMain;
+  tFrameState mState;
+  sFps mFps;
   uItemLight* make() {
     auto* light = new uItemLight;
     light->setState(cUnit::kStateActive);
@@ -50,8 +55,7 @@ TEST_F(ItemLight, TurnsBySpeedTimesGameSecondsAndWrapsAtBothEnds) {
       {-200, 0.5f, 2, 160},   // backwards: -200 wraps to 160
       {-200, 0.5f, 36, 0},    // 18 turns back and still a small angle
   };
-  sFps* fps = sFps::get();
-  ASSERT_NE(fps, nullptr);
+  sFps* fps = &mFps;
   for (const Case& c : cases) {
     uItemLight* light = make();
     light->mSpeed = c.speed;
@@ -68,13 +72,13 @@ TEST_F(ItemLight, TurnsBySpeedTimesGameSecondsAndWrapsAtBothEnds) {
 
 TEST_F(ItemLight, FrameStateBitElevenHoldsTheTurn) {
   uItemLight* light = make();
-  sFps::get()->mDeltaSec = 0.25f;
+  mFps.mDeltaSec = 0.25f;
   light->mDir = ZeVector3(0, 0, 1);
-  mMain.mFrameState = uItemLight::kFrameStateHold;
+  mState.mFrameState = uItemLight::kFrameStateHold;
   light->move();
   EXPECT_EQ(light->mYaw, 0.0f);
   EXPECT_EQ(light->mDir, ZeVector3(0, 0, 1));  // not even the direction
-  mMain.mFrameState = ~uItemLight::kFrameStateHold;
+  mState.mFrameState = ~uItemLight::kFrameStateHold;
   light->move();
   EXPECT_EQ(light->mYaw, 50.0f);
 }
