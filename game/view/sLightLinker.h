@@ -54,6 +54,10 @@ public:
     if (quality <= kShadowHigh) mShadowQuality = quality;
   }
   u32 getShadowQuality() const { return mShadowQuality; }
+  // Asked by the shadow units before they draw: shadows are on while the
+  // setting is not 0. Event scenes' own shadow flags come with the linker's
+  // own work; until then event mode answers the same.
+  bool isShadowEnabled() const { return mShadowQuality != 0; }
   static constexpr u32 kShadowHigh = 2;
 
   // An event scene's lights: event mode for its event row (whose light flag

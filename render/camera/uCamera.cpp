@@ -2,6 +2,7 @@
 #include "render/camera/uCamera.h"
 
 #include "core/object/ZePropertyList.h"
+#include "geometry/ZeGeomMath.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uCamera, cUnit, ZeDTI::kAbstract, 0)
 
@@ -16,4 +17,11 @@ void uCamera::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mFov", ZeProperty::kF32, &mFov);
   list->addMember(this, "mAspect", ZeProperty::kF32, &mAspect);
   list->addMarker(this, ZeProperty::kGroupEnd, "");
+}
+
+ZeVector3* uCamera::getEyePos(ZeVector3* out) {
+  ZeMatrix view;
+  const ZeMatrix inverse = ZeGeomMath::inverse(*getViewMatrix(&view));
+  *out = ZeVector3(inverse.m[3].x, inverse.m[3].y, inverse.m[3].z);
+  return out;
 }

@@ -24,6 +24,9 @@ public:
   // near plane) from the members, change nothing, and return `out`.
   virtual ZeMatrix* getViewMatrix(ZeMatrix* out) = 0;
   virtual ZeMatrix* getProjectionMatrix(ZeMatrix* out) = 0;
+  // The eye position worked back from the view matrix (its inverse's
+  // translation row), which a subclass may place apart from mCameraPos.
+  ZeVector3* getEyePos(ZeVector3* out);
 
   f32 mFarPlane = kDefaultFarPlane;
   f32 mNearPlane = kDefaultNearPlane;

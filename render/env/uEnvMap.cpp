@@ -177,12 +177,12 @@ void uEnvMap::move() {
   }
 }
 
-uEnvMap::Plan uEnvMap::plan(u32 b) const {
+uEnvMap::Plan uEnvMap::plan(u32 b, bool allAtOnce) const {
   Plan p;
   const u32 m = getBlurLevels();
   const u32 c = mFacesDone[b] < 6 ? mFacesDone[b] : 6;
   const u32 l = mLevelsDone[b] < m ? mLevelsDone[b] : m;
-  if (mFirstFill || !mTimeSharedRendering) {
+  if (allAtOnce) {
     if (c < 6) {
       p.mFaces = 6 - c;
       p.mLevels = m - l;
@@ -204,9 +204,16 @@ uEnvMap::Plan uEnvMap::plan(u32 b) const {
 }
 
 void uEnvMap::draw(cTrans* context) {
+  DrawRule rule;
+  rule.mAllAtOnce = mFirstFill || !mTimeSharedRendering;
+  drawCube(context, rule);
+  if (mpCubeMap && mpCubeMap->mpTexture && context && context->getState()) mFirstFill = false;
+}
+
+void uEnvMap::drawCube(cTrans* context, const DrawRule& rule) {
   if (!mpCubeMap || !mpCubeMap->mpTexture || !context || !context->getState()) return;
   const u32 b = getGpuIndex();
-  const Plan p = plan(b);
+  const Plan p = plan(b, rule.mAllAtOnce);
   sRender* render = sRender::get();
   s32 next = p.mSubScenes && render ? render->reserveSubScenes(s32(p.mSubScenes)) : 0;
   const u32 c = mFacesDone[b];
@@ -215,19 +222,19 @@ void uEnvMap::draw(cTrans* context) {
   if (p.mLevels) {
     context->beginPass(u32(next++), 0, "BlurEnvCube", 0xFFFFFFFFu);
     const u32 l = mLevelsDone[b];
-    for (u32 u = l + 1; u <= l + p.mLevels; ++u)
+    for (u32 u = rule.mBlurFirst ? l : l + 1; u <= l + p.mLevels; ++u)
       blurLevel(context, mCubicBlurPow * std::ldexp(1.0f, 1 - s32(u)), u);
     context->endPass();
     mLevelsDone[b] = l + p.mLevels;
   }
   if (mInterval >= 2) blendCubes(context, next++);
   mFrameCount[b] = (mFrameCount[b] + 1) % mInterval;
-  if (mFrameCount[0] == 0 && (mGpuCount < 2 || mFrameCount[1] == 0)) startCycle(context);
-  mFirstFill = false;
+  if (mFrameCount[0] == 0 && (mGpuCount < 2 || mFrameCount[1] == 0)) startCycle(context, rule.mCycleWrap);
 }
 
-void uEnvMap::startCycle(cTrans* context) {
+void uEnvMap::startCycle(cTrans* context, u32 wrap) {
   ++mCycleCount;
+  if (wrap && mCycleCount >= wrap) mCycleCount = 0;
   for (u32 b = 0; b < 2; ++b) mFacesDone[b] = mLevelsDone[b] = 0;
   mCycleCenter = mCenterPos;
   sCamera* cameras = sCamera::get();

@@ -59,11 +59,23 @@ public:
   u32 getGpuIndex() const { return mGpuCount > 1 ? mGpuIndex & 1 : 0; }
   // The levels below the top: L - 1 of the output cube, 0 without one.
   u32 getBlurLevels() const;
-  // What draw does this frame for GPU `b` (no counter changes).
-  Plan plan(u32 b) const;
+  // What draw does this frame for GPU `b` (no counter changes); with
+  // `allAtOnce` every remaining face and level.
+  Plan plan(u32 b) const { return plan(b, mFirstFill || !mTimeSharedRendering); }
+  Plan plan(u32 b, bool allAtOnce) const;
   // gQdEnvmapDelta for blur power x: the half width of the cone whose
   // weight cos^x falls to 1/8.
   static f32 blurDelta(f32 power);
+
+  // How a draw runs: the engine's own forces the whole cube while mFirstFill
+  // is set and counts cycles without bound; a variant may decide otherwise,
+  // blur the first level of each range too, and wrap the cycle count.
+  struct DrawRule {
+    bool mAllAtOnce = false;  // every remaining face and level this frame
+    bool mBlurFirst = false;  // levels L to L + h instead of L + 1 to L + h
+    u32 mCycleWrap = 0;       // 0: no wrap
+  };
+  void drawCube(cTrans* context, const DrawRule& rule);
 
   // ---- The steps of a draw (uEnvMapSteps.cpp).
   void renderFace(cTrans* context, s32 subScene, u32 face);
@@ -107,7 +119,7 @@ public:
 
 private:
   void releaseTargets();
-  void startCycle(cTrans* context);
+  void startCycle(cTrans* context, u32 wrap);
   uCoord* getParent() const;
   void setParent(uCoord* parent);
 };

@@ -122,7 +122,7 @@ void uEnvMap::setFaceFog(cTrans* context) {
 void uEnvMap::blurLevel(cTrans* context, f32 power, u32 level) {
   cTrans::TextureBase* q = getBuildCube();
   cTrans::TextureBase* p = mpScratch;
-  if (!context || !context->getState() || !q || !p || level == 0) return;
+  if (!context || !context->getState() || !q || !p) return;
   const u32 size = q->getWidth() >> level ? q->getWidth() >> level : 1;
   shadowpass::setGroup(context, kEnvGroupBlur, level);
   const s32 rect[4] = {0, 0, s32(size), s32(size)};
@@ -133,7 +133,10 @@ void uEnvMap::blurLevel(cTrans* context, f32 power, u32 level) {
   cTrans::TextureBase* const sources[4] = {q, p, q, p};
   cTrans::TextureBase* const targets[4] = {p, q, p, q};
   for (u32 k = 0; k < 4; ++k) {
-    context->setParam(mParamId[kMipLevel], cTrans::Param::ofF32(f32(k == 0 ? level - 1 : level)));
+    // The first pass reads the level above; the top level (blurred by a
+    // variant that includes it) reads itself.
+    const u32 source = k == 0 && level > 0 ? level - 1 : level;
+    context->setParam(mParamId[kMipLevel], cTrans::Param::ofF32(f32(source)));
     context->setTexture(mSamplerId[kSamplerCube], sources[k]);
     const f32 angle = f32(k) * kEnvPassAngle, cs = std::cos(angle), sn = std::sin(angle);
     for (u32 face = 0; face < 6; ++face) {

@@ -37,4 +37,6 @@ bool uPointLight::getPosition(ZeVector3* sphere) {
   return true;
 }
 
-bool uPointLight::intersectsBox(const ZeAABB& box) { return cLightVolume::rangeCubeTouchesBox(mWorldPos, mEnd, box); }
+bool uPointLight::intersectsBox(const ZeAABB& box) {
+  return mbReachesAll || cLightVolume::rangeCubeTouchesBox(mWorldPos, mEnd, box);
+}

@@ -32,6 +32,9 @@ public:
   f32 mEnd = 3000.0f;
   cUnitRef<uCoord> mpParent;  // not owned; reads null once the parent is deleted
   s32 mParentNo = -1;         // joint of the parent; -1 its world matrix
+  // Set by kinds that count as reaching every object: both range tests
+  // answer true (the sphere test is final, so the kind cannot override it).
+  bool mbReachesAll = false;
 };
 
 inline bool uPointLight::evaluateSH(const ZeVector3& point, f32* sample) {
@@ -48,6 +51,7 @@ inline bool uPointLight::evaluateSH(const ZeVector3& point, f32* sample) {
 
 // |P - c| - r > R, compared squared: a root is the dearest part of the test.
 inline bool uPointLight::containsPoint(const ZeSphere& sphere) {
+  if (mbReachesAll) return true;
   const f32 reach = mEnd + sphere.radius();
   if (reach < 0.0f) return false;
   const ZeVector3 v(mWorldPos.x - sphere.c.x, mWorldPos.y - sphere.c.y, mWorldPos.z - sphere.c.z);

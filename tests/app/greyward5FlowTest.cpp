@@ -45,6 +45,8 @@
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeomMath.h"
 #include "game/view/camera/sNoxCamera.h"
+#include "game/view/light/uNoxShadow.h"
+#include "game/view/sLightLinker.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/view/sNoxPad.h"
 #include "game/view/uScrModel.h"
@@ -680,6 +682,47 @@ TEST_F(Greyward5Flow, TheMouseTiltsThePlayersViewUpAndDown) {
   EXPECT_NE(upRise, levelRise);
   EXPECT_NE(downRise, levelRise);
   EXPECT_GT(std::fabs(upRise - downRise), 10.0f) << upRise << " " << downRise;
+}
+
+// A game shadow added to the shadow line in play draws its map every frame
+// while the light linker allows shadows; with "ShadowQuality" 0 the frames
+// record no shadow pass at all. (What it sets around its draw is the unit
+// tests'.)
+TEST_F(Greyward5Flow, AGameShadowDrawsOnlyWhileTheLinkerAllowsShadows) {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  sRender* render = sRender::get();
+  auto* shadow = new uNoxShadow;
+  shadow->setMapSize(256);
+  shadow->mShadowViewDistance = 3000.0f;
+  shadow->mInfiniteLightDir = {0, -1, 0};
+  constexpr u32 kShadowLine = 4;
+  ASSERT_TRUE(sUnit::get()->addUnit(kShadowLine, shadow));
+  // The shadow passes begun in the frame's contexts.
+  const auto shadowPasses = [&] {
+    u32 passes = 0;
+    for (u32 c = 0; c < sRender::kContextMax; ++c) {
+      const cTrans* trans = render->getTrans(c);
+      for (u32 t = 0; t < trans->getTagNum(); ++t) {
+        const void* record = trans->getTags()[t].mpRecord;
+        u32 code = 0;
+        if (record) std::memcpy(&code, record, sizeof code);
+        if (code != CMD_PASS) continue;
+        const auto* pass = static_cast<const cTransPass*>(record);
+        passes += !pass->mEnd && pass->mpName && std::strcmp(pass->mpName, "ShadowCast") == 0;
+      }
+    }
+    return passes;
+  };
+  for (int i = 0; i < 3; ++i) frame();
+  render->finishTranslation();
+  EXPECT_GT(shadowPasses(), 0u);
+  mpMain->setShadowQuality(0);
+  EXPECT_FALSE(sLightLinker::get()->isShadowEnabled());
+  for (int i = 0; i < 3; ++i) frame();
+  render->finishTranslation();
+  EXPECT_EQ(shadowPasses(), 0u);
+  shadow->kill();
 }
 
 }  // namespace

@@ -30,4 +30,12 @@ std::vector<u8> sample() {
   return build(t);
 }
 
+std::vector<u8> cubeInterp() {
+  Target t;
+  t.kind = 3;
+  t.width = t.height = 64;
+  t.levels = 5;
+  return build(t);
+}
+
 }  // namespace rtxWriter

@@ -24,5 +24,8 @@ std::vector<u8> build(const Target& target);
 // A small sample (fuzz seeds, demo data): a half-screen-wide, quarter-high
 // render target of one level.
 std::vector<u8> sample();
+// What "tool\bake\QdCubeInterp" holds in the demo tree: the game
+// environment map's cube, 64 on an edge with 5 levels.
+std::vector<u8> cubeInterp();
 
 }  // namespace rtxWriter

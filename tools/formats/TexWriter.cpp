@@ -2,6 +2,7 @@
 #include "tools/formats/TexWriter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tools/formats/FormatBytes.h"
 
@@ -114,6 +115,21 @@ std::vector<u8> pcfNoise() {
     x *= 0x2C1B3C6Du;
     x ^= x >> 12;
     return u8(x >> 24);
+  });
+  return build(t);
+}
+
+std::vector<u8> spotPattern() {
+  Texture t;
+  t.width = 32;
+  t.height = 32;
+  fillPattern(&t, [](u32, u32, u32 i) {
+    const u32 pixel = i / 4, x = pixel % 32, y = pixel / 32;
+    if (i % 4 == 3) return u8(255);
+    const f32 dx = f32(x) - 15.5f, dy = f32(y) - 15.5f, r = std::sqrt(dx * dx + dy * dy) / 16.0f;
+    const bool bar = (x >= 14 && x <= 17) || (y >= 14 && y <= 17);
+    const f32 spot = r < 1.0f ? 1.0f - r * r : 0.0f;
+    return u8(bar ? 255.0f * spot * 0.3f : 255.0f * spot);
   });
   return build(t);
 }

@@ -39,5 +39,8 @@ std::vector<u8> white();
 // fixed pseudo-random bytes, the turn a shadow receiver's random PCF taps
 // take at each screen pixel.
 std::vector<u8> pcfNoise();
+// A spot lamp's projected pattern: 32 x 32 RGBA, white bars of a window
+// cross over a soft round spot on black.
+std::vector<u8> spotPattern();
 
 }  // namespace texWriter

@@ -1,4 +1,4 @@
-// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), pcfnoise (the shadow receivers' PCF noise), rtex, shp, shw, mtg, mod, bfx).
+// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), pcfnoise (the shadow receivers' PCF noise), rtex, cubeinterp (the game environment map's cube), shp, shw, mtg, mod, bfx).
 #include <cstdio>
 #include <cstring>
 
@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
       {"white", texWriter::white},
       {"pcfnoise", texWriter::pcfNoise},
       {"rtex", rtxWriter::sample},
+      {"cubeinterp", rtxWriter::cubeInterp},
       {"mod", modelWriter::sample},
       {"bfx", shaderPackageWriter::sample},
       {"shp", shapeWriter::sample},

@@ -210,6 +210,21 @@ std::vector<u8> stageScheduler(s32 stage) {
                {vectorValue("mDir", ZeVector4(0, 1, 0, 0)),
                 vectorValue("mColor", ZeVector4(kFillColour[0], kFillColour[1], kFillColour[2], 1)),
                 vectorValue("mRevColor", ZeVector4(kFillRevColour[0], kFillRevColour[1], kFillRevColour[2], 0))});
+  if (stage == kStageNo) {
+    addStageUnit(w, kLightLine, kLampName, "uFlickerLight",
+                 {vectorValue("mPos", ZeVector4(kLampPos[0], kLampPos[1], kLampPos[2], 0)),
+                  vectorValue("mDiffuseColor", ZeVector4(kLampColour[0], kLampColour[1], kLampColour[2], kLampColour[3])),
+                  floatValue("mIntensitySpeed", kLampSpeed), floatValue("mIntensityMin", kLampMin),
+                  floatValue("mIntensityMax", kLampMax), floatValue("mEnd", kLampEnd)});
+    const u32 doorLamp = u32(w.tracks.size());
+    addStageUnit(w, kLightLine, kDoorLampName, "uSpotMapLight",
+                 {vectorValue("mPos", ZeVector4(kDoorLampPos[0], kDoorLampPos[1], kDoorLampPos[2], 0)),
+                  vectorValue("mDir", ZeVector4(0, -1, 0, 0)),
+                  vectorValue("mRot", ZeVector4(kDoorLampRot[0], kDoorLampRot[1], kDoorLampRot[2], 0))});
+    std::vector<u8> pattern;
+    SdlWriter::append(pattern, w.addResource(ArcWriter::classIdOf("rTexture"), kDoorLampPattern));
+    w.tracks.push_back({kTrackResource, kPropertyClassRef, doorLamp, "mprLightProbeMap", 0, {0}, pattern});
+  }
   // Stage 100's shadow map of the sun (the chooser makes it a single
   // light-space map).
   if (stage == kStageNo)
@@ -313,6 +328,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   // A light stone grey, and a flat normal map (the normal straight out).
   add(kTextureBase, "rTexture", plainTexture(kStoneGrey, kStoneGrey, kStoneGrey));
   add(kTextureNormal, "rTexture", plainTexture(255, 128, 128));
+  if (stage == kStageNo) out.push_back(entry(kDoorLampPattern, "rTexture", texWriter::spotPattern()));
   add(kModelGround, "rModel", groundModel(stage));
   add(kModelWall, "rModel", wallModel(stage));
   add(kCollisionScr, "rCollision", SbcBuilder::build(floorMesh()));

@@ -91,6 +91,19 @@ constexpr f32 kSunColour[4] = {1.0f, 0.95f, 0.85f, 1.0f};
 constexpr const char* kFillName = "fill";
 constexpr f32 kFillColour[3] = {0.35f, 0.4f, 0.5f};
 constexpr f32 kFillRevColour[3] = {0.15f, 0.13f, 0.1f};
+// Stage 100's game lights on the light line: the corridor lamp by the far
+// wall, a flicker light pulsing once in 60 updates, and the door's lamp, a
+// spot-map light aimed at the floor with its pattern turned by mRot.
+constexpr const char* kLampName = "lamp";
+constexpr f32 kLampPos[3] = {0.0f, 300.0f, 900.0f};
+constexpr f32 kLampColour[4] = {1.0f, 0.8f, 0.55f, 1.0f};
+constexpr f32 kLampSpeed = 6.0f;
+constexpr f32 kLampMin = 0.4f, kLampMax = 1.6f;
+constexpr f32 kLampEnd = 900.0f;
+constexpr const char* kDoorLampName = "doorLamp";
+constexpr const char* kDoorLampPattern = "stage\\s100\\tex\\s100doorlamp";
+constexpr f32 kDoorLampPos[3] = {300.0f, 350.0f, 150.0f};
+constexpr f32 kDoorLampRot[3] = {0.0f, 0.0f, 0.5f};
 // Stage 100's shadow-map unit of the sun, on the shadow line: the chooser's
 // type 4 with PCF 2 (a single light-space map), its map size and distance;
 // its light direction is the sun's reversed.

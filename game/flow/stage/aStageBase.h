@@ -40,6 +40,9 @@ public:
   static constexpr u32 kCameraCtrlLine = 8;
   static constexpr u32 kNavPickUpLine = 7;
   static constexpr u32 kItemLightLine = 29;
+  // The unit flags the stage gives its item light: the draw bit and viewport
+  // 3's bit, both already set in a new unit's flags.
+  static constexpr u32 kItemLightUnitFlags = 0x8000800;
   static constexpr u32 kSchedulerLine = 2;
   static constexpr u32 kBattleMessage = 28;  // game-flow message carrying the battle state
   static constexpr u32 kStatusBattle = 0x8;

@@ -53,7 +53,7 @@
 #include "game/view/uEfCam.h"
 #include "game/view/uEfCamRain.h"
 #include "game/view/uEfPlRain.h"
-#include "game/view/uItemLight.h"
+#include "game/view/light/uItemLight.h"
 #include "game/view/uNavMeshNodePickUp.h"
 #include "game/view/uNoxEffect.h"
 #include "game/view/uSoundSeGenerator.h"
@@ -857,8 +857,8 @@ cUnit* aStageBase::spawnItemLight() {
   uItemLight* light = new uItemLight;
   if (!light) return nullptr;
   // Items shine a little brighter than white.
-  for (f32& c : light->mColor) c = 1.5f;
-  light->mFlag = 0x8000800;
+  light->mColor = ZeVector4(1.5f, 1.5f, 1.5f, light->mColor.w);
+  light->mFlags |= kItemLightUnitFlags;
   if (!placeOwned(light, kItemLightLine)) return nullptr;
   mpItemLight = light;
   return light;

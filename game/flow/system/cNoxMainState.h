@@ -37,6 +37,8 @@ public:
     return level < kStopLevelNum ? __atomic_load_n(&mStopFlag[level], __ATOMIC_RELAXED) : 0;
   }
   u32 getStatusFlag() const { return __atomic_load_n(&mStatusFlag, __ATOMIC_RELAXED); }
+  // The frame-state word: bit 0x800 holds the item light's turning.
+  u32 getFrameState() const { return __atomic_load_n(&mFrameState, __ATOMIC_RELAXED); }
   // The option word: bit 0x400 holds every enemy's run at speed factor 1.0.
   static constexpr u32 kOptionPlainRunSpeed = 0x400;
   void setOptionFlag(u32 mask);
@@ -166,6 +168,7 @@ public:
   static constexpr u32 kRandomSeed = 5619760;
   u32 mSystemFlag = 0;
   u32 mStatusFlag = 0;
+  u32 mFrameState = 0;
   u32 mOptionFlag = 0;
   // While set, the interface's id system answers no wheel target or delta.
   u8 mIdWheelLock = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
 #include <memory>
@@ -32,6 +33,8 @@
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/view/area/sNoxArea.h"
+#include "game/view/light/uFlickerLight.h"
+#include "game/view/light/uSpotMapLight.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/sActionButton.h"
 #include "game/interface/screen/uIdScreens.h"
@@ -41,6 +44,7 @@
 #include "render/light/sLight.h"
 #include "render/light/uHemiSphereLight.h"
 #include "render/light/uInfiniteLight.h"
+#include "render/resource/rTexture.h"
 #include "render/shadow/uShadow.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sPad.h"
@@ -270,6 +274,30 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   EXPECT_EQ(shadow->mTechnique, uShadow::kTechSingleLSM);
   EXPECT_FLOAT_EQ(shadow->mShadowViewDistance, stagetool::kShadowDistance);
   EXPECT_FLOAT_EQ(shadow->mInfiniteLightDir.y, -stagetool::kSunDir[1]);
+
+  // Stage 100's game lights: the corridor lamp pulsing between its two
+  // intensities by its own phase, the door lamp holding its pattern and the
+  // inverse of its turn.
+  const uFlickerLight* lamp = nullptr;
+  const uSpotMapLight* doorLamp = nullptr;
+  for (cUnit* u = sUnit::get()->getLine(stagetool::kLightLine)->getTop(); u; u = u->mpNext) {
+    if (!lamp) lamp = u->castTo<uFlickerLight>();
+    if (!doorLamp) doorLamp = u->castTo<uSpotMapLight>();
+  }
+  ASSERT_NE(lamp, nullptr);
+  ASSERT_NE(doorLamp, nullptr);
+  const f32 t = (std::sin(lamp->mPhase * 0.017453292f) + 1.0f) * 0.5f;
+  const f32 intensity = (1.0f - t) * stagetool::kLampMin + t * stagetool::kLampMax;
+  EXPECT_NE(lamp->mPhase, 0.0f);
+  EXPECT_NEAR(lamp->mColor.x, stagetool::kLampColour[0] * intensity, 1e-4f);
+  EXPECT_NEAR(lamp->mColor.z, stagetool::kLampColour[2] * intensity, 1e-4f);
+  EXPECT_EQ(lamp->mWorldPos, ZeVector3(stagetool::kLampPos[0], stagetool::kLampPos[1], stagetool::kLampPos[2]));
+  ASSERT_NE(doorLamp->getLightProbeMap(), nullptr);
+  EXPECT_STREQ(doorLamp->getLightProbeMap()->getPath(), stagetool::kDoorLampPattern);
+  // A turn about z alone: the inverse turns back.
+  const ZeMatrix& map = doorLamp->getMapMatrix();
+  EXPECT_NEAR(map.m[0].x, std::cos(stagetool::kDoorLampRot[2]), 1e-6f);
+  EXPECT_NEAR(map.m[0].y, -std::sin(stagetool::kDoorLampRot[2]), 1e-6f);
 
   // The stage's event, started as a stage script starts it: event mode on,
   // then the event found by stage and number.

@@ -411,6 +411,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const std::map<std::string, Case> expected = {
       {stagetool::kTextureBase, {"tex", Receiver::kNone, -1}},
       {stagetool::kTextureNormal, {"tex", Receiver::kNone, -1}},
+      {stagetool::kDoorLampPattern, {"tex", Receiver::kNone, -1}},
       {stagetool::kModelGround, {"mod", Receiver::kNone, -1}},
       {stagetool::kModelWall, {"mod", Receiver::kNone, -1}},
       {stagetool::kCollisionScr, {"sbc", Receiver::kCollision, 0}},

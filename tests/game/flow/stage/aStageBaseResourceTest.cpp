@@ -55,7 +55,7 @@
 #include "game/view/uEfCam.h"
 #include "game/view/uEfCamRain.h"
 #include "game/view/uEfPlRain.h"
-#include "game/view/uItemLight.h"
+#include "game/view/light/uItemLight.h"
 #include "game/view/uNavMeshNodePickUp.h"
 #include "game/view/uNoxEffect.h"
 #include "game/view/uSoundSeGenerator.h"
@@ -500,8 +500,10 @@ TEST_F(StageNeighbours, OwnedUnitsOnTheirLinesReplaceTheOldOne) {
     EXPECT_EQ(first->getMoveLine(), c.mLine);
     EXPECT_TRUE(first->isFix());
     if (uItemLight* light = first->castTo<uItemLight>()) {
-      EXPECT_EQ(light->mColor[2], 1.5f);
-      EXPECT_EQ(light->mFlag, 0x8000800u);
+      EXPECT_EQ(light->mColor.z, 1.5f);
+      EXPECT_EQ(light->mColor.w, 1.0f);
+      EXPECT_EQ(light->mFlags & 0x8000800u, 0x8000800u);
+      EXPECT_EQ(light->mGroup, 2048u);
     }
     cUnitHandle old = first;
     cUnit* second = c.mSpawn();

@@ -1,0 +1,26 @@
+// Actor point lights: a point light on an actor's joint that counts as
+// reaching every object, and its variant that follows joint 4 of the enemy
+// line's "pl0800" unit.
+#pragma once
+
+#include "render/light/uPointLight.h"
+
+class uPLActor : public uPointLight {
+  ZE_DTI_DECLARE(uPLActor)
+public:
+  uPLActor() { mbReachesAll = true; }
+  // The point light's move: a dead parent is dropped, and mWorldPos is mPos
+  // through the parent's joint (mPos itself without one).
+  void move() override;
+  bool intersectsBox(const ZeAABB&) override { return true; }
+};
+
+class uPLActorEm84 : public uPLActor {
+  ZE_DTI_DECLARE(uPLActorEm84)
+public:
+  static constexpr u32 kEnemyLine = 9;
+  static constexpr const char* kHostName = "pl0800";
+  static constexpr s32 kHostJoint = 4;
+  uPLActorEm84() = default;
+  void move() override;
+};
