@@ -59,6 +59,9 @@ public:
     auto m = std::make_unique<Machine>();
     m->mOnline.signIn(0, ("player" + std::to_string(n)).c_str());
     m->mOnline.mOfflineId[0] = 0x1000 + n;
+    m->mOnline.mOnlineId[0] = 0x9000 + n;
+    m->mOnline.mOnlineState[0] = online::kSigninOnline;
+    m->mOnline.mbMultiplayer[0] = true;
     m->mOnline.makeNetIdentity(0, 7000 + n);
     m->mpSim = real ? nullptr : &mSim;
     m->mAddress = simAddress(n);
