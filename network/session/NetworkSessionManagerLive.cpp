@@ -105,6 +105,8 @@ bool NetworkSessionManagerLive::beginSession(const online::SessionInfo& info, u6
   mInfo = info;
   mHandle = handle;
   NetworkXboxMediator::setCurrentXSession(handle);
+  sNetworkLibraryXbox* lib = library();
+  if (net::Layer* l = lib ? lib->getLayer() : nullptr) l->registerKey(info.mId, info.mKey);
   mMaxPublic = maxPublic, mMaxPrivate = maxPrivate;
   mTotalSlots = maxPublic + maxPrivate;
   mFilledPublic = mFilledPrivate = 0;

@@ -338,9 +338,12 @@ void NetworkSessionManagerLive::disconnectAll() {
   for (u8 c = 1; c < kMemberMax; ++c) disconnectRemote(c, false);
   disconnectLocal();
   mConnectedCount = 0;
-  if (sNetworkLibraryXbox* lib = library()) lib->releaseInAddr(&mHostInAddr, false);
+  sNetworkLibraryXbox* lib = library();
+  if (lib) lib->releaseInAddr(&mHostInAddr, false);
+  const bool hadSession = mpTransport != nullptr;
   releaseXSession();
   mQosBytes = 0;
+  if (net::Layer* l = lib ? lib->getLayer() : nullptr; l && hadSession) l->unregisterKey(mInfo.mId);
   if (mpTransport) {
     mpTransport->closeAll();
     delete mpTransport;
