@@ -108,13 +108,13 @@ public:
     mInfo.mId[7] = 0x42;
     for (u32 i = 0; i < 16; ++i) mInfo.mKey[i] = u8(0x30 + i);
   }
-  bool host(u32 maxPublic, u32 maxPrivate, u8 firstIdByte = 0x10) {
+  bool host(u32 maxPublic, u32 maxPrivate, u8 firstIdByte = 0x10, u32 userCount = 1) {
     makeInfo(firstIdByte);
     enter(0);
-    const u32 users[1] = {0};
-    const u8 index[1] = {0};
-    return (*this)[0]->beginSession(mInfo, 0x5E55, NetworkSessionManagerLive::kNone, maxPublic, maxPrivate, 1,
-                                    users, index);
+    const u32 users[4] = {0, 1, 2, 3};
+    const u8 index[4] = {0, 1, 2, 3};
+    return (*this)[0]->beginSession(mInfo, 0x5E55, NetworkSessionManagerLive::kNone, maxPublic, maxPrivate,
+                                    userCount, users, index);
   }
 
   // What machine i tells about itself when it joins.
