@@ -442,12 +442,10 @@ void NetworkSessionManagerLive::putMigrateHost() {
   putCustom(NetworkSessionStable::kAllButSelf, bytes, q.getCount());
 }
 
-void NetworkSessionManagerLive::putMemberInfo(u8 target, u8 subject) {
-  const NetworkSessionMember& s = mMembers[subject & 15];
-  if (!s.mbActive || s.mUserCount == 0 || s.mUserCount > NetworkSessionMember::kUserMax) return;
-  u8 bytes[56 + 38 * NetworkSessionMember::kUserMax];
-  NetworkByteQueue q(bytes, sizeof bytes);
-  const u8 head[4] = {kCmMemberInfo, mOwnMember, s.mUserCount, s.mbEntry};
+u32 NetworkSessionManagerLive::writeMemberInfo(const NetworkSessionMember& s, u8 sender, u8* out) {
+  if (!s.mbActive || s.mUserCount == 0 || s.mUserCount > NetworkSessionMember::kUserMax || !out) return 0;
+  NetworkByteQueue q(out, kMemberInfoMax);
+  const u8 head[4] = {kCmMemberInfo, sender, s.mUserCount, s.mbEntry};
   q.write(head, 4);
   q.writeU32(s.mUserState);
   for (u32 u = 0; u < s.mUserCount; ++u) {
@@ -461,7 +459,12 @@ void NetworkSessionManagerLive::putMemberInfo(u8 target, u8 subject) {
   }
   q.writeBlock(s.mKeyId, 8);
   q.writeBlock(s.mXnAddr, 36);
-  putCustom(target, bytes, q.getCount());
+  return q.getCount();
+}
+
+void NetworkSessionManagerLive::putMemberInfo(u8 target, u8 subject) {
+  u8 bytes[kMemberInfoMax];
+  if (const u32 n = writeMemberInfo(mMembers[subject & 15], mOwnMember, bytes)) putCustom(target, bytes, n);
 }
 
 void NetworkSessionManagerLive::putVoiceHeadsetStatus(u32 count, const u8* users, const u8* flags) {

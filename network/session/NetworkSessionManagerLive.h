@@ -110,6 +110,9 @@ public:
   void moveXSessionMigrateHost();
   void moveVoiceSend();
   void processCustomMessage(u8 connection, const u8* data, u32 size);
+  // MemberInfo of one record as `sender` sends it: 56 + 38 bytes a user.
+  static constexpr u32 kMemberInfoMax = 56 + 38 * NetworkSessionMember::kUserMax;
+  static u32 writeMemberInfo(const NetworkSessionMember& subject, u8 sender, u8* out);
 
   // ---- Queries.
   u32 getSessionType() const { return mSessionType; }

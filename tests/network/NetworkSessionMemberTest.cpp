@@ -224,3 +224,72 @@ TEST_F(Established, HeadsetChangesAreSentToTheOthers) {
 }
 
 }  // namespace
+
+namespace {
+
+// MemberInfo, written by hand: kind 11, sender 3, one user; entry 1, state
+// 0x01020304; member 5, user 0, private 1, voice 0; the name counted; both
+// ids big-endian; the key id and the address counted.
+std::vector<u8> handMemberInfo() {
+  std::vector<u8> b = {11, 3, 1, 1, 0x01, 0x02, 0x03, 0x04, 5, 0, 1, 0, 0x00, 0x10};
+  const char name[16] = "ann";
+  b.insert(b.end(), name, name + 16);
+  const u8 ids[16] = {0, 0, 0, 0, 0, 0, 0x12, 0x34, 0, 0, 0, 0, 0, 0, 0x56, 0x78};
+  b.insert(b.end(), ids, ids + 16);
+  b.push_back(0x00), b.push_back(0x08);
+  for (u8 i = 0; i < 8; ++i) b.push_back(u8(0x80 + i));
+  b.push_back(0x00), b.push_back(0x24);
+  for (u8 i = 0; i < 36; ++i) b.push_back(u8(i + 1));
+  return b;
+}
+
+TEST(MemberInfo, WrittenAsTheBytesByHand) {
+  NetworkSessionMember s;
+  s.mbActive = 1;
+  s.mUserCount = 1;
+  s.mbEntry = 1;
+  s.mUserState = 0x01020304u;
+  s.mMemberIndex[0] = 5;
+  s.mbPrivate[0] = 1;
+  std::strcpy(s.mName[0], "ann");
+  s.mXuid[0] = 0x1234;
+  s.mOfflineXuid[0] = 0x5678;
+  for (u8 i = 0; i < 8; ++i) s.mKeyId[i] = u8(0x80 + i);
+  for (u8 i = 0; i < 36; ++i) s.mXnAddr[i] = u8(i + 1);
+  u8 out[NetworkSessionManagerLive::kMemberInfoMax];
+  const u32 n = NetworkSessionManagerLive::writeMemberInfo(s, 3, out);
+  EXPECT_EQ(n, 56u + 38u);
+  EXPECT_EQ(std::vector<u8>(out, out + n), handMemberInfo());
+}
+
+TEST(MemberInfo, ReadFromTheBytesByHand) {
+  // A joiner that hears of member 5 from the host (member 3 here).
+  SessionTrio t(2);
+  ASSERT_TRUE(t.startNetwork(2));
+  t.makeInfo(0x10);
+  t.enter(1);
+  const u32 users[1] = {0};
+  const u8 own = 1;
+  ASSERT_TRUE(t[1]->beginSession(t.mInfo, 7, 3, 4, 0, 1, users, &own));
+  M::Joiner host = t.joinerOf(0);
+  host.mMemberIndex[0] = 3;
+  t.enter(1);
+  u8 c = 255;
+  ASSERT_EQ(t[1]->connectMember(host, nullptr, &c, nullptr), 0);
+  const u8 keyId[8] = {0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87};
+  t[1].mpMachine->mpLibrary->getLayer()->registerKey(keyId, t.mInfo.mKey);
+  std::vector<u8> b = handMemberInfo();
+  t[1]->onConnectionEvent(NetworkSessionStable::kEventOwnerControl, c, 0, u32(b.size()), b.data());
+  const u8 k = t[1]->getConnectionIndexOfMember(5);
+  ASSERT_NE(k, 255u);
+  const NetworkSessionMember& m = t[1]->getMember(k);
+  EXPECT_EQ(m.mXuid[0], 0x1234u);
+  EXPECT_EQ(m.mOfflineXuid[0], 0x5678u);
+  EXPECT_EQ(m.mUserState, 0x01020304u);
+  EXPECT_STREQ(m.mName[0], "ann");
+  EXPECT_EQ(m.mKeyId[7], 0x87);
+  EXPECT_EQ(m.mXnAddr[35], 36);
+  EXPECT_EQ(m.mState, NetworkSessionMember::kStateConnecting);
+}
+
+}  // namespace
