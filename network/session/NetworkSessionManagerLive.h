@@ -188,7 +188,6 @@ private:
   u32 mCreateFlags = 0, mSavedCreateFlags = 0;
   u32 mCurrentUser = 0;
   u32 mFilledPublic = 0, mFilledPrivate = 0, mMaxPublic = 0, mMaxPrivate = 0;
-  u64 mNonce = 0;
   online::SessionInfo mInfo;
   u64 mHandle = NetworkXboxMediator::kNoSession;
   char mDisplayName[16] = {};
@@ -203,7 +202,6 @@ private:
        mbFailure = false, mbMemberIndexInData = false;
   u32 mFailure[4] = {};
   u32 mBroadcastStatus = 0;
-  u8 mStartup[13] = {};
   u8 mQosData[64] = {};
   u32 mQosBytes = 0;
   u8 mVoice[kVoiceMax];
