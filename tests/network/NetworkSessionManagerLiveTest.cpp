@@ -218,3 +218,62 @@ TEST(SessionManagerLive, TheOwnConnectionLostOrTheNetworkCheckEndsTheSession) {
 }
 
 }  // namespace
+
+namespace {
+
+using nettest::SessionTrio;
+using M = NetworkSessionManagerLive;
+
+TEST(SessionManagerLive, SendToMembersSkipsUnknownMembersAndShutDownReportsEvent2) {
+  SessionTrio t;
+  ASSERT_TRUE(t.startNetwork(2));
+  ASSERT_TRUE(t.host(4, 0));
+  ASSERT_TRUE(t.join(1));
+  ASSERT_TRUE(t.join(2));
+  ASSERT_TRUE(t.allReady());
+  t.enter(0);
+  const u8 data[2] = {4, 2};
+  const u8 unknown[2] = {7, 9}, mixed[2] = {9, 2};
+  t[0]->sendToMembers(data, 2, 2, unknown);
+  t[0]->sendToMembers(data, 2, 2, mixed);
+  ASSERT_TRUE(t.runUntil([&] { return t[2].last(29) != nullptr; }, 60));
+  t.run(10);
+  EXPECT_EQ(t[2].count(29), 1u);
+  EXPECT_EQ(t[1].count(29), 0u);
+  EXPECT_EQ(t[0].count(29), 0u);
+  // Shut-down leaves the session first, then gives the socket back.
+  t.enter(2);
+  t[2]->stopNetwork();
+  ASSERT_TRUE(t.runUntil([&] { return t[2].last(2) != nullptr; }, 30));
+  EXPECT_EQ(t[2].last(2)->mCode, 0u);
+  EXPECT_EQ(t[2]->getSessionType(), u32(M::kTypeNone));
+  EXPECT_EQ(t[2]->getSessionSocket(), nullptr);
+  EXPECT_FALSE(t[2]->hasTransport());
+  EXPECT_FALSE(t[2]->isEstablished());
+  // The others see machine 2 leave: a plain drop, no new host.
+  ASSERT_TRUE(t.runUntil([&] { return t[0].last(17) && t[1].last(17); }, 60));
+  EXPECT_EQ(t[0].last(17)->mMember, 2u);
+  EXPECT_EQ(t[0].count(14) + t[1].count(14), 0u);
+}
+
+TEST(SessionManagerLive, AMachineLostBeforeItConnectedIsDroppedWithoutReselection) {
+  SessionTrio t(2);
+  ASSERT_TRUE(t.startNetwork(2));
+  ASSERT_TRUE(t.host(4, 0));
+  ASSERT_TRUE(t.associate(0, 1));
+  // The host connects machine 1, which never answers; then the link fails.
+  const M::Joiner j = t.joinerOf(1);
+  t.enter(0);
+  u8 c = 255;
+  ASSERT_EQ(t[0]->connectMember(j, nullptr, &c, nullptr), 0);
+  EXPECT_EQ(t[0]->getMember(c).mState, NetworkSessionMember::kStateConnecting);
+  const u32 record[3] = {NetworkSessionStable::kErrorNoEstablish, 0, 0};
+  t[0]->onConnectionEvent(NetworkSessionStable::kEventClosed, c, record[0], 1, record);
+  EXPECT_EQ(t[0].count(17), 1u);
+  EXPECT_EQ(t[0].count(14), 0u);
+  EXPECT_FALSE(t[0]->getMember(c).mbActive);
+  EXPECT_EQ(t[0]->getFilledPublic(), 1u);
+  EXPECT_TRUE(t[0]->isHost());
+}
+
+}  // namespace
