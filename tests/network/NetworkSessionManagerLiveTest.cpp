@@ -99,6 +99,13 @@ TEST(SessionManagerLive, SystemLinkHostLossMigratesAtOnceToTheSmallestMember) {
   EXPECT_EQ(t[2].last(14)->mMember, 1u);
   EXPECT_TRUE(t[1]->isHost());
   EXPECT_EQ(t[2]->getHostIndex(), 1u);
+  // Without the host bit in its create flags the new host writes its own
+  // address into the session information, and listens for joins again.
+  net::TitleAddress own;
+  t.enter(1);
+  t[1].mpMachine->mpLibrary->getLayer()->getTitleAddress(&own);
+  EXPECT_EQ(std::memcmp(t[1]->getSessionInfo().mHostAddress, own.mBytes, 36), 0);
+  EXPECT_TRUE(t[1]->isListening());
   // The old host's users are gone on both.
   ASSERT_TRUE(t.runUntil([&] { return t[1].last(17) && t[2].last(17); }));
   EXPECT_EQ(t[1]->getConnectionIndexOfMember(0), 255u);
