@@ -31,6 +31,9 @@ void NetworkSessionManagerLive::init(Callback callback, void* user) {
 }
 
 void NetworkSessionManagerLive::reset() {
+  // A session or requests still held are ended first, not forgotten.
+  if (mpTransport) disconnectAll();
+  for (u32 i = 0; i < kRequestMax; ++i) deleteRequest(i);
   NetworkSessionManager::clear();
   mSessionType = kTypeNone;
   mbEstablished = mbNetworkReady = mbFailure = mbMigrationPending = false;

@@ -147,6 +147,19 @@ TEST_F(Admission, CloseSetsTheMaximaToTheFilledCountsAndOpenRestoresThem) {
   EXPECT_FALSE(t[0]->isListening());
 }
 
+TEST_F(Admission, ResetEndsAHeldSessionAndItsRequests) {
+  M::Joiner j = t.joinerOf(1);
+  M::ErrorRecord e;
+  ASSERT_EQ(connect(j, &e), 0);
+  t[0]->leaveSession();
+  t[0]->reset();
+  EXPECT_FALSE(t[0]->hasTransport());
+  EXPECT_EQ(t[0]->getRequest(M::kReqLeave), nullptr);
+  EXPECT_EQ(t[0]->getConnectedCount(), 0u);
+  EXPECT_EQ(t[0]->getConnectionIndexOfMember(0), 255u);
+  EXPECT_FALSE(t[0]->isNetworkReady());
+}
+
 // Messages and data that name a member of another connection, and voice
 // from where it may not come.
 struct Established : ::testing::Test {
