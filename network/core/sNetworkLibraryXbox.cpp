@@ -36,6 +36,7 @@ s32 sNetworkLibraryXbox::getCurrentUser() { return sCurrentUser; }
 bool sNetworkLibraryXbox::isGoldMember() {
   const s32 user = sCurrentUser;
   if (!isUser(user)) return false;
+  if (NetworkXboxMediator* m = mediator()) return m->getCurrentUserIndex() == user && m->getMembership(u32(user)) == 2;
   online::Online& service = online::get();
   return service.getSigninState(u32(user)) == online::kSigninOnline &&
          service.checkPrivilege(u32(user), online::kPrivilegeMultiplayer);
@@ -68,6 +69,7 @@ s32 sNetworkLibraryXbox::init(const u8* params) {
   if (mpLayer->startService() != 0) return -3;
   auto* m = new (std::nothrow) NetworkXboxMediator;
   if (!m) return -4;
+  if (sCurrentUser == 0) m->setCurrentUserIndex(0);
   u16 reported = 0;
   if (mpLayer->socketStartup(kSocketVersion, &reported) != 0) return -5;
   if (reported != kSocketVersion) return -6;

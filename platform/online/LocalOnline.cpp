@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <deque>
 #include <fcntl.h>
 #include <map>
@@ -575,6 +576,163 @@ bool startLocalService() {
   service.setDeviceCountSource(attachedControllers);
   set(&service);
   return true;
+}
+
+// ---- Privileges, mute and friend lists, properties, achievements
+
+namespace {
+constexpr const char* kMuteFile = "mute";
+constexpr const char* kFriendsFile = "friends";
+constexpr const char* kAchievementFile = "achievements";
+constexpr u32 kPrivilegeSettingBase = 0x10050000u;
+constexpr size_t kAchievementRecord = 4 + 16;
+constexpr size_t kAchievementMax = 4096;
+constexpr unsigned char kAchievementContext[] = "greyward5 achievement";
+
+// A file of the profile folder that is neither a link nor open to others.
+bool readPrivate(const std::string& folder, const char* name, size_t limit, std::string* out, bool* missing) {
+  Fd dir(openFolder(folder));
+  if (dir.mFd < 0) return false;
+  if (!readSmall(dir.mFd, name, limit, out, missing)) return false;
+  struct stat st {};
+  return ::fstatat(dir.mFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && (st.st_mode & 077) == 0;
+}
+
+void achievementMac(const unsigned char* key, u32 id, unsigned char mac[16]) {
+  unsigned char message[sizeof kAchievementContext + 4];
+  std::memcpy(message, kAchievementContext, sizeof kAchievementContext);
+  for (u32 i = 0; i < 4; ++i) message[sizeof kAchievementContext + i] = u8(id >> (24 - 8 * i));
+  crypto_generichash(mac, 16, message, sizeof message, key, LocalOnline::kKeyBytes);
+}
+}  // namespace
+
+u32 LocalOnline::queryPrivilege(u32 user, u32 privilege, u32* answer) {
+  if (answer) *answer = 0;
+  if (user == kAnyUser) user = 0;
+  if (!isSignedIn(user)) return kResultSuccess;
+  u32 held = 0;
+  const auto found = mpState->mSettings.find(kPrivilegeSettingBase + privilege);
+  if (privilege == kPrivilegeCommunications) held = found == mpState->mSettings.end() || found->second != 0;
+  if (privilege == kPrivilegeCommunicationsFriendsOnly) held = found != mpState->mSettings.end() && found->second != 0;
+  if (answer) *answer = held;
+  return kResultSuccess;
+}
+
+bool LocalOnline::readIdList(const char* file, std::vector<u64>* ids) {
+  ids->clear();
+  std::string text;
+  bool missing = false;
+  if (!readPrivate(mFolder, file, (kMuteListMax + 1) * 18, &text, &missing)) {
+    if (missing) return true;
+    os::report(os::ReportKind::kError, "online: list \"%s/%s\" is refused (a link, open to others or too long)",
+               mFolder.c_str(), file);
+    return false;
+  }
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.empty()) continue;
+    u64 id = 0;
+    if (!parseHex(line, &id, 16) || ids->size() >= kMuteListMax) {
+      os::report(os::ReportKind::kError, "online: list \"%s/%s\" is refused (%s)", mFolder.c_str(), file,
+                 ids->size() >= kMuteListMax ? "more than 256 ids" : "a line is not an id");
+      ids->clear();
+      return false;
+    }
+    ids->push_back(id);
+  }
+  return true;
+}
+
+u32 LocalOnline::queryMuteList(u32 user, u64 id, bool* muted) {
+  if (muted) *muted = false;
+  if (!isSignedIn(user)) return kResultNotLoggedOn;
+  std::vector<u64> ids;
+  if (!readIdList(kMuteFile, &ids)) return kResultFailure;
+  if (muted) *muted = std::find(ids.begin(), ids.end(), id) != ids.end();
+  return kResultSuccess;
+}
+
+u32 LocalOnline::areUsersFriends(u32 user, const u64* list, u32 count, bool* friends) {
+  if (friends) *friends = false;
+  if (!isSignedIn(user)) return kResultNotLoggedOn;
+  std::vector<u64> ids;
+  if (!readIdList(kFriendsFile, &ids)) return kResultFailure;
+  bool all = list && count > 0;
+  for (u32 i = 0; all && i < count; ++i) all = std::find(ids.begin(), ids.end(), list[i]) != ids.end();
+  if (friends) *friends = all;
+  return kResultSuccess;
+}
+
+u32 LocalOnline::setProperty(u32 user, u32 property, u32 bytes, const void* value) {
+  if (!isSignedIn(user) || (!value && bytes) || bytes > 64) return kResultFailure;
+  // Properties describe the user to sessions; locally nobody reads them.
+  return kResultSuccess;
+}
+
+std::vector<u32> LocalOnline::readAchievements() {
+  std::vector<u32> ids;
+  if (!mbOpen || !mpState->mbKey) return ids;
+  std::string bytes;
+  bool missing = false;
+  if (!readPrivate(mFolder, kAchievementFile, kAchievementMax * kAchievementRecord, &bytes, &missing)) {
+    if (!missing)
+      os::report(os::ReportKind::kError, "online: \"%s/%s\" is refused (a link, open to others or too long)",
+                 mFolder.c_str(), kAchievementFile);
+    return ids;
+  }
+  bool reported = false;
+  for (size_t at = 0; at + kAchievementRecord <= bytes.size(); at += kAchievementRecord) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    const u32 id = u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3];
+    unsigned char mac[16];
+    achievementMac(mpState->mKey, id, mac);
+    if (sodium_memcmp(mac, p + 4, 16) != 0) {
+      if (!reported)
+        os::report(os::ReportKind::kWarning, "online: \"%s/%s\" holds a record that is not this profile's; skipped",
+                   mFolder.c_str(), kAchievementFile);
+      reported = true;
+      continue;
+    }
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  }
+  return ids;
+}
+
+u32 LocalOnline::writeAchievements(u32 count, const Achievement* list, Completion* completion) {
+  if (!completion || !list || !isSignedIn(0) || !mpState->mbKey) return kResultFailure;
+  std::string existing;
+  bool missing = false;
+  if (!readPrivate(mFolder, kAchievementFile, kAchievementMax * kAchievementRecord, &existing, &missing) &&
+      !missing) {
+    os::report(os::ReportKind::kError, "online: \"%s/%s\" is refused (a link, open to others or too long)",
+               mFolder.c_str(), kAchievementFile);
+    return kResultFailure;
+  }
+  std::vector<u32> held = readAchievements();
+  std::string records;
+  for (u32 i = 0; i < count; ++i) {
+    if (list[i].mUser != 0 || std::find(held.begin(), held.end(), list[i].mId) != held.end()) continue;
+    held.push_back(list[i].mId);
+    unsigned char r[kAchievementRecord];
+    for (u32 k = 0; k < 4; ++k) r[k] = u8(list[i].mId >> (24 - 8 * k));
+    achievementMac(mpState->mKey, list[i].mId, r + 4);
+    records.append(reinterpret_cast<const char*>(r), sizeof r);
+  }
+  u32 result = kResultSuccess;
+  if (!records.empty()) {
+    Fd dir(openFolder(mFolder));
+    Fd fd(dir.mFd < 0 ? -1
+                      : ::openat(dir.mFd, kAchievementFile, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
+                                 0600));
+    if (fd.mFd < 0 || !writeAll(fd.mFd, records.data(), records.size()) || ::fsync(fd.mFd) != 0) result = kResultFailure;
+  }
+  completion->mResult = result;
+  completion->mbPending = false;
+  return kResultPending;
 }
 
 }  // namespace online

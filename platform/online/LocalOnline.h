@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/online/Online.h"
 
@@ -51,6 +52,21 @@ public:
                     u32* targetBytes, u32* flags) override;
   bool getNetIdentity(u32 user, u8* publicKey, u64* userId, u64* offlineId) override;
   bool signForUser(u32 user, const u8* message, u32 size, u8* signature) override;
+  // Privileges 252 and 251 from the profile's settings 0x100500FC and
+  // 0x100500FB (communications allowed unless set to 0); the multiplayer
+  // privilege needs a sign-in to the local lobby, which this service is not.
+  u32 queryPrivilege(u32 user, u32 privilege, u32* answer) override;
+  // The files "mute" and "friends": one hexadecimal id a line, at most 256
+  // (a longer list is refused whole, as is a link or a file open to others).
+  u32 queryMuteList(u32 user, u64 id, bool* muted) override;
+  u32 areUsersFriends(u32 user, const u64* ids, u32 count, bool* friends) override;
+  u32 setProperty(u32 user, u32 property, u32 bytes, const void* value) override;
+  // "achievements": appended records of the id and a MAC keyed with the
+  // profile key; an id written before is not written again, a record whose
+  // MAC does not hold is skipped. The write ends at once.
+  u32 writeAchievements(u32 count, const Achievement* list, Completion* completion) override;
+  // The achievement ids the file holds, in their order (tests, debug page).
+  std::vector<u32> readAchievements();
 
   // The number of game controllers attached (negative: not known). Every
   // change between two polls gives an input-devices notification. Null
@@ -67,6 +83,7 @@ private:
   bool openProfile(const std::string& folder);
   void loadIdentity(int dirFd, const std::string& folder);
   bool profilePresent() const;
+  bool readIdList(const char* file, std::vector<u64>* ids);
   void poll();
   void queue(u32 id, u64 parameter);
   State* mpState;

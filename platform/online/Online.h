@@ -37,6 +37,17 @@ constexpr u32 kResultCancelled = 5;   // a message box could not open yet: retry
 // Sign-in states of a user.
 enum SigninState : u32 { kSigninNone = 0, kSigninLocal = 1, kSigninOnline = 2 };
 constexpr u32 kPrivilegeMultiplayer = 254;
+constexpr u32 kPrivilegeCommunications = 252;
+constexpr u32 kPrivilegeCommunicationsFriendsOnly = 251;
+// A privilege asked for whichever user is signed in.
+constexpr u32 kAnyUser = 255;
+// The answer of the mute-list and friends queries while the user is signed out.
+constexpr u32 kResultNotLoggedOn = 1245;
+// A mute list holds at most this many ids; a longer one is refused whole.
+constexpr u32 kMuteListMax = 256;
+// The accepted-invite record: session id, host address, key and the rest,
+// with the private-slot word at byte 80.
+constexpr u32 kInviteBytes = 84;
 // Which id a sign-in information query answers.
 enum SigninInfoFlag : u32 { kSigninInfoOnline = 1, kSigninInfoOffline = 2 };
 // Flags of a protection context: bit 0 binds the data to this machine's
@@ -58,6 +69,12 @@ struct Completion {
   bool mbPending = false;
   u32 mResult = 0;
   u32 mButton = 0;
+};
+
+// One achievement write: the user and the achievement id.
+struct Achievement {
+  u32 mUser = 0;
+  u32 mId = 0;
 };
 
 struct MessageBox {
@@ -154,6 +171,39 @@ public:
                             void* target, u32* targetBytes, u32* flags) {
     return kResultFailure;
   }
+  // Privilege `privilege` of the user (kAnyUser: of any signed-in user):
+  // kResultSuccess and *answer 1 when held, 0 when not; any other result
+  // is a failure.
+  virtual u32 queryPrivilege(u32 user, u32 privilege, u32* answer) {
+    if (answer) *answer = checkPrivilege(user, privilege) ? 1 : 0;
+    return kResultSuccess;
+  }
+  // Whether the user muted `id`; kResultNotLoggedOn while the user is
+  // signed out.
+  virtual u32 queryMuteList(u32 user, u64 id, bool* muted) {
+    if (muted) *muted = false;
+    return kResultNotLoggedOn;
+  }
+  // Whether every one of the ids is a friend of the user.
+  virtual u32 areUsersFriends(u32 user, const u64* ids, u32 count, bool* friends) {
+    if (friends) *friends = false;
+    return kResultNotLoggedOn;
+  }
+  // One user property (a 24-byte record's value) of the user.
+  virtual u32 setProperty(u32 user, u32 property, u32 bytes, const void* value) { return kResultFailure; }
+  // Starts writing `count` achievements; kResultPending when started (the
+  // completion is written when it ends), anything else when it could not.
+  virtual u32 writeAchievements(u32 count, const Achievement* list, Completion* completion) {
+    return kResultFailure;
+  }
+  // Ends a started write early (its completion is written as cancelled).
+  virtual u32 cancel(Completion* completion) {
+    if (completion) completion->mbPending = false;
+    return kResultSuccess;
+  }
+  // The invite the user accepted, kInviteBytes long.
+  virtual u32 getAcceptedInvite(u32 user, u8* record) { return kResultFailure; }
+
   // Queues award `award` (1-50) for the user; false when it cannot be
   // queued (no service here has award users offline).
   virtual bool writeAward(u32 user, u32 award) { return false; }
@@ -212,6 +262,14 @@ public:
                     u32* targetBytes, u32* flags) override;
   // Queued when the user is signed in; the awards queued, oldest first.
   bool writeAward(u32 user, u32 award) override;
+  u32 queryPrivilege(u32 user, u32 privilege, u32* answer) override;
+  u32 queryMuteList(u32 user, u64 id, bool* muted) override;
+  u32 areUsersFriends(u32 user, const u64* ids, u32 count, bool* friends) override;
+  u32 setProperty(u32 user, u32 property, u32 bytes, const void* value) override;
+  // A write ends at once unless mbHoldAchievements keeps it running.
+  u32 writeAchievements(u32 count, const Achievement* list, Completion* completion) override;
+  u32 cancel(Completion* completion) override;
+  u32 getAcceptedInvite(u32 user, u8* record) override;
   bool getNetIdentity(u32 user, u8* publicKey, u64* userId, u64* offlineId) override;
   bool signForUser(u32 user, const u8* message, u32 size, u8* signature) override;
   // Gives the user a signing key made from the seed (the same seed, the same key).
@@ -271,6 +329,25 @@ public:
     u32 mAward;
   };
   std::deque<Award> mAwards;
+  // Privileges 252 and 251 of each user (while signed in online), and a
+  // failure code every privilege query answers instead when not success.
+  bool mbCommunications[kUserMax] = {true, true, true, true};
+  bool mbFriendsOnly[kUserMax] = {};
+  u32 mPrivilegeResult = kResultSuccess;
+  u32 mPrivilegeQueries = 0;
+  std::vector<u64> mMuted[kUserMax];
+  std::vector<u64> mFriends[kUserMax];
+  u32 mMuteResult = kResultSuccess;  // answered instead when not success
+  std::map<u32, std::vector<u8>> mProperties;
+  // Achievements written (each id once), the start's answer and a hold.
+  std::vector<u32> mAchievements;
+  u32 mAchievementStarts = 0;
+  u32 mAchievementStartResult = kResultPending;
+  u32 mAchievementResult = kResultSuccess;
+  bool mbHoldAchievements = false;
+  Completion* mpAchievementCompletion = nullptr;
+  bool mbInviteRecord = false;
+  u8 mInviteRecord[kInviteBytes] = {};
   bool mbNetIdentity[kUserMax] = {};
   u8 mNetSecret[kUserMax][64] = {};
 };

@@ -264,3 +264,76 @@ bool ScriptedOnline::signForUser(u32 user, const u8* message, u32 size, u8* sign
 }
 
 }  // namespace online
+
+namespace online {
+
+u32 ScriptedOnline::queryPrivilege(u32 user, u32 privilege, u32* answer) {
+  ++mPrivilegeQueries;
+  if (answer) *answer = 0;
+  if (mPrivilegeResult != kResultSuccess) return mPrivilegeResult;
+  if (user == kAnyUser) {
+    user = kUserMax;
+    for (u32 u = 0; u < kUserMax && user == kUserMax; ++u)
+      if (getSigninState(u) == kSigninOnline) user = u;
+  }
+  if (user >= kUserMax || getSigninState(user) != kSigninOnline) return kResultSuccess;
+  bool held = false;
+  if (privilege == kPrivilegeMultiplayer) held = mbMultiplayer[user];
+  if (privilege == kPrivilegeCommunications) held = mbCommunications[user];
+  if (privilege == kPrivilegeCommunicationsFriendsOnly) held = mbFriendsOnly[user];
+  if (answer) *answer = held ? 1 : 0;
+  return kResultSuccess;
+}
+
+u32 ScriptedOnline::queryMuteList(u32 user, u64 id, bool* muted) {
+  if (muted) *muted = false;
+  if (!isSignedIn(user)) return kResultNotLoggedOn;
+  if (mMuteResult != kResultSuccess) return mMuteResult;
+  if (muted) *muted = std::find(mMuted[user].begin(), mMuted[user].end(), id) != mMuted[user].end();
+  return kResultSuccess;
+}
+
+u32 ScriptedOnline::areUsersFriends(u32 user, const u64* ids, u32 count, bool* friends) {
+  if (friends) *friends = false;
+  if (!isSignedIn(user)) return kResultNotLoggedOn;
+  if (mMuteResult != kResultSuccess) return mMuteResult;
+  bool all = ids && count > 0;
+  for (u32 i = 0; all && i < count; ++i)
+    all = std::find(mFriends[user].begin(), mFriends[user].end(), ids[i]) != mFriends[user].end();
+  if (friends) *friends = all;
+  return kResultSuccess;
+}
+
+u32 ScriptedOnline::setProperty(u32 user, u32 property, u32 bytes, const void* value) {
+  if (!isSignedIn(user) || (!value && bytes)) return kResultFailure;
+  const u8* p = static_cast<const u8*>(value);
+  mProperties[property].assign(p, p + bytes);
+  return kResultSuccess;
+}
+
+u32 ScriptedOnline::writeAchievements(u32 count, const Achievement* list, Completion* completion) {
+  ++mAchievementStarts;
+  if (mAchievementStartResult != kResultPending || !completion || !list) return mAchievementStartResult;
+  for (u32 i = 0; i < count; ++i)
+    if (std::find(mAchievements.begin(), mAchievements.end(), list[i].mId) == mAchievements.end())
+      mAchievements.push_back(list[i].mId);
+  completion->mResult = mAchievementResult;
+  completion->mbPending = mbHoldAchievements;
+  mpAchievementCompletion = completion;
+  return kResultPending;
+}
+
+u32 ScriptedOnline::cancel(Completion* completion) {
+  if (!completion) return kResultFailure;
+  completion->mbPending = false;
+  if (completion == mpAchievementCompletion) mpAchievementCompletion = nullptr;
+  return kResultSuccess;
+}
+
+u32 ScriptedOnline::getAcceptedInvite(u32 user, u8* record) {
+  if (!isSignedIn(user) || !mbInviteRecord || !record) return kResultFailure;
+  std::memcpy(record, mInviteRecord, kInviteBytes);
+  return kResultSuccess;
+}
+
+}  // namespace online

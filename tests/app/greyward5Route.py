@@ -52,6 +52,7 @@ PAGE_TITLE = (400, 70, 880, 125)  # a start-up page's title on its band
 MAIN_FIRST = (480, 128, 800, 174)  # the main menu's first entry, selected, at y 150
 DIFFICULTY_ENTRIES = (480, 230, 800, 370)  # centred on x 640 from y 250, 50 apart
 PAGE_DESCRIPTION = (400, 500, 880, 550)  # the entry's description at y 525
+SESSION_OWN_VALUE = (780, 192, 1180, 236)  # the session page's own-session value from (830, 200)
 HISTORY_TITLE_LINE = (100, 530, 700, 580)  # the loading history's title, from its layout node
 HISTORY_TEXT_LINE = (300, 595, 1180, 640)  # its text, right-aligned on its node
 # How far the history has faded in: (LIGHT ink, pixels of its text line at
@@ -69,6 +70,9 @@ WINDOW = (0, 0, 1280, 720)
 TITLE_ENTRY_MESSAGES = (2331, 2214, 2332, 2333)  # Start, Options, Benchmark, Quit
 SAVE_QUESTION_MESSAGE, SAVED_NOTICE_MESSAGE = 610, 622
 MAIN_FIRST_MESSAGE, SESSION_TITLE_MESSAGE = 936, 996  # New game; Session settings
+# Local network: the profile is signed in locally, so the own-session row
+# offers no online value (and shows it cannot change, in its red).
+SESSION_LAN_MESSAGE = 1006
 INPUT_KEYBOARD_MESSAGE = 2305  # the input line while the keyboard is the input
 GUIDE_BACK_MESSAGE = 2357  # the one label every keyboard guide shows
 DIFFICULTY_TITLE_MESSAGE = 966
@@ -403,7 +407,8 @@ def sights(table):
         Sight("difficulty page", [[difficulty_title] +
                                   [(DIFFICULTY_ENTRIES, LIGHT, t(n)) for n in DIFFICULTY_MESSAGES] +
                                   [(PAGE_DESCRIPTION, LIGHT, t(d)), back] for d in DIFFICULTY_DESCRIPTIONS]),
-        Sight("session settings", [[(PAGE_TITLE, LIGHT, t(SESSION_TITLE_MESSAGE))]]),
+        Sight("session settings", [[(PAGE_TITLE, LIGHT, t(SESSION_TITLE_MESSAGE)),
+                                     (SESSION_OWN_VALUE, COLOURED, t(SESSION_LAN_MESSAGE))]]),
         Sight("loading screen", [[(HISTORY_TITLE_LINE, LIGHT, t(HISTORY_TITLES + n)),
                                   (HISTORY_TEXT_LINE, LIGHT, t(HISTORY_TEXTS + n))] for n in range(HISTORY_ENTRIES)]),
         Sight("pause", [[(PAUSE_LABEL, LIGHT, t(PAUSE_LABEL_MESSAGE)), pause_title] +

@@ -10,6 +10,7 @@
 #include "network/core/NetworkXboxMediator.h"
 #include "network/core/sNetwork.h"
 #include "platform/online/Online.h"
+#include "platform/online/Sessions.h"
 #include "platform/online/net/Net.h"
 #include "platform/online/net/SimNet.h"
 #include "platform/os/Clock.h"
@@ -30,6 +31,7 @@ inline u32 simAddress(u32 n) { return 10u | (n << 24); }
 // from the seed) and its network system on a layer of the SimNet.
 struct Machine {
   online::ScriptedOnline mOnline;
+  online::ScriptedSessions mSessions;
   std::unique_ptr<sNetwork> mpNetwork;
   sNetworkLibraryXbox* mpLibrary = nullptr;
   NetworkXboxMediator* mpMediator = nullptr;
@@ -47,6 +49,7 @@ public:
       m->mpNetwork.reset();
     }
     online::set(nullptr);
+    online::setSessions(nullptr);
     sNetwork::setInstance(nullptr);
     sNetworkLibrary::setInstance(nullptr);
     NetworkXboxMediator::setInstance(nullptr);
@@ -59,7 +62,10 @@ public:
     auto m = std::make_unique<Machine>();
     m->mOnline.signIn(0, ("player" + std::to_string(n)).c_str());
     m->mOnline.mOfflineId[0] = 0x1000 + n;
+    m->mOnline.mOnlineState[0] = online::kSigninOnline;
+    m->mOnline.mbMultiplayer[0] = true;
     m->mOnline.makeNetIdentity(0, 7000 + n);
+    m->mOnline.mOnlineId[0] = online::userIdOf(m->mOnline.mNetSecret[0] + 32);
     m->mpSim = real ? nullptr : &mSim;
     m->mAddress = simAddress(n);
     m->mSettings = settings;
@@ -70,6 +76,7 @@ public:
     Machine& ref = *m;
     mMachines.push_back(std::move(m));
     online::set(&ref.mOnline);
+    online::setSessions(&ref.mSessions);
     ref.mpNetwork = std::make_unique<sNetwork>();
     ref.mpNetwork->init(nullptr, &NetContext::makeLayer, &ref);
     ref.mpLibrary = ref.mpNetwork->getLibrary();
@@ -79,6 +86,7 @@ public:
   // Points the process-wide pointers at the machine.
   void enter(Machine& m) {
     online::set(&m.mOnline);
+    online::setSessions(&m.mSessions);
     sNetwork::setInstance(m.mpNetwork.get());
     sNetworkLibrary::setInstance(m.mpLibrary);
     NetworkXboxMediator::setInstance(m.mpMediator);

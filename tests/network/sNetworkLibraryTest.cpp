@@ -82,8 +82,9 @@ TEST(sNetworkLibrary, SigninPromptShowsOnceAndFailsWhenClosedUnsigned) {
   NetContext net;
   nettest::Machine& m = net.add(1);
   m.mOnline.signOut(0);
-  net.move(m);
   sNetworkLibraryXbox& lib = *m.mpLibrary;
+  lib.onNotify(online::kNotifySigninChanged, nullptr);
+  net.move(m);
   EXPECT_EQ(lib.start(1), 0);
   EXPECT_EQ(m.mOnline.mShowSigninFlags, 2u);
   const u32 shown = 9;

@@ -8,6 +8,7 @@
 #include "core/ZeError.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "network/core/sNetworkLibraryXbox.h"
 #include "platform/online/Online.h"
 #include "platform/os/FileTransfer.h"
 #include "platform/os/RegistryStore.h"
@@ -241,10 +242,14 @@ void sStorage::pumpNotification() {
         if (main) main->clearSystemFlag(kSystemFlagInputOff);
       }
       return;
-    case online::kNotifySigninChanged:
+    case online::kNotifySigninChanged: {
       mFlags |= kFlagSigninChanged | u32(parameter & 0xFFFF) << 16;
       refreshUsers();
+      // The network library's sign-in object follows in the same frame.
+      const u32 users = u32(parameter);
+      if (sNetworkLibraryXbox* lib = sNetworkLibraryXbox::getXbox()) lib->onNotify(online::kNotifySigninChanged, &users);
       return;
+    }
     case online::kNotifyStorageDevices:
       mFlags |= kFlagStorageDevices;
       return;

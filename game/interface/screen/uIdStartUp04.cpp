@@ -10,6 +10,7 @@
 #include "game/interface/screen/uIdStartUpPages.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
+#include "network/core/NetworkXboxMediator.h"
 #include "platform/online/Online.h"
 
 UID_DEFINE_SCREEN(uIdStartUp04, uIdMenu)
@@ -42,10 +43,13 @@ bool sessionUserMissing() {
   return !s || s->isActiveUserMissing();
 }
 
+// The online value needs the sign-in object's GOLD membership: signed in to
+// the online service with the multiplayer privilege.
 bool sessionMultiplayerMember() {
   const sNoxStorage* s = sNoxStorage::get();
   const s32 user = s ? s->getActiveUser() : -1;
-  return user >= 0 && online::get().checkPrivilege(u32(user), online::kPrivilegeMultiplayer);
+  const NetworkXboxMediator* m = NetworkXboxMediator::get();
+  return user >= 0 && m && m->getMembership(u32(user)) == NetworkXboxMediator::kMembershipGold;
 }
 
 }  // namespace

@@ -200,3 +200,10 @@ std::unique_ptr<Layer> create(const Settings& settings);
 std::unique_ptr<Layer> createOnSim(SimNet& sim, u32 address, const Settings& settings);
 
 }  // namespace net
+
+namespace net {
+// Compares two byte strings in time that does not depend on where they differ.
+bool secureEquals(const void* a, const void* b, u32 size);
+// Zeroes bytes in a way the compiler keeps.
+void secureZero(void* bytes, u32 size);
+}  // namespace net

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "network/core/NetworkXboxMediator.h"
+#include "network/core/sNetworkLibraryXbox.h"
 #include "tests/game/net/StorageTestWorld.h"
 
 namespace {
@@ -92,6 +94,21 @@ TEST_F(StorageBaseTest, OneNotificationPerFrame) {
   storage().move();
   EXPECT_EQ(storage().mFlags, 0u);
   EXPECT_EQ(mService.mListenerAreas, sStorage::kListenerAreas);
+}
+
+TEST_F(StorageBaseTest, ASignOutReachesTheNetworkSignInObjectInTheSameFrame) {
+  sNetworkLibraryXbox library;
+  sNetworkLibrary::setInstance(&library);
+  {
+    NetworkXboxMediator mediator;
+    EXPECT_EQ(mediator.getSignedInCount(), 1u);
+    mService.signOut(0);
+    mService.notify(online::kNotifySigninChanged, 1);
+    storage().move();
+    EXPECT_EQ(mediator.getSignedInCount(), 0u);
+    EXPECT_EQ(mediator.getSigninInfo().mOfflineXuid, 0u);
+  }
+  sNetworkLibrary::setInstance(nullptr);
 }
 
 TEST_F(StorageBaseTest, PresenceRowsAndTheNoUserRule) {

@@ -272,3 +272,90 @@ TEST_F(LocalProfileHome, PresenceIsKeptForTheSignedInUserOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LocalProfileHome, MuteAndFriendListsFromTheProfileFiles) {
+  online::LocalOnline service;
+  ASSERT_TRUE(service.open(folder()));
+  bool muted = true, friends = true;
+  EXPECT_EQ(service.queryMuteList(0, 0xABC, &muted), online::kResultSuccess);
+  EXPECT_FALSE(muted);
+  write("mute", "abc\n00000000000000ff\n");
+  ::chmod((folder() + "/mute").c_str(), 0600);
+  EXPECT_EQ(service.queryMuteList(0, 0xABC, &muted), online::kResultSuccess);
+  EXPECT_TRUE(muted);
+  EXPECT_EQ(service.queryMuteList(1, 0xABC, &muted), online::kResultNotLoggedOn);
+  write("friends", "10\n20\n");
+  ::chmod((folder() + "/friends").c_str(), 0600);
+  const u64 both[2] = {0x10, 0x20}, stranger[2] = {0x10, 0x30};
+  EXPECT_EQ(service.areUsersFriends(0, both, 2, &friends), online::kResultSuccess);
+  EXPECT_TRUE(friends);
+  EXPECT_EQ(service.areUsersFriends(0, stranger, 2, &friends), online::kResultSuccess);
+  EXPECT_FALSE(friends);
+  // Refused whole: open to others, a link, more than 256 ids.
+  ::chmod((folder() + "/mute").c_str(), 0644);
+  EXPECT_NE(service.queryMuteList(0, 0xABC, &muted), online::kResultSuccess);
+  EXPECT_FALSE(muted);
+  fs::remove(folder() + "/mute");
+  fs::create_symlink(folder() + "/friends", folder() + "/mute");
+  EXPECT_NE(service.queryMuteList(0, 0x10, &muted), online::kResultSuccess);
+  fs::remove(folder() + "/mute");
+  std::string many;
+  for (u32 i = 1; i <= 257; ++i) many += std::to_string(i) + "\n";
+  write("mute", many);
+  ::chmod((folder() + "/mute").c_str(), 0600);
+  EXPECT_NE(service.queryMuteList(0, 0x1, &muted), online::kResultSuccess);
+  EXPECT_FALSE(muted);
+}
+
+TEST_F(LocalProfileHome, AchievementsAreAppendedOnceAndForeignRecordsSkipped) {
+  online::LocalOnline service;
+  ASSERT_TRUE(service.open(folder()));
+  online::Completion done;
+  const online::Achievement first[2] = {{0, 7}, {0, 9}};
+  ASSERT_EQ(service.writeAchievements(2, first, &done), online::kResultPending);
+  EXPECT_FALSE(done.mbPending);
+  EXPECT_EQ(done.mResult, online::kResultSuccess);
+  const std::string once = read("achievements");
+  EXPECT_EQ(once.size(), 40u);
+  // The record as written by hand: the id big-endian, then its MAC.
+  std::string key = read("key");
+  const char context[] = "greyward5 achievement";
+  unsigned char message[sizeof context + 4];
+  std::memcpy(message, context, sizeof context);
+  const unsigned char id7[4] = {0, 0, 0, 7};
+  std::memcpy(message + sizeof context, id7, 4);
+  unsigned char mac[16];
+  crypto_generichash(mac, 16, message, sizeof message, reinterpret_cast<const unsigned char*>(key.data()), 32);
+  EXPECT_EQ(once.substr(0, 4), std::string("\0\0\0\7", 4));
+  EXPECT_EQ(once.substr(4, 16), std::string(reinterpret_cast<const char*>(mac), 16));
+  // A second write of an id succeeds and changes nothing.
+  ASSERT_EQ(service.writeAchievements(1, first + 1, &done), online::kResultPending);
+  EXPECT_EQ(done.mResult, online::kResultSuccess);
+  EXPECT_EQ(read("achievements"), once);
+  // A record with a bad MAC is skipped; the good ones stay.
+  std::string bad = once + std::string("\0\0\0\x0B", 4) + std::string(16, 'x');
+  write("achievements", bad);
+  ::chmod((folder() + "/achievements").c_str(), 0600);
+  EXPECT_EQ(service.readAchievements(), (std::vector<u32>{7, 9}));
+  ::chmod((folder() + "/achievements").c_str(), 0666);
+  EXPECT_EQ(service.writeAchievements(1, first, &done), online::kResultFailure);
+  EXPECT_TRUE(service.readAchievements().empty());
+}
+
+TEST_F(LocalProfileHome, PrivilegesFromTheSettingsAndNoMultiplayerLocally) {
+  write("profile.ini", "name=ann\nid=1234\n0x100500fc=0\n0x100500fb=1\n");
+  ::chmod((folder() + "/profile.ini").c_str(), 0600);
+  online::LocalOnline service;
+  ASSERT_TRUE(service.open(folder()));
+  u32 answer = 9;
+  EXPECT_EQ(service.queryPrivilege(0, online::kPrivilegeCommunications, &answer), online::kResultSuccess);
+  EXPECT_EQ(answer, 0u);
+  EXPECT_EQ(service.queryPrivilege(online::kAnyUser, online::kPrivilegeCommunicationsFriendsOnly, &answer), 0u);
+  EXPECT_EQ(answer, 1u);
+  EXPECT_EQ(service.queryPrivilege(0, online::kPrivilegeMultiplayer, &answer), 0u);
+  EXPECT_EQ(answer, 0u);
+}
+
+}  // namespace

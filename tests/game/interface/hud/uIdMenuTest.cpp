@@ -35,8 +35,11 @@ protected:
     online::set(&mOnline);
     mOnline.mUsers[0].mbSignedIn = true;
     mOnline.mOnlineState[0] = online::kSigninOnline;
-    mOnline.mbMultiplayer[0] = true;
+    setPrivilege(true);
     sNetworkLibraryXbox::setCurrentUser(0);
+    // The network library's sign-in object reads the new sign-in, as it
+    // does on the service's notification.
+    if (sNetworkLibraryXbox* lib = sNetworkLibraryXbox::getXbox()) lib->onNotify(online::kNotifySigninChanged, nullptr);
     mpNet->mScript.mbNetworkOffline = 0;
     mpPad->mDecideButton = 0x1000;
     mpPad->mCancelButton = 0x2000;
@@ -44,6 +47,16 @@ protected:
   void TearDown() override {
     online::set(nullptr);
     MessageMain::TearDown();
+  }
+  // The multiplayer privilege is read at sign-in: the user signs in again.
+  void setPrivilege(bool on) {
+    mOnline.mbMultiplayer[0] = on;
+    sNetworkLibraryXbox* lib = sNetworkLibraryXbox::getXbox();
+    if (!lib) return;
+    mOnline.mUsers[0].mbSignedIn = false;
+    lib->onNotify(online::kNotifySigninChanged, nullptr);
+    mOnline.mUsers[0].mbSignedIn = true;
+    lib->onNotify(online::kNotifySigninChanged, nullptr);
   }
   // One online frame: the pad word, the step, the sound it played.
   s32 run(s32 (uIdMenu::*step)(), u32 trg = 0) {
@@ -292,7 +305,7 @@ TEST_F(MenuBase, RefusedEntriesWaitForTheAcknowledgementAndTheIdleTask) {
     mMenu.mRno = 0;
     mMenu.mBoxKind = 0;
     mpNet->mScript.mbNetworkOffline = c.offline;
-    mOnline.mbMultiplayer[0] = c.privilege;
+    setPrivilege(c.privilege);
     mpGame->setRuleWord(1, 0);
     EXPECT_EQ(run(c.step), 0);
     EXPECT_EQ(mMenu.mBoxKind, c.box);
@@ -307,7 +320,7 @@ TEST_F(MenuBase, RefusedEntriesWaitForTheAcknowledgementAndTheIdleTask) {
     EXPECT_EQ(run(c.step), -1);
     EXPECT_EQ(mMenu.mBoxKind, 0);
   }
-  mOnline.mbMultiplayer[0] = true;
+  setPrivilege(true);
 }
 
 TEST_F(MenuBase, CreateSession) {

@@ -5,6 +5,10 @@
 // chapter unlocks and scroll, session rows) and the page-3 start.
 #include <gtest/gtest.h>
 
+#include "game/net/sNoxStorage.h"
+#include "network/core/NetworkXboxMediator.h"
+#include "platform/online/Online.h"
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -579,6 +583,33 @@ TEST_F(Pages, SessionOfflineForcesTheOnlineRowsAndStartsAtOnce) {
   runToDone(*page, 400);
   EXPECT_EQ(page->getResult(), 1);
   EXPECT_TRUE(sent(PagePair(3, 99)));
+}
+
+TEST_F(Pages, SessionOffersTheOnlineValueOnlyWithTheGoldMembership) {
+  online::ScriptedOnline service;
+  online::set(&service);
+  service.signIn(0, "ann");
+  service.mOnlineState[0] = online::kSigninOnline;
+  service.mbMultiplayer[0] = true;
+  sNoxNetwork::get()->mScript.mbNetworkOffline = 0;
+  sNoxStorage::get()->refreshUsers();
+  ASSERT_TRUE(sNoxStorage::get()->setDefaultUser(0));
+  // The network system's sign-in object reads the new sign-in.
+  NetworkXboxMediator* mediator = NetworkXboxMediator::get();
+  ASSERT_NE(mediator, nullptr);
+  mediator->setCurrentUserIndex(0);
+  mediator->onSigninChanged();
+  auto page = open<uIdStartUp04>();
+  toInput(*page);
+  EXPECT_EQ(page->mRows[0].mask, 3u);
+  // Signed in locally the LAN value is all the row offers.
+  service.mOnlineState[0] = online::kSigninLocal;
+  mediator->onSigninChanged();
+  auto local = open<uIdStartUp04>();
+  toInput(*local);
+  EXPECT_EQ(local->mRows[0].mask, 2u);
+  EXPECT_EQ(local->mRows[0].value, 1);
+  online::set(nullptr);
 }
 
 TEST_F(Pages, SessionDecideOnARowMovesToConfirmAndCancelGoesBack) {

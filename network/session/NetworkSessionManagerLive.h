@@ -1,0 +1,208 @@
+// The session manager on the online service: from network start-up to
+// shut-down it steps the session requests, keeps the member table, exchanges
+// the session's custom messages over the reliable session, migrates the host
+// role when the host leaves, routes voice, and reports everything to its owner
+// through one event callback.
+#pragma once
+
+#include <memory>
+
+#include "network/core/NetworkXboxMediator.h"
+#include "network/core/sNetworkLibraryXbox.h"
+#include "network/session/NetworkSessionManager.h"
+#include "network/session/NetworkSessionMember.h"
+#include "platform/online/Sessions.h"
+#include "platform/online/net/Net.h"
+
+class NetworkSocket;
+class NetworkMultipleUdpLive;
+
+class NetworkSessionManagerLive : public NetworkSessionManager {
+public:
+  static constexpr u32 kMemberMax = 16;
+  static constexpr u8 kNone = 255;
+  static constexpr u32 kManagementBytes = 80896;
+  static constexpr u32 kPassBytes = 256;
+  static constexpr u16 kSessionPort = 1001;
+  static constexpr u16 kPeerPort = 1000;
+  static constexpr f32 kLeaveTimeout = 5.0f;
+  static constexpr u32 kVoiceMax = 1024;
+  enum SessionType : u32 { kTypeNone = 0, kTypeOnline = 1, kTypeSystemLink = 2 };
+  enum Event : u32 {
+    kEventNetworkStarted = 1, kEventNetworkStopped = 2, kEventSessionLost = 3, kEventCreated = 4,
+    kEventSearched = 5, kEventJoined = 6, kEventMemberJoined = 7, kEventLeft = 8, kEventSessionFailed = 12,
+    kEventHostChanged = 14, kEventOpened = 15, kEventQuit = 16, kEventMemberLeft = 17, kEventState = 21,
+    kEventMemberRemoved = 22, kEventEntry = 27, kEventData = 29, kEventUnsupported = 39,
+  };
+  enum Code : u32 {
+    kErrMemory = 0x80000001u, kErrRefused = 0x80050000u, kErrCancelled = 0x80050001u,
+    kErrPlatform = 0x80050011u, kErrAsync = 0x80050012u, kErrConnection = 0x80050031u,
+    kErrFull = 0x80050038u, kErrClosed = 0x80050039u, kErrDuplicate = 0x8005003Fu, kErrPort = 0x80050040u,
+    kErrPassPhrase = 0x80050044u,
+  };
+  enum Custom : u8 {
+    kCmOpenSession = 5, kCmCloseSession = 6, kCmMigrateHost = 9, kCmMemberInfo = 11, kCmVoiceHeadsetStatus = 12,
+    kCmEstablish = 13, kCmReselectHost = 15,
+  };
+  // The fields of one joining machine that connectMember takes.
+  struct Joiner {
+    u32 mUserCount = 0;
+    u32 mUserIndex[4] = {};
+    u64 mXuid[4] = {};
+    u64 mOfflineXuid[4] = {};
+    net::TitleAddress mAddress;
+    u8 mKeyId[8] = {};
+    u32 mbPrivate[4] = {};
+    u8 mbHasVoice[4] = {};
+    u8 mMemberIndex[4] = {kNone, kNone, kNone, kNone};
+    u8 mbEntry = 0;
+    u32 mUserState = 0;
+    char mName[4][16] = {};
+    const u8* mpPassPhrase = nullptr;  // 256 bytes, or none
+  };
+  struct ErrorRecord {
+    u32 mCode = 0, mKind = 0, mDetail = 0;
+  };
+
+  NetworkSessionManagerLive();
+  ~NetworkSessionManagerLive() override;
+
+  void init(Callback callback, void* user) override;
+  virtual void reset();
+  void final() override;
+  void move() override;
+  bool isEstablished() const override { return mbEstablished; }
+  u8 getConnectionIndexOfMember(u32 member) const override;
+  u8 getConnectionIndexOfMember(u32 member, u32* position) const;
+  u8 getMemberIndexOfConnection(u32 connection) const;
+
+  // ---- The session as the create and join steps leave it: the platform
+  // session, the reliable session with this machine's slot, record 0 for the
+  // local users and the host index.
+  // hostMember: the host's member index, kNone when this machine hosts.
+  bool beginSession(const online::SessionInfo& info, u64 handle, u8 hostMember, u32 maxPublic, u32 maxPrivate,
+                    u32 userCount, const u32* users, const u8* memberIndexes);
+  void setSessionPassword(const u8* phrase, u32 size);
+  void setMemberIndexInData(bool on) { mbMemberIndexInData = on; }
+
+  // ---- Members.
+  bool addMemberSelf(u32 userCount, const u32* users, const u8* memberIndexes);
+  s32 connectMember(const Joiner& joiner, u32* inAddr, u8* connection, ErrorRecord* error);
+  void disconnectLocal();
+  void disconnectRemote(u8 connection, bool announce);
+  void disconnectAll();
+  void clearMembers();
+  void useSlots(const u32* privateFlags, u32 count);
+  void releaseSlots(const u32* privateFlags, u32 count);
+  void grantPrivateSlots(u32 count, u32* privateFlags) const;
+  void openXSession();
+  void closeXSession();
+  void syncQosListen();
+  void listenXnQos() {}
+  void releaseXSession();
+  void onConnectionEvent(u32 event, u8 connection, u32 code, u32 count, const void* data);
+  void checkBroadcastVersionStatus();
+  void checkVoiceHeadsetStatus();
+  void checkNetworkConnection();
+  u8 getNewMemberIndex(u32 count, u8* out) const;
+  u8 reselectSessionHost(u8 lost, bool announce);
+  void migrateHost(const online::SessionInfo& info, u8 newHost);
+  void moveXSessionMigrateHost();
+  void moveVoiceSend();
+  void processCustomMessage(u8 connection, const u8* data, u32 size);
+  // MemberInfo of one record as `sender` sends it: 56 + 38 bytes a user.
+  static constexpr u32 kMemberInfoMax = 56 + 38 * NetworkSessionMember::kUserMax;
+  static u32 writeMemberInfo(const NetworkSessionMember& subject, u8 sender, u8* out);
+
+  // ---- Queries.
+  u32 getSessionType() const { return mSessionType; }
+  bool isNetworkReady() const { return mbNetworkReady; }
+  bool isHost() const { return mOwnMember != kNone && mHostIndex == mOwnMember; }
+  u8 getHostIndex() const { return mHostIndex; }
+  u8 getPreviousHostIndex() const { return mPreviousHost; }
+  u8 getOwnMemberIndex() const { return mOwnMember; }
+  bool isMigrationPending() const { return mbMigrationPending; }
+  bool isClosed() const { return mbClosed; }
+  bool isListening() const { return mbListening; }
+  bool hasFailure() const { return mbFailure; }
+  u32 getConnectedCount() const { return mConnectedCount; }
+  const NetworkSessionMember& getMember(u32 connection) const { return mMembers[connection & 15]; }
+  const online::SessionInfo& getSessionInfo() const { return mInfo; }
+  u32 getFilledPublic() const { return mFilledPublic; }
+  u32 getFilledPrivate() const { return mFilledPrivate; }
+  u32 getMaxPublic() const { return mMaxPublic; }
+  u32 getMaxPrivate() const { return mMaxPrivate; }
+  bool getEnableVoice(u32 member) const;
+  void setEnableVoice(u32 member, bool on);
+  bool hasVoiceHeadset(u32 member) const;
+  bool isPrivateMember(u32 member) const;
+  NetworkSocket* getSessionSocket() const { return mpSocket; }
+  void setCreateFlags(u32 flags) { mCreateFlags = mSavedCreateFlags = flags; }
+  const char* getDisplayName() const { return mDisplayName; }
+
+protected:
+  s32 moveNetworkStart(NetworkRequest& r) override;
+  s32 moveNetworkStop(NetworkRequest& r) override;
+  s32 moveLeave(NetworkRequest& r) override;
+  s32 moveQuit(NetworkRequest& r) override;
+  s32 moveUnsupported(NetworkRequest& r) override;
+  // Management messages of the session socket (not parsed here yet: what
+  // comes is dropped).
+  virtual void processManagementMessage() { mManagementFilled = 0; }
+
+private:
+  static NetworkXboxMediator* mediator() { return NetworkXboxMediator::get(); }
+  static sNetworkLibraryXbox* library() { return sNetworkLibraryXbox::getXbox(); }
+  static NetworkXboxVoice* voice() {
+    NetworkXboxMediator* m = mediator();
+    return m ? m->getVoice() : nullptr;
+  }
+  static void sessionEvent(u32 event, s32 slot, u32 code, u32 count, const void* record, void* user);
+  bool leaveSequence(NetworkRequest& r);
+  s32 reportFailure(NetworkRequest& r, u32 event);
+  void setFailure(u32 event, u32 code, u32 kind, u32 detail);
+  bool isOnlinePeerSession() const { return mInfo.mId[0] >= 0x80 && mInfo.mId[0] <= 0x9F; }
+  void putCustom(u8 target, const u8* data, u32 size);
+  void putSmall(u8 kind, u8 target);
+  void putMemberInfo(u8 target, u8 subject);
+  void putMigrateHost();
+  void putVoiceHeadsetStatus(u32 count, const u8* users, const u8* flags);
+  bool joinInProgress() const { return mpRequests[kReqJoin] != nullptr; }
+  void readDisplayName(u8 connection);
+  bool authenticated(const Joiner& joiner, u32 inAddr) const;
+
+  u8 mManagement[kManagementBytes];
+  u32 mManagementFilled = 0;
+  NetworkSocket* mpSocket = nullptr;
+  std::unique_ptr<NetworkMultipleUdpLive> mpDatagram;
+  u32 mConnectedCount = 0;
+  u32 mTotalSlots = 0;
+  NetworkSessionMember mMembers[kMemberMax];
+  u8 mOwnMember = kNone;
+  u8 mBufferBytes[64] = {};
+  NetworkBuffer mBuffer;
+  net::TitleAddress mOwnAddress;
+  u32 mbAllPrivate = 0;
+  u8 mHostIndex = kNone, mPreviousHost = kNone, mDropAfterMigration = kNone;
+  u32 mHostInAddr = NetworkSessionMember::kNoAddress;
+  u32 mCreateFlags = 0, mSavedCreateFlags = 0;
+  u32 mCurrentUser = 0;
+  u32 mFilledPublic = 0, mFilledPrivate = 0, mMaxPublic = 0, mMaxPrivate = 0;
+  online::SessionInfo mInfo;
+  u64 mHandle = NetworkXboxMediator::kNoSession;
+  char mDisplayName[16] = {};
+  online::SessionInfo mNewInfo;
+  online::Completion mMigration;
+  bool mbEstablished = false;
+  u32 mSessionType = kTypeNone;
+  u8 mPlatformFlags = 0;
+  u8 mPassPhrase[kPassBytes] = {};
+  u8 mPassPhrase2[kPassBytes] = {};
+  bool mbMigrationPending = false, mbClosed = false, mbNetworkReady = false, mbListening = false,
+       mbFailure = false, mbMemberIndexInData = false;
+  u32 mFailure[4] = {};
+  u32 mBroadcastStatus = 0;
+  u8 mQosData[64] = {};
+  u32 mQosBytes = 0;
+  u8 mVoice[kVoiceMax];
+};

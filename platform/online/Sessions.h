@@ -1,0 +1,85 @@
+// The online service's table of platform sessions as the session manager
+// uses it: the users of a session joining and leaving, its slot maxima, host
+// migration, QoS listening and arbitration registration. Sessions are not
+// kept by any service of this program yet (the local lobby will keep them);
+// until then the table in use is a scripted one, whose answers a test (or the
+// program, which has no sessions) sets, and which records what it was asked.
+#pragma once
+
+#include <vector>
+
+#include "platform/online/Online.h"
+
+namespace online {
+
+// The 60-byte session information: id, host address and key.
+struct SessionInfo {
+  u8 mId[8] = {};
+  u8 mHostAddress[36] = {};
+  u8 mKey[16] = {};
+};
+
+enum QosListenFlag : u32 { kQosEnable = 1, kQosDisable = 2, kQosSetData = 4, kQosRelease = 0x10 };
+
+class SessionTable {
+public:
+  virtual ~SessionTable() = default;
+  // The size query (no buffer) answers kResultInsufficientBuffer and the
+  // size; the second call registers.
+  virtual u32 arbitrationRegister(u64 session, u64 nonce, u32* bytes, void* buffer) = 0;
+  virtual u32 joinRemote(u64 session, u32 count, const u64* xuids, const u32* privateSlots) = 0;
+  virtual u32 leaveRemote(u64 session, u32 count, const u64* xuids) = 0;
+  virtual u32 leaveLocal(u64 session, u32 count, const u32* users) = 0;
+  virtual u32 modify(u64 session, u32 maxPublic, u32 maxPrivate) = 0;
+  // kResultPending when started: the completion and *info are written when
+  // it ends.
+  virtual u32 migrateHost(u64 session, u32 user, SessionInfo* info, Completion* completion) = 0;
+  virtual u32 qosListen(const u8* sessionId, const u8* data, u32 bytes, u32 flags) = 0;
+  virtual u32 cancel(Completion* completion) = 0;
+};
+
+SessionTable& sessions();
+// Installs a table (tests install their own ScriptedSessions); null goes back
+// to the default one.
+void setSessions(SessionTable* table);
+
+class ScriptedSessions : public SessionTable {
+public:
+  u32 arbitrationRegister(u64 session, u64 nonce, u32* bytes, void* buffer) override;
+  u32 joinRemote(u64 session, u32 count, const u64* xuids, const u32* privateSlots) override;
+  u32 leaveRemote(u64 session, u32 count, const u64* xuids) override;
+  u32 leaveLocal(u64 session, u32 count, const u32* users) override;
+  u32 modify(u64 session, u32 maxPublic, u32 maxPrivate) override;
+  u32 migrateHost(u64 session, u32 user, SessionInfo* info, Completion* completion) override;
+  u32 qosListen(const u8* sessionId, const u8* data, u32 bytes, u32 flags) override;
+  u32 cancel(Completion* completion) override;
+  // Ends a held migration with the given result and new information.
+  void finishMigration(u32 result, const SessionInfo& info);
+
+  // Answers.
+  u32 mArbitrationSizeResult = kResultInsufficientBuffer;
+  u32 mArbitrationBytes = 64;
+  u32 mArbitrationResult = kResultSuccess;
+  u32 mJoinRemoteResult = kResultSuccess;
+  u32 mJoinRemoteError = 0;
+  u32 mLeaveResult = kResultSuccess;
+  u32 mModifyResult = kResultSuccess;
+  u32 mMigrateStartResult = kResultPending;
+  bool mbHoldMigration = true;
+  u32 mMigrateResult = kResultSuccess;
+  SessionInfo mMigratedInfo;
+  // Records.
+  struct Call {
+    u32 mKind;  // 1 join remote, 2 leave remote, 3 leave local, 4 modify, 5 migrate, 6 listen, 7 arbitrate
+    u64 mSession;
+    std::vector<u64> mIds;
+    std::vector<u32> mValues;
+  };
+  std::vector<Call> mCalls;
+  u32 countOf(u32 kind) const;
+  const Call* lastOf(u32 kind) const;
+  Completion* mpMigration = nullptr;
+  SessionInfo* mpMigrationInfo = nullptr;
+};
+
+}  // namespace online
