@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ZeTypes.h"
+#include "tools/art/Textures.h"
 
 class rLayout;
 class ZeDTI;
@@ -31,18 +32,18 @@ constexpr const char* kStageName = "s100";
 constexpr s32 kNewGameStage = 601;
 constexpr const char* kEventArchive = "Image\\Archive\\event\\ev100_02";
 
-// Resource paths inside the archives.
-constexpr const char* kTextureBase = "stage\\s100\\tex\\s100ground_BM";
-constexpr const char* kTextureNormal = "stage\\s100\\tex\\s100ground_NM";
+// Resource paths inside the archives. The level's surfaces each have three
+// maps (see texturePath); the sky has its two gradient maps.
+constexpr const char* kTextureFormat = "stage\\s100\\tex\\s100%s_%s";
+constexpr const char* kTextureSkyDay = "stage\\s100\\tex\\s100sky_day_BM";
+constexpr const char* kTextureSkyDusk = "stage\\s100\\tex\\s100sky_dusk_BM";
+// The level's models: the paving (which only takes shadows), everything
+// standing on it (which casts them too) and the sky dome around it.
 constexpr const char* kModelGround = "stage\\s100\\scr\\scr00\\s100ground";
 constexpr const char* kModelWall = "stage\\s100\\scr\\scr00\\s100wall";
-// The level's first form (1 unit = 1 cm): the floor reaches kFloorHalf
-// from the origin in x and z, its top at height 0; walls kWallHeight high
-// stand on its four edges. Floor and walls are slabs kSlabHalf x 2 thick.
-constexpr f32 kFloorHalf = 1000.0f;
-constexpr f32 kWallHeight = 400.0f;
-constexpr f32 kSlabHalf = 10.0f;
-constexpr u8 kStoneGrey = 120;  // the base texture's grey
+constexpr const char* kModelSky = "stage\\s100\\scr\\scr00\\s100sky";
+// The walk mesh's navigation mesh, built from the level.
+constexpr const char* kNavMesh = "stage\\s100\\ai\\s100";
 constexpr const char* kCollisionScr = "stage\\s100\\scr\\s100_scr";
 constexpr const char* kCollisionEff = "stage\\s100\\scr\\s100_eff";
 // The floor's surface attribute: bit 8, the lowest of the bits 8-29 that the
@@ -81,8 +82,10 @@ constexpr u32 kStageSchedulerFrames = 600;
 // hemisphere light, its colour from above, the reverse colour from below).
 constexpr u32 kLightLine = 3;
 // The level's models, scroll model units on the stage model line (the
-// scheduler's first units: ground, then walls).
+// scheduler's first units: sky, ground, then walls). The sky's unit stays a
+// scroll model until the sky unit of its own takes it over.
 constexpr u32 kScrModelLine = 3;
+constexpr const char* kScrSkyName = "s100sky";
 constexpr const char* kScrGroundName = "s100ground";
 constexpr const char* kScrWallName = "s100wall";
 constexpr const char* kSunName = "sun";
@@ -107,6 +110,15 @@ constexpr s32 kTriggerFlag = 100;
 constexpr s32 kTriggerPriority = 2;
 constexpr s32 kTriggerValue = 7;
 constexpr u32 kTriggerWord = 0x11;
+
+// A level surface's map path: `map` "BM" (albedo), "NM" (normal) or "GM" (gloss).
+std::string texturePath(art::Surface surface, const char* map, s32 stage = kStageNo);
+// The level's models and its navigation mesh's file (empty when the build
+// fails).
+std::vector<u8> groundModel(s32 stage = kStageNo);
+std::vector<u8> wallModel(s32 stage = kStageNo);
+std::vector<u8> skyModel(s32 stage = kStageNo);
+std::vector<u8> navigationMesh();
 
 // One entry of an archive: its resource path, class name and file bytes.
 struct Entry {

@@ -103,14 +103,34 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
       if (std::strcmp(archive->getResource(i)->getPath(), path) == 0) return archive->getResource(i);
     return nullptr;
   };
-  // Both models take the archive's own textures.
-  cResource* base = find(stagetool::kTextureBase);
-  for (const char* path : {stagetool::kModelGround, stagetool::kModelWall}) {
-    rModel* model = find(path) ? find(path)->castTo<rModel>() : nullptr;
-    ASSERT_NE(model, nullptr) << path;
-    ASSERT_GT(model->mMaterialNum, 0u) << path;
-    EXPECT_EQ(static_cast<cResource*>(model->mMaterial[0].mpBaseMap), base) << path;
+  // The level's models take the archive's own textures: the paving's
+  // material its albedo, normal and gloss maps, the sky's its day gradient.
+  // What stands on the paving casts shadows, the paving and the sky do not.
+  struct LevelModel {
+    const char* mPath;
+    std::string mBaseMap;
+    bool mCasts, mReceives;
+  } models[] = {{stagetool::kModelGround, stagetool::texturePath(art::kPaving, "BM"), false, true},
+                {stagetool::kModelWall, stagetool::texturePath(art::kBrick, "BM"), true, true},
+                {stagetool::kModelSky, stagetool::kTextureSkyDay, false, false}};
+  for (const LevelModel& m : models) {
+    rModel* model = find(m.mPath) ? find(m.mPath)->castTo<rModel>() : nullptr;
+    ASSERT_NE(model, nullptr) << m.mPath;
+    ASSERT_GT(model->mMaterialNum, 0u) << m.mPath;
+    ASSERT_GT(model->mPrimitiveNum, 0u) << m.mPath;
+    EXPECT_EQ(static_cast<cResource*>(model->mMaterial[0].mpBaseMap), find(m.mBaseMap.c_str())) << m.mPath;
+    for (u32 i = 0; i < model->mPrimitiveNum; ++i) {
+      EXPECT_EQ((model->mPrimitive[i].mFlags >> 29 & 1) != 0, m.mCasts) << m.mPath << " " << i;
+      EXPECT_EQ((model->mPrimitive[i].mFlags >> 30 & 1) != 0, m.mReceives) << m.mPath << " " << i;
+    }
   }
+  cResource* pavingNormal = find(stagetool::texturePath(art::kPaving, "NM").c_str());
+  const rModel* ground = find(stagetool::kModelGround)->castTo<rModel>();
+  ASSERT_NE(pavingNormal, nullptr);
+  EXPECT_EQ(static_cast<cResource*>(ground->mMaterial[0].mpNormalMap), pavingNormal);
+  EXPECT_NE(ground->mMaterial[0].mpGlossMap, nullptr);
+  // The navigation mesh reached the archive.
+  EXPECT_NE(find(stagetool::kNavMesh), nullptr);
   // The camera scheduler holds the camera list of the same archive.
   rScheduler* camera = find(stagetool::kCameraScheduler)->castTo<rScheduler>();
   ASSERT_NE(camera, nullptr);
@@ -408,11 +428,13 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
     Receiver mReceiver;
     s32 mSlot;
   };
-  const std::map<std::string, Case> expected = {
-      {stagetool::kTextureBase, {"tex", Receiver::kNone, -1}},
-      {stagetool::kTextureNormal, {"tex", Receiver::kNone, -1}},
+  std::map<std::string, Case> expected = {
+      {stagetool::kTextureSkyDay, {"tex", Receiver::kNone, -1}},
+      {stagetool::kTextureSkyDusk, {"tex", Receiver::kNone, -1}},
+      {stagetool::kModelSky, {"mod", Receiver::kNone, -1}},
       {stagetool::kModelGround, {"mod", Receiver::kNone, -1}},
       {stagetool::kModelWall, {"mod", Receiver::kNone, -1}},
+      {stagetool::kNavMesh, {"nav", Receiver::kNavMesh, -1}},
       {stagetool::kCollisionScr, {"sbc", Receiver::kCollision, 0}},
       {stagetool::kCollisionEff, {"sbc", Receiver::kCollision, 1}},
       {stagetool::kMotionList, {"lmt", Receiver::kMotionList, -1}},
@@ -428,6 +450,9 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kLayoutObjects, {"lot", Receiver::kNone, -1}},
       {stagetool::kLayoutItems, {"lot", Receiver::kNone, -1}},
   };
+  for (u32 surface = 0; surface < art::kSurfaceNum; ++surface)
+    for (const char* map : {"BM", "NM", "GM"})
+      expected[stagetool::texturePath(art::Surface(surface), map)] = {"tex", Receiver::kNone, -1};
   const std::vector<stagetool::Entry> entries = stagetool::stageEntries();
   ASSERT_EQ(entries.size(), expected.size());
   for (const stagetool::Entry& e : entries) {
