@@ -99,7 +99,7 @@ Texel paving(u32 x, u32 y) {
   const f32 shade = 0.82f + 0.28f * hash01(b.row, b.col, 12);
   const f32 cast = 0.06f * (hash01(b.row, b.col, 13) - 0.5f);
   const f32 stain = 0.85f + 0.3f * fbm(u, v, 4, 3, 14);
-  const f32 tone = 0.56f * shade * stain * (0.9f + 0.2f * grain);
+  const f32 tone = 0.4f * shade * stain * (0.9f + 0.2f * grain);
   const f32 bevel = clamp01(b.edge / 4.0f);
   return {{tone * (1.0f + cast), tone * 0.96f, tone * (0.88f - cast)}, 0.2f + 0.8f * bevel - 0.1f * grain,
           0.25f + 0.2f * grain};
@@ -374,8 +374,10 @@ SurfaceTextures surfaceTextures(Surface surface) {
 Image skyGradient(SkyTime time) {
   constexpr u32 kW = 4, kH = 64;
   // Zenith, middle and horizon colours.
-  static const f32 kDay[3][3] = {{0.25f, 0.45f, 0.85f}, {0.45f, 0.65f, 0.92f}, {0.82f, 0.88f, 0.95f}};
-  static const f32 kDusk[3][3] = {{0.15f, 0.12f, 0.35f}, {0.55f, 0.3f, 0.45f}, {0.98f, 0.6f, 0.3f}};
+  // Kept below white: the dome is lit as level ground is (sun and sky from
+  // above), which brightens it.
+  static const f32 kDay[3][3] = {{0.18f, 0.32f, 0.6f}, {0.3f, 0.44f, 0.62f}, {0.5f, 0.55f, 0.6f}};
+  static const f32 kDusk[3][3] = {{0.1f, 0.08f, 0.24f}, {0.36f, 0.2f, 0.3f}, {0.6f, 0.36f, 0.18f}};
   const f32(*stops)[3] = time == kSkyDay ? kDay : kDusk;
   Image out = blank(kW, kH);
   for (u32 y = 0; y < kH; ++y) {

@@ -57,18 +57,19 @@ std::vector<Piece> makeLevel() {
       // A ladder up the building's east side to its roof.
       box("ladder_rail_south", kMetal, -600, 0, 1000, -590, 660, 1008),
       box("ladder_rail_north", kMetal, -600, 0, 1052, -590, 660, 1060),
-      // The raised walkway along the east wall, its stairs from the south.
-      box("walkway_deck", kConcrete, 1500, kWalkwayTop - 20, -500, kHalfX, kWalkwayTop, 1300),
-      box("walkway_pillar_south", kConcrete, 1500, 0, -500, 1540, kWalkwayTop - 20, -460),
-      box("walkway_pillar_middle", kConcrete, 1500, 0, 380, 1540, kWalkwayTop - 20, 420),
-      box("walkway_pillar_north", kConcrete, 1500, 0, 1260, 1540, kWalkwayTop - 20, 1300),
-      box("walkway_rail", kMetal, 1500, kWalkwayTop + 85, -460, 1508, kWalkwayTop + 95, 1300),
-      shaped("walkway_stairs", kStairs, kConcrete, 1600, 0, -1200, kHalfX, kWalkwayTop, -500, kRisePlusZ, 10),
+      // The raised walkway along the north wall, in sight of the players'
+      // start, its stairs up from the south by the east wall.
+      box("walkway_deck", kConcrete, -400, kWalkwayTop - 20, 1100, kHalfX, kWalkwayTop, kHalfZ),
+      box("walkway_pillar_west", kConcrete, -400, 0, 1100, -360, kWalkwayTop - 20, 1140),
+      box("walkway_pillar_middle", kConcrete, 580, 0, 1100, 620, kWalkwayTop - 20, 1140),
+      box("walkway_pillar_east", kConcrete, 1560, 0, 1100, 1600, kWalkwayTop - 20, 1140),
+      box("walkway_rail", kMetal, -400, kWalkwayTop + 85, 1100, 1600, kWalkwayTop + 95, 1108),
+      shaped("walkway_stairs", kStairs, kConcrete, 1600, 0, 400, kHalfX, kWalkwayTop, 1100, kRisePlusZ, 10),
       // The loading dock by the west wall and the ramp up to it.
       box("dock", kConcrete, -kHalfX, 0, -1300, -1500, kDockTop, -500),
       shaped("dock_ramp", kRamp, kConcrete, -1500, 0, -1300, -1000, kDockTop, -1000, kRiseMinusX, 0),
       // A low wall to take cover behind.
-      box("cover_wall", kConcrete, -600, 0, 500, -100, 100, 530),
+      box("cover_wall", kConcrete, 200, 0, -700, 700, 100, -670),
       // Crates and barrels.
       crate("crate_a", -900, 0, 200, 100),
       crate("crate_b", -800, 0, 200, 100),
@@ -94,10 +95,11 @@ std::vector<Piece> makeLevel() {
     out.push_back(box(kRungs[i], kMetal, -598, y, 1008, -592, y + 4, 1052));
   }
   // The walkway rail's posts.
-  static const char* const kPosts[] = {"walkway_post_1", "walkway_post_2", "walkway_post_3", "walkway_post_4"};
+  static const char* const kPosts[] = {"walkway_post_1", "walkway_post_2", "walkway_post_3", "walkway_post_4",
+                                       "walkway_post_5"};
   for (u32 i = 0; i < std::size(kPosts); ++i) {
-    const f32 z = -20.0f + 440.0f * f32(i);
-    out.push_back(box(kPosts[i], kMetal, 1500, kWalkwayTop, z, 1508, kWalkwayTop + 85, z + 8));
+    const f32 x = -400.0f + 492.0f * f32(i);
+    out.push_back(box(kPosts[i], kMetal, x, kWalkwayTop, 1100, x + 8, kWalkwayTop + 85, 1108));
   }
   return out;
 }

@@ -154,7 +154,7 @@ TEST(ArtPictures, TheSameBytesEveryTimeAndTheSkyRunsFromZenithToHorizon) {
   const art::Image day = art::skyGradient(art::kSkyDay), dusk = art::skyGradient(art::kSkyDusk);
   const auto at = [](const art::Image& i, u32 row, u32 c) { return i.rgba[size_t(row) * i.width * 4 + c]; };
   EXPECT_GT(at(day, 0, 2), at(day, 0, 0) + 100);
-  EXPECT_GT(at(day, 63, 0), at(day, 0, 0) + 100);
+  EXPECT_GT(at(day, 63, 0), at(day, 0, 0) + 60);
   EXPECT_GT(at(dusk, 63, 0), at(dusk, 63, 2) + 100);
 }
 

@@ -56,8 +56,8 @@ TEST(Courtyard, CollisionHoldsAPlayerWhereThePiecesStand) {
       {"the west wall's top", -courtyard::kHalfX - 20, 0, courtyard::kWallHeight},
       {"the dock", -1700, -900, courtyard::kDockTop},
       {"half way up the ramp", -1250, -1150, 0.5f * courtyard::kDockTop},
-      {"half way up the stairs", 1800, -850, 0.5f * courtyard::kWalkwayTop},
-      {"the walkway", 1750, 400, courtyard::kWalkwayTop},
+      {"half way up the stairs", 1800, 750, 0.5f * courtyard::kWalkwayTop},
+      {"the walkway", 700, 1300, courtyard::kWalkwayTop},
       {"a crate's top", -750, 250, 100},
       {"the stacked crate", -810, 260, 200},
       {"inside the back building", -1200, 1000, 0},
@@ -141,7 +141,7 @@ TEST(Courtyard, WalkMeshLeavesOutWhatStandsOnThePavingAndBuildsANavigationMesh) 
     EXPECT_FALSE(groundPolygonAt(0.5f * (p->mLo[0] + p->mHi[0]), 0.5f * (p->mLo[2] + p->mHi[2]))) << name;
   }
   EXPECT_TRUE(groundPolygonAt(50, 50));
-  EXPECT_TRUE(groundPolygonAt(1750, 50));  // under the walkway: room to walk
+  EXPECT_TRUE(groundPolygonAt(750, 1250));  // under the walkway: room to walk
 
   const std::vector<u8> nav = stagetool::navigationMesh();
   ASSERT_FALSE(nav.empty());
