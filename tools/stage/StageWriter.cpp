@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -360,7 +361,13 @@ EffectArrayElement* areaEntry(const char* name, AreaHitShape* shape, AHEffectDat
 
 }  // namespace
 
-std::vector<u8> areaEffectList() {
+const ObjectRow* stageDoor(s32 stage) {
+  for (const ObjectRow& row : kObjectRows)
+    if (row.mStage == stage && std::strcmp(row.mName, kObjectName) == 0) return &row;
+  return nullptr;
+}
+
+std::vector<u8> areaEffectList(s32 stage) {
   rAHEffect list;
   list.setEffectNum(kAreaEffectNum);
   auto* yard = static_cast<AHShapeCylinder*>(AreaHitShape::createByType(AreaHitShape::kCylinder));
@@ -368,13 +375,21 @@ std::vector<u8> areaEffectList() {
   yard->mRadius = 400.0f;
   yard->mHeight = 600.0f;
   list.setEffect(areaEntry("courtyard_rain", yard, new AHEffectRain), kAreaRain);
-  // The door stands at x 300: the box reaches 100 either side of it.
+  // A box reaching kDoorAreaHalf either side of the stage's door.
   auto* color = new AHEffectColor;
   color->Color = kDoorAreaColor;
   color->R = 0.5f;
-  list.setEffect(areaEntry("door_color", floorBox(200, 400, -100, 100, 300), color), kAreaDoorColor);
-  list.setEffect(areaEntry("corner_light", floorBox(-courtyard::kHalfX, -courtyard::kHalfX + 200, -courtyard::kHalfZ,
-                                                     -courtyard::kHalfZ + 200, courtyard::kWallHeight), new AHEffectEfl), kAreaCorner);
+  const ObjectRow* door = stageDoor(stage);
+  const f32 x = door ? door->mPos[0] : 0.0f, z = door ? door->mPos[2] : 0.0f;
+  list.setEffect(areaEntry("door_color", floorBox(x - kDoorAreaHalf, x + kDoorAreaHalf, z - kDoorAreaHalf,
+                                                  z + kDoorAreaHalf, 300),
+                           color),
+                 kAreaDoorColor);
+  list.setEffect(areaEntry("corner_light",
+                           floorBox(-courtyard::kHalfX, -courtyard::kHalfX + 200, -courtyard::kHalfZ,
+                                    -courtyard::kHalfZ + 200, courtyard::kWallHeight),
+                           new AHEffectEfl),
+                 kAreaCorner);
   return documentOf(list);
 }
 
@@ -436,9 +451,9 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kStageScheduler, "rScheduler", stageScheduler(stage));
   add(kGameScheduler, "rScheduler", gameScheduler());
   add(kScenarioList, "rScenario", scenarioList());
-  add(kAreaEffects, "rAHEffect", areaEffectList());
+  add(kAreaEffects, "rAHEffect", areaEffectList(stage));
   add(kWaterSet, "rAreaHitShape", waterSet());
-  for (const std::unique_ptr<rLayout>& list : placementLists())
+  for (const std::unique_ptr<rLayout>& list : placementLists(stage))
     add(list->getPath(), "rLayout", placementListFile(*list));
   return out;
 }
@@ -451,7 +466,7 @@ std::vector<u8> buildArchive(const std::vector<Entry>& entries) {
   return writer.build();
 }
 
-std::vector<std::unique_ptr<rLayout>> placementLists() {
+std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
   std::vector<std::unique_ptr<rLayout>> out;
   auto enemies = std::make_unique<rLayout>();
   enemies->setPath(kLayoutEnemies);
@@ -459,18 +474,25 @@ std::vector<std::unique_ptr<rLayout>> placementLists() {
 
   auto objects = std::make_unique<rLayout>();
   objects->setPath(kLayoutObjects);
-  cSetInfoCoord* door = new cSetInfoCoord;
-  door->mName = kObjectName;
-  door->mPos = ZeVector3(300.0f, 0.0f, 0.0f);
-  objects->addSetInfo(new rLayout::SetInfo(kObjectClass, door));
+  for (const ObjectRow& row : kObjectRows) {
+    if (row.mStage != stage) continue;
+    cSetInfoCoord* object = new cSetInfoCoord;
+    object->mName = row.mName;
+    object->mPos = ZeVector3(row.mPos[0], row.mPos[1], row.mPos[2]);
+    object->mAngle = ZeVector3(0.0f, row.mYaw, 0.0f);
+    objects->addSetInfo(new rLayout::SetInfo(row.mClass, object));
+  }
   out.push_back(std::move(objects));
 
   auto items = std::make_unique<rLayout>();
   items->setPath(kLayoutItems);
-  cSetInfoItem* item = new cSetInfoItem;
-  item->mName = "item00";
-  item->mItemSetInfo.ItemId = kItemId;
-  items->addSetInfo(new rLayout::SetInfo(kItemClass, item));
+  for (const ItemRow& row : kItemRows) {
+    if (row.mStage != stage) continue;
+    cSetInfoItem* item = new cSetInfoItem;
+    item->mName = row.mName;
+    item->mItemSetInfo.ItemId = row.mItemId;
+    items->addSetInfo(new rLayout::SetInfo(kItemClass, item));
+  }
   out.push_back(std::move(items));
   return out;
 }

@@ -74,6 +74,37 @@ constexpr const char* kItemClass = "uItem";
 constexpr const char* kObjectArchive = "Image\\Archive\\uOmDoor";
 constexpr const char* kObjectName = "door00";
 constexpr u32 kItemId = 1;
+// The stages written from the courtyard: the test stage, the stage a new
+// story enters (its opening event, the players held) and the second
+// playable stage.
+constexpr s32 kSecondStage = 114;
+
+// One table per placement list: each row places one unit in one stage.
+// Enemies: none placed yet.
+struct ObjectRow {
+  s32 mStage;
+  const char* mName;
+  const char* mClass;
+  f32 mPos[3];
+  f32 mYaw;  // radians
+};
+constexpr ObjectRow kObjectRows[] = {
+    {kStageNo, kObjectName, kObjectClass, {300.0f, 0.0f, 0.0f}, 0.0f},
+    {kNewGameStage, kObjectName, kObjectClass, {300.0f, 0.0f, 0.0f}, 0.0f},
+    // In the back building's doorway.
+    {kSecondStage, kObjectName, kObjectClass, {-1220.0f, 0.0f, 715.0f}, 0.0f},
+};
+struct ItemRow {
+  s32 mStage;
+  const char* mName;
+  u32 mItemId;
+};
+constexpr ItemRow kItemRows[] = {
+    {kStageNo, "item00", kItemId},
+    {kSecondStage, "item00", kItemId},
+};
+// A stage's door row (null for none).
+const ObjectRow* stageDoor(s32 stage);
 
 // Frames of the stage schedulers and of the event timeline.
 constexpr u32 kStageSchedulerFrames = 600;
@@ -140,17 +171,19 @@ std::vector<u8> stageScheduler(s32 stage = kStageNo);
 std::vector<u8> gameScheduler();
 std::vector<u8> eventScene();
 // The effect areas, in entry order: rain over a cylinder in the courtyard, a
-// colour over a box by the door, and the far corner's box with one (empty)
-// effect-list slot, which the lighting reads.
+// colour over a box around the stage's door, and the far corner's box with
+// one (empty) effect-list slot, which the lighting reads.
 enum : u32 { kAreaRain, kAreaDoorColor, kAreaCorner, kAreaEffectNum };
 constexpr u32 kDoorAreaColor = 0xFF4060A0u;
-std::vector<u8> areaEffectList();
+constexpr f32 kDoorAreaHalf = 100.0f;
+std::vector<u8> areaEffectList(s32 stage = kStageNo);
 // The water set: one polygon away from where the players walk.
 std::vector<u8> waterSet();
 
-// The three placement lists (enemies empty, one object, one item) as the
-// managers take them, each with its resource path set.
-std::vector<std::unique_ptr<rLayout>> placementLists();
+// A stage's three placement lists (enemies, objects, items) from their
+// tables as the managers take them, each with its resource path set (the
+// test stage's: stageEntries renames them).
+std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage = kStageNo);
 // A placement list's file.
 std::vector<u8> placementListFile(rLayout& list);
 
@@ -176,7 +209,8 @@ std::string forStage(const std::string& path, s32 stage);
 constexpr u32 kKindPlayer = 0x01, kKindItem = 0x07;
 bool writePlayerSet(const std::string& root);
 bool writeClassArchives(const std::string& root, const ZeDTI& record);
-// The test stage's archive rewritten for another stage number.
+// Another stage's archive: the courtyard under that stage's number, with
+// that stage's placements.
 bool writeStageCopy(const std::string& root, s32 stage);
 // The archives of every event of a stage in the event table, each holding
 // the test event's scene under that event's own scene path.

@@ -19,6 +19,9 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
+#include "core/io/ZeMemoryStream.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/cScenario.h"
 #include "game/flow/script/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
@@ -502,34 +505,75 @@ TEST(StageWriteCopy, PathsTakeTheOtherStageNumber) {
     EXPECT_EQ(e.mPath.find("s100"), std::string::npos) << e.mPath;
 }
 
-// A new story enters stage 601: its area class is the shell, and it loads
-// the copy of the test stage stagebuild writes.
-TEST_F(StageWrite, NewGameStageLoadsItsCopyAsTheShell) {
-  ASSERT_TRUE(stagetool::writeStageCopy(mRoot.string(), stagetool::kNewGameStage));
-  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = stagetool::kNewGameStage;
-  sInfoMan::env().mpGameSys->mDemoPlay = true;
-  sInfoMan::env().mpGameSys->mActiveMask = 0;
-  ZeDTI* record = ZeDTI::findByName("aS601", &aStageBase::DTI);
-  ASSERT_NE(record, nullptr);
-  std::unique_ptr<ZeObject> object(record->newInstance());
-  auto* stage = object ? object->castTo<aS601>() : nullptr;
-  ASSERT_NE(stage, nullptr);
-  EXPECT_TRUE(stage->setupStep());
-  sLoadMan* loader = sLoadMan::get();
-  bool ready = false;
-  u32 frames = 0;
-  for (u32 busy = 0; frames < 200 && !ready; ++frames) {
-    ready = stage->load();
-    loader->move();
-    if (sUnit* units = sUnit::get()) units->move();
-    if (loader->isLoading() && ++busy < 100000) --frames;
-    std::this_thread::yield();
+// Each stage's placement lists hold its own rows of the tables, and its
+// door's colour area stands around its door, away from the players' start.
+TEST(StageWriteCopy, EachStageTakesItsOwnPlacementsAndDoorArea) {
+  const struct {
+    s32 mStage;
+    ZeVector3 mDoor;
+    u32 mItems;
+  } cases[] = {{stagetool::kStageNo, ZeVector3(300, 0, 0), 1},
+               {stagetool::kNewGameStage, ZeVector3(300, 0, 0), 0},  // the opening event: nothing to pick up
+               {stagetool::kSecondStage, ZeVector3(-1220, 0, 715), 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << c.mStage);
+    const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists(c.mStage);
+    ASSERT_EQ(lists.size(), 3u);
+    EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
+    ASSERT_EQ(lists[1]->getSetInfoCount(), 1u);
+    const cSetInfoCoord* door = lists[1]->getSetInfo(0)->mpInfo->castTo<cSetInfoCoord>();
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->mPos.x, c.mDoor.x);
+    EXPECT_EQ(door->mPos.z, c.mDoor.z);
+    EXPECT_EQ(lists[2]->getSetInfoCount(), c.mItems);
+    rAHEffect effects;
+    std::vector<u8> bytes = stagetool::areaEffectList(c.mStage);
+    ZeMemoryStream in(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+    ASSERT_TRUE(effects.load(&in));
+    const AreaHitShape* box = effects.getEffect(stagetool::kAreaDoorColor)->getShape();
+    EXPECT_TRUE(box->isInside(ZeVector3(c.mDoor.x, 50, c.mDoor.z)));
+    EXPECT_FALSE(box->isInside(ZeVector3(0, 50, 0)));
   }
-  ASSERT_TRUE(ready) << "load step " << u32(stage->getLoadStep());
-  EXPECT_NE(loader->findStageArchive(stagetool::kNewGameStage), nullptr);
-  ASSERT_NE(stage->getMotionList(), nullptr);
-  EXPECT_STREQ(stage->getMotionList()->getPath(), "stage\\s601\\soft\\s601");
-  stage->end();
+}
+
+// A new story enters stage 601, whose area class is the shell, and the
+// second playable stage is 114: each loads the archive stagebuild writes
+// for it.
+TEST_F(StageWrite, OtherStagesLoadTheirOwnArchives) {
+  for (s32 number : {stagetool::kNewGameStage, stagetool::kSecondStage}) {
+    SCOPED_TRACE(testing::Message() << "stage " << number);
+    ASSERT_TRUE(stagetool::writeStageCopy(mRoot.string(), number));
+    sInfoMan::get()->getLiveGameInfo().mProgress.mStage = number;
+    sInfoMan::env().mpGameSys->mDemoPlay = true;
+    sInfoMan::env().mpGameSys->mActiveMask = 0;
+    char name[8];
+    std::snprintf(name, sizeof name, "aS%03d", number);
+    ZeDTI* record = ZeDTI::findByName(name, &aStageBase::DTI);
+    ASSERT_NE(record, nullptr);
+    std::unique_ptr<ZeObject> object(record->newInstance());
+    auto* stage = object ? object->castTo<aStageBase>() : nullptr;
+    ASSERT_NE(stage, nullptr);
+    EXPECT_TRUE(stage->setupStep());
+    sLoadMan* loader = sLoadMan::get();
+    bool ready = false;
+    u32 frames = 0;
+    for (u32 busy = 0; frames < 200 && !ready; ++frames) {
+      ready = stage->load();
+      loader->move();
+      if (sUnit* units = sUnit::get()) units->move();
+      if (loader->isLoading() && ++busy < 100000) --frames;
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(ready) << "load step " << u32(stage->getLoadStep());
+    EXPECT_NE(loader->findStageArchive(number), nullptr);
+    ASSERT_NE(stage->getMotionList(), nullptr);
+    EXPECT_EQ(std::string(stage->getMotionList()->getPath()), stagetool::forStage("stage\\s100\\soft\\s100", number));
+    stage->end();
+    sUnit::get()->move();
+    sUnit::get()->move();
+    object.reset();
+    loader->clearStageList();
+  }
 }
 
 }  // namespace
