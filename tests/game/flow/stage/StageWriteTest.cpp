@@ -65,6 +65,23 @@ protected:
   }
   void TearDown() override { mMain.reset(); }
 
+  // Runs a stage's load with the loader and the units moving until it is
+  // ready, in at most 200 frames (frames while the loader thread works do
+  // not count).
+  static bool loadStage(aStageBase& stage) {
+    sLoadMan* loader = sLoadMan::get();
+    bool ready = false;
+    u32 frames = 0;
+    for (u32 busy = 0; frames < 200 && !ready; ++frames) {
+      ready = stage.load();
+      loader->move();
+      if (sUnit* units = sUnit::get()) units->move();
+      if (loader->isLoading() && ++busy < 100000) --frames;
+      std::this_thread::yield();
+    }
+    return ready;
+  }
+
   rArchive* loadArchive(const char* path) {
     cResource* r = sResource::get()->getResource(&rArchive::DTI, path, sResource::kLoadNow);
     return r ? r->castTo<rArchive>() : nullptr;
@@ -220,17 +237,7 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
   const u32 registeredBefore = collision->getRegisteredNum();
 
   auto stage = std::make_unique<aS100>();
-  bool ready = false;
-  u32 frames = 0;
-  for (u32 busy = 0; frames < 200 && !ready; ++frames) {
-    ready = stage->load();
-    loader->move();
-    if (sUnit* units = sUnit::get()) units->move();
-    // Frames while the loader thread works do not count.
-    if (loader->isLoading() && ++busy < 100000) --frames;
-    std::this_thread::yield();
-  }
-  ASSERT_TRUE(ready) << "load step " << u32(stage->getLoadStep());
+  ASSERT_TRUE(loadStage(*stage)) << "load step " << u32(stage->getLoadStep());
 
   rArchive* archive = stage->getArchive(0) ? stage->getArchive(0)->castTo<rArchive>() : nullptr;
   ASSERT_NE(archive, nullptr);
@@ -555,16 +562,7 @@ TEST_F(StageWrite, OtherStagesLoadTheirOwnArchives) {
     ASSERT_NE(stage, nullptr);
     EXPECT_TRUE(stage->setupStep());
     sLoadMan* loader = sLoadMan::get();
-    bool ready = false;
-    u32 frames = 0;
-    for (u32 busy = 0; frames < 200 && !ready; ++frames) {
-      ready = stage->load();
-      loader->move();
-      if (sUnit* units = sUnit::get()) units->move();
-      if (loader->isLoading() && ++busy < 100000) --frames;
-      std::this_thread::yield();
-    }
-    ASSERT_TRUE(ready) << "load step " << u32(stage->getLoadStep());
+    ASSERT_TRUE(loadStage(*stage)) << "load step " << u32(stage->getLoadStep());
     EXPECT_NE(loader->findStageArchive(number), nullptr);
     ASSERT_NE(stage->getMotionList(), nullptr);
     EXPECT_EQ(std::string(stage->getMotionList()->getPath()), stagetool::forStage("stage\\s100\\soft\\s100", number));
