@@ -651,7 +651,7 @@ def grey_key(r, g, b):
     return (r >> 4, g >> 4, b >> 4)
 
 
-def near(p, colour):
+def near_colour(p, colour):
     return max(abs(a - b) for a, b in zip(p, colour)) <= SURFACE_SPREAD
 
 
@@ -660,7 +660,7 @@ def surface(picture, rect, every=8):
     of its pixels near it: one textured surface holds most of them."""
     pixels = list(picture.pixels(rect, every))
     middle = tuple(sorted(p[c] for p in pixels)[len(pixels) // 2] for c in range(3))
-    return middle, sum(1 for p in pixels if near(p, middle)) / max(1, len(pixels))
+    return middle, sum(1 for p in pixels if near_colour(p, middle)) / max(1, len(pixels))
 
 
 def check_play(route):
@@ -677,12 +677,15 @@ def check_play(route):
         (floor, 100 * floor_share, wall, 100 * wall_share, sky, 100 * sky_share))
     if sum(floor) < 120 or floor_share < 0.5:
         route.fail("the floor does not fill the lower screen")
-    if near(wall, floor) or sum(wall) < 60 or wall_share < 0.5:
+    if near_colour(wall, floor) or sum(wall) < 60 or wall_share < 0.5:
         route.fail("no wall above the floor")
     if sky[2] < sky[0] + 40 or sky_share < 0.5:
         route.fail("no sky above the wall")
-    sides = [sum(1 for p in picture.pixels(rect, 4) if sum(p) > 30 and not any(near(p, c) for c in (floor, wall, sky)))
-             / max(1, sum(1 for _ in picture.pixels(rect, 4))) for rect in (PLAY_BODY_LEFT, PLAY_BODY_RIGHT)]
+    def body_share(rect):
+        pixels = list(picture.pixels(rect, 4))
+        body = [p for p in pixels if sum(p) > 30 and not any(near_colour(p, c) for c in (floor, wall, sky))]
+        return len(body) / max(1, len(pixels))
+    sides = [body_share(rect) for rect in (PLAY_BODY_LEFT, PLAY_BODY_RIGHT)]
     say("play: share of neither surface left and right of centre: %.0f%%, %.0f%%" % tuple(100 * s for s in sides))
     if max(sides) < PLAY_BODY_SHARE:
         route.fail("no player in view")

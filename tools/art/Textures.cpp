@@ -376,7 +376,7 @@ Image skyGradient(SkyTime time) {
   // Zenith, middle and horizon colours.
   // Kept below white: the dome is lit as level ground is (sun and sky from
   // above), which brightens it.
-  static const f32 kDay[3][3] = {{0.18f, 0.32f, 0.6f}, {0.3f, 0.44f, 0.62f}, {0.5f, 0.55f, 0.6f}};
+  static const f32 kDay[3][3] = {{0.14f, 0.28f, 0.6f}, {0.22f, 0.38f, 0.62f}, {0.4f, 0.48f, 0.6f}};
   static const f32 kDusk[3][3] = {{0.1f, 0.08f, 0.24f}, {0.36f, 0.2f, 0.3f}, {0.6f, 0.36f, 0.18f}};
   const f32(*stops)[3] = time == kSkyDay ? kDay : kDusk;
   Image out = blank(kW, kH);
