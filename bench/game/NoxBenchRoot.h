@@ -48,8 +48,9 @@ private:
 
 // A resource root of its own with windowed settings (a small window keeps
 // the null device's per-frame clears cheap), the null-white texture every
-// model unit asks for and the shadow receivers' noise texture. Setting a resource root makes it the working folder,
-// so the root puts the working folder back before it removes itself.
+// model unit asks for and the shadow receivers' noise texture. Setting a
+// resource root makes it the working folder, so the root puts the working
+// folder back before it removes itself.
 class Root {
 public:
   explicit Root(const char* name) {

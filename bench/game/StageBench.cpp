@@ -137,7 +137,8 @@ std::vector<stagetool::Entry> stageContent() {
   std::vector<stagetool::Entry> entries = stagetool::stageEntries();
   u32 seed = 1;
   for (stagetool::Entry& e : entries)
-    if (e.mPath == stagetool::texturePath(art::kPaving, "BM") || e.mPath == stagetool::texturePath(art::kPaving, "NM"))
+    if (e.mPath == stagetool::texturePath(art::kPaving, stagetool::kAlbedoMap) ||
+        e.mPath == stagetool::texturePath(art::kPaving, stagetool::kNormalMap))
       e.mData = stageTexture(kTexCodeBc1, kModelTextureSize, seed++);
   for (u32 i = 0; i < kDetailTextures; ++i) {
     const std::string path = "stage\\s100\\tex\\s100detail" + std::to_string(i);

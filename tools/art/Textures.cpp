@@ -24,18 +24,22 @@ u32 mix(u32 x) {
   return x;
 }
 // A fixed value in [0, 1) of a lattice point and a seed.
-f32 hash01(u32 x, u32 y, u32 seed) { return f32(mix(x * 0x9E3779B1u ^ mix(y * 0x85EBCA77u ^ seed)) >> 8) / 16777216.0f; }
+f32 hash01(u32 x, u32 y, u32 seed) {
+  return f32(mix(x * 0x9E3779B1u ^ mix(y * 0x85EBCA77u ^ seed)) >> 8) / 16777216.0f;
+}
 
 // Value noise of `cells` lattice cells across the picture (u, v in 0..1),
 // wrapping so the texture tiles.
 f32 valueNoise(f32 u, f32 v, u32 cells, u32 seed) {
   const f32 x = u * f32(cells), y = v * f32(cells);
   const f32 fx = std::floor(x), fy = std::floor(y);
-  const u32 x0 = u32(s32(fx) % s32(cells) + s32(cells)) % cells, y0 = u32(s32(fy) % s32(cells) + s32(cells)) % cells;
+  const u32 x0 = u32(s32(fx) % s32(cells) + s32(cells)) % cells,
+            y0 = u32(s32(fy) % s32(cells) + s32(cells)) % cells;
   const u32 x1 = (x0 + 1) % cells, y1 = (y0 + 1) % cells;
   const f32 tx = x - fx, ty = y - fy;
   const f32 sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
-  const f32 a = hash01(x0, y0, seed), b = hash01(x1, y0, seed), c = hash01(x0, y1, seed), d = hash01(x1, y1, seed);
+  const f32 a = hash01(x0, y0, seed), b = hash01(x1, y0, seed), c = hash01(x0, y1, seed),
+            d = hash01(x1, y1, seed);
   return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
 }
 // Octaves of value noise from `cells` up, each twice as fine and half as
@@ -101,7 +105,8 @@ Texel paving(u32 x, u32 y) {
   const f32 stain = 0.85f + 0.3f * fbm(u, v, 4, 3, 14);
   const f32 tone = 0.4f * shade * stain * (0.9f + 0.2f * grain);
   const f32 bevel = clamp01(b.edge / 4.0f);
-  return {{tone * (1.0f + cast), tone * 0.96f, tone * (0.88f - cast)}, 0.2f + 0.8f * bevel - 0.1f * grain,
+  return {{tone * (1.0f + cast), tone * 0.96f, tone * (0.88f - cast)},
+          0.2f + 0.8f * bevel - 0.1f * grain,
           0.25f + 0.2f * grain};
 }
 
@@ -116,7 +121,9 @@ Texel brick(u32 x, u32 y) {
   const f32 shade = 0.75f + 0.35f * hash01(b.row, b.col, 22);
   const bool burnt = hash01(b.row, b.col, 23) < 0.12f;
   const f32 k = shade * (burnt ? 0.6f : 1.0f) * (0.88f + 0.24f * grain);
-  return {{0.62f * k, 0.28f * k, 0.2f * k}, 0.6f + 0.4f * clamp01(b.edge / 2.0f) - 0.2f * grain, 0.12f + 0.1f * grain};
+  return {{0.62f * k, 0.28f * k, 0.2f * k},
+          0.6f + 0.4f * clamp01(b.edge / 2.0f) - 0.2f * grain,
+          0.12f + 0.1f * grain};
 }
 
 Texel concrete(u32 x, u32 y) {
@@ -166,11 +173,16 @@ Texel metal(u32 x, u32 y) {
 
 Pattern patternOf(Surface surface) {
   switch (surface) {
-    case kPaving: return paving;
-    case kBrick: return brick;
-    case kConcrete: return concrete;
-    case kWood: return wood;
-    default: return metal;
+    case kPaving:
+      return paving;
+    case kBrick:
+      return brick;
+    case kConcrete:
+      return concrete;
+    case kWood:
+      return wood;
+    default:
+      return metal;
   }
 }
 
@@ -191,7 +203,8 @@ void blockTexels(const Image& image, u32 bx, u32 by, u8 out[16][4]) {
 }
 
 u16 to565(const f32 c[3]) {
-  const u32 r = u32(std::lround(clamp01(c[0] / 255.0f) * 31)), g = u32(std::lround(clamp01(c[1] / 255.0f) * 63)),
+  const u32 r = u32(std::lround(clamp01(c[0] / 255.0f) * 31)),
+            g = u32(std::lround(clamp01(c[1] / 255.0f) * 63)),
             b = u32(std::lround(clamp01(c[2] / 255.0f) * 31));
   return u16(r << 11 | g << 5 | b);
 }
@@ -248,10 +261,13 @@ SurfacePictures surfacePictures(Surface surface) {
   // picture, against its rows. A height step of 1 over a texel tilts 60
   // degrees or so: the reliefs are a few millimetres deep.
   constexpr f32 kRelief = 1.5f;
-  const auto h = [&](s32 x, s32 y) { return height[size_t((y + s32(n)) % s32(n)) * n + u32((x + s32(n)) % s32(n))]; };
+  const auto h = [&](s32 x, s32 y) {
+    return height[size_t((y + s32(n)) % s32(n)) * n + u32((x + s32(n)) % s32(n))];
+  };
   for (u32 y = 0; y < n; ++y)
     for (u32 x = 0; x < n; ++x) {
-      const f32 dx = h(s32(x) + 1, s32(y)) - h(s32(x) - 1, s32(y)), dy = h(s32(x), s32(y) - 1) - h(s32(x), s32(y) + 1);
+      const f32 dx = h(s32(x) + 1, s32(y)) - h(s32(x) - 1, s32(y)),
+                dy = h(s32(x), s32(y) - 1) - h(s32(x), s32(y) + 1);
       f32 v[3] = {-kRelief * dx, -kRelief * dy, 1.0f};
       const f32 len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
       const size_t i = size_t(y) * n + x;
@@ -268,7 +284,8 @@ Image halve(const Image& image) {
       for (u32 c = 0; c < 4; ++c) {
         u32 sum = 0;
         for (u32 k = 0; k < 4; ++k) {
-          const u32 sx = std::min(2 * x + k % 2, image.width - 1), sy = std::min(2 * y + k / 2, image.height - 1);
+          const u32 sx = std::min(2 * x + k % 2, image.width - 1),
+                    sy = std::min(2 * y + k / 2, image.height - 1);
           sum += image.rgba[(size_t(sy) * image.width + sx) * 4 + c];
         }
         out.rgba[(size_t(y) * w + x) * 4 + c] = u8((sum + 2) / 4);
@@ -306,7 +323,8 @@ std::vector<u8> encodeBc1(const Image& image) {
           s32 bestError = 1 << 30;
           for (u32 p = 0; p < 4; ++p) {
             s32 e = 0;
-            for (u32 c = 0; c < 3; ++c) e += (s32(texels[k][c]) - palette[p][c]) * (s32(texels[k][c]) - palette[p][c]);
+            for (u32 c = 0; c < 3; ++c)
+              e += (s32(texels[k][c]) - palette[p][c]) * (s32(texels[k][c]) - palette[p][c]);
             if (e < bestError) bestError = e, best = p;
           }
           indices |= best << (2 * k);

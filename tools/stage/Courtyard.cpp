@@ -21,12 +21,14 @@ constexpr f32 kOutX = kHalfX + kWallThick, kOutZ = kHalfZ + kWallThick;
 Piece box(const char* name, art::Surface surface, f32 x0, f32 y0, f32 z0, f32 x1, f32 y1, f32 z1) {
   return Piece{name, kBox, surface, {x0, y0, z0}, {x1, y1, z1}};
 }
-Piece shaped(const char* name, Shape shape, art::Surface surface, f32 x0, f32 y0, f32 z0, f32 x1, f32 y1, f32 z1,
-             Rise rise, u8 steps) {
+Piece shaped(const char* name, Shape shape, art::Surface surface, f32 x0, f32 y0, f32 z0, f32 x1, f32 y1,
+             f32 z1, Rise rise, u8 steps) {
   return Piece{name, shape, surface, {x0, y0, z0}, {x1, y1, z1}, rise, steps};
 }
 // A crate of side `s` with its near corner at (x, y, z).
-Piece crate(const char* name, f32 x, f32 y, f32 z, f32 s) { return box(name, kWood, x, y, z, x + s, y + s, z + s); }
+Piece crate(const char* name, f32 x, f32 y, f32 z, f32 s) {
+  return box(name, kWood, x, y, z, x + s, y + s, z + s);
+}
 // A barrel 60 across and 90 high standing on the paving, centred on (x, z).
 Piece barrel(const char* name, f32 x, f32 z) {
   return shaped(name, kBarrel, kMetal, x - 30, 0, z - 30, x + 30, 90, z + 30, kRisePlusX, 0);
@@ -136,7 +138,9 @@ Face faceOf(V3 c0, V3 c1, V3 c2, V3 c3, V3 right, bool triangle) {
 // The parallelogram origin + s u + t v (s, t in 0..1), cut into cells of at
 // most kCell along each edge; u is its right.
 void addQuad(std::vector<Face>& out, V3 origin, V3 u, V3 v, bool cut = true) {
-  const auto cells = [&](V3 e) { return cut ? std::max(1u, u32(std::ceil(std::sqrt(dot(e, e)) / kCell - 1e-3f))) : 1u; };
+  const auto cells = [&](V3 e) {
+    return cut ? std::max(1u, u32(std::ceil(std::sqrt(dot(e, e)) / kCell - 1e-3f))) : 1u;
+  };
   const u32 nu = cells(u), nv = cells(v);
   for (u32 j = 0; j < nv; ++j)
     for (u32 i = 0; i < nu; ++i) {
@@ -158,18 +162,26 @@ struct Frame {
   f32 height() const { return hi.y - lo.y; }
   V3 dir(V3 d) const {
     switch (rise) {
-      case kRisePlusX: return d;
-      case kRiseMinusX: return {-d.x, d.y, -d.z};
-      case kRisePlusZ: return {-d.z, d.y, d.x};
-      default: return {d.z, d.y, -d.x};
+      case kRisePlusX:
+        return d;
+      case kRiseMinusX:
+        return {-d.x, d.y, -d.z};
+      case kRisePlusZ:
+        return {-d.z, d.y, d.x};
+      default:
+        return {d.z, d.y, -d.x};
     }
   }
   V3 point(V3 p) const {
     switch (rise) {
-      case kRisePlusX: return lo + p;
-      case kRiseMinusX: return V3{hi.x - p.x, lo.y + p.y, hi.z - p.z};
-      case kRisePlusZ: return V3{hi.x - p.z, lo.y + p.y, lo.z + p.x};
-      default: return V3{lo.x + p.z, lo.y + p.y, hi.z - p.x};
+      case kRisePlusX:
+        return lo + p;
+      case kRiseMinusX:
+        return V3{hi.x - p.x, lo.y + p.y, hi.z - p.z};
+      case kRisePlusZ:
+        return V3{hi.x - p.z, lo.y + p.y, lo.z + p.x};
+      default:
+        return V3{lo.x + p.z, lo.y + p.y, hi.z - p.x};
     }
   }
 };
@@ -178,11 +190,11 @@ struct Frame {
 void addBox(std::vector<Face>& out, const Frame& f, V3 lo, V3 hi, bool bottom) {
   const V3 d = hi - lo;
   const auto q = [&](V3 o, V3 u, V3 v) { addQuad(out, f.point(o), f.dir(u), f.dir(v)); };
-  q({lo.x, lo.y, hi.z}, {d.x, 0, 0}, {0, d.y, 0});    // +z
-  q({hi.x, lo.y, lo.z}, {-d.x, 0, 0}, {0, d.y, 0});   // -z
-  q({hi.x, lo.y, hi.z}, {0, 0, -d.z}, {0, d.y, 0});   // +x
-  q({lo.x, lo.y, lo.z}, {0, 0, d.z}, {0, d.y, 0});    // -x
-  q({lo.x, hi.y, hi.z}, {d.x, 0, 0}, {0, 0, -d.z});   // top
+  q({lo.x, lo.y, hi.z}, {d.x, 0, 0}, {0, d.y, 0});   // +z
+  q({hi.x, lo.y, lo.z}, {-d.x, 0, 0}, {0, d.y, 0});  // -z
+  q({hi.x, lo.y, hi.z}, {0, 0, -d.z}, {0, d.y, 0});  // +x
+  q({lo.x, lo.y, lo.z}, {0, 0, d.z}, {0, d.y, 0});   // -x
+  q({lo.x, hi.y, hi.z}, {d.x, 0, 0}, {0, 0, -d.z});  // top
   if (bottom) q({lo.x, lo.y, lo.z}, {d.x, 0, 0}, {0, 0, d.z});
 }
 
@@ -219,8 +231,12 @@ std::vector<Face> faces(const Piece& p, bool solid) {
   const Frame frame{load(p.mLo), load(p.mHi), p.mRise};
   const bool bottom = p.mLo[1] > 0.0f;  // seen from below
   switch (p.mShape) {
-    case kBox: addBox(out, Frame{load(p.mLo), load(p.mHi), kRisePlusX}, {0, 0, 0}, load(p.mHi) - load(p.mLo), bottom); break;
-    case kRamp: addWedge(out, frame); break;
+    case kBox:
+      addBox(out, Frame{load(p.mLo), load(p.mHi), kRisePlusX}, {0, 0, 0}, load(p.mHi) - load(p.mLo), bottom);
+      break;
+    case kRamp:
+      addWedge(out, frame);
+      break;
     case kStairs:
       if (solid) {
         addWedge(out, frame);
@@ -231,7 +247,9 @@ std::vector<Face> faces(const Piece& p, bool solid) {
         addBox(out, frame, {run * f32(i), 0, 0}, {run * f32(i + 1), rise * f32(i + 1), frame.width()}, false);
       }
       break;
-    case kBarrel: addBarrel(out, p); break;
+    case kBarrel:
+      addBarrel(out, p);
+      break;
   }
   return out;
 }
@@ -274,7 +292,7 @@ ModDesc walkMesh() {
   g.name = "courtyard-geometry";
   ModDesc::Cluster cluster;
   cluster.material = desc.materials[0].name;
-  const auto polygon = [&](const f32 (*corners)[3], u32 n) {
+  const auto polygon = [&](const f32(*corners)[3], u32 n) {
     std::vector<u32> indices;
     for (u32 k = 0; k < n; ++k) {
       indices.push_back(u32(g.positions.size() / 3));

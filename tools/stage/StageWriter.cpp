@@ -164,7 +164,7 @@ std::vector<u8> levelModel(bool casting, s32 stage) {
     if (material == 0xFFFF) {
       material = u16(model.materials.size());
       const u32 first = u32(model.textures.size()) + 1;
-      for (const char* map : {"BM", "NM", "GM"}) model.textures.push_back(texturePath(piece.mSurface, map, stage));
+      for (const char* map : kSurfaceMaps) model.textures.push_back(texturePath(piece.mSurface, map, stage));
       modelWriter::Material mat = flatBoxes::material(false);
       mat.textures[modelWriter::kBaseMap] = first;
       mat.textures[modelWriter::kNormalMap] = first + 1;
@@ -237,7 +237,8 @@ std::vector<u8> navigationMesh() {
   const std::string document = ModXmlWriter::write(courtyard::walkMesh());
   std::vector<u8> xml, nav;
   std::string error;
-  if (!NavBuild::build(std::vector<u8>(document.begin(), document.end()), NavBuildOptions(), xml, nav, error)) {
+  if (!NavBuild::build(std::vector<u8>(document.begin(), document.end()), NavBuildOptions(), xml, nav,
+                       error)) {
     std::fprintf(stderr, "stagebuild: walk mesh: %s\n", error.c_str());
     return {};
   }
@@ -381,10 +382,11 @@ std::vector<u8> areaEffectList(s32 stage) {
   color->R = 0.5f;
   const ObjectRow* door = stageDoor(stage);
   const f32 x = door ? door->mPos[0] : 0.0f, z = door ? door->mPos[2] : 0.0f;
-  list.setEffect(areaEntry("door_color", floorBox(x - kDoorAreaHalf, x + kDoorAreaHalf, z - kDoorAreaHalf,
-                                                  z + kDoorAreaHalf, 300),
-                           color),
-                 kAreaDoorColor);
+  list.setEffect(
+      areaEntry("door_color",
+                floorBox(x - kDoorAreaHalf, x + kDoorAreaHalf, z - kDoorAreaHalf, z + kDoorAreaHalf, 300),
+                color),
+      kAreaDoorColor);
   list.setEffect(areaEntry("corner_light",
                            floorBox(-courtyard::kHalfX, -courtyard::kHalfX + 200, -courtyard::kHalfZ,
                                     -courtyard::kHalfZ + 200, courtyard::kWallHeight),
@@ -430,9 +432,11 @@ std::vector<Entry> stageEntries(s32 stage) {
   // Each surface's maps, then the sky's, before the models that name them.
   for (u32 surface = 0; surface < art::kSurfaceNum; ++surface) {
     art::SurfaceTextures maps = art::surfaceTextures(art::Surface(surface));
-    out.push_back({texturePath(art::Surface(surface), "BM", stage), "rTexture", std::move(maps.albedo)});
-    out.push_back({texturePath(art::Surface(surface), "NM", stage), "rTexture", std::move(maps.normal)});
-    out.push_back({texturePath(art::Surface(surface), "GM", stage), "rTexture", std::move(maps.gloss)});
+    out.push_back(
+        {texturePath(art::Surface(surface), kAlbedoMap, stage), "rTexture", std::move(maps.albedo)});
+    out.push_back(
+        {texturePath(art::Surface(surface), kNormalMap, stage), "rTexture", std::move(maps.normal)});
+    out.push_back({texturePath(art::Surface(surface), kGlossMap, stage), "rTexture", std::move(maps.gloss)});
   }
   add(kTextureSkyDay, "rTexture", art::rgbaTexture(art::skyGradient(art::kSkyDay)));
   add(kTextureSkyDusk, "rTexture", art::rgbaTexture(art::skyGradient(art::kSkyDusk)));

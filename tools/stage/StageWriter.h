@@ -142,7 +142,11 @@ constexpr s32 kTriggerPriority = 2;
 constexpr s32 kTriggerValue = 7;
 constexpr u32 kTriggerWord = 0x11;
 
-// A level surface's map path: `map` "BM" (albedo), "NM" (normal) or "GM" (gloss).
+// A level surface's map path, by the map's suffix.
+constexpr const char* kAlbedoMap = "BM";
+constexpr const char* kNormalMap = "NM";
+constexpr const char* kGlossMap = "GM";
+constexpr const char* kSurfaceMaps[] = {kAlbedoMap, kNormalMap, kGlossMap};
 std::string texturePath(art::Surface surface, const char* map, s32 stage = kStageNo);
 // The level's models and its navigation mesh's file (empty when the build
 // fails).

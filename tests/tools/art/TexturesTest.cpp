@@ -3,8 +3,6 @@
 // texture loader on the null device, and what the pictures must show
 // (colour variation, distinct surfaces, normals facing out, the same bytes
 // every run).
-#include "tools/art/Textures.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +11,7 @@
 #include "render/trans/cTransTexture.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
+#include "tools/art/Textures.h"
 
 namespace {
 
@@ -76,7 +75,9 @@ TEST_F(ArtTextureLoad, EverySurfacesMapsLoadWithTheirWholeChain) {
     const struct {
       const std::vector<u8>* mBytes;
       u32 mFormat;
-    } files[] = {{&maps.albedo, gpu::kFormatBC1Unorm}, {&maps.normal, gpu::kFormatBC1Unorm}, {&maps.gloss, gpu::kFormatBC4Unorm}};
+    } files[] = {{&maps.albedo, gpu::kFormatBC1Unorm},
+                 {&maps.normal, gpu::kFormatBC1Unorm},
+                 {&maps.gloss, gpu::kFormatBC4Unorm}};
     for (const auto& f : files) {
       SCOPED_TRACE(testing::Message() << art::surfaceName(art::Surface(s)) << " format " << f.mFormat);
       rTexture tex;
@@ -135,7 +136,8 @@ TEST(ArtPictures, SurfacesVaryWithinAndDifferFromEachOther) {
     for (u32 b = a + 1; b < art::kSurfaceNum; ++b) {
       f32 d = 0;
       for (u32 c = 0; c < 3; ++c) d += std::fabs(stats[a].mean[c] - stats[b].mean[c]);
-      EXPECT_GT(d, 20.0f) << art::surfaceName(art::Surface(a)) << " and " << art::surfaceName(art::Surface(b));
+      EXPECT_GT(d, 20.0f) << art::surfaceName(art::Surface(a)) << " and "
+                          << art::surfaceName(art::Surface(b));
     }
   // Bare metal shines more than brick.
   const auto meanGloss = [](art::Surface s) { return statsOf(art::surfacePictures(s).gloss).mean[0]; };
@@ -144,7 +146,8 @@ TEST(ArtPictures, SurfacesVaryWithinAndDifferFromEachOther) {
 
 TEST(ArtPictures, TheSameBytesEveryTimeAndTheSkyRunsFromZenithToHorizon) {
   for (u32 s = 0; s < art::kSurfaceNum; ++s) {
-    const art::SurfaceTextures a = art::surfaceTextures(art::Surface(s)), b = art::surfaceTextures(art::Surface(s));
+    const art::SurfaceTextures a = art::surfaceTextures(art::Surface(s)),
+                               b = art::surfaceTextures(art::Surface(s));
     EXPECT_EQ(a.albedo, b.albedo) << s;
     EXPECT_EQ(a.normal, b.normal) << s;
     EXPECT_EQ(a.gloss, b.gloss) << s;

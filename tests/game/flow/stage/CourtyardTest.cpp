@@ -3,8 +3,6 @@
 // ramp, the stairs, the walkway, a crate), every face looks out of its
 // piece, the walk mesh leaves out the paving under what stands on it and
 // builds into a navigation mesh the engine loads, and the sky dome looks in.
-#include "tools/stage/Courtyard.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +12,7 @@
 #include "game/ai/resource/rNavigationMesh.h"
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/model/SceneVertex.h"
+#include "tools/stage/Courtyard.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -78,7 +77,8 @@ TEST(Courtyard, EveryFaceLooksOutOfItsPieceAndTheSkyLooksIn) {
       // A point inside: a wedge's slope runs through its box's middle, so
       // its inner point is a quarter of the way up.
       const bool wedge = p.mShape == courtyard::kRamp || (p.mShape == courtyard::kStairs && solid);
-      const f32 centre[3] = {0.5f * (p.mLo[0] + p.mHi[0]), p.mLo[1] + (wedge ? 0.25f : 0.5f) * (p.mHi[1] - p.mLo[1]),
+      const f32 centre[3] = {0.5f * (p.mLo[0] + p.mHi[0]),
+                             p.mLo[1] + (wedge ? 0.25f : 0.5f) * (p.mHi[1] - p.mLo[1]),
                              0.5f * (p.mLo[2] + p.mHi[2])};
       const std::vector<courtyard::Face> faces = solid ? courtyard::solidFaces(p) : courtyard::renderFaces(p);
       ASSERT_FALSE(faces.empty()) << p.mName;
@@ -108,7 +108,8 @@ TEST(Courtyard, EveryFaceLooksOutOfItsPieceAndTheSkyLooksIn) {
                        f.mCorner[1][2] - f.mCorner[0][2]};
     const f32 e2[3] = {f.mCorner[2][0] - f.mCorner[0][0], f.mCorner[2][1] - f.mCorner[0][1],
                        f.mCorner[2][2] - f.mCorner[0][2]};
-    const f32 n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const f32 n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                      e1[0] * e2[1] - e1[1] * e2[0]};
     EXPECT_LT(c[0] * n[0] + c[1] * n[1] + c[2] * n[2], 0.0f);
     const f32 r = std::sqrt(f.mCorner[0][0] * f.mCorner[0][0] + f.mCorner[0][1] * f.mCorner[0][1] +
                             f.mCorner[0][2] * f.mCorner[0][2]);
@@ -165,7 +166,8 @@ TEST(Courtyard, WorldScaleCoordinatesKeepTheirWholeSpansAsHalfFloats) {
   EXPECT_GE(std::min(uv0[0], uv1[0]), 0.0f);
   EXPECT_LT(std::min(uv0[0], uv1[0]), 1.0f);
   f32 edge = 0;
-  for (u32 a = 0; a < 3; ++a) edge += (f.mCorner[1][a] - f.mCorner[0][a]) * (f.mCorner[1][a] - f.mCorner[0][a]);
+  for (u32 a = 0; a < 3; ++a)
+    edge += (f.mCorner[1][a] - f.mCorner[0][a]) * (f.mCorner[1][a] - f.mCorner[0][a]);
   EXPECT_NEAR(std::fabs(uv1[0] - uv0[0]), std::sqrt(edge) / art::kSurfaceSpan, 1e-3f);
 }
 

@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/io/ZeMemoryStream.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
-#include "core/io/ZeMemoryStream.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/cScenario.h"
@@ -130,9 +130,10 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
     const char* mPath;
     std::string mBaseMap;
     bool mCasts, mReceives;
-  } models[] = {{stagetool::kModelGround, stagetool::texturePath(art::kPaving, "BM"), false, true},
-                {stagetool::kModelWall, stagetool::texturePath(art::kBrick, "BM"), true, true},
-                {stagetool::kModelSky, stagetool::kTextureSkyDay, false, false}};
+  } models[] = {
+      {stagetool::kModelGround, stagetool::texturePath(art::kPaving, stagetool::kAlbedoMap), false, true},
+      {stagetool::kModelWall, stagetool::texturePath(art::kBrick, stagetool::kAlbedoMap), true, true},
+      {stagetool::kModelSky, stagetool::kTextureSkyDay, false, false}};
   for (const LevelModel& m : models) {
     rModel* model = find(m.mPath) ? find(m.mPath)->castTo<rModel>() : nullptr;
     ASSERT_NE(model, nullptr) << m.mPath;
@@ -144,7 +145,7 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
       EXPECT_EQ((model->mPrimitive[i].mFlags >> 30 & 1) != 0, m.mReceives) << m.mPath << " " << i;
     }
   }
-  cResource* pavingNormal = find(stagetool::texturePath(art::kPaving, "NM").c_str());
+  cResource* pavingNormal = find(stagetool::texturePath(art::kPaving, stagetool::kNormalMap).c_str());
   const rModel* ground = find(stagetool::kModelGround)->castTo<rModel>();
   ASSERT_NE(pavingNormal, nullptr);
   EXPECT_EQ(static_cast<cResource*>(ground->mMaterial[0].mpNormalMap), pavingNormal);
@@ -461,7 +462,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kLayoutItems, {"lot", Receiver::kNone, -1}},
   };
   for (u32 surface = 0; surface < art::kSurfaceNum; ++surface)
-    for (const char* map : {"BM", "NM", "GM"})
+    for (const char* map : stagetool::kSurfaceMaps)
       expected[stagetool::texturePath(art::Surface(surface), map)] = {"tex", Receiver::kNone, -1};
   const std::vector<stagetool::Entry> entries = stagetool::stageEntries();
   ASSERT_EQ(entries.size(), expected.size());
@@ -565,7 +566,7 @@ TEST_F(StageWrite, OtherStagesLoadTheirOwnArchives) {
     ASSERT_TRUE(loadStage(*stage)) << "load step " << u32(stage->getLoadStep());
     EXPECT_NE(loader->findStageArchive(number), nullptr);
     ASSERT_NE(stage->getMotionList(), nullptr);
-    EXPECT_EQ(std::string(stage->getMotionList()->getPath()), stagetool::forStage("stage\\s100\\soft\\s100", number));
+    EXPECT_EQ(std::string(stage->getMotionList()->getPath()), stagetool::forStage(stagetool::kMotionList, number));
     stage->end();
     sUnit::get()->move();
     sUnit::get()->move();
