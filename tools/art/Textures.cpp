@@ -91,15 +91,26 @@ Bond bond(u32 x, u32 y, u32 w, u32 h, u32 gap) {
   return b;
 }
 
-Texel paving(u32 x, u32 y) {
+// A running-bond surface: its units' size and joint, the grain noise over
+// it and the joints' mortar (a grey, its spread with the grain, its green
+// and blue against red, its gloss); `unit` colours a texel inside a unit.
+struct BondLook {
+  u32 mWidth, mHeight, mGap;
+  u32 mGrainCells, mGrainOctaves, mSeed;
+  f32 mMortar, mMortarSpread, mMortarGreen, mMortarBlue, mMortarGloss;
+  Texel (*mUnit)(const Bond& b, f32 u, f32 v, f32 grain);
+};
+Texel bonded(u32 x, u32 y, const BondLook& look) {
   const f32 u = f32(x) / kSurfaceSide, v = f32(y) / kSurfaceSide;
-  const Bond b = bond(x, y, 128, 64, 3);
-  const f32 grain = fbm(u, v, 16, 4, 11);
-  if (b.joint) {
-    const f32 g = 0.30f + 0.08f * grain;
-    return {{g, g * 0.96f, g * 0.9f}, 0.0f, 0.08f};
-  }
-  // Each slab its own shade and a slight warm or cool cast.
+  const Bond b = bond(x, y, look.mWidth, look.mHeight, look.mGap);
+  const f32 grain = fbm(u, v, look.mGrainCells, look.mGrainOctaves, look.mSeed);
+  if (!b.joint) return look.mUnit(b, u, v, grain);
+  const f32 g = look.mMortar + look.mMortarSpread * grain;
+  return {{g, g * look.mMortarGreen, g * look.mMortarBlue}, 0.0f, look.mMortarGloss};
+}
+
+// Paving slabs, each its own shade and a slight warm or cool cast.
+Texel pavingSlab(const Bond& b, f32 u, f32 v, f32 grain) {
   const f32 shade = 0.82f + 0.28f * hash01(b.row, b.col, 12);
   const f32 cast = 0.06f * (hash01(b.row, b.col, 13) - 0.5f);
   const f32 stain = 0.85f + 0.3f * fbm(u, v, 4, 3, 14);
@@ -109,15 +120,10 @@ Texel paving(u32 x, u32 y) {
           0.2f + 0.8f * bevel - 0.1f * grain,
           0.25f + 0.2f * grain};
 }
+constexpr BondLook kPavingLook = {128, 64, 3, 16, 4, 11, 0.30f, 0.08f, 0.96f, 0.9f, 0.08f, pavingSlab};
 
-Texel brick(u32 x, u32 y) {
-  const f32 u = f32(x) / kSurfaceSide, v = f32(y) / kSurfaceSide;
-  const Bond b = bond(x, y, 32, 8, 2);
-  const f32 grain = fbm(u, v, 32, 3, 21);
-  if (b.joint) {
-    const f32 g = 0.62f + 0.1f * grain;
-    return {{g, g * 0.97f, g * 0.88f}, 0.0f, 0.05f};
-  }
+// Bricks, each its own shade, some burnt dark.
+Texel brickUnit(const Bond& b, f32, f32, f32 grain) {
   const f32 shade = 0.75f + 0.35f * hash01(b.row, b.col, 22);
   const bool burnt = hash01(b.row, b.col, 23) < 0.12f;
   const f32 k = shade * (burnt ? 0.6f : 1.0f) * (0.88f + 0.24f * grain);
@@ -125,6 +131,7 @@ Texel brick(u32 x, u32 y) {
           0.6f + 0.4f * clamp01(b.edge / 2.0f) - 0.2f * grain,
           0.12f + 0.1f * grain};
 }
+constexpr BondLook kBrickLook = {32, 8, 2, 32, 3, 21, 0.62f, 0.1f, 0.97f, 0.88f, 0.05f, brickUnit};
 
 Texel concrete(u32 x, u32 y) {
   const f32 u = f32(x) / kSurfaceSide, v = f32(y) / kSurfaceSide;
@@ -174,9 +181,9 @@ Texel metal(u32 x, u32 y) {
 Pattern patternOf(Surface surface) {
   switch (surface) {
     case kPaving:
-      return paving;
+      return [](u32 x, u32 y) { return bonded(x, y, kPavingLook); };
     case kBrick:
-      return brick;
+      return [](u32 x, u32 y) { return bonded(x, y, kBrickLook); };
     case kConcrete:
       return concrete;
     case kWood:
@@ -194,8 +201,9 @@ Image blank(u32 w, u32 h) {
   return i;
 }
 
-// The 4 x 4 block at (bx, by) of one channel or of RGB, edges repeated.
-void blockTexels(const Image& image, u32 bx, u32 by, u8 out[16][4]) {
+// The 4 x 4 block at (bx, by), its texels' RGBA in rows, edges repeated.
+using BlockTexels = u8[16][4];
+void blockTexels(const Image& image, u32 bx, u32 by, BlockTexels& out) {
   for (u32 k = 0; k < 16; ++k) {
     const u32 x = std::min(bx * 4 + k % 4, image.width - 1), y = std::min(by * 4 + k / 4, image.height - 1);
     for (u32 c = 0; c < 4; ++c) out[k][c] = image.rgba[(size_t(y) * image.width + x) * 4 + c];
@@ -293,76 +301,81 @@ Image halve(const Image& image) {
   return out;
 }
 
-std::vector<u8> encodeBc1(const Image& image) {
+namespace {
+
+void bc1Block(const BlockTexels& texels, std::vector<u8>& out) {
+  f32 lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+  for (const auto& t : texels)
+    for (u32 c = 0; c < 3; ++c) lo[c] = std::min(lo[c], f32(t[c])), hi[c] = std::max(hi[c], f32(t[c]));
+  for (u32 c = 0; c < 3; ++c) {
+    const f32 inset = (hi[c] - lo[c]) / 16.0f;
+    hi[c] -= inset;
+    lo[c] += inset;
+  }
+  const u16 c0 = to565(hi), c1 = to565(lo);
+  u32 indices = 0;
+  if (c0 != c1) {
+    s32 palette[4][3];
+    from565(c0, palette[0]);
+    from565(c1, palette[1]);
+    for (u32 c = 0; c < 3; ++c) {
+      palette[2][c] = (2 * palette[0][c] + palette[1][c]) / 3;
+      palette[3][c] = (palette[0][c] + 2 * palette[1][c]) / 3;
+    }
+    for (u32 k = 0; k < 16; ++k) {
+      u32 best = 0;
+      s32 bestError = 1 << 30;
+      for (u32 p = 0; p < 4; ++p) {
+        s32 e = 0;
+        for (u32 c = 0; c < 3; ++c)
+          e += (s32(texels[k][c]) - palette[p][c]) * (s32(texels[k][c]) - palette[p][c]);
+        if (e < bestError) bestError = e, best = p;
+      }
+      indices |= best << (2 * k);
+    }
+  }
+  // With c0 > c1 the block is in four-colour mode; equal ends need none.
+  out.insert(out.end(), {u8(c0), u8(c0 >> 8), u8(c1), u8(c1 >> 8)});
+  for (u32 b = 0; b < 4; ++b) out.push_back(u8(indices >> (8 * b)));
+}
+
+void bc4Block(const BlockTexels& texels, std::vector<u8>& out) {
+  u8 r0 = 0, r1 = 255;
+  for (const auto& t : texels) r0 = std::max(r0, t[0]), r1 = std::min(r1, t[0]);
+  u64 indices = 0;
+  if (r0 != r1) {
+    s32 values[8] = {r0, r1};
+    for (s32 i = 2; i < 8; ++i) values[i] = ((8 - i) * r0 + (i - 1) * r1) / 7;
+    for (u32 k = 0; k < 16; ++k) {
+      u32 best = 0;
+      for (u32 i = 1; i < 8; ++i)
+        if (std::abs(values[i] - texels[k][0]) < std::abs(values[best] - texels[k][0])) best = i;
+      indices |= u64(best) << (3 * k);
+    }
+  }
+  out.push_back(r0);
+  out.push_back(r1);
+  for (u32 b = 0; b < 6; ++b) out.push_back(u8(indices >> (8 * b)));
+}
+
+// Each 4 x 4 block of a level, rows top down, through `block`.
+std::vector<u8> encodeBlocks(const Image& image,
+                             void (*block)(const BlockTexels& texels, std::vector<u8>& out)) {
   std::vector<u8> out;
   const u32 bw = (image.width + 3) / 4, bh = (image.height + 3) / 4;
   for (u32 by = 0; by < bh; ++by)
     for (u32 bx = 0; bx < bw; ++bx) {
-      u8 texels[16][4];
+      BlockTexels texels;
       blockTexels(image, bx, by, texels);
-      f32 lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
-      for (const auto& t : texels)
-        for (u32 c = 0; c < 3; ++c) lo[c] = std::min(lo[c], f32(t[c])), hi[c] = std::max(hi[c], f32(t[c]));
-      for (u32 c = 0; c < 3; ++c) {
-        const f32 inset = (hi[c] - lo[c]) / 16.0f;
-        hi[c] -= inset;
-        lo[c] += inset;
-      }
-      const u16 c0 = to565(hi), c1 = to565(lo);
-      u32 indices = 0;
-      if (c0 != c1) {
-        s32 palette[4][3];
-        from565(c0, palette[0]);
-        from565(c1, palette[1]);
-        for (u32 c = 0; c < 3; ++c) {
-          palette[2][c] = (2 * palette[0][c] + palette[1][c]) / 3;
-          palette[3][c] = (palette[0][c] + 2 * palette[1][c]) / 3;
-        }
-        for (u32 k = 0; k < 16; ++k) {
-          u32 best = 0;
-          s32 bestError = 1 << 30;
-          for (u32 p = 0; p < 4; ++p) {
-            s32 e = 0;
-            for (u32 c = 0; c < 3; ++c)
-              e += (s32(texels[k][c]) - palette[p][c]) * (s32(texels[k][c]) - palette[p][c]);
-            if (e < bestError) bestError = e, best = p;
-          }
-          indices |= best << (2 * k);
-        }
-      }
-      // With c0 > c1 the block is in four-colour mode; equal ends need none.
-      out.insert(out.end(), {u8(c0), u8(c0 >> 8), u8(c1), u8(c1 >> 8)});
-      for (u32 b = 0; b < 4; ++b) out.push_back(u8(indices >> (8 * b)));
+      block(texels, out);
     }
   return out;
 }
 
-std::vector<u8> encodeBc4(const Image& image) {
-  std::vector<u8> out;
-  const u32 bw = (image.width + 3) / 4, bh = (image.height + 3) / 4;
-  for (u32 by = 0; by < bh; ++by)
-    for (u32 bx = 0; bx < bw; ++bx) {
-      u8 texels[16][4];
-      blockTexels(image, bx, by, texels);
-      u8 r0 = 0, r1 = 255;
-      for (const auto& t : texels) r0 = std::max(r0, t[0]), r1 = std::min(r1, t[0]);
-      u64 indices = 0;
-      if (r0 != r1) {
-        s32 values[8] = {r0, r1};
-        for (s32 i = 2; i < 8; ++i) values[i] = ((8 - i) * r0 + (i - 1) * r1) / 7;
-        for (u32 k = 0; k < 16; ++k) {
-          u32 best = 0;
-          for (u32 i = 1; i < 8; ++i)
-            if (std::abs(values[i] - texels[k][0]) < std::abs(values[best] - texels[k][0])) best = i;
-          indices |= u64(best) << (3 * k);
-        }
-      }
-      out.push_back(r0);
-      out.push_back(r1);
-      for (u32 b = 0; b < 6; ++b) out.push_back(u8(indices >> (8 * b)));
-    }
-  return out;
-}
+}  // namespace
+
+std::vector<u8> encodeBc1(const Image& image) { return encodeBlocks(image, bc1Block); }
+std::vector<u8> encodeBc4(const Image& image) { return encodeBlocks(image, bc4Block); }
 
 std::vector<u8> bc1Texture(const Image& top) { return chainTexture(top, kCodeBc1, encodeBc1); }
 std::vector<u8> bc4Texture(const Image& top) { return chainTexture(top, kCodeBc4, encodeBc4); }
