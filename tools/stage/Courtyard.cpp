@@ -338,21 +338,25 @@ void faceUv(const Face& face, u32 corner, f32 span, f32 uv[2]) {
 }
 
 std::vector<Face> skyFaces() {
-  constexpr u32 kRings = 8, kSegments = 24;
-  constexpr f32 kPi = 3.14159265f, kTop = 0.5f * kPi, kBottom = -kSkyBelow * kPi / 180.0f;
+  constexpr u32 kRings = 12, kSegments = 24;
+  constexpr f32 kPi = 3.14159265f;
   const auto at = [](f32 elevation, u32 segment) {
     const f32 a = 2.0f * kPi * f32(segment % kSegments) / f32(kSegments);
     return V3{kSkyRadius * std::cos(elevation) * std::cos(a), kSkyRadius * std::sin(elevation),
               kSkyRadius * std::cos(elevation) * std::sin(a)};
   };
+  const V3 zenith{0, kSkyRadius, 0}, nadir{0, -kSkyRadius, 0};
   std::vector<Face> out;
   for (u32 ring = 0; ring < kRings; ++ring) {
-    const f32 upper = kTop + (kBottom - kTop) * f32(ring) / f32(kRings);
-    const f32 lower = kTop + (kBottom - kTop) * f32(ring + 1) / f32(kRings);
+    const f32 upper = 0.5f * kPi - kPi * f32(ring) / f32(kRings);
+    const f32 lower = 0.5f * kPi - kPi * f32(ring + 1) / f32(kRings);
     for (u32 s = 0; s < kSegments; ++s) {
-      // Seen from the centre: along the ring with rising angle, then up.
+      // Seen from the centre: along the ring with rising angle, then up;
+      // the first and last rings close on the poles.
       const V3 a = at(lower, s), b = at(lower, s + 1), c = at(upper, s + 1), d = at(upper, s);
-      Face f = ring == 0 ? faceOf(a, b, d, d, b - a, true) : faceOf(a, b, c, d, b - a, false);
+      Face f = ring == 0            ? faceOf(a, b, zenith, zenith, b - a, true)
+               : ring + 1 == kRings ? faceOf(nadir, c, d, d, d - c, true)
+                                    : faceOf(a, b, c, d, b - a, false);
       store(V3{0, 1, 0}, f.mNormal);
       out.push_back(f);
     }

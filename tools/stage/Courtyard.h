@@ -81,11 +81,11 @@ ModDesc walkMesh();
 // span, shifted by whole spans so the face's smallest are in [0, 1).
 void faceUv(const Face& face, u32 corner, f32 span, f32 uv[2]);
 
-// The sky dome around the origin: rings from the zenith to kSkyBelow
-// degrees under the horizon (the horizon stays covered above the walls),
-// seen from inside, its normals straight up so it is lit as the paving is.
+// The sky dome around the origin: a whole sphere of rings from the zenith
+// to the nadir (a view over the walls and down sees its horizon colour,
+// never the clear colour), seen from inside, its normals straight up so it
+// is lit as the paving is.
 constexpr f32 kSkyRadius = 20000.0f;
-constexpr f32 kSkyBelow = 15.0f;
 std::vector<Face> skyFaces();
 // A dome corner's place on the gradient maps: v 0 at the zenith, 1 at the
 // horizon and below it, u across the middle.
