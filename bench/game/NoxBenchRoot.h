@@ -47,9 +47,10 @@ private:
 };
 
 // A resource root of its own with windowed settings (a small window keeps
-// the null device's per-frame clears cheap) and the null-white texture every
-// model unit asks for. Setting a resource root makes it the working folder,
-// so the root puts the working folder back before it removes itself.
+// the null device's per-frame clears cheap), the null-white texture every
+// model unit asks for and the shadow receivers' noise texture. Setting a
+// resource root makes it the working folder, so the root puts the working
+// folder back before it removes itself.
 class Root {
 public:
   explicit Root(const char* name) {
@@ -63,7 +64,11 @@ public:
     fs::create_directories(texture.parent_path(), error);
     constexpr std::string_view kWindowed = "[DISPLAY]\nFullScreen=off\n";
     const std::string settings = (mPath / "config.ini").string();
+    // The shadow receivers' noise texture: a stage whose scheduler makes a
+    // shadow-map unit cannot start without it.
+    const fs::path noise = texture.parent_path() / "QdPCFNoise.tex";
     mbReady = ArcWriter::writeFile(texture.string(), texWriter::sample()) &&
+              ArcWriter::writeFile(noise.string(), texWriter::pcfNoise()) &&
               ArcWriter::writeFile(settings, std::vector<u8>(kWindowed.begin(), kWindowed.end()));
     if (mbReady) ZeRegistry::get().setLocation(ZeRegistry::kKindPath, settings.c_str());
   }

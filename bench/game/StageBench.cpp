@@ -4,7 +4,7 @@
 // untimed run: those the loading manager holds at play and did not hold in the
 // demo area), from the same files; and the heap allocations of a play frame
 // once the stage plays. The stage archive carries content of a stage's size,
-// made by the project's writers: its two model textures at 1024 x 1024 BC1
+// made by the project's writers: the paving's albedo and normal maps at 1024 x 1024 BC1
 // with their mip chains, eight more 512 x 512 RGBA8 textures with theirs and
 // a 50,000-triangle terrain collision mesh beside the stage's own meshes
 // (about 13 MiB unpacked, every entry deflated). The boot archives load before any timing; every
@@ -137,7 +137,8 @@ std::vector<stagetool::Entry> stageContent() {
   std::vector<stagetool::Entry> entries = stagetool::stageEntries();
   u32 seed = 1;
   for (stagetool::Entry& e : entries)
-    if (e.mPath == stagetool::kTextureBase || e.mPath == stagetool::kTextureNormal)
+    if (e.mPath == stagetool::texturePath(art::kPaving, stagetool::kAlbedoMap) ||
+        e.mPath == stagetool::texturePath(art::kPaving, stagetool::kNormalMap))
       e.mData = stageTexture(kTexCodeBc1, kModelTextureSize, seed++);
   for (u32 i = 0; i < kDetailTextures; ++i) {
     const std::string path = "stage\\s100\\tex\\s100detail" + std::to_string(i);

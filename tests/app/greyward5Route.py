@@ -720,13 +720,19 @@ def read_pause(route, sights):
 
 
 # Where the play picture is read (layout rectangles): view 0 of the new
-# story's stage (stage 100's level) from player 0's shoulder camera. The
-# floor fills the lower half, the far wall stands above it, and the player
-# stands off the centre line, its head at the eye's height. The HUD's gauge
-# and bars lie right of the floor's rectangle.
-PLAY_FLOOR = (0, 450, 900, 720)
-PLAY_WALL = (0, 60, 1280, 300)
+# story's stage (the courtyard) from player 0's shoulder camera. The paving
+# fills the lower half, the far wall (brick, the walkway before it) stands
+# above it with the sky over the wall, and the player stands off the centre
+# line, its head at the eye's height. The HUD's gauge and bars lie right of
+# the floor's rectangle.
+PLAY_FLOOR = (640, 450, 1000, 720)
+PLAY_WALL = (0, 250, 1100, 380)
+PLAY_SKY = (0, 20, 1100, 120)
 PLAY_BODY_LEFT, PLAY_BODY_RIGHT = (0, 360, 640, 720), (640, 360, 1280, 720)
+# A textured surface's texels stay within this of its middle colour (per
+# channel); the player's share of a body rectangle.
+SURFACE_SPREAD = 32
+PLAY_BODY_SHARE = 0.25
 
 
 def grey_key(r, g, b):
@@ -735,30 +741,43 @@ def grey_key(r, g, b):
     return (r >> 4, g >> 4, b >> 4)
 
 
-def most(picture, rect, every=8):
-    """The most common colour key of a rectangle and the share of its pixels on it."""
-    keys = collections.Counter(grey_key(*p) for p in picture.pixels(rect, every))
-    key, n = keys.most_common(1)[0]
-    return key, n / sum(keys.values())
+def near_colour(p, colour):
+    return max(abs(a - b) for a, b in zip(p, colour)) <= SURFACE_SPREAD
+
+
+def surface(picture, rect, every=8):
+    """The middle colour of a rectangle (each channel's median) and the share
+    of its pixels near it: one textured surface holds most of them."""
+    pixels = list(picture.pixels(rect, every))
+    middle = tuple(sorted(p[c] for p in pixels)[len(pixels) // 2] for c in range(3))
+    return middle, sum(1 for p in pixels if near_colour(p, middle)) / max(1, len(pixels))
 
 
 def check_play(route):
-    """The play picture: the lower half mostly one lit grey (the floor, not
-    black), a distinct colour above it (the wall), and beside the centre a
-    region of a third colour (the player) that is neither. Left as play.png."""
+    """The play picture: the lower half mostly one lit surface (the paving,
+    not black), a distinct one above it (the wall), the sky (blue, not the
+    clear colour) over that, and beside the centre a quarter of a region in
+    none of them (the player). Left as play.png."""
     picture = route.picture
     picture.save_png("play.png")
-    floor, floor_share = most(picture, PLAY_FLOOR)
-    wall, wall_share = most(picture, PLAY_WALL)
-    say("play: floor %s (%.0f%%), wall %s (%.0f%%)" % (floor, 100 * floor_share, wall, 100 * wall_share))
-    if floor == (0, 0, 0) or floor_share < 0.5:
+    floor, floor_share = surface(picture, PLAY_FLOOR)
+    wall, wall_share = surface(picture, PLAY_WALL)
+    sky, sky_share = surface(picture, PLAY_SKY)
+    say("play: floor %s (%.0f%%), wall %s (%.0f%%), sky %s (%.0f%%)" %
+        (floor, 100 * floor_share, wall, 100 * wall_share, sky, 100 * sky_share))
+    if sum(floor) < 120 or floor_share < 0.5:
         route.fail("the floor does not fill the lower screen")
-    if wall == floor or wall == (0, 0, 0) or wall_share < 0.5:
+    if near_colour(wall, floor) or sum(wall) < 60 or wall_share < 0.5:
         route.fail("no wall above the floor")
-    sides = [sum(1 for p in picture.pixels(rect, 4) if grey_key(*p) not in (floor, wall, (0, 0, 0)))
-             for rect in (PLAY_BODY_LEFT, PLAY_BODY_RIGHT)]
-    say("play: pixels of a third colour left and right of centre: %d, %d" % tuple(sides))
-    if max(sides) < 500:
+    if sky[2] < sky[0] + 40 or sky_share < 0.5:
+        route.fail("no sky above the wall")
+    def body_share(rect):
+        pixels = list(picture.pixels(rect, 4))
+        body = [p for p in pixels if sum(p) > 30 and not any(near_colour(p, c) for c in (floor, wall, sky))]
+        return len(body) / max(1, len(pixels))
+    sides = [body_share(rect) for rect in (PLAY_BODY_LEFT, PLAY_BODY_RIGHT)]
+    say("play: share of neither surface left and right of centre: %.0f%%, %.0f%%" % tuple(100 * s for s in sides))
+    if max(sides) < PLAY_BODY_SHARE:
         route.fail("no player in view")
 
 

@@ -35,7 +35,7 @@ u16 quantise(f32 p, f32 lo, f32 size) {
 u16 halfOf(f32 v) {
   if (!(v > 0.0f)) return 0;
   s32 e = 0;
-  const f32 m = std::frexp(std::min(v, 1.0f), &e);  // v = m x 2^e, m in [0.5, 1)
+  const f32 m = std::frexp(std::min(v, kHalfMax), &e);  // v = m x 2^e, m in [0.5, 1)
   if (e < -13) return 0;
   return u16((u32(e + 14) << 10) + u32(std::lround((2.0f * m - 1.0f) * 1024.0f)));
 }

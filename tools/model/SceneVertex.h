@@ -49,8 +49,10 @@ struct Vertex {
 
 // p over [lo, lo + size] as 0 to 32767; 0 for an empty extent.
 u16 quantise(f32 p, f32 lo, f32 size);
-// A coordinate in 0..1 as a half float, rounded to nearest; below the
-// smallest normal half it is 0.
+// A coordinate of 0 or more as a half float, rounded to nearest (world-scale
+// coordinates of a stage run past 1); below the smallest normal half it is
+// 0, above the largest the largest.
+constexpr f32 kHalfMax = 65504.0f;
 u16 halfOf(f32 v);
 // A unit component (-1..1) as a byte, 0.5 x (n + 1) x 255 rounded.
 u8 unitByte(f32 n);

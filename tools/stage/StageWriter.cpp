@@ -1,7 +1,10 @@
 // The test stage's files and archives.
 #include "tools/stage/StageWriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -30,9 +33,10 @@
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 #include "resource/sResource.h"
+#include "tools/ai/ModXmlWriter.h"
+#include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/collision/SbcBuilder.h"
-#include "tools/collision/SbcTestMeshes.h"
 #include "tools/formats/LcmWriter.h"
 #include "tools/formats/ModelWriter.h"
 #include "tools/formats/MotionWriter.h"
@@ -40,6 +44,8 @@
 #include "tools/formats/TexWriter.h"
 #include "tools/model/FlatBoxes.h"
 #include "tools/model/PlayerSetBuilder.h"
+#include "tools/model/SceneVertex.h"
+#include "tools/stage/Courtyard.h"
 
 namespace stagetool {
 
@@ -61,39 +67,117 @@ constexpr u8 kTrackInteger = 6;
 constexpr u8 kTrackFloat = 8;
 constexpr u8 kPropertyVector = u8(ZeProperty::kVector4);
 
-// The level's first form: a floor of kFloorHalf each way from the origin,
-// its top at height 0, and four walls kWallHeight high standing on its
-// edges, as rigid box models of the standard technique over the stage's
-// base texture.
-std::vector<u8> boxModel(const std::vector<flatBoxes::Box>& boxes, s32 stage) {
+// Primitive flag bits the shadow code reads: the primitive casts into the
+// shadow maps, and takes shadows.
+constexpr u32 kPrimShadowCaster = 1u << 29;
+constexpr u32 kPrimShadowReceiver = 1u << 30;
+
+// A model of faces in the rigid scene vertex: one primitive per piece, its
+// faces joined into one strip (each face starts on an even triangle, so it
+// keeps its turn), its bound the faces' box.
+struct FaceGroup {
+  u16 mMaterial;
+  u32 mFlags;
+  std::vector<courtyard::Face> mFaces;
+};
+using UvOf = void (*)(const courtyard::Face&, u32, f32[2]);
+
+void layOutFaces(modelWriter::Model* m, const std::vector<FaceGroup>& groups, UvOf uvOf) {
+  modelWriter::Part part;
+  part.number = 1;
+  m->parts.push_back(part);
+  f32 lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+  u32 vertexNum = 0;
+  for (const FaceGroup& g : groups) {
+    modelWriter::Primitive p;
+    p.partNo = u16(part.number);
+    p.materialNo = g.mMaterial;
+    p.flags = sceneVertex::kStride | g.mFlags;
+    p.vertexMin = u16(vertexNum);
+    p.indexFirst = u32(m->indices.size());
+    p.paletteNo = 0;
+    p.boundNum = 1;
+    f32 glo[3] = {1e30f, 1e30f, 1e30f}, ghi[3] = {-1e30f, -1e30f, -1e30f};
+    for (const courtyard::Face& f : g.mFaces) {
+      const u16 base = u16(vertexNum);
+      for (u32 k = 0; k < 4; ++k) {
+        sceneVertex::Vertex v;
+        for (u32 a = 0; a < 3; ++a) {
+          v.position[a] = f.mCorner[k][a];
+          v.normal[a] = f.mNormal[a];
+          v.tangent[a] = f.mRight[a];
+          glo[a] = std::min(glo[a], v.position[a]);
+          ghi[a] = std::max(ghi[a], v.position[a]);
+        }
+        uvOf(f, k, v.uv);
+        sceneVertex::putRigid(&m->vertices, v);
+      }
+      if (m->indices.size() > p.indexFirst) {
+        m->indices.push_back(m->indices.back());
+        m->indices.push_back(base);
+      }
+      // Strip order: bottom left, bottom right, top left, top right.
+      for (u16 k : {0, 1, 3, 2}) m->indices.push_back(u16(base + k));
+      vertexNum += 4;
+      m->polygonNum += f.mTriangle ? 1 : 2;
+    }
+    p.vertexMax = u16(vertexNum - 1);
+    p.indexNum = u32(m->indices.size()) - p.indexFirst;
+    m->primitives.push_back(p);
+    modelWriter::Bound bound;
+    for (u32 a = 0; a < 3; ++a) {
+      bound.min[a] = glo[a];
+      bound.max[a] = ghi[a];
+      bound.sphere[a] = 0.5f * (glo[a] + ghi[a]);
+      bound.sphere[3] += 0.25f * (ghi[a] - glo[a]) * (ghi[a] - glo[a]);
+      lo[a] = std::min(lo[a], glo[a]);
+      hi[a] = std::max(hi[a], ghi[a]);
+    }
+    bound.sphere[3] = std::sqrt(bound.sphere[3]);
+    m->bounds.push_back(bound);
+  }
+  f32 r2 = 0;
+  for (u32 a = 0; a < 3; ++a) {
+    m->boxMin[a] = lo[a];
+    m->boxMax[a] = hi[a];
+    m->sphere[a] = 0.5f * (lo[a] + hi[a]);
+    r2 += 0.25f * (hi[a] - lo[a]) * (hi[a] - lo[a]);
+  }
+  m->sphere[3] = std::sqrt(r2);
+  m->vertexNum = vertexNum;
+}
+
+void worldUv(const courtyard::Face& face, u32 corner, f32 uv[2]) {
+  courtyard::faceUv(face, corner, art::kSurfaceSpan, uv);
+}
+
+// The level's pieces that cast shadows (the wall model) or only take them
+// (the ground model), a material per surface they use with its three maps.
+std::vector<u8> levelModel(bool casting, s32 stage) {
   modelWriter::Model model;
-  model.textures = {forStage(kTextureBase, stage), forStage(kTextureNormal, stage)};
-  model.materials.push_back(flatBoxes::material(false, 0, true));
-  model.materials[0].textures[modelWriter::kBaseMap] = 1;
-  flatBoxes::layOut(&model, boxes);
+  u16 materialOf[art::kSurfaceNum];
+  std::fill(std::begin(materialOf), std::end(materialOf), u16(0xFFFF));
+  std::vector<FaceGroup> groups;
+  for (const courtyard::Piece& piece : courtyard::level()) {
+    if (courtyard::casts(piece) != casting) continue;
+    u16& material = materialOf[piece.mSurface];
+    if (material == 0xFFFF) {
+      material = u16(model.materials.size());
+      const u32 first = u32(model.textures.size()) + 1;
+      for (const char* map : kSurfaceMaps) model.textures.push_back(texturePath(piece.mSurface, map, stage));
+      modelWriter::Material mat = flatBoxes::material(false, 0, true);
+      mat.textures[modelWriter::kBaseMap] = first;
+      mat.textures[modelWriter::kNormalMap] = first + 1;
+      mat.textures[modelWriter::kGlossMap] = first + 2;
+      mat.specularPow = piece.mSurface == art::kMetal ? 40.0f : 12.0f;
+      model.materials.push_back(mat);
+    }
+    const u32 flags = kPrimShadowReceiver | (casting ? kPrimShadowCaster : 0);
+    groups.push_back({material, flags, courtyard::renderFaces(piece)});
+  }
+  layOutFaces(&model, groups, worldUv);
   modelWriter::setLightGroup(&model, modelWriter::kDefaultLightGroups);
   return modelWriter::build(model);
-}
-
-// A plain 4 x 4 texture of one colour (blue, green, red, alpha bytes).
-std::vector<u8> plainTexture(u8 b, u8 g, u8 r) {
-  texWriter::Texture t;
-  t.width = t.height = 4;
-  texWriter::fillPattern(&t, [=](u32, u32, u32 i) { return i % 4 == 0 ? b : i % 4 == 1 ? g : i % 4 == 2 ? r : u8(255); });
-  return texWriter::build(t);
-}
-
-std::vector<u8> groundModel(s32 stage) {
-  return boxModel({{{0, -kSlabHalf, 0}, {kFloorHalf, kSlabHalf, kFloorHalf}}}, stage);
-}
-
-std::vector<u8> wallModel(s32 stage) {
-  const f32 h = 0.5f * kWallHeight, out = kFloorHalf + kSlabHalf, span = kFloorHalf + 2 * kSlabHalf;
-  return boxModel({{{0, h, out}, {span, h, kSlabHalf}},
-                   {{0, h, -out}, {span, h, kSlabHalf}},
-                   {{out, h, 0}, {kSlabHalf, h, kFloorHalf}},
-                   {{-out, h, 0}, {kSlabHalf, h, kFloorHalf}}},
-                  stage);
 }
 
 std::vector<u8> cameraListFile() {
@@ -132,6 +216,36 @@ std::string forStage(const std::string& path, s32 stage) {
   return out;
 }
 
+std::string texturePath(art::Surface surface, const char* map, s32 stage) {
+  char path[96];
+  std::snprintf(path, sizeof path, kTextureFormat, art::surfaceName(surface), map);
+  return forStage(path, stage);
+}
+
+std::vector<u8> groundModel(s32 stage) { return levelModel(false, stage); }
+std::vector<u8> wallModel(s32 stage) { return levelModel(true, stage); }
+
+std::vector<u8> skyModel(s32 stage) {
+  modelWriter::Model model;
+  model.textures = {forStage(kTextureSkyDay, stage)};
+  model.materials.push_back(flatBoxes::material(false));
+  model.materials[0].textures[modelWriter::kBaseMap] = 1;
+  layOutFaces(&model, {{0, 0, courtyard::skyFaces()}}, courtyard::skyUv);
+  return modelWriter::build(model);
+}
+
+std::vector<u8> navigationMesh() {
+  const std::string document = ModXmlWriter::write(courtyard::walkMesh());
+  std::vector<u8> xml, nav;
+  std::string error;
+  if (!NavBuild::build(std::vector<u8>(document.begin(), document.end()), NavBuildOptions(), xml, nav,
+                       error)) {
+    std::fprintf(stderr, "stagebuild: walk mesh: %s\n", error.c_str());
+    return {};
+  }
+  return nav;
+}
+
 std::vector<u8> cameraScheduler(s32 stage) {
   SdlWriter w = timeline(kStageSchedulerFrames, {0});
   // A unit track on the camera line whose resource track holds the camera list.
@@ -141,17 +255,6 @@ std::vector<u8> cameraScheduler(s32 stage) {
   w.tracks.push_back({kTrackUnit, 0, kCameraLine, "camera", 0, {}, {}});
   w.tracks.push_back({kTrackResource, kPropertyClassRef, 2, "mpCameraList", 0, {0}, values});
   return w.build();
-}
-
-// The walk mesh: the floor the players walk on, at height 0, and the four
-// walls around it, every triangle with the attribute the ground probes and
-// push-outs select on (the walls stand upright: no ground probe lands on
-// them, the push-outs keep the players inside).
-static SbcBuilder::Mesh floorMesh() {
-  SbcBuilder::Mesh mesh = SbcTestMeshes::yard(kFloorHalf, kWallHeight);
-  for (SbcBuilder::Part& part : mesh.mParts)
-    for (SbcBuilder::Triangle& triangle : part.mTriangles) triangle.mAttr = kFloorAttr;
-  return mesh;
 }
 
 namespace {
@@ -194,7 +297,8 @@ std::vector<u8> stageScheduler(s32 stage) {
   SdlWriter w = timeline(kStageSchedulerFrames, {0, 300});
   // The level's models: a scroll model unit each on the stage model line,
   // its model a resource track keyed at frame 0.
-  for (const auto& [name, path] : {std::pair{kScrGroundName, kModelGround}, std::pair{kScrWallName, kModelWall}}) {
+  for (const auto& [name, path] : {std::pair{kScrSkyName, kModelSky}, std::pair{kScrGroundName, kModelGround},
+                                   std::pair{kScrWallName, kModelWall}}) {
     const u32 model = w.addResource(ArcWriter::classIdOf("rModel"), forStage(path, stage).c_str());
     std::vector<u8> values;
     SdlWriter::append(values, model);
@@ -274,7 +378,13 @@ EffectArrayElement* areaEntry(const char* name, AreaHitShape* shape, AHEffectDat
 
 }  // namespace
 
-std::vector<u8> areaEffectList() {
+const ObjectRow* stageDoor(s32 stage) {
+  for (const ObjectRow& row : kObjectRows)
+    if (row.mStage == stage && std::strcmp(row.mName, kObjectName) == 0) return &row;
+  return nullptr;
+}
+
+std::vector<u8> areaEffectList(s32 stage) {
   rAHEffect list;
   list.setEffectNum(kAreaEffectNum);
   auto* yard = static_cast<AHShapeCylinder*>(AreaHitShape::createByType(AreaHitShape::kCylinder));
@@ -282,12 +392,22 @@ std::vector<u8> areaEffectList() {
   yard->mRadius = 400.0f;
   yard->mHeight = 600.0f;
   list.setEffect(areaEntry("courtyard_rain", yard, new AHEffectRain), kAreaRain);
-  // The door stands at x 300: the box reaches 100 either side of it.
+  // A box reaching kDoorAreaHalf either side of the stage's door.
   auto* color = new AHEffectColor;
   color->Color = kDoorAreaColor;
   color->R = 0.5f;
-  list.setEffect(areaEntry("door_color", floorBox(200, 400, -100, 100, 300), color), kAreaDoorColor);
-  list.setEffect(areaEntry("corner_light", floorBox(-1000, -800, -1000, -800, 400), new AHEffectEfl), kAreaCorner);
+  const ObjectRow* door = stageDoor(stage);
+  const f32 x = door ? door->mPos[0] : 0.0f, z = door ? door->mPos[2] : 0.0f;
+  list.setEffect(
+      areaEntry("door_color",
+                floorBox(x - kDoorAreaHalf, x + kDoorAreaHalf, z - kDoorAreaHalf, z + kDoorAreaHalf, 300),
+                color),
+      kAreaDoorColor);
+  list.setEffect(areaEntry("corner_light",
+                           floorBox(-courtyard::kHalfX, -courtyard::kHalfX + 200, -courtyard::kHalfZ,
+                                    -courtyard::kHalfZ + 200, courtyard::kWallHeight),
+                           new AHEffectEfl),
+                 kAreaCorner);
   return documentOf(list);
 }
 
@@ -325,23 +445,36 @@ std::vector<Entry> stageEntries(s32 stage) {
   const auto add = [&](const char* path, const char* className, std::vector<u8> data) {
     out.push_back(entry(forStage(path, stage), className, std::move(data)));
   };
-  // A light stone grey, and a flat normal map (the normal straight out).
-  add(kTextureBase, "rTexture", plainTexture(kStoneGrey, kStoneGrey, kStoneGrey));
-  add(kTextureNormal, "rTexture", plainTexture(255, 128, 128));
+  // Each surface's maps, then the sky's, before the models that name them.
+  for (u32 surface = 0; surface < art::kSurfaceNum; ++surface) {
+    art::SurfaceTextures maps = art::surfaceTextures(art::Surface(surface));
+    out.push_back(
+        {texturePath(art::Surface(surface), kAlbedoMap, stage), "rTexture", std::move(maps.albedo)});
+    out.push_back(
+        {texturePath(art::Surface(surface), kNormalMap, stage), "rTexture", std::move(maps.normal)});
+    out.push_back({texturePath(art::Surface(surface), kGlossMap, stage), "rTexture", std::move(maps.gloss)});
+  }
+  add(kTextureSkyDay, "rTexture", art::rgbaTexture(art::skyGradient(art::kSkyDay)));
+  add(kTextureSkyDusk, "rTexture", art::rgbaTexture(art::skyGradient(art::kSkyDusk)));
+  add(kModelSky, "rModel", skyModel(stage));
   if (stage == kStageNo) out.push_back(entry(kDoorLampPattern, "rTexture", texWriter::spotPattern()));
   add(kModelGround, "rModel", groundModel(stage));
   add(kModelWall, "rModel", wallModel(stage));
-  add(kCollisionScr, "rCollision", SbcBuilder::build(floorMesh()));
-  add(kCollisionEff, "rCollision", SbcBuilder::build(SbcTestMeshes::yard(kFloorHalf, kWallHeight)));
+  // One level, two collision meshes: the players' (every triangle with the
+  // floor attribute the ground probes and push-outs select on) and the
+  // effects' (no attribute).
+  add(kCollisionScr, "rCollision", SbcBuilder::build(courtyard::collisionMesh(kFloorAttr)));
+  add(kCollisionEff, "rCollision", SbcBuilder::build(courtyard::collisionMesh(0)));
+  add(kNavMesh, "rNavigationMesh", navigationMesh());
   add(kMotionList, "rMotionList", motionWriter::sampleList());
   add(kCameraList, "rCameraList", cameraListFile());
   add(kCameraScheduler, "rScheduler", cameraScheduler(stage));
   add(kStageScheduler, "rScheduler", stageScheduler(stage));
   add(kGameScheduler, "rScheduler", gameScheduler());
   add(kScenarioList, "rScenario", scenarioList());
-  add(kAreaEffects, "rAHEffect", areaEffectList());
+  add(kAreaEffects, "rAHEffect", areaEffectList(stage));
   add(kWaterSet, "rAreaHitShape", waterSet());
-  for (const std::unique_ptr<rLayout>& list : placementLists())
+  for (const std::unique_ptr<rLayout>& list : placementLists(stage))
     add(list->getPath(), "rLayout", placementListFile(*list));
   return out;
 }
@@ -354,7 +487,7 @@ std::vector<u8> buildArchive(const std::vector<Entry>& entries) {
   return writer.build();
 }
 
-std::vector<std::unique_ptr<rLayout>> placementLists() {
+std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
   std::vector<std::unique_ptr<rLayout>> out;
   auto enemies = std::make_unique<rLayout>();
   enemies->setPath(kLayoutEnemies);
@@ -362,18 +495,25 @@ std::vector<std::unique_ptr<rLayout>> placementLists() {
 
   auto objects = std::make_unique<rLayout>();
   objects->setPath(kLayoutObjects);
-  cSetInfoCoord* door = new cSetInfoCoord;
-  door->mName = kObjectName;
-  door->mPos = ZeVector3(300.0f, 0.0f, 0.0f);
-  objects->addSetInfo(new rLayout::SetInfo(kObjectClass, door));
+  for (const ObjectRow& row : kObjectRows) {
+    if (row.mStage != stage) continue;
+    cSetInfoCoord* object = new cSetInfoCoord;
+    object->mName = row.mName;
+    object->mPos = ZeVector3(row.mPos[0], row.mPos[1], row.mPos[2]);
+    object->mAngle = ZeVector3(0.0f, row.mYaw, 0.0f);
+    objects->addSetInfo(new rLayout::SetInfo(row.mClass, object));
+  }
   out.push_back(std::move(objects));
 
   auto items = std::make_unique<rLayout>();
   items->setPath(kLayoutItems);
-  cSetInfoItem* item = new cSetInfoItem;
-  item->mName = "item00";
-  item->mItemSetInfo.ItemId = kItemId;
-  items->addSetInfo(new rLayout::SetInfo(kItemClass, item));
+  for (const ItemRow& row : kItemRows) {
+    if (row.mStage != stage) continue;
+    cSetInfoItem* item = new cSetInfoItem;
+    item->mName = row.mName;
+    item->mItemSetInfo.ItemId = row.mItemId;
+    items->addSetInfo(new rLayout::SetInfo(kItemClass, item));
+  }
   out.push_back(std::move(items));
   return out;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ZeTypes.h"
+#include "tools/art/Textures.h"
 
 class rLayout;
 class ZeDTI;
@@ -31,18 +32,18 @@ constexpr const char* kStageName = "s100";
 constexpr s32 kNewGameStage = 601;
 constexpr const char* kEventArchive = "Image\\Archive\\event\\ev100_02";
 
-// Resource paths inside the archives.
-constexpr const char* kTextureBase = "stage\\s100\\tex\\s100ground_BM";
-constexpr const char* kTextureNormal = "stage\\s100\\tex\\s100ground_NM";
+// Resource paths inside the archives. The level's surfaces each have three
+// maps (see texturePath); the sky has its two gradient maps.
+constexpr const char* kTextureFormat = "stage\\s100\\tex\\s100%s_%s";
+constexpr const char* kTextureSkyDay = "stage\\s100\\tex\\s100sky_day_BM";
+constexpr const char* kTextureSkyDusk = "stage\\s100\\tex\\s100sky_dusk_BM";
+// The level's models: the paving (which only takes shadows), everything
+// standing on it (which casts them too) and the sky dome around it.
 constexpr const char* kModelGround = "stage\\s100\\scr\\scr00\\s100ground";
 constexpr const char* kModelWall = "stage\\s100\\scr\\scr00\\s100wall";
-// The level's first form (1 unit = 1 cm): the floor reaches kFloorHalf
-// from the origin in x and z, its top at height 0; walls kWallHeight high
-// stand on its four edges. Floor and walls are slabs kSlabHalf x 2 thick.
-constexpr f32 kFloorHalf = 1000.0f;
-constexpr f32 kWallHeight = 400.0f;
-constexpr f32 kSlabHalf = 10.0f;
-constexpr u8 kStoneGrey = 120;  // the base texture's grey
+constexpr const char* kModelSky = "stage\\s100\\scr\\scr00\\s100sky";
+// The walk mesh's navigation mesh, built from the level.
+constexpr const char* kNavMesh = "stage\\s100\\ai\\s100";
 constexpr const char* kCollisionScr = "stage\\s100\\scr\\s100_scr";
 constexpr const char* kCollisionEff = "stage\\s100\\scr\\s100_eff";
 // The floor's surface attribute: bit 8, the lowest of the bits 8-29 that the
@@ -73,6 +74,37 @@ constexpr const char* kItemClass = "uItem";
 constexpr const char* kObjectArchive = "Image\\Archive\\uOmDoor";
 constexpr const char* kObjectName = "door00";
 constexpr u32 kItemId = 1;
+// The stages written from the courtyard: the test stage, the stage a new
+// story enters (its opening event, the players held) and the second
+// playable stage.
+constexpr s32 kSecondStage = 114;
+
+// One table per placement list: each row places one unit in one stage.
+// Enemies: none placed yet.
+struct ObjectRow {
+  s32 mStage;
+  const char* mName;
+  const char* mClass;
+  f32 mPos[3];
+  f32 mYaw;  // radians
+};
+constexpr ObjectRow kObjectRows[] = {
+    {kStageNo, kObjectName, kObjectClass, {300.0f, 0.0f, 0.0f}, 0.0f},
+    {kNewGameStage, kObjectName, kObjectClass, {300.0f, 0.0f, 0.0f}, 0.0f},
+    // In the back building's doorway.
+    {kSecondStage, kObjectName, kObjectClass, {-1220.0f, 0.0f, 715.0f}, 0.0f},
+};
+struct ItemRow {
+  s32 mStage;
+  const char* mName;
+  u32 mItemId;
+};
+constexpr ItemRow kItemRows[] = {
+    {kStageNo, "item00", kItemId},
+    {kSecondStage, "item00", kItemId},
+};
+// A stage's door row (null for none).
+const ObjectRow* stageDoor(s32 stage);
 
 // Frames of the stage schedulers and of the event timeline.
 constexpr u32 kStageSchedulerFrames = 600;
@@ -81,8 +113,10 @@ constexpr u32 kStageSchedulerFrames = 600;
 // hemisphere light, its colour from above, the reverse colour from below).
 constexpr u32 kLightLine = 3;
 // The level's models, scroll model units on the stage model line (the
-// scheduler's first units: ground, then walls).
+// scheduler's first units: sky, ground, then walls). The sky's unit stays a
+// scroll model until the sky unit of its own takes it over.
 constexpr u32 kScrModelLine = 3;
+constexpr const char* kScrSkyName = "s100sky";
 constexpr const char* kScrGroundName = "s100ground";
 constexpr const char* kScrWallName = "s100wall";
 constexpr const char* kSunName = "sun";
@@ -121,6 +155,19 @@ constexpr s32 kTriggerPriority = 2;
 constexpr s32 kTriggerValue = 7;
 constexpr u32 kTriggerWord = 0x11;
 
+// A level surface's map path, by the map's suffix.
+constexpr const char* kAlbedoMap = "BM";
+constexpr const char* kNormalMap = "NM";
+constexpr const char* kGlossMap = "GM";
+constexpr const char* kSurfaceMaps[] = {kAlbedoMap, kNormalMap, kGlossMap};
+std::string texturePath(art::Surface surface, const char* map, s32 stage = kStageNo);
+// The level's models and its navigation mesh's file (empty when the build
+// fails).
+std::vector<u8> groundModel(s32 stage = kStageNo);
+std::vector<u8> wallModel(s32 stage = kStageNo);
+std::vector<u8> skyModel(s32 stage = kStageNo);
+std::vector<u8> navigationMesh();
+
 // One entry of an archive: its resource path, class name and file bytes.
 struct Entry {
   std::string mPath;
@@ -141,17 +188,19 @@ std::vector<u8> stageScheduler(s32 stage = kStageNo);
 std::vector<u8> gameScheduler();
 std::vector<u8> eventScene();
 // The effect areas, in entry order: rain over a cylinder in the courtyard, a
-// colour over a box by the door, and the far corner's box with one (empty)
-// effect-list slot, which the lighting reads.
+// colour over a box around the stage's door, and the far corner's box with
+// one (empty) effect-list slot, which the lighting reads.
 enum : u32 { kAreaRain, kAreaDoorColor, kAreaCorner, kAreaEffectNum };
 constexpr u32 kDoorAreaColor = 0xFF4060A0u;
-std::vector<u8> areaEffectList();
+constexpr f32 kDoorAreaHalf = 100.0f;
+std::vector<u8> areaEffectList(s32 stage = kStageNo);
 // The water set: one polygon away from where the players walk.
 std::vector<u8> waterSet();
 
-// The three placement lists (enemies empty, one object, one item) as the
-// managers take them, each with its resource path set.
-std::vector<std::unique_ptr<rLayout>> placementLists();
+// A stage's three placement lists (enemies, objects, items) from their
+// tables as the managers take them, each with its resource path set (the
+// test stage's: stageEntries renames them).
+std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage = kStageNo);
 // A placement list's file.
 std::vector<u8> placementListFile(rLayout& list);
 
@@ -177,7 +226,8 @@ std::string forStage(const std::string& path, s32 stage);
 constexpr u32 kKindPlayer = 0x01, kKindItem = 0x07;
 bool writePlayerSet(const std::string& root);
 bool writeClassArchives(const std::string& root, const ZeDTI& record);
-// The test stage's archive rewritten for another stage number.
+// Another stage's archive: the courtyard under that stage's number, with
+// that stage's placements.
 bool writeStageCopy(const std::string& root, s32 stage);
 // The archives of every event of a stage in the event table, each holding
 // the test event's scene under that event's own scene path.

@@ -1,6 +1,7 @@
-// stagebuild: writes the test stage (stage 100 and its first event's archive)
-// the stage a new story enters (601 and its events, with the test stage's
-// content) and the player set's archives (with the weapons' cartridge
+// stagebuild: writes the test stage (stage 100 and its first event's archive),
+// the stage a new story enters (601 and its events) and the second playable
+// stage (114 and its events), all three on the courtyard with their own
+// placements, and the player set's archives (with the weapons' cartridge
 // objects) under a resource root.
 //   stagebuild <root>
 #include <cstdio>
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
   }
   if (stagetool::writeStage100(argv[1]) && stagetool::writeStageCopy(argv[1], stagetool::kNewGameStage) &&
       stagetool::writeStageEvents(argv[1], stagetool::kNewGameStage) &&
-      stagetool::writePlayerSet(argv[1]))
+      stagetool::writeStageCopy(argv[1], stagetool::kSecondStage) &&
+      stagetool::writeStageEvents(argv[1], stagetool::kSecondStage) && stagetool::writePlayerSet(argv[1]))
     return 0;
   std::fprintf(stderr, "stagebuild: cannot write the test stage under %s\n", argv[1]);
   return 1;

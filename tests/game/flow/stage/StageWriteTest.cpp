@@ -13,12 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include "core/io/ZeMemoryStream.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/cScenario.h"
 #include "game/flow/script/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
@@ -62,6 +65,23 @@ protected:
   }
   void TearDown() override { mMain.reset(); }
 
+  // Runs a stage's load with the loader and the units moving until it is
+  // ready, in at most 200 frames (frames while the loader thread works do
+  // not count).
+  static bool loadStage(aStageBase& stage) {
+    sLoadMan* loader = sLoadMan::get();
+    bool ready = false;
+    u32 frames = 0;
+    for (u32 busy = 0; frames < 200 && !ready; ++frames) {
+      ready = stage.load();
+      loader->move();
+      if (sUnit* units = sUnit::get()) units->move();
+      if (loader->isLoading() && ++busy < 100000) --frames;
+      std::this_thread::yield();
+    }
+    return ready;
+  }
+
   rArchive* loadArchive(const char* path) {
     cResource* r = sResource::get()->getResource(&rArchive::DTI, path, sResource::kLoadNow);
     return r ? r->castTo<rArchive>() : nullptr;
@@ -103,14 +123,35 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
       if (std::strcmp(archive->getResource(i)->getPath(), path) == 0) return archive->getResource(i);
     return nullptr;
   };
-  // Both models take the archive's own textures.
-  cResource* base = find(stagetool::kTextureBase);
-  for (const char* path : {stagetool::kModelGround, stagetool::kModelWall}) {
-    rModel* model = find(path) ? find(path)->castTo<rModel>() : nullptr;
-    ASSERT_NE(model, nullptr) << path;
-    ASSERT_GT(model->mMaterialNum, 0u) << path;
-    EXPECT_EQ(static_cast<cResource*>(model->mMaterial[0].mpBaseMap), base) << path;
+  // The level's models take the archive's own textures: the paving's
+  // material its albedo, normal and gloss maps, the sky's its day gradient.
+  // What stands on the paving casts shadows, the paving and the sky do not.
+  struct LevelModel {
+    const char* mPath;
+    std::string mBaseMap;
+    bool mCasts, mReceives;
+  } models[] = {
+      {stagetool::kModelGround, stagetool::texturePath(art::kPaving, stagetool::kAlbedoMap), false, true},
+      {stagetool::kModelWall, stagetool::texturePath(art::kBrick, stagetool::kAlbedoMap), true, true},
+      {stagetool::kModelSky, stagetool::kTextureSkyDay, false, false}};
+  for (const LevelModel& m : models) {
+    rModel* model = find(m.mPath) ? find(m.mPath)->castTo<rModel>() : nullptr;
+    ASSERT_NE(model, nullptr) << m.mPath;
+    ASSERT_GT(model->mMaterialNum, 0u) << m.mPath;
+    ASSERT_GT(model->mPrimitiveNum, 0u) << m.mPath;
+    EXPECT_EQ(static_cast<cResource*>(model->mMaterial[0].mpBaseMap), find(m.mBaseMap.c_str())) << m.mPath;
+    for (u32 i = 0; i < model->mPrimitiveNum; ++i) {
+      EXPECT_EQ((model->mPrimitive[i].mFlags >> 29 & 1) != 0, m.mCasts) << m.mPath << " " << i;
+      EXPECT_EQ((model->mPrimitive[i].mFlags >> 30 & 1) != 0, m.mReceives) << m.mPath << " " << i;
+    }
   }
+  cResource* pavingNormal = find(stagetool::texturePath(art::kPaving, stagetool::kNormalMap).c_str());
+  const rModel* ground = find(stagetool::kModelGround)->castTo<rModel>();
+  ASSERT_NE(pavingNormal, nullptr);
+  EXPECT_EQ(static_cast<cResource*>(ground->mMaterial[0].mpNormalMap), pavingNormal);
+  EXPECT_NE(ground->mMaterial[0].mpGlossMap, nullptr);
+  // The navigation mesh reached the archive.
+  EXPECT_NE(find(stagetool::kNavMesh), nullptr);
   // The camera scheduler holds the camera list of the same archive.
   rScheduler* camera = find(stagetool::kCameraScheduler)->castTo<rScheduler>();
   ASSERT_NE(camera, nullptr);
@@ -197,17 +238,7 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
   const u32 registeredBefore = collision->getRegisteredNum();
 
   auto stage = std::make_unique<aS100>();
-  bool ready = false;
-  u32 frames = 0;
-  for (u32 busy = 0; frames < 200 && !ready; ++frames) {
-    ready = stage->load();
-    loader->move();
-    if (sUnit* units = sUnit::get()) units->move();
-    // Frames while the loader thread works do not count.
-    if (loader->isLoading() && ++busy < 100000) --frames;
-    std::this_thread::yield();
-  }
-  ASSERT_TRUE(ready) << "load step " << u32(stage->getLoadStep());
+  ASSERT_TRUE(loadStage(*stage)) << "load step " << u32(stage->getLoadStep());
 
   rArchive* archive = stage->getArchive(0) ? stage->getArchive(0)->castTo<rArchive>() : nullptr;
   ASSERT_NE(archive, nullptr);
@@ -408,12 +439,14 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
     Receiver mReceiver;
     s32 mSlot;
   };
-  const std::map<std::string, Case> expected = {
-      {stagetool::kTextureBase, {"tex", Receiver::kNone, -1}},
-      {stagetool::kTextureNormal, {"tex", Receiver::kNone, -1}},
+  std::map<std::string, Case> expected = {
+      {stagetool::kTextureSkyDay, {"tex", Receiver::kNone, -1}},
+      {stagetool::kTextureSkyDusk, {"tex", Receiver::kNone, -1}},
+      {stagetool::kModelSky, {"mod", Receiver::kNone, -1}},
       {stagetool::kDoorLampPattern, {"tex", Receiver::kNone, -1}},
       {stagetool::kModelGround, {"mod", Receiver::kNone, -1}},
       {stagetool::kModelWall, {"mod", Receiver::kNone, -1}},
+      {stagetool::kNavMesh, {"nav", Receiver::kNavMesh, -1}},
       {stagetool::kCollisionScr, {"sbc", Receiver::kCollision, 0}},
       {stagetool::kCollisionEff, {"sbc", Receiver::kCollision, 1}},
       {stagetool::kMotionList, {"lmt", Receiver::kMotionList, -1}},
@@ -429,6 +462,9 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kLayoutObjects, {"lot", Receiver::kNone, -1}},
       {stagetool::kLayoutItems, {"lot", Receiver::kNone, -1}},
   };
+  for (u32 surface = 0; surface < art::kSurfaceNum; ++surface)
+    for (const char* map : stagetool::kSurfaceMaps)
+      expected[stagetool::texturePath(art::Surface(surface), map)] = {"tex", Receiver::kNone, -1};
   const std::vector<stagetool::Entry> entries = stagetool::stageEntries();
   ASSERT_EQ(entries.size(), expected.size());
   for (const stagetool::Entry& e : entries) {
@@ -478,34 +514,66 @@ TEST(StageWriteCopy, PathsTakeTheOtherStageNumber) {
     EXPECT_EQ(e.mPath.find("s100"), std::string::npos) << e.mPath;
 }
 
-// A new story enters stage 601: its area class is the shell, and it loads
-// the copy of the test stage stagebuild writes.
-TEST_F(StageWrite, NewGameStageLoadsItsCopyAsTheShell) {
-  ASSERT_TRUE(stagetool::writeStageCopy(mRoot.string(), stagetool::kNewGameStage));
-  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = stagetool::kNewGameStage;
-  sInfoMan::env().mpGameSys->mDemoPlay = true;
-  sInfoMan::env().mpGameSys->mActiveMask = 0;
-  ZeDTI* record = ZeDTI::findByName("aS601", &aStageBase::DTI);
-  ASSERT_NE(record, nullptr);
-  std::unique_ptr<ZeObject> object(record->newInstance());
-  auto* stage = object ? object->castTo<aS601>() : nullptr;
-  ASSERT_NE(stage, nullptr);
-  EXPECT_TRUE(stage->setupStep());
-  sLoadMan* loader = sLoadMan::get();
-  bool ready = false;
-  u32 frames = 0;
-  for (u32 busy = 0; frames < 200 && !ready; ++frames) {
-    ready = stage->load();
-    loader->move();
-    if (sUnit* units = sUnit::get()) units->move();
-    if (loader->isLoading() && ++busy < 100000) --frames;
-    std::this_thread::yield();
+// Each stage's placement lists hold its own rows of the tables, and its
+// door's colour area stands around its door, away from the players' start.
+TEST(StageWriteCopy, EachStageTakesItsOwnPlacementsAndDoorArea) {
+  const struct {
+    s32 mStage;
+    ZeVector3 mDoor;
+    u32 mItems;
+  } cases[] = {{stagetool::kStageNo, ZeVector3(300, 0, 0), 1},
+               {stagetool::kNewGameStage, ZeVector3(300, 0, 0), 0},  // the opening event: nothing to pick up
+               {stagetool::kSecondStage, ZeVector3(-1220, 0, 715), 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << c.mStage);
+    const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists(c.mStage);
+    ASSERT_EQ(lists.size(), 3u);
+    EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
+    ASSERT_EQ(lists[1]->getSetInfoCount(), 1u);
+    const cSetInfoCoord* door = lists[1]->getSetInfo(0)->mpInfo->castTo<cSetInfoCoord>();
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->mPos.x, c.mDoor.x);
+    EXPECT_EQ(door->mPos.z, c.mDoor.z);
+    EXPECT_EQ(lists[2]->getSetInfoCount(), c.mItems);
+    rAHEffect effects;
+    std::vector<u8> bytes = stagetool::areaEffectList(c.mStage);
+    ZeMemoryStream in(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+    ASSERT_TRUE(effects.load(&in));
+    const AreaHitShape* box = effects.getEffect(stagetool::kAreaDoorColor)->getShape();
+    EXPECT_TRUE(box->isInside(ZeVector3(c.mDoor.x, 50, c.mDoor.z)));
+    EXPECT_FALSE(box->isInside(ZeVector3(0, 50, 0)));
   }
-  ASSERT_TRUE(ready) << "load step " << u32(stage->getLoadStep());
-  EXPECT_NE(loader->findStageArchive(stagetool::kNewGameStage), nullptr);
-  ASSERT_NE(stage->getMotionList(), nullptr);
-  EXPECT_STREQ(stage->getMotionList()->getPath(), "stage\\s601\\soft\\s601");
-  stage->end();
+}
+
+// A new story enters stage 601, whose area class is the shell, and the
+// second playable stage is 114: each loads the archive stagebuild writes
+// for it.
+TEST_F(StageWrite, OtherStagesLoadTheirOwnArchives) {
+  for (s32 number : {stagetool::kNewGameStage, stagetool::kSecondStage}) {
+    SCOPED_TRACE(testing::Message() << "stage " << number);
+    ASSERT_TRUE(stagetool::writeStageCopy(mRoot.string(), number));
+    sInfoMan::get()->getLiveGameInfo().mProgress.mStage = number;
+    sInfoMan::env().mpGameSys->mDemoPlay = true;
+    sInfoMan::env().mpGameSys->mActiveMask = 0;
+    char name[8];
+    std::snprintf(name, sizeof name, "aS%03d", number);
+    ZeDTI* record = ZeDTI::findByName(name, &aStageBase::DTI);
+    ASSERT_NE(record, nullptr);
+    std::unique_ptr<ZeObject> object(record->newInstance());
+    auto* stage = object ? object->castTo<aStageBase>() : nullptr;
+    ASSERT_NE(stage, nullptr);
+    EXPECT_TRUE(stage->setupStep());
+    sLoadMan* loader = sLoadMan::get();
+    ASSERT_TRUE(loadStage(*stage)) << "load step " << u32(stage->getLoadStep());
+    EXPECT_NE(loader->findStageArchive(number), nullptr);
+    ASSERT_NE(stage->getMotionList(), nullptr);
+    EXPECT_EQ(std::string(stage->getMotionList()->getPath()), stagetool::forStage(stagetool::kMotionList, number));
+    stage->end();
+    sUnit::get()->move();
+    sUnit::get()->move();
+    object.reset();
+    loader->clearStageList();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,376 @@
+// The courtyard's table and the faces made from it.
+#include "tools/stage/Courtyard.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/ai/ModXmlWriter.h"
+
+namespace courtyard {
+
+namespace {
+
+using art::kBrick;
+using art::kConcrete;
+using art::kMetal;
+using art::kPaving;
+using art::kWood;
+
+constexpr f32 kOutX = kHalfX + kWallThick, kOutZ = kHalfZ + kWallThick;
+
+Piece box(const char* name, art::Surface surface, f32 x0, f32 y0, f32 z0, f32 x1, f32 y1, f32 z1) {
+  return Piece{name, kBox, surface, {x0, y0, z0}, {x1, y1, z1}};
+}
+Piece shaped(const char* name, Shape shape, art::Surface surface, f32 x0, f32 y0, f32 z0, f32 x1, f32 y1,
+             f32 z1, Rise rise, u8 steps) {
+  return Piece{name, shape, surface, {x0, y0, z0}, {x1, y1, z1}, rise, steps};
+}
+// A crate of side `s` with its near corner at (x, y, z).
+Piece crate(const char* name, f32 x, f32 y, f32 z, f32 s) {
+  return box(name, kWood, x, y, z, x + s, y + s, z + s);
+}
+// A barrel 60 across and 90 high standing on the paving, centred on (x, z).
+Piece barrel(const char* name, f32 x, f32 z) {
+  return shaped(name, kBarrel, kMetal, x - 30, 0, z - 30, x + 30, 90, z + 30, kRisePlusX, 0);
+}
+
+std::vector<Piece> makeLevel() {
+  std::vector<Piece> out = {
+      // The paving, under the outer walls too.
+      box("paving", kPaving, -kOutX, -20, -kOutZ, kOutX, 0, kOutZ),
+      // Outer walls; the south one holds a door frame with a shut metal door.
+      box("wall_north", kBrick, -kOutX, 0, kHalfZ, kOutX, kWallHeight, kOutZ),
+      box("wall_west", kBrick, -kOutX, 0, -kHalfZ, -kHalfX, kWallHeight, kHalfZ),
+      box("wall_east", kBrick, kHalfX, 0, -kHalfZ, kOutX, kWallHeight, kHalfZ),
+      box("wall_south_left", kBrick, -kOutX, 0, -kOutZ, -120, kWallHeight, -kHalfZ),
+      box("wall_south_right", kBrick, 120, 0, -kOutZ, kOutX, kWallHeight, -kHalfZ),
+      box("wall_south_top", kBrick, -120, 290, -kOutZ, 120, kWallHeight, -kHalfZ),
+      box("door_jamb_left", kConcrete, -120, 0, -kOutZ - 10, -100, 260, -kHalfZ + 10),
+      box("door_jamb_right", kConcrete, 100, 0, -kOutZ - 10, 120, 260, -kHalfZ + 10),
+      box("door_lintel", kConcrete, -120, 260, -kOutZ - 10, 120, 290, -kHalfZ + 10),
+      box("gate", kMetal, -100, 0, -kHalfZ - 25, 100, 260, -kHalfZ - 15),
+      // The back building against the north wall, its doorway facing the yard.
+      box("building_front_left", kConcrete, -1800, 0, 700, -1300, 600, 730),
+      box("building_front_right", kConcrete, -1140, 0, 700, -600, 600, 730),
+      box("building_front_top", kConcrete, -1300, 240, 700, -1140, 600, 730),
+      box("building_west", kConcrete, -1800, 0, 730, -1770, 600, kHalfZ),
+      box("building_east", kConcrete, -630, 0, 730, -600, 600, kHalfZ),
+      box("building_roof", kConcrete, -1800, 600, 700, -600, kBuildingTop, kHalfZ),
+      // A ladder up the building's east side to its roof.
+      box("ladder_rail_south", kMetal, -600, 0, 1000, -590, 660, 1008),
+      box("ladder_rail_north", kMetal, -600, 0, 1052, -590, 660, 1060),
+      // The raised walkway along the north wall, in sight of the players'
+      // start, its stairs up from the south by the east wall.
+      box("walkway_deck", kConcrete, -400, kWalkwayTop - 20, 1100, kHalfX, kWalkwayTop, kHalfZ),
+      box("walkway_pillar_west", kConcrete, -400, 0, 1100, -360, kWalkwayTop - 20, 1140),
+      box("walkway_pillar_middle", kConcrete, 580, 0, 1100, 620, kWalkwayTop - 20, 1140),
+      box("walkway_pillar_east", kConcrete, 1560, 0, 1100, 1600, kWalkwayTop - 20, 1140),
+      box("walkway_rail", kMetal, -400, kWalkwayTop + 85, 1100, 1600, kWalkwayTop + 95, 1108),
+      shaped("walkway_stairs", kStairs, kConcrete, 1600, 0, 400, kHalfX, kWalkwayTop, 1100, kRisePlusZ, 10),
+      // The loading dock by the west wall and the ramp up to it.
+      box("dock", kConcrete, -kHalfX, 0, -1300, -1500, kDockTop, -500),
+      shaped("dock_ramp", kRamp, kConcrete, -1500, 0, -1300, -1000, kDockTop, -1000, kRiseMinusX, 0),
+      // A low wall to take cover behind.
+      box("cover_wall", kConcrete, 200, 0, -700, 700, 100, -670),
+      // Crates and barrels.
+      crate("crate_a", -900, 0, 200, 100),
+      crate("crate_b", -800, 0, 200, 100),
+      crate("crate_c", -860, 100, 210, 100),
+      crate("crate_d", 700, 0, 900, 150),
+      crate("crate_e", 1000, 0, -1000, 100),
+      crate("crate_dock", -1900, kDockTop, -1200, 100),
+      barrel("barrel_a", 900, 300),
+      barrel("barrel_b", 980, 330),
+      barrel("barrel_c", 950, 410),
+      barrel("barrel_d", -300, 1200),
+      barrel("barrel_e", 1300, -1300),
+  };
+  // The ladder's rungs, 30 apart.
+  static const char* const kRungs[] = {"ladder_rung_01", "ladder_rung_02", "ladder_rung_03", "ladder_rung_04",
+                                       "ladder_rung_05", "ladder_rung_06", "ladder_rung_07", "ladder_rung_08",
+                                       "ladder_rung_09", "ladder_rung_10", "ladder_rung_11", "ladder_rung_12",
+                                       "ladder_rung_13", "ladder_rung_14", "ladder_rung_15", "ladder_rung_16",
+                                       "ladder_rung_17", "ladder_rung_18", "ladder_rung_19", "ladder_rung_20",
+                                       "ladder_rung_21"};
+  for (u32 i = 0; i < std::size(kRungs); ++i) {
+    const f32 y = 30.0f * f32(i + 1);
+    out.push_back(box(kRungs[i], kMetal, -598, y, 1008, -592, y + 4, 1052));
+  }
+  // The walkway rail's posts.
+  static const char* const kPosts[] = {"walkway_post_1", "walkway_post_2", "walkway_post_3", "walkway_post_4",
+                                       "walkway_post_5"};
+  for (u32 i = 0; i < std::size(kPosts); ++i) {
+    const f32 x = -400.0f + 492.0f * f32(i);
+    out.push_back(box(kPosts[i], kMetal, x, kWalkwayTop, 1100, x + 8, kWalkwayTop + 85, 1108));
+  }
+  return out;
+}
+
+// ---- Vectors of three
+
+struct V3 {
+  f32 x = 0, y = 0, z = 0;
+};
+V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 operator*(V3 a, f32 s) { return {a.x * s, a.y * s, a.z * s}; }
+V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+f32 dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 unit(V3 a) {
+  const f32 n = std::sqrt(dot(a, a));
+  return n > 0 ? a * (1.0f / n) : a;
+}
+void store(V3 v, f32 out[3]) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
+V3 load(const f32 v[3]) { return {v[0], v[1], v[2]}; }
+
+Face faceOf(V3 c0, V3 c1, V3 c2, V3 c3, V3 right, bool triangle) {
+  Face f;
+  store(c0, f.mCorner[0]);
+  store(c1, f.mCorner[1]);
+  store(c2, f.mCorner[2]);
+  store(c3, f.mCorner[3]);
+  store(unit(cross(c1 - c0, c2 - c0)), f.mNormal);
+  store(unit(right), f.mRight);
+  f.mTriangle = triangle;
+  return f;
+}
+
+// The parallelogram origin + s u + t v (s, t in 0..1), cut into cells of at
+// most kCell along each edge; u is its right.
+void addQuad(std::vector<Face>& out, V3 origin, V3 u, V3 v, bool cut = true) {
+  const auto cells = [&](V3 e) {
+    return cut ? std::max(1u, u32(std::ceil(std::sqrt(dot(e, e)) / kCell - 1e-3f))) : 1u;
+  };
+  const u32 nu = cells(u), nv = cells(v);
+  for (u32 j = 0; j < nv; ++j)
+    for (u32 i = 0; i < nu; ++i) {
+      const V3 a = origin + u * (f32(i) / f32(nu)) + v * (f32(j) / f32(nv));
+      const V3 du = u * (1.0f / f32(nu)), dv = v * (1.0f / f32(nv));
+      out.push_back(faceOf(a, a + du, a + du + dv, a + dv, u, false));
+    }
+}
+void addTriangle(std::vector<Face>& out, V3 a, V3 b, V3 c) { out.push_back(faceOf(a, b, c, c, b - a, true)); }
+
+// A piece's own frame: a rising shape rises along local +x over [0, length],
+// is [0, height] high and [0, width] across; `toWorld` turns local points
+// and directions into the level's (a turn about y, which keeps windings).
+struct Frame {
+  V3 lo, hi;
+  Rise rise;
+  f32 length() const { return rise <= kRiseMinusX ? hi.x - lo.x : hi.z - lo.z; }
+  f32 width() const { return rise <= kRiseMinusX ? hi.z - lo.z : hi.x - lo.x; }
+  f32 height() const { return hi.y - lo.y; }
+  V3 dir(V3 d) const {
+    switch (rise) {
+      case kRisePlusX:
+        return d;
+      case kRiseMinusX:
+        return {-d.x, d.y, -d.z};
+      case kRisePlusZ:
+        return {-d.z, d.y, d.x};
+      default:
+        return {d.z, d.y, -d.x};
+    }
+  }
+  V3 point(V3 p) const {
+    switch (rise) {
+      case kRisePlusX:
+        return lo + p;
+      case kRiseMinusX:
+        return V3{hi.x - p.x, lo.y + p.y, hi.z - p.z};
+      case kRisePlusZ:
+        return V3{hi.x - p.z, lo.y + p.y, lo.z + p.x};
+      default:
+        return V3{lo.x + p.z, lo.y + p.y, hi.z - p.x};
+    }
+  }
+};
+
+// A box's faces in its frame; the bottom only when `bottom`.
+void addBox(std::vector<Face>& out, const Frame& f, V3 lo, V3 hi, bool bottom) {
+  const V3 d = hi - lo;
+  const auto q = [&](V3 o, V3 u, V3 v) { addQuad(out, f.point(o), f.dir(u), f.dir(v)); };
+  q({lo.x, lo.y, hi.z}, {d.x, 0, 0}, {0, d.y, 0});   // +z
+  q({hi.x, lo.y, lo.z}, {-d.x, 0, 0}, {0, d.y, 0});  // -z
+  q({hi.x, lo.y, hi.z}, {0, 0, -d.z}, {0, d.y, 0});  // +x
+  q({lo.x, lo.y, lo.z}, {0, 0, d.z}, {0, d.y, 0});   // -x
+  q({lo.x, hi.y, hi.z}, {d.x, 0, 0}, {0, 0, -d.z});  // top
+  if (bottom) q({lo.x, lo.y, lo.z}, {d.x, 0, 0}, {0, 0, d.z});
+}
+
+// A wedge over the frame rising along local +x: its slope, its high end and
+// its two sides.
+void addWedge(std::vector<Face>& out, const Frame& f) {
+  const f32 l = f.length(), h = f.height(), w = f.width();
+  addQuad(out, f.point({0, 0, w}), f.dir({l, h, 0}), f.dir({0, 0, -w}));
+  addQuad(out, f.point({l, 0, w}), f.dir({0, 0, -w}), f.dir({0, h, 0}));
+  addTriangle(out, f.point({0, 0, w}), f.point({l, 0, w}), f.point({l, h, w}));
+  addTriangle(out, f.point({l, 0, 0}), f.point({0, 0, 0}), f.point({l, h, 0}));
+}
+
+void addBarrel(std::vector<Face>& out, const Piece& p) {
+  constexpr u32 kSides = 8;
+  constexpr f32 kPi = 3.14159265f;
+  const V3 centre{0.5f * (p.mLo[0] + p.mHi[0]), p.mHi[1], 0.5f * (p.mLo[2] + p.mHi[2])};
+  const f32 r = 0.5f * std::min(p.mHi[0] - p.mLo[0], p.mHi[2] - p.mLo[2]), h = p.mHi[1] - p.mLo[1];
+  V3 rim[kSides];
+  for (u32 k = 0; k < kSides; ++k) {
+    const f32 a = (f32(k) + 0.5f) * 2.0f * kPi / f32(kSides);
+    rim[k] = {centre.x + r * std::cos(a), p.mLo[1], centre.z + r * std::sin(a)};
+  }
+  for (u32 k = 0; k < kSides; ++k) {
+    const V3 from = rim[(k + 1) % kSides], to = rim[k];
+    addQuad(out, from, to - from, {0, h, 0}, false);
+  }
+  for (u32 k = 0; k < kSides; ++k)
+    addTriangle(out, centre, rim[(k + 1) % kSides] + V3{0, h, 0}, rim[k] + V3{0, h, 0});
+}
+
+std::vector<Face> faces(const Piece& p, bool solid) {
+  std::vector<Face> out;
+  const Frame frame{load(p.mLo), load(p.mHi), p.mRise};
+  const bool bottom = p.mLo[1] > 0.0f;  // seen from below
+  switch (p.mShape) {
+    case kBox:
+      addBox(out, Frame{load(p.mLo), load(p.mHi), kRisePlusX}, {0, 0, 0}, load(p.mHi) - load(p.mLo), bottom);
+      break;
+    case kRamp:
+      addWedge(out, frame);
+      break;
+    case kStairs:
+      if (solid) {
+        addWedge(out, frame);
+        break;
+      }
+      for (u32 i = 0; i < p.mSteps; ++i) {
+        const f32 run = frame.length() / f32(p.mSteps), rise = frame.height() / f32(p.mSteps);
+        addBox(out, frame, {run * f32(i), 0, 0}, {run * f32(i + 1), rise * f32(i + 1), frame.width()}, false);
+      }
+      break;
+    case kBarrel:
+      addBarrel(out, p);
+      break;
+  }
+  return out;
+}
+
+// True when the footprints of the cell and of a piece overlap.
+bool covers(const Piece& p, f32 x0, f32 z0, f32 x1, f32 z1) {
+  constexpr f32 kSlack = 1.0f;
+  return p.mLo[0] < x1 - kSlack && p.mHi[0] > x0 + kSlack && p.mLo[2] < z1 - kSlack && p.mHi[2] > z0 + kSlack;
+}
+
+}  // namespace
+
+const std::vector<Piece>& level() {
+  static const std::vector<Piece> kLevel = makeLevel();
+  return kLevel;
+}
+
+std::vector<Face> renderFaces(const Piece& piece) { return faces(piece, false); }
+std::vector<Face> solidFaces(const Piece& piece) { return faces(piece, true); }
+
+SbcBuilder::Mesh collisionMesh(u32 attr) {
+  SbcBuilder::Mesh mesh;
+  mesh.mParts.resize(1);
+  SbcBuilder::Part& part = mesh.mParts[0];
+  const auto at = [](const f32 c[3]) { return ZeVector3(c[0], c[1], c[2]); };
+  for (const Piece& p : level())
+    for (const Face& f : solidFaces(p)) {
+      if (f.mTriangle)
+        part.addTriangle(at(f.mCorner[0]), at(f.mCorner[1]), at(f.mCorner[2]), attr);
+      else
+        part.addQuad(at(f.mCorner[0]), at(f.mCorner[1]), at(f.mCorner[2]), at(f.mCorner[3]), attr);
+    }
+  return mesh;
+}
+
+ModDesc walkMesh() {
+  ModDesc desc;
+  desc.materials.push_back(ModXmlWriter::floorMaterial());
+  ModDesc::Geometry g;
+  g.name = "courtyard-geometry";
+  ModDesc::Cluster cluster;
+  cluster.material = desc.materials[0].name;
+  const auto polygon = [&](const f32(*corners)[3], u32 n) {
+    std::vector<u32> indices;
+    for (u32 k = 0; k < n; ++k) {
+      indices.push_back(u32(g.positions.size() / 3));
+      g.positions.insert(g.positions.end(), corners[k], corners[k] + 3);
+    }
+    cluster.polygons.push_back(std::move(indices));
+  };
+  const std::vector<Piece>& pieces = level();
+  // The paving's open cells.
+  const u32 nx = u32(2 * kHalfX / kWalkCell), nz = u32(2 * kHalfZ / kWalkCell);
+  for (u32 j = 0; j < nz; ++j)
+    for (u32 i = 0; i < nx; ++i) {
+      const f32 x0 = -kHalfX + kWalkCell * f32(i), z0 = -kHalfZ + kWalkCell * f32(j);
+      const f32 x1 = x0 + kWalkCell, z1 = z0 + kWalkCell;
+      bool open = true;
+      for (size_t k = 1; k < pieces.size() && open; ++k)
+        open = !(pieces[k].mLo[1] <= 0.0f && covers(pieces[k], x0, z0, x1, z1));
+      if (!open) continue;
+      const f32 cell[4][3] = {{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}};
+      polygon(cell, 4);
+    }
+  // The tops of everything else.
+  constexpr f32 kUpward = 0.5f;
+  for (size_t k = 1; k < pieces.size(); ++k)
+    for (const Face& f : solidFaces(pieces[k]))
+      if (f.mNormal[1] > kUpward) polygon(f.mCorner, f.mTriangle ? 3 : 4);
+  g.clusters.push_back(std::move(cluster));
+  desc.geometries.push_back(std::move(g));
+  return desc;
+}
+
+void faceUv(const Face& face, u32 corner, f32 span, f32 uv[2]) {
+  const V3 right = load(face.mRight), up = unit(cross(load(face.mNormal), right));
+  f32 lo[2] = {1e30f, 1e30f};
+  for (u32 k = 0; k < 4; ++k) {
+    const V3 p = load(face.mCorner[k]);
+    lo[0] = std::min(lo[0], dot(p, right) / span);
+    lo[1] = std::min(lo[1], -dot(p, up) / span);
+  }
+  const V3 p = load(face.mCorner[corner]);
+  uv[0] = dot(p, right) / span - std::floor(lo[0]);
+  uv[1] = -dot(p, up) / span - std::floor(lo[1]);
+}
+
+std::vector<Face> skyFaces() {
+  constexpr u32 kRings = 12, kSegments = 24;
+  constexpr f32 kPi = 3.14159265f;
+  const auto at = [](f32 elevation, u32 segment) {
+    const f32 a = 2.0f * kPi * f32(segment % kSegments) / f32(kSegments);
+    return V3{kSkyRadius * std::cos(elevation) * std::cos(a), kSkyRadius * std::sin(elevation),
+              kSkyRadius * std::cos(elevation) * std::sin(a)};
+  };
+  const V3 zenith{0, kSkyRadius, 0}, nadir{0, -kSkyRadius, 0};
+  std::vector<Face> out;
+  for (u32 ring = 0; ring < kRings; ++ring) {
+    const f32 upper = 0.5f * kPi - kPi * f32(ring) / f32(kRings);
+    const f32 lower = 0.5f * kPi - kPi * f32(ring + 1) / f32(kRings);
+    for (u32 s = 0; s < kSegments; ++s) {
+      // Seen from the centre: along the ring with rising angle, then up;
+      // the first and last rings close on the poles.
+      const V3 a = at(lower, s), b = at(lower, s + 1), c = at(upper, s + 1), d = at(upper, s);
+      Face f = ring == 0            ? faceOf(a, b, zenith, zenith, b - a, true)
+               : ring + 1 == kRings ? faceOf(nadir, c, d, d, d - c, true)
+                                    : faceOf(a, b, c, d, b - a, false);
+      store(V3{0, 1, 0}, f.mNormal);
+      out.push_back(f);
+    }
+  }
+  return out;
+}
+
+void skyUv(const Face& face, u32 corner, f32 uv[2]) {
+  constexpr f32 kPi = 3.14159265f;
+  const f32 y = std::clamp(face.mCorner[corner][1] / kSkyRadius, -1.0f, 1.0f);
+  const f32 elevation = std::max(0.0f, std::asin(y));
+  // Texel centres of the 64-row map: 0.5 / 64 to 63.5 / 64.
+  uv[0] = 0.5f;
+  uv[1] = (0.5f + 63.0f * (1.0f - elevation / (0.5f * kPi))) / 64.0f;
+}
+
+}  // namespace courtyard

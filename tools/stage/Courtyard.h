@@ -1,0 +1,94 @@
+// The level of the test stages: a courtyard of 4,000 x 3,000 units (1 unit =
+// 1 cm) centred on the origin, its paving's top at height 0, written once as
+// a table of pieces (boxes, ramps, stairs, barrels). The render models, the
+// collision meshes and the walk mesh are all made from the faces of that
+// table, so what a player sees is what a player stands on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/ZeTypes.h"
+#include "tools/art/Textures.h"
+#include "tools/collision/SbcBuilder.h"
+
+struct ModDesc;
+
+namespace courtyard {
+
+// The paving reaches kHalfX and kHalfZ from the origin; the outer walls,
+// kWallThick thick and kWallHeight high, stand just outside its edges.
+constexpr f32 kHalfX = 2000.0f;
+constexpr f32 kHalfZ = 1500.0f;
+constexpr f32 kWallHeight = 400.0f;
+constexpr f32 kWallThick = 40.0f;
+// The raised walkway's deck top and the loading dock's top.
+constexpr f32 kWalkwayTop = 300.0f;
+constexpr f32 kDockTop = 120.0f;
+// The back building's roof top.
+constexpr f32 kBuildingTop = 630.0f;
+
+enum Shape : u8 {
+  kBox,
+  kRamp,    // a wedge rising from its low end to its high end
+  kStairs,  // `steps` steps rising the same way; collides and walks as its slope
+  kBarrel,  // an upright eight-sided prism inside the footprint
+};
+// The way a ramp or stairs rise.
+enum Rise : u8 { kRisePlusX, kRiseMinusX, kRisePlusZ, kRiseMinusZ };
+
+struct Piece {
+  const char* mName;
+  Shape mShape;
+  art::Surface mSurface;
+  f32 mLo[3], mHi[3];
+  Rise mRise = kRisePlusX;
+  u8 mSteps = 0;
+};
+
+// The level, ground first. Every piece but the ground casts a shadow.
+const std::vector<Piece>& level();
+inline bool casts(const Piece& piece) { return piece.mSurface != art::kPaving; }
+
+// A face seen from outside: corners counter-clockwise (the normal is
+// (c1 - c0) x (c2 - c0)); a triangle repeats its third corner. `right` is
+// the direction texture u grows in, v grows against the face's up.
+struct Face {
+  f32 mCorner[4][3];
+  f32 mNormal[3];
+  f32 mRight[3];
+  bool mTriangle = false;
+};
+
+// What a piece shows: every face but the bottom of what stands on the
+// paving, the big ones cut into cells of at most kCell each way.
+constexpr f32 kCell = 500.0f;
+std::vector<Face> renderFaces(const Piece& piece);
+// What a piece is to collisions and walking: its render faces, but stairs
+// as their slope (a player walks up the step noses).
+std::vector<Face> solidFaces(const Piece& piece);
+
+// The collision mesh of the whole level, one part, every triangle carrying
+// `attr`.
+SbcBuilder::Mesh collisionMesh(u32 attr);
+// The walk mesh: the faces a character stands on (facing up, not steeper
+// than the walk mesh's slope limit), the paving as a grid of kWalkCell
+// cells without those under a piece standing on it.
+constexpr f32 kWalkCell = 100.0f;
+ModDesc walkMesh();
+
+// A face's texture coordinates for a corner: world units over the texture's
+// span, shifted by whole spans so the face's smallest are in [0, 1).
+void faceUv(const Face& face, u32 corner, f32 span, f32 uv[2]);
+
+// The sky dome around the origin: a whole sphere of rings from the zenith
+// to the nadir (a view over the walls and down sees its horizon colour,
+// never the clear colour), seen from inside, its normals straight up so it
+// is lit as the paving is.
+constexpr f32 kSkyRadius = 20000.0f;
+std::vector<Face> skyFaces();
+// A dome corner's place on the gradient maps: v 0 at the zenith, 1 at the
+// horizon and below it, u across the middle.
+void skyUv(const Face& face, u32 corner, f32 uv[2]);
+
+}  // namespace courtyard
