@@ -248,12 +248,13 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
                                << (sTransition::get() && sTransition::get()->isFading()) << " input "
                                << sNoxPad::get()->getInputKind() << " lock " << int(cNoxMainState::get()->mbInputLock)
                                << " active " << cNoxMainState::get()->isWindowActive();
-  // The label's box, from its measured width: before the pause it holds no
-  // glyph pixel.
+  // The label's box, from its measured width. Before the pause it shows the
+  // stage (its sky may be as bright as a glyph); under the pause's dim only
+  // the glyphs stay bright.
   const f32 labelWidth = f32(pause->getMessageWidth(kLabelSize, kLabelMessage, -1));
   ASSERT_GT(labelWidth, 0.0f) << "the demo message table has no pause label";
   const f32 label[4] = {kLabelRight - labelWidth, kLabelTop, kLabelRight, kLabelTop + kLabelSize};
-  EXPECT_EQ(measure(image, w, h, label).mBright, 0u);
+  const Area labelBefore = measure(image, w, h, label);
   Area dimmed, lit;
   EXPECT_TRUE(presentUntil(&image, &w, &h, [&] {
     dimmed = measure(image, w, h, kDimArea);
@@ -281,14 +282,15 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
   }
 
   // Start again resumes once the menu's input hold is over: the dim and
-  // the label go.
+  // the label go, and the label's box shows the stage as before.
   const uIdPause00::PlayerMenu& menu = pause->mMenus[0];
   for (u32 i = 0; i < 60 && menu.timer > 0.0f; ++i) mpMain->move();
   ASSERT_LE(menu.timer, 0.0f) << "the menu's input hold did not end";
   pressStart();
   EXPECT_TRUE(presentUntil(&image, &w, &h, [&] {
     const Area back = measure(image, w, h, kDimArea);
-    return back.mSum * 10 > before.mSum * 9 && measure(image, w, h, label).mBright == 0;
+    const s64 labelSum = s64(measure(image, w, h, label).mSum), was = s64(labelBefore.mSum);
+    return back.mSum * 10 > before.mSum * 9 && (labelSum > was ? labelSum - was : was - labelSum) * 20 <= was + 2000;
   }));
   EXPECT_FALSE(pause->isOpen());
 }

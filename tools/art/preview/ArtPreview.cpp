@@ -10,6 +10,8 @@
 #include "render/camera/sCamera.h"
 #include "render/camera/uFreeCamera.h"
 #include "render/device/sRender.h"
+#include "render/light/sLight.h"
+#include "render/light/uInfiniteLight.h"
 #include "render/model/uModel.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rShader.h"
@@ -45,6 +47,28 @@ struct Around {
   f32 mAzimuth, mElevation;
 };
 constexpr Around kAround[] = {{"front", 0, 5}, {"quarter", 45, 15}, {"side", 90, 5}, {"back", 180, 5}};
+
+// The studio's lights for the models lit by the scene: a warm key light from
+// above, right and front (the demo stage's sun) and a cool fill from the
+// other side, so no face of a subject is left black.
+struct StudioLight {
+  f32 mDir[3];
+  f32 mColour[3];
+};
+constexpr StudioLight kStudioLights[] = {{{0.36f, 0.8f, 0.48f}, {1.0f, 0.95f, 0.85f}},
+                                         {{-0.5f, 0.3f, -0.8f}, {0.35f, 0.38f, 0.45f}}};
+constexpr u32 kLightLine = 3;
+
+void addStudioLights(sUnit* units) {
+  for (const StudioLight& l : kStudioLights) {
+    auto* light = new uInfiniteLight;
+    ZeVector3 dir(l.mDir[0], l.mDir[1], l.mDir[2]);
+    light->mDir = dir * (1.0f / std::sqrt(dir.dot(dir)));
+    light->mColor = ZeVector4(l.mColour[0], l.mColour[1], l.mColour[2], 1.0f);
+    light->setState(cUnit::kStateActive);
+    units->addUnit(kLightLine, light);
+  }
+}
 
 bool loadBytes(cResource* resource, const std::vector<u8>& bytes) {
   ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
@@ -130,6 +154,7 @@ Studio::Studio(const std::string& demoRoot) {
   // start-up display change would wait for ever.
   mpRender->mChangeFlags = 0;
   mpShader = new sShader;
+  mpLights = new sLight;
   mpPackage = new rShader;
   mpWhite = new rTexture;
   mpCamera = new sCamera;
@@ -144,6 +169,7 @@ Studio::~Studio() {
   if (mpShader) mpShader->setSystemTexture(nullptr, 0);
   delete mpWhite;
   delete mpCamera;
+  delete mpLights;
   delete mpPackage;
   delete mpShader;
   delete mpRender;
@@ -200,6 +226,7 @@ bool Studio::shoot(const Subject& subject, std::vector<Picture>* out) {
       lo = ZeVector3(std::min(lo.x, model->mBoxMin.x), std::min(lo.y, model->mBoxMin.y), std::min(lo.z, model->mBoxMin.z));
       hi = ZeVector3(std::max(hi.x, model->mBoxMax.x), std::max(hi.y, model->mBoxMax.y), std::max(hi.z, model->mBoxMax.z));
     }
+    addStudioLights(units);
     auto* camera = new uFreeCamera;
     camera->mFov = kFov;
     camera->mFarPlane = 50000.0f;

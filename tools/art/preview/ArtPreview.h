@@ -14,6 +14,7 @@ class rModel;
 class rShader;
 class rTexture;
 class sCamera;
+class sLight;
 class sRender;
 class sResource;
 class sShader;
@@ -76,6 +77,7 @@ private:
   sResource* mpResource = nullptr;
   sRender* mpRender = nullptr;
   sShader* mpShader = nullptr;
+  sLight* mpLights = nullptr;
   sCamera* mpCamera = nullptr;
   rShader* mpPackage = nullptr;
   rTexture* mpWhite = nullptr;
