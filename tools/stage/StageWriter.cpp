@@ -31,6 +31,7 @@
 #include "resource/rMotionList.h"
 #include "resource/sResource.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/stage/StageAreaCameras.h"
 #include "tools/collision/SbcBuilder.h"
 #include "tools/collision/SbcTestMeshes.h"
 #include "tools/formats/LcmWriter.h"
@@ -318,6 +319,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kCollisionEff, "rCollision", SbcBuilder::build(SbcTestMeshes::yard(kFloorHalf, kWallHeight)));
   add(kMotionList, "rMotionList", motionWriter::sampleList());
   add(kCameraList, "rCameraList", cameraListFile());
+  add(kCameraList, "rAHCamera", areaCameraList());
   add(kCameraScheduler, "rScheduler", cameraScheduler(stage));
   add(kStageScheduler, "rScheduler", stageScheduler(stage));
   add(kGameScheduler, "rScheduler", gameScheduler());
