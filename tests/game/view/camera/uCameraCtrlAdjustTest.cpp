@@ -6,7 +6,11 @@
 #include <cmath>
 
 #include "core/object/ZePropertyList.h"
+#include "core/unit/sUnit.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/object/uObjModel.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/system/sFps.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -59,6 +63,81 @@ TEST_F(CameraAdjust, TheEyeStaysAMarginInFrontOfTheWallOnThePlayersSide) {
   pose({50, 150, 0}, {-100, 150, 0});
   camera->adjustToWalls();
   EXPECT_NEAR(camera->mCameraPos.x, 50.0f, 1e-3f);
+}
+
+class tCamObject : public uObjModel {
+  ZE_DTI_DECLARE(tCamObject)
+};
+class tCamDoor : public uOmDoor {
+  ZE_DTI_DECLARE(tCamDoor)
+};
+class tCamEnemy : public uEnemy {
+  ZE_DTI_DECLARE(tCamEnemy)
+};
+ZE_DTI_DEFINE(tCamObject, uObjModel, 0, 0x06777700)
+ZE_DTI_DEFINE(tCamDoor, uOmDoor, 0, 0x06100077)
+ZE_DTI_DEFINE(tCamEnemy, uEnemy, 0, 0x03777700)
+
+// A pawn on its move line with one push-out sphere (world space).
+template <class Pawn>
+Pawn* spawnWithSphere(u32 line, const ZeVector3& centre, f32 radius) {
+  auto* pawn = new Pawn;
+  if (!sUnit::get()->addUnit(line, pawn)) {
+    delete pawn;
+    return nullptr;
+  }
+  pawn->setState(cUnit::kStateActive);
+  pawn->mObjAdj.setup(pawn, 1);
+  cObjAdj::Node* node = pawn->mObjAdj.addNode(0, cObjAdj::Node::kDefaultPri, cNoxTree::kShapeSphere);
+  if (!node) return pawn;
+  node->setShapeFromPoints(radius, &centre, nullptr);
+  node->mEntry = true;
+  return pawn;
+}
+
+TEST_F(CameraAdjust, ObjectsPushTheEyeToTheNearestContactAndEnemiesOnlyWhenSwitchedOn) {
+  camera->mpLive = &camera->mQFPS;
+  ZeVector3 joint;
+  player->getJointPos(&joint, uCameraCtrl::kAnchorJoint, 0.0f);
+  const f32 y = joint.y + uCameraCtrl::sAdjust.mEscToTop;  // the anchor's height above the player
+  const f32 r = uCameraCtrl::sAdjust.mAdjustObj;
+  auto run = [&] {
+    pose({75, y, 0}, {-100, y, 0});
+    camera->adjustToWalls();
+    return camera->mCameraPos.x;
+  };
+  ASSERT_NEAR(run(), 75.0f, 1e-3f) << "nothing between the player and the eye";
+
+  // The nearer of two contacts wins, whatever their order.
+  auto* far = spawnWithSphere<tCamObject>(sObjModel::kMoveLine, {60, y, 0}, 10);
+  ASSERT_TRUE(far && far->mObjAdj.getNode(0));
+  EXPECT_NEAR(run(), 60.0f - 10.0f - r, 0.05f);
+  auto* near = spawnWithSphere<tCamObject>(sObjModel::kMoveLine, {45, y, 0}, 5);
+  EXPECT_NEAR(run(), 45.0f - 5.0f - r, 0.05f);
+  near->mObjAdj.mbSleep = true;
+  EXPECT_NEAR(run(), 60.0f - 10.0f - r, 0.05f) << "a switched-off push-out set is left out";
+  far->mFlags &= ~cUnit::kFlagMove;
+  EXPECT_NEAR(run(), 75.0f, 1e-3f) << "an object that does not move is left out";
+
+  // A door counts only while shut or swinging.
+  auto* door = spawnWithSphere<tCamDoor>(sObjModel::kMoveLine, {70, y, 0}, 10);
+  ASSERT_EQ(door->getObjectId(), u32(uObjModel::kGroupDoor));
+  door->mOpenState = uOmDoor::kOpenWide;
+  EXPECT_NEAR(run(), 75.0f, 1e-3f);
+  door->mOpenState = uOmDoor::kOpenClosed;
+  EXPECT_NEAR(run(), 70.0f - 10.0f - r, 0.05f);
+  door->mFlags &= ~cUnit::kFlagMove;
+
+  // Enemies: the camera-push byte and the shared switch.
+  auto* enemy = spawnWithSphere<tCamEnemy>(9, {50, y, 0}, 10);
+  ASSERT_TRUE(enemy && enemy->mObjAdj.getNode(0));
+  EXPECT_EQ(enemy->mCameraPush, 0) << "off when the enemy is made";
+  uEnemy::sCameraPushSwitch = 1;
+  EXPECT_NEAR(run(), 75.0f, 1e-3f) << "the byte is clear";
+  enemy->mCameraPush = 1;
+  EXPECT_NEAR(run(), 50.0f - 10.0f - uCameraCtrl::sAdjust.mAdjustEm, 0.05f);
+  uEnemy::sCameraPushSwitch = 0;
+  EXPECT_NEAR(run(), 75.0f, 1e-3f) << "the switch is off";
 }
 
 TEST_F(CameraAdjust, NoAdjustOrTheFirstFrameOnlyRebuildsTheRoll) {
