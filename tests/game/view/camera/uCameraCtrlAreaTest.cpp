@@ -11,7 +11,10 @@
 #include "game/flow/system/sFps.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/sNoxPad.h"
+#include "core/io/ZeMemoryStream.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tools/stage/StageAreaCameras.h"
+#include "tools/stage/StageWriter.h"
 
 namespace cameraareatest {
 
@@ -281,6 +284,40 @@ TEST_F(AreaCameras, ListCameraRunsWithTheSearchPausedUntilStopped) {
   EXPECT_EQ(list->getArea(0)->Attr & uCameraCtrl::kAttrOff, 0u) << "released with every entry on";
   EXPECT_EQ(list->getArea(1)->Attr & uCameraCtrl::kAttrOff, 0u);
   list->release();
+}
+
+TEST_F(AreaCameras, TheStageListPutsTheWallSetAndTheCornerSweepWhereThePlayerWalks) {
+  std::vector<u8> bytes = stagetool::areaCameraList();
+  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  auto* list = new rAHCamera;
+  ASSERT_TRUE(list->load(&stream));
+  ASSERT_EQ(list->getCameraNum(), u32(stagetool::kAreaCameraNum));
+  EXPECT_EQ(list->getInfo(stagetool::kAreaCameraCorner)->getSequenceNum(), stagetool::kCornerKeyNum);
+  EXPECT_EQ(list->getInfo(stagetool::kAreaCameraCorner)->Inter, 0.0f);
+  EXPECT_EQ(list->getArea(stagetool::kAreaCameraScript)->Attr, uCameraCtrl::kAttrNoSearch);
+  uCameraCtrl::setStageCameraList(list);
+  list->release();
+  struct Walk {
+    const char* where;
+    f32 x, z;
+    s32 area;
+    const uCameraBase* base;
+  };
+  const f32 f = stagetool::kFloorHalf;
+  const Walk walks[] = {
+      {"the middle", 0, 0, -1, &camera->mQFPS},
+      {"by the +x wall", f - 50, 0, stagetool::kAreaCameraWall, &camera->mQFPS},
+      {"the far corner", -f + 50, -f + 50, stagetool::kAreaCameraCorner, &camera->mAnim},
+      {"back to the middle", 0, 0, -1, &camera->mQFPS},
+  };
+  for (const Walk& w : walks) {
+    place(w.x, w.z);
+    camera->updateAreaCamera();
+    EXPECT_EQ(camera->mAreaNo, w.area) << w.where;
+    EXPECT_EQ(camera->mpBaseCamera, w.base) << w.where;
+  }
+  EXPECT_TRUE(camera->startListCamera(stagetool::kAreaCameraScript));
+  EXPECT_EQ(camera->mpBaseCamera, &camera->mAnim);
 }
 
 }  // namespace cameraareatest
