@@ -14,21 +14,17 @@
 #include "game/flow/system/sFps.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/view/camera/PlayCameraTestSupport.h"
 
 namespace cameraadjusttest {
 
-constexpr f32 kFrame = 1.0f / 60.0f;
+constexpr f32 kFrame = cameratest::PlayerCamera::kFrame;
 
 // Player 0 at the origin of the rig's stage (a floor at height 0 and a wall
 // at x = 100), its controller's live camera set by each test.
-struct CameraAdjust : ::testing::Test {
+struct CameraAdjust : cameratest::PlayerCamera {
   void SetUp() override {
-    player = world.create(0, uPlayer::kControlPad);
-    ASSERT_NE(player, nullptr);
-    camera = player->getCameraCtrl();
-    ASSERT_NE(camera, nullptr);
-    sFps::get()->mDeltaSec = kFrame;
-    player->mTimeScale = 1.0f;
+    PlayerCamera::SetUp();
     camera->mbInitial = false;
   }
   void pose(const ZeVector3& eye, const ZeVector3& target, f32 roll = 0.0f) {
@@ -36,9 +32,7 @@ struct CameraAdjust : ::testing::Test {
     camera->mTargetPos = target;
     uCameraCtrl::makeRollUp(eye, target, roll, camera->mCameraUp);
   }
-  playerrig::PlayerWorld world;
-  playerrig::tPlayer* player = nullptr;
-  uCameraCtrl* camera = nullptr;
+
 };
 
 TEST_F(CameraAdjust, TheEyeStaysAMarginInFrontOfTheWallOnThePlayersSide) {

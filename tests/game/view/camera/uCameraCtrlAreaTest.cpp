@@ -13,12 +13,13 @@
 #include "game/view/sNoxPad.h"
 #include "core/io/ZeMemoryStream.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/view/camera/PlayCameraTestSupport.h"
 #include "tools/stage/StageAreaCameras.h"
 #include "tools/stage/StageWriter.h"
 
 namespace cameraareatest {
 
-constexpr f32 kFrame = 1.0f / 60.0f;
+constexpr f32 kFrame = cameratest::PlayerCamera::kFrame;
 constexpr f32 kPi = 3.14159265f;
 using Point = CameraSequenceInfo::Values;
 
@@ -79,14 +80,9 @@ rAHCamera* makeList(const std::vector<EntrySpec>& specs) {
   return list;
 }
 
-struct AreaCameras : ::testing::Test {
+struct AreaCameras : cameratest::PlayerCamera {
   void SetUp() override {
-    player = world.create(0, uPlayer::kControlPad);
-    ASSERT_NE(player, nullptr);
-    camera = player->getCameraCtrl();
-    ASSERT_NE(camera, nullptr);
-    sFps::get()->mDeltaSec = kFrame;
-    player->mTimeScale = 1.0f;
+    PlayerCamera::SetUp();
     place(0, 0);
   }
   void TearDown() override { uCameraCtrl::releaseStageCameraList(); }
@@ -101,9 +97,7 @@ struct AreaCameras : ::testing::Test {
     player->setAngleY(ZeVector3(0, 0, 0), yaw);
     player->mWorldMat.m[3] = ZeVector4(x, 0, z, 1);
   }
-  playerrig::PlayerWorld world;
-  playerrig::tPlayer* player = nullptr;
-  uCameraCtrl* camera = nullptr;
+
 };
 
 TEST_F(AreaCameras, PriorityThenStayThenNormalPassLastMatchWinning) {
