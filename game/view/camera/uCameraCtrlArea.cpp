@@ -52,15 +52,36 @@ void addThree(uCameraQFPS::Pose (&set)[uCameraQFPS::kPoseNum], const uCameraQFPS
   }
 }
 
+// The player as the searches test it: its position, and its yaw read only
+// once a shape's direction window asks for it.
+struct Walker {
+  const uPlayer& mPlayer;
+  ZeVector3 mPos;
+  mutable f32 mYaw = 0.0f;
+  mutable bool mbYaw = false;
+  f32 yaw() const {
+    if (!mbYaw) {
+      mYaw = mPlayer.getAngleY();
+      mbYaw = true;
+    }
+    return mYaw;
+  }
+  bool inside(const AreaHitShape& shape) const {
+    return shape.AngleFlag ? uCameraCtrl::testAreaShape(shape, yaw(), mPos) : shape.isInsideDirect(mPos);
+  }
+  bool inside(const AHCameraArea& area) const {
+    for (u32 s = 0; s < area.getShapeNum(); ++s)
+      if (const AreaHitShape* shape = area.getShape(s); shape && inside(*shape)) return true;
+    return false;
+  }
+};
+
 // The entry counts for this pass and one of its shapes holds the player.
-bool entryMatches(const AHCameraArea& area, u32 slotBit, bool priorityPass, f32 yaw, const ZeVector3& position) {
+bool entryMatches(const AHCameraArea& area, u32 slotBit, bool priorityPass, const Walker& walker) {
   if (area.Attr & (uCameraCtrl::kAttrOff | uCameraCtrl::kAttrNoSearch)) return false;
   if (priorityPass && !(area.Attr & uCameraCtrl::kAttrPriority)) return false;
   if (!(area.Target & slotBit)) return false;
-  for (u32 s = 0; s < area.getShapeNum(); ++s)
-    if (const AreaHitShape* shape = area.getShape(s); shape && uCameraCtrl::testAreaShape(*shape, yaw, position))
-      return true;
-  return false;
+  return walker.inside(area);
 }
 }  // namespace
 
@@ -162,16 +183,15 @@ u32 uCameraCtrl::updateAreaCamera() {
   if (mSubCameraFlags & kSubListCamera) return getAreaPriority(getCurrentEntry());
   const uPlayer* player = getPlayer();
   if (!player) return 0;
-  ZeVector3 position;
-  player->copyPos(&position);
-  const f32 yaw = player->getAngleY();
+  Walker walker{*player, ZeVector3()};
+  player->copyPos(&walker.mPos);
   const u32 slotBit = 1u << (player->mPlayerNo & 31u);
   const u32 num = list->getCameraNum();
 
   auto search = [&](bool priorityPass) {
     s32 found = -1;
     for (u32 n = 0; n < num; ++n)
-      if (const AHCameraArea* area = list->getArea(n); area && entryMatches(*area, slotBit, priorityPass, yaw, position))
+      if (const AHCameraArea* area = list->getArea(n); area && entryMatches(*area, slotBit, priorityPass, walker))
         found = s32(n);
     return found;
   };
@@ -180,10 +200,7 @@ u32 uCameraCtrl::updateAreaCamera() {
     // Staying in the current area: its 0x01 bit does not matter here.
     const AHCameraElement* current = getCurrentEntry();
     const AHCameraArea* area = current ? current->getArea() : nullptr;
-    if (mAreaOld != -1 && area && !(area->Attr & kAttrOff))
-      for (u32 s = 0; s < area->getShapeNum(); ++s)
-        if (const AreaHitShape* shape = area->getShape(s); shape && testAreaShape(*shape, yaw, position))
-          return getAreaPriority(current);
+    if (mAreaOld != -1 && area && !(area->Attr & kAttrOff) && walker.inside(*area)) return getAreaPriority(current);
     candidate = search(false);
   }
   const AHCameraArea* found = candidate >= 0 ? list->getArea(u32(candidate)) : nullptr;
