@@ -8,7 +8,11 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/pawn/item/cItemManager.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "game/flow/param/sParameter.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
@@ -305,16 +309,50 @@ bool uCameraCtrl::hitsOwnerShapes(f32 radius) const {
   return false;
 }
 
+namespace {
+// The player's weapons that fade with it: item slots 16 and 14.
+constexpr s32 kFadeWeaponSlots[2] = {16, cItemManager::kSelectEquip1};
+// The live user's progress word that, with the player on a carrier, holds
+// the fade off.
+constexpr s32 kProgressCarrierHold = 200;
+
+uWeapon* weaponIn(uPlayer& player, s32 slot) { return player.mItemManager.getWeaponUnit(slot); }
+
+// Stand-in: the player's hidden state comes with the player's own state
+// code; until then no player counts as hidden.
+bool isPlayerHidden(const uPlayer&) { return false; }
+}  // namespace
+
 void uCameraCtrl::updateSeeThrough() {
   uPlayer* player = getPlayer();
-  if (!player) return;
+  const AdjustTuning& a = sAdjust;
+  const f32 dt = getFrameTime();
   const sNoxCamera* cameras = sNoxCamera::get();
+  // Suppressed on a carrier while the live user's progress word is 200.
+  const sInfoMan* info = sInfoMan::get();
+  const bool held = player && player->getParent() && info &&
+                    const_cast<sInfoMan*>(info)->getLiveGameInfo().mProgress.mProgress == kProgressCarrierHold;
+  // The views that show another existing player's camera let go of this
+  // player's weapons' fade hold.
+  const cGameSys* game = sInfoMan::env().mpGameSys;
+  const s32 scene = game ? game->getSceneState() : 0;
+  const u32 views = scene == 0 ? 1 : (scene == 4 ? 4 : 2);
+  for (u32 v = 0; player && cameras && v < views && v < sNoxCamera::kViewNum; ++v) {
+    const uCamera* shown = cameras->getViewportCamera(v);
+    const uCameraCtrl* other = shown ? const_cast<uCamera*>(shown)->castTo<uCameraCtrl>() : nullptr;
+    const cUnit* otherPlayer = other ? other->getPlayerUnit() : nullptr;
+    if (!otherPlayer || otherPlayer == player) continue;
+    for (s32 slot : kFadeWeaponSlots)
+      if (uWeapon* weapon = weaponIn(*player, slot)) weapon->mFadeHoldByte[v] = 0;
+  }
+  if (!player) return;
   s32 view = -1;
   for (u32 v = 0; cameras && v < sNoxCamera::kViewNum && view < 0; ++v)
     if (cameras->getViewportCamera(v) == this) view = s32(v);
-  if (view < 0) return;
-  const f32 dt = getFrameTime();
-  const AdjustTuning& a = sAdjust;
+  if (view < 0 || isPlayerHidden(*player)) {
+    if (isPlayerHidden(*player)) mSeeThroughTimer[0] = mSeeThroughTimer[1] = 0.0f;
+    return;
+  }
   const FadeProfile profile = getFadeProfile();
 
   // The player model: far flag and timer with hysteresis.
@@ -326,7 +364,7 @@ void uCameraCtrl::updateSeeThrough() {
     if (!hitsOwnerShapes(a.mDepthOn[profile])) mbSeeThrough[0] = true;
     timer += dt;
   }
-  timer = std::fmin(std::fmax(timer, 0.0f), a.mPlayerOffTimerMax);
+  timer = held ? 0.0f : std::fmin(std::fmax(timer, 0.0f), a.mPlayerOffTimerMax);
   const f32 alpha = 1.0f - (timer / a.mPlayerOffTimerMax) * (1.0f - a.mTrans[profile]);
   if (!player->mbFadeKeepOwn[view]) player->setViewFade(view, alpha);
 
@@ -343,7 +381,19 @@ void uCameraCtrl::updateSeeThrough() {
     if (across >= a.mWepDispDistSqOn || up >= a.mWepDispDistSqOn) mbSeeThrough[1] = true;
     wepTimer += dt;
   }
-  wepTimer = std::fmin(std::fmax(wepTimer, 0.0f), a.mWepOffTimerMax);
+  wepTimer = held ? 0.0f : std::fmin(std::fmax(wepTimer, 0.0f), a.mWepOffTimerMax);
+  const f32 playerFade = player->getViewFade(view);
+  for (s32 slot : kFadeWeaponSlots) {
+    uWeapon* weapon = weaponIn(*player, slot);
+    if (!weapon || weapon->mFadeHoldByte[view] || weapon->mWeaponHoldByte[view]) continue;
+    if (slot == kFadeWeaponSlots[0]) {
+      weapon->setViewFade(view, std::fmin(1.0f - wepTimer / a.mWepOffTimerMax, playerFade));
+      weapon->mCameraFadeByte = 1;
+    } else {
+      weapon->setViewFade(view, alpha);
+      weapon->mCameraFadeByte = 0;
+    }
+  }
 }
 
 void uCameraCtrl::resetSeeThrough() {
@@ -358,6 +408,19 @@ void uCameraCtrl::resetSeeThrough() {
     for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext) {
       const bool wanted = n == kEnemyLine ? unit->isKindOf(&uEnemy::DTI) : unit->isKindOf(&uPlayer::DTI);
       if (wanted) static_cast<uPawn*>(unit)->updateViewFade();
+    }
+  }
+  // The weapons take their players' fades again, for views 0 and 1.
+  const sPlayer* players = sPlayer::get();
+  for (s32 slot = 0; players && slot < sPlayer::kSlotNum; ++slot) {
+    uPlayer* player = players->getPlayer(slot);
+    if (!player) continue;
+    for (s32 item : kFadeWeaponSlots) {
+      uWeapon* weapon = weaponIn(*player, item);
+      for (s32 view = 0; weapon && view < 2; ++view) {
+        weapon->setViewFade(view, player->getViewFade(view));
+        weapon->setViewFadeByte(view, player->getViewFadeByte(view));
+      }
     }
   }
 }
