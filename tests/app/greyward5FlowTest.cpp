@@ -6,6 +6,7 @@
 // budget of frames on an injected clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +67,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Keyboard scan codes of the keys the player presses.
-constexpr u32 kScanA = 0x1E, kScanReturn = 0x1C, kScanW = 0x11, kScanD = 0x20;
+constexpr u32 kScanA = 0x1E, kScanReturn = 0x1C, kScanW = 0x11, kScanD = 0x20, kScanS = 0x1F;
 // The demo stage's floor: level at this height, 500 each way from the origin.
 constexpr f32 kFloorHeight = 0.0f;
 
@@ -608,6 +609,52 @@ TEST_F(Greyward5Flow, TheMouseTiltsThePlayersViewUpAndDown) {
   EXPECT_NE(upRise, levelRise);
   EXPECT_NE(downRise, levelRise);
   EXPECT_GT(std::fabs(upRise - downRise), 10.0f) << upRise << " " << downRise;
+}
+
+// Stage 100's walls and area cameras in play (the new story's stage holds
+// them). Player 0 backs into the wall behind it with S: all along, the eye
+// stays inside the yard, never behind a wall. Then, stood by the +x wall,
+// the closer shoulder set of area 0 is in effect with the shoulder camera
+// live; in the far corner the key-framed sweep of area 1 is the live camera;
+// back in the middle neither area is.
+TEST_F(Greyward5Flow, PlayerZerosEyeStaysInsideTheWallsAndTheStagesAreasTakeTheView) {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uCameraCtrl* camera = player->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(uCameraCtrl::getStageCameras(), nullptr) << "the stage's area camera list";
+  constexpr f32 kYard = 1000.0f;  // the walls stand at x and z of +-1000
+  f32 farthest = 0.0f;
+  hold(kScanS, 480, [&](u32) {
+    farthest = std::max({farthest, std::fabs(camera->mCameraPos.x), std::fabs(camera->mCameraPos.z)});
+  });
+  // The player ends against the wall, the eye a margin (18) in front of it.
+  EXPECT_LE(farthest, kYard - uCameraCtrl::sAdjust.mAdjustScr + 0.5f) << "the eye went into or behind a wall";
+  EXPECT_GT(std::max(std::fabs(player->mPos.x), std::fabs(player->mPos.z)), kYard - 100.0f) << "not at a wall";
+
+  auto standAt = [&](f32 x, f32 z) {
+    for (u32 i = 0; i < 10; ++i) {
+      player->mPos = ZeVector3(x, kFloorHeight, z);
+      frame();
+    }
+  };
+  standAt(kYard - 60.0f, 0.0f);
+  EXPECT_EQ(camera->mAreaNo, 0) << "by the +x wall at (" << player->mPos.x << ", " << player->mPos.z << ")";
+  EXPECT_TRUE(camera->mQFPS.mbNormalPoseOver);
+  EXPECT_TRUE(camera->isQFPSLive());
+  EXPECT_LT(camera->mCameraPos.x, kYard);
+  standAt(-kYard + 60.0f, -kYard + 60.0f);
+  EXPECT_EQ(camera->mAreaNo, 1) << "in the far corner at (" << player->mWorldMat.m[3].x << ", " << player->mWorldMat.m[3].y
+                                << ", " << player->mWorldMat.m[3].z << ") old " << camera->mAreaOld;
+  EXPECT_EQ(camera->getLiveCamera(), &camera->mAnim);
+  standAt(0.0f, 0.0f);
+  EXPECT_EQ(camera->mAreaNo, -1);
+  EXPECT_TRUE(camera->isQFPSLive());
+  EXPECT_FALSE(camera->mQFPS.mbNormalPoseOver);
 }
 
 }  // namespace

@@ -18,15 +18,17 @@ CameraSequenceInfo* point(const ZeVector3& eye, const ZeVector3& target, f32 fov
   return p;
 }
 
-// A box over the outline x0..x1 by z0..z1, from the floor up to the walls' top.
+// A box over the outline x0..x1 by z0..z1, from a little below the floor
+// (a player standing on it may read a hair below 0) up to the walls' top.
+constexpr f32 kBelowFloor = 50.0f;
 AHShapeBox* areaBox(f32 x0, f32 x1, f32 z0, f32 z1) {
   auto* box = static_cast<AHShapeBox*>(AreaHitShape::createByType(AreaHitShape::kBox));
   box->mPos[0] = ZeVector3(x0, 0, z1);
   box->mPos[1] = ZeVector3(x1, 0, z1);
   box->mPos[2] = ZeVector3(x1, 0, z0);
   box->mPos[3] = ZeVector3(x0, 0, z0);
-  box->mPosY = 0.0f;
-  box->mHeight = kWallHeight;
+  box->mPosY = -kBelowFloor;
+  box->mHeight = kWallHeight + kBelowFloor;
   return box;
 }
 
