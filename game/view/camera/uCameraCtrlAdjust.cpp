@@ -138,7 +138,10 @@ void uCameraCtrl::adjustToWalls() {
         if (mode == 1) kind = 2;
         if (mode == 2 || mode == 4) kind = 1;
       }
-      if (player && player->mControlKind == uPlayer::kControlPad && (player->mState & kStateKnifeProbe) && !own)
+      // A local player in its knife stance while its control type is 1.
+      const cGameSys* game = sInfoMan::env().mpGameSys;
+      if (player && player->mControlKind == uPlayer::kControlPad && (player->mState & kStateKnifeProbe) && game &&
+          game->getControlType(player->mPlayerNo) == 1)
         kind = 1;
       const ZeVector3 planePoint = playerPos + dir * sAdjust.mWallFace[kind];
       const ZeVector3 ray = eye - anchor;
