@@ -97,7 +97,8 @@ public:
   // reference from the stage's start to its end.
   static void setStageCameraList(cResource* list);
   static cResource* getStageCameraList() { return spStageCameraList; }
-  static rAHCamera* getStageCameras();
+  // The list as a camera list (null for a list of another class).
+  static rAHCamera* getStageCameras() { return spStageCameras; }
   // Switches every entry on again, then gives the list back.
   static void releaseStageCameraList();
   // Entry n's "Attr" bit 0x80 set (off) or cleared; nothing without entry n.
@@ -300,4 +301,5 @@ private:
   uCameraQFPS::Pose mAimSet[uCameraQFPS::kPoseNum];
   cResourceRef mParamResource;
   static cResource* spStageCameraList;
+  static rAHCamera* spStageCameras;
 };

@@ -14,6 +14,7 @@
 #include "game/view/camera/uCameraCtrl.h"
 
 cResource* uCameraCtrl::spStageCameraList = nullptr;
+rAHCamera* uCameraCtrl::spStageCameras = nullptr;
 
 namespace {
 constexpr f32 kTwoPi = 6.28318530718f;
@@ -76,13 +77,6 @@ struct Walker {
   }
 };
 
-// The entry counts for this pass and one of its shapes holds the player.
-bool entryMatches(const AHCameraArea& area, u32 slotBit, bool priorityPass, const Walker& walker) {
-  if (area.Attr & (uCameraCtrl::kAttrOff | uCameraCtrl::kAttrNoSearch)) return false;
-  if (priorityPass && !(area.Attr & uCameraCtrl::kAttrPriority)) return false;
-  if (!(area.Target & slotBit)) return false;
-  return walker.inside(area);
-}
 }  // namespace
 
 // ---- The stage list
@@ -92,11 +86,8 @@ void uCameraCtrl::setStageCameraList(cResource* list) {
   if (list) list->addRef();
   cResource* old = spStageCameraList;
   spStageCameraList = list;
+  spStageCameras = list ? list->castTo<rAHCamera>() : nullptr;
   if (old) old->release();
-}
-
-rAHCamera* uCameraCtrl::getStageCameras() {
-  return spStageCameraList ? spStageCameraList->castTo<rAHCamera>() : nullptr;
 }
 
 void uCameraCtrl::releaseStageCameraList() {
@@ -188,20 +179,24 @@ u32 uCameraCtrl::updateAreaCamera() {
   const u32 slotBit = 1u << (player->mPlayerNo & 31u);
   const u32 num = list->getCameraNum();
 
-  auto search = [&](bool priorityPass) {
-    s32 found = -1;
-    for (u32 n = 0; n < num; ++n)
-      if (const AHCameraArea* area = list->getArea(n); area && entryMatches(*area, slotBit, priorityPass, walker))
-        found = s32(n);
-    return found;
-  };
-  s32 candidate = search(true);
+  // The priority and normal passes in one walk: each entry's shapes are
+  // tested once, and the last match of each pass kept. A priority match
+  // ends the search; otherwise the stay pass comes before the normal one.
+  s32 priorityMatch = -1, normalMatch = -1;
+  for (u32 n = 0; n < num; ++n) {
+    const AHCameraArea* area = list->getArea(n);
+    if (!area || (area->Attr & (kAttrOff | kAttrNoSearch)) || !(area->Target & slotBit) || !walker.inside(*area))
+      continue;
+    normalMatch = s32(n);
+    if (area->Attr & kAttrPriority) priorityMatch = s32(n);
+  }
+  s32 candidate = priorityMatch;
   if (candidate < 0) {
     // Staying in the current area: its 0x01 bit does not matter here.
     const AHCameraElement* current = getCurrentEntry();
     const AHCameraArea* area = current ? current->getArea() : nullptr;
     if (mAreaOld != -1 && area && !(area->Attr & kAttrOff) && walker.inside(*area)) return getAreaPriority(current);
-    candidate = search(false);
+    candidate = normalMatch;
   }
   const AHCameraArea* found = candidate >= 0 ? list->getArea(u32(candidate)) : nullptr;
   mAreaOld = mAreaNo;
