@@ -6,6 +6,7 @@
 // budget of frames on an injected clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -71,7 +72,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Keyboard scan codes of the keys the player presses.
-constexpr u32 kScanA = 0x1E, kScanReturn = 0x1C, kScanW = 0x11, kScanD = 0x20;
+constexpr u32 kScanA = 0x1E, kScanReturn = 0x1C, kScanW = 0x11, kScanD = 0x20, kScanS = 0x1F;
 // The demo stage's floor: level at this height, 500 each way from the origin.
 constexpr f32 kFloorHeight = 0.0f;
 
@@ -723,6 +724,51 @@ TEST_F(Greyward5Flow, AGameShadowDrawsOnlyWhileTheLinkerAllowsShadows) {
   render->finishTranslation();
   EXPECT_EQ(shadowPasses(), 0u);
   shadow->kill();
+// Stage 100's walls and area cameras in play (the new story's stage holds
+// them). Player 0 backs into the wall behind it with S: all along, the eye
+// stays inside the yard, never behind a wall. Then, stood by the +x wall,
+// the closer shoulder set of area 0 is in effect with the shoulder camera
+// live; in the far corner the key-framed sweep of area 1 is the live camera;
+// back in the middle neither area is.
+TEST_F(Greyward5Flow, PlayerZerosEyeStaysInsideTheWallsAndTheStagesAreasTakeTheView) {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uCameraCtrl* camera = player->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(uCameraCtrl::getStageCameras(), nullptr) << "the stage's area camera list";
+  // The courtyard's walls stand at x of +-2000 and z of +-1500: how far a
+  // point is past the nearer of them (negative inside the yard).
+  constexpr f32 kYardX = 2000.0f, kYardZ = 1500.0f;
+  auto pastWalls = [&](const ZeVector3& p) { return std::max(std::fabs(p.x) - kYardX, std::fabs(p.z) - kYardZ); };
+  f32 farthest = -kYardZ;
+  hold(kScanS, 480, [&](u32) { farthest = std::max(farthest, pastWalls(camera->mCameraPos)); });
+  // The player ends against the wall, the eye a margin (18) in front of it.
+  EXPECT_LE(farthest, -uCameraCtrl::sAdjust.mAdjustScr + 0.5f) << "the eye went into or behind a wall";
+  EXPECT_GT(pastWalls(player->mPos), -100.0f) << "not at a wall: (" << player->mPos.x << ", " << player->mPos.z << ")";
+
+  auto standAt = [&](f32 x, f32 z) {
+    for (u32 i = 0; i < 10; ++i) {
+      player->mPos = ZeVector3(x, kFloorHeight, z);
+      frame();
+    }
+  };
+  standAt(kYardX - 60.0f, 0.0f);
+  EXPECT_EQ(camera->mAreaNo, 0) << "by the +x wall at (" << player->mPos.x << ", " << player->mPos.z << ")";
+  EXPECT_TRUE(camera->mQFPS.mbNormalPoseOver);
+  EXPECT_TRUE(camera->isQFPSLive());
+  EXPECT_LT(camera->mCameraPos.x, kYardX);
+  standAt(-kYardX + 60.0f, -kYardZ + 60.0f);
+  EXPECT_EQ(camera->mAreaNo, 1) << "in the far corner at (" << player->mWorldMat.m[3].x << ", " << player->mWorldMat.m[3].y
+                                << ", " << player->mWorldMat.m[3].z << ") old " << camera->mAreaOld;
+  EXPECT_EQ(camera->getLiveCamera(), &camera->mAnim);
+  standAt(0.0f, 0.0f);
+  EXPECT_EQ(camera->mAreaNo, -1);
+  EXPECT_TRUE(camera->isQFPSLive());
+  EXPECT_FALSE(camera->mQFPS.mbNormalPoseOver);
 }
 
 }  // namespace

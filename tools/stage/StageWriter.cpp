@@ -36,6 +36,7 @@
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/stage/StageAreaCameras.h"
 #include "tools/collision/SbcBuilder.h"
 #include "tools/formats/LcmWriter.h"
 #include "tools/formats/ModelWriter.h"
@@ -468,6 +469,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kNavMesh, "rNavigationMesh", navigationMesh());
   add(kMotionList, "rMotionList", motionWriter::sampleList());
   add(kCameraList, "rCameraList", cameraListFile());
+  add(kCameraList, "rAHCamera", areaCameraList());
   add(kCameraScheduler, "rScheduler", cameraScheduler(stage));
   add(kStageScheduler, "rScheduler", stageScheduler(stage));
   add(kGameScheduler, "rScheduler", gameScheduler());

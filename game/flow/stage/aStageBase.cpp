@@ -13,6 +13,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
@@ -223,6 +224,7 @@ void aStageBase::loadPrepare() {
     }
   }
   if (sItem* items = sItem::get()) items->reset();
+  uEnemy::sCameraPushSwitch = 0;  // the play cameras keep out of no enemy until the stage asks
   if (sys && !sys->mDemoPlay && sys->mPlayMode == cGameSys::kModeStory) sys->mActiveMask = 3;
 }
 

@@ -35,6 +35,8 @@
 // Abstract: the kinds register creatable records of their own.
 ZE_DTI_DEFINE_NOINSTANCE(uEnemy, uCharacter, 1, 0)
 
+u8 uEnemy::sCameraPushSwitch = 0;
+
 namespace enemybase {
 constexpr const char* kPageMember = "EnemyMember";
 constexpr const char* kGroupWeapon = "Weapon";

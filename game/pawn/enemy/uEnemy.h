@@ -278,6 +278,11 @@ public:
   u8 mbAltMotion = 0;
   ZeVector4 mDestPlane{0, 0, 0, 0};
   u8 mbActEnd = 0;  // the running action is done: the intel requests the next one
+  // The play cameras keep out of this enemy's push-out shapes while the
+  // byte is set (enemy actions switch it) and the shared switch is on (stage
+  // code sets it; the stage's load step clears it).
+  u8 mCameraPush = 0;
+  static u8 sCameraPushSwitch;
   u8 mbDeathEnd = 0;     // set by the death actions when they end
   u8 mIsCtrlHere = 1;
   cUnitRef<uPawn> mpTarget;

@@ -178,7 +178,7 @@ void uWpGunEmp::handCameraOver(uPlayer* player, const ZeVector3 (&ofs)[3], const
   uCameraVehicle& vehicle = camera->mVeh;
   vehicle.callReset();
   if (camera->mVehicleEntry != 0) camera->removeCallback(camera->mVehicleEntry);
-  camera->mVehicleEntry = camera->addCallback(&uCameraCtrl::vehicleCallback, &vehicle, uCameraCtrl::kVehiclePriority);
+  camera->mVehicleEntry = camera->addCallback(&uCameraVehicle::callback, &vehicle, uCameraCtrl::kVehiclePriority);
   mpGunCamera = camera;
   vehicle.mpVehicle = this;
   vehicle.mUserValue = kCameraUserValue;

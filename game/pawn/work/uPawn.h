@@ -486,6 +486,20 @@ public:
   u8 mbViewHidden[kFadeViewNum] = {};
   u8 mFadeDrawByte = 0;
   u32 mFadeDrawWord = 0;  // the model's further draw word: the fade draw byte while TR is below 1
+  // ---- The view-fade bytes the play cameras read and write (begin)
+  // Per view: a fade-hold byte (the camera leaves this view's fade alone), a
+  // weapon-hold byte and a further byte the pawn fade code keeps; one
+  // camera-fade byte. Readers answer 0 and the writer does nothing past view 3.
+  u8 mFadeHoldByte[kFadeViewNum] = {};
+  u8 mWeaponHoldByte[kFadeViewNum] = {};
+  u8 mViewFadeByte[kFadeViewNum] = {};
+  u8 mCameraFadeByte = 0;
+  u8 getFadeHoldByte(s32 view) const { return view >= 0 && view < s32(kFadeViewNum) ? mFadeHoldByte[view] : 0; }
+  u8 getViewFadeByte(s32 view) const { return view >= 0 && view < s32(kFadeViewNum) ? mViewFadeByte[view] : 0; }
+  void setViewFadeByte(s32 view, u8 value) {
+    if (view >= 0 && view < s32(kFadeViewNum)) mViewFadeByte[view] = value;
+  }
+  // ---- The view-fade bytes the play cameras read and write (end)
   cUnitRef<uCameraCtrl> mpCameraCtrl;
   // The players aiming at this pawn: up to four with the hit node each aims
   // at (its index in the pawn's hit set), and how many aim (it may pass 4).

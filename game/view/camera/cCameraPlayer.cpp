@@ -38,11 +38,12 @@ bool keyHeld(s32 key) {
   const sNoxPad* pads = sNoxPad::get();
   return pads && pads->isActionKeyHeld(key);
 }
+}  // namespace
+
 s32 padPort(const uPlayer& player) {
   const cPad* pad = player.getIntelPad();
   return pad && pad->getPortNo() < cPad::kPortNum ? s32(pad->getPortNo()) : -1;
 }
-}  // namespace
 
 f32 aimElevation(const uPlayer& player, bool mouse) {
   if (mouse && isKeyboardInput() && !isBenchmark())

@@ -27,6 +27,8 @@ struct StickInput {
 };
 StickInput readLook(const uPlayer& player, f32 deadZone, bool yawLimit);
 
+// The pad port of the player's pad; -1 without one.
+s32 padPort(const uPlayer& player);
 // The player slot's camera-invert option: 1 vertical, 2 horizontal, 3 both.
 s32 cameraInvert(const uPlayer& player);
 // Word 0 of slot record 0 (3: stick play holds its vertical look).

@@ -204,13 +204,11 @@ public:
   s32 mFocusPlayer = -1;
 
   // ---- List cameras and controllers.
-  // The controller itself starts and stops list cameras once its list
-  // camera operations land; until then the start is journaled here.
+  // Starts entry n of the stage camera list on a live controller, under the
+  // lock and after the pending view cameras are flushed.
   void startListCamera(uCameraCtrl* controller, s32 n);
   void queryController(uCameraCtrl* controller);
   void resetControllers();
-  s32 mListCameraRequest = -1;
-  u32 mListCameraStarts = 0;
 
   // ---- Temporary view cameras that a player lends to its view, shown
   // through the colour filter, and put back later.

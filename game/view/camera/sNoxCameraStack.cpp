@@ -199,8 +199,7 @@ void sNoxCamera::startListCamera(uCameraCtrl* controller, s32 n) {
   if (!isLive(controller)) return;
   Lock guard = lock();
   flushPendingCameras();
-  mListCameraRequest = n;
-  ++mListCameraStarts;
+  controller->startListCamera(n);
 }
 
 void sNoxCamera::queryController(uCameraCtrl* controller) {

@@ -23,7 +23,6 @@ uCameraCtrl::~uCameraCtrl() {
   // The shoulder camera may point at the copies below; nothing reads them
   // once the controller goes.
   mParamResource.release();
-  mStageCameraList.release();
 }
 
 void uCameraCtrl::registerProperties(ZePropertyList* list) {
@@ -44,6 +43,50 @@ void uCameraCtrl::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mVeh", ZeProperty::kClass, &mVeh);
   list->addMember(this, "mCallback", ZeProperty::kClass, &mCallback);
   list->addMember(this, "mbRolling", ZeProperty::kBool, &mbRolling);
+  // The shared tuning of the corrections (one value for all controllers).
+  AdjustTuning& a = sAdjust;
+  list->addMarker(this, ZeProperty::kGroup, "adjust");
+  list->addMember(this, "CellHeight T0", ZeProperty::kF32, &a.mCellHeightT0);
+  list->addMember(this, "CellHeight T1", ZeProperty::kF32, &a.mCellHeightT1);
+  list->addMember(this, "CellHeight R0", ZeProperty::kF32, &a.mCellHeightR0);
+  list->addMember(this, "CellHeight R1", ZeProperty::kF32, &a.mCellHeightR1);
+  list->addMember(this, "WallFace  ", ZeProperty::kF32, &a.mWallFace[0]);
+  list->addMember(this, "WallFace D", ZeProperty::kF32, &a.mWallFace[1]);
+  list->addMember(this, "WallFace F", ZeProperty::kF32, &a.mWallFace[2]);
+  list->addMember(this, "mEscToTop", ZeProperty::kF32, &a.mEscToTop);
+  list->addMember(this, "EscToEar(R) Gun", ZeProperty::kVector3, &a.mEscToEar[0][kHitGun]);
+  list->addMember(this, "EscToEar(R) Knf", ZeProperty::kVector3, &a.mEscToEar[0][kHitKnife]);
+  list->addMember(this, "EscToEar(R) Thr", ZeProperty::kVector3, &a.mEscToEar[0][kHitThrow]);
+  list->addMember(this, "EscToEar(L) Gun", ZeProperty::kVector3, &a.mEscToEar[1][kHitGun]);
+  list->addMember(this, "EscToEar(L) Knf", ZeProperty::kVector3, &a.mEscToEar[1][kHitKnife]);
+  list->addMember(this, "EscToEar(L) Trh", ZeProperty::kVector3, &a.mEscToEar[1][kHitThrow]);
+  list->addMember(this, "mAdjustScr", ZeProperty::kF32, &a.mAdjustScr);
+  list->addMember(this, "mAdjustObj", ZeProperty::kF32, &a.mAdjustObj);
+  list->addMember(this, "mAdjustEm", ZeProperty::kF32, &a.mAdjustEm);
+  list->addMember(this, "mAdjustAbv", ZeProperty::kF32, &a.mAdjustAbv);
+  list->addMember(this, "mAdjustDir", ZeProperty::kF32, &a.mAdjustDir);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+  list->addMarker(this, ZeProperty::kGroup, "WaterSurface");
+  list->addMember(this, "mWaterMargin", ZeProperty::kF32, &a.mWaterMargin);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+  list->addMarker(this, ZeProperty::kGroup, "Penetration");
+  list->addMember(this, "mPlayerOffTimerMax", ZeProperty::kF32, &a.mPlayerOffTimerMax);
+  list->addMember(this, "Trans (Org)", ZeProperty::kF32, &a.mTrans[kProfileOrg]);
+  list->addMember(this, "Trans (Thr)", ZeProperty::kF32, &a.mTrans[kProfileThr]);
+  list->addMember(this, "Trans (Rfl)", ZeProperty::kF32, &a.mTrans[kProfileRfl]);
+  list->addMember(this, "Trans (Prt)", ZeProperty::kF32, &a.mTrans[kProfilePrt]);
+  list->addMember(this, "depth OFF (Org)", ZeProperty::kF32, &a.mDepthOff[kProfileOrg]);
+  list->addMember(this, "depth ON  (Org)", ZeProperty::kF32, &a.mDepthOn[kProfileOrg]);
+  list->addMember(this, "depth OFF (Thr)", ZeProperty::kF32, &a.mDepthOff[kProfileThr]);
+  list->addMember(this, "depth ON  (Thr)", ZeProperty::kF32, &a.mDepthOn[kProfileThr]);
+  list->addMember(this, "depth OFF (Rfl)", ZeProperty::kF32, &a.mDepthOff[kProfileRfl]);
+  list->addMember(this, "depth ON  (Rfl)", ZeProperty::kF32, &a.mDepthOn[kProfileRfl]);
+  list->addMember(this, "depth OFF (Prt)", ZeProperty::kF32, &a.mDepthOff[kProfilePrt]);
+  list->addMember(this, "depth ON  (Prt)", ZeProperty::kF32, &a.mDepthOn[kProfilePrt]);
+  list->addMember(this, "mWepOffTimerMax", ZeProperty::kF32, &a.mWepOffTimerMax);
+  list->addMember(this, "WepDispDistSq OFF", ZeProperty::kF32, &a.mWepDispDistSqOff);
+  list->addMember(this, "WepDispDistSq ON ", ZeProperty::kF32, &a.mWepDispDistSqOn);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
 }
 
 uCameraCtrl* uCameraCtrl::create(cUnit* player, cResource* paramResource) {
@@ -94,7 +137,7 @@ void uCameraCtrl::resetCameras(const ZeMatrix& matrix, const ZeVector3& up) {
   mHitKind = -1;
   mAreaNo = mAreaOld = -1;
   mSubCameraFlags = 0;
-  mpListEntry = nullptr;
+  mListEntry = -1;
   mPriority = 0;
   mQuake.reset();
   mbInitial = true;

@@ -15,6 +15,11 @@
 #include "game/view/camera/uCameraWep.h"
 #include "resource/cResourceRef.h"
 
+class AHCameraElement;
+class uPlayer;
+class AreaHitShape;
+class rAHCamera;
+
 class uCameraCtrl : public uCameraBase, public uCameraCtrlFilters {
   ZE_DTI_DECLARE(uCameraCtrl)
 public:
@@ -77,8 +82,6 @@ public:
   void endRideCamera();
   void setVehicleTargetOffsets(const ZeVector3& point);
   void setVehicleEyeOffsets(const ZeVector3& point);
-  // The vehicle camera's function: following comes with the vehicle camera.
-  static s32 vehicleCallback(void* data, CallbackRecord* record);
 
   bool isQFPSLive() const;
   bool isCallbackPriority4Live() const;
@@ -89,10 +92,101 @@ public:
   bool isSphereInView(const ZeSphere& sphere) const { return isSphereVisible(sphere); }
   const uCameraBase* getLiveCamera() const { return mpLive; }
 
-  // The stage's camera list ("ahc"), held by one reference until released.
-  void setStageCameraList(cResource* list) { mStageCameraList.set(list); }
-  cResource* getStageCameraList() const { return mStageCameraList.get(); }
-  void releaseStageCameraList() { mStageCameraList.set(nullptr); }
+  // ---- Area and list cameras (uCameraCtrlArea.cpp)
+  // The stage's camera list ("ahc"): one for the whole program, held by one
+  // reference from the stage's start to its end.
+  static void setStageCameraList(cResource* list);
+  static cResource* getStageCameraList() { return spStageCameraList; }
+  // The list as a camera list (null for a list of another class).
+  static rAHCamera* getStageCameras() { return spStageCameras; }
+  // Switches every entry on again, then gives the list back.
+  static void releaseStageCameraList();
+  // Entry n's "Attr" bit 0x80 set (off) or cleared; nothing without entry n.
+  static void setListCameraOff(s32 n, bool off);
+  static void setAllListCamerasOn();
+  static void setListCameraTarget(s32 n, u32 mask);
+  // 8 for a key-framed entry (type 4), else 2 (also without an entry).
+  static u32 getAreaPriority(const AHCameraElement* entry);
+  // Area bits of "Attr".
+  enum AreaAttr : u32 { kAttrNoSearch = 0x01, kAttrPriority = 0x04, kAttrOff = 0x80 };
+  enum AreaType : u32 {
+    kAreaNone = 0,
+    kAreaNormal = 1,
+    kAreaAim = 2,
+    kAreaBoth = 3,
+    kAreaAnimation = 4,
+    kAreaAddNormal = 5,
+    kAreaAddAim = 6,
+    kAreaAddBoth = 7,
+  };
+  static constexpr u32 kAreaPriority = 2, kAreaPriorityAnimation = 8;
+  // Sub-camera flag bit: a list camera runs.
+  static constexpr u32 kSubListCamera = 0x1;
+
+  // False without a list, entry n or its area; otherwise the entry plays
+  // (blended in when it asks for it) until stopListCamera.
+  bool startListCamera(s32 n);
+  // Only while a list camera runs: a cut back, and the search resumes.
+  void stopListCamera();
+  bool testListCameraAttr(u32 mask) const;
+  // The per-frame area search: the area priority (0, 2 or 8).
+  u32 updateAreaCamera();
+  // Sets up the shoulder or the animation camera for entry `number` (-1:
+  // none) and makes it the base camera.
+  void applyAreaCamera(s32 number, bool blend);
+  // The current list or area entry (null when none, or gone from the list).
+  const AHCameraElement* getCurrentEntry() const;
+  // The direction window (wrapped into [0, 2 pi)) and the shape's own test.
+  static bool testAreaShape(const AreaHitShape& shape, f32 yaw, const ZeVector3& position);
+
+  // ---- Walls, water and see-through (uCameraCtrlAdjust.cpp)
+  // The tuning all controllers share (groups "adjust", "WaterSurface" and
+  // "Penetration" of the property list).
+  struct AdjustTuning {
+    f32 mCellHeightT0 = 200.0f, mCellHeightT1 = 100.0f;
+    f32 mCellHeightR0 = 190.0f, mCellHeightR1 = 100.0f;
+    f32 mWallFace[3] = {10.0f, -30.0f, -70.0f};
+    f32 mEscToTop = 35.0f;
+    // Ear anchor offsets by side (right, left) and kind (gun, knife, throw).
+    ZeVector3 mEscToEar[2][3] = {{{-20, 20, -10}, {-10, 20, -10}, {-20, 20, -10}},
+                                 {{20, 20, -10}, {15, 20, -10}, {20, 20, -10}}};
+    f32 mAdjustScr = 18.0f;
+    f32 mAdjustObj = 12.0f;
+    f32 mAdjustEm = 12.0f;
+    f32 mAdjustAbv = 10.0f;
+    f32 mAdjustDir = 50.0f;
+    f32 mWaterMargin = 30.0f;
+    f32 mPlayerOffTimerMax = 0.2f;
+    // By profile: Org, Thr, Rfl, Prt.
+    f32 mTrans[4] = {0.4f, 0.4f, 0.0f, 0.4f};
+    f32 mDepthOff[4] = {15.0f, 25.0f, 45.0f, 30.0f};
+    f32 mDepthOn[4] = {20.0f, 30.0f, 50.0f, 35.0f};
+    f32 mWepOffTimerMax = 0.2f;
+    f32 mWepDispDistSqOff = 3600.0f, mWepDispDistSqOn = 4900.0f;
+  };
+  static AdjustTuning sAdjust;
+  // The attribute mask of the stage sweeps.
+  static u32 sAdjustAttrMask;
+  enum FadeProfile : u32 { kProfileOrg, kProfileThr, kProfileRfl, kProfilePrt };
+  enum HitKind : s32 { kHitGun = 0, kHitKnife = 1, kHitThrow = 2 };
+  // The margin with the player's state bit 10; the anchor's radius is kept
+  // this much inside the camera distance beyond the margin.
+  static constexpr f32 kMarginWide = 24.0f, kAnchorInset = 3.0f;
+  static constexpr u32 kStateKnife = 1u << 3, kStateKnifeProbe = 1u << 7, kStateWideMargin = 1u << 10;
+  static constexpr s32 kAnchorJoint = 4;
+
+  void adjustToWalls();
+  // The object and enemy passes: both move the eye (and mCameraPos) in
+  // place; the object pass may move the anchor too.
+  void pushFromObjects(ZeVector3& anchor, ZeVector3& eye, const ZeVector3& playerPos, bool flag);
+  void pushFromEnemies(const ZeVector3& anchor, ZeVector3& eye);
+  void keepAboveWater();
+  void updateSeeThrough();
+  // A sphere of that radius round the eye overlaps one of the player's
+  // active damage shapes.
+  bool hitsOwnerShapes(f32 radius) const;
+  void resetSeeThrough();
+  FadeProfile getFadeProfile() const;
 
   // The shared camera-roll record that stage code sets: while enabled, the
   // up vector turns by the angle about the axis and the eye follows on the
@@ -145,7 +239,7 @@ public:
   s32 mHitKind = -1;
   bool mbRaise = true;
   u32 mSubCameraFlags = 0;
-  const void* mpListEntry = nullptr;
+  s32 mListEntry = -1;  // the current entry's position in the stage list
   u32 mPriority = 0;
   s32 mAreaNo = -1;
   s32 mAreaOld = -1;
@@ -189,12 +283,13 @@ private:
     void take(uCameraBase& camera, u32 when, bool blendAllowed);
   };
   cUnit* getPlayerUnit() const { return mpParent.get(); }
+  // The player as a uPlayer; null for none or another kind.
+  uPlayer* getPlayer() const;
   bool isCallbackLiveWith(u32 priority) const {
     return mpLive == &mCallback && mCallback.hasEntry() && mCallback.getTopPriority() == priority;
   }
   void applyReferenceSets();
   bool readReferenceSet(s32 entry, uCameraQFPS::Pose (&out)[uCameraQFPS::kPoseNum]) const;
-  u32 stepAreaCamera();
   void applyShoulderOverrides();
   void chooseFpsMode();
   ZeVector3 stepCarrier();
@@ -205,5 +300,6 @@ private:
   uCameraQFPS::Pose mNormalSet[uCameraQFPS::kPoseNum];
   uCameraQFPS::Pose mAimSet[uCameraQFPS::kPoseNum];
   cResourceRef mParamResource;
-  cResourceRef mStageCameraList;
+  static cResource* spStageCameraList;
+  static rAHCamera* spStageCameras;
 };

@@ -53,7 +53,10 @@ void uCameraCtrl::setVehicleEyeOffsets(const ZeVector3& point) {
   for (ZeVector3& ofs : mVeh.mEyeOfs) ofs = point;
 }
 
-s32 uCameraCtrl::vehicleCallback(void*, CallbackRecord*) { return 0; }
+uPlayer* uCameraCtrl::getPlayer() const {
+  cUnit* unit = getPlayerUnit();
+  return unit ? unit->castTo<uPlayer>() : nullptr;
+}
 
 bool uCameraCtrl::isQFPSLive() const {
   return getPlayerUnit() && mpLive && mpLive->isKindOf(&uCameraQFPS::DTI);

@@ -46,22 +46,28 @@ void uCameraCtrl::moveLast() {
   if (state && (state->getStopFlag(cNoxMainState::kStopMix) & kStopCameras)) return;
   update(getFrameTime());
   mHitKind = -1;
-  // Wall avoidance, the water margin and the see-through fading come with
-  // the camera walls and areas.
+  adjustToWalls();
+  keepAboveWater();
+  updateSeeThrough();
+  resetSeeThrough();
 }
 
 void uCameraCtrl::update(f32 dt) {
   if (mbSuspended) return;
   if (cUnit* player = mpParent.get(); player && !player->isAlive()) mpParent = nullptr;
   if (mParamResource.get()) applyReferenceSets();
-  // Offset-type area cameras would sit on the new sets at once; the area
-  // cameras come with the camera walls and areas.
+  // An offset-type area camera sits on the new sets at once.
+  if ((mNormalParamIndex != mNormalParamIndexOld || mAimParamIndex != mAimParamIndexOld) && mAreaNo != -1) {
+    const rAHCamera* list = getStageCameras();
+    const AHCameraInfo* info = list && mAreaNo >= 0 ? list->getInfo(u32(mAreaNo)) : nullptr;
+    if (info && info->Id >= kAreaAddNormal && info->Id <= kAreaAddBoth) applyAreaCamera(mAreaNo, false);
+  }
   mNormalParamIndexOld = mNormalParamIndex;
   mAimParamIndexOld = mAimParamIndex;
 
   Requests requests;
   requests.take(*mpLive, kRequestLeave, true);
-  const u32 areaPriority = stepAreaCamera();
+  const u32 areaPriority = updateAreaCamera();
   mPriority = areaPriority;
   if (requests.mbCut) mpBaseCamera->setInterSec(0.0f);
   applyShoulderOverrides();
@@ -120,13 +126,6 @@ bool uCameraCtrl::readReferenceSet(s32 entry, uCameraQFPS::Pose (&out)[uCameraQF
     out[i] = {point->mCamera, point->mTarget, point->mRoll, point->mFov};
   }
   return true;
-}
-
-u32 uCameraCtrl::stepAreaCamera() {
-  // Without area cameras the shoulder camera is the base camera and no area
-  // claims a priority.
-  mpBaseCamera = &mQFPS;
-  return 0;
 }
 
 void uCameraCtrl::applyShoulderOverrides() {

@@ -1,14 +1,12 @@
 // The vehicle camera of a play camera controller (mVeh): it follows a vehicle
-// (or a mounted gun) with offsets the vehicle code hands it. This form keeps
-// what the vehicle code sets: the followed unit and joint, the offsets, the
-// two fields of view and the blend words, the rider, and what the mounted
-// guns add (the entry's user value and start point, the follow and release
-// flags and the pitch input). Following and the stick look come with the
-// vehicle camera's own work: its callback asks for no view yet.
+// (or one of its joints, or a mounted gun) with smoothed offsets in the
+// vehicle's frame and lets the rider look around with the right stick. The
+// users reset it, fill its fields and register its callback with the camera
+// as data on the controller's callback camera. Its own update does nothing.
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
-#include "game/view/camera/uCameraBase.h"
+#include "game/view/camera/uCameraCallback.h"
 
 class uCoord;
 
@@ -40,6 +38,25 @@ public:
   f32 mOffsetSmooth = 0.0f;
   cUnitRef<uCoord> mpRider;
   u32 mLookLock = 0;
+  // The smoothed offsets (world axes) and followed position.
+  ZeVector3 mSmoothTarget{0, 0, 0};
+  ZeVector3 mSmoothEye{0, 0, 0};
+  ZeVector3 mSmoothPos{0, 0, 0};
+
+  // The offsets and fields of view slots: positive, neutral, negative.
+  enum OffsetSlot : u32 { kPositive, kNeutral, kNegative };
+  // The stick turns the look only beyond this share of its range; a full
+  // deflection pitches the target by 0.6283185 rad and turns by 1.047198.
+  static constexpr f32 kStickMax = 32767.0f;
+  static constexpr f32 kLookDeadZone = 0.3f;
+  static constexpr f32 kLookPitch = -0.6283185f, kLookYaw = -1.047198f;
+  // The main system's status bit that holds the stick look.
+  static constexpr u32 kStatusNoLook = 0x1000;
+  // The callback camera's function, with the vehicle camera as its data.
+  static s32 callback(void* camera, uCameraCallback::Request* out);
+  // The frame followed: the joint's matrix (identity for a joint the model
+  // lacks), the world matrix for joint -1, the identity without a vehicle.
+  ZeMatrix getFollowFrame();
 
   // Set by the mounted guns: the entry's user value and start point, the
   // user who rides with its follow flag (stage 111), the release flag

@@ -465,14 +465,17 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   for (u32 surface = 0; surface < art::kSurfaceNum; ++surface)
     for (const char* map : stagetool::kSurfaceMaps)
       expected[stagetool::texturePath(art::Surface(surface), map)] = {"tex", Receiver::kNone, -1};
+  // The area camera list shares the camera list's path.
+  const Case areaCameras = {"ahc", Receiver::kCameraList, -1};
   const std::vector<stagetool::Entry> entries = stagetool::stageEntries();
-  ASSERT_EQ(entries.size(), expected.size());
+  ASSERT_EQ(entries.size(), expected.size() + 1);
   for (const stagetool::Entry& e : entries) {
     auto it = expected.find(e.mPath);
     ASSERT_NE(it, expected.end()) << e.mPath;
-    const aStageBase::Route route = aStageBase::routeResource(it->second.mKind, e.mPath.c_str(), story);
-    EXPECT_EQ(route.mReceiver, it->second.mReceiver) << e.mPath;
-    EXPECT_EQ(route.mSlot, it->second.mSlot) << e.mPath;
+    const Case& c = e.mClassName == "rAHCamera" ? areaCameras : it->second;
+    const aStageBase::Route route = aStageBase::routeResource(c.mKind, e.mPath.c_str(), story);
+    EXPECT_EQ(route.mReceiver, c.mReceiver) << e.mPath << " " << e.mClassName;
+    EXPECT_EQ(route.mSlot, c.mSlot) << e.mPath << " " << e.mClassName;
   }
   // The placement lists go to the enemy, object and item managers.
   const char managers[] = {'e', 'i', 't'};

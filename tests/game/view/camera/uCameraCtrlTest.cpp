@@ -18,6 +18,7 @@
 #include "geometry/ZeGeomMath.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 #include "tests/game/view/camera/CameraRequestTestSupport.h"
+#include "tests/game/view/camera/PlayCameraTestSupport.h"
 #include "tools/model/PlayerSetBuilder.h"
 
 namespace cameractrltest {
@@ -45,23 +46,15 @@ class tCarrier : public uPawn {
 ZE_DTI_DEFINE(tCarrier, uPawn, 0, 0)
 
 // The player rig's world with player 0 (a local pad player) and its controller.
-struct PlayController : ::testing::Test {
+struct PlayController : cameratest::PlayerCamera {
   void SetUp() override {
-    player = world.create(0, uPlayer::kControlPad);
-    ASSERT_NE(player, nullptr);
-    camera = player->getCameraCtrl();
-    ASSERT_NE(camera, nullptr);
-    sFps::get()->mDeltaSec = kFrame;
-    player->mTimeScale = 1.0f;
+    PlayerCamera::SetUp();
     pads()->mInputKind = sNoxPad::kInputPad;
   }
   static sNoxPad* pads() { return sNoxPad::get(); }
   void frames(u32 n) {
     for (u32 i = 0; i < n; ++i) camera->update(kFrame);
   }
-  playerrig::PlayerWorld world;
-  playerrig::tPlayer* player = nullptr;
-  uCameraCtrl* camera = nullptr;
 };
 
 TEST(PlayControllerCreation, ANullPlayerMakesNoneAndTheResetGivesItsTable) {
