@@ -724,6 +724,8 @@ TEST_F(Greyward5Flow, AGameShadowDrawsOnlyWhileTheLinkerAllowsShadows) {
   render->finishTranslation();
   EXPECT_EQ(shadowPasses(), 0u);
   shadow->kill();
+}
+
 // Stage 100's walls and area cameras in play (the new story's stage holds
 // them). Player 0 backs into the wall behind it with S: all along, the eye
 // stays inside the yard, never behind a wall. Then, stood by the +x wall,
@@ -744,18 +746,21 @@ TEST_F(Greyward5Flow, PlayerZerosEyeStaysInsideTheWallsAndTheStagesAreasTakeTheV
   // point is past the nearer of them (negative inside the yard).
   constexpr f32 kYardX = 2000.0f, kYardZ = 1500.0f;
   auto pastWalls = [&](const ZeVector3& p) { return std::max(std::fabs(p.x) - kYardX, std::fabs(p.z) - kYardZ); };
-  f32 farthest = -kYardZ;
-  hold(kScanS, 480, [&](u32) { farthest = std::max(farthest, pastWalls(camera->mCameraPos)); });
-  // The player ends against the wall, the eye a margin (18) in front of it.
-  EXPECT_LE(farthest, -uCameraCtrl::sAdjust.mAdjustScr + 0.5f) << "the eye went into or behind a wall";
-  EXPECT_GT(pastWalls(player->mPos), -100.0f) << "not at a wall: (" << player->mPos.x << ", " << player->mPos.z << ")";
-
   auto standAt = [&](f32 x, f32 z) {
     for (u32 i = 0; i < 10; ++i) {
       player->mPos = ZeVector3(x, kFloorHeight, z);
       frame();
     }
   };
+  // West of the south wall's door, with nothing between the player and the
+  // wall behind it.
+  standAt(-400.0f, 0.0f);
+  f32 farthest = -kYardZ;
+  hold(kScanS, 900, [&](u32) { farthest = std::max(farthest, pastWalls(camera->mCameraPos)); });
+  // The player ends against the wall, the eye a margin (18) in front of it.
+  EXPECT_LE(farthest, -uCameraCtrl::sAdjust.mAdjustScr + 0.5f) << "the eye went into or behind a wall";
+  EXPECT_GT(pastWalls(player->mPos), -100.0f) << "not at a wall: (" << player->mPos.x << ", " << player->mPos.z << ")";
+
   standAt(kYardX - 60.0f, 0.0f);
   EXPECT_EQ(camera->mAreaNo, 0) << "by the +x wall at (" << player->mPos.x << ", " << player->mPos.z << ")";
   EXPECT_TRUE(camera->mQFPS.mbNormalPoseOver);

@@ -29,7 +29,7 @@ AHShapeBox* areaBox(f32 x0, f32 x1, f32 z0, f32 z1) {
   box->mPos[2] = ZeVector3(x1, 0, z0);
   box->mPos[3] = ZeVector3(x0, 0, z0);
   box->mPosY = -kBelowFloor;
-  box->mHeight = kWallHeight + kBelowFloor;
+  box->mHeight = courtyard::kWallHeight + kBelowFloor;
   return box;
 }
 
