@@ -154,6 +154,8 @@ public:
 
   // Draws handed a pass of a kind that shows decals (kinds 1 and 2).
   u32 getDrawnNum() const { return mDrawnNum; }
+  // Model primitives drawn with a decal so far.
+  u32 getModelDrawNum() const { return mModelDrawNum; }
 
 protected:
   // Draw parts (uAdhesionDraw.cpp).
@@ -186,5 +188,6 @@ private:
   u32 mAlphaType = 0;
   u32 mLightGroup = kDefaultLightGroup;
   u32 mRefusedNum = 0;
-  mutable u32 mDrawnNum = 0;
+  u32 mDrawnNum = 0;
+  u32 mModelDrawNum = 0;
 };

@@ -1,12 +1,17 @@
-// Decal drawing: the pass and sort-layer choice, and triangle decals as
-// primitive batches (one textured triangle per node, a lighting sample per
-// region of the light-group distance).
+// Decal drawing: the pass and sort-layer choice; model-bound decals as the
+// bound model's primitives drawn again with the decal technique; triangle
+// decals as primitive batches (one textured triangle per node, a lighting
+// sample per region of the light-group distance).
 #include <cstring>
 
 #include "geometry/collision/sCollision.h"
 #include "geometry/collision/sCollisionSbc.h"
 #include "render/decal/uAdhesion.h"
 #include "render/model/uModel.h"
+#include "render/model/uModelDrawInternal.h"
+#include "render/resource/rTexture.h"
+#include "render/shader/sShader.h"
+#include "render/trans/cTransTexture.h"
 #include "render/prim/sPrim.h"
 #include "render/trans/cTrans.h"
 
@@ -14,6 +19,29 @@ namespace {
 
 constexpr u32 kAdhesionPrimPhase = 7;
 constexpr u32 kAdhesionSortLayer = 8;
+constexpr u32 kAdhesionDepthWord = 0x27D042A1u;
+constexpr u32 kAdhesionBlendWord = 0x02A20625u;
+constexpr u32 kAdhesionDrawnTypes = 0x0B;  // solid, alpha-tested, blended alpha-tested
+constexpr u32 kAdhesionEnvSlot = 3;
+
+// The stored size of a texture over its device texture's, per axis.
+void adhesionTextureScale(const rTexture* t, f32* su, f32* sv) {
+  *su = *sv = 1.0f;
+  const cTrans::TextureBase* device = t ? t->mpTexture : nullptr;
+  if (!device || !device->getWidth() || !device->getHeight()) return;
+  *su = f32(t->mWidth) / f32(device->getWidth());
+  *sv = f32(t->mHeight) / f32(device->getHeight());
+}
+
+// A primitive whose bounding sphere lies wholly outside one view plane is
+// not seen: it is skipped as the model's own view test skips it.
+bool adhesionSphereSeen(const cTrans::PassState& s, const ZeVector3& c, f32 r) {
+  for (u32 i = 0; i < 6; ++i) {
+    const ZeVector4& n = s.mPlane[i];
+    if (n.x * c.x + n.y * c.y + n.z * c.z + n.w < -r) return false;
+  }
+  return true;
+}
 
 // Bytes R, G, B, A in memory order into the batcher's 0xAARRGGBB.
 u32 adhesionArgb(u32 rgbaBytes) {
@@ -63,9 +91,83 @@ void uAdhesion::draw(cTrans* context) {
   if (mpTriangleHead) drawTriangles(context);
 }
 
-// Model-bound decals are drawn with the model's primitives once the decal
-// technique's model path is in; until then they record nothing.
-void uAdhesion::drawOnModel(cTrans* context) { (void)context; }
+void uAdhesion::drawOnModel(cTrans* context) {
+  rModel* mesh = mpModel->mpModel;
+  if (!mesh) return;
+  cTrans::PassState& s = *context->getState();
+  sShader* shader = sShader::get();
+  const ZeMatrix& world = mpModel->mWorldMat;
+  const bool lod = mpModel->mJointNum > 0;
+  const s32 lodMask = lod ? mpModel->getLodMask(mdraw::viewDepth(s, ZeVector3(world.m[3].x, world.m[3].y, world.m[3].z))) : 1;
+  mdraw::setIndexBuffer(context, mesh->mpIndexBuffer);
+  const u32 passNo = context->mViewportNo;  // the pass alpha factors are per view
+  const AdhesionLink* cursor = mpLinkHead;
+  s32 lastMaterial = -1;
+  for (u32 i = 0; i < mesh->mPrimitiveNum && i < mesh->mPrimitive.size(); ++i) {
+    const rModel::Primitive& p = mesh->mPrimitive[i];
+    if (!mdraw::primShown(*mpModel, p)) continue;
+    cMaterial* material = mdraw::primMaterial(*mpModel, p);
+    if (!material || !(material->getType() & kAdhesionDrawnTypes)) continue;
+    if (!lod) {
+      const rModel::Bound* b = mdraw::firstBound(p);
+      if (b && !adhesionSphereSeen(s, mdraw::toWorld(world, b->mSphere[0], b->mSphere[1], b->mSphere[2]), b->mSphere[3]))
+        continue;
+    }
+    if (!(p.mLodMask & lodMask)) continue;
+    // The list leads with the every-primitive links, then runs by key: the
+    // cursor only moves forward.
+    while (cursor && cursor->mKey >= 0 && cursor->mKey < s32(i)) cursor = cursor->mpNext;
+    bool any = false;
+    for (const AdhesionLink* l = mpLinkHead; l && l->mKey < 0 && !any; l = l->mpNext) any = l->mpRecord->mpBase;
+    for (const AdhesionLink* l = cursor; l && l->mKey == s32(i) && !any; l = l->mpNext) any = l->mpRecord->mpBase;
+    if (!any) continue;
+    if (s32(p.mMaterialNo) != lastMaterial) {
+      lastMaterial = s32(p.mMaterialNo);
+      material->apply(context);
+    }
+    auto drawLink = [&](const AdhesionLink* l) {
+      const AdhesionRecord& r = *l->mpRecord;
+      if (!r.mpBase) return;
+      context->setMatrixTransposed(mParamId[kParamProj], r.mTexMatrix);
+      const f32 dir[4] = {r.mDir.x, r.mDir.y, r.mDir.z, 0.0f};
+      const f32 tangent[4] = {r.mTangent.x, r.mTangent.y, r.mTangent.z, 0.0f};
+      const ZeVector3 b = r.mTangent.cross(r.mDir);
+      const f32 binormal[4] = {b.x, b.y, b.z, 0.0f};
+      f32 su, sv;
+      adhesionTextureScale(r.mpBase, &su, &sv);
+      const f32 range[4] = {(r.mUV[2] - r.mUV[0]) * su, (r.mUV[3] - r.mUV[1]) * sv, r.mUV[0] * su, r.mUV[1] * sv};
+      context->setVectorIfChanged(mParamId[kParamDir], dir);
+      context->setVectorIfChanged(mParamId[kParamTangent], tangent);
+      context->setVectorIfChanged(mParamId[kParamBinormal], binormal);
+      context->setVectorIfChanged(mParamId[kParamUVRange], range);
+      context->setTexture(mParamId[kParamSampler], r.mpBase);
+      context->setTexture(QdSamplerNormalMap, r.mpNormal);
+      context->setTexture(QdSamplerMaskMap, r.mpMask);
+      const u8* c = reinterpret_cast<const u8*>(&r.mColor);
+      const f32 alpha = passNo < 2 ? r.mPassAlpha[passNo] : 1.0f;
+      const f32 colour[4] = {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f * alpha};
+      context->setVector(mParamId[kParamColor], colour);
+      context->setTexture(QdSamplerEnvironmentMap, shader ? shader->getSystemTexture(kAdhesionEnvSlot) : nullptr);
+      const f32 fresnel[4] = {r.mFresnelScale, r.mFresnelBias, f32(r.mSpecularPow), r.mEnvIntensity};
+      context->setVectorIfChanged(gQdFresnelFactor, fresnel);
+      context->setParam(gQdEnvMapFactor, cTrans::Param::ofF32(f32(r.mFlags & 0xF)));
+      const u32 variation =
+          (material->getType() & 0xF) + 8 * (mAlphaType + 2 * (r.mpNormal ? 1 : 0) + 4 * (r.mpMask ? 1 : 0));
+      mdraw::setVertexDecl(context, shader ? shader->getSysVertexDecl(mdraw::sceneDeclId(p)) : nullptr);
+      mdraw::setVertexStream(context, 0, mesh->mpVertexBuffer, p.mVertexOfs[0], mdraw::stride0(p));
+      mdraw::setVertexStream(context, 1, mesh->mpVertexBuffer2, p.mVertexOfs[1], mdraw::stride1(p));
+      s.mDepthWord = kAdhesionDepthWord;
+      s.mBlendWord = kAdhesionBlendWord;
+      mdraw::setTechnique(context, mTechnique, 0, variation);
+      mdraw::Run run;
+      run.add(i, p);
+      run.record(context);
+      ++mModelDrawNum;
+    };
+    for (const AdhesionLink* l = mpLinkHead; l && l->mKey < 0; l = l->mpNext) drawLink(l);
+    for (const AdhesionLink* l = cursor; l && l->mKey == s32(i); l = l->mpNext) drawLink(l);
+  }
+}
 
 void uAdhesion::drawTriangles(cTrans* context) {
   sPrim* prim = sPrim::get();
