@@ -190,4 +190,8 @@ private:
   u32 mRefusedNum = 0;
   u32 mDrawnNum = 0;
   u32 mModelDrawNum = 0;
+  // The last box projectDecal saw, its inverse and the decal tangent.
+  bool mbClipCache = false;
+  ZeMatrix mClipBox, mClipInverse;
+  ZeVector3 mClipTangent;
 };

@@ -2,6 +2,7 @@
 // box and stored as a fan of triangle nodes; and the fold of a point onto a
 // hit triangle's plane that callers use to place the box.
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "geometry/ZeGeomMath.h"
@@ -56,15 +57,32 @@ struct ClipPoints {
 
 bool uAdhesion::projectDecal(s32 n, s32 key, const ZeMatrix& box, const f32 (*triangle)[4], const ZeVector3& normal,
                              f32 d) {
-  const ZeMatrix inv = ZeGeomMath::inverse(box);
-  const ZeVector3 tangent = clipNormalise(clipMap(inv, {1, 0, 0.5f}) - clipMap(inv, {0, 0, 0.5f}));
-
   ZeVector3 world[3], proj[3];
-  ClipPoints points;
-  u32 kept = 0;
   for (u32 i = 0; i < 3; ++i) {
     world[i] = ZeVector3(triangle[i][0], triangle[i][1], triangle[i][2]);
     proj[i] = clipMap(box, world[i]);
+  }
+  // Wholly beyond one side: nothing can be added (callers hand in every
+  // triangle their box query found, most of them beside the decal).
+  const auto beyond = [&](auto side) { return side(proj[0]) && side(proj[1]) && side(proj[2]); };
+  if (beyond([](const ZeVector3& p) { return p.x > 1.0f; }) || beyond([](const ZeVector3& p) { return p.x < -1.0f; }) ||
+      beyond([](const ZeVector3& p) { return p.y > 1.0f; }) || beyond([](const ZeVector3& p) { return p.y < -1.0f; }))
+    return true;
+
+  // One decal's triangles arrive one by one with the same box: its inverse
+  // and tangent are kept from the last call.
+  if (!mbClipCache || std::memcmp(&mClipBox, &box, sizeof(ZeMatrix)) != 0) {
+    mClipBox = box;
+    mClipInverse = ZeGeomMath::inverse(box);
+    mClipTangent = clipNormalise(clipMap(mClipInverse, {1, 0, 0.5f}) - clipMap(mClipInverse, {0, 0, 0.5f}));
+    mbClipCache = true;
+  }
+  const ZeMatrix& inv = mClipInverse;
+  const ZeVector3 tangent = mClipTangent;
+
+  ClipPoints points;
+  u32 kept = 0;
+  for (u32 i = 0; i < 3; ++i) {
     if (std::fabs(proj[i].x) <= 1.0f && std::fabs(proj[i].y) <= 1.0f) {
       points.add(world[i], proj[i]);
       ++kept;

@@ -375,6 +375,17 @@ TEST_F(AdhesionClip, ClippedPolygonsCoverTheOverlap) {
     }
 }
 
+// Consecutive calls with different boxes each land on their own box's corners.
+TEST_F(AdhesionClip, EachBoxPlacesItsOwnCorners) {
+  for (f32 half : {1.0f, 2.0f, 1.0f}) {
+    mUnit.resetRecords();
+    mRecord = mUnit.newAdhesion();
+    ASSERT_TRUE(project(tri(-10, -10, 10, -10, 0, 10), 0.0f, half));
+    for (const AdhesionTriangle* t : nodesOf(mUnit))
+      for (const ZeVector3& p : t->mPos) EXPECT_NEAR(std::fabs(p.x), half, 1e-5f) << half;
+  }
+}
+
 TEST_F(AdhesionClip, TooFewFreeNodesStoreNothing) {
   uAdhesion small;
   ASSERT_TRUE(small.createPools(1, 0, 3));
