@@ -182,13 +182,7 @@ public:
 struct ShaftContext {
   std::vector<u8> mArena, mVertices;
   cTrans mTrans;
-  ShaftContext() : mArena((1u << 20) + 16), mVertices(1u << 20) {
-    u8* arena = mArena.data() + (16 - reinterpret_cast<std::uintptr_t>(mArena.data()) % 16) % 16;
-    mTrans.beginFrame(arena, 1u << 20, nullptr, mVertices.data(), 0, u32(mVertices.size()), nullptr, nullptr, 0, 0);
-    mTrans.beginScene(0, 0);
-    mTrans.getState()->mView = ZeMatrix::identity();
-    mTrans.getState()->mPassFlags = (mTrans.getState()->mPassFlags & ~cTrans::kPassKindMask) | 1;
-  }
+  ShaftContext() : mArena((1u << 20) + 16), mVertices(1u << 20) { rewind(); }
   void rewind() {
     u8* arena = mArena.data() + (16 - reinterpret_cast<std::uintptr_t>(mArena.data()) % 16) % 16;
     mTrans.beginFrame(arena, 1u << 20, nullptr, mVertices.data(), 0, u32(mVertices.size()), nullptr, nullptr, 0, 0);

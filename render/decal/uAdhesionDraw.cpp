@@ -23,6 +23,8 @@ constexpr u32 kAdhesionDepthWord = 0x27D042A1u;
 constexpr u32 kAdhesionBlendWord = 0x02A20625u;
 constexpr u32 kAdhesionDrawnTypes = 0x0B;  // solid, alpha-tested, blended alpha-tested
 constexpr u32 kAdhesionEnvSlot = 3;
+// A collision link is an entry handle, whose top bit may be set: only -1 is none.
+constexpr s32 kAdhesionNoLink = -1;
 
 // The stored size of a texture over its device texture's, per axis.
 void adhesionTextureScale(const rTexture* t, f32* su, f32* sv) {
@@ -69,7 +71,7 @@ const sPrim::LightPoint* adhesionLightSample(cTrans* t, const ZeVector3& at, u32
 // or part is gone or the part is switched off.
 bool adhesionPartMatrix(const AdhesionRecord& r, ZeMatrix* out) {
   const sCollision* collision = sCollision::get();
-  const sCollision::Sbc* entry = collision && r.mCollisionId >= 0 ? collision->getEntry(u32(r.mCollisionId)) : nullptr;
+  const sCollision::Sbc* entry = collision ? collision->getEntry(u32(r.mCollisionId)) : nullptr;
   const sCollision::Sbc::Parts* part =
       entry && r.mCollisionPart >= 0 ? entry->getPart(u32(r.mCollisionPart)) : nullptr;
   if (!part || !part->mActive) return false;
@@ -192,10 +194,10 @@ void uAdhesion::drawTriangles(cTrans* context) {
       static_assert(offsetof(AdhesionRecord, mFresnelBias) == offsetof(AdhesionRecord, mFresnelScale) + 4);
       if (r.mpMask) c->mState.mpFresnel = &r.mFresnelScale;
       if (r.mFlags & 0x10) c->mState.mpUVClamp = adhesionArenaCopy(context, ZeVector4(r.mUV2[0], r.mUV2[1], r.mUV2[2], r.mUV2[3]));
-      partLive = r.mCollisionId < 0 || adhesionPartMatrix(r, &partMat);
+      partLive = r.mCollisionId == kAdhesionNoLink || adhesionPartMatrix(r, &partMat);
     }
     if (!partLive) continue;
-    const bool onPart = r.mCollisionId >= 0;
+    const bool onPart = r.mCollisionId != kAdhesionNoLink;
     sPrim::DecalVertex v[3];
     for (u32 i = 0; i < 3; ++i) {
       const ZeVector3& p = node->mPos[i];

@@ -14,6 +14,7 @@
 #include "render/decal/uSynchroAdhesion.h"
 #include "render/resource/rShader.h"
 #include "render/resource/rTexture.h"
+#include "tests/geometry/collision/sCollisionQueryFixture.h"
 #include "tests/render/prim/PrimTestSupport.h"
 
 namespace adhesiontest {
@@ -548,4 +549,31 @@ TEST_F(AdhesionDraw, LightingIsSampledPerRegionAndBiasDropsTriangles) {
   std::sort(at.begin(), at.end());
   at.erase(std::unique(at.begin(), at.end()), at.end());
   EXPECT_EQ(at.size(), 2u) << "three triangles, two samples";
+}
+
+// A decal on a moving collision part follows its matrix and keeps its
+// texture coordinates; a part switched off or gone draws nothing.
+TEST_F(AdhesionDraw, ADecalOnAMovingPartFollowsIt) {
+  sCollisionTest::Stage stage;
+  const u32 handle = stage.add(SbcTestMeshes::twoParts());
+  sCollision::Sbc* entry = stage->getEntry(handle);
+  ASSERT_NE(entry, nullptr);
+  ZeMatrix moved;
+  moved.m[3] = {0, 10, 0, 1};
+  stage->setPartMatrix(&moved, entry, 0, true);
+  const s32 n = addDecal(0.0f);
+  mpUnit->setCollisionLink(n, s32(handle), 0);
+  mpUnit->draw(trans());
+  ASSERT_EQ(prim()->mItemNum, 1u);
+  const sPrim::Vertex* v = record(0)->vertices();
+  EXPECT_FLOAT_EQ(v[0].mPos[1], 9.5f) << "-0.5 moved up 10";
+  EXPECT_EQ(v[0].mUV[0], s16(0.25f * 4096)) << "from the stored position";
+  EXPECT_EQ(v[0].mUV[1], s16(0.75f * 4096));
+  entry->getPart(0)->mActive = 0;
+  mpUnit->draw(trans());
+  EXPECT_EQ(prim()->mItemNum, 1u) << "part off";
+  entry->getPart(0)->mActive = 1;
+  mpUnit->setCollisionLink(n, s32(handle), 9);
+  mpUnit->draw(trans());
+  EXPECT_EQ(prim()->mItemNum, 1u) << "no such part";
 }
