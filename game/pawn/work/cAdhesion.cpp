@@ -9,7 +9,8 @@
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/view/sNoxEffect.h"
-#include "render/light/uAdhesion.h"
+#include "render/decal/uAdhesion.h"
+#include "render/resource/rTexture.h"
 
 ZE_DTI_DEFINE(cAdhesion, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cAdhesion::AdhInfo, AdhesionParam, 0, 0)
@@ -120,17 +121,25 @@ bool cAdhesion::startEntry(const ZeVector3& direction, const ZeVector3& position
   mEntry.mElapsed = 0.0f;
   if (!mpDecal) {
     mpDecal = new uAdhesion(getOwner());
-    if (!mpDecal || !mpDecal->createPools()) return deleteDecalUnit(), false;
+    if (!mpDecal || !mpDecal->createPools(1, 1, 1)) return deleteDecalUnit(), false;
   }
-  mEntry.mDecalIndex = mpDecal->newAdhesion();
-  if (mEntry.mDecalIndex < 0) return false;
-  mpDecal->setTextures(mEntry.mDecalIndex, param->BaseMap, param->NormalMap, param->MaskMap);
+  const s32 n = mpDecal->newAdhesion();
+  if (n < 0) return false;
+  mEntry.mDecalIndex = n;
+  mpDecal->setDecalUV(n, 0.0f, 0.0f, 1.0f, 1.0f);  // the whole pattern
+  writeDecal();
+  auto texture = [](cResource* r) { return r ? r->castTo<rTexture>() : nullptr; };
+  mpDecal->setTextures(n, texture(param->BaseMap), texture(param->NormalMap), texture(param->MaskMap));
+  mpDecal->setDecalColor(n, mEntry.Color);
+  mpDecal->setIntensity(n, mEntry.mAlpha);
+  mpDecal->setParams(n, 0.0f, 1, 16.0f, 0.0f, 0.0f);
+  mpDecal->addLink(n, -1);
   return true;
 }
 
 s32 cAdhesion::stopEntry(s32 n) {
   if (n != 0 || !isRunning()) return -1;
-  if (mpDecal) mpDecal->releaseRecord(mEntry.mDecalIndex);
+  if (mpDecal) mpDecal->releaseAdhesion(mEntry.mDecalIndex);
   mEntry.mDecalIndex = -1;
   mEntry.mElapsed = 0.0f;
   return 0;
@@ -191,17 +200,27 @@ void cAdhesion::draw(cTrans* context) {
 void cAdhesion::writeDecal() {
   const s32 n = mEntry.mDecalIndex;
   mpDecal->setDecalColor(n, mEntry.Color);
+  mpDecal->setIntensity(n, mEntry.mAlpha);
   uPawn* owner = getOwner();
-  ZeMatrix transform;
-  ZeVector3 at = mEntry.mContactPos - mEntry.mDir * kDecalBack;
+  // The projection looks from 100 back along the direction onto the contact.
+  ZeVector3 target = mEntry.mContactPos;
+  ZeVector3 eye = mEntry.mContactPos - mEntry.mDir * kDecalBack;
+  ZeVector3 up = mEntry.mUp;
   if (owner) {
     const bool onJoint = mEntry.mJoint >= 0 && u32(mEntry.mJoint) < owner->mJointNum;
-    at = (onJoint ? owner->mJoint[mEntry.mJoint].mWorldMat : owner->mWorldMat).transformPoint(at);
+    const ZeMatrix& frame = onJoint ? owner->mJoint[mEntry.mJoint].mWorldMat : owner->mWorldMat;
+    target = frame.transformPoint(target);
+    eye = frame.transformPoint(eye);
+    up = frame.transformVector(up);
   }
-  transform.m[3] = ZeVector4{at.x, at.y, at.z, 1.0f};
-  f32 fade[uAdhesion::kFadeViewNum] = {1.0f, 1.0f};
+  // An up along the direction would leave the look-at without a frame.
+  const ZeVector3 dir = target - eye;
+  if (dir.cross(up).lengthSq() <= 1e-6f * dir.lengthSq() * up.lengthSq()) up = ZeVector3(1, 0, 0);
+  const f32 scale = mEntry.mSize > 0.0f ? kTexScaleBase / mEntry.mSize : 0.0f;
+  ZeMatrix proj;
+  proj.m[0].x = scale;
+  proj.m[1].y = scale;
+  mpDecal->setProjection(n, eye, target, up, proj);
   if (owner)
-    for (u32 v = 0; v < uAdhesion::kFadeViewNum; ++v) fade[v] = 1.0f - owner->mViewValue[v][uPawn::kValueLO];
-  const f32 texScale = mEntry.mSize > 0.0f ? kTexScaleBase / mEntry.mSize : 0.0f;
-  mpDecal->setParams(n, transform, texScale, fade);
+    for (u32 v = 0; v < 2; ++v) mpDecal->setPassAlpha(n, v, 1.0f - owner->mViewValue[v][uPawn::kValueLO]);
 }

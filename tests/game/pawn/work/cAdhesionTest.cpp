@@ -7,7 +7,7 @@
 
 #include "core/math/ZeRandom.h"
 #include "game/pawn/character/uCharacter.h"
-#include "render/light/uAdhesion.h"
+#include "render/decal/uAdhesion.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
 
 namespace {
@@ -66,10 +66,10 @@ TEST_F(Adhesion, PlacementRefusals) {
   EXPECT_FALSE(adhesion.placeAt(ZeVector3(0, 0, 0), &mPawn, hitter(7, 3)));  // no such group
   EXPECT_FALSE(adhesion.placeAt(ZeVector3(0, 0, 0), nullptr, hitter(0, 3)));
   ASSERT_TRUE(adhesion.placeAt(ZeVector3(0, 0, 0), &mPawn, hitter(0, 3)));
-  EXPECT_EQ(adhesion.getDecalUnit()->getUsedNum(), 1);
+  EXPECT_EQ(adhesion.getDecalUnit()->getLiveNum(), 1u);
   // A second contact while the entry runs places nothing.
   EXPECT_FALSE(adhesion.placeAt(ZeVector3(5, 0, 0), &mPawn, hitter(0, 3)));
-  EXPECT_EQ(adhesion.getDecalUnit()->getUsedNum(), 1);
+  EXPECT_EQ(adhesion.getDecalUnit()->getLiveNum(), 1u);
 }
 
 TEST_F(Adhesion, ACharactersDecalSticksToAJointWithinReach) {
@@ -108,7 +108,7 @@ TEST_F(Adhesion, TheAlphaDecaysUntilTheEntryEndsAndTheDecalUnitGoes) {
   const s32 record = adhesion.mEntry.mDecalIndex;
   adhesion.update();  // elapsed 1 of appear 2: alpha 255 x 0.5
   EXPECT_EQ(adhesion.mEntry.Color >> 24, 127u);
-  EXPECT_EQ(adhesion.getDecalUnit()->useRecord(record)->mColor, adhesion.mEntry.Color);
+  EXPECT_EQ(adhesion.getDecalUnit()->getRecord(record)->mColor, adhesion.mEntry.Color);
   for (int i = 0; i < 20 && adhesion.getDecalUnit(); ++i) adhesion.update();
   EXPECT_FALSE(adhesion.isRunning());
   EXPECT_EQ(adhesion.getDecalUnit(), nullptr);

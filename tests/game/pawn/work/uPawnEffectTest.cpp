@@ -14,7 +14,7 @@
 #include "game/pawn/character/uCharacter.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
-#include "render/light/uAdhesion.h"
+#include "render/decal/uAdhesion.h"
 #include "render/trans/cTrans.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
