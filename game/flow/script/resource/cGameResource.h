@@ -11,6 +11,7 @@
 
 class ZeArray;
 class ZePropertyList;
+class cResourceRef;
 class ZeStream;
 
 struct cGameResource {
@@ -66,6 +67,10 @@ struct cGameResource {
     if (!ZeObjectReadScope::isReading()) delete slot;
     slot = value;
   }
+
+  // A held reference to an XML-form resource (attribute 0x08) gives way to
+  // the binary-form resource of the same path, when there is one.
+  static void holdBinaryForm(cResourceRef& held);
 
   // Lends the pointer lists of `n` arrays to a temporary resource's arrays,
   // and takes them back: the borrower's lists are emptied without destroying

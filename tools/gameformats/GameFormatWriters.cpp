@@ -1,0 +1,147 @@
+// Writers of the game's own resource formats.
+#include "tools/gameformats/GameFormatWriters.h"
+
+#include <cstring>
+
+#include "core/io/ZeMemoryStream.h"
+#include "game/flow/script/resource/cGameResource.h"
+#include "game/flow/script/resource/rSoundEQ.h"
+#include "game/flow/script/resource/rSoundEngine.h"
+#include "game/flow/script/resource/rSoundEngineValue.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
+#include "game/flow/script/resource/rSoundReverb.h"
+#include "game/flow/script/resource/rSoundReverbTable.h"
+
+namespace gameformats {
+
+namespace {
+
+void put(Bytes& out, const void* data, size_t n) {
+  const u8* bytes = static_cast<const u8*>(data);
+  out.insert(out.end(), bytes, bytes + n);
+}
+
+template <class Record>
+Bytes presetFile(u32 magic, const std::vector<Record>& records) {
+  Bytes out;
+  const u16 version = 1, count = u16(records.size());
+  const u32 word = 0;
+  put(out, &magic, 4);
+  put(out, &version, 2);
+  put(out, &count, 2);
+  put(out, &word, 4);
+  for (const Record& record : records) put(out, record.mSetting, sizeof record.mSetting);
+  return out;
+}
+
+}  // namespace
+
+Bytes reverbPresets(const std::vector<ReverbPreset>& presets) {
+  std::vector<rSoundReverb::cSoundReverbData> records(presets.size());
+  for (size_t i = 0; i < presets.size(); ++i) {
+    records[i].mSetting[1] = presets[i].mUnit;
+    std::memcpy(&records[i].mSetting[12], &presets[i].mWet, 4);
+  }
+  return presetFile(rSoundReverb::kMagic, records);
+}
+
+Bytes eqPresets(const std::vector<EqPreset>& presets) {
+  std::vector<rSoundEQ::cEQData> records(presets.size());
+  for (size_t i = 0; i < presets.size(); ++i) {
+    records[i].mSetting[1] = presets[i].mBus;
+    records[i].mSetting[2] = presets[i].mBands;
+    std::memcpy(&records[i].mSetting[6], &presets[i].mBand1Gain, 4);
+  }
+  return presetFile(rSoundEQ::kMagic, records);
+}
+
+Bytes document(cResource& resource, u16 tag) {
+  ZeMemoryStream stream;
+  if (!cGameResource::saveBinary(&stream, tag, &resource)) return {};
+  return Bytes(stream.getBuffer(), stream.getBuffer() + stream.tell());
+}
+
+Bytes reverbTable(const s16 (&index)[4]) {
+  rSoundReverbTable table;
+  std::memcpy(table.mIdx, index, sizeof table.mIdx);
+  return document(table, rSoundReverbTable::kTag);
+}
+
+Bytes attributeSe(const std::vector<u32>& bases) {
+  rSoundAttributeSe table;
+  for (u32 base : bases) {
+    auto* record = new rSoundAttributeSe::cSoundAttributeSeData;
+    for (u32 k = 0; k < rSoundAttributeSe::kKindNum; ++k) record->SeReqID[k] = base + k;
+    table.addData(record);
+  }
+  return document(table, rSoundAttributeSe::kTag);
+}
+
+Bytes motionSe(const std::vector<MotionSe>& records) {
+  rSoundMotionSe table;
+  for (const MotionSe& r : records) {
+    auto* record = new rSoundMotionSe::cSoundMotionSeData;
+    record->UniqueID = r.mEvent;
+    record->SeReqID = r.mRequest;
+    record->SeJointID = r.mJoint;
+    table.addData(record);
+  }
+  return document(table, rSoundMotionSe::kTag);
+}
+
+Bytes engineValues(const std::vector<std::pair<f32, f32>>& values) {
+  rSoundEngineValue table;
+  if (!table.resizeValues(u32(values.size()))) return {};
+  for (u32 n = 0; n < values.size(); ++n) {
+    table.getValue(n)->mValueX = values[n].first;
+    table.getValue(n)->mValueY = values[n].second;
+  }
+  return document(table, rSoundEngineValue::kTag);
+}
+
+Bytes engine(const std::vector<u32>& pointCounts) {
+  rSoundEngine table;
+  if (!table.resizeCurves(u32(pointCounts.size()))) return {};
+  for (u32 n = 0; n < pointCounts.size(); ++n) {
+    rSoundEngine::EngineCurveData* curve = table.getCurve(n);
+    curve->mReqNo = 10 + n;
+    if (!curve->resizePoints(pointCounts[n])) return {};
+    for (u32 i = 0; i < pointCounts[n]; ++i) {
+      rSoundEngine::EnginePointData* point = curve->getPoint(i);
+      point->mPitchX = f32(i) * 0.25f;
+      point->mPitchY = s32(100 * i);
+      point->mVolumeX = f32(i) * 0.5f;
+      point->mVolumeY = -s32(i);
+    }
+  }
+  return document(table, rSoundEngine::kTag);
+}
+
+Bytes engineXml(const std::vector<u32>& pointCounts) {
+  rSoundEngineXml table;
+  const Bytes binary = engine(pointCounts);
+  rSoundEngine read;
+  ZeMemoryStream in(const_cast<u8*>(binary.data()), u32(binary.size()), ZeMemoryStream::kReadable);
+  if (!read.load(&in) || !table.resizeCurves(read.getCurveCount())) return {};
+  for (u32 n = 0; n < read.getCurveCount(); ++n) table.getCurve(n)->copyFrom(*read.getCurve(n));
+  ZeMemoryStream out;
+  if (!table.save(&out)) return {};
+  return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
+}
+
+std::vector<std::pair<std::string, Bytes>> samples() {
+  const s16 slots[4] = {0, 2, -1, 1};
+  return {
+      {"nox5.rev_win", reverbPresets({{0, 0.25f}, {1, 0.5f}, {2, 1.0f}})},
+      {"nox5.equ", eqPresets({{8, 0x1, -3.0f}, {0, 0xF, 6.0f}})},
+      {"empty.equ", eqPresets({})},
+      {"s100.rvt", reverbTable(slots)},
+      {"pl.ase", attributeSe({100, 200, 300})},
+      {"pl.mse", motionSe({{0, 5, 7}, {2, 6, 40}, {2, 9, -1}})},
+      {"car.egv", engineValues({{0.0f, 1.0f}, {0.5f, 2.0f}})},
+      {"car.eng", engine({3, 0, 2})},
+      {"car.eng.xml", engineXml({2, 1})},
+  };
+}
+
+}  // namespace gameformats
