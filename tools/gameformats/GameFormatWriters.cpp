@@ -11,6 +11,7 @@
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/flow/script/resource/rSoundReverb.h"
 #include "game/flow/script/resource/rSoundReverbTable.h"
+#include "game/flow/script/resource/rSoundSeGenerator.h"
 
 namespace gameformats {
 
@@ -129,6 +130,31 @@ Bytes engineXml(const std::vector<u32>& pointCounts) {
   return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
 }
 
+Bytes seGenerator(const std::vector<SeArea>& areas) {
+  rSoundSeGenerator layout;
+  for (u32 n = 0; n < areas.size(); ++n) {
+    auto* info = new rSoundSeGenerator::LayoutInfo;
+    info->mBlock.mCheck = areas[n].mCheck;
+    info->mBlock.mSuccess = areas[n].mSuccess;
+    info->mBlock.mSetReverb = s32(n);
+    const f32 x = 300.0f * f32(n);
+    const ZeVector3 corners[4] = {{x - 100, 0, -100}, {x + 100, 0, -100}, {x + 100, 0, 100}, {x - 100, 0, 100}};
+    for (u32 c = 0; c < 4; ++c) info->setSetPos(c, corners[c]);
+    info->setHeight(250.0f);
+    info->mComment = ZeString("area");
+    layout.addLayoutInfo(info);
+  }
+  if (areas.size() >= 2) {
+    auto* box = new rSoundSeGenerator::BigBoxInfo;
+    box->mBoxNo0 = 0;
+    box->mBoxNo1 = 1;
+    box->mBlock.mUseNum = 2;
+    box->mBlock.mAABB = ZeAABB(ZeVector3(-100, 0, -100), ZeVector3(400, 250, 100));
+    layout.addBigBoxInfo(box);
+  }
+  return document(layout, rSoundSeGenerator::kTag);
+}
+
 std::vector<std::pair<std::string, Bytes>> samples() {
   const s16 slots[4] = {0, 2, -1, 1};
   return {
@@ -141,6 +167,8 @@ std::vector<std::pair<std::string, Bytes>> samples() {
       {"car.egv", engineValues({{0.0f, 1.0f}, {0.5f, 2.0f}})},
       {"car.eng", engine({3, 0, 2})},
       {"car.eng.xml", engineXml({2, 1})},
+      {"s100.seg", seGenerator({{0xC0000002, 0x1}, {0xC0000000, 0x8}, {0xC0000002, 0x9}})},
+      {"none.seg", seGenerator({{0xC0000000, 0x1}})},
   };
 }
 

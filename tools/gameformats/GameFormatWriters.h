@@ -52,6 +52,15 @@ Bytes engine(const std::vector<u32>& pointCounts);
 // The same engine table in its editable form.
 Bytes engineXml(const std::vector<u32>& pointCounts);
 
+// A sound generator layout: per entry its "CHECK" and "SUCCESS" words, a
+// square of side 200 around x = 300 × n and the reverb preset n; one big box
+// over entries 0 and 1 when there are two.
+struct SeArea {
+  u32 mCheck = 0xC0000000;
+  u32 mSuccess = 0;
+};
+Bytes seGenerator(const std::vector<SeArea>& areas);
+
 // The sample files of every format above: (file name, bytes).
 std::vector<std::pair<std::string, Bytes>> samples();
 
