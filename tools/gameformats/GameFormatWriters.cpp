@@ -5,6 +5,7 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "game/flow/script/resource/cGameResource.h"
+#include "game/flow/script/resource/rJointEx.h"
 #include "game/flow/script/resource/rSoundEQ.h"
 #include "game/flow/script/resource/rSoundEngine.h"
 #include "game/flow/script/resource/rSoundEngineValue.h"
@@ -155,6 +156,36 @@ Bytes seGenerator(const std::vector<SeArea>& areas) {
   return document(layout, rSoundSeGenerator::kTag);
 }
 
+Bytes jointEx(u32 combis, u32 twists, bool xml) {
+  rJointExXml table;
+  for (u32 n = 0; n < combis; ++n) {
+    auto* combi = new cJointCombi;
+    combi->Jnt = s32(10 + n);
+    combi->RefA = 1;
+    combi->RefB = 2;
+    combi->PctA = 0.5f;
+    table.add(rJointEx::kRowCombi, combi);
+  }
+  for (u32 n = 0; n < twists; ++n) {
+    auto* twist = new cJointTwist;
+    twist->Jnt = s32(20 + n);
+    twist->Ref = 3;
+    twist->Axis = 1;
+    twist->Pct = 0.5f;
+    twist->DecJnt = 4;
+    twist->DecAng0 = 30.0f;
+    twist->DecAng1 = 60.0f;
+    table.add(rJointEx::kRowTwist, twist);
+  }
+  auto* pair = new cJointSymmetry;
+  pair->Jnt1 = 5;
+  pair->Jnt2 = 6;
+  table.add(rJointEx::kRowSymmetry, pair);
+  ZeMemoryStream out;
+  if (!(xml ? table.save(&out) : table.saveNative(&out))) return {};
+  return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
+}
+
 std::vector<std::pair<std::string, Bytes>> samples() {
   const s16 slots[4] = {0, 2, -1, 1};
   return {
@@ -169,6 +200,8 @@ std::vector<std::pair<std::string, Bytes>> samples() {
       {"car.eng.xml", engineXml({2, 1})},
       {"s100.seg", seGenerator({{0xC0000002, 0x1}, {0xC0000000, 0x8}, {0xC0000002, 0x9}})},
       {"none.seg", seGenerator({{0xC0000000, 0x1}})},
+      {"pl.jex", jointEx(2, 1, false)},
+      {"pl.jex.xml", jointEx(1, 2, true)},
   };
 }
 

@@ -61,6 +61,12 @@ struct SeArea {
 };
 Bytes seGenerator(const std::vector<SeArea>& areas);
 
+// A joint extension table: `combis` blends (joint 10 + n between joints 1
+// and 2), `twists` twist records (joint 20 + n after joint 3 about Y, faded
+// by joint 4 from 30 to 60 degrees) and one mirror pair (5, 6); binary or
+// editable form.
+Bytes jointEx(u32 combis, u32 twists, bool xml);
+
 // The sample files of every format above: (file name, bytes).
 std::vector<std::pair<std::string, Bytes>> samples();
 
