@@ -6,6 +6,7 @@
 #include "core/io/ZeMemoryStream.h"
 #include "game/flow/script/resource/cGameResource.h"
 #include "game/flow/script/resource/rJointEx.h"
+#include "game/flow/script/resource/rNoxBgmMap.h"
 #include "game/flow/script/resource/rSoundEQ.h"
 #include "game/flow/script/resource/rSoundEngine.h"
 #include "game/flow/script/resource/rSoundEngineValue.h"
@@ -186,6 +187,21 @@ Bytes jointEx(u32 combis, u32 twists, bool xml) {
   return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
 }
 
+Bytes bgmMap(const std::vector<BgmEntry>& entries, s32 stdReqNo) {
+  rNoxBgmMap map;
+  map.mStdBgmReqNo = stdReqNo;
+  for (const BgmEntry& e : entries) {
+    auto* entry = new rNoxBgmMap::BGM_ENTRY;
+    entry->sce_no = e.mSceNo;
+    entry->battle = e.mBattle;
+    entry->once = e.mOnce;
+    entry->req_no = e.mReqNo;
+    entry->delay = f32(e.mSceNo) * 0.1f;
+    map.addEntry(entry);
+  }
+  return document(map, rNoxBgmMap::kTag);
+}
+
 std::vector<std::pair<std::string, Bytes>> samples() {
   const s16 slots[4] = {0, 2, -1, 1};
   return {
@@ -201,6 +217,7 @@ std::vector<std::pair<std::string, Bytes>> samples() {
       {"s100.seg", seGenerator({{0xC0000002, 0x1}, {0xC0000000, 0x8}, {0xC0000002, 0x9}})},
       {"none.seg", seGenerator({{0xC0000000, 0x1}})},
       {"pl.jex", jointEx(2, 1, false)},
+      {"s100.bgm", bgmMap({{0, false, false, 2}, {10, false, false, 3}, {20, false, true, 4}, {0, true, false, 5}}, 1)},
       {"pl.jex.xml", jointEx(1, 2, true)},
   };
 }

@@ -67,6 +67,16 @@ Bytes seGenerator(const std::vector<SeArea>& areas);
 // editable form.
 Bytes jointEx(u32 combis, u32 twists, bool xml);
 
+// A music map: its entries (scenario number, battle, once, request number;
+// the delay is a tenth of the number) and the standard request number.
+struct BgmEntry {
+  s32 mSceNo = -1;
+  bool mBattle = false;
+  bool mOnce = false;
+  s32 mReqNo = 0;
+};
+Bytes bgmMap(const std::vector<BgmEntry>& entries, s32 stdReqNo = -1);
+
 // The sample files of every format above: (file name, bytes).
 std::vector<std::pair<std::string, Bytes>> samples();
 
