@@ -5,6 +5,7 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "game/flow/script/resource/cGameResource.h"
+#include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rJointEx.h"
 #include "game/flow/script/resource/rNoxBgmMap.h"
 #include "game/flow/script/resource/rSoundEQ.h"
@@ -202,6 +203,20 @@ Bytes bgmMap(const std::vector<BgmEntry>& entries, s32 stdReqNo) {
   return document(map, rNoxBgmMap::kTag);
 }
 
+Bytes adhesion(u32 groups) {
+  rAdhesion table;
+  for (u32 g = 0; g < groups; ++g) {
+    auto* element = new AdhesionElement;
+    for (u32 n = 0; n < AdhesionElement::kParamNum; ++n) {
+      AdhesionParam* param = element->getParam(n);
+      param->BaseSize.mStart = 10.0f * f32(g + 1) + f32(n);
+      param->Color = 0xFF000000u + n;
+    }
+    if (!table.mArray.push(element)) delete element;
+  }
+  return document(table, rAdhesion::kTag);
+}
+
 std::vector<std::pair<std::string, Bytes>> samples() {
   const s16 slots[4] = {0, 2, -1, 1};
   return {
@@ -217,6 +232,7 @@ std::vector<std::pair<std::string, Bytes>> samples() {
       {"s100.seg", seGenerator({{0xC0000002, 0x1}, {0xC0000000, 0x8}, {0xC0000002, 0x9}})},
       {"none.seg", seGenerator({{0xC0000000, 0x1}})},
       {"pl.jex", jointEx(2, 1, false)},
+      {"pl.adh", adhesion(2)},
       {"s100.bgm", bgmMap({{0, false, false, 2}, {10, false, false, 3}, {20, false, true, 4}, {0, true, false, 5}}, 1)},
       {"pl.jex.xml", jointEx(1, 2, true)},
   };

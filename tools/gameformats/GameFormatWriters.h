@@ -77,6 +77,10 @@ struct BgmEntry {
 };
 Bytes bgmMap(const std::vector<BgmEntry>& entries, s32 stdReqNo = -1);
 
+// An adhesion table of `groups` groups (each with its 32 default sets); set
+// n of group g gets the base size 10 × (g + 1) + n and the colour 0xFF000000 + n.
+Bytes adhesion(u32 groups);
+
 // The sample files of every format above: (file name, bytes).
 std::vector<std::pair<std::string, Bytes>> samples();
 

@@ -84,9 +84,9 @@ bool cAdhesion::placeAt(const ZeVector3& point, uPawn* pawn, u32 hitterId) {
   const f32 sizeDraw = ZeRandom::nextFloat();
   const f32 rotationDraw = ZeRandom::nextFloat();
   const f32 intensityDraw = ZeRandom::nextFloat();
-  mEntry.mSize = param->BaseSize * (0.75f + 0.5f * sizeDraw);
-  mEntry.RotY = param->RotY + adhesion::kTwoPi * rotationDraw;
-  mEntry.mAlpha = u16(std::clamp(255.0f * param->Intensity * (0.5f + 0.5f * intensityDraw), 0.0f, 255.0f));
+  mEntry.mSize = param->BaseSize.mStart * (0.75f + 0.5f * sizeDraw);
+  mEntry.RotY.mStart = param->RotY.mStart + adhesion::kTwoPi * rotationDraw;
+  mEntry.mAlpha = u16(std::clamp(255.0f * param->Intensity.mStart * (0.5f + 0.5f * intensityDraw), 0.0f, 255.0f));
   return true;
 }
 
@@ -112,7 +112,7 @@ bool cAdhesion::startEntry(const ZeVector3& direction, const ZeVector3& position
   mEntry.mKeep = param->mKeep;
   mEntry.mVanish = param->mVanish;
   mEntry.BaseSize = param->BaseSize;
-  mEntry.mSize = param->BaseSize;
+  mEntry.mSize = param->BaseSize.mStart;
   mEntry.mAlpha = u16(alphaOf(param->Color));
   mEntry.mDir = direction;
   mEntry.mContactPos = position;
@@ -124,7 +124,7 @@ bool cAdhesion::startEntry(const ZeVector3& direction, const ZeVector3& position
   }
   mEntry.mDecalIndex = mpDecal->newAdhesion();
   if (mEntry.mDecalIndex < 0) return false;
-  mpDecal->setTextures(mEntry.mDecalIndex, param->BaseMap, param->NormalMap, param->MaskMap);
+  mpDecal->setTextures(mEntry.mDecalIndex, param->getBaseMap(), param->getNormalMap(), param->getMaskMap());
   return true;
 }
 
