@@ -40,8 +40,10 @@ struct Scene {
     map.buildIndex();
     for (std::vector<Key>& keys : sorted) {
       // The first entry of a number wins, as in the map.
-      std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.mSceNo < b.mSceNo; });
-      keys.erase(std::unique(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.mSceNo == b.mSceNo; }),
+      std::stable_sort(keys.begin(), keys.end(),
+                       [](const Key& a, const Key& b) { return a.mSceNo < b.mSceNo; });
+      keys.erase(std::unique(keys.begin(), keys.end(),
+                             [](const Key& a, const Key& b) { return a.mSceNo == b.mSceNo; }),
                  keys.end());
     }
     for (u32 q = 0; q < kQueries; ++q) {

@@ -141,7 +141,8 @@ Bytes seGenerator(const std::vector<SeArea>& areas) {
     info->mBlock.mSuccess = areas[n].mSuccess;
     info->mBlock.mSetReverb = s32(n);
     const f32 x = 300.0f * f32(n);
-    const ZeVector3 corners[4] = {{x - 100, 0, -100}, {x + 100, 0, -100}, {x + 100, 0, 100}, {x - 100, 0, 100}};
+    const ZeVector3 corners[4] = {
+        {x - 100, 0, -100}, {x + 100, 0, -100}, {x + 100, 0, 100}, {x - 100, 0, 100}};
     for (u32 c = 0; c < 4; ++c) info->setSetPos(c, corners[c]);
     info->setHeight(250.0f);
     info->mComment = ZeString("area");
@@ -233,7 +234,8 @@ std::vector<std::pair<std::string, Bytes>> samples() {
       {"none.seg", seGenerator({{0xC0000000, 0x1}})},
       {"pl.jex", jointEx(2, 1, false)},
       {"pl.adh", adhesion(2)},
-      {"s100.bgm", bgmMap({{0, false, false, 2}, {10, false, false, 3}, {20, false, true, 4}, {0, true, false, 5}}, 1)},
+      {"s100.bgm",
+       bgmMap({{0, false, false, 2}, {10, false, false, 3}, {20, false, true, 4}, {0, true, false, 5}}, 1)},
       {"pl.jex.xml", jointEx(1, 2, true)},
   };
 }

@@ -86,7 +86,8 @@ bool cAdhesion::placeAt(const ZeVector3& point, uPawn* pawn, u32 hitterId) {
   const f32 intensityDraw = ZeRandom::nextFloat();
   mEntry.mSize = param->BaseSize.mStart * (0.75f + 0.5f * sizeDraw);
   mEntry.RotY.mStart = param->RotY.mStart + adhesion::kTwoPi * rotationDraw;
-  mEntry.mAlpha = u16(std::clamp(255.0f * param->Intensity.mStart * (0.5f + 0.5f * intensityDraw), 0.0f, 255.0f));
+  mEntry.mAlpha =
+      u16(std::clamp(255.0f * param->Intensity.mStart * (0.5f + 0.5f * intensityDraw), 0.0f, 255.0f));
   return true;
 }
 

@@ -59,7 +59,8 @@ void AdhesionParam::registerProperties(ZePropertyList* list) {
   list->addMember(this, "ColorCorrectType", P::kU32, &mColorCorrectType);
   const char* kResource = cResource::kPropertyTypeName;
   list->addCustomAccessor<&AdhesionParam::getBaseMap, &AdhesionParam::setBaseMap>(this, "BaseMap", kResource);
-  list->addCustomAccessor<&AdhesionParam::getNormalMap, &AdhesionParam::setNormalMap>(this, "NormalMap", kResource);
+  list->addCustomAccessor<&AdhesionParam::getNormalMap, &AdhesionParam::setNormalMap>(this, "NormalMap",
+                                                                                      kResource);
   list->addCustomAccessor<&AdhesionParam::getMaskMap, &AdhesionParam::setMaskMap>(this, "MaskMap", kResource);
   list->addCustomAccessor<&AdhesionParam::getE2D, &AdhesionParam::setE2D>(this, "E2D", kResource);
   list->addMember(this, "mClamp", P::kBool, &mClamp);
@@ -67,16 +68,17 @@ void AdhesionParam::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mClampUV", P::kFloat4, &mClampUV);
   list->addMember(this, "mUVScaleCurve", P::kHermiteCurve, &mUVScaleCurve);
   list->addMember(this, "mUVScaleValue", P::kF32, &mUVScaleValue);
-  list->addCustomAccessor<&AdhesionParam::getAnimation, &AdhesionParam::setAnimation>(this, "Animation", kResource);
+  list->addCustomAccessor<&AdhesionParam::getAnimation, &AdhesionParam::setAnimation>(this, "Animation",
+                                                                                      kResource);
   list->addMember(this, "SeqNo", P::kRange, &SeqNo);
   list->addMember(this, "PatNo", P::kRange, &PatNo);
   list->addMember(this, "RotY", P::kRangeF, &RotY);
   list->addAccessor<&AdhesionParam::getTimeZero, &AdhesionParam::setAttackTime>(this, "AttackTime", P::kF32,
-                                                                              P::kAttrNotStored);
-  list->addAccessor<&AdhesionParam::getTimeZero, &AdhesionParam::setSustainTime>(this, "SustaionTime", P::kF32,
-                                                                               P::kAttrNotStored);
+                                                                                P::kAttrNotStored);
+  list->addAccessor<&AdhesionParam::getTimeZero, &AdhesionParam::setSustainTime>(this, "SustaionTime",
+                                                                                 P::kF32, P::kAttrNotStored);
   list->addAccessor<&AdhesionParam::getTimeZero, &AdhesionParam::setReleaseTime>(this, "ReleaseTime", P::kF32,
-                                                                               P::kAttrNotStored);
+                                                                                 P::kAttrNotStored);
   list->addMember(this, "mAppear", P::kF32, &mAppear);
   list->addMember(this, "mKeep", P::kF32, &mKeep);
   list->addMember(this, "mVanish", P::kF32, &mVanish);
@@ -145,7 +147,9 @@ bool rAdhesion::load(ZeStream* stream) { return cGameResource::loadRecords(strea
 
 bool rAdhesion::save(ZeStream* stream) { return cGameResource::saveBinary(stream, kTag, this); }
 
-AdhesionElement* rAdhesion::getElement(u32 group) const { return adhesionRecord<AdhesionElement>(mArray, group); }
+AdhesionElement* rAdhesion::getElement(u32 group) const {
+  return adhesionRecord<AdhesionElement>(mArray, group);
+}
 
 AdhesionParam* rAdhesion::getParam(u32 group, u32 mask) const {
   if (mask == 0 || group >= kGroupNum) return nullptr;

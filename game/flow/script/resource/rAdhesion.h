@@ -127,7 +127,7 @@ public:
   // record twice, leaves none.
   bool load(ZeStream* stream) override;  // slot 8
   bool save(ZeStream* stream) override;  // slot 9: the serializer's result
-  void unload() override {}  // slot 11: the groups stay until destruction or the next load
+  void unload() override {}              // slot 11: the groups stay until destruction or the next load
   // The set of `group` at the mask's highest set bit; null for mask 0, a
   // group of 5 or more, a group without element or a set that is not there.
   AdhesionParam* getParam(u32 group, u32 mask) const;

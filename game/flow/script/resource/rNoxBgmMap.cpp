@@ -20,7 +20,7 @@ void rNoxBgmMap::BGM_ENTRY::registerProperties(ZePropertyList* list) {
   list->addMember(this, "once", ZeProperty::kBool, &once);
   list->addMember(this, "delay", ZeProperty::kF32, &delay);
   list->addCustomAccessor<&BGM_ENTRY::getStream, &BGM_ENTRY::setStream>(this, "pStream",
-                                                                       cResource::kPropertyTypeName);
+                                                                        cResource::kPropertyTypeName);
   list->addMember(this, "req_no", ZeProperty::kS32, &req_no);
 }
 
@@ -70,8 +70,10 @@ void rNoxBgmMap::buildIndex() {
   }
   for (auto& byBattle : mIndex)
     for (std::vector<Key>& keys : byBattle) {
-      std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.mSceNo < b.mSceNo; });
-      keys.erase(std::unique(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.mSceNo == b.mSceNo; }),
+      std::stable_sort(keys.begin(), keys.end(),
+                       [](const Key& a, const Key& b) { return a.mSceNo < b.mSceNo; });
+      keys.erase(std::unique(keys.begin(), keys.end(),
+                             [](const Key& a, const Key& b) { return a.mSceNo == b.mSceNo; }),
                  keys.end());
     }
 }

@@ -17,9 +17,14 @@ ZeObject* makeEQ(const u8* bytes) {
 constexpr u32 eqBits(f32 value) { return std::bit_cast<u32>(value); }
 }  // namespace
 
+// clang-format off: one band to a line.
 rSoundEQ::cEQData::cEQData()
-    : mSetting{1,         0,       0,         0,         0,       eqBits(100.0f),  eqBits(0.0f), eqBits(0.7071f), eqBits(400.0f),
-               eqBits(0.0f),   eqBits(0.7071f), eqBits(1000.0f), eqBits(0.0f), eqBits(0.7071f), eqBits(4000.0f), eqBits(0.0f), eqBits(0.7071f)} {}
+    : mSetting{1, 0, 0, 0, 0,
+               eqBits(100.0f), eqBits(0.0f), eqBits(0.7071f),
+               eqBits(400.0f), eqBits(0.0f), eqBits(0.7071f),
+               eqBits(1000.0f), eqBits(0.0f), eqBits(0.7071f),
+               eqBits(4000.0f), eqBits(0.0f), eqBits(0.7071f)} {}
+// clang-format on
 
 rSoundEQ::rSoundEQ() {
   mAttr = kAttr;

@@ -25,14 +25,14 @@ void rSoundEngine::EngineCurveData::registerProperties(ZePropertyList* list) {
   list->addMarker(this, ZeProperty::kPageBegin, "EngineCurveData", ZeProperty::kAttrNotStored);
   list->addMember(this, "mPointNum", ZeProperty::kU32, &mPointNum);
   list->addMarker(this, ZeProperty::kPageBegin, "Point Param", ZeProperty::kAttrNotStored);
-  if (ZeProperty* p = list->addArrayAccessor<&EngineCurveData::getPointObject, &EngineCurveData::setPointObject,
-                                             &EngineCurveData::getPointArrayCount,
-                                             &EngineCurveData::setPointArrayCount>(this, "mpPointData",
-                                                                                    ZeProperty::kClass))
+  if (ZeProperty* p =
+          list->addArrayAccessor<&EngineCurveData::getPointObject, &EngineCurveData::setPointObject,
+                                 &EngineCurveData::getPointArrayCount, &EngineCurveData::setPointArrayCount>(
+              this, "mpPointData", ZeProperty::kClass))
     p->mpClass = &EnginePointData::DTI;
   list->addMarker(this, ZeProperty::kPageEnd, "Point Param", ZeProperty::kAttrNotStored);
-  list->addCustomAccessor<&EngineCurveData::getReqSe, &EngineCurveData::setReqSe>(this, "mpReqSe",
-                                                                                 cResource::kPropertyTypeName);
+  list->addCustomAccessor<&EngineCurveData::getReqSe, &EngineCurveData::setReqSe>(
+      this, "mpReqSe", cResource::kPropertyTypeName);
   list->addMember(this, "mReqNo", ZeProperty::kU32, &mReqNo);
   list->addMarker(this, ZeProperty::kPageEnd, "EngineCurveData", ZeProperty::kAttrNotStored);
 }
@@ -57,15 +57,18 @@ void rSoundEngine::EngineCurveData::setPointObject(ZeObject* point, u32 n) {
   if (slot && from && from != slot) slot->copyFrom(*from);
 }
 
-rSoundEngine::rSoundEngine() : mpEngineCurveData(new soundengine::InlineArray<EngineCurveData>) { mAttr = kAttr; }
+rSoundEngine::rSoundEngine() : mpEngineCurveData(new soundengine::InlineArray<EngineCurveData>) {
+  mAttr = kAttr;
+}
 
 rSoundEngine::~rSoundEngine() = default;
 
 void rSoundEngine::registerProperties(ZePropertyList* list) {
   cGameResource::registerResourcePart(list, this);
-  if (ZeProperty* p = list->addArrayAccessor<&rSoundEngine::getCurveObject, &rSoundEngine::setCurveObject,
-                                             &rSoundEngine::getCurveArrayCount, &rSoundEngine::setCurveArrayCount>(
-          this, "mpEngineCurveData", ZeProperty::kClass))
+  if (ZeProperty* p =
+          list->addArrayAccessor<&rSoundEngine::getCurveObject, &rSoundEngine::setCurveObject,
+                                 &rSoundEngine::getCurveArrayCount, &rSoundEngine::setCurveArrayCount>(
+              this, "mpEngineCurveData", ZeProperty::kClass))
     p->mpClass = &EngineCurveData::DTI;
   list->addMember(this, "mEngineCurveDataNum", ZeProperty::kU32, &mEngineCurveDataNum);
   list->addCustomAccessor<&rSoundEngine::getSoundEngineValue, &rSoundEngine::setSoundEngineValue>(
@@ -104,7 +107,9 @@ void rSoundEngine::setCurveObject(ZeObject* curve, u32 n) {
   if (slot && from && from != slot) slot->copyFrom(*from);
 }
 
-bool rSoundEngineXml::load(ZeStream* stream) { return cGameResource::loadRecords(stream, 0, kRootName, this); }
+bool rSoundEngineXml::load(ZeStream* stream) {
+  return cGameResource::loadRecords(stream, 0, kRootName, this);
+}
 
 bool rSoundEngineXml::save(ZeStream* stream) {
   cGameResource::holdBinaryForm(mpSoundEngineValue);

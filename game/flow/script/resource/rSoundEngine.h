@@ -121,9 +121,9 @@ public:
 
   rSoundEngineXml() { mAttr = cGameResource::kXmlAttr; }
   const char* getExtension() override { return kXmlExtension; }  // slot 6
-  bool load(ZeStream* stream) override;                           // slot 8
-  bool save(ZeStream* stream) override;                           // slot 9
-  bool saveNative(ZeStream* stream) override;                     // slot 10
-  const char* getXmlName() override { return kRootName; }         // slot 13
-  bool isXml() override { return true; }                          // slot 14
+  bool load(ZeStream* stream) override;                          // slot 8
+  bool save(ZeStream* stream) override;                          // slot 9
+  bool saveNative(ZeStream* stream) override;                    // slot 10
+  const char* getXmlName() override { return kRootName; }        // slot 13
+  bool isXml() override { return true; }                         // slot 14
 };

@@ -15,16 +15,19 @@ void rSoundEngineValue::cValueData::registerProperties(ZePropertyList* list) {
   list->addMarker(this, ZeProperty::kPageEnd, "Value Param", ZeProperty::kAttrNotStored);
 }
 
-rSoundEngineValue::rSoundEngineValue() : mpValueData(new soundengine::InlineArray<cValueData>) { mAttr = kAttr; }
+rSoundEngineValue::rSoundEngineValue() : mpValueData(new soundengine::InlineArray<cValueData>) {
+  mAttr = kAttr;
+}
 
 rSoundEngineValue::~rSoundEngineValue() = default;
 
 void rSoundEngineValue::registerProperties(ZePropertyList* list) {
   cGameResource::registerResourcePart(list, this);
-  if (ZeProperty* p = list->addArrayAccessor<&rSoundEngineValue::getValueObject, &rSoundEngineValue::setValueObject,
-                                             &rSoundEngineValue::getValueArrayCount,
-                                             &rSoundEngineValue::setValueArrayCount>(this, "mpValueData",
-                                                                                      ZeProperty::kClass))
+  if (ZeProperty* p =
+          list->addArrayAccessor<&rSoundEngineValue::getValueObject, &rSoundEngineValue::setValueObject,
+                                 &rSoundEngineValue::getValueArrayCount,
+                                 &rSoundEngineValue::setValueArrayCount>(this, "mpValueData",
+                                                                         ZeProperty::kClass))
     p->mpClass = &cValueData::DTI;
   list->addMember(this, "mValueDataNum", ZeProperty::kU32, &mValueDataNum);
 }

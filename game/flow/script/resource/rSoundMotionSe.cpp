@@ -66,7 +66,9 @@ void rSoundMotionSe::clearRecords() {
 
 bool rSoundMotionSe::checkRecords() { return soundTableCheck(this, mMotionSe, kRecordMax); }
 
-bool rSoundMotionSe::load(ZeStream* stream) { return cGameResource::loadRecords(stream, kTag, nullptr, this); }
+bool rSoundMotionSe::load(ZeStream* stream) {
+  return cGameResource::loadRecords(stream, kTag, nullptr, this);
+}
 
 rSoundMotionSe::cSoundMotionSeData* rSoundMotionSe::getData(u32 n) const {
   return soundTableRecord<cSoundMotionSeData>(mMotionSe, n);
@@ -87,10 +89,10 @@ void rSoundAttributeSe::cSoundAttributeSeData::registerProperties(ZePropertyList
   list->addCustomAccessor<&cSoundAttributeSeData::getReqResource, &cSoundAttributeSeData::setReqResource>(
       this, "mpReqResource", cResource::kPropertyTypeName);
   // The property list keeps the name pointers: one static text per kind.
-  static constexpr const char* kNames[kKindNum] = {
-      "SeReqID_00", "SeReqID_01", "SeReqID_02", "SeReqID_03", "SeReqID_04", "SeReqID_05",
-      "SeReqID_06", "SeReqID_07", "SeReqID_08", "SeReqID_09", "SeReqID_10", "SeReqID_11",
-      "SeReqID_12", "SeReqID_13", "SeReqID_14", "SeReqID_15"};
+  static constexpr const char* kNames[kKindNum] = {"SeReqID_00", "SeReqID_01", "SeReqID_02", "SeReqID_03",
+                                                   "SeReqID_04", "SeReqID_05", "SeReqID_06", "SeReqID_07",
+                                                   "SeReqID_08", "SeReqID_09", "SeReqID_10", "SeReqID_11",
+                                                   "SeReqID_12", "SeReqID_13", "SeReqID_14", "SeReqID_15"};
   for (u32 k = 0; k < kKindNum; ++k) list->addMember(this, kNames[k], ZeProperty::kU32, &SeReqID[k]);
 }
 
@@ -113,7 +115,9 @@ void rSoundAttributeSe::clearRecords() {
 
 bool rSoundAttributeSe::checkRecords() { return soundTableCheck(this, mArray, kRecordMax); }
 
-bool rSoundAttributeSe::load(ZeStream* stream) { return cGameResource::loadRecords(stream, kTag, nullptr, this); }
+bool rSoundAttributeSe::load(ZeStream* stream) {
+  return cGameResource::loadRecords(stream, kTag, nullptr, this);
+}
 
 rSoundAttributeSe::cSoundAttributeSeData* rSoundAttributeSe::getData(u32 n) const {
   return soundTableRecord<cSoundAttributeSeData>(mArray, n);
@@ -130,4 +134,6 @@ cResource* rSoundAttributeSe::getRequestResource(u32 n) const {
   return data ? data->getReqResource() : nullptr;
 }
 
-bool rSoundAttributeSe::addData(cSoundAttributeSeData* data) { return soundTableAdd(mArray, data, kRecordMax); }
+bool rSoundAttributeSe::addData(cSoundAttributeSeData* data) {
+  return soundTableAdd(mArray, data, kRecordMax);
+}

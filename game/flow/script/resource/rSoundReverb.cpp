@@ -17,8 +17,14 @@ ZeObject* makeReverb(const u8* bytes) {
 constexpr u32 reverbBits(f32 value) { return std::bit_cast<u32>(value); }
 }  // namespace
 
+// clang-format off: kind and unit, the parameters, the wet level, the last word.
 rSoundReverb::cSoundReverbData::cSoundReverbData()
-    : mSetting{0, 0, reverbBits(0.03f), reverbBits(0.01f), reverbBits(1.0f), reverbBits(30.0f), reverbBits(0.99f), reverbBits(0.5f), reverbBits(0.6f), 5, 0, reverbBits(1.0f), reverbBits(1.0f), 0} {}
+    : mSetting{0, 0,
+               reverbBits(0.03f), reverbBits(0.01f), reverbBits(1.0f), reverbBits(30.0f), reverbBits(0.99f),
+               reverbBits(0.5f), reverbBits(0.6f), 5, 0, reverbBits(1.0f),
+               reverbBits(1.0f),
+               0} {}
+// clang-format on
 
 rSoundReverb::rSoundReverb() {
   mAttr = kAttr;

@@ -41,8 +41,8 @@ void rSoundSeGenerator::LayoutInfo::registerProperties(ZePropertyList* list) {
   list->addMember(this, "CHECK RANGE  ANGLE", P::kF32, &b.mCheckRangeAngle);
   list->addMember(this, "CHECK CONDITIONAL NO", P::kU32, &b.mCheckConditionalNo);
   list->addMember(this, "SUCCESS", P::kU32, &b.mSuccess);
-  list->addCustomAccessor<&LayoutInfo::getSeResource, &LayoutInfo::setSeResource>(this, "SE Resource",
-                                                                                  cResource::kPropertyTypeName);
+  list->addCustomAccessor<&LayoutInfo::getSeResource, &LayoutInfo::setSeResource>(
+      this, "SE Resource", cResource::kPropertyTypeName);
   list->addMember(this, "SUCCESS SE REQUEST NO", P::kU32, &b.mSeRequestNo);
   list->addCustomAccessor<&LayoutInfo::getStreamResource, &LayoutInfo::setStreamResource>(
       this, "Stream Resource", cResource::kPropertyTypeName);
@@ -63,10 +63,14 @@ void rSoundSeGenerator::LayoutInfo::registerProperties(ZePropertyList* list) {
   // Shown, not stored: the corners that keep the centre, one height for all
   // four corners, and the radius again.
   constexpr u16 kShown = P::kAttrNotStored;
-  list->addAccessor<&LayoutInfo::getSetPosN<0>, &LayoutInfo::setSetPosN<0>>(this, "mSetPos0", P::kVector3, kShown);
-  list->addAccessor<&LayoutInfo::getSetPosN<1>, &LayoutInfo::setSetPosN<1>>(this, "mSetPos1", P::kVector3, kShown);
-  list->addAccessor<&LayoutInfo::getSetPosN<2>, &LayoutInfo::setSetPosN<2>>(this, "mSetPos2", P::kVector3, kShown);
-  list->addAccessor<&LayoutInfo::getSetPosN<3>, &LayoutInfo::setSetPosN<3>>(this, "mSetPos3", P::kVector3, kShown);
+  list->addAccessor<&LayoutInfo::getSetPosN<0>, &LayoutInfo::setSetPosN<0>>(this, "mSetPos0", P::kVector3,
+                                                                            kShown);
+  list->addAccessor<&LayoutInfo::getSetPosN<1>, &LayoutInfo::setSetPosN<1>>(this, "mSetPos1", P::kVector3,
+                                                                            kShown);
+  list->addAccessor<&LayoutInfo::getSetPosN<2>, &LayoutInfo::setSetPosN<2>>(this, "mSetPos2", P::kVector3,
+                                                                            kShown);
+  list->addAccessor<&LayoutInfo::getSetPosN<3>, &LayoutInfo::setSetPosN<3>>(this, "mSetPos3", P::kVector3,
+                                                                            kShown);
   list->addAccessor<&LayoutInfo::getHeight, &LayoutInfo::setHeight>(this, "mHeight", P::kF32, kShown);
   list->addAccessor<&LayoutInfo::getRadius, &LayoutInfo::setRadius>(this, "mRadius", P::kF32, kShown);
 }

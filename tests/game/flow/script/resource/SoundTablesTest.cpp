@@ -62,13 +62,18 @@ TEST(SoundPresets, ReadHandWrittenReverbRecordsAsTheMixerTakesThem) {
 
 TEST(SoundPresets, FreshRecordsCarryTheMixersDefaults) {
   const rSoundReverb::cSoundReverbData reverb;
-  const u32 reverbWords[14] = {0, 0, bits(0.03f), bits(0.01f), bits(1.0f), bits(30.0f), bits(0.99f),
-                               bits(0.5f), bits(0.6f), 5, 0, bits(1.0f), bits(1.0f), 0};
+  const u32 reverbWords[14] = {0,           0,          bits(0.03f), bits(0.01f), bits(1.0f), bits(30.0f),
+                               bits(0.99f), bits(0.5f), bits(0.6f),  5,           0,          bits(1.0f),
+                               bits(1.0f),  0};
   for (u32 w = 0; w < 14; ++w) EXPECT_EQ(reverb.getSetting()[w], reverbWords[w]) << "word " << w;
   const rSoundEQ::cEQData eq;
   const f32 q = 0.7071f;
-  const u32 eqWords[17] = {1, 0, 0, 0, 0, bits(100.0f), 0, bits(q), bits(400.0f), 0, bits(q),
-                           bits(1000.0f), 0, bits(q), bits(4000.0f), 0, bits(q)};
+  const u32 eqWords[17] = {1, 0,       0,
+                           0, 0,       bits(100.0f),
+                           0, bits(q), bits(400.0f),
+                           0, bits(q), bits(1000.0f),
+                           0, bits(q), bits(4000.0f),
+                           0, bits(q)};
   for (u32 w = 0; w < 17; ++w) EXPECT_EQ(eq.getSetting()[w], eqWords[w]) << "word " << w;
   EXPECT_STREQ(eq.mName.getText(), "NONE");
 }
@@ -144,9 +149,8 @@ TEST(SoundReverbTable, ReadsAHandWrittenDocumentAndAnswersMinusOneFromUnitFour) 
   fields.push_back({"mIdx", ZeProperty::kS16, 0x20, 2});
   Bytes values;
   gametest::resourceValues(values).u32v(4).u16v(3).u16v(u16(-2)).u16v(0).u16v(1);
-  const std::vector<u8> doc =
-      gametest::handDocument(rSoundReverbTable::kTag, {{rSoundReverbTable::DTI.getId(), fields}},
-                             Bytes().record(0, 0, values));
+  const std::vector<u8> doc = gametest::handDocument(
+      rSoundReverbTable::kTag, {{rSoundReverbTable::DTI.getId(), fields}}, Bytes().record(0, 0, values));
   rSoundReverbTable table;
   ASSERT_TRUE(loadBytes(table, doc));
   const s32 expected[] = {3, -2, 0, 1, -1, -1};
@@ -163,7 +167,8 @@ TEST(SoundAttributeSe, RequestByRecordAndKindWithKindZeroOutsideTheKinds) {
   struct Case {
     u32 mRecord, mKind, mRequest;
   };
-  const Case cases[] = {{0, 0, 100}, {0, 15, 115}, {1, 7, 207}, {1, 16, 200}, {0, 0xFFFFFFFF, 100}, {2, 3, 0}};
+  const Case cases[] = {{0, 0, 100},  {0, 15, 115},         {1, 7, 207},
+                        {1, 16, 200}, {0, 0xFFFFFFFF, 100}, {2, 3, 0}};
   for (const Case& c : cases)
     EXPECT_EQ(table.getSeReqId(c.mRecord, c.mKind), c.mRequest) << c.mRecord << ", " << c.mKind;
   EXPECT_EQ(table.getRequestResource(0), nullptr);

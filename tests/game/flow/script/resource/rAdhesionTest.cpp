@@ -112,10 +112,10 @@ TEST(AdhesionTable, ANewDecalDrawsItsTextureCell) {
     const char* mWhat;
     ZeRange mSeq, mPat;
   };
-  for (const NoCell& c : {NoCell{"a sequence of no columns", {2, 0}, {0, 0}},
-                          NoCell{"a sequence range of -1", {0, -1}, {0, 0}},
-                          NoCell{"a pattern range of -1", {0, 0}, {0, -1}},
-                          NoCell{"a sequence the animation lacks", {5, 0}, {0, 0}}}) {
+  for (const NoCell& c :
+       {NoCell{"a sequence of no columns", {2, 0}, {0, 0}}, NoCell{"a sequence range of -1", {0, -1}, {0, 0}},
+        NoCell{"a pattern range of -1", {0, 0}, {0, -1}},
+        NoCell{"a sequence the animation lacks", {5, 0}, {0, 0}}}) {
     param.SeqNo = c.mSeq;
     param.PatNo = c.mPat;
     param.pickRandomSize(&a, &b);

@@ -39,7 +39,8 @@ TEST(JointExTable, BothFormsGiveTheThreeRowsBack) {
   rJointExXml editable;
   ASSERT_TRUE(loadBytes(editable, gameformats::jointEx(1, 2, true)));
   expectRows(editable, 1, 2);
-  EXPECT_FALSE(loadBytes(binary, gameformats::jointEx(1, 1, true))) << "the editable form is not the binary one";
+  EXPECT_FALSE(loadBytes(binary, gameformats::jointEx(1, 1, true)))
+      << "the editable form is not the binary one";
   EXPECT_EQ(binary.getCount(rJointEx::kRowCombi), 0u);
 }
 

@@ -53,7 +53,7 @@ TEST(NoxBgmMap, FindsTheHighestNumberNotAboveTheScenario) {
       {20, false, 3},     // the "once" entry at its own number
       {25, false, 2},     // and not past it
       {-1, false, -100},  // a number below -1 never fits
-      {29, true, -100},   {30, true, 5}, {1000, true, 5},
+      {29, true, -100},  {30, true, 5}, {1000, true, 5},
   };
   for (const Case& c : cases) EXPECT_EQ(lookup(map, c.mScenario, c.mBattle), c.mReqNo) << c.mScenario;
   EXPECT_FALSE(map.findEntry(15, false, nullptr)) << "no output";
