@@ -53,3 +53,24 @@ void rModelMontage::apply(uModel* model, u32 montageNo) const {
     model->setPartDisp(mImage.get<u32>(at + 4) >> (choice & 31) & 1u, mImage.get<u16>(at));
   }
 }
+
+namespace {
+// The keys each hundred of a montage number hides, in order; 0 ends a list.
+constexpr u8 kMontageHiddenKeys[4][5] = {{0}, {1, 14, 0}, {1, 14, 8, 9, 0}, {1, 0}};
+}  // namespace
+
+void rModelMontage::applyMontageNo(uModel* model, u32 number) const {
+  const u32 montage = number % 100, hundreds = number / 100;
+  apply(model, montage);
+  if (hundreds == 0 || hundreds >= 4) return;
+  for (const u8* key = kMontageHiddenKeys[hundreds]; *key; ++key) setKeyParts(model, montage, *key, 0);
+}
+
+void rModelMontage::setKeyParts(uModel* model, u32 montage, u32 key, u32 value) const {
+  if (!model || montage % 100 >= getMontageNum()) return;
+  const u32 entries = mImage.get<u32>(16);
+  for (u32 e = 0; e < getPartEntryNum(); ++e) {
+    const u32 at = entries + e * kEntrySize;
+    if (mImage.get<u16>(at + 2) == key) model->setPartDisp(value != 0, mImage.get<u16>(at));
+  }
+}
