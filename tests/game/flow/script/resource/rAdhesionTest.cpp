@@ -94,14 +94,19 @@ TEST(AdhesionTable, ANewDecalDrawsItsTextureCell) {
   param.setAnimation(animation);
   param.SeqNo = {0, 1};
   param.PatNo = {1, 6};
+  // Seeding mixes into the state: the draws are replayed from the state
+  // itself, which is put back at the end.
+  u32 saved[4], state[4];
+  ZeRandom::getState(saved);
   ZeRandom::seed(77);
+  ZeRandom::getState(state);
   const u32 seqDraw = ZeRandom::next();
   const u32 xDraw = ZeRandom::next();
   const u32 yDraw = ZeRandom::next();
   const u32 px = 1 + xDraw % 7, py = 1 + yDraw % 7;
   const f32 x0 = f32(px % 4) * 0.25f + 0.5f, y0 = f32(py / 4) * 0.125f;
   (void)seqDraw;
-  ZeRandom::seed(77);
+  ZeRandom::setState(state);
   param.pickRandomSize(&a, &b);
   EXPECT_EQ(a.x, x0);
   EXPECT_EQ(a.y, y0);
@@ -125,6 +130,7 @@ TEST(AdhesionTable, ANewDecalDrawsItsTextureCell) {
   param.setAnimation(nullptr);
   animation->release();
   AdhesionParam::sAnimSequence = nullptr;
+  ZeRandom::setState(saved);
 }
 
 }  // namespace adhesiontest

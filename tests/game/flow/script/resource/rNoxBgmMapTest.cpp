@@ -74,6 +74,10 @@ TEST(NoxBgmMap, AFoundEntryPassesOnItsWordByteAndDelay) {
 }
 
 TEST(NoxBgmMap, AgreesWithTheTableScanOnSeededMaps) {
+  // The same maps every run, and the generator left as it was found.
+  u32 saved[4];
+  ZeRandom::getState(saved);
+  ZeRandom::setState(ZeRandom::kStartWords);
   ZeRandom::seed(20261228);
   for (u32 round = 0; round < 40; ++round) {
     std::vector<Entry> entries;
@@ -91,6 +95,7 @@ TEST(NoxBgmMap, AgreesWithTheTableScanOnSeededMaps) {
         ASSERT_EQ(lookup(map, scenario, battle), scan(entries, scenario, battle))
             << "round " << round << ", scenario " << scenario << ", battle " << battle;
   }
+  ZeRandom::setState(saved);
 }
 
 TEST(NoxBgmMap, AMissingFileIsNoFaultASaveWritesNothingAndUnloadEmpties) {
