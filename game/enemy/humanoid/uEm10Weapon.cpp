@@ -17,7 +17,6 @@ constexpr s32 kKindItem = 7, kKindObject = 6;
 constexpr f32 kPi = 3.14159265f;
 constexpr f32 kPosLimit = 1e8f;
 constexpr s32 kJointHand = 8, kJointOther = 13, kJointSecond = 15, kJointAlt = 9;
-constexpr s32 kTorchId = 340;
 const ZeVector3 kTorchFlamePos(-3, -1, 0);
 // The extra items' fixed placements: records 352 and 355 turned a quarter
 // about y, record 353 at its own position.

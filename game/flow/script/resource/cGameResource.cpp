@@ -168,3 +168,10 @@ void cGameResource::holdBinaryForm(cResourceRef& held) {
   held.set(binary);
   binary->release();
 }
+
+bool cGameResource::addOwned(ZeArray& array, ZeObject* record, u32 max) {
+  if (!record) return false;
+  if (array.mLength < max && array.push(record)) return true;
+  delete record;
+  return false;
+}

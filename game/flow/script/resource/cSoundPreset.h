@@ -26,12 +26,4 @@ namespace soundpreset {
 bool readImage(ZeStream* stream, u32 magic, u32 recordSize, cSoundPresetHeader& header, ZeArray& records,
                ZeObject* (*make)(const u8* bytes));
 
-// Record n of an owning array of presets, null past the count or for a record
-// of another class.
-template <class Record>
-Record* at(const ZeArray& records, u32 n) {
-  ZeObject* object = records.at(n);
-  return object ? object->castTo<Record>() : nullptr;
-}
-
 }  // namespace soundpreset

@@ -15,12 +15,6 @@ namespace {
 // Sets a document may give one group.
 constexpr u32 kAdhesionParamMax = 4096;
 
-template <class Record>
-Record* adhesionRecord(const ZeArray& array, u32 n) {
-  ZeObject* object = array.at(n);
-  return object ? object->castTo<Record>() : nullptr;
-}
-
 // base + (random mod (range + 1)); the base alone for a range of 0.
 s32 adhesionDraw(const ZeRange& range) {
   if (range.mLength == 0) return range.mStart;
@@ -112,7 +106,7 @@ void AdhesionElement::registerProperties(ZePropertyList* list) {
   list->addMember(this, "AdhesionParam", ZeProperty::kClass, &mParam);
 }
 
-AdhesionParam* AdhesionElement::getParam(u32 n) const { return adhesionRecord<AdhesionParam>(mParam, n); }
+AdhesionParam* AdhesionElement::getParam(u32 n) const { return cGameResource::recordAt<AdhesionParam>(mParam, n); }
 
 rAdhesion::rAdhesion() {
   mAttr = kAttr;
@@ -148,7 +142,7 @@ bool rAdhesion::load(ZeStream* stream) { return cGameResource::loadRecords(strea
 bool rAdhesion::save(ZeStream* stream) { return cGameResource::saveBinary(stream, kTag, this); }
 
 AdhesionElement* rAdhesion::getElement(u32 group) const {
-  return adhesionRecord<AdhesionElement>(mArray, group);
+  return cGameResource::recordAt<AdhesionElement>(mArray, group);
 }
 
 AdhesionParam* rAdhesion::getParam(u32 group, u32 mask) const {

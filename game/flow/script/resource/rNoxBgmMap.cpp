@@ -79,18 +79,13 @@ void rNoxBgmMap::buildIndex() {
 }
 
 rNoxBgmMap::BGM_ENTRY* rNoxBgmMap::getEntry(u32 n) const {
-  ZeObject* object = mBgmTable.at(n);
-  return object ? object->castTo<BGM_ENTRY>() : nullptr;
+  return cGameResource::recordAt<BGM_ENTRY>(mBgmTable, n);
 }
 
 bool rNoxBgmMap::addEntry(BGM_ENTRY* entry) {
-  if (!entry) return false;
-  if (mBgmTable.mLength < kBgmEntryMax && mBgmTable.push(entry)) {
-    buildIndex();
-    return true;
-  }
-  delete entry;
-  return false;
+  if (!cGameResource::addOwned(mBgmTable, entry, kBgmEntryMax)) return false;
+  buildIndex();
+  return true;
 }
 
 bool rNoxBgmMap::findEntry(s32 scenario, bool battle, Result* out) const {

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "game/flow/script/resource/cGameResource.h"
+
 ZE_DTI_DEFINE(rSoundEQ, cResource, 0, 0)
 ZE_DTI_DEFINE(rSoundEQ::cEQData, ZeObject, 0, 0)
 
@@ -36,4 +38,4 @@ bool rSoundEQ::load(ZeStream* stream) {
   return soundpreset::readImage(stream, kMagic, cEQData::kSize, mHeader, mRecords, makeEQ);
 }
 
-rSoundEQ::cEQData* rSoundEQ::getData(u32 n) const { return soundpreset::at<cEQData>(mRecords, n); }
+rSoundEQ::cEQData* rSoundEQ::getData(u32 n) const { return cGameResource::recordAt<cEQData>(mRecords, n); }

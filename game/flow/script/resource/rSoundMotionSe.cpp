@@ -10,19 +10,6 @@ ZE_DTI_DEFINE(rSoundAttributeSe, cResource, 0, 0)
 ZE_DTI_DEFINE(rSoundAttributeSe::cSoundAttributeSeData, ZeObject, 0, 0)
 
 namespace {
-template <class Record>
-Record* soundTableRecord(const ZeArray& array, u32 n) {
-  ZeObject* object = array.at(n);
-  return object ? object->castTo<Record>() : nullptr;
-}
-
-bool soundTableAdd(ZeArray& array, ZeObject* record, u32 max) {
-  if (!record) return false;
-  if (array.mLength < max && array.push(record)) return true;
-  delete record;
-  return false;
-}
-
 // The arrays own their records whatever a document says of them, and hold
 // no more than `max` of them.
 bool soundTableCheck(cResource* table, ZeArray& array, u32 max) {
@@ -71,7 +58,7 @@ bool rSoundMotionSe::load(ZeStream* stream) {
 }
 
 rSoundMotionSe::cSoundMotionSeData* rSoundMotionSe::getData(u32 n) const {
-  return soundTableRecord<cSoundMotionSeData>(mMotionSe, n);
+  return cGameResource::recordAt<cSoundMotionSeData>(mMotionSe, n);
 }
 
 const rSoundMotionSe::cSoundMotionSeData* rSoundMotionSe::findData(s32 uniqueId) const {
@@ -80,7 +67,7 @@ const rSoundMotionSe::cSoundMotionSeData* rSoundMotionSe::findData(s32 uniqueId)
   return nullptr;
 }
 
-bool rSoundMotionSe::addData(cSoundMotionSeData* data) { return soundTableAdd(mMotionSe, data, kRecordMax); }
+bool rSoundMotionSe::addData(cSoundMotionSeData* data) { return cGameResource::addOwned(mMotionSe, data, kRecordMax); }
 
 // ---- attribute sounds
 
@@ -120,7 +107,7 @@ bool rSoundAttributeSe::load(ZeStream* stream) {
 }
 
 rSoundAttributeSe::cSoundAttributeSeData* rSoundAttributeSe::getData(u32 n) const {
-  return soundTableRecord<cSoundAttributeSeData>(mArray, n);
+  return cGameResource::recordAt<cSoundAttributeSeData>(mArray, n);
 }
 
 u32 rSoundAttributeSe::getSeReqId(u32 n, u32 kind) const {
@@ -135,5 +122,5 @@ cResource* rSoundAttributeSe::getRequestResource(u32 n) const {
 }
 
 bool rSoundAttributeSe::addData(cSoundAttributeSeData* data) {
-  return soundTableAdd(mArray, data, kRecordMax);
+  return cGameResource::addOwned(mArray, data, kRecordMax);
 }

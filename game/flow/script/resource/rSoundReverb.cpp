@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "game/flow/script/resource/cGameResource.h"
+
 ZE_DTI_DEFINE(rSoundReverb, cResource, 0, 0)
 ZE_DTI_DEFINE(rSoundReverb::cSoundReverbData, ZeObject, 0, 0)
 
@@ -37,5 +39,5 @@ bool rSoundReverb::load(ZeStream* stream) {
 }
 
 rSoundReverb::cSoundReverbData* rSoundReverb::getData(u32 n) const {
-  return soundpreset::at<cSoundReverbData>(mRecords, n);
+  return cGameResource::recordAt<cSoundReverbData>(mRecords, n);
 }

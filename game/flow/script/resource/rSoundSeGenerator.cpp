@@ -8,21 +8,6 @@ ZE_DTI_DEFINE(rSoundSeGenerator, cResource, 0, 0)
 ZE_DTI_DEFINE(rSoundSeGenerator::LayoutInfo, ZeObject, 0, 0)
 ZE_DTI_DEFINE(rSoundSeGenerator::BigBoxInfo, ZeObject, 0, 0)
 
-namespace {
-template <class Record>
-Record* generatorRecord(const ZeArray& array, u32 n) {
-  ZeObject* object = array.at(n);
-  return object ? object->castTo<Record>() : nullptr;
-}
-
-bool generatorAdd(ZeArray& array, ZeObject* record) {
-  if (!record) return false;
-  if (array.mLength < rSoundSeGenerator::kRecordMax && array.push(record)) return true;
-  delete record;
-  return false;
-}
-}  // namespace
-
 void rSoundSeGenerator::LayoutInfo::registerProperties(ZePropertyList* list) {
   using P = ZeProperty;
   ZeObject::registerProperties(list);
@@ -141,7 +126,7 @@ bool rSoundSeGenerator::load(ZeStream* stream) {
 }
 
 rSoundSeGenerator::LayoutInfo* rSoundSeGenerator::getLayoutInfo(u32 n) const {
-  return generatorRecord<LayoutInfo>(mLayoutInfo, n);
+  return cGameResource::recordAt<LayoutInfo>(mLayoutInfo, n);
 }
 
 rSoundSeGenerator::LayoutBlock* rSoundSeGenerator::getLayoutBlock(u32 n) const {
@@ -150,7 +135,7 @@ rSoundSeGenerator::LayoutBlock* rSoundSeGenerator::getLayoutBlock(u32 n) const {
 }
 
 rSoundSeGenerator::BigBoxInfo* rSoundSeGenerator::getBigBoxInfo(u32 n) const {
-  return generatorRecord<BigBoxInfo>(mBigBoxInfo, n);
+  return cGameResource::recordAt<BigBoxInfo>(mBigBoxInfo, n);
 }
 
 rSoundSeGenerator::BigBoxBlock* rSoundSeGenerator::getBigBox(u32 n) const {
@@ -158,5 +143,5 @@ rSoundSeGenerator::BigBoxBlock* rSoundSeGenerator::getBigBox(u32 n) const {
   return box ? &box->mBlock : nullptr;
 }
 
-bool rSoundSeGenerator::addLayoutInfo(LayoutInfo* info) { return generatorAdd(mLayoutInfo, info); }
-bool rSoundSeGenerator::addBigBoxInfo(BigBoxInfo* box) { return generatorAdd(mBigBoxInfo, box); }
+bool rSoundSeGenerator::addLayoutInfo(LayoutInfo* info) { return cGameResource::addOwned(mLayoutInfo, info, kRecordMax); }
+bool rSoundSeGenerator::addBigBoxInfo(BigBoxInfo* box) { return cGameResource::addOwned(mBigBoxInfo, box, kRecordMax); }
