@@ -29,7 +29,6 @@ bool hasExtraItem(const uEm10* enemy);
 // at the position and angle given, else those of the enemy's pose block.
 void makeExtraItem(uEm10* enemy, s32 id, const ZeVector3* pos, const ZeVector3* angle);
 
-
 // (kind, id, state, flags, set-up) of each record, in table order.
 struct Row {
   s32 mKind, mId, mState;
@@ -47,14 +46,14 @@ constexpr uEm10::Grip kGrip[5] = {
     {{13.644f, -3.461f, -17.206f, 0}, {0.124526f, 1.59126f, 1.88082f, 0}},
 };
 constexpr Row kRows[uEm10::kWeaponRecordNum] = {
-    {7, 0, 0, 0, nullptr},     {7, 341, 1, 0, nullptr},  {7, 336, 1, 0, nullptr},   {7, 345, 2, 2, nullptr},
-    {7, 337, 1, 0, nullptr},   {7, 346, 1, 0, nullptr},  {7, 338, 3, 18, nullptr},  {7, 362, 11, 2, nullptr},
-    {7, 354, 4, 18, nullptr},  {7, 342, 11, 2, nullptr}, {7, 339, 2, 2, nullptr},   {7, 349, 15, 2, nullptr},
-    {7, 369, 2, 2, nullptr},   {7, 360, 17, 2, nullptr}, {7, 370, 1, 0, nullptr},   {7, 364, 6, 0, k364},
-    {7, 371, 1, 0, nullptr},   {7, 365, 6, 0, nullptr},  {7, 373, 1, 0, nullptr},   {7, 366, 6, 0, nullptr},
-    {7, 340, 6, 0, k340},      {7, 351, 7, 2, nullptr},  {7, 372, 16, 2, nullptr},  {7, 367, 7, 2, nullptr},
-    {7, 352, 8, 2, k352},      {7, 355, 8, 2, k355},     {7, 356, 5, 2, nullptr},   {7, 357, 14, 2, nullptr},
-    {7, 353, 13, 2, k353},     {7, 350, 9, 2, k350},     {7, 361, 1, 0, nullptr},   {6, 49, 0, 0, nullptr},
+    {7, 0, 0, 0, nullptr},    {7, 341, 1, 0, nullptr},  {7, 336, 1, 0, nullptr},  {7, 345, 2, 2, nullptr},
+    {7, 337, 1, 0, nullptr},  {7, 346, 1, 0, nullptr},  {7, 338, 3, 18, nullptr}, {7, 362, 11, 2, nullptr},
+    {7, 354, 4, 18, nullptr}, {7, 342, 11, 2, nullptr}, {7, 339, 2, 2, nullptr},  {7, 349, 15, 2, nullptr},
+    {7, 369, 2, 2, nullptr},  {7, 360, 17, 2, nullptr}, {7, 370, 1, 0, nullptr},  {7, 364, 6, 0, k364},
+    {7, 371, 1, 0, nullptr},  {7, 365, 6, 0, nullptr},  {7, 373, 1, 0, nullptr},  {7, 366, 6, 0, nullptr},
+    {7, 340, 6, 0, k340},     {7, 351, 7, 2, nullptr},  {7, 372, 16, 2, nullptr}, {7, 367, 7, 2, nullptr},
+    {7, 352, 8, 2, k352},     {7, 355, 8, 2, k355},     {7, 356, 5, 2, nullptr},  {7, 357, 14, 2, nullptr},
+    {7, 353, 13, 2, k353},    {7, 350, 9, 2, k350},     {7, 361, 1, 0, nullptr},  {6, 49, 0, 0, nullptr},
 };
 
 std::array<uEm10::WeaponRecord, uEm10::kWeaponRecordNum + 1> buildRecords() {

@@ -174,13 +174,9 @@ TEST(ModelMontage, AMontageNumbersHundredsHideTheirKeysParts) {
     std::vector<u32> mHidden;
   };
   const Case cases[] = {
-      {1, {}},
-      {100, {11, 24, 40, 41}},
-      {201, {11, 18, 19, 24, 40, 41}},
-      {300, {11, 40, 41}},
-      {401, {}},
-      {1234, {}},   // montage 34 does not exist: nothing at all
-      {250, {}},    // nor 50
+      {1, {}},    {100, {11, 24, 40, 41}}, {201, {11, 18, 19, 24, 40, 41}}, {300, {11, 40, 41}}, {401, {}},
+      {1234, {}},  // montage 34 does not exist: nothing at all
+      {250, {}},   // nor 50
   };
   for (const Case& c : cases) {
     uModel* model = new uModel;

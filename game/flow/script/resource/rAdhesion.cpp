@@ -106,7 +106,9 @@ void AdhesionElement::registerProperties(ZePropertyList* list) {
   list->addMember(this, "AdhesionParam", ZeProperty::kClass, &mParam);
 }
 
-AdhesionParam* AdhesionElement::getParam(u32 n) const { return cGameResource::recordAt<AdhesionParam>(mParam, n); }
+AdhesionParam* AdhesionElement::getParam(u32 n) const {
+  return cGameResource::recordAt<AdhesionParam>(mParam, n);
+}
 
 rAdhesion::rAdhesion() {
   mAttr = kAttr;

@@ -19,7 +19,8 @@ ZeObject* makeEQ(const u8* bytes) {
 constexpr u32 eqBits(f32 value) { return std::bit_cast<u32>(value); }
 }  // namespace
 
-// clang-format off: one band to a line.
+// One band to a line.
+// clang-format off
 rSoundEQ::cEQData::cEQData()
     : mSetting{1, 0, 0, 0, 0,
                eqBits(100.0f), eqBits(0.0f), eqBits(0.7071f),

@@ -67,7 +67,9 @@ const rSoundMotionSe::cSoundMotionSeData* rSoundMotionSe::findData(s32 uniqueId)
   return nullptr;
 }
 
-bool rSoundMotionSe::addData(cSoundMotionSeData* data) { return cGameResource::addOwned(mMotionSe, data, kRecordMax); }
+bool rSoundMotionSe::addData(cSoundMotionSeData* data) {
+  return cGameResource::addOwned(mMotionSe, data, kRecordMax);
+}
 
 // ---- attribute sounds
 

@@ -19,7 +19,8 @@ ZeObject* makeReverb(const u8* bytes) {
 constexpr u32 reverbBits(f32 value) { return std::bit_cast<u32>(value); }
 }  // namespace
 
-// clang-format off: kind and unit, the parameters, the wet level, the last word.
+// Kind and unit, the parameters, the wet level, the last word.
+// clang-format off
 rSoundReverb::cSoundReverbData::cSoundReverbData()
     : mSetting{0, 0,
                reverbBits(0.03f), reverbBits(0.01f), reverbBits(1.0f), reverbBits(30.0f), reverbBits(0.99f),

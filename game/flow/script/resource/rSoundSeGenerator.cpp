@@ -143,5 +143,9 @@ rSoundSeGenerator::BigBoxBlock* rSoundSeGenerator::getBigBox(u32 n) const {
   return box ? &box->mBlock : nullptr;
 }
 
-bool rSoundSeGenerator::addLayoutInfo(LayoutInfo* info) { return cGameResource::addOwned(mLayoutInfo, info, kRecordMax); }
-bool rSoundSeGenerator::addBigBoxInfo(BigBoxInfo* box) { return cGameResource::addOwned(mBigBoxInfo, box, kRecordMax); }
+bool rSoundSeGenerator::addLayoutInfo(LayoutInfo* info) {
+  return cGameResource::addOwned(mLayoutInfo, info, kRecordMax);
+}
+bool rSoundSeGenerator::addBigBoxInfo(BigBoxInfo* box) {
+  return cGameResource::addOwned(mBigBoxInfo, box, kRecordMax);
+}

@@ -682,7 +682,6 @@ TEST_F(Em10Body, JointSlotSoundsAndVoiceEntries) {
   bank->release();
 }
 
-
 // The item hooks make a second item of their own record once, at the pose
 // block the alternate grip chooses (3, else 1) or at the fixed placement of
 // their record.
