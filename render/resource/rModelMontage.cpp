@@ -1,9 +1,20 @@
 // Model montages: load checks and applying a montage to a model.
 #include "render/resource/rModelMontage.h"
 
+#include <cstring>
+
 #include "render/model/uModel.h"
 
 ZE_DTI_DEFINE(rModelMontage, cResource, 0, 0)
+
+namespace {
+// The display bit of part n (below the part limit, which load checks) to on
+// (0 or 1): bit n mod 32 of word n / 32, without a branch.
+inline void montageSetPart(u32* words, u32 n, u32 on) {
+  const u32 bit = 1u << (n & 31);
+  words[n >> 5] = (words[n >> 5] & ~bit) | (bit & (0u - on));
+}
+}  // namespace
 
 // A native file.
 rModelMontage::rModelMontage() { mAttr = 0x10; }
@@ -43,13 +54,44 @@ void rModelMontage::apply(uModel* model, u32 montageNo) const {
   const u32 record = mImage.get<u32>(20) + montageNo * kRecordSize;
   const f32 scale = mImage.get<f32>(record + 16);
   model->mScale = {scale, scale, scale};
-  const u32 entries = mImage.get<u32>(16);
-  for (u32 e = 0; e < getPartEntryNum(); ++e) {
-    const u32 at = entries + e * kEntrySize;
-    const u32 slot = mImage.get<u16>(at + 2);
+  // Counts and tables in locals: the display bits the loop writes could
+  // otherwise be taken to alias the image.
+  const u8* entry = mImage.getData() + mImage.get<u32>(16);
+  const u8* choices = mImage.getData() + record;
+  const u32 count = getPartEntryNum();
+  for (u32 e = 0; e < count; ++e, entry += kEntrySize) {
+    u16 part, slot;
+    u32 mask;
+    std::memcpy(&part, entry, 2);
+    std::memcpy(&slot, entry + 2, 2);
+    std::memcpy(&mask, entry + 4, 4);
     if (slot == 0) continue;
-    const u32 choice = mImage.get<u8>(record + slot);
     // Only the low five bits of a choice pick the mask bit.
-    model->setPartDisp(mImage.get<u32>(at + 4) >> (choice & 31) & 1u, mImage.get<u16>(at));
+    montageSetPart(model->mPartsDisp, part, mask >> (choices[slot] & 31) & 1u);
+  }
+}
+
+namespace {
+// The keys each hundred of a montage number hides, in order; 0 ends a list.
+constexpr u8 kMontageHiddenKeys[4][5] = {{0}, {1, 14, 0}, {1, 14, 8, 9, 0}, {1, 0}};
+}  // namespace
+
+void rModelMontage::applyMontageNo(uModel* model, u32 number) const {
+  const u32 montage = number % 100, hundreds = number / 100;
+  apply(model, montage);
+  if (hundreds == 0 || hundreds >= 4) return;
+  for (const u8* key = kMontageHiddenKeys[hundreds]; *key; ++key) setKeyParts(model, montage, *key, 0);
+}
+
+void rModelMontage::setKeyParts(uModel* model, u32 montage, u32 key, u32 value) const {
+  if (!model || montage % 100 >= getMontageNum()) return;
+  const u8* entry = mImage.getData() + mImage.get<u32>(16);
+  const u32 count = getPartEntryNum();
+  const u32 on = value != 0 ? 1u : 0u;
+  for (u32 e = 0; e < count; ++e, entry += kEntrySize) {
+    u16 part, entryKey;
+    std::memcpy(&part, entry, 2);
+    std::memcpy(&entryKey, entry + 2, 2);
+    if (entryKey == key) montageSetPart(model->mPartsDisp, part, on);
   }
 }

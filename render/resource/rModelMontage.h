@@ -35,6 +35,15 @@ public:
   virtual void apply(uModel* model, u32 montageNo) const;  // slot 13
   virtual u32 getMontageNum() const { return mImage.isEmpty() ? 0 : mImage.get<u32>(12); }  // slot 14
 
+  // A montage number's units (mod 100) choose the montage; its hundreds a
+  // group of keys whose parts are hidden after it: 1 keys 1 and 14, 2 keys
+  // 1, 14, 8 and 9, 3 key 1, any other none.
+  void applyMontageNo(uModel* model, u32 number) const;
+  // Sets the display bit of the part of every entry whose key (its choice
+  // slot) is `key` to `value`; nothing unless montage mod 100 is below the
+  // count. Other keys' entries and other parts keep their bits.
+  void setKeyParts(uModel* model, u32 montage, u32 key, u32 value) const;
+
   bool hasImage() const { return !mImage.isEmpty(); }
   u32 getPartEntryNum() const { return mImage.isEmpty() ? 0 : mImage.get<u32>(8); }
 

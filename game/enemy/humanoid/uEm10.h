@@ -66,6 +66,15 @@ public:
   // The table, ended by a record of kind -1.
   static const WeaponRecord* getWeaponRecords();
   static const WeaponRecord* findWeaponRecord(u32 key);
+  // The extra-item hooks of the records that carry one, run after the held
+  // item is made: 340 the torch's flame object, the others a second item of
+  // their own record.
+  static void extraItemHook340(uEm10* enemy, uPawn* weapon, const WeaponRecord* record);
+  static void extraItemHook350(uEm10* enemy, uPawn* weapon, const WeaponRecord* record);
+  static void extraItemHook352(uEm10* enemy, uPawn* weapon, const WeaponRecord* record);
+  static void extraItemHook353(uEm10* enemy, uPawn* weapon, const WeaponRecord* record);
+  static void extraItemHook355(uEm10* enemy, uPawn* weapon, const WeaponRecord* record);
+  static void extraItemHook364(uEm10* enemy, uPawn* weapon, const WeaponRecord* record);
   // The grip a grip type takes: 0 normally, 2 with the alternate grip; type
   // 1 adds 1, type 4 takes grip 4.
   static s32 selectGrip(u8 alternateGrip, s32 gripType);

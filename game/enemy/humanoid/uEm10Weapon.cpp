@@ -17,11 +17,17 @@ constexpr s32 kKindItem = 7, kKindObject = 6;
 constexpr f32 kPi = 3.14159265f;
 constexpr f32 kPosLimit = 1e8f;
 constexpr s32 kJointHand = 8, kJointOther = 13, kJointSecond = 15, kJointAlt = 9;
-constexpr s32 kTorchId = 340;
 const ZeVector3 kTorchFlamePos(-3, -1, 0);
+// The extra items' fixed placements: records 352 and 355 turned a quarter
+// about y, record 353 at its own position.
+const ZeVector3 kExtraTurned(0, -1.5707964f, 0);
+const ZeVector3 kExtra353Pos(-2.37f, 0.02f, 0.14f);
 
-// The second item of a record's own id, made once and carried as held item 2.
-void setUpSecondItem(uEm10* enemy, uPawn* weapon, const uEm10::WeaponRecord* record);
+// The extra-item slot holds a unit: every hook does nothing.
+bool hasExtraItem(const uEm10* enemy);
+// A second item of record (7, id) into the extra-item slot (null included),
+// at the position and angle given, else those of the enemy's pose block.
+void makeExtraItem(uEm10* enemy, s32 id, const ZeVector3* pos, const ZeVector3* angle);
 
 // (kind, id, state, flags, set-up) of each record, in table order.
 struct Row {
@@ -29,7 +35,9 @@ struct Row {
   u32 mFlags;
   uEm10::SetUpFn mpSetUp;
 };
-constexpr uEm10::SetUpFn kSet = &setUpSecondItem;
+constexpr uEm10::SetUpFn k340 = &uEm10::extraItemHook340, k350 = &uEm10::extraItemHook350,
+                         k352 = &uEm10::extraItemHook352, k353 = &uEm10::extraItemHook353,
+                         k355 = &uEm10::extraItemHook355, k364 = &uEm10::extraItemHook364;
 // The grips shared by the records: grips 0-3 of the common sidearm, grip 4
 // of the second object.
 constexpr uEm10::Grip kGrip[5] = {
@@ -38,14 +46,14 @@ constexpr uEm10::Grip kGrip[5] = {
     {{13.644f, -3.461f, -17.206f, 0}, {0.124526f, 1.59126f, 1.88082f, 0}},
 };
 constexpr Row kRows[uEm10::kWeaponRecordNum] = {
-    {7, 0, 0, 0, nullptr},     {7, 341, 1, 0, nullptr},  {7, 336, 1, 0, nullptr},   {7, 345, 2, 2, nullptr},
-    {7, 337, 1, 0, nullptr},   {7, 346, 1, 0, nullptr},  {7, 338, 3, 18, nullptr},  {7, 362, 11, 2, nullptr},
-    {7, 354, 4, 18, nullptr},  {7, 342, 11, 2, nullptr}, {7, 339, 2, 2, nullptr},   {7, 349, 15, 2, nullptr},
-    {7, 369, 2, 2, nullptr},   {7, 360, 17, 2, nullptr}, {7, 370, 1, 0, nullptr},   {7, 364, 6, 0, kSet},
-    {7, 371, 1, 0, nullptr},   {7, 365, 6, 0, nullptr},  {7, 373, 1, 0, nullptr},   {7, 366, 6, 0, nullptr},
-    {7, 340, 6, 0, kSet},      {7, 351, 7, 2, nullptr},  {7, 372, 16, 2, nullptr},  {7, 367, 7, 2, nullptr},
-    {7, 352, 8, 2, kSet},      {7, 355, 8, 2, kSet},     {7, 356, 5, 2, nullptr},   {7, 357, 14, 2, nullptr},
-    {7, 353, 13, 2, kSet},     {7, 350, 9, 2, kSet},     {7, 361, 1, 0, nullptr},   {6, 49, 0, 0, nullptr},
+    {7, 0, 0, 0, nullptr},    {7, 341, 1, 0, nullptr},  {7, 336, 1, 0, nullptr},  {7, 345, 2, 2, nullptr},
+    {7, 337, 1, 0, nullptr},  {7, 346, 1, 0, nullptr},  {7, 338, 3, 18, nullptr}, {7, 362, 11, 2, nullptr},
+    {7, 354, 4, 18, nullptr}, {7, 342, 11, 2, nullptr}, {7, 339, 2, 2, nullptr},  {7, 349, 15, 2, nullptr},
+    {7, 369, 2, 2, nullptr},  {7, 360, 17, 2, nullptr}, {7, 370, 1, 0, nullptr},  {7, 364, 6, 0, k364},
+    {7, 371, 1, 0, nullptr},  {7, 365, 6, 0, nullptr},  {7, 373, 1, 0, nullptr},  {7, 366, 6, 0, nullptr},
+    {7, 340, 6, 0, k340},     {7, 351, 7, 2, nullptr},  {7, 372, 16, 2, nullptr}, {7, 367, 7, 2, nullptr},
+    {7, 352, 8, 2, k352},     {7, 355, 8, 2, k355},     {7, 356, 5, 2, nullptr},  {7, 357, 14, 2, nullptr},
+    {7, 353, 13, 2, k353},    {7, 350, 9, 2, k350},     {7, 361, 1, 0, nullptr},  {6, 49, 0, 0, nullptr},
 };
 
 std::array<uEm10::WeaponRecord, uEm10::kWeaponRecordNum + 1> buildRecords() {
@@ -245,19 +253,52 @@ void uEm10::resetWeaponState() {
   mWepNum = 0;
 }
 
-void em10_weapon::setUpSecondItem(uEm10* enemy, uPawn* weapon, const uEm10::WeaponRecord* record) {
-  if (enemy->mpSubWeapon.get()) return;
-  if (record->mId == kTorchId) {
-    // The torch carries its flame: an effect object in the off hand.
-    sObjModel* objects = sObjModel::get();
-    uNoxModel* made = objects ? objects->create(&uOm1206::DTI, sObjModel::kMoveLine, true, 0) : nullptr;
-    uPawn* flame = made ? made->castTo<uPawn>() : nullptr;
-    if (!flame) return;
-    flame->setParent(enemy, kJointOther);
-    flame->mPos = kTorchFlamePos;
-    flame->setDrawEnable(true);
-    enemy->mpSubWeapon = flame;
-    return;
-  }
-  enemy->mpSubWeapon = enemy->createWeaponItem(record, record->mGrip[1].pos(), record->mGrip[1].angle(), 1, 0);
+bool em10_weapon::hasExtraItem(const uEm10* enemy) { return enemy->mpSubWeapon.get() != nullptr; }
+
+void em10_weapon::makeExtraItem(uEm10* enemy, s32 id, const ZeVector3* pos, const ZeVector3* angle) {
+  if (hasExtraItem(enemy)) return;
+  const uEm10::WeaponRecord* own = uEm10::findWeaponRecord(u32(kKindItem) << 16 | u32(id));
+  if (!own) return;
+  // Pose block 3 with the alternate grip, block 1 otherwise.
+  const uEm10::Grip& block = own->mGrip[enemy->mAltGrip == 1 ? 3 : 1];
+  const ZeVector3 at = pos ? *pos : block.pos();
+  const ZeVector3 turn = angle ? *angle : block.angle();
+  enemy->mpSubWeapon = enemy->createWeaponItem(own, at, turn, 1, 0);
+}
+
+// The torch carries its flame: an effect object in the off hand.
+void uEm10::extraItemHook340(uEm10* enemy, uPawn*, const WeaponRecord*) {
+  using namespace em10_weapon;
+  if (hasExtraItem(enemy)) return;
+  sObjModel* objects = sObjModel::get();
+  uNoxModel* made = objects ? objects->create(&uOm1206::DTI, sObjModel::kMoveLine, true, 0) : nullptr;
+  uPawn* flame = made ? made->castTo<uPawn>() : nullptr;
+  enemy->mpSubWeapon = flame;
+  if (!flame) return;
+  flame->setParent(enemy, kJointOther);
+  flame->setDrawEnable(true);
+  flame->mPos = kTorchFlamePos;
+}
+
+void uEm10::extraItemHook350(uEm10* enemy, uPawn*, const WeaponRecord*) {
+  em10_weapon::makeExtraItem(enemy, 350, nullptr, nullptr);
+}
+
+void uEm10::extraItemHook352(uEm10* enemy, uPawn*, const WeaponRecord*) {
+  em10_weapon::makeExtraItem(enemy, 352, nullptr, &em10_weapon::kExtraTurned);
+}
+
+void uEm10::extraItemHook353(uEm10* enemy, uPawn*, const WeaponRecord*) {
+  const ZeVector3 still(0, 0, 0);
+  em10_weapon::makeExtraItem(enemy, 353, &em10_weapon::kExtra353Pos, &still);
+}
+
+void uEm10::extraItemHook355(uEm10* enemy, uPawn*, const WeaponRecord*) {
+  em10_weapon::makeExtraItem(enemy, 355, nullptr, &em10_weapon::kExtraTurned);
+}
+
+// The effect request byte of the new weapon belongs to its class, which is
+// not built yet; the second item is made as for record 350.
+void uEm10::extraItemHook364(uEm10* enemy, uPawn*, const WeaponRecord*) {
+  em10_weapon::makeExtraItem(enemy, 364, nullptr, nullptr);
 }

@@ -115,8 +115,9 @@ void uCharacter::emitMotionEffects() {
 // At the event's joint, lowered a little, when the motion sound table names one the model has.
 void uCharacter::spawnGroundEffect(u32 e, s32 foot) {
   const rSoundMotionSe* table = mpSoundMotion ? mpSoundMotion->getSeResource() : nullptr;
-  const rSoundMotionSe::Data* data = table ? table->getData(s32(e)) : nullptr;
-  const u8 index = data ? mpJointNoMap[data->mJointNo] : kNoJoint;
+  const rSoundMotionSe::cSoundMotionSeData* data = table ? table->findData(s32(e)) : nullptr;
+  const s32 jointNo = data ? data->getJointNo() : -1;
+  const u8 index = jointNo >= 0 ? mpJointNoMap[jointNo] : kNoJoint;
   if (index == kNoJoint || index >= mJointNum) return;
   const Joint* joint = &mJoint[index];
   const ZeVector3 at(joint->mWorldMat.m[3].x, joint->mWorldMat.m[3].y - kGroundDrop, joint->mWorldMat.m[3].z);

@@ -85,9 +85,10 @@ bool cAdhesion::placeAt(const ZeVector3& point, uPawn* pawn, u32 hitterId) {
   const f32 sizeDraw = ZeRandom::nextFloat();
   const f32 rotationDraw = ZeRandom::nextFloat();
   const f32 intensityDraw = ZeRandom::nextFloat();
-  mEntry.mSize = param->BaseSize * (0.75f + 0.5f * sizeDraw);
-  mEntry.RotY = param->RotY + adhesion::kTwoPi * rotationDraw;
-  mEntry.mAlpha = u16(std::clamp(255.0f * param->Intensity * (0.5f + 0.5f * intensityDraw), 0.0f, 255.0f));
+  mEntry.mSize = param->BaseSize.mStart * (0.75f + 0.5f * sizeDraw);
+  mEntry.RotY.mStart = param->RotY.mStart + adhesion::kTwoPi * rotationDraw;
+  mEntry.mAlpha =
+      u16(std::clamp(255.0f * param->Intensity.mStart * (0.5f + 0.5f * intensityDraw), 0.0f, 255.0f));
   return true;
 }
 
@@ -113,7 +114,7 @@ bool cAdhesion::startEntry(const ZeVector3& direction, const ZeVector3& position
   mEntry.mKeep = param->mKeep;
   mEntry.mVanish = param->mVanish;
   mEntry.BaseSize = param->BaseSize;
-  mEntry.mSize = param->BaseSize;
+  mEntry.mSize = param->BaseSize.mStart;
   mEntry.mAlpha = u16(alphaOf(param->Color));
   mEntry.mDir = direction;
   mEntry.mContactPos = position;
@@ -129,7 +130,7 @@ bool cAdhesion::startEntry(const ZeVector3& direction, const ZeVector3& position
   mpDecal->setDecalUV(n, 0.0f, 0.0f, 1.0f, 1.0f);  // the whole pattern
   writeDecal();
   auto texture = [](cResource* r) { return r ? r->castTo<rTexture>() : nullptr; };
-  mpDecal->setTextures(n, texture(param->BaseMap), texture(param->NormalMap), texture(param->MaskMap));
+  mpDecal->setTextures(n, texture(param->getBaseMap()), texture(param->getNormalMap()), texture(param->getMaskMap()));
   mpDecal->setDecalColor(n, mEntry.Color);
   mpDecal->setIntensity(n, mEntry.mAlpha);
   mpDecal->setParams(n, 0.0f, 1, 16.0f, 0.0f, 0.0f);

@@ -150,3 +150,53 @@ TEST(ModelMontage, ReloadReplacesTheImageAndUnloadEmpties) {
 }
 
 }  // namespace
+
+namespace {
+
+// Parts 10 + k of key k (1, 8, 9, 14 and 2), each shown for every choice, and
+// parts 40 and 41 of key 1 too; montages 0 and 1.
+std::vector<u8> keyedMontage() {
+  montageWriter::Montage m;
+  for (u16 key : {1, 8, 9, 14, 2}) m.entries.push_back({u16(10 + key), key, ~0u});
+  m.entries.push_back({40, 1, ~0u});
+  m.entries.push_back({41, 1, ~0u});
+  m.records.resize(2);
+  return montageWriter::build(m);
+}
+
+}  // namespace
+
+TEST(ModelMontage, AMontageNumbersHundredsHideTheirKeysParts) {
+  rModelMontage mtg;
+  ASSERT_TRUE(loadBytes(mtg, keyedMontage()));
+  struct Case {
+    u32 mNumber;
+    std::vector<u32> mHidden;
+  };
+  const Case cases[] = {
+      {1, {}},    {100, {11, 24, 40, 41}}, {201, {11, 18, 19, 24, 40, 41}}, {300, {11, 40, 41}}, {401, {}},
+      {1234, {}},  // montage 34 does not exist: nothing at all
+      {250, {}},   // nor 50
+  };
+  for (const Case& c : cases) {
+    uModel* model = new uModel;
+    model->mScale = {3, 3, 3};
+    mtg.applyMontageNo(model, c.mNumber);
+    EXPECT_EQ(mtgChangedParts(*model, true), c.mHidden) << c.mNumber;
+    EXPECT_EQ(model->mScale.x, c.mNumber % 100 < 2 ? 1.0f : 3.0f) << c.mNumber;
+    delete model;
+  }
+}
+
+TEST(ModelMontage, KeyPartsOnlyForAMontageBelowTheCount) {
+  rModelMontage mtg;
+  ASSERT_TRUE(loadBytes(mtg, keyedMontage()));
+  uModel* model = new uModel;
+  model->setAllPartsDisp(false);
+  mtg.setKeyParts(model, 101, 14, 1);  // montage 1 of 2
+  EXPECT_EQ(mtgChangedParts(*model, false), (std::vector<u32>{24}));
+  mtg.setKeyParts(model, 2, 1, 1);
+  EXPECT_EQ(mtgChangedParts(*model, false), (std::vector<u32>{24})) << "montage 2 is past the count";
+  mtg.setKeyParts(nullptr, 0, 1, 1);
+  delete model;
+}

@@ -10,6 +10,8 @@
 #include "core/object/ZeArray.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/physics/cHavokDocument.h"
+#include "resource/cResourceRef.h"
+#include "resource/sResource.h"
 
 namespace {
 
@@ -155,4 +157,21 @@ void cGameResource::lendArrays(ZeArray* const* from, ZeArray* const* to, u32 n) 
 
 void cGameResource::takeArraysBack(ZeArray* const* lent, u32 n) {
   for (u32 i = 0; i < n; ++i) lent[i]->clear();
+}
+
+void cGameResource::holdBinaryForm(cResourceRef& held) {
+  cResource* resource = held.get();
+  sResource* manager = sResource::get();
+  if (!resource || !(resource->mAttr & cResource::kAttrDerived) || !manager) return;
+  cResource* binary = manager->getDerivedResource(resource, sResource::kLoadNow);
+  if (!binary) return;
+  held.set(binary);
+  binary->release();
+}
+
+bool cGameResource::addOwned(ZeArray& array, ZeObject* record, u32 max) {
+  if (!record) return false;
+  if (array.mLength < max && array.push(record)) return true;
+  delete record;
+  return false;
 }

@@ -7,10 +7,11 @@
 
 #include "core/ZeTypes.h"
 #include "core/io/ZeObjectReadScope.h"
+#include "core/object/ZeArray.h"
 #include "resource/cResource.h"
 
-class ZeArray;
 class ZePropertyList;
+class cResourceRef;
 class ZeStream;
 
 struct cGameResource {
@@ -66,6 +67,21 @@ struct cGameResource {
     if (!ZeObjectReadScope::isReading()) delete slot;
     slot = value;
   }
+
+  // Record n of an array when it is of class Record; null past the count or
+  // for a record of another class.
+  template <class Record>
+  static Record* recordAt(const ZeArray& array, u32 n) {
+    ZeObject* object = array.at(n);
+    return object ? object->castTo<Record>() : nullptr;
+  }
+  // Appends a record to an owning array of at most `max`; a record the array
+  // does not take is deleted.
+  static bool addOwned(ZeArray& array, ZeObject* record, u32 max);
+
+  // A held reference to an XML-form resource (attribute 0x08) gives way to
+  // the binary-form resource of the same path, when there is one.
+  static void holdBinaryForm(cResourceRef& held);
 
   // Lends the pointer lists of `n` arrays to a temporary resource's arrays,
   // and takes them back: the borrower's lists are emptied without destroying

@@ -682,4 +682,36 @@ TEST_F(Em10Body, JointSlotSoundsAndVoiceEntries) {
   bank->release();
 }
 
+// The item hooks make a second item of their own record once, at the pose
+// block the alternate grip chooses (3, else 1) or at the fixed placement of
+// their record.
+TEST_F(Em10Body, ExtraItemHooksPlaceTheirRecordsSecondItem) {
+  const ZeVector3 turned(0, -1.5707964f, 0), still(0, 0, 0), at353(-2.37f, 0.02f, 0.14f);
+  struct Case {
+    u32 mId;
+    u8 mAltGrip;
+    const ZeVector3* mPos;    // null: the pose block's
+    const ZeVector3* mAngle;  // null: the pose block's
+  };
+  const Case cases[] = {{350, 0, nullptr, nullptr}, {350, 1, nullptr, nullptr}, {352, 1, nullptr, &turned},
+                        {353, 0, &at353, &still},   {355, 0, nullptr, &turned}, {364, 1, nullptr, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mId);
+    uEm10* e = make();
+    e->mAltGrip = c.mAltGrip;
+    const uEm10::WeaponRecord* record = uEm10::findWeaponRecord(0x70000u | c.mId);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->mpSetUp, nullptr);
+    record->mpSetUp(e, nullptr, record);
+    uPawn* item = e->mpSubWeapon.get();
+    ASSERT_NE(item, nullptr);
+    const uEm10::Grip& block = record->mGrip[c.mAltGrip == 1 ? 3 : 1];
+    const uEm10::Attach a = uEm10::placeWeapon(*record, c.mPos ? *c.mPos : block.pos(),
+                                               c.mAngle ? *c.mAngle : block.angle(), 1, 0);
+    EXPECT_EQ(item->mPos, a.mPos);
+    record->mpSetUp(e, nullptr, record);
+    EXPECT_EQ(e->mpSubWeapon.get(), item) << "nothing more while the slot holds a unit";
+  }
+}
+
 }  // namespace

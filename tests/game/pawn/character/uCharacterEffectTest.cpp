@@ -3,6 +3,8 @@
 // one surface effect a frame, the idle surface check and the vibration.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/flow/system/sNoxVibration.h"
@@ -89,13 +91,12 @@ protected:
   }
   void giveSoundTable() {
     mpTable = new rSoundMotionSe;
-    rSoundMotionSe::Data d;
-    d.mEventNo = 0;
-    d.mJointNo = 7;
-    mpTable->addData(d);
-    d.mEventNo = 2;
-    d.mJointNo = 40;  // not in the model
-    mpTable->addData(d);
+    for (const auto& [event, joint] : {std::pair{0, 7}, std::pair{2, 40} /* not in the model */}) {
+      auto* d = new rSoundMotionSe::cSoundMotionSeData;
+      d->UniqueID = s16(event);
+      d->SeJointID = joint;
+      mpTable->addData(d);
+    }
     mRig.unit.mpSoundMotion->setSeResource(mpTable);
   }
   u32 count(sNoxEffect::RecordKind kind) const {

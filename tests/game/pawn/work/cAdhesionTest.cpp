@@ -62,7 +62,7 @@ protected:
 TEST_F(Adhesion, PlacementRefusals) {
   cAdhesion& adhesion = mPawn.mAdhesion;
   EXPECT_FALSE(adhesion.placeAt(ZeVector3(0, 0, 0), &mPawn, 0 | (2u << 8) | (3u << 16)));  // byte 1 is not 1
-  EXPECT_FALSE(adhesion.placeAt(ZeVector3(0, 0, 0), &mPawn, hitter(0, 4)));  // no parameter there
+  EXPECT_FALSE(adhesion.placeAt(ZeVector3(0, 0, 0), &mPawn, hitter(2, 4)));  // a group without sets
   EXPECT_FALSE(adhesion.placeAt(ZeVector3(0, 0, 0), &mPawn, hitter(7, 3)));  // no such group
   EXPECT_FALSE(adhesion.placeAt(ZeVector3(0, 0, 0), nullptr, hitter(0, 3)));
   ASSERT_TRUE(adhesion.placeAt(ZeVector3(0, 0, 0), &mPawn, hitter(0, 3)));
