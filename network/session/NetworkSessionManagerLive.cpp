@@ -42,6 +42,12 @@ void NetworkSessionManagerLive::reset() {
   mHandle = NetworkXboxMediator::kNoSession;
   mHostInAddr = NetworkSessionMember::kNoAddress;
   mManagementFilled = 0;
+  mResultCount = 0;
+  mbSearching = false;
+  mJoinWait = kWaitNone;
+  mbJoinAnswered = false;
+  mJoinError = ErrorRecord();
+  mInvitedCount = 0;
   mbListening = false;
   mInfo = online::SessionInfo();
   std::memset(mDisplayName, 0, sizeof mDisplayName);
@@ -66,13 +72,15 @@ void NetworkSessionManagerLive::move() {
   if (mSessionType != kTypeNone) checkNetworkConnection();
   checkBroadcastVersionStatus();
   if (mpSocket) {
-    for (;;) {
-      const s32 n = mpSocket->receive(mManagement + mManagementFilled, kManagementBytes - mManagementFilled, nullptr);
+    // Each datagram is handled on its own with the address it came from:
+    // the answers and refusals depend on who sent it and how.
+    for (u32 taken = 0; taken < kManagementBytes; ) {
+      NetworkAddress from;
+      const s32 n = mpSocket->receive(mManagement, kManagementBytes, &from);
       if (n <= 0) break;
-      mManagementFilled += u32(n);
-      if (mManagementFilled >= kManagementBytes) break;
+      taken += u32(n);
+      processManagementMessage(from.mAddress, mManagement, u32(n));
     }
-    processManagementMessage();
   }
   if (mpDatagram) mpDatagram->move();
   NetworkSessionManager::move();

@@ -1,0 +1,339 @@
+// The management messages of the session socket: their bytes against bytes
+// written by hand, the system-link search answered only under its
+// conditions, the join admission over the secure association, and the
+// receive loop's refusals of malformed datagrams.
+#include <gtest/gtest.h>
+
+#include "tests/network/SessionTrio.h"
+
+namespace {
+
+using nettest::SessionTrio;
+using M = NetworkSessionManagerLive;
+
+std::vector<u8> mmBe32(u32 v) { return {u8(v >> 24), u8(v >> 16), u8(v >> 8), u8(v)}; }
+void mmAppend(std::vector<u8>& to, const std::vector<u8>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+
+TEST(ManagementBytes, SearchAsWrittenByHand) {
+  u8 b[M::kMmMax];
+  const u32 n = M::writeSearch(b, 0x0102030405060708ull, 0xA1B2C3D4u, 7, 2);
+  const std::vector<u8> hand = {0, 0, 0, 22, 1, 1, 2, 3, 4, 5, 6, 7, 8, 0xA1, 0xB2, 0xC3, 0xD4, 0, 0, 0, 7, 2};
+  ASSERT_EQ(n, 22u);
+  EXPECT_EQ(std::vector<u8>(b, b + n), hand);
+}
+
+// Three machines on system link, machine 0 hosting an open session.
+struct LinkMachines {
+  SessionTrio t{3};
+  void setUp() {
+    ASSERT_TRUE(t.startNetwork(2));
+    ASSERT_TRUE(t.host(4, 1));
+    t.enter(0);
+    t[0]->setCreateFlags(0x21);
+  }
+  u64 offline(u32 i) { return t[i].mpMachine->mOnline.mOfflineId[0]; }
+  // Machine i broadcasts a Search and collects answers for a few frames.
+  u32 search(u32 i, u32 nonce = 0x55) {
+    t.enter(i);
+    t[i]->beginSearchAnswers(nonce, 32);
+    EXPECT_EQ(t[i]->putManagementMessageSearch(nonce, offline(i)), 0);
+    t.run(10);
+    t.enter(i);
+    return t[i]->getSearchResultCount();
+  }
+  u64 refused(u32 i) { return t[i]->getManagementRefused(); }
+  void deliver(u32 i, u32 from, std::vector<u8> bytes) {
+    t.enter(i);
+    t[i]->processManagementMessage(from, bytes.data(), u32(bytes.size()));
+  }
+};
+struct MmSystemLink : ::testing::Test, LinkMachines {
+  void SetUp() override { setUp(); }
+};
+
+TEST_F(MmSystemLink, ASearchFindsTheHostWithItsNameAndId) {
+  t.enter(0);
+  t[0]->setSessionPropertyCount(2);
+  t[0]->setSessionProperty(0, 3);
+  t[0]->setSessionProperty(1, 9);
+  t.enter(1);
+  t[1]->setMappedProperty(0, 0x10000007u);
+  t[1]->setMappedProperty(1, 0x10000006u);
+  ASSERT_EQ(search(1), 1u);
+  const M::SearchResult& r = *t[1]->getSearchResult(0);
+  EXPECT_EQ(std::memcmp(r.mInfo.mId, t.mInfo.mId, 8), 0);
+  EXPECT_EQ(std::memcmp(r.mInfo.mKey, t.mInfo.mKey, 16), 0);
+  EXPECT_EQ(r.mOpenPublic, 3u);  // the host's own user fills one
+  EXPECT_EQ(r.mFilledPublic, 1u);
+  EXPECT_EQ(r.mOpenPrivate, 1u);
+  ASSERT_EQ(r.mPropertyCount, 4u);
+  EXPECT_EQ(r.mProperty[0].mId, M::kPropertyHostId);
+  u64 host = 0;
+  std::memcpy(&host, r.mProperty[0].mValue + 12, 8);
+  EXPECT_EQ(host, t[0].mpMachine->mOnline.mOnlineId[0]);
+  EXPECT_EQ(r.mProperty[1].mId, M::kPropertyHostName);
+  EXPECT_EQ(r.mProperty[3].mId, 0x10000006u);
+  u32 v = 0;
+  std::memcpy(&v, r.mProperty[3].mValue + 12, 4);
+  EXPECT_EQ(v, 9u);
+  EXPECT_NE(r.mHostName[0], 0);
+  EXPECT_EQ(t[1]->getSearchResult(1), nullptr);
+}
+
+TEST(SystemLinkSearch, AnsweredOnlyUnderItsConditions) {
+  struct Case {
+    const char* what;
+    void (*arrange)(LinkMachines& f);
+    u32 results;
+  };
+  const Case cases[] = {
+      {"an open session", [](LinkMachines&) {}, 1},
+      {"another game mode",
+       [](LinkMachines& f) {
+         f.t.enter(1);
+         NetworkXboxMediator::get()->setGameMode(3);
+       },
+       0},
+      {"a session closed to joins",
+       [](LinkMachines& f) {
+         f.t.enter(0);
+         f.t[0]->closeXSession();
+       },
+       0},
+      {"a filter the host's values fail",
+       [](LinkMachines& f) {
+         f.t.enter(1);
+         const M::SearchCondition c{0, 3, 100};
+         f.t[1]->setSearchConditions(&c, 1);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LinkMachines f;
+    f.setUp();
+    c.arrange(f);
+    EXPECT_EQ(f.search(1), c.results);
+  }
+}
+
+TEST_F(MmSystemLink, MoreUsersThanOpenPublicSlotsGetNoAnswer) {
+  // Three open public slots: a Search for three users is answered, for four
+  // not, and one for five is refused as a count beyond what a machine holds.
+  t.enter(1);
+  std::vector<u8> s(22);
+  const u64 before = refused(0);
+  for (u8 users : {u8(4), u8(3)}) {
+    t.enter(1);
+    t[1]->beginSearchAnswers(9, 32);
+    M::writeSearch(s.data(), offline(1), 9, 0, users);
+    deliver(0, 0x0A000002u, s);
+    t.run(5);
+    t.enter(1);
+    EXPECT_EQ(t[1]->getSearchResultCount(), users == 3 ? 1u : 0u) << int(users);
+  }
+  EXPECT_EQ(refused(0), before);
+  M::writeSearch(s.data(), offline(1), 9, 0, 5);
+  deliver(0, 0x0A000002u, s);
+  EXPECT_EQ(refused(0), before + 1);
+}
+
+TEST_F(MmSystemLink, TwoSearchesInOneDatagramAreBothAnsweredAndTheSecondIsADuplicate) {
+  t.enter(1);
+  t[1]->beginSearchAnswers(7, 32);
+  std::vector<u8> two(44);
+  M::writeSearch(two.data(), offline(1), 7, 0, 1);
+  M::writeSearch(two.data() + 22, offline(1), 7, 0, 1);
+  deliver(0, 0x0A000002u, two);
+  t.run(5);
+  t.enter(1);
+  EXPECT_EQ(t[1]->getSearchResultCount(), 1u);  // the second answer names the same session
+  EXPECT_EQ(refused(1), 0u);
+}
+
+TEST_F(MmSystemLink, AnswersToAnotherSearchOrSearcherAreDropped) {
+  // The host answers nonce 1 for machine 2; machine 1 searches with nonce 2.
+  t.enter(1);
+  t[1]->beginSearchAnswers(2, 32);
+  std::vector<u8> s(22);
+  M::writeSearch(s.data(), offline(1), 1, 0, 1);
+  deliver(0, 0x0A000002u, s);
+  M::writeSearch(s.data(), offline(2), 2, 0, 1);
+  deliver(0, 0x0A000003u, s);
+  t.run(5);
+  t.enter(1);
+  EXPECT_EQ(t[1]->getSearchResultCount(), 0u);
+}
+
+TEST_F(MmSystemLink, SearchAnswersPerSourceAreLimitedToTenASecond) {
+  t.enter(1);
+  t[1]->beginSearchAnswers(4, 32);
+  std::vector<u8> s(22);
+  M::writeSearch(s.data(), offline(1), 4, 0, 1);
+  const u64 before = refused(0);
+  for (u32 i = 0; i < 15; ++i) deliver(0, 0x0A000002u, s);
+  EXPECT_EQ(refused(0), before + 5);
+  deliver(0, 0x0A000003u, s);  // another source still gets its answer
+  EXPECT_EQ(refused(0), before + 5);
+}
+
+TEST_F(MmSystemLink, MalformedDatagramsEmptyTheBufferAndAreCounted) {
+  std::vector<u8> good(22);
+  M::writeSearch(good.data(), offline(1), 3, 0, 1);
+  auto with = [&](std::vector<u8> head) {
+    mmAppend(head, good);
+    return head;
+  };
+  std::vector<u8> trailing = good;
+  trailing[3] = 23;
+  trailing.push_back(0);
+  std::vector<u8> shortField = good;
+  shortField[3] = 21;
+  shortField.pop_back();
+  struct Case {
+    const char* what;
+    std::vector<u8> bytes;
+  };
+  std::vector<u8> over = mmBe32(200);
+  over.push_back(1);
+  std::vector<u8> tiny = mmBe32(3);
+  tiny.push_back(1);
+  std::vector<u8> unknown = mmBe32(5);
+  unknown.push_back(8);
+  std::vector<u8> zeroKind = mmBe32(5);
+  zeroKind.push_back(0);
+  const Case cases[] = {
+      {"a size above what is left", with(over)},
+      {"a size below the header", with(tiny)},
+      {"kind 8", with(unknown)},
+      {"kind 0", with(zeroKind)},
+      {"four bytes, shorter than a header", {0, 0, 0, 22}},
+      {"a Search one byte longer than its fields", trailing},
+      {"a Search one byte short", shortField},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t.enter(1);
+    t[1]->beginSearchAnswers(3, 32);
+    const u64 before = refused(0);
+    deliver(0, 0x0A000002u, c.bytes);
+    EXPECT_EQ(refused(0), before + 1);
+    t.run(5);
+    t.enter(1);
+    EXPECT_EQ(t[1]->getSearchResultCount(), 0u);  // the good Search behind it is not read
+  }
+}
+
+TEST_F(MmSystemLink, AdmissionMessagesComeOnlySealed) {
+  // A Join, JoinAns, Session or SessionAns arriving plain (not over an
+  // authenticated association) is refused before it is read.
+  for (u8 kind = 3; kind <= 6; ++kind) {
+    SCOPED_TRACE(int(kind));
+    std::vector<u8> m = mmBe32(5);
+    m.push_back(kind);
+    const u64 before = refused(0);
+    deliver(0, 0x0A000002u, m);
+    EXPECT_EQ(refused(0), before + 1);
+  }
+}
+
+// Machine i joins machine 0's system-link session as the join step does:
+// its own session and record first, then Join to the host's secure address.
+struct MmJoining : MmSystemLink {
+  u32 hostHandle(u32 i) {
+    t.enter(i);
+    net::Layer& l = *t[i].mpMachine->mpLibrary->getLayer();
+    u32 h = 0;
+    net::TitleAddress a;
+    t.enter(0);
+    t[0].mpMachine->mpLibrary->getLayer()->getTitleAddress(&a);
+    t.enter(i);
+    EXPECT_EQ(l.addressToHandle(a, t.mInfo.mId, &h), 0);
+    return h;
+  }
+  void join(u32 i, const char* phrase = nullptr) {
+    ASSERT_TRUE(t.associate(0, i));
+    const u32 h = hostHandle(i);
+    t.enter(i);
+    const u32 users[1] = {0};
+    const u8 none[1] = {M::kNone};
+    ASSERT_TRUE(t[i]->beginSession(t.mInfo, 0x5E55, 0, 4, 1, 1, users, none));
+    if (phrase) t[i]->setSessionPassword(reinterpret_cast<const u8*>(phrase), u32(std::strlen(phrase)));
+    t[i]->expectJoinAnswer(M::kWaitJoinAns, h);
+    ASSERT_EQ(t[i]->putManagementMessageJoin(h), 0);
+    ASSERT_TRUE(t.runUntil([&] {
+      t.enter(i);
+      return t[i]->isJoinAnswered();
+    }));
+    t.enter(i);
+  }
+};
+
+TEST_F(MmJoining, TheHostAdmitsWithAMemberIndexAndTheJoinerConnectsTheHost) {
+  join(1);
+  EXPECT_EQ(t[1]->getJoinError().mCode, 0u);
+  EXPECT_EQ(t[1]->getHostIndex(), 0);
+  EXPECT_EQ(t[1]->getOwnMemberIndex(), 1);
+  EXPECT_EQ(t[1]->getCreateFlags(), 0x20u);  // the host bit is not taken
+  EXPECT_TRUE(t.runUntil([&] {
+    t.enter(0);
+    const bool host = t[0]->getConnectedCount() == 2;
+    t.enter(1);
+    return host && t[1]->getConnectedCount() == 2;
+  }));
+  t.enter(1);
+  EXPECT_NE(t[1]->getConnectionIndexOfMember(0), M::kNone);
+}
+
+TEST_F(MmJoining, RefusalsComeBackInTheErrorRecord) {
+  t.enter(0);
+  const u8 phrase[6] = {'s', 'e', 'c', 'r', 'e', 't'};
+  t[0]->setSessionPassword(phrase, 6);
+  t.enter(0);
+  const u32 connected = t[0]->getConnectedCount();
+  join(1, "wrong");
+  EXPECT_EQ(t[1]->getJoinError().mCode, u32(M::kErrPassPhrase));
+  EXPECT_EQ(t[1]->getOwnMemberIndex(), M::kNone);
+  t.enter(0);
+  EXPECT_EQ(t[0]->getConnectedCount(), connected);
+  join(2, "secret");
+  EXPECT_EQ(t[2]->getJoinError().mCode, 0u);
+}
+
+TEST_F(MmJoining, AJoinAnswerNotAwaitedIsDropped) {
+  join(1);
+  // The host answers a second Join from machine 1 while nothing waits: the
+  // answer is refused and the member table stays.
+  t.enter(1);
+  const u64 before = refused(1);
+  const u8 own = t[1]->getOwnMemberIndex();
+  ASSERT_EQ(t[1]->putManagementMessageJoin(hostHandle(1)), 0);
+  t.run(5);
+  t.enter(1);
+  EXPECT_GT(refused(1), before);
+  EXPECT_EQ(t[1]->getOwnMemberIndex(), own);
+}
+
+TEST_F(MmJoining, TheSessionDescriptionGoesOnlyToAnInvitedUser) {
+  ASSERT_TRUE(t.associate(0, 1));
+  const u32 h = hostHandle(1);
+  t.enter(1);
+  t[1]->expectJoinAnswer(M::kWaitSessionAns, h);
+  ASSERT_EQ(t[1]->putManagementMessageSession(h, t.mInfo.mId), 0);
+  t.run(5);
+  t.enter(1);
+  EXPECT_FALSE(t[1]->isJoinAnswered());
+  t.enter(0);
+  t[0]->addInvitedUser(t[1].mpMachine->mOnline.mOnlineId[0]);
+  t.enter(1);
+  ASSERT_EQ(t[1]->putManagementMessageSession(h, t.mInfo.mId), 0);
+  ASSERT_TRUE(t.runUntil([&] {
+    t.enter(1);
+    return t[1]->isJoinAnswered();
+  }));
+  EXPECT_EQ(std::memcmp(t[1]->getSessionInfo().mId, t.mInfo.mId, 8), 0);
+  EXPECT_EQ(t[1]->getMaxPublic(), 4u);
+  EXPECT_EQ(t[1]->getMaxPrivate(), 1u);
+}
+
+}  // namespace
