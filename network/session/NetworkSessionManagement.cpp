@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "network/session/NetworkCursor.h"
 #include "network/session/NetworkSessionManagerLive.h"
 #include "network/transport/NetworkSessionStable.h"
 #include "network/transport/NetworkSocket.h"
@@ -16,54 +17,6 @@ constexpr u32 kBroadcast = 0xFFFFFFFFu;
 // The create-flag bits a joiner takes from its host: the session's kind and
 // its join rules, never bits the platform does not define.
 constexpr u32 kAdoptedFlags = 0x3Fu | 0xF00u;
-
-// Reads big-endian fields from the front; after the first field that does
-// not fit every read fails.
-class Cursor {
-public:
-  Cursor(const u8* p, u32 n) : mp(p), mRest(n) {}
-  bool bytes(void* out, u32 n) {
-    if (mbBad || n > mRest) return mbBad = true, false;
-    if (out) std::memcpy(out, mp, n);
-    mp += n, mRest -= n;
-    return true;
-  }
-  bool u8v(u8* v) { return bytes(v, 1); }
-  bool u16v(u16* v) {
-    u8 b[2];
-    if (!bytes(b, 2)) return false;
-    *v = u16(b[0] << 8 | b[1]);
-    return true;
-  }
-  bool u32v(u32* v) {
-    u8 b[4];
-    if (!bytes(b, 4)) return false;
-    *v = u32(b[0]) << 24 | u32(b[1]) << 16 | u32(b[2]) << 8 | b[3];
-    return true;
-  }
-  bool u64v(u64* v) {
-    u32 hi = 0, lo = 0;
-    if (!u32v(&hi) || !u32v(&lo)) return false;
-    *v = u64(hi) << 32 | lo;
-    return true;
-  }
-  // A counted field into `capacity` bytes: its length is given back; a length
-  // beyond the capacity fails the message.
-  bool block(void* out, u32 capacity, u32* length = nullptr) {
-    u16 n = 0;
-    if (!u16v(&n)) return false;
-    if (n > capacity) return mbBad = true, false;
-    if (length) *length = n;
-    return bytes(out, n);
-  }
-  bool fail() { return mbBad = true, false; }
-  bool done() const { return !mbBad && mRest == 0; }
-
-private:
-  const u8* mp;
-  u32 mRest;
-  bool mbBad = false;
-};
 
 void putU8(NetworkByteQueue& q, u8 v) { q.write(&v, 1); }
 void putU64(NetworkByteQueue& q, u64 v) {
@@ -407,7 +360,7 @@ void NetworkSessionManagerLive::processManagementMessage(u32 from, u8* data, u32
 }
 
 void NetworkSessionManagerLive::handleSearch(u32 from, const u8* p, u32 n) {
-  Cursor c(p, n);
+  NetworkCursor c(p, n);
   u64 searcher = 0;
   u32 nonce = 0, mode = 0;
   u8 users = 0;
@@ -432,7 +385,7 @@ void NetworkSessionManagerLive::handleSearch(u32 from, const u8* p, u32 n) {
 
 void NetworkSessionManagerLive::handleSearchAns(const u8* p, u32 n) {
   constexpr const char* fn = "NetworkSessionManagerLive::processManagementMessageSearchAns";
-  Cursor c(p, n);
+  NetworkCursor c(p, n);
   u64 searcher = 0, host = 0;
   u32 nonce = 0, slots[4] = {}, values[8] = {};
   u8 info[60] = {}, pass = 0, count = 0;
@@ -504,13 +457,13 @@ void NetworkSessionManagerLive::handleSearchAns(const u8* p, u32 n) {
 
 void NetworkSessionManagerLive::handleJoin(u32 from, const u8* p, u32 n) {
   constexpr const char* fn = "NetworkSessionManagerLive::processManagementMessageJoin";
-  Cursor c(p, n);
+  NetworkCursor c(p, n);
   Joiner j;
   u8 users = 0, phraseBytes = 0;
   u8 phrase[kPassBytes] = {};
   u32 got = 0;
   c.block(j.mKeyId, 8), c.u8v(&users);
-  if (users < 1 || users > NetworkSessionMember::kUserMax) c.fail();
+  if (users < 1 || users > NetworkSessionMember::kUserMax) c.fail(), users = 0;
   for (u32 u = 0; u < users; ++u) {
     u8 f[3] = {};
     c.bytes(f, 3);
@@ -554,15 +507,15 @@ void NetworkSessionManagerLive::handleJoin(u32 from, const u8* p, u32 n) {
 
 void NetworkSessionManagerLive::handleJoinAns(u32 from, const u8* p, u32 n) {
   constexpr const char* fn = "NetworkSessionManagerLive::processManagementMessageJoinAns";
-  Cursor c(p, n);
+  NetworkCursor c(p, n);
   u8 admitted = 0, index[4] = {}, granted[4] = {}, record[12] = {}, started = 0, hostUsers = 0;
   u32 recordBytes = 0, flags = 0;
   Joiner h;
   c.u8v(&admitted);
-  if (admitted > NetworkSessionMember::kUserMax) c.fail();
+  if (admitted > NetworkSessionMember::kUserMax) c.fail(), admitted = 0;
   for (u32 u = 0; u < admitted; ++u) c.u8v(&index[u]), c.u8v(&granted[u]);
   c.block(record, 12, &recordBytes), c.u8v(&started), c.u8v(&h.mbEntry), c.u32v(&h.mUserState), c.u8v(&hostUsers);
-  if (recordBytes != 12 || hostUsers < 1 || hostUsers > NetworkSessionMember::kUserMax) c.fail();
+  if (recordBytes != 12 || hostUsers < 1 || hostUsers > NetworkSessionMember::kUserMax) c.fail(), hostUsers = 0;
   for (u32 u = 0; u < hostUsers; ++u) {
     u8 f[4] = {};
     c.bytes(f, 4);
@@ -618,7 +571,7 @@ void NetworkSessionManagerLive::handleJoinAns(u32 from, const u8* p, u32 n) {
 
 void NetworkSessionManagerLive::handleSession(u32 from, const u8* p, u32 n) {
   constexpr const char* fn = "NetworkSessionManagerLive::processManagementMessageSession";
-  Cursor c(p, n);
+  NetworkCursor c(p, n);
   u8 id[8] = {};
   net::TitleAddress address;
   u32 idBytes = 0;
@@ -647,7 +600,7 @@ void NetworkSessionManagerLive::handleSession(u32 from, const u8* p, u32 n) {
 
 void NetworkSessionManagerLive::handleSessionAns(u32 from, const u8* p, u32 n) {
   constexpr const char* fn = "NetworkSessionManagerLive::processManagementMessageSessionAns";
-  Cursor c(p, n);
+  NetworkCursor c(p, n);
   u8 platform = 0, info[60] = {}, ranked = 0, slots[4] = {}, phraseBytes = 0;
   u8 phrase[kPassBytes] = {};
   u32 flags = 0, mode = 0, infoBytes = 0, got = 0;

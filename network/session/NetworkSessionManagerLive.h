@@ -15,6 +15,7 @@
 #include "platform/online/net/Net.h"
 
 class NetworkSocket;
+class NetworkCursor;
 class NetworkMultipleUdpLive;
 
 class NetworkSessionManagerLive : public NetworkSessionManager {
@@ -41,8 +42,22 @@ public:
     kErrPassPhrase = 0x80050044u,
   };
   enum Custom : u8 {
-    kCmOpenSession = 5, kCmCloseSession = 6, kCmMigrateHost = 9, kCmMemberInfo = 11, kCmVoiceHeadsetStatus = 12,
-    kCmEstablish = 13, kCmReselectHost = 15,
+    kCmMatchSession = 1, kCmNotifyState = 2, kCmArbitrateNonce = 3, kCmArbitrateResult = 4, kCmOpenSession = 5,
+    kCmCloseSession = 6, kCmKickMember = 7, kCmEntrySession = 8, kCmMigrateHost = 9, kCmTerminateSession = 10,
+    kCmMemberInfo = 11, kCmVoiceHeadsetStatus = 12, kCmEstablish = 13, kCmSessionChat = 14, kCmReselectHost = 15,
+    kCmRemoveMember = 16,
+  };
+  enum CustomEvent : u32 { kEventChat = 19, kEventMatchList = 25, kEventTerminated = 31 };
+  static constexpr u32 kErrKicked = 0x80050036u;
+  static constexpr u32 kChatMax = 512;
+  static constexpr u32 kMatchMax = 16;
+  // What event 19 hands over: the sender's user and the text, NUL-ended.
+  struct ChatRecord {
+    u64 mXuid = 0;
+    char mName[16] = {};
+    u32 mTag = 0;
+    u32 mLength = 0;
+    char mText[kChatMax + 1] = {};
   };
   // The fields of one joining machine that connectMember takes.
   struct Joiner {
@@ -110,6 +125,21 @@ public:
   void moveXSessionMigrateHost();
   void moveVoiceSend();
   void processCustomMessage(u8 connection, const u8* data, u32 size);
+  // The custom messages the request steps send.
+  void putCustomMessageMatchSession(u32 count, const u8* members);
+  void putCustomMessageTerminateSession(u32 count, const u8* members);
+  void putCustomMessageEntrySession(u8 entry);
+  void putCustomMessageNotifyState(u32 state);
+  void putCustomMessageArbitrateNonce(u64 nonce);
+  void putCustomMessageKickMember(u8 member);
+  // A text above 512 bytes is sent as its first 512.
+  void putCustomMessageSessionChat(u8 target, u32 tag, const char* text, u32 length);
+  // 1 when every entered record appears in the match list, 0 when this
+  // machine is missing, -1 when that ends a ranked session.
+  s32 checkMatchList();
+  u32 getMatchCount() const { return mMatchCount; }
+  const u8* getMatchList() const { return mMatchList; }
+  u32 getArbitrationExpected() const { return mArbitrationExpected; }
   // ---- Management messages on the session socket: system-link search,
   // join admission and the session description for an invited machine.
   enum Management : u8 {
@@ -295,4 +325,10 @@ private:
   u32 mAnswerSecond = ~0u;
   u32 mAnswerFrom[16] = {}, mAnswerCount[16] = {};
   u32 mAnswerSources = 0;
+  // Custom messages.
+  void handleMatchList(u8 connection, NetworkCursor& c, bool terminate);
+  u8 expectedNewHost() const;
+  u8 mMatchList[kMatchMax] = {};
+  u32 mMatchCount = 0;
+  u32 mArbitrationExpected = 0;
 };
