@@ -187,6 +187,17 @@ public:
   void endSearchAnswers() { mbSearching = false; }
   u32 getSearchResultCount() const { return mResultCount; }
   const SearchResult* getSearchResult(u32 row) const { return row < mResultCount ? &mResults[row] : nullptr; }
+  // ---- Search result queries: 0 (or nothing) without results or for a row
+  // at or above the count.
+  u32 getSearchHostName(char* out, u32 size, u32 row) const;
+  u32 getSearchFilledSlots(u32 row) const;
+  u32 getSearchAllSlots(u32 row) const;
+  u32 getSearchFilledPrivateSlots(u32 row) const;
+  u32 getSearchPrivateSlots(u32 row) const;
+  u32 getSearchFilledPublicSlots(u32 row) const;
+  u32 getSearchPublicSlots(u32 row) const;
+  static constexpr f32 kSearchTimeout = 2.0f, kSearchAfterAnswer = 0.5f;
+  static constexpr u32 kErrTitleVersion = 0x80050043u;
   void setMappedProperty(u32 slot, u32 id);
   void setSearchConditions(const SearchCondition* conditions, u32 count);
   bool matchesSearchFilter(const u32* values, u32 count) const;
@@ -240,6 +251,7 @@ protected:
   s32 moveLeave(NetworkRequest& r) override;
   s32 moveQuit(NetworkRequest& r) override;
   s32 moveUnsupported(NetworkRequest& r) override;
+  s32 moveSearch(NetworkRequest& r) override;
 
 private:
   static NetworkXboxMediator* mediator() { return NetworkXboxMediator::get(); }

@@ -337,3 +337,96 @@ TEST_F(MmJoining, TheSessionDescriptionGoesOnlyToAnInvitedUser) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search request on system link, on the fake clock.
+struct MmSearchStep : MmSystemLink {
+  // Frames of 100 ms until machine 1 reports event 5; 0 when it never does.
+  u32 framesToEvent5(u32 max) {
+    for (u32 f = 1; f <= max; ++f) {
+      t.frame(100);
+      if (t[1].count(M::kEventSearched)) return f;
+    }
+    return 0;
+  }
+};
+
+TEST_F(MmSearchStep, EndsHalfASecondAfterTheFirstAnswerWithTheRow) {
+  t.enter(1);
+  t[1]->searchSession(8);
+  const u32 f = framesToEvent5(40);
+  // The answer comes within the first frames; the search ends 0.5 s later,
+  // well before the 2.0 s without answers.
+  EXPECT_GE(f, 5u);
+  EXPECT_LE(f, 9u);
+  t.enter(1);
+  ASSERT_EQ(t[1]->getSearchResultCount(), 1u);
+  EXPECT_EQ(t[1].last(M::kEventSearched)->mCode, 0u);
+  // The result queries, and 0 for the row equal to the count.
+  EXPECT_EQ(t[1]->getSearchPublicSlots(0), 4u);
+  EXPECT_EQ(t[1]->getSearchFilledPublicSlots(0), 1u);
+  EXPECT_EQ(t[1]->getSearchPrivateSlots(0), 1u);
+  EXPECT_EQ(t[1]->getSearchAllSlots(0), 5u);
+  EXPECT_EQ(t[1]->getSearchFilledSlots(0), 1u);
+  EXPECT_EQ(t[1]->getSearchAllSlots(1), 0u);
+  EXPECT_EQ(t[1]->getSearchPublicSlots(1), 0u);
+  char name[16] = {'x'};
+  EXPECT_EQ(t[1]->getSearchHostName(name, sizeof name, 1), 0u);
+  EXPECT_EQ(name[0], 'x');
+}
+
+TEST_F(MmSearchStep, EndsAfterTwoSecondsWithoutAnAnswer) {
+  t.enter(0);
+  t[0]->closeXSession();
+  t.enter(1);
+  t[1]->searchSession(8);
+  const u32 f = framesToEvent5(40);
+  EXPECT_GE(f, 20u);
+  EXPECT_LE(f, 22u);
+  EXPECT_EQ(t[1].last(M::kEventSearched)->mCode, 0u);
+  t.enter(1);
+  EXPECT_EQ(t[1]->getSearchResultCount(), 0u);
+  // An answer that comes after the search ended is not kept.
+  std::vector<u8> s(22);
+  M::writeSearch(s.data(), offline(1), t[1]->getRequest(M::kReqSearch) ? 0 : 1, 0, 1);
+  t.enter(0);
+  t[0]->openXSession();
+  deliver(0, 0x0A000002u, s);
+  t.run(5);
+  t.enter(1);
+  EXPECT_EQ(t[1]->getSearchResultCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MmSystemLink, JoinAnsAsWrittenByHandWithItsErrorRecordLittleEndian) {
+  t.enter(0);
+  const u8 index[1] = {3};
+  const u32 granted[1] = {1};
+  const M::ErrorRecord e{0x80050044u, 0x0102u, 0xA0B0C0D0u};
+  u8 b[M::kMmMax];
+  const u32 n = t[0]->writeJoinAns(b, 1, index, granted, e);
+  ASSERT_EQ(n, 69u + 2u + 38u);
+  const std::vector<u8> head = {0, 0, 0, 109, 4, 1, 3, 1, 0, 12,
+                                0x44, 0x00, 0x05, 0x80, 0x02, 0x01, 0, 0, 0xD0, 0xC0, 0xB0, 0xA0};
+  EXPECT_EQ(std::vector<u8>(b, b + head.size()), head);
+  // Started 0, entry 0, state 0, one host user: member 0, user 0.
+  EXPECT_EQ(b[28], 1);
+  EXPECT_EQ(b[29], 0);
+  EXPECT_EQ(b[31], 0);
+  // The create flags, then the host's address counted.
+  EXPECT_EQ(std::vector<u8>(b + 67, b + 73), (std::vector<u8>{0, 0, 0, 0x21, 0, 36}));
+  net::TitleAddress own;
+  t[0].mpMachine->mpLibrary->getLayer()->getTitleAddress(&own);
+  EXPECT_EQ(std::memcmp(b + 73, own.mBytes, 36), 0);
+  // Session and SessionAns at their fixed sizes.
+  EXPECT_EQ(t[0]->writeSession(b, t.mInfo.mId), 53u);
+  EXPECT_EQ(std::vector<u8>(b, b + 7), (std::vector<u8>{0, 0, 0, 53, 5, 0, 8}));
+  EXPECT_EQ(t[0]->writeSessionAns(b), 82u);
+  EXPECT_EQ(b[81], 0);  // no pass phrase
+}
+
+}  // namespace
