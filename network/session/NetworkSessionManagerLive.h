@@ -196,7 +196,12 @@ public:
   u32 getSearchPrivateSlots(u32 row) const;
   u32 getSearchFilledPublicSlots(u32 row) const;
   u32 getSearchPublicSlots(u32 row) const;
-  static constexpr f32 kSearchTimeout = 2.0f, kSearchAfterAnswer = 0.5f;
+  static constexpr f32 kSearchTimeout = 2.0f, kSearchAfterAnswer = 0.5f, kJoinTimeout = 10.0f;
+  static constexpr u32 kErrNoRow = 0x80050002u, kErrEstablish = 0x80050034u, kErrJoinTimeout = 0x80050037u,
+                       kErrHostRefusedSlots = 0x80155202u;
+  // The session of a search row becomes the one to join: false when it has
+  // no open public slot.
+  bool applySessionInfo(u32 row);
   static constexpr u32 kErrTitleVersion = 0x80050043u;
   void setMappedProperty(u32 slot, u32 id);
   void setSearchConditions(const SearchCondition* conditions, u32 count);
@@ -252,6 +257,8 @@ protected:
   s32 moveQuit(NetworkRequest& r) override;
   s32 moveUnsupported(NetworkRequest& r) override;
   s32 moveSearch(NetworkRequest& r) override;
+  s32 moveCreate(NetworkRequest& r) override;
+  s32 moveJoin(NetworkRequest& r) override;
 
 private:
   static NetworkXboxMediator* mediator() { return NetworkXboxMediator::get(); }
@@ -340,6 +347,8 @@ private:
   // Custom messages.
   void handleMatchList(u8 connection, NetworkCursor& c, bool terminate);
   u8 expectedNewHost() const;
+  u32 buildCreateFlags(bool host);
+  online::Completion mCreate;
   u8 mMatchList[kMatchMax] = {};
   u32 mMatchCount = 0;
   u32 mArbitrationExpected = 0;

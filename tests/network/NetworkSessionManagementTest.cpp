@@ -430,3 +430,76 @@ TEST_F(MmSystemLink, JoinAnsAsWrittenByHandWithItsErrorRecordLittleEndian) {
 }
 
 }  // namespace
+
+namespace {
+
+// Create, search and join through the requests on system link.
+struct MmRequests : ::testing::Test {
+  SessionTrio t{4};
+  void SetUp() override { ASSERT_TRUE(t.startNetwork(2)); }
+  bool waitEvent(u32 i, u32 event, u32 frames = 900) {
+    return t.runUntil([&] { return t[i].count(event) != 0; }, frames);
+  }
+  // Machine i searches and joins the first row; the code of its event 6.
+  u32 searchAndJoin(u32 i) {
+    t.enter(i);
+    t[i]->searchSession(8);
+    if (!waitEvent(i, M::kEventSearched)) return ~0u;
+    t.enter(i);
+    if (t[i]->getSearchResultCount() != 1) return ~1u;
+    t[i]->joinSession(0);
+    if (!waitEvent(i, M::kEventJoined)) return ~2u;
+    return t[i].last(M::kEventJoined)->mCode;
+  }
+};
+
+TEST_F(MmRequests, CreateThenAGuestFindsAndJoinsAndAFullSessionRefuses) {
+  t.enter(0);
+  t[0]->createSession(2, 0);
+  ASSERT_TRUE(waitEvent(0, M::kEventCreated));
+  ASSERT_EQ(t[0].last(M::kEventCreated)->mCode, 0u);
+  // Event 4, then 14.
+  u32 created = 0, host = 0;
+  for (u32 k = 0; k < t[0].mEvents.size(); ++k) {
+    if (t[0].mEvents[k].mEvent == M::kEventCreated) created = k + 1;
+    if (t[0].mEvents[k].mEvent == M::kEventHostChanged) host = k + 1;
+  }
+  EXPECT_GT(host, created);
+  t.enter(0);
+  EXPECT_EQ(t[0]->getCreateFlags(), 0x21u);
+  EXPECT_LT(t[0]->getSessionInfo().mId[0], 0x80);
+  ASSERT_EQ(searchAndJoin(1), 0u);
+  t.enter(1);
+  EXPECT_EQ(t[1]->getOwnMemberIndex(), 1);
+  EXPECT_NE(t[1]->getConnectionIndexOfMember(0), M::kNone);
+  ASSERT_TRUE(t.runUntil([&] {
+    t.enter(0);
+    return t[0]->getConnectionIndexOfMember(1) != M::kNone;
+  }));
+  // Two slots, both filled: the row shows no open public slot.
+  t.enter(2);
+  t[2]->searchSession(8);
+  ASSERT_TRUE(waitEvent(2, M::kEventSearched));
+  t.enter(2);
+  EXPECT_EQ(t[2]->getSearchResultCount(), 0u);  // the host no longer answers a full session
+}
+
+TEST_F(MmRequests, AWrongPassPhraseIsRefused) {
+  t.enter(0);
+  t[0]->createSession(4, 0);
+  ASSERT_TRUE(waitEvent(0, M::kEventCreated));
+  t.enter(0);
+  const u8 phrase[4] = {'o', 'p', 'e', 'n'};
+  t[0]->setSessionPassword(phrase, 4);
+  t.enter(3);
+  const u8 wrong[4] = {'s', 'h', 'u', 't'};
+  t[3]->setSessionPassword(wrong, 4);
+  EXPECT_EQ(searchAndJoin(3), u32(M::kErrPassPhrase));
+  t.enter(3);
+  EXPECT_FALSE(t[3]->hasTransport());
+  t.enter(2);
+  t[2]->setSessionPassword(phrase, 4);
+  EXPECT_EQ(searchAndJoin(2), 0u);
+}
+
+}  // namespace
