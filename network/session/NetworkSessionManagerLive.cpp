@@ -306,7 +306,7 @@ s32 NetworkSessionManagerLive::moveQuit(NetworkRequest& r) {
 }
 
 s32 NetworkSessionManagerLive::moveUnsupported(NetworkRequest& r) {
-  r.setResult(kErrRefused, 0, 0);
+  r.setResult(kErrPlatform, 0, 0xFFFFFFFFu);
   return reportFailure(r, kEventUnsupported);
 }
 

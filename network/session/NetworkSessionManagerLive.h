@@ -196,6 +196,15 @@ public:
   u32 getSearchPrivateSlots(u32 row) const;
   u32 getSearchFilledPublicSlots(u32 row) const;
   u32 getSearchPublicSlots(u32 row) const;
+  enum RunningEvent : u32 {
+    kEventInquired = 10, kEventEntered = 26, kEventStateSent = 20, kEventKicked = 22, kEventMatched = 24,
+    kEventStarted = 28, kEventTerminatedHere = 30, kEventEnded = 32,
+  };
+  static constexpr u32 kErrNotHost = 0x80050032u, kErrKickCancelled = 0x80050033u, kErrNotStarted = 0x80050045u,
+                       kErrMatched = 0x80050046u;
+  static constexpr f32 kMatchTimeout = 5.0f;
+  void setSessionNonce(u64 nonce) { mSessionNonce = nonce; }
+  f32 getStartTime() const { return mStartTime; }
   static constexpr f32 kSearchTimeout = 2.0f, kSearchAfterAnswer = 0.5f, kJoinTimeout = 10.0f;
   static constexpr u32 kErrNoRow = 0x80050002u, kErrEstablish = 0x80050034u, kErrJoinTimeout = 0x80050037u,
                        kErrHostRefusedSlots = 0x80155202u;
@@ -258,6 +267,15 @@ protected:
   s32 moveUnsupported(NetworkRequest& r) override;
   s32 moveSearch(NetworkRequest& r) override;
   s32 moveCreate(NetworkRequest& r) override;
+  s32 moveEntry(NetworkRequest& r) override;
+  s32 moveNotifyState(NetworkRequest& r) override;
+  s32 moveOpen(NetworkRequest& r) override;
+  s32 moveKick(NetworkRequest& r) override;
+  s32 moveMatch(NetworkRequest& r) override;
+  s32 moveStart(NetworkRequest& r) override;
+  s32 moveEnd(NetworkRequest& r) override;
+  s32 moveTerminate(NetworkRequest& r) override;
+  s32 moveInquire(NetworkRequest& r) override;
   s32 moveJoin(NetworkRequest& r) override;
 
 private:
@@ -349,6 +367,10 @@ private:
   u8 expectedNewHost() const;
   u32 buildCreateFlags(bool host);
   online::Completion mCreate;
+  online::Completion mStartEnd;
+  u64 mSessionNonce = 0;
+  f32 mStartTime = 0.0f;
+  void buildMatchList();
   u8 mMatchList[kMatchMax] = {};
   u32 mMatchCount = 0;
   u32 mArbitrationExpected = 0;

@@ -92,6 +92,22 @@ u32 ScriptedSessions::joinLocal(u64 session, u32 count, const u32* users, const 
   return mJoinLocalResult;
 }
 
+u32 ScriptedSessions::start(u64 session, Completion* completion) {
+  mCalls.push_back({10, session, {}, {}});
+  if (!completion) return kResultSuccess;
+  completion->mResult = mStartResult;
+  completion->mbPending = false;
+  return kResultPending;
+}
+
+u32 ScriptedSessions::end(u64 session, Completion* completion) {
+  mCalls.push_back({11, session, {}, {}});
+  if (!completion) return kResultSuccess;
+  completion->mResult = mEndResult;
+  completion->mbPending = false;
+  return kResultPending;
+}
+
 u32 ScriptedSessions::migrateHost(u64 session, u32 user, SessionInfo* info, Completion* completion) {
   mCalls.push_back({5, session, {}, {user}});
   if (mMigrateStartResult != kResultPending || !completion) return mMigrateStartResult;

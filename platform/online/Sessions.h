@@ -43,6 +43,9 @@ public:
   virtual u32 create(u32 flags, u32 user, u32 maxPublic, u32 maxPrivate, SessionInfo* info, Completion* completion,
                      u64* handle) = 0;
   virtual u32 joinLocal(u64 session, u32 count, const u32* users, const u32* privateSlots) = 0;
+  // Start and end of play in a session: kResultPending and the completion.
+  virtual u32 start(u64 session, Completion* completion) = 0;
+  virtual u32 end(u64 session, Completion* completion) = 0;
 };
 
 SessionTable& sessions();
@@ -63,6 +66,8 @@ public:
   u32 create(u32 flags, u32 user, u32 maxPublic, u32 maxPrivate, SessionInfo* info, Completion* completion,
              u64* handle) override;
   u32 joinLocal(u64 session, u32 count, const u32* users, const u32* privateSlots) override;
+  u32 start(u64 session, Completion* completion) override;
+  u32 end(u64 session, Completion* completion) override;
   // Ends a held migration with the given result and new information.
   void finishMigration(u32 result, const SessionInfo& info);
 
@@ -80,12 +85,13 @@ public:
   u32 mCreateStartResult = kResultPending;
   u32 mCreateResult = kResultSuccess;
   u32 mJoinLocalResult = kResultSuccess;
+  u32 mStartResult = kResultSuccess, mEndResult = kResultSuccess;
   u64 mNextHandle = 0x5E550000u;
   SessionInfo mMigratedInfo;
   // Records.
   struct Call {
     // 1 join remote, 2 leave remote, 3 leave local, 4 modify, 5 migrate, 6 listen, 7 arbitrate, 8 create,
-    // 9 join local
+    // 9 join local, 10 start, 11 end
     u32 mKind;
     u64 mSession;
     std::vector<u64> mIds;

@@ -174,3 +174,87 @@ TEST_F(CmSession, ChatIsCutAt512WithoutControlCharactersAndNotShownWhenDisallowe
 }
 
 }  // namespace
+
+namespace {
+
+using CmRunning = CmSession;
+
+TEST_F(CmRunning, EntryMatchStartAndEndInTheirOrder) {
+  for (u32 i = 0; i < 3; ++i) {
+    t.enter(i);
+    t[i]->entrySession(1);
+  }
+  ASSERT_TRUE(t.runUntil([&] { return t[0].count(M::kEventEntered) && t[0].count(M::kEventEntry) >= 2; }, 60));
+  t.run(5);
+  t.enter(0);
+  t[0]->matchSession();
+  ASSERT_TRUE(t.runUntil([&] { return t[0].count(M::kEventMatched) && t[1].count(M::kEventMatchList); }, 60));
+  EXPECT_EQ(t[0].last(M::kEventMatched)->mData, (std::vector<u8>{0, 1, 2}));
+  // Matched: entry is refused.
+  t.enter(1);
+  const u32 entered = t[1].count(M::kEventEntered);
+  t[1]->entrySession(0);
+  ASSERT_TRUE(t.runUntil([&] { return t[1].count(M::kEventEntered) > entered; }, 10));
+  EXPECT_EQ(t[1].last(M::kEventEntered)->mCode, M::kErrMatched);
+  // Start, start again, end, end again.
+  struct Step {
+    void (NetworkSessionManager::*request)();
+    u32 event, code;
+  };
+  const Step steps[] = {{&NetworkSessionManager::startSession, M::kEventStarted, 0},
+                        {&NetworkSessionManager::startSession, M::kEventStarted, M::kErrMatched},
+                        {&NetworkSessionManager::endSession, M::kEventEnded, 0},
+                        {&NetworkSessionManager::endSession, M::kEventEnded, M::kErrNotStarted}};
+  for (const Step& s : steps) {
+    t.enter(0);
+    const u32 before = t[0].count(s.event);
+    (t[0].mpManager->*s.request)();
+    ASSERT_TRUE(t.runUntil([&] { return t[0].count(s.event) > before; }, 10));
+    EXPECT_EQ(t[0].last(s.event)->mCode, s.code);
+  }
+  t.enter(0);
+  EXPECT_EQ(t[0]->getTransport()->getOwnerFlagA(), 0);
+}
+
+TEST_F(CmRunning, HostOnlyRequestsFailElsewhereAndAKickRemovesTheMember) {
+  struct Case {
+    void (*request)(NetworkSessionManager& m);
+    u32 event;
+  };
+  const Case cases[] = {{[](NetworkSessionManager& m) { m.setSessionOpen(1); }, M::kEventOpened},
+                        {[](NetworkSessionManager& m) { m.kickMember(2); }, M::kEventKicked},
+                        {[](NetworkSessionManager& m) { m.matchSession(); }, M::kEventMatched},
+                        {[](NetworkSessionManager& m) { m.terminateSession(); }, M::kEventTerminatedHere}};
+  for (const Case& c : cases) {
+    t.enter(1);
+    c.request(*t[1].mpManager);
+    ASSERT_TRUE(t.runUntil([&] { return t[1].count(c.event) != 0; }, 10));
+    EXPECT_EQ(t[1].last(c.event)->mCode, M::kErrNotHost);
+  }
+  t.enter(0);
+  t[0]->kickMember(2);
+  ASSERT_TRUE(t.runUntil([&] { return t[0].count(M::kEventKicked) != 0; }, 900));
+  EXPECT_EQ(t[0].last(M::kEventKicked)->mCode, 0u);
+  EXPECT_EQ(t[0].last(M::kEventKicked)->mMember, 2u);
+  ASSERT_NE(t[2].last(M::kEventSessionFailed), nullptr);
+  EXPECT_EQ(t[2].last(M::kEventSessionFailed)->mCode, M::kErrKicked);
+}
+
+TEST_F(CmRunning, AnInquiryOfNoRowsAndTheUnsupportedRequest) {
+  t.enter(1);
+  t[1]->inquireSessions(0, 0);
+  t.frame();
+  EXPECT_EQ(t[1].count(M::kEventInquired), 0u);
+  t.frame();
+  ASSERT_EQ(t[1].count(M::kEventInquired), 1u);
+  EXPECT_EQ(t[1].last(M::kEventInquired)->mCode, 0u);
+  t.enter(1);
+  t[1]->unsupportedRequest(0);
+  ASSERT_TRUE(t.runUntil([&] { return t[1].count(M::kEventUnsupported) != 0; }, 10));
+  const nettest::SessionEvent& e = *t[1].last(M::kEventUnsupported);
+  EXPECT_EQ(e.mCode, u32(M::kErrPlatform));
+  EXPECT_EQ(e.word(1), 0u);
+  EXPECT_EQ(e.word(2), 0xFFFFFFFFu);
+}
+
+}  // namespace
