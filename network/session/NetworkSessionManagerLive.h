@@ -204,6 +204,10 @@ public:
                        kErrMatched = 0x80050046u;
   static constexpr f32 kMatchTimeout = 5.0f;
   void setSessionNonce(u64 nonce) { mSessionNonce = nonce; }
+  // The quality a ping shows for a median round trip in milliseconds: 5 up
+  // to 150 ms, 4 up to 300, 3 up to 450, else 2 (1 is a host that never
+  // answered).
+  static u32 getPingQuality(u32 medianMs);
   f32 getStartTime() const { return mStartTime; }
   static constexpr f32 kSearchTimeout = 2.0f, kSearchAfterAnswer = 0.5f, kJoinTimeout = 10.0f;
   static constexpr u32 kErrNoRow = 0x80050002u, kErrEstablish = 0x80050034u, kErrJoinTimeout = 0x80050037u,

@@ -231,3 +231,12 @@ s32 NetworkSessionManagerLive::moveInquire(NetworkRequest& r) {
     default: return reportFailure(r, kEventInquired);
   }
 }
+
+u32 NetworkSessionManagerLive::getPingQuality(u32 medianMs) {
+  // Whole milliseconds, so 300 ms is 4 and 301 ms is 3 without a rounding
+  // of seconds deciding it.
+  if (medianMs <= 150) return 5;
+  if (medianMs <= 300) return 4;
+  if (medianMs <= 450) return 3;
+  return 2;
+}

@@ -258,3 +258,14 @@ TEST_F(CmRunning, AnInquiryOfNoRowsAndTheUnsupportedRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PingQuality, AtTheEdgesOfItsBands) {
+  const struct {
+    u32 ms, quality;
+  } cases[] = {{0, 5}, {150, 5}, {151, 4}, {300, 4}, {301, 3}, {450, 3}, {451, 2}, {5000, 2}};
+  for (const auto& c : cases) EXPECT_EQ(M::getPingQuality(c.ms), c.quality) << c.ms;
+}
+
+}  // namespace
