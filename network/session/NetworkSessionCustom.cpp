@@ -34,22 +34,22 @@ bool hostOnly(u8 kind) {
 
 // ---- Senders
 
-void NetworkSessionManagerLive::putCustomMessageMatchSession(u32 count, const u8* members) {
+void NetworkSessionManagerLive::putMatchList(u8 kind, u32 count, const u8* members) {
   u8 b[3 + kMatchMax];
   if (count > kMatchMax) count = kMatchMax;
-  b[0] = kCmMatchSession, b[1] = mOwnMember, b[2] = u8(count);
+  b[0] = kind, b[1] = mOwnMember, b[2] = u8(count);
   if (count) std::memcpy(b + 3, members, count);
-  NETLOG(kNetLogInfo, " -> CM[o]: MatchSession (%d)\n", s32(3 + count));
+  NETLOG(kNetLogInfo, kind == kCmMatchSession ? " -> CM[o]: MatchSession (%d)\n" : " -> CM[o]: TerminateSession (%d)\n",
+         s32(3 + count));
   putCustom(NetworkSessionStable::kAllButSelf, b, 3 + count);
 }
 
+void NetworkSessionManagerLive::putCustomMessageMatchSession(u32 count, const u8* members) {
+  putMatchList(kCmMatchSession, count, members);
+}
+
 void NetworkSessionManagerLive::putCustomMessageTerminateSession(u32 count, const u8* members) {
-  u8 b[3 + kMatchMax];
-  if (count > kMatchMax) count = kMatchMax;
-  b[0] = kCmTerminateSession, b[1] = mOwnMember, b[2] = u8(count);
-  if (count) std::memcpy(b + 3, members, count);
-  NETLOG(kNetLogInfo, " -> CM[o]: TerminateSession (%d)\n", s32(3 + count));
-  putCustom(NetworkSessionStable::kAllButSelf, b, 3 + count);
+  putMatchList(kCmTerminateSession, count, members);
 }
 
 void NetworkSessionManagerLive::putCustomMessageEntrySession(u8 entry) {

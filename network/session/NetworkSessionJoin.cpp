@@ -33,6 +33,42 @@ bool NetworkSessionManagerLive::applySessionInfo(u32 row) {
   return true;
 }
 
+// The platform session for the flags and slots set: its handle kept in the
+// request's private words.
+bool NetworkSessionManagerLive::startXSessionCreate(NetworkRequest& r) {
+  mCreate = online::Completion();
+  mHandle = NetworkXboxMediator::kNoSession;
+  u64 handle = NetworkXboxMediator::kNoSession;
+  const u32 s =
+      online::sessions().create(mCreateFlags, mCurrentUser, mMaxPublic, mMaxPrivate, &mNewInfo, &mCreate, &handle);
+  if (s != online::kResultPending) {
+    NETLOG(kNetLogNote, "%s: XSessionCreate(1) failed Error=0x%X\n", "NetworkSessionManagerLive::startXSessionCreate",
+           s);
+    r.fail(kErrAsync, 11, s);
+    return false;
+  }
+  r.mPrivate[1] = u32(handle >> 32), r.mPrivate[2] = u32(handle);
+  return true;
+}
+
+// True once the platform session stands; a failure or the session's failure
+// flag fails the request.
+bool NetworkSessionManagerLive::isXSessionCreated(NetworkRequest& r) {
+  if (mbFailure) {
+    online::sessions().cancel(&mCreate);
+    r.fail(kErrCancelled);
+    return false;
+  }
+  if (mCreate.mbPending) return false;
+  if (mCreate.mResult != online::kResultSuccess) {
+    NETLOG(kNetLogNote, "%s: XSessionCreate(2) failed Error=0x%X\n", "NetworkSessionManagerLive::isXSessionCreated",
+           mCreate.mResult);
+    r.fail(kErrAsync, 11, mCreate.mResult);
+    return false;
+  }
+  return true;
+}
+
 s32 NetworkSessionManagerLive::moveCreate(NetworkRequest& r) {
   constexpr const char* fn = "NetworkSessionManagerLive::moveCreate";
   NetworkXboxMediator* m = mediator();
@@ -61,33 +97,12 @@ s32 NetworkSessionManagerLive::moveCreate(NetworkRequest& r) {
       mMaxPublic = total - priv, mMaxPrivate = priv;
       mNewInfo = online::SessionInfo();
       std::memcpy(mNewInfo.mHostAddress, mOwnAddress.mBytes, 36);
-      mCreate = online::Completion();
-      mHandle = NetworkXboxMediator::kNoSession;
-      u64 handle = NetworkXboxMediator::kNoSession;
-      const u32 s = online::sessions().create(mCreateFlags, mCurrentUser, mMaxPublic, mMaxPrivate, &mNewInfo,
-                                              &mCreate, &handle);
-      if (s != online::kResultPending) {
-        NETLOG(kNetLogNote, "%s: XSessionCreate(1) failed Error=0x%X\n", fn, s);
-        r.fail(kErrAsync, 11, s);
-        return 0;
-      }
-      r.mPrivate[1] = u32(handle >> 32), r.mPrivate[2] = u32(handle);
-      r.mStep = 1;
+      if (startXSessionCreate(r)) r.mStep = 1;
       return 0;
     }
     case 1: {
+      if (!isXSessionCreated(r)) return 0;
       const u64 handle = u64(r.mPrivate[1]) << 32 | r.mPrivate[2];
-      if (mbFailure) {
-        online::sessions().cancel(&mCreate);
-        r.fail(kErrCancelled);
-        return 0;
-      }
-      if (mCreate.mbPending) return 0;
-      if (mCreate.mResult != online::kResultSuccess) {
-        NETLOG(kNetLogNote, "%s: XSessionCreate(2) failed Error=0x%X\n", fn, mCreate.mResult);
-        r.fail(kErrAsync, 11, mCreate.mResult);
-        return 0;
-      }
       u32 users[4] = {}, count = 0;
       m->getUserIndexList(&count, users);
       if (count == 0) users[0] = mCurrentUser, count = 1;
@@ -164,30 +179,11 @@ s32 NetworkSessionManagerLive::moveJoin(NetworkRequest& r) {
       mCreateFlags = buildCreateFlags(false);
       m->setContextGameTypeAndGameMode(mCurrentUser);
       mTotalSlots = mMaxPublic + mMaxPrivate;
-      mCreate = online::Completion();
-      u64 handle = NetworkXboxMediator::kNoSession;
-      const u32 s = online::sessions().create(mCreateFlags, mCurrentUser, mMaxPublic, mMaxPrivate, &mNewInfo,
-                                              &mCreate, &handle);
-      if (s != online::kResultPending) {
-        NETLOG(kNetLogNote, "%s: XSessionCreate(1) failed Error=0x%X\n", fn, s);
-        r.fail(kErrAsync, 11, s);
-        return 0;
-      }
-      r.mPrivate[1] = u32(handle >> 32), r.mPrivate[2] = u32(handle);
-      r.mStep = 5;
+      if (startXSessionCreate(r)) r.mStep = 5;
       return 0;
     }
     case 5: {
-      if (mbFailure) {
-        online::sessions().cancel(&mCreate);
-        r.fail(kErrCancelled);
-        return 0;
-      }
-      if (mCreate.mbPending) return 0;
-      if (mCreate.mResult != online::kResultSuccess) {
-        r.fail(kErrAsync, 11, mCreate.mResult);
-        return 0;
-      }
+      if (!isXSessionCreated(r)) return 0;
       const u64 handle = u64(r.mPrivate[1]) << 32 | r.mPrivate[2];
       u32 users[4] = {}, count = 0;
       m->getUserIndexList(&count, users);

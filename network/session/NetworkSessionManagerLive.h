@@ -370,6 +370,10 @@ private:
   void handleMatchList(u8 connection, NetworkCursor& c, bool terminate);
   u8 expectedNewHost() const;
   u32 buildCreateFlags(bool host);
+  bool startXSessionCreate(NetworkRequest& r);
+  bool isXSessionCreated(NetworkRequest& r);
+  s32 moveStartOrEnd(NetworkRequest& r, bool start);
+  void putMatchList(u8 kind, u32 count, const u8* members);
   online::Completion mCreate;
   online::Completion mStartEnd;
   u64 mSessionNonce = 0;

@@ -119,55 +119,28 @@ s32 NetworkSessionManagerLive::moveMatch(NetworkRequest& r) {
   return 1;
 }
 
-s32 NetworkSessionManagerLive::moveStart(NetworkRequest& r) {
-  constexpr const char* fn = "NetworkSessionManagerLive::moveStart";
+// Start and end of play share their steps: the precondition on the started
+// flag, the platform call and its wait.
+s32 NetworkSessionManagerLive::moveStartOrEnd(NetworkRequest& r, bool start) {
+  const char* fn = start ? "NetworkSessionManagerLive::moveStart" : "NetworkSessionManagerLive::moveEnd";
+  const char* name = start ? "XSessionStart" : "XSessionEnd";
+  const u32 kind = start ? 18 : 12, event = start ? kEventStarted : kEventEnded;
   switch (r.mStep) {
     case 0: {
-      if (!mpTransport) return failNow(r, kErrRefused), 0;
-      if (mpTransport->getOwnerFlagB()) {
+      if (!mpTransport) return failNow(r, start ? kErrRefused : kErrNotStarted), 0;
+      if (start && mpTransport->getOwnerFlagB()) {
         NETLOG(kNetLogNote, "%s: Session is already started\n", fn);
         return failNow(r, kErrMatched), 0;
       }
-      mStartEnd = online::Completion();
-      const u32 s = online::sessions().start(mHandle, &mStartEnd);
-      if (s != online::kResultPending) {
-        NETLOG(kNetLogNote, "%s: XSessionStart(1) failed Return=%d\n", fn, s32(s));
-        return failNow(r, kErrPlatform, 18, s), 0;
-      }
-      r.mStep = 1;
-      return 0;
-    }
-    case 1:
-      if (mbFailure) {
-        online::sessions().cancel(&mStartEnd);
-        return failNow(r, kErrCancelled), 0;
-      }
-      if (mStartEnd.mbPending) return 0;
-      if (mStartEnd.mResult != online::kResultSuccess) {
-        NETLOG(kNetLogNote, "%s: XSessionStart(2) failed Error=0x%X\n", fn, mStartEnd.mResult);
-        return failNow(r, kErrAsync, 18, mStartEnd.mResult), 0;
-      }
-      mpTransport->setOwnerFlagB(1);
-      mStartTime = networkNow();
-      raise(kEventStarted, 0, 0, 0, nullptr);
-      return 1;
-    default: return reportFailure(r, kEventStarted);
-  }
-}
-
-s32 NetworkSessionManagerLive::moveEnd(NetworkRequest& r) {
-  constexpr const char* fn = "NetworkSessionManagerLive::moveEnd";
-  switch (r.mStep) {
-    case 0: {
-      if (!mpTransport || !mpTransport->getOwnerFlagB()) {
+      if (!start && !mpTransport->getOwnerFlagB()) {
         NETLOG(kNetLogNote, "%s: Session is not started\n", fn);
         return failNow(r, kErrNotStarted), 0;
       }
       mStartEnd = online::Completion();
-      const u32 s = online::sessions().end(mHandle, &mStartEnd);
+      const u32 s = start ? online::sessions().start(mHandle, &mStartEnd) : online::sessions().end(mHandle, &mStartEnd);
       if (s != online::kResultPending) {
-        NETLOG(kNetLogNote, "%s: XSessionEnd(1) failed Return=%d\n", fn, s32(s));
-        return failNow(r, kErrPlatform, 12, s), 0;
+        NETLOG(kNetLogNote, "%s: %s(1) failed Return=%d\n", fn, name, s32(s));
+        return failNow(r, kErrPlatform, kind, s), 0;
       }
       r.mStep = 1;
       return 0;
@@ -179,16 +152,24 @@ s32 NetworkSessionManagerLive::moveEnd(NetworkRequest& r) {
       }
       if (mStartEnd.mbPending) return 0;
       if (mStartEnd.mResult != online::kResultSuccess) {
-        NETLOG(kNetLogNote, "%s: XSessionEnd(2) failed Error=0x%X\n", fn, mStartEnd.mResult);
-        return failNow(r, kErrAsync, 12, mStartEnd.mResult), 0;
+        NETLOG(kNetLogNote, "%s: %s(2) failed Error=0x%X\n", fn, name, mStartEnd.mResult);
+        return failNow(r, kErrAsync, kind, mStartEnd.mResult), 0;
       }
-      mpTransport->setOwnerFlagB(0);
-      mpTransport->setOwnerFlagA(0);
-      raise(kEventEnded, 0, 0, 0, nullptr);
+      if (start) {
+        mpTransport->setOwnerFlagB(1);
+        mStartTime = networkNow();
+      } else {
+        mpTransport->setOwnerFlagB(0);
+        mpTransport->setOwnerFlagA(0);
+      }
+      raise(event, 0, 0, 0, nullptr);
       return 1;
-    default: return reportFailure(r, kEventEnded);
+    default: return reportFailure(r, event);
   }
 }
+
+s32 NetworkSessionManagerLive::moveStart(NetworkRequest& r) { return moveStartOrEnd(r, true); }
+s32 NetworkSessionManagerLive::moveEnd(NetworkRequest& r) { return moveStartOrEnd(r, false); }
 
 s32 NetworkSessionManagerLive::moveTerminate(NetworkRequest& r) {
   if (r.mStep == NetworkRequest::kStepFail) return reportFailure(r, kEventTerminatedHere);
