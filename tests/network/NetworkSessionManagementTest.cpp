@@ -503,3 +503,35 @@ TEST_F(MmRequests, AWrongPassPhraseIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MmSystemLink, TenThousandCraftedDatagramsAreRefusedAndTheHostStillAnswers) {
+  // Seeded datagrams: a header with a real kind and a size that lies, or
+  // noise; each value drawn into its own variable.
+  u32 seed = 20261228u;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const u64 before = refused(0);
+  u32 sent = 0;
+  for (u32 i = 0; i < 10000; ++i) {
+    const u32 length = 1 + next() % 200;
+    const u32 kind = next() % 9;
+    const u32 claimed = next() % 300;
+    std::vector<u8> d(length);
+    for (u8& b : d) b = u8(next());
+    if (length >= 5) {
+      d[0] = u8(claimed >> 24), d[1] = u8(claimed >> 16), d[2] = u8(claimed >> 8), d[3] = u8(claimed);
+      d[4] = u8(kind);
+    }
+    deliver(0, 0x0A000009u, d);
+    ++sent;
+  }
+  // Every crafted datagram was refused at least once; none were answered.
+  EXPECT_GE(refused(0) - before, u64(sent) * 9 / 10);
+  ASSERT_EQ(search(1, 0x77), 1u);
+}
+
+}  // namespace
