@@ -140,7 +140,6 @@ TEST_F(CmSession, HostOnlyKindsFromAnotherMemberAndShortMessagesAreDropped) {
 
 TEST_F(CmSession, HostRoleOnlyToTheMemberReselectionPicks) {
   // Member 2 claims the host role while member 1 is the pick.
-  online::SessionInfo info;
   const u8 head[4] = {M::kCmMigrateHost, 2, 0, 60};
   std::vector<u8> claim(head, head + 4);
   claim.resize(64);
