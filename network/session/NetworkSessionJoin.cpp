@@ -160,9 +160,33 @@ s32 NetworkSessionManagerLive::moveJoin(NetworkRequest& r) {
       mHostInAddr = NetworkSessionMember::kNoAddress;
       const u32 row = r.getArgument(0);
       if (row == 0xFFFFFFFFu) {
-        // Joining by an accepted invite needs the platform's invites, which
-        // are not here yet.
-        r.fail(kErrRefused, 0);
+        // By the accepted invite: the inviter describes the session.
+        u8 invite[online::kInviteBytes];
+        if (!m->getAcceptedInvite(0, invite, true)) {
+          r.fail(kErrNoRow);
+          return 0;
+        }
+        u32 word = 0;
+        std::memcpy(&word, invite + 80, 4);
+        mbAllPrivate = word == 1;
+        std::memcpy(mInfo.mId, invite + 20, 8);
+        std::memcpy(mInfo.mHostAddress, invite + 28, 36);
+        std::memcpy(mInfo.mKey, invite + 64, 16);
+        if (const s32 k = layer->registerKey(mInfo.mId, mInfo.mKey); k != 0) {
+          NETLOG(kNetLogNote, "%s: XNetRegisterKey() failed Return=%d\n", fn, k);
+          r.fail(kErrAsync, 8, u32(k));
+          return 0;
+        }
+        net::TitleAddress host;
+        std::memcpy(host.mBytes, mInfo.mHostAddress, 36);
+        if (const s32 a = layer->addressToHandle(host, mInfo.mId, &mHostInAddr); a != 0) {
+          NETLOG(kNetLogNote, "%s: XNetXnAddrToInAddr() failed Return=%d\n", fn, a);
+          layer->unregisterKey(mInfo.mId);
+          r.fail(kErrAsync, 10, u32(a));
+          return 0;
+        }
+        layer->connect(mHostInAddr);
+        r.mStep = 1;
         return 0;
       }
       const SearchResult* found = getSearchResult(row);
@@ -178,6 +202,41 @@ s32 NetworkSessionManagerLive::moveJoin(NetworkRequest& r) {
       }
       mCreateFlags = buildCreateFlags(false);
       m->setContextGameTypeAndGameMode(mCurrentUser);
+      mTotalSlots = mMaxPublic + mMaxPrivate;
+      if (startXSessionCreate(r)) r.mStep = 5;
+      return 0;
+    }
+    case 1:
+      // Session goes once the association with the inviter stands.
+      if (layer->getConnectStatus(mHostInAddr) != net::kStatusConnected) {
+        if (!r.isTimeout()) return 0;
+        lib->releaseInAddr(&mHostInAddr, false);
+        layer->unregisterKey(mInfo.mId);
+        r.fail(kErrJoinTimeout);
+        return 0;
+      }
+      expectJoinAnswer(kWaitSessionAns, mHostInAddr);
+      putManagementMessageSession(mHostInAddr, mInfo.mId);
+      r.mStep = 2;
+      return 0;
+    case 2: {
+      if (!mbJoinAnswered && !r.isTimeout()) return 0;
+      const u8 id[8] = {mInfo.mId[0], mInfo.mId[1], mInfo.mId[2], mInfo.mId[3],
+                        mInfo.mId[4], mInfo.mId[5], mInfo.mId[6], mInfo.mId[7]};
+      lib->releaseInAddr(&mHostInAddr, false);
+      layer->unregisterKey(id);
+      if (!mbJoinAnswered) {
+        mJoinWait = kWaitNone;
+        r.fail(kErrJoinTimeout);
+        return 0;
+      }
+      if (mJoinError.mCode != 0) {
+        r.fail(mJoinError.mCode, mJoinError.mKind, mJoinError.mDetail);
+        return 0;
+      }
+      // The answer set the session information, the create flags and the
+      // slot maxima.
+      mNewInfo = mInfo;
       mTotalSlots = mMaxPublic + mMaxPrivate;
       if (startXSessionCreate(r)) r.mStep = 5;
       return 0;

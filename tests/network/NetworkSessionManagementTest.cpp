@@ -535,3 +535,34 @@ TEST_F(MmSystemLink, TenThousandCraftedDatagramsAreRefusedAndTheHostStillAnswers
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MmRequests, JoinByInviteOnlyForTheInvitedUser) {
+  t.enter(0);
+  t[0]->createSession(4, 0);
+  ASSERT_TRUE(waitEvent(0, M::kEventCreated));
+  t.enter(0);
+  const online::SessionInfo info = t[0]->getSessionInfo();
+  t[0]->addInvitedUser(t[1].mpMachine->mOnline.mOnlineId[0]);
+  for (u32 i : {1u, 2u}) {
+    online::ScriptedOnline& o = t[i].mpMachine->mOnline;
+    std::memcpy(o.mInviteRecord + 20, info.mId, 8);
+    std::memcpy(o.mInviteRecord + 28, info.mHostAddress, 36);
+    std::memcpy(o.mInviteRecord + 64, info.mKey, 16);
+    o.mbInviteRecord = true;
+    t.enter(i);
+    t[i].mpMachine->mpMediator->setNotifyLiveInviteAccepted(0);
+    t[i]->joinSession(0xFFFFFFFFu);
+  }
+  ASSERT_TRUE(waitEvent(1, M::kEventJoined));
+  EXPECT_EQ(t[1].last(M::kEventJoined)->mCode, 0u);
+  t.enter(1);
+  EXPECT_EQ(std::memcmp(t[1]->getSessionInfo().mId, info.mId, 8), 0);
+  EXPECT_NE(t[1]->getConnectionIndexOfMember(0), M::kNone);
+  // The user not invited gets no description and times out.
+  ASSERT_TRUE(waitEvent(2, M::kEventJoined, 1200));
+  EXPECT_EQ(t[2].last(M::kEventJoined)->mCode, M::kErrJoinTimeout);
+}
+
+}  // namespace
