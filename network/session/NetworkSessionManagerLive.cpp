@@ -147,7 +147,9 @@ bool NetworkSessionManagerLive::beginSession(const online::SessionInfo& info, u6
 
 void NetworkSessionManagerLive::setSessionPassword(const u8* phrase, u32 size) {
   net::secureZero(mPassPhrase, kPassBytes);
-  if (phrase) std::memcpy(mPassPhrase, phrase, size < kPassBytes ? size : kPassBytes);
+  // At most 255 characters: the field always ends in a NUL, and a Join
+  // carries the phrase's length in one byte.
+  if (phrase) std::memcpy(mPassPhrase, phrase, size < kPassBytes - 1 ? size : kPassBytes - 1);
 }
 
 void NetworkSessionManagerLive::sessionEvent(u32 event, s32 slot, u32 code, u32 count, const void* record,

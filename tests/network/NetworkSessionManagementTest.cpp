@@ -566,3 +566,23 @@ TEST_F(MmRequests, JoinByInviteOnlyForTheInvitedUser) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MmSystemLink, APassPhraseIsKeptAt255CharactersAndTravelsWhole) {
+  // 300 characters: 255 are kept, and the Join carries all of them.
+  std::vector<u8> phrase(300, 'p');
+  t.enter(1);
+  const u32 users[1] = {0};
+  const u8 none[1] = {M::kNone};
+  ASSERT_TRUE(t[1]->beginSession(t.mInfo, 0x5E55, 0, 4, 1, 1, users, none));
+  t[1]->setSessionPassword(phrase.data(), u32(phrase.size()));
+  u8 b[M::kMmMax];
+  const u32 n = t[1]->writeJoin(b);
+  EXPECT_EQ(n, 55u + 37u + 2u + 255u);
+  EXPECT_EQ(b[n - 258], 255);
+  EXPECT_EQ(b[n - 257], 0);
+  EXPECT_EQ(b[n - 256], 255);
+}
+
+}  // namespace
