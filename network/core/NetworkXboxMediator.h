@@ -96,6 +96,8 @@ public:
 
   void setRanked(bool ranked) { mRanked = ranked ? 1 : 0; }
   void setGameMode(u32 mode) { mGameMode = mode; }
+  u32 getGameMode() const { return mGameMode; }
+  u32 getRanked() const { return mRanked; }
   u32 setContextGameTypeAndGameMode(u32 user);
   void setPresence(u32 user, u32 value);
   void setSearchParameters(u32 procedure, u32 ranked, u32 gameMode, u32 propertyCount, const Property* properties);

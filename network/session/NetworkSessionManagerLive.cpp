@@ -13,10 +13,6 @@
 
 namespace {
 bool sameId(const u8* a, const u8* b) { return std::memcmp(a, b, 8) == 0; }
-bool zeroId(const u8* a) {
-  static const u8 zero[8] = {};
-  return std::memcmp(a, zero, 8) == 0;
-}
 }  // namespace
 
 NetworkSessionManagerLive::NetworkSessionManagerLive() : mpDatagram(std::make_unique<NetworkMultipleUdpLive>()) {
@@ -42,6 +38,14 @@ void NetworkSessionManagerLive::reset() {
   mHandle = NetworkXboxMediator::kNoSession;
   mHostInAddr = NetworkSessionMember::kNoAddress;
   mManagementFilled = 0;
+  mResultCount = 0;
+  mbSearching = false;
+  mJoinWait = kWaitNone;
+  mbJoinAnswered = false;
+  mJoinError = ErrorRecord();
+  mInvitedCount = 0;
+  mMatchCount = 0;
+  mArbitrationExpected = 0;
   mbListening = false;
   mInfo = online::SessionInfo();
   std::memset(mDisplayName, 0, sizeof mDisplayName);
@@ -66,13 +70,15 @@ void NetworkSessionManagerLive::move() {
   if (mSessionType != kTypeNone) checkNetworkConnection();
   checkBroadcastVersionStatus();
   if (mpSocket) {
-    for (;;) {
-      const s32 n = mpSocket->receive(mManagement + mManagementFilled, kManagementBytes - mManagementFilled, nullptr);
+    // Each datagram is handled on its own with the address it came from:
+    // the answers and refusals depend on who sent it and how.
+    for (u32 taken = 0; taken < kManagementBytes; ) {
+      NetworkAddress from;
+      const s32 n = mpSocket->receive(mManagement, kManagementBytes, &from);
       if (n <= 0) break;
-      mManagementFilled += u32(n);
-      if (mManagementFilled >= kManagementBytes) break;
+      taken += u32(n);
+      processManagementMessage(from.mAddress, mManagement, u32(n));
     }
-    processManagementMessage();
   }
   if (mpDatagram) mpDatagram->move();
   NetworkSessionManager::move();
@@ -141,7 +147,9 @@ bool NetworkSessionManagerLive::beginSession(const online::SessionInfo& info, u6
 
 void NetworkSessionManagerLive::setSessionPassword(const u8* phrase, u32 size) {
   net::secureZero(mPassPhrase, kPassBytes);
-  if (phrase) std::memcpy(mPassPhrase, phrase, size < kPassBytes ? size : kPassBytes);
+  // At most 255 characters: the field always ends in a NUL, and a Join
+  // carries the phrase's length in one byte.
+  if (phrase) std::memcpy(mPassPhrase, phrase, size < kPassBytes - 1 ? size : kPassBytes - 1);
 }
 
 void NetworkSessionManagerLive::sessionEvent(u32 event, s32 slot, u32 code, u32 count, const void* record,
@@ -300,7 +308,7 @@ s32 NetworkSessionManagerLive::moveQuit(NetworkRequest& r) {
 }
 
 s32 NetworkSessionManagerLive::moveUnsupported(NetworkRequest& r) {
-  r.setResult(kErrRefused, 0, 0);
+  r.setResult(kErrPlatform, 0, 0xFFFFFFFFu);
   return reportFailure(r, kEventUnsupported);
 }
 
@@ -476,108 +484,4 @@ void NetworkSessionManagerLive::putVoiceHeadsetStatus(u32 count, const u8* users
   bytes[0] = kCmVoiceHeadsetStatus, bytes[1] = mOwnMember, bytes[2] = u8(count);
   for (u32 i = 0; i < count; ++i) bytes[3 + 2 * i] = users[i], bytes[4 + 2 * i] = flags[i];
   putCustom(NetworkSessionStable::kAllButSelf, bytes, 3 + 2 * count);
-}
-
-void NetworkSessionManagerLive::processCustomMessage(u8 c, const u8* data, u32 size) {
-  constexpr const char* fn = "NetworkSessionManagerLive::processCustomMessage";
-  if (!data || size < 2 || c >= kMemberMax) return;
-  const u8 kind = data[0], sender = data[1];
-  // The sender is the connection the message came on: a sender byte naming a
-  // member of another connection is not believed.
-  if (getConnectionIndexOfMember(sender) != c) {
-    NETLOG(kNetLogWarning, "%s: CM%d from connection %d names member %d of another\n", fn, kind, c, sender);
-    return;
-  }
-  u8 copy[1024];
-  const u32 rest = size - 2 < sizeof copy ? size - 2 : u32(sizeof copy);
-  std::memcpy(copy, data + 2, rest);
-  NetworkByteQueue q(copy, sizeof copy, rest);
-  switch (kind) {
-    case kCmOpenSession: openXSession(); return;
-    case kCmCloseSession: closeXSession(); return;
-    case kCmEstablish: mbEstablished = true; return;
-    case kCmReselectHost: reselectSessionHost(c, false); return;
-    case kCmVoiceHeadsetStatus: {
-      u8 n = 0;
-      q.readU8(&n);
-      NetworkSessionMember& m = mMembers[c];
-      for (u32 i = 0; i < n && i < NetworkSessionMember::kUserMax; ++i) {
-        u8 pair[2];
-        if (!q.read(pair, 2)) break;
-        for (u32 u = 0; u < m.mUserCount && u < NetworkSessionMember::kUserMax; ++u)
-          if (m.mUserIndex[u] == pair[0]) m.mbHasVoice[u] = pair[1];
-      }
-      return;
-    }
-    case kCmMigrateHost: {
-      if (!mpTransport) return;
-      u8 raw[60] = {};
-      q.readBlock(raw, sizeof raw);
-      online::SessionInfo info;
-      std::memcpy(info.mId, raw, 8);
-      std::memcpy(info.mHostAddress, raw + 8, 36);
-      std::memcpy(info.mKey, raw + 44, 16);
-      if (mpRequests[kReqQuit] && isHost()) {
-        mHostIndex = mPreviousHost = sender;
-        mpTransport->setHostIndex(c);
-        return;
-      }
-      if (!isOnlinePeerSession() || zeroId(info.mId) || sameId(info.mId, mInfo.mId)) {
-        migrateHost(info, sender);
-        return;
-      }
-      if (mbMigrationPending) {
-        mpTransport->leaveAll();
-        const u32 record[3] = {kErrPlatform, 15, 0};
-        raise(kEventSessionFailed, 0, kErrPlatform, 1, record);
-        return;
-      }
-      mNewInfo = info;
-      mPreviousHost = sender;
-      mMigration = online::Completion();
-      const u32 r = online::sessions().migrateHost(mHandle, 254, &mNewInfo, &mMigration);
-      if (r == online::kResultPending) {
-        mbMigrationPending = true;
-        mDropAfterMigration = kNone;
-        return;
-      }
-      NETLOG(kNetLogInfo, "%s: XSessionMigrateHost(1) failed Return=%d\n", fn, s32(r));
-      mpTransport->leaveAll();
-      const u32 record[3] = {kErrPlatform, 15, r};
-      raise(kEventSessionFailed, 0, kErrPlatform, 1, record);
-      return;
-    }
-    case kCmMemberInfo: {
-      Joiner j;
-      u8 head[2] = {};
-      q.read(head, 2);
-      j.mUserCount = head[0];
-      j.mbEntry = head[1];
-      q.readU32(&j.mUserState);
-      if (j.mUserCount == 0 || j.mUserCount > NetworkSessionMember::kUserMax) return;
-      for (u32 u = 0; u < j.mUserCount; ++u) {
-        u8 fields[4] = {};
-        q.read(fields, 4);
-        j.mMemberIndex[u] = fields[0];
-        j.mUserIndex[u] = fields[1];
-        j.mbPrivate[u] = fields[2];
-        j.mbHasVoice[u] = fields[3];
-        q.readBlock(j.mName[u], 16);
-        j.mName[u][15] = 0;
-        u32 w[4] = {};
-        for (u32& v : w) q.readU32(&v);
-        j.mXuid[u] = u64(w[0]) << 32 | w[1];
-        j.mOfflineXuid[u] = u64(w[2]) << 32 | w[3];
-      }
-      q.readBlock(j.mKeyId, 8);
-      q.readBlock(j.mAddress.mBytes, 36);
-      u32 inAddr = NetworkSessionMember::kNoAddress;
-      u8 connection = kNone;
-      ErrorRecord e;
-      if (connectMember(j, &inAddr, &connection, &e) != 0)
-        if (sNetworkLibraryXbox* lib = library()) lib->releaseInAddr(&inAddr, false);
-      return;
-    }
-    default: NETLOG(kNetLogNote, "%s: Unknown CM%d received\n", fn, kind); return;
-  }
 }

@@ -15,6 +15,7 @@
 #include "platform/online/net/Net.h"
 
 class NetworkSocket;
+class NetworkCursor;
 class NetworkMultipleUdpLive;
 
 class NetworkSessionManagerLive : public NetworkSessionManager {
@@ -41,8 +42,22 @@ public:
     kErrPassPhrase = 0x80050044u,
   };
   enum Custom : u8 {
-    kCmOpenSession = 5, kCmCloseSession = 6, kCmMigrateHost = 9, kCmMemberInfo = 11, kCmVoiceHeadsetStatus = 12,
-    kCmEstablish = 13, kCmReselectHost = 15,
+    kCmMatchSession = 1, kCmNotifyState = 2, kCmArbitrateNonce = 3, kCmArbitrateResult = 4, kCmOpenSession = 5,
+    kCmCloseSession = 6, kCmKickMember = 7, kCmEntrySession = 8, kCmMigrateHost = 9, kCmTerminateSession = 10,
+    kCmMemberInfo = 11, kCmVoiceHeadsetStatus = 12, kCmEstablish = 13, kCmSessionChat = 14, kCmReselectHost = 15,
+    kCmRemoveMember = 16,
+  };
+  enum CustomEvent : u32 { kEventChat = 19, kEventMatchList = 25, kEventTerminated = 31 };
+  static constexpr u32 kErrKicked = 0x80050036u;
+  static constexpr u32 kChatMax = 512;
+  static constexpr u32 kMatchMax = 16;
+  // What event 19 hands over: the sender's user and the text, NUL-ended.
+  struct ChatRecord {
+    u64 mXuid = 0;
+    char mName[16] = {};
+    u32 mTag = 0;
+    u32 mLength = 0;
+    char mText[kChatMax + 1] = {};
   };
   // The fields of one joining machine that connectMember takes.
   struct Joiner {
@@ -110,6 +125,114 @@ public:
   void moveXSessionMigrateHost();
   void moveVoiceSend();
   void processCustomMessage(u8 connection, const u8* data, u32 size);
+  // The custom messages the request steps send.
+  void putCustomMessageMatchSession(u32 count, const u8* members);
+  void putCustomMessageTerminateSession(u32 count, const u8* members);
+  void putCustomMessageEntrySession(u8 entry);
+  void putCustomMessageNotifyState(u32 state);
+  void putCustomMessageArbitrateNonce(u64 nonce);
+  void putCustomMessageKickMember(u8 member);
+  // A text above 512 bytes is sent as its first 512.
+  void putCustomMessageSessionChat(u8 target, u32 tag, const char* text, u32 length);
+  // 1 when every entered record appears in the match list, 0 when this
+  // machine is missing, -1 when that ends a ranked session.
+  s32 checkMatchList();
+  u32 getMatchCount() const { return mMatchCount; }
+  const u8* getMatchList() const { return mMatchList; }
+  u32 getArbitrationExpected() const { return mArbitrationExpected; }
+  // ---- Management messages on the session socket: system-link search,
+  // join admission and the session description for an invited machine.
+  enum Management : u8 {
+    kMmSearch = 1, kMmSearchAns = 2, kMmJoin = 3, kMmJoinAns = 4, kMmSession = 5, kMmSessionAns = 6, kMmDummy = 7,
+  };
+  static constexpr u32 kMmHeader = 5;
+  static constexpr u32 kMmMax = 512;  // above the largest message (a Join of four users and a 255-byte phrase)
+  static constexpr u32 kResultMax = 32;
+  static constexpr u32 kResultPropertyMax = 12;
+  static constexpr u32 kSearchAnswersPerSecond = 10;
+  static constexpr u32 kPropertyHostName = 0x40008109u, kPropertyHostId = 0x20008107u;
+  enum PropertyType : u8 { kTypeInt32 = 1, kTypeInt64 = 2, kTypeWideString = 4 };
+  // One system-link search answer as the search step keeps it.
+  struct SearchResult {
+    online::SessionInfo mInfo;
+    u32 mOpenPublic = 0, mOpenPrivate = 0, mFilledPublic = 0, mFilledPrivate = 0;
+    u32 mPropertyCount = 0;
+    NetworkXboxMediator::Property mProperty[kResultPropertyMax];
+    char16_t mHostName[16] = {};
+  };
+  struct SearchCondition {
+    u8 mSlot = 0, mOperator = 0;
+    u32 mValue = 0;
+  };
+  // The message writers: the bytes written (the message's own size field).
+  static u32 writeSearch(u8* out, u64 offlineId, u32 nonce, u32 gameMode, u8 users);
+  u32 writeSearchAns(u8* out, u32 nonce, u64 searcher) const;
+  u32 writeJoin(u8* out) const;
+  u32 writeJoinAns(u8* out, u32 admitted, const u8* memberIndexes, const u32* privateFlags,
+                   const ErrorRecord& error) const;
+  u32 writeSession(u8* out, const u8* sessionId) const;
+  u32 writeSessionAns(u8* out) const;
+  s32 putManagementMessageSearch(u32 nonce, u64 offlineId);
+  s32 putManagementMessageSearchAns(u32 nonce, u64 searcher);
+  s32 putManagementMessageJoin(u32 hostAddress);
+  s32 putManagementMessageJoinAns(u32 joinerAddress, u32 admitted, const u8* memberIndexes, const u32* privateFlags,
+                                  const ErrorRecord& error);
+  s32 putManagementMessageSession(u32 target, const u8* sessionId);
+  s32 putManagementMessageSessionAns(u32 target);
+  // Handles the management messages of one datagram from `from` (a secure
+  // address when it came sealed, else the sender's IPv4 address).
+  void processManagementMessage(u32 from, u8* data, u32 size);
+  // The search and join steps say what answers they wait for.
+  void beginSearchAnswers(u32 nonce, u32 capacity);
+  void endSearchAnswers() { mbSearching = false; }
+  u32 getSearchResultCount() const { return mResultCount; }
+  const SearchResult* getSearchResult(u32 row) const { return row < mResultCount ? &mResults[row] : nullptr; }
+  // ---- Search result queries: 0 (or nothing) without results or for a row
+  // at or above the count.
+  u32 getSearchHostName(char* out, u32 size, u32 row) const;
+  u32 getSearchFilledSlots(u32 row) const;
+  u32 getSearchAllSlots(u32 row) const;
+  u32 getSearchFilledPrivateSlots(u32 row) const;
+  u32 getSearchPrivateSlots(u32 row) const;
+  u32 getSearchFilledPublicSlots(u32 row) const;
+  u32 getSearchPublicSlots(u32 row) const;
+  enum RunningEvent : u32 {
+    kEventInquired = 10, kEventEntered = 26, kEventStateSent = 20, kEventKicked = 22, kEventMatched = 24,
+    kEventStarted = 28, kEventTerminatedHere = 30, kEventEnded = 32,
+  };
+  static constexpr u32 kErrNotHost = 0x80050032u, kErrKickCancelled = 0x80050033u, kErrNotStarted = 0x80050045u,
+                       kErrMatched = 0x80050046u;
+  static constexpr f32 kMatchTimeout = 5.0f;
+  void setSessionNonce(u64 nonce) { mSessionNonce = nonce; }
+  // The quality a ping shows for a median round trip in milliseconds: 5 up
+  // to 150 ms, 4 up to 300, 3 up to 450, else 2 (1 is a host that never
+  // answered).
+  static u32 getPingQuality(u32 medianMs);
+  f32 getStartTime() const { return mStartTime; }
+  static constexpr f32 kSearchTimeout = 2.0f, kSearchAfterAnswer = 0.5f, kJoinTimeout = 10.0f;
+  static constexpr u32 kErrNoRow = 0x80050002u, kErrEstablish = 0x80050034u, kErrJoinTimeout = 0x80050037u,
+                       kErrHostRefusedSlots = 0x80155202u;
+  // The session of a search row becomes the one to join: false when it has
+  // no open public slot.
+  bool applySessionInfo(u32 row);
+  static constexpr u32 kErrTitleVersion = 0x80050043u;
+  void setMappedProperty(u32 slot, u32 id);
+  void setSearchConditions(const SearchCondition* conditions, u32 count);
+  bool matchesSearchFilter(const u32* values, u32 count) const;
+  void setSessionProperty(u32 slot, u32 value);
+  void setSessionPropertyCount(u32 count) { mPropertyCount = count < 8 ? count : 8; }
+  // Which answer the join step waits for: JoinAns from the host (step 7) or
+  // SessionAns from the inviter (by invite), both from `from`.
+  enum JoinWait : u32 { kWaitNone = 0, kWaitJoinAns = 1, kWaitSessionAns = 2 };
+  void expectJoinAnswer(u32 wait, u32 from) { mJoinWait = wait, mJoinFrom = from, mbJoinAnswered = false; }
+  bool isJoinAnswered() const { return mbJoinAnswered; }
+  const ErrorRecord& getJoinError() const { return mJoinError; }
+  // A user this machine invited to its session (the Session exchange answers
+  // only those).
+  void addInvitedUser(u64 userId);
+  u32 getCreateFlags() const { return mCreateFlags; }
+  u64 getManagementRefused() const { return mManagementRefused; }
+
   // MemberInfo of one record as `sender` sends it: 56 + 38 bytes a user.
   static constexpr u32 kMemberInfoMax = 56 + 38 * NetworkSessionMember::kUserMax;
   static u32 writeMemberInfo(const NetworkSessionMember& subject, u8 sender, u8* out);
@@ -146,9 +269,18 @@ protected:
   s32 moveLeave(NetworkRequest& r) override;
   s32 moveQuit(NetworkRequest& r) override;
   s32 moveUnsupported(NetworkRequest& r) override;
-  // Management messages of the session socket (not parsed here yet: what
-  // comes is dropped).
-  virtual void processManagementMessage() { mManagementFilled = 0; }
+  s32 moveSearch(NetworkRequest& r) override;
+  s32 moveCreate(NetworkRequest& r) override;
+  s32 moveEntry(NetworkRequest& r) override;
+  s32 moveNotifyState(NetworkRequest& r) override;
+  s32 moveOpen(NetworkRequest& r) override;
+  s32 moveKick(NetworkRequest& r) override;
+  s32 moveMatch(NetworkRequest& r) override;
+  s32 moveStart(NetworkRequest& r) override;
+  s32 moveEnd(NetworkRequest& r) override;
+  s32 moveTerminate(NetworkRequest& r) override;
+  s32 moveInquire(NetworkRequest& r) override;
+  s32 moveJoin(NetworkRequest& r) override;
 
 private:
   static NetworkXboxMediator* mediator() { return NetworkXboxMediator::get(); }
@@ -205,4 +337,49 @@ private:
   u8 mQosData[64] = {};
   u32 mQosBytes = 0;
   u8 mVoice[kVoiceMax];
+  // Management messages.
+  s32 putManagement(const u8* data, u32 size, u32 address, const char* fn);
+  void handleSearch(u32 from, const u8* p, u32 n);
+  void handleSearchAns(const u8* p, u32 n);
+  void handleJoin(u32 from, const u8* p, u32 n);
+  void handleJoinAns(u32 from, const u8* p, u32 n);
+  void handleSession(u32 from, const u8* p, u32 n);
+  void handleSessionAns(u32 from, const u8* p, u32 n);
+  bool isSealed(u32 from) const;
+  bool allowSearchAnswer(u32 from);
+  u32 mPropertyValue[8] = {};
+  u32 mPropertyCount = 0;
+  u32 mMappedProperty[8] = {};
+  bool mbMapped[8] = {};
+  SearchCondition mCondition[8];
+  u32 mConditionCount = 0;
+  SearchResult mResults[kResultMax];
+  u32 mResultCount = 0, mResultCapacity = 0, mSearchNonce = 0;
+  bool mbSearching = false;
+  u32 mJoinWait = kWaitNone, mJoinFrom = NetworkSessionMember::kNoAddress;
+  bool mbJoinAnswered = false;
+  ErrorRecord mJoinError;
+  u64 mInvited[16] = {};
+  u32 mInvitedCount = 0;
+  u64 mManagementRefused = 0;
+  // Search answers of the current second, per source.
+  u32 mAnswerSecond = ~0u;
+  u32 mAnswerFrom[16] = {}, mAnswerCount[16] = {};
+  u32 mAnswerSources = 0;
+  // Custom messages.
+  void handleMatchList(u8 connection, NetworkCursor& c, bool terminate);
+  u8 expectedNewHost() const;
+  u32 buildCreateFlags(bool host);
+  bool startXSessionCreate(NetworkRequest& r);
+  bool isXSessionCreated(NetworkRequest& r);
+  s32 moveStartOrEnd(NetworkRequest& r, bool start);
+  void putMatchList(u8 kind, u32 count, const u8* members);
+  online::Completion mCreate;
+  online::Completion mStartEnd;
+  u64 mSessionNonce = 0;
+  f32 mStartTime = 0.0f;
+  void buildMatchList();
+  u8 mMatchList[kMatchMax] = {};
+  u32 mMatchCount = 0;
+  u32 mArbitrationExpected = 0;
 };

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/online/Sessions.h"
+#include "platform/online/net/Net.h"
 
 namespace online {
 
@@ -64,6 +65,47 @@ u32 ScriptedSessions::leaveLocal(u64 session, u32 count, const u32* users) {
 u32 ScriptedSessions::modify(u64 session, u32 maxPublic, u32 maxPrivate) {
   mCalls.push_back({4, session, {}, {maxPublic, maxPrivate}});
   return mModifyResult;
+}
+
+u32 ScriptedSessions::create(u32 flags, u32 user, u32 maxPublic, u32 maxPrivate, SessionInfo* info,
+                             Completion* completion, u64* handle) {
+  mCalls.push_back({8, 0, {}, {flags, user, maxPublic, maxPrivate}});
+  if (mCreateStartResult != kResultPending || !completion || !info || !handle) return mCreateStartResult;
+  if (flags & 1) {
+    // Ids of peer sessions of the online service begin 0x80-0x9F, the
+    // others below.
+    net::randomBytes(info->mId, 8);
+    info->mId[0] = (flags & 0x10) || (flags & 0x2) ? u8(0x80 | (info->mId[0] & 0x1F)) : u8(info->mId[0] & 0x7F);
+    net::randomBytes(info->mKey, 16);
+  }
+  *handle = ++mNextHandle;
+  mCalls.back().mSession = *handle;
+  completion->mResult = mCreateResult;
+  completion->mbPending = false;
+  return kResultPending;
+}
+
+u32 ScriptedSessions::joinLocal(u64 session, u32 count, const u32* users, const u32* privateSlots) {
+  Call c{9, session, {}, {}};
+  for (u32 i = 0; i < count; ++i) c.mValues.push_back(users ? users[i] : 0);
+  mCalls.push_back(c);
+  return mJoinLocalResult;
+}
+
+u32 ScriptedSessions::start(u64 session, Completion* completion) {
+  mCalls.push_back({10, session, {}, {}});
+  if (!completion) return kResultSuccess;
+  completion->mResult = mStartResult;
+  completion->mbPending = false;
+  return kResultPending;
+}
+
+u32 ScriptedSessions::end(u64 session, Completion* completion) {
+  mCalls.push_back({11, session, {}, {}});
+  if (!completion) return kResultSuccess;
+  completion->mResult = mEndResult;
+  completion->mbPending = false;
+  return kResultPending;
 }
 
 u32 ScriptedSessions::migrateHost(u64 session, u32 user, SessionInfo* info, Completion* completion) {

@@ -36,6 +36,16 @@ public:
   virtual u32 migrateHost(u64 session, u32 user, SessionInfo* info, Completion* completion) = 0;
   virtual u32 qosListen(const u8* sessionId, const u8* data, u32 bytes, u32 flags) = 0;
   virtual u32 cancel(Completion* completion) = 0;
+  // A platform session for this machine's users: the host's (bit 1 of the
+  // flags) gets a new id and key into *info, whose host address the caller
+  // wrote; a joiner's keeps the information it found. kResultPending when
+  // started, the completion written when it ends.
+  virtual u32 create(u32 flags, u32 user, u32 maxPublic, u32 maxPrivate, SessionInfo* info, Completion* completion,
+                     u64* handle) = 0;
+  virtual u32 joinLocal(u64 session, u32 count, const u32* users, const u32* privateSlots) = 0;
+  // Start and end of play in a session: kResultPending and the completion.
+  virtual u32 start(u64 session, Completion* completion) = 0;
+  virtual u32 end(u64 session, Completion* completion) = 0;
 };
 
 SessionTable& sessions();
@@ -53,6 +63,11 @@ public:
   u32 migrateHost(u64 session, u32 user, SessionInfo* info, Completion* completion) override;
   u32 qosListen(const u8* sessionId, const u8* data, u32 bytes, u32 flags) override;
   u32 cancel(Completion* completion) override;
+  u32 create(u32 flags, u32 user, u32 maxPublic, u32 maxPrivate, SessionInfo* info, Completion* completion,
+             u64* handle) override;
+  u32 joinLocal(u64 session, u32 count, const u32* users, const u32* privateSlots) override;
+  u32 start(u64 session, Completion* completion) override;
+  u32 end(u64 session, Completion* completion) override;
   // Ends a held migration with the given result and new information.
   void finishMigration(u32 result, const SessionInfo& info);
 
@@ -67,10 +82,17 @@ public:
   u32 mMigrateStartResult = kResultPending;
   bool mbHoldMigration = true;
   u32 mMigrateResult = kResultSuccess;
+  u32 mCreateStartResult = kResultPending;
+  u32 mCreateResult = kResultSuccess;
+  u32 mJoinLocalResult = kResultSuccess;
+  u32 mStartResult = kResultSuccess, mEndResult = kResultSuccess;
+  u64 mNextHandle = 0x5E550000u;
   SessionInfo mMigratedInfo;
   // Records.
   struct Call {
-    u32 mKind;  // 1 join remote, 2 leave remote, 3 leave local, 4 modify, 5 migrate, 6 listen, 7 arbitrate
+    // 1 join remote, 2 leave remote, 3 leave local, 4 modify, 5 migrate, 6 listen, 7 arbitrate, 8 create,
+    // 9 join local, 10 start, 11 end
+    u32 mKind;
     u64 mSession;
     std::vector<u64> mIds;
     std::vector<u32> mValues;

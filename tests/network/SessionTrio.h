@@ -32,6 +32,8 @@ struct Manager {
     const u8* p = static_cast<const u8*>(data);
     if (p && (event == 3 || event == 12 || event == 39 || code != 0)) e.mData.assign(p, p + 12);
     if (p && event == 29) e.mData.assign(p, p + count);
+    if (p && (event == 24 || event == 25 || event == 30 || event == 31) && code == 0) e.mData.assign(p, p + count);
+    if (p && event == 19) e.mData.assign(p, p + sizeof(NetworkSessionManagerLive::ChatRecord));
     m.mEvents.push_back(e);
   }
   const SessionEvent* last(u32 event) const {

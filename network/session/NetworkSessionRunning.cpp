@@ -1,0 +1,223 @@
+// The requests of a running session: entry and state words, opening and
+// closing to joins, removing a member, the match (with arbitration for a
+// ranked session), start, terminate and end of play, and the inquiry of
+// search rows.
+#include <cstring>
+
+#include "network/session/NetworkSessionManagerLive.h"
+#include "network/transport/NetworkSessionStable.h"
+
+namespace {
+// The error record of a failed request as its event carries it.
+void failNow(NetworkRequest& r, u32 code, u32 kind = 0, u32 detail = 0) { r.fail(code, kind, detail); }
+}  // namespace
+
+s32 NetworkSessionManagerLive::moveEntry(NetworkRequest& r) {
+  if (r.mStep == NetworkRequest::kStepFail) return reportFailure(r, kEventEntered);
+  if (!mpTransport) return failNow(r, kErrRefused), 0;
+  if (mpTransport->getOwnerFlagA()) {
+    NETLOG(kNetLogNote, "%s: Session is already matched\n", "NetworkSessionManagerLive::moveEntry");
+    return failNow(r, kErrMatched), 0;
+  }
+  const u8 entry = r.getArgument(0) == 1;
+  putCustomMessageEntrySession(entry);
+  NetworkSessionMember& self = mMembers[0];
+  self.mbEntry = entry;
+  for (u32 u = 0; u < self.mUserCount && u < NetworkSessionMember::kUserMax; ++u)
+    raise(kEventEntered, self.mMemberIndex[u], 0, 1, &self.mbEntry);
+  return 1;
+}
+
+s32 NetworkSessionManagerLive::moveNotifyState(NetworkRequest& r) {
+  if (r.mStep == NetworkRequest::kStepFail) return reportFailure(r, kEventStateSent);
+  if (!mpTransport) return failNow(r, kErrRefused), 0;
+  const u32 state = r.getArgument(0);
+  putCustomMessageNotifyState(state);
+  mMembers[0].mUserState = state;
+  raise(kEventStateSent, mOwnMember, 0, 1, &mMembers[0].mUserState);
+  return 1;
+}
+
+s32 NetworkSessionManagerLive::moveOpen(NetworkRequest& r) {
+  if (r.mStep == NetworkRequest::kStepFail) return reportFailure(r, kEventOpened);
+  if (!isHost()) return failNow(r, kErrNotHost), 0;
+  const u32 close = r.getArgument(0) != 0;
+  if (mpTransport) {
+    if (close) {
+      closeXSession();
+      putSmall(kCmCloseSession, NetworkSessionStable::kAllButSelf);
+    } else {
+      openXSession();
+      putSmall(kCmOpenSession, NetworkSessionStable::kAllButSelf);
+    }
+  }
+  raise(kEventOpened, 0, 0, 1, &close);
+  return 1;
+}
+
+s32 NetworkSessionManagerLive::moveKick(NetworkRequest& r) {
+  const u8 member = u8(r.getArgument(0));
+  switch (r.mStep) {
+    case 0:
+      if (!isHost()) return failNow(r, kErrNotHost), 0;
+      putCustomMessageKickMember(member);
+      r.mStep = 1;
+      [[fallthrough]];
+    case 1:
+      if (r.mbCancel) return failNow(r, kErrKickCancelled), 0;
+      if (getConnectionIndexOfMember(member) != kNone) return 0;
+      raise(kEventKicked, member, 0, 0, nullptr);
+      return 1;
+    default: return reportFailure(r, kEventKicked);
+  }
+}
+
+void NetworkSessionManagerLive::buildMatchList() {
+  mMatchCount = 0;
+  for (u32 c = 0; c < kMemberMax; ++c) {
+    const NetworkSessionMember& m = mMembers[c];
+    if (!m.mbActive || !m.mbArbitrated) continue;
+    for (u32 u = 0; u < m.mUserCount && u < NetworkSessionMember::kUserMax && mMatchCount < kMatchMax; ++u)
+      mMatchList[mMatchCount++] = m.mMemberIndex[u];
+  }
+}
+
+s32 NetworkSessionManagerLive::moveMatch(NetworkRequest& r) {
+  constexpr const char* fn = "NetworkSessionManagerLive::moveMatch";
+  NetworkXboxMediator* med = mediator();
+  switch (r.mStep) {
+    case 0:
+      if (!isHost() || !mpTransport) return failNow(r, kErrNotHost), 0;
+      r.setTimeout(kMatchTimeout);
+      if (!med || !med->getRanked()) {
+        for (NetworkSessionMember& m : mMembers) m.mbArbitrated = m.mbActive && m.mbEntry;
+        r.mStep = 3;
+        break;
+      }
+      for (NetworkSessionMember& m : mMembers) m.mbArbitrated = 0;
+      putCustomMessageArbitrateNonce(mSessionNonce);
+      r.mStep = 1;
+      return 0;
+    case 1: {
+      u32 answered = 0;
+      for (u32 c = 1; c < kMemberMax; ++c) answered += mMembers[c].mbActive && mMembers[c].mbArbitrated;
+      if (answered < mArbitrationExpected && !r.isTimeout()) return 0;
+      if (med->registerForArbitration(mSessionNonce) != 0) {
+        NETLOG(kNetLogNote, "%s: Arbitration failed\n", fn);
+        return failNow(r, kErrPlatform, 38), 0;
+      }
+      mMembers[0].mbArbitrated = 1;
+      r.mStep = 3;
+      break;
+    }
+    case 3: break;
+    default: return reportFailure(r, kEventMatched);
+  }
+  buildMatchList();
+  putCustomMessageMatchSession(mMatchCount, mMatchList);
+  raise(kEventMatched, 0, 0, mMatchCount, mMatchList);
+  return 1;
+}
+
+// Start and end of play share their steps: the precondition on the started
+// flag, the platform call and its wait.
+s32 NetworkSessionManagerLive::moveStartOrEnd(NetworkRequest& r, bool start) {
+  const char* fn = start ? "NetworkSessionManagerLive::moveStart" : "NetworkSessionManagerLive::moveEnd";
+  const char* name = start ? "XSessionStart" : "XSessionEnd";
+  const u32 kind = start ? 18 : 12, event = start ? kEventStarted : kEventEnded;
+  switch (r.mStep) {
+    case 0: {
+      if (!mpTransport) return failNow(r, start ? kErrRefused : kErrNotStarted), 0;
+      if (start && mpTransport->getOwnerFlagB()) {
+        NETLOG(kNetLogNote, "%s: Session is already started\n", fn);
+        return failNow(r, kErrMatched), 0;
+      }
+      if (!start && !mpTransport->getOwnerFlagB()) {
+        NETLOG(kNetLogNote, "%s: Session is not started\n", fn);
+        return failNow(r, kErrNotStarted), 0;
+      }
+      mStartEnd = online::Completion();
+      const u32 s = start ? online::sessions().start(mHandle, &mStartEnd) : online::sessions().end(mHandle, &mStartEnd);
+      if (s != online::kResultPending) {
+        NETLOG(kNetLogNote, "%s: %s(1) failed Return=%d\n", fn, name, s32(s));
+        return failNow(r, kErrPlatform, kind, s), 0;
+      }
+      r.mStep = 1;
+      return 0;
+    }
+    case 1:
+      if (mbFailure) {
+        online::sessions().cancel(&mStartEnd);
+        return failNow(r, kErrCancelled), 0;
+      }
+      if (mStartEnd.mbPending) return 0;
+      if (mStartEnd.mResult != online::kResultSuccess) {
+        NETLOG(kNetLogNote, "%s: %s(2) failed Error=0x%X\n", fn, name, mStartEnd.mResult);
+        return failNow(r, kErrAsync, kind, mStartEnd.mResult), 0;
+      }
+      if (start) {
+        mpTransport->setOwnerFlagB(1);
+        mStartTime = networkNow();
+      } else {
+        mpTransport->setOwnerFlagB(0);
+        mpTransport->setOwnerFlagA(0);
+      }
+      raise(event, 0, 0, 0, nullptr);
+      return 1;
+    default: return reportFailure(r, event);
+  }
+}
+
+s32 NetworkSessionManagerLive::moveStart(NetworkRequest& r) { return moveStartOrEnd(r, true); }
+s32 NetworkSessionManagerLive::moveEnd(NetworkRequest& r) { return moveStartOrEnd(r, false); }
+
+s32 NetworkSessionManagerLive::moveTerminate(NetworkRequest& r) {
+  if (r.mStep == NetworkRequest::kStepFail) return reportFailure(r, kEventTerminatedHere);
+  if (!isHost() || !mpTransport) return failNow(r, kErrNotHost), 0;
+  u8 list[kMatchMax];
+  u32 n = 0;
+  for (u32 i = 0; i < mMatchCount; ++i) {
+    const u8 c = getConnectionIndexOfMember(mMatchList[i]);
+    if (c == kNone || !mMembers[c].mbEntry) continue;
+    const NetworkSessionMember& m = mMembers[c];
+    for (u32 u = 0; u < m.mUserCount && u < NetworkSessionMember::kUserMax && n < kMatchMax; ++u) {
+      bool seen = false;
+      for (u32 k = 0; k < n; ++k) seen = seen || list[k] == m.mMemberIndex[u];
+      if (!seen) list[n++] = m.mMemberIndex[u];
+    }
+  }
+  mMatchCount = n;
+  std::memcpy(mMatchList, list, n);
+  putCustomMessageTerminateSession(mMatchCount, mMatchList);
+  mpTransport->setOwnerFlagA(0);
+  raise(kEventTerminatedHere, 0, 0, mMatchCount, mMatchList);
+  return 1;
+}
+
+s32 NetworkSessionManagerLive::moveInquire(NetworkRequest& r) {
+  switch (r.mStep) {
+    case 0:
+      if (r.getArgument(0) == 0) {
+        r.mStep = 2;
+        return 0;  // event 10 on the next frame
+      }
+      // Asking other hosts for their QoS data needs the platform's QoS
+      // lookup, which is not here yet.
+      return failNow(r, kErrRefused), 0;
+    case 2: {
+      const u32 record[3] = {};
+      raise(kEventInquired, 0, 0, 1, record);
+      return 1;
+    }
+    default: return reportFailure(r, kEventInquired);
+  }
+}
+
+u32 NetworkSessionManagerLive::getPingQuality(u32 medianMs) {
+  // Whole milliseconds, so 300 ms is 4 and 301 ms is 3 without a rounding
+  // of seconds deciding it.
+  if (medianMs <= 150) return 5;
+  if (medianMs <= 300) return 4;
+  if (medianMs <= 450) return 3;
+  return 2;
+}
