@@ -12,6 +12,8 @@ public:
   // A screen pass's raster word: no depth test or write, colour writes on.
   static constexpr u32 kScreenRasterWord = 0x07C842A0u;
   static constexpr u32 kOpaqueBlendWord = cTrans::kDefaultBlendWord;
+  // Source alpha, inverse source alpha, add (colour and alpha).
+  static constexpr u32 kAlphaBlendWord = 0x06250625u;
   static constexpr u32 kWhite = 0xFFFFFFFFu;
   static constexpr u32 kMarkerColour = 0xFFFFFFFFu;
 

@@ -9,6 +9,13 @@
 #include "render/trans/cTransTexture.h"
 #include "tests/render/light/LightTestSupport.h"
 
+inline bool sameMatrix(const ZeMatrix& a, const ZeMatrix& b) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (a.m[r][c] != b.m[r][c]) return false;
+  return true;
+}
+
 class ScreenFixture : public LightFixture {
 protected:
   void SetUp() override {
