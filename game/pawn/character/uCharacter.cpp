@@ -10,7 +10,7 @@
 #include "game/pawn/sub/cPathControl.h"
 #include "game/pawn/work/cEventAct.h"
 #include "game/view/rChain.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "render/resource/rModelMontage.h"
 #include "render/resource/rShape.h"
 

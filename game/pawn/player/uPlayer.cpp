@@ -26,7 +26,7 @@
 #include "game/view/sNoxEffect.h"
 #include "game/pawn/player/cPad.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
 

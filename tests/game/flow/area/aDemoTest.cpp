@@ -13,8 +13,8 @@
 #include "game/flow/startup/cDemoStartUp.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/view/uFade.h"
-#include "game/view/uOrvLogo.h"
+#include "game/view/screen/uFade.h"
+#include "game/view/screen/uOrvLogo.h"
 #include "input/sPad.h"
 #include "media/uMovie.h"
 #include "platform/online/Online.h"
@@ -284,7 +284,7 @@ TEST_F(DemoAreaTest, PressedDecideSkipsOnePartnerLogoToBlack) {
   EXPECT_NE(partner->getState(), cUnit::kStateActive);
   const uFade* fade = sTransition::get()->getFade();
   ASSERT_NE(fade, nullptr);
-  EXPECT_EQ(fade->getValue(), cDemoBase::kFadeBlack);
+  EXPECT_EQ(fade->getGoal(), u32(cDemoBase::kFadeBlack));  // covering the screen
   frame();
   const uOrvLogo* next = firstOnLine<uOrvLogo>(cDemoLogo::kLogoLine);
   ASSERT_NE(next, nullptr);

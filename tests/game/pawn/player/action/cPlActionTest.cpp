@@ -10,7 +10,7 @@
 #include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/action/cPlActionTable.h"
 #include "game/pawn/player/uPlCharacters.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
 
 namespace {

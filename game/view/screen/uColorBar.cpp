@@ -1,5 +1,5 @@
 // Colour-bar test picture.
-#include "game/view/uColorBar.h"
+#include "game/view/screen/uColorBar.h"
 
 #include "game/view/area/sNoxArea.h"
 #include "input/sPad.h"

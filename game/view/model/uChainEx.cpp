@@ -1,5 +1,5 @@
 // The character chain unit: its class record and its creation for an owner.
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 
 #include "core/unit/sUnit.h"
 #include "game/pawn/character/uNoxModel.h"
