@@ -150,6 +150,7 @@ uChainEx* uCharacter::setChainMove(bool on) {
 void uCharacter::resetChain() {
   uChainEx* chain = mpChain.get();
   if (!chain) return;
+  chain->syncRootToTarget(chain);
   chain->resetPose();
   chain->stepExtended();
   chain->setMove(true);

@@ -30,7 +30,8 @@ void markChain(uWeapon* weapon, bool move) {
   uChainEx* chain = weapon->getChainEx();
   if (!chain) return;
   if (move) chain->move();
-  chain->resetWeights();
+  chain->restoreSpeedDump();
+  chain->restoreGravity();
   chain->stepExtended();
 }
 

@@ -1,13 +1,45 @@
-// Colour-bar test picture.
+// Colour-bar calibration screen.
 #include "game/view/screen/uColorBar.h"
 
 #include "game/view/area/sNoxArea.h"
-#include "input/sPad.h"
+#include "game/view/sNoxPad.h"
+#include "render/prim/sPrim.h"
+#include "render/resource/rTexture.h"
+#include "resource/sResource.h"
 
 ZE_DTI_DEFINE(uColorBar, cUnit, 0, 0)
 
+uColorBar::uColorBar() {
+  setTransMode(1);
+  sResource* resources = sResource::get();
+  for (u32 i = 0; i < kImageNum && resources; ++i) {
+    cResource* r = resources->getResource(&rTexture::DTI, kImagePath[i], sResource::kLoadNow);
+    mImage[i].set(r);
+    if (r) r->release();  // the request's reference: the holder keeps its own
+  }
+}
+
+rTexture* uColorBar::getImage(u32 i) const { return i < kImageNum ? mImage[i].getAs<rTexture>() : nullptr; }
+
 void uColorBar::move() {
-  sPad* pads = sPad::get();
-  sNoxArea* areas = sNoxArea::get();
-  if (pads && areas && (pads->mPad[0].Trg & kViewerButton)) areas->requestArea(kViewerArea);
+  const sNoxPad* pads = sNoxPad::get();
+  const u32 trg = pads ? pads->getTrg(0) : 0;
+  // Bright follows aspect follows colour, then colour again.
+  if (trg & kCycleButtons) mCurrent = (mCurrent + 1) % kImageNum;
+  if (trg & kViewerButton)
+    if (sNoxArea* areas = sNoxArea::get()) areas->requestArea(kViewerArea);
+}
+
+void uColorBar::draw(cTrans* context) {
+  rTexture* image = getImage(mCurrent);
+  sPrim* prim = sPrim::get();
+  const cTrans::PassState* s = context ? context->getState() : nullptr;
+  if (!image || !prim || !s) return;
+  sPrim::Context* c = prim->begin(context, kDrawPhase, this);
+  if (!c) return;
+  c->mTextureSetNo = prim->registerTextureSet(image, nullptr, nullptr);
+  const s32* v = s->mViewportRect;
+  const f32 rect[4] = {0.0f, 0.0f, f32(v[2] - v[0]), f32(v[3] - v[1])};
+  const u16 uv[4] = {0, 0, u16(image->mWidth), u16(image->mHeight)};
+  c->drawRectUV(rect, 0.0f, 0, uv, 0xFFFFFFFFu, sPrim::DefaultParam, kDrawPriority, 0);
 }
