@@ -6,7 +6,6 @@
 #include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
 #include "render/trans/cTransTexture.h"
-#include "resource/sResource.h"
 
 ZE_DTI_DEFINE(uHazeFilter, uFilter, 0, 0)
 
@@ -16,13 +15,6 @@ constexpr f32 kEyeDragScale = 0.00078125f;
 constexpr u32 kNoisePass = 2;
 constexpr u32 kNoisePassInverse = 3;
 constexpr u32 kNoisePassDepth = 4;
-
-void loadTexture(cResourceRef& ref, const char* path) {
-  sResource* resources = sResource::get();
-  cResource* r = resources ? resources->getResource(&rTexture::DTI, path, sResource::kLoadNow) : nullptr;
-  ref.set(r);
-  if (r) r->release();  // the request's reference: the holder keeps its own
-}
 
 f32 inverseOrZero(f32 d) { return d != 0.0f ? 1.0f / d : 0.0f; }
 
@@ -37,8 +29,8 @@ f32 wrapUnit(f32 v) {
 uHazeFilter::uHazeFilter() {
   mPass = kDefaultPass;
   mPriority = kDefaultPriority;
-  hazefilter::loadTexture(mpVolumeNoiseTexture, kVolumeNoisePath);
-  hazefilter::loadTexture(mpHazeSrc, kHazeSrcPath);
+  rTexture::holdPresent(mpVolumeNoiseTexture, kVolumeNoisePath);
+  rTexture::holdPresent(mpHazeSrc, kHazeSrcPath);
   sRender* render = sRender::get();
   if (render) {
     const sRender::Size size = render->getScreenSize();

@@ -5,18 +5,12 @@
 #include "game/view/sNoxPad.h"
 #include "render/prim/sPrim.h"
 #include "render/resource/rTexture.h"
-#include "resource/sResource.h"
 
 ZE_DTI_DEFINE(uColorBar, cUnit, 0, 0)
 
 uColorBar::uColorBar() {
   setTransMode(1);
-  sResource* resources = sResource::get();
-  for (u32 i = 0; i < kImageNum && resources; ++i) {
-    cResource* r = resources->getResource(&rTexture::DTI, kImagePath[i], sResource::kLoadNow);
-    mImage[i].set(r);
-    if (r) r->release();  // the request's reference: the holder keeps its own
-  }
+  for (u32 i = 0; i < kImageNum; ++i) rTexture::holdPresent(mImage[i], kImagePath[i]);
 }
 
 rTexture* uColorBar::getImage(u32 i) const { return i < kImageNum ? mImage[i].getAs<rTexture>() : nullptr; }

@@ -8,7 +8,6 @@
 #include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
 #include "render/trans/cTransTexture.h"
-#include "resource/sResource.h"
 
 ZE_DTI_DEFINE(uZoneFilter, uNoxFilter, 0, 0)
 
@@ -38,11 +37,7 @@ u32 shaderId(const char* name, bool technique) {
 uZoneFilter::uZoneFilter() {
   mPriority = kDefaultPriority;
   mpTempScene = takeTempScene(DTI.getName());
-  if (sResource* resources = sResource::get()) {
-    cResource* r = resources->getResource(&rTexture::DTI, kZoneTexturePath, sResource::kLoadNow);
-    mpTexture.set(r);
-    if (r) r->release();  // the request's reference: the holder keeps its own
-  }
+  rTexture::holdPresent(mpTexture, kZoneTexturePath);
 }
 
 uZoneFilter::~uZoneFilter() { dropTempScene(mpTempScene, DTI.getName()); }

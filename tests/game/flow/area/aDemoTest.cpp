@@ -404,6 +404,30 @@ TEST_F(DemoTitleTest, IdleTitleTimesOutToTheAttractMovieUnlessFullScreenAndInact
   sRender::get()->mFullScreen = false;
 }
 
+TEST_F(DemoTitleTest, IdleTitleFadesOutToBlackFrameByFrame) {
+  toPressStart();
+  // The idle title's fade-out: a fade out from clear, its alpha growing each
+  // frame up to opaque black by the time the attract movie starts.
+  ASSERT_TRUE(runUntil(
+      [&] {
+        const uFade* fade = sTransition::get()->getFade();
+        return fade && fade->getType() == uFade::kTypeFadeOut;
+      },
+      3000));
+  std::vector<u32> alphas;
+  runUntil(
+      [&] {
+        if (const uFade* fade = sTransition::get()->getFade()) alphas.push_back(fade->getAlpha());
+        return game().mDemoStep == aDemo::kStepLoopMovie;
+      },
+      100);
+  ASSERT_GE(alphas.size(), 20u);
+  for (size_t i = 1; i < alphas.size(); ++i) EXPECT_GE(alphas[i], alphas[i - 1]) << i;
+  EXPECT_LT(alphas.front(), 32u);
+  EXPECT_EQ(alphas.back(), 255u);
+  mArea.end();
+}
+
 TEST_F(DemoTitleTest, StartWaitsFiveSecondsInRegionZeroAndThreeElsewhere) {
   for (u32 region : {0u, 1u}) {
     SCOPED_TRACE(region);
