@@ -177,8 +177,9 @@ public:
   void drawPresentQuad(cTrans* context);
   void storeFrame(cTrans* context);
   void drawCacheFrame(cTrans* context, u32 colour, u32 blendWord);
+  // Opaque unless a blend word is given.
   void drawScreenQuad(const s32 destRect[4], const s32 sourceRect[4], cTrans* context, const s32 sourceSize[2],
-                      u32 colour, u32 depthWord);
+                      u32 colour, u32 depthWord, u32 blendWord = cTrans::kDefaultBlendWord);
   void generateMipmaps(cTrans* context, cTrans::Texture* texture, f32 scale, bool alternateFlag, bool normalFlag);
   // Makes the context's current pass cover the whole back buffer (the screen
   // size when no back buffer exists yet): its viewport and the screen-size

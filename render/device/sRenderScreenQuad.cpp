@@ -136,11 +136,11 @@ void sRender::drawCacheFrame(cTrans* c, u32 colour, u32 blendWord) {
 }
 
 void sRender::drawScreenQuad(const s32 dest[4], const s32 src[4], cTrans* c, const s32 sourceSize[2],
-                             u32 colour, u32 depthWord) {
+                             u32 colour, u32 depthWord, u32 blendWord) {
   if (!c || !c->getState()) return;
   c->setViewport(dest, 0.0f, 1.0f);
   cTrans::PassState& s = *c->getState();
-  s.mBlendWord = cTrans::kDefaultBlendWord;
+  s.mBlendWord = blendWord;
   s.mDepthWord = depthWord;
   const sShader* shader = sShader::get();
   s.mStream.mpVertexDecl = shader ? shader->getSysVertexDecl(kQuadVertexDecl) : nullptr;

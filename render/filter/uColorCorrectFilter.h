@@ -4,6 +4,7 @@
 // carries its settings.
 #pragma once
 
+#include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
 #include "render/filter/uFilter.h"
 
@@ -17,6 +18,8 @@ public:
     u32 mType = 0;
     ZeVector3 mFactor{0, 0, 0};
     ZeVector3 mFactor2{0, 0, 0};
+    // The 4 x 4 colour matrix the corrector applies (row vectors).
+    ZeMatrix mMatrix = ZeMatrix::identity();
   };
 
   uColorCorrectFilter() = default;

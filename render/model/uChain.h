@@ -16,8 +16,12 @@ class uChain : public uCoord {
 public:
   uChain() = default;
 
-  // Puts every chain joint back on the target model's pose.
+  // Puts every chain joint back on the target model's pose (the chain's
+  // reset).
   virtual void resetPose() { ++mResetCount; }
+  // Builds the chain's joints anew from the target model and the chain
+  // resource (after a change of target).
+  virtual void setup() { ++mSetupCount; }
   // Runs the simulation the given number of steps at once.
   virtual void simulate(u32 steps) { mSimulatedSteps += steps; }
   void setChainResource(cResource* resource) { mChainResource.set(resource); }
@@ -33,7 +37,14 @@ public:
   cUnitRef<uModel> mpTarget;     // the model whose joints the chain hangs on
   cUnitHandle mpCollisionOwner;  // the unit whose collision shapes the chain avoids
   u32 mResetCount = 0;
+  u32 mSetupCount = 0;
   u32 mSimulatedSteps = 0;
+  // Not 0: the chain's joints take the target's world transform as it moves.
+  s32 mTransApplyWorld = 0;
+  // The joint number of the target the chain hangs from (-1: the model's own
+  // position), and where the chain's root is in the world.
+  s32 mRootJoint = -1;
+  ZeVector3 mRootPos{0, 0, 0};
   // Where the chain hangs from (world) and whether it is held there; owners
   // that reset a chain read the one and let go of the other.
   ZeVector3 mAnchorPos{0, 0, 0};

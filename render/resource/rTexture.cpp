@@ -5,6 +5,8 @@
 // swaps red and blue: those pass through one staging buffer.
 #include "render/resource/rTexture.h"
 
+#include "resource/sResource.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -304,4 +306,11 @@ bool rTexture::upload(cFileImage& im, const Header& h) {
   element->mDesc = (element->mDesc & ~(7u << 17)) | ((mode & 7) << 17);
   mpTexture = element;
   return true;
+}
+
+void rTexture::holdPresent(cResourceRef& ref, const char* path) {
+  sResource* resources = sResource::get();
+  cResource* r = resources && path ? resources->getPresentResource(&rTexture::DTI, path) : nullptr;
+  ref.set(r);
+  if (r) r->release();  // the request's reference: the holder keeps its own
 }

@@ -7,6 +7,7 @@
 
 #include "resource/cFileImage.h"
 #include "resource/cResource.h"
+#include "resource/cResourceRef.h"
 #include "render/trans/cTrans.h"
 
 class rTexture : public cResource {
@@ -16,6 +17,9 @@ public:
   static constexpr u32 kVersion = 112;
   static constexpr u32 kHeaderSize = 40;
   static constexpr u32 kCubeBlockSize = 108;
+  // Holds the texture at `path` when one is held or its file is there, else
+  // leaves `ref` empty: units that can draw without a texture ask here.
+  static void holdPresent(cResourceRef& ref, const char* path);
   enum Kind : u32 { kKind2D = 1, kKind2DAlt = 2, kKindCube = 3, kKindVolume = 4 };
 
   // The file's format code as a device format number.

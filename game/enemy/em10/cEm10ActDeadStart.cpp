@@ -12,7 +12,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 
 namespace em10_dead {
 uEnemy* spawnForm(uEm10* body, const ZeDTI* kind, s32 kindValue);

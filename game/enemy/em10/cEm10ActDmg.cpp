@@ -18,7 +18,7 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 
 namespace em10_dmg {
 constexpr u32 kFlagArmPrompt = 0x2000, kFlagYoroVariant = 0x100000;

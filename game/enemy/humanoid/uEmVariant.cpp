@@ -15,7 +15,7 @@
 #include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 
 ZE_DTI_DEFINE(uEm11, uEm10, 0, uEm11::kKindId)
 ZE_DTI_DEFINE(uEm12, uEm10, 0, uEm12::kKindId)

@@ -6,7 +6,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sTransition.h"
-#include "game/view/uColorBar.h"
+#include "game/view/screen/uColorBar.h"
 #include "render/shader/sShader.h"
 
 ZE_DTI_DEFINE(aColorBar, cArea, 0, 0)

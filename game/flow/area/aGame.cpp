@@ -18,7 +18,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/uFade.h"
+#include "game/view/screen/uFade.h"
 #include "render/shader/sShader.h"
 #include "resource/uScheduler.h"
 
@@ -123,7 +123,7 @@ bool aGame::isStartBlocked() {
 bool aGame::isFadeOver() {
   const sTransition* transition = sTransition::get();
   const uFade* fade = transition ? transition->getFade() : nullptr;
-  return !fade || fade->getValue() == fade->getGoal();
+  return !fade || !fade->isRunning();
 }
 
 void aGame::setState(u8 state) {

@@ -16,7 +16,7 @@
 #include "game/flow/system/sTransition.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
-#include "game/view/uFade.h"
+#include "game/view/screen/uFade.h"
 
 namespace aGameSave {
 
@@ -93,7 +93,7 @@ bool aGame::canStartAutosave() const {
   // The transition must be idle: no fade on its way (a held black screen is idle).
   const sTransition* transition = sTransition::get();
   const uFade* fade = transition ? transition->getFade() : nullptr;
-  if (fade && fade->getValue() != fade->getGoal()) return false;
+  if (fade && fade->isRunning()) return false;
   return mSessionEnd == 0;
 }
 

@@ -26,7 +26,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/uFade.h"
+#include "game/view/screen/uFade.h"
 #include "input/sKeyboard.h"
 #include "input/sPad.h"
 #include "render/device/sRender.h"
@@ -97,7 +97,7 @@ f32 frameSeconds() {
 bool isFading() {
   const sTransition* transition = sTransition::get();
   const uFade* fade = transition ? transition->getFade() : nullptr;
-  return fade && fade->getValue() != fade->getGoal();
+  return fade && fade->isRunning();
 }
 void fadeOut(f32 seconds) {
   if (sTransition* transition = sTransition::get()) transition->setFadeSec(seconds, 1.0f);

@@ -9,7 +9,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sTransition.h"
-#include "game/view/uFade.h"
+#include "game/view/screen/uFade.h"
 #include "input/sKeyboard.h"
 #include "input/sMouse.h"
 #include "input/sPad.h"
@@ -115,7 +115,7 @@ void cDemoBase::fadeOutSec(f32 seconds) { fadeOut(sTransition::secondsToFrames(s
 bool cDemoBase::isTransitionBusy() {
   const sTransition* transition = sTransition::get();
   const uFade* fade = transition ? transition->getFade() : nullptr;
-  return fade && fade->getValue() != fade->getGoal();
+  return fade && fade->isRunning();
 }
 
 void cDemoBase::clearTransitions() {

@@ -5,7 +5,7 @@
 #include "game/flow/area/aDemo.h"
 #include "game/flow/startup/cDemoSteps.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/view/uOrvLogo.h"
+#include "game/view/screen/uOrvLogo.h"
 #include "platform/window/Window.h"
 
 ZE_DTI_DEFINE(cDemoLogo, cDemoBase, 0, 0)

@@ -4,7 +4,7 @@
 #include "core/app/sMain.h"
 #include "core/unit/sUnit.h"
 #include "game/view/uEfCam.h"
-#include "game/view/uFade.h"
+#include "game/view/screen/uFade.h"
 #include "resource/sResource.h"
 
 ZE_DTI_DEFINE(sTransition, cSystem, 0, 0)
@@ -16,6 +16,8 @@ namespace {
 constexpr f32 kTransitionDefaultFps = 30.0f;
 // A black fade at full strength.
 constexpr f32 kFadeOpaqueValue = 255.0f;
+// The layer value a fade is handed (the fade itself does not read it).
+constexpr u32 kFadeOtz = 32;
 // The effect pair reads as still covering the screen up to half its run.
 constexpr f32 kTransitionCoverEnd = 50.0f;
 constexpr u32 kTransitionEffectFlag = 1u << 4;
@@ -90,18 +92,21 @@ void sTransition::moveExtra() { cleanup(); }
 
 void sTransition::clearAll() { cleanup(); }
 
-uFade* sTransition::requestFade(cUnitRef<uFade>& held, s32 kind, s32 frames, f32 value, u32 colour,
-                                bool removeOnZero) {
+// A request's value names its direction: 0 clears the screen (a fade in),
+// any other value covers it (a fade out, which stays until it is removed).
+u32 sTransition::fadeTypeOf(f32 value) { return value > 0.0f ? uFade::kTypeFadeOut : uFade::kTypeFadeIn; }
+
+uFade* sTransition::requestFade(cUnitRef<uFade>& held, u32 type, s32 frames, u32 colour, bool removeOnZero) {
   Lock guard = lock();
   if (removeOnZero && frames == 0) {
     release(held);
     return nullptr;
   }
   if (uFade* fade = held.get()) {
-    fade->setFade(kind, value, frames, colour);
+    fade->setFade(type, kFadeOtz, frames, colour);
     return fade;
   }
-  uFade* fade = new uFade(kind, value, frames, colour);
+  uFade* fade = new uFade(type, kFadeOtz, frames, colour);
   if (!transitionPlaceUnit(fade)) return nullptr;
   held = fade;
   return fade;
@@ -109,44 +114,39 @@ uFade* sTransition::requestFade(cUnitRef<uFade>& held, s32 kind, s32 frames, f32
 
 void sTransition::setFade(s32 frames, f32 value) {
   if (frames != 0) transitionRestartFrameTime();
-  requestFade(mpFade, uFade::kKindOpaque, frames, value, kBlack, true);
+  requestFade(mpFade, fadeTypeOf(value), frames, kBlack, true);
 }
 
 void sTransition::setFadeAlpha(s32 frames, f32 value) {
   transitionRestartFrameTime();
-  requestFade(mpFade, uFade::kKindAlpha, frames, value, kBlack, false);
+  requestFade(mpFade, fadeTypeOf(value), frames, kBlack, false);
 }
 
-void sTransition::startFadeSeconds(f32 seconds, s32) {
-  setFadeKind(uFade::kKindOpaque, kFadeOpaqueValue);
-  setFade(secondsToFrames(seconds), 0.0f);
-}
+void sTransition::startFadeSeconds(f32 seconds, s32) { setFade(secondsToFrames(seconds), 0.0f); }
 
 void sTransition::startFadeOut(f32 seconds, s32) { setFade(secondsToFrames(seconds), kFadeOpaqueValue); }
 
 s32 sTransition::getRemaining() const {
   const uFade* fade = getFade();
-  return fade ? fade->getLeft() : 0;
+  return fade ? s32(fade->getRemaining()) : 0;
 }
 
-uFade* sTransition::setFadeKind(s32 kind, f32 value) {
-  return requestFade(mpFade, kind, 0, value, kBlack, false);
-}
+uFade* sTransition::setFadeKind(s32 kind, f32) { return requestFade(mpFade, u32(kind), 0, kBlack, false); }
 
 void sTransition::setWhiteFade(s32 frames, f32 value) {
-  requestFade(mpFade, uFade::kKindOpaque, frames, value, kWhite, true);
+  requestFade(mpFade, fadeTypeOf(value), frames, kWhite, true);
 }
 
 void sTransition::setWhiteFadeAlpha(s32 frames, f32 value) {
-  requestFade(mpFade, uFade::kKindAlpha, frames, value, kWhite, false);
+  requestFade(mpFade, fadeTypeOf(value), frames, kWhite, false);
 }
 
 void sTransition::setColorFade(u32 colour, s32 frames, f32 value) {
-  requestFade(mpColorFade, uFade::kKindOpaque, frames, value, colour, true);
+  requestFade(mpColorFade, fadeTypeOf(value), frames, colour, true);
 }
 
 void sTransition::setColorFadeAlpha(u32 colour, s32 frames, f32 value) {
-  requestFade(mpColorFade, uFade::kKindAlpha, frames, value, colour, false);
+  requestFade(mpColorFade, fadeTypeOf(value), frames, colour, false);
 }
 
 void sTransition::clearFade() {
@@ -168,16 +168,16 @@ void sTransition::releaseFade(const uFade* fade) {
 
 s32 sTransition::getFadeValue() const {
   const uFade* fade = getFade();
-  return fade ? s32(fade->getValue()) : 0;
+  return fade ? s32(fade->getAlpha()) : 0;
 }
 
 s32 sTransition::getColorFadeValue() const {
   const uFade* fade = getColorFade();
-  return fade ? s32(fade->getValue()) : 0;
+  return fade ? s32(fade->getAlpha()) : 0;
 }
 
 s32 sTransition::getState() const {
-  if (const uFade* fade = getFade()) return s32(fade->getValue());
+  if (const uFade* fade = getFade()) return s32(fade->getAlpha());
   for (const cUnitRef<uEfCam>& held : mpEffect)
     if (const uEfCam* effect = held.get()) return effect->getProgress() <= kTransitionCoverEnd ? 1 : 0;
   return 0;

@@ -41,6 +41,7 @@ public:
   s32 getRemaining() const;
   s32 getState() const;
   bool isFading() const { return getFade() != nullptr; }
+  // The black fade of a type (1 in, 2 out) ending at its first move.
   uFade* setFadeKind(s32 kind, f32 value);
   void setWhiteFade(s32 frames, f32 value);
   void setWhiteFadeAlpha(s32 frames, f32 value);
@@ -48,7 +49,7 @@ public:
   // Lets go of a held fade (the black or the coloured one) that is over; a
   // fade the system does not hold is left alone.
   void releaseFade(const uFade* fade);
-  // 0 while no fade is held.
+  // The held fade's alpha; 0 while no fade is held.
   s32 getFadeValue() const;
   void setColorFade(u32 colour, s32 frames, f32 value);
   void setColorFadeAlpha(u32 colour, s32 frames, f32 value);
@@ -69,7 +70,8 @@ public:
 
 private:
   // Re-arms the held unit or makes one; 0 frames removes it when `removeOnZero`.
-  uFade* requestFade(cUnitRef<uFade>& held, s32 kind, s32 frames, f32 value, u32 colour, bool removeOnZero);
+  uFade* requestFade(cUnitRef<uFade>& held, u32 type, s32 frames, u32 colour, bool removeOnZero);
+  static u32 fadeTypeOf(f32 value);
   static void release(cUnitHandle& held);
   static void forgetIfGone(cUnitHandle& held);
   static const ZeDTI* effectListClass();

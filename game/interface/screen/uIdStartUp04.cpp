@@ -6,7 +6,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/net/sNoxStorage.h"
 #include "game/flow/system/sTransition.h"
-#include "game/view/uFade.h"
+#include "game/view/screen/uFade.h"
 #include "game/interface/screen/uIdStartUpPages.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
@@ -128,7 +128,7 @@ void uIdStartUp04::move() {
     case kRoutineStartFade: {
       const sTransition* t = sTransition::get();
       const uFade* fade = t ? t->getFade() : nullptr;
-      if (!fade || fade->getValue() == fade->getGoal()) setRoutine(kRoutineStartDone);
+      if (!fade || !fade->isRunning()) setRoutine(kRoutineStartDone);
       break;
     }
     case kRoutineStartDone:

@@ -10,7 +10,7 @@
 #include "game/pawn/sub/cPathControl.h"
 #include "game/pawn/work/cEventAct.h"
 #include "game/view/rChain.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "render/resource/rModelMontage.h"
 #include "render/resource/rShape.h"
 
@@ -150,6 +150,7 @@ uChainEx* uCharacter::setChainMove(bool on) {
 void uCharacter::resetChain() {
   uChainEx* chain = mpChain.get();
   if (!chain) return;
+  chain->syncRootToTarget(chain);
   chain->resetPose();
   chain->stepExtended();
   chain->setMove(true);

@@ -26,7 +26,7 @@
 #include "game/view/sNoxEffect.h"
 #include "game/pawn/player/cPad.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
 
@@ -301,11 +301,17 @@ bool uPlayer::stepChainMotionBlend() {
 }
 
 void uPlayer::setChainWeights(f32 a, f32 b) {
-  if (uChainEx* chain = getChain()) chain->setWeights(a, b);
+  uChainEx* chain = getChain();
+  if (!chain) return;
+  chain->setSpeedDump(a);
+  chain->setGravity(b);
 }
 
 void uPlayer::resetChainWeights() {
-  if (uChainEx* chain = getChain()) chain->resetWeights();
+  uChainEx* chain = getChain();
+  if (!chain) return;
+  chain->restoreSpeedDump();
+  chain->restoreGravity();
 }
 
 // ---- Equipment queries

@@ -24,7 +24,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxPad.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "game/view/uLaserSight.h"
 #include "input/sMouse.h"
 #include "render/device/sRender.h"

@@ -28,7 +28,7 @@
 #include "game/view/sLightLinker.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"
 

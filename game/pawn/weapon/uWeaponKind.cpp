@@ -7,7 +7,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "core/unit/sUnit.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "resource/rScheduler.h"
 #include "resource/uScheduler.h"
 

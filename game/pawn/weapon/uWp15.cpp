@@ -7,7 +7,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/rChain.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "render/material/cMaterialStandard.h"
 
 namespace wp_motor {

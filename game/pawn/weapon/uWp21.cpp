@@ -10,7 +10,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpMelee.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 
 namespace wp_beam {
 

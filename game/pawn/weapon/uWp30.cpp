@@ -7,7 +7,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpMelee.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "resource/rScheduler.h"
 
 namespace wp_lamp {
@@ -30,7 +30,8 @@ void markChain(uWeapon* weapon, bool move) {
   uChainEx* chain = weapon->getChainEx();
   if (!chain) return;
   if (move) chain->move();
-  chain->resetWeights();
+  chain->restoreSpeedDump();
+  chain->restoreGravity();
   chain->stepExtended();
 }
 

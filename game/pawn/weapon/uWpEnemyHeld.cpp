@@ -14,7 +14,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 
 namespace wp_enemy {
 

@@ -310,6 +310,7 @@ public:
   ZeVector3 mPosBeforeMotion{0, 0, 0};  // where the pawn stood before this frame's motion
   ZeVector3 mPosAfterMotion{0, 0, 0};
   u8 mbFreezeMotion = 0;
+  u8 mbChainFreeze = 0;  // set: the pawn's chain neither resets nor simulates
   u8 mbSkipMatrices = 0;
   u8 mbSkipLocal = 0;
   u8 mbSkipWorld = 0;

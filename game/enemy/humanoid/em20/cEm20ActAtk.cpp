@@ -11,7 +11,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "render/model/uModel.h"
 
 ZE_DTI_DEFINE(cEm20ActAtkTate, cEm20Action, 0, 0)

@@ -26,7 +26,7 @@
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/rChain.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"

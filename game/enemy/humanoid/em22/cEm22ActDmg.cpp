@@ -10,7 +10,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "render/model/uModel.h"
 
 ZE_DTI_DEFINE(cEm22ActDmg, cEm22Action, 0, 0)

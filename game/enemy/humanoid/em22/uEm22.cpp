@@ -31,7 +31,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/rChain.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "render/model/uModel.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"

@@ -16,7 +16,7 @@
 #include "game/pawn/adjust/rNeck.h"
 #include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/hit/DmgInfo.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "render/trans/cTrans.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"

@@ -13,8 +13,8 @@
 #include "game/flow/startup/cDemoStartUp.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/view/uFade.h"
-#include "game/view/uOrvLogo.h"
+#include "game/view/screen/uFade.h"
+#include "game/view/screen/uOrvLogo.h"
 #include "input/sPad.h"
 #include "media/uMovie.h"
 #include "platform/online/Online.h"
@@ -284,7 +284,7 @@ TEST_F(DemoAreaTest, PressedDecideSkipsOnePartnerLogoToBlack) {
   EXPECT_NE(partner->getState(), cUnit::kStateActive);
   const uFade* fade = sTransition::get()->getFade();
   ASSERT_NE(fade, nullptr);
-  EXPECT_EQ(fade->getValue(), cDemoBase::kFadeBlack);
+  EXPECT_EQ(fade->getGoal(), u32(cDemoBase::kFadeBlack));  // covering the screen
   frame();
   const uOrvLogo* next = firstOnLine<uOrvLogo>(cDemoLogo::kLogoLine);
   ASSERT_NE(next, nullptr);
@@ -402,6 +402,30 @@ TEST_F(DemoTitleTest, IdleTitleTimesOutToTheAttractMovieUnlessFullScreenAndInact
     mArea.end();
   }
   sRender::get()->mFullScreen = false;
+}
+
+TEST_F(DemoTitleTest, IdleTitleFadesOutToBlackFrameByFrame) {
+  toPressStart();
+  // The idle title's fade-out: a fade out from clear, its alpha growing each
+  // frame up to opaque black by the time the attract movie starts.
+  ASSERT_TRUE(runUntil(
+      [&] {
+        const uFade* fade = sTransition::get()->getFade();
+        return fade && fade->getType() == uFade::kTypeFadeOut;
+      },
+      3000));
+  std::vector<u32> alphas;
+  runUntil(
+      [&] {
+        if (const uFade* fade = sTransition::get()->getFade()) alphas.push_back(fade->getAlpha());
+        return game().mDemoStep == aDemo::kStepLoopMovie;
+      },
+      100);
+  ASSERT_GE(alphas.size(), 20u);
+  for (size_t i = 1; i < alphas.size(); ++i) EXPECT_GE(alphas[i], alphas[i - 1]) << i;
+  EXPECT_LT(alphas.front(), 32u);
+  EXPECT_EQ(alphas.back(), 255u);
+  mArea.end();
 }
 
 TEST_F(DemoTitleTest, StartWaitsFiveSecondsInRegionZeroAndThreeElsewhere) {

@@ -19,7 +19,7 @@
 #include "game/flow/system/sTransition.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
-#include "game/view/uFade.h"
+#include "game/view/screen/uFade.h"
 #include "platform/os/Clock.h"
 #include "tests/game/net/StorageTestWorld.h"
 
@@ -76,14 +76,14 @@ TEST_F(GameSave, AutosaveWaitsForARunningFade) {
   mpGame->requestAutosave(2);
   mpGame->updateAutosave(0.1f);
   EXPECT_FALSE(mMain.mStatusFlag & aGame::kStatusSaveCheckpoint) << "held back while the fade runs";
-  for (s32 i = 0; i < 20 && fade->getValue() != fade->getGoal(); ++i) {
+  for (s32 i = 0; i < 20 && fade->isRunning(); ++i) {
     sUnit::get()->move();
     mpGame->updateAutosave(0.1f);
-    if (fade->getValue() != fade->getGoal()) {
+    if (fade->isRunning()) {
       EXPECT_FALSE(mMain.mStatusFlag & aGame::kStatusSaveCheckpoint);
     }
   }
-  ASSERT_EQ(fade->getValue(), fade->getGoal());
+  ASSERT_FALSE(fade->isRunning());
   // A screen held black is an idle transition.
   mpGame->updateAutosave(0.1f);
   EXPECT_TRUE(mMain.mStatusFlag & aGame::kStatusSaveCheckpoint);

@@ -14,7 +14,7 @@
 #include "game/view/area/sNoxArea.h"
 #include "game/interface/screen/uIdTitle00.h"
 #include "game/view/sNoxPad.h"
-#include "game/view/uOrvLogo.h"
+#include "game/view/screen/uOrvLogo.h"
 #include "input/sPad.h"
 #include "platform/online/Online.h"
 #include "tests/game/flow/area/aDemoTestWorld.h"

@@ -1,6 +1,6 @@
 // The transition system: one unit per kind, re-armed; 0 frames removes the
-// plain fades but not the "Alpha" ones, and a plain fade that has run out
-// lets itself go; seconds at the base rate; the effect pair on viewports 1
+// plain fades but not the "Alpha" ones; a fade in that has run out lets
+// itself go, a fade out stays opaque; seconds at the base rate; the effect pair on viewports 1
 // and 2; units gone by themselves are forgotten.
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/system/sTransition.h"
 #include "game/view/uEfCam.h"
-#include "game/view/uFade.h"
+#include "game/view/screen/uFade.h"
 #include "resource/sResource.h"
 
 namespace {
@@ -47,11 +47,13 @@ TEST_F(TransitionTest, FadeIsOneUnitReArmedAndRemovedByZeroFrames) {
   ASSERT_NE(fade, nullptr);
   EXPECT_TRUE(fade->isFix());
   EXPECT_EQ(fade->getMoveLine(), sTransition::kMoveLine);
-  EXPECT_EQ(fade->getColor(), sTransition::kBlack);
+  EXPECT_EQ(fade->getColor(), 0x00000000u);  // black, a fade out starting clear
   mTransition.setFade(30, 0.0f);
   EXPECT_EQ(mTransition.getFade(), fade);
+  EXPECT_EQ(fade->getColor(), sTransition::kBlack);  // a fade in starting opaque
   EXPECT_EQ(countLine(mUnits, sTransition::kMoveLine), 1u);
-  EXPECT_EQ(fade->getGoal(), 0.0f);
+  EXPECT_EQ(fade->getGoal(), 0u);
+  EXPECT_EQ(fade->getType(), u32(uFade::kTypeFadeIn));
 
   mTransition.setFade(0, 0.0f);
   EXPECT_EQ(mTransition.getFade(), nullptr);
@@ -76,8 +78,10 @@ TEST_F(TransitionTest, ZeroFramesKeepOnlyTheAlphaAndKindVariants) {
     c.mCall(mTransition);
     EXPECT_EQ(mTransition.isFading(), c.mbKept) << c.mName;
     if (c.mbKept) {
-      EXPECT_EQ(mTransition.getFadeValue(), 64) << c.mName;
-      EXPECT_EQ(mTransition.getState(), 64) << c.mName;
+      // A fade out of no frames is opaque from its first move on.
+      mUnits.move();
+      EXPECT_EQ(mTransition.getFadeValue(), 255) << c.mName;
+      EXPECT_EQ(mTransition.getState(), 255) << c.mName;
     }
   }
   mTransition.clearAll();
@@ -85,9 +89,9 @@ TEST_F(TransitionTest, ZeroFramesKeepOnlyTheAlphaAndKindVariants) {
   EXPECT_EQ(mTransition.getColorFade(), nullptr);
   mTransition.setColorFadeAlpha(0x80FF0000u, 0, 10.0f);
   ASSERT_NE(mTransition.getColorFade(), nullptr);
-  EXPECT_EQ(mTransition.getColorFade()->getColor(), 0x80FF0000u);
-  mTransition.setColorFade(0x80FF0000u, 5, 10.0f);
-  EXPECT_EQ(mTransition.getColorFade()->getColor(), 0xFFFF0000u);
+  EXPECT_EQ(mTransition.getColorFade()->getColor(), 0x00FF0000u);  // a fade out starts clear
+  mTransition.setColorFade(0x80FF0000u, 5, 0.0f);
+  EXPECT_EQ(mTransition.getColorFade()->getColor(), 0xFFFF0000u);  // a fade in starts opaque
   EXPECT_EQ(mTransition.getFadeValue(), 0);  // no black fade held
 }
 
@@ -96,41 +100,33 @@ TEST_F(TransitionTest, SecondsAreTruncatedFramesAtTheBaseRate) {
   main.mFps = 30.0f;
   EXPECT_EQ(sTransition::secondsToFrames(0.5f), 15);
   EXPECT_EQ(sTransition::secondsToFrames(0.99f), 29);
-  mTransition.setFadeSec(0.5f, 128.0f);
+  mTransition.setFadeSec(0.5f, 1.0f);
   ASSERT_NE(mTransition.getFade(), nullptr);
-  EXPECT_EQ(mTransition.getFade()->getFrames(), 15);
-  mTransition.setFadeSec(0.01f, 128.0f);  // 0.3 frames: removes it
+  EXPECT_EQ(mTransition.getFade()->getDuration(), 15.0f);
+  EXPECT_EQ(mTransition.getRemaining(), 15);
+  mTransition.setFadeSec(0.01f, 0.0f);  // 0.3 frames: removes it
   EXPECT_FALSE(mTransition.isFading());
 }
 
-TEST_F(TransitionTest, FadeReachesItsGoalInItsFrames) {
-  mTransition.setFade(4, 128.0f);
-  uFade* fade = mTransition.getFade();
-  ASSERT_NE(fade, nullptr);
-  for (int i = 0; i < 3; ++i) mUnits.move();
-  EXPECT_LT(fade->getValue(), 128.0f);
-  mUnits.move();
-  EXPECT_EQ(mTransition.getFadeValue(), 128);
-}
-
-// A plain fade that has run its frames lets itself go on the move after its
-// last one (nothing then holds the pause or the screens back); the "Alpha"
-// kinds keep their value until they are removed.
-TEST_F(TransitionTest, FinishedPlainFadesAreLetGoAndAlphaFadesStay) {
+// A fade in that has run its frames lets itself go on the move after its
+// last one (nothing then holds the pause or the screens back); a fade out
+// stays opaque until it is removed.
+TEST_F(TransitionTest, FinishedFadeInsAreLetGoAndFadeOutsStay) {
   struct Case {
     const char* mName;
     void (*mCall)(sTransition&);
     uFade* (sTransition::*mHeld)() const;
     bool mbKept;
   } cases[] = {
-      {"setFade", [](sTransition& t) { t.setFade(4, 0.0f); }, &sTransition::getFade, false},
-      {"setWhiteFade", [](sTransition& t) { t.setWhiteFade(4, 1.0f); }, &sTransition::getFade, false},
-      {"setColorFade", [](sTransition& t) { t.setColorFade(0x80FF0000u, 4, 1.0f); },
+      {"setFade in", [](sTransition& t) { t.setFade(4, 0.0f); }, &sTransition::getFade, false},
+      {"setFade out", [](sTransition& t) { t.setFade(4, 1.0f); }, &sTransition::getFade, true},
+      {"setWhiteFade out", [](sTransition& t) { t.setWhiteFade(4, 1.0f); }, &sTransition::getFade, true},
+      {"setColorFade in", [](sTransition& t) { t.setColorFade(0x80FF0000u, 4, 0.0f); },
        &sTransition::getColorFade, false},
-      {"setFadeKind 1", [](sTransition& t) { t.setFadeKind(uFade::kKindOpaque, 1.0f); },
-       &sTransition::getFade, false},
-      {"setFadeAlpha", [](sTransition& t) { t.setFadeAlpha(4, 1.0f); }, &sTransition::getFade, true},
-      {"setColorFadeAlpha", [](sTransition& t) { t.setColorFadeAlpha(0x80FF0000u, 4, 1.0f); },
+      {"setFadeKind 1", [](sTransition& t) { t.setFadeKind(uFade::kTypeFadeIn, 1.0f); }, &sTransition::getFade,
+       false},
+      {"setFadeAlpha out", [](sTransition& t) { t.setFadeAlpha(4, 1.0f); }, &sTransition::getFade, true},
+      {"setColorFadeAlpha out", [](sTransition& t) { t.setColorFadeAlpha(0x80FF0000u, 4, 1.0f); },
        &sTransition::getColorFade, true},
   };
   for (const Case& c : cases) {
@@ -138,18 +134,19 @@ TEST_F(TransitionTest, FinishedPlainFadesAreLetGoAndAlphaFadesStay) {
     c.mCall(mTransition);
     uFade* fade = (mTransition.*c.mHeld)();
     ASSERT_NE(fade, nullptr) << c.mName;
-    for (s32 left = fade->getLeft(); left > 0; --left) mUnits.move();
-    EXPECT_EQ(fade->getLeft(), 0) << c.mName;
+    for (s32 left = s32(fade->getRemaining()); left > 0; --left) mUnits.move();
+    EXPECT_EQ(fade->getRemaining(), 0.0f) << c.mName;
     EXPECT_EQ((mTransition.*c.mHeld)(), fade) << c.mName << ": held through its last frame";
     mUnits.move();
     EXPECT_EQ((mTransition.*c.mHeld)() != nullptr, c.mbKept) << c.mName;
     EXPECT_EQ(fade->getState() == cUnit::kStateKill, !c.mbKept) << c.mName;
     EXPECT_EQ(fade->isFix(), c.mbKept) << c.mName;
+    EXPECT_EQ(fade->getAlpha(), c.mbKept ? 255u : 0u) << c.mName;
     if (c.mHeld == &sTransition::getFade) {
       EXPECT_EQ(mTransition.isFading(), c.mbKept) << c.mName;
     }
   }
-  // A plain fade re-armed while it runs stays held for its new frames.
+  // A fade re-armed while it runs stays held for its new frames.
   mTransition.clearAll();
   mTransition.setFade(2, 1.0f);
   mUnits.move();

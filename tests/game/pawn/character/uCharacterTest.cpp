@@ -22,7 +22,7 @@
 #include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/sub/cPathControl.h"
 #include "game/view/rChain.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "render/resource/rModelMontage.h"
 #include "render/resource/rShape.h"
 #include "tests/game/pawn/character/CharacterTestSupport.h"

@@ -22,7 +22,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxPad.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "game/view/uLaserSight.h"
 #include "platform/os/Clock.h"
 #include "tests/game/pawn/player/PlayerFrameTestSupport.h"

@@ -14,7 +14,7 @@
 #include "game/pawn/item/cItAction.h"
 #include "game/pawn/weapon/cWpAction.h"
 #include "game/view/rChain.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/rChain.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "render/material/cMaterialStandard.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 

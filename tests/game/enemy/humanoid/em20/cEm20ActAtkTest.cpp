@@ -8,7 +8,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "tests/game/enemy/humanoid/em20/Em20TestSupport.h"
 
 namespace em20test {

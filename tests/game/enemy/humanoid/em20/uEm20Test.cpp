@@ -17,7 +17,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"

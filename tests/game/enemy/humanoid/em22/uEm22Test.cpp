@@ -21,7 +21,7 @@
 #include "game/net/cNetEm22.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/flow/param/sParameterRecords.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"

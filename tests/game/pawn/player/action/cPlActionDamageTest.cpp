@@ -21,7 +21,7 @@
 #include "game/pawn/player/action/cPlActionDamage.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 #include "tests/game/view/camera/tCameraViews.h"
 

@@ -11,7 +11,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/action/cPlActionDie.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/action/cPlActionTable.h"
 #include "game/pawn/player/uPlCharacters.h"
-#include "game/view/uChainEx.h"
+#include "game/view/model/uChainEx.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
 
 namespace {
@@ -246,13 +246,17 @@ TEST(PlayerStanceChain, CharacterOneTakesTheWeightsExceptInVariantSix) {
   for (const auto& c : kCases) {
     auto player = makePlayer(c.mMake());
     auto chain = std::make_unique<uChainEx>();
-    chain->setWeights(0.5f, 0.5f);
+    chain->mSpeedDump = 0.5f;
+    chain->mGravity = 0.5f;
     player->mpChain = chain.get();
     ASSERT_TRUE(player->requestAction(27, uPawn::kNetFlagLocal));
     player->stepAction();
     player->getRunningAction()->castTo<cPlAction>()->setStanceChainWeights();
-    EXPECT_EQ(chain->mWeight[0], c.mWeight0 == 0.0f ? 0.5f : 3.0f) << c.mName;
-    EXPECT_EQ(chain->mWeight[1], c.mWeight0 == 0.0f ? 0.5f : 1.0f) << c.mName;
+    EXPECT_EQ(chain->mSpeedDump, c.mWeight0 == 0.0f ? 0.5f : 3.0f) << c.mName;
+    EXPECT_EQ(chain->mGravity, c.mWeight0 == 0.0f ? 0.5f : 1.0f) << c.mName;
+    player->getRunningAction()->castTo<cPlAction>()->resetStanceChainWeights();
+    EXPECT_EQ(chain->mSpeedDump, 0.5f) << c.mName;  // the values from before the stance
+    EXPECT_EQ(chain->mGravity, 0.5f) << c.mName;
     player.reset();
   }
 }

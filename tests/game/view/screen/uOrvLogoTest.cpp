@@ -12,7 +12,7 @@
 
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
-#include "game/view/uOrvLogo.h"
+#include "game/view/screen/uOrvLogo.h"
 #include "render/prim/sPrim.h"
 #include "render/resource/rTexture.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"

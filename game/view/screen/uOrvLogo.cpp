@@ -1,5 +1,5 @@
 // A start-up logo or notice screen of the title flow.
-#include "game/view/uOrvLogo.h"
+#include "game/view/screen/uOrvLogo.h"
 
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"

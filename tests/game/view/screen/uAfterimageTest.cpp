@@ -1,0 +1,126 @@
+// The afterimage filter: its capture texture's size, the corrector chain,
+// the capture request and what the capture and the overlay record.
+#include <gtest/gtest.h>
+
+#include "game/view/screen/uAfterimage.h"
+#include "render/trans/cTransCommand.h"
+#include "tests/game/view/screen/ScreenTestSupport.h"
+
+namespace {
+
+class AfterimageTest : public ScreenFixture {
+protected:
+  const cTrans::ViewportRecord* lastViewport() const {
+    const auto d = draws();
+    return d.empty() ? nullptr : d.back()->mpViewport;
+  }
+};
+
+TEST_F(AfterimageTest, CaptureTextureIsMadeOnceFromTheRoundedViewRectangle) {
+  struct Case {
+    std::vector<s32> rect;
+    u32 w, h;
+  };
+  const Case cases[] = {{{0, 0, 1280, 720}, 1312, 736}, {{16, 8, 656, 368}, 672, 384}, {{40, 40, 40, 40}, 32, 32}};
+  for (const Case& c : cases) {
+    restart(0);
+    auto* f = make<uAfterimage>();
+    EXPECT_EQ(f->mPass, 6u);
+    setView(ZeMatrix::identity(), ZeMatrix::identity(), c.rect, false);
+    f->draw(&mCtx);
+    EXPECT_EQ(f->mpTexture, nullptr);  // no scene target: nothing, not even the texture
+    setView(ZeMatrix::identity(), ZeMatrix::identity(), c.rect, true);
+    f->draw(&mCtx);
+    ASSERT_NE(f->mpTexture, nullptr);
+    EXPECT_EQ(f->mpTexture->getWidth(), c.w);
+    EXPECT_EQ(f->mpTexture->getHeight(), c.h);
+    EXPECT_EQ(f->mpTexture->getFlags() & 0x4004u, 0x4004u);
+    cTrans::Texture* first = f->mpTexture;
+    setView(ZeMatrix::identity(), ZeMatrix::identity(), {0, 0, 64, 64}, true);
+    f->draw(&mCtx);
+    EXPECT_EQ(f->mpTexture, first);
+    EXPECT_EQ(f->mpTexture->getWidth(), c.w);
+  }
+}
+
+TEST_F(AfterimageTest, ConversionIsTheProductOfEnabledCorrectorsInIndexOrder) {
+  auto* f = make<uAfterimage>();
+  f->mCorrector[2].mEnable = true;  // kind 0 counts as off
+  f->mCorrector[2].mMatrix.m[0][0] = 9.0f;
+  f->move();
+  EXPECT_TRUE(sameMatrix(f->mConversion, ZeMatrix::identity()));
+
+  ZeMatrix scale = ZeMatrix::identity();
+  scale.m[0][0] = 2.0f;
+  ZeMatrix shift = ZeMatrix::identity();
+  shift.m[3][0] = 0.25f;
+  f->mCorrector[1] = {true, 3, {}, {}, scale};
+  f->mCorrector[4] = {false, 3, {}, {}, scale};  // disabled
+  f->mCorrector[7] = {true, 1, {}, {}, shift};
+  f->move();
+  EXPECT_TRUE(sameMatrix(f->mConversion, scale * shift));
+  EXPECT_FLOAT_EQ(f->mConversion.m[3][0], 0.25f);  // the shift is not scaled: scale came first
+  f->mCorrector[7].mEnable = false;
+  f->move();  // recomputed from the identity each move
+  EXPECT_TRUE(sameMatrix(f->mConversion, scale));
+}
+
+TEST_F(AfterimageTest, RoutineByteOneAsksOneCapture) {
+  struct Case {
+    u32 rno, rnoAfter;
+    u8 request;
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 2, 1}, {2, 2, 0}};
+  for (const Case& c : cases) {
+    auto* f = make<uAfterimage>();
+    f->mRno = c.rno;
+    f->move();
+    EXPECT_EQ(f->mRno, c.rnoAfter);
+    EXPECT_EQ(f->mCaptureRequest, c.request);
+  }
+}
+
+TEST_F(AfterimageTest, CaptureThenOverlayRecordTheirPasses) {
+  setView(ZeMatrix::identity(), ZeMatrix::identity(), {16, 8, 656, 368}, true);
+  auto* f = make<uAfterimage>();
+  f->mColorScale = ZeVector3(0.5f, 0.25f, 1.0f);
+  f->mBlendRate = 0.75f;
+  f->capture();
+  f->capture();
+  f->draw(&mCtx);
+  auto d = draws();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0]->mBlendWord, cTrans::kDefaultBlendWord);
+  EXPECT_EQ(mCtx.mTechnique, tQdFilterStandard);
+  EXPECT_EQ(selectedPass(), 0u);
+  EXPECT_TRUE(lighttest::near(lighttest::vector(mCtx, gQdTextureColor), {1, 1, 1, 1}, 0));
+  // The view's rectangle lands at the capture's top-left corner; the view's
+  // viewport and the scene target come back after.
+  ASSERT_NE(d[0]->mpViewport, nullptr);
+  EXPECT_EQ(std::vector<s32>(d[0]->mpViewport->mRect[0], d[0]->mpViewport->mRect[0] + 4),
+            (std::vector<s32>{0, 0, 640, 360}));
+  EXPECT_EQ(mCtx.getState()->mViewportRect[2], 656);
+
+  f->draw(&mCtx);
+  d = draws();
+  ASSERT_EQ(d.size(), 2u);  // one capture, then the overlay
+  EXPECT_EQ(d[1]->mBlendWord, 0x06250625u);
+  EXPECT_EQ(mCtx.mTechnique, tQdFilterImagePlane);
+  EXPECT_EQ(selectedPass(), 6u);
+  EXPECT_TRUE(lighttest::near(lighttest::vector(mCtx, gQdTextureColor), {0.5f, 0.25f, 1.0f, 0.75f}, 0));
+  EXPECT_TRUE(sameMatrix(lighttest::matrix(mCtx, gQdConversionMatrix), ZeMatrix::identity()));
+  EXPECT_EQ(mCtx.getParam(LinearSampler1).mBits, 0u);  // no mask texture
+  EXPECT_EQ(std::vector<s32>(d[1]->mpViewport->mRect[0], d[1]->mpViewport->mRect[0] + 4),
+            (std::vector<s32>{16, 8, 656, 368}));
+
+  // Views other than the scene pass draw nothing.
+  restart(0);
+  setView(ZeMatrix::identity(), ZeMatrix::identity(), {16, 8, 656, 368}, true);
+  mCtx.getState()->mPassFlags = (mCtx.getState()->mPassFlags & ~cTrans::kPassKindMask) | cTrans::kPassReflection;
+  f->capture();
+  f->draw(&mCtx);
+  EXPECT_TRUE(draws().empty());
+  EXPECT_EQ(f->mCaptureRequest, 1u);
+}
+
+}  // namespace
