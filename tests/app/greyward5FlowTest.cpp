@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -52,9 +53,11 @@
 #include "render/shader/sShader.h"
 #include "render/trans/cTrans.h"
 #include "render/trans/cTransCommand.h"
+#include "platform/audio/CaptureAudioDevice.h"
 #include "platform/input/Input.h"
 #include "sound/rSoundRequest.h"
 #include "sound/rSoundStreamRequest.h"
+#include "sound/sSoundN.h"
 #include "platform/online/LocalOnline.h"
 #include "platform/os/Clock.h"
 #include "render/device/sRender.h"
@@ -100,6 +103,7 @@ protected:
   void frame() {
     mClock.advance(os::kClockFrequency / 60);
     mpMain->move();
+    if (mAfterFrame) mAfterFrame();
   }
   // Frames until `done`; false when `limit` frames pass first.
   template <class Done>
@@ -167,7 +171,75 @@ protected:
   sApp mApp;
   std::unique_ptr<sNoxMain> mpMain;
   fs::path mFolder, mCwd;
+  std::function<void()> mAfterFrame;  // after every frame, when set
 };
+
+// ---- What the program plays: the sound system on the capture output with
+// its threads stopped, the mixer and the stream refill stepped after each
+// frame by the frame's 800 output frames (the streaming step every third
+// frame, 50 ms, as its thread does).
+class Greyward5FlowSound : public Greyward5Flow {
+protected:
+  void SetUp() override {
+    sNoxMain::setSoundOutput(&mFactory, false);
+    Greyward5Flow::SetUp();
+    mAfterFrame = [this] {
+      sSoundN* sound = sSoundN::get();
+      if (!sound || !mFactory.getDevice()) return;
+      if (mFrames++ % 3 == 0) sound->fillStreams();
+      const u32 block = sound->getChannels() * sSoundN::kBlockFrames * 2;
+      for (u32 i = 0; i < 48000 / 60 / sSoundN::kBlockFrames; ++i) {
+        sound->mixTick();
+        mFactory.getDevice()->advance(block);
+      }
+    };
+  }
+  void TearDown() override {
+    Greyward5Flow::TearDown();
+    sNoxMain::setSoundOutput(nullptr, true);
+  }
+  // The level of what was played since the last call (RMS, full scale 1).
+  f64 playedLevel() {
+    const std::vector<s16> played = mFactory.getDevice()->takeCapture();
+    f64 sum = 0;
+    for (s16 v : played) sum += f64(v) * v;
+    return played.empty() ? 0.0 : std::sqrt(sum / f64(played.size())) / 32768.0;
+  }
+
+  audio::CaptureFactory mFactory;
+  u32 mFrames = 0;
+};
+
+TEST_F(Greyward5FlowSound, TheTitleMusicAndThePromptsAnswerAreHeard) {
+  sNoxArea* areas = sNoxArea::get();
+  auto title = [&]() -> uIdTitle00* {
+    aDemo* demo = areas->isDemoArea();
+    return demo ? demo->getTitle() : nullptr;
+  };
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000))
+      << "no prompt";
+  ASSERT_NE(mFactory.getDevice(), nullptr);
+  // The title music plays at the prompt: a second of it is well above silence.
+  playedLevel();
+  runUntil([] { return false; }, 60);
+  EXPECT_GT(playedLevel(), 0.02);
+  const s32 playing = s32(sSoundN::kPlayPlaying);
+  EXPECT_TRUE(sNoxSound::get()->getAreaSoundState(aDemo::kTitleVoiceOther) == playing ||
+              sNoxSound::get()->getAreaSoundState(aDemo::kTitleVoiceRegion0) == playing);
+  // The prompt's answer (system sound 67) is mixed by an effect voice.
+  press(kScanA);
+  ASSERT_EQ(sNoxSound::get()->mLastSystemSe, 67);
+  bool answered = false;
+  for (u32 i = 0; i < 10 && !answered; ++i) {
+    for (u32 n = 0; n < sSoundN::get()->mSeVoiceNum; ++n) {
+      const sSoundN::SeVoice& voice = sSoundN::get()->getSeVoice(n);
+      answered = answered || (voice.isLive() && voice.mPostedNo.load() == 67);
+    }
+    frame();
+  }
+  EXPECT_TRUE(answered);
+  EXPECT_GT(playedLevel(), 0.02);
+}
 
 TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {
   sNoxArea* areas = sNoxArea::get();

@@ -4,12 +4,14 @@ sent by xdotool, reading the window's picture (xwd) at each step: the title's
 prompt, the title menu's selected entry in its red, the loading screen's
 layout over its fill, and the HUD's life gauge over the new game's stage;
 in play BackSpace opens the pause and BackSpace again closes it.
-On the title menu, the top menu, the difficulty page, the loading screen and
-the pause it reads the words shown with tesseract and finds every word of the
-texts the screen draws there, case-insensitive, one wrong letter allowed per
-word; of the HUD it says what words it reads, if any. The texts are the demo
-tree's own: the system message table of its message archive, and the top
-menu's entry words from the menu scene's writer.
+On the logo screens, the title, the title menu, the top menu, the difficulty
+page, the loading screen and the pause it reads the words shown with
+tesseract and finds every word of the texts the screen draws there,
+case-insensitive, one wrong letter allowed per word (none in the title's
+numeral); of the HUD it says what words it reads, if any. The texts are the
+demo tree's own: the system message table of its message archive, the top
+menu's entry words from the menu scene's writer and the logos' words from
+the logo writer.
 
 Usage: greyward5Route.py GREYWARD5 DEMO_TREE (DISPLAY names the X server).
 A step that is not reached in its time ends the run with code 1 and leaves the
@@ -32,6 +34,8 @@ LOADING_BAND = (0, 210, 1280, 590)  # the loading layout's dim backdrop, y 200-6
 LOADING_ABOVE = (0, 120, 1280, 190)  # nothing of the layout between its marks and the backdrop
 HUD_GAUGE = (944, 496, 1138, 670)  # the cockpit's life gauge
 PAUSE_LABEL = (1000, 60, 1160, 110)  # the pause's label, right-aligned at 1152 on y 68
+LOGO_PLATE = (384, 232, 896, 488)  # a logo screen's 512 x 256 plate, centred
+LOGO_ABOVE = (0, 0, 1280, 220)  # black on a logo screen: the title's sky is not
 
 # Where words are read: layout rectangles around the texts a screen draws,
 # each read as one block. LIGHT words are white or grey, over anything that
@@ -57,6 +61,8 @@ HISTORY_TEXT_LINE = (300, 595, 1180, 640)  # its text, right-aligned on its node
 # about 1300 FAINT pixels there, the panes' edges in the line about 200.
 HISTORY_CLEAR, HISTORY_FAINT = (0x40, 150), (0x10, 600)
 PAUSE_LIST = (340, 190, 940, 460)  # the pause's list: title, entries and the help, centred
+LOGO_WORDS = (620, 262, 884, 456)  # a logo's name and the line under it, right of its emblem
+TITLE_NAME = (150, 125, 1130, 292)  # the title's name and numeral, on y 210
 WINDOW = (0, 0, 1280, 720)
 
 # Message numbers of the system table (table 0) that the screens draw.
@@ -359,6 +365,21 @@ def menu_entry_words():
     return entries
 
 
+# The logos' designs: file, name and the line under it, in the writer's table.
+LOGO_WRITER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "logo", "LogoArt.h")
+# The screens every region shows (the rating screen shows in some regions only).
+LOGOS_ALWAYS = ("logo_maker", "logo_partner1", "logo_partner3", "logo_partner4")
+
+
+def logo_designs():
+    with open(LOGO_WRITER) as f:
+        found = re.findall(r'\{"(\w+)",\s*"([^"]*)",\s*"([^"]*)",\s*kEmblem', f.read())
+    designs = {name: "%s %s" % (big, line) for name, big, line in found}
+    if not all(n in designs for n in LOGOS_ALWAYS):
+        raise ValueError("no logo designs (kLogos) in %s" % LOGO_WRITER)
+    return designs
+
+
 def title_entry_selected(p):
     """The title menu's selected entry in its full red: a box over the menu dims it."""
     return p.count(MENU_ENTRIES, red) >= 8
@@ -606,6 +627,70 @@ def read_loading(route, sight, pictures):
     route.fail("%s not read in %d pictures of its history: %s" % (sight.name, len(shown), report))
 
 
+def logo_up(p):
+    """A logo screen: something on the plate and black above it."""
+    return p.count(LOGO_PLATE, lambda *px: not dark(*px), 16) >= 100 and \
+        p.count(LOGO_ABOVE, lambda *px: not dark(*px), 16) == 0
+
+
+def watch_logos(route, seconds):
+    """Pictures until the title's prompt shows; of each logo screen (the
+    black between them parts one from the next) the brightest is kept: one
+    read while it is held at its full light."""
+    kept, best, score = [], None, -1
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        picture = route.read()
+        if picture and picture.count(PROMPT_BAR, pale, 2) >= 500:
+            if best:
+                kept.append(best)
+            return kept
+        if picture and logo_up(picture):
+            light = sum(max(px) for px in picture.pixels(LOGO_PLATE, 8))
+            if light > score:
+                best, score = picture, light
+        elif best:
+            kept.append(best)
+            best, score = None, -1
+        time.sleep(0.2)
+    route.fail("no prompt")
+
+
+def read_logos(route, designs, pictures):
+    """Each kept logo screen shows one design's words; every region's logos
+    are among them, in any order."""
+    seen = []
+    for picture in pictures:
+        (read,) = read_words(picture, [(LOGO_WORDS, COLOURED)])
+        # Of the designs whose words are all read, the one read most exactly
+        # ("age 15" is one letter from "age 17").
+        found = sorted((n for n, text in designs.items() if not missing_words(text, read)),
+                       key=lambda n: -sum(1 for w in words(designs[n]) if w in read))
+        if not found:
+            route.picture = picture
+            route.fail("a logo screen shows no logo's words: read %s" % (" ".join(read) or "nothing"))
+        say("logo screen %s: read \"%s\"" % (found[0], " ".join(read)))
+        seen.append(found[0])
+    missed = [n for n in LOGOS_ALWAYS if n not in seen]
+    if missed:
+        route.fail("logo screens not seen: %s (seen %s)" % (", ".join(missed), ", ".join(seen) or "none"))
+
+
+def read_title(route, seconds):
+    """The title's name and numeral, "GREYWARD 5": the name read with one
+    letter wrong at most, the numeral exactly (any single letter is one
+    letter from it)."""
+    end = time.monotonic() + seconds
+    while True:
+        (read,) = read_words(route.read(), [(TITLE_NAME, COLOURED)])
+        if any(near("greyward", w) for w in read) and "5" in read:
+            say("title: read \"%s\"" % " ".join(read))
+            return
+        if time.monotonic() >= end:
+            route.fail("the title's name not read: read %s" % (" ".join(read) or "nothing"))
+        time.sleep(0.25)
+
+
 def bright(r, g, b):  # the pause label's white glyphs
     return min(r, g, b) >= 0xC0
 
@@ -701,16 +786,20 @@ def main():
     exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
     try:
         sight = sights(MessageTable(os.path.join(demo, MESSAGE_ARCHIVE), SYSTEM_TABLE))
+        designs = logo_designs()
     except (OSError, ValueError, struct.error, zlib.error) as e:
         print("the expected texts cannot be read: %s" % e)
         sys.exit(1)
     route = Route(exe, demo)
     try:
         route.find_window(60)
-        # The logos, then the title's prompt: its pale bar in the screen's lower middle.
-        if not route.wait_for(150, lambda p: p.count(PROMPT_BAR, pale, 2) >= 500, 0.5):
-            route.fail("no prompt")
-        say("prompt shown")
+        # The logos, then the title's prompt: its pale bar in the screen's
+        # lower middle, under the title's name. The logo screens kept on the
+        # way are read at the end of the route: the seconds their reading
+        # takes then keep no screen waiting.
+        logos = watch_logos(route, 150)
+        say("prompt shown after %d logo screens" % len(logos))
+        read_title(route, 10)
         # Any key opens the title menu; its first entry is drawn selected in red.
         route.key("a")
         if not route.wait_for(30, title_entry_selected):
@@ -744,6 +833,7 @@ def main():
         read_pause(route, sight)
         # Last: the mouse's moves stay out of the pause menu's way.
         mouse_turns_the_view(route)
+        read_logos(route, designs, logos)
     finally:
         if route.proc.poll() is None:
             route.stop()

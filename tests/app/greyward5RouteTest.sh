@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Plays the real greyward5 on the X display from the logos to the first
 # frames of play with keys sent by xdotool, reading the window's picture
-# (xwd) at each step: the title's prompt, the title menu's selected entry in
-# its red, the loading screen's layout over its fill, and the HUD over the
-# new game's stage; tesseract reads the words of the title menu, the top
-# menu, the difficulty page, the loading screen and the pause
-# (greyward5Route.py has the steps).
+# (xwd) at each step: the logo screens, the title's prompt, the title menu's
+# selected entry in its red, the loading screen's layout over its fill, and
+# the HUD over the new game's stage; tesseract reads the words of the logo
+# screens, the title's name, the title menu, the top menu, the difficulty
+# page, the loading screen and the pause (greyward5Route.py has the steps).
 # Without a display it fails under CI=true and is skipped (code 77) elsewhere.
 # Usage: greyward5RouteTest.sh GREYWARD5 DEMO_TREE
 set -u

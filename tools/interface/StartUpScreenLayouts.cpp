@@ -1,6 +1,7 @@
 // The title's and the loading screen's demo layouts and the title schedule.
 #include "tools/interface/StartUpScreenLayouts.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "tools/formats/SdlWriter.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/interface/MenuPageLayouts.h"
+#include "tools/logo/TitleArt.h"
 
 namespace startUpScreenLayouts {
 
@@ -48,31 +50,66 @@ s32 numberAfter(const char* name, const char* prefix) {
   return std::sscanf(name + std::strlen(prefix), "%d", &n) == 1 ? n : 0;
 }
 
-constexpr u32 kNight = 0xFF0C1420, kSteel = 0xFF7088A0, kPale = 0xFFD8E0E8, kEmber = 0xFFE07830;
+constexpr u32 kSteel = 0xFF7088A0, kPale = 0xFFD8E0E8, kEmber = 0xFFE07830;
 constexpr u32 kGlow = 0x60A0C0E0, kShade = 0xFF000000, kDim = 0xC0203040;
+
+// The title's name and numeral, cut from its picture sheet at 4/5 of the
+// sheet's size: the name's columns side by side from x 180 (their letters
+// read "GREYWARD" across them), the numeral after it, both on y 210.
+constexpr s32 kNameLeft = 180, kNameY = 210;
+constexpr f32 kSheetScale = 0.8f;
+
+s32 scaled(s32 texels) { return s32(std::lround(f32(texels) * kSheetScale)); }
+
+// A sprite of the sheet's rectangle drawn w x h, its left edge at x.
+SpriteRow sheetSprite(const char* name, s32 x, s32 y, s32 w, s32 h, titleArt::SheetRect texels, u32 pri) {
+  SpriteRow row = solid(name, 0, x, y, w, h, 0xFFFFFFFF, pri);
+  row.mSprRect = {0, -h / 2, w, h - h / 2};
+  row.mImageRect = {texels.x0, texels.y0, texels.x1, texels.y1};
+  row.mTexture = titleArt::kTexturePath;
+  return row;
+}
+
+// Column `column` (from 0) of the name cut into `columns`.
+SpriteRow nameColumn(const char* name, s32 column, u32 columns) {
+  const titleArt::SheetRect& n = titleArt::kName;
+  const s32 w = n.x1 - n.x0;
+  const s32 t0 = n.x0 + column * w / s32(columns), t1 = n.x0 + (column + 1) * w / s32(columns);
+  return sheetSprite(name, kNameLeft + scaled(t0 - n.x0), kNameY, scaled(t1 - t0), scaled(n.y1 - n.y0),
+                     {t0, n.y0, t1, n.y1}, 70);
+}
+
+SpriteRow numeral(const char* name) {
+  const titleArt::SheetRect& n = titleArt::kNumeral;
+  const s32 nameEnd = kNameLeft + scaled(titleArt::kName.x1 - titleArt::kName.x0);
+  return sheetSprite(name, nameEnd, kNameY, scaled(n.x1 - n.x0), scaled(n.y1 - n.y0), n, 67);
+}
 
 // Where each title sprite lies, by its name's family.
 SpriteRow titleSprite(const char* name) {
   if (!std::strcmp(name, "back_l") || !std::strcmp(name, "pic_00") || !std::strcmp(name, "pic_00_g"))
-    return solid(name, 0, 640, 360, 1280, 720, kNight, 90);
+    return sheetSprite(name, 0, 360, 1280, 720, titleArt::kSky, 90);
   if (startsWith(name, "cinesco_"))
     return solid(name, 0, 640, numberAfter(name, "cinesco_") == 1 ? 30 : 690, 1280, 60, kShade, 60);
-  if (startsWith(name, "ti_")) {
-    const s32 i = numberAfter(name, "ti_");
-    return solid(name, 0, 280 + 28 * i, 200, 20, 70 + 6 * (i % 3), kPale, 70);
+  if (startsWith(name, "ti_")) return nameColumn(name, numberAfter(name, "ti_") - 1, titleArt::kNameColumns);
+  if (startsWith(name, "cr_") && numberAfter(name, "cr_") > 0)
+    return nameColumn(name, numberAfter(name, "cr_") - 1, titleArt::kStillColumns);
+  if (startsWith(name, "cell_")) {
+    const s32 column = scaled((titleArt::kName.x1 - titleArt::kName.x0) / s32(titleArt::kNameColumns));
+    return solid(name, 0, kNameLeft + column * numberAfter(name, "cell_") - column / 2, 300, column - 8, 4, kSteel,
+                 72);
   }
-  if (startsWith(name, "cell_")) return solid(name, 0, 280 + 28 * numberAfter(name, "cell_"), 260, 20, 20, kSteel, 72);
-  if (!std::strcmp(name, "back_01_l")) return solid(name, 0, 640, 220, 1280, 160, kDim, 80);
-  if (startsWith(name, "5") || !std::strcmp(name, "light_l") || !std::strcmp(name, "c")) {
-    const bool glow = std::strstr(name, "_li") || std::strstr(name, "_g") || !std::strcmp(name, "light_l");
-    return solid(name, 0, 920, 220, glow ? 140 : 110, glow ? 200 : 170, glow ? kGlow : kEmber, glow ? 69 : 68);
-  }
-  if (startsWith(name, "cr_")) return solid(name, 0, 640, 320, 500, 20, kSteel, 71);
+  if (!std::strcmp(name, "back_01_l")) return solid(name, 0, 640, 220, 1280, 200, kDim, 80);
+  if (!std::strcmp(name, "5_l") || !std::strcmp(name, "5")) return numeral(name);
+  // The numeral's glows, its tail and the still picture's crest glows take
+  // no room: any plate behind the numeral would dim it against the band.
+  if (startsWith(name, "5") || !std::strcmp(name, "light_l") || !std::strcmp(name, "c") || startsWith(name, "cr_"))
+    return solid(name, 0, 1014, kNameY, 0, 0, kGlow, 69);
   if (startsWith(name, "any") || startsWith(name, "start")) {
     const bool glow = std::strstr(name, "_li") || std::strstr(name, "_g");
     return solid(name, 0, 640, 580, glow ? 460 : 400, glow ? 56 : 36, glow ? kGlow : kPale, glow ? 51 : 50);
   }
-  if (!std::strcmp(name, "r") || !std::strcmp(name, "tm")) return solid(name, 0, 1010, 150, 12, 12, kPale, 67);
+  if (!std::strcmp(name, "r") || !std::strcmp(name, "tm")) return solid(name, 0, 1104, 150, 12, 12, kPale, 67);
   // The region logos: a plate at the lower right and its cells across it.
   const s32 cell = std::strstr(name, "_cr_") ? numberAfter(name + 2, "_cr_") : 0;
   if (cell > 0) return solid(name, 0, 1040 + 12 * cell, 420, 8, 24, kPale, 65);

@@ -1,7 +1,8 @@
 // The title's and the loading screen's demo layouts ("id\jpn\title\top_play00",
 // "id\<language>\cockpit\cp_load_360") and the title's scene schedule: solid
-// shapes in our own colours over the null-white texture, under every sprite
-// name the two screens drive.
+// shapes in our own colours over the null-white texture, and the title's
+// sky, name and numeral cut from its picture sheet (tools/logo/TitleArt.h),
+// under every sprite name the two screens drive.
 #pragma once
 
 #include <string>

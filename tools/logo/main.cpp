@@ -1,17 +1,26 @@
-// logowrite OUT.tex [VARIANT]: writes one logo screen of the demo tree.
+// logowrite OUT.tex NAME: writes the logo screen of that name ("logo_maker",
+// "ratinglogo_e", ...) of the demo tree, or the title's picture sheet for
+// the name "title".
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 #include "tools/formats/FormatBytes.h"
 #include "tools/logo/LogoArt.h"
+#include "tools/logo/TitleArt.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: logowrite OUT.tex [VARIANT]\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: logowrite OUT.tex NAME\n");
     return 2;
   }
-  const u32 variant = argc == 3 ? u32(std::strtoul(argv[2], nullptr, 10)) : 0;
-  if (!writeFormatFile(argv[1], logoArt::build(variant))) {
+  const bool title = std::strcmp(argv[2], "title") == 0;
+  const logoArt::LogoDesign* logo = logoArt::findLogo(argv[2]);
+  if (!title && !logo) {
+    std::fprintf(stderr, "logowrite: no logo named %s\n", argv[2]);
+    return 2;
+  }
+  const std::vector<u8> bytes = title ? titleArt::build() : logoArt::build(*logo);
+  if (bytes.empty() || !writeFormatFile(argv[1], bytes)) {
     std::fprintf(stderr, "logowrite: cannot write %s\n", argv[1]);
     return 1;
   }

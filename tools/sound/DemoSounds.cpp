@@ -1,6 +1,7 @@
-// The demo tree's system sounds and title music.
+// The demo tree's sounds.
 #include "tools/sound/DemoSounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,22 +16,8 @@ namespace demoSounds {
 
 namespace {
 
-constexpr const char* kSystemSet = "sound\\se\\core\\se_core00";
-constexpr const char* kMusicSource = "sound\\bgm\\title";
-// The interface's requests and the pitch of each one's tone: cursor moves
-// high and short, decisions brighter, refusals and cancels low.
-struct SystemTone {
-  u16 request;
-  f64 hz;
-  f64 seconds;
-};
-constexpr SystemTone kSystemTones[] = {{60, 660, 0.10}, {64, 330, 0.12}, {66, 880, 0.05}, {67, 990, 0.15},
-                                       {69, 784, 0.12}, {70, 523, 0.20}, {71, 196, 0.15}, {74, 1046, 0.05},
-                                       {76, 740, 0.12}, {78, 294, 0.12}};
-// The title music's two requests (one per region) and its loop.
-constexpr u16 kMusicRequests[] = {157, 158};
-constexpr u32 kRate = 48000, kMusicSeconds = 4;
-constexpr f64 kMusicNotes[] = {220.0, 277.18, 329.63, 440.0};
+// Each kit sound has its own seed, so that two sounds of one recipe differ.
+constexpr u32 kSeedBase = 0x5EED0000;
 
 std::string nativeFile(const std::string& root, const char* path, const char* extension) {
   std::string file = root + "/nativePC/" + path + "." + extension;
@@ -47,57 +34,130 @@ bool write(const std::string& file, const std::vector<u8>& bytes) {
   return out && std::fclose(out) == 0 && written;
 }
 
-// One program of one split per tone; request n plays its own program.
-bool writeSystemSet(const std::string& root) {
+std::vector<s16> toPcm(const std::vector<f32>& samples) {
+  std::vector<s16> pcm(samples.size());
+  std::transform(samples.begin(), samples.end(), pcm.begin(),
+                 [](f32 v) { return s16(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); });
+  return pcm;
+}
+
+// A request table and its package of one program of one split per sound:
+// request `requests[i]` plays sound i.
+bool writeSet(const std::string& root, const char* set, const std::vector<u16>& requests,
+              const std::vector<std::vector<f32>>& sounds) {
   SpacDesc package;
-  SreqDesc requests;
-  requests.packages = {kSystemSet};
-  for (u32 i = 0; i < std::size(kSystemTones); ++i) {
-    FwseDesc tone;
-    tone.samples = makeTone(1, kSystemTones[i].hz, -12.0, kSystemTones[i].seconds);
-    package.sources.push_back(writeFwse(tone));
+  SreqDesc table;
+  table.packages = {set};
+  for (u32 i = 0; i < requests.size(); ++i) {
+    FwseDesc source;
+    source.rate = synth::kRate;
+    source.samples = toPcm(sounds[i]);
+    package.sources.push_back(writeFwse(source));
     package.programs.push_back({i + 1, 1, 127, 0});
     SpacDesc::Split split;
     split.programID = i + 1;
     split.source = s32(i);
     package.splits.push_back(split);
     SreqDesc::Request r;
-    r.reqNo = kSystemTones[i].request;
+    r.reqNo = requests[i];
     r.package = 0;
     r.program = s16(i + 1);
     r.split = 0;
-    requests.requests.push_back(r);
+    table.requests.push_back(r);
   }
-  return write(nativeFile(root, kSystemSet, "spc"), writeSpac(package)) &&
-         write(nativeFile(root, kSystemSet, "srq"), writeSreq(requests));
+  return write(nativeFile(root, set, "spc"), writeSpac(package)) &&
+         write(nativeFile(root, set, "srq"), writeSreq(table));
 }
 
-// Four notes rising a beat each, looped whole.
-bool writeTitleMusic(const std::string& root) {
-  OggDesc music;
-  const u32 frames = kRate * kMusicSeconds, beat = frames / u32(std::size(kMusicNotes));
-  music.samples.resize(size_t(frames) * music.channels);
-  for (u32 f = 0; f < frames; ++f) {
-    const f64 t = f64(f % beat) / kRate, hz = kMusicNotes[f / beat];
-    const f32 v = f32(0.25 * std::sin(2.0 * M_PI * hz * t) * std::exp(-2.0 * t));
-    for (u32 c = 0; c < music.channels; ++c) music.samples[size_t(f) * music.channels + c] = v;
+bool writeSystemSet(const std::string& root) {
+  std::vector<u16> requests;
+  std::vector<std::vector<f32>> sounds;
+  for (const SystemSound& s : kSystemSounds) {
+    requests.push_back(s.request);
+    sounds.push_back(synth::menuSound(s.sound, s.pitch));
   }
-  music.comments = {"LoopStart=0", "LoopEnd=" + std::to_string(frames)};
-  const std::vector<u8> ogg = writeOgg(music);
+  return writeSet(root, kSystemSet, requests, sounds);
+}
+
+bool writeKitSet(const std::string& root) {
+  std::vector<u16> requests(std::begin(kKitRequests), std::end(kKitRequests));
+  std::vector<std::vector<f32>> sounds;
+  for (u16 request : requests) sounds.push_back(kitSound(request));
+  return writeSet(root, kKitSet, requests, sounds);
+}
+
+// The three loops, each looped whole, in one stream set.
+bool writeMusic(const std::string& root) {
+  struct Loop {
+    synth::Music music;
+    const char* source;
+    std::vector<u16> requests;
+  };
+  const Loop loops[] = {
+      {synth::kMusicTitle, "sound\\bgm\\title", {kTitleRequests[0], kTitleRequests[1]}},
+      {synth::kMusicStage, "sound\\bgm\\stage", {kStageMusicRequest}},
+      {synth::kMusicBattle, "sound\\bgm\\battle", {kBattleMusicRequest}},
+  };
   StrqDesc streams;
-  streams.streams = {{kMusicSource, u32(ogg.size()), frames, music.channels, 0, s32(frames)}};
-  for (u16 request : kMusicRequests) {
-    StrqDesc::Request r;
-    r.reqNo = request;
-    r.stream = 0;
-    streams.requests.push_back(r);
+  for (const Loop& loop : loops) {
+    OggDesc music;
+    music.channels = 2;
+    music.rate = synth::kRate;
+    music.samples = synth::music(loop.music, kSeedBase + 0x100 + loop.music);
+    const u32 frames = u32(music.samples.size() / 2);
+    music.comments = {"LoopStart=0", "LoopEnd=" + std::to_string(frames)};
+    const std::vector<u8> ogg = writeOgg(music);
+    if (!write(nativeFile(root, loop.source, "sngw"), ogg)) return false;
+    const s32 stream = s32(streams.streams.size());
+    streams.streams.push_back({loop.source, u32(ogg.size()), frames, music.channels, 0, s32(frames)});
+    for (u16 request : loop.requests) {
+      StrqDesc::Request r;
+      r.reqNo = request;
+      r.stream = stream;
+      streams.requests.push_back(r);
+    }
   }
-  return write(nativeFile(root, kMusicSource, "sngw"), ogg) &&
-         write(nativeFile(root, "sound\\bgm\\st_bgm", "stq"), writeStrq(streams));
+  return write(nativeFile(root, kStreamSet, "stq"), writeStrq(streams));
 }
 
 }  // namespace
 
-bool writeAll(const std::string& root) { return writeSystemSet(root) && writeTitleMusic(root); }
+std::vector<f32> kitSound(u16 request) {
+  const u32 seed = kSeedBase + request;
+  switch (request) {
+    case kStepPaving:
+      return synth::footstep(synth::kPaving, seed);
+    case kStepWood:
+      return synth::footstep(synth::kWood, seed);
+    case kStepMetal:
+      return synth::footstep(synth::kMetal, seed);
+    case kShotHandgun:
+      return synth::shot(synth::kHandgun, seed);
+    case kShotRifle:
+      return synth::shot(synth::kRifle, seed);
+    case kShotShotgun:
+      return synth::shot(synth::kShotgun, seed);
+    case kImpactStone:
+      return synth::impact(synth::kImpactStone, seed);
+    case kImpactMetal:
+      return synth::impact(synth::kImpactMetal, seed);
+    case kImpactFlesh:
+      return synth::impact(synth::kImpactFlesh, seed);
+    case kHurtLow:
+      return synth::voice(synth::kVoiceHurt, 1.0f, seed);
+    case kDeathLow:
+      return synth::voice(synth::kVoiceDeath, 1.0f, seed);
+    case kHurtHigh:
+      return synth::voice(synth::kVoiceHurt, 1.6f, seed);
+    case kDeathHigh:
+      return synth::voice(synth::kVoiceDeath, 1.6f, seed);
+    default:
+      return {};
+  }
+}
+
+bool writeAll(const std::string& root) {
+  return writeSystemSet(root) && writeKitSet(root) && writeMusic(root);
+}
 
 }  // namespace demoSounds

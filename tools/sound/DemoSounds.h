@@ -1,15 +1,67 @@
-// The demo tree's sounds: the interface's system sounds as short synthesised
-// tones in the system set "sound\se\core\se_core00" (request table and its
-// package), and the title music as a synthesised loop in the area stream set
-// "sound\bgm\st_bgm".
+// The demo tree's sounds, all made by the synthesiser (Synth.h): the
+// interface's system sounds in the system set "sound\se\core\se_core00"
+// (request table and its package), the kit's effects (footsteps, shots,
+// impacts, voices) in the set "sound\se\demo\se_kit00", and three music
+// loops (title, stage, battle) in the area stream set "sound\bgm\st_bgm".
 #pragma once
 
 #include <string>
 
+#include "core/ZeTypes.h"
+#include "tools/sound/Synth.h"
+
 namespace demoSounds {
 
-// Writes the four files under the root's native folder; false when one
-// cannot be written.
+constexpr const char* kSystemSet = "sound\\se\\core\\se_core00";
+constexpr const char* kKitSet = "sound\\se\\demo\\se_kit00";
+constexpr const char* kStreamSet = "sound\\bgm\\st_bgm";
+
+// The system set's requests and the sound each plays.
+struct SystemSound {
+  u16 request;
+  synth::MenuSound sound;
+  f32 pitch;
+};
+inline constexpr SystemSound kSystemSounds[] = {
+    {60, synth::kMenuOpen, 1.0f},   {64, synth::kMenuCancel, 1.0f}, {66, synth::kMenuMove, 1.0f},
+    {67, synth::kMenuDecide, 1.0f}, {69, synth::kMenuDecide, 0.9f}, {70, synth::kMenuOpen, 0.8f},
+    {71, synth::kMenuRefuse, 1.0f}, {74, synth::kMenuMove, 1.12f},  {76, synth::kMenuOpen, 1.2f},
+    {78, synth::kMenuRefuse, 0.8f},
+};
+
+// The kit set's requests: footsteps on paving, wood and metal, a shot of
+// each weapon kind, impacts on stone, metal and bodies, and the hurt and
+// death cries of a low and a high voice.
+enum KitRequest : u16 {
+  kStepPaving = 100,
+  kStepWood = 101,
+  kStepMetal = 102,
+  kShotHandgun = 110,
+  kShotRifle = 111,
+  kShotShotgun = 112,
+  kImpactStone = 120,
+  kImpactMetal = 121,
+  kImpactFlesh = 122,
+  kHurtLow = 130,
+  kDeathLow = 131,
+  kHurtHigh = 132,
+  kDeathHigh = 133,
+};
+inline constexpr u16 kKitRequests[] = {kStepPaving,  kStepWood,    kStepMetal,   kShotHandgun, kShotRifle,
+                                       kShotShotgun, kImpactStone, kImpactMetal, kImpactFlesh, kHurtLow,
+                                       kDeathLow,    kHurtHigh,    kDeathHigh};
+
+// The stream set's music: the title's two requests (one per region) and
+// the stage's and the battle's loops.
+inline constexpr u16 kTitleRequests[] = {157, 158};
+constexpr u16 kStageMusicRequest = 170, kBattleMusicRequest = 171;
+
+// The sound a kit request plays (mono, synth::kRate); empty for a number
+// the kit has not.
+std::vector<f32> kitSound(u16 request);
+
+// Writes every file under the root's native folder; false when one cannot
+// be written.
 bool writeAll(const std::string& root);
 
 }  // namespace demoSounds

@@ -4,7 +4,7 @@
 //   soundwrite package <out.spc> | random <out.srd>: small sample files
 //   soundwrite curveset <out.scs> | directionalset <out.sds>: small curve sets
 //   soundwrite requests <out.srq> | streams <out.stq>: small request tables
-//   soundwrite demo <root>: the demo tree's system sounds and title music
+//   soundwrite demo <root>: the demo tree's sounds and music loops
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -100,6 +100,8 @@ constexpr f32 kNoxCaps[] = {30.0f, 60.0f, 120.0f};
 }  // namespace
 
 sNoxMain::TraceHook sNoxMain::spLifeTraceHook = nullptr;
+audio::DeviceFactory* sNoxMain::spSoundFactory = nullptr;
+bool sNoxMain::sbSoundThreads = true;
 void* sNoxMain::spLifeTraceUser = nullptr;
 
 sNoxMain::sNoxMain() : cNoxMainState(this) {
@@ -280,7 +282,10 @@ void sNoxMain::createSystems() {
   mpPrim->mReductionDist = 0;
   NOX_CREATE(mpCollision, 10, "sNoxCollision", new sNoxCollision);
   NOX_CREATE(mpLight, 11, "sNoxLight", new sNoxLight);
-  NOX_CREATE(mpSound, 12, "sSoundN", new sSoundN);
+  sSoundN::Setup soundSetup;
+  soundSetup.mpFactory = spSoundFactory;
+  soundSetup.mbThreads = sbSoundThreads;
+  NOX_CREATE(mpSound, 12, "sSoundN", new sSoundN(soundSetup));
   NOX_CREATE(mpNoxSound, 13, "sNoxSound", new sNoxSound);
   NOX_CREATE(mpNoxSoundMan, 14, "sNoxSoundMan", new sNoxSoundMan);
   NOX_CREATE(mpNoxVibration, 15, "sNoxVibration", new sNoxVibration);

@@ -15,6 +15,9 @@ class sCursor;
 class sPrim;
 class sCollision;
 class sSoundN;
+namespace audio {
+class DeviceFactory;
+}
 class sEffect;
 class sBenchmark;
 class sHavok;
@@ -83,6 +86,13 @@ public:
   static void setLifeTraceHook(TraceHook hook, void* user) {
     spLifeTraceHook = hook;
     spLifeTraceUser = user;
+  }
+  // The sound output of the main systems made from here on, for tests: an
+  // output of their own, and whether the sound threads run (without them
+  // the test steps the mixer). Null, the game's, is the SDL output.
+  static void setSoundOutput(audio::DeviceFactory* factory, bool threads) {
+    spSoundFactory = factory;
+    sbSoundThreads = threads;
   }
 
   // The settings items' values as the property list reads and writes them;
@@ -162,6 +172,8 @@ private:
 
   static TraceHook spLifeTraceHook;
   static void* spLifeTraceUser;
+  static audio::DeviceFactory* spSoundFactory;
+  static bool sbSoundThreads;
 
   TraceHook mpTraceHook = nullptr;
   void* mpTraceUser = nullptr;

@@ -1,0 +1,171 @@
+// The demo tree's synthesised sounds: each recipe's character (what makes a
+// metal step a metal step), the same samples from the same seed, and the
+// written sets loaded by the engine's loaders and played on the capture
+// output: a menu sound, a kit effect and the title music are heard.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/CaptureAudioDevice.h"
+#include "platform/os/Clock.h"
+#include "sound/rSoundRequest.h"
+#include "sound/rSoundStreamRequest.h"
+#include "sound/sSoundN.h"
+#include "tests/sound/SoundNTestSupport.h"
+#include "tests/sound/SoundResourceSupport.h"
+#include "tools/sound/DemoSounds.h"
+#include "tools/sound/Synth.h"
+
+namespace demosoundstest {
+
+// Seconds from the start until the sound last reaches a tenth of its peak.
+f32 ringSeconds(const std::vector<f32>& s) {
+  f32 peak = 0;
+  for (f32 v : s) peak = std::max(peak, std::fabs(v));
+  size_t last = 0;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (std::fabs(s[i]) >= peak / 10) last = i;
+  return f32(last) / synth::kRate;
+}
+
+f64 rms(const std::vector<s16>& samples) {
+  f64 sum = 0;
+  for (s16 v : samples) sum += f64(v) * v;
+  return samples.empty() ? 0.0 : std::sqrt(sum / f64(samples.size())) / 32768.0;
+}
+
+TEST(DemoSynth, EachRecipeSoundsAsItsNameSays) {
+  using namespace synth;
+  const std::vector<f32> paving = footstep(kPaving, 1), wood = footstep(kWood, 1),
+                         metal = footstep(kMetal, 1);
+  // Metal rings on well past the others; paving is the brightest scuff.
+  EXPECT_GT(ringSeconds(metal), 2 * ringSeconds(paving));
+  EXPECT_GT(ringSeconds(metal), 2 * ringSeconds(wood));
+  EXPECT_GT(crossingRate(paving), 2 * crossingRate(wood));
+  const std::vector<f32> handgun = shot(kHandgun, 1), rifle = shot(kRifle, 1), shotgun = shot(kShotgun, 1);
+  EXPECT_GT(crossingRate(rifle), crossingRate(shotgun));
+  EXPECT_GT(ringSeconds(shotgun), ringSeconds(handgun));
+  // Death cries last longer than hurt ones; the higher voice is higher.
+  const std::vector<f32> hurtLow = voice(kVoiceHurt, 1.0f, 1), hurtHigh = voice(kVoiceHurt, 1.6f, 1);
+  const std::vector<f32> death = voice(kVoiceDeath, 1.0f, 1);
+  EXPECT_GT(death.size(), 2 * hurtLow.size());
+  EXPECT_GT(crossingRate(hurtHigh), crossingRate(hurtLow));
+  // A decide goes up, a cancel down: the second half of each is the higher
+  // or the lower.
+  for (const auto& [kind, rises] : {std::pair{kMenuDecide, true}, std::pair{kMenuCancel, false}}) {
+    const std::vector<f32> s = menuSound(kind, 1.0f);
+    const std::vector<f32> first(s.begin(), s.begin() + std::ptrdiff_t(s.size() / 4)),
+        second(s.begin() + std::ptrdiff_t(s.size() / 2), s.end());
+    EXPECT_EQ(crossingRate(second) > crossingRate(first), rises) << kind;
+  }
+  // Everything stays inside full scale and starts and ends at rest.
+  for (const std::vector<f32>* s : {&paving, &wood, &metal, &handgun, &rifle, &shotgun, &hurtLow, &death}) {
+    for (f32 v : *s) ASSERT_LE(std::fabs(v), 1.0f);
+    EXPECT_EQ(s->front(), 0.0f);
+    EXPECT_LT(std::fabs(s->back()), 0.01f);
+  }
+}
+
+TEST(DemoSynth, MusicLoopsAreWholeBarsAndTheSameSeedGivesTheSameSamples) {
+  // The battle loop: 8 bars of 16 steps at 138 beats a minute, stereo.
+  const std::vector<f32> battle = synth::music(synth::kMusicBattle, 9);
+  const size_t step = size_t(std::lround(48000.0 * 60.0 / 138.0 / 4.0));
+  EXPECT_EQ(battle.size(), 2 * 8 * 16 * step);
+  EXPECT_EQ(synth::music(synth::kMusicBattle, 9), battle);
+  EXPECT_NE(synth::music(synth::kMusicBattle, 10), battle);
+  // Its two channels differ (the instruments are spread).
+  f64 diff = 0;
+  for (size_t i = 0; i + 1 < battle.size(); i += 2) diff += std::fabs(battle[i] - battle[i + 1]);
+  EXPECT_GT(diff, 1.0);
+  for (u16 request : demoSounds::kKitRequests) {
+    const std::vector<f32> a = demoSounds::kitSound(request);
+    ASSERT_FALSE(a.empty()) << request;
+    EXPECT_EQ(demoSounds::kitSound(request), a) << request;
+  }
+  EXPECT_TRUE(demoSounds::kitSound(99).empty());
+}
+
+// The written tree under a resource manager, played on the capture output.
+class DemoSoundsPlay : public soundres::ManagerFixture {
+protected:
+  void SetUp() override {
+    ManagerFixture::SetUp();
+    ASSERT_TRUE(demoSounds::writeAll(mRoot.string()));
+    soundntest::remakeSound(mpSound, mFactory, audio::kSpeakerStereo);
+  }
+  void TearDown() override {
+    mpSound.reset();
+    for (cResource* r : mHeld) r->release();
+    ManagerFixture::TearDown();
+  }
+  template <class T>
+  T* hold(const char* path) {
+    T* r = get<T>(path);
+    if (r) mHeld.push_back(r);
+    return r;
+  }
+  // What the output plays over `blocks` mixer blocks (the streaming step
+  // every tenth, as its thread does).
+  std::vector<s16> play(u32 blocks) {
+    const u32 block = mpSound->getChannels() * sSoundN::kBlockFrames * 2;
+    for (u32 i = 0; i < blocks; ++i) {
+      if (i % 10 == 0) mpSound->fillStreams();
+      mpSound->mixTick();
+      mFactory.getDevice()->advance(block);
+    }
+    return mFactory.getDevice()->takeCapture();
+  }
+
+  os::ManualClock mClock;
+  os::ScopedClock mClockScope{mClock};
+  audio::CaptureFactory mFactory;
+  std::unique_ptr<sSoundN> mpSound;
+  std::vector<cResource*> mHeld;
+};
+
+TEST_F(DemoSoundsPlay, AMenuSoundAndAKitEffectAreHeardFromTheirSets) {
+  auto* system = hold<rSoundRequest>(demoSounds::kSystemSet);
+  auto* kit = hold<rSoundRequest>(demoSounds::kKitSet);
+  ASSERT_TRUE(system && kit);
+  for (const demoSounds::SystemSound& s : demoSounds::kSystemSounds) {
+    const rSoundRequest::Request* r = system->findRequest(s.request);
+    EXPECT_TRUE(r && r->mpPackage) << s.request;
+  }
+  for (u16 request : demoSounds::kKitRequests) {
+    const rSoundRequest::Request* r = kit->findRequest(request);
+    EXPECT_TRUE(r && r->mpPackage) << request;
+  }
+  EXPECT_LT(rms(play(20)), 1e-6);  // nothing asked: silence
+  const struct {
+    cResource* set;
+    s32 request;
+  } heard[] = {{system, 67}, {kit, demoSounds::kShotRifle}, {kit, demoSounds::kStepMetal}};
+  for (const auto& h : heard) {
+    mpSound->postPlay(h.set, h.request, 5);
+    mpSound->move();
+    EXPECT_GT(rms(play(40)), 0.01) << h.request;
+    play(200);  // it ends
+  }
+}
+
+TEST_F(DemoSoundsPlay, TheTitleMusicStreamsAndEachLoopHasItsRequest) {
+  auto* streams = hold<rSoundStreamRequest>(demoSounds::kStreamSet);
+  ASSERT_NE(streams, nullptr);
+  for (u16 request : {demoSounds::kTitleRequests[0], demoSounds::kTitleRequests[1],
+                      demoSounds::kStageMusicRequest, demoSounds::kBattleMusicRequest})
+    EXPECT_NE(streams->findRequest(request), nullptr) << request;
+  mpSound->postStart(streams, demoSounds::kTitleRequests[0], 5);
+  mpSound->move();
+  mpSound->fillStreams();
+  // Past the output's first half second the music plays on, in both channels.
+  play(100);
+  const std::vector<s16> heard = play(200);
+  std::vector<s16> left, right;
+  for (size_t i = 0; i + 1 < heard.size(); i += 2) left.push_back(heard[i]), right.push_back(heard[i + 1]);
+  EXPECT_GT(rms(left), 0.01);
+  EXPECT_GT(rms(right), 0.01);
+}
+
+}  // namespace demosoundstest
