@@ -27,7 +27,7 @@
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "input/sKeyboard.h"
 #include "input/sMouse.h"
 #include "platform/input/Input.h"
@@ -152,7 +152,7 @@ void refUpdate(RefPad& r) {
   const bool keyboard = pads->getInputKind() != sNoxPad::kInputPad;
   if (keyboard)
     for (const auto& key : kRefKeys)
-      if (pads->isActionKeyHeld(key[0])) r.on |= kRefTarget[key[1]];
+      if (pads->isActionKeyTrg(key[0])) r.on |= kRefTarget[key[1]];
   if (r.enable && !r.enableOld) r.old = r.on;
   if (pads->isTrgSuppressed()) r.old = r.on;
   for (u32 i = 0; i < 6; ++i) r.stick[i] = a[i];

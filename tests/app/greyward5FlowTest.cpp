@@ -46,7 +46,7 @@
 #include "geometry/ZeGeomMath.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/pawn/player/uPlCharacters.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/uScrModel.h"
 #include "render/device/sRender.h"
 #include "render/resource/rModel.h"

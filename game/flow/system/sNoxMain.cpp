@@ -58,7 +58,7 @@
 #include "game/view/sNoxCollision.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/sNoxLight.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/render/sNoxRender.h"
 #include "game/view/sNoxShader.h"
 #include "geometry/collision/sCollision.h"

@@ -23,7 +23,7 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/uChainEx.h"
 #include "game/view/uLaserSight.h"
 #include "input/sMouse.h"

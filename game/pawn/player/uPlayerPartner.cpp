@@ -11,7 +11,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 
 namespace player_partner {

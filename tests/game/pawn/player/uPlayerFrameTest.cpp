@@ -21,7 +21,7 @@
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/uChainEx.h"
 #include "game/view/uLaserSight.h"
 #include "platform/os/Clock.h"

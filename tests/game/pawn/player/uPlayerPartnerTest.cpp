@@ -13,7 +13,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
