@@ -6,7 +6,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/flow/system/sNoxVibration.h"
+#include "game/view/sNoxVibration.h"
 #include "game/interface/base/sMessage.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
