@@ -58,8 +58,9 @@ struct Systems {
   // Frame f's pads, keys and mouse.
   void script(u32 f, bool keys) {
     for (u32 p = 0; p < 4; ++p) {
-      pads.mOn[p] = (f * 0x9E37u + p * 0x51u) & 0xFFFFFF;
+      // The game has two pads: the records of ports 2 and 3 read nothing.
       if (p < sPad::kPadNum) {
+        pads.mOn[p] = (f * 0x9E37u + p * 0x51u) & 0xFFFFFF;
         sPad::Pad& pad = pads.mPad[p];
         pad.Lx = s32((f * 911 + p * 37) % 65535) - 32767;
         pad.Ly = s32((f * 577 + p * 91) % 65535) - 32767;

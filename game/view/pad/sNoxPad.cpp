@@ -331,31 +331,10 @@ void sNoxPad::setKeyBit(u32* map, s32 key, bool on) {
   map[u32(key) / 32] = on ? (map[u32(key) / 32] | bit) : (map[u32(key) / 32] & ~bit);
 }
 
-bool sNoxPad::keyTest(const u32* map, s32 key, bool force) const {
-  if (key < 0 || key >= s32(kKeyNum)) return false;
-  if (!force && !keysRead()) return false;
-  return keyBit(map, u32(key));
-}
-
 bool sNoxPad::isKeyboardKeyUp(s32 key, bool force) const {
   if (key < 0 || key >= s32(kKeyNum)) return false;
   if (!force && !keysRead()) return false;
   return !keyBit(mKeyHeld, u32(key));
-}
-
-bool sNoxPad::mouseGate(s32 kind, bool force) const {
-  return kind >= 0 && kind <= kMouseWheelDown && mMouseUsed && (force || keysRead());
-}
-
-bool sNoxPad::isMouseInput(s32 kind, bool force) const { return mouseGate(kind, force) && (mMouseInput >> kind & 1u); }
-bool sNoxPad::isMouseInputRel(s32 kind, bool force) const {
-  return mouseGate(kind, force) && (mMouseReleased >> kind & 1u);
-}
-bool sNoxPad::isMouseInputRep(s32 kind, bool force) const {
-  return mouseGate(kind, force) && (mMouseRepeat >> kind & 1u);
-}
-bool sNoxPad::isMouseInputHeld(s32 kind, bool force) const {
-  return mouseGate(kind, force) && (mMouseHeld >> kind & 1u);
 }
 
 // Up is the one mouse test that answers true while the mouse is not in use.
@@ -422,32 +401,10 @@ bool sNoxPad::isKeyboardHomeTrg() const { return keyBit(mKeyPressed, kVkHome); }
 // ---- The key table
 
 namespace {
-// Virtual-key codes of key ids 1-95, in id order.
-constexpr u8 kKeyIdVirtualKey[95] = {
-    8,   9,   13,                                                    // Backspace, Tab, Enter
-    160, 161, 162, 163, 164, 165,                                    // Shift, Ctrl, Alt (left, right)
-    32,  33,  34,  35,  36,  37,  38,  39,  40,  45,  46,             // Space .. Delete
-    48,  49,  50,  51,  52,  53,  54,  55,  56,  57,                  // digits
-    65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,   // letters
-    78,  79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,
-    96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 109,  // numeric pad
-    110, 111,
-    112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123,       // F1-F12
-    186, 187, 188, 189, 190, 191, 192, 219, 220, 221, 222, 226,       // punctuation
-};
-// Mouse input kinds of key ids 96-100: buttons 0-2, wheel up, wheel down.
-constexpr s8 kKeyIdMouse[5] = {0, 1, 2, sNoxPad::kMouseWheelUp, sNoxPad::kMouseWheelDown};
-
 bool isKeyId(s32 id) { return id >= 1 && id <= sNoxPad::kKeyIdNum; }
 // Glyphs run in id order with a gap after Enter and one after right Alt.
 constexpr s32 kArtOffset = 8, kMessageOffset = 402;
 }  // namespace
-
-s32 sNoxPad::keyIdToVirtualKey(s32 id) { return id >= 1 && id < kKeyIdFirstMouse ? kKeyIdVirtualKey[id - 1] : -1; }
-
-s32 sNoxPad::keyIdToMouseInput(s32 id) {
-  return id >= kKeyIdFirstMouse && id <= kKeyIdNum ? kKeyIdMouse[id - kKeyIdFirstMouse] : -1;
-}
 
 u16 sNoxPad::getKeyGlyph(s32 id) {
   if (!isKeyId(id)) return kKeyGlyphNone;
@@ -474,20 +431,6 @@ s32 sNoxPad::actionKeyId(s32 a) const {
   const sInfoMan* info = sInfoMan::get();
   return info ? info->getOption(a) : 0;
 }
-
-// Mouse ids run the mouse tests; keyboard ids their virtual key's.
-#define GW_KEY_ID_TEST(name, keyTest, mouseTest)                                      \
-  bool sNoxPad::name(s32 id) const {                                                  \
-    if (const s32 vk = keyIdToVirtualKey(id); vk >= 0) return keyTest(vk, false);     \
-    if (const s32 kind = keyIdToMouseInput(id); kind >= 0) return mouseTest(kind, false); \
-    return false;                                                                     \
-  }
-GW_KEY_ID_TEST(isKeyIdTrg, isKeyboardKeyOn, isMouseInput)
-GW_KEY_ID_TEST(isKeyIdRel, isKeyboardKeyRel, isMouseInputRel)
-GW_KEY_ID_TEST(isKeyIdRep, isKeyboardKeyRep, isMouseInputHeld)
-GW_KEY_ID_TEST(isKeyIdHeld, isKeyboardKeyHeld, isMouseInputHeld)
-GW_KEY_ID_TEST(isKeyIdUp, isKeyboardKeyUp, isMouseInputUp)
-#undef GW_KEY_ID_TEST
 
 bool sNoxPad::isActionKeyOn(s32 a) const { return mInputKind != kInputPad && isKeyIdTrg(actionKeyId(a)); }
 bool sNoxPad::isActionKeyRel(s32 a) const { return mInputKind != kInputPad && isKeyIdRel(actionKeyId(a)); }

@@ -89,22 +89,26 @@ public:
   // false unless the mouse is in use, and while input is locked or the pad
   // is in use unless forced.
   static constexpr s32 kMouseWheelUp = 8, kMouseWheelDown = 9;
-  bool isMouseInput(s32 kind, bool force) const;
-  bool isMouseInputRel(s32 kind, bool force) const;
-  bool isMouseInputRep(s32 kind, bool force) const;
-  bool isMouseInputHeld(s32 kind, bool force) const;
+  bool isMouseInput(s32 kind, bool force) const { return mouseGate(kind, force) && (mMouseInput >> kind & 1u); }
+  bool isMouseInputRel(s32 kind, bool force) const { return mouseGate(kind, force) && (mMouseReleased >> kind & 1u); }
+  bool isMouseInputRep(s32 kind, bool force) const { return mouseGate(kind, force) && (mMouseRepeat >> kind & 1u); }
+  bool isMouseInputHeld(s32 kind, bool force) const { return mouseGate(kind, force) && (mMouseHeld >> kind & 1u); }
   bool isMouseInputUp(s32 kind, bool force) const;
 
   // ---- Key ids 1-100 of the key table: 1-95 keyboard keys, 96-100 the
   // mouse's buttons 0-2 and its wheel up and down. Other ids answer false.
   static constexpr s32 kKeyIdNum = 100, kKeyIdFirstMouse = 96;
-  static s32 keyIdToVirtualKey(s32 id);
-  static s32 keyIdToMouseInput(s32 id);
-  bool isKeyIdTrg(s32 id) const;
-  bool isKeyIdRel(s32 id) const;
-  bool isKeyIdRep(s32 id) const;
-  bool isKeyIdHeld(s32 id) const;
-  bool isKeyIdUp(s32 id) const;
+  // Menus and the player's control ask these many times a frame: they stay
+  // inline, on the table below.
+  static s32 keyIdToVirtualKey(s32 id) { return id >= 1 && id < kKeyIdFirstMouse ? kKeyIdVirtualKey[id - 1] : -1; }
+  static s32 keyIdToMouseInput(s32 id) {
+    return id >= kKeyIdFirstMouse && id <= kKeyIdNum ? kKeyIdMouse[id - kKeyIdFirstMouse] : -1;
+  }
+  bool isKeyIdTrg(s32 id) const { return keyIdTest<&sNoxPad::isKeyboardKeyOn, &sNoxPad::isMouseInput>(id); }
+  bool isKeyIdRel(s32 id) const { return keyIdTest<&sNoxPad::isKeyboardKeyRel, &sNoxPad::isMouseInputRel>(id); }
+  bool isKeyIdRep(s32 id) const { return keyIdTest<&sNoxPad::isKeyboardKeyRep, &sNoxPad::isMouseInputHeld>(id); }
+  bool isKeyIdHeld(s32 id) const { return keyIdTest<&sNoxPad::isKeyboardKeyHeld, &sNoxPad::isMouseInputHeld>(id); }
+  bool isKeyIdUp(s32 id) const { return keyIdTest<&sNoxPad::isKeyboardKeyUp, &sNoxPad::isMouseInputUp>(id); }
   // The key assigned to game action a (option word a of the live user):
   // On pressed this frame, Trg held, Rel, Rep and Up as their key-id tests;
   // false while the pad is in use.
@@ -201,8 +205,35 @@ private:
   void updateInputKind();
   void updateInputNotice();
   bool isPadPresent(u32 pad) const;
-  bool keyTest(const u32* map, s32 key, bool force) const;
-  bool mouseGate(s32 kind, bool force) const;
+  bool keyTest(const u32* map, s32 key, bool force) const {
+    if (key < 0 || key >= s32(kKeyNum)) return false;
+    if (!force && !keysRead()) return false;
+    return (map[u32(key) / 32] >> (u32(key) % 32)) & 1u;
+  }
+  bool mouseGate(s32 kind, bool force) const {
+    return kind >= 0 && kind <= kMouseWheelDown && mMouseUsed && (force || keysRead());
+  }
+  template <bool (sNoxPad::*Key)(s32, bool) const, bool (sNoxPad::*Mouse)(s32, bool) const>
+  bool keyIdTest(s32 id) const {
+    if (const s32 vk = keyIdToVirtualKey(id); vk >= 0) return (this->*Key)(vk, false);
+    if (const s32 kind = keyIdToMouseInput(id); kind >= 0) return (this->*Mouse)(kind, false);
+    return false;
+  }
+  // Virtual-key codes of key ids 1-95, in id order, and the mouse inputs of
+  // ids 96-100 (buttons 0-2, wheel up, wheel down).
+  static constexpr u8 kKeyIdVirtualKey[95] = {
+      8,   9,   13,                                                    // Backspace, Tab, Enter
+      160, 161, 162, 163, 164, 165,                                    // Shift, Ctrl, Alt (left, right)
+      32,  33,  34,  35,  36,  37,  38,  39,  40,  45,  46,             // Space .. Delete
+      48,  49,  50,  51,  52,  53,  54,  55,  56,  57,                  // digits
+      65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,   // letters
+      78,  79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,
+      96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 109,  // numeric pad
+      110, 111,
+      112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123,       // F1-F12
+      186, 187, 188, 189, 190, 191, 192, 219, 220, 221, 222, 226,       // punctuation
+  };
+  static constexpr s8 kKeyIdMouse[5] = {0, 1, 2, kMouseWheelUp, kMouseWheelDown};
   bool altHeld() const;
   bool keysRead() const { return !mInputLock && mInputKind == kInputKeyboardMouse; }
   u32 foldMenuKeys(const u32* keys) const;
