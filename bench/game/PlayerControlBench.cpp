@@ -27,7 +27,7 @@
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "input/sKeyboard.h"
 #include "input/sMouse.h"
 #include "platform/input/Input.h"
@@ -58,8 +58,9 @@ struct Systems {
   // Frame f's pads, keys and mouse.
   void script(u32 f, bool keys) {
     for (u32 p = 0; p < 4; ++p) {
-      pads.mOn[p] = (f * 0x9E37u + p * 0x51u) & 0xFFFFFF;
+      // The game has two pads: the records of ports 2 and 3 read nothing.
       if (p < sPad::kPadNum) {
+        pads.mOn[p] = (f * 0x9E37u + p * 0x51u) & 0xFFFFFF;
         sPad::Pad& pad = pads.mPad[p];
         pad.Lx = s32((f * 911 + p * 37) % 65535) - 32767;
         pad.Ly = s32((f * 577 + p * 91) % 65535) - 32767;
@@ -152,7 +153,7 @@ void refUpdate(RefPad& r) {
   const bool keyboard = pads->getInputKind() != sNoxPad::kInputPad;
   if (keyboard)
     for (const auto& key : kRefKeys)
-      if (pads->isActionKeyHeld(key[0])) r.on |= kRefTarget[key[1]];
+      if (pads->isActionKeyTrg(key[0])) r.on |= kRefTarget[key[1]];
   if (r.enable && !r.enableOld) r.old = r.on;
   if (pads->isTrgSuppressed()) r.old = r.on;
   for (u32 i = 0; i < 6; ++i) r.stick[i] = a[i];

@@ -16,7 +16,7 @@
 #include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/base/sId.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "input/sMouse.h"
 #include "platform/os/Clock.h"
 #include "render/prim/sPrim.h"

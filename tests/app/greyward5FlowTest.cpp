@@ -49,7 +49,7 @@
 #include "game/view/light/uNoxShadow.h"
 #include "game/view/sLightLinker.h"
 #include "game/pawn/player/uPlCharacters.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/uScrModel.h"
 #include "render/device/sRender.h"
 #include "render/resource/rModel.h"

@@ -442,6 +442,8 @@ constexpr TextRow kSystemTexts[] = {
     {2333, "Quit"},
     {2335, "X: Default settings"},
     {2336, "Enter: Set key"},
+    {2338, "Keyboard and mouse"},
+    {2339, "Game pad"},
     {2340, "Online"},
     {2341, "Esc: End the benchmark"},
     {2355, "Play with others over the online service."},

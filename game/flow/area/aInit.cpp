@@ -9,7 +9,7 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/flow/system/sNoxVibration.h"
+#include "game/view/sNoxVibration.h"
 #include "game/flow/script/rMessage.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/base/sId.h"

@@ -139,6 +139,8 @@ public:
   u8 mViewerByte = 0;
   // Set: the players' "nothing left to fire" voice cue stays quiet.
   u8 mbVoiceSuppress = 0;
+  // The mouse cursor: forced shown (while the main system allows it), blocked, clipped to the window.
+  u8 mCursorForce = 0, mCursorBlock = 0, mCursorClip = 0;
   s32 mSettingsChoice = 0;
   u32 mActiveMask = 3;
   u32 mLocalMask = 1;

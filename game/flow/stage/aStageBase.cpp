@@ -24,7 +24,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxVibration.h"
+#include "game/view/sNoxVibration.h"
 #include "game/pawn/adjust/cScrHiding.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"

@@ -10,7 +10,7 @@
 #include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "input/sMouse.h"
 
 ZE_DTI_DEFINE(sId, cSystem, 0, 0)

@@ -8,7 +8,7 @@
 #include "game/flow/system/sCursor.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/base/sId.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "input/sMouse.h"
 #include "render/prim/sPrim.h"
 

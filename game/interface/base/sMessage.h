@@ -480,6 +480,8 @@ public:
     f32 mX = 0.0f, mY = 0.0f;
     s32 mGlyphWidth = -1, mGlyphHeight = -1;
     u32 mFlags = 0;
+    u32 mColour = 0;  // alpha 0: the table's colour
+    s32 mLayer = -1;
   };
   static constexpr u32 kDrawMax = 64;
   // Kept until the next frame begins; past kDrawMax a message is refused and counted.

@@ -6,7 +6,7 @@
 #include "game/flow/script/rMessage.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/base/sMessage.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr Rect kStartUpBoxAreas[sMessage::kPresetNum] = {
 
 u32 padTrg() {
   const sNoxPad* pad = sNoxPad::get();
-  return pad ? pad->getTrg(-1) : 0;
+  return pad ? pad->getTrg(pad->getActivePad()) : 0;
 }
 
 u32 decideMask() {

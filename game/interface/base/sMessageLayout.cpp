@@ -8,7 +8,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/rMessage.h"
 #include "game/interface/base/sMessage.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 
 namespace {
 
@@ -350,7 +350,7 @@ const sMessage::Unit* sMessage::applyControl(const Unit* unit, DrawState* state,
       break;
     case kCodeDecideIcon:
       if (args[0] <= 1) s.icon = u16(args[0] + 2);
-      if (sNoxPad* pad = sNoxPad::get()) s.icon = pad->getButtonIcon(s.icon);
+      if (sNoxPad* pad = sNoxPad::get()) s.icon = pad->getButtonGlyph(s.icon);
       s.flags |= kFlagIconPending;
       break;
     case kCodeOutline:
@@ -426,7 +426,7 @@ const sMessage::Unit* sMessage::applyControl(const Unit* unit, DrawState* state,
       const sInfoMan* info = sInfoMan::get();
       const s32 key = info ? info->getOption(s32(args[0])) : 0;
       const sNoxPad* pad = sNoxPad::get();
-      s.icon = pad ? pad->getKeyIcon(key) : sNoxPad::kKeyIconNone;
+      s.icon = pad ? pad->getKeyGlyph(key) : sNoxPad::kKeyGlyphNone;
       s.flags |= kFlagIconPending;
       break;
     }

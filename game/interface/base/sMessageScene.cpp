@@ -18,6 +18,6 @@ void sMessage::drawMessageParam(const MessageParam& param) {
     return;
   }
   mDrawn[mDrawnNum++] = param;
-  drawMessageParam(param.mTable, param.mMessage, param.mX, param.mY, param.mFlags, 0, f32(param.mGlyphWidth),
-                   f32(param.mGlyphHeight), 0, -1.0f, -1.0f, -1, -1);
+  drawMessageParam(param.mTable, param.mMessage, param.mX, param.mY, param.mFlags, param.mColour,
+                   f32(param.mGlyphWidth), f32(param.mGlyphHeight), 0, -1.0f, -1.0f, param.mLayer, -1);
 }

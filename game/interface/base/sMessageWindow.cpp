@@ -18,7 +18,7 @@
 #include "game/interface/base/sMessage.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "sound/sSoundN.h"
 
 namespace {

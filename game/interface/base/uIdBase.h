@@ -123,6 +123,8 @@ public:
   void drawItemIconCenteredXY(s32 size, s32 x, s32 y, const Colour* colour, u32 id, s32 layer, bool alternate);
 
   // ---- Input and cursors (uIdBaseInput.cpp).
+  // The menu words of pad 0 or 1 (a negative pad reads the active one);
+  // pad 0 takes the keyboard's menu bits with it.
   u32 getMenuTrg(s32 pad) const;
   u32 getMenuRep(s32 pad) const;
   u32 getMenuOn(s32 pad) const;

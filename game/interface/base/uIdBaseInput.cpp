@@ -5,7 +5,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/base/uIdBase.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "render/prim/sPrim.h"
 
 namespace {
@@ -50,19 +50,19 @@ sPrim::Param shapeParam() {
 u32 uIdBase::getMenuTrg(s32 pad) const {
   const sNoxPad* pads = sNoxPad::get();
   if (!pads || inputLocked()) return 0;
-  return pads->getTrg(pad) | (pad == 0 ? pads->getKeyboardMenuBits(true) : 0);
+  return pads->getTrg(pad < 0 ? pads->getActivePad() : pad) | (pad == 0 ? pads->getKeyboardMenuBits(true) : 0);
 }
 
 u32 uIdBase::getMenuRep(s32 pad) const {
   const sNoxPad* pads = sNoxPad::get();
   if (!pads || inputLocked()) return 0;
-  return pads->getRep(pad) | (pad == 0 ? pads->getKeyboardMenuRepBits(true) : 0);
+  return pads->getRep(pad < 0 ? pads->getActivePad() : pad) | (pad == 0 ? pads->getKeyboardMenuRepBits(true) : 0);
 }
 
 u32 uIdBase::getMenuOn(s32 pad) const {
   const sNoxPad* pads = sNoxPad::get();
   if (!pads || inputLocked()) return 0;
-  return pads->getOn(pad) | (pad == 0 ? pads->getKeyboardMenuOnBits(true) : 0);
+  return pads->getOn(pad < 0 ? pads->getActivePad() : pad) | (pad == 0 ? pads->getKeyboardMenuOnBits() : 0);
 }
 
 s32 uIdBase::moveCursor(u32 trg, u32 rep, s32 index, s32 count) {

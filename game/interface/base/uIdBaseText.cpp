@@ -8,7 +8,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/base/uIdBase.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "render/trans/cTrans.h"
 
 namespace {

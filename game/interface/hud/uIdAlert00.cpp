@@ -10,7 +10,7 @@
 #include "game/flow/system/sStorage.h"
 #include "game/interface/base/sId.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "render/device/sRender.h"
 
 ZE_DTI_DEFINE(uIdAlert00, uIdBase, 0, 0)

@@ -5,7 +5,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/interface/hud/uIdMenu.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 
 namespace {
 

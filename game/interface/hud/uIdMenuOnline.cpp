@@ -12,7 +12,7 @@
 #include "game/interface/base/sId.h"
 #include "game/interface/hud/uIdMenu.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "network/core/sNetworkLibraryXbox.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/hud/uIdMenu.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 
 namespace {
 constexpr s32 kStartUpSlot = 0;

@@ -16,7 +16,7 @@
 #include "game/net/sNoxStorage.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "render/trans/cTrans.h"
 
 ZE_DTI_DEFINE(uIdPause00, uIdBase, 0, 0)
@@ -32,6 +32,8 @@ constexpr u32 kStatusClose = 0x40000000u | 0x20000000u | 0x20 | 0x400 | 0x200 | 
 // Player status bits: the tutorial's hold and the refuse-once bit.
 constexpr u32 kPlayerHold = 0x10, kPlayerRefuseOnce = 0x100;
 constexpr u32 kStartButton = 0x8, kHeldButton = 0x1;
+// The keyboard resumes with Backspace.
+constexpr s32 kVkBackspace = 8;
 constexpr f32 kHold = 0.25f;
 constexpr s32 kTitleState = 12;
 constexpr s32 kReturnVersus = 3, kReturnSkirm = 5;
@@ -170,8 +172,7 @@ bool uIdPause00::passesOpenTest() {
     }
   }
   const sNoxPad* pad = sNoxPad::get();
-  if (pad && pad->getInputKind() == sNoxPad::kInputKeyboardMouse &&
-      (pad->mKeyTrg & sNoxPad::kKeySecondCancel)) {
+  if (pad && pad->isKeyboardKeyOn(kVkBackspace, false)) {
     playSe(kSeResume);
     return true;
   }
@@ -295,7 +296,7 @@ void uIdPause00::close() {
   mOpen = 0;
   if (cNoxMainState* main = pauseMain()) main->clearStatusFlag(kStatusOpen | kStatusStopped);
   // The closing press must not reach the game.
-  if (sNoxPad* pad = sNoxPad::get()) pad->mInputHold = 2;
+  if (sNoxPad* pad = sNoxPad::get()) pad->setTrgSuppress();
   mRoutine = 0;
   mOwnsStop = 0;
 }

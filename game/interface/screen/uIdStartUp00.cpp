@@ -3,7 +3,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/interface/screen/uIdStartUpPages.h"
 #include "game/interface/screen/uIdScreens.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 
 UID_DEFINE_SCREEN(uIdStartUp00, uIdMenu)
 

@@ -8,7 +8,7 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdStartUpPages.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 
 namespace {
 

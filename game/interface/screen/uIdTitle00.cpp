@@ -18,7 +18,7 @@
 #include "game/interface/base/sId.h"
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/screen/uIdScreens.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"
 #include "resource/uScheduler.h"

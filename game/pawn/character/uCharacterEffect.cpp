@@ -10,7 +10,7 @@
 
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
-#include "game/flow/system/sNoxVibration.h"
+#include "game/view/sNoxVibration.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"

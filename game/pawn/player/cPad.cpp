@@ -9,7 +9,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "input/sMouse.h"
 
 ZE_DTI_DEFINE(cPad, ZeObject, 0, 0)
@@ -151,7 +151,7 @@ u32 cPad::readActionKeys() {
   if (!pads) return 0;
   u32 bits = 0;
   for (const KeyPair& key : kKeys)
-    if (key.mOption != kNoKey && pads->isActionKeyHeld(key.mOption)) bits |= targetBit(key.mTarget);
+    if (key.mOption != kNoKey && pads->isActionKeyTrg(key.mOption)) bits |= targetBit(key.mTarget);
   return bits;
 }
 

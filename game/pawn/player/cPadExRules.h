@@ -9,7 +9,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "render/device/sRender.h"
 
 namespace padex {
@@ -73,11 +73,11 @@ inline bool isPadInput() {
 }
 inline bool keyHeld(s32 k) {
   const sNoxPad* pads = sNoxPad::get();
-  return pads && pads->isActionKeyHeld(k);
+  return pads && pads->isActionKeyTrg(k);
 }
 inline bool keyPressed(s32 k) {
   const sNoxPad* pads = sNoxPad::get();
-  return pads && pads->isActionKeyPressed(k);
+  return pads && pads->isActionKeyOn(k);
 }
 
 inline s32 controlType(const uPlayer* player) {

@@ -15,7 +15,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 
 ZE_DTI_DEFINE(uPlIntel, uIntel, 0, 0)
 

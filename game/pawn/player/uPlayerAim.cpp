@@ -20,7 +20,7 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWpGunEmp.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uLaserSight.h"
 #include "geometry/ZeGeomRecords.h"

@@ -6,12 +6,12 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/flow/system/sNoxVibration.h"
+#include "game/view/sNoxVibration.h"
 #include "game/interface/base/sMessage.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 
 namespace player_partner {

@@ -21,7 +21,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxCollision.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"

@@ -14,7 +14,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpShell.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/sNoxEffect.h"
 
@@ -128,8 +128,8 @@ f32 zoomInputOf(const uPlayer& user) {
   const sNoxPad* pads = sNoxPad::get();
   if (!pads) return 0.0f;
   if (user.isKeyboardMouseInput()) {
-    if (pads->isActionKeyPressed(uWpGunEmpJeep::kKeyZoomIn)) return uWpGunEmpJeep::kStickMax;
-    if (pads->isActionKeyPressed(uWpGunEmpJeep::kKeyZoomOut)) return -uWpGunEmpJeep::kStickMax;
+    if (pads->isActionKeyOn(uWpGunEmpJeep::kKeyZoomIn)) return uWpGunEmpJeep::kStickMax;
+    if (pads->isActionKeyOn(uWpGunEmpJeep::kKeyZoomOut)) return -uWpGunEmpJeep::kStickMax;
     return 0.0f;
   }
   const cPad* pad = user.getIntelPad();

@@ -17,7 +17,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uWpGunEmpRide, uWpGunEmp, ZeDTI::kAbstract, 0)
 

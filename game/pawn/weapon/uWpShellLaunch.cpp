@@ -12,7 +12,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWpShell.h"
 #include "game/view/sNoxCollision.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 
 namespace wp_shell_launch {
 

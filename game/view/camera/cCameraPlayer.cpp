@@ -14,7 +14,7 @@
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/camera/cCameraMath.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 
 namespace cameraplayer {
 
@@ -36,7 +36,7 @@ bool isKeyboardInput() {
 }
 bool keyHeld(s32 key) {
   const sNoxPad* pads = sNoxPad::get();
-  return pads && pads->isActionKeyHeld(key);
+  return pads && pads->isActionKeyTrg(key);
 }
 }  // namespace
 

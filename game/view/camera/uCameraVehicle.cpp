@@ -8,7 +8,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/cCameraMath.h"
 #include "game/view/camera/cCameraPlayer.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 
 ZE_DTI_DEFINE(uCameraVehicle, uCameraBase, 0, 0)
 

@@ -2,7 +2,7 @@
 #include "game/view/screen/uColorBar.h"
 
 #include "game/view/area/sNoxArea.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "render/prim/sPrim.h"
 #include "render/resource/rTexture.h"
 

@@ -22,7 +22,7 @@
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdTextLines.h"
 #include "game/interface/screen/uIdPause00.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "input/sPad.h"
 #include "platform/os/Clock.h"
 #include "game/net/sNoxStorage.h"

@@ -11,7 +11,7 @@
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 
 ZE_DTI_DEFINE(cOpeEmotion, ZeObject, 0, 0)
 
@@ -24,7 +24,7 @@ constexpr s32 kDownLife = 1;
 
 bool keyPressed(s32 k) {
   const sNoxPad* pads = sNoxPad::get();
-  return pads && pads->isActionKeyPressed(k);
+  return pads && pads->isActionKeyOn(k);
 }
 
 f32 frameSeconds() {

@@ -12,7 +12,7 @@
 #include "game/interface/base/sId.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 
 namespace ope_wep_slot {
 
@@ -328,9 +328,9 @@ bool cOpeWepSlot::checkDirectEquip(uPlayer* player, cPad* pad) {
     cell = 5;
   const sNoxPad* pads = sNoxPad::get();
   for (s32 k = 0; cell < 0 && pads && k < kCellNum; ++k)
-    if (pads->isActionKeyPressed(kKeyCell0 + k)) cell = k;
+    if (pads->isActionKeyOn(kKeyCell0 + k)) cell = k;
   if (cell < 0 && pads) {
-    const s32 step = pads->isActionKeyPressed(kKeyNext) ? 1 : pads->isActionKeyPressed(kKeyPrev) ? -1 : 0;
+    const s32 step = pads->isActionKeyOn(kKeyNext) ? 1 : pads->isActionKeyOn(kKeyPrev) ? -1 : 0;
     if (step != 0) {
       // Steps over empty cells; coming back to the start finds nothing.
       for (s32 c = (mCursor + step + kCellNum) % kCellNum; c != mCursor; c = (c + step + kCellNum) % kCellNum)

@@ -8,7 +8,7 @@
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/interface/base/sId.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 
 namespace ope_wep_slot_menu {
 
@@ -516,7 +516,7 @@ bool cOpeWepSlot::isMouseHitIn(s32 first, s32 last) const {
 bool cOpeWepSlot::isEquipKeyBlocked() {
   const sNoxPad* pads = sNoxPad::get();
   return pads && pads->getInputKind() == sNoxPad::kInputKeyboardMouse &&
-         pads->isActionKeyHeld(ope_wep_slot_mouse::kFunctionEquip);
+         pads->isActionKeyTrg(ope_wep_slot_mouse::kFunctionEquip);
 }
 
 bool cOpeWepSlot::checkMouseDrag() {

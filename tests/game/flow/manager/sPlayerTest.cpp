@@ -11,7 +11,7 @@
 #include "game/flow/stage/cStartPosTable.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/pawn/player/uPlCharacters.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
 #include "tests/game/flow/manager/sPlayerTestSupport.h"
 
@@ -491,10 +491,10 @@ TEST_F(PlayerMainWorld, SplashIsSkippedWhileTheGameIsStopped) {
     p->mGroundRef = c.mGroundRef;
     p->mPrevHeight = 6.0f;
     p->mPos.y = 4.0f;
-    const u32 cursorSteps = pads->mCursorUpdateCount;
+    pads->mShowCursor = false;  // each cursor decision ends by setting it again
     sPlayer::get()->moveFrame(1.0f / 60);
     EXPECT_EQ(mPort.count("splash"), c.mSplashes) << c.mName;
-    EXPECT_EQ(pads->mCursorUpdateCount, cursorSteps + 1) << c.mName;
+    EXPECT_TRUE(pads->mShowCursor) << c.mName;
   }
   mMain.mStatusFlag = 0;
   mMain.mSystemFlag = 0;

@@ -22,7 +22,7 @@
 #include "game/flow/stage/aS100.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/flow/system/sNoxVibration.h"
+#include "game/view/sNoxVibration.h"
 #include "game/net/cNetRecordStage.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/adjust/cScrAdj.h"

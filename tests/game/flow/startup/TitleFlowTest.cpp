@@ -13,7 +13,7 @@
 #include "game/flow/startup/cDemoStartUp.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/interface/screen/uIdTitle00.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/screen/uOrvLogo.h"
 #include "input/sPad.h"
 #include "platform/online/Online.h"

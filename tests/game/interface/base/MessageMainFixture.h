@@ -11,7 +11,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "platform/os/Clock.h"
 #include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/view/camera/tCameraViews.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/interface/base/sMessage.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "tests/core/DiagnosticsCapture.h"
 #include "tests/game/interface/base/MessageTestSupport.h"
 
@@ -307,7 +307,7 @@ TEST_F(MessageCodes, IconCodes) {
   run({control(46), arg(143)}, &s);
   EXPECT_EQ(s.icon, 143u);
   run({control(47), arg(5)}, &s);
-  EXPECT_EQ(s.icon, sNoxPad::kKeyIconNone);
+  EXPECT_EQ(s.icon, sNoxPad::kKeyGlyphNone);
   sNoxPad pad;
   const struct {
     u8 kind;

@@ -14,7 +14,7 @@
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/base/uIdBase.h"
 #include "game/interface/hud/uIdTextLines.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "render/prim/sPrim.h"
 #include "render/trans/cTrans.h"
 #include "tests/game/interface/base/LayoutTestSupport.h"

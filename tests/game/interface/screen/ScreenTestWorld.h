@@ -13,7 +13,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/interface/base/sId.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "input/sMouse.h"
 #include "platform/os/Clock.h"
 #include "render/prim/sPrim.h"

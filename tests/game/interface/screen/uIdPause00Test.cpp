@@ -12,7 +12,7 @@
 #include "game/interface/screen/uIdPause00.h"
 #include "game/net/sNoxStorage.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "platform/online/Online.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
@@ -127,7 +127,7 @@ TEST_F(Pause, StartOpensStopsTheGameAndResumeCloses) {
   step();
   EXPECT_FALSE(mPause->isOpen());
   EXPECT_FALSE(status() & (uIdPause00::kStatusOpen | uIdPause00::kStatusStopped));
-  EXPECT_EQ(mpPad->mInputHold, 2);
+  EXPECT_TRUE(mpPad->isTrgSuppressed());
 }
 
 TEST_F(Pause, OpenTestInItsOrder) {
@@ -174,7 +174,7 @@ TEST_F(Pause, OpenTestInItsOrder) {
       {"keyboard back key",
        [this] {
          mpPad->mInputKind = sNoxPad::kInputKeyboardMouse;
-         mpPad->mKeyTrg = sNoxPad::kKeySecondCancel;
+         mpPad->setKeyPressed(8, true);  // Backspace
        },
        0, true},
   };
@@ -187,7 +187,7 @@ TEST_F(Pause, OpenTestInItsOrder) {
     mMain->mStatusFlag = 0;
     mMain->mSystemFlag = 0;
     mpPad->mInputKind = sNoxPad::kInputPad;
-    mpPad->mKeyTrg = 0;
+    mpPad->setKeyPressed(8, false);
     player->mbRing = false;
     player->mStatus2 = player->mStatusFlag3 = 0;
     c.set();
@@ -196,7 +196,7 @@ TEST_F(Pause, OpenTestInItsOrder) {
   }
   // The refuse-once bit is cleared: the next press opens.
   EXPECT_EQ(player->mStatus2 & 0x100, 0u);
-  mpPad->mKeyTrg = 0;
+  mpPad->setKeyPressed(8, false);
   mpPad->mInputKind = sNoxPad::kInputPad;
   player->mStatus2 = 0x100;
   mPause = std::make_unique<uIdPause00>();

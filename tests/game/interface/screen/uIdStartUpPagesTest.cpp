@@ -29,7 +29,7 @@
 #include "game/interface/screen/uIdStartUpPages.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "game/interface/screen/uIdStartUp10.h"

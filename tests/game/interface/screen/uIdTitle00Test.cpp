@@ -117,10 +117,10 @@ TEST_F(TitleScreen, PromptInputInItsOrder) {
       {"key A", 0, -1, 65, false, false, false, false, false, false, 7, 0, 67, 0},
       {"key F1", 0, -1, 112, false, false, false, false, false, false, 7, 0, 67, 0},
       {"key 94 is not in the list", 0, -1, 94, false, false, false, false, false, false, 4, 0, -1, 0},
-      {"Escape is not in the list", 0, -1, 27, false, false, false, false, false, false, 4, 0, -1, 0},
+      {"Escape is not in the list but cancels", 0, -1, 27, false, false, false, false, false, false, 4, 2, -1, 0},
       {"pad cancel", screenTest::kCancel, 1, -1, false, false, false, false, false, false, 4, 2, -1, 0},
       {"demo edition: quit button", 0x0001, 0, -1, false, false, false, false, false, true, 4, 3, -1, 0},
-      {"demo edition: keyboard decide does nothing", 0, -1, -1, true, false, false, false, false, true, 4, 0, -1, 0},
+      {"demo edition: Enter opens the menu as a key of the list", 0, -1, -1, true, false, false, false, false, true, 7, 0, 67, 0},
       {"demo edition: start still opens the menu", kPadStart, 0, -1, false, false, false, false, false, true, 7, 0, 67, 0},
       {"keyboard decide", 0, -1, -1, true, false, false, false, false, false, 7, 0, 67, 0},
       {"keyboard cancel", 0, -1, -1, false, true, false, false, false, false, 4, 2, -1, 0},
@@ -134,8 +134,8 @@ TEST_F(TitleScreen, PromptInputInItsOrder) {
     toPrompt();
     if (c.click) frame();  // the prompt's map is in the slot from the next frame
     if (c.key >= 0) mpPad->setKeyPressed(c.key, true);
-    if (c.keyboardDecide) mpPad->mKeyTrg = screenTest::kDecide;
-    if (c.keyboardCancel) mpPad->mKeyTrg = screenTest::kCancel;
+    if (c.keyboardDecide) mpPad->setKeyPressed(13, true);  // Enter
+    if (c.keyboardCancel) mpPad->setKeyPressed(27, true);  // Escape
     if (c.mouseKind2) mpPad->mMouseInput = 1u << 2;
     for (u32& word : mpPad->mTrg) word = 0;
     if (c.pad >= 0) mpPad->mTrg[c.pad] = c.trg;

@@ -3,11 +3,13 @@
 // one surface effect a frame, the idle surface check and the vibration.
 #include <gtest/gtest.h>
 
+#include "tests/game/pawn/player/PadTestRig.h"
+
 #include <utility>
 
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
-#include "game/flow/system/sNoxVibration.h"
+#include "game/view/sNoxVibration.h"
 #include "game/view/sNoxEffect.h"
 #include "game/view/uSoundMotionSe.h"
 #include "resource/rMotionList.h"
@@ -162,16 +164,23 @@ TEST_F(CharacterEffects, IdleSurfaceCheckEveryTenTimeUnits) {
 }
 
 TEST_F(CharacterEffects, VibrationRepeatsWhileTheMotionAsksForIt) {
+  // The requests go out while the window is active.
+  sApp app;
+  app.mbActive = true;
+  padtest::Main main;
+  main.updateWindowState();
   sNoxVibration vibration;
   layer().mSequence[1] = 0x20000;
-  frame(0x0);
-  frame(0x0);
-  EXPECT_EQ(vibration.mRequestCount, 2u);
-  EXPECT_EQ(vibration.mLastList, 17);
-  EXPECT_EQ(vibration.mLastTargets, 240u);
+  for (s32 i = 0; i < 2; ++i) {
+    vibration.mVibListNo = 0, vibration.mVibTarget = 0;
+    frame(0x0);
+    EXPECT_EQ(vibration.mVibListNo, 17u);
+    EXPECT_EQ(vibration.mVibTarget, 240u);
+  }
   layer().mSequence[1] = 0;
+  vibration.mVibListNo = 0;
   frame(0x0);
-  EXPECT_EQ(vibration.mRequestCount, 2u);
+  EXPECT_EQ(vibration.mVibListNo, 0u);
 }
 
 }  // namespace

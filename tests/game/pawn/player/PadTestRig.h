@@ -13,7 +13,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "input/sKeyboard.h"
 #include "input/sMouse.h"
 #include "platform/input/Input.h"
@@ -35,7 +35,6 @@ public:
     mPads.mPad[0].Be_flag = 1;
     mPads.mPad[0].Kind = sPad::kKindGamepad;
     mPads.mInputKind = sNoxPad::kInputPad;
-    mPads.mInputHold = 0;
     for (s32& key : mInfo.getLiveSystemInfo().mLive.mKey) key = 0;
   }
   ~PadRig() { sInfoMan::env() = sInfoMan::Environment(); }
@@ -68,6 +67,7 @@ public:
       mPads.setKeyPressed(vk, on && pressed);
     } else if (const s32 kind = sNoxPad::keyIdToMouseInput(keyId); kind >= 0) {
       const u32 bit = 1u << u32(kind);
+      mPads.mMouseUsed = true;
       mPads.mMouseHeld = on ? mPads.mMouseHeld | bit : mPads.mMouseHeld & ~bit;
       mPads.mMouseInput = on && pressed ? mPads.mMouseInput | bit : mPads.mMouseInput & ~bit;
     }

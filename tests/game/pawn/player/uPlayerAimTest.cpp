@@ -21,7 +21,7 @@
 #include "game/pawn/player/cPadExRules.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uLaserSight.h"
 #include "render/prim/sPrim.h"

@@ -4,16 +4,18 @@
 // vibration rules and the camera callback.
 #include <gtest/gtest.h>
 
+#include "core/app/sApp.h"
 #include "game/ai/cPlIntelNpcThink.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/flow/system/sNoxVibration.h"
+#include "game/view/sNoxVibration.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
@@ -213,16 +215,20 @@ TEST_F(PlayerPartner, VibrationOnlyForALocalPadHuman) {
   sNoxVibration* vibration = sNoxVibration::get();
   sNoxCamera* camera = sNoxCamera::get();
   if (!pads || !vibration || !camera) GTEST_SKIP() << "no pad or vibration system in the rig";
+  // The vibration system takes requests while the window is active.
+  sApp app;
+  app.mbActive = true;
+  cNoxMainState::get()->updateWindowState();
   pads->mInputKind = sNoxPad::kInputPad;
   const auto started = [&](uPlayer* p, s32 check) {
-    const u32 before = vibration->mRequestCount;
+    const u32 before = p->mVibrationStarted;
     p->requestVibration(9, check);
-    return vibration->mRequestCount != before;
+    return p->mVibrationStarted != before;
   };
   EXPECT_TRUE(started(mHuman, 0));
-  EXPECT_EQ(vibration->mLastTargets, 1u);
+  EXPECT_EQ(vibration->mVibTarget, 1u);
   EXPECT_TRUE(started(mP[3], 0));
-  EXPECT_EQ(vibration->mLastTargets, 8u);
+  EXPECT_EQ(vibration->mVibTarget, 8u);
   EXPECT_FALSE(started(mAi, 0));
   EXPECT_FALSE(started(mP[2], 0));  // remote
   // The focus rule: a dead partner stops it only with the check.

@@ -10,7 +10,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"

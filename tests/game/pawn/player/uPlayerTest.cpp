@@ -37,7 +37,7 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"

@@ -7,7 +7,7 @@
 
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sFps.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 

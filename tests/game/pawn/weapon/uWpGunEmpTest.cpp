@@ -18,7 +18,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/view/sNoxEffect.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"

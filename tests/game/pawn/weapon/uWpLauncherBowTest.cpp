@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 
 namespace {

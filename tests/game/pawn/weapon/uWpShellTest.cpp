@@ -11,7 +11,7 @@
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/weapon/uWpShellKind.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 

@@ -10,7 +10,7 @@
 #include "game/flow/script/areahit/rAHCamera.h"
 #include "game/flow/system/sFps.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "core/io/ZeMemoryStream.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 #include "tests/game/view/camera/PlayCameraTestSupport.h"

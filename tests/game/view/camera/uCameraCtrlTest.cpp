@@ -14,7 +14,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "geometry/ZeGeomMath.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 #include "tests/game/view/camera/CameraRequestTestSupport.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/view/area/sNoxArea.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/screen/uColorBar.h"
 
 namespace {

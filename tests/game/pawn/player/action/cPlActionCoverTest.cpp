@@ -18,7 +18,7 @@
 #include "game/object/uOmWallStick.h"
 #include "game/pawn/player/action/cPlActionCover.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxPad.h"
+#include "game/view/pad/sNoxPad.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace cPlActionCoverTest {

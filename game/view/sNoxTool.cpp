@@ -1,6 +1,6 @@
-#include "game/flow/system/sNoxTool.h"
+#include "game/view/sNoxTool.h"
 
-ZE_DTI_DEFINE(sNoxTool, cSystem, 0, 0)
+ZE_DTI_DEFINE(sNoxTool, sTool, 0, 0)
 
 sNoxTool* sNoxTool::spInstance = nullptr;
 

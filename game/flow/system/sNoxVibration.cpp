@@ -1,3 +1,0 @@
-#include "game/flow/system/sNoxVibration.h"
-
-ZE_DTI_DEFINE(sNoxVibration, sVibration, 0, 0)
