@@ -5,6 +5,7 @@
 // materials. The measures themselves are checked on pictures made here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +89,7 @@ TEST(ArtPreviewGl, EverySubjectIsDrawnFramedAndRecognisable) {
     std::vector<artPreview::Picture> pictures;
     ASSERT_TRUE(studio.shoot(s, &pictures));
     ASSERT_FALSE(pictures.empty());
+    f32 widest = 0;  // a prop's best view: a rifle seen end-on is a dot
     for (const artPreview::Picture& p : pictures) {
       SCOPED_TRACE(p.mName);
       EXPECT_TRUE(pngFile::write((folder / (p.mName + ".png")).string(), p.mRgba, p.mWidth, p.mHeight));
@@ -98,7 +100,10 @@ TEST(ArtPreviewGl, EverySubjectIsDrawnFramedAndRecognisable) {
         EXPECT_GE(m.mHues, 3u);
         continue;
       }
-      EXPECT_GE(m.mFill, 0.2f);
+      widest = std::max(widest, m.mFill);
+      if (s.mKind == artPreview::Kind::kCharacter) {
+        EXPECT_GE(m.mFill, 0.2f);
+      }
       EXPECT_LE(m.mFill, 0.8f);
       // Seen from the front or back a body spreads its limbs apart: well
       // under a box's coverage of its own rectangle.
@@ -106,6 +111,9 @@ TEST(ArtPreviewGl, EverySubjectIsDrawnFramedAndRecognisable) {
       if (s.mKind == artPreview::Kind::kCharacter && facing) {
         EXPECT_LT(m.mSolidity, 0.55f);
       }
+    }
+    if (s.mKind != artPreview::Kind::kStage) {
+      EXPECT_GE(widest, 0.2f);
     }
   }
 }

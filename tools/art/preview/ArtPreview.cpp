@@ -110,6 +110,20 @@ const std::vector<Subject>& subjects() {
       {"s100", Kind::kStage, "Image\\Archive\\s100", nullptr},
       {"pl0000", Kind::kCharacter, nullptr, "pawn\\pl\\pl00\\model\\pl0000"},
       {"pl0100", Kind::kCharacter, nullptr, "pawn\\pl\\pl01\\model\\pl0100"},
+      {"em1000", Kind::kCharacter, nullptr, "pawn\\em\\em10\\model\\em1000"},
+      {"em1001", Kind::kCharacter, nullptr, "pawn\\em\\em10\\model\\em1001"},
+      {"em2200", Kind::kCharacter, nullptr, "pawn\\em\\em22\\model\\em2200"},
+      // The parasites are not human-shaped: framed and filled, no body test.
+      {"em0b00", Kind::kProp, nullptr, "pawn\\em\\em0b\\model\\em0b00"},
+      {"em0c00", Kind::kProp, nullptr, "pawn\\em\\em0c\\model\\em0c00"},
+      {"handgun", Kind::kProp, nullptr, "pawn\\wp\\held\\handgun"},
+      {"rifle", Kind::kProp, nullptr, "pawn\\wp\\held\\rifle"},
+      {"shotgun", Kind::kProp, nullptr, "pawn\\wp\\held\\shotgun"},
+      {"knife", Kind::kProp, nullptr, "pawn\\wp\\held\\knife"},
+      {"grenade", Kind::kProp, nullptr, "pawn\\wp\\held\\grenade"},
+      {"ammunition", Kind::kProp, nullptr, "pawn\\it\\pickup\\ammunition"},
+      {"health", Kind::kProp, nullptr, "pawn\\it\\pickup\\health"},
+      {"keycard", Kind::kProp, nullptr, "pawn\\it\\pickup\\keycard"},
   };
   return list;
 }
