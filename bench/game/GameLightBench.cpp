@@ -1,6 +1,6 @@
 // The game lights beside GLM doing the same arithmetic, both checked equal
 // first: the map matrices of 1,000 spot-map lights on parent joints (the six
-// rotation orders in turn) beside eulerAngle and inverse; 1,000 spec-light
+// rotation orders in turn) beside eulerAngle and inverse; 1,000 specular-light
 // leans beside a GLM quaternion loop with the same clamp; and one frame of
 // every game light's move, which must not allocate.
 #include <benchmark/benchmark.h>
@@ -114,7 +114,7 @@ void BM_GlmSpotMapMatrices(benchmark::State& state) {
 }
 BENCHMARK(BM_GlmSpotMapMatrices);
 
-// ---- Spec-light leans.
+// ---- Specular-light leans.
 
 struct SpecInput {
   ZeVector3 mLight, mView;
@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!sameLeans(specInputs())) {
-    std::printf("the spec-light leans and GLM's disagree\n");
+    std::printf("the specular-light leans and GLM's disagree\n");
     return 1;
   }
   return runBenchmarksWithRatios(
@@ -284,7 +284,7 @@ int main(int argc, char** argv) {
           {"BM_SpotMapMatrices", "BM_GlmSpotMapMatrices", 0.8,
            "1,000 spot-map matrices (parent x Euler order, inverse) vs GLM eulerAngle and inverse"},
           {"BM_SpecLightLeans", "BM_GlmSpecLightLeans", 0.8,
-           "1,000 spec-light leans vs a GLM quaternion loop with the same clamp"},
+           "1,000 specular-light leans vs a GLM quaternion loop with the same clamp"},
       },
       {{"BM_GameLightFrame", "allocs/frame", 0, "heap allocations of a frame of 128 game light moves"}});
 }

@@ -1,5 +1,5 @@
 // The camera light: a directional light shining along its viewport camera's
-// view. Beside it the viewport camera of a light, which the spec and camera
+// view. Beside it the viewport camera of a light, which the specular and camera
 // point lights take too.
 #pragma once
 

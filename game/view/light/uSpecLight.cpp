@@ -1,4 +1,4 @@
-// The spec light: its lean from its own direction toward the view.
+// The specular light: its lean from its own direction toward the view.
 #include "game/view/light/uSpecLight.h"
 
 #include <cmath>

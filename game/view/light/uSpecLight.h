@@ -1,4 +1,4 @@
-// The spec light: a directional light that leans its own direction toward
+// The specular light: a directional light that leans its own direction toward
 // the camera's view, by a rate and within a limit about each axis.
 #pragma once
 

@@ -42,7 +42,7 @@ AHShapeSphere* sphereAt(f32 x, f32 z, f32 radius) {
 
 // One entry of the list: its type, blend, flags and points, its area one
 // shape (or none), numbered by its position unless `no` says otherwise.
-struct EntrySpec {
+struct EntryPlan {
   u32 type = 1;
   AreaHitShape* shape = nullptr;
   u32 attr = 0;
@@ -53,28 +53,28 @@ struct EntrySpec {
   bool withArea = true;
 };
 
-rAHCamera* makeList(const std::vector<EntrySpec>& specs) {
+rAHCamera* makeList(const std::vector<EntryPlan>& plans) {
   auto* list = new rAHCamera;
-  for (const EntrySpec& spec : specs) {
+  for (const EntryPlan& plan : plans) {
     auto* element = new AHCameraElement;
     auto* info = new AHCameraInfo;
-    info->Id = spec.type;
-    info->Inter = spec.inter;
-    for (const Point& p : spec.points) {
+    info->Id = plan.type;
+    info->Inter = plan.inter;
+    for (const Point& p : plan.points) {
       auto* seq = new CameraSequenceInfo;
       seq->mValues = p;
       info->Array.push(seq);
     }
     element->setInfo(info);
-    if (spec.withArea) {
+    if (plan.withArea) {
       auto* area = new AHCameraArea;
-      area->No = spec.no >= 0 ? spec.no : s32(list->getCameraNum());
-      area->Attr = spec.attr;
-      area->Target = spec.target;
-      if (spec.shape) area->Array.push(spec.shape);
+      area->No = plan.no >= 0 ? plan.no : s32(list->getCameraNum());
+      area->Attr = plan.attr;
+      area->Target = plan.target;
+      if (plan.shape) area->Array.push(plan.shape);
       element->setArea(area);
     } else {
-      delete spec.shape;
+      delete plan.shape;
     }
     list->addElement(element);
   }
@@ -88,8 +88,8 @@ struct AreaCameras : cameratest::PlayerCamera {
   }
   void TearDown() override { uCameraCtrl::releaseStageCameraList(); }
   // The list becomes the stage's; the stage list's reference is the only one.
-  void useList(const std::vector<EntrySpec>& specs) {
-    rAHCamera* list = makeList(specs);
+  void useList(const std::vector<EntryPlan>& plans) {
+    rAHCamera* list = makeList(plans);
     uCameraCtrl::setStageCameraList(list);
     list->release();
   }

@@ -1,4 +1,4 @@
-// The spec light: its lean from its own direction toward the view, by the
+// The specular light: its lean from its own direction toward the view, by the
 // rate and within the per-axis limit, and the half-turn case.
 #include "game/view/light/uSpecLight.h"
 
