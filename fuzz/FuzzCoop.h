@@ -47,7 +47,6 @@
 class fzNetPlayer : public uPlayer {
   ZE_DTI_DECLARE(fzNetPlayer)
 };
-ZE_DTI_DEFINE(fzNetPlayer, uPlayer, 0, 0)
 
 // The item the item-state records name (variant 0x80: no game class).
 class fzNetItem : public uItem {
@@ -55,7 +54,6 @@ class fzNetItem : public uItem {
 public:
   fzNetItem() = default;
 };
-ZE_DTI_DEFINE(fzNetItem, uItem, 0, 0x0702fd80)
 
 namespace fuzzcoop {
 
