@@ -159,21 +159,28 @@ protected:
     mInput.mKeys[scan] = 0;
   }
 
-  // The passes of that name begun in the frame's contexts.
-  static u32 passesNamed(const char* name) {
+  // Each record of the command code in the frame's contexts.
+  template <class Each>
+  static void eachRecord(u32 wanted, Each each) {
     sRender* render = sRender::get();
-    u32 passes = 0;
     for (u32 c = 0; c < sRender::kContextMax; ++c) {
       const cTrans* trans = render->getTrans(c);
       for (u32 t = 0; t < trans->getTagNum(); ++t) {
+        // Every record starts with its command code.
         const void* record = trans->getTags()[t].mpRecord;
         u32 code = 0;
         if (record) std::memcpy(&code, record, sizeof code);
-        if (code != CMD_PASS) continue;
-        const auto* pass = static_cast<const cTransPass*>(record);
-        passes += !pass->mEnd && pass->mpName && std::strcmp(pass->mpName, name) == 0;
+        if (code == wanted) each(record);
       }
     }
+  }
+  // The passes of that name begun in the frame's contexts.
+  static u32 passesNamed(const char* name) {
+    u32 passes = 0;
+    eachRecord(CMD_PASS, [&](const void* record) {
+      const auto* pass = static_cast<const cTransPass*>(record);
+      passes += !pass->mEnd && pass->mpName && std::strcmp(pass->mpName, name) == 0;
+    });
     return passes;
   }
 
@@ -651,20 +658,12 @@ TEST_F(Greyward5Flow, TheFirstPlayFrameDrawsTheLevelAndBothPlayers) {
     ASSERT_NE(model->mpVertexBuffer, nullptr) << name;
     const gpu::Buffer* vertices = model->mpVertexBuffer->mpVertexBuffer;
     u32 draws = 0;
-    for (u32 c = 0; c < sRender::kContextMax; ++c) {
-      const cTrans* trans = render->getTrans(c);
-      for (u32 t = 0; t < trans->getTagNum(); ++t) {
-        // Every record starts with its command code; only draws are draw headers.
-        const void* record = trans->getTags()[t].mpRecord;
-        u32 code = 0;
-        if (record) std::memcpy(&code, record, sizeof code);
-        if (code != CMD_DRAW_INDEXED) continue;
-        const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
-        if (draw->mpShader && draw->mpShader->mpTechnique == standard && draw->mpStream &&
-            draw->mpStream->mStream[0].mpBuffer == vertices)
-          ++draws;
-      }
-    }
+    eachRecord(CMD_DRAW_INDEXED, [&](const void* record) {
+      const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+      if (draw->mpShader && draw->mpShader->mpTechnique == standard && draw->mpStream &&
+          draw->mpStream->mStream[0].mpBuffer == vertices)
+        ++draws;
+    });
     EXPECT_GT(draws, 0u) << name << ": no draw of the standard technique";
   }
 }
