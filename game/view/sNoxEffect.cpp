@@ -92,6 +92,20 @@ s32 sNoxEffect::spawnEffect(const EffectKey& entry, cUnit* owner, s32, const ZeV
   uNoxEffect* effect = new uNoxEffect;
   if (!effect) return -1;
   for (u32 i = 0; i < 4; ++i) effect->mKey[i] = entry.mWord[i];
+  return placeOnOwner(effect, owner, position, placeKind, place, moveLine);
+}
+
+s32 sNoxEffect::spawnEffect(cResource* list, cUnit* owner, s32, const ZeVector3& position, u32 placeKind,
+                            const SpawnPlace& place, u32 moveLine) {
+  if (!list) return -1;
+  uNoxEffect* effect = new uNoxEffect;
+  if (!effect) return -1;
+  effect->setEffectList(list);
+  return placeOnOwner(effect, owner, position, placeKind, place, moveLine);
+}
+
+s32 sNoxEffect::placeOnOwner(uNoxEffect* effect, cUnit* owner, const ZeVector3& position, u32 placeKind,
+                             const SpawnPlace& place, u32 moveLine) {
   effect->mpOwner = owner;
   effect->mSpawnPos = position;
   effect->mPlaceKind = placeKind;

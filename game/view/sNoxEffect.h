@@ -95,6 +95,10 @@ public:
   // Answers its handle; -1 when the unit cannot be made.
   s32 spawnEffect(const EffectKey& entry, cUnit* owner, s32 spare, const ZeVector3& position, u32 placeKind,
                   const SpawnPlace& place, u32 moveLine);
+  // The same with an effect list (a common effect) in place of the key; -1
+  // without a list.
+  s32 spawnEffect(cResource* list, cUnit* owner, s32 spare, const ZeVector3& position, u32 placeKind,
+                  const SpawnPlace& place, u32 moveLine);
   // An effect list's effect at a position (cm) along a direction, in an
   // effect group, for the owner handle (-1 none); answers its handle, -1
   // without a list or when the unit cannot be made.
@@ -142,6 +146,8 @@ public:
   // journaled; a handle is never 0 or -1, so holders can tell "never
   // started" (0) and "ended" (-1) from a live one.
   s32 spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset);
+  // The same with an effect list (journaled as the record's list) in place of the key.
+  s32 spawnOnUnit(u32 group, const cResource* list, cUnit* unit, s32 joint, const ZeVector3& offset);
   // A shot's hit on the stage: the surface's hit effect at the point along
   // the normal, and the contact sound of the surface. Journaled until the
   // surface effect tables play them.
@@ -212,6 +218,11 @@ public:
   f32 mWaterHeight = 0.0f;
 
 private:
+  // Places a new effect on its owner and lists it (spawnEffect's two forms).
+  s32 placeOnOwner(uNoxEffect* effect, cUnit* owner, const ZeVector3& position, u32 placeKind, const SpawnPlace& place,
+                   u32 moveLine);
+  s32 journalOnUnit(u32 group, const EffectKey& key, const cResource* list, cUnit* unit, s32 joint,
+                    const ZeVector3& offset);
   s32 mSphereHandle = 0;
   u32 mSphereNum = 0, mSphereTotal = 0;
   EffectSphere mSpheres[kEffectSphereMax];

@@ -6,6 +6,15 @@
 #include "game/pawn/work/uPawn.h"
 
 s32 sNoxEffect::spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset) {
+  return journalOnUnit(group, key, nullptr, unit, joint, offset);
+}
+
+s32 sNoxEffect::spawnOnUnit(u32 group, const cResource* list, cUnit* unit, s32 joint, const ZeVector3& offset) {
+  return journalOnUnit(group, EffectKey(), list, unit, joint, offset);
+}
+
+s32 sNoxEffect::journalOnUnit(u32 group, const EffectKey& key, const cResource* list, cUnit* unit, s32 joint,
+                              const ZeVector3& offset) {
   static constexpr s32 kSpawnExtra[2] = {4, -1};
   Lock guard = lock();
   const s32 handle = takeHandle();
@@ -19,6 +28,7 @@ s32 sNoxEffect::spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 jo
     r->mBlock.mWord0 = kSpawnExtra[0];
     r->mBlock.mWord1 = u32(kSpawnExtra[1]);
     r->mKindId = u32(handle);
+    r->mpList = list;
   }
   return handle;
 }
@@ -83,11 +93,9 @@ s32 sNoxEffect::spawnCommonEffectSet(cUnit* unit, u32 set, s32 joint) {
   if (!param) return 0;
   s32 last = 0;
   for (u32 n = 0; n < CommonEffectParam::kEffectNum; ++n) {
-    const CommonEffectParam::Effect* entry = param->getEffect(n);
-    if (!entry) continue;
-    EffectKey key;
-    for (u32 i = 0; i < 4; ++i) key.mWord[i] = entry->mKey[i];
-    if (const s32 handle = spawnOnUnit(kCommonSetLine, key, unit, joint, ZeVector3(0, 0, 0))) last = handle;
+    const cResource* list = param->getEffect(n);
+    if (!list) continue;
+    if (const s32 handle = spawnOnUnit(kCommonSetLine, list, unit, joint, ZeVector3(0, 0, 0))) last = handle;
   }
   return last;
 }

@@ -74,13 +74,27 @@ void rModelMontage::apply(uModel* model, u32 montageNo) const {
 namespace {
 // The keys each hundred of a montage number hides, in order; 0 ends a list.
 constexpr u8 kMontageHiddenKeys[4][5] = {{0}, {1, 14, 0}, {1, 14, 8, 9, 0}, {1, 0}};
+
+// Hides the parts of every entry whose key is in the key mask: one pass for
+// all of a hundred's keys, which hides what a pass per key would (hiding
+// only ever clears bits).
+void hideKeyParts(const u8* entry, u32 count, u32* words, u32 keys) {
+  for (u32 e = 0; e < count; ++e, entry += rModelMontage::kEntrySize) {
+    u16 part, entryKey;
+    std::memcpy(&part, entry, 2);
+    std::memcpy(&entryKey, entry + 2, 2);
+    if (keys >> (entryKey & 31) & 1u) montageSetPart(words, part, 0);
+  }
+}
 }  // namespace
 
 void rModelMontage::applyMontageNo(uModel* model, u32 number) const {
   const u32 montage = number % 100, hundreds = number / 100;
   apply(model, montage);
-  if (hundreds == 0 || hundreds >= 4) return;
-  for (const u8* key = kMontageHiddenKeys[hundreds]; *key; ++key) setKeyParts(model, montage, *key, 0);
+  if (!model || hundreds == 0 || hundreds >= 4 || montage >= getMontageNum()) return;
+  u32 keys = 0;
+  for (const u8* key = kMontageHiddenKeys[hundreds]; *key; ++key) keys |= 1u << *key;
+  hideKeyParts(mImage.getData() + mImage.get<u32>(16), getPartEntryNum(), model->mPartsDisp, keys);
 }
 
 void rModelMontage::setKeyParts(uModel* model, u32 montage, u32 key, u32 value) const {

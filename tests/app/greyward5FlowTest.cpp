@@ -43,10 +43,14 @@
 #include "game/interface/screen/uIdStartUpPages.h"
 #include "game/interface/screen/uIdTitle00.h"
 #include "game/flow/script/areahit/rAHCamera.h"
+#include "game/flow/script/sEventPlayer.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeomMath.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/light/uNoxShadow.h"
+#include "game/view/screen/uAfterimage.h"
+#include "game/view/screen/uCinemaScope.h"
+#include "game/view/screen/uZoneFilter.h"
 #include "game/view/sLightLinker.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/view/pad/sNoxPad.h"
@@ -153,6 +157,31 @@ protected:
       each(i);
     }
     mInput.mKeys[scan] = 0;
+  }
+
+  // Each record of the command code in the frame's contexts.
+  template <class Each>
+  static void eachRecord(u32 wanted, Each each) {
+    sRender* render = sRender::get();
+    for (u32 c = 0; c < sRender::kContextMax; ++c) {
+      const cTrans* trans = render->getTrans(c);
+      for (u32 t = 0; t < trans->getTagNum(); ++t) {
+        // Every record starts with its command code.
+        const void* record = trans->getTags()[t].mpRecord;
+        u32 code = 0;
+        if (record) std::memcpy(&code, record, sizeof code);
+        if (code == wanted) each(record);
+      }
+    }
+  }
+  // The passes of that name begun in the frame's contexts.
+  static u32 passesNamed(const char* name) {
+    u32 passes = 0;
+    eachRecord(CMD_PASS, [&](const void* record) {
+      const auto* pass = static_cast<const cTransPass*>(record);
+      passes += !pass->mEnd && pass->mpName && std::strcmp(pass->mpName, name) == 0;
+    });
+    return passes;
   }
 
   bool isPlaying() const {
@@ -629,20 +658,12 @@ TEST_F(Greyward5Flow, TheFirstPlayFrameDrawsTheLevelAndBothPlayers) {
     ASSERT_NE(model->mpVertexBuffer, nullptr) << name;
     const gpu::Buffer* vertices = model->mpVertexBuffer->mpVertexBuffer;
     u32 draws = 0;
-    for (u32 c = 0; c < sRender::kContextMax; ++c) {
-      const cTrans* trans = render->getTrans(c);
-      for (u32 t = 0; t < trans->getTagNum(); ++t) {
-        // Every record starts with its command code; only draws are draw headers.
-        const void* record = trans->getTags()[t].mpRecord;
-        u32 code = 0;
-        if (record) std::memcpy(&code, record, sizeof code);
-        if (code != CMD_DRAW_INDEXED) continue;
-        const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
-        if (draw->mpShader && draw->mpShader->mpTechnique == standard && draw->mpStream &&
-            draw->mpStream->mStream[0].mpBuffer == vertices)
-          ++draws;
-      }
-    }
+    eachRecord(CMD_DRAW_INDEXED, [&](const void* record) {
+      const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+      if (draw->mpShader && draw->mpShader->mpTechnique == standard && draw->mpStream &&
+          draw->mpStream->mStream[0].mpBuffer == vertices)
+        ++draws;
+    });
     EXPECT_GT(draws, 0u) << name << ": no draw of the standard technique";
   }
 }
@@ -700,21 +721,7 @@ TEST_F(Greyward5Flow, AGameShadowDrawsOnlyWhileTheLinkerAllowsShadows) {
   constexpr u32 kShadowLine = 4;
   ASSERT_TRUE(sUnit::get()->addUnit(kShadowLine, shadow));
   // The shadow passes begun in the frame's contexts.
-  const auto shadowPasses = [&] {
-    u32 passes = 0;
-    for (u32 c = 0; c < sRender::kContextMax; ++c) {
-      const cTrans* trans = render->getTrans(c);
-      for (u32 t = 0; t < trans->getTagNum(); ++t) {
-        const void* record = trans->getTags()[t].mpRecord;
-        u32 code = 0;
-        if (record) std::memcpy(&code, record, sizeof code);
-        if (code != CMD_PASS) continue;
-        const auto* pass = static_cast<const cTransPass*>(record);
-        passes += !pass->mEnd && pass->mpName && std::strcmp(pass->mpName, "ShadowCast") == 0;
-      }
-    }
-    return passes;
-  };
+  const auto shadowPasses = [] { return passesNamed("ShadowCast"); };
   for (int i = 0; i < 3; ++i) frame();
   render->finishTranslation();
   EXPECT_GT(shadowPasses(), 0u);
@@ -774,6 +781,45 @@ TEST_F(Greyward5Flow, PlayerZerosEyeStaysInsideTheWallsAndTheStagesAreasTakeTheV
   EXPECT_EQ(camera->mAreaNo, -1);
   EXPECT_TRUE(camera->isQFPSLive());
   EXPECT_FALSE(camera->mQFPS.mbNormalPoseOver);
+}
+
+// Stage 601's opening event, started as a stage script starts it, places its
+// screen units: the radial blur and the afterimage on the filter line and the
+// letterbox bars on theirs. While it plays, the frames record the blur's
+// pass, the afterimage captures at its frame (30) and the bars are shown.
+TEST_F(Greyward5Flow, TheOpeningEventPlacesTheBlurTheAfterimageAndTheLetterbox) {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  aGame* game = sNoxArea::get()->isGameArea();
+  sEventPlayer* events = sEventPlayer::get();
+  ASSERT_NE(events, nullptr);
+  const s32 row = sEventPlayer::findEventEntry(601, 0);
+  ASSERT_GE(row, 0);
+  game->setEventMode(true);
+  ASSERT_TRUE(events->requestEvent(row));
+  ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
+  auto unitOf = [](const ZeDTI& dti, u32 line) -> cUnit* {
+    sUnit::MoveLine* units = sUnit::get()->getLine(line);
+    for (cUnit* unit = units ? units->getTop() : nullptr; unit; unit = unit->mpNext)
+      if (unit->getDTI() == &dti && unit->isAlive()) return unit;
+    return nullptr;
+  };
+  constexpr u32 kFilterLine = 4, kLetterboxLine = 30;
+  ASSERT_TRUE(runUntil([&] { return unitOf(uAfterimage::DTI, kFilterLine) != nullptr; }, 10));
+  const cUnit* zone = unitOf(uZoneFilter::DTI, kFilterLine);
+  auto* afterimage = static_cast<uAfterimage*>(unitOf(uAfterimage::DTI, kFilterLine));
+  auto* letterbox = static_cast<uCinemaScope*>(unitOf(uCinemaScope::DTI, kLetterboxLine));
+  ASSERT_NE(zone, nullptr);
+  ASSERT_NE(letterbox, nullptr);
+  EXPECT_FLOAT_EQ(afterimage->mBlendRate, 0.35f);
+  EXPECT_FLOAT_EQ(letterbox->mPixcelHeight, 90.0f);
+  EXPECT_EQ(letterbox->mFlags & uCinemaScope::kShowBits, uCinemaScope::kShowBits);
+  ASSERT_TRUE(runUntil([&] { return events->getFrame() > 32 || events->getState() != sEventPlayer::kPlay; }, 120));
+  EXPECT_NE(afterimage->mpTexture, nullptr) << "the afterimage never drew into a scene";
+  EXPECT_EQ(afterimage->mCaptureRequest, 0) << "the capture at frame 30 was asked and not taken";
+  // The blur's marker in the frame's contexts.
+  sRender::get()->finishTranslation();
+  EXPECT_GT(passesNamed(uZoneFilter::kMarkerName), 0u);
 }
 
 }  // namespace

@@ -67,6 +67,13 @@ constexpr u8 kTrackVector = 7;
 constexpr u8 kTrackInteger = 6;
 constexpr u8 kTrackFloat = 8;
 constexpr u8 kPropertyVector = u8(ZeProperty::kVector4);
+// Event tracks call a command property once at their key; the screen units
+// of an event run on the filter line, the letterbox on its own.
+constexpr u8 kTrackEvent = 13;
+constexpr u32 kKeyOnce = 2;
+constexpr u32 kScreenFilterLine = 4;
+constexpr u32 kLetterboxLine = 30;
+constexpr u32 kOpeningCaptureFrame = 30;
 
 // Primitive flag bits the shadow code reads: the primitive casts into the
 // shadow maps, and takes shadows.
@@ -345,6 +352,23 @@ std::vector<u8> gameScheduler() { return timeline(kStageSchedulerFrames, {0}).bu
 std::vector<u8> eventScene() {
   // Markers at the start and at the event's halfway point.
   return timeline(kEventFrames, {0, kEventFrames / 2}).build();
+}
+
+std::vector<u8> openingEventScene() {
+  SdlWriter w = timeline(kEventFrames, {0, kEventFrames / 2});
+  // A radial blur round the screen's centre, an afterimage that captures
+  // once its first frames are on screen and lays them over at a third, and
+  // the letterbox bars.
+  addStageUnit(w, kScreenFilterLine, "zone", "uZoneFilter",
+               {integerValue("mSamples", 12), floatValue("mBlurWidth", -0.08f)});
+  const u32 afterimage = u32(w.tracks.size());
+  addStageUnit(w, kScreenFilterLine, "afterimage", "uAfterimage", {floatValue("mBlendRate", 0.35f)});
+  std::vector<u8> argument;
+  SdlWriter::append(argument, s32(0));
+  w.tracks.push_back({kTrackEvent, u8(ZeProperty::kEvent), afterimage, "Capture", 0,
+                      {kOpeningCaptureFrame | kKeyOnce << 24}, argument});
+  addStageUnit(w, kLetterboxLine, "letterbox", "uCinemaScope", {floatValue("mPixcelHeight", 90.0f)});
+  return w.build();
 }
 
 namespace {
@@ -681,7 +705,9 @@ bool writeStageEvents(const std::string& root, s32 stage) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     const std::string scene = std::string("event\\") + event.mScenePath;
-    if (error || !ArcWriter::writeFile(file, buildArchive({entry(scene, "rScheduler", eventScene())})))
+    const bool opening = stage == kNewGameStage && event.mNumber == 0;
+    if (error || !ArcWriter::writeFile(file, buildArchive({entry(scene, "rScheduler",
+                                                                 opening ? openingEventScene() : eventScene())})))
       return false;
   }
   return true;

@@ -187,6 +187,8 @@ std::vector<u8> cameraScheduler(s32 stage = kStageNo);
 std::vector<u8> stageScheduler(s32 stage = kStageNo);
 std::vector<u8> gameScheduler();
 std::vector<u8> eventScene();
+// Stage 601's opening (event 0): the event scene with its screen units.
+std::vector<u8> openingEventScene();
 // The effect areas, in entry order: rain over a cylinder in the courtyard, a
 // colour over a box around the stage's door, and the far corner's box with
 // one (empty) effect-list slot, which the lighting reads.

@@ -480,11 +480,9 @@ void uEnemy::spawnHitEffects(const DmgInfo* record) {
   sNoxEffect::SpawnPlace place;
   place.mJoint[0] = 0;
   for (u32 n = 0; n < CommonEffectParam::kEffectNum; ++n) {
-    const CommonEffectParam::Effect* entry = param->getEffect(n);
-    if (!entry) continue;
-    sNoxEffect::EffectKey key;
-    for (u32 i = 0; i < 4; ++i) key.mWord[i] = entry->mKey[i];
-    const s32 handle = effects->spawnEffect(key, this, -1, ZeVector3(0, 0, 0), kEffectPlaceKind, place, kHitEffectLine);
+    cResource* list = param->getEffect(n);
+    if (!list) continue;
+    const s32 handle = effects->spawnEffect(list, this, -1, ZeVector3(0, 0, 0), kEffectPlaceKind, place, kHitEffectLine);
     if (uNoxEffect* live = effects->findOwnerEffect(handle)) live->mEffectFlags |= option;
   }
 }

@@ -24,12 +24,10 @@ void uPawn::createCommonEffects() {
   const CommonEffectParam* param = resource ? resource->getParam(rCommonEffect::kLiveParam) : nullptr;
   if (!param || !effects) return;
   for (u32 n = 0; n < CommonEffectParam::kEffectNum; ++n) {
-    const CommonEffectParam::Effect* entry = param->getEffect(n);
-    if (!entry) continue;
-    sNoxEffect::EffectKey key;
-    for (u32 i = 0; i < 4; ++i) key.mWord[i] = entry->mKey[i];
+    cResource* list = param->getEffect(n);
+    if (!list) continue;
     mEffectHandle[n] =
-        effects->spawnEffect(key, this, 0, ZeVector3(0, 0, 0), kPlaceKind, sNoxEffect::SpawnPlace(), kEffectLine);
+        effects->spawnEffect(list, this, 0, ZeVector3(0, 0, 0), kPlaceKind, sNoxEffect::SpawnPlace(), kEffectLine);
     uNoxEffect* live = effects->findOwnerEffect(mEffectHandle[n]);
     if (!live) continue;
     live->setFix(true);  // others cannot kill it; killEffects lets go first

@@ -12,6 +12,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
+#include "game/view/screen/uCinemaScope.h"
 #include "render/camera/uMotionCamera.h"
 #include "render/filter/uColorCorrectFilter.h"
 #include "render/filter/uMotionBlurFilter.h"
@@ -271,7 +272,10 @@ uColorCorrectFilter* sNoxCamera::getColorFilter() const {
   return unit && unit->isAlive() ? unit->castTo<uColorCorrectFilter>() : nullptr;
 }
 
-uCinemaScope* sNoxCamera::getCinemaScope() const { return nullptr; }
+uCinemaScope* sNoxCamera::getCinemaScope() const {
+  cUnit* unit = mCinemaScope.get();
+  return unit && unit->isAlive() ? unit->castTo<uCinemaScope>() : nullptr;
+}
 
 void sNoxCamera::ensureColorFilter() {
   sUnit* units = sUnit::get();
@@ -292,8 +296,15 @@ void sNoxCamera::ensureColorFilter() {
 }
 
 void sNoxCamera::makeCinemaScope() {
-  // The letter-box unit of layout 7 is made here once its class exists;
-  // until then layout 7 shows the band without it.
+  sUnit* units = sUnit::get();
+  if (getCinemaScope() || !units) return;
+  // The camera system owns it: nothing else may kill it.
+  auto* scope = new uCinemaScope;
+  scope->setFix(true);
+  if (units->addUnit(kCinemaScopeLine, scope))
+    mCinemaScope = scope;
+  else
+    delete scope;
 }
 
 void sNoxCamera::forgetDeadCinemaScope() {

@@ -9,6 +9,7 @@
 ZE_DTI_DEFINE(uAfterimage, uFilter, 0, 0)
 
 uAfterimage::uAfterimage() {
+  setTransMode(kFrameDrawMode);
   mPass = kDefaultPass;
   mRno = kRnoIdle;
 }

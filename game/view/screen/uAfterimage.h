@@ -16,6 +16,7 @@ public:
   static constexpr u32 kCaptureUsage = 0x4004;
   static constexpr u32 kOverlayPass = 6;
   static constexpr s32 kCaptureAlign = 32;
+  static constexpr u32 kFrameDrawMode = 1;  // drawn by the frame's unit draw
   // Routine byte: 0 waits for "Capture", 1 asks one capture at the next
   // move and becomes 2, 2 overlays only.
   enum Rno : u8 { kRnoIdle = 0, kRnoCaptureOnce = 1, kRnoOverlay = 2 };

@@ -22,7 +22,8 @@ public:
     f32 mUV[2] = {0, 0};
   };
 
-  uCinemaScope() = default;
+  static constexpr u32 kFrameDrawMode = 1;  // drawn by the frame's unit draw
+  uCinemaScope() { setTransMode(kFrameDrawMode); }
   void registerProperties(ZePropertyList* list) override;
   void move() override {}
   void draw(cTrans* context) override;

@@ -24,7 +24,10 @@ public:
   static constexpr u32 kStencilKeep = 1;
   static constexpr u32 kStencilMaskAll = 255;
 
-  uNoxFilter() = default;
+  // Drawn by the frame's unit draw (draw byte bit 0), as the stage events
+  // that place the filters by class name expect.
+  static constexpr u32 kFrameDrawMode = 1;
+  uNoxFilter() { setTransMode(kFrameDrawMode); }
   void registerProperties(ZePropertyList* list) override;
 
   // Records the stencil state of the next pass: off (the enable and the

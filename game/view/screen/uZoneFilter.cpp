@@ -140,8 +140,11 @@ void uZoneFilter::draw(cTrans* context) {
     colour.w = mColor.w * f;
     blend = blendWordOf(mSrcBlend, mDstBlend, mBlendOp);
   }
-  selectTechnique(context, zonefilter::shaderId(kConcentrationTechnique, true), pass);
-  context->setTexture(zonefilter::shaderId("ZoneSampler", false), mpTexture.getAs<rTexture>());
+  // The shader system's ids are fixed once named: looked up at the first draw.
+  if (mConcentrationId == sShader::kInvalidId) mConcentrationId = zonefilter::shaderId(kConcentrationTechnique, true);
+  if (mZoneSamplerId == sShader::kInvalidId) mZoneSamplerId = zonefilter::shaderId("ZoneSampler", false);
+  selectTechnique(context, mConcentrationId, pass);
+  context->setTexture(mZoneSamplerId, mpTexture.getAs<rTexture>());
 
   const u32 tw = mpTempScene ? mpTempScene->getWidth() : scene->getWidth();
   const u32 th = mpTempScene ? mpTempScene->getHeight() : scene->getHeight();

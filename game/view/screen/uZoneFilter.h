@@ -63,6 +63,7 @@ public:
 
 private:
   cTrans::Texture* mpTempScene = nullptr;
+  u32 mConcentrationId = 0xFFFFFFFFu, mZoneSamplerId = 0xFFFFFFFFu;
   f32 mStartZ = 0.0f, mEndZ = 10000.0f;
   f32 mStartH = 0.5f, mEndH = 1.0f;
   f32 mStartW = 0.5f, mEndW = 1.0f;

@@ -1,33 +1,41 @@
 // The common effects of a pawn ("cef", object document with tag 0):
-// parameter entries of up to eight effects each; entry 7 lists the effects a
-// pawn keeps running while it lives. This form holds the entries built in
-// code; the entries' fields in the document are not here yet. The editable
-// form is rCommonEffectXml.
+// entries of up to eight effect lists each, which the pawns hand to the
+// effect system; entry 7 lists the effects a pawn keeps running while it
+// lives. The entries' references are not in the document yet (no property
+// type holds a resource). The editable form is rCommonEffectXml.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "game/flow/script/resource/cGameResource.h"
+#include "resource/cResourceRef.h"
 
 class CommonEffectParam : public ZeObject {
   ZE_DTI_DECLARE(CommonEffectParam)
 public:
   static constexpr u32 kEffectNum = 8;
-  struct Effect {
-    u32 mKey[4] = {};  // the effect list's key words
-  };
-  // Effect n (0-7); null when that entry is empty or n is above 7.
-  const Effect* getEffect(u32 n) const { return n < kEffectNum && mbUsed[n] ? &mEffect[n] : nullptr; }
-  void setEffect(u32 n, const Effect& effect) {
-    if (n >= kEffectNum) return;
-    mEffect[n] = effect;
-    mbUsed[n] = true;
+  CommonEffectParam() = default;
+  // A copy holds the same lists (a reference each).
+  CommonEffectParam(const CommonEffectParam& other) : ZeObject(other) { *this = other; }
+  CommonEffectParam& operator=(const CommonEffectParam& other) {
+    for (u32 n = 0; n < kEffectNum; ++n) mEffect[n].assign(other.mEffect[n]);
+    return *this;
+  }
+  // Effect list n (0-7); null when that entry is empty or n is above 7.
+  cResource* getEffect(u32 n) const { return n < kEffectNum ? mEffect[n].get() : nullptr; }
+  // Holds the list as effect n (null empties it); index 8 and above are ignored.
+  void setEffect(u32 n, cResource* list) {
+    if (n < kEffectNum) mEffect[n].set(list);
+  }
+  // Each list held in its editable form gives way to its binary form.
+  void holdBinaryForms() {
+    for (cResourceRef& list : mEffect) cGameResource::holdBinaryForm(list);
   }
 
 private:
-  std::array<Effect, kEffectNum> mEffect{};
-  std::array<bool, kEffectNum> mbUsed{};
+  std::array<cResourceRef, kEffectNum> mEffect;
 };
 
 class rCommonEffect : public cResource {
@@ -38,7 +46,9 @@ public:
   static constexpr u16 kTag = 0;
   static constexpr u32 kAttr = 22;
 
-  rCommonEffect() { mAttr = kAttr; }
+  static constexpr u32 kNewParamNum = 10;  // the empty entries of a new resource
+
+  rCommonEffect() : mParam(kNewParamNum) { mAttr = kAttr; }
   void registerProperties(ZePropertyList* list) override;
   const char* getExtension() override { return kExtension; }  // slot 6
   bool load(ZeStream* stream) override;                        // slot 8
@@ -63,6 +73,14 @@ class rCommonEffectXml : public cGameResourceXml<rCommonEffectXml, rCommonEffect
 public:
   static constexpr const char* kXmlExtension = "cef.xml";
   static constexpr const char* kRootName = "rCommonEffect";
-  void lendRecords(rCommonEffect& binary) { binary.mParam = mParam; }
+  // Entry n of the twin becomes entry n of the binary form (10 at least),
+  // each list in its binary form.
+  void lendRecords(rCommonEffect& binary) {
+    binary.mParam.assign(std::max<size_t>(kNewParamNum, mParam.size()), CommonEffectParam());
+    for (size_t n = 0; n < mParam.size(); ++n) {
+      binary.mParam[n] = mParam[n];
+      binary.mParam[n].holdBinaryForms();
+    }
+  }
   void takeRecordsBack(rCommonEffect& binary) { binary.mParam.clear(); }
 };

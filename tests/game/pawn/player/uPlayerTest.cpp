@@ -43,6 +43,7 @@
 #include "game/view/uLaserSight.h"
 #include "game/view/uNoxEffect.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 
 namespace {
 
@@ -742,8 +743,7 @@ TEST_F(PlayerSetUp, TheIceLookHidesTheCommonEffectsAndClearingItShowsAndRestarts
   tPlayer* player = world.create(0, uPlayer::kControlPad);
   ASSERT_NE(player, nullptr);
   auto* common = new rCommonEffect;
-  for (u32 i = 0; i <= rCommonEffect::kLiveParam; ++i) common->addParam();
-  const_cast<CommonEffectParam&>(*common->getParam(rCommonEffect::kLiveParam)).setEffect(0, {{4, 1, 2, 0}});
+  commoneffecttest::addEffectList(*common, rCommonEffect::kLiveParam, 0);
   ASSERT_TRUE(player->setResource(common, 0));
   uNoxEffect* live = sNoxEffect::get()->findOwnerEffect(player->mEffectHandle[0]);
   ASSERT_NE(live, nullptr);

@@ -12,6 +12,7 @@
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/object/uObjModel.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
+#include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 
 namespace {
 
@@ -209,10 +210,7 @@ TEST_F(WeaponAction, ReloadSpeedIsTheInverseOfTheLevelFactor) {
 
 TEST_F(WeaponAction, HerReloadMotionForSixEntriesAndTheReloadEffects) {
   rCommonEffect* common = new rCommonEffect;
-  for (u32 n = 0; n <= 9; ++n) common->addParam();
-  CommonEffectParam::Effect smoke{};
-  smoke.mKey[3] = 9;
-  const_cast<CommonEffectParam*>(common->getParam(9))->setEffect(0, smoke);
+  const rEffectList* smoke = commoneffecttest::addEffectList(*common, 9, 0);
   for (u32 id : {0x103u, 0x10Cu, 0x113u, 0x116u, 0x11Bu, 0x11Cu, 0x101u}) {
     SCOPED_TRACE(id);
     mEffects->clearRecords();
@@ -221,7 +219,9 @@ TEST_F(WeaponAction, HerReloadMotionForSixEntriesAndTheReloadEffects) {
     equip(hold(weapon, Holder::kWoman), id);
     start(weapon, uWeapon::kActReload);
     EXPECT_EQ(weapon->mMotion[0].mMotionNo, id == 0x101u ? 4 : 40);
-    EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), 1u);
+    const auto spawns = records(sNoxEffect::kSpawnOnUnit);
+    ASSERT_EQ(spawns.size(), 1u);
+    EXPECT_EQ(spawns[0]->mpList, smoke);
   }
   common->release();
 }

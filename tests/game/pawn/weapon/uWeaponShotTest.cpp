@@ -9,6 +9,7 @@
 #include "game/object/uObjModel.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
+#include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 
 namespace {
 
@@ -165,20 +166,15 @@ protected:
 };
 
 TEST_F(WeaponShotEffects, FlashMuzzleAndTheHeatMark) {
-  CommonEffectParam::Effect flash{}, muzzle{};
-  flash.mKey[3] = 5;
-  muzzle.mKey[3] = 8;
-  for (u32 n = 0; n <= 8; ++n) mCommon->addParam();
-  // Params 5 and 8 by index (addParam may move earlier entries).
-  const_cast<CommonEffectParam*>(mCommon->getParam(5))->setEffect(0, flash);
-  const_cast<CommonEffectParam*>(mCommon->getParam(8))->setEffect(0, muzzle);
-  const_cast<CommonEffectParam*>(mCommon->getParam(8))->setEffect(3, muzzle);
+  const rEffectList* flash = commoneffecttest::addEffectList(*mCommon, 5, 0);
+  commoneffecttest::addEffectList(*mCommon, 8, 0);
+  commoneffecttest::addEffectList(*mCommon, 8, 3);
   uWeapon* weapon = armed(0x103);
   weapon->mMuzzleEffect = 41;
   weapon->onShot();
   const auto spawns = records(sNoxEffect::kSpawnOnUnit);
   ASSERT_EQ(spawns.size(), 3u);
-  EXPECT_EQ(spawns[0]->mKey.mWord[3], 5u);
+  EXPECT_EQ(spawns[0]->mpList, flash);
   EXPECT_EQ(weapon->mMuzzleEffect, s32(spawns[2]->mKindId));  // the last of set 8
   const auto ends = records(sNoxEffect::kEndOwner);
   ASSERT_EQ(ends.size(), 1u);

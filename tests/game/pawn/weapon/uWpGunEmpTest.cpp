@@ -22,6 +22,7 @@
 #include "game/view/camera/uCameraCtrl.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
+#include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 
 namespace gunemptest {
 
@@ -479,9 +480,8 @@ TEST_F(MountedGun, AVehicleGunsMuzzleFlashTakesItsVariantsSetAtItsJoint) {
   jeep.setState(cUnit::kStateActive);
   place(&jeep, {0, 0, 0});
   auto* common = new rCommonEffect;
-  for (u32 set = 0; set <= 8; ++set) common->addParam();
-  const_cast<CommonEffectParam&>(*common->getParam(0)).setEffect(0, {{5, 0, 70, 0}});
-  const_cast<CommonEffectParam&>(*common->getParam(2)).setEffect(0, {{5, 0, 72, 0}});
+  const rEffectList* plain = commoneffecttest::addEffectList(*common, 0, 0);
+  const rEffectList* alternate = commoneffecttest::addEffectList(*common, 2, 0);
   jeep.mCommonEffectResource.set(common);
   for (const u8 variant : {u8(0), u8(1)}) {
     jeep.setMuzzleVariant(variant);
@@ -490,7 +490,7 @@ TEST_F(MountedGun, AVehicleGunsMuzzleFlashTakesItsVariantsSetAtItsJoint) {
     const auto spawns = records(sNoxEffect::kSpawnOnUnit);
     ASSERT_GT(spawns.size(), before) << u32(variant);
     const sNoxEffect::Record* flash = spawns[before];
-    EXPECT_EQ(flash->mKey.mWord[2], variant ? 72u : 70u);
+    EXPECT_EQ(flash->mpList, variant ? alternate : plain);
     EXPECT_EQ(flash->mExtra, s32(jeep.JointNo)) << "on the gun's joint";
   }
   jeep.mCommonEffectResource.release();

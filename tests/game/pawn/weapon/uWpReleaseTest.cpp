@@ -17,6 +17,7 @@
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 #include "tools/formats/SdlWriter.h"
+#include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 
 namespace {
 
@@ -518,9 +519,7 @@ TEST_F(WeaponRelease, TheShockWeaponsPlacedHookSetsItsHitInterval) {
 TEST_F(WeaponRelease, EffectsFollowTheirWeaponsDrawSwitch) {
   // Four listed effects, made as a pawn's common effects.
   auto* resource = new rCommonEffect;
-  for (u32 i = 0; i <= rCommonEffect::kLiveParam; ++i) resource->addParam();
-  CommonEffectParam& live = const_cast<CommonEffectParam&>(*resource->getParam(rCommonEffect::kLiveParam));
-  for (u32 slot = 0; slot < 4; ++slot) live.setEffect(slot, {{4, 1, 2, slot}});
+  for (u32 slot = 0; slot < 4; ++slot) commoneffecttest::addEffectList(*resource, rCommonEffect::kLiveParam, slot);
   uWp53 source;
   ASSERT_TRUE(source.setResource(resource, 0));
   resource->release();

@@ -18,6 +18,7 @@
 #include "render/trans/cTrans.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
+#include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 
 namespace {
 
@@ -46,13 +47,11 @@ ZE_DTI_DEFINE(tEffCharacter, uCharacter, 0, 0)
 ZE_DTI_DEFINE(tEffHelicopter, uOm1316, 0, 0)
 namespace {
 
-// A resource whose live entry holds effects 0 and 3.
+// A resource whose live entry holds effect lists 0 and 3.
 rCommonEffect* makeCommonEffects() {
   auto* resource = new rCommonEffect;
-  for (u32 i = 0; i <= rCommonEffect::kLiveParam; ++i) resource->addParam();
-  CommonEffectParam& live = const_cast<CommonEffectParam&>(*resource->getParam(rCommonEffect::kLiveParam));
-  live.setEffect(0, {{4, 1, 2, 0}});
-  live.setEffect(3, {{4, 1, 2, 3}});
+  commoneffecttest::addEffectList(*resource, rCommonEffect::kLiveParam, 0);
+  commoneffecttest::addEffectList(*resource, rCommonEffect::kLiveParam, 3);
   return resource;
 }
 
@@ -66,7 +65,8 @@ TEST(PawnCommonEffects, TheLiveEntryIsSpawnedOnThePawnAndKeptFromOthersKills) {
   for (u32 slot : {0u, 3u}) {
     uNoxEffect* live = effects.findOwnerEffect(pawn.mEffectHandle[slot]);
     ASSERT_NE(live, nullptr) << slot;
-    EXPECT_EQ(live->mKey[3], slot);
+    EXPECT_EQ(live->getEffectList(), resource->getParam(rCommonEffect::kLiveParam)->getEffect(slot));
+    EXPECT_NE(live->getEffectList(), nullptr);
     EXPECT_EQ(live->mpOwner.get(), &pawn);
     EXPECT_EQ(live->mpCharacter.get(), &pawn);
     EXPECT_EQ(live->mPlaceKind, 4u);

@@ -9,6 +9,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/camera/sNoxCamera.h"
+#include "game/view/screen/uCinemaScope.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -294,6 +295,29 @@ TEST_F(NoxViews, RegionsFollowTheScreenAreaAndTheScreenRectangle) {
   layOut();
   EXPECT_EQ(cameras->getViewport(0)->mRegion, (ZeRect{0, 240, 1280, 784}));
   EXPECT_EQ(cameras->mScreenArea, (ZeRect{0, 152, 1280, 872}));
+}
+
+// Layout 7 makes the letterbox once, on move line 30 and fixed; its move and
+// draw bits follow the layout, and the release kills it.
+TEST_F(NoxViews, LayoutSevenMakesTheLetterboxOnceAndShowsItOnlyThere) {
+  EXPECT_EQ(cameras->getCinemaScope(), nullptr);
+  game->setSceneState(7, true);
+  layOut();
+  uCinemaScope* scope = cameras->getCinemaScope();
+  ASSERT_NE(scope, nullptr);
+  EXPECT_EQ(scope->getMoveLine(), sNoxCamera::kCinemaScopeLine);
+  EXPECT_TRUE(scope->isFix());
+  EXPECT_EQ(scope->mFlags & uCinemaScope::kShowBits, uCinemaScope::kShowBits);
+  game->setSceneState(0, true);
+  layOut();
+  EXPECT_EQ(cameras->getCinemaScope(), scope);
+  EXPECT_EQ(scope->mFlags & uCinemaScope::kShowBits, 0u);
+  game->setSceneState(7, true);
+  layOut();
+  EXPECT_EQ(cameras->getCinemaScope(), scope) << "made once";
+  EXPECT_EQ(scope->mFlags & uCinemaScope::kShowBits, uCinemaScope::kShowBits);
+  cameras->releaseUnits();
+  EXPECT_EQ(cameras->getCinemaScope(), nullptr);
 }
 
 TEST_F(NoxViews, ScreenAreaIsTheCentredDesignAspect) {

@@ -7,10 +7,12 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "game/flow/system/sFps.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -208,6 +210,74 @@ TEST_F(CameraAdjust, ThePlayerFadesWithHysteresisByExactlyTheFrameTime) {
   for (u32 n = 0; n < 20; ++n) camera->updateSeeThrough();
   EXPECT_EQ(camera->mSeeThroughTimer[0], 0.0f);
   EXPECT_FLOAT_EQ(player->getViewFade(0), 1.0f);
+}
+
+// The player's weapons: the one in hand (slot 14) takes the player's alpha
+// with camera-fade byte 0; the one on the back (slot 16) the lesser of its
+// own fade and the player's, with byte 1. Its own fade follows the eye's
+// squared distance to joint 0, across and up apart, with hysteresis between
+// 3600 and 4900; a weapon held by either byte is left as it is.
+TEST_F(CameraAdjust, TheWeaponsFadeByJointZerosDistanceAndWithThePlayer) {
+  const u8 levels[cItem::kLevelNum] = {};
+  auto carry = [&](u32 id, u8 equip) -> uWeapon* {
+    uItem* unit = sItem::get()->createById(7, id, 0, 0);
+    if (!unit) return nullptr;
+    cItem* entry = player->mItemManager.addItem(id, 5, 5, 0, 0, 0, levels, nullptr, -1, unit);
+    if (!entry) return nullptr;
+    entry->EquipType = equip;
+    sItem::get()->update();
+    return unit->castTo<uWeapon>();
+  };
+  uWeapon* hand = carry(0x102, 1);
+  uWeapon* back = carry(0x10F, 2);
+  ASSERT_NE(hand, nullptr);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(player->mItemManager.getWeaponUnit(cItemManager::kSelectEquip1), hand);
+  ASSERT_EQ(player->mItemManager.getWeaponUnit(cItemManager::kSelectCarried), back);
+  ZeVector3 joint;
+  player->getJointPos(&joint, 0, 0.0f);
+  const f32 off = uCameraCtrl::sAdjust.mWepOffTimerMax;
+  auto eyeAt = [&](const ZeVector3& d, u32 frames) {
+    camera->mCameraPos = joint + d;
+    for (u32 n = 0; n < frames; ++n) camera->updateSeeThrough();
+  };
+  // The hand weapon is the player's alpha, whatever the body's shapes make it.
+  auto expectHandFollows = [&](const char* where) {
+    EXPECT_FLOAT_EQ(hand->getViewFade(0), player->getViewFade(0)) << where;
+    EXPECT_EQ(hand->mCameraFadeByte, 0) << where;
+    EXPECT_EQ(back->mCameraFadeByte, 1) << where;
+  };
+  struct Step {
+    const char* where;
+    ZeVector3 d;
+    u32 frames;
+    f32 timer;  // the weapons' timer after the frames
+  };
+  const Step steps[] = {
+      {"far", {0, 0, 1000}, 3, 0.0f},
+      {"across 65^2 from far: still far", {0, 0, 65}, 20, 0.0f},
+      {"across 55^2: near, the first frame only turns", {0, 0, 55}, 1, 0.0f},
+      {"near, running in", {0, 0, 55}, 3, 3 * kFrame},
+      {"near, held at the end", {0, 0, 55}, 20, off},
+      {"across 65^2 from near: still near", {0, 0, 65}, 20, off},
+      {"up 71^2 alone lets it go (first frame turns)", {0, 71, 0}, 1, off},
+      {"running out", {0, 71, 0}, 3, off - 3 * kFrame},
+      {"up 55^2 and across 0: near again", {0, 55, 0}, 2, off - 3 * kFrame},
+  };
+  for (const Step& s : steps) {
+    eyeAt(s.d, s.frames);
+    EXPECT_NEAR(camera->mSeeThroughTimer[1], s.timer, 1e-5f) << s.where;
+    EXPECT_NEAR(back->getViewFade(0), std::fmin(1.0f - s.timer / off, player->getViewFade(0)), 1e-5f) << s.where;
+    expectHandFollows(s.where);
+  }
+  // Held weapons keep what they show.
+  hand->mFadeHoldByte[0] = 1;
+  back->mWeaponHoldByte[0] = 1;
+  hand->setViewFade(0, 0.5f);
+  back->setViewFade(0, 0.25f);
+  eyeAt({0, 0, 1000}, 20);
+  EXPECT_FLOAT_EQ(hand->getViewFade(0), 0.5f);
+  EXPECT_FLOAT_EQ(back->getViewFade(0), 0.25f);
 }
 
 TEST_F(CameraAdjust, TheResetRunsOnceOnAListCameraStartOrEnd) {

@@ -1,0 +1,136 @@
+// The program's main system on the GL backend plays stage 100 from the demo
+// tree: stood in the far corner, player 0's view cuts to the area's authored
+// sweep round the corner, and the presented frames show it — another picture
+// than the one in the middle of the yard, moving while the sweep plays — and
+// back in the middle the view cuts back to the player's own. The pictures
+// stay in the build folder to be looked at.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/app/sApp.h"
+#include "game/flow/area/aDemo.h"
+#include "game/flow/area/aGame.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/view/area/sNoxArea.h"
+#include "game/view/camera/uCameraCtrl.h"
+#include "platform/os/Clock.h"
+#include "render/device/sRender.h"
+#include "tests/app/gl/DemoStageGlFixture.h"
+#include "tests/game/flow/stage/StorySessionTestSupport.h"
+#include "tools/art/preview/PngFile.h"
+#include "tools/stage/Courtyard.h"
+#include "tools/stage/StageAreaCameras.h"
+
+// The player of slot 0: a plain player unit under a class id of its own.
+class tuCameraGlPlayer : public uPlayer {
+  ZE_DTI_DECLARE(tuCameraGlPlayer)
+public:
+  tuCameraGlPlayer() = default;
+};
+ZE_DTI_DEFINE(tuCameraGlPlayer, uPlayer, 0, 0x0103F301)
+
+namespace {
+
+constexpr s32 kTestStage = 100;
+constexpr s32 kTestProgress = 1100;
+
+class CameraGl : public demogl::DemoStageGl {
+protected:
+  void frame() {
+    mClock.advance(os::kClockFrequency / 60);
+    mpMain->move();
+  }
+  // The player held at (x, z) for `frames` frames.
+  void standAt(uPlayer* player, f32 x, f32 z, u32 frames) {
+    for (u32 i = 0; i < frames; ++i) {
+      player->mPos = ZeVector3(x, 0.0f, z);
+      frame();
+    }
+  }
+  std::vector<u8> capture(const char* name) {
+    std::vector<u8> image;
+    sRender::get()->finishTranslation();
+    gpu::GlControl* gl = gpu::glControl(sRender::get()->getDevice());
+    if (!gl || !gl->readPresented(&image, &mW, &mH)) return {};
+    pngFile::write(std::string(GW_ART_PREVIEW_DIR) + "/camera_" + name + ".png", image, mW, mH);
+    return image;
+  }
+  // The mean difference of two pictures' channels, 0 to 255.
+  static f64 difference(const std::vector<u8>& a, const std::vector<u8>& b) {
+    if (a.size() != b.size() || a.empty()) return 255.0;
+    u64 sum = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (i % 4 != 3) sum += u64(a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]);
+    return f64(sum) / f64(a.size() / 4 * 3);
+  }
+
+  sApp mApp;
+  os::ManualClock mClock;
+  u32 mW = 0, mH = 0;
+};
+
+TEST_F(CameraGl, TheFarCornerShowsTheAuthoredSweepAndLeavingItCutsBack) {
+  mApp.mbActive = true;
+  ASSERT_NE(startMain(), nullptr);
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+  gametest::startStorySession(tuCameraGlPlayer::DTI.getId(), kTestStage, kTestProgress);
+  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+  std::filesystem::create_directories(GW_ART_PREVIEW_DIR);
+  mClock.keepTimeOnThisThread();
+  mClock.setStepPerRead(10000);
+  mpMain->setClock(&mClock);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uCameraCtrl* camera = player->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(uCameraCtrl::getStageCameras(), nullptr) << "the stage's area camera list";
+
+  // The stage's fade-in over, the player in the middle of the yard.
+  standAt(player, 0.0f, 0.0f, 120);
+  ASSERT_EQ(camera->mAreaNo, -1);
+  const std::vector<u8> middle = capture("middle");
+  ASSERT_FALSE(middle.empty());
+
+  // In the corner (the player's frame follows its position over a few
+  // frames): the sweep cuts in, and half-way through its 6 s it shows
+  // another picture.
+  const f32 inCorner = stagetool::kCornerAreaSize * 0.5f;
+  const f32 cx = -courtyard::kHalfX + inCorner, cz = -courtyard::kHalfZ + inCorner;
+  // The corner lies between the dock and the south wall: the player goes
+  // round the dock's south side (a move is swept from where it stood).
+  standAt(player, cx + 500.0f, cz, 30);
+  ASSERT_EQ(camera->mAreaNo, -1);
+  const std::vector<u8> before = capture("before_corner");
+  for (u32 i = 0; i < 120 && camera->mAreaNo != s32(stagetool::kAreaCameraCorner); ++i) standAt(player, cx, cz, 1);
+  ASSERT_EQ(camera->mAreaNo, s32(stagetool::kAreaCameraCorner))
+      << "at (" << player->mWorldMat.m[3].x << ", " << player->mWorldMat.m[3].y << ", " << player->mWorldMat.m[3].z
+      << ") old " << camera->mAreaOld << " stopped " << sNoxArea::get()->isGameArea()->isPlayerStopped(0);
+  ASSERT_EQ(camera->getLiveCamera(), &camera->mAnim);
+  // The presented picture is a frame or two behind the one being made.
+  standAt(player, cx, cz, 5);
+  const std::vector<u8> sweepStart = capture("sweep_start");
+  standAt(player, cx, cz, 180);
+  EXPECT_EQ(camera->getLiveCamera(), &camera->mAnim);
+  const std::vector<u8> sweepMiddle = capture("sweep_middle");
+  // Back in the middle, round the dock again: the player's own camera.
+  standAt(player, cx + 500.0f, cz, 10);
+  standAt(player, 0.0f, 0.0f, 120);
+  EXPECT_EQ(camera->mAreaNo, -1);
+  const std::vector<u8> back = capture("back");
+
+  const f64 toSweep = difference(before, sweepStart), alongSweep = difference(sweepStart, sweepMiddle),
+            cutBack = difference(middle, back);
+  EXPECT_GT(toSweep, 8.0) << "entering the corner did not cut to another picture";
+  EXPECT_GT(alongSweep, 4.0) << "the sweep does not move";
+  EXPECT_LT(cutBack * 4.0, toSweep) << "the view did not come back";
+  std::cout << "mean differences: to the sweep " << toSweep << ", along it " << alongSweep << ", back " << cutBack
+            << " (" << mW << " x " << mH << ")\n";
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The program's main system on the GL backend in the demo tree: a story
+// session on stage 601, whose entry fades in from black (the presented
+// picture brightens frame after frame while the fade's alpha falls), and
+// whose opening event, started as a stage script starts it, shows the
+// letterbox: the camera system's bars unit is shown and the picture keeps to
+// the band, the rows above it one flat fill. (The event's own scene has no
+// camera shot yet, so the band is dark and the bars in it are black on black.)
+// The pictures stay in the build folder to be looked at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/app/sApp.h"
+#include "game/flow/area/aDemo.h"
+#include "game/flow/area/aGame.h"
+#include "game/flow/script/sEventPlayer.h"
+#include "game/flow/system/sTransition.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/view/area/sNoxArea.h"
+#include "game/view/camera/sNoxCamera.h"
+#include "game/view/screen/uCinemaScope.h"
+#include "platform/os/Clock.h"
+#include "game/view/screen/uFade.h"
+#include "render/device/sRender.h"
+#include "tests/app/gl/DemoStageGlFixture.h"
+#include "tests/game/flow/stage/StorySessionTestSupport.h"
+#include "tools/art/preview/PngFile.h"
+#include "tools/stage/StageWriter.h"
+
+// The player of slot 0: a plain player unit under a class id of its own.
+class tuScreenGlPlayer : public uPlayer {
+  ZE_DTI_DECLARE(tuScreenGlPlayer)
+public:
+  tuScreenGlPlayer() = default;
+};
+ZE_DTI_DEFINE(tuScreenGlPlayer, uPlayer, 0, 0x0103F302)
+
+namespace {
+
+constexpr s32 kTestProgress = 1100;
+
+class ScreenGl : public demogl::DemoStageGl {
+protected:
+  void frame() {
+    mClock.advance(os::kClockFrequency / 60);
+    mpMain->move();
+  }
+  bool capture(std::vector<u8>* image, const char* name = nullptr) {
+    sRender::get()->finishTranslation();
+    gpu::GlControl* gl = gpu::glControl(sRender::get()->getDevice());
+    if (!gl || !gl->readPresented(image, &mW, &mH)) return false;
+    if (name) pngFile::write(std::string(GW_ART_PREVIEW_DIR) + "/screen_" + name + ".png", *image, mW, mH);
+    return true;
+  }
+  // The mean of the channels over the pixel rows y0..y1 (0 to 255).
+  f64 rowsMean(const std::vector<u8>& image, u32 y0, u32 y1) const {
+    u64 sum = 0, n = 0;
+    for (u32 y = y0; y < y1 && y < mH; ++y)
+      for (u32 x = 0; x < mW; ++x, n += 3) {
+        const u8* p = &image[(size_t(y) * mW + x) * 4];
+        sum += u64(p[0]) + p[1] + p[2];
+      }
+    return n ? f64(sum) / f64(n) : 0.0;
+  }
+
+  // The spread of the channels over the pixel rows y0..y1 (0: one flat colour).
+  u32 rowsSpread(const std::vector<u8>& image, u32 y0, u32 y1) const {
+    u8 low = 255, high = 0;
+    for (u32 y = y0; y < y1 && y < mH; ++y)
+      for (u32 x = 0; x < mW; ++x)
+        for (u32 c = 0; c < 3; ++c) {
+          const u8 v = image[(size_t(y) * mW + x) * 4 + c];
+          low = std::min(low, v);
+          high = std::max(high, v);
+        }
+    return high >= low ? u32(high - low) : 0u;
+  }
+
+  sApp mApp;
+  os::ManualClock mClock;
+  u32 mW = 0, mH = 0;
+};
+
+TEST_F(ScreenGl, TheStageFadesInAndTheOpeningEventShowsTheLetterbox) {
+  mApp.mbActive = true;
+  ASSERT_NE(startMain(), nullptr);
+  std::filesystem::create_directories(GW_ART_PREVIEW_DIR);
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+  gametest::startStorySession(tuScreenGlPlayer::DTI.getId(), stagetool::kNewGameStage, kTestProgress);
+  // From here a frame is a 60th of a second, however long it takes to draw.
+  mClock.keepTimeOnThisThread();
+  mClock.setStepPerRead(10000);
+  mpMain->setClock(&mClock);
+  for (u32 i = 0; i < 6000 && !(areas->isGameArea() && areas->isGameArea()->isPlaying()); ++i) frame();
+  ASSERT_TRUE(areas->isGameArea() && areas->isGameArea()->isPlaying());
+
+  // The fade in: its alpha falls and the picture brightens while it runs.
+  std::vector<u8> image;
+  std::vector<f64> means;
+  std::vector<u32> alphas;
+  for (u32 i = 0; i < 240 && sTransition::get()->isFading(); ++i) {
+    const uFade* fade = sTransition::get()->getFade();
+    alphas.push_back(fade ? fade->getAlpha() : 0);
+    frame();
+    ASSERT_TRUE(capture(&image, i == 1 ? "fade_early" : i == 6 ? "fade_later" : nullptr));
+    means.push_back(rowsMean(image, 0, mH));
+  }
+  // (Part of the fade runs while the stage still starts.)
+  ASSERT_GE(means.size(), 8u) << "no fade in over several frames after the stage started";
+  EXPECT_FALSE(sTransition::get()->isFading()) << "the fade in did not end";
+  EXPECT_TRUE(std::is_sorted(alphas.rbegin(), alphas.rend())) << "the alpha rose somewhere";
+  EXPECT_GT(alphas.front(), 100u);
+  EXPECT_GT(means.back(), means.front() + 40.0) << "the picture did not brighten";
+  EXPECT_GT(means.back(), means[means.size() / 2]) << "half-way is as bright as the end";
+  for (u32 i = 0; i < 5; ++i) frame();
+  ASSERT_TRUE(capture(&image, "before_event"));
+  const f64 topBefore = rowsMean(image, 0, mH / 20);
+  ASSERT_GT(rowsSpread(image, 0, mH / 20), 8u) << "the top of the picture is flat before the event";
+
+  // The opening event: layout 7's band, the bars unit shown.
+  sEventPlayer* events = sEventPlayer::get();
+  const s32 row = sEventPlayer::findEventEntry(stagetool::kNewGameStage, 0);
+  ASSERT_GE(row, 0);
+  areas->isGameArea()->setEventMode(true);
+  ASSERT_TRUE(events->requestEvent(row));
+  for (u32 i = 0; i < 600 && !(events->getState() == sEventPlayer::kPlay && events->getFrame() > 40); ++i) frame();
+  ASSERT_EQ(events->getState(), sEventPlayer::kPlay);
+  const uCinemaScope* bars = sNoxCamera::get()->getCinemaScope();
+  ASSERT_NE(bars, nullptr) << "no letterbox unit";
+  EXPECT_EQ(bars->mFlags & uCinemaScope::kShowBits, uCinemaScope::kShowBits);
+  ASSERT_TRUE(capture(&image, "event"));
+  const f64 topDuring = rowsMean(image, 0, mH / 20);
+  EXPECT_EQ(rowsSpread(image, 0, mH / 20), 0u) << "the rows above the band are not one flat fill";
+  EXPECT_NE(topDuring, topBefore);
+  std::cout << "fade: " << means.size() << " frames, alpha " << alphas.front() << " to " << alphas.back()
+            << ", mean " << means.front() << " to " << means.back() << "; top rows " << topBefore
+            << " before the event, " << topDuring << " during it\n";
+}
+
+}  // namespace
