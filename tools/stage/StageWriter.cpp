@@ -307,7 +307,7 @@ std::vector<u8> stageScheduler(s32 stage) {
     w.tracks.push_back({kTrackUnit, 0, kScrModelLine, name, ArcWriter::classIdOf("uScrModel"), {}, {}});
     w.tracks.push_back({kTrackResource, kPropertyClassRef, unit, "mpModel", 0, {0}, values});
   }
-  // The sun and the sky's fill (the door lamps come with the stage's doorways).
+  // The sun, the sky's fill and the doorways' lamps.
   addStageUnit(w, kLightLine, kSunName, "uInfiniteLight",
                {vectorValue("mDir", ZeVector4(kSunDir[0], kSunDir[1], kSunDir[2], 0)),
                 vectorValue("mColor", ZeVector4(kSunColour[0], kSunColour[1], kSunColour[2], kSunColour[3]))});
@@ -315,6 +315,12 @@ std::vector<u8> stageScheduler(s32 stage) {
                {vectorValue("mDir", ZeVector4(0, 1, 0, 0)),
                 vectorValue("mColor", ZeVector4(kFillColour[0], kFillColour[1], kFillColour[2], 1)),
                 vectorValue("mRevColor", ZeVector4(kFillRevColour[0], kFillRevColour[1], kFillRevColour[2], 0))});
+  for (const DoorwayLamp& lamp : kDoorwayLamps)
+    addStageUnit(w, kLightLine, lamp.mName, "uPointLight",
+                 {vectorValue("mPos", ZeVector4(lamp.mPos[0], lamp.mPos[1], lamp.mPos[2], 0)),
+                  vectorValue("mColor", ZeVector4(kDoorwayLampColour[0], kDoorwayLampColour[1],
+                                                  kDoorwayLampColour[2], kDoorwayLampColour[3])),
+                  floatValue("mStart", kDoorwayLampStart), floatValue("mEnd", kDoorwayLampEnd)});
   if (stage == kStageNo) {
     addStageUnit(w, kLightLine, kLampName, "uFlickerLight",
                  {vectorValue("mPos", ZeVector4(kLampPos[0], kLampPos[1], kLampPos[2], 0)),

@@ -125,6 +125,19 @@ constexpr f32 kSunColour[4] = {1.0f, 0.95f, 0.85f, 1.0f};
 constexpr const char* kFillName = "fill";
 constexpr f32 kFillColour[3] = {0.35f, 0.4f, 0.5f};
 constexpr f32 kFillRevColour[3] = {0.15f, 0.13f, 0.1f};
+// A point lamp over each of the courtyard's doorways (the south wall's gate
+// and the back building's door), 250 above the sill and just out into the
+// yard, its warm light reaching the paving in front.
+struct DoorwayLamp {
+  const char* mName;
+  f32 mPos[3];
+};
+constexpr DoorwayLamp kDoorwayLamps[] = {
+    {"gateLamp", {0.0f, 250.0f, -1450.0f}},
+    {"buildingLamp", {-1220.0f, 250.0f, 660.0f}},
+};
+constexpr f32 kDoorwayLampStart = 100.0f, kDoorwayLampEnd = 800.0f;
+constexpr f32 kDoorwayLampColour[4] = {1.0f, 0.6f, 0.3f, 1.0f};
 // Stage 100's game lights on the light line: the corridor lamp by the far
 // wall, a flicker light pulsing once in 60 updates, and the door's lamp, a
 // spot-map light aimed at the floor with its pattern turned by mRot.
