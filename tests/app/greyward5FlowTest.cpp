@@ -160,6 +160,22 @@ protected:
     mInput.mKeys[scan] = 0;
   }
 
+  // Every record the frame's draw contexts hold, with its command code
+  // (every record starts with it; only draws are draw headers).
+  template <class Each>
+  static void forEachRecord(Each each) {
+    sRender* render = sRender::get();
+    for (u32 c = 0; c < sRender::kContextMax; ++c) {
+      const cTrans* trans = render->getTrans(c);
+      for (u32 t = 0; t < trans->getTagNum(); ++t) {
+        const void* record = trans->getTags()[t].mpRecord;
+        u32 code = 0;
+        if (record) std::memcpy(&code, record, sizeof code);
+        each(code, record);
+      }
+    }
+  }
+
   bool isPlaying() const {
     aGame* game = sNoxArea::get()->isGameArea();
     return game && game->isPlaying();
@@ -656,7 +672,8 @@ TEST_F(Greyward5Flow, TheFirstPlayFrameDrawsTheLevelAndBothPlayers) {
 // player 0 in Dorin's normal costume. Its lights are in the registry: the
 // sun, the sky's fill and a lamp over each doorway. In a frame of play the
 // ground's lit draw carries the sun's per-pixel record, the sun's shadow map
-// is drawn once, and the ground is drawn again to receive it.
+// is drawn once with casters in it, the ground is drawn again to receive it,
+// and the window's light shaft is one draw.
 TEST_F(Greyward5Flow, StageOneHundredIsLitAndTheGroundReceivesTheSunsShadow) {
   uIdScreens::reset();
   sNoxArea* areas = sNoxArea::get();
@@ -697,7 +714,8 @@ TEST_F(Greyward5Flow, StageOneHundredIsLitAndTheGroundReceivesTheSunsShadow) {
   const cTrans::Technique* standard = sShader::get()->getTechnique(tQdMaterialStandard);
   const cTrans::Technique* receiver = sShader::get()->getTechnique(tQdMaterialShadowReceiver);
   const cTrans::Technique* caster = sShader::get()->getTechnique(tQdMaterialShadowCaster);
-  ASSERT_TRUE(standard && receiver && caster);
+  const cTrans::Technique* shaft = sShader::get()->getTechnique(sShader::get()->getTechniqueIdByName("LightShaft"));
+  ASSERT_TRUE(standard && receiver && caster && shaft);
   // A draw record's value of a parameter (null when its shaders take none).
   auto drawParam = [](const cTrans::DrawHeader* draw, u32 id) -> const cTrans::Param* {
     const cTrans::ShaderRecord* r = draw->mpShader;
@@ -711,42 +729,41 @@ TEST_F(Greyward5Flow, StageOneHundredIsLitAndTheGroundReceivesTheSunsShadow) {
     }
     return nullptr;
   };
-  u32 casts = 0, lit = 0, withSun = 0, received = 0, casters = 0;
-  for (u32 c = 0; c < sRender::kContextMax; ++c) {
-    const cTrans* trans = render->getTrans(c);
-    for (u32 t = 0; t < trans->getTagNum(); ++t) {
-      const void* record = trans->getTags()[t].mpRecord;
-      u32 code = 0;
-      if (record) std::memcpy(&code, record, sizeof code);
-      if (code == CMD_PASS) {
-        const auto* pass = static_cast<const cTransPass*>(record);
-        casts += !pass->mEnd && pass->mpName && std::strcmp(pass->mpName, "ShadowCast") == 0;
-      }
-      if (code != CMD_DRAW_INDEXED) continue;
-      const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
-      casters += draw->mpShader && draw->mpShader->mpTechnique == caster;
-      if (!draw->mpShader || !draw->mpStream || draw->mpStream->mStream[0].mpBuffer != vertices) continue;
-      received += draw->mpShader->mpTechnique == receiver;
-      if (draw->mpShader->mpTechnique != standard) continue;
-      ++lit;
-      // The sun's record in one of the per-pixel slots: its colour, a point
-      // far along its direction, the direction towards it reversed.
-      const cTrans::Param* p = drawParam(draw, gQdLightParam);
-      const auto* records = p ? static_cast<const cTrans::ArrayValue*>(p->asPointer()) : nullptr;
-      if (!records || !records->mpData) continue;
-      for (u32 r = 0; r + 4 <= (records->mCount & 0x7FFFFFFFu); r += 4) {
-        const ZeVector4* v = records->mpData + r;
-        withSun += v[0].x == sun->mColor.x && v[0].y == sun->mColor.y && v[0].z == sun->mColor.z &&
-                   std::fabs(v[2].x + sun->mDir.x) < 1e-5f && std::fabs(v[2].y + sun->mDir.y) < 1e-5f &&
-                   std::fabs(v[2].z + sun->mDir.z) < 1e-5f;
-      }
+  u32 casts = 0, lit = 0, withSun = 0, received = 0, casters = 0, shafts = 0;
+  forEachRecord([&](u32 code, const void* record) {
+    if (code == CMD_PASS) {
+      const auto* pass = static_cast<const cTransPass*>(record);
+      casts += !pass->mEnd && pass->mpName && std::strcmp(pass->mpName, "ShadowCast") == 0;
     }
-  }
+    if (code == CMD_DRAW) {
+      const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+      shafts += draw->mpShader && draw->mpShader->mpTechnique == shaft;
+    }
+    if (code != CMD_DRAW_INDEXED) return;
+    const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+    casters += draw->mpShader && draw->mpShader->mpTechnique == caster;
+    if (!draw->mpShader || !draw->mpStream || draw->mpStream->mStream[0].mpBuffer != vertices) return;
+    received += draw->mpShader->mpTechnique == receiver;
+    if (draw->mpShader->mpTechnique != standard) return;
+    ++lit;
+    // The sun's record in one of the per-pixel slots: its colour, a point
+    // far along its direction, the direction towards it reversed.
+    const cTrans::Param* p = drawParam(draw, gQdLightParam);
+    const auto* records = p ? static_cast<const cTrans::ArrayValue*>(p->asPointer()) : nullptr;
+    if (!records || !records->mpData) return;
+    for (u32 r = 0; r + 4 <= (records->mCount & 0x7FFFFFFFu); r += 4) {
+      const ZeVector4* v = records->mpData + r;
+      withSun += v[0].x == sun->mColor.x && v[0].y == sun->mColor.y && v[0].z == sun->mColor.z &&
+                 std::fabs(v[2].x + sun->mDir.x) < 1e-5f && std::fabs(v[2].y + sun->mDir.y) < 1e-5f &&
+                 std::fabs(v[2].z + sun->mDir.z) < 1e-5f;
+    }
+  });
   EXPECT_EQ(casts, 1u);
   EXPECT_GT(casters, 0u) << "nothing drawn into the sun's map";
   EXPECT_GT(lit, 0u);
   EXPECT_EQ(withSun, lit) << "a lit draw of the ground without the sun's record";
   EXPECT_GT(received, 0u);
+  EXPECT_EQ(shafts, 1u) << "the window's light shaft is one draw";
 }
 
 // With keyboard and mouse, moving the mouse up and down tilts player 0's
@@ -804,17 +821,11 @@ TEST_F(Greyward5Flow, AGameShadowDrawsOnlyWhileTheLinkerAllowsShadows) {
   // The shadow passes begun in the frame's contexts.
   const auto shadowPasses = [&] {
     u32 passes = 0;
-    for (u32 c = 0; c < sRender::kContextMax; ++c) {
-      const cTrans* trans = render->getTrans(c);
-      for (u32 t = 0; t < trans->getTagNum(); ++t) {
-        const void* record = trans->getTags()[t].mpRecord;
-        u32 code = 0;
-        if (record) std::memcpy(&code, record, sizeof code);
-        if (code != CMD_PASS) continue;
-        const auto* pass = static_cast<const cTransPass*>(record);
-        passes += !pass->mEnd && pass->mpName && std::strcmp(pass->mpName, "ShadowCast") == 0;
-      }
-    }
+    forEachRecord([&](u32 code, const void* record) {
+      if (code != CMD_PASS) return;
+      const auto* pass = static_cast<const cTransPass*>(record);
+      passes += !pass->mEnd && pass->mpName && std::strcmp(pass->mpName, "ShadowCast") == 0;
+    });
     return passes;
   };
   for (int i = 0; i < 3; ++i) frame();

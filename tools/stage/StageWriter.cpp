@@ -336,6 +336,18 @@ std::vector<u8> stageScheduler(s32 stage) {
     SdlWriter::append(pattern, w.addResource(ArcWriter::classIdOf("rTexture"), kDoorLampPattern));
     w.tracks.push_back({kTrackResource, kPropertyClassRef, doorLamp, "mprLightProbeMap", 0, {0}, pattern});
   }
+  if (stage == kStageNo) {
+    const u32 shaft = u32(w.tracks.size());
+    addStageUnit(w, kLightLine, kShaftName, "uLightShaft",
+                 {vectorValue("mPosition", ZeVector4(kShaftPos[0], kShaftPos[1], kShaftPos[2], 0)),
+                  vectorValue("mLookAt", ZeVector4(kShaftAim[0], kShaftAim[1], kShaftAim[2], 0)),
+                  floatValue("mLSFov", kShaftFov), floatValue("mLSNear", kShaftNear),
+                  floatValue("mLSFar", kShaftFar), integerValue("mNumPlane", s32(kShaftPlanes)),
+                  floatValue("mDeltaAlpha", kShaftDensity), floatValue("mDecayAlpha", 1.0f / kShaftDecayLength)});
+    std::vector<u8> cookie;
+    SdlWriter::append(cookie, w.addResource(ArcWriter::classIdOf("rTexture"), kShaftCookie));
+    w.tracks.push_back({kTrackResource, kPropertyClassRef, shaft, "mpCookieTexture", 0, {0}, cookie});
+  }
   // Stage 100's shadow map of the sun (the chooser makes it a single
   // light-space map).
   if (stage == kStageNo)
@@ -465,6 +477,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kTextureSkyDusk, "rTexture", art::rgbaTexture(art::skyGradient(art::kSkyDusk)));
   add(kModelSky, "rModel", skyModel(stage));
   if (stage == kStageNo) out.push_back(entry(kDoorLampPattern, "rTexture", texWriter::spotPattern()));
+  if (stage == kStageNo) out.push_back(entry(kShaftCookie, "rTexture", texWriter::roundCookie()));
   add(kModelGround, "rModel", groundModel(stage));
   add(kModelWall, "rModel", wallModel(stage));
   // One level, two collision meshes: the players' (every triangle with the

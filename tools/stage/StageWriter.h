@@ -151,6 +151,17 @@ constexpr const char* kDoorLampName = "doorLamp";
 constexpr const char* kDoorLampPattern = "stage\\s100\\tex\\s100doorlamp";
 constexpr f32 kDoorLampPos[3] = {300.0f, 350.0f, 150.0f};
 constexpr f32 kDoorLampRot[3] = {0.0f, 0.0f, 0.5f};
+// Stage 100's light shaft on the light line: a beam from the back
+// building's upper window (its centre, the window 120 across) down onto the
+// paving 600 out from the wall, through the round cookie; each slice adds
+// kShaftDensity of light per unit of depth, fading over kShaftDecayLength.
+constexpr const char* kShaftName = "window";
+constexpr const char* kShaftCookie = "stage\\s100\\tex\\s100shaftcookie";
+constexpr f32 kShaftPos[3] = {-860.0f, 440.0f, 700.0f};
+constexpr f32 kShaftAim[3] = {-860.0f, 0.0f, 100.0f};
+constexpr f32 kShaftFov = 25.0f, kShaftNear = 10.0f, kShaftFar = 900.0f;
+constexpr u32 kShaftPlanes = 64;
+constexpr f32 kShaftDensity = 0.004f, kShaftDecayLength = 1100.0f;
 // Stage 100's shadow-map unit of the sun, on the shadow line: the chooser's
 // type 4 with PCF 2 (a single light-space map), its map size and distance;
 // its light direction is the sun's reversed.

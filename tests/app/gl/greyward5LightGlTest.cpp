@@ -1,5 +1,6 @@
 // Stage 100 played from the demo tree on the GL backend, its presented frame
-// read back: the paving takes the stage's lights and is black without them.
+// read back: the paving takes the stage's lights and is black without them,
+// and the window's light shaft brightens its beam.
 // Which ground points are seen, and which lie in a shadow, is worked out from
 // the courtyard's own table of pieces by rays, independently of the shaders
 // (the shadow case waits for the GL frame to fill the sun's map).
@@ -24,6 +25,7 @@
 #include "render/device/sRender.h"
 #include "render/light/sLight.h"
 #include "render/light/uInfiniteLight.h"
+#include "render/light/uLightShaft.h"
 #include "render/resource/rModel.h"
 #include "render/shadow/uShadow.h"
 #include "tests/app/gl/DemoTreeGlFixture.h"
@@ -95,6 +97,14 @@ protected:
       mpSun = sLight::get()->getLight(i)->castTo<uInfiniteLight>();
     ASSERT_NE(mpSun, nullptr);
     present(30);
+  }
+  // The player stood at (x, 0, z), facing +z as at the start.
+  void standAt(f32 x, f32 z) {
+    for (u32 i = 0; i < 10; ++i) {
+      mpPlayer->mPos = ZeVector3(x, 0, z);
+      mpMain->move();
+    }
+    present(3);
   }
   // The player turned to face -z, where the sun throws its shadow (the
   // shoulder camera follows it round).
@@ -170,10 +180,20 @@ protected:
   // player's picture not over it) with the same shadow as the points a
   // margin around it.
   bool clearPoint(const ZeVector3& g, int shadow, s32* x, s32* y) const {
+    if (!seen(g + ZeVector3(0, 0.5f, 0), x, y)) return false;
+    for (f32 dx : {-30.0f, 0.0f, 30.0f})
+      for (f32 dz : {-30.0f, 0.0f, 30.0f})
+        if (shadowOf(g + ZeVector3(dx, 0, dz)) != shadow) return false;
+    return true;
+  }
+  // A point whose patch is seen: on screen, nothing of the level between it
+  // and the eye and (with `player`) the player's picture not over it.
+  bool seen(const ZeVector3& g, s32* x, s32* y, bool player = true) const {
     if (!pixelOf(g, x, y)) return false;
     const ZeVector3 e = eye();
     for (const Box& b : mPieces)
-      if (segmentHits(b, e, g + ZeVector3(0, 0.5f, 0))) return false;
+      if (segmentHits(b, e, g)) return false;
+    if (!player) return true;
     // The player's picture: the screen rectangle of its box's corners.
     const Box body = playerBox();
     s32 x0 = s32(mWidth), y0 = s32(mHeight), x1 = 0, y1 = 0;
@@ -188,11 +208,7 @@ protected:
       const s32 cx = s32((p.x / p.w * 0.5f + 0.5f) * f32(mWidth)), cy = s32((0.5f - p.y / p.w * 0.5f) * f32(mHeight));
       x0 = std::min(x0, cx), y0 = std::min(y0, cy), x1 = std::max(x1, cx), y1 = std::max(y1, cy);
     }
-    if (*x + kPatch >= x0 && *x - kPatch <= x1 && *y + kPatch >= y0 && *y - kPatch <= y1) return false;
-    for (f32 dx : {-30.0f, 0.0f, 30.0f})
-      for (f32 dz : {-30.0f, 0.0f, 30.0f})
-        if (shadowOf(g + ZeVector3(dx, 0, dz)) != shadow) return false;
-    return true;
+    return !(*x + kPatch >= x0 && *x - kPatch <= x1 && *y + kPatch >= y0 && *y - kPatch <= y1);
   }
   // Pairs of seen ground points 100 to 200 apart, the first in a shadow of
   // the kind, the second lit, found over a grid of the yard.
@@ -257,6 +273,37 @@ TEST_F(LightGl, ThePlayFrameShowsThePavingLitByTheStagesLightsAndBlackWithoutThe
   present(3);
   for (const auto& [x, y] : lit) EXPECT_LE(measure(x, y).mRed, 8.0) << x << ", " << y;
   setLightsDrawn(true);
+}
+
+// The window's beam: points along its axis, seen against the building's
+// shaded front, are brighter with the shaft drawn than with its draw bit
+// cleared.
+TEST_F(LightGl, TheWindowsBeamLightsItsRegionAboveWhatItShowsWithoutTheShaft) {
+  play();
+  if (HasFatalFailure()) return;
+  sCamera::get()->getScreenRect(&mScreen);
+  uLightShaft* shaft = nullptr;
+  for (cUnit* u = sUnit::get()->getLine(stagetool::kLightLine)->getTop(); u && !shaft; u = u->mpNext)
+    shaft = u->castTo<uLightShaft>();
+  ASSERT_NE(shaft, nullptr);
+  // South of the beam and a little east of it: the beam stands right of the
+  // middle of the view, the building's front behind it. (The shoulder camera
+  // is then too close to the player to leave its picture out of the test.)
+  standAt(shaft->mPosition.x + 150.0f, shaft->mLookAt.z - 700.0f);
+  std::vector<std::pair<s32, s32>> beam;
+  for (f32 t = 0.25f; t < 0.95f; t += 0.1f) {
+    const ZeVector3 p = shaft->mPosition + (shaft->mLookAt - shaft->mPosition) * t;
+    s32 x, y;
+    if (seen(p, &x, &y, false)) beam.emplace_back(x, y);
+  }
+  ASSERT_GE(beam.size(), 3u) << "the beam is not in sight";
+  std::vector<f64> with;
+  for (const auto& [x, y] : beam) with.push_back(measure(x, y).mSum);
+  shaft->setDraw(false);
+  present(3);
+  for (size_t i = 0; i < beam.size(); ++i)
+    EXPECT_GT(with[i], measure(beam[i].first, beam[i].second).mSum + 12.0) << beam[i].first << ", " << beam[i].second;
+  shaft->setDraw(true);
 }
 
 // Off until the GL frame fills the sun's map: the casting pass is recorded
