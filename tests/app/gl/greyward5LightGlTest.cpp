@@ -110,7 +110,7 @@ protected:
   // shoulder camera follows it round).
   void turnAround() {
     for (u32 i = 0; i < 20; ++i) {
-      mpPlayer->mQuat = ZeQuaternion(0, 1, 0, 0);
+      mpPlayer->mQuat = ZeQuaternion{0, 1, 0, 0};
       mpPlayer->mDesiredYaw = 3.14159265f;
       mpMain->move();
     }
