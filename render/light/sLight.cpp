@@ -246,17 +246,19 @@ void sLight::setupLighting(cTrans* context, u32 queryKind, const ZeVector3& posi
 
   for (u32 i = 0; i < mLightNum; ++i) {
     uLight* light = mpLight[i];
-    if (!light || !(light->mGroup & groupMask) || !(light->mAttr & attrFlags) || !isDrawable(light, viewport))
-      continue;
+    if (!light || !(light->mGroup & groupMask) || !(light->mAttr & attrFlags)) continue;
     const u8 attr = light->mAttr;
     // Point lights are most of a scene's lights: their two tests are called
-    // through their final type, without a dispatch.
+    // through their final type, without a dispatch. The range test comes
+    // before the drawable one: most of a scene's lights are out of reach of
+    // most draws, and the range is the cheaper question.
     uPointLight* point = light->mLightKind == uLight::kKindPoint ? static_cast<uPointLight*>(light) : nullptr;
     if (attr & uLight::kAttrBounded) {
       if (queryKind == kQuerySphere && !(point ? point->containsPoint(sphere) : light->containsPoint(sphere)))
         continue;
       if (queryKind == kQueryBox && !light->intersectsBox(box)) continue;
     }
+    if (!isDrawable(light, viewport)) continue;
     // Intensities above 1 remove the light; they never turn it negative.
     f32 f = 1.0f - lightDarkestOf(shadow, light->mGroup);
     if (!(f > 0.0f)) f = 0.0f;

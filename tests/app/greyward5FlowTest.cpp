@@ -69,7 +69,12 @@
 #include "platform/os/Clock.h"
 #include "render/device/sRender.h"
 #include "render/prim/sPrim.h"
+#include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tests/game/interface/base/GlyphQuadsTestSupport.h"
+#include "render/light/sLight.h"
+#include "render/light/uHemiSphereLight.h"
+#include "render/light/uInfiniteLight.h"
+#include "render/light/uPointLight.h"
 
 namespace {
 
@@ -159,20 +164,27 @@ protected:
     mInput.mKeys[scan] = 0;
   }
 
-  // Each record of the command code in the frame's contexts.
+  // Every record the frame's draw contexts hold, with its command code
+  // (every record starts with it; only draws are draw headers).
   template <class Each>
-  static void eachRecord(u32 wanted, Each each) {
+  static void forEachRecord(Each each) {
     sRender* render = sRender::get();
     for (u32 c = 0; c < sRender::kContextMax; ++c) {
       const cTrans* trans = render->getTrans(c);
       for (u32 t = 0; t < trans->getTagNum(); ++t) {
-        // Every record starts with its command code.
         const void* record = trans->getTags()[t].mpRecord;
         u32 code = 0;
         if (record) std::memcpy(&code, record, sizeof code);
-        if (code == wanted) each(record);
+        each(code, record);
       }
     }
+  }
+  // Each record of the command code in the frame's contexts.
+  template <class Each>
+  static void eachRecord(u32 wanted, Each each) {
+    forEachRecord([&](u32 code, const void* record) {
+      if (code == wanted) each(record);
+    });
   }
   // The passes of that name begun in the frame's contexts.
   static u32 passesNamed(const char* name) {
@@ -666,6 +678,104 @@ TEST_F(Greyward5Flow, TheFirstPlayFrameDrawsTheLevelAndBothPlayers) {
     });
     EXPECT_GT(draws, 0u) << name << ": no draw of the standard technique";
   }
+}
+
+// Stage 100 started from the demo area as the in-game tests start it, with
+// player 0 in Dorin's normal costume. Its lights are in the registry: the
+// sun, the sky's fill and a lamp over each doorway. In a frame of play the
+// ground's lit draw carries the sun's per-pixel record, the sun's shadow map
+// is drawn once with casters in it, the ground is drawn again to receive it,
+// and the window's light shaft is one draw.
+TEST_F(Greyward5Flow, StageOneHundredIsLitAndTheGroundReceivesTheSunsShadow) {
+  uIdScreens::reset();
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  constexpr s32 kStage = 100, kProgress = 1100;
+  gametest::startStorySession(dorin->getId(), kStage, kProgress);
+  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+
+  sLight* lights = sLight::get();
+  ASSERT_NE(lights, nullptr);
+  const uInfiniteLight* sun = nullptr;
+  u32 fills = 0, lamps = 0;
+  for (u32 i = 0; i < lights->getLightNum(); ++i) {
+    const uLight* light = lights->getLight(i);
+    if (light->getDTI() == &uInfiniteLight::DTI) sun = static_cast<const uInfiniteLight*>(light);
+    fills += light->getDTI() == &uHemiSphereLight::DTI;
+    lamps += light->getDTI() == &uPointLight::DTI;
+  }
+  ASSERT_NE(sun, nullptr);
+  EXPECT_EQ(fills, 1u);
+  EXPECT_EQ(lamps, 2u);
+
+  sUnit::MoveLine* line = sUnit::get()->getLine(3);
+  const rModel* ground = nullptr;
+  for (cUnit* unit = line->getTop(); unit && !ground; unit = unit->mpNext) {
+    const auto* scr = unit->isKindOf(&uScrModel::DTI) ? static_cast<uScrModel*>(unit) : nullptr;
+    const std::string path = scr && scr->mpModel ? scr->mpModel->getPath() : "";
+    if (path.ends_with("ground")) ground = scr->mpModel;
+  }
+  ASSERT_TRUE(ground && ground->mpVertexBuffer);
+  const gpu::Buffer* vertices = ground->mpVertexBuffer->mpVertexBuffer;
+
+  sRender* render = sRender::get();
+  frame();
+  render->finishTranslation();
+  const cTrans::Technique* standard = sShader::get()->getTechnique(tQdMaterialStandard);
+  const cTrans::Technique* receiver = sShader::get()->getTechnique(tQdMaterialShadowReceiver);
+  const cTrans::Technique* caster = sShader::get()->getTechnique(tQdMaterialShadowCaster);
+  const cTrans::Technique* shaft = sShader::get()->getTechnique(sShader::get()->getTechniqueIdByName("LightShaft"));
+  ASSERT_TRUE(standard && receiver && caster && shaft);
+  // A draw record's value of a parameter (null when its shaders take none).
+  auto drawParam = [](const cTrans::DrawHeader* draw, u32 id) -> const cTrans::Param* {
+    const cTrans::ShaderRecord* r = draw->mpShader;
+    u32 k = 0;
+    for (const cTrans::Technique::Shader* s : {r->mpVertexShader, r->mpPixelShader, r->mpGeometryShader}) {
+      if (!s) continue;
+      for (u32 ref : s->mParameter) {
+        if (cTrans::Technique::refParameter(ref) == id) return &r->params()[k];
+        ++k;
+      }
+    }
+    return nullptr;
+  };
+  u32 casts = 0, lit = 0, withSun = 0, received = 0, casters = 0, shafts = 0;
+  forEachRecord([&](u32 code, const void* record) {
+    if (code == CMD_PASS) {
+      const auto* pass = static_cast<const cTransPass*>(record);
+      casts += !pass->mEnd && pass->mpName && std::strcmp(pass->mpName, "ShadowCast") == 0;
+    }
+    if (code == CMD_DRAW) {
+      const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+      shafts += draw->mpShader && draw->mpShader->mpTechnique == shaft;
+    }
+    if (code != CMD_DRAW_INDEXED) return;
+    const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+    casters += draw->mpShader && draw->mpShader->mpTechnique == caster;
+    if (!draw->mpShader || !draw->mpStream || draw->mpStream->mStream[0].mpBuffer != vertices) return;
+    received += draw->mpShader->mpTechnique == receiver;
+    if (draw->mpShader->mpTechnique != standard) return;
+    ++lit;
+    // The sun's record in one of the per-pixel slots: its colour, a point
+    // far along its direction, the direction towards it reversed.
+    const cTrans::Param* p = drawParam(draw, gQdLightParam);
+    const auto* records = p ? static_cast<const cTrans::ArrayValue*>(p->asPointer()) : nullptr;
+    if (!records || !records->mpData) return;
+    for (u32 r = 0; r + 4 <= (records->mCount & 0x7FFFFFFFu); r += 4) {
+      const ZeVector4* v = records->mpData + r;
+      withSun += v[0].x == sun->mColor.x && v[0].y == sun->mColor.y && v[0].z == sun->mColor.z &&
+                 std::fabs(v[2].x + sun->mDir.x) < 1e-5f && std::fabs(v[2].y + sun->mDir.y) < 1e-5f &&
+                 std::fabs(v[2].z + sun->mDir.z) < 1e-5f;
+    }
+  });
+  EXPECT_EQ(casts, 1u);
+  EXPECT_GT(casters, 0u) << "nothing drawn into the sun's map";
+  EXPECT_GT(lit, 0u);
+  EXPECT_EQ(withSun, lit) << "a lit draw of the ground without the sun's record";
+  EXPECT_GT(received, 0u);
+  EXPECT_EQ(shafts, 1u) << "the window's light shaft is one draw";
 }
 
 // With keyboard and mouse, moving the mouse up and down tilts player 0's

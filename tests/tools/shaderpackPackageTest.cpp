@@ -4,6 +4,8 @@
 // the batcher select exist, and the batcher's digits match the switches.
 #include <gtest/gtest.h>
 
+#include "render/decal/uAdhesion.h"
+#include "render/light/uLightShaft.h"
 #include "render/resource/rShader.h"
 #include "render/shader/sShader.h"
 #include "render/shadow/uProjectionShadow.h"
@@ -85,6 +87,45 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
       EXPECT_EQ(desc->mCount, p.count) << std::hex << p.hash;
     }
   }
+}
+
+// The units' own packages: each installs its one technique with the highest
+// variation its unit selects (a decal's material type 7 with alpha type 1,
+// a normal and a mask map), its parameters of the types the unit registers;
+// a name the backend does not ship builds nothing.
+TEST_F(SystemShaderPackage, UnitPackagesInstallWithTheTypesTheirUnitsRegister) {
+  mPackage.unload();
+  delete mpShader;
+  mpShader = new sShader;
+  delete new uAdhesion;
+  delete new uLightShaft;
+  const struct {
+    const char* package;
+    const char* technique;
+    u32 variation;
+  } cases[] = {{systemShaders::kAdhesionPackage, "tQdAdhesionPart", 63},
+               {systemShaders::kLightShaftPackage, "LightShaft", 0}};
+  for (const auto& c : cases) {
+    const spw::Package package = systemShaders::buildPackage(c.package);
+    ASSERT_EQ(package.techniques.size(), 1u) << c.package;
+    for (const spw::Parameter& p : package.parameters) {
+      const u32 id = mpShader->findOrAddParameter(p.hash, p.type, p.count);
+      const sShader::ParameterDesc* desc = mpShader->getParameterDesc(id);
+      ASSERT_NE(desc, nullptr);
+      EXPECT_EQ(desc->mType, p.type) << c.package << " " << std::hex << p.hash;
+      if (p.type != 0) {
+        EXPECT_EQ(desc->mCount, p.count) << c.package << " " << std::hex << p.hash;
+      }
+    }
+    rShader loaded;
+    ASSERT_TRUE(loadBytes(loaded, spw::build(package))) << c.package;
+    const cTrans::Technique* t = technique(c.technique);
+    ASSERT_NE(t, nullptr) << c.technique << " refused";
+    u32 word = 0;
+    EXPECT_TRUE(t->getPipeline(0, c.variation, &word)) << c.technique;
+    loaded.unload();
+  }
+  EXPECT_TRUE(systemShaders::buildPackage("QdNoSuchPackage").techniques.empty());
 }
 
 // The batcher composes its variation as base-texture kind x 2 + normal x 6 +

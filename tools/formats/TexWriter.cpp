@@ -119,6 +119,48 @@ std::vector<u8> pcfNoise() {
   return build(t);
 }
 
+std::vector<u8> lightShaftNoise() {
+  constexpr u32 kSide = 64, kCell = 8, kCells = kSide / kCell;
+  // Fixed lattice values, blended smoothly between lattice points; the
+  // lattice wraps, so the picture tiles when it scrolls.
+  auto lattice = [](u32 x, u32 y) {
+    u32 h = (x % kCells) * 0x9E3779B9u ^ (y % kCells) * 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return f32(h & 0xFF) / 255.0f;
+  };
+  Texture t;
+  t.width = t.height = kSide;
+  fillPattern(&t, [&](u32, u32, u32 i) {
+    if (i % 4 == 3) return u8(255);
+    const u32 pixel = i / 4, x = pixel % kSide, y = pixel / kSide;
+    const u32 cx = x / kCell, cy = y / kCell;
+    f32 fx = f32(x % kCell) / kCell, fy = f32(y % kCell) / kCell;
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    const f32 top = lattice(cx, cy) + (lattice(cx + 1, cy) - lattice(cx, cy)) * fx;
+    const f32 bottom = lattice(cx, cy + 1) + (lattice(cx + 1, cy + 1) - lattice(cx, cy + 1)) * fx;
+    return u8(255.0f * (top + (bottom - top) * fy) + 0.5f);
+  });
+  return build(t);
+}
+
+std::vector<u8> roundCookie() {
+  constexpr u32 kSide = 64;
+  Texture t;
+  t.width = t.height = kSide;
+  fillPattern(&t, [](u32, u32, u32 i) {
+    if (i % 4 == 3) return u8(255);
+    const u32 pixel = i / 4, x = pixel % kSide, y = pixel / kSide;
+    const f32 dx = f32(x) - 31.5f, dy = f32(y) - 31.5f, r = std::sqrt(dx * dx + dy * dy) / 32.0f;
+    // Full inside 0.7 of the radius, falling to nothing at the rim.
+    const f32 v = r < 0.7f ? 1.0f : r < 1.0f ? (1.0f - r) / 0.3f : 0.0f;
+    return u8(255.0f * v + 0.5f);
+  });
+  return build(t);
+}
+
 std::vector<u8> spotPattern() {
   Texture t;
   t.width = 32;

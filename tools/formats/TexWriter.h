@@ -39,6 +39,13 @@ std::vector<u8> white();
 // fixed pseudo-random bytes, the turn a shadow receiver's random PCF taps
 // take at each screen pixel.
 std::vector<u8> pcfNoise();
+// What "system\texture\LightShaftNoise" holds in the demo tree: 64 x 64
+// RGBA of smooth value noise that tiles, which a light shaft scrolls over
+// its beam.
+std::vector<u8> lightShaftNoise();
+// A light shaft's round cookie: 64 x 64 RGBA, a white disc fading to black
+// at its rim.
+std::vector<u8> roundCookie();
 // A spot lamp's projected pattern: 32 x 32 RGBA, white bars of a window
 // cross over a soft round spot on black.
 std::vector<u8> spotPattern();

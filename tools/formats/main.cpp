@@ -1,4 +1,4 @@
-// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), pcfnoise (the shadow receivers' PCF noise), rtex, cubeinterp (the game environment map's cube), shp, shw, mtg, mod, bfx).
+// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), pcfnoise (the shadow receivers' PCF noise), shaftnoise (the light shafts' noise), rtex, cubeinterp (the game environment map's cube), shp, shw, mtg, mod, bfx).
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
       {"tex", texWriter::sample},
       {"white", texWriter::white},
       {"pcfnoise", texWriter::pcfNoise},
+      {"shaftnoise", texWriter::lightShaftNoise},
       {"rtex", rtxWriter::sample},
       {"cubeinterp", rtxWriter::cubeInterp},
       {"mod", modelWriter::sample},

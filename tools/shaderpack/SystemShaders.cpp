@@ -89,12 +89,23 @@ constexpr ParamInfo kEnvParams[] = {
     {"gQdScreenUVMax", 4, 1},
 };
 
+// The decal unit's and the light shaft's parameters (DecalShaders.inc).
+constexpr ParamInfo kDecalParams[] = {
+    {"AdhesionSampler", 0, 1},   {"gQdAdhesionProj", 4, 4},    {"gQdAdhesionDir", 4, 1},
+    {"gQdAdhesionColor", 4, 1},  {"gQdAdhesionUVRange", 4, 1}, {"matIView", 4, 4},
+    {"matProj", 4, 4},           {"matShaftProj", 4, 4},       {"ShaftPos", 4, 1},
+    {"DeltaAlpha", 3, 1},        {"DecayAlpha", 3, 1},         {"NoiseIntensity", 3, 1},
+    {"NoisePhase", 3, 1},        {"CookieSampler", 0, 1},      {"NoiseSampler", 0, 1},
+};
+
 const ParamInfo& paramInfo(const std::string& name) {
   for (const ParamInfo& p : kParams)
     if (name == p.name) return p;
   for (const ParamInfo& p : kShadowParams)
     if (name == p.name) return p;
   for (const ParamInfo& p : kEnvParams)
+    if (name == p.name) return p;
+  for (const ParamInfo& p : kDecalParams)
     if (name == p.name) return p;
   static const ParamInfo kNone = {"", 0xFF, 0};
   return kNone;
@@ -559,46 +570,57 @@ StageSpec materialPixel() {
 // picks (the shadow receivers write their shadow there). The sum is written
 // in the scene's encoding, as the viewport's clear is, so the tone map gives
 // back the lit colour.
+// The scene's light at a pixel of normal n: the spherical-harmonic term and
+// the enabled per-pixel records, each masked by the light-mask texel. The
+// stages that use it declare the parameters of kSceneLightParams.
+const std::vector<std::string> kSceneLightParams = {
+    "gQdScreen", "gQdSHc", "gQdLightParam", "gQdPerPixelLightMaskEffect", "gQdLightEnable0", "gQdLightEnable1",
+    "gQdLightEnable2", "gQdLightEnable3", "gQdLHDREncodeFactor"};
+constexpr const char kSceneLight[] =
+    "vec3 shTerm(vec3 n) {\n"
+    "  vec4 n4 = vec4(n, 1.0);\n"
+    "  vec4 b = n.xyzz * n.yzzx;\n"
+    "  return vec3(dot(gQdSHc[0], n4), dot(gQdSHc[1], n4), dot(gQdSHc[2], n4)) +\n"
+    "         vec3(dot(gQdSHc[3], b), dot(gQdSHc[4], b), dot(gQdSHc[5], b)) +\n"
+    "         gQdSHc[6].rgb * (n.x * n.x - n.y * n.y);\n"
+    "}\n"
+    "vec3 record(int i, vec3 n, vec3 world, vec4 mask) {\n"
+    "  vec4 r0 = gQdLightParam[4 * i], r1 = gQdLightParam[4 * i + 1];\n"
+    "  vec4 r2 = gQdLightParam[4 * i + 2], r3 = gQdLightParam[4 * i + 3];\n"
+    "  vec3 toLight = r1.xyz - world;\n"
+    "  float d = length(toLight);\n"
+    "  vec3 l = toLight / max(d, 1e-6);\n"
+    "  float fade = clamp(1.0 - max(d - r0.w, 0.0) * r1.w, 0.0, 1.0);\n"
+    "  float cone = r3.w == 0.0 ? clamp((dot(-l, r2.xyz) - r3.x) * r3.y, 0.0, 1.0) : 1.0;\n"
+    "  float shade = 1.0 - clamp(dot(mask, gQdPerPixelLightMaskEffect[i]), 0.0, 1.0);\n"
+    "  return r0.rgb * (max(dot(n, l), 0.0) * r3.z * fade * cone * shade);\n"
+    "}\n"
+    "vec3 sceneLight(vec3 n, vec3 world) {\n"
+    "  vec4 mask = texture(QdSamplerLightMaskMap, gl_FragCoord.xy * gQdScreen.zw);\n"
+    "  vec3 light = shTerm(n);\n"
+    "  if (gQdLightEnable0 != 0u) light += record(0, n, world, mask);\n"
+    "  if (gQdLightEnable1 != 0u) light += record(1, n, world, mask);\n"
+    "  if (gQdLightEnable2 != 0u) light += record(2, n, world, mask);\n"
+    "  if (gQdLightEnable3 != 0u) light += record(3, n, world, mask);\n"
+    "  return max(light, vec3(0.0));\n"
+    "}\n";
+
 StageSpec materialPixelLit() {
   StageSpec s;
   s.stage = glBlobWriter::kPixel;
-  s.blocks = {{"cbQdMaterialPixelLit",
-               {"gQdBaseMapScale", "gQdBlendFactor", "gQdScreen", "gQdSHc", "gQdLightParam",
-                "gQdPerPixelLightMaskEffect", "gQdLightEnable0", "gQdLightEnable1", "gQdLightEnable2",
-                "gQdLightEnable3", "gQdLHDREncodeFactor"}}};
+  std::vector<std::string> params = {"gQdBaseMapScale", "gQdBlendFactor"};
+  params.insert(params.end(), kSceneLightParams.begin(), kSceneLightParams.end());
+  s.blocks = {{"cbQdMaterialPixelLit", params}};
   s.samplers = {{"QdSamplerAlbedoMap"}, {"QdSamplerLightMaskMap"}};
-  s.body = "in vec3 vNormal;\n"
-           "in vec2 vTexCoord;\n"
-           "in vec3 vWorld;\n"
-           "out vec4 oColour;\n"
-           "vec3 shTerm(vec3 n) {\n"
-           "  vec4 n4 = vec4(n, 1.0);\n"
-           "  vec4 b = n.xyzz * n.yzzx;\n"
-           "  return vec3(dot(gQdSHc[0], n4), dot(gQdSHc[1], n4), dot(gQdSHc[2], n4)) +\n"
-           "         vec3(dot(gQdSHc[3], b), dot(gQdSHc[4], b), dot(gQdSHc[5], b)) +\n"
-           "         gQdSHc[6].rgb * (n.x * n.x - n.y * n.y);\n"
-           "}\n"
-           "vec3 record(int i, vec3 n, vec4 mask) {\n"
-           "  vec4 r0 = gQdLightParam[4 * i], r1 = gQdLightParam[4 * i + 1];\n"
-           "  vec4 r2 = gQdLightParam[4 * i + 2], r3 = gQdLightParam[4 * i + 3];\n"
-           "  vec3 toLight = r1.xyz - vWorld;\n"
-           "  float d = length(toLight);\n"
-           "  vec3 l = toLight / max(d, 1e-6);\n"
-           "  float fade = clamp(1.0 - max(d - r0.w, 0.0) * r1.w, 0.0, 1.0);\n"
-           "  float cone = r3.w == 0.0 ? clamp((dot(-l, r2.xyz) - r3.x) * r3.y, 0.0, 1.0) : 1.0;\n"
-           "  float shade = 1.0 - clamp(dot(mask, gQdPerPixelLightMaskEffect[i]), 0.0, 1.0);\n"
-           "  return r0.rgb * (max(dot(n, l), 0.0) * r3.z * fade * cone * shade);\n"
-           "}\n"
+  s.body = std::string("in vec3 vNormal;\n"
+                       "in vec2 vTexCoord;\n"
+                       "in vec3 vWorld;\n"
+                       "out vec4 oColour;\n") +
+           kSceneLight +
            "void main() {\n"
-           "  vec3 n = normalize(vNormal + vec3(1e-6));\n"
-           "  vec4 mask = texture(QdSamplerLightMaskMap, gl_FragCoord.xy * gQdScreen.zw);\n"
-           "  vec3 light = shTerm(n);\n"
-           "  if (gQdLightEnable0 != 0u) light += record(0, n, mask);\n"
-           "  if (gQdLightEnable1 != 0u) light += record(1, n, mask);\n"
-           "  if (gQdLightEnable2 != 0u) light += record(2, n, mask);\n"
-           "  if (gQdLightEnable3 != 0u) light += record(3, n, mask);\n"
+           "  vec3 light = sceneLight(normalize(vNormal + vec3(1e-6)), vWorld);\n"
            "  vec4 albedo = texture(QdSamplerAlbedoMap, vTexCoord) * vec4(gQdBaseMapScale.rgb, 1.0);\n"
-           "  oColour = vec4(albedo.rgb * max(light, vec3(0.0)) * gQdLHDREncodeFactor.x, albedo.a * gQdBlendFactor);\n"
+           "  oColour = vec4(albedo.rgb * light * gQdLHDREncodeFactor.x, albedo.a * gQdBlendFactor);\n"
            "}\n";
   return s;
 }
@@ -699,6 +721,7 @@ TechniqueSpec materialStandard() {
 
 #include "tools/shaderpack/ShadowShaders.inc"
 #include "tools/shaderpack/EnvShaders.inc"
+#include "tools/shaderpack/DecalShaders.inc"
 
 std::vector<TechniqueSpec> techniques() {
   std::vector<TechniqueSpec> out = {screenClear(),   screenCopy(),  resolve(),   backBufferCopy(), yuy2Copy(),
@@ -772,15 +795,25 @@ private:
   }
 };
 
-Builder build() {
+// A unit package's techniques; none for a name the backend does not ship.
+std::vector<TechniqueSpec> techniques(const std::string& package) {
+  if (package.empty()) return techniques();
+  if (package == kAdhesionPackage) return {adhesionPart()};
+  if (package == kLightShaftPackage) return {lightShaft()};
+  return {};
+}
+
+Builder build(const std::string& package = "") {
   Builder b;
-  for (const TechniqueSpec& t : techniques()) b.add(t);
+  for (const TechniqueSpec& t : techniques(package)) b.add(t);
   return b;
 }
 
 }  // namespace
 
 spw::Package buildPackage() { return build().package; }
+
+spw::Package buildPackage(const std::string& name) { return build(name).package; }
 
 std::vector<Placement> placements() { return build().placed; }
 
@@ -789,7 +822,10 @@ std::vector<Placement> placements() { return build().placed; }
 std::vector<Program> programs() {
   std::vector<Program> out;
   std::set<std::pair<std::string, std::string>> seen;
-  for (const TechniqueSpec& t : techniques()) {
+  std::vector<TechniqueSpec> all = techniques();
+  for (const char* package : kUnitPackages)
+    for (TechniqueSpec& t : techniques(package)) all.push_back(std::move(t));
+  for (const TechniqueSpec& t : all) {
     for (u32 i = 0; i < t.passes * t.variations; ++i) {
       const u32 vs = t.vertexOf.empty() ? 0 : t.vertexOf[i], ps = t.pixelOf[i];
       std::string vertex = sourceOf(t.vertex[vs]), pixel = sourceOf(t.pixel[ps]);

@@ -31,7 +31,15 @@ struct Placement {
 };
 
 shaderPackageWriter::Package buildPackage();
-// Every linked program the package can select, each once.
+// The packages units load by name beside the system one, each the native
+// file "system\qdshader10\NAME": the decal unit's model decals and the
+// light shaft. An unknown name builds a package of no techniques.
+constexpr const char kAdhesionPackage[] = "QdAdhesion";
+constexpr const char kLightShaftPackage[] = "QdLightShaft";
+constexpr const char* kUnitPackages[] = {kAdhesionPackage, kLightShaftPackage};
+shaderPackageWriter::Package buildPackage(const std::string& name);
+// Every linked program the system package and the unit packages can
+// select, each once.
 std::vector<Program> programs();
 // Every block member's offset as the package's parameter references give it.
 std::vector<Placement> placements();

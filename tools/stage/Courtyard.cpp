@@ -51,11 +51,17 @@ std::vector<Piece> makeLevel() {
       box("gate", kMetal, -100, 0, -kHalfZ - 25, 100, 260, -kHalfZ - 15),
       // The back building against the north wall, its doorway facing the yard.
       box("building_front_left", kConcrete, -1800, 0, 700, -1300, 600, 730),
-      box("building_front_right", kConcrete, -1140, 0, 700, -600, 600, 730),
+      // Its upper window, 120 across, out of the front's right part.
+      box("building_front_right", kConcrete, -1140, 0, 700, -600, 380, 730),
+      box("building_front_right_top", kConcrete, -1140, 500, 700, -600, 600, 730),
+      box("building_window_west", kConcrete, -1140, 380, 700, -920, 500, 730),
+      box("building_window_east", kConcrete, -800, 380, 700, -600, 500, 730),
       box("building_front_top", kConcrete, -1300, 240, 700, -1140, 600, 730),
       box("building_west", kConcrete, -1800, 0, 730, -1770, 600, kHalfZ),
       box("building_east", kConcrete, -630, 0, 730, -600, 600, kHalfZ),
       box("building_roof", kConcrete, -1800, 600, 700, -600, kBuildingTop, kHalfZ),
+      // Its back above the north wall, under the roof (seen through the window).
+      box("building_back", kConcrete, -1800, kWallHeight, kHalfZ, -600, 600, kOutZ),
       // A ladder up the building's east side to its roof.
       box("ladder_rail_south", kMetal, -600, 0, 1000, -590, 660, 1008),
       box("ladder_rail_north", kMetal, -600, 0, 1052, -590, 660, 1060),

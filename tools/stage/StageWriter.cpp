@@ -314,7 +314,7 @@ std::vector<u8> stageScheduler(s32 stage) {
     w.tracks.push_back({kTrackUnit, 0, kScrModelLine, name, ArcWriter::classIdOf("uScrModel"), {}, {}});
     w.tracks.push_back({kTrackResource, kPropertyClassRef, unit, "mpModel", 0, {0}, values});
   }
-  // The sun and the sky's fill (the door lamps come with the stage's doorways).
+  // The sun, the sky's fill and the doorways' lamps.
   addStageUnit(w, kLightLine, kSunName, "uInfiniteLight",
                {vectorValue("mDir", ZeVector4(kSunDir[0], kSunDir[1], kSunDir[2], 0)),
                 vectorValue("mColor", ZeVector4(kSunColour[0], kSunColour[1], kSunColour[2], kSunColour[3]))});
@@ -322,6 +322,12 @@ std::vector<u8> stageScheduler(s32 stage) {
                {vectorValue("mDir", ZeVector4(0, 1, 0, 0)),
                 vectorValue("mColor", ZeVector4(kFillColour[0], kFillColour[1], kFillColour[2], 1)),
                 vectorValue("mRevColor", ZeVector4(kFillRevColour[0], kFillRevColour[1], kFillRevColour[2], 0))});
+  for (const DoorwayLamp& lamp : kDoorwayLamps)
+    addStageUnit(w, kLightLine, lamp.mName, "uPointLight",
+                 {vectorValue("mPos", ZeVector4(lamp.mPos[0], lamp.mPos[1], lamp.mPos[2], 0)),
+                  vectorValue("mColor", ZeVector4(kDoorwayLampColour[0], kDoorwayLampColour[1],
+                                                  kDoorwayLampColour[2], kDoorwayLampColour[3])),
+                  floatValue("mStart", kDoorwayLampStart), floatValue("mEnd", kDoorwayLampEnd)});
   if (stage == kStageNo) {
     addStageUnit(w, kLightLine, kLampName, "uFlickerLight",
                  {vectorValue("mPos", ZeVector4(kLampPos[0], kLampPos[1], kLampPos[2], 0)),
@@ -336,6 +342,18 @@ std::vector<u8> stageScheduler(s32 stage) {
     std::vector<u8> pattern;
     SdlWriter::append(pattern, w.addResource(ArcWriter::classIdOf("rTexture"), kDoorLampPattern));
     w.tracks.push_back({kTrackResource, kPropertyClassRef, doorLamp, "mprLightProbeMap", 0, {0}, pattern});
+  }
+  if (stage == kStageNo) {
+    const u32 shaft = u32(w.tracks.size());
+    addStageUnit(w, kLightLine, kShaftName, "uLightShaft",
+                 {vectorValue("mPosition", ZeVector4(kShaftPos[0], kShaftPos[1], kShaftPos[2], 0)),
+                  vectorValue("mLookAt", ZeVector4(kShaftAim[0], kShaftAim[1], kShaftAim[2], 0)),
+                  floatValue("mLSFov", kShaftFov), floatValue("mLSNear", kShaftNear),
+                  floatValue("mLSFar", kShaftFar), integerValue("mNumPlane", s32(kShaftPlanes)),
+                  floatValue("mDeltaAlpha", kShaftDensity), floatValue("mDecayAlpha", 1.0f / kShaftDecayLength)});
+    std::vector<u8> cookie;
+    SdlWriter::append(cookie, w.addResource(ArcWriter::classIdOf("rTexture"), kShaftCookie));
+    w.tracks.push_back({kTrackResource, kPropertyClassRef, shaft, "mpCookieTexture", 0, {0}, cookie});
   }
   // Stage 100's shadow map of the sun (the chooser makes it a single
   // light-space map).
@@ -483,6 +501,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kTextureSkyDusk, "rTexture", art::rgbaTexture(art::skyGradient(art::kSkyDusk)));
   add(kModelSky, "rModel", skyModel(stage));
   if (stage == kStageNo) out.push_back(entry(kDoorLampPattern, "rTexture", texWriter::spotPattern()));
+  if (stage == kStageNo) out.push_back(entry(kShaftCookie, "rTexture", texWriter::roundCookie()));
   add(kModelGround, "rModel", groundModel(stage));
   add(kModelWall, "rModel", wallModel(stage));
   // One level, two collision meshes: the players' (every triangle with the

@@ -125,6 +125,19 @@ constexpr f32 kSunColour[4] = {1.0f, 0.95f, 0.85f, 1.0f};
 constexpr const char* kFillName = "fill";
 constexpr f32 kFillColour[3] = {0.35f, 0.4f, 0.5f};
 constexpr f32 kFillRevColour[3] = {0.15f, 0.13f, 0.1f};
+// A point lamp over each of the courtyard's doorways (the south wall's gate
+// and the back building's door), 250 above the sill and just out into the
+// yard, its warm light reaching the paving in front.
+struct DoorwayLamp {
+  const char* mName;
+  f32 mPos[3];
+};
+constexpr DoorwayLamp kDoorwayLamps[] = {
+    {"gateLamp", {0.0f, 250.0f, -1450.0f}},
+    {"buildingLamp", {-1220.0f, 250.0f, 660.0f}},
+};
+constexpr f32 kDoorwayLampStart = 100.0f, kDoorwayLampEnd = 800.0f;
+constexpr f32 kDoorwayLampColour[4] = {1.0f, 0.6f, 0.3f, 1.0f};
 // Stage 100's game lights on the light line: the corridor lamp by the far
 // wall, a flicker light pulsing once in 60 updates, and the door's lamp, a
 // spot-map light aimed at the floor with its pattern turned by mRot.
@@ -138,6 +151,17 @@ constexpr const char* kDoorLampName = "doorLamp";
 constexpr const char* kDoorLampPattern = "stage\\s100\\tex\\s100doorlamp";
 constexpr f32 kDoorLampPos[3] = {300.0f, 350.0f, 150.0f};
 constexpr f32 kDoorLampRot[3] = {0.0f, 0.0f, 0.5f};
+// Stage 100's light shaft on the light line: a beam from the back
+// building's upper window (its centre, the window 120 across) down onto the
+// paving 600 out from the wall, through the round cookie; each slice adds
+// kShaftDensity of light per unit of depth, fading over kShaftDecayLength.
+constexpr const char* kShaftName = "window";
+constexpr const char* kShaftCookie = "stage\\s100\\tex\\s100shaftcookie";
+constexpr f32 kShaftPos[3] = {-860.0f, 440.0f, 700.0f};
+constexpr f32 kShaftAim[3] = {-860.0f, 0.0f, 100.0f};
+constexpr f32 kShaftFov = 25.0f, kShaftNear = 10.0f, kShaftFar = 900.0f;
+constexpr u32 kShaftPlanes = 64;
+constexpr f32 kShaftDensity = 0.004f, kShaftDecayLength = 1100.0f;
 // Stage 100's shadow-map unit of the sun, on the shadow line: the chooser's
 // type 4 with PCF 2 (a single light-space map), its map size and distance;
 // its light direction is the sun's reversed.

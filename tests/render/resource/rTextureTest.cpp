@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -206,6 +208,38 @@ TEST_F(TextureLoad, PcfNoiseIsA64By64TextureOfSpreadBytes) {
   ASSERT_GE(bytes.size(), 64u * 64u * 4u);
   std::set<u8> values(bytes.end() - 64 * 64 * 4, bytes.end());
   EXPECT_GT(values.size(), 250u);
+}
+
+// The light shaft's noise scrolls over the beam: it loads as 64 x 64, its
+// values vary, and it tiles (the step from its last column to its first,
+// and from its last row to its first, is no larger than a step inside it).
+// The round cookie is full at its centre and dark at its corners.
+TEST_F(TextureLoad, ShaftNoiseTilesAndTheRoundCookieFadesToItsRim) {
+  const std::vector<u8> noise = texWriter::lightShaftNoise();
+  rTexture tex;
+  ASSERT_TRUE(loadBytes(tex, noise));
+  ASSERT_NE(tex.mpTexture, nullptr);
+  EXPECT_EQ(tex.mpTexture->getWidth(), 64u);
+  EXPECT_EQ(tex.mpTexture->getHeight(), 64u);
+  ASSERT_GE(noise.size(), 64u * 64u * 4u);
+  const u8* px = noise.data() + noise.size() - 64 * 64 * 4;
+  auto red = [&](u32 x, u32 y) { return s32(px[(y % 64 * 64 + x % 64) * 4]); };
+  s32 inside = 0, seam = 0, lo = 255, hi = 0;
+  for (u32 y = 0; y < 64; ++y)
+    for (u32 x = 0; x < 64; ++x) {
+      const s32 step = std::max(std::abs(red(x + 1, y) - red(x, y)), std::abs(red(x, y + 1) - red(x, y)));
+      s32& widest = x == 63 || y == 63 ? seam : inside;
+      widest = std::max(widest, step);
+      lo = std::min(lo, red(x, y));
+      hi = std::max(hi, red(x, y));
+    }
+  EXPECT_GT(hi - lo, 100);
+  EXPECT_LE(seam, inside);
+  const std::vector<u8> cookie = texWriter::roundCookie();
+  const u8* c = cookie.data() + cookie.size() - 64 * 64 * 4;
+  EXPECT_EQ(c[(32 * 64 + 32) * 4], 255);
+  EXPECT_EQ(c[0], 0);
+  EXPECT_EQ(c[(63 * 64 + 63) * 4], 0);
 }
 
 TEST_F(TextureLoad, KindsAndRelease) {

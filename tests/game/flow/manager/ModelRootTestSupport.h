@@ -1,6 +1,7 @@
 // A throw-away resource root for tests that make model units: every model
-// unit asks for the null-white texture when it is made (and a shadow-map
-// unit for the PCF noise), and a placeholder file lets that fail softly. Each root is a folder of its own, as tests run
+// unit asks for the null-white texture when it is made (a shadow-map unit
+// for the PCF noise, a light shaft for its package and noise), and a
+// placeholder file lets that fail softly. Each root is a folder of its own, as tests run
 // in parallel processes. Setting a resource root makes it the working folder,
 // so the root puts the working folder back before it removes itself.
 #pragma once
@@ -26,6 +27,11 @@ public:
     std::filesystem::create_directories(texture.parent_path());
     std::ofstream(texture, std::ios::binary) << "placeholder";
     std::ofstream(texture.parent_path() / "QdPCFNoise.tex", std::ios::binary) << "placeholder";
+    // Stage 100's light shaft asks for its package and its noise.
+    std::ofstream(texture.parent_path() / "LightShaftNoise.tex", std::ios::binary) << "placeholder";
+    const std::filesystem::path shaders = mPath / "nativePC" / "system" / "qdshader10";
+    std::filesystem::create_directories(shaders);
+    std::ofstream(shaders / "QdLightShaft.bfx", std::ios::binary) << "placeholder";
   }
   ~ModelRoot() {
     std::error_code error;

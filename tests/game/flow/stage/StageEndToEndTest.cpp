@@ -44,6 +44,8 @@
 #include "render/light/sLight.h"
 #include "render/light/uHemiSphereLight.h"
 #include "render/light/uInfiniteLight.h"
+#include "render/light/uLightShaft.h"
+#include "render/light/uPointLight.h"
 #include "render/resource/rTexture.h"
 #include "render/shadow/uShadow.h"
 #include "geometry/collision/sCollision.h"
@@ -298,6 +300,33 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   const ZeMatrix& map = doorLamp->getMapMatrix();
   EXPECT_NEAR(map.m[0].x, std::cos(stagetool::kDoorLampRot[2]), 1e-6f);
   EXPECT_NEAR(map.m[0].y, -std::sin(stagetool::kDoorLampRot[2]), 1e-6f);
+  // The window's light shaft with its beam and its cookie from the archive.
+  const uLightShaft* shaft = nullptr;
+  for (cUnit* u = sUnit::get()->getLine(stagetool::kLightLine)->getTop(); u && !shaft; u = u->mpNext)
+    shaft = u->castTo<uLightShaft>();
+  ASSERT_NE(shaft, nullptr);
+  EXPECT_EQ(shaft->mPosition, ZeVector3(stagetool::kShaftPos[0], stagetool::kShaftPos[1], stagetool::kShaftPos[2]));
+  EXPECT_EQ(shaft->mLookAt, ZeVector3(stagetool::kShaftAim[0], stagetool::kShaftAim[1], stagetool::kShaftAim[2]));
+  EXPECT_FLOAT_EQ(shaft->mLSFov, stagetool::kShaftFov);
+  EXPECT_FLOAT_EQ(shaft->mLSFar, stagetool::kShaftFar);
+  EXPECT_EQ(shaft->mNumPlane, stagetool::kShaftPlanes);
+  ASSERT_NE(shaft->getCookieTexture(), nullptr);
+  EXPECT_STREQ(shaft->getCookieTexture()->getPath(), stagetool::kShaftCookie);
+  // A lamp over each doorway, registered with its range and colour.
+  u32 doorwayLamps = 0;
+  for (u32 i = 0; i < lights->getLightNum(); ++i) {
+    const uLight* light = lights->getLight(i);
+    if (light->getDTI() != &uPointLight::DTI) continue;
+    const auto* point = static_cast<const uPointLight*>(light);
+    for (const stagetool::DoorwayLamp& row : stagetool::kDoorwayLamps)
+      if (point->mWorldPos == ZeVector3(row.mPos[0], row.mPos[1], row.mPos[2])) {
+        ++doorwayLamps;
+        EXPECT_FLOAT_EQ(point->mStart, stagetool::kDoorwayLampStart);
+        EXPECT_FLOAT_EQ(point->mEnd, stagetool::kDoorwayLampEnd);
+        EXPECT_FLOAT_EQ(point->mColor.y, stagetool::kDoorwayLampColour[1]);
+      }
+  }
+  EXPECT_EQ(doorwayLamps, std::size(stagetool::kDoorwayLamps));
 
   // The stage's event, started as a stage script starts it: event mode on,
   // then the event found by stage and number.

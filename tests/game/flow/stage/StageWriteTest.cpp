@@ -444,6 +444,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kTextureSkyDusk, {"tex", Receiver::kNone, -1}},
       {stagetool::kModelSky, {"mod", Receiver::kNone, -1}},
       {stagetool::kDoorLampPattern, {"tex", Receiver::kNone, -1}},
+      {stagetool::kShaftCookie, {"tex", Receiver::kNone, -1}},
       {stagetool::kModelGround, {"mod", Receiver::kNone, -1}},
       {stagetool::kModelWall, {"mod", Receiver::kNone, -1}},
       {stagetool::kNavMesh, {"nav", Receiver::kNavMesh, -1}},
