@@ -87,6 +87,14 @@ constexpr ParamInfo kEnvParams[] = {
     {"gQdProjectionTextureIntensity", 3, 1},
     {"gQdScreenUVMin", 4, 1},
     {"gQdScreenUVMax", 4, 1},
+    {"gQdEnvmapUpVector", 4, 1},
+    {"gQdEnvmapDelta", 3, 1},
+    {"gQdEnvmapPow", 3, 1},
+    {"gQdEnvmapMipLevel", 3, 1},
+    {"gQdEnvmapBlendFactor", 3, 1},
+    {"QdSamplerEnvmapCubeMap", 0, 1},
+    {"QdSamplerEnvmapCubeMapSource0", 0, 1},
+    {"QdSamplerEnvmapCubeMapSource1", 0, 1},
 };
 
 const ParamInfo& paramInfo(const std::string& name) {
@@ -709,6 +717,14 @@ std::vector<TechniqueSpec> techniques() {
   return out;
 }
 
+// A unit package's techniques; none for a name the backend does not ship.
+std::vector<TechniqueSpec> techniques(const std::string& package) {
+  if (package.empty()) return techniques();
+  if (package == kEnvmapPackage) return envmapTechniques();
+  if (package == kFilterPackage) return {gaussianBlur()};
+  return {};
+}
+
 // ---- Package
 
 class Builder {
@@ -772,15 +788,17 @@ private:
   }
 };
 
-Builder build() {
+Builder build(const std::string& package = "") {
   Builder b;
-  for (const TechniqueSpec& t : techniques()) b.add(t);
+  for (const TechniqueSpec& t : techniques(package)) b.add(t);
   return b;
 }
 
 }  // namespace
 
 spw::Package buildPackage() { return build().package; }
+
+spw::Package buildPackage(const std::string& name) { return build(name).package; }
 
 std::vector<Placement> placements() { return build().placed; }
 
@@ -789,7 +807,10 @@ std::vector<Placement> placements() { return build().placed; }
 std::vector<Program> programs() {
   std::vector<Program> out;
   std::set<std::pair<std::string, std::string>> seen;
-  for (const TechniqueSpec& t : techniques()) {
+  std::vector<TechniqueSpec> all = techniques();
+  for (const char* package : kUnitPackages)
+    for (TechniqueSpec& t : techniques(package)) all.push_back(std::move(t));
+  for (const TechniqueSpec& t : all) {
     for (u32 i = 0; i < t.passes * t.variations; ++i) {
       const u32 vs = t.vertexOf.empty() ? 0 : t.vertexOf[i], ps = t.pixelOf[i];
       std::string vertex = sourceOf(t.vertex[vs]), pixel = sourceOf(t.pixel[ps]);

@@ -31,7 +31,15 @@ struct Placement {
 };
 
 shaderPackageWriter::Package buildPackage();
-// Every linked program the package can select, each once.
+// The packages units load by name beside the system one, each the native
+// file "system\qdshader10\NAME": the environment map's cube blur and blend,
+// and the mirror's blur. An unknown name builds a package of no techniques.
+constexpr const char kEnvmapPackage[] = "QdEnvmap";
+constexpr const char kFilterPackage[] = "QdFilter";
+constexpr const char* kUnitPackages[] = {kEnvmapPackage, kFilterPackage};
+shaderPackageWriter::Package buildPackage(const std::string& name);
+// Every linked program the system package and the unit packages can
+// select, each once.
 std::vector<Program> programs();
 // Every block member's offset as the package's parameter references give it.
 std::vector<Placement> placements();

@@ -1,5 +1,7 @@
 // shaderpack: writes the GL backend's system shader package.
 //   shaderpack OUT.arc              the archive "system\shader10" holding it
+//   shaderpack --package NAME OUT   the unit package NAME ("QdEnvmap",
+//                                   "QdFilter") as a bare package file
 //   shaderpack --dump DIR           each distinct program's stages as
 //                                   DIR/NAME.vert and DIR/NAME.frag
 #include <cstdio>
@@ -19,7 +21,7 @@ bool writeText(const std::string& file, const std::string& text) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: shaderpack OUT.arc\n       shaderpack --dump DIR\n");
+  std::fprintf(stderr, "usage: shaderpack OUT.arc\n       shaderpack --package NAME OUT\n       shaderpack --dump DIR\n");
   return 2;
 }
 
@@ -33,6 +35,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "shaderpack: cannot write %s\n", base.c_str());
         return 1;
       }
+    }
+    return 0;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "--package") == 0) {
+    const shaderPackageWriter::Package package = systemShaders::buildPackage(argv[2]);
+    if (package.techniques.empty()) return usage();
+    const std::vector<u8> bytes = shaderPackageWriter::build(package);
+    if (!writeText(argv[3], std::string(bytes.begin(), bytes.end()))) {
+      std::fprintf(stderr, "shaderpack: cannot write %s\n", argv[3]);
+      return 1;
     }
     return 0;
   }
