@@ -37,6 +37,7 @@
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageAreaCameras.h"
+#include "tools/stage/StageUnits.h"
 #include "tools/collision/SbcBuilder.h"
 #include "tools/formats/LcmWriter.h"
 #include "tools/formats/ModelWriter.h"
@@ -235,6 +236,16 @@ std::vector<u8> skyModel(s32 stage) {
   return modelWriter::build(model);
 }
 
+std::vector<u8> textureModel(const std::string& texture, const std::vector<courtyard::Face>& faces,
+                             void (*uvOf)(const courtyard::Face&, u32, f32[2])) {
+  modelWriter::Model model;
+  model.textures = {texture};
+  model.materials.push_back(flatBoxes::material(false));
+  model.materials[0].textures[modelWriter::kBaseMap] = 1;
+  layOutFaces(&model, {{0, 0, faces}}, uvOf);
+  return modelWriter::build(model);
+}
+
 std::vector<u8> navigationMesh() {
   const std::string document = ModXmlWriter::write(courtyard::walkMesh());
   std::vector<u8> xml, nav;
@@ -258,22 +269,13 @@ std::vector<u8> cameraScheduler(s32 stage) {
   return w.build();
 }
 
-namespace {
-
-// A stage-scheduler unit on a move line, its values held from frame 0: each
-// a vector (four lanes; three-lane properties take the first three), a float
-// or an integer track named after its property.
-struct StageValue {
-  const char* mProperty;
-  u8 mTrack;
-  ZeVector4 mValue;  // vectors and floats
-  s32 mInteger = 0;
-};
+// A stage-scheduler unit on a move line, its values held from frame 0
+// (StageUnits.h).
 StageValue vectorValue(const char* property, const ZeVector4& v) { return {property, kTrackVector, v}; }
 StageValue floatValue(const char* property, f32 v) { return {property, kTrackFloat, ZeVector4(v, 0, 0, 0)}; }
 StageValue integerValue(const char* property, s32 v) { return {property, kTrackInteger, ZeVector4(), v}; }
 
-void addStageUnit(SdlWriter& w, u32 line, const char* name, const char* className, std::vector<StageValue> values) {
+u32 addStageUnit(SdlWriter& w, u32 line, const char* name, const char* className, std::vector<StageValue> values) {
   const u32 unit = u32(w.tracks.size());
   w.tracks.push_back({kTrackUnit, 0, line, name, ArcWriter::classIdOf(className), {}, {}});
   for (const StageValue& v : values) {
@@ -290,9 +292,14 @@ void addStageUnit(SdlWriter& w, u32 line, const char* name, const char* classNam
     }
     w.tracks.push_back({v.mTrack, type, unit, v.mProperty, 0, {0}, bytes});
   }
+  return unit;
 }
 
-}  // namespace
+void addStageResource(SdlWriter& w, u32 unit, const char* property, const char* className, const std::string& path) {
+  std::vector<u8> value;
+  SdlWriter::append(value, w.addResource(ArcWriter::classIdOf(className), path));
+  w.tracks.push_back({kTrackResource, kPropertyClassRef, unit, property, 0, {0}, value});
+}
 
 std::vector<u8> stageScheduler(s32 stage) {
   SdlWriter w = timeline(kStageSchedulerFrames, {0, 300});
@@ -337,6 +344,7 @@ std::vector<u8> stageScheduler(s32 stage) {
                  {integerValue("mShadowType", s32(kShadowType)), integerValue("mPCF", s32(kShadowPcf)),
                   integerValue("mMapSize", s32(kShadowMapSize)), floatValue("mShadowViewDistance", kShadowDistance),
                   vectorValue("mInfiniteLightDir", ZeVector4(-kSunDir[0], -kSunDir[1], -kSunDir[2], 0))});
+  if (stage == kStageNo) addEnvUnits(w);
   return w.build();
 }
 
@@ -459,6 +467,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kTextureSkyDusk, "rTexture", art::rgbaTexture(art::skyGradient(art::kSkyDusk)));
   add(kModelSky, "rModel", skyModel(stage));
   if (stage == kStageNo) out.push_back(entry(kDoorLampPattern, "rTexture", texWriter::spotPattern()));
+  if (stage == kStageNo) addEnvEntries(&out);
   add(kModelGround, "rModel", groundModel(stage));
   add(kModelWall, "rModel", wallModel(stage));
   // One level, two collision meshes: the players' (every triangle with the
@@ -706,7 +715,7 @@ bool writeStage100(const std::string& root) {
       if (!ArcWriter().write(archiveFile(root, sEventPlayer::playerArchivePath(slot, costume)))) return false;
   return ArcWriter::writeFile(stage, buildArchive(stageEntries())) &&
          ArcWriter::writeFile(event, buildArchive(eventEntries())) && ArcWriter().write(object) &&
-         writeActionButtonArt(root);
+         writeActionButtonArt(root) && writeEnvSystemFiles(root);
 }
 
 }  // namespace stagetool
