@@ -1,7 +1,8 @@
 // The program's main system on the GL backend in the demo tree: a config
 // folder of its own (windowed), the presented frame captured, the demo tree
 // as working folder; frames until the boot has done a step, and the pixel
-// of a layout point in the captured frame.
+// of a layout point in the captured frame. A stage's tree: the demo tree
+// with the player set added.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,9 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/app/ZeRegistry.h"
+#include "core/object/ZeObject.h"
+#include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxMain.h"
 #include "platform/gpu/GlDevice.h"
 #include "render/device/sRender.h"
@@ -96,6 +101,49 @@ protected:
 
   fs::path mFolder, mCwd;
   sNoxMain* mpMain = nullptr;
+};
+
+// The demo tree mirrored into the test's folder (folders made, files
+// linked), so that the player set can be added where the tree lacks it: the
+// trees a stage plays in.
+class StageTreeGl : public DemoTreeGl {
+protected:
+  void SetUp() override {
+    DemoTreeGl::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    mTree = mFolder / "tree";
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(GW_DEMO_TREE)) {
+      const fs::path to = mTree / fs::relative(e.path(), GW_DEMO_TREE);
+      if (e.is_directory()) fs::create_directories(to);
+      else fs::create_symlink(e.path(), to);
+    }
+    fs::current_path(mTree);
+    std::ifstream empty(mTree / "nativePC/Image/Archive/LoadResource.arc", std::ios::binary);
+    mEmptyArchive.assign(std::istreambuf_iterator<char>(empty), {});
+    ASSERT_EQ(mEmptyArchive.size(), 8u) << "the tree's load archive is no longer the empty one";
+    addPlayerSet(&ZeObject::DTI);
+  }
+  // An empty archive for every player and item class the program knows,
+  // where the tree has none (the stand-in units take nothing from them).
+  void addPlayerSet(ZeDTI* record) {
+    for (ZeDTI* child = record->getChild(); child; child = child->getNext()) {
+      const u32 kind = child->getId() >> 24;
+      if (kind == kKindPlayer || kind == kKindItem) {
+        std::string path = sLoadMan::archivePath(child->getName());
+        for (char& c : path)
+          if (c == '\\') c = '/';
+        const fs::path file = mTree / "nativePC" / (path + ".arc");
+        if (!fs::exists(file)) std::ofstream(file, std::ios::binary).write(
+            reinterpret_cast<const char*>(mEmptyArchive.data()), std::streamsize(mEmptyArchive.size()));
+      }
+      addPlayerSet(child);
+    }
+  }
+  gpu::GlControl* gl() { return gpu::glControl(sRender::get()->getDevice()); }
+
+  static constexpr u32 kKindPlayer = 0x01, kKindItem = 0x07;
+  fs::path mTree;
+  std::vector<u8> mEmptyArchive;
 };
 
 }  // namespace demogl

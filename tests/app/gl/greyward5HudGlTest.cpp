@@ -47,48 +47,13 @@ namespace fs = std::filesystem;
 
 constexpr s32 kTestStage = 100;
 constexpr s32 kTestProgress = 1100;
-constexpr u32 kKindPlayer = 0x01, kKindItem = 0x07;
 // The gauge's centre in single view, side 0: "null" at (944, 398) and
 // "1p_null" 97, 185 further; the demo layout's quarters are spokes from it.
 constexpr f32 kGaugeX = 944 + 97, kGaugeY = 398 + 185;
 constexpr f32 kSpokeLength = 80, kCentreSquare = 14;
 
-class HudGl : public demogl::DemoTreeGl {
+class HudGl : public demogl::StageTreeGl {
 protected:
-  // The demo tree mirrored into the test's folder (folders made, files
-  // linked), so that the player set can be added where the tree lacks it.
-  void SetUp() override {
-    demogl::DemoTreeGl::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    mTree = mFolder / "tree";
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(GW_DEMO_TREE)) {
-      const fs::path to = mTree / fs::relative(e.path(), GW_DEMO_TREE);
-      if (e.is_directory()) fs::create_directories(to);
-      else fs::create_symlink(e.path(), to);
-    }
-    fs::current_path(mTree);
-    std::ifstream empty(mTree / "nativePC/Image/Archive/LoadResource.arc", std::ios::binary);
-    mEmptyArchive.assign(std::istreambuf_iterator<char>(empty), {});
-    ASSERT_EQ(mEmptyArchive.size(), 8u) << "the tree's load archive is no longer the empty one";
-    addPlayerSet(&ZeObject::DTI);
-  }
-  // An empty archive for every player and item class the program knows,
-  // where the tree has none (the stand-in units take nothing from them).
-  void addPlayerSet(ZeDTI* record) {
-    for (ZeDTI* child = record->getChild(); child; child = child->getNext()) {
-      const u32 kind = child->getId() >> 24;
-      if (kind == kKindPlayer || kind == kKindItem) {
-        std::string path = sLoadMan::archivePath(child->getName());
-        for (char& c : path)
-          if (c == '\\') c = '/';
-        const fs::path file = mTree / "nativePC" / (path + ".arc");
-        if (!fs::exists(file)) std::ofstream(file, std::ios::binary).write(
-            reinterpret_cast<const char*>(mEmptyArchive.data()), std::streamsize(mEmptyArchive.size()));
-      }
-      addPlayerSet(child);
-    }
-  }
-
   // Pixels of the gauge's spokes, outside the square at its centre: those
   // in the damage arc's reds and those in the normal life arc's greens.
   void countGauge(const std::vector<u8>& image, u32 w, u32 h, u32* damage, u32* life) {
@@ -118,7 +83,6 @@ protected:
     }
     return false;
   }
-  gpu::GlControl* gl() { return gpu::glControl(sRender::get()->getDevice()); }
   // Start on pad 0 for one frame, as the engine's pad system reads it (no
   // device is bound to the pad, so the pad system leaves the state as set)
   // and the game's pad system hands it to the menus.
@@ -158,8 +122,6 @@ protected:
   // The main system's clock once the pause part starts (it outlives the
   // main system, which the base fixture deletes first).
   os::ManualClock mClock;
-  fs::path mTree;
-  std::vector<u8> mEmptyArchive;
 };
 
 TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
