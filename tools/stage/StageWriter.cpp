@@ -73,6 +73,9 @@ constexpr u8 kPropertyVector = u8(ZeProperty::kVector4);
 // shadow maps, and takes shadows.
 constexpr u32 kPrimShadowCaster = 1u << 29;
 constexpr u32 kPrimShadowReceiver = 1u << 30;
+// The level is seen in mirrors and environment maps: the primitive bits
+// the reflected and cube-face passes draw.
+constexpr u32 kPrimSeenInReflections = 1u << 25 | 1u << 26;
 
 // A model of faces in the rigid scene vertex: one primitive per piece, its
 // faces joined into one strip (each face starts on an even triangle, so it
@@ -174,7 +177,7 @@ std::vector<u8> levelModel(bool casting, s32 stage) {
       mat.specularPow = piece.mSurface == art::kMetal ? 40.0f : 12.0f;
       model.materials.push_back(mat);
     }
-    const u32 flags = kPrimShadowReceiver | (casting ? kPrimShadowCaster : 0);
+    const u32 flags = kPrimShadowReceiver | kPrimSeenInReflections | (casting ? kPrimShadowCaster : 0);
     groups.push_back({material, flags, courtyard::renderFaces(piece)});
   }
   layOutFaces(&model, groups, worldUv);
@@ -232,7 +235,7 @@ std::vector<u8> skyModel(s32 stage) {
   model.textures = {forStage(kTextureSkyDay, stage)};
   model.materials.push_back(flatBoxes::material(false));
   model.materials[0].textures[modelWriter::kBaseMap] = 1;
-  layOutFaces(&model, {{0, 0, courtyard::skyFaces()}}, courtyard::skyUv);
+  layOutFaces(&model, {{0, kPrimSeenInReflections, courtyard::skyFaces()}}, courtyard::skyUv);
   return modelWriter::build(model);
 }
 

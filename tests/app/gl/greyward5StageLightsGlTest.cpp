@@ -1,6 +1,7 @@
 // Stage 100 from the demo tree on the GL backend, in the players' first
 // view: the floor under the corridor lamp is brighter at the crest of its
-// pulse than half a pulse later, at its trough.
+// pulse than half a pulse later, at its trough, and the mirror's panel
+// shows the reflected scene.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "game/view/area/sNoxArea.h"
 #include "game/view/light/uFlickerLight.h"
 #include "render/camera/sCamera.h"
+#include "render/env/uMirror.h"
 #include "render/device/sRender.h"
 #include "tests/app/gl/DemoTreeGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
@@ -68,13 +70,32 @@ protected:
     return sum;
   }
 
+  // A 16 x 16 grid of points over the panel (inside its edges), each
+  // point's pixel as three channels: the same places of the panel however
+  // the view has moved.
+  bool panelPixels(std::vector<u8>* out) const {
+    const f32 halfW = stagetool::kMirrorSize[0] * 0.5f, halfH = stagetool::kMirrorSize[1] * 0.5f;
+    out->clear();
+    for (u32 j = 0; j < 16; ++j)
+      for (u32 i = 0; i < 16; ++i) {
+        const ZeVector3 p(stagetool::kMirrorPos[0] - halfW * 0.9f + halfW * 1.8f * f32(i) / 15.0f,
+                          stagetool::kMirrorPos[1] - halfH * 0.8f + halfH * 1.6f * f32(j) / 15.0f,
+                          stagetool::kMirrorPos[2] + 4.0f);
+        u32 px = 0, py = 0;
+        if (!pixelOfPoint(p, &px, &py)) return false;
+        const u8* c = &mImage[(size_t(py) * mWidth + px) * 4];
+        out->insert(out->end(), c, c + 3);
+      }
+    return true;
+  }
+
   // The application shell whose window state the game reads.
   sApp mApp;
   std::vector<u8> mImage;
   u32 mWidth = 0, mHeight = 0;
 };
 
-TEST_F(StageLightsGl, TheFloorUnderTheLampIsBrighterAtTheCrestOfItsPulseThanHalfAPulseLater) {
+TEST_F(StageLightsGl, TheLampsFloorPulsesHalfAPulseApartAndTheMirrorsPanelShowsTheReflection) {
   // The window has the focus, as a player's would.
   mApp.mbActive = true;
   ASSERT_NE(startMain(), nullptr);
@@ -89,6 +110,11 @@ TEST_F(StageLightsGl, TheFloorUnderTheLampIsBrighterAtTheCrestOfItsPulseThanHalf
   for (cUnit* u = sUnit::get()->getLine(stagetool::kLightLine)->getTop(); u && !lamp; u = u->mpNext)
     lamp = u->castTo<uFlickerLight>();
   ASSERT_NE(lamp, nullptr);
+  uMirror* mirror = nullptr;
+  for (cUnit* u = sUnit::get()->getLine(stagetool::kLightLine)->getTop(); u && !mirror; u = u->mpNext)
+    mirror = u->castTo<uMirror>();
+  ASSERT_NE(mirror, nullptr);
+  mirror->setClearColor(0xFFFF00FFu);
   const auto pulse = [&] { return std::sin(lamp->mPhase * 0.017453292f); };
   const auto captureAt = [&](bool crest) {
     for (u32 i = 0; i < 200; ++i) {
@@ -108,6 +134,15 @@ TEST_F(StageLightsGl, TheFloorUnderTheLampIsBrighterAtTheCrestOfItsPulseThanHalf
   ASSERT_GE(crest, 0) << "the floor under the lamp is off the screen";
   EXPECT_GT(crest * 100, trough * 105) << crest << " at the crest, " << trough << " at the trough";
 
+  // The mirror's panel shows the reflected scene over the whole panel: with
+  // a magenta clear colour, hardly a point of it is magenta.
+  ASSERT_TRUE(capture());
+  std::vector<u8> panel;
+  ASSERT_TRUE(panelPixels(&panel)) << "the mirror is off the screen";
+  u32 cleared = 0;
+  for (size_t i = 0; i + 2 < panel.size(); i += 3)
+    cleared += panel[i] > panel[i + 1] + 40 && panel[i + 2] > panel[i + 1] + 40;
+  EXPECT_LT(cleared * 10, u32(panel.size() / 3)) << cleared << " of " << panel.size() / 3 << " points show the clear colour";
 }
 
 }  // namespace

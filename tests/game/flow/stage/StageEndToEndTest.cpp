@@ -358,7 +358,9 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
     const cTrans::Technique* projection = sShader::get()->getTechnique(
         sShader::get()->getTechniqueIdByName("tQdProjectionTexture"));
     ASSERT_NE(projection, nullptr);
-    u32 mirrorPasses = 0, facePasses = 0, grilleDraws = 0;
+    // Model draws between a "Mirror" pass's begin and its end.
+    u32 mirrorPasses = 0, facePasses = 0, grilleDraws = 0, mirrorDraws = 0;
+    bool inMirror = false;
     for (u32 i = 0; i < stagetool::kEnvMapInterval; ++i) {
       frame();
       render->finishTranslation();
@@ -370,11 +372,14 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
           if (record) std::memcpy(&code, record, sizeof code);
           if (code == CMD_PASS) {
             const auto* pass = static_cast<const cTransPass*>(record);
+            if (pass->mEnd) inMirror = false;
             if (pass->mEnd || !pass->mpName) continue;
+            if (std::strcmp(pass->mpName, "Mirror") == 0) inMirror = true;
             mirrorPasses += std::strcmp(pass->mpName, "Mirror") == 0;
             facePasses += std::strcmp(pass->mpName, "EnvMapFace") == 0;
           } else if (code == CMD_DRAW || code == CMD_DRAW_INDEXED) {
             const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+            mirrorDraws += inMirror && code == CMD_DRAW_INDEXED;
             grilleDraws += draw->mpShader && draw->mpShader->mpTechnique == projection;
           }
         }
@@ -382,6 +387,7 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
     }
     EXPECT_GT(grilleDraws, 0u) << "the grille's box or screen quad";
     EXPECT_GT(mirrorPasses, 0u) << "the mirror faces the players' first view";
+    EXPECT_GT(mirrorDraws, 0u) << "the level's models in the reflection";
     EXPECT_EQ(facePasses, 6u) << "one cube's faces over its interval";
     render->finishTranslation();
     package.unload();
