@@ -140,9 +140,10 @@ void uEnvMap::blurLevel(cTrans* context, f32 power, u32 level) {
     context->setTexture(mSamplerId[kSamplerCube], sources[k]);
     const f32 angle = f32(k) * kEnvPassAngle, cs = std::cos(angle), sn = std::sin(angle);
     for (u32 face = 0; face < 6; ++face) {
-      // The face's up turned about its direction (the two are perpendicular).
+      // The face's up turned about its direction (the two are perpendicular);
+      // w names the face, which the pixel needs for its direction.
       const ZeVector3 up = kEnvFaceUp[face] * cs + kEnvFaceDir[face].cross(kEnvFaceUp[face]) * sn;
-      envVector(context, mParamId[kUpVector], ZeVector4(up.x, up.y, up.z, 0));
+      envVector(context, mParamId[kUpVector], ZeVector4(up.x, up.y, up.z, f32(face)));
       context->setRenderTarget(targets[k], nullptr, 0, level, face, -1, -1);
       if (mGpuCount > 1) context->clear(cTransClear::kColour, kEnvBlack, 1.0f, 0);
       envQuad(context, size);
@@ -162,11 +163,14 @@ void uEnvMap::blendCubes(cTrans* context, s32 subScene) {
   context->setTexture(mSamplerId[kSamplerSource0], mpHistory[two ? (mCycleCount + 1) % kHistoryNum : 0]);
   context->setTexture(mSamplerId[kSamplerSource1], mpHistory[two ? (mCycleCount + 2) % kHistoryNum : 0]);
   const u32 levels = out->getLevelCount() ? out->getLevelCount() : 1, edge = out->getWidth();
-  for (u32 face = 0; face < 6; ++face)
+  for (u32 face = 0; face < 6; ++face) {
+    const ZeVector3& up = kEnvFaceUp[face];
+    envVector(context, mParamId[kUpVector], ZeVector4(up.x, up.y, up.z, f32(face)));
     for (u32 i = 0; i < levels; ++i) {
       context->setRenderTarget(out, nullptr, 0, i, face, -1, -1);
       context->setParam(mParamId[kMipLevel], cTrans::Param::ofF32(f32(i)));
       envQuad(context, edge >> i);
     }
+  }
   context->endPass();
 }

@@ -4,9 +4,13 @@
 // the batcher select exist, and the batcher's digits match the switches.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "render/decal/uAdhesion.h"
 #include "render/light/uLightShaft.h"
 #include "render/resource/rShader.h"
+#include "render/env/uEnvMap.h"
+#include "render/env/uMirror.h"
 #include "render/shader/sShader.h"
 #include "render/shadow/uProjectionShadow.h"
 #include "render/shadow/uShadowKinds.h"
@@ -41,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 17u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 16u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -59,8 +63,7 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               {"tQdMaterialShadowReceiver", 4, 511}, {"tQdFilterVarianceBlur", 0, 15},
               // The projection shadow's light-mask draw, the environment
               // map's and the mirror's copies.
-              {"tQdProjectionTexture", 0, 0}, {"tQdRGBICopy", 0, 0},
-              {"tQdFilterGaussianBlur", 0, 5}};
+              {"tQdProjectionTexture", 0, 0}, {"tQdRGBICopy", 0, 0}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";
@@ -89,43 +92,55 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
   }
 }
 
-// The units' own packages: each installs its one technique with the highest
-// variation its unit selects (a decal's material type 7 with alpha type 1,
-// a normal and a mask map), its parameters of the types the unit registers;
-// a name the backend does not ship builds nothing.
-TEST_F(SystemShaderPackage, UnitPackagesInstallWithTheTypesTheirUnitsRegister) {
-  mPackage.unload();
-  delete mpShader;
-  mpShader = new sShader;
-  delete new uAdhesion;
-  delete new uLightShaft;
+// The units' own packages install beside the system one with the
+// techniques and variations their units select (a decal's material type 7
+// with alpha type 1, a normal and a mask map), and declare every parameter
+// with the type and size the units registered first; a name the backend does
+// not ship builds nothing.
+TEST_F(SystemShaderPackage, TheUnitPackagesHoldTheirUnitsTechniquesWithTheirTypes) {
   const struct {
     const char* package;
     const char* technique;
     u32 variation;
-  } cases[] = {{systemShaders::kAdhesionPackage, "tQdAdhesionPart", 63},
-               {systemShaders::kLightShaftPackage, "LightShaft", 0}};
-  for (const auto& c : cases) {
-    const spw::Package package = systemShaders::buildPackage(c.package);
-    ASSERT_EQ(package.techniques.size(), 1u) << c.package;
+  } used[] = {{systemShaders::kAdhesionPackage, "tQdAdhesionPart", 63},
+              {systemShaders::kLightShaftPackage, "LightShaft", 0},
+              {systemShaders::kEnvmapPackage, "tQdEnvmapCubicBlur", 0},
+              {systemShaders::kEnvmapPackage, "tQdEnvmapBlend", 0},
+              {systemShaders::kFilterPackage, "tQdFilterGaussianBlur", 4},
+              {systemShaders::kFilterPackage, "tQdFilterGaussianBlur", 5}};
+  for (const char* name : systemShaders::kUnitPackages) {
+    mPackage.unload();
+    delete mpShader;
+    mpShader = new sShader;
+    // The units register their parameters before any package loads.
+    delete new uAdhesion;
+    delete new uLightShaft;
+    delete new uEnvMap;
+    delete new uMirror;
+    const spw::Package package = systemShaders::buildPackage(name);
+    EXPECT_FALSE(package.techniques.empty()) << name;
     for (const spw::Parameter& p : package.parameters) {
       const u32 id = mpShader->findOrAddParameter(p.hash, p.type, p.count);
       const sShader::ParameterDesc* desc = mpShader->getParameterDesc(id);
-      ASSERT_NE(desc, nullptr);
-      EXPECT_EQ(desc->mType, p.type) << c.package << " " << std::hex << p.hash;
+      ASSERT_NE(desc, nullptr) << name;
+      EXPECT_EQ(desc->mType, p.type) << name << " " << std::hex << p.hash;
       if (p.type != 0) {
-        EXPECT_EQ(desc->mCount, p.count) << c.package << " " << std::hex << p.hash;
+        EXPECT_EQ(desc->mCount, p.count) << name << " " << std::hex << p.hash;
       }
     }
-    rShader loaded;
-    ASSERT_TRUE(loadBytes(loaded, spw::build(package))) << c.package;
-    const cTrans::Technique* t = technique(c.technique);
-    ASSERT_NE(t, nullptr) << c.technique << " refused";
-    u32 word = 0;
-    EXPECT_TRUE(t->getPipeline(0, c.variation, &word)) << c.technique;
-    loaded.unload();
+    rShader unitPackage;
+    ASSERT_TRUE(loadBytes(unitPackage, spw::build(package))) << name;
+    for (const auto& u : used) {
+      if (std::strcmp(u.package, name) != 0) continue;
+      const cTrans::Technique* t = technique(u.technique);
+      ASSERT_NE(t, nullptr) << u.technique << " refused";
+      u32 word = 0;
+      EXPECT_TRUE(t->getPipeline(0, u.variation, &word)) << u.technique;
+      EXPECT_LT(cTrans::Technique::pixelIndex(word), t->mPixelShader.size()) << u.technique;
+    }
+    unitPackage.unload();
   }
-  EXPECT_TRUE(systemShaders::buildPackage("QdNoSuchPackage").techniques.empty());
+  EXPECT_TRUE(systemShaders::buildPackage("QdNothing").techniques.empty());
 }
 
 // The batcher composes its variation as base-texture kind x 2 + normal x 6 +

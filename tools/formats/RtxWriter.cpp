@@ -38,4 +38,11 @@ std::vector<u8> cubeInterp() {
   return build(t);
 }
 
+std::vector<u8> tempScene() {
+  Target t;
+  t.screenRelative = true;
+  t.width = t.height = 4096;
+  return build(t);
+}
+
 }  // namespace rtxWriter

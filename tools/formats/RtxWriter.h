@@ -27,5 +27,11 @@ std::vector<u8> sample();
 // What "tool\bake\QdCubeInterp" holds in the demo tree: the game
 // environment map's cube, 64 on an edge with 5 levels.
 std::vector<u8> cubeInterp();
+// "system\texture\QdEnvCube", the engine environment map's own cube when
+// none is set: the same 64-edge cube of 5 levels.
+inline std::vector<u8> envCube() { return cubeInterp(); }
+// "system\filter\QdTempSceneTexture", the screen map's copy of the scene:
+// a 2D render target of the back buffer's size, one level.
+std::vector<u8> tempScene();
 
 }  // namespace rtxWriter

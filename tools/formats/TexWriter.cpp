@@ -176,4 +176,15 @@ std::vector<u8> spotPattern() {
   return build(t);
 }
 
+std::vector<u8> grilleBars() {
+  Texture t;
+  t.width = 64;
+  t.height = 64;
+  fillPattern(&t, [](u32, u32, u32 i) {
+    const u32 x = (i / 4) % 64;
+    return i % 4 != 3 || (x / 8) % 2 == 0 ? u8(255) : u8(0);
+  });
+  return build(t);
+}
+
 }  // namespace texWriter

@@ -49,5 +49,9 @@ std::vector<u8> roundCookie();
 // A spot lamp's projected pattern: 32 x 32 RGBA, white bars of a window
 // cross over a soft round spot on black.
 std::vector<u8> spotPattern();
+// A grille's bars for a projection shadow: 64 x 64 RGBA, white, its alpha
+// 255 on eight columns eight wide and 0 between them (the shadow reads
+// alpha, so the bars cast the shade).
+std::vector<u8> grilleBars();
 
 }  // namespace texWriter

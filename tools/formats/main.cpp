@@ -1,4 +1,4 @@
-// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), pcfnoise (the shadow receivers' PCF noise), shaftnoise (the light shafts' noise), rtex, cubeinterp (the game environment map's cube), shp, shw, mtg, mod, bfx).
+// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), pcfnoise (the shadow receivers' PCF noise), shaftnoise (the light shafts' noise), rtex, cubeinterp (the game environment map's cube), envcube (the engine environment map's), tempscene (the screen map's target), shp, shw, mtg, mod, bfx).
 #include <cstdio>
 #include <cstring>
 
@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
       {"shaftnoise", texWriter::lightShaftNoise},
       {"rtex", rtxWriter::sample},
       {"cubeinterp", rtxWriter::cubeInterp},
+      {"envcube", rtxWriter::envCube},
+      {"tempscene", rtxWriter::tempScene},
       {"mod", modelWriter::sample},
       {"bfx", shaderPackageWriter::sample},
       {"shp", shapeWriter::sample},

@@ -87,6 +87,14 @@ constexpr ParamInfo kEnvParams[] = {
     {"gQdProjectionTextureIntensity", 3, 1},
     {"gQdScreenUVMin", 4, 1},
     {"gQdScreenUVMax", 4, 1},
+    {"gQdEnvmapUpVector", 4, 1},
+    {"gQdEnvmapDelta", 3, 1},
+    {"gQdEnvmapPow", 3, 1},
+    {"gQdEnvmapMipLevel", 3, 1},
+    {"gQdEnvmapBlendFactor", 3, 1},
+    {"QdSamplerEnvmapCubeMap", 0, 1},
+    {"QdSamplerEnvmapCubeMapSource0", 0, 1},
+    {"QdSamplerEnvmapCubeMapSource1", 0, 1},
 };
 
 // The decal unit's and the light shaft's parameters (DecalShaders.inc).
@@ -732,6 +740,16 @@ std::vector<TechniqueSpec> techniques() {
   return out;
 }
 
+// A unit package's techniques; none for a name the backend does not ship.
+std::vector<TechniqueSpec> techniques(const std::string& package) {
+  if (package.empty()) return techniques();
+  if (package == kAdhesionPackage) return {adhesionPart()};
+  if (package == kLightShaftPackage) return {lightShaft()};
+  if (package == kEnvmapPackage) return envmapTechniques();
+  if (package == kFilterPackage) return {gaussianBlur()};
+  return {};
+}
+
 // ---- Package
 
 class Builder {
@@ -794,14 +812,6 @@ private:
     return it->second;
   }
 };
-
-// A unit package's techniques; none for a name the backend does not ship.
-std::vector<TechniqueSpec> techniques(const std::string& package) {
-  if (package.empty()) return techniques();
-  if (package == kAdhesionPackage) return {adhesionPart()};
-  if (package == kLightShaftPackage) return {lightShaft()};
-  return {};
-}
 
 Builder build(const std::string& package = "") {
   Builder b;

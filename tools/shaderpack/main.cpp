@@ -1,7 +1,8 @@
 // shaderpack: writes the GL backend's system shader package.
 //   shaderpack OUT.arc              the archive "system\shader10" holding it
 //   shaderpack --package NAME OUT   the unit package NAME ("QdAdhesion",
-//                                   "QdLightShaft") as a bare package file
+//                                   "QdLightShaft", "QdEnvmap", "QdFilter")
+//                                   as a bare package file
 //   shaderpack --dump DIR           each distinct program's stages as
 //                                   DIR/NAME.vert and DIR/NAME.frag
 #include <cstdio>

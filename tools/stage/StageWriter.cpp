@@ -37,6 +37,7 @@
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageAreaCameras.h"
+#include "tools/stage/StageUnits.h"
 #include "tools/collision/SbcBuilder.h"
 #include "tools/formats/LcmWriter.h"
 #include "tools/formats/ModelWriter.h"
@@ -79,6 +80,9 @@ constexpr u32 kOpeningCaptureFrame = 30;
 // shadow maps, and takes shadows.
 constexpr u32 kPrimShadowCaster = 1u << 29;
 constexpr u32 kPrimShadowReceiver = 1u << 30;
+// The level is seen in mirrors and environment maps: the primitive bits
+// the reflected and cube-face passes draw.
+constexpr u32 kPrimSeenInReflections = 1u << 25 | 1u << 26;
 
 // A model of faces in the rigid scene vertex: one primitive per piece, its
 // faces joined into one strip (each face starts on an even triangle, so it
@@ -180,7 +184,7 @@ std::vector<u8> levelModel(bool casting, s32 stage) {
       mat.specularPow = piece.mSurface == art::kMetal ? 40.0f : 12.0f;
       model.materials.push_back(mat);
     }
-    const u32 flags = kPrimShadowReceiver | (casting ? kPrimShadowCaster : 0);
+    const u32 flags = kPrimShadowReceiver | kPrimSeenInReflections | (casting ? kPrimShadowCaster : 0);
     groups.push_back({material, flags, courtyard::renderFaces(piece)});
   }
   layOutFaces(&model, groups, worldUv);
@@ -238,7 +242,17 @@ std::vector<u8> skyModel(s32 stage) {
   model.textures = {forStage(kTextureSkyDay, stage)};
   model.materials.push_back(flatBoxes::material(false));
   model.materials[0].textures[modelWriter::kBaseMap] = 1;
-  layOutFaces(&model, {{0, 0, courtyard::skyFaces()}}, courtyard::skyUv);
+  layOutFaces(&model, {{0, kPrimSeenInReflections, courtyard::skyFaces()}}, courtyard::skyUv);
+  return modelWriter::build(model);
+}
+
+std::vector<u8> textureModel(const std::string& texture, const std::vector<courtyard::Face>& faces,
+                             void (*uvOf)(const courtyard::Face&, u32, f32[2])) {
+  modelWriter::Model model;
+  model.textures = {texture};
+  model.materials.push_back(flatBoxes::material(false));
+  model.materials[0].textures[modelWriter::kBaseMap] = 1;
+  layOutFaces(&model, {{0, 0, faces}}, uvOf);
   return modelWriter::build(model);
 }
 
@@ -265,22 +279,13 @@ std::vector<u8> cameraScheduler(s32 stage) {
   return w.build();
 }
 
-namespace {
-
-// A stage-scheduler unit on a move line, its values held from frame 0: each
-// a vector (four lanes; three-lane properties take the first three), a float
-// or an integer track named after its property.
-struct StageValue {
-  const char* mProperty;
-  u8 mTrack;
-  ZeVector4 mValue;  // vectors and floats
-  s32 mInteger = 0;
-};
+// A stage-scheduler unit on a move line, its values held from frame 0
+// (StageUnits.h).
 StageValue vectorValue(const char* property, const ZeVector4& v) { return {property, kTrackVector, v}; }
 StageValue floatValue(const char* property, f32 v) { return {property, kTrackFloat, ZeVector4(v, 0, 0, 0)}; }
 StageValue integerValue(const char* property, s32 v) { return {property, kTrackInteger, ZeVector4(), v}; }
 
-void addStageUnit(SdlWriter& w, u32 line, const char* name, const char* className, std::vector<StageValue> values) {
+u32 addStageUnit(SdlWriter& w, u32 line, const char* name, const char* className, std::vector<StageValue> values) {
   const u32 unit = u32(w.tracks.size());
   w.tracks.push_back({kTrackUnit, 0, line, name, ArcWriter::classIdOf(className), {}, {}});
   for (const StageValue& v : values) {
@@ -297,9 +302,14 @@ void addStageUnit(SdlWriter& w, u32 line, const char* name, const char* classNam
     }
     w.tracks.push_back({v.mTrack, type, unit, v.mProperty, 0, {0}, bytes});
   }
+  return unit;
 }
 
-}  // namespace
+void addStageResource(SdlWriter& w, u32 unit, const char* property, const char* className, const std::string& path) {
+  std::vector<u8> value;
+  SdlWriter::append(value, w.addResource(ArcWriter::classIdOf(className), path));
+  w.tracks.push_back({kTrackResource, kPropertyClassRef, unit, property, 0, {0}, value});
+}
 
 std::vector<u8> stageScheduler(s32 stage) {
   SdlWriter w = timeline(kStageSchedulerFrames, {0, 300});
@@ -362,6 +372,7 @@ std::vector<u8> stageScheduler(s32 stage) {
                  {integerValue("mShadowType", s32(kShadowType)), integerValue("mPCF", s32(kShadowPcf)),
                   integerValue("mMapSize", s32(kShadowMapSize)), floatValue("mShadowViewDistance", kShadowDistance),
                   vectorValue("mInfiniteLightDir", ZeVector4(-kSunDir[0], -kSunDir[1], -kSunDir[2], 0))});
+  if (stage == kStageNo) addEnvUnits(w);
   return w.build();
 }
 
@@ -501,7 +512,10 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kTextureSkyDusk, "rTexture", art::rgbaTexture(art::skyGradient(art::kSkyDusk)));
   add(kModelSky, "rModel", skyModel(stage));
   if (stage == kStageNo) out.push_back(entry(kDoorLampPattern, "rTexture", texWriter::spotPattern()));
-  if (stage == kStageNo) out.push_back(entry(kShaftCookie, "rTexture", texWriter::roundCookie()));
+  if (stage == kStageNo) {
+    out.push_back(entry(kShaftCookie, "rTexture", texWriter::roundCookie()));
+    addEnvEntries(&out);
+  }
   add(kModelGround, "rModel", groundModel(stage));
   add(kModelWall, "rModel", wallModel(stage));
   // One level, two collision meshes: the players' (every triangle with the
@@ -751,7 +765,7 @@ bool writeStage100(const std::string& root) {
       if (!ArcWriter().write(archiveFile(root, sEventPlayer::playerArchivePath(slot, costume)))) return false;
   return ArcWriter::writeFile(stage, buildArchive(stageEntries())) &&
          ArcWriter::writeFile(event, buildArchive(eventEntries())) && ArcWriter().write(object) &&
-         writeActionButtonArt(root);
+         writeActionButtonArt(root) && writeEnvSystemFiles(root);
 }
 
 }  // namespace stagetool

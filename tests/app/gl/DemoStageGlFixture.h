@@ -49,6 +49,8 @@ protected:
     }
   }
 
+  gpu::GlControl* gl() { return gpu::glControl(sRender::get()->getDevice()); }
+
   fs::path mTree;
   std::vector<u8> mEmptyArchive;
 };

@@ -82,7 +82,6 @@ protected:
     }
     return false;
   }
-  gpu::GlControl* gl() { return gpu::glControl(sRender::get()->getDevice()); }
   // Start on pad 0 for one frame, as the engine's pad system reads it (no
   // device is bound to the pad, so the pad system leaves the state as set)
   // and the game's pad system hands it to the menus.

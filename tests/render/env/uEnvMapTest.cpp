@@ -186,6 +186,7 @@ TEST_F(EnvMap, BlurPowerDeltaAndPasses) {
   const ZeVector4 up = lighttest::vector(mCtx, u->mParamId[uEnvMap::kUpVector]);
   EXPECT_NEAR(up.y, std::cos(1.1780972f), 1e-5f);
   EXPECT_NEAR(std::fabs(up.x), std::sin(1.1780972f), 1e-5f);
+  EXPECT_EQ(up.w, 5.0f) << "the face's number, which the pixel takes its direction from";
 }
 
 TEST_F(EnvMap, FaceFogFromTheViewportRecord) {

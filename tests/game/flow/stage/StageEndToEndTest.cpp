@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <memory>
@@ -34,6 +35,9 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/light/uFlickerLight.h"
+#include "game/view/light/uNoxEnvMap.h"
+#include "game/view/uScrModel.h"
+#include "render/resource/rModel.h"
 #include "game/view/light/uSpotMapLight.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/sActionButton.h"
@@ -44,9 +48,17 @@
 #include "render/light/sLight.h"
 #include "render/light/uHemiSphereLight.h"
 #include "render/light/uInfiniteLight.h"
+#include "render/device/sRender.h"
+#include "render/env/uMirror.h"
 #include "render/light/uLightShaft.h"
 #include "render/light/uPointLight.h"
+#include "render/resource/rRenderTargetTexture.h"
+#include "render/resource/rShader.h"
 #include "render/resource/rTexture.h"
+#include "render/shader/sShader.h"
+#include "render/shadow/uProjectionShadow.h"
+#include "render/trans/cTrans.h"
+#include "render/trans/cTransCommand.h"
 #include "render/shadow/uShadow.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sPad.h"
@@ -57,9 +69,13 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/flow/script/PromptSceneTestSupport.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
+#include "tests/resource/cFileImageTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/SdlWriter.h"
+#include "tools/formats/ShaderPackageWriter.h"
+#include "tools/shaderpack/SystemShaders.h"
 #include "tools/formats/TexWriter.h"
+#include "tools/stage/StageUnits.h"
 #include "tools/stage/StageWriter.h"
 
 // The player of slot 0: a plain player unit under a class id of its own.
@@ -327,6 +343,84 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
       }
   }
   EXPECT_EQ(doorwayLamps, std::size(stagetool::kDoorwayLamps));
+
+  // Stage 100's environment units on the light line, with their tracks'
+  // values and textures: in a frame, the grille's light-mask draw, the
+  // mirror's "Mirror" pass and the environment map's face passes.
+  const uProjectionShadow* grille = nullptr;
+  const uMirror* mirror = nullptr;
+  const uNoxEnvMap* envMap = nullptr;
+  for (cUnit* u = sUnit::get()->getLine(stagetool::kLightLine)->getTop(); u; u = u->mpNext) {
+    if (!grille) grille = u->castTo<uProjectionShadow>();
+    if (!mirror) mirror = u->castTo<uMirror>();
+    if (!envMap) envMap = u->castTo<uNoxEnvMap>();
+  }
+  ASSERT_NE(grille, nullptr);
+  ASSERT_NE(mirror, nullptr);
+  ASSERT_NE(envMap, nullptr);
+  ASSERT_NE(grille->getTexture(), nullptr);
+  EXPECT_STREQ(grille->getTexture()->getPath(), stagetool::kGrilleTexture);
+  f32 grillePos[3], grilleDir[3];
+  stagetool::grilleLight(grillePos, grilleDir);
+  EXPECT_EQ(grille->mLightPos, ZeVector3(grillePos[0], grillePos[1], grillePos[2]));
+  EXPECT_EQ(grille->mChannel, 3u);
+  ASSERT_NE(mirror->getRTTex(), nullptr);
+  EXPECT_STREQ(mirror->getRTTex()->getPath(), stagetool::kMirrorTexture);
+  EXPECT_EQ(mirror->mRectSize.x, stagetool::kMirrorSize[0]);
+  EXPECT_EQ(mirror->mWmat.m[3], ZeVector4(stagetool::kMirrorPos[0], stagetool::kMirrorPos[1], stagetool::kMirrorPos[2], 1));
+  // The panel behind the mirror shows the mirror's texture.
+  const uScrModel* panel = nullptr;
+  for (cUnit* u = sUnit::get()->getLine(stagetool::kScrModelLine)->getTop(); u && !panel; u = u->mpNext)
+    if (const auto* scr = u->castTo<uScrModel>(); scr && scr->mpModel &&
+                                                  std::strcmp(scr->mpModel->getPath(), stagetool::kMirrorPanelModel) == 0)
+      panel = scr;
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->mpModel->mMaterialNum, 1u);
+  EXPECT_EQ(panel->mpModel->mMaterial[0].mpBaseMap, mirror->getRTTex());
+  ASSERT_NE(envMap->getCubeMap(), nullptr) << "the baked cube";
+  EXPECT_EQ(envMap->getUpdateInterval(), stagetool::kEnvMapInterval);
+  {
+    // The system package, which this tree lacks, so that the draws are made.
+    rShader package;
+    ASSERT_TRUE(loadBytes(package, shaderPackageWriter::build(systemShaders::buildPackage())));
+    sRender* render = sRender::get();
+    const cTrans::Technique* projection = sShader::get()->getTechnique(
+        sShader::get()->getTechniqueIdByName("tQdProjectionTexture"));
+    ASSERT_NE(projection, nullptr);
+    // Model draws between a "Mirror" pass's begin and its end.
+    u32 mirrorPasses = 0, facePasses = 0, grilleDraws = 0, mirrorDraws = 0;
+    bool inMirror = false;
+    for (u32 i = 0; i < stagetool::kEnvMapInterval; ++i) {
+      frame();
+      render->finishTranslation();
+      for (u32 c = 0; c < sRender::kContextMax; ++c) {
+        const cTrans* trans = render->getTrans(c);
+        for (u32 t = 0; t < trans->getTagNum(); ++t) {
+          const void* record = trans->getTags()[t].mpRecord;
+          u32 code = 0;
+          if (record) std::memcpy(&code, record, sizeof code);
+          if (code == CMD_PASS) {
+            const auto* pass = static_cast<const cTransPass*>(record);
+            if (pass->mEnd) inMirror = false;
+            if (pass->mEnd || !pass->mpName) continue;
+            if (std::strcmp(pass->mpName, "Mirror") == 0) inMirror = true;
+            mirrorPasses += std::strcmp(pass->mpName, "Mirror") == 0;
+            facePasses += std::strcmp(pass->mpName, "EnvMapFace") == 0;
+          } else if (code == CMD_DRAW || code == CMD_DRAW_INDEXED) {
+            const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+            mirrorDraws += inMirror && code == CMD_DRAW_INDEXED;
+            grilleDraws += draw->mpShader && draw->mpShader->mpTechnique == projection;
+          }
+        }
+      }
+    }
+    EXPECT_GT(grilleDraws, 0u) << "the grille's box or screen quad";
+    EXPECT_GT(mirrorPasses, 0u) << "the mirror faces the players' first view";
+    EXPECT_GT(mirrorDraws, 0u) << "the level's models in the reflection";
+    EXPECT_EQ(facePasses, 6u) << "one cube's faces over its interval";
+    render->finishTranslation();
+    package.unload();
+  }
 
   // The stage's event, started as a stage script starts it: event mode on,
   // then the event found by stage and number.

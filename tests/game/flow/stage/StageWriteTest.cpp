@@ -46,6 +46,7 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/TexWriter.h"
+#include "tools/stage/StageUnits.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -445,6 +446,9 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kModelSky, {"mod", Receiver::kNone, -1}},
       {stagetool::kDoorLampPattern, {"tex", Receiver::kNone, -1}},
       {stagetool::kShaftCookie, {"tex", Receiver::kNone, -1}},
+      {stagetool::kGrilleTexture, {"tex", Receiver::kNone, -1}},
+      {stagetool::kMirrorTexture, {"rtex", Receiver::kNone, -1}},
+      {stagetool::kMirrorPanelModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kModelGround, {"mod", Receiver::kNone, -1}},
       {stagetool::kModelWall, {"mod", Receiver::kNone, -1}},
       {stagetool::kNavMesh, {"nav", Receiver::kNavMesh, -1}},

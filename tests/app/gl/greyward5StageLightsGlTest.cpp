@@ -1,0 +1,148 @@
+// Stage 100 from the demo tree on the GL backend, in the players' first
+// view: the floor under the corridor lamp is brighter at the crest of its
+// pulse than half a pulse later, at its trough, and the mirror's panel
+// shows the reflected scene.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/app/sApp.h"
+#include "core/unit/sUnit.h"
+#include "game/flow/area/aDemo.h"
+#include "game/flow/area/aGame.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/view/area/sNoxArea.h"
+#include "game/view/light/uFlickerLight.h"
+#include "render/camera/sCamera.h"
+#include "render/env/uMirror.h"
+#include "render/device/sRender.h"
+#include "tests/app/gl/DemoStageGlFixture.h"
+#include "tests/game/flow/stage/StorySessionTestSupport.h"
+#include "tools/stage/StageUnits.h"
+
+// The player of slot 0: a plain player unit under a class id of its own.
+class tuStageLightsGlPlayer : public uPlayer {
+  ZE_DTI_DECLARE(tuStageLightsGlPlayer)
+public:
+  tuStageLightsGlPlayer() = default;
+};
+ZE_DTI_DEFINE(tuStageLightsGlPlayer, uPlayer, 0, 0x0103F301)
+
+namespace {
+
+constexpr s32 kTestProgress = 1100;
+
+class StageLightsGl : public demogl::DemoStageGl {
+protected:
+  // The presented picture of the next frame.
+  bool capture() {
+    mpMain->move();
+    sRender::get()->finishTranslation();
+    return gl()->readPresented(&mImage, &mWidth, &mHeight);
+  }
+  // A world point's pixel through viewport 0's view and projection; false
+  // off the screen.
+  bool pixelOfPoint(const ZeVector3& p, u32* px, u32* py) const {
+    const sCamera::Viewport* vp = sCamera::get()->getViewport(0);
+    const ZeMatrix m = vp->mView * vp->mProj;
+    f32 c[4];
+    for (int k = 0; k < 4; ++k)
+      c[k] = p.x * (&m.m[0].x)[k] + p.y * (&m.m[1].x)[k] + p.z * (&m.m[2].x)[k] + (&m.m[3].x)[k];
+    if (c[3] <= 0.0f) return false;
+    const f32 x = c[0] / c[3], y = c[1] / c[3];
+    if (x < -0.95f || x > 0.95f || y < -0.95f || y > 0.95f) return false;
+    *px = u32((x * 0.5f + 0.5f) * f32(mWidth));
+    *py = u32((0.5f - y * 0.5f) * f32(mHeight));
+    return true;
+  }
+  // The summed channels of the 5 x 5 pixels around a world point (-1 off
+  // the screen).
+  s64 brightness(const ZeVector3& p) const {
+    u32 px = 0, py = 0;
+    if (!pixelOfPoint(p, &px, &py)) return -1;
+    s64 sum = 0;
+    for (u32 y = py - 2; y <= py + 2; ++y)
+      for (u32 x = px - 2; x <= px + 2; ++x) {
+        const u8* c = &mImage[(size_t(y) * mWidth + x) * 4];
+        sum += s64(c[0]) + c[1] + c[2];
+      }
+    return sum;
+  }
+
+  // A 16 x 16 grid of points over the panel (inside its edges), each
+  // point's pixel as three channels: the same places of the panel however
+  // the view has moved.
+  bool panelPixels(std::vector<u8>* out) const {
+    const f32 halfW = stagetool::kMirrorSize[0] * 0.5f, halfH = stagetool::kMirrorSize[1] * 0.5f;
+    out->clear();
+    for (u32 j = 0; j < 16; ++j)
+      for (u32 i = 0; i < 16; ++i) {
+        const ZeVector3 p(stagetool::kMirrorPos[0] - halfW * 0.9f + halfW * 1.8f * f32(i) / 15.0f,
+                          stagetool::kMirrorPos[1] - halfH * 0.8f + halfH * 1.6f * f32(j) / 15.0f,
+                          stagetool::kMirrorPos[2] + 4.0f);
+        u32 px = 0, py = 0;
+        if (!pixelOfPoint(p, &px, &py)) return false;
+        const u8* c = &mImage[(size_t(py) * mWidth + px) * 4];
+        out->insert(out->end(), c, c + 3);
+      }
+    return true;
+  }
+
+  // The application shell whose window state the game reads.
+  sApp mApp;
+  std::vector<u8> mImage;
+  u32 mWidth = 0, mHeight = 0;
+};
+
+TEST_F(StageLightsGl, TheLampsFloorPulsesHalfAPulseApartAndTheMirrorsPanelShowsTheReflection) {
+  // The window has the focus, as a player's would.
+  mApp.mbActive = true;
+  ASSERT_NE(startMain(), nullptr);
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+  gametest::startStorySession(tuStageLightsGlPlayer::DTI.getId(), stagetool::kStageNo, kTestProgress);
+  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+  // The stage's fade-in is over.
+  for (u32 i = 0; i < 90; ++i) mpMain->move();
+
+  const uFlickerLight* lamp = nullptr;
+  for (cUnit* u = sUnit::get()->getLine(stagetool::kLightLine)->getTop(); u && !lamp; u = u->mpNext)
+    lamp = u->castTo<uFlickerLight>();
+  ASSERT_NE(lamp, nullptr);
+  uMirror* mirror = nullptr;
+  for (cUnit* u = sUnit::get()->getLine(stagetool::kLightLine)->getTop(); u && !mirror; u = u->mpNext)
+    mirror = u->castTo<uMirror>();
+  ASSERT_NE(mirror, nullptr);
+  mirror->setClearColor(0xFFFF00FFu);
+  const auto pulse = [&] { return std::sin(lamp->mPhase * 0.017453292f); };
+  const auto captureAt = [&](bool crest) {
+    for (u32 i = 0; i < 200; ++i) {
+      if (!capture()) return false;
+      if (crest ? pulse() > 0.98f : pulse() < -0.98f) return true;
+    }
+    return false;
+  };
+  const ZeVector3 underLamp(stagetool::kLampPos[0], 0.0f, stagetool::kLampPos[2]);
+  ASSERT_TRUE(captureAt(true));
+  const f32 crestPhase = lamp->mPhase;
+  const s64 crest = brightness(underLamp);
+  ASSERT_TRUE(captureAt(false));
+  const f32 troughPhase = lamp->mPhase;
+  const s64 trough = brightness(underLamp);
+  EXPECT_NEAR(std::fmod(troughPhase - crestPhase + 720.0f, 360.0f), 180.0f, 20.0f) << "half a pulse apart";
+  ASSERT_GE(crest, 0) << "the floor under the lamp is off the screen";
+  EXPECT_GT(crest * 100, trough * 105) << crest << " at the crest, " << trough << " at the trough";
+
+  // The mirror's panel shows the reflected scene over the whole panel: with
+  // a magenta clear colour, hardly a point of it is magenta.
+  ASSERT_TRUE(capture());
+  std::vector<u8> panel;
+  ASSERT_TRUE(panelPixels(&panel)) << "the mirror is off the screen";
+  u32 cleared = 0;
+  for (size_t i = 0; i + 2 < panel.size(); i += 3)
+    cleared += panel[i] > panel[i + 1] + 40 && panel[i + 2] > panel[i + 1] + 40;
+  EXPECT_LT(cleared * 10, u32(panel.size() / 3)) << cleared << " of " << panel.size() / 3 << " points show the clear colour";
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Stage 100's environment units: the grille's projection shadow over the
+// walkway, the mirror beside the door frame and the game environment map,
+// with the textures they name and the system files they load.
+#include <filesystem>
+#include <system_error>
+
+#include "tools/arcwrite/ArcWriter.h"
+#include "tools/formats/RtxWriter.h"
+#include "tools/formats/TexWriter.h"
+#include "tools/shaderpack/SystemShaders.h"
+#include "tools/stage/StageUnits.h"
+
+namespace stagetool {
+
+namespace {
+
+constexpr f32 kGrilleHeightOverDeck = 700.0f;
+constexpr f32 kWalkwayDeck = 300.0f;
+
+// The panel's one face, towards the yard (-z), the texture's u growing
+// with x and v downwards.
+courtyard::Face panelFace() {
+  const f32 x0 = kMirrorPos[0] - kMirrorSize[0] * 0.5f, x1 = kMirrorPos[0] + kMirrorSize[0] * 0.5f;
+  const f32 y0 = kMirrorPos[1] - kMirrorSize[1] * 0.5f, y1 = kMirrorPos[1] + kMirrorSize[1] * 0.5f;
+  const f32 z = kMirrorPos[2] + 4.0f;
+  return courtyard::Face{{{x1, y0, z}, {x0, y0, z}, {x0, y1, z}, {x1, y1, z}}, {0, 0, -1}, {1, 0, 0}};
+}
+
+void panelUv(const courtyard::Face& face, u32 corner, f32 uv[2]) {
+  const f32 x0 = face.mCorner[1][0], x1 = face.mCorner[0][0], y0 = face.mCorner[0][1], y1 = face.mCorner[2][1];
+  uv[0] = (face.mCorner[corner][0] - x0) / (x1 - x0);
+  uv[1] = (y1 - face.mCorner[corner][1]) / (y1 - y0);
+}
+
+bool writeFile(const std::string& file, const std::vector<u8>& bytes) {
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+  return !error && ArcWriter::writeFile(file, bytes);
+}
+
+}  // namespace
+
+void grilleLight(f32 pos[3], f32 dir[3]) {
+  const f32 along = (kWalkwayDeck + kGrilleHeightOverDeck - kGrilleAim[1]) / kSunDir[1];
+  for (int i = 0; i < 3; ++i) {
+    pos[i] = kGrilleAim[i] + kSunDir[i] * along;
+    dir[i] = -kSunDir[i];
+  }
+}
+
+void addEnvUnits(SdlWriter& w) {
+  f32 pos[3], dir[3];
+  grilleLight(pos, dir);
+  const u32 grille =
+      addStageUnit(w, kLightLine, kGrilleName, "uProjectionShadow",
+                   {vectorValue("mLightPos", ZeVector4(pos[0], pos[1], pos[2], 0)),
+                    vectorValue("mLightDir", ZeVector4(dir[0], dir[1], dir[2], 0)),
+                    floatValue("mWidth", kGrilleSize), floatValue("mHeight", kGrilleSize),
+                    floatValue("mFar", kGrilleFar), floatValue("mFadeOutStart", kGrilleFar - 100.0f),
+                    integerValue("mChannel", 3)});
+  addStageResource(w, grille, "mpTexture", "rTexture", kGrilleTexture);
+
+  const u32 mirror = addStageUnit(w, kLightLine, kMirrorName, "uMirror",
+                                  {vectorValue("mPos", ZeVector4(kMirrorPos[0], kMirrorPos[1], kMirrorPos[2], 0)),
+                                   vectorValue("mAngle", ZeVector4(0, kMirrorYaw, 0, 0)),
+                                   vectorValue("mRectSize", ZeVector4(kMirrorSize[0], kMirrorSize[1], 0, 0))});
+  addStageResource(w, mirror, "mpRTTex", "rRenderTargetTexture", kMirrorTexture);
+  const u32 panel = addStageUnit(w, kScrModelLine, kMirrorPanelName, "uScrModel", {});
+  addStageResource(w, panel, "mpModel", "rModel", kMirrorPanelModel);
+
+  addStageUnit(w, kLightLine, kEnvMapName, "uNoxEnvMap",
+               {vectorValue("mCenterPos", ZeVector4(kEnvMapCentre[0], kEnvMapCentre[1], kEnvMapCentre[2], 0)),
+                integerValue("mCameraTarget", 0), integerValue("mTimeSharedRendering", 1),
+                integerValue("mUpdateInterval", s32(kEnvMapInterval))});
+}
+
+void addEnvEntries(std::vector<Entry>* out) {
+  out->push_back({kGrilleTexture, "rTexture", texWriter::grilleBars()});
+  rtxWriter::Target mirror;
+  mirror.width = mirror.height = kMirrorTextureSize;
+  out->push_back({kMirrorTexture, "rRenderTargetTexture", rtxWriter::build(mirror)});
+  out->push_back({kMirrorPanelModel, "rModel", textureModel(kMirrorTexture, {panelFace()}, panelUv)});
+}
+
+bool writeEnvSystemFiles(const std::string& root) {
+  for (const char* name : systemShaders::kUnitPackages) {
+    const std::string path = std::string("system\\qdshader10\\") + name;
+    if (!writeFile(nativeFile(root, path.c_str(), "bfx"),
+                   shaderPackageWriter::build(systemShaders::buildPackage(name))))
+      return false;
+  }
+  return writeFile(nativeFile(root, "system\\texture\\QdEnvCube", "rtex"), rtxWriter::envCube()) &&
+         writeFile(nativeFile(root, "tool\\bake\\QdCubeInterp", "rtex"), rtxWriter::cubeInterp());
+}
+
+}  // namespace stagetool

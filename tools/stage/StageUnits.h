@@ -1,0 +1,81 @@
+// The stage scheduler's unit tracks as the stage writer lays them out, for
+// the writer's own files: a unit on a move line with its values held from
+// frame 0, and a resource held by one of its properties.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/ZeTypes.h"
+#include "core/math/ZeVector.h"
+#include "tools/formats/SdlWriter.h"
+#include "tools/stage/Courtyard.h"
+#include "tools/stage/StageWriter.h"
+
+namespace stagetool {
+
+// Each a vector (four lanes; three-lane properties take the first three), a
+// float or an integer track named after its property.
+struct StageValue {
+  const char* mProperty;
+  u8 mTrack;
+  ZeVector4 mValue;  // vectors and floats
+  s32 mInteger = 0;
+};
+StageValue vectorValue(const char* property, const ZeVector4& v);
+StageValue floatValue(const char* property, f32 v);
+StageValue integerValue(const char* property, s32 v);
+
+// The unit's track number.
+u32 addStageUnit(SdlWriter& w, u32 line, const char* name, const char* className, std::vector<StageValue> values);
+// A resource track of `unit` setting `property` to the resource of
+// `className` at `path`, from frame 0.
+void addStageResource(SdlWriter& w, u32 unit, const char* property, const char* className, const std::string& path);
+
+// A model of faces in one material of the sky's kind whose base map is
+// `texture`, its texture coordinates from `uvOf`.
+std::vector<u8> textureModel(const std::string& texture, const std::vector<courtyard::Face>& faces,
+                             void (*uvOf)(const courtyard::Face&, u32, f32[2]));
+
+// Stage 100's environment units on the light line (StageEnvUnits.cpp).
+// The grille over the walkway: a projection shadow from 700 above the
+// walkway deck along the sun's rays, reaching the paving south of it, its
+// bars in the texture's alpha.
+constexpr const char* kGrilleName = "grille";
+constexpr const char* kGrilleTexture = "stage\\s100\\tex\\s100grille";
+constexpr f32 kGrilleAim[3] = {-150.0f, 0.0f, 700.0f};  // the shade's middle, in the first view
+constexpr f32 kGrilleSize = 600.0f;
+constexpr f32 kGrilleFar = 2000.0f;
+// The mirror on the north wall under the walkway, in line with the stage's
+// door and in the players' first view, 5 in front of the wall and facing
+// out of it (-z: "mAngle" a half turn about y, which sets mQuat), with the
+// render-target texture the panel behind it shows.
+constexpr const char* kMirrorName = "mirror";
+constexpr const char* kMirrorTexture = "stage\\s100\\tex\\s100mirror_RTT";
+constexpr f32 kMirrorPos[3] = {300.0f, 150.0f, 1495.0f};
+constexpr f32 kMirrorYaw = 3.14159265f;
+constexpr f32 kMirrorSize[2] = {200.0f, 300.0f};
+constexpr u32 kMirrorTextureSize = 256;
+// The panel behind the mirror showing its texture: a scroll model on the
+// stage model line, 1 in front of the wall.
+constexpr const char* kMirrorPanelName = "s100mirror";
+constexpr const char* kMirrorPanelModel = "stage\\s100\\scr\\scr00\\s100mirror";
+// The game environment map in the middle of the yard, its cube rebuilt
+// over eight frames.
+constexpr const char* kEnvMapName = "envmap";
+constexpr f32 kEnvMapCentre[3] = {0.0f, 150.0f, 0.0f};
+constexpr u32 kEnvMapInterval = 8;
+// The grille light's place: the aim point moved back along the sun's
+// direction until 700 above the walkway's deck.
+void grilleLight(f32 pos[3], f32 dir[3]);
+
+// Their scheduler tracks, and the archive entries they name (before the
+// scheduler's).
+void addEnvUnits(SdlWriter& w);
+void addEnvEntries(std::vector<Entry>* out);
+// The system files the environment units load under a resource root: the
+// shader packages of the environment map and the mirror, the engine
+// environment map's cube and the game's baked one.
+bool writeEnvSystemFiles(const std::string& root);
+
+}  // namespace stagetool
