@@ -322,16 +322,20 @@ void cPlIntelNpcThink::steer() {
       blockedArrival = true;
     }
   }
-  if (mBlockedTime >= mBlockedMax) mbAtMovePoint = mbNearMovePoint = mbFacingSteer = true;
   const ZeVector3 from = posOf(owner);
-  const bool wasAt = mbAtMovePoint;
-  cSub::updateRangeHysteresis(mbAtMovePoint, from, mSteerGoalPos, mArriveStay, mArriveEnter, mHeightStay,
-                              mHeightEnter);
-  cSub::updateRangeHysteresis(mbNearMovePoint, from, mSteerGoalPos, mNearMoveStay, mNearMoveEnter, mHeightStay,
-                              mHeightEnter);
   const f32 yaw = yawOf(owner);
-  cSub::updateAngleHysteresis(mbFacingSteer, mSteerYaw, yaw, mSteerWindowStay * kDegToRad,
-                              mSteerWindowEnter * kDegToRad);
+  const bool wasAt = mbAtMovePoint;
+  if (mBlockedTime >= mBlockedMax) {
+    // Blocked that long counts as arrived: the forced flags stand this frame.
+    mbAtMovePoint = mbNearMovePoint = mbFacingSteer = true;
+  } else {
+    cSub::updateRangeHysteresis(mbAtMovePoint, from, mSteerGoalPos, mArriveStay, mArriveEnter, mHeightStay,
+                                mHeightEnter);
+    cSub::updateRangeHysteresis(mbNearMovePoint, from, mSteerGoalPos, mNearMoveStay, mNearMoveEnter, mHeightStay,
+                                mHeightEnter);
+    cSub::updateAngleHysteresis(mbFacingSteer, mSteerYaw, yaw, mSteerWindowStay * kDegToRad,
+                                mSteerWindowEnter * kDegToRad);
+  }
   if (owner->mPlFlag & 0x10) mbAtMovePoint = mbNearMovePoint = true;
   if (mbAtMovePoint) mbNearMovePoint = true;
   if (wasAt && !mbAtMovePoint) mbOwnerFacesTarget = 0;
@@ -404,6 +408,8 @@ void cPlIntelNpcThink::steer() {
       mMoveState = mSteerYawError > 0.0f ? 8 : 9;
     }
   }
+  // Without a move goal this frame the partner stands: no walk command.
+  if (!mbMoveGoal) mMoveState = 0;
   cPadEx* pad = mpPadEx;
   if (!pad) return;
   if (mFrameFlagsB & 0x800) {

@@ -223,7 +223,7 @@ TEST_F(ControlUnit, AKindChangeSetsTheStateUpAgain) {
   mIntel->move();  // the change is seen; the partner step runs once
   EXPECT_EQ(mIntel->mpNpcStage->mSetupCount, setups + 1);
   EXPECT_EQ(think->mpPadEx, &mIntel->mPadEx);
-  EXPECT_EQ(think->getOwner(), mPlayer);
+  EXPECT_EQ(think->getOwner(), mPlayer.get());
   EXPECT_EQ(think->mState, 0) << "init forgets the think state";
   EXPECT_FLOAT_EQ(think->mWaitTimer, think->mStartWait) << "and waits again";
   const u32 runs = mIntel->mHandlerRuns;

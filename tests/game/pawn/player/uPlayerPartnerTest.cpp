@@ -90,7 +90,7 @@ TEST_F(PlayerPartner, QueuedRequestWaitsItsDelayThenCuesTheWaitWord) {
   EXPECT_EQ(mAi->mVoiceCueKind, 1);
   EXPECT_FLOAT_EQ(mAi->mVoiceCueTime, 2.0f);
   // A busy think (flag 0x20000) takes no request; the cue still comes.
-  mThink->mFlag = cPlIntelNpcThink::kFlagRequestBusy;
+  mThink->mThinkFlags = cPlIntelNpcThink::kFlagRequestBusy;
   mAi->mPartnerRequestKind = 0;
   mAi->mVoiceCueKind = 10;
   mAi->queuePartnerRequest(5, nullptr);
