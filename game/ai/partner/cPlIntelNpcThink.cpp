@@ -89,6 +89,11 @@ f32 cPlIntelNpcThink::frameTime() const {
 
 ZeVector3 cPlIntelNpcThink::posOf(const uPawn* unit) { return unit ? unit->mPos : ZeVector3(0, 0, 0); }
 f32 cPlIntelNpcThink::yawOf(const uPawn* unit) { return unit ? unit->getAngleY() : 0.0f; }
+f32 cPlIntelNpcThink::yawFromTo(const ZeVector3& a, const ZeVector3& b) {
+  if (a.x == b.x && a.z == b.z) return 0.0f;
+  const f32 yaw = cSub::yawTo(a, b);
+  return std::isfinite(yaw) ? yaw : 0.0f;
+}
 ZeVector3 cPlIntelNpcThink::anglesOf(const uPawn* unit) { return ZeVector3(0, yawOf(unit), 0); }
 
 void cPlIntelNpcThink::init(uPlayer* owner, uPlIntel* intel, cPadEx* pad) {

@@ -315,6 +315,8 @@ public:
   uPlayer* getOwner() const { return mpOwner.get(); }
   static ZeVector3 posOf(const uPawn* unit);
   static f32 yawOf(const uPawn* unit);
+  // Yaw from a to b; coincident (or non-finite) points give 0.
+  static f32 yawFromTo(const ZeVector3& a, const ZeVector3& b);
   static ZeVector3 anglesOf(const uPawn* unit);
   f32 frameTime() const;  // the owner's frame time (frame length times its time factor)
   static f32 frameSec();  // the frame length
@@ -344,6 +346,7 @@ public:
   u32 mSignalCount = 0;
 
 private:
+  bool isStayOrderHeld(const uPlayer* owner) const;
   bool passesGates();
   void rebuildThinkFlags(const uPlayer* owner, const uPlayer* leader);
   void shieldRule(uPlayer* owner, uPlayer* leader);

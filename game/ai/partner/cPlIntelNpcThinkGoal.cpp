@@ -17,10 +17,6 @@ constexpr u32 kB0 = 0x1;
 constexpr u32 kNoSlot = 13;
 constexpr f32 kNoLimit = 100000.0f;
 constexpr f32 kPi = 3.1415927f;
-f32 yawBetween(const ZeVector3& a, const ZeVector3& b) {
-  if (a.x == b.x && a.z == b.z) return 0.0f;
-  return cSub::yawTo(a, b);
-}
 }  // namespace npcthinkgoal
 
 using namespace npcthinkgoal;
@@ -43,7 +39,7 @@ void cPlIntelNpcThink::goalNear(const ZeVector3& point, f32 distance, f32 yaw, b
   const ZeVector3 from = posOf(getOwner());
   auto placeNear = [&](const ZeVector3& centre, f32 d) {
     ZeVector3 p;
-    cSub::transformPoint(p, ZeVector3(0, 0, d), centre, ZeVector3(0, yawBetween(centre, from), 0));
+    cSub::transformPoint(p, ZeVector3(0, 0, d), centre, ZeVector3(0, yawFromTo(centre, from), 0));
     ZeVector3 probed;
     cSub::probeMovePoint(probed, centre, p, false);
     return probed;
@@ -68,7 +64,7 @@ void cPlIntelNpcThink::goalOffset(const ZeVector3& base, const ZeVector3& angles
   const f32 radius = 1.5f * kPlayerParam.mApproachRadius;
   if (leader && cSub::isInCylinder(posOf(leader), outPos, radius, kNoLimit)) {
     const ZeVector3 lead = posOf(leader), from = posOf(getOwner());
-    cSub::transformPoint(p, ZeVector3(0, 0, radius), lead, ZeVector3(0, yawBetween(lead, from), 0));
+    cSub::transformPoint(p, ZeVector3(0, 0, radius), lead, ZeVector3(0, yawFromTo(lead, from), 0));
     cSub::probeMovePoint(outPos, lead, p, false);
   }
   adjustForStayOrder(outPos);
@@ -113,21 +109,21 @@ void cPlIntelNpcThink::followGoal() {
   const ZeVector3 from = posOf(owner), lead = posOf(leader);
   ZeVector3 pos;
   f32 yaw = 0;
-  auto lookYaw = [&](f32 otherwise) { return mpTarget.get() ? yawBetween(from, mTargetPos) : otherwise; };
+  auto lookYaw = [&](f32 otherwise) { return mpTarget.get() ? yawFromTo(from, mTargetPos) : otherwise; };
   if (mbLeaderIsNpc) {
-    goalAt(from, lookYaw(yawBetween(from, lead)), true, pos, yaw);
+    goalAt(from, lookYaw(yawFromTo(from, lead)), true, pos, yaw);
     setMoveGoal(pos, yaw, 0);
     return;
   }
   const bool idle = isLeaderIdle();
   const f32 w = (idle || isStayOrderHeld() || cSub::countUpPassed(mGuardTimer, mGuardWaitTime))
-                    ? yawBetween(from, lead)
+                    ? yawFromTo(from, lead)
                     : yawOf(owner);
   // Slot 14's item 304 (with the partner's weapon choice) turns W to the
   // leader's yaw and renews the follow point.
   const bool hold = false;
   if (owner->mPartnerRequestKind == 1) {
-    goalAt(from, lookYaw(yawBetween(from, lead)), true, pos, yaw);
+    goalAt(from, lookYaw(yawFromTo(from, lead)), true, pos, yaw);
     setMoveGoal(pos, yaw, 0);
     return;
   }
@@ -208,7 +204,7 @@ void cPlIntelNpcThink::formationGoal5() {
   const f32 ly = yawOf(leader);
   const bool side0 = sideByte(owner) == 0;
   ZeVector3 offset(-10, 0, 100);
-  f32 yaw = yawBetween(posOf(owner), lead);
+  f32 yaw = yawFromTo(posOf(owner), lead);
   switch (stanceKind(leader)) {
     case 2:
     case 3:
@@ -262,13 +258,13 @@ void cPlIntelNpcThink::runProvider() {
   f32 yaw;
   mMoveGoalSub = 0;
   auto nearLeader = [&] {
-    goalNear(lead, mApproachDist, yawBetween(from, lead), true, pos, yaw);
+    goalNear(lead, mApproachDist, yawFromTo(from, lead), true, pos, yaw);
     setMoveGoal(pos, yaw, 0);
   };
   auto inReach = [&] { return owner->isInReachOf(leader); };
   switch (mState) {
     case 0:
-      goalAt(from, yawBetween(from, lead), true, pos, yaw);
+      goalAt(from, yawFromTo(from, lead), true, pos, yaw);
       setMoveGoal(pos, yaw, 0);
       if (mbGoalDone) mFrameFlagsB |= kB0;
       break;
@@ -289,7 +285,7 @@ void cPlIntelNpcThink::runProvider() {
     }
     case 3:
       if (const uPawn* obstacle = mpScan5.get()) {
-        goalAt(posOf(obstacle), yawBetween(from, posOf(obstacle)), true, pos, yaw);
+        goalAt(posOf(obstacle), yawFromTo(from, posOf(obstacle)), true, pos, yaw);
         setMoveGoal(pos, yaw, 0);
       }
       if (mbGoalDone) mFrameFlagsB |= kB0;
@@ -348,7 +344,7 @@ void cPlIntelNpcThink::runProvider() {
     case 15: {
       const uPawn* unit = mState == 14 ? mpTargetCand2.get() : mpItemCand.get();
       if (unit && mCandTimer <= 0.0f) {
-        goalNear(posOf(unit), mApproachDist2, yawBetween(from, posOf(unit)), true, mSecondaryPoint, mSecondaryYaw);
+        goalNear(posOf(unit), mApproachDist2, yawFromTo(from, posOf(unit)), true, mSecondaryPoint, mSecondaryYaw);
         mCandTimer = mCandRefreshPeriod;
       }
       if (unit) setMoveGoal(mSecondaryPoint, mSecondaryYaw, 0);

@@ -63,16 +63,17 @@ void cPlIntelNpcThink::updateFollowRanges() {
     mGuardStayHeight = mHeightStay;
     mGuardEnterHeight = mHeightEnter;
   }
-  if (mbLeaderIsNpc || isStayOrderHeld() || (mThinkFlags & kBitNear)) mbNearLeader = true;
+  if (mbLeaderIsNpc || (mThinkFlags & kBitNear) || isStayOrderHeld(owner)) mbNearLeader = true;
 }
 
-bool cPlIntelNpcThink::isStayOrderHeld() const {
-  if ((mFrameFlagsB & 0x4) || mStayOrderTimer > 0.0f) return false;
-  const uPlayer* owner = getOwner();
-  if (!owner) return false;
-  const s32 last = owner->findLastRef(0);
-  if (last != kStayRecord && !(mThinkFlags & kBitStayOrder)) return false;
-  return owner->isRefUsed(uCharacter::kNewestRecord);
+bool cPlIntelNpcThink::isStayOrderHeld() const { return isStayOrderHeld(getOwner()); }
+
+bool cPlIntelNpcThink::isStayOrderHeld(const uPlayer* owner) const {
+  if ((mFrameFlagsB & 0x4) || mStayOrderTimer > 0.0f || !owner) return false;
+  // The last target-area slot in use is the stay record, or with bit 21 any
+  // slot in use will do (the in-use byte of the last one in use).
+  if (owner->findLastRef(0) == kStayRecord) return true;
+  return (mThinkFlags & kBitStayOrder) && owner->isRefUsed(uCharacter::kNewestRecord);
 }
 
 void cPlIntelNpcThink::checkTargetChange() {

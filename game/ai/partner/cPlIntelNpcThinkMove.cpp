@@ -38,13 +38,6 @@ bool hasNavMesh() {
   const cAIPathFinding* finder = pathFinder();
   return finder && finder->isEnable() && finder->getMesh();
 }
-bool isFinite(const ZeVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-// Yaw from a to b; coincident points give 0.
-f32 yawBetween(const ZeVector3& a, const ZeVector3& b) {
-  if (a.x == b.x && a.z == b.z) return 0.0f;
-  const f32 yaw = cSub::yawTo(a, b);
-  return std::isfinite(yaw) ? yaw : 0.0f;
-}
 bool lineBlocked(const ZeVector3& a, const ZeVector3& b) {
   sNoxCollision* stage = sNoxCollision::get();
   return stage && stage->checkLineNearest(a, b, kLineKinds, kLineMask, kLineRaise);
@@ -109,7 +102,7 @@ bool cPlIntelNpcThink::checkNearPath(ZeVector3& point, f32& outYaw, ZeVector3& o
     queryNearPoint(point, near);
     mNearPoint = near;
     mbNearPointUsed = 1;
-    outYaw = yawBetween(from, point);
+    outYaw = yawFromTo(from, point);
     point = mNearPoint;
   }
   outDist = cSub::distXZ(from, point);
@@ -156,7 +149,7 @@ bool cPlIntelNpcThink::followPath(ZeVector3& goal, f32& outYaw, ZeVector3& outPo
       queryNearPoint(goal, near);
       mNearPoint = mNearPointFirst = near;
       mbNearPointUsed = 1;
-      outYaw = yawBetween(from, goal);
+      outYaw = yawFromTo(from, goal);
       goal = mNearPoint;
     }
     outDist = cSub::distXZ(from, goal);
@@ -176,14 +169,14 @@ bool cPlIntelNpcThink::followPath(ZeVector3& goal, f32& outYaw, ZeVector3& outPo
     if (!leader) return false;
     ZeVector3 lead = posOf(leader);
     lead.z += 0.1f;
-    const f32 yaw = yawBetween(lead, from);
+    const f32 yaw = yawFromTo(lead, from);
     cSub::moveAlongYaw(lead, 2.0f * kPlayerParam.mStepDist, yaw);
     goal = lead;
-    outYaw = yawBetween(from, mMoveGoalPos);
+    outYaw = yawFromTo(from, mMoveGoalPos);
     return checkNearPath(goal, outYaw, outPoint, outDist);
   }
   if (mbNearPointUsed) {
-    outYaw = yawBetween(from, goal);
+    outYaw = yawFromTo(from, goal);
     goal = mNearPoint;
   }
   outDist = cSub::distXZ(from, goal);
@@ -273,7 +266,7 @@ void cPlIntelNpcThink::updateSteering() {
     dist = 0;
   }
   mSteerPoint = s;
-  mSteerYaw = yawBetween(from, s);
+  mSteerYaw = yawFromTo(from, s);
   mSteerYawError = cSub::angleDiff(mSteerYaw, yawOf(owner));
   mSteerDist = dist;
   mGoalYawError = cSub::angleDiff(mSteerGoalYaw, yawOf(owner));
