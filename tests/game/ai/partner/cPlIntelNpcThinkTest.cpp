@@ -13,11 +13,11 @@
 namespace partnerthinktest {
 
 using namespace partnersandbox;
-using Think = partnersandbox::PartnerSandbox;
+using PartnerThink = partnersandbox::PartnerSandbox;
 
 // ---- Init and gates
 
-TEST_F(Think, InitZeroesTheMemoryAndKeepsTheTail) {
+TEST_F(PartnerThink, InitZeroesTheMemoryAndKeepsTheTail) {
   mThink->mState = 12;
   mThink->mpTarget = mP[3];
   mThink->mThinkFlags = 0xffffffff;
@@ -44,7 +44,7 @@ TEST_F(Think, InitZeroesTheMemoryAndKeepsTheTail) {
   EXPECT_EQ(mThink->mSteerGoalPos, mPartner->mPos);
 }
 
-TEST_F(Think, GatesAsOneTable) {
+TEST_F(PartnerThink, GatesAsOneTable) {
   cNoxMainState* main = const_cast<cNoxMainState*>(cNoxMainState::get());
   ASSERT_NE(main, nullptr);
   const struct Case {
@@ -96,7 +96,7 @@ TEST_F(Think, GatesAsOneTable) {
   mPartner->mStatus = 0;
 }
 
-TEST_F(Think, EventStatusHoldsTheWaits) {
+TEST_F(PartnerThink, EventStatusHoldsTheWaits) {
   cNoxMainState* main = const_cast<cNoxMainState*>(cNoxMainState::get());
   main->setStatusFlag(0x10000000);
   mThink->mWaitTimer = 0;
@@ -108,7 +108,7 @@ TEST_F(Think, EventStatusHoldsTheWaits) {
 
 // ---- Pre-step
 
-TEST_F(Think, StageSectionsByProgress) {
+TEST_F(PartnerThink, StageSectionsByProgress) {
   const struct {
     s32 progress;
     s32 index, a, b, c;
@@ -132,7 +132,7 @@ TEST_F(Think, StageSectionsByProgress) {
   EXPECT_EQ(mThink->mSectionB, 2);
 }
 
-TEST_F(Think, CyclesStepWithTheirPeriods) {
+TEST_F(PartnerThink, CyclesStepWithTheirPeriods) {
   mFps->mDeltaSec = 0.05f;
   mThink->mCycleScan = 0;
   s32 slowSteps = 0, scanSteps = 0, lastSlow = 0, lastScan = 0;
@@ -149,7 +149,7 @@ TEST_F(Think, CyclesStepWithTheirPeriods) {
   EXPECT_EQ(mThink->mCycleFast, 0);
 }
 
-TEST_F(Think, KeepRangesByTheStageScale) {
+TEST_F(PartnerThink, KeepRangesByTheStageScale) {
   const struct {
     s32 stage;
     f32 distance;
@@ -169,7 +169,7 @@ TEST_F(Think, KeepRangesByTheStageScale) {
   }
 }
 
-TEST_F(Think, ThinkFlagsAsOneTable) {
+TEST_F(PartnerThink, ThinkFlagsAsOneTable) {
   const struct {
     const char* name;
     s32 progress;
@@ -202,7 +202,7 @@ TEST_F(Think, ThinkFlagsAsOneTable) {
   mPartner->mStatus = 0;
 }
 
-TEST_F(Think, ShieldAwayFromTheLeaderOnceInItsRearm) {
+TEST_F(PartnerThink, ShieldAwayFromTheLeaderOnceInItsRearm) {
   mThink->mpLeader = mLeader;
   mThink->preThink();
   EXPECT_FLOAT_EQ(mPartner->mMutekiTimer, 1.0f);
@@ -219,7 +219,7 @@ TEST_F(Think, ShieldAwayFromTheLeaderOnceInItsRearm) {
 
 // ---- Leader
 
-TEST_F(Think, LeaderLinkAndItsNpcRule) {
+TEST_F(PartnerThink, LeaderLinkAndItsNpcRule) {
   const struct {
     s32 leaderKind;
     u8 leaderSlot, ownerSlot;
@@ -244,7 +244,7 @@ TEST_F(Think, LeaderLinkAndItsNpcRule) {
   mPartner->mpPartner[1] = mLeader;
 }
 
-TEST_F(Think, FollowBandsWithHysteresis) {
+TEST_F(PartnerThink, FollowBandsWithHysteresis) {
   mThink->linkLeader();
   const struct {
     const char* name;
@@ -293,7 +293,7 @@ TEST_F(Think, FollowBandsWithHysteresis) {
   EXPECT_FLOAT_EQ(mThink->mGuardStayRadius, 700);
 }
 
-TEST_F(Think, ATargetChangeForgetsItsFlagsThatFrame) {
+TEST_F(PartnerThink, ATargetChangeForgetsItsFlagsThatFrame) {
   mThink->mpTargetOld = nullptr;
   mThink->mpTarget = mP[3];
   mThink->mbLineOfFire = 1;
@@ -315,7 +315,7 @@ TEST_F(Think, ATargetChangeForgetsItsFlagsThatFrame) {
 
 // ---- Move mode and steering point
 
-TEST_F(Think, MoveModeByTheGoal) {
+TEST_F(PartnerThink, MoveModeByTheGoal) {
   mThink->linkLeader();
   const ZeVector3 from = mPartner->mPos;
   const struct {
@@ -356,7 +356,7 @@ TEST_F(Think, MoveModeByTheGoal) {
   EXPECT_FLOAT_EQ(mThink->mSteerYawError, 0.0f);
 }
 
-TEST_F(Think, PathAroundTheWallAndItsOncePerSecondQuery) {
+TEST_F(PartnerThink, PathAroundTheWallAndItsOncePerSecondQuery) {
   addFloor();
   mThink->linkLeader();
   place(mPartner, at(300, 700), 0);
@@ -376,7 +376,7 @@ TEST_F(Think, PathAroundTheWallAndItsOncePerSecondQuery) {
   EXPECT_EQ(mThink->mMoveMode, 4);
 }
 
-TEST_F(Think, FallbackModesRaiseThePathLongMark) {
+TEST_F(PartnerThink, FallbackModesRaiseThePathLongMark) {
   addFloor();
   mThink->linkLeader();
   place(mPartner, at(300, 700), 0);
@@ -398,7 +398,7 @@ TEST_F(Think, FallbackModesRaiseThePathLongMark) {
 
 // ---- Steering output
 
-TEST_F(Think, OutputCommandsByMoveState) {
+TEST_F(PartnerThink, OutputCommandsByMoveState) {
   mThink->linkLeader();
   const struct {
     const char* name;
@@ -448,7 +448,7 @@ TEST_F(Think, OutputCommandsByMoveState) {
   for (u32 k = 0; k < 16; ++k) EXPECT_FALSE(mPad->isRequest(k)) << k;
 }
 
-TEST_F(Think, ArrivalStartsTheCoolDownOnce) {
+TEST_F(PartnerThink, ArrivalStartsTheCoolDownOnce) {
   mThink->linkLeader();
   mThink->mMoveGoalPos = mPartner->mPos + ZeVector3(5, 0, 0);
   mThink->mMoveGoalYaw = mPartner->getAngleY();
@@ -467,7 +467,7 @@ TEST_F(Think, ArrivalStartsTheCoolDownOnce) {
   EXPECT_FLOAT_EQ(mThink->mStayOrderTimer, 1) << "not again while still arrived";
 }
 
-TEST_F(Think, BlockedPartnerWigglesThenCountsAsArrived) {
+TEST_F(PartnerThink, BlockedPartnerWigglesThenCountsAsArrived) {
   mThink->linkLeader();
   place(mPartner, at(1000, 900), 0);
   mThink->mMoveGoalPos = at(1000, 1500);
@@ -493,7 +493,7 @@ TEST_F(Think, BlockedPartnerWigglesThenCountsAsArrived) {
 
 // ---- States
 
-TEST_F(Think, SetStateRestartAsOneTable) {
+TEST_F(PartnerThink, SetStateRestartAsOneTable) {
   const struct {
     s32 state;
     u8 arrivePending;
@@ -529,7 +529,7 @@ TEST_F(Think, SetStateRestartAsOneTable) {
   EXPECT_EQ(mThink->mSpareWord[1], 4) << "no restart";
 }
 
-TEST_F(Think, GuardTestWaitsByAlarmAndTheOldState) {
+TEST_F(PartnerThink, GuardTestWaitsByAlarmAndTheOldState) {
   mThink->linkLeader();
   cNoxMainState* main = const_cast<cNoxMainState*>(cNoxMainState::get());
   const struct {
@@ -548,7 +548,7 @@ TEST_F(Think, GuardTestWaitsByAlarmAndTheOldState) {
   EXPECT_FALSE(mThink->tryGuard());
 }
 
-TEST_F(Think, DecisionChainsAsOneTable) {
+TEST_F(PartnerThink, DecisionChainsAsOneTable) {
   mThink->linkLeader();
   const struct {
     const char* name;
@@ -591,7 +591,7 @@ TEST_F(Think, DecisionChainsAsOneTable) {
   EXPECT_EQ(mThink->mbMoveGoal, 1);
 }
 
-TEST_F(Think, MayActFreelyByStageProgressAndLife) {
+TEST_F(PartnerThink, MayActFreelyByStageProgressAndLife) {
   const struct {
     s32 stage, progress;
     s16 life;
@@ -608,7 +608,7 @@ TEST_F(Think, MayActFreelyByStageProgressAndLife) {
 
 // ---- Goals
 
-TEST_F(Think, FollowGoalAtTheFollowDistanceThenBesideAnIdleLeader) {
+TEST_F(PartnerThink, FollowGoalAtTheFollowDistanceThenBesideAnIdleLeader) {
   mThink->linkLeader();
   place(mLeader, at(1000, 1600), 0);
   place(mPartner, at(1000, 400), 0);
@@ -629,7 +629,7 @@ TEST_F(Think, FollowGoalAtTheFollowDistanceThenBesideAnIdleLeader) {
   mLeader->mActionNo = 0;
 }
 
-TEST_F(Think, WeaponRequestTakesElevenForNone) {
+TEST_F(PartnerThink, WeaponRequestTakesElevenForNone) {
   mThink->linkLeader();
   mThink->mState = 12;
   mPad->beginFrame();
@@ -646,7 +646,7 @@ TEST_F(Think, WeaponRequestTakesElevenForNone) {
 
 // ---- Faults
 
-TEST_F(Think, NonFiniteGoalsNeverReachTheControlState) {
+TEST_F(PartnerThink, NonFiniteGoalsNeverReachTheControlState) {
   mThink->linkLeader();
   mThink->mbMoveGoal = 1;
   mThink->mMoveGoalPos = ZeVector3(NAN, 0, INFINITY);
@@ -664,7 +664,7 @@ TEST_F(Think, NonFiniteGoalsNeverReachTheControlState) {
 
 // ---- Flow: the partner follows a walking leader past the wall
 
-TEST_F(Think, FollowsTheLeaderRoundTheWall) {
+TEST_F(PartnerThink, FollowsTheLeaderRoundTheWall) {
   addFloor();
   place(mLeader, at(300, 600), 0);
   place(mPartner, at(300, 300), 0);
