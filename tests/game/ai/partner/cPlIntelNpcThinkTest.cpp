@@ -293,6 +293,34 @@ TEST_F(PartnerThink, FollowBandsWithHysteresis) {
   EXPECT_FLOAT_EQ(mThink->mGuardStayRadius, 700);
 }
 
+TEST_F(PartnerThink, StayOrderTestAsOneTable) {
+  const struct {
+    const char* name;
+    s32 ref;  // target-area slot in use, -1 none
+    u32 thinkFlags, frameFlagsB;
+    f32 coolDown;
+    bool held;
+  } cases[] = {
+      {"no slot in use", -1, 0, 0, 0, false},
+      {"the stay record", 2, 0, 0, 0, true},
+      {"another record", 3, 0, 0, 0, false},
+      {"another record with bit 21", 3, 0x200000, 0, 0, true},
+      {"bit 21 alone", -1, 0x200000, 0, 0, false},
+      {"cooling down", 2, 0, 0, 0.5f, false},
+      {"slots released this frame", 2, 0, 0x4, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (u32 n = 0; n < uCharacter::kRecordNum; ++n) mPartner->releaseRef(n);
+    if (c.ref >= 0) mPartner->setRef(7, u32(c.ref));
+    mThink->mThinkFlags = c.thinkFlags;
+    mThink->mFrameFlagsB = c.frameFlagsB;
+    mThink->mStayOrderTimer = c.coolDown;
+    EXPECT_EQ(mThink->isStayOrderHeld(), c.held);
+  }
+  for (u32 n = 0; n < uCharacter::kRecordNum; ++n) mPartner->releaseRef(n);
+}
+
 TEST_F(PartnerThink, ATargetChangeForgetsItsFlagsThatFrame) {
   mThink->mpTargetOld = nullptr;
   mThink->mpTarget = mP[3];
