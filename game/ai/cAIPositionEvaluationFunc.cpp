@@ -11,7 +11,7 @@
 #include "game/ai/path/cAIPositionPickUp.h"
 #include "game/ai/path/cAIPositionPickUpWork.h"
 #include "game/ai/path/cAITerrainAnalyzer.h"
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/ai/sAI.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/pawn/enemy/uEnemy.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/object/ZeDTI.h"
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/info/cGameSys.h"

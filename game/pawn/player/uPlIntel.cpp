@@ -9,8 +9,8 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "game/ai/toolkit/cAIFlockFinder.h"
-#include "game/ai/cPlIntelNpcStage.h"
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcStage.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/player/uPlayer.h"
@@ -220,7 +220,7 @@ void uPlIntel::reinitPartner() {
   using namespace plintel;
   uPlayer* player = getPlayer();
   if (mpNpcStage) mpNpcStage->setup(player, this);
-  if (mpNpcThink) mpNpcThink->setup(player, this, &mPadEx);
+  if (mpNpcThink) mpNpcThink->init(player, this, &mPadEx);
 }
 
 // ---- Steps by control kind

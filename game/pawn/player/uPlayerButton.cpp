@@ -12,7 +12,7 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/view/sNoxCollision.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/item/cItemSetInfo.h"

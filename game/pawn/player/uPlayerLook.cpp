@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/ZeError.h"
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"

@@ -2,7 +2,7 @@
 // partner requests and signals for the computer partner's think, the voice
 // stream's upkeep and the item voices, delayed partner messages, the pad's
 // vibration and the camera callback.
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sNoxSound.h"
@@ -79,7 +79,7 @@ void uPlayer::setPartnerRequest(s32 kind, cUnit* target) {
   if (!think || think->isBusy()) return;
   mPartnerRequestKind = kind;
   mpPartnerRequestTarget = target ? target->castTo<uPawn>() : nullptr;
-  think->mAccept[0] = think->mAccept[1] = 0;
+  think->mbStayCoolOnArrive = think->mbArrivePending = 0;
   mPartnerRequestState = kPartnerRequestIdle;
 }
 

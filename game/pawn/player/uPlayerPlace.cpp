@@ -13,7 +13,7 @@
 #include "game/view/sNoxCollision.h"
 #include "geometry/ZeGeomMath.h"
 
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/script/sScenario.h"
 #include "game/pawn/item/uItem.h"

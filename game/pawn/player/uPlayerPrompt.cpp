@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/ZeError.h"
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/info/cGameSys.h"
@@ -370,7 +370,7 @@ void uPlayer::requestItemTutorials() {
     if (t.mOtherByte == kOwnByteBGated) {
       const uPlIntel* intel = partner->mpPlIntel.get();
       const cPlIntelNpcThink* think = intel ? intel->mpNpcThink : nullptr;
-      if (think && (think->mFlag & cPlIntelNpcThink::kFlagTutorialGate)) mTutorialByte[1] = ask();
+      if (think && (think->mThinkFlags & cPlIntelNpcThink::kFlagTutorialGate)) mTutorialByte[1] = ask();
       return;
     }
     u8& byte = t.mOtherByte == kOwnByteB ? mTutorialByte[1] : partner->mTutorialByte[0];

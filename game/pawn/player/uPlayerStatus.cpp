@@ -5,7 +5,7 @@
 // questions the control handlers and stage objects ask.
 #include <cmath>
 
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"

@@ -54,10 +54,6 @@ f32 cSub::dist(const ZeVector3& a, const ZeVector3& b) {
 
 f32 cSub::distXZ(const ZeVector3& a, const ZeVector3& b) { return std::sqrt(distXZSq(a, b)); }
 
-f32 cSub::distXZSq(const ZeVector3& a, const ZeVector3& b) {
-  return cSubMath::sq(b.x - a.x) + cSubMath::sq(b.z - a.z);
-}
-
 bool cSub::isInCylinder(const ZeVector3& a, const ZeVector3& b, f32 radius, f32 height) {
   return distXZSq(a, b) <= cSubMath::sq(radius) && std::fabs(a.y - b.y) <= height;
 }
@@ -81,14 +77,6 @@ bool cSub::isNearerXZBy(const ZeVector3& p, const ZeVector3& a, const ZeVector3&
 bool cSub::isAboveBy(const ZeVector3& a, const ZeVector3& b, f32 x) { return b.y >= a.y + x; }
 
 bool cSub::isBelowBy(const ZeVector3& a, const ZeVector3& b, f32 x) { return a.y - x >= b.y; }
-
-void cSub::updateRangeHysteresis(bool& flag, const ZeVector3& a, const ZeVector3& b, f32 stayRadius,
-                                 f32 enterRadius, f32 stayHeight, f32 enterHeight) {
-  const f32 d = distXZSq(a, b);
-  const f32 dy = std::fabs(b.y - a.y);
-  flag = flag ? (d <= cSubMath::sq(stayRadius) && dy <= stayHeight)
-              : (d <= cSubMath::sq(enterRadius) && dy <= enterHeight);
-}
 
 ZeVector3& cSub::limitVector(ZeVector3& out, const ZeVector3& a, const ZeVector3& b, f32 max) {
   out = b - a;

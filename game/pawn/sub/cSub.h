@@ -39,15 +39,23 @@ public:
   // Distances and position tests.
   static f32 dist(const ZeVector3& a, const ZeVector3& b);
   static f32 distXZ(const ZeVector3& a, const ZeVector3& b);
-  static f32 distXZSq(const ZeVector3& a, const ZeVector3& b);
+  static f32 distXZSq(const ZeVector3& a, const ZeVector3& b) {
+    return (b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z);
+  }
   static bool isInCylinder(const ZeVector3& a, const ZeVector3& b, f32 radius, f32 height);
   static bool isInRingXZ(const ZeVector3& a, const ZeVector3& b, f32 outer, f32 inner);
   static bool isNearBox(const ZeVector3& a, const ZeVector3& b, f32 x);
   static bool isNearerXZBy(const ZeVector3& p, const ZeVector3& a, const ZeVector3& b, f32 x);
   static bool isAboveBy(const ZeVector3& a, const ZeVector3& b, f32 x);
   static bool isBelowBy(const ZeVector3& a, const ZeVector3& b, f32 x);
+  // Inline: the partner keeps a handful of these flags per frame.
   static void updateRangeHysteresis(bool& flag, const ZeVector3& a, const ZeVector3& b, f32 stayRadius,
-                                    f32 enterRadius, f32 stayHeight, f32 enterHeight);
+                                    f32 enterRadius, f32 stayHeight, f32 enterHeight) {
+    const f32 d = distXZSq(a, b);
+    const f32 dy = b.y > a.y ? b.y - a.y : a.y - b.y;
+    flag = flag ? (d <= stayRadius * stayRadius && dy <= stayHeight)
+                : (d <= enterRadius * enterRadius && dy <= enterHeight);
+  }
   static ZeVector3& limitVector(ZeVector3& out, const ZeVector3& a, const ZeVector3& b, f32 max);
   static void moveAlongYaw(ZeVector3& p, f32 distance, f32 yaw);
   static void placeFacingBack(const ZeVector3& origin, f32 yaw, const ZeVector3& offset, ZeVector3& outPos,

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/ai/cAIPositionEvaluationFunc.h"
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/ai/path/cAIPositionPickUpWork.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/pawn/enemy/uEnemy.h"

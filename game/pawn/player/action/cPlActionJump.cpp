@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sNoxCollision.h"
 #include "render/model/uModel.h"

@@ -2,7 +2,7 @@
 // ordering, the walk that ends on a requester-only flag, and the aim point.
 #include "tests/game/flow/manager/sWorkTestWorld.h"
 
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/script/areahit/cAreaHit.h"

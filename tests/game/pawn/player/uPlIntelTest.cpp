@@ -10,8 +10,8 @@
 
 #include "core/math/ZeRandom.h"
 #include "core/unit/sUnit.h"
-#include "game/ai/cPlIntelNpcStage.h"
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcStage.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/ai/path/cAIPathTrace.h"
 #include "game/ai/toolkit/cAIFlockFinder.h"
 #include "game/flow/manager/sItem.h"
@@ -215,19 +215,24 @@ TEST_F(ControlUnit, TakesThreeFramesToReachItsStep) {
 
 TEST_F(ControlUnit, AKindChangeSetsTheStateUpAgain) {
   frames(4);
-  const u32 setups = mIntel->mpNpcThink->mSetupCount;
+  const u32 setups = mIntel->mpNpcStage->mSetupCount;
+  cPlIntelNpcThink* think = mIntel->mpNpcThink;
+  think->mWaitTimer = 0;
+  think->mState = 7;
   mPlayer->mControlKind = uPlayer::kControlComputer;
   mIntel->move();  // the change is seen; the partner step runs once
-  EXPECT_EQ(mIntel->mpNpcThink->mSetupCount, setups + 1);
   EXPECT_EQ(mIntel->mpNpcStage->mSetupCount, setups + 1);
-  EXPECT_EQ(mIntel->mpNpcThink->mpPad, &mIntel->mPadEx);
+  EXPECT_EQ(think->mpPadEx, &mIntel->mPadEx);
+  EXPECT_EQ(think->getOwner(), mPlayer.get());
+  EXPECT_EQ(think->mState, 0) << "init forgets the think state";
+  EXPECT_GT(think->mWaitTimer, think->mStartWait - 0.1f) << "and waits again (its first frame counted)";
   const u32 runs = mIntel->mHandlerRuns;
-  const u32 thinks = mIntel->mpNpcThink->mThinkCount;
   frames(2);
   EXPECT_EQ(mIntel->mHandlerRuns, runs);
+  think->mState = 5;
   mIntel->move();
   EXPECT_EQ(mIntel->mHandlerRuns, runs + 1);
-  EXPECT_EQ(mIntel->mpNpcThink->mThinkCount, thinks + 1);
+  EXPECT_EQ(think->mStateOld, 5) << "the think's pre-step ran";
   // A remote player only advances its ring, without a pad record.
   mPlayer->mControlKind = uPlayer::kControlNetwork;
   frames(3);

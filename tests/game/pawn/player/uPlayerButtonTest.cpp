@@ -3,7 +3,7 @@
 // prompts, the popped partner-use request, and the partner call's voices.
 #include <gtest/gtest.h>
 
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameterRecords.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/sApp.h"
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -77,7 +77,7 @@ TEST_F(PlayerPartner, OnlyAnIdleComputerPartnerCanBeCalled) {
 TEST_F(PlayerPartner, QueuedRequestWaitsItsDelayThenCuesTheWaitWord) {
   mAi->queuePartnerRequest(2, mHuman);
   EXPECT_FLOAT_EQ(mAi->mQueuedRequestDelay, 0.2f);
-  mThink->mAccept[0] = mThink->mAccept[1] = 1;
+  mThink->mbStayCoolOnArrive = mThink->mbArrivePending = 1;
   mAi->mPartnerRequestState = 0;
   mAi->updatePartnerRequest();
   EXPECT_EQ(mAi->mPartnerRequestKind, 0);
@@ -86,11 +86,11 @@ TEST_F(PlayerPartner, QueuedRequestWaitsItsDelayThenCuesTheWaitWord) {
   EXPECT_EQ(mAi->mPartnerRequestKind, 2);
   EXPECT_EQ(mAi->mpPartnerRequestTarget.get(), mHuman);
   EXPECT_EQ(mAi->mPartnerRequestState, 2);
-  EXPECT_EQ(mThink->mAccept[0] + mThink->mAccept[1], 0);
+  EXPECT_EQ(mThink->mbStayCoolOnArrive + mThink->mbArrivePending, 0);
   EXPECT_EQ(mAi->mVoiceCueKind, 1);
   EXPECT_FLOAT_EQ(mAi->mVoiceCueTime, 2.0f);
   // A busy think (flag 0x20000) takes no request; the cue still comes.
-  mThink->mFlag = cPlIntelNpcThink::kFlagRequestBusy;
+  mThink->mThinkFlags = cPlIntelNpcThink::kFlagRequestBusy;
   mAi->mPartnerRequestKind = 0;
   mAi->mVoiceCueKind = 10;
   mAi->queuePartnerRequest(5, nullptr);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -268,12 +268,12 @@ TEST_F(PlayerPrompt, LauncherTutorialAsksThePartnerOnlyThroughTheThinksGate) {
   if (!intel->mpNpcThink) intel->init();  // the partner's think comes with its control unit's set-up
   cPlIntelNpcThink* think = intel->mpNpcThink;
   ASSERT_NE(think, nullptr);
-  think->mFlag = 0;
+  think->mThinkFlags = 0;
   mPlayer->setItemActionTarget(launcher);
   uPlayer::startItemGetSecond(0);
   EXPECT_EQ(mPlayer->mLastNpcMessage[2], 55);
   EXPECT_EQ(partner->mNpcMessageCount, 0u) << "no gate, no partner message";
-  think->mFlag = cPlIntelNpcThink::kFlagTutorialGate;
+  think->mThinkFlags = cPlIntelNpcThink::kFlagTutorialGate;
   mPlayer->mTutorialByte[1] = 1;
   mPlayer->setItemActionTarget(launcher);
   uPlayer::startItemGetSecond(0);

@@ -3,7 +3,7 @@
 // keep margin, the idle posture rules, the pad lock and the co-op item wait.
 #include <gtest/gtest.h>
 
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/manager/sEnemy.h"

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "game/ai/cPlIntelNpcThink.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/system/sFps.h"
@@ -342,11 +342,13 @@ TEST_F(PlayerJump, APartnerAiStopsItsThinksWalkWhenTheObstacleEnds) {
   if (!mPlayer->getPartnerThink()) mPlayer->mpPlIntel->mpNpcThink = new cPlIntelNpcThink;
   cPlIntelNpcThink* think = mPlayer->getPartnerThink();
   start(44, ZeVector3(0, 0, -100), 0.0f);
-  think->mMoveMode = 6;
+  think->mbGoalLineBlocked = 0;
+  think->mPathState = 1;
   at(20.0f);
-  EXPECT_EQ(think->mMoveMode, 6);
+  EXPECT_EQ(think->mbGoalLineBlocked, 0);
   at(30.0f, true);
-  EXPECT_EQ(think->mMoveMode, 0);
+  EXPECT_EQ(think->mbGoalLineBlocked, 1) << "a line test must pass before it walks straight again";
+  EXPECT_EQ(think->mPathState, 0);
 }
 
 }  // namespace jumptest

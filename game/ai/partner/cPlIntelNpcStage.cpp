@@ -1,5 +1,5 @@
 // The partner stage record's class record and set-up.
-#include "game/ai/cPlIntelNpcStage.h"
+#include "game/ai/partner/cPlIntelNpcStage.h"
 
 #include "game/pawn/player/uPlayer.h"
 

@@ -1,0 +1,29 @@
+// What the partner think reads of the players that the player unit does not
+// keep yet: each answer here is the one a player without that field gives
+// (no extra-player mark, no timed hold, stance kind 1, side byte 0, partner
+// counters below their thresholds, no hold kind or value, no request record,
+// no follow record, no contact pawn, no running order timer). Each moves to
+// the player once the player keeps the field.
+#pragma once
+
+#include "core/ZeTypes.h"
+
+class uPawn;
+class uPlayer;
+
+namespace npcowner {
+inline bool isExtraPlayer(const uPlayer*) { return false; }
+inline bool isTimedHold(const uPlayer*) { return false; }
+inline f32 orderTimer(const uPlayer*) { return 0.0f; }
+inline s32 stanceKind(const uPlayer*) { return 1; }
+inline s32 sideByte(const uPlayer*) { return 0; }
+inline bool isPartnerCountBelow(const uPlayer*, s32) { return true; }
+inline s32 holdKind(const uPlayer*) { return 0; }
+inline f32 holdValue(const uPlayer*) { return 0.0f; }
+inline s32 requestItemId(const uPlayer*) { return 0; }
+inline s32 followRecordWord(const uPlayer*, s32) { return 0; }
+inline uPawn* contactPawn(const uPlayer*) { return nullptr; }
+inline f32 secondDownTimer(const uPlayer*) { return 0.0f; }
+inline f32 criticalTimer(const uPlayer*) { return 0.0f; }
+inline bool refusesHeal(const uPlayer*) { return false; }
+}  // namespace npcowner

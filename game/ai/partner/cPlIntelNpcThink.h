@@ -1,0 +1,353 @@
+// The partner think: one per player control unit. Every frame that the
+// player is driven by the computer (control kind 1) it reads the stage, the
+// leader and its own memory, chooses a think state and a move goal, and
+// fills the player's control state exactly as a pad would; the player then
+// acts through its own action handlers.
+//
+// The object has four blocks, in this order: the tuning values (written by
+// init, never changed after), the think memory (zeroed by every init), a
+// tail that only the constructor clears, and the links to the owner, its
+// control unit and its control state. Unit links are weak handles: a killed
+// unit reads as null.
+//
+// Sources, by concern: cPlIntelNpcThink.cpp (class, init, entry and gates,
+// pre-step), cPlIntelNpcThinkLeader.cpp (leader link, follow ranges, stay
+// order, target change), cPlIntelNpcThinkMove.cpp (path query, move mode,
+// steering output, end of think), cPlIntelNpcThinkState.cpp (state setter,
+// state tests, decision), cPlIntelNpcThinkGoal.cpp (move-goal providers).
+#pragma once
+
+#include "core/math/ZeVector.h"
+#include "core/object/ZeObject.h"
+#include "core/unit/cUnitHandle.h"
+
+class cPadEx;
+class cUnit;
+class uPawn;
+class uPlayer;
+class uPlIntel;
+
+// Tuning values with their defaults (init writes them again).
+struct cPlIntelNpcThinkTuning {
+  // Cycles, shield, start and event waits, keep range.
+  f32 mTargetCheckPeriod = 1.0f;
+  f32 mScanPeriod = 1.0f / 6.0f;
+  f32 mFastPeriod = 0.1f;
+  f32 mShieldRearm = 1.5f;
+  f32 mShieldTime = 1.0f;
+  f32 mStartWait = 1.0f;
+  f32 mStartWait2 = 3.0f;
+  f32 mEventWait = 2.0f;
+  f32 mEventWait2 = 4.0f;
+  f32 mKeepRange = 3000.0f;
+  f32 mShieldRadius = 30.0f;
+  // Leader bands (stay, enter) and the standard heights.
+  f32 mHeightStay = 200.0f, mHeightEnter = 180.0f;
+  f32 mFollowStay = 220.0f, mFollowEnter = 180.0f;
+  f32 mFollowStayWide = 1600.0f, mFollowEnterWide = 180.0f;
+  f32 mLeaderFarStay = 2000.0f, mLeaderFarEnter = 1800.0f;
+  f32 mLeaderNearStay = 300.0f, mLeaderNearEnter = 200.0f;
+  f32 mLeaderMidStay = 600.0f, mLeaderMidEnter = 500.0f;
+  f32 mLeaderCloseStay = 180.0f, mLeaderCloseEnter = 65.0f;
+  f32 mGuardStay = 700.0f, mGuardEnter = 600.0f;
+  f32 mGuardStayWide = 1800.0f, mGuardEnterWide = 1700.0f;
+  // Path query and its points.
+  f32 mPathPeriod = 1.0f;
+  f32 mPathRadius = 200.0f, mPathStep = 100.0f, mPathHeight = 100.0f;
+  s32 mAwayTries = 10;
+  f32 mSideAngle = 80.0f;
+  f32 mCoverHeight = 180.0f;
+  f32 mSpotDrop = 180.0f;
+  // Move mode.
+  f32 mGoalLineCheckPeriod = 1.0f;
+  f32 mArriveRange = 50.0f;
+  f32 mGoalNearStay = 400.0f, mGoalNearEnter = 300.0f;
+  f32 mMinSteerDist = 10.0f;
+  f32 mGoalLineRadius = 50.0f;
+  // Steering output and end of think (angles in degrees).
+  f32 mArriveStayFine = 50.0f, mArriveEnterFine = 10.0f;
+  f32 mArriveStayWide = 100.0f, mArriveEnterWide = 30.0f;
+  f32 mNearMoveStay = 250.0f, mNearMoveEnter = 50.0f;
+  f32 mSteerWindowStay = 60.0f, mSteerWindowEnter = 4.0f;
+  f32 mGoalYawWindowNarrow = 15.0f;
+  f32 mTurnRoundAngle = 130.0f;
+  f32 mBlockedShort = 0.5f, mBlockedLong = 1.0f, mBlockedMax = 3.0f;
+  f32 mWiggleSpeed = 100.0f, mWiggleAmplitude = 100.0f;
+  f32 mBackMax = 1.0f;
+  f32 mStraightMax = 0.5f;
+  f32 mStayCoolTime = 3.0f, mStayEndTime = 3.0f;
+  f32 mBackOffRadius = 50.0f, mBackOffNear = 300.0f;
+  f32 mNoLineMax = 1.5f, mAimWaitMax = 1.0f;
+  // State tests.
+  f32 mAggroDrop = 100.0f;
+  f32 mHoldEndTime = 0.8f;
+  f32 mTakeHoldRange = 1.0f;
+  f32 mGuardWait = 1.0f, mGuardWaitAlarm = 3.0f;
+  f32 mObstacleGiveUp = 5.0f, mObstacleHeight = 90.0f;
+  // Providers.
+  f32 mApproachDist = 80.0f, mApproachDist2 = 80.0f;
+  f32 mLeaderMargin = 50.0f;
+  f32 mCandRefreshPeriod = 0.5f;
+  f32 mTargetHoldTime = 3.0f;
+  f32 mBurstFireTime = 5.0f, mBurstPauseTime = 1.0f;
+  f32 mCoverWait = 3.0f, mCoverFireDelay = 1.0f, mCoverFirePause = 0.5f;
+  f32 mEquipWait = 3.0f;
+  f32 mFollowDist = 150.0f;
+  f32 mFollowLookWait = 2.0f;
+  f32 mNearItemRadius = 2200.0f;
+  ZeVector3 mIdleOffset[3] = {{-80, 0, 30}, {-100, 0, 80}, {-180, 0, 150}};
+  ZeVector3 mGunRideOffset{0, 0, -100};
+};
+
+// The think memory: everything zeroed by init.
+struct cPlIntelNpcThinkMemory {
+  // ---- Units picked (weak handles, re-validated by every pre-step).
+  cUnitRef<uPlayer> mpLeader;
+  cUnitRef<uPawn> mpTarget, mpTarget2, mpLeaderThreat, mpTargetNear, mpTargetCand, mpTargetCand2;
+  cUnitRef<uPawn> mpItemCand;
+  cUnitRef<uPawn> mpLeaderContact;
+  cUnitRef<uPawn> mpObjNear, mpItemNear, mpObjFar, mpItemFar;
+  cUnitRef<uPawn> mpCoverUnit;
+  cUnitRef<uPawn> mpScan5;
+  cUnitRef<uPlayer> mpLeaderOld;
+  cUnitRef<uPawn> mpTargetOld, mpTarget2Old, mpLeaderThreatOld, mpObjNearOld, mpItemNearOld, mpObjFarOld,
+      mpItemFarOld, mpScan5Old;
+  cUnitRef<uPawn> mpTargetLost;
+  cUnitRef<uPawn> mpAimUnit;
+  s32 mAimUnitIndex = 0;
+  ZeVector3 mAimUnitPos{0, 0, 0};
+  s32 mTargetLock = 0, mTargetMode = 0, mTargetParam = 0, mTargetReason = 0;
+  // ---- Flag words.
+  u32 mFrameFlagsA = 0;
+  u32 mThinkFlags = 0;
+  u32 mFrameFlagsB = 0;
+  u32 mSituation = 0;
+  u32 mFrameFlagsC = 0;
+  u32 mFrameFlagsD = 0;
+  u8 mbLeaderIsNpc = 0;
+  // ---- State and move goal.
+  s32 mState = 0, mStateOld = 0;
+  s32 mMoveGoalKind = 0;
+  s32 mMoveGoalSub = 0;
+  u8 mbMoveGoal = 0, mbMoveGoalOld = 0;
+  u8 mbStayCoolOnArrive = 0, mbArrivePending = 0, mbStayEndOnArrive = 0;
+  s32 mSectionA = 0, mSectionB = 0, mSectionC = 0;
+  s32 mSectionIndex = 0;
+  ZeVector3 mMoveGoalPos{0, 0, 0};
+  f32 mMoveGoalYaw = 0;
+  ZeVector3 mLeaderRefPos{0, 0, 0}, mOwnerRefPos{0, 0, 0};
+  ZeVector3 mTargetPos{0, 0, 0};
+  f32 mCycleTimerSlow = 0, mCycleTimerScan = 0, mCycleTimerFast = 0;
+  s32 mCycleSlow = 0, mCycleScan = 0, mCycleFast = 0;
+  u8 mbLineOfFire = 0, mbLineOfFireOld = 0, mbLineClear = 0;
+  s32 mOrderModeLatch = 0;
+  s32 mAimPart = 0;
+  f32 mAimTimer = 0;
+  // ---- Countdowns (the pre-step counts them down; see kCountdowns).
+  f32 mWaitTimer = 0, mStartTimer2 = 0, mShieldTimer = 0, mStayOrderTimer = 0, mStayEndTimer = 0;
+  f32 mTargetHoldTimer = 0, mCoverPauseTimer = 0, mCandTimer = 0, mThrowHold = 0, mLineCheckTimer = 0;
+  f32 mScanHoldTimer = 0, mItemWaitTimer = 0, mSupplyTimer = 0, mOrderTimer = 0, mSpareTimer = 0;
+  // ---- Per-frame bytes of the later steps.
+  u8 mbAimFrame = 0, mbScanFrame[6] = {}, mbEndFrame[2] = {};
+  // ---- Leader and follow ranges.
+  f32 mLeaderDist = 0;
+  f32 mFollowStayRadius = 0, mFollowEnterRadius = 0;
+  f32 mGuardStayRadius = 0, mGuardEnterRadius = 0, mGuardStayHeight = 0, mGuardEnterHeight = 0;
+  bool mbNearLeader = false, mbLeaderNear = false, mbLeaderMid = false, mbLeaderFar = false,
+       mbLeaderClose = false;
+  // ---- What a target change forgets.
+  f32 mLineOfFireTimer = 0;
+  u8 mbTargetChanged = 0;
+  u8 mbOwnerNearSpot = 0, mbLeaderNearSpot = 0, mbExtraNearSpot = 0, mbTargetAnyRange = 0;
+  u8 mbTargetReachable = 0, mbCand2Reachable = 0, mbItemCandReachable = 0;
+  u8 mbTargetNearOwner = 0, mbTargetNearLeader = 0, mbTargetInWeaponRange = 0;
+  u8 mbTargetWithin[8] = {};  // 200 .. 2500
+  u8 mbTargetInGuard = 0, mbTargetFacesOwner = 0, mbTargetProviderRange = 0;
+  u8 mbOwnerFacesTarget = 0;
+  ZeVector3 mAimJointPos{0, 0, 0};
+  // ---- Idle and the idle wait.
+  f32 mIdleTime = 0;
+  // ---- Path query and its points.
+  ZeVector3 mQueryOrigin{0, 0, 0}, mQueryRef{0, 0, 0};
+  ZeVector3 mNearPoint{0, 0, 0}, mNearPointFirst{0, 0, 0};
+  u8 mbNearPointUsed = 0;
+  f32 mSteerTimer2 = 0;
+  s32 mPathState = 0;
+  u8 mbPathFallback = 0;
+  s32 mMoveMode = 0;
+  // ---- Move mode and steering point.
+  ZeVector3 mSteerGoalPos{0, 0, 0};
+  f32 mSteerGoalYaw = 0;
+  bool mbGoalNear = false;
+  f32 mGoalLineTimer = 0;
+  u8 mbGoalLineBlocked = 0;
+  f32 mMoveTime = 0, mPathTime = 0;
+  u8 mbPathLong = 0;
+  u8 mbDirectMove = 0;
+  ZeVector3 mSteerPoint{0, 0, 0};
+  f32 mSteerDist = 0, mSteerYaw = 0, mSteerYawError = 0, mGoalYawError = 0;
+  // ---- Steering output and end of think.
+  s32 mMoveState = 0;
+  bool mbAtMovePoint = false, mbNearMovePoint = false, mbGoalYawReached = false, mbFacingSteer = false;
+  u8 mbArrived = 0, mbGoalDone = 0, mbArriveC = 0;
+  f32 mArriveStay = 0, mArriveEnter = 0;
+  f32 mBlockedTime = 0, mWigglePhase = 0, mWiggleAngle = 0;
+  f32 mBackTime = 0, mStraightTime = 0;
+  f32 mNoLineTime = 0, mAimWaitTime = 0;
+  u8 mbNoLineRequest = 0, mbAimWaitRequest = 0, mbAimWritten = 0, mbHoldEndRequest = 0;
+  // ---- State tests and providers.
+  s32 mSpareWord[4] = {};
+  f32 mFireCooldown = 0, mBurstTime = 0;
+  f32 mStateTimer = 0;  // state 3's give-up timer
+  s32 mFollowCount = 0;
+  f32 mGuardWaitTime = 0, mGuardTimer = 0, mGuardLookTimer = 0;
+  u8 mbGuardAlert = 0;
+  ZeVector3 mFollowPoint{0, 0, 0};
+  f32 mFollowYaw = 0;
+  f32 mFollowLookTimer = 0;
+  ZeVector3 mReleasePoint{0, 0, 0};
+  ZeVector3 mSecondaryPoint{0, 0, 0};
+  f32 mSecondaryYaw = 0;
+  s32 mRequestItem = 0, mRequestItemOverride = 0;
+  f32 mEquipWaitTimer = 0;
+  u8 mbNeedSupply = 0;
+};
+
+// The player parameter block's values that the partner reads.
+struct cPlIntelNpcPlayerParam {
+  f32 mApproachRadius = 50.0f;
+  f32 mIdleWait = 3.0f;
+  f32 mStepDist = 100.0f;
+  f32 mEyeHeight = 150.0f;
+  f32 mThrowSafety = 400.0f;
+  f32 mFlank = 150.0f;
+  f32 mStage107Radius = 300.0f;
+};
+inline constexpr cPlIntelNpcPlayerParam kPlayerParam{};
+
+class cPlIntelNpcThink : public ZeObject, public cPlIntelNpcThinkTuning, public cPlIntelNpcThinkMemory {
+  ZE_DTI_DECLARE(cPlIntelNpcThink)
+public:
+  // The think memory's countdowns, in the order the pre-step counts them.
+  static constexpr u32 kCountdownNum = 15;
+  static f32 cPlIntelNpcThinkMemory::* const kCountdowns[kCountdownNum];
+  // Think-flag bits other code reads.
+  static constexpr u32 kFlagRequestBusy = 0x20000, kFlagTutorialGate = 0x20000000;
+  static constexpr u32 kPartnerRecordBytes = 24;
+  // The stage numbers without partner.
+  static bool isIdleStage(s32 stage);
+
+  cPlIntelNpcThink();
+
+  // Prepares the think for the owner, its control unit and that unit's
+  // control state (all may be null).
+  virtual void init(uPlayer* owner, uPlIntel* intel, cPadEx* pad);
+  // One frame: the gates, the pre-step and the thirteen steps.
+  virtual void think();
+  // Player actions that move the partner on their own call this: the path
+  // query restarts and a line test must pass before it walks straight.
+  void resetMoveState();
+
+  // Whether the partner wants the item (its 16-bit id) for the player it
+  // thinks for; a partner takes what it is offered.
+  virtual bool isItemWanted(cUnit*, u32) const { return mbWantItems; }
+  // Busy with a request: its busy byte, or the request-busy think flag.
+  bool isBusy() const { return mbBusy != 0 || (mThinkFlags & kFlagRequestBusy) != 0; }
+  // The two unit queries the player forwards: no to the first, yes to the second.
+  virtual bool askUnitA(cUnit*) const { return false; }
+  virtual bool askUnitB(cUnit*) const { return true; }
+  virtual void notifyUnit(cUnit* unit) { mpNotifiedUnit = unit; }
+  virtual void receiveSignal(s32 signal) {
+    mLastSignal = signal;
+    ++mSignalCount;
+  }
+
+  // ---- Steps (public so that each can be driven on its own).
+  void preThink();
+  void linkLeader();      // step 1
+  void updateFollowRanges();  // step 2
+  void checkTargetChange();   // step 4
+  void decideState();     // step 10
+  void updateSteering();  // step 11
+  void steer();           // step 12
+  void endThink();        // step 13
+  void forgetTarget();
+
+  // ---- Leader and stay order.
+  bool isStayOrderHeld() const;
+  // ---- Path query and points.
+  bool queryNearPoint(const ZeVector3& goal, ZeVector3& out);
+  bool queryAwayPoint(const ZeVector3& goal, ZeVector3& out);
+  bool checkNearPath(ZeVector3& point, f32& outYaw, ZeVector3& outPoint, f32& outDist);
+  bool followPath(ZeVector3& goal, f32& outYaw, ZeVector3& outPoint, f32& outDist);
+  bool isFallbackMove() const { return mMoveMode >= 6 && mMoveMode <= 8; }
+  bool isLeaderIdle();
+  bool hasPendingCandidate() const;
+  s32 getOrderMode() const;
+  // ---- States.
+  bool isNewState(s32 state) const;
+  bool setState(s32 state, bool restart);
+  bool tryStayOrder();
+  bool tryLeaveHold();
+  bool tryFollowFar();
+  bool tryGuard();
+  bool tryState(s32 state);  // the chain's dispatcher (tests not built yet answer false)
+  bool mayActFreely() const;
+  void startArrival(s32 flag);
+  void cancelArrival();
+  void afterState();
+  void clearArrival();
+  // ---- Goals.
+  void runProvider();
+  void goalAt(const ZeVector3& point, f32 yaw, bool adjust, ZeVector3& outPos, f32& outYaw);
+  void goalNear(const ZeVector3& point, f32 distance, f32 yaw, bool adjust, ZeVector3& outPos, f32& outYaw);
+  void goalOffset(const ZeVector3& base, const ZeVector3& angles, const ZeVector3& offset, f32 yaw, bool adjust,
+                  ZeVector3& outPos, f32& outYaw);
+  void adjustForStayOrder(ZeVector3& point);
+  void setMoveGoal(const ZeVector3& pos, f32 yaw, s32 kind);
+  void requestWeapon(bool thirteenAsEleven, bool onlyOffSlot10);
+  s32 chooseWeaponSlot(s32 purpose) const;  // 13 (none) until the weapon choice lands
+  void followGoal();
+  void formationGoal5();
+  void formationGoal11();
+
+  // ---- Owner and leader queries (the player fields these read).
+  uPlayer* getOwner() const { return mpOwner.get(); }
+  static ZeVector3 posOf(const uPawn* unit);
+  static f32 yawOf(const uPawn* unit);
+  // Yaw from a to b; coincident (or non-finite) points give 0.
+  static f32 yawFromTo(const ZeVector3& a, const ZeVector3& b);
+  static ZeVector3 anglesOf(const uPawn* unit);
+  f32 frameTime() const;  // the owner's frame time (frame length times its time factor)
+  static f32 frameSec();  // the frame length
+
+  // ---- Tail: cleared by the constructor only.
+  u8 mbTailSet = 0;
+  s32 mAmmoHandState[4] = {};
+  // The 24-byte partner record of the player's slot (read by no step).
+  u8 mPartnerSettings[kPartnerRecordBytes] = {};
+
+  // ---- Links.
+  cUnitRef<uPlayer> mpOwner;
+  uPlIntel* mpPlIntel = nullptr;
+  cPadEx* mpPadEx = nullptr;
+  u32 mLinkWord[4] = {};
+
+  // ---- What the player and its actions leave with the think.
+  cUnitHandle mpNotifiedUnit;
+  cUnitHandle mpTargetUnit;  // the head looks at it
+  u8 mbAreaBound = 0;        // the traversal buttons keep it inside its attach area
+  u8 mbWait = 0;             // holds back answers to prompts
+  u8 mbBusy = 0;
+  bool mbWantItems = true;
+  s32 mRequestWord = 0;  // 2 while it works on a fetch
+  cUnitHandle mpFetchTarget;
+  s32 mLastSignal = -1;
+  u32 mSignalCount = 0;
+
+private:
+  bool isStayOrderHeld(const uPlayer* owner) const;
+  bool passesGates();
+  void rebuildThinkFlags(const uPlayer* owner, const uPlayer* leader);
+  void shieldRule(uPlayer* owner, uPlayer* leader);
+};

@@ -1,0 +1,376 @@
+// The partner think's states: the state setter with its restart, the state
+// tests, the arrival bookkeeping and the decision chain that picks the
+// state of the frame.
+#include <cmath>
+
+#include "game/ai/partner/cPlIntelNpcOwner.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/pawn/item/cItemManager.h"
+#include "game/pawn/player/cPadEx.h"
+#include "game/pawn/player/uPlIntel.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
+
+using namespace npcowner;
+
+namespace npcthinkstate {
+constexpr u32 kB0 = 0x1, kB1 = 0x2, kB2 = 0x4, kB4 = 0x10;
+constexpr u32 kAlarm = 0x4000000;
+constexpr f32 kOnPathAngle = 0.7853982f;
+constexpr u32 kNoSlot = 13;
+bool inRange(s32 v, s32 lo, s32 hi) { return v >= lo && v <= hi; }
+}  // namespace npcthinkstate
+
+using namespace npcthinkstate;
+
+// ---- State setter
+
+bool cPlIntelNpcThink::isNewState(s32 state) const {
+  if (state != mStateOld) return true;
+  if ((mFrameFlagsB & kB0) && inRange(state, 13, 15)) return true;
+  return (mFrameFlagsB & kB4) != 0;
+}
+
+void cPlIntelNpcThink::clearArrival() {
+  mbArrived = 0;
+  mbAtMovePoint = mbGoalNear = mbGoalYawReached = mbFacingSteer = mbLeaderClose = false;
+  mbGoalDone = 0;
+}
+
+bool cPlIntelNpcThink::setState(s32 state, bool restart) {
+  if (!restart) {
+    mState = state;
+    return false;
+  }
+  mFrameFlagsB &= ~(kB0 | kB4 | 0x100u | 0x200u);
+  mFrameFlagsA |= 0x20;
+  for (s32& w : mSpareWord) w = 0;
+  mFireCooldown = mBurstTime = 0;
+  if (state != 23) mFrameFlagsB &= ~0x1000u;
+  if (state != 24 && state != 25) mFrameFlagsB &= ~0x2000u;
+  if (state != 22) mFrameFlagsB &= ~0x400u;
+  mIdleTime = 0;
+  mbDirectMove = 0;
+  if (!mpTargetLost.get()) mbOwnerFacesTarget = 0;
+  resetMoveState();
+  if (state != 12 && state != 19) {
+    clearArrival();
+  } else if (!mbArrivePending) {
+    mbArrived = 1;
+    mbAtMovePoint = true;
+  }
+  switch (state) {
+    case 1:
+    case 2:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 15:
+      // Lowering the owner's threat on nearby enemies lands with the
+      // partner's targets; the escape rate is the player's own.
+      if (uPlayer* owner = getOwner()) owner->updateEscapeRate();
+      break;
+    default:
+      break;
+  }
+  mState = state;
+  return true;
+}
+
+// ---- Helpers of the tests
+
+namespace {
+bool needsHealing(const uPlayer* unit, u32 thinkFlags) {
+  if (!unit) return false;
+  if ((unit->isLifeDanger() || unit->mLife == 1) && !refusesHeal(unit)) return true;
+  return (thinkFlags & 0x80000000u) && unit->mLife < unit->mLifeMax / 2;
+}
+bool isCritical(const uPlayer* leader, u32 thinkFlags) {
+  const f32 threshold = (thinkFlags & 0x80000000u) ? 1.0f : 2.0f;
+  return leader->mLife == 1 && (criticalTimer(leader) < threshold || (leader->mState & 0x1));
+}
+bool isLeaderDowned(const uPlayer* leader) {
+  return leader && (leader->mState & 0x100) && leader->mDownTimer <= secondDownTimer(leader);
+}
+}  // namespace
+
+bool cPlIntelNpcThink::mayActFreely() const {
+  const uPlayer* owner = getOwner();
+  if (!owner || owner->mLife == 1 || owner->mLife <= 0) return false;
+  if (!isPartnerCountBelow(owner, 0)) return false;
+  sInfoMan* info = sInfoMan::get();
+  const cGameInfo::Progress* p = info ? &info->getLiveGameInfo().mProgress : nullptr;
+  const s32 stage = p ? p->mStage : 0, progress = p ? p->mProgress : 0;
+  return stage < 100 || progress > 1159;
+}
+
+void cPlIntelNpcThink::startArrival(s32 flag) {
+  mbArrivePending = 1;
+  mbStayEndOnArrive = 0;
+  if (flag == 1) mbStayCoolOnArrive = 1;
+  clearArrival();
+  mStayEndTimer = 0;
+  if (uPlayer* owner = getOwner()) owner->pollPartnerRequest();
+}
+
+void cPlIntelNpcThink::cancelArrival() {
+  mbStayCoolOnArrive = mbArrivePending = mbStayEndOnArrive = 0;
+  if (uPlayer* owner = getOwner()) {
+    owner->pollPartnerRequest();
+    mReleasePoint = posOf(owner);
+  }
+}
+
+void cPlIntelNpcThink::afterState() {
+  const uPlayer* owner = getOwner();
+  if ((mThinkFlags & 0x20000000) || !owner || owner->mPartnerRequestKind != 0 || (owner->mState & 0x80000000u) ||
+      mbArrivePending)
+    return;
+  if ((mState == 11 || mState == 12) && !mbNearLeader) startArrival(0);
+}
+
+// ---- State tests
+
+bool cPlIntelNpcThink::tryStayOrder() {
+  uPlayer* owner = getOwner();
+  const uPlayer* leader = mpLeader.get();
+  const s32 last = owner->findLastRequest(0);
+  if (!leader || !owner->isRequestUsed(u32(last))) {
+    if (mbStayEndOnArrive) {
+      mStayEndTimer = mStayEndTime;
+      mFrameFlagsA |= 0x80;
+      mbStayEndOnArrive = 0;
+    }
+    return false;
+  }
+  setState(1, isNewState(1));
+  if ((leader->mState & 0x40) && last == 2) owner->endHoldState(0, mHoldEndTime);
+  return true;
+}
+
+bool cPlIntelNpcThink::tryLeaveHold() {
+  // The owner's pose query for its move-target slot belongs to the stay
+  // spots of the partner's orders: until they land, no pose answers 1.
+  if (!isStayOrderHeld()) return false;
+  setState(2, isNewState(2));
+  return true;
+}
+
+bool cPlIntelNpcThink::tryFollowFar() {
+  const uPlayer* leader = mpLeader.get();
+  if (!leader || mbLeaderIsNpc) return false;
+  const bool wide = (mThinkFlags & 0x20000000) != 0;
+  if (mStateOld != 11) {
+    mFollowCount = followRecordWord(leader, wide ? 0 : 1);
+    if (mFollowCount < 2) return false;
+    if (isStayOrderHeld() || (mThinkFlags & 0x100000) || (mpTarget.get() && mbLineOfFire)) return false;
+    const ZeVector3 to = posOf(leader), from = posOf(getOwner());
+    auto inPath = [&](const uPawn* unit) {
+      if (!unit) return false;
+      const ZeVector3 p = posOf(unit);
+      return std::fabs(cSub::angleDiff(cSub::yawTo(from, p), cSub::yawTo(from, to))) <= kOnPathAngle &&
+             cSub::distXZ(from, p) < cSub::distXZ(from, to);
+    };
+    if (inPath(mpTargetCand2.get()) || inPath(mpItemCand.get())) return false;
+  } else {
+    if ((!wide || (mFrameFlagsB & kB0)) && followRecordWord(leader, 1) <= 1) return false;
+    if (followRecordWord(leader, 0) <= 1 && mBlockedTime >= mBlockedLong && mbNearLeader) return false;
+  }
+  setState(11, isNewState(11));
+  return true;
+}
+
+bool cPlIntelNpcThink::tryGuard() {
+  if (!mpLeader.get()) return false;
+  if (mStateOld != 12 || (mFrameFlagsB & kB4)) {
+    const cNoxMainState* main = cNoxMainState::get();
+    const bool alarm = (main && (main->getStatusFlag() & kAlarm)) || inRange(mStateOld, 16, 21);
+    mGuardWaitTime = alarm ? mGuardWaitAlarm : mGuardWait;
+    mGuardTimer = mGuardLookTimer = 0;
+    mbGuardAlert = 0;
+    if (mbArrivePending) mGuardLookTimer = mGuardWaitTime;
+    setState(12, true);
+  } else {
+    setState(12, false);
+  }
+  return true;
+}
+
+bool cPlIntelNpcThink::tryState(s32 state) {
+  uPlayer* owner = getOwner();
+  const uPlayer* leader = mpLeader.get();
+  auto take = [this](s32 s) {
+    setState(s, isNewState(s));
+    return true;
+  };
+  switch (state) {
+    case 1:
+      return tryStayOrder();
+    case 2:
+      return tryLeaveHold();
+    case 3:
+      // The obstacle is found by scan slot 5 (with the partner's scans):
+      // only a state 3 already running is kept.
+      if (mStateOld == 3 && mpScan5.get() && posOf(mpScan5.get()).y >= posOf(owner).y - mObstacleHeight &&
+          !(mStateTimer > mObstacleGiveUp)) {
+        setState(3, false);
+        return true;
+      }
+      if (mStateOld == 3) mpScan5 = nullptr;
+      return false;
+    case 4:
+      if (!needsHealing(owner, mThinkFlags) || owner->mItemManager.chooseSupplyItem(owner->mLife, false, true) == 0)
+        return false;
+      setState(4, mStateOld != 4 || (mFrameFlagsB & kB4));
+      return true;
+    case 5:
+      if (!leader || !(leader->mState & 0x40)) return false;
+      if (holdKind(leader) == 1) {
+        const cItem* equip = owner->mItemManager.getSlot(14);
+        if (equip && equip->Id != 529) return false;
+      }
+      owner->endHoldState(0, mHoldEndTime);
+      if (holdValue(leader) < mTakeHoldRange) return false;
+      return take(5);
+    case 6:
+      if (!isLeaderDowned(leader)) return false;
+      setState(6, mStateOld != 6 || (mFrameFlagsB & kB4));
+      return true;
+    case 7: {
+      if (!leader || !needsHealing(leader, mThinkFlags)) return false;
+      const u32 id = owner->mItemManager.chooseSupplyItem(leader->mLife, false, true);
+      const sPlayer* players = sPlayer::get();
+      if (id == 0 || ((id == 769 || id == 773) && players && (players->mFlag & 0x1)) || isCritical(leader, mThinkFlags))
+        return false;
+      return take(7);
+    }
+    case 8:
+      if (!leader || leader->mLife != 1 || isCritical(leader, mThinkFlags)) return false;
+      return take(8);
+    case 9:
+      // The leader's request record lands with the partner's item sharing.
+      mRequestItem = (mSituation & 0x800) ? mRequestItemOverride : (leader ? requestItemId(leader) : 0);
+      return false;
+    case 11:
+      return tryFollowFar();
+    case 12:
+      return tryGuard();
+    case 14:
+      if (!((mbLeaderIsNpc || (mThinkFlags & 0x20000000)) && mpTargetCand2.get() && mbCand2Reachable &&
+            !(mThinkFlags & 0x8000)))
+        return false;
+      if (setState(14, isNewState(14))) mCandTimer = 0;
+      return true;
+    case 15:
+      if (!((mbLeaderIsNpc || (mThinkFlags & 0x20000000)) && mpItemCand.get() && mbItemCandReachable)) return false;
+      if (setState(15, isNewState(15))) mCandTimer = 0;
+      return true;
+    case 22: {
+      if (owner->mItemManager.getSlotNo(14) == 10 || (mSituation & 0x38000)) return false;
+      if (owner->mItemManager.findReloadableSlot() == kNoSlot) return false;
+      if (mpTarget.get()) {
+        if (!(mFrameFlagsB & 0x400) && !(mNoLineTime > mNoLineMax)) return false;
+        mFrameFlagsB |= 0x400;
+      }
+      return take(22);
+    }
+    default:
+      // 10 (ammunition for the leader), 13, 16-21 and 23-26 answer with the
+      // partner's targets, scans, items and orders.
+      return false;
+  }
+}
+
+// ---- Decision
+
+void cPlIntelNpcThink::decideState() {
+  uPlayer* owner = getOwner();
+  const uPlayer* leader = mpLeader.get();
+  if (!leader || !mpPlIntel || !mpPlIntel->mpNpcStage) return;
+  mEquipWaitTimer = mEquipWaitTimer > frameTime() ? mEquipWaitTimer - frameTime() : 0.0f;
+  mFrameFlagsB &= ~(kB1 | kB2);
+  const u32 status = owner->mStatus;
+  auto chain = [this](std::initializer_list<s32> states) {
+    for (s32 s : states)
+      if (tryState(s)) return true;
+    return false;
+  };
+  auto mainChain = [&] {
+    mFrameFlagsB &= ~(kB1 | kB2);
+    // The hand-over branch needs the leader's request record (item sharing).
+    if ((mSituation & 0x38000) && chain({17, 19})) return;
+    if (chain({1, 2})) return;
+    mFrameFlagsB |= kB1;
+    if ((mThinkFlags & 0x20000) || mbArrivePending != 1) {
+      mFrameFlagsB &= ~kB1;
+      if (!mayActFreely() || (mThinkFlags & 0x40000)) {
+        chain({13, 11, 12});
+        return;
+      }
+      if (chain({15, 14, 16, 4, 22, 13})) return;
+      if (!(mThinkFlags & 0x20000000) && !(mThinkFlags & 0x20000) && tryState(10)) return;
+      // The near-object scan and its two object checks land with the scans.
+      if (tryState(23)) return;
+      if (!(mThinkFlags & 0x80000) && chain({25, 24})) return;
+      if ((mThinkFlags & 0x20000000) && !(mThinkFlags & 0x20000) && tryState(10)) return;
+      chain({11, 13, 18, 17, 19, 12});
+    } else {
+      chain({11, 14, 12});
+    }
+  };
+  if (status & 0x10) {
+    chain({7, 5, 4, 22, 20, 12});
+  } else if (status & 0x20) {
+    chain({5, 12});
+  } else if (status & 0x40) {
+    chain({20, 12});
+  } else if (tryState(3)) {
+  } else if (!(mThinkFlags & 0x20000)) {
+    [&] {
+      mFrameFlagsB |= kB1;
+      if (tryState(6)) return;
+      mFrameFlagsB |= kB2;
+      if (tryState(8)) return;
+      mFrameFlagsB &= ~(kB1 | kB2);
+      if ((leader->mLife == 1 || (leader->mStatus & 0x100)) && chain({17, 19, 12})) return;
+      if ((mSituation & 0x30000) && chain({17, 19})) return;
+      if (owner->mPartnerRequestKind == 3 && tryState(26)) return;
+      if (owner->mPartnerRequestKind == 2 && tryState(25)) return;
+      if (tryState(1)) return;
+      mFrameFlagsB |= kB1 | kB2;
+      if (chain({7, 5, 9})) return;
+      mFrameFlagsB &= ~(kB1 | kB2);
+      if (owner->mPartnerRequestKind == 1 && tryState(21)) return;
+      mFrameFlagsB |= kB1 | kB2;
+      if (mbStayCoolOnArrive == 1 || owner->mLife == 1) {
+        chain({11, 14, 12});
+        return;
+      }
+      mainChain();
+    }();
+  } else {
+    mainChain();
+  }
+  // After the choice.
+  if ((mFrameFlagsB & kB1) && mbArrivePending == 0) owner->pollPartnerRequest();
+  mMoveGoalPos = posOf(owner);
+  mMoveGoalYaw = yawOf(owner);
+  mbMoveGoalOld = mbMoveGoal;
+  mbMoveGoal = 0;
+  if ((mFrameFlagsB & kB2) && (mSituation & 0x10))
+    for (u32 n = 0; n < uCharacter::kRecordNum; ++n) owner->releaseRequest(n);
+  // The inventory tidy-up and the ammunition loader land with the partner's
+  // supplies.
+  if (mSituation & 0x2000) {
+    mSituation &= ~0x2000u;
+    if (mpPadEx) mpPadEx->setRequest(47);
+  }
+  runProvider();
+  afterState();
+}
