@@ -5,7 +5,7 @@
 
 #include "core/app/sApp.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
 #include "platform/os/Clock.h"
 #include "resource/cResource.h"
