@@ -184,6 +184,12 @@ void sNoxEffect::killOwnerEffect(s32 handle) {
   effect->kill();
 }
 
+void sNoxEffect::killAllEffects() {
+  while (uNoxEffect* effect = mpEffectTop) killOwnerEffect(effect->mHandle);
+  Lock guard = lock();
+  mNextHandle = 0;  // the next one taken is 1
+}
+
 void sNoxEffect::spawnEffectListAt(cUnit* pawn, const ZeVector3& position, const ZeQuaternion& orientation,
                                    s32 entry) {
   recordOnPawn(kEffectListSpawn, pawn, 0, position, ZeVector3(orientation.x, orientation.y, orientation.z), entry,

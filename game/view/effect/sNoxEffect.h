@@ -167,6 +167,8 @@ public:
   // (an effect no move line holds is deleted here); nothing for an unknown handle.
   void killOwnerEffect(s32 handle);
   void unlinkEffect(uNoxEffect* effect);
+  // Kills every listed effect; handles then start again at 1.
+  void killAllEffects();
   // A floor stain for the pawn at the position, by the floor's attribute.
   void placeFloorAdhesion(cUnit* pawn, const ZeVector3& position, u32 floorAttr);
   // Entry n of the pawn's effect list at the position, turned by the orientation.

@@ -43,6 +43,19 @@ TEST_F(EffectList, SpawnListsTheEffectAndEndLetsItGo) {
   mpEffects->endOwnerEffect(-1);
 }
 
+TEST_F(EffectList, KillingAllRestartsTheHandlesAtOne) {
+  const s32 first = mpEffects->spawnEffect(mpList, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, -1, 0);
+  const s32 second = mpEffects->spawnEffect(mpList, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, -1, 0);
+  ASSERT_GT(second, first);
+  mpEffects->killOwnerEffect(0);  // no effect bears 0
+  mpEffects->endOwnerEffect(0);
+  EXPECT_NE(mpEffects->findOwnerEffect(first), nullptr);
+  mpEffects->killAllEffects();
+  EXPECT_EQ(mpEffects->findOwnerEffect(first), nullptr);
+  EXPECT_EQ(mpEffects->findOwnerEffect(second), nullptr);
+  EXPECT_EQ(mpEffects->spawnEffect(mpList, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, -1, 0), 1);
+}
+
 TEST_F(EffectList, AttachedLightFollowsItsOwnerUntilKilled) {
   cUnit owner;
   EXPECT_EQ(mpEffects->attachEffectLight(mpList, nullptr, -1), -1);
