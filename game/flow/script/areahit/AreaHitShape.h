@@ -371,9 +371,12 @@ inline bool AHShapeCone::isInside(const ZeVector3& p) const {
 }
 
 inline bool AreaHitShape::isInsideDirect(const ZeVector3& p) const {
+  // The cheapest kind first, as a plain test: a loop over points whose shape
+  // is a sphere can then be split off as a loop of its own (the kind does
+  // not change in it) and run several points at once.
+  if (mKind == kSphere) return static_cast<const AHShapeSphere*>(this)->AHShapeSphere::isInside(p);
   switch (mKind) {
     case kBox: return static_cast<const AHShapeBox*>(this)->AHShapeBox::isInside(p);
-    case kSphere: return static_cast<const AHShapeSphere*>(this)->AHShapeSphere::isInside(p);
     case kCylinder: return static_cast<const AHShapeCylinder*>(this)->AHShapeCylinder::isInside(p);
     case kPolygon: return static_cast<const AHShapePolygon*>(this)->AHShapePolygon::isInside(p);
     case kBoxRotate: return static_cast<const AHShapeBoxRotate*>(this)->AHShapeBoxRotate::isInside(p);
