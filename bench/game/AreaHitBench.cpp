@@ -13,7 +13,7 @@
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/app/sMain.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/collision/rCollision.h"
 #include "tests/game/flow/manager/AreaHitMixedZonesTestSupport.h"
 #include "tools/collision/SbcBuilder.h"

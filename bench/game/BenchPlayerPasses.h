@@ -3,7 +3,7 @@
 
 #include "core/unit/sUnit.h"
 #include "game/flow/physics/sNoxHavok.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 
 // The collision frame starts (the hit sets' contact requests of the last
 // frame go), the units move, the collision step runs, then the second and

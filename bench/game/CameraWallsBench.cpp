@@ -29,7 +29,7 @@
 #include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomSphere.h"
 #include "geometry/collision/sCollisionQuery.h"
 #include "tools/collision/SbcTestMeshes.h"

@@ -18,7 +18,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollisionSbc.h"
 #include "platform/os/Clock.h"

@@ -20,7 +20,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/pawn/enemy/uEnemy.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollisionSbc.h"

@@ -34,7 +34,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/collision/rCollision.h"
 #include "platform/os/Clock.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"

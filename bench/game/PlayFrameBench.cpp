@@ -28,7 +28,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/collision/rCollision.h"
 #include "platform/os/Clock.h"
 #include "tools/collision/SbcTestMeshes.h"

@@ -52,7 +52,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/player/uPlayerAimRules.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/collision/rCollision.h"
 #include "game/view/uLaserSight.h"

@@ -22,7 +22,7 @@
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmWallStick.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"

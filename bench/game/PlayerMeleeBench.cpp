@@ -20,7 +20,7 @@
 #include "game/pawn/player/action/cPlActionAttack.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/collision/sCollisionQuery.h"
 #include "geometry/collision/sCollisionSbc.h"
 #include "geometry/collision/rCollision.h"

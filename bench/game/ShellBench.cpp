@@ -23,7 +23,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/pawn/weapon/uWpShell.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollisionSbc.h"
 #include "tools/collision/SbcTestMeshes.h"

@@ -22,7 +22,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 // The mounted gun with the spinning barrel (variant 0x80: no game class is shadowed).
 class bWp2f : public uWeapon {

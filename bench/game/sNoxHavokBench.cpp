@@ -29,7 +29,7 @@
 #include "game/object/uOmHavok.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWpKnife.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/model/uModel.h"
 
 namespace {

@@ -31,7 +31,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/pawn/item/uItem.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollisionQuery.h"
 #include "geometry/collision/sCollisionSbc.h"

@@ -11,7 +11,8 @@
   X(uEm31, uEm30, 0x03003100)      \
   X(uEm34, uEnemy, 0x03003400)     \
   X(uEm43, uEnemy, 0x03004300)     \
-  X(uEm44, uEnemy, 0x03004400)
+  X(uEm44, uEnemy, 0x03004400)     \
+  X(uEm46, uEnemy, 0x03004600)
 
 #define GW_ENEMY_KIND_DECLARE(Class, Parent, Kind) \
   class Class : public Parent {                    \

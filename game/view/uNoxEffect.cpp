@@ -1,7 +1,7 @@
 // The game's effect unit: the class record and leaving the effect list.
 #include "game/view/uNoxEffect.h"
 
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 ZE_DTI_DEFINE(uNoxEffect, uEffectVFR, 0, 0)
 

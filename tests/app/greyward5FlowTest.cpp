@@ -43,7 +43,11 @@
 #include "game/interface/screen/uIdStartUpPages.h"
 #include "game/interface/screen/uIdTitle00.h"
 #include "game/flow/script/areahit/rAHCamera.h"
+#include "game/flow/manager/sAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/sEventPlayer.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeomMath.h"
 #include "game/view/camera/sNoxCamera.h"
@@ -930,6 +934,69 @@ TEST_F(Greyward5Flow, TheOpeningEventPlacesTheBlurTheAfterimageAndTheLetterbox) 
   // The blur's marker in the frame's contexts.
   sRender::get()->finishTranslation();
   EXPECT_GT(passesNamed(uZoneFilter::kMarkerName), 0u);
+}
+
+// The stage's colour area by the door (its area-effect list, read through
+// the effect system): its colour is what the effect system finds there, and
+// a zone over its box, tested for the players with the stage line of sight,
+// reads player 0 walking in with W (slot bit 0 and the player bit 0x10)
+// and nothing once it has walked on out of the box.
+TEST_F(Greyward5Flow, PlayerZeroWalksThroughTheDoorsColourAreaAndAZoneOverItReadsHim) {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  sNoxEffect* effects = sNoxEffect::get();
+  ASSERT_NE(effects, nullptr);
+  // The door stands at (300, 0, 0); its box reaches 100 either side.
+  const ZeVector3 door(300.0f, 50.0f, 0.0f);
+  const EffectArrayElement* entry = effects->findParamEntry(door, 1, 0);
+  ASSERT_NE(entry, nullptr) << "the door's colour area";
+  EXPECT_EQ(std::string(entry->Name.getText()), "door_color");
+  AHEffectColor color;
+  ASSERT_TRUE(effects->findAreaHitColor(door, 0, &color));
+  EXPECT_EQ(color.Color, 0xFF4060A0u);
+  EXPECT_FALSE(effects->findAreaHitColor(ZeVector3(300.0f, 50.0f, 400.0f), 0, &color));
+
+  cAreaHit* zone = sAreaHit::get()->create(AreaHitShape::kBox, nullptr);
+  ASSERT_NE(zone, nullptr);
+  zone->setShapeFrom(entry->getShape());
+  zone->mFlags = cAreaHit::kFlagPlayer | cAreaHit::kFlagSightStage;
+  // The line of sight runs to the zone's centre, the middle of the box's
+  // base: the area's base lies on the floor, where every line to it ends in
+  // the floor, so the zone's copy stands 1 above it.
+  auto* box = zone->getShape()->castTo<AHShapeBox>();
+  ASSERT_NE(box, nullptr);
+  box->mPosY += 1.0f;
+  auto standAt = [&](const ZeVector3& at) {
+    for (u32 i = 0; i < 10; ++i) {
+      player->mPos = ZeVector3(at.x, kFloorHeight, at.z);
+      frame();
+    }
+  };
+  // Which way W walks from here, then a start 250 before the box's centre
+  // and a line past its side, clear of the door itself.
+  standAt(ZeVector3(-400.0f, 0.0f, 0.0f));
+  const ZeVector3 from = player->mPos;
+  hold(kScanW, 30, [](u32) {});
+  ZeVector3 way = player->mPos - from;
+  way.y = 0.0f;
+  ASSERT_GT(way.length(), 10.0f) << "W walks nowhere";
+  way = way * (1.0f / way.length());
+  const ZeVector3 side(-way.z, 0.0f, way.x);
+  standAt(door - way * 250.0f + side * 60.0f);
+  EXPECT_EQ(zone->mResult, 0u) << "outside the box";
+  u32 seen = 0, last = 0;
+  hold(kScanW, 400, [&](u32) {
+    seen |= zone->mResult;
+    last = zone->mResult;
+  });
+  EXPECT_EQ(seen, 0x11u) << "walking through the box from (" << from.x << ", " << from.z << ") along (" << way.x << ", "
+                         << way.z << ")";
+  EXPECT_EQ(last, 0u) << "walked on out at (" << player->mPos.x << ", " << player->mPos.z << ")";
+  sAreaHit::get()->remove(zone);
 }
 
 }  // namespace

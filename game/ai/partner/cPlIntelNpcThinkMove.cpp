@@ -12,7 +12,7 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 
 namespace npcthinkmove {
 constexpr f32 kDegToRad = 0.017453292f;

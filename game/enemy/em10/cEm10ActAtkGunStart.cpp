@@ -16,7 +16,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpGunEmp.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
 
 namespace em10_start {

@@ -10,7 +10,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 namespace em10_skarn {
 constexpr f32 kPi = 3.14159265f;

@@ -10,8 +10,8 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "geometry/ZeGeomRecords.h"
 
 namespace em10_skarn_start {

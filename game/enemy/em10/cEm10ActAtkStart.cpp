@@ -6,7 +6,7 @@
 #include "game/flow/area/aGame.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/pawn/hit/DmgInfo.h"
 
 namespace em10_melee {

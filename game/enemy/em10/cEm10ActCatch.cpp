@@ -4,7 +4,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/enemy/uEnemy.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 void cEm10ActGrab::start() {
   cEm10ActPrompt::start();

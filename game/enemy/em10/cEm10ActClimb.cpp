@@ -11,7 +11,7 @@
 #include "game/flow/manager/sWork.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
 
 namespace {

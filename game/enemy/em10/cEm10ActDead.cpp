@@ -13,7 +13,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 namespace em10_dead {
 constexpr u32 kFlagFormLeaving = 16, kFlagFormLeft = 4;

@@ -10,14 +10,14 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomMath.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/model/uChainEx.h"
 
 namespace em10_dmg {

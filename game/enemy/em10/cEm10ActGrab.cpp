@@ -12,7 +12,7 @@
 #include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 namespace em10 {
 void mirrorToPlayer(uEnemy* enemy, const uPlayer* player) {

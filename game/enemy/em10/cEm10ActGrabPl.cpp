@@ -13,8 +13,8 @@
 #include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
 
 ZE_DTI_DEFINE(cEm10ActNeckHang_PL, cEventAct, 0, 0)
 ZE_DTI_DEFINE(cEm10ActNeckHangEscape_PL, cEventAct, 0, 0)

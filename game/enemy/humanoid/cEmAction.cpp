@@ -11,7 +11,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 ZE_DTI_DEFINE(cEmAction, cAction, 0, 0)
 

@@ -12,7 +12,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/rChain.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/resource/rModel.h"
 #include "render/trans/cTrans.h"
 #include "resource/rMotionList.h"

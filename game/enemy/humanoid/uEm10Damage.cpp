@@ -22,7 +22,7 @@
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 namespace em10_damage {
 constexpr u8 kHead = uEm10::kHeadPartFirst;

@@ -14,7 +14,7 @@
 #include "game/pawn/adjust/rNeck.h"
 #include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/hit/DmgInfo.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/model/uChainEx.h"
 
 ZE_DTI_DEFINE(uEm11, uEm10, 0, uEm11::kKindId)

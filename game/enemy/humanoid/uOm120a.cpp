@@ -11,7 +11,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/DmgInfo.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/resource/rModel.h"
 #include "sound/rSoundRequest.h"
 

@@ -6,7 +6,7 @@
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/item/cItAction.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 

@@ -14,7 +14,7 @@
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
 
 ZE_DTI_DEFINE(uEmIntel10, uEmIntel, 0, 0)

@@ -14,7 +14,7 @@
 #include "game/flow/stage/aS201.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
 
 namespace emintel10damage {

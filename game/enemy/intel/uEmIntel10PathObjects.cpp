@@ -19,7 +19,7 @@
 #include "game/object/uOmLadder.h"
 #include "game/object/uOmWindow.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 
 namespace pathobjects {
 

@@ -23,7 +23,7 @@
 #include "game/object/uOmWallStick.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 
 namespace emintel10prepare {
 

@@ -19,7 +19,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
 
 ZE_DTI_DEFINE(uEmIntel22, uEmIntel, 0, 0)

@@ -11,7 +11,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/param/sParameter.h"
 #include "game/pawn/character/uCharacter.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
 
 // Its record hangs under ZeObject, not cUnit, and makes no instances: only

@@ -11,7 +11,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollision.h"
 #include "geometry/collision/sCollisionQuery.h"

@@ -25,7 +25,7 @@
 #include "game/object/uOmWallStick.h"
 #include "game/pawn/hit/ObjModelKind.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomAABB.h"

@@ -4,8 +4,8 @@
 #include "core/unit/uCoord.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
 
 void sPlayer::spawnBlastMark(uCoord* unit) {
   sNoxEffect* effects = sNoxEffect::get();

@@ -14,7 +14,7 @@
 #include "game/net/cNetRecordWork.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/work/uWork.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(sWork, cSystem, 0, 0)
 

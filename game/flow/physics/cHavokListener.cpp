@@ -8,8 +8,8 @@
 #include "game/flow/physics/cHavok.h"
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/object/uOmBreak.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ void cHavokListener::contactAdded(const phys::ContactEvent& event) {
   sNoxCollision::checkLineSimple(p, ZeVector3(0, 1, 0), &ground, nullptr);
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects) return;
-  sNoxEffect::EffectKey key;
-  key.set(nullptr, effect);
+  sNoxEffect::EffectKey key;  // a core effect
+  key.mWord[sNoxEffect::EffectKey::kNo] = u32(effect);
   sNoxEffect::SpawnBlock block;
   block.mWord1 = ground.mAttr;
   effects->spawnById(key, p, ZeVector3(0, 0, 1), kEffectFlags, block);

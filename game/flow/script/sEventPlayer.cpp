@@ -25,7 +25,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/view/sLightLinker.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sPad.h"
 #include "media/uMovie.h"

@@ -48,7 +48,7 @@
 #include "game/flow/script/resource/rSoundSeGenerator.h"
 #include "game/view/sCubeMapInterp.h"
 #include "game/view/sLightLinker.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uEfCamRain.h"

@@ -4,7 +4,7 @@
 
 #include "effect/rEffectList.h"
 #include "game/interface/screen/uIdStartUp10.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/screen/uIdStartUp10.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uNoxEffect.h"
 #include "render/camera/sCamera.h"

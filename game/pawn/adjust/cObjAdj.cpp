@@ -9,7 +9,7 @@
 #include "core/unit/cUnit.h"
 #include "game/flow/script/resource/rObjAdj.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/collision/sCollisionCollider.h"
 
 ZE_DTI_DEFINE(cObjAdj, ZeObject, 0, 0)

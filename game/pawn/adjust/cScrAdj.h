@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/object/ZeObject.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 
 class cScrAdj : public ZeObject {
   ZE_DTI_DECLARE(cScrAdj)

@@ -12,7 +12,7 @@
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/view/sNoxVibration.h"
 #include "game/pawn/character/uCharacter.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
 #include "game/view/uSoundMotionSe.h"
 #include "render/material/cMaterialStandard.h"

@@ -24,7 +24,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/sLightLinker.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
 #include "render/material/cMaterialStandard.h"
 #include "render/resource/rModel.h"

@@ -13,7 +13,7 @@
 #include "game/pawn/weapon/uWpShell.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
 #include "game/pawn/work/uWork.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "platform/os/CriticalSection.h"
 
 ZE_DTI_DEFINE(cHit, ZeObject, 0, 0)

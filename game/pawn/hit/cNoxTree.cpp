@@ -7,7 +7,7 @@
 
 #include "core/memory/ZeAllocator.h"
 #include "core/object/ZePropertyList.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomAABB.h"
 #include "geometry/ZeGeomCapsule.h"

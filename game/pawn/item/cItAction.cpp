@@ -7,7 +7,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/item/uItem.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 
 ZE_DTI_DEFINE(cItAction, cAction, 0, 0)
 ZE_DTI_DEFINE(cItAction_it_act_wait, cItAction, 0, 0)

@@ -6,7 +6,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/item/cItAction.h"
 #include "game/pawn/item/uItem.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 namespace item_throw {
 

@@ -9,7 +9,7 @@
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/pawn/item/uItem.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 ZE_DTI_DEFINE(cItemSetInfo, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cDropItem, ZeObject, 0, 0)

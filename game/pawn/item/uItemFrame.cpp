@@ -8,7 +8,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 namespace item_frame {
 

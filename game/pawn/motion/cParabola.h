@@ -5,7 +5,7 @@
 
 #include "core/object/ZeObject.h"
 #include "core/unit/cUnitHandle.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 
 class cObjAdj;
 

@@ -23,7 +23,7 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/pawn/player/cPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/model/uChainEx.h"

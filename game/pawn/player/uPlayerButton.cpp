@@ -13,7 +13,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/ai/partner/cPlIntelNpcThink.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/item/cItemSetInfo.h"
 #include "game/flow/manager/sItem.h"

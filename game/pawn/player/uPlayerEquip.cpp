@@ -24,7 +24,7 @@
 #include "game/pawn/weapon/uWpGunEmpRide.h"
 #include "game/pawn/weapon/uWpLauncher.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uLaserSight.h"

@@ -10,7 +10,7 @@
 
 #include "core/ZeError.h"
 #include "game/net/cNetRecordPlayer23.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomMath.h"
 
 #include "game/ai/partner/cPlIntelNpcThink.h"

@@ -24,7 +24,7 @@
 #include "game/pawn/item/cItemSetInfo.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 
 namespace plprompt {
 

@@ -22,7 +22,7 @@
 #include "game/flow/script/sScenario.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/work/uPawn.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomMath.h"
 #include "geometry/ZeGeomRecords.h"
 #include "render/camera/sCamera.h"

@@ -10,7 +10,7 @@
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 ZE_DTI_DEFINE(cWpAction, cAction, 0, 0)
 #define GW_WP_ACTION_DEFINE(Name, hasStart, hasMove, hasEnd) ZE_DTI_DEFINE(Name, cWpAction, 0, 0)

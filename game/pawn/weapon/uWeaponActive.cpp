@@ -7,7 +7,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 namespace weapon_active {
 

@@ -6,7 +6,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
 #include "core/unit/sUnit.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/model/uChainEx.h"
 #include "resource/rScheduler.h"
 #include "resource/uScheduler.h"

@@ -21,7 +21,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWpEnemyHeld.h"
 #include "game/view/rChain.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"

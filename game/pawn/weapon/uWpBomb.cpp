@@ -11,8 +11,8 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "resource/rScheduler.h"
 #include "resource/uScheduler.h"
 

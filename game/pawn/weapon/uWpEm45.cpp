@@ -8,8 +8,8 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpEnemyHeld.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/resource/rModelMontage.h"
 
 namespace wp_em45 {

@@ -5,7 +5,7 @@
 #include "core/ZeTypes.h"
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 class uItem;
 

@@ -6,7 +6,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWpKindBase.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 namespace wp_enemy_shot {
 

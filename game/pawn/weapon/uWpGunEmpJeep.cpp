@@ -16,7 +16,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uWpGunEmpJeep, uWpGunEmp, ZeDTI::kAbstract, 0)
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 class cAtkParam;
 

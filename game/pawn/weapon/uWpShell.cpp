@@ -2,7 +2,7 @@
 #include "game/pawn/weapon/uWpShell.h"
 
 #include "game/flow/system/sNoxSound.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "sound/rSoundRequest.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uWpShell, uWeapon, ZeDTI::kAbstract, 0)

@@ -10,8 +10,8 @@
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpShell.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
 
 namespace wp_shell_flight {
 

@@ -9,7 +9,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "resource/uScheduler.h"
 
 namespace wp_shell_kind {

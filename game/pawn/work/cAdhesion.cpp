@@ -8,7 +8,7 @@
 #include "core/math/ZeRandom.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/work/uPawn.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/decal/uAdhesion.h"
 #include "render/resource/rTexture.h"
 

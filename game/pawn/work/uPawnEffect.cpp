@@ -5,8 +5,8 @@
 #include "game/object/uOm1316.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/work/uPawn.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
 #include "render/trans/cTrans.h"
 

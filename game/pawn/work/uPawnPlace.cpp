@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "game/pawn/work/uPawn.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
 #include "render/resource/rModel.h"
 

@@ -15,7 +15,7 @@
 #include "core/unit/uCoord.h"
 #include "game/pawn/adjust/cObjAdj.h"
 #include "game/pawn/adjust/cScrAdj.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollisionSbc.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollisionSbc.h"
 #include "tools/collision/SbcTestMeshes.h"

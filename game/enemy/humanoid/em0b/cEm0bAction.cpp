@@ -9,8 +9,8 @@
 #include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/model/uModel.h"
 
 ZE_DTI_DEFINE(cEm0bAction, cEmAction, 0, 0)

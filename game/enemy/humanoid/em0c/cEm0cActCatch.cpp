@@ -18,7 +18,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/work/cActionButton.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "resource/rMotionList.h"
 
 ZE_DTI_DEFINE(cEm0cActCatch, cEm0cAction, 0, 0)

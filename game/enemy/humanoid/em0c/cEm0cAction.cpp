@@ -11,8 +11,8 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
 
 ZE_DTI_DEFINE(cEm0cAction, cAction, 0, 0)
 ZE_DTI_DEFINE(cEm0cActWait, cEm0cAction, 0, 0)

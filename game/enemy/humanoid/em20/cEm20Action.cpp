@@ -19,8 +19,8 @@
 #include "game/interface/sActionButton.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/model/uModel.h"
 
 ZE_DTI_DEFINE(cEm20Action, cEmAction, 0, 0)

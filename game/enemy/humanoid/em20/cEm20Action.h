@@ -10,7 +10,7 @@
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/work/cEventAct.h"
 #include "game/pawn/work/uPawn.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 class cActionButton;
 class cAreaHit;

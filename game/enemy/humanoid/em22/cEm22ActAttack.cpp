@@ -7,7 +7,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/model/uModel.h"
 #include "resource/rMotionList.h"
 

@@ -16,8 +16,8 @@
 #include "game/interface/sActionButton.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/model/uModel.h"
 
 ZE_DTI_DEFINE(cEm22Action, cEmAction, 0, 0)

@@ -467,6 +467,9 @@ bool AHShapePolygon::isInside(const ZeVector3& p) const {
   const size_t count = mVertex.size();
   const ZeVector3* v = mVertex.data();
   for (u32 i = 0; i < mIndex.mLength; ++i) {
+    // The kind test's one write, the class tree's numbering on the first
+    // test after a registration, gives the same numbers whoever makes it:
+    // this test still reads only (it is declared pure).
     ZeObject* object = mIndex.mpArray[i];
     const PolyIndex* tri = object ? object->castTo<PolyIndex>() : nullptr;
     if (!tri || tri->no0 >= count || tri->no1 >= count || tri->no2 >= count) continue;

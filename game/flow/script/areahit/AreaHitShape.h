@@ -63,7 +63,9 @@ public:
   s32 getKind() const { return mKind; }
   // The point test without the virtual call for the six kinds (their classes
   // are final, so this is what isInside answers); the zones' per-frame update
-  // runs through it.
+  // runs through it. The out-of-line tests only read (pure), and a shape of
+  // no kind holds nothing, so a loop over points keeps the kind's branch
+  // out of the loop and the round kinds' tests run as straight code.
   inline bool isInsideDirect(const ZeVector3& p) const;
 
   // The angle window: CheckAngle plus or minus half CheckRange; its lower
@@ -112,7 +114,7 @@ public:
   ZeVector3 getPos() const override;
   // Every corner moves by the change, then takes the new base height.
   void setPos(const ZeVector3& p) override;
-  bool isInside(const ZeVector3& p) const override;
+  [[gnu::pure]] bool isInside(const ZeVector3& p) const override;
   // The edges c0-c1, c1-c2, c2-c3, c3-c0 in this order; under the zone's
   // joint flag the corners first go through the owner's joint matrix.
   bool crossesSegment(const cAreaHit* areaHit, const ZeVector3& from, const ZeVector3& to,
@@ -175,7 +177,7 @@ public:
   // One triangle: three vertex numbers, two stored values the tests do not
   // read, and the shared-edge bits (bit k: the edge from vertex k to vertex
   // k+1 modulo 3 belongs to another triangle too).
-  class PolyIndex : public ZeObject {
+  class PolyIndex final : public ZeObject {
     ZE_DTI_DECLARE(PolyIndex)
   public:
     PolyIndex() = default;
@@ -221,7 +223,7 @@ public:
   void setPos(const ZeVector3& p) override;
   // Y is not tested. A triangle naming a vertex at or past the count, or an
   // element of the triangle list that is no triangle, contains nothing.
-  bool isInside(const ZeVector3& p) const override;
+  [[gnu::pure]] bool isInside(const ZeVector3& p) const override;
 
   u32 getVertexNum() const { return u32(mVertex.size()); }
   // Vertex n; zero past the count.
@@ -275,7 +277,7 @@ public:
   ZeVector3 getPos() const override { return mCtr; }
   void setPos(const ZeVector3& p) override { mCtr = p; }
   // The point taken into the box's frame by the inverse of its rotation.
-  bool isInside(const ZeVector3& p) const override;
+  [[gnu::pure]] bool isInside(const ZeVector3& p) const override;
   void setAngle(const ZeVector3& angles) override;
   const ZeVector3& getAngle() const { return mAngle; }
   // Corner n (0-3); zero for any other n, which setCorner ignores.
@@ -336,16 +338,22 @@ inline bool allFinite(V... v) {
 
 // The round kinds' point tests are here, inline: the zones' per-frame update
 // tests many points against one shape.
+// Both conditions are formed and combined without a branch: the distance
+// test's answer follows the points, which a branch would guess wrong often.
 inline bool AHShapeSphere::isInside(const ZeVector3& p) const {
   const ZeVector3 d = p - mCenterPos;
-  return d.dot(d) <= mRadius * mRadius && areahitshape::allFinite(mRadius);
+  const bool within = d.dot(d) <= mRadius * mRadius;
+  const bool finite = areahitshape::allFinite(mRadius);
+  return within & finite;
 }
 
 inline bool AHShapeCylinder::isInside(const ZeVector3& p) const {
-  if (!(p.y >= mCenterPos.y && p.y <= mCenterPos.y + mHeight)) return false;
+  const bool level = p.y >= mCenterPos.y && p.y <= mCenterPos.y + mHeight;
   const f32 dx = p.x - mCenterPos.x;
   const f32 dz = p.z - mCenterPos.z;
-  return dx * dx + dz * dz <= mRadius * mRadius && areahitshape::allFinite(mRadius, mHeight);
+  const bool within = dx * dx + dz * dz <= mRadius * mRadius;
+  const bool finite = areahitshape::allFinite(mRadius, mHeight);
+  return level & within & finite;
 }
 
 inline bool AHShapeCone::isInside(const ZeVector3& p) const {
@@ -363,13 +371,16 @@ inline bool AHShapeCone::isInside(const ZeVector3& p) const {
 }
 
 inline bool AreaHitShape::isInsideDirect(const ZeVector3& p) const {
+  // The cheapest kind first, as a plain test: a loop over points whose shape
+  // is a sphere can then be split off as a loop of its own (the kind does
+  // not change in it) and run several points at once.
+  if (mKind == kSphere) return static_cast<const AHShapeSphere*>(this)->AHShapeSphere::isInside(p);
   switch (mKind) {
     case kBox: return static_cast<const AHShapeBox*>(this)->AHShapeBox::isInside(p);
-    case kSphere: return static_cast<const AHShapeSphere*>(this)->AHShapeSphere::isInside(p);
     case kCylinder: return static_cast<const AHShapeCylinder*>(this)->AHShapeCylinder::isInside(p);
     case kPolygon: return static_cast<const AHShapePolygon*>(this)->AHShapePolygon::isInside(p);
     case kBoxRotate: return static_cast<const AHShapeBoxRotate*>(this)->AHShapeBoxRotate::isInside(p);
     case kCone: return static_cast<const AHShapeCone*>(this)->AHShapeCone::isInside(p);
-    default: return isInside(p);
+    default: return false;
   }
 }

@@ -15,7 +15,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/work/uPawn.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 
 ZE_DTI_DEFINE(cAreaHit, ZeObject, 0, 0)
 

@@ -129,7 +129,10 @@ void rAHEffect::registerProperties(ZePropertyList* list) {
   list->addMember(this, "AHEffectArray", ZeProperty::kClass, &AHEffectArray);
 }
 
+// A changed entry array drops the priority list: its links may name an
+// entry that is gone (the holder links them again).
 void rAHEffect::clearRecords() {
+  mpPriorityTop = nullptr;
   AHEffectArray.deleteAll();
   AHEffectArray.mAutoDelete = true;
 }
@@ -162,6 +165,7 @@ EffectArrayElement* rAHEffect::getEffect(u32 n) const {
 
 void rAHEffect::setEffect(EffectArrayElement* element, u32 n) {
   if (n >= AHEffectArray.mLength || AHEffectArray.mpArray[n] == element) return;
+  mpPriorityTop = nullptr;
   delete AHEffectArray.mpArray[n];
   AHEffectArray.mpArray[n] = element;
 }

@@ -111,6 +111,8 @@ public:
   ZeString Name;
   u32 Priority = kPriorityDefault;
   u32 mWork = 0;  // kept by the users while they play the entry; not stored
+  // The next entry in ascending Priority; linked by the effect system that holds the list.
+  EffectArrayElement* mpNextPriority = nullptr;
   ZeArray mEffectDatas;  // of AHEffectData, owned
 
 private:
@@ -148,6 +150,9 @@ public:
   bool checkRecords();
 
   ZeArray AHEffectArray;  // of EffectArrayElement, owned
+  // The entry of the lowest Priority, each linked to the next; written by
+  // the effect system that holds the list.
+  EffectArrayElement* mpPriorityTop = nullptr;
 };
 
 // The editable form ("aef.xml", root "rAHEffect"): its binary form is written

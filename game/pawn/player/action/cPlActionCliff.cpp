@@ -13,7 +13,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/model/uModel.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cPlActCliffBase, cPlAction, ZeDTI::kAbstract, 0)

@@ -18,8 +18,8 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cPlActDamageBase, cPlAction, ZeDTI::kAbstract, 0)
 

@@ -16,7 +16,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 void plitem::stopKeepingCover(uPlayer* p, s32 kind, s32 flag, s32 clearQueue) {
   const u32 cover = p->mState & (kStateCrouch | kStateWall);

@@ -6,7 +6,7 @@
 
 #include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "render/model/uModel.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cPlActJumpBase, cPlAction, ZeDTI::kAbstract, 0)

@@ -10,8 +10,8 @@
 #include "game/pawn/player/action/cPlActWeapon.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxCollision.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/model/uModel.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cPlActKneeRecoverBase, cPlAction, ZeDTI::kAbstract, 0)

@@ -17,7 +17,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 

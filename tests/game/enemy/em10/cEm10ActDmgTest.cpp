@@ -14,7 +14,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/hit/cNoxTree.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/material/cMaterial.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "game/enemy/em10/cEm10ActClimb.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/flow/stage/aStageBase.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/pawn/sub/cSub.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 

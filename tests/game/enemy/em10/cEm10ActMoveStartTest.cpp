@@ -10,7 +10,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
 namespace em10test {

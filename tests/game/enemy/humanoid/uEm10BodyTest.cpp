@@ -31,7 +31,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/sLightLinker.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uLaserSight.h"
 #include "resource/rMotionList.h"

@@ -15,7 +15,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/item/cItAction.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"

@@ -13,7 +13,7 @@
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOm08ac_Fence.h"
 #include "game/object/uOmBreak.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "core/unit/sUnit.h"
 #include "tests/game/enemy/intel/uEmIntel20TestSupport.h"
 

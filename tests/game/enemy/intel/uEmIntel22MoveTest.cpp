@@ -11,7 +11,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmExplosive.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "tests/game/enemy/intel/Intel22TestSupport.h"
 
 namespace em22intel_test {

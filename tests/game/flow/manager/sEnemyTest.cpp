@@ -32,7 +32,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"

@@ -6,7 +6,7 @@
 
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "tests/game/flow/manager/sItemTestSupport.h"
 
 // Items 0x150 and 0x16f splash; 0x152 does not.

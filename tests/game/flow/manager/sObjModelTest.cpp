@@ -25,7 +25,7 @@
 #include "game/pawn/adjust/cObjAdj.h"
 #include "game/pawn/hit/ObjModelKind.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeomRecords.h"
 #include "platform/os/Clock.h"

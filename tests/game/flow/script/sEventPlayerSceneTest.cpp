@@ -23,7 +23,7 @@
 #include "game/net/cNetRecordGame.h"
 #include "game/view/sLightLinker.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "input/sPad.h"
 #include "platform/os/Clock.h"
 #include "render/filter/uToneMapFilter.h"

@@ -26,7 +26,7 @@
 #include "game/net/cNetRecordStage.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/adjust/cScrAdj.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollision.h"
 #include "geometry/collision/sCollisionSbc.h"

@@ -9,7 +9,7 @@
 #include "core/math/ZeRandom.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/screen/uIdStartUp10.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/uEfCam.h"
 #include "game/view/uNoxEffect.h"
 #include "render/camera/sCamera.h"

@@ -10,7 +10,7 @@
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/view/sNoxVibration.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/uSoundMotionSe.h"
 #include "resource/rMotionList.h"
 #include "tests/game/pawn/character/CharacterTestSupport.h"

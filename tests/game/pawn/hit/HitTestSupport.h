@@ -10,7 +10,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/work/uPawn.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollisionSbc.h"
 #include "tools/collision/SbcTestMeshes.h"

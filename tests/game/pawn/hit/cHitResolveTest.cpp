@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "tests/game/pawn/hit/HitTestSupport.h"
 
 namespace {

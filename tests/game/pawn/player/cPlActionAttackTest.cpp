@@ -18,7 +18,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/player/action/cPlActionAttack.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace cPlActionAttackTest {

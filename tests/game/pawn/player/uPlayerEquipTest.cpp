@@ -21,7 +21,7 @@
 #include "game/interface/hud/uIdScope00.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
 #include "render/model/uModel.h"

@@ -20,7 +20,7 @@
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/model/uChainEx.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/uLaserSight.h"

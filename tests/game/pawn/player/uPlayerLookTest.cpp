@@ -10,7 +10,7 @@
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlIntel.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 

@@ -22,7 +22,7 @@
 #include "game/flow/system/sNoxSound.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "resource/rMotionList.h"
 #include "tests/game/pawn/item/ItemTestSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"

@@ -17,7 +17,7 @@
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/flow/script/resource/rCommonEffect.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "sound/rSoundRequest.h"

@@ -521,7 +521,9 @@ TEST_F(ShellFlight, ThePlacedHookDriftsOnceAndAttachesTheTrailsAndTheRemovalEnds
   const auto trails = records(sNoxEffect::kSpawnOnUnit);
   ASSERT_EQ(trails.size(), 2u);
   for (u32 i = 0; i < 2; ++i) {
-    EXPECT_EQ(trails[i]->mKey.mWord[2], (uItem::kindWordOf(0x144) & 0xFFFF)) << "the projectile's own list";
+    // The projectile's own list: "effect\\efl\\wp\\wp44\\wp44nn" of class uWp44.
+    EXPECT_EQ(trails[i]->mKey.mWord[0], u32(sNoxEffect::kKindWeapon));
+    EXPECT_EQ(trails[i]->mKey.mWord[2], 0x44u);
     EXPECT_EQ(trails[i]->mKey.mWord[3], i);
     EXPECT_EQ(trails[i]->mUnit.get(), s);
     EXPECT_EQ(s->mTrailEffect[i], s32(trails[i]->mKindId));

@@ -12,7 +12,7 @@
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/object/uOm1316.h"
 #include "game/pawn/character/uCharacter.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
 #include "render/decal/uAdhesion.h"
 #include "render/trans/cTrans.h"

@@ -10,7 +10,7 @@
 
 #include "game/flow/script/resource/rHit.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "render/resource/rModel.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"

@@ -8,7 +8,7 @@
 
 #include "core/math/ZeRandom.h"
 #include "game/flow/system/sNoxSound.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "tests/game/enemy/humanoid/em0b/Em0bTestSupport.h"
 
 namespace {

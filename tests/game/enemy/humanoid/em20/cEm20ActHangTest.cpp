@@ -8,7 +8,7 @@
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/cActionRef.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "tests/game/enemy/humanoid/em20/Em20TestSupport.h"
 
 namespace em20test {

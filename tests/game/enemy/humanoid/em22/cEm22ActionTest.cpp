@@ -22,7 +22,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/work/cActionButton.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/model/uModel.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"

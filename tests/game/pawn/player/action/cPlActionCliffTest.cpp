@@ -21,7 +21,7 @@
 #include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/action/cPlActionItem.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/model/uModel.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 

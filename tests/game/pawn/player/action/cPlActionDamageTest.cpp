@@ -20,7 +20,7 @@
 #include "game/object/uObjModel.h"
 #include "game/pawn/player/action/cPlActionDamage.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/model/uChainEx.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 #include "tests/game/view/camera/tCameraViews.h"

@@ -12,7 +12,7 @@
 #include "game/object/uObjModel.h"
 #include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/uPlCharacters.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/model/uModel.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 

@@ -1,25 +1,15 @@
 // The game's effect system: effect keys and the physics effect requests.
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
 #include "core/unit/uCoord.h"
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "game/view/uNoxEffect.h"
 
 ZE_DTI_DEFINE(sNoxEffect, sEffect, 0, 0)
 
 sNoxEffect* sNoxEffect::spInstance = nullptr;
-
-void sNoxEffect::EffectKey::set(const cUnit* object, s32 number) {
-  mWord[0] = mWord[1] = mWord[2] = 0;
-  mWord[3] = u32(number);
-  if (!object) return;
-  const u32 id = object->getDTI()->getId();
-  mWord[0] = id >> 24;
-  mWord[1] = (id >> 16) & 0xFF;
-  mWord[2] = id & 0xFFFF;
-}
 
 sNoxEffect::sNoxEffect() { spInstance = this; }
 
@@ -30,6 +20,8 @@ sNoxEffect::~sNoxEffect() {
     unlinkEffect(effect);
     if (effect->getMoveLine() == cUnit::kNoLine) delete effect;
   }
+  releaseAll();
+  delete[] mpResourceList;
   if (spInstance == this) spInstance = nullptr;
 }
 
@@ -204,6 +196,12 @@ void sNoxEffect::killOwnerEffect(s32 handle) {
     return;
   }
   effect->kill();
+}
+
+void sNoxEffect::killAllEffects() {
+  while (uNoxEffect* effect = mpEffectTop) killOwnerEffect(effect->mHandle);
+  Lock guard = lock();
+  mNextHandle = 0;  // the next one taken is 1
 }
 
 void sNoxEffect::spawnEffectListAt(cUnit* pawn, const ZeVector3& position, const ZeQuaternion& orientation,

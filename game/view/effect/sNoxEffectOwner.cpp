@@ -1,6 +1,6 @@
 // The game effect system's owner effects on units (the items' glow among
 // them), journaled until the effect units play them.
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/pawn/work/uPawn.h"

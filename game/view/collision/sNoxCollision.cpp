@@ -1,11 +1,9 @@
 // The game's stage collision system and its queries.
-#include "game/view/sNoxCollision.h"
+#include "game/view/collision/sNoxCollision.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "game/pawn/adjust/cObjAdjTree.h"
-#include "game/pawn/hit/cHitTree.h"
 #include "game/pawn/sub/cSub.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollisionCollider.h"
@@ -35,31 +33,16 @@ bool insideSweepLimit(const ZeVector3& p) {
 
 sNoxCollision::sNoxCollision() {
   setWallDegree(kGameWallDegree);
-  // The hit trees come with the hit sets' node family.
-  mpTree[kTreeObjAdj] = new cObjAdjTree;
-  mpTree[kTreeAtkHit] = new cHitTree;
-  mpTree[kTreeDmgHit] = new cHitTree;
   reserveNodeLists(kHitListMask, kListNodes, kHitListPairs);
   reserveNodeLists(kAdjListMask, kListNodes, kAdjListPairs);
 }
 
-sNoxCollision::~sNoxCollision() {
-  // The trees go before the engine part: their nodes are gone by now.
-  for (cNoxTree*& tree : mpTree) {
-    delete tree;
-    tree = nullptr;
-  }
-}
+// The tree members go before the engine part: their nodes are gone by now.
+sNoxCollision::~sNoxCollision() = default;
 
 sNoxCollision* sNoxCollision::get() {
   sCollision* system = sCollision::get();
   return system ? system->castTo<sNoxCollision>() : nullptr;
-}
-
-void sNoxCollision::setTree(u32 n, cNoxTree* tree) {
-  if (n >= kTreeNum || mpTree[n] == tree) return;
-  delete mpTree[n];
-  mpTree[n] = tree;
 }
 
 u32 sNoxCollision::checkLineSimple(const ZeVector3& position, const ZeVector3& direction, LineHit* hit, cUnit*) {
@@ -76,6 +59,23 @@ u32 sNoxCollision::checkLineSimple(const ZeVector3& position, const ZeVector3& d
   hit->mAttr = info.mpTriangle ? info.mpTriangle->mAttr : 0;
   hit->mPoint = info.mPoint;
   return flags;
+}
+
+u32 sNoxCollision::checkLineAlongDir(const ZeVector3& origin, const ZeVector3& direction, ZeVector3* hitPosition,
+                                     ZePlane* hitPlane, HitPolygon* hitPolygon, u32 flag) {
+  const f32 length = std::sqrt(direction.dot(direction));
+  // Also false for NaN: a direction that names none asks nothing.
+  if (!(length > 0.0f) || !std::isfinite(length)) return 0;
+  const ZeVector3 d = direction * (1.0f / length);
+  return checkLine(ZeSegment(origin + d * kLineAbove, origin - d * kLineBelow), hitPosition, hitPlane, hitPolygon, 2,
+                   kStageAttrMask, flag);
+}
+
+u32 sNoxCollision::checkLineSimple(const ZeVector3& origin, const ZeVector3& direction, HitPolygon* hitPolygon,
+                                   u32 flag) {
+  ZeVector3 point;
+  ZePlane plane;
+  return checkLineAlongDir(origin, direction, &point, &plane, hitPolygon, flag);
 }
 
 // ---- hit callbacks ----
@@ -315,6 +315,51 @@ u32 sNoxCollision::confirmWallAtLevel(const ZeVector3& localStart, const ZeVecto
   const ZeVector3 place(hitPoint.x, position.y, hitPoint.z);
   return confirmWallFrom(*this, localStart, localEnd, place, hitPlane, reference, typeMask, attrMask, flag,
                          halfWidth);
+}
+
+u32 sNoxCollision::probeGroundBeyondWall(const ZeVector3& hitPoint, const ZeVector3& wallNormal, ZeVector3* outPoint,
+                                         HitPolygon* hitPolygon) {
+  ZeVector3 point;
+  ZePlane plane;
+  const u32 result =
+      checkLineRotY(ZeVector3(0, kLedgeReach, kLedgeBehind), ZeVector3(0, -kLedgeDepth, kLedgeBehind), hitPoint,
+                    getFacingAngle(wallNormal), outPoint ? outPoint : &point, &plane, hitPolygon, 1, kAllAttrMask, 1);
+  return (result & (kSurfaceFloor | kSurfaceSlope)) ? result : 0;
+}
+
+u32 sNoxCollision::checkLineMulti(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position,
+                                  f32 angle, WallProbe* probe, u32 typeMask, u32 attrMask, u32 flag, f32 height) {
+  WallProbe scratch;
+  WallProbe& r = probe ? *probe : scratch;
+  r = WallProbe();
+  r.mResult = checkLineRotY(localStart, localEnd, position, angle, &r.mHitPoint, &r.mPlane, &r.mPolygon, typeMask,
+                            attrMask, flag);
+  if (!(r.mResult & kSurfaceWall)) return 0;
+  r.mConfirm = confirmWallAtHit(localStart, localEnd, r.mHitPoint, r.mPlane, r.mPolygon, typeMask, attrMask, flag,
+                                kMultiHalfWidth);
+  ZePlane plane;
+  HitPolygon polygon;
+  r.mTopPoint = r.mHitPoint;
+  r.mTopResult = probeWallTop(localStart, localEnd, position, angle, &r.mTopPoint, &plane, &polygon, typeMask,
+                              attrMask, flag, height);
+  r.mHighTopPoint = r.mHitPoint;
+  r.mHighTopResult = probeWallTop(localStart, localEnd, position, angle, &r.mHighTopPoint, &plane, &polygon,
+                                  typeMask, attrMask, flag, kMultiHighTop);
+  r.mGroundResult = probeGroundBeyondWall(r.mHitPoint, r.mPlane.n, &r.mGroundPoint, &r.mGroundPolygon);
+  return r.mResult;
+}
+
+// ---- the mover's slide
+
+u32 sNoxCollision::slideOnContact(ZeVector3& out, ZeVector3& start, ZeVector3& move, const ZeVector3& initialMove,
+                                  const ZeVector3& normal, f32 factor, QueryInfo& settings, HitRecord& hit,
+                                  ScrColInfoAdjustPosition& work) {
+  if ((settings.mSlideMode & 2u) || classifyNormal(settings.mSlideMode, normal) != kSurfaceSlope)
+    return sCollision::slide(out, start, move, initialMove, normal, factor, settings, hit, work);
+  snapVertical(start, move, normal, hit, work);
+  const f32 scale = classifyNormal(0, normal) == kSurfaceFloor ? kSlopeFloorScale : kSlopeScale;
+  move = (move - normal * normal.dot(move)) * scale;
+  return 0;
 }
 
 // ---- The enemies' line tests

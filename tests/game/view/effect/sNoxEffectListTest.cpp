@@ -5,7 +5,7 @@
 
 #include "core/app/sApp.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/view/sNoxEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
 #include "platform/os/Clock.h"
 #include "resource/cResource.h"
@@ -41,6 +41,19 @@ TEST_F(EffectList, SpawnListsTheEffectAndEndLetsItGo) {
   EXPECT_EQ(mpEffects->findOwnerEffect(handle), nullptr);
   mpEffects->endOwnerEffect(handle);  // a second end: nothing
   mpEffects->endOwnerEffect(-1);
+}
+
+TEST_F(EffectList, KillingAllRestartsTheHandlesAtOne) {
+  const s32 first = mpEffects->spawnEffect(mpList, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, -1, 0);
+  const s32 second = mpEffects->spawnEffect(mpList, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, -1, 0);
+  ASSERT_GT(second, first);
+  mpEffects->killOwnerEffect(0);  // no effect bears 0
+  mpEffects->endOwnerEffect(0);
+  EXPECT_NE(mpEffects->findOwnerEffect(first), nullptr);
+  mpEffects->killAllEffects();
+  EXPECT_EQ(mpEffects->findOwnerEffect(first), nullptr);
+  EXPECT_EQ(mpEffects->findOwnerEffect(second), nullptr);
+  EXPECT_EQ(mpEffects->spawnEffect(mpList, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, -1, 0), 1);
 }
 
 TEST_F(EffectList, AttachedLightFollowsItsOwnerUntilKilled) {

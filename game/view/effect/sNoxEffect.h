@@ -15,6 +15,9 @@
 class cUnit;
 class uNoxEffect;
 class AHEffectColor;
+class EffectArrayElement;
+class ZeDTI;
+class ZeString;
 
 class sNoxEffect : public sEffect {
   ZE_DTI_DECLARE(sNoxEffect)
@@ -23,12 +26,62 @@ public:
   // The move line of effects spawned from a list.
   static constexpr u32 kEffectLine = 21;
 
-  // Owner kind, id high byte, id or stage number, effect number.
-  struct EffectKey {
-    u32 mWord[4] = {};
-    // From the object's class record and a number; a null object leaves only the number.
-    void set(const cUnit* object, s32 number);
+  // Owner kinds of an effect key: the folder under "effect\efl" and the move line.
+  enum KeyKind : u32 {
+    kKindCore,
+    kKindStage,
+    kKindPlayer,
+    kKindEnemy,
+    kKindObject,
+    kKindWeapon,
+    kKindItem,
+    kKindNpc,
+    kKindEvent,
+    kKindScreen,
+    kKindNum
   };
+  // Owner kind, id high byte, id low byte or stage number, effect number.
+  // All zero is the core effect 0x00 number 0x00.
+  struct EffectKey {
+    enum Word : u32 { kKind, kIdHigh, kIdLow, kNo };
+    u32 mWord[4] = {};
+    // From the object's class name and ancestry and the number; a null
+    // object (or a name of no owner kind) gives the all-zero key.
+    void set(const cUnit* object, s32 number);
+    // The same from a class record: stage areas "aS" and three decimal
+    // digits, objects "uOm" and four hex digits, players, enemies and
+    // weapons "u" two letters and two hex digits.
+    static EffectKey fromClass(const ZeDTI* record, u32 number);
+  };
+  // The effect list's path of the key (no extension); empty for an unknown kind.
+  static void makeEffectPath(ZeString& out, const EffectKey& key);
+  // The move line effects of a kind run on (11, an unused line, for others).
+  static u32 lineOfKind(u32 kind);
+
+  // The weapon records of the effects, one per weapon id 0x100-0x1FF (word
+  // 46: the hit-effect mask). The parameter system fills them at start-up.
+  struct EffectParam {
+    static constexpr u32 kWordNum = 80, kHitEffectMaskWord = 46;
+    u32 mWord[kWordNum] = {};
+  };
+  static constexpr u32 kEffectParamNum = 256;
+  // The record of an id whose bits 8-15 are 1 (its low byte's), else null;
+  // higher bytes are ignored, so a weapon class id shifted right by 8 finds it.
+  static EffectParam* getEffectParam(u32 id);
+
+  // The held stage area-effect entry of the lowest Priority that has effect
+  // data of the kind (0 wind, 1 colour, 2 rain, 3 effect lists; a colour
+  // with a non-zero id must have ColorCorrectType 0 or the id) and whose
+  // shape holds the point; null for none.
+  EffectArrayElement* findParamEntry(const ZeVector3& point, u32 kind, u32 id) const;
+
+  // Resources held for the stage, each once with one reference; the array
+  // grows to twice its capacity plus two. releaseAll gives them back.
+  void addResource(cResource* resource);
+  u32 getResourceNum() const { return mResourceNum; }
+  u32 getResourceCapacity() const { return mResourceCapacity; }
+  cResource* getResource(u32 n) const { return n < mResourceNum ? mpResourceList[n] : nullptr; }
+  void releaseAll();
   // What a spawn carries beside the key: two words and four scale values.
   struct SpawnBlock {
     s32 mWord0 = -1;
@@ -118,6 +171,8 @@ public:
   // (an effect no move line holds is deleted here); nothing for an unknown handle.
   void killOwnerEffect(s32 handle);
   void unlinkEffect(uNoxEffect* effect);
+  // Kills every listed effect; handles then start again at 1.
+  void killAllEffects();
   // A floor stain for the pawn at the position, by the floor's attribute.
   void placeFloorAdhesion(cUnit* pawn, const ZeVector3& position, u32 floorAttr);
   // Entry n of the pawn's effect list at the position, turned by the orientation.
@@ -136,10 +191,9 @@ public:
     mWaterHeight = height;
   }
 
-  // The area-hit zones' colour at a point for a colour channel; false where
-  // no zone colours it. The zones come with the area-hit effect lists'
-  // reader: until then no point is coloured.
-  virtual bool findAreaHitColor(const ZeVector3& position, s32 channel, AHEffectColor* out) { return false; }
+  // The colour of the held area-effect entry at a point for a colour
+  // correction channel (0: any); false where no entry colours it.
+  virtual bool findAreaHitColor(const ZeVector3& position, s32 channel, AHEffectColor* out);
 
   // Owner effects of an effect group on a unit, at a joint with an offset
   // (the spawn extras 4 and -1). Until the effect units play them, each is
@@ -200,8 +254,9 @@ public:
   u32 getDroppedNum() const { return mDropped; }
   void clearRecords() { mRecordNum = 0, mDropped = 0; }
 
-  // The stage's area effects ("aef"), held by one reference; null drops them.
-  void setStageEffectList(cResource* resource) { mStageEffectList.set(resource); }
+  // The stage's area effects ("aef"), held by one reference and linked in
+  // ascending Priority; the same list again changes nothing; null drops it.
+  void setStageEffectList(cResource* resource);
   cResource* getStageEffectList() const { return mStageEffectList.get(); }
 
   // Event (cut-scene) mode, which effect units, players and weapons read.
@@ -227,6 +282,8 @@ private:
   u32 mSphereNum = 0, mSphereTotal = 0;
   EffectSphere mSpheres[kEffectSphereMax];
   cResourceRef mStageEffectList;
+  cResource** mpResourceList = nullptr;
+  u32 mResourceNum = 0, mResourceCapacity = 0;
   Record* nextRecord();
   // The next handle, 1 ... 0x7FFFFFFF then 1 again: never 0 or -1. Under the lock.
   s32 takeHandle();

@@ -5,10 +5,11 @@
 
 #include <atomic>
 
+#include "game/pawn/adjust/cObjAdjTree.h"
+#include "game/pawn/hit/cHitTree.h"
 #include "geometry/collision/sCollision.h"
 
 class cUnit;
-class cNoxTree;
 
 class sNoxCollision : public sCollision {
   ZE_DTI_DECLARE(sNoxCollision)
@@ -28,8 +29,27 @@ public:
   };
   // Tree slots: push-out nodes, attack nodes (types 0 and 2), damage nodes (type 1).
   enum TreeSlot : u32 { kTreeObjAdj, kTreeAtkHit, kTreeDmgHit, kTreeNum };
+  // What checkLineMulti finds at a wall, cleared before each query: the main
+  // result, the pair's confirmation, the wall-top probes with the caller's
+  // height and with 450, and the ground behind the wall, with their points.
+  struct WallProbe {
+    u32 mResult = 0;
+    u32 mConfirm = 0;
+    u32 mTopResult = 0;
+    u32 mHighTopResult = 0;
+    u32 mGroundResult = 0;
+    ZeVector3 mHitPoint{0, 0, 0};
+    ZeVector3 mTopPoint{0, 0, 0};
+    ZeVector3 mHighTopPoint{0, 0, 0};
+    ZeVector3 mGroundPoint{0, 0, 0};
+    ZePlane mPlane{ZeVector3(0, 0, 0), 0.0f};
+    HitPolygon mPolygon;
+    HitPolygon mGroundPolygon;
+  };
 
   static constexpr f32 kLineAbove = 50.0f, kLineBelow = 200.0f;
+  // The stage mask of the line along a direction: every attribute bit but 12.
+  static constexpr u32 kStageAttrMask = 0x3fffef00;
   static constexpr f32 kGameWallDegree = 55.0f;
   static constexpr u32 kGameDefaultMask = 0x100;
   static constexpr u32 kAllAttrMask = 0x3fffff00;
@@ -50,15 +70,23 @@ public:
   static sNoxCollision* get();
   u32 getDefaultMask(u32, u32, u32) override { return kGameDefaultMask; }
 
-  // Tree n (TreeSlot), or null while its family has none.
-  cNoxTree* getTree(u32 n) const { return n < kTreeNum ? mpTree[n] : nullptr; }
-  // The family's tree object goes in here once (the system owns it).
-  void setTree(u32 n, cNoxTree* tree);
+  // Tree n (TreeSlot); null past them.
+  cNoxTree* getTree(u32 n) {
+    cNoxTree* const trees[kTreeNum] = {&mObjAdjTree, &mAtkHitTree, &mDmgHitTree};
+    return n < kTreeNum ? trees[n] : nullptr;
+  }
 
   // Tests the segment from 50 cm along the normalised direction above the
   // position to 200 cm below it against the stage collision and fills the
   // record on a hit. Answers the hit flags, 0 for none (and for a zero direction).
   static u32 checkLineSimple(const ZeVector3& position, const ZeVector3& direction, LineHit* hit, cUnit* unit);
+  // From 50 along the normalised direction to 200 against it, type mask 2
+  // and the stage mask. A zero (or non-finite) direction is no query: 0,
+  // nothing written.
+  u32 checkLineAlongDir(const ZeVector3& origin, const ZeVector3& direction, ZeVector3* hitPosition,
+                        ZePlane* hitPlane, HitPolygon* hitPolygon, u32 flag);
+  // checkLineAlongDir with the hit point and plane dropped.
+  u32 checkLineSimple(const ZeVector3& origin, const ZeVector3& direction, HitPolygon* hitPolygon, u32 flag);
 
   // The base line query: the result word of the nearest hit (0 for none and
   // for a segment shorter than 0.1, which writes nothing). The hit point (the
@@ -128,6 +156,19 @@ public:
   u32 checkLineRotYPair(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position, f32 angle,
                         ZeVector3* hitPosition, ZePlane* hitPlane, HitPolygon* hitPolygon, u32 typeMask, u32 attrMask,
                         u32 flag, f32 halfWidth);
+  // The ground 40 behind a wall (facing its normal) from 153 above the hit
+  // point down to 100,003 below it, type mask 1, every attribute: floor or
+  // slope answers the result (the out point is the hit), else 0.
+  static constexpr f32 kLedgeReach = 153.0f, kLedgeDepth = 100003.0f, kLedgeBehind = 40.0f;
+  u32 probeGroundBeyondWall(const ZeVector3& hitPoint, const ZeVector3& wallNormal, ZeVector3* outPoint,
+                            HitPolygon* hitPolygon);
+  // The wall and ledge analysis into the record: the main rotated line, and
+  // at a wall the pair's confirmation (half width 40), the wall tops at
+  // `height` and at 450 and the ground behind it. Answers the main result
+  // at a wall, else 0 (the record then holds only the main result).
+  static constexpr f32 kMultiHalfWidth = 40.0f, kMultiHighTop = 450.0f;
+  u32 checkLineMulti(const ZeVector3& localStart, const ZeVector3& localEnd, const ZeVector3& position, f32 angle,
+                     WallProbe* probe, u32 typeMask, u32 attrMask, u32 flag, f32 height);
   // The facing of a wall pair against a plane normal, in [-pi, pi).
   static f32 getFacingAngle(const ZeVector3& normal);
 
@@ -143,6 +184,19 @@ public:
   // the position back as it was given (the rise undone too).
   u32 sweepSphere(ZeVector3& position, const ZeVector3& previous, const ZeSphere& sphere, HitPolygon* hitPolygon,
                   u32 typeMask, u32 attrMask, f32 rise, u32 sweepWord);
+
+  // The mover's slide on a contact plane: a slope under the query's mode
+  // (mode bit 1 clear) loses its normal part and is scaled by 3 where the
+  // plane is floor under mode 0, else by 1.5, and the mover goes on (0);
+  // everything else slides as the engine does.
+  static constexpr f32 kSlopeFloorScale = 3.0f, kSlopeScale = 1.5f;
+  u32 slideOnContact(ZeVector3& out, ZeVector3& start, ZeVector3& move, const ZeVector3& initialMove,
+                     const ZeVector3& normal, f32 factor, QueryInfo& settings, HitRecord& hit,
+                     ScrColInfoAdjustPosition& work);
+  u32 slide(ZeVector3& out, ZeVector3& start, ZeVector3& move, const ZeVector3& initialMove, const ZeVector3& normal,
+            f32 factor, QueryInfo& settings, HitRecord& hit, ScrColInfoAdjustPosition& work) override {
+    return slideOnContact(out, start, move, initialMove, normal, factor, settings, hit, work);
+  }
 
   // Hit callbacks of the query records: the polygon of the chosen hit into the
   // HitPolygon the argument points at. The line form writes -1 as word 1; the
@@ -186,7 +240,9 @@ private:
               u32 typeMask, u32 attrMask);
   static void fillHitPolygon(const HitRecord* hit, HitPolygon* out, bool ownWord1);
 
-  cNoxTree* mpTree[kTreeNum] = {};
+  cObjAdjTree mObjAdjTree;
+  cHitTree mAtkHitTree;
+  cHitTree mDmgHitTree;
   std::atomic<u32> mQueryNum{0};
   std::atomic<u32> mCastNum{0};
 };

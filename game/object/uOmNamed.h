@@ -1,0 +1,14 @@
+// Object kinds that the effect code names by class (their hits spark at the
+// hit point, as a door's do): class records under the object unit; their
+// own work comes with the stage objects that carry them.
+#pragma once
+
+#include "game/object/uObjModel.h"
+
+class uOm083f : public uObjModel {
+  ZE_DTI_DECLARE(uOm083f)
+};
+
+class uOm0840 : public uObjModel {
+  ZE_DTI_DECLARE(uOm0840)
+};
