@@ -14,7 +14,6 @@
 ZE_DTI_DEFINE(sNoxVibration, sVibration, 0, 0)
 
 namespace {
-constexpr u32 kSystemFlagInputBlock = 0x1000;
 constexpr u32 kStatusStopped = 0x800;
 // The pad word of a slot's first option: 1 turns its pad's vibration off.
 constexpr s32 kVibrationOff = 1;
@@ -72,13 +71,15 @@ void sNoxVibration::computePadMask(u32 target) {
   for (u32 pad = 0; pad < kPadBitNum; ++pad) {
     if (!(mVibPad >> pad & 1u)) continue;
     for (s32 s = 0; s < s32(kSlotNum); ++s)
-      if (game->getUserIndex(s) == s32(pad) && game->getSlotOptionA(s) == kVibrationOff) mVibPad &= ~(1u << pad);
+      if (game->getUserIndex(s) == s32(pad) && game->getSlotOptionA(s) == kVibrationOff)
+        mVibPad &= ~(1u << pad);
   }
 }
 
 s32 sNoxVibration::requestVibration(u32 list, u32 target) {
   const cNoxMainState* main = cNoxMainState::get();
-  if (!isWindowActive() || (main->mSystemFlag & kSystemFlagInputBlock) || (main->mStatusFlag & kStatusStopped))
+  if (!isWindowActive() || (main->mSystemFlag & cNoxMainState::kSystemFlagInputBlock) ||
+      (main->mStatusFlag & kStatusStopped))
     return -1;
   mVibTarget = target;
   computePadMask(target);

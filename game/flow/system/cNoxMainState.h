@@ -24,6 +24,8 @@ public:
 
   // Global switches. Writers take the main lock; readers test the words.
   enum StopLevel : u32 { kStopMix, kStopSys, kStopMes, kStopEvent, kStopLevelNum };
+  // System word: input blocked (a modal window of the shell, a dialog).
+  static constexpr u32 kSystemFlagInputBlock = 0x1000;
   void setSystemFlag(u32 mask);
   void clearSystemFlag(u32 mask);
   void setStatusFlag(u32 mask);

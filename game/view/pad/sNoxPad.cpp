@@ -33,8 +33,6 @@ constexpr u16 kPadGlyphCancel = 3;
 constexpr u16 kKeyGlyphDecide = 42;
 constexpr u16 kKeyGlyphCancel = 50;
 
-// The main system's input block (a modal window of the shell, a dialog).
-constexpr u32 kSystemFlagInputBlock = 0x1000;
 constexpr u32 kSystemFlagCursorForce = 0x20000;
 constexpr u32 kStatusCursorOff = 0x10000000, kStatusCursorOff2 = 0x200, kStatusCursorOffIdle = 0x400;
 constexpr u32 kStatusOverlay = 0x40000000;
@@ -114,7 +112,8 @@ void sNoxPad::postMove() {
 // end, input stays locked for kUnlockDelay more, counted from the next move.
 void sNoxPad::updateInputLock() {
   const cNoxMainState* main = cNoxMainState::get();
-  const bool block = !main || (main->mSystemFlag & kSystemFlagInputBlock) || !main->isWindowActive();
+  const bool block =
+      !main || (main->mSystemFlag & cNoxMainState::kSystemFlagInputBlock) || !main->isWindowActive();
   if (block) {
     mLockPending = true;
     mInputLock = true;
@@ -284,7 +283,7 @@ void sNoxPad::updateCursor() {
   if (game && game->mCursorForce && (system & kSystemFlagCursorForce)) mShowCursor = true;
   if (game && game->mCursorBlock) mShowCursor = false;
   if (mInputKind == kInputPad) mShowCursor = false;
-  if ((system & kSystemFlagInputBlock) || !active) mShowCursor = true;
+  if ((system & cNoxMainState::kSystemFlagInputBlock) || !active) mShowCursor = true;
 
   if (sMouse* mouse = sMouse::get()) {
     mShownCursor = mouse->mbShowCursorRequest;
@@ -450,20 +449,41 @@ constexpr ArtRow kArtDefault = {{kAction + 4, 0, 0}};
 
 ArtRow artRow(s32 type) {
   switch (type) {
-    case 1: case 3: return {{kAction + 15, 0, 0}};
-    case 4: return {{kAction + 16, 0, 0}};
-    case 6: return {{kAction + 12, 0, 0}};
-    case 9: case 11: return {{149, kAction + 15, 0}};
-    case 12: return {{149, kAction + 16, 0}};
-    case 14: case 15: return {{150, kAction + 15, kAction + 16}};
-    case 17: case 19: return {{150, kAction + 2, kAction + 3}};
-    case 20: return {{152, kAction + 2, kAction + 3}};
-    case 21: case 26: case 28: return {{153, kAction + 2, kAction + 3}};
-    case 22: case 24: return {{151, kAction + 15, 0}};
-    case 25: return {{151, kAction + 16, 0}};
-    case 27: return {{153, kAction + 0, kAction + 1}};
-    case 29: return {{kAction + 38, 0, 0}};
-    default: return kArtDefault;
+    case 1:
+    case 3:
+      return {{kAction + 15, 0, 0}};
+    case 4:
+      return {{kAction + 16, 0, 0}};
+    case 6:
+      return {{kAction + 12, 0, 0}};
+    case 9:
+    case 11:
+      return {{149, kAction + 15, 0}};
+    case 12:
+      return {{149, kAction + 16, 0}};
+    case 14:
+    case 15:
+      return {{150, kAction + 15, kAction + 16}};
+    case 17:
+    case 19:
+      return {{150, kAction + 2, kAction + 3}};
+    case 20:
+      return {{152, kAction + 2, kAction + 3}};
+    case 21:
+    case 26:
+    case 28:
+      return {{153, kAction + 2, kAction + 3}};
+    case 22:
+    case 24:
+      return {{151, kAction + 15, 0}};
+    case 25:
+      return {{151, kAction + 16, 0}};
+    case 27:
+      return {{153, kAction + 0, kAction + 1}};
+    case 29:
+      return {{kAction + 38, 0, 0}};
+    default:
+      return kArtDefault;
   }
 }
 constexpr s32 kArtTypeKeep0 = 30, kArtTypeKeep1 = 31;
