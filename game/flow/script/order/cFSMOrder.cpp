@@ -14,6 +14,7 @@
 #include "game/flow/script/cFSMTaskCtrl.h"
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/stage/aStageBase.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/view/area/sNoxArea.h"
