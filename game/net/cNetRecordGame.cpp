@@ -8,6 +8,7 @@
 #include "core/unit/cArea.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/script/sEventPlayer.h"
 
 namespace netrecordgame {
 
@@ -18,6 +19,7 @@ constexpr const char* kFaultCount = "item count";
 constexpr const char* kFaultPlaceKind = "placement kind";
 constexpr const char* kFaultPosition = "position";
 constexpr const char* kFaultAngle = "angle";
+constexpr const char* kFaultEventEntry = "event entry";
 constexpr const char* kFaultStage = "stage";
 constexpr const char* kFaultKillKind = "kill kind";
 constexpr const char* kFaultAttacker = "attacker slot";
@@ -206,6 +208,9 @@ bool cNetRecordGameJump::validate(const u8* data, size_t size) {
   in.mMember = header.mMember;
   in.mTarget = target;
   if (!in.readRecord(data + cNetRecord::kHeaderBytes + 4, kRecordBytes)) return false;
+  // An offered jump plays an entry of the event table.
+  if (target == 0 && (in.mJumpNo < 0 || in.mJumpNo > sEventPlayer::kRowMax))
+    return cNetRecord::report(kName, netrecordgame::kFaultEventEntry);
   *this = in;
   return true;
 }

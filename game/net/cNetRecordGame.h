@@ -73,6 +73,7 @@ struct cNetRecordGameJump {
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size);
   // The record's own checks: placement kind 0-2, finite position and angle.
+  // An offer (target 0) must also name an entry of the event table.
   // Null when it passes, else the failing field.
   const char* check() const;
 };

@@ -21,13 +21,13 @@
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/cScenario.h"
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/interface/base/rLayoutSpr.h"
-#include "game/object/uItemSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoItem.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "render/resource/rModel.h"
@@ -557,8 +557,8 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
   for (const ObjectRow& row : kObjectRows) {
     if (row.mStage != stage) continue;
     cSetInfoCoord* object = new cSetInfoCoord;
-    object->mName = row.mName;
-    object->mPos = ZeVector3(row.mPos[0], row.mPos[1], row.mPos[2]);
+    object->setName(row.mName);
+    object->mPosition = ZeVector3(row.mPos[0], row.mPos[1], row.mPos[2]);
     object->mAngle = ZeVector3(0.0f, row.mYaw, 0.0f);
     objects->addSetInfo(new rLayout::SetInfo(row.mClass, object));
   }
@@ -569,8 +569,8 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
   for (const ItemRow& row : kItemRows) {
     if (row.mStage != stage) continue;
     cSetInfoItem* item = new cSetInfoItem;
-    item->mName = row.mName;
-    item->mItemSetInfo.ItemId = row.mItemId;
+    item->setName(row.mName);
+    item->mItemSet.ItemId = row.mItemId;
     items->addSetInfo(new rLayout::SetInfo(kItemClass, item));
   }
   out.push_back(std::move(items));

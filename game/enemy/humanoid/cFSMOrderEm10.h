@@ -3,7 +3,7 @@
 // told to the enemy's intel before it is made.
 #pragma once
 
-#include "game/flow/script/cFSMOrderEnemy.h"
+#include "game/flow/script/order/cFSMOrderEnemy.h"
 
 class cFSMOrderEm10 : public cFSMOrderEnemy {
   ZE_DTI_DECLARE(cFSMOrderEm10)

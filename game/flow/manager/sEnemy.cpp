@@ -15,7 +15,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemyShared.h"
 #include "game/flow/manager/sWorkUpdate.h"
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
@@ -305,7 +305,7 @@ uNoxModel* sEnemy::spawnFromSet(s32 list, s32 no, u32 takeWorkId) {
   if (!unit) return nullptr;
   unit->mSetGroup = s32(s8(list));
   unit->mSetNo = s32(s16(no));
-  info->apply(unit);
+  info->applyToUnit(unit);
   stagePort().dispatchUnitToFsm(unit);
   return unit;
 }

@@ -21,7 +21,7 @@
 #include "game/flow/system/sStorage.h"
 #include "game/net/cNetRecord.h"
 #include "game/pawn/item/uItem.h"
-#include "game/object/uItemSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoItem.h"
 #include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE(sItem, sWork, 0, 0)
@@ -214,8 +214,8 @@ uNoxModel* sItem::spawnSet(s32 list, s32 no) {
   ZeObject* object = getSetInfo(0, no);
   cSetInfoItem* record = object ? object->castTo<cSetInfoItem>() : nullptr;
   if (!record) return nullptr;
-  uItem* item = createFromSetInfo(record->mItemSetInfo, 0, no, true);
-  if (item) record->apply(item);
+  uItem* item = createFromSetInfo(record->mItemSet, 0, no, true);
+  if (item) record->applyToUnit(item);
   return item;
 }
 
@@ -224,8 +224,8 @@ void sItem::spawnAll() {
   for (s32 no = 0; no < count; ++no) {
     ZeObject* object = getSetInfo(0, no);
     cSetInfoItem* record = object ? object->castTo<cSetInfoItem>() : nullptr;
-    if (!record || !isItemAllowedInMode(record->mItemSetInfo.ItemId)) continue;
-    const cItemSetInfo& info = record->mItemSetInfo;
+    if (!record || !isItemAllowedInMode(record->mItemSet.ItemId)) continue;
+    const cItemSetInfo& info = record->mItemSet;
     u8 keepLocked = 1, pickUpLock = 0, hitOnReveal = 1;
     switch (info.SetType) {
       case cItemSetInfo::kSetFree:

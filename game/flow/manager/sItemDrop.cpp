@@ -14,7 +14,7 @@
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
-#include "game/object/uItemSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoItem.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "geometry/ZeGeomRecords.h"
@@ -185,8 +185,8 @@ uItem* sItem::dropFromSetInfo(cUnit* unit, bool groundCheck) {
   for (s32 no = 0; no < count; ++no) {
     ZeObject* object = getSetInfo(0, no);
     cSetInfoItem* record = object ? object->castTo<cSetInfoItem>() : nullptr;
-    if (!record || !isItemAllowedInMode(record->mItemSetInfo.ItemId)) continue;
-    const cItemSetInfo& source = record->mItemSetInfo;
+    if (!record || !isItemAllowedInMode(record->mItemSet.ItemId)) continue;
+    const cItemSetInfo& source = record->mItemSet;
     if (source.SetLotNo != model->mSetGroup || source.SetNo != model->mSetNo) continue;
 
     cItemSetInfo copy = source;
@@ -213,7 +213,7 @@ uItem* sItem::dropFromSetInfo(cUnit* unit, bool groundCheck) {
     uItem* item = live ? live->castTo<uItem>() : nullptr;
     if (!item) item = createFromSetInfo(copy, 0, no, copy.SetType != cItemSetInfo::kSetObjectHeld);
     if (!item) return nullptr;
-    record->apply(item);
+    record->applyToUnit(item);
     item->mPos = copy.mPos;
     item->setAngle(copy.mAngle);
     if (copy.SetType == cItemSetInfo::kSetObjectHeld)

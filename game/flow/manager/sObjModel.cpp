@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ZeError.h"
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
@@ -197,6 +198,12 @@ const ZeDTI* sObjModel::getSetClass(s32 list, s32 no) {
   const rLayout::SetInfo* record = layout && no >= 0 ? layout->getSetInfo(u32(no)) : nullptr;
   if (!record || record->mUnitClass.isEmpty()) return nullptr;
   const ZeDTI* dti = ZeDTI::findByName(record->mUnitClass.getText(), nullptr);
+  // Only model units: a lot naming any other class is refused.
+  if (dti && !dti->isKindOf(&uNoxModel::DTI)) {
+    ZeMessageSink::report(ZeMessageSink::kOutputError, "sObjModel: set %d/%d names %s, which is no model unit\n",
+                          int(list), int(no), dti->getName());
+    return nullptr;
+  }
   // The generic model classes take their class from the record's model
   // sub-record, which these placement lists do not carry yet.
   if (dti && isGenericModelClass(dti)) return nullptr;
@@ -207,7 +214,7 @@ bool sObjModel::getSetPos(s32 list, s32 no, ZeVector3* out) {
   ZeObject* object = out ? getSetInfo(list, no) : nullptr;
   const cSetInfoCoord* coord = object ? object->castTo<cSetInfoCoord>() : nullptr;
   if (!coord) return false;
-  *out = coord->mPos;
+  *out = coord->mPosition;
   return true;
 }
 
@@ -232,12 +239,12 @@ uNoxModel* sObjModel::spawnFromSet(s32 list, s32 no) {
 
   uNoxModel* unit = create(dti, getMoveLineOf(dti), true, isSyncedKind(dti) ? 1 : 0);
   if (!unit) return nullptr;
-  info->apply(unit);
   unit->mSetGroup = s32(s8(list));
   unit->mSetNo = s32(s16(no));
+  info->applyToUnit(unit);
   // A coordinate placement names its unit; any other leaves the name empty.
   const cSetInfoCoord* coord = info->castTo<cSetInfoCoord>();
-  unit->setName(coord ? coord->mName.c_str() : "");
+  unit->setName(coord ? coord->mName.getText() : "");
   applyKindSettings(unit, ObjModelKind::findByClassId(dti));
   unit->mOrder = 4;
   sEnemy::stagePort().dispatchUnitToFsm(unit);

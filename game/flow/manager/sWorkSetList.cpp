@@ -1,7 +1,7 @@
 // Placement lists of the work-list managers: one counted rLayout per list
 // index, and the spawns made from their records.
 #include "game/flow/manager/sWork.h"
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
 
 void sWork::entrySetList(rLayout* layout) {

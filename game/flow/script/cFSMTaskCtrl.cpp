@@ -3,11 +3,14 @@
 
 #include "core/unit/sUnit.h"
 #include "effect/uEffectVFR.h"
+#include "game/flow/script/order/cFSMOrder.h"
 #include "game/flow/script/uFSMTask.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "resource/cResource.h"
 
 namespace {
 constexpr u32 kTaskMoveLine = 0;
+constexpr u32 kStopStageChange = 0x400000u;
 }
 
 cFSMTaskCtrl::~cFSMTaskCtrl() {
@@ -34,6 +37,26 @@ void cFSMTaskCtrl::move(f32) {
     else if (task.mState == kTaskWait)
       task.mState = kTaskStart;
   }
+}
+
+bool cFSMTaskCtrl::isTaskHeld() const {
+  if (mbHold) return true;
+  const cNoxMainState* main = cNoxMainState::get();
+  if (!main) return false;
+  for (u32 level = 0; level < cNoxMainState::kStopLevelNum; ++level)
+    if (main->getStopFlag(level) & kStopStageChange) return true;
+  return false;
+}
+
+uFSMTask* cFSMTaskCtrl::startTaskFromResource(cResource* fsm, u32 starter) {
+  uFSMTask* task = addTask();
+  if (!task) return nullptr;
+  cFSMOrder* order = new cFSMOrder(task);
+  if (!order) return task;
+  task->mpOrder = order;
+  order->startFromResource(fsm);
+  order->mAHStarter = starter;
+  return task;
 }
 
 cFSMTaskCtrl::Task* cFSMTaskCtrl::findTask(const char* orderName) {

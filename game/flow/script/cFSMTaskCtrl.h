@@ -58,6 +58,16 @@ public:
   // Ends every task and drops every entry.
   void clear();
 
+  // Tasks are held while the hold byte is set or while any stop-flag level
+  // of the main system has the stage-change bit: their order sets neither
+  // count time nor step.
+  bool isTaskHeld() const;
+  u8 mbHold = 0;
+  // A task unit holding a new order set started on the machine resource,
+  // with `starter` (a player number, 1000 none) as its starter; null when
+  // no task unit could be made.
+  uFSMTask* startTaskFromResource(cResource* fsm, u32 starter);
+
   // A new task unit without an order, on move line 0, kept in creation order.
   // Pawns hand their order sets to such tasks, from their parallel frame
   // passes too: the task-unit list is guarded.

@@ -3,7 +3,7 @@
 // factor).
 #pragma once
 
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 
 class cSetInfoLt00 : public cSetInfo {
   ZE_DTI_DECLARE(cSetInfoLt00)

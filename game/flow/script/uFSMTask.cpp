@@ -3,7 +3,7 @@
 #include "game/flow/script/uFSMTask.h"
 
 #include "core/object/ZePropertyList.h"
-#include "game/flow/script/cFSMOrder.h"
+#include "game/flow/script/order/cFSMOrder.h"
 #include "game/pawn/work/uPawn.h"
 
 ZE_DTI_DEFINE(uFSMTask, cUnit, 0, 0)
@@ -44,14 +44,14 @@ bool uFSMTask::keepOrder() {
 }
 
 void uFSMTask::move() {
-  if (keepOrder() && !mpOrder->isAfterPass() && mpOrder->getIsEnable()) mpOrder->move();
+  if (keepOrder() && !mpOrder->isAfterPass()) mpOrder->move();
 }
 
 void uFSMTask::moveAfter() {
-  if (keepOrder() && mpOrder->isAfterPass() && mpOrder->getIsEnable()) mpOrder->move();
+  if (keepOrder() && mpOrder->isAfterPass()) mpOrder->move();
 }
 
-const char* uFSMTask::getName() { return mpOrder ? mpOrder->getFsmName() : kNoOrderName; }
+const char* uFSMTask::getName() { return mpOrder ? mpOrder->getMachineName() : kNoOrderName; }
 
 void uFSMTask::dropOrder(const cFSMOrder* order) {
   if (mpOrder == order) mpOrder = nullptr;

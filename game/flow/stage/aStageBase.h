@@ -249,8 +249,8 @@ public:
   virtual const s32* getStageRecord();
   virtual bool claimResource(cResource*) { return false; }
   virtual cStageAct* createAct(s32 n);
-  virtual bool showNotice(u32, s32, u32, f32, u32) { return false; }
-  virtual bool isNoticeShown(u32, s32, u32, f32, u32) { return false; }
+  virtual bool showNotice(u32, s32, s32, f32, f32) { return false; }
+  virtual bool isNoticeShown(u32, s32, s32, f32, f32) { return false; }
   virtual const ActRow* getActTable() { return nullptr; }
   virtual s32 getActCount() { return -1; }
   virtual void stageHook() {}

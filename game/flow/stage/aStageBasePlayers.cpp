@@ -12,11 +12,12 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/object/uItemSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoItem.h"
+#include "game/pawn/hit/ObjModelKind.h"
 
 namespace aStageBasePlayers {
 
@@ -295,7 +296,8 @@ void aStageBase::requestObjects() {
     // its own kind id.
     if (aStageBasePlayers::isGenericModel(dti) && record.mpInfo &&
         record.mpInfo->getDTI() == &cSetInfoCoord::DTI) {
-      const u32 kindId = static_cast<const cSetInfoCoord*>(record.mpInfo)->mKindId;
+      const ObjModelKind* kind = static_cast<const cSetInfoCoord*>(record.mpInfo)->getKind();
+      const u32 kindId = kind ? kind->getClassId() : 0;
       dti = kindId ? ZeDTI::findById(kindId) : nullptr;
       if (!dti) return;
     }
@@ -309,7 +311,7 @@ void aStageBase::requestStageExtras() {
   aStageBasePlayers::forEachSetRecord(sItem::get(), [&](const rLayout::SetInfo& record) {
     const cSetInfoItem* item = record.mpInfo ? record.mpInfo->castTo<cSetInfoItem>() : nullptr;
     if (!item) return;
-    const u32 id = item->mItemSetInfo.ItemId;
+    const u32 id = item->mItemSet.ItemId;
     if (!aStageBasePlayers::isEmptyItem(id))
       load->addArchiveOfKind(aStageBasePlayers::kKindItem, id, 0, false);
   });

@@ -31,7 +31,7 @@
 #include "game/flow/manager/sShell.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/physics/sNoxHavok.h"
-#include "game/flow/script/cFSMOrder.h"
+#include "game/flow/script/order/cFSMOrder.h"
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/cStartPosTable.h"

@@ -4,7 +4,7 @@
 #include "game/pawn/character/uCharacter.h"
 
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/script/cFSMOrderCharacter.h"
+#include "game/flow/script/order/cFSMOrderCharacter.h"
 #include "game/flow/script/resource/rPathList.h"
 #include "game/pawn/character/cShapeEx.h"
 #include "game/pawn/sub/cPathControl.h"

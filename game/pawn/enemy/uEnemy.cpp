@@ -10,7 +10,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
-#include "game/flow/script/cFSMOrderEnemy.h"
+#include "game/flow/script/order/cFSMOrderEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"

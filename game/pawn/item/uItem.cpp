@@ -6,13 +6,11 @@
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/param/sParameterRecords.h"
-#include "game/flow/script/cFSMOrderItem.h"
+#include "game/flow/script/order/cFSMOrderItem.h"
 #include "game/flow/system/sFps.h"
-#include "game/object/uItemSetInfo.h"
 #include "game/pawn/item/cItAction.h"
 
 ZE_DTI_DEFINE(uItem, uPawn, 0, 0)
-ZE_DTI_DEFINE(cSetInfoItem, cSetInfo, 0, 0)
 
 namespace item_unit {
 
@@ -116,20 +114,3 @@ ZeVector3 uItem::getPickUpCenter() const {
   return mDropItem.mpAreaHit ? mDropItem.mpAreaHit->getCenterPos() : mPos;
 }
 
-// ---- The item placement record of a stage's item layout
-
-void cSetInfoItem::registerProperties(ZePropertyList* list) {
-  cSetInfo::registerProperties(list);
-  list->addMember(this, "mItemSetInfo", ZeProperty::kClass, &mItemSetInfo);
-  list->addMember(this, "mDropMode", ZeProperty::kU32, &mDropMode);
-  list->addMember(this, "mJointNo", ZeProperty::kS32, &mJointNo);
-}
-
-void cSetInfoItem::apply(uNoxModel* unit) {
-  cSetInfo::apply(unit);
-  uItem* item = unit ? unit->castTo<uItem>() : nullptr;
-  if (!item) return;
-  item->mPos = mItemSetInfo.mPos;
-  item->mPrevPos = mItemSetInfo.mPos;
-  item->setAngle(mItemSetInfo.mAngle);
-}

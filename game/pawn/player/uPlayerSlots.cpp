@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "game/flow/script/cFSMOrderPlayer.h"
+#include "game/flow/script/order/cFSMOrderPlayer.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/flow/script/areahit/rAHCamera.h"
 #include "game/flow/system/cNoxMainState.h"

@@ -1,7 +1,7 @@
 // The pawn base's class record, construction and destruction.
 #include "game/pawn/work/uPawn.h"
 
-#include "game/flow/script/cFSMOrderPawn.h"
+#include "game/flow/script/order/cFSMOrderPawn.h"
 #include "game/flow/script/uFSMTask.h"
 #include "game/view/uSoundMotionSe.h"
 

@@ -122,6 +122,7 @@ public:
 
   s16 mLife = 0;
   s16 mLifeMax = 0;
+  u32 mPatternNo = 0;      // the placement's pattern number
   u8 mbScrAdjOn = 1;   // the stage push-out helper runs
   u8 mbGroundContact = 0;  // the pawn counts as standing on the ground without a probe
   u32 mGroundRef = 0;  // non-zero while the push-out helper holds a ground polygon

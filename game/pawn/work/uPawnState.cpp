@@ -5,7 +5,7 @@
 #include "game/flow/area/aGame.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
-#include "game/flow/script/cFSMOrderPawn.h"
+#include "game/flow/script/order/cFSMOrderPawn.h"
 #include "game/flow/script/cFSMTaskCtrl.h"
 #include "game/flow/script/uFSMTask.h"
 #include "game/flow/stage/aStageBase.h"

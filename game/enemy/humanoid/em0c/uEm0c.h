@@ -8,7 +8,7 @@
 
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/pawn/character/uNoxModel.h"
 #include "game/pawn/enemy/uEnemy.h"
 

@@ -394,19 +394,19 @@ void cSetInfoEm22::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mForceSuper", ZeProperty::kBool, &mForceSuper);
   list->addMember(this, "mSArg00", ZeProperty::kS32, &mSArg00);
   list->addMember(this, "mMontageNo", ZeProperty::kS32, &mMontageNo);
-  list->addMember(this, "PatternNo", ZeProperty::kS32, &mPatternNo);
 }
 
-void cSetInfoEm22::apply(uNoxModel* unit) {
-  cSetInfoEnemy::apply(unit);
-  uEm22* em = unit ? unit->castTo<uEm22>() : nullptr;
-  if (!em) return;
+bool cSetInfoEm22::applyToUnit(cUnit* unit) {
+  if (!cSetInfoEnemy::applyToUnit(unit)) return false;
+  uEm22* em = unit->castTo<uEm22>();
+  if (!em) return true;
   em->mDieLieTime = mDieLieTime;
   em->mRanbuSetLife = mRanbuSetLife;
   em->mbKeySet = mIsKeySet ? 1 : 0;
   em->mbForceSuper = mForceSuper ? 1 : 0;
   em->mScriptArg0 = mSArg00;
   em->mPlaceMontage = mMontageNo;
-  em->mPatternNo = mPatternNo;
+  em->mPatternNo = s32(PatternNo);
   em->clampPlacementValues();
+  return true;
 }

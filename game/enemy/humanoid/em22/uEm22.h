@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/math/ZeVector.h"
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/pawn/enemy/uEnemy.h"
 
 class cNetEm22;
@@ -225,9 +225,9 @@ class cSetInfoEm22 : public cSetInfoEnemy {
 public:
   cSetInfoEm22() = default;
   void registerProperties(ZePropertyList* list) override;
-  // The coordinates, then the values onto a uEm22 (the rising life and the
-  // lying time brought into range).
-  void apply(uNoxModel* unit) override;
+  // The pawn values, then these onto a uEm22 (the rising life and the
+  // lying time brought into range; the pattern number is the pawn record's).
+  bool applyToUnit(cUnit* unit) override;
 
   f32 mDieLieTime = uEm22::kDieLieTimeDefault;
   s16 mRanbuSetLife = uEm22::kRanbuSetLifeDefault;
@@ -235,5 +235,4 @@ public:
   bool mForceSuper = false;
   s32 mSArg00 = 0;
   s32 mMontageNo = -1;
-  s32 mPatternNo = 0;
 };

@@ -9,7 +9,7 @@
 #include "core/ZeError.h"
 #include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rScenario.h"
 #include "resource/sResource.h"
 
@@ -117,7 +117,7 @@ void rLayout::SetInfo::registerProperties(ZePropertyList* list) {
 
 const char* rLayout::SetInfo::getName() const {
   const cSetInfoCoord* coord = mpInfo ? mpInfo->castTo<cSetInfoCoord>() : nullptr;
-  return coord ? coord->mName.c_str() : "";
+  return coord ? coord->mName.getText() : "";
 }
 
 rLayout::rLayout() { mAttr = rLayoutBake::kLayoutAttr; }

@@ -20,7 +20,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
-#include "game/flow/script/cFSMOrderEnemy.h"
+#include "game/flow/script/order/cFSMOrderEnemy.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxSound.h"

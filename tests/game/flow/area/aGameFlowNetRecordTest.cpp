@@ -168,7 +168,7 @@ TEST_F(GameRecords, JumpRecordKeepsItsFortyEightByteLayout) {
   EXPECT_FALSE(cNetRecordGameJump::isKnownJump(-1));
 }
 
-TEST_F(GameRecords, JumpRecordRefusesNonFinitePlacesAndOffersFromGuests) {
+TEST_F(GameRecords, JumpRecordRefusesUnknownEntriesNonFinitePlacesAndOffersFromGuests) {
   mGameSys.mMemberIndex = 1;
   mGameSys.mHostIndex = 0;
   mGameSys.mJoinMember = 0;
@@ -187,6 +187,17 @@ TEST_F(GameRecords, JumpRecordRefusesNonFinitePlacesAndOffersFromGuests) {
     EXPECT_TRUE(refusedOnce([&] { return record.validate(b.data(), b.size()); })) << c.mWhat;
     EXPECT_EQ(record.mJumpNo, -1) << c.mWhat;
   }
+  // A jump must name an entry of the event table (rows 0 to 60).
+  for (s32 jump : {-1, 61, 0x7fffffff}) {
+    Bytes entry = jumpBytes(0, 0);
+    std::memcpy(&entry[8], &jump, 4);
+    cNetRecordGameJump refused;
+    EXPECT_TRUE(refusedOnce([&] { return refused.validate(entry.data(), entry.size()); })) << jump;
+  }
+  Bytes last = jumpBytes(0, 0);
+  last[8] = 60;
+  cNetRecordGameJump accepted;
+  EXPECT_TRUE(accepted.validate(last.data(), last.size()));
   Bytes kind = jumpBytes(0, 0);
   kind[8 + 8] = 3;
   cNetRecordGameJump record;

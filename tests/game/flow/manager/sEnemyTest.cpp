@@ -22,7 +22,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
@@ -936,12 +936,14 @@ TEST_F(EnemyStageWorld, WaterCheckSplashesEnemiesInTheWaterZone) {
 }
 
 TEST_F(EnemyStageWorld, PlacedEnemiesGoToTheStageDispatch) {
-  enterList("em09.lot", {{"uEm10", enemyInfo()}});
+  cSetInfoEnemy* info = enemyInfo();
+  info->mLife = 0x10000 | 77;
+  enterList("em09.lot", {{"uEm10", info}});
   uNoxModel* unit = mEnemy.spawnFromSet(9, 0, 0);
   ASSERT_NE(unit, nullptr);
   ASSERT_EQ(mStage.mDispatched.size(), 1u);
   EXPECT_EQ(mStage.mDispatched[0], unit);
-  EXPECT_EQ(static_cast<cSetInfo*>(mEnemy.getSetInfo(9, 0))->mApplyCount, 1u) << "the placement was applied";
+  EXPECT_EQ(unit->castTo<uPawn>()->mLifeMax, 77) << "the placement was applied";
 }
 
 // ---- Co-op record

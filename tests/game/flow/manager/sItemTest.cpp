@@ -11,7 +11,7 @@
 #include "game/flow/script/resource/rLayout.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/object/uItemSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoItem.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
 #include "tests/game/flow/manager/sItemTestSupport.h"
@@ -34,11 +34,11 @@ public:
 
 cSetInfoItem* makeRecord(u32 id, u32 setType, s32 lot, s32 no, s32 num = 5) {
   cSetInfoItem* record = new cSetInfoItem;
-  record->mItemSetInfo.ItemId = id;
-  record->mItemSetInfo.ItemNum = num;
-  record->mItemSetInfo.SetType = setType;
-  record->mItemSetInfo.SetLotNo = lot;
-  record->mItemSetInfo.SetNo = no;
+  record->mItemSet.ItemId = id;
+  record->mItemSet.ItemNum = num;
+  record->mItemSet.SetType = setType;
+  record->mItemSet.SetLotNo = lot;
+  record->mItemSet.SetNo = no;
   return record;
 }
 
@@ -201,7 +201,7 @@ TEST_F(ItemManager, SpawnRefusesDonePlacementsOtherListsAndPastTheRecords) {
 TEST_F(ItemManager, PlacementDropsFollowTheOwnerKind) {
   rLayout* layout = makeLayout();
   cSetInfoItem* byEnemy = makeRecord(0x20a, 1, 3, 4);
-  byEnemy->mItemSetInfo.mbAutoPos = 1;                        // appears where the enemy stands
+  byEnemy->mItemSet.mbAutoPos = 1;                        // appears where the enemy stands
   layout->addSetInfo(new rLayout::SetInfo("tuIt020a", byEnemy));                     // 0: by the enemy 3/4
   layout->addSetInfo(new rLayout::SetInfo("tuIt020b", makeRecord(0x20b, 2, 3, 4)));  // 1: by the object 3/4
   layout->addSetInfo(new rLayout::SetInfo("tuIt020c", makeRecord(0x20c, 7, 5, 6)));  // 2: by any owner 5/6

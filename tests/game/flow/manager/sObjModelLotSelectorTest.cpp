@@ -13,7 +13,7 @@
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/resource/rLotSelector.h"
 #include "game/flow/script/resource/rLotSelectorMove.h"
@@ -75,7 +75,7 @@ struct LotSelectorWorld : objmodeltest::MainWorld {
     layout->setPath("stage/s100/obj_id000");
     for (f32 x : xs) {
       cSetInfoCoord* info = new cSetInfoCoord;
-      info->mPos = ZeVector3(x, 0, 0);
+      info->mPosition = ZeVector3(x, 0, 0);
       layout->addSetInfo(new rLayout::SetInfo("uOmLotTest", info));
     }
     om().entrySetList(layout);

@@ -13,7 +13,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
@@ -30,6 +30,7 @@
 #include "geometry/ZeGeomRecords.h"
 #include "platform/os/Clock.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
+#include "tests/game/flow/physics/PhysResourceTestSupport.h"
 
 // Object classes of the tests, each with its object id in its kind id word.
 #define OM_TEST_CLASS(Name, Parent, word)  \
@@ -153,6 +154,7 @@ TEST_F(ObjModelSpawn, SetListIndexFromTheStageRoomCode) {
 
 TEST_F(ObjModelSpawn, UnknownClassNothingAndSecondSpawnNullWhileTheFirstLives) {
   addList(0, {"uOmNoSuchClass", "uOmTest5", "uOmTestLine2322"});
+  om().getSetInfo(0, 1)->castTo<cSetInfoCoord>()->mScale = ZeVector3(3, 3, 3);
   EXPECT_EQ(om().spawnFromSet(0, 0), nullptr);
   EXPECT_EQ(om().spawnFromSet(0, 9), nullptr);  // past the list
   EXPECT_EQ(om().spawnFromSet(7, 0), nullptr);  // no list
@@ -166,19 +168,28 @@ TEST_F(ObjModelSpawn, UnknownClassNothingAndSecondSpawnNullWhileTheFirstLives) {
   EXPECT_EQ(first->mObjSerial, 1u);
   EXPECT_EQ(first->mWorkId, 0u);  // not a synced kind
   EXPECT_EQ(first->getMoveLine(), 12u);
-  EXPECT_EQ(om().getSetInfo(0, 1)->castTo<cSetInfo>()->mApplyCount, 1u);
+  // The record was applied after the set numbers were stored.
+  EXPECT_EQ(first->mScale.x, 3.0f);
   EXPECT_EQ(om().spawnFromSet(0, 1), nullptr);
   om().update();
   EXPECT_EQ(om().spawnFromSet(0, 1), nullptr);
   EXPECT_EQ(spawn(0, 2)->getMoveLine(), 5u);
 }
 
+TEST_F(ObjModelSpawn, AClassThatIsNoModelUnitIsRefused) {
+  addList(0, {"uFSMTask", "cSetInfoCoord", "uOmTest5"});
+  PhysErrorCapture errors;
+  EXPECT_EQ(om().spawnFromSet(0, 0), nullptr);
+  EXPECT_EQ(om().spawnFromSet(0, 1), nullptr);
+  EXPECT_EQ(errors.lines().size(), 2u);
+  EXPECT_NE(spawn(0, 2), nullptr);
+}
+
 TEST_F(ObjModelSpawn, ACoordinatePlacementNamesItsUnit) {
   addList(0, {"uOmTest5", "uOmTestLine2322"});
-  om().getSetInfo(0, 0)->castTo<cSetInfo>()->mName = "door_left";
+  om().getSetInfo(0, 0)->castTo<cSetInfoCoord>()->setName("door_left");
   rLayout* list = om().getSetList(0);
   cSetInfo* plain = new cSetInfo;  // a record that is no coordinate record
-  plain->mName = "ignored";
   list->addSetInfo(new rLayout::SetInfo("uOmTest5", plain));
   struct Case {
     s32 mNo;

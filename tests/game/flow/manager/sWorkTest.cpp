@@ -2,7 +2,7 @@
 // work-id table and the placement lists.
 #include "tests/game/flow/manager/sWorkTestWorld.h"
 
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
 
 ZE_DTI_DEFINE(uWorkTestUnit, uWork, 0, uWorkTestUnit::kKindId)

@@ -6,7 +6,7 @@
 
 #include "core/unit/cArea.h"
 #include "core/unit/sUnit.h"
-#include "game/flow/script/cFSMOrderPawn.h"
+#include "game/flow/script/order/cFSMOrderPawn.h"
 #include "game/flow/script/cFSMTaskCtrl.h"
 #include "game/flow/script/uFSMTask.h"
 #include "game/flow/stage/aStageBase.h"

@@ -23,7 +23,7 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/cScenario.h"
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/sEventPlayer.h"
@@ -33,7 +33,7 @@
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/object/uItemSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoItem.h"
 #include "game/object/uObjModel.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollision.h"
@@ -206,7 +206,7 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
   }
   const cSetInfoItem* item = find(stagetool::kLayoutItems)->castTo<rLayout>()->getSetInfo(0)->mpInfo->castTo<cSetInfoItem>();
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->mItemSetInfo.ItemId, stagetool::kItemId);
+  EXPECT_EQ(item->mItemSet.ItemId, stagetool::kItemId);
   archive->release();
 
   // The event's timeline: its frames and the markers at its start and middle.
@@ -540,8 +540,8 @@ TEST(StageWriteCopy, EachStageTakesItsOwnPlacementsAndDoorArea) {
     ASSERT_EQ(lists[1]->getSetInfoCount(), 1u);
     const cSetInfoCoord* door = lists[1]->getSetInfo(0)->mpInfo->castTo<cSetInfoCoord>();
     ASSERT_NE(door, nullptr);
-    EXPECT_EQ(door->mPos.x, c.mDoor.x);
-    EXPECT_EQ(door->mPos.z, c.mDoor.z);
+    EXPECT_EQ(door->mPosition.x, c.mDoor.x);
+    EXPECT_EQ(door->mPosition.z, c.mDoor.z);
     EXPECT_EQ(lists[2]->getSetInfoCount(), c.mItems);
     rAHEffect effects;
     std::vector<u8> bytes = stagetool::areaEffectList(c.mStage);

@@ -24,13 +24,13 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/stage/aS100.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/object/uItemSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoItem.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -62,7 +62,7 @@ ZE_DTI_DEFINE(tSpWeapon, ZeObject, 0, 0x0701F000)  // weapon 0x1f0 (kind byte 1)
 ZE_DTI_DEFINE(tSpItem, ZeObject, 0, 0x07031000)    // item 0x310
 ZE_DTI_DEFINE(tSpEm16, ZeObject, 0, 0x03001080)
 ZE_DTI_DEFINE(tSpObjPlain, ZeObject, 0, 0x06F0F080)
-ZE_DTI_DEFINE(tSpObjByKind, ZeObject, 0, 0x06F0F180)
+ZE_DTI_DEFINE(tSpObjByKind, ZeObject, 0, 0x06F00282)  // the row "om0962"
 ZE_DTI_DEFINE(uOmf303, ZeObject, 0, 0x06F0F280)
 ZE_DTI_DEFINE(tSpSetItem, ZeObject, 0, 0x07032000)  // item 0x320
 
@@ -446,25 +446,25 @@ TEST_F(StageSetArchives, EveryListSlotIsReadAndTheSkipRowHoldsTheEnemies) {
 
   // Objects: by name, a coordinate-only generic record by its kind id, and the skipped classes.
   auto* byKind = new cSetInfoCoord;
-  byKind->mKindId = 0x06F0F180;
+  byKind->setName("om0962");
   auto* unknownKind = new cSetInfoCoord;
-  unknownKind->mKindId = 0x06F0FF80;
+  unknownKind->setName("zz0000");  // no row
   enter(*mObjects, "stage\\s100\\scr\\s100_id001",
         {{"tSpObjPlain", new cSetInfoCoord}, {"uNoxModel", byKind}, {"uNoxModel", unknownKind},
          {"uOmf303", new cSetInfoCoord}});
   mLoad->selectList(5);
   mStage->requestObjects();
   EXPECT_TRUE(listed(5, 0x06F0F080));
-  EXPECT_TRUE(listed(5, 0x06F0F180));
+  EXPECT_TRUE(listed(5, 0x06F00282));
   EXPECT_FALSE(listed(5, 0x06F0F280));
   const std::vector<std::string> objects = paths(5);
   EXPECT_EQ(std::count(objects.begin(), objects.end(), sLoadMan::archivePath("uNoxModel")), 0);
 
   // Items of the item sets, then the stage's rows (stage 113: item 324).
   auto* named = new cSetInfoItem;
-  named->mItemSetInfo.ItemId = 0x320;
+  named->mItemSet.ItemId = 0x320;
   auto* none = new cSetInfoItem;
-  none->mItemSetInfo.ItemId = 0xffff;
+  none->mItemSet.ItemId = 0xffff;
   enter(*mItems, "stage\\s100\\scr\\s100_it00", {{"uItem", named}, {"uItem", none}});
   mStage->setStageNo(113);
   mLoad->selectList(6);

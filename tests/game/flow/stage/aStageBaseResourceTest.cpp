@@ -33,7 +33,7 @@
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/sNoxHavok.h"
-#include "game/flow/script/cFSMOrder.h"
+#include "game/flow/script/order/cFSMOrder.h"
 #include "game/flow/script/cFSMTaskCtrl.h"
 #include "game/flow/script/cLinkUnit.h"
 #include "game/flow/script/resource/rLinkUnit.h"

@@ -22,7 +22,7 @@
 #include "game/ai/resource/rAIPositionEvaluationFuncList.h"
 #include "game/ai/resource/rAIWayPoint.h"
 #include "game/ai/sAI.h"
-#include "game/flow/script/cFSMOrder.h"
+#include "game/flow/script/order/cFSMOrder.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/sLightLinker.h"
 #include "geometry/collision/sCollision.h"

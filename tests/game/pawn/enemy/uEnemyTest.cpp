@@ -16,7 +16,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/script/cFSMOrderEnemy.h"
+#include "game/flow/script/order/cFSMOrderEnemy.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 
 namespace {
 
@@ -101,11 +101,11 @@ TEST(ObjModelKindFind, ClassIdFindsTheFirstRowOfItsWord) {
 
 TEST(ObjModelKindFind, PlacementRecordKeepsItsRow) {
   cSetInfoCoord info;
-  info.setModelName("om1103bz");
+  info.setName("om1103bz");
   ASSERT_NE(info.getKind(), nullptr);
   EXPECT_STREQ(info.getKind()->mpName, "om1103B");
-  EXPECT_EQ(info.mName, "om1103bz");
-  info.setModelName("om");
+  EXPECT_STREQ(info.getName().getText(), "om1103bz");
+  info.setName("om");
   EXPECT_EQ(info.getKind(), nullptr);
 }
 

@@ -8,7 +8,7 @@
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
 #include "game/pawn/enemy/uEnemy.h"
-#include "game/flow/script/cFSMOrderItem.h"
+#include "game/flow/script/order/cFSMOrderItem.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/item/cItAction.h"
 #include "tests/game/pawn/item/ItemTestSupport.h"

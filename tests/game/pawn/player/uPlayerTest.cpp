@@ -16,7 +16,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/physics/cHavok.h"
-#include "game/flow/script/cFSMOrderPlayer.h"
+#include "game/flow/script/order/cFSMOrderPlayer.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxSound.h"

@@ -11,7 +11,7 @@
 
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/param/sParameterRecords.h"
-#include "game/flow/script/cFSMOrderPawn.h"
+#include "game/flow/script/order/cFSMOrderPawn.h"
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/script/resource/rObjAdj.h"

@@ -12,7 +12,7 @@
 #include "game/enemy/humanoid/em0b/cEm0bAction.h"
 #include "game/enemy/intel/uEmIntel0b.h"
 #include "game/flow/manager/sEnemy.h"
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/system/sNoxSound.h"
 #include "game/net/cNetEm0b.h"
 #include "game/pawn/hit/DmgInfo.h"
@@ -92,7 +92,7 @@ TEST_F(Em0b, SetUpByAppearTypeFromThePlacement) {
     ZeProperty* appear = props.findProperty(ZeProperty::kS32, "Appear Type");
     ASSERT_NE(appear, nullptr);
     record.mAppearType = c.mAppear;
-    record.apply(e);
+    record.applyToUnit(e);
     EXPECT_EQ(e->mAppearType, c.mAppear);
     e->setState(cUnit::kStateActive);
     e->init();

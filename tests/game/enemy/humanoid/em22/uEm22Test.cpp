@@ -125,7 +125,7 @@ TEST_F(Em22, PropertiesOfTheUnitAndThePlacementRecord) {
   } infoProps[] = {{ZeProperty::kF32, "mDieLieTime"}, {ZeProperty::kS16, "mRanbuSetLife"},
                    {ZeProperty::kBool, "mIsKeySet"},  {ZeProperty::kBool, "mForceSuper"},
                    {ZeProperty::kS32, "mSArg00"},     {ZeProperty::kS32, "mMontageNo"},
-                   {ZeProperty::kS32, "PatternNo"}};
+                   {ZeProperty::kU32, "PatternNo"}};
   for (const auto& p : infoProps) EXPECT_NE(list.findProperty(p.mType, p.mName), nullptr) << p.mName;
 }
 
@@ -148,9 +148,9 @@ TEST_F(Em22, PlacementValuesAreBroughtIntoRange) {
     info.mIsKeySet = false;
     info.mForceSuper = true;
     info.mSArg00 = 3;
-    info.mPatternNo = 2;
+    info.PatternNo = 2;
     info.mMontageNo = 1;
-    info.apply(e);
+    info.applyToUnit(e);
     EXPECT_EQ(e->mDieLieTime, c.mLieOut) << c.mLie;
     EXPECT_EQ(e->mRanbuSetLife, c.mLifeOut) << c.mLife;
     EXPECT_EQ(e->mbKeySet, 0);

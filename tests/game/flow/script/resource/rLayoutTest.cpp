@@ -10,10 +10,10 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/object/ZePropertyList.h"
-#include "game/flow/script/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/resource/rStartPos.h"
-#include "game/object/uItemSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoItem.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/flow/script/HandDocumentTestSupport.h"
@@ -97,11 +97,24 @@ std::vector<u8> handWrittenList(Twice twice = Twice::kNone) {
         {"mInfoClass", ZeProperty::kString, 0, 4},
         {"mUnitClass", ZeProperty::kString, 0, 4},
         {"mpInfo", ZeProperty::kClassRef, 0, 4}}},
-      {cSetInfoCoord::DTI.getId(), {}}};
-  // The entry: number, record class, unit class, and the record (no values).
+      {cSetInfoCoord::DTI.getId(),
+       {{"mName", ZeProperty::kString, 0x80, 4},
+        {"mParentName", ZeProperty::kString, 0, 4},
+        {"mParentNo", ZeProperty::kS32, 0, 4},
+        {"mOrder", ZeProperty::kU32, 0, 4},
+        {"mPosition", ZeProperty::kVector3, 0, 16},
+        {"mAngle", ZeProperty::kVector3, 0, 16},
+        {"mScale", ZeProperty::kVector3, 0, 16}}}};
+  // The entry: number, record class, unit class, and the record: an empty
+  // name and parent name, parent number 0, rotation order 4, position and
+  // angles zero, scale one (vectors in four words).
+  constexpr u32 kOne = 0x3f800000;
+  Bytes record;
+  record.u32v(1).text("").u32v(1).text("").u32v(1).u32v(0).u32v(1).u32v(4);
+  record.u32v(1).zeros(16).u32v(1).zeros(16).u32v(1).u32v(kOne).u32v(kOne).u32v(kOne).u32v(0);
   Bytes entry;
   entry.u32v(1).u32v(7).u32v(1).text("cSetInfoCoord").u32v(1).text("uOmDoor");
-  entry.u32v(1).record(2, 2, Bytes());
+  entry.u32v(1).record(2, 2, record);
   // The list: what every resource stores, and the one entry.
   Bytes list;
   gametest::resourceValues(list);
@@ -134,11 +147,11 @@ TEST(LayoutEntries, NameIsTheCoordinateRecordsOwnElseEmpty) {
   cSetInfoPawn* pawn = new cSetInfoPawn;
   pawn->mName = "pawn01";
   cSetInfoItem* item = new cSetInfoItem;
-  item->mName = "item01";  // not a coordinate record
+  item->mName = "item01";  // an item record is a pawn record too
   struct Case {
     cSetInfo* mpInfo;
     const char* mName;
-  } cases[] = {{coord("door00"), "door00"}, {pawn, "pawn01"}, {item, ""}, {new cSetInfo, ""}, {nullptr, ""}};
+  } cases[] = {{coord("door00"), "door00"}, {pawn, "pawn01"}, {item, "item01"}, {new cSetInfo, ""}, {nullptr, ""}};
   for (const Case& c : cases) {
     rLayout::SetInfo entry("uOmDoor", c.mpInfo);
     EXPECT_STREQ(entry.getName(), c.mName);
@@ -233,9 +246,8 @@ TEST(LayoutDocument, RefusesOneEntryAtTwoIndices) {
 TEST(LayoutDocument, RoundTripsEveryKindOfEntry) {
   rLayout list;
   cSetInfoItem* item = new cSetInfoItem;
-  item->mItemSetInfo.ItemId = 0x20a;
-  item->mDropMode = 2;
-  item->mJointNo = 4;
+  item->mItemSet.ItemId = 0x20a;
+  item->mLife = 4;
   list.addSetInfo(new rLayout::SetInfo("uItem", item));
   list.addSetInfo(new rLayout::SetInfo("uEm10", new cSetInfoEm10));
   list.addSetInfo(new rLayout::SetInfo("uOmDoor", nullptr));  // no record
@@ -243,8 +255,8 @@ TEST(LayoutDocument, RoundTripsEveryKindOfEntry) {
   list.getSetInfo(1)->mID = 12;
   list.resizeSetInfos(list.getSetInfoCount());  // and then: all empty entries
   list.addSetInfo(new rLayout::SetInfo("uItem", item = new cSetInfoItem));
-  item->mItemSetInfo.ItemId = 0x303;
-  item->mJointNo = 9;
+  item->mItemSet.ItemId = 0x303;
+  item->mLife = 9;
   rLayout::SetInfo* em = new rLayout::SetInfo("uEm10", new cSetInfoEm10);
   em->mID = 12;
   list.addSetInfo(em);
@@ -259,8 +271,8 @@ TEST(LayoutDocument, RoundTripsEveryKindOfEntry) {
   ASSERT_NE(first->mpInfo, nullptr);
   const cSetInfoItem* readItem = first->mpInfo->castTo<cSetInfoItem>();
   ASSERT_NE(readItem, nullptr);
-  EXPECT_EQ(readItem->mItemSetInfo.ItemId, 0x303u);
-  EXPECT_EQ(readItem->mJointNo, 9);
+  EXPECT_EQ(readItem->mItemSet.ItemId, 0x303u);
+  EXPECT_EQ(readItem->mLife, 9u);
   EXPECT_STREQ(first->mInfoClass.getText(), "cSetInfoItem");
   const rLayout::SetInfo* second = back.getSetInfo(5);
   ASSERT_NE(second, nullptr);

@@ -2,8 +2,7 @@
 // it gives orders to. Characters and enemies have their own order classes.
 #pragma once
 
-#include "core/unit/cUnitHandle.h"
-#include "game/flow/script/cFSMOrder.h"
+#include "game/flow/script/order/cFSMOrder.h"
 
 class uPawn;
 
@@ -13,19 +12,9 @@ public:
   cFSMOrderPawn() = default;
   explicit cFSMOrderPawn(uPawn* owner);
 
-  // Order objects come from the "Unit" heap on 32-byte boundaries.
-  static void* operator new(size_t size) noexcept;
-  static void operator delete(void* p) noexcept;
-
   uPawn* getOwner() const;
   // The request of the "SetAction" orders once their table has mapped the
   // order's number: the owner takes action `no` with network flag 1 (a pawn
   // refuses -1, the number of an unmapped order).
   virtual void setAction(s32 no);
-  cUnit* getOwnerUnit() const override { return mpOwner.get(); }
-  bool hasOwnerUnit() const override { return mbBound; }
-
-private:
-  cUnitHandle mpOwner;
-  bool mbBound = false;
 };

@@ -1,5 +1,5 @@
 // The item's scripted-order object.
-#include "game/flow/script/cFSMOrderItem.h"
+#include "game/flow/script/order/cFSMOrderItem.h"
 
 #include "game/pawn/item/uItem.h"
 

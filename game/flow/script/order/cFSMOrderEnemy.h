@@ -3,7 +3,7 @@
 // events.
 #pragma once
 
-#include "game/flow/script/cFSMOrderCharacter.h"
+#include "game/flow/script/order/cFSMOrderCharacter.h"
 
 class cFSMOrderEnemy : public cFSMOrderCharacter {
   ZE_DTI_DECLARE(cFSMOrderEnemy)

@@ -3,7 +3,7 @@
 // voice, weapon, invincibility) come with the scripted events.
 #pragma once
 
-#include "game/flow/script/cFSMOrderCharacter.h"
+#include "game/flow/script/order/cFSMOrderCharacter.h"
 
 class cFSMOrderPlayer : public cFSMOrderCharacter {
   ZE_DTI_DECLARE(cFSMOrderPlayer)

@@ -3,7 +3,7 @@
 // the scripted events.
 #pragma once
 
-#include "game/flow/script/cFSMOrderPawn.h"
+#include "game/flow/script/order/cFSMOrderPawn.h"
 
 class cFSMOrderCharacter : public cFSMOrderPawn {
   ZE_DTI_DECLARE(cFSMOrderCharacter)

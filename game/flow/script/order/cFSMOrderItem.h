@@ -1,7 +1,7 @@
 // The scripted-order object of an item: the pawn order set bound to the item.
 #pragma once
 
-#include "game/flow/script/cFSMOrderPawn.h"
+#include "game/flow/script/order/cFSMOrderPawn.h"
 
 class uItem;
 
