@@ -1,0 +1,40 @@
+// Shared body of the shape tree targets (binary and document forms).
+#pragma once
+
+#include <type_traits>
+#include <vector>
+
+#include "fuzz/FuzzResource.h"
+#include "game/flow/script/resource/rNoxTree.h"
+
+namespace fuzz {
+
+// An accepted binary tree holds no more records than the input's bytes, reads
+// nothing past its capacity, saves, and loads again with as many records as it
+// wrote; a document tree writes a binary form that loads.
+template <class Tree, class Binary = Tree>
+int shapeTreeInput(const uint8_t* data, size_t size) {
+  Tree tree;
+  if (!loadInput(tree, data, size)) return 0;
+  u32 written = 0;
+  f32 sum = 0;
+  for (u32 n = 0; n < tree.getNodeNum(); ++n)
+    if (const rNoxTree::Node* node = tree.getNode(n)) {
+      sum += node->mRadius + f32(node->mJnt0);
+      written += n < tree.getUseNum();
+    }
+  (void)sum;
+  if (tree.getNode(tree.getNodeNum()) != nullptr) __builtin_trap();
+  if constexpr (std::is_same_v<Tree, Binary>)
+    if (u64(tree.getHeaderSize()) + u64(tree.getNodeNum()) * tree.getRecordSize() > size) __builtin_trap();
+  ZeMemoryStream out;
+  const bool saved = std::is_same_v<Tree, Binary> ? tree.save(&out) : tree.saveNative(&out);
+  if (!saved) __builtin_trap();
+  std::vector<u8> bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  Binary copy;
+  if (!copy.load(&again) || copy.getNodeNum() != written) __builtin_trap();
+  return 0;
+}
+
+}  // namespace fuzz
