@@ -4,7 +4,9 @@
 #include "core/io/ZeMemoryStream.h"
 #include "core/math/ZeCrc.h"
 #include "game/flow/script/resource/rArchivePack.h"
+#include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rNoxTree.h"
+#include "game/flow/script/resource/rObjAdj.h"
 
 namespace gameformats {
 
@@ -49,12 +51,91 @@ Bytes shapeTree(rNoxTree& tree) {
   return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
 }
 
+namespace {
+void fillNode(rNoxTree::Node& node, const ShapeNode& from) {
+  node.mShape = from.mShape;
+  node.mJnt0 = from.mJnt0;
+  node.mJnt1 = from.mJnt1;
+  node.mRadius = from.mRadius;
+  node.mY0 = from.mY0;
+  node.mY1 = from.mY1;
+}
+}  // namespace
+
+Bytes hitTree(const std::vector<ShapeNode>& nodes, bool damageInfo, bool xml) {
+  auto fill = [&](rHit& tree) {
+    tree.mDmgInfo = damageInfo;
+    tree.resizeNodes(u32(nodes.size()));
+    for (u32 n = 0; n < nodes.size(); ++n)
+      if (auto* node = tree.getNode(n)->castTo<rHit::Node>()) {
+        fillNode(*node, nodes[n]);
+        node->mType = nodes[n].mType;
+      }
+  };
+  if (xml) {
+    rHitXml tree;
+    fill(tree);
+    return shapeTree(tree);
+  }
+  rHit tree;
+  fill(tree);
+  return shapeTree(tree);
+}
+
+Bytes objAdjTree(const std::vector<ShapeNode>& nodes, bool xml) {
+  auto fill = [&](rObjAdj& tree) {
+    tree.resizeNodes(u32(nodes.size()));
+    for (u32 n = 0; n < nodes.size(); ++n)
+      if (auto* node = tree.getNode(n)->castTo<rObjAdj::Node>()) {
+        fillNode(*node, nodes[n]);
+        node->mType = nodes[n].mType;
+        node->mWeight = nodes[n].mWeight;
+      }
+  };
+  if (xml) {
+    rObjAdjXml tree;
+    fill(tree);
+    return shapeTree(tree);
+  }
+  rObjAdj tree;
+  fill(tree);
+  return shapeTree(tree);
+}
+
+Bytes iniSample() {
+  const char text[] =
+      "; stage settings\r\n"
+      "Version=3\r\n"
+      "[Game]\r\n"
+      "Speed = 0f1.5   # per frame\r\n"
+      "Mask=0x1F\r\n"
+      "Title=\"Courtyard\" ; shown\r\n"
+      "[]\n"
+      "Count=012\n";
+  return Bytes(text, text + sizeof text - 1);
+}
+
 std::vector<std::pair<std::string, Bytes>> stageSamples() {
+  // A pawn's damage capsule over its hips and chest, an attack sphere on its
+  // hand and a sensor; the push-out capsule and a fixed sphere.
+  const std::vector<ShapeNode> hits = {
+      {1, 1, 2, 3, 30.0f, 0.0f, 20.0f}, {0, 0, 20, 20, 10.0f}, {0, 2, -1, -1, 200.0f, 80.0f}};
+  const std::vector<ShapeNode> adjusts = {{1, 0, -1, -1, 40.0f, 40.0f, 140.0f, 100.0f}, {0, 1, 2, 2, 20.0f}};
+  rNoxTree plain;
+  plain.resizeNodes(2);
+  plain.getNode(1)->mShape = 2;
   return {
       {"stage.apk", archivePackOfPaths({{1, {"stage\\s100\\s100", "stage\\s100\\s100_lot"}},
                                         {2, {"stage\\s100\\s100", "stage\\s100\\s100_lot", "pawn\\em\\em10"}},
                                         {7, {}}})},
       {"empty.apk", archivePack({})},
+      {"pl.hit", hitTree(hits)},
+      {"empty.hit", hitTree({}, false)},
+      {"pl.oba", objAdjTree(adjusts)},
+      {"pl.plt", shapeTree(plain)},
+      {"pl.hit.xml", hitTree(hits, true, true)},
+      {"pl.oba.xml", objAdjTree(adjusts, true)},
+      {"stage.ini", iniSample()},
   };
 }
 

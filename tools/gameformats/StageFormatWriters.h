@@ -28,8 +28,25 @@ struct PackPaths {
 };
 Bytes archivePackOfPaths(const std::vector<PackPaths>& packs);
 
-// The binary form of a shape tree (its own save).
+// A shape tree's own save: the binary form, or the document of a twin.
 Bytes shapeTree(rNoxTree& tree);
+// One shape node: kind, type, joints, radius, end points (y only) and the
+// push-out weight.
+struct ShapeNode {
+  s8 mShape = 1;
+  s8 mType = 1;
+  s16 mJnt0 = -2, mJnt1 = -2;
+  f32 mRadius = 30.0f;
+  f32 mY0 = 0.0f, mY1 = 0.0f;
+  f32 mWeight = 0.0f;
+};
+// A hit tree ("hit", or its document "hit.xml") and a push-out tree ("oba",
+// or "oba.xml") of these nodes.
+Bytes hitTree(const std::vector<ShapeNode>& nodes, bool damageInfo = true, bool xml = false);
+Bytes objAdjTree(const std::vector<ShapeNode>& nodes, bool xml = false);
+
+// An ini text of every value kind, sections, comments and both line ends.
+Bytes iniSample();
 
 // The sample files of the formats above: (file name, bytes).
 std::vector<std::pair<std::string, Bytes>> stageSamples();
