@@ -4,9 +4,12 @@
 #include "core/io/ZeMemoryStream.h"
 #include "core/math/ZeCrc.h"
 #include "game/flow/script/resource/rArchivePack.h"
+#include "game/flow/script/resource/rGoalPos.h"
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rNoxTree.h"
 #include "game/flow/script/resource/rObjAdj.h"
+#include "game/flow/script/resource/rPos.h"
+#include "tools/gameformats/GameFormatWriters.h"
 
 namespace gameformats {
 
@@ -102,6 +105,26 @@ Bytes objAdjTree(const std::vector<ShapeNode>& nodes, bool xml) {
   return shapeTree(tree);
 }
 
+Bytes positions(const std::vector<PosRecord>& records) {
+  rPos list;
+  for (const PosRecord& r : records) list.addPos(new cPos(r.mPos, r.mAngle));
+  return document(list, rPos::kTag);
+}
+
+Bytes goals(const std::vector<GoalRecord>& records) {
+  rGoalPos list;
+  for (const GoalRecord& r : records) {
+    auto* goal = new cGoalPos;
+    goal->mPos = r.mPos;
+    goal->mMarkType = r.mMarkType;
+    goal->mRSFNo = r.mRSFNo;
+    goal->mSceNoFrom = r.mSceNoFrom;
+    goal->mSceNoTo = r.mSceNoTo;
+    list.addGoal(goal);
+  }
+  return document(list, rGoalPos::kTag);
+}
+
 Bytes iniSample() {
   const char text[] =
       "; stage settings\r\n"
@@ -136,6 +159,8 @@ std::vector<std::pair<std::string, Bytes>> stageSamples() {
       {"pl.hit.xml", hitTree(hits, true, true)},
       {"pl.oba.xml", objAdjTree(adjusts, true)},
       {"stage.ini", iniSample()},
+      {"s100.pos", positions({{{0, 0, 1200}, {0, 3.14159f, 0}}, {{-400, 0, 300}, {0.1f, 0.5f, -0.2f}}})},
+      {"s100.glp", goals({{{0, 0, 2400}, 0, -1, 0, 99999}, {{600, 0, 800}, 1, 20, 5, 40}})},
   };
 }
 

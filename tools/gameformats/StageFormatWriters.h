@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ZeTypes.h"
+#include "core/math/ZeVector.h"
 
 class rNoxTree;
 
@@ -44,6 +45,21 @@ struct ShapeNode {
 // or "oba.xml") of these nodes.
 Bytes hitTree(const std::vector<ShapeNode>& nodes, bool damageInfo = true, bool xml = false);
 Bytes objAdjTree(const std::vector<ShapeNode>& nodes, bool xml = false);
+
+// A position list of (position, Euler angles) records.
+struct PosRecord {
+  ZeVector3 mPos{0, 0, 0};
+  ZeVector3 mAngle{0, 0, 0};
+};
+Bytes positions(const std::vector<PosRecord>& records);
+// A goal list: per marker its position, kind, hiding flag and scenario range.
+struct GoalRecord {
+  ZeVector3 mPos{0, 0, 0};
+  u8 mMarkType = 0;
+  s32 mRSFNo = -1;
+  u32 mSceNoFrom = 0, mSceNoTo = 99999;
+};
+Bytes goals(const std::vector<GoalRecord>& records);
 
 // An ini text of every value kind, sections, comments and both line ends.
 Bytes iniSample();
