@@ -1,4 +1,4 @@
-// Shared body of the shape tree targets (binary and document forms).
+// Shared bodies of the shape tree and path targets (binary and document forms).
 #pragma once
 
 #include <type_traits>
@@ -6,6 +6,7 @@
 
 #include "fuzz/FuzzResource.h"
 #include "game/flow/script/resource/rNoxTree.h"
+#include "game/flow/script/resource/rPath.h"
 
 namespace fuzz {
 
@@ -34,6 +35,31 @@ int shapeTreeInput(const uint8_t* data, size_t size) {
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   Binary copy;
   if (!copy.load(&again) || copy.getNodeNum() != written) __builtin_trap();
+  return 0;
+}
+
+// An accepted path reports no point it does not hold, measured distances that
+// never fall, at most six joints a point, and writes a binary form that loads.
+template <class Path>
+int pathInput(const uint8_t* data, size_t size) {
+  Path path;
+  if (!loadInput(path, data, size)) return 0;
+  if (path.getPointCount() > path.getPointArrayLength()) __builtin_trap();
+  for (u32 n = 0; n < path.getPointArrayLength(); ++n) {
+    rPath::Path* point = path.getPoint(n);
+    if (!point || point->mJointNum > rPath::kJointMax || rPath::getJoint(point, point->mJointNum))
+      __builtin_trap();
+    if (path.mInitFlag && n && !(point->mDistance >= path.getPoint(n - 1)->mDistance) &&
+        point->mDistance == point->mDistance)
+      __builtin_trap();
+  }
+  if (path.getPoint(path.getPointArrayLength()) != nullptr) __builtin_trap();
+  ZeMemoryStream out;
+  if (!path.saveNative(&out) && !path.save(&out)) __builtin_trap();
+  std::vector<u8> bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  rPath copy;
+  if (!copy.load(&again)) __builtin_trap();
   return 0;
 }
 

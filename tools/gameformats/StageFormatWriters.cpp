@@ -8,6 +8,7 @@
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rNoxTree.h"
 #include "game/flow/script/resource/rObjAdj.h"
+#include "game/flow/script/resource/rPath.h"
 #include "game/flow/script/resource/rPos.h"
 #include "tools/gameformats/GameFormatWriters.h"
 
@@ -125,6 +126,34 @@ Bytes goals(const std::vector<GoalRecord>& records) {
   return document(list, rGoalPos::kTag);
 }
 
+Bytes path(const std::vector<ZeVector3>& points, bool end, bool xml) {
+  auto fill = [&](rPath& route) {
+    route.mEndFlag = end;
+    if (!route.resizePoints(u32(points.size()))) return;
+    for (u32 n = 0; n < points.size(); ++n) {
+      rPath::Path* point = route.getPoint(n);
+      point->mPos = points[n];
+      point->mNormal = ZeVector3(0, 1, 0);
+      point->mNormal_pos = points[n] + ZeVector3(0, 100, 0);
+    }
+    if (!points.empty()) {
+      rPath::Path* first = route.getPoint(0);
+      first->mJointNum = 1;
+      first->mJoint[0].mWait = 1.0f;
+    }
+  };
+  if (xml) {
+    rPathXml route;
+    fill(route);
+    ZeMemoryStream out;
+    if (!route.save(&out)) return {};
+    return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  }
+  rPath route;
+  fill(route);
+  return document(route, rPath::kTag);
+}
+
 Bytes iniSample() {
   const char text[] =
       "; stage settings\r\n"
@@ -160,6 +189,8 @@ std::vector<std::pair<std::string, Bytes>> stageSamples() {
       {"pl.oba.xml", objAdjTree(adjusts, true)},
       {"stage.ini", iniSample()},
       {"s100.pos", positions({{{0, 0, 1200}, {0, 3.14159f, 0}}, {{-400, 0, 300}, {0.1f, 0.5f, -0.2f}}})},
+      {"s100.pth", path({{0, 0, 0}, {500, 0, 0}, {500, 0, 500}, {0, 0, 500}}, false)},
+      {"s100.pth.xml", path({{0, 0, 0}, {800, 100, 0}, {800, 100, 800}}, true, true)},
       {"s100.glp", goals({{{0, 0, 2400}, 0, -1, 0, 99999}, {{600, 0, 800}, 1, 20, 5, 40}})},
   };
 }

@@ -61,6 +61,10 @@ struct GoalRecord {
 };
 Bytes goals(const std::vector<GoalRecord>& records);
 
+// A path through the points (joint 0 waits a second at point 0); binary or
+// editable form.
+Bytes path(const std::vector<ZeVector3>& points, bool end, bool xml = false);
+
 // An ini text of every value kind, sections, comments and both line ends.
 Bytes iniSample();
 
