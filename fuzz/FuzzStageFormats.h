@@ -7,6 +7,7 @@
 #include "fuzz/FuzzResource.h"
 #include "game/flow/script/resource/rNoxTree.h"
 #include "game/flow/script/resource/rPath.h"
+#include "game/flow/script/resource/rPathList.h"
 
 namespace fuzz {
 
@@ -60,6 +61,25 @@ int pathInput(const uint8_t* data, size_t size) {
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rPath copy;
   if (!copy.load(&again)) __builtin_trap();
+  return 0;
+}
+
+// An accepted path list answers every entry with its start within 0..1 and
+// writes a binary form that loads with as many entries.
+template <class List>
+int pathListInput(const uint8_t* data, size_t size) {
+  List list;
+  if (!loadInput(list, data, size)) return 0;
+  for (u32 n = 0; n < list.getPathInfoNum(); ++n)
+    if (const rPathList::PathInfo* info = list.getPathInfo(n))
+      if (info->Start < 0.0f || info->Start > 1.0f) __builtin_trap();
+  if (list.getPathInfo(list.getPathInfoNum()) != nullptr) __builtin_trap();
+  ZeMemoryStream out;
+  if (!list.saveNative(&out) && !list.save(&out)) __builtin_trap();
+  std::vector<u8> bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  rPathList copy;
+  if (!copy.load(&again) || copy.getPathInfoNum() != list.getPathInfoNum()) __builtin_trap();
   return 0;
 }
 

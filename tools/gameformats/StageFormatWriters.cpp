@@ -9,6 +9,7 @@
 #include "game/flow/script/resource/rNoxTree.h"
 #include "game/flow/script/resource/rObjAdj.h"
 #include "game/flow/script/resource/rPath.h"
+#include "game/flow/script/resource/rPathList.h"
 #include "game/flow/script/resource/rPos.h"
 #include "tools/gameformats/GameFormatWriters.h"
 
@@ -154,6 +155,29 @@ Bytes path(const std::vector<ZeVector3>& points, bool end, bool xml) {
   return document(route, rPath::kTag);
 }
 
+Bytes pathList(u32 entries, bool xml) {
+  auto fill = [&](rPathList& list) {
+    list.PathSpeed = 2.0f;
+    list.PathScale = 1.5f;
+    for (u32 n = 0; n < entries; ++n) {
+      auto* info = new rPathList::PathInfo;
+      info->Speed = 1.0f + f32(n) * 0.1f;
+      info->MontageNo = n;
+      list.addPathInfo(info);
+    }
+  };
+  if (xml) {
+    rPathListXml list;
+    fill(list);
+    ZeMemoryStream out;
+    if (!list.save(&out)) return {};
+    return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  }
+  rPathList list;
+  fill(list);
+  return document(list, rPathList::kTag);
+}
+
 Bytes iniSample() {
   const char text[] =
       "; stage settings\r\n"
@@ -191,6 +215,8 @@ std::vector<std::pair<std::string, Bytes>> stageSamples() {
       {"s100.pos", positions({{{0, 0, 1200}, {0, 3.14159f, 0}}, {{-400, 0, 300}, {0.1f, 0.5f, -0.2f}}})},
       {"s100.pth", path({{0, 0, 0}, {500, 0, 0}, {500, 0, 500}, {0, 0, 500}}, false)},
       {"s100.pth.xml", path({{0, 0, 0}, {800, 100, 0}, {800, 100, 800}}, true, true)},
+      {"s100.ptl", pathList(3)},
+      {"s100.ptl.xml", pathList(2, true)},
       {"s100.glp", goals({{{0, 0, 2400}, 0, -1, 0, 99999}, {{600, 0, 800}, 1, 20, 5, 40}})},
   };
 }

@@ -65,6 +65,10 @@ Bytes goals(const std::vector<GoalRecord>& records);
 // editable form.
 Bytes path(const std::vector<ZeVector3>& points, bool end, bool xml = false);
 
+// A path list of `entries` entries (entry n at speed 1 + n / 10, montage n)
+// with the list's speed 2 and scale 1.5; binary or editable form.
+Bytes pathList(u32 entries, bool xml = false);
+
 // An ini text of every value kind, sections, comments and both line ends.
 Bytes iniSample();
 

@@ -7,6 +7,7 @@
 #include "core/io/ZeMemoryStream.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/resource/rPath.h"
+#include "game/flow/script/resource/rPathList.h"
 #include "tools/gameformats/GameFormatWriters.h"
 
 namespace pathtest {
@@ -114,6 +115,45 @@ TEST(PathResource, TheTwinWritesOneMoreForAnEndAndOneLessForALoopNeverBelowNone)
       EXPECT_EQ(binary.getPoint(1)->mPos, b) << c.mWhat;
     }
   }
+}
+
+TEST(PathListResource, StartIsClampedReferencesAreHeldOnceAndTheTwinWritesTheScales) {
+  rPathList::PathInfo info;
+  const f32 starts[][2] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.25f, 0.25f}};
+  ZePropertyList props;
+  info.registerProperties(&props);
+  for (const auto& c : starts) {
+    ASSERT_TRUE(props.findByName("Start")->setF32(c[0]));
+    EXPECT_EQ(info.Start, c[1]) << c[0];
+  }
+  EXPECT_EQ(info.HalfEnd, 1.0f);
+
+  rPath* route = new rPath;
+  info.setPathList(route);
+  EXPECT_EQ(route->mRefCount, 2);
+  info.setPathList(route);
+  EXPECT_EQ(route->mRefCount, 2) << "the same resource again does nothing";
+  info.setPathList(nullptr);
+  EXPECT_EQ(route->mRefCount, 1);
+  route->release();
+
+  rPathListXml twin;
+  twin.PathScale = 2.0f;
+  twin.PathSpeed = 3.0f;
+  auto* entry = new rPathList::PathInfo;
+  entry->Speed = 4.0f;
+  entry->MontageNo = 5;
+  ASSERT_TRUE(twin.addPathInfo(entry));
+  ZeMemoryStream out;
+  ASSERT_TRUE(twin.saveNative(&out));
+  EXPECT_EQ(twin.getPathInfo(0), entry) << "the twin has its entry back";
+  rPathList binary;
+  ASSERT_TRUE(loadBytes(binary, Bytes(out.getBuffer(), out.getBuffer() + out.tell())));
+  EXPECT_EQ(binary.PathScale, 2.0f);
+  EXPECT_EQ(binary.PathSpeed, 3.0f);
+  ASSERT_EQ(binary.getPathInfoNum(), 1u);
+  EXPECT_EQ(binary.getPathInfo(0)->Speed, 4.0f);
+  EXPECT_EQ(binary.getPathInfo(0)->MontageNo, 5u);
 }
 
 }  // namespace pathtest
