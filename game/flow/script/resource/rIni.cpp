@@ -44,6 +44,7 @@ void rIni::clear() {
   mStrings.clear();
   mIntegers.clear();
   mFloats.clear();
+  mbFull = false;
 }
 
 bool rIni::load(ZeStream* stream) {
@@ -70,7 +71,7 @@ void rIni::parse(const char* text, u32 size) {
   const u8* end = zero ? static_cast<const u8*>(zero) : at + size;
   const char* section = nullptr;
   u32 sectionLength = 0;
-  while (at < end) {
+  while (at < end && !mbFull) {
     while (at < end && isLineEnd(*at)) ++at;
     if (at >= end) break;
     if (isComment(*at)) {
@@ -151,7 +152,7 @@ void rIni::addValue(const char* section, u32 sectionLength, const char* key, u32
       copy[length] = 0;
       cell.init(copy.get());
     }
-    mpList->addMember(this, name, ZeProperty::kString, &cell);
+    mbFull = !mpList->addMember(this, name, ZeProperty::kString, &cell);
     return;
   }
   // The number texts read as the C library reads them, from a terminated copy.
@@ -163,12 +164,12 @@ void rIni::addValue(const char* section, u32 sectionLength, const char* key, u32
   if (!name) return;
   if (n >= 2 && number[0] == '0' && (number[1] == 'f' || number[1] == 'F')) {
     f32& cell = mFloats.emplace_back(std::strtof(number + 2, nullptr));
-    mpList->addMember(this, name, ZeProperty::kF32, &cell);
+    mbFull = !mpList->addMember(this, name, ZeProperty::kF32, &cell);
   } else if (n >= 2 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X')) {
     u32& cell = mIntegers.emplace_back(u32(std::strtoul(number + 2, nullptr, 16)));
-    mpList->addMember(this, name, ZeProperty::kU32, &cell);
+    mbFull = !mpList->addMember(this, name, ZeProperty::kU32, &cell);
   } else {
     u32& cell = mIntegers.emplace_back(u32(s32(std::strtol(number, nullptr, 10))));
-    mpList->addMember(this, name, ZeProperty::kS32, reinterpret_cast<s32*>(&cell));
+    mbFull = !mpList->addMember(this, name, ZeProperty::kS32, reinterpret_cast<s32*>(&cell));
   }
 }

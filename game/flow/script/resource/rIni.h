@@ -54,4 +54,7 @@ private:
   std::deque<ZeString> mStrings;
   std::deque<u32> mIntegers;
   std::deque<f32> mFloats;
+  // The property records come from one pool that every list shares: once it
+  // refuses a record the parse stops (one diagnostic, not one a line).
+  bool mbFull = false;
 };

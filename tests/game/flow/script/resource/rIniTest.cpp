@@ -128,4 +128,22 @@ TEST(IniTable, AShortStreamLoadsAnEmptyTable) {
   EXPECT_EQ(table.getPropertyList()->count(), 0u);
 }
 
+TEST(IniTable, ATextOfMoreValuesThanThePoolHoldsStopsAtThePool) {
+  std::string text;
+  for (u32 n = 0; n < ZePropertyList::kPoolSize + 100; ++n)
+    text += "K" + std::to_string(n) + "=" + std::to_string(n) + "\n";
+  const u32 inUse = ZePropertyList::getPoolInUse();
+  {
+    rIni table;
+    table.parse(text.data(), u32(text.size()));
+    const u32 held = table.getPropertyList()->count();
+    EXPECT_EQ(held, ZePropertyList::kPoolSize - inUse);
+    ZeProperty* last = table.find(("K" + std::to_string(held - 1)).c_str(), ZeProperty::kS32);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->getU32(), held - 1);
+    EXPECT_EQ(table.find(("K" + std::to_string(held)).c_str(), ZeProperty::kS32), nullptr);
+  }
+  EXPECT_EQ(ZePropertyList::getPoolInUse(), inUse) << "the table gives its records back";
+}
+
 }  // namespace initest
