@@ -1,10 +1,14 @@
-// Shared bodies of the shape tree and path targets (binary and document forms).
+// Shared bodies of the shape tree, path and lot selector targets (binary and
+// document forms).
 #pragma once
 
 #include <type_traits>
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/resource/rLotSelector.h"
+#include "game/flow/script/resource/rLotSelectorMove.h"
 #include "game/flow/script/resource/rNoxTree.h"
 #include "game/flow/script/resource/rPath.h"
 #include "game/flow/script/resource/rPathList.h"
@@ -80,6 +84,53 @@ int pathListInput(const uint8_t* data, size_t size) {
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rPathList copy;
   if (!copy.load(&again) || copy.getPathInfoNum() != list.getPathInfoNum()) __builtin_trap();
+  return 0;
+}
+
+// An accepted lot selector answers every shape of every list and record, and
+// writes a binary form that loads with as many.
+template <class Selector>
+int lotSelectorInput(const uint8_t* data, size_t size) {
+  Selector selector;
+  if (!loadInput(selector, data, size)) return 0;
+  u32 inside = 0;
+  for (u32 n = 0; n < selector.getAreaListNum(); ++n)
+    if (const LOTAreaList* list = selector.getAreaList(n))
+      for (u32 s = 0; s < list->getAreaNum(); ++s)
+        if (const AreaHitShape* shape = list->getArea(s)) inside += shape->isInside(ZeVector3(0, 0, 0));
+  for (u32 n = 0; n < selector.getAreaNoNum(); ++n)
+    if (const LOTAreaNo* record = selector.getAreaNo(n))
+      if (const AreaHitShape* shape = record->getAH()) inside += shape->isInside(ZeVector3(0, 0, 0));
+  (void)inside;
+  ZeMemoryStream out;
+  if (!selector.saveNative(&out) && !selector.save(&out)) __builtin_trap();
+  std::vector<u8> bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  rLotSelector copy;
+  if (!copy.load(&again) || copy.getAreaListNum() != selector.getAreaListNum() ||
+      copy.getAreaNoNum() != selector.getAreaNoNum())
+    __builtin_trap();
+  return 0;
+}
+
+// An accepted move table answers every record's shapes and tags, and writes
+// a binary form that loads with as many records.
+template <class Table>
+int lotSelectorMoveInput(const uint8_t* data, size_t size) {
+  Table table;
+  if (!loadInput(table, data, size)) return 0;
+  s32 tags = 0;
+  for (u32 n = 0; n < table.getListNum(); ++n)
+    if (const LOMList* record = table.getList(n))
+      for (u32 s = 0; s < record->getAreaNum(); ++s)
+        if (record->getArea(s)) tags += record->getTag(s);
+  (void)tags;
+  ZeMemoryStream out;
+  if (!table.saveNative(&out) && !table.save(&out)) __builtin_trap();
+  std::vector<u8> bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  rLotSelectorMove copy;
+  if (!copy.load(&again) || copy.getListNum() != table.getListNum()) __builtin_trap();
   return 0;
 }
 

@@ -3,9 +3,12 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/math/ZeCrc.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/resource/rArchivePack.h"
 #include "game/flow/script/resource/rGoalPos.h"
 #include "game/flow/script/resource/rHit.h"
+#include "game/flow/script/resource/rLotSelector.h"
+#include "game/flow/script/resource/rLotSelectorMove.h"
 #include "game/flow/script/resource/rNoxTree.h"
 #include "game/flow/script/resource/rObjAdj.h"
 #include "game/flow/script/resource/rPath.h"
@@ -178,6 +181,64 @@ Bytes pathList(u32 entries, bool xml) {
   return document(list, rPathList::kTag);
 }
 
+namespace {
+AreaHitShape* sphereOf(const LotSphere& from) {
+  auto* shape = new AHShapeSphere;
+  shape->mCenterPos = from.mCentre;
+  shape->mRadius = from.mRadius;
+  return shape;
+}
+
+// A resource's own save: the document form of a twin, the serializer's binary form else.
+Bytes saved(cResource& resource) {
+  ZeMemoryStream out;
+  if (!resource.save(&out)) return {};
+  return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
+}
+}  // namespace
+
+Bytes lotSelector(const std::vector<LotSphere>& lots, bool xml) {
+  auto fill = [&](rLotSelector& selector) {
+    for (u32 n = 0; n < lots.size(); ++n) {
+      auto* list = new LOTAreaList;
+      list->addArea(sphereOf(lots[n]));
+      selector.addAreaList(list);
+      auto* record = new LOTAreaNo;
+      record->setAH(sphereOf(lots[n]));
+      record->LOTListNo = s32(n);
+      selector.addAreaNo(record);
+    }
+  };
+  if (xml) {
+    rLotSelectorXml selector;
+    fill(selector);
+    return saved(selector);
+  }
+  rLotSelector selector;
+  fill(selector);
+  return saved(selector);
+}
+
+Bytes lotSelectorMove(const std::vector<LotMove>& records, bool xml) {
+  auto fill = [&](rLotSelectorMove& table) {
+    for (const LotMove& m : records) {
+      auto* record = new LOMList;
+      record->mSceNo = m.mSceNo;
+      record->addArea(sphereOf(m.mSphere));
+      for (u32 n = 0; n < LOMList::kEnableNum; ++n) record->mEnableList[n] = (m.mEnable >> n & 1) != 0;
+      table.addList(record);
+    }
+  };
+  if (xml) {
+    rLotSelectorMoveXml table;
+    fill(table);
+    return saved(table);
+  }
+  rLotSelectorMove table;
+  fill(table);
+  return saved(table);
+}
+
 Bytes iniSample() {
   const char text[] =
       "; stage settings\r\n"
@@ -217,6 +278,10 @@ std::vector<std::pair<std::string, Bytes>> stageSamples() {
       {"s100.pth.xml", path({{0, 0, 0}, {800, 100, 0}, {800, 100, 800}}, true, true)},
       {"s100.ptl", pathList(3)},
       {"s100.ptl.xml", pathList(2, true)},
+      {"s100.los", lotSelector({{{0, 0, 0}, 1500.0f}, {{0, 0, 3000}, 1500.0f}})},
+      {"s100.los.xml", lotSelector({{{0, 0, 0}, 800.0f}}, true)},
+      {"s100.lom", lotSelectorMove({{0, {{0, 0, 0}, 1500.0f}, 1}, {5, {{0, 0, 3000}, 800.0f}, 0x3}})},
+      {"s100.lom.xml", lotSelectorMove({{2, {{100, 0, 0}, 200.0f}, 0x8000000000000000ull}}, true)},
       {"s100.glp", goals({{{0, 0, 2400}, 0, -1, 0, 99999}, {{600, 0, 800}, 1, 20, 5, 40}})},
   };
 }

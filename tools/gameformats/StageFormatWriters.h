@@ -69,6 +69,22 @@ Bytes path(const std::vector<ZeVector3>& points, bool end, bool xml = false);
 // with the list's speed 2 and scale 1.5; binary or editable form.
 Bytes pathList(u32 entries, bool xml = false);
 
+// A lot selector: per lot one sphere (centre, radius) and one area record
+// of that sphere naming the lot; binary or editable form.
+struct LotSphere {
+  ZeVector3 mCentre{0, 0, 0};
+  f32 mRadius = 100.0f;
+};
+Bytes lotSelector(const std::vector<LotSphere>& lots, bool xml = false);
+// A lot move table: per record its id, one sphere and its enable flags
+// (bit n of the mask is lot n's flag); binary or editable form.
+struct LotMove {
+  u32 mSceNo = 0;
+  LotSphere mSphere;
+  u64 mEnable = 0;
+};
+Bytes lotSelectorMove(const std::vector<LotMove>& records, bool xml = false);
+
 // An ini text of every value kind, sections, comments and both line ends.
 Bytes iniSample();
 
