@@ -11,6 +11,7 @@ packages=(
   tesseract-ocr tesseract-ocr-eng
   libgnutls28-dev
   openssl
+  libinih-dev
 )
 missing=()
 for p in "${packages[@]}"; do

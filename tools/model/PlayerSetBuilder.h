@@ -64,6 +64,10 @@ struct NodeDesc {
 };
 std::vector<NodeDesc> hitNodes();
 std::vector<NodeDesc> objAdjNodes();
+// Those nodes as the set's hit tree and push-out tree files (spheres about
+// their joints; push-out weight 100).
+std::vector<u8> hitFile();
+std::vector<u8> objAdjFile();
 // Camera set n: the play camera's parameter sets as an area-hit camera list
 // ("ahc"): entries 0-7 the normal sets and 12-20 the ready sets, each three
 // points that are the shoulder camera's built-in up, level and down poses;

@@ -21,8 +21,10 @@
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/cScenario.h"
+#include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
+#include "game/flow/script/resource/rObjAdj.h"
 #include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/system/sLoadMan.h"
@@ -639,6 +641,8 @@ static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionList
   if (row.mpClass == &rMotionList::DTI && motionListNo == kWeaponMotionList)
     return motionWriter::buildLmt(playerBuild::footMotionList());
   if (row.mpClass == &rAHCamera::DTI) return playerBuild::cameraSet(0);
+  if (row.mpClass == &rHit::DTI) return playerBuild::hitFile();
+  if (row.mpClass == &rObjAdj::DTI) return playerBuild::objAdjFile();
   return {};
 }
 

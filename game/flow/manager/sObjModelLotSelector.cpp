@@ -171,20 +171,23 @@ void sObjModel::LotSelector::build(sObjModel* owner) {
 
 void sObjModel::LotSelector::buildLots(sObjModel* owner) {
   const rLotSelector* resource = mpLotResource->castTo<rLotSelector>();
-  mLot.resize(resource->mLALists.size());
-  for (size_t g = 0; g < resource->mLALists.size(); ++g) {
-    const LOTAreaList& area = resource->mLALists[g];
+  mLot.resize(resource->getAreaListNum());
+  for (u32 g = 0; g < resource->getAreaListNum(); ++g) {
+    const LOTAreaList* area = resource->getAreaList(g);
+    if (!area) continue;
     std::vector<Node>& nodes = mLot[g].mNodes;
     for (s32 k = 0; k < owner->mSetListMax; ++k) {
       const s32 count = owner->getSetCount(k);
       for (s32 i = 0; i < count; ++i) {
         ZeVector3 pos;
         if (!owner->getSetPos(k, i, &pos)) continue;
-        for (const std::unique_ptr<AreaHitShape>& shape : area.mAHLists)
+        for (u32 s = 0; s < area->getAreaNum(); ++s) {
+          const AreaHitShape* shape = area->getArea(s);
           if (shape && shape->isInside(pos)) {
             nodes.push_back(Node{u8(k), s16(i)});
             break;
           }
+        }
       }
     }
     // The list runs newest first.
@@ -192,25 +195,25 @@ void sObjModel::LotSelector::buildLots(sObjModel* owner) {
   }
 
   sAreaHit* system = sAreaHit::get();
-  mLotAreaHit.resize(resource->mLANos.size());
-  for (size_t r = 0; r < resource->mLANos.size(); ++r) {
-    const LOTAreaNo& record = resource->mLANos[r];
-    if (!record.mpAH || !system) continue;
-    cAreaHit* zone = system->create(record.mpAH->getType(), nullptr);
+  mLotAreaHit.resize(resource->getAreaNoNum());
+  for (u32 r = 0; r < resource->getAreaNoNum(); ++r) {
+    const LOTAreaNo* record = resource->getAreaNo(r);
+    if (!record || !record->getAH() || !system) continue;
+    cAreaHit* zone = system->create(record->getAH()->getType(), nullptr);
     if (!zone) continue;
-    if (!copyShape(zone->getShape(), record.mpAH.get())) {
+    if (!copyShape(zone->getShape(), record->getAH())) {
       system->remove(zone);
       continue;
     }
     zone->mFlags = kLotAreaHitFlag;
-    mLotAreaHit[r] = LotHit{record.LOTListNo, zone};
+    mLotAreaHit[r] = LotHit{record->LOTListNo, zone};
   }
 }
 
 void sObjModel::LotSelector::buildMoveTable(sObjModel* owner) {
   const rLotSelectorMove* resource = mpMoveResource->castTo<rLotSelectorMove>();
   mLomTimer = kLomDelay;
-  const size_t n = resource->mLomList.size();
+  const size_t n = resource->getListNum();
   // Every record is kept, however many the resource holds.
   std::vector<u32> keys(n, kNoKey);
   std::vector<size_t> order(n);
@@ -222,7 +225,7 @@ void sObjModel::LotSelector::buildMoveTable(sObjModel* owner) {
     }
     // The stage's (record id, key) pairs, ended by id -1.
     for (const s32* pair = mpStageMoveKeys; pair && pair[0] != -1; pair += 2)
-      if (u32(pair[0]) == resource->mLomList[r].mSceNo) {
+      if (resource->getList(u32(r)) && u32(pair[0]) == resource->getList(u32(r))->mSceNo) {
         keys[r] = u32(pair[1]);
         break;
       }
@@ -237,18 +240,19 @@ void sObjModel::LotSelector::buildMoveTable(sObjModel* owner) {
 
   mMoveTable.resize(n);
   for (size_t e = 0; e < n; ++e) {
-    const LOMList& record = resource->mLomList[order[e]];
+    const LOMList* record = resource->getList(u32(order[e]));
     MoveEntry& entry = mMoveTable[e];
     entry.mThreshold = keys[e];
+    if (!record) continue;
     for (s32 k = 0; k < owner->mSetListMax; ++k) {
       const s32 count = owner->getSetCount(k);
       for (s32 i = 0; i < count; ++i) {
         ZeVector3 pos;
         if (!owner->getSetPos(k, i, &pos)) continue;
         bool show = false, hide = false;
-        for (u32 s = 0; s < record.getAreaNum(); ++s) {
-          const AreaHitShape* shape = record.mAHLists[s].get();
-          const s32 tag = record.getTag(s);
+        for (u32 s = 0; s < record->getAreaNum(); ++s) {
+          const AreaHitShape* shape = record->getArea(s);
+          const s32 tag = record->getTag(s);
           if (!shape || tag < 0 || !shape->isInside(pos)) continue;
           if (tag == 1 && !show) {
             entry.mShow.push_back(Node{u8(k), s16(i)});

@@ -95,7 +95,8 @@ bool cObjAdj::buildFromResource(cUnit* unit, rObjAdj* resource) {
   for (u32 i = 0; i < count; ++i) {
     const rObjAdj::Node* record = resource->getNode(i) ? resource->getNode(i)->castTo<rObjAdj::Node>() : nullptr;
     if (!record) continue;
-    if (Node* node = addNode(u32(s32(record->mType)), Node::kDefaultPri, record->mShape)) record->apply(node);
+    if (Node* node = addNode(u32(s32(record->mType)), Node::kDefaultPri, u32(s32(record->mShape))))
+      record->fillCollisionNode(node);
   }
   return true;
 }

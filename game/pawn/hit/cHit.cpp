@@ -173,7 +173,7 @@ bool cHit::setupFromResource(cUnit* owner, rHit* resource, u32 attackMask, u32 d
     Node* node = createNode(record->mType, u32(s32(record->mShape)));
     mppNode[mUseNum++] = node;
     if (!node) continue;
-    record->fill(node);
+    record->fillCollisionNode(node);
     node->mAttackMask = attackMask;
     node->mDamageMask = damageMask;
     node->mpSource = source;

@@ -198,31 +198,44 @@ f32 cNoxTree::Node::stepRadius() {
 void cNoxTree::Node::setShapeFromPoints(f32 radius, const ZeVector3* p0, const ZeVector3* p1) {
   ZeGeometry* shape = mShapeNum ? getShape(0) : nullptr;
   if (!shape || shape->mType != kindOf(mShape)) return;
-  switch (mShape) {
-    case kShapeSphere: {
-      ZeSphere& s = static_cast<ZeGeomSphere*>(shape)->mSphere;
-      s = ZeSphere(p0 ? *p0 : s.c, radius);
+  switch (shape->mType) {
+    case ZeGeometry::kKindSphere:
+      setSphere(shape, radius, p0);
       break;
-    }
-    case kShapeCapsule: {
-      ZeCapsule& c = static_cast<ZeGeomCapsule*>(shape)->mCapsule;
-      if (p0) c.p0 = *p0;
-      if (p1) c.p1 = *p1;
-      c.r = radius;
+    case ZeGeometry::kKindCapsule:
+      setCapsule(shape, radius, p0, p1);
       break;
-    }
-    case kShapeBox: {
-      if (!p0 || !p1) return;
-      ZeAABB& box = static_cast<ZeGeomAABB*>(shape)->mAABB;
-      box.min = ZeVector3(std::min(p0->x, p1->x), std::min(p0->y, p1->y), std::min(p0->z, p1->z));
-      box.max = ZeVector3(std::max(p0->x, p1->x), std::max(p0->y, p1->y), std::max(p0->z, p1->z));
+    case ZeGeometry::kKindAABB:
+      setBoxFromPoints(shape, p0, p1);
       break;
-    }
-    default:
+    case ZeGeometry::kKindOBB:
       setOrientedBoxFromJoint(p0, p1);
+      return;
+    default:
       return;
   }
   setShape(shape, 0);
+}
+
+void cNoxTree::Node::setSphere(ZeGeometry* geometry, f32 radius, const ZeVector3* point) {
+  if (!geometry || geometry->mType != ZeGeometry::kKindSphere) return;
+  ZeSphere& s = static_cast<ZeGeomSphere*>(geometry)->mSphere;
+  s = ZeSphere(point ? *point : s.c, radius);
+}
+
+void cNoxTree::Node::setCapsule(ZeGeometry* geometry, f32 radius, const ZeVector3* p0, const ZeVector3* p1) {
+  if (!geometry || geometry->mType != ZeGeometry::kKindCapsule) return;
+  ZeCapsule& c = static_cast<ZeGeomCapsule*>(geometry)->mCapsule;
+  if (p0) c.p0 = *p0;
+  if (p1) c.p1 = *p1;
+  c.r = radius;
+}
+
+void cNoxTree::Node::setBoxFromPoints(ZeGeometry* geometry, const ZeVector3* p0, const ZeVector3* p1) {
+  if (!geometry || geometry->mType != ZeGeometry::kKindAABB || !p0 || !p1) return;
+  ZeAABB& box = static_cast<ZeGeomAABB*>(geometry)->mAABB;
+  box.min = ZeVector3(std::min(p0->x, p1->x), std::min(p0->y, p1->y), std::min(p0->z, p1->z));
+  box.max = ZeVector3(std::max(p0->x, p1->x), std::max(p0->y, p1->y), std::max(p0->z, p1->z));
 }
 
 void cNoxTree::Node::setOrientedBoxFromJoint(const ZeVector3* p, const ZeVector3* q) {

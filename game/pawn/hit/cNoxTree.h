@@ -63,6 +63,12 @@ public:
   // Rewrites the slot-0 geometry of the node's kind from the values given
   // (null keeps a sphere's centre or a capsule end; boxes need both points).
   void setShapeFromPoints(f32 radius, const ZeVector3* p0, const ZeVector3* p1);
+  // The setters it picks by the geometry's type word; a geometry of another
+  // type is left alone. A sphere keeps its centre and a capsule an end
+  // without a point; a box changes only with both points.
+  static void setSphere(ZeGeometry* geometry, f32 radius, const ZeVector3* point);
+  static void setCapsule(ZeGeometry* geometry, f32 radius, const ZeVector3* p0, const ZeVector3* p1);
+  static void setBoxFromPoints(ZeGeometry* geometry, const ZeVector3* p0, const ZeVector3* p1);
   // The oriented box of the Jnt0 matrix over the local corners p and q.
   void setOrientedBoxFromJoint(const ZeVector3* p, const ZeVector3* q);
   // Refreshes the geometry from the joints and clears the result.

@@ -1,5 +1,210 @@
-// Shape trees: the class records.
+// Shape trees: the node array, the binary reader and writer and the
+// document form's properties.
 #include "game/flow/script/resource/rNoxTree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/io/ZeStream.h"
+#include "core/io/ZeStreamReader.h"
+#include "core/io/ZeStreamWriter.h"
+#include "core/object/ZePropertyList.h"
+#include "game/flow/script/resource/cGameResource.h"
+#include "game/pawn/hit/cNoxTree.h"
 
 ZE_DTI_DEFINE(rNoxTree, cResource, 0, 0)
 ZE_DTI_DEFINE(rNoxTree::Node, ZeObject, 0, 0)
+
+namespace {
+constexpr u32 kBufferSize = 4096;
+}
+
+rNoxTree::rNoxTree() {
+  mAttr = kAttr;
+  std::memcpy(mId, &kIdentifier, 4);
+}
+
+rNoxTree::~rNoxTree() { deleteNodes(); }
+
+void rNoxTree::registerProperties(ZePropertyList* list) {
+  cGameResource::registerResourcePart(list, this);
+  registerTreeProperties(list);
+}
+
+void rNoxTree::registerTreeProperties(ZePropertyList* list) {
+  list->addArray(this, "mId", ZeProperty::kU8, mId);
+  list->addMember(this, "mVersion", ZeProperty::kU32, &mVersion, ZeProperty::kAttrReadOnly);
+  list->addAccessor<&rNoxTree::getNodeNum, &rNoxTree::setNodeNum>(this, "mNodeNum", ZeProperty::kU32);
+  if (ZeProperty* p =
+          list->addArrayAccessor<&rNoxTree::getNodeObject, &rNoxTree::setNodeObject, &rNoxTree::getNodeNum,
+                                 &rNoxTree::setNodeNum>(this, "mppNode", ZeProperty::kClassRef))
+    p->mpClass = &Node::DTI;
+  list->addAccessor<&rNoxTree::getUseNum>(this, "mUseNum", ZeProperty::kU32,
+                                          ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
+}
+
+rNoxTree::Node* rNoxTree::createNode() {
+  return new Node;  // the object heap answers null when it runs out
+}
+
+u32 rNoxTree::getRecordSize() const { return Node::kRecordSize; }
+
+void rNoxTree::writeHeader(ZeStreamWriter& out, u32 count) {
+  out.writeBytes(mId, 4);
+  out.writeU32(mVersion);
+  out.writeU32(count);
+}
+
+u32 rNoxTree::readHeader(ZeStreamReader& in) {
+  in.read(mId, 4);
+  mVersion = in.readU32();
+  return in.readU32();
+}
+
+bool rNoxTree::load(ZeStream* stream) {
+  if (!stream) return false;
+  deleteNodes();
+  const u32 size = stream->getSize() - std::min(stream->getSize(), stream->tell());
+  ZeStreamReader in(stream, kBufferSize);
+  const u32 count = readHeader(in);
+  if (in.isShort() || u64(getHeaderSize()) + u64(count) * getRecordSize() > size) return false;
+  mppNode = new (std::nothrow) Node*[count ? count : 1]();
+  if (!mppNode) return false;
+  mNodeNum = count;
+  for (u32 n = 0; n < count; ++n) {
+    Node* node = createNode();
+    if (!node) return false;
+    mppNode[n] = node;
+    mUseNum = n + 1;
+    node->read(in);
+  }
+  return !in.isShort();
+}
+
+bool rNoxTree::save(ZeStream* stream) {
+  if (!stream) return false;
+  const u32 last = std::min(mUseNum, mNodeNum);
+  u32 written = 0;
+  for (u32 n = 0; n < last; ++n) written += mppNode[n] != nullptr;
+  ZeStreamWriter out(stream, kBufferSize, 0);
+  writeHeader(out, written);
+  for (u32 n = 0; n < last; ++n)
+    if (mppNode[n]) mppNode[n]->write(out);
+  out.flush();
+  return !out.hasFailed();
+}
+
+bool rNoxTree::resizeNodes(u32 n) {
+  if (n == mNodeNum) return true;
+  if (n > kNodeMax) return false;
+  Node** nodes = new (std::nothrow) Node*[n ? n : 1]();
+  if (!nodes) return false;
+  const u32 kept = std::min(mNodeNum, n);
+  for (u32 i = 0; i < mNodeNum; ++i) {
+    if (i < kept)
+      nodes[i] = mppNode[i];
+    else
+      delete mppNode[i];
+  }
+  delete[] mppNode;
+  mppNode = nodes;
+  mNodeNum = n;
+  mUseNum = std::min(mUseNum, n);
+  while (mUseNum < n) {
+    Node* node = createNode();
+    if (!node) break;
+    mppNode[mUseNum++] = node;
+  }
+  return true;
+}
+
+bool rNoxTree::addNode(Node* node) {
+  if (!node) return false;
+  Node** nodes = new (std::nothrow) Node*[mNodeNum + 1]();
+  if (!nodes) {
+    delete node;
+    return false;
+  }
+  std::copy(mppNode, mppNode + mNodeNum, nodes);
+  nodes[mNodeNum] = node;
+  delete[] mppNode;
+  mppNode = nodes;
+  mUseNum = ++mNodeNum;
+  return true;
+}
+
+ZeObject* rNoxTree::getNodeObject(u32 n) { return getNode(n); }
+
+// The document reader's way in; the load checks the whole array once after.
+void rNoxTree::setNodeObject(ZeObject* object, u32 n) {
+  Node* node = object ? object->castTo<Node>() : nullptr;
+  if ((object && !node) || !mppNode || n >= mNodeNum) return;
+  cGameResource::setOwned(mppNode[n], node);
+  if (node && n >= mUseNum) mUseNum = n + 1;
+}
+
+void rNoxTree::deleteNodes() {
+  for (u32 n = 0; n < mNodeNum; ++n) delete mppNode[n];
+  delete[] mppNode;
+  mppNode = nullptr;
+  mNodeNum = mUseNum = 0;
+}
+
+void rNoxTree::clearRecords() { deleteNodes(); }
+
+bool rNoxTree::checkRecords() { return mNodeNum <= kNodeMax && cGameResource::holdsEachOnce(this); }
+
+void rNoxTree::swapNodes(rNoxTree& other) {
+  std::swap(mppNode, other.mppNode);
+  std::swap(mNodeNum, other.mNodeNum);
+  std::swap(mUseNum, other.mUseNum);
+}
+
+void rNoxTree::Node::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mShape", ZeProperty::kS8, &mShape);
+  list->addMember(this, "mJnt0", ZeProperty::kS16, &mJnt0);
+  list->addMember(this, "mJnt1", ZeProperty::kS16, &mJnt1);
+  list->addMember(this, "mAttr", ZeProperty::kU32, &mAttr);
+  list->addMember(this, "mRadius", ZeProperty::kF32, &mRadius);
+  list->addMember(this, "mX0", ZeProperty::kF32, &mX0);
+  list->addMember(this, "mY0", ZeProperty::kF32, &mY0);
+  list->addMember(this, "mZ0", ZeProperty::kF32, &mZ0);
+  list->addMember(this, "mX1", ZeProperty::kF32, &mX1);
+  list->addMember(this, "mY1", ZeProperty::kF32, &mY1);
+  list->addMember(this, "mZ1", ZeProperty::kF32, &mZ1);
+}
+
+void rNoxTree::Node::write(ZeStreamWriter& out) const {
+  out.writeU8(u8(mShape));
+  out.writeS16(mJnt0);
+  out.writeS16(mJnt1);
+  out.writeU8(mSpare);
+  out.writeU32(mAttr);
+  for (f32 v : {mRadius, mX0, mY0, mZ0, mX1, mY1, mZ1}) out.writeF32(v);
+}
+
+void rNoxTree::Node::read(ZeStreamReader& in) {
+  mShape = s8(in.readU8());
+  mJnt0 = in.readS16();
+  mJnt1 = in.readS16();
+  mSpare = in.readU8();
+  mAttr = in.readU32();
+  for (f32* v : {&mRadius, &mX0, &mY0, &mZ0, &mX1, &mY1, &mZ1}) *v = in.readF32();
+}
+
+void rNoxTree::Node::fillCollisionNode(ZeObject* target) const {
+  cNoxTree::Node* node = target ? target->castTo<cNoxTree::Node>() : nullptr;
+  if (!node) return;
+  const ZeVector3 p0(mX0, mY0, mZ0), p1(mX1, mY1, mZ1);
+  node->setJnt0(mJnt0);
+  node->setJnt1(mJnt1);
+  node->setOffset(0, p0);
+  node->setOffset(1, p1);
+  node->mAttr1 = mAttr;
+  node->mAttr2 = 0;
+  node->mRadius = mRadius;
+  node->mRadiusTimeNow = 0;
+  node->setShapeFromPoints(mRadius, &p0, &p1);
+}

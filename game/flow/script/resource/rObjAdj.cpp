@@ -1,6 +1,11 @@
-// The push-out node resource and its records.
+// The push-out tree: its records and document form.
 #include "game/flow/script/resource/rObjAdj.h"
 
+#include <cstring>
+#include <new>
+
+#include "core/io/ZeStreamReader.h"
+#include "core/io/ZeStreamWriter.h"
 #include "core/object/ZePropertyList.h"
 #include "game/pawn/adjust/cObjAdjTree.h"
 
@@ -8,27 +13,45 @@ ZE_DTI_DEFINE(rObjAdj, rNoxTree, 0, 0)
 ZE_DTI_DEFINE(rObjAdj::Node, rNoxTree::Node, 0, 0)
 ZE_DTI_DEFINE(rObjAdjXml, rObjAdj, 0, 0)
 
-rObjAdj::~rObjAdj() {
-  for (ZeObject* node : mNodes) delete node;
+rObjAdj::rObjAdj() {
+  std::memcpy(mId, &kIdentifier, 4);
+  mVersion = kVersion;
 }
 
+rNoxTree::Node* rObjAdj::createNode() {
+  return new Node;  // the object heap answers null when it runs out
+}
+
+u32 rObjAdj::getRecordSize() const { return Node::kRecordSize; }
+
 void rObjAdj::Node::registerProperties(ZePropertyList* list) {
-  ZeObject::registerProperties(list);
+  rNoxTree::Node::registerProperties(list);
   list->addMember(this, "mType", ZeProperty::kS8, &mType);
   list->addMember(this, "mWeight", ZeProperty::kF32, &mWeight);
 }
 
-void rObjAdj::Node::apply(ZeObject* target) const {
-  cNoxTree::Node* node = target ? target->castTo<cNoxTree::Node>() : nullptr;
-  if (!node) return;
-  node->setOffset(0, mPoint[0]);
-  node->setOffset(1, mPoint[1]);
-  node->setJnt0(mJoint[0]);
-  node->setJnt1(mJoint[1]);
-  node->mRadius = mRadius;
-  node->mAttr1 = mAttr[0];
-  node->mAttr2 = mAttr[1];
-  node->mAttr3 = mAttr[2];
-  node->setShapeFromPoints(mRadius, &mPoint[0], &mPoint[1]);
-  if (cObjAdjTree::Node* adj = node->castTo<cObjAdjTree::Node>()) adj->mWeight = mWeight;
+void rObjAdj::Node::write(ZeStreamWriter& out) const {
+  rNoxTree::Node::write(out);
+  out.writeU8(u8(mType));
+  out.writeBytes(mTypeSpare, 3);
+  out.writeF32(mWeight);
+}
+
+void rObjAdj::Node::read(ZeStreamReader& in) {
+  rNoxTree::Node::read(in);
+  mType = s8(in.readU8());
+  in.read(mTypeSpare, 3);
+  mWeight = in.readF32();
+}
+
+void rObjAdj::Node::fillCollisionNode(ZeObject* target) const {
+  rNoxTree::Node::fillCollisionNode(target);
+  if (cObjAdjTree::Node* node = target ? target->castTo<cObjAdjTree::Node>() : nullptr)
+    node->mWeight = mWeight;
+}
+
+void rObjAdjXml::lendRecords(rObjAdj& binary) {
+  std::memcpy(binary.mId, mId, 4);
+  binary.mVersion = mVersion;
+  swapNodes(binary);
 }

@@ -1,12 +1,13 @@
-// A list of named positions a pawn takes from its resource table ("pos",
-// object document with tag 1). This form holds the positions built in code
-// and the record class; the records' fields in the document are not here yet.
+// Position lists ("pos", object document with tag 1): "mArray" of cPos
+// records, each a position and Euler angles that stage objects take.
 #pragma once
 
-#include <vector>
-
+#include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
+#include "core/object/ZeArray.h"
 #include "resource/cResource.h"
+
+class cPos;
 
 class rPos : public cResource {
   ZE_DTI_DECLARE(rPos)
@@ -14,26 +15,61 @@ public:
   static constexpr const char* kExtension = "pos";
   static constexpr u16 kTag = 1;
   static constexpr u32 kAttr = 18;
+  static constexpr u32 kPosMax = 65536;
 
-  rPos() { mAttr = kAttr; }
+  rPos();
+  ~rPos() override;
+  rPos(const rPos&) = delete;
+  rPos& operator=(const rPos&) = delete;
   void registerProperties(ZePropertyList* list) override;
   const char* getExtension() override { return kExtension; }  // slot 6
-  // Drops the positions first; false for a document of another tag.
+  // Drops the records first; a document of another tag, or one that holds a
+  // record twice, leaves none.
   bool load(ZeStream* stream) override;  // slot 8
   // Answers true whatever the serializer did.
-  bool save(ZeStream* stream) override;  // slot 9
-  void unload() override { mPos.clear(); }  // slot 11
+  bool save(ZeStream* stream) override;       // slot 9
+  void unload() override { clearRecords(); }  // slot 11
 
-  u32 getPosNum() const { return u32(mPos.size()); }
-  // Position n; null past the count.
-  const ZeVector3* getPos(u32 n) const { return n < mPos.size() ? &mPos[n] : nullptr; }
-  void addPos(const ZeVector3& pos) { mPos.push_back(pos); }
+  u32 getPosNum() const { return mArray.mLength; }
+  // Record n; null past the count or for a record of another class.
+  cPos* getPos(u32 n) const;
+  // Appends a record; the list owns it from here.
+  bool addPos(cPos* pos);
 
-private:
-  std::vector<ZeVector3> mPos;
+  void clearRecords();
+  bool checkRecords();
+
+  ZeArray mArray;
 };
 
-// One position record.
+// One position: "Mat" shows it as the matrix of the rotation about Y, then
+// X, then Z (row vectors) with the position as its translation row; writing
+// "Mat" takes the position and the angles back out of a matrix.
 class cPos : public ZeObject {
   ZE_DTI_DECLARE(cPos)
+public:
+  cPos() = default;
+  cPos(const ZeVector3& pos, const ZeVector3& angle) : mPos(pos), mAngle(angle) {}
+  void registerProperties(ZePropertyList* list) override;
+  ZeMatrix getMatrix() const;
+  void setMatrix(const ZeMatrix& m);
+
+  ZeVector3 mPos{0, 0, 0};
+  ZeVector3 mAngle{0, 0, 0};  // radians
+
+private:
+  const ZeMatrix* getMat(ZeMatrix* buffer) const;
+  void setMat(const ZeMatrix& m) { setMatrix(m); }
+  f32 getX() const { return mPos.x; }
+  f32 getY() const { return mPos.y; }
+  f32 getZ() const { return mPos.z; }
+  f32 getAX() const { return mAngle.x; }
+  f32 getAY() const { return mAngle.y; }
+  f32 getAZ() const { return mAngle.z; }
+  void setX(f32 v) { mPos.x = v; }
+  void setY(f32 v) { mPos.y = v; }
+  void setZ(f32 v) { mPos.z = v; }
+  void setAX(f32 v) { mAngle.x = v; }
+  void setAY(f32 v) { mAngle.y = v; }
+  void setAZ(f32 v) { mAngle.z = v; }
 };

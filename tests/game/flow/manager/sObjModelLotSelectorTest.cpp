@@ -103,15 +103,17 @@ struct LotSelectorLayouts : LotSelectorWorld {
 
   void SetUp() override {
     mUnits = placeObjects({20, 75, 130, 500});
-    mResource->mLALists.resize(2);
-    mResource->mLALists[0].mAHLists.push_back(lotSphere(50, 55));
-    mResource->mLALists[1].mAHLists.push_back(lotSphere(110, 40));
-    mResource->mLANos.resize(3);
-    mResource->mLANos[0].mpAH = lotSphere(0, 10);
-    mResource->mLANos[0].LOTListNo = 0;
-    mResource->mLANos[1].LOTListNo = 1;  // no shape: no area hit
-    mResource->mLANos[2].mpAH = lotSphere(0, 10);
-    mResource->mLANos[2].LOTListNo = 1;
+    for (f32 x : {50.0f, 110.0f}) {
+      auto* list = new LOTAreaList;
+      list->addArea(lotSphere(x, x == 50.0f ? 55.0f : 40.0f).release());
+      mResource->addAreaList(list);
+    }
+    for (u32 n = 0; n < 3; ++n) {
+      auto* record = new LOTAreaNo;
+      if (n != 1) record->setAH(lotSphere(0, 10).release());  // record 1: no shape, no area hit
+      record->LOTListNo = n == 0 ? 0 : 1;
+      mResource->addAreaNo(record);
+    }
     lot().setLotSelectorResource(mResource);
     mResource->release();
     frames(1);
@@ -283,10 +285,11 @@ struct LotSelectorMoveTable : LotSelectorWorld {
   std::vector<s32> mStageKeys;
 
   void addRecord(u32 id, f32 x, bool show) {
-    LOMList& record = mResource->mLomList.emplace_back();
-    record.mSceNo = id;
-    record.mAHLists.push_back(lotSphere(x, 1));
-    record.mEnableList[0] = show;
+    auto* record = new LOMList;
+    record->mSceNo = id;
+    record->addArea(lotSphere(x, 1).release());
+    record->mEnableList[0] = show;
+    mResource->addList(record);
   }
   void start() {
     mStageKeys.push_back(-1);

@@ -183,9 +183,8 @@ TEST(ObjAdjFrame, TwoPawnsArePushedApartEvenly) {
   EXPECT_NEAR(pawns[0].unit.mPos.y, 0.0f, 1e-4f);
 }
 
-
 // A resource of three records built in memory: a sphere, a capsule between
-// two joints, and a record of another class, which makes no node.
+// two joints, and a base record without a push-out type, which makes no node.
 rObjAdj* makeResource() {
   rObjAdj* res = new rObjAdj;
   auto* sphere = new rObjAdj::Node;
@@ -193,22 +192,21 @@ rObjAdj* makeResource() {
   sphere->mType = 0;
   sphere->mWeight = 150.0f;
   sphere->mRadius = 30.0f;
-  sphere->mPoint[0] = ZeVector3(0, 50, 0);
-  sphere->mJoint[0] = cNoxTree::Node::kJointWorld;
-  sphere->mAttr[0] = 2;
+  sphere->mY0 = 50;
+  sphere->mJnt0 = cNoxTree::Node::kJointWorld;
+  sphere->mAttr = 2;
   res->addNode(sphere);
   auto* capsule = new rObjAdj::Node;
   capsule->mShape = cNoxTree::kShapeCapsule;
   capsule->mType = 1;
   capsule->mRadius = 12.0f;
-  capsule->mPoint[0] = ZeVector3(0, 10, 0);
-  capsule->mPoint[1] = ZeVector3(0, 90, 0);
-  capsule->mJoint[0] = 3;
-  capsule->mJoint[1] = 7;
-  capsule->mAttr[1] = 0x40;
-  capsule->mAttr[2] = 0x80;
+  capsule->mY0 = 10;
+  capsule->mY1 = 90;
+  capsule->mJnt0 = 3;
+  capsule->mJnt1 = 7;
+  capsule->mAttr = 0x40;
   res->addNode(capsule);
-  res->addNode(new uCoord);
+  res->addNode(new rNoxTree::Node);
   return res;
 }
 
@@ -237,12 +235,12 @@ TEST(ObjAdjResource, NodesFromTheRecordsWithATravelSlot) {
     const AdjNode* capsule = set.getNode(1);
     ASSERT_NE(capsule, nullptr);
     EXPECT_EQ(capsule->mType, u32(AdjNode::kTypeFixed));
-    EXPECT_EQ(capsule->mWeight, AdjNode::kDefaultWeight);
+    EXPECT_EQ(capsule->mWeight, 0.0f) << "the record's default weight";
     EXPECT_EQ(capsule->getJnt0(), 3);
     EXPECT_EQ(capsule->getJnt1(), 7);
     EXPECT_EQ(capsule->getOffset(1), ZeVector3(0, 90, 0));
-    EXPECT_EQ(capsule->mAttr2, 0x40u);
-    EXPECT_EQ(capsule->mAttr3, 0x80u);
+    EXPECT_EQ(capsule->mAttr1, 0x40u);
+    EXPECT_EQ(capsule->mAttr2, 0u);
     set.addTravelNode(40.0f);
     EXPECT_EQ(set.getUseNum(), 3u);
     // Building again lets go of the first build and holds the resource once.

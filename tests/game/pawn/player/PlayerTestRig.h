@@ -58,7 +58,7 @@ public:
   bool load(ZeStream*) override {
     for (const playerBuild::NodeDesc& desc : playerBuild::objAdjNodes()) {
       auto* node = new rObjAdj::Node;
-      node->mJoint[0] = node->mJoint[1] = desc.mJoint;
+      node->mJnt0 = node->mJnt1 = desc.mJoint;
       node->mRadius = desc.mRadius;
       addNode(node);
     }

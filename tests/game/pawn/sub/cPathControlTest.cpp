@@ -30,7 +30,7 @@ protected:
     mOwner.mJointNum = 4;
     mOwner.mpModel = &mModel;
     mList = new rPathList;
-    for (u32 i = 0; i < kEntries; ++i) mList->mPathInfo.push_back(new rPathList::PathInfo);
+    for (u32 i = 0; i < kEntries; ++i) mList->addPathInfo(new rPathList::PathInfo);
     mList->PathSpeed = 3.0f;
     mControl = std::make_unique<cPathControl>(&mOwner);
     mControl->setPathList(mList);

@@ -198,7 +198,7 @@ TEST(GameResourceTypes, ADocumentOfTheClassTagLoadsAndOneOfAnotherTagFails) {
   ZeMemoryStream stream;
   ASSERT_TRUE(lot.save(&stream));
   rPos positions;
-  positions.addPos(ZeVector3(1, 2, 3));
+  positions.addPos(new cPos(ZeVector3(1, 2, 3), ZeVector3(0, 0, 0)));
   EXPECT_FALSE(loadBytes(&positions, bytesOf(stream)));
   EXPECT_EQ(positions.getPosNum(), 0u);
 }

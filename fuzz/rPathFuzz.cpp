@@ -1,0 +1,7 @@
+// Fuzz target: paths ("pth"); answered as fuzz/FuzzStageFormats.h says.
+#include "fuzz/FuzzStageFormats.h"
+#include "game/flow/script/resource/rPath.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzz::pathInput<rPath>(data, size);
+}
