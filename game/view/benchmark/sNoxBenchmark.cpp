@@ -1,4 +1,4 @@
-#include "game/flow/system/sNoxBenchmark.h"
+#include "game/view/benchmark/sNoxBenchmark.h"
 
 ZE_DTI_DEFINE(sNoxBenchmark, sBenchmark, 0, 0)
 
