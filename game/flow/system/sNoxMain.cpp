@@ -292,6 +292,7 @@ void sNoxMain::createSystems() {
   NOX_CREATE(mpFps, 16, "sFps", new sFps);
   NOX_CREATE(mpCapture, 17, "sCapture", new sCapture);
   NOX_CREATE(mpBenchmark, 18, "sNoxBenchmark", new sNoxBenchmark);
+  if (auto* benchmark = static_cast<sNoxBenchmark*>(mpBenchmark)) benchmark->registerStages();
   NOX_CREATE(mpArea, 19, "sNoxArea", new sNoxArea);
   NOX_CREATE(mpMessage, 20, "sMessage", new sMessage);
   NOX_CREATE(mpLayoutSpr, 21, "sLayoutSpr", new sLayoutSpr);
