@@ -491,7 +491,8 @@ s32 sNoxSound::onStopVoice(std::uintptr_t stream) {
   const s32 number = engine->getCallbackRequestNo();
   bool kind = stream != 0;
   u32 category = 0;
-  if (isKept(findEntry(resource, number, &kind, &category), stream != 0, category)) return 0;
+  const SoundRequestFields* entry = findEntry(resource, number, &kind, &category);
+  if (isKept(entry, stream != 0, category)) return 0;
   if (stream)
     engine->postStop(resource, number, sSoundN::kAnyOwner, false);
   else

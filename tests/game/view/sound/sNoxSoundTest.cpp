@@ -258,6 +258,67 @@ TEST_F(NoxSound, ModeTargetsRatesAndHold) {
   EXPECT_FLOAT_EQ(mpSound->getLevelTarget(0), 0.0f);
 }
 
+// Live voices under the modes: pause pauses by "mFreeArea05" (0 the
+// default, pause), catches a voice started later, lets category 3 play on
+// and leaves a voice whose word says keep; default resumes only the voices a
+// mode paused, not one that game code paused.
+TEST_F(NoxSound, ModesPauseAndResumeLiveVoicesByTheirWords) {
+  rSoundRequest::Request kept;
+  kept.mReqNo = 9;
+  kept.mCategory = 3;
+  mpSe->mRequests.push_back(kept);
+  rSoundRequest::Request keep;
+  keep.mReqNo = 11;
+  keep.mFreeArea[5] = 3;
+  mpSe->mRequests.push_back(keep);
+  const int other = 0;
+  auto start = [&](u32 slot, s32 number, const void* owner) {
+    sSoundN::SeVoice& voice = mpEngine->getSeVoice(slot);
+    voice.holdResources(mpSe, nullptr);
+    voice.mEntryNo = number;
+    voice.mPostedNo.store(number);
+    voice.mOwner.store(key(owner));
+    voice.mBookingTimer = 1.0e6f;
+    voice.start();
+  };
+  auto settle = [&] {
+    for (s32 f = 0; f < 12; ++f) mpEngine->move();
+  };
+  auto state = [&](s32 number, const void* owner) { return mpEngine->isRequestActive(mpSe, number, key(owner)); };
+  start(0, 7, &mEmitter);
+  start(1, 9, &mEmitter);
+  start(2, 11, &mEmitter);
+  mpSound->setModePause();
+  settle();
+  EXPECT_EQ(state(7, &mEmitter), 2);
+  EXPECT_EQ(state(9, &mEmitter), 1);
+  EXPECT_EQ(state(11, &mEmitter), 1);
+  start(3, 7, &other);
+  mpSound->move();
+  settle();
+  EXPECT_EQ(state(7, &other), 2) << "a voice started in pause mode is paused the frame after";
+  mpSound->pauseSe(mpSe, 11, &mEmitter, sNoxSound::kMatchExact);
+  settle();
+  EXPECT_EQ(state(11, &mEmitter), 2);
+  mpSound->setModeDefault();
+  settle();
+  EXPECT_EQ(state(7, &mEmitter), 1);
+  EXPECT_EQ(state(7, &other), 1);
+  EXPECT_EQ(state(11, &mEmitter), 2) << "game code's pause is not the mode's";
+  // The event mode stops by its default; stopAllSounds spares category 3.
+  mpSound->setModeEvent();
+  settle();
+  EXPECT_EQ(state(7, &mEmitter), 0);
+  EXPECT_EQ(state(9, &mEmitter), 1);
+  mpSound->setModeDefault();
+  settle();
+  EXPECT_EQ(state(9, &mEmitter), 1);
+  mpSound->stopAllSounds();
+  settle();
+  EXPECT_EQ(state(9, &mEmitter), 1);
+  EXPECT_EQ(state(11, &mEmitter), 0);
+}
+
 class NoxSoundEq : public NoxSound {
 protected:
   void SetUp() override {
