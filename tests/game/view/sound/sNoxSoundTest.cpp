@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "game/flow/script/resource/rSoundEQ.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/view/camera/uCameraBase.h"
 #include "platform/audio/CaptureAudioDevice.h"
+#include "render/camera/sCamera.h"
 #include "sound/rSoundRequest.h"
 #include "sound/rSoundStreamRequest.h"
 #include "sound/sSoundN.h"
@@ -317,6 +320,36 @@ TEST_F(NoxSound, ModesPauseAndResumeLiveVoicesByTheirWords) {
   settle();
   EXPECT_EQ(state(9, &mEmitter), 1);
   EXPECT_EQ(state(11, &mEmitter), 0);
+}
+
+// A listener per active viewport with a camera, on the camera's near plane
+// along its view axis; without one the mask is empty and positional sounds
+// get it.
+TEST_F(NoxSound, ListenersFollowTheViewportsCameras) {
+  sCamera* cameras = sCamera::get();
+  ASSERT_NE(cameras, nullptr);
+  for (u32 v = 0; v < sCamera::kViewportNum; ++v) cameras->setViewportCamera(v, nullptr);
+  mpSound->updateListeners();
+  EXPECT_EQ(mpSound->getListenerMask(), 0u);
+  const f32 at[3] = {};
+  mpSound->playSeAt(mpSe, 7, &mEmitter, at);
+  EXPECT_EQ(se(0).mParam.mWords[0], 0u);
+  uCameraBase camera;
+  camera.mCameraPos = ZeVector3(100, 50, 0);
+  camera.mTargetPos = ZeVector3(100, 50, -30);
+  camera.mNearPlane = 10.0f;
+  cameras->setViewportCamera(1, &camera);
+  mpSound->updateListeners();
+  EXPECT_EQ(mpSound->getListenerMask(), 0x2u);
+  const f32* m = mpEngine->getListenerMatrix(1);
+  EXPECT_NEAR(m[12], 100.0f, 1e-3f);
+  EXPECT_NEAR(m[13], 50.0f, 1e-3f);
+  EXPECT_NEAR(std::fabs(m[14]), 10.0f, 1e-3f) << "on the near plane, along the view axis";
+  cameras->getViewport(1)->mActive = false;
+  mpSound->updateListeners();
+  EXPECT_EQ(mpSound->getListenerMask(), 0u);
+  cameras->getViewport(1)->mActive = true;
+  cameras->setViewportCamera(1, nullptr);
 }
 
 class NoxSoundEq : public NoxSound {
