@@ -17,6 +17,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/camera/uCameraBase.h"
+#include "game/view/uSoundSeGenerator.h"
 #include "platform/audio/CaptureAudioDevice.h"
 #include "render/camera/sCamera.h"
 #include "sound/rSoundRequest.h"
@@ -350,6 +351,86 @@ TEST_F(NoxSound, ListenersFollowTheViewportsCameras) {
   EXPECT_EQ(mpSound->getListenerMask(), 0u);
   cameras->getViewport(1)->mActive = true;
   cameras->setViewportCamera(1, nullptr);
+}
+
+// A generator whose every path meets an obstacle of one zone number.
+class tObstacleGenerator : public uSoundSeGenerator {
+public:
+  bool getOcclusion(const f32*, const f32*, f32* factor, s32* zone) const override {
+    *factor = 0.5f;
+    *zone = mZone;
+    return mbHit;
+  }
+  s32 getZoneEffectNo(const f32*) const override { return 3; }
+  bool mbHit = false;
+  s32 mZone = -1;
+};
+
+// The voice callback: "mFreeArea07" 3 does nothing, 2 keeps equaliser 2;
+// "mFreeArea06" 0 evaluates once, 1 refreshes the gains only, others every
+// update; the equaliser number is 2 for a free path, the obstacle's zone, or
+// 3 for an obstacle without one; the effect number is the voice's zone. The
+// numbers are queued in the update after the start, for the next frame.
+TEST_F(NoxSound, VoiceCallbackNumbersByTheRequestsWords) {
+  struct Case {
+    s32 mW6, mW7;
+    bool mbHit;
+    s32 mZone;
+    s32 mEq;          // -1: nothing queued
+    bool mbAgain;     // numbers sent again by the next update
+  };
+  const Case cases[] = {
+      {0, 0, false, -1, 2, false}, {0, 0, true, 1, 1, false}, {0, 0, true, -1, 3, false},
+      {1, 0, true, 1, 1, false},   {5, 0, true, 1, 1, true},  {0, 2, true, 1, 2, false},
+      {0, 3, true, 1, -1, false},
+  };
+  tObstacleGenerator generator;
+  mpSound->mpSeGenerator = &generator;
+  s32 number = 20;
+  for (const Case& c : cases) {
+    rSoundRequest::Request entry;
+    entry.mReqNo = u16(++number);
+    entry.mFreeArea[6] = c.mW6;
+    entry.mFreeArea[7] = c.mW7;
+    mpSe->mRequests.push_back(entry);
+    generator.mbHit = c.mbHit;
+    generator.mZone = c.mZone;
+    sSoundN::SeVoice& voice = mpEngine->getSeVoice(0);
+    voice.holdResources(mpSe, nullptr);
+    voice.mEntryNo = number;
+    voice.mPostedNo.store(number);
+    voice.mOwner.store(key(&mEmitter));
+    voice.mBookingTimer = 1.0e6f;
+    voice.mpCallback = &sNoxSound::onVoiceUpdate;
+    voice.mCallbackData = sNoxSound::kTagPositional;
+    voice.mCallbackFlags[0] = voice.mCallbackFlags[1] = 0;
+    voice.start();
+    auto numbers = [&](s32* eq, s32* effect) {
+      u32 found = 0;
+      for (u32 i = 0; i < seCount(); ++i) {
+        const Command& p = se(i);
+        if (p.mRequestNo != number || p.mKind != sSoundN::kCommandParam) continue;
+        if (p.mMode == sSoundN::kParamEqNo) *eq = s32(p.mParam.mWords[0]), ++found;
+        if (p.mMode == sSoundN::kParamEqEffectNo) ++found;
+        if (p.mMode == sSoundN::kParamEffectNo) *effect = s32(p.mParam.mWords[0]), ++found;
+      }
+      return found;
+    };
+    mpEngine->move();
+    s32 eq = -1, effect = -1;
+    const u32 first = numbers(&eq, &effect);
+    EXPECT_EQ(first, c.mEq < 0 ? 0u : 3u) << number;
+    EXPECT_EQ(eq, c.mEq) << number;
+    if (c.mEq >= 0) {
+      EXPECT_EQ(effect, 3) << number;
+    }
+    mpEngine->move();
+    s32 eq2 = -1, effect2 = -1;
+    EXPECT_EQ(numbers(&eq2, &effect2), c.mbAgain ? 3u : 0u) << number;
+    voice.stop();
+    mpEngine->move();
+  }
+  mpSound->mpSeGenerator = nullptr;
 }
 
 class NoxSoundEq : public NoxSound {
