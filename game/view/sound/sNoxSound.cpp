@@ -2,8 +2,10 @@
 // the sound modes with their voice callbacks, the listeners and the mixing.
 #include "game/view/sound/sNoxSound.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/app/sApp.h"
 #include "core/app/sMain.h"
@@ -13,6 +15,7 @@
 #include "geometry/ZeGeomMath.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
+#include "resource/sResource.h"
 #include "sound/rSoundRequest.h"
 #include "sound/rSoundStreamRequest.h"
 #include "sound/sSoundN.h"
@@ -505,6 +508,76 @@ void sNoxSound::stopAllSounds() {
   if (!engine) return;
   engine->forEachSeVoice(nullptr, sSoundN::kAny, sSoundN::kAnyOwner, &onStopVoice, 0);
   engine->forEachStreamVoice(nullptr, sSoundN::kAny, sSoundN::kAnyOwner, &onStopVoice, 1);
+}
+
+// ---- walks of the loaded request resources
+
+namespace nox_sound {
+
+// The loaded sound-effect and stream sets, gathered under the manager's lock
+// and walked after it (the commands take the engine's locks).
+template <class Fn>
+void forEachLoadedSet(Fn fn) {
+  sResource* resources = sResource::get();
+  if (!resources) return;
+  std::vector<cResource*> sets;
+  resources->forEachCached([&sets](cResource* r) {
+    if (r->castTo<rSoundRequest>() || r->castTo<rSoundStreamRequest>()) {
+      r->addRef();
+      sets.push_back(r);
+    }
+  });
+  for (cResource* set : sets) {
+    fn(set);
+    set->release();
+  }
+}
+
+void walkCategory(bool pause) {
+  sSoundN* engine = sSoundN::get();
+  if (!engine) return;
+  forEachLoadedSet([engine, pause](cResource* set) {
+    if (const auto* se = set->castTo<rSoundRequest>()) {
+      for (const rSoundRequest::Request& r : se->mRequests) {
+        if (r.mCategory != 1) continue;
+        const s32 state = engine->isRequestActive(set, r.mReqNo, sSoundN::kAnyOwner);
+        if (pause && state == sSoundN::kPlayPlaying)
+          engine->postPauseSe(set, r.mReqNo, sSoundN::kAnyOwner, false);
+        else if (!pause && state == sSoundN::kPlayPaused)
+          engine->postResumeSe(set, r.mReqNo, sSoundN::kAnyOwner, false);
+      }
+    } else if (const auto* st = set->castTo<rSoundStreamRequest>()) {
+      for (const rSoundStreamRequest::Request& r : st->mRequests) {
+        if (r.mCategory != 2) continue;
+        const s32 state = engine->getRequestState(set, r.mReqNo, sSoundN::kAnyOwner);
+        if (pause && state == sSoundN::kPlayPlaying)
+          engine->postStreamPause(set, r.mReqNo, sSoundN::kAnyOwner, false);
+        else if (!pause && state == sSoundN::kPlayPaused)
+          engine->postStreamResume(set, r.mReqNo, sSoundN::kAnyOwner, false);
+      }
+    }
+  });
+}
+
+bool samePathNoCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (std::tolower(u8(*a)) != std::tolower(u8(*b))) return false;
+  return *a == *b;
+}
+
+}  // namespace nox_sound
+
+void sNoxSound::pauseCategorySounds() { walkCategory(true); }
+
+void sNoxSound::resumeCategorySounds() { walkCategory(false); }
+
+void sNoxSound::pauseAllSeExceptSystem() {
+  sSoundN* engine = sSoundN::get();
+  if (!engine) return;
+  forEachLoadedSet([engine](cResource* set) {
+    if (set->castTo<rSoundRequest>() && !samePathNoCase(set->getPath(), "sound\\se\\system\\system00"))
+      engine->postPauseSe(set, sSoundN::kAny, sSoundN::kAnyOwner, false);
+  });
 }
 
 // ---- the voice callback

@@ -131,6 +131,12 @@ public:
   s32 getMode() const { return mSoundMode; }
   bool isModeHold() const { return mModeHold; }
   void stopAllSounds();
+  // Every loaded request resource's category 1 sound effects and category 2
+  // streams: the playing ones paused, or the paused ones resumed.
+  void pauseCategorySounds();
+  void resumeCategorySounds();
+  // Pauses every loaded sound-effect set but the system set's file.
+  void pauseAllSeExceptSystem();
   void setActiveListener(u32 n);
   u32 getActiveListener() const;
   void resetActiveListener();

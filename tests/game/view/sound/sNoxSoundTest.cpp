@@ -20,6 +20,7 @@
 #include "game/view/uSoundSeGenerator.h"
 #include "platform/audio/CaptureAudioDevice.h"
 #include "render/camera/sCamera.h"
+#include "resource/sResource.h"
 #include "sound/rSoundRequest.h"
 #include "sound/rSoundStreamRequest.h"
 #include "sound/sSoundN.h"
@@ -431,6 +432,56 @@ TEST_F(NoxSound, VoiceCallbackNumbersByTheRequestsWords) {
     mpEngine->move();
   }
   mpSound->mpSeGenerator = nullptr;
+}
+
+// The walks of the loaded sets: category 1 effects pause and resume by
+// their state; the system set's file (any case) is spared by the pause of
+// every other set.
+TEST_F(NoxSound, LoadedSetWalks) {
+  sResource* resources = sResource::get();
+  ASSERT_NE(resources, nullptr);
+  auto* loaded = resources->createArchivedResource(&rSoundRequest::DTI, "sound\\se\\walk00", 0, 0)
+                     ->castTo<rSoundRequest>();
+  auto* system = resources->createArchivedResource(&rSoundRequest::DTI, "SOUND\\SE\\SYSTEM\\SYSTEM00", 0, 0)
+                     ->castTo<rSoundRequest>();
+  ASSERT_TRUE(loaded && system);
+  for (s32 n : {1, 2}) {
+    rSoundRequest::Request entry;
+    entry.mReqNo = u16(n);
+    entry.mCategory = u32(n);
+    loaded->mRequests.push_back(entry);
+  }
+  for (u32 slot : {0u, 1u}) {
+    sSoundN::SeVoice& voice = mpEngine->getSeVoice(slot);
+    voice.holdResources(loaded, nullptr);
+    voice.mEntryNo = s32(slot + 1);
+    voice.mPostedNo.store(s32(slot + 1));
+    voice.mOwner.store(key(&mEmitter));
+    voice.mBookingTimer = 1.0e6f;
+    voice.start();
+  }
+  auto settle = [&] {
+    for (s32 f = 0; f < 12; ++f) mpEngine->move();
+  };
+  mpSound->pauseCategorySounds();
+  settle();
+  EXPECT_EQ(mpEngine->isRequestActive(loaded, 1, key(&mEmitter)), 2);
+  EXPECT_EQ(mpEngine->isRequestActive(loaded, 2, key(&mEmitter)), 1);
+  mpSound->resumeCategorySounds();
+  settle();
+  EXPECT_EQ(mpEngine->isRequestActive(loaded, 1, key(&mEmitter)), 1);
+  mpSound->pauseAllSeExceptSystem();
+  u32 pauses = 0;
+  for (u32 i = 0; i < seCount(); ++i) {
+    EXPECT_NE(se(i).mpRequest, system);
+    pauses += se(i).mKind == sSoundN::kCommandPause && se(i).mpRequest == loaded;
+  }
+  EXPECT_EQ(pauses, 1u);
+  settle();
+  mpEngine->getSeVoice(0).stop();
+  mpEngine->getSeVoice(1).stop();
+  resources->releaseResource(loaded);
+  resources->releaseResource(system);
 }
 
 class NoxSoundEq : public NoxSound {
