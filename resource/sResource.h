@@ -188,6 +188,13 @@ public:
     s64 mRefTotal = 0;
   };
   CacheCensus getCacheCensus();
+  // Calls fn(resource) for each cached resource under the manager's lock;
+  // fn must not ask the manager for anything.
+  template <class Fn>
+  void forEachCached(Fn fn) {
+    Lock guard = lock();
+    mCache.forEach(fn);
+  }
   u32 getRefusedRequests() const { return mRefusedRequests; }
   const char* getResourcePath() const { return mResourcePath.getText(); }
   const char* getNativePath() const { return mNativePath.getText(); }

@@ -434,6 +434,7 @@ public:
   u32 getSeQueueCount() const { return mSeQueueCount; }
   u32 getStreamQueueCount() const { return mStreamQueueCount; }
   const Command& getSeCommand(u32 n) const { return mSeQueue[n]; }
+  const Command& getStreamCommand(u32 n) const { return mStreamQueue[n]; }
   const ReverbParam& getEnvironment(u32 slot) const { return mEnvironment[slot]; }
   cResource* getCurveSet() const { return mpCurveSet; }
   cResource* getDirectionalSet() const { return mpDirectionalSet; }

@@ -29,7 +29,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/view/effect/sNoxEffect.h"

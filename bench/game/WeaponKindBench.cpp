@@ -27,7 +27,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/pawn/weapon/uWp.h"

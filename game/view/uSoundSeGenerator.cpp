@@ -12,3 +12,18 @@ void uSoundSeGenerator::setGenerator(cResource* generator) {
 void uSoundSeGenerator::move() {
   if (mGenerator.get()) ++mStepCount;
 }
+
+bool uSoundSeGenerator::getOcclusion(const f32*, const f32*, f32* factor, s32* zone) const {
+  if (factor) *factor = 1.0f;
+  if (zone) *zone = -1;
+  return false;
+}
+
+s32 uSoundSeGenerator::getZoneEffectNo(const f32*) const { return 0; }
+
+bool uSoundSeGenerator::getReferenceOcclusion(const f32*, f32* factor) const {
+  if (factor) *factor = 1.0f;
+  return false;
+}
+
+s32 uSoundSeGenerator::trigger(s32, s32) { return 0; }

@@ -31,7 +31,7 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/view/area/sNoxArea.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/base/cSprite.h"
@@ -287,6 +287,16 @@ TEST_F(Greyward5FlowSound, TheTitleMusicAndThePromptsAnswerAreHeard) {
   }
   EXPECT_TRUE(answered);
   EXPECT_GT(playedLevel(), 0.02);
+  // The mix follows the volume options: 80 gives master volume 101 (0.01 in
+  // single precision, truncated) once the title's mode has settled.
+  cSystemInfo& options = sInfoMan::get()->getLiveSystemInfo();
+  options.mLive.mWord100[0] = options.mLive.mWord100[1] = 80;
+  runUntil([] { return false; }, 30);
+  EXPECT_EQ(sNoxSound::get()->getOutLevel(sSoundN::kCategorySystem), 101);
+  EXPECT_EQ(sSoundN::get()->getMasterVolume(sSoundN::kCategorySystem), 101u);
+  EXPECT_EQ(sSoundN::get()->getMasterVolume(sSoundN::kCategoryBgm),
+            u32(sNoxSound::get()->getOutLevel(sSoundN::kCategoryBgm)));
+  options.mLive.mWord100[0] = options.mLive.mWord100[1] = 100;
 }
 
 TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {

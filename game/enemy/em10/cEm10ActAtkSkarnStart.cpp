@@ -7,7 +7,7 @@
 #include "game/enemy/em10/cEm10ActAtkSpear.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/area/aGame.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/collision/sNoxCollision.h"

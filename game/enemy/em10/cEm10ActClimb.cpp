@@ -10,7 +10,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sWork.h"
 #include "game/flow/stage/aStageBase.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
 

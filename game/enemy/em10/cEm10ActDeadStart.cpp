@@ -8,7 +8,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/view/effect/sNoxEffect.h"

@@ -9,7 +9,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/physics/sNoxHavok.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomMath.h"
 #include "game/net/sNoxNetwork.h"

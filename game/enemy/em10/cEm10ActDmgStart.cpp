@@ -9,7 +9,7 @@
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/enemy/humanoid/uEmVariant.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/weapon/uWeapon.h"

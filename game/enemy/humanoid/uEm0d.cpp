@@ -7,7 +7,7 @@
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"

@@ -13,7 +13,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmWallStick.h"
 #include "game/pawn/item/uItem.h"

@@ -16,7 +16,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHit.h"

@@ -9,7 +9,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/adjust/rNeck.h"
 #include "game/pawn/enemy/cJointEx.h"

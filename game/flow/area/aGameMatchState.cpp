@@ -11,7 +11,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/uIdMatchScreens.h"
 #include "game/interface/screen/uIdScreens.h"

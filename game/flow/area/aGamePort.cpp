@@ -7,7 +7,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/view/area/sNoxArea.h"
-#include "game/flow/system/sNoxBenchmark.h"
+#include "game/view/benchmark/sNoxBenchmark.h"
 #include "game/interface/base/rLayoutSpr.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"

@@ -12,7 +12,7 @@
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxStorage.h"

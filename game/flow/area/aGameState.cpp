@@ -17,8 +17,8 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/view/area/sNoxArea.h"
-#include "game/flow/system/sNoxBenchmark.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/benchmark/sNoxBenchmark.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/flow/system/sStorage.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/screen/uIdPause00.h"
@@ -398,7 +398,7 @@ void aGame::updateEventStateFull() {
       if (main->mStatusFlag & kStatusEvent) return;
       main->setNowLoading(true, aGameState::kNowLoadingSpeed);
       main->clearStatusFlag(aGameState::kStatusTitle);
-      aGameState::setSound(sNoxSound::kModeLoadingOff);
+      aGameState::setSound(sNoxSound::kModeHoldOff);
       aGameState::cancelTransition();
       setFrameByte(0);
       setStep(4);
@@ -602,7 +602,7 @@ void aGame::updateGameOverStateFull() {
         setStep(aGameState::kOverReplaced);
         return;
       }
-      aGameState::setSound(sNoxSound::kModeGameOver);
+      aGameState::setSound(sNoxSound::kModeSlowFade);
       main->setStopFlag(aGameState::kStopGameOver, cNoxMainState::kStopSys);
       for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, true, false);
       aGameState::playAreaSound(aGameState::kAreaSoundGameOver, this);

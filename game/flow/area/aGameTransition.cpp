@@ -17,7 +17,7 @@
 #include "game/flow/stage/cStartPosTable.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"

@@ -8,7 +8,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/view/area/sNoxArea.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/view/sNoxVibration.h"
 #include "game/flow/script/rMessage.h"
 #include "game/flow/system/sTransition.h"
@@ -169,6 +169,12 @@ void aInit::takeBootResources() {
   for (const InitBootRow& row : kInitBootRows) take(row);
   if (sNoxSound* sound = sNoxSound::get()) {
     sound->setSystemSe(spBoot[kBootSoundRequest]);
+    sound->installCurveSet(spBoot[kBootCurveSet]);
+    sound->installDirectionalSet(spBoot[kBootDirectionalSet]);
+    sound->setReverbResource(spBoot[kBootReverb]);
+    sound->applyReverbTable(nullptr);
+    sound->setEqResource(spBoot[kBootEqualizer]);
+    for (s32 bus = 0; bus < 9; ++bus) sound->setEq(bus, false, 10.0f);
     sound->setAreaSound(spBoot[kBootStreamRequest]);
   }
   if (cNoxMainState* main = cNoxMainState::get())
@@ -196,6 +202,8 @@ void aInit::releaseBootResources() {
   if (sVibration* vibration = sNoxVibration::get()) vibration->setResource(nullptr);
   if (sNoxSound* sound = sNoxSound::get()) {
     sound->setSystemSe(nullptr);
+    sound->setReverbResource(nullptr);
+    sound->setEqResource(nullptr);
     sound->setAreaSound(nullptr);
   }
   if (cStartPosTable* table = cStartPosTable::get()) table->clear();

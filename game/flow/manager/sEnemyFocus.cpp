@@ -8,7 +8,7 @@
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sEnemyShared.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/view/effect/sNoxEffect.h"

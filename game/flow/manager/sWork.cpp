@@ -10,7 +10,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/manager/sWorkUpdate.h"
 #include "game/flow/script/resource/rLayout.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/work/uWork.h"

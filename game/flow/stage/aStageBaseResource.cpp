@@ -39,8 +39,8 @@
 #include "game/flow/script/resource/rNoxBgmMap.h"
 #include "game/flow/script/resource/rSoundReverbTable.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/flow/system/sNoxSound.h"
-#include "game/flow/system/sNoxSoundMan.h"
+#include "game/view/sound/sNoxSound.h"
+#include "game/view/sound/sNoxSoundMan.h"
 #include "game/interface/base/sMessage.h"
 #include "game/pawn/adjust/cScrHiding.h"
 #include "game/pawn/player/uPlayer.h"
@@ -575,7 +575,12 @@ struct aStageBase::Neighbours {
 };
 
 aStageBase::NeighbourHold::NeighbourHold() : mp(new Neighbours) {}
-aStageBase::NeighbourHold::~NeighbourHold() { delete mp; }
+aStageBase::NeighbourHold::~NeighbourHold() {
+  // The sound system must not keep a generator that goes with the stage.
+  if (sNoxSound* sound = sNoxSound::get(); sound && sound->mpSeGenerator == &mp->mSeGenerator)
+    sound->mpSeGenerator = nullptr;
+  delete mp;
+}
 
 aStageBase::Neighbours& aStageBase::neighbours() {
   return *mNeighbours.mp;
@@ -672,6 +677,7 @@ bool aStageBase::handToNeighbour(const Route& route, cResource* resource) {
     case Receiver::kSoundGenerator:
       if (!resource->castTo<rSoundSeGenerator>()) return false;
       neighbours().mSeGenerator.setGenerator(resource);
+      if (sNoxSound* sound = sNoxSound::get()) sound->mpSeGenerator = &neighbours().mSeGenerator;
       return true;
     case Receiver::kVoice: {
       sMessage* messages = sMessage::get();
@@ -712,6 +718,7 @@ bool aStageBase::handToNeighbour(const Route& route, cResource* resource) {
       sNoxSound* sound = sNoxSound::get();
       if (!sound || !resource->castTo<rSoundReverbTable>()) return false;
       sound->setAreaTable(resource);
+      sound->applyReverbTable(resource->castTo<rSoundReverbTable>());
       return true;
     }
     default:
@@ -899,6 +906,11 @@ void aStageBase::releaseNeighbours() {
   if (sLightLinker* linker = sLightLinker::get()) linker->reset();
   if (sCubeMapInterp* cubeMaps = sCubeMapInterp::get()) cubeMaps->setResource(nullptr);
   if (sMessage* messages = sMessage::get()) messages->setVoiceResource(nullptr);
-  if (sNoxSoundMan* sounds = sNoxSoundMan::get()) sounds->setBgmMap(nullptr);
-  if (sNoxSound* sound = sNoxSound::get()) sound->setAreaTable(nullptr);
+  // The stage's end stops its music (which drops the map) and its sounds.
+  if (sNoxSoundMan* sounds = sNoxSoundMan::get()) sounds->stopBgm();
+  if (sNoxSound* sound = sNoxSound::get()) {
+    sound->setAreaTable(nullptr);
+    sound->mpSeGenerator = nullptr;
+    sound->stopAllSounds();
+  }
 }

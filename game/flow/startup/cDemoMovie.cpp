@@ -3,7 +3,7 @@
 #include "core/math/ZeVector.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/startup/cDemoSteps.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "media/uMovie.h"
 #include "render/device/sRender.h"
 #include "render/filter/uImagePlaneFilter.h"

@@ -4,7 +4,7 @@
 #include "core/ZeError.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/screen/uIdNowLoading00.h"
 
 namespace {

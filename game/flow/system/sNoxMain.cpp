@@ -39,9 +39,9 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/view/area/sNoxArea.h"
-#include "game/flow/system/sNoxBenchmark.h"
-#include "game/flow/system/sNoxSound.h"
-#include "game/flow/system/sNoxSoundMan.h"
+#include "game/view/benchmark/sNoxBenchmark.h"
+#include "game/view/sound/sNoxSound.h"
+#include "game/view/sound/sNoxSoundMan.h"
 #include "game/view/sNoxTool.h"
 #include "game/view/sNoxVibration.h"
 #include "game/flow/system/sTransition.h"
@@ -292,6 +292,7 @@ void sNoxMain::createSystems() {
   NOX_CREATE(mpFps, 16, "sFps", new sFps);
   NOX_CREATE(mpCapture, 17, "sCapture", new sCapture);
   NOX_CREATE(mpBenchmark, 18, "sNoxBenchmark", new sNoxBenchmark);
+  if (auto* benchmark = static_cast<sNoxBenchmark*>(mpBenchmark)) benchmark->registerStages();
   NOX_CREATE(mpArea, 19, "sNoxArea", new sNoxArea);
   NOX_CREATE(mpMessage, 20, "sMessage", new sMessage);
   NOX_CREATE(mpLayoutSpr, 21, "sLayoutSpr", new sLayoutSpr);

@@ -13,7 +13,7 @@
 #include "game/flow/script/rMessage.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/base/sMessage.h"
 #include "game/pawn/player/uPlayer.h"
@@ -228,11 +228,11 @@ void sMessage::setVoiceResource(cResource* resource) {
 
 void sMessage::stopWindowVoice(u32 w) {
   Window& window = mWindows[w];
-  const cResource* voice = mVoice.get();
+  cResource* voice = mVoice.get();
   if (window.voiceState < kVoiceRequested || !voice) return;
   if (sNoxSound* sound = sNoxSound::get()) {
     sound->fadeStream(voice, window.voiceCue, window.voiceOwner);
-    sound->stopStream(voice, window.voiceCue, window.voiceOwner);
+    sound->stopStream(voice, window.voiceCue, window.voiceOwner, sNoxSound::kMatchExact);
   }
   window.voiceState = kVoiceEnded;
 }
@@ -273,7 +273,7 @@ s32 sMessage::playMessageVoice(u32 m, u32 windowMask, s32 argument) {
 
 void sMessage::playSpeakerStream(s32 cue) {
   sNoxSound* sound = sNoxSound::get();
-  const cResource* voice = mVoice.get();
+  cResource* voice = mVoice.get();
   if (!sound || !voice) return;
   if (mSpeaker == 5 || mSpeaker == 6) {
     sound->playStreamAt(voice, cue, this, kSpeakerPositions[mSpeaker - 5]);
@@ -295,7 +295,7 @@ void sMessage::updateWindows() {
   const sNoxSound* sound = sNoxSound::get();
   for (Window& window : mWindows) {
     if (window.voiceState < kVoiceRequested || !mVoice.get() || !sound) continue;
-    const s32 state = sound->getRequestState(mVoice.get(), window.voiceCue, window.voiceOwner);
+    const s32 state = sound->getRequestState(mVoice.get(), window.voiceCue);
     if (state == 1)
       window.voiceState = kVoicePlaying;
     else if (state == 0)

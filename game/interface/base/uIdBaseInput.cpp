@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/base/uIdBase.h"
 #include "game/view/pad/sNoxPad.h"
 #include "render/prim/sPrim.h"

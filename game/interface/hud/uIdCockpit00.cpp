@@ -11,7 +11,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/view/area/sNoxArea.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/base/cLayoutSprite.h"
 #include "game/interface/base/rLayoutSpr.h"
 #include "game/interface/base/sLayoutSpr.h"

@@ -4,7 +4,7 @@
 
 #include "core/math/ZeMatrix.h"
 #include "game/flow/manager/sItem.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/item/uItem.h"
 #include "game/view/collision/sNoxCollision.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/flow/manager/sItem.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/item/cItAction.h"
 #include "game/pawn/item/uItem.h"
 #include "game/view/effect/sNoxEffect.h"
@@ -165,7 +165,7 @@ void cItAction_it_act_throw::playBounceSound(uItem* item) {
     number = getMaterialNo(flight.mScrMaterial);
   else if (const cUnit* unit = flight.getHitUnit(); flight.mbHitUnit && unit)
     number = getUnitSoundNo(unit->getDTI()->getId());
-  if (sound) sound->playMaterialSe(item->mSoundResource.get(), number, getSoundVariant(flight.RefrectPower), pos);
+  if (sound) sound->playSeFromTable(item->mSoundResource.get(), number, getSoundVariant(flight.RefrectPower), pos);
 }
 
 void cItAction_it_act_throw::onRest(uItem* item) {

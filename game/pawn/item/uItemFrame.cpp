@@ -4,7 +4,7 @@
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"

@@ -6,7 +6,7 @@
 #include "core/math/ZeRandom.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameterRecords.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlIntel.h"

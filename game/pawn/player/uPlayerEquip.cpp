@@ -14,7 +14,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/view/area/sNoxArea.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/hud/uIdScope00.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"

@@ -12,7 +12,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/view/area/sNoxArea.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/cPad.h"

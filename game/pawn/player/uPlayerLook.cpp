@@ -11,7 +11,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"

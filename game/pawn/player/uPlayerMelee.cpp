@@ -1,5 +1,5 @@
 // What the melee attacks ask of the player: the hit sound chosen by view.
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
 

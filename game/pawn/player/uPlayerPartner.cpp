@@ -5,7 +5,7 @@
 #include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/view/sNoxVibration.h"
 #include "game/interface/base/sMessage.h"
 #include "game/net/sNoxNetwork.h"
@@ -124,7 +124,7 @@ void uPlayer::updatePartnerSignal() {
 
 void uPlayer::stopVoice() {
   ++mVoiceStopCount;
-  const cResource* stream = mVoiceStream.get();
+  cResource* stream = mVoiceStream.get();
   if (mVoiceRecord.mbActive && stream)
     if (sNoxSound* sound = sNoxSound::get())
       sound->stopStream(stream, mVoiceStreamCue, this, player_partner::kStopByRequest);
@@ -139,7 +139,7 @@ void uPlayer::updateVoice() {
   mVoiceRecord.mTime += getTimerStep();
   if (mVoiceRecord.mTime < player_partner::kVoiceSureTime) return;
   const sNoxSound* sound = sNoxSound::get();
-  if (sound && sound->getRequestState(mVoiceStream.get(), mVoiceStreamCue, this) != 0) return;
+  if (sound && sound->getRequestState(mVoiceStream.get(), mVoiceStreamCue) != 0) return;
   mbVoiceBusy = 0;
   mbTalk = 0;
   mVoiceRecord = VoiceRecord{};

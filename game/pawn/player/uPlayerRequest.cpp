@@ -10,7 +10,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/base/sMessage.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"

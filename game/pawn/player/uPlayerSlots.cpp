@@ -10,7 +10,7 @@
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/flow/script/areahit/rAHCamera.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"

@@ -2,7 +2,7 @@
 // answer hold, the player messages and the face layer that moves while the
 // player talks.
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/base/sMessage.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
@@ -55,7 +55,7 @@ void uPlayer::playVoice(s32 voice, s32 priority, s32 flags, s32 send) {
 void uPlayer::playVoiceStream(s32 cue, u32 flags, bool far) {
   mVoiceStreamCue = cue;
   sNoxSound* sound = sNoxSound::get();
-  const cResource* stream = mVoiceStream.get();
+  cResource* stream = mVoiceStream.get();
   // A player without a voice stream says nothing.
   if (!sound || !stream) return;
   if (far) {
@@ -95,7 +95,7 @@ bool uPlayer::isVoicePlaying(s32 voice) const {
   if (!mVoiceRecord.mbActive || mVoiceRecord.mVoice != voice) return false;
   if (mVoiceRecord.mTime < player_voice::kVoiceSureTime) return true;
   const sNoxSound* sound = sNoxSound::get();
-  return sound && sound->getRequestState(mVoiceStream.get(), mVoiceStreamCue, this) != 0;
+  return sound && sound->getRequestState(mVoiceStream.get(), mVoiceStreamCue) != 0;
 }
 
 bool uPlayer::canStartVoice(s32 voice, s32 priority) const {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/flow/area/aGame.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/effect/sNoxEffect.h"

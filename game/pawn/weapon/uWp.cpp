@@ -15,7 +15,7 @@
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rObjAdj.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/adjust/cObjAdjTree.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"

@@ -2,7 +2,7 @@
 // and holster constraints with the chain's blend back to its pose, the chain
 // texture's scroll and its shot (projectile 0x146).
 #include "game/flow/manager/sItem.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"

@@ -2,7 +2,7 @@
 // hands it hangs in while held, and what it does when placed, picked up and
 // put down.
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpMelee.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/flow/manager/sItem.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"

@@ -1,7 +1,7 @@
 // The projectile's record, construction, resources, sound classes and removal.
 #include "game/pawn/weapon/uWpShell.h"
 
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "sound/rSoundRequest.h"
 

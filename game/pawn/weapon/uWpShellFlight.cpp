@@ -6,7 +6,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/physics/sHavok.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpShell.h"

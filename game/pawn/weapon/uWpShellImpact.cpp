@@ -5,7 +5,7 @@
 
 #include "game/enemy/uEm80.h"
 #include "game/flow/physics/sNoxHavok.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"

@@ -16,7 +16,7 @@
 #include "game/flow/script/resource/rPos.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/view/area/sNoxArea.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHit.h"
@@ -85,19 +85,19 @@ void uPawn::clearHitFlag() {
 
 void uPawn::playSe(s32 n) {
   sNoxSound* sound = sNoxSound::get();
-  if (sound && mSoundResource.get()) sound->playSe(n, this);
+  if (sound && mSoundResource.get()) sound->playSe(mSoundResource.get(), n, this);
 }
 
 void uPawn::playSeAt(s32 n, const ZeVector3& position) {
   sNoxSound* sound = sNoxSound::get();
   const f32 at[3] = {position.x, position.y, position.z};
-  if (sound && mSoundResource.get()) sound->playSeAt(n, at);
+  if (sound && mSoundResource.get()) sound->playSeAt(mSoundResource.get(), n, this, at);
 }
 
 s32 uPawn::playSeEx(s32 n, cUnit* unit, s32 joint) {
   sNoxSound* sound = sNoxSound::get();
   if (!sound || !mSoundResource.get()) return -1;
-  sound->playSeOnJoint(n, unit, joint);
+  sound->playSeOnJoint(mSoundResource.get(), n, this, unit, joint);
   return n;
 }
 

@@ -18,7 +18,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/adjust/cObjAdjTree.h"

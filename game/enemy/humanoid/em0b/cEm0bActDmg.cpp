@@ -4,7 +4,7 @@
 #include "game/enemy/humanoid/em0b/cEm0bAction.h"
 #include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/flow/manager/sItem.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 
 ZE_DTI_DEFINE(cEm0bActDmgS, cEm0bDmgAction, 0, 0)
 ZE_DTI_DEFINE(cEm0bActDmgBlown, cEm0bDmgAction, 0, 0)

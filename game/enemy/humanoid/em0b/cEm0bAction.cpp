@@ -8,7 +8,7 @@
 #include "game/enemy/em10/cEm10ActDmg.h"
 #include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "render/model/uModel.h"

@@ -15,7 +15,7 @@
 #include "game/flow/script/resource/rJointEx.h"
 #include "game/flow/script/resource/rObjAdj.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/net/cNetEm0b.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHitParam.h"

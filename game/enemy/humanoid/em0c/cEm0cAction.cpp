@@ -9,7 +9,7 @@
 #include "game/enemy/humanoid/em0c/cEm0cActCatch.h"
 #include "game/enemy/humanoid/em0c/uEm0c.h"
 #include "game/flow/manager/sItem.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"

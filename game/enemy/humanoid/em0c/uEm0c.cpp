@@ -22,7 +22,7 @@
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rObjAdj.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/net/cNetEm0c.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHit.h"

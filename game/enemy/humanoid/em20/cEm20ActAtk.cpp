@@ -8,7 +8,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/model/uChainEx.h"

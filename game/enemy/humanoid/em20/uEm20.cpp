@@ -18,7 +18,7 @@
 #include "game/flow/script/resource/rObjAdj.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/net/cNetEm20.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/hit/DmgInfo.h"

@@ -8,7 +8,7 @@
 #include "game/flow/manager/sEnemyShared.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/model/uChainEx.h"
 #include "render/model/uModel.h"

@@ -22,7 +22,7 @@
 #include "game/flow/script/resource/rObjAdj.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/net/cNetEm22.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/hit/DmgInfo.h"

@@ -8,7 +8,7 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/base/sId.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlayer.h"

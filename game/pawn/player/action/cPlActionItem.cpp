@@ -5,7 +5,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/net/cNetPlayer.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/sNoxNetwork.h"

@@ -5,7 +5,7 @@
 
 #include "game/flow/param/sParameter.h"
 #include "game/flow/physics/sNoxHavok.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/action/cPlActWeapon.h"
 #include "game/pawn/player/uPlayer.h"

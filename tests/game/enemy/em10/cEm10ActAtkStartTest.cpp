@@ -13,7 +13,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/weapon/uWp.h"

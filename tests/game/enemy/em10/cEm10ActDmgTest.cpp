@@ -11,7 +11,7 @@
 #include "game/enemy/em10/cEm10ActRise.h"
 #include "game/enemy/humanoid/uEmVariant.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/hit/cNoxTree.h"
 #include "game/view/effect/sNoxEffect.h"

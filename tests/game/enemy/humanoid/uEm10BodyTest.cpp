@@ -23,7 +23,7 @@
 #include "game/flow/script/order/cFSMOrderEnemy.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmWallStick.h"
 #include "game/pawn/hit/DmgInfo.h"

@@ -12,7 +12,7 @@
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/item/cItAction.h"
 #include "game/view/effect/sNoxEffect.h"

@@ -12,7 +12,7 @@
 #include "game/interface/screen/uIdTitle00.h"
 #include "game/flow/startup/cDemoStartUp.h"
 #include "game/view/area/sNoxArea.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/view/screen/uFade.h"
 #include "game/view/screen/uOrvLogo.h"
 #include "input/sPad.h"
@@ -200,7 +200,7 @@ TEST_F(DemoAreaTest, TitleScreenQueriesAnswerDefaultsWithoutAUnit) {
     mWorld.main().mRegion = region;
     aDemo::playTitleBgm();
     EXPECT_EQ(sNoxSound::get()->mAreaReqNo, region == 0 ? 158 : 157);
-    EXPECT_EQ(sNoxSound::get()->mpAreaEmitter, &mArea);
+    EXPECT_EQ(sNoxSound::get()->mAreaEmitter, &mArea);
     EXPECT_EQ(mArea.getTitleVoice(), region == 0 ? 158 : 157);
   }
   // Nothing plays without an area bank: the call reads done and is forgotten.

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/flow/area/aInit.h"
-#include "game/flow/system/sNoxBenchmark.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/benchmark/sNoxBenchmark.h"
+#include "game/view/sound/sNoxSound.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/BootArchivesTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"

@@ -4,7 +4,7 @@
 #include "core/math/ZeRandom.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/uIdMatchScreens.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"

@@ -18,7 +18,7 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "platform/os/Clock.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/flow/manager/sEnemy.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "tests/game/flow/manager/sItemTestSupport.h"
 

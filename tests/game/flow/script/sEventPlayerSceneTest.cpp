@@ -17,7 +17,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/sActionButton.h"
 #include "game/interface/base/sMessage.h"
 #include "game/net/cNetRecordGame.h"

@@ -11,7 +11,7 @@
 #include "core/unit/sUnit.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/screen/uIdNowLoading00.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/NullDevice.h"
@@ -253,7 +253,7 @@ TEST_F(NoxMainNowLoading, TwiceMakesOneOwnedUnitAndOffTakesItAway) {
   EXPECT_EQ(unit->mHist, 0);
   EXPECT_EQ(mMain.mStatusFlag, 0x1u);
   EXPECT_EQ(mMain.mSystemFlag, 0x40u);
-  EXPECT_EQ(sNoxSound::get()->getMode(), 4u);
+  EXPECT_TRUE(sNoxSound::get()->isModeHold());
   EXPECT_TRUE(mMain.isNowLoading());
   mMain.setNowLoadingControl(9);
   EXPECT_EQ(unit->mControl, 9);
@@ -263,7 +263,7 @@ TEST_F(NoxMainNowLoading, TwiceMakesOneOwnedUnitAndOffTakesItAway) {
   EXPECT_EQ(unit->getState(), u32(cUnit::kStateKill));
   EXPECT_FALSE(unit->isFix());
   EXPECT_EQ(mMain.mStatusFlag | mMain.mSystemFlag, 0u);
-  EXPECT_EQ(sNoxSound::get()->getMode(), 5u);
+  EXPECT_FALSE(sNoxSound::get()->isModeHold());
   EXPECT_EQ(mMain.getNowLoadingStatus(), 1);
   mMain.setNowLoadingControl(3);  // no unit: nothing to write
   EXPECT_EQ(unit->mControl, 9);

@@ -10,7 +10,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/view/pad/sNoxPad.h"
 #include "platform/os/Clock.h"
 #include "tests/game/interface/base/MessageTestSupport.h"

@@ -11,7 +11,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/base/sId.h"
 #include "game/view/pad/sNoxPad.h"
 #include "input/sMouse.h"

@@ -8,7 +8,7 @@
 #include "core/app/sApp.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/screen/uIdPause00.h"
 #include "game/net/sNoxStorage.h"
 #include "game/pawn/player/uPlayer.h"

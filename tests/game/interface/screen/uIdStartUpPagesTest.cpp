@@ -22,7 +22,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
 #include "core/unit/sUnit.h"
 #include "game/interface/base/cSprite.h"

@@ -14,7 +14,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/weapon/uWeapon.h"

@@ -15,7 +15,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/player/action/cPlActionAttack.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/effect/sNoxEffect.h"

@@ -15,7 +15,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"

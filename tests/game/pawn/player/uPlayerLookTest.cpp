@@ -5,7 +5,7 @@
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/cPad.h"

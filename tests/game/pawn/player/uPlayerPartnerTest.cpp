@@ -10,7 +10,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/view/sNoxVibration.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlIntel.h"

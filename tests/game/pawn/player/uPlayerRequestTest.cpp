@@ -13,7 +13,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/action/cPlActionTable.h"

@@ -19,7 +19,7 @@
 #include "game/flow/script/order/cFSMOrderPlayer.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdMap00.h"
 #include "game/interface/hud/uIdScope00.h"

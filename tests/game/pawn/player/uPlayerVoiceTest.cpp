@@ -9,7 +9,7 @@
 #include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/sNoxNetwork.h"

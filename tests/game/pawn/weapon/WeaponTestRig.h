@@ -19,7 +19,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/effect/sNoxEffect.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/math/ZeRandom.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "tests/game/enemy/humanoid/em0b/Em0bTestSupport.h"
 

@@ -9,7 +9,7 @@
 
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/base/sId.h"
 #include "input/sMouse.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"

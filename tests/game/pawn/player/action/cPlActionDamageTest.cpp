@@ -15,7 +15,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxSound.h"
+#include "game/view/sound/sNoxSound.h"
 #include "game/interface/sActionButton.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/player/action/cPlActionDamage.h"

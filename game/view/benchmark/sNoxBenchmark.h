@@ -1,0 +1,104 @@
+// The game's benchmark system, on the engine's: a benchmark run is one of the
+// five benchmark stages played with the session's demo-play byte set. It
+// registers the stages, keeps the intro and outro around the engine's
+// measuring, samples the frame rate about once a second and keeps the last
+// ten results of each kind for the results screen. The in-game area still
+// drives a run through its own calls (start, reset, clearRun, the end byte).
+#pragma once
+
+#include "core/app/sBenchmark.h"
+
+class sNoxBenchmark : public sBenchmark {
+  ZE_DTI_DECLARE(sNoxBenchmark)
+public:
+  sNoxBenchmark();
+  ~sNoxBenchmark() override;
+  static sNoxBenchmark* get() { return spInstance; }
+  void move() override;  // slot 6
+
+  static constexpr u32 kStageNum = 5;
+  static constexpr u32 kHistoryNum = 10;
+  static constexpr u32 kSampleMax = 256;
+  static constexpr u32 kSegmentNum = 8;
+  static constexpr u32 kStateHeldEnd = 7;
+  static constexpr f32 kIntroSeconds = 0.35f;
+  static constexpr f32 kOutroSeconds = 1.2f;
+  static constexpr f32 kSampleUnits = 60.0f;
+  // The stages in kind order, with their run lengths in frame-time units.
+  struct Stage {
+    s32 mStageNo;
+    u32 mRunLength;
+  };
+  static constexpr Stage kStages[kStageNum] = {{803, 2400}, {800, 3600}, {801, 3600}, {802, 3600}, {804, 2700}};
+  // The kind of a stage number (803 0, 800-802 1-3, 804 4); -1 for others.
+  static s32 kindOfStage(s32 stageNo);
+  // Registers the stages whose area class ("aS%03d") exists.
+  void registerStages();
+  // Starts a chained run at the stage's kind when the session's benchmark
+  // mode byte is set; other stage numbers change nothing.
+  void selectBenchmark(s32 stageNo);
+  bool isIdle() const { return mBenchmarkState == kStateCommand || mBenchmarkState == kStateIdle; }
+  void stopBenchmark();
+  // Readies the members for a run of the live stage number's kind.
+  void prepareRun();
+  struct Record {
+    u32 mFrames = 0;
+    f32 mElapsed = 0.0f;
+    f32 mAverage = 0.0f;
+  };
+  // Record `entry` of the masked kinds (bits 0-3) of the group combined:
+  // empty records skipped, 0 with none left.
+  f32 averageFps(u32 group, u32 kindMask, u32 entry) const;
+  // The newest first; the flag adds empty records to the later kinds of
+  // the one-player chain so that its histories stay in step.
+  void recordResult(u32 group, const Record& record, bool emptyLater);
+  void endRun(s32 stageNo, u32 group);
+  const Record& getHistory(u32 group, u32 kind, u32 n) const { return mHistory[group & 1][kind & 3][n % kHistoryNum]; }
+  // One measuring frame: the intro's time and the frame-rate samples.
+  void measureFrame(f32 frameSeconds, f32 frameUnits, f32 baseRate);
+
+  // A run starts on a benchmark stage; the reset readies a new run.
+  void start(s32 stage) {
+    mStage = stage;
+    mbActive = 1;
+    mEnded = 0;
+  }
+  void reset() {
+    mbActive = 0;
+    mEnded = 0;
+    ++mResetNum;
+  }
+  bool isActive() const { return mbActive != 0; }
+  // The run byte, which an event that ends in a benchmark area sets before
+  // it clears the run.
+  void setRunByte() { mbActive = 1; }
+  // Marks a running benchmark stopped and clears the run.
+  void clearRun() {
+    if (mbActive) mEnded = 1;
+    mbActive = 0;
+  }
+
+  u8 mEnded = 0;          // the end byte
+  u8 mOverlayHidden = 0;  // the overlay's hidden byte (the overlay flips it)
+  s32 mStage = 0;
+  s32 mResetNum = 0;
+
+  bool mStartedFromMenu = false;
+  u8 mKind = 0;
+  bool mIntroDone = false;
+  bool mOutroStarted = false;
+  f32 mIntroTime = 0.0f;
+  f32 mOutroTime = 0.0f;
+  Record mHistory[2][4][kHistoryNum];
+  s16 mSegmentStart[kSegmentNum] = {};
+  f32 mFpsSample[kSampleMax] = {};
+  f32 mSampleTime = 0.0f;
+  u32 mSampleFrames = 0;
+  u32 mSampleCount = 0;
+  bool mCancelled = false;
+  bool mRunEnded = false;
+
+private:
+  static sNoxBenchmark* spInstance;
+  u8 mbActive = 0;
+};
