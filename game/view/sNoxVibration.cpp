@@ -14,7 +14,6 @@
 ZE_DTI_DEFINE(sNoxVibration, sVibration, 0, 0)
 
 namespace {
-constexpr u32 kStatusStopped = 0x800;
 // The pad word of a slot's first option: 1 turns its pad's vibration off.
 constexpr s32 kVibrationOff = 1;
 constexpr u32 kPadBitNum = 4;
@@ -79,7 +78,7 @@ void sNoxVibration::computePadMask(u32 target) {
 s32 sNoxVibration::requestVibration(u32 list, u32 target) {
   const cNoxMainState* main = cNoxMainState::get();
   if (!isWindowActive() || (main->mSystemFlag & cNoxMainState::kSystemFlagInputBlock) ||
-      (main->mStatusFlag & kStatusStopped))
+      (main->mStatusFlag & cNoxMainState::kStatusHalt))
     return -1;
   mVibTarget = target;
   computePadMask(target);

@@ -25,7 +25,7 @@ constexpr f32 kLineRaise = 50.0f;
 constexpr f32 kPointRaise = 5.0f;
 // Owner state-word bits: pressed against something; stopped or dead.
 constexpr u32 kStatePressed = 0x1000000;
-constexpr u32 kStatusHalt = 0x3;
+constexpr u32 kOwnerStopped = 0x3;
 // Walk commands of the control state.
 constexpr u32 kCmdStand = 0, kCmdWalk = 2, kCmdRun = 5, kCmdBack = 6, kCmdTurnPos = 7, kCmdTurnNeg = 8,
               kCmdTurnAbout = 9;
@@ -227,7 +227,8 @@ void cPlIntelNpcThink::updateSteering() {
   } else if (dist < mArriveRange && dy < mSpotDrop) {
     mMoveMode = 2;
   } else {
-    cSub::updateRangeHysteresis(mbGoalNear, goal, from, mGoalNearStay, mGoalNearEnter, mHeightStay, mHeightEnter);
+    cSub::updateRangeHysteresis(mbGoalNear, goal, from, mGoalNearStay, mGoalNearEnter, mHeightStay,
+                                mHeightEnter);
     if (mbGoalNear || (mSituation & 0x80)) {
       if (mGoalLineTimer <= 0.0f) {
         mGoalLineTimer = mGoalLineCheckPeriod;
@@ -277,8 +278,8 @@ void cPlIntelNpcThink::updateSteering() {
 bool cPlIntelNpcThink::hasPendingCandidate() const {
   if (mThinkFlags & 0x20000000) return false;
   const uPlayer* leader = mpLeader.get();
-  return mpTargetCand2.get() && mpTargetCand2.get() != mpTarget2.get() && leader && !(leader->mState & 0x100) &&
-         mbCand2Reachable;
+  return mpTargetCand2.get() && mpTargetCand2.get() != mpTarget2.get() && leader &&
+         !(leader->mState & 0x100) && mbCand2Reachable;
 }
 
 void cPlIntelNpcThink::steer() {
@@ -324,15 +325,15 @@ void cPlIntelNpcThink::steer() {
   } else {
     cSub::updateRangeHysteresis(mbAtMovePoint, from, mSteerGoalPos, mArriveStay, mArriveEnter, mHeightStay,
                                 mHeightEnter);
-    cSub::updateRangeHysteresis(mbNearMovePoint, from, mSteerGoalPos, mNearMoveStay, mNearMoveEnter, mHeightStay,
-                                mHeightEnter);
+    cSub::updateRangeHysteresis(mbNearMovePoint, from, mSteerGoalPos, mNearMoveStay, mNearMoveEnter,
+                                mHeightStay, mHeightEnter);
     cSub::updateAngleHysteresis(mbFacingSteer, mSteerYaw, yaw, mSteerWindowStay * kDegToRad,
                                 mSteerWindowEnter * kDegToRad);
   }
   if (owner->mPlFlag & 0x10) mbAtMovePoint = mbNearMovePoint = true;
   if (mbAtMovePoint) mbNearMovePoint = true;
   if (wasAt && !mbAtMovePoint) mbOwnerFacesTarget = 0;
-  if (owner->mStatus & kStatusHalt) return;
+  if (owner->mStatus & kOwnerStopped) return;
   const f32 dt = frameTime();
   if (pressed && owner->mContactNum > 0) {
     mBlockedTime = mBlockedTime + dt >= mBlockedMax ? mBlockedMax : mBlockedTime + dt;
@@ -391,8 +392,8 @@ void cPlIntelNpcThink::steer() {
     } else if (std::fabs(mSteerYawError) > turnRound) {
       if (cSub::isInCylinder(from, mSteerPoint, mBackOffRadius, kNoLimit) ||
           cSub::isInCylinder(from, mSteerGoalPos, mBackOffNear, mHeightStay)) {
-        const bool about = mBackTime >= mBackMax || blockedArrival || mbStayCoolOnArrive || mbStayEndOnArrive ||
-                           hasPendingCandidate();
+        const bool about = mBackTime >= mBackMax || blockedArrival || mbStayCoolOnArrive ||
+                           mbStayEndOnArrive || hasPendingCandidate();
         mMoveState = about ? 10 : 7;
       } else {
         mMoveState = firing ? 10 : (mSteerYawError > 0.0f ? 8 : 9);

@@ -26,6 +26,8 @@ public:
   enum StopLevel : u32 { kStopMix, kStopSys, kStopMes, kStopEvent, kStopLevelNum };
   // System word: input blocked (a modal window of the shell, a dialog).
   static constexpr u32 kSystemFlagInputBlock = 0x1000;
+  // Status word: the game is halted; sounds, rumble and the sound manager stand still.
+  static constexpr u32 kStatusHalt = 0x800;
   void setSystemFlag(u32 mask);
   void clearSystemFlag(u32 mask);
   void setStatusFlag(u32 mask);

@@ -15,8 +15,7 @@
 
 namespace nox_sound_eq {
 
-constexpr u32 kBandWord = 5;      // the 12 band values follow five header words
-constexpr u32 kStatusHalt = 0x800;
+constexpr u32 kBandWord = 5;  // the 12 band values follow five header words
 
 const u32* eqEntry(const cResource* set, s32 n) {
   const auto* eq = set ? const_cast<cResource*>(set)->castTo<rSoundEQ>() : nullptr;
@@ -157,7 +156,7 @@ void sNoxSound::updateEq() {
       applyDsp(f.mRecord);
   }
   const cNoxMainState* main = cNoxMainState::get();
-  const bool halted = main && (main->getStatusFlag() & kStatusHalt);
+  const bool halted = main && (main->getStatusFlag() & cNoxMainState::kStatusHalt);
   if (halted || mEqReturnTimer <= 0.0f) return;
   mEqReturnTimer -= deltaFactor();
   if (mEqReturnTimer > 0.0f) return;

@@ -27,7 +27,6 @@ constexpr u32 kStatusLoading = 0x1;
 constexpr u32 kStatusEvent = 0x2;
 constexpr u32 kStatusAction = 0x4;
 constexpr u32 kStatusBattle = 0x8;
-constexpr u32 kStatusHalt = 0x800;
 constexpr u32 kStatusChosen = 0x4000000;
 
 u32 status() {
@@ -71,8 +70,8 @@ void sNoxSoundMan::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mbReload", ZeProperty::kBool, &smbReload);
   list->addMarker(this, ZeProperty::kGroupEnd, "");
   list->addMarker(this, ZeProperty::kGroup, "STATUS_TRIGGER");
-  list->addAccessor<&sNoxSoundMan::getTriggerNoBgm, &sNoxSoundMan::setTriggerNoBgm>(this, "STATUS_TRIGGER_NOBGM",
-                                                                                    ZeProperty::kBool);
+  list->addAccessor<&sNoxSoundMan::getTriggerNoBgm, &sNoxSoundMan::setTriggerNoBgm>(
+      this, "STATUS_TRIGGER_NOBGM", ZeProperty::kBool);
   list->addAccessor<&sNoxSoundMan::getTriggerAction, &sNoxSoundMan::setTriggerAction>(
       this, "STATUS_TRIGGER_ACTION", ZeProperty::kBool);
   list->addAccessor<&sNoxSoundMan::getTriggerBattle, &sNoxSoundMan::setTriggerBattle>(
@@ -81,7 +80,8 @@ void sNoxSoundMan::registerProperties(ZePropertyList* list) {
                                                                                 ZeProperty::kBool);
   list->addMarker(this, ZeProperty::kGroupEnd, "");
   list->addMarker(this, ZeProperty::kGroup, "STD BGM");
-  list->addCustomAccessor<&sNoxSoundMan::getStdBgmResOfList>(this, "mpStdBgmRes", cResource::kPropertyTypeName);
+  list->addCustomAccessor<&sNoxSoundMan::getStdBgmResOfList>(this, "mpStdBgmRes",
+                                                             cResource::kPropertyTypeName);
   list->addMember(this, "mStdBgmNo", ZeProperty::kS32, &smStdBgmNo);
   list->addMarker(this, ZeProperty::kGroupEnd, "");
   list->addMember(this, "mBattleBgm", ZeProperty::kU32, &smBattleBgm);
@@ -130,7 +130,7 @@ void sNoxSoundMan::move() {
     smBgmCountdown = -1;
     return;
   }
-  if (!(status() & kStatusHalt)) {
+  if (!(status() & cNoxMainState::kStatusHalt)) {
     const s32 scenario = liveScenario();
     if (s32(smOldSceno) != scenario) {
       smbReload = true;
@@ -157,7 +157,7 @@ bool sNoxSoundMan::checkNoBgm() {
 }
 
 bool sNoxSoundMan::checkActionBgm() {
-  if (status() & kStatusHalt) return false;
+  if (status() & cNoxMainState::kStatusHalt) return false;
   if (smbReload) {
     BgmEntry entry;
     if (lookupBgm(&entry, liveScenario(), false)) {
@@ -173,7 +173,7 @@ bool sNoxSoundMan::checkActionBgm() {
 }
 
 bool sNoxSoundMan::checkBattleBgm() {
-  if (status() & kStatusHalt) return false;
+  if (status() & cNoxMainState::kStatusHalt) return false;
   const bool battle = smBattleBgm == kBattleOn    ? true
                       : smBattleBgm == kBattleOff ? false
                                                   : (status() & kStatusBattle) != 0;
@@ -192,7 +192,7 @@ bool sNoxSoundMan::checkBattleBgm() {
 }
 
 bool sNoxSoundMan::checkStdBgm() {
-  if (status() & kStatusHalt) return false;
+  if (status() & cNoxMainState::kStatusHalt) return false;
   const bool was = smTrigger == kTriggerStd;
   smTrigger = kTriggerStd;
   if (!was) {
