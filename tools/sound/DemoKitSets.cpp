@@ -3,7 +3,7 @@
 // requests play programs of the kit's package, so a unit's own request
 // numbers reach the kit's sounds without a package of their own.
 #include <cstdio>
-#include <filesystem>
+#include <iterator>
 
 #include "tools/sound/DemoSounds.h"
 #include "tools/sound/RequestWriter.h"
