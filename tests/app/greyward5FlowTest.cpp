@@ -59,6 +59,8 @@
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/uScrModel.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
 #include "render/resource/rModel.h"
 #include "render/shader/sShader.h"
@@ -297,6 +299,28 @@ TEST_F(Greyward5FlowSound, TheTitleMusicAndThePromptsAnswerAreHeard) {
   EXPECT_EQ(sSoundN::get()->getMasterVolume(sSoundN::kCategoryBgm),
             u32(sNoxSound::get()->getOutLevel(sSoundN::kCategoryBgm)));
   options.mLive.mWord100[0] = options.mLive.mWord100[1] = 100;
+}
+
+// In play the sound's listener 0 follows view 0's camera: it stands on the
+// camera's near plane, on the line of sight, and faces along it.
+TEST_F(Greyward5FlowSound, ListenerZeroStandsOnViewZerosCamera) {
+  ASSERT_TRUE(reachPlay());
+  runUntil([] { return false; }, 30);
+  uCamera* camera = sCamera::get()->getViewportCamera(0);
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(sNoxSound::get()->getListenerMask() & 1u, 1u);
+  const f32* listener = sSoundN::get()->getListenerMatrix(0);
+  const ZeVector3 eye = camera->mCameraPos, sight = camera->mTargetPos - camera->mCameraPos;
+  const f32 sightLength = std::sqrt(sight.x * sight.x + sight.y * sight.y + sight.z * sight.z);
+  ASSERT_GT(sightLength, 1.0f);
+  const ZeVector3 at(listener[12], listener[13], listener[14]);
+  const ZeVector3 off = at - eye;
+  EXPECT_NEAR(std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z), camera->mNearPlane, 0.01f * sightLength)
+      << at.x << " " << at.y << " " << at.z;
+  const f32 facing = (listener[8] * sight.x + listener[9] * sight.y + listener[10] * sight.z) / sightLength;
+  EXPECT_GT(std::fabs(facing), 0.999f);
+  const f32 along = (off.x * sight.x + off.y * sight.y + off.z * sight.z) / sightLength;
+  EXPECT_NEAR(std::fabs(along), camera->mNearPlane, 0.01f * sightLength);  // on the line of sight
 }
 
 TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {

@@ -150,6 +150,39 @@ TEST_F(DemoSoundsPlay, AMenuSoundAndAKitEffectAreHeardFromTheirSets) {
   }
 }
 
+// A gun's own request numbers reach the kit: each routed entry plays the
+// kit package's program of its kit sound, and the rifle's shot is heard.
+TEST_F(DemoSoundsPlay, AGunsSetPlaysTheKitsShotsFromItsOwnNumbers) {
+  auto* kit = hold<rSoundRequest>(demoSounds::kKitSet);
+  ASSERT_NE(kit, nullptr);
+  const struct {
+    const char* set;
+    u16 shot;
+  } guns[] = {{"sound\\se\\wp\\se_wp02", demoSounds::kShotHandgun},
+              {"sound\\se\\wp\\se_wp03", demoSounds::kShotRifle},
+              {"sound\\se\\wp\\se_wp04", demoSounds::kShotShotgun}};
+  rSoundRequest* rifle = nullptr;
+  for (const auto& gun : guns) {
+    auto* set = hold<rSoundRequest>(gun.set);
+    ASSERT_NE(set, nullptr) << gun.set;
+    if (gun.shot == demoSounds::kShotRifle) rifle = set;
+    const rSoundRequest::Request* shot = kit->findRequest(gun.shot);
+    for (s64 entry : {0, 1, 3, 51}) {
+      const rSoundRequest::Request* r = set->findRequest(entry);
+      ASSERT_TRUE(r && r->mpPackage) << gun.set << " " << entry;
+      EXPECT_EQ(r->mpPackage, shot->mpPackage) << gun.set;  // the kit's one package, shared
+      EXPECT_EQ(r->mProgramNo, shot->mProgramNo) << gun.set << " " << entry;
+    }
+    EXPECT_EQ(set->findRequest(2), nullptr) << gun.set;
+  }
+  ASSERT_NE(rifle, nullptr);
+  ASSERT_NE(rifle->findRequest(27), nullptr);  // the dry click: the kit's metal ring
+  EXPECT_EQ(rifle->findRequest(27)->mProgramNo, kit->findRequest(demoSounds::kImpactMetal)->mProgramNo);
+  mpSound->postPlay(rifle, 0, 5);
+  mpSound->move();
+  EXPECT_GT(rms(play(40)), 0.01);
+}
+
 TEST_F(DemoSoundsPlay, TheTitleMusicStreamsAndEachLoopHasItsRequest) {
   auto* streams = hold<rSoundStreamRequest>(demoSounds::kStreamSet);
   ASSERT_NE(streams, nullptr);

@@ -157,7 +157,10 @@ std::vector<f32> kitSound(u16 request) {
 }
 
 bool writeAll(const std::string& root) {
-  return writeSystemSet(root) && writeKitSet(root) && writeMusic(root);
+  if (!writeSystemSet(root) || !writeKitSet(root) || !writeMusic(root)) return false;
+  for (const KitSet& set : kitSets())
+    if (!write(nativeFile(root, set.path.c_str(), "srq"), writeKitRouteSet(set.routes))) return false;
+  return true;
 }
 
 }  // namespace demoSounds

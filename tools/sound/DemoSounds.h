@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/ZeTypes.h"
 #include "tools/sound/Synth.h"
@@ -55,6 +56,30 @@ inline constexpr u16 kKitRequests[] = {kStepPaving,  kStepWood,    kStepMetal,  
 // the stage's and the battle's loops.
 inline constexpr u16 kTitleRequests[] = {157, 158};
 constexpr u16 kStageMusicRequest = 170, kBattleMusicRequest = 171;
+
+// The request sets that route units' own request numbers to the kit's
+// package: each held gun's set ("sound\\se\\wp\\se_wpII").
+struct KitRoute {
+  u16 entry;  // the unit's request number
+  u16 kit;    // the kit request it plays
+};
+struct KitWeapon {
+  u8 id;  // low byte of the weapon id
+  u16 shot;
+};
+inline constexpr KitWeapon kKitWeapons[] = {
+    {0x02, kShotHandgun}, {0x0b, kShotHandgun}, {0x10, kShotHandgun}, {0x11, kShotHandgun},
+    {0x03, kShotRifle},   {0x05, kShotRifle},   {0x09, kShotRifle},   {0x13, kShotRifle},
+    {0x20, kShotRifle},   {0x04, kShotShotgun}, {0x5d, kShotShotgun},
+};
+struct KitSet {
+  std::string path;
+  std::vector<KitRoute> routes;
+};
+std::vector<KitRoute> weaponKitRoutes(u16 shot);
+std::vector<KitSet> kitSets();
+// A request table of the routes, its one package the kit's.
+std::vector<u8> writeKitRouteSet(const std::vector<KitRoute>& routes);
 
 // The sound a kit request plays (mono, synth::kRate); empty for a number
 // the kit has not.

@@ -261,7 +261,8 @@ void uPlayer::endIceFreeze() {
     effects->spawnOnUnit(0, key, this, -1, ZeVector3(0, 0, 0));
   }
   if (sNoxSound* sound = sNoxSound::get())
-    sound->playSeOnJoint(mControlKind == cGameSys::kControlLocal ? kIceSeLocal : kIceSeOther, this, -1);
+    sound->playSeOnJoint(mSoundResource.get(), mControlKind == cGameSys::kControlLocal ? kIceSeLocal : kIceSeOther,
+                         this, this, -1);
 }
 
 // ---- Reset of the stop state

@@ -35,7 +35,7 @@ void uPlayer::playSeAtByView(s32 a, s32 b, s32 c, const ZeVector3& pos) {
   const s32 entries[3] = {a, b, c};
   mSeByViewLast = uWeapon::getSeByView(this, entries);
   const f32 at[3] = {pos.x, pos.y, pos.z};
-  if (sNoxSound* sound = sNoxSound::get()) sound->playSeAt(mSeByViewLast, at, this);
+  if (sNoxSound* sound = sNoxSound::get()) sound->playSeAt(mSoundResource.get(), mSeByViewLast, this, at);
 }
 
 // ---- Voices

@@ -1,0 +1,59 @@
+// The request sets that hand the kit's sounds to the players' guns:
+// each is a request table at the path the unit's resource table loads, whose
+// requests play programs of the kit's package, so a unit's own request
+// numbers reach the kit's sounds without a package of their own.
+#include <cstdio>
+#include <iterator>
+
+#include "tools/sound/DemoSounds.h"
+#include "tools/sound/RequestWriter.h"
+
+namespace demoSounds {
+
+namespace {
+
+// The kit package's program of a kit request: one program per request, in
+// table order from 1 (as the kit set itself is written).
+s16 kitProgram(u16 request) {
+  for (u32 i = 0; i < std::size(kKitRequests); ++i)
+    if (kKitRequests[i] == request) return s16(i + 1);
+  return 0;
+}
+
+}  // namespace
+
+std::vector<KitRoute> weaponKitRoutes(u16 shot) {
+  // Entry 0 is the holder's shot; 1, 3 and 51 the shot heard by view (the
+  // first view, a computer's, another view); 27-29 the dry click by view,
+  // played as the metal ring of the empty action.
+  std::vector<KitRoute> routes;
+  for (u16 entry : {0, 1, 3, 51}) routes.push_back({entry, shot});
+  for (u16 entry : {27, 28, 29}) routes.push_back({entry, kImpactMetal});
+  return routes;
+}
+
+std::vector<KitSet> kitSets() {
+  std::vector<KitSet> sets;
+  for (const KitWeapon& w : kKitWeapons) {
+    char path[64];
+    std::snprintf(path, sizeof(path), "sound\\se\\wp\\se_wp%02x", w.id);
+    sets.push_back({path, weaponKitRoutes(w.shot)});
+  }
+  return sets;
+}
+
+std::vector<u8> writeKitRouteSet(const std::vector<KitRoute>& routes) {
+  SreqDesc table;
+  table.packages = {kKitSet};
+  for (const KitRoute& route : routes) {
+    SreqDesc::Request r;
+    r.reqNo = route.entry;
+    r.package = 0;
+    r.program = kitProgram(route.kit);
+    r.split = 0;
+    table.requests.push_back(r);
+  }
+  return writeSreq(table);
+}
+
+}  // namespace demoSounds
