@@ -160,8 +160,6 @@ bool isStopped() {
   return state && (state->getStopFlag(cNoxMainState::kStopMix) & sNoxEffect::kStopEffects);
 }
 
-constexpr u32 kEffectLines[] = {17, 18, 19, 20, 21};
-
 }  // namespace
 
 void sNoxEffect::move() {
