@@ -42,4 +42,6 @@ public:
   s32 mOwnerHandle = -1;
   u8 mbLight = 0;
   u8 mbEnding = 0;
+  // Survives the event mode's clearing of line 19 (auto effects set it).
+  u8 mbKeepInEvent = 0;
 };

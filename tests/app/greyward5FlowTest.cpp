@@ -999,11 +999,10 @@ TEST_F(Greyward5Flow, PlayerZeroWalksThroughTheDoorsColourAreaAndAZoneOverItRead
   zone->setShapeFrom(entry->getShape());
   zone->mFlags = cAreaHit::kFlagPlayer | cAreaHit::kFlagSightStage;
   // The line of sight runs to the zone's centre, the middle of the box's
-  // base: the area's base lies on the floor, where every line to it ends in
-  // the floor, so the zone's copy stands 1 above it.
+  // base, which the stage raises off the floor.
   auto* box = zone->getShape()->castTo<AHShapeBox>();
   ASSERT_NE(box, nullptr);
-  box->mPosY += 1.0f;
+  EXPECT_GT(box->mPosY, 0.0f) << "the base lies on the floor";
   auto standAt = [&](const ZeVector3& at) {
     for (u32 i = 0; i < 10; ++i) {
       player->mPos = ZeVector3(at.x, kFloorHeight, at.z);
@@ -1030,6 +1029,22 @@ TEST_F(Greyward5Flow, PlayerZeroWalksThroughTheDoorsColourAreaAndAZoneOverItRead
   EXPECT_EQ(seen, 0x11u) << "walking through the box from (" << from.x << ", " << from.z << ") along (" << way.x << ", "
                          << way.z << ")";
   EXPECT_EQ(last, 0u) << "walked on out at (" << player->mPos.x << ", " << player->mPos.z << ")";
+
+  // The box moved across the low cover wall (x 200-700, z -700 to -670,
+  // 100 high), its centre 20 in front of the wall: inside it in front the
+  // player is read, inside it behind the wall nothing is.
+  const ZeVector3 corners[4] = {{350, 0, -500}, {550, 0, -500}, {550, 0, -800}, {350, 0, -800}};
+  for (u32 i = 0; i < 4; ++i) box->mPos[i] = corners[i] + ZeVector3(0, box->mPosY, 0);
+  struct Case {
+    const char* mWhere;
+    f32 mZ;
+    u32 mResult;
+  } const cases[] = {{"in front of the wall", -600.0f, 0x11u}, {"behind the wall", -760.0f, 0u}};
+  for (const Case& c : cases) {
+    standAt(ZeVector3(450.0f, 0.0f, c.mZ));
+    EXPECT_TRUE(box->isInside(player->mPos + ZeVector3(0, 50, 0))) << c.mWhere;
+    EXPECT_EQ(zone->mResult, c.mResult) << c.mWhere << " at (" << player->mPos.x << ", " << player->mPos.z << ")";
+  }
   sAreaHit::get()->remove(zone);
 }
 

@@ -412,14 +412,14 @@ std::vector<u8> documentOf(Resource& resource) {
   return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
 }
 
-// A box over the outline x0..x1 by z0..z1 from the floor up.
-AHShapeBox* floorBox(f32 x0, f32 x1, f32 z0, f32 z1, f32 height) {
+// A box over the outline x0..x1 by z0..z1 from `base` above the floor up.
+AHShapeBox* floorBox(f32 x0, f32 x1, f32 z0, f32 z1, f32 height, f32 base = 0.0f) {
   auto* box = static_cast<AHShapeBox*>(AreaHitShape::createByType(AreaHitShape::kBox));
-  box->mPos[0] = ZeVector3(x0, 0, z1);
-  box->mPos[1] = ZeVector3(x1, 0, z1);
-  box->mPos[2] = ZeVector3(x1, 0, z0);
-  box->mPos[3] = ZeVector3(x0, 0, z0);
-  box->mPosY = 0.0f;
+  box->mPos[0] = ZeVector3(x0, base, z1);
+  box->mPos[1] = ZeVector3(x1, base, z1);
+  box->mPos[2] = ZeVector3(x1, base, z0);
+  box->mPos[3] = ZeVector3(x0, base, z0);
+  box->mPosY = base;
   box->mHeight = height;
   return box;
 }
@@ -456,7 +456,8 @@ std::vector<u8> areaEffectList(s32 stage) {
   const f32 x = door ? door->mPos[0] : 0.0f, z = door ? door->mPos[2] : 0.0f;
   list.setEffect(
       areaEntry("door_color",
-                floorBox(x - kDoorAreaHalf, x + kDoorAreaHalf, z - kDoorAreaHalf, z + kDoorAreaHalf, 300),
+                floorBox(x - kDoorAreaHalf, x + kDoorAreaHalf, z - kDoorAreaHalf, z + kDoorAreaHalf, 300,
+                         kDoorAreaBase),
                 color),
       kAreaDoorColor);
   list.setEffect(areaEntry("corner_light",

@@ -219,6 +219,10 @@ std::vector<u8> openingEventScene();
 enum : u32 { kAreaRain, kAreaDoorColor, kAreaCorner, kAreaEffectNum };
 constexpr u32 kDoorAreaColor = 0xFF4060A0u;
 constexpr f32 kDoorAreaHalf = 100.0f;
+// The door box's base stands this far above the floor: a zone's line of
+// sight runs to the middle of its base, and a line to a point on the floor
+// ends in the floor.
+constexpr f32 kDoorAreaBase = 10.0f;
 std::vector<u8> areaEffectList(s32 stage = kStageNo);
 // The water set: one polygon away from where the players walk.
 std::vector<u8> waterSet();

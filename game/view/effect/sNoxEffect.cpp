@@ -1,9 +1,14 @@
 // The game's effect system: effect keys and the physics effect requests.
 #include "game/view/effect/sNoxEffect.h"
 
+#include "core/object/ZePropertyList.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
 #include "core/unit/uCoord.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/uNoxEffect.h"
 
@@ -11,7 +16,9 @@ ZE_DTI_DEFINE(sNoxEffect, sEffect, 0, 0)
 
 sNoxEffect* sNoxEffect::spInstance = nullptr;
 
-sNoxEffect::sNoxEffect() { spInstance = this; }
+sNoxEffect::sNoxEffect() : mSavedEffectVolume(u32(mEffectVolume)), mEventEffectVolume(u32(mEffectVolume)) {
+  spInstance = this;
+}
 
 // Listed effects that no move line holds belong to nobody else: they go
 // with the system; the others stay with the unit manager.
@@ -108,14 +115,157 @@ s32 sNoxEffect::placeOnOwner(uNoxEffect* effect, cUnit* owner, const ZeVector3& 
 }
 
 s32 sNoxEffect::listEffect(uNoxEffect* effect, u32 moveLine) {
-  {
-    Lock guard = lock();
-    effect->mHandle = takeHandle();
-    effect->mpNext = mpEffectTop;
-    mpEffectTop = effect;
-  }
+  const s32 handle = registerEffect(effect);
   if (sUnit* units = sUnit::get()) units->addUnit(moveLine, effect);
+  return handle;
+}
+
+void sNoxEffect::registerProperties(ZePropertyList* list) {
+  sEffect::registerProperties(list);
+  list->addMarker(this, ZeProperty::kGroup, "NoxEffect Parameter");
+  list->addMember(this, "mFastMode", ZeProperty::kBool, &mFastMode);
+  list->addMember(this, "mEnableDeltaTimeRate", ZeProperty::kBool, &mEnableDeltaTimeRate);
+  list->addMember(this, "mBoundaryPauseMode", ZeProperty::kBool, &mBoundaryPauseMode);
+  list->addMember(this, "mEnableSE", ZeProperty::kBool, &mEnableSE);
+  list->addCustomAccessor<&sNoxEffect::getStageEffectList, &sNoxEffect::setStageEffectList>(this, "AHEffect",
+                                                                                            "resource");
+  list->addAccessor<&sNoxEffect::getEventMode, &sNoxEffect::setEventMode>(this, "mIsEventMode", ZeProperty::kBool);
+  list->addAccessor<&sNoxEffect::getMaskFxEnv, &sNoxEffect::setMaskFxEnv>(this, "mMaskFxEnv", ZeProperty::kBool);
+  list->addAccessor<&sNoxEffect::getEventEffectVolume, &sNoxEffect::setEventEffectVolume>(
+      this, "mEventEffectVolume", ZeProperty::kU32);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+}
+
+s32 sNoxEffect::registerEffect(uNoxEffect* effect) {
+  if (!effect || !effect->isAlive()) return -1;
+  Lock guard = lock();
+  effect->mHandle = takeHandle();
+  effect->mpNext = nullptr;
+  uNoxEffect** tail = &mpEffectTop;
+  while (*tail) tail = &(*tail)->mpNext;
+  *tail = effect;
   return effect->mHandle;
+}
+
+namespace {
+
+// A parent that died leaves its effect where it stands.
+void detachFromDeadParent(uNoxEffect* effect) {
+  cUnit* parent = effect->getParent();
+  if (parent && !parent->isAlive()) effect->setupOnJoint(effect->getEffectList(), nullptr, -1);
+}
+
+bool isStopped() {
+  const cNoxMainState* state = cNoxMainState::get();
+  return state && (state->getStopFlag(cNoxMainState::kStopMix) & sNoxEffect::kStopEffects);
+}
+
+}  // namespace
+
+void sNoxEffect::move() {
+  mEffectNum = 0;
+  uNoxEffect* effect = mpEffectTop;
+  while (effect) {
+    detachFromDeadParent(effect);
+    uNoxEffect* next = effect->mpNext;
+    if (!effect->isAlive()) {
+      killOwnerEffect(effect->mHandle);
+      mEffectNum = 0;
+      effect = mpEffectTop;
+      continue;
+    }
+    if (++mEffectNum > kListMax) killOwnerEffect(effect->mHandle);
+    effect = next;
+  }
+  if (mEffectNum > kListMax) mEffectNum = kListMax;
+  const bool stopped = isStopped();
+  if (sUnit* units = sUnit::get())
+    for (u32 line = 18; line <= 21; ++line) units->getLine(line)->setPause(stopped);
+  if (stopped) return;
+  sEffect::move();
+}
+
+void sNoxEffect::moveExtra() {
+  for (uNoxEffect* effect = mpEffectTop; effect;) {
+    if (effect->isAlive()) {
+      effect = effect->mpNext;
+      continue;
+    }
+    killOwnerEffect(effect->mHandle);
+    effect = mpEffectTop;
+  }
+  sEffect::moveExtra();
+}
+
+u32 sNoxEffect::getUnitMoveLine(u32 slot) const {
+  switch (slot) {
+    case 11: return 18;
+    case 12: case 14: return 21;
+    case 13: case 15: return 17;
+    default: return sEffect::getUnitMoveLine(slot);
+  }
+}
+
+namespace {
+
+// Kills the game effect units of a line that the filter picks.
+template <class Pick>
+void killEffectUnits(u32 line, Pick pick) {
+  sUnit* units = sUnit::get();
+  sUnit::MoveLine* moveLine = units ? units->getLine(line) : nullptr;
+  if (!moveLine) return;
+  for (cUnit* unit = moveLine->getTop(); unit; unit = unit->mpNext)
+    if (uNoxEffect* effect = unit->castTo<uNoxEffect>(); effect && pick(effect)) effect->kill();
+}
+
+}  // namespace
+
+void sNoxEffect::setEventMode(bool on) {
+  if (sNoxCamera* camera = sNoxCamera::get()) camera->resetControllers();
+  if (on) {
+    killEffectUnits(18, [](uNoxEffect*) { return true; });
+    killEffectUnits(19, [](uNoxEffect* e) { return e->mbKeepInEvent == 0; });
+    mIsEventMode = true;
+    return;
+  }
+  killEffectUnits(getUnitMoveLine(13), [](uNoxEffect*) { return true; });
+  setMaskFxEnv(false);
+  mIsEventMode = false;
+}
+
+void sNoxEffect::setMaskFxEnv(bool on) {
+  if (sUnit* units = sUnit::get()) {
+    units->getLine(20)->setTrans(!on);
+    units->getLine(21)->setTrans(!on);
+    units->getLine(20)->setPause(on);
+  }
+  mMaskFxEnv = on;
+}
+
+void sNoxEffect::setEventEffectVolume(u32 volume) {
+  mEventEffectVolume = volume;
+  if (volume == 3) {
+    mEffectVolume = s32(mSavedEffectVolume);
+    return;
+  }
+  mSavedEffectVolume = u32(mEffectVolume);
+  mEffectVolume = s32(volume);
+}
+
+void sNoxEffect::killAllEffectUnits() {
+  for (u32 line = 18; line <= 21; ++line)
+    killEffectUnits(line, [](uNoxEffect* e) {
+      e->setFix(false);
+      return true;
+    });
+}
+
+void sNoxEffect::applyStageSettings() {
+  for (u32 group = 0; group < kCullGroupNum; ++group) setCullDist(kStageCullDist[group], group);
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  sInfoMan* info = sInfoMan::get();
+  const s32 stage = info ? info->getLiveGameInfo().mProgress.mStage : 0;
+  mFastMode = sys && sys->mPlayMode == cGameSys::kModeVersus && (stage == 400 || stage == 407);
 }
 
 s32 sNoxEffect::spawnEffect(cResource* list, const ZeVector3& position, const ZeVector3& direction, u32 flags,

@@ -260,8 +260,54 @@ public:
   cResource* getStageEffectList() const { return mStageEffectList.get(); }
 
   // Event (cut-scene) mode, which effect units, players and weapons read.
-  void setEventMode(bool on) { mIsEventMode = on; }
+  // On: the game camera's controllers reset, the game effects of line 18
+  // and those of line 19 not kept in events die. Off: those of line 17 die
+  // and the stage-environment lines show and run again.
+  void setEventMode(bool on);
   bool mIsEventMode = false;
+  // Stage-environment effects masked: lines 20 and 21 not drawn, line 20 paused.
+  void setMaskFxEnv(bool on);
+  bool mMaskFxEnv = false;
+  // The event effect volume: 3 gives the engine back the volume kept when
+  // another value was set; any other value keeps the engine's and takes its place.
+  void setEventEffectVolume(u32 volume);
+  u32 mSavedEffectVolume = 0;
+  u32 mEventEffectVolume = 0;
+  // Every game effect unit of lines 18-21 dies, unkillable ones too.
+  void killAllEffectUnits();
+  // When a stage starts: the culling distances, and the fast mode (no
+  // decals) of the versus stages 400 and 407.
+  static constexpr f32 kStageCullDist[sEffectVFR::kCullGroupNum] = {500000.0f, 8000.0f, 4000.0f, 2000.0f};
+  void applyStageSettings();
+  bool mFastMode = false;
+
+  // The "NoxEffect Parameter" group after the engine's properties.
+  void registerProperties(ZePropertyList* list) override;
+  bool getEventMode() const { return mIsEventMode; }
+  bool getMaskFxEnv() const { return mMaskFxEnv; }
+  u32 getEventEffectVolume() const { return mEventEffectVolume; }
+  // Game effect units read the first each move; hit sounds play only under the second.
+  bool mEnableDeltaTimeRate = false;
+  bool mEnableSE = true;
+  // Handed to the stage's own effect units when the stage area base makes them.
+  bool mBoundaryPauseMode = false;
+
+  // The live list, oldest first. A unit that is neither starting nor
+  // active is refused (-1); else it takes the next handle.
+  static constexpr u32 kListMax = 512;
+  s32 registerEffect(uNoxEffect* effect);
+  u32 getEffectNum() const { return mEffectNum; }
+  // The main system's stop bit that holds every effect line and the decal fades.
+  static constexpr u32 kStopEffects = 0x8000000;
+  // Each frame: dead parents detached, dead effects killed, every listed
+  // effect past the 512th killed; then, unless the stop bit holds the
+  // effect lines, the engine's move.
+  void move() override;
+  // Before the frame's moves: dead effects leave the list.
+  void moveExtra() override;
+  // The move lines of the units effects create: 18 for emitters' and the
+  // laser sight's, 17 for particles' lights and decals, 21 for the rest.
+  u32 getUnitMoveLine(u32 slot) const override;
   // The effect system's pause state: effects hold still, and timelines that
   // play beside them (a projectile's or bomb's after-effect) end at once.
   bool mPause = false;
@@ -301,4 +347,5 @@ private:
   // ending one never ends another; see takeHandle.
   s32 mNextHandle = 0;
   uNoxEffect* mpEffectTop = nullptr;  // the listed effects
+  u32 mEffectNum = 0;
 };

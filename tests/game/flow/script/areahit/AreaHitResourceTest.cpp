@@ -408,6 +408,9 @@ TEST(AreaHitResources, TheTestStagesEffectAreasAndWaterSetReadBack) {
   // The placed door stands inside its colour box, the players' start outside.
   EXPECT_TRUE(door->getShape()->isInside(ZeVector3(300, 50, 0)));
   EXPECT_FALSE(door->getShape()->isInside(ZeVector3(0, 50, 0)));
+  // Its base stands off the floor, so a line of sight to its centre ends above it.
+  EXPECT_EQ(door->getShape()->getPos().y, stagetool::kDoorAreaBase);
+  EXPECT_FALSE(door->getShape()->isInside(ZeVector3(300, stagetool::kDoorAreaBase - 1, 0)));
   const auto* color = door->getEffectData(0)->castTo<AHEffectColor>();
   ASSERT_NE(color, nullptr);
   EXPECT_EQ(color->Color, stagetool::kDoorAreaColor);
