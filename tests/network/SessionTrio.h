@@ -52,10 +52,11 @@ struct Manager {
 
 class SessionTrio {
 public:
-  explicit SessionTrio(u32 machines = 3, u32 seed = 1) : mNet(seed) {
+  // settings: one per machine, or none for the default ones.
+  explicit SessionTrio(u32 machines = 3, u32 seed = 1, const net::Settings* settings = nullptr) : mNet(seed) {
     for (u32 i = 0; i < machines; ++i) {
       auto m = std::make_unique<Manager>();
-      m->mpMachine = &mNet.add(i + 1);
+      m->mpMachine = &mNet.add(i + 1, settings ? settings[i] : net::Settings());
       m->mpManager = new NetworkSessionManagerLive;
       m->mpManager->init(&Manager::onEvent, m.get());
       m->mpMachine->mpNetwork->addSessionManager(m->mpManager);
