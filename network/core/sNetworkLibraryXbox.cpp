@@ -9,6 +9,7 @@
 #include "network/core/NetworkXboxMediator.h"
 #include "network/transport/NetworkSocket.h"
 #include "platform/online/Online.h"
+#include "platform/online/Sessions.h"
 #include "platform/online/net/Net.h"
 #include "platform/os/Clock.h"
 
@@ -300,12 +301,16 @@ void sNetworkLibraryXbox::setSystemLinkPort() {
     log(kNetLogNote, "%s: XNetSetSystemLinkPort() failed Return=%d\n", "sNetworkLibraryXbox::setSystemLinkPort", e);
 }
 
-u32 sNetworkLibraryXbox::startSessionDelete(u64, Overlapped* overlapped) {
+// The platform table deletes at once: the operation is started and already
+// complete, so the next frame closes the handle.
+u32 sNetworkLibraryXbox::startSessionDelete(u64 session, Overlapped* overlapped) {
+  overlapped->mResult = online::sessions().remove(session);
+  overlapped->mExtended = overlapped->mResult;
   overlapped->mStatus = 0;
-  return 0;
+  return u32(net::kResultPending);
 }
 
-u32 sNetworkLibraryXbox::deleteSessionNow(u64) { return 0; }
+u32 sNetworkLibraryXbox::deleteSessionNow(u64 session) { return online::sessions().remove(session); }
 
 void sNetworkLibraryXbox::delayedXSessionDelete(u64 session) {
   if (session == 0 || session == kNoSession) return;

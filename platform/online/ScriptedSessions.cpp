@@ -3,13 +3,14 @@
 
 #include "platform/online/Sessions.h"
 #include "platform/online/net/Net.h"
+#include "platform/online/session/LocalSessions.h"
 
 namespace online {
 
 namespace {
 SessionTable* sTable = nullptr;
-ScriptedSessions& defaultTable() {
-  static ScriptedSessions table;
+LocalSessions& defaultTable() {
+  static LocalSessions table;
   return table;
 }
 }  // namespace

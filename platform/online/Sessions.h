@@ -1,9 +1,9 @@
 // The online service's table of platform sessions as the session manager
 // uses it: the users of a session joining and leaving, its slot maxima, host
-// migration, QoS listening and arbitration registration. Sessions are not
-// kept by any service of this program yet (the local lobby will keep them);
-// until then the table in use is a scripted one, whose answers a test (or the
-// program, which has no sessions) sets, and which records what it was asked.
+// migration, QoS listening and arbitration registration. The table in use is
+// the one this machine keeps (LocalSessions, platform/online/session/);
+// tests install a scripted one, whose answers they set and which records
+// what it was asked.
 #pragma once
 
 #include <vector>
@@ -46,6 +46,8 @@ public:
   // Start and end of play in a session: kResultPending and the completion.
   virtual u32 start(u64 session, Completion* completion) = 0;
   virtual u32 end(u64 session, Completion* completion) = 0;
+  // Deletes a session; its handle is no longer valid.
+  virtual u32 remove(u64 session) { return kResultSuccess; }
 };
 
 SessionTable& sessions();
