@@ -74,6 +74,7 @@ s32 sNetworkLibraryXbox::init(const u8* params) {
   u16 reported = 0;
   if (mpLayer->socketStartup(kSocketVersion, &reported) != 0) return -5;
   if (reported != kSocketVersion) return -6;
+  online::sessions().attachLayer(mpLayer.get());
   for (auto& r : mRelease) {
     r.mAddress = kFreeAddress;
     r.mpThread = nullptr;
@@ -111,6 +112,7 @@ void sNetworkLibraryXbox::final() {
   delete mediator();
   NetworkXboxMediator::setInstance(nullptr);
   sNetworkLibrary::final();
+  online::sessions().attachLayer(nullptr);
   mpLayer->socketCleanup();
   mpLayer->cleanupService();
   mbInitialized = false;
@@ -127,6 +129,8 @@ void sNetworkLibraryXbox::move() {
     mLastMs = ms;
   }
   if (mpLayer) mpLayer->pump();
+  // The session table answers QoS probes and advances its lookups.
+  if (mbInitialized) online::sessions().pump();
   if (NetworkXboxMediator* m = mediator()) {
     mbLinkActive = m->getLinkState() == 1;
     updateIpStatus();

@@ -10,6 +10,10 @@
 
 #include "platform/online/Online.h"
 
+namespace net {
+class Layer;
+}
+
 namespace online {
 
 // The 60-byte session information: id, host address and key.
@@ -20,6 +24,23 @@ struct SessionInfo {
 };
 
 enum QosListenFlag : u32 { kQosEnable = 1, kQosDisable = 2, kQosSetData = 4, kQosRelease = 0x10 };
+
+// One host of a QoS lookup as it stands when polled. Complete: the probes
+// were answered (some may be lost); contacted: the host answered at all;
+// data: its QoS data arrived. A host that never answers stays incomplete.
+enum QosEntryFlag : u32 { kQosEntryComplete = 1, kQosEntryContacted = 2, kQosEntryData = 8 };
+struct QosEntry {
+  u32 mFlags = 0;
+  u32 mProbesSent = 0, mProbesReceived = 0;
+  u16 mRttMinMs = 0, mRttMedMs = 0;
+  u32 mUpBitsPerSecond = 0, mDownBitsPerSecond = 0;
+  std::vector<u8> mData;
+  bool mbFinished = false;  // complete, or given up
+};
+struct QosLookup {
+  std::vector<QosEntry> mEntries;
+  u32 mPending = 0;  // entries not finished
+};
 
 class SessionTable {
 public:
@@ -48,6 +69,19 @@ public:
   virtual u32 end(u64 session, Completion* completion) = 0;
   // Deletes a session; its handle is no longer valid.
   virtual u32 remove(u64 session) { return kResultSuccess; }
+
+  // ---- QoS over the network layer: the library attaches its layer at
+  // start-up (null at shut-down) and pumps once a frame, which answers the
+  // probes of listened sessions and advances the lookups.
+  virtual void attachLayer(net::Layer* layer) {}
+  virtual void pump() {}
+  // Looks up `count` hosts (each one's id, host address and key) with
+  // `probes` round trips each (0: their data only). kResultSuccess and a
+  // lookup to poll until released.
+  virtual u32 qosLookup(u32 count, const SessionInfo* hosts, u32 probes, QosLookup** lookup) {
+    return kResultFailure;
+  }
+  virtual u32 qosRelease(QosLookup* lookup) { return kResultFailure; }
 };
 
 SessionTable& sessions();

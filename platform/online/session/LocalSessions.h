@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/online/Sessions.h"
@@ -34,6 +35,23 @@ public:
   u32 start(u64 session, Completion* completion) override;
   u32 end(u64 session, Completion* completion) override;
   u32 remove(u64 session) override;
+  LocalSessions();
+  ~LocalSessions() override;
+
+  // ---- QoS (LocalQos.cpp). Probes and answers travel over the layer's
+  // authenticated associations on their own port, each with a BLAKE2b MAC
+  // keyed by the session key: only a machine that holds the key (from a
+  // search answer or an invite) learns a listening session's data.
+  static constexpr u16 kQosPort = 1002;
+  static constexpr u32 kProbeMax = 8;
+  // Answers later than this after the probes went out are not waited for.
+  static constexpr u64 kProbeWaitNs = 2000000000ull;
+  void attachLayer(net::Layer* layer) override;
+  void pump() override;
+  u32 qosLookup(u32 count, const SessionInfo* hosts, u32 probes, QosLookup** lookup) override;
+  u32 qosRelease(QosLookup* lookup) override;
+  // Probes refused (malformed, failed MAC, no such listening session).
+  u64 qosRefused() const { return mQosRefused; }
 
   // ---- What the table holds, for the QoS responder and tests.
   struct Member {
@@ -61,13 +79,22 @@ public:
   u32 size() const { return u32(mSessions.size()); }
 
 private:
+  struct Probe;
   Session* at(u64 session);
+  const Session* findById(const u8* sessionId) const;
+  void receiveQos(const u8* m, u32 n, u32 from);
+  void advanceLookups();
   u32 join(Session& s, u32 count, const u64* ids, bool local, const u32* privateSlots);
   static void complete(Completion* completion, u32 result);
 
   std::map<u64, Session> mSessions;
   std::map<u64, QosOffer> mOffers;  // by session id
   u64 mNextHandle = 0x5E550000u;
+  net::Layer* mpLayer = nullptr;
+  s32 mSocket = -1;
+  std::vector<std::unique_ptr<Probe>> mLookups;
+  u32 mNextNonce = 1;
+  u64 mQosRefused = 0;
 };
 
 }  // namespace online
