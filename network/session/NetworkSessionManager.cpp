@@ -195,13 +195,15 @@ void NetworkSessionManager::joinSession(u32 a) { start(kReqJoin, &thunk<&Network
 void NetworkSessionManager::leaveSession() {
   start(kReqLeave, &thunk<&NetworkSessionManager::moveLeave>, 0, nullptr);
 }
-void NetworkSessionManager::inquireSessions(u32 a, u32 b) {
-  const u32 args[2] = {a, b};
-  start(kReqInquire, &thunk<&NetworkSessionManager::moveInquire>, 2, args);
+void NetworkSessionManager::inquireSessions(u32 count, const u32* rows) {
+  if (mpRequests[kReqInquire]) return;
+  for (u32 i = 0; i < count && i < kQosRowMax; ++i) mInquireRows[i] = rows ? rows[i] : 0;
+  start(kReqInquire, &thunk<&NetworkSessionManager::moveInquire>, 1, &count);
 }
-void NetworkSessionManager::pingSessions(u32 a, u32 b) {
-  const u32 args[2] = {a, b};
-  start(kReqPing, &thunk<&NetworkSessionManager::movePing>, 2, args);
+void NetworkSessionManager::pingSessions(u32 count, const u32* rows) {
+  if (mpRequests[kReqPing]) return;
+  for (u32 i = 0; i < count && i < kQosRowMax; ++i) mPingRows[i] = rows ? rows[i] : 0;
+  start(kReqPing, &thunk<&NetworkSessionManager::movePing>, 1, &count);
 }
 void NetworkSessionManager::setSessionOpen(u8 close) {
   const u32 arg = close;

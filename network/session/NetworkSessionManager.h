@@ -80,8 +80,11 @@ public:
   void unsupportedRequest(u32 a);
   void joinSession(u32 a);
   void leaveSession();
-  void inquireSessions(u32 a, u32 b);
-  void pingSessions(u32 a, u32 b);
+  // The QoS requests over search-result rows (at most kQosRowMax; a longer
+  // list fails the request).
+  static constexpr u32 kQosRowMax = 32;
+  void inquireSessions(u32 count, const u32* rows);
+  void pingSessions(u32 count, const u32* rows);
   void setSessionOpen(u8 close);
   void quitSession();
   void chat(u32 a, u32 b, u8 c);
@@ -125,6 +128,9 @@ public:
   NetworkSessionStable* getTransport() const { return mpTransport; }
 
 protected:
+  // The rows of the inquire and the ping under way.
+  u32 mInquireRows[kQosRowMax] = {};
+  u32 mPingRows[kQosRowMax] = {};
   // The request steps, one per request kind; each returns 1 when finished.
   virtual s32 moveNetworkStart(NetworkRequest& r) { return 1; }
   virtual s32 moveNetworkStop(NetworkRequest& r) { return 1; }

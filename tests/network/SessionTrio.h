@@ -34,6 +34,10 @@ struct Manager {
     if (p && event == 29) e.mData.assign(p, p + count);
     if (p && (event == 24 || event == 25 || event == 30 || event == 31) && code == 0) e.mData.assign(p, p + count);
     if (p && event == 19) e.mData.assign(p, p + sizeof(NetworkSessionManagerLive::ChatRecord));
+    // A QoS row's answer: the code is the row, the data its QoS data or the
+    // {quality, seconds} pair.
+    if (p && event == 9) e.mData.assign(p, p + count);
+    if (p && event == 37) e.mData.assign(p, p + 8);
     m.mEvents.push_back(e);
   }
   const SessionEvent* last(u32 event) const {
