@@ -87,7 +87,10 @@ public:
   void pingSessions(u32 count, const u32* rows);
   void setSessionOpen(u8 close);
   void quitSession();
-  void chat(u32 a, u32 b, u8 c);
+  // Chat to the members listed (none: every other member); the text is kept
+  // at its first kChatTextMax bytes.
+  static constexpr u32 kChatTextMax = 512;
+  void chat(const char* text, const u8* members, u8 count);
   void notifyState(u32 state);
   void kickMember(u8 member);
   void showInviteDialog();
@@ -128,6 +131,11 @@ public:
   NetworkSessionStable* getTransport() const { return mpTransport; }
 
 protected:
+  // The text and members of the chat under way.
+  char mChatText[kChatTextMax + 1] = {};
+  u32 mChatLength = 0;
+  u8 mChatMembers[16] = {};
+  u8 mChatMemberCount = 0;
   // The rows of the inquire and the ping under way.
   u32 mInquireRows[kQosRowMax] = {};
   u32 mPingRows[kQosRowMax] = {};

@@ -6,6 +6,7 @@
 
 #include "network/session/NetworkSessionManagerLive.h"
 #include "network/transport/NetworkSessionStable.h"
+#include "platform/online/session/StringCheck.h"
 
 namespace {
 // The error record of a failed request as its event carries it.
@@ -301,6 +302,31 @@ s32 NetworkSessionManagerLive::movePing(NetworkRequest& r) {
     raise(kEventPinged, 0, mPingRows[i], 1, &p);
   }
   raise(kEventPingDone, 0, 0, 0, nullptr);
+  return 1;
+}
+
+s32 NetworkSessionManagerLive::moveChat(NetworkRequest& r) {
+  constexpr const char* fn = "NetworkSessionManagerLive::moveChat";
+  if (r.mStep == NetworkRequest::kStepFail) return reportFailure(r, kEventChatSent);
+  NetworkXboxMediator* med = mediator();
+  if (med && med->getCommunications() == NetworkXboxMediator::kDisallowed) return 1;  // no event
+  u32 answer = 0;
+  if (const u32 v = online::verifyString(mChatText, mChatLength, &answer); v != online::kResultSuccess) {
+    NETLOG(kNetLogNote, "%s: XStringVerify() failed Return=%d\n", fn, s32(v));
+    return failNow(r, kErrText, 30, v), 0;
+  }
+  if (answer != 0) {
+    NETLOG(kNetLogNote, "%s: XStringVerify() Result=(HRESULT)0x%08XL\n", fn, answer);
+    return failNow(r, kErrText, 30, answer), 0;
+  }
+  if (mpTransport) {
+    if (mChatMemberCount == 0)
+      putCustomMessageSessionChat(NetworkSessionStable::kAllButSelf, 0, mChatText, mChatLength);
+    for (u32 i = 0; i < mChatMemberCount; ++i)
+      if (const u8 c = getConnectionIndexOfMember(mChatMembers[i]); c != kNone && c != 0)
+        putCustomMessageSessionChat(c, 0, mChatText, mChatLength);
+  }
+  raise(kEventChatSent, 0, 0, 0, nullptr);
   return 1;
 }
 

@@ -53,7 +53,15 @@ LocalSessions::~LocalSessions() { attachLayer(nullptr); }
 void LocalSessions::attachLayer(net::Layer* layer) {
   if (mpLayer && mSocket >= 0) mpLayer->closeSocket(mSocket);
   mSocket = -1;
-  mLookups.clear();
+  // Lookups stay until their owner releases them, ended: their
+  // associations belonged to the old layer.
+  for (auto& p : mLookups)
+    for (u32 h = 0; h < p->mHosts.size(); ++h)
+      if (p->mHosts[h].mState != 2) {
+        p->mHosts[h].mState = 2;
+        p->mLookup.mEntries[h].mbFinished = true;
+        --p->mLookup.mPending;
+      }
   mpLayer = layer;
   if (!mpLayer) return;
   const s32 s = mpLayer->socket(net::kDatagram);

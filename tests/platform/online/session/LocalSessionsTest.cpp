@@ -10,6 +10,9 @@
 namespace {
 
 using online::Completion;
+using online::u32;
+using online::u64;
+using online::u8;
 using online::LocalSessions;
 using online::SessionInfo;
 
