@@ -11,6 +11,7 @@ packages=(
   tesseract-ocr tesseract-ocr-eng
   libgnutls28-dev
   openssl
+  libsqlite3-dev
 )
 missing=()
 for p in "${packages[@]}"; do
