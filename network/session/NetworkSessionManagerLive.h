@@ -201,7 +201,7 @@ public:
   u32 getSearchFilledPublicSlots(u32 row) const;
   u32 getSearchPublicSlots(u32 row) const;
   enum RunningEvent : u32 {
-    kEventInquiredData = 9, kEventPinged = 37, kEventPingDone = 38, kEventChatSent = 18,
+    kEventInquiredData = 9, kEventPinged = 37, kEventPingDone = 38, kEventChatSent = 18, kEventInviteShown = 23,
     kEventInquired = 10, kEventEntered = 26, kEventStateSent = 20, kEventKicked = 22, kEventMatched = 24,
     kEventStarted = 28, kEventTerminatedHere = 30, kEventEnded = 32,
   };
@@ -287,6 +287,7 @@ protected:
   s32 moveInquire(NetworkRequest& r) override;
   s32 movePing(NetworkRequest& r) override;
   s32 moveChat(NetworkRequest& r) override;
+  s32 moveInvite(NetworkRequest& r) override;
   static constexpr u32 kErrText = 0x80050041u;
   s32 moveJoin(NetworkRequest& r) override;
 

@@ -330,6 +330,18 @@ s32 NetworkSessionManagerLive::moveChat(NetworkRequest& r) {
   return 1;
 }
 
+s32 NetworkSessionManagerLive::moveInvite(NetworkRequest&) {
+  const u32 v = online::sessions().showInviteDialog(mCurrentUser, mHandle);
+  if (v != online::kResultSuccess) {
+    NETLOG(kNetLogNote, "%s: XShowGameInviteUI() failed Return=%d\n", "NetworkSessionManagerLive::moveInvite", s32(v));
+    const u32 record[3] = {kErrPlatform, 29, v};
+    raise(kEventSessionFailed, 0, kErrPlatform, 1, record);
+    return 1;
+  }
+  raise(kEventInviteShown, 0, 0, 0, nullptr);
+  return 1;
+}
+
 u32 NetworkSessionManagerLive::getPingQuality(u32 medianMs) {
   // Whole milliseconds, so 300 ms is 4 and 301 ms is 3 without a rounding
   // of seconds deciding it.

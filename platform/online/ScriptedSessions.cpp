@@ -109,6 +109,11 @@ u32 ScriptedSessions::end(u64 session, Completion* completion) {
   return kResultPending;
 }
 
+u32 ScriptedSessions::showInviteDialog(u32 user, u64 session) {
+  mCalls.push_back({12, session, {}, {user}});
+  return mInviteResult;
+}
+
 u32 ScriptedSessions::migrateHost(u64 session, u32 user, SessionInfo* info, Completion* completion) {
   mCalls.push_back({5, session, {}, {user}});
   if (mMigrateStartResult != kResultPending || !completion) return mMigrateStartResult;

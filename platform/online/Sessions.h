@@ -69,6 +69,10 @@ public:
   virtual u32 end(u64 session, Completion* completion) = 0;
   // Deletes a session; its handle is no longer valid.
   virtual u32 remove(u64 session) { return kResultSuccess; }
+  // The user's dialog inviting friends to the session; kResultSuccess when
+  // it opened. Friends are the profile's ones signed in to the lobby, so a
+  // table without a lobby has nobody to offer and refuses.
+  virtual u32 showInviteDialog(u32 user, u64 session) { return kResultFailure; }
 
   // ---- QoS over the network layer: the library attaches its layer at
   // start-up (null at shut-down) and pumps once a frame, which answers the
@@ -104,6 +108,7 @@ public:
   u32 joinLocal(u64 session, u32 count, const u32* users, const u32* privateSlots) override;
   u32 start(u64 session, Completion* completion) override;
   u32 end(u64 session, Completion* completion) override;
+  u32 showInviteDialog(u32 user, u64 session) override;
   // Ends a held migration with the given result and new information.
   void finishMigration(u32 result, const SessionInfo& info);
 
@@ -122,12 +127,13 @@ public:
   u32 mCreateResult = kResultSuccess;
   u32 mJoinLocalResult = kResultSuccess;
   u32 mStartResult = kResultSuccess, mEndResult = kResultSuccess;
+  u32 mInviteResult = kResultSuccess;
   u64 mNextHandle = 0x5E550000u;
   SessionInfo mMigratedInfo;
   // Records.
   struct Call {
     // 1 join remote, 2 leave remote, 3 leave local, 4 modify, 5 migrate, 6 listen, 7 arbitrate, 8 create,
-    // 9 join local, 10 start, 11 end
+    // 9 join local, 10 start, 11 end, 12 invite dialog
     u32 mKind;
     u64 mSession;
     std::vector<u64> mIds;

@@ -230,6 +230,31 @@ TEST_F(CmSession, TheChatRequestChecksTheTextBeforeSendingIt) {
   EXPECT_EQ(t[0].count(M::kEventChat) + t[2].count(M::kEventChat), 0u);
 }
 
+TEST_F(CmSession, TheInviteDialogOpensOrReportsItsFailureAsEvent12Kind29) {
+  online::ScriptedSessions& table = t[1].mpMachine->mSessions;
+  t.enter(1);
+  t[1]->showInviteDialog();
+  t.run(2);
+  EXPECT_EQ(t[1].count(M::kEventInviteShown), 1u);
+  ASSERT_NE(table.lastOf(12), nullptr);
+  EXPECT_EQ(table.lastOf(12)->mValues, std::vector<u32>{0});
+  // A table without the lobby has no friends to offer: the dialog fails.
+  for (const u32 refusal : {online::kResultFailure, 0x8007048Fu}) {
+    SCOPED_TRACE(refusal);
+    table.mInviteResult = refusal;
+    t[1].mEvents.clear();
+    t.enter(1);
+    t[1]->showInviteDialog();
+    t.run(2);
+    EXPECT_EQ(t[1].count(M::kEventInviteShown), 0u);
+    const nettest::SessionEvent* e = t[1].last(M::kEventSessionFailed);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->mCode, 0x80050011u);
+    EXPECT_EQ(e->word(1), 29u);
+    EXPECT_EQ(e->word(2), refusal);
+  }
+}
+
 }  // namespace
 
 namespace {
