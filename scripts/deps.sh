@@ -12,6 +12,7 @@ packages=(
   libgnutls28-dev
   openssl
   libinih-dev
+  libsqlite3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

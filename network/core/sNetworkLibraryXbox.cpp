@@ -9,6 +9,7 @@
 #include "network/core/NetworkXboxMediator.h"
 #include "network/transport/NetworkSocket.h"
 #include "platform/online/Online.h"
+#include "platform/online/Sessions.h"
 #include "platform/online/net/Net.h"
 #include "platform/os/Clock.h"
 
@@ -73,6 +74,7 @@ s32 sNetworkLibraryXbox::init(const u8* params) {
   u16 reported = 0;
   if (mpLayer->socketStartup(kSocketVersion, &reported) != 0) return -5;
   if (reported != kSocketVersion) return -6;
+  online::sessions().attachLayer(mpLayer.get());
   for (auto& r : mRelease) {
     r.mAddress = kFreeAddress;
     r.mpThread = nullptr;
@@ -110,6 +112,7 @@ void sNetworkLibraryXbox::final() {
   delete mediator();
   NetworkXboxMediator::setInstance(nullptr);
   sNetworkLibrary::final();
+  online::sessions().attachLayer(nullptr);
   mpLayer->socketCleanup();
   mpLayer->cleanupService();
   mbInitialized = false;
@@ -126,6 +129,8 @@ void sNetworkLibraryXbox::move() {
     mLastMs = ms;
   }
   if (mpLayer) mpLayer->pump();
+  // The session table answers QoS probes and advances its lookups.
+  if (mbInitialized) online::sessions().pump();
   if (NetworkXboxMediator* m = mediator()) {
     mbLinkActive = m->getLinkState() == 1;
     updateIpStatus();
@@ -300,12 +305,16 @@ void sNetworkLibraryXbox::setSystemLinkPort() {
     log(kNetLogNote, "%s: XNetSetSystemLinkPort() failed Return=%d\n", "sNetworkLibraryXbox::setSystemLinkPort", e);
 }
 
-u32 sNetworkLibraryXbox::startSessionDelete(u64, Overlapped* overlapped) {
+// The platform table deletes at once: the operation is started and already
+// complete, so the next frame closes the handle.
+u32 sNetworkLibraryXbox::startSessionDelete(u64 session, Overlapped* overlapped) {
+  overlapped->mResult = online::sessions().remove(session);
+  overlapped->mExtended = overlapped->mResult;
   overlapped->mStatus = 0;
-  return 0;
+  return u32(net::kResultPending);
 }
 
-u32 sNetworkLibraryXbox::deleteSessionNow(u64) { return 0; }
+u32 sNetworkLibraryXbox::deleteSessionNow(u64 session) { return online::sessions().remove(session); }
 
 void sNetworkLibraryXbox::delayedXSessionDelete(u64 session) {
   if (session == 0 || session == kNoSession) return;

@@ -195,22 +195,35 @@ void NetworkSessionManager::joinSession(u32 a) { start(kReqJoin, &thunk<&Network
 void NetworkSessionManager::leaveSession() {
   start(kReqLeave, &thunk<&NetworkSessionManager::moveLeave>, 0, nullptr);
 }
-void NetworkSessionManager::inquireSessions(u32 a, u32 b) {
-  const u32 args[2] = {a, b};
-  start(kReqInquire, &thunk<&NetworkSessionManager::moveInquire>, 2, args);
+void NetworkSessionManager::inquireSessions(u32 count, const u32* rows) {
+  if (mpRequests[kReqInquire]) return;
+  for (u32 i = 0; i < count && i < kQosRowMax; ++i) mInquireRows[i] = rows ? rows[i] : 0;
+  start(kReqInquire, &thunk<&NetworkSessionManager::moveInquire>, 1, &count);
 }
-void NetworkSessionManager::pingSessions(u32 a, u32 b) {
-  const u32 args[2] = {a, b};
-  start(kReqPing, &thunk<&NetworkSessionManager::movePing>, 2, args);
+void NetworkSessionManager::pingSessions(u32 count, const u32* rows) {
+  if (mpRequests[kReqPing]) return;
+  for (u32 i = 0; i < count && i < kQosRowMax; ++i) mPingRows[i] = rows ? rows[i] : 0;
+  start(kReqPing, &thunk<&NetworkSessionManager::movePing>, 1, &count);
 }
 void NetworkSessionManager::setSessionOpen(u8 close) {
   const u32 arg = close;
   start(kReqOpen, &thunk<&NetworkSessionManager::moveOpen>, 1, &arg);
 }
 void NetworkSessionManager::quitSession() { start(kReqQuit, &thunk<&NetworkSessionManager::moveQuit>, 0, nullptr); }
-void NetworkSessionManager::chat(u32 a, u32 b, u8 c) {
-  const u32 args[3] = {a, b, c};
-  start(kReqChat, &thunk<&NetworkSessionManager::moveChat>, 3, args);
+void NetworkSessionManager::chat(const char* text, const u8* members, u8 count) {
+  if (mpRequests[kReqChat]) return;
+  u32 n = 0;
+  while (text && n < kChatTextMax && text[n]) ++n;
+  // A cut never splits a character: its continuation bytes go with it.
+  if (n == kChatTextMax)
+    while (n > 0 && (u8(text[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(mChatText, text ? text : "", n);
+  mChatText[n] = 0;
+  mChatLength = n;
+  mChatMemberCount = members ? u8(count < sizeof mChatMembers ? count : sizeof mChatMembers) : 0;
+  if (mChatMemberCount) std::memcpy(mChatMembers, members, mChatMemberCount);
+  const u32 arg = mChatMemberCount;
+  start(kReqChat, &thunk<&NetworkSessionManager::moveChat>, 1, &arg);
 }
 void NetworkSessionManager::notifyState(u32 state) {
   start(kReqNotifyState, &thunk<&NetworkSessionManager::moveNotifyState>, 1, &state);

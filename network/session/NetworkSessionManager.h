@@ -80,11 +80,17 @@ public:
   void unsupportedRequest(u32 a);
   void joinSession(u32 a);
   void leaveSession();
-  void inquireSessions(u32 a, u32 b);
-  void pingSessions(u32 a, u32 b);
+  // The QoS requests over search-result rows (at most kQosRowMax; a longer
+  // list fails the request).
+  static constexpr u32 kQosRowMax = 32;
+  void inquireSessions(u32 count, const u32* rows);
+  void pingSessions(u32 count, const u32* rows);
   void setSessionOpen(u8 close);
   void quitSession();
-  void chat(u32 a, u32 b, u8 c);
+  // Chat to the members listed (none: every other member); the text is kept
+  // at its first kChatTextMax bytes.
+  static constexpr u32 kChatTextMax = 512;
+  void chat(const char* text, const u8* members, u8 count);
   void notifyState(u32 state);
   void kickMember(u8 member);
   void showInviteDialog();
@@ -125,6 +131,14 @@ public:
   NetworkSessionStable* getTransport() const { return mpTransport; }
 
 protected:
+  // The text and members of the chat under way.
+  char mChatText[kChatTextMax + 1] = {};
+  u32 mChatLength = 0;
+  u8 mChatMembers[16] = {};
+  u8 mChatMemberCount = 0;
+  // The rows of the inquire and the ping under way.
+  u32 mInquireRows[kQosRowMax] = {};
+  u32 mPingRows[kQosRowMax] = {};
   // The request steps, one per request kind; each returns 1 when finished.
   virtual s32 moveNetworkStart(NetworkRequest& r) { return 1; }
   virtual s32 moveNetworkStop(NetworkRequest& r) { return 1; }

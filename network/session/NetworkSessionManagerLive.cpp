@@ -56,6 +56,8 @@ void NetworkSessionManagerLive::reset() {
 }
 
 void NetworkSessionManagerLive::final() {
+  releaseQosLookup(&mpInquireLookup);
+  releaseQosLookup(&mpPingLookup);
   if (sNetworkLibraryXbox* lib = library()) lib->releaseInAddr(&mHostInAddr, false);
   releaseXSession();
   disconnectAll();
@@ -150,6 +152,23 @@ void NetworkSessionManagerLive::setSessionPassword(const u8* phrase, u32 size) {
   // At most 255 characters: the field always ends in a NUL, and a Join
   // carries the phrase's length in one byte.
   if (phrase) std::memcpy(mPassPhrase, phrase, size < kPassBytes - 1 ? size : kPassBytes - 1);
+}
+
+void NetworkSessionManagerLive::setSessionBinary(const void* data, u32 length) {
+  constexpr const char* fn = "NetworkSessionManagerLive::setSessionBinary";
+  if (mpTransport && !isHost()) return;
+  if (length > kSessionBinaryMax) {
+    NETLOG(kNetLogNote, "%s: size is over cfgQosDataLimitDiv4 %d>%d\n", fn, s32(length), s32(kSessionBinaryMax));
+    length = kSessionBinaryMax;
+  }
+  mQosBytes = data ? length : 0;
+  if (mQosBytes) std::memcpy(mQosData, data, mQosBytes);
+  if (!mpTransport || !mbListening) return;
+  const u32 flags = mQosBytes ? online::kQosEnable | online::kQosSetData : online::kQosEnable;
+  if (const u32 r = online::sessions().qosListen(mInfo.mId, mQosData, mQosBytes, flags); r != online::kResultSuccess)
+    NETLOG(kNetLogNote, "%s: XNetQosListen() failed Return=%d\n", fn, s32(r));
+  else
+    NETLOG(kNetLogNote, "%s: XNetQosListen() dwFlags=0x%X\n", fn, flags);
 }
 
 void NetworkSessionManagerLive::sessionEvent(u32 event, s32 slot, u32 code, u32 count, const void* record,

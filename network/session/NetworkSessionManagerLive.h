@@ -98,6 +98,10 @@ public:
   bool beginSession(const online::SessionInfo& info, u64 handle, u8 hostMember, u32 maxPublic, u32 maxPrivate,
                     u32 userCount, const u32* users, const u8* memberIndexes);
   void setSessionPassword(const u8* phrase, u32 size);
+  // The data QoS listening offers to probing machines; the host's only while
+  // a reliable session exists. Longer than kSessionBinaryMax: cut.
+  static constexpr u32 kSessionBinaryMax = 64;
+  void setSessionBinary(const void* data, u32 length);
   void setMemberIndexInData(bool on) { mbMemberIndexInData = on; }
 
   // ---- Members.
@@ -197,6 +201,7 @@ public:
   u32 getSearchFilledPublicSlots(u32 row) const;
   u32 getSearchPublicSlots(u32 row) const;
   enum RunningEvent : u32 {
+    kEventInquiredData = 9, kEventPinged = 37, kEventPingDone = 38, kEventChatSent = 18, kEventInviteShown = 23,
     kEventInquired = 10, kEventEntered = 26, kEventStateSent = 20, kEventKicked = 22, kEventMatched = 24,
     kEventStarted = 28, kEventTerminatedHere = 30, kEventEnded = 32,
   };
@@ -280,6 +285,10 @@ protected:
   s32 moveEnd(NetworkRequest& r) override;
   s32 moveTerminate(NetworkRequest& r) override;
   s32 moveInquire(NetworkRequest& r) override;
+  s32 movePing(NetworkRequest& r) override;
+  s32 moveChat(NetworkRequest& r) override;
+  s32 moveInvite(NetworkRequest& r) override;
+  static constexpr u32 kErrText = 0x80050041u;
   s32 moveJoin(NetworkRequest& r) override;
 
 private:
@@ -334,8 +343,19 @@ private:
        mbFailure = false, mbMemberIndexInData = false;
   u32 mFailure[4] = {};
   u32 mBroadcastStatus = 0;
-  u8 mQosData[64] = {};
+  u8 mQosData[kSessionBinaryMax] = {};
   u32 mQosBytes = 0;
+  // The QoS lookups of inquire and ping (the session table's), and which of
+  // their rows were reported (bit per entry).
+  online::QosLookup* mpInquireLookup = nullptr;
+  online::QosLookup* mpPingLookup = nullptr;
+  u32 mInquireReported = 0, mPingReported = 0;
+  static constexpr f32 kQosTimeout = 10.0f;
+  static constexpr u32 kPingProbes = 8;
+  // Step 0 of inquire and ping: the rows' hosts looked up with `probes`
+  // each; false (and the request failed) on a bad row or a refused lookup.
+  bool beginQosLookup(NetworkRequest& r, const u32* rows, u32 count, u32 probes, online::QosLookup** lookup);
+  void releaseQosLookup(online::QosLookup** lookup);
   u8 mVoice[kVoiceMax];
   // Management messages.
   s32 putManagement(const u8* data, u32 size, u32 address, const char* fn);

@@ -6,6 +6,7 @@
 
 #include "network/session/NetworkSessionManagerLive.h"
 #include "network/transport/NetworkSessionStable.h"
+#include "platform/online/session/StringCheck.h"
 
 namespace {
 // The error record of a failed request as its event carries it.
@@ -194,16 +195,56 @@ s32 NetworkSessionManagerLive::moveTerminate(NetworkRequest& r) {
   return 1;
 }
 
+void NetworkSessionManagerLive::releaseQosLookup(online::QosLookup** lookup) {
+  if (!*lookup) return;
+  if (online::sessions().qosRelease(*lookup) != online::kResultSuccess)
+    NETLOG(kNetLogNote, "%s: XNetQosRelease failed\n", "NetworkSessionManagerLive::releaseQosLookup");
+  *lookup = nullptr;
+}
+
+bool NetworkSessionManagerLive::beginQosLookup(NetworkRequest& r, const u32* rows, u32 count, u32 probes,
+                                               online::QosLookup** lookup) {
+  r.setTimeout(kQosTimeout);
+  releaseQosLookup(lookup);
+  if (!mResultCount || count > kQosRowMax) return failNow(r, kErrRefused), false;
+  online::SessionInfo hosts[kQosRowMax];
+  for (u32 i = 0; i < count; ++i) {
+    if (rows[i] >= mResultCount) return failNow(r, kErrRefused), false;
+    hosts[i] = mResults[rows[i]].mInfo;
+  }
+  if (const u32 q = online::sessions().qosLookup(count, hosts, probes, lookup); q != online::kResultSuccess) {
+    NETLOG(kNetLogNote, "%s: XNetQosLookup failed Return=%d\n", "NetworkSessionManagerLive::beginQosLookup", s32(q));
+    *lookup = nullptr;
+    return failNow(r, kErrPlatform, 7, q), false;
+  }
+  return true;
+}
+
 s32 NetworkSessionManagerLive::moveInquire(NetworkRequest& r) {
+  const u32 count = r.getArgument(0);
   switch (r.mStep) {
     case 0:
-      if (r.getArgument(0) == 0) {
+      mInquireReported = 0;
+      if (count == 0) {
         r.mStep = 2;
         return 0;  // event 10 on the next frame
       }
-      // Asking other hosts for their QoS data needs the platform's QoS
-      // lookup, which is not here yet.
-      return failNow(r, kErrRefused), 0;
+      if (!beginQosLookup(r, mInquireRows, count, 0, &mpInquireLookup)) return 0;
+      r.mStep = 1;
+      return 0;
+    case 1: {
+      // Each host's data as it arrives: code = the row, the data itself.
+      online::QosLookup& l = *mpInquireLookup;
+      for (u32 i = 0; i < count && i < l.mEntries.size(); ++i) {
+        const online::QosEntry& e = l.mEntries[i];
+        if (!(e.mFlags & online::kQosEntryData) || (mInquireReported & (1u << i))) continue;
+        mInquireReported |= 1u << i;
+        raise(kEventInquiredData, 0, mInquireRows[i], u32(e.mData.size()), e.mData.data());
+      }
+      if (l.mPending && !r.isTimeout() && !r.mbCancel) return 0;
+      r.mStep = 2;
+      [[fallthrough]];
+    }
     case 2: {
       const u32 record[3] = {};
       raise(kEventInquired, 0, 0, 1, record);
@@ -211,6 +252,94 @@ s32 NetworkSessionManagerLive::moveInquire(NetworkRequest& r) {
     }
     default: return reportFailure(r, kEventInquired);
   }
+}
+
+s32 NetworkSessionManagerLive::movePing(NetworkRequest& r) {
+  constexpr const char* fn = "NetworkSessionManagerLive::movePing";
+  const u32 count = r.getArgument(0);
+  struct Pair {
+    u32 mQuality;
+    f32 mSeconds;
+  };
+  switch (r.mStep) {
+    case 0:
+      mPingReported = 0;
+      if (count == 0) {
+        r.mStep = 2;
+        break;
+      }
+      if (!beginQosLookup(r, mPingRows, count, kPingProbes, &mpPingLookup)) return 0;
+      r.mStep = 1;
+      return 0;
+    case 1: {
+      online::QosLookup& l = *mpPingLookup;
+      for (u32 i = 0; i < count && i < l.mEntries.size(); ++i) {
+        const online::QosEntry& e = l.mEntries[i];
+        if (!(e.mFlags & online::kQosEntryComplete) || (mPingReported & (1u << i))) continue;
+        mPingReported |= 1u << i;
+        const Pair p = {getPingQuality(e.mRttMedMs), f32(e.mRttMedMs) * 0.001f};
+        raise(kEventPinged, 0, mPingRows[i], 1, &p);
+        const u8* id = mResults[mPingRows[i]].mInfo.mId;
+        NETLOG(kNetLogNote, "%s: SessionID=0x%02X%02X%02X%02X%02X%02X%02X%02X\n", fn, id[0], id[1], id[2], id[3],
+               id[4], id[5], id[6], id[7]);
+        NETLOG(kNetLogNote, "  bFlags=0x%X cProbesXmit=%d cProbesRecv=%d\n", e.mFlags, s32(e.mProbesSent),
+               s32(e.mProbesReceived));
+        NETLOG(kNetLogNote, "  wRttMinInMsecs=%d wRttMedInMsecs=%d\n", s32(e.mRttMinMs), s32(e.mRttMedMs));
+        NETLOG(kNetLogNote, "  dwUpBitsPerSec=%d dwDnBitsPerSec=%d\n", s32(e.mUpBitsPerSecond),
+               s32(e.mDownBitsPerSecond));
+      }
+      if (l.mPending && !r.isTimeout() && !r.mbCancel) return 0;
+      r.mStep = 2;
+      break;
+    }
+    case 2: break;
+    default: return reportFailure(r, kEventPingDone);
+  }
+  // Rows whose host never answered: quality 1, no round trip.
+  for (u32 i = 0; i < count && i < kQosRowMax; ++i) {
+    if (mPingReported & (1u << i)) continue;
+    const Pair p = {1, 0.0f};
+    raise(kEventPinged, 0, mPingRows[i], 1, &p);
+  }
+  raise(kEventPingDone, 0, 0, 0, nullptr);
+  return 1;
+}
+
+s32 NetworkSessionManagerLive::moveChat(NetworkRequest& r) {
+  constexpr const char* fn = "NetworkSessionManagerLive::moveChat";
+  if (r.mStep == NetworkRequest::kStepFail) return reportFailure(r, kEventChatSent);
+  NetworkXboxMediator* med = mediator();
+  if (med && med->getCommunications() == NetworkXboxMediator::kDisallowed) return 1;  // no event
+  u32 answer = 0;
+  if (const u32 v = online::verifyString(mChatText, mChatLength, &answer); v != online::kResultSuccess) {
+    NETLOG(kNetLogNote, "%s: XStringVerify() failed Return=%d\n", fn, s32(v));
+    return failNow(r, kErrText, 30, v), 0;
+  }
+  if (answer != 0) {
+    NETLOG(kNetLogNote, "%s: XStringVerify() Result=(HRESULT)0x%08XL\n", fn, answer);
+    return failNow(r, kErrText, 30, answer), 0;
+  }
+  if (mpTransport) {
+    if (mChatMemberCount == 0)
+      putCustomMessageSessionChat(NetworkSessionStable::kAllButSelf, 0, mChatText, mChatLength);
+    for (u32 i = 0; i < mChatMemberCount; ++i)
+      if (const u8 c = getConnectionIndexOfMember(mChatMembers[i]); c != kNone && c != 0)
+        putCustomMessageSessionChat(c, 0, mChatText, mChatLength);
+  }
+  raise(kEventChatSent, 0, 0, 0, nullptr);
+  return 1;
+}
+
+s32 NetworkSessionManagerLive::moveInvite(NetworkRequest&) {
+  const u32 v = online::sessions().showInviteDialog(mCurrentUser, mHandle);
+  if (v != online::kResultSuccess) {
+    NETLOG(kNetLogNote, "%s: XShowGameInviteUI() failed Return=%d\n", "NetworkSessionManagerLive::moveInvite", s32(v));
+    const u32 record[3] = {kErrPlatform, 29, v};
+    raise(kEventSessionFailed, 0, kErrPlatform, 1, record);
+    return 1;
+  }
+  raise(kEventInviteShown, 0, 0, 0, nullptr);
+  return 1;
 }
 
 u32 NetworkSessionManagerLive::getPingQuality(u32 medianMs) {

@@ -3,13 +3,14 @@
 
 #include "platform/online/Sessions.h"
 #include "platform/online/net/Net.h"
+#include "platform/online/session/LocalSessions.h"
 
 namespace online {
 
 namespace {
 SessionTable* sTable = nullptr;
-ScriptedSessions& defaultTable() {
-  static ScriptedSessions table;
+LocalSessions& defaultTable() {
+  static LocalSessions table;
   return table;
 }
 }  // namespace
@@ -106,6 +107,11 @@ u32 ScriptedSessions::end(u64 session, Completion* completion) {
   completion->mResult = mEndResult;
   completion->mbPending = false;
   return kResultPending;
+}
+
+u32 ScriptedSessions::showInviteDialog(u32 user, u64 session) {
+  mCalls.push_back({12, session, {}, {user}});
+  return mInviteResult;
 }
 
 u32 ScriptedSessions::migrateHost(u64 session, u32 user, SessionInfo* info, Completion* completion) {

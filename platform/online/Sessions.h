@@ -1,14 +1,18 @@
 // The online service's table of platform sessions as the session manager
 // uses it: the users of a session joining and leaving, its slot maxima, host
-// migration, QoS listening and arbitration registration. Sessions are not
-// kept by any service of this program yet (the local lobby will keep them);
-// until then the table in use is a scripted one, whose answers a test (or the
-// program, which has no sessions) sets, and which records what it was asked.
+// migration, QoS listening and arbitration registration. The table in use is
+// the one this machine keeps (LocalSessions, platform/online/session/);
+// tests install a scripted one, whose answers they set and which records
+// what it was asked.
 #pragma once
 
 #include <vector>
 
 #include "platform/online/Online.h"
+
+namespace net {
+class Layer;
+}
 
 namespace online {
 
@@ -20,6 +24,23 @@ struct SessionInfo {
 };
 
 enum QosListenFlag : u32 { kQosEnable = 1, kQosDisable = 2, kQosSetData = 4, kQosRelease = 0x10 };
+
+// One host of a QoS lookup as it stands when polled. Complete: the probes
+// were answered (some may be lost); contacted: the host answered at all;
+// data: its QoS data arrived. A host that never answers stays incomplete.
+enum QosEntryFlag : u32 { kQosEntryComplete = 1, kQosEntryContacted = 2, kQosEntryData = 8 };
+struct QosEntry {
+  u32 mFlags = 0;
+  u32 mProbesSent = 0, mProbesReceived = 0;
+  u16 mRttMinMs = 0, mRttMedMs = 0;
+  u32 mUpBitsPerSecond = 0, mDownBitsPerSecond = 0;
+  std::vector<u8> mData;
+  bool mbFinished = false;  // complete, or given up
+};
+struct QosLookup {
+  std::vector<QosEntry> mEntries;
+  u32 mPending = 0;  // entries not finished
+};
 
 class SessionTable {
 public:
@@ -46,6 +67,25 @@ public:
   // Start and end of play in a session: kResultPending and the completion.
   virtual u32 start(u64 session, Completion* completion) = 0;
   virtual u32 end(u64 session, Completion* completion) = 0;
+  // Deletes a session; its handle is no longer valid.
+  virtual u32 remove(u64 session) { return kResultSuccess; }
+  // The user's dialog inviting friends to the session; kResultSuccess when
+  // it opened. Friends are the profile's ones signed in to the lobby, so a
+  // table without a lobby has nobody to offer and refuses.
+  virtual u32 showInviteDialog(u32 user, u64 session) { return kResultFailure; }
+
+  // ---- QoS over the network layer: the library attaches its layer at
+  // start-up (null at shut-down) and pumps once a frame, which answers the
+  // probes of listened sessions and advances the lookups.
+  virtual void attachLayer(net::Layer* layer) {}
+  virtual void pump() {}
+  // Looks up `count` hosts (each one's id, host address and key) with
+  // `probes` round trips each (0: their data only). kResultSuccess and a
+  // lookup to poll until released.
+  virtual u32 qosLookup(u32 count, const SessionInfo* hosts, u32 probes, QosLookup** lookup) {
+    return kResultFailure;
+  }
+  virtual u32 qosRelease(QosLookup* lookup) { return kResultFailure; }
 };
 
 SessionTable& sessions();
@@ -68,6 +108,7 @@ public:
   u32 joinLocal(u64 session, u32 count, const u32* users, const u32* privateSlots) override;
   u32 start(u64 session, Completion* completion) override;
   u32 end(u64 session, Completion* completion) override;
+  u32 showInviteDialog(u32 user, u64 session) override;
   // Ends a held migration with the given result and new information.
   void finishMigration(u32 result, const SessionInfo& info);
 
@@ -86,12 +127,13 @@ public:
   u32 mCreateResult = kResultSuccess;
   u32 mJoinLocalResult = kResultSuccess;
   u32 mStartResult = kResultSuccess, mEndResult = kResultSuccess;
+  u32 mInviteResult = kResultSuccess;
   u64 mNextHandle = 0x5E550000u;
   SessionInfo mMigratedInfo;
   // Records.
   struct Call {
     // 1 join remote, 2 leave remote, 3 leave local, 4 modify, 5 migrate, 6 listen, 7 arbitrate, 8 create,
-    // 9 join local, 10 start, 11 end
+    // 9 join local, 10 start, 11 end, 12 invite dialog
     u32 mKind;
     u64 mSession;
     std::vector<u64> mIds;

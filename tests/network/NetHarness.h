@@ -32,6 +32,7 @@ inline u32 simAddress(u32 n) { return 10u | (n << 24); }
 struct Machine {
   online::ScriptedOnline mOnline;
   online::ScriptedSessions mSessions;
+  online::SessionTable* mpTable = nullptr;  // another table in place of mSessions
   std::unique_ptr<sNetwork> mpNetwork;
   sNetworkLibraryXbox* mpLibrary = nullptr;
   NetworkXboxMediator* mpMediator = nullptr;
@@ -86,7 +87,7 @@ public:
   // Points the process-wide pointers at the machine.
   void enter(Machine& m) {
     online::set(&m.mOnline);
-    online::setSessions(&m.mSessions);
+    online::setSessions(m.mpTable ? m.mpTable : &m.mSessions);
     sNetwork::setInstance(m.mpNetwork.get());
     sNetworkLibrary::setInstance(m.mpLibrary);
     NetworkXboxMediator::setInstance(m.mpMediator);

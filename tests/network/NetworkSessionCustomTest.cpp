@@ -4,6 +4,7 @@
 // them, or hand the host role to a member no reselection picks.
 #include <gtest/gtest.h>
 
+#include "platform/online/session/StringCheck.h"
 #include "tests/network/SessionTrio.h"
 
 namespace {
@@ -170,6 +171,88 @@ TEST_F(CmSession, ChatIsCutAt512WithoutControlCharactersAndNotShownWhenDisallowe
   EXPECT_EQ(std::strlen(r.mText), 510u);
   EXPECT_EQ(r.mXuid, t[1].mpMachine->mOnline.mOnlineId[0]);
   EXPECT_EQ(t[0].last(M::kEventChat)->mMember, 1u);
+}
+
+// The chat request: a printable text goes to the members named (or every
+// other member); a text with a control character or malformed UTF-8 is
+// refused before anything is sent; a user who may not communicate sends
+// nothing and hears of nothing.
+TEST_F(CmSession, TheChatRequestChecksTheTextBeforeSendingIt) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"printable", "caf\xC3\xA9 ready", true},
+      {"a line feed", "a\nb", false},
+      {"a cut sequence", "ab\xE2\x82", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (u32 i = 0; i < 3; ++i) t[i].mEvents.clear();
+    const u8 to[1] = {2};
+    t.enter(1);
+    t[1]->chat(c.text.c_str(), to, 1);
+    t.run(10);
+    const nettest::SessionEvent* sent = t[1].last(M::kEventChatSent);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(t[0].count(M::kEventChat), 0u);  // only the member named
+    if (c.accepted) {
+      EXPECT_EQ(sent->mCode, 0u);
+      ASSERT_EQ(t[2].count(M::kEventChat), 1u);
+      EXPECT_EQ(std::string(chat(2).mText), c.text);
+    } else {
+      EXPECT_EQ(sent->mCode, 0x80050041u);
+      EXPECT_EQ(sent->word(1), 30u);
+      EXPECT_EQ(sent->word(2), online::kStringRefused);
+      EXPECT_EQ(t[2].count(M::kEventChat), 0u);
+    }
+  }
+  // A text past 512 bytes is cut before the character that would not fit.
+  for (u32 i = 0; i < 3; ++i) t[i].mEvents.clear();
+  std::string longText(511, 'x');
+  longText += "\xC3\xA9 and more";
+  t.enter(1);
+  t[1]->chat(longText.c_str(), nullptr, 0);
+  ASSERT_TRUE(t.runUntil([&] { return t[0].count(M::kEventChat) != 0; }, 60));
+  EXPECT_EQ(chat(0).mLength, 511u);
+  EXPECT_EQ(t[1].last(M::kEventChatSent)->mCode, 0u);
+  // Communications disallowed: no message and no event.
+  for (u32 i = 0; i < 3; ++i) t[i].mEvents.clear();
+  t.enter(1);
+  t[1].mpMachine->mOnline.mbCommunications[0] = false;
+  t[1].mpMachine->mOnline.mbFriendsOnly[0] = false;
+  t[1].mpMachine->mpMediator->updatePrivilegeCommunications();
+  t[1]->chat("hello", nullptr, 0);
+  t.run(10);
+  EXPECT_EQ(t[1].count(M::kEventChatSent), 0u);
+  EXPECT_EQ(t[0].count(M::kEventChat) + t[2].count(M::kEventChat), 0u);
+}
+
+TEST_F(CmSession, TheInviteDialogOpensOrReportsItsFailureAsEvent12Kind29) {
+  online::ScriptedSessions& table = t[1].mpMachine->mSessions;
+  t.enter(1);
+  t[1]->showInviteDialog();
+  t.run(2);
+  EXPECT_EQ(t[1].count(M::kEventInviteShown), 1u);
+  ASSERT_NE(table.lastOf(12), nullptr);
+  EXPECT_EQ(table.lastOf(12)->mValues, std::vector<u32>{0});
+  // A table without the lobby has no friends to offer: the dialog fails.
+  for (const u32 refusal : {online::kResultFailure, 0x8007048Fu}) {
+    SCOPED_TRACE(refusal);
+    table.mInviteResult = refusal;
+    t[1].mEvents.clear();
+    t.enter(1);
+    t[1]->showInviteDialog();
+    t.run(2);
+    EXPECT_EQ(t[1].count(M::kEventInviteShown), 0u);
+    const nettest::SessionEvent* e = t[1].last(M::kEventSessionFailed);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->mCode, 0x80050011u);
+    EXPECT_EQ(e->word(1), 29u);
+    EXPECT_EQ(e->word(2), refusal);
+  }
 }
 
 }  // namespace

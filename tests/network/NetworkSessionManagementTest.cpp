@@ -398,6 +398,36 @@ TEST_F(MmSearchStep, EndsAfterTwoSecondsWithoutAnAnswer) {
   EXPECT_EQ(t[1]->getSearchResultCount(), 0u);
 }
 
+// A copy of another title version on the network: its broadcasts reach the
+// searcher but never a result, so the search reports the difference (newer
+// or older) instead of an empty list; with a result it would succeed.
+TEST(SystemLinkSearchVersion, AnotherVersionWithNoResultIsReportedAsSuch) {
+  struct Case {
+    u32 otherVersion;
+    u32 status;
+  };
+  for (const Case c : {Case{2, 2}, Case{0, 1}}) {
+    SCOPED_TRACE(c.otherVersion);
+    net::Settings settings[3];
+    settings[2].mTitleVersion = c.otherVersion;
+    SessionTrio t{3, 1, settings};
+    ASSERT_TRUE(t.startNetwork(2));
+    t.enter(1);
+    t[1]->searchSession(8);
+    t.enter(2);
+    t[2]->searchSession(8);
+    for (u32 f = 0; f < 40 && !t[1].count(M::kEventSearched); ++f) t.frame(100);
+    const nettest::SessionEvent* e = t[1].last(M::kEventSearched);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->mCode, 0x80050043u);
+    EXPECT_EQ(e->word(0), 0x80050043u);
+    EXPECT_EQ(e->word(1), 5u);
+    EXPECT_EQ(e->word(2), c.status);
+    t.enter(1);
+    EXPECT_EQ(t[1]->getSearchResultCount(), 0u);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -92,7 +92,7 @@ TEST(NetworkSessionManager, AStartWhileTheSlotIsTakenDoesNothingAndSerialsRise) 
   p.createSession(3, 4);
   EXPECT_EQ(p.getRequest(Probe::kReqCreate), first);
   EXPECT_EQ(first->getArgument(1), 2u);
-  p.chat(1, 2, 3);
+  p.chat("hi", nullptr, 0);
   EXPECT_GT(p.getRequest(Probe::kReqChat)->getSerial(), first->getSerial());
   nettest::LogCapture log;
   sNetworkLibraryXbox lib;

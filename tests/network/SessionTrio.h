@@ -34,6 +34,10 @@ struct Manager {
     if (p && event == 29) e.mData.assign(p, p + count);
     if (p && (event == 24 || event == 25 || event == 30 || event == 31) && code == 0) e.mData.assign(p, p + count);
     if (p && event == 19) e.mData.assign(p, p + sizeof(NetworkSessionManagerLive::ChatRecord));
+    // A QoS row's answer: the code is the row, the data its QoS data or the
+    // {quality, seconds} pair.
+    if (p && event == 9) e.mData.assign(p, p + count);
+    if (p && event == 37) e.mData.assign(p, p + 8);
     m.mEvents.push_back(e);
   }
   const SessionEvent* last(u32 event) const {
@@ -52,10 +56,11 @@ struct Manager {
 
 class SessionTrio {
 public:
-  explicit SessionTrio(u32 machines = 3, u32 seed = 1) : mNet(seed) {
+  // settings: one per machine, or none for the default ones.
+  explicit SessionTrio(u32 machines = 3, u32 seed = 1, const net::Settings* settings = nullptr) : mNet(seed) {
     for (u32 i = 0; i < machines; ++i) {
       auto m = std::make_unique<Manager>();
-      m->mpMachine = &mNet.add(i + 1);
+      m->mpMachine = &mNet.add(i + 1, settings ? settings[i] : net::Settings());
       m->mpManager = new NetworkSessionManagerLive;
       m->mpManager->init(&Manager::onEvent, m.get());
       m->mpMachine->mpNetwork->addSessionManager(m->mpManager);

@@ -1,0 +1,100 @@
+// The platform session table this machine keeps itself: every session its
+// users create or join, with its flags, slot maxima, the local and remote
+// users in it, its started state, the arbitration registrants of each nonce
+// and the data its QoS listening offers. Calls complete at once (their
+// completion is written before they answer kResultPending), so the session
+// manager's waits end on the next frame.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/online/Sessions.h"
+
+namespace online {
+
+class LocalSessions : public SessionTable {
+public:
+  // A session holds at most this many users (public and private slots).
+  static constexpr u32 kSlotMax = 32;
+  // A bigger QoS offer is refused.
+  static constexpr u32 kQosDataMax = 4 * 256;
+
+  u32 arbitrationRegister(u64 session, u64 nonce, u32* bytes, void* buffer) override;
+  u32 joinRemote(u64 session, u32 count, const u64* xuids, const u32* privateSlots) override;
+  u32 leaveRemote(u64 session, u32 count, const u64* xuids) override;
+  u32 leaveLocal(u64 session, u32 count, const u32* users) override;
+  u32 modify(u64 session, u32 maxPublic, u32 maxPrivate) override;
+  u32 migrateHost(u64 session, u32 user, SessionInfo* info, Completion* completion) override;
+  u32 qosListen(const u8* sessionId, const u8* data, u32 bytes, u32 flags) override;
+  u32 cancel(Completion* completion) override;
+  u32 create(u32 flags, u32 user, u32 maxPublic, u32 maxPrivate, SessionInfo* info, Completion* completion,
+             u64* handle) override;
+  u32 joinLocal(u64 session, u32 count, const u32* users, const u32* privateSlots) override;
+  u32 start(u64 session, Completion* completion) override;
+  u32 end(u64 session, Completion* completion) override;
+  u32 remove(u64 session) override;
+  LocalSessions();
+  ~LocalSessions() override;
+
+  // ---- QoS (LocalQos.cpp). Probes and answers travel over the layer's
+  // authenticated associations on their own port, each with a BLAKE2b MAC
+  // keyed by the session key: only a machine that holds the key (from a
+  // search answer or an invite) learns a listening session's data.
+  static constexpr u16 kQosPort = 1002;
+  static constexpr u32 kProbeMax = 8;
+  // Answers later than this after the probes went out are not waited for.
+  static constexpr u64 kProbeWaitNs = 2000000000ull;
+  void attachLayer(net::Layer* layer) override;
+  void pump() override;
+  u32 qosLookup(u32 count, const SessionInfo* hosts, u32 probes, QosLookup** lookup) override;
+  u32 qosRelease(QosLookup* lookup) override;
+  // Probes refused (malformed, failed MAC, no such listening session).
+  u64 qosRefused() const { return mQosRefused; }
+
+  // ---- What the table holds, for the QoS responder and tests.
+  struct Member {
+    u64 mId = 0;          // a remote user's id, or a local user's index
+    bool mbLocal = false;
+    bool mbPrivate = false;
+  };
+  struct Session {
+    u32 mFlags = 0;
+    u32 mUser = 0;  // the local user who made it
+    SessionInfo mInfo;
+    u32 mMaxPublic = 0, mMaxPrivate = 0;
+    bool mbStarted = false;
+    bool mbHost = false;
+    std::vector<Member> mMembers;
+    std::map<u64, std::vector<u64>> mArbitration;  // nonce -> registrants
+  };
+  struct QosOffer {
+    bool mbEnabled = false;
+    std::vector<u8> mData;
+  };
+  const Session* find(u64 session) const;
+  // The listening offer of a session id, or null when it does not listen.
+  const QosOffer* qosOffer(const u8* sessionId) const;
+  u32 size() const { return u32(mSessions.size()); }
+
+private:
+  struct Probe;
+  Session* at(u64 session);
+  const Session* findById(const u8* sessionId) const;
+  void receiveQos(const u8* m, u32 n, u32 from);
+  void advanceLookups();
+  u32 join(Session& s, u32 count, const u64* ids, bool local, const u32* privateSlots);
+  static void complete(Completion* completion, u32 result);
+
+  std::map<u64, Session> mSessions;
+  std::map<u64, QosOffer> mOffers;  // by session id
+  u64 mNextHandle = 0x5E550000u;
+  net::Layer* mpLayer = nullptr;
+  s32 mSocket = -1;
+  std::vector<std::unique_ptr<Probe>> mLookups;
+  u32 mNextNonce = 1;
+  u64 mQosRefused = 0;
+};
+
+}  // namespace online
