@@ -178,6 +178,26 @@ FsmDesc toggle() {
   return d;
 }
 
+FsmDesc orderCycle() {
+  constexpr u32 kAlways = 18;
+  FsmDesc d;
+  d.name = "orderCycle";
+  d.initial = "Count";
+  d.world.name = "_World";
+  const struct {
+    const char *state, *next, *order, *param, *paramClass;
+  } rows[] = {{"Count", "Mark", "FreeIns", "add", "cFSMOrder::FuncParamFreeS"},
+              {"Mark", "Clock", "Flag", "flag", "cFSMOrder::FuncParamSetFlag"},
+              {"Clock", "Count", "Timer", "timer", "cFSMOrder::FuncParamTimer"}};
+  for (const auto& row : rows) {
+    FsmDesc::State state{row.state, {{row.order, row.param}}, {}, true, 0, nullptr};
+    state.transitions.push_back({"next", row.next, {{"always", kAlways, {}, {}}}});
+    d.states.push_back(state);
+    d.params.push_back({row.paramClass, row.param});
+  }
+  return d;
+}
+
 FsmDesc door() {
   FsmDesc d;
   d.name = "door";

@@ -78,4 +78,8 @@ FsmDesc::Param subCondition(const FsmDesc::Condition& condition);
 FsmDesc door();
 // Two states switching on a property: the smallest machine that runs.
 FsmDesc toggle();
+// An order set's machine: three states passing to the next every frame,
+// each running one order ("FreeIns", "Flag", "Timer") with its parameter
+// object of the order's class.
+FsmDesc orderCycle();
 }  // namespace FsmWriter

@@ -1,5 +1,5 @@
-// fsmwrite FOLDER: writes the door and toggle machines in both forms
-// ("door.fsm", "door.fsm.xml", "toggle.fsm", "toggle.fsm.xml") into FOLDER.
+// fsmwrite FOLDER: writes the door, toggle and order-cycle machines in both forms
+// ("door.fsm", "door.fsm.xml", "toggle.fsm", ..., "orderCycle.fsm.xml") into FOLDER.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fsmwrite FOLDER\n");
     return 2;
   }
-  if (!writeBoth(argv[1], "door", FsmWriter::door()) || !writeBoth(argv[1], "toggle", FsmWriter::toggle())) {
+  if (!writeBoth(argv[1], "door", FsmWriter::door()) || !writeBoth(argv[1], "toggle", FsmWriter::toggle()) ||
+      !writeBoth(argv[1], "orderCycle", FsmWriter::orderCycle())) {
     std::fprintf(stderr, "fsmwrite: cannot write into %s\n", argv[1]);
     return 1;
   }

@@ -20,7 +20,7 @@ void cAIFSMAgent::registerProperties(ZePropertyList* list) {
 }
 
 void cAIFSMAgent::freeCores() {
-  delete[] mpCoreList;
+  if (mpCoreList != &mRootCore) delete[] mpCoreList;
   mpCoreList = nullptr;
   mCoreNum = 0;
   mCoreNo = 0;
@@ -34,8 +34,15 @@ bool cAIFSMAgent::setMachine(cAIFSM* machine) {
                           machine->mFSMName.getText(), depth, kMaxDepth);
     return false;
   }
-  mpCoreList = new (std::nothrow) Core[depth];
-  if (!mpCoreList) return false;
+  if (depth == 1) {
+    mRootCore.mpState = nullptr;
+    mRootCore.mbFirst = mRootCore.mbEntered = mRootCore.mbChanged = false;
+    mRootCore.mpParam = nullptr;
+    mpCoreList = &mRootCore;
+  } else {
+    mpCoreList = new (std::nothrow) Core[depth];
+    if (!mpCoreList) return false;
+  }
   mpCoreList[0].mpMachine = machine;
   mCoreNum = depth;
   return true;
@@ -60,16 +67,6 @@ void cAIFSMAgent::step() {
   if (mCoreNum == 0 || !mpCoreList[0].mpMachine) return;
   mpCoreList[0].mpMachine->update(this);
   mpCoreList[mCoreNo].mbFirst = false;
-}
-
-cAIFSM::State* cAIFSMAgent::getCurrentState() const {
-  const Core* core = getCurrentCore();
-  return core ? core->mpState : nullptr;
-}
-
-cAIFSMFuncParam* cAIFSMAgent::getParam() const {
-  const Core* core = getCurrentCore();
-  return core ? core->mpParam : nullptr;
 }
 
 bool cAIFSMAgent::pushCore() {

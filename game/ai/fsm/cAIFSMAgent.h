@@ -41,16 +41,22 @@ public:
   // memory runs out or the machine nests deeper than kMaxDepth.
   bool setMachine(cAIFSM* machine);
 
-  cAIFSM::State* getCurrentState() const;
+  cAIFSM::State* getCurrentState() const {
+    const Core* core = getCurrentCore();
+    return core ? core->mpState : nullptr;
+  }
   Core* getCore(u32 n) const { return n < mCoreNum ? &mpCoreList[n] : nullptr; }
   Core* getCurrentCore() const { return getCore(mCoreNo); }
   // The parameter object of the running action.
-  cAIFSMFuncParam* getParam() const;
+  cAIFSMFuncParam* getParam() const {
+    const Core* core = getCurrentCore();
+    return core ? core->mpParam : nullptr;
+  }
   // To the next level; false (nothing changed) when there is none.
   bool pushCore();
   void popCore();
 
-  Core* mpCoreList = nullptr;
+  Core* mpCoreList = nullptr;  // mRootCore for a machine of one level
   u32 mCoreNum = 0;
   u32 mCoreNo = 0;
   u32 mPushCount = 0;  // level pushes made during the current step
@@ -60,4 +66,9 @@ public:
 private:
   void viewer() {}
   void freeCores();
+
+  // The one level of a flat machine lives here, beside the agent: most
+  // machines are flat, and stepping thousands of agents a frame would
+  // otherwise chase a pointer to a block of its own for each one.
+  Core mRootCore;
 };

@@ -12,15 +12,6 @@ cAIFSMFunc::cAIFSMFunc(const char* name, const ZeDTI* ownerClass, Function funct
 cAIFSMFunc::cAIFSMFunc(const char* name, const ZeObject* owner, Function function)
     : mName(name), mpOwnerClass(owner ? owner->getDTI() : nullptr), mpFunction(function) {}
 
-bool cAIFSMFunc::accepts(const ZeObject* owner) const {
-  return owner && mpOwnerClass && owner->isKindOf(mpOwnerClass);
-}
-
-void cAIFSMFunc::call(ZeObject* owner, cAIFSMAgent* agent) const {
-  if (!mpFunction || !accepts(owner)) return;
-  (owner->*mpFunction)(agent);
-}
-
 void cAIFSMFuncParam::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
   list->addMember(this, "mParamName", ZeProperty::kString, &mParamName, ZeProperty::kAttrReadOnly);

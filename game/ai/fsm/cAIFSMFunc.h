@@ -29,12 +29,14 @@ public:
   }
 
   // Nothing happens for a null owner, a null function or an owner that is not
-  // of the owner class.
-  void call(ZeObject* owner, cAIFSMAgent* agent) const;
+  // of the owner class. Inline: every state runs its actions through it.
+  void call(ZeObject* owner, cAIFSMAgent* agent) const {
+    if (mpFunction && accepts(owner)) (owner->*mpFunction)(agent);
+  }
   // The same call without an agent.
   void call(ZeObject* owner) const { call(owner, nullptr); }
   // True when `owner` may run the function.
-  bool accepts(const ZeObject* owner) const;
+  bool accepts(const ZeObject* owner) const { return owner && mpOwnerClass && owner->isKindOf(mpOwnerClass); }
 
   ZeString mName;
   const ZeDTI* mpOwnerClass = nullptr;

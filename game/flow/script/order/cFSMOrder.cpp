@@ -258,11 +258,6 @@ cAIFSMManager* cFSMOrder::getFSMManager() {
 
 // ---- Parameters
 
-ZeObject* cFSMOrder::findParam(cAIFSMAgent* agent) {
-  const cAIFSMAgent::Core* core = agent ? agent->getCurrentCore() : nullptr;
-  return core ? core->mpParam : nullptr;
-}
-
 void cFSMOrder::refuseParam(const ZeObject* param, const ZeDTI* expected) {
   const cAIFSMAgent::Core* core = mAgent.getCurrentCore();
   const cAIFSM* machine = core ? core->mpMachine : nullptr;

@@ -243,7 +243,7 @@ private:
   bool mbOwnerBound = false;
   const cAIFSM* mpWarnedMachine = nullptr;  // the machine already told of a wrong parameter
 
-  static ZeObject* findParam(cAIFSMAgent* agent);
+  static ZeObject* findParam(cAIFSMAgent* agent) { return agent ? agent->getParam() : nullptr; }
   void refuseParam(const ZeObject* param, const ZeDTI* expected);
   void purgeOwnedUnits();
   // Read-only properties.

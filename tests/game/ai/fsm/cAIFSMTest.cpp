@@ -336,6 +336,47 @@ TEST_F(FsmRun, MachinesNestedTooDeepOrGrownAfterSettingAreRefusedOrLeftOut) {
   EXPECT_EQ(mAgent.getCore(0)->mpState, a);
 }
 
+TEST_F(FsmRun, AnotherMachineStartsFromFreshLevelRecordsWhateverTheDepths) {
+  // A flat machine left mid-run with a pending change, then a nested one, then
+  // a flat one again: each starts from its initial state with nothing kept
+  // from the run before (the flat machines' one record is reused).
+  cAIFSM::State* a = state(mMachine, "A");
+  linkOnBool(a, "B");
+  state(mMachine, "B");
+  mMachine.mInitialStateName = "A";
+  start();
+  EXPECT_EQ(step(), "enter A, update A");
+  mOwner.mBool = true;
+  EXPECT_EQ(step(), "update A");  // B is chosen, entered at the next step
+  mOwner.mBool = false;
+  cAIFSM nested;
+  auto* sub = new cAIFSM;
+  state(nested, "Outer")->setSubMachine(sub);
+  nested.mInitialStateName = "Outer";
+  state(*sub, "Inner");
+  sub->mInitialStateName = "Inner";
+  nested.resolve();
+  cAIFSM flat;
+  state(flat, "F");
+  flat.mInitialStateName = "F";
+  flat.resolve();
+  for (cAIFSM* machine : {&nested, &flat, &mMachine}) {
+    ASSERT_TRUE(mAgent.setMachine(machine));
+    const cAIFSMAgent::Core* root = mAgent.getCore(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->mpMachine, machine);
+    EXPECT_EQ(root->mpState, nullptr);
+    EXPECT_FALSE(root->mbFirst || root->mbEntered || root->mbChanged);
+    EXPECT_EQ(root->mpParam, nullptr);
+    mAgent.reset();
+  }
+  EXPECT_EQ(mAgent.mCoreNum, 1u);
+  EXPECT_EQ(step(), "enter A, update A");
+  ASSERT_TRUE(mAgent.setMachine(&nested));
+  mAgent.reset();
+  EXPECT_EQ(step(), "enter Outer, update Outer, enter Inner, update Inner");
+}
+
 #ifdef GW_FSM_HEAP_HOOKS
 std::atomic<bool> gFsmCounting{false};
 std::atomic<u64> gFsmAllocations{0};

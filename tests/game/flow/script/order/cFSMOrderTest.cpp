@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "core/io/ZeMemoryStream.h"
 #include "core/math/ZeMatrix.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "game/ai/fsm/cAIFSMManager.h"
+#include "game/ai/resource/rAIFSM.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -25,6 +27,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/flow/physics/PhysResourceTestSupport.h"
+#include "tools/ai/FsmWriter.h"
 
 // A derived order set that overrides one order and not slot 8.
 class tOrderOverride : public cFSMOrder {
@@ -527,6 +530,35 @@ TEST_F(OrderSet, AParameterOfAnotherClassDoesNothingWithOneDiagnostic) {
   // No parameter object: nothing either, and no diagnostic.
   run(mSet, &cFSMOrder::orderTimer, nullptr);
   EXPECT_EQ(errors.lines().size(), 1u);
+}
+
+// The written order-cycle machine (a fuzz seed) loads with parameter objects
+// of its orders' registered classes: the set passes through its three states
+// and every order takes its parameter without a diagnostic.
+TEST_F(OrderSet, TheWrittenOrderCycleRunsEveryOrderWithItsOwnParameterClass) {
+  std::vector<u8> bytes = FsmWriter::writeBinary(FsmWriter::orderCycle());
+  ASSERT_FALSE(bytes.empty());
+  ZeMemoryStream in(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  rAIFSM file;
+  ASSERT_TRUE(file.load(&in));
+  cAIFSM machine;
+  ASSERT_TRUE(file.setupFsm(&machine, false));
+  const ZeDTI* classes[] = {&cFSMOrder::FuncParamFreeS::DTI, &cFSMOrder::FuncParamSetFlag::DTI,
+                            &cFSMOrder::FuncParamTimer::DTI};
+  ASSERT_EQ(machine.getFuncParamNum(), 3u);
+  for (u32 n = 0; n < 3; ++n) EXPECT_EQ(machine.getFuncParam(n)->getDTI(), classes[n]) << n;
+  PhysErrorCapture errors;
+  ASSERT_TRUE(mSet.startMachine(&machine));
+  std::string seen;
+  for (int frame = 0; frame < 5; ++frame) {
+    mSet.move();
+    seen += mSet.mAgent.getCurrentState()->mStateName.getText();
+    seen += ' ';
+  }
+  // Each state passes on after its own frame; the last entered is the clock's.
+  EXPECT_EQ(seen, "Count Mark Clock Count Mark ");
+  EXPECT_TRUE(mSet.getFreeFlag(0));  // "Flag" by default sets local flag 0
+  EXPECT_TRUE(errors.lines().empty());
 }
 
 }  // namespace
