@@ -167,3 +167,43 @@ TEST_F(SystemShaderPackage, PrimitiveVariationsFollowTheBatchersDigits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the vertex stage of a technique's pass and variation reads the
+// joint palette (the matrix map and its factor).
+bool readsPalette(const cTrans::Technique* t, u32 pass, u32 variation) {
+  u32 word = 0;
+  if (!t || !t->getPipeline(pass, variation, &word)) return false;
+  const u32 vi = cTrans::Technique::vertexIndex(word);
+  if (vi >= t->mVertexShader.size()) return false;
+  bool map = false, factor = false;
+  for (u32 ref : t->mVertexShader[vi].mParameter) {
+    map = map || cTrans::Technique::refParameter(ref) == QdSamplerMatrixMap;
+    factor = factor || cTrans::Technique::refParameter(ref) == gQdMatrixMapFactor;
+  }
+  return map && factor;
+}
+
+// Palette-skinned figures ("Skin" digit 2) cast and receive shadows in their
+// posed shape: the shadow techniques place their vertices through the joint
+// palette as the depth pre-pass does, and the other digits do not read it.
+TEST_F(SystemShaderPackage, TheShadowTechniquesSkinThePaletteDigitAsTheDepthPrepassDoes) {
+  const struct {
+    const char* name;
+    u32 pass, base;  // a variation with the "Skin" digit 0
+  } cases[] = {{"tQdMaterialZPass", 0, 0},
+               {"tQdMaterialShadowCaster", 0, 0},
+               {"tQdMaterialShadowCaster", 1, 8 * 3},  // by distance, alpha-tested variance caster
+               {"tQdMaterialShadowReceiver", 1, 8 * (1 + 2 * 8)},  // single map, not solid, PCF 2
+               {"tQdMaterialShadowReceiver", 4, 8 * 4}};           // point kind
+  for (const auto& c : cases) {
+    const cTrans::Technique* t = technique(c.name);
+    ASSERT_NE(t, nullptr) << c.name;
+    EXPECT_TRUE(readsPalette(t, c.pass, c.base + 2)) << c.name << " pass " << c.pass;
+    EXPECT_FALSE(readsPalette(t, c.pass, c.base + 0)) << c.name << " pass " << c.pass;
+    EXPECT_FALSE(readsPalette(t, c.pass, c.base + 1)) << c.name << " pass " << c.pass;
+  }
+}
+
+}  // namespace
