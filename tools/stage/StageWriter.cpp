@@ -527,6 +527,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kCollisionScr, "rCollision", SbcBuilder::build(courtyard::collisionMesh(kFloorAttr)));
   add(kCollisionEff, "rCollision", SbcBuilder::build(courtyard::collisionMesh(0)));
   add(kNavMesh, "rNavigationMesh", navigationMesh());
+  add(kWayPoints, "rAIWayPoint", wayPoints());
   add(kMotionList, "rMotionList", motionWriter::sampleList());
   add(kCameraList, "rCameraList", cameraListFile());
   add(kCameraList, "rAHCamera", areaCameraList());

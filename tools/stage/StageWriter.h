@@ -44,6 +44,8 @@ constexpr const char* kModelWall = "stage\\s100\\scr\\scr00\\s100wall";
 constexpr const char* kModelSky = "stage\\s100\\scr\\scr00\\s100sky";
 // The walk mesh's navigation mesh, built from the level.
 constexpr const char* kNavMesh = "stage\\s100\\ai\\s100";
+// Way points at WayGrid::kStageSpacing over the walk mesh, beside its mesh.
+constexpr const char* kWayPoints = kNavMesh;
 constexpr const char* kCollisionScr = "stage\\s100\\scr\\s100_scr";
 constexpr const char* kCollisionEff = "stage\\s100\\scr\\s100_eff";
 // The floor's surface attribute: bit 8, the lowest of the bits 8-29 that the
@@ -191,6 +193,7 @@ std::vector<u8> groundModel(s32 stage = kStageNo);
 std::vector<u8> wallModel(s32 stage = kStageNo);
 std::vector<u8> skyModel(s32 stage = kStageNo);
 std::vector<u8> navigationMesh();
+std::vector<u8> wayPoints();  // StageWayPoints.cpp
 
 // One entry of an archive: its resource path, class name and file bytes.
 struct Entry {

@@ -4,6 +4,7 @@
 // the hold from behind.
 #include <gtest/gtest.h>
 
+#include "game/enemy/em10/cEm10ActAtkSkarn.h"
 #include "game/enemy/em10/cEm10ActCatch.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/work/cEventAct.h"

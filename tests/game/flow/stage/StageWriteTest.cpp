@@ -15,6 +15,7 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/unit/sUnit.h"
+#include "game/ai/resource/rAIWayPoint.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
@@ -151,8 +152,17 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
   ASSERT_NE(pavingNormal, nullptr);
   EXPECT_EQ(static_cast<cResource*>(ground->mMaterial[0].mpNormalMap), pavingNormal);
   EXPECT_NE(ground->mMaterial[0].mpGlossMap, nullptr);
-  // The navigation mesh reached the archive.
+  // The navigation mesh reached the archive, and its way points beside it:
+  // the yard's middle is open paving, its point linked all round.
   EXPECT_NE(find(stagetool::kNavMesh), nullptr);
+  const rAIWayPoint* way = nullptr;
+  for (u32 i = 0; i < archive->getResourceNum() && !way; ++i) way = archive->getResource(i)->castTo<rAIWayPoint>();
+  ASSERT_NE(way, nullptr);
+  EXPECT_GT(way->getNodeNum(), 100u);
+  const rAIWayPoint::Node* middle = way->findNearestNode(ZeVector3(10, 0, 10));
+  ASSERT_NE(middle, nullptr);
+  EXPECT_EQ(middle->mPos, ZeVector3(0, 0, 0));
+  EXPECT_EQ(middle->getLinkNum(), 8u);
   // The camera scheduler holds the camera list of the same archive.
   rScheduler* camera = find(stagetool::kCameraScheduler)->castTo<rScheduler>();
   ASSERT_NE(camera, nullptr);
@@ -470,14 +480,18 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   for (u32 surface = 0; surface < art::kSurfaceNum; ++surface)
     for (const char* map : stagetool::kSurfaceMaps)
       expected[stagetool::texturePath(art::Surface(surface), map)] = {"tex", Receiver::kNone, -1};
-  // The area camera list shares the camera list's path.
+  // The area camera list shares the camera list's path, the way points the
+  // navigation mesh's.
   const Case areaCameras = {"ahc", Receiver::kCameraList, -1};
+  const Case wayPoints = {"way", Receiver::kWayPoints, -1};
   const std::vector<stagetool::Entry> entries = stagetool::stageEntries();
-  ASSERT_EQ(entries.size(), expected.size() + 1);
+  ASSERT_EQ(entries.size(), expected.size() + 2);
   for (const stagetool::Entry& e : entries) {
     auto it = expected.find(e.mPath);
     ASSERT_NE(it, expected.end()) << e.mPath;
-    const Case& c = e.mClassName == "rAHCamera" ? areaCameras : it->second;
+    const Case& c = e.mClassName == "rAHCamera"     ? areaCameras
+                    : e.mClassName == "rAIWayPoint" ? wayPoints
+                                                    : it->second;
     const aStageBase::Route route = aStageBase::routeResource(c.mKind, e.mPath.c_str(), story);
     EXPECT_EQ(route.mReceiver, c.mReceiver) << e.mPath << " " << e.mClassName;
     EXPECT_EQ(route.mSlot, c.mSlot) << e.mPath << " " << e.mClassName;

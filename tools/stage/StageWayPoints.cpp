@@ -1,0 +1,15 @@
+// The stages' way points: the grid of way points over the courtyard's walk
+// mesh, the same faces the navigation mesh is built from, so a point is never
+// inside a wall's footprint.
+#include "tools/ai/AiWriter.h"
+#include "tools/ai/WayGrid.h"
+#include "tools/stage/Courtyard.h"
+#include "tools/stage/StageWriter.h"
+
+namespace stagetool {
+
+std::vector<u8> wayPoints() {
+  return AiWriter::writeWay(WayGrid::build(courtyard::walkMesh(), WayGrid::kStageSpacing));
+}
+
+}  // namespace stagetool
