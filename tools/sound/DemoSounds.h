@@ -52,9 +52,10 @@ inline constexpr u16 kKitRequests[] = {kStepPaving,  kStepWood,    kStepMetal,  
                                        kDeathLow,    kHurtHigh,    kDeathHigh};
 
 // The stream set's music: the title's two requests (one per region) and
-// the stage's and the battle's loops.
+// the stage's and the battle's loops; the stage's later music is the battle
+// loop under a request of its own.
 inline constexpr u16 kTitleRequests[] = {157, 158};
-constexpr u16 kStageMusicRequest = 170, kBattleMusicRequest = 171;
+constexpr u16 kStageMusicRequest = 170, kBattleMusicRequest = 171, kLateStageMusicRequest = 172;
 
 // The sound a kit request plays (mono, synth::kRate); empty for a number
 // the kit has not.
