@@ -96,7 +96,7 @@ bool writeMusic(const std::string& root) {
   const Loop loops[] = {
       {synth::kMusicTitle, "sound\\bgm\\title", {kTitleRequests[0], kTitleRequests[1]}},
       {synth::kMusicStage, "sound\\bgm\\stage", {kStageMusicRequest}},
-      {synth::kMusicBattle, "sound\\bgm\\battle", {kBattleMusicRequest}},
+      {synth::kMusicBattle, "sound\\bgm\\battle", {kBattleMusicRequest, kLateStageMusicRequest}},
   };
   StrqDesc streams;
   for (const Loop& loop : loops) {

@@ -53,9 +53,10 @@ inline constexpr u16 kKitRequests[] = {kStepPaving,  kStepWood,    kStepMetal,  
                                        kDeathLow,    kHurtHigh,    kDeathHigh};
 
 // The stream set's music: the title's two requests (one per region) and
-// the stage's and the battle's loops.
+// the stage's and the battle's loops; the stage's later music is the battle
+// loop under a request of its own.
 inline constexpr u16 kTitleRequests[] = {157, 158};
-constexpr u16 kStageMusicRequest = 170, kBattleMusicRequest = 171;
+constexpr u16 kStageMusicRequest = 170, kBattleMusicRequest = 171, kLateStageMusicRequest = 172;
 
 // The request sets that route units' own request numbers to the kit's
 // package: each held gun's set ("sound\\se\\wp\\se_wpII").

@@ -38,7 +38,10 @@
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/model/CharacterTables.h"
+#include "tools/sound/CharacterSounds.h"
 #include "tools/stage/StageAreaCameras.h"
+#include "tools/stage/StageSound.h"
 #include "tools/stage/StageUnits.h"
 #include "tools/collision/SbcBuilder.h"
 #include "tools/formats/LcmWriter.h"
@@ -518,6 +521,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   if (stage == kStageNo) {
     out.push_back(entry(kShaftCookie, "rTexture", texWriter::roundCookie()));
     addEnvEntries(&out);
+    addSoundEntries(&out);
   }
   add(kModelGround, "rModel", groundModel(stage));
   add(kModelWall, "rModel", wallModel(stage));
@@ -635,7 +639,10 @@ bool writeEmptyArchive(const std::string& root, const std::string& name) {
 // weapon-motion list (list 2, the list a player without a weapon unit plays
 // bank 5 from) the motions on foot, whose root travel is
 // what moves a walking player, and its camera lists the play camera's
-// parameter sets; every other row an empty file.
+// parameter sets, its joint extensions, adhesion sets and sound tables the
+// generated characters' (tools/model/CharacterTables,
+// tools/sound/CharacterSounds); every other row an
+// empty file.
 static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionListNo, u32 character) {
   constexpr u32 kWeaponMotionList = 2;
   if (row.mpClass == &rModel::DTI)
@@ -645,7 +652,8 @@ static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionList
   if (row.mpClass == &rAHCamera::DTI) return playerBuild::cameraSet(0);
   if (row.mpClass == &rHit::DTI) return playerBuild::hitFile();
   if (row.mpClass == &rObjAdj::DTI) return playerBuild::objAdjFile();
-  return {};
+  if (std::vector<u8> sounds = characterSounds::fileOf(row.mpClass); !sounds.empty()) return sounds;
+  return characterTables::fileOf(row.mpClass);
 }
 
 // A costume loads every named row of its resource table from a loose file;
@@ -760,6 +768,7 @@ bool writeStage100(const std::string& root) {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     if (error) return false;
   }
+  if (!writeMusicStandIn(root)) return false;
   const std::vector<u8> scenario = scenarioList();
   if (scenario.empty()) return false;
   for (const std::unique_ptr<rLayout>& list : placementLists())

@@ -46,6 +46,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/stage/StageSound.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/stage/StageUnits.h"
 #include "tools/stage/StageWriter.h"
@@ -476,6 +477,9 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kLayoutEnemies, {"lot", Receiver::kNone, -1}},
       {stagetool::kLayoutObjects, {"lot", Receiver::kNone, -1}},
       {stagetool::kLayoutItems, {"lot", Receiver::kNone, -1}},
+      {stagetool::kMusicMapPath, {"bgm", Receiver::kMusic, -1}},
+      {stagetool::kReverbTablePath, {"rvt", Receiver::kSoundArea, -1}},
+      {stagetool::kSoundLayoutPath, {"seg", Receiver::kSoundGenerator, -1}},
   };
   for (u32 surface = 0; surface < art::kSurfaceNum; ++surface)
     for (const char* map : stagetool::kSurfaceMaps)

@@ -1,0 +1,68 @@
+// Stage 100's sound tables as the stage archive carries them: the music the
+// map chooses as the progress rises and in battle, the reverb slots and the
+// generator layout's corridor reverb.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/flow/script/resource/rNoxBgmMap.h"
+#include "game/flow/script/resource/rSoundReverbTable.h"
+#include "game/flow/script/resource/rSoundSeGenerator.h"
+#include "tests/resource/cFileImageTestSupport.h"
+#include "tools/sound/DemoSounds.h"
+#include "tools/stage/StageSound.h"
+#include "tools/stage/StageWriter.h"
+
+namespace stagesoundtest {
+
+TEST(StageSound, MusicFollowsTheProgressAndTheBattle) {
+  rNoxBgmMap map;
+  ASSERT_TRUE(loadBytes(map, stagetool::musicMap()));
+  struct Case {
+    s32 mProgress;
+    bool mBattle;
+    s32 mReqNo;
+  };
+  const Case cases[] = {
+      {s32(stagetool::kProgress), false, demoSounds::kStageMusicRequest},
+      {stagetool::kLateMusicProgress - 1, false, demoSounds::kStageMusicRequest},
+      {stagetool::kLateMusicProgress, false, demoSounds::kLateStageMusicRequest},
+      {s32(stagetool::kProgress), true, demoSounds::kBattleMusicRequest},
+      {stagetool::kLateMusicProgress, true, demoSounds::kBattleMusicRequest},
+  };
+  for (const Case& c : cases) {
+    rNoxBgmMap::Result result;
+    ASSERT_TRUE(map.findEntry(c.mProgress, c.mBattle, &result)) << c.mProgress;
+    EXPECT_EQ(result.mReqNo, c.mReqNo) << c.mProgress << " battle " << c.mBattle;
+    EXPECT_EQ(result.mDelay, 0.0f);
+  }
+}
+
+TEST(StageSound, CorridorSetsItsReverbFromTheSlotMap) {
+  rSoundReverbTable slots;
+  ASSERT_TRUE(loadBytes(slots, stagetool::reverbTable()));
+  EXPECT_EQ(slots.getIndex(0), stagetool::kYardReverb);
+  EXPECT_EQ(slots.getIndex(1), stagetool::kCorridorReverb);
+  EXPECT_EQ(slots.getIndex(2), -1);
+
+  rSoundSeGenerator layout;
+  ASSERT_TRUE(loadBytes(layout, stagetool::soundLayout()));
+  ASSERT_EQ(layout.getLayoutNum(), 2u);
+  EXPECT_EQ(layout.mReverbOfs, 1) << "the corridor is the first reverb entry";
+  EXPECT_EQ(layout.getLayoutInfo(1)->mBlock.mSetReverb, stagetool::kCorridorReverb);
+  EXPECT_EQ(layout.mShutoutNum, 0);
+}
+
+TEST(StageSound, OnlyStage100CarriesTheTables) {
+  const auto count = [](s32 stage) {
+    u32 n = 0;
+    for (const stagetool::Entry& e : stagetool::stageEntries(stage))
+      n += e.mPath == stagetool::kMusicMapPath || e.mPath == stagetool::kReverbTablePath ||
+           e.mPath == stagetool::kSoundLayoutPath;
+    return n;
+  };
+  EXPECT_EQ(count(stagetool::kStageNo), 3u);
+  EXPECT_EQ(count(114), 0u);
+}
+
+}  // namespace stagesoundtest
