@@ -38,6 +38,7 @@
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageAreaCameras.h"
 #include "tools/stage/StageUnits.h"
 #include "tools/collision/SbcBuilder.h"
@@ -537,6 +538,8 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kWaterSet, "rAreaHitShape", waterSet());
   for (const std::unique_ptr<rLayout>& list : placementLists(stage))
     add(list->getPath(), "rLayout", placementListFile(*list));
+  if (stage == kStageNo || stage == kSecondStage)
+    for (Entry& data : stageDataEntries(stage)) out.push_back(std::move(data));
   return out;
 }
 

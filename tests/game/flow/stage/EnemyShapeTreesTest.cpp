@@ -19,11 +19,11 @@
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageWriter.h"
 
-namespace {
+namespace enemyshapestest {
 
 namespace fs = std::filesystem;
 
-bool loadFile(cResource& resource, const std::string& file) {
+bool loadShapeFile(cResource& resource, const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
@@ -38,7 +38,7 @@ TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
     SCOPED_TRACE(shapes.mPath);
     if (shapes.mObjAdj) {
       rObjAdj tree;
-      ASSERT_TRUE(loadFile(tree, stagetool::resourceFile(root.string(), rObjAdj::DTI, shapes.mPath.c_str())));
+      ASSERT_TRUE(loadShapeFile(tree, stagetool::resourceFile(root.string(), rObjAdj::DTI, shapes.mPath.c_str())));
       ASSERT_GT(tree.getNodeNum(), 0u);
       for (u32 n = 0; n < tree.getNodeNum(); ++n) {
         const auto* node = tree.getNode(n)->castTo<rObjAdj::Node>();
@@ -50,7 +50,7 @@ TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
       continue;
     }
     rHit tree;
-    ASSERT_TRUE(loadFile(tree, stagetool::resourceFile(root.string(), rHit::DTI, shapes.mPath.c_str())));
+    ASSERT_TRUE(loadShapeFile(tree, stagetool::resourceFile(root.string(), rHit::DTI, shapes.mPath.c_str())));
     u32 damage = 0, attack = 0;
     for (u32 n = 0; n < tree.getNodeNum(); ++n) {
       const auto* node = tree.getNode(n)->castTo<rHit::Node>();
@@ -69,4 +69,4 @@ TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
   fs::remove_all(root, error);
 }
 
-}  // namespace
+}  // namespace enemyshapestest

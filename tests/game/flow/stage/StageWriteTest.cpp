@@ -47,6 +47,7 @@
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/stage/StageUnits.h"
+#include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -306,6 +307,8 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
   EXPECT_EQ(sScenario::get()->getAHList(0), nullptr);
   stage.reset();
 
+  // The object manager holds the lot selector's tables until it is cleared.
+  if (sObjModel* objects = sObjModel::get()) objects->getLotSelector().clear();
   // With the stage list dropped the archive and all its resources leave the manager.
   loader->clearStageList();
   for (const stagetool::Entry& e : stagetool::stageEntries()) {
@@ -466,18 +469,22 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kLayoutEnemies, {"lot", Receiver::kNone, -1}},
       {stagetool::kLayoutObjects, {"lot", Receiver::kNone, -1}},
       {stagetool::kLayoutItems, {"lot", Receiver::kNone, -1}},
+      {stagetool::stageDataPath(stagetool::kStageNo, "_goal"), {"glp", Receiver::kGoalPos, -1}},
   };
+  // The lot selector and its move table share a path.
+  const Case lotMoves = {"lom", Receiver::kLotSelectorMove, -1};
+  expected[stagetool::stageDataPath(stagetool::kStageNo, "_lot")] = {"los", Receiver::kLotSelector, -1};
   for (u32 surface = 0; surface < art::kSurfaceNum; ++surface)
     for (const char* map : stagetool::kSurfaceMaps)
       expected[stagetool::texturePath(art::Surface(surface), map)] = {"tex", Receiver::kNone, -1};
   // The area camera list shares the camera list's path.
   const Case areaCameras = {"ahc", Receiver::kCameraList, -1};
   const std::vector<stagetool::Entry> entries = stagetool::stageEntries();
-  ASSERT_EQ(entries.size(), expected.size() + 1);
+  ASSERT_EQ(entries.size(), expected.size() + 2);
   for (const stagetool::Entry& e : entries) {
     auto it = expected.find(e.mPath);
     ASSERT_NE(it, expected.end()) << e.mPath;
-    const Case& c = e.mClassName == "rAHCamera" ? areaCameras : it->second;
+    const Case& c = e.mClassName == "rAHCamera" ? areaCameras : e.mClassName == "rLotSelectorMove" ? lotMoves : it->second;
     const aStageBase::Route route = aStageBase::routeResource(c.mKind, e.mPath.c_str(), story);
     EXPECT_EQ(route.mReceiver, c.mReceiver) << e.mPath << " " << e.mClassName;
     EXPECT_EQ(route.mSlot, c.mSlot) << e.mPath << " " << e.mClassName;
