@@ -21,9 +21,9 @@ bool writeEnemyShapeTrees(const std::string& root);
 // move table ("los", "lom" at "..._lot": one area over the whole yard per
 // object list of the stage, so each list shows wherever a player stands).
 std::vector<Entry> stageDataEntries(s32 stage);
-// Player 0's start at the yard's front, facing the back; the partner 300
-// behind it.
-constexpr f32 kStartPos[3] = {0.0f, 0.0f, -900.0f};
+// Player 0's start at the yard's centre (where a stage without start
+// positions puts it), facing the back building; the partner 300 behind it.
+constexpr f32 kStartPos[3] = {0.0f, 0.0f, 0.0f};
 constexpr f32 kPartnerBehind = 300.0f;
 // The goal marker, in the back building's doorway, and the two point markers.
 constexpr f32 kGoalPos[3] = {-1220.0f, 0.0f, 715.0f};
