@@ -218,13 +218,19 @@ void rNoxTree::Node::write(ZeStreamWriter& out) const {
   for (f32 v : {mRadius, mX0, mY0, mZ0, mX1, mY1, mZ1}) out.writeF32(v);
 }
 
+// The record in one read, then its fields from the bytes (little-endian,
+// as the reader's own values): a short record reads zeros past its end.
 void rNoxTree::Node::read(ZeStreamReader& in) {
-  mShape = s8(in.readU8());
-  mJnt0 = in.readS16();
-  mJnt1 = in.readS16();
-  mSpare = in.readU8();
-  mAttr = in.readU32();
-  for (f32* v : {&mRadius, &mX0, &mY0, &mZ0, &mX1, &mY1, &mZ1}) *v = in.readF32();
+  u8 raw[kRecordSize] = {};
+  in.read(raw, kRecordSize);
+  const auto take = [&raw](auto& field, u32 at) { std::memcpy(&field, raw + at, sizeof field); };
+  take(mShape, 0);
+  take(mJnt0, 1);
+  take(mJnt1, 3);
+  take(mSpare, 5);
+  take(mAttr, 6);
+  u32 at = 10;
+  for (f32* v : {&mRadius, &mX0, &mY0, &mZ0, &mX1, &mY1, &mZ1}) take(*v, at), at += 4;
 }
 
 void rNoxTree::Node::fillCollisionNode(ZeObject* target) const {
