@@ -40,6 +40,7 @@
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/model/CharacterTables.h"
 #include "tools/sound/CharacterSounds.h"
+#include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageAreaCameras.h"
 #include "tools/stage/StageSound.h"
 #include "tools/stage/StageUnits.h"
@@ -543,6 +544,8 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kWaterSet, "rAreaHitShape", waterSet());
   for (const std::unique_ptr<rLayout>& list : placementLists(stage))
     add(list->getPath(), "rLayout", placementListFile(*list));
+  if (stage == kStageNo || stage == kSecondStage)
+    for (Entry& data : stageDataEntries(stage)) out.push_back(std::move(data));
   return out;
 }
 
@@ -634,6 +637,26 @@ bool writeEmptyArchive(const std::string& root, const std::string& name) {
   return !error && (std::filesystem::exists(file) || ArcWriter().write(file));
 }
 
+// Where the resource manager looks: the native or the resource folder by
+// the class's attribute, and the class's extension (which may be empty),
+// as its type table gives them, else as a fresh instance carries them.
+std::string resourceFile(const std::string& root, const ZeDTI& type, const char* path) {
+  u32 attr = 0;
+  std::string extension;
+  sResource* resources = sResource::get();
+  if (const sResource::TypeInfo* info = resources ? resources->getTypeInfo(&type) : nullptr) {
+    attr = info->mAttr;
+    extension = info->getExt();
+  } else {
+    ZeObject* made = const_cast<ZeDTI&>(type).newInstance();
+    cResource* resource = made ? made->castTo<cResource>() : nullptr;
+    if (resource) attr = resource->mAttr, extension = resource->getExtension();
+    delete made;
+    if (!resource) return {};
+  }
+  return folderFile(root, (attr & cResource::kAttrNative) ? "nativePC" : "resource", path, extension.c_str());
+}
+
 // What a costume's row holds: its model the character's costume body (over
 // the player set's joint numbers, naming a swatch texture beside it), its
 // weapon-motion list (list 2, the list a player without a weapon unit plays
@@ -669,24 +692,8 @@ static bool writeCostumeFiles(const std::string& root, const ZeDTI& record) {
     if (row->mpClass && row->mpClass->isKindOf(&rMotionList::DTI)) ++nextListNo;
     if (!row->mpPath) continue;  // a row without a path loads nothing
     if (!*row->mpPath) break;    // the end row
-    // Where the resource manager looks: the native or the resource folder by
-    // the class's attribute, and the class's extension (which may be empty),
-    // as its type table gives them, else as a fresh instance carries them.
-    u32 attr = 0;
-    std::string extension;
-    sResource* resources = sResource::get();
-    if (const sResource::TypeInfo* type = resources ? resources->getTypeInfo(row->mpClass) : nullptr) {
-      attr = type->mAttr;
-      extension = type->getExt();
-    } else {
-      ZeObject* made = const_cast<ZeDTI*>(row->mpClass)->newInstance();
-      cResource* resource = made ? made->castTo<cResource>() : nullptr;
-      if (resource) attr = resource->mAttr, extension = resource->getExtension();
-      delete made;
-      if (!resource) continue;
-    }
-    const std::string file =
-        folderFile(root, (attr & cResource::kAttrNative) ? "nativePC" : "resource", row->mpPath, extension.c_str());
+    const std::string file = resourceFile(root, *row->mpClass, row->mpPath);
+    if (file.empty()) continue;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     if (error) return false;

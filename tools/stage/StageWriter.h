@@ -242,6 +242,9 @@ std::vector<u8> placementListFile(rLayout& list);
 std::string nativeFile(const std::string& root, const char* path, const char* extension);
 // The file of an archive path.
 std::string archiveFile(const std::string& root, const char* archivePath);
+// The file a resource of class `type` at engine path `path` loads from
+// ("" for a class that is no resource).
+std::string resourceFile(const std::string& root, const ZeDTI& type, const char* path);
 // The in-game area's action-button art (a sprite layout document holding no
 // sprites yet) in every language's folder, where the area asks for it.
 std::vector<u8> actionButtonArt();

@@ -6,6 +6,7 @@
 //   stagebuild <root>
 #include <cstdio>
 
+#include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageWriter.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +17,9 @@ int main(int argc, char** argv) {
   if (stagetool::writeStage100(argv[1]) && stagetool::writeStageCopy(argv[1], stagetool::kNewGameStage) &&
       stagetool::writeStageEvents(argv[1], stagetool::kNewGameStage) &&
       stagetool::writeStageCopy(argv[1], stagetool::kSecondStage) &&
-      stagetool::writeStageEvents(argv[1], stagetool::kSecondStage) && stagetool::writePlayerSet(argv[1]))
+      stagetool::writeStageEvents(argv[1], stagetool::kSecondStage) && stagetool::writePlayerSet(argv[1]) &&
+      stagetool::writeEnemyShapeTrees(argv[1]) &&
+      stagetool::writeStageDataFiles(argv[1]))
     return 0;
   std::fprintf(stderr, "stagebuild: cannot write the test stage under %s\n", argv[1]);
   return 1;

@@ -27,6 +27,8 @@ void rHit::registerProperties(ZePropertyList* list) {
 rNoxTree::Node* rHit::createNode() {
   return new Node;  // the object heap answers null when it runs out
 }
+rNoxTree::Node* rHit::constructNode(void* at) { return ::new (at) Node; }
+u32 rHit::getNodeSize() const { return sizeof(Node); }
 
 u32 rHit::getRecordSize() const { return Node::kRecordSize; }
 

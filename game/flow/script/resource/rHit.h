@@ -19,6 +19,8 @@ public:
   void registerProperties(ZePropertyList* list) override;
   const char* getExtension() override { return kExtension; }  // slot 6
   rNoxTree::Node* createNode() override;                      // slot 14
+  rNoxTree::Node* constructNode(void* at) override;
+  u32 getNodeSize() const override;
   void writeHeader(ZeStreamWriter& out, u32 count) override;  // slot 15
   u32 readHeader(ZeStreamReader& in) override;                // slot 16
   u32 getHeaderSize() const override { return kHeaderSize; }

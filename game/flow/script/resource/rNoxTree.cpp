@@ -3,6 +3,7 @@
 #include "game/flow/script/resource/rNoxTree.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -48,6 +49,9 @@ rNoxTree::Node* rNoxTree::createNode() {
   return new Node;  // the object heap answers null when it runs out
 }
 
+rNoxTree::Node* rNoxTree::constructNode(void* at) { return ::new (at) Node; }
+u32 rNoxTree::getNodeSize() const { return sizeof(Node); }
+
 u32 rNoxTree::getRecordSize() const { return Node::kRecordSize; }
 
 void rNoxTree::writeHeader(ZeStreamWriter& out, u32 count) {
@@ -71,12 +75,18 @@ bool rNoxTree::load(ZeStream* stream) {
   if (in.isShort() || u64(getHeaderSize()) + u64(count) * getRecordSize() > size) return false;
   mppNode = new (std::nothrow) Node*[count ? count : 1]();
   if (!mppNode) return false;
+  // Every node in one block: the count is bounded by the bytes, so the
+  // block by a small multiple of the file.
+  constexpr u32 kAlign = alignof(std::max_align_t);
+  const u32 stride = (getNodeSize() + kAlign - 1) / kAlign * kAlign;
+  mpBlock = static_cast<u8*>(::operator new(size_t(count ? count : 1) * stride, std::nothrow));
+  if (!mpBlock) return false;
+  mBlockStride = stride;
   mNodeNum = count;
   for (u32 n = 0; n < count; ++n) {
-    Node* node = createNode();
-    if (!node) return false;
+    Node* node = constructNode(mpBlock + size_t(n) * stride);
     mppNode[n] = node;
-    mUseNum = n + 1;
+    mBlockNum = mUseNum = n + 1;
     node->read(in);
   }
   return !in.isShort();
@@ -105,7 +115,7 @@ bool rNoxTree::resizeNodes(u32 n) {
     if (i < kept)
       nodes[i] = mppNode[i];
     else
-      delete mppNode[i];
+      dropNode(mppNode[i]);
   }
   delete[] mppNode;
   mppNode = nodes;
@@ -139,16 +149,36 @@ ZeObject* rNoxTree::getNodeObject(u32 n) { return getNode(n); }
 // The document reader's way in; the load checks the whole array once after.
 void rNoxTree::setNodeObject(ZeObject* object, u32 n) {
   Node* node = object ? object->castTo<Node>() : nullptr;
-  if ((object && !node) || !mppNode || n >= mNodeNum) return;
-  cGameResource::setOwned(mppNode[n], node);
+  if ((object && !node) || !mppNode || n >= mNodeNum || node == mppNode[n]) return;
+  if (!ZeObjectReadScope::isReading()) dropNode(mppNode[n]);
+  mppNode[n] = node;
   if (node && n >= mUseNum) mUseNum = n + 1;
 }
 
 void rNoxTree::deleteNodes() {
-  for (u32 n = 0; n < mNodeNum; ++n) delete mppNode[n];
+  for (u32 n = 0; n < mNodeNum; ++n) dropNode(mppNode[n]);
   delete[] mppNode;
   mppNode = nullptr;
   mNodeNum = mUseNum = 0;
+  freeBlock();
+}
+
+bool rNoxTree::inBlock(const Node* node) const {
+  const u8* at = reinterpret_cast<const u8*>(node);
+  return mpBlock && at >= mpBlock && at < mpBlock + size_t(mBlockNum) * mBlockStride;
+}
+
+void rNoxTree::dropNode(Node* node) {
+  if (!inBlock(node)) delete node;
+}
+
+// Each block node was constructed at its slot's start (single inheritance
+// from Node keeps the base there).
+void rNoxTree::freeBlock() {
+  for (u32 n = 0; n < mBlockNum; ++n) reinterpret_cast<Node*>(mpBlock + size_t(n) * mBlockStride)->~Node();
+  ::operator delete(mpBlock);
+  mpBlock = nullptr;
+  mBlockNum = mBlockStride = 0;
 }
 
 void rNoxTree::clearRecords() { deleteNodes(); }
@@ -159,6 +189,9 @@ void rNoxTree::swapNodes(rNoxTree& other) {
   std::swap(mppNode, other.mppNode);
   std::swap(mNodeNum, other.mNodeNum);
   std::swap(mUseNum, other.mUseNum);
+  std::swap(mpBlock, other.mpBlock);
+  std::swap(mBlockNum, other.mBlockNum);
+  std::swap(mBlockStride, other.mBlockStride);
 }
 
 void rNoxTree::Node::registerProperties(ZePropertyList* list) {
@@ -185,13 +218,19 @@ void rNoxTree::Node::write(ZeStreamWriter& out) const {
   for (f32 v : {mRadius, mX0, mY0, mZ0, mX1, mY1, mZ1}) out.writeF32(v);
 }
 
+// The record in one read, then its fields from the bytes (little-endian,
+// as the reader's own values): a short record reads zeros past its end.
 void rNoxTree::Node::read(ZeStreamReader& in) {
-  mShape = s8(in.readU8());
-  mJnt0 = in.readS16();
-  mJnt1 = in.readS16();
-  mSpare = in.readU8();
-  mAttr = in.readU32();
-  for (f32* v : {&mRadius, &mX0, &mY0, &mZ0, &mX1, &mY1, &mZ1}) *v = in.readF32();
+  u8 raw[kRecordSize] = {};
+  in.read(raw, kRecordSize);
+  const auto take = [&raw](auto& field, u32 at) { std::memcpy(&field, raw + at, sizeof field); };
+  take(mShape, 0);
+  take(mJnt0, 1);
+  take(mJnt1, 3);
+  take(mSpare, 5);
+  take(mAttr, 6);
+  u32 at = 10;
+  for (f32* v : {&mRadius, &mX0, &mY0, &mZ0, &mX1, &mY1, &mZ1}) take(*v, at), at += 4;
 }
 
 void rNoxTree::Node::fillCollisionNode(ZeObject* target) const {

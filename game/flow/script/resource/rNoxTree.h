@@ -41,6 +41,10 @@ public:
   void unload() override {}  // slot 11
 
   virtual Node* createNode();                                // slot 14
+  // A load's nodes: one node constructed at `at` (room for getNodeSize()
+  // bytes), so that a file's nodes share one allocation.
+  virtual Node* constructNode(void* at);
+  virtual u32 getNodeSize() const;
   virtual void writeHeader(ZeStreamWriter& out, u32 count);  // slot 15
   virtual u32 readHeader(ZeStreamReader& in);                // slot 16: answers N
   virtual u32 getHeaderSize() const { return kHeaderSize; }
@@ -77,9 +81,20 @@ private:
   void setNodeNum(u32 n) { resizeNodes(n); }
   void deleteNodes();
 
+  // Deletes a node made on its own; a node of the load's block stays
+  // constructed, unreachable, until the block goes.
+  void dropNode(Node* node);
+  bool inBlock(const Node* node) const;
+  void freeBlock();
+
   u32 mNodeNum = 0;  // capacity: the array's length
   u32 mUseNum = 0;   // nodes made by a load or a resize
   Node** mppNode = nullptr;
+  // The block a load constructs its nodes in: mBlockNum nodes mBlockStride
+  // bytes apart.
+  u8* mpBlock = nullptr;
+  u32 mBlockNum = 0;
+  u32 mBlockStride = 0;
 };
 
 // One node record: shape kind, joints, attribute word, radius, end points.

@@ -21,6 +21,8 @@ rObjAdj::rObjAdj() {
 rNoxTree::Node* rObjAdj::createNode() {
   return new Node;  // the object heap answers null when it runs out
 }
+rNoxTree::Node* rObjAdj::constructNode(void* at) { return ::new (at) Node; }
+u32 rObjAdj::getNodeSize() const { return sizeof(Node); }
 
 u32 rObjAdj::getRecordSize() const { return Node::kRecordSize; }
 

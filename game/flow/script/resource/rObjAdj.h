@@ -17,6 +17,8 @@ public:
   rObjAdj();
   const char* getExtension() override { return kExtension; }  // slot 6
   rNoxTree::Node* createNode() override;                      // slot 14
+  rNoxTree::Node* constructNode(void* at) override;
+  u32 getNodeSize() const override;
   u32 getRecordSize() const override;
 
 protected:

@@ -49,6 +49,7 @@
 #include "tools/stage/StageSound.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/stage/StageUnits.h"
+#include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -317,6 +318,8 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
   EXPECT_EQ(sScenario::get()->getAHList(0), nullptr);
   stage.reset();
 
+  // The object manager holds the lot selector's tables until it is cleared.
+  if (sObjModel* objects = sObjModel::get()) objects->getLotSelector().clear();
   // With the stage list dropped the archive and all its resources leave the manager.
   loader->clearStageList();
   for (const stagetool::Entry& e : stagetool::stageEntries()) {
@@ -480,7 +483,11 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kMusicMapPath, {"bgm", Receiver::kMusic, -1}},
       {stagetool::kReverbTablePath, {"rvt", Receiver::kSoundArea, -1}},
       {stagetool::kSoundLayoutPath, {"seg", Receiver::kSoundGenerator, -1}},
+      {stagetool::stageDataPath(stagetool::kStageNo, "_goal"), {"glp", Receiver::kGoalPos, -1}},
   };
+  // The lot selector and its move table share a path.
+  const Case lotMoves = {"lom", Receiver::kLotSelectorMove, -1};
+  expected[stagetool::stageDataPath(stagetool::kStageNo, "_lot")] = {"los", Receiver::kLotSelector, -1};
   for (u32 surface = 0; surface < art::kSurfaceNum; ++surface)
     for (const char* map : stagetool::kSurfaceMaps)
       expected[stagetool::texturePath(art::Surface(surface), map)] = {"tex", Receiver::kNone, -1};
@@ -493,9 +500,10 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   for (const stagetool::Entry& e : entries) {
     auto it = expected.find(e.mPath);
     ASSERT_NE(it, expected.end()) << e.mPath;
-    const Case& c = e.mClassName == "rAHCamera"     ? areaCameras
-                    : e.mClassName == "rAIWayPoint" ? wayPoints
-                                                    : it->second;
+    const Case& c = e.mClassName == "rAHCamera"          ? areaCameras
+                    : e.mClassName == "rAIWayPoint"      ? wayPoints
+                    : e.mClassName == "rLotSelectorMove" ? lotMoves
+                                                         : it->second;
     const aStageBase::Route route = aStageBase::routeResource(c.mKind, e.mPath.c_str(), story);
     EXPECT_EQ(route.mReceiver, c.mReceiver) << e.mPath << " " << e.mClassName;
     EXPECT_EQ(route.mSlot, c.mSlot) << e.mPath << " " << e.mClassName;

@@ -169,6 +169,56 @@ TEST(ShapeTree, ResizeKeepsDeletesAndCreatesAndSaveCountsWhatItWrites) {
   EXPECT_TRUE(loadBytes(again, bytes));
 }
 
+// A load's nodes share one block: shrinking, growing, replacing a loaded
+// node through the document form, handing the array to another tree and
+// loading again over them keep every node readable and free each once
+// (the sanitizer build sees a double or wrong free).
+TEST(ShapeTree, LoadedNodesSurviveResizeReplaceSwapAndReload) {
+  std::vector<gameformats::ShapeNode> shapes(5);
+  for (u32 n = 0; n < shapes.size(); ++n) shapes[n].mRadius = 10.0f + f32(n);
+  const Bytes bytes = gameformats::hitTree(shapes);
+  rHit tree;
+  ASSERT_TRUE(loadBytes(tree, bytes));
+  ASSERT_EQ(tree.getNodeNum(), 5u);
+  rNoxTree::Node* kept = tree.getNode(1);
+  ASSERT_TRUE(tree.resizeNodes(3));
+  EXPECT_EQ(tree.getNode(1), kept);
+  ASSERT_TRUE(tree.resizeNodes(6));
+  EXPECT_EQ(tree.getNode(1)->mRadius, 11.0f);
+  ASSERT_NE(tree.getNode(5)->castTo<rHit::Node>(), nullptr);
+  EXPECT_EQ(tree.getNode(5)->mRadius, 30.0f);
+
+  ZePropertyList list;
+  tree.registerProperties(&list);
+  ZeProperty* nodes = list.findByName("mppNode");
+  ASSERT_NE(nodes, nullptr);
+  nodes->mIndex = 0;
+  auto* replacement = new rHit::Node;
+  replacement->mRadius = 99.0f;
+  ASSERT_TRUE(nodes->setObject(replacement));
+  EXPECT_EQ(tree.getNode(0)->mRadius, 99.0f);
+
+  // A twin lends this tree's block out and back, and one that keeps it frees it.
+  {
+    rHitXml twin;
+    twin.lendRecords(tree);
+    EXPECT_EQ(tree.getNodeNum(), 0u);
+    twin.takeRecordsBack(tree);
+  }
+  EXPECT_EQ(tree.getNode(1)->mRadius, 11.0f);
+  const Bytes again = saved(tree);
+  {
+    rHit loaded;
+    ASSERT_TRUE(loadBytes(loaded, again));
+    rHitXml keeper;
+    keeper.lendRecords(loaded);
+  }
+  rHit reloaded;
+  ASSERT_TRUE(loadBytes(reloaded, again));
+  ASSERT_TRUE(loadBytes(reloaded, bytes));  // over its own loaded block
+  EXPECT_EQ(reloaded.getNode(4)->mRadius, 14.0f);
+}
+
 TEST(ShapeTree, FillWritesJointsPointsAttributeAndRadiusWeightOnlyIntoPushOutNodes) {
   rObjAdj::Node record;
   record.mShape = 1;

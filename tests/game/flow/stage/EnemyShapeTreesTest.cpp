@@ -1,0 +1,72 @@
+// The enemies' shape trees as the stage tool writes them: every file loads
+// through its resource class where the resource manager looks, a hit tree
+// has damage and attack spheres about its body's joints, a push-out tree
+// spheres of weight 100, and the large humanoid's are half as large again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/io/ZeMemoryStream.h"
+#include "game/flow/script/resource/rHit.h"
+#include "game/flow/script/resource/rObjAdj.h"
+#include "tools/model/EnemyShapeTrees.h"
+#include "tools/stage/StageDataFiles.h"
+#include "tools/stage/StageWriter.h"
+
+namespace enemyshapestest {
+
+namespace fs = std::filesystem;
+
+bool loadShapeFile(cResource& resource, const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  return !bytes.empty() && resource.load(&stream);
+}
+
+TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
+  const fs::path root = fs::temp_directory_path() / ("gw_enemyshapes_" + std::to_string(std::random_device()()));
+  ASSERT_TRUE(stagetool::writeEnemyShapeTrees(root.string()));
+  std::map<std::string, f32> firstHitRadius;
+  for (const enemyShapes::ShapeFile& shapes : enemyShapes::files()) {
+    SCOPED_TRACE(shapes.mPath);
+    if (shapes.mObjAdj) {
+      rObjAdj tree;
+      ASSERT_TRUE(loadShapeFile(tree, stagetool::resourceFile(root.string(), rObjAdj::DTI, shapes.mPath.c_str())));
+      ASSERT_GT(tree.getNodeNum(), 0u);
+      for (u32 n = 0; n < tree.getNodeNum(); ++n) {
+        const auto* node = tree.getNode(n)->castTo<rObjAdj::Node>();
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->mShape, 0);
+        EXPECT_EQ(node->mJnt0, node->mJnt1);
+        EXPECT_EQ(node->mWeight, 100.0f);
+      }
+      continue;
+    }
+    rHit tree;
+    ASSERT_TRUE(loadShapeFile(tree, stagetool::resourceFile(root.string(), rHit::DTI, shapes.mPath.c_str())));
+    u32 damage = 0, attack = 0;
+    for (u32 n = 0; n < tree.getNodeNum(); ++n) {
+      const auto* node = tree.getNode(n)->castTo<rHit::Node>();
+      ASSERT_NE(node, nullptr);
+      EXPECT_EQ(node->mShape, 0);
+      EXPECT_GT(node->mRadius, 0.0f);
+      damage += node->mType == 1;
+      attack += node->mType == 0;
+    }
+    EXPECT_GT(damage, 0u);
+    EXPECT_GT(attack, 0u);
+    firstHitRadius[shapes.mPath] = tree.getNode(0)->castTo<rHit::Node>()->mRadius;
+  }
+  EXPECT_FLOAT_EQ(firstHitRadius.at("pawn\\em\\em22\\soft\\em22"), 1.5f * firstHitRadius.at("pawn\\em\\em20\\soft\\em20"));
+  std::error_code error;
+  fs::remove_all(root, error);
+}
+
+}  // namespace enemyshapestest

@@ -1,0 +1,91 @@
+// The enemies' shape trees. Humanoids (enemy 10 and its variants, 20 and
+// its variant 26, 22) share the costume skeleton's joints: damage spheres
+// on the hips, the chest and the head, attack spheres on both hands, and
+// two push-out spheres on the hips and the chest; the large 22 is half as
+// large again. The crawler 0b and the sac 0c use their own joints.
+#include "tools/model/EnemyShapeTrees.h"
+
+#include "tools/gameformats/StageFormatWriters.h"
+
+namespace enemyShapes {
+
+namespace {
+using gameformats::ShapeNode;
+// Node types the hit check reads.
+constexpr s8 kAttack = 0, kDamage = 1;
+// Push-out spheres weigh as much as a default push-out node.
+constexpr f32 kObjAdjWeight = 100.0f;
+
+struct Sphere {
+  s8 mType;
+  s16 mJoint;
+  f32 mRadius;
+};
+
+std::vector<ShapeNode> nodes(const std::vector<Sphere>& spheres, f32 scale, f32 weight) {
+  std::vector<ShapeNode> out;
+  for (const Sphere& sphere : spheres) {
+    ShapeNode& node = out.emplace_back();
+    node.mShape = 0;  // a sphere about the joint
+    node.mType = sphere.mType;
+    node.mJnt0 = node.mJnt1 = sphere.mJoint;
+    node.mRadius = sphere.mRadius * scale;
+    node.mWeight = weight;
+  }
+  return out;
+}
+
+// Costume skeleton joints: hips 1, chest 3, head 13, left hand 43, right hand 14.
+const std::vector<Sphere> kHumanoidHit = {
+    {kDamage, 1, 25.0f}, {kDamage, 3, 25.0f}, {kDamage, 13, 15.0f}, {kAttack, 43, 12.0f}, {kAttack, 14, 12.0f}};
+const std::vector<Sphere> kHumanoidObjAdj = {{0, 1, 30.0f}, {0, 3, 30.0f}};
+// Crawler joints: body 1, head 2, head front 16.
+const std::vector<Sphere> kCrawlerHit = {{kDamage, 1, 30.0f}, {kDamage, 2, 20.0f}, {kAttack, 16, 15.0f}};
+const std::vector<Sphere> kCrawlerObjAdj = {{0, 1, 45.0f}};
+// Sac joints: root 0, core 1, tentacle mounts 100-103.
+const std::vector<Sphere> kSacHit = {{kDamage, 1, 40.0f}, {kAttack, 100, 12.0f}, {kAttack, 101, 12.0f},
+                                     {kAttack, 102, 12.0f}, {kAttack, 103, 12.0f}};
+const std::vector<Sphere> kSacObjAdj = {{0, 1, 45.0f}, {0, 0, 30.0f}};
+
+struct Row {
+  const char* mPath;
+  bool mObjAdj;
+  const std::vector<Sphere>* mpSpheres;
+  f32 mScale;
+};
+// The classes' rows: hit trees, then push-out trees.
+const Row kRows[] = {
+    {"pawn\\em\\em10\\soft\\em10", false, &kHumanoidHit, 1.0f},
+    {"pawn\\em\\em12\\soft\\em12", true, &kHumanoidObjAdj, 1.0f},
+    {"pawn\\em\\em14\\soft\\em14", false, &kHumanoidHit, 1.0f},
+    {"pawn\\em\\em20\\soft\\em20", false, &kHumanoidHit, 1.0f},
+    {"pawn\\em\\em22\\soft\\em22", false, &kHumanoidHit, 1.5f},
+    {"pawn\\em\\em23\\soft\\em23", false, &kHumanoidHit, 1.0f},
+    {"pawn\\em\\em24\\soft\\em24", false, &kHumanoidHit, 1.0f},
+    {"pawn\\em\\em26\\soft\\em26", false, &kHumanoidHit, 1.0f},
+    {"pawn\\em\\em0b\\soft\\em0b", false, &kCrawlerHit, 1.0f},
+    {"pawn\\em\\em0c\\soft\\em0c", false, &kSacHit, 1.0f},
+    {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
+    {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
+    {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},
+    {"pawn\\em\\em20\\soft\\em20", true, &kHumanoidObjAdj, 1.0f},
+    {"pawn\\em\\em22\\soft\\em22", true, &kHumanoidObjAdj, 1.5f},
+    {"pawn\\em\\em23\\soft\\em23", true, &kHumanoidObjAdj, 1.0f},
+    {"pawn\\em\\em24\\soft\\em24", true, &kHumanoidObjAdj, 1.0f},
+    {"pawn\\em\\em0b\\soft\\em0b", true, &kCrawlerObjAdj, 1.0f},
+    {"pawn\\em\\em0c\\soft\\em0c", true, &kSacObjAdj, 1.0f},
+};
+}  // namespace
+
+std::vector<ShapeFile> files() {
+  std::vector<ShapeFile> out;
+  for (const Row& row : kRows) {
+    if (row.mObjAdj)
+      out.push_back({row.mPath, true, gameformats::objAdjTree(nodes(*row.mpSpheres, row.mScale, kObjAdjWeight))});
+    else
+      out.push_back({row.mPath, false, gameformats::hitTree(nodes(*row.mpSpheres, row.mScale, 0.0f))});
+  }
+  return out;
+}
+
+}  // namespace enemyShapes
