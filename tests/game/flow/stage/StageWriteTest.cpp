@@ -496,7 +496,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const Case areaCameras = {"ahc", Receiver::kCameraList, -1};
   const Case wayPoints = {"way", Receiver::kWayPoints, -1};
   const std::vector<stagetool::Entry> entries = stagetool::stageEntries();
-  ASSERT_EQ(entries.size(), expected.size() + 2);
+  // Three paths carry two entries each: the cameras, the mesh and the lot.
+  ASSERT_EQ(entries.size(), expected.size() + 3);
   for (const stagetool::Entry& e : entries) {
     auto it = expected.find(e.mPath);
     ASSERT_NE(it, expected.end()) << e.mPath;
