@@ -7,6 +7,7 @@
 #include "game/flow/script/resource/rNoxBgmMap.h"
 #include "game/flow/script/resource/rSoundReverbTable.h"
 #include "game/flow/script/resource/rSoundSeGenerator.h"
+#include "resource/sResource.h"
 #include "sound/rSoundStreamRequest.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/gameformats/GameFormatWriters.h"
@@ -41,6 +42,10 @@ rSoundSeGenerator::LayoutInfo* area(const char* name, f32 x0, f32 z0, f32 x1, f3
 }  // namespace
 
 std::vector<u8> musicMap() {
+  // The entries' stream reference is a property of the resource type, which
+  // exists once a resource manager has been made; a tool makes none, and a
+  // property of an unknown custom type is written empty.
+  sResource::registerResourcePropertyType();
   rNoxBgmMap map;
   // One stream set for every entry: the reference is written by its path and
   // taken from the boot's copy when the stage loads the map.

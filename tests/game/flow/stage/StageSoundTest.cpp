@@ -3,6 +3,7 @@
 // generator layout's corridor reverb.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/flow/script/resource/rNoxBgmMap.h"
@@ -16,8 +17,14 @@
 namespace stagesoundtest {
 
 TEST(StageSound, MusicFollowsTheProgressAndTheBattle) {
+  // Every entry names the stream set the stage's music plays from.
+  const std::vector<u8> bytes = stagetool::musicMap();
+  const std::string text(bytes.begin(), bytes.end()), set = demoSounds::kStreamSet;
+  size_t named = 0;
+  for (size_t at = text.find(set); at != std::string::npos; at = text.find(set, at + 1)) ++named;
+  EXPECT_GE(named, 1u) << "the entries lost their stream set";
   rNoxBgmMap map;
-  ASSERT_TRUE(loadBytes(map, stagetool::musicMap()));
+  ASSERT_TRUE(loadBytes(map, bytes));
   struct Case {
     s32 mProgress;
     bool mBattle;
