@@ -7,6 +7,14 @@
 
 #include "core/ZeTypes.h"
 
+// Appends n bytes. Written as a resize and a copy: GCC 12 warns falsely
+// (-Wstringop-overflow) on an inlined vector insert that grows the vector.
+inline void appendBytes(std::vector<u8>& out, const void* p, size_t n) {
+  const size_t at = out.size();
+  out.resize(at + n);
+  if (n) std::memcpy(out.data() + at, p, n);
+}
+
 struct FormatBytes {
   std::vector<u8> bytes;
 
@@ -17,10 +25,7 @@ struct FormatBytes {
   void putU32(u32 v) { put(&v, 4); }
   void putS32(s32 v) { put(&v, 4); }
   void putF32(f32 v) { put(&v, 4); }
-  void put(const void* p, size_t n) {
-    const u8* b = static_cast<const u8*>(p);
-    bytes.insert(bytes.end(), b, b + n);
-  }
+  void put(const void* p, size_t n) { appendBytes(bytes, p, n); }
   void alignZero(u32 n) {
     while (bytes.size() % n) bytes.push_back(0);
   }

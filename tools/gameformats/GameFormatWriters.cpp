@@ -15,26 +15,22 @@
 #include "game/flow/script/resource/rSoundReverb.h"
 #include "game/flow/script/resource/rSoundReverbTable.h"
 #include "game/flow/script/resource/rSoundSeGenerator.h"
+#include "tools/formats/FormatBytes.h"
 
 namespace gameformats {
 
 namespace {
-
-void put(Bytes& out, const void* data, size_t n) {
-  const u8* bytes = static_cast<const u8*>(data);
-  out.insert(out.end(), bytes, bytes + n);
-}
 
 template <class Record>
 Bytes presetFile(u32 magic, const std::vector<Record>& records) {
   Bytes out;
   const u16 version = 1, count = u16(records.size());
   const u32 word = 0;
-  put(out, &magic, 4);
-  put(out, &version, 2);
-  put(out, &count, 2);
-  put(out, &word, 4);
-  for (const Record& record : records) put(out, record.mSetting, sizeof record.mSetting);
+  appendBytes(out, &magic, 4);
+  appendBytes(out, &version, 2);
+  appendBytes(out, &count, 2);
+  appendBytes(out, &word, 4);
+  for (const Record& record : records) appendBytes(out, record.mSetting, sizeof record.mSetting);
   return out;
 }
 

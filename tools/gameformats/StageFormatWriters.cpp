@@ -14,6 +14,7 @@
 #include "game/flow/script/resource/rPath.h"
 #include "game/flow/script/resource/rPathList.h"
 #include "game/flow/script/resource/rPos.h"
+#include "tools/formats/FormatBytes.h"
 #include "tools/gameformats/GameFormatWriters.h"
 
 namespace gameformats {
@@ -21,8 +22,7 @@ namespace gameformats {
 namespace {
 template <class T>
 void putValue(Bytes& out, T value) {
-  const u8* bytes = reinterpret_cast<const u8*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof value);
+  appendBytes(out, &value, sizeof value);
 }
 }  // namespace
 
