@@ -7,6 +7,7 @@
 
 #include "core/memory/ZeAllocator.h"
 #include "core/object/ZePropertyList.h"
+#include "geometry/ZeGeomMath.h"
 #include "render/resource/rShader.h"
 #include "render/shader/sShader.h"
 #include "resource/sResource.h"
@@ -26,7 +27,6 @@ constexpr u32 kAdhesionNormalMapBit = 0x80;
 constexpr u32 kAdhesionSecondUVBit = 0x80000;
 constexpr u8 kAdhesionSecondUVFlag = 0x10;
 constexpr u32 kAdhesionFactorMax = 3;
-constexpr f32 kAdhesionMinLength = 1.1920929e-7f;  // 2^-23
 
 struct ParamName {
   const char* mpName;
@@ -78,11 +78,6 @@ void setRect(f32 (&out)[4], f32 u0, f32 v0, f32 u1, f32 v1) {
   out[1] = v0;
   out[2] = u1;
   out[3] = v1;
-}
-
-ZeVector3 normaliseOrKeep(const ZeVector3& v) {
-  const f32 len = v.length();
-  return len < kAdhesionMinLength ? v : v * (1.0f / len);
 }
 
 // Unlinks node from a doubly linked list with a head pointer.
@@ -274,7 +269,7 @@ void uAdhesion::setDecalMatrix(s32 n, const ZeMatrix& box, const ZeVector3& dire
   AdhesionRecord* r = record(n);
   if (!r) return;
   r->mTexMatrix = box * textureBias();
-  r->mDir = normaliseOrKeep(direction) * -1.0f;
+  r->mDir = ZeGeomMath::normalizeOrKeep(direction) * -1.0f;
 }
 
 void uAdhesion::setProjection(s32 n, const ZeVector3& eye, const ZeVector3& target, const ZeVector3& up,
@@ -284,7 +279,7 @@ void uAdhesion::setProjection(s32 n, const ZeVector3& eye, const ZeVector3& targ
   ZeMatrix view;
   ZeMatrix::buildLookAt(view, eye, target, up);
   r->mTexMatrix = view * proj * textureBias();
-  r->mDir = normaliseOrKeep(eye - target);
+  r->mDir = ZeGeomMath::normalizeOrKeep(eye - target);
   r->mTangent = r->mDir.cross(up);
 }
 

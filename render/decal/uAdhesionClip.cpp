@@ -13,13 +13,7 @@ namespace {
 constexpr f32 kClipKeep = 0.9999f;       // kept vertices are pulled this far inside
 constexpr f32 kClipMinDelta = 0.0001f;   // an edge shorter than this along an axis crosses no side
 constexpr f32 kClipSame = 1e-6f;         // points this close in box space are one point
-constexpr f32 kClipMinLength = 1.1920929e-7f;  // 2^-23
 constexpr f32 kFoldParallel = 0.9999f;
-
-ZeVector3 clipNormalise(const ZeVector3& v) {
-  const f32 len = v.length();
-  return len < kClipMinLength ? v : v * (1.0f / len);
-}
 
 // Row vector (x, y, z, 1) through m, divided by w.
 ZeVector3 clipMap(const ZeMatrix& m, const ZeVector3& p, f32* wOut = nullptr) {
@@ -74,7 +68,7 @@ bool uAdhesion::projectDecal(s32 n, s32 key, const ZeMatrix& box, const f32 (*tr
   if (!mbClipCache || std::memcmp(&mClipBox, &box, sizeof(ZeMatrix)) != 0) {
     mClipBox = box;
     mClipInverse = ZeGeomMath::inverse(box);
-    mClipTangent = clipNormalise(clipMap(mClipInverse, {1, 0, 0.5f}) - clipMap(mClipInverse, {0, 0, 0.5f}));
+    mClipTangent = ZeGeomMath::normalizeOrKeep(clipMap(mClipInverse, {1, 0, 0.5f}) - clipMap(mClipInverse, {0, 0, 0.5f}));
     mbClipCache = true;
   }
   const ZeMatrix& inv = mClipInverse;
@@ -161,12 +155,12 @@ bool uAdhesion::projectDecal(s32 n, s32 key, const ZeMatrix& box, const f32 (*tr
 }
 
 ZeVector3 uAdhesion::foldPointOntoPlane(const ZeVector4& plane, const ZeVector3& direction, const ZeVector3& p) {
-  const ZeVector3 u = clipNormalise(direction);
-  const ZeVector3 nn = clipNormalise(ZeVector3(plane.x, plane.y, plane.z));
+  const ZeVector3 u = ZeGeomMath::normalizeOrKeep(direction);
+  const ZeVector3 nn = ZeGeomMath::normalizeOrKeep(ZeVector3(plane.x, plane.y, plane.z));
   const f32 c = u.dot(nn);
   if (c > kFoldParallel || c < -kFoldParallel) return p;
   const f32 theta = std::acos(c);
-  const ZeVector3 k = clipNormalise(u.cross(nn));
+  const ZeVector3 k = ZeGeomMath::normalizeOrKeep(u.cross(nn));
   const ZeVector3 b = k.cross(u);
   const f32 nb = nn.dot(b);
   const f32 t = nb != 0.0f ? -(nn.dot(p) + plane.w) / nb : 0.0f;

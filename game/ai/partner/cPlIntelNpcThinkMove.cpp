@@ -16,7 +16,6 @@
 
 namespace npcthinkmove {
 constexpr f32 kDegToRad = 0.017453292f;
-constexpr f32 kRadToDeg = 57.295776f;
 constexpr f32 kNoLimit = 100000.0f;
 constexpr u32 kLineKinds = 1, kLineMask = 0x3fffff00;
 // The line test runs at the height the path finder looks up positions at,
@@ -418,7 +417,7 @@ void cPlIntelNpcThink::steer() {
   }
   if (!mbMoveGoal) return;
   auto walkAngle = [&](f32 extra) {
-    const f32 a = cSub::wrapAngle(mWiggleAngle + mSteerYawError + extra) * kRadToDeg;
+    const f32 a = cSub::wrapAngle(mWiggleAngle + mSteerYawError + extra) * cSub::kRadToDeg;
     // A non-finite angle never reaches the control state.
     pad->mWalkAngleY = std::isfinite(a) ? a : 0.0f;
   };

@@ -127,11 +127,7 @@ void sNoxSound::registerProperties(ZePropertyList* list) {
   list->addEvent<&sNoxSound::setModeSceneChange>(this, "setModeSceneChange");
 }
 
-void sNoxSound::cleanup() {
-  restoreEq(0.0f);
-  mEqReturnTimer = 0.0f;
-  mEqReturnFrames = 0.0f;
-}
+void sNoxSound::cleanup() { resetEq(); }
 
 void sNoxSound::move() {
   if (mSoundMode != kModeDefault && mSoundMode != kModeCameraDemo) setMode(mSoundMode);
