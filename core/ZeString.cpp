@@ -1,6 +1,7 @@
 // Shared text bodies: allocation from the "Global" heap slot, sharing and ordering.
 #include "core/ZeString.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +123,13 @@ int ZeString::order(const Body* a, const Body* b) {
   if (!b) return 1;
   if (a->mLength != b->mLength) return a->mLength < b->mLength ? -1 : 1;
   return compare(a, b);
+}
+
+bool ZeString::equalNoCase(const char* a, const char* b) {
+  if (!a || !b) return a == b;
+  for (; *a && *b; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+  return *a == *b;
 }
 
 int ZeString::compareText(const ZeString& a, const char* b) {

@@ -51,6 +51,9 @@ public:
   // -1, 0 or 1: the string against a C string byte by byte, unsigned; a null
   // C string compares as the empty text.
   static int compareText(const ZeString& a, const char* b);
+  // ASCII letters compare without case (resource paths, keys); null is
+  // equal only to null.
+  static bool equalNoCase(const char* a, const char* b);
 
   // Readings of settings, scripts and placement data.
   s32 toInt() const;  // decimal, as atoi; "" gives 0

@@ -46,6 +46,13 @@ inline ZeVector4 transform4(const ZeVector4& p, const ZeMatrix& m) {
   for (int c = 0; c < 4; ++c) r[c] = p.x * m.m[0][c] + p.y * m.m[1][c] + p.z * m.m[2][c] + p.w * m.m[3][c];
   return r;
 }
+// The point (x, y, z, 1) through m, divided by its w (a w of 0 divides
+// nothing).
+inline ZeVector3 transformProject(const ZeVector3& p, const ZeMatrix& m) {
+  const ZeVector4 r = transform4({p.x, p.y, p.z, 1.0f}, m);
+  const f32 inv = r.w != 0.0f ? 1.0f / r.w : 1.0f;
+  return {r.x * inv, r.y * inv, r.z * inv};
+}
 inline ZeMatrix translation(const ZeVector3& t) {
   ZeMatrix m;
   m.m[3] = {t.x, t.y, t.z, 1};

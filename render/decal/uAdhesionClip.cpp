@@ -15,17 +15,6 @@ constexpr f32 kClipMinDelta = 0.0001f;   // an edge shorter than this along an a
 constexpr f32 kClipSame = 1e-6f;         // points this close in box space are one point
 constexpr f32 kFoldParallel = 0.9999f;
 
-// Row vector (x, y, z, 1) through m, divided by w.
-ZeVector3 clipMap(const ZeMatrix& m, const ZeVector3& p, f32* wOut = nullptr) {
-  const f32 x = p.x * m.m[0].x + p.y * m.m[1].x + p.z * m.m[2].x + m.m[3].x;
-  const f32 y = p.x * m.m[0].y + p.y * m.m[1].y + p.z * m.m[2].y + m.m[3].y;
-  const f32 z = p.x * m.m[0].z + p.y * m.m[1].z + p.z * m.m[2].z + m.m[3].z;
-  const f32 w = p.x * m.m[0].w + p.y * m.m[1].w + p.z * m.m[2].w + m.m[3].w;
-  if (wOut) *wOut = w;
-  const f32 inv = w != 0.0f ? 1.0f / w : 1.0f;
-  return {x * inv, y * inv, z * inv};
-}
-
 // The clipped polygon: world points with their box coordinates, duplicates
 // dropped and never more than the list holds.
 struct ClipPoints {
@@ -54,7 +43,7 @@ bool uAdhesion::projectDecal(s32 n, s32 key, const ZeMatrix& box, const f32 (*tr
   ZeVector3 world[3], proj[3];
   for (u32 i = 0; i < 3; ++i) {
     world[i] = ZeVector3(triangle[i][0], triangle[i][1], triangle[i][2]);
-    proj[i] = clipMap(box, world[i]);
+    proj[i] = ZeGeomMath::transformProject(world[i], box);
   }
   // Wholly beyond one side: nothing can be added (callers hand in every
   // triangle their box query found, most of them beside the decal).
@@ -68,7 +57,8 @@ bool uAdhesion::projectDecal(s32 n, s32 key, const ZeMatrix& box, const f32 (*tr
   if (!mbClipCache || std::memcmp(&mClipBox, &box, sizeof(ZeMatrix)) != 0) {
     mClipBox = box;
     mClipInverse = ZeGeomMath::inverse(box);
-    mClipTangent = ZeGeomMath::normalizeOrKeep(clipMap(mClipInverse, {1, 0, 0.5f}) - clipMap(mClipInverse, {0, 0, 0.5f}));
+    mClipTangent = ZeGeomMath::normalizeOrKeep(ZeGeomMath::transformProject({1, 0, 0.5f}, mClipInverse) -
+                                               ZeGeomMath::transformProject({0, 0, 0.5f}, mClipInverse));
     mbClipCache = true;
   }
   const ZeMatrix& inv = mClipInverse;
@@ -117,7 +107,7 @@ bool uAdhesion::projectDecal(s32 n, s32 key, const ZeMatrix& box, const f32 (*tr
       const f32 e2 = (proj[0].x - proj[2].x) * (cy - proj[2].y) - (cx - proj[2].x) * (proj[0].y - proj[2].y);
       if (!(e1 * e0 > 0.0f && e2 * e0 > 0.0f) || m.z == 0.0f) continue;
       const f32 z = -(m.x * cx + m.y * cy + dist) / m.z;
-      points.add(clipMap(inv, {cx, cy, z}), {cx, cy, z});
+      points.add(ZeGeomMath::transformProject({cx, cy, z}, inv), {cx, cy, z});
     }
   }
 

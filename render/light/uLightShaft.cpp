@@ -46,17 +46,6 @@ constexpr ShaftName kShaftNames[] = {
     {"NoiseIntensity", sShader::kTypeF32, 1}, {"NoisePhase", sShader::kTypeF32, 1},
     {"CookieSampler", sShader::kTypeTexture, 1}, {"NoiseSampler", sShader::kTypeTexture, 1}};
 
-// Row vector (x, y, z, 1) through m, divided by w.
-ZeVector4 shaftMap(const ZeMatrix& m, f32 x, f32 y, f32 z) {
-  ZeVector4 r;
-  r.x = x * m.m[0].x + y * m.m[1].x + z * m.m[2].x + m.m[3].x;
-  r.y = x * m.m[0].y + y * m.m[1].y + z * m.m[2].y + m.m[3].y;
-  r.z = x * m.m[0].z + y * m.m[1].z + z * m.m[2].z + m.m[3].z;
-  r.w = x * m.m[0].w + y * m.m[1].w + z * m.m[2].w + m.m[3].w;
-  const f32 inv = r.w != 0.0f ? 1.0f / r.w : 1.0f;
-  return {r.x * inv, r.y * inv, r.z * inv, 1.0f};
-}
-
 f32* shaftPut(f32* out, const ZeVector4& v) {
   out[0] = v.x;
   out[1] = v.y;
@@ -226,7 +215,8 @@ void uLightShaft::draw(cTrans* context) {
   ZeVector4 corners[8];
   f32 zMin = 1e8f, zMax = -1e8f;
   for (u32 i = 0; i < 8; ++i) {
-    corners[i] = shaftMap(toCamera, kClip[i][0], kClip[i][1], kClip[i][2]);
+    const ZeVector3 c = ZeGeomMath::transformProject({kClip[i][0], kClip[i][1], kClip[i][2]}, toCamera);
+    corners[i] = {c.x, c.y, c.z, 1.0f};
     zMin = std::fmin(zMin, corners[i].z);
     zMax = std::fmax(zMax, corners[i].z);
   }

@@ -199,6 +199,16 @@ TEST(ZeString, FindEqualsAndMid) {
   EXPECT_STREQ(self.getText(), "bc");
 }
 
+TEST(ZeString, PathsCompareWithoutCaseButWholly) {
+  EXPECT_TRUE(ZeString::equalNoCase("Sound\\SE\\System00", "sound\\se\\system00"));
+  EXPECT_TRUE(ZeString::equalNoCase("", ""));
+  EXPECT_TRUE(ZeString::equalNoCase(nullptr, nullptr));
+  EXPECT_FALSE(ZeString::equalNoCase("sound\\se", "sound\\se0"));  // a prefix is not the path
+  EXPECT_FALSE(ZeString::equalNoCase("sound\\se0", "sound\\se"));
+  EXPECT_FALSE(ZeString::equalNoCase("a", nullptr));
+  EXPECT_FALSE(ZeString::equalNoCase("em0c01", "em0c02"));
+}
+
 TEST(ZeString, ClassNameMustDeriveFromTheRecord) {
   EXPECT_TRUE(ZeString("ZeHeapArray").isClassName(&ZeArray::DTI));
   EXPECT_TRUE(ZeString("ZeArray").isClassName(&ZeArray::DTI));

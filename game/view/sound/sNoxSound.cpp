@@ -2,7 +2,6 @@
 // the sound modes with their voice callbacks, the listeners and the mixing.
 #include "game/view/sound/sNoxSound.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -555,12 +554,6 @@ void walkCategory(bool pause) {
   });
 }
 
-bool samePathNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::tolower(u8(*a)) != std::tolower(u8(*b))) return false;
-  return *a == *b;
-}
-
 }  // namespace nox_sound
 
 void sNoxSound::pauseCategorySounds() { walkCategory(true); }
@@ -571,7 +564,7 @@ void sNoxSound::pauseAllSeExceptSystem() {
   sSoundN* engine = sSoundN::get();
   if (!engine) return;
   forEachLoadedSet([engine](cResource* set) {
-    if (set->castTo<rSoundRequest>() && !samePathNoCase(set->getPath(), "sound\\se\\system\\system00"))
+    if (set->castTo<rSoundRequest>() && !ZeString::equalNoCase(set->getPath(), "sound\\se\\system\\system00"))
       engine->postPauseSe(set, sSoundN::kAny, sSoundN::kAnyOwner, false);
   });
 }

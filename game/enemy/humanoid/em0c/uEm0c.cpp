@@ -3,7 +3,6 @@
 // the damage hooks, the spawn from a host and the co-op record hooks.
 #include "game/enemy/humanoid/em0c/uEm0c.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "core/ZeError.h"
@@ -40,12 +39,6 @@ ZE_DTI_DEFINE(uEm0c::uTentacle, uNoxModel, 0, 0)
 ZE_DTI_DEFINE(cSetInfoEm0c, cSetInfoEnemy, 0, 0)
 
 namespace em0c_unit {
-// Resource paths compare without regard to case.
-bool samePathNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
 constexpr s16 kLife = 1000;
 constexpr u8 kCharType = 1;
 constexpr s32 kHitParamGroup = 3;
@@ -182,7 +175,7 @@ const uPawn::ActionRow* uEm0c::getActionTable() { return em0c::getActionRows(); 
 bool uEm0c::setResource(cResource* resource, s32 index) {
   using namespace em0c_unit;
   rModel* model = resource ? resource->castTo<rModel>() : nullptr;
-  if (model && em0c_unit::samePathNoCase(model->getPath(), kTentacleModel)) {
+  if (model && ZeString::equalNoCase(model->getPath(), kTentacleModel)) {
     for (cUnitRef<uTentacle>& t : mpTentacle)
       if (uTentacle* tentacle = t.get()) tentacle->setModelResource(model);
     return true;
