@@ -14,17 +14,13 @@
 #include "game/ai/resource/rAIDynamicLayoutXml.h"
 #include "tests/core/DiagnosticsCapture.h"
 #include "tools/ai/AiWriter.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace rAIDynamicLayoutTest {
 
 std::vector<u8> readFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
-}
-
-bool loadBytes(rAIDynamicLayout& layout, std::vector<u8> bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return layout.load(&stream);
 }
 
 std::vector<u8> streamBytes(ZeMemoryStream& stream) {

@@ -13,6 +13,7 @@
 #include "tests/core/DiagnosticsCapture.h"
 #include "tests/game/ai/fsm/FsmTestSupport.h"
 #include "tools/ai/FsmWriter.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 // An action parameter class with a value of its own.
 class tFsmSpeed : public cAIFSMFuncParam {
@@ -122,12 +123,6 @@ void buildDoor(cAIFSM& m) {
 }
 
 std::vector<u8> bytesOf(const std::string& text) { return std::vector<u8>(text.begin(), text.end()); }
-
-template <class R>
-bool loadBytes(R& resource, std::vector<u8> bytes) {
-  ZeMemoryStream in(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return resource.load(&in);
-}
 
 template <class Save>
 std::vector<u8> saved(Save save) {

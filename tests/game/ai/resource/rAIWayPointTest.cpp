@@ -18,17 +18,13 @@
 #include "game/ai/resource/rAIWayPointXml.h"
 #include "tests/core/DiagnosticsCapture.h"
 #include "tools/ai/AiWriter.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace rAIWayPointTest {
 
 std::vector<u8> readFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
-}
-
-bool loadBytes(rAIWayPoint& resource, std::vector<u8> bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return resource.load(&stream);
 }
 
 bool loadText(rAIWayPoint& resource, std::string text) {

@@ -17,17 +17,13 @@
 #include "game/ai/resource/rNavigationMesh.h"
 #include "tests/core/DiagnosticsCapture.h"
 #include "tools/ai/NavWriter.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace rNavigationMeshTest {
 
 std::vector<u8> readFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
-}
-
-bool loadBytes(rNavigationMesh& mesh, std::vector<u8> bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return mesh.load(&stream);
 }
 
 std::vector<u8> saveBytes(rNavigationMesh& mesh) {

@@ -11,6 +11,7 @@
 #include "game/flow/script/rMessage.h"
 #include "tests/core/DiagnosticsCapture.h"
 #include "tools/interface/MsgWriter.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ using msgWriter::glyph;
 std::vector<u8> readFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
-}
-
-bool loadBytes(rMessage& message, const std::vector<u8>& bytes) {
-  ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return message.load(&stream);
 }
 
 // A table of the given units after a 32-byte header, with count M.

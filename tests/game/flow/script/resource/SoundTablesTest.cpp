@@ -18,16 +18,12 @@
 #include "game/flow/script/resource/rSoundReverbTable.h"
 #include "tests/game/flow/script/HandDocumentTestSupport.h"
 #include "tools/gameformats/GameFormatWriters.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace soundtablestest {
 
 using gametest::Bytes;
 using gametest::HandClass;
-
-bool loadBytes(cResource& resource, std::vector<u8> bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return resource.load(&stream);
-}
 
 u32 bits(f32 value) { return std::bit_cast<u32>(value); }
 

@@ -13,6 +13,7 @@
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rIni.h"
 #include "tools/gameformats/StageFormatWriters.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace stagescripttest {
 
@@ -25,11 +26,6 @@ std::vector<u8> sample(const char* name) {
   for (auto& [file, bytes] : gameformats::stageSamples())
     if (file == name) return bytes;
   return {};
-}
-
-bool loadBytes(cResource& resource, std::vector<u8> bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return resource.load(&stream);
 }
 
 TEST(StageFormatScript, TheScriptsFilesAreOurWritersBytesAndLoad) {

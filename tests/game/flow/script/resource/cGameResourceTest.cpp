@@ -29,6 +29,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace {
 
@@ -103,11 +104,6 @@ struct Made {
 
 std::vector<u8> bytesOf(ZeMemoryStream& stream) {
   return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
-}
-
-bool loadBytes(cResource* resource, std::vector<u8> bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return resource->load(&stream);
 }
 
 // The header's format tag (after "QDS\0" and the version).
@@ -188,10 +184,10 @@ TEST(GameResourceTypes, ADocumentOfTheClassTagLoadsAndOneOfAnotherTagFails) {
     ASSERT_TRUE(cGameResource::saveBinary(&stream, u16(row.mTag), writer.mpResource));
     std::vector<u8> document = bytesOf(stream);
     Made reader(row.mpClass);
-    EXPECT_TRUE(loadBytes(reader.mpResource, document));
+    EXPECT_TRUE(loadBytes(*reader.mpResource, document));
     document[kTagOffset] = u8(row.mTag + 1);
     Made other(row.mpClass);
-    EXPECT_FALSE(loadBytes(other.mpResource, document));
+    EXPECT_FALSE(loadBytes(*other.mpResource, document));
   }
   // A placement list (tag 4) is no position list (tag 1).
   rLayout lot;
@@ -199,7 +195,7 @@ TEST(GameResourceTypes, ADocumentOfTheClassTagLoadsAndOneOfAnotherTagFails) {
   ASSERT_TRUE(lot.save(&stream));
   rPos positions;
   positions.addPos(new cPos(ZeVector3(1, 2, 3), ZeVector3(0, 0, 0)));
-  EXPECT_FALSE(loadBytes(&positions, bytesOf(stream)));
+  EXPECT_FALSE(loadBytes(positions, bytesOf(stream)));
   EXPECT_EQ(positions.getPosNum(), 0u);
 }
 
@@ -218,18 +214,18 @@ TEST(GameResourceTypes, UnloadKeepsOrDropsAsTheRowSaysAndAReloadHoldsOnlyTheNewR
   rScenario oneRecord;
   oneRecord.addRecord(new cScenarioData);
   rScenario scenario;
-  ASSERT_TRUE(loadBytes(&scenario, documentOf(twoRecords)));
+  ASSERT_TRUE(loadBytes(scenario, documentOf(twoRecords)));
   EXPECT_EQ(scenario.getRecordNum(), 2u);
   scenario.unload();
   EXPECT_EQ(scenario.getRecordNum(), 0u);
-  ASSERT_TRUE(loadBytes(&scenario, documentOf(oneRecord)));
+  ASSERT_TRUE(loadBytes(scenario, documentOf(oneRecord)));
   EXPECT_EQ(scenario.getRecordNum(), 1u);
 
   rScrHiding areas;
   for (s32 n = 0; n < 2; ++n) areas.addArea(new ScrHideArea);
   areas.addList(new ScrHideList);
   rScrHiding hiding;
-  ASSERT_TRUE(loadBytes(&hiding, documentOf(areas)));
+  ASSERT_TRUE(loadBytes(hiding, documentOf(areas)));
   EXPECT_EQ(hiding.getAreaNum(), 2u);
   hiding.unload();
   EXPECT_EQ(hiding.getAreaNum() + hiding.getListNum(), 0u);
@@ -292,7 +288,7 @@ TEST(GameResourceTypes, ATwinWritesTheBinaryFormThroughALentTemporaryAndKeepsIts
     EXPECT_EQ(twin.getCount(rJointEx::kRowCombi), 2u);
     EXPECT_EQ(twin.getCombi(1)->Jnt, 7);
     rJointEx reread;
-    ASSERT_TRUE(loadBytes(&reread, bytesOf(fromTwin)));
+    ASSERT_TRUE(loadBytes(reread, bytesOf(fromTwin)));
     EXPECT_EQ(reread.getCombi(0)->Jnt, 3);
     EXPECT_EQ(tgCountedCombi::sLive, 6);
   }
@@ -305,16 +301,16 @@ TEST(GameResourceTypes, ATwinWritesTheBinaryFormThroughALentTemporaryAndKeepsIts
   ASSERT_TRUE(hiding.saveNative(&stream));
   EXPECT_EQ(hiding.getAreaNum(), 1u);
   rScrHiding reread;
-  ASSERT_TRUE(loadBytes(&reread, bytesOf(stream)));
+  ASSERT_TRUE(loadBytes(reread, bytesOf(stream)));
   EXPECT_EQ(reread.getAreaNum() + reread.getListNum(), 2u);
   // The XML form itself round-trips under its root name, and another root is refused.
   ZeMemoryStream xml;
   ASSERT_TRUE(hiding.save(&xml));
   rScrHidingXml again;
-  ASSERT_TRUE(loadBytes(&again, bytesOf(xml)));
+  ASSERT_TRUE(loadBytes(again, bytesOf(xml)));
   EXPECT_EQ(again.getAreaNum(), 1u);
   rJointExXml otherRoot;
-  EXPECT_FALSE(loadBytes(&otherRoot, bytesOf(xml)));
+  EXPECT_FALSE(loadBytes(otherRoot, bytesOf(xml)));
 }
 
 // A resource with two owning slots and an embedded array.

@@ -10,13 +10,9 @@
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "tools/gameformats/GameFormatWriters.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace adhesiontest {
-
-bool loadBytes(cResource& resource, std::vector<u8> bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return resource.load(&stream);
-}
 
 TEST(AdhesionTable, AMaskPicksTheSetOfItsHighestBit) {
   rAdhesion table;

@@ -7,13 +7,9 @@
 #include "core/io/ZeMemoryStream.h"
 #include "game/flow/script/resource/rArchivePack.h"
 #include "tools/gameformats/StageFormatWriters.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace archivepacktest {
-
-bool loadBytes(rArchivePack& index, std::vector<u8> bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return index.load(&stream);
-}
 
 constexpr u32 kA = 0xA1, kB = 0xB2, kC = 0xC3;
 

@@ -8,13 +8,9 @@
 #include "core/io/ZeMemoryStream.h"
 #include "game/flow/script/resource/rJointEx.h"
 #include "tools/gameformats/GameFormatWriters.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace jointextest {
-
-bool loadBytes(cResource& resource, std::vector<u8> bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return resource.load(&stream);
-}
 
 template <class Table>
 void expectRows(const Table& table, u32 combis, u32 twists) {

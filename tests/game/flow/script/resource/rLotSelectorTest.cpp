@@ -10,15 +10,11 @@
 #include "game/flow/script/resource/rLotSelector.h"
 #include "game/flow/script/resource/rLotSelectorMove.h"
 #include "tools/gameformats/StageFormatWriters.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace lotselectortest {
 
 using Bytes = std::vector<u8>;
-
-bool loadBytes(cResource& resource, Bytes bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return resource.load(&stream);
-}
 
 TEST(LotSelectorResource, ListsAndAreaRecordsRoundTripAndAreaNumIsNotStored) {
   rLotSelector read;

@@ -9,15 +9,11 @@
 #include "core/math/ZeRandom.h"
 #include "game/flow/script/resource/rNoxBgmMap.h"
 #include "tools/gameformats/GameFormatWriters.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace bgmmaptest {
 
 using Entry = gameformats::BgmEntry;
-
-bool loadBytes(cResource& resource, std::vector<u8> bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return resource.load(&stream);
-}
 
 // The table scan the lookup must agree with: the request number of the
 // entry found, or -100 for none.

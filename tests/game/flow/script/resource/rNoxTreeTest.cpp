@@ -17,15 +17,11 @@
 #include "geometry/ZeGeomCapsule.h"
 #include "geometry/ZeGeomSphere.h"
 #include "tools/gameformats/StageFormatWriters.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace noxtreetest {
 
 using Bytes = std::vector<u8>;
-
-bool loadBytes(cResource& resource, Bytes bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return resource.load(&stream);
-}
 
 Bytes saved(cResource& resource, bool native = false) {
   ZeMemoryStream out;

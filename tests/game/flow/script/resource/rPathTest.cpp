@@ -9,15 +9,11 @@
 #include "game/flow/script/resource/rPath.h"
 #include "game/flow/script/resource/rPathList.h"
 #include "tools/gameformats/GameFormatWriters.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace pathtest {
 
 using Bytes = std::vector<u8>;
-
-bool loadBytes(cResource& resource, Bytes bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return resource.load(&stream);
-}
 
 // A path of the given points as its document: the resize makes one more,
 // which a document does not store.

@@ -15,13 +15,9 @@
 #include "game/flow/system/sNoxMain.h"
 #include "platform/os/Clock.h"
 #include "tools/gameformats/GameFormatWriters.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace postest {
-
-bool loadBytes(cResource& resource, std::vector<u8> bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return resource.load(&stream);
-}
 
 void expectNear(const ZeVector4& row, f32 x, f32 y, f32 z, f32 w, const char* what) {
   EXPECT_NEAR(row.x, x, 1e-6f) << what;

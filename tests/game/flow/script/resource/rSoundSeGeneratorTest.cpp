@@ -9,15 +9,11 @@
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/flow/script/resource/rSoundSeGenerator.h"
 #include "tools/gameformats/GameFormatWriters.h"
+#include "tests/resource/cFileImageTestSupport.h"
 
 namespace segeneratortest {
 
 using Layout = rSoundSeGenerator;
-
-bool loadBytes(cResource& resource, std::vector<u8> bytes) {
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  return resource.load(&stream);
-}
 
 TEST(SoundSeGenerator, AFreshEntryCarriesItsDefaults) {
   Layout::LayoutInfo info;
