@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "fuzz/FuzzResource.h"
 #include "game/ai/cAIPositionEvaluationFunc.h"
 #include "game/ai/toolkit/cAIQuadTree.h"
@@ -18,7 +19,7 @@
 namespace fuzz {
 
 inline bool reload(cResource& into, ZeMemoryStream& written) {
-  std::vector<u8> bytes(written.getBuffer(), written.getBuffer() + written.tell());
+  std::vector<u8> bytes = writtenBytes(written);
   return loadInput(into, bytes.data(), bytes.size());
 }
 

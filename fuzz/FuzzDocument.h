@@ -18,6 +18,7 @@
 
 #include "core/io/ZeFile.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/io/ZeXmlHandler.h"
 #include "core/io/ZeXmlTokenizer.h"
 #include "core/object/ZeDTI.h"
@@ -29,7 +30,7 @@ namespace fuzz {
 inline std::vector<u8> savedBytes(cResource& resource, bool* ok) {
   ZeMemoryStream out;
   *ok = resource.save(&out);
-  return std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell());
+  return writtenBytes(out);
 }
 
 // A document that names a resource whose file is not there ends the program

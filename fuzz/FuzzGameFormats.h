@@ -2,6 +2,7 @@
 // (or two preset kinds) answer the same way.
 #pragma once
 
+#include "core/io/ZeMemoryStreamBytes.h"
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
@@ -41,7 +42,7 @@ int jointExInput(const uint8_t* data, size_t size) {
   if (table.getCombi(table.getCount(rJointEx::kRowCombi)) != nullptr) __builtin_trap();
   ZeMemoryStream written;
   if (!table.save(&written)) __builtin_trap();
-  std::vector<u8> bytes(written.getBuffer(), written.getBuffer() + written.tell());
+  std::vector<u8> bytes = writtenBytes(written);
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   Table copy;
   if (!copy.load(&again)) __builtin_trap();
@@ -69,7 +70,7 @@ int engineInput(const uint8_t* data, size_t size) {
   for (u32 n = 0; n < table.getCurveCount(); ++n) editable.getCurve(n)->copyFrom(*table.getCurve(n));
   ZeMemoryStream written;
   if (!editable.saveNative(&written)) __builtin_trap();
-  std::vector<u8> bytes(written.getBuffer(), written.getBuffer() + written.tell());
+  std::vector<u8> bytes = writtenBytes(written);
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rSoundEngine copy;
   if (!copy.load(&again) || copy.getCurveCount() != table.getCurveCount()) __builtin_trap();

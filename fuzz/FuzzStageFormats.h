@@ -2,6 +2,7 @@
 // document forms).
 #pragma once
 
+#include "core/io/ZeMemoryStreamBytes.h"
 #include <type_traits>
 #include <vector>
 
@@ -36,7 +37,7 @@ int shapeTreeInput(const uint8_t* data, size_t size) {
   ZeMemoryStream out;
   const bool saved = std::is_same_v<Tree, Binary> ? tree.save(&out) : tree.saveNative(&out);
   if (!saved) __builtin_trap();
-  std::vector<u8> bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  std::vector<u8> bytes = writtenBytes(out);
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   Binary copy;
   if (!copy.load(&again) || copy.getNodeNum() != written) __builtin_trap();
@@ -61,7 +62,7 @@ int pathInput(const uint8_t* data, size_t size) {
   if (path.getPoint(path.getPointArrayLength()) != nullptr) __builtin_trap();
   ZeMemoryStream out;
   if (!path.saveNative(&out) && !path.save(&out)) __builtin_trap();
-  std::vector<u8> bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  std::vector<u8> bytes = writtenBytes(out);
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rPath copy;
   if (!copy.load(&again)) __builtin_trap();
@@ -80,7 +81,7 @@ int pathListInput(const uint8_t* data, size_t size) {
   if (list.getPathInfo(list.getPathInfoNum()) != nullptr) __builtin_trap();
   ZeMemoryStream out;
   if (!list.saveNative(&out) && !list.save(&out)) __builtin_trap();
-  std::vector<u8> bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  std::vector<u8> bytes = writtenBytes(out);
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rPathList copy;
   if (!copy.load(&again) || copy.getPathInfoNum() != list.getPathInfoNum()) __builtin_trap();
@@ -104,7 +105,7 @@ int lotSelectorInput(const uint8_t* data, size_t size) {
   (void)inside;
   ZeMemoryStream out;
   if (!selector.saveNative(&out) && !selector.save(&out)) __builtin_trap();
-  std::vector<u8> bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  std::vector<u8> bytes = writtenBytes(out);
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rLotSelector copy;
   if (!copy.load(&again) || copy.getAreaListNum() != selector.getAreaListNum() ||
@@ -127,7 +128,7 @@ int lotSelectorMoveInput(const uint8_t* data, size_t size) {
   (void)tags;
   ZeMemoryStream out;
   if (!table.saveNative(&out) && !table.save(&out)) __builtin_trap();
-  std::vector<u8> bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  std::vector<u8> bytes = writtenBytes(out);
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rLotSelectorMove copy;
   if (!copy.load(&again) || copy.getListNum() != table.getListNum()) __builtin_trap();

@@ -1,5 +1,6 @@
 // Fuzz target: adhesion decal tables ("adh"); an accepted table answers every
 // group and mask, saves, and loads again with as many groups.
+#include "core/io/ZeMemoryStreamBytes.h"
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (table.getParam(0, 0) || table.getParam(rAdhesion::kGroupNum, 1)) __builtin_trap();
   ZeMemoryStream written;
   if (!table.save(&written)) __builtin_trap();
-  std::vector<u8> bytes(written.getBuffer(), written.getBuffer() + written.tell());
+  std::vector<u8> bytes = writtenBytes(written);
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rAdhesion copy;
   if (!copy.load(&again) || copy.mArray.mLength != table.mArray.mLength) __builtin_trap();

@@ -1,5 +1,6 @@
 // Fuzz target: interface id-map lists ("idm"). An accepted list answers
 // every map and entry, saves, and loads again with as many maps and entries.
+#include "core/io/ZeMemoryStreamBytes.h"
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const u64 entries = countEntries(list);
   ZeMemoryStream written;
   if (!list.save(&written)) __builtin_trap();
-  std::vector<u8> bytes(written.getBuffer(), written.getBuffer() + written.tell());
+  std::vector<u8> bytes = writtenBytes(written);
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   sId::rIdMapList copy;
   if (!copy.load(&again) || copy.getMapCount() != list.getMapCount() || countEntries(copy) != entries)

@@ -2,6 +2,7 @@
 // the sprites can walk: a frame applied, world priorities, colours and
 // matrices computed, copied into a second layout, looked up by name, every
 // sprite erased root first; then it saves and loads again with as many sprites.
+#include "core/io/ZeMemoryStreamBytes.h"
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ZeMemoryStream written;
   if (!layout.save(&written)) __builtin_trap();
-  std::vector<u8> bytes(written.getBuffer(), written.getBuffer() + written.tell());
+  std::vector<u8> bytes = writtenBytes(written);
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rLayoutSpr reloaded;
   if (!reloaded.load(&again) || reloaded.mLayoutSpr.getSpriteNum() != count) __builtin_trap();

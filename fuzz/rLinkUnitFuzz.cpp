@@ -1,5 +1,6 @@
 // Fuzz target: stage link-unit lists ("lku"); an accepted list answers every
 // record, saves, and loads again with as many records.
+#include "core/io/ZeMemoryStreamBytes.h"
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (list.getLinkUnit(list.getRecordNum()) != nullptr) __builtin_trap();
   ZeMemoryStream written;
   if (!list.save(&written)) __builtin_trap();
-  std::vector<u8> bytes(written.getBuffer(), written.getBuffer() + written.tell());
+  std::vector<u8> bytes = writtenBytes(written);
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rLinkUnit copy;
   if (!copy.load(&again) || copy.getRecordNum() != list.getRecordNum()) __builtin_trap();

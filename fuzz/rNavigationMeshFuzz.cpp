@@ -1,6 +1,7 @@
 // Fuzz target: navigation meshes ("nav"); an accepted mesh answers every
 // node, corner and cell entry inside its arrays, saves, loads again with as
 // many nodes, and builds its cell tree.
+#include "core/io/ZeMemoryStreamBytes.h"
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (mesh.getNodePosition(entry.mpObject) < 0) __builtin_trap();
   ZeMemoryStream written;
   if (!mesh.save(&written)) __builtin_trap();
-  std::vector<u8> bytes(written.getBuffer(), written.getBuffer() + written.tell());
+  std::vector<u8> bytes = writtenBytes(written);
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rNavigationMesh copy;
   if (!copy.load(&again) || copy.getNodeNum() != mesh.getNodeNum()) __builtin_trap();

@@ -1,5 +1,6 @@
 // Fuzz target: position lists ("pos"); an accepted list answers every record
 // and its pose matrix, saves, and loads again with as many records.
+#include "core/io/ZeMemoryStreamBytes.h"
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (list.getPos(list.getPosNum()) != nullptr) __builtin_trap();
   ZeMemoryStream written;
   if (!list.save(&written)) __builtin_trap();
-  std::vector<u8> bytes(written.getBuffer(), written.getBuffer() + written.tell());
+  std::vector<u8> bytes = writtenBytes(written);
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rPos copy;
   if (!copy.load(&again) || copy.getPosNum() != list.getPosNum()) __builtin_trap();

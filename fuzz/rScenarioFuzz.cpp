@@ -1,6 +1,7 @@
 // Fuzz target: stage scenario lists ("sce"); an accepted list answers every
 // record's parameter block, argument and shape test, saves, and loads again
 // with as many records.
+#include "core/io/ZeMemoryStreamBytes.h"
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (list.getRecord(list.getRecordNum()) != nullptr) __builtin_trap();
   ZeMemoryStream written;
   if (!list.save(&written)) __builtin_trap();
-  std::vector<u8> bytes(written.getBuffer(), written.getBuffer() + written.tell());
+  std::vector<u8> bytes = writtenBytes(written);
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rScenario copy;
   if (!copy.load(&again) || copy.getRecordNum() != list.getRecordNum()) __builtin_trap();

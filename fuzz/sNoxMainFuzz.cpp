@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "fuzz/FuzzGame.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 std::vector<u8> mainDocument(sNoxMain& main, bool config, bool* ok) {
   ZeMemoryStream out;
   *ok = config ? main.saveConfig(&out) : main.saveScene(&out);
-  return std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell());
+  return writtenBytes(out);
 }
 
 bool loadMainDocument(sNoxMain& main, bool config, const u8* data, size_t size) {

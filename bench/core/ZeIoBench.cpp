@@ -19,6 +19,7 @@
 #include "bench/common/BenchRatio.h"
 #include "core/io/ZeFile.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/io/ZeObjectSerializer.h"
 #include "core/io/ZeXmlHandler.h"
 #include "core/io/ZeXmlTokenizer.h"
@@ -196,7 +197,7 @@ BENCHMARK(BM_BinaryWrite10k)->Unit(benchmark::kMillisecond);
 void BM_BinaryRead10k(benchmark::State& state) {
   ZeMemoryStream stream;
   ZeObjectSerializer().saveBinary(&stream, 1, &benchTree(), 0);
-  std::vector<u8> doc(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  std::vector<u8> doc = writtenBytes(stream);
   for (auto _ : state) {
     ZeMemoryStream in(doc.data(), u32(doc.size()), ZeMemoryStream::kReadable);
     ZeObjectSerializer serializer;

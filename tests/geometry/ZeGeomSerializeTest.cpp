@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/io/ZeObjectSerializer.h"
 #include "geometry/ZeGeomAABB.h"
 #include "geometry/ZeGeomCapsule.h"
@@ -30,7 +31,7 @@ ZeObject* roundTrip(ZeObject* shape, bool xml, std::string* xmlText = nullptr) {
   const bool saved = xml ? writer.saveXml(&out, ZeObjectSerializer::kSceneName, shape, 0)
                          : writer.saveBinary(&out, kGeomDocTag, shape, 0);
   EXPECT_TRUE(saved);
-  std::vector<u8> bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  std::vector<u8> bytes = writtenBytes(out);
   if (xmlText && xml) *xmlText = std::string(bytes.begin(), bytes.end());
   ZeMemoryStream in(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   ZeObjectSerializer reader;

@@ -10,6 +10,7 @@
 
 #include "core/ZeError.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/object/ZePropertyList.h"
 #include "input/rVibration.h"
 #include "tools/vibwrite/VibWriter.h"
@@ -46,7 +47,7 @@ bool loadBytes(rVibration& vib, const std::vector<u8>& bytes) {
 std::vector<u8> saved(rVibration& vib) {
   ZeMemoryStream out;
   EXPECT_TRUE(vib.save(&out));
-  return std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell());
+  return writtenBytes(out);
 }
 
 void putWord(std::vector<u8>& bytes, size_t at, u32 v) { std::memcpy(bytes.data() + at, &v, 4); }

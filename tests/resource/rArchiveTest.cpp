@@ -11,6 +11,7 @@
 
 #include "core/ZeError.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "platform/os/File.h"
 #include "resource/rArchive.h"
 #include "resource/sResource.h"
@@ -549,7 +550,7 @@ TEST(ArchiveCompressStream, WritesTheZlibStreamOfLevel6) {
     stream.write(data.data() + at, u32(std::min(piece, data.size() - at)));
   EXPECT_EQ(stream.write(data.data(), 0), 0u);
   stream.close();
-  const std::vector<u8> written(target.getBuffer(), target.getBuffer() + target.tell());
+  const std::vector<u8> written = writtenBytes(target);
   EXPECT_EQ(written, ArcWriter::deflateData(data.data(), data.size()));
   std::vector<u8> back(data.size());
   uLongf backSize = uLongf(back.size());

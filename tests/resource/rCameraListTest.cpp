@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/object/ZePropertyList.h"
 #include "tests/resource/TestResources.h"
 #include "tests/resource/cFileImageTestSupport.h"
@@ -177,7 +178,7 @@ TEST(CameraListXml, RebuildsEntriesIntoSlotsAndSavesThemNative) {
   const std::vector<u8> native = [&] {
     ZeMemoryStream stream;
     ok = list.saveNative(&stream);
-    return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+    return writtenBytes(stream);
   }();
   ASSERT_TRUE(ok);
   ASSERT_GE(native.size(), 8u + 4 * 256);

@@ -15,6 +15,7 @@
 
 #include "core/ZeError.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "resource/cResource.h"
 #include "resource/sResource.h"
 
@@ -56,7 +57,7 @@ template <class Saver>
 std::vector<u8> written(Saver save) {
   ZeMemoryStream out;
   EXPECT_TRUE(save(&out));
-  return std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell());
+  return writtenBytes(out);
 }
 
 inline u32 wordOf(const std::vector<u8>& bytes, size_t at) {

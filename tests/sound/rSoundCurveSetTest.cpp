@@ -12,6 +12,7 @@
 
 #include "core/ZeError.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "sound/rSoundCurveSetXml.h"
 #include "sound/rSoundCurveXml.h"
 #include "sound/rSoundDirectionalCurveXml.h"
@@ -218,7 +219,7 @@ TEST(SoundCurveSetBuild, EntriesRunToTheLargestIdAndLaterDuplicatesOverwrite) {
   desc.curves = {{10.0f, 1.0f, 0.0f, {}}, {20.0f, 0.0f, 1.0f, {}}, {40.0f, 0.2f, 0.2f, {}}};
   ZeMemoryStream out;
   ASSERT_TRUE(set.saveNative(&out));
-  EXPECT_EQ(std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell()), writeScst(desc));
+  EXPECT_EQ(writtenBytes(out), writeScst(desc));
 }
 
 TEST(SoundCurveSetBuild, RefusesIdsPastSixteenBitsAndKeepsItsTablesWhenEmpty) {

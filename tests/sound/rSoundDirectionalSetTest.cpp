@@ -10,6 +10,7 @@
 
 #include "core/ZeError.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "sound/rSoundCurveSet.h"
 #include "sound/rSoundDirectionalCurveXml.h"
 #include "sound/rSoundDirectionalSetXml.h"
@@ -149,7 +150,7 @@ TEST(SoundDirectionalSetBuild, SharesCurvesThinsPointsAndFirstReferenceWins) {
   desc.curves = {{1.0f, 0.2f, {{0.5f, 0.6f}, {0.52f, 0.6f}}}, {0.5f, 0.5f, {}}};
   ZeMemoryStream out;
   ASSERT_TRUE(set.saveNative(&out));
-  EXPECT_EQ(std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell()), writeSdst(desc));
+  EXPECT_EQ(writtenBytes(out), writeSdst(desc));
 
   // An empty list leaves the tables; the entries give their references back.
   set.unload();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "sound/rSoundRandom.h"
 
 namespace randomtest {
@@ -39,7 +40,7 @@ bool loadBytes(rSoundRandom& table, const std::vector<u8>& bytes) {
 std::vector<u8> saved(rSoundRandom& table) {
   ZeMemoryStream out;
   EXPECT_TRUE(table.save(&out));
-  return std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell());
+  return writtenBytes(out);
 }
 
 TEST(SoundRandom, LoadsRecordsAndWritesTheSameBytes) {

@@ -13,6 +13,7 @@
 #include "core/io/ZeFile.h"
 #include "core/io/ZeFileStream.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "sound/rSoundSource.h"
 #include "tests/sound/SoundResourceSupport.h"
 #include "tools/sound/FwseWriter.h"
@@ -68,7 +69,7 @@ TEST(SoundSourceSE, LoadsTheScriptFileAndSavesItUnchanged) {
   EXPECT_EQ(source.mLoopEnd, 4000);
   ZeMemoryStream out;
   ASSERT_TRUE(source.save(&out));
-  EXPECT_EQ(std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell()), bytes);
+  EXPECT_EQ(writtenBytes(out), bytes);
 }
 
 // A source loaded from a file keeps the path and reads the file on demand.
@@ -106,7 +107,7 @@ TEST(SoundSourceSE, FileBackedSourceReadsOnDemand) {
     source.close();
     ZeMemoryStream out;
     ASSERT_TRUE(source.save(&out));
-    EXPECT_EQ(std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell()), bytes);
+    EXPECT_EQ(writtenBytes(out), bytes);
     EXPECT_EQ(source.mOpenCount, 0u);
   }
 }

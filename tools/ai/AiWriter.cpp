@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/ai/path/cAITerrainAnalyzer.h"
 #include "game/ai/resource/rAIPositionEvaluationFuncListXml.h"
 #include "tools/ai/ObjectXmlOut.h"
@@ -175,7 +176,7 @@ std::vector<u8> writePef(const PefDesc& desc) {
   if (!resource.load(&in)) return {};
   ZeMemoryStream out;
   if (!resource.saveNative(&out)) return {};
-  return std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell());
+  return writtenBytes(out);
 }
 
 u32 wayCellIndex(const WayDesc& desc, const f32 pos[3]) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/ai/resource/rAIFSMXml.h"
 #include "tools/ai/ObjectXmlOut.h"
 
@@ -126,7 +127,7 @@ std::vector<u8> writeBinary(const FsmDesc& desc) {
   if (!resource.load(&in)) return {};
   ZeMemoryStream out;
   if (!resource.saveNative(&out)) return {};
-  return std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell());
+  return writtenBytes(out);
 }
 
 FsmDesc::Param constS32(s32 value) {

@@ -2,15 +2,13 @@
 #include "tools/ai/NavBuild.h"
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/ai/resource/rNavigationMeshDae.h"
 #include "game/ai/resource/rNavigationMeshXml.h"
 
 namespace {
 constexpr u32 kMergeRounds = 64;
 
-std::vector<u8> bytesOf(ZeMemoryStream& stream) {
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
-}
 }  // namespace
 
 bool NavBuild::build(const std::vector<u8>& document, const NavBuildOptions& options, std::vector<u8>& xml,
@@ -42,8 +40,8 @@ bool NavBuild::build(const std::vector<u8>& document, const NavBuildOptions& opt
   ZeMemoryStream xmlOut, navOut;
   if (!mesh.save(&xmlOut)) return fail("navigation mesh document not written");
   if (!mesh.convert(&navOut, 0)) return fail("navigation mesh not written");
-  xml = bytesOf(xmlOut);
-  nav = bytesOf(navOut);
+  xml = writtenBytes(xmlOut);
+  nav = writtenBytes(navOut);
   dae->release();
   return true;
 }

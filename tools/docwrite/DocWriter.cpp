@@ -3,6 +3,7 @@
 #include "tools/docwrite/DocWriter.h"
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/io/ZeObjectSerializer.h"
 #include "core/io/ZeTime.h"
 #include "core/unit/sUnit.h"
@@ -15,22 +16,18 @@ namespace {
 constexpr u16 kDocTag = 1;
 constexpr u16 kDocOtherTag = 101;
 
-std::vector<u8> bytesOf(ZeMemoryStream& stream) {
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
-}
-
 void addBoth(std::vector<DocFile>& out, const char* name, ZeObject* root, u16 tag, u32 kind = 0) {
   {
     ZeMemoryStream stream;
     ZeObjectSerializer serializer;
-    if (serializer.saveBinary(&stream, tag, root, kind)) out.push_back({std::string(name) + ".bin", bytesOf(stream)});
+    if (serializer.saveBinary(&stream, tag, root, kind)) out.push_back({std::string(name) + ".bin", writtenBytes(stream)});
   }
   {
     ZeMemoryStream stream;
     ZeObjectSerializer serializer;
     const char* title = kind == ZeObjectSerializer::kKindConfig ? ZeObjectSerializer::kConfigName
                                                                 : ZeObjectSerializer::kSceneName;
-    if (serializer.saveXml(&stream, title, root, kind)) out.push_back({std::string(name) + ".xml", bytesOf(stream)});
+    if (serializer.saveXml(&stream, title, root, kind)) out.push_back({std::string(name) + ".xml", writtenBytes(stream)});
   }
 }
 

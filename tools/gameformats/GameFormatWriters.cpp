@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/resource/cGameResource.h"
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rJointEx.h"
@@ -58,7 +59,7 @@ Bytes eqPresets(const std::vector<EqPreset>& presets) {
 Bytes document(cResource& resource, u16 tag) {
   ZeMemoryStream stream;
   if (!cGameResource::saveBinary(&stream, tag, &resource)) return {};
-  return Bytes(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 Bytes reverbTable(const s16 (&index)[4]) {
@@ -126,7 +127,7 @@ Bytes engineXml(const std::vector<u32>& pointCounts) {
   for (u32 n = 0; n < read.getCurveCount(); ++n) table.getCurve(n)->copyFrom(*read.getCurve(n));
   ZeMemoryStream out;
   if (!table.save(&out)) return {};
-  return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  return writtenBytes(out);
 }
 
 Bytes seGenerator(const std::vector<SeArea>& areas) {
@@ -182,7 +183,7 @@ Bytes jointEx(u32 combis, u32 twists, bool xml) {
   table.add(rJointEx::kRowSymmetry, pair);
   ZeMemoryStream out;
   if (!(xml ? table.save(&out) : table.saveNative(&out))) return {};
-  return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  return writtenBytes(out);
 }
 
 Bytes bgmMap(const std::vector<BgmEntry>& entries, s32 stdReqNo) {

@@ -2,6 +2,7 @@
 #include "tools/gameformats/StageFormatWriters.h"
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/math/ZeCrc.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/resource/rArchivePack.h"
@@ -56,7 +57,7 @@ Bytes archivePackOfPaths(const std::vector<PackPaths>& packs) {
 Bytes shapeTree(rNoxTree& tree) {
   ZeMemoryStream out;
   if (!tree.save(&out)) return {};
-  return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  return writtenBytes(out);
 }
 
 namespace {
@@ -151,7 +152,7 @@ Bytes path(const std::vector<ZeVector3>& points, bool end, bool xml) {
     fill(route);
     ZeMemoryStream out;
     if (!route.save(&out)) return {};
-    return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
+    return writtenBytes(out);
   }
   rPath route;
   fill(route);
@@ -174,7 +175,7 @@ Bytes pathList(u32 entries, bool xml) {
     fill(list);
     ZeMemoryStream out;
     if (!list.save(&out)) return {};
-    return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
+    return writtenBytes(out);
   }
   rPathList list;
   fill(list);
@@ -193,7 +194,7 @@ AreaHitShape* sphereOf(const LotSphere& from) {
 Bytes saved(cResource& resource) {
   ZeMemoryStream out;
   if (!resource.save(&out)) return {};
-  return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  return writtenBytes(out);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/interface/base/sId.h"
 
 namespace idmWriter {
@@ -88,7 +89,7 @@ std::vector<u8> build(const std::vector<MapRow>& rowsIn) {
   }
   ZeMemoryStream stream;
   if (!list.save(&stream)) return {};
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 std::vector<MapRow> menu() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/interface/base/rLayoutSpr.h"
 #include "render/resource/rTexture.h"
 #include "resource/sResource.h"
@@ -76,7 +77,7 @@ std::vector<u8> build(const std::vector<SpriteRow>& rows) {
   rLayoutSpr layout;
   ZeMemoryStream stream;
   if (!fill(&layout, rows) || !layout.save(&stream)) return {};
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 std::vector<SpriteRow> messageIcons() {

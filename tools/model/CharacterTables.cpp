@@ -2,6 +2,7 @@
 #include "tools/model/CharacterTables.h"
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rJointEx.h"
 #include "tools/gameformats/GameFormatWriters.h"
@@ -18,7 +19,7 @@ std::vector<u8> jointExFile() {
   }
   ZeMemoryStream out;
   if (!table.saveNative(&out)) return {};
-  return std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell());
+  return writtenBytes(out);
 }
 
 std::vector<u8> adhesionFile() {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/areahit/rAHCamera.h"
 #include "game/view/camera/uCameraQFPS.h"
 #include "tools/model/PlayerSetBuilder.h"
@@ -45,7 +46,7 @@ std::vector<u8> cameraSet(u32 n) {
   }
   ZeMemoryStream stream;
   if (!set.save(&stream)) return {};
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 bool writeSet(const std::string& folder) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/physics/rHavokConstraintLayout.h"
 #include "game/flow/physics/rHavokLinkCollisionLayout.h"
 #include "game/flow/physics/rHavokVehicleDataXml.h"
@@ -90,21 +91,17 @@ void fillVertexLayout(rHavokVertexLayout& layout) {
   for (u32 i = 0; i < 4; ++i) layout.getLayoutInfo(i)->mSetPos = ZeVector4{f32(i), 0.5f * f32(i), -f32(i), 1.0f};
 }
 
-std::vector<u8> bytesOf(ZeMemoryStream& stream) {
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
-}
-
 // Saves the resource, reads the bytes into a fresh one and saves that again.
 template <class Resource>
 bool writeChecked(Resource& resource, std::vector<u8>* out) {
   ZeMemoryStream first;
   if (!resource.save(&first)) return false;
-  *out = bytesOf(first);
+  *out = writtenBytes(first);
   Resource again;
   ZeMemoryStream in(out->data(), u32(out->size()), ZeMemoryStream::kReadable);
   if (!again.load(&in)) return false;
   ZeMemoryStream second;
-  return again.save(&second) && bytesOf(second) == *out;
+  return again.save(&second) && writtenBytes(second) == *out;
 }
 
 }  // namespace

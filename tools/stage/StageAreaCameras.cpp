@@ -1,6 +1,7 @@
 #include "tools/stage/StageAreaCameras.h"
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAHCamera.h"
 #include "tools/stage/Courtyard.h"
@@ -78,7 +79,7 @@ std::vector<u8> areaCameraList() {
                         kAreaCameraScript));
   ZeMemoryStream stream;
   if (!list.save(&stream)) return {};
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 }  // namespace stagetool

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rObjAdj.h"
 #include "game/flow/script/resource/rPath.h"
@@ -45,7 +46,7 @@ std::vector<u8> startPositions() {
   start->mOfsAng[0] = 0.0f;
   ZeMemoryStream stream;
   if (!positions.save(&stream)) return {};
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 bool writeResource(const std::string& root, const ZeDTI& type, const std::string& path, const std::vector<u8>& bytes) {

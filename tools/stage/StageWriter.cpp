@@ -11,6 +11,7 @@
 
 #include "core/ZeString.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/math/ZeVector.h"
 #include "core/object/ZeProperty.h"
 #include "game/flow/area/aGame.h"
@@ -413,7 +414,7 @@ template <class Resource>
 std::vector<u8> documentOf(Resource& resource) {
   ZeMemoryStream stream;
   if (!resource.save(&stream)) return {};
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 // A box over the outline x0..x1 by z0..z1 from `base` above the floor up.
@@ -498,7 +499,7 @@ std::vector<u8> scenarioList() {
   list.addRecord(record);
   ZeMemoryStream stream;
   if (!list.save(&stream)) return {};
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 std::vector<Entry> stageEntries(s32 stage) {
@@ -591,7 +592,7 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
 std::vector<u8> placementListFile(rLayout& list) {
   ZeMemoryStream stream;
   if (!list.save(&stream)) return {};
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 // The file of an engine path in one of the root's two folders.
@@ -613,7 +614,7 @@ std::vector<u8> actionButtonArt() {
   rLayoutSpr art;
   ZeMemoryStream stream;
   if (!art.save(&stream)) return {};
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 bool writeActionButtonArt(const std::string& root) {

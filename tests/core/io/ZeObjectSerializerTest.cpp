@@ -10,6 +10,7 @@
 
 #include "core/ZeError.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/io/ZeObjectSerializer.h"
 #include "core/math/ZeVector.h"
 #include "core/object/ZeArray.h"
@@ -165,7 +166,7 @@ std::vector<u8> saveBinary(ZeObject* root, u16 tag, u32 kind = 0, bool* ok = nul
   ZeObjectSerializer serializer;
   bool result = serializer.saveBinary(&stream, tag, root, kind);
   if (ok) *ok = result;
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 ZeObject* loadBinary(std::vector<u8>& bytes, u16 tag, ZeObject* object) {

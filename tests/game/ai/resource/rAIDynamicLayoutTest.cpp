@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/ai/resource/rAIDynamicLayoutXml.h"
 #include "tests/core/DiagnosticsCapture.h"
 #include "tools/ai/AiWriter.h"
@@ -23,14 +24,10 @@ std::vector<u8> readFile(const char* path) {
   return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<u8> streamBytes(ZeMemoryStream& stream) {
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
-}
-
 std::vector<u8> saveBytes(rAIDynamicLayout& layout) {
   ZeMemoryStream stream;
   if (!layout.save(&stream)) return {};
-  return streamBytes(stream);
+  return writtenBytes(stream);
 }
 
 void putU32(std::vector<u8>& bytes, size_t at, u32 v) { std::memcpy(bytes.data() + at, &v, 4); }
@@ -94,15 +91,15 @@ TEST(DpthFile, ReadsTheToolFileAsTheXmlFormSavesIt) {
   EXPECT_STREQ(xml.getObjPath(1)->mName.getText(), "uEm23");
   ZeMemoryStream binary;
   ASSERT_TRUE(xml.saveNative(&binary));
-  EXPECT_EQ(streamBytes(binary), bytes);
+  EXPECT_EQ(writtenBytes(binary), bytes);
   // Through the XML form again, then as the file with the binary bit.
   ZeMemoryStream again;
   ASSERT_TRUE(xml.save(&again));
   rAIDynamicLayoutXml copy;
-  ASSERT_TRUE(loadBytes(copy, streamBytes(again)));
+  ASSERT_TRUE(loadBytes(copy, writtenBytes(again)));
   ZeMemoryStream copied;
   ASSERT_TRUE(copy.saveNative(&copied));
-  EXPECT_EQ(streamBytes(copied), bytes);
+  EXPECT_EQ(writtenBytes(copied), bytes);
   rAIDynamicLayoutXml native;
   native.mAttr |= cResource::kAttrNative;
   ASSERT_TRUE(loadBytes(native, bytes));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/object/ZePropertyList.h"
 #include "game/ai/fsm/cAIFSMParameter.h"
 #include "game/ai/resource/rAIFSMParameter.h"
@@ -128,7 +129,7 @@ template <class Save>
 std::vector<u8> saved(Save save) {
   ZeMemoryStream out;
   if (!save(&out)) return {};
-  return std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell());
+  return writtenBytes(out);
 }
 
 std::string machineOf(rAIFSM& resource, bool copyNames) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/ai/cAIPositionEvaluationFunc.h"
 #include "game/ai/resource/rAIPositionEvaluationFuncListXml.h"
 #include "tests/core/DiagnosticsCapture.h"
@@ -81,7 +82,7 @@ TEST(PefResource, ReadsTheToolDocumentSavesItAsBinaryAndReadsThatBack) {
   ASSERT_TRUE(loadText(again, document));
   expectSample(again.getFuncList());
   const std::vector<u8> tool = AiWriter::writePef(AiWriter::samplePef());
-  EXPECT_EQ(std::vector<u8>(binary.getBuffer(), binary.getBuffer() + binary.tell()), tool);
+  EXPECT_EQ(writtenBytes(binary), tool);
 }
 
 TEST(PefResource, RefusesDocumentsItCannotReadAndMakesNoObjectOfAnotherClass) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/ai/toolkit/cAIQuadTree.h"
 #include "game/ai/resource/rAIWayPointXml.h"
 #include "tests/core/DiagnosticsCapture.h"
@@ -32,14 +33,10 @@ bool loadText(rAIWayPoint& resource, std::string text) {
   return resource.load(&stream);
 }
 
-std::vector<u8> streamBytes(ZeMemoryStream& stream) {
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
-}
-
 std::vector<u8> saveBytes(rAIWayPoint& resource) {
   ZeMemoryStream stream;
   if (!resource.save(&stream)) return {};
-  return streamBytes(stream);
+  return writtenBytes(stream);
 }
 
 void putU32(std::vector<u8>& bytes, size_t at, u32 v) { std::memcpy(bytes.data() + at, &v, 4); }
@@ -211,7 +208,7 @@ TEST(WayBuild, GrowsTheNodesBoxBy50AtDepth5AndSavesAsBinaryFromXml) {
   ASSERT_NE(xml.getCellTree(), nullptr);
   EXPECT_EQ(xml.getCellTree()->getMode(), 1u);  // a build spreads entries over the cells
   rAIWayPoint way;
-  ASSERT_TRUE(loadBytes(way, streamBytes(binary)));
+  ASSERT_TRUE(loadBytes(way, writtenBytes(binary)));
   const cAIQuadTree& tree = *way.getCellTree();
   EXPECT_EQ(tree.getLevelNum(), 5u);
   ZeVector3 lo, hi;
@@ -233,8 +230,8 @@ TEST(WayBuild, GrowsTheNodesBoxBy50AtDepth5AndSavesAsBinaryFromXml) {
   EXPECT_EQ(again.getNode(1)->mpAttribute, xml.getNode(1)->mpAttribute);
   rAIWayPointXml native;
   native.mAttr |= cResource::kAttrNative;
-  ASSERT_TRUE(loadBytes(native, streamBytes(binary)));
-  EXPECT_EQ(saveBytes(native), streamBytes(binary));
+  ASSERT_TRUE(loadBytes(native, writtenBytes(binary)));
+  EXPECT_EQ(saveBytes(native), writtenBytes(binary));
 }
 
 TEST(WayXml, TakesOnlyNodesAndNoSourceMeshOfAnotherClass) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/ai/toolkit/cAIQuadTree.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "tests/core/DiagnosticsCapture.h"
@@ -29,7 +30,7 @@ std::vector<u8> readFile(const char* path) {
 std::vector<u8> saveBytes(rNavigationMesh& mesh) {
   ZeMemoryStream stream;
   if (!mesh.save(&stream)) return {};
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 TEST(NavFile, ReadsTheIndependentTriangleAndWritesItBackByteForByte) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/resource/rNavigationMeshDae.h"
 #include "game/ai/resource/rNavigationMeshXml.h"
@@ -132,7 +133,7 @@ TEST(NavXmlDocument, ReadsTheWritersSquareAndConvertsItToANavTheReaderTakes) {
   // The native file the conversion writes loads in the NAV reader.
   ZeMemoryStream nav;
   ASSERT_TRUE(mesh.convert(&nav, 0));
-  std::vector<u8> bytes(nav.getBuffer(), nav.getBuffer() + nav.tell());
+  std::vector<u8> bytes = writtenBytes(nav);
   rNavigationMesh native;
   ZeMemoryStream in(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   ASSERT_TRUE(native.load(&in));
@@ -177,7 +178,7 @@ TEST(NavXmlDocument, ReadsAndWritesTheNativeFileUnderBit0x10) {
   EXPECT_EQ(mesh.getNodeNum(), 8u);
   ZeMemoryStream out;
   ASSERT_TRUE(mesh.save(&out));
-  EXPECT_EQ(std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell()), bytes);
+  EXPECT_EQ(writtenBytes(out), bytes);
 }
 
 TEST(NavXmlDocument, SaveReportsTheWritersResult) {

@@ -9,6 +9,7 @@
 
 #include "core/ZeError.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "resource/cResource.h"
 
 // Collects the error lines of the global sink while it lives.
@@ -45,16 +46,12 @@ inline bool physLoadText(cResource& resource, const std::string& text) {
   return physLoad(resource, std::vector<u8>(text.begin(), text.end()));
 }
 
-inline std::vector<u8> physBytesOf(ZeMemoryStream& stream) {
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
-}
-
 // Saves through an owned, growing stream and answers the bytes written.
 inline std::vector<u8> physSave(cResource& resource, bool* ok = nullptr) {
   ZeMemoryStream stream;
   const bool saved = resource.save(&stream);
   if (ok) *ok = saved;
-  return physBytesOf(stream);
+  return writtenBytes(stream);
 }
 
 inline std::string physText(const std::vector<u8>& bytes) { return std::string(bytes.begin(), bytes.end()); }

@@ -201,7 +201,7 @@ TEST(VehicleDataXml, ConvertsToTheBinaryFormWithTheSameValues) {
   ZeMemoryStream converted;
   ASSERT_TRUE(xml.convert(&converted, 0));
   rHavokVehicleData data;
-  ASSERT_TRUE(physLoad(data, physBytesOf(converted)));
+  ASSERT_TRUE(physLoad(data, writtenBytes(converted)));
   EXPECT_EQ(6u, data.mNumWheels);
   EXPECT_EQ(0.5f, data.mGearsRatio[5]);
   EXPECT_EQ(-12.0f, data.mGravity.y);
@@ -210,5 +210,5 @@ TEST(VehicleDataXml, ConvertsToTheBinaryFormWithTheSameValues) {
   EXPECT_EQ(-3, data.mWheels[9].mAxle);
   EXPECT_EQ(3.0f, data.mWheels[9].mHardpointCs.z);
   // Recorded as the binary class: the same bytes as that class writes.
-  EXPECT_EQ(physBytesOf(converted), physSave(data));
+  EXPECT_EQ(writtenBytes(converted), physSave(data));
 }

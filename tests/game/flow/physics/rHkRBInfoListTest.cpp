@@ -116,7 +116,7 @@ TEST(RBInfoList, CompactRecordAndHeaderMatchBytesByHand) {
     ZeStreamWriter writer(&out, 256, 16);
     info.write(&writer);
   }
-  EXPECT_EQ(expected, physBytesOf(out));
+  EXPECT_EQ(expected, writtenBytes(out));
 
   RbInfoRecord back;
   {
@@ -146,7 +146,7 @@ TEST(RBInfoList, CompactRecordAndHeaderMatchBytesByHand) {
     ZeStreamWriter writer(&head, 256, 16);
     list.writeHeader(&writer);
   }
-  EXPECT_EQ((std::vector<u8>{'P', 'L', 'T', 'R', 101, 0, 0, 0}), physBytesOf(head));
+  EXPECT_EQ((std::vector<u8>{'P', 'L', 'T', 'R', 101, 0, 0, 0}), writtenBytes(head));
   std::vector<u8> other = {'A', 'B', 'C', 'D', 0x10, 0x27, 0, 0};
   ZeMemoryStream in(other.data(), u32(other.size()), ZeMemoryStream::kReadable);
   ZeStreamReader reader(&in, 256);
@@ -214,10 +214,10 @@ TEST(RBInfoListXml, SavesStoredNamesOnlyReloadsAndConverts) {
   ASSERT_TRUE(xml.convert(&converted, 0));
   EXPECT_EQ(2u, xml.getInfoNum());  // the temporary list deleted nothing
   rHkRBInfoList binary;
-  ASSERT_TRUE(physLoad(binary, physBytesOf(converted)));
+  ASSERT_TRUE(physLoad(binary, writtenBytes(converted)));
   ASSERT_EQ(2u, binary.getInfoNum());
   for (u32 i = 0; i < 2; ++i) expectSameInfo(*xml.getInfo(i), *binary.getInfo(i));
-  EXPECT_EQ(physBytesOf(converted), physSave(binary));
+  EXPECT_EQ(writtenBytes(converted), physSave(binary));
 }
 
 TEST(RBInfoListXml, RefusesAnotherRootAndCleansOddArrays) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/rMessage.h"
 #include "tests/core/DiagnosticsCapture.h"
 #include "tools/interface/MsgWriter.h"
@@ -58,7 +59,7 @@ TEST(MessageResource, WriterMatchesTheIndependentTableAndIndexesIt) {
 
   ZeMemoryStream written;
   ASSERT_TRUE(message.saveNative(&written));
-  EXPECT_EQ(std::vector<u8>(written.getBuffer(), written.getBuffer() + written.tell()), independent);
+  EXPECT_EQ(writtenBytes(written), independent);
   EXPECT_FALSE(message.save(&written));
 }
 

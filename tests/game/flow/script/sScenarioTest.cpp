@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/unit/cUnit.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
@@ -259,7 +260,7 @@ TEST(ScenarioDocument, RoundTripsWithItsTagAndRefusesAnother) {
   out.addRecord(data);
   ZeMemoryStream written;
   ASSERT_TRUE(out.save(&written));
-  std::vector<u8> bytes(written.getBuffer(), written.getBuffer() + written.tell());
+  std::vector<u8> bytes = writtenBytes(written);
   // Header as written by hand: "QDS", 0, version 6, tag 11 (little-endian).
   const u8 head[] = {'Q', 'D', 'S', 0, 6, 0, 11, 0};
   ASSERT_GE(bytes.size(), sizeof(head));

@@ -13,6 +13,7 @@
 #include "core/io/ZeFile.h"
 #include "core/io/ZeFileStream.h"
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/unit/cArea.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/stage/cStartPosTable.h"
@@ -70,7 +71,7 @@ TEST(StartPos, DocumentRoundTripsAndNamesItsProperties) {
   out.getInfoAt(1)->mOfsAng[0] = -0.5f;
   ZeMemoryStream written;
   ASSERT_TRUE(out.save(&written));
-  std::vector<u8> bytes(written.getBuffer(), written.getBuffer() + written.tell());
+  std::vector<u8> bytes = writtenBytes(written);
   // The names the document binds (the layout itself is the serializer's).
   const std::string text(bytes.begin(), bytes.end());
   for (const char* name : {"InfoList", "Pos", "Ang", "OfsPos", "OfsAng"})

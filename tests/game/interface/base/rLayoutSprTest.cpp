@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/interface/base/rLayoutSpr.h"
 #include "game/interface/base/sId.h"
 #include "tests/core/DiagnosticsCapture.h"
@@ -33,7 +34,7 @@ template <class Resource>
 std::vector<u8> saveBytes(Resource& resource) {
   ZeMemoryStream stream;
   EXPECT_TRUE(resource.save(&stream));
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 TEST(LayoutDocument, WriterMatchesTheIndependentDocumentAndReadsBack) {

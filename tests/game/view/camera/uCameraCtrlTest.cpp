@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/areahit/rAHCamera.h"
 #include "game/flow/info/cGameSys.h"
@@ -150,7 +151,7 @@ rAHCamera* cameraListFrom(const std::vector<u8>& bytes) {
 std::vector<u8> bytesOf(rAHCamera& list) {
   ZeMemoryStream stream;
   if (!list.save(&stream)) return {};
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 bool samePose(const uCameraQFPS::Pose& a, const uCameraQFPS::Pose& b) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/object/ZePropertyList.h"
 #include "effect/rEffectList.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
@@ -21,15 +22,11 @@
 
 namespace {
 
-std::vector<u8> ahBytesOf(ZeMemoryStream& stream) {
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
-}
-
 template <class Resource>
 std::vector<u8> ahSaved(Resource& resource) {
   ZeMemoryStream stream;
   EXPECT_TRUE(resource.save(&stream));
-  return ahBytesOf(stream);
+  return writtenBytes(stream);
 }
 
 bool ahLoad(cResource* resource, std::vector<u8> bytes) {
@@ -222,7 +219,7 @@ TEST(AreaHitResources, TheCameraTwinLendsItsEntriesToTheBinaryWriter) {
     ahFillCameras(binary);
     ZeMemoryStream fromTwin;
     ASSERT_TRUE(twin.saveNative(&fromTwin));
-    EXPECT_EQ(ahBytesOf(fromTwin), ahSaved(binary));
+    EXPECT_EQ(writtenBytes(fromTwin), ahSaved(binary));
     EXPECT_EQ(tgAhCountedInfo::sLive, 2);
     ASSERT_EQ(twin.getCameraNum(), 1u);
     EXPECT_EQ(twin.getInfo(0)->getSequenceNum(), 2u);
@@ -230,7 +227,7 @@ TEST(AreaHitResources, TheCameraTwinLendsItsEntriesToTheBinaryWriter) {
     ZeMemoryStream xml;
     ASSERT_TRUE(twin.save(&xml));
     rAHCameraXml again;
-    ASSERT_TRUE(ahLoad(&again, ahBytesOf(xml)));
+    ASSERT_TRUE(ahLoad(&again, writtenBytes(xml)));
     ASSERT_NE(again.getArea(0), nullptr);
     EXPECT_EQ(again.getArea(0)->Target, 5u);
   }
@@ -382,13 +379,13 @@ TEST(AreaHitResources, AnEffectListReadsBackItsEntriesAndTheTwinWritesACopy) {
     ZeMemoryStream fromTwin;
     ASSERT_TRUE(twin.saveNative(&fromTwin));
     EXPECT_EQ(tgAhCountedColor::sLive, 2);
-    EXPECT_EQ(ahBytesOf(fromTwin), document);
+    EXPECT_EQ(writtenBytes(fromTwin), document);
     ASSERT_NE(twin.getEffect(0), nullptr);
     EXPECT_EQ(twin.getEffect(0)->getEffectData(0)->castTo<AHEffectColor>()->R, 0.75f);
     ZeMemoryStream xml;
     ASSERT_TRUE(twin.save(&xml));
     rAHEffectXml again;
-    ASSERT_TRUE(ahLoad(&again, ahBytesOf(xml)));
+    ASSERT_TRUE(ahLoad(&again, writtenBytes(xml)));
     ASSERT_EQ(again.getEffectNum(), 2u);
     EXPECT_STREQ(again.getEffect(0)->Name.getText(), "door");
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/resource/rSoundEQ.h"
 #include "game/flow/script/resource/rSoundEngine.h"
 #include "game/flow/script/resource/rSoundEngineValue.h"
@@ -255,7 +256,7 @@ TEST(SoundEngine, TheEditableFormWritesTheBinaryFormWithReferencesBalanced) {
     ASSERT_TRUE(editable.saveNative(&binary));
     EXPECT_EQ(value->mRefCount, 2);
     EXPECT_EQ(request->mRefCount, 2);
-    std::vector<u8> bytes(binary.getBuffer(), binary.getBuffer() + binary.tell());
+    std::vector<u8> bytes = writtenBytes(binary);
     rSoundEngine read;
     ASSERT_TRUE(loadBytes(read, bytes));
     ASSERT_EQ(read.getCurveCount(), 2u);

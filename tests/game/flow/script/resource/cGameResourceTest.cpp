@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/object/ZeArray.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
@@ -102,10 +103,6 @@ struct Made {
   cResource* mpResource = nullptr;
 };
 
-std::vector<u8> bytesOf(ZeMemoryStream& stream) {
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
-}
-
 // The header's format tag (after "QDS\0" and the version).
 constexpr size_t kTagOffset = 6;
 
@@ -182,7 +179,7 @@ TEST(GameResourceTypes, ADocumentOfTheClassTagLoadsAndOneOfAnotherTagFails) {
     Made writer(row.mpClass);
     ZeMemoryStream stream;
     ASSERT_TRUE(cGameResource::saveBinary(&stream, u16(row.mTag), writer.mpResource));
-    std::vector<u8> document = bytesOf(stream);
+    std::vector<u8> document = writtenBytes(stream);
     Made reader(row.mpClass);
     EXPECT_TRUE(loadBytes(*reader.mpResource, document));
     document[kTagOffset] = u8(row.mTag + 1);
@@ -195,7 +192,7 @@ TEST(GameResourceTypes, ADocumentOfTheClassTagLoadsAndOneOfAnotherTagFails) {
   ASSERT_TRUE(lot.save(&stream));
   rPos positions;
   positions.addPos(new cPos(ZeVector3(1, 2, 3), ZeVector3(0, 0, 0)));
-  EXPECT_FALSE(loadBytes(positions, bytesOf(stream)));
+  EXPECT_FALSE(loadBytes(positions, writtenBytes(stream)));
   EXPECT_EQ(positions.getPosNum(), 0u);
 }
 
@@ -204,7 +201,7 @@ template <class List>
 std::vector<u8> documentOf(List& list) {
   ZeMemoryStream stream;
   list.save(&stream);
-  return bytesOf(stream);
+  return writtenBytes(stream);
 }
 
 TEST(GameResourceTypes, UnloadKeepsOrDropsAsTheRowSaysAndAReloadHoldsOnlyTheNewRecords) {
@@ -251,7 +248,7 @@ TEST(GameResourceTypes, UnloadKeepsOrDropsAsTheRowSaysAndAReloadHoldsOnlyTheNewR
     cGameResource::saveBinary(&before, 0, made.mpResource);
     made->unload();
     cGameResource::saveBinary(&after, 0, made.mpResource);
-    EXPECT_EQ(bytesOf(before), bytesOf(after)) << row.mpClass;
+    EXPECT_EQ(writtenBytes(before), writtenBytes(after)) << row.mpClass;
   }
 }
 
@@ -283,12 +280,12 @@ TEST(GameResourceTypes, ATwinWritesTheBinaryFormThroughALentTemporaryAndKeepsIts
     ASSERT_TRUE(twin.saveNative(&fromTwin));
     ASSERT_TRUE(binary.save(&fromBinary));
     // The same bytes as the binary class writes of the same records.
-    EXPECT_EQ(bytesOf(fromTwin), bytesOf(fromBinary));
+    EXPECT_EQ(writtenBytes(fromTwin), writtenBytes(fromBinary));
     EXPECT_EQ(tgCountedCombi::sLive, 4);
     EXPECT_EQ(twin.getCount(rJointEx::kRowCombi), 2u);
     EXPECT_EQ(twin.getCombi(1)->Jnt, 7);
     rJointEx reread;
-    ASSERT_TRUE(loadBytes(reread, bytesOf(fromTwin)));
+    ASSERT_TRUE(loadBytes(reread, writtenBytes(fromTwin)));
     EXPECT_EQ(reread.getCombi(0)->Jnt, 3);
     EXPECT_EQ(tgCountedCombi::sLive, 6);
   }
@@ -301,16 +298,16 @@ TEST(GameResourceTypes, ATwinWritesTheBinaryFormThroughALentTemporaryAndKeepsIts
   ASSERT_TRUE(hiding.saveNative(&stream));
   EXPECT_EQ(hiding.getAreaNum(), 1u);
   rScrHiding reread;
-  ASSERT_TRUE(loadBytes(reread, bytesOf(stream)));
+  ASSERT_TRUE(loadBytes(reread, writtenBytes(stream)));
   EXPECT_EQ(reread.getAreaNum() + reread.getListNum(), 2u);
   // The XML form itself round-trips under its root name, and another root is refused.
   ZeMemoryStream xml;
   ASSERT_TRUE(hiding.save(&xml));
   rScrHidingXml again;
-  ASSERT_TRUE(loadBytes(again, bytesOf(xml)));
+  ASSERT_TRUE(loadBytes(again, writtenBytes(xml)));
   EXPECT_EQ(again.getAreaNum(), 1u);
   rJointExXml otherRoot;
-  EXPECT_FALSE(loadBytes(otherRoot, bytesOf(xml)));
+  EXPECT_FALSE(loadBytes(otherRoot, writtenBytes(xml)));
 }
 
 // A resource with two owning slots and an embedded array.

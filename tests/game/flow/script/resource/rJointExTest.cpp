@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/resource/rJointEx.h"
 #include "tools/gameformats/GameFormatWriters.h"
 #include "tests/resource/cFileImageTestSupport.h"
@@ -46,7 +47,7 @@ TEST(JointExTable, TheEditableFormWritesWhatTheBinaryClassWrites) {
   ASSERT_TRUE(loadBytes(binary, viaTwin));
   ZeMemoryStream own;
   ASSERT_TRUE(binary.save(&own));
-  EXPECT_EQ(std::vector<u8>(own.getBuffer(), own.getBuffer() + own.tell()), viaTwin);
+  EXPECT_EQ(writtenBytes(own), viaTwin);
 }
 
 }  // namespace jointextest

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
@@ -127,7 +128,7 @@ std::vector<u8> handWrittenList(Twice twice = Twice::kNone) {
 std::vector<u8> saved(rLayout& list) {
   ZeMemoryStream stream;
   EXPECT_TRUE(list.save(&stream));
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 bool loadInto(cResource& resource, std::vector<u8>& bytes) {
@@ -301,7 +302,7 @@ TEST(LayoutDocument, RefusesDamagedDocumentsAndKeepsNothingOfThem) {
     one.resizeInfo(1);
     ZeMemoryStream stream;
     ASSERT_TRUE(one.save(&stream));
-    std::vector<u8> other(stream.getBuffer(), stream.getBuffer() + stream.tell());
+    std::vector<u8> other = writtenBytes(stream);
     rLayout list;
     EXPECT_FALSE(loadInto(list, other));
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/resource/rLotSelector.h"
@@ -82,7 +83,7 @@ TEST(LotSelectorResource, MoveRecordsKeepSixtyFourFlagsAndTheTwinsWriteTheBinary
   ASSERT_TRUE(lots.saveNative(&out));
   EXPECT_EQ(lots.getAreaListNum(), 1u) << "the twin has its records back";
   rLotSelector binary;
-  ASSERT_TRUE(loadBytes(binary, Bytes(out.getBuffer(), out.getBuffer() + out.tell())));
+  ASSERT_TRUE(loadBytes(binary, writtenBytes(out)));
   EXPECT_EQ(binary.getAreaListNum(), 1u);
   EXPECT_EQ(binary.getAreaNoNum(), 1u);
 
@@ -91,7 +92,7 @@ TEST(LotSelectorResource, MoveRecordsKeepSixtyFourFlagsAndTheTwinsWriteTheBinary
   ZeMemoryStream moveOut;
   ASSERT_TRUE(moves.saveNative(&moveOut));
   rLotSelectorMove moveBinary;
-  ASSERT_TRUE(loadBytes(moveBinary, Bytes(moveOut.getBuffer(), moveOut.getBuffer() + moveOut.tell())));
+  ASSERT_TRUE(loadBytes(moveBinary, writtenBytes(moveOut)));
   ASSERT_EQ(moveBinary.getListNum(), 1u);
   EXPECT_EQ(moveBinary.getList(0)->mSceNo, 3u);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rObjAdj.h"
@@ -26,7 +27,7 @@ using Bytes = std::vector<u8>;
 Bytes saved(cResource& resource, bool native = false) {
   ZeMemoryStream out;
   EXPECT_TRUE(native ? resource.saveNative(&out) : resource.save(&out));
-  return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
+  return writtenBytes(out);
 }
 
 void putF32(Bytes& b, f32 v) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/resource/rPath.h"
 #include "game/flow/script/resource/rPathList.h"
@@ -98,13 +99,13 @@ TEST(PathResource, TheTwinWritesOneMoreForAnEndAndOneLessForALoopNeverBelowNone)
                           [&] {
                             ZeMemoryStream out;
                             EXPECT_TRUE(twin.save(&out));
-                            return Bytes(out.getBuffer(), out.getBuffer() + out.tell());
+                            return writtenBytes(out);
                           }()))
         << c.mWhat;
     ZeMemoryStream out;
     ASSERT_TRUE(read.saveNative(&out)) << c.mWhat;
     rPath binary;
-    ASSERT_TRUE(loadBytes(binary, Bytes(out.getBuffer(), out.getBuffer() + out.tell()))) << c.mWhat;
+    ASSERT_TRUE(loadBytes(binary, writtenBytes(out))) << c.mWhat;
     EXPECT_EQ(binary.getPointArrayLength(), c.mWritten + 1) << c.mWhat;
     EXPECT_EQ(binary.mEndFlag, c.mEnd) << c.mWhat;
     if (c.mWritten) {
@@ -144,7 +145,7 @@ TEST(PathListResource, StartIsClampedReferencesAreHeldOnceAndTheTwinWritesTheSca
   ASSERT_TRUE(twin.saveNative(&out));
   EXPECT_EQ(twin.getPathInfo(0), entry) << "the twin has its entry back";
   rPathList binary;
-  ASSERT_TRUE(loadBytes(binary, Bytes(out.getBuffer(), out.getBuffer() + out.tell())));
+  ASSERT_TRUE(loadBytes(binary, writtenBytes(out)));
   EXPECT_EQ(binary.PathScale, 2.0f);
   EXPECT_EQ(binary.PathSpeed, 3.0f);
   ASSERT_EQ(binary.getPathInfoNum(), 1u);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/cLinkUnit.h"
@@ -106,7 +107,7 @@ std::vector<u8> handWrittenRecords(Twice twice = Twice::kNone) {
 std::vector<u8> saved(cResource& list) {
   ZeMemoryStream stream;
   EXPECT_TRUE(list.save(&stream));
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 bool loadInto(cResource& list, std::vector<u8>& bytes) {
