@@ -104,6 +104,9 @@ void sNoxSound::setEq(s32 n, bool fade, f32 frames) {
     // No steps over no frames: the next update lands on the exact entry.
     for (u32 i = 0; i < kEqBands; ++i)
       f.mStep[i] = frames > 0.0f ? (band(entry, i) - band(f.mRecord, i)) / frames : 0.0f;
+    // The target's header words (bus, kind) hold for the whole fade; only
+    // the bands step.
+    std::memcpy(f.mRecord, entry, kBandWord * sizeof(u32));
     return;
   }
   f.mbActive = 0;
@@ -147,7 +150,6 @@ void sNoxSound::updateEq() {
     if (!f.mbActive) continue;
     const u32* entry = eqEntry(mpEqSet.get(), f.mTarget);
     if (!entry) continue;
-    std::memcpy(f.mRecord, entry, kBandWord * sizeof(u32));
     for (u32 i = 0; i < kEqBands; ++i) setBand(f.mRecord, i, band(f.mRecord, i) + f.mStep[i]);
     f.mElapsed += 1.0f;
     if (f.mElapsed >= f.mDuration)
