@@ -5,7 +5,8 @@
 // - releasing 512 decal records of two triangles each;
 // - a light shaft of 128 and 256 planes drawn into a draw context vs a plain
 //   loop slicing the same frustum (edge crossings sorted by angle).
-// The pieces each side writes are counted and compared before timing.
+// Before timing, each pair is checked to write as many pieces covering the
+// same area about the same centroid.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -277,11 +278,45 @@ void BM_PlainShaft(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainShaft)->Arg(128)->Arg(256);
 
+// What a list of triangles covers: its total area and area-weighted
+// centroid. Two clips of the same input agree on these whatever vertex
+// each fan starts from.
+struct Coverage {
+  f64 mArea = 0, mX = 0, mY = 0, mZ = 0;
+  void add(const ZeVector3& a, const ZeVector3& b, const ZeVector3& c) {
+    const f64 area = 0.5 * f64((b - a).cross(c - a).length());
+    mArea += area;
+    mX += area * f64(a.x + b.x + c.x) / 3.0;
+    mY += area * f64(a.y + b.y + c.y) / 3.0;
+    mZ += area * f64(a.z + b.z + c.z) / 3.0;
+  }
+  bool near(const Coverage& o, f64 scale) const {
+    const f64 tolerance = 1e-4 * (mArea > o.mArea ? mArea : o.mArea) * scale;
+    return std::fabs(mArea - o.mArea) <= 1e-4 * (mArea > o.mArea ? mArea : o.mArea) &&
+           std::fabs(mX - o.mX) <= tolerance && std::fabs(mY - o.mY) <= tolerance && std::fabs(mZ - o.mZ) <= tolerance;
+  }
+};
+
+Coverage coverageOf(const f32* vertices, u32 count, u32 stride) {
+  Coverage c;
+  for (u32 i = 0; i + 2 < count; i += 3) {
+    const f32* v = vertices + i * stride;
+    c.add({v[0], v[1], v[2]}, {v[stride], v[stride + 1], v[stride + 2]},
+          {v[2 * stride], v[2 * stride + 1], v[2 * stride + 2]});
+  }
+  return c;
+}
+
 bool sameOutput() {
   std::vector<ZeVector3> out(3 * 5 * kTriangleNum);
   const u32 ours = ourTriangles(), plain = clipPlain(out);
-  if (ours != plain) {
-    std::printf("decal triangles: ours %u, plain %u\n", ours, plain);
+  Coverage ourCover;
+  for (const AdhesionTriangle* t = decalUnit().getTriangleHead(); t; t = t->mpNext)
+    ourCover.add(t->mPos[0], t->mPos[1], t->mPos[2]);
+  const Coverage plainCover = coverageOf(&out[0].x, 3 * plain, u32(sizeof(ZeVector3) / sizeof(f32)));
+  if (ours != plain || !ourCover.near(plainCover, 100.0)) {
+    std::printf("decal triangles: ours %u covering %.3f, plain %u covering %.3f\n", ours, ourCover.mArea, plain,
+                plainCover.mArea);
     return false;
   }
   rShader shader;
@@ -292,8 +327,12 @@ bool sameOutput() {
     shaft.draw(&context.mTrans);
     std::vector<f32> buffer(uLightShaft::kBufferBytes / 4);
     const u32 plainVertices = plainSlices(shaft, buffer.data());
-    if (shaft.getVertexNum() != plainVertices || plainVertices == 0) {
-      std::printf("shaft vertices at %u planes: ours %u, plain %u\n", planes, shaft.getVertexNum(), plainVertices);
+    // The shaft's draw is the frame's first, so its vertices open the stream.
+    const Coverage ourSlices = coverageOf(reinterpret_cast<const f32*>(context.mVertices.data()), shaft.getVertexNum(), 4);
+    const Coverage plainSlicesCover = coverageOf(buffer.data(), plainVertices, 4);
+    if (shaft.getVertexNum() != plainVertices || plainVertices == 0 || !ourSlices.near(plainSlicesCover, 1000.0)) {
+      std::printf("shaft vertices at %u planes: ours %u covering %.3f, plain %u covering %.3f\n", planes,
+                  shaft.getVertexNum(), ourSlices.mArea, plainVertices, plainSlicesCover.mArea);
       return false;
     }
   }
