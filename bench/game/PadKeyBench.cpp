@@ -1,12 +1,13 @@
 // The pad system's key tests: 10^6 key-id and action-key tests (pressed and
 // held, keyboard ids and mouse ids, through the live user's option words)
 // beside a plain bit test of the same 256-bit maps with the ids resolved by
-// the same table. Both sides count their hits; the counts are checked equal
-// before timing.
+// the same table. Before timing, every id and action gets the same four
+// answers from both sides; timed, both count their hits.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "bench/common/BenchRatio.h"
 #include "core/app/sApp.h"
@@ -94,6 +95,25 @@ u32 plainCount(const Plain& plain) {
   return hits;
 }
 
+// The first id/action pair whose answers differ, or empty. The action tests
+// are named crosswise: isActionKeyOn answers "pressed this frame" and
+// isActionKeyTrg "held".
+std::string firstDisagreement(const Plain& plain) {
+  const sNoxPad& pads = gSystems->pads;
+  for (s32 id = 0; id <= 100; ++id)
+    for (s32 action = 0; action < 40; ++action) {
+      const bool ours[4] = {pads.isKeyIdTrg(id), pads.isKeyIdHeld(id), pads.isActionKeyOn(action),
+                            pads.isActionKeyTrg(action)};
+      const bool reference[4] = {plain.test(pads.mKeyPressed, pads.mMouseInput, id),
+                                 plain.test(pads.mKeyHeld, pads.mMouseHeld, id),
+                                 plain.test(pads.mKeyPressed, pads.mMouseInput, plain.actionId[action]),
+                                 plain.test(pads.mKeyHeld, pads.mMouseHeld, plain.actionId[action])};
+      for (u32 k = 0; k < 4; ++k)
+        if (ours[k] != reference[k]) return std::to_string(id) + "," + std::to_string(action) + " test " + std::to_string(k);
+    }
+  return {};
+}
+
 void BM_KeyIdAndActionTests(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(oursCount());
 }
@@ -112,8 +132,9 @@ int main(int argc, char** argv) {
   auto systems = std::make_unique<Systems>();
   gSystems = systems.get();
   const Plain plain;
-  if (oursCount() != plainCount(plain)) {
-    std::fprintf(stderr, "the key tests and the plain bit tests disagree\n");
+  const std::string differ = firstDisagreement(plain);
+  if (!differ.empty() || oursCount() != plainCount(plain)) {
+    std::fprintf(stderr, "the key tests and the plain bit tests disagree at id,action %s\n", differ.c_str());
     return 1;
   }
   const int result = runBenchmarksWithRatios(

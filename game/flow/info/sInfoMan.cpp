@@ -177,10 +177,6 @@ bool sInfoMan::restoreLiveRecords() {
 
 // ---- Options
 
-s32 sInfoMan::getOption(s32 k) const {
-  return k >= 0 && k < s32(cSystemInfo::kKeyNum) ? mSystem[mLiveUser].mLive.mKey[k] : 0;
-}
-
 // Key ids outside 0-100 are refused, so a saved record always holds ids
 // that the key table can answer.
 void sInfoMan::setOption(s32 k, s32 value) {

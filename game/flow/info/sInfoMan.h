@@ -72,7 +72,11 @@ public:
   bool restoreLiveRecords();
 
   // ---- Options: the 40 key assignments of the live user.
-  s32 getOption(s32 k) const;
+  // Option word k of the live user (0 outside the words); the pad system
+  // asks it for every action-key test, so it stays inline.
+  s32 getOption(s32 k) const {
+    return k >= 0 && k < s32(cSystemInfo::kKeyNum) ? mSystem[mLiveUser].mLive.mKey[k] : 0;
+  }
   void setOption(s32 k, s32 value);
   s32 indexOfSystemWord(s32 value) const;
   // The live user's subtitle word: 1 hides the text of voiced message windows.

@@ -431,11 +431,6 @@ s32 sNoxPad::actionKeyId(s32 a) const {
   return info ? info->getOption(a) : 0;
 }
 
-bool sNoxPad::isActionKeyOn(s32 a) const { return mInputKind != kInputPad && isKeyIdTrg(actionKeyId(a)); }
-bool sNoxPad::isActionKeyRel(s32 a) const { return mInputKind != kInputPad && isKeyIdRel(actionKeyId(a)); }
-bool sNoxPad::isActionKeyRep(s32 a) const { return mInputKind != kInputPad && isKeyIdRep(actionKeyId(a)); }
-bool sNoxPad::isActionKeyTrg(s32 a) const { return mInputKind != kInputPad && isKeyIdHeld(actionKeyId(a)); }
-bool sNoxPad::isActionKeyUp(s32 a) const { return mInputKind != kInputPad && isKeyIdUp(actionKeyId(a)); }
 
 // ---- Action-button art
 

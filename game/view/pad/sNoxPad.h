@@ -112,11 +112,11 @@ public:
   // The key assigned to game action a (option word a of the live user):
   // On pressed this frame, Trg held, Rel, Rep and Up as their key-id tests;
   // false while the pad is in use.
-  bool isActionKeyOn(s32 a) const;
-  bool isActionKeyRel(s32 a) const;
-  bool isActionKeyRep(s32 a) const;
-  bool isActionKeyTrg(s32 a) const;
-  bool isActionKeyUp(s32 a) const;
+  bool isActionKeyOn(s32 a) const { return mInputKind != kInputPad && isKeyIdTrg(actionKeyId(a)); }
+  bool isActionKeyRel(s32 a) const { return mInputKind != kInputPad && isKeyIdRel(actionKeyId(a)); }
+  bool isActionKeyRep(s32 a) const { return mInputKind != kInputPad && isKeyIdRep(actionKeyId(a)); }
+  bool isActionKeyTrg(s32 a) const { return mInputKind != kInputPad && isKeyIdHeld(actionKeyId(a)); }
+  bool isActionKeyUp(s32 a) const { return mInputKind != kInputPad && isKeyIdUp(actionKeyId(a)); }
 
   // ---- The keys menus read. Nothing answers while an Alt key is held.
   bool isKeyboardDecideTrg() const;
