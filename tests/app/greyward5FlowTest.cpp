@@ -81,6 +81,10 @@
 #include "render/light/uHemiSphereLight.h"
 #include "render/light/uInfiniteLight.h"
 #include "render/light/uPointLight.h"
+#include "render/light/uBackLight.h"
+#include "render/light/uCubeMapLight.h"
+#include "render/light/uGridEnvLight.h"
+#include "render/light/uShadowLightKinds.h"
 
 namespace {
 
@@ -200,6 +204,20 @@ protected:
       passes += !pass->mEnd && pass->mpName && std::strcmp(pass->mpName, name) == 0;
     });
     return passes;
+  }
+
+  // A draw record's value of a parameter (null when its shaders take none).
+  static const cTrans::Param* drawParam(const cTrans::DrawHeader* draw, u32 id) {
+    const cTrans::ShaderRecord* r = draw->mpShader;
+    u32 k = 0;
+    for (const cTrans::Technique::Shader* s : {r->mpVertexShader, r->mpPixelShader, r->mpGeometryShader}) {
+      if (!s) continue;
+      for (u32 ref : s->mParameter) {
+        if (cTrans::Technique::refParameter(ref) == id) return &r->params()[k];
+        ++k;
+      }
+    }
+    return nullptr;
   }
 
   bool isPlaying() const {
@@ -766,19 +784,6 @@ TEST_F(Greyward5Flow, StageOneHundredIsLitAndTheGroundReceivesTheSunsShadow) {
   const cTrans::Technique* caster = sShader::get()->getTechnique(tQdMaterialShadowCaster);
   const cTrans::Technique* shaft = sShader::get()->getTechnique(sShader::get()->getTechniqueIdByName("LightShaft"));
   ASSERT_TRUE(standard && receiver && caster && shaft);
-  // A draw record's value of a parameter (null when its shaders take none).
-  auto drawParam = [](const cTrans::DrawHeader* draw, u32 id) -> const cTrans::Param* {
-    const cTrans::ShaderRecord* r = draw->mpShader;
-    u32 k = 0;
-    for (const cTrans::Technique::Shader* s : {r->mpVertexShader, r->mpPixelShader, r->mpGeometryShader}) {
-      if (!s) continue;
-      for (u32 ref : s->mParameter) {
-        if (cTrans::Technique::refParameter(ref) == id) return &r->params()[k];
-        ++k;
-      }
-    }
-    return nullptr;
-  };
   u32 casts = 0, lit = 0, withSun = 0, received = 0, casters = 0, shafts = 0;
   forEachRecord([&](u32 code, const void* record) {
     if (code == CMD_PASS) {
@@ -1046,6 +1051,110 @@ TEST_F(Greyward5Flow, PlayerZeroWalksThroughTheDoorsColourAreaAndAZoneOverItRead
     EXPECT_EQ(zone->mResult, c.mResult) << c.mWhere << " at (" << player->mPos.x << ", " << player->mPos.z << ")";
   }
   sAreaHit::get()->remove(zone);
+}
+
+// Stage 100's ambient and darkening lights as player 0 crosses the yard: the
+// courtyard's probe grid makes its ambient warm at the west end and cool at
+// the east end, and along the foot of the north wall the wall-foot shadow
+// light leaves 0.3 of the sun on it (its intensity 0.7 within 100 of its
+// segment).
+TEST_F(Greyward5Flow, StageOneHundredsLightChangesWithThePlayersPlace) {
+  uIdScreens::reset();
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), 100, 1100);
+  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+
+  sLight* lights = sLight::get();
+  const uInfiniteLight* sun = nullptr;
+  const uGridEnvLight* grid = nullptr;
+  const uPointCubeMapLight* bounce = nullptr;
+  u32 backLights = 0;
+  for (u32 i = 0; i < lights->getLightNum(); ++i) {
+    uLight* light = lights->getLight(i);
+    if (light->getDTI() == &uInfiniteLight::DTI) sun = static_cast<const uInfiniteLight*>(light);
+    if (!grid) grid = light->castTo<uGridEnvLight>();
+    if (!bounce) bounce = light->castTo<uPointCubeMapLight>();
+    backLights += light->castTo<uBackLight>() != nullptr;
+  }
+  ASSERT_NE(sun, nullptr);
+  ASSERT_TRUE(grid && grid->getGridEnvLight()) << "the grid light with its grid";
+  ASSERT_TRUE(bounce && bounce->getCubeMap()) << "the doorway's bounce with its cube";
+  EXPECT_FLOAT_EQ(bounce->mStart, 200.0f);
+  EXPECT_FLOAT_EQ(bounce->mEnd, 900.0f);
+  EXPECT_GT(bounce->FactorR[0].x, bounce->FactorB[0].x) << "a warm cube";
+  EXPECT_EQ(backLights, 1u);
+  const uCapsuleShadowLight* wallFoot = nullptr;
+  for (u32 i = 0; i < lights->getShadowLightNum() && !wallFoot; ++i)
+    wallFoot = lights->getShadowLight(i)->castTo<uCapsuleShadowLight>();
+  ASSERT_NE(wallFoot, nullptr);
+  EXPECT_FLOAT_EQ(wallFoot->mIntensity, 0.7f);
+  EXPECT_EQ(wallFoot->mGroup, 3u);
+
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_TRUE(player && player->mpModel && player->mpModel->mpVertexBuffer);
+  const gpu::Buffer* vertices = player->mpModel->mpVertexBuffer->mpVertexBuffer;
+  const cTrans::Technique* standard = sShader::get()->getTechnique(tQdMaterialStandard);
+  // What the player's first lit draw carries in a frame with the player
+  // held at (x, z): the ambient's band-0 terms of red and blue ("gQdSHc"
+  // vectors 0 and 2, lane w) and the sun's per-pixel colour.
+  struct Lit {
+    f32 mRed = -1, mBlue = -1;
+    ZeVector3 mSun{-1, -1, -1};
+  };
+  auto litAt = [&](f32 x, f32 z) {
+    for (u32 i = 0; i < 10; ++i) {
+      player->mPos = ZeVector3(x, kFloorHeight, z);
+      frame();
+    }
+    sRender::get()->finishTranslation();
+    Lit lit;
+    bool found = false;
+    eachRecord(CMD_DRAW_INDEXED, [&](const void* record) {
+      const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+      if (found || !draw->mpShader || draw->mpShader->mpTechnique != standard || !draw->mpStream ||
+          draw->mpStream->mStream[0].mpBuffer != vertices)
+        return;
+      const cTrans::Param* sh = drawParam(draw, gQdSHc);
+      const auto* shArray = sh ? static_cast<const cTrans::ArrayValue*>(sh->asPointer()) : nullptr;
+      if (!shArray || !shArray->mpData) return;
+      found = true;
+      lit.mRed = shArray->mpData[0].w;
+      lit.mBlue = shArray->mpData[2].w;
+      const cTrans::Param* p = drawParam(draw, gQdLightParam);
+      const auto* records = p ? static_cast<const cTrans::ArrayValue*>(p->asPointer()) : nullptr;
+      for (u32 r = 0; records && records->mpData && r + 4 <= (records->mCount & 0x7FFFFFFFu); r += 4) {
+        const ZeVector4* v = records->mpData + r;
+        if (std::fabs(v[2].x + sun->mDir.x) < 1e-5f && std::fabs(v[2].y + sun->mDir.y) < 1e-5f &&
+            std::fabs(v[2].z + sun->mDir.z) < 1e-5f)
+          lit.mSun = ZeVector3(v[0].x, v[0].y, v[0].z);
+      }
+    });
+    EXPECT_TRUE(found) << "no lit draw of the player at (" << x << ", " << z << ")";
+    return lit;
+  };
+
+  // Along x, south of the doorway's reach: the grid's ends differ, warm to cool.
+  std::vector<Lit> walk;
+  for (f32 x : {-1800.0f, -900.0f, 0.0f, 900.0f, 1800.0f}) walk.push_back(litAt(x, -200.0f));
+  const Lit& west = walk.front();
+  const Lit& east = walk.back();
+  EXPECT_GT(west.mRed - west.mBlue, east.mRed - east.mBlue + 0.2f)
+      << "west " << west.mRed << "/" << west.mBlue << ", east " << east.mRed << "/" << east.mBlue;
+  EXPECT_GT(east.mBlue, west.mBlue);
+  // In the open the sun keeps its colour; by the foot of the north wall,
+  // within 100 of the shadow light's segment, 0.3 of it.
+  const Lit open = litAt(1000.0f, 800.0f);
+  const Lit shade = litAt(1000.0f, 1400.0f);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NEAR(open.mSun[c], sun->mColor[c], 1e-5f) << "channel " << c;
+    EXPECT_NEAR(shade.mSun[c], 0.3f * sun->mColor[c], 1e-5f) << "channel " << c << " at (" << player->mPos.x
+                                                                << ", " << player->mPos.z << ")";
+  }
 }
 
 }  // namespace

@@ -43,6 +43,7 @@
 #include "tools/sound/CharacterSounds.h"
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageAreaCameras.h"
+#include "tools/stage/StageAmbientUnits.h"
 #include "tools/stage/StageSound.h"
 #include "tools/stage/StageUnits.h"
 #include "tools/collision/SbcBuilder.h"
@@ -380,6 +381,7 @@ std::vector<u8> stageScheduler(s32 stage) {
                   integerValue("mMapSize", s32(kShadowMapSize)), floatValue("mShadowViewDistance", kShadowDistance),
                   vectorValue("mInfiniteLightDir", ZeVector4(-kSunDir[0], -kSunDir[1], -kSunDir[2], 0))});
   if (stage == kStageNo) addEnvUnits(w);
+  if (stage == kStageNo) addAmbientUnits(w);
   return w.build();
 }
 
@@ -523,6 +525,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   if (stage == kStageNo) {
     out.push_back(entry(kShaftCookie, "rTexture", texWriter::roundCookie()));
     addEnvEntries(&out);
+    addAmbientEntries(&out);
     addSoundEntries(&out);
   }
   add(kModelGround, "rModel", groundModel(stage));

@@ -10,6 +10,7 @@
 #include "resource/rMotionList.h"
 #include "tests/render/ModelLoadSupport.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/resource/cFileImageTestSupport.h"
 #include "tools/model/CharacterBuilder.h"
 #include "tools/model/Em20SetBuilder.h"
 

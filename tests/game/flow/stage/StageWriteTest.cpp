@@ -46,6 +46,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/stage/StageAmbientUnits.h"
 #include "tools/stage/StageSound.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/stage/StageUnits.h"
@@ -463,6 +464,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kGrilleTexture, {"tex", Receiver::kNone, -1}},
       {stagetool::kMirrorTexture, {"rtex", Receiver::kNone, -1}},
       {stagetool::kMirrorPanelModel, {"mod", Receiver::kNone, -1}},
+      {stagetool::kBounceCube, {"tex", Receiver::kNone, -1}},
+      {stagetool::kGridPath, {"lge", Receiver::kNone, -1}},
       {stagetool::kModelGround, {"mod", Receiver::kNone, -1}},
       {stagetool::kModelWall, {"mod", Receiver::kNone, -1}},
       {stagetool::kNavMesh, {"nav", Receiver::kNavMesh, -1}},
