@@ -1,0 +1,101 @@
+// The lobby client's sign-in and answers.
+#include "platform/online/lobby/LobbyClient.h"
+
+#include <sodium.h>
+
+namespace online::lobby {
+
+Client::Client(const u8 lobbyKey[kPublicKeyBytes], u64 user, const u8 profileSecret[kSecretKeyBytes],
+               const std::string& name)
+    : mChannel(Channel::client(lobbyKey)), mUser(user), mName(name) {
+  std::memcpy(mLobbyKey, lobbyKey, kPublicKeyBytes);
+  std::memcpy(mProfileSecret, profileSecret, kSecretKeyBytes);
+}
+
+Client::~Client() { sodium_memzero(mProfileSecret, sizeof mProfileSecret); }
+
+bool Client::feed(const u8* bytes, u32 size) {
+  if (mState == kBroken) return false;
+  if (!mChannel.feed(bytes, size)) return mState = kBroken, false;
+  std::vector<u8> m;
+  for (;;) {
+    const int r = mChannel.next(&m);
+    if (r == 0) return true;
+    if (r < 0 || !handle(m)) return mState = kBroken, false;
+  }
+}
+
+bool Client::request(const Writer& w) {
+  return mState == kSignedIn && mChannel.send(w.mBytes.data(), u32(w.mBytes.size()));
+}
+
+bool Client::publish(const SessionRow& row) {
+  Writer w;
+  w.u8v(kPublish);
+  writeRow(w, row);
+  return request(w);
+}
+
+bool Client::remove(const u8 sessionId[8]) { return request(Writer().u8v(kDelete).bytes(sessionId, 8)); }
+
+bool Client::search(u32 procedure, u32 users, const std::vector<Property>& match) {
+  Writer w;
+  w.u8v(kSearch).u32v(procedure).u32v(users);
+  writeProperties(w, match);
+  return request(w);
+}
+
+bool Client::ping(u32 token) { return request(Writer().u8v(kPing).u32v(token)); }
+
+bool Client::handle(const std::vector<u8>& m) {
+  if (m.empty()) return false;
+  Reader r(m.data() + 1, u32(m.size() - 1));
+  switch (m[0]) {
+    case kChallenge: {
+      u8 challenge[32];
+      r.bytes(challenge, 32);
+      if (!r.done() || mState != kConnecting) return false;
+      u8 profileKey[32];
+      crypto_sign_ed25519_sk_to_pk(profileKey, mProfileSecret);
+      const std::vector<u8> t = signInTranscript(mLobbyKey, challenge, mUser, profileKey, mName);
+      u8 signature[64];
+      crypto_sign_detached(signature, nullptr, t.data(), t.size(), mProfileSecret);
+      Writer w;
+      w.u8v(kSignIn).u64v(mUser).bytes(profileKey, 32).u8v(u32(mName.size()));
+      w.bytes(mName.data(), u32(mName.size())).bytes(signature, 64);
+      mState = kSigningIn;
+      return mChannel.send(w.mBytes.data(), u32(w.mBytes.size()));
+    }
+    case kSignInAns:
+      mSignInResult = u8(r.u8v());
+      if (!r.done() || mState != kSigningIn) return false;
+      mState = mSignInResult == kOk ? kSignedIn : kRefusedSignIn;
+      return true;
+    case kPublishAns:
+      mPublishResults.push_back(u8(r.u8v()));
+      return r.done();
+    case kSearchAns: {
+      const u32 n = r.u8v();
+      if (n > kRowMax) return false;
+      std::vector<SessionRow> rows(n);
+      for (SessionRow& row : rows)
+        if (!readRow(r, &row)) return false;
+      if (!r.done()) return false;
+      mSearches.push_back(std::move(rows));
+      return true;
+    }
+    case kPong:
+      mPongs.push_back(r.u32v());
+      return r.done();
+    case kRefused: {
+      const u8 kind = u8(r.u8v());
+      const u8 result = u8(r.u8v());
+      if (!r.done()) return false;
+      mRefusals.emplace_back(kind, result);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace online::lobby

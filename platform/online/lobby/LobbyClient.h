@@ -1,0 +1,52 @@
+// A lobby client over any byte stream: the channel to the pinned lobby, the
+// sign-in with the profile key once the lobby's challenge arrives, then the
+// requests and the answers they get. A malformed answer breaks the channel.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/online/lobby/LobbyMessages.h"
+
+namespace online::lobby {
+
+class Client {
+public:
+  enum State : u8 { kConnecting = 0, kSigningIn = 1, kSignedIn = 2, kRefusedSignIn = 3, kBroken = 4 };
+  // The profile's secret key signs the challenge; `user` and `name` are
+  // those the lobby binds.
+  Client(const u8 lobbyKey[kPublicKeyBytes], u64 user, const u8 profileSecret[kSecretKeyBytes],
+         const std::string& name);
+  ~Client();
+
+  // Bytes from the lobby; false once the channel is broken.
+  bool feed(const u8* bytes, u32 size);
+  std::vector<u8>& output() { return mChannel.output(); }
+  State getState() const { return mState; }
+  u8 getSignInResult() const { return mSignInResult; }
+
+  bool publish(const SessionRow& row);
+  bool remove(const u8 sessionId[8]);
+  bool search(u32 procedure, u32 users, const std::vector<Property>& match);
+  bool ping(u32 token);
+
+  // Answers as they came.
+  std::vector<u8> mPublishResults;
+  std::vector<std::vector<SessionRow>> mSearches;
+  std::vector<u32> mPongs;
+  std::vector<std::pair<u8, u8>> mRefusals;  // kind, result
+
+private:
+  bool request(const Writer& w);
+  bool handle(const std::vector<u8>& m);
+
+  Channel mChannel;
+  u8 mLobbyKey[kPublicKeyBytes];
+  u8 mProfileSecret[kSecretKeyBytes];
+  u64 mUser;
+  std::string mName;
+  State mState = kConnecting;
+  u8 mSignInResult = 0xFF;
+};
+
+}  // namespace online::lobby

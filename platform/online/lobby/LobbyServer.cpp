@@ -1,0 +1,215 @@
+// The lobby's service: sign-in, published sessions and searches.
+#include "platform/online/lobby/LobbyServer.h"
+
+#include <algorithm>
+#include <sodium.h>
+
+#include "platform/online/net/Net.h"
+
+namespace online::lobby {
+
+struct Server::Client {
+  Channel mChannel;
+  u8 mChallenge[32] = {};
+  bool mbChallenged = false;
+  bool mbSignedIn = false;
+  u64 mUser = 0;
+  std::string mName;
+  u64 mSecond = ~0ull;
+  u32 mRequests = 0;
+  explicit Client(Channel c) : mChannel(std::move(c)) {}
+};
+
+Server::Server(const u8 secretKey[kSecretKeyBytes]) {
+  std::memcpy(mSecretKey, secretKey, kSecretKeyBytes);
+  crypto_sign_ed25519_sk_to_pk(mPublicKey, mSecretKey);
+}
+
+Server::~Server() { sodium_memzero(mSecretKey, sizeof mSecretKey); }
+
+bool Server::connect(u32 client) {
+  if (mClients.size() >= kClientMax || mClients.count(client)) return false;
+  mClients[client] = std::make_unique<Client>(Channel::lobby(mSecretKey));
+  return true;
+}
+
+std::vector<u8>* Server::output(u32 client) {
+  const auto found = mClients.find(client);
+  return found == mClients.end() ? nullptr : &found->second->mChannel.output();
+}
+
+void Server::disconnect(u32 client) {
+  mClients.erase(client);
+  mSessions.erase(std::remove_if(mSessions.begin(), mSessions.end(),
+                                 [&](const Published& p) { return p.mHost == client; }),
+                  mSessions.end());
+}
+
+void Server::answer(Client& c, const Writer& w) { c.mChannel.send(w.mBytes.data(), u32(w.mBytes.size())); }
+
+bool Server::receive(u32 client, const u8* bytes, u32 size, u64 nowMs) {
+  const auto found = mClients.find(client);
+  if (found == mClients.end()) return false;
+  Client& c = *found->second;
+  if (!c.mChannel.feed(bytes, size)) return ++mRefused, false;
+  if (c.mChannel.isEstablished() && !c.mbChallenged) {
+    net::randomBytes(c.mChallenge, sizeof c.mChallenge);
+    answer(c, Writer().u8v(kChallenge).bytes(c.mChallenge, 32));
+    c.mbChallenged = true;
+  }
+  std::vector<u8> m;
+  for (;;) {
+    const int r = c.mChannel.next(&m);
+    if (r == 0) return true;
+    if (r < 0 || !handle(client, c, m, nowMs)) return ++mRefused, false;
+  }
+}
+
+bool Server::handle(u32 id, Client& c, const std::vector<u8>& m, u64 nowMs) {
+  if (m.empty()) return false;
+  Reader r(m.data() + 1, u32(m.size() - 1));
+  const u8 kind = m[0];
+  // Requests beyond the rate are answered refused, not served.
+  if (nowMs / 1000 != c.mSecond) c.mSecond = nowMs / 1000, c.mRequests = 0;
+  if (++c.mRequests > kRequestsPerSecond) {
+    ++mThrottled;
+    answer(c, Writer().u8v(kRefused).u8v(kind).u8v(kTooFast));
+    return true;
+  }
+  switch (kind) {
+    case kSignIn: return signIn(c, r);
+    case kPing: {
+      const u32 token = r.u32v();
+      if (!r.done()) return false;
+      answer(c, Writer().u8v(kPong).u32v(token));
+      return true;
+    }
+    case kPublish:
+      if (!c.mbSignedIn) break;
+      return publish(id, c, r);
+    case kDelete: {
+      u8 session[8];
+      r.bytes(session, 8);
+      if (!r.done()) return false;
+      if (!c.mbSignedIn) break;
+      mSessions.erase(std::remove_if(mSessions.begin(), mSessions.end(),
+                                     [&](const Published& p) {
+                                       return p.mHost == id && std::memcmp(p.mRow.mInfo, session, 8) == 0;
+                                     }),
+                      mSessions.end());
+      return true;
+    }
+    case kSearch: {
+      r.u32v();  // the procedure index: the properties sent are its mapped ones
+      const u32 users = r.u32v();
+      std::vector<Property> match;
+      if (!readProperties(r, &match) || !r.done()) return false;
+      if (!c.mbSignedIn) break;
+      std::vector<const SessionRow*> rows;
+      search(users, match, &rows);
+      Writer w;
+      w.u8v(kSearchAns).u8v(u32(rows.size()));
+      for (const SessionRow* row : rows) writeRow(w, *row);
+      answer(c, w);
+      return true;
+    }
+    default: return false;
+  }
+  answer(c, Writer().u8v(kRefused).u8v(kind).u8v(kNotSignedIn));
+  return true;
+}
+
+bool Server::signIn(Client& c, Reader& r) {
+  const u64 user = r.u64v();
+  u8 profileKey[32], signature[64];
+  r.bytes(profileKey, 32);
+  const u32 nameBytes = r.u8v();
+  if (nameBytes > kPropertyValueMax) return false;
+  std::string name(nameBytes, '\0');
+  r.bytes(name.data(), nameBytes);
+  r.bytes(signature, 64);
+  if (!r.done() || !c.mbChallenged) return false;
+  u8 result = kOk;
+  const std::vector<u8> t = signInTranscript(mPublicKey, c.mChallenge, user, profileKey, name);
+  const auto bound = mBindings.find(user);
+  if (c.mbSignedIn)
+    result = c.mUser == user ? kOk : kIdHeld;
+  else if (!nameAllowed(name))
+    result = kBadName;
+  else if (crypto_sign_verify_detached(signature, t.data(), t.size(), profileKey) != 0)
+    result = kBadSignature;
+  else if (bound != mBindings.end() && !net::secureEquals(bound->second.data(), profileKey, 32))
+    result = kIdHeld;
+  if (result == kOk && !c.mbSignedIn) {
+    std::array<u8, 32> key;
+    std::memcpy(key.data(), profileKey, 32);
+    mBindings.emplace(user, key);
+    c.mbSignedIn = true;
+    c.mUser = user;
+    c.mName = name;
+    // A challenge signs in once.
+    net::randomBytes(c.mChallenge, sizeof c.mChallenge);
+  }
+  answer(c, Writer().u8v(kSignInAns).u8v(result));
+  return true;
+}
+
+bool Server::publish(u32 id, Client& c, Reader& r) {
+  SessionRow row;
+  if (!readRow(r, &row) || !r.done()) return false;
+  u8 result = kOk;
+  const u32 held = u32(std::count_if(mSessions.begin(), mSessions.end(), [&](const Published& p) {
+    return p.mHost == id && std::memcmp(p.mRow.mInfo, row.mInfo, 8) != 0;
+  }));
+  // Online session ids begin with a byte of 0x80 to 0x9F.
+  if (row.mInfo[0] < 0x80 || row.mInfo[0] > 0x9F)
+    result = kNotOnline;
+  else if (held >= kSessionsPerClient)
+    result = kFull;
+  for (const Published& p : mSessions)
+    if (p.mHost != id && std::memcmp(p.mRow.mInfo, row.mInfo, 8) == 0) result = kNotYours;
+  if (result == kOk) {
+    // The host's name and id are the lobby's word, not the publisher's.
+    row.mProperties.erase(std::remove_if(row.mProperties.begin(), row.mProperties.end(),
+                                         [](const Property& p) {
+                                           return p.mId == kPropertyHostName || p.mId == kPropertyHostId;
+                                         }),
+                          row.mProperties.end());
+    if (row.mProperties.size() + 2 > kPropertyMax) row.mProperties.resize(kPropertyMax - 2);
+    Property name{kPropertyHostName, std::vector<u8>(c.mName.begin(), c.mName.end())};
+    name.mValue.push_back(0);
+    Property user{kPropertyHostId, Writer().u64v(c.mUser).mBytes};
+    row.mProperties.push_back(std::move(name));
+    row.mProperties.push_back(std::move(user));
+    auto same = std::find_if(mSessions.begin(), mSessions.end(), [&](const Published& p) {
+      return p.mHost == id && std::memcmp(p.mRow.mInfo, row.mInfo, 8) == 0;
+    });
+    if (same != mSessions.end())
+      same->mRow = std::move(row);
+    else
+      mSessions.push_back({id, std::move(row)});
+  }
+  Writer w;
+  w.u8v(kPublishAns).u8v(result);
+  return answer(c, w), true;
+}
+
+void Server::search(u32 users, const std::vector<Property>& match, std::vector<const SessionRow*>* rows) const {
+  rows->clear();
+  for (const Published& p : mSessions) {
+    const SessionRow& s = p.mRow;
+    if (s.mMaxPublic - s.mFilledPublic < users) continue;
+    bool all = true;
+    for (const Property& m : match) {
+      const auto found = std::find_if(s.mProperties.begin(), s.mProperties.end(),
+                                      [&](const Property& q) { return q.mId == m.mId; });
+      all = found != s.mProperties.end() && found->mValue == m.mValue;
+      if (!all) break;
+    }
+    if (!all) continue;
+    rows->push_back(&s);
+    if (rows->size() == kRowMax) return;
+  }
+}
+
+}  // namespace online::lobby

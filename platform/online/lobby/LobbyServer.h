@@ -1,0 +1,63 @@
+// The lobby's service, apart from its sockets: each client's channel, its
+// sign-in (a challenge signed with the profile key; a user id stays bound to
+// the first key that signed in with it), the online sessions its clients
+// publish and the searches over them. A client's lost channel deletes the
+// sessions it published. Time comes from the caller.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/online/lobby/LobbyMessages.h"
+
+namespace online::lobby {
+
+class Server {
+public:
+  explicit Server(const u8 secretKey[kSecretKeyBytes]);
+  ~Server();
+
+  // A new client; false when the lobby is full (the caller closes it).
+  bool connect(u32 client);
+  // Bytes from the client; false when its channel ends (a malformed frame or
+  // message): the caller closes it and calls disconnect.
+  bool receive(u32 client, const u8* bytes, u32 size, u64 nowMs);
+  // What to write to the client; the writer erases what it wrote.
+  std::vector<u8>* output(u32 client);
+  void disconnect(u32 client);
+
+  u32 getClientCount() const { return u32(mClients.size()); }
+  u32 getSessionCount() const { return u32(mSessions.size()); }
+  // Frames and messages refused (each ended its client's channel), and
+  // requests refused for their client's rate.
+  u64 getRefusedCount() const { return mRefused; }
+  u64 getThrottledCount() const { return mThrottled; }
+
+  // The search itself (benchmarks, tests): the rows of published sessions
+  // whose properties equal every given one and whose open public slots hold
+  // `users`, at most kRowMax, in the order they were published.
+  void search(u32 users, const std::vector<Property>& match, std::vector<const SessionRow*>* rows) const;
+
+private:
+  struct Client;
+  struct Published {
+    u32 mHost = 0;
+    SessionRow mRow;
+  };
+  bool handle(u32 id, Client& c, const std::vector<u8>& m, u64 nowMs);
+  bool signIn(Client& c, Reader& r);
+  bool publish(u32 id, Client& c, Reader& r);
+  void answer(Client& c, const Writer& w);
+
+  u8 mSecretKey[kSecretKeyBytes];
+  u8 mPublicKey[kPublicKeyBytes];
+  std::map<u32, std::unique_ptr<Client>> mClients;
+  std::map<u64, std::array<u8, 32>> mBindings;  // user id -> profile key
+  std::vector<Published> mSessions;
+  u64 mRefused = 0, mThrottled = 0;
+};
+
+}  // namespace online::lobby

@@ -1,0 +1,272 @@
+// The lobby's service and client in one process, their bytes handed across
+// by the test: the channel, sign-in, publishing and searching, the limits
+// and crafted input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include "platform/online/lobby/LobbyClient.h"
+#include "platform/online/lobby/LobbyKeys.h"
+#include "platform/online/lobby/LobbyServer.h"
+
+namespace {
+
+using namespace online::lobby;
+namespace fs = std::filesystem;
+
+struct KeyPair {
+  u8 mPublic[32];
+  u8 mSecret[64];
+  explicit KeyPair(u8 seedByte) {
+    u8 seed[32];
+    std::memset(seed, seedByte, sizeof seed);
+    crypto_sign_seed_keypair(mPublic, mSecret, seed);
+  }
+};
+
+// A lobby and its clients; `pump` moves bytes both ways until both rest.
+struct LobbyRig {
+  KeyPair mLobby{1};
+  Server mServer{mLobby.mSecret};
+  std::vector<std::unique_ptr<Client>> mClients;
+  std::vector<std::unique_ptr<KeyPair>> mProfiles;
+  u64 mNowMs = 5000;
+
+  Client& add(u64 user, const std::string& name, u8 profileSeed, const u8* pinned = nullptr) {
+    mProfiles.push_back(std::make_unique<KeyPair>(profileSeed));
+    mClients.push_back(std::make_unique<Client>(pinned ? pinned : mLobby.mPublic, user, mProfiles.back()->mSecret, name));
+    EXPECT_TRUE(mServer.connect(u32(mClients.size())));
+    pump();
+    return *mClients.back();
+  }
+  // False when the lobby ended a client's channel.
+  bool pump() {
+    bool ok = true;
+    for (int round = 0; round < 8; ++round)
+      for (u32 i = 0; i < mClients.size(); ++i) {
+        Client& c = *mClients[i];
+        const u32 id = i + 1;
+        if (!c.output().empty()) {
+          std::vector<u8> bytes;
+          bytes.swap(c.output());
+          if (mServer.output(id) && !mServer.receive(id, bytes.data(), u32(bytes.size()), mNowMs)) {
+            mServer.disconnect(id);
+            ok = false;
+          }
+        }
+        if (std::vector<u8>* out = mServer.output(id); out && !out->empty()) {
+          std::vector<u8> bytes;
+          bytes.swap(*out);
+          c.feed(bytes.data(), u32(bytes.size()));
+        }
+      }
+    return ok;
+  }
+};
+
+SessionRow onlineRow(u8 idByte, u32 maxPublic, u32 filledPublic, u32 mode) {
+  SessionRow r;
+  r.mInfo[0] = 0x80;
+  r.mInfo[7] = idByte;
+  for (u32 i = 8; i < 60; ++i) r.mInfo[i] = u8(i);
+  r.mFlags = 0x2E | 1;
+  r.mMaxPublic = maxPublic;
+  r.mFilledPublic = filledPublic;
+  r.mMaxPrivate = 1;
+  r.mProperties.push_back({0x10000001u, Writer().u32v(mode).mBytes});
+  r.mContexts.push_back({3, 1});
+  return r;
+}
+
+TEST(LobbyServer, SignInBindsTheUserIdToItsFirstKey) {
+  LobbyRig rig;
+  Client& ann = rig.add(0x1111, "ann", 10);
+  EXPECT_EQ(ann.getState(), Client::kSignedIn);
+  const struct {
+    const char* what;
+    u64 user;
+    std::string name;
+    u8 profileSeed;
+    u8 result;
+  } cases[] = {
+      {"the same id under another key", 0x1111, "mallory", 11, kIdHeld},
+      {"a name of 16 characters", 0x2222, std::string(16, 'b'), 12, kBadName},
+      {"a name with a control character", 0x2223, "b\tb", 13, kBadName},
+      {"an empty name", 0x2224, "", 14, kBadName},
+      {"another id", 0x3333, "cid", 15, kOk},
+      {"the first id and key again", 0x1111, "ann", 10, kOk},
+  };
+  for (const auto& c : cases) {
+    Client& k = rig.add(c.user, c.name, c.profileSeed);
+    EXPECT_EQ(k.getSignInResult(), c.result) << c.what;
+    EXPECT_EQ(k.getState(), c.result == kOk ? Client::kSignedIn : Client::kRefusedSignIn) << c.what;
+  }
+  // A client pinning another key never gets a channel.
+  const KeyPair other(99);
+  Client& pinnedWrong = rig.add(0x4444, "dee", 16, other.mPublic);
+  EXPECT_EQ(pinnedWrong.getState(), Client::kBroken);
+  // Requests before sign-in are refused, not served.
+  Client& refused = *rig.mClients[1];
+  EXPECT_FALSE(refused.search(1, 1, {}));  // the client itself does not send them
+}
+
+TEST(LobbyServer, PublishedSessionsAreFoundByTheirPropertiesAndOpenSlots) {
+  LobbyRig rig;
+  Client& host = rig.add(0x1111, "ann", 10);
+  Client& guest = rig.add(0x2222, "bob", 11);
+  ASSERT_TRUE(host.publish(onlineRow(1, 4, 1, 7)));  // 3 open
+  ASSERT_TRUE(host.publish(onlineRow(2, 4, 3, 7)));  // 1 open
+  ASSERT_TRUE(host.publish(onlineRow(3, 4, 0, 8)));  // another mode
+  SessionRow systemLink = onlineRow(4, 4, 0, 7);
+  systemLink.mInfo[0] = 0x12;
+  ASSERT_TRUE(host.publish(systemLink));
+  rig.pump();
+  EXPECT_EQ(host.mPublishResults, (std::vector<u8>{kOk, kOk, kOk, kNotOnline}));
+  const std::vector<Property> mode7 = {{0x10000001u, Writer().u32v(7).mBytes}};
+  ASSERT_TRUE(guest.search(1, 2, mode7));
+  ASSERT_TRUE(guest.search(1, 1, mode7));
+  ASSERT_TRUE(guest.search(1, 1, {}));
+  rig.pump();
+  ASSERT_EQ(guest.mSearches.size(), 3u);
+  ASSERT_EQ(guest.mSearches[0].size(), 1u);
+  const SessionRow& row = guest.mSearches[0][0];
+  EXPECT_EQ(row.mInfo[7], 1);
+  EXPECT_EQ(row.mFilledPublic, 1u);
+  EXPECT_EQ(row.mContexts, (std::vector<Context>{{3, 1}}));
+  // The lobby adds the host's name and id.
+  ASSERT_EQ(row.mProperties.size(), 3u);
+  EXPECT_EQ(row.mProperties[1], (Property{kPropertyHostName, {'a', 'n', 'n', 0}}));
+  EXPECT_EQ(row.mProperties[2], (Property{kPropertyHostId, Writer().u64v(0x1111).mBytes}));
+  EXPECT_EQ(guest.mSearches[1].size(), 2u);
+  EXPECT_EQ(guest.mSearches[2].size(), 3u);
+  // Four sessions a client; the host's lost channel deletes its sessions.
+  ASSERT_TRUE(host.publish(onlineRow(5, 4, 0, 7)));
+  ASSERT_TRUE(host.publish(onlineRow(6, 4, 0, 7)));
+  ASSERT_TRUE(host.publish(onlineRow(1, 5, 0, 7)));  // an update of one held
+  rig.pump();
+  EXPECT_EQ(host.mPublishResults, (std::vector<u8>{kOk, kOk, kOk, kNotOnline, kOk, kFull, kOk}));
+  EXPECT_EQ(rig.mServer.getSessionCount(), 4u);
+  // Another client cannot publish over the host's id.
+  ASSERT_TRUE(guest.publish(onlineRow(1, 4, 0, 7)));
+  rig.pump();
+  EXPECT_EQ(guest.mPublishResults, (std::vector<u8>{kNotYours}));
+  rig.mServer.disconnect(1);
+  EXPECT_EQ(rig.mServer.getSessionCount(), 0u);
+}
+
+TEST(LobbyServer, RequestsOverTwentyASecondAreRefusedAndPingsAnswered) {
+  LobbyRig rig;
+  Client& c = rig.add(0x1111, "ann", 10);
+  rig.mNowMs = 10000;
+  for (u32 i = 0; i < 21; ++i) ASSERT_TRUE(c.ping(i));
+  rig.pump();
+  EXPECT_EQ(c.mPongs.size(), 20u);
+  EXPECT_EQ(c.mRefusals, (std::vector<std::pair<u8, u8>>{{kPing, kTooFast}}));
+  rig.mNowMs = 11000;
+  ASSERT_TRUE(c.ping(77));
+  rig.pump();
+  EXPECT_EQ(c.mPongs.back(), 77u);
+  EXPECT_EQ(rig.mServer.getThrottledCount(), 1u);
+}
+
+// The sign-in message as written by hand, and the search and row layouts.
+TEST(LobbyMessages, AsWrittenByHand) {
+  Writer w;
+  w.u8v(kSearch).u32v(1).u32v(2);
+  writeProperties(w, {{0x10000001u, {0, 0, 0, 7}}});
+  const std::vector<u8> search = {7, 0, 0, 0, 1, 0, 0, 0, 2, 1, 0x10, 0, 0, 1, 4, 0, 0, 0, 7};
+  EXPECT_EQ(w.mBytes, search);
+  SessionRow row;
+  row.mInfo[0] = 0x81;
+  row.mFlags = 0x2F;
+  row.mMaxPublic = 4, row.mMaxPrivate = 2, row.mFilledPublic = 1;
+  row.mContexts.push_back({5, 6});
+  std::vector<u8> hand(60, 0);
+  hand[0] = 0x81;
+  const u8 tail[] = {0, 0, 0, 0x2F, 0, 4, 0, 2, 0, 1, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 6};
+  hand.insert(hand.end(), tail, tail + sizeof tail);
+  Writer rw;
+  writeRow(rw, row);
+  EXPECT_EQ(rw.mBytes, hand);
+  SessionRow back;
+  Reader r(hand.data(), u32(hand.size()));
+  ASSERT_TRUE(readRow(r, &back));
+  EXPECT_TRUE(r.done());
+  EXPECT_EQ(back.mFlags, 0x2Fu);
+  EXPECT_EQ(back.mContexts, row.mContexts);
+  // More filled than the maximum is refused.
+  hand[60 + 9] = 5;
+  Reader bad(hand.data(), u32(hand.size()));
+  EXPECT_FALSE(readRow(bad, &back));
+}
+
+// Crafted bytes end the sender's channel and are counted; the lobby goes on
+// serving the others.
+TEST(LobbyServer, CraftedFramesEndOnlyTheirChannel) {
+  LobbyRig rig;
+  Client& good = rig.add(0x1111, "ann", 10);
+  ASSERT_EQ(good.getState(), Client::kSignedIn);
+  u32 seed = 0x5EED;
+  u32 notOurs = 0;
+  for (u32 i = 0; i < 2000; ++i) {
+    const u32 id = 1000 + i;
+    ASSERT_TRUE(rig.mServer.connect(id));
+    seed = seed * 1103515245u + 12345u;
+    const u32 size = kHelloBytes + seed % 200;
+    seed = seed * 1103515245u + 12345u;
+    const u8 fill = u8(seed >> 16);
+    std::vector<u8> junk(size, fill);
+    // Half of them open with our hello, so their junk reaches the frames.
+    if (i % 2) std::memcpy(junk.data(), "GW5L\1", 5);
+    const bool kept = rig.mServer.receive(id, junk.data(), size, rig.mNowMs);
+    if (!(i % 2)) notOurs += !kept;
+    rig.mServer.disconnect(id);
+  }
+  EXPECT_EQ(notOurs, 1000u);
+  EXPECT_EQ(rig.mServer.getClientCount(), 1u);
+  EXPECT_GE(rig.mServer.getRefusedCount(), 1000u);
+  ASSERT_TRUE(good.ping(5));
+  rig.pump();
+  EXPECT_EQ(good.mPongs, (std::vector<u32>{5}));
+  // A frame longer than 64 KiB, after a real handshake.
+  Client& big = rig.add(0x2222, "bob", 11);
+  ASSERT_EQ(big.getState(), Client::kSignedIn);
+  const u8 length[4] = {0, 1, 0, 1};
+  EXPECT_FALSE(rig.mServer.receive(2, length, 4, rig.mNowMs));
+}
+
+TEST(LobbyServer, TheLobbyTakesAtMost256Clients) {
+  LobbyRig rig;
+  for (u32 i = 0; i < kClientMax; ++i) ASSERT_TRUE(rig.mServer.connect(100 + i));
+  EXPECT_FALSE(rig.mServer.connect(9999));
+  rig.mServer.disconnect(100);
+  EXPECT_TRUE(rig.mServer.connect(9999));
+}
+
+TEST(LobbyKeys, MadeAtFirstStartPrivateAndReadBack) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("lobbykeys" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  u8 secret[64], pub[32], secret2[64], pub2[32];
+  std::string error;
+  ASSERT_TRUE(loadOrMakeKeys(dir.string(), secret, pub, &error)) << error;
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "lobby.key").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_size, 64);
+  ASSERT_TRUE(loadOrMakeKeys(dir.string(), secret2, pub2, &error)) << error;
+  EXPECT_EQ(0, std::memcmp(pub, pub2, 32));
+  u8 parsed[32];
+  ASSERT_TRUE(parseKeyText(keyText(pub), parsed));
+  EXPECT_EQ(0, std::memcmp(parsed, pub, 32));
+  EXPECT_FALSE(parseKeyText(keyText(pub).substr(1), parsed));
+  ::chmod((dir / "lobby.key").c_str(), 0644);
+  EXPECT_FALSE(loadOrMakeKeys(dir.string(), secret2, pub2, &error));
+  ::chmod((dir / "lobby.key").c_str(), 0600);
+  fs::resize_file(dir / "lobby.key", 63);
+  EXPECT_FALSE(loadOrMakeKeys(dir.string(), secret2, pub2, &error));
+  fs::remove_all(dir);
+}
+
+}  // namespace
