@@ -11,7 +11,7 @@
 #include "platform/online/lobby/LobbyKeys.h"
 #include "platform/online/lobby/LobbyServer.h"
 
-namespace {
+namespace lobby_server_test {
 
 using namespace online::lobby;
 namespace fs = std::filesystem;
@@ -269,4 +269,4 @@ TEST(LobbyKeys, MadeAtFirstStartPrivateAndReadBack) {
   fs::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace lobby_server_test
