@@ -40,9 +40,25 @@ std::vector<u8>* Server::output(u32 client) {
 
 void Server::disconnect(u32 client) {
   mClients.erase(client);
+  erasePublished(client, nullptr);
+}
+
+// The host's sessions (one when an id is given) leave the table.
+void Server::erasePublished(u32 host, const u8* sessionId) {
+  const size_t before = mSessions.size();
   mSessions.erase(std::remove_if(mSessions.begin(), mSessions.end(),
-                                 [&](const Published& p) { return p.mHost == client; }),
+                                 [&](const Published& p) {
+                                   return p.mHost == host && (!sessionId || std::memcmp(p.mRow.mInfo, sessionId, 8) == 0);
+                                 }),
                   mSessions.end());
+  if (mSessions.size() != before) mbIndexStale = true;
+}
+
+std::string Server::indexKey(const Property& p) {
+  std::string k(4 + p.mValue.size(), '\0');
+  std::memcpy(k.data(), &p.mId, 4);
+  if (!p.mValue.empty()) std::memcpy(k.data() + 4, p.mValue.data(), p.mValue.size());
+  return k;
 }
 
 void Server::answer(Client& c, const Writer& w) { c.mChannel.send(w.mBytes.data(), u32(w.mBytes.size())); }
@@ -92,11 +108,7 @@ bool Server::handle(u32 id, Client& c, const std::vector<u8>& m, u64 nowMs) {
       r.bytes(session, 8);
       if (!r.done()) return false;
       if (!c.mbSignedIn) break;
-      mSessions.erase(std::remove_if(mSessions.begin(), mSessions.end(),
-                                     [&](const Published& p) {
-                                       return p.mHost == id && std::memcmp(p.mRow.mInfo, session, 8) == 0;
-                                     }),
-                      mSessions.end());
+      erasePublished(id, session);
       return true;
     }
     case kSearch: {
@@ -184,32 +196,47 @@ bool Server::publish(u32 id, Client& c, Reader& r) {
     auto same = std::find_if(mSessions.begin(), mSessions.end(), [&](const Published& p) {
       return p.mHost == id && std::memcmp(p.mRow.mInfo, row.mInfo, 8) == 0;
     });
-    if (same != mSessions.end())
+    if (same != mSessions.end()) {
       same->mRow = std::move(row);
-    else
+      mbIndexStale = true;
+    } else {
       mSessions.push_back({id, std::move(row)});
+      if (!mbIndexStale)
+        for (const Property& p : mSessions.back().mRow.mProperties)
+          mIndex[indexKey(p)].push_back(u32(mSessions.size() - 1));
+    }
   }
   Writer w;
   w.u8v(kPublishAns).u8v(result);
   return answer(c, w), true;
 }
 
-void Server::search(u32 users, const std::vector<Property>& match, std::vector<const SessionRow*>* rows) const {
+void Server::search(u32 users, const std::vector<Property>& match, std::vector<const SessionRow*>* rows) {
   rows->clear();
-  for (const Published& p : mSessions) {
-    const SessionRow& s = p.mRow;
-    if (s.mMaxPublic - s.mFilledPublic < users) continue;
-    bool all = true;
+  if (mbIndexStale) {
+    mIndex.clear();
+    for (u32 i = 0; i < mSessions.size(); ++i)
+      for (const Property& p : mSessions[i].mRow.mProperties) mIndex[indexKey(p)].push_back(i);
+    mbIndexStale = false;
+  }
+  auto fits = [&](const SessionRow& s) {
+    if (s.mMaxPublic - s.mFilledPublic < users) return false;
     for (const Property& m : match) {
       const auto found = std::find_if(s.mProperties.begin(), s.mProperties.end(),
                                       [&](const Property& q) { return q.mId == m.mId; });
-      all = found != s.mProperties.end() && found->mValue == m.mValue;
-      if (!all) break;
+      if (found == s.mProperties.end() || found->mValue != m.mValue) return false;
     }
-    if (!all) continue;
-    rows->push_back(&s);
-    if (rows->size() == kRowMax) return;
+    return true;
+  };
+  if (match.empty()) {
+    for (const Published& p : mSessions)
+      if (fits(p.mRow) && (rows->push_back(&p.mRow), rows->size() == kRowMax)) return;
+    return;
   }
+  const auto list = mIndex.find(indexKey(match[0]));
+  if (list == mIndex.end()) return;
+  for (const u32 i : list->second)
+    if (fits(mSessions[i].mRow) && (rows->push_back(&mSessions[i].mRow), rows->size() == kRowMax)) return;
 }
 
 }  // namespace online::lobby

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/online/lobby/LobbyMessages.h"
@@ -39,7 +40,10 @@ public:
   // The search itself (benchmarks, tests): the rows of published sessions
   // whose properties equal every given one and whose open public slots hold
   // `users`, at most kRowMax, in the order they were published.
-  void search(u32 users, const std::vector<Property>& match, std::vector<const SessionRow*>* rows) const;
+  void search(u32 users, const std::vector<Property>& match, std::vector<const SessionRow*>* rows);
+  // A session as its host's publish would leave it, without a channel or the
+  // per-client limit (benchmarks fill the table this way).
+  void addPublished(u32 host, SessionRow row) { mSessions.push_back({host, std::move(row)}), mbIndexStale = true; }
 
 private:
   struct Client;
@@ -57,6 +61,12 @@ private:
   std::map<u32, std::unique_ptr<Client>> mClients;
   std::map<u64, std::array<u8, 32>> mBindings;  // user id -> profile key
   std::vector<Published> mSessions;
+  // The sessions holding each property value (its id's 4 bytes, then the
+  // value), in publish order: a search walks the first property's list.
+  std::unordered_map<std::string, std::vector<u32>> mIndex;
+  bool mbIndexStale = false;
+  static std::string indexKey(const Property& p);
+  void erasePublished(u32 host, const u8* sessionId);
   u64 mRefused = 0, mThrottled = 0;
 };
 

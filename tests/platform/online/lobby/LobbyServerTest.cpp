@@ -152,6 +152,14 @@ TEST(LobbyServer, PublishedSessionsAreFoundByTheirPropertiesAndOpenSlots) {
   ASSERT_TRUE(guest.publish(onlineRow(1, 4, 0, 7)));
   rig.pump();
   EXPECT_EQ(guest.mPublishResults, (std::vector<u8>{kNotYours}));
+  // A deleted session is no longer found; the others still are.
+  const u8 second[8] = {0x80, 0, 0, 0, 0, 0, 0, 2};
+  ASSERT_TRUE(host.remove(second));
+  ASSERT_TRUE(guest.search(1, 1, mode7));
+  rig.pump();
+  std::vector<u32> found;
+  for (const SessionRow& r : guest.mSearches.back()) found.push_back(r.mInfo[7]);
+  EXPECT_EQ(found, (std::vector<u32>{1, 5}));  // 6 was refused: four a client
   rig.mServer.disconnect(1);
   EXPECT_EQ(rig.mServer.getSessionCount(), 0u);
 }
