@@ -54,11 +54,23 @@ void Server::erasePublished(u32 host, const u8* sessionId) {
   if (mSessions.size() != before) mbIndexStale = true;
 }
 
-std::string Server::indexKey(const Property& p) {
-  std::string k(4 + p.mValue.size(), '\0');
-  std::memcpy(k.data(), &p.mId, 4);
-  if (!p.mValue.empty()) std::memcpy(k.data() + 4, p.mValue.data(), p.mValue.size());
-  return k;
+// False when the values lack one of the ids.
+bool Server::indexKey(const std::vector<u32>& ids, const std::vector<Property>& values, std::string* key) {
+  key->clear();
+  for (const u32 id : ids) {
+    const auto found = std::find_if(values.begin(), values.end(), [&](const Property& p) { return p.mId == id; });
+    if (found == values.end()) return false;
+    const u8 length = u8(found->mValue.size());
+    key->append(reinterpret_cast<const char*>(&id), 4);
+    key->push_back(char(length));
+    key->append(reinterpret_cast<const char*>(found->mValue.data()), length);
+  }
+  return true;
+}
+
+void Server::indexRow(Index& index, u32 row) {
+  std::string key;
+  if (indexKey(index.mIds, mSessions[row].mRow.mProperties, &key)) index.mLists[key].push_back(row);
 }
 
 void Server::answer(Client& c, const Writer& w) { c.mChannel.send(w.mBytes.data(), u32(w.mBytes.size())); }
@@ -202,8 +214,7 @@ bool Server::publish(u32 id, Client& c, Reader& r) {
     } else {
       mSessions.push_back({id, std::move(row)});
       if (!mbIndexStale)
-        for (const Property& p : mSessions.back().mRow.mProperties)
-          mIndex[indexKey(p)].push_back(u32(mSessions.size() - 1));
+        for (Index& index : mIndexes) indexRow(index, u32(mSessions.size() - 1));
     }
   }
   Writer w;
@@ -214,9 +225,10 @@ bool Server::publish(u32 id, Client& c, Reader& r) {
 void Server::search(u32 users, const std::vector<Property>& match, std::vector<const SessionRow*>* rows) {
   rows->clear();
   if (mbIndexStale) {
-    mIndex.clear();
-    for (u32 i = 0; i < mSessions.size(); ++i)
-      for (const Property& p : mSessions[i].mRow.mProperties) mIndex[indexKey(p)].push_back(i);
+    for (Index& index : mIndexes) {
+      index.mLists.clear();
+      for (u32 i = 0; i < mSessions.size(); ++i) indexRow(index, i);
+    }
     mbIndexStale = false;
   }
   auto fits = [&](const SessionRow& s) {
@@ -233,8 +245,25 @@ void Server::search(u32 users, const std::vector<Property>& match, std::vector<c
       if (fits(p.mRow) && (rows->push_back(&p.mRow), rows->size() == kRowMax)) return;
     return;
   }
-  const auto list = mIndex.find(indexKey(match[0]));
-  if (list == mIndex.end()) return;
+  std::vector<u32> ids;
+  for (const Property& m : match) ids.push_back(m.mId);
+  auto index = std::find_if(mIndexes.begin(), mIndexes.end(), [&](const Index& x) { return x.mIds == ids; });
+  if (index == mIndexes.end()) {
+    // A new set of ids gets its index while there is room; past that the
+    // search walks every session.
+    if (mIndexes.size() == kIndexMax) {
+      for (const Published& p : mSessions)
+        if (fits(p.mRow) && (rows->push_back(&p.mRow), rows->size() == kRowMax)) return;
+      return;
+    }
+    mIndexes.push_back({ids, {}});
+    index = mIndexes.end() - 1;
+    for (u32 i = 0; i < mSessions.size(); ++i) indexRow(*index, i);
+  }
+  std::string key;
+  if (!indexKey(ids, match, &key)) return;
+  const auto list = index->mLists.find(key);
+  if (list == index->mLists.end()) return;
   for (const u32 i : list->second)
     if (fits(mSessions[i].mRow) && (rows->push_back(&mSessions[i].mRow), rows->size() == kRowMax)) return;
 }

@@ -61,11 +61,19 @@ private:
   std::map<u32, std::unique_ptr<Client>> mClients;
   std::map<u64, std::array<u8, 32>> mBindings;  // user id -> profile key
   std::vector<Published> mSessions;
-  // The sessions holding each property value (its id's 4 bytes, then the
-  // value), in publish order: a search walks the first property's list.
-  std::unordered_map<std::string, std::vector<u32>> mIndex;
+  // For each set of property ids searched (a procedure's mapped properties),
+  // the sessions holding each combination of their values (each id's 4
+  // bytes, the value's length and the value, in the search's order), in
+  // publish order: a search walks only the rows that hold all its values.
+  struct Index {
+    std::vector<u32> mIds;
+    std::unordered_map<std::string, std::vector<u32>> mLists;
+  };
+  static constexpr u32 kIndexMax = 16;
+  std::vector<Index> mIndexes;
   bool mbIndexStale = false;
-  static std::string indexKey(const Property& p);
+  static bool indexKey(const std::vector<u32>& ids, const std::vector<Property>& values, std::string* key);
+  void indexRow(Index& index, u32 row);
   void erasePublished(u32 host, const u8* sessionId);
   u64 mRefused = 0, mThrottled = 0;
 };
