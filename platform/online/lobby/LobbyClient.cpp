@@ -47,6 +47,26 @@ bool Client::search(u32 procedure, u32 users, const std::vector<Property>& match
 
 bool Client::ping(u32 token) { return request(Writer().u8v(kPing).u32v(token)); }
 
+bool Client::join(const u8 sessionId[8], u32 publicUsers, u32 privateUsers) {
+  return request(Writer().u8v(kJoin).bytes(sessionId, 8).u8v(publicUsers).u8v(privateUsers));
+}
+bool Client::leave(const u8 sessionId[8]) { return request(Writer().u8v(kLeave).bytes(sessionId, 8)); }
+bool Client::modify(const u8 sessionId[8], u32 maxPublic, u32 maxPrivate) {
+  return request(Writer().u8v(kModify).bytes(sessionId, 8).u16v(maxPublic).u16v(maxPrivate));
+}
+bool Client::migrate(const u8 info[kSessionInfoBytes]) {
+  return request(Writer().u8v(kMigrate).bytes(info, kSessionInfoBytes));
+}
+bool Client::arbitrate(const u8 sessionId[8], u64 nonce) {
+  return request(Writer().u8v(kArbitrate).bytes(sessionId, 8).u64v(nonce));
+}
+bool Client::invite(u64 to, const u8 info[kSessionInfoBytes]) {
+  const std::vector<u8> t = inviteTranscript(mLobbyKey, mUser, to, info);
+  u8 signature[64];
+  crypto_sign_detached(signature, nullptr, t.data(), t.size(), mProfileSecret);
+  return request(Writer().u8v(kInvite).u64v(to).bytes(info, kSessionInfoBytes).bytes(signature, 64));
+}
+
 bool Client::handle(const std::vector<u8>& m) {
   if (m.empty()) return false;
   Reader r(m.data() + 1, u32(m.size() - 1));
@@ -92,6 +112,36 @@ bool Client::handle(const std::vector<u8>& m) {
       const u8 result = u8(r.u8v());
       if (!r.done()) return false;
       mRefusals.emplace_back(kind, result);
+      return true;
+    }
+    case kUpdateAns: {
+      const u8 kind = u8(r.u8v());
+      const u8 result = u8(r.u8v());
+      if (!r.done()) return false;
+      mUpdates.emplace_back(kind, result);
+      return true;
+    }
+    case kArbitrateAns: {
+      const u32 n = r.u8v();
+      std::vector<u64> users;
+      for (u32 i = 0; i < n && !r.bad(); ++i) users.push_back(r.u64v());
+      if (!r.done()) return false;
+      mArbitrations.push_back(std::move(users));
+      return true;
+    }
+    case kInviteNotice: {
+      Invite invite;
+      u8 inviterKey[32], signature[64];
+      invite.mFrom = r.u64v();
+      r.bytes(inviterKey, 32), r.bytes(invite.mInfo, kSessionInfoBytes), r.bytes(signature, 64);
+      if (!r.done()) return false;
+      // The inviter's signature over who invites whom to what, under the
+      // key the lobby bound to the inviter's id.
+      const std::vector<u8> t = inviteTranscript(mLobbyKey, invite.mFrom, mUser, invite.mInfo);
+      if (crypto_sign_verify_detached(signature, t.data(), t.size(), inviterKey) != 0)
+        ++mForgedInvites;
+      else
+        mInvites.push_back(invite);
       return true;
     }
     default: return false;

@@ -29,12 +29,28 @@ public:
   bool remove(const u8 sessionId[8]);
   bool search(u32 procedure, u32 users, const std::vector<Property>& match);
   bool ping(u32 token);
+  bool join(const u8 sessionId[8], u32 publicUsers, u32 privateUsers);
+  bool leave(const u8 sessionId[8]);
+  bool modify(const u8 sessionId[8], u32 maxPublic, u32 maxPrivate);
+  bool migrate(const u8 info[kSessionInfoBytes]);
+  bool arbitrate(const u8 sessionId[8], u64 nonce);
+  // Signed with the profile key; the lobby relays it to the user.
+  bool invite(u64 to, const u8 info[kSessionInfoBytes]);
 
   // Answers as they came.
   std::vector<u8> mPublishResults;
   std::vector<std::vector<SessionRow>> mSearches;
   std::vector<u32> mPongs;
   std::vector<std::pair<u8, u8>> mRefusals;  // kind, result
+  std::vector<std::pair<u8, u8>> mUpdates;   // kind, result
+  std::vector<std::vector<u64>> mArbitrations;
+  struct Invite {
+    u64 mFrom = 0;
+    u8 mInfo[kSessionInfoBytes] = {};
+  };
+  // Invites whose signature held; the others are counted and dropped.
+  std::vector<Invite> mInvites;
+  u32 mForgedInvites = 0;
 
 private:
   bool request(const Writer& w);

@@ -59,4 +59,10 @@ std::vector<u8> signInTranscript(const u8* lobbyKey, const u8* challenge, u64 us
   return w.mBytes;
 }
 
+std::vector<u8> inviteTranscript(const u8* lobbyKey, u64 from, u64 to, const u8* info) {
+  Writer w;
+  w.bytes(kInviteContext, sizeof kInviteContext).bytes(lobbyKey, 32).u64v(from).u64v(to).bytes(info, kSessionInfoBytes);
+  return w.mBytes;
+}
+
 }  // namespace online::lobby

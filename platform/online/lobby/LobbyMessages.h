@@ -27,6 +27,15 @@ enum Kind : u8 {
   kPing = 9,        // token
   kPong = 10,       // token
   kRefused = 11,    // the kind refused, the result
+  kJoin = 12,       // session id, public and private users joining
+  kLeave = 13,      // session id
+  kModify = 14,     // session id, public and private slot maxima
+  kMigrate = 15,    // session information with the new host's address and key
+  kUpdateAns = 16,  // the kind answered, the result
+  kArbitrate = 17,  // session id, nonce
+  kArbitrateAns = 18,  // the registrants of that nonce: count, user ids
+  kInvite = 19,        // the invited user, session information, the inviter's signature
+  kInviteNotice = 20,  // the inviter's user id and profile key, session information, signature
 };
 
 enum Result : u8 {
@@ -39,6 +48,10 @@ enum Result : u8 {
   kTooFast = 6,      // over the requests a second
   kNotOnline = 7,    // not an online session id
   kNotYours = 8,     // the session is another client's
+  kNoSession = 9,    // no published session has the id
+  kNoSlots = 10,     // fewer open slots than users
+  kNotMember = 11,   // only the host or a member may change the row
+  kNobody = 12,      // the invited user is not signed in
 };
 
 constexpr u32 kClientMax = 256;
@@ -54,6 +67,7 @@ constexpr u32 kSessionInfoBytes = 60;
 constexpr u32 kPropertyHostName = 0x40008109u;
 constexpr u32 kPropertyHostId = 0x20008107u;
 constexpr char kSignInContext[] = "gw5-lobby sign-in";
+constexpr char kInviteContext[] = "gw5-lobby invite";
 
 struct Property {
   u32 mId = 0;
@@ -134,6 +148,8 @@ bool readProperties(Reader& r, std::vector<Property>* list);
 void writeRow(Writer& w, const SessionRow& row);
 bool readRow(Reader& r, SessionRow* row);
 // The bytes a client signs to sign in.
+// The bytes an inviter signs.
+std::vector<u8> inviteTranscript(const u8* lobbyKey, u64 from, u64 to, const u8* info);
 std::vector<u8> signInTranscript(const u8* lobbyKey, const u8* challenge, u64 user, const u8* profileKey,
                                  const std::string& name);
 

@@ -41,6 +41,17 @@ std::vector<u8>* Server::output(u32 client) {
 void Server::disconnect(u32 client) {
   mClients.erase(client);
   erasePublished(client, nullptr);
+  for (Published& p : mSessions) leave(p, client);
+}
+
+void Server::leave(Published& p, u32 client) {
+  for (auto m = p.mMembers.begin(); m != p.mMembers.end(); ++m) {
+    if (m->mClient != client) continue;
+    p.mRow.mFilledPublic -= std::min(p.mRow.mFilledPublic, m->mPublic);
+    p.mRow.mFilledPrivate -= std::min(p.mRow.mFilledPrivate, m->mPrivate);
+    p.mMembers.erase(m);
+    return;
+  }
 }
 
 // The host's sessions (one when an id is given) leave the table.
@@ -51,7 +62,15 @@ void Server::erasePublished(u32 host, const u8* sessionId) {
                                    return p.mHost == host && (!sessionId || std::memcmp(p.mRow.mInfo, sessionId, 8) == 0);
                                  }),
                   mSessions.end());
-  if (mSessions.size() != before) mbIndexStale = true;
+  if (mSessions.size() == before) return;
+  mbIndexStale = true;
+  mRegistrants.erase(std::remove_if(mRegistrants.begin(), mRegistrants.end(),
+                                    [&](const Registrant& g) {
+                                      return std::none_of(mSessions.begin(), mSessions.end(), [&](const Published& p) {
+                                        return std::memcmp(p.mRow.mInfo, g.mSession, 8) == 0;
+                                      });
+                                    }),
+                     mRegistrants.end());
 }
 
 // False when the values lack one of the ids.
@@ -123,6 +142,13 @@ bool Server::handle(u32 id, Client& c, const std::vector<u8>& m, u64 nowMs) {
       erasePublished(id, session);
       return true;
     }
+    case kJoin:
+    case kLeave:
+    case kModify:
+    case kMigrate:
+    case kArbitrate:
+    case kInvite:
+      return update(id, c, kind, r);
     case kSearch: {
       r.u32v();  // the procedure index: the properties sent are its mapped ones
       const u32 users = r.u32v();
@@ -141,6 +167,102 @@ bool Server::handle(u32 id, Client& c, const std::vector<u8>& m, u64 nowMs) {
   }
   answer(c, Writer().u8v(kRefused).u8v(kind).u8v(kNotSignedIn));
   return true;
+}
+
+// The requests on a published row, arbitration and invites: fields first,
+// then the sign-in, then what the row allows.
+bool Server::update(u32 id, Client& c, u8 kind, Reader& r) {
+  u8 session[8] = {}, info[kSessionInfoBytes] = {}, signature[64] = {};
+  u32 a = 0, b = 0;
+  u64 nonce = 0, to = 0;
+  switch (kind) {
+    case kJoin: r.bytes(session, 8), a = r.u8v(), b = r.u8v(); break;
+    case kLeave: r.bytes(session, 8); break;
+    case kModify: r.bytes(session, 8), a = r.u16v(), b = r.u16v(); break;
+    case kMigrate: r.bytes(info, kSessionInfoBytes), std::memcpy(session, info, 8); break;
+    case kArbitrate: r.bytes(session, 8), nonce = r.u64v(); break;
+    case kInvite: to = r.u64v(), r.bytes(info, kSessionInfoBytes), r.bytes(signature, 64); break;
+    default: return false;
+  }
+  if (!r.done()) return false;
+  auto reply = [&](u8 result) { answer(c, Writer().u8v(kUpdateAns).u8v(kind).u8v(result)); };
+  if (!c.mbSignedIn) return reply(kNotSignedIn), true;
+  if (kind == kInvite) {
+    // Relayed as signed: the receiver checks the signature itself.
+    u8 result = kNobody;
+    for (auto& other : mClients) {
+      Client& o = *other.second;
+      if (!o.mbSignedIn || o.mUser != to) continue;
+      const auto key = mBindings.find(c.mUser);
+      Writer w;
+      w.u8v(kInviteNotice).u64v(c.mUser).bytes(key->second.data(), 32).bytes(info, kSessionInfoBytes);
+      w.bytes(signature, 64);
+      answer(o, w);
+      result = kOk;
+    }
+    return reply(result), true;
+  }
+  auto row = std::find_if(mSessions.begin(), mSessions.end(),
+                          [&](const Published& p) { return std::memcmp(p.mRow.mInfo, session, 8) == 0; });
+  if (row == mSessions.end()) return reply(kNoSession), true;
+  Published& p = *row;
+  const bool member = std::any_of(p.mMembers.begin(), p.mMembers.end(), [&](const Member& m) { return m.mClient == id; });
+  SessionRow& s = p.mRow;
+  switch (kind) {
+    case kJoin:
+      if (member || p.mHost == id) return reply(kNotMember), true;
+      if (a + b == 0 || s.mMaxPublic - s.mFilledPublic < a || s.mMaxPrivate - s.mFilledPrivate < b)
+        return reply(kNoSlots), true;
+      s.mFilledPublic += a, s.mFilledPrivate += b;
+      p.mMembers.push_back({id, a, b});
+      return reply(kOk), true;
+    case kLeave:
+      if (!member) return reply(kNotMember), true;
+      leave(p, id);
+      return reply(kOk), true;
+    case kModify:
+      if (!member && p.mHost != id) return reply(kNotMember), true;
+      if (a < s.mFilledPublic || b < s.mFilledPrivate) return reply(kNoSlots), true;
+      s.mMaxPublic = a, s.mMaxPrivate = b;
+      return reply(kOk), true;
+    case kMigrate: {
+      if (!member && p.mHost != id) return reply(kNotMember), true;
+      // The new host takes the row; the old host (if still here) becomes a
+      // member with no users of its own counted.
+      const u32 oldHost = p.mHost;
+      leave(p, id);
+      p.mHost = id;
+      if (oldHost != id && mClients.count(oldHost)) p.mMembers.push_back({oldHost, 0, 0});
+      std::memcpy(s.mInfo, info, kSessionInfoBytes);
+      for (Property& q : s.mProperties) {
+        if (q.mId == kPropertyHostName) q.mValue.assign(c.mName.begin(), c.mName.end()), q.mValue.push_back(0);
+        if (q.mId == kPropertyHostId) q.mValue = Writer().u64v(c.mUser).mBytes;
+      }
+      mbIndexStale = true;
+      return reply(kOk), true;
+    }
+    case kArbitrate: {
+      if (!member && p.mHost != id) return reply(kNotMember), true;
+      const bool known = std::any_of(mRegistrants.begin(), mRegistrants.end(), [&](const Registrant& g) {
+        return std::memcmp(g.mSession, session, 8) == 0 && g.mNonce == nonce && g.mUser == c.mUser;
+      });
+      if (!known) {
+        Registrant g{{}, nonce, c.mUser};
+        std::memcpy(g.mSession, session, 8);
+        mRegistrants.push_back(g);
+      }
+      Writer w;
+      std::vector<u64> users;
+      for (const Registrant& g : mRegistrants)
+        if (std::memcmp(g.mSession, session, 8) == 0 && g.mNonce == nonce) users.push_back(g.mUser);
+      if (users.size() > 255) users.resize(255);
+      w.u8v(kArbitrateAns).u8v(u32(users.size()));
+      for (u64 u : users) w.u64v(u);
+      answer(c, w);
+      return true;
+    }
+    default: return false;
+  }
 }
 
 bool Server::signIn(Client& c, Reader& r) {
@@ -212,7 +334,7 @@ bool Server::publish(u32 id, Client& c, Reader& r) {
       same->mRow = std::move(row);
       mbIndexStale = true;
     } else {
-      mSessions.push_back({id, std::move(row)});
+      mSessions.push_back({id, std::move(row), {}});
       if (!mbIndexStale)
         for (Index& index : mIndexes) indexRow(index, u32(mSessions.size() - 1));
     }

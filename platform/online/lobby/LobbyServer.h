@@ -43,14 +43,25 @@ public:
   void search(u32 users, const std::vector<Property>& match, std::vector<const SessionRow*>* rows);
   // A session as its host's publish would leave it, without a channel or the
   // per-client limit (benchmarks fill the table this way).
-  void addPublished(u32 host, SessionRow row) { mSessions.push_back({host, std::move(row)}), mbIndexStale = true; }
+  void addPublished(u32 host, SessionRow row) { mSessions.push_back({host, std::move(row), {}}), mbIndexStale = true; }
 
 private:
   struct Client;
+  struct Member {
+    u32 mClient = 0;
+    u32 mPublic = 0, mPrivate = 0;
+  };
   struct Published {
     u32 mHost = 0;
     SessionRow mRow;
+    std::vector<Member> mMembers;  // clients that joined, with their users
   };
+  struct Registrant {
+    u8 mSession[8];
+    u64 mNonce, mUser;
+  };
+  bool update(u32 id, Client& c, u8 kind, Reader& r);
+  void leave(Published& p, u32 client);
   bool handle(u32 id, Client& c, const std::vector<u8>& m, u64 nowMs);
   bool signIn(Client& c, Reader& r);
   bool publish(u32 id, Client& c, Reader& r);
@@ -61,6 +72,7 @@ private:
   std::map<u32, std::unique_ptr<Client>> mClients;
   std::map<u64, std::array<u8, 32>> mBindings;  // user id -> profile key
   std::vector<Published> mSessions;
+  std::vector<Registrant> mRegistrants;
   // For each set of property ids searched (a procedure's mapped properties),
   // the sessions holding each combination of their values (each id's 4
   // bytes, the value's length and the value, in the search's order), in

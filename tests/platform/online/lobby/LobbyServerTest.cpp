@@ -164,6 +164,119 @@ TEST(LobbyServer, PublishedSessionsAreFoundByTheirPropertiesAndOpenSlots) {
   EXPECT_EQ(rig.mServer.getSessionCount(), 0u);
 }
 
+// Join, leave, modify and migrate change the row only from its host or its
+// members; arbitration answers the nonce's registrants; a host's lost
+// channel deletes the row and a member's frees its slots.
+TEST(LobbyServer, RowsChangeOnlyFromTheirHostOrMembers) {
+  LobbyRig rig;
+  Client& host = rig.add(0x1111, "ann", 10);
+  Client& guest = rig.add(0x2222, "bob", 11);
+  Client& stranger = rig.add(0x3333, "cid", 12);
+  SessionRow row = onlineRow(1, 4, 1, 7);
+  const u8* id = row.mInfo;
+  ASSERT_TRUE(host.publish(row));
+  rig.pump();
+  ASSERT_TRUE(guest.join(id, 2, 0));
+  ASSERT_TRUE(guest.join(id, 1, 0));          // already a member
+  ASSERT_TRUE(stranger.modify(id, 8, 1));     // not the host's nor a member's
+  ASSERT_TRUE(stranger.join(id, 2, 0));       // one open public slot left
+  ASSERT_TRUE(stranger.leave(id));            // not a member
+  const u8 missing[8] = {0x80, 9, 9, 9, 9, 9, 9, 9};
+  ASSERT_TRUE(stranger.join(missing, 1, 0));
+  rig.pump();
+  using U = std::vector<std::pair<u8, u8>>;
+  EXPECT_EQ(guest.mUpdates, (U{{kJoin, kOk}, {kJoin, kNotMember}}));
+  EXPECT_EQ(stranger.mUpdates, (U{{kModify, kNotMember}, {kJoin, kNoSlots}, {kLeave, kNotMember}, {kJoin, kNoSession}}));
+  ASSERT_TRUE(guest.modify(id, 2, 1));  // below the filled slots
+  ASSERT_TRUE(guest.modify(id, 6, 1));
+  ASSERT_TRUE(guest.arbitrate(id, 0xABCD));
+  ASSERT_TRUE(host.arbitrate(id, 0xABCD));
+  ASSERT_TRUE(stranger.arbitrate(id, 0xABCD));
+  rig.pump();
+  EXPECT_EQ(guest.mUpdates.back(), (std::pair<u8, u8>{kModify, kOk}));
+  EXPECT_EQ(guest.mUpdates[guest.mUpdates.size() - 2], (std::pair<u8, u8>{kModify, kNoSlots}));
+  // The host's request was read first, then the guest's.
+  ASSERT_EQ(host.mArbitrations.size(), 1u);
+  EXPECT_EQ(host.mArbitrations[0], (std::vector<u64>{0x1111}));
+  ASSERT_EQ(guest.mArbitrations.size(), 1u);
+  EXPECT_EQ(guest.mArbitrations[0], (std::vector<u64>{0x1111, 0x2222}));
+  EXPECT_EQ(stranger.mUpdates.back(), (std::pair<u8, u8>{kArbitrate, kNotMember}));
+  ASSERT_TRUE(stranger.search(1, 1, {}));
+  rig.pump();
+  ASSERT_EQ(stranger.mSearches.back().size(), 1u);
+  EXPECT_EQ(stranger.mSearches.back()[0].mFilledPublic, 3u);
+  EXPECT_EQ(stranger.mSearches.back()[0].mMaxPublic, 6u);
+  // The member takes the host role: the row names it, and survives the old
+  // host's channel; the member's own leave then frees its users' slots.
+  SessionRow moved = row;
+  moved.mInfo[20] = 0xEE;
+  ASSERT_TRUE(guest.migrate(moved.mInfo));
+  rig.pump();
+  EXPECT_EQ(guest.mUpdates.back(), (std::pair<u8, u8>{kMigrate, kOk}));
+  rig.mServer.disconnect(1);
+  EXPECT_EQ(rig.mServer.getSessionCount(), 1u);
+  ASSERT_TRUE(stranger.search(1, 1, {}));
+  rig.pump();
+  const SessionRow& now = stranger.mSearches.back().at(0);
+  EXPECT_EQ(now.mInfo[20], 0xEE);
+  EXPECT_EQ(now.mFilledPublic, 1u);  // the guest's two users are the host's now, counted no more as a member's
+  EXPECT_EQ(now.mProperties[1], (Property{kPropertyHostName, {'b', 'o', 'b', 0}}));
+  rig.mServer.disconnect(2);
+  EXPECT_EQ(rig.mServer.getSessionCount(), 0u);
+}
+
+// An invite goes to the named user signed in, signed by the inviter; the
+// receiver keeps only one whose signature holds.
+TEST(LobbyServer, InvitesAreRelayedSignedAndCheckedByTheReceiver) {
+  LobbyRig rig;
+  Client& ann = rig.add(0x1111, "ann", 10);
+  Client& bob = rig.add(0x2222, "bob", 11);
+  const SessionRow row = onlineRow(1, 4, 1, 7);
+  ASSERT_TRUE(ann.invite(0x2222, row.mInfo));
+  ASSERT_TRUE(ann.invite(0x9999, row.mInfo));
+  rig.pump();
+  EXPECT_EQ(ann.mUpdates, (std::vector<std::pair<u8, u8>>{{kInvite, kOk}, {kInvite, kNobody}}));
+  ASSERT_EQ(bob.mInvites.size(), 1u);
+  EXPECT_EQ(bob.mInvites[0].mFrom, 0x1111u);
+  EXPECT_EQ(0, std::memcmp(bob.mInvites[0].mInfo, row.mInfo, 60));
+  EXPECT_EQ(bob.mForgedInvites, 0u);
+  // A notice whose signature does not hold, from a lobby end made by hand.
+  const KeyPair lobbyKeys(1), profile(11), inviter(10);
+  Client receiver(lobbyKeys.mPublic, 0x2222, profile.mSecret, "bob");
+  Channel lobby = Channel::lobby(lobbyKeys.mSecret);
+  auto across = [&] {
+    for (int i = 0; i < 4; ++i) {
+      std::vector<u8> up, down;
+      up.swap(receiver.output());
+      if (!up.empty()) lobby.feed(up.data(), u32(up.size()));
+      down.swap(lobby.output());
+      if (!down.empty()) receiver.feed(down.data(), u32(down.size()));
+    }
+  };
+  across();
+  const u8 challenge[33] = {kChallenge};
+  ASSERT_TRUE(lobby.send(challenge, 33));
+  across();
+  const u8 ok[2] = {kSignInAns, kOk};
+  ASSERT_TRUE(lobby.send(ok, 2));
+  across();
+  ASSERT_EQ(receiver.getState(), Client::kSignedIn);
+  const std::vector<u8> t = inviteTranscript(lobbyKeys.mPublic, 0x1111, 0x2222, row.mInfo);
+  u8 signature[64];
+  crypto_sign_detached(signature, nullptr, t.data(), t.size(), inviter.mSecret);
+  for (const bool forged : {true, false}) {
+    Writer w;
+    w.u8v(kInviteNotice).u64v(0x1111).bytes(inviter.mPublic, 32).bytes(row.mInfo, 60);
+    std::vector<u8> sig(signature, signature + 64);
+    if (forged) sig[0] ^= 1;
+    w.bytes(sig.data(), 64);
+    ASSERT_TRUE(lobby.send(w.mBytes.data(), u32(w.mBytes.size())));
+    across();
+  }
+  EXPECT_EQ(receiver.mForgedInvites, 1u);
+  EXPECT_EQ(receiver.mInvites.size(), 1u);
+}
+
 TEST(LobbyServer, RequestsOverTwentyASecondAreRefusedAndPingsAnswered) {
   LobbyRig rig;
   Client& c = rig.add(0x1111, "ann", 10);
