@@ -69,6 +69,7 @@ void Host::drop(u32 client) {
 }
 
 void Host::step(int waitMs, u64 nowMs) {
+  for (const u32 id : mServer.expired(nowMs)) drop(id);
   std::vector<pollfd> polls;
   std::vector<u32> ids;
   polls.push_back({mListen, POLLIN, 0});
@@ -84,7 +85,7 @@ void Host::step(int waitMs, u64 nowMs) {
       const int fd = ::accept4(mListen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) break;
       const u32 id = mNextClient++;
-      if (!mServer.connect(id)) {
+      if (!mServer.connect(id, nowMs)) {
         ::close(fd);
         continue;
       }

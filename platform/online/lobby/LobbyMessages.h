@@ -58,6 +58,11 @@ constexpr u32 kClientMax = 256;
 constexpr u32 kSessionsPerClient = 4;
 constexpr u32 kNameMax = 15;
 constexpr u32 kRequestsPerSecond = 20;
+// A client that has not signed in this long after connecting is closed, so
+// idle connections cannot hold the lobby's places.
+constexpr u64 kSignInMs = 10000;
+// A client that reads so little that this much waits for it is closed.
+constexpr u32 kPendingOutputMax = 1024 * 1024;
 constexpr u32 kRowMax = 32;
 constexpr u32 kPropertyMax = 32;
 constexpr u32 kContextMax = 16;

@@ -17,6 +17,7 @@ struct Server::Client {
   std::string mName;
   u64 mSecond = ~0ull;
   u32 mRequests = 0;
+  u64 mConnectedMs = 0;
   explicit Client(Channel c) : mChannel(std::move(c)) {}
 };
 
@@ -27,10 +28,19 @@ Server::Server(const u8 secretKey[kSecretKeyBytes]) {
 
 Server::~Server() { sodium_memzero(mSecretKey, sizeof mSecretKey); }
 
-bool Server::connect(u32 client) {
+bool Server::connect(u32 client, u64 nowMs) {
   if (mClients.size() >= kClientMax || mClients.count(client)) return false;
-  mClients[client] = std::make_unique<Client>(Channel::lobby(mSecretKey));
+  auto c = std::make_unique<Client>(Channel::lobby(mSecretKey));
+  c->mConnectedMs = nowMs;
+  mClients[client] = std::move(c);
   return true;
+}
+
+std::vector<u32> Server::expired(u64 nowMs) const {
+  std::vector<u32> out;
+  for (const auto& c : mClients)
+    if (!c.second->mbSignedIn && nowMs >= c.second->mConnectedMs + kSignInMs) out.push_back(c.first);
+  return out;
 }
 
 std::vector<u8>* Server::output(u32 client) {
@@ -107,7 +117,7 @@ bool Server::receive(u32 client, const u8* bytes, u32 size, u64 nowMs) {
   std::vector<u8> m;
   for (;;) {
     const int r = c.mChannel.next(&m);
-    if (r == 0) return true;
+    if (r == 0) return c.mChannel.output().size() <= kPendingOutputMax || (++mRefused, false);
     if (r < 0 || !handle(client, c, m, nowMs)) return ++mRefused, false;
   }
 }

@@ -22,9 +22,13 @@ public:
   ~Server();
 
   // A new client; false when the lobby is full (the caller closes it).
-  bool connect(u32 client);
+  bool connect(u32 client, u64 nowMs = 0);
+  // The clients not signed in kSignInMs after connecting: the caller closes
+  // them and calls disconnect.
+  std::vector<u32> expired(u64 nowMs) const;
   // Bytes from the client; false when its channel ends (a malformed frame or
-  // message): the caller closes it and calls disconnect.
+  // message, or more than kPendingOutputMax waiting for it to read): the
+  // caller closes it and calls disconnect.
   bool receive(u32 client, const u8* bytes, u32 size, u64 nowMs);
   // What to write to the client; the writer erases what it wrote.
   std::vector<u8>* output(u32 client);

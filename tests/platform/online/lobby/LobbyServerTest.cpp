@@ -358,6 +358,35 @@ TEST(LobbyServer, CraftedFramesEndOnlyTheirChannel) {
   EXPECT_FALSE(rig.mServer.receive(2, length, 4, rig.mNowMs));
 }
 
+// Places are not held by clients that never sign in or never read.
+TEST(LobbyServer, ClientsThatDoNotSignInOrDoNotReadAreClosed) {
+  LobbyRig rig;
+  Client& ann = rig.add(0x1111, "ann", 10);
+  ASSERT_TRUE(rig.mServer.connect(50, rig.mNowMs));
+  EXPECT_TRUE(rig.mServer.expired(rig.mNowMs + kSignInMs - 1).empty());
+  EXPECT_EQ(rig.mServer.expired(rig.mNowMs + kSignInMs), (std::vector<u32>{50}));
+  // Searches whose answers are never read: the channel ends past 1 MiB.
+  for (u8 i = 0; i < kSessionsPerClient; ++i) {
+    SessionRow big = onlineRow(i, 4, 0, 7);
+    for (u32 p = 0; p < kPropertyMax - 3; ++p) big.mProperties.push_back({0x20000000u + p, std::vector<u8>(64, 1)});
+    ASSERT_TRUE(ann.publish(big));
+  }
+  rig.pump();
+  ASSERT_EQ(ann.mPublishResults, std::vector<u8>(kSessionsPerClient, kOk));
+  u64 second = 0;
+  bool ended = false;
+  for (; second < 200 && !ended; ++second) {
+    for (u32 i = 0; i < kRequestsPerSecond; ++i) ann.search(1, 1, {});
+    std::vector<u8> bytes;
+    bytes.swap(ann.output());
+    ended = !rig.mServer.receive(1, bytes.data(), u32(bytes.size()), rig.mNowMs + second * 1000);
+  }
+  EXPECT_TRUE(ended);
+  // Four rows of some 2.4 KiB an answer, twenty answers a second.
+  EXPECT_GT(second, 5u);
+  EXPECT_LT(second, 15u);
+}
+
 TEST(LobbyServer, TheLobbyTakesAtMost256Clients) {
   LobbyRig rig;
   for (u32 i = 0; i < kClientMax; ++i) ASSERT_TRUE(rig.mServer.connect(100 + i));

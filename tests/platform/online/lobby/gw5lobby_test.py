@@ -64,7 +64,7 @@ def main():
             assert hello_is_signed(port, key), "the hello's answer is not signed by the printed key"
             # Crafted connections: junk hellos, and real hellos followed by
             # junk frames; each ends its own connection.
-            for i in range(2000):
+            for i in range(10000):
                 with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
                     if i % 2:
                         s.sendall(b"GW5L\x01" + os.urandom(32))
