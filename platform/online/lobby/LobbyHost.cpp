@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/online/lobby/LobbyKeys.h"
+#include "platform/online/lobby/LobbyLink.h"
 #include "platform/os/Clock.h"
 
 namespace online::lobby {
@@ -23,18 +24,6 @@ namespace {
 volatile std::sig_atomic_t gLobbyStop = 0;
 void lobbyStopSignal(int) { gLobbyStop = 1; }
 
-bool lobbyParseAddress(const std::string& text, sockaddr_in* out) {
-  const size_t colon = text.rfind(':');
-  if (colon == std::string::npos) return false;
-  const std::string host = text.substr(0, colon), port = text.substr(colon + 1);
-  if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
-  const unsigned long p = std::strtoul(port.c_str(), nullptr, 10);
-  if (p > 65535) return false;
-  std::memset(out, 0, sizeof *out);
-  out->sin_family = AF_INET;
-  out->sin_port = htons(u16(p));
-  return ::inet_pton(AF_INET, host.c_str(), &out->sin_addr) == 1;
-}
 }  // namespace
 
 Host::~Host() {
@@ -43,8 +32,13 @@ Host::~Host() {
 }
 
 bool Host::listen(const std::string& address, std::string* error) {
+  u32 ip = 0;
+  u16 port = 0;
+  if (!parseLobbyAddress(address, &ip, &port)) return *error = "not an address:port: " + address, false;
   sockaddr_in a{};
-  if (!lobbyParseAddress(address, &a)) return *error = "not an address:port: " + address, false;
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = ip;
+  a.sin_port = htons(port);
   mListen = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   const int on = 1;
   if (mListen < 0 || ::setsockopt(mListen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
