@@ -5,11 +5,23 @@
 
 namespace online::lobby {
 
+Client::Client(const u8 lobbyKey[kPublicKeyBytes], u64 user, const u8 profileKey[kPublicKeyBytes], net::Signer sign,
+               void* signUser, const std::string& name)
+    : mChannel(Channel::client(lobbyKey)), mSign(sign), mpSignUser(signUser), mUser(user), mName(name) {
+  std::memcpy(mLobbyKey, lobbyKey, kPublicKeyBytes);
+  std::memcpy(mProfileKey, profileKey, kPublicKeyBytes);
+}
+
 Client::Client(const u8 lobbyKey[kPublicKeyBytes], u64 user, const u8 profileSecret[kSecretKeyBytes],
                const std::string& name)
-    : mChannel(Channel::client(lobbyKey)), mUser(user), mName(name) {
+    : mChannel(Channel::client(lobbyKey)), mSign(&Client::signWithSecret), mpSignUser(this), mUser(user), mName(name) {
   std::memcpy(mLobbyKey, lobbyKey, kPublicKeyBytes);
   std::memcpy(mProfileSecret, profileSecret, kSecretKeyBytes);
+  crypto_sign_ed25519_sk_to_pk(mProfileKey, mProfileSecret);
+}
+
+bool Client::signWithSecret(void* user, const u8* message, u32 size, u8 signature[64]) {
+  return crypto_sign_detached(signature, nullptr, message, size, static_cast<Client*>(user)->mProfileSecret) == 0;
 }
 
 Client::~Client() { sodium_memzero(mProfileSecret, sizeof mProfileSecret); }
@@ -63,7 +75,7 @@ bool Client::arbitrate(const u8 sessionId[8], u64 nonce) {
 bool Client::invite(u64 to, const u8 info[kSessionInfoBytes]) {
   const std::vector<u8> t = inviteTranscript(mLobbyKey, mUser, to, info);
   u8 signature[64];
-  crypto_sign_detached(signature, nullptr, t.data(), t.size(), mProfileSecret);
+  if (!mSign || !mSign(mpSignUser, t.data(), u32(t.size()), signature)) return false;
   return request(Writer().u8v(kInvite).u64v(to).bytes(info, kSessionInfoBytes).bytes(signature, 64));
 }
 
@@ -75,13 +87,11 @@ bool Client::handle(const std::vector<u8>& m) {
       u8 challenge[32];
       r.bytes(challenge, 32);
       if (!r.done() || mState != kConnecting) return false;
-      u8 profileKey[32];
-      crypto_sign_ed25519_sk_to_pk(profileKey, mProfileSecret);
-      const std::vector<u8> t = signInTranscript(mLobbyKey, challenge, mUser, profileKey, mName);
+      const std::vector<u8> t = signInTranscript(mLobbyKey, challenge, mUser, mProfileKey, mName);
       u8 signature[64];
-      crypto_sign_detached(signature, nullptr, t.data(), t.size(), mProfileSecret);
+      if (!mSign || !mSign(mpSignUser, t.data(), u32(t.size()), signature)) return false;
       Writer w;
-      w.u8v(kSignIn).u64v(mUser).bytes(profileKey, 32).u8v(u32(mName.size()));
+      w.u8v(kSignIn).u64v(mUser).bytes(mProfileKey, 32).u8v(u32(mName.size()));
       w.bytes(mName.data(), u32(mName.size())).bytes(signature, 64);
       mState = kSigningIn;
       return mChannel.send(w.mBytes.data(), u32(w.mBytes.size()));

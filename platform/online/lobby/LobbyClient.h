@@ -7,17 +7,24 @@
 #include <vector>
 
 #include "platform/online/lobby/LobbyMessages.h"
+#include "platform/online/net/Net.h"
 
 namespace online::lobby {
 
 class Client {
 public:
   enum State : u8 { kConnecting = 0, kSigningIn = 1, kSignedIn = 2, kRefusedSignIn = 3, kBroken = 4 };
-  // The profile's secret key signs the challenge; `user` and `name` are
-  // those the lobby binds.
+  // The profile signs the challenge and invites through `sign` (the online
+  // service keeps its secret key); `user` and `name` are those the lobby
+  // binds to `profileKey`.
+  Client(const u8 lobbyKey[kPublicKeyBytes], u64 user, const u8 profileKey[kPublicKeyBytes], net::Signer sign,
+         void* signUser, const std::string& name);
+  // The same, signing with a secret key the client keeps (tools, tests).
   Client(const u8 lobbyKey[kPublicKeyBytes], u64 user, const u8 profileSecret[kSecretKeyBytes],
          const std::string& name);
   ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
 
   // Bytes from the lobby; false once the channel is broken.
   bool feed(const u8* bytes, u32 size);
@@ -56,9 +63,14 @@ private:
   bool request(const Writer& w);
   bool handle(const std::vector<u8>& m);
 
+  static bool signWithSecret(void* user, const u8* message, u32 size, u8 signature[64]);
+
   Channel mChannel;
   u8 mLobbyKey[kPublicKeyBytes];
-  u8 mProfileSecret[kSecretKeyBytes];
+  u8 mProfileKey[kPublicKeyBytes];
+  u8 mProfileSecret[kSecretKeyBytes] = {};
+  net::Signer mSign = nullptr;
+  void* mpSignUser = nullptr;
   u64 mUser;
   std::string mName;
   State mState = kConnecting;

@@ -25,9 +25,19 @@ bool parseLobbyAddress(const std::string& text, u32* address, u16* port) {
   return true;
 }
 
+Link::Link(const std::string& address, const u8 lobbyKey[kPublicKeyBytes], u64 user, const u8 profileKey[kPublicKeyBytes],
+           net::Signer sign, void* signUser, const std::string& name, u64 nowMs)
+    : mClient(lobbyKey, user, profileKey, sign, signUser, name), mStartMs(nowMs) {
+  open(address);
+}
+
 Link::Link(const std::string& address, const u8 lobbyKey[kPublicKeyBytes], u64 user,
            const u8 profileSecret[kSecretKeyBytes], const std::string& name, u64 nowMs)
     : mClient(lobbyKey, user, profileSecret, name), mStartMs(nowMs) {
+  open(address);
+}
+
+void Link::open(const std::string& address) {
   u32 ip = 0;
   u16 port = 0;
   if (!parseLobbyAddress(address, &ip, &port) || port == 0) {

@@ -18,6 +18,9 @@ bool parseLobbyAddress(const std::string& text, u32* address, u16* port);
 class Link {
 public:
   // `address` is "a.b.c.d:port"; a bad address or key is lost at once.
+  // The profile signs through `sign`, as the client's own constructor.
+  Link(const std::string& address, const u8 lobbyKey[kPublicKeyBytes], u64 user, const u8 profileKey[kPublicKeyBytes],
+       net::Signer sign, void* signUser, const std::string& name, u64 nowMs);
   Link(const std::string& address, const u8 lobbyKey[kPublicKeyBytes], u64 user,
        const u8 profileSecret[kSecretKeyBytes], const std::string& name, u64 nowMs);
   ~Link();
@@ -31,6 +34,7 @@ public:
   bool isLost() const { return mbLost; }
 
 private:
+  void open(const std::string& address);
   void lose();
   Client mClient;
   int mFd = -1;

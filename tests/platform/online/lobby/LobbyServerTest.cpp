@@ -112,6 +112,34 @@ TEST(LobbyServer, SignInBindsTheUserIdToItsFirstKey) {
   EXPECT_FALSE(refused.search(1, 1, {}));  // the client itself does not send them
 }
 
+// The profile's secret key may stay with the online service: the client
+// signs through its signer, and one that refuses to sign gets no channel.
+TEST(LobbyServer, TheClientSignsThroughTheProfilesSigner) {
+  LobbyRig rig;
+  struct Signer {
+    KeyPair mKeys{20};
+    bool mbRefuse = false;
+    u32 mCalls = 0;
+    static bool sign(void* user, const u8* message, u32 size, u8 signature[64]) {
+      auto* s = static_cast<Signer*>(user);
+      ++s->mCalls;
+      return !s->mbRefuse && crypto_sign_detached(signature, nullptr, message, size, s->mKeys.mSecret) == 0;
+    }
+  };
+  for (const bool refuse : {false, true}) {
+    Signer signer;
+    signer.mbRefuse = refuse;
+    rig.mClients.push_back(
+        std::make_unique<Client>(rig.mLobby.mPublic, 0x5555, signer.mKeys.mPublic, &Signer::sign, &signer, "eve"));
+    ASSERT_TRUE(rig.mServer.connect(u32(rig.mClients.size())));
+    rig.pump();
+    EXPECT_EQ(signer.mCalls, 1u);
+    EXPECT_EQ(rig.mClients.back()->getState(), refuse ? Client::kBroken : Client::kSignedIn);
+    rig.mServer.disconnect(u32(rig.mClients.size()));
+    rig.mClients.pop_back();
+  }
+}
+
 TEST(LobbyServer, PublishedSessionsAreFoundByTheirPropertiesAndOpenSlots) {
   LobbyRig rig;
   Client& host = rig.add(0x1111, "ann", 10);
