@@ -13,6 +13,7 @@ packages=(
   openssl
   libinih-dev
   libsqlite3-dev
+  python3-cryptography
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -120,6 +120,12 @@ void LyrConnection::writeBinary(const void* data, u32 length) {
 
 s32 LyrConnection::endMessage() {
   const u32 size = mWrite - mMessageStart;
+  if (isHandlingTruncated()) {
+    // An answer to a message that is being refused is never sent.
+    mWrite = mMessageStart;
+    mbBuildFailed = false;
+    return -1;
+  }
   if (mbBuildFailed || size < kHeaderBytes || size - kHeaderBytes > 0xFFFF) {
     ++mRefusedCount;
     NETLOG(kNetLogError, "LyrConnection::endMessage: message does not fit the send buffer\n");

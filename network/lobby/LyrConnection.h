@@ -78,6 +78,9 @@ public:
   // Bytes of the body still unread; 0 also after an overrun.
   u32 remaining() const { return u32(mpBodyEnd - mpRead); }
   bool isOverrun() const { return mbOverrun; }
+  // The message being handled read past its body: it is refused once its
+  // handler returns, so nothing it read may reach a listener or the server.
+  bool isHandlingTruncated() const { return mpRead && mbOverrun; }
 
   // Parses every whole message held: -1 when a handler failed, a message
   // can never fit, or a handler read past its body.

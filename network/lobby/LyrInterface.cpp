@@ -116,6 +116,7 @@ void LyrInterface::clearListeners() {
 }
 
 void LyrInterface::notify(u32 event, s32 status, s32 count, const void* data) {
+  if (isHandlingTruncated()) return;
   for (const Listener& l : mListeners)
     if (l.mpCallback) l.mpCallback(event, 0, status, count, data, l.mpUser);
 }

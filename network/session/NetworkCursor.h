@@ -44,6 +44,14 @@ public:
     if (length) *length = n;
     return bytes(out, n);
   }
+  // A counted field that must hold exactly `size` bytes (a key id, an
+  // address): a shorter one would leave the rest of `out` as it was.
+  bool fixedBlock(void* out, u32 size) {
+    u32 n = 0;
+    if (!block(out, size, &n)) return false;
+    if (n != size) return mbBad = true, false;
+    return true;
+  }
   bool fail() { return mbBad = true, false; }
   bool done() const { return !mbBad && mRest == 0; }
   u32 rest() const { return mbBad ? 0 : mRest; }

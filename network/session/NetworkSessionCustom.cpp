@@ -325,7 +325,7 @@ void NetworkSessionManagerLive::processCustomMessage(u8 c, const u8* data, u32 s
         j.mName[u][15] = 0;
         q.u64v(&j.mXuid[u]), q.u64v(&j.mOfflineXuid[u]);
       }
-      q.block(j.mKeyId, 8), q.block(j.mAddress.mBytes, 36);
+      q.fixedBlock(j.mKeyId, 8), q.fixedBlock(j.mAddress.mBytes, 36);
       if (!q.done()) return dropped();
       u32 inAddr = NetworkSessionMember::kNoAddress;
       u8 connection = kNone;

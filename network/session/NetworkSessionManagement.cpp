@@ -462,7 +462,7 @@ void NetworkSessionManagerLive::handleJoin(u32 from, const u8* p, u32 n) {
   u8 users = 0, phraseBytes = 0;
   u8 phrase[kPassBytes] = {};
   u32 got = 0;
-  c.block(j.mKeyId, 8), c.u8v(&users);
+  c.fixedBlock(j.mKeyId, 8), c.u8v(&users);
   if (users < 1 || users > NetworkSessionMember::kUserMax) c.fail(), users = 0;
   for (u32 u = 0; u < users; ++u) {
     u8 f[3] = {};
@@ -472,7 +472,7 @@ void NetworkSessionManagerLive::handleJoin(u32 from, const u8* p, u32 n) {
     j.mName[u][15] = 0;
     c.u64v(&j.mXuid[u]), c.u64v(&j.mOfflineXuid[u]);
   }
-  c.block(j.mAddress.mBytes, 36), c.u8v(&phraseBytes);
+  c.fixedBlock(j.mAddress.mBytes, 36), c.u8v(&phraseBytes);
   if (phraseBytes) c.block(phrase, kPassBytes - 1, &got);
   if (!c.done() || got != phraseBytes) {
     ++mManagementRefused;
@@ -524,7 +524,7 @@ void NetworkSessionManagerLive::handleJoinAns(u32 from, const u8* p, u32 n) {
     h.mName[u][15] = 0;
     c.u64v(&h.mXuid[u]), c.u64v(&h.mOfflineXuid[u]);
   }
-  c.u32v(&flags), c.block(h.mAddress.mBytes, 36);
+  c.u32v(&flags), c.fixedBlock(h.mAddress.mBytes, 36);
   if (!c.done()) {
     ++mManagementRefused;
     return;
@@ -575,7 +575,7 @@ void NetworkSessionManagerLive::handleSession(u32 from, const u8* p, u32 n) {
   u8 id[8] = {};
   net::TitleAddress address;
   u32 idBytes = 0;
-  c.block(id, 8, &idBytes), c.block(address.mBytes, 36);
+  c.block(id, 8, &idBytes), c.fixedBlock(address.mBytes, 36);
   if (!c.done() || idBytes != 8) {
     ++mManagementRefused;
     return;

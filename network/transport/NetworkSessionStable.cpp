@@ -423,7 +423,13 @@ void NetworkSessionStable::stepLink(u8 i) {
       }
       break;
     case 5:
-      if (mNow >= s.mState5Time + 60.0f) s.mLinkState = 1;
+      if (mNow >= s.mState5Time + 60.0f) {
+        // The other end waits with its link closed and would not hear this
+        // attempt: told over the relay, it tries at once, so the two
+        // attempts overlap whatever their waits drew.
+        queueControlTo(i, kDirectAttempt, nullptr, 0, 0);
+        s.mLinkState = 1;
+      }
       break;
     default: break;
   }
@@ -802,6 +808,12 @@ s32 NetworkSessionStable::execControlOne(u8 i, const u8* p, u32 len) {
       }
       return 0;
     }
+    case kDirectAttempt:
+      if (s.mLinkState == 5) {
+        NETLOG(kNetLogNote, "NetworkSessionStable::execControlOne:[%d] direct attempt -> trying too\n", i);
+        s.mLinkState = 1;
+      }
+      return 0;
     default: return -9;
   }
 }

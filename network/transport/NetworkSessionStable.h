@@ -38,7 +38,7 @@ public:
   };
   enum Control : u8 {
     kSleep = 1, kAwake = 2, kSyncDrop = 3, kOwnerControl = 4, kYouAreDropped = 5, kRelayAuthRequest = 8,
-    kRelayAuthAnswer = 9, kRelayRequest = 10, kRelayAnswer = 11,
+    kRelayAuthAnswer = 9, kRelayRequest = 10, kRelayAnswer = 11, kDirectAttempt = 12,
   };
   struct RawRecord {
     u32 mSize;

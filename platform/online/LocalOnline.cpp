@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/online/net/Net.h"
 #include "platform/os/Report.h"
 
 namespace online {
@@ -673,24 +674,16 @@ u32 LocalOnline::setProperty(u32 user, u32 property, u32 bytes, const void* valu
   return kResultSuccess;
 }
 
-std::vector<u32> LocalOnline::readAchievements() {
+// The ids of the file's records whose MAC holds, each once, in their order.
+std::vector<u32> LocalOnline::parseAchievements(const std::string& bytes) const {
   std::vector<u32> ids;
-  if (!mbOpen || !mpState->mbKey) return ids;
-  std::string bytes;
-  bool missing = false;
-  if (!readPrivate(mFolder, kAchievementFile, kAchievementMax * kAchievementRecord, &bytes, &missing)) {
-    if (!missing)
-      os::report(os::ReportKind::kError, "online: \"%s/%s\" is refused (a link, open to others or too long)",
-                 mFolder.c_str(), kAchievementFile);
-    return ids;
-  }
   bool reported = false;
   for (size_t at = 0; at + kAchievementRecord <= bytes.size(); at += kAchievementRecord) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
     const u32 id = u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3];
     unsigned char mac[16];
     achievementMac(mpState->mKey, id, mac);
-    if (sodium_memcmp(mac, p + 4, 16) != 0) {
+    if (!net::secureEquals(mac, p + 4, 16)) {
       if (!reported)
         os::report(os::ReportKind::kWarning, "online: \"%s/%s\" holds a record that is not this profile's; skipped",
                    mFolder.c_str(), kAchievementFile);
@@ -702,17 +695,28 @@ std::vector<u32> LocalOnline::readAchievements() {
   return ids;
 }
 
+bool LocalOnline::readAchievementFile(std::string* bytes) const {
+  bool missing = false;
+  if (readPrivate(mFolder, kAchievementFile, kAchievementMax * kAchievementRecord, bytes, &missing)) return true;
+  bytes->clear();
+  if (missing) return true;
+  os::report(os::ReportKind::kError, "online: \"%s/%s\" is refused (a link, open to others or too long)",
+             mFolder.c_str(), kAchievementFile);
+  return false;
+}
+
+std::vector<u32> LocalOnline::readAchievements() {
+  std::string bytes;
+  if (!mbOpen || !mpState->mbKey || !readAchievementFile(&bytes)) return {};
+  return parseAchievements(bytes);
+}
+
 u32 LocalOnline::writeAchievements(u32 count, const Achievement* list, Completion* completion) {
   if (!completion || !list || !isSignedIn(0) || !mpState->mbKey) return kResultFailure;
+  // One read: the ids held are those of the bytes the append follows.
   std::string existing;
-  bool missing = false;
-  if (!readPrivate(mFolder, kAchievementFile, kAchievementMax * kAchievementRecord, &existing, &missing) &&
-      !missing) {
-    os::report(os::ReportKind::kError, "online: \"%s/%s\" is refused (a link, open to others or too long)",
-               mFolder.c_str(), kAchievementFile);
-    return kResultFailure;
-  }
-  std::vector<u32> held = readAchievements();
+  if (!readAchievementFile(&existing)) return kResultFailure;
+  std::vector<u32> held = parseAchievements(existing);
   std::string records;
   for (u32 i = 0; i < count; ++i) {
     if (list[i].mUser != 0 || std::find(held.begin(), held.end(), list[i].mId) != held.end()) continue;
@@ -721,6 +725,13 @@ u32 LocalOnline::writeAchievements(u32 count, const Achievement* list, Completio
     for (u32 k = 0; k < 4; ++k) r[k] = u8(list[i].mId >> (24 - 8 * k));
     achievementMac(mpState->mKey, list[i].mId, r + 4);
     records.append(reinterpret_cast<const char*>(r), sizeof r);
+  }
+  // A file grown past what a read takes would be refused whole, every
+  // achievement with it: an append that would pass the limit is not made.
+  if (existing.size() + records.size() > kAchievementMax * kAchievementRecord) {
+    os::report(os::ReportKind::kError, "online: \"%s/%s\" is full (%u records); nothing appended", mFolder.c_str(),
+               kAchievementFile, u32(kAchievementMax));
+    return kResultFailure;
   }
   u32 result = kResultSuccess;
   if (!records.empty()) {

@@ -79,6 +79,9 @@ public:
   u32 getContext(u32 context) const;
 
 private:
+  std::vector<u32> parseAchievements(const std::string& bytes) const;
+  // The "achievements" bytes (none when missing); false when refused.
+  bool readAchievementFile(std::string* bytes) const;
   struct State;
   bool openProfile(const std::string& folder);
   void loadIdentity(int dirFd, const std::string& folder);

@@ -275,25 +275,30 @@ TEST(MemberInfo, WrittenAsTheBytesByHand) {
   EXPECT_EQ(std::vector<u8>(out, out + n), handMemberInfo());
 }
 
-TEST(MemberInfo, ReadFromTheBytesByHand) {
-  // A joiner that hears of member 5 from the host (member 3 here).
-  SessionTrio t(2);
-  ASSERT_TRUE(t.startNetwork(2));
+// A joiner that hears of member 5 from the host (member 3 here): the
+// connection index the message gave member 5, 255 when it was refused.
+u8 deliverMemberInfo(SessionTrio& t, const std::vector<u8>& b) {
+  if (!t.startNetwork(2)) return 254;
   t.makeInfo(0x10);
   t.enter(1);
   const u32 users[1] = {0};
   const u8 own = 1;
-  ASSERT_TRUE(t[1]->beginSession(t.mInfo, 7, 3, 4, 0, 1, users, &own));
+  if (!t[1]->beginSession(t.mInfo, 7, 3, 4, 0, 1, users, &own)) return 254;
   M::Joiner host = t.joinerOf(0);
   host.mMemberIndex[0] = 3;
   t.enter(1);
   u8 c = 255;
-  ASSERT_EQ(t[1]->connectMember(host, nullptr, &c, nullptr), 0);
+  if (t[1]->connectMember(host, nullptr, &c, nullptr) != 0) return 254;
   const u8 keyId[8] = {0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87};
   t[1].mpMachine->mpLibrary->getLayer()->registerKey(keyId, t.mInfo.mKey);
-  std::vector<u8> b = handMemberInfo();
   t[1]->onConnectionEvent(NetworkSessionStable::kEventOwnerControl, c, 0, u32(b.size()), b.data());
-  const u8 k = t[1]->getConnectionIndexOfMember(5);
+  return t[1]->getConnectionIndexOfMember(5);
+}
+
+TEST(MemberInfo, ReadFromTheBytesByHand) {
+  SessionTrio t(2);
+  const u8 k = deliverMemberInfo(t, handMemberInfo());
+  ASSERT_NE(k, 254u);
   ASSERT_NE(k, 255u);
   const NetworkSessionMember& m = t[1]->getMember(k);
   EXPECT_EQ(m.mXuid[0], 0x1234u);
@@ -303,6 +308,31 @@ TEST(MemberInfo, ReadFromTheBytesByHand) {
   EXPECT_EQ(m.mKeyId[7], 0x87);
   EXPECT_EQ(m.mXnAddr[35], 36);
   EXPECT_EQ(m.mState, NetworkSessionMember::kStateConnecting);
+}
+
+// The key id and the address are whole or the message goes: a short block
+// would leave the rest of the member's key id or address as it was.
+TEST(MemberInfo, ShortKeyIdOrAddressBlocksAreRefused) {
+  constexpr size_t kKeyAt = 14 + 16 + 16;  // the key id's count
+  constexpr size_t kAddressAt = kKeyAt + 2 + 8;
+  const struct {
+    const char* what;
+    size_t countAt;
+    u8 count;
+  } cases[] = {
+      {"a key id of 7 bytes", kKeyAt, 7},
+      {"an empty key id", kKeyAt, 0},
+      {"an address of 35 bytes", kAddressAt, 35},
+      {"an empty address", kAddressAt, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<u8> b = handMemberInfo();
+    const size_t full = b[c.countAt + 1];
+    b[c.countAt + 1] = c.count;
+    b.erase(b.begin() + std::ptrdiff_t(c.countAt + 2 + c.count), b.begin() + std::ptrdiff_t(c.countAt + 2 + full));
+    SessionTrio t(2);
+    EXPECT_EQ(deliverMemberInfo(t, b), 255u) << c.what;
+  }
 }
 
 }  // namespace

@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "NetHarness.h"
+#include "core/math/ZeRandom.h"
 
 namespace {
 
 TEST(NetworkSessionSoak, SixteenMembersTenMinutesFivePercentLoss) {
+  // The waits between direct attempts draw from the process-wide generator:
+  // from a fixed state the run is the same whichever tests ran before.
+  u32 saved[4];
+  ZeRandom::getState(saved);
+  ZeRandom::setState(ZeRandom::kStartWords);
   nettest::SessionNet s(16, 1234);
   net::SimNet::Impairment im;
   im.mLossPermille = 50;
@@ -45,6 +51,7 @@ TEST(NetworkSessionSoak, SixteenMembersTenMinutesFivePercentLoss) {
                           << s[0].mpSession->getConnection(slot)->getState() << " / peer link "
                           << s[1].mpSession->getLinkState(s[1].mSlotOf[0]) << " conn "
                           << s[1].mpSession->getConnection(s[1].mSlotOf[0])->getState();
+  ZeRandom::setState(saved);
 }
 
 }  // namespace

@@ -84,6 +84,38 @@ TEST(NetworkSessionStable, BlockedPairRelaysThenGoesDirect) {
   EXPECT_TRUE(s[0].mClosed.empty());
 }
 
+// After a failed direct attempt both ends of a relayed pair wait with their
+// links closed, each its own minute and a random part; the first to try
+// tells the other over the relay, so the two attempts overlap.
+TEST(NetworkSessionStable, ADirectAttemptAfterTheWaitStartsTheOtherEndsToo) {
+  SessionNet s(3);
+  s.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
+  for (u32 i = 0; i < 3000 && !s.allEstablished(); ++i) s.frame(50);
+  ASSERT_TRUE(s.allEstablished());
+  const u8 slot01 = s[0].mSlotOf[1];
+  const u8 slot10 = s[1].mSlotOf[0];
+  for (u32 i = 0; i < 1200 && (s[0].mpSession->getLinkState(slot01) != 5 || s[1].mpSession->getLinkState(slot10) != 5);
+       ++i)
+    s.frame(50);
+  ASSERT_EQ(s[0].mpSession->getLinkState(slot01), 5u);
+  ASSERT_EQ(s[1].mpSession->getLinkState(slot10), 5u);
+  s.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), false);
+  u32 frames = 0;
+  for (; frames < 2000 && s[0].mpSession->getLinkState(slot01) == 5 && s[1].mpSession->getLinkState(slot10) == 5;
+       ++frames)
+    s.frame(50);
+  ASSERT_LT(frames, 2000u);
+  // The relay's round trip later the other end is trying as well.
+  s.run(10, 50);
+  EXPECT_NE(s[0].mpSession->getLinkState(slot01), 5u);
+  EXPECT_NE(s[1].mpSession->getLinkState(slot10), 5u);
+  for (u32 i = 0; i < 400 && !s[0].mpSession->hasDirectRoute(slot01); ++i) s.frame(50);
+  EXPECT_TRUE(s[0].mpSession->hasDirectRoute(slot01));
+  EXPECT_TRUE(s[1].mpSession->hasDirectRoute(slot10));
+  EXPECT_TRUE(s[0].mClosed.empty());
+  EXPECT_TRUE(s[1].mClosed.empty());
+}
+
 TEST(NetworkSessionStable, HostLostAfterTwentyTwoSecondsLeavesTheSession) {
   SessionNet s(2);
   for (u32 i = 0; i < 600 && !s.allEstablished(); ++i) s.frame();

@@ -3,6 +3,7 @@
 // broadcasts reach every copy of the same title version.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
 
@@ -39,6 +40,36 @@ struct Pair {
     }
   }
 };
+
+// A simulated network's seed fixes the random bytes drawn while it lives
+// (a run on it repeats); without one they are the system's again.
+TEST(SecureNet, RandomBytesRepeatUnderTheSameSimulatedNetworkSeed) {
+  auto draw = [] {
+    std::array<u8, 40> b{};
+    net::randomBytes(b.data(), u32(b.size()));
+    return b;
+  };
+  std::array<u8, 40> first, second, otherSeed, after1, after2;
+  {
+    net::SimNet sim(5);
+    first = draw();
+    EXPECT_NE(first, draw());  // each draw is a stream of its own
+  }
+  {
+    net::SimNet sim(5);
+    second = draw();
+  }
+  {
+    net::SimNet sim(6);
+    otherSeed = draw();
+  }
+  after1 = draw();
+  after2 = draw();
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first, otherSeed);
+  EXPECT_NE(after1, first);
+  EXPECT_NE(after1, after2);
+}
 
 TEST(SecureNet, TitleAddressCarriesPortEthernetAndKeyFingerprint) {
   Pair p;

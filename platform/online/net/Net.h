@@ -190,8 +190,14 @@ public:
   virtual u64 getRefusedCount() const = 0;
 };
 
-// Fills `bytes` from the system's generator (libsodium's randombytes_buf).
+// Fills `bytes` from the system's generator (libsodium's randombytes_buf),
+// or, while a simulated network has seeded it, from a ChaCha20 stream of that
+// seed: a test run on a SimNet then repeats exactly (association handles,
+// local ids, session ids and keys, packet secrets, ephemeral key pairs).
 void randomBytes(void* bytes, u32 size);
+// Seeds the stream (a SimNet does, for as long as it lives); 0 returns to the
+// system's generator. Never used outside simulated networks.
+void seedRandomBytes(u64 seed);
 
 class SimNet;
 // A layer on the machine's network (UDP on the settings' address and port).

@@ -40,9 +40,53 @@ u32 TitleAddress::ipv4() const {
 }
 u16 TitleAddress::port() const { return u16(mBytes[8] << 8 | mBytes[9]); }
 
+namespace {
+struct SeededRandomBytes {
+  std::mutex mLock;
+  bool mbOn = false;
+  u8 mKey[crypto_stream_chacha20_KEYBYTES] = {};
+  u64 mDraws = 0;
+};
+SeededRandomBytes& seededRandomBytes() {
+  static SeededRandomBytes s;
+  return s;
+}
+
+// An ephemeral key pair from randomBytes' seed, so a seeded run makes the
+// same pairs.
+void makeKxKeypair(u8* publicKey, u8* secretKey) {
+  u8 seed[crypto_kx_SEEDBYTES];
+  randomBytes(seed, sizeof seed);
+  crypto_kx_seed_keypair(publicKey, secretKey, seed);
+  sodium_memzero(seed, sizeof seed);
+}
+}  // namespace
+
 void randomBytes(void* bytes, u32 size) {
   if (sodium_init() < 0) return;
+  SeededRandomBytes& s = seededRandomBytes();
+  {
+    std::lock_guard<std::mutex> hold(s.mLock);
+    if (s.mbOn) {
+      // Each draw is its own stream (the draw count is the nonce).
+      u8 nonce[crypto_stream_chacha20_NONCEBYTES];
+      std::memcpy(nonce, &s.mDraws, sizeof nonce);
+      ++s.mDraws;
+      crypto_stream_chacha20(static_cast<u8*>(bytes), size, nonce, s.mKey);
+      return;
+    }
+  }
   randombytes_buf(bytes, size);
+}
+
+void seedRandomBytes(u64 seed) {
+  if (sodium_init() < 0) return;
+  SeededRandomBytes& s = seededRandomBytes();
+  std::lock_guard<std::mutex> hold(s.mLock);
+  s.mbOn = seed != 0;
+  s.mDraws = 0;
+  sodium_memzero(s.mKey, sizeof s.mKey);
+  if (s.mbOn) crypto_generichash(s.mKey, sizeof s.mKey, reinterpret_cast<const u8*>(&seed), sizeof seed, nullptr, 0);
 }
 
 struct Lookup {
@@ -418,7 +462,7 @@ public:
   }
 
   void beginHello(Association& a) {
-    crypto_kx_keypair(a.mEphemeralPublic, a.mEphemeralSecret);
+    makeKxKeypair(a.mEphemeralPublic, a.mEphemeralSecret);
     a.mLocalId = newLocalId();
     a.mStatus = kStatusPending;
     a.mStartNs = os::clock().now();
@@ -591,7 +635,7 @@ public:
     r.mLocalId = newLocalId();
     t.mResponderId = r.mLocalId;
     u8 ephemeralSecret[32];
-    crypto_kx_keypair(t.mResponderEphemeral, ephemeralSecret);
+    makeKxKeypair(t.mResponderEphemeral, ephemeralSecret);
     std::memcpy(t.mResponderAddress, mTitle.mBytes, 36);
     std::memcpy(t.mResponderKey, mIdentity.mPublicKey, 32);
     t.mResponderUser = mIdentity.mUserId;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/online/net/Net.h"
 #include "platform/os/Clock.h"
 
 namespace net {
@@ -26,7 +27,10 @@ SimNet::SimNet(u32 seed) {
     x ^= x << 5;
     s = x | 1u;
   }
+  seedRandomBytes(0x100000000ull | seed);
 }
+
+SimNet::~SimNet() { seedRandomBytes(0); }
 
 u32 SimNet::draw() {
   const u32 t = mState[0] ^ (mState[0] << 11);

@@ -34,7 +34,12 @@ public:
     std::vector<os::u8> mBytes;
   };
 
+  // The process's random bytes come from the seed while the network lives
+  // (net::seedRandomBytes), so a run on it repeats exactly.
   explicit SimNet(os::u32 seed = 1);
+  ~SimNet();
+  SimNet(const SimNet&) = delete;
+  SimNet& operator=(const SimNet&) = delete;
   void setImpairment(const Impairment& impairment) { mImpairment = impairment; }
   const Impairment& getImpairment() const { return mImpairment; }
   // Datagrams between the two addresses (either way) are lost while blocked.

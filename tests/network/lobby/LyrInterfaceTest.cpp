@@ -191,6 +191,35 @@ TEST(LyrDispatch, UnknownAndSendOnlyIdsCloseNgClosesAlertStaysUp) {
   EXPECT_EQ(LyrConnection::commandCount(), 303u);
 }
 
+// A message cut short closes the connection, and what its handler read
+// reaches neither a listener nor the server first.
+TEST(LyrDispatch, ATruncatedMessageRaisesNoEventAndIsNotAnswered) {
+  nettest::FakeClock clock;
+  nettest::NetContext net;
+  net.enter(net.add(1));
+  nettest::LogCapture log;
+  const struct {
+    const char* what;
+    Bytes message;
+  } cases[] = {
+      {"an alert without its text", frame(0x65, 0x01, 0x02, Body().u32_(0x1001).b, 3, 1)},
+      {"a layer start of two bytes", frame(0x64, 0x01, 0x02, Body().u16_(1).b)},
+      {"a warning request without its code", frame(0x60, 0x40, 0x01, Body().u8_(1).b)},
+  };
+  for (const auto& c : cases) {
+    Lobby l;
+    EXPECT_EQ(l.take(c.message), -1) << c.what;
+    EXPECT_TRUE(l.mEvents.mList.empty()) << c.what;
+    EXPECT_TRUE(l.queued().empty()) << c.what;
+  }
+  // Whole, the same messages are handled.
+  Lobby whole;
+  EXPECT_EQ(whole.take(frame(0x65, 0x01, 0x02, Body().u32_(0x1001).str("careful").b, 3, 1)), 0);
+  EXPECT_TRUE(whole.mEvents.has(LyrInterface::kEventAlert, 1));
+  EXPECT_EQ(whole.take(frame(0x60, 0x40, 0x01, Body().u8_(1).u32_(7).str("w").b)), 0);
+  EXPECT_FALSE(whole.queued().empty());
+}
+
 TEST(LyrStack, GrantsAreZeroedCutToWhatIsFreeAndReleasedWithTheirPadding) {
   nettest::FakeClock clock;
   nettest::NetContext net;

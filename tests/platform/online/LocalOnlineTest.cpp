@@ -344,6 +344,29 @@ TEST_F(LocalProfileHome, AchievementsAreAppendedOnceAndForeignRecordsSkipped) {
   EXPECT_TRUE(service.readAchievements().empty());
 }
 
+// The file never grows past what a read takes: a full file keeps every
+// record it holds readable, and a write that would pass it fails.
+TEST_F(LocalProfileHome, AFullAchievementFileRefusesTheAppendAndStaysReadable) {
+  online::LocalOnline service;
+  ASSERT_TRUE(service.open(folder()));
+  online::Completion done;
+  const online::Achievement seven[1] = {{0, 7}};
+  ASSERT_EQ(service.writeAchievements(1, seven, &done), online::kResultPending);
+  const std::string good = read("achievements");
+  ASSERT_EQ(good.size(), 20u);
+  std::string full = good;
+  while (full.size() < 4096u * 20u) full += std::string("\0\0\0\x0B", 4) + std::string(16, 'x');
+  write("achievements", full);
+  ::chmod((folder() + "/achievements").c_str(), 0600);
+  const online::Achievement nine[1] = {{0, 9}};
+  EXPECT_EQ(service.writeAchievements(1, nine, &done), online::kResultFailure);
+  EXPECT_EQ(read("achievements").size(), full.size());
+  EXPECT_EQ(service.readAchievements(), (std::vector<u32>{7}));
+  // An id already held still writes nothing and succeeds.
+  EXPECT_EQ(service.writeAchievements(1, seven, &done), online::kResultPending);
+  EXPECT_EQ(done.mResult, online::kResultSuccess);
+}
+
 TEST_F(LocalProfileHome, PrivilegesFromTheSettingsAndNoMultiplayerLocally) {
   write("profile.ini", "name=ann\nid=1234\n0x100500fc=0\n0x100500fb=1\n");
   ::chmod((folder() + "/profile.ini").c_str(), 0600);

@@ -1,0 +1,161 @@
+// The lobby client's sign-in and answers.
+#include "platform/online/lobby/LobbyClient.h"
+
+#include <sodium.h>
+
+namespace online::lobby {
+
+Client::Client(const u8 lobbyKey[kPublicKeyBytes], u64 user, const u8 profileKey[kPublicKeyBytes], net::Signer sign,
+               void* signUser, const std::string& name)
+    : mChannel(Channel::client(lobbyKey)), mSign(sign), mpSignUser(signUser), mUser(user), mName(name) {
+  std::memcpy(mLobbyKey, lobbyKey, kPublicKeyBytes);
+  std::memcpy(mProfileKey, profileKey, kPublicKeyBytes);
+}
+
+Client::Client(const u8 lobbyKey[kPublicKeyBytes], u64 user, const u8 profileSecret[kSecretKeyBytes],
+               const std::string& name)
+    : mChannel(Channel::client(lobbyKey)), mSign(&Client::signWithSecret), mpSignUser(this), mUser(user), mName(name) {
+  std::memcpy(mLobbyKey, lobbyKey, kPublicKeyBytes);
+  std::memcpy(mProfileSecret, profileSecret, kSecretKeyBytes);
+  crypto_sign_ed25519_sk_to_pk(mProfileKey, mProfileSecret);
+}
+
+bool Client::signWithSecret(void* user, const u8* message, u32 size, u8 signature[64]) {
+  return crypto_sign_detached(signature, nullptr, message, size, static_cast<Client*>(user)->mProfileSecret) == 0;
+}
+
+Client::~Client() { sodium_memzero(mProfileSecret, sizeof mProfileSecret); }
+
+bool Client::feed(const u8* bytes, u32 size) {
+  if (mState == kBroken) return false;
+  if (!mChannel.feed(bytes, size)) return mState = kBroken, false;
+  std::vector<u8> m;
+  for (;;) {
+    const int r = mChannel.next(&m);
+    if (r == 0) return true;
+    if (r < 0 || !handle(m)) return mState = kBroken, false;
+  }
+}
+
+bool Client::request(const Writer& w) {
+  return mState == kSignedIn && mChannel.send(w.mBytes.data(), u32(w.mBytes.size()));
+}
+
+bool Client::publish(const SessionRow& row) {
+  Writer w;
+  w.u8v(kPublish);
+  writeRow(w, row);
+  return request(w);
+}
+
+bool Client::remove(const u8 sessionId[8]) { return request(Writer().u8v(kDelete).bytes(sessionId, 8)); }
+
+bool Client::search(u32 procedure, u32 users, const std::vector<Property>& match) {
+  Writer w;
+  w.u8v(kSearch).u32v(procedure).u32v(users);
+  writeProperties(w, match);
+  return request(w);
+}
+
+bool Client::ping(u32 token) { return request(Writer().u8v(kPing).u32v(token)); }
+
+bool Client::join(const u8 sessionId[8], u32 publicUsers, u32 privateUsers) {
+  return request(Writer().u8v(kJoin).bytes(sessionId, 8).u8v(publicUsers).u8v(privateUsers));
+}
+bool Client::leave(const u8 sessionId[8]) { return request(Writer().u8v(kLeave).bytes(sessionId, 8)); }
+bool Client::modify(const u8 sessionId[8], u32 maxPublic, u32 maxPrivate) {
+  return request(Writer().u8v(kModify).bytes(sessionId, 8).u16v(maxPublic).u16v(maxPrivate));
+}
+bool Client::migrate(const u8 info[kSessionInfoBytes]) {
+  return request(Writer().u8v(kMigrate).bytes(info, kSessionInfoBytes));
+}
+bool Client::arbitrate(const u8 sessionId[8], u64 nonce) {
+  return request(Writer().u8v(kArbitrate).bytes(sessionId, 8).u64v(nonce));
+}
+bool Client::invite(u64 to, const u8 info[kSessionInfoBytes]) {
+  const std::vector<u8> t = inviteTranscript(mLobbyKey, mUser, to, info);
+  u8 signature[64];
+  if (!mSign || !mSign(mpSignUser, t.data(), u32(t.size()), signature)) return false;
+  return request(Writer().u8v(kInvite).u64v(to).bytes(info, kSessionInfoBytes).bytes(signature, 64));
+}
+
+bool Client::handle(const std::vector<u8>& m) {
+  if (m.empty()) return false;
+  Reader r(m.data() + 1, u32(m.size() - 1));
+  switch (m[0]) {
+    case kChallenge: {
+      u8 challenge[32];
+      r.bytes(challenge, 32);
+      if (!r.done() || mState != kConnecting) return false;
+      const std::vector<u8> t = signInTranscript(mLobbyKey, challenge, mUser, mProfileKey, mName);
+      u8 signature[64];
+      if (!mSign || !mSign(mpSignUser, t.data(), u32(t.size()), signature)) return false;
+      Writer w;
+      w.u8v(kSignIn).u64v(mUser).bytes(mProfileKey, 32).u8v(u32(mName.size()));
+      w.bytes(mName.data(), u32(mName.size())).bytes(signature, 64);
+      mState = kSigningIn;
+      return mChannel.send(w.mBytes.data(), u32(w.mBytes.size()));
+    }
+    case kSignInAns:
+      mSignInResult = u8(r.u8v());
+      if (!r.done() || mState != kSigningIn) return false;
+      mState = mSignInResult == kOk ? kSignedIn : kRefusedSignIn;
+      return true;
+    case kPublishAns:
+      mPublishResults.push_back(u8(r.u8v()));
+      return r.done();
+    case kSearchAns: {
+      const u32 n = r.u8v();
+      if (n > kRowMax) return false;
+      std::vector<SessionRow> rows(n);
+      for (SessionRow& row : rows)
+        if (!readRow(r, &row)) return false;
+      if (!r.done()) return false;
+      mSearches.push_back(std::move(rows));
+      return true;
+    }
+    case kPong:
+      mPongs.push_back(r.u32v());
+      return r.done();
+    case kRefused: {
+      const u8 kind = u8(r.u8v());
+      const u8 result = u8(r.u8v());
+      if (!r.done()) return false;
+      mRefusals.emplace_back(kind, result);
+      return true;
+    }
+    case kUpdateAns: {
+      const u8 kind = u8(r.u8v());
+      const u8 result = u8(r.u8v());
+      if (!r.done()) return false;
+      mUpdates.emplace_back(kind, result);
+      return true;
+    }
+    case kArbitrateAns: {
+      const u32 n = r.u8v();
+      std::vector<u64> users;
+      for (u32 i = 0; i < n && !r.bad(); ++i) users.push_back(r.u64v());
+      if (!r.done()) return false;
+      mArbitrations.push_back(std::move(users));
+      return true;
+    }
+    case kInviteNotice: {
+      Invite invite;
+      u8 inviterKey[32], signature[64];
+      invite.mFrom = r.u64v();
+      r.bytes(inviterKey, 32), r.bytes(invite.mInfo, kSessionInfoBytes), r.bytes(signature, 64);
+      if (!r.done()) return false;
+      // The inviter's signature over who invites whom to what, under the
+      // key the lobby bound to the inviter's id.
+      const std::vector<u8> t = inviteTranscript(mLobbyKey, invite.mFrom, mUser, invite.mInfo);
+      if (crypto_sign_verify_detached(signature, t.data(), t.size(), inviterKey) != 0)
+        ++mForgedInvites;
+      else
+        mInvites.push_back(invite);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace online::lobby
