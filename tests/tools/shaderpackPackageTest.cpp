@@ -107,7 +107,8 @@ TEST_F(SystemShaderPackage, TheUnitPackagesHoldTheirUnitsTechniquesWithTheirType
               {systemShaders::kEnvmapPackage, "tQdEnvmapCubicBlur", 0},
               {systemShaders::kEnvmapPackage, "tQdEnvmapBlend", 0},
               {systemShaders::kFilterPackage, "tQdFilterGaussianBlur", 4},
-              {systemShaders::kFilterPackage, "tQdFilterGaussianBlur", 5}};
+              {systemShaders::kFilterPackage, "tQdFilterGaussianBlur", 5},
+              {systemShaders::kSkyPackage, "tQdMaterialSky", 3}};
   for (const char* name : systemShaders::kUnitPackages) {
     mPackage.unload();
     delete mpShader;

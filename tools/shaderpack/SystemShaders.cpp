@@ -106,6 +106,13 @@ constexpr ParamInfo kDecalParams[] = {
     {"NoisePhase", 3, 1},        {"CookieSampler", 0, 1},      {"NoiseSampler", 0, 1},
 };
 
+// The sky model's parameters (SkyShaders.inc).
+constexpr ParamInfo kSkyParams[] = {
+    {"gQdLightMapScale", 4, 1},
+    {"gQdLightMapScale2", 4, 1},
+    {"QdSamplerAlbedoMap2", 0, 1},
+};
+
 const ParamInfo& paramInfo(const std::string& name) {
   for (const ParamInfo& p : kParams)
     if (name == p.name) return p;
@@ -114,6 +121,8 @@ const ParamInfo& paramInfo(const std::string& name) {
   for (const ParamInfo& p : kEnvParams)
     if (name == p.name) return p;
   for (const ParamInfo& p : kDecalParams)
+    if (name == p.name) return p;
+  for (const ParamInfo& p : kSkyParams)
     if (name == p.name) return p;
   static const ParamInfo kNone = {"", 0xFF, 0};
   return kNone;
@@ -730,6 +739,7 @@ TechniqueSpec materialStandard() {
 #include "tools/shaderpack/ShadowShaders.inc"
 #include "tools/shaderpack/EnvShaders.inc"
 #include "tools/shaderpack/DecalShaders.inc"
+#include "tools/shaderpack/SkyShaders.inc"
 
 std::vector<TechniqueSpec> techniques() {
   std::vector<TechniqueSpec> out = {screenClear(),   screenCopy(),  resolve(),   backBufferCopy(), yuy2Copy(),
@@ -747,6 +757,7 @@ std::vector<TechniqueSpec> techniques(const std::string& package) {
   if (package == kLightShaftPackage) return {lightShaft()};
   if (package == kEnvmapPackage) return envmapTechniques();
   if (package == kFilterPackage) return {gaussianBlur()};
+  if (package == kSkyPackage) return {materialSky()};
   return {};
 }
 
