@@ -7,12 +7,12 @@
 #include <cmath>
 #include <string>
 
-#include "core/ZeError.h"
 #include "core/io/ZeMemoryStream.h"
 #include "render/model/uFacial.h"
 #include "resource/cImageResource.h"
 #include "resource/rFacialAnimation.h"
 #include "resource/rMotionList.h"
+#include "tests/core/DiagnosticsCapture.h"
 #include "tests/render/model/uModelJointTestSupport.h"
 #include "tools/formats/FacialPatternWriter.h"
 #include "tools/formats/FcaWriter.h"
@@ -20,28 +20,6 @@
 namespace {
 
 constexpr u8 kFaceRoot = 0, kFaceJaw = 3, kFaceEye = 5;
-
-// Counts the error lines reported while it lives.
-class FacialErrorCount {
-public:
-  FacialErrorCount() {
-    ZeMessageSink& s = ZeMessageSink::global();
-    mSaved = s.mOutput[ZeMessageSink::kOutputError];
-    mSavedUser = s.mpUser[ZeMessageSink::kOutputError];
-    s.mOutput[ZeMessageSink::kOutputError] = [](const char*, void* user) { ++*static_cast<u32*>(user); };
-    s.mpUser[ZeMessageSink::kOutputError] = &mCount;
-  }
-  ~FacialErrorCount() {
-    ZeMessageSink& s = ZeMessageSink::global();
-    s.mOutput[ZeMessageSink::kOutputError] = mSaved;
-    s.mpUser[ZeMessageSink::kOutputError] = mSavedUser;
-  }
-  u32 mCount = 0;
-
-private:
-  ZeMessageSink::Output mSaved;
-  void* mSavedUser;
-};
 
 template <class R>
 R* loadFacialResource(const std::vector<u8>& bytes, const char* path) {
@@ -176,7 +154,7 @@ TEST_F(Facial, ThePatternTableAgainstHandWrittenBytes) {
     EXPECT_TRUE(entries.empty()) << c.what;
   }
 
-  FacialErrorCount errors;
+  DiagnosticsCapture errors;
   auto* bad = new cImageResource;
   std::vector<u8> t = hand;
   t[6] = 9;
@@ -185,7 +163,7 @@ TEST_F(Facial, ThePatternTableAgainstHandWrittenBytes) {
   unit().setPattern(mpPattern);
   unit().setPattern(bad);
   EXPECT_EQ(unit().getPattern(), nullptr) << "a bad table leaves the unit without one";
-  EXPECT_EQ(errors.mCount, 1u);
+  EXPECT_EQ(errors.take(), "uFacial: pattern table \"\" refused\n");
   EXPECT_EQ(bad->mRefCount, 1);
   EXPECT_EQ(mpPattern->mRefCount, 1);
   bad->release();
@@ -205,7 +183,7 @@ TEST_F(Facial, AnAnimationTakesFramesEyesAndKeys) {
   EXPECT_EQ(unit().mEyeJointNumLeft, 9);
   EXPECT_STREQ(unit().getName(), "talk01") << "after the last backslash";
 
-  FacialErrorCount errors;
+  DiagnosticsCapture errors;
   FcaWriter three;
   for (int t = 0; t < 3; ++t) three.tracks.push_back(constantTrack(1));
   FcaWriter keyless = three;
@@ -217,7 +195,7 @@ TEST_F(Facial, AnAnimationTakesFramesEyesAndKeys) {
     EXPECT_EQ(unit().getAnimation(), nullptr) << "the unit stays idle";
     EXPECT_EQ(refused->mRefCount, 1);
   }
-  EXPECT_EQ(errors.mCount, 2u);
+  EXPECT_EQ(errors.take(), "uFacial: animation \"x\" refused\nuFacial: animation \"x\" refused\n");
   EXPECT_EQ(a->mRefCount, 1) << "the earlier animation was let go";
 }
 
