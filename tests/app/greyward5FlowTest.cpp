@@ -720,8 +720,8 @@ TEST_F(Greyward5Flow, TheFirstPlayFrameDrawsTheLevelAndBothPlayers) {
 }
 
 // The level's sky in the first frame of play: a sky model unit on the stage
-// model line, 3, holding the dome and both gradient maps halfway between them,
-// its dome drawn with the sky technique of its own package.
+// model line, 3, holding the dome and both gradient maps (0.15 of the way to
+// the dusk one), its dome drawn with the sky technique of its own package.
 TEST_F(Greyward5Flow, TheFirstPlayFrameDrawsTheSkyWithTheSkyTechnique) {
   uIdScreens::reset();
   ASSERT_TRUE(reachPlay());
@@ -733,7 +733,7 @@ TEST_F(Greyward5Flow, TheFirstPlayFrameDrawsTheSkyWithTheSkyTechnique) {
   ASSERT_NE(sky, nullptr);
   ASSERT_TRUE(sky->mpModel && sky->mpModel->mpVertexBuffer);
   EXPECT_TRUE(sky->getBaseMap(0) && sky->getBaseMap(1));
-  EXPECT_EQ(sky->mLerp, 0.5f);
+  EXPECT_EQ(sky->mLerp, 0.15f);
   const cTrans::Technique* technique = sShader::get()->getTechnique(tQdMaterialSky);
   ASSERT_NE(technique, nullptr) << "the sky's package is not loaded";
   const gpu::Buffer* vertices = sky->mpModel->mpVertexBuffer->mpVertexBuffer;

@@ -77,9 +77,10 @@ void addEnvEntries(std::vector<Entry>* out);
 
 // The sky (StageSkyUnit.cpp): a sky model unit "sky" on the stage model line
 // holding the dome, the day gradient as base map 0 and the dusk gradient as
-// base map 1, halfway between them (mLerp 0.5).
+// base map 1, a little of the way to the dusk: after the tone map a sky
+// mixed further than about a fifth no longer reads blue above the walls.
 constexpr const char* kSkyName = "sky";
-constexpr f32 kSkyLerp = 0.5f;
+constexpr f32 kSkyLerp = 0.15f;
 void addSkyUnit(SdlWriter& w, s32 stage);
 // The system files the environment units load under a resource root: the
 // shader packages of the environment map and the mirror, the engine
