@@ -98,6 +98,10 @@ void uActorModel::move() {
   updateWorldMatrix();
   mPos -= mOffsetPos;
   if (mpMontage) mpMontage->apply(this, mMontageNo);
+  updateEmitters();
+}
+
+void uActorModel::updateEmitters() {
   for (u32 i = 0, n = getEffectEmitterNum(); i < n; ++i) mpEmitter[i].update(this);
 }
 

@@ -95,6 +95,8 @@ public:
   void registerProperties(ZePropertyList* list) override;
   void move() override;
   void kill() override;
+  // The move's last step: every emitter's frame.
+  void updateEmitters();
 
   void setMontage(rModelMontage* montage);
   rModelMontage* getMontage() const { return mpMontage; }

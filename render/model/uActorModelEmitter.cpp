@@ -91,8 +91,10 @@ void uActorModel::EffectEmitter::release() {
 
 void uActorModel::EffectEmitter::update(uActorModel* model) {
   const u8 joint = u8(mJointNo & 0xFF);
-  const bool mapped = model->mpJointNoMap[joint] != kNoJoint;
-  const ZeMatrix& frame = model->getJointMatrix(mapped ? s32(joint) : -1);
+  // The joint's frame, the model's own for a number without a joint (one
+  // lookup of the number map, as uModel::getJointMatrix makes it).
+  const u8 index = model->mpJointNoMap[joint];
+  const ZeMatrix& frame = index < model->mJointNum ? model->mJoint[index].mWorldMat : model->mWorldMat;
   const ZeVector3 point = frame.transformPoint(mJointOfs);
   ZeVector3 dir = mDir;
   if (mDirType != 0) {
@@ -100,9 +102,12 @@ void uActorModel::EffectEmitter::update(uActorModel* model) {
     const f32 length = dir.length();
     if (length >= uEffectEdit::kTinyLength) dir = dir * (1.0f / length);
   }
-  // An effect that ended by itself is let go.
-  if (cUnit* unit = mEffect.get(); unit && !isRunning(unit)) {
+  // An effect that ended by itself is let go. The handle only ever holds an
+  // effect instance (spawn sets it), so the unit is read once a frame.
+  cUnit* unit = mEffect.get();
+  if (unit && !isRunning(unit)) {
     mEffect.clear();
+    unit = nullptr;
     if (mControlFlag) mEmitFlag = false;
   } else if (!unit) {
     mEffect.clear();
@@ -113,9 +118,9 @@ void uActorModel::EffectEmitter::update(uActorModel* model) {
       stopEffect();
       mEmitFlag = false;
       spawn(model, point, dir, joint);
-    } else if (uEffectEdit* effect = getEffect()) {
-      follow(effect, point, dir, joint);
-    } else if (!mEffect.get()) {
+    } else if (unit) {
+      follow(static_cast<uEffectEdit*>(unit), point, dir, joint);
+    } else {
       spawn(model, point, dir, joint);
     }
   } else if (mControlFlag & kControlStopOnClear) {
@@ -149,7 +154,6 @@ void uActorModel::EffectEmitter::spawn(uActorModel* model, const ZeVector3& poin
 
 void uActorModel::EffectEmitter::follow(uEffectEdit* effect, const ZeVector3& point, const ZeVector3& dir,
                                         u8 joint) const {
-  uEffectGenerator* generator = effect->castTo<uEffectGenerator>();
   if (mControlFlag & kControlJoint) effect->setJntNo(joint);
   if (mControlFlag & kControlPos) {
     if (mPosType == 0)
@@ -163,6 +167,8 @@ void uActorModel::EffectEmitter::follow(uEffectEdit* effect, const ZeVector3& po
     else
       effect->setDirectionVec(mDir);
   }
+  if (!(mControlFlag & (kControlLoop | kControlGenLoop))) return;
+  uEffectGenerator* generator = effect->castTo<uEffectGenerator>();
   if (generator && (mControlFlag & kControlLoop)) effect->setLoopFrame(mLoopFrame);
   if (mControlFlag & kControlGenLoop) {
     if (generator)

@@ -62,6 +62,7 @@
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
+#include "render/model/uModelSky.h"
 #include "render/resource/rModel.h"
 #include "render/shader/sShader.h"
 #include "render/trans/cTrans.h"
@@ -734,6 +735,33 @@ TEST_F(Greyward5Flow, TheFirstPlayFrameDrawsTheLevelAndBothPlayers) {
     });
     EXPECT_GT(draws, 0u) << name << ": no draw of the standard technique";
   }
+}
+
+// The level's sky in the first frame of play: a sky model unit on the stage
+// model line, 3, holding the dome and both gradient maps (0.15 of the way to
+// the dusk one), its dome drawn with the sky technique of its own package.
+TEST_F(Greyward5Flow, TheFirstPlayFrameDrawsTheSkyWithTheSkyTechnique) {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  frame();
+  sRender::get()->finishTranslation();
+  const uModelSky* sky = nullptr;
+  for (cUnit* unit = sUnit::get()->getLine(3)->getTop(); unit && !sky; unit = unit->mpNext)
+    sky = unit->castTo<uModelSky>();
+  ASSERT_NE(sky, nullptr);
+  ASSERT_TRUE(sky->mpModel && sky->mpModel->mpVertexBuffer);
+  EXPECT_TRUE(sky->getBaseMap(0) && sky->getBaseMap(1));
+  EXPECT_EQ(sky->mLerp, 0.15f);
+  const cTrans::Technique* technique = sShader::get()->getTechnique(tQdMaterialSky);
+  ASSERT_NE(technique, nullptr) << "the sky's package is not loaded";
+  const gpu::Buffer* vertices = sky->mpModel->mpVertexBuffer->mpVertexBuffer;
+  u32 draws = 0;
+  eachRecord(CMD_DRAW_INDEXED, [&](const void* record) {
+    const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+    draws += draw->mpShader && draw->mpShader->mpTechnique == technique && draw->mpStream &&
+             draw->mpStream->mStream[0].mpBuffer == vertices;
+  });
+  EXPECT_GT(draws, 0u) << "no draw of the sky technique from the dome";
 }
 
 // Stage 100 started from the demo area as the in-game tests start it, with

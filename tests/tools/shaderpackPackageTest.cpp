@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 16u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 18u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -63,7 +63,10 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               {"tQdMaterialShadowReceiver", 4, 511}, {"tQdFilterVarianceBlur", 0, 15},
               // The projection shadow's light-mask draw, the environment
               // map's and the mirror's copies.
-              {"tQdProjectionTexture", 0, 0}, {"tQdRGBICopy", 0, 0}};
+              {"tQdProjectionTexture", 0, 0}, {"tQdRGBICopy", 0, 0},
+              // The edge model's outline (the Skin digit as the pass, edge
+              // type - 1 as the variation) and the shape blender's 15 slots.
+              {"tQdMaterialEdge", 7, 1}, {"tQdShapeBlend", 0, 14}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";
@@ -107,7 +110,8 @@ TEST_F(SystemShaderPackage, TheUnitPackagesHoldTheirUnitsTechniquesWithTheirType
               {systemShaders::kEnvmapPackage, "tQdEnvmapCubicBlur", 0},
               {systemShaders::kEnvmapPackage, "tQdEnvmapBlend", 0},
               {systemShaders::kFilterPackage, "tQdFilterGaussianBlur", 4},
-              {systemShaders::kFilterPackage, "tQdFilterGaussianBlur", 5}};
+              {systemShaders::kFilterPackage, "tQdFilterGaussianBlur", 5},
+              {systemShaders::kSkyPackage, "tQdMaterialSky", 3}};
   for (const char* name : systemShaders::kUnitPackages) {
     mPackage.unload();
     delete mpShader;

@@ -1,7 +1,8 @@
-// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), pcfnoise (the shadow receivers' PCF noise), shaftnoise (the light shafts' noise), rtex, cubeinterp (the game environment map's cube), envcube (the engine environment map's), tempscene (the screen map's target), shp, shw, mtg, mod, bfx).
+// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), pcfnoise (the shadow receivers' PCF noise), shaftnoise (the light shafts' noise), rtex, cubeinterp (the game environment map's cube), envcube (the engine environment map's), tempscene (the screen map's target), shp, shw, mtg, mod, bfx, fpt (a facial pattern table)).
 #include <cstdio>
 #include <cstring>
 
+#include "tools/formats/FacialPatternWriter.h"
 #include "tools/formats/FormatBytes.h"
 #include "tools/formats/FormatSamples.h"
 #include "tools/formats/MontageWriter.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
       {"cfg", formatSamples::config},
       {"lge", formatSamples::gridLight},
       {"fca", formatSamples::facialAnimation},
+      {"fpt", [] { return FacialPatternWriter::jaw(3).build(); }},
       {"lcm", formatSamples::cameraList},
       {"sdl", formatSamples::scheduler},
       {"lmt", motionWriter::sampleList},

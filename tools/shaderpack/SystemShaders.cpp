@@ -106,6 +106,18 @@ constexpr ParamInfo kDecalParams[] = {
     {"NoisePhase", 3, 1},        {"CookieSampler", 0, 1},      {"NoiseSampler", 0, 1},
 };
 
+// The model variants' and the shape blender's parameters (SkyShaders.inc,
+// EdgeShaders.inc).
+constexpr ParamInfo kSkyParams[] = {
+    {"gQdLightMapScale", 4, 1}, {"gQdLightMapScale2", 4, 1}, {"QdSamplerAlbedoMap2", 0, 1},
+    {"gQdEdgeColor", 4, 1},     {"gQdEdgeFactor", 4, 1},     {"gQdShapeQuant", 5, 32},
+    {"ShapeSampler0", 0, 1},    {"ShapeSampler1", 0, 1},     {"ShapeSampler2", 0, 1},
+    {"ShapeSampler3", 0, 1},    {"ShapeSampler4", 0, 1},     {"ShapeSampler5", 0, 1},
+    {"ShapeSampler6", 0, 1},    {"ShapeSampler7", 0, 1},     {"ShapeSampler8", 0, 1},
+    {"ShapeSampler9", 0, 1},    {"ShapeSampler10", 0, 1},    {"ShapeSampler11", 0, 1},
+    {"ShapeSampler12", 0, 1},   {"ShapeSampler13", 0, 1},    {"ShapeSampler14", 0, 1},
+};
+
 const ParamInfo& paramInfo(const std::string& name) {
   for (const ParamInfo& p : kParams)
     if (name == p.name) return p;
@@ -114,6 +126,8 @@ const ParamInfo& paramInfo(const std::string& name) {
   for (const ParamInfo& p : kEnvParams)
     if (name == p.name) return p;
   for (const ParamInfo& p : kDecalParams)
+    if (name == p.name) return p;
+  for (const ParamInfo& p : kSkyParams)
     if (name == p.name) return p;
   static const ParamInfo kNone = {"", 0xFF, 0};
   return kNone;
@@ -730,6 +744,8 @@ TechniqueSpec materialStandard() {
 #include "tools/shaderpack/ShadowShaders.inc"
 #include "tools/shaderpack/EnvShaders.inc"
 #include "tools/shaderpack/DecalShaders.inc"
+#include "tools/shaderpack/SkyShaders.inc"
+#include "tools/shaderpack/EdgeShaders.inc"
 
 std::vector<TechniqueSpec> techniques() {
   std::vector<TechniqueSpec> out = {screenClear(),   screenCopy(),  resolve(),   backBufferCopy(), yuy2Copy(),
@@ -737,6 +753,8 @@ std::vector<TechniqueSpec> techniques() {
                                     materialZPass()};
   for (TechniqueSpec& t : shadowTechniques()) out.push_back(std::move(t));
   for (TechniqueSpec& t : envTechniques()) out.push_back(std::move(t));
+  out.push_back(materialEdge());
+  out.push_back(shapeBlend());
   return out;
 }
 
@@ -747,6 +765,7 @@ std::vector<TechniqueSpec> techniques(const std::string& package) {
   if (package == kLightShaftPackage) return {lightShaft()};
   if (package == kEnvmapPackage) return envmapTechniques();
   if (package == kFilterPackage) return {gaussianBlur()};
+  if (package == kSkyPackage) return {materialSky()};
   return {};
 }
 

@@ -29,8 +29,9 @@ StageValue integerValue(const char* property, s32 v);
 // The unit's track number.
 u32 addStageUnit(SdlWriter& w, u32 line, const char* name, const char* className, std::vector<StageValue> values);
 // A resource track of `unit` setting `property` to the resource of
-// `className` at `path`, from frame 0.
-void addStageResource(SdlWriter& w, u32 unit, const char* property, const char* className, const std::string& path);
+// `className` at `path`, from frame 0 (element `element` of an array).
+void addStageResource(SdlWriter& w, u32 unit, const char* property, const char* className, const std::string& path,
+                      u32 element = 0);
 
 // A model of faces in one material of the sky's kind whose base map is
 // `texture`, its texture coordinates from `uvOf`.
@@ -73,6 +74,14 @@ void grilleLight(f32 pos[3], f32 dir[3]);
 // scheduler's).
 void addEnvUnits(SdlWriter& w);
 void addEnvEntries(std::vector<Entry>* out);
+
+// The sky (StageSkyUnit.cpp): a sky model unit "sky" on the stage model line
+// holding the dome, the day gradient as base map 0 and the dusk gradient as
+// base map 1, a little of the way to the dusk: after the tone map a sky
+// mixed further than about a fifth no longer reads blue above the walls.
+constexpr const char* kSkyName = "sky";
+constexpr f32 kSkyLerp = 0.15f;
+void addSkyUnit(SdlWriter& w, s32 stage);
 // The system files the environment units load under a resource root: the
 // shader packages of the environment map and the mirror, the engine
 // environment map's cube and the game's baked one.

@@ -313,18 +313,19 @@ u32 addStageUnit(SdlWriter& w, u32 line, const char* name, const char* className
   return unit;
 }
 
-void addStageResource(SdlWriter& w, u32 unit, const char* property, const char* className, const std::string& path) {
+void addStageResource(SdlWriter& w, u32 unit, const char* property, const char* className, const std::string& path,
+                      u32 element) {
   std::vector<u8> value;
   SdlWriter::append(value, w.addResource(ArcWriter::classIdOf(className), path));
-  w.tracks.push_back({kTrackResource, kPropertyClassRef, unit, property, 0, {0}, value});
+  w.tracks.push_back({kTrackResource, kPropertyClassRef, unit, property, element, {0}, value});
 }
 
 std::vector<u8> stageScheduler(s32 stage) {
   SdlWriter w = timeline(kStageSchedulerFrames, {0, 300});
   // The level's models: a scroll model unit each on the stage model line,
   // its model a resource track keyed at frame 0.
-  for (const auto& [name, path] : {std::pair{kScrSkyName, kModelSky}, std::pair{kScrGroundName, kModelGround},
-                                   std::pair{kScrWallName, kModelWall}}) {
+  addSkyUnit(w, stage);
+  for (const auto& [name, path] : {std::pair{kScrGroundName, kModelGround}, std::pair{kScrWallName, kModelWall}}) {
     const u32 model = w.addResource(ArcWriter::classIdOf("rModel"), forStage(path, stage).c_str());
     std::vector<u8> values;
     SdlWriter::append(values, model);

@@ -115,10 +115,8 @@ constexpr u32 kStageSchedulerFrames = 600;
 // hemisphere light, its colour from above, the reverse colour from below).
 constexpr u32 kLightLine = 3;
 // The level's models, scroll model units on the stage model line (the
-// scheduler's first units: sky, ground, then walls). The sky's unit stays a
-// scroll model until the sky unit of its own takes it over.
+// scheduler's first units after the sky model unit: ground, then walls).
 constexpr u32 kScrModelLine = 3;
-constexpr const char* kScrSkyName = "s100sky";
 constexpr const char* kScrGroundName = "s100ground";
 constexpr const char* kScrWallName = "s100wall";
 constexpr const char* kSunName = "sun";
