@@ -55,7 +55,7 @@
 #include "game/view/screen/uAfterimage.h"
 #include "game/view/screen/uCinemaScope.h"
 #include "game/view/screen/uZoneFilter.h"
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/uScrModel.h"
