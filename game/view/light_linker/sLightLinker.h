@@ -437,6 +437,7 @@ public:
     const char* getNameText() const { return mName.c_str(); }
     void setNameText(const char* name) { mName = name ? name : ""; }
     cResource* mprSdl = nullptr;
+    cUnitRef<uLinker> mLastLinker;
   };
 
   class BakeInfo : public ZeObject {

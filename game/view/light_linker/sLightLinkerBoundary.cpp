@@ -38,14 +38,6 @@ f32 boundaryLength(const ZeVector3& v) { return std::sqrt(v.x * v.x + v.y * v.y 
 // Cross product of two offsets in the horizontal plane.
 f32 boundaryCross(f32 ax, f32 az, f32 bx, f32 bz) { return ax * bz - az * bx; }
 
-// Whether q lies in the angle at corner a between the rays to b and c.
-bool boundaryInWedge(const ZeVector2& a, const ZeVector2& b, const ZeVector2& c, const ZeVector2& q) {
-  const f32 abx = b.x - a.x, abz = b.y - a.y, acx = c.x - a.x, acz = c.y - a.y, aqx = q.x - a.x, aqz = q.y - a.y;
-  const f32 turn = boundaryCross(abx, abz, acx, acz);
-  const f32 s1 = boundaryCross(abx, abz, aqx, aqz), s2 = boundaryCross(aqx, aqz, acx, acz);
-  return turn >= 0.0f ? s1 >= 0.0f && s2 >= 0.0f : s1 <= 0.0f && s2 <= 0.0f;
-}
-
 // Where the ray from the origin through q meets the segment a-b: the ray's
 // parameter t (the point is t q), or a negative value when it misses.
 f32 boundaryRayHit(const ZeVector2& a, const ZeVector2& b, const ZeVector2& q) {
@@ -177,9 +169,13 @@ f32 sLightLinker::uPolygon::getWeight(const ZeVector3& point) const {
   const ZeVector3 local = ZeGeomMath::inverse(r).transformVector(point - box->mCtr);
   const ZeVector2 q{local.x, local.z};
   ZeVector2 inner[4];
-  for (u32 i = 0; i < 4; ++i) inner[i] = ZeVector2{box->mPos[i].x * mDecay, box->mPos[i].z * mDecay};
-  if (boundaryInWedge(inner[0], inner[1], inner[3], q) && boundaryInWedge(inner[2], inner[1], inner[3], q))
-    return 1.0f;
+  ZeVector3 core[4];
+  for (u32 i = 0; i < 4; ++i) {
+    inner[i] = ZeVector2{box->mPos[i].x * mDecay, box->mPos[i].z * mDecay};
+    core[i] = ZeVector3(inner[i].x, 0.0f, inner[i].y);
+  }
+  // The core is the box's own outline test on the scaled corners.
+  if (AHShapeBox::isInsideOutline(core, q.x, q.y)) return 1.0f;
   if (mDecay <= 0.0f) return 0.0f;
   // Along the ray from the box origin through the point: the inner edge at
   // H, the outer edge (the box's own quad) at H / mDecay.

@@ -67,6 +67,9 @@ void sLightLinker::LightLink::collectUnits() {
   const sLightLinker* system = sLightLinker::get();
   const bool effect = system && system->mEnableEffect;
   const bool scene = system && system->mEnableEffectScene;
+  // Boundaries met before this pass's linker take the last pass's: a
+  // boundary listed before its linker is parented one frame late.
+  uLinker* last = mLastLinker.get();
   mpLinker = nullptr;
   mpEffLinker = nullptr;
   mpVfxLinker = nullptr;
@@ -96,8 +99,8 @@ void sLightLinker::LightLink::collectUnits() {
     } else if (uBoundary* boundary = unit->castTo<uBoundary>()) {
       if (boundary->mBndGroup & uBoundary::kGroupLink) {
         linkAppend(mpBoundary, mBoundaryNum, boundary);
-        if (mpLinker) {
-          boundary->setParent(mpLinker, -1);
+        if (uLinker* parent = mpLinker ? mpLinker : last) {
+          boundary->setParent(parent, -1);
           boundary->inheritParentFlags();
         }
       }
@@ -107,6 +110,7 @@ void sLightLinker::LightLink::collectUnits() {
         linkAppend(mpVfxBoundary, mVfxBoundaryNum, boundary);
     }
   }
+  mLastLinker = mpLinker;
   const bool draw = system && system->mEnableLightLinker;
   for (u32 i = 0; i < mLightNum; ++i)
     if (mpLight[i]->isAlive()) mpLight[i]->setDraw(draw);
