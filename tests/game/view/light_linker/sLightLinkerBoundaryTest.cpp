@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "tests/game/view/light_linker/LightLinkerTestSupport.h"
+#include "tools/stage/StageLightLinks.h"
 
 namespace {
 
@@ -247,6 +250,26 @@ TEST_F(LinkerUnits, ListsRefuseUnitsPastTheirSize) {
   l->collectUnits();
   EXPECT_EQ(l->mBoundaryNum, LL::LightLink::kBoundaryMax);
   EXPECT_EQ(l->mpBoundary[LL::LightLink::kBoundaryMax - 1], l->mpPlayer->getUnit(LL::LightLink::kBoundaryMax - 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz target's seed is stage 100's document as the stage tool writes it.
+TEST(LinkerResource, StageDocumentIsTheFuzzSeed) {
+  const std::vector<u8> bytes = stagetool::lightLinkFile();
+  ASSERT_FALSE(bytes.empty());
+  const std::string seed = std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/rLightLinker/s100.lnk";
+  std::ifstream in(seed, std::ios::binary);
+  const std::vector<u8> held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(held, bytes);
+  // It names both links' schedules.
+  std::vector<u8> copy = bytes;
+  ZeMemoryStream stream(copy.data(), u32(copy.size()), ZeMemoryStream::kReadable);
+  sLightLinker::rLightLinker links;
+  ASSERT_TRUE(links.load(&stream));
+  EXPECT_EQ(links.getLightLinkNum(), stagetool::kLightLinkNum);
 }
 
 }  // namespace
