@@ -398,8 +398,7 @@ void sLightLinker::applyViews() {
       }
     const Selection s = selectLinks(at);
     if (!s.mpFirst || !s.mpSecond || !s.mpFirst->mpLinker || !s.mpSecond->mpLinker) continue;
-    const f32 w = s.mpFirst->getMaxWeight(at);
-    mViewFilter[i].blend(s.mpFirst->mpLinker->mViewFilter, s.mpSecond->mpLinker->mViewFilter, w);
+    mViewFilter[i].blend(s.mpFirst->mpLinker->mViewFilter, s.mpSecond->mpLinker->mViewFilter, s.mFirstWeight);
     mViewFilter[i].apply(i);
   }
 }
@@ -408,25 +407,36 @@ sLightLinker::Selection sLightLinker::selectLinks(const ZeVector3& point) const 
   Selection s;
   LightLink* base = getLink(0);
   LightLink* found[2] = {};
-  for (u32 n = 0; n < getLinkNum() && s.mCount < 2; ++n)
-    if (LightLink* link = getLink(n); link->contains(point)) found[s.mCount++] = link;
+  f32 weight[2] = {};
+  // A link holds the point when its heaviest boundary weighs above 0.
+  for (u32 n = 0; n < getLinkNum() && s.mCount < 2; ++n) {
+    LightLink* link = getLink(n);
+    const f32 w = link->getMaxWeight(point);
+    if (w > 0.0f) {
+      found[s.mCount] = link;
+      weight[s.mCount++] = w;
+    }
+  }
   if (s.mCount == 0) {
     s.mpFirst = s.mpSecond = base;
+    s.mFirstWeight = base ? base->getMaxWeight(point) : 0.0f;
     return s;
   }
   if (s.mCount == 1) {
     s.mpFirst = found[0];
     s.mpSecond = base;
+    s.mFirstWeight = weight[0];
     return s;
   }
   LightLink* a = found[0];
   LightLink* b = found[1];
-  const f32 wa = a->getMaxWeight(point), wb = b->getMaxWeight(point);
-  if (wb > wa) std::swap(a, b);
-  if (wa > 0.9999f || wb > 0.9999f) std::swap(a, b);
-  if (a->mPriority > b->mPriority) std::swap(a, b);
+  f32 wa = weight[0], wb = weight[1];
+  if (weight[1] > weight[0]) std::swap(a, b), std::swap(wa, wb);
+  if (weight[0] > 0.9999f || weight[1] > 0.9999f) std::swap(a, b), std::swap(wa, wb);
+  if (a->mPriority > b->mPriority) std::swap(a, b), std::swap(wa, wb);
   s.mpFirst = a;
   s.mpSecond = b;
+  s.mFirstWeight = wa;
   return s;
 }
 

@@ -609,6 +609,7 @@ public:
     LightLink* mpFirst = nullptr;
     LightLink* mpSecond = nullptr;
     u32 mCount = 0;
+    f32 mFirstWeight = 0.0f;  // the first link's heaviest boundary at the point
   };
   Selection selectLinks(const ZeVector3& point) const;
   bool findBlocker(const ZeVector3& point, ZeVector3* pos, ZeVector3* scale) const;
