@@ -746,7 +746,7 @@ TEST_F(Greyward5Flow, StageOneHundredIsLitAndTheGroundReceivesTheSunsShadow) {
   }
   ASSERT_NE(sun, nullptr);
   EXPECT_EQ(fills, 1u);
-  EXPECT_EQ(lamps, 2u);
+  EXPECT_EQ(lamps, 3u);  // the doorways' two and the far corner's light link
 
   sUnit::MoveLine* line = sUnit::get()->getLine(3);
   const rModel* ground = nullptr;

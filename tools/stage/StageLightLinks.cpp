@@ -20,7 +20,7 @@ namespace stagetool {
 
 namespace {
 
-constexpr u8 kLinkTrackRoot = 4, kLinkTrackUnit = 2, kLinkTrackObject = 5, kLinkTrackFloat = 8, kLinkTrackVector = 7;
+constexpr u8 kLinkTrackRoot = 4, kLinkTrackObject = 5, kLinkTrackFloat = 8, kLinkTrackVector = 7;
 
 // A value of an embedded set of the linker (its "mCamera", "mShadow0", ...).
 void addLinkerSetValue(SdlWriter& w, u32 set, const char* property, const ZeVector4& v, bool vector) {
@@ -51,7 +51,9 @@ SdlWriter linkTimeline() {
 std::vector<u8> lightLinkSchedule(u32 link) {
   SdlWriter w = linkTimeline();
   const u32 linker = addStageUnit(w, sLightLinker::kBoundaryLine, "linker", "sLightLinker::uLinker",
-                                  {integerValue("mPriority", link == 0 ? 20 : 10)});
+                                  {integerValue("mPriority", link == 0 ? 20 : 10),
+                                   // One shadow, the sun's: the second stays off.
+                                   integerValue("mEnableShadow1", 0)});
   const u32 camera = addLinkerSet(w, linker, "mCamera");
   const u32 shadow = addLinkerSet(w, linker, "mShadow0");
   // Both links' shadow falls along the sun's rays.

@@ -18,6 +18,7 @@
 #include "render/filter/uColorCorrectFilter.h"
 #include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
+#include "resource/rScheduler.h"
 
 namespace {
 
