@@ -183,6 +183,25 @@ TEST(LinkerResource, DocumentRoundTripsAndRefusesOtherKindsAndTruncation) {
   }
 }
 
+TEST(LinkerResource, XmlFormRoundTrips) {
+  LL::rLightLinker r;
+  r.mCubeColor = 0.25f;
+  auto* link = new LL::LightLink;
+  link->mPriority = 3;
+  link->mName = "a05";
+  r.addLightLink(link);
+  ZeMemoryStream out;
+  ASSERT_TRUE(r.saveXml(&out));
+  std::vector<u8> text(out.getBuffer(), out.getBuffer() + out.tell());
+  ZeMemoryStream in(text.data(), u32(text.size()), ZeMemoryStream::kReadable);
+  LL::rLightLinker back;
+  ASSERT_TRUE(back.loadXml(&in));
+  ASSERT_EQ(back.getLightLinkNum(), 1u);
+  EXPECT_EQ(back.getLightLink(0)->mPriority, 3);
+  EXPECT_STREQ(back.getLightLink(0)->getName(), "a05");
+  EXPECT_EQ(back.mCubeColor, 0.25f);
+}
+
 class LinkerUnits : public LinkerFixture {
 protected:
   // A link playing a schedule of those classes, its units made.
