@@ -4,6 +4,7 @@
 // carries its settings.
 #pragma once
 
+#include "core/math/ZeHermiteCurve.h"
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
 #include "render/filter/uFilter.h"
@@ -25,4 +26,9 @@ public:
   uColorCorrectFilter() = default;
 
   Corrector mCorrector[kCorrectorNum];
+  // Per-channel gamma and tone curves; while the forced flag is set the
+  // curves are the filter's own, whatever a caller writes after.
+  ZeVector3 mGamma{1, 1, 1};
+  ZeHermiteCurve mToneCurveR, mToneCurveG, mToneCurveB;
+  bool mbForceToneCurve = false;
 };

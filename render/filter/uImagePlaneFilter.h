@@ -22,6 +22,15 @@ public:
   u32 mBlend = 0;
   // Left, top, right, bottom in pixels.
   ZeVector4 mRect;
+  // The light linker's plane: blend factors and operation, colour, offset
+  // and scale of the picture, and whether it keeps the texture's aspect.
+  u32 mSrcBlend = 5;
+  u32 mDstBlend = 6;
+  u32 mBlendOp = 1;
+  ZeVector4 mColor{1, 1, 1, 1};
+  ZeVector2 mPos{0, 0};
+  ZeVector2 mScale{1, 1};
+  bool mKeepAspect = true;
 
 private:
   cResource* mpTexture = nullptr;

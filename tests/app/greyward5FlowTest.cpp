@@ -55,7 +55,7 @@
 #include "game/view/screen/uAfterimage.h"
 #include "game/view/screen/uCinemaScope.h"
 #include "game/view/screen/uZoneFilter.h"
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/uScrModel.h"
@@ -792,7 +792,7 @@ TEST_F(Greyward5Flow, StageOneHundredIsLitAndTheGroundReceivesTheSunsShadow) {
   }
   ASSERT_NE(sun, nullptr);
   EXPECT_EQ(fills, 1u);
-  EXPECT_EQ(lamps, 2u);
+  EXPECT_EQ(lamps, 3u);  // the doorways' two and the far corner's light link
 
   sUnit::MoveLine* line = sUnit::get()->getLine(3);
   const rModel* ground = nullptr;

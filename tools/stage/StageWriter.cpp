@@ -56,6 +56,7 @@
 #include "tools/model/PlayerSetBuilder.h"
 #include "tools/model/SceneVertex.h"
 #include "tools/stage/Courtyard.h"
+#include "tools/stage/StageLightLinks.h"
 
 namespace stagetool {
 
@@ -374,13 +375,7 @@ std::vector<u8> stageScheduler(s32 stage) {
     SdlWriter::append(cookie, w.addResource(ArcWriter::classIdOf("rTexture"), kShaftCookie));
     w.tracks.push_back({kTrackResource, kPropertyClassRef, shaft, "mpCookieTexture", 0, {0}, cookie});
   }
-  // Stage 100's shadow map of the sun (the chooser makes it a single
-  // light-space map).
-  if (stage == kStageNo)
-    addStageUnit(w, kShadowLine, kShadowName, "uShadow",
-                 {integerValue("mShadowType", s32(kShadowType)), integerValue("mPCF", s32(kShadowPcf)),
-                  integerValue("mMapSize", s32(kShadowMapSize)), floatValue("mShadowViewDistance", kShadowDistance),
-                  vectorValue("mInfiniteLightDir", ZeVector4(-kSunDir[0], -kSunDir[1], -kSunDir[2], 0))});
+  // Stage 100's shadows are the light linker's, set by its links.
   if (stage == kStageNo) addEnvUnits(w);
   if (stage == kStageNo) addAmbientUnits(w);
   return w.build();
@@ -551,6 +546,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     add(list->getPath(), "rLayout", placementListFile(*list));
   if (stage == kStageNo || stage == kSecondStage)
     for (Entry& data : stageDataEntries(stage)) out.push_back(std::move(data));
+  if (stage == kStageNo) addLightLinkEntries(&out);
   return out;
 }
 
@@ -792,7 +788,8 @@ bool writeStage100(const std::string& root) {
       if (!ArcWriter().write(archiveFile(root, sEventPlayer::playerArchivePath(slot, costume)))) return false;
   return ArcWriter::writeFile(stage, buildArchive(stageEntries())) &&
          ArcWriter::writeFile(event, buildArchive(eventEntries())) && ArcWriter().write(object) &&
-         writeActionButtonArt(root) && writeEnvSystemFiles(root);
+         writeActionButtonArt(root) && writeEnvSystemFiles(root) &&
+         writeLightLinkSystemFiles(root);
 }
 
 }  // namespace stagetool

@@ -18,7 +18,7 @@
 #include "game/object/uOmWallStick.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/uLaserSight.h"
@@ -161,7 +161,7 @@ void uEm10::move() {
 
 void uEm10::updateLightLinks() {
   const sLightLinker* linker = sLightLinker::get();
-  if (!linker || linker->mMode != sLightLinker::kModeLinking) return;
+  if (!linker || !linker->mEnableLightLinker) return;
   const ZeVector3 at = mPos + ZeVector3(0.0f, kLinkLift, 0.0f);
   for (LightLink& link : mLightLink) {
     if (link.mState != kLinkFollow) continue;

@@ -96,6 +96,11 @@ public:
 
   cSystemInfo();
 
+  // The player's screen-filter choice (1 monochrome, 2 tinted, 3 and 0
+  // none), set on a start-up screen. Kept while the program runs: the save
+  // image does not carry it yet.
+  s32 mScreenFilter = 0;
+
   void resetSettings(bool clearSlots);
   void resetProgress();
   void commit() { writeTail(mLive); }

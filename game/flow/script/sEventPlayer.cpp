@@ -23,7 +23,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/interface/base/sMessage.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "geometry/collision/sCollision.h"
@@ -824,7 +824,10 @@ void sEventPlayer::switchEventMode(bool on) {
     return;
   }
   if (sNoxEffect* effects = sNoxEffect::get()) effects->setEventMode(on);
-  if (sLightLinker* linker = sLightLinker::get()) linker->setEventMode(on, mEventRow);
+  if (sLightLinker* linker = sLightLinker::get()) {
+    linker->setEventMode(on, mEventRow);
+    if (!on) linker->deleteEventColorFilter();
+  }
   if (on) return;
   if (sPrim* prim = sPrim::get()) prim->mEventEndFlag[0] = prim->mEventEndFlag[1] = 1;
   if (sNoxCamera* camera = sNoxCamera::get()) {
@@ -834,9 +837,12 @@ void sEventPlayer::switchEventMode(bool on) {
 }
 
 // Once the scene is loaded: the camera system keeps the views it shows until
-// the event gives them back, and the light linker sets the event's lights up.
+// the event gives them back, and the light linker shows the event's colour filter.
 void sEventPlayer::setUpEventView() {
   if (mHooks.mEventMode) return;
   if (sNoxCamera* camera = sNoxCamera::get()) camera->pushViewState();
-  if (sLightLinker* linker = sLightLinker::get()) linker->setupEvent();
+  if (sLightLinker* linker = sLightLinker::get()) {
+    linker->createEventColorFilter();
+    linker->showEventColorFilters();
+  }
 }

@@ -29,6 +29,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/camera/uCameraCtrl.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "geometry/collision/sCollision.h"
 #include "render/device/sRender.h"
 #include "resource/cResource.h"
@@ -234,6 +235,8 @@ bool aStageBase::loadSetup() {
     const cGameSys* sys = session();
     if (!sys || sys->mMenuReturn != kMenuReturnExtras) {
       for (cResource* archive : mpArchive) dispatchResources(archive);
+      // Linking follows whether the stage handed over an "lnk".
+      if (sLightLinker* linker = sLightLinker::get()) linker->loadEnvCubeTextures();
       buildSchedulerUnits();
     }
     setupStart();

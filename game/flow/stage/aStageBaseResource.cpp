@@ -47,7 +47,7 @@
 #include "game/view/rCubeMapInterp.h"
 #include "game/flow/script/resource/rSoundSeGenerator.h"
 #include "game/view/sCubeMapInterp.h"
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
@@ -667,7 +667,7 @@ bool aStageBase::handToNeighbour(const Route& route, cResource* resource) {
       sNoxEffect* effects = sNoxEffect::get();
       sLightLinker* linker = sLightLinker::get();
       if (effects) effects->setStageEffectList(resource);
-      if (linker) linker->setLinkResource(resource);
+      if (linker) linker->setAHEffResource(resource);
       return effects || linker;
     }
     case Receiver::kAutoEffect:

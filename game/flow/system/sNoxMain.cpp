@@ -53,7 +53,7 @@
 #include "game/net/sNoxStorage.h"
 #include "game/view/sCapture.h"
 #include "game/view/sCubeMapInterp.h"
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"

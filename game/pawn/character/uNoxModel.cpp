@@ -8,7 +8,7 @@
 #include "core/memory/ZeAllocator.h"
 #include "core/object/ZePropertyList.h"
 #include "game/view/sCubeMapInterp.h"
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "render/resource/rModel.h"
 

@@ -2,7 +2,7 @@
 #include "game/view/light/uNoxShadow.h"
 
 #include "core/object/ZePropertyList.h"
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "render/shader/sShader.h"
 #include "render/trans/cTrans.h"
 

@@ -11,7 +11,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/object/uObjModel.h"
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "render/material/cMaterial.h"
 #include "render/model/uModel.h"
 #include "render/shader/sShader.h"

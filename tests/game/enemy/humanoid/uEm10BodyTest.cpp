@@ -30,7 +30,7 @@
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uLaserSight.h"
@@ -404,16 +404,16 @@ TEST_F(Em10Body, LightLinksFollowTheirRegionWhileLinking) {
   for (uEm10::LightLink& link : e->mLightLink) link.mRegionA = link.mRegionB = kept;
   e->mLightLink[3].mState = uEm10::kLinkFollow;
   e->mLightLink[14].mState = 2;
-  linker->mMode = 0;
+  linker->mEnableLightLinker = false;
   e->move();
   EXPECT_EQ(e->mLightLink[3].mRegionA, kept);
-  linker->mMode = sLightLinker::kModeLinking;
+  linker->mEnableLightLinker = true;
   e->move();
   EXPECT_EQ(e->mLightLink[3].mRegionA, sLightLinker::kRegionDefault);
   EXPECT_EQ(e->mLightLink[3].mRegionB, sLightLinker::kRegionDefault);
   EXPECT_EQ(e->mLightLink[14].mRegionA, kept);
   EXPECT_EQ(e->mLightLink[0].mRegionB, kept);
-  linker->mMode = 0;
+  linker->mEnableLightLinker = false;
 }
 
 // Dropping below the stage's fall plane splashes once, 55 ahead on the

@@ -21,7 +21,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/interface/base/sMessage.h"
 #include "game/net/cNetRecordGame.h"
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "input/sPad.h"
@@ -230,10 +230,11 @@ TEST_F(EventScene, TheProgramsOwnWiringReachesTheGamesSystems) {
   EXPECT_TRUE(effects->mIsEventMode);
   EXPECT_TRUE(linker->isEventMode());
   EXPECT_EQ(linker->getEventRow(), stagetool::kEventRow);
-  EXPECT_FALSE(linker->isEventLight());  // row 0's light flag is 0
+  EXPECT_FALSE(sEventPlayer::isRowFlagSet(linker->getEventRow()));  // row 0's light flag is 0
   ASSERT_TRUE(frameUntil(sEventPlayer::kPlay, 8));
   EXPECT_EQ(camera->getCamStack(), 0);
-  EXPECT_TRUE(linker->isEventSetUp());
+  // Without a stage "lnk" the event brings its own colour filter.
+  EXPECT_NE(linker->getEventColorFilter(), nullptr);
   EXPECT_EQ(gs.getSceneState(), 7);  // the scene's own layout while it plays
   EXPECT_TRUE(camera->mLayoutStep == 1 || camera->mSeenSceneState == 7) << "and the views are laid out for it";
 
@@ -284,7 +285,7 @@ TEST_F(EventScene, TheProgramsOwnWiringReachesTheGamesSystems) {
   EXPECT_EQ(gameSound->getMode(), u32(sNoxSound::kModeScreen));
   EXPECT_FALSE(effects->mIsEventMode);
   EXPECT_FALSE(linker->isEventMode());
-  EXPECT_FALSE(linker->isEventSetUp());
+  EXPECT_EQ(linker->getEventColorFilter(), nullptr);
   EXPECT_EQ(camera->getCamStack(), -1);
   EXPECT_EQ(gs.getSceneState(), 3);
   EXPECT_EQ(camera->mViewport[0].mAttr, sNoxCamera::kMainViewAttr);  // full-screen viewports again

@@ -76,6 +76,12 @@
 #include "tools/shaderpack/SystemShaders.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/stage/StageUnits.h"
+#include "game/view/light_linker/sLightLinker.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/view/camera/uCameraCtrl.h"
+#include "game/view/light/uNoxShadow.h"
+#include "render/camera/sCamera.h"
+#include "tools/stage/StageLightLinks.h"
 #include "tools/stage/StageWriter.h"
 
 // The player of slot 0: a plain player unit under a class id of its own.
@@ -292,6 +298,53 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   EXPECT_EQ(shadow->mTechnique, uShadow::kTechSingleLSM);
   EXPECT_FLOAT_EQ(shadow->mShadowViewDistance, stagetool::kShadowDistance);
   EXPECT_FLOAT_EQ(shadow->mInfiniteLightDir.y, -stagetool::kSunDir[1]);
+
+  // Stage 100's light links: walking from the yard's middle into the far
+  // corner blends the corner link's fog and shadow in over its cuboid's
+  // band, and its light is drawn while linking is on.
+  sLightLinker* linker = sLightLinker::get();
+  ASSERT_NE(linker, nullptr);
+  ASSERT_EQ(linker->getLinkNum(), stagetool::kLightLinkNum);
+  EXPECT_TRUE(linker->mEnableLightLinker);
+  const sLightLinker::LightLink* corner = linker->getLink(1);
+  ASSERT_EQ(corner->mBoundaryNum, 1u);
+  ASSERT_EQ(corner->mLightNum, 1u);
+  EXPECT_TRUE(corner->mpLight[0]->mFlags & cUnit::kFlagTrans);
+  const f32 band = stagetool::kCornerScale * (1.0f - stagetool::kCornerDecay) * 0.5f;  // halfway through it
+  const struct {
+    f32 mX, mZ, mCornerWeight;
+  } walk[] = {{0.0f, 0.0f, 0.0f},
+              {stagetool::kCornerCentre[0] + stagetool::kCornerScale * stagetool::kCornerDecay + band,
+               stagetool::kCornerCentre[2], 0.5f},
+              {stagetool::kCornerCentre[0], stagetool::kCornerCentre[2], 1.0f}};
+  // The view follows player 0: the linker's point is 170 over its feet.
+  // The linker stands still while the game is halted (as the headless
+  // session is here): the walk runs with the halt lifted.
+  cNoxMainState* mainState = cNoxMainState::get();
+  ASSERT_NE(mainState, nullptr);
+  const bool halted = mainState->getStatusFlag() & cNoxMainState::kStatusHalt;
+  mainState->clearStatusFlag(cNoxMainState::kStatusHalt);
+  auto* follow = sCamera::get()->getViewport(0)->getCamera()->castTo<uCameraCtrl>();
+  ASSERT_NE(follow, nullptr);
+  for (const auto& at : walk) {
+    for (u32 i = 0; i < 3; ++i) {
+      follow->mpTarget = player;
+      player->mPos = ZeVector3(at.mX, 0.0f, at.mZ);
+      player->updateLocalMatrix();
+      player->updateWorldMatrix();
+      frame();
+    }
+    const f32 w = at.mCornerWeight;
+    const sCamera::Viewport* view = sCamera::get()->getViewport(0);
+    EXPECT_NEAR(view->mFogStart, stagetool::kLinkFogStart[0] * (1.0f - w) + stagetool::kLinkFogStart[1] * w, 1.0f)
+        << at.mX;
+    linker->applyShadows(0);
+    EXPECT_NEAR(linker->getShadow(0)->mShadowViewDistance,
+                stagetool::kLinkShadowDistance[0] * (1.0f - w) + stagetool::kLinkShadowDistance[1] * w, 1.0f)
+        << at.mX;
+    EXPECT_TRUE(corner->mpLight[0]->mFlags & cUnit::kFlagTrans);
+  }
+  if (halted) mainState->setStatusFlag(cNoxMainState::kStatusHalt);
 
   // Stage 100's game lights: the corridor lamp pulsing between its two
   // intensities by its own phase, the door lamp holding its pattern and the

@@ -51,6 +51,7 @@
 #include "tools/formats/TexWriter.h"
 #include "tools/stage/StageUnits.h"
 #include "tools/stage/StageDataFiles.h"
+#include "tools/stage/StageLightLinks.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -487,6 +488,10 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kReverbTablePath, {"rvt", Receiver::kSoundArea, -1}},
       {stagetool::kSoundLayoutPath, {"seg", Receiver::kSoundGenerator, -1}},
       {stagetool::stageDataPath(stagetool::kStageNo, "_goal"), {"glp", Receiver::kGoalPos, -1}},
+      // The light links and the schedules they play (the linker's own).
+      {stagetool::kLightLinks, {"lnk", Receiver::kLightLink, -1}},
+      {stagetool::kLightLinkSchedule[0], {"sdl", Receiver::kNone, -1}},
+      {stagetool::kLightLinkSchedule[1], {"sdl", Receiver::kNone, -1}},
   };
   // The lot selector and its move table share a path.
   const Case lotMoves = {"lom", Receiver::kLotSelectorMove, -1};

@@ -49,7 +49,7 @@
 #include "game/view/rCubeMapInterp.h"
 #include "game/flow/script/resource/rSoundSeGenerator.h"
 #include "game/view/sCubeMapInterp.h"
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/uEfCam.h"
@@ -204,7 +204,7 @@ TEST_F(StageNeighbours, EachKindReachesItsSystemAndReleaseGivesItBack) {
        [&] { return std::vector<cResource*>{camera->getStageCameraList()}; }},
       {"aef", makeResource<rAHEffect>("stage\\s000\\soft\\s000"),
        [&] {
-         return std::vector<cResource*>{mEffects->getStageEffectList(), mLinker->getLinkResource()};
+         return std::vector<cResource*>{mEffects->getStageEffectList(), mLinker->getAHEffResource()};
        }},
       {"seg", makeResource<rSoundSeGenerator>("sound\\seg\\s000"),
        [&] { return std::vector<cResource*>{mStage->getSeGenerator()->getGenerator()}; }},
@@ -213,7 +213,7 @@ TEST_F(StageNeighbours, EachKindReachesItsSystemAndReleaseGivesItBack) {
       {"cmi", makeResource<rCubeMapInterp>("stage\\s000\\soft\\s000"),
        [&] { return std::vector<cResource*>{mCubeMaps->getResource()}; }},
       {"lnk", makeResource<sLightLinker::rLightLinker>("stage\\s000\\LightLnk\\s000"),
-       [&] { return std::vector<cResource*>{mLinker->getAddedLink(0)}; }},
+       [&] { return std::vector<cResource*>{mLinker->getLinkResource()}; }},
       {"bgm", makeResource<rNoxBgmMap>("sound\\bgm\\s000"),
        [&] { return std::vector<cResource*>{mSoundMan->getBgmMap()}; }},
       {"rvt", makeResource<rSoundReverbTable>("sound\\rvt\\s000"),
@@ -237,7 +237,7 @@ TEST_F(StageNeighbours, EachKindReachesItsSystemAndReleaseGivesItBack) {
   EXPECT_EQ(mWayPoint->getWayPoint(), nullptr);
   EXPECT_EQ(mPickUp->getEvaluationFuncList(), functions);  // kept for the next stage
   EXPECT_EQ(mStage->getLinkUnitNum(), 0u);
-  EXPECT_EQ(mLinker->getAddedLinkNum(), 0u);
+  EXPECT_EQ(mLinker->getLinkResource(), nullptr);
   // The radio voices leave with a stop of all their requests; the queued
   // stop holds them until the sound system's next step.
   EXPECT_EQ(mMessages->getVoiceResource(), nullptr);
@@ -514,12 +514,11 @@ TEST_F(StageNeighbours, OwnedUnitsOnTheirLinesReplaceTheOldOne) {
   }
 }
 
-// The byte-kept kinds load the file as it is and write it back unchanged.
+// The byte-kept kind loads the file as it is and write it back unchanged.
 TEST(StageNeighbourResources, BytesKeptAsWrittenByHand) {
   u8 file[] = {'E', 'F', 'L', 0x00, 0x02, 0x00, 0x00, 0x00, 0x10, 0x20, 0x30, 0x40, 0xFF};
-  std::unique_ptr<cImageResource> kinds[] = {std::make_unique<rEffectList>(),
-                                             std::make_unique<sLightLinker::rLightLinker>()};
-  const char* extensions[] = {"efl", "lnk"};
+  std::unique_ptr<cImageResource> kinds[] = {std::make_unique<rEffectList>()};
+  const char* extensions[] = {"efl"};
   for (u32 k = 0; k < std::size(kinds); ++k) {
     cImageResource& resource = *kinds[k];
     EXPECT_STREQ(resource.getExtension(), extensions[k]);

@@ -24,7 +24,7 @@
 #include "game/ai/sAI.h"
 #include "game/flow/script/order/cFSMOrder.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "geometry/collision/sCollision.h"
 #include "input/sMouse.h"
 #include "platform/os/Clock.h"

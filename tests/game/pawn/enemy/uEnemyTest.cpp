@@ -26,7 +26,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -122,12 +122,18 @@ TEST_F(EnemyBase, EachMoveKeepsWhereTheLastMoveLeftTheEnemy) {
   EXPECT_EQ(mEnemy->mPrevPos.z, -30.0f);
 }
 
-TEST_F(EnemyBase, InitRegistersWithTheLightLinkerAndOrdersAreTheEnemys) {
-  sLightLinker* linker = sLightLinker::get();
-  ASSERT_NE(linker, nullptr);
-  const u32 before = linker->getStageLightRegistrationNum();
+// On stage 315 an enemy takes light group 8 at its init.
+TEST_F(EnemyBase, InitTakesTheStageLightGroupAndOrdersAreTheEnemys) {
+  ASSERT_NE(sLightLinker::get(), nullptr);
+  sInfoMan* info = sInfoMan::get();
+  ASSERT_NE(info, nullptr);
+  s32& stage = info->getLiveGameInfo().mProgress.mStage;
+  const s32 was = stage;
+  stage = 315;
+  mEnemy->mLightGroup = 3;
   mEnemy->init();
-  EXPECT_EQ(linker->getStageLightRegistrationNum(), before + 1);
+  stage = was;
+  EXPECT_EQ(mEnemy->mLightGroup, 8u);
   mEnemy->attachFsmOrder();
   ASSERT_NE(mEnemy->mpFsmOrder, nullptr);
   EXPECT_TRUE(mEnemy->mpFsmOrder->isKindOf(&cFSMOrderEnemy::DTI));

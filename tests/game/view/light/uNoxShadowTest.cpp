@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "tests/game/view/light/LightUnitTestSupport.h"
 #include "tests/render/shadow/ShadowTestSupport.h"
 

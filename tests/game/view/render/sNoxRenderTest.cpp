@@ -7,7 +7,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/render/sNoxRender.h"
-#include "game/view/sLightLinker.h"
+#include "game/view/light_linker/sLightLinker.h"
 
 namespace {
 sRender::ModeEntry modeWithRates(s32 w, s32 h, std::initializer_list<u8> rates) {

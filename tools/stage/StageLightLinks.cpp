@@ -1,0 +1,113 @@
+// Stage 100's light links: link 0, the courtyard's own settings, without
+// boundaries; link 1, a cuboid over the far corner whose linker carries its
+// own fog and shadow settings and a point light of its own. Their schedules
+// and the "lnk" document naming them go into the stage archive.
+#include "tools/stage/StageLightLinks.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/io/ZeMemoryStream.h"
+#include "core/object/ZeProperty.h"
+#include "game/view/light_linker/sLightLinker.h"
+#include "resource/rScheduler.h"
+#include "resource/sResource.h"
+#include "tools/arcwrite/ArcWriter.h"
+#include "tools/formats/RtxWriter.h"
+#include "tools/stage/StageUnits.h"
+
+namespace stagetool {
+
+namespace {
+
+constexpr u8 kLinkTrackRoot = 4, kLinkTrackObject = 5, kLinkTrackFloat = 8, kLinkTrackVector = 7;
+
+// A value of an embedded set of the linker (its "mCamera", "mShadow0", ...).
+void addLinkerSetValue(SdlWriter& w, u32 set, const char* property, const ZeVector4& v, bool vector) {
+  std::vector<u8> bytes;
+  if (vector)
+    for (f32 c : {v.x, v.y, v.z, v.w}) SdlWriter::append(bytes, c);
+  else
+    SdlWriter::append(bytes, v.x);
+  w.tracks.push_back({vector ? kLinkTrackVector : kLinkTrackFloat,
+                      u8(vector ? ZeProperty::kVector4 : ZeProperty::kF32), set, property, 0, {0}, bytes});
+}
+
+u32 addLinkerSet(SdlWriter& w, u32 linker, const char* set) {
+  const u32 track = u32(w.tracks.size());
+  w.tracks.push_back({kLinkTrackObject, u8(ZeProperty::kClass), linker, set, 0, {}, {}});
+  return track;
+}
+
+SdlWriter linkTimeline() {
+  SdlWriter w;
+  w.frameWord = kStageSchedulerFrames;
+  w.tracks.push_back({kLinkTrackRoot, 0, 0, "", 0, {}, {}});
+  return w;
+}
+
+}  // namespace
+
+std::vector<u8> lightLinkSchedule(u32 link) {
+  SdlWriter w = linkTimeline();
+  const u32 linker = addStageUnit(w, sLightLinker::kBoundaryLine, "linker", "sLightLinker::uLinker",
+                                  {integerValue("mPriority", link == 0 ? 20 : 10),
+                                   // One shadow, the sun's: the second stays off.
+                                   integerValue("mEnableShadow1", 0)});
+  const u32 camera = addLinkerSet(w, linker, "mCamera");
+  const u32 shadow = addLinkerSet(w, linker, "mShadow0");
+  // Both links' shadow falls along the sun's rays.
+  addLinkerSetValue(w, shadow, "mInfiniteLightDir", ZeVector4(-kSunDir[0], -kSunDir[1], -kSunDir[2], 0), true);
+  if (link == 0) {
+    addLinkerSetValue(w, camera, "mFogStart", ZeVector4(kLinkFogStart[0], 0, 0, 0), false);
+    addLinkerSetValue(w, camera, "mFogEnd", ZeVector4(kLinkFogEnd[0], 0, 0, 0), false);
+    addLinkerSetValue(w, shadow, "mShadowViewDistance", ZeVector4(kLinkShadowDistance[0], 0, 0, 0), false);
+    return w.build();
+  }
+  addLinkerSetValue(w, camera, "mFogStart", ZeVector4(kLinkFogStart[1], 0, 0, 0), false);
+  addLinkerSetValue(w, camera, "mFogEnd", ZeVector4(kLinkFogEnd[1], 0, 0, 0), false);
+  addLinkerSetValue(w, camera, "mFogColor",
+                    ZeVector4(kCornerFogColour[0], kCornerFogColour[1], kCornerFogColour[2], kCornerFogColour[3]),
+                    true);
+  addLinkerSetValue(w, shadow, "mShadowViewDistance", ZeVector4(kLinkShadowDistance[1], 0, 0, 0), false);
+  addStageUnit(w, sLightLinker::kBoundaryLine, "corner", "sLightLinker::uCuboid",
+               {vectorValue("mPos", ZeVector4(kCornerCentre[0], kCornerCentre[1], kCornerCentre[2], 0)),
+                vectorValue("mScale", ZeVector4(kCornerScale, kCornerScale, kCornerScale, 0)),
+                vectorValue("mDecay", ZeVector4(kCornerDecay, kCornerDecay, kCornerDecay, 0))});
+  addStageUnit(w, sLightLinker::kLightLine, kCornerLightName, "uPointLight",
+               {vectorValue("mPos", ZeVector4(kCornerCentre[0], 250.0f, kCornerCentre[2], 0)),
+                vectorValue("mColor", ZeVector4(0.5f, 0.7f, 1.0f, 1.0f)), floatValue("mStart", 100.0f),
+                floatValue("mEnd", 700.0f)});
+  return w.build();
+}
+
+std::vector<u8> lightLinkFile() {
+  sResource::registerResourcePropertyType();
+  sLightLinker::rLightLinker links;
+  for (u32 i = 0; i < kLightLinkNum; ++i) {
+    // The document names the schedule by class and path only.
+    auto* schedule = new rScheduler;
+    schedule->setPath(kLightLinkSchedule[i]);
+    auto* link = new sLightLinker::LightLink;
+    link->setSdl(schedule);
+    schedule->release();
+    links.addLightLink(link);
+  }
+  ZeMemoryStream stream;
+  if (!links.save(&stream)) return {};
+  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+}
+
+void addLightLinkEntries(std::vector<Entry>* out) {
+  for (u32 i = 0; i < kLightLinkNum; ++i) out->push_back({kLightLinkSchedule[i], "rScheduler", lightLinkSchedule(i)});
+  out->push_back({kLightLinks, "sLightLinker::rLightLinker", lightLinkFile()});
+}
+
+bool writeLightLinkSystemFiles(const std::string& root) {
+  const std::string file = nativeFile(root, "system\\texture\\QdEnvCube2", "rtex");
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+  return !error && ArcWriter::writeFile(file, rtxWriter::envCube());
+}
+
+}  // namespace stagetool

@@ -1,0 +1,37 @@
+// Stage 100's light links (StageLightLinks.cpp): the "lnk" document, the two
+// link schedules it names, and the second viewport's environment cube.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/ZeTypes.h"
+#include "tools/stage/Courtyard.h"
+#include "tools/stage/StageWriter.h"
+
+namespace stagetool {
+
+constexpr const char* kLightLinks = "stage\\s100\\LightLnk\\s100";
+constexpr u32 kLightLinkNum = 2;
+constexpr const char* kLightLinkSchedule[kLightLinkNum] = {"stage\\s100\\LightLnk\\s100_a00",
+                                                           "stage\\s100\\LightLnk\\s100_a01"};
+// Each link's fog start and end and its first shadow's view distance.
+constexpr f32 kLinkFogStart[kLightLinkNum] = {1000.0f, 200.0f};
+constexpr f32 kLinkFogEnd[kLightLinkNum] = {30000.0f, 4000.0f};
+constexpr f32 kLinkShadowDistance[kLightLinkNum] = {kShadowDistance, 2000.0f};
+constexpr f32 kCornerFogColour[4] = {0.45f, 0.5f, 0.6f, 1.0f};
+// The far corner's cuboid: its centre 400 in from both walls, half size
+// 400, the inner half (full weight) 200, so the settings blend in over the
+// 200 units between.
+constexpr f32 kCornerScale = 400.0f;
+constexpr f32 kCornerDecay = 0.5f;
+constexpr f32 kCornerCentre[3] = {-courtyard::kHalfX + kCornerScale, 200.0f, -courtyard::kHalfZ + kCornerScale};
+constexpr const char* kCornerLightName = "cornerLight";
+
+std::vector<u8> lightLinkSchedule(u32 link);
+std::vector<u8> lightLinkFile();
+// The schedules, then the document (the archive's entries in that order).
+void addLightLinkEntries(std::vector<Entry>* out);
+bool writeLightLinkSystemFiles(const std::string& root);
+
+}  // namespace stagetool
