@@ -56,7 +56,7 @@
 #include "game/view/light/uItemLight.h"
 #include "game/view/uNavMeshNodePickUp.h"
 #include "game/view/uNoxEffect.h"
-#include "game/view/uSoundSeGenerator.h"
+#include "game/view/sound/uSoundSeGenerator.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollision.h"
 #include "render/filter/uToneMapFilter.h"

@@ -58,7 +58,7 @@
 #include "game/view/light/uItemLight.h"
 #include "game/view/uNavMeshNodePickUp.h"
 #include "game/view/uNoxEffect.h"
-#include "game/view/uSoundSeGenerator.h"
+#include "game/view/sound/uSoundSeGenerator.h"
 #include "platform/os/Clock.h"
 #include "render/filter/uToneMapFilter.h"
 #include "sound/rSoundStreamRequest.h"
