@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/resource/rSoundSeGenerator.h"
@@ -75,16 +76,36 @@ struct Crossing {
   u8 mSide = 0;  // 1 the first triangle, 2 the second; 0 for a prism
 };
 
-bool longEnough(const ZeVector3& a, const ZeVector3& b) {
-  const f32 len = std::sqrt((b - a).lengthSq());
-  return len >= kSegGenEpsilon;
+bool longEnough(const ZeVector3& a, const ZeVector3& b) { return (b - a).lengthSq() >= kSegGenEpsilon * kSegGenEpsilon; }
+
+// The segment's crossing of a triangle, both faces, borders included: the
+// direct barycentric solve where the segment clearly meets the triangle's
+// plane at an angle, the general test (which also takes a segment lying in
+// the plane) where it runs along it or the triangle is degenerate. The
+// shutout queries run this for every wall of every touched box.
+bool crossesTriangle(const ZeTriangle& tri, const ZeVector3& a, const ZeVector3& b, ZeVector3* point) {
+  const ZeVector3 e1 = tri.p1 - tri.p0, e2 = tri.p2 - tri.p0, d = b - a;
+  const ZeVector3 n = e1.cross(e2);
+  const f32 along = d.dot(n);
+  if (along * along <= 1e-6f * d.lengthSq() * n.lengthSq())
+    return ZeGeom::intersectSegmentTriangle(tri, ZeSegment(a, b), point);
+  const f32 inv = -1.0f / along;  // e1 . (d x e2) = -d . n
+  const ZeVector3 tv = a - tri.p0, pv = d.cross(e2);
+  const f32 u = tv.dot(pv) * inv;
+  if (u < 0.0f || u > 1.0f) return false;
+  const ZeVector3 qv = tv.cross(e1);
+  const f32 v = d.dot(qv) * inv;
+  if (v < 0.0f || u + v > 1.0f) return false;
+  const f32 t = e2.dot(qv) * inv;
+  if (t < 0.0f || t > 1.0f) return false;
+  *point = a + d * t;
+  return true;
 }
 
 bool quadCrossed(const Block& b, const ZeVector3& from, const ZeVector3& to, Crossing* out) {
   if (!longEnough(from, to)) return false;
-  const ZeSegment segment(from, to);
   for (u32 n = 0; n < 2; ++n)
-    if (ZeGeom::intersectSegmentTriangle(prismTriangle(b, n), segment, &out->mPoint)) {
+    if (crossesTriangle(prismTriangle(b, n), from, to, &out->mPoint)) {
       out->mSide = u8(n + 1);
       return true;
     }
@@ -93,9 +114,8 @@ bool quadCrossed(const Block& b, const ZeVector3& from, const ZeVector3& to, Cro
 
 bool prismCrossed(const Block& b, const ZeVector3& from, const ZeVector3& to, Crossing* out) {
   if (!longEnough(from, to)) return false;
-  const ZeSegment segment(from, to);
   for (u32 n = 0; n < 12; ++n)
-    if (ZeGeom::intersectSegmentTriangle(prismTriangle(b, n), segment, &out->mPoint)) return true;
+    if (crossesTriangle(prismTriangle(b, n), from, to, &out->mPoint)) return true;
   return false;
 }
 
@@ -132,11 +152,24 @@ f32 shutoutFactor(const Block& b, const Crossing& crossing) {
   return kShutoutTable[i] + (kShutoutTable[i + 1] - kShutoutTable[i]) * f;
 }
 
+// The segment against a closed box by its slabs (a point path: the point
+// test); every query of every listener walks all the boxes.
 bool boxTouched(const ZeAABB& box, const ZeVector3& a, const ZeVector3& b) {
-  if (a == b)
-    return box.min.x <= a.x && a.x <= box.max.x && box.min.y <= a.y && a.y <= box.max.y && box.min.z <= a.z &&
-           a.z <= box.max.z;
-  return ZeGeom::testSegmentAABB(box, ZeSegment(a, b));
+  f32 enter = 0.0f, leave = 1.0f;
+  for (u32 k = 0; k < 3; ++k) {
+    const f32 from = a[k], d = b[k] - a[k], lo = box.min[k], hi = box.max[k];
+    if (d == 0.0f) {
+      if (from < lo || from > hi) return false;
+      continue;
+    }
+    const f32 inv = 1.0f / d;
+    f32 t0 = (lo - from) * inv, t1 = (hi - from) * inv;
+    if (t0 > t1) std::swap(t0, t1);
+    enter = t0 > enter ? t0 : enter;
+    leave = t1 < leave ? t1 : leave;
+    if (enter > leave) return false;
+  }
+  return true;
 }
 
 // The nearest point of a set of triangles to p, when one is nearer than the
@@ -178,10 +211,12 @@ void uSoundSeGenerator::setGenerator(cResource* generator) {
   mEntryNum = set->getLayoutNum();
   mpEntryState = std::make_unique<EntryState[]>(mEntryNum);
   mpGroupList = std::make_unique<s32[]>(mEntryNum);
+  mpInfo = std::make_unique<rSoundSeGenerator::LayoutInfo*[]>(mEntryNum);
   u32 groups = 0;
   for (u32 i = 0; i < mEntryNum; ++i) {
     mpGroupList[i] = -1;
-    const rSoundSeGenerator::LayoutInfo* info = set->getLayoutInfo(i);
+    mpInfo[i] = set->getLayoutInfo(i);
+    const rSoundSeGenerator::LayoutInfo* info = mpInfo[i];
     if (!info) continue;
     const Block& b = info->mBlock;
     EntryState& state = mpEntryState[i];
@@ -210,6 +245,7 @@ void uSoundSeGenerator::reset() {
   mGenerator.release();
   mpEntryState.reset();
   mpGroupList.reset();
+  mpInfo.reset();
   mEntryNum = 0;
   mStepCount = 0;
 }
@@ -253,7 +289,7 @@ void uSoundSeGenerator::step(const Listener* player0, const Listener* player1) {
   sNoxSound* sound = sNoxSound::get();
   u32 count = 0;
   for (u32 i = set->mShutoutNum; i < mEntryNum; ++i) {
-    rSoundSeGenerator::LayoutInfo* info = set->getLayoutInfo(i);
+    rSoundSeGenerator::LayoutInfo* info = this->info(i);
     EntryState& state = mpEntryState[i];
     if (!info || !(state.mFlags & kCheckEnabled) || !passesCondition(info->mBlock)) continue;
     const Block& b = info->mBlock;
@@ -278,7 +314,7 @@ void uSoundSeGenerator::step(const Listener* player0, const Listener* player1) {
 }
 
 bool uSoundSeGenerator::checkArea(u32 entry, bool bothPlayers) {
-  const rSoundSeGenerator::LayoutInfo* info = layout()->getLayoutInfo(entry);
+  const rSoundSeGenerator::LayoutInfo* info = this->info(entry);
   if (!info) return false;
   const Block& b = info->mBlock;
   const auto inside = [&](u32 n) {
@@ -293,7 +329,7 @@ bool uSoundSeGenerator::checkArea(u32 entry, bool bothPlayers) {
 }
 
 void uSoundSeGenerator::runSuccess(u32 entry) {
-  rSoundSeGenerator::LayoutInfo* info = layout()->getLayoutInfo(entry);
+  rSoundSeGenerator::LayoutInfo* info = this->info(entry);
   Block& b = info->mBlock;
   sNoxSound* sound = sNoxSound::get();
   if (!sound) return;
@@ -324,7 +360,7 @@ void uSoundSeGenerator::updateGroups(u32 count) {
     s32 best = -1;
     f32 bestDistance = kGroupDistance;
     for (u32 i = set->mShutoutNum; i < mEntryNum; ++i) {
-      const rSoundSeGenerator::LayoutInfo* info = set->getLayoutInfo(i);
+      const rSoundSeGenerator::LayoutInfo* info = this->info(i);
       EntryState& state = mpEntryState[i];
       if (!info || !state.mbGroupMember || s32(info->mBlock.mGeneratorNo) != group) continue;
       for (u32 n = 0; n < (mHasSecondPlayer ? 2u : 1u); ++n) {
@@ -341,7 +377,7 @@ void uSoundSeGenerator::updateGroups(u32 count) {
     if (best < 0) continue;
     if (!mpEntryState[best].mbStarted)
       for (u32 i = set->mShutoutNum; i < mEntryNum; ++i) {
-        const rSoundSeGenerator::LayoutInfo* info = set->getLayoutInfo(i);
+        const rSoundSeGenerator::LayoutInfo* info = this->info(i);
         if (s32(i) != best && info && mpEntryState[i].mbGroupMember && s32(info->mBlock.mGeneratorNo) == group)
           mpEntryState[i].mbStarted = true;
       }
@@ -355,7 +391,7 @@ void uSoundSeGenerator::findNearest(u32 entry, const ZeVector3& listener) {
     mWorkDistance = 0.0f;
     return;
   }
-  const Block& b = layout()->getLayoutInfo(entry)->mBlock;
+  const Block& b = info(entry)->mBlock;
   // Other shapes leave the working point and distance as they stand.
   if (b.mShape == kShapePrism)
     nearestOnTriangles(b, 12, listener, &mWorkPos, &mWorkDistance);
@@ -372,7 +408,7 @@ void uSoundSeGenerator::startOrMove(u32 entry) {
     if (state.mpStream) sound->playStreamAt(state.mpStream, s32(state.mStreamNo), this, &state.mSoundPos.x);
     state.mbStarted = true;
   }
-  const rSoundSeGenerator::LayoutInfo* info = layout()->getLayoutInfo(entry);
+  const rSoundSeGenerator::LayoutInfo* info = this->info(entry);
   if (info->getSeResource()) sound->setSePosition(state.mpSe, s32(state.mSeNo), this, &state.mSoundPos.x);
   if (info->getStreamResource())
     sound->setStreamPosition(state.mpStream, s32(state.mStreamNo), this, &state.mSoundPos.x);
@@ -381,7 +417,7 @@ void uSoundSeGenerator::startOrMove(u32 entry) {
 void uSoundSeGenerator::setEntriesEnabled(s16 key, bool on) {
   const rSoundSeGenerator* set = layout();
   for (u32 i = 0; set && i < mEntryNum; ++i) {
-    const rSoundSeGenerator::LayoutInfo* info = set->getLayoutInfo(i);
+    const rSoundSeGenerator::LayoutInfo* info = this->info(i);
     if (!info || !(info->mBlock.mCheck & kCheckKeyed) || info->mBlock.mSynchroDelete != key) continue;
     u32& flags = mpEntryState[i].mFlags;
     flags = on ? (flags | kCheckEnabled) : (flags & ~kCheckEnabled);
@@ -401,7 +437,7 @@ bool uSoundSeGenerator::computeShutout(f32* volume, s8* eq, const ZeVector3& a, 
     if (!box || !boxTouched(box->mBlock.mAABB, a, b)) continue;
     for (const s16 no : {box->mBoxNo0, box->mBoxNo1}) {
       if (no < 0 || u32(no) >= mEntryNum || appliedNum == kShutoutApplyMax) continue;
-      const rSoundSeGenerator::LayoutInfo* info = set->getLayoutInfo(u32(no));
+      const rSoundSeGenerator::LayoutInfo* info = this->info(u32(no));
       if (!info || !(mpEntryState[no].mFlags & kCheckEnabled) || !(info->mBlock.mCheck & kCheckEnabled)) continue;
       const Block& wall = info->mBlock;
       bool seen = false;
@@ -438,7 +474,7 @@ s32 uSoundSeGenerator::findReverb(const ZeVector3& point) const {
   if (!set) return 0;
   const u32 first = set->mShutoutNum > set->mReverbOfs ? set->mShutoutNum : set->mReverbOfs;
   for (u32 i = first; i < mEntryNum; ++i) {
-    const rSoundSeGenerator::LayoutInfo* info = set->getLayoutInfo(i);
+    const rSoundSeGenerator::LayoutInfo* info = this->info(i);
     if (!info) continue;
     const Block& b = info->mBlock;
     if (!(b.mCheck & kCheckEnabled) || !passesCondition(b) || (b.mCheck & (kCheckGenerator | kCheckNoTrigger)) ||

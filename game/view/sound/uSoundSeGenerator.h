@@ -10,10 +10,9 @@
 #include <memory>
 
 #include "core/math/ZeVector.h"
+#include "game/flow/script/resource/rSoundSeGenerator.h"
 #include "core/unit/cUnit.h"
 #include "resource/cResourceRef.h"
-
-class rSoundSeGenerator;
 
 class uSoundSeGenerator : public cUnit {
   ZE_DTI_DECLARE(uSoundSeGenerator)
@@ -92,6 +91,7 @@ public:
 
 private:
   const rSoundSeGenerator* layout() const;
+  rSoundSeGenerator::LayoutInfo* info(u32 n) const { return mpInfo[n]; }
   bool checkArea(u32 entry, bool bothPlayers);
   void runSuccess(u32 entry);
   void updateGroups(u32 count);
@@ -106,6 +106,9 @@ private:
   cResourceRef mGenerator;
   std::unique_ptr<EntryState[]> mpEntryState;
   std::unique_ptr<s32[]> mpGroupList;
+  // The layout's entries, looked up once per layout (null for a record of
+  // another class).
+  std::unique_ptr<rSoundSeGenerator::LayoutInfo*[]> mpInfo;
   u32 mEntryNum = 0;
   u32 mStepCount = 0;
   // The group update's working point and distance.
