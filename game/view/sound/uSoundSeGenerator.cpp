@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/resource/rSoundSeGenerator.h"
@@ -79,18 +81,17 @@ struct Crossing {
 bool longEnough(const ZeVector3& a, const ZeVector3& b) { return (b - a).lengthSq() >= kSegGenEpsilon * kSegGenEpsilon; }
 
 // The segment's crossing of a triangle, both faces, borders included: the
-// direct barycentric solve where the segment clearly meets the triangle's
-// plane at an angle, the general test (which also takes a segment lying in
-// the plane) where it runs along it or the triangle is degenerate. The
+// direct barycentric solve, or the general test (which also takes a segment
+// lying in the plane) where the segment runs along the plane or the triangle
+// is degenerate. The
 // shutout queries run this for every wall of every touched box.
 bool crossesTriangle(const ZeTriangle& tri, const ZeVector3& a, const ZeVector3& b, ZeVector3* point) {
   const ZeVector3 e1 = tri.p1 - tri.p0, e2 = tri.p2 - tri.p0, d = b - a;
-  const ZeVector3 n = e1.cross(e2);
-  const f32 along = d.dot(n);
-  if (along * along <= 1e-6f * d.lengthSq() * n.lengthSq())
-    return ZeGeom::intersectSegmentTriangle(tri, ZeSegment(a, b), point);
-  const f32 inv = -1.0f / along;  // e1 . (d x e2) = -d . n
-  const ZeVector3 tv = a - tri.p0, pv = d.cross(e2);
+  const ZeVector3 pv = d.cross(e2);
+  const f32 det = e1.dot(pv);
+  if (std::fabs(det) <= kSegGenEpsilon) return ZeGeom::intersectSegmentTriangle(tri, ZeSegment(a, b), point);
+  const f32 inv = 1.0f / det;
+  const ZeVector3 tv = a - tri.p0;
   const f32 u = tv.dot(pv) * inv;
   if (u < 0.0f || u > 1.0f) return false;
   const ZeVector3 qv = tv.cross(e1);
@@ -104,8 +105,10 @@ bool crossesTriangle(const ZeTriangle& tri, const ZeVector3& a, const ZeVector3&
 
 bool quadCrossed(const Block& b, const ZeVector3& from, const ZeVector3& to, Crossing* out) {
   if (!longEnough(from, to)) return false;
+  const ZeVector3* s = b.mSetPos;
+  const ZeTriangle halves[2] = {{s[3], s[0], s[1]}, {s[2], s[3], s[1]}};
   for (u32 n = 0; n < 2; ++n)
-    if (crossesTriangle(prismTriangle(b, n), from, to, &out->mPoint)) {
+    if (crossesTriangle(halves[n], from, to, &out->mPoint)) {
       out->mSide = u8(n + 1);
       return true;
     }
@@ -136,14 +139,15 @@ f32 shutoutFactor(const Block& b, const Crossing& crossing) {
   if (closedA && closedB) return 1.0f;
   const ZeVector3& x = crossing.mPoint;
   const ZeVector3& corner = side1 ? s[0] : s[2];
-  const f32 d1 = std::sqrt((s[1] - x).lengthSq()), d3 = std::sqrt((s[3] - x).lengthSq());
-  const bool nearIsA = d1 <= d3;
+  // Compared squared: the same order as the distances.
+  const bool nearIsA = (s[1] - x).lengthSq() <= (s[3] - x).lengthSq();
   const bool nearClosed = nearIsA ? closedA : closedB;
   // An open near edge decides; a closed one leaves it to the other edge.
   const bool useA = nearClosed ? !nearIsA : nearIsA;
   const ZeVector3 p = closestOnEdge(corner, useA ? s[1] : s[3], x);
-  const f32 dist = std::sqrt((p - x).lengthSq());
-  if (!(dist < kShutoutReach)) return 1.0f;
+  const f32 distSq = (p - x).lengthSq();
+  if (!(distSq < kShutoutReach * kShutoutReach)) return 1.0f;
+  const f32 dist = std::sqrt(distSq);
   const f32 c = nearClosed ? (dist / kShutoutReach + 1.0f) * 0.5f : dist / kShutoutReach;
   const f32 t = (1.0f - c) * 10.0f;
   if (t >= 9.0f) return kShutoutTable[9];
@@ -212,6 +216,13 @@ void uSoundSeGenerator::setGenerator(cResource* generator) {
   mpEntryState = std::make_unique<EntryState[]>(mEntryNum);
   mpGroupList = std::make_unique<s32[]>(mEntryNum);
   mpInfo = std::make_unique<rSoundSeGenerator::LayoutInfo*[]>(mEntryNum);
+  mBoxNum = set->getBigBoxNum();
+  mpBox = std::make_unique<rSoundSeGenerator::BigBoxInfo*[]>(mBoxNum);
+  for (u32 k = 0; k < mBoxNum; ++k) mpBox[k] = set->getBigBoxInfo(k);
+  // Each member's group slot, the slots found by number (a layout may hold
+  // tens of thousands of entries).
+  std::unordered_map<s32, u32> slotOf;
+  std::vector<u32> memberSlot(mEntryNum, ~0u);
   u32 groups = 0;
   for (u32 i = 0; i < mEntryNum; ++i) {
     mpGroupList[i] = -1;
@@ -228,10 +239,20 @@ void uSoundSeGenerator::setGenerator(cResource* generator) {
     state.mStreamNo = b.mStreamRequestNo;
     state.mbGroupMember = true;
     const s32 no = s32(b.mGeneratorNo);
-    bool known = false;
-    for (u32 g = 0; g < groups; ++g) known |= mpGroupList[g] == no;
-    if (!known && no >= 0) mpGroupList[groups++] = no;
+    if (no < 0) continue;
+    const auto [slot, added] = slotOf.try_emplace(no, groups);
+    if (added) mpGroupList[groups++] = no;
+    memberSlot[i] = slot->second;
   }
+  // The members from "mShutoutNum" on, by slot, in entry order within each.
+  mpMember = std::make_unique<u32[]>(mEntryNum);
+  mpMemberStart = std::make_unique<u32[]>(mEntryNum + 1);
+  for (u32 i = set->mShutoutNum; i < mEntryNum; ++i)
+    if (memberSlot[i] != ~0u) ++mpMemberStart[memberSlot[i] + 1];
+  for (u32 g = 0; g < mEntryNum; ++g) mpMemberStart[g + 1] += mpMemberStart[g];
+  std::vector<u32> fill(mpMemberStart.get(), mpMemberStart.get() + mEntryNum);
+  for (u32 i = set->mShutoutNum; i < mEntryNum; ++i)
+    if (memberSlot[i] != ~0u) mpMember[fill[memberSlot[i]]++] = i;
 }
 
 void uSoundSeGenerator::reset() {
@@ -246,6 +267,10 @@ void uSoundSeGenerator::reset() {
   mpEntryState.reset();
   mpGroupList.reset();
   mpInfo.reset();
+  mpMember.reset();
+  mpMemberStart.reset();
+  mpBox.reset();
+  mBoxNum = 0;
   mEntryNum = 0;
   mStepCount = 0;
 }
@@ -351,18 +376,15 @@ void uSoundSeGenerator::runSuccess(u32 entry) {
 
 void uSoundSeGenerator::updateGroups(u32 count) {
   if (count == 0) return;
-  const rSoundSeGenerator* set = layout();
   mWorkPos = ZeVector3(0, 0, 0);
   mWorkDistance = 0.0f;
   for (u32 g = 0; g < count && g < mEntryNum; ++g) {
-    const s32 group = mpGroupList[g];
-    if (group < 0) continue;
+    if (mpGroupList[g] < 0) continue;
     s32 best = -1;
     f32 bestDistance = kGroupDistance;
-    for (u32 i = set->mShutoutNum; i < mEntryNum; ++i) {
-      const rSoundSeGenerator::LayoutInfo* info = this->info(i);
+    for (u32 m = mpMemberStart[g]; m < mpMemberStart[g + 1]; ++m) {
+      const u32 i = mpMember[m];
       EntryState& state = mpEntryState[i];
-      if (!info || !state.mbGroupMember || s32(info->mBlock.mGeneratorNo) != group) continue;
       for (u32 n = 0; n < (mHasSecondPlayer ? 2u : 1u); ++n) {
         if (n == 0 && !mHasPlayer0) continue;
         findNearest(i, mPlayerPos[n]);
@@ -375,12 +397,10 @@ void uSoundSeGenerator::updateGroups(u32 count) {
       }
     }
     if (best < 0) continue;
+    // Only the nearest member sounds: the others count as started.
     if (!mpEntryState[best].mbStarted)
-      for (u32 i = set->mShutoutNum; i < mEntryNum; ++i) {
-        const rSoundSeGenerator::LayoutInfo* info = this->info(i);
-        if (s32(i) != best && info && mpEntryState[i].mbGroupMember && s32(info->mBlock.mGeneratorNo) == group)
-          mpEntryState[i].mbStarted = true;
-      }
+      for (u32 m = mpMemberStart[g]; m < mpMemberStart[g + 1]; ++m)
+        if (s32(mpMember[m]) != best) mpEntryState[mpMember[m]].mbStarted = true;
     startOrMove(u32(best));
   }
 }
@@ -432,8 +452,8 @@ bool uSoundSeGenerator::computeShutout(f32* volume, s8* eq, const ZeVector3& a, 
   u32 applied[kShutoutApplyMax];
   u32 appliedNum = 0;
   bool found = false;
-  for (u32 k = 0; k < set->getBigBoxNum(); ++k) {
-    const rSoundSeGenerator::BigBoxInfo* box = set->getBigBoxInfo(k);
+  for (u32 k = 0; k < mBoxNum; ++k) {
+    const rSoundSeGenerator::BigBoxInfo* box = mpBox[k];
     if (!box || !boxTouched(box->mBlock.mAABB, a, b)) continue;
     for (const s16 no : {box->mBoxNo0, box->mBoxNo1}) {
       if (no < 0 || u32(no) >= mEntryNum || appliedNum == kShutoutApplyMax) continue;

@@ -109,6 +109,13 @@ private:
   // The layout's entries, looked up once per layout (null for a record of
   // another class).
   std::unique_ptr<rSoundSeGenerator::LayoutInfo*[]> mpInfo;
+  // The group members from "mShutoutNum" on, by group slot, each slot's in
+  // entry order: slot g's are mpMember[mpMemberStart[g]] up to
+  // mpMember[mpMemberStart[g + 1]].
+  std::unique_ptr<u32[]> mpMember;
+  std::unique_ptr<u32[]> mpMemberStart;
+  std::unique_ptr<rSoundSeGenerator::BigBoxInfo*[]> mpBox;
+  u32 mBoxNum = 0;
   u32 mEntryNum = 0;
   u32 mStepCount = 0;
   // The group update's working point and distance.
