@@ -468,7 +468,13 @@ bool uSoundSeGenerator::computeShutout(f32* volume, s8* eq, const ZeVector3& a, 
                            : wall.mShape == kShapeQuad ? quadCrossed(wall, a, b, &crossing)
                                                        : false;
       if (!crossed) continue;
-      v -= (1.0f - wall.mShutoutVolume) * shutoutFactor(wall, crossing);
+      // The volume a wall leaves is a fraction: a layout's value outside
+      // [0, 1] (or NaN, taken as no shutout) never makes a path louder than
+      // free or flips its sign.
+      const f32 left = wall.mShutoutVolume >= 0.0f ? (wall.mShutoutVolume <= 1.0f ? wall.mShutoutVolume : 1.0f)
+                       : wall.mShutoutVolume < 0.0f ? 0.0f
+                                                    : 1.0f;
+      v -= (1.0f - left) * shutoutFactor(wall, crossing);
       if (!(v > 0.0f)) v = 0.0f;
       applied[appliedNum++] = wall.mShutoutId;
       *eq = wall.mShutoutEq;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/flow/script/resource/rSoundSeGenerator.h"
 #include "tests/game/view/sound/SoundUnitTestSupport.h"
 
@@ -292,6 +294,29 @@ TEST_F(SoundGenerator, ShutoutIdsApplyOnceAndTheVolumeStopsAtZero) {
     s8 eq = 0;
     EXPECT_TRUE(unit.computeShutout(&volume, &eq, ZeVector3(-50, 200, 300), ZeVector3(50, 200, 300)));
     EXPECT_NEAR(volume, c.mVolume, 1e-6f) << c.mSecondId << c.mSecondEnabled << c.mExtraBox;
+    unit.setGenerator(nullptr);
+  }
+}
+
+// A wall volume outside [0, 1] from a layout is kept to it: above 1 the wall
+// shuts out nothing, below 0 fully; NaN counts as no shutout.
+TEST_F(SoundGenerator, WallVolumesOutsideTheUnitRangeAreKeptToIt) {
+  const struct {
+    f32 mWallVolume;
+    f32 mVolume;
+  } cases[] = {{5.0f, 1.0f}, {-3.0f, 0.0f}, {std::numeric_limits<f32>::quiet_NaN(), 1.0f}, {0.5f, 0.5f}};
+  for (const auto& c : cases) {
+    rSoundSeGenerator set;
+    set.addRef();
+    segWall(set, 0, 0, 1000, 1000, G::kCheckEnabled)->mBlock.mShutoutVolume = c.mWallVolume;
+    segBox(set, 0, -1, {-100, -100, -100}, {100, 1100, 1100});
+    set.mShutoutNum = 1;
+    G unit;
+    unit.setGenerator(&set);
+    f32 volume = -1.0f;
+    s8 eq = 0;
+    EXPECT_TRUE(unit.computeShutout(&volume, &eq, ZeVector3(-50, 200, 300), ZeVector3(50, 200, 300)));
+    EXPECT_EQ(volume, c.mVolume) << c.mWallVolume;
     unit.setGenerator(nullptr);
   }
 }
