@@ -342,6 +342,7 @@ public:
   bool mUpdateNormal = false;
   MaterialGroup mMaterialGroup[kMaterialGroupNum];
   u32 mDebugFlags = 0;
+  u16 mModelFlag = 0;  // bit 0x100: motion sound effects play at the mirror joints
   cShape mShape;
   rTexture* mpNullWhite = nullptr;
 

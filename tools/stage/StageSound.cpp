@@ -29,10 +29,12 @@ constexpr MusicRow kMusicRows[] = {
     {kLateMusicProgress, false, demoSounds::kLateStageMusicRequest},
 };
 
-// A floor or room box of the layout from (x0, z0) to (x1, z1), `height` high.
+// A floor or room box of the layout from (x0, z0) to (x1, z1), `height` high,
+// its corners wound as the generator's point test reads them (S1 from S0
+// toward z1, S3 from S0 toward x1).
 rSoundSeGenerator::LayoutInfo* area(const char* name, f32 x0, f32 z0, f32 x1, f32 z1, f32 height) {
   auto* info = new rSoundSeGenerator::LayoutInfo;
-  const ZeVector3 corners[4] = {{x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}};
+  const ZeVector3 corners[4] = {{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}};
   for (u32 c = 0; c < 4; ++c) info->setSetPos(c, corners[c]);
   info->setHeight(height);
   info->mComment = ZeString(name);

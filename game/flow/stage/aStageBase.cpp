@@ -20,6 +20,7 @@
 #include "game/flow/manager/sShell.h"
 #include "game/flow/physics/sHavok.h"
 #include "game/flow/script/cFSMTaskCtrl.h"
+#include "game/flow/script/order/cFSMOrder.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
@@ -65,7 +66,7 @@ constexpr u8 kLoadWaitFrames = 4;
 constexpr s32 kLoadWaitPoint = 3;
 constexpr f32 kStereoConvergence = 32.0f;
 constexpr f32 kDefaultFrameSeconds = 1.0f / 30.0f;
-constexpr f32 kFixedFsmStartTime = 1000.0f;
+constexpr u32 kFixedFsmStarter = cFSMOrder::kNoStarter;  // started by no player
 
 constexpr const char* kKeyLighting = "Lighting";
 constexpr const char* kKeyEffectQuality = "EffectQuality";
@@ -92,6 +93,7 @@ using namespace aStageBaseLife;
 aStageBase::aStageBase() {
   for (s32& slot : mCollisionSlot) slot = -1;
   for (std::unique_ptr<cScrHiding>& hider : mpScrHiding) hider.reset(new cScrHiding(this));
+  getTaskCtrl()->setOwner(this);
   if (cNoxMainState* m = cNoxMainState::get()) m->clearStatusFlag(~kStatusKeepMask);
 }
 
@@ -277,7 +279,7 @@ void aStageBase::loadSpawn() {
   for (cResource* fsm : mFixedFsm) {
     if (!fsm->castTo<rAIFSM>()) continue;
     std::lock_guard<std::recursive_mutex> guard(mLock);
-    getTaskCtrl()->registerFsm(fsm, nullptr, kFixedFsmStartTime);
+    getTaskCtrl()->startTaskFromResource(fsm, kFixedFsmStarter);
   }
   // The physics world's contact listeners stay quiet while it settles.
   if (sHavok* physics = sHavok::get()) physics->startSettle();

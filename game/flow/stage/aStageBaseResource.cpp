@@ -45,7 +45,9 @@
 #include "game/pawn/adjust/cScrHiding.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/rCubeMapInterp.h"
+#include "game/flow/script/order/cFSMOrder.h"
 #include "game/flow/script/resource/rSoundSeGenerator.h"
+#include "game/flow/script/uFSMTask.h"
 #include "game/view/sCubeMapInterp.h"
 #include "game/view/light_linker/sLightLinker.h"
 #include "game/view/effect/sNoxEffect.h"
@@ -56,7 +58,7 @@
 #include "game/view/light/uItemLight.h"
 #include "game/view/uNavMeshNodePickUp.h"
 #include "game/view/uNoxEffect.h"
-#include "game/view/uSoundSeGenerator.h"
+#include "game/view/sound/uSoundSeGenerator.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollision.h"
 #include "render/filter/uToneMapFilter.h"
@@ -796,11 +798,10 @@ void aStageBase::dispatchUnitToFsm(cUnit* unit) {
 
 bool aStageBase::isTaskCameraBusy() {
   std::lock_guard<std::recursive_mutex> guard(mLock);
-  cFSMTaskCtrl& tasks = mNeighbours.mp->mTaskCtrl;
-  for (u32 n = 0; n < tasks.getTaskNum(); ++n) {
-    const cFSMTaskCtrl::Task* task = tasks.getTask(n);
-    if ((task->mState == cFSMTaskCtrl::kTaskStart || task->mState == cFSMTaskCtrl::kTaskRun) &&
-        task->mbScriptCamera)
+  const cFSMTaskCtrl& tasks = mNeighbours.mp->mTaskCtrl;
+  for (u32 n = 0; n < tasks.getTaskUnitNum(); ++n) {
+    const uFSMTask* task = tasks.getTaskUnit(n);
+    if (task && (task->getState() == cUnit::kStateActive || task->getState() == cUnit::kStateInit) && task->mpOrder && task->mpOrder->mCameraState == cFSMOrder::kCameraRunning)
       return true;
   }
   return false;
@@ -835,7 +836,7 @@ void aStageBase::postTaskText(const char* text, s32 a, s32 b) {
 void aStageBase::stepNeighbours(f32 deltaSec) {
   mNeighbours.mp->mSeGenerator.move();
   std::lock_guard<std::recursive_mutex> guard(mLock);
-  mNeighbours.mp->mTaskCtrl.move(deltaSec);
+  mNeighbours.mp->mTaskCtrl.update();
 }
 
 u32 aStageBase::clearToneMapAverage() {
@@ -891,6 +892,7 @@ void aStageBase::releaseNeighbours() {
   for (cResource* resource : links) resource->release();
   {
     std::lock_guard<std::recursive_mutex> guard(mLock);
+    held->mTaskCtrl.killAll();
     held->mTaskCtrl.clear();
   }
   held->mSeGenerator.setGenerator(nullptr);

@@ -14,7 +14,7 @@
 #include "game/pawn/character/uCharacter.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/uNoxEffect.h"
-#include "game/view/uSoundMotionSe.h"
+#include "game/view/sound/uSoundMotionSe.h"
 #include "render/material/cMaterialStandard.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rTexture.h"

@@ -14,7 +14,7 @@
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/work/cActionButton.h"
-#include "game/view/uSoundMotionSe.h"
+#include "game/view/sound/uSoundMotionSe.h"
 
 class cHavok;
 class cMaterial;

@@ -3,7 +3,7 @@
 
 #include "game/flow/script/order/cFSMOrderPawn.h"
 #include "game/flow/script/uFSMTask.h"
-#include "game/view/uSoundMotionSe.h"
+#include "game/view/sound/uSoundMotionSe.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uPawn, uWork, 1, 0)
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game/pawn/work/uPawn.h"
-#include "game/view/uSoundMotionSe.h"
+#include "game/view/sound/uSoundMotionSe.h"
 #include "render/resource/rModel.h"
 
 namespace pawnframe {

@@ -22,7 +22,7 @@
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/uSoundMotionSe.h"
+#include "game/view/sound/uSoundMotionSe.h"
 #include "render/resource/rModel.h"
 #include "sound/rSoundRequest.h"
 

@@ -10,7 +10,7 @@
 #include "core/app/sMain.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/view/uSoundSeGenerator.h"
+#include "game/view/sound/uSoundSeGenerator.h"
 #include "geometry/ZeGeomMath.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"

@@ -8,7 +8,7 @@
 #include "game/flow/script/resource/rSoundReverbTable.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/view/sound/sNoxSound.h"
-#include "game/view/uSoundSeGenerator.h"
+#include "game/view/sound/uSoundSeGenerator.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
 #include "sound/sSoundN.h"

@@ -162,7 +162,7 @@ void cFSMOrder::move() {
   purgeOwnedUnits();
   if (!getIsEnable()) return;
   if (aStageBase* stage = getStageArea())
-    if (stage->getTaskCtrl()->isTaskHeld()) return;
+    if (stage->getTaskCtrl()->isPaused()) return;
   updateTimers();
   if (!mbStarted) {
     mAgent.reset();

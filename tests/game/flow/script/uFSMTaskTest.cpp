@@ -74,7 +74,7 @@ protected:
     mUnits->move();
     mUnits->moveAfter();
     mUnits->moveLast();
-    tasks()->move(1.0f / 30.0f);
+    tasks()->update();
   }
 
   pawnact::BorrowedSystem<sUnit> mUnits;

@@ -9,8 +9,10 @@
 #include "game/flow/script/resource/rNoxBgmMap.h"
 #include "game/flow/script/resource/rSoundReverbTable.h"
 #include "game/flow/script/resource/rSoundSeGenerator.h"
+#include "game/view/sound/uSoundSeGenerator.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/sound/DemoSounds.h"
+#include "tools/stage/Courtyard.h"
 #include "tools/stage/StageSound.h"
 #include "tools/stage/StageWriter.h"
 
@@ -58,6 +60,22 @@ TEST(StageSound, CorridorSetsItsReverbFromTheSlotMap) {
   EXPECT_EQ(layout.mReverbOfs, 1) << "the corridor is the first reverb entry";
   EXPECT_EQ(layout.getLayoutInfo(1)->mBlock.mSetReverb, stagetool::kCorridorReverb);
   EXPECT_EQ(layout.mShutoutNum, 0);
+}
+
+// The generator finds the corridor's reverb under the walkway and none out
+// on the paving: the boxes are wound as its point test reads them.
+TEST(StageSound, GeneratorAnswersTheCorridorReverb) {
+  auto* layout = new rSoundSeGenerator;
+  ASSERT_TRUE(loadBytes(*layout, stagetool::soundLayout()));
+  uSoundSeGenerator generator;
+  generator.setGenerator(layout);
+  const f32 y = 50.0f;
+  EXPECT_EQ(generator.findReverb(ZeVector3(0.0f, y, 1300.0f)), stagetool::kCorridorReverb);
+  EXPECT_EQ(generator.findReverb(ZeVector3(0.0f, y, 0.0f)), 0);
+  EXPECT_EQ(generator.findReverb(ZeVector3(-1000.0f, y, 1300.0f)), 0) << "west of the corridor";
+  EXPECT_EQ(generator.findReverb(ZeVector3(0.0f, courtyard::kWalkwayTop, 1300.0f)), 0) << "above it";
+  generator.setGenerator(nullptr);
+  layout->release();
 }
 
 TEST(StageSound, OnlyStage100CarriesTheTables) {

@@ -35,6 +35,7 @@
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/flow/script/order/cFSMOrder.h"
 #include "game/flow/script/cFSMTaskCtrl.h"
+#include "game/flow/script/uFSMTask.h"
 #include "game/flow/script/cLinkUnit.h"
 #include "game/flow/script/resource/rLinkUnit.h"
 #include "game/flow/script/resource/rScenario.h"
@@ -58,7 +59,7 @@
 #include "game/view/light/uItemLight.h"
 #include "game/view/uNavMeshNodePickUp.h"
 #include "game/view/uNoxEffect.h"
-#include "game/view/uSoundSeGenerator.h"
+#include "game/view/sound/uSoundSeGenerator.h"
 #include "platform/os/Clock.h"
 #include "render/filter/uToneMapFilter.h"
 #include "sound/rSoundStreamRequest.h"
@@ -425,33 +426,22 @@ TEST_F(StageNeighbours, TaskEntriesAreTakenByAllKeysAndDroppedWithTheirEffect) {
   other->release();
 }
 
-TEST_F(StageNeighbours, TaskCameraBusyOnlyWhileACameraTaskStartsOrRuns) {
-  rAIFSM* fsm = makeResource<rAIFSM>("stage\\s000\\soft\\a");
+TEST_F(StageNeighbours, TaskCameraBusyOnlyWhileATaskOrderRunsItsCamera) {
   cFSMTaskCtrl* tasks = mStage->getTaskCtrl();
-  ASSERT_TRUE(tasks->registerFsm(fsm, "orderCam", 1000.0f));
-  EXPECT_FALSE(tasks->registerFsm(nullptr, "none", 0.0f));
-  tasks->getTask(0)->mbScriptCamera = true;
-  EXPECT_EQ(fsm->mRefCount, 2);
-  // Registered: not yet found nor busy; the next step starts it, the one after runs it.
-  EXPECT_EQ(tasks->findTask("orderCam"), nullptr);
+  uFSMTask* walk = tasks->addTask();
+  walk->mpOrder = new cFSMOrder(walk);
+  uFSMTask* cam = tasks->addTask();
+  cam->mpOrder = new cFSMOrder(cam);
   EXPECT_FALSE(mStage->isTaskCameraBusy());
-  for (u8 state : {u8(cFSMTaskCtrl::kTaskStart), u8(cFSMTaskCtrl::kTaskRun), u8(cFSMTaskCtrl::kTaskRun)}) {
-    mStage->stepNeighbours(1.0f / 30);
-    EXPECT_EQ(tasks->getTask(0)->mState, state);
-    EXPECT_TRUE(mStage->isTaskCameraBusy());
-    EXPECT_NE(tasks->findTask("orderCam"), nullptr);
-  }
-  ASSERT_TRUE(tasks->registerFsm(fsm, "orderWalk", 0.0f));  // runs no camera
-  mStage->stepNeighbours(1.0f / 30);
-  tasks->getTask(0)->mState = cFSMTaskCtrl::kTaskDone;
+  cam->mpOrder->mCameraState = cFSMOrder::kCameraRunning;
+  EXPECT_TRUE(mStage->isTaskCameraBusy());
+  cam->mpOrder->mCameraState = cFSMOrder::kCameraEnded;
   EXPECT_FALSE(mStage->isTaskCameraBusy());
-  EXPECT_EQ(tasks->findTask("orderCam"), nullptr);
-  EXPECT_NE(tasks->findTask("orderWalk"), nullptr);
-  EXPECT_EQ(tasks->findTask(nullptr), nullptr);
+  cam->mpOrder->mCameraState = cFSMOrder::kCameraRunning;
+  cam->kill();  // a task being killed runs no camera
+  EXPECT_FALSE(mStage->isTaskCameraBusy());
   mStage->releaseNeighbours();
-  EXPECT_EQ(tasks->getTaskNum(), 0u);
-  EXPECT_EQ(fsm->mRefCount, 1);
-  fsm->release();
+  EXPECT_EQ(tasks->getTaskUnitNum(), 0u);
 }
 
 TEST_F(StageNeighbours, SoundGeneratorStepsWithTheStageAndResets) {

@@ -19,6 +19,8 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/cFSMTaskCtrl.h"
+#include "game/flow/script/order/cFSMOrder.h"
+#include "game/flow/script/uFSMTask.h"
 #include "game/flow/stage/aS100.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sNoxMain.h"
@@ -727,6 +729,7 @@ TEST_F(StageBase, SpawnHandsTheFixedStateMachinesToTheTaskController) {
   tuStageSpawn stage;
   auto* fixedA = new rAIFSM;
   std::strcpy(fixedA->mPath, "stage\\s100\\soft\\fsm_fix01");
+  fixedA->setFSMName("fix01");
   auto* plain = new rAIFSM;
   std::strcpy(plain->mPath, "stage\\s100\\soft\\fsm01");
   auto* notMachine = new tuStageResource;  // an "fsm" of another class
@@ -736,10 +739,14 @@ TEST_F(StageBase, SpawnHandsTheFixedStateMachinesToTheTaskController) {
   ASSERT_EQ(stage.getFixedFsm().size(), 2u);
   stage.spawn();
   cFSMTaskCtrl* tasks = stage.getTaskCtrl();
-  ASSERT_EQ(tasks->getTaskNum(), 1u);
-  EXPECT_EQ(tasks->getTask(0)->mpFsm, fixedA);
+  ASSERT_EQ(tasks->getTaskUnitNum(), 1u);
+  const uFSMTask* task = tasks->getTaskUnit(0);
+  ASSERT_NE(task->mpOrder, nullptr);
+  EXPECT_STREQ(task->mpOrder->getMachineName(), "fix01");
+  EXPECT_EQ(task->mpOrder->mAHStarter, cFSMOrder::kNoStarter) << "started by no player";
+  EXPECT_NE(tasks->findTask("fix01"), nullptr);
   stage.end();
-  EXPECT_EQ(tasks->getTaskNum(), 0u);
+  EXPECT_EQ(tasks->getTaskUnitNum(), 0u);
   for (cResource* resource : std::initializer_list<cResource*>{fixedA, plain, notMachine}) {
     EXPECT_EQ(resource->mRefCount, 1) << resource->getPath();  // every reference given back
     resource->release();

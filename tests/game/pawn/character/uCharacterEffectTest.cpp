@@ -11,7 +11,7 @@
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/view/sNoxVibration.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uSoundMotionSe.h"
+#include "game/view/sound/uSoundMotionSe.h"
 #include "resource/rMotionList.h"
 #include "tests/game/pawn/character/CharacterTestSupport.h"
 

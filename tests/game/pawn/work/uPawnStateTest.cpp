@@ -21,7 +21,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/uSoundMotionSe.h"
+#include "game/view/sound/uSoundMotionSe.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"

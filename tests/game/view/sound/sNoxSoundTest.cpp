@@ -17,7 +17,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/camera/uCameraBase.h"
-#include "game/view/uSoundSeGenerator.h"
+#include "game/view/sound/uSoundSeGenerator.h"
 #include "platform/audio/CaptureAudioDevice.h"
 #include "render/camera/sCamera.h"
 #include "resource/sResource.h"
