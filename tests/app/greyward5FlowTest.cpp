@@ -28,6 +28,9 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/stage/cStartPosTable.h"
+#include "game/ai/sAI.h"
+#include "game/ai/path/cAIPathFinding.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/view/area/sNoxArea.h"
@@ -1046,6 +1049,63 @@ TEST_F(Greyward5Flow, PlayerZeroWalksThroughTheDoorsColourAreaAndAZoneOverItRead
     EXPECT_EQ(zone->mResult, c.mResult) << c.mWhere << " at (" << player->mPos.x << ", " << player->mPos.z << ")";
   }
   sAreaHit::get()->remove(zone);
+}
+
+// Stage 100 at progress 1100 (the partner may not act freely): the players
+// start where the stage's start positions put them, player 0 at the yard's
+// centre and the partner 300 behind him. The partner stands through its
+// start wait, then follows player 0 walking with W over the walk mesh (a
+// face of it under the partner every frame), and 3 s after he stops it rests
+// within its follow range (220) of him.
+TEST_F(Greyward5Flow, ThePartnerStartsBehindPlayerZeroAndFollowsHim) {
+  uIdScreens::reset();
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), 100, 1100);
+  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  uPlayer* leader = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(leader && partner);
+  ASSERT_NE(partner->getPartnerThink(), nullptr) << "slot 1 is not the computer's";
+  // The stage's own record, not the table's default (partner offset (100, 0, 100)).
+  const cStartPosTable::Record* start = cStartPosTable::get()->getRecord(1, 0, 0);
+  ASSERT_NE(start, &cStartPosTable::get()->getDefault()) << "stage 100's start positions were not read";
+  const ZeVector3 partnerStart = start->partnerPos();
+  EXPECT_NEAR(leader->mPos.x, 0.0f, 0.01f);
+  EXPECT_NEAR(leader->mPos.z, 0.0f, 0.01f);
+  EXPECT_NEAR(partnerStart.x, 0.0f, 0.01f);
+  EXPECT_NEAR(partnerStart.z, -300.0f, 0.01f);
+  EXPECT_NEAR(partner->mPos.x, partnerStart.x, 0.01f);
+  EXPECT_NEAR(partner->mPos.z, partnerStart.z, 0.01f);
+
+  const cAIPathFinding* finder = sAI::get()->findPathFinding(nullptr);
+  ASSERT_TRUE(finder && finder->hasGraph()) << "stage 100's walk mesh";
+  EXPECT_EQ(finder->mNode.size(), finder->getGraph()->mNodeNum) << "the path trace's face list is not the mesh's";
+  std::string offMesh;
+  auto onMesh = [&](const char* step, u32 i) {
+    if (offMesh.empty() && !finder->findNodeAt(partner->mPos + ZeVector3(0.0f, 20.0f, 0.0f), false))
+      offMesh = std::string(step) + " frame " + std::to_string(i) + ": (" + std::to_string(partner->mPos.x) + ", " +
+                std::to_string(partner->mPos.z) + ")";
+  };
+  // The start wait (1.0 s from the stage's start, some of it before play).
+  for (u32 i = 0; i < 40; ++i) {
+    frame();
+    EXPECT_NEAR(partner->mPos.z, partnerStart.z, 0.01f) << "moved in its start wait, frame " << i;
+  }
+  hold(kScanW, 180, [&](u32 i) { onMesh("W", i); });
+  const ZeVector3 stop = leader->mPos;
+  EXPECT_GT(std::hypot(stop.x, stop.z), 300.0f) << "W walked player 0 nowhere";
+  for (u32 i = 0; i < 180; ++i) {
+    frame();
+    onMesh("after", i);
+  }
+  EXPECT_EQ(offMesh, "");
+  const f32 apart = std::hypot(partner->mPos.x - leader->mPos.x, partner->mPos.z - leader->mPos.z);
+  EXPECT_LE(apart, 220.0f) << "the partner at (" << partner->mPos.x << ", " << partner->mPos.z << "), player 0 at ("
+                           << leader->mPos.x << ", " << leader->mPos.z << ")";
+  EXPECT_GT(std::hypot(partner->mPos.x - partnerStart.x, partner->mPos.z - partnerStart.z), 300.0f);
 }
 
 }  // namespace
