@@ -35,6 +35,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/sound/sNoxSound.h"
+#include "game/view/sound/sNoxSoundMan.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/base/cSprite.h"
@@ -1106,6 +1107,59 @@ TEST_F(Greyward5Flow, ThePartnerStartsBehindPlayerZeroAndFollowsHim) {
   EXPECT_LE(apart, 220.0f) << "the partner at (" << partner->mPos.x << ", " << partner->mPos.z << "), player 0 at ("
                            << leader->mPos.x << ", " << leader->mPos.z << ")";
   EXPECT_GT(std::hypot(partner->mPos.x - partnerStart.x, partner->mPos.z - partnerStart.z), 300.0f);
+}
+
+// Stage 100's music follows its music map as the progress rises: the stage
+// loop (request 170) from progress 0, the late loop (172) from 1200. What the
+// capture output plays changes key with it: the stage loop's chords (D minor,
+// B flat) hold F and no E over their first 3 s, the late loop's (E minor,
+// C) E and no F, so the stage loop has faded out (its ending request).
+TEST_F(Greyward5FlowSound, StageOneHundredsMusicChangesAsTheProgressRises) {
+  uIdScreens::reset();
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), 100, 1100);
+  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  ASSERT_NE(mFactory.getDevice(), nullptr);
+  const u32 channels = sSoundN::get()->getChannels();
+  ASSERT_GT(channels, 0u);
+  // The power of the three octaves of a note (from its lowest frequency) in
+  // what is played over `frames` frames, the channels mixed.
+  auto listen = [&](u32 frames, const f64 (&notes)[2]) {
+    playedLevel();
+    runUntil([] { return false; }, frames);
+    const std::vector<s16> played = mFactory.getDevice()->takeCapture();
+    std::vector<f64> power;
+    for (f64 low : notes) {
+      f64 sum = 0;
+      for (f64 hz = low; hz < low * 7.5; hz *= 2) {
+        const f64 w = 2.0 * 3.14159265358979 * hz / 48000.0, c = 2.0 * std::cos(w);
+        f64 s1 = 0, s2 = 0;
+        for (size_t i = 0; i + channels <= played.size(); i += channels) {
+          f64 x = 0;
+          for (u32 k = 0; k < channels; ++k) x += played[i + k];
+          const f64 s0 = x + c * s1 - s2;
+          s2 = s1;
+          s1 = s0;
+        }
+        sum += s1 * s1 + s2 * s2 - c * s1 * s2;
+      }
+      power.push_back(sum);
+    }
+    return std::pair<f64, f64>(power[0], power[1]);
+  };
+  constexpr f64 kEAndF[2] = {82.407, 87.307};
+  ASSERT_TRUE(runUntil([] { return sNoxSoundMan::getCurrentBgm().mReqNo == 170; }, 120));
+  const auto [stageE, stageF] = listen(180, kEAndF);
+  EXPECT_GT(stageF, 4.0 * stageE) << "the stage loop's first bars";
+
+  sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 1200;
+  ASSERT_TRUE(runUntil([] { return sNoxSoundMan::getCurrentBgm().mReqNo == 172; }, 30));
+  // The stage loop fades out over the late loop's first second.
+  const auto [lateE, lateF] = listen(180, kEAndF);
+  EXPECT_GT(lateE, 4.0 * lateF) << "the late loop's first bars";
 }
 
 }  // namespace
