@@ -29,6 +29,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/stage/cStartPosTable.h"
+#include "game/pawn/work/uPawn.h"
 #include "game/ai/sAI.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/flow/system/sLoadMan.h"
@@ -1160,6 +1161,42 @@ TEST_F(Greyward5FlowSound, StageOneHundredsMusicChangesAsTheProgressRises) {
   // The stage loop fades out over the late loop's first second.
   const auto [lateE, lateF] = listen(180, kEAndF);
   EXPECT_GT(lateE, 4.0 * lateF) << "the late loop's first bars";
+}
+
+// The players' push-out shapes come from their "oba" files. Player 0, set
+// behind the partner on stage 100, walks into it with W: the partner is
+// pushed ahead and aside, never closer to him than their shapes allow, and he
+// walks on past where it stood.
+TEST_F(Greyward5Flow, PlayerZeroWalkingIntoThePartnerPushesItAside) {
+  uIdScreens::reset();
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), 100, 1100);
+  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(player && partner);
+  for (const uPlayer* p : {player, partner}) EXPECT_GT(p->mObjAdj.getNum(), 0u) << p->getDTI()->getName();
+  // The partner settles behind player 0; he goes round it to stand 300
+  // behind it (a move is swept from where a pawn stood).
+  runUntil([] { return false; }, 90);
+  const ZeVector3 stood = partner->mPos;
+  for (const ZeVector3 at : {ZeVector3(stood.x - 200.0f, 0.0f, stood.z - 300.0f), ZeVector3(stood.x, 0.0f, stood.z - 300.0f)})
+    for (u32 i = 0; i < 10; ++i) {
+      player->mPos = at;
+      frame();
+    }
+  const ZeVector3 before = partner->mPos;
+  f32 closest = 1e9f;
+  hold(kScanW, 180, [&](u32) {
+    closest = std::min(closest, std::hypot(player->mPos.x - partner->mPos.x, player->mPos.z - partner->mPos.z));
+  });
+  EXPECT_GT(closest, 30.0f) << "the players passed through each other";
+  EXPECT_LT(closest, 80.0f) << "player 0 never reached the partner";
+  EXPECT_GT(player->mPos.z, before.z + 100.0f) << "player 0 was stopped";
+  EXPECT_GT(std::fabs(partner->mPos.x - before.x), 50.0f) << "the partner was not pushed aside";
 }
 
 }  // namespace
