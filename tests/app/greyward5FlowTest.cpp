@@ -29,6 +29,8 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/stage/cStartPosTable.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/flow/script/resource/rGoalPos.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/ai/sAI.h"
 #include "game/ai/path/cAIPathFinding.h"
@@ -1197,6 +1199,35 @@ TEST_F(Greyward5Flow, PlayerZeroWalkingIntoThePartnerPushesItAside) {
   EXPECT_LT(closest, 80.0f) << "player 0 never reached the partner";
   EXPECT_GT(player->mPos.z, before.z + 100.0f) << "player 0 was stopped";
   EXPECT_GT(std::fabs(partner->mPos.x - before.x), 50.0f) << "the partner was not pushed aside";
+}
+
+// Stage 100 keeps its goal list ("glp") for the map's goal marker: the
+// goal in the back building's doorway, then the two point markers, all shown
+// at the stage's progress.
+TEST_F(Greyward5Flow, StageOneHundredKeepsItsGoalList) {
+  uIdScreens::reset();
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), 100, 1100);
+  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  const aStageBase* stage = aStageBase::getCurrent();
+  ASSERT_NE(stage, nullptr);
+  const rGoalPos* goals = stage->getGoalPos() ? stage->getGoalPos()->castTo<rGoalPos>() : nullptr;
+  ASSERT_NE(goals, nullptr) << "stage 100's goal list";
+  ASSERT_EQ(goals->getGoalNum(), 3u);
+  const struct {
+    ZeVector3 mPos;
+    u8 mMark;
+  } expected[] = {{{-1220, 0, 715}, 0}, {{300, 0, 0}, 1}, {{1200, 0, 600}, 1}};
+  for (u32 n = 0; n < 3; ++n) {
+    const cGoalPos* goal = goals->getGoal(n);
+    ASSERT_NE(goal, nullptr) << n;
+    EXPECT_EQ(goal->mPos, expected[n].mPos) << n;
+    EXPECT_EQ(goal->mMarkType, expected[n].mMark) << n;
+    EXPECT_TRUE(goal->isActive(1100)) << n;
+  }
 }
 
 }  // namespace
