@@ -209,6 +209,17 @@ protected:
     return passes;
   }
 
+  // Stage 100 at progress 1100 started from the demo area as the in-game
+  // tests start it, player 0 in Dorin's normal costume; true once it plays.
+  bool playStageOneHundred() {
+    uIdScreens::reset();
+    sNoxArea* areas = sNoxArea::get();
+    if (!runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000)) return false;
+    const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+    if (!dorin) return false;
+    gametest::startStorySession(dorin->getId(), 100, 1100);
+    return runUntil([&] { return isPlaying(); }, 6000);
+  }
   bool isPlaying() const {
     aGame* game = sNoxArea::get()->isGameArea();
     return game && game->isPlaying();
@@ -1062,13 +1073,7 @@ TEST_F(Greyward5Flow, PlayerZeroWalksThroughTheDoorsColourAreaAndAZoneOverItRead
 // face of it under the partner every frame), and 3 s after he stops it rests
 // within its follow range (220) of him.
 TEST_F(Greyward5Flow, ThePartnerStartsBehindPlayerZeroAndFollowsHim) {
-  uIdScreens::reset();
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 100, 1100);
-  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  ASSERT_TRUE(playStageOneHundred());
   uPlayer* leader = sPlayer::get()->getPlayer(0);
   uPlayer* partner = sPlayer::get()->getPlayer(1);
   ASSERT_TRUE(leader && partner);
@@ -1118,13 +1123,7 @@ TEST_F(Greyward5Flow, ThePartnerStartsBehindPlayerZeroAndFollowsHim) {
 // B flat) hold F and no E over their first 3 s, the late loop's (E minor,
 // C) E and no F, so the stage loop has faded out (its ending request).
 TEST_F(Greyward5FlowSound, StageOneHundredsMusicChangesAsTheProgressRises) {
-  uIdScreens::reset();
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 100, 1100);
-  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  ASSERT_TRUE(playStageOneHundred());
   ASSERT_NE(mFactory.getDevice(), nullptr);
   const u32 channels = sSoundN::get()->getChannels();
   ASSERT_GT(channels, 0u);
@@ -1170,13 +1169,7 @@ TEST_F(Greyward5FlowSound, StageOneHundredsMusicChangesAsTheProgressRises) {
 // pushed ahead and aside, never closer to him than their shapes allow, and he
 // walks on past where it stood.
 TEST_F(Greyward5Flow, PlayerZeroWalkingIntoThePartnerPushesItAside) {
-  uIdScreens::reset();
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 100, 1100);
-  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  ASSERT_TRUE(playStageOneHundred());
   uPlayer* player = sPlayer::get()->getPlayer(0);
   uPlayer* partner = sPlayer::get()->getPlayer(1);
   ASSERT_TRUE(player && partner);
@@ -1205,13 +1198,7 @@ TEST_F(Greyward5Flow, PlayerZeroWalkingIntoThePartnerPushesItAside) {
 // goal in the back building's doorway, then the two point markers, all shown
 // at the stage's progress.
 TEST_F(Greyward5Flow, StageOneHundredKeepsItsGoalList) {
-  uIdScreens::reset();
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 100, 1100);
-  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  ASSERT_TRUE(playStageOneHundred());
   const aStageBase* stage = aStageBase::getCurrent();
   ASSERT_NE(stage, nullptr);
   const rGoalPos* goals = stage->getGoalPos() ? stage->getGoalPos()->castTo<rGoalPos>() : nullptr;
