@@ -28,10 +28,17 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/stage/cStartPosTable.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/flow/script/resource/rGoalPos.h"
+#include "game/pawn/work/uPawn.h"
+#include "game/ai/sAI.h"
+#include "game/ai/path/cAIPathFinding.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/sound/sNoxSound.h"
+#include "game/view/sound/sNoxSoundMan.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/base/cSprite.h"
@@ -221,6 +228,17 @@ protected:
     return nullptr;
   }
 
+  // Stage 100 at progress 1100 started from the demo area as the in-game
+  // tests start it, player 0 in Dorin's normal costume; true once it plays.
+  bool playStageOneHundred() {
+    uIdScreens::reset();
+    sNoxArea* areas = sNoxArea::get();
+    if (!runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000)) return false;
+    const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+    if (!dorin) return false;
+    gametest::startStorySession(dorin->getId(), 100, 1100);
+    return runUntil([&] { return isPlaying(); }, 6000);
+  }
   bool isPlaying() const {
     aGame* game = sNoxArea::get()->isGameArea();
     return game && game->isPlaying();
@@ -771,14 +789,7 @@ TEST_F(Greyward5Flow, TheFirstPlayFrameDrawsTheSkyWithTheSkyTechnique) {
 // is drawn once with casters in it, the ground is drawn again to receive it,
 // and the window's light shaft is one draw.
 TEST_F(Greyward5Flow, StageOneHundredIsLitAndTheGroundReceivesTheSunsShadow) {
-  uIdScreens::reset();
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  constexpr s32 kStage = 100, kProgress = 1100;
-  gametest::startStorySession(dorin->getId(), kStage, kProgress);
-  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  ASSERT_TRUE(playStageOneHundred());
 
   sLight* lights = sLight::get();
   ASSERT_NE(lights, nullptr);
@@ -1087,13 +1098,7 @@ TEST_F(Greyward5Flow, PlayerZeroWalksThroughTheDoorsColourAreaAndAZoneOverItRead
 // light leaves 0.3 of the sun on it (its intensity 0.7 within 100 of its
 // segment).
 TEST_F(Greyward5Flow, StageOneHundredsLightChangesWithThePlayersPlace) {
-  uIdScreens::reset();
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 100, 1100);
-  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  ASSERT_TRUE(playStageOneHundred());
   aGame* game = sNoxArea::get()->isGameArea();
   ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
 
@@ -1182,6 +1187,157 @@ TEST_F(Greyward5Flow, StageOneHundredsLightChangesWithThePlayersPlace) {
     EXPECT_NEAR(open.mSun[c], sun->mColor[c], 1e-5f) << "channel " << c;
     EXPECT_NEAR(shade.mSun[c], 0.3f * sun->mColor[c], 1e-5f) << "channel " << c << " at (" << player->mPos.x
                                                                 << ", " << player->mPos.z << ")";
+  }
+}
+
+// Stage 100 at progress 1100 (the partner may not act freely): the players
+// start where the stage's start positions put them, player 0 at the yard's
+// centre and the partner 300 behind him. The partner stands through its
+// start wait, then follows player 0 walking with W over the walk mesh (a
+// face of it under the partner every frame), and 3 s after he stops it rests
+// within its follow range (220) of him.
+TEST_F(Greyward5Flow, ThePartnerStartsBehindPlayerZeroAndFollowsHim) {
+  ASSERT_TRUE(playStageOneHundred());
+  uPlayer* leader = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(leader && partner);
+  ASSERT_NE(partner->getPartnerThink(), nullptr) << "slot 1 is not the computer's";
+  // The stage's own record, not the table's default (partner offset (100, 0, 100)).
+  const cStartPosTable::Record* start = cStartPosTable::get()->getRecord(1, 0, 0);
+  ASSERT_NE(start, &cStartPosTable::get()->getDefault()) << "stage 100's start positions were not read";
+  const ZeVector3 partnerStart = start->partnerPos();
+  EXPECT_NEAR(leader->mPos.x, 0.0f, 0.01f);
+  EXPECT_NEAR(leader->mPos.z, 0.0f, 0.01f);
+  EXPECT_NEAR(partnerStart.x, 0.0f, 0.01f);
+  EXPECT_NEAR(partnerStart.z, -300.0f, 0.01f);
+  EXPECT_NEAR(partner->mPos.x, partnerStart.x, 0.01f);
+  EXPECT_NEAR(partner->mPos.z, partnerStart.z, 0.01f);
+
+  const cAIPathFinding* finder = sAI::get()->findPathFinding(nullptr);
+  ASSERT_TRUE(finder && finder->hasGraph()) << "stage 100's walk mesh";
+  EXPECT_EQ(finder->mNode.size(), finder->getGraph()->mNodeNum) << "the path trace's face list is not the mesh's";
+  std::string offMesh;
+  auto onMesh = [&](const char* step, u32 i) {
+    if (offMesh.empty() && !finder->findNodeAt(partner->mPos + ZeVector3(0.0f, 20.0f, 0.0f), false))
+      offMesh = std::string(step) + " frame " + std::to_string(i) + ": (" + std::to_string(partner->mPos.x) + ", " +
+                std::to_string(partner->mPos.z) + ")";
+  };
+  // The start wait (1.0 s from the stage's start, some of it before play).
+  for (u32 i = 0; i < 40; ++i) {
+    frame();
+    EXPECT_NEAR(partner->mPos.z, partnerStart.z, 0.01f) << "moved in its start wait, frame " << i;
+  }
+  hold(kScanW, 180, [&](u32 i) { onMesh("W", i); });
+  const ZeVector3 stop = leader->mPos;
+  EXPECT_GT(std::hypot(stop.x, stop.z), 300.0f) << "W walked player 0 nowhere";
+  for (u32 i = 0; i < 180; ++i) {
+    frame();
+    onMesh("after", i);
+  }
+  EXPECT_EQ(offMesh, "");
+  const f32 apart = std::hypot(partner->mPos.x - leader->mPos.x, partner->mPos.z - leader->mPos.z);
+  EXPECT_LE(apart, 220.0f) << "the partner at (" << partner->mPos.x << ", " << partner->mPos.z << "), player 0 at ("
+                           << leader->mPos.x << ", " << leader->mPos.z << ")";
+  EXPECT_GT(std::hypot(partner->mPos.x - partnerStart.x, partner->mPos.z - partnerStart.z), 300.0f);
+}
+
+// Stage 100's music follows its music map as the progress rises: the stage
+// loop (request 170) from progress 0, the late loop (172) from 1200. What the
+// capture output plays changes key with it: the stage loop's chords (D minor,
+// B flat) hold F and no E over their first 3 s, the late loop's (E minor,
+// C) E and no F, so the stage loop has faded out (its ending request).
+TEST_F(Greyward5FlowSound, StageOneHundredsMusicChangesAsTheProgressRises) {
+  ASSERT_TRUE(playStageOneHundred());
+  ASSERT_NE(mFactory.getDevice(), nullptr);
+  const u32 channels = sSoundN::get()->getChannels();
+  ASSERT_GT(channels, 0u);
+  // The power of the three octaves of a note (from its lowest frequency) in
+  // what is played over `frames` frames, the channels mixed.
+  auto listen = [&](u32 frames, const f64 (&notes)[2]) {
+    playedLevel();
+    runUntil([] { return false; }, frames);
+    const std::vector<s16> played = mFactory.getDevice()->takeCapture();
+    std::vector<f64> power;
+    for (f64 low : notes) {
+      f64 sum = 0;
+      for (f64 hz = low; hz < low * 7.5; hz *= 2) {
+        const f64 w = 2.0 * 3.14159265358979 * hz / 48000.0, c = 2.0 * std::cos(w);
+        f64 s1 = 0, s2 = 0;
+        for (size_t i = 0; i + channels <= played.size(); i += channels) {
+          f64 x = 0;
+          for (u32 k = 0; k < channels; ++k) x += played[i + k];
+          const f64 s0 = x + c * s1 - s2;
+          s2 = s1;
+          s1 = s0;
+        }
+        sum += s1 * s1 + s2 * s2 - c * s1 * s2;
+      }
+      power.push_back(sum);
+    }
+    return std::pair<f64, f64>(power[0], power[1]);
+  };
+  constexpr f64 kEAndF[2] = {82.407, 87.307};
+  ASSERT_TRUE(runUntil([] { return sNoxSoundMan::getCurrentBgm().mReqNo == 170; }, 120));
+  const auto [stageE, stageF] = listen(180, kEAndF);
+  EXPECT_GT(stageF, 4.0 * stageE) << "the stage loop's first bars";
+
+  sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 1200;
+  ASSERT_TRUE(runUntil([] { return sNoxSoundMan::getCurrentBgm().mReqNo == 172; }, 30));
+  // The stage loop fades out over the late loop's first second.
+  const auto [lateE, lateF] = listen(180, kEAndF);
+  EXPECT_GT(lateE, 4.0 * lateF) << "the late loop's first bars";
+}
+
+// The players' push-out shapes come from their "oba" files. Player 0, set
+// behind the partner on stage 100, walks into it with W: the partner is
+// pushed ahead and aside, never closer to him than their shapes allow, and he
+// walks on past where it stood.
+TEST_F(Greyward5Flow, PlayerZeroWalkingIntoThePartnerPushesItAside) {
+  ASSERT_TRUE(playStageOneHundred());
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(player && partner);
+  for (const uPlayer* p : {player, partner}) EXPECT_GT(p->mObjAdj.getNum(), 0u) << p->getDTI()->getName();
+  // The partner settles behind player 0; he goes round it to stand 300
+  // behind it (a move is swept from where a pawn stood).
+  runUntil([] { return false; }, 90);
+  const ZeVector3 stood = partner->mPos;
+  for (const ZeVector3 at : {ZeVector3(stood.x - 200.0f, 0.0f, stood.z - 300.0f), ZeVector3(stood.x, 0.0f, stood.z - 300.0f)})
+    for (u32 i = 0; i < 10; ++i) {
+      player->mPos = at;
+      frame();
+    }
+  const ZeVector3 before = partner->mPos;
+  f32 closest = 1e9f;
+  hold(kScanW, 180, [&](u32) {
+    closest = std::min(closest, std::hypot(player->mPos.x - partner->mPos.x, player->mPos.z - partner->mPos.z));
+  });
+  EXPECT_GT(closest, 30.0f) << "the players passed through each other";
+  EXPECT_LT(closest, 80.0f) << "player 0 never reached the partner";
+  EXPECT_GT(player->mPos.z, before.z + 100.0f) << "player 0 was stopped";
+  EXPECT_GT(std::fabs(partner->mPos.x - before.x), 50.0f) << "the partner was not pushed aside";
+}
+
+// Stage 100 keeps its goal list ("glp") for the map's goal marker: the
+// goal in the back building's doorway, then the two point markers, all shown
+// at the stage's progress.
+TEST_F(Greyward5Flow, StageOneHundredKeepsItsGoalList) {
+  ASSERT_TRUE(playStageOneHundred());
+  const aStageBase* stage = aStageBase::getCurrent();
+  ASSERT_NE(stage, nullptr);
+  const rGoalPos* goals = stage->getGoalPos() ? stage->getGoalPos()->castTo<rGoalPos>() : nullptr;
+  ASSERT_NE(goals, nullptr) << "stage 100's goal list";
+  ASSERT_EQ(goals->getGoalNum(), 3u);
+  const struct {
+    ZeVector3 mPos;
+    u8 mMark;
+  } expected[] = {{{-1220, 0, 715}, 0}, {{300, 0, 0}, 1}, {{1200, 0, 600}, 1}};
+  for (u32 n = 0; n < 3; ++n) {
+    const cGoalPos* goal = goals->getGoal(n);
+    ASSERT_NE(goal, nullptr) << n;
+    EXPECT_EQ(goal->mPos, expected[n].mPos) << n;
+    EXPECT_EQ(goal->mMarkType, expected[n].mMark) << n;
+    EXPECT_TRUE(goal->isActive(1100)) << n;
   }
 }
 

@@ -201,4 +201,27 @@ TEST_F(DemoSoundsPlay, TheTitleMusicStreamsAndEachLoopHasItsRequest) {
   EXPECT_GT(rms(right), 0.01);
 }
 
+// The loops' ending requests: 0 cuts every loop of the set its owner
+// started, 1 fades them out over a second.
+TEST_F(DemoSoundsPlay, TheEndingRequestsCutOrFadeTheLoops) {
+  auto* streams = hold<rSoundStreamRequest>(demoSounds::kStreamSet);
+  ASSERT_NE(streams, nullptr);
+  const rSoundStreamRequest::Request* cut = streams->findRequest(demoSounds::kMusicCut);
+  const rSoundStreamRequest::Request* fade = streams->findRequest(demoSounds::kMusicFadeOut);
+  ASSERT_TRUE(cut && fade);
+  EXPECT_EQ(cut->mCommand, 2u);
+  EXPECT_EQ(fade->mCommand, 6u);
+  EXPECT_EQ(fade->mTime, 1000u);
+  EXPECT_EQ(cut->mStreamIndex, -1);
+  mpSound->postStart(streams, demoSounds::kStageMusicRequest, 5);
+  mpSound->move();
+  mpSound->fillStreams();
+  play(100);
+  EXPECT_GT(rms(play(100)), 0.01);
+  mpSound->postStart(streams, demoSounds::kMusicCut, 5);
+  mpSound->move();
+  play(10);
+  EXPECT_LT(rms(play(50)), 1e-4);
+}
+
 }  // namespace demosoundstest

@@ -99,6 +99,20 @@ bool writeMusic(const std::string& root) {
       {synth::kMusicBattle, "sound\\bgm\\battle", {kBattleMusicRequest, kLateStageMusicRequest}},
   };
   StrqDesc streams;
+  // The ending requests the music control posts on the loop it leaves: 0
+  // cuts it (the music stops for a load or an event), 1 fades it out over a
+  // second (another loop takes over). Without them the old loop plays on.
+  struct Ending {
+    u16 request;
+    u32 command, time;  // 2 stops the group's voices, 6 fades them out in `time` ms
+  };
+  for (const Ending& ending : {Ending{kMusicCut, 2, 0}, Ending{kMusicFadeOut, 6, 1000}}) {
+    StrqDesc::Request r;
+    r.reqNo = ending.request;
+    r.command = ending.command;
+    r.time = ending.time;
+    streams.requests.push_back(r);
+  }
   for (const Loop& loop : loops) {
     OggDesc music;
     music.channels = 2;

@@ -57,6 +57,8 @@ inline constexpr u16 kKitRequests[] = {kStepPaving,  kStepWood,    kStepMetal,  
 // loop under a request of its own.
 inline constexpr u16 kTitleRequests[] = {157, 158};
 constexpr u16 kStageMusicRequest = 170, kBattleMusicRequest = 171, kLateStageMusicRequest = 172;
+// The music loops' ending requests: a cut and a one-second fade-out.
+constexpr u16 kMusicCut = 0, kMusicFadeOut = 1;
 
 // The request sets that route units' own request numbers to the kit's
 // package: each held gun's set ("sound\\se\\wp\\se_wpII").

@@ -269,8 +269,12 @@ std::vector<u8> navigationMesh() {
   const std::string document = ModXmlWriter::write(courtyard::walkMesh());
   std::vector<u8> xml, nav;
   std::string error;
-  if (!NavBuild::build(std::vector<u8>(document.begin(), document.end()), NavBuildOptions(), xml, nav,
-                       error)) {
+  // The walk mesh stays triangles: the game's face tests (the face under a
+  // point, the path traces' face list) read a face's first three corners, so
+  // a joined polygon would lose the rest of its floor.
+  NavBuildOptions options;
+  options.normalLimit = -1.0f;
+  if (!NavBuild::build(std::vector<u8>(document.begin(), document.end()), options, xml, nav, error)) {
     std::fprintf(stderr, "stagebuild: walk mesh: %s\n", error.c_str());
     return {};
   }

@@ -84,6 +84,7 @@ void cAIPathFinding::releaseGraph() {
   mMesh.set(nullptr);
   delete mpGraph;
   mpGraph = nullptr;
+  mNode.clear();
 }
 
 bool cAIPathFinding::buildGraph(const rNavigationMesh& mesh) {
@@ -117,7 +118,24 @@ bool cAIPathFinding::buildGraph(const rNavigationMesh& mesh) {
     for (u32 k = 0; k < 3; ++k) node->mVertex[k] = cAIPathFindingWork::corner(mesh, data, k);
   }
   mpGraph->buildLinksByIterator(cAIGraph::IteratorCallback::bind<&cAIPathFinding::enumNodeLink>(this));
+  buildFaceList(mesh);
   return true;
+}
+
+void cAIPathFinding::buildFaceList(const rNavigationMesh& mesh) {
+  mNode.assign(mesh.getNodeNum(), Node());
+  for (u32 i = 0; i < mesh.getNodeNum(); ++i) {
+    const auto& graphNode = *static_cast<const Node*>(mpGraph->getNode(i)->mpObject);
+    Node& face = mNode[i];
+    face.mIndex = graphNode.mIndex;
+    for (u32 k = 0; k < 3; ++k) face.mVertex[k] = graphNode.mVertex[k];
+    face.mAttr = graphNode.mpAttribute.empty() ? 0u : graphNode.mpAttribute[0];
+    // Every linked face: the first three in the fixed slots, the rest (a
+    // mesh links faces along any shared stretch of edge) in the link list.
+    face.mpLink = graphNode.mpLink;
+    face.mNumberOfLink = graphNode.mNumberOfLink;
+    for (u32 k = 0; k < 3 && k < graphNode.mpLink.size(); ++k) face.mLink[k] = s32(graphNode.mpLink[k].mTarget);
+  }
 }
 
 bool cAIPathFinding::enumNodeLink(ZeObject* object, u32* cursor, u32* target, f32* cost, u32* value) {

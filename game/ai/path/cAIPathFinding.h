@@ -51,14 +51,22 @@ public:
   };
   // One face: the graph node's object. The graph built from the mesh fills
   // the face index, attribute words, links and centre. The straight-walk
-  // users (intels, sub queries) keep their own face list (`mNode`) of
-  // triangles with up to three neighbours (-1: none) and one attribute word.
+  // users (intels, sub queries) read a face list of their own (`mNode`,
+  // filled from the mesh with the graph) of triangles with up to three
+  // neighbours (-1: none) and one attribute word.
   class Node : public ZeObject {
     ZE_DTI_DECLARE(Node)
   public:
     ZeVector3 getCenter() const { return (mVertex[0] + mVertex[1] + mVertex[2]) * (1.0f / 3.0f); }
     u8 getAttributeNum() const { return mNumberOfAttribute; }
     u8 getLinkNum() const { return mNumberOfLink; }
+    // Each neighbour of a face-list entry: the fixed slots, then the link
+    // list's entries past them (a face of the mesh's list may have more).
+    template <class Each>
+    void forEachNeighbour(Each each) const {
+      for (s32 link : mLink) each(link);
+      for (size_t k = 3; k < mpLink.size(); ++k) each(s32(mpLink[k].mTarget));
+    }
 
     // First: the searches' estimates read it from every neighbour.
     ZeVector3 mCenter;
@@ -150,6 +158,9 @@ private:
   void forFacesInObb(const ZeOBB& obb, const ZeMatrix* matrix, Apply apply);
 
   bool buildGraph(const rNavigationMesh& mesh);
+  // The straight-walk face list (`mNode`) from the mesh and the built graph:
+  // one entry per face, its corners, first attribute word and edge neighbours.
+  void buildFaceList(const rNavigationMesh& mesh);
   bool rayHitNode(const rNavigationMesh& mesh, u32 face, const ZeVector3& probe, f32& best) const;
 
   cAIGraph* mpGraph = nullptr;  // owned

@@ -284,11 +284,11 @@ u32 cAIPathTrace::step(const ZeVector3& from, const ZeVector3& to, f32 reach, bo
   for (size_t head = 0; head < open.size(); ++head) {
     const s32 at = open[head];
     if (at == goal) break;
-    for (s32 link : nodes[size_t(at)].mLink) {
-      if (link < 0 || size_t(link) >= nodes.size() || cameFrom[size_t(link)] >= 0) continue;
+    nodes[size_t(at)].forEachNeighbour([&](s32 link) {
+      if (link < 0 || size_t(link) >= nodes.size() || cameFrom[size_t(link)] >= 0) return;
       cameFrom[size_t(link)] = at;
       open.push_back(link);
-    }
+    });
   }
   if (cameFrom[size_t(goal)] < 0) return kFailed;
   s32 next = goal;
@@ -384,17 +384,17 @@ bool cAIPathTrace::search(u32 limit, u32) {
     closed[size_t(at)] = true;
     if (at == end) break;
     const Node& from = nodes[size_t(at)];
-    for (s32 link : from.mLink) {
-      if (link < 0 || size_t(link) >= nodes.size() || closed[size_t(link)]) continue;
+    from.forEachNeighbour([&](s32 link) {
+      if (link < 0 || size_t(link) >= nodes.size() || closed[size_t(link)]) return;
       const Node& to = nodes[size_t(link)];
-      if (passObject && mPass.mpFunc && !mPass.mpFunc(passObject, from, to)) continue;
+      if (passObject && mPass.mpFunc && !mPass.mpFunc(passObject, from, to)) return;
       f32 step = (to.getCenter() - from.getCenter()).length();
       if (costObject && mCost.mpFunc) mCost.mpFunc(costObject, to, step);
       const f32 total = cost[size_t(at)] + step;
-      if (cost[size_t(link)] >= 0.0f && cost[size_t(link)] <= total) continue;
+      if (cost[size_t(link)] >= 0.0f && cost[size_t(link)] <= total) return;
       cost[size_t(link)] = total;
       cameFrom[size_t(link)] = at;
-    }
+    });
   }
   if (!closed[size_t(end)]) return false;
   std::vector<s32> path;

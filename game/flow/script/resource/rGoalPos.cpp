@@ -8,39 +8,11 @@
 ZE_DTI_DEFINE(rGoalPos, cResource, 0, 0)
 ZE_DTI_DEFINE(cGoalPos, ZeObject, 0, 0)
 
-rGoalPos::rGoalPos() {
-  mAttr = kAttr;
-  mArray.mAutoDelete = true;
-}
-
-rGoalPos::~rGoalPos() { clearRecords(); }
-
-void rGoalPos::registerProperties(ZePropertyList* list) {
-  cGameResource::registerResourcePart(list, this);
-  list->addMember(this, "mArray", ZeProperty::kClass, &mArray);
-}
-
-bool rGoalPos::load(ZeStream* stream) { return cGameResource::loadRecords(stream, kTag, nullptr, this); }
-
-bool rGoalPos::save(ZeStream* stream) {
-  cGameResource::saveBinary(stream, kTag, this);
-  return true;
-}
+rGoalPos::rGoalPos() : cRecordListResource(kTag, kGoalMax) { mAttr = kAttr; }
 
 cGoalPos* rGoalPos::getGoal(u32 n) const { return cGameResource::recordAt<cGoalPos>(mArray, n); }
 
-bool rGoalPos::addGoal(cGoalPos* goal) { return cGameResource::addOwned(mArray, goal, kGoalMax); }
-
-void rGoalPos::clearRecords() {
-  mArray.deleteAll();
-  mArray.mAutoDelete = true;
-}
-
-bool rGoalPos::checkRecords() {
-  mArray.mAutoDelete = true;
-  return mArray.mLength <= kGoalMax && cGameResource::holdsNoResource(mArray) &&
-         cGameResource::holdsEachOnce(this);
-}
+bool rGoalPos::addGoal(cGoalPos* goal) { return addRecord(goal); }
 
 void cGoalPos::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);

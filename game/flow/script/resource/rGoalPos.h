@@ -4,12 +4,11 @@
 #pragma once
 
 #include "core/math/ZeVector.h"
-#include "core/object/ZeArray.h"
-#include "resource/cResource.h"
+#include "game/flow/script/resource/cRecordListResource.h"
 
 class cGoalPos;
 
-class rGoalPos : public cResource {
+class rGoalPos : public cRecordListResource {
   ZE_DTI_DECLARE(rGoalPos)
 public:
   static constexpr const char* kExtension = "glp";
@@ -18,27 +17,12 @@ public:
   static constexpr u32 kGoalMax = 65536;
 
   rGoalPos();
-  ~rGoalPos() override;
-  rGoalPos(const rGoalPos&) = delete;
-  rGoalPos& operator=(const rGoalPos&) = delete;
-  void registerProperties(ZePropertyList* list) override;
   const char* getExtension() override { return kExtension; }  // slot 6
-  // Drops the records first; a document of another tag, or one that holds a
-  // record twice, leaves none.
-  bool load(ZeStream* stream) override;  // slot 8
-  // Answers true whatever the serializer did.
-  bool save(ZeStream* stream) override;       // slot 9
-  void unload() override { clearRecords(); }  // slot 11
 
   u32 getGoalNum() const { return mArray.mLength; }
   // Record n; null past the count or for a record of another class.
   cGoalPos* getGoal(u32 n) const;
   bool addGoal(cGoalPos* goal);
-
-  void clearRecords();
-  bool checkRecords();
-
-  ZeArray mArray;
 };
 
 class cGoalPos : public ZeObject {

@@ -9,39 +9,11 @@
 ZE_DTI_DEFINE(rPos, cResource, 0, 0)
 ZE_DTI_DEFINE(cPos, ZeObject, 0, 0)
 
-rPos::rPos() {
-  mAttr = kAttr;
-  mArray.mAutoDelete = true;
-}
-
-rPos::~rPos() { clearRecords(); }
-
-void rPos::registerProperties(ZePropertyList* list) {
-  cGameResource::registerResourcePart(list, this);
-  list->addMember(this, "mArray", ZeProperty::kClass, &mArray);
-}
-
-bool rPos::load(ZeStream* stream) { return cGameResource::loadRecords(stream, kTag, nullptr, this); }
-
-bool rPos::save(ZeStream* stream) {
-  cGameResource::saveBinary(stream, kTag, this);
-  return true;
-}
+rPos::rPos() : cRecordListResource(kTag, kPosMax) { mAttr = kAttr; }
 
 cPos* rPos::getPos(u32 n) const { return cGameResource::recordAt<cPos>(mArray, n); }
 
-bool rPos::addPos(cPos* pos) { return cGameResource::addOwned(mArray, pos, kPosMax); }
-
-void rPos::clearRecords() {
-  mArray.deleteAll();
-  mArray.mAutoDelete = true;
-}
-
-bool rPos::checkRecords() {
-  mArray.mAutoDelete = true;
-  return mArray.mLength <= kPosMax && cGameResource::holdsNoResource(mArray) &&
-         cGameResource::holdsEachOnce(this);
-}
+bool rPos::addPos(cPos* pos) { return addRecord(pos); }
 
 void cPos::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);

@@ -4,12 +4,11 @@
 
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
-#include "core/object/ZeArray.h"
-#include "resource/cResource.h"
+#include "game/flow/script/resource/cRecordListResource.h"
 
 class cPos;
 
-class rPos : public cResource {
+class rPos : public cRecordListResource {
   ZE_DTI_DECLARE(rPos)
 public:
   static constexpr const char* kExtension = "pos";
@@ -18,28 +17,13 @@ public:
   static constexpr u32 kPosMax = 65536;
 
   rPos();
-  ~rPos() override;
-  rPos(const rPos&) = delete;
-  rPos& operator=(const rPos&) = delete;
-  void registerProperties(ZePropertyList* list) override;
   const char* getExtension() override { return kExtension; }  // slot 6
-  // Drops the records first; a document of another tag, or one that holds a
-  // record twice, leaves none.
-  bool load(ZeStream* stream) override;  // slot 8
-  // Answers true whatever the serializer did.
-  bool save(ZeStream* stream) override;       // slot 9
-  void unload() override { clearRecords(); }  // slot 11
 
   u32 getPosNum() const { return mArray.mLength; }
   // Record n; null past the count or for a record of another class.
   cPos* getPos(u32 n) const;
   // Appends a record; the list owns it from here.
   bool addPos(cPos* pos);
-
-  void clearRecords();
-  bool checkRecords();
-
-  ZeArray mArray;
 };
 
 // One position: "Mat" shows it as the matrix of the rotation about Y, then

@@ -67,6 +67,38 @@ TEST(PathFindingGraph, OneNodePerFaceWithItsWordsLinksAndCentre) {
   EXPECT_EQ(corner[2].z, 100.0f);
 }
 
+// The path traces' face list comes with the graph: one entry per face with
+// its corners and first attribute word, its first three links in the fixed
+// slots and every further one walked by the searches too (a mesh's face may
+// border more faces than it has sides).
+TEST(PathFindingGraph, TheFaceListCarriesEveryFaceAndEveryLink) {
+  rNavigationMesh* mesh = makeCorridor();
+  // Face 0 borders faces 1 and 2; two more links, to faces 7 and 9.
+  for (s32 far : {7, 9}) mesh->getNode(0)->mpLink.push_back({far, 0, 0, 500.0f});
+  Finder f(mesh);
+  const std::vector<cAIPathFinding::Node>& faces = f.finder.mNode;
+  ASSERT_EQ(faces.size(), 10u);
+  for (u32 i = 0; i < 10; ++i) {
+    ZeVector3 corner[3];
+    ASSERT_TRUE(f.finder.getGraphNodeTriangle(f.finder.getGraphNode(i), corner));
+    for (u32 k = 0; k < 3; ++k) EXPECT_EQ(faces[i].mVertex[k], corner[k]) << i << " " << k;
+    EXPECT_EQ(faces[i].mAttr, 0x10u + i);
+    EXPECT_EQ(faces[i].mIndex, s32(i));
+  }
+  std::vector<s32> around;
+  faces[0].forEachNeighbour([&](s32 n) { around.push_back(n); });
+  const rNavigationMesh::nodeData& data = *f.finder.getMesh()->getNode(0);
+  ASSERT_EQ(data.getNumberOfLink(), 4u);
+  EXPECT_EQ(around, (std::vector<s32>{data.getLink(0).linkNode, data.getLink(1).linkNode, 7, 9}));
+  // A breadth-first step from face 0 to face 9 takes the fourth link.
+  cAIPathTrace trace(&f.finder);
+  f.finder.setQuery(&faces[0], &faces[9], 0);
+  ASSERT_EQ(trace.step(faces[0].getCenter(), faces[9].getCenter(), 1.0f, false), cAIPathTrace::kNextPoint);
+  EXPECT_EQ(trace.getNextPoint(), faces[9].getCenter());
+  f.finder.releaseGraph();
+  EXPECT_TRUE(f.finder.mNode.empty());
+}
+
 TEST(PathFindingGraph, NullOrTheHeldMeshChangesNothing) {
   Finder f(makeCorridor());
   cAIGraph* graph = f.finder.getGraph();

@@ -25,10 +25,12 @@ protected:
       n.mLink[1] = b;
       return n;
     };
-    finder->mNode = {face(0, 0, 1, -1), face(100, 0, 0, 2), face(200, 100, 1, -1), face(1000, 0, -1, -1)};
+    // An empty mesh makes the finder count as having one; its face list (none)
+    // is then replaced.
     auto* mesh = new rNavigationMesh;
     finder->setNavigationMesh(mesh);
     mesh->release();
+    finder->mNode = {face(0, 0, 1, -1), face(100, 0, 0, 2), face(200, 100, 1, -1), face(1000, 0, -1, -1)};
     mAi.appendModule(finder);
     mpFinder = finder;
   }

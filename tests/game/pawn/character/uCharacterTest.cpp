@@ -401,6 +401,10 @@ class CharacterNavMark : public ::testing::Test {
 protected:
   void SetUp() override {
     auto* finder = new cAIPathFinding;
+    // An empty mesh (the finder has one), its face list (none) replaced.
+    auto* mesh = new rNavigationMesh;
+    finder->setNavigationMesh(mesh);
+    mesh->release();
     // Faces around x = 0, x = 500 and x = 1000 on the ground.
     for (f32 x : {0.0f, 500.0f, 1000.0f}) {
       cAIPathFinding::Node n;
@@ -409,9 +413,6 @@ protected:
       n.mVertex[2] = ZeVector3(x, 0, 20);
       finder->mNode.push_back(n);
     }
-    auto* mesh = new rNavigationMesh;
-    finder->setNavigationMesh(mesh);
-    mesh->release();
     mAi.appendModule(finder);
     mpFinder = finder;
   }

@@ -1,0 +1,109 @@
+// The program's main system on the GL backend plays stage 100 from the demo
+// tree with player 0 in Dorin's costume and the partner in slot 1: W held
+// for 2 s walks player 0 away, and the presented pictures change while he
+// and the partner walk; 3 s after he stops they have settled (two pictures a
+// few frames apart alike), the partner within its follow range of him.
+// The pictures stay in the build folder to be looked at.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/app/sApp.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/view/area/sNoxArea.h"
+#include "game/flow/area/aDemo.h"
+#include "game/flow/area/aGame.h"
+#include "platform/input/Input.h"
+#include "platform/os/Clock.h"
+#include "render/device/sRender.h"
+#include "tests/app/gl/DemoStageGlFixture.h"
+#include "tests/game/flow/stage/StorySessionTestSupport.h"
+#include "tools/art/preview/PngFile.h"
+
+namespace {
+
+constexpr u32 kScanW = 0x11;
+
+class PartnerGl : public demogl::DemoStageGl {
+protected:
+  void frame() {
+    mClock.advance(os::kClockFrequency / 60);
+    mpMain->move();
+  }
+  void frames(u32 n) {
+    for (u32 i = 0; i < n; ++i) frame();
+  }
+  std::vector<u8> capture(const char* name) {
+    std::vector<u8> image;
+    sRender::get()->finishTranslation();
+    gpu::GlControl* control = gpu::glControl(sRender::get()->getDevice());
+    if (!control || !control->readPresented(&image, &mW, &mH)) return {};
+    pngFile::write(std::string(GW_ART_PREVIEW_DIR) + "/partner_" + name + ".png", image, mW, mH);
+    return image;
+  }
+  // The mean difference of two pictures' channels, 0 to 255.
+  static f64 difference(const std::vector<u8>& a, const std::vector<u8>& b) {
+    if (a.size() != b.size() || a.empty()) return 255.0;
+    u64 sum = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (i % 4 != 3) sum += u64(a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]);
+    return f64(sum) / f64(a.size() / 4 * 3);
+  }
+
+  platform::input::ScriptedInput mInput;
+  platform::input::ScopedInput mScope{mInput};
+  sApp mApp;
+  os::ManualClock mClock;
+  u32 mW = 0, mH = 0;
+};
+
+TEST_F(PartnerGl, ThePartnerWalksUpBehindPlayerZeroAndThePicturesSettle) {
+  mApp.mbActive = true;
+  ASSERT_NE(startMain(), nullptr);
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), 100, 1100);
+  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+  std::filesystem::create_directories(GW_ART_PREVIEW_DIR);
+  mClock.keepTimeOnThisThread();
+  mClock.setStepPerRead(10000);
+  mpMain->setClock(&mClock);
+  uPlayer* leader = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(leader && partner);
+
+  frames(120);  // the fade-in and the partner's start wait
+  const std::vector<u8> start = capture("start");
+  ASSERT_FALSE(start.empty());
+  // Two pictures a few frames apart while the players walk, and again once
+  // they stand (the lamps' slow pulse moves little in that time).
+  mInput.mKeys[kScanW] = 0x80;
+  frames(60);
+  const std::vector<u8> walking = capture("walking");
+  frames(4);
+  const std::vector<u8> walkingOn = capture("walking_on");
+  frames(56);
+  mInput.mKeys[kScanW] = 0;
+  frames(180);
+  const std::vector<u8> settled = capture("settled");
+  frames(4);
+  const std::vector<u8> settledOn = capture("settled_on");
+
+  const f64 walked = difference(start, walking), walk = difference(walking, walkingOn),
+            rest = difference(settled, settledOn);
+  EXPECT_GT(walked, 4.0) << "the walk changed nothing on screen";
+  EXPECT_LT(rest * 2.0, walk) << "the pictures did not settle";
+  const f32 apart = std::hypot(partner->mPos.x - leader->mPos.x, partner->mPos.z - leader->mPos.z);
+  EXPECT_LE(apart, 220.0f);
+  std::cout << "mean differences: start to walking " << walked << ", along the walk " << walk << ", settled " << rest
+            << "; partner " << apart << " from player 0 (" << mW << " x " << mH << ")\n";
+}
+
+}  // namespace
