@@ -89,6 +89,10 @@ constexpr u32 kPrimShadowReceiver = 1u << 30;
 // The level is seen in mirrors and environment maps: the primitive bits
 // the reflected and cube-face passes draw.
 constexpr u32 kPrimSeenInReflections = 1u << 25 | 1u << 26;
+// The wall model's draw passes: a model's own (scene, reflection, receiving
+// and the rest of its default 0x27) and the casting pass, which the unit
+// manager gives only units with its bit, whatever their primitives say.
+constexpr u32 kWallTransMode = 0x27 | cTrans::kPassShadowCast;
 
 // A model of faces in the rigid scene vertex: one primitive per piece, its
 // faces joined into one strip (each face starts on an even triangle, so it
@@ -326,8 +330,9 @@ std::vector<u8> stageScheduler(s32 stage) {
     const u32 model = w.addResource(ArcWriter::classIdOf("rModel"), forStage(path, stage).c_str());
     std::vector<u8> values;
     SdlWriter::append(values, model);
-    const u32 unit = u32(w.tracks.size());
-    w.tracks.push_back({kTrackUnit, 0, kScrModelLine, name, ArcWriter::classIdOf("uScrModel"), {}, {}});
+    std::vector<StageValue> passes;
+    if (std::strcmp(path, kModelWall) == 0) passes.push_back(integerValue("mTransMode", s32(kWallTransMode)));
+    const u32 unit = addStageUnit(w, kScrModelLine, name, "uScrModel", passes);
     w.tracks.push_back({kTrackResource, kPropertyClassRef, unit, "mpModel", 0, {0}, values});
   }
   // The sun, the sky's fill and the doorways' lamps.
