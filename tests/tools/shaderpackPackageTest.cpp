@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 16u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 17u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -56,6 +56,8 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               {"tQdBackBufferCopy", 0, 5},   {"tQdYUY2Copy", 0, 1},         {"tQdReductionCopy", 1, 1},
               {"tQdToneMapCopy", 0, 0},      {"tQdOcclusion", 0, 0},        {"tQdPrimStandard", 0, 2879},
               {"tQdMaterialStandard", 0, 23039}, {"tQdMaterialZPass", 3, 7},
+              // The mirror panel's material, by the standard one's digits.
+              {"tQdMaterialScreenMap", 0, 23039},
               // The shadow passes: the mip chains' cube-face level, casters by
               // distance (pass 1), receivers of the point kind (pass 4) with
               // every digit at its top, the blur's highest type.

@@ -727,6 +727,28 @@ TechniqueSpec materialStandard() {
   return t;
 }
 
+// The screen-mapped model material (kScreenMappedMaterial): the standard
+// material's vertex stages and variations, one pixel stage taking the base
+// map at the pixel's screen place, unlit (what it shows was lit when drawn).
+TechniqueSpec materialScreenMap() {
+  TechniqueSpec t = materialStandard();
+  t.name = kScreenMappedMaterial;
+  StageSpec s;
+  s.stage = glBlobWriter::kPixel;
+  s.blocks = {{"cbQdMaterialScreenMap", {"gQdScreen", "gQdBaseMapScale", "gQdBlendFactor"}}};
+  s.samplers = {{"QdSamplerAlbedoMap"}};
+  s.body = "in vec3 vNormal;\n"
+           "in vec2 vTexCoord;\n"
+           "out vec4 oColour;\n"
+           "void main() {\n"
+           "  vec4 albedo = texture(QdSamplerAlbedoMap, gl_FragCoord.xy * gQdScreen.zw) * vec4(gQdBaseMapScale.rgb, 1.0);\n"
+           "  oColour = vec4(albedo.rgb, albedo.a * gQdBlendFactor);\n"
+           "}\n";
+  t.pixel = {s};
+  t.pixelOf.assign(t.variations, 0);
+  return t;
+}
+
 #include "tools/shaderpack/ShadowShaders.inc"
 #include "tools/shaderpack/EnvShaders.inc"
 #include "tools/shaderpack/DecalShaders.inc"
@@ -735,6 +757,7 @@ std::vector<TechniqueSpec> techniques() {
   std::vector<TechniqueSpec> out = {screenClear(),   screenCopy(),  resolve(),   backBufferCopy(), yuy2Copy(),
                                     reductionCopy(), toneMapCopy(), occlusion(), primStandard(),   materialStandard(),
                                     materialZPass()};
+  out.push_back(materialScreenMap());
   for (TechniqueSpec& t : shadowTechniques()) out.push_back(std::move(t));
   for (TechniqueSpec& t : envTechniques()) out.push_back(std::move(t));
   return out;

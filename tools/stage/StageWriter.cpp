@@ -49,6 +49,7 @@
 #include "tools/formats/ModelWriter.h"
 #include "tools/formats/MotionWriter.h"
 #include "tools/formats/SdlWriter.h"
+#include "tools/formats/ShaderPackageWriter.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/model/FlatBoxes.h"
 #include "tools/model/PlayerSetBuilder.h"
@@ -257,11 +258,12 @@ std::vector<u8> skyModel(s32 stage) {
 }
 
 std::vector<u8> textureModel(const std::string& texture, const std::vector<courtyard::Face>& faces,
-                             void (*uvOf)(const courtyard::Face&, u32, f32[2])) {
+                             void (*uvOf)(const courtyard::Face&, u32, f32[2]), const char* technique) {
   modelWriter::Model model;
   model.textures = {texture};
   model.materials.push_back(flatBoxes::material(false));
   model.materials[0].textures[modelWriter::kBaseMap] = 1;
+  if (technique) model.materials[0].techniqueHash = shaderPackageWriter::hashName(technique);
   layOutFaces(&model, {{0, 0, faces}}, uvOf);
   return modelWriter::build(model);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "core/app/sApp.h"
@@ -175,6 +176,26 @@ TEST_F(StageLightsGl, TheLampsFloorPulsesHalfAPulseApartAndTheMirrorsPanelShowsT
   for (size_t i = 0; i + 2 < panel.size(); i += 3)
     cleared += panel[i] > panel[i + 1] + 40 && panel[i + 2] > panel[i + 1] + 40;
   EXPECT_LT(cleared * 10, u32(panel.size() / 3)) << cleared << " of " << panel.size() / 3 << " points show the clear colour";
+
+  // The panel maps the reflection by the place on the screen: with the
+  // player (and the shoulder camera) 150 to the side, its points show
+  // another part of the reflected yard. (Mapped by the panel's own
+  // coordinates, the whole reflected view squashed onto it, hardly a point
+  // changed; much of what it shows is sky and paving either way.)
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const ZeVector3 at = player->mPos;
+  for (u32 i = 0; i < 30; ++i) {
+    player->mPos = at + ZeVector3(150.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(capture());
+  }
+  std::vector<u8> moved;
+  ASSERT_TRUE(panelPixels(&moved)) << "the mirror is off the screen";
+  u32 changed = 0;
+  for (size_t i = 0; i + 2 < panel.size(); i += 3)
+    changed += std::abs(s32(panel[i]) - moved[i]) + std::abs(s32(panel[i + 1]) - moved[i + 1]) +
+                   std::abs(s32(panel[i + 2]) - moved[i + 2]) > 30;
+  EXPECT_GT(changed * 10, u32(panel.size() / 3)) << changed << " of " << panel.size() / 3 << " points changed";
 }
 
 // The grille's shade, seen from above with the sun's shadow map off: along a
