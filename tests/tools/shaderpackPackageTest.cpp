@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 17u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 20u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -65,7 +65,10 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               {"tQdMaterialShadowReceiver", 4, 511}, {"tQdFilterVarianceBlur", 0, 15},
               // The projection shadow's light-mask draw, the environment
               // map's and the mirror's copies.
-              {"tQdProjectionTexture", 0, 0}, {"tQdRGBICopy", 0, 0}};
+              {"tQdProjectionTexture", 0, 0}, {"tQdRGBICopy", 0, 0},
+              // The screen filters: the scene copy, the radial blur's
+              // highest blended pass, the afterimage's overlay.
+              {"tQdFilterStandard", 0, 0}, {"tQdFilterConcentration", 30, 0}, {"tQdFilterImagePlane", 6, 0}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";

@@ -106,6 +106,12 @@ constexpr ParamInfo kDecalParams[] = {
     {"NoisePhase", 3, 1},        {"CookieSampler", 0, 1},      {"NoiseSampler", 0, 1},
 };
 
+// The screen filters' parameters (FilterShaders.inc).
+constexpr ParamInfo kFilterParams[] = {
+    {"gQdScreenCenter", 4, 1},   {"gQdBlurStart", 3, 1},        {"gQdBrightPassThreshold", 3, 1},
+    {"gQdScaleColor", 4, 1},     {"gQdConversionMatrix", 4, 4}, {"gQdTextureColor", 4, 1},
+};
+
 const ParamInfo& paramInfo(const std::string& name) {
   for (const ParamInfo& p : kParams)
     if (name == p.name) return p;
@@ -114,6 +120,8 @@ const ParamInfo& paramInfo(const std::string& name) {
   for (const ParamInfo& p : kEnvParams)
     if (name == p.name) return p;
   for (const ParamInfo& p : kDecalParams)
+    if (name == p.name) return p;
+  for (const ParamInfo& p : kFilterParams)
     if (name == p.name) return p;
   static const ParamInfo kNone = {"", 0xFF, 0};
   return kNone;
@@ -752,6 +760,7 @@ TechniqueSpec materialScreenMap() {
 #include "tools/shaderpack/ShadowShaders.inc"
 #include "tools/shaderpack/EnvShaders.inc"
 #include "tools/shaderpack/DecalShaders.inc"
+#include "tools/shaderpack/FilterShaders.inc"
 
 std::vector<TechniqueSpec> techniques() {
   std::vector<TechniqueSpec> out = {screenClear(),   screenCopy(),  resolve(),   backBufferCopy(), yuy2Copy(),
@@ -760,6 +769,7 @@ std::vector<TechniqueSpec> techniques() {
   out.push_back(materialScreenMap());
   for (TechniqueSpec& t : shadowTechniques()) out.push_back(std::move(t));
   for (TechniqueSpec& t : envTechniques()) out.push_back(std::move(t));
+  for (TechniqueSpec& t : filterTechniques()) out.push_back(std::move(t));
   return out;
 }
 
