@@ -97,7 +97,7 @@ protected:
       for (u32 c = 0; c < 3; ++c) sum += u64(std::abs(s32(a[i + c]) - s32(b[i + c])));
     return n ? f64(sum) / f64(n) : 0.0;
   }
-  // A story session on stage 601, in play with its fade-in over.
+  // A story session on stage 601, in play (its fade-in starting).
   void play() {
     mApp.mbActive = true;
     ASSERT_NE(startMain(), nullptr);
@@ -119,18 +119,9 @@ protected:
 };
 
 TEST_F(ScreenGl, TheStageFadesInAndTheOpeningEventShowsTheLetterbox) {
-  mApp.mbActive = true;
-  ASSERT_NE(startMain(), nullptr);
-  std::filesystem::create_directories(GW_ART_PREVIEW_DIR);
+  play();
+  if (HasFatalFailure()) return;
   sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
-  gametest::startStorySession(tuScreenGlPlayer::DTI.getId(), stagetool::kNewGameStage, kTestProgress);
-  // From here a frame is a 60th of a second, however long it takes to draw.
-  mClock.keepTimeOnThisThread();
-  mClock.setStepPerRead(10000);
-  mpMain->setClock(&mClock);
-  for (u32 i = 0; i < 6000 && !(areas->isGameArea() && areas->isGameArea()->isPlaying()); ++i) frame();
-  ASSERT_TRUE(areas->isGameArea() && areas->isGameArea()->isPlaying());
 
   // The fade in: its alpha falls and the picture brightens while it runs.
   std::vector<u8> image;
