@@ -170,11 +170,12 @@ TEST_F(ScreenGl, TheStageFadesInAndTheOpeningEventShowsTheLetterbox) {
 // is dark until its scene has a camera shot): the radial blur, as the
 // opening sets it, smears the picture; the afterimage lays a frame captured
 // before the player moved over the picture after.
-// Off until the filters' passes reach the view: with their techniques in the
-// system package, the blur's pass shows only as a white block of about
-// 12 x 8 pixels at the presented frame's top left, and the picture is
-// otherwise as without it (mean differences 0.1 for the blur, 0.4 for the
-// afterimage, 0.03 between two plain frames).
+// Off until a filter's pass number selects its render pass: the filter base
+// sorts a filter's draws into the phase numbered mPass itself, so the
+// radial blur (mPass 0) draws before the scene, which covers it, and the
+// afterimage (6) before the transparent draws (mean differences 0.1 and 0.4,
+// 0.03 between two plain frames). Sorted into the filter phase 12 the blur
+// changes the picture by 11.9.
 TEST_F(ScreenGl, DISABLED_TheRadialBlurAndTheAfterimageChangeThePicture) {
   play();
   if (HasFatalFailure()) return;
