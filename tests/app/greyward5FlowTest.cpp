@@ -786,8 +786,9 @@ TEST_F(Greyward5Flow, TheFirstPlayFrameDrawsTheSkyWithTheSkyTechnique) {
 // player 0 in Dorin's normal costume. Its lights are in the registry: the
 // sun, the sky's fill and a lamp over each doorway. In a frame of play the
 // ground's lit draw carries the sun's per-pixel record, the sun's shadow map
-// is drawn once with casters in it, the ground is drawn again to receive it,
-// and the window's light shaft is one draw.
+// is drawn once with casters in it (the level's walls and props among them),
+// the ground is drawn again to receive it, and the window's light shaft is
+// one draw.
 TEST_F(Greyward5Flow, StageOneHundredIsLitAndTheGroundReceivesTheSunsShadow) {
   ASSERT_TRUE(playStageOneHundred());
 
@@ -807,12 +808,15 @@ TEST_F(Greyward5Flow, StageOneHundredIsLitAndTheGroundReceivesTheSunsShadow) {
 
   sUnit::MoveLine* line = sUnit::get()->getLine(3);
   const rModel* ground = nullptr;
-  for (cUnit* unit = line->getTop(); unit && !ground; unit = unit->mpNext) {
+  const rModel* walls = nullptr;
+  for (cUnit* unit = line->getTop(); unit; unit = unit->mpNext) {
     const auto* scr = unit->isKindOf(&uScrModel::DTI) ? static_cast<uScrModel*>(unit) : nullptr;
     const std::string path = scr && scr->mpModel ? scr->mpModel->getPath() : "";
     if (path.ends_with("ground")) ground = scr->mpModel;
+    if (path.ends_with("wall")) walls = scr->mpModel;
   }
   ASSERT_TRUE(ground && ground->mpVertexBuffer);
+  ASSERT_TRUE(walls && walls->mpVertexBuffer);
   const gpu::Buffer* vertices = ground->mpVertexBuffer->mpVertexBuffer;
 
   sRender* render = sRender::get();
@@ -823,7 +827,7 @@ TEST_F(Greyward5Flow, StageOneHundredIsLitAndTheGroundReceivesTheSunsShadow) {
   const cTrans::Technique* caster = sShader::get()->getTechnique(tQdMaterialShadowCaster);
   const cTrans::Technique* shaft = sShader::get()->getTechnique(sShader::get()->getTechniqueIdByName("LightShaft"));
   ASSERT_TRUE(standard && receiver && caster && shaft);
-  u32 casts = 0, lit = 0, withSun = 0, received = 0, casters = 0, shafts = 0;
+  u32 casts = 0, lit = 0, withSun = 0, received = 0, casters = 0, wallCasters = 0, shafts = 0;
   forEachRecord([&](u32 code, const void* record) {
     if (code == CMD_PASS) {
       const auto* pass = static_cast<const cTransPass*>(record);
@@ -836,6 +840,8 @@ TEST_F(Greyward5Flow, StageOneHundredIsLitAndTheGroundReceivesTheSunsShadow) {
     if (code != CMD_DRAW_INDEXED) return;
     const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
     casters += draw->mpShader && draw->mpShader->mpTechnique == caster;
+    wallCasters += draw->mpShader && draw->mpShader->mpTechnique == caster && draw->mpStream &&
+                   draw->mpStream->mStream[0].mpBuffer == walls->mpVertexBuffer->mpVertexBuffer;
     if (!draw->mpShader || !draw->mpStream || draw->mpStream->mStream[0].mpBuffer != vertices) return;
     received += draw->mpShader->mpTechnique == receiver;
     if (draw->mpShader->mpTechnique != standard) return;
@@ -854,6 +860,7 @@ TEST_F(Greyward5Flow, StageOneHundredIsLitAndTheGroundReceivesTheSunsShadow) {
   });
   EXPECT_EQ(casts, 1u);
   EXPECT_GT(casters, 0u) << "nothing drawn into the sun's map";
+  EXPECT_GT(wallCasters, 0u) << "the level's walls and props cast nothing";
   EXPECT_GT(lit, 0u);
   EXPECT_EQ(withSun, lit) << "a lit draw of the ground without the sun's record";
   EXPECT_GT(received, 0u);

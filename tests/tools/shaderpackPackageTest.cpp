@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 18u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 22u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -56,6 +56,8 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               {"tQdBackBufferCopy", 0, 5},   {"tQdYUY2Copy", 0, 1},         {"tQdReductionCopy", 1, 1},
               {"tQdToneMapCopy", 0, 0},      {"tQdOcclusion", 0, 0},        {"tQdPrimStandard", 0, 2879},
               {"tQdMaterialStandard", 0, 23039}, {"tQdMaterialZPass", 3, 7},
+              // The mirror panel's material, by the standard one's digits.
+              {"tQdMaterialScreenMap", 0, 23039},
               // The shadow passes: the mip chains' cube-face level, casters by
               // distance (pass 1), receivers of the point kind (pass 4) with
               // every digit at its top, the blur's highest type.
@@ -66,7 +68,10 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               {"tQdProjectionTexture", 0, 0}, {"tQdRGBICopy", 0, 0},
               // The edge model's outline (the Skin digit as the pass, edge
               // type - 1 as the variation) and the shape blender's 15 slots.
-              {"tQdMaterialEdge", 7, 1}, {"tQdShapeBlend", 0, 14}};
+              {"tQdMaterialEdge", 7, 1}, {"tQdShapeBlend", 0, 14},
+              // The screen filters: the scene copy, the radial blur's
+              // highest blended pass, the afterimage's overlay.
+              {"tQdFilterStandard", 0, 0}, {"tQdFilterConcentration", 30, 0}, {"tQdFilterImagePlane", 6, 0}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";

@@ -118,6 +118,12 @@ constexpr ParamInfo kSkyParams[] = {
     {"ShapeSampler12", 0, 1},   {"ShapeSampler13", 0, 1},    {"ShapeSampler14", 0, 1},
 };
 
+// The screen filters' parameters (FilterShaders.inc).
+constexpr ParamInfo kFilterParams[] = {
+    {"gQdScreenCenter", 4, 1},   {"gQdBlurStart", 3, 1},        {"gQdBrightPassThreshold", 3, 1},
+    {"gQdScaleColor", 4, 1},     {"gQdConversionMatrix", 4, 4}, {"gQdTextureColor", 4, 1},
+};
+
 const ParamInfo& paramInfo(const std::string& name) {
   for (const ParamInfo& p : kParams)
     if (name == p.name) return p;
@@ -128,6 +134,8 @@ const ParamInfo& paramInfo(const std::string& name) {
   for (const ParamInfo& p : kDecalParams)
     if (name == p.name) return p;
   for (const ParamInfo& p : kSkyParams)
+    if (name == p.name) return p;
+  for (const ParamInfo& p : kFilterParams)
     if (name == p.name) return p;
   static const ParamInfo kNone = {"", 0xFF, 0};
   return kNone;
@@ -741,20 +749,45 @@ TechniqueSpec materialStandard() {
   return t;
 }
 
+// The screen-mapped model material (kScreenMappedMaterial): the standard
+// material's vertex stages and variations, one pixel stage taking the base
+// map at the pixel's screen place, unlit (what it shows was lit when drawn).
+TechniqueSpec materialScreenMap() {
+  TechniqueSpec t = materialStandard();
+  t.name = kScreenMappedMaterial;
+  StageSpec s;
+  s.stage = glBlobWriter::kPixel;
+  s.blocks = {{"cbQdMaterialScreenMap", {"gQdScreen", "gQdBaseMapScale", "gQdBlendFactor"}}};
+  s.samplers = {{"QdSamplerAlbedoMap"}};
+  s.body = "in vec3 vNormal;\n"
+           "in vec2 vTexCoord;\n"
+           "out vec4 oColour;\n"
+           "void main() {\n"
+           "  vec4 albedo = texture(QdSamplerAlbedoMap, gl_FragCoord.xy * gQdScreen.zw) * vec4(gQdBaseMapScale.rgb, 1.0);\n"
+           "  oColour = vec4(albedo.rgb, albedo.a * gQdBlendFactor);\n"
+           "}\n";
+  t.pixel = {s};
+  t.pixelOf.assign(t.variations, 0);
+  return t;
+}
+
 #include "tools/shaderpack/ShadowShaders.inc"
 #include "tools/shaderpack/EnvShaders.inc"
 #include "tools/shaderpack/DecalShaders.inc"
 #include "tools/shaderpack/SkyShaders.inc"
 #include "tools/shaderpack/EdgeShaders.inc"
+#include "tools/shaderpack/FilterShaders.inc"
 
 std::vector<TechniqueSpec> techniques() {
   std::vector<TechniqueSpec> out = {screenClear(),   screenCopy(),  resolve(),   backBufferCopy(), yuy2Copy(),
                                     reductionCopy(), toneMapCopy(), occlusion(), primStandard(),   materialStandard(),
                                     materialZPass()};
+  out.push_back(materialScreenMap());
   for (TechniqueSpec& t : shadowTechniques()) out.push_back(std::move(t));
   for (TechniqueSpec& t : envTechniques()) out.push_back(std::move(t));
   out.push_back(materialEdge());
   out.push_back(shapeBlend());
+  for (TechniqueSpec& t : filterTechniques()) out.push_back(std::move(t));
   return out;
 }
 

@@ -50,6 +50,11 @@ std::vector<Program> programs();
 // Every block member's offset as the package's parameter references give it.
 std::vector<Placement> placements();
 
+// The system package's model technique that reads the base map at the
+// pixel's place on the screen, not at the vertices' coordinates: a mirror's
+// panel shows the reflection its unit drew of the same view.
+constexpr const char kScreenMappedMaterial[] = "tQdMaterialScreenMap";
+
 // The archive entry the render core's shader archive holds.
 constexpr const char kArchiveEntryPath[] = "system\\shader10\\QdSystem";
 

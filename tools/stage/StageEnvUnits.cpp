@@ -79,7 +79,7 @@ void addEnvEntries(std::vector<Entry>* out) {
   rtxWriter::Target mirror;
   mirror.width = mirror.height = kMirrorTextureSize;
   out->push_back({kMirrorTexture, "rRenderTargetTexture", rtxWriter::build(mirror)});
-  out->push_back({kMirrorPanelModel, "rModel", textureModel(kMirrorTexture, {panelFace()}, panelUv)});
+  out->push_back({kMirrorPanelModel, "rModel", textureModel(kMirrorTexture, {panelFace()}, panelUv, systemShaders::kScreenMappedMaterial)});
 }
 
 bool writeEnvSystemFiles(const std::string& root) {

@@ -34,9 +34,10 @@ void addStageResource(SdlWriter& w, u32 unit, const char* property, const char* 
                       u32 element = 0);
 
 // A model of faces in one material of the sky's kind whose base map is
-// `texture`, its texture coordinates from `uvOf`.
+// `texture`, its texture coordinates from `uvOf`; drawn by `technique`
+// when one is named.
 std::vector<u8> textureModel(const std::string& texture, const std::vector<courtyard::Face>& faces,
-                             void (*uvOf)(const courtyard::Face&, u32, f32[2]));
+                             void (*uvOf)(const courtyard::Face&, u32, f32[2]), const char* technique = nullptr);
 
 // Stage 100's environment units on the light line (StageEnvUnits.cpp).
 // The grille over the walkway: a projection shadow from 700 above the

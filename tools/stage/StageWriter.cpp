@@ -51,6 +51,7 @@
 #include "tools/formats/ModelWriter.h"
 #include "tools/formats/MotionWriter.h"
 #include "tools/formats/SdlWriter.h"
+#include "tools/formats/ShaderPackageWriter.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/model/FlatBoxes.h"
 #include "tools/model/PlayerSetBuilder.h"
@@ -92,6 +93,10 @@ constexpr u32 kPrimShadowReceiver = 1u << 30;
 // The level is seen in mirrors and environment maps: the primitive bits
 // the reflected and cube-face passes draw.
 constexpr u32 kPrimSeenInReflections = 1u << 25 | 1u << 26;
+// The wall model's draw passes: a model's own (scene, reflection, receiving
+// and the rest of its default 0x27) and the casting pass, which the unit
+// manager gives only units with its bit, whatever their primitives say.
+constexpr u32 kWallTransMode = 0x27 | cTrans::kPassShadowCast;
 
 // A model of faces in the rigid scene vertex: one primitive per piece, its
 // faces joined into one strip (each face starts on an even triangle, so it
@@ -256,11 +261,12 @@ std::vector<u8> skyModel(s32 stage) {
 }
 
 std::vector<u8> textureModel(const std::string& texture, const std::vector<courtyard::Face>& faces,
-                             void (*uvOf)(const courtyard::Face&, u32, f32[2])) {
+                             void (*uvOf)(const courtyard::Face&, u32, f32[2]), const char* technique) {
   modelWriter::Model model;
   model.textures = {texture};
   model.materials.push_back(flatBoxes::material(false));
   model.materials[0].textures[modelWriter::kBaseMap] = 1;
+  if (technique) model.materials[0].techniqueHash = shaderPackageWriter::hashName(technique);
   layOutFaces(&model, {{0, 0, faces}}, uvOf);
   return modelWriter::build(model);
 }
@@ -334,8 +340,9 @@ std::vector<u8> stageScheduler(s32 stage) {
     const u32 model = w.addResource(ArcWriter::classIdOf("rModel"), forStage(path, stage).c_str());
     std::vector<u8> values;
     SdlWriter::append(values, model);
-    const u32 unit = u32(w.tracks.size());
-    w.tracks.push_back({kTrackUnit, 0, kScrModelLine, name, ArcWriter::classIdOf("uScrModel"), {}, {}});
+    std::vector<StageValue> passes;
+    if (std::strcmp(path, kModelWall) == 0) passes.push_back(integerValue("mTransMode", s32(kWallTransMode)));
+    const u32 unit = addStageUnit(w, kScrModelLine, name, "uScrModel", passes);
     w.tracks.push_back({kTrackResource, kPropertyClassRef, unit, "mpModel", 0, {0}, values});
   }
   // The sun, the sky's fill and the doorways' lamps.

@@ -20,6 +20,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeomMath.h"
 #include "render/camera/sCamera.h"
 #include "render/device/sRender.h"
@@ -28,6 +29,7 @@
 #include "render/light/uLightShaft.h"
 #include "render/resource/rModel.h"
 #include "render/shadow/uShadow.h"
+#include "render/shadow/uProjectionShadow.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tools/art/preview/PngFile.h"
@@ -46,6 +48,11 @@ namespace {
 constexpr s32 kTestProgress = 1100;
 // Half the side of the square of pixels a ground point is measured over.
 constexpr s32 kPatch = 3;
+// How far round a ground point the rays must agree: a shadowed point's
+// neighbours all in the same shadow, a lit point's clear of the soft edge
+// the sun's map gives a shadow far from the eye.
+constexpr f32 kShadowMargin = 30.0f;
+constexpr f32 kLitMargin = 60.0f;
 
 // An axis-aligned box a ray can hit.
 struct Box {
@@ -80,19 +87,23 @@ protected:
                            ZeVector3(piece.mHi[0], piece.mHi[1], piece.mHi[2])});
   }
 
-  // Plays stage 100 until its frames reach the screen.
-  void play() {
+  // Plays stage 100 until its frames reach the screen, player 0 of the
+  // class (the test's own player has no figure: it neither shows nor casts).
+  void play(const ZeDTI* player = &tuLightGlPlayer::DTI) {
+    ASSERT_NE(player, nullptr);
     mApp.mbActive = true;
     ASSERT_NE(startMain(), nullptr);
     sNoxArea* areas = sNoxArea::get();
     ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
-    gametest::startStorySession(tuLightGlPlayer::DTI.getId(), stagetool::kStageNo, kTestProgress);
+    gametest::startStorySession(player->getId(), stagetool::kStageNo, kTestProgress);
     ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
     mpPlayer = sPlayer::get()->getPlayer(0);
     ASSERT_NE(mpPlayer, nullptr);
     for (cUnit* u = sUnit::get()->getLine(stagetool::kShadowLine)->getTop(); u && !mpShadow; u = u->mpNext)
       mpShadow = u->castTo<uShadow>();
     ASSERT_NE(mpShadow, nullptr);
+    for (cUnit* u = sUnit::get()->getLine(stagetool::kLightLine)->getTop(); u && !mpGrille; u = u->mpNext)
+      mpGrille = u->castTo<uProjectionShadow>();
     for (u32 i = 0; i < sLight::get()->getLightNum() && !mpSun; ++i)
       mpSun = sLight::get()->getLight(i)->castTo<uInfiniteLight>();
     ASSERT_NE(mpSun, nullptr);
@@ -106,15 +117,18 @@ protected:
     }
     present(3);
   }
-  // The player turned to face -z, where the sun throws its shadow (the
-  // shoulder camera follows it round).
-  void turnAround() {
-    for (u32 i = 0; i < 20; ++i) {
-      mpPlayer->mQuat = ZeQuaternion{0, 1, 0, 0};
-      mpPlayer->mDesiredYaw = 3.14159265f;
+  // View 0 seen from `eye` towards `target` (world points), the shoulder
+  // camera held there frame by frame until it has settled.
+  void viewFrom(const ZeVector3& eye, const ZeVector3& target) {
+    uCameraCtrl* camera = mpPlayer->getCameraCtrl();
+    ASSERT_NE(camera, nullptr);
+    for (u32 i = 0; i < 40; ++i) {
+      camera->mQFPS.mForceEye = eye;
+      camera->mQFPS.mForceTarget = target;
+      camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
       mpMain->move();
     }
-    present(1);
+    present(0);
   }
   // Frames, then the last one's picture.
   void present(u32 frames) {
@@ -157,77 +171,107 @@ protected:
     return p;
   }
 
-  // The player's box: its position, a body's width each way, up to the
-  // model's top.
-  Box playerBox() const {
-    const ZeVector3 at(mpPlayer->mWorldMat.m[3].x, mpPlayer->mWorldMat.m[3].y, mpPlayer->mWorldMat.m[3].z);
-    return {at + ZeVector3(-50, 0, -50), at + ZeVector3(50, playerTop(), 50)};
+  // A figure's box: its position, a body's width each way, up to its
+  // model's top, grown by `grow` on every side. (The test's own player has
+  // no model: it neither shows nor casts, and stands for a figure's box of
+  // 170 only in the shadows looked for.)
+  static Box figureBox(const uPlayer* figure, f32 grow = 0.0f) {
+    const ZeVector3 at(figure->mWorldMat.m[3].x, figure->mWorldMat.m[3].y, figure->mWorldMat.m[3].z);
+    const rModel* m = figure->mpModel;
+    const f32 top = m ? std::max(m->mBoxMax.y, 100.0f) : 170.0f;
+    // Its model's reach from its axis whichever way it faces, at most a body's width.
+    f32 half = 50.0f;
+    if (m) half = std::min(half, std::max({std::fabs(m->mBoxMin.x), std::fabs(m->mBoxMax.x), std::fabs(m->mBoxMin.z),
+                                            std::fabs(m->mBoxMax.z)}));
+    return {at + ZeVector3(-half - grow, -grow, -half - grow), at + ZeVector3(half + grow, top + grow, half + grow)};
   }
-  f32 playerTop() const { return mpPlayer->mpModel ? std::max(mpPlayer->mpModel->mBoxMax.y, 100.0f) : 170.0f; }
+  // The partner's figure, if it has one.
+  const uPlayer* partner() const {
+    const uPlayer* other = sPlayer::get()->getPlayer(1);
+    return other && other != mpPlayer && other->mpModel ? other : nullptr;
+  }
   ZeVector3 eye() const {
     const ZeMatrix world = ZeGeomMath::inverse(sCamera::get()->getViewport(0)->mView);
     return ZeVector3(world.m[3].x, world.m[3].y, world.m[3].z);
   }
   // What stands between a ground point and the sun: 0 nothing, 1 a piece
-  // of the level, 2 the player.
+  // of the level, 2 the player's trunk, 5 the rest of the player's box, 3
+  // the partner, 4 the grille's beam (within half its box's diagonal of the
+  // beam's axis).
   int shadowOf(const ZeVector3& g) const {
     const ZeVector3 sun = g + mpSun->mDir * 5000.0f;
     for (const Box& b : mPieces)
       if (segmentHits(b, g + mpSun->mDir * 0.5f, sun)) return 1;
-    return segmentHits(playerBox(), g, sun) ? 2 : 0;
+    if (mpPlayer->mpModel) {
+      // The trunk's shadow, and the rest of the figure's (its edge, 5).
+      const Box all = figureBox(mpPlayer);
+      const ZeVector3 mid = (all.lo + all.hi) * 0.5f;
+      const Box trunk{ZeVector3(mid.x - 12, all.hi.y * 0.4f, mid.z - 12), ZeVector3(mid.x + 12, all.hi.y * 0.8f, mid.z + 12)};
+      if (segmentHits(trunk, g, sun)) return 2;
+      if (segmentHits(all, g, sun)) return 5;
+    } else if (segmentHits(figureBox(mpPlayer), g, sun)) {
+      return 5;
+    }
+    if (partner() && segmentHits(figureBox(partner()), g, sun)) return 3;
+    if (mpGrille && mpGrille->isDraw()) {
+      const ZeVector3 d = ZeGeomMath::normalizeOrKeep(mpGrille->mLightDir), r = g - mpGrille->mLightPos;
+      const ZeVector3 across = r - d * r.dot(d);
+      const f32 reach = 0.5f * std::hypot(mpGrille->mWidth, mpGrille->mHeight);
+      if (across.dot(across) < reach * reach) return 4;
+    }
+    return 0;
   }
-  // A ground point whose patch is seen (nothing between it and the eye, the
-  // player's picture not over it) with the same shadow as the points a
-  // margin around it.
-  bool clearPoint(const ZeVector3& g, int shadow, s32* x, s32* y) const {
-    if (!seen(g + ZeVector3(0, 0.5f, 0), x, y)) return false;
-    for (f32 dx : {-30.0f, 0.0f, 30.0f})
-      for (f32 dz : {-30.0f, 0.0f, 30.0f})
+  // A ground point whose patch is seen (nothing between it and the eye, no
+  // figure in front of it) with the same shadow as the points `margin`
+  // around it.
+  bool clearPoint(const ZeVector3& g, int shadow, s32* x, s32* y, f32 margin) const {
+    if (shadowOf(g) != shadow || !seen(g + ZeVector3(0, 0.5f, 0), x, y)) return false;
+    for (f32 dx : {-margin, -0.5f * margin, 0.0f, 0.5f * margin, margin})
+      for (f32 dz : {-margin, -0.5f * margin, 0.0f, 0.5f * margin, margin})
         if (shadowOf(g + ZeVector3(dx, 0, dz)) != shadow) return false;
     return true;
   }
   // A point whose patch is seen: on screen, nothing of the level between it
-  // and the eye and (with `player`) the player's picture not over it.
-  bool seen(const ZeVector3& g, s32* x, s32* y, bool player = true) const {
+  // and the eye and (with `figures`) no figure's box, grown by the patch's
+  // reach, in front of it. (A figure round the eye shows only its inside,
+  // which its faces' culling leaves out.)
+  bool seen(const ZeVector3& g, s32* x, s32* y, bool figures = true) const {
     if (!pixelOf(g, x, y)) return false;
     const ZeVector3 e = eye();
     for (const Box& b : mPieces)
       if (segmentHits(b, e, g)) return false;
-    if (!player) return true;
-    // The player's picture: the screen rectangle of its box's corners.
-    const Box body = playerBox();
-    s32 x0 = s32(mWidth), y0 = s32(mHeight), x1 = 0, y1 = 0;
-    for (int c = 0; c < 8; ++c) {
-      const ZeVector3 corner(c & 1 ? body.hi.x : body.lo.x, c & 2 ? body.hi.y : body.lo.y, c & 4 ? body.hi.z : body.lo.z);
-      const sCamera::Viewport* vp = sCamera::get()->getViewport(0);
-      const ZeVector4 p = ZeGeomMath::transform4(ZeVector4(corner.x, corner.y, corner.z, 1), vp->mView * vp->mProj);
-      if (p.w <= 1.0f) {
-        x0 = y0 = 0, x1 = s32(mWidth), y1 = s32(mHeight);  // the eye is inside it: all of the screen
-        break;
-      }
-      const s32 cx = s32((p.x / p.w * 0.5f + 0.5f) * f32(mWidth)), cy = s32((0.5f - p.y / p.w * 0.5f) * f32(mHeight));
-      x0 = std::min(x0, cx), y0 = std::min(y0, cy), x1 = std::max(x1, cx), y1 = std::max(y1, cy);
-    }
-    return !(*x + kPatch >= x0 && *x - kPatch <= x1 && *y + kPatch >= y0 && *y - kPatch <= y1);
+    if (!figures) return true;
+    auto inFront = [&](const uPlayer* figure) {
+      if (!figure || !figure->mpModel) return false;
+      const Box box = figureBox(figure, 15.0f);
+      return segmentHits(box, e, g) && !segmentHits(box, e, e);
+    };
+    return !inFront(mpPlayer) && !inFront(partner());
   }
-  // Pairs of seen ground points 100 to 200 apart, the first in a shadow of
-  // the kind, the second lit, found over a grid of the yard.
+  // Seen ground points in a shadow of the kind, each with the lit ones 100
+  // to 300 from it along the axes (the paving's tiles differ in shade, so
+  // a shadow is measured against their mean), found over a grid of the yard.
   struct Pair {
-    s32 sx, sy, lx, ly;
+    s32 sx, sy;
+    std::vector<std::pair<s32, s32>> lit;
   };
+  // A figure's shadow is looked for on a finer grid, its points only a
+  // little inside it.
   std::vector<Pair> shadowPairs(int kind) const {
     std::vector<Pair> out;
-    constexpr f32 kStep = 50.0f;
-    for (f32 z = -courtyard::kHalfZ + kStep; z < courtyard::kHalfZ; z += kStep)
-      for (f32 x = -courtyard::kHalfX + kStep; x < courtyard::kHalfX; x += kStep) {
+    const bool figure = kind == 2;
+    const f32 step = figure ? 10.0f : 50.0f, margin = figure ? 5.0f : kShadowMargin;
+    for (f32 z = -courtyard::kHalfZ + step; z < courtyard::kHalfZ; z += step)
+      for (f32 x = -courtyard::kHalfX + step; x < courtyard::kHalfX; x += step) {
         const ZeVector3 g(x, 0, z);
         Pair p;
-        if (!clearPoint(g, kind, &p.sx, &p.sy)) continue;
-        bool found = false;
-        for (f32 d : {100.0f, 150.0f, 200.0f})
-          for (const ZeVector3& step : {ZeVector3(d, 0, 0), ZeVector3(-d, 0, 0), ZeVector3(0, 0, d), ZeVector3(0, 0, -d)})
-            if (!found && clearPoint(g + step, 0, &p.lx, &p.ly)) found = true;
-        if (found) out.push_back(p);
+        if (!clearPoint(g, kind, &p.sx, &p.sy, margin)) continue;
+        for (f32 d : {100.0f, 150.0f, 200.0f, 250.0f, 300.0f})
+          for (const ZeVector3& step : {ZeVector3(d, 0, 0), ZeVector3(-d, 0, 0), ZeVector3(0, 0, d), ZeVector3(0, 0, -d)}) {
+            s32 lx, ly;
+            if (clearPoint(g + step, 0, &lx, &ly, kLitMargin)) p.lit.emplace_back(lx, ly);
+          }
+        if (!p.lit.empty()) out.push_back(std::move(p));
       }
     return out;
   }
@@ -237,7 +281,7 @@ protected:
     for (f32 z = -courtyard::kHalfZ + 100; z < courtyard::kHalfZ; z += 100)
       for (f32 x = -courtyard::kHalfX + 100; x < courtyard::kHalfX; x += 100) {
         s32 px, py;
-        if (clearPoint(ZeVector3(x, 0, z), 0, &px, &py)) out.emplace_back(px, py);
+        if (clearPoint(ZeVector3(x, 0, z), 0, &px, &py, kLitMargin)) out.emplace_back(px, py);
       }
     return out;
   }
@@ -249,6 +293,7 @@ protected:
   std::vector<Box> mPieces;
   uPlayer* mpPlayer = nullptr;
   uShadow* mpShadow = nullptr;
+  uProjectionShadow* mpGrille = nullptr;
   uInfiniteLight* mpSun = nullptr;
   std::vector<u8> mImage;
   u32 mWidth = 0, mHeight = 0, mShots = 0;
@@ -306,32 +351,49 @@ TEST_F(LightGl, TheWindowsBeamLightsItsRegionAboveWhatItShowsWithoutTheShaft) {
   shaft->setDraw(true);
 }
 
-// Off until the GL frame fills the sun's map: the casting pass is recorded
-// with its casters (the headless flow test sees them), and the receivers
-// read the map over the whole yard, but what they read is the map's clear
-// value everywhere, even with the casters writing depth 0, so nothing is
-// ever in shadow on the GL backend.
-TEST_F(LightGl, DISABLED_TheWallsAndThePlayerShadowThePavingUntilTheShadowsDrawBitIsCleared) {
-  play();
+// Player 0 in Dorin's normal costume, whose figure casts.
+TEST_F(LightGl, TheWallsAndThePlayerShadowThePavingUntilTheShadowsDrawBitIsCleared) {
+  play(ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI));
   if (HasFatalFailure()) return;
   sCamera::get()->getScreenRect(&mScreen);
+  // The grille's shade lies beside the walkway's shadow in the first view:
+  // the stage lights test looks at it; here it would leave no lit paving
+  // next to the shadow.
+  ASSERT_NE(mpGrille, nullptr);
+  mpGrille->setDraw(false);
+  present(3);
   auto ratios = [&](const std::vector<Pair>& pairs) {
     std::vector<f64> out;
-    for (const Pair& p : pairs) out.push_back(measure(p.sx, p.sy).mSum / std::max(measure(p.lx, p.ly).mSum, 1.0));
+    for (const Pair& p : pairs) {
+      f64 lit = 0;
+      for (const auto& [x, y] : p.lit) lit += measure(x, y).mSum;
+      out.push_back(measure(p.sx, p.sy).mSum / std::max(lit / f64(p.lit.size()), 1.0));
+    }
     return out;
   };
   // The walkway's and the pillars' shadows, seen from the start.
   const std::vector<Pair> walls = shadowPairs(1);
   ASSERT_FALSE(walls.empty()) << "no wall shadow in sight";
-  for (f64 r : ratios(walls)) EXPECT_LE(r, 0.6);
-  // The player's, with the player turned towards where it falls.
-  turnAround();
+  const std::vector<f64> wallRatios = ratios(walls);
+  for (size_t i = 0; i < walls.size(); ++i) EXPECT_LE(wallRatios[i], 0.6) << walls[i].sx << ", " << walls[i].sy;
+  // The player's, seen from across the way it falls (the shoulder camera
+  // is too close to the player to see the paving round its feet).
+  const ZeVector3 foot(mpPlayer->mWorldMat.m[3].x, 0, mpPlayer->mWorldMat.m[3].z);
+  const ZeVector3 across = ZeVector3(-mpSun->mDir.z, 0, mpSun->mDir.x) * (400.0f / std::hypot(mpSun->mDir.x, mpSun->mDir.z));
+  const ZeVector3 middle = foot - ZeVector3(mpSun->mDir.x, 0, mpSun->mDir.z) * (0.5f * figureBox(mpPlayer).hi.y / mpSun->mDir.y);
+  viewFrom(middle + across + ZeVector3(0, 300, 0), middle);
+  if (HasFatalFailure()) return;
   const std::vector<Pair> body = shadowPairs(2);
   ASSERT_FALSE(body.empty()) << "the player's shadow is not in sight";
-  for (f64 r : ratios(body)) EXPECT_LE(r, 0.6);
+  const std::vector<f64> bodyRatios = ratios(body);
+  for (size_t i = 0; i < body.size(); ++i) EXPECT_LE(bodyRatios[i], 0.6) << body[i].sx << ", " << body[i].sy;
+  // Its draw bit cleared: the same points are as bright as the lit paving
+  // (on the whole: each tile has its own shade).
   mpShadow->setDraw(false);
-  present(3);
-  for (f64 r : ratios(body)) EXPECT_NEAR(r, 1.0, 0.1);
+  viewFrom(middle + across + ZeVector3(0, 300, 0), middle);
+  f64 mean = 0;
+  for (f64 r : ratios(body)) mean += r / f64(body.size());
+  EXPECT_NEAR(mean, 1.0, 0.1);
 }
 
 }  // namespace

@@ -5,24 +5,31 @@
 // letterbox: the camera system's bars unit is shown and the picture keeps to
 // the band, the rows above it one flat fill. (The event's own scene has no
 // camera shot yet, so the band is dark and the bars in it are black on black.)
-// The pictures stay in the build folder to be looked at.
+// In play, a radial blur and an afterimage, the opening's screen filters,
+// are to change the presented picture (off for now). The pictures stay in
+// the build folder to be looked at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "core/app/sApp.h"
+#include "core/unit/sUnit.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/system/sTransition.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/camera/sNoxCamera.h"
+#include "game/view/screen/uAfterimage.h"
 #include "game/view/screen/uCinemaScope.h"
+#include "game/view/screen/uZoneFilter.h"
 #include "platform/os/Clock.h"
 #include "game/view/screen/uFade.h"
 #include "render/device/sRender.h"
@@ -42,6 +49,8 @@ ZE_DTI_DEFINE(tuScreenGlPlayer, uPlayer, 0, 0x0103F302)
 namespace {
 
 constexpr s32 kTestProgress = 1100;
+// The move line the opening event places its screen filters on.
+constexpr u32 kFilterLine = 4;
 
 class ScreenGl : public demogl::DemoStageGl {
 protected:
@@ -80,24 +89,39 @@ protected:
     return high >= low ? u32(high - low) : 0u;
   }
 
+  // The mean over the picture of the channels' differences between two
+  // pictures of the same size.
+  f64 meanDifference(const std::vector<u8>& a, const std::vector<u8>& b) const {
+    u64 sum = 0, n = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4, n += 3)
+      for (u32 c = 0; c < 3; ++c) sum += u64(std::abs(s32(a[i + c]) - s32(b[i + c])));
+    return n ? f64(sum) / f64(n) : 0.0;
+  }
+  // A story session on stage 601, in play (its fade-in starting).
+  void play() {
+    mApp.mbActive = true;
+    ASSERT_NE(startMain(), nullptr);
+    std::filesystem::create_directories(GW_ART_PREVIEW_DIR);
+    sNoxArea* areas = sNoxArea::get();
+    ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+    gametest::startStorySession(tuScreenGlPlayer::DTI.getId(), stagetool::kNewGameStage, kTestProgress);
+    // From here a frame is a 60th of a second, however long it takes to draw.
+    mClock.keepTimeOnThisThread();
+    mClock.setStepPerRead(10000);
+    mpMain->setClock(&mClock);
+    for (u32 i = 0; i < 6000 && !(areas->isGameArea() && areas->isGameArea()->isPlaying()); ++i) frame();
+    ASSERT_TRUE(areas->isGameArea() && areas->isGameArea()->isPlaying());
+  }
+
   sApp mApp;
   os::ManualClock mClock;
   u32 mW = 0, mH = 0;
 };
 
 TEST_F(ScreenGl, TheStageFadesInAndTheOpeningEventShowsTheLetterbox) {
-  mApp.mbActive = true;
-  ASSERT_NE(startMain(), nullptr);
-  std::filesystem::create_directories(GW_ART_PREVIEW_DIR);
+  play();
+  if (HasFatalFailure()) return;
   sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
-  gametest::startStorySession(tuScreenGlPlayer::DTI.getId(), stagetool::kNewGameStage, kTestProgress);
-  // From here a frame is a 60th of a second, however long it takes to draw.
-  mClock.keepTimeOnThisThread();
-  mClock.setStepPerRead(10000);
-  mpMain->setClock(&mClock);
-  for (u32 i = 0; i < 6000 && !(areas->isGameArea() && areas->isGameArea()->isPlaying()); ++i) frame();
-  ASSERT_TRUE(areas->isGameArea() && areas->isGameArea()->isPlaying());
 
   // The fade in: its alpha falls and the picture brightens while it runs.
   std::vector<u8> image;
@@ -140,6 +164,59 @@ TEST_F(ScreenGl, TheStageFadesInAndTheOpeningEventShowsTheLetterbox) {
   std::cout << "fade: " << means.size() << " frames, alpha " << alphas.front() << " to " << alphas.back()
             << ", mean " << means.front() << " to " << means.back() << "; top rows " << topBefore
             << " before the event, " << topDuring << " during it\n";
+}
+
+// The opening's filters over a picture of the yard (the opening's own band
+// is dark until its scene has a camera shot): the radial blur, as the
+// opening sets it, smears the picture; the afterimage lays a frame captured
+// before the player moved over the picture after.
+// Off until a filter's pass number selects its render pass: the filter base
+// sorts a filter's draws into the phase numbered mPass itself, so the
+// radial blur (mPass 0) draws before the scene, which covers it, and the
+// afterimage (6) before the transparent draws (mean differences 0.1 and 0.4,
+// 0.03 between two plain frames). Sorted into the filter phase 12 the blur
+// changes the picture by 11.9.
+TEST_F(ScreenGl, DISABLED_TheRadialBlurAndTheAfterimageChangeThePicture) {
+  play();
+  if (HasFatalFailure()) return;
+  for (u32 i = 0; i < 240 && sTransition::get()->isFading(); ++i) frame();
+  for (u32 i = 0; i < 10; ++i) frame();
+  std::vector<u8> plain, again, blurred;
+  ASSERT_TRUE(capture(&plain, "filters_plain"));
+  frame();
+  ASSERT_TRUE(capture(&again));
+  const f64 still = meanDifference(plain, again);
+
+  auto* zone = new uZoneFilter;
+  zone->mSamples = 12;
+  zone->mBlurWidth = -0.08f;
+  ASSERT_TRUE(sUnit::get()->addUnit(kFilterLine, zone));
+  for (u32 i = 0; i < 3; ++i) frame();
+  ASSERT_TRUE(capture(&blurred, "filters_blur"));
+  const f64 blur = meanDifference(plain, blurred);
+  EXPECT_GT(blur, still + 2.0) << "the radial blur leaves the picture as it was";
+  zone->setDraw(false);
+
+  auto* afterimage = new uAfterimage;
+  afterimage->mBlendRate = 0.5f;
+  ASSERT_TRUE(sUnit::get()->addUnit(kFilterLine, afterimage));
+  afterimage->capture();
+  for (u32 i = 0; i < 3; ++i) frame();
+  // The player turned away: the picture changes, the captured one stays.
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  std::vector<u8> overlaid, bare;
+  for (u32 i = 0; i < 20; ++i) {
+    player->mQuat = ZeQuaternion{0, 0.7071068f, 0, 0.7071068f};
+    frame();
+  }
+  ASSERT_TRUE(capture(&overlaid, "filters_afterimage"));
+  afterimage->setDraw(false);
+  frame();
+  ASSERT_TRUE(capture(&bare, "filters_after"));
+  EXPECT_GT(meanDifference(overlaid, bare), still + 2.0) << "the afterimage lays nothing over the picture";
+  std::cout << "filters: still " << still << ", blur " << blur << ", afterimage " << meanDifference(overlaid, bare)
+            << "\n";
 }
 
 }  // namespace

@@ -1,25 +1,33 @@
 // Stage 100 from the demo tree on the GL backend, in the players' first
 // view: the floor under the corridor lamp is brighter at the crest of its
 // pulse than half a pulse later, at its trough, and the mirror's panel
-// shows the reflected scene.
+// shows the reflected scene. Seen from above, the grille's projected bars
+// stripe the paving.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/light/uFlickerLight.h"
+#include "geometry/ZeGeomMath.h"
 #include "render/camera/sCamera.h"
 #include "render/env/uMirror.h"
+#include "render/shadow/uProjectionShadow.h"
+#include "render/shadow/uShadow.h"
 #include "render/device/sRender.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tools/stage/StageUnits.h"
+#include "tools/stage/StageWriter.h"
 
 // The player of slot 0: a plain player unit under a class id of its own.
 class tuStageLightsGlPlayer : public uPlayer {
@@ -35,6 +43,38 @@ constexpr s32 kTestProgress = 1100;
 
 class StageLightsGl : public demogl::DemoStageGl {
 protected:
+  // Stage 100 in play, its fade-in over.
+  void play() {
+    // The window has the focus, as a player's would.
+    mApp.mbActive = true;
+    ASSERT_NE(startMain(), nullptr);
+    sNoxArea* areas = sNoxArea::get();
+    ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+    gametest::startStorySession(tuStageLightsGlPlayer::DTI.getId(), stagetool::kStageNo, kTestProgress);
+    ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+    for (u32 i = 0; i < 90; ++i) mpMain->move();
+  }
+  // The first unit of the class on a line.
+  template <class T>
+  static T* findUnit(u32 line) {
+    for (cUnit* u = sUnit::get()->getLine(line)->getTop(); u; u = u->mpNext)
+      if (T* found = u->castTo<T>()) return found;
+    return nullptr;
+  }
+  // The picture of view 0 seen from `eye` towards `target`, player 0's
+  // shoulder camera held there frame by frame until it has settled.
+  bool captureFrom(const ZeVector3& eye, const ZeVector3& target) {
+    uCameraCtrl* camera = sPlayer::get()->getPlayer(0)->getCameraCtrl();
+    if (!camera) return false;
+    for (u32 i = 0; i < 40; ++i) {
+      camera->mQFPS.mForceEye = eye;
+      camera->mQFPS.mForceTarget = target;
+      camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
+      if (!capture()) return false;
+    }
+    return true;
+  }
+
   // The presented picture of the next frame.
   bool capture() {
     mpMain->move();
@@ -96,15 +136,8 @@ protected:
 };
 
 TEST_F(StageLightsGl, TheLampsFloorPulsesHalfAPulseApartAndTheMirrorsPanelShowsTheReflection) {
-  // The window has the focus, as a player's would.
-  mApp.mbActive = true;
-  ASSERT_NE(startMain(), nullptr);
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
-  gametest::startStorySession(tuStageLightsGlPlayer::DTI.getId(), stagetool::kStageNo, kTestProgress);
-  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
-  // The stage's fade-in is over.
-  for (u32 i = 0; i < 90; ++i) mpMain->move();
+  play();
+  if (HasFatalFailure()) return;
 
   const uFlickerLight* lamp = nullptr;
   for (cUnit* u = sUnit::get()->getLine(stagetool::kLightLine)->getTop(); u && !lamp; u = u->mpNext)
@@ -143,6 +176,67 @@ TEST_F(StageLightsGl, TheLampsFloorPulsesHalfAPulseApartAndTheMirrorsPanelShowsT
   for (size_t i = 0; i + 2 < panel.size(); i += 3)
     cleared += panel[i] > panel[i + 1] + 40 && panel[i + 2] > panel[i + 1] + 40;
   EXPECT_LT(cleared * 10, u32(panel.size() / 3)) << cleared << " of " << panel.size() / 3 << " points show the clear colour";
+
+  // The panel maps the reflection by the place on the screen: with the
+  // player (and the shoulder camera) 150 to the side, its points show
+  // another part of the reflected yard. (Mapped by the panel's own
+  // coordinates, the whole reflected view squashed onto it, hardly a point
+  // changed; much of what it shows is sky and paving either way.)
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const ZeVector3 at = player->mPos;
+  for (u32 i = 0; i < 30; ++i) {
+    player->mPos = at + ZeVector3(150.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(capture());
+  }
+  std::vector<u8> moved;
+  ASSERT_TRUE(panelPixels(&moved)) << "the mirror is off the screen";
+  u32 changed = 0;
+  for (size_t i = 0; i + 2 < panel.size(); i += 3)
+    changed += std::abs(s32(panel[i]) - moved[i]) + std::abs(s32(panel[i + 1]) - moved[i + 1]) +
+                   std::abs(s32(panel[i + 2]) - moved[i + 2]) > 30;
+  EXPECT_GT(changed * 10, u32(panel.size() / 3)) << changed << " of " << panel.size() / 3 << " points changed";
+}
+
+// The grille's shade, seen from above with the sun's shadow map off: along a
+// line across its bars, the paving is darker than without the grille on
+// each bar and as bright between them, so the dark and bright runs change
+// at least three times.
+TEST_F(StageLightsGl, TheGrillesBarsStripeThePavingUnderIt) {
+  play();
+  if (HasFatalFailure()) return;
+  uProjectionShadow* grille = findUnit<uProjectionShadow>(stagetool::kLightLine);
+  ASSERT_NE(grille, nullptr);
+  if (uShadow* sun = findUnit<uShadow>(stagetool::kShadowLine)) sun->setDraw(false);
+  // Ground points across the bars: the projection's x axis through its
+  // middle, carried along its direction down to the paving.
+  const ZeVector3 d = ZeGeomMath::normalizeOrKeep(grille->mLightDir);
+  const ZeVector3 across = ZeGeomMath::normalizeOrKeep(grille->mUpVector.cross(d * -1.0f));
+  std::vector<ZeVector3> line;
+  for (f32 u = 0.02f; u < 0.985f; u += 0.01f) {
+    const ZeVector3 start = grille->mLightPos + across * ((u - 0.5f) * grille->mWidth);
+    line.push_back(start + d * (-start.y / d.y));
+  }
+  const ZeVector3 aim(stagetool::kGrilleAim[0], 0.0f, stagetool::kGrilleAim[2]);
+  const ZeVector3 eye = aim + ZeVector3(0.0f, 1400.0f, -600.0f);
+  ASSERT_TRUE(captureFrom(eye, aim));
+  std::vector<s64> shaded;
+  for (const ZeVector3& p : line) shaded.push_back(brightness(p));
+  grille->setDraw(false);
+  ASSERT_TRUE(captureFrom(eye, aim));
+  u32 changes = 0, dark = 0;
+  bool wasDark = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const s64 plain = brightness(line[i]);
+    ASSERT_GT(plain, 0) << "point " << i << " of the line is off the screen";
+    const bool isDark = shaded[i] * 10 < plain * 8;
+    changes += i > 0 && isDark != wasDark;
+    dark += isDark;
+    wasDark = isDark;
+  }
+  EXPECT_GE(changes, 3u);
+  // The bars are half the grille's width.
+  EXPECT_NEAR(f64(dark) / f64(line.size()), 0.5, 0.15);
 }
 
 }  // namespace
