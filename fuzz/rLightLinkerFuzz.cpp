@@ -2,6 +2,7 @@
 // only links and bake records, and saves and loads again with as many.
 #include <vector>
 
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "fuzz/FuzzResource.h"
 #include "game/view/light_linker/sLightLinker.h"
 
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!links.getBakeInfo(n)->isKindOf(&sLightLinker::BakeInfo::DTI)) __builtin_trap();
   ZeMemoryStream written;
   if (!links.save(&written)) __builtin_trap();
-  std::vector<u8> bytes(written.getBuffer(), written.getBuffer() + written.tell());
+  std::vector<u8> bytes = writtenBytes(written);
   ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   sLightLinker::rLightLinker copy;
   if (!copy.load(&again) || copy.getLightLinkNum() != links.getLightLinkNum() ||

@@ -1133,7 +1133,7 @@ TEST_F(Greyward5Flow, StageOneHundredsLightChangesWithThePlayersPlace) {
     wallFoot = lights->getShadowLight(i)->castTo<uCapsuleShadowLight>();
   ASSERT_NE(wallFoot, nullptr);
   EXPECT_FLOAT_EQ(wallFoot->mIntensity, 0.7f);
-  EXPECT_EQ(wallFoot->mGroup, 3u);
+  EXPECT_EQ(wallFoot->mGroup, 0xBu);  // the level and the players on stage 100
 
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_TRUE(player && player->mpModel && player->mpModel->mpVertexBuffer);

@@ -26,7 +26,7 @@ constexpr f32 kWallFootA[3] = {-560.0f, 100.0f, courtyard::kHalfZ - 100.0f};
 constexpr f32 kWallFootB[3] = {courtyard::kHalfX - 40.0f, 100.0f, courtyard::kHalfZ - 100.0f};
 constexpr f32 kWallFootStart = 100.0f, kWallFootEnd = 300.0f;
 constexpr f32 kWallFootIntensity = 0.7f;
-constexpr s32 kWallFootGroup = 3;
+constexpr s32 kWallFootGroup = 0x3 | 0x8;  // the level and the players on stage 100
 constexpr const char* kGridLightName = "grid";
 constexpr const char* kGridPath = "stage\\s100\\env\\s100courtyard";
 constexpr const char* kBackLightName = "backlight";

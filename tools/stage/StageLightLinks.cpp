@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "core/object/ZeProperty.h"
 #include "game/view/light_linker/sLightLinker.h"
 #include "resource/rScheduler.h"
@@ -77,7 +78,7 @@ std::vector<u8> lightLinkSchedule(u32 link) {
   addStageUnit(w, sLightLinker::kLightLine, kCornerLightName, "uPointLight",
                {vectorValue("mPos", ZeVector4(kCornerCentre[0], 250.0f, kCornerCentre[2], 0)),
                 vectorValue("mColor", ZeVector4(0.5f, 0.7f, 1.0f, 1.0f)), floatValue("mStart", 100.0f),
-                floatValue("mEnd", 700.0f)});
+                floatValue("mEnd", 700.0f), integerValue("mGroup", kCourtyardLightGroup)});
   return w.build();
 }
 
@@ -95,7 +96,7 @@ std::vector<u8> lightLinkFile() {
   }
   ZeMemoryStream stream;
   if (!links.save(&stream)) return {};
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 void addLightLinkEntries(std::vector<Entry>* out) {

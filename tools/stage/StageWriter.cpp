@@ -348,28 +348,33 @@ std::vector<u8> stageScheduler(s32 stage) {
   // The sun, the sky's fill and the doorways' lamps.
   addStageUnit(w, kLightLine, kSunName, "uInfiniteLight",
                {vectorValue("mDir", ZeVector4(kSunDir[0], kSunDir[1], kSunDir[2], 0)),
-                vectorValue("mColor", ZeVector4(kSunColour[0], kSunColour[1], kSunColour[2], kSunColour[3]))});
+                vectorValue("mColor", ZeVector4(kSunColour[0], kSunColour[1], kSunColour[2], kSunColour[3])),
+                integerValue("mGroup", kCourtyardLightGroup)});
   addStageUnit(w, kLightLine, kFillName, "uHemiSphereLight",
                {vectorValue("mDir", ZeVector4(0, 1, 0, 0)),
                 vectorValue("mColor", ZeVector4(kFillColour[0], kFillColour[1], kFillColour[2], 1)),
-                vectorValue("mRevColor", ZeVector4(kFillRevColour[0], kFillRevColour[1], kFillRevColour[2], 0))});
+                vectorValue("mRevColor", ZeVector4(kFillRevColour[0], kFillRevColour[1], kFillRevColour[2], 0)),
+                integerValue("mGroup", kCourtyardLightGroup)});
   for (const DoorwayLamp& lamp : kDoorwayLamps)
     addStageUnit(w, kLightLine, lamp.mName, "uPointLight",
                  {vectorValue("mPos", ZeVector4(lamp.mPos[0], lamp.mPos[1], lamp.mPos[2], 0)),
                   vectorValue("mColor", ZeVector4(kDoorwayLampColour[0], kDoorwayLampColour[1],
                                                   kDoorwayLampColour[2], kDoorwayLampColour[3])),
-                  floatValue("mStart", kDoorwayLampStart), floatValue("mEnd", kDoorwayLampEnd)});
+                  floatValue("mStart", kDoorwayLampStart), floatValue("mEnd", kDoorwayLampEnd),
+                  integerValue("mGroup", kCourtyardLightGroup)});
   if (stage == kStageNo) {
     addStageUnit(w, kLightLine, kLampName, "uFlickerLight",
                  {vectorValue("mPos", ZeVector4(kLampPos[0], kLampPos[1], kLampPos[2], 0)),
                   vectorValue("mDiffuseColor", ZeVector4(kLampColour[0], kLampColour[1], kLampColour[2], kLampColour[3])),
                   floatValue("mIntensitySpeed", kLampSpeed), floatValue("mIntensityMin", kLampMin),
-                  floatValue("mIntensityMax", kLampMax), floatValue("mEnd", kLampEnd)});
+                  floatValue("mIntensityMax", kLampMax), floatValue("mEnd", kLampEnd),
+                  integerValue("mGroup", kCourtyardLightGroup)});
     const u32 doorLamp = u32(w.tracks.size());
     addStageUnit(w, kLightLine, kDoorLampName, "uSpotMapLight",
                  {vectorValue("mPos", ZeVector4(kDoorLampPos[0], kDoorLampPos[1], kDoorLampPos[2], 0)),
                   vectorValue("mDir", ZeVector4(0, -1, 0, 0)),
-                  vectorValue("mRot", ZeVector4(kDoorLampRot[0], kDoorLampRot[1], kDoorLampRot[2], 0))});
+                  vectorValue("mRot", ZeVector4(kDoorLampRot[0], kDoorLampRot[1], kDoorLampRot[2], 0)),
+                  integerValue("mGroup", kCourtyardLightGroup)});
     std::vector<u8> pattern;
     SdlWriter::append(pattern, w.addResource(ArcWriter::classIdOf("rTexture"), kDoorLampPattern));
     w.tracks.push_back({kTrackResource, kPropertyClassRef, doorLamp, "mprLightProbeMap", 0, {0}, pattern});

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "tests/game/view/light_linker/LightLinkerTestSupport.h"
 #include "tools/stage/StageLightLinks.h"
@@ -129,7 +130,7 @@ TEST(LinkerResource, NamesAndBakeSizes) {
 std::vector<u8> savedLinker(LL::rLightLinker& r) {
   ZeMemoryStream out;
   EXPECT_TRUE(r.save(&out));
-  return std::vector<u8>(out.getBuffer(), out.getBuffer() + out.tell());
+  return writtenBytes(out);
 }
 
 TEST(LinkerResource, DocumentRoundTripsAndRefusesOtherKindsAndTruncation) {
@@ -192,7 +193,7 @@ TEST(LinkerResource, XmlFormRoundTrips) {
   r.addLightLink(link);
   ZeMemoryStream out;
   ASSERT_TRUE(r.saveXml(&out));
-  std::vector<u8> text(out.getBuffer(), out.getBuffer() + out.tell());
+  std::vector<u8> text = writtenBytes(out);
   ZeMemoryStream in(text.data(), u32(text.size()), ZeMemoryStream::kReadable);
   LL::rLightLinker back;
   ASSERT_TRUE(back.loadXml(&in));
