@@ -5,8 +5,8 @@
 
 #include "fuzz/FuzzResource.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
-#include "game/flow/script/cScenario.h"
 #include "game/flow/script/resource/rScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rScenario list;
@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (u32 n = 0; n < list.getRecordNum(); ++n) {
     const cScenarioData* record = list.getData(n);
     if (!record) continue;
-    if (record->mpParam) sum += u32(record->mpParam->mType) + u32(record->mpParam->mFlagNo);
-    if (record->mpArg) sum += u32(record->mpArg->mValue);
+    if (record->mpParam)
+      sum += record->mpParam->mTaskType + record->mpParam->mHitMemIndex + record->mpParam->mActBtnScePrio;
+    if (record->mpArg) sum += record->mpArg->mStep;
     if (record->mpShape) sum += record->mpShape->isInside(ZeVector3(1, 2, 3)) ? 1u : 0u;
   }
   (void)sum;

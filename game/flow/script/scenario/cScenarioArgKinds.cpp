@@ -1,0 +1,229 @@
+// The argument kinds of scenario data and their task routines.
+#include "game/flow/script/scenario/cScenarioArgKinds.h"
+
+#include "core/object/ZePropertyList.h"
+#include "game/flow/area/aGame.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/script/cFSMTaskCtrl.h"
+#include "game/flow/script/order/cFSMOrder.h"
+#include "game/flow/script/sScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
+
+ZE_DTI_DEFINE(cScenarioArg_AreaJump, cScenarioArg, 0, 0)
+ZE_DTI_DEFINE(cScenarioArg_Message, cScenarioArg, 0, 0)
+ZE_DTI_DEFINE(cScenarioArg_Flag, cScenarioArg, 0, 0)
+ZE_DTI_DEFINE(cScenarioArg_CHP, cScenarioArg, 0, 0)
+ZE_DTI_DEFINE(cScenarioArg_BootFSM, cScenarioArg, 0, 0)
+
+namespace {
+constexpr u16 kArgGroupAttr = 6, kArgGroupEndAttr = 2;
+constexpr s32 kArgRow = 4;
+constexpr u32 kArgMask = 0x10;
+
+void argGroup(ZeObject* owner, ZePropertyList* list, const char* name) {
+  list->addMarker(owner, ZeProperty::kGroup, name, kArgGroupAttr);
+}
+void argGroupEnd(ZeObject* owner, ZePropertyList* list) {
+  list->addMarker(owner, ZeProperty::kGroupEnd, "", kArgGroupEndAttr);
+}
+
+// The stage's task controller starts the machine's task. Until tasks start by
+// name there, the machine is registered as a task of its own.
+void bootStageTaskByName(const char* name, s32 who) {
+  (void)who;
+  aStageBase* stage = cFSMOrder::getStageArea();
+  cResource* fsm = stage ? stage->findFsmResource(name) : nullptr;
+  if (fsm) stage->getTaskCtrl()->registerFsm(fsm, name, 0.0f);
+}
+}  // namespace
+
+cScenarioArg_BootFSM::BootFunc cScenarioArg_BootFSM::spBootFunc = &bootStageTaskByName;
+
+// ---- Property lists.
+
+void cScenarioArg_AreaJump::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mAreaNo", ZeProperty::kU32, &mAreaNo);
+  list->addMember(this, "mPosNo", ZeProperty::kS32, &mPosNo);
+  argGroup(this, list, "Scenario No Set");
+  list->addMember(this, "mbSetSceNo", ZeProperty::kBool, &mbSetSceNo);
+  list->addMember(this, "mSceNo", ZeProperty::kU32, &mSceNo);
+  argGroupEnd(this, list);
+  argGroup(this, list, "Player Point Set");
+  list->addMember(this, "mbAddPlPoint", ZeProperty::kBool, &mbAddPlPoint);
+  list->addMember(this, "mPlPoint", ZeProperty::kS32, &mPlPoint);
+  argGroupEnd(this, list);
+  argGroup(this, list, "Sound Set");
+  list->addMember(this, "mSoundReqNo", ZeProperty::kS32, &mSoundReqNo);
+  argGroupEnd(this, list);
+}
+
+void cScenarioArg_Message::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  argGroup(this, list, "Message Data");
+  list->addMember(this, "mListNo", ZeProperty::kU8, &mListNo);
+  list->addMember(this, "mMesTab", ZeProperty::kU16, &mMesTab);
+  list->addMember(this, "mMesId", ZeProperty::kU16, &mMesId);
+  list->addMember(this, "mMesId_Pl2", ZeProperty::kU16, &mMesId_Pl2);
+  list->addMember(this, "mSec", ZeProperty::kF32, &mSec);
+  list->addMember(this, "mEntry", ZeProperty::kU8, &mEntry);
+  argGroupEnd(this, list);
+  argGroup(this, list, "Camera Data");
+  list->addMember(this, "mCameraId", ZeProperty::kS32, &mCameraId);
+  list->addMember(this, "mDispPl", ZeProperty::kBool, &mDispPl);
+  argGroupEnd(this, list);
+  argGroup(this, list, "Se Data");
+  list->addMember(this, "mSePlayType", ZeProperty::kU8, &mSePlayType);
+  list->addMember(this, "mSeResType", ZeProperty::kU8, &mSeResType);
+  list->addMember(this, "mSeNo", ZeProperty::kU16, &mSeNo);
+  list->addMember(this, "mSePos", ZeProperty::kVector3, &mSePos);
+  argGroupEnd(this, list);
+}
+
+void cScenarioArg_Flag::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mFlagType", ZeProperty::kU8, &mFlagType);
+  list->addMember(this, "mFlagNo", ZeProperty::kU32, &mFlagNo);
+  list->addMember(this, "mSetType", ZeProperty::kU8, &mSetType);
+}
+
+void cScenarioArg_CHP::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mCHPType", ZeProperty::kU8, &mCHPType);
+  list->addMember(this, "mStartPosNo", ZeProperty::kU32, &mStartPosNo);
+  argGroup(this, list, "Scenario No");
+  list->addMember(this, "mbSetSceNo", ZeProperty::kBool, &mbSetSceNo);
+  list->addMember(this, "mSceNo", ZeProperty::kU32, &mSceNo);
+  argGroupEnd(this, list);
+  argGroup(this, list, "Player Point");
+  list->addMember(this, "mbAddPlPoint", ZeProperty::kBool, &mbAddPlPoint);
+  list->addMember(this, "mPlPoint", ZeProperty::kS32, &mPlPoint);
+  argGroupEnd(this, list);
+}
+
+void cScenarioArg_BootFSM::registerProperties(ZePropertyList* list) {
+  ZeObject::registerProperties(list);
+  list->addMember(this, "mActType", ZeProperty::kU32, &mActType);
+  argGroup(this, list, "Boot FSM task");
+  list->addMember(this, "mFSMList", ZeProperty::kClass, &mFSMList);
+  argGroupEnd(this, list);
+  argGroup(this, list, "Apply to Pawn");
+  list->addMember(this, "mFSM", ZeProperty::kClass, &mFSM);
+  list->addMember(this, "mSetActBtnOwner", ZeProperty::kBool, &mSetActBtnOwner);
+  list->addMember(this, "mTarget", ZeProperty::kClass, &mTarget);
+  argGroupEnd(this, list);
+}
+
+// ---- Game flags.
+
+s32 cScenarioArg_Flag::runTask(cScenarioArg* arg) {
+  const cScenarioArg_Flag* flag = arg ? arg->castTo<cScenarioArg_Flag>() : nullptr;
+  if (!flag) return kTaskFinished;
+  // Flag numbers past the game's 256 flags name nothing.
+  if (flag->mFlagNo > cScenario::kFlagNoMax) return kTaskContinue;
+  cNoxMainState* nox = cNoxMainState::get();
+  if (flag->mFlagType == kLocal) {
+    if (!nox) return kTaskContinue;
+    if (flag->mSetType == kSet)
+      nox->setGameFlag(flag->mFlagNo);
+    else if (flag->mSetType == kClear)
+      nox->clearGameFlag(flag->mFlagNo);
+    else if (flag->mSetType == kToggle)
+      nox->toggleGameFlag(flag->mFlagNo);
+    return kTaskContinue;
+  }
+  if (flag->mFlagType != kHostShared && flag->mFlagType != kShared) return kTaskContinue;
+  aGame* game = aGame::get();
+  if (!game || (flag->mFlagType == kHostShared && !cScenario::isSessionHost())) return kTaskContinue;
+  if (flag->mSetType == kSet)
+    game->setGameFlagSync(flag->mFlagNo, true);
+  else if (flag->mSetType == kClear)
+    game->setGameFlagSync(flag->mFlagNo, false);
+  else if (flag->mSetType == kToggle)
+    game->setGameFlagSync(flag->mFlagNo, !(nox && nox->checkGameFlag(flag->mFlagNo)));
+  return kTaskContinue;
+}
+
+// ---- Checkpoints.
+
+s32 cScenarioArg_CHP::runTask(cScenarioArg* arg) {
+  cScenarioArg_CHP* chp = arg ? arg->castTo<cScenarioArg_CHP>() : nullptr;
+  sScenario* scenario = sScenario::get();
+  if (!chp || !scenario) return kTaskFinished;
+  cScenarioArg_CHP* copy = new cScenarioArg_CHP;
+  if (!copy) return kTaskFinished;
+  cSub::copyProperties(copy, chp, ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
+  scenario->entryAreaHit(&cScenarioArg_CHP::apply, nullptr, 0, copy, nullptr, kArgMask, kArgRow);
+  return kTaskFinished;
+}
+
+s32 cScenarioArg_CHP::apply(cScenarioArg* arg) {
+  const cScenarioArg_CHP* chp = arg ? arg->castTo<cScenarioArg_CHP>() : nullptr;
+  // A kind other than 0 and 1 records nothing and is done: applying its
+  // progress and points on every frame again would only pile them up.
+  if (!chp || (chp->mCHPType != 0 && chp->mCHPType != 1)) return kTaskFinished;
+  if (sPlayer* players = sPlayer::get())
+    for (s32 slot = 0; slot < 4; ++slot)
+      if (const uPlayer* player = players->getPlayer(slot); player && player->mLife <= 0)
+        return kTaskFinished;
+  sInfoMan* info = sInfoMan::get();
+  if (chp->mbSetSceNo && info) {
+    cGameInfo::Progress& progress = info->getLiveGameInfo().mProgress;
+    if (progress.mProgress < s32(chp->mSceNo)) progress.mProgress = s32(chp->mSceNo);
+  }
+  aGame* game = aGame::get();
+  if (chp->mbAddPlPoint && game)
+    for (s32 slot = 0; slot < 2; ++slot) game->addRankPointsDirect(slot, chp->mPlPoint, false);
+  if (info) info->getLiveGameInfo().mProgress.mStageEntry = s32(chp->mStartPosNo);
+  if (game) game->saveProgress(chp->mCHPType);
+  return kTaskFinished;
+}
+
+// ---- State-machine boots.
+
+s32 cScenarioArg_BootFSM::whoFromHitBits(u32 bits) {
+  static const struct {
+    u32 mBit;
+    s32 mWho;
+  } kWho[] = {{0x1, 0}, {0x2, 1}, {0x4, 2}, {0x8, 3}, {0x20, 10}};
+  for (const auto& row : kWho)
+    if (bits & row.mBit) return row.mWho;
+  return kNobody;
+}
+
+s32 cScenarioArg_BootFSM::runTask(cScenarioArg* arg) {
+  if (!arg || !arg->isKindOf(&cScenarioArg_BootFSM::DTI)) return kTaskFinished;
+  const cScenario* owner = arg->getOwner();
+  apply(arg, -1, whoFromHitBits(owner ? owner->getHitBits() : 0));
+  return kTaskContinue;
+}
+
+void cScenarioArg_BootFSM::apply(cScenarioArg* arg, s32 slot, s32 who) {
+  cScenarioArg_BootFSM* boot = arg ? arg->castTo<cScenarioArg_BootFSM>() : nullptr;
+  if (!boot) return;
+  if (boot->mActType == kBootStageTasks) {
+    const s32 starter = who == kNobody ? slot : who;
+    for (u32 n = 0; n < boot->mFSMList.mLength; ++n) {
+      ZeObject* entry = boot->mFSMList.at(n);
+      const cFSMRelate* relate = entry ? entry->castTo<cFSMRelate>() : nullptr;
+      if (relate && spBootFunc) spBootFunc(relate->mFSMName.getText(), starter);
+    }
+    return;
+  }
+  if (boot->mActType != kApplyToPawns) return;
+  const char* name = boot->mFSM.mFSMName.getText();
+  sPlayer* players = sPlayer::get();
+  uPlayer* pusher = boot->mSetActBtnOwner && players && slot >= 0 ? players->getPlayer(slot) : nullptr;
+  if (pusher) cFSMOrder::applyPawnFSM(pusher, name);
+  for (u32 n = 0; n < boot->mTarget.getTargetCount(); ++n) {
+    cUnit* unit = boot->mTarget.getLinkedUnit(n);
+    if (unit && unit != pusher && unit->isKindOf(&uPawn::DTI))
+      cFSMOrder::applyPawnFSM(static_cast<uPawn*>(unit), name);
+  }
+}
