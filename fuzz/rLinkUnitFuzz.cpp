@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "fuzz/FuzzResource.h"
-#include "game/flow/script/scenario/cLinkUnit.h"
 #include "game/flow/script/resource/rLinkUnit.h"
+#include "game/flow/script/scenario/cLinkUnit.h"
+#include "tools/stage/StageScenario.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::writeSeedsOnce([] { return fuzz::Seeds{{"courtyard.lku", stagetool::courtyardLinkList()}}; });
   rLinkUnit list;
   if (!fuzz::loadInput(list, data, size)) return 0;
   for (u32 n = 0; n < list.getRecordNum(); ++n) {

@@ -3,9 +3,15 @@
 // every frame. One side runs sScenario::move, the other walks a std::vector
 // of plain records applying the same boot rules. Both count the same
 // firings, checked equal before timing; the triggers' frames allocate nothing.
+//
+// Link units offered spawned units: 500 enemies of two classes offered to 64
+// link units, a quarter of them class targets, beside a loop over the same
+// keys in std::unordered_set tables; both count the same matches.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "bench/common/BenchFrameAllocations.h"
@@ -13,7 +19,9 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/script/sScenario.h"
+#include "game/flow/script/scenario/cLinkUnit.h"
 #include "game/flow/script/scenario/cScenario.h"
+#include "game/pawn/enemy/uEnemy.h"
 
 namespace {
 constexpr u32 kScenarioBenchTriggers = 512;
@@ -127,7 +135,87 @@ void BM_PlainVectorMove(benchmark::State& state) {
 
 BENCHMARK(BM_ScenarioMove)->Repetitions(5);
 BENCHMARK(BM_PlainVectorMove)->Repetitions(5);
+
+// ---- Link units
+
+constexpr u32 kLinkBenchUnits = 500, kLinkBenchLinks = 64, kLinkBenchKeys = 8;
+
+// The second enemy class of the offered units; the class targets name it.
+class uLinkBenchEnemy : public uEnemy {
+  ZE_DTI_DECLARE(uLinkBenchEnemy)
+};
+
+struct CountingLink : cLinkUnit {
+  void apply(cUnit*) override { ++mMatches; }
+  u64 mMatches = 0;
+};
+
+struct LinkBenchWorld {
+  LinkBenchWorld() {
+    for (u32 i = 0; i < kLinkBenchUnits; ++i) {
+      auto unit = i % 2 ? std::unique_ptr<uEnemy>(new uLinkBenchEnemy) : std::make_unique<uEnemy>();
+      unit->mSetGroup = s32(i % 4);
+      unit->mSetNo = s32(i);
+      mUnits.push_back(std::move(unit));
+    }
+    for (u32 l = 0; l < kLinkBenchLinks; ++l) {
+      auto link = std::make_unique<CountingLink>();
+      Plain plain;
+      if (l % 4 == 0) {
+        link->addTarget(cLinkUnit::kClass, -1, -1);
+        link->getLink(0)->mName = "uLinkBenchEnemy";
+        plain.mClass = &uLinkBenchEnemy::DTI;
+      }
+      for (u32 k = 0; k < kLinkBenchKeys; ++k) {
+        const s32 no = s32((l * 37 + k * 11) % (kLinkBenchUnits * 2));  // half of them name no unit
+        link->addTarget(cLinkUnit::kEnemy, no % 4, no);
+        plain.mKeys.insert(keyOf(no % 4, no));
+      }
+      mLinks.push_back(std::move(link));
+      mPlain.push_back(std::move(plain));
+    }
+  }
+  static u64 keyOf(s32 group, s32 no) { return u64(u32(group)) << 32 | u32(no); }
+  u64 offerOurs() {
+    u64 total = 0;
+    for (const auto& unit : mUnits)
+      for (const auto& link : mLinks) link->applyToUnit(unit.get());
+    for (const auto& link : mLinks) total += link->mMatches;
+    return total;
+  }
+  u64 offerPlain() {
+    u64 total = 0;
+    for (const auto& unit : mUnits)
+      for (const Plain& plain : mPlain)
+        if (plain.mKeys.count(keyOf(unit->mSetGroup, unit->mSetNo)) ||
+            (plain.mClass && unit->isKindOf(plain.mClass)))
+          ++total;
+    return total;
+  }
+  struct Plain {
+    std::unordered_set<u64> mKeys;
+    const ZeDTI* mClass = nullptr;
+  };
+  std::vector<std::unique_ptr<uEnemy>> mUnits;
+  std::vector<std::unique_ptr<CountingLink>> mLinks;
+  std::vector<Plain> mPlain;
+};
+
+void BM_LinkUnitsOffer(benchmark::State& state) {
+  LinkBenchWorld w;
+  for (auto _ : state) benchmark::DoNotOptimize(w.offerOurs());
+}
+
+void BM_UnorderedSetOffer(benchmark::State& state) {
+  LinkBenchWorld w;
+  for (auto _ : state) benchmark::DoNotOptimize(w.offerPlain());
+}
+
+BENCHMARK(BM_LinkUnitsOffer)->Repetitions(5);
+BENCHMARK(BM_UnorderedSetOffer)->Repetitions(5);
 }  // namespace
+
+ZE_DTI_DEFINE(uLinkBenchEnemy, uEnemy, 0, 0)
 
 int main(int argc, char** argv) {
   {
@@ -148,9 +236,20 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  {
+    LinkBenchWorld check;
+    const u64 ours = check.offerOurs(), plain = check.offerPlain();
+    if (ours != plain || ours == 0) {
+      std::fprintf(stderr, "ScenarioBench: the link offers disagree (%llu/%llu matches)\n",
+                   (unsigned long long)ours, (unsigned long long)plain);
+      return 1;
+    }
+  }
   benchmark::Initialize(&argc, argv);
   return runBenchmarksWithRatios(
       {{"BM_ScenarioMove/repeats:5", "BM_PlainVectorMove/repeats:5", 0.7,
-        "512 triggers of boot types 0-6 on scripted hit bits"}},
+        "512 triggers of boot types 0-6 on scripted hit bits"},
+       {"BM_LinkUnitsOffer/repeats:5", "BM_UnorderedSetOffer/repeats:5", 0.5,
+        "500 units offered to 64 link units, a quarter class targets"}},
       {{"BM_ScenarioMove/repeats:5", "allocs/frame", 0, "heap allocations per frame of the trigger rows"}});
 }
