@@ -164,6 +164,44 @@ cScenario* sScenario::entryAreaHit(cScenarioArg::TaskFunc task, cScenarioArg::En
   return trigger;
 }
 
+cScenario* sScenario::addDelayed(cScenarioArg::TaskFunc task, u32 mode, cResource* owner, s32 request,
+                                 f32 delay, const ZeVector3& pos, cUnit* unit, s32 joint) {
+  cScenarioArg* arg = new cScenarioArg;
+  if (!arg) return nullptr;
+  arg->mMode = mode;
+  arg->mpSeOwner = owner;
+  arg->mRequest = request;
+  arg->mUnit = unit;
+  arg->mJoint = joint;
+  arg->mDelay = delay;
+  arg->mPos = pos;
+  cScenario* trigger = entryAreaHit(task, nullptr, 0, arg, nullptr, 0x10, kRecordRow);
+  if (trigger) trigger->mStatus |= kTemporary;
+  return trigger;
+}
+
+cScenario* sScenario::addDelayedSe(cResource* owner, s32 request, f32 delay) {
+  return addDelayed(&cScenarioArg::runDelayedSe, 0, owner, request, delay, ZeVector3(0, 0, 0), nullptr, 0);
+}
+cScenario* sScenario::addDelayedSeAt(cResource* owner, s32 request, f32 delay, const ZeVector3& pos) {
+  return addDelayed(&cScenarioArg::runDelayedSe, 1, owner, request, delay, pos, nullptr, 0);
+}
+cScenario* sScenario::addDelayedSeOnJoint(cResource* owner, s32 request, f32 delay, cUnit* unit, s32 joint) {
+  return addDelayed(&cScenarioArg::runDelayedSe, 2, owner, request, delay, ZeVector3(0, 0, 0), unit, joint);
+}
+cScenario* sScenario::addDelayedStream(cResource* owner, s32 request, f32 delay) {
+  return addDelayed(&cScenarioArg::runDelayedStream, 0, owner, request, delay, ZeVector3(0, 0, 0), nullptr,
+                    0);
+}
+cScenario* sScenario::addDelayedStreamAt(cResource* owner, s32 request, f32 delay, const ZeVector3& pos) {
+  return addDelayed(&cScenarioArg::runDelayedStream, 1, owner, request, delay, pos, nullptr, 0);
+}
+cScenario* sScenario::addDelayedStreamOnJoint(cResource* owner, s32 request, f32 delay, cUnit* unit,
+                                              s32 joint) {
+  return addDelayed(&cScenarioArg::runDelayedStream, 2, owner, request, delay, ZeVector3(0, 0, 0), unit,
+                    joint);
+}
+
 void sScenario::clearSlots(const cScenario* trigger) {
   for (SCE_AH_LIST* list : mAccessList)
     if (list) list->removeEntry(trigger);

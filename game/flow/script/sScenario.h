@@ -14,6 +14,7 @@
 class AreaHitShape;
 class cScenario;
 class cScenarioData;
+class cResource;
 class cUnit;
 class rScenario;
 
@@ -86,6 +87,17 @@ public:
   cScenario* entryAreaHit(cScenarioArg::TaskFunc task, cScenarioArg::EndFunc end, u32 bootType,
                           cScenarioArg* arg, AreaHitShape* shape, u32 mask, s32 row);
   u32 getRefusedNum() const { return mRefusedNum; }
+
+  // Service triggers that play a sound or stream of the owner after a delay
+  // in frames (at 30 a second): plain, at a position, or on a unit's joint
+  // (the unit held weakly). Row 4, boot type 0, status 0x40; null when none
+  // could be made.
+  cScenario* addDelayedSe(cResource* owner, s32 request, f32 delay);
+  cScenario* addDelayedSeAt(cResource* owner, s32 request, f32 delay, const ZeVector3& pos);
+  cScenario* addDelayedSeOnJoint(cResource* owner, s32 request, f32 delay, cUnit* unit, s32 joint);
+  cScenario* addDelayedStream(cResource* owner, s32 request, f32 delay);
+  cScenario* addDelayedStreamAt(cResource* owner, s32 request, f32 delay, const ZeVector3& pos);
+  cScenario* addDelayedStreamOnJoint(cResource* owner, s32 request, f32 delay, cUnit* unit, s32 joint);
   void removeTrigger(cScenario* trigger);
   void forgetTrigger(const cScenario* trigger);
 
@@ -109,6 +121,8 @@ public:
   SCE_AH_LIST* mAccessList[kListNum] = {};
 
 private:
+  cScenario* addDelayed(cScenarioArg::TaskFunc task, u32 mode, cResource* owner, s32 request, f32 delay,
+                        const ZeVector3& pos, cUnit* unit, s32 joint);
   void appendToRow(cScenario* trigger, s32 row);
   void clearSlots(const cScenario* trigger);
   static u32 systemFlags();

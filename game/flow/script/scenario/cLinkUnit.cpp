@@ -2,6 +2,7 @@
 #include "game/flow/script/scenario/cLinkUnit.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/math/ZeRandom.h"
@@ -116,13 +117,13 @@ cUnit* cLinkUnit::cTarget::getUnit() const {
   return manager ? manager->findBySetNo(u8(mNo0), s16(mNo1)) : nullptr;
 }
 
-void cLinkUnit::cTarget::setFromUnit(cUnit* unit) {
-  clear();
-  if (!unit) return;
+bool cLinkUnit::cTarget::keyOfUnit(cUnit* unit, u8* type, s32* no0, s32* no1) {
+  if (!unit) return false;
   if (unit->isKindOf(&uPlayer::DTI)) {
-    mType = kPlayer;
-    mNo0 = static_cast<uPlayer*>(unit)->mPlayerNo;
-    return;
+    *type = kPlayer;
+    *no0 = static_cast<uPlayer*>(unit)->mPlayerNo;
+    *no1 = -1;
+    return true;
   }
   static const struct {
     const ZeDTI* mpClass;
@@ -131,13 +132,38 @@ void cLinkUnit::cTarget::setFromUnit(cUnit* unit) {
       {&uEnemy::DTI, kEnemy}, {&uItem::DTI, kItem}, {&uObjModel::DTI, kObject}, {&uOmMotion::DTI, kObject}};
   for (const auto& kind : kKinds) {
     if (!unit->isKindOf(kind.mpClass)) continue;
-    if (!unit->isKindOf(&uNoxModel::DTI)) return;
+    if (!unit->isKindOf(&uNoxModel::DTI)) return false;
     const uNoxModel* model = static_cast<uNoxModel*>(unit);
-    mType = kind.mKind;
-    mNo0 = model->mSetGroup;
-    mNo1 = model->mSetNo;
-    return;
+    *type = kind.mKind;
+    *no0 = model->mSetGroup;
+    *no1 = model->mSetNo;
+    return true;
   }
+  return false;
+}
+
+void cLinkUnit::cTarget::setFromUnit(cUnit* unit) {
+  clear();
+  u8 type = mType;
+  s32 no0 = mNo0, no1 = mNo1;
+  if (!keyOfUnit(unit, &type, &no0, &no1)) return;
+  mType = type;
+  mNo0 = no0;
+  // A player's key keeps the class's second number.
+  if (type != kPlayer) mNo1 = no1;
+}
+
+const ZeDTI* cLinkUnit::cTarget::getNamedClass() const {
+  const char* name = mName.getText();
+  if (mType != kClass || name[0] == 0) return nullptr;
+  // The lookup walks every class record: done again only when the name changed.
+  const char* resolved = mResolvedName.getText();
+  if (!mbResolved || (resolved != name && std::strcmp(resolved, name) != 0)) {
+    mpResolved = ZeDTI::findByName(name, nullptr);
+    mResolvedName = mName;
+    mbResolved = true;
+  }
+  return mpResolved;
 }
 
 // ---- The link unit.
@@ -186,18 +212,24 @@ s32 cLinkUnit::findTargetOf(const cTarget* target) const {
 }
 
 const ZeDTI* cLinkUnit::findTargetClass(const cTarget* target) {
-  if (!target || target->mType != kClass || target->mName.getText()[0] == 0) return nullptr;
-  return ZeDTI::findByName(target->mName.getText(), nullptr);
+  return target ? target->getNamedClass() : nullptr;
 }
 
 s32 cLinkUnit::findTargetIndexOfUnit(cUnit* unit) const {
   if (!unit) return -1;
-  cTarget key;
-  key.setFromUnit(unit);
-  if (const s32 exact = findTargetOf(&key); exact >= 0) return exact;
-  for (u32 n = 0; n < mArray.mLength; ++n)
-    if (const ZeDTI* dti = findTargetClass(getLink(n)); dti && unit->isKindOf(dti)) return s32(n);
-  return -1;
+  // One walk: an exact key anywhere wins over the first class target.
+  u8 type = kNone;
+  s32 no0 = -1, no1 = -1;
+  cTarget::keyOfUnit(unit, &type, &no0, &no1);
+  s32 byClass = -1;
+  for (u32 n = 0; n < mArray.mLength; ++n) {
+    const cTarget* target = getLink(n);
+    if (!target) continue;
+    if (target->hasKey(type, no0, no1)) return s32(n);
+    if (byClass < 0 && target->mType == kClass)
+      if (const ZeDTI* dti = target->getNamedClass(); dti && unit->isKindOf(dti)) byClass = s32(n);
+  }
+  return byClass;
 }
 
 const char* cLinkUnit::getListText() {

@@ -39,11 +39,21 @@ public:
     // The key of a unit: a player's slot, or an enemy's, item's or object's
     // placement; the cleared key for anything else.
     void setFromUnit(cUnit* unit);
+    // The same key without a record: false (nothing written) for a unit of
+    // no kind, whose key is the class's cleared one.
+    static bool keyOfUnit(cUnit* unit, u8* type, s32* no0, s32* no1);
+    // The class a kind-10 target names, looked up once per name.
+    const ZeDTI* getNamedClass() const;
 
     u8 mType = kNone;
     s32 mNo0 = -1;
     s32 mNo1 = -1;
     ZeString mName;
+
+  private:
+    mutable ZeString mResolvedName;  // the name mpResolved was looked up for
+    mutable const ZeDTI* mpResolved = nullptr;
+    mutable bool mbResolved = false;
   };
   class cTargetBase : public cTarget {
     ZE_DTI_DECLARE(cTargetBase)

@@ -35,9 +35,10 @@ public:
   static bool isOwnerLiveOf(ZeObject* owner, s32 data);
 
   // Service tasks kept with the scenario system (sScenario's add operations).
+  // Count the delay down by 30 times the frame's delta time, then play by
+  // the mode and answer 2 (other modes play nothing).
   static s32 runDelayedSe(cScenarioArg* arg);
   static s32 runDelayedStream(cScenarioArg* arg);
-  static s32 runMessageHold(cScenarioArg* arg);
 
   // The general fields. Message hold: step, packed slot and sound flag
   // (slot in the low 4 bits, 7 the stage's partner; 0x20 plays the hold

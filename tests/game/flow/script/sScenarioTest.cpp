@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "game/flow/script/sScenario.h"
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
+#include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/view/sound/sNoxSound.h"
 #include "platform/os/Clock.h"
 
 namespace {
@@ -392,6 +395,55 @@ TEST_F(Scenario, RunTimeTriggersFinishOnRequest) {
   sce.move();
   ASSERT_EQ(sce.getRowNum(4), 1u);
   EXPECT_EQ(sce.getRowTrigger(4, 0), data);
+}
+
+TEST_F(Scenario, DelayedSoundsPlayOnceTheirFramesHavePassed) {
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  sFps::get()->mDeltaSec = 0.25f;  // 30 x 0.25 = 7.5 frames of delay a frame
+  auto unit = std::make_unique<uCoord>();
+  struct Case {
+    const char* mWhat;
+    std::function<cScenario*()> mAdd;
+    bool mStream, mPlays;
+    s32 mRequest;
+  } cases[] = {
+      {"plain", [&] { return sce.addDelayedSe(nullptr, 11, 30.0f); }, false, true, 11},
+      {"at", [&] { return sce.addDelayedSeAt(nullptr, 12, 30.0f, ZeVector3(1, 2, 3)); }, false, true, 12},
+      {"joint", [&] { return sce.addDelayedSeOnJoint(nullptr, 13, 30.0f, unit.get(), 4); }, false, true, 13},
+      {"stream", [&] { return sce.addDelayedStream(nullptr, 14, 30.0f); }, true, true, 14},
+      {"stream on a joint", [&] { return sce.addDelayedStreamOnJoint(nullptr, 15, 30.0f, unit.get(), 2); },
+       true, true, 15},
+      {"joint of a unit gone",
+       [&] {
+         cScenario* t = sce.addDelayedSeOnJoint(nullptr, 16, 30.0f, unit.get(), 4);
+         unit.reset();
+         return t;
+       },
+       false, false, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mWhat);
+    cScenario* t = c.mAdd();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->mRow, 4u);
+    EXPECT_TRUE(t->testStatus(sScenario::kTemporary));
+    const u32 se = sound->mSeRequestNum, streams = sound->mStreamCallNum;
+    for (int frame = 0; frame < 3; ++frame) t->update();
+    EXPECT_FALSE(t->isStatusDone());
+    EXPECT_EQ(sound->mSeRequestNum, se);
+    t->update();  // the deltas add up to 1.0: 30 frames
+    EXPECT_TRUE(t->isStatusDone());
+    EXPECT_EQ(sound->mSeRequestNum, se + (c.mPlays && !c.mStream ? 1u : 0u));
+    EXPECT_EQ(sound->mStreamCallNum, streams + (c.mPlays && c.mStream ? 1u : 0u));
+    if (c.mPlays && !c.mStream) {
+      EXPECT_EQ(sound->mLastSe.mRequest, c.mRequest);
+    }
+    if (c.mPlays && c.mStream) {
+      EXPECT_EQ(sound->getStreamCall(0)->mCue, c.mRequest);
+    }
+    sce.removeTrigger(t);
+  }
 }
 
 TEST(ScenarioTrigger, TaskTypesPrepareTheirArgumentAndSettings) {
