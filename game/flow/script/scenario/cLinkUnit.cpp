@@ -366,23 +366,18 @@ s32 cLinkUnit::applyToUnit(cUnit* unit) {
 
 // ---- Pure lists.
 
-void cLinkUnitEnemy::registerProperties(ZePropertyList* list) {
+void cLinkUnit::registerPureList(ZePropertyList* list, const char* openName) {
   ZeObject::registerProperties(list);
   list->addAccessor<&cLinkUnit::getListTextProperty>(this, "List", ZeProperty::kString, kLinkTextAttr);
   list->addMarker(this, ZeProperty::kGroup, "Target List", kLinkGroupAttr);
   list->addMember(this, "mArray", ZeProperty::kClass, &mArray);
   list->addMarker(this, ZeProperty::kGroupEnd, "", kLinkGroupEndAttr);
-  list->addEvent<&cLinkUnit::openLot>(this, "Open Enemy Lot", kLinkEventAttr);
+  list->addEvent<&cLinkUnit::openLot>(this, openName, kLinkEventAttr);
 }
 
-void cLinkUnitObjModel::registerProperties(ZePropertyList* list) {
-  ZeObject::registerProperties(list);
-  list->addAccessor<&cLinkUnit::getListTextProperty>(this, "List", ZeProperty::kString, kLinkTextAttr);
-  list->addMarker(this, ZeProperty::kGroup, "Target List", kLinkGroupAttr);
-  list->addMember(this, "mArray", ZeProperty::kClass, &mArray);
-  list->addMarker(this, ZeProperty::kGroupEnd, "", kLinkGroupEndAttr);
-  list->addEvent<&cLinkUnit::openLot>(this, "Open ObjModel Lot", kLinkEventAttr);
-}
+void cLinkUnitEnemy::registerProperties(ZePropertyList* list) { registerPureList(list, "Open Enemy Lot"); }
+
+void cLinkUnitObjModel::registerProperties(ZePropertyList* list) { registerPureList(list, "Open ObjModel Lot"); }
 
 cLinkUnitOne::cLinkUnitOne() { cLinkUnitOne::addTarget(kNone, 0, -1); }
 

@@ -133,6 +133,8 @@ public:
 
 protected:
   void registerCommon(ZePropertyList* list);
+  // The enemy and object lists' own property list: the text, the targets and their lot button.
+  void registerPureList(ZePropertyList* list, const char* openName);
   // The class a kind-10 target names; null when there is none.
   static const ZeDTI* findTargetClass(const cTarget* target);
 };

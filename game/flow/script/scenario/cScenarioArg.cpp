@@ -19,44 +19,31 @@ namespace {
 // Delays count in frames at 30 a second.
 constexpr f32 kDelayFramesPerSec = 30.0f;
 
-// Counts the delay down; true once it has run out.
-bool delayedSoundDue(cScenarioArg* arg) {
+// Counts the delay down; at its end plays the sound or stream by the mode
+// and answers 2.
+s32 runDelayedSound(cScenarioArg* arg, bool stream) {
+  if (!arg) return cScenarioArg::kTaskFinished;
   arg->mDelay -= kDelayFramesPerSec * cScenario::deltaSec();
-  return arg->mDelay <= 0.0f;
-}
-}  // namespace
-
-s32 cScenarioArg::runDelayedSe(cScenarioArg* arg) {
-  if (!arg) return kTaskFinished;
-  if (!delayedSoundDue(arg)) return kTaskContinue;
+  if (arg->mDelay > 0.0f) return cScenarioArg::kTaskContinue;
   sNoxSound* sound = sNoxSound::get();
-  if (!sound) return kTaskFinished;
+  if (!sound) return cScenarioArg::kTaskFinished;
   const f32 at[3] = {arg->mPos.x, arg->mPos.y, arg->mPos.z};
+  cResource* owner = arg->mpSeOwner;
   if (arg->mMode == 0) {
-    sound->playSe(arg->mpSeOwner, arg->mRequest, arg);
+    stream ? sound->playStream(owner, arg->mRequest, arg) : sound->playSe(owner, arg->mRequest, arg);
   } else if (arg->mMode == 1) {
-    sound->playSeAt(arg->mpSeOwner, arg->mRequest, arg, at);
+    stream ? sound->playStreamAt(owner, arg->mRequest, arg, at)
+           : sound->playSeAt(owner, arg->mRequest, arg, at);
   } else if (arg->mMode == 2) {
     // The unit may have gone while the sound waited: then nothing plays.
     if (cUnit* unit = arg->mUnit.get())
-      sound->playSeOnJoint(arg->mpSeOwner, arg->mRequest, unit, unit, arg->mJoint);
+      stream ? sound->playStreamOnJoint(owner, arg->mRequest, unit, unit, arg->mJoint)
+             : sound->playSeOnJoint(owner, arg->mRequest, unit, unit, arg->mJoint);
   }
-  return kTaskFinished;
+  return cScenarioArg::kTaskFinished;
 }
+}  // namespace
 
-s32 cScenarioArg::runDelayedStream(cScenarioArg* arg) {
-  if (!arg) return kTaskFinished;
-  if (!delayedSoundDue(arg)) return kTaskContinue;
-  sNoxSound* sound = sNoxSound::get();
-  if (!sound) return kTaskFinished;
-  const f32 at[3] = {arg->mPos.x, arg->mPos.y, arg->mPos.z};
-  if (arg->mMode == 0) {
-    sound->playStream(arg->mpSeOwner, arg->mRequest, arg);
-  } else if (arg->mMode == 1) {
-    sound->playStreamAt(arg->mpSeOwner, arg->mRequest, arg, at);
-  } else if (arg->mMode == 2) {
-    if (cUnit* unit = arg->mUnit.get())
-      sound->playStreamOnJoint(arg->mpSeOwner, arg->mRequest, unit, unit, arg->mJoint);
-  }
-  return kTaskFinished;
-}
+s32 cScenarioArg::runDelayedSe(cScenarioArg* arg) { return runDelayedSound(arg, false); }
+
+s32 cScenarioArg::runDelayedStream(cScenarioArg* arg) { return runDelayedSound(arg, true); }
