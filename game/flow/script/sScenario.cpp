@@ -14,9 +14,11 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/scenario/cScenario.h"
+#include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/view/pad/sNoxPad.h"
 
 ZE_DTI_DEFINE(SCE_AH_LIST, ZeObject, 0, 0)
 ZE_DTI_DEFINE(sScenario, cSystem, 0, 0)
@@ -161,6 +163,34 @@ cScenario* sScenario::entryAreaHit(cScenarioArg::TaskFunc task, cScenarioArg::En
   trigger->setArg(arg ? arg : new cScenarioArg);
   trigger->setBootType(bootType);
   trigger->setDetectAttr(mask);
+  return trigger;
+}
+
+cScenario* sScenario::addAreaHitTrigger(s32 slot, u8 listNo, u16 mesTab, u16 mesId, u16 mesIdPl2, f32 sec,
+                                        s32 cameraId, u8 sePlayType, u8 seResType, u16 seNo,
+                                        const ZeVector3* sePos, bool dispPl, u8 bound, u32 flags) {
+  constexpr u16 kPadList = 36, kKeyboardList = 20;
+  cScenarioArg_Note* note = new cScenarioArg_Note;
+  if (!note) return nullptr;
+  note->mSlot = s32(s8(slot & 0xFF));
+  note->mListNo = listNo;
+  const sNoxPad* pads = sNoxPad::get();
+  note->mMesTab =
+      mesTab == kPadList && (!pads || pads->getInputKind() != sNoxPad::kInputPad) ? kKeyboardList : mesTab;
+  note->mMesId = mesId;
+  note->mMesId_Pl2 = mesIdPl2;
+  note->mSec = sec;
+  note->mCameraId = cameraId;
+  note->mSePlayType = sePlayType;
+  note->mSeResType = seResType;
+  note->mSeNo = seNo;
+  note->mSePos = sePos ? *sePos : ZeVector3(0, 0, 0);
+  note->mDispPl = dispPl;
+  note->mBound = bound;
+  note->mFlags = flags;
+  cScenario* trigger =
+      entryAreaHit(&cScenarioArg_Note::runTask, &cScenarioArg_Note::end, 0, note, nullptr, 0x10, kRecordRow);
+  if (trigger) trigger->mStatus |= kTemporary;
   return trigger;
 }
 

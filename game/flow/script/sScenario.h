@@ -88,6 +88,13 @@ public:
                           cScenarioArg* arg, AreaHitShape* shape, u32 mask, s32 row);
   u32 getRefusedNum() const { return mRefusedNum; }
 
+  // A running message (cScenarioArg_Note) for the slot (its low byte,
+  // sign-extended): row 4, boot type 0, status 0x40. Message list 36 is shown
+  // as list 20 while the input is not the game pad.
+  cScenario* addAreaHitTrigger(s32 slot, u8 listNo, u16 mesTab, u16 mesId, u16 mesIdPl2, f32 sec,
+                               s32 cameraId, u8 sePlayType, u8 seResType, u16 seNo, const ZeVector3* sePos,
+                               bool dispPl, u8 bound, u32 flags);
+
   // Service triggers that play a sound or stream of the owner after a delay
   // in frames (at 30 a second): plain, at a position, or on a unit's joint
   // (the unit held weakly). Row 4, boot type 0, status 0x40; null when none

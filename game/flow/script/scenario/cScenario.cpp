@@ -168,6 +168,8 @@ void cScenario::setButtonEnable(s32 slot, u8 value) {
 
 cScenarioArg::TaskFunc cScenario::lookupTaskFunc(u32 type) {
   switch (type) {
+    case 3:
+      return &cScenarioArg_Message::runTask;
     case 4:
       return &cScenarioArg_Flag::runTask;
     case 5:

@@ -12,12 +12,16 @@
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/interface/base/sMessage.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/view/pad/sNoxPad.h"
+#include "game/view/sound/sNoxSound.h"
 
 ZE_DTI_DEFINE(cScenarioArg_AreaJump, cScenarioArg, 0, 0)
 ZE_DTI_DEFINE(cScenarioArg_Message, cScenarioArg, 0, 0)
 ZE_DTI_DEFINE(cScenarioArg_Flag, cScenarioArg, 0, 0)
+ZE_DTI_DEFINE(cScenarioArg_Note, cScenarioArg, 0, 0)
 ZE_DTI_DEFINE(cScenarioArg_CHP, cScenarioArg, 0, 0)
 ZE_DTI_DEFINE(cScenarioArg_BootFSM, cScenarioArg, 0, 0)
 
@@ -118,6 +122,105 @@ void cScenarioArg_BootFSM::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mSetActBtnOwner", ZeProperty::kBool, &mSetActBtnOwner);
   list->addMember(this, "mTarget", ZeProperty::kClass, &mTarget);
   argGroupEnd(this, list);
+}
+
+// ---- Messages.
+
+s32 cScenarioArg_Message::runTask(cScenarioArg* arg) {
+  if (!arg || !arg->isKindOf(&cScenarioArg_Message::DTI)) return kTaskFinished;
+  onButton(arg, -1);
+  return kTaskContinue;
+}
+
+void cScenarioArg_Message::onButton(cScenarioArg* arg, s32 slot) {
+  const cScenarioArg_Message* m = arg ? arg->castTo<cScenarioArg_Message>() : nullptr;
+  sScenario* scenario = sScenario::get();
+  if (!m || !scenario) return;
+  scenario->addAreaHitTrigger(slot, m->mListNo, m->mMesTab, m->mMesId, m->mMesId_Pl2, m->mSec, m->mCameraId,
+                              m->mSePlayType, m->mSeResType, m->mSeNo, &m->mSePos, m->mDispPl, 1, 0);
+}
+
+namespace {
+// What skips a note: the pad's decide and cancel bits, action key 15.
+constexpr u32 kNoteSkipPad = 0x8001, kNoteNoSkipStatus = 0x800, kNotePlayerLow = 0x10, kNoteCancelled = 0x100;
+constexpr s32 kNoteWaitAction = 105, kNoteSkipKey = 15;
+constexpr f32 kNoteSkipGuard = 0.5f;
+}  // namespace
+
+s32 cScenarioArg_Note::runTask(cScenarioArg* arg) {
+  cScenarioArg_Note* note = arg ? arg->castTo<cScenarioArg_Note>() : nullptr;
+  sPlayer* players = sPlayer::get();
+  uPlayer* player = note && players && note->mSlot >= 0 ? players->getPlayer(note->mSlot) : nullptr;
+  if (!player) return kTaskFinished;
+  sMessage* messages = sMessage::get();
+  aGame* game = aGame::get();
+  const u32 window = u32(note->mSlot);
+  const u16 id = note->messageId();
+  const bool firstRun = note->mStarted == 0;
+  if (firstRun) {
+    note->mStarted = 1;
+    note->mSkipGuard = kNoteSkipGuard;
+    if (messages && (note->mListNo || note->mMesTab || id))
+      messages->openMessage(note->mListNo, note->mMesTab, id, note->mSec, window, 2);
+    // The sound owner of kinds 0 (the stage area's) and 1 (the sound
+    // system's own) is not kept here yet: both play through no owner.
+    if (sNoxSound* sound = sNoxSound::get(); sound && note->mSeResType <= 1) {
+      const f32 at[3] = {note->mSePos.x, note->mSePos.y, note->mSePos.z};
+      if (note->mSePlayType == 1) sound->playSe(nullptr, note->mSeNo, note);
+      if (note->mSePlayType == 2) sound->playSeAt(nullptr, note->mSeNo, note, at);
+    }
+    if (game) {
+      if (game->isPlayerStopped(note->mSlot)) game->setPlayerStop(note->mSlot, false, false);
+      game->setPlayerStop(note->mSlot, true, note->mDispPl);
+    }
+  }
+  if (note->mPlayerStep == 0) {
+    if (note->mListNo != kFileTable) {
+      note->mPlayerStep = 10;
+    } else if (player->canInteract(0)) {
+      player->mExtWaitWord = 255;
+      player->requestAction(kNoteWaitAction, 0, nullptr, -1, 0);
+      ++note->mPlayerStep;
+    }
+  }
+  const bool fileWindow = messages && messages->isFileWindowShown(window);
+  bool showing = messages && messages->isShowingMessage(note->mListNo, note->mMesTab, id, window);
+  if (!showing && note->mListNo == kFileTable && fileWindow) showing = true;
+  if (!showing && messages && messages->isMessageShown(window)) note->mFlags |= kFlagKeepWindow;
+  bool finished = note->mSec > 0.0f && note->mWasShowing && !showing;
+  const cNoxMainState* nox = cNoxMainState::get();
+  if (!firstRun && note->mBound && !(nox && (nox->getStatusFlag() & kNoteNoSkipStatus))) {
+    if (note->mSkipGuard <= 0.0f) {
+      sNoxPad* pads = sNoxPad::get();
+      if (game && (game->getPlayerPad(note->mSlot) & kNoteSkipPad)) {
+        finished = true;
+      } else if (pads && pads->isKeyboardCancelTrg() && !(player->mStatus & kNotePlayerLow) &&
+                 !(player->mStatus2 & kNotePlayerLow)) {
+        finished = true;
+        player->setStatusFlags2(kNoteCancelled);
+      } else if (pads && pads->isActionKeyOn(kNoteSkipKey) && !(note->mListNo == kFileTable && fileWindow)) {
+        finished = true;
+      }
+    } else {
+      note->mSkipGuard -= cScenario::deltaSec();
+    }
+  }
+  if (note->mBound && !player->canInteract(0)) finished = true;
+  note->mWasShowing = showing ? 1 : 0;
+  return finished ? kTaskFinished : kTaskContinue;
+}
+
+s32 cScenarioArg_Note::end(cScenarioArg* arg) {
+  cScenarioArg_Note* note = arg ? arg->castTo<cScenarioArg_Note>() : nullptr;
+  sPlayer* players = sPlayer::get();
+  uPlayer* player = note && players && note->mSlot >= 0 ? players->getPlayer(note->mSlot) : nullptr;
+  if (!player) return 0;
+  sMessage* messages = sMessage::get();
+  if (messages && messages->isMessageShown(u32(note->mSlot)) && !(note->mFlags & kFlagKeepWindow))
+    messages->closeMessage(note->mSlot);
+  if (player->mActionNo == kNoteWaitAction) player->requestAction(0, 0, nullptr, -1, 0);
+  if (aGame* game = aGame::get()) game->setPlayerStop(note->mSlot, false, note->mDispPl);
+  return 0;
 }
 
 // ---- Game flags.

@@ -27,6 +27,10 @@ class cScenarioArg_Message : public cScenarioArg {
 public:
   static constexpr u16 kSameMessage = 60000;
   void registerProperties(ZePropertyList* list) override;
+  // Shows the message through a running note (cScenarioArg_Note) for the
+  // slot: the task with slot -1, a prompt's push with the pusher's slot.
+  static s32 runTask(cScenarioArg* arg);
+  static void onButton(cScenarioArg* arg, s32 slot);
   u8 mListNo = 0;
   u16 mMesTab = 0;
   u16 mMesId = 0;
@@ -39,6 +43,43 @@ public:
   u8 mSeResType = 0;
   u16 mSeNo = 0;
   ZeVector3 mSePos{0, 0, 0};
+};
+
+// The running form of a message: shown in the slot's window while the
+// slot's player is held, until its time passes, its camera ends or the
+// player skips it.
+class cScenarioArg_Note : public cScenarioArg {
+  ZE_DTI_DECLARE(cScenarioArg_Note)
+public:
+  enum : u32 { kFlagStopCamera = 0x1, kFlagKeepWindow = 0x2 };
+  // The paged reading window's table.
+  static constexpr u8 kFileTable = 5;
+  static s32 runTask(cScenarioArg* arg);
+  static s32 end(cScenarioArg* arg);
+
+  u8 mListNo = 0;
+  u16 mMesTab = 0;
+  u16 mMesId = 0;
+  u16 mMesId_Pl2 = cScenarioArg_Message::kSameMessage;
+  f32 mSec = 5.0f;
+  s32 mCameraId = -1;
+  bool mDispPl = false;
+  u8 mSePlayType = 0;
+  u8 mSeResType = 0;
+  u16 mSeNo = 0;
+  ZeVector3 mSePos{0, 0, 0};
+  u8 mStarted = 0;
+  u8 mPlayerStep = 0;
+  f32 mSkipGuard = 0.0f;
+  u8 mWasShowing = 0;
+  u8 mBound = 1;
+  s32 mSlot = -1;
+  u32 mFlags = 0;
+
+private:
+  u16 messageId() const {
+    return mSlot == 1 && mMesId_Pl2 != cScenarioArg_Message::kSameMessage ? mMesId_Pl2 : mMesId;
+  }
 };
 
 class cScenarioArg_Flag : public cScenarioArg {

@@ -20,6 +20,7 @@
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/sound/sNoxSound.h"
 #include "platform/os/Clock.h"
 
@@ -446,6 +447,52 @@ TEST_F(Scenario, DelayedSoundsPlayOnceTheirFramesHavePassed) {
   }
 }
 
+TEST_F(Scenario, MessagesRunAsNotesOfTheirSlot) {
+  sNoxPad* pads = sNoxPad::get();
+  ASSERT_NE(pads, nullptr);
+  struct Case {
+    s32 mSlot;
+    u8 mInput;
+    u16 mMesTab, mShownTab;
+    s32 mNoteSlot;
+  } cases[] = {{0xFF, sNoxPad::kInputPad, 36, 36, -1},
+               {0x101, sNoxPad::kInputKeyboardMouse, 36, 20, 1},
+               {2, sNoxPad::kInputKeyboardMouse, 35, 35, 2}};
+  for (const Case& c : cases) {
+    pads->mInputKind = c.mInput;
+    const ZeVector3 at(1, 2, 3);
+    cScenario* t =
+        sce.addAreaHitTrigger(c.mSlot, 3, c.mMesTab, 7, 60000, 2.0f, -1, 1, 0, 9, &at, true, 1, 0x1);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->mRow, 4u);
+    EXPECT_TRUE(t->testStatus(sScenario::kTemporary));
+    EXPECT_EQ(t->getEndFunc(), &cScenarioArg_Note::end);
+    auto* note = t->getArg()->castTo<cScenarioArg_Note>();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->mSlot, c.mNoteSlot);
+    EXPECT_EQ(note->mMesTab, c.mShownTab);
+    EXPECT_EQ(note->mSePos.z, 3.0f);
+    EXPECT_EQ(note->mFlags, 0x1u);
+    // No player in the slot: the note finishes at once, and its end does nothing.
+    t->update();
+    EXPECT_TRUE(t->isStatusDone());
+    sce.removeTrigger(t);
+  }
+  // The message task posts a note for no player; a prompt's push for the pusher's slot.
+  cScenarioArg_Message message;
+  message.mMesId = 4;
+  EXPECT_EQ(cScenarioArg_Message::runTask(&message), 0);
+  cScenarioArg_Message::onButton(&message, 1);
+  ASSERT_EQ(sce.getRowNum(4), 2u);
+  EXPECT_EQ(sce.getRowTrigger(4, 0)->getArg()->castTo<cScenarioArg_Note>()->mSlot, -1);
+  const auto* pushed = sce.getRowTrigger(4, 1)->getArg()->castTo<cScenarioArg_Note>();
+  EXPECT_EQ(pushed->mSlot, 1);
+  EXPECT_EQ(pushed->mMesId, 4);
+  EXPECT_EQ(pushed->mSec, 10.0f);
+  EXPECT_EQ(cScenarioArg_Message::runTask(nullptr), 2);
+  EXPECT_EQ(cScenarioArg_Note::runTask(&message), 2);
+}
+
 TEST(ScenarioTrigger, TaskTypesPrepareTheirArgumentAndSettings) {
   struct Case {
     u32 mType;
@@ -455,7 +502,7 @@ TEST(ScenarioTrigger, TaskTypesPrepareTheirArgumentAndSettings) {
   } cases[] = {
       {0, nullptr, 3, 0x10, 4, false},
       {2, nullptr, 3, 0x10, 4, false},
-      {3, &cScenarioArg_Message::DTI, 5, 0x10, 2, false},
+      {3, &cScenarioArg_Message::DTI, 5, 0x10, 2, true},
       {4, &cScenarioArg_Flag::DTI, 3, 0x10, 4, true},
       {5, &cScenarioArg_CHP::DTI, 3, 0x10, 4, true},
       {6, &cScenarioArg_BootFSM::DTI, 3, 0x10, 1, true},
