@@ -21,7 +21,8 @@
 #include "game/flow/script/areahit/rAHCamera.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
-#include "game/flow/script/cScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
+#include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
@@ -504,12 +505,14 @@ std::vector<u8> scenarioList() {
   rScenario list;
   cScenarioData* record = new cScenarioData;
   record->mpParam = new cScenarioParam;
-  record->mpParam->mType = kTriggerType;
-  record->mpParam->mFlagNo = kTriggerFlag;
+  record->mpParam->mTaskType = kTriggerTaskType;
+  record->mpParam->mBootType = 3;
+  record->mpParam->mHitMemType = kTriggerHitMemType;
+  record->mpParam->mHitMemIndex = kTriggerFlag;
   record->mpParam->mPriority = kTriggerPriority;
-  record->mpArg = new cScenarioArg;
-  record->mpArg->mValue = kTriggerValue;
-  record->mpArg->mWord = kTriggerWord;
+  auto* flag = new cScenarioArg_Flag;
+  flag->mFlagNo = kTriggerFlag;
+  record->mpArg = flag;
   list.addRecord(record);
   ZeMemoryStream stream;
   if (!list.save(&stream)) return {};

@@ -175,12 +175,12 @@ constexpr u32 kShadowPcf = 2;
 constexpr u32 kShadowMapSize = 1024;
 constexpr f32 kShadowDistance = 3000.0f;
 constexpr u32 kEventFrames = 300;
-// The scenario list's one trigger.
-constexpr s32 kTriggerType = 1;
-constexpr s32 kTriggerFlag = 100;
-constexpr s32 kTriggerPriority = 2;
-constexpr s32 kTriggerValue = 7;
-constexpr u32 kTriggerWord = 0x11;
+// The scenario list's one trigger: a flag trigger (task type 4) in row 2
+// that sets game flag 2 and remembers its hit in the same flag.
+constexpr u32 kTriggerTaskType = 4;
+constexpr u32 kTriggerFlag = 2;
+constexpr u32 kTriggerPriority = 2;
+constexpr u32 kTriggerHitMemType = 1;
 
 // A level surface's map path, by the map's suffix.
 constexpr const char* kAlbedoMap = "BM";

@@ -12,7 +12,7 @@
 #include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sObjModel.h"
-#include "game/flow/script/cScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/aS114.h"
 #include "game/object/uOmCoopBox.h"
@@ -78,18 +78,16 @@ uNoxModel* findNear(u32 id, u32 flags, const ZeVector3& pos, f32 radius, f32 hei
 }
 
 // Entry n of the scenario's first area-hit list holds the unit's position,
-// testing it only when the entry's flag word has the bit. A placed trigger
-// carries its flag word in its argument, one made by a script in its own
-// word. The position, not the model's bounds: units without a model are
-// tested too.
+// testing it only when the entry's detection mask has the bit. The position,
+// not the model's bounds: units without a model are tested too.
 bool shapeHolds(s32 n, u32 bit, const uCoord* unit) {
   const sScenario* scenario = sScenario::get();
   const SCE_AH_LIST* list = scenario ? scenario->getAHList(kAreaList) : nullptr;
   const cScenario* entry = list && n >= 0 ? list->getAreaHit(u32(n)) : nullptr;
   if (!entry || !unit) return false;
-  const cScenarioArg* arg = entry->getArg();
-  const u32 flags = (arg ? arg->mWord : 0u) | entry->mWord;
-  return (flags & bit) && entry->checkSphere(unit->mPos, 0.0f);
+  const cScenarioParam* param = entry->getParam();
+  const u32 flags = param ? param->mDetectAttr : 0u;
+  return (flags & bit) && entry->checkPointInShape(unit->mPos, 0.0f);
 }
 
 }  // namespace pathobjects

@@ -13,7 +13,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/script/cScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/sScenario.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOm08ac_Fence.h"
@@ -277,7 +277,7 @@ bool uEmIntel20::checkJumpUp() {
 
 // ---- Scenario areas and routes
 
-// An entry's flag word is its trigger's word, and a unit is inside when its
+// An entry's flag word is its trigger's detection mask, and a unit is inside when its
 // position is (the trigger's unit test asks the unit's position query, which
 // pawns do not answer). Without a target only the enemy is tested.
 bool uEmIntel20::isInScenarioArea(s32 n) {
@@ -285,11 +285,12 @@ bool uEmIntel20::isInScenarioArea(s32 n) {
   const SCE_AH_LIST* list = scenario ? scenario->getAHList(0) : nullptr;
   const cScenario* entry = list && n >= 0 ? list->getAreaHit(u32(n)) : nullptr;
   if (!entry) return false;
+  const u32 word = entry->getParam() ? entry->getParam()->mDetectAttr : 0u;
   uPawn* target = mpTargetPawn.get();
   if (target && !target->castTo<uPlayer>()) return true;
-  if (target && (entry->mWord & e20m::kAreaTarget) && entry->checkSphere(target->mPos, 0.0f)) return true;
+  if (target && (word & e20m::kAreaTarget) && entry->checkPointInShape(target->mPos, 0.0f)) return true;
   uEnemy* e = getOwner();
-  return e && (entry->mWord & e20m::kAreaOwner) && entry->checkSphere(e->mPos, 0.0f);
+  return e && (word & e20m::kAreaOwner) && entry->checkPointInShape(e->mPos, 0.0f);
 }
 
 // Unlike the root's rule, blocked (0x80000) and closed (0x100000) routes

@@ -5,24 +5,25 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ZeError.h"
 #include "core/app/sMain.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/script/cScenario.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/resource/rScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
+#include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
+#include "game/view/pad/sNoxPad.h"
 
 ZE_DTI_DEFINE(SCE_AH_LIST, ZeObject, 0, 0)
 ZE_DTI_DEFINE(sScenario, cSystem, 0, 0)
 
 sScenario* sScenario::spInstance = nullptr;
-
-const char* const sScenario::kListKindName[kListNum] = {"sce", "door", "npc",    "mes",   "flag",
-                                                        "chp", "fsm",  "noitem", "custom"};
 
 // ---- Named lists.
 
@@ -34,29 +35,21 @@ void SCE_AH_LIST::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mFileName", ZeProperty::kString, &mFileName);
 }
 
-u32 SCE_AH_LIST::isEnable(u32 n) const {
+bool SCE_AH_LIST::isEnable(u32 n) const {
   const cScenario* t = getAreaHit(n);
-  return t ? t->isEnable() : 0;
+  return t && t->isLive();
 }
 
-s32 SCE_AH_LIST::getAreaHitState(u32 n) const {
-  const cScenario* t = getAreaHit(n);
-  return t ? t->getState() : 0;
-}
+bool SCE_AH_LIST::isActive(u32 n) const { return isEnable(n); }
 
-bool SCE_AH_LIST::isActive(u32 n) const {
+bool SCE_AH_LIST::checkState(u32 n, s32 slot) const {
   const cScenario* t = getAreaHit(n);
-  return t && t->isActive();
-}
-
-s32 SCE_AH_LIST::checkState(u32 n, s32 a) const {
-  const cScenario* t = getAreaHit(n);
-  return t ? t->checkState(a) : 0;
+  return t && t->isPlayerInArea(slot);
 }
 
 bool SCE_AH_LIST::checkPoint(u32 n, const ZeVector3& pos, f32 radius) const {
   const cScenario* t = getAreaHit(n);
-  return t && t->checkSphere(pos, radius);
+  return t && t->checkPointInShape(pos, radius);
 }
 
 bool SCE_AH_LIST::isPlayerInAreaHit(u32 n, s32 player) const {
@@ -64,12 +57,12 @@ bool SCE_AH_LIST::isPlayerInAreaHit(u32 n, s32 player) const {
   sPlayer* players = sPlayer::get();
   if (!t || !players) return false;
   uPlayer* unit = players->getPlayer(player);
-  return unit && t->checkUnit(unit);
+  return unit && t->checkUnitInShape(unit);
 }
 
 bool SCE_AH_LIST::checkUnit(u32 n, cUnit* unit) const {
   const cScenario* t = getAreaHit(n);
-  return t && unit && t->checkUnit(unit);
+  return t && unit && t->checkUnitInShape(unit);
 }
 
 bool SCE_AH_LIST::checkUnits(u32 n, cUnit* a, cUnit* b) const { return checkUnit(n, a) || checkUnit(n, b); }
@@ -122,7 +115,7 @@ s32 sScenario::liveArea() {
 }
 
 void sScenario::appendToRow(cScenario* trigger, s32 row) {
-  trigger->mRow = row;
+  trigger->mRow = u32(row);
   Lock guard = lock();
   mRow[row].push_back(trigger);
 }
@@ -131,42 +124,112 @@ cScenario* sScenario::createTrigger(s32 row) {
   if (row < 0 || row >= kRowNum) return nullptr;
   cScenario* trigger = new cScenario;
   if (!trigger) return nullptr;
-  trigger->setParam(new cScenarioParam, true);
   appendToRow(trigger, row);
   return trigger;
 }
 
 cScenario* sScenario::createTriggerFromRecord(cScenarioData* record) {
-  // Every record that reaches here should have its parameter; one without
-  // has no row or kind to give its trigger, so it makes none.
-  if (!record || !record->mpParam) return nullptr;
-  cScenario* trigger = new cScenario;
+  if (!record) return nullptr;
+  const cScenarioParam* param = record->mpParam;
+  const u32 row = param ? param->mPriority : u32(kRecordRow);
+  if (row >= u32(kRowNum)) {
+    ++mRefusedNum;
+    ZeMessageSink::report(ZeMessageSink::kOutputError,
+                          "scenario record refused: row %u is past the last row %d\n", row, kRowNum - 1);
+    return nullptr;
+  }
+  cScenario* trigger = createTrigger(s32(row));
   if (!trigger) return nullptr;
-  appendToRow(trigger, kRecordRow);
-  trigger->setKind(0);
-  // The record keeps owning its objects; the trigger reads them.
-  trigger->setParam(record->mpParam, false);
-  trigger->setShape(record->mpShape, false);
-  trigger->setArg(record->mpArg, false);
-  trigger->takePriority();
+  trigger->setTaskType(param ? param->mTaskType : 0);
+  // The trigger takes copies of the record's objects: the record stays the
+  // resource's, and a list built again makes triggers of its own.
+  cSub::copyProperties(trigger, record, ZeProperty::kAttrNotStored);
+  trigger->applyParamStatus();
   return trigger;
 }
 
-cScenario* sScenario::entryAreaHit(const char* name, const char* text, s32 value, AreaHitShape* shape,
-                                   cUnit* owner, u32 word, s32 row) {
+cScenario* sScenario::entryAreaHit(cScenarioArg::TaskFunc task, cScenarioArg::EndFunc end, u32 bootType,
+                                   cScenarioArg* arg, AreaHitShape* shape, u32 mask, s32 row) {
   cScenario* trigger = createTrigger(row);
-  if (!trigger) return nullptr;
-  trigger->setKind(kAreaHitKind);
-  trigger->mpOwner = owner;
-  trigger->mName = name ? name : "";
-  trigger->mText = text ? text : "";
-  if (shape)
-    trigger->setShape(shape, true);
-  else
-    trigger->setArg(new cScenarioArg, true);
-  trigger->mValue = value;
-  trigger->mWord = word;
+  if (!trigger) {
+    delete arg;
+    delete shape;
+    return nullptr;
+  }
+  trigger->setTaskType(kAreaHitTaskType);
+  if (shape) trigger->setShape(shape);
+  trigger->setTaskFunc(task);
+  trigger->setEndFunc(end);
+  trigger->setArg(arg ? arg : new cScenarioArg);
+  trigger->setBootType(bootType);
+  trigger->setDetectAttr(mask);
   return trigger;
+}
+
+cScenario* sScenario::addAreaHitTrigger(s32 slot, u8 listNo, u16 mesTab, u16 mesId, u16 mesIdPl2, f32 sec,
+                                        s32 cameraId, u8 sePlayType, u8 seResType, u16 seNo,
+                                        const ZeVector3* sePos, bool dispPl, u8 bound, u32 flags) {
+  constexpr u16 kPadList = 36, kKeyboardList = 20;
+  cScenarioArg_Note* note = new cScenarioArg_Note;
+  if (!note) return nullptr;
+  note->mSlot = s32(s8(slot & 0xFF));
+  note->mListNo = listNo;
+  const sNoxPad* pads = sNoxPad::get();
+  note->mMesTab =
+      mesTab == kPadList && (!pads || pads->getInputKind() != sNoxPad::kInputPad) ? kKeyboardList : mesTab;
+  note->mMesId = mesId;
+  note->mMesId_Pl2 = mesIdPl2;
+  note->mSec = sec;
+  note->mCameraId = cameraId;
+  note->mSePlayType = sePlayType;
+  note->mSeResType = seResType;
+  note->mSeNo = seNo;
+  note->mSePos = sePos ? *sePos : ZeVector3(0, 0, 0);
+  note->mDispPl = dispPl;
+  note->mBound = bound;
+  note->mFlags = flags;
+  cScenario* trigger =
+      entryAreaHit(&cScenarioArg_Note::runTask, &cScenarioArg_Note::end, 0, note, nullptr, 0x10, kRecordRow);
+  if (trigger) trigger->mStatus |= kTemporary;
+  return trigger;
+}
+
+cScenario* sScenario::addDelayed(cScenarioArg::TaskFunc task, u32 mode, cResource* owner, s32 request,
+                                 f32 delay, const ZeVector3& pos, cUnit* unit, s32 joint) {
+  cScenarioArg* arg = new cScenarioArg;
+  if (!arg) return nullptr;
+  arg->mMode = mode;
+  arg->mpSeOwner = owner;
+  arg->mRequest = request;
+  arg->mUnit = unit;
+  arg->mJoint = joint;
+  arg->mDelay = delay;
+  arg->mPos = pos;
+  cScenario* trigger = entryAreaHit(task, nullptr, 0, arg, nullptr, 0x10, kRecordRow);
+  if (trigger) trigger->mStatus |= kTemporary;
+  return trigger;
+}
+
+cScenario* sScenario::addDelayedSe(cResource* owner, s32 request, f32 delay) {
+  return addDelayed(&cScenarioArg::runDelayedSe, 0, owner, request, delay, ZeVector3(0, 0, 0), nullptr, 0);
+}
+cScenario* sScenario::addDelayedSeAt(cResource* owner, s32 request, f32 delay, const ZeVector3& pos) {
+  return addDelayed(&cScenarioArg::runDelayedSe, 1, owner, request, delay, pos, nullptr, 0);
+}
+cScenario* sScenario::addDelayedSeOnJoint(cResource* owner, s32 request, f32 delay, cUnit* unit, s32 joint) {
+  return addDelayed(&cScenarioArg::runDelayedSe, 2, owner, request, delay, ZeVector3(0, 0, 0), unit, joint);
+}
+cScenario* sScenario::addDelayedStream(cResource* owner, s32 request, f32 delay) {
+  return addDelayed(&cScenarioArg::runDelayedStream, 0, owner, request, delay, ZeVector3(0, 0, 0), nullptr,
+                    0);
+}
+cScenario* sScenario::addDelayedStreamAt(cResource* owner, s32 request, f32 delay, const ZeVector3& pos) {
+  return addDelayed(&cScenarioArg::runDelayedStream, 1, owner, request, delay, pos, nullptr, 0);
+}
+cScenario* sScenario::addDelayedStreamOnJoint(cResource* owner, s32 request, f32 delay, cUnit* unit,
+                                              s32 joint) {
+  return addDelayed(&cScenarioArg::runDelayedStream, 2, owner, request, delay, ZeVector3(0, 0, 0), unit,
+                    joint);
 }
 
 void sScenario::clearSlots(const cScenario* trigger) {
@@ -198,9 +261,9 @@ void sScenario::forgetTrigger(const cScenario* trigger) {
 s32 sScenario::findListKind(const char* fileName, s32 area) {
   // Areas outside 0-999 have no list names at all.
   if (!fileName || area < 0 || area >= 1000) return -1;
-  char name[32];
+  char name[rScenario::kFileNameSize];
   for (s32 i = 0; i < kListNum; ++i) {
-    std::snprintf(name, sizeof(name), "s%03d%c%s", area, '_', kListKindName[i]);
+    rScenario::makeFileName(name, area, i);
     if (std::strcmp(name, fileName) == 0) return i;
   }
   return -1;
@@ -247,23 +310,24 @@ SCE_AH_LIST* sScenario::buildAHList(rScenario* resource) {
 void sScenario::resetFlagged() {
   for (std::vector<cScenario*>& row : mRow)
     for (cScenario* trigger : row)
-      if (trigger->mStatus & kResetRequest) trigger->reset();
+      if (trigger->mStatus & kTemporary) trigger->setStatusFlag02();
 }
 
 void sScenario::move() {
   const bool noStep = (systemFlags() & kSystemNoStep) != 0;
   for (std::vector<cScenario*>& row : mRow) {
+    // Index walk: a trigger's task may add triggers to this row.
     for (size_t i = 0; i < row.size();) {
       cScenario* trigger = row[i];
-      if (trigger->isDone()) {
-        if (trigger->mStatus & cScenario::kStatusRemove) {
-          removeTrigger(trigger);  // the next trigger moves into this position
-          continue;
-        }
-        trigger->mStatus |= cScenario::kStatusRemove;
-        trigger->runFinish();
+      if (trigger->testStatus(cScenario::kStatusRetired)) {
+        removeTrigger(trigger);  // the next trigger moves into this position
+        continue;
+      }
+      if (trigger->testStatus(cScenario::kStatusFinished)) {
+        trigger->mStatus |= cScenario::kStatusRetired;
+        trigger->runEndStep();
       } else if (!noStep) {
-        trigger->step();
+        trigger->update();
       }
       ++i;
     }
@@ -271,15 +335,9 @@ void sScenario::move() {
 }
 
 void sScenario::moveExtra() {
-  const cNoxMainState* nox = cNoxMainState::get();
-  if (!nox) return;
   for (std::vector<cScenario*>& row : mRow)
-    for (cScenario* trigger : row) {
-      const cScenarioParam* param = trigger->getParam();
-      if (!param || (param->mType != 1 && param->mType != 5 && param->mType != 6)) continue;
-      if (param->mFlagNo < 0 || !nox->checkGameFlag(u32(param->mFlagNo))) continue;
-      trigger->mStatus |= cScenario::kStatusReadyA | cScenario::kStatusReadyB;
-    }
+    for (cScenario* trigger : row)
+      if (trigger->restoreHitMemory()) trigger->mStatus |= cScenario::kStatusHasFired;
 }
 
 void sScenario::cleanup() {

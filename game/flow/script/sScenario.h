@@ -9,10 +9,12 @@
 #include "core/ZeString.h"
 #include "core/math/ZeVector.h"
 #include "core/object/cSystem.h"
+#include "game/flow/script/scenario/cScenarioArg.h"
 
 class AreaHitShape;
 class cScenario;
 class cScenarioData;
+class cResource;
 class cUnit;
 class rScenario;
 
@@ -24,10 +26,11 @@ public:
   void registerProperties(ZePropertyList* list) override;
 
   cScenario* getAreaHit(u32 n) const { return n < mArray.size() ? mArray[n] : nullptr; }
-  u32 isEnable(u32 n) const;
-  s32 getAreaHitState(u32 n) const;
+  // Both answer whether entry n is live.
+  bool isEnable(u32 n) const;
   bool isActive(u32 n) const;
-  s32 checkState(u32 n, s32 a) const;
+  // Whether player slot `slot` is inside entry n's zone.
+  bool checkState(u32 n, s32 slot) const;
   bool checkPoint(u32 n, const ZeVector3& pos, f32 radius) const;
   bool isPlayerInAreaHit(u32 n, s32 player) const;
   bool checkUnit(u32 n, cUnit* unit) const;
@@ -53,11 +56,10 @@ class sScenario : public cSystem {
 public:
   static constexpr s32 kRowNum = 9;
   static constexpr s32 kListNum = 9;
-  static constexpr s32 kRecordRow = 4;    // triggers made from placement records
-  static constexpr s32 kAreaHitKind = 8;  // triggers made by entryAreaHit
+  static constexpr s32 kRecordRow = 4;        // records without a parameter block
+  static constexpr u32 kAreaHitTaskType = 8;  // triggers made by entryAreaHit
   static constexpr u32 kSystemNoStep = 0x2000;
-  static constexpr u32 kResetRequest = 0x40;
-  static const char* const kListKindName[kListNum];
+  static constexpr u32 kTemporary = 0x40;
 
   sScenario();
   ~sScenario() override;
@@ -69,15 +71,40 @@ public:
   void cleanup() override;
   void move() override;
   void createToolPage(ZePropertyList* list) override {}
-  // Flag readiness of the triggers that wait for a game flag (run by the stage at its start).
+  // At stage start: triggers whose hit memory is set count as fired and remembered.
   void moveExtra();
 
   // Trigger creation; each new trigger is appended to its row. Null for a row outside 0-8.
   cScenario* createTrigger(s32 row);
-  // Null for a record without its "Param" object.
+  // A trigger of the record's own copies of its objects, in the row of its
+  // parameter block (4 without one). A row above 8 refuses the record with
+  // one diagnostic, counted in getRefusedNum.
   cScenario* createTriggerFromRecord(cScenarioData* record);
-  cScenario* entryAreaHit(const char* name, const char* text, s32 value, AreaHitShape* shape, cUnit* owner,
-                          u32 word, s32 row);
+  // A trigger made by code: task type 8, the shape (copied, then deleted),
+  // the routines, the argument (owned from here; a plain one when null), the
+  // boot type and the detection mask. The argument is deleted when no
+  // trigger can be made.
+  cScenario* entryAreaHit(cScenarioArg::TaskFunc task, cScenarioArg::EndFunc end, u32 bootType,
+                          cScenarioArg* arg, AreaHitShape* shape, u32 mask, s32 row);
+  u32 getRefusedNum() const { return mRefusedNum; }
+
+  // A running message (cScenarioArg_Note) for the slot (its low byte,
+  // sign-extended): row 4, boot type 0, status 0x40. Message list 36 is shown
+  // as list 20 while the input is not the game pad.
+  cScenario* addAreaHitTrigger(s32 slot, u8 listNo, u16 mesTab, u16 mesId, u16 mesIdPl2, f32 sec,
+                               s32 cameraId, u8 sePlayType, u8 seResType, u16 seNo, const ZeVector3* sePos,
+                               bool dispPl, u8 bound, u32 flags);
+
+  // Service triggers that play a sound or stream of the owner after a delay
+  // in frames (at 30 a second): plain, at a position, or on a unit's joint
+  // (the unit held weakly). Row 4, boot type 0, status 0x40; null when none
+  // could be made.
+  cScenario* addDelayedSe(cResource* owner, s32 request, f32 delay);
+  cScenario* addDelayedSeAt(cResource* owner, s32 request, f32 delay, const ZeVector3& pos);
+  cScenario* addDelayedSeOnJoint(cResource* owner, s32 request, f32 delay, cUnit* unit, s32 joint);
+  cScenario* addDelayedStream(cResource* owner, s32 request, f32 delay);
+  cScenario* addDelayedStreamAt(cResource* owner, s32 request, f32 delay, const ZeVector3& pos);
+  cScenario* addDelayedStreamOnJoint(cResource* owner, s32 request, f32 delay, cUnit* unit, s32 joint);
   void removeTrigger(cScenario* trigger);
   void forgetTrigger(const cScenario* trigger);
 
@@ -88,9 +115,9 @@ public:
   // The kind index of a list file name for an area, or -1.
   static s32 findListKind(const char* fileName, s32 area);
 
-  // Runs the reset of every trigger that asks for one (status bit 64).
+  // Finishes every trigger made at run time (status 0x40): at game over and chapter end.
   void resetFlagged();
-  void resetFlaggedForRestart() { resetFlagged(); }
+  void finishMarkedTriggers() { resetFlagged(); }
 
   u32 getRowNum(s32 row) const { return row >= 0 && row < kRowNum ? u32(mRow[row].size()) : 0; }
   cScenario* getRowTrigger(s32 row, u32 n) const {
@@ -101,6 +128,8 @@ public:
   SCE_AH_LIST* mAccessList[kListNum] = {};
 
 private:
+  cScenario* addDelayed(cScenarioArg::TaskFunc task, u32 mode, cResource* owner, s32 request, f32 delay,
+                        const ZeVector3& pos, cUnit* unit, s32 joint);
   void appendToRow(cScenario* trigger, s32 row);
   void clearSlots(const cScenario* trigger);
   static u32 systemFlags();
@@ -110,6 +139,7 @@ private:
   // Lists built but not registered under a kind: the system still owns them,
   // so that a removed trigger leaves no stale entry in them and cleanup frees them.
   std::vector<SCE_AH_LIST*> mLooseList;
+  u32 mRefusedNum = 0;
 
   static sScenario* spInstance;
 };

@@ -28,7 +28,7 @@
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/sHavok.h"
 #include "game/flow/script/cFSMTaskCtrl.h"
-#include "game/flow/script/cLinkUnit.h"
+#include "game/flow/script/scenario/cLinkUnit.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/resource/rLinkUnit.h"
 #include "game/flow/script/resource/rScenario.h"
@@ -565,6 +565,7 @@ struct aStageBase::Neighbours {
         unit->kill();
       }
     for (cResource* resource : mLinkUnitRes) resource->release();
+    for (cLinkUnit* link : mLinkUnits) delete link;
   }
   Neighbours(const Neighbours&) = delete;
   Neighbours& operator=(const Neighbours&) = delete;
@@ -572,7 +573,7 @@ struct aStageBase::Neighbours {
   cFSMTaskCtrl mTaskCtrl;
   uSoundSeGenerator mSeGenerator;
   std::vector<cResource*> mLinkUnitRes;  // one reference each
-  std::vector<cLinkUnit*> mLinkUnits;    // the records of mLinkUnitRes
+  std::vector<cLinkUnit*> mLinkUnits;    // owned copies of the records of mLinkUnitRes
   std::vector<cUnitHandle> mAutoEffect;
 };
 
@@ -787,13 +788,25 @@ void aStageBase::takeLinkUnits(cResource* resource) {
   rLinkUnit* links = resource->castTo<rLinkUnit>();
   resource->addRef();
   held.mLinkUnitRes.push_back(resource);
-  for (u32 n = 0; n < links->getRecordNum(); ++n)
-    if (cLinkUnit* link = links->getLinkUnit(n)) held.mLinkUnits.push_back(link);
+  // The stage keeps copies of its own: a new instance of each record's
+  // class, emptied and filled from the record.
+  for (u32 n = 0; n < links->getRecordNum(); ++n) {
+    cLinkUnit* record = links->getLinkUnit(n);
+    ZeObject* made = record ? record->getDTI()->newInstance() : nullptr;
+    cLinkUnit* copy = made ? made->castTo<cLinkUnit>() : nullptr;
+    if (!copy) {
+      delete made;
+      continue;
+    }
+    copy->clearTargets();
+    copy->copyFrom(record);
+    held.mLinkUnits.push_back(copy);
+  }
 }
 
 void aStageBase::dispatchUnitToFsm(cUnit* unit) {
   if (!unit) return;
-  for (cLinkUnit* link : mNeighbours.mp->mLinkUnits) link->offer(unit);
+  for (cLinkUnit* link : mNeighbours.mp->mLinkUnits) link->applyToUnit(unit);
 }
 
 bool aStageBase::isTaskCameraBusy() {
@@ -886,6 +899,7 @@ void aStageBase::releaseNeighbours() {
   Neighbours* held = mNeighbours.mp;
   for (cUnitHandle& effect : held->mAutoEffect) killOwned(effect);
   held->mAutoEffect.clear();
+  for (cLinkUnit* link : held->mLinkUnits) delete link;
   held->mLinkUnits.clear();
   std::vector<cResource*> links;
   links.swap(held->mLinkUnitRes);

@@ -226,6 +226,12 @@ bool cFSMOrder::startByFsmName(const char* name) {
   return true;
 }
 
+bool cFSMOrder::applyPawnFSM(uPawn* pawn, const char* name) {
+  if (!pawn || !name) return false;
+  pawn->attachFsmOrder();
+  return pawn->mpFsmOrder && pawn->mpFsmOrder->startByFsmName(name);
+}
+
 // ---- Queries
 
 const char* cFSMOrder::getMachineName() const {

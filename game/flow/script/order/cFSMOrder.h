@@ -167,6 +167,8 @@ public:
   s32 startFromResource(cResource* resource);
   // The current stage's act of that machine name, started from its resource.
   bool startByFsmName(const char* name);
+  // Starts the stage act of the name on the pawn's order set, made when absent.
+  static bool applyPawnFSM(uPawn* pawn, const char* name);
 
   // The name of the agent's level-0 machine; "NO MACHINE" without one.
   const char* getMachineName() const;

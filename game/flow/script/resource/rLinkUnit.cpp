@@ -3,7 +3,7 @@
 
 #include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
-#include "game/flow/script/cLinkUnit.h"
+#include "game/flow/script/scenario/cLinkUnit.h"
 #include "game/flow/script/resource/rScenario.h"
 
 ZE_DTI_DEFINE(rLinkUnit, cResource, 0, 0)

@@ -1,10 +1,12 @@
 // Scenario lists, and the owned record array the stage placement lists share.
 #include "game/flow/script/resource/rScenario.h"
 
+#include <cstdio>
+
 #include "core/ZeError.h"
 #include "core/io/ZeObjectSerializer.h"
 #include "core/object/ZePropertyList.h"
-#include "game/flow/script/cScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
 
 ZE_DTI_DEFINE(rScenario, cResource, 0, 0)
 
@@ -106,7 +108,25 @@ void rScenario::setAt(ZeObject* record, u32 n) { stagerecords::setAt(mArray, rec
 bool rScenario::resize(u32 n) { return stagerecords::resize(mArray, n, kRecordMax); }
 
 bool rScenario::load(ZeStream* stream) {
-  return stagerecords::load(this, mArray, kRecordMax, kTag, stream, &rScenarioParts::releaseShared);
+  if (!stagerecords::load(this, mArray, kRecordMax, kTag, stream, &rScenarioParts::releaseShared)) return false;
+  // A prompt priority left at its default takes the one of the task: the
+  // message prompt's (2), else the state-machine prompt's (1).
+  for (u32 n = 0; n < getRecordNum(); ++n) {
+    cScenarioData* data = getData(n);
+    cScenarioParam* param = data ? data->mpParam : nullptr;
+    if (param && param->mActBtnScePrio == 4) param->mActBtnScePrio = param->mTaskType == 3 ? 2 : 1;
+  }
+  return true;
+}
+
+const char* const rScenario::kKindSuffix[kKindNum] = {"sce", "door", "npc",    "mes",   "flag",
+                                                      "chp", "fsm",  "noitem", "custom"};
+
+void rScenario::makeFileName(char* out, s32 stage, s32 kind) {
+  if (!out) return;
+  out[0] = 0;
+  if (stage < 0 || stage >= 1000 || kind < 0 || kind >= s32(kKindNum)) return;
+  std::snprintf(out, kFileNameSize, "s%03d%c%s", stage, '_', kKindSuffix[kind]);
 }
 
 // Answers true whatever the serializer did.

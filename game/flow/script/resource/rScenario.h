@@ -51,6 +51,15 @@ class rScenario : public cResource {
 public:
   static constexpr u16 kTag = 11;
   static constexpr u32 kRecordMax = 65536;
+  // The scenario file kinds, by their file-name suffix.
+  static constexpr u32 kKindNum = 9;
+  static const char* const kKindSuffix[kKindNum];
+  // Room the longest name takes ("s999_custom" and its end).
+  static constexpr u32 kFileNameSize = 16;
+
+  // "s%03d_<suffix>" into a buffer of kFileNameSize; the empty text for a
+  // stage outside 0-999 or an unknown kind.
+  static void makeFileName(char* out, s32 stage, s32 kind);
 
   rScenario();
   ~rScenario() override;

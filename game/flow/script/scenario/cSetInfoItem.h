@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "game/flow/script/cLinkUnit.h"
+#include "game/flow/script/scenario/cLinkUnit.h"
 #include "game/flow/script/scenario/cSetInfo.h"
 #include "game/pawn/item/cItemSetInfo.h"
 

@@ -14,7 +14,7 @@
 #include "game/ai/sAI.h"
 #include "game/enemy/humanoid/uEmVariant.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
-#include "game/flow/script/cScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/aS114.h"
 #include "game/object/uOmCoopBox.h"
@@ -107,10 +107,8 @@ protected:
       auto* sphere = new AHShapeSphere;
       sphere->mCenterPos = s.centre;
       sphere->mRadius = s.radius;
-      trigger->setShape(sphere, true);
-      auto* arg = new cScenarioArg;
-      arg->mWord = s.flags;
-      trigger->setArg(arg, true);
+      trigger->setShape(sphere);
+      trigger->getParam()->mDetectAttr = s.flags;
       while (mList->getEntryNum() < s.n) mList->appendEntry(nullptr);
       mList->appendEntry(trigger.get());
       mTriggers.push_back(std::move(trigger));
@@ -647,14 +645,14 @@ TEST_F(Intel10PathObjects, AreaShapeGates) {
     EXPECT_EQ(mReqIntel->areInAreaShapes(3, 12), c.in3or12) << c.what;
     EXPECT_EQ(mReqIntel->isBoxUseAllowed(), c.box) << c.what;
   }
-  // Script-made triggers carry the flag word in their own word.
+  // Script-made triggers carry the flag word in their detection mask too.
   setShapes({});
   auto trigger = std::make_unique<cScenario>();
   auto* sphere = new AHShapeSphere;
   sphere->mCenterPos = owner;
   sphere->mRadius = 50;
-  trigger->setShape(sphere, true);
-  trigger->mWord = kOwner;
+  trigger->setShape(sphere);
+  trigger->setDetectAttr(kOwner);
   mList->appendEntry(nullptr);
   mList->appendEntry(trigger.get());
   mTriggers.push_back(std::move(trigger));

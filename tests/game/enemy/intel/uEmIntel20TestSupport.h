@@ -18,7 +18,7 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
-#include "game/flow/script/cScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/sScenario.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/enemy/IntelTestWorld.h"
@@ -52,8 +52,8 @@ public:
     auto entry = std::make_unique<cScenario>();
     auto* shape = new AHShapeSphere;
     shape->setPos(at);
-    entry->setShape(shape, true);
-    entry->mWord = word;
+    entry->setShape(shape);
+    entry->getParam()->mDetectAttr = word;
     mList.mArray[n] = entry.get();
     mEntries.push_back(std::move(entry));
   }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/flow/script/areahit/AreaHitShape.h"
-#include "game/flow/script/cScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/sScenario.h"
 #include "tests/game/flow/manager/sItemTestSupport.h"

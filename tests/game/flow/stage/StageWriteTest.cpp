@@ -23,7 +23,8 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAHEffect.h"
-#include "game/flow/script/cScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
+#include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "game/flow/script/scenario/cSetInfo.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/resource/rScenario.h"
@@ -192,11 +193,12 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
   ASSERT_NE(record, nullptr);
   ASSERT_NE(record->mpParam, nullptr);
   ASSERT_NE(record->mpArg, nullptr);
-  EXPECT_EQ(record->mpParam->mType, stagetool::kTriggerType);
-  EXPECT_EQ(record->mpParam->mFlagNo, stagetool::kTriggerFlag);
+  EXPECT_EQ(record->mpParam->mTaskType, stagetool::kTriggerTaskType);
+  EXPECT_EQ(record->mpParam->mHitMemType, stagetool::kTriggerHitMemType);
+  EXPECT_EQ(record->mpParam->mHitMemIndex, stagetool::kTriggerFlag);
   EXPECT_EQ(record->mpParam->mPriority, stagetool::kTriggerPriority);
-  EXPECT_EQ(record->mpArg->mValue, stagetool::kTriggerValue);
-  EXPECT_EQ(record->mpArg->mWord, stagetool::kTriggerWord);
+  ASSERT_NE(record->mpArg->castTo<cScenarioArg_Flag>(), nullptr);
+  EXPECT_EQ(record->mpArg->castTo<cScenarioArg_Flag>()->mFlagNo, stagetool::kTriggerFlag);
   EXPECT_EQ(record->mpShape, nullptr);
   // The placement lists: no enemy, the door, the item.
   struct List {
@@ -281,7 +283,8 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
   ASSERT_EQ(triggers->getEntryNum(), 1u);
   ASSERT_NE(triggers->getAreaHit(0), nullptr);
   ASSERT_NE(triggers->getAreaHit(0)->getParam(), nullptr);
-  EXPECT_EQ(triggers->getAreaHit(0)->getParam()->mFlagNo, stagetool::kTriggerFlag);
+  EXPECT_EQ(triggers->getAreaHit(0)->getParam()->mHitMemIndex, stagetool::kTriggerFlag);
+  EXPECT_EQ(triggers->getAreaHit(0)->mRow, stagetool::kTriggerPriority);
   // The placement lists became list 0 of their managers, and the stage
   // placed the door from them. The item manager makes an item as the class
   // of its item id's kind word, and no item class carries one yet: the
@@ -360,16 +363,21 @@ TEST(StageWriteScenario, ListIsTheDocumentWrittenByHand) {
       {"Desc", 25}, {"mState", 6 | 0x80u << 8 | 4u << 16}, {"mQuality", 6 | 0x91u << 8 | 4u << 16},
       {"", 31},     {"mArray", 2 | 0xA0u << 8 | 4u << 16}};
   const std::vector<Descriptor> dataClass = {{"Param", 2 | 4u << 16}, {"Shape", 2 | 4u << 16}, {"Arg", 2 | 4u << 16}};
+  // Groups of the parameter block carry attribute 0x02 and are not stored.
+  const u32 u32Word = 6 | 4u << 16, u32Read = 6 | 0x01u << 8 | 4u << 16, u8Word = 4 | 1u << 16;
   const std::vector<Descriptor> paramClass = {
-      {"Type", 10 | 4u << 16}, {"FlagNo", 10 | 4u << 16}, {"Priority", 10 | 4u << 16}};
-  const std::vector<Descriptor> argClass = {{"Value", 10 | 4u << 16}, {"Word", 6 | 4u << 16}};
+      {"mTaskType", u32Read},    {"mBootType", u32Word},    {"mSceNo", u32Word},        {"mStatus", u32Word},
+      {"mHitMemType", u32Word},  {"mHitMemIndex", u32Word}, {"mDetectAttr", u32Word},   {"mCheckType", u32Word},
+      {"mActBtnMesId", u32Word}, {"mActBtnType", u32Word},  {"mActPushType", u32Word},  {"mActGachaMass", u32Word},
+      {"mActBtnTimer", 12 | 4u << 16}, {"mActBtnScePrio", u32Word}, {"mPriority", u32Read}};
+  const std::vector<Descriptor> argClass = {{"mFlagType", u8Word}, {"mFlagNo", u32Word}, {"mSetType", u8Word}};
   const struct {
     const char* mClass;
     const std::vector<Descriptor>* mDescriptors;
   } classes[] = {{"rScenario", &listClass},
                  {"cScenarioData", &dataClass},
                  {"cScenarioParam", &paramClass},
-                 {"cScenarioArg", &argClass}};
+                 {"cScenarioArg_Flag", &argClass}};
 
   // The name area: each name once, in the order first met.
   std::vector<u8> names;
@@ -420,22 +428,24 @@ TEST(StageWriteScenario, ListIsTheDocumentWrittenByHand) {
   // count and the values.
   const u32 quality = cResource::kQualityDefault;
   doc.word(1 | 0 << 1 | 0 << 16);
-  doc.word(112);
+  doc.word(210);
   doc.word(0);                  // "Desc": no encoding, an empty array
   doc.word(1), doc.word(quality << 16);  // mState of a resource not loaded
   doc.word(1), doc.word(quality);
   doc.word(0);                  // group end
   doc.word(1);                  // mArray: one record
   doc.word(1 | 1 << 1 | 1 << 16);
-  doc.word(76);
-  doc.word(1), doc.word(1 | 2 << 1 | 2 << 16), doc.word(28);
-  doc.word(1), doc.word(u32(stagetool::kTriggerType));
-  doc.word(1), doc.word(u32(stagetool::kTriggerFlag));
-  doc.word(1), doc.word(u32(stagetool::kTriggerPriority));
+  doc.word(174);
+  doc.word(1), doc.word(1 | 2 << 1 | 2 << 16), doc.word(4 + 15 * 8);
+  const u32 paramValues[] = {stagetool::kTriggerTaskType,  3, 99999, 0, stagetool::kTriggerHitMemType,
+                             stagetool::kTriggerFlag, 0x10, 0, 0, 1, 1, 20, 0 /* 0.0f */, 4,
+                             stagetool::kTriggerPriority};
+  for (u32 v : paramValues) doc.word(1), doc.word(v);
   doc.word(1), doc.word(0xFFFE);  // no shape
-  doc.word(1), doc.word(1 | 3 << 1 | 3 << 16), doc.word(20);
-  doc.word(1), doc.word(u32(stagetool::kTriggerValue));
-  doc.word(1), doc.word(stagetool::kTriggerWord);
+  doc.word(1), doc.word(1 | 3 << 1 | 3 << 16), doc.word(4 + 5 + 8 + 5);
+  doc.word(1), doc.mBytes.push_back(0);  // set locally
+  doc.word(1), doc.word(stagetool::kTriggerFlag);
+  doc.word(1), doc.mBytes.push_back(0);  // set
 
   const std::vector<u8> written = stagetool::scenarioList();
   EXPECT_EQ(written.size(), doc.mBytes.size());

@@ -17,7 +17,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
-#include "game/flow/script/cLinkUnit.h"
+#include "game/flow/script/scenario/cLinkUnit.h"
 #include "game/flow/script/resource/rLinkUnit.h"
 #include "game/flow/stage/aS100.h"
 #include "game/flow/stage/aStageBase.h"
@@ -53,14 +53,12 @@ public:
   tuStagePortsCamera() = default;
 };
 ZE_DTI_DEFINE(tuStagePortsCamera, uMotionCamera, 0, 0x5D1E0A02)
-// A link-unit list that takes every unit offered.
+// A link unit of player 0 that records what it is applied to.
 class tuStagePortsLink : public cLinkUnit {
   ZE_DTI_DECLARE(tuStagePortsLink)
 public:
-  bool offer(cUnit* unit) override {
-    mOffered.push_back(unit);
-    return true;
-  }
+  tuStagePortsLink() { addPlayer(0); }
+  void apply(cUnit* unit) override { mOffered.push_back(unit); }
   std::vector<cUnit*> mOffered;
 };
 ZE_DTI_DEFINE(tuStagePortsLink, cLinkUnit, 0, 0)
@@ -209,10 +207,11 @@ TEST_F(StagePorts, WaterPlaneAndWaterSetOfTheStage) {
 TEST_F(StagePorts, PlacedUnitsAreHandedToTheStagesLinkUnits) {
   auto* links = new rLinkUnit;
   std::strcpy(links->mPath, "stage\\s000\\soft\\s000");
-  auto* link = new tuStagePortsLink;
-  links->addRecord(link);
+  links->addRecord(new tuStagePortsLink);
   mStage->dispatchResource(links);
   ASSERT_EQ(mStage->getLinkUnitNum(), 1u);
+  auto* link = mStage->getLinkUnit(0)->castTo<tuStagePortsLink>();
+  ASSERT_NE(link, nullptr);
   uPlayer* unit = makePlayer(0);
   sEnemy::stagePort().dispatchUnitToFsm(unit);
   EXPECT_TRUE(link->mOffered.empty()) << "not before the stage runs";

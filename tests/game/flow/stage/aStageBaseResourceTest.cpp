@@ -36,7 +36,7 @@
 #include "game/flow/script/order/cFSMOrder.h"
 #include "game/flow/script/cFSMTaskCtrl.h"
 #include "game/flow/script/uFSMTask.h"
-#include "game/flow/script/cLinkUnit.h"
+#include "game/flow/script/scenario/cLinkUnit.h"
 #include "game/flow/script/resource/rLinkUnit.h"
 #include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/sScenario.h"
@@ -88,13 +88,17 @@ public:
 ZE_DTI_DEFINE(tuNbResource, cResource, 0, 0)
 
 // A link record that takes every unit offered to it.
+// A link of every unit (a class target of the unit base) that records what it is applied to.
 class tuNbLink : public cLinkUnit {
   ZE_DTI_DECLARE(tuNbLink)
 public:
-  bool offer(cUnit* unit) override {
-    mOffered.push_back(unit);
-    return true;
+  static tuNbLink* ofEveryUnit() {
+    tuNbLink* link = new tuNbLink;
+    link->addTarget(cLinkUnit::kClass, -1, -1);
+    link->getLink(0)->mName = "cUnit";
+    return link;
   }
+  void apply(cUnit* unit) override { mOffered.push_back(unit); }
   std::vector<cUnit*> mOffered;
 };
 ZE_DTI_DEFINE(tuNbLink, cLinkUnit, 0, 0)
@@ -188,8 +192,8 @@ TEST_F(StageNeighbours, EachKindReachesItsSystemAndReleaseGivesItBack) {
   mStage->setCameraCtrl(camera);
 
   rLinkUnit* links = makeResource<rLinkUnit>("stage\\s000\\soft\\s000");
-  links->addRecord(new tuNbLink);
-  links->addRecord(new tuNbLink);
+  links->addRecord(tuNbLink::ofEveryUnit());
+  links->addRecord(tuNbLink::ofEveryUnit());
 
   // The stage number is 0 before load: the stage's own paths are those of "s000".
   struct Case {
@@ -367,24 +371,32 @@ TEST_F(StageNeighbours, AutomaticEffectsByFileName) {
 
 TEST_F(StageNeighbours, LinkUnitsAreOfferedEverySpawnedUnitUntilRelease) {
   rLinkUnit* links = makeResource<rLinkUnit>("stage\\s000\\soft\\s000");
-  tuNbLink* first = new tuNbLink;
-  tuNbLink* second = new tuNbLink;
-  links->addRecord(first);
+  tuNbLink* record = tuNbLink::ofEveryUnit();
+  links->addRecord(record);
   links->addRecord(new cFSMOrder);  // not a link record: skipped
-  links->addRecord(second);
+  links->addRecord(tuNbLink::ofEveryUnit());
   mStage->dispatchResource(links);
   mStage->dispatchResource(links);  // the same list twice is kept once
   ASSERT_EQ(mStage->getLinkUnitNum(), 2u);
   EXPECT_EQ(links->mRefCount, 2);
+  // The stage applies its own copies, not the resource's records.
+  tuNbLink* first = mStage->getLinkUnit(0)->castTo<tuNbLink>();
+  tuNbLink* second = mStage->getLinkUnit(1)->castTo<tuNbLink>();
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, record);
+  ASSERT_EQ(first->getTargetCount(), 1u);
+  EXPECT_STREQ(first->getLink(0)->mName.getText(), "cUnit");
   uItemLight unit;
   mStage->dispatchUnitToFsm(&unit);
   mStage->dispatchUnitToFsm(nullptr);
   ASSERT_EQ(first->mOffered.size(), 1u);
   EXPECT_EQ(first->mOffered[0], &unit);
   EXPECT_EQ(second->mOffered.size(), 1u);
+  EXPECT_TRUE(record->mOffered.empty());
   mStage->releaseNeighbours();
+  EXPECT_EQ(mStage->getLinkUnitNum(), 0u);
   mStage->dispatchUnitToFsm(&unit);
-  EXPECT_EQ(first->mOffered.size(), 1u);
+  EXPECT_TRUE(record->mOffered.empty());
   EXPECT_EQ(links->mRefCount, 1);
   links->release();
 }

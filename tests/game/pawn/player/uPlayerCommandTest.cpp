@@ -10,7 +10,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
-#include "game/flow/script/cScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecord.h"
@@ -272,7 +272,7 @@ TEST_F(PlayerCommand, TheBoundPartnerTakesNoTraversalOutOfItsArea) {
   auto* sphere = new AHShapeSphere;
   sphere->mRadius = 100.0f;
   cScenario* area = scenario.createTrigger(0);
-  area->setShape(sphere, true);
+  area->setShape(sphere);
   list->appendEntry(area);
   scenario.mAccessList[2] = list;
   ASSERT_NE(b->mpPlIntel.get(), nullptr);

@@ -9,7 +9,7 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
-#include "game/flow/script/cScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/sScenario.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/work/uPawn.h"
@@ -75,7 +75,7 @@ protected:
     shape->setPos(centre);
     if (auto* cylinder = shape->castTo<AHShapeCylinder>()) cylinder->mHeight = height;
     cScenario* t = mScenario.createTrigger(0);
-    t->setShape(shape, true);
+    t->setShape(shape);
     return t;
   }
   sScenario mScenario;

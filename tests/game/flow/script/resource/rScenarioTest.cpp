@@ -10,8 +10,8 @@
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
-#include "game/flow/script/cLinkUnit.h"
-#include "game/flow/script/cScenario.h"
+#include "game/flow/script/scenario/cLinkUnit.h"
+#include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/resource/rLinkUnit.h"
 #include "game/flow/script/resource/rScenario.h"
 #include "tests/game/flow/info/InfoTestSupport.h"
@@ -39,21 +39,28 @@ using gametest::Bytes;
 using gametest::HandClass;
 
 // The scenario list's record in the documents below: class 1, object 1, a
-// scenario record whose parameter block (class 2, object 2) says type 5 and
-// flag 77, with no shape and no argument.
+// scenario record whose parameter block (class 2, object 2) says task type
+// 5, hit flag 77 and prompt priority 2 (one the load leaves alone), the rest
+// its defaults, with no shape and no argument.
 struct ScenarioKind {
   using List = rScenario;
   static std::vector<HandClass> recordClasses() {
+    const u32 u32Type = ZeProperty::kU32;
     return {{cScenarioData::DTI.getId(),
              {{"Param", ZeProperty::kClassRef, 0, 4},
               {"Shape", ZeProperty::kClassRef, 0, 4},
               {"Arg", ZeProperty::kClassRef, 0, 4}}},
             {cScenarioParam::DTI.getId(),
-             {{"Type", ZeProperty::kS32, 0, 4}, {"FlagNo", ZeProperty::kS32, 0, 4}, {"Priority", ZeProperty::kS32, 0, 4}}}};
+             {{"mTaskType", u32Type, 1, 4},     {"mBootType", u32Type, 0, 4},     {"mSceNo", u32Type, 0, 4},
+              {"mStatus", u32Type, 0, 4},       {"mHitMemType", u32Type, 0, 4},   {"mHitMemIndex", u32Type, 0, 4},
+              {"mDetectAttr", u32Type, 0, 4},   {"mCheckType", u32Type, 0, 4},    {"mActBtnMesId", u32Type, 0, 4},
+              {"mActBtnType", u32Type, 0, 4},   {"mActPushType", u32Type, 0, 4},  {"mActGachaMass", u32Type, 0, 4},
+              {"mActBtnTimer", ZeProperty::kF32, 0, 4}, {"mActBtnScePrio", u32Type, 0, 4},
+              {"mPriority", u32Type, 1, 4}}}};
   }
   static Bytes recordValues() {
     Bytes param;
-    param.u32v(1).u32v(5).u32v(1).u32v(77).u32v(1).u32v(0);
+    for (u32 v : {5u, 0u, 99999u, 0u, 0u, 77u, 0x10u, 0u, 0u, 1u, 1u, 20u, 0u /* 0.0f */, 2u, 4u}) param.u32v(1).u32v(v);
     Bytes record;
     record.u32v(1).record(2, 2, param).u32v(1).none().u32v(1).none();
     return record;
@@ -61,26 +68,36 @@ struct ScenarioKind {
   static ZeObject* makeRecord() {
     cScenarioData* data = new cScenarioData;
     data->mpParam = new cScenarioParam;
-    data->mpParam->mType = 5;
-    data->mpParam->mFlagNo = 77;
+    data->mpParam->mTaskType = 5;
+    data->mpParam->mHitMemIndex = 77;
+    data->mpParam->mActBtnScePrio = 2;
     return data;
   }
   static bool isTheRecord(const List& list, u32 n) {
     const cScenarioData* data = list.getData(n);
-    return data && data->mpParam && data->mpParam->mType == 5 && data->mpParam->mFlagNo == 77 && !data->mpShape &&
-           !data->mpArg;
+    return data && data->mpParam && data->mpParam->mTaskType == 5 && data->mpParam->mHitMemIndex == 77 &&
+           data->mpParam->mActBtnScePrio == 2 && data->mpParam->mSceNo == 99999 && !data->mpShape && !data->mpArg;
   }
 };
 
-// The link list's record: a bare link record, class 1, object 1.
+// The link list's record: a bare link record, class 1, object 1, whose one
+// stored property is its target list, an embedded array (class 2, object 2)
+// that does not delete its elements and holds none.
 struct LinkKind {
   using List = rLinkUnit;
-  static std::vector<HandClass> recordClasses() { return {{cLinkUnit::DTI.getId(), {}}}; }
-  static Bytes recordValues() { return Bytes(); }
+  static std::vector<HandClass> recordClasses() {
+    return {{cLinkUnit::DTI.getId(), {{"mArray", ZeProperty::kClass, 0, 4}}},
+            {ZeArray::DTI.getId(), {{"mAutoDelete", ZeProperty::kBool, 0, 1}, {"mpArray", ZeProperty::kClassRef, 0xA0, 4}}}};
+  }
+  static Bytes recordValues() {
+    Bytes array;
+    array.u32v(1).u8v(0).u32v(0);
+    return Bytes().u32v(1).record(2, 2, array);
+  }
   static ZeObject* makeRecord() { return new cLinkUnit; }
   static bool isTheRecord(const List& list, u32 n) {
     const cLinkUnit* link = list.getLinkUnit(n);
-    return link && link->getDTI() == &cLinkUnit::DTI;
+    return link && link->getDTI() == &cLinkUnit::DTI && link->getTargetCount() == 0;
   }
 };
 

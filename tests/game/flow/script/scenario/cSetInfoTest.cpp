@@ -214,7 +214,7 @@ TEST_F(Placement, ItemLinkSync) {
   record.mItemSet.SetNo = 12;
   // The link's first target is of kind 0: it takes the record's numbers.
   record.syncFromLink();
-  ASSERT_EQ(record.mpTarget->getTargetNum(), 1u);
+  ASSERT_EQ(record.mpTarget->getTargetCount(), 1u);
   EXPECT_EQ(record.mpTarget->getLink(0)->mNo0, 4);
   EXPECT_EQ(record.mpTarget->getLink(0)->mNo1, 12);
   // A target of another kind gives the record its numbers.
@@ -227,7 +227,7 @@ TEST_F(Placement, ItemLinkSync) {
   record.registerEditProperties(&edit);
   edit.findByName("clear Target")->invokeEvent();
   record.syncFromLink();
-  EXPECT_EQ(record.mpTarget->getTargetNum(), 0u);
+  EXPECT_EQ(record.mpTarget->getTargetCount(), 0u);
   EXPECT_EQ(record.mItemSet.SetLotNo, -1);
   EXPECT_EQ(record.mItemSet.SetNo, -1);
 }

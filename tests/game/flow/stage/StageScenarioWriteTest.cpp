@@ -1,0 +1,111 @@
+// The stage tool's courtyard scenario, link and screen-hiding lists: what
+// they hold once loaded, and the triggers and links the game makes of them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/io/ZeMemoryStream.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/script/resource/rLinkUnit.h"
+#include "game/flow/script/resource/rScenario.h"
+#include "game/flow/script/resource/rScrHiding.h"
+#include "game/flow/script/sScenario.h"
+#include "game/flow/script/scenario/cLinkUnit.h"
+#include "game/flow/script/scenario/cScenario.h"
+#include "game/flow/script/scenario/cScenarioArgKinds.h"
+#include "tools/stage/StageScenario.h"
+
+namespace {
+
+template <class List>
+bool loadCourtyardList(List& list, std::vector<u8> bytes) {
+  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  return !bytes.empty() && list.load(&stream);
+}
+
+TEST(StageScenarioWrite, CourtyardTriggersAreTheFourDataTasks) {
+  rScenario list;
+  ASSERT_TRUE(loadCourtyardList(list, stagetool::courtyardScenarioList()));
+  ASSERT_EQ(list.getRecordNum(), stagetool::kCourtyardTriggerNum);
+  struct Want {
+    u32 mTaskType, mBootType, mScePrio;
+    s32 mShape;
+    const ZeDTI* mArg;
+  } wants[] = {{3, 5, 2, AreaHitShape::kBox, &cScenarioArg_Message::DTI},
+               {4, 3, 1, AreaHitShape::kCylinder, &cScenarioArg_Flag::DTI},
+               {5, 3, 1, AreaHitShape::kBox, &cScenarioArg_CHP::DTI},
+               {6, 3, 1, AreaHitShape::kBox, &cScenarioArg_BootFSM::DTI}};
+  sScenario scenario;
+  for (u32 n = 0; n < list.getRecordNum(); ++n) {
+    SCOPED_TRACE(n);
+    const cScenarioData* record = list.getData(n);
+    ASSERT_TRUE(record && record->mpParam && record->mpShape && record->mpArg);
+    EXPECT_EQ(record->mpParam->mTaskType, wants[n].mTaskType);
+    EXPECT_EQ(record->mpParam->mActBtnScePrio, wants[n].mScePrio);
+    EXPECT_EQ(record->mpShape->getType(), wants[n].mShape);
+    EXPECT_EQ(record->mpArg->getDTI(), wants[n].mArg);
+    // The trigger takes the record's boot type over the task type's own.
+    cScenario* trigger = scenario.createTriggerFromRecord(list.getData(n));
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->getBootType(), wants[n].mBootType);
+    ASSERT_NE(trigger->getAreaHit(), nullptr);
+    EXPECT_EQ(trigger->getShape()->getType(), wants[n].mShape);
+    EXPECT_NE(trigger->getArg(), record->mpArg);
+  }
+  const auto* flag = list.getData(1)->mpArg->castTo<cScenarioArg_Flag>();
+  EXPECT_EQ(flag->mFlagNo, stagetool::kCourtyardFlagNo);
+  EXPECT_EQ(list.getData(1)->mpParam->mHitMemIndex, stagetool::kCourtyardFlagNo);
+  EXPECT_EQ(list.getData(2)->mpArg->castTo<cScenarioArg_CHP>()->mStartPosNo, stagetool::kCourtyardStartPos);
+  const auto* boot = list.getData(3)->mpArg->castTo<cScenarioArg_BootFSM>();
+  ASSERT_EQ(boot->mFSMList.mLength, 1u);
+  EXPECT_STREQ(boot->mFSMList.at(0)->castTo<cFSMRelate>()->mFSMName.getText(), stagetool::kCourtyardBootFsm);
+}
+
+TEST(StageScenarioWrite, CourtyardLinksNameTheDoorTheSeatAndThePlayers) {
+  rLinkUnit list;
+  ASSERT_TRUE(loadCourtyardList(list, stagetool::courtyardLinkList()));
+  ASSERT_EQ(list.getRecordNum(), 3u);
+  const auto* door = list.getLinkUnit(0)->castTo<cLinkUnitFSM>();
+  ASSERT_NE(door, nullptr);
+  EXPECT_STREQ(const_cast<cLinkUnitFSM*>(door)->getListText(), "OM(1) ");
+  EXPECT_STREQ(door->MainFSM.mFSMName.getText(), stagetool::kDoorFsm);
+  const auto* seat = list.getLinkUnit(1)->castTo<cLinkUnitParent>();
+  ASSERT_NE(seat, nullptr);
+  ASSERT_EQ(seat->mParent.getTargetCount(), 1u);
+  EXPECT_EQ(seat->mParent.getLink(0)->mType, cLinkUnit::kObject);
+  EXPECT_EQ(seat->mParent.getLink(0)->mNo1, 1);
+  auto* facing = list.getLinkUnit(2)->castTo<cLinkUnitPosAngle>();
+  ASSERT_NE(facing, nullptr);
+  EXPECT_STREQ(facing->getListText(), "DTI(1) ");
+  EXPECT_FALSE(facing->mSetPos);
+}
+
+TEST(StageScenarioWrite, ScreenHidingAndItsTwinHoldTheSameLists) {
+  rScrHiding binary;
+  ASSERT_TRUE(loadCourtyardList(binary, stagetool::courtyardScreenHiding()));
+  rScrHidingXml twin;
+  twin.setPath("courtyard");
+  ASSERT_TRUE(loadCourtyardList(twin, stagetool::courtyardScreenHidingXml()));
+  for (const rScrHiding* hiding :
+       {static_cast<const rScrHiding*>(&binary), static_cast<const rScrHiding*>(&twin)}) {
+    ASSERT_EQ(hiding->getAreaNum(), 1u);
+    ASSERT_EQ(hiding->getListNum(), 1u);
+    EXPECT_EQ(hiding->getArea(0)->HideListNo, 0);
+    ASSERT_NE(hiding->getArea(0)->getArea(), nullptr);
+    EXPECT_EQ(hiding->getArea(0)->getArea()->getType(), AreaHitShape::kBox);
+    ASSERT_EQ(hiding->getList(0)->getHideNum(), 1u);
+    EXPECT_STREQ(hiding->getList(0)->getEntry(0)->mName.getText(), "yard_wall_n");
+    EXPECT_EQ(hiding->getList(0)->getEntry(0)->mSdlNo, 3);
+  }
+  // Another area deletes the old one (the leak check would see it kept).
+  ScrHideArea area;
+  EXPECT_EQ(area.HideListNo, -1);
+  area.setArea(new AHShapeSphere);
+  area.setArea(new AHShapeBox);
+  EXPECT_EQ(area.getArea()->getType(), AreaHitShape::kBox);
+  ScrHideNo entry;
+  EXPECT_EQ(entry.mSdlNo, 0);
+}
+
+}  // namespace

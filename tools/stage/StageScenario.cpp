@@ -1,0 +1,130 @@
+// The courtyard's scenario, link and screen-hiding lists.
+#include "tools/stage/StageScenario.h"
+
+#include "core/io/ZeMemoryStream.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/resource/rLinkUnit.h"
+#include "game/flow/script/resource/rScenario.h"
+#include "game/flow/script/resource/rScrHiding.h"
+#include "game/flow/script/scenario/cLinkUnit.h"
+#include "game/flow/script/scenario/cScenario.h"
+#include "game/flow/script/scenario/cScenarioArgKinds.h"
+
+namespace stagetool {
+namespace {
+
+std::vector<u8> scenarioSavedBytes(cResource& resource) {
+  ZeMemoryStream stream;
+  if (!resource.save(&stream) || stream.tell() == 0) return {};
+  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+}
+
+AHShapeBox* scenarioBox(f32 x0, f32 z0, f32 x1, f32 z1, const char* name) {
+  auto* box = new AHShapeBox;
+  box->mPos[0] = ZeVector3(x0, 0, z0);
+  box->mPos[1] = ZeVector3(x1, 0, z0);
+  box->mPos[2] = ZeVector3(x1, 0, z1);
+  box->mPos[3] = ZeVector3(x0, 0, z1);
+  box->mPosY = 0.0f;
+  box->mHeight = 300.0f;
+  box->Name = name;
+  return box;
+}
+
+cScenarioData* scenarioRecord(u32 taskType, u32 bootType, AreaHitShape* shape, cScenarioArg* arg) {
+  auto* record = new cScenarioData;
+  record->mpParam = new cScenarioParam;
+  record->mpParam->mTaskType = taskType;
+  record->mpParam->mBootType = bootType;
+  record->mpShape = shape;
+  record->mpArg = arg;
+  return record;
+}
+
+}  // namespace
+
+std::vector<u8> courtyardScenarioList() {
+  rScenario list;
+  // The notice board: a prompt that opens its message.
+  auto* message = new cScenarioArg_Message;
+  message->mListNo = 1;
+  message->mMesId = u16(kNoticeMessageId);
+  message->mSec = 0.0f;  // held until closed
+  cScenarioData* notice = scenarioRecord(3, 5, scenarioBox(-200, 200, 200, 400, "notice"), message);
+  notice->mpParam->mActBtnScePrio = 2;
+  list.addRecord(notice);
+  // Crossing into the courtyard sets the flag and remembers it.
+  auto* flag = new cScenarioArg_Flag;
+  flag->mFlagNo = kCourtyardFlagNo;
+  auto* courtyard = new AHShapeCylinder;
+  courtyard->mCenterPos = ZeVector3(0, 0, 1000);
+  courtyard->mRadius = 300.0f;
+  courtyard->Name = "courtyard";
+  cScenarioData* crossing = scenarioRecord(4, 3, courtyard, flag);
+  crossing->mpParam->mHitMemType = 1;
+  crossing->mpParam->mHitMemIndex = kCourtyardFlagNo;
+  list.addRecord(crossing);
+  // The checkpoint at the courtyard's far side.
+  auto* checkpoint = new cScenarioArg_CHP;
+  checkpoint->mStartPosNo = kCourtyardStartPos;
+  list.addRecord(scenarioRecord(5, 3, scenarioBox(-300, 1300, 300, 1500, "checkpoint"), checkpoint));
+  // The corridor starts the stage's machine.
+  auto* boot = new cScenarioArg_BootFSM;
+  auto* relate = new cFSMRelate;
+  relate->mFSMName = kCourtyardBootFsm;
+  boot->mFSMList.push(relate);
+  list.addRecord(scenarioRecord(6, 3, scenarioBox(600, -200, 900, 200, "corridor"), boot));
+  return scenarioSavedBytes(list);
+}
+
+std::vector<u8> courtyardLinkList() {
+  rLinkUnit list;
+  // The door's machine starts once the door (object 0 of group 0) is placed.
+  auto* door = new cLinkUnitFSM;
+  door->addTarget(cLinkUnit::kObject, 0, 0);
+  door->MainFSM.mFSMName = kDoorFsm;
+  list.addRecord(door);
+  // The first-aid (item 0 of group 0) sits on the box (object 1 of group 0).
+  auto* seat = new cLinkUnitParent;
+  seat->addTarget(cLinkUnit::kItem, 0, 0);
+  seat->mParent.addTarget(cLinkUnit::kObject, 0, 1);
+  list.addRecord(seat);
+  // Every player starts facing the yard.
+  auto* facing = new cLinkUnitPosAngle;
+  facing->addTarget(cLinkUnit::kClass, -1, -1);
+  facing->getLink(0)->mName = "uPlayer";
+  facing->mSetPos = false;
+  list.addRecord(facing);
+  return scenarioSavedBytes(list);
+}
+
+namespace {
+void fillScreenHiding(rScrHiding& hiding) {
+  auto* area = new ScrHideArea;
+  area->setArea(scenarioBox(600, -200, 900, 200, "corridor"));
+  area->HideListNo = 0;
+  hiding.addArea(area);
+  auto* list = new ScrHideList;
+  auto* wall = new ScrHideNo;
+  wall->mSdlNo = 3;
+  wall->mName = "yard_wall_n";
+  wall->mCenter = ZeVector3(7.5f, 1.0f, 0.0f);
+  wall->mRadius = 4.0f;
+  list->add(wall);
+  hiding.addList(list);
+}
+}  // namespace
+
+std::vector<u8> courtyardScreenHiding() {
+  rScrHiding hiding;
+  fillScreenHiding(hiding);
+  return scenarioSavedBytes(hiding);
+}
+
+std::vector<u8> courtyardScreenHidingXml() {
+  rScrHidingXml twin;
+  fillScreenHiding(twin);
+  return scenarioSavedBytes(twin);
+}
+
+}  // namespace stagetool
