@@ -107,6 +107,11 @@ public:
   u32 mMRBFilterNum = kDefaultMRBFilterNum;
   u32 mMRBFilterTransPriority = kDefaultMRBFilterTransPriority;
   u32 mEffect2DViewport = 0;
+  // The filters particles collide by: a query kind and two attribute masks,
+  // and the second collision mask word.
+  u32 mParticleCollisionKind = 0;
+  u32 mParticleCollisionMask[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+  u32 mParticleCollisionWord2 = 0;
 
 private:
   const ZeRangeF* readBand(u32 i, ZeRangeF* buffer) const;

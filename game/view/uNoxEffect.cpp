@@ -4,6 +4,7 @@
 #include "game/view/effect/sNoxEffect.h"
 
 ZE_DTI_DEFINE(uNoxEffect, uEffectVFR, 0, 0)
+ZE_DTI_DEFINE(uAutoEffect, uNoxEffect, 0, 0)
 
 uNoxEffect::~uNoxEffect() {
   if (sNoxEffect* effects = sNoxEffect::get()) effects->unlinkEffect(this);

@@ -45,3 +45,12 @@ public:
   // Survives the event mode's clearing of line 19 (auto effects set it).
   u8 mbKeepInEvent = 0;
 };
+
+// An effect spawned on a unit's joint that survives the event mode, and
+// knows the pawn it was spawned on.
+class uAutoEffect : public uNoxEffect {
+  ZE_DTI_DECLARE(uAutoEffect)
+public:
+  uAutoEffect() { mbKeepInEvent = 1; }
+  cUnitHandle mpOwnerPawn;
+};

@@ -159,5 +159,5 @@ void uOm120a::playBreakEffect() {
   key.mWord[2] = getBreakEffectNo();
   ZeVector3 at;
   jointToWorld(&at, om_helmet::kJointEffect, {0, 0, 0});
-  effects->spawnById(key, at, {0, 0, 0}, mLife > 0 ? 1u : 0u, {});
+  effects->recordSpawnById(key, at, {0, 0, 0}, mLife > 0 ? 1u : 0u, {});
 }

@@ -24,5 +24,5 @@ void sPlayer::spawnBlastMark(uCoord* unit) {
   }
   sNoxEffect::EffectKey key;
   key.mWord[3] = kBlastMarkEffect;
-  slot = effects->spawnById(key, at, ZeVector3(0, unit->getAngle().y, 0), 0, block);
+  slot = effects->recordSpawnById(key, at, ZeVector3(0, unit->getAngle().y, 0), 0, block);
 }

@@ -59,7 +59,7 @@ void cHavokListener::contactAdded(const phys::ContactEvent& event) {
   key.mWord[sNoxEffect::EffectKey::kNo] = u32(effect);
   sNoxEffect::SpawnBlock block;
   block.mWord1 = ground.mAttr;
-  effects->spawnById(key, p, ZeVector3(0, 0, 1), kEffectFlags, block);
+  effects->recordSpawnById(key, p, ZeVector3(0, 0, 1), kEffectFlags, block);
 }
 
 void cHavokListener::contactProcess(const phys::ContactEvent& event) {

@@ -130,7 +130,7 @@ void cItAction_it_act_throw::onContact(uItem* item, u32 result) {
       sNoxEffect::SpawnBlock block;
       block.mWord0 = 4;
       block.mWord1 = flight.mScrMaterial;
-      effects->spawnById(key, flight.mHitPos, ZeVector3{0, 0, 0}, 0, block);
+      effects->recordSpawnById(key, flight.mHitPos, ZeVector3{0, 0, 0}, 0, block);
     }
   playBounceSound(item);
   if (!item->mbEraseOnLanding) return;

@@ -238,7 +238,7 @@ void uPlayer::spawnGroundEffect(s32 number) {
   if (!effects || !effects->findGround(mPos, &ground, &attr)) return;
   sNoxEffect::SpawnBlock block;
   block.mWord1 = attr;
-  effects->spawnById(playerEffectKey(*this, u32(number)), ground, ZeVector3(0, 0, 0), kSpawnKind, block);
+  effects->recordSpawnById(playerEffectKey(*this, u32(number)), ground, ZeVector3(0, 0, 0), kSpawnKind, block);
 }
 
 void uPlayer::spawnWaterSplash(u32 index) {
@@ -264,7 +264,7 @@ void uPlayer::spawnWaterSplash(u32 index) {
     sNoxEffect::EffectKey key;
     key.mWord[0] = kOwnerCore;
     key.mWord[3] = kSplashEffect[splash.mKind];
-    effects->spawnById(key, point, ZeVector3(0, 0, 1), kSpawnKind, sNoxEffect::SpawnBlock());
+    effects->recordSpawnById(key, point, ZeVector3(0, 0, 1), kSpawnKind, sNoxEffect::SpawnBlock());
   }
   if (sNoxSound* sound = sNoxSound::get()) {
     const f32 at[3] = {point.x, point.y, point.z};

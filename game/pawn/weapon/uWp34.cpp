@@ -192,7 +192,7 @@ void uWp3f::moveActive() {
   mStep = 1;
   const ZeVector3 ground(mPos.x, 0.0f, mPos.z);
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->spawnById(wp_melee::weaponKey(this, kEffectArrival), ground, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock(),
+    effects->recordSpawnById(wp_melee::weaponKey(this, kEffectArrival), ground, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock(),
                        kEffectGroup);
   playSeAt(kSeArrival, ground);
   for (s32 slot = 0; slot < cAreaHit::kPlayerSlotNum; ++slot)

@@ -80,7 +80,7 @@ void uWpShell::handleImpact(Impact& impact) {
             key.mWord[0] = kBoltEffectKind;
             key.mWord[2] = kBoltEffectId;
             key.mWord[3] = n;
-            effects->spawnById(key, mPos, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock());
+            effects->recordSpawnById(key, mPos, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock());
           }
         }
         if (!quiet && mExplode) playImpactSe();
@@ -99,7 +99,7 @@ void uWpShell::handleImpact(Impact& impact) {
           const ZeVector3 at = impact.mbStruck ? impact.mStruckPoint : mPos;
           for (s32 n : mHitEffectNo)
             if (n != kNoEffect)
-              effects->spawnById(coreKey(u32(n)), at, anglesFacing(world * -1.0f), 0, sNoxEffect::SpawnBlock());
+              effects->recordSpawnById(coreKey(u32(n)), at, anglesFacing(world * -1.0f), 0, sNoxEffect::SpawnBlock());
         }
         if (explodes) playImpactSe();
       }
@@ -139,7 +139,7 @@ void uWpShell::spawnWallEffect(const Impact& impact) {
   const ZeVector3 flight = normalised(mPos - mHistory[0].mPos);
   const ZeVector3 facing = impact.mNormal.y > kUpNormal || mSurfaceHit ? tiltedNormal(impact.mNormal, flight)
                                                                         : flight * -1.0f;
-  effects->spawnById(coreKey(kEffectSurfaceShell), impact.mPoint, anglesFacing(facing), 0, sNoxEffect::SpawnBlock());
+  effects->recordSpawnById(coreKey(kEffectSurfaceShell), impact.mPoint, anglesFacing(facing), 0, sNoxEffect::SpawnBlock());
   effects->playHitSurfaceSe(impact.mPoint, impact.mAttr);
 }
 

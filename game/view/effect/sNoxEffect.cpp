@@ -1,16 +1,23 @@
 // The game's effect system: effect keys and the physics effect requests.
 #include "game/view/effect/sNoxEffect.h"
 
+#include "core/memory/ZeAllocator.h"
+#include "core/memory/ZeHeapAllocator.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
 #include "core/unit/uCoord.h"
+#include "game/flow/area/aGameState.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/collision/sNoxCollision.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/view/uNoxEffect.h"
+#include "effect/rEffectList.h"
+#include "resource/sResource.h"
 
 ZE_DTI_DEFINE(sNoxEffect, sEffect, 0, 0)
 
@@ -18,6 +25,206 @@ sNoxEffect* sNoxEffect::spInstance = nullptr;
 
 sNoxEffect::sNoxEffect() : mSavedEffectVolume(u32(mEffectVolume)), mEventEffectVolume(u32(mEffectVolume)) {
   spInstance = this;
+  cleanup();
+  mDefaultLODType = kNoLodType;
+  mParticleCollisionWord2 = kParticleCollisionWord2;
+}
+
+void sNoxEffect::cleanup() {
+  mStageEffectList.release();
+  sEffect::cleanup();
+  mParticleCollisionKind = kParticleCollisionKind;
+  mParticleCollisionMask[0] = kParticleCollisionMask;
+  mParticleCollisionMask[1] = kParticleCollisionMask2;
+  killAllEffects();
+}
+
+uNoxEffect* sNoxEffect::newEffectUnit() {
+  // A unit heap short of room drops the spawn; another allocator (tests,
+  // tools) has no free size to ask.
+  ZeAllocator* heap = ZeAllocator::getSlot(ZeAllocator::kSlotUnit);
+  ZeHeapAllocator* unitHeap = heap ? heap->castTo<ZeHeapAllocator>() : nullptr;
+  if (unitHeap && unitHeap->getMaxFreeSize() < kNewUnitFreeMin) return nullptr;
+  uNoxEffect* effect = new uNoxEffect;
+  if (effect) effect->setBufferSize(kNewUnitBufferSize);
+  return effect;
+}
+
+s32 sNoxEffect::startEffect(uNoxEffect* effect, const SpawnParam& param, u32 line) {
+  const s32 handle = registerEffect(effect);
+  effect->setup(param.mGeneratorMaskA, param.mGeneratorMaskB);
+  effect->mScale = param.mScale;
+  effect->mDeltaTimeCoef = param.mDeltaTimeCoef;
+  if (sUnit* units = sUnit::get()) units->addUnit(line, effect);
+  return handle;
+}
+
+namespace {
+constexpr u32 kSpawnRelation = 4;
+}  // namespace
+
+s32 sNoxEffect::spawnEffect(cResource* list, const ZeVector3& position, const ZeVector3& direction, u8 axisType,
+                            const SpawnParam& param, u32 line) {
+  uNoxEffect* effect = list ? newEffectUnit() : nullptr;
+  if (!effect) return 0;
+  effect->setupAtPos(list, position, direction, kSpawnRelation, axisType);
+  return startEffect(effect, param, line);
+}
+
+s32 sNoxEffect::spawnEffectAtMatrix(cResource* list, const ZeMatrix& matrix, const SpawnParam& param, u32 line) {
+  uNoxEffect* effect = list ? newEffectUnit() : nullptr;
+  if (!effect) return 0;
+  effect->attachOnModel(list, matrix, ZeVector3(0, 0, 0), kSpawnRelation);
+  return startEffect(effect, param, line);
+}
+
+s32 sNoxEffect::spawnEffectWithOffset(cResource* list, const ZeVector3& position, const ZeVector3& offset,
+                                      const SpawnParam& param, u32 line) {
+  uNoxEffect* effect = list ? newEffectUnit() : nullptr;
+  if (!effect) return 0;
+  effect->attachAtPos(list, position, offset, kSpawnRelation);
+  return startEffect(effect, param, line);
+}
+
+s32 sNoxEffect::attachEffectLight(cResource* list, cUnit* unit, s32 joint, const ZeVector3& offset, u8 axisType,
+                                  const SpawnParam& param, u32 line) {
+  return spawnOnJointDir(list, unit, joint, offset, ZeVector3(0, 0, 1), axisType, param, line, -1);
+}
+
+s32 sNoxEffect::spawnOnJointDir(cResource* list, cUnit* unit, s32 joint, const ZeVector3& offset,
+                                const ZeVector3& direction, u8 axisType, const SpawnParam& param, u32 line,
+                                s32 control) {
+  uNoxEffect* effect = list ? newEffectUnit() : nullptr;
+  if (!effect) return 0;
+  hideFromOwnViewport(unit, effect);
+  effect->setupOnJoint(list, unit, joint, offset, direction, kSpawnRelation, axisType);
+  if (control != -1) effect->setControlNibble(u32(control));
+  return startEffect(effect, param, line);
+}
+
+s32 sNoxEffect::spawnAutoOnJoint(cResource* list, cUnit* unit, s32 joint, const ZeVector3& offset, u8 axisType,
+                                 const SpawnParam& param, u32 line) {
+  uAutoEffect* effect = list ? new uAutoEffect : nullptr;
+  if (!effect) return 0;
+  if (unit && unit->isKindOf(&uPawn::DTI)) effect->mpOwnerPawn = unit;
+  hideFromOwnViewport(unit, effect);
+  effect->setupOnJoint(list, unit, joint, offset, ZeVector3(0, 0, 1), kSpawnRelation, axisType);
+  return startEffect(effect, param, line);
+}
+
+void sNoxEffect::hideFromOwnViewport(cUnit* owner, uNoxEffect* effect) {
+  const uCoord* coord = owner ? owner->castTo<uCoord>() : nullptr;
+  uCoord* parent = coord ? coord->getParent() : nullptr;
+  uPlayer* player = parent && parent->isAlive() ? parent->castTo<uPlayer>() : nullptr;
+  if (!player || !effect) return;
+  if (!owner->isKindOf(&uWp20::DTI) && !owner->isKindOf(&uWp05::DTI) && !owner->isKindOf(&uWp1c::DTI)) return;
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  const s32 state = sys ? sys->getSlotState(player->mPlayerNo) : -1;
+  if (state == 0 || state == 1) effect->setTransView(effect->getTransView() & ~(1u << state));
+}
+
+cResource* sNoxEffect::loadKeyList(const EffectKey& key) {
+  ZeString path;
+  makeEffectPath(path, key);
+  sResource* resources = sResource::get();
+  if (path.getLength() == 0 || !resources) return nullptr;
+  // Loaded now, but a missing file is no effect rather than the end of the program.
+  return resources->getPresentResource(&rEffectList::DTI, path.getText());
+}
+
+namespace {
+
+// Each key spawn holds the list only while the unit takes its own reference.
+template <class Spawn>
+s32 spawnByKey(const sNoxEffect::EffectKey& key, Spawn spawn) {
+  cResource* list = sNoxEffect::loadKeyList(key);
+  if (!list) return 0;
+  const s32 handle = spawn(list);
+  list->release();
+  return handle;
+}
+
+}  // namespace
+
+s32 sNoxEffect::spawnById(const EffectKey& key, const ZeVector3& position, const ZeVector3& direction, u8 axisType,
+                          const SpawnParam& param) {
+  return spawnByKey(key, [&](cResource* l) {
+    return spawnEffect(l, position, direction, axisType, param, lineOfKind(key.mWord[EffectKey::kKind]));
+  });
+}
+
+s32 sNoxEffect::spawnByIdGroup20(const EffectKey& key, const ZeVector3& position, const ZeVector3& direction,
+                                 u8 axisType, const SpawnParam& param) {
+  return spawnByKey(key, [&](cResource* l) { return spawnEffect(l, position, direction, axisType, param, kGroup20Line); });
+}
+
+s32 sNoxEffect::spawnByIdAtMatrix(const EffectKey& key, const ZeMatrix& matrix, const SpawnParam& param) {
+  return spawnByKey(key, [&](cResource* l) {
+    return spawnEffectAtMatrix(l, matrix, param, lineOfKind(key.mWord[EffectKey::kKind]));
+  });
+}
+
+s32 sNoxEffect::spawnByIdOnModel(const EffectKey& key, const ZeMatrix& matrix, const SpawnParam& param) {
+  return spawnByKey(key, [&](cResource* l) { return spawnEffectAtMatrix(l, matrix, param, kGroup20Line); });
+}
+
+s32 sNoxEffect::spawnByIdWithOffset(const EffectKey& key, const ZeVector3& position, const ZeVector3& offset,
+                                    const SpawnParam& param) {
+  return spawnByKey(key, [&](cResource* l) {
+    return spawnEffectWithOffset(l, position, offset, param, lineOfKind(key.mWord[EffectKey::kKind]));
+  });
+}
+
+s32 sNoxEffect::spawnByIdWithOffsetGroup20(const EffectKey& key, const ZeVector3& position, const ZeVector3& offset,
+                                           const SpawnParam& param) {
+  return spawnByKey(key, [&](cResource* l) { return spawnEffectWithOffset(l, position, offset, param, kGroup20Line); });
+}
+
+s32 sNoxEffect::spawnOnUnit(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset, u8 axisType,
+                            const SpawnParam& param) {
+  return spawnByKey(key, [&](cResource* l) {
+    return attachEffectLight(l, unit, joint, offset, axisType, param, lineOfKind(key.mWord[EffectKey::kKind]));
+  });
+}
+
+s32 sNoxEffect::spawnOnUnitGroup20(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset,
+                                   u8 axisType, const SpawnParam& param) {
+  return spawnByKey(key,
+                    [&](cResource* l) { return attachEffectLight(l, unit, joint, offset, axisType, param, kGroup20Line); });
+}
+
+s32 sNoxEffect::spawnOnUnitJoint(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset,
+                                 const ZeVector3& direction, u8 axisType, const SpawnParam& param) {
+  return spawnByKey(key, [&](cResource* l) {
+    return spawnOnJointDir(l, unit, joint, offset, direction, axisType, param,
+                           lineOfKind(key.mWord[EffectKey::kKind]), -1);
+  });
+}
+
+s32 sNoxEffect::spawnOnUnitJointGroup20(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset,
+                                        const ZeVector3& direction, u8 axisType, const SpawnParam& param) {
+  return spawnByKey(key, [&](cResource* l) {
+    return spawnOnJointDir(l, unit, joint, offset, direction, axisType, param, kGroup20Line, -1);
+  });
+}
+
+// The auto spawns take a direction that the joint placement does not use:
+// an auto effect follows its joint's own axes.
+s32 sNoxEffect::spawnAutoOnUnit(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset,
+                                const ZeVector3&, u8 axisType, const SpawnParam& param) {
+  return spawnByKey(key, [&](cResource* l) {
+    return spawnAutoOnJoint(l, unit, joint, offset, axisType, param, lineOfKind(key.mWord[EffectKey::kKind]));
+  });
+}
+
+s32 sNoxEffect::spawnAutoOnUnitGroup20(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset,
+                                       const ZeVector3&, u8 axisType, const SpawnParam& param) {
+  return spawnByKey(key,
+                    [&](cResource* l) { return spawnAutoOnJoint(l, unit, joint, offset, axisType, param, kGroup20Line); });
+}
+
+void sNoxEffect::findByUnitHandle(uNoxEffect* effect) {
+  if (effect) killOwnerEffect(effect->mHandle);
 }
 
 // Listed effects that no move line holds belong to nobody else: they go
@@ -29,6 +236,7 @@ sNoxEffect::~sNoxEffect() {
   }
   releaseAll();
   delete[] mpResourceList;
+  delete[] mpAdhParams;
   if (spInstance == this) spInstance = nullptr;
 }
 
@@ -41,8 +249,8 @@ sNoxEffect::Record* sNoxEffect::nextRecord() {
   return &mRecords[mRecordNum++];
 }
 
-s32 sNoxEffect::spawnById(const EffectKey& key, const ZeVector3& position, const ZeVector3& angles, u32 flags,
-                          const SpawnBlock& block, u32 group) {
+s32 sNoxEffect::recordSpawnById(const EffectKey& key, const ZeVector3& position, const ZeVector3& angles,
+                                u32 flags, const SpawnBlock& block, u32 group) {
   Lock guard = lock();
   const s32 handle = takeHandle();
   if (Record* record = nextRecord()) {
@@ -182,6 +390,7 @@ void sNoxEffect::move() {
   if (sUnit* units = sUnit::get())
     for (u32 line = 18; line <= 21; ++line) units->getLine(line)->setPause(stopped);
   if (stopped) return;
+  updateDecalFades(aGameState::frameSeconds());
   sEffect::move();
 }
 
@@ -308,6 +517,8 @@ void sNoxEffect::endOwnerEffect(s32 handle) {
   uNoxEffect* effect = findOwnerEffect(handle);
   if (!effect) return;
   unlinkEffect(effect);
+  detachFromDeadParent(effect);
+  effect->finish();
   effect->mbEnding = 1;
   // Until the particle update exists an effect has nothing left to emit:
   // ending it lets it go with the next unit pass.

@@ -10,9 +10,11 @@
 #include "core/object/cSystem.h"
 #include "core/unit/cUnitHandle.h"
 #include "effect/sEffect.h"
+#include "game/flow/script/resource/rAdhesion.h"
 #include "resource/cResourceRef.h"
 
 class cUnit;
+class uAdhesion;
 class uNoxEffect;
 class AHEffectColor;
 class EffectArrayElement;
@@ -82,6 +84,127 @@ public:
   u32 getResourceCapacity() const { return mResourceCapacity; }
   cResource* getResource(u32 n) const { return n < mResourceNum ? mpResourceList[n] : nullptr; }
   void releaseAll();
+  // What every spawn takes: the new effect's two generator selection masks,
+  // its scale and its time coefficient.
+  struct SpawnParam {
+    u32 mGeneratorMaskA = 0xFFFFFFFFu;
+    u32 mGeneratorMaskB = 0xFFFFFFFFu;
+    ZeVector3 mScale{1.0f, 1.0f, 1.0f};
+    f32 mDeltaTimeCoef = 1.0f;
+    void copy(const SpawnParam& from) { *this = from; }
+  };
+  // The move line of the key spawns' second forms.
+  static constexpr u32 kGroup20Line = 20;
+  // Free bytes the unit heap must keep for a new effect unit, and the
+  // buffer size value a new unit is given.
+  static constexpr u32 kNewUnitFreeMin = 0x100000, kNewUnitBufferSize = 16;
+  // Slot 16: a new game effect unit, null when the unit heap is short.
+  virtual uNoxEffect* newEffectUnit();
+  // Slots 19-21: the particle collision kind and the two mask words.
+  static constexpr u32 kParticleCollisionKind = 2, kParticleCollisionMask = 0x3FFFEF00,
+                       kParticleCollisionMask2 = 0xFFFF7FFF, kParticleCollisionWord2 = 0x8000D000;
+  virtual u32 getParticleCollisionKind() const { return kParticleCollisionKind; }
+  virtual u32 getParticleCollisionMask() const { return kParticleCollisionMask; }
+  virtual u32 getParticleCollisionWord2() const { return mParticleCollisionWord2; }
+  // Slot 5 (also at construction): the area-hit list released, the engine's
+  // cleanup, the particle filters set again, every listed effect killed.
+  void cleanup() override;
+
+  // The spawns of an effect list (0: no list or no unit made), each
+  // listing the new unit, setting it up with the parameter and putting it
+  // on the move line: at a position along a direction; at a world matrix;
+  // at a position with an offset; on a unit's joint with an offset (with a
+  // direction and a control nibble; as an auto effect kept in events).
+  s32 spawnEffect(cResource* list, const ZeVector3& position, const ZeVector3& direction, u8 axisType,
+                  const SpawnParam& param, u32 line);
+  s32 spawnEffectAtMatrix(cResource* list, const ZeMatrix& matrix, const SpawnParam& param, u32 line);
+  s32 spawnEffectWithOffset(cResource* list, const ZeVector3& position, const ZeVector3& offset,
+                            const SpawnParam& param, u32 line);
+  s32 attachEffectLight(cResource* list, cUnit* unit, s32 joint, const ZeVector3& offset, u8 axisType,
+                        const SpawnParam& param, u32 line);
+  s32 spawnOnJointDir(cResource* list, cUnit* unit, s32 joint, const ZeVector3& offset, const ZeVector3& direction,
+                      u8 axisType, const SpawnParam& param, u32 line, s32 control);
+  s32 spawnAutoOnJoint(cResource* list, cUnit* unit, s32 joint, const ZeVector3& offset, u8 axisType,
+                       const SpawnParam& param, u32 line);
+  // The key spawns: the key's effect list loaded now (a missing file gives
+  // 0), spawned on the move line of the key's kind or on line 20.
+  s32 spawnById(const EffectKey& key, const ZeVector3& position, const ZeVector3& direction, u8 axisType,
+                const SpawnParam& param);
+  s32 spawnByIdGroup20(const EffectKey& key, const ZeVector3& position, const ZeVector3& direction, u8 axisType,
+                       const SpawnParam& param);
+  s32 spawnByIdAtMatrix(const EffectKey& key, const ZeMatrix& matrix, const SpawnParam& param);
+  s32 spawnByIdOnModel(const EffectKey& key, const ZeMatrix& matrix, const SpawnParam& param);
+  s32 spawnByIdWithOffset(const EffectKey& key, const ZeVector3& position, const ZeVector3& offset,
+                          const SpawnParam& param);
+  s32 spawnByIdWithOffsetGroup20(const EffectKey& key, const ZeVector3& position, const ZeVector3& offset,
+                                 const SpawnParam& param);
+  s32 spawnOnUnit(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset, u8 axisType,
+                  const SpawnParam& param);
+  s32 spawnOnUnitGroup20(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset, u8 axisType,
+                         const SpawnParam& param);
+  s32 spawnOnUnitJoint(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset,
+                       const ZeVector3& direction, u8 axisType, const SpawnParam& param);
+  s32 spawnOnUnitJointGroup20(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset,
+                              const ZeVector3& direction, u8 axisType, const SpawnParam& param);
+  s32 spawnAutoOnUnit(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset,
+                      const ZeVector3& direction, u8 axisType, const SpawnParam& param);
+  s32 spawnAutoOnUnitGroup20(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset,
+                             const ZeVector3& direction, u8 axisType, const SpawnParam& param);
+  // The key's effect list with one reference of the caller's; null for a missing file.
+  static cResource* loadKeyList(const EffectKey& key);
+  // The weapons whose effects the holding player's own view does not draw
+  // (uWp20, uWp05, uWp1c held by a player of slot state 0 or 1).
+  static void hideFromOwnViewport(cUnit* owner, uNoxEffect* effect);
+  // Kills the given effect unit by its own handle; null does nothing.
+  void findByUnitHandle(uNoxEffect* effect);
+
+  // ---- Decal records (sNoxEffectDecal.cpp): one per placed decal group,
+  // holding its decal records of the shared decal unit and fading them.
+  class ADHParam : public AdhesionParam {
+    ZE_DTI_DECLARE(ADHParam)
+  public:
+    static constexpr u32 kAdhMax = 16;
+    ~ADHParam() override { mpSrcParam = nullptr; }
+    const AdhesionParam* mpSrcParam = nullptr;
+    u32 mAdhNo[kAdhMax] = {};
+    u32 mAdhNum = 0;
+    u8 mbAlive = 1;
+    ZeVector3 mHitPos{0, 0, 0};
+    ZeVector4 mHitRot{0, 1, 0, 0};
+    f32 mDecalSize = 0.0f;
+    f32 mDecalAngle = 0.0f;
+    ZeVector4 mUVRect{0, 0, 1, 1};
+    u8 mbClamp = 0;
+    ZeVector4 mClampRect{0, 0, 0, 0};
+    f32 mUVCurve[16] = {0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1};
+    f32 mUVScale = 0.0f;
+    f32 mFadeTimer = 0.0f;
+    u32 mDecalColor = 0;
+  };
+  static constexpr u32 kAdhParamMax = 512, kAdhRecordNum = 512, kAdhTriangleNum = 1024, kAdhesionLine = 19,
+                       kAdhesionLightGroup = 0x8020;
+  // The stage's decal unit, made on first use (512 records, 1024 triangle
+  // nodes, unkillable, on line 19); true while it is alive.
+  bool getAdhesion();
+  bool hasAdhesion() { return getAdhesion(); }
+  uAdhesion* getAdhesionUnit() const;
+  // Decal n's triangles removed and its record freed.
+  void releaseDecal(u32 n);
+  u32 getAdhParamNum() const { return mpAdhesion.get() ? mAdhParamNum : 0; }
+  ADHParam* getAdhParam(u32 n) const { return n < mAdhParamNum ? mpAdhParams[n] : nullptr; }
+  u32 addAdhParam(ADHParam* record);
+  // Slot n (below the count) takes the record; the one there is deleted.
+  void setAdhParam(ADHParam* record, u32 n);
+  // The fade of a decal group t seconds after placement: rising over the
+  // appear time, held, falling over the vanish time. An appear time of 0 or
+  // less starts full; a vanish time of 0 or less ends the fade at once.
+  static f32 decalFade(f32 t, f32 appear, f32 keep, f32 vanish);
+  // Each frame: the timers advance by the frame time, every held decal
+  // takes its group's faded colour, and groups whose fade is over are freed.
+  void updateDecalFades(f32 deltaTime);
+  // Clears the decal unit's unkillable flag, kills it and forgets it.
+  void killAdhesion();
+
   // What a spawn carries beside the key: two words and four scale values.
   struct SpawnBlock {
     s32 mWord0 = -1;
@@ -129,8 +252,9 @@ public:
   static sNoxEffect* get() { return spInstance; }
 
   // The effect the key names at the position (cm), in an effect group (0:
-  // the default one); answers its handle.
-  s32 spawnById(const EffectKey& key, const ZeVector3& position, const ZeVector3& angles, u32 flags,
+  // the default one), journaled for the callers whose effects the units do
+  // not play yet; answers its handle.
+  s32 recordSpawnById(const EffectKey& key, const ZeVector3& position, const ZeVector3& angles, u32 flags,
                 const SpawnBlock& block, u32 group = 0);
   // The hit effect of a shot or swing on a pawn: attacker kind id, point and
   // the vector from the segment's end back to its start (cm).
@@ -328,6 +452,20 @@ private:
   u32 mSphereNum = 0, mSphereTotal = 0;
   EffectSphere mSpheres[kEffectSphereMax];
   cResourceRef mStageEffectList;
+  // Held weakly: the unit manager deletes the unit when it goes first.
+  cUnitHandle mpAdhesion;
+  // The held lists grow to twice their capacity plus two when full.
+  template <class T>
+  static void growWhenFull(T**& list, u32 num, u32& capacity) {
+    if (num < capacity) return;
+    capacity = capacity * 2 + 2;
+    T** grown = new T*[capacity];
+    for (u32 n = 0; n < num; ++n) grown[n] = list[n];
+    delete[] list;
+    list = grown;
+  }
+  ADHParam** mpAdhParams = nullptr;
+  u32 mAdhParamNum = 0, mAdhParamCapacity = 0;
   cResource** mpResourceList = nullptr;
   u32 mResourceNum = 0, mResourceCapacity = 0;
   Record* nextRecord();
@@ -335,10 +473,14 @@ private:
   s32 takeHandle();
   // Lists a new effect under a fresh handle and puts it on the move line.
   s32 listEffect(uNoxEffect* effect, u32 moveLine);
+  // The shared tail of the list spawns: listed, set up, on the line.
+  s32 startEffect(uNoxEffect* effect, const SpawnParam& param, u32 line);
+
   // One record of an effect placed on a pawn: where, along what, for whom.
   void recordOnPawn(RecordKind kind, cUnit* pawn, u32 attackerKindId, const ZeVector3& position,
                     const ZeVector3& vector, s32 extra, const cResource* list);
 
+  friend struct sNoxEffectTestAccess;
   static sNoxEffect* spInstance;
   Record mRecords[kRecordMax];
   u32 mRecordNum = 0;

@@ -195,20 +195,20 @@ void sNoxEffect::addResource(cResource* resource) {
   Lock guard = lock();
   for (u32 n = 0; n < mResourceNum; ++n)
     if (mpResourceList[n] == resource) return;
-  if (mResourceNum == mResourceCapacity) {
-    const u32 capacity = mResourceCapacity * 2 + 2;
-    cResource** grown = new cResource*[capacity];
-    for (u32 n = 0; n < mResourceNum; ++n) grown[n] = mpResourceList[n];
-    delete[] mpResourceList;
-    mpResourceList = grown;
-    mResourceCapacity = capacity;
-  }
+  growWhenFull(mpResourceList, mResourceNum, mResourceCapacity);
   resource->addRef();
   mpResourceList[mResourceNum++] = resource;
 }
 
 void sNoxEffect::releaseAll() {
+  for (u32 n = 0; n < mAdhParamNum; ++n) {
+    if (ADHParam* record = mpAdhParams[n])
+      for (u32 i = 0; i < record->mAdhNum && i < ADHParam::kAdhMax; ++i) releaseDecal(record->mAdhNo[i]);
+    setAdhParam(nullptr, n);
+  }
+  mAdhParamNum = 0;
   Lock guard = lock();
   for (u32 n = 0; n < mResourceNum; ++n) mpResourceList[n]->release();
   mResourceNum = 0;
+  killAdhesion();
 }

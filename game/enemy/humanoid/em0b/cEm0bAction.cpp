@@ -103,7 +103,7 @@ void cEm0bAction::spawnGroundEffect(s32 n, bool withAngles) {
   sNoxCollision* collision = sNoxCollision::get();
   block.mWord1 = collision ? collision->getFloorAttr(mpEm0b->mPos) : 0;
   const ZeVector3 angles = withAngles ? mpEm0b->getAngle() : ZeVector3(0, 0, 0);
-  effects->spawnById(key, mpEm0b->mPos, angles, 0, block);
+  effects->recordSpawnById(key, mpEm0b->mPos, angles, 0, block);
 }
 
 // ---- Damage base: the freeze

@@ -294,7 +294,7 @@ void cEm20ActAtkHangingAfter::move() {
     const s32 node = weapon->mHit.indexOfNode(weapon->mHit.getHittingNode());
     const ZeVector3 at = node >= 0 ? weapon->hitNodeCentre(u32(node)) : weapon->mPos;
     if (sNoxEffect* effects = sNoxEffect::get())
-      effects->spawnById(getListKey(mpEm20, kEffectBlood), at, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock(),
+      effects->recordSpawnById(getListKey(mpEm20, kEffectBlood), at, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock(),
                          kEffectGroup);
   }
   if (isEvent(1u << 2) && lying) releaseVictim();
@@ -353,7 +353,7 @@ void cEm20ActAtkHangingSkewer::move() {
     if (sNoxEffect* effects = sNoxEffect::get()) {
       sNoxEffect::SpawnBlock block;
       block.mWord1 = collision->getFloorAttr(at);
-      effects->spawnById(getListKey(e, kEffectSkewer), at + ZeVector3(0, kSkewerEffectRise, 0), ZeVector3(0, 0, 0), 0,
+      effects->recordSpawnById(getListKey(e, kEffectSkewer), at + ZeVector3(0, kSkewerEffectRise, 0), ZeVector3(0, 0, 0), 0,
                          block, kEffectGroup);
     }
   }

@@ -138,7 +138,7 @@ s32 cEm20Action::spawnListEffectAt(s32 entry, const ZeVector3& offset) {
   sNoxEffect::SpawnBlock block;
   sNoxCollision* collision = sNoxCollision::get();
   block.mWord1 = collision ? collision->getFloorAttr(mpEm20->mPos) : 0;
-  const s32 h = effects->spawnById(getListKey(mpEm20, entry), at, mpEm20->getAngle(), 0, block, kEffectGroup);
+  const s32 h = effects->recordSpawnById(getListKey(mpEm20, entry), at, mpEm20->getAngle(), 0, block, kEffectGroup);
   return h < 0 ? 0 : h;
 }
 
@@ -220,7 +220,7 @@ void cEm20Action::spawnSparks() {
   if (!effects || !weaponTipRay(&at, &plane, kStageMask, &result) || !(result & kSparkAttrBit)) return;
   const f32 pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, plane.n.y)));
   const f32 yaw = std::atan2(plane.n.x, plane.n.z);
-  effects->spawnById(getListKey(mpEm20, kEffectSpark), at, ZeVector3(pitch, yaw, 0), 0, sNoxEffect::SpawnBlock(),
+  effects->recordSpawnById(getListKey(mpEm20, kEffectSpark), at, ZeVector3(pitch, yaw, 0), 0, sNoxEffect::SpawnBlock(),
                      kEffectGroup);
 }
 

@@ -146,7 +146,7 @@ void cEm22Action::spawnGroundEffect(s32 n) {
   sNoxEffect::SpawnBlock block;
   sNoxCollision* collision = sNoxCollision::get();
   block.mWord1 = collision ? collision->getFloorAttr(mpEm22->mPos) : 0;
-  effects->spawnById(em22_action::listKey(n), mpEm22->mPos, ZeVector3(0, 0, 0), 0, block);
+  effects->recordSpawnById(em22_action::listKey(n), mpEm22->mPos, ZeVector3(0, 0, 0), 0, block);
 }
 
 void cEm22Action::endEffect(s32& handle) {

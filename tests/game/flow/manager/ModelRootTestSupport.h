@@ -32,6 +32,8 @@ public:
     const std::filesystem::path shaders = mPath / "nativePC" / "system" / "qdshader10";
     std::filesystem::create_directories(shaders);
     std::ofstream(shaders / "QdLightShaft.bfx", std::ios::binary) << "placeholder";
+    // The stage's decal unit asks for its package.
+    std::ofstream(shaders / "QdAdhesion.bfx", std::ios::binary) << "placeholder";
   }
   ~ModelRoot() {
     std::error_code error;
