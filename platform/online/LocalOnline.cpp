@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/online/lobby/LobbyLink.h"
 #include "platform/online/net/Net.h"
 #include "platform/os/Report.h"
 
@@ -436,8 +437,8 @@ u32 LocalOnline::readProfileSettings(u32 user, u32 count, const u32* ids, u32* r
 bool LocalOnline::getSigninInfo(u32 user, u32 flag, u64* id) {
   if (id) *id = 0;
   if (!id || !isSignedIn(user)) return false;
-  // An offline profile has no online id.
-  if (flag == kSigninInfoOnline) return false;
+  // The online id is the lobby's user id, while signed in to it.
+  if (flag == kSigninInfoOnline) return getSigninState(user) == kSigninOnline && getNetIdentity(user, nullptr, id, nullptr);
   *id = mOfflineId;
   return true;
 }
@@ -477,6 +478,7 @@ void LocalOnline::poll() {
     mbProfileSeen = present;
     if (wasOpen != mbOpen) queue(kNotifySigninChanged, 1);
   }
+  stepLobby();
   if (mpDeviceCount) {
     const int now = mpDeviceCount();
     if (now >= 0 && mDeviceCount >= 0 && now != mDeviceCount) queue(kNotifyInputDevices, 0);
@@ -570,13 +572,24 @@ namespace {
 int attachedControllers() { return SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_NumJoysticks() : -1; }
 }  // namespace
 
+namespace {
+LocalOnline* sLocalService = nullptr;
+}  // namespace
+
 bool startLocalService() {
   static LocalOnline service;
   const std::string folder = LocalOnline::defaultFolder();
   if (folder.empty() || !service.open(folder)) return false;
   service.setDeviceCountSource(attachedControllers);
   set(&service);
+  sLocalService = &service;
   return true;
+}
+
+LocalOnline* localService() { return sLocalService; }
+
+bool startLobbySignIn(const std::string& address, const std::string& keyText) {
+  return sLocalService && sLocalService->useLobby(address, keyText);
 }
 
 // ---- Privileges, mute and friend lists, properties, achievements
@@ -615,6 +628,7 @@ u32 LocalOnline::queryPrivilege(u32 user, u32 privilege, u32* answer) {
   const auto found = mpState->mSettings.find(kPrivilegeSettingBase + privilege);
   if (privilege == kPrivilegeCommunications) held = found == mpState->mSettings.end() || found->second != 0;
   if (privilege == kPrivilegeCommunicationsFriendsOnly) held = found != mpState->mSettings.end() && found->second != 0;
+  if (privilege == kPrivilegeMultiplayer) held = checkPrivilege(user, privilege);
   if (answer) *answer = held;
   return kResultSuccess;
 }

@@ -4,12 +4,18 @@
 // profile exists; users 1-3 never are, and nothing here reaches a network.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/online/Online.h"
 
 namespace online {
+
+namespace lobby {
+class Client;
+class Link;
+}  // namespace lobby
 
 class LocalOnline : public Online {
 public:
@@ -37,6 +43,10 @@ public:
   u64 getOfflineId() const { return mOfflineId; }
 
   bool isSignedIn(u32 user) override;
+  // 2 while the profile is signed in to the local lobby, else 1 (open) or 0.
+  u32 getSigninState(u32 user) override;
+  // Multiplayer needs the lobby's sign-in.
+  bool checkPrivilege(u32 user, u32 privilege) override;
   bool getUserName(u32 user, char* buffer, u32 size) override;
   u32 readProfileSettings(u32 user, u32 count, const u32* ids, u32* resultsBytes,
                           ProfileSetting* results) override;
@@ -54,7 +64,7 @@ public:
   bool signForUser(u32 user, const u8* message, u32 size, u8* signature) override;
   // Privileges 252 and 251 from the profile's settings 0x100500FC and
   // 0x100500FB (communications allowed unless set to 0); the multiplayer
-  // privilege needs a sign-in to the local lobby, which this service is not.
+  // privilege needs the sign-in to the local lobby (useLobby).
   u32 queryPrivilege(u32 user, u32 privilege, u32* answer) override;
   // The files "mute" and "friends": one hexadecimal id a line, at most 256
   // (a longer list is refused whole, as is a link or a file open to others).
@@ -67,6 +77,22 @@ public:
   u32 writeAchievements(u32 count, const Achievement* list, Completion* completion) override;
   // The achievement ids the file holds, in their order (tests, debug page).
   std::vector<u32> readAchievements();
+
+  // ---- The local lobby ([NETWORK] Lobby "a.b.c.d:port" and LobbyKey, the
+  // lobby's public key in 64 hex digits). No address: the profile stays
+  // signed in locally. An address without a usable key refuses the online
+  // sign-in with one line (false). Otherwise the profile signs in through
+  // a link stepped with every notification poll; once signed in its state
+  // is 2 (a sign-in change and 0x02000001 established are raised), and a
+  // lost channel raises 0x02000001 not established and falls back to 1.
+  bool useLobby(const std::string& address, const std::string& keyText);
+  // Milliseconds of a monotonic clock for the link (tests inject theirs).
+  using Clock = u64 (*)();
+  void setClock(Clock clock) { mpClock = clock; }
+  // The lobby client while signed in, else null.
+  lobby::Client* getLobbyClient();
+  // Steps the link once (poll does; tests step it themselves).
+  void stepLobby();
 
   // The number of game controllers attached (negative: not known). Every
   // change between two polls gives an input-devices notification. Null
@@ -98,10 +124,18 @@ private:
   u32 mPresenceMode = 0;
   DeviceCount mpDeviceCount = nullptr;
   int mDeviceCount = -1;
+  std::unique_ptr<lobby::Link> mpLobby;
+  Clock mpClock = nullptr;
+  bool mbLobbySignedIn = false;
 };
 
 // Opens the local profile in its default folder and installs the service
 // for get(); false when no profile could be had (the offline service stays).
 bool startLocalService();
+// The local service's lobby sign-in (LocalOnline::useLobby) once started;
+// false when refused or when there is no local service.
+bool startLobbySignIn(const std::string& address, const std::string& keyText);
+// The local service once started, else null.
+LocalOnline* localService();
 
 }  // namespace online

@@ -250,6 +250,12 @@ void sStorage::pumpNotification() {
       if (sNetworkLibraryXbox* lib = sNetworkLibraryXbox::getXbox()) lib->onNotify(online::kNotifySigninChanged, &users);
       return;
     }
+    case online::kNotifyConnection: {
+      // The network library keeps the online connection status.
+      const u32 status = u32(parameter);
+      if (sNetworkLibraryXbox* lib = sNetworkLibraryXbox::getXbox()) lib->onNotify(online::kNotifyConnection, &status);
+      return;
+    }
     case online::kNotifyStorageDevices:
       mFlags |= kFlagStorageDevices;
       return;

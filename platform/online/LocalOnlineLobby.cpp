@@ -1,0 +1,94 @@
+// The local profile's sign-in to the local lobby.
+#include <chrono>
+#include <cstring>
+
+#include "platform/online/LocalOnline.h"
+#include "platform/online/lobby/LobbyKeys.h"
+#include "platform/online/lobby/LobbyLink.h"
+#include "platform/online/net/Net.h"
+#include "platform/os/Report.h"
+
+namespace online {
+
+namespace {
+
+// The connection status a lost lobby channel reports: anything but
+// established reads as not established.
+constexpr u32 kConnectionNotEstablished = 0;
+
+u64 steadyMs() {
+  return u64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::steady_clock::now().time_since_epoch())
+                 .count());
+}
+
+// The lobby takes names of 1-15 printable characters: the profile's name cut
+// to that, its other characters left out.
+std::string lobbyName(const std::string& name) {
+  std::string out;
+  for (char c : name)
+    if (u8(c) >= 0x20 && u8(c) <= 0x7E && out.size() < lobby::kNameMax) out += c;
+  return out.empty() ? std::string("Player") : out;
+}
+
+bool signThroughService(void* user, const u8* message, u32 size, u8 signature[64]) {
+  return static_cast<LocalOnline*>(user)->signForUser(0, message, size, signature);
+}
+
+}  // namespace
+
+bool LocalOnline::useLobby(const std::string& address, const std::string& keyText) {
+  mpLobby.reset();
+  mbLobbySignedIn = false;
+  if (address.empty()) return true;
+  u8 pin[lobby::kPublicKeyBytes];
+  if (!lobby::parseKeyText(keyText, pin)) {
+    os::report(os::ReportKind::kError, "online: sign-in to the lobby %s refused: [NETWORK] LobbyKey is %s",
+               address.c_str(), keyText.empty() ? "not set" : "not a 64-digit public key");
+    return false;
+  }
+  u8 publicKey[32];
+  u64 userId = 0;
+  if (!getNetIdentity(0, publicKey, &userId, nullptr)) {
+    os::report(os::ReportKind::kError, "online: sign-in to the lobby %s refused: the profile has no identity",
+               address.c_str());
+    return false;
+  }
+  const u64 now = mpClock ? mpClock() : steadyMs();
+  mpLobby = std::make_unique<lobby::Link>(address, pin, userId, publicKey, &signThroughService, this,
+                                          lobbyName(mName), now);
+  return true;
+}
+
+void LocalOnline::stepLobby() {
+  if (!mpLobby) return;
+  mpLobby->step(mpClock ? mpClock() : steadyMs());
+  const bool signedIn = mbOpen && mpLobby->isSignedIn();
+  if (mpLobby->isLost() && !mbLobbySignedIn)
+    os::report(os::ReportKind::kWarning, "online: the lobby refused or did not answer the sign-in");
+  if (signedIn != mbLobbySignedIn) {
+    mbLobbySignedIn = signedIn;
+    queue(kNotifyConnection, signedIn ? net::kConnectionEstablished : kConnectionNotEstablished);
+    queue(kNotifySigninChanged, 1);
+    if (!signedIn)
+      os::report(os::ReportKind::kWarning, "online: the lobby's channel was lost; signed in locally");
+  }
+  // A lost link is not kept: the state stays local until the next start.
+  if (mpLobby->isLost()) mpLobby.reset();
+}
+
+lobby::Client* LocalOnline::getLobbyClient() {
+  return mbOpen && mbLobbySignedIn && mpLobby ? &mpLobby->client() : nullptr;
+}
+
+u32 LocalOnline::getSigninState(u32 user) {
+  if (!isSignedIn(user)) return kSigninNone;
+  return user == 0 && mbLobbySignedIn ? kSigninOnline : kSigninLocal;
+}
+
+bool LocalOnline::checkPrivilege(u32 user, u32 privilege) {
+  if (user == kAnyUser) user = 0;
+  return privilege == kPrivilegeMultiplayer && getSigninState(user) == kSigninOnline;
+}
+
+}  // namespace online

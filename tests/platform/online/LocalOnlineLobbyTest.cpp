@@ -1,0 +1,128 @@
+// The local profile's sign-in to a lobby on this machine's loopback: state 2
+// once signed in, with the connection and sign-in notifications; a lost
+// channel falls back to 1; no key, a bad key or a wrong pin never reach 2.
+// Time is the test's own clock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sodium.h>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "platform/online/LocalOnline.h"
+#include "platform/online/lobby/LobbyClient.h"
+#include "platform/online/lobby/LobbyHost.h"
+#include "platform/online/lobby/LobbyKeys.h"
+#include "platform/online/net/Net.h"
+
+namespace local_online_lobby_test {
+
+namespace fs = std::filesystem;
+using online::u32;
+using online::u64;
+using online::u8;
+
+u64 sNowMs = 1000;
+u64 testClock() { return sNowMs; }
+
+class LobbySignIn : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/gw_online_lobby_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    mFolder = pattern;
+    u8 seed[32];
+    std::memset(seed, 7, sizeof seed);
+    crypto_sign_seed_keypair(mLobbyPublic, mLobbySecret, seed);
+    mpServer = std::make_unique<online::lobby::Server>(mLobbySecret);
+    mpHost = std::make_unique<online::lobby::Host>(*mpServer);
+    std::string error;
+    ASSERT_TRUE(mpHost->listen("127.0.0.1:0", &error)) << error;
+    ASSERT_TRUE(mService.open(mFolder + "/profile"));
+    mService.setClock(testClock);
+    mListener = mService.createListener(online::kNotifyAreasGame);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(mFolder, ignored);
+  }
+  // Steps the lobby and the service 10 ms at a time until `done`.
+  template <class Done>
+  bool run(Done done) {
+    for (int i = 0; i < 600 && !done(); ++i) {
+      sNowMs += 10;
+      if (mpHost) mpHost->step(2, sNowMs);
+      mService.stepLobby();
+    }
+    return done();
+  }
+  std::vector<std::pair<u32, u64>> notifications() {
+    std::vector<std::pair<u32, u64>> out;
+    u32 id = 0;
+    u64 parameter = 0;
+    while (mService.nextNotification(mListener, &id, &parameter)) out.emplace_back(id, parameter);
+    return out;
+  }
+  std::string mFolder;
+  u8 mLobbyPublic[32], mLobbySecret[64];
+  std::unique_ptr<online::lobby::Server> mpServer;
+  std::unique_ptr<online::lobby::Host> mpHost;
+  online::LocalOnline mService;
+  u64 mListener = 0;
+};
+
+TEST_F(LobbySignIn, SignedInIsStateTwoAndALostChannelFallsBackToOne) {
+  EXPECT_EQ(mService.getSigninState(0), online::kSigninLocal);
+  ASSERT_TRUE(mService.useLobby(mpHost->getAddress(), online::lobby::keyText(mLobbyPublic)));
+  ASSERT_TRUE(run([&] { return mService.getSigninState(0) == online::kSigninOnline; }));
+  EXPECT_EQ(mpServer->getClientCount(), 1u);
+  EXPECT_TRUE(mService.checkPrivilege(0, online::kPrivilegeMultiplayer));
+  u32 held = 0;
+  EXPECT_EQ(mService.queryPrivilege(0, online::kPrivilegeMultiplayer, &held), online::kResultSuccess);
+  EXPECT_EQ(held, 1u);
+  u64 onlineId = 0, ownId = 0;
+  EXPECT_TRUE(mService.getSigninInfo(0, online::kSigninInfoOnline, &onlineId));
+  ASSERT_TRUE(mService.getNetIdentity(0, nullptr, &ownId, nullptr));
+  EXPECT_EQ(onlineId, ownId);
+  ASSERT_NE(mService.getLobbyClient(), nullptr);
+  const std::vector<std::pair<u32, u64>> up = {{online::kNotifyConnection, net::kConnectionEstablished},
+                                               {online::kNotifySigninChanged, 1}};
+  EXPECT_EQ(notifications(), up);
+  // The lobby goes away: the channel is lost.
+  mpHost.reset();
+  ASSERT_TRUE(run([&] { return mService.getSigninState(0) == online::kSigninLocal; }));
+  EXPECT_EQ(mService.getLobbyClient(), nullptr);
+  EXPECT_FALSE(mService.checkPrivilege(0, online::kPrivilegeMultiplayer));
+  EXPECT_FALSE(mService.getSigninInfo(0, online::kSigninInfoOnline, &onlineId));
+  const std::vector<std::pair<u32, u64>> down = {{online::kNotifyConnection, 0}, {online::kNotifySigninChanged, 1}};
+  EXPECT_EQ(notifications(), down);
+}
+
+TEST_F(LobbySignIn, WithoutAUsableKeyOrTheRightPinTheStateStaysOne) {
+  const std::string address = mpHost->getAddress();
+  // No address: system link only, nothing refused.
+  EXPECT_TRUE(mService.useLobby("", ""));
+  u8 otherPublic[32], otherSecret[64];
+  crypto_sign_keypair(otherPublic, otherSecret);
+  const struct {
+    const char* mName;
+    std::string mKey;
+    bool mbAccepted;
+  } cases[] = {
+      {"no key", "", false},
+      {"short key", online::lobby::keyText(mLobbyPublic).substr(2), false},
+      {"another lobby's key", online::lobby::keyText(otherPublic), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    EXPECT_EQ(mService.useLobby(address, c.mKey), c.mbAccepted);
+    EXPECT_FALSE(run([&] { return mService.getSigninState(0) == online::kSigninOnline; }));
+    EXPECT_EQ(mService.getSigninState(0), online::kSigninLocal);
+    EXPECT_TRUE(notifications().empty());
+  }
+}
+
+}  // namespace local_online_lobby_test
