@@ -589,7 +589,10 @@ bool startLocalService() {
 LocalOnline* localService() { return sLocalService; }
 
 bool startLobbySignIn(const std::string& address, const std::string& keyText) {
-  return sLocalService && sLocalService->useLobby(address, keyText);
+  if (!sLocalService) return false;
+  // The platform session table publishes and searches through this lobby.
+  localSessions().setLobby(sLocalService);
+  return sLocalService->useLobby(address, keyText);
 }
 
 // ---- Privileges, mute and friend lists, properties, achievements
@@ -684,8 +687,25 @@ u32 LocalOnline::areUsersFriends(u32 user, const u64* list, u32 count, bool* fri
 
 u32 LocalOnline::setProperty(u32 user, u32 property, u32 bytes, const void* value) {
   if (!isSignedIn(user) || (!value && bytes) || bytes > 64) return kResultFailure;
-  // Properties describe the user to sessions; locally nobody reads them.
+  // Properties describe the user's published sessions.
+  const u8* bytesOf = static_cast<const u8*>(value);
+  mProperties[property].assign(bytesOf, bytesOf + bytes);
   return kResultSuccess;
+}
+
+void LocalOnline::describeSession(lobby::SessionRow* row) {
+  for (const auto& [id, bytes] : mProperties) {
+    const u32 type = id >> 28;
+    const u32 width = type == 1 ? 4 : type == 2 ? 8 : 0;
+    if (width == 0 || bytes.size() != width || row->mProperties.size() >= lobby::kPropertyMax - 2) continue;
+    u64 v = 0;
+    std::memcpy(&v, bytes.data(), width);
+    lobby::Writer w;
+    width == 4 ? w.u32v(u32(v)) : w.u64v(v);
+    row->mProperties.push_back({id, w.mBytes});
+  }
+  for (const auto& [id, value] : mpState->mContext)
+    if (row->mContexts.size() < lobby::kContextMax) row->mContexts.push_back({id, value});
 }
 
 // The ids of the file's records whose MAC holds, each once, in their order.

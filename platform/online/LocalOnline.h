@@ -4,20 +4,21 @@
 // profile exists; users 1-3 never are, and nothing here reaches a network.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/online/Online.h"
+#include "platform/online/session/LocalSessions.h"
 
 namespace online {
 
 namespace lobby {
-class Client;
 class Link;
 }  // namespace lobby
 
-class LocalOnline : public Online {
+class LocalOnline : public Online, public LobbyAccess {
 public:
   static constexpr u32 kKeyBytes = 32;
   // Protected block: a random nonce, then the data and its 16-byte tag.
@@ -90,7 +91,10 @@ public:
   using Clock = u64 (*)();
   void setClock(Clock clock) { mpClock = clock; }
   // The lobby client while signed in, else null.
-  lobby::Client* getLobbyClient();
+  lobby::Client* getLobbyClient() override;
+  // The profile's properties (32- and 64-bit ones, big-endian) and contexts
+  // as set, for the rows its sessions are published with.
+  void describeSession(lobby::SessionRow* row) override;
   // Steps the link once (poll does; tests step it themselves).
   void stepLobby();
 
@@ -125,6 +129,7 @@ private:
   DeviceCount mpDeviceCount = nullptr;
   int mDeviceCount = -1;
   std::unique_ptr<lobby::Link> mpLobby;
+  std::map<u32, std::vector<u8>> mProperties;
   Clock mpClock = nullptr;
   bool mbLobbySignedIn = false;
 };
