@@ -53,8 +53,11 @@ void LocalSessions::publish(const Session& s, Completion* completion) {
   row.mFlags = s.mFlags;
   row.mMaxPublic = s.mMaxPublic;
   row.mMaxPrivate = s.mMaxPrivate;
+  for (const Member& m : s.mMembers) (m.mbPrivate ? row.mFilledPrivate : row.mFilledPublic) += 1;
   mpLobby->describeSession(&row);
-  if (!client->publish(row)) return complete(completion, kResultFailure);
+  const bool sent = client->publish(row);
+  if (!completion) return;
+  if (!sent) return complete(completion, kResultFailure);
   completion->mbPending = true;
   mPublishing.push_back(completion);
 }

@@ -112,7 +112,10 @@ u32 LocalSessions::joinLocal(u64 session, u32 count, const u32* users, const u32
     ids[i] = users[i];
   }
   const u32 r = join(*s, count, ids, true, privateSlots);
-  // A joiner's users take their slots in the lobby's row too.
+  // The host's users fill its row as published again (the lobby takes a
+  // host's filled slots from its publish); a joiner's take their slots
+  // there with a join.
+  if (lobbyFor(s->mInfo.mId) && r == kResultSuccess && s->mbHost) publish(*s, nullptr);
   if (lobby::Client* client = lobbyFor(s->mInfo.mId); client && r == kResultSuccess && !s->mbHost) {
     u32 privateUsers = 0;
     for (u32 i = 0; i < count; ++i) privateUsers += privateSlots && privateSlots[i] ? 1 : 0;

@@ -118,6 +118,8 @@ private:
   const Session* findById(const u8* sessionId) const;
   void receiveQos(const u8* m, u32 n, u32 from);
   lobby::Client* lobbyFor(const u8* sessionId) const;
+  // Publishes the row of a hosted session; `completion` (when not null)
+  // ends with the lobby's answer.
   void publish(const Session& s, Completion* completion);
   void pumpLobby();
   void advanceLookups();
