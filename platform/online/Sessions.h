@@ -16,6 +16,9 @@ class Layer;
 
 namespace online {
 
+// A join for more users than the session has slots of their kind.
+constexpr u32 kResultSessionFull = 0x80155202u;
+
 // The 60-byte session information: id, host address and key.
 struct SessionInfo {
   u8 mId[8] = {};

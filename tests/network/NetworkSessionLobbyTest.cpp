@@ -2,8 +2,9 @@
 // loopback (real TCP; the machines themselves on the simulated network): a
 // host's create publishes its session, a guest's search finds it as one row
 // and joins it, both see each other's member index and the lobby's row
-// counts the guest; a full session is found by nobody; the row goes when
-// its members left.
+// counts the guest; a wrong pass phrase is refused, a full session is found
+// by nobody and refuses a join from an old row; the row goes when its
+// members left.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -91,10 +92,22 @@ TEST_F(LobbySession, AHostsSessionIsFoundThroughTheLobbyAndJoined) {
   ASSERT_TRUE(waitEvent(0, M::kEventCreated));
   ASSERT_EQ(t[0].last(M::kEventCreated)->mCode, 0u);
   t.enter(0);
+  const u8 phrase[4] = {'o', 'p', 'e', 'n'}, wrong[4] = {'s', 'h', 'u', 't'};
+  t[0]->setSessionPassword(phrase, 4);
   const u8 id0 = t[0]->getSessionInfo().mId[0];
   EXPECT_GE(id0, 0x80);
   EXPECT_LE(id0, 0x9F);
   EXPECT_EQ(mpServer->getSessionCount(), 1u);
+  // A third with the wrong pass phrase finds the row and is refused.
+  t.enter(2);
+  t[2]->setSessionPassword(wrong, 4);
+  ASSERT_EQ(search(2), 1u);
+  t.enter(2);
+  t[2]->joinSession(0);
+  ASSERT_TRUE(waitEvent(2, M::kEventJoined));
+  EXPECT_EQ(t[2].last(M::kEventJoined)->mCode, u32(M::kErrPassPhrase));
+  t.enter(1);
+  t[1]->setSessionPassword(phrase, 4);
   ASSERT_EQ(search(1), 1u);
   t.enter(1);
   EXPECT_EQ(std::memcmp(t[1]->getSearchResult(0)->mInfo.mId, t[0]->getSessionInfo().mId, 8), 0);
@@ -111,6 +124,14 @@ TEST_F(LobbySession, AHostsSessionIsFoundThroughTheLobbyAndJoined) {
     t.enter(0);
     return t[0]->getConnectionIndexOfMember(1) != M::kNone;
   }));
+  // The third, now with the phrase, joins its old row of the full session.
+  t.enter(2);
+  t[2]->setSessionPassword(phrase, 4);
+  t[2].mEvents.clear();
+  t[2]->joinSession(0);
+  ASSERT_TRUE(waitEvent(2, M::kEventJoined));
+  EXPECT_EQ(t[2].last(M::kEventJoined)->mCode, u32(M::kErrFull));
+  EXPECT_EQ(t[2].last(M::kEventJoined)->word(1), 39u);
   // The lobby's row counts the guest: with both slots filled nobody finds it.
   ASSERT_TRUE(runUntil([&] { return search(2) == 0u; }, 60));
   // The row goes once the last member left (the host role may pass to the

@@ -85,7 +85,8 @@ u32 LocalSessions::remove(u64 session) {
 }
 
 // Users join whole or not at all: a user already in the session, or more
-// users than the slots of their kind leave the table as it was.
+// users than the slots of their kind (kResultSessionFull) leave the table as
+// it was.
 u32 LocalSessions::join(Session& s, u32 count, const u64* ids, bool local, const u32* privateSlots) {
   if (count == 0 || !ids) return kResultFailure;
   u32 publicUsed = 0, privateUsed = 0;
@@ -98,7 +99,7 @@ u32 LocalSessions::join(Session& s, u32 count, const u64* ids, bool local, const
     for (u32 k = 0; k < i; ++k)
       if (ids[k] == ids[i]) return kResultFailure;
   }
-  if (publicUsed > s.mMaxPublic || privateUsed > s.mMaxPrivate) return kResultFailure;
+  if (publicUsed > s.mMaxPublic || privateUsed > s.mMaxPrivate) return kResultSessionFull;
   for (u32 i = 0; i < count; ++i) s.mMembers.push_back({ids[i], local, privateSlots && privateSlots[i] != 0});
   return kResultSuccess;
 }
