@@ -97,6 +97,11 @@ public:
   void describeSession(lobby::SessionRow* row) override;
   // Steps the link once (poll does; tests step it themselves).
   void stepLobby();
+  // The sign-in dialog is a new sign-in attempt to the lobby, without a
+  // window: notification 9 with 1, then, once signed in or after at most
+  // kSigninDialogMs, 9 with 0. Without a lobby the attempt ends at once.
+  static constexpr u64 kSigninDialogMs = 5000;
+  u32 showSignin(u32 panes, u32 flags) override;
 
   // The number of game controllers attached (negative: not known). Every
   // change between two polls gives an input-devices notification. Null
@@ -132,6 +137,12 @@ private:
   std::map<u32, std::vector<u8>> mProperties;
   Clock mpClock = nullptr;
   bool mbLobbySignedIn = false;
+  std::string mLobbyAddress;
+  u8 mLobbyPin[32] = {};
+  bool mbSigninDialog = false;
+  u64 mSigninDialogEndMs = 0;
+  u64 nowMs() const;
+  void openLink();
 };
 
 // Opens the local profile in its default folder and installs the service

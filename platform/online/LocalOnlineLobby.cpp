@@ -37,44 +37,67 @@ bool signThroughService(void* user, const u8* message, u32 size, u8 signature[64
 
 }  // namespace
 
+u64 LocalOnline::nowMs() const { return mpClock ? mpClock() : steadyMs(); }
+
 bool LocalOnline::useLobby(const std::string& address, const std::string& keyText) {
   mpLobby.reset();
   mbLobbySignedIn = false;
+  mLobbyAddress.clear();
   if (address.empty()) return true;
-  u8 pin[lobby::kPublicKeyBytes];
-  if (!lobby::parseKeyText(keyText, pin)) {
+  if (!lobby::parseKeyText(keyText, mLobbyPin)) {
     os::report(os::ReportKind::kError, "online: sign-in to the lobby %s refused: [NETWORK] LobbyKey is %s",
                address.c_str(), keyText.empty() ? "not set" : "not a 64-digit public key");
     return false;
   }
+  mLobbyAddress = address;
+  openLink();
+  return true;
+}
+
+void LocalOnline::openLink() {
   u8 publicKey[32];
   u64 userId = 0;
   if (!getNetIdentity(0, publicKey, &userId, nullptr)) {
     os::report(os::ReportKind::kError, "online: sign-in to the lobby %s refused: the profile has no identity",
-               address.c_str());
-    return false;
+               mLobbyAddress.c_str());
+    return;
   }
-  const u64 now = mpClock ? mpClock() : steadyMs();
-  mpLobby = std::make_unique<lobby::Link>(address, pin, userId, publicKey, &signThroughService, this,
-                                          lobbyName(mName), now);
-  return true;
+  mpLobby = std::make_unique<lobby::Link>(mLobbyAddress, mLobbyPin, userId, publicKey, &signThroughService, this,
+                                          lobbyName(mName), nowMs());
+}
+
+u32 LocalOnline::showSignin(u32 panes, u32 flags) {
+  (void)panes, (void)flags;
+  if (!mbOpen || mbSigninDialog) return kResultFailure;
+  mbSigninDialog = true;
+  mSigninDialogEndMs = nowMs() + kSigninDialogMs;
+  queue(kNotifySystemUi, 1);
+  // A new attempt unless one is under way or signed in; without a lobby the
+  // dialog closes on the next poll.
+  if (!mLobbyAddress.empty() && !mpLobby) openLink();
+  if (mLobbyAddress.empty()) mSigninDialogEndMs = 0;
+  return kResultSuccess;
 }
 
 void LocalOnline::stepLobby() {
-  if (!mpLobby) return;
-  mpLobby->step(mpClock ? mpClock() : steadyMs());
-  const bool signedIn = mbOpen && mpLobby->isSignedIn();
-  if (mpLobby->isLost() && !mbLobbySignedIn)
-    os::report(os::ReportKind::kWarning, "online: the lobby refused or did not answer the sign-in");
-  if (signedIn != mbLobbySignedIn) {
-    mbLobbySignedIn = signedIn;
-    queue(kNotifyConnection, signedIn ? net::kConnectionEstablished : kConnectionNotEstablished);
-    queue(kNotifySigninChanged, 1);
-    if (!signedIn)
-      os::report(os::ReportKind::kWarning, "online: the lobby's channel was lost; signed in locally");
+  if (mpLobby) {
+    mpLobby->step(nowMs());
+    const bool signedIn = mbOpen && mpLobby->isSignedIn();
+    if (mpLobby->isLost() && !mbLobbySignedIn)
+      os::report(os::ReportKind::kWarning, "online: the lobby refused or did not answer the sign-in");
+    if (signedIn != mbLobbySignedIn) {
+      mbLobbySignedIn = signedIn;
+      queue(kNotifyConnection, signedIn ? net::kConnectionEstablished : kConnectionNotEstablished);
+      queue(kNotifySigninChanged, 1);
+      if (!signedIn) os::report(os::ReportKind::kWarning, "online: the lobby's channel was lost; signed in locally");
+    }
+    // A lost link is not kept: the state stays local until the next attempt.
+    if (mpLobby->isLost()) mpLobby.reset();
   }
-  // A lost link is not kept: the state stays local until the next start.
-  if (mpLobby->isLost()) mpLobby.reset();
+  if (mbSigninDialog && (mbLobbySignedIn || !mpLobby || nowMs() >= mSigninDialogEndMs)) {
+    mbSigninDialog = false;
+    queue(kNotifySystemUi, 0);
+  }
 }
 
 lobby::Client* LocalOnline::getLobbyClient() {

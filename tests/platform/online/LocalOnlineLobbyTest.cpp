@@ -125,4 +125,31 @@ TEST_F(LobbySignIn, WithoutAUsableKeyOrTheRightPinTheStateStaysOne) {
   }
 }
 
+TEST_F(LobbySignIn, TheSignInDialogIsAnAttemptOfAtMostFiveSeconds) {
+  using Seen = std::vector<std::pair<u32, u64>>;
+  const Seen opened = {{online::kNotifySystemUi, 1}}, closed = {{online::kNotifySystemUi, 0}};
+  // Without a lobby the attempt ends at the next poll.
+  ASSERT_EQ(mService.showSignin(1, 1), online::kResultSuccess);
+  EXPECT_EQ(notifications(), Seen({{online::kNotifySystemUi, 1}, {online::kNotifySystemUi, 0}}));
+  // A lobby that does not answer: the dialog closes after 5 s, signed out.
+  ASSERT_TRUE(mService.useLobby(mpHost->getAddress(), online::lobby::keyText(mLobbyPublic)));
+  ASSERT_EQ(mService.showSignin(1, 1), online::kResultSuccess);
+  EXPECT_EQ(mService.showSignin(1, 1), online::kResultFailure);  // one at a time
+  sNowMs += online::LocalOnline::kSigninDialogMs - 1;
+  mService.stepLobby();
+  EXPECT_EQ(notifications(), opened);
+  sNowMs += 1;
+  mService.stepLobby();
+  EXPECT_EQ(notifications(), closed);
+  EXPECT_EQ(mService.getSigninState(0), online::kSigninLocal);
+  // Answered, the dialog closes once signed in.
+  ASSERT_EQ(mService.showSignin(1, 1), online::kResultSuccess);
+  ASSERT_TRUE(run([&] { return mService.getSigninState(0) == online::kSigninOnline; }));
+  const Seen signedIn = {{online::kNotifySystemUi, 1},
+                         {online::kNotifyConnection, net::kConnectionEstablished},
+                         {online::kNotifySigninChanged, 1},
+                         {online::kNotifySystemUi, 0}};
+  EXPECT_EQ(notifications(), signedIn);
+}
+
 }  // namespace local_online_lobby_test
