@@ -674,6 +674,12 @@ u32 LocalOnline::queryMuteList(u32 user, u64 id, bool* muted) {
   return kResultSuccess;
 }
 
+std::vector<u64> LocalOnline::getFriends() {
+  std::vector<u64> ids;
+  if (!isSignedIn(0) || !readIdList(kFriendsFile, &ids)) return {};
+  return ids;
+}
+
 u32 LocalOnline::areUsersFriends(u32 user, const u64* list, u32 count, bool* friends) {
   if (friends) *friends = false;
   if (!isSignedIn(user)) return kResultNotLoggedOn;

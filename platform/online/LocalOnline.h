@@ -95,6 +95,12 @@ public:
   // The profile's properties (32- and 64-bit ones, big-endian) and contexts
   // as set, for the rows its sessions are published with.
   void describeSession(lobby::SessionRow* row) override;
+  // The ids of the "friends" file (none when it is missing or refused).
+  std::vector<u64> getFriends() override;
+  // An invite relayed by the lobby whose signature held becomes the accepted
+  // invite (session id at 20, host address at 28, key at 64, a private slot
+  // asked at 80) and raises 0x02000002 for user 0.
+  u32 getAcceptedInvite(u32 user, u8* record) override;
   // Steps the link once (poll does; tests step it themselves).
   void stepLobby();
   // The sign-in dialog is a new sign-in attempt to the lobby, without a
@@ -140,6 +146,8 @@ private:
   std::string mLobbyAddress;
   u8 mLobbyPin[32] = {};
   bool mbSigninDialog = false;
+  u8 mInvite[kInviteBytes] = {};
+  bool mbInvite = false;
   u64 mSigninDialogEndMs = 0;
   u64 nowMs() const;
   void openLink();

@@ -91,6 +91,20 @@ void LocalOnline::stepLobby() {
       queue(kNotifySigninChanged, 1);
       if (!signedIn) os::report(os::ReportKind::kWarning, "online: the lobby's channel was lost; signed in locally");
     }
+    // Invites whose signature held (the client dropped the others); the
+    // latest one is the accepted invite.
+    std::vector<lobby::Client::Invite>& invites = mpLobby->client().mInvites;
+    if (!invites.empty()) {
+      const lobby::Client::Invite& in = invites.back();
+      std::memset(mInvite, 0, sizeof mInvite);
+      std::memcpy(mInvite, &in.mFrom, 8);
+      std::memcpy(mInvite + 20, in.mInfo, lobby::kSessionInfoBytes);
+      const u32 privateSlot = 1;
+      std::memcpy(mInvite + 80, &privateSlot, 4);
+      mbInvite = true;
+      invites.clear();
+      queue(kNotifyInviteAccepted, 0);
+    }
     // A lost link is not kept: the state stays local until the next attempt.
     if (mpLobby->isLost()) mpLobby.reset();
   }
@@ -98,6 +112,12 @@ void LocalOnline::stepLobby() {
     mbSigninDialog = false;
     queue(kNotifySystemUi, 0);
   }
+}
+
+u32 LocalOnline::getAcceptedInvite(u32 user, u8* record) {
+  if (user != 0 || !record || !mbInvite) return kResultFailure;
+  std::memcpy(record, mInvite, kInviteBytes);
+  return kResultSuccess;
 }
 
 lobby::Client* LocalOnline::getLobbyClient() {

@@ -95,6 +95,17 @@ void LocalSessions::pumpLobby() {
   client->mSearches.clear();
 }
 
+u32 LocalSessions::showInviteDialog(u32 user, u64 session) {
+  const Session* s = find(session);
+  lobby::Client* client = s ? lobbyFor(s->mInfo.mId) : nullptr;
+  if (!client || user >= kUserMax) return kResultFailure;
+  u8 info[lobby::kSessionInfoBytes];
+  packInfo(s->mInfo, info);
+  u32 sent = 0;
+  for (u64 id : mpLobby->getFriends()) sent += client->invite(id, info) ? 1 : 0;
+  return sent ? kResultSuccess : kResultFailure;
+}
+
 std::vector<u32> LocalSessions::procedureProperties(u32 procedure) {
   if (procedure == 0 || procedure > 32) return {};
   std::vector<u32> ids{kMappedIds[0]};

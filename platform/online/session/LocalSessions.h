@@ -27,6 +27,8 @@ public:
   virtual ~LobbyAccess() = default;
   virtual lobby::Client* getLobbyClient() = 0;
   virtual void describeSession(lobby::SessionRow* row) {}
+  // The user ids the invite dialog offers: the profile's friends.
+  virtual std::vector<u64> getFriends() { return {}; }
 };
 
 class LocalSessions : public SessionTable {
@@ -59,6 +61,10 @@ public:
   // it is deleted with the session; a joined one joins and leaves the
   // lobby's row. System-link sessions stay on this machine. Null: none.
   void setLobby(LobbyAccess* lobby) { mpLobby = lobby; }
+  // The invite dialog invites every friend through the lobby (each invite
+  // signed by the profile); no lobby, no online session or no friend: the
+  // dialog fails.
+  u32 showInviteDialog(u32 user, u64 session) override;
   u32 search(u32 procedure, u32 user, u32 maxResults, u32 users, u32 propertyCount,
              const SearchProperty* properties, u32 contextCount, const SearchContext* contexts, u32* bytes,
              void* buffer, Completion* completion) override;

@@ -4,6 +4,7 @@
 // Time is the test's own clock.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <sodium.h>
@@ -17,6 +18,7 @@
 #include "platform/online/lobby/LobbyHost.h"
 #include "platform/online/lobby/LobbyKeys.h"
 #include "platform/online/net/Net.h"
+#include "platform/online/session/LocalSessions.h"
 
 namespace local_online_lobby_test {
 
@@ -150,6 +152,61 @@ TEST_F(LobbySignIn, TheSignInDialogIsAnAttemptOfAtMostFiveSeconds) {
                          {online::kNotifySigninChanged, 1},
                          {online::kNotifySystemUi, 0}};
   EXPECT_EQ(notifications(), signedIn);
+}
+
+TEST_F(LobbySignIn, AnInviteToAFriendBecomesItsAcceptedInvite) {
+  online::LocalOnline friendService;
+  ASSERT_TRUE(friendService.open(mFolder + "/friend"));
+  friendService.setClock(testClock);
+  const u64 friendListener = friendService.createListener(online::kNotifyAreasGame);
+  const std::string key = online::lobby::keyText(mLobbyPublic);
+  ASSERT_TRUE(mService.useLobby(mpHost->getAddress(), key));
+  ASSERT_TRUE(friendService.useLobby(mpHost->getAddress(), key));
+  online::LocalSessions table;
+  table.setLobby(&mService);
+  auto both = [&] {
+    friendService.stepLobby();
+    table.pump();
+    return mService.getSigninState(0) == online::kSigninOnline &&
+           friendService.getSigninState(0) == online::kSigninOnline;
+  };
+  ASSERT_TRUE(run(both));
+  online::SessionInfo info;
+  online::Completion made;
+  u64 handle = 0;
+  ASSERT_EQ(table.create(0x3F, 0, 3, 1, &info, &made, &handle), online::kResultPending);
+  ASSERT_TRUE(run([&] { return both() && !made.mbPending; }));
+  ASSERT_EQ(made.mResult, online::kResultSuccess);
+  // No friend: the dialog fails.
+  EXPECT_EQ(table.showInviteDialog(0, handle), online::kResultFailure);
+  u64 friendId = 0;
+  ASSERT_TRUE(friendService.getNetIdentity(0, nullptr, &friendId, nullptr));
+  char line[32];
+  std::snprintf(line, sizeof line, "%llx\n", static_cast<unsigned long long>(friendId));
+  const int fd = ::open((mFolder + "/profile/friends").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, line, std::strlen(line)), ssize_t(std::strlen(line)));
+  ::close(fd);
+  ASSERT_EQ(table.showInviteDialog(0, handle), online::kResultSuccess);
+  u8 record[online::kInviteBytes] = {};
+  ASSERT_TRUE(run([&] {
+    both();
+    return friendService.getAcceptedInvite(0, record) == online::kResultSuccess;
+  }));
+  EXPECT_EQ(std::memcmp(record + 20, info.mId, 8), 0);
+  EXPECT_EQ(std::memcmp(record + 28, info.mHostAddress, 36), 0);
+  EXPECT_EQ(std::memcmp(record + 64, info.mKey, 16), 0);
+  u64 from = 0;
+  std::memcpy(&from, record, 8);
+  u64 ownId = 0;
+  ASSERT_TRUE(mService.getNetIdentity(0, nullptr, &ownId, nullptr));
+  EXPECT_EQ(from, ownId);
+  bool raised = false;
+  u32 id = 0;
+  u64 parameter = 0;
+  while (friendService.nextNotification(friendListener, &id, &parameter))
+    raised = raised || (id == online::kNotifyInviteAccepted && parameter == 0);
+  EXPECT_TRUE(raised);
 }
 
 }  // namespace local_online_lobby_test
