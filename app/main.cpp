@@ -42,6 +42,13 @@ int main(int argc, char** argv) {
   ZeRegistry::get().setLocation(ZeRegistry::kKindDocuments, kSettingsSubfolder);
   // The local profile signs user 0 in; without one the game runs signed out.
   online::startLocalService();
+  // With [NETWORK] Lobby (and its pinned LobbyKey) the profile signs in to
+  // the local lobby too; without them the game stays on system link.
+  {
+    const ZeRegistry& reg = ZeRegistry::get();
+    online::startLobbySignIn(reg.readString("Lobby", "NETWORK", "").getText(),
+                             reg.readString("LobbyKey", "NETWORK", "").getText());
+  }
   sApp* app = new sApp(0);
   if (!app) return 1;
   int code = 1;

@@ -93,6 +93,10 @@ s32 NetworkSessionManagerLive::moveCreate(NetworkRequest& r) {
       mHostInAddr = NetworkSessionMember::kNoAddress;
       mCreateFlags = buildCreateFlags(true);
       m->setContextGameTypeAndGameMode(mCurrentUser);
+      // An online session is published with the mapped properties' values.
+      if (mSessionType == kTypeOnline)
+        for (u32 j = 0; j < mPropertyCount; ++j)
+          if (mbMapped[j]) online::get().setProperty(mCurrentUser, mMappedProperty[j], 4, &mPropertyValue[j]);
       mTotalSlots = total;
       mMaxPublic = total - priv, mMaxPrivate = priv;
       mNewInfo = online::SessionInfo();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "network/core/NetworkXboxMediator.h"
 #include "network/core/sNetworkLibraryXbox.h"
@@ -374,6 +375,18 @@ private:
   SearchCondition mCondition[8];
   u32 mConditionCount = 0;
   SearchResult mResults[kResultMax];
+  // The online search's buffer and completion; its rows are read into
+  // mResults when it ends.
+  std::vector<u8> mOnlineResults;
+  online::Completion mSearchCompletion;
+  s32 moveOnlineSearch(NetworkRequest& r);
+  void cancelOnlineSearch();
+public:
+  // Reads online search results (the session table's layout) into the
+  // results, at most `capacity` rows and 12 properties a row; false (no
+  // rows) when an offset or count points outside the bytes.
+  bool readOnlineResults(const u8* bytes, u32 size, u32 capacity);
+private:
   u32 mResultCount = 0, mResultCapacity = 0, mSearchNonce = 0;
   bool mbSearching = false;
   u32 mJoinWait = kWaitNone, mJoinFrom = NetworkSessionMember::kNoAddress;

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/online/lobby/LobbyLink.h"
 #include "platform/online/net/Net.h"
 #include "platform/os/Report.h"
 
@@ -436,8 +437,8 @@ u32 LocalOnline::readProfileSettings(u32 user, u32 count, const u32* ids, u32* r
 bool LocalOnline::getSigninInfo(u32 user, u32 flag, u64* id) {
   if (id) *id = 0;
   if (!id || !isSignedIn(user)) return false;
-  // An offline profile has no online id.
-  if (flag == kSigninInfoOnline) return false;
+  // The online id is the lobby's user id, while signed in to it.
+  if (flag == kSigninInfoOnline) return getSigninState(user) == kSigninOnline && getNetIdentity(user, nullptr, id, nullptr);
   *id = mOfflineId;
   return true;
 }
@@ -477,6 +478,7 @@ void LocalOnline::poll() {
     mbProfileSeen = present;
     if (wasOpen != mbOpen) queue(kNotifySigninChanged, 1);
   }
+  stepLobby();
   if (mpDeviceCount) {
     const int now = mpDeviceCount();
     if (now >= 0 && mDeviceCount >= 0 && now != mDeviceCount) queue(kNotifyInputDevices, 0);
@@ -570,13 +572,27 @@ namespace {
 int attachedControllers() { return SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_NumJoysticks() : -1; }
 }  // namespace
 
+namespace {
+LocalOnline* sLocalService = nullptr;
+}  // namespace
+
 bool startLocalService() {
   static LocalOnline service;
   const std::string folder = LocalOnline::defaultFolder();
   if (folder.empty() || !service.open(folder)) return false;
   service.setDeviceCountSource(attachedControllers);
   set(&service);
+  sLocalService = &service;
   return true;
+}
+
+LocalOnline* localService() { return sLocalService; }
+
+bool startLobbySignIn(const std::string& address, const std::string& keyText) {
+  if (!sLocalService) return false;
+  // The platform session table publishes and searches through this lobby.
+  localSessions().setLobby(sLocalService);
+  return sLocalService->useLobby(address, keyText);
 }
 
 // ---- Privileges, mute and friend lists, properties, achievements
@@ -615,6 +631,7 @@ u32 LocalOnline::queryPrivilege(u32 user, u32 privilege, u32* answer) {
   const auto found = mpState->mSettings.find(kPrivilegeSettingBase + privilege);
   if (privilege == kPrivilegeCommunications) held = found == mpState->mSettings.end() || found->second != 0;
   if (privilege == kPrivilegeCommunicationsFriendsOnly) held = found != mpState->mSettings.end() && found->second != 0;
+  if (privilege == kPrivilegeMultiplayer) held = checkPrivilege(user, privilege);
   if (answer) *answer = held;
   return kResultSuccess;
 }
@@ -657,6 +674,12 @@ u32 LocalOnline::queryMuteList(u32 user, u64 id, bool* muted) {
   return kResultSuccess;
 }
 
+std::vector<u64> LocalOnline::getFriends() {
+  std::vector<u64> ids;
+  if (!isSignedIn(0) || !readIdList(kFriendsFile, &ids)) return {};
+  return ids;
+}
+
 u32 LocalOnline::areUsersFriends(u32 user, const u64* list, u32 count, bool* friends) {
   if (friends) *friends = false;
   if (!isSignedIn(user)) return kResultNotLoggedOn;
@@ -670,8 +693,25 @@ u32 LocalOnline::areUsersFriends(u32 user, const u64* list, u32 count, bool* fri
 
 u32 LocalOnline::setProperty(u32 user, u32 property, u32 bytes, const void* value) {
   if (!isSignedIn(user) || (!value && bytes) || bytes > 64) return kResultFailure;
-  // Properties describe the user to sessions; locally nobody reads them.
+  // Properties describe the user's published sessions.
+  const u8* bytesOf = static_cast<const u8*>(value);
+  mProperties[property].assign(bytesOf, bytesOf + bytes);
   return kResultSuccess;
+}
+
+void LocalOnline::describeSession(lobby::SessionRow* row) {
+  for (const auto& [id, bytes] : mProperties) {
+    const u32 type = id >> 28;
+    const u32 width = type == 1 ? 4 : type == 2 ? 8 : 0;
+    if (width == 0 || bytes.size() != width || row->mProperties.size() >= lobby::kPropertyMax - 2) continue;
+    u64 v = 0;
+    std::memcpy(&v, bytes.data(), width);
+    lobby::Writer w;
+    width == 4 ? w.u32v(u32(v)) : w.u64v(v);
+    row->mProperties.push_back({id, w.mBytes});
+  }
+  for (const auto& [id, value] : mpState->mContext)
+    if (row->mContexts.size() < lobby::kContextMax) row->mContexts.push_back({id, value});
 }
 
 // The ids of the file's records whose MAC holds, each once, in their order.

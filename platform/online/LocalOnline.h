@@ -4,14 +4,21 @@
 // profile exists; users 1-3 never are, and nothing here reaches a network.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/online/Online.h"
+#include "platform/online/session/LocalSessions.h"
 
 namespace online {
 
-class LocalOnline : public Online {
+namespace lobby {
+class Link;
+}  // namespace lobby
+
+class LocalOnline : public Online, public LobbyAccess {
 public:
   static constexpr u32 kKeyBytes = 32;
   // Protected block: a random nonce, then the data and its 16-byte tag.
@@ -37,6 +44,10 @@ public:
   u64 getOfflineId() const { return mOfflineId; }
 
   bool isSignedIn(u32 user) override;
+  // 2 while the profile is signed in to the local lobby, else 1 (open) or 0.
+  u32 getSigninState(u32 user) override;
+  // Multiplayer needs the lobby's sign-in.
+  bool checkPrivilege(u32 user, u32 privilege) override;
   bool getUserName(u32 user, char* buffer, u32 size) override;
   u32 readProfileSettings(u32 user, u32 count, const u32* ids, u32* resultsBytes,
                           ProfileSetting* results) override;
@@ -54,7 +65,7 @@ public:
   bool signForUser(u32 user, const u8* message, u32 size, u8* signature) override;
   // Privileges 252 and 251 from the profile's settings 0x100500FC and
   // 0x100500FB (communications allowed unless set to 0); the multiplayer
-  // privilege needs a sign-in to the local lobby, which this service is not.
+  // privilege needs the sign-in to the local lobby (useLobby).
   u32 queryPrivilege(u32 user, u32 privilege, u32* answer) override;
   // The files "mute" and "friends": one hexadecimal id a line, at most 256
   // (a longer list is refused whole, as is a link or a file open to others).
@@ -67,6 +78,36 @@ public:
   u32 writeAchievements(u32 count, const Achievement* list, Completion* completion) override;
   // The achievement ids the file holds, in their order (tests, debug page).
   std::vector<u32> readAchievements();
+
+  // ---- The local lobby ([NETWORK] Lobby "a.b.c.d:port" and LobbyKey, the
+  // lobby's public key in 64 hex digits). No address: the profile stays
+  // signed in locally. An address without a usable key refuses the online
+  // sign-in with one line (false). Otherwise the profile signs in through
+  // a link stepped with every notification poll; once signed in its state
+  // is 2 (a sign-in change and 0x02000001 established are raised), and a
+  // lost channel raises 0x02000001 not established and falls back to 1.
+  bool useLobby(const std::string& address, const std::string& keyText);
+  // Milliseconds of a monotonic clock for the link (tests inject theirs).
+  using Clock = u64 (*)();
+  void setClock(Clock clock) { mpClock = clock; }
+  // The lobby client while signed in, else null.
+  lobby::Client* getLobbyClient() override;
+  // The profile's properties (32- and 64-bit ones, big-endian) and contexts
+  // as set, for the rows its sessions are published with.
+  void describeSession(lobby::SessionRow* row) override;
+  // The ids of the "friends" file (none when it is missing or refused).
+  std::vector<u64> getFriends() override;
+  // An invite relayed by the lobby whose signature held becomes the accepted
+  // invite (session id at 20, host address at 28, key at 64, a private slot
+  // asked at 80) and raises 0x02000002 for user 0.
+  u32 getAcceptedInvite(u32 user, u8* record) override;
+  // Steps the link once (poll does; tests step it themselves).
+  void stepLobby();
+  // The sign-in dialog is a new sign-in attempt to the lobby, without a
+  // window: notification 9 with 1, then, once signed in or after at most
+  // kSigninDialogMs, 9 with 0. Without a lobby the attempt ends at once.
+  static constexpr u64 kSigninDialogMs = 5000;
+  u32 showSignin(u32 panes, u32 flags) override;
 
   // The number of game controllers attached (negative: not known). Every
   // change between two polls gives an input-devices notification. Null
@@ -98,10 +139,27 @@ private:
   u32 mPresenceMode = 0;
   DeviceCount mpDeviceCount = nullptr;
   int mDeviceCount = -1;
+  std::unique_ptr<lobby::Link> mpLobby;
+  std::map<u32, std::vector<u8>> mProperties;
+  Clock mpClock = nullptr;
+  bool mbLobbySignedIn = false;
+  std::string mLobbyAddress;
+  u8 mLobbyPin[32] = {};
+  bool mbSigninDialog = false;
+  u8 mInvite[kInviteBytes] = {};
+  bool mbInvite = false;
+  u64 mSigninDialogEndMs = 0;
+  u64 nowMs() const;
+  void openLink();
 };
 
 // Opens the local profile in its default folder and installs the service
 // for get(); false when no profile could be had (the offline service stays).
 bool startLocalService();
+// The local service's lobby sign-in (LocalOnline::useLobby) once started;
+// false when refused or when there is no local service.
+bool startLobbySignIn(const std::string& address, const std::string& keyText);
+// The local service once started, else null.
+LocalOnline* localService();
 
 }  // namespace online

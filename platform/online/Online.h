@@ -61,6 +61,10 @@ enum NotificationId : u32 {
   kNotifySigninChanged = 10,
   kNotifyStorageDevices = 11,
   kNotifyInputDevices = 18,
+  // The online connection changed: the parameter is the new status.
+  kNotifyConnection = 0x02000001,
+  // An invite was accepted: the parameter is the user.
+  kNotifyInviteAccepted = 0x02000002,
 };
 
 // Completion record of an overlapped call (the message box): pending until

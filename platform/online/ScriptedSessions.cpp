@@ -9,13 +9,14 @@ namespace online {
 
 namespace {
 SessionTable* sTable = nullptr;
-LocalSessions& defaultTable() {
+}  // namespace
+
+LocalSessions& localSessions() {
   static LocalSessions table;
   return table;
 }
-}  // namespace
 
-SessionTable& sessions() { return sTable ? *sTable : defaultTable(); }
+SessionTable& sessions() { return sTable ? *sTable : localSessions(); }
 void setSessions(SessionTable* table) { sTable = table; }
 
 u32 ScriptedSessions::countOf(u32 kind) const {

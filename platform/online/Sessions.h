@@ -16,6 +16,9 @@ class Layer;
 
 namespace online {
 
+// A join for more users than the session has slots of their kind.
+constexpr u32 kResultSessionFull = 0x80155202u;
+
 // The 60-byte session information: id, host address and key.
 struct SessionInfo {
   u8 mId[8] = {};
@@ -41,6 +44,35 @@ struct QosLookup {
   std::vector<QosEntry> mEntries;
   u32 mPending = 0;  // entries not finished
 };
+
+// An online search's property to match (its type is the id's top nibble: 1
+// a 32-bit value, 2 a 64-bit one) and a context.
+struct SearchProperty {
+  u32 mId = 0;
+  u64 mValue = 0;
+};
+struct SearchContext {
+  u32 mId = 0, mValue = 0;
+};
+// The results of an online search in the caller's buffer, little-endian:
+// a u32 row count and the offset of the first row (8), then the 92-byte
+// rows: session information (60), open public, open private, filled public,
+// filled private slots, property count, context count, the offsets of the
+// row's properties and contexts (u32 each). A property is 24 bytes: id, 4
+// zero bytes, its type byte at 8 (kPropertyInt32, kPropertyInt64,
+// kPropertyWideString), at 12 a wide string's byte length, at 16 the
+// 32- or 64-bit value or the string's offset (UTF-16, no NUL). A context is
+// its id and value. Offsets count from the buffer's start.
+namespace search_layout {
+constexpr u32 kHeaderBytes = 8;
+constexpr u32 kRowBytes = 92;
+constexpr u32 kPropertyBytes = 24;
+constexpr u32 kContextBytes = 8;
+enum PropertyType : u8 { kPropertyInt32 = 1, kPropertyInt64 = 2, kPropertyWideString = 4 };
+// Row offsets.
+constexpr u32 kOpenPublic = 60, kOpenPrivate = 64, kFilledPublic = 68, kFilledPrivate = 72, kPropertyCount = 76,
+              kContextCount = 80, kPropertiesAt = 84, kContextsAt = 88;
+}  // namespace search_layout
 
 class SessionTable {
 public:
@@ -86,6 +118,17 @@ public:
     return kResultFailure;
   }
   virtual u32 qosRelease(QosLookup* lookup) { return kResultFailure; }
+
+  // ---- Online search by procedure index (which of the properties it
+  // matches), for `users` open public slots, at most `maxResults` rows. The
+  // size query (no buffer) answers kResultInsufficientBuffer and the size;
+  // with the buffer kResultPending, the results written in search_layout
+  // when the completion ends. Without the lobby there is nothing to search.
+  virtual u32 search(u32 procedure, u32 user, u32 maxResults, u32 users, u32 propertyCount,
+                     const SearchProperty* properties, u32 contextCount, const SearchContext* contexts, u32* bytes,
+                     void* buffer, Completion* completion) {
+    return kResultFailure;
+  }
 };
 
 SessionTable& sessions();

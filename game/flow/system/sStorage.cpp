@@ -250,6 +250,19 @@ void sStorage::pumpNotification() {
       if (sNetworkLibraryXbox* lib = sNetworkLibraryXbox::getXbox()) lib->onNotify(online::kNotifySigninChanged, &users);
       return;
     }
+    case online::kNotifyConnection: {
+      // The network library keeps the online connection status.
+      const u32 status = u32(parameter);
+      if (sNetworkLibraryXbox* lib = sNetworkLibraryXbox::getXbox()) lib->onNotify(online::kNotifyConnection, &status);
+      return;
+    }
+    case online::kNotifyInviteAccepted: {
+      // The network library keeps the accepted invite.
+      mFlags = 0;
+      const u32 user = u32(parameter);
+      if (sNetworkLibraryXbox* lib = sNetworkLibraryXbox::getXbox()) lib->onNotify(online::kNotifyInviteAccepted, &user);
+      return;
+    }
     case online::kNotifyStorageDevices:
       mFlags |= kFlagStorageDevices;
       return;

@@ -80,6 +80,7 @@ const LocalSessions::Session* LocalSessions::findById(const u8* sessionId) const
 }
 
 void LocalSessions::pump() {
+  pumpLobby();
   if (!mpLayer || mSocket < 0) return;
   u8 m[net::kMaxDatagram];
   for (u32 i = 0; i < 256; ++i) {

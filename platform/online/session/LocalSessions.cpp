@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/online/lobby/LobbyClient.h"
 #include "platform/online/net/Net.h"
 
 namespace online {
@@ -13,6 +14,11 @@ u64 idOf(const u8* sessionId) {
   u64 id = 0;
   std::memcpy(&id, sessionId, 8);
   return id;
+}
+bool hasLocalMember(const LocalSessions::Session& s) {
+  for (const LocalSessions::Member& m : s.mMembers)
+    if (m.mbLocal) return true;
+  return false;
 }
 }  // namespace
 
@@ -57,21 +63,30 @@ u32 LocalSessions::create(u32 flags, u32 user, u32 maxPublic, u32 maxPrivate, Se
   }
   s.mInfo = *info;
   *handle = ++mNextHandle;
-  mSessions.emplace(*handle, std::move(s));
-  complete(completion, kResultSuccess);
+  const Session& made = mSessions.emplace(*handle, std::move(s)).first->second;
+  // A hosted online session is made once the lobby published it.
+  if (made.mbHost && lobbyFor(made.mInfo.mId))
+    publish(made, completion);
+  else
+    complete(completion, kResultSuccess);
   return kResultPending;
 }
 
 u32 LocalSessions::remove(u64 session) {
   auto it = mSessions.find(session);
   if (it == mSessions.end()) return kResultFailure;
+  if (lobby::Client* client = lobbyFor(it->second.mInfo.mId)) {
+    if (it->second.mbHost) client->remove(it->second.mInfo.mId);
+    else if (hasLocalMember(it->second)) client->leave(it->second.mInfo.mId);
+  }
   mOffers.erase(idOf(it->second.mInfo.mId));
   mSessions.erase(it);
   return kResultSuccess;
 }
 
 // Users join whole or not at all: a user already in the session, or more
-// users than the slots of their kind leave the table as it was.
+// users than the slots of their kind (kResultSessionFull) leave the table as
+// it was.
 u32 LocalSessions::join(Session& s, u32 count, const u64* ids, bool local, const u32* privateSlots) {
   if (count == 0 || !ids) return kResultFailure;
   u32 publicUsed = 0, privateUsed = 0;
@@ -84,7 +99,7 @@ u32 LocalSessions::join(Session& s, u32 count, const u64* ids, bool local, const
     for (u32 k = 0; k < i; ++k)
       if (ids[k] == ids[i]) return kResultFailure;
   }
-  if (publicUsed > s.mMaxPublic || privateUsed > s.mMaxPrivate) return kResultFailure;
+  if (publicUsed > s.mMaxPublic || privateUsed > s.mMaxPrivate) return kResultSessionFull;
   for (u32 i = 0; i < count; ++i) s.mMembers.push_back({ids[i], local, privateSlots && privateSlots[i] != 0});
   return kResultSuccess;
 }
@@ -97,7 +112,17 @@ u32 LocalSessions::joinLocal(u64 session, u32 count, const u32* users, const u32
     if (users[i] >= kUserMax) return kResultFailure;
     ids[i] = users[i];
   }
-  return join(*s, count, ids, true, privateSlots);
+  const u32 r = join(*s, count, ids, true, privateSlots);
+  // The host's users fill its row as published again (the lobby takes a
+  // host's filled slots from its publish); a joiner's take their slots
+  // there with a join.
+  if (lobbyFor(s->mInfo.mId) && r == kResultSuccess && s->mbHost) publish(*s, nullptr);
+  if (lobby::Client* client = lobbyFor(s->mInfo.mId); client && r == kResultSuccess && !s->mbHost) {
+    u32 privateUsers = 0;
+    for (u32 i = 0; i < count; ++i) privateUsers += privateSlots && privateSlots[i] ? 1 : 0;
+    client->join(s->mInfo.mId, count - privateUsers, privateUsers);
+  }
+  return r;
 }
 
 u32 LocalSessions::joinRemote(u64 session, u32 count, const u64* xuids, const u32* privateSlots) {
@@ -119,6 +144,8 @@ u32 LocalSessions::leaveLocal(u64 session, u32 count, const u32* users) {
   if (!s || !users) return kResultFailure;
   for (u32 i = 0; i < count; ++i)
     std::erase_if(s->mMembers, [&](const Member& m) { return m.mbLocal && m.mId == users[i]; });
+  if (lobby::Client* client = lobbyFor(s->mInfo.mId); client && !s->mbHost && !hasLocalMember(*s))
+    client->leave(s->mInfo.mId);
   return kResultSuccess;
 }
 
@@ -127,6 +154,7 @@ u32 LocalSessions::modify(u64 session, u32 maxPublic, u32 maxPrivate) {
   if (!s || maxPublic + maxPrivate > kSlotMax) return kResultFailure;
   s->mMaxPublic = maxPublic;
   s->mMaxPrivate = maxPrivate;
+  if (lobby::Client* client = lobbyFor(s->mInfo.mId); client && s->mbHost) client->modify(s->mInfo.mId, maxPublic, maxPrivate);
   return kResultSuccess;
 }
 
@@ -139,6 +167,13 @@ u32 LocalSessions::migrateHost(u64 session, u32 user, SessionInfo* info, Complet
   s->mbHost = true;
   s->mUser = user;
   *info = s->mInfo;
+  if (lobby::Client* client = lobbyFor(s->mInfo.mId)) {
+    u8 packed[lobby::kSessionInfoBytes];
+    std::memcpy(packed, s->mInfo.mId, 8);
+    std::memcpy(packed + 8, s->mInfo.mHostAddress, 36);
+    std::memcpy(packed + 44, s->mInfo.mKey, 16);
+    client->migrate(packed);
+  }
   complete(completion, kResultSuccess);
   return kResultPending;
 }
@@ -200,6 +235,8 @@ u32 LocalSessions::qosListen(const u8* sessionId, const u8* data, u32 bytes, u32
 
 u32 LocalSessions::cancel(Completion* completion) {
   if (!completion) return kResultFailure;
+  std::erase(mPublishing, completion);
+  if (mpSearching == completion) mpSearching = nullptr;
   completion->mbPending = false;
   return kResultSuccess;
 }

@@ -14,6 +14,23 @@
 
 namespace online {
 
+namespace lobby {
+class Client;
+struct SessionRow;
+}  // namespace lobby
+
+// The lobby that online sessions (ids 0x80-0x9F) go through: its client
+// while signed in (else null), and the properties and contexts the profile
+// describes a published session with.
+class LobbyAccess {
+public:
+  virtual ~LobbyAccess() = default;
+  virtual lobby::Client* getLobbyClient() = 0;
+  virtual void describeSession(lobby::SessionRow* row) {}
+  // The user ids the invite dialog offers: the profile's friends.
+  virtual std::vector<u64> getFriends() { return {}; }
+};
+
 class LocalSessions : public SessionTable {
 public:
   // A session holds at most this many users (public and private slots).
@@ -37,6 +54,29 @@ public:
   u32 remove(u64 session) override;
   LocalSessions();
   ~LocalSessions() override;
+
+  // ---- The lobby (LobbySessions.cpp). With a signed-in lobby a hosted
+  // online session is published on create (the completion ends with the
+  // lobby's answer), its slot maxima, members and host follow it there and
+  // it is deleted with the session; a joined one joins and leaves the
+  // lobby's row. System-link sessions stay on this machine. Null: none.
+  void setLobby(LobbyAccess* lobby) { mpLobby = lobby; }
+  // The invite dialog invites every friend through the lobby (each invite
+  // signed by the profile); no lobby, no online session or no friend: the
+  // dialog fails.
+  u32 showInviteDialog(u32 user, u64 session) override;
+  u32 search(u32 procedure, u32 user, u32 maxResults, u32 users, u32 propertyCount,
+             const SearchProperty* properties, u32 contextCount, const SearchContext* contexts, u32* bytes,
+             void* buffer, Completion* completion) override;
+  // The property ids search procedure `procedure` matches: the version and
+  // mode property always, then one per bit of procedure - 1 (bit 0 the
+  // second mapped property's id, 1 the first, 2 the third, 3 the fifth, 4 the
+  // fourth). Procedure 0 or above 32 matches nothing.
+  static std::vector<u32> procedureProperties(u32 procedure);
+  // The bytes a search of `maxResults` rows may need.
+  static u32 searchBytes(u32 maxResults);
+  // Writes lobby rows as search results; false when they do not fit.
+  static bool writeSearchResults(const std::vector<lobby::SessionRow>& rows, u32 maxResults, u8* out, u32 size);
 
   // ---- QoS (LocalQos.cpp). Probes and answers travel over the layer's
   // authenticated associations on their own port, each with a BLAKE2b MAC
@@ -83,6 +123,11 @@ private:
   Session* at(u64 session);
   const Session* findById(const u8* sessionId) const;
   void receiveQos(const u8* m, u32 n, u32 from);
+  lobby::Client* lobbyFor(const u8* sessionId) const;
+  // Publishes the row of a hosted session; `completion` (when not null)
+  // ends with the lobby's answer.
+  void publish(const Session& s, Completion* completion);
+  void pumpLobby();
   void advanceLookups();
   u32 join(Session& s, u32 count, const u64* ids, bool local, const u32* privateSlots);
   static void complete(Completion* completion, u32 result);
@@ -95,6 +140,16 @@ private:
   std::vector<std::unique_ptr<Probe>> mLookups;
   u32 mNextNonce = 1;
   u64 mQosRefused = 0;
+  LobbyAccess* mpLobby = nullptr;
+  // Creates waiting for the lobby's publish answers, oldest first, and the
+  // search waiting for its rows.
+  std::vector<Completion*> mPublishing;
+  Completion* mpSearching = nullptr;
+  u8* mpSearchOut = nullptr;
+  u32 mSearchBytes = 0, mSearchMax = 0;
 };
+
+// The table sessions() answers unless a test installed its own.
+LocalSessions& localSessions();
 
 }  // namespace online

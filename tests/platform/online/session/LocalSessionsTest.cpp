@@ -70,11 +70,11 @@ TEST_F(LocalSessionsTest, UsersJoinWholeWithinTheirSlotsOrNotAtAll) {
   const Case cases[] = {
       {"one public", {0xA1}, {0}, online::kResultSuccess},
       {"the same user again", {0xA1}, {0}, online::kResultFailure},
-      {"two public with one public slot left", {0xB1, 0xB2}, {0, 0}, online::kResultFailure},
+      {"two public with one public slot left", {0xB1, 0xB2}, {0, 0}, online::kResultSessionFull},
       {"one twice in one call", {0xC1, 0xC1}, {1, 1}, online::kResultFailure},
-      {"two private with one private slot", {0xC1, 0xC2}, {1, 1}, online::kResultFailure},
+      {"two private with one private slot", {0xC1, 0xC2}, {1, 1}, online::kResultSessionFull},
       {"a public and a private", {0xD1, 0xD2}, {0, 1}, online::kResultSuccess},
-      {"one more of either", {0xE1}, {1}, online::kResultFailure},
+      {"one more of either", {0xE1}, {1}, online::kResultSessionFull},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,137 @@
+// The local profile's sign-in to the local lobby.
+#include <chrono>
+#include <cstring>
+
+#include "platform/online/LocalOnline.h"
+#include "platform/online/lobby/LobbyKeys.h"
+#include "platform/online/lobby/LobbyLink.h"
+#include "platform/online/net/Net.h"
+#include "platform/os/Report.h"
+
+namespace online {
+
+namespace {
+
+// The connection status a lost lobby channel reports: anything but
+// established reads as not established.
+constexpr u32 kConnectionNotEstablished = 0;
+
+u64 steadyMs() {
+  return u64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::steady_clock::now().time_since_epoch())
+                 .count());
+}
+
+// The lobby takes names of 1-15 printable characters: the profile's name cut
+// to that, its other characters left out.
+std::string lobbyName(const std::string& name) {
+  std::string out;
+  for (char c : name)
+    if (u8(c) >= 0x20 && u8(c) <= 0x7E && out.size() < lobby::kNameMax) out += c;
+  return out.empty() ? std::string("Player") : out;
+}
+
+bool signThroughService(void* user, const u8* message, u32 size, u8 signature[64]) {
+  return static_cast<LocalOnline*>(user)->signForUser(0, message, size, signature);
+}
+
+}  // namespace
+
+u64 LocalOnline::nowMs() const { return mpClock ? mpClock() : steadyMs(); }
+
+bool LocalOnline::useLobby(const std::string& address, const std::string& keyText) {
+  mpLobby.reset();
+  mbLobbySignedIn = false;
+  mLobbyAddress.clear();
+  if (address.empty()) return true;
+  if (!lobby::parseKeyText(keyText, mLobbyPin)) {
+    os::report(os::ReportKind::kError, "online: sign-in to the lobby %s refused: [NETWORK] LobbyKey is %s",
+               address.c_str(), keyText.empty() ? "not set" : "not a 64-digit public key");
+    return false;
+  }
+  mLobbyAddress = address;
+  openLink();
+  return true;
+}
+
+void LocalOnline::openLink() {
+  u8 publicKey[32];
+  u64 userId = 0;
+  if (!getNetIdentity(0, publicKey, &userId, nullptr)) {
+    os::report(os::ReportKind::kError, "online: sign-in to the lobby %s refused: the profile has no identity",
+               mLobbyAddress.c_str());
+    return;
+  }
+  mpLobby = std::make_unique<lobby::Link>(mLobbyAddress, mLobbyPin, userId, publicKey, &signThroughService, this,
+                                          lobbyName(mName), nowMs());
+}
+
+u32 LocalOnline::showSignin(u32 panes, u32 flags) {
+  (void)panes, (void)flags;
+  if (!mbOpen || mbSigninDialog) return kResultFailure;
+  mbSigninDialog = true;
+  mSigninDialogEndMs = nowMs() + kSigninDialogMs;
+  queue(kNotifySystemUi, 1);
+  // A new attempt unless one is under way or signed in; without a lobby the
+  // dialog closes on the next poll.
+  if (!mLobbyAddress.empty() && !mpLobby) openLink();
+  if (mLobbyAddress.empty()) mSigninDialogEndMs = 0;
+  return kResultSuccess;
+}
+
+void LocalOnline::stepLobby() {
+  if (mpLobby) {
+    mpLobby->step(nowMs());
+    const bool signedIn = mbOpen && mpLobby->isSignedIn();
+    if (mpLobby->isLost() && !mbLobbySignedIn)
+      os::report(os::ReportKind::kWarning, "online: the lobby refused or did not answer the sign-in");
+    if (signedIn != mbLobbySignedIn) {
+      mbLobbySignedIn = signedIn;
+      queue(kNotifyConnection, signedIn ? net::kConnectionEstablished : kConnectionNotEstablished);
+      queue(kNotifySigninChanged, 1);
+      if (!signedIn) os::report(os::ReportKind::kWarning, "online: the lobby's channel was lost; signed in locally");
+    }
+    // Invites whose signature held (the client dropped the others); the
+    // latest one is the accepted invite.
+    std::vector<lobby::Client::Invite>& invites = mpLobby->client().mInvites;
+    if (!invites.empty()) {
+      const lobby::Client::Invite& in = invites.back();
+      std::memset(mInvite, 0, sizeof mInvite);
+      std::memcpy(mInvite, &in.mFrom, 8);
+      std::memcpy(mInvite + 20, in.mInfo, lobby::kSessionInfoBytes);
+      const u32 privateSlot = 1;
+      std::memcpy(mInvite + 80, &privateSlot, 4);
+      mbInvite = true;
+      invites.clear();
+      queue(kNotifyInviteAccepted, 0);
+    }
+    // A lost link is not kept: the state stays local until the next attempt.
+    if (mpLobby->isLost()) mpLobby.reset();
+  }
+  if (mbSigninDialog && (mbLobbySignedIn || !mpLobby || nowMs() >= mSigninDialogEndMs)) {
+    mbSigninDialog = false;
+    queue(kNotifySystemUi, 0);
+  }
+}
+
+u32 LocalOnline::getAcceptedInvite(u32 user, u8* record) {
+  if (user != 0 || !record || !mbInvite) return kResultFailure;
+  std::memcpy(record, mInvite, kInviteBytes);
+  return kResultSuccess;
+}
+
+lobby::Client* LocalOnline::getLobbyClient() {
+  return mbOpen && mbLobbySignedIn && mpLobby ? &mpLobby->client() : nullptr;
+}
+
+u32 LocalOnline::getSigninState(u32 user) {
+  if (!isSignedIn(user)) return kSigninNone;
+  return user == 0 && mbLobbySignedIn ? kSigninOnline : kSigninLocal;
+}
+
+bool LocalOnline::checkPrivilege(u32 user, u32 privilege) {
+  if (user == kAnyUser) user = 0;
+  return privilege == kPrivilegeMultiplayer && getSigninState(user) == kSigninOnline;
+}
+
+}  // namespace online
