@@ -1,6 +1,8 @@
 // The filter unit base: only made through a filter class of its own.
 #include "render/filter/uFilter.h"
 
+#include <iterator>
+
 #include "core/object/ZePropertyList.h"
 #include "render/device/sRender.h"
 #include "render/shader/sShader.h"
@@ -15,7 +17,6 @@ constexpr u32 kFilterCopyVariant = 15;             // tQdScreenCopy's plain copy
 constexpr u32 kFilterCopyDepthWord = uFilter::kScreenRasterWord;
 constexpr u32 kFilterCopyColour = uFilter::kWhite;
 constexpr u32 kFilterMarkerSubScene = 31;
-constexpr u32 kFilterPhaseMask = 15;
 constexpr u32 kFilterBlendFactor[14] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15};
 constexpr u32 kFilterBlendOpNum = 6;
 constexpr u32 kFilterBlendAlphaPart = 0x02A20000u;  // alpha: one, max, one
@@ -53,8 +54,11 @@ void uFilter::registerProperties(ZePropertyList* list) {
 void uFilter::setDrawState(cTrans* context, u32 extra) const {
   cTrans::PassState* s = context ? context->getState() : nullptr;
   if (!s) return;
-  // The filter pass numbers are the sort phases themselves.
-  s->mKey = cTrans::withPhase(s->mKey, mPass & kFilterPhaseMask, mPriority + extra);
+  s->mKey = cTrans::withPhase(s->mKey, renderPassOf(mPass), mPriority + extra);
+}
+
+u32 uFilter::renderPassOf(u32 pass) {
+  return pass < std::size(kPassTable) ? kPassTable[pass] : kPassTable[kDefaultPass];
 }
 
 void uFilter::drawScreenPass(cTrans* context, const s32 dest[4], const s32 source[4], const s32 sourceSize[2],

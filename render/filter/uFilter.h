@@ -17,6 +17,12 @@ public:
   static constexpr u32 kWhite = 0xFFFFFFFFu;
   static constexpr u32 kMarkerColour = 0xFFFFFFFFu;
 
+  // The render passes a filter can sort into, by `mPass`: "BEGIN",
+  // "SOLID", "OVERLAP", "TRANSPARENT", "EFFECT", "FILTER", "SCREEN", "END".
+  static constexpr u32 kPassTable[8] = {0, 4, 7, 8, 9, 12, 13, 14};
+  static constexpr u16 kDefaultPass = 5;  // "FILTER"
+  static constexpr u32 kDefaultPriority = 1;
+
   uFilter() = default;
   void registerProperties(ZePropertyList* list) override;
 
@@ -27,8 +33,13 @@ public:
   // depth targets come back after. Nothing without a scene colour texture.
   static void copySceneTo(cTrans::TextureBase* texture, cTrans* context, const s32 rectangle[4]);
 
+  // The render pass of `mPass` by the pass table; a value past the table
+  // reads as the "FILTER" pass, so a bad setting never sorts a filter
+  // before the scene it reads.
+  static u32 renderPassOf(u32 pass);
   // The filter's place in the frame: the phase of the context's sort key
-  // from `mPass`, its order `mPriority` plus `extra` (low 20 bits).
+  // from `mPass` through the pass table, its order `mPriority` plus `extra`
+  // (low 20 bits).
   void setDrawState(cTrans* context, u32 extra) const;
   // One screen quad over `dest` (pixels) reading `source` of a texture of
   // `sourceSize`, with the given raster and blend words; the technique, its
@@ -45,6 +56,6 @@ public:
   // Technique and pass of the next draw.
   static void selectTechnique(cTrans* context, u32 technique, u32 pass);
 
-  u16 mPass = 0;
-  u32 mPriority = 0;
+  u16 mPass = kDefaultPass;
+  u32 mPriority = kDefaultPriority;
 };

@@ -59,6 +59,7 @@ std::vector<u8> lightLinkSchedule(u32 link) {
   const u32 shadow = addLinkerSet(w, linker, "mShadow0");
   // Both links' shadow falls along the sun's rays.
   addLinkerSetValue(w, shadow, "mInfiniteLightDir", ZeVector4(-kSunDir[0], -kSunDir[1], -kSunDir[2], 0), true);
+  addLinkerSetValue(w, shadow, "mShadowSlopeDepthBias", ZeVector4(kLinkShadowSlopeBias, 0, 0, 0), false);
   if (link == 0) {
     addLinkerSetValue(w, camera, "mFogStart", ZeVector4(kLinkFogStart[0], 0, 0, 0), false);
     addLinkerSetValue(w, camera, "mFogEnd", ZeVector4(kLinkFogEnd[0], 0, 0, 0), false);

@@ -19,6 +19,11 @@ constexpr const char* kLightLinkSchedule[kLightLinkNum] = {"stage\\s100\\LightLn
 constexpr f32 kLinkFogStart[kLightLinkNum] = {1000.0f, 200.0f};
 constexpr f32 kLinkFogEnd[kLightLinkNum] = {30000.0f, 4000.0f};
 constexpr f32 kLinkShadowDistance[kLightLinkNum] = {kShadowDistance, 2000.0f};
+// Both links' receiver bias along the sun's rays at the far end of the
+// shadow's range (nearer pixels take their share of it by view depth): it
+// lifts a sunlit wall face's depth clear of the map's own texels of it, while
+// a point moved along its ray stays in the shadow of whatever lies up it.
+constexpr f32 kLinkShadowSlopeBias = 150.0f;
 constexpr f32 kCornerFogColour[4] = {0.45f, 0.5f, 0.6f, 1.0f};
 // The far corner's cuboid: its centre 400 in from both walls, half size
 // 400, the inner half (full weight) 200, so the settings blend in over the

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,73 @@ TEST_F(LightGl, TheWallsAndThePlayerShadowThePavingUntilTheShadowsDrawBitIsClear
   f64 mean = 0;
   for (f64 r : ratios(body)) mean += r / f64(body.size());
   EXPECT_NEAR(mean, 1.0, 0.1);
+}
+
+// Sunlit wall faces (the sides turned to the sun and to the eye, nothing
+// between them and the sun) keep their brightness under the sun's shadow
+// map: the receiver's bias lifts a face clear of the map's texels of that
+// same face, so it does not shadow itself.
+TEST_F(LightGl, SunlitWallFacesKeepTheirBrightnessWithTheShadowDrawn) {
+  play();
+  if (HasFatalFailure()) return;
+  sCamera::get()->getScreenRect(&mScreen);
+  ASSERT_NE(mpGrille, nullptr);
+  mpGrille->setDraw(false);
+  // Seen from the sun's side of the widest wall in the yard's half away from
+  // the sun, 600 out from the middle of its side that faces along z.
+  const int facing = mpSun->mDir.z > 0.0f ? 2 : 0;
+  const Box* widest = nullptr;
+  for (const Box& b : mPieces)
+    if ((b.lo[facing] + b.hi[facing]) < 0.0f &&  // its sunlit side faces into the yard
+        (!widest || (b.hi.x - b.lo.x) * (b.hi.y - b.lo.y) > (widest->hi.x - widest->lo.x) * (widest->hi.y - widest->lo.y)))
+      widest = &b;
+  ASSERT_NE(widest, nullptr);
+  ZeVector3 middle = (widest->lo + widest->hi) * 0.5f;
+  middle[facing] = widest->hi[facing];
+  ZeVector3 out(0, 200, 0);
+  out[facing] = 600.0f;
+  viewFrom(middle + out, middle);
+  if (HasFatalFailure()) return;
+  const ZeVector3 e = eye();
+  std::vector<std::pair<s32, s32>> points;
+  for (const Box& b : mPieces)
+    for (int axis : {0, 2}) {
+      if (mpSun->mDir[axis] <= 0.1f) continue;  // a side the sun lights
+      ZeVector3 n(0, 0, 0);
+      n[axis] = 1.0f;
+      const int other = 2 - axis;
+      for (f32 u = 0.2f; u < 0.85f; u += 0.2f)
+        for (f32 v = 0.3f; v < 0.85f; v += 0.2f) {
+          ZeVector3 p;
+          p[axis] = b.hi[axis] + 1.0f;
+          p[other] = b.lo[other] + (b.hi[other] - b.lo[other]) * u;
+          p.y = b.lo.y + (b.hi.y - b.lo.y) * v;
+          const ZeVector3 toEye = e - p;
+          if (toEye.dot(n) < 0.3f * std::sqrt(toEye.dot(toEye))) continue;  // seen edge-on or from behind
+          bool lit = true;
+          for (f32 d : {-20.0f, 0.0f, 20.0f}) {
+            ZeVector3 q = p;
+            q[other] += d;
+            q.y += d;
+            lit = lit && shadowOf(q) == 0;
+          }
+          s32 x, y;
+          if (lit && seen(p, &x, &y)) points.emplace_back(x, y);
+        }
+    }
+  ASSERT_GE(points.size(), 3u) << "no sunlit wall face in sight";
+  std::vector<f64> with;
+  for (const auto& [x, y] : points) with.push_back(measure(x, y).mSum);
+  mpShadow->setDraw(false);
+  viewFrom(middle + out, middle);
+  f64 mean = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const f64 without = std::max(measure(points[i].first, points[i].second).mSum, 1.0);
+    EXPECT_NEAR(with[i] / without, 1.0, 0.1) << points[i].first << ", " << points[i].second;
+    mean += with[i] / without / f64(points.size());
+  }
+  std::cout << "sunlit wall faces: " << points.size() << " points, mean ratio with / without the shadow " << mean
+            << "\n";
 }
 
 }  // namespace

@@ -170,13 +170,11 @@ TEST_F(ScreenGl, TheStageFadesInAndTheOpeningEventShowsTheLetterbox) {
 // is dark until its scene has a camera shot): the radial blur, as the
 // opening sets it, smears the picture; the afterimage lays a frame captured
 // before the player moved over the picture after.
-// Off until a filter's pass number selects its render pass: the filter base
-// sorts a filter's draws into the phase numbered mPass itself, so the
-// radial blur (mPass 0) draws before the scene, which covers it, and the
-// afterimage (6) before the transparent draws (mean differences 0.1 and 0.4,
-// 0.03 between two plain frames). Sorted into the filter phase 12 the blur
-// changes the picture by 11.9.
-TEST_F(ScreenGl, DISABLED_TheRadialBlurAndTheAfterimageChangeThePicture) {
+// Both sort by their pass numbers' render passes: the blur's default (5)
+// into the filter pass after the scene, the afterimage's 6 into the screen
+// pass (sorted by the number itself the blur drew before the scene, which
+// covered it).
+TEST_F(ScreenGl, TheRadialBlurAndTheAfterimageChangeThePicture) {
   play();
   if (HasFatalFailure()) return;
   for (u32 i = 0; i < 240 && sTransition::get()->isFading(); ++i) frame();
@@ -212,7 +210,7 @@ TEST_F(ScreenGl, DISABLED_TheRadialBlurAndTheAfterimageChangeThePicture) {
   }
   ASSERT_TRUE(capture(&overlaid, "filters_afterimage"));
   afterimage->setDraw(false);
-  frame();
+  for (u32 i = 0; i < 3; ++i) frame();
   ASSERT_TRUE(capture(&bare, "filters_after"));
   EXPECT_GT(meanDifference(overlaid, bare), still + 2.0) << "the afterimage lays nothing over the picture";
   std::cout << "filters: still " << still << ", blur " << blur << ", afterimage " << meanDifference(overlaid, bare)

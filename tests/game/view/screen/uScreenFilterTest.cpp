@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "game/view/screen/uAfterimage.h"
 #include "game/view/screen/uNoxBlurFilter.h"
 #include "game/view/screen/uNoxHazeFilter.h"
 #include "game/view/screen/uZoneFilter.h"
@@ -232,6 +233,52 @@ TEST_F(ScreenFilterTest, HazeSkipsTheCopysClearAndPicksItsNoisePass) {
   u32 clears = 0;
   for (const lighttest::Item& i : lighttest::items(mCtx)) clears += i.mCode == CMD_CLEAR;
   EXPECT_EQ(clears, 1u);
+}
+
+// Every filter unit sorts its draws into the render pass its pass number
+// names in the filter pass table (not into the phase of that number): the
+// radial blur's default is the "FILTER" pass after the scene, the
+// afterimage's 6 the "SCREEN" pass; a number past the table reads as
+// "FILTER".
+TEST_F(ScreenFilterTest, EveryFilterSortsIntoItsPassTablesRenderPass) {
+  enum Kind { kZone, kHaze, kNoxHaze, kAfterimage };
+  struct Case {
+    Kind kind;
+    int pass;  // -1: the unit's own default
+    u32 phase;
+  };
+  const Case cases[] = {
+      {kZone, -1, 12},      {kZone, 0, 0},        {kZone, 1, 4},     {kZone, 2, 7},
+      {kZone, 3, 8},        {kZone, 4, 9},        {kZone, 6, 13},    {kZone, 7, 14},
+      {kZone, 8, 12},       {kZone, 0xFFFF, 12},  {kHaze, -1, 12},   {kNoxHaze, -1, 12},
+      {kNoxHaze, 6, 13},    {kAfterimage, -1, 13}, {kAfterimage, 5, 12},
+  };
+  for (const Case& c : cases) {
+    restart(0);
+    setView(ZeMatrix::identity(), ZeMatrix::identity(), {0, 0, 1280, 720}, true);
+    uFilter* f = nullptr;
+    switch (c.kind) {
+      case kZone: f = make<uZoneFilter>(); break;
+      case kHaze: f = make<uHazeFilter>(); break;
+      case kNoxHaze: f = make<uNoxHazeFilter>(); break;
+      case kAfterimage: {
+        auto* a = make<uAfterimage>();
+        a->capture();
+        f = a;
+        break;
+      }
+    }
+    if (c.pass >= 0) f->mPass = u16(c.pass);
+    f->draw(&mCtx);
+    u32 drawn = 0;
+    for (const lighttest::Item& i : lighttest::items(mCtx)) {
+      if (i.mCode != CMD_DRAW) continue;
+      ++drawn;
+      EXPECT_EQ(i.mGroup, c.phase) << "kind " << c.kind << " pass " << c.pass;
+      EXPECT_EQ(i.mOrder, f->mPriority & cTrans::kKeyOrderMask) << "kind " << c.kind;
+    }
+    EXPECT_GT(drawn, 0u) << "kind " << c.kind;
+  }
 }
 
 }  // namespace
