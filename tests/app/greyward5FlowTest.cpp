@@ -230,6 +230,20 @@ protected:
     aGame* game = sNoxArea::get()->isGameArea();
     return game && game->isPlaying();
   }
+
+  // Dorin as slot 0's player in a story session on stage 100 (progress
+  // 1100), in play and free to move.
+  void playStageOneHundred() {
+  uIdScreens::reset();
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), 100, 1100);
+  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  }
   // The loading screen is up with its layout's sprites found by name.
   static bool loadingLayoutBound() {
     sUnit* units = sUnit::get();
@@ -353,15 +367,7 @@ TEST_F(Greyward5FlowSound, ListenerZeroStandsOnViewZerosCamera) {
 // and the mixer plays it: the paving's on the yard, wood's on a crate's
 // top. Standing still plays none.
 TEST_F(Greyward5FlowSound, PlayerZerosFeetSoundTheFloorAsHeWalksAndStayStillWhenHeStands) {
-  uIdScreens::reset();
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 100, 1100);
-  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
-  aGame* game = sNoxArea::get()->isGameArea();
-  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  ASSERT_NO_FATAL_FAILURE(playStageOneHundred());
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
   sNoxSound* sound = sNoxSound::get();
@@ -429,15 +435,7 @@ TEST_F(Greyward5FlowSound, PlayerZerosFeetSoundTheFloorAsHeWalksAndStayStillWhen
 // him; the cover wall leaves a quarter of a sound from in front of it to him
 // behind it.
 TEST_F(Greyward5FlowSound, StageOneHundredsSoundLayoutPlaysTheGateTheWallsHumAndTheCoverWallMuffles) {
-  uIdScreens::reset();
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 100, 1100);
-  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
-  aGame* game = sNoxArea::get()->isGameArea();
-  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  ASSERT_NO_FATAL_FAILURE(playStageOneHundred());
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_TRUE(player && aStageBase::getCurrent());
   const uSoundSeGenerator* generator = aStageBase::getCurrent()->getSeGenerator();

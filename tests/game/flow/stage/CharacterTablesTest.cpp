@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rJointEx.h"
@@ -66,6 +70,23 @@ TEST(CharacterTables, FootstepsByFloorKindAndFoot) {
     EXPECT_EQ(record->SeReqID, 0u);
     EXPECT_GT(record->UpOfsetY, 0.0f);
     EXPECT_LT(record->DownOfsetY, -9.0f) << "reaches the floor below a standing ankle";
+  }
+}
+
+// The sound table fuzz targets' seeds hold the characters' tables as the
+// sound tool writes them.
+TEST(CharacterTables, TheSoundTablesAreTheirFuzzSeeds) {
+  const struct {
+    const char* mTarget;
+    std::vector<u8> mBytes;
+  } seeds[] = {{"rSoundAttributeSe/characters.ase", characterSounds::attributeFile()},
+               {"rSoundMotionSe/characters.mse", characterSounds::motionFile()}};
+  for (const auto& seed : seeds) {
+    ASSERT_FALSE(seed.mBytes.empty()) << seed.mTarget;
+    const std::string file = std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/" + seed.mTarget;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<u8> held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(held, seed.mBytes) << seed.mTarget;
   }
 }
 

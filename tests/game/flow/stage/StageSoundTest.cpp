@@ -3,6 +3,8 @@
 // generator layout's corridor reverb.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,19 @@ TEST(StageSound, GeneratorAnswersTheCorridorReverb) {
   EXPECT_EQ(generator.findReverb(ZeVector3(0.0f, courtyard::kWalkwayTop, 1300.0f)), 0) << "above it";
   generator.setGenerator(nullptr);
   layout->release();
+}
+
+// The generator fuzz targets' seeds hold stage 100's layout as the stage
+// tool writes it.
+TEST(StageSound, TheLayoutIsTheGeneratorsFuzzSeed) {
+  const std::vector<u8> bytes = stagetool::soundLayout();
+  ASSERT_FALSE(bytes.empty());
+  for (const char* target : {"rSoundSeGenerator", "uSoundSeGenerator"}) {
+    const std::string seed = std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/" + target + "/stage100.seg";
+    std::ifstream in(seed, std::ios::binary);
+    const std::vector<u8> held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(held, bytes) << target;
+  }
 }
 
 TEST(StageSound, OnlyStage100CarriesTheTables) {
