@@ -231,6 +231,20 @@ protected:
     return game && game->isPlaying();
   }
 
+  // From the logos into play on stage 601, then its opening event started
+  // as a stage script starts it, until it plays.
+  void playOpeningEvent() {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  aGame* game = sNoxArea::get()->isGameArea();
+  sEventPlayer* events = sEventPlayer::get();
+  ASSERT_NE(events, nullptr);
+  const s32 row = sEventPlayer::findEventEntry(601, 0);
+  ASSERT_GE(row, 0);
+  game->setEventMode(true);
+  ASSERT_TRUE(events->requestEvent(row));
+  ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
+  }
   // Dorin as slot 0's player in a story session on stage 100 (progress
   // 1100), in play and free to move.
   void playStageOneHundred() {
@@ -1135,16 +1149,8 @@ TEST_F(Greyward5Flow, PlayerZerosEyeStaysInsideTheWallsAndTheStagesAreasTakeTheV
 // letterbox bars on theirs. While it plays, the frames record the blur's
 // pass, the afterimage captures at its frame (30) and the bars are shown.
 TEST_F(Greyward5Flow, TheOpeningEventPlacesTheBlurTheAfterimageAndTheLetterbox) {
-  uIdScreens::reset();
-  ASSERT_TRUE(reachPlay());
-  aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
   sEventPlayer* events = sEventPlayer::get();
-  ASSERT_NE(events, nullptr);
-  const s32 row = sEventPlayer::findEventEntry(601, 0);
-  ASSERT_GE(row, 0);
-  game->setEventMode(true);
-  ASSERT_TRUE(events->requestEvent(row));
-  ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
   auto unitOf = [](const ZeDTI& dti, u32 line) -> cUnit* {
     sUnit::MoveLine* units = sUnit::get()->getLine(line);
     for (cUnit* unit = units ? units->getTop() : nullptr; unit; unit = unit->mpNext)
@@ -1173,16 +1179,7 @@ TEST_F(Greyward5Flow, TheOpeningEventPlacesTheBlurTheAfterimageAndTheLetterbox) 
 // stream set and starts the stage loop (request 170) on its start command,
 // and a stream voice plays it under the unit's key.
 TEST_F(Greyward5FlowSound, TheOpeningEventsMusicUnitStartsTheStageLoop) {
-  uIdScreens::reset();
-  ASSERT_TRUE(reachPlay());
-  aGame* game = sNoxArea::get()->isGameArea();
-  sEventPlayer* events = sEventPlayer::get();
-  ASSERT_NE(events, nullptr);
-  const s32 row = sEventPlayer::findEventEntry(601, 0);
-  ASSERT_GE(row, 0);
-  game->setEventMode(true);
-  ASSERT_TRUE(events->requestEvent(row));
-  ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
+  ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
   const uBgmCtrl* music = nullptr;
   auto findMusic = [&] {
     constexpr u32 kMusicLine = 4;
