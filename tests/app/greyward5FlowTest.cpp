@@ -39,6 +39,11 @@
 #include "game/view/area/sNoxArea.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/view/sound/sNoxSoundMan.h"
+#include "game/view/sound/uBgmCtrl.h"
+#include "game/view/sound/uSoundSeGenerator.h"
+#include "game/flow/stage/aStageBase.h"
+#include "tools/stage/Courtyard.h"
+#include "tools/stage/StageSound.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/base/cSprite.h"
@@ -243,6 +248,34 @@ protected:
     aGame* game = sNoxArea::get()->isGameArea();
     return game && game->isPlaying();
   }
+
+  // From the logos into play on stage 601, then its opening event started
+  // as a stage script starts it, until it plays.
+  void playOpeningEvent() {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  aGame* game = sNoxArea::get()->isGameArea();
+  sEventPlayer* events = sEventPlayer::get();
+  ASSERT_NE(events, nullptr);
+  const s32 row = sEventPlayer::findEventEntry(601, 0);
+  ASSERT_GE(row, 0);
+  game->setEventMode(true);
+  ASSERT_TRUE(events->requestEvent(row));
+  ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
+  }
+  // Dorin as slot 0's player in a story session on stage 100 (progress
+  // 1100), in play and free to move.
+  void playStageOneHundred() {
+  uIdScreens::reset();
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), 100, 1100);
+  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  }
   // The loading screen is up with its layout's sprites found by name.
   static bool loadingLayoutBound() {
     sUnit* units = sUnit::get();
@@ -358,6 +391,153 @@ TEST_F(Greyward5FlowSound, ListenerZeroStandsOnViewZerosCamera) {
   EXPECT_GT(std::fabs(facing), 0.999f);
   const f32 along = (off.x * sight.x + off.y * sight.y + off.z * sight.z) / sightLength;
   EXPECT_NEAR(std::fabs(along), camera->mNearPlane, 0.01f * sightLength);  // on the line of sight
+}
+
+// On stage 100 player 0's feet sound as he walks: each foot's contact on
+// the walk motion plays the step of the floor under it (the floor's ground
+// attribute picks the row of his attribute sound table) where the foot is,
+// and the mixer plays it: the paving's on the yard, wood's on a crate's
+// top. Standing still plays none.
+TEST_F(Greyward5FlowSound, PlayerZerosFeetSoundTheFloorAsHeWalksAndStayStillWhenHeStands) {
+  ASSERT_NO_FATAL_FAILURE(playStageOneHundred());
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  sNoxSound* sound = sNoxSound::get();
+  // The steps player 0's model played in a frame (the last sound of the
+  // frame read; one foot's contact a frame at most on a walk).
+  struct Steps {
+    u32 mNum = 0, mPaving = 0, mWood = 0, mFar = 0;
+    bool mHeard = false;
+  } steps;
+  u32 seen = sound->mSeRequestNum;
+  auto count = [&](u32) {
+    const u32 now = sound->mSeRequestNum;
+    const sNoxSound::SeRequest last = sound->mLastSe;
+    if (now != seen && last.mpOwner == player && last.mRequest >= 100 && last.mRequest <= 102) {
+      ++steps.mNum;
+      steps.mPaving += last.mRequest == 100;
+      steps.mWood += last.mRequest == 101;
+      const f32 dx = last.mPos[0] - player->mPos.x, dz = last.mPos[2] - player->mPos.z;
+      steps.mFar += std::hypot(dx, dz) > 60.0f || std::fabs(last.mPos[1] - player->mPos.y) > 40.0f;
+    }
+    seen = now;
+    for (u32 n = 0; n < sSoundN::get()->mSeVoiceNum; ++n) {
+      const sSoundN::SeVoice& voice = sSoundN::get()->getSeVoice(n);
+      steps.mHeard = steps.mHeard || (voice.isLive() && voice.mPostedNo.load() == 100);
+    }
+  };
+  for (u32 i = 0; i < 60; ++i) frame();
+  seen = sound->mSeRequestNum;
+  for (u32 i = 0; i < 120; ++i) {
+    frame();
+    count(i);
+  }
+  EXPECT_EQ(steps.mNum, 0u) << "standing";
+  steps = Steps{};
+  const ZeVector3 start = player->mPos;
+  hold(kScanW, 120, count);
+  EXPECT_GT(std::hypot(player->mPos.x - start.x, player->mPos.z - start.z), 100.0f) << "W walks nowhere";
+  EXPECT_GE(steps.mNum, 4u) << "two strides at least";
+  EXPECT_EQ(steps.mPaving, steps.mNum) << "the courtyard is paved";
+  EXPECT_EQ(steps.mFar, 0u) << "a step away from the feet";
+  EXPECT_TRUE(steps.mHeard) << "no voice played the step";
+
+  // Walking on the spot on the big crate's top (held at its middle).
+  const ZeVector3 crate(775.0f, 150.0f, 975.0f);
+  for (u32 i = 0; i < 10; ++i) {
+    player->mPos = crate;
+    frame();
+  }
+  steps = Steps{};
+  seen = sound->mSeRequestNum;
+  mInput.mKeys[kScanW] = 0x80;
+  for (u32 i = 0; i < 120; ++i) {
+    player->mPos = crate;
+    frame();
+    count(i);
+  }
+  mInput.mKeys[kScanW] = 0;
+  EXPECT_GE(steps.mNum, 4u) << "on the crate";
+  EXPECT_EQ(steps.mWood, steps.mNum) << "the crate is wood";
+}
+
+// Stage 100's sound layout in play: walking into the gate's entrance plays
+// its clank at player 0 once, again only after he has left; the east wall's
+// hum sounds from the point of its nearest quad nearest him and follows
+// him; the cover wall leaves a quarter of a sound from in front of it to him
+// behind it.
+TEST_F(Greyward5FlowSound, StageOneHundredsSoundLayoutPlaysTheGateTheWallsHumAndTheCoverWallMuffles) {
+  ASSERT_NO_FATAL_FAILURE(playStageOneHundred());
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_TRUE(player && aStageBase::getCurrent());
+  const uSoundSeGenerator* generator = aStageBase::getCurrent()->getSeGenerator();
+  ASSERT_TRUE(generator && generator->getGenerator()) << "no sound layout";
+  sNoxSound* sound = sNoxSound::get();
+  const void* const triggerOwner = reinterpret_cast<const void*>(~std::uintptr_t(0));
+  u32 clanks = 0, seen = sound->mSeRequestNum;
+  ZeVector3 clankAt;
+  auto standAt = [&](const ZeVector3& at, u32 frames) {
+    for (u32 i = 0; i < frames; ++i) {
+      player->mPos = at;
+      frame();
+      const sNoxSound::SeRequest last = sound->mLastSe;
+      if (sound->mSeRequestNum != seen && last.mpOwner == triggerOwner && last.mRequest == s32(stagetool::kEntranceSound)) {
+        ++clanks;
+        clankAt = ZeVector3(last.mPos[0], last.mPos[1], last.mPos[2]);
+      }
+      seen = sound->mSeRequestNum;
+    }
+  };
+  // A step across the prism's north face (its last frame's sound, read
+  // after the frame, is then the clank, not a foot set down on arrival).
+  const ZeVector3 outside(0.0f, 0.0f, stagetool::kEntranceHi[1] + 10.0f);
+  const ZeVector3 inside(0.0f, 0.0f, stagetool::kEntranceHi[1] - 10.0f);
+  standAt(outside, 20);
+  EXPECT_EQ(clanks, 0u);
+  standAt(inside, 30);
+  EXPECT_EQ(clanks, 1u) << "walking in, then staying";
+  EXPECT_LT((clankAt - inside).length(), 20.0f) << "the clank plays at the player";
+  standAt(outside, 20);
+  standAt(inside, 10);
+  EXPECT_EQ(clanks, 2u) << "armed again on leaving";
+
+  // The hum: one member of the group sounds, at the point of the quad
+  // nearest the player, and moves with him along the wall.
+  const u32 first = 4;
+  auto humAt = [&]() -> ZeVector3 {
+    f32 best = 1e9f;
+    ZeVector3 at(0, 0, 0);
+    for (u32 n = first; n < first + stagetool::kHumQuadNum; ++n) {
+      const uSoundSeGenerator::EntryState* state = generator->getEntryState(n);
+      if (state && state->mDistance < best) best = state->mDistance, at = state->mSoundPos;
+    }
+    return at;
+  };
+  for (const f32 z : {1000.0f, -200.0f, -1100.0f}) {
+    standAt(ZeVector3(1500.0f, 0.0f, z), 5);
+    const ZeVector3 hum = humAt();
+    EXPECT_NEAR(hum.x, courtyard::kHalfX, 1.0f) << z;
+    EXPECT_NEAR(hum.z, z, 1.0f) << z;
+  }
+  u32 started = 0;
+  for (u32 n = first; n < first + stagetool::kHumQuadNum; ++n) started += generator->getEntryState(n)->mbStarted;
+  EXPECT_EQ(started, stagetool::kHumQuadNum) << "the sounding member and the two that never start";
+
+  // Behind the cover wall a sound from in front of it is muffled (for both
+  // players there: the louder one's path counts).
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_NE(partner, nullptr);
+  mAfterFrame = [this, partner, sounds = mAfterFrame] {
+    partner->mPos = ZeVector3(500.0f, 0.0f, -900.0f);
+    sounds();
+  };
+  standAt(ZeVector3(450.0f, 0.0f, -900.0f), 5);
+  f32 volume = -1.0f;
+  EXPECT_TRUE(generator->computePlayerShutout(&volume, ZeVector3(450.0f, 50.0f, -500.0f)));
+  EXPECT_FLOAT_EQ(volume, stagetool::kCoverWallVolume);
+  standAt(ZeVector3(450.0f, 0.0f, -600.0f), 5);
+  EXPECT_FALSE(generator->computePlayerShutout(&volume, ZeVector3(450.0f, 50.0f, -500.0f)));
+  EXPECT_FLOAT_EQ(volume, 1.0f);
 }
 
 TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {
@@ -987,16 +1167,8 @@ TEST_F(Greyward5Flow, PlayerZerosEyeStaysInsideTheWallsAndTheStagesAreasTakeTheV
 // letterbox bars on theirs. While it plays, the frames record the blur's
 // pass, the afterimage captures at its frame (30) and the bars are shown.
 TEST_F(Greyward5Flow, TheOpeningEventPlacesTheBlurTheAfterimageAndTheLetterbox) {
-  uIdScreens::reset();
-  ASSERT_TRUE(reachPlay());
-  aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
   sEventPlayer* events = sEventPlayer::get();
-  ASSERT_NE(events, nullptr);
-  const s32 row = sEventPlayer::findEventEntry(601, 0);
-  ASSERT_GE(row, 0);
-  game->setEventMode(true);
-  ASSERT_TRUE(events->requestEvent(row));
-  ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
   auto unitOf = [](const ZeDTI& dti, u32 line) -> cUnit* {
     sUnit::MoveLine* units = sUnit::get()->getLine(line);
     for (cUnit* unit = units ? units->getTop() : nullptr; unit; unit = unit->mpNext)
@@ -1019,6 +1191,36 @@ TEST_F(Greyward5Flow, TheOpeningEventPlacesTheBlurTheAfterimageAndTheLetterbox) 
   // The blur's marker in the frame's contexts.
   sRender::get()->finishTranslation();
   EXPECT_GT(passesNamed(uZoneFilter::kMarkerName), 0u);
+}
+
+// Stage 601's opening event places its music unit: it takes the boot's
+// stream set and starts the stage loop (request 170) on its start command,
+// and a stream voice plays it under the unit's key.
+TEST_F(Greyward5FlowSound, TheOpeningEventsMusicUnitStartsTheStageLoop) {
+  ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
+  const uBgmCtrl* music = nullptr;
+  auto findMusic = [&] {
+    constexpr u32 kMusicLine = 4;
+    sUnit::MoveLine* units = sUnit::get()->getLine(kMusicLine);
+    for (cUnit* unit = units ? units->getTop() : nullptr; unit && !music; unit = unit->mpNext)
+      if (unit->isAlive()) music = unit->castTo<uBgmCtrl>();
+    return music != nullptr;
+  };
+  ASSERT_TRUE(runUntil(findMusic, 10)) << "no music unit";
+  ASSERT_TRUE(runUntil([&] { return music->getBgmState() == uBgmCtrl::kStatePlaying; }, 10))
+      << int(music->getBgmState());
+  EXPECT_EQ(music->getReqNo(), 170);
+  ASSERT_NE(music->getSoundAst(), nullptr);
+  EXPECT_STREQ(music->getSoundAst()->getPath(), "sound\\bgm\\st_bgm");
+  const auto key = reinterpret_cast<std::uintptr_t>(music);
+  auto loopPlays = [&] {
+    for (u32 n = 0; n < sSoundN::get()->mStreamVoiceNum; ++n) {
+      const sSoundN::StreamVoice& voice = sSoundN::get()->getStreamVoice(n);
+      if (voice.isLive() && voice.mPostedNo.load() == 170 && voice.mOwner.load() == key) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(runUntil(loopPlays, 30)) << "no stream voice plays the stage loop";
 }
 
 // The stage's colour area by the door (its area-effect list, read through

@@ -130,7 +130,8 @@ void sbcAppend(std::vector<u8>& out, const T* data, size_t count) {
 
 }  // namespace
 
-void SbcBuilder::Part::addTriangle(const ZeVector3& a, const ZeVector3& b, const ZeVector3& c, u32 attr) {
+void SbcBuilder::Part::addTriangle(const ZeVector3& a, const ZeVector3& b, const ZeVector3& c, u32 attr,
+                                   u32 ground) {
   const u16 first = u16(mVertices.size());
   mVertices.push_back(a);
   mVertices.push_back(b);
@@ -140,13 +141,14 @@ void SbcBuilder::Part::addTriangle(const ZeVector3& a, const ZeVector3& b, const
   t.mVertex[1] = u16(first + 1);
   t.mVertex[2] = u16(first + 2);
   t.mAttr = attr;
+  t.mGround = ground;
   mTriangles.push_back(t);
 }
 
 void SbcBuilder::Part::addQuad(const ZeVector3& a, const ZeVector3& b, const ZeVector3& c, const ZeVector3& d,
-                               u32 attr) {
-  addTriangle(a, b, c, attr);
-  addTriangle(a, c, d, attr);
+                               u32 attr, u32 ground) {
+  addTriangle(a, b, c, attr, ground);
+  addTriangle(a, c, d, attr, ground);
 }
 
 std::vector<u8> SbcBuilder::build(const Mesh& mesh) {
@@ -197,6 +199,8 @@ std::vector<u8> SbcBuilder::build(const Mesh& mesh) {
       std::memset(&out, 0, sizeof(out));
       std::memcpy(out.mVertex, t.mVertex, sizeof(out.mVertex));
       out.mAttr = t.mAttr;
+      // The four attribute words follow the filter word; word 0 is the ground's.
+      std::memcpy(out.mUnused1, &t.mGround, sizeof(t.mGround));
       triangles.push_back(out);
     }
     for (const ZeVector3& v : part.mVertices) vertices.push_back(ZeVector3(v.x, v.y, v.z, 0));

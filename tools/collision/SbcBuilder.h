@@ -15,6 +15,7 @@ public:
   struct Triangle {
     u16 mVertex[3] = {};  // counted from the part's first vertex
     u32 mAttr = 0;
+    u32 mGround = 0;  // attribute word 0: the ground kind bits footsteps read
   };
   struct Part {
     std::vector<ZeVector3> mVertices;
@@ -23,9 +24,10 @@ public:
 
     // Appends a triangle over three new vertices; the front face is the side
     // (b - a) x (c - a) points to.
-    void addTriangle(const ZeVector3& a, const ZeVector3& b, const ZeVector3& c, u32 attr = 0);
+    void addTriangle(const ZeVector3& a, const ZeVector3& b, const ZeVector3& c, u32 attr = 0, u32 ground = 0);
     // Two triangles a-b-c and a-c-d.
-    void addQuad(const ZeVector3& a, const ZeVector3& b, const ZeVector3& c, const ZeVector3& d, u32 attr = 0);
+    void addQuad(const ZeVector3& a, const ZeVector3& b, const ZeVector3& c, const ZeVector3& d, u32 attr = 0,
+                 u32 ground = 0);
   };
   struct Mesh {
     std::vector<Part> mParts;

@@ -5,6 +5,7 @@
 
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HumanoidMotions.h"
+#include "tools/sound/CharacterSounds.h"
 
 namespace playerBuild {
 
@@ -107,7 +108,17 @@ std::vector<std::optional<motionWriter::Motion>> footMotionList() {
   const motionWriter::Motion toRight = motionBuild::build(sideStep(n, kSideStride));
   // 0x00 stand, 0x01-0x03 walk, 0x04-0x06 run, 0x07 back, 0x08 turn about,
   // 0x09 and 0x0a the turns, 0x0b the stop, 0x0c and 0x0d the side steps.
-  return {stand, walking, walking, walking, running, running, running, backing, turning, turning, turning, stand, toLeft, toRight};
+  std::vector<std::optional<motionWriter::Motion>> list{stand,   walking, walking, walking, running,
+                                                        running, running, backing, turning, turning,
+                                                        turning, stand,   toLeft,  toRight};
+  // Every foot motion's sound-number table (sequence table 1) names the
+  // motion sound record of each foot-contact bit: entry d is halfword d of
+  // the parameter words, low half first.
+  static_assert(kLeftFootContact == 1u << 0 && kRightFootContact == 1u << 1);
+  for (std::optional<motionWriter::Motion>& motion : list)
+    motion->sequence[1].params[0] =
+        u32(characterSounds::kLeftFootRecord) | u32(characterSounds::kRightFootRecord) << 16;
+  return list;
 }
 
 std::vector<NodeDesc> hitNodes() {

@@ -2,24 +2,50 @@
 #include "tools/sound/CharacterSounds.h"
 
 #include "game/flow/script/resource/rSoundMotionSe.h"
+#include "resource/sResource.h"
+#include "sound/rSoundRequest.h"
 #include "tools/gameformats/GameFormatWriters.h"
 #include "tools/sound/DemoSounds.h"
 
 namespace characterSounds {
 
 std::vector<u8> attributeFile() {
+  // The records' request reference is a property of the resource type, which
+  // exists once a resource manager has been made; a tool makes none.
+  sResource::registerResourcePropertyType();
+  auto* kit = new rSoundRequest;
+  kit->setPath(demoSounds::kKitSet);
   rSoundAttributeSe table;
-  auto* record = new rSoundAttributeSe::cSoundAttributeSeData;
-  for (u32 kind = 0; kind < rSoundAttributeSe::kKindNum; ++kind) record->SeReqID[kind] = demoSounds::kStepPaving;
-  record->SeReqID[kFloorWood] = demoSounds::kStepWood;
-  record->SeReqID[kFloorMetal] = demoSounds::kStepMetal;
-  table.addData(record);
+  const u32 steps[kFloorNum] = {demoSounds::kStepPaving, demoSounds::kStepWood, demoSounds::kStepMetal};
+  for (u32 step : steps) {
+    auto* record = new rSoundAttributeSe::cSoundAttributeSeData;
+    // Every column the same: both feet's records read column 0, and a
+    // motion naming another column still steps on this floor.
+    for (u32& column : record->SeReqID) column = step;
+    record->setReqResource(kit);
+    table.addData(record);
+  }
+  kit->release();
   return gameformats::document(table, rSoundAttributeSe::kTag);
 }
 
 std::vector<u8> motionFile() {
-  return gameformats::motionSe({{kLeftFootEvent, demoSounds::kStepPaving, kLeftAnkle},
-                                {kRightFootEvent, demoSounds::kStepPaving, kRightAnkle}});
+  rSoundMotionSe table;
+  const struct {
+    s16 mEvent;
+    s32 mJoint;
+  } feet[] = {{kLeftFootEvent, kLeftAnkle}, {kRightFootEvent, kRightAnkle}};
+  for (const auto& foot : feet) {
+    auto* record = new rSoundMotionSe::cSoundMotionSeData;
+    record->UniqueID = foot.mEvent;
+    record->SeReqID = 0;
+    record->SeJointID = foot.mJoint;
+    record->Attribute = 0x2;  // the floor's row of the attribute table
+    record->UpOfsetY = kProbeUp;
+    record->DownOfsetY = kProbeDown;
+    table.addData(record);
+  }
+  return gameformats::document(table, rSoundMotionSe::kTag);
 }
 
 std::vector<u8> fileOf(const ZeDTI* type) {

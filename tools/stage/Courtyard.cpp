@@ -276,18 +276,20 @@ const std::vector<Piece>& level() {
 std::vector<Face> renderFaces(const Piece& piece) { return faces(piece, false); }
 std::vector<Face> solidFaces(const Piece& piece) { return faces(piece, true); }
 
-SbcBuilder::Mesh collisionMesh(u32 attr) {
+SbcBuilder::Mesh collisionMesh(u32 attr, u32 (*ground)(art::Surface)) {
   SbcBuilder::Mesh mesh;
   mesh.mParts.resize(1);
   SbcBuilder::Part& part = mesh.mParts[0];
   const auto at = [](const f32 c[3]) { return ZeVector3(c[0], c[1], c[2]); };
-  for (const Piece& p : level())
+  for (const Piece& p : level()) {
+    const u32 word = ground ? ground(p.mSurface) : 0;
     for (const Face& f : solidFaces(p)) {
       if (f.mTriangle)
-        part.addTriangle(at(f.mCorner[0]), at(f.mCorner[1]), at(f.mCorner[2]), attr);
+        part.addTriangle(at(f.mCorner[0]), at(f.mCorner[1]), at(f.mCorner[2]), attr, word);
       else
-        part.addQuad(at(f.mCorner[0]), at(f.mCorner[1]), at(f.mCorner[2]), at(f.mCorner[3]), attr);
+        part.addQuad(at(f.mCorner[0]), at(f.mCorner[1]), at(f.mCorner[2]), at(f.mCorner[3]), attr, word);
     }
+  }
   return mesh;
 }
 

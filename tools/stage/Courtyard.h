@@ -69,8 +69,9 @@ std::vector<Face> renderFaces(const Piece& piece);
 std::vector<Face> solidFaces(const Piece& piece);
 
 // The collision mesh of the whole level, one part, every triangle carrying
-// `attr`.
-SbcBuilder::Mesh collisionMesh(u32 attr);
+// `attr`, and as its ground attribute word what `ground` answers for its
+// piece's surface (none without it).
+SbcBuilder::Mesh collisionMesh(u32 attr, u32 (*ground)(art::Surface) = nullptr);
 // The walk mesh: the faces a character stands on (facing up, not steeper
 // than the walk mesh's slope limit), the paving as a grid of kWalkCell
 // cells without those under a piece standing on it.

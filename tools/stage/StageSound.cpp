@@ -7,12 +7,17 @@
 #include "game/flow/script/resource/rNoxBgmMap.h"
 #include "game/flow/script/resource/rSoundReverbTable.h"
 #include "game/flow/script/resource/rSoundSeGenerator.h"
+#include "core/object/ZeProperty.h"
+#include "game/view/sound/uBgmCtrl.h"
+#include "game/view/sound/uSoundSeGenerator.h"
 #include "resource/sResource.h"
+#include "sound/rSoundRequest.h"
 #include "sound/rSoundStreamRequest.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/gameformats/GameFormatWriters.h"
 #include "tools/sound/DemoSounds.h"
 #include "tools/stage/Courtyard.h"
+#include "tools/stage/StageUnits.h"
 
 namespace stagetool {
 
@@ -37,6 +42,18 @@ rSoundSeGenerator::LayoutInfo* area(const char* name, f32 x0, f32 z0, f32 x1, f3
   const ZeVector3 corners[4] = {{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}};
   for (u32 c = 0; c < 4; ++c) info->setSetPos(c, corners[c]);
   info->setHeight(height);
+  info->mComment = ZeString(name);
+  return info;
+}
+
+// A vertical quad of the layout from `from` to `to` on the floor, `height`
+// high (S0 and S3 on the floor, S1 and S2 above them).
+rSoundSeGenerator::LayoutInfo* wall(const char* name, const ZeVector3& from, const ZeVector3& to, f32 height) {
+  auto* info = new rSoundSeGenerator::LayoutInfo;
+  info->mBlock.mShape = uSoundSeGenerator::kShapeQuad;
+  const ZeVector3 up(0.0f, height, 0.0f);
+  const ZeVector3 corners[4] = {from, from + up, to + up, to};
+  for (u32 c = 0; c < 4; ++c) info->setSetPos(c, corners[c]);
   info->mComment = ZeString(name);
   return info;
 }
@@ -73,7 +90,28 @@ std::vector<u8> reverbTable() {
 std::vector<u8> soundLayout() {
   using courtyard::kHalfX;
   using courtyard::kHalfZ;
+  // The entries name the kit's request set by its path (a property of the
+  // resource type: see musicMap).
+  sResource::registerResourcePropertyType();
+  auto* kit = new rSoundRequest;
+  kit->setPath(demoSounds::kKitSet);
   rSoundSeGenerator layout;
+  // The shutout walls come first: the triggers and groups are read from
+  // the first entry after them. The cover wall muffles what sounds across it.
+  rSoundSeGenerator::LayoutInfo* cover = wall("cover_wall", {200.0f, 0.0f, kCoverWallZ}, {700.0f, 0.0f, kCoverWallZ},
+                                              kCoverWallHeight);
+  cover->mBlock.mCheck |= rSoundSeGenerator::kCheckShutout;
+  cover->mBlock.mShutoutId = 1;
+  cover->mBlock.mShutoutVolume = kCoverWallVolume;
+  cover->mBlock.mShutoutSide = 0xF;  // every edge closed: the whole wall muffles alike
+  layout.addLayoutInfo(cover);
+  auto* box = new rSoundSeGenerator::BigBoxInfo;
+  box->mBoxNo0 = 0;
+  box->mBoxNo1 = -1;
+  box->mBlock.mUseNum = 1;
+  box->mBlock.mAABB = ZeAABB(ZeVector3(190.0f, -10.0f, kCoverWallZ - 20.0f),
+                             ZeVector3(710.0f, kCoverWallHeight + 10.0f, kCoverWallZ + 20.0f));
+  layout.addBigBoxInfo(box);
   // The paving, then the corridor under the walkway, which sets its reverb.
   layout.addLayoutInfo(area("yard", -kHalfX, -kHalfZ, kHalfX, kHalfZ, courtyard::kWallHeight));
   rSoundSeGenerator::LayoutInfo* corridor =
@@ -81,14 +119,56 @@ std::vector<u8> soundLayout() {
   corridor->mBlock.mSuccess = rSoundSeGenerator::kSuccessReverb;
   corridor->mBlock.mSetReverb = kCorridorReverb;
   layout.addLayoutInfo(corridor);
+  // The gate's entrance: walking in plays the gate's clank at the player,
+  // once, armed again on leaving.
+  rSoundSeGenerator::LayoutInfo* entrance = area("entrance", kEntranceLo[0], kEntranceLo[1], kEntranceHi[0],
+                                                 kEntranceHi[1], kEntranceHeight);
+  entrance->mBlock.mCheck |= uSoundSeGenerator::kCheckRearm;
+  entrance->mBlock.mSuccess = uSoundSeGenerator::kSuccessSe;
+  entrance->mBlock.mSeRequestNo = kEntranceSound;
+  entrance->setSeResource(kit);
+  layout.addLayoutInfo(entrance);
+  // The east wall's hum: one group of three quads along its face, the
+  // nearest one to a player sounding from its point nearest him.
+  for (u32 n = 0; n < kHumQuadNum; ++n) {
+    const f32 z0 = -kHalfZ + f32(n) * (2.0f * kHalfZ / kHumQuadNum), z1 = z0 + 2.0f * kHalfZ / kHumQuadNum;
+    rSoundSeGenerator::LayoutInfo* quad = wall("east_hum", {kHalfX, 0.0f, z0}, {kHalfX, 0.0f, z1}, kHumHeight);
+    quad->mBlock.mCheck |= uSoundSeGenerator::kCheckGenerator;
+    quad->mBlock.mGeneratorNo = kHumGroup;
+    quad->mBlock.mSeRequestNo = kHumSound;
+    quad->setSeResource(kit);
+    layout.addLayoutInfo(quad);
+  }
+  kit->release();
   return gameformats::document(layout, rSoundSeGenerator::kTag);
 }
 
-bool writeMusicStandIn(const std::string& root) {
-  const std::string file = nativeFile(root, demoSounds::kStreamSet, "stq");
+namespace {
+
+bool writeStandIn(const std::string& file) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
   return !error && (std::filesystem::exists(file) || ArcWriter::writeFile(file, {}));
+}
+
+}  // namespace
+
+bool writeMusicStandIn(const std::string& root) {
+  return writeStandIn(nativeFile(root, demoSounds::kStreamSet, "stq"));
+}
+
+bool writeKitStandIn(const std::string& root) { return writeStandIn(nativeFile(root, demoSounds::kKitSet, "srq")); }
+
+void addOpeningMusic(SdlWriter& w) {
+  const u32 music = addStageUnit(w, kOpeningMusicLine, kOpeningMusicName, "uBgmCtrl",
+                                 {integerValue("ReqNo", demoSounds::kStageMusicRequest)});
+  addStageResource(w, music, "mpSoundAst", "rSoundStreamRequest", demoSounds::kStreamSet, 0);
+  // Held from frame 0, after the set: the command starts the music once the
+  // set has made the unit ready and is ignored while it plays.
+  const StageValue start = integerValue("CtrlCommand", s32(uBgmCtrl::kCommandStart));
+  std::vector<u8> command;
+  SdlWriter::append(command, start.mInteger);
+  w.tracks.push_back({start.mTrack, u8(ZeProperty::kU32), music, start.mProperty, 0, {0}, command});
 }
 
 void addSoundEntries(std::vector<Entry>* out) {

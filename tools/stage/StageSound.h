@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/ZeTypes.h"
+#include "tools/formats/SdlWriter.h"
+#include "tools/sound/DemoSounds.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -19,6 +21,17 @@ constexpr s32 kLateMusicProgress = 1200;
 // The boot's reverb presets the slot map names: the yard's and the
 // corridor's under the walkway (slots 2 and 3 unused).
 constexpr s16 kYardReverb = 0, kCorridorReverb = 1;
+// The sound layout's entries beyond the two rooms (all sounds the kit's):
+// the shutout quad in the cover wall (its middle plane, the wall's height;
+// it leaves kCoverWallVolume of a sound across it), the gate's entrance
+// prism and its clank, and the east wall's hum, a group of kHumQuadNum
+// quads along the wall's face.
+constexpr f32 kCoverWallZ = -685.0f, kCoverWallHeight = 100.0f, kCoverWallVolume = 0.25f;
+constexpr f32 kEntranceLo[2] = {-150.0f, -1500.0f}, kEntranceHi[2] = {150.0f, -1300.0f};
+constexpr f32 kEntranceHeight = 250.0f;
+constexpr u32 kEntranceSound = demoSounds::kImpactMetal;
+constexpr u32 kHumQuadNum = 3, kHumGroup = 1, kHumSound = demoSounds::kImpactStone;
+constexpr f32 kHumHeight = 300.0f;
 
 std::vector<u8> musicMap();
 std::vector<u8> reverbTable();
@@ -29,5 +42,14 @@ void addSoundEntries(std::vector<Entry>* out);
 // ends the program: a tree the sound tool has not written (the tests') gets
 // an empty one, which loads as no music. One that is there is kept.
 bool writeMusicStandIn(const std::string& root);
+// The same for the kit's request set, which the players' footsteps and the
+// sound layout's entries name.
+bool writeKitStandIn(const std::string& root);
+// Stage 601's opening event's music: a music control unit "music" on the
+// screen filters' line holding the boot's stream set and the stage loop's
+// request, its start command (5) written from frame 0 on, after its set.
+constexpr u32 kOpeningMusicLine = 4;
+constexpr const char* kOpeningMusicName = "music";
+void addOpeningMusic(SdlWriter& w);
 
 }  // namespace stagetool

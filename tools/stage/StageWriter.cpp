@@ -419,6 +419,7 @@ std::vector<u8> openingEventScene() {
   w.tracks.push_back({kTrackEvent, u8(ZeProperty::kEvent), afterimage, "Capture", 0,
                       {kOpeningCaptureFrame | kKeyOnce << 24}, argument});
   addStageUnit(w, kLetterboxLine, "letterbox", "uCinemaScope", {floatValue("mPixcelHeight", 90.0f)});
+  addOpeningMusic(w);
   return w.build();
 }
 
@@ -519,6 +520,13 @@ std::vector<u8> scenarioList() {
   return writtenBytes(stream);
 }
 
+// The ground attribute word of a surface: wood and metal step as themselves,
+// everything else as paving.
+static u32 surfaceGround(art::Surface surface) {
+  using namespace characterSounds;
+  return groundAttribute(surface == art::kWood ? kFloorWood : surface == art::kMetal ? kFloorMetal : kFloorPaving);
+}
+
 std::vector<Entry> stageEntries(s32 stage) {
   std::vector<Entry> out;
   const auto add = [&](const char* path, const char* className, std::vector<u8> data) {
@@ -546,9 +554,10 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kModelGround, "rModel", groundModel(stage));
   add(kModelWall, "rModel", wallModel(stage));
   // One level, two collision meshes: the players' (every triangle with the
-  // floor attribute the ground probes and push-outs select on) and the
-  // effects' (no attribute).
-  add(kCollisionScr, "rCollision", SbcBuilder::build(courtyard::collisionMesh(kFloorAttr)));
+  // floor attribute the ground probes and push-outs select on, and the
+  // ground attribute of its surface the footsteps read) and the effects'
+  // (no attribute).
+  add(kCollisionScr, "rCollision", SbcBuilder::build(courtyard::collisionMesh(kFloorAttr, &surfaceGround)));
   add(kCollisionEff, "rCollision", SbcBuilder::build(courtyard::collisionMesh(0)));
   add(kNavMesh, "rNavigationMesh", navigationMesh());
   add(kWayPoints, "rAIWayPoint", wayPoints());
@@ -758,7 +767,7 @@ bool writeClassArchives(const std::string& root, const ZeDTI& record) {
   return (effects.empty() || writeEmptyArchive(root, effects)) && writeCostumeFiles(root, record);
 }
 
-bool writePlayerSet(const std::string& root) { return writePlayerSet(root, ZeObject::DTI); }
+bool writePlayerSet(const std::string& root) { return writeKitStandIn(root) && writePlayerSet(root, ZeObject::DTI); }
 
 // Another stage with the test stage's content under its own number.
 bool writeStageCopy(const std::string& root, s32 stage) {
@@ -795,7 +804,7 @@ bool writeStage100(const std::string& root) {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     if (error) return false;
   }
-  if (!writeMusicStandIn(root)) return false;
+  if (!writeMusicStandIn(root) || !writeKitStandIn(root)) return false;
   const std::vector<u8> scenario = scenarioList();
   if (scenario.empty()) return false;
   for (const std::unique_ptr<rLayout>& list : placementLists())

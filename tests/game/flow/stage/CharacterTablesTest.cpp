@@ -3,6 +3,12 @@
 // adhesion groups, read back through the game's own classes.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rJointEx.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
@@ -27,27 +33,61 @@ TEST(CharacterTables, JointExtensionsPairTheSkeletonsSides) {
 }
 
 TEST(CharacterTables, FootstepsByFloorKindAndFoot) {
+  // The attribute table's rows are the floor kinds (the lowest set bit of
+  // the ground word under the foot), every column that floor's step.
   rSoundAttributeSe floors;
   ASSERT_TRUE(loadBytes(floors, characterSounds::fileOf(&rSoundAttributeSe::DTI)));
-  ASSERT_EQ(floors.getDataNum(), 1u);
+  ASSERT_EQ(floors.getDataNum(), characterSounds::kFloorNum);
   struct Case {
-    u32 mKind;
+    u32 mGround;  // the ground attribute word
+    u32 mColumn;
     u32 mRequest;
   };
-  const Case cases[] = {{0, demoSounds::kStepPaving},
-                        {characterSounds::kFloorWood, demoSounds::kStepWood},
-                        {characterSounds::kFloorMetal, demoSounds::kStepMetal},
-                        {15, demoSounds::kStepPaving},
-                        {16, demoSounds::kStepPaving}};  // outside the kinds: kind 0's
-  for (const Case& c : cases) EXPECT_EQ(floors.getSeReqId(0, c.mKind), c.mRequest) << c.mKind;
+  using namespace characterSounds;
+  const Case cases[] = {{groundAttribute(kFloorPaving), 0, demoSounds::kStepPaving},
+                        {groundAttribute(kFloorWood), 0, demoSounds::kStepWood},
+                        {groundAttribute(kFloorMetal), 15, demoSounds::kStepMetal},
+                        {groundAttribute(kFloorWood) | groundAttribute(kFloorMetal), 3, demoSounds::kStepWood}};
+  for (const Case& c : cases)
+    EXPECT_EQ(floors.getSeReqId(u32(std::countr_zero(c.mGround)), c.mColumn), c.mRequest) << c.mGround;
 
+  // Each foot's record sounds by the floor under its ankle, probed from
+  // above it to below it.
   rSoundMotionSe feet;
   ASSERT_TRUE(loadBytes(feet, characterSounds::fileOf(&rSoundMotionSe::DTI)));
   ASSERT_EQ(feet.getDataNum(), 2u);
-  EXPECT_EQ(feet.getData(0)->UniqueID, characterSounds::kLeftFootEvent);
-  EXPECT_EQ(feet.getData(0)->getJointNo(), characterSounds::kLeftAnkle);
-  EXPECT_EQ(feet.getData(1)->UniqueID, characterSounds::kRightFootEvent);
-  EXPECT_EQ(feet.getData(1)->getJointNo(), characterSounds::kRightAnkle);
+  const struct {
+    u32 mRecord;
+    s16 mEvent;
+    s32 mAnkle;
+  } foot[] = {{kLeftFootRecord, kLeftFootEvent, kLeftAnkle}, {kRightFootRecord, kRightFootEvent, kRightAnkle}};
+  for (const auto& f : foot) {
+    const rSoundMotionSe::cSoundMotionSeData* record = feet.getData(f.mRecord);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->UniqueID, f.mEvent);
+    EXPECT_EQ(record->getJointNo(), f.mAnkle);
+    EXPECT_EQ(record->Attribute, 0x2u) << "picks the floor's row";
+    EXPECT_EQ(record->SeReqID, 0u);
+    EXPECT_GT(record->UpOfsetY, 0.0f);
+    EXPECT_LT(record->DownOfsetY, -9.0f) << "reaches the floor below a standing ankle";
+  }
+}
+
+// The sound table fuzz targets' seeds hold the characters' tables as the
+// sound tool writes them.
+TEST(CharacterTables, TheSoundTablesAreTheirFuzzSeeds) {
+  const struct {
+    const char* mTarget;
+    std::vector<u8> mBytes;
+  } seeds[] = {{"rSoundAttributeSe/characters.ase", characterSounds::attributeFile()},
+               {"rSoundMotionSe/characters.mse", characterSounds::motionFile()}};
+  for (const auto& seed : seeds) {
+    ASSERT_FALSE(seed.mBytes.empty()) << seed.mTarget;
+    const std::string file = std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/" + seed.mTarget;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<u8> held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(held, seed.mBytes) << seed.mTarget;
+  }
 }
 
 TEST(CharacterTables, AdhesionSetsInEveryGroupAndNoFileForOtherRows) {

@@ -3,6 +3,8 @@
 // generator layout's corridor reverb.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,10 +58,42 @@ TEST(StageSound, CorridorSetsItsReverbFromTheSlotMap) {
 
   rSoundSeGenerator layout;
   ASSERT_TRUE(loadBytes(layout, stagetool::soundLayout()));
-  ASSERT_EQ(layout.getLayoutNum(), 2u);
-  EXPECT_EQ(layout.mReverbOfs, 1) << "the corridor is the first reverb entry";
-  EXPECT_EQ(layout.getLayoutInfo(1)->mBlock.mSetReverb, stagetool::kCorridorReverb);
-  EXPECT_EQ(layout.mShutoutNum, 0);
+  ASSERT_EQ(layout.getLayoutNum(), 4u + stagetool::kHumQuadNum);
+  EXPECT_EQ(layout.mReverbOfs, 2) << "the corridor is the first reverb entry";
+  EXPECT_EQ(layout.getLayoutInfo(2)->mBlock.mSetReverb, stagetool::kCorridorReverb);
+  EXPECT_EQ(layout.mShutoutNum, 1) << "the cover wall, first";
+}
+
+// The cover wall's quad muffles a sound across it to its volume, for the
+// player behind it, and only across it; the big box lists it.
+TEST(StageSound, TheCoverWallMufflesWhatSoundsAcrossIt) {
+  auto* layout = new rSoundSeGenerator;
+  ASSERT_TRUE(loadBytes(*layout, stagetool::soundLayout()));
+  ASSERT_EQ(layout->getBigBoxNum(), 1u);
+  EXPECT_EQ(layout->getBigBoxInfo(0)->mBoxNo0, 0);
+  uSoundSeGenerator generator;
+  generator.setGenerator(layout);
+  const ZeVector3 source(450.0f, 50.0f, -500.0f);  // in front of the wall
+  struct Case {
+    const char* mWhere;
+    ZeVector3 mPlayer;
+    f32 mVolume;
+    bool mFound;
+  } const cases[] = {
+      {"behind the wall", {450.0f, 0.0f, -900.0f}, stagetool::kCoverWallVolume, true},
+      {"in front of it", {450.0f, 0.0f, -600.0f}, 1.0f, false},
+      {"past its end", {1200.0f, 0.0f, -900.0f}, 1.0f, false},
+      {"above it", {450.0f, 400.0f, -900.0f}, 1.0f, false},
+  };
+  for (const Case& c : cases) {
+    const uSoundSeGenerator::Listener player{c.mPlayer, 0.0f};
+    generator.step(&player, nullptr);
+    f32 volume = -1.0f;
+    EXPECT_EQ(generator.computePlayerShutout(&volume, source), c.mFound) << c.mWhere;
+    EXPECT_FLOAT_EQ(volume, c.mVolume) << c.mWhere;
+  }
+  generator.setGenerator(nullptr);
+  layout->release();
 }
 
 // The generator finds the corridor's reverb under the walkway and none out
@@ -76,6 +110,19 @@ TEST(StageSound, GeneratorAnswersTheCorridorReverb) {
   EXPECT_EQ(generator.findReverb(ZeVector3(0.0f, courtyard::kWalkwayTop, 1300.0f)), 0) << "above it";
   generator.setGenerator(nullptr);
   layout->release();
+}
+
+// The generator fuzz targets' seeds hold stage 100's layout as the stage
+// tool writes it.
+TEST(StageSound, TheLayoutIsTheGeneratorsFuzzSeed) {
+  const std::vector<u8> bytes = stagetool::soundLayout();
+  ASSERT_FALSE(bytes.empty());
+  for (const char* target : {"rSoundSeGenerator", "uSoundSeGenerator"}) {
+    const std::string seed = std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/" + target + "/stage100.seg";
+    std::ifstream in(seed, std::ios::binary);
+    const std::vector<u8> held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(held, bytes) << target;
+  }
 }
 
 TEST(StageSound, OnlyStage100CarriesTheTables) {
