@@ -252,29 +252,22 @@ protected:
   // From the logos into play on stage 601, then its opening event started
   // as a stage script starts it, until it plays.
   void playOpeningEvent() {
-  uIdScreens::reset();
-  ASSERT_TRUE(reachPlay());
-  aGame* game = sNoxArea::get()->isGameArea();
-  sEventPlayer* events = sEventPlayer::get();
-  ASSERT_NE(events, nullptr);
-  const s32 row = sEventPlayer::findEventEntry(601, 0);
-  ASSERT_GE(row, 0);
-  game->setEventMode(true);
-  ASSERT_TRUE(events->requestEvent(row));
-  ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
+    uIdScreens::reset();
+    ASSERT_TRUE(reachPlay());
+    aGame* game = sNoxArea::get()->isGameArea();
+    sEventPlayer* events = sEventPlayer::get();
+    ASSERT_NE(events, nullptr);
+    const s32 row = sEventPlayer::findEventEntry(601, 0);
+    ASSERT_GE(row, 0);
+    game->setEventMode(true);
+    ASSERT_TRUE(events->requestEvent(row));
+    ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
   }
-  // Dorin as slot 0's player in a story session on stage 100 (progress
-  // 1100), in play and free to move.
-  void playStageOneHundred() {
-  uIdScreens::reset();
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 100, 1100);
-  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
-  aGame* game = sNoxArea::get()->isGameArea();
-  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  // Stage 100 in play with player 0 free to move.
+  bool playStageOneHundredFree() {
+    if (!playStageOneHundred()) return false;
+    aGame* game = sNoxArea::get()->isGameArea();
+    return runUntil([&] { return !game->isPlayerStopped(0); }, 10);
   }
   // The loading screen is up with its layout's sprites found by name.
   static bool loadingLayoutBound() {
@@ -399,7 +392,7 @@ TEST_F(Greyward5FlowSound, ListenerZeroStandsOnViewZerosCamera) {
 // and the mixer plays it: the paving's on the yard, wood's on a crate's
 // top. Standing still plays none.
 TEST_F(Greyward5FlowSound, PlayerZerosFeetSoundTheFloorAsHeWalksAndStayStillWhenHeStands) {
-  ASSERT_NO_FATAL_FAILURE(playStageOneHundred());
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
   sNoxSound* sound = sNoxSound::get();
@@ -467,7 +460,7 @@ TEST_F(Greyward5FlowSound, PlayerZerosFeetSoundTheFloorAsHeWalksAndStayStillWhen
 // him; the cover wall leaves a quarter of a sound from in front of it to him
 // behind it.
 TEST_F(Greyward5FlowSound, StageOneHundredsSoundLayoutPlaysTheGateTheWallsHumAndTheCoverWallMuffles) {
-  ASSERT_NO_FATAL_FAILURE(playStageOneHundred());
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_TRUE(player && aStageBase::getCurrent());
   const uSoundSeGenerator* generator = aStageBase::getCurrent()->getSeGenerator();
@@ -1307,9 +1300,8 @@ TEST_F(Greyward5Flow, PlayerZeroWalksThroughTheDoorsColourAreaAndAZoneOverItRead
 // light leaves 0.3 of the sun on it (its intensity 0.7 within 100 of its
 // segment).
 TEST_F(Greyward5Flow, StageOneHundredsLightChangesWithThePlayersPlace) {
-  ASSERT_TRUE(playStageOneHundred());
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   aGame* game = sNoxArea::get()->isGameArea();
-  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
 
   sLight* lights = sLight::get();
   const uInfiniteLight* sun = nullptr;
