@@ -1301,7 +1301,6 @@ TEST_F(Greyward5Flow, PlayerZeroWalksThroughTheDoorsColourAreaAndAZoneOverItRead
 // segment).
 TEST_F(Greyward5Flow, StageOneHundredsLightChangesWithThePlayersPlace) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
-  aGame* game = sNoxArea::get()->isGameArea();
 
   sLight* lights = sLight::get();
   const uInfiniteLight* sun = nullptr;
