@@ -696,8 +696,8 @@ def read_title(route, seconds):
         time.sleep(0.25)
 
 
-def bright(r, g, b):  # the pause label's white glyphs
-    return min(r, g, b) >= 0xC0
+def bright(r, g, b):  # the pause label's white glyphs, not the pale sky behind it
+    return min(r, g, b) >= 0xC0 and max(r, g, b) - min(r, g, b) <= 0x20
 
 
 def read_pause(route, sights):
