@@ -22,6 +22,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/camera/uCameraCtrl.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "geometry/ZeGeomMath.h"
 #include "render/camera/sCamera.h"
 #include "render/device/sRender.h"
@@ -293,6 +294,12 @@ protected:
   sApp mApp;
   std::vector<Box> mPieces;
   uPlayer* mpPlayer = nullptr;
+  // The sun's shadow off: the light linker draws the stage's shadows and
+  // sets their draw bits every frame, so it is its shadow quality 0.
+  void shadowsOff() {
+    mpShadow->setDraw(false);
+    if (sLightLinker* linker = sLightLinker::get()) linker->setShadowQuality(0);
+  }
   uShadow* mpShadow = nullptr;
   uProjectionShadow* mpGrille = nullptr;
   uInfiniteLight* mpSun = nullptr;
@@ -390,7 +397,7 @@ TEST_F(LightGl, TheWallsAndThePlayerShadowThePavingUntilTheShadowsDrawBitIsClear
   for (size_t i = 0; i < body.size(); ++i) EXPECT_LE(bodyRatios[i], 0.6) << body[i].sx << ", " << body[i].sy;
   // Its draw bit cleared: the same points are as bright as the lit paving
   // (on the whole: each tile has its own shade).
-  mpShadow->setDraw(false);
+  shadowsOff();
   viewFrom(middle + across + ZeVector3(0, 300, 0), middle);
   f64 mean = 0;
   for (f64 r : ratios(body)) mean += r / f64(body.size());
@@ -452,7 +459,7 @@ TEST_F(LightGl, SunlitWallFacesKeepTheirBrightnessWithTheShadowDrawn) {
   ASSERT_GE(points.size(), 3u) << "no sunlit wall face in sight";
   std::vector<f64> with;
   for (const auto& [x, y] : points) with.push_back(measure(x, y).mSum);
-  mpShadow->setDraw(false);
+  shadowsOff();
   viewFrom(middle + out, middle);
   f64 mean = 0;
   for (size_t i = 0; i < points.size(); ++i) {
