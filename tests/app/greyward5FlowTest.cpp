@@ -62,6 +62,8 @@
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
+#include "render/model/uActorModel.h"
+#include "render/model/uFacial.h"
 #include "render/model/uModelSky.h"
 #include "render/resource/rModel.h"
 #include "render/shader/sShader.h"
@@ -1001,6 +1003,69 @@ TEST_F(Greyward5Flow, TheOpeningEventPlacesTheBlurTheAfterimageAndTheLetterbox) 
   // The blur's marker in the frame's contexts.
   sRender::get()->finishTranslation();
   EXPECT_GT(passesNamed(uZoneFilter::kMarkerName), 0u);
+}
+
+// The opening event also places its actor: the biped as the actor model
+// "actor00" with its montage, shape and weights, and the facial unit after it
+// on the same line. While the event plays, the face turns the eyes left and
+// right (each eye's forward axis swings either way about the vertical), and
+// a frame that draws the actor blends its one shape group in one
+// "ShapeBlend" pass.
+TEST_F(Greyward5Flow, TheOpeningEventsActorTurnsItsEyesAndBlendsItsShape) {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  aGame* game = sNoxArea::get()->isGameArea();
+  sEventPlayer* events = sEventPlayer::get();
+  ASSERT_NE(events, nullptr);
+  const s32 row = sEventPlayer::findEventEntry(601, 0);
+  ASSERT_GE(row, 0);
+  game->setEventMode(true);
+  ASSERT_TRUE(events->requestEvent(row));
+  ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
+  constexpr u32 kModelLine = 3;
+  auto unitOf = [](const ZeDTI& dti) -> cUnit* {
+    sUnit::MoveLine* units = sUnit::get()->getLine(kModelLine);
+    for (cUnit* unit = units ? units->getTop() : nullptr; unit; unit = unit->mpNext)
+      if (unit->getDTI() == &dti && unit->isAlive()) return unit;
+    return nullptr;
+  };
+  ASSERT_TRUE(runUntil([&] { return unitOf(uFacial::DTI) != nullptr; }, 10));
+  auto* actor = static_cast<uActorModel*>(unitOf(uActorModel::DTI));
+  auto* face = static_cast<uFacial*>(unitOf(uFacial::DTI));
+  ASSERT_NE(actor, nullptr);
+  ASSERT_NE(face, nullptr);
+  EXPECT_NE(actor->getMontage(), nullptr);
+  EXPECT_EQ(face->getModel(), actor);
+  EXPECT_NE(face->getPattern(), nullptr);
+  ASSERT_NE(face->getAnimation(), nullptr) << "the face's animation was refused";
+  EXPECT_EQ(actor->mShape.getGroupNum(), 1u);
+  EXPECT_EQ(actor->mShape.getTargetNum(), 2u);
+  EXPECT_TRUE(actor->mShape.getNode(0).isUsable());
+
+  constexpr s32 kEyeRight = 27, kEyeLeft = 26;
+  f32 least[2] = {1, 1}, most[2] = {-1, -1};
+  u32 blendFrames = 0, frames = 0;
+  for (; frames < 40 && events->getState() == sEventPlayer::kPlay; ++frames) {
+    frame();
+    sRender::get()->finishTranslation();
+    const u32 blends = passesNamed("ShapeBlend");
+    EXPECT_LE(blends, 1u) << "one group, one pass";
+    blendFrames += blends;
+    for (u32 e = 0; e < 2; ++e) {
+      const uModel::Joint* eye = actor->getJoint(e ? kEyeLeft : kEyeRight);
+      ASSERT_NE(eye, nullptr);
+      ZeMatrix local;
+      eye->getLocalMat(&local);
+      least[e] = std::min(least[e], local[2].x);
+      most[e] = std::max(most[e], local[2].x);
+    }
+  }
+  ASSERT_GE(frames, 35u) << "the event ended early";
+  for (u32 e = 0; e < 2; ++e) {
+    EXPECT_LT(least[e], -0.3f) << "eye " << e << " never looked one way";
+    EXPECT_GT(most[e], 0.3f) << "eye " << e << " never looked the other";
+  }
+  EXPECT_GT(blendFrames, 0u) << "the shape never blended";
 }
 
 // The stage's colour area by the door (its area-effect list, read through

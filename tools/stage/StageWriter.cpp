@@ -407,6 +407,7 @@ std::vector<u8> openingEventScene() {
   w.tracks.push_back({kTrackEvent, u8(ZeProperty::kEvent), afterimage, "Capture", 0,
                       {kOpeningCaptureFrame | kKeyOnce << 24}, argument});
   addStageUnit(w, kLetterboxLine, "letterbox", "uCinemaScope", {floatValue("mPixcelHeight", 90.0f)});
+  addActorUnits(w);
   return w.build();
 }
 
@@ -765,9 +766,10 @@ bool writeStageEvents(const std::string& root, s32 stage) {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     const std::string scene = std::string("event\\") + event.mScenePath;
     const bool opening = stage == kNewGameStage && event.mNumber == 0;
-    if (error || !ArcWriter::writeFile(file, buildArchive({entry(scene, "rScheduler",
-                                                                 opening ? openingEventScene() : eventScene())})))
-      return false;
+    std::vector<Entry> entries;
+    if (opening) addActorEntries(&entries);
+    entries.push_back(entry(scene, "rScheduler", opening ? openingEventScene() : eventScene()));
+    if (error || !ArcWriter::writeFile(file, buildArchive(entries))) return false;
   }
   return true;
 }
