@@ -1009,8 +1009,7 @@ TEST_F(Greyward5Flow, TheOpeningEventPlacesTheBlurTheAfterimageAndTheLetterbox) 
 // "actor00" with its montage, shape and weights, and the facial unit after it
 // on the same line. While the event plays, the face turns the eyes left and
 // right (each eye's forward axis swings either way about the vertical), and
-// a frame that draws the actor blends its one shape group in one
-// "ShapeBlend" pass.
+// every frame blends the actor's one shape group in one "ShapeBlend" pass.
 TEST_F(Greyward5Flow, TheOpeningEventsActorTurnsItsEyesAndBlendsItsShape) {
   uIdScreens::reset();
   ASSERT_TRUE(reachPlay());
@@ -1035,6 +1034,7 @@ TEST_F(Greyward5Flow, TheOpeningEventsActorTurnsItsEyesAndBlendsItsShape) {
   ASSERT_NE(actor, nullptr);
   ASSERT_NE(face, nullptr);
   EXPECT_NE(actor->getMontage(), nullptr);
+  EXPECT_EQ(actor->mOffsetPos.z, 300.0f) << "placed in the yard by its offset";
   EXPECT_EQ(face->getModel(), actor);
   EXPECT_NE(face->getPattern(), nullptr);
   ASSERT_NE(face->getAnimation(), nullptr) << "the face's animation was refused";
@@ -1065,7 +1065,7 @@ TEST_F(Greyward5Flow, TheOpeningEventsActorTurnsItsEyesAndBlendsItsShape) {
     EXPECT_LT(least[e], -0.3f) << "eye " << e << " never looked one way";
     EXPECT_GT(most[e], 0.3f) << "eye " << e << " never looked the other";
   }
-  EXPECT_GT(blendFrames, 0u) << "the shape never blended";
+  EXPECT_EQ(blendFrames, frames) << "the actor stands in the event's view: every frame blends its shape";
 }
 
 // The stage's colour area by the door (its area-effect list, read through

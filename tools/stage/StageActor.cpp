@@ -110,10 +110,11 @@ std::vector<u8> actorMontage() {
 }
 
 void addActorUnits(SdlWriter& w) {
+  // The actor's layers take the root from their motions (none here), so its
+  // place in the yard is its offset, which reaches its matrices and joints.
   const u32 actor = addStageUnit(w, kScrModelLine, kActorName, "uActorModel",
-                                 {vectorValue("mPos", ZeVector4(kActorPos[0], kActorPos[1], kActorPos[2], 0)),
-                                  vectorValue("mAngle", ZeVector4(0, kActorYaw, 0, 0)),
-                                  vectorValue("mScale", ZeVector4(kActorScale, kActorScale, kActorScale, 0))});
+                                 {vectorValue("mAngle", ZeVector4(0, kActorYaw, 0, 0)),
+                                  vectorValue("mOffsetPos", ZeVector4(kActorPos[0], kActorPos[1], kActorPos[2], 0))});
   addStageResource(w, actor, "mpModel", "rModel", kActorBiped);
   addStageResource(w, actor, "mpMontage", "rModelMontage", kActorShapePath);
   const u32 shape = u32(w.tracks.size());
