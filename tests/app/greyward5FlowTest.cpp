@@ -199,6 +199,27 @@ protected:
       if (code == wanted) each(record);
     });
   }
+  // Play, then stage 601's opening event started as a stage script starts it,
+  // until it plays.
+  void playOpeningEvent() {
+    uIdScreens::reset();
+    ASSERT_TRUE(reachPlay());
+    aGame* game = sNoxArea::get()->isGameArea();
+    sEventPlayer* events = sEventPlayer::get();
+    ASSERT_NE(events, nullptr);
+    const s32 row = sEventPlayer::findEventEntry(601, 0);
+    ASSERT_GE(row, 0);
+    game->setEventMode(true);
+    ASSERT_TRUE(events->requestEvent(row));
+    ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
+  }
+  // The first live unit of that class on the move line.
+  static cUnit* liveUnitOn(const ZeDTI& dti, u32 line) {
+    sUnit::MoveLine* units = sUnit::get()->getLine(line);
+    for (cUnit* unit = units ? units->getTop() : nullptr; unit; unit = unit->mpNext)
+      if (unit->getDTI() == &dti && unit->isAlive()) return unit;
+    return nullptr;
+  }
   // The passes of that name begun in the frame's contexts.
   static u32 passesNamed(const char* name) {
     u32 passes = 0;
@@ -971,22 +992,9 @@ TEST_F(Greyward5Flow, PlayerZerosEyeStaysInsideTheWallsAndTheStagesAreasTakeTheV
 // letterbox bars on theirs. While it plays, the frames record the blur's
 // pass, the afterimage captures at its frame (30) and the bars are shown.
 TEST_F(Greyward5Flow, TheOpeningEventPlacesTheBlurTheAfterimageAndTheLetterbox) {
-  uIdScreens::reset();
-  ASSERT_TRUE(reachPlay());
-  aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
   sEventPlayer* events = sEventPlayer::get();
-  ASSERT_NE(events, nullptr);
-  const s32 row = sEventPlayer::findEventEntry(601, 0);
-  ASSERT_GE(row, 0);
-  game->setEventMode(true);
-  ASSERT_TRUE(events->requestEvent(row));
-  ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
-  auto unitOf = [](const ZeDTI& dti, u32 line) -> cUnit* {
-    sUnit::MoveLine* units = sUnit::get()->getLine(line);
-    for (cUnit* unit = units ? units->getTop() : nullptr; unit; unit = unit->mpNext)
-      if (unit->getDTI() == &dti && unit->isAlive()) return unit;
-    return nullptr;
-  };
+  const auto unitOf = liveUnitOn;
   constexpr u32 kFilterLine = 4, kLetterboxLine = 30;
   ASSERT_TRUE(runUntil([&] { return unitOf(uAfterimage::DTI, kFilterLine) != nullptr; }, 10));
   const cUnit* zone = unitOf(uZoneFilter::DTI, kFilterLine);
@@ -1011,23 +1019,10 @@ TEST_F(Greyward5Flow, TheOpeningEventPlacesTheBlurTheAfterimageAndTheLetterbox) 
 // right (each eye's forward axis swings either way about the vertical), and
 // every frame blends the actor's one shape group in one "ShapeBlend" pass.
 TEST_F(Greyward5Flow, TheOpeningEventsActorTurnsItsEyesAndBlendsItsShape) {
-  uIdScreens::reset();
-  ASSERT_TRUE(reachPlay());
-  aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
   sEventPlayer* events = sEventPlayer::get();
-  ASSERT_NE(events, nullptr);
-  const s32 row = sEventPlayer::findEventEntry(601, 0);
-  ASSERT_GE(row, 0);
-  game->setEventMode(true);
-  ASSERT_TRUE(events->requestEvent(row));
-  ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
   constexpr u32 kModelLine = 3;
-  auto unitOf = [](const ZeDTI& dti) -> cUnit* {
-    sUnit::MoveLine* units = sUnit::get()->getLine(kModelLine);
-    for (cUnit* unit = units ? units->getTop() : nullptr; unit; unit = unit->mpNext)
-      if (unit->getDTI() == &dti && unit->isAlive()) return unit;
-    return nullptr;
-  };
+  const auto unitOf = [](const ZeDTI& dti) { return liveUnitOn(dti, kModelLine); };
   ASSERT_TRUE(runUntil([&] { return unitOf(uFacial::DTI) != nullptr; }, 10));
   auto* actor = static_cast<uActorModel*>(unitOf(uActorModel::DTI));
   auto* face = static_cast<uFacial*>(unitOf(uFacial::DTI));
