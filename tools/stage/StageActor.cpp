@@ -5,6 +5,7 @@
 // event archive carries the resources they name.
 #include <algorithm>
 
+#include "core/object/ZeProperty.h"
 #include "tools/art/Textures.h"
 #include "tools/formats/FacialPatternWriter.h"
 #include "tools/formats/FcaWriter.h"
