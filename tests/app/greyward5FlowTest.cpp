@@ -1030,6 +1030,7 @@ TEST_F(Greyward5Flow, TheOpeningEventsActorTurnsItsEyesAndBlendsItsShape) {
   ASSERT_NE(face, nullptr);
   EXPECT_NE(actor->getMontage(), nullptr);
   EXPECT_EQ(actor->mOffsetPos.z, 300.0f) << "placed in the yard by its offset";
+  EXPECT_EQ(actor->mScale.x, 100.0f) << "the montage row's scale";
   EXPECT_EQ(face->getModel(), actor);
   EXPECT_NE(face->getPattern(), nullptr);
   ASSERT_NE(face->getAnimation(), nullptr) << "the face's animation was refused";

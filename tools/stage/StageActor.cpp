@@ -101,11 +101,13 @@ std::vector<u8> actorShapeWeights() {
 }
 
 std::vector<u8> actorMontage() {
-  // Choice slot 1 shows the gear part on row 0 and hides it on row 1.
+  // Choice slot 1 shows the gear part on row 0 and hides it on row 1; each
+  // row scales the metre-sized biped to the yard's centimetres.
   montageWriter::Montage m;
   m.entries.push_back({u16(charBuild::kPartGear), 1, 1u << 0});
   montageWriter::Record shown, hidden;
   hidden.choices[1] = 1;
+  shown.scale = hidden.scale = kActorScale;
   m.records = {shown, hidden};
   return montageWriter::build(m);
 }
