@@ -57,6 +57,8 @@ cShape::WeightNode::~WeightNode() {
 
 void cShape::WeightNode::registerProperties(ZePropertyList* list) {
   using P = ZeProperty;
+  list->addCustomAccessor<&WeightNode::getWeightResource, &WeightNode::setWeightResource>(this, "mpWeight",
+                                                                                         "resource");
   list->addAccessor<&WeightNode::getFrame, &WeightNode::setFrame>(this, "mFrame", P::kF32, 0x80);
   list->addMember(this, "mFrameMax", P::kF32, &mFrameMax, 3);
   list->addMember(this, "mSpeed", P::kF32, &mSpeed);
@@ -78,6 +80,11 @@ void cShape::WeightNode::setWeight(rShapeWeight* weight) {
   weight->addRef();
   mFrameMax = f32(weight->mFrameNum);
   retest();
+}
+
+cResource* cShape::WeightNode::getWeightResource() { return mpWeight; }
+void cShape::WeightNode::setWeightResource(cResource* resource) {
+  setWeight(resource ? resource->castTo<rShapeWeight>() : nullptr);
 }
 
 void cShape::WeightNode::setFrame(f32 frame) { placeFrame(*this, frame); }
@@ -105,6 +112,7 @@ cShape::~cShape() {
 
 void cShape::registerProperties(ZePropertyList* list) {
   using P = ZeProperty;
+  list->addCustomAccessor<&cShape::getShapeResource, &cShape::setShapeResource>(this, "mpShape", "resource");
   list->addAccessor<&cShape::getAttrValue, &cShape::setAttrValue>(this, "mAttr", P::kU16);
   list->addMember(this, "mState", P::kU16, &mState, 1);
   list->addMarker(this, P::kGroup, "Motion", 6);
@@ -112,6 +120,9 @@ void cShape::registerProperties(ZePropertyList* list) {
   list->addMarker(this, P::kGroupEnd, "", 2);
   list->addMember(this, "mPause", P::kBool, &mPause);
 }
+
+cResource* cShape::getShapeResource() { return mpShape; }
+void cShape::setShapeResource(cResource* resource) { setShape(resource ? resource->castTo<rShape>() : nullptr); }
 
 void cShape::releaseBlendMaps() {
   for (cTrans::Texture** set : {mppMap, mppPrevMap}) {

@@ -8,6 +8,7 @@
 #include "core/object/ZeObject.h"
 #include "render/trans/cTrans.h"
 
+class cResource;
 class rShape;
 class rShapeWeight;
 class uModel;
@@ -56,6 +57,9 @@ public:
     bool isUsable() const { return !(mState & kStateUnusable); }
     // Unusable without data, or with data for fewer targets than the shape has.
     void retest();
+    // "mpWeight" as a scene sets it: anything but shape weights clears it.
+    cResource* getWeightResource();
+    void setWeightResource(cResource* resource);
 
     cShape* mpOwner = nullptr;
     rShapeWeight* mpWeight = nullptr;  // one reference held
@@ -117,6 +121,9 @@ private:
   u16 getAttrValue() { return mAttr; }
   void setAttrValue(u16 v) { setFlags(v); }
   rShape* getShapeValue() { return mpShape; }
+  // "mpShape" as a scene sets it: anything but a shape clears it.
+  cResource* getShapeResource();
+  void setShapeResource(cResource* resource);
 
   cTrans::Texture** mppMap = nullptr;      // per group
   cTrans::Texture** mppPrevMap = nullptr;  // per group, double-buffered only

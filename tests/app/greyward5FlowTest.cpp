@@ -74,6 +74,8 @@
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
+#include "render/model/uActorModel.h"
+#include "render/model/uFacial.h"
 #include "render/model/uModelSky.h"
 #include "render/resource/rModel.h"
 #include "render/shader/sShader.h"
@@ -208,6 +210,27 @@ protected:
     forEachRecord([&](u32 code, const void* record) {
       if (code == wanted) each(record);
     });
+  }
+  // Play, then stage 601's opening event started as a stage script starts it,
+  // until it plays.
+  void playOpeningEvent() {
+    uIdScreens::reset();
+    ASSERT_TRUE(reachPlay());
+    aGame* game = sNoxArea::get()->isGameArea();
+    sEventPlayer* events = sEventPlayer::get();
+    ASSERT_NE(events, nullptr);
+    const s32 row = sEventPlayer::findEventEntry(601, 0);
+    ASSERT_GE(row, 0);
+    game->setEventMode(true);
+    ASSERT_TRUE(events->requestEvent(row));
+    ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
+  }
+  // The first live unit of that class on the move line.
+  static cUnit* liveUnitOn(const ZeDTI& dti, u32 line) {
+    sUnit::MoveLine* units = sUnit::get()->getLine(line);
+    for (cUnit* unit = units ? units->getTop() : nullptr; unit; unit = unit->mpNext)
+      if (unit->getDTI() == &dti && unit->isAlive()) return unit;
+    return nullptr;
   }
   // The passes of that name begun in the frame's contexts.
   static u32 passesNamed(const char* name) {
@@ -1162,12 +1185,7 @@ TEST_F(Greyward5Flow, PlayerZerosEyeStaysInsideTheWallsAndTheStagesAreasTakeTheV
 TEST_F(Greyward5Flow, TheOpeningEventPlacesTheBlurTheAfterimageAndTheLetterbox) {
   ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
   sEventPlayer* events = sEventPlayer::get();
-  auto unitOf = [](const ZeDTI& dti, u32 line) -> cUnit* {
-    sUnit::MoveLine* units = sUnit::get()->getLine(line);
-    for (cUnit* unit = units ? units->getTop() : nullptr; unit; unit = unit->mpNext)
-      if (unit->getDTI() == &dti && unit->isAlive()) return unit;
-    return nullptr;
-  };
+  const auto unitOf = liveUnitOn;
   constexpr u32 kFilterLine = 4, kLetterboxLine = 30;
   ASSERT_TRUE(runUntil([&] { return unitOf(uAfterimage::DTI, kFilterLine) != nullptr; }, 10));
   const cUnit* zone = unitOf(uZoneFilter::DTI, kFilterLine);
@@ -1214,6 +1232,57 @@ TEST_F(Greyward5FlowSound, TheOpeningEventsMusicUnitStartsTheStageLoop) {
     return false;
   };
   EXPECT_TRUE(runUntil(loopPlays, 30)) << "no stream voice plays the stage loop";
+}
+
+// The opening event also places its actor: the biped as the actor model
+// "actor00" with its montage, shape and weights, and the facial unit after it
+// on the same line. While the event plays, the face turns the eyes left and
+// right (each eye's forward axis swings either way about the vertical), and
+// every frame blends the actor's one shape group in one "ShapeBlend" pass.
+TEST_F(Greyward5Flow, TheOpeningEventsActorTurnsItsEyesAndBlendsItsShape) {
+  ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
+  sEventPlayer* events = sEventPlayer::get();
+  constexpr u32 kModelLine = 3;
+  const auto unitOf = [](const ZeDTI& dti) { return liveUnitOn(dti, kModelLine); };
+  ASSERT_TRUE(runUntil([&] { return unitOf(uFacial::DTI) != nullptr; }, 10));
+  auto* actor = static_cast<uActorModel*>(unitOf(uActorModel::DTI));
+  auto* face = static_cast<uFacial*>(unitOf(uFacial::DTI));
+  ASSERT_NE(actor, nullptr);
+  ASSERT_NE(face, nullptr);
+  EXPECT_NE(actor->getMontage(), nullptr);
+  EXPECT_EQ(actor->mOffsetPos.z, 300.0f) << "placed in the yard by its offset";
+  EXPECT_EQ(actor->mScale.x, 100.0f) << "the montage row's scale";
+  EXPECT_EQ(face->getModel(), actor);
+  EXPECT_NE(face->getPattern(), nullptr);
+  ASSERT_NE(face->getAnimation(), nullptr) << "the face's animation was refused";
+  EXPECT_EQ(actor->mShape.getGroupNum(), 1u);
+  EXPECT_EQ(actor->mShape.getTargetNum(), 2u);
+  EXPECT_TRUE(actor->mShape.getNode(0).isUsable());
+
+  constexpr s32 kEyeRight = 27, kEyeLeft = 26;
+  f32 least[2] = {1, 1}, most[2] = {-1, -1};
+  u32 blendFrames = 0, frames = 0;
+  for (; frames < 40 && events->getState() == sEventPlayer::kPlay; ++frames) {
+    frame();
+    sRender::get()->finishTranslation();
+    const u32 blends = passesNamed("ShapeBlend");
+    EXPECT_LE(blends, 1u) << "one group, one pass";
+    blendFrames += blends;
+    for (u32 e = 0; e < 2; ++e) {
+      const uModel::Joint* eye = actor->getJoint(e ? kEyeLeft : kEyeRight);
+      ASSERT_NE(eye, nullptr);
+      ZeMatrix local;
+      eye->getLocalMat(&local);
+      least[e] = std::min(least[e], local[2].x);
+      most[e] = std::max(most[e], local[2].x);
+    }
+  }
+  ASSERT_GE(frames, 35u) << "the event ended early";
+  for (u32 e = 0; e < 2; ++e) {
+    EXPECT_LT(least[e], -0.3f) << "eye " << e << " never looked one way";
+    EXPECT_GT(most[e], 0.3f) << "eye " << e << " never looked the other";
+  }
+  EXPECT_EQ(blendFrames, frames) << "the actor stands in the event's view: every frame blends its shape";
 }
 
 // The stage's colour area by the door (its area-effect list, read through

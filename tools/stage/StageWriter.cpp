@@ -420,6 +420,7 @@ std::vector<u8> openingEventScene() {
                       {kOpeningCaptureFrame | kKeyOnce << 24}, argument});
   addStageUnit(w, kLetterboxLine, "letterbox", "uCinemaScope", {floatValue("mPixcelHeight", 90.0f)});
   addOpeningMusic(w);
+  addActorUnits(w);
   return w.build();
 }
 
@@ -789,9 +790,10 @@ bool writeStageEvents(const std::string& root, s32 stage) {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     const std::string scene = std::string("event\\") + event.mScenePath;
     const bool opening = stage == kNewGameStage && event.mNumber == 0;
-    if (error || !ArcWriter::writeFile(file, buildArchive({entry(scene, "rScheduler",
-                                                                 opening ? openingEventScene() : eventScene())})))
-      return false;
+    std::vector<Entry> entries;
+    if (opening) addActorEntries(&entries);
+    entries.push_back(entry(scene, "rScheduler", opening ? openingEventScene() : eventScene()));
+    if (error || !ArcWriter::writeFile(file, buildArchive(entries))) return false;
   }
   return true;
 }

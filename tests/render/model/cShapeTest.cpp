@@ -4,6 +4,8 @@
 // primitive samples.
 #include "render/model/cShape.h"
 
+#include "core/object/ZePropertyList.h"
+
 #include <gtest/gtest.h>
 
 #include "render/model/uModel.h"
@@ -128,6 +130,34 @@ TEST_F(ShapeBlend, DefaultsAndWhatAShapeGives) {
   EXPECT_EQ(s->mRefCount, 1);
   EXPECT_EQ(blender.getGroupNum(), 0u);
   EXPECT_FALSE(blender.getNode(0).isUsable());
+}
+
+// A scene sets the shape and a node's weights through "mpShape" and a
+// "mWeightList" element's "mpWeight"; a resource of another class clears them.
+TEST_F(ShapeBlend, TheSceneSetsTheShapeAndTheWeightsByProperty) {
+  cShape blender;
+  rShape* s = shape({{7, 4, 4, 0, 2}}, 2);
+  rShapeWeight* w = weights({0.25f, 0.75f});
+  ZePropertyList list;
+  blender.registerProperties(&list);
+  ZeProperty* shapeProperty = list.findByName("mpShape");
+  ASSERT_NE(shapeProperty, nullptr);
+  shapeProperty->setObject(s);
+  EXPECT_EQ(blender.getShape(), s);
+  EXPECT_EQ(shapeProperty->getObject(), s);
+  ZePropertyList nodeList;
+  blender.getNode(0).registerProperties(&nodeList);
+  ZeProperty* weightProperty = nodeList.findByName("mpWeight");
+  ASSERT_NE(weightProperty, nullptr);
+  weightProperty->setObject(w);
+  EXPECT_EQ(blender.getNode(0).getWeight(), w);
+  EXPECT_TRUE(blender.getNode(0).isUsable());
+  weightProperty->setObject(s);
+  EXPECT_EQ(blender.getNode(0).getWeight(), nullptr) << "a shape is no weight data";
+  shapeProperty->setObject(w);
+  EXPECT_EQ(blender.getShape(), nullptr) << "weight data is no shape";
+  EXPECT_EQ(s->mRefCount, 1);
+  EXPECT_EQ(w->mRefCount, 1);
 }
 
 TEST_F(ShapeBlend, WeightsAreTheNodesSharesOfTheirCurves) {

@@ -1,0 +1,157 @@
+// Stage 601's opening actor: the generated biped as an actor model unit
+// "actor00" with a montage of two rows, a facial unit that turns its eyes
+// and opens its jaw, and a shape of one group of two targets on its upper
+// body whose weights swell in and out. The event scheduler places them; the
+// event archive carries the resources they name.
+#include <algorithm>
+
+#include "core/object/ZeProperty.h"
+#include "tools/art/Textures.h"
+#include "tools/formats/FacialPatternWriter.h"
+#include "tools/formats/FcaWriter.h"
+#include "tools/formats/ModelWriter.h"
+#include "tools/formats/MontageWriter.h"
+#include "tools/formats/ShapeWeightWriter.h"
+#include "tools/formats/ShapeWriter.h"
+#include "tools/model/CharacterBuilder.h"
+#include "tools/stage/StageUnits.h"
+
+namespace stagetool {
+
+namespace {
+
+// Scheduler track types as the timeline format numbers them: a member
+// object of a unit, and a reference to another track's unit.
+constexpr u8 kActorObjectTrack = 5;
+constexpr u8 kActorUnitRefTrack = 10;
+// Primitive flag bit of a primitive that samples its shape group's map.
+constexpr u32 kActorPrimShape = 1u << 24;
+
+constexpr const char* kActorBiped = "chr\\biped\\biped";
+constexpr const char* kActorShapePath = "chr\\biped\\actor00";
+
+// A key of a facial or weight track, of the default interpolation.
+FcaWriter::Key actorKey(s32 frame, f32 value) {
+  FcaWriter::Key k;
+  k.frame = frame;
+  k.value = value;
+  return k;
+}
+
+FcaWriter::Track actorTrack(std::initializer_list<std::pair<s32, f32>> keys) {
+  FcaWriter::Track track;
+  for (const auto& [frame, value] : keys) track.keys.push_back(actorKey(frame, value));
+  return track;
+}
+
+}  // namespace
+
+std::vector<u8> actorFace() {
+  FcaWriter w;
+  w.frameNum = kActorFaceFrames;
+  // The header words name the eye joints the unit turns: right, then left.
+  w.words[0] = charBuild::kEyeR;
+  w.words[1] = charBuild::kEyeL;
+  // Right eye about x and y, left eye about x and y (radians): a look left,
+  // then right, then ahead; the jaw opens and closes twice.
+  const f32 look = kActorEyeTurn;
+  w.tracks.push_back(actorTrack({{0, 0.0f}, {30, 0.0f}, {60, 0.0f}}));
+  w.tracks.push_back(actorTrack({{0, look}, {30, -look}, {60, 0.0f}}));
+  w.tracks.push_back(actorTrack({{0, 0.0f}, {30, 0.0f}, {60, 0.0f}}));
+  w.tracks.push_back(actorTrack({{0, look}, {30, -look}, {60, 0.0f}}));
+  w.tracks.push_back(actorTrack({{0, 0.0f}, {15, 1.0f}, {30, 0.0f}, {45, 1.0f}, {60, 0.0f}}));
+  return w.build();
+}
+
+std::vector<u8> actorShape(u32 vertexNum) {
+  shapeWriter::Shape shape;
+  shapeWriter::Target group;
+  group.part = charBuild::kPartUpperBody;
+  group.tag = 2;  // the group's target count, its first target 0 in the high half
+  group.width = u16(kActorShapeMapWidth);
+  group.height = u16(std::max<u32>(1, (vertexNum + kActorShapeMapWidth - 1) / kActorShapeMapWidth));
+  shape.targets.push_back(group);
+  // Two targets of float texels, one per vertex: the first swells the body
+  // out to the side, the second forward.
+  const f32 pushes[2][3] = {{kActorShapePush, 0, 0}, {0, 0, kActorShapePush}};
+  for (const auto& push : pushes) {
+    shapeWriter::Key key;
+    key.target = 0;
+    key.code = kActorShapeCode;
+    for (u32 t = 0; t < u32(group.width) * group.height; ++t)
+      for (f32 c : {t < vertexNum ? push[0] : 0.0f, t < vertexNum ? push[1] : 0.0f, t < vertexNum ? push[2] : 0.0f,
+                    0.0f})
+        SdlWriter::append(key.data, c);
+    shape.keys.push_back(std::move(key));
+  }
+  return shapeWriter::build(shape);
+}
+
+std::vector<u8> actorShapeWeights() {
+  shapeWeightWriter::Weights w;
+  w.frameNum = kActorFaceFrames;
+  w.firstId = 0;
+  w.lastId = 1;
+  w.ids = {0, 1};
+  shapeWeightWriter::Track side, front;
+  side.keys = actorTrack({{0, 0.0f}, {30, 1.0f}, {60, 0.0f}}).keys;
+  front.keys = actorTrack({{0, 1.0f}, {30, 0.0f}, {60, 1.0f}}).keys;
+  w.tracks = {side, front};
+  return shapeWeightWriter::build(w);
+}
+
+std::vector<u8> actorMontage() {
+  // Choice slot 1 shows the gear part on row 0 and hides it on row 1; each
+  // row scales the metre-sized biped to the yard's centimetres.
+  montageWriter::Montage m;
+  m.entries.push_back({u16(charBuild::kPartGear), 1, 1u << 0});
+  montageWriter::Record shown, hidden;
+  hidden.choices[1] = 1;
+  shown.scale = hidden.scale = kActorScale;
+  m.records = {shown, hidden};
+  return montageWriter::build(m);
+}
+
+void addActorUnits(SdlWriter& w) {
+  // The actor's layers take the root from their motions (none here), so its
+  // place in the yard is its offset, which reaches its matrices and joints.
+  const u32 actor = addStageUnit(w, kScrModelLine, kActorName, "uActorModel",
+                                 {vectorValue("mAngle", ZeVector4(0, kActorYaw, 0, 0)),
+                                  vectorValue("mOffsetPos", ZeVector4(kActorPos[0], kActorPos[1], kActorPos[2], 0))});
+  addStageResource(w, actor, "mpModel", "rModel", kActorBiped);
+  addStageResource(w, actor, "mpMontage", "rModelMontage", kActorShapePath);
+  const u32 shape = u32(w.tracks.size());
+  w.tracks.push_back({kActorObjectTrack, u8(ZeProperty::kClass), actor, "mShape", 0, {}, {}});
+  addStageResource(w, shape, "mpShape", "rShape", kActorShapePath);
+  const u32 node = u32(w.tracks.size());
+  w.tracks.push_back({kActorObjectTrack, u8(ZeProperty::kClass), shape, "mWeightList", 0, {}, {}});
+  addStageResource(w, node, "mpWeight", "rShapeWeight", kActorShapePath);
+  // The face moves after the actor on the same line: the unit poses the
+  // joints the actor's move has just set.
+  const u32 face = addStageUnit(w, kScrModelLine, kActorFaceName, "uFacial", {});
+  std::vector<u8> target;
+  SdlWriter::append(target, actor);
+  w.tracks.push_back({kActorUnitRefTrack, u8(ZeProperty::kClassRef), face, "mpModel", 0, {0}, target});
+  addStageResource(w, face, "mpPattern", "rFacialPattern", kActorShapePath);
+  addStageResource(w, face, "mpAnimation", "rFacialAnimation", kActorShapePath);
+}
+
+void addActorEntries(std::vector<Entry>* out) {
+  modelWriter::Model body = *charBuild::biped();
+  // The upper body's primitives read their group's blended map.
+  for (modelWriter::Primitive& primitive : body.primitives)
+    if (primitive.partNo == charBuild::kPartUpperBody) primitive.flags |= kActorPrimShape;
+  // The biped's four maps: its skin, cloth and metal the stage's plaster
+  // swatch, the cloth's normal map the plaster's.
+  const art::SurfaceTextures maps = art::surfaceTextures(art::Surface(0));
+  for (const std::string& texture : body.textures)
+    out->push_back({texture, "rTexture", texture.ends_with("_NM") ? maps.normal : maps.albedo});
+  out->push_back({kActorBiped, "rModel", modelWriter::build(body)});
+  out->push_back({kActorShapePath, "rModelMontage", actorMontage()});
+  out->push_back({kActorShapePath, "rShape", actorShape(body.vertexNum)});
+  out->push_back({kActorShapePath, "rShapeWeight", actorShapeWeights()});
+  out->push_back({kActorShapePath, "rFacialPattern", FacialPatternWriter::jaw(u8(charBuild::kJaw)).build()});
+  out->push_back({kActorShapePath, "rFacialAnimation", actorFace()});
+}
+
+}  // namespace stagetool
