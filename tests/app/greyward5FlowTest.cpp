@@ -1510,6 +1510,37 @@ TEST_F(Greyward5Flow, ThePartnerStartsBehindPlayerZeroAndFollowsHim) {
   EXPECT_GT(std::hypot(partner->mPos.x - partnerStart.x, partner->mPos.z - partnerStart.z), 300.0f);
 }
 
+// Player 0 stands 200 behind the courtyard's low cover wall (x 200 to 700,
+// z -700 to -670), the partner north of it: no straight way leads to him.
+// The partner routes round the wall's west end, turning on the spot where
+// its route bends, never stands in the wall's footprint and, within 15 s,
+// rests within its follow range (220) of him, south of the wall.
+TEST_F(Greyward5Flow, ThePartnerGoesRoundTheCoverWallToPlayerZeroBehindIt) {
+  ASSERT_TRUE(playStageOneHundred());
+  uPlayer* leader = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(leader && partner);
+  runUntil([] { return false; }, 40);  // the start wait
+  const ZeVector3 behind(450.0f, 0.0f, -900.0f);
+  bool inWall = false, turned = false;
+  f32 yawMin = partner->getAngle().y, yawMax = yawMin;
+  u32 reached = 0;
+  for (u32 i = 0; i < 450 && !reached; ++i) {
+    leader->mPos = behind;
+    frame();
+    const ZeVector3 p = partner->mPos;
+    inWall = inWall || (p.x > 200.0f && p.x < 700.0f && p.z > -700.0f && p.z < -670.0f);
+    turned = turned || partner->mActionNo == 7 || partner->mActionNo == 8;
+    yawMin = std::min(yawMin, partner->getAngle().y);
+    yawMax = std::max(yawMax, partner->getAngle().y);
+    if (std::hypot(p.x - behind.x, p.z - behind.z) <= 220.0f && p.z < -700.0f) reached = i;
+  }
+  EXPECT_FALSE(inWall) << "the partner stood in the wall";
+  EXPECT_TRUE(reached) << "the partner at (" << partner->mPos.x << ", " << partner->mPos.z << "), yaw "
+                       << partner->getAngle().y << ", action " << partner->mActionNo << ", turned " << turned;
+  EXPECT_GT(yawMax - yawMin, 0.5f) << "the partner never turned";
+}
+
 // Stage 100's music follows its music map as the progress rises: the stage
 // loop (request 170) from progress 0, the late loop (172) from 1200. What the
 // capture output plays changes key with it: the stage loop's chords (D minor,

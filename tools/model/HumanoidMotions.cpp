@@ -149,10 +149,12 @@ Clip sideStep(u32 frames, f32 stride) {
   return c;
 }
 
-Clip turn(u32 frames) {
+Clip turn(u32 frames, f32 yaw, bool loop) {
   const f32 n = f32(frames);
   Clip c;
   c.frames = frames;
+  c.loop = loop;
+  c.yaw = yaw;
   c.poses = {at(0, {}), at(0.25f * n, {{kThighL, -0.15f, 0, 0}, {kKneeL, 0.45f, 0, 0}}), at(0.5f * n, {}),
              at(0.75f * n, {{kThighR, -0.15f, 0, 0}, {kKneeR, 0.45f, 0, 0}})};
   c.events = {{kRightFootContact, frames / 2}, {kLeftFootContact, frames - frames / 2}};

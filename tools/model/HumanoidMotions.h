@@ -24,8 +24,9 @@ motionBuild::Clip run(u32 frames, f32 stride);
 motionBuild::Clip back(u32 frames, f32 stride);
 // Stepping aside along x (stride < 0 to -x).
 motionBuild::Clip sideStep(u32 frames, f32 stride);
-// Turning on the spot: small steps in place.
-motionBuild::Clip turn(u32 frames);
+// Turning on the spot: small steps in place while the root turns by `yaw`
+// radians about y over the motion (positive: to the left, toward +x from +z).
+motionBuild::Clip turn(u32 frames, f32 yaw, bool loop = true);
 
 // The named one-off or held motions; each holds its key poses over the
 // frames given, the action frame where it has one.

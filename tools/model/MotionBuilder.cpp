@@ -104,6 +104,19 @@ motionWriter::Motion build(const Clip& clip) {
   travel.keys = motionWriter::encodeVectors(root);
   m.tracks.push_back(travel);
   for (u32 a = 0; a < 3; ++a) m.baseTranslation[a] = clip.travel[a];
+  // A turning motion turns the model itself the same way: evenly over the
+  // motion, a loop carrying its cycle's turn in the base rotation.
+  if (clip.yaw != 0) {
+    std::vector<ZeQuaternion> turn;
+    for (u32 f = 0; f < clip.frames; ++f) turn.push_back(axisAngle(1, clip.yaw * f32(f) / f32(clip.frames)));
+    motionWriter::Track heading;
+    heading.format = 3;
+    heading.kind = 3;
+    heading.keys = motionWriter::encodeQuatXyz(turn);
+    m.tracks.push_back(std::move(heading));
+    const ZeQuaternion cycle = axisAngle(1, clip.yaw);
+    m.baseRotation[0] = cycle.x, m.baseRotation[1] = cycle.y, m.baseRotation[2] = cycle.z, m.baseRotation[3] = cycle.w;
+  }
 
   std::set<u8> joints;
   for (const KeyPose& p : clip.poses)

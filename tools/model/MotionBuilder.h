@@ -29,6 +29,7 @@ struct Clip {
   bool loop = true;
   std::vector<KeyPose> poses;  // in frame order
   f32 travel[3] = {0, 0, 0};   // root travel over the motion (per cycle when looping)
+  f32 yaw = 0;                 // root turn about y over the motion, radians (per cycle when looping)
   // Event bits and their lengths in frames, one run after another from frame 0.
   std::vector<std::pair<u32, u32>> events;
   // The hips joint and its rest place above its parent (the root), which a

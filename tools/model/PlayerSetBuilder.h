@@ -52,9 +52,16 @@ std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank);
 // events) with a root translation of the given length per cycle along the
 // player's own axes (+z ahead, +x the side the costume's joint 40 is on),
 // which is what moves a walking player; the standing ones' root stays put.
+// The turns turn the root instead: 0x09 by kTurnPerCycle per cycle to the
+// positive yaw, 0x0a as far the other way, and 0x08 (the turn about, played
+// once) by half a turn over kTurnAboutFrames. A left-handed player's
+// actions play 0x0a for a turn to the positive yaw and 0x0d for a side step
+// to -x, so its list holds each of those pairs the other way round.
 // The demo tree's players take it as their weapon motions.
 constexpr f32 kWalkStride = 100.0f, kRunStride = 250.0f, kBackStride = 80.0f, kSideStride = 100.0f;
-std::vector<std::optional<motionWriter::Motion>> footMotionList();
+constexpr f32 kTurnPerCycle = 1.5707964f;  // a quarter turn
+constexpr u32 kTurnAboutFrames = 40;
+std::vector<std::optional<motionWriter::Motion>> footMotionList(bool leftHanded = false);
 // The hit tree's and the push-out set's nodes (their resources have no file
 // form yet: tests fill them in memory from these): type, joint, radius.
 struct NodeDesc {

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -17,6 +19,7 @@
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/param/sParameter.h"
+#include "game/flow/param/sParameterRecords.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAHCamera.h"
 #include "game/flow/script/areahit/rAHEffect.h"
@@ -696,12 +699,25 @@ std::string resourceFile(const std::string& root, const ZeDTI& type, const char*
 // generated characters' (tools/model/CharacterTables,
 // tools/sound/CharacterSounds); every other row an
 // empty file.
-static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionListNo, u32 character) {
+static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionListNo, u32 character, u32 costume) {
   constexpr u32 kWeaponMotionList = 2;
   if (row.mpClass == &rModel::DTI)
     return modelWriter::build(playerBuild::costumeModel(character, playerBuild::costumeTexturePath(row.mpPath)));
-  if (row.mpClass == &rMotionList::DTI && motionListNo == kWeaponMotionList)
-    return motionWriter::buildLmt(playerBuild::footMotionList());
+  if (row.mpClass == &rMotionList::DTI && motionListNo == kWeaponMotionList) {
+    // Characters borrow each other's motions (one file, several classes):
+    // the file is handed as the character whose folder holds it.
+    u32 owner = character, ownerCostume = costume;
+    const std::string path = row.mpPath;
+    const std::string folder = "pawn\\pl\\pl";
+    if (path.compare(0, folder.size(), folder) == 0 && path.size() >= folder.size() + 2) {
+      char* end = nullptr;
+      const std::string digits = path.substr(folder.size(), 2);
+      const unsigned long n = std::strtoul(digits.c_str(), &end, 16);
+      if (end && *end == '\0' && n != character) owner = u32(n), ownerCostume = 0;
+    }
+    const sParameter::PLAYER_INFO_STRUCT* info = sParameter::findPlayerInfo(owner, ownerCostume);
+    return motionWriter::buildLmt(playerBuild::footMotionList(info && info->mHandType == 1));
+  }
   if (row.mpClass == &rAHCamera::DTI) return playerBuild::cameraSet(0);
   if (row.mpClass == &rHit::DTI) return playerBuild::hitFile();
   if (row.mpClass == &rObjAdj::DTI) return playerBuild::objAdjFile();
@@ -728,8 +744,8 @@ static bool writeCostumeFiles(const std::string& root, const ZeDTI& record) {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     if (error) return false;
     // Rows of one class and path hold the same file: writing it again is harmless.
-    const u32 character = record.getId() >> 8 & 0xFF;
-    if (!ArcWriter::writeFile(file, costumeFile(*row, motionListNo, character))) return false;
+    const u32 character = record.getId() >> 8 & 0xFF, costume = record.getId() & 0xFF;
+    if (!ArcWriter::writeFile(file, costumeFile(*row, motionListNo, character, costume))) return false;
     // The costume model's swatch texture, beside it.
     if (row->mpClass == &rModel::DTI &&
         !ArcWriter::writeFile(nativeFile(root, playerBuild::costumeTexturePath(row->mpPath).c_str(), "tex"),

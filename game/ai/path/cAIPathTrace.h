@@ -36,7 +36,10 @@ public:
   // State word: 0 set up (no search yet), 1 searched, 2 following the points.
   enum State : u32 { kStateSetUp, kStateFound, kStateFollow };
   static constexpr u32 kPointMax = 64;
-  static constexpr u32 kDefaultSearchLimit = 100;
+  // Faces a search may expand: the A* search's own default. With 100 the way
+  // round stage 100's cover wall was never found (252 faces from 270 north
+  // of the wall).
+  static constexpr u32 kDefaultSearchLimit = cAIAStar_Share::kStepLimitDefault;
 
   // The callbacks: a unit held by a weak handle (a deleted unit is no
   // callback) and a function given that unit.

@@ -144,7 +144,7 @@ TEST(HumanoidMotions, HeldAndOneOffPosesPlaceTheBody) {
 
 TEST(HumanoidMotions, CyclesCloseTheirLoopAndEventsFallOnTheirFrames) {
   // A loop's curve comes back to its first pose, smoothly.
-  for (const motionBuild::Clip& clip : {walk(30, 100), run(30, 250), idle(30), sideStep(30, 100), turn(30)}) {
+  for (const motionBuild::Clip& clip : {walk(30, 100), run(30, 250), idle(30), sideStep(30, 100), turn(30, 1.0f)}) {
     for (const u8 joint : {u8(47), u8(48), u8(41), u8(3)})
       for (u32 axis = 0; axis < 3; ++axis) {
         const f32 start = motionBuild::angleAt(clip, joint, axis, 0.0f);

@@ -3,6 +3,8 @@
 // same step every frame, over the loop point too.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/render/model/uModelMotionTestSupport.h"
 #include "tools/model/PlayerSetBuilder.h"
 
@@ -38,6 +40,63 @@ TEST(PlayerFootMotions, EachTravelsItsStridePerCycleEvenlyOverTheLoopPoint) {
       EXPECT_MOTION_VEC3_NEAR(moved, step.x, step.y, step.z, 1e-3f);
     }
     EXPECT_MOTION_VEC3_NEAR(u.mPos, 2 * c.mCycle.x, 2 * c.mCycle.y, 2 * c.mCycle.z, 1e-2f);
+  }
+}
+
+// The turns turn the model itself: a quarter turn per cycle each way, the
+// same step every frame over the loop point, the root's place kept; a
+// left-handed player's list holds the pair (and the side steps) swapped.
+// The turn about, played once, ends half a turn round.
+TEST(PlayerFootMotions, TurnsTurnTheRootAQuarterPerCycleAndTheTurnAboutHalfATurn) {
+  using namespace playerBuild;
+  constexpr u32 kBank = 5;
+  auto yawOf = [](const ZeQuaternion& q) { return 2.0f * std::atan2(q.y, q.w); };
+  struct Case {
+    bool mbLeftHanded;
+    u32 mIndex;
+    f32 mPerCycle;  // radians
+  } cases[] = {
+      {false, 0x09, kTurnPerCycle}, {false, 0x0a, -kTurnPerCycle},
+      {true, 0x09, -kTurnPerCycle}, {true, 0x0a, kTurnPerCycle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mbLeftHanded << " " << c.mIndex);
+    tMotionRig rig({{1, 255}});
+    ASSERT_NE(rig.addMotions(footMotionList(c.mbLeftHanded), kBank), nullptr);
+    uModel& u = rig.unit;
+    ASSERT_TRUE(u.setMotion(0, kBank << 8 | c.mIndex, 0.0f, 0.0f, 1.0f, 0));
+    u.updateMotion();
+    EXPECT_NEAR(yawOf(u.mQuat), 0.0f, 1e-6f);
+    f32 turned = 0;
+    for (u32 frame = 0; frame < 2 * kMotionFrames; ++frame) {
+      const f32 before = yawOf(u.mQuat);
+      u.updateMotion();
+      f32 step = yawOf(u.mQuat) - before;
+      if (step > 3.14159f) step -= 6.2831853f;
+      if (step < -3.14159f) step += 6.2831853f;
+      EXPECT_NEAR(step, c.mPerCycle / f32(kMotionFrames), 1e-4f) << frame;
+      turned += step;
+    }
+    EXPECT_NEAR(turned, 2.0f * c.mPerCycle, 1e-3f);
+    EXPECT_MOTION_VEC3_NEAR(u.mPos, 0, 0, 0, 1e-3f);
+  }
+  for (const bool leftHanded : {false, true}) {
+    tMotionRig rig({{1, 255}});
+    ASSERT_NE(rig.addMotions(footMotionList(leftHanded), kBank), nullptr);
+    uModel& u = rig.unit;
+    // Played as the turn about plays it: once, stopping at its end.
+    constexpr u32 kStopAtEnd = 4;
+    ASSERT_TRUE(u.setMotion(0, kBank << 8 | 0x08, 0.0f, 0.0f, 1.0f, kStopAtEnd));
+    for (u32 frame = 0; frame < 2 * kTurnAboutFrames; ++frame) u.updateMotion();
+    const f32 perFrame = 2.0f * kTurnPerCycle / f32(kTurnAboutFrames);
+    EXPECT_NEAR(std::fabs(yawOf(u.mQuat)), 2.0f * kTurnPerCycle, 1.5f * perFrame) << leftHanded;
+    // The side steps swap with the turns.
+    const ZeVector3 none;
+    u.mPos = none;
+    u.mQuat = {0, 0, 0, 1};
+    ASSERT_TRUE(u.setMotion(0, kBank << 8 | 0x0c, 0.0f, 0.0f, 1.0f, 0));
+    for (u32 frame = 0; frame <= kMotionFrames; ++frame) u.updateMotion();
+    EXPECT_NEAR(u.mPos.x, leftHanded ? kSideStride : -kSideStride, 1.0f) << leftHanded;
   }
 }
 
