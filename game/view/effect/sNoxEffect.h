@@ -195,6 +195,27 @@ public:
   u32 addAdhParam(ADHParam* record);
   // Slot n (below the count) takes the record; the one there is deleted.
   void setAdhParam(ADHParam* record, u32 n);
+  // A decal of the parameter at the point, projected on the stage triangles
+  // around it. Nothing in the fast mode, with the "Adhesion" setting 0, for
+  // a null parameter or point, or for a hit record (the words of the line
+  // test's hit polygon, null for none) whose fifth word has bit 0x8000. The
+  // direction is not used; the rotation defaults to (0, 1, 0, 0).
+  static constexpr u32 kNoDecalHitWord = 4, kNoDecalHitBit = 0x8000;
+  void placeDecal(const AdhesionParam* param, const ZeVector3* point, const ZeVector3* direction,
+                  const ZeVector4* rotation, const u32* hitWords, u32 unused = 0);
+  // The placement itself: a new group record, its size and angle drawn (in
+  // that order), its decals projected on each stage triangle of the box
+  // query around the point. A bent or moving area places no decal.
+  static constexpr u32 kDecalQueryKind = 2, kDecalQueryMask = 0x8000D000, kDecalQueryMax = 10,
+                       kDecalQueryLimit = 8, kDecalDrawFlags = 0x880;
+  static constexpr f32 kDecalMinDot = 0.5f;
+  void placeDecalAt(const AdhesionParam* param, const u32* hitWords, const ZeVector3& point,
+                    const ZeVector4& rotation);
+  // The unit's group-2 decal for the mask on the ground below the point (a
+  // line 15 above to 185 below), placed 15 above the hit. Non-zero only when
+  // the fast mode stopped it.
+  static constexpr f32 kGroundDecalRise = 15.0f, kGroundDecalDepth = 185.0f;
+  u32 placeGroundDecal(cUnit* unit, const ZeVector3& point, u32 mask);
   // The fade of a decal group t seconds after placement: rising over the
   // appear time, held, falling over the vanish time. An appear time of 0 or
   // less starts full; a vanish time of 0 or less ends the fade at once.
