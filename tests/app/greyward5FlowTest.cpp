@@ -59,6 +59,9 @@
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/sEventPlayer.h"
+#include "game/flow/script/sScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
+#include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeomMath.h"
@@ -100,6 +103,7 @@
 #include "render/light/uCubeMapLight.h"
 #include "render/light/uGridEnvLight.h"
 #include "render/light/uShadowLightKinds.h"
+#include "tools/stage/StageScenario.h"
 
 namespace {
 
@@ -1639,6 +1643,51 @@ TEST_F(Greyward5Flow, StageOneHundredKeepsItsGoalList) {
     EXPECT_EQ(goal->mMarkType, expected[n].mMark) << n;
     EXPECT_TRUE(goal->isActive(1100)) << n;
   }
+}
+
+// Stage 100's scenario list as player 0 crosses its zones: the courtyard's
+// cylinder sets game flag 2, the checkpoint's box at the far side fires its
+// trigger (which writes the progress; a finished trigger leaves the list),
+// and standing outside every zone does neither. (The live record's
+// start-position field is taken by the rank points every frame, so the
+// trigger itself is what is read.)
+TEST_F(Greyward5Flow, PlayerZeroCrossingStageOneHundredsZonesSetsTheFlagAndTheCheckpoint) {
+  ASSERT_TRUE(playStageOneHundred());
+  aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  cNoxMainState* nox = cNoxMainState::get();
+  ASSERT_NE(nox, nullptr);
+  auto standAt = [&](f32 x, f32 z) {
+    for (u32 i = 0; i < 10; ++i) {
+      player->mPos = ZeVector3(x, kFloorHeight, z);
+      frame();
+    }
+  };
+  ASSERT_FALSE(nox->checkGameFlag(stagetool::kCourtyardFlagNo)) << "set before the courtyard was reached";
+  // The checkpoint triggers of the stage's list not yet fired.
+  auto armedCheckpoints = [] {
+    const SCE_AH_LIST* triggers = sScenario::get()->getAHList(0);
+    u32 armed = 0;
+    for (u32 n = 0; triggers && n < triggers->getEntryNum(); ++n)
+      if (const cScenario* t = triggers->getAreaHit(n); t && t->getArg() && t->getArg()->castTo<cScenarioArg_CHP>())
+        armed += !t->hasFired() && !t->isStatusDone();
+    return armed;
+  };
+  ASSERT_EQ(armedCheckpoints(), 1u) << "fired before the checkpoint zone";
+  // Outside every zone: beside the courtyard's circle, short of the
+  // checkpoint's box.
+  standAt(-600.0f, 700.0f);
+  EXPECT_FALSE(nox->checkGameFlag(stagetool::kCourtyardFlagNo)) << "outside the courtyard";
+  EXPECT_EQ(armedCheckpoints(), 1u) << "outside the checkpoint";
+  // Into the courtyard's circle (centre (0, 1000), radius 300).
+  standAt(0.0f, 1000.0f);
+  EXPECT_TRUE(nox->checkGameFlag(stagetool::kCourtyardFlagNo)) << "in the courtyard";
+  EXPECT_EQ(armedCheckpoints(), 1u) << "the courtyard is no checkpoint";
+  // Into the checkpoint's box (x -300 to 300, z 1300 to 1500).
+  standAt(0.0f, 1400.0f);
+  EXPECT_EQ(armedCheckpoints(), 0u) << "in the checkpoint at (" << player->mPos.x << ", " << player->mPos.z << ")";
 }
 
 }  // namespace

@@ -21,10 +21,12 @@ std::vector<u8> scenarioSavedBytes(cResource& resource) {
 
 AHShapeBox* scenarioBox(f32 x0, f32 z0, f32 x1, f32 z1, const char* name) {
   auto* box = new AHShapeBox;
+  // The corners wind the way the box's outline test reads as inside
+  // (toward -x from the first edge, seen from above).
   box->mPos[0] = ZeVector3(x0, 0, z0);
-  box->mPos[1] = ZeVector3(x1, 0, z0);
+  box->mPos[1] = ZeVector3(x0, 0, z1);
   box->mPos[2] = ZeVector3(x1, 0, z1);
-  box->mPos[3] = ZeVector3(x0, 0, z1);
+  box->mPos[3] = ZeVector3(x1, 0, z0);
   box->mPosY = 0.0f;
   box->mHeight = 300.0f;
   box->Name = name;

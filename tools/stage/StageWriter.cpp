@@ -62,6 +62,7 @@
 #include "tools/model/SceneVertex.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageLightLinks.h"
+#include "tools/stage/StageScenario.h"
 
 namespace stagetool {
 
@@ -571,7 +572,13 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kCameraScheduler, "rScheduler", cameraScheduler(stage));
   add(kStageScheduler, "rScheduler", stageScheduler(stage));
   add(kGameScheduler, "rScheduler", gameScheduler());
-  add(kScenarioList, "rScenario", scenarioList());
+  if (stage == kStageNo) {
+    add(kScenarioList, "rScenario", courtyardScenarioList());
+    add(kLinkList, "rLinkUnit", courtyardLinkList());
+    add(kScreenHiding, "rScrHiding", courtyardScreenHiding());
+  } else {
+    add(kScenarioList, "rScenario", scenarioList());
+  }
   add(kAreaEffects, "rAHEffect", areaEffectList(stage));
   add(kWaterSet, "rAreaHitShape", waterSet());
   for (const std::unique_ptr<rLayout>& list : placementLists(stage))
@@ -823,8 +830,7 @@ bool writeStage100(const std::string& root) {
     if (error) return false;
   }
   if (!writeMusicStandIn(root) || !writeKitStandIn(root)) return false;
-  const std::vector<u8> scenario = scenarioList();
-  if (scenario.empty()) return false;
+  if (courtyardScenarioList().empty() || courtyardLinkList().empty()) return false;
   for (const std::unique_ptr<rLayout>& list : placementLists())
     if (placementListFile(*list).empty()) return false;
   // The players' event models, fetched with every event: the stand-in

@@ -58,6 +58,10 @@ constexpr const char* kCameraScheduler = "stage\\s100\\camera\\s100cam00";
 constexpr const char* kStageScheduler = "stage\\s100\\soft\\s100_00";
 constexpr const char* kGameScheduler = "stage\\game";
 constexpr const char* kScenarioList = "stage\\s100\\soft\\s100_sce";
+// Stage 100 takes the courtyard's scenario list there, and its link and
+// screen-hiding lists; the other stages keep the one flag trigger.
+constexpr const char* kLinkList = "stage\\s100\\soft\\s100link";
+constexpr const char* kScreenHiding = "stage\\s100\\scr\\scr00\\s100hide";
 constexpr const char* kEventScene = "event\\s100\\ev02\\ev_scene";
 // Area-hit data: the stage's effect areas ("aef") and its water set ("ahs").
 constexpr const char* kAreaEffects = "stage\\s100\\soft\\s100area";

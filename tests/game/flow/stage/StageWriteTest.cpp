@@ -46,6 +46,8 @@
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "game/flow/script/resource/rScrHiding.h"
+#include "game/pawn/adjust/cScrHiding.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageAmbientUnits.h"
 #include "tools/stage/StageSound.h"
@@ -53,6 +55,7 @@
 #include "tools/stage/StageUnits.h"
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageLightLinks.h"
+#include "tools/stage/StageScenario.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -185,21 +188,21 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
   const rCollision* floor = find(stagetool::kCollisionScr)->castTo<rCollision>();
   for (u32 i = 0; i < floor->getTriangleNum(); ++i)
     EXPECT_TRUE(sCollision::passAttributes(floor->getTriangles()[i].mAttr, rCollision::kAttrQueryMask)) << i;
-  // The scenario list: one trigger with its parameter and argument.
+  // The scenario list: the courtyard's four triggers, the flag trigger
+  // second, remembered as its flag.
   rScenario* scenario = find(stagetool::kScenarioList)->castTo<rScenario>();
   ASSERT_NE(scenario, nullptr);
-  ASSERT_EQ(scenario->getRecordNum(), 1u);
-  const cScenarioData* record = scenario->getData(0);
+  ASSERT_EQ(scenario->getRecordNum(), stagetool::kCourtyardTriggerNum);
+  const cScenarioData* record = scenario->getData(1);
   ASSERT_NE(record, nullptr);
   ASSERT_NE(record->mpParam, nullptr);
   ASSERT_NE(record->mpArg, nullptr);
-  EXPECT_EQ(record->mpParam->mTaskType, stagetool::kTriggerTaskType);
-  EXPECT_EQ(record->mpParam->mHitMemType, stagetool::kTriggerHitMemType);
-  EXPECT_EQ(record->mpParam->mHitMemIndex, stagetool::kTriggerFlag);
-  EXPECT_EQ(record->mpParam->mPriority, stagetool::kTriggerPriority);
+  EXPECT_EQ(record->mpParam->mTaskType, 4u);
+  EXPECT_EQ(record->mpParam->mHitMemType, 1u);
+  EXPECT_EQ(record->mpParam->mHitMemIndex, stagetool::kCourtyardFlagNo);
   ASSERT_NE(record->mpArg->castTo<cScenarioArg_Flag>(), nullptr);
-  EXPECT_EQ(record->mpArg->castTo<cScenarioArg_Flag>()->mFlagNo, stagetool::kTriggerFlag);
-  EXPECT_EQ(record->mpShape, nullptr);
+  EXPECT_EQ(record->mpArg->castTo<cScenarioArg_Flag>()->mFlagNo, stagetool::kCourtyardFlagNo);
+  EXPECT_NE(record->mpShape, nullptr);
   // The placement lists: no enemy, the door, the item.
   struct List {
     const char* mPath;
@@ -276,15 +279,21 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
   EXPECT_EQ(static_cast<cResource*>(stage->getStageScheduler(0)), find(stagetool::kStageScheduler));
   EXPECT_EQ(static_cast<cResource*>(stage->getCameraSchedulerResource(0)), find(stagetool::kCameraScheduler));
   for (s32 n = 1; n < 16; ++n) EXPECT_EQ(stage->getStageScheduler(n), nullptr) << n;
-  // The scenario list became the stage's "sce" list, holding its one trigger.
+  // The scenario list became the stage's "sce" list, holding the
+  // courtyard's triggers, each in the row of its priority.
   const SCE_AH_LIST* triggers = sScenario::get()->getAHList(0);
   ASSERT_NE(triggers, nullptr);
   EXPECT_STREQ(triggers->mFileName.getText(), "s100_sce");
-  ASSERT_EQ(triggers->getEntryNum(), 1u);
-  ASSERT_NE(triggers->getAreaHit(0), nullptr);
-  ASSERT_NE(triggers->getAreaHit(0)->getParam(), nullptr);
-  EXPECT_EQ(triggers->getAreaHit(0)->getParam()->mHitMemIndex, stagetool::kTriggerFlag);
-  EXPECT_EQ(triggers->getAreaHit(0)->mRow, stagetool::kTriggerPriority);
+  ASSERT_EQ(triggers->getEntryNum(), stagetool::kCourtyardTriggerNum);
+  ASSERT_NE(triggers->getAreaHit(1), nullptr);
+  ASSERT_NE(triggers->getAreaHit(1)->getParam(), nullptr);
+  EXPECT_EQ(triggers->getAreaHit(1)->getParam()->mHitMemIndex, stagetool::kCourtyardFlagNo);
+  EXPECT_EQ(triggers->getAreaHit(1)->mRow, triggers->getAreaHit(1)->getParam()->mPriority);
+  // The stage keeps its own copies of the link list's three units, and its
+  // first screen hider reads the hiding list.
+  EXPECT_EQ(stage->getLinkUnitNum(), 3u);
+  ASSERT_NE(stage->getScrHiding(0), nullptr);
+  EXPECT_EQ(static_cast<cResource*>(stage->getScrHiding(0)->getResource()), find(stagetool::kScreenHiding));
   // The placement lists became list 0 of their managers, and the stage
   // placed the door from them. The item manager makes an item as the class
   // of its item id's kind word, and no item class carries one yet: the
@@ -490,6 +499,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kStageScheduler, {"sdl", Receiver::kStageScheduler, 0}},
       {stagetool::kGameScheduler, {"sdl", Receiver::kNone, -1}},  // the in-game area's own
       {stagetool::kScenarioList, {"sce", Receiver::kScenario, -1}},
+      {stagetool::kLinkList, {"lku", Receiver::kLinkUnits, -1}},
+      {stagetool::kScreenHiding, {"smh", Receiver::kScrHiding, -1}},
       // Placement lists reach their managers through the stage's own walk (below).
       {stagetool::kLayoutEnemies, {"lot", Receiver::kNone, -1}},
       {stagetool::kLayoutObjects, {"lot", Receiver::kNone, -1}},
