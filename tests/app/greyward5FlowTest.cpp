@@ -275,21 +275,6 @@ protected:
     aGame* game = sNoxArea::get()->isGameArea();
     return game && game->isPlaying();
   }
-
-  // From the logos into play on stage 601, then its opening event started
-  // as a stage script starts it, until it plays.
-  void playOpeningEvent() {
-    uIdScreens::reset();
-    ASSERT_TRUE(reachPlay());
-    aGame* game = sNoxArea::get()->isGameArea();
-    sEventPlayer* events = sEventPlayer::get();
-    ASSERT_NE(events, nullptr);
-    const s32 row = sEventPlayer::findEventEntry(601, 0);
-    ASSERT_GE(row, 0);
-    game->setEventMode(true);
-    ASSERT_TRUE(events->requestEvent(row));
-    ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
-  }
   // Stage 100 in play with player 0 free to move.
   bool playStageOneHundredFree() {
     if (!playStageOneHundred()) return false;
