@@ -22,7 +22,7 @@ constexpr f32 kTurnDt = 1.0f / 30.0f;
 class tTurner : public playerrig::tPlayer {
   ZE_DTI_DECLARE(tTurner)
 };
-ZE_DTI_DEFINE(tTurner, playerrig::tPlayer, 0, 0x010000f3u)
+ZE_DTI_DEFINE(tTurner, playerrig::tPlayer, 0, 0x010000f7u)
 
 TEST(PlayerTurnOnTheSpot, YawFollowsTheTurnMotionEachWay) {
   struct Case {
