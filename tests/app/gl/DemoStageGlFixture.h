@@ -13,8 +13,30 @@
 #include "core/object/ZeObject.h"
 #include "game/flow/system/sLoadMan.h"
 #include "tests/app/gl/DemoTreeGlFixture.h"
+#include "tools/art/preview/PngFile.h"
 
 namespace demogl {
+
+// The presented frame (RGBA), also written as art_preview/<file>.png; empty
+// when the device gives none.
+inline std::vector<u8> capturePresented(const std::string& file, u32* width, u32* height) {
+  std::vector<u8> image;
+  sRender::get()->finishTranslation();
+  gpu::GlControl* gl = gpu::glControl(sRender::get()->getDevice());
+  if (!gl || !gl->readPresented(&image, width, height)) return {};
+  pngFile::write(std::string(GW_ART_PREVIEW_DIR) + "/" + file + ".png", image, *width, *height);
+  return image;
+}
+
+// The mean difference of two pictures' colour channels, 0 to 255 (255 when
+// they are not alike in size).
+inline f64 meanDifference(const std::vector<u8>& a, const std::vector<u8>& b) {
+  if (a.size() != b.size() || a.empty()) return 255.0;
+  u64 sum = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (i % 4 != 3) sum += u64(a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]);
+  return f64(sum) / f64(a.size() / 4 * 3);
+}
 
 class DemoStageGl : public DemoTreeGl {
 protected:

@@ -53,21 +53,9 @@ protected:
     }
   }
   std::vector<u8> capture(const char* name) {
-    std::vector<u8> image;
-    sRender::get()->finishTranslation();
-    gpu::GlControl* gl = gpu::glControl(sRender::get()->getDevice());
-    if (!gl || !gl->readPresented(&image, &mW, &mH)) return {};
-    pngFile::write(std::string(GW_ART_PREVIEW_DIR) + "/camera_" + name + ".png", image, mW, mH);
-    return image;
+    return demogl::capturePresented(std::string("camera_") + name, &mW, &mH);
   }
-  // The mean difference of two pictures' channels, 0 to 255.
-  static f64 difference(const std::vector<u8>& a, const std::vector<u8>& b) {
-    if (a.size() != b.size() || a.empty()) return 255.0;
-    u64 sum = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (i % 4 != 3) sum += u64(a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]);
-    return f64(sum) / f64(a.size() / 4 * 3);
-  }
+  static f64 difference(const std::vector<u8>& a, const std::vector<u8>& b) { return demogl::meanDifference(a, b); }
 
   sApp mApp;
   os::ManualClock mClock;
