@@ -311,7 +311,7 @@ bool absoluteFolder(const char* path, char* out, std::size_t size) {
   }
   std::string result;
   for (const std::string& part : parts) result += "/" + part;
-  if (result.empty()) result = "/";
+  if (result.empty()) result.push_back('/');  // (an assignment here trips a false GCC 12 warning)
   if (result.size() + 1 > size) return false;
   std::memcpy(out, result.c_str(), result.size() + 1);
   return true;

@@ -2,6 +2,7 @@
 #include "tools/stage/StageScenario.h"
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/resource/rLinkUnit.h"
 #include "game/flow/script/resource/rScenario.h"
@@ -16,7 +17,7 @@ namespace {
 std::vector<u8> scenarioSavedBytes(cResource& resource) {
   ZeMemoryStream stream;
   if (!resource.save(&stream) || stream.tell() == 0) return {};
-  return std::vector<u8>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+  return writtenBytes(stream);
 }
 
 AHShapeBox* scenarioBox(f32 x0, f32 z0, f32 x1, f32 z1, const char* name) {
