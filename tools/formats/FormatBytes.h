@@ -7,9 +7,10 @@
 
 #include "core/ZeTypes.h"
 
-// Appends n bytes. Written as a resize and a copy: GCC 12 warns falsely
-// (-Wstringop-overflow) on an inlined vector insert that grows the vector.
-inline void appendBytes(std::vector<u8>& out, const void* p, size_t n) {
+// Appends n bytes. Kept out of line: inlined into a writer's run of small
+// puts, GCC 12 warns falsely (-Wstringop-overflow) on the growing vector,
+// whether it grows by insert or by resize.
+[[gnu::noinline]] inline void appendBytes(std::vector<u8>& out, const void* p, size_t n) {
   const size_t at = out.size();
   out.resize(at + n);
   if (n) std::memcpy(out.data() + at, p, n);
