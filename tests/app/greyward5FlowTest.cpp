@@ -545,6 +545,54 @@ TEST_F(Greyward5FlowSound, StageOneHundredsSoundLayoutPlaysTheGateTheWallsHumAnd
   EXPECT_FLOAT_EQ(volume, 1.0f);
 }
 
+// The voices ask the stage's layout themselves: a sound played across the
+// cover wall from view 0's listener is mixed at the wall's quarter for that
+// listener, one on the listener's side of the wall at full volume.
+TEST_F(Greyward5FlowSound, AVoiceAcrossTheCoverWallFromTheListenerIsMixedAtTheWallsVolume) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_TRUE(player && aStageBase::getCurrent());
+  const uSoundSeGenerator* generator = aStageBase::getCurrent()->getSeGenerator();
+  ASSERT_TRUE(generator && generator->getGenerator()) << "no sound layout";
+  // The hum's request set and number: any of the stage's sounds will do.
+  const uSoundSeGenerator::EntryState* hum = generator->getEntryState(4);
+  ASSERT_TRUE(hum && hum->mpSe);
+  const ZeVector3 behind(450.0f, 0.0f, -1000.0f);
+  for (u32 i = 0; i < 20; ++i) {
+    player->mPos = behind;
+    frame();
+  }
+  const f32* listener = sSoundN::get()->getListenerMatrix(0) + 12;
+  const ZeVector3 at(listener[0], listener[1], listener[2]);
+  const f32 wallZ = stagetool::kCoverWallZ;
+  ASSERT_LT(at.z, wallZ - 20.0f) << "the listener is not behind the cover wall";
+  ASSERT_TRUE(at.x > 250.0f && at.x < 650.0f) << "the listener at x " << at.x << " is beside the wall";
+  // The far sound on the line from the listener through a point of the
+  // wall, 40 units past it; the near one half way to the wall.
+  const ZeVector3 onWall(at.x, stagetool::kCoverWallHeight * 0.6f, wallZ);
+  const ZeVector3 through = onWall - at;
+  const ZeVector3 across = onWall + through * (40.0f / through.length());
+  const ZeVector3 near = at + through * 0.5f;
+  const int farEmitter = 0, nearEmitter = 0;
+  sNoxSound* sound = sNoxSound::get();
+  sound->playSeAt(hum->mpSe, s32(hum->mSeNo), &farEmitter, &across.x);
+  sound->playSeAt(hum->mpSe, s32(hum->mSeNo), &nearEmitter, &near.x);
+  f32 farVolume = -1.0f, nearVolume = -1.0f;
+  for (u32 i = 0; i < 3 && (farVolume < 0.0f || nearVolume < 0.0f); ++i) {
+    player->mPos = behind;
+    frame();
+    for (u32 n = 0; n < sSoundN::get()->mSeVoiceNum; ++n) {
+      const sSoundN::SeVoice& voice = sSoundN::get()->getSeVoice(n);
+      if (!voice.isLive()) continue;
+      const ZeVector3 p(voice.mPosition[0], voice.mPosition[1], voice.mPosition[2]);
+      if ((p - across).length() < 1.0f) farVolume = voice.mListenerVolumes[0];
+      if ((p - near).length() < 1.0f) nearVolume = voice.mListenerVolumes[0];
+    }
+  }
+  EXPECT_FLOAT_EQ(farVolume, stagetool::kCoverWallVolume) << "every edge of the wall is closed";
+  EXPECT_FLOAT_EQ(nearVolume, 1.0f);
+}
+
 TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {
   sNoxArea* areas = sNoxArea::get();
   uIdScreens::reset();
