@@ -593,6 +593,49 @@ TEST_F(Greyward5FlowSound, AVoiceAcrossTheCoverWallFromTheListenerIsMixedAtTheWa
   EXPECT_FLOAT_EQ(nearVolume, 1.0f);
 }
 
+// A pad picked up mid-game on stage 100: its first press makes it the input
+// and shows the pad notice (0x923) for three seconds; a hit's rumble request
+// from player 0 (the damage action's list 31, from the boot's vibration
+// table) drives its motors; a key press gives the input back to the
+// keyboard with its own notice (0x922), and the pad stops vibrating.
+TEST_F(Greyward5Flow, APadPickedUpInPlayShowsItsNoticeAndRumblesOnAHit) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  sNoxPad* pads = sNoxPad::get();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_TRUE(pads && player);
+  EXPECT_EQ(pads->getInputKind(), sNoxPad::kInputKeyboardMouse);
+  platform::input::ScriptedInput::Pad& pad = mInput.mPads[0];
+  mInput.plugPad(0, platform::input::kSubTypeGamepad);
+  // Absent pads are looked for again at most once a second.
+  for (u32 i = 0; i < 90; ++i) frame();
+  ASSERT_TRUE(pads->mPad[0].Be_flag && pads->mPad[0].Kind != sPad::kKindNone) << "the pad picked up is not found";
+  pad.mState.mButtons = platform::input::kPadA;
+  frame();
+  pad.mState.mButtons = 0;
+  frame();
+  EXPECT_EQ(pads->getInputKind(), sNoxPad::kInputPad);
+  EXPECT_EQ(pads->mNoticeMessage, 0x923u);
+  EXPECT_GT(pads->mNoticeTime, 2.9f);
+  EXPECT_LE(pads->mNoticeTime, 3.0f);
+
+  player->requestVibration(31, 0);
+  u16 strongest = 0;
+  for (u32 i = 0; i < 10; ++i) {
+    frame();
+    strongest = std::max(strongest, pad.mLeftMotor);
+  }
+  EXPECT_GT(strongest, 0x4000) << "the hit does not rumble";
+
+  player->requestVibration(31, 0);
+  frame();
+  press(kScanA);
+  frame();
+  EXPECT_EQ(pads->getInputKind(), sNoxPad::kInputKeyboardMouse);
+  EXPECT_EQ(pads->mNoticeMessage, 0x922u);
+  EXPECT_EQ(pad.mLeftMotor, 0u) << "the keyboard is the input: no pad vibrates";
+  EXPECT_EQ(pad.mRightMotor, 0u);
+}
+
 TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {
   sNoxArea* areas = sNoxArea::get();
   uIdScreens::reset();
@@ -1618,8 +1661,24 @@ TEST_F(Greyward5FlowSound, StageOneHundredsMusicChangesAsTheProgressRises) {
   const auto [stageE, stageF] = listen(180, kEAndF);
   EXPECT_GT(stageF, 4.0 * stageE) << "the stage loop's first bars";
 
+  // The switch: the new loop starts two frames after the entry changes
+  // (the old loop's ending, request 1, fades it meanwhile).
+  auto streamPlays = [](s32 request) {
+    for (u32 n = 0; n < sSoundN::get()->mStreamVoiceNum; ++n) {
+      sSoundN::StreamVoice& voice = sSoundN::get()->getStreamVoice(n);
+      if (voice.isLive() && voice.mPostedNo.load() == request) return true;
+    }
+    return false;
+  };
   sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 1200;
-  ASSERT_TRUE(runUntil([] { return sNoxSoundMan::getCurrentBgm().mReqNo == 172; }, 30));
+  s32 switchedAt = -1, startedAt = -1;
+  for (s32 f = 0; f < 30 && startedAt < 0; ++f) {
+    frame();
+    if (switchedAt < 0 && sNoxSoundMan::getCurrentBgm().mReqNo == 172) switchedAt = f;
+    if (startedAt < 0 && streamPlays(172)) startedAt = f;
+  }
+  ASSERT_GE(switchedAt, 0) << "no switch to the late loop";
+  EXPECT_EQ(startedAt, switchedAt + 2) << "the late loop's start";
   // The stage loop fades out over the late loop's first second.
   const auto [lateE, lateF] = listen(180, kEAndF);
   EXPECT_GT(lateE, 4.0 * lateF) << "the late loop's first bars";
