@@ -545,6 +545,97 @@ TEST_F(Greyward5FlowSound, StageOneHundredsSoundLayoutPlaysTheGateTheWallsHumAnd
   EXPECT_FLOAT_EQ(volume, 1.0f);
 }
 
+// The voices ask the stage's layout themselves: a sound played across the
+// cover wall from view 0's listener is mixed at the wall's quarter for that
+// listener, one on the listener's side of the wall at full volume.
+TEST_F(Greyward5FlowSound, AVoiceAcrossTheCoverWallFromTheListenerIsMixedAtTheWallsVolume) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_TRUE(player && aStageBase::getCurrent());
+  const uSoundSeGenerator* generator = aStageBase::getCurrent()->getSeGenerator();
+  ASSERT_TRUE(generator && generator->getGenerator()) << "no sound layout";
+  // The hum's request set and number: any of the stage's sounds will do.
+  const uSoundSeGenerator::EntryState* hum = generator->getEntryState(4);
+  ASSERT_TRUE(hum && hum->mpSe);
+  const ZeVector3 behind(450.0f, 0.0f, -1000.0f);
+  for (u32 i = 0; i < 20; ++i) {
+    player->mPos = behind;
+    frame();
+  }
+  const f32* listener = sSoundN::get()->getListenerMatrix(0) + 12;
+  const ZeVector3 at(listener[0], listener[1], listener[2]);
+  const f32 wallZ = stagetool::kCoverWallZ;
+  ASSERT_LT(at.z, wallZ - 20.0f) << "the listener is not behind the cover wall";
+  ASSERT_TRUE(at.x > 250.0f && at.x < 650.0f) << "the listener at x " << at.x << " is beside the wall";
+  // The far sound on the line from the listener through a point of the
+  // wall, 40 units past it; the near one half way to the wall.
+  const ZeVector3 onWall(at.x, stagetool::kCoverWallHeight * 0.6f, wallZ);
+  const ZeVector3 through = onWall - at;
+  const ZeVector3 across = onWall + through * (40.0f / through.length());
+  const ZeVector3 near = at + through * 0.5f;
+  const int farEmitter = 0, nearEmitter = 0;
+  sNoxSound* sound = sNoxSound::get();
+  sound->playSeAt(hum->mpSe, s32(hum->mSeNo), &farEmitter, &across.x);
+  sound->playSeAt(hum->mpSe, s32(hum->mSeNo), &nearEmitter, &near.x);
+  f32 farVolume = -1.0f, nearVolume = -1.0f;
+  for (u32 i = 0; i < 3 && (farVolume < 0.0f || nearVolume < 0.0f); ++i) {
+    player->mPos = behind;
+    frame();
+    for (u32 n = 0; n < sSoundN::get()->mSeVoiceNum; ++n) {
+      const sSoundN::SeVoice& voice = sSoundN::get()->getSeVoice(n);
+      if (!voice.isLive()) continue;
+      const ZeVector3 p(voice.mPosition[0], voice.mPosition[1], voice.mPosition[2]);
+      if ((p - across).length() < 1.0f) farVolume = voice.mListenerVolumes[0];
+      if ((p - near).length() < 1.0f) nearVolume = voice.mListenerVolumes[0];
+    }
+  }
+  EXPECT_FLOAT_EQ(farVolume, stagetool::kCoverWallVolume) << "every edge of the wall is closed";
+  EXPECT_FLOAT_EQ(nearVolume, 1.0f);
+}
+
+// A pad picked up mid-game on stage 100: its first press makes it the input
+// and shows the pad notice (0x923) for three seconds; a hit's rumble request
+// from player 0 (the damage action's list 31, from the boot's vibration
+// table) drives its motors; a key press gives the input back to the
+// keyboard with its own notice (0x922), and the pad stops vibrating.
+TEST_F(Greyward5Flow, APadPickedUpInPlayShowsItsNoticeAndRumblesOnAHit) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  sNoxPad* pads = sNoxPad::get();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_TRUE(pads && player);
+  EXPECT_EQ(pads->getInputKind(), sNoxPad::kInputKeyboardMouse);
+  platform::input::ScriptedInput::Pad& pad = mInput.mPads[0];
+  mInput.plugPad(0, platform::input::kSubTypeGamepad);
+  // Absent pads are looked for again at most once a second.
+  for (u32 i = 0; i < 90; ++i) frame();
+  ASSERT_TRUE(pads->mPad[0].Be_flag && pads->mPad[0].Kind != sPad::kKindNone) << "the pad picked up is not found";
+  pad.mState.mButtons = platform::input::kPadA;
+  frame();
+  pad.mState.mButtons = 0;
+  frame();
+  EXPECT_EQ(pads->getInputKind(), sNoxPad::kInputPad);
+  EXPECT_EQ(pads->mNoticeMessage, 0x923u);
+  EXPECT_GT(pads->mNoticeTime, 2.9f);
+  EXPECT_LE(pads->mNoticeTime, 3.0f);
+
+  player->requestVibration(31, 0);
+  u16 strongest = 0;
+  for (u32 i = 0; i < 10; ++i) {
+    frame();
+    strongest = std::max(strongest, pad.mLeftMotor);
+  }
+  EXPECT_GT(strongest, 0x4000) << "the hit does not rumble";
+
+  player->requestVibration(31, 0);
+  frame();
+  press(kScanA);
+  frame();
+  EXPECT_EQ(pads->getInputKind(), sNoxPad::kInputKeyboardMouse);
+  EXPECT_EQ(pads->mNoticeMessage, 0x922u);
+  EXPECT_EQ(pad.mLeftMotor, 0u) << "the keyboard is the input: no pad vibrates";
+  EXPECT_EQ(pad.mRightMotor, 0u);
+}
+
 TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfPlayOnStage601) {
   sNoxArea* areas = sNoxArea::get();
   uIdScreens::reset();
@@ -1570,8 +1661,24 @@ TEST_F(Greyward5FlowSound, StageOneHundredsMusicChangesAsTheProgressRises) {
   const auto [stageE, stageF] = listen(180, kEAndF);
   EXPECT_GT(stageF, 4.0 * stageE) << "the stage loop's first bars";
 
+  // The switch: the new loop starts two frames after the entry changes
+  // (the old loop's ending, request 1, fades it meanwhile).
+  auto streamPlays = [](s32 request) {
+    for (u32 n = 0; n < sSoundN::get()->mStreamVoiceNum; ++n) {
+      sSoundN::StreamVoice& voice = sSoundN::get()->getStreamVoice(n);
+      if (voice.isLive() && voice.mPostedNo.load() == request) return true;
+    }
+    return false;
+  };
   sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 1200;
-  ASSERT_TRUE(runUntil([] { return sNoxSoundMan::getCurrentBgm().mReqNo == 172; }, 30));
+  s32 switchedAt = -1, startedAt = -1;
+  for (s32 f = 0; f < 30 && startedAt < 0; ++f) {
+    frame();
+    if (switchedAt < 0 && sNoxSoundMan::getCurrentBgm().mReqNo == 172) switchedAt = f;
+    if (startedAt < 0 && streamPlays(172)) startedAt = f;
+  }
+  ASSERT_GE(switchedAt, 0) << "no switch to the late loop";
+  EXPECT_EQ(startedAt, switchedAt + 2) << "the late loop's start";
   // The stage loop fades out over the late loop's first second.
   const auto [lateE, lateF] = listen(180, kEAndF);
   EXPECT_GT(lateE, 4.0 * lateF) << "the late loop's first bars";

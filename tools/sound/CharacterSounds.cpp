@@ -1,6 +1,10 @@
 // The generated characters' sound tables.
 #include "tools/sound/CharacterSounds.h"
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "resource/sResource.h"
 #include "sound/rSoundRequest.h"
@@ -52,6 +56,26 @@ std::vector<u8> fileOf(const ZeDTI* type) {
   if (type == &rSoundAttributeSe::DTI) return attributeFile();
   if (type == &rSoundMotionSe::DTI) return motionFile();
   return {};
+}
+
+std::vector<u8> enemyFile(const EnemyTable& table) {
+  return std::strcmp(table.mpExtension, "mse") == 0 ? motionFile() : attributeFile();
+}
+
+bool writeEnemyFiles(const std::string& root) {
+  for (const EnemyTable& table : kEnemyTables) {
+    std::string path = table.mpPath;
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    const std::filesystem::path file = std::filesystem::path(root) / "nativePC" / (path + "." + table.mpExtension);
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    const std::vector<u8> bytes = enemyFile(table);
+    std::FILE* out = error ? nullptr : std::fopen(file.c_str(), "wb");
+    const bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (!out || std::fclose(out) != 0 || !written) return false;
+  }
+  return true;
 }
 
 }  // namespace characterSounds

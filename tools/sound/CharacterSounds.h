@@ -4,6 +4,7 @@
 // foot's contact event, chosen by the floor under the ankle.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/ZeTypes.h"
@@ -30,5 +31,23 @@ std::vector<u8> attributeFile();
 std::vector<u8> motionFile();
 // The file of a costume row of class `type`; empty for a class without one here.
 std::vector<u8> fileOf(const ZeDTI* type);
+
+// The humanoid enemies' tables (on the players' skeleton: the same ankles
+// and foot events), by the paths their resource tables name, loose under
+// "nativePC".
+struct EnemyTable {
+  const char* mpPath;
+  const char* mpExtension;
+};
+inline constexpr EnemyTable kEnemyTables[] = {
+    {"sound\\se\\em\\se_em10", "mse"},
+    {"sound\\se\\em\\se_em10_sandal", "ase"},
+    {"sound\\se\\em\\se_em22", "mse"},
+    {"sound\\se\\em\\se_em22", "ase"},
+};
+// The file of an enemy table: the motion table or the attribute table.
+std::vector<u8> enemyFile(const EnemyTable& table);
+// Writes every enemy table under `root`; false when one cannot be written.
+bool writeEnemyFiles(const std::string& root);
 
 }  // namespace characterSounds

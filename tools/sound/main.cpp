@@ -6,11 +6,13 @@
 //   soundwrite requests <out.srq> | streams <out.stq>: small request tables
 //   soundwrite demo <root>: the demo tree's sounds and music loops
 //   soundwrite presets <folder>: the boot's reverb and equaliser presets
+//   soundwrite enemies <root>: the humanoid enemies' footstep tables
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "tools/sound/BootPresets.h"
+#include "tools/sound/CharacterSounds.h"
 #include "tools/sound/CurveSetWriter.h"
 #include "tools/sound/DemoSounds.h"
 #include "tools/sound/FwseWriter.h"
@@ -48,6 +50,11 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "presets") == 0) {
     if (bootPresets::write(argv[2])) return 0;
     std::fprintf(stderr, "soundwrite: cannot write the boot presets into %s\n", argv[2]);
+    return 1;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "enemies") == 0) {
+    if (characterSounds::writeEnemyFiles(argv[2])) return 0;
+    std::fprintf(stderr, "soundwrite: cannot write the enemies' sound tables under %s\n", argv[2]);
     return 1;
   }
   if (argc == 3 && std::strcmp(argv[1], "curveset") == 0) return writeBytes(argv[2], writeScst(sampleScst()));

@@ -86,3 +86,15 @@ VibDesc sampleVib() {
   desc.entries = {padOnly, cameraOnly, both, neither};
   return desc;
 }
+
+VibDesc demoVib() {
+  VibDesc desc;
+  desc.baseFps = 60;
+  VibDesc::Pad pad;
+  pad.leftStart = 0.8f, pad.leftEnd = 0.0f, pad.leftDuration = 18;
+  pad.rightStart = 0.5f, pad.rightEnd = 0.0f, pad.rightDuration = 12;
+  VibDesc::Entry rumble;
+  rumble.pad = pad;
+  desc.entries.assign(kDemoVibLists, rumble);
+  return desc;
+}

@@ -36,3 +36,8 @@ std::vector<u8> writeVib(const VibDesc& desc);
 // A small table for fuzz seeds and tests: entry 0 pad curves only, entry 1 an
 // attenuated camera shake only, entry 2 both, entry 3 neither.
 VibDesc sampleVib();
+
+// The demo tree's table: every list the game asks (0 to kDemoVibLists - 1)
+// a short pad rumble, strong on the left motor and lighter on the right.
+constexpr u32 kDemoVibLists = 64;
+VibDesc demoVib();

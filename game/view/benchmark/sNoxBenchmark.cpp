@@ -8,7 +8,12 @@
 #include "core/app/sMain.h"
 #include "core/unit/cArea.h"
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sStorage.h"
+#include "game/flow/system/sTransition.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/view/sound/sNoxSound.h"
 
 ZE_DTI_DEFINE(sNoxBenchmark, sBenchmark, 0, 0)
@@ -64,10 +69,95 @@ void sNoxBenchmark::prepareRun() {
     std::memset(mFpsSample, 0, sizeof mFpsSample);
     std::memset(mSegmentStart, 0, sizeof mSegmentStart);
   }
+  cGameSys* game = sInfoMan::env().mpGameSys;
+  if (game) game->mBenchmarkKind = mKind == 4 ? 1 : 0;
   if (sNoxSound* sound = sNoxSound::get()) {
     sound->setModeScreen();
     sound->setModeHold(true);
   }
+  if (info) {
+    info->setMainPlayer(0);
+    info->setDifficulty(1);
+    info->setProgressNo(s32(mKind) * 1000 + 40000, false);
+    info->getLiveGameInfo().clearAllPlayerStats();
+  }
+  if (cNoxMainState* main = cNoxMainState::get()) main->clearStatusFlag(kStatusClearedAtRun);
+  sStorage* storage = sStorage::getBase();
+  if (game) {
+    game->mPlayMode = cGameSys::kModeStory;
+    if (mKind < 4) {
+      for (u32 slot = 0; slot < 2 && info; ++slot) {
+        cGameInfo& live = info->getLiveGameInfo();
+        live.setPlayerItems(slot, slot, 0);
+        live.setPlayerItemsFromTable(cPlayerInfo::kLive, slot, kLoadoutTables[mKind][slot]);
+      }
+      for (s32 slot = 0; slot < 2; ++slot) {
+        game->setControlKind(slot, cGameSys::kControlComputer);
+        game->setUserIndex(slot, slot == 0 ? sInfoMan::env().mMainUser : -1);
+        game->setSlotValueC(slot, 0);
+        game->setSlotValueD(slot, 0);
+        game->setTeamNo(slot, 0);
+        game->setExtraByte(slot, 0);
+      }
+    }
+    if (storage) storage->requestPresence(mKind < 4 ? kStampChain : kStampTwoPlayers, 0);
+  }
+  if (info) info->applyUserOptionsToSlots();
+  if (game) game->mSessionState = 2;
+}
+
+bool sNoxBenchmark::startRun(BenchmarkInfo* entry) {
+  sInfoMan* info = sInfoMan::get();
+  cGameSys* game = sInfoMan::env().mpGameSys;
+  if (!entry || !game || !info || !sArea::get()) return false;
+  // "aS803": the stage number follows the first character.
+  const char* name = entry->getName();
+  info->setStageNo(name[0] ? sNoxArea::parseStageNo(name + 1) : -1);
+  prepareRun();
+  game->mDemoPlay = 1;
+  mSampleTime = 0.0f;
+  mSampleFrames = 0;
+  if (mSampleCount != 0) {
+    for (s16& start : mSegmentStart) {
+      if (start != 0) continue;
+      start = s16(mSampleCount);
+      break;
+    }
+  }
+  return sBenchmark::startBenchmark(entry);
+}
+
+bool sNoxBenchmark::isStageReady(BenchmarkInfo*) const {
+  const sNoxArea* areas = sNoxArea::get();
+  const aGame* game = areas ? areas->isGameArea() : nullptr;
+  if (!game || areas->isAreaChanging()) return false;
+  return (game->mInit && game->getState() == aGame::kStatePlay) || game->mEventMode != 0;
+}
+
+void sNoxBenchmark::stepEnd() {
+  const cNoxMainState* main = cNoxMainState::get();
+  if (mBenchmarkState == kStateFinish && !(main && (main->mSystemFlag & kSystemHoldOutro))) {
+    if (!mOutroStarted) {
+      if (sNoxSound* sound = sNoxSound::get()) sound->setModeHold(true);
+      if (sTransition* transition = sTransition::get()) transition->setFadeSec(1.0f, 32.0f);
+      mOutroStarted = true;
+      mOutroTime = kOutroSeconds;
+    }
+    sInfoMan* info = sInfoMan::get();
+    const s32 stage = info ? info->getLiveGameInfo().mProgress.mStage : 0;
+    // The engine must not report yet.
+    if (stage == 803 || mOutroTime > 0.0f) mBenchmarkState = kStateHeldEnd;
+    return;
+  }
+  if (mBenchmarkState != kStateHeldEnd) return;
+  const sNoxArea* areas = sNoxArea::get();
+  const aGame* game = areas ? areas->isGameArea() : nullptr;
+  if (!game || game->mEventMode != 0 || (main && (main->getStatusFlag() & kStatusHoldEnd)) || mOutroTime > 0.0f)
+    return;
+  mBenchmarkState = kStateFinish;
+  sInfoMan* info = sInfoMan::get();
+  const cGameSys* session = sInfoMan::env().mpGameSys;
+  endRun(info ? info->getLiveGameInfo().mProgress.mStage : 0, session ? session->mBenchmarkKind : 0);
 }
 
 void sNoxBenchmark::measureFrame(f32 frameSeconds, f32 frameUnits, f32 baseRate) {
@@ -93,6 +183,7 @@ void sNoxBenchmark::move() {
   const sMain* main = sMain::get();
   if (mBenchmarkState == kStateMeasure && main)
     measureFrame(main->mDeltaTime / (main->mFps > 0.0f ? main->mFps : 60.0f), main->mDeltaTime, main->mFps);
+  stepEnd();
   sBenchmark::move();
   if (mOutroStarted && mOutroTime > 0.0f && main) mOutroTime -= main->mDeltaTime / (main->mFps > 0.0f ? main->mFps : 60.0f);
 }
@@ -139,6 +230,9 @@ void sNoxBenchmark::endRun(s32 stageNo, u32 group) {
   if (mStartedFromMenu) {
     mBenchmarkAll = false;
     mOAEnable = false;
+    if (cNoxMainState* main = cNoxMainState::get()) main->setStatusFlag(kStatusMenuRunEnded);
+    const sNoxArea* areas = sNoxArea::get();
+    if (aGame* game = areas ? areas->isGameArea() : nullptr) game->setState(aGame::kStateBenchmarkEnd);
   }
   mStartedFromMenu = false;
 }

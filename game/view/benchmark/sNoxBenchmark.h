@@ -39,8 +39,26 @@ public:
   void selectBenchmark(s32 stageNo);
   bool isIdle() const { return mBenchmarkState == kStateCommand || mBenchmarkState == kStateIdle; }
   void stopBenchmark();
-  // Readies the members for a run of the live stage number's kind.
+  // Readies the members and the session for a run of the live stage
+  // number's kind: both players computer-played with the kind's loadouts.
   void prepareRun();
+  // The engine's start of an entry: the stage number from its name, the
+  // session prepared, then the jump. False without the entry, the session,
+  // the information system or the area system.
+  bool startRun(BenchmarkInfo* entry);
+  // The stage is ready once the game area plays (or runs an event) and no
+  // area change is pending.
+  bool isStageReady(BenchmarkInfo* entry) const;
+  bool startBenchmark(BenchmarkInfo* entry) override { return startRun(entry); }        // slot 8
+  bool isBenchmarkReady(BenchmarkInfo* entry) override { return isStageReady(entry); }  // slot 9
+  // The loadout tables of a kind's players 0 and 1.
+  static constexpr u32 kLoadoutTables[4][2] = {{8, 9}, {8, 9}, {10, 11}, {12, 13}};
+  // The presence stamps of the one-player chain and of the two-player run.
+  static constexpr s32 kStampChain = 14, kStampTwoPlayers = 15;
+  // System-word bits that hold the outro back; the status bit that holds the
+  // held end; the status bit set when a menu run has ended.
+  static constexpr u32 kSystemHoldOutro = 0x100 | 0x400, kStatusHoldEnd = 0x10000000, kStatusMenuRunEnded = 0x800;
+  static constexpr u32 kStatusClearedAtRun = 0x40000;
   struct Record {
     u32 mFrames = 0;
     f32 mElapsed = 0.0f;
@@ -56,6 +74,9 @@ public:
   const Record& getHistory(u32 group, u32 kind, u32 n) const { return mHistory[group & 1][kind & 3][n % kHistoryNum]; }
   // One measuring frame: the intro's time and the frame-rate samples.
   void measureFrame(f32 frameSeconds, f32 frameUnits, f32 baseRate);
+  // The engine's finished state (6) and the held end (7): the outro's fade,
+  // then the end of the run once the game area may leave.
+  void stepEnd();
 
   // A run starts on a benchmark stage; the reset readies a new run.
   void start(s32 stage) {

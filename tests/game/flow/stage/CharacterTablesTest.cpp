@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/enemy/humanoid/em22/uEm22.h"
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rJointEx.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
@@ -101,6 +103,36 @@ TEST(CharacterTables, AdhesionSetsInEveryGroupAndNoFileForOtherRows) {
   }
   EXPECT_TRUE(characterTables::fileOf(&rModel::DTI).empty());
   EXPECT_TRUE(characterSounds::fileOf(&rModel::DTI).empty());
+}
+
+// The humanoid enemies' sound tables are at the paths their resource tables
+// name, of the class the extension loads, and step like the players: the
+// motion table's two feet, the attribute table's three floors.
+TEST(CharacterTables, TheHumanoidEnemiesSoundTablesAreWhereTheirRowsLook) {
+  uEm10 em10;
+  uEm22 em22;
+  auto named = [](uWork& enemy, const char* path, const ZeDTI* type) {
+    const uWork::ResourceRow* rows = enemy.getResourceTable();
+    for (u32 n = 0; rows && n < enemy.getResourceCount(); ++n)
+      if (rows[n].mpPath && rows[n].mpClass == type && std::string(rows[n].mpPath) == path) return true;
+    return false;
+  };
+  for (const characterSounds::EnemyTable& table : characterSounds::kEnemyTables) {
+    const bool motion = std::string(table.mpExtension) == "mse";
+    const ZeDTI* type = motion ? static_cast<const ZeDTI*>(&rSoundMotionSe::DTI) : &rSoundAttributeSe::DTI;
+    EXPECT_TRUE(named(em10, table.mpPath, type) || named(em22, table.mpPath, type))
+        << table.mpPath << "." << table.mpExtension << ": no enemy row names it";
+    const std::vector<u8> bytes = characterSounds::enemyFile(table);
+    if (motion) {
+      rSoundMotionSe feet;
+      ASSERT_TRUE(loadBytes(feet, bytes)) << table.mpPath;
+      EXPECT_EQ(feet.getDataNum(), 2u) << table.mpPath;
+    } else {
+      rSoundAttributeSe floors;
+      ASSERT_TRUE(loadBytes(floors, bytes)) << table.mpPath;
+      EXPECT_EQ(floors.getSeReqId(characterSounds::kFloorWood, 0), demoSounds::kStepWood) << table.mpPath;
+    }
+  }
 }
 
 }  // namespace charactertablestest

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/app/sMain.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sStorage.h"
 
 namespace {
 
@@ -70,6 +75,97 @@ TEST(NoxBenchmark, HistoryAndAverages) {
   EXPECT_FLOAT_EQ(benchmark.averageFps(0, 0xC, 0), 0.0f);  // only empty records
   benchmark.recordResult(2, {1, 1.0f, 1.0f}, false);       // no such group
   EXPECT_FLOAT_EQ(benchmark.averageFps(1, 0xF, 0), 0.0f);
+}
+
+// The session a run is prepared with: both players computer-played, player
+// 0 by the main pad's user, the kind's progress number and presence stamp;
+// the two-player run keeps the slots as they were.
+class NoxBenchmarkSession : public ::testing::Test {
+protected:
+  NoxBenchmarkSession() {
+    sInfoMan::env() = sInfoMan::Environment();
+    sInfoMan::env().mpGameSys = &mGameSys;
+    sInfoMan::env().mMainUser = 2;
+    mpInfo = std::make_unique<sInfoMan>();
+  }
+  ~NoxBenchmarkSession() override {
+    mpInfo.reset();
+    sInfoMan::env() = sInfoMan::Environment();
+  }
+  cGameInfo& live() { return mpInfo->getLiveGameInfo(); }
+
+  cGameSys mGameSys;
+  std::unique_ptr<sInfoMan> mpInfo;
+  sStorage mStorage;
+  sNoxBenchmark mBenchmark;
+};
+
+TEST_F(NoxBenchmarkSession, PrepareRunSetsThePlayersProgressAndStampByKind) {
+  struct Case {
+    s32 mStage;
+    u8 mTwoPlayers;
+    s32 mProgress, mStamp, mControl1;
+  };
+  const Case cases[] = {{803, 0, 40000, 14, cGameSys::kControlComputer},
+                        {801, 0, 42000, 14, cGameSys::kControlComputer},
+                        {804, 1, 44000, 15, cGameSys::kControlLocal}};
+  for (const Case& c : cases) {
+    mGameSys.reset();
+    mGameSys.mPlayMode = cGameSys::kModeVersus;
+    mGameSys.mControlKind[1] = cGameSys::kControlLocal;
+    mGameSys.mTeamNo[0] = 3;
+    mpInfo->setDifficulty(3);
+    mpInfo->setStageNo(c.mStage);
+    live().addStatA(0, 5);
+    mBenchmark.mSampleCount = 7;
+    mBenchmark.prepareRun();
+    EXPECT_EQ(mGameSys.mBenchmarkKind, c.mTwoPlayers) << c.mStage;
+    EXPECT_EQ(mGameSys.mPlayMode, cGameSys::kModeStory) << c.mStage;
+    EXPECT_EQ(live().mProgress.mProgress, c.mProgress) << c.mStage;
+    EXPECT_EQ(live().mProgress.mDifficulty, 1) << c.mStage;
+    EXPECT_EQ(live().mStats[0].mCount[0], 0u) << c.mStage;
+    EXPECT_EQ(mStorage.mPresenceIndex, c.mStamp) << c.mStage;
+    EXPECT_EQ(mGameSys.mSessionState, 2) << c.mStage;
+    EXPECT_EQ(mGameSys.getControlKind(1), c.mControl1) << c.mStage;
+    EXPECT_FLOAT_EQ(mBenchmark.mIntroTime, sNoxBenchmark::kIntroSeconds) << c.mStage;
+    // Kinds 1-3 go on filling the chain's samples.
+    EXPECT_EQ(mBenchmark.mSampleCount, c.mStage == 801 ? 7u : 0u) << c.mStage;
+    if (c.mTwoPlayers) continue;
+    EXPECT_EQ(mGameSys.getControlKind(0), cGameSys::kControlComputer) << c.mStage;
+    EXPECT_EQ(mGameSys.getUserIndex(0), 2) << c.mStage;
+    EXPECT_EQ(mGameSys.getUserIndex(1), -1) << c.mStage;
+    EXPECT_EQ(mGameSys.mTeamNo[0], 0) << c.mStage;
+  }
+}
+
+// Without an area system there is nothing to jump to: the run does not
+// start. With one, the stage number comes from the entry's name and a
+// chained run notes where its samples begin.
+TEST_F(NoxBenchmarkSession, StartRunNeedsTheSystemsAndNotesTheChainsSegments) {
+  sBenchmark::BenchmarkInfo entry;
+  entry.mName = "aS801";
+  EXPECT_FALSE(mBenchmark.startRun(nullptr));
+  EXPECT_FALSE(mBenchmark.startRun(&entry));
+  EXPECT_EQ(mGameSys.mDemoPlay, 0) << "nothing is prepared without an area system";
+  sInfoMan::env().mpGameSys = nullptr;
+  EXPECT_FALSE(mBenchmark.startRun(&entry));
+}
+
+// The held end: the finished state starts the outro (sound held, the fade)
+// and holds the engine's report in state 7 until the outro has run and a
+// game area may leave; a system word holding the outro back leaves state 6
+// to the engine.
+TEST_F(NoxBenchmarkSession, TheFinishedRunIsHeldUntilTheOutroHasRun) {
+  mpInfo->setStageNo(800);
+  mBenchmark.mBenchmarkState = sBenchmark::kStateFinish;
+  mBenchmark.stepEnd();
+  EXPECT_TRUE(mBenchmark.mOutroStarted);
+  EXPECT_FLOAT_EQ(mBenchmark.mOutroTime, sNoxBenchmark::kOutroSeconds);
+  EXPECT_EQ(mBenchmark.mBenchmarkState, sNoxBenchmark::kStateHeldEnd);
+  mBenchmark.mOutroTime = 0.0f;
+  mBenchmark.stepEnd();  // no game area: held
+  EXPECT_EQ(mBenchmark.mBenchmarkState, sNoxBenchmark::kStateHeldEnd);
+  EXPECT_FALSE(mBenchmark.mRunEnded);
 }
 
 }  // namespace
