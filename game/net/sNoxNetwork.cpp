@@ -31,7 +31,7 @@ ZE_DTI_DEFINE(sNoxNetwork, sNetwork, 0, 0)
 sNoxNetwork* sNoxNetwork::spInstance = nullptr;
 
 namespace noxnetwork {
-constexpr u32 kStatusSessionFailed = 0x2000;
+constexpr u32 kStatusSessionFailed = sNoxNetwork::kStatusSessionFailed;
 constexpr s32 kModeStory = 0;
 constexpr u32 kSlotRecordItems = 12;
 
@@ -201,6 +201,12 @@ void sNoxNetwork::clearSessionState() {
   for (u8& b : mbSlotRecord) b = 0;
   for (u8& m : mSlotMember) m = kNoMember;
   mRecordInNum = 0;
+  std::memset(mErrorRecord, 0, sizeof mErrorRecord);
+  mRequestResult = mPresentCount = 0;
+  mMatchResult = mMatchCount = mTerminateResult = 0;
+  mResultCount = mListedCount = 0;
+  mbPingPending = mbSessionLocked = 0;
+  if (cNoxMainState* main = cNoxMainState::get()) main->clearStatusFlag(kStatusSessionFailed);
 }
 
 void sNoxNetwork::startSessionTask(s32 mode) {

@@ -19,6 +19,7 @@ struct cNetRecordShellFired;
 class uPawn;
 class uEnemy;
 class uPlayer;
+class NetworkSessionManagerLive;
 
 class sNoxNetwork : public sNetwork {
   ZE_DTI_DECLARE(sNoxNetwork)
@@ -60,8 +61,12 @@ public:
   };
   struct Member {
     u8 mbPresent = 0;
+    u8 mEntry = 0;          // its entry answer (session events 26, 27)
+    s32 mNotifiedState = 0; // its last state word (session events 20, 21)
+    u8 mOwnState = 0;
     u8 mFlags = 0;
     u16 mSyncFlags = 0;  // bit k: the member has reached wait point k
+    u8 mPlayerByte = 0;  // bit 7: holds a player slot; bits 0-1: the slot
     u8 mRecord[kMemberRecordBytes] = {};
   };
   // What the session task leaves behind once a session is created (own ==
@@ -226,6 +231,83 @@ public:
   // Hands every queued record on; answers how many were taken.
   u32 dispatchReceived();
 
+  // ---- The session manager's events (sNoxNetworkSession.cpp). The first
+  // failing event of an attempt keeps its three words and raises the main
+  // status flag 0x2000; later ones change neither while it is set. Members
+  // join and leave the table as the events say; a departure in the
+  // campaign hands the member's slot to the computer and its units to the
+  // host, in versus its player dies.
+  static constexpr u32 kStatusSessionFailed = 0x2000;
+  enum SessionEvent : u32 {
+    kEvNetworkInit = 1, kEvNetworkFinal = 2, kEvNetworkDrop = 3, kEvCreate = 4, kEvSearch = 5, kEvJoin = 6,
+    kEvJoinOther = 7, kEvDelete = 8, kEvInquire = 10, kEvSessionDrop = 12, kEvDropOther = 13, kEvHostChange = 14,
+    kEvLock = 15, kEvLeave = 16, kEvLeaveOther = 17, kEvNotify = 20, kEvNotifyOther = 21, kEvKick = 22,
+    kEvInvite = 23, kEvMatch = 24, kEvMatchOther = 25, kEvEntry = 26, kEvEntryOther = 27, kEvStart = 28,
+    kEvMessage = 29, kEvTerminate = 30, kEvTerminateOther = 31, kEvEnd = 32, kEvP2pDrop = 35, kEvP2pDropOther = 36,
+    kEvPing = 37, kEvPingDone = 38,
+  };
+  void onSessionEvent(u32 event, u32 member, s32 code, u32 count, const void* data);
+  // The session manager's callback form (user: this system).
+  static void sessionEventCallback(u32 event, u32 member, u32 code, u32 count, const void* data, void* user);
+  const u32* getErrorRecord() const { return mErrorRecord; }
+  s32 getRequestResult() const { return mRequestResult; }
+  s32 getMatchResult() const { return mMatchResult; }
+  s32 getMatchCount() const { return mMatchCount; }
+  const u8* getMatchList() const { return mMatchList; }
+  s32 getTerminateResult() const { return mTerminateResult; }
+  s32 getSessionDropCode() const { return mSessionDrop; }
+  s32 getNetworkDropCode() const { return mNetworkDrop; }
+  s32 getPresentCount() const { return mPresentCount; }
+  bool isSessionLocked() const { return mbSessionLocked != 0; }
+  bool isPingPending() const { return mbPingPending != 0; }
+  // A member's departure as the session reports it (events 3, 12, 13, 17).
+  void onSessionMemberLeft(u32 member);
+
+  // Player slots of members (n 0-15, p 0-3).
+  void setMemberPlayerByte(s32 n, u8 v) { if (n >= 0 && n < kMemberMax) mMember[n].mPlayerByte = v; }
+  u8 getMemberPlayerByte(s32 n) const { return n >= 0 && n < kMemberMax ? mMember[n].mPlayerByte : 0; }
+  void assignPlayerSlot(s32 n, s32 p) { setMemberPlayerByte(n, u8(0x80 + (p & 3))); }
+  bool isMemberPlaying(s32 n) const { return getMemberPlayerByte(n) & 0x80; }
+  s32 getMemberPlayerSlot(s32 n) const { return getMemberPlayerByte(n) & 3; }
+  // The member whose player byte names slot p; kNoMember when none.
+  u8 findMemberOfPlayerSlot(s32 p) const;
+  u8 getMemberInfoByte(s32 p) const;
+
+  // ---- Sessions a search found: at most 10, listed for search kinds 0
+  // and 1. n counts listed results; any other n answers 0.
+  static constexpr u32 kResultMax = 10;
+  struct SearchResult {
+    char mHostText[32] = {};
+    u8 mAttr[8] = {};  // the context record's values 0-7 (6 is 16 bits)
+    u16 mAttr6 = 0;
+    s32 mPingQuality = 1;
+    f32 mPingTime = 0.0f;
+  };
+  // The search's rows from the manager (host name; the context values as
+  // `contexts` gives them, eight per row, or none), listed by the search
+  // kind; starts the ping of every row when it has one.
+  using ResultContext = bool (*)(u32 row, u32 (&values)[8], void* user);
+  void listResults(NetworkSessionManagerLive& manager, s32 searchKind, ResultContext contexts = nullptr,
+                   void* user = nullptr);
+  // One row as the listing keeps it (row below kResultMax, in order).
+  void storeResult(s32 row, const char* hostText, const u32 (&values)[8], bool listed);
+  s32 getResultCount() const { return mResultCount; }
+  s32 getListedCount() const { return mListedCount; }
+  void copyResultText(char* out, u32 length, s32 n) const;
+  u32 getResultAttr0(s32 n) const;
+  u32 getResultAttr1(s32 n) const;
+  u32 getResultAttr2(s32 n) const;
+  u32 getResultAttr3(s32 n) const;
+  u32 getResultAttr4(s32 n) const;
+  u32 getResultAttr5(s32 n) const;
+  u32 getResultAttr6(s32 n) const;
+  u32 getResultByte(s32 n) const;
+  s32 getResultPingQuality(s32 n) const;
+  f32 getResultPingTime(s32 n) const;
+  // Member entries, request results, the match and the drop codes of a
+  // search, create or join attempt.
+  void clearSearchState();
+
   // Frame seconds of the wait timers (the main system's frame time unless a
   // test sets its own, > 0).
   void setFrameSeconds(f32 seconds) { mFrameSeconds = seconds; }
@@ -341,6 +423,26 @@ private:
   cNetRecordGameSlot mSlotRecord[4];
   u8 mbSlotRecord[4] = {};
   u8 mSlotMember[4] = {kNoMember, kNoMember, kNoMember, kNoMember};
+
+  const SearchResult* listedResult(s32 n) const;
+  void removeMember(u32 n);
+  void removeMemberVersus(u32 n);
+  void handleMatch(s32 code, u32 count, const u8* data);
+  void setResult(s32 code) { mRequestResult = code >= 0 ? 1 : code; }
+  s32 mPresentCount = 0;
+  s32 mRequestResult = 0;
+  s32 mMatchResult = 0;
+  s32 mMatchCount = 0;
+  u8 mMatchList[16] = {};
+  s32 mTerminateResult = 0;
+  u32 mErrorRecord[3] = {};
+  u8 mbSessionLocked = 0;
+  u8 mbPingPending = 0;
+  s32 mResultCount = 0;
+  SearchResult mResults[kResultMax];
+  s32 mListedCount = 0;
+  u8 mListed[kResultMax] = {};
+  u32 mPingRows[kResultMax] = {};
 
   Record mRecordOut[kRecordBoxMax];
   u32 mRecordOutNum = 0;

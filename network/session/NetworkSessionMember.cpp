@@ -154,7 +154,12 @@ s32 NetworkSessionManagerLive::connectMember(const Joiner& j, u32* inAddr, u8* c
     }
     static const u8 none[kPassBytes] = {};
     const u8* theirs = j.mpPassPhrase ? j.mpPassPhrase : none;
-    if (!net::secureEquals(mPassPhrase, none, kPassBytes) && !net::secureEquals(mPassPhrase, theirs, kPassBytes)) {
+    // A user this host invited was given the description without the
+    // phrase, so it joins without one (its id is the authenticated one).
+    bool invited = false;
+    for (u32 i = 0; i < mInvitedCount; ++i) invited = invited || mInvited[i] == j.mXuid[0];
+    if (!invited && !net::secureEquals(mPassPhrase, none, kPassBytes) &&
+        !net::secureEquals(mPassPhrase, theirs, kPassBytes)) {
       e = {kErrPassPhrase, 0, 0};
       return -1;
     }

@@ -338,6 +338,10 @@ s32 NetworkSessionManagerLive::moveInvite(NetworkRequest&) {
     raise(kEventSessionFailed, 0, kErrPlatform, 1, record);
     return 1;
   }
+  // Whom the dialog invited may ask for the session's description.
+  u64 invited[16];
+  const u32 n = online::sessions().getInvitedUsers(invited, 16);
+  for (u32 i = 0; i < n; ++i) addInvitedUser(invited[i]);
   raise(kEventInviteShown, 0, 0, 0, nullptr);
   return 1;
 }

@@ -107,6 +107,10 @@ public:
   // window: notification 9 with 1, then, once signed in or after at most
   // kSigninDialogMs, 9 with 0. Without a lobby the attempt ends at once.
   static constexpr u64 kSigninDialogMs = 5000;
+  // After a lost or refused channel the sign-in is tried again, first after
+  // kLobbyRetryMs, each further failure doubling the wait up to
+  // kLobbyRetryMaxMs; a sign-in starts over at the first wait.
+  static constexpr u64 kLobbyRetryMs = 10000, kLobbyRetryMaxMs = 160000;
   u32 showSignin(u32 panes, u32 flags) override;
 
   // The number of game controllers attached (negative: not known). Every
@@ -149,6 +153,9 @@ private:
   u8 mInvite[kInviteBytes] = {};
   bool mbInvite = false;
   u64 mSigninDialogEndMs = 0;
+  u64 mLobbyRetryAtMs = 0;  // 0: no attempt waits
+  u64 mLobbyRetryWaitMs = kLobbyRetryMs;
+  bool mbLobbyFailureTold = false;  // the refusal line once per run of failures
   u64 nowMs() const;
   void openLink();
 };

@@ -43,6 +43,9 @@ bool LocalOnline::useLobby(const std::string& address, const std::string& keyTex
   mpLobby.reset();
   mbLobbySignedIn = false;
   mLobbyAddress.clear();
+  mLobbyRetryAtMs = 0;
+  mLobbyRetryWaitMs = kLobbyRetryMs;
+  mbLobbyFailureTold = false;
   if (address.empty()) return true;
   if (!lobby::parseKeyText(keyText, mLobbyPin)) {
     os::report(os::ReportKind::kError, "online: sign-in to the lobby %s refused: [NETWORK] LobbyKey is %s",
@@ -80,11 +83,21 @@ u32 LocalOnline::showSignin(u32 panes, u32 flags) {
 }
 
 void LocalOnline::stepLobby() {
+  if (!mpLobby && mLobbyRetryAtMs && nowMs() >= mLobbyRetryAtMs) {
+    mLobbyRetryAtMs = 0;
+    openLink();
+  }
   if (mpLobby) {
     mpLobby->step(nowMs());
     const bool signedIn = mbOpen && mpLobby->isSignedIn();
-    if (mpLobby->isLost() && !mbLobbySignedIn)
+    if (mpLobby->isLost() && !mbLobbySignedIn && !mbLobbyFailureTold) {
       os::report(os::ReportKind::kWarning, "online: the lobby refused or did not answer the sign-in");
+      mbLobbyFailureTold = true;
+    }
+    if (signedIn) {
+      mLobbyRetryWaitMs = kLobbyRetryMs;
+      mbLobbyFailureTold = false;
+    }
     if (signedIn != mbLobbySignedIn) {
       mbLobbySignedIn = signedIn;
       queue(kNotifyConnection, signedIn ? net::kConnectionEstablished : kConnectionNotEstablished);
@@ -105,8 +118,13 @@ void LocalOnline::stepLobby() {
       invites.clear();
       queue(kNotifyInviteAccepted, 0);
     }
-    // A lost link is not kept: the state stays local until the next attempt.
-    if (mpLobby->isLost()) mpLobby.reset();
+    // A lost link is not kept: the state stays local until the next attempt,
+    // which waits longer after every failed one.
+    if (mpLobby->isLost()) {
+      mpLobby.reset();
+      mLobbyRetryAtMs = nowMs() + mLobbyRetryWaitMs;
+      mLobbyRetryWaitMs = mLobbyRetryWaitMs * 2 < kLobbyRetryMaxMs ? mLobbyRetryWaitMs * 2 : kLobbyRetryMaxMs;
+    }
   }
   if (mbSigninDialog && (mbLobbySignedIn || !mpLobby || nowMs() >= mSigninDialogEndMs)) {
     mbSigninDialog = false;

@@ -105,6 +105,9 @@ public:
   // it opened. Friends are the profile's ones signed in to the lobby, so a
   // table without a lobby has nobody to offer and refuses.
   virtual u32 showInviteDialog(u32 user, u64 session) { return kResultFailure; }
+  // The user ids the last dialog invited (at most `max` written); the host
+  // answers their request for the session's description.
+  virtual u32 getInvitedUsers(u64* out, u32 max) const { return 0; }
 
   // ---- QoS over the network layer: the library attaches its layer at
   // start-up (null at shut-down) and pumps once a frame, which answers the

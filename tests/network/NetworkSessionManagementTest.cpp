@@ -574,6 +574,9 @@ TEST_F(MmRequests, JoinByInviteOnlyForTheInvitedUser) {
   ASSERT_TRUE(waitEvent(0, M::kEventCreated));
   t.enter(0);
   const online::SessionInfo info = t[0]->getSessionInfo();
+  // The invited user joins without the phrase the description left out.
+  const u8 phrase[4] = {'o', 'p', 'e', 'n'};
+  t[0]->setSessionPassword(phrase, 4);
   t[0]->addInvitedUser(t[1].mpMachine->mOnline.mOnlineId[0]);
   for (u32 i : {1u, 2u}) {
     online::ScriptedOnline& o = t[i].mpMachine->mOnline;

@@ -3,6 +3,7 @@
 // tests. It also writes the network fuzz targets' seeds from our writers.
 //
 //   netpeer <seed> [Key=Value ...]      settings of the [NETWORK] section
+//   netpeer session <seed> [...]        a session manager (NetPeerSession.cpp)
 // Commands: address | join <address hex> <user id hex> | host <peer> |
 // send <count> | run <ms> | status | leave | quit | seeds <folder>
 #include <atomic>
@@ -99,11 +100,13 @@ void step(Peer& p) {
 }  // namespace
 
 int writeSeeds(const std::string& folder);
+int runSessionPeer(int argc, char** argv);
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "seeds") return writeSeeds(argv[2]);
+  if (argc >= 2 && std::string(argv[1]) == "session") return runSessionPeer(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: netpeer <seed> [Key=Value ...] | netpeer seeds <folder>\n");
+    std::fprintf(stderr, "usage: netpeer <seed> [Key=Value ...] | netpeer session <seed> [...] | netpeer seeds <folder>\n");
     return 2;
   }
   const u32 seed = u32(std::strtoul(argv[1], nullptr, 10));

@@ -101,9 +101,16 @@ u32 LocalSessions::showInviteDialog(u32 user, u64 session) {
   if (!client || user >= kUserMax) return kResultFailure;
   u8 info[lobby::kSessionInfoBytes];
   packInfo(s->mInfo, info);
-  u32 sent = 0;
-  for (u64 id : mpLobby->getFriends()) sent += client->invite(id, info) ? 1 : 0;
-  return sent ? kResultSuccess : kResultFailure;
+  mInvitedUsers.clear();
+  for (u64 id : mpLobby->getFriends())
+    if (client->invite(id, info)) mInvitedUsers.push_back(id);
+  return mInvitedUsers.empty() ? kResultFailure : kResultSuccess;
+}
+
+u32 LocalSessions::getInvitedUsers(u64* out, u32 max) const {
+  u32 n = 0;
+  for (; n < max && n < mInvitedUsers.size(); ++n) out[n] = mInvitedUsers[n];
+  return n;
 }
 
 std::vector<u32> LocalSessions::procedureProperties(u32 procedure) {

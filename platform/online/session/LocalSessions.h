@@ -65,6 +65,7 @@ public:
   // signed by the profile); no lobby, no online session or no friend: the
   // dialog fails.
   u32 showInviteDialog(u32 user, u64 session) override;
+  u32 getInvitedUsers(u64* out, u32 max) const override;
   u32 search(u32 procedure, u32 user, u32 maxResults, u32 users, u32 propertyCount,
              const SearchProperty* properties, u32 contextCount, const SearchContext* contexts, u32* bytes,
              void* buffer, Completion* completion) override;
@@ -144,6 +145,7 @@ private:
   // Creates waiting for the lobby's publish answers, oldest first, and the
   // search waiting for its rows.
   std::vector<Completion*> mPublishing;
+  std::vector<u64> mInvitedUsers;  // by the last invite dialog
   Completion* mpSearching = nullptr;
   u8* mpSearchOut = nullptr;
   u32 mSearchBytes = 0, mSearchMax = 0;

@@ -103,6 +103,29 @@ TEST_F(LobbySignIn, SignedInIsStateTwoAndALostChannelFallsBackToOne) {
   EXPECT_EQ(notifications(), down);
 }
 
+TEST_F(LobbySignIn, ALostChannelIsTriedAgainWithLongerWaitsUntilTheLobbyAnswers) {
+  const std::string address = mpHost->getAddress();
+  ASSERT_TRUE(mService.useLobby(address, online::lobby::keyText(mLobbyPublic)));
+  ASSERT_TRUE(run([&] { return mService.getSigninState(0) == online::kSigninOnline; }));
+  mpHost.reset();
+  ASSERT_TRUE(run([&] { return mService.getSigninState(0) == online::kSigninLocal; }));
+  const u64 lostAt = sNowMs;
+  // The first attempt after 10 s finds nobody; the next waits 20 s.
+  sNowMs = lostAt + online::LocalOnline::kLobbyRetryMs - 100;
+  EXPECT_FALSE(run([&] { return false; }));
+  const u64 secondAt = lostAt + 3 * online::LocalOnline::kLobbyRetryMs;
+  // The lobby starts again (a new process: a new server, the same key).
+  mpServer = std::make_unique<online::lobby::Server>(mLobbySecret);
+  mpHost = std::make_unique<online::lobby::Host>(*mpServer);
+  std::string error;
+  ASSERT_TRUE(mpHost->listen(address, &error)) << error;
+  EXPECT_FALSE(run([&] { return mService.getSigninState(0) == online::kSigninOnline; }));
+  EXPECT_LT(sNowMs, secondAt);
+  sNowMs = secondAt;
+  ASSERT_TRUE(run([&] { return mService.getSigninState(0) == online::kSigninOnline; }));
+  EXPECT_EQ(mpServer->getClientCount(), 1u);
+}
+
 TEST_F(LobbySignIn, WithoutAUsableKeyOrTheRightPinTheStateStaysOne) {
   const std::string address = mpHost->getAddress();
   // No address: system link only, nothing refused.
