@@ -8,6 +8,9 @@
 
 #include "game/view/model/u3dId.h"
 #include "render/model/cShape.h"
+#include "render/resource/rTexture.h"
+#include "render/trans/cTransTexture.h"
+#include "tests/render/light/LightTestSupport.h"
 #include "render/light/uHemiSphereLight.h"
 #include "render/light/uInfiniteLight.h"
 #include "render/resource/rModel.h"
@@ -180,6 +183,36 @@ TEST(ThreeDId, FollowBoundsPlacesTheModelFromItsSphere) {
   EXPECT_EQ(unit->mpModel->mPos, ZeVector3(1, 2, -250)) << "no turn: position plus pivot minus pivot";
   delete unit;
   model->release();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace lighttest;
+
+class ThreeDIdDraw : public LightFixture {};
+
+// Only with a render texture: one "u3dId" pass clearing it, then its units.
+TEST_F(ThreeDIdDraw, APassIntoTheRenderTextureOnlyWhenOneIsHeld) {
+  u3dId* unit = u3dId::create();
+  ASSERT_NE(unit, nullptr);
+  unit->draw(&mCtx);
+  EXPECT_TRUE(passesNamed(mCtx, "u3dId").empty()) << "no render texture: no pass";
+  auto* texture = new rTexture;
+  texture->mpTexture = new cTrans::Texture(64, 32, 1, 2, 4, 0, 0);
+  unit->setRenderTexture(texture);
+  unit->setModelResource(texture);  // not a model: the unit shows none
+  EXPECT_EQ(unit->getModelResource(), nullptr);
+  restart(0);
+  unit->draw(&mCtx);
+  const std::vector<Pass> passes = passesNamed(mCtx, "u3dId");
+  ASSERT_EQ(passes.size(), 1u);
+  ASSERT_EQ(passes[0].count(CMD_CLEAR), 1u);
+  EXPECT_EQ(passes[0].first(CMD_CLEAR)->as<cTransClear>().mColour, 0u);
+  EXPECT_EQ(passes[0].count(CMD_TARGET), 1u);
+  delete unit;
+  texture->release();
 }
 
 }  // namespace
