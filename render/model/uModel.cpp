@@ -18,14 +18,6 @@ ZeAllocator* unitHeap() { return ZeAllocator::getSlot(ZeAllocator::kSlotUnit); }
 
 constexpr const char kNullWhitePath[] = "system\\texture\\NullWhite";
 
-// The model resource's level-of-detail distances: the two s32 at the start
-// of the header's extra bytes.
-s32 modelLodDistance(const rModel& model, u32 which) {
-  s32 d;
-  std::memcpy(&d, model.mHeaderExtra + 4 * which, sizeof d);
-  return d;
-}
-
 }  // namespace
 
 // Registered in this order at start-up: groups, layers, draw settings,
@@ -140,6 +132,12 @@ void uModel::Joint::setLocalMat(const ZeMatrix& m) {
 
 // ---- Level of detail
 
+s32 uModel::getLodDistance(const rModel& model, u32 which) {
+  s32 d;
+  std::memcpy(&d, model.mHeaderExtra + 4 * (which & 1), sizeof d);
+  return d;
+}
+
 s32 uModel::getLodMask(s32 distance) {
   static constexpr s32 kPairs[5][2] = {{1, 2}, {1, 4}, {2, 2}, {2, 4}, {4, 4}};
   const sRender* render = sRender::get();
@@ -151,7 +149,7 @@ s32 uModel::getLodMask(s32 distance) {
   const f32 lengthX = render ? render->mLodLengthOffset[0] : 0.0f;
   const f32 lengthY = render ? render->mLodLengthOffset[1] : 0.0f;
   const f32 d = f32(distance);
-  if (d > f32(modelLodDistance(*mpModel, 1)) - lengthX) return 4;
-  if (d > f32(modelLodDistance(*mpModel, 0)) - lengthY) return pair[1];
+  if (d > f32(getLodDistance(*mpModel, 1)) - lengthX) return 4;
+  if (d > f32(getLodDistance(*mpModel, 0)) - lengthY) return pair[1];
   return pair[0];
 }

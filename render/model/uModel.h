@@ -209,6 +209,9 @@ public:
     for (u32& word : mPartsDisp) word = on ? ~0u : 0u;
   }
   virtual s32 getLodMask(s32 distance);
+  // The model resource's level-of-detail distances (0 near, 1 far): the two
+  // s32 at the start of the header's extra bytes.
+  static s32 getLodDistance(const rModel& model, u32 which);
 
   // --- binding and materials (uModelBind.cpp, uModelMaterial.cpp, uModelProperties.cpp) ---
   virtual void setModelResource(rModel* model) { setModel(model, 1); }

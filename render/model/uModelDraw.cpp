@@ -95,7 +95,7 @@ struct PartsPath {
     const u32 key = mdraw::ownDepth(m, p) ? mdraw::primDepthKey(m, s, p, skinned, modelKey) : modelKey;
     if (!skinned) addWorldBounds(p);
     material->setSortKey(t, key + 2 * mdraw::orderOffset(p));
-    if (skinned && (p.mFlags & mdraw::kFlagShape)) m.setPrimShapeMaps(t, &p);
+    if (skinned) mdraw::bindShapeMaps(m, t, p);
     if (s32(p.mMaterialNo) != lastMaterial) {
       lastMaterial = s32(p.mMaterialNo);
       mdraw::setVertexDecl(t, shader ? shader->getSysVertexDecl(mdraw::sceneDeclId(p)) : nullptr);

@@ -97,7 +97,7 @@ struct DepthPath {
     cMaterial& material = *mdraw::primMaterial(m, p);
     lastTranslucent = material.isTranslucent();
     mdraw::setSortKey(t, all ? kAllLayer : kPrepassLayer, sortOrder(material));
-    if (skinned && (p.mFlags & mdraw::kFlagShape)) m.setPrimShapeMaps(t, &p);
+    if (skinned) mdraw::bindShapeMaps(m, t, p);
     if (s32(p.mMaterialNo) != lastMaterial) {
       lastMaterial = s32(p.mMaterialNo);
       setMaterial(p, material);

@@ -72,6 +72,12 @@ inline const rModel::Bound* firstBound(const rModel::Primitive& p) {
   return p.mpBound && p.mBoundNum > 0 ? p.mpBound : nullptr;
 }
 
+// The shape maps a skinned primitive's vertex stages read: its group's
+// (`uModel::setPrimShapeMaps`) when its flag asks for them, else the
+// default map, which moves no vertex, so that the maps bound for another
+// model's primitive never reach this one.
+void bindShapeMaps(uModel& m, cTrans* context, const rModel::Primitive& p);
+
 // The filters every path applies first: part shown, primitive enabled, and
 // its vertices fit for drawing (the model's reader refuses the others).
 inline bool primShown(const uModel& m, const rModel::Primitive& p) {

@@ -133,7 +133,7 @@ struct CasterPath : ShadowWalk {
   }
 
   void setup(u32, const rModel::Primitive& p) {
-    if (skinned && (p.mFlags & mdraw::kFlagShape)) m.setPrimShapeMaps(t, &p);
+    if (skinned) mdraw::bindShapeMaps(m, t, p);
     if (materialChanged(p)) {
       cMaterial& material = *mdraw::primMaterial(m, p);
       const u32 type = material.getType();
@@ -179,7 +179,7 @@ struct ReceiverPath : ShadowWalk {
                       : type == cMaterial::kTypeAlphaTest    ? near | kReceiverOrderType2
                                                              : material.mDigit[0];
     mdraw::setSortKey(t, kReceiverLayer, order);
-    if (skinned && (p.mFlags & mdraw::kFlagShape)) m.setPrimShapeMaps(t, &p);
+    if (skinned) mdraw::bindShapeMaps(m, t, p);
     if (materialChanged(p)) setMaterial(p, material);
     setStreams(p);
   }

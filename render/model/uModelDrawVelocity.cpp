@@ -48,7 +48,7 @@ struct VelocityPath {
   }
 
   void setup(u32, const rModel::Primitive& p) {
-    if (p.mFlags & mdraw::kFlagShape) m.setPrimShapeMaps(t, &p);
+    mdraw::bindShapeMaps(m, t, p);
     if (s32(p.mMaterialNo) != lastMaterial) {
       lastMaterial = s32(p.mMaterialNo);
       const cMaterial& material = *mdraw::primMaterial(m, p);

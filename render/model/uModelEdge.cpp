@@ -68,7 +68,7 @@ struct EdgePath {
     u32 layer = 0, value = 0;
     order(material, key, mdraw::orderOffset(p), &layer, &value);
     mdraw::setSortKey(t, layer, value);
-    if (p.mFlags & mdraw::kFlagShape) m.setPrimShapeMaps(t, &p);
+    mdraw::bindShapeMaps(m, t, p);
     if (s32(p.mMaterialNo) != lastMaterial) {
       lastMaterial = s32(p.mMaterialNo);
       mdraw::setVertexDecl(t, shader ? shader->getSysVertexDecl(mdraw::sceneDeclId(p)) : nullptr);

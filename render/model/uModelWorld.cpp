@@ -10,6 +10,7 @@
 
 #include "core/memory/ZeAllocator.h"
 #include "render/model/uModel.h"
+#include "render/model/uModelDrawInternal.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
@@ -200,17 +201,25 @@ const ZeMatrix& uModel::getJointMatrix(s32 no) {
   return index < mJointNum ? mJoint[index].mWorldMat : mWorldMat;
 }
 
+namespace {
+
+// The shader system's default texture (white): its texels carry no shape
+// offset.
+cTrans::TextureBase* defaultShapeMap() {
+  const sShader* shader = sShader::get();
+  const rTexture* fallback = shader ? shader->getSystemTexture(0) : nullptr;
+  return fallback ? fallback->mpTexture : nullptr;
+}
+
+}  // namespace
+
 // The primitive's group map from the shape blender, or the shader system's
 // default map; the previous map is the double-buffered one when it answers.
 void uModel::setPrimShapeMaps(cTrans* context, const void* primitive) {
   if (!context || !primitive) return;
   const u32 part = static_cast<const rModel::Primitive*>(primitive)->mPartNo;
   cTrans::TextureBase* map = mShape.findTarget(part);
-  if (!map) {
-    const sShader* shader = sShader::get();
-    const rTexture* fallback = shader ? shader->getSystemTexture(0) : nullptr;
-    map = fallback ? fallback->mpTexture : nullptr;
-  }
+  if (!map) map = defaultShapeMap();
   context->setTexture(QdSamplerShapeMap, map);
   if (map) {
     // A side of one texel has no texel step: 0, never a division by zero.
@@ -306,3 +315,17 @@ void uModel::freePoseSave() {
   if (heap) heap->free(mpPoseSave);
   mpPoseSave = nullptr;
 }
+
+namespace mdraw {
+
+void bindShapeMaps(uModel& m, cTrans* context, const rModel::Primitive& p) {
+  if (p.mFlags & kFlagShape) {
+    m.setPrimShapeMaps(context, &p);
+    return;
+  }
+  cTrans::TextureBase* map = defaultShapeMap();
+  context->setTexture(QdSamplerShapeMap, map);
+  context->setTexture(QdSamplerPrevShapeMap, map);
+}
+
+}  // namespace mdraw

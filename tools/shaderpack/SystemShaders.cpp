@@ -38,7 +38,7 @@ constexpr ParamInfo kParams[] = {
     {"gQdSHc", 5, 7},              {"gQdLightParam", 5, 16},         {"gQdPerPixelLightMaskEffect", 5, 4},
     {"gQdLightEnable0", 1, 1},     {"gQdLightEnable1", 1, 1},        {"gQdLightEnable2", 1, 1},
     {"gQdLightEnable3", 1, 1},     {"QdSamplerLightMaskMap", 0, 1},   {"gQdLHDREncodeFactor", 4, 1},
-    {"QdSamplerMatrixMap", 0, 1},  {"gQdMatrixMapFactor", 4, 1},
+    {"QdSamplerMatrixMap", 0, 1},  {"gQdMatrixMapFactor", 4, 1},     {"QdSamplerShapeMap", 0, 1},
 };
 
 // The shadow passes' parameters (the shadow-map unit registers those named
@@ -489,13 +489,25 @@ TechniqueSpec primStandard() {
 // rows of its affine part, so it places the vertex in the world), the
 // palette's first matrix and its row in gQdMatrixMapFactor (x the matrix
 // index, y the row / 512); `turn` carries the weighted turn for the
-// normal. The depth pre-pass and the shaded pass share these lines and
+// normal. Before skinning the position takes its shape offset: texel
+// (n mod W, n div W) of the primitive's shape map of width W, where n is
+// gl_VertexID (the index plus the primitive's base vertex, counted from its
+// stream's start, as the model numbers its vertices). A texel carries its
+// offset in xyz and 0 in w; w 1 (the white default map, or the empty
+// texture a primitive without a shape group binds) and a vertex past the
+// map's rows add nothing. The depth pre-pass and the shaded pass share these lines and
 // declare the position invariant, so that both reach the same depth and the
 // shaded pass's less-equal test passes where the pre-pass drew.
 enum ModelVertexKind : u32 { kVertexRigid, kVertexQuantised, kVertexSkinned };
 std::string modelPosition(u32 kind) {
   if (kind == kVertexSkinned)
     return "  vec4 local = vec4(aPosition.xyz * gQdQuantPosScale.xyz + gQdQuantPosOffset.xyz, 1.0);\n"
+           "  ivec2 shapeSize = textureSize(QdSamplerShapeMap, 0);\n"
+           "  ivec2 shapeAt = ivec2(gl_VertexID % max(shapeSize.x, 1), gl_VertexID / max(shapeSize.x, 1));\n"
+           "  if (shapeAt.y < shapeSize.y) {\n"
+           "    vec4 shape = texelFetch(QdSamplerShapeMap, shapeAt, 0);\n"
+           "    local.xyz += shape.xyz * (1.0 - clamp(shape.w, 0.0, 1.0));\n"
+           "  }\n"
            "  int row = int(gQdMatrixMapFactor.y * 512.0 + 0.5);\n"
            "  int first = int(gQdMatrixMapFactor.x + 0.5);\n"
            "  vec3 world = vec3(0.0);\n"
@@ -532,7 +544,7 @@ void addSkinInputs(StageSpec* s, u32 kind, u32 firstLocation, std::string* decla
   if (kind != kVertexSkinned) return;
   s->inputs.push_back({"BLENDINDICES", 0, firstLocation});
   s->inputs.push_back({"BLENDWEIGHT", 0, firstLocation + 1});
-  s->samplers = {{"QdSamplerMatrixMap"}};
+  s->samplers = {{"QdSamplerMatrixMap"}, {"QdSamplerShapeMap"}};
   *declarations += "layout(location = " + std::to_string(firstLocation) + ") in uvec4 aJoints;\n" +
                    "layout(location = " + std::to_string(firstLocation + 1) + ") in vec4 aWeights;\n";
 }

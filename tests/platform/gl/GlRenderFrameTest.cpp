@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
@@ -32,10 +33,14 @@
 #include "render/prim/sPrim.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rShader.h"
+#include "render/resource/rShape.h"
+#include "render/resource/rShapeWeight.h"
 #include "render/resource/rTexture.h"
 #include "render/trans/cTransElement.h"
 #include "render/shader/sShader.h"
 #include "tests/resource/cFileImageTestSupport.h"
+#include "tools/formats/ShapeWeightWriter.h"
+#include "tools/formats/ShapeWriter.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/model/CharacterBuilder.h"
 #include "tools/model/FlatBoxes.h"
@@ -122,6 +127,8 @@ protected:
     if (mpShader) mpShader->setSystemTexture(nullptr, 0);
     mModel.unload();
     mBody.unload();
+    mShape.unload();
+    mShapeWeight.unload();
     mWhite.unload();
     delete mpPrim;
     delete mpCamera;
@@ -302,6 +309,8 @@ protected:
   rTexture mWhite;
   rModel mModel;
   rModel mBody;
+  rShape mShape;
+  rShapeWeight mShapeWeight;
 };
 
 
@@ -640,6 +649,192 @@ TEST_F(GlRenderFrameTest, LitMaterialShowsTheSunsRecordAndBlackWithoutIt) {
     EXPECT_EQ(fixedAgain[k], fixedColour[k]) << "the fixed light does not depend on the scene's lights";
   }
   EXPECT_GT(fixedColour[0], 60);
+}
+
+}  // namespace
+
+namespace {
+
+// A shape moving every vertex of a model by `push` (model units): one group
+// per part the model's primitives use, each map one texel a vertex (64 a
+// row, four floats, w 0), one target each.
+std::vector<u8> pushShapeBytes(const modelWriter::Model& model, const f32 push[3]) {
+  constexpr u16 kWidth = 64;
+  constexpr u32 kFloatTexels = 116;
+  const u16 height = u16((model.vertexNum + kWidth - 1) / kWidth);
+  std::vector<u16> parts;
+  for (const modelWriter::Primitive& p : model.primitives)
+    if (std::find(parts.begin(), parts.end(), p.partNo) == parts.end()) parts.push_back(p.partNo);
+  shapeWriter::Shape shape;
+  for (u16 j = 0; j < parts.size(); ++j) {
+    shape.targets.push_back({parts[j], kWidth, height, 1u | u32(j) << 16});
+    shapeWriter::Key key;
+    key.target = j;
+    key.code = kFloatTexels;
+    for (u32 t = 0; t < u32(kWidth) * height; ++t)
+      for (f32 c : {push[0], push[1], push[2], 0.0f}) {
+        u8 bytes[4];
+        std::memcpy(bytes, &c, 4);
+        key.data.insert(key.data.end(), bytes, bytes + 4);
+      }
+    shape.keys.push_back(std::move(key));
+  }
+  return shapeWriter::build(shape);
+}
+
+// Every target's weight 1 for the whole animation.
+std::vector<u8> fullWeightBytes(u32 targets) {
+  shapeWeightWriter::Weights w;
+  w.frameNum = 10;
+  w.lastId = targets - 1;
+  for (u32 i = 0; i < targets; ++i) {
+    w.ids.push_back(s32(i));
+    shapeWeightWriter::Track t;
+    t.rest = 1.0f;
+    w.tracks.push_back(t);
+  }
+  return shapeWeightWriter::build(w);
+}
+
+// Two costume bipeds side by side facing the camera: S (left of the
+// screen's middle line) whose primitives read their shape groups' maps, and
+// U (right) whose primitives do not. With S's shape set and weighted fully,
+// its vertex stages move every vertex by the push before skinning, in the
+// depth pre-pass as in the shaded pass (else the less-equal test would drop
+// the moved pixels): S's picture shifts by the push's projection and keeps
+// its size, and U, drawn with S's maps bound before it, stays where it was.
+// Without a shape S samples the default white map, which moves nothing: its
+// picture is that of the same biped without the shape flag.
+TEST_F(GlRenderFrameTest, ShapeOffsetsMoveOnlyTheShapedBipedInEveryPass) {
+  if (!start()) GTEST_SKIP() << "no GL device: no X display or no GL 3.3 driver";
+  constexpr u32 kClear = 0xFF2060A0;
+  mpCamera->getViewport(0)->mClearColor = kClear;
+  ASSERT_TRUE(loadBytes(mWhite, texWriter::white()));
+  mpShader->setSystemTexture(&mWhite, 0);
+  const modelWriter::Model plain = playerBuild::costumeModel();
+  modelWriter::Model shaped = plain;
+  for (modelWriter::Primitive& p : shaped.primitives) p.flags |= 1u << 24;
+  ASSERT_TRUE(loadBytes(mBody, modelWriter::build(shaped)));
+  ASSERT_TRUE(loadBytes(mModel, modelWriter::build(plain)));
+  const f32 push[3] = {-30.0f, 0.0f, 0.0f};
+  rShape& shape = mShape;
+  ASSERT_TRUE(loadBytes(shape, pushShapeBytes(shaped, push)));
+  rShapeWeight& weight = mShapeWeight;
+  ASSERT_TRUE(loadBytes(weight, fullWeightBytes(shape.mTotalKeyNum)));
+
+  mpUnits = new sUnit;
+  uModel* units[2] = {};
+  const f32 xs[2] = {-80.0f, 80.0f};
+  for (u32 i = 0; i < 2; ++i) {
+    auto* unit = new uModel;
+    unit->setModelResource(i == 0 ? &mBody : &mModel);
+    unit->mPos = ZeVector3(xs[i], 0, 0);
+    unit->setState(cUnit::kStateActive);
+    unit->updateLocalMatrix();
+    unit->updateWorldMatrix();
+    ASSERT_TRUE(mpUnits->addUnit(0, unit));
+    units[i] = unit;
+  }
+  auto* camera = new uFreeCamera;
+  camera->mCameraPos = ZeVector3(0, 100, -400);
+  camera->mTargetPos = ZeVector3(0, 100, 0);
+  camera->mFov = 45.0f;
+  camera->setState(cUnit::kStateActive);
+  ASSERT_TRUE(mpUnits->addUnit(1, camera));
+  mpCamera->setViewportCamera(0, camera);
+  auto settle = [&] {
+    for (u32 i = 0; i < 2; ++i) mpUnits->move();
+  };
+  settle();
+
+  const s32 w = mpRender->getScreenSize().mWidth, h = mpRender->getScreenSize().mHeight;
+  camera->mAspect = f32(w) / f32(h);
+  ZeMatrix view, projection;
+  camera->getViewMatrix(&view);
+  camera->getProjectionMatrix(&projection);
+  const ZeMatrix m = view * projection;
+  auto screenX = [&](const ZeVector3& p) {
+    f32 c[4];
+    for (u32 k = 0; k < 4; ++k) c[k] = p.x * m[0][k] + p.y * m[1][k] + p.z * m[2][k] + m[3][k];
+    return (c[0] / c[3] * 0.5f + 0.5f) * f32(w);
+  };
+  const f32 middle = screenX(ZeVector3(0, 100, 0));
+  int clear[4];
+  unpackColour(kClear, clear);
+  // The pixels off the clear colour on one side of the middle line: their
+  // count and mean column.
+  struct Side {
+    u32 count = 0;
+    f64 meanX = 0;
+  };
+  auto side = [&](const std::vector<u8>& shown, bool left) {
+    Side s;
+    for (s32 y = 0; y < h; ++y)
+      for (s32 x = 0; x < w; ++x) {
+        if ((f32(x) < middle) != left) continue;
+        const u8* px = &shown[(size_t(y) * w + x) * 4];
+        if (std::max({std::abs(px[0] - clear[0]), std::abs(px[1] - clear[1]), std::abs(px[2] - clear[2])}) <= 8)
+          continue;
+        ++s.count;
+        s.meanX += x;
+      }
+    if (s.count) s.meanX /= s.count;
+    return s;
+  };
+  const bool sLeft = screenX(units[0]->mPos) < middle;
+  auto sameSide = [&](const std::vector<u8>& a, const std::vector<u8>& b, bool left) {
+    u32 differ = 0;
+    for (s32 y = 0; y < h; ++y)
+      for (s32 x = 0; x < w; ++x) {
+        if ((f32(x) < middle) != left) continue;
+        const size_t at = (size_t(y) * w + x) * 4;
+        for (u32 k = 0; k < 3; ++k)
+          if (std::abs(int(a[at + k]) - int(b[at + k])) > 2) {
+            ++differ;
+            break;
+          }
+      }
+    return differ;
+  };
+
+  // No shape: the default map.
+  const std::vector<u8> unshaped = presentedFrame();
+  ASSERT_FALSE(unshaped.empty());
+  expectNoGlFaults();
+  const Side before = side(unshaped, sLeft), otherBefore = side(unshaped, !sLeft);
+  ASSERT_GT(before.count, 2000u);
+  ASSERT_GT(otherBefore.count, 2000u);
+
+  units[0]->mShape.setShape(&shape);
+  units[0]->mShape.setWeight(0, &weight);
+  ASSERT_TRUE(units[0]->mShape.getNode(0).isUsable());
+  settle();
+  ASSERT_EQ(units[0]->mShape.getWeights()[0], 1.0f);
+  const std::vector<u8> pushed = presentedFrame();
+  ASSERT_FALSE(pushed.empty());
+  expectNoGlFaults();
+  const Side after = side(pushed, sLeft);
+  const ZeVector3 pushWorld = units[0]->mWorldMat.transformVector(ZeVector3(push[0], push[1], push[2]));
+  const f32 want = screenX(units[0]->mPos + pushWorld) - screenX(units[0]->mPos);
+  ASSERT_GT(std::fabs(want), 20.0f);
+  EXPECT_NEAR(after.meanX - before.meanX, want, 0.25 * std::fabs(want));
+  EXPECT_NEAR(f64(after.count), f64(before.count), 0.1 * before.count) << "the moved biped is drawn whole";
+  EXPECT_EQ(sameSide(unshaped, pushed, !sLeft), 0u) << "the biped without the shape flag does not move";
+
+  // The shaped biped's shape dropped, and then its resource swapped for the
+  // one without the flag: the same picture.
+  units[0]->mShape.setShape(nullptr);
+  settle();
+  const std::vector<u8> dropped = presentedFrame();
+  ASSERT_FALSE(dropped.empty());
+  units[0]->setModelResource(&mModel);
+  units[0]->updateWorldMatrix();
+  settle();
+  const std::vector<u8> flagless = presentedFrame();
+  ASSERT_FALSE(flagless.empty());
+  expectNoGlFaults();
+  EXPECT_EQ(sameSide(dropped, flagless, sLeft), 0u) << "the default map moves nothing";
+  EXPECT_EQ(sameSide(unshaped, flagless, sLeft), 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "render/model/uModel.h"
+#include "render/model/uModelDrawInternal.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rShape.h"
 #include "render/resource/rShapeWeight.h"
@@ -375,6 +376,39 @@ TEST_F(ShapeBlendPass, APrimitiveSamplesItsGroupsMap) {
   prim.mPartNo = 5;
   mpModel->setPrimShapeMaps(&mCtx, &prim);
   EXPECT_EQ(vector(mCtx, gQdShapeMapSizeInv), ZeVector4(0, 0, 1, 1)) << "a side of one texel: 0, not 1 / 0";
+}
+
+// A skinned primitive's vertex stages always read some shape map: one
+// without the shape flag binds the default map over whatever the primitive
+// drawn before it left bound, so another model's offsets never reach it.
+TEST_F(ShapeBlendPass, APrimitiveWithoutTheShapeFlagBindsTheDefaultMapOverAnothersMap) {
+  rShape* s = shape({{4, 8, 8, 0, 1}}, 1);
+  mpModel->mShape.setShape(s);
+  rModel::Primitive shaped{};
+  shaped.mPartNo = 4;
+  shaped.mFlags = mdraw::kFlagShape;
+  mdraw::bindShapeMaps(*mpModel, &mCtx, shaped);
+  const cTrans::Texture* map = mpModel->mShape.getGroupMap(0);
+  const void* group = map->mpSRView[map->getCopy()];
+  ASSERT_EQ(mCtx.getParam(QdSamplerShapeMap).asPointer(), group);
+
+  rModel::Primitive plain = shaped;
+  plain.mFlags = 0;
+  rModel::Primitive unmatched = shaped;
+  unmatched.mPartNo = 9;  // flagged, but no group of its part
+  uModel other;
+  for (const rModel::Primitive* p : {&plain, &unmatched}) {
+    mdraw::bindShapeMaps(*mpModel, &mCtx, shaped);
+    mdraw::bindShapeMaps(other, &mCtx, *p);
+    const void* bound = mCtx.getParam(QdSamplerShapeMap).asPointer();
+    EXPECT_NE(bound, group);
+    EXPECT_EQ(mCtx.getParam(QdSamplerPrevShapeMap).asPointer(), bound);
+  }
+  // Both land on the same default map.
+  mdraw::bindShapeMaps(other, &mCtx, plain);
+  const void* byPlain = mCtx.getParam(QdSamplerShapeMap).asPointer();
+  mdraw::bindShapeMaps(other, &mCtx, unmatched);
+  EXPECT_EQ(mCtx.getParam(QdSamplerShapeMap).asPointer(), byPlain);
 }
 
 }  // namespace
