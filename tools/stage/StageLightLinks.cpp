@@ -15,11 +15,15 @@
 #include "resource/sResource.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/RtxWriter.h"
+#include "tools/model/FlatBoxes.h"
 #include "tools/stage/StageUnits.h"
 
 namespace stagetool {
 
 namespace {
+
+// A model primitive's shadow-receiver flag.
+constexpr u32 kPrimReceives = 1u << 30;
 
 constexpr u8 kLinkTrackRoot = 4, kLinkTrackObject = 5, kLinkTrackFloat = 8, kLinkTrackVector = 7;
 
@@ -105,11 +109,29 @@ void addLightLinkEntries(std::vector<Entry>* out) {
   out->push_back({kLightLinks, "sLightLinker::rLightLinker", lightLinkFile()});
 }
 
+std::vector<u8> shadowBlockModel() {
+  modelWriter::Model model;
+  model.materials.push_back(flatBoxes::material(false));
+  flatBoxes::layOut(&model, {{{0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}}});
+  // It only casts: nothing lands on it.
+  for (modelWriter::Primitive& p : model.primitives) p.flags &= ~kPrimReceives;
+  return modelWriter::build(model);
+}
+
 bool writeLightLinkSystemFiles(const std::string& root) {
-  const std::string file = nativeFile(root, "system\\texture\\QdEnvCube2", "rtex");
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  return !error && ArcWriter::writeFile(file, rtxWriter::envCube());
+  const struct {
+    const char* mPath;
+    const char* mExtension;
+    std::vector<u8> mBytes;
+  } files[] = {{"system\\texture\\QdEnvCube2", "rtex", rtxWriter::envCube()},
+               {sLightLinker::kShadowModel, "mod", shadowBlockModel()}};
+  for (const auto& f : files) {
+    const std::string file = nativeFile(root, f.mPath, f.mExtension);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    if (error || f.mBytes.empty() || !ArcWriter::writeFile(file, f.mBytes)) return false;
+  }
+  return true;
 }
 
 }  // namespace stagetool

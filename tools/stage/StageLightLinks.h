@@ -37,6 +37,9 @@ std::vector<u8> lightLinkSchedule(u32 link);
 std::vector<u8> lightLinkFile();
 // The schedules, then the document (the archive's entries in that order).
 void addLightLinkEntries(std::vector<Entry>* out);
+// The shadow blocker: a unit cube around its origin (the linker scales it).
+std::vector<u8> shadowBlockModel();
+// The second environment cube and the shadow blocker, as loose files.
 bool writeLightLinkSystemFiles(const std::string& root);
 
 }  // namespace stagetool

@@ -165,8 +165,8 @@ void uEm10::updateLightLinks() {
   const ZeVector3 at = mPos + ZeVector3(0.0f, kLinkLift, 0.0f);
   for (LightLink& link : mLightLink) {
     if (link.mState != kLinkFollow) continue;
-    link.mRegionA = linker->getRegionParamA(at);
-    link.mRegionB = linker->getRegionParamB(at);
+    link.mRegionA = linker->getGhastEyeColor(at);
+    link.mRegionB = linker->getGhastPupilColor(at);
   }
 }
 

@@ -44,11 +44,10 @@
 #include "game/interface/base/sMessage.h"
 #include "game/pawn/adjust/cScrHiding.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/rCubeMapInterp.h"
 #include "game/flow/script/order/cFSMOrder.h"
 #include "game/flow/script/resource/rSoundSeGenerator.h"
 #include "game/flow/script/uFSMTask.h"
-#include "game/view/sCubeMapInterp.h"
+#include "game/view/cube_map/sCubeMapInterp.h"
 #include "game/view/light_linker/sLightLinker.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
@@ -690,7 +689,7 @@ bool aStageBase::handToNeighbour(const Route& route, cResource* resource) {
     }
     case Receiver::kCubeMapInterp: {
       sCubeMapInterp* cubeMaps = sCubeMapInterp::get();
-      if (!cubeMaps || !resource->castTo<rCubeMapInterp>()) return false;
+      if (!cubeMaps || !resource->castTo<sCubeMapInterp::rCubeMapInterp>()) return false;
       cubeMaps->setResource(resource);
       return true;
     }

@@ -52,7 +52,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/net/sNoxStorage.h"
 #include "game/view/sCapture.h"
-#include "game/view/sCubeMapInterp.h"
+#include "game/view/cube_map/sCubeMapInterp.h"
 #include "game/view/light_linker/sLightLinker.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/collision/sNoxCollision.h"

@@ -7,7 +7,7 @@
 
 #include "core/memory/ZeAllocator.h"
 #include "core/object/ZePropertyList.h"
-#include "game/view/sCubeMapInterp.h"
+#include "game/view/cube_map/sCubeMapInterp.h"
 #include "game/view/light_linker/sLightLinker.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "render/resource/rModel.h"
@@ -107,6 +107,6 @@ void uNoxModel::show() {
 
 void uNoxModel::updateEnvironment() {
   sLightLinker* linker = sLightLinker::get();
-  if (linker && linker->isLinkEnabled()) return linker->setModelEnv(this);
-  if (sCubeMapInterp* interp = sCubeMapInterp::get()) interp->setModelEnv(this);
+  if (linker && linker->isLinkEnabled()) return linker->computeModelAmbient(this);
+  if (sCubeMapInterp* interp = sCubeMapInterp::get()) interp->updateModel(this);
 }

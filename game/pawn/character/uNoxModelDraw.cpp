@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/pawn/character/uNoxModel.h"
-#include "game/view/sCubeMapInterp.h"
+#include "game/view/cube_map/sCubeMapInterp.h"
 #include "game/view/render/sNoxRender.h"
 #include "render/shader/sShader.h"
 

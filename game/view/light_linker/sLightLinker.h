@@ -412,6 +412,12 @@ public:
     bool contains(const ZeVector3& point) const;
     // The heaviest link boundary of at least 0.0001 (ties: the later one).
     const uBoundary* findBlocker(const ZeVector3& point) const;
+    bool holdsLight(const cUnit* light) const;
+    bool holdsShadowLight(const cUnit* shadowLight) const;
+    // The heaviest effect boundary (0 without any).
+    f32 getEffectWeight(const ZeVector3& point) const;
+    // `colour` tinted by the effect linker's set 1 to 4 (unchanged without one).
+    u32 getEffectColor(const ZeVector3& point, u32 colour, u32 set) const;
 
     s32 mPriority = -1;
     std::string mName;
@@ -461,6 +467,10 @@ public:
     bool mHDR = true;
     f32 mGaussPow = 5.0f;
     f32 mWeight = 1.0f;
+
+  protected:
+    // A resource other than a texture clears the map (else it is ignored).
+    bool mbForeignClears = false;
 
   private:
     const char* getNameText() const { return mName.c_str(); }
@@ -596,13 +606,37 @@ public:
 
   // The gate model code tests before asking for the region ambient light.
   bool isLinkEnabled() const { return mEnableCubeMap; }
-  void setModelEnv(uNoxModel* model) {}
 
-  // Region queries of the lighting (the regions come with the queries' own
-  // work; until then every position gets the default).
-  static constexpr ZeVector4 kRegionDefault{1.0f, 1.0f, 1.0f, 1.0f};
-  ZeVector4 getRegionParamA(const ZeVector3&) const { return kRegionDefault; }
-  ZeVector4 getRegionParamB(const ZeVector3&) const { return kRegionDefault; }
+  // ---- Point queries, with the same selection as the views. A light (or
+  // shadow light) no link lists is not restricted: weight 1, on.
+
+  // Whether a light acts on a unit and how strongly (0 to 1). The point is
+  // the unit's position, a camera light's own, an actor light's on a
+  // player's joint 4, or for a screen model of viewport 0 or 1 that
+  // viewport's eye (no camera there: weight 0, on).
+  bool getLightFactor(f32* weight, cUnit* unit, cUnit* light, u32 viewport) const;
+  bool getLightFactorAt(f32* weight, const ZeVector3& point, const cUnit* light) const;
+  // The light's colour times its weight; the colour stays when it is off.
+  bool getLightColor(ZeVector3* colour, cUnit* unit, cUnit* light, u32 viewport) const;
+  bool getLightColorAt(ZeVector3* colour, const ZeVector3& point, cUnit* light) const;
+  // A linked shadow light leaves the weight as it is.
+  bool isShadowLightOn(f32* weight, cUnit* unit, const cUnit* shadowLight) const;
+  bool isShadowLightOnAt(f32* weight, const ZeVector3& point, const cUnit* shadowLight) const;
+  // Rewrites the model's cube-map record with the region ambient of its
+  // position (job threads may call it: it holds the system's lock).
+  void computeModelAmbient(uNoxModel* model);
+  // A colour word (a-r-g-b) tinted by effect colour set 1 to 4 of the last
+  // link; each link tints the original colour.
+  u32 getEffectColor(const ZeVector3& point, u32 colour, u32 set) const;
+  // The wind of the last link with an effect linker.
+  ZeVector3 getEffectWind(const ZeVector3& point) const;
+  // The common humanoids' eye and pupil colours: the two links' blended by
+  // the first's weight, else white.
+  ZeVector4 getGhastEyeColor(const ZeVector3& point) const;
+  ZeVector4 getGhastPupilColor(const ZeVector3& point) const;
+  // The reference point of a unit: its world position (a unit without a
+  // world matrix: its position query).
+  static ZeVector3 positionOf(cUnit* unit);
 
   // Selection: the two links of a point (first on top) and how many held it.
   struct Selection {

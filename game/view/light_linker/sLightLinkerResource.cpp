@@ -174,6 +174,7 @@ void sLightLinker::BakeInfo::setCubeMapSize(u32 n) {
 }
 
 void sLightLinker::BakeInfo::setCubeMap(cResource* texture) {
+  if (mbForeignClears && texture && !texture->isKindOf(&rTexture::DTI)) texture = nullptr;
   if (!linkSwapTyped(mprCubeMap, texture, rTexture::DTI)) return;
   if (mprCubeMap) mName = mprCubeMap->getPath();
 }

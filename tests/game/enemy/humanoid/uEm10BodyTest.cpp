@@ -409,8 +409,8 @@ TEST_F(Em10Body, LightLinksFollowTheirRegionWhileLinking) {
   EXPECT_EQ(e->mLightLink[3].mRegionA, kept);
   linker->mEnableLightLinker = true;
   e->move();
-  EXPECT_EQ(e->mLightLink[3].mRegionA, sLightLinker::kRegionDefault);
-  EXPECT_EQ(e->mLightLink[3].mRegionB, sLightLinker::kRegionDefault);
+  EXPECT_EQ(e->mLightLink[3].mRegionA, ZeVector4(1, 1, 1, 1)) << "white without links";
+  EXPECT_EQ(e->mLightLink[3].mRegionB, ZeVector4(1, 1, 1, 1)) << "white without links";
   EXPECT_EQ(e->mLightLink[14].mRegionA, kept);
   EXPECT_EQ(e->mLightLink[0].mRegionB, kept);
   linker->mEnableLightLinker = false;

@@ -47,9 +47,8 @@
 #include "game/view/sound/sNoxSound.h"
 #include "game/view/sound/sNoxSoundMan.h"
 #include "game/interface/base/sMessage.h"
-#include "game/view/rCubeMapInterp.h"
 #include "game/flow/script/resource/rSoundSeGenerator.h"
-#include "game/view/sCubeMapInterp.h"
+#include "game/view/cube_map/sCubeMapInterp.h"
 #include "game/view/light_linker/sLightLinker.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
@@ -215,7 +214,7 @@ TEST_F(StageNeighbours, EachKindReachesItsSystemAndReleaseGivesItBack) {
        [&] { return std::vector<cResource*>{mStage->getSeGenerator()->getGenerator()}; }},
       {"stq", makeResource<rSoundStreamRequest>("sound\\bgm\\s000_radio"),
        [&] { return std::vector<cResource*>{mMessages->getVoiceResource()}; }},
-      {"cmi", makeResource<rCubeMapInterp>("stage\\s000\\soft\\s000"),
+      {"cmi", makeResource<sCubeMapInterp::rCubeMapInterp>("stage\\s000\\soft\\s000"),
        [&] { return std::vector<cResource*>{mCubeMaps->getResource()}; }},
       {"lnk", makeResource<sLightLinker::rLightLinker>("stage\\s000\\LightLnk\\s000"),
        [&] { return std::vector<cResource*>{mLinker->getLinkResource()}; }},
@@ -304,7 +303,7 @@ TEST_F(StageNeighbours, WrongClassOrAbsentSystemIsCountedNotTaken) {
   // The right class with its system gone (or no camera controller) is counted too.
   mCubeMaps.reset();
   mSound.reset();
-  cResource* right[] = {makeResource<rCubeMapInterp>("stage\\s000\\soft\\s000"),
+  cResource* right[] = {makeResource<sCubeMapInterp::rCubeMapInterp>("stage\\s000\\soft\\s000"),
                         makeResource<rSoundReverbTable>("sound\\rvt\\s000"),
                         makeResource<rAHCamera>("stage\\s000\\soft\\s000")};
   for (cResource* resource : right) mStage->dispatchResource(resource);

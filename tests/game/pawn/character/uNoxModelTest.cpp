@@ -9,7 +9,7 @@
 
 #include "game/pawn/character/uIm.h"
 #include "game/pawn/character/uNoxModel.h"
-#include "game/view/sCubeMapInterp.h"
+#include "game/view/cube_map/sCubeMapInterp.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/render/sNoxRender.h"
 #include "render/camera/uCamera.h"
@@ -338,7 +338,8 @@ TEST_F(NoxModelDraw, EnvironmentParametersInTheScenePassOnly) {
   EXPECT_EQ(mCtx.getParam(power).asFloats()[5], 0.5f);
 
   sCubeMapInterp interp;
-  cResource* resource = new cResource;
+  auto* resource = new sCubeMapInterp::rCubeMapInterp;
+  resource->addCubeMapInfo(new sCubeMapInterp::BakeInfo);  // interpolation needs a bake
   interp.setResource(resource);
   resource->release();
   mModel.mbCubeMapInterp = true;

@@ -8,6 +8,7 @@
 
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
+#include "tests/game/flow/system/cNoxMainStateTestSupport.h"
 #include "tests/game/view/light_linker/LightLinkerTestSupport.h"
 #include "tools/stage/StageLightLinks.h"
 
@@ -270,6 +271,31 @@ TEST_F(LinkerUnits, ListsRefuseUnitsPastTheirSize) {
   l->collectUnits();
   EXPECT_EQ(l->mBoundaryNum, LL::LightLink::kBoundaryMax);
   EXPECT_EQ(l->mpBoundary[LL::LightLink::kBoundaryMax - 1], l->mpPlayer->getUnit(LL::LightLink::kBoundaryMax - 1));
+}
+
+// The link's light animation stands still while the game is halted and
+// plays on once the halt is lifted.
+TEST_F(LinkerUnits, AnimLightStandsStillWhileHalted) {
+  mainstatetest::StateMain main;
+  cNoxMainState* state = cNoxMainState::get();
+  ASSERT_NE(state, nullptr);
+  rScheduler* s = loadSchedule(unitSchedule({"sLightLinker::uSphere"}), "stage\\s100\\LightLnk\\s100_a02");
+  ASSERT_NE(s, nullptr);
+  mHeld.push_back(s);
+  auto* anim = make<LL::uAnimLight>();
+  anim->setScheduler(s);
+  anim->setPause(false);
+  anim->setFrameF(1.0f);
+  state->setStatusFlag(cNoxMainState::kStatusHalt);
+  for (u32 i = 0; i < 5; ++i) anim->move();
+  EXPECT_EQ(anim->getFrameF(), 1.0f);
+  state->clearStatusFlag(cNoxMainState::kStatusHalt);
+  anim->move();
+  EXPECT_EQ(anim->getFrameF(), 2.0f);
+  // The stage scripts step it by hand whatever the halt.
+  state->setStatusFlag(cNoxMainState::kStatusHalt);
+  anim->addFrame(0.5f);
+  EXPECT_EQ(anim->getFrameF(), 2.5f);
 }
 
 }  // namespace
