@@ -179,7 +179,7 @@ TEST_F(GameFlow, LeavingEventModeRemovesOnlyEnemiesThatCameDuringIt) {
   uEnemy* newcomer = makeEnemy(tuFlowEnemyPlain::DTI);
   uEnemy* kept[] = {makeEnemy(tuFlowEnemy13::DTI), makeEnemy(tuFlowEnemy140::DTI),
                     makeEnemy(tuFlowEnemy52v2::DTI)};
-  uEnemy* variant1 = makeEnemy(uEm3401::DTI)  // kind 52, variant 1;
+  uEnemy* variant1 = makeEnemy(uEm3401::DTI);  // kind 52, variant 1
   sEnemy::get()->update();
   mpGame->setEventMode(false);
   EXPECT_FALSE(mMain.mStatusFlag & aGame::kStatusEvent);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tools/stage/StageEnemies.h"
 
 namespace enemyrecordtest {
 
@@ -623,6 +625,42 @@ TEST_F(EnemyPlacement, LotOfEveryKindRoundTrips) {
     const auto* record = static_cast<const cSetInfoEnemy*>(entry->mpInfo);
     EXPECT_EQ(record->mSArg00, s32(i + 1));
     EXPECT_EQ(record->mGotoPos.z, f32(i + 1));
+  }
+}
+
+}  // namespace enemyrecordtest
+
+namespace enemyrecordtest {
+
+// Stage 100's enemy list, read back from its written bytes: each humanoid
+// takes its search, area-keep and goto values.
+TEST_F(EnemyPlacement, StageEnemyListPlacesItsHumanoids) {
+  setStage(100);
+  std::unique_ptr<rLayout> written = stagetool::stageEnemyList();
+  EXPECT_STREQ(written->getPath(), stagetool::kLayoutStageEnemies);
+  std::vector<u8> bytes = stagetool::placementListFile(*written);
+  ZeMemoryStream in(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  rLayout list;
+  ASSERT_TRUE(list.load(&in));
+  ASSERT_EQ(list.getSetInfoCount(), std::size(stagetool::kStageEnemyRows));
+  for (u32 n = 0; n < list.getSetInfoCount(); ++n) {
+    const stagetool::StageEnemyRow& row = stagetool::kStageEnemyRows[n];
+    const rLayout::SetInfo* entry = list.getSetInfo(n);
+    EXPECT_STREQ(entry->mUnitClass.getText(), stagetool::kStageEnemyClass);
+    auto* record = entry->mpInfo ? entry->mpInfo->castTo<cSetInfoEm10>() : nullptr;
+    ASSERT_NE(record, nullptr) << n;
+    EXPECT_EQ(record->mJumpInit, u32(cSetInfoPawn::kJumpSpawn));
+    uEm10 enemy;
+    ASSERT_TRUE(record->applyToUnit(&enemy)) << n;
+    EXPECT_EQ(enemy.mPos.z, row.mPos[2]) << n;
+    EXPECT_EQ(enemy.mSightDist, row.mSearchCircle) << n;
+    EXPECT_EQ(enemy.mSightDistNear, row.mSearchForward) << n;
+    EXPECT_EQ(enemy.getAreaKeepType(), 1u) << n;
+    EXPECT_EQ(enemy.getAreaKeepDist(), row.mAreaKeepDist) << n;
+    EXPECT_EQ(enemy.hasGotoOrder(), row.mbGoto) << n;
+    EXPECT_EQ(enemy.mAreaKeepPos.z, row.mbGoto ? row.mGoto[2] : row.mPos[2]) << n;
+    EXPECT_EQ(enemy.mScale.x, 1.0f) << n;
+    EXPECT_NEAR(std::cos(enemy.getAngleY()), std::cos(stagetool::kStageEnemyYaw), 1e-4f) << n;
   }
 }
 
