@@ -1,4 +1,17 @@
-// Record of enemy 80.
+// Records of enemy 80 and its family; the guard set-up.
 #include "game/enemy/uEm80.h"
 
 ZE_DTI_DEFINE(uEm80, uEnemy, 0, uEm80::kKindId)
+ZE_DTI_DEFINE(uEm81, uEm80, 0, uEm81::kKindId)
+ZE_DTI_DEFINE(uEm82, uEm80, 0, uEm82::kKindId)
+ZE_DTI_DEFINE(uEm83, uEm80, 0, uEm83::kKindId)
+ZE_DTI_DEFINE(uEm84, uEm80, 0, uEm84::kKindId)
+
+void uEm80::setGuardMode(u8 mode, bool apply) {
+  mbPose = mode;
+  if (!apply) return;
+  const bool posed = mode == 1;
+  setMontage(posed ? 1u : 0u);
+  for (u32 node = 3; node <= 5; ++node) mHit.enableDamageNode(node, !posed, u32(-1), 0);
+  mScale = ZeVector3(kGuardScale, kGuardScale, kGuardScale);
+}

@@ -1,7 +1,8 @@
-// Enemy 80: what projectiles ask of it when one of them hits it. In its
-// deflect state a projectile glances off without exploding; in its catch
-// state the projectile's impact is cancelled and it flies on (the enemy's
-// actions set the state; its behaviour comes with the enemy itself).
+// Enemy 80 and its family (81-84): what projectiles ask of it when one of
+// them hits it, and what placement and scripts set. In its deflect state a
+// projectile glances off without exploding; in its catch state the
+// projectile's impact is cancelled and it flies on (the enemy's actions set
+// the state; its behaviour comes with the enemy itself).
 #pragma once
 
 #include "game/pawn/enemy/uEnemy.h"
@@ -13,10 +14,47 @@ class uEm80 : public uEnemy {
 public:
   static constexpr u32 kKindId = 0x03008000;
   enum ShellAnswer : u8 { kShellHit, kShellDeflect, kShellCatch };
+  static constexpr f32 kGuardScale = 1.25f;
 
   uEm80() = default;
 
   virtual ShellAnswer answerShell(uWpShell* shell) { return ShellAnswer(mShellState); }
+  // The pose byte: the enemy starts posed.
+  virtual void setPose(u8 on) { mbPose = on; }
+  // The guard set-up: stores the mode; applied at once, the posed enemy (1)
+  // takes montage 1 with damage nodes 3-5 off, any other mode montage 0 with
+  // them on, and either grows to kGuardScale.
+  void setGuardMode(u8 mode, bool apply);
 
   u8 mShellState = kShellHit;
+  u8 mbPose = 0;
+  // Set by the message-hold task while a message holds the unit.
+  u8 mbTalk = 0;
+};
+
+class uEm81 : public uEm80 {
+  ZE_DTI_DECLARE(uEm81)
+public:
+  static constexpr u32 kKindId = 0x03008100;
+  uEm81() = default;
+};
+class uEm82 : public uEm80 {
+  ZE_DTI_DECLARE(uEm82)
+public:
+  static constexpr u32 kKindId = 0x03008200;
+  uEm82() = default;
+};
+class uEm83 : public uEm80 {
+  ZE_DTI_DECLARE(uEm83)
+public:
+  static constexpr u32 kKindId = 0x03008300;
+  uEm83() = default;
+  // The super-mode hook: nothing yet.
+  virtual void setSuperMode(u8 on) {}
+};
+class uEm84 : public uEm80 {
+  ZE_DTI_DECLARE(uEm84)
+public:
+  static constexpr u32 kKindId = 0x03008400;
+  uEm84() = default;
 };

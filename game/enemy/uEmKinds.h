@@ -1,17 +1,16 @@
 // The creature, boss and gimmick enemy kinds that other units name by class:
 // their class records with their parents and kind id words, declared from one
-// table. Their own work comes with their families.
+// table, and the values their placement records write into them. Their own
+// work comes with their families.
 #pragma once
 
+#include "game/flow/script/scenario/cLinkUnit.h"
 #include "game/pawn/enemy/uEnemy.h"
 
 // X(class, parent, kind id word)
 #define GW_ENEMY_KIND_TABLE(X)     \
-  X(uEm30, uEnemy, 0x03003000)     \
-  X(uEm31, uEm30, 0x03003100)      \
-  X(uEm34, uEnemy, 0x03003400)     \
   X(uEm43, uEnemy, 0x03004300)     \
-  X(uEm44, uEnemy, 0x03004400)     \
+  X(uEm45, uEnemy, 0x03004500)     \
   X(uEm46, uEnemy, 0x03004600)
 
 #define GW_ENEMY_KIND_DECLARE(Class, Parent, Kind) \
@@ -23,6 +22,24 @@
   };
 GW_ENEMY_KIND_TABLE(GW_ENEMY_KIND_DECLARE)
 
+// The parasite-bearing creature and its larger form: whether it may carry a
+// parasite, whether it carries one from the start, and its size variation.
+class uEm30 : public uEnemy {
+  ZE_DTI_DECLARE(uEm30)
+public:
+  static constexpr u32 kKindId = 0x03003000;
+  uEm30() = default;
+  u8 mbSkarnEnable = 1;
+  u8 mbDefaultSkarn = 0;
+  u32 mSizeVariation = 0;
+};
+class uEm31 : public uEm30 {
+  ZE_DTI_DECLARE(uEm31)
+public:
+  static constexpr u32 kKindId = 0x03003100;
+  uEm31() = default;
+};
+
 // The lasher creature. Its tongue is a unit of its own linked to it; the
 // player's knife attack on the tongue aims at the tongue's joint 30.
 class uEm32 : public uEnemy {
@@ -33,6 +50,105 @@ public:
   uEm32() = default;
   // The linked tongue (uEm32::Tongue); reads null while none is linked.
   cUnitRef<uPawn> mpTongue;
+  // How it appears: appear number and life, whether players can find it
+  // before, and its invincibility while appearing.
+  s32 mAppearNo = 0;
+  s32 mAppearLife = 300;
+  u8 mbCanFind = 1;
+  s32 mAppearMuteki = 1;
 };
+
+// The burrowing creature and its sleeping variant (start-up bits of the
+// behaviour flag word).
+class uEm34 : public uEnemy {
+  ZE_DTI_DECLARE(uEm34)
+public:
+  static constexpr u32 kKindId = 0x03003400;
+  uEm34() = default;
+};
+class uEm3401 : public uEm34 {
+  ZE_DTI_DECLARE(uEm3401)
+public:
+  static constexpr u32 kKindId = 0x03003401;
+  uEm3401() = default;
+};
+
+// The giant: three breakable parts with lives of their own.
+class uEm40 : public uEnemy {
+  ZE_DTI_DECLARE(uEm40)
+public:
+  static constexpr u32 kKindId = 0x03004000;
+  enum PartNo : u32 { kArmL, kArmR, kHead, kPartNum };
+  static constexpr u8 kStatePlaced = 11;
+  struct Part {
+    s16 mLife = 0;
+    s16 mLifeMax = 0;
+  };
+  uEm40() = default;
+  // Each part's maximum and life take its value + 200 (16 bits), the life
+  // then kept within 0 ... maximum; the unit enters its placed state.
+  void setPartLives(s16 armL, s16 armR, s16 head);
+  Part mPartLife[kPartNum];
+  u8 mState = 0;
+};
+
+class uEm44 : public uEnemy {
+  ZE_DTI_DECLARE(uEm44)
+public:
+  static constexpr u32 kKindId = 0x03004400;
+  uEm44() = default;
+  s32 mAppearAction = 0;
+};
+
+// The mounted enemy: its rider's life and kind.
+class uEm52 : public uEnemy {
+  ZE_DTI_DECLARE(uEm52)
+public:
+  static constexpr u32 kKindId = 0x03005200;
+  uEm52() = default;
+  u32 mRiderLife = 0;
+  u8 mRiderType = 0;
+};
+
+// What the flying creatures fly by.
+struct EmFlierValues {
+  ZeVector3 mDefSpeed{0, 0, 0};
+  ZeVector3 mAddSpeed{0, 0, 0};
+  ZeVector3 mMaxSpeed{0, 0, 0};
+  ZeVector3 mMinSpeed{0, 0, 0};
+  f32 mMovaLength = 0;
+  f32 mMovaHeight = 0;
+  f32 mSearchShotCircle = 0;
+  f32 mHomingAccuracy = 0;
+  f32 mHomingMax = 0;
+  f32 mHomingAccel = 0;
+  f32 mAddGoUp = 0;
+  u8 mbNotAdj = 0;
+  u8 mItemSwitch = 0;
+  u8 mTakeOffMot = 0;
+};
+
+// The creatures that drop an item: the item-switch byte (and, for some,
+// its size or how they start).
+#define GW_ENEMY_ITEM_KIND(Class, Kind, Members)  \
+  class Class : public uEnemy {                   \
+    ZE_DTI_DECLARE(Class)                         \
+  public:                                         \
+    static constexpr u32 kKindId = Kind;          \
+    Class() = default;                            \
+    u8 mItemSwitch = 0;                           \
+    Members                                       \
+  };
+GW_ENEMY_ITEM_KIND(uEm61, 0x03006100, EmFlierValues mFly;)
+GW_ENEMY_ITEM_KIND(uEm62, 0x03006200, )
+GW_ENEMY_ITEM_KIND(uEm63, 0x03006300, u8 mItemSize = 1;)
+GW_ENEMY_ITEM_KIND(uEm65, 0x03006500, f32 mChargeTimer = 1.0f; u8 mStartActType = 0; cLinkUnitOne mLinkUnit;)
+GW_ENEMY_ITEM_KIND(uEm6c, 0x03006c00, )
+GW_ENEMY_ITEM_KIND(uEm6d, 0x03006d00, EmFlierValues mFly;)
+GW_ENEMY_ITEM_KIND(uEm6f, 0x03006f00, EmFlierValues mFly;)
+GW_ENEMY_ITEM_KIND(uEm70, 0x03007000, f32 mChargeTimer = 1.0f; u8 mStartActType = 0; cLinkUnitOne mLinkUnit;)
+GW_ENEMY_ITEM_KIND(uEm71, 0x03007100, )
+#undef GW_ENEMY_ITEM_KIND
+
 // Kept defined: the humanoid kinds declare and define theirs with these.
 #define GW_ENEMY_KIND_RECORD(Class, Parent, Kind) ZE_DTI_DEFINE(Class, Parent, 0, Kind)

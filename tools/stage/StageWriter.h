@@ -267,6 +267,8 @@ std::string forStage(const std::string& path, s32 stage);
 constexpr u32 kKindPlayer = 0x01, kKindItem = 0x07;
 bool writePlayerSet(const std::string& root);
 bool writeClassArchives(const std::string& root, const ZeDTI& record);
+// An empty archive of the class `name` (kept when one is there).
+bool writeEmptyArchive(const std::string& root, const std::string& name);
 // Another stage's archive: the courtyard under that stage's number, with
 // that stage's placements.
 bool writeStageCopy(const std::string& root, s32 stage);

@@ -413,8 +413,6 @@ public:
   u8 mWorkFlag = 0;
   bool mbLefty = false;
   u32 mMotVarNo = 0;
-  u32 mAreaKeepType = 0;
-  f32 mAreaKeepDist = 0;
   // Parasite kind: 0 none, 1 and 2 a parasite head, 4 and 8 a form that
   // leaves the dead body.
   u32 mSkarnType = 0;
@@ -443,6 +441,22 @@ public:
   s32 mTargetLock = 0;
   f32 mSightDist = 0.0f;
   f32 mSightDistNear = 0.0f;
+  // The placement's search values are the intel's sight distances: the
+  // all-round radius, and the reach ahead of the unit. The placement
+  // position is the centre of the area the unit keeps to.
+  void setSearchCircle(f32 radius) override {
+    uEnemy::setSearchCircle(radius);
+    mSightDist = radius;
+  }
+  void setSearchForward(f32 dist) override {
+    uEnemy::setSearchForward(dist);
+    mSightDistNear = dist;
+  }
+  void setSetPos(const ZeVector3& pos) override {
+    uEnemy::setSetPos(pos);
+    mAreaKeepPos = pos;
+  }
+  void setGotoAngFlag(u8 on) { mbGotoAng = on != 0; }
   u8 mbNoticed = 0;
   u32 mEventWord = 0;
   u32 mCreateCounter = 0;

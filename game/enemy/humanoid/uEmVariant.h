@@ -94,6 +94,8 @@ public:
   static constexpr u32 kKindId = kKindEm12;
   static constexpr s32 kNoHeadGear = -1;
   uEm12();
+  // The mask type its placement gives (-1: none).
+  s32 mMaskType = -1;
   const char* getName() override { return "Em12"; }
   s32 getBaseType() const override { return 0x12; }
   const ResourceRow* getResourceTable() override;
@@ -175,6 +177,8 @@ class uEm14 : public uEm10 {
 public:
   static constexpr u32 kKindId = kKindEm14;
   static constexpr s32 kMontageNum = 56;
+  // The attack type its placement gives.
+  u32 mAttackType = 0;
   const char* getName() override { return "Em14"; }
   s32 getBaseType() const override { return 0x14; }
   const ResourceRow* getResourceTable() override;

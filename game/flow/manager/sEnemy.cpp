@@ -16,6 +16,7 @@
 #include "game/flow/manager/sEnemyShared.h"
 #include "game/flow/manager/sWorkUpdate.h"
 #include "game/flow/script/scenario/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoEnemy.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"

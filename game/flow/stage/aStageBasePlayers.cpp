@@ -13,6 +13,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/scenario/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoEnemy.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
@@ -234,7 +235,8 @@ u32 aStageBase::listEnemyExtras(u32 enemyId, const cSetInfoEm10* record, s32 sta
   add(kKindObject, 4610);
   add(kKindObject, 4611);
   if (!record) return n;
-  u32 weapon = record->mWeaponId;
+  // The arm's item id, the parasite it carries and its mask type.
+  u32 weapon = u32(record->mArmId) & 0xffffu;
   if (weapon >= 336 && weapon <= 373) {
     if (stage / 100 == 3) {
       if (weapon == 351) weapon = 367;
@@ -242,7 +244,7 @@ u32 aStageBase::listEnemyExtras(u32 enemyId, const cSetInfoEm10* record, s32 sta
     }
     add(kKindItem, weapon);
   }
-  switch (record->mCompanion) {
+  switch (record->mSkarnType) {
     case 1:
       add(kKindEnemy, 13);
       break;
@@ -259,9 +261,9 @@ u32 aStageBase::listEnemyExtras(u32 enemyId, const cSetInfoEm10* record, s32 sta
       break;
   }
   static constexpr u16 kVariantObjects18[] = {4618, 4619, 4620, 4621, 4656};
-  if (enemyId == 18 && record->mVariant < std::size(kVariantObjects18))
-    add(kKindObject, kVariantObjects18[record->mVariant]);
-  if (enemyId == 20 && record->mVariant == 0) add(kKindObject, 4657);
+  if (enemyId == 18 && u32(record->mMaskType) < std::size(kVariantObjects18))
+    add(kKindObject, kVariantObjects18[u32(record->mMaskType)]);
+  if (enemyId == 20 && record->mMaskType == 0) add(kKindObject, 4657);
   return n;
 }
 

@@ -555,6 +555,55 @@ public:
   ZeVector3 mKeepPos{0, 0, 0};
   // ---- Keep position (end)
 
+  // ---- Placement (begin): what the placement records write and the
+  // intelligences read back. The search values (type, forward reach and
+  // all-round radius), the area the enemy keeps to (type and distance) and
+  // the position it was placed at are plain stores; kinds that keep their
+  // own copies override the setters.
+  virtual void setAreaKeepType(u32 type) { mAreaKeepType = type; }
+  virtual void setAreaKeepDist(f32 dist) { mAreaKeepDist = dist; }
+  virtual void setSetPos(const ZeVector3& pos) { mSetPos = pos; }
+  virtual void setSearchType(u32 type) { mSearchType = type; }
+  virtual void setSearchForward(f32 dist) { mSearchForward = dist; }
+  virtual void setSearchCircle(f32 radius) { mSearchCircle = radius; }
+  virtual u32 getSearchType() const { return mSearchType; }
+  f32 getSearchForward() const { return mSearchForward; }
+  f32 getSearchCircle() const { return mSearchCircle; }
+  u32 getAreaKeepType() const { return mAreaKeepType; }
+  f32 getAreaKeepDist() const { return mAreaKeepDist; }
+  const ZeVector3& getSetPos() const { return mSetPos; }
+  // A goto request of `level` (0-3; others change nothing): the record in
+  // use, its kind in the state byte, the value word.
+  void setGotoRequest(const ZeVector3& pos, const ZeVector3& angle, u8 kind, s32 level, s32 value) {
+    if (level < 0 || level >= kGotoPriNum) return;
+    GotoRecord& r = mGoto[level];
+    r = GotoRecord{};
+    r.mbGoto = true;
+    r.mState = kind;
+    r.mValue = value;
+    r.mPos = pos;
+    r.mAngle = angle;
+  }
+  u32 mAreaKeepType = 0;
+  f32 mAreaKeepDist = 0;
+  ZeVector3 mSetPos{0, 0, 0};
+  u32 mSearchType = 1;
+  f32 mSearchForward = 2000.0f;
+  f32 mSearchCircle = 1000.0f;
+  // The find-player byte (the enemy looks for players from the start), the
+  // network byte (the enemy is shared with the co-op peer), the two script
+  // argument words, the scr-hit-off and force-move-state-machine bytes.
+  u8 mbFindPL = 0;
+  u8 mbForNet = 1;
+  s32 mScriptArg0 = 0;
+  s32 mScriptArg1 = 0;
+  u8 mbScrHitOff = 0;
+  u8 mbForceMoveFSM = 0;
+  // The behaviour flag word the kinds' own code reads (placement sets bits
+  // 0x1, 0x8, 0x20, 0x100000, 0x200000 and 0x400000).
+  u32 mBehaviorFlag = 0;
+  // ---- Placement (end)
+
   // ---- The player's paired melee attack (begin): a model flag byte of the
   // enemy, cleared while the pair plays the enemy's half and set back to 1
   // at its end (nothing here reads it yet).

@@ -36,7 +36,6 @@
 
 ZE_DTI_DEFINE(uEm0c, uEnemy, 0, uEm0c::kKindId)
 ZE_DTI_DEFINE(uEm0c::uTentacle, uNoxModel, 0, 0)
-ZE_DTI_DEFINE(cSetInfoEm0c, cSetInfoEnemy, 0, 0)
 
 namespace em0c_unit {
 constexpr s16 kLife = 1000;

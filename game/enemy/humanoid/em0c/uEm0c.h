@@ -8,7 +8,6 @@
 
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
-#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/pawn/character/uNoxModel.h"
 #include "game/pawn/enemy/uEnemy.h"
 
@@ -148,11 +147,4 @@ public:
   f32 mHoverSeTimer = 0;
   cUnitRef<uTentacle> mpTentacle[kTentacleNum];
   std::unique_ptr<cNetEm0c> mpNet;
-};
-
-// The 0c's placement record: it places the enemy and carries nothing of its own.
-class cSetInfoEm0c : public cSetInfoEnemy {
-  ZE_DTI_DECLARE(cSetInfoEm0c)
-public:
-  cSetInfoEm0c() = default;
 };

@@ -38,7 +38,6 @@
 #include "sound/rSoundRequest.h"
 
 ZE_DTI_DEFINE(uEm22, uEnemy, 0, uEm22::kKindId)
-ZE_DTI_DEFINE(cSetInfoEm22, cSetInfoEnemy, 0, 0)
 
 namespace em22_unit {
 constexpr f32 kPushRadius = 40.0f, kPushHeight = 100.0f;
@@ -382,31 +381,4 @@ u32 uEm22::writeNet(u8* out, u32 size) { return mpNet ? mpNet->write(out, size) 
 
 void uEm22::readNet(const u8* data, u32 size) {
   if (mpNet) mpNet->read(data, size);
-}
-
-// ---- Placement record
-
-void cSetInfoEm22::registerProperties(ZePropertyList* list) {
-  cSetInfoEnemy::registerProperties(list);
-  list->addMember(this, "mDieLieTime", ZeProperty::kF32, &mDieLieTime);
-  list->addMember(this, "mRanbuSetLife", ZeProperty::kS16, &mRanbuSetLife);
-  list->addMember(this, "mIsKeySet", ZeProperty::kBool, &mIsKeySet);
-  list->addMember(this, "mForceSuper", ZeProperty::kBool, &mForceSuper);
-  list->addMember(this, "mSArg00", ZeProperty::kS32, &mSArg00);
-  list->addMember(this, "mMontageNo", ZeProperty::kS32, &mMontageNo);
-}
-
-bool cSetInfoEm22::applyToUnit(cUnit* unit) {
-  if (!cSetInfoEnemy::applyToUnit(unit)) return false;
-  uEm22* em = unit->castTo<uEm22>();
-  if (!em) return true;
-  em->mDieLieTime = mDieLieTime;
-  em->mRanbuSetLife = mRanbuSetLife;
-  em->mbKeySet = mIsKeySet ? 1 : 0;
-  em->mbForceSuper = mForceSuper ? 1 : 0;
-  em->mScriptArg0 = mSArg00;
-  em->mPlaceMontage = mMontageNo;
-  em->mPatternNo = s32(PatternNo);
-  em->clampPlacementValues();
-  return true;
 }

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "core/math/ZeVector.h"
-#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/pawn/enemy/uEnemy.h"
 
 class cNetEm22;
@@ -161,7 +160,6 @@ public:
   // first script argument and the montage number; the placement flag word
   // (its drop bit 0x100).
   s32 mPatternNo = 0;
-  s32 mScriptArg0 = 0;
   s32 mPlaceMontage = -1;
   u32 mPlaceFlag = kDropBit;
   // The wait time the placement and the intel write before a wait or a cut.
@@ -217,22 +215,3 @@ inline uEm22::HitResult uEm22::evaluateHit(const HitInput& in) {
   r.mReact = !shrink && !(in.mActFlag & 1) && !(bits & 1);
   return r;
 }
-
-// The 22's placement record: the four values it copies into the unit, and
-// the pattern word, first script argument and montage number it places with.
-class cSetInfoEm22 : public cSetInfoEnemy {
-  ZE_DTI_DECLARE(cSetInfoEm22)
-public:
-  cSetInfoEm22() = default;
-  void registerProperties(ZePropertyList* list) override;
-  // The pawn values, then these onto a uEm22 (the rising life and the
-  // lying time brought into range; the pattern number is the pawn record's).
-  bool applyToUnit(cUnit* unit) override;
-
-  f32 mDieLieTime = uEm22::kDieLieTimeDefault;
-  s16 mRanbuSetLife = uEm22::kRanbuSetLifeDefault;
-  bool mIsKeySet = true;
-  bool mForceSuper = false;
-  s32 mSArg00 = 0;
-  s32 mMontageNo = -1;
-};

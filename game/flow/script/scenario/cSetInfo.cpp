@@ -7,16 +7,12 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/uCoord.h"
-#include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/pawn/hit/ObjModelKind.h"
 #include "game/pawn/work/uPawn.h"
 
 ZE_DTI_DEFINE(cSetInfo, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cSetInfoCoord, cSetInfo, 0, 0)
 ZE_DTI_DEFINE(cSetInfoPawn, cSetInfoCoord, 0, 0)
-ZE_DTI_DEFINE(cSetInfoEnemy, cSetInfoPawn, 0, 0)
-ZE_DTI_DEFINE(cSetInfoEm10, cSetInfoEnemy, 0, 0)
-ZE_DTI_DEFINE(cSetInfoEm0b, cSetInfoEnemy, 0, 0)
 
 namespace {
 constexpr u16 kNotStored = ZeProperty::kAttrNotStored;
@@ -30,16 +26,16 @@ void cSetInfoCoord::setName(const char* name) {
   mpKind = ObjModelKind::findByName(mName.getText());
 }
 
-ZeMatrix cSetInfoCoord::getMatrix() const {
+ZeMatrix cSetInfoCoord::composeMatrix(const ZeVector3& angle, const ZeVector3& position) {
   ZeMatrix m;
-  ZeMatrix::makeEulerOrder(m, ZeMatrix::kOrderZXY, mAngle);
-  m[3] = ZeVector4(mPosition.x, mPosition.y, mPosition.z, 1.0f);
+  ZeMatrix::makeEulerOrder(m, ZeMatrix::kOrderZXY, angle);
+  m[3] = ZeVector4(position.x, position.y, position.z, 1.0f);
   return m;
 }
 
-void cSetInfoCoord::setMatrix(const ZeMatrix& matrix) {
-  mPosition = ZeVector3(matrix[3].x, matrix[3].y, matrix[3].z);
-  mAngle = ZeMatrix::toEulerXMiddle(matrix);
+void cSetInfoCoord::decomposeMatrix(const ZeMatrix& matrix, ZeVector3* angle, ZeVector3* position) {
+  *position = ZeVector3(matrix[3].x, matrix[3].y, matrix[3].z);
+  *angle = ZeMatrix::toEulerXMiddle(matrix);
 }
 
 void cSetInfoCoord::registerProperties(ZePropertyList* list) {
@@ -110,16 +106,5 @@ bool cSetInfoPawn::applyToUnit(cUnit* unit) {
   if (!pawn) return false;
   pawn->mPatternNo = PatternNo;
   applyLife(unit);
-  return true;
-}
-
-void cSetInfoEm0b::registerProperties(ZePropertyList* list) {
-  cSetInfoEnemy::registerProperties(list);
-  list->addMember(this, "Appear Type", ZeProperty::kS32, &mAppearType);
-}
-
-bool cSetInfoEm0b::applyToUnit(cUnit* unit) {
-  if (!cSetInfoEnemy::applyToUnit(unit)) return false;
-  if (uEm0b* em = unit->castTo<uEm0b>()) em->mAppearType = mAppearType;
   return true;
 }

@@ -4,7 +4,7 @@
 // store its set numbers, then hand it to the record's applyToUnit.
 // cSetInfoCoord carries name, position, angles, scale and rotation order;
 // cSetInfoPawn adds pattern number, life and the stage-start mode. The enemy
-// records keep their own values until their placement family is built.
+// records are in cSetInfoEnemy.h.
 #pragma once
 
 #include "core/ZeString.h"
@@ -47,8 +47,10 @@ public:
   const ObjModelKind* getKind() const { return mpKind; }
   // Rz x Rx x Ry of mAngle with mPosition as row 3; the setter takes one
   // apart again (the scale is not part of it).
-  ZeMatrix getMatrix() const;
-  void setMatrix(const ZeMatrix& matrix);
+  ZeMatrix getMatrix() const { return composeMatrix(mAngle, mPosition); }
+  void setMatrix(const ZeMatrix& matrix) { decomposeMatrix(matrix, &mAngle, &mPosition); }
+  static ZeMatrix composeMatrix(const ZeVector3& angle, const ZeVector3& position);
+  static void decomposeMatrix(const ZeMatrix& matrix, ZeVector3* angle, ZeVector3* position);
 
   ZeString mName;
   ZeString mParentName;  // stored and saved; nothing here reads it
@@ -80,32 +82,4 @@ public:
 protected:
   // Life and pattern number onto a pawn (shared with the model record).
   void applyLife(cUnit* unit) const;
-};
-
-class cSetInfoEnemy : public cSetInfoPawn {
-  ZE_DTI_DECLARE(cSetInfoEnemy)
-public:
-  cSetInfoEnemy() = default;
-};
-
-class cSetInfoEm10 : public cSetInfoEnemy {
-  ZE_DTI_DECLARE(cSetInfoEm10)
-public:
-  cSetInfoEm10() = default;
-
-  u32 mWeaponId = 0;
-  u32 mCompanion = 0;
-  u32 mVariant = 0;
-};
-
-// The 0b parasite's record: how it enters the stage ("Appear Type").
-class cSetInfoEm0b : public cSetInfoEnemy {
-  ZE_DTI_DECLARE(cSetInfoEm0b)
-public:
-  cSetInfoEm0b() = default;
-  void registerProperties(ZePropertyList* list) override;
-  // The pawn values, then the appear type onto a uEm0b.
-  bool applyToUnit(cUnit* unit) override;
-
-  s32 mAppearType = 0;
 };

@@ -23,6 +23,7 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/view/camera/tCameraViews.h"
+#include "game/enemy/uEmKinds.h"
 
 // Enemies by kind number (bits 8-23 of the class id) and variant (bits 0-7).
 #define FLOW_TEST_ENEMY(Class, Id) \
@@ -34,7 +35,6 @@ FLOW_TEST_ENEMY(tuFlowEnemyPlain, 0x030007f0)
 FLOW_TEST_ENEMY(tuFlowEnemy13, 0x03000df0)
 FLOW_TEST_ENEMY(tuFlowEnemy140, 0x03008cf0)
 FLOW_TEST_ENEMY(tuFlowEnemy52v2, 0x03003402)
-FLOW_TEST_ENEMY(tuFlowEnemy52v1, 0x03003401)
 #undef FLOW_TEST_ENEMY
 
 namespace {
@@ -179,7 +179,7 @@ TEST_F(GameFlow, LeavingEventModeRemovesOnlyEnemiesThatCameDuringIt) {
   uEnemy* newcomer = makeEnemy(tuFlowEnemyPlain::DTI);
   uEnemy* kept[] = {makeEnemy(tuFlowEnemy13::DTI), makeEnemy(tuFlowEnemy140::DTI),
                     makeEnemy(tuFlowEnemy52v2::DTI)};
-  uEnemy* variant1 = makeEnemy(tuFlowEnemy52v1::DTI);
+  uEnemy* variant1 = makeEnemy(uEm3401::DTI);  // kind 52, variant 1
   sEnemy::get()->update();
   mpGame->setEventMode(false);
   EXPECT_FALSE(mMain.mStatusFlag & aGame::kStatusEvent);

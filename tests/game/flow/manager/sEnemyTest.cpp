@@ -23,6 +23,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/scenario/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoEnemy.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"

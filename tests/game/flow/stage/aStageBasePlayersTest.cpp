@@ -25,6 +25,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/scenario/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoEnemy.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/stage/aS100.h"
 #include "game/flow/stage/aStageBase.h"
@@ -242,9 +243,9 @@ TEST(StageSets, EnemyExtrasByIdWeaponCompanionAndVariant) {
   };
   for (const Case& c : cases) {
     cSetInfoEm10 record;
-    record.mWeaponId = c.mWeapon;
-    record.mCompanion = c.mCompanion;
-    record.mVariant = c.mVariant;
+    record.mArmId = s32(c.mWeapon);
+    record.mSkarnType = c.mCompanion;
+    record.mMaskType = s32(c.mVariant);
     Extra rows[aStageBase::kEnemyExtraMax];
     const u32 n = aStageBase::listEnemyExtras(c.mId, c.mRecord ? &record : nullptr, c.mStage, rows);
     std::vector<std::pair<u8, u16>> got;
@@ -432,7 +433,7 @@ TEST_F(StageSetArchives, EveryListSlotIsReadAndTheSkipRowHoldsTheEnemies) {
   mItems = std::make_unique<sItem>();
   // The enemy list sits at index 3: the first three slots are empty.
   auto* em10 = new cSetInfoEm10;
-  em10->mCompanion = 1;
+  em10->mSkarnType = 1;
   enter(*mEnemies, "stage\\s100\\scr\\s100_em03", {{"tSpEm16", em10}, {"noSuchClass", new cSetInfoEnemy}});
   setProgress(100, 1360);  // a skip-sets row
   mLoad->selectList(4);
@@ -442,7 +443,7 @@ TEST_F(StageSetArchives, EveryListSlotIsReadAndTheSkipRowHoldsTheEnemies) {
   EXPECT_TRUE(listed(4, 0x03001080));
   EXPECT_TRUE(listed(4, 0x06120200));
   EXPECT_TRUE(listed(4, 0x06120300));
-  EXPECT_TRUE(listed(4, 0x03000D00));  // companion word 1
+  EXPECT_TRUE(listed(4, 0x03000D00));  // parasite type 1
 
   // Objects: by name, a coordinate-only generic record by its kind id, and the skipped classes.
   auto* byKind = new cSetInfoCoord;

@@ -13,6 +13,7 @@
 #include "game/enemy/intel/uEmIntel0b.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/script/scenario/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoEnemy.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/net/cNetEm0b.h"
 #include "game/pawn/hit/DmgInfo.h"

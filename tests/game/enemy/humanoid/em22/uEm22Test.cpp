@@ -21,6 +21,7 @@
 #include "game/net/cNetEm22.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/flow/script/scenario/cSetInfoEnemy.h"
 #include "game/view/model/uChainEx.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
@@ -124,7 +125,7 @@ TEST_F(Em22, PropertiesOfTheUnitAndThePlacementRecord) {
     const char* mName;
   } infoProps[] = {{ZeProperty::kF32, "mDieLieTime"}, {ZeProperty::kS16, "mRanbuSetLife"},
                    {ZeProperty::kBool, "mIsKeySet"},  {ZeProperty::kBool, "mForceSuper"},
-                   {ZeProperty::kS32, "mSArg00"},     {ZeProperty::kS32, "mMontageNo"},
+                   {ZeProperty::kS32, "mSArg00"},     {ZeProperty::kU32, "mMontageNo"},
                    {ZeProperty::kU32, "PatternNo"}};
   for (const auto& p : infoProps) EXPECT_NE(list.findProperty(p.mType, p.mName), nullptr) << p.mName;
 }

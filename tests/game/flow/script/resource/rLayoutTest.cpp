@@ -12,6 +12,7 @@
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/scenario/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoEnemy.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/resource/rStartPos.h"
 #include "game/flow/script/scenario/cSetInfoItem.h"

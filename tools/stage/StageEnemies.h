@@ -1,0 +1,43 @@
+// Stage 100's placed enemies (StageEnemies.cpp): enemy list 5 of the
+// courtyard, two common humanoids in the back half of the yard facing the
+// players' start. The first keeps to the area round its place; the second
+// walks to its goto point first and keeps to the area round that. Not in
+// the stage archive yet: the humanoid's montage, motion lists and shapes
+// are not in the tree, and a resource row without its file ends the load.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/stage/StageWriter.h"
+
+class rLayout;
+
+namespace stagetool {
+
+constexpr const char* kLayoutStageEnemies = "stage\\s100\\scr\\s100_em05";
+constexpr s32 kStageEnemyList = 5;
+constexpr const char* kStageEnemyClass = "uEm10";
+struct StageEnemyRow {
+  f32 mPos[3];
+  f32 mSearchCircle;
+  f32 mSearchForward;
+  f32 mAreaKeepDist;
+  bool mbGoto;
+  f32 mGoto[3];
+};
+constexpr StageEnemyRow kStageEnemyRows[] = {
+    {{-400.0f, 0.0f, 1100.0f}, 700.0f, 1600.0f, 900.0f, false, {0, 0, 0}},
+    {{500.0f, 0.0f, 1200.0f}, 600.0f, 1400.0f, 700.0f, true, {350.0f, 0.0f, 800.0f}},
+};
+constexpr f32 kStageEnemyYaw = 3.14159265f;  // facing -z, toward the start
+
+// The list, and its archive entry.
+std::unique_ptr<rLayout> stageEnemyList();
+void addEnemyEntries(std::vector<Entry>* out);
+// The archives the stage's load asks for these enemies (their class's, and
+// the objects the humanoids carry), each empty.
+bool writeEnemyArchives(const std::string& root);
+
+}  // namespace stagetool
