@@ -52,6 +52,10 @@ public:
   // a per-view object stays shown. Classes that know their size override them.
   virtual f32 getBoundingRadius() { return mBoundingRadius; }
   virtual f32 getViewRadius() { return mViewRadius; }
+  // The scripted end of an object and the query whether it has finished
+  // ("OmEnd", "ObjModelCheck" test 2); objects with an ending override both.
+  virtual bool isObjectFinished() const { return false; }
+  virtual void endObject() {}
 
   // Muted physics kinds (17, 20, 22, 23) record nothing while bit 31 is set.
   void setHavokContactSelf(s32 kind);

@@ -3,6 +3,7 @@
 #include "tools/ai/FsmWriter.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
@@ -196,6 +197,103 @@ FsmDesc orderCycle() {
     d.states.push_back(state);
     d.params.push_back({row.paramClass, row.param});
   }
+  return d;
+}
+
+FsmDesc everyRecord() {
+  // The parameter classes of the order sets' orders, one record each.
+  static const char* const kClasses[] = {
+      "cFSMOrder::FuncParamVector3",
+      "cFSMOrder::FuncParamAngle",
+      "cFSMOrder::FuncParamPosAngle",
+      "cFSMOrder::FuncParamBool",
+      "cFSMOrder::FuncParamS32",
+      "cFSMOrder::FuncParamF32",
+      "cFSMOrder::FuncParamFlag",
+      "cFSMOrder::FuncParamFreeS",
+      "cFSMOrder::FuncParamFreeF",
+      "cFSMOrder::FuncParamSetFlag",
+      "cFSMOrder::FuncParamTimer",
+      "cFSMOrder::FuncParamJumpArea",
+      "cFSMOrder::FuncParamEvent",
+      "cFSMOrder::FuncParamChapter",
+      "cFSMOrder::FuncParamGameOver",
+      "cFSMOrder::FuncParamActBtn",
+      "cFSMOrder::FuncParamActBtnHide",
+      "cFSMOrder::FuncParamSetEnemy",
+      "cFSMOrder::FuncParamAddEnemy",
+      "cFSMOrder::FuncParamRandomEnemy",
+      "cFSMOrder::FuncParamKillEnemy",
+      "cFSMOrder::FuncParamCheckEnemy",
+      "cFSMOrder::FuncParamCheckObjModel",
+      "cFSMOrder::FuncParamUnitOnOff",
+      "cFSMOrder::FuncParamUnitKill",
+      "cFSMOrder::FuncParamOmEnd",
+      "cFSMOrder::FuncParamNpcIgnoreUnit",
+      "cFSMOrder::FuncParamCollision",
+      "cFSMOrder::FuncParamApplyFSM",
+      "cFSMOrder::FuncParamApplyPos",
+      "cFSMOrder::FuncParamAreaHit",
+      "cFSMOrder::FuncParamApplySound",
+      "cFSMOrder::FuncParamApplyEffect",
+      "cFSMOrder::FuncParamMessage",
+      "cFSMOrder::FuncParamMessageNPC",
+      "cFSMOrder::FuncParamMessageSce",
+      "cFSMOrder::FuncParamMessageClr",
+      "cFSMOrder::FuncParamCamera",
+      "cFSMOrder::FuncParamCameraArea",
+      "cFSMOrder::FuncParamCameraQuake",
+      "cFSMOrder::FuncParamBenchCamera",
+      "cFSMOrder::FuncParamKeyItem",
+      "cFSMOrder::FuncParamEtcItem",
+      "cFSMOrder::FuncParamBGM",
+      "cFSMOrder::FuncParamBattleBGM",
+      "cFSMOrder::FuncParamSimpleEv",
+      "cFSMOrder::FuncParamPersonalEv",
+      "cFSMOrder::FuncParamEventTask",
+      "cFSMOrder::FuncParamMap",
+      "cFSMOrder::FuncParamBossMark",
+      "cFSMOrder::FuncParamFade",
+      "cFSMOrder::FuncParamTutorial",
+      "cFSMOrder::FuncParamPlayerPoint",
+      "cFSMOrder::FuncParamPlayerCheck",
+      "cFSMOrderPawn::FuncParamMotion",
+      "cFSMOrderPawn::FuncParamEventAct",
+      "cFSMOrderPawn::FuncParamPosition",
+      "cFSMOrderPawn::FuncParamSound",
+      "cFSMOrderPawn::FuncParamEffect",
+      "cFSMOrderPawn::FuncParamDamage",
+      "cFSMOrderPawn::FuncParamSetAction",
+      "cFSMOrderPawn::FuncParamObjAdj",
+      "cFSMOrderCharacter::FuncParamGoto",
+      "cFSMOrderCharacter::FuncParamKeepArea",
+      "cFSMOrderEnemy::FuncParamSetEmAttr",
+      "cFSMOrderEm10::FuncParamSetAction_Em10",
+      "cFSMOrderEm10::FuncParamAttr_Em10",
+      "cFSMOrderEm30::FuncParamSetAction_Em30",
+      "cFSMOrderEm34::FuncParamEm34Start",
+      "cFSMOrderEm42::FuncParamSetAction_Em42",
+      "cFSMOrderPlayer::FuncParamAreaHitPl",
+      "cFSMOrderPlayer::FuncParamOrderFSM",
+      "cFSMOrderPlayer::FuncParamVoice",
+      "cFSMOrderPlayer::FuncParamWeaponTrans",
+      "cFSMOrderPlayer::FuncParamMuteki",
+      "cFSMOrderCoopGate::FuncParamCoopGateSetActionClosed",
+      "cFSMOrderDead::FuncParamDeadSet",
+      "cFSMOrderDoor::FuncParamDoorSet",
+      "cFSMOrderDoor::FuncParamDoorCheck",
+      "cFSMOrderElevator::FuncParamElevatorSet",
+      "cFSMOrderElevator::FuncParamElevatorCamera",
+      "cFSMOrderItem::FuncParamItemCheck",
+  };
+  FsmDesc d;
+  d.name = "everyRecord";
+  d.initial = "Hold";
+  d.world.name = "_World";
+  FsmDesc::State hold{"Hold", {{"Flag", "r9"}}, {}, true, 0, nullptr};  // the "Flag" record
+  d.states.push_back(hold);
+  u32 n = 0;
+  for (const char* name : kClasses) d.params.push_back({name, "r" + std::to_string(n++)});
   return d;
 }
 

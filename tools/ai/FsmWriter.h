@@ -82,4 +82,7 @@ FsmDesc toggle();
 // each running one order ("FreeIns", "Flag", "Timer") with its parameter
 // object of the order's class.
 FsmDesc orderCycle();
+// A machine holding one parameter record of every order parameter class at
+// its defaults, its one state running "Flag" (the fuzz corpus's seed).
+FsmDesc everyRecord();
 }  // namespace FsmWriter

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!writeBoth(argv[1], "door", FsmWriter::door()) || !writeBoth(argv[1], "toggle", FsmWriter::toggle()) ||
-      !writeBoth(argv[1], "orderCycle", FsmWriter::orderCycle())) {
+      !writeBoth(argv[1], "orderCycle", FsmWriter::orderCycle()) ||
+      !writeBoth(argv[1], "everyRecord", FsmWriter::everyRecord())) {
     std::fprintf(stderr, "fsmwrite: cannot write into %s\n", argv[1]);
     return 1;
   }

@@ -8,6 +8,8 @@
 class cFSMOrderEm10 : public cFSMOrderEnemy {
   ZE_DTI_DECLARE(cFSMOrderEm10)
 public:
+  class FuncParamSetAction_Em10;
+  class FuncParamAttr_Em10;
   cFSMOrderEm10() = default;
   explicit cFSMOrderEm10(uPawn* owner) : cFSMOrderEnemy(owner) {}
 

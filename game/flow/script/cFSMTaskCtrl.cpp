@@ -191,12 +191,18 @@ void cFSMTaskCtrl::addEntry(const Entry& entry) {
   std::erase_if(mEntries, [](const Entry& held) {
     if (!held.mbOwned) return false;
     const uEffectVFR* effect = held.mOwnerEffect.get();
-    return !effect || effect->getEffectList() != held.mpEffectList;
+    const bool gone = !effect || effect->getEffectList() != held.mpEffectList;
+    if (gone && held.mpReleasePayload) held.mpReleasePayload(held.mpPayload);
+    return gone;
   });
   mEntries.push_back(entry);
 }
 
-void cFSMTaskCtrl::clear() { mEntries.clear(); }
+void cFSMTaskCtrl::clear() {
+  for (const Entry& held : mEntries)
+    if (held.mpReleasePayload) held.mpReleasePayload(held.mpPayload);
+  mEntries.clear();
+}
 
 void cFSMTaskCtrl::postText(const char* text, s32 a, s32 b) {
   mPostedText = text ? text : "";

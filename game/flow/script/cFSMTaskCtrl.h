@@ -37,6 +37,9 @@ public:
     cUnitRef<uEffectVFR> mOwnerEffect;
     const cResource* mpEffectList = nullptr;
     bool mbOwned = false;  // false: no owner effect to check
+    // Frees the payload of an entry the list drops or clears (a taken
+    // entry's payload is the taker's); null: the payload is not the list's.
+    void (*mpReleasePayload)(void* payload) = nullptr;
   };
 
   cFSMTaskCtrl();

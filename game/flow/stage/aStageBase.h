@@ -470,6 +470,11 @@ public:
   // the effect list it shows now.
   void addTaskEntry(u8 key1, u8 key2, u16 key3, u8 flag, void* payload, class uEffectVFR* ownerEffect);
   void postTaskText(const char* text, s32 a, s32 b);
+  // The effect log of the scripted orders, in the task entry list: adding
+  // drops the logs whose effects have gone, taking removes the first log
+  // with the four key bytes and hands it over (null when none).
+  void addEffectLog(class EffectLog* log);
+  class EffectLog* takeEffectLog(u8 kind, u8 sub, u16 no, u8 type);
   class cFSMTaskCtrl* getTaskCtrl();
   class uSoundSeGenerator* getSeGenerator();
   u32 getLinkUnitNum() const;

@@ -28,6 +28,7 @@
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/sHavok.h"
 #include "game/flow/script/cFSMTaskCtrl.h"
+#include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/script/scenario/cLinkUnit.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/resource/rLinkUnit.h"
@@ -838,6 +839,33 @@ void aStageBase::addTaskEntry(u8 key1, u8 key2, u16 key3, u8 flag, void* payload
     entry.mbOwned = true;
   }
   neighbours().mTaskCtrl.addEntry(entry);
+}
+
+void aStageBase::addEffectLog(EffectLog* log) {
+  if (!log) return;
+  sNoxEffect* effects = sNoxEffect::get();
+  uEffectVFR* effect = effects ? effects->findOwnerEffect(log->mEffectHandle) : nullptr;
+  std::lock_guard<std::recursive_mutex> guard(mLock);
+  cFSMTaskCtrl::Entry entry;
+  entry.mKey1 = log->mKeyKind;
+  entry.mKey2 = log->mKeySub;
+  entry.mKey3 = log->mKeyNo;
+  entry.mFlag = log->mKeyType;
+  entry.mpPayload = log;
+  entry.mpReleasePayload = [](void* payload) { delete static_cast<EffectLog*>(payload); };
+  // Dropped by a later addition once its effect has gone; an effect the
+  // effect system only records, with no unit, is never seen to go.
+  if (effect) {
+    entry.mOwnerEffect = effect;
+    entry.mpEffectList = effect->getEffectList();
+    entry.mbOwned = true;
+  }
+  neighbours().mTaskCtrl.addEntry(entry);
+}
+
+EffectLog* aStageBase::takeEffectLog(u8 kind, u8 sub, u16 no, u8 type) {
+  std::lock_guard<std::recursive_mutex> guard(mLock);
+  return static_cast<EffectLog*>(neighbours().mTaskCtrl.takeEntry(kind, sub, no, type));
 }
 
 void aStageBase::postTaskText(const char* text, s32 a, s32 b) {

@@ -22,7 +22,8 @@ class cFSMOrder : public ZeObject {
   ZE_DTI_DECLARE(cFSMOrder)
 public:
   // Parameter classes (cFSMOrderParam.h): the shared result flag and the
-  // scalar, vector and placement parameters, then those of the flow orders.
+  // scalar, vector and placement parameters, then those of the flow orders,
+  // then those of the unit, sound, message, camera, item and player orders.
   class FuncParamFlag;
   class FuncParamBool;
   class FuncParamS32;
@@ -42,6 +43,43 @@ public:
   class FuncParamFade;
   class FuncParamSimpleEv;
   class FuncParamPersonalEv;
+  class FuncParamActBtn;
+  class cScenarioArg_eraseActBtn;
+  class FuncParamActBtnHide;
+  class FuncParamSetEnemy;
+  class FuncParamAddEnemy;
+  class FuncParamRandomEnemy;
+  class FuncParamKillEnemy;
+  class FuncParamCheckEnemy;
+  class FuncParamCheckObjModel;
+  class FuncParamUnitOnOff;
+  class FuncParamUnitKill;
+  class FuncParamOmEnd;
+  class FuncParamNpcIgnoreUnit;
+  class FuncParamCollision;
+  class FuncParamApplyFSM;
+  class FuncParamApplyPos;
+  class ScenarioAreaHit;
+  class FuncParamAreaHit;
+  class FuncParamApplySound;
+  class FuncParamApplyEffect;
+  class FuncParamMessage;
+  class FuncParamMessageNPC;
+  class FuncParamMessageSce;
+  class FuncParamMessageClr;
+  class FuncParamCamera;
+  class FuncParamCameraArea;
+  class FuncParamCameraQuake;
+  class FuncParamBenchCamera;
+  class FuncParamKeyItem;
+  class FuncParamEtcItem;
+  class FuncParamBGM;
+  class FuncParamBattleBGM;
+  class FuncParamMap;
+  class FuncParamBossMark;
+  class FuncParamTutorial;
+  class FuncParamPlayerPoint;
+  class FuncParamPlayerCheck;
 
   using Order = void (cFSMOrder::*)(cAIFSMAgent* agent);
   // One registration of the base set: the name the machines use, the enter
@@ -89,8 +127,10 @@ public:
   // Slot 12: true when the set steps in the frame's second pass.
   virtual bool isAfterPass() const { return false; }
 
-  // ---- Orders, slots 13 to 78 (flow family in cFSMOrderFlow.cpp; the
-  // other families keep empty bodies until they are built).
+  // ---- Orders, slots 13 to 78 (flow family in cFSMOrderFlow.cpp, enemy,
+  // unit and trigger orders in cFSMOrderUnits.cpp, sound, effect and music
+  // orders in cFSMOrderSound.cpp; the other families keep empty bodies until
+  // they are built).
   virtual void orderFinish(cAIFSMAgent* agent);         // 13
   virtual void orderEnd(cAIFSMAgent* agent);            // 14
   virtual void orderFreeIns(cAIFSMAgent* agent);        // 15
@@ -99,7 +139,7 @@ public:
   virtual void orderFlagUpdate(cAIFSMAgent* agent);     // 18
   virtual void orderTimer(cAIFSMAgent* agent);          // 19
   virtual void orderSceNo(cAIFSMAgent* agent);          // 20
-  virtual void orderAttackRights(cAIFSMAgent*) {}       // 21
+  virtual void orderAttackRights(cAIFSMAgent* agent);  // 21
   virtual void orderJumpArea(cAIFSMAgent* agent);       // 22
   virtual void orderEventEnter(cAIFSMAgent* agent);     // 23
   virtual void orderEventUpdate(cAIFSMAgent* agent);    // 24
@@ -108,24 +148,24 @@ public:
   virtual void orderGameOver(cAIFSMAgent* agent);       // 27
   virtual void orderActionButton(cAIFSMAgent*) {}       // 28
   virtual void orderActionButtonHide(cAIFSMAgent*) {}   // 29
-  virtual void orderEnemySet(cAIFSMAgent*) {}           // 30
-  virtual void orderEnemyAddEnter(cAIFSMAgent*) {}      // 31
-  virtual void orderEnemyAddUpdate(cAIFSMAgent*) {}     // 32
-  virtual void orderEnemyRandom(cAIFSMAgent*) {}        // 33
-  virtual void orderEnemyKill(cAIFSMAgent*) {}          // 34
-  virtual void orderEnemyCheck(cAIFSMAgent*) {}         // 35
-  virtual void orderObjModelCheck(cAIFSMAgent*) {}      // 36
+  virtual void orderEnemySet(cAIFSMAgent* agent);      // 30
+  virtual void orderEnemyAddEnter(cAIFSMAgent* agent); // 31
+  virtual void orderEnemyAddUpdate(cAIFSMAgent* agent); // 32
+  virtual void orderEnemyRandom(cAIFSMAgent* agent);   // 33
+  virtual void orderEnemyKill(cAIFSMAgent* agent);     // 34
+  virtual void orderEnemyCheck(cAIFSMAgent* agent);    // 35
+  virtual void orderObjModelCheck(cAIFSMAgent* agent); // 36
   virtual void orderOnOff(cAIFSMAgent*) {}              // 37
-  virtual void orderKill(cAIFSMAgent*) {}               // 38
-  virtual void orderOmEnd(cAIFSMAgent*) {}              // 39
+  virtual void orderKill(cAIFSMAgent* agent);          // 38
+  virtual void orderOmEnd(cAIFSMAgent* agent);         // 39
   virtual void orderNpcIgnoreUnit(cAIFSMAgent*) {}      // 40
-  virtual void orderCollision(cAIFSMAgent*) {}          // 41
-  virtual void orderApplyFSM(cAIFSMAgent*) {}           // 42
-  virtual void orderApplyPosition(cAIFSMAgent*) {}      // 43
-  virtual void orderAreaHitEnter(cAIFSMAgent*) {}       // 44
-  virtual void orderAreaHitUpdate(cAIFSMAgent*) {}      // 45
-  virtual void orderApplySound(cAIFSMAgent*) {}         // 46
-  virtual void orderApplyEffect(cAIFSMAgent*) {}        // 47
+  virtual void orderCollision(cAIFSMAgent* agent);     // 41
+  virtual void orderApplyFSM(cAIFSMAgent* agent);      // 42
+  virtual void orderApplyPosition(cAIFSMAgent* agent); // 43
+  virtual void orderAreaHitEnter(cAIFSMAgent* agent);  // 44
+  virtual void orderAreaHitUpdate(cAIFSMAgent* agent); // 45
+  virtual void orderApplySound(cAIFSMAgent* agent);    // 46
+  virtual void orderApplyEffect(cAIFSMAgent* agent);   // 47
   virtual void orderMessageEnter(cAIFSMAgent*) {}       // 48
   virtual void orderMessageUpdate(cAIFSMAgent*) {}      // 49
   virtual void orderMessageNPCEnter(cAIFSMAgent*) {}    // 50
@@ -142,16 +182,16 @@ public:
   virtual void orderKeyItemEnter(cAIFSMAgent*) {}       // 61
   virtual void orderKeyItemUpdate(cAIFSMAgent*) {}      // 62
   virtual void orderEtcItem(cAIFSMAgent*) {}            // 63
-  virtual void orderBGM(cAIFSMAgent*) {}                // 64
-  virtual void orderSoundStream(cAIFSMAgent*) {}        // 65
-  virtual void orderBattleBGM(cAIFSMAgent*) {}          // 66
+  virtual void orderBGM(cAIFSMAgent* agent);           // 64
+  virtual void orderSoundStream(cAIFSMAgent* agent);   // 65
+  virtual void orderBattleBGM(cAIFSMAgent* agent);     // 66
   virtual void orderSimpleEv(cAIFSMAgent*) {}           // 67, never registered
   virtual void orderPersonalEv(cAIFSMAgent*) {}         // 68, never registered
   virtual void orderEventTaskEnter(cAIFSMAgent* agent);   // 69
   virtual void orderEventTaskUpdate(cAIFSMAgent* agent);  // 70
   virtual void orderMap(cAIFSMAgent*) {}                // 71
-  virtual void orderBossMarkEnter(cAIFSMAgent*) {}      // 72
-  virtual void orderBossMarkUpdate(cAIFSMAgent*) {}     // 73
+  virtual void orderBossMarkEnter(cAIFSMAgent* agent); // 72
+  virtual void orderBossMarkUpdate(cAIFSMAgent* agent); // 73
   virtual void orderFade(cAIFSMAgent*) {}               // 74
   virtual void orderTutorialEnter(cAIFSMAgent*) {}      // 75
   virtual void orderTutorialUpdate(cAIFSMAgent*) {}     // 76

@@ -8,6 +8,8 @@
 class cFSMOrderCharacter : public cFSMOrderPawn {
   ZE_DTI_DECLARE(cFSMOrderCharacter)
 public:
+  class FuncParamGoto;
+  class FuncParamKeepArea;
   cFSMOrderCharacter() = default;
   explicit cFSMOrderCharacter(uPawn* owner) : cFSMOrderPawn(owner) {}
 };

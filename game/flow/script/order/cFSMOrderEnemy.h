@@ -8,6 +8,7 @@
 class cFSMOrderEnemy : public cFSMOrderCharacter {
   ZE_DTI_DECLARE(cFSMOrderEnemy)
 public:
+  class FuncParamSetEmAttr;
   cFSMOrderEnemy() = default;
   explicit cFSMOrderEnemy(uPawn* owner) : cFSMOrderCharacter(owner) {}
 };

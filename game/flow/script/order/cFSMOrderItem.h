@@ -8,6 +8,7 @@ class uItem;
 class cFSMOrderItem : public cFSMOrderPawn {
   ZE_DTI_DECLARE(cFSMOrderItem)
 public:
+  class FuncParamItemCheck;
   cFSMOrderItem() = default;
   explicit cFSMOrderItem(uItem* owner);
 

@@ -9,6 +9,15 @@ class uPawn;
 class cFSMOrderPawn : public cFSMOrder {
   ZE_DTI_DECLARE(cFSMOrderPawn)
 public:
+  // Parameter records of the pawn orders (cFSMOrderParam.h).
+  class FuncParamMotion;
+  class FuncParamEventAct;
+  class FuncParamPosition;
+  class FuncParamSound;
+  class FuncParamEffect;
+  class FuncParamDamage;
+  class FuncParamSetAction;
+  class FuncParamObjAdj;
   cFSMOrderPawn() = default;
   explicit cFSMOrderPawn(uPawn* owner);
 

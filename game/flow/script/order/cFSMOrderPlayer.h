@@ -8,6 +8,11 @@
 class cFSMOrderPlayer : public cFSMOrderCharacter {
   ZE_DTI_DECLARE(cFSMOrderPlayer)
 public:
+  class FuncParamAreaHitPl;
+  class FuncParamOrderFSM;
+  class FuncParamVoice;
+  class FuncParamWeaponTrans;
+  class FuncParamMuteki;
   cFSMOrderPlayer() = default;
   explicit cFSMOrderPlayer(uPawn* owner) : cFSMOrderCharacter(owner) {}
 };

@@ -1,0 +1,256 @@
+// The enemy orders over a real enemy manager and a placement list of four
+// humanoid enemies: keeping a number alive with waits between arrivals, the
+// host-only rule, a used-up stock, the checks' counts and flags, kills and
+// releases, and the random spawn.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/math/ZeRandom.h"
+#include "game/ai/fsm/cAIFSM.h"
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/script/order/cFSMOrderParam.h"
+#include "game/flow/script/resource/rLayout.h"
+#include "game/flow/script/scenario/cSetInfo.h"
+#include "game/flow/system/sFps.h"
+#include "game/flow/system/sNoxMain.h"
+#include "platform/os/Clock.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/work/ResourceRowFiles.h"
+
+namespace orderunitstest {
+
+constexpr f32 kFrame = 0.5f;
+constexpr s32 kGroup = 8;  // "em08"
+
+struct EnemyOrders : ::testing::Test {
+  EnemyOrders() {
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    pawntest::writeUnreadableRows(uEm10::DTI);
+    const u32 seed[4] = {5, 6, 7, 8};
+    ZeRandom::setState(seed);
+    mEnemy.mbActive = 1;
+    sFps::get()->mDeltaSec = kFrame;
+    sys().mOnlineSession = 0;
+    sys().mMemberIndex = 0;
+    sys().mHostIndex = 0;
+    mpMachine->mFSMName = "yard";
+    mpMachine->addState("A");
+    mpMachine->mInitialStateName = "A";
+    auto* layout = new rLayout;
+    layout->setPath("s100_em08.lot");
+    for (int n = 0; n < 4; ++n) layout->addSetInfo(new rLayout::SetInfo("uEm10", new cSetInfoEnemy));
+    mEnemy.entrySetList(layout);
+    layout->release();
+  }
+
+  static cGameSys& sys() { return *sInfoMan::env().mpGameSys; }
+  void run(cFSMOrder::Order order, cAIFSMFuncParam* param) {
+    if (!mSet.mAgent.getCore(0)) mSet.startMachine(mpMachine.get());
+    mSet.mAgent.getCurrentCore()->mpParam = param;
+    (mSet.*order)(&mSet.mAgent);
+  }
+  // One frame: the enemy manager takes its new units in, then the order runs.
+  void frame(cFSMOrder::Order order, cAIFSMFuncParam* param) {
+    mEnemy.update();
+    run(order, param);
+  }
+  static void addStock(cLinkUnit& list, std::initializer_list<s32> numbers) {
+    for (s32 n : numbers) list.addTarget(cLinkUnit::kEnemy, kGroup, n);
+  }
+  s32 enemies() { return mEnemy.getUnitCount(); }
+
+  os::ManualClock mClock;
+  os::ScopedClock mScopedClock{mClock};
+  gametest::ModelRoot mRoot;
+  sNoxMain mMain;
+  sEnemy& mEnemy = *sEnemy::get();
+  std::unique_ptr<cAIFSM> mpMachine = std::make_unique<cAIFSM>();
+  cFSMOrder mSet;
+};
+
+TEST_F(EnemyOrders, KeepWithoutWaitSpawnsTheWholeStockAndReportsInItsFirstRunningFrame) {
+  cFSMOrder::FuncParamAddEnemy add;
+  add.mKeepEmNum = 5;
+  add.mFlagNo = 3;
+  addStock(add.mStockList, {0, 1, 2});
+  run(&cFSMOrder::orderEnemyAddEnter, &add);
+  frame(&cFSMOrder::orderEnemyAddUpdate, &add);  // builds the working list
+  EXPECT_EQ(enemies(), 0);
+  EXPECT_EQ(mSet.mFreeIns[0], 3) << "the default variable takes the number still to come";
+  EXPECT_FALSE(mSet.getFreeFlag(3));
+  frame(&cFSMOrder::orderEnemyAddUpdate, &add);
+  EXPECT_EQ(enemies(), 3);
+  EXPECT_TRUE(mSet.getFreeFlag(3));
+  EXPECT_EQ(add.mState, 2);
+  EXPECT_EQ(mSet.mFreeIns[0], 0);
+}
+
+TEST_F(EnemyOrders, KeepTwoOfFourArrivesAtThreeSecondSteps) {
+  cFSMOrder::FuncParamAddEnemy add;
+  add.mKeepEmNum = 2;
+  add.mIsRandom = false;
+  add.mWaitTimer = 3.0f;
+  add.mRemainEmNum = 7;
+  addStock(add.mStockList, {0, 1, 2, 3});
+  run(&cFSMOrder::orderEnemyAddEnter, &add);
+  std::vector<int> arrivals;
+  s32 seen = 0;
+  for (int n = 1; n <= 30; ++n) {
+    frame(&cFSMOrder::orderEnemyAddUpdate, &add);
+    if (enemies() > seen) arrivals.push_back(n);
+    seen = enemies();
+  }
+  // Frame 1 builds the list; each wait of 3 s is six frames of 0.5 s.
+  EXPECT_EQ(arrivals, (std::vector<int>{8, 14}));
+  EXPECT_EQ(mSet.mFreeIns[7], 2);
+  EXPECT_FALSE(mSet.getFreeFlag(0));
+  // One goes down: after its wait the next one comes.
+  mEnemy.getWork(0)->kill();
+  arrivals.clear();
+  for (int n = 1; n <= 10; ++n) {
+    frame(&cFSMOrder::orderEnemyAddUpdate, &add);
+    if (enemies() > seen) arrivals.push_back(n);
+    seen = enemies();
+  }
+  EXPECT_EQ(arrivals.size(), 1u);
+  EXPECT_EQ(mSet.mFreeIns[7], 1);
+}
+
+TEST_F(EnemyOrders, AddDoesNothingOnAGuestAndAUsedUpStockReportsAtOnce) {
+  cFSMOrder::FuncParamAddEnemy add;
+  addStock(add.mStockList, {0, 1});
+  sys().mOnlineSession = 1;
+  sys().mMemberIndex = 1;
+  run(&cFSMOrder::orderEnemyAddEnter, &add);
+  for (int n = 0; n < 4; ++n) frame(&cFSMOrder::orderEnemyAddUpdate, &add);
+  EXPECT_EQ(enemies(), 0);
+  EXPECT_EQ(add.mState, 0);
+  EXPECT_FALSE(mSet.getFreeFlag(0));
+
+  sys().mOnlineSession = 0;
+  sys().mMemberIndex = 0;
+  mEnemy.setSetDone(kGroup, 0);
+  mEnemy.setSetDone(kGroup, 1);
+  frame(&cFSMOrder::orderEnemyAddUpdate, &add);
+  frame(&cFSMOrder::orderEnemyAddUpdate, &add);
+  EXPECT_EQ(enemies(), 0);
+  EXPECT_TRUE(mSet.getFreeFlag(0));
+}
+
+TEST_F(EnemyOrders, CheckCountsByTestAndReportsByType) {
+  // Placement 5 is unknown to the manager; 0 and 1 are spawned; 2 is marked killed.
+  mEnemy.spawnEnemy(kGroup, 0, false);
+  mEnemy.spawnEnemy(kGroup, 1, false);
+  mEnemy.setSetDone(kGroup, 2);
+  mEnemy.update();
+  struct Case {
+    u32 mTest, mType, mResultNum;
+    std::vector<s32> mList;
+    bool mFlag;
+    s32 mCount;
+  } cases[] = {
+      {0, 0, 0, {5}, true, 0},           // nothing placed: 0 >= 0
+      {0, 0, 40, {5}, true, 0},          // no variable past 31, the flag still
+      {0, 0, 1, {0, 1, 2}, false, 2},    // 2 of 3 placed are there
+      {0, 1, 2, {0, 1, 2}, true, 2},     // any
+      {1, 0, 3, {0, 1}, true, 2},        // both alive
+      {2, 1, 4, {0, 1, 2, 3}, true, 1},  // one marked killed
+      {2, 0, 4, {0, 1, 2, 3}, false, 1},
+      {4096, 0, 5, {0, 5}, true, 1},     // the placement data holds 0 only
+      {9, 1, 6, {0, 1}, false, 0},       // no such test
+      {0, 2, 7, {0, 1}, false, 2},       // no such type: no flag either way
+  };
+  for (const Case& c : cases) {
+    cFSMOrder::FuncParamCheckEnemy check;
+    check.mCheckFlag = c.mTest;
+    check.mCheckType = c.mType;
+    check.mResultNum = c.mResultNum;
+    check.mFlagNo = 9;
+    for (s32 n : c.mList) check.mCheckList.addTarget(cLinkUnit::kEnemy, kGroup, n);
+    for (s32& value : mSet.mFreeIns) value = -1;
+    mSet.setFreeFlag(false, 9);
+    run(&cFSMOrder::orderEnemyCheck, &check);
+    EXPECT_EQ(mSet.getFreeFlag(9), c.mFlag) << c.mTest << "/" << c.mType;
+    if (c.mResultNum < 32) {
+      EXPECT_EQ(mSet.mFreeIns[c.mResultNum], c.mCount) << c.mTest << "/" << c.mType;
+    }
+    for (u32 n = 0; n < 32; ++n) {
+      if (n != c.mResultNum) {
+        EXPECT_EQ(mSet.mFreeIns[n], -1) << n;
+      }
+    }
+  }
+}
+
+TEST_F(EnemyOrders, KillAndReleaseEveryEnemyOrOnlyTheOwner) {
+  for (s32 n = 0; n < 3; ++n) mEnemy.spawnEnemy(kGroup, n, false);
+  mEnemy.update();
+  ASSERT_EQ(mEnemy.getWorkNum(), 3);
+  cFSMOrder::FuncParamKillEnemy kill;
+  kill.mKillType = 1;  // release: the list closes up after each
+  run(&cFSMOrder::orderEnemyKill, &kill);
+  mEnemy.update();
+  EXPECT_EQ(mEnemy.getUnitCount(), 0);
+
+  mEnemy.clearSetDone(kGroup, 0);
+  mEnemy.clearSetDone(kGroup, 1);
+  mEnemy.spawnEnemy(kGroup, 0, false);
+  mEnemy.spawnEnemy(kGroup, 1, false);
+  mEnemy.update();
+  // Owner kinds on a set whose owner is no enemy do nothing.
+  kill.mKillType = 2;
+  run(&cFSMOrder::orderEnemyKill, &kill);
+  mEnemy.update();
+  EXPECT_EQ(mEnemy.getUnitCount(), 2);
+  kill.mKillType = 0;
+  run(&cFSMOrder::orderEnemyKill, &kill);
+  mEnemy.update();
+  EXPECT_EQ(mEnemy.getUnitCount(), 0);
+}
+
+TEST_F(EnemyOrders, RandomWithNoneToSetClearsTheKilledMarks) {
+  mEnemy.setSetDone(kGroup, 1);
+  mEnemy.setSetDone(kGroup, 2);
+  cFSMOrder::FuncParamRandomEnemy random;
+  random.mSetNum = 0;
+  addStock(random.mSetList, {0, 1, 2});
+  run(&cFSMOrder::orderEnemyRandom, &random);
+  mEnemy.update();
+  EXPECT_EQ(mEnemy.getUnitCount(), 0);
+  // Marked placements are not candidates: their marks stay.
+  EXPECT_TRUE(mEnemy.isSetDone(kGroup, 1));
+  random.mSetNum = 2;
+  run(&cFSMOrder::orderEnemyRandom, &random);
+  mEnemy.update();
+  EXPECT_EQ(mEnemy.getUnitCount(), 1);
+}
+
+TEST_F(EnemyOrders, SetSpawnsResetsAndReleasesTheListedEnemies) {
+  cFSMOrder::FuncParamSetEnemy set;
+  addStock(set.mSetList, {0, 1});
+  set.mSetList.addTarget(cLinkUnit::kObject, kGroup, 2);  // not an enemy: skipped
+  run(&cFSMOrder::orderEnemySet, &set);
+  mEnemy.update();
+  EXPECT_EQ(mEnemy.getUnitCount(), 2);
+  set.mActType = 4;
+  run(&cFSMOrder::orderEnemySet, &set);
+  mEnemy.update();
+  EXPECT_EQ(mEnemy.getUnitCount(), 0);
+  set.mActType = 3;
+  mEnemy.setSetDone(kGroup, 0);
+  run(&cFSMOrder::orderEnemySet, &set);
+  EXPECT_FALSE(mEnemy.isSetDone(kGroup, 0));
+  set.mActType = 9;
+  run(&cFSMOrder::orderEnemySet, &set);
+  mEnemy.update();
+  EXPECT_EQ(mEnemy.getUnitCount(), 0);
+}
+
+}  // namespace orderunitstest
