@@ -17,6 +17,7 @@
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoEnemy.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "platform/os/Clock.h"
