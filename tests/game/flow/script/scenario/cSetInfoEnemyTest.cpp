@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -591,40 +594,66 @@ TEST_F(EnemyPlacement, OtherKindsValues) {
   EXPECT_EQ(boss.mScale.x, 1.0f);
 }
 
-// A lot holding every kind record once, saved and read back.
-TEST_F(EnemyPlacement, LotOfEveryKindRoundTrips) {
-  const char* const kinds[] = {"cSetInfoEm0b", "cSetInfoEm0c", "cSetInfoEm10", "cSetInfoEm22", "cSetInfoEm30",
-                               "cSetInfoEm31", "cSetInfoEm32", "cSetInfoEm34", "cSetInfoEm3401", "cSetInfoEm40",
-                               "cSetInfoEm44", "cSetInfoEm45", "cSetInfoEm52", "cSetInfoEm61", "cSetInfoEm62",
-                               "cSetInfoEm63", "cSetInfoEm65", "cSetInfoEm6c", "cSetInfoEm6d", "cSetInfoEm6f",
-                               "cSetInfoEm70", "cSetInfoEm71", "cSetInfoEm80", "cSetInfoEm81", "cSetInfoEm82",
-                               "cSetInfoEm83", "cSetInfoEm84"};
+// A lot holding every kind record once (the values that tell them apart
+// in the script words and the goto point).
+const char* const kKinds[] = {"cSetInfoEm0b", "cSetInfoEm0c", "cSetInfoEm10", "cSetInfoEm22", "cSetInfoEm30",
+                              "cSetInfoEm31", "cSetInfoEm32", "cSetInfoEm34", "cSetInfoEm3401", "cSetInfoEm40",
+                              "cSetInfoEm44", "cSetInfoEm45", "cSetInfoEm52", "cSetInfoEm61", "cSetInfoEm62",
+                              "cSetInfoEm63", "cSetInfoEm65", "cSetInfoEm6c", "cSetInfoEm6d", "cSetInfoEm6f",
+                              "cSetInfoEm70", "cSetInfoEm71", "cSetInfoEm80", "cSetInfoEm81", "cSetInfoEm82",
+                              "cSetInfoEm83", "cSetInfoEm84"};
+std::vector<u8> everyKindLot() {
   rLayout lot;
   u32 n = 0;
-  for (const char* kind : kinds) {
+  for (const char* kind : kKinds) {
     const ZeDTI* dti = ZeDTI::findByName(kind, &cSetInfoEnemy::DTI);
-    ASSERT_NE(dti, nullptr) << kind;
+    if (!dti) return {};
     auto* record = static_cast<cSetInfoEnemy*>(const_cast<ZeDTI*>(dti)->newInstance());
-    ASSERT_NE(record, nullptr) << kind;
+    if (!record) return {};
     record->mSArg00 = s32(++n);
     record->mGotoPos = ZeVector3(0, 0, f32(n));
     lot.addSetInfo(new rLayout::SetInfo("uEnemy", record));
   }
   ZeMemoryStream out;
-  ASSERT_TRUE(lot.save(&out));
-  std::vector<u8> bytes = writtenBytes(out);
+  if (!lot.save(&out)) return {};
+  return writtenBytes(out);
+}
+
+TEST_F(EnemyPlacement, LotOfEveryKindRoundTrips) {
+  std::vector<u8> bytes = everyKindLot();
+  ASSERT_FALSE(bytes.empty());
   ZeMemoryStream in(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rLayout back;
   ASSERT_TRUE(back.load(&in));
-  ASSERT_EQ(back.getSetInfoCount(), n);
-  for (u32 i = 0; i < n; ++i) {
+  ASSERT_EQ(back.getSetInfoCount(), std::size(kKinds));
+  for (u32 i = 0; i < back.getSetInfoCount(); ++i) {
     const rLayout::SetInfo* entry = back.getSetInfo(i);
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->mpInfo, nullptr);
-    EXPECT_STREQ(entry->mpInfo->getDTI()->getName(), kinds[i]);
+    EXPECT_STREQ(entry->mpInfo->getDTI()->getName(), kKinds[i]);
     const auto* record = static_cast<const cSetInfoEnemy*>(entry->mpInfo);
     EXPECT_EQ(record->mSArg00, s32(i + 1));
     EXPECT_EQ(record->mGotoPos.z, f32(i + 1));
+  }
+}
+
+// The lot fuzz target's seeds hold the every-kind lot and stage 100's enemy
+// list as written here (GW_WRITE_SEEDS set: written anew).
+TEST_F(EnemyPlacement, TheListsAreTheLotFuzzSeeds) {
+  std::unique_ptr<rLayout> stageList = stagetool::stageEnemyList();
+  const struct {
+    const char* mFile;
+    std::vector<u8> mBytes;
+  } seeds[] = {{"enemy_kinds.lot", everyKindLot()}, {"s100_em05.lot", stagetool::placementListFile(*stageList)}};
+  for (const auto& seed : seeds) {
+    ASSERT_FALSE(seed.mBytes.empty()) << seed.mFile;
+    const std::string file = std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/rLayout/" + seed.mFile;
+    if (std::getenv("GW_WRITE_SEEDS"))
+      std::ofstream(file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(seed.mBytes.data()), std::streamsize(seed.mBytes.size()));
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<u8> held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(held, seed.mBytes) << seed.mFile;
   }
 }
 
