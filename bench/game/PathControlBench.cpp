@@ -15,7 +15,7 @@
 #include "game/flow/script/resource/rPathList.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/sub/cPathControl.h"
-#include "game/view/uPathModel.h"
+#include "game/view/model/uPathModel.h"
 #include "render/resource/rModel.h"
 
 namespace {

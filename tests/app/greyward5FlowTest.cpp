@@ -73,7 +73,7 @@
 #include "game/view/light_linker/sLightLinker.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/view/pad/sNoxPad.h"
-#include "game/view/uScrModel.h"
+#include "game/view/model/uScrModel.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"

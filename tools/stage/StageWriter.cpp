@@ -102,6 +102,7 @@ constexpr u32 kPrimSeenInReflections = 1u << 25 | 1u << 26;
 // and the rest of its default 0x27) and the casting pass, which the unit
 // manager gives only units with its bit, whatever their primitives say.
 constexpr u32 kWallTransMode = 0x27 | cTrans::kPassShadowCast;
+constexpr u32 kSceneryShadowGroup = 1;
 
 // A model of faces in the rigid scene vertex: one primitive per piece, its
 // faces joined into one strip (each face starts on an even triangle, so it
@@ -345,7 +346,10 @@ std::vector<u8> stageScheduler(s32 stage) {
     const u32 model = w.addResource(ArcWriter::classIdOf("rModel"), forStage(path, stage).c_str());
     std::vector<u8> values;
     SdlWriter::append(values, model);
-    std::vector<StageValue> passes;
+    // Scenery casts and receives in no shadow group of its own: the yard's
+    // ground and walls take the sun's.
+    std::vector<StageValue> passes = {integerValue("mShadowCastGroup", s32(kSceneryShadowGroup)),
+                                      integerValue("mShadowRecvGroup", s32(kSceneryShadowGroup))};
     if (std::strcmp(path, kModelWall) == 0) passes.push_back(integerValue("mTransMode", s32(kWallTransMode)));
     const u32 unit = addStageUnit(w, kScrModelLine, name, "uScrModel", passes);
     w.tracks.push_back({kTrackResource, kPropertyClassRef, unit, "mpModel", 0, {0}, values});

@@ -9,7 +9,7 @@
 #include "game/flow/script/resource/rScrHiding.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/uScrModel.h"
+#include "game/view/model/uScrModel.h"
 #include "render/camera/uCamera.h"
 #include "resource/uScheduler.h"
 
@@ -59,7 +59,7 @@ void cScrHiding::resetAll() {
   sUnit* units = sUnit::get();
   sUnit::MoveLine* line = units ? units->getLine(kScrHidingSceneryLine) : nullptr;
   for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext)
-    if (uScrModel* model = unit->castTo<uScrModel>()) model->clearPlayerHidden();
+    if (uScrModel* model = unit->castTo<uScrModel>()) model->clearViewFlags();
 }
 
 void cScrHiding::update() {
@@ -139,7 +139,7 @@ bool cScrHiding::switchUnits(aStageBase& stage, const ScrHideList& list, u32 vie
       ZeVector3 position;
       if (radius != 0.0f && (!model->getPosition(&position) || (position - centre).lengthSq() >= radius * radius))
         continue;
-      model->setPlayerHidden(s32(view), on ? 1 : 0);
+      model->setViewFlag(s32(view), on ? 1 : 0);
       switched = true;
       break;
     }

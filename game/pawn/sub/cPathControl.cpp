@@ -14,7 +14,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/uPathModel.h"
+#include "game/view/model/uPathModel.h"
 #include "render/model/uModel.h"
 #include "resource/rMotionList.h"
 
@@ -154,7 +154,7 @@ void cPathControl::setUpUnits(bool fresh) {
     unit->setPath(info->PathList.get(), i);
     if (!info->PathModel.get()) continue;
     unit->setReStartLength(mReStartLength);
-    unit->setModelStart(info->PathModel.get(), info->Start);
+    unit->startOnPath(info->PathModel.get(), info->Start);
     unit->setMtg(info->PathMtg.get());
     unit->mMontageNo = info->MontageNo;
     unit->mbMontage = true;
@@ -300,12 +300,12 @@ void cPathControl::launchNext(bool scatter) {
   if (scatter) {
     if (unit->mRno1 == uPathModel::kRnoOnPath) {
       const f32 yaw = cPathControlWork::randomYaw();
-      unit->startFall(unit->mPos, yaw, mScatterPathSpeed, mLaunchValue);
+      unit->setFall(unit->mPos, yaw, mScatterPathSpeed, mLaunchValue);
     } else {
       const f32 r1 = ZeRandom::nextFloat();
       const f32 yaw = cPathControlWork::randomYaw();
       const ZeVector3 from = ownerPos() + ZeVector3(0, mScatterLift, 0);
-      unit->startFall(from, yaw, mScatterRandomSpeed * r1 + mScatterBaseSpeed, mLaunchValue);
+      unit->setFall(from, yaw, mScatterRandomSpeed * r1 + mScatterBaseSpeed, mLaunchValue);
     }
   } else {
     const f32 yaw = cPathControlWork::randomYaw();
@@ -385,7 +385,7 @@ u32 cPathControl::burstUnits() {
     }
     ZeVector3 joint;
     if (!jointFivePos(unit, joint)) continue;
-    unit->launch((joint - owner) * cPathControlWork::kBurstScale, cPathControlWork::kLaunchBurst);
+    unit->setScatter((joint - owner) * cPathControlWork::kBurstScale, cPathControlWork::kLaunchBurst);
     ++launched;
   }
   return launched;
@@ -402,7 +402,7 @@ u32 cPathControl::pushUnitsNear(const ZeVector3& point, u32 n, f32 radius, bool 
     if (!(dist < radius)) continue;
     const f32 g = (radius - dist) / radius * cPathControlWork::kPushScale;
     if (apply)
-      unit->launch({d.x * g, (d.y + cPathControlWork::kPushLift) * g, d.z * g},
+      unit->setScatter({d.x * g, (d.y + cPathControlWork::kPushLift) * g, d.z * g},
                    cPathControlWork::kLaunchPush);
     ++count;
   }
@@ -422,7 +422,7 @@ void cPathControl::blowAwayFromPlayer(s32 kind) {
     const ZeVector3 away =
         cPathControlWork::normalised(unit->mPos - playerPos) * cPathControlWork::kBlowPlayer;
     const f32 speed = cPathControlWork::kBlowBase + ZeRandom::nextFloat() * cPathControlWork::kBlowRandom;
-    unit->launch(cPathControlWork::normalised(unit->mPos - owner + away) * speed,
+    unit->setScatter(cPathControlWork::normalised(unit->mPos - owner + away) * speed,
                  cPathControlWork::kLaunchPush);
   }
 }

@@ -12,7 +12,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/light/uNoxShadow.h"
 #include "game/view/light_linker/sLightLinker.h"
-#include "game/view/uScrModel.h"
+#include "game/view/model/uScrModel.h"
 #include "render/camera/sCamera.h"
 #include "render/device/sRender.h"
 #include "render/filter/uColorCorrectFilter.h"

@@ -10,7 +10,7 @@
 #include "game/flow/script/resource/rPathList.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/uPathModel.h"
+#include "game/view/model/uPathModel.h"
 #include "render/device/sRender.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"

@@ -36,7 +36,7 @@
 #include "game/view/area/sNoxArea.h"
 #include "game/view/light/uFlickerLight.h"
 #include "game/view/light/uNoxEnvMap.h"
-#include "game/view/uScrModel.h"
+#include "game/view/model/uScrModel.h"
 #include "render/resource/rModel.h"
 #include "game/view/light/uSpotMapLight.h"
 #include "game/flow/system/sNoxMain.h"

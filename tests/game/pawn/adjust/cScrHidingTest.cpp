@@ -15,7 +15,7 @@
 #include "game/flow/stage/aS100.h"
 #include "game/pawn/adjust/cScrHiding.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/uScrModel.h"
+#include "game/view/model/uScrModel.h"
 #include "render/camera/uFreeCamera.h"
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"
@@ -144,7 +144,7 @@ protected:
   }
   std::string flags(u32 view) const {
     std::string s;
-    for (tuHideModel* m : mModels) s += char('0' + m->isPlayerHidden(s32(view)));
+    for (tuHideModel* m : mModels) s += char('0' + m->getViewFlag(s32(view)));
     return s;
   }
 
@@ -257,7 +257,7 @@ TEST_F(Hiding, TheStageFeedsStartsDrivesAndResetsItsTwoHiders) {
   plain->release();
   // The first hider's resource now is the water list: unit mode hides wallB.
   first->setResource(mResource);
-  mModels[0]->setPlayerHidden(1, 1);
+  mModels[0]->setViewFlag(1, 1);
   mStage->start();
   EXPECT_EQ(flags(1), "0000");  // the start clears the scenery's flags
   // View 1 shows a camera inside area 0.

@@ -8,7 +8,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/light/uNoxShadow.h"
-#include "game/view/uScrModel.h"
+#include "game/view/model/uScrModel.h"
 #include "render/env/uEnvMap.h"
 #include "render/filter/uBloomFilter.h"
 #include "render/filter/uColorCorrectFilter.h"

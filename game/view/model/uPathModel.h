@@ -22,10 +22,10 @@ public:
   uPathModel() = default;
 
   // Leaves the path with vector x 0.1 as velocity, never downward.
-  void launch(const ZeVector3& vector, u8 mode);
-  void startFall(const ZeVector3& position, f32 yaw, f32 speed, f32 launchValue);
+  void setScatter(const ZeVector3& vector, u8 mode);
+  void setFall(const ZeVector3& position, f32 yaw, f32 speed, f32 launchValue);
   void startGather(const ZeVector3& goal, f32 speed, f32 yaw, f32 launchValue);
-  void setModelStart(cResource* model, f32 start);
+  void startOnPath(cResource* model, f32 start);
   void setMtg(cResource* montage) { mMtg.set(montage); }
   void setPath(cResource* path, u32 index);
   void setPathOwner(cUnit* owner) { mpPathOwner = owner; }

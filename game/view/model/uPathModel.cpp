@@ -1,18 +1,18 @@
 // Path units: the launches and the values the path control hands over.
-#include "game/view/uPathModel.h"
+#include "game/view/model/uPathModel.h"
 
 #include <cmath>
 
 ZE_DTI_DEFINE(uPathModel, uNoxModel, 0, 0)
 
-void uPathModel::launch(const ZeVector3& vector, u8 mode) {
+void uPathModel::setScatter(const ZeVector3& vector, u8 mode) {
   mVelocity = vector * kLaunchScale;
   if (mVelocity.y < 0.0f) mVelocity.y = 0.0f;
   mRno0 = 1;
   mRno1 = mode;
 }
 
-void uPathModel::startFall(const ZeVector3& position, f32 yaw, f32 speed, f32 launchValue) {
+void uPathModel::setFall(const ZeVector3& position, f32 yaw, f32 speed, f32 launchValue) {
   mLaunchValue = launchValue;
   if (std::fabs(position.x) < kPositionLimit && std::fabs(position.y) < kPositionLimit &&
       std::fabs(position.z) < kPositionLimit)
@@ -32,7 +32,7 @@ void uPathModel::startGather(const ZeVector3& goal, f32 speed, f32 yaw, f32 laun
   mRno1 = kRnoFall;
 }
 
-void uPathModel::setModelStart(cResource* model, f32 start) {
+void uPathModel::startOnPath(cResource* model, f32 start) {
   mModelRes.set(model);
   mStart = start;
 }
