@@ -13,6 +13,7 @@
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/aStageBase.h"
+#include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/sound/sNoxSoundMan.h"
 #include "platform/os/Clock.h"
@@ -159,6 +160,52 @@ TEST_F(MusicOrders, BattleMusicModesOnTheHostOnly) {
   sys.mOnlineSession = 0;
   sys.mMemberIndex = 0;
   sNoxSoundMan::setBattleBgm(0);
+}
+
+using MessageOrders = MusicOrders;
+
+// No window is shown here: the line is reported once the margin has passed,
+// a starter outside the four windows opens and waits on none, and a running
+// event answers at once when the record asks.
+TEST_F(MessageOrders, MarginThenReportAndTheStarterOutsideTheWindowsTestsNone) {
+  cAIFSM machine;
+  machine.mFSMName = "lines";
+  machine.addState("A");
+  machine.mInitialStateName = "A";
+  cFSMOrder set;
+  set.startMachine(&machine);
+  sFps::get()->mDeltaSec = 0.25f;
+  cFSMOrder::FuncParamMessage line;
+  line.mFlagType = cFSMOrder::kSpaceLocal;
+  line.mFlagNo = 5;
+  line.mMarginSec = 0.3f;
+  auto run = [&](cFSMOrder::Order order) {
+    set.mAgent.getCurrentCore()->mpParam = &line;
+    (set.*order)(&set.mAgent);
+  };
+  struct Case {
+    u32 mPlFlag;
+    u32 mStarter;
+    int mFramesToReport;  // -1: never
+  } cases[] = {{1, 0, 3}, {2, 0, 3}, {3, 0, 3}, {10, 1, 3}, {10, 1000, -1}, {7, 0, -1}};
+  for (const Case& c : cases) {
+    line.mPlFlag = c.mPlFlag;
+    set.mAHStarter = c.mStarter;
+    set.setFreeFlag(true, 5);
+    run(&cFSMOrder::orderMessageEnter);
+    EXPECT_FALSE(set.getFreeFlag(5)) << c.mPlFlag;
+    int reported = -1;
+    for (int frame = 1; frame <= 6 && reported < 0; ++frame) {
+      run(&cFSMOrder::orderMessageUpdate);
+      if (set.getFreeFlag(5)) reported = frame;
+    }
+    EXPECT_EQ(reported, c.mFramesToReport) << c.mPlFlag << "/" << c.mStarter;
+  }
+  line.mCancelInCam = true;
+  mMain.setStatusFlag(0x400);
+  run(&cFSMOrder::orderMessageEnter);
+  EXPECT_TRUE(set.getFreeFlag(5));
+  mMain.clearStatusFlag(0x400);
 }
 
 }  // namespace ordersoundtest

@@ -253,4 +253,31 @@ TEST_F(EnemyOrders, SetSpawnsResetsAndReleasesTheListedEnemies) {
   EXPECT_EQ(mEnemy.getUnitCount(), 0);
 }
 
+TEST_F(EnemyOrders, KillAndApplyPositionReachTheListedUnitsOnly) {
+  mEnemy.spawnEnemy(kGroup, 0, false);
+  mEnemy.spawnEnemy(kGroup, 1, false);
+  mEnemy.update();
+  // Position links are applied, other links of the list are not.
+  cFSMOrder::FuncParamApplyPos apply;
+  auto* place = new cLinkUnitPosAngle;
+  place->mPos = ZeVector3(5, 0, 7);
+  place->addTarget(cLinkUnit::kEnemy, kGroup, 0);
+  auto* other = new cLinkUnit;
+  other->addTarget(cLinkUnit::kEnemy, kGroup, 1);
+  apply.mTargetList.push(place);
+  apply.mTargetList.push(other);
+  const ZeVector3 before = mEnemy.findBySetNo(kGroup, 1)->mPos;
+  run(&cFSMOrder::orderApplyPosition, &apply);
+  EXPECT_EQ(mEnemy.findBySetNo(kGroup, 0)->mPos, ZeVector3(5, 0, 7));
+  EXPECT_EQ(mEnemy.findBySetNo(kGroup, 1)->mPos, before);
+
+  cFSMOrder::FuncParamUnitKill kill;
+  kill.mUnitList.addTarget(cLinkUnit::kEnemy, kGroup, 1);
+  kill.mUnitList.addTarget(cLinkUnit::kEnemy, kGroup, 3);  // not there: nothing
+  run(&cFSMOrder::orderKill, &kill);
+  mEnemy.update();
+  EXPECT_EQ(mEnemy.getUnitCount(), 1);
+  EXPECT_NE(mEnemy.findBySetNo(kGroup, 0), nullptr);
+}
+
 }  // namespace orderunitstest
