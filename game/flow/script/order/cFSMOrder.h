@@ -168,8 +168,8 @@ public:
   virtual void orderApplyEffect(cAIFSMAgent* agent);   // 47
   virtual void orderMessageEnter(cAIFSMAgent* agent);  // 48
   virtual void orderMessageUpdate(cAIFSMAgent* agent); // 49
-  virtual void orderMessageNPCEnter(cAIFSMAgent*) {}    // 50
-  virtual void orderMessageNPCUpdate(cAIFSMAgent*) {}   // 51
+  virtual void orderMessageNPCEnter(cAIFSMAgent* agent); // 50
+  virtual void orderMessageNPCUpdate(cAIFSMAgent* agent); // 51
   virtual void orderMessageSceEnter(cAIFSMAgent*) {}    // 52
   virtual void orderMessageSceUpdate(cAIFSMAgent*) {}   // 53
   virtual void orderMessageClr(cAIFSMAgent* agent);    // 54

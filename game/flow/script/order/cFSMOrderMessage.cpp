@@ -1,9 +1,12 @@
 // The order set's message orders: a message line opened in the players'
 // windows and reported once its window has closed and a margin has passed,
-// and the windows closed on demand.
+// the partner's line (only while the computer plays a partner that can
+// speak), and the windows closed on demand.
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/base/sMessage.h"
+#include "game/pawn/player/uPlayer.h"
 
 namespace ordermessage {
 // The main system's status bit of a running event.
@@ -111,4 +114,93 @@ void cFSMOrder::orderMessageClr(cAIFSMAgent* agent) {
       for (u32 w = 0; w < sMessage::kWindowNum; ++w) messages->closeMessage(s32(w));
       break;
   }
+}
+
+namespace ordermessage {
+// The first of player slots 0 and 1 that the computer plays and that can
+// speak; -1 when none.
+s32 speakingPartner() {
+  sPlayer* players = sPlayer::get();
+  for (s32 slot = 0; slot < 2; ++slot) {
+    const uPlayer* player = players ? players->getPlayer(slot) : nullptr;
+    if (player && player->isComputerControlled() && !player->isInactive()) return slot;
+  }
+  return -1;
+}
+
+bool partnerSilenced() {
+  sPlayer* players = sPlayer::get();
+  for (s32 slot = 0; slot < 2; ++slot) {
+    const uPlayer* player = players ? players->getPlayer(slot) : nullptr;
+    if (player && player->isComputerControlled() && player->isInactive()) return true;
+  }
+  return false;
+}
+}  // namespace ordermessage
+
+void cFSMOrder::orderMessageNPCEnter(cAIFSMAgent* agent) {
+  FuncParamMessageNPC* param = getParam<FuncParamMessageNPC>(agent);
+  if (!param) return;
+  if (eventRunning() && param->mCancelInCam) {
+    report(*param);
+    return;
+  }
+  clearReport(*param);
+  // An order set of a player speaks only for the partner the computer plays.
+  if (cUnit* owner = getOwnerUnit(); owner && owner->isKindOf(&uPlayer::DTI)) {
+    const uPlayer* self = static_cast<const uPlayer*>(owner);
+    if (!self->isComputerControlled() || self->isInactive()) return;
+  }
+  const s32 slot = speakingPartner();
+  if (slot < 0) return;
+  param->mMarginLeft = param->mMarginSec;
+  sMessage* messages = sMessage::get();
+  if (param->mType != 0 || !messages) return;
+  const u16 id = slot == 0 ? param->mMesId : param->mMesId_Pl2;  // "mMesId_Pl1" is the first
+  u32 window = 0;
+  switch (param->mPlFlag) {
+    case kWindow0:
+      window = 0;
+      break;
+    case kWindow1:
+      window = 1;
+      break;
+    case kBothWindows:
+      window = kBoth;
+      break;
+    case kStarterWindow:
+      if (mAHStarter >= sMessage::kWindowNum) return;  // as "Message": no window for such a starter
+      window = mAHStarter;
+      break;
+    default:
+      return;
+  }
+  messages->openMessage(param->mListNo, param->mMesTab, id, param->mDispSec, window, kVoiceArgument);
+}
+
+void cFSMOrder::orderMessageNPCUpdate(cAIFSMAgent* agent) {
+  FuncParamMessageNPC* param = getParam<FuncParamMessageNPC>(agent);
+  if (!param) return;
+  const sMessage* messages = sMessage::get();
+  bool closed = false;
+  switch (param->mPlFlag) {
+    case kWindow0:
+      closed = !messages || !messages->isMessageShown(0);
+      break;
+    case kWindow1:
+      closed = !messages || !messages->isMessageShown(1);
+      break;
+    case kBothWindows:
+      closed = !messages || (!messages->isMessageShown(0) && !messages->isMessageShown(1));
+      break;
+    case kStarterWindow:
+      closed = mAHStarter < sMessage::kWindowNum && (!messages || !messages->isMessageShown(mAHStarter));
+      break;
+    default:
+      break;
+  }
+  if (!closed && !partnerSilenced()) return clearReport(*param);
+  if (param->mMarginLeft <= 0.0f) return report(*param);
+  param->mMarginLeft -= getDeltaTime();
+  clearReport(*param);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "game/ai/fsm/cAIFSM.h"
 #include "game/flow/info/cGameSys.h"
@@ -206,6 +207,38 @@ TEST_F(MessageOrders, MarginThenReportAndTheStarterOutsideTheWindowsTestsNone) {
   run(&cFSMOrder::orderMessageEnter);
   EXPECT_TRUE(set.getFreeFlag(5));
   mMain.clearStatusFlag(0x400);
+}
+
+// Without a partner the computer plays, the partner's line opens nothing;
+// its window is closed, so the update reports once the margin it kept has run out.
+TEST_F(MessageOrders, ThePartnersLineNeedsAComputerPlayedPartner) {
+  cAIFSM machine;
+  machine.mFSMName = "partner";
+  machine.addState("A");
+  machine.mInitialStateName = "A";
+  cFSMOrder set;
+  set.startMachine(&machine);
+  sFps::get()->mDeltaSec = 0.25f;
+  cFSMOrder::FuncParamMessageNPC line;
+  line.mFlagType = cFSMOrder::kSpaceLocal;
+  line.mFlagNo = 4;
+  line.mMarginLeft = 0.4f;
+  auto run = [&](cFSMOrder::Order order) {
+    set.mAgent.getCurrentCore()->mpParam = &line;
+    (set.*order)(&set.mAgent);
+  };
+  run(&cFSMOrder::orderMessageNPCEnter);
+  EXPECT_EQ(line.mMarginLeft, 0.4f) << "no partner: the margin is not started again";
+  std::vector<bool> seen;
+  for (int frame = 0; frame < 3; ++frame) {
+    run(&cFSMOrder::orderMessageNPCUpdate);
+    seen.push_back(set.getFreeFlag(4));
+  }
+  EXPECT_EQ(seen, (std::vector<bool>{false, false, true}));
+  line.mPlFlag = 7;  // no window of its own: never closed
+  set.setFreeFlag(true, 4);
+  run(&cFSMOrder::orderMessageNPCUpdate);
+  EXPECT_FALSE(set.getFreeFlag(4));
 }
 
 }  // namespace ordersoundtest
