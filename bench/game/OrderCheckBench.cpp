@@ -19,9 +19,9 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/script/resource/rLayout.h"
+#include "game/flow/script/sScenario.h"
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/scenario/cSetInfo.h"
-#include "game/flow/script/sScenario.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "platform/os/Clock.h"
@@ -185,7 +185,8 @@ void BM_OrderChecks(benchmark::State& state) {
     stepOrders(sides);
     ++frames;
   }
-  state.counters["heap_allocs_per_frame"] = double(benchHeapAllocations() - before) / double(frames ? frames : 1);
+  state.counters["heap_allocs_per_frame"] =
+      double(benchHeapAllocations() - before) / double(frames ? frames : 1);
 }
 
 void BM_PlainChecks(benchmark::State& state) {

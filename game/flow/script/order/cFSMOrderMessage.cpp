@@ -80,7 +80,8 @@ void cFSMOrder::orderMessageUpdate(cAIFSMAgent* agent) {
       break;
     case kWindow1:
     case kBothWindows:
-      if (param->mPlFlag == kBothWindows && messages && messages->isMessageShown(0)) return clearReport(*param);
+      if (param->mPlFlag == kBothWindows && messages && messages->isMessageShown(0))
+        return clearReport(*param);
       window = 1;
       break;
     case kStarterWindow:

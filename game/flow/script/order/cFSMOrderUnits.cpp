@@ -10,10 +10,10 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/script/sScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/object/uObjModel.h"
-#include "game/flow/script/scenario/cScenario.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 
@@ -323,8 +323,8 @@ void cFSMOrder::orderEnemyKill(cAIFSMAgent* agent) {
   for (s32 n = 0; n < enemies->getWorkNum();) {
     uNoxModel* unit = enemies->getWork(n);
     const uEnemy* enemy = unit ? unit->castTo<uEnemy>() : nullptr;
-    const bool chosen = unit && unit->isAlive() &&
-                        (param->mGroupType != 1 || (enemy && enemy->mAtkGroup == param->mGroupNo));
+    const bool chosen =
+        unit && unit->isAlive() && (param->mGroupType != 1 || (enemy && enemy->mAtkGroup == param->mGroupNo));
     if (chosen && param->mKillType == 0) {
       unit->kill();
     } else if (chosen && param->mKillType == 1) {
@@ -397,7 +397,8 @@ void applyLinks(ZeArray& list, const ZeDTI* linkClass) {
 }  // namespace
 
 void cFSMOrder::orderApplyFSM(cAIFSMAgent* agent) {
-  if (FuncParamApplyFSM* param = getParam<FuncParamApplyFSM>(agent)) applyLinks(param->mTargetList, &cLinkUnitFSM::DTI);
+  if (FuncParamApplyFSM* param = getParam<FuncParamApplyFSM>(agent))
+    applyLinks(param->mTargetList, &cLinkUnitFSM::DTI);
 }
 
 void cFSMOrder::orderApplyPosition(cAIFSMAgent* agent) {
@@ -432,7 +433,9 @@ void cFSMOrder::orderAreaHitEnter(cAIFSMAgent* agent) {
 }
 
 namespace {
-bool isInsideShape(const AreaHitShape& shape, const uPawn* pawn) { return pawn && shape.isInside(pawn->mPos); }
+bool isInsideShape(const AreaHitShape& shape, const uPawn* pawn) {
+  return pawn && shape.isInside(pawn->mPos);
+}
 }  // namespace
 
 void cFSMOrder::orderAreaHitUpdate(cAIFSMAgent* agent) {

@@ -11,8 +11,8 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/order/cFSMOrderParam.h"
-#include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/sScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
@@ -80,11 +80,11 @@ TEST_F(TriggerOrders, UpdateFollowsTheTriggerByAct) {
       {2, 0, 0, true, false},
       {6, cScenario::kStatusFired, 0, false, true},
       {6, cScenario::kStatusHasFired, 0, true, false},
-      {4, 0, 0, true, false},   // no targets: never reported, cleared every frame
-      {4, 0, 1, true, true},    // no zone: nothing written
-      {5, 0, 0, true, true},    // no player in the starter's slot
-      {7, 0, 0, true, true},    // the set's owner is no pawn
-      {0, 0, 0, true, true},    // nothing to follow
+      {4, 0, 0, true, false},                            // no targets: never reported, cleared every frame
+      {4, 0, 1, true, true},                             // no zone: nothing written
+      {5, 0, 0, true, true},                             // no player in the starter's slot
+      {7, 0, 0, true, true},                             // the set's owner is no pawn
+      {0, 0, 0, true, true},                             // nothing to follow
       {2, cScenario::kStatusHasFired, 9, false, false},  // no such entry
   };
   for (const Case& c : cases) {

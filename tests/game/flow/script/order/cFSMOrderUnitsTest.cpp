@@ -162,10 +162,9 @@ TEST_F(EnemyOrders, CheckCountsByTestAndReportsByType) {
       {0, 1, 2, {0, 1, 2}, true, 2},     // any
       {1, 0, 3, {0, 1}, true, 2},        // both alive
       {2, 1, 4, {0, 1, 2, 3}, true, 1},  // one marked killed
-      {2, 0, 4, {0, 1, 2, 3}, false, 1},
-      {4096, 0, 5, {0, 5}, true, 1},     // the placement data holds 0 only
-      {9, 1, 6, {0, 1}, false, 0},       // no such test
-      {0, 2, 7, {0, 1}, false, 2},       // no such type: no flag either way
+      {2, 0, 4, {0, 1, 2, 3}, false, 1}, {4096, 0, 5, {0, 5}, true, 1},  // the placement data holds 0 only
+      {9, 1, 6, {0, 1}, false, 0},                                       // no such test
+      {0, 2, 7, {0, 1}, false, 2},                                       // no such type: no flag either way
   };
   for (const Case& c : cases) {
     cFSMOrder::FuncParamCheckEnemy check;
