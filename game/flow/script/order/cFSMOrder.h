@@ -129,8 +129,8 @@ public:
 
   // ---- Orders, slots 13 to 78 (flow family in cFSMOrderFlow.cpp, enemy,
   // unit and trigger orders in cFSMOrderUnits.cpp, sound, effect and music
-  // orders in cFSMOrderSound.cpp; the other families keep empty bodies until
-  // they are built).
+  // orders in cFSMOrderSound.cpp, message orders in cFSMOrderMessage.cpp; the
+  // other families keep empty bodies until they are built).
   virtual void orderFinish(cAIFSMAgent* agent);         // 13
   virtual void orderEnd(cAIFSMAgent* agent);            // 14
   virtual void orderFreeIns(cAIFSMAgent* agent);        // 15
@@ -166,13 +166,13 @@ public:
   virtual void orderAreaHitUpdate(cAIFSMAgent* agent); // 45
   virtual void orderApplySound(cAIFSMAgent* agent);    // 46
   virtual void orderApplyEffect(cAIFSMAgent* agent);   // 47
-  virtual void orderMessageEnter(cAIFSMAgent*) {}       // 48
-  virtual void orderMessageUpdate(cAIFSMAgent*) {}      // 49
-  virtual void orderMessageNPCEnter(cAIFSMAgent*) {}    // 50
-  virtual void orderMessageNPCUpdate(cAIFSMAgent*) {}   // 51
+  virtual void orderMessageEnter(cAIFSMAgent* agent);  // 48
+  virtual void orderMessageUpdate(cAIFSMAgent* agent); // 49
+  virtual void orderMessageNPCEnter(cAIFSMAgent* agent); // 50
+  virtual void orderMessageNPCUpdate(cAIFSMAgent* agent); // 51
   virtual void orderMessageSceEnter(cAIFSMAgent*) {}    // 52
   virtual void orderMessageSceUpdate(cAIFSMAgent*) {}   // 53
-  virtual void orderMessageClr(cAIFSMAgent*) {}         // 54
+  virtual void orderMessageClr(cAIFSMAgent* agent);    // 54
   virtual void orderCameraEnter(cAIFSMAgent*) {}        // 55
   virtual void orderCameraUpdate(cAIFSMAgent*) {}       // 56
   virtual void orderCameraArea(cAIFSMAgent*) {}         // 57

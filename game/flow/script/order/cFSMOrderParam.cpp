@@ -197,8 +197,8 @@ void cFSMOrder::FuncParamPosAngle::registerProperties(ZePropertyList* list) {
 void cFSMOrder::FuncParamPosAngle::registerPlacement(ZePropertyList* list) {
   list->addAccessor<&FuncParamPosAngle::getPos, &FuncParamPosAngle::setPos>(this, "Pos", ZeProperty::kVector3,
                                                                             kAttrAccessor);
-  list->addAccessor<&FuncParamPosAngle::getAngle, &FuncParamPosAngle::setAngle>(this, "Angle",
-                                                                                ZeProperty::kVector3, kAttrAccessor);
+  list->addAccessor<&FuncParamPosAngle::getAngle, &FuncParamPosAngle::setAngle>(
+      this, "Angle", ZeProperty::kVector3, kAttrAccessor);
   list->addMember(this, "mMat", ZeProperty::kMatrix44, &mMat, kAttrNotStored);
 }
 void cFSMOrder::FuncParamPosAngle::copyFrom(const cAIFSMFuncParam* other) {
@@ -395,7 +395,8 @@ void cFSMOrder::ScenarioAreaHit::registerProperties(ZePropertyList* list) {
 
 cScenario* cFSMOrder::ScenarioAreaHit::getTrigger() const {
   const sScenario* scenario = sScenario::get();
-  const SCE_AH_LIST* hits = scenario && mTaskType <= 0x7FFFFFFFu ? scenario->getAHList(s32(mTaskType)) : nullptr;
+  const SCE_AH_LIST* hits =
+      scenario && mTaskType <= 0x7FFFFFFFu ? scenario->getAHList(s32(mTaskType)) : nullptr;
   return hits ? hits->getAreaHit(mNo) : nullptr;
 }
 
@@ -406,7 +407,8 @@ s32 cFSMOrder::cScenarioArg_eraseActBtn::step(cScenarioArg* arg) {
     erase->mState = 1;
     return kTaskContinue;
   }
-  if (sActionButton* buttons = sActionButton::get(); buttons && erase->mpButton) buttons->remove(erase->mpButton);
+  if (sActionButton* buttons = sActionButton::get(); buttons && erase->mpButton)
+    buttons->remove(erase->mpButton);
   erase->mpButton = nullptr;
   return kTaskFinished;
 }
@@ -680,8 +682,8 @@ void cFSMOrder::FuncParamApplySound::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mPos", ZeProperty::kVector3, &mPos);
   list->addMember(this, "mTarget", ZeProperty::kClass, &mTarget);
   list->addMember(this, "mJointNo", ZeProperty::kS32, &mJointNo);
-  list->addCustomAccessor<&FuncParamApplySound::getRes, &FuncParamApplySound::setRes>(this, "mpRes", kResourceType,
-                                                                                kAttrAccessor);
+  list->addCustomAccessor<&FuncParamApplySound::getRes, &FuncParamApplySound::setRes>(
+      this, "mpRes", kResourceType, kAttrAccessor);
 }
 void cFSMOrder::FuncParamApplySound::copyFrom(const cAIFSMFuncParam* other) {
   cAIFSMFuncParam::copyFrom(other);
@@ -861,7 +863,8 @@ void cFSMOrder::FuncParamEtcItem::copyFrom(const cAIFSMFuncParam* other) {
 
 void cFSMOrder::FuncParamBGM::registerProperties(ZePropertyList* list) {
   cAIFSMFuncParam::registerProperties(list);
-  list->addCustomAccessor<&FuncParamBGM::getRes, &FuncParamBGM::setRes>(this, "mpRes", kResourceType, kAttrAccessor);
+  list->addCustomAccessor<&FuncParamBGM::getRes, &FuncParamBGM::setRes>(this, "mpRes", kResourceType,
+                                                                        kAttrAccessor);
   list->addMember(this, "mNo", ZeProperty::kS32, &mNo);
 }
 void cFSMOrder::FuncParamBGM::copyFrom(const cAIFSMFuncParam* other) {

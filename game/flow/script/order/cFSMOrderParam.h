@@ -461,7 +461,7 @@ public:
   void copyFrom(const cAIFSMFuncParam* other) override;
   u32 mAct = 3;
   ScenarioAreaHit* mpAreaHit = nullptr;  // owned
-  u32 mTargetCheckType = 0;  // 0 all inside, 1 any inside
+  u32 mTargetCheckType = 0;              // 0 all inside, 1 any inside
   cLinkUnit mTarget;
 };
 
@@ -478,7 +478,7 @@ public:
   // Holds a reference on the table, giving back the one it held.
   void setRes(cResource* resource);
   cResource* mpRes = nullptr;
-  u8 mPosType = 0;  // 0 at mPos, 1 no position, 2 on the joint
+  u8 mPosType = 0;    // 0 at mPos, 1 no position, 2 on the joint
   u8 mSoundType = 0;  // 0 the stage's table, 1 the pawn's, 2 mpRes
   u32 mActType = 0;
   u32 mId = 0;

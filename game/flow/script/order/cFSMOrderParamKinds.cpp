@@ -72,8 +72,8 @@ void cFSMOrderPawn::FuncParamPosition::registerProperties(ZePropertyList* list) 
   list->addAccessor<&FuncParamPosAngle::getPos, &FuncParamPosAngle::setPos>(this, "Pos", ZeProperty::kVector3,
                                                                             ZeProperty::kAttrAccessor);
   list->addMember(this, "mSetAngle", ZeProperty::kBool, &mSetAngle);
-  list->addAccessor<&FuncParamPosAngle::getAngle, &FuncParamPosAngle::setAngle>(this, "Angle", ZeProperty::kVector3,
-                                                                                ZeProperty::kAttrAccessor);
+  list->addAccessor<&FuncParamPosAngle::getAngle, &FuncParamPosAngle::setAngle>(
+      this, "Angle", ZeProperty::kVector3, ZeProperty::kAttrAccessor);
   list->addMember(this, "mMat", ZeProperty::kMatrix44, &mMat, ZeProperty::kAttrNotStored);
   list->addMember(this, "mStartPosNo", ZeProperty::kU32, &mStartPosNo);
 }

@@ -10,10 +10,10 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/script/sScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/object/uObjModel.h"
-#include "game/flow/script/scenario/cScenario.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 
@@ -110,6 +110,12 @@ f32 randomWait(const cFSMOrder::FuncParamAddEnemy& param) {
 }
 
 bool enemyTest(u32 test, s32 group, s32 no, s32 arg0, s32 arg1) {
+  // The tests of marks and placement data look no unit up.
+  if (test == 2) return isKilledMark(group, no);
+  if (test == kTestPlaced) {
+    sEnemy* enemies = sEnemy::get();
+    return enemies && enemies->hasSetInfo(group, no);
+  }
   cUnit* unit = placedEnemy(group, no);
   const bool pawn = unit && kindOf(unit) < kKindPawnLimit;
   switch (test) {
@@ -117,8 +123,6 @@ bool enemyTest(u32 test, s32 group, s32 no, s32 arg0, s32 arg1) {
       return pawn;
     case 1:
       return pawn && unit->isAlive() && lifeOf(unit) > 0;
-    case 2:
-      return isKilledMark(group, no);
     case 3:
       if (pawn && unit->isAlive() && lifeOf(unit) <= 0) return true;
       return isKilledMark(group, no);
@@ -132,16 +136,16 @@ bool enemyTest(u32 test, s32 group, s32 no, s32 arg0, s32 arg1) {
       const SCE_AH_LIST* hits = scenario ? scenario->getAHList(arg0) : nullptr;
       return hits && arg1 >= 0 && hits->checkUnit(u32(arg1), unit);
     }
-    case kTestPlaced: {
-      sEnemy* enemies = sEnemy::get();
-      return enemies && enemies->hasSetInfo(group, no);
-    }
     default:
       return false;
   }
 }
 
 bool objectTest(u32 test, s32 group, s32 no) {
+  if (test == kTestPlaced) {
+    sObjModel* objects = sObjModel::get();
+    return objects && objects->hasSetInfo(group, no);
+  }
   uNoxModel* unit = placedObject(group, no);
   switch (test) {
     case 1:
@@ -149,10 +153,6 @@ bool objectTest(u32 test, s32 group, s32 no) {
     case 2: {
       uObjModel* object = unit && kindOf(unit) == kKindObject ? unit->castTo<uObjModel>() : nullptr;
       return object && object->isObjectFinished();
-    }
-    case kTestPlaced: {
-      sObjModel* objects = sObjModel::get();
-      return objects && objects->hasSetInfo(group, no);
     }
     default:
       return false;
@@ -323,8 +323,8 @@ void cFSMOrder::orderEnemyKill(cAIFSMAgent* agent) {
   for (s32 n = 0; n < enemies->getWorkNum();) {
     uNoxModel* unit = enemies->getWork(n);
     const uEnemy* enemy = unit ? unit->castTo<uEnemy>() : nullptr;
-    const bool chosen = unit && unit->isAlive() &&
-                        (param->mGroupType != 1 || (enemy && enemy->mAtkGroup == param->mGroupNo));
+    const bool chosen =
+        unit && unit->isAlive() && (param->mGroupType != 1 || (enemy && enemy->mAtkGroup == param->mGroupNo));
     if (chosen && param->mKillType == 0) {
       unit->kill();
     } else if (chosen && param->mKillType == 1) {
@@ -397,7 +397,8 @@ void applyLinks(ZeArray& list, const ZeDTI* linkClass) {
 }  // namespace
 
 void cFSMOrder::orderApplyFSM(cAIFSMAgent* agent) {
-  if (FuncParamApplyFSM* param = getParam<FuncParamApplyFSM>(agent)) applyLinks(param->mTargetList, &cLinkUnitFSM::DTI);
+  if (FuncParamApplyFSM* param = getParam<FuncParamApplyFSM>(agent))
+    applyLinks(param->mTargetList, &cLinkUnitFSM::DTI);
 }
 
 void cFSMOrder::orderApplyPosition(cAIFSMAgent* agent) {
@@ -432,8 +433,7 @@ void cFSMOrder::orderAreaHitEnter(cAIFSMAgent* agent) {
 }
 
 namespace {
-bool isInsideShape(const AreaHitShape& shape, cUnit* unit) {
-  const uPawn* pawn = unit ? unit->castTo<uPawn>() : nullptr;
+bool isInsideShape(const AreaHitShape& shape, const uPawn* pawn) {
   return pawn && shape.isInside(pawn->mPos);
 }
 }  // namespace
@@ -461,8 +461,9 @@ void cFSMOrder::orderAreaHitUpdate(cAIFSMAgent* agent) {
       bool met = false;
       for (u32 n = 0; n < param->mTarget.getTargetCount(); ++n) {
         cUnit* unit = param->mTarget.getLinkedUnit(n);
-        if (!unit || !unit->castTo<uPawn>()) continue;
-        const bool inside = isInsideShape(*shape, unit);
+        const uPawn* pawn = unit ? unit->castTo<uPawn>() : nullptr;
+        if (!pawn) continue;
+        const bool inside = isInsideShape(*shape, pawn);
         if (all && !inside) {
           met = false;
           break;

@@ -174,7 +174,8 @@ const Row kRows[] = {
     {"cFSMOrder::FuncParamJumpArea", "cAIFSMFuncParam",
      NAME " mJumpStageNo=0 mJumpStagePosNo=0 mDoSetSceNo=0 mSceNo=0", "mSceNo"},
     {"cFSMOrder::FuncParamEvent", "cFSMOrder::FuncParamFlag",
-     NAME " mStageNo=100 mEventNo=0 mSceNo=0 mSetPosType=2 <\"Start Position\" mStartPosNo=0 > <\"Manual Position\" "
+     NAME " mStageNo=100 mEventNo=0 mSceNo=0 mSetPosType=2 <\"Start Position\" mStartPosNo=0 > <\"Manual "
+          "Position\" "
           "mSetPos=1 Pos=(0,0,0) mSetAngle=1 Angle=(0,0,0) mMat=I > [\"Played Result\" " FLAG " ]",
      "mEventNo"},
     {"cFSMOrder::FuncParamChapter", "cAIFSMFuncParam", NAME " mStageNo=100 mStartPosNo=0", "mStartPosNo"},
@@ -188,13 +189,16 @@ const Row kRows[] = {
     {"cFSMOrder::FuncParamSetEnemy", "cAIFSMFuncParam",
      NAME " mActType=1 [\"Enemy Set List\" mSetList{cLinkUnitEnemy} ]", "mActType"},
     {"cFSMOrder::FuncParamAddEnemy", "cFSMOrder::FuncParamFlag",
-     NAME " mActType=1 mCheckType=0 mIsRandom=1 mWaitTimer=0 mWaitRandom=0 <\"Keep Enemy Num\" mKeepEmNum=5 > "
-          "<\"Minimum Check\" mAddEmNum=2 mMinEmNum=3 > <\"Check Enemy List\" mCheckList{cLinkUnitEnemy} > "
-          "[\"Add Em List\" mStockList{cLinkUnitEnemy} ] [\"Add Result\" " FLAG " ] "
-          "[\"Remain Enemy Num\" mRemainEmNum=0 ]",
+     NAME
+     " mActType=1 mCheckType=0 mIsRandom=1 mWaitTimer=0 mWaitRandom=0 <\"Keep Enemy Num\" mKeepEmNum=5 > "
+     "<\"Minimum Check\" mAddEmNum=2 mMinEmNum=3 > <\"Check Enemy List\" mCheckList{cLinkUnitEnemy} > "
+     "[\"Add Em List\" mStockList{cLinkUnitEnemy} ] [\"Add Result\" " FLAG " ] "
+     "[\"Remain Enemy Num\" mRemainEmNum=0 ]",
      "mWaitRandom"},
-    {"cFSMOrder::FuncParamRandomEnemy", "cAIFSMFuncParam", NAME " mSetNum=2 mSetList{cLinkUnitEnemy}", "mSetNum"},
-    {"cFSMOrder::FuncParamKillEnemy", "cAIFSMFuncParam", NAME " mKillType=0 mGroupType=0 mGroupNo=0", "mGroupNo"},
+    {"cFSMOrder::FuncParamRandomEnemy", "cAIFSMFuncParam", NAME " mSetNum=2 mSetList{cLinkUnitEnemy}",
+     "mSetNum"},
+    {"cFSMOrder::FuncParamKillEnemy", "cAIFSMFuncParam", NAME " mKillType=0 mGroupType=0 mGroupNo=0",
+     "mGroupNo"},
     {"cFSMOrder::FuncParamCheckEnemy", "cFSMOrder::FuncParamFlag",
      NAME " mCheckFlag=1 mCheckType=0 mArg0=0 mArg1=0 [\"Check Enemy List\" mCheckList{cLinkUnitEnemy} ] "
           "[\"Check Result Number\" mResultNum=0 ] [\"Check Result Flag\" " FLAG " ]",
@@ -203,22 +207,27 @@ const Row kRows[] = {
      NAME " mCheckFlag=1 mCheckType=0 [\"Check ObjModel List\" mCheckList{cLinkUnitObjModel} ] "
           "[\"Check Result Number\" mResultNum=0 ] [\"Check Result Flag\" " FLAG " ]",
      "mResultNum"},
-    {"cFSMOrder::FuncParamUnitOnOff", "cAIFSMFuncParam", NAME " mEnable=0 [\"Unit List\" mUnitList{cLinkUnit} ]",
-     "mEnable"},
-    {"cFSMOrder::FuncParamUnitKill", "cAIFSMFuncParam", NAME " [\"Unit List\" mUnitList{cLinkUnit} ]", nullptr},
-    {"cFSMOrder::FuncParamOmEnd", "cAIFSMFuncParam", NAME " [\"Unit List\" mUnitList{cLinkUnitObjModel} ]", nullptr},
+    {"cFSMOrder::FuncParamUnitOnOff", "cAIFSMFuncParam",
+     NAME " mEnable=0 [\"Unit List\" mUnitList{cLinkUnit} ]", "mEnable"},
+    {"cFSMOrder::FuncParamUnitKill", "cAIFSMFuncParam", NAME " [\"Unit List\" mUnitList{cLinkUnit} ]",
+     nullptr},
+    {"cFSMOrder::FuncParamOmEnd", "cAIFSMFuncParam", NAME " [\"Unit List\" mUnitList{cLinkUnitObjModel} ]",
+     nullptr},
     {"cFSMOrder::FuncParamNpcIgnoreUnit", "cAIFSMFuncParam",
      NAME " mEnable=0 [\"Unit List\" mUnitList{cLinkUnit} ]", "mEnable"},
     {"cFSMOrder::FuncParamCollision", "cAIFSMFuncParam", NAME " mType=0 mNo=0 mFlag=1", "mNo"},
-    {"cFSMOrder::FuncParamApplyFSM", "cAIFSMFuncParam", NAME " [\"Target List\" mTargetList{ZeArray} ]", nullptr},
-    {"cFSMOrder::FuncParamApplyPos", "cAIFSMFuncParam", NAME " [\"Target List\" mTargetList{ZeArray} ]", nullptr},
+    {"cFSMOrder::FuncParamApplyFSM", "cAIFSMFuncParam", NAME " [\"Target List\" mTargetList{ZeArray} ]",
+     nullptr},
+    {"cFSMOrder::FuncParamApplyPos", "cAIFSMFuncParam", NAME " [\"Target List\" mTargetList{ZeArray} ]",
+     nullptr},
     {"cFSMOrder::ScenarioAreaHit", "ZeObject", "mTaskType=0 mNo=0", "mNo"},
     {"cFSMOrder::FuncParamAreaHit", "cFSMOrder::FuncParamFlag",
      NAME " mAct=3 AreaHit->cFSMOrder::ScenarioAreaHit <\"Check Data\" [\"Check Result\" " FLAG " ] > "
           "<\"Check Target\" mTargetCheckType=0 mTarget{cLinkUnit} >",
      "mAct"},
     {"cFSMOrder::FuncParamApplySound", "cAIFSMFuncParam",
-     NAME " mPosType=0 mSoundType=0 mActType=0 mId=0 mPos=(0,0,0) mTarget{cLinkUnitOne} mJointNo=-1 mpRes=null",
+     NAME
+     " mPosType=0 mSoundType=0 mActType=0 mId=0 mPos=(0,0,0) mTarget{cLinkUnitOne} mJointNo=-1 mpRes=null",
      "mPos"},
     {"cFSMOrder::FuncParamApplyEffect", "cFSMOrder::FuncParamPosAngle",
      NAME " " POS " mPosType=0 mActType=0 mGroup=0 mId=0 mType=0 mTarget{cLinkUnitOne} mJointNo=-1", "mId"},
@@ -242,8 +251,9 @@ const Row kRows[] = {
     {"cFSMOrder::FuncParamCameraArea", "cAIFSMFuncParam", NAME " mCamId=0 mAct=0", "mAct"},
     {"cFSMOrder::FuncParamCameraQuake", "cAIFSMFuncParam", NAME " mAct=1", "mAct"},
     {"cFSMOrder::FuncParamBenchCamera", "cAIFSMFuncParam",
-     NAME " mType=0 mCamId=0 mSearchDat.fov=45 mSearchDat.cam=(0,0,0) mSearchDat.tgt=(0,0,0) mSearchDat.rol=0 "
-          "mSearchDat.joint=-1 mSearchDat.pl_no=0",
+     NAME
+     " mType=0 mCamId=0 mSearchDat.fov=45 mSearchDat.cam=(0,0,0) mSearchDat.tgt=(0,0,0) mSearchDat.rol=0 "
+     "mSearchDat.joint=-1 mSearchDat.pl_no=0",
      "mSearchDat.tgt"},
     {"cFSMOrder::FuncParamKeyItem", "cFSMOrder::FuncParamFlag",
      NAME " mKeyID=1 mActType=0 [\"Is Have Result\" " FLAG " ]", "mKeyID"},
@@ -311,13 +321,14 @@ const Row kRows[] = {
     {"cFSMOrderDoor::FuncParamDoorCheck", "cFSMOrder::FuncParamFlag",
      NAME " mState=0 [\"Check Result\" " FLAG " ]", "mState"},
     {"cFSMOrderElevator::FuncParamElevatorSet", "cAIFSMFuncParam",
-     NAME " [\"Act Type \" mActType=0 ] [\"Area Jump Data\" mGoType=0 mStageNo=0 mPosNo=0 mbSetSceNo=0 mSceNo=0 ] "
-          "[\"Collision Data\" mScrDoorNo=-1 mEffDoorNo=-1 ] [\"Delay Data\" mDelayTime=0 ]",
+     NAME
+     " [\"Act Type \" mActType=0 ] [\"Area Jump Data\" mGoType=0 mStageNo=0 mPosNo=0 mbSetSceNo=0 mSceNo=0 ] "
+     "[\"Collision Data\" mScrDoorNo=-1 mEffDoorNo=-1 ] [\"Delay Data\" mDelayTime=0 ]",
      "mEffDoorNo"},
     {"cFSMOrderElevator::FuncParamElevatorCamera", "cAIFSMFuncParam",
      NAME " mCamType=255 mCamNo=0 mCamPos=(0,200,200) mCamTar=(0,0,0) mCamFov=45", "mCamNo"},
-    {"cFSMOrderItem::FuncParamItemCheck", "cFSMOrder::FuncParamFlag", NAME " mState=0 [\"Check Result\" " FLAG " ]",
-     "mState"},
+    {"cFSMOrderItem::FuncParamItemCheck", "cFSMOrder::FuncParamFlag",
+     NAME " mState=0 [\"Check Result\" " FLAG " ]", "mState"},
 };
 
 std::unique_ptr<ZeObject> make(const char* name) {
@@ -393,7 +404,8 @@ TEST(OrderRecords, AHandWrittenDoorRecordTakesItsDefaultsAndOneSideByte) {
   EXPECT_EQ(door->mRustLv, -2);
   EXPECT_EQ(door->mSide, 3);
   EXPECT_EQ(dump(door),
-            "mParamName='gate' mState=0 <\"Lock Data\" mLockSide=1 mLockOfs=(135,75,10) > <\"Sleep Data\" mIsSleep=1 "
+            "mParamName='gate' mState=0 <\"Lock Data\" mLockSide=1 mLockOfs=(135,75,10) > <\"Sleep Data\" "
+            "mIsSleep=1 "
             "> <\"Rust Data\" mRustLv=-2 > <\"Valve Data\" mSide=3 > <\"Bolt Data\" mSide=3 >");
 
   const std::string bare =
@@ -420,7 +432,8 @@ TEST(OrderRecords, TheActionCopyKeepsPositionAndAngleButNotTheNameOrMatrixDirect
   from.setAngle(ZeVector3(0.0f, 0.5f, 0.0f));
   from.setPos(ZeVector3(10, 20, 30));
   from.mStartPosNo = 6;
-  std::unique_ptr<ZeObject> made(cSub::cloneObject(&from, ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored));
+  std::unique_ptr<ZeObject> made(
+      cSub::cloneObject(&from, ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored));
   auto* copy = made ? made->castTo<cFSMOrderPawn::FuncParamPosition>() : nullptr;
   ASSERT_NE(copy, nullptr);
   EXPECT_STREQ(copy->mParamName.getText(), "");

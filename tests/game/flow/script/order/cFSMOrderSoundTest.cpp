@@ -4,15 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "game/ai/fsm/cAIFSM.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/order/cFSMOrderParam.h"
-#include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/sScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/stage/aStageBase.h"
+#include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/sound/sNoxSoundMan.h"
 #include "platform/os/Clock.h"
@@ -78,11 +80,11 @@ TEST_F(TriggerOrders, UpdateFollowsTheTriggerByAct) {
       {2, 0, 0, true, false},
       {6, cScenario::kStatusFired, 0, false, true},
       {6, cScenario::kStatusHasFired, 0, true, false},
-      {4, 0, 0, true, false},   // no targets: never reported, cleared every frame
-      {4, 0, 1, true, true},    // no zone: nothing written
-      {5, 0, 0, true, true},    // no player in the starter's slot
-      {7, 0, 0, true, true},    // the set's owner is no pawn
-      {0, 0, 0, true, true},    // nothing to follow
+      {4, 0, 0, true, false},                            // no targets: never reported, cleared every frame
+      {4, 0, 1, true, true},                             // no zone: nothing written
+      {5, 0, 0, true, true},                             // no player in the starter's slot
+      {7, 0, 0, true, true},                             // the set's owner is no pawn
+      {0, 0, 0, true, true},                             // nothing to follow
       {2, cScenario::kStatusHasFired, 9, false, false},  // no such entry
   };
   for (const Case& c : cases) {
@@ -159,6 +161,84 @@ TEST_F(MusicOrders, BattleMusicModesOnTheHostOnly) {
   sys.mOnlineSession = 0;
   sys.mMemberIndex = 0;
   sNoxSoundMan::setBattleBgm(0);
+}
+
+using MessageOrders = MusicOrders;
+
+// No window is shown here: the line is reported once the margin has passed,
+// a starter outside the four windows opens and waits on none, and a running
+// event answers at once when the record asks.
+TEST_F(MessageOrders, MarginThenReportAndTheStarterOutsideTheWindowsTestsNone) {
+  cAIFSM machine;
+  machine.mFSMName = "lines";
+  machine.addState("A");
+  machine.mInitialStateName = "A";
+  cFSMOrder set;
+  set.startMachine(&machine);
+  sFps::get()->mDeltaSec = 0.25f;
+  cFSMOrder::FuncParamMessage line;
+  line.mFlagType = cFSMOrder::kSpaceLocal;
+  line.mFlagNo = 5;
+  line.mMarginSec = 0.3f;
+  auto run = [&](cFSMOrder::Order order) {
+    set.mAgent.getCurrentCore()->mpParam = &line;
+    (set.*order)(&set.mAgent);
+  };
+  struct Case {
+    u32 mPlFlag;
+    u32 mStarter;
+    int mFramesToReport;  // -1: never
+  } cases[] = {{1, 0, 3}, {2, 0, 3}, {3, 0, 3}, {10, 1, 3}, {10, 1000, -1}, {7, 0, -1}};
+  for (const Case& c : cases) {
+    line.mPlFlag = c.mPlFlag;
+    set.mAHStarter = c.mStarter;
+    set.setFreeFlag(true, 5);
+    run(&cFSMOrder::orderMessageEnter);
+    EXPECT_FALSE(set.getFreeFlag(5)) << c.mPlFlag;
+    int reported = -1;
+    for (int frame = 1; frame <= 6 && reported < 0; ++frame) {
+      run(&cFSMOrder::orderMessageUpdate);
+      if (set.getFreeFlag(5)) reported = frame;
+    }
+    EXPECT_EQ(reported, c.mFramesToReport) << c.mPlFlag << "/" << c.mStarter;
+  }
+  line.mCancelInCam = true;
+  mMain.setStatusFlag(0x400);
+  run(&cFSMOrder::orderMessageEnter);
+  EXPECT_TRUE(set.getFreeFlag(5));
+  mMain.clearStatusFlag(0x400);
+}
+
+// Without a partner the computer plays, the partner's line opens nothing;
+// its window is closed, so the update reports once the margin it kept has run out.
+TEST_F(MessageOrders, ThePartnersLineNeedsAComputerPlayedPartner) {
+  cAIFSM machine;
+  machine.mFSMName = "partner";
+  machine.addState("A");
+  machine.mInitialStateName = "A";
+  cFSMOrder set;
+  set.startMachine(&machine);
+  sFps::get()->mDeltaSec = 0.25f;
+  cFSMOrder::FuncParamMessageNPC line;
+  line.mFlagType = cFSMOrder::kSpaceLocal;
+  line.mFlagNo = 4;
+  line.mMarginLeft = 0.4f;
+  auto run = [&](cFSMOrder::Order order) {
+    set.mAgent.getCurrentCore()->mpParam = &line;
+    (set.*order)(&set.mAgent);
+  };
+  run(&cFSMOrder::orderMessageNPCEnter);
+  EXPECT_EQ(line.mMarginLeft, 0.4f) << "no partner: the margin is not started again";
+  std::vector<bool> seen;
+  for (int frame = 0; frame < 3; ++frame) {
+    run(&cFSMOrder::orderMessageNPCUpdate);
+    seen.push_back(set.getFreeFlag(4));
+  }
+  EXPECT_EQ(seen, (std::vector<bool>{false, false, true}));
+  line.mPlFlag = 7;  // no window of its own: never closed
+  set.setFreeFlag(true, 4);
+  run(&cFSMOrder::orderMessageNPCUpdate);
+  EXPECT_FALSE(set.getFreeFlag(4));
 }
 
 }  // namespace ordersoundtest

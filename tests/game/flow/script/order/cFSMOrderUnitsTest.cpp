@@ -163,10 +163,9 @@ TEST_F(EnemyOrders, CheckCountsByTestAndReportsByType) {
       {0, 1, 2, {0, 1, 2}, true, 2},     // any
       {1, 0, 3, {0, 1}, true, 2},        // both alive
       {2, 1, 4, {0, 1, 2, 3}, true, 1},  // one marked killed
-      {2, 0, 4, {0, 1, 2, 3}, false, 1},
-      {4096, 0, 5, {0, 5}, true, 1},     // the placement data holds 0 only
-      {9, 1, 6, {0, 1}, false, 0},       // no such test
-      {0, 2, 7, {0, 1}, false, 2},       // no such type: no flag either way
+      {2, 0, 4, {0, 1, 2, 3}, false, 1}, {4096, 0, 5, {0, 5}, true, 1},  // the placement data holds 0 only
+      {9, 1, 6, {0, 1}, false, 0},                                       // no such test
+      {0, 2, 7, {0, 1}, false, 2},                                       // no such type: no flag either way
   };
   for (const Case& c : cases) {
     cFSMOrder::FuncParamCheckEnemy check;
@@ -252,6 +251,33 @@ TEST_F(EnemyOrders, SetSpawnsResetsAndReleasesTheListedEnemies) {
   run(&cFSMOrder::orderEnemySet, &set);
   mEnemy.update();
   EXPECT_EQ(mEnemy.getUnitCount(), 0);
+}
+
+TEST_F(EnemyOrders, KillAndApplyPositionReachTheListedUnitsOnly) {
+  mEnemy.spawnEnemy(kGroup, 0, false);
+  mEnemy.spawnEnemy(kGroup, 1, false);
+  mEnemy.update();
+  // Position links are applied, other links of the list are not.
+  cFSMOrder::FuncParamApplyPos apply;
+  auto* place = new cLinkUnitPosAngle;
+  place->mPos = ZeVector3(5, 0, 7);
+  place->addTarget(cLinkUnit::kEnemy, kGroup, 0);
+  auto* other = new cLinkUnit;
+  other->addTarget(cLinkUnit::kEnemy, kGroup, 1);
+  apply.mTargetList.push(place);
+  apply.mTargetList.push(other);
+  const ZeVector3 before = mEnemy.findBySetNo(kGroup, 1)->mPos;
+  run(&cFSMOrder::orderApplyPosition, &apply);
+  EXPECT_EQ(mEnemy.findBySetNo(kGroup, 0)->mPos, ZeVector3(5, 0, 7));
+  EXPECT_EQ(mEnemy.findBySetNo(kGroup, 1)->mPos, before);
+
+  cFSMOrder::FuncParamUnitKill kill;
+  kill.mUnitList.addTarget(cLinkUnit::kEnemy, kGroup, 1);
+  kill.mUnitList.addTarget(cLinkUnit::kEnemy, kGroup, 3);  // not there: nothing
+  run(&cFSMOrder::orderKill, &kill);
+  mEnemy.update();
+  EXPECT_EQ(mEnemy.getUnitCount(), 1);
+  EXPECT_NE(mEnemy.findBySetNo(kGroup, 0), nullptr);
 }
 
 }  // namespace orderunitstest
