@@ -89,7 +89,6 @@ void sLightLinker::uBoundary::setWPos(const ZeVector3& pos) {
   update();
 }
 
-ZeVector3 sLightLinker::uBoundary::toLocal(const ZeVector3& point) const { return mInverse.transformPoint(point); }
 
 // ---- Shapes
 
