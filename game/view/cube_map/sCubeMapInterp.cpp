@@ -91,10 +91,7 @@ void sCubeMapInterp::Intensity::setCubeMap(cResource* texture) {
   texture->addRef();
   if (mprCubeMap) mprCubeMap->release();
   mprCubeMap = texture;
-  // Nine coefficients a channel in the first nine floats of its three vectors.
-  const f32* block = static_cast<rTexture*>(texture)->mCubeBlock;
-  for (u32 c = 0; c < 3; ++c)
-    for (u32 k = 0; k < 9; ++k) mFactor[c * 3 + k / 4][int(k % 4)] = block[c * 9 + k];
+  sLightLinker::uLinker::factorsOf(static_cast<rTexture*>(texture)->mCubeBlock, mFactor);
   mName = texture->getPath();
 }
 

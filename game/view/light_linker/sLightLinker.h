@@ -354,6 +354,9 @@ public:
     bool getAmbientData(ZeVector4 (&out)[9]) const;
     // Only an rTexture; its spherical-harmonic coefficients become the factors.
     void setAmbientTexture(cResource* texture);
+    // A cube texture's 27 coefficients (nine a channel) as nine factor
+    // vectors: each channel's nine in the first nine floats of its three.
+    static void factorsOf(const f32 (&block)[27], ZeVector4 (&out)[9]);
 
     cResource* mprAmbientTexture = nullptr;
     ZeVector4 mAmbientColor{1, 1, 1, 1};
