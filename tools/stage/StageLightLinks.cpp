@@ -10,20 +10,25 @@
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "core/object/ZeProperty.h"
+#include "game/view/cube_map/sCubeMapInterp.h"
 #include "game/view/light_linker/sLightLinker.h"
+#include "render/resource/rTexture.h"
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/RtxWriter.h"
 #include "tools/model/FlatBoxes.h"
+#include "tools/stage/StageAmbientUnits.h"
 #include "tools/stage/StageUnits.h"
 
 namespace stagetool {
 
 namespace {
 
-// A model primitive's shadow-receiver flag.
+// A model primitive's shadow-receiver flag, and a material's type code 1
+// (bits 2-13 of its flags).
 constexpr u32 kPrimReceives = 1u << 30;
+constexpr u32 kMaterialNeverDrawn = 1u << 2;
 
 constexpr u8 kLinkTrackRoot = 4, kLinkTrackObject = 5, kLinkTrackFloat = 8, kLinkTrackVector = 7;
 
@@ -104,14 +109,42 @@ std::vector<u8> lightLinkFile() {
   return writtenBytes(stream);
 }
 
+std::vector<u8> cubeMapInterpFile() {
+  sResource::registerResourcePropertyType();
+  sCubeMapInterp::rCubeMapInterp interp;
+  interp.mMode = 4;
+  interp.addCubeMapInfo(new sCubeMapInterp::BakeInfo);
+  // The document names the map by class and path only.
+  auto* bounce = new rTexture;
+  bounce->setPath(kBounceCube);
+  auto* global = new sCubeMapInterp::GlobalIntensity;
+  global->mIntensity = kCubeGlobalIntensity;
+  global->setCubeMap(bounce);
+  interp.addIntensity(global);
+  auto* centre = new sCubeMapInterp::SphereIntensity;
+  centre->mPos = ZeVector3(0.0f, 100.0f, 0.0f);
+  centre->mStart = kCubeCentreStart;
+  centre->mEnd = kCubeCentreEnd;
+  centre->setCubeMap(bounce);
+  interp.addIntensity(centre);
+  bounce->release();
+  ZeMemoryStream stream;
+  if (!interp.save(&stream)) return {};
+  return writtenBytes(stream);
+}
+
 void addLightLinkEntries(std::vector<Entry>* out) {
   for (u32 i = 0; i < kLightLinkNum; ++i) out->push_back({kLightLinkSchedule[i], "rScheduler", lightLinkSchedule(i)});
   out->push_back({kLightLinks, "sLightLinker::rLightLinker", lightLinkFile()});
+  out->push_back({kCubeMapInterp, "sCubeMapInterp::rCubeMapInterp", cubeMapInterpFile()});
 }
 
 std::vector<u8> shadowBlockModel() {
   modelWriter::Model model;
   model.materials.push_back(flatBoxes::material(false));
+  // Type code 1: a material the scene never draws. The cube only stands in
+  // the shadow's way; seen, it would float over the player's head.
+  model.materials[0].flags |= kMaterialNeverDrawn;
   flatBoxes::layOut(&model, {{{0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}}});
   // It only casts: nothing lands on it.
   for (modelWriter::Primitive& p : model.primitives) p.flags &= ~kPrimReceives;

@@ -33,9 +33,17 @@ constexpr f32 kCornerDecay = 0.5f;
 constexpr f32 kCornerCentre[3] = {-courtyard::kHalfX + kCornerScale, 200.0f, -courtyard::kHalfZ + kCornerScale};
 constexpr const char* kCornerLightName = "cornerLight";
 
+// The cube-map interpolation ("cmi"): a global volume and a sphere around
+// the courtyard's centre, both on the bounce cube.
+constexpr const char* kCubeMapInterp = "stage\\s100\\soft\\s100cube";
+constexpr f32 kCubeGlobalIntensity = 0.6f;
+constexpr f32 kCubeCentreStart = 300.0f, kCubeCentreEnd = 600.0f;
+std::vector<u8> cubeMapInterpFile();
+
 std::vector<u8> lightLinkSchedule(u32 link);
 std::vector<u8> lightLinkFile();
-// The schedules, then the document (the archive's entries in that order).
+// The schedules, then the document (the archive's entries in that order),
+// then the cube-map interpolation.
 void addLightLinkEntries(std::vector<Entry>* out);
 // The shadow blocker: a unit cube around its origin (the linker scales it).
 std::vector<u8> shadowBlockModel();

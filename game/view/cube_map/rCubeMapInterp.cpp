@@ -89,13 +89,10 @@ bool sCubeMapInterp::rCubeMapInterp::isWellFormed() const {
 }
 
 void sCubeMapInterp::rCubeMapInterp::refreshFactors() {
-  // The map's setter copies its coefficients; a map met again in place keeps them.
+  // The coefficients as the maps hold them once the document is read.
   for (Intensity* i : mIntensityInfo)
-    if (cResource* map = i->getCubeMap()) {
-      const f32* block = static_cast<rTexture*>(map)->mCubeBlock;
-      for (u32 c = 0; c < 3; ++c)
-        for (u32 k = 0; k < 9; ++k) i->mFactor[c * 3 + k / 4][int(k % 4)] = block[c * 9 + k];
-    }
+    if (cResource* map = i->getCubeMap())
+      sLightLinker::uLinker::factorsOf(static_cast<rTexture*>(map)->mCubeBlock, i->mFactor);
 }
 
 bool sCubeMapInterp::rCubeMapInterp::finishLoad(bool read) {

@@ -91,10 +91,7 @@ void sCubeMapInterp::Intensity::setCubeMap(cResource* texture) {
   texture->addRef();
   if (mprCubeMap) mprCubeMap->release();
   mprCubeMap = texture;
-  // Nine coefficients a channel in the first nine floats of its three vectors.
-  const f32* block = static_cast<rTexture*>(texture)->mCubeBlock;
-  for (u32 c = 0; c < 3; ++c)
-    for (u32 k = 0; k < 9; ++k) mFactor[c * 3 + k / 4][int(k % 4)] = block[c * 9 + k];
+  sLightLinker::uLinker::factorsOf(static_cast<rTexture*>(texture)->mCubeBlock, mFactor);
   mName = texture->getPath();
 }
 
@@ -189,9 +186,21 @@ void sCubeMapInterp::CuboidIntensity::registerProperties(ZePropertyList* list) {
   registerBoxProperties(this, list);
 }
 
+void sCubeMapInterp::CuboidIntensity::placedInputs(f32 (&out)[kPlacedNum]) const {
+  const f32 in[kPlacedNum] = {mTopFace,    mBottomFace,   mFrontFace,    mBackFace,     mLeftFace, mRightFace,
+                              mCenter.x,   mCenter.y,     mCenter.z,     mQuat.x,       mQuat.y,   mQuat.z,
+                              mQuat.w,     mDecayStart.x, mDecayStart.y, mDecayStart.z};
+  std::copy(std::begin(in), std::end(in), out);
+}
+
 void sCubeMapInterp::CuboidIntensity::updateWorld() {
   for (int i = 0; i < 3; ++i) mDecayStart[i] = std::min(mDecayStart[i], kDecayMax);
+  f32 now[kPlacedNum];
+  placedInputs(now);
+  if (mbPlaced && std::equal(std::begin(now), std::end(now), std::begin(mPlaced))) return;
   moveBox(nullptr);
+  std::copy(std::begin(now), std::end(now), mPlaced);
+  mbPlaced = true;
 }
 
 bool sCubeMapInterp::CuboidIntensity::getBoundingSphere(ZeVector3* sphere) const {
@@ -257,27 +266,33 @@ void sCubeMapInterp::updateModel(uNoxModel* model) {
   const ZeVector3 at(t.x, t.y, t.z);
   Lock guard = lock();
   Intensity* global = cubeIsGlobal(r->getIntensity(0)) ? r->getIntensity(0) : nullptr;
-  std::vector<std::pair<f32, Intensity*>>& list = mScratch;
-  list.clear();
+  // The order of the two sorts (heaviest first, then smallest priority
+  // first, ties in resource order) decides only the first two kept: they
+  // are found in one pass.
+  const auto before = [](const Intensity* a, u32 ia, const Intensity* b, u32 ib) {
+    if (a->mPriority != b->mPriority) return a->mPriority < b->mPriority;
+    if (a->mWeight != b->mWeight) return a->mWeight > b->mWeight;
+    return ia < ib;
+  };
+  Intensity* kept[2] = {};
+  u32 keptAt[2] = {};
   for (u32 n = 0; n < r->getIntensityNum(); ++n) {
     Intensity* i = r->getIntensity(n);
     if (!i) continue;
     i->updateWorld();
     i->mWeight = i->evaluate(at);
-    list.emplace_back(i->mWeight, i);
+    if (cubeIsGlobal(i) || !(i->mWeight >= kChosenWeight)) continue;
+    if (!kept[0] || before(i, n, kept[0], keptAt[0])) {
+      kept[1] = kept[0];
+      keptAt[1] = keptAt[0];
+      kept[0] = i;
+      keptAt[0] = n;
+    } else if (!kept[1] || before(i, n, kept[1], keptAt[1])) {
+      kept[1] = i;
+      keptAt[1] = n;
+    }
   }
-  // Heaviest first, then by priority (smallest first); equal priorities
-  // keep the weight order.
-  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::stable_sort(list.begin(), list.end(),
-                   [](const auto& a, const auto& b) { return a.second->mPriority < b.second->mPriority; });
-  Intensity* kept[2] = {};
-  u32 keptNum = 0;
-  for (const auto& [w, i] : list) {
-    if (keptNum == 2) break;
-    if (cubeIsGlobal(i) || w < kChosenWeight) continue;
-    kept[keptNum++] = i;
-  }
+  const u32 keptNum = (kept[0] ? 1 : 0) + (kept[1] ? 1 : 0);
   if (keptNum == 1) kept[1] = global ? global : kept[0];
   if (keptNum == 0 && global) kept[0] = kept[1] = global;
   model->mCubeMapInterpMode = f32(r->mMode);

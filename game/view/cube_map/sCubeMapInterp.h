@@ -144,6 +144,14 @@ public:
       return buffer;
     }
     void setAngle(const ZeVector3& angles) { setBoxAngle(angles); }
+
+  private:
+    // What the placement was made from: every model's update places every
+    // volume, so an unchanged box keeps its matrices.
+    static constexpr u32 kPlacedNum = 16;
+    void placedInputs(f32 (&out)[kPlacedNum]) const;
+    f32 mPlaced[kPlacedNum] = {};
+    bool mbPlaced = false;
   };
 
   // The stage's interpolation data ("cmi"): an object document of kind 3.
@@ -241,5 +249,4 @@ private:
   cResourceRef mResource;
   f32 mIntensity = 1.0f;
   bool mbStarted = false;
-  std::vector<std::pair<f32, Intensity*>> mScratch;
 };

@@ -281,7 +281,13 @@ public:
     virtual void setWPos(const ZeVector3& pos);
     const ZeMatrix& getInverse() const { return mInverse; }
     // The point in the shape's local space (row vector, translation row).
-    ZeVector3 toLocal(const ZeVector3& point) const;
+    // Inline: every boundary's weight asks it, for each link of each view.
+    ZeVector3 toLocal(const ZeVector3& point) const {
+      const ZeMatrix& m = mInverse;
+      return ZeVector3(point.x * m[0].x + point.y * m[1].x + point.z * m[2].x + m[3].x,
+                       point.x * m[0].y + point.y * m[1].y + point.z * m[2].y + m[3].y,
+                       point.x * m[0].z + point.y * m[1].z + point.z * m[2].z + m[3].z);
+    }
 
     u32 mDispColor = 0x0800FFFFu;
     u8 mDisp[2] = {0, 1};
@@ -348,6 +354,9 @@ public:
     bool getAmbientData(ZeVector4 (&out)[9]) const;
     // Only an rTexture; its spherical-harmonic coefficients become the factors.
     void setAmbientTexture(cResource* texture);
+    // A cube texture's 27 coefficients (nine a channel) as nine factor
+    // vectors: each channel's nine in the first nine floats of its three.
+    static void factorsOf(const f32 (&block)[27], ZeVector4 (&out)[9]);
 
     cResource* mprAmbientTexture = nullptr;
     ZeVector4 mAmbientColor{1, 1, 1, 1};

@@ -89,7 +89,6 @@ void sLightLinker::uBoundary::setWPos(const ZeVector3& pos) {
   update();
 }
 
-ZeVector3 sLightLinker::uBoundary::toLocal(const ZeVector3& point) const { return mInverse.transformPoint(point); }
 
 // ---- Shapes
 
@@ -220,11 +219,12 @@ void sLightLinker::uLinker::setAmbientTexture(cResource* texture) {
   if (mprAmbientTexture) mprAmbientTexture->release();
   mprAmbientTexture = texture;
   if (!texture) return;
-  // Nine coefficients a channel fill the first nine floats of its three
-  // vectors (red 0-2, green 3-5, blue 6-8); the last three stay.
-  const f32* block = static_cast<rTexture*>(texture)->mCubeBlock;
+  factorsOf(static_cast<rTexture*>(texture)->mCubeBlock, mSHFactor);
+}
+
+void sLightLinker::uLinker::factorsOf(const f32 (&block)[27], ZeVector4 (&out)[9]) {
   for (u32 c = 0; c < 3; ++c)
-    for (u32 k = 0; k < 9; ++k) mSHFactor[c * 3 + k / 4][int(k % 4)] = block[c * 9 + k];
+    for (u32 k = 0; k < 9; ++k) out[c * 3 + k / 4][int(k % 4)] = block[c * 9 + k];
 }
 
 void sLightLinker::uEffLinker::registerProperties(ZePropertyList* list) {

@@ -513,6 +513,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kLightLinks, {"lnk", Receiver::kLightLink, -1}},
       {stagetool::kLightLinkSchedule[0], {"sdl", Receiver::kNone, -1}},
       {stagetool::kLightLinkSchedule[1], {"sdl", Receiver::kNone, -1}},
+      {stagetool::kCubeMapInterp, {"cmi", Receiver::kCubeMapInterp, -1}},
   };
   // The lot selector and its move table share a path.
   const Case lotMoves = {"lom", Receiver::kLotSelectorMove, -1};

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "core/io/ZeMemoryStream.h"
@@ -13,6 +15,7 @@
 #include "render/resource/rTexture.h"
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"
+#include "tools/stage/StageLightLinks.h"
 
 namespace {
 
@@ -228,6 +231,28 @@ TEST(CubeMapResource, BinaryAndXmlFormsRoundTrip) {
   ASSERT_TRUE(back->load(&in));
   expectSample(*back);
   back->release();
+}
+
+// Stage 100's document as the stage tool writes it is the fuzz target's seed;
+// it loads with its two volumes on the bounce cube.
+TEST(CubeMapResource, StageDocumentIsTheFuzzSeed) {
+  const std::vector<u8> bytes = stagetool::cubeMapInterpFile();
+  ASSERT_FALSE(bytes.empty());
+  std::ofstream(::testing::TempDir() + "s100.cmi", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const std::string seed = std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/rCubeMapInterp/s100.cmi";
+  std::ifstream in(seed, std::ios::binary);
+  const std::vector<u8> held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(held, bytes) << "the seed differs from " << ::testing::TempDir() << "s100.cmi";
+  std::vector<u8> copy = bytes;
+  ZeMemoryStream stream(copy.data(), u32(copy.size()), ZeMemoryStream::kReadable);
+  auto* r = new CM::rCubeMapInterp;
+  ASSERT_TRUE(r->load(&stream));
+  ASSERT_EQ(r->getIntensityNum(), 2u);
+  EXPECT_TRUE(r->getIntensity(0)->castTo<CM::GlobalIntensity>());
+  EXPECT_EQ(r->getIntensity(1)->castTo<CM::SphereIntensity>()->mEnd, stagetool::kCubeCentreEnd);
+  EXPECT_EQ(r->getCubeMapInfoNum(), 1u);
+  r->release();
 }
 
 class CubeMapModel : public ::testing::Test {
