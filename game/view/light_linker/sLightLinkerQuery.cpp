@@ -10,7 +10,7 @@
 #include "game/view/light/uPLActor.h"
 #include "game/view/light/uPLCamera.h"
 #include "game/view/light_linker/sLightLinker.h"
-#include "game/view/uScrModel.h"
+#include "game/view/model/uScrModel.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/light/uLight.h"

@@ -8,7 +8,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/light/uPLActor.h"
 #include "game/view/light/uPLCamera.h"
-#include "game/view/uScrModel.h"
+#include "game/view/model/uScrModel.h"
 #include "render/light/uPointLight.h"
 #include "tests/game/view/light_linker/LightLinkerTestSupport.h"
 
