@@ -2,8 +2,9 @@
 """Plays the real greyward5 on the X display from the logos to play with keys
 sent by xdotool, reading the window's picture (xwd) at each step: the title's
 prompt, the title menu's selected entry in its red, the loading screen's
-layout over its fill, and the HUD's life gauge over the new game's stage;
-in play BackSpace opens the pause and BackSpace again closes it.
+layout over its fill, stage 601's opening scene without the HUD, and the
+HUD's life gauge over stage 100, where the opening leads; in play BackSpace
+opens the pause and BackSpace again closes it.
 On the logo screens, the title, the title menu, the top menu, the difficulty
 page, the loading screen and the pause it reads the words shown with
 tesseract and finds every word of the texts the screen draws there,
@@ -500,6 +501,17 @@ def loading_shown(p):
     return shown * 10 >= len(band) * 9 and p.count(LOADING_ABOVE, lambda *px: not dark(*px), 8) == 0
 
 
+def gauge_shown(p):
+    return p.count(HUD_GAUGE, green) >= 50
+
+
+def opening_shown(p):
+    """A scene drawn over the window's middle band, neither the loading
+    screen nor the HUD's gauge over it."""
+    lit = p.count(PLAY_WALL, lambda *px: not dark(*px), 8)
+    return not loading_shown(p) and p.count(HUD_GAUGE, green) == 0 and lit * 2 >= len(list(p.pixels(PLAY_WALL, 8)))
+
+
 def read_screen(route, sight, seconds):
     """Pictures until one shows `sight`'s words (a screen fades in, its
     guide comes last); the route fails after `seconds`."""
@@ -846,9 +858,16 @@ def main():
             Stop("loading screen", loading_shown, key=None),
         ], 240)
         pictures = keep_loading(route, 120)
-        # Play: the HUD's gauge shows its life arc.
-        if not route.wait_for(60, lambda p: p.count(HUD_GAUGE, green) >= 50):
-            route.fail("no HUD in play")
+        # The new story's stage 601 plays its opening: the scene without the
+        # HUD's gauge. Left as opening.png.
+        if not route.wait_for(60, opening_shown):
+            route.fail("no opening scene after the loading screen")
+        say("opening: the scene plays without the HUD's gauge")
+        route.picture.save_png("opening.png")
+        # The opening chains into stage 100 (its own loading screen between):
+        # play there shows the gauge's life arc again.
+        if not route.wait_for(240, gauge_shown):
+            route.fail("no HUD in play after the opening")
         say("HUD in play")
         check_play(route)
         (hud,) = read_words(route.picture, [(WINDOW, LIGHT)], 1)
