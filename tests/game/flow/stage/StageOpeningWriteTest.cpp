@@ -192,4 +192,28 @@ TEST(StageOpeningSeeds, TheSeedsAreTheWrittenFiles) {
   }
 }
 
+// One machine and one lot written by a separate script
+// (tools/stage/write_opening_seeds.py) read as the C++ writers' do.
+TEST(StageOpeningSeeds, TheScriptsMachineAndLotReadAsTheWritersDo) {
+  const auto read = [](const std::string& file) {
+    std::ifstream in(std::string(GW_SOURCE_ROOT) + "/" + file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  std::string machine = read("fuzz/corpus/rAIFSMXml/s601fix00_script.fsm.xml");
+  ASSERT_FALSE(machine.empty());
+  ZeMemoryStream text(reinterpret_cast<u8*>(machine.data()), u32(machine.size()), ZeMemoryStream::kReadable);
+  rAIFSMXml source;
+  ASSERT_TRUE(source.load(&text));
+  expectOpeningMachine(source);
+  EXPECT_STREQ(source.getFSMName(), FsmWriter::kOpeningMachine);
+
+  std::string lotText = read("tests/game/flow/stage/data/s100_it00_script.lot.xml");
+  ASSERT_FALSE(lotText.empty());
+  ZeMemoryStream lotStream(reinterpret_cast<u8*>(lotText.data()), u32(lotText.size()), ZeMemoryStream::kReadable);
+  rLayout lot;
+  ZeObjectSerializer serializer;
+  ASSERT_EQ(serializer.loadXml(&lotStream, stagetool::kLayoutXmlRoot, &lot, ZeObjectSerializer::kKindScene), &lot);
+  expectItemLot(lot);
+}
+
 }  // namespace
