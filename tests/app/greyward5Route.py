@@ -2,8 +2,9 @@
 """Plays the real greyward5 on the X display from the logos to play with keys
 sent by xdotool, reading the window's picture (xwd) at each step: the title's
 prompt, the title menu's selected entry in its red, the loading screen's
-layout over its fill, and the HUD's life gauge over the new game's stage;
-in play BackSpace opens the pause and BackSpace again closes it.
+layout over its fill, stage 601's opening without the HUD's life gauge, and
+play on stage 100, where the opening leads; in play BackSpace opens the pause
+and BackSpace again closes it.
 On the logo screens, the title, the title menu, the top menu, the difficulty
 page, the loading screen and the pause it reads the words shown with
 tesseract and finds every word of the texts the screen draws there,
@@ -500,6 +501,10 @@ def loading_shown(p):
     return shown * 10 >= len(band) * 9 and p.count(LOADING_ABOVE, lambda *px: not dark(*px), 8) == 0
 
 
+def gauge_shown(p):
+    return p.count(HUD_GAUGE, green) >= 50
+
+
 def read_screen(route, sight, seconds):
     """Pictures until one shows `sight`'s words (a screen fades in, its
     guide comes last); the route fails after `seconds`."""
@@ -753,32 +758,42 @@ def surface(picture, rect, every=8):
     return middle, sum(1 for p in pixels if near_colour(p, middle)) / max(1, len(pixels))
 
 
-def check_play(route):
-    """The play picture: the lower half mostly one lit surface (the paving,
-    not black), a distinct one above it (the wall), the sky (blue, not the
-    clear colour) over that, and beside the centre a quarter of a region in
-    none of them (the player). Left as play.png."""
-    picture = route.picture
-    picture.save_png("play.png")
+def play_problem(picture, report=False):
+    """What the play picture lacks, or None: the lower half mostly one lit
+    surface (the paving, not black), a distinct one above it (the wall), the
+    sky (blue, not the clear colour) over that, and beside the centre a
+    quarter of a region in none of them (the player)."""
     floor, floor_share = surface(picture, PLAY_FLOOR)
     wall, wall_share = surface(picture, PLAY_WALL)
     sky, sky_share = surface(picture, PLAY_SKY)
-    say("play: floor %s (%.0f%%), wall %s (%.0f%%), sky %s (%.0f%%)" %
-        (floor, 100 * floor_share, wall, 100 * wall_share, sky, 100 * sky_share))
+    if report:
+        say("play: floor %s (%.0f%%), wall %s (%.0f%%), sky %s (%.0f%%)" %
+            (floor, 100 * floor_share, wall, 100 * wall_share, sky, 100 * sky_share))
     if sum(floor) < 120 or floor_share < 0.5:
-        route.fail("the floor does not fill the lower screen")
+        return "the floor does not fill the lower screen"
     if near_colour(wall, floor) or sum(wall) < 60 or wall_share < 0.5:
-        route.fail("no wall above the floor")
+        return "no wall above the floor"
     if sky[2] < sky[0] + 40 or sky_share < 0.5:
-        route.fail("no sky above the wall")
+        return "no sky above the wall"
     def body_share(rect):
         pixels = list(picture.pixels(rect, 4))
         body = [p for p in pixels if sum(p) > 30 and not any(near_colour(p, c) for c in (floor, wall, sky))]
         return len(body) / max(1, len(pixels))
     sides = [body_share(rect) for rect in (PLAY_BODY_LEFT, PLAY_BODY_RIGHT)]
-    say("play: share of neither surface left and right of centre: %.0f%%, %.0f%%" % tuple(100 * s for s in sides))
+    if report:
+        say("play: share of neither surface left and right of centre: %.0f%%, %.0f%%" %
+            tuple(100 * s for s in sides))
     if max(sides) < PLAY_BODY_SHARE:
-        route.fail("no player in view")
+        return "no player in view"
+    return None
+
+
+def check_play(route):
+    """The play picture shows the stage and the player. Left as play.png."""
+    route.picture.save_png("play.png")
+    problem = play_problem(route.picture, report=True)
+    if problem:
+        route.fail(problem)
 
 
 def mouse_turns_the_view(route):
@@ -846,10 +861,28 @@ def main():
             Stop("loading screen", loading_shown, key=None),
         ], 240)
         pictures = keep_loading(route, 120)
-        # Play: the HUD's gauge shows its life arc.
-        if not route.wait_for(60, lambda p: p.count(HUD_GAUGE, green) >= 50):
-            route.fail("no HUD in play")
-        say("HUD in play")
+        # The new story's stage 601 plays its opening before any frame of
+        # play there, and it chains into stage 100: pictures that are neither
+        # the loading screen nor play, none with the HUD's gauge, then play.
+        # The first of the opening is left as opening.png.
+        seen = {"opening": 0, "gauge": 0}
+        def arrived(p):
+            if play_problem(p) is None:
+                return True
+            if not loading_shown(p):
+                if not seen["opening"]:
+                    p.save_png("opening.png")
+                seen["opening"] += 1
+                seen["gauge"] += gauge_shown(p)
+            return False
+        if not route.wait_for(240, arrived):
+            route.fail("no play after the opening")
+        say("opening: %d pictures before play, %d with the HUD's gauge" % (seen["opening"], seen["gauge"]))
+        if not seen["opening"] or seen["gauge"]:
+            route.fail("no opening without the HUD before play")
+        # Stage 100's cockpit raises its panel only for what happens to the
+        # players, never by itself: the gauge is said, not asked for.
+        say("play on stage 100: the HUD's gauge %s" % ("shown" if gauge_shown(route.picture) else "not raised"))
         check_play(route)
         (hud,) = read_words(route.picture, [(WINDOW, LIGHT)], 1)
         say("HUD words read: %s" % (" ".join(hud) or "none"))

@@ -2,8 +2,9 @@
 # Plays the real greyward5 on the X display from the logos to the first
 # frames of play with keys sent by xdotool, reading the window's picture
 # (xwd) at each step: the logo screens, the title's prompt, the title menu's
-# selected entry in its red, the loading screen's layout over its fill, and
-# the HUD over the new game's stage; tesseract reads the words of the logo
+# selected entry in its red, the loading screen's layout over its fill,
+# stage 601's opening without the HUD and play on stage 100 after it;
+# tesseract reads the words of the logo
 # screens, the title's name, the title menu, the top menu, the difficulty
 # page, the loading screen and the pause (greyward5Route.py has the steps).
 # Without a display it fails under CI=true and is skipped (code 77) elsewhere.

@@ -102,6 +102,7 @@ void writeMachine(XmlOut& x, const FsmDesc& d) {
   for (const FsmDesc::FuncParam& p : d.params) {
     x.object("classref", nullptr, p.className.c_str());
     x.string("mParamName", p.name);
+    for (const FsmDesc::Value& v : p.values) x.value(v.type.c_str(), v.name.c_str(), v.text);
     x.close("classref");
   }
   x.close("array");
@@ -294,6 +295,22 @@ FsmDesc everyRecord() {
   d.states.push_back(hold);
   u32 n = 0;
   for (const char* name : kClasses) d.params.push_back({name, "r" + std::to_string(n++)});
+  return d;
+}
+
+FsmDesc openingMachine() {
+  FsmDesc d;
+  d.name = kOpeningMachine;
+  d.initial = "Opening";
+  d.world.name = "_World";
+  // No transition: the machine stays in its one state; the event order
+  // reports once and then does nothing while the progress is past it.
+  d.states.push_back({"Opening", {{"Event", "opening"}}, {}, true, 0, nullptr});
+  d.params.push_back({"cFSMOrder::FuncParamEvent",
+                      "opening",
+                      {{"s32", "mStageNo", std::to_string(kOpeningStage)},
+                       {"s32", "mEventNo", std::to_string(kOpeningEvent)},
+                       {"u32", "mSceNo", std::to_string(kOpeningSceNo)}}});
   return d;
 }
 

@@ -48,11 +48,19 @@ struct FsmDesc {
     u32 attribute = 0;
     std::shared_ptr<FsmDesc> sub;
   };
+  // One stored property of a parameter object: its type as the XML form
+  // names it ("s32", "u32", "u8", "bool", "f32", ...), its name and its value
+  // as text. The reader sets it by name, so a value left out keeps the
+  // class's default.
+  struct Value {
+    std::string type, name, text;
+  };
   // An action parameter object: its class ("cAIFSMFuncParam" or a class
-  // derived from it) and its name.
+  // derived from it), its name and the values that differ from its defaults.
   struct FuncParam {
     std::string className = "cAIFSMFuncParam";
     std::string name;
+    std::vector<Value> values = {};
   };
   std::string name, owner, initial;
   std::vector<State> states;
@@ -85,4 +93,13 @@ FsmDesc orderCycle();
 // A machine holding one parameter record of every order parameter class at
 // its defaults, its one state running "Flag" (the fuzz corpus's seed).
 FsmDesc everyRecord();
+
+// Stage 601's fixed machine, "stage\\s601\\soft\\s601fix00": one state,
+// "Opening", whose "Event" order plays the stage's opening (stage 601, event
+// 0) while the story's progress is below kOpeningSceNo, and raises it there.
+constexpr const char* kOpeningMachine = "s601fix00";
+constexpr const char* kOpeningMachinePath = "stage\\s601\\soft\\s601fix00";
+constexpr s32 kOpeningStage = 601, kOpeningEvent = 0;
+constexpr u32 kOpeningSceNo = 1100;
+FsmDesc openingMachine();
 }  // namespace FsmWriter

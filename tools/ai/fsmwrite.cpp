@@ -1,5 +1,6 @@
-// fsmwrite FOLDER: writes the door, toggle and order-cycle machines in both forms
-// ("door.fsm", "door.fsm.xml", "toggle.fsm", ..., "orderCycle.fsm.xml") into FOLDER.
+// fsmwrite FOLDER: writes the door, toggle, order-cycle and stage 601 opening
+// machines in both forms ("door.fsm", "door.fsm.xml", "toggle.fsm", ...,
+// "s601fix00.fsm.xml") into FOLDER.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
   }
   if (!writeBoth(argv[1], "door", FsmWriter::door()) || !writeBoth(argv[1], "toggle", FsmWriter::toggle()) ||
       !writeBoth(argv[1], "orderCycle", FsmWriter::orderCycle()) ||
-      !writeBoth(argv[1], "everyRecord", FsmWriter::everyRecord())) {
+      !writeBoth(argv[1], "everyRecord", FsmWriter::everyRecord()) ||
+      !writeBoth(argv[1], FsmWriter::kOpeningMachine, FsmWriter::openingMachine())) {
     std::fprintf(stderr, "fsmwrite: cannot write into %s\n", argv[1]);
     return 1;
   }

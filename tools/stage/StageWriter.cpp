@@ -14,6 +14,7 @@
 #include "core/ZeString.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
+#include "core/io/ZeObjectSerializer.h"
 #include "core/math/ZeVector.h"
 #include "core/object/ZeProperty.h"
 #include "game/flow/area/aGame.h"
@@ -40,6 +41,7 @@
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 #include "resource/sResource.h"
+#include "tools/ai/FsmWriter.h"
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -58,6 +60,7 @@
 #include "tools/formats/ShaderPackageWriter.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/model/FlatBoxes.h"
+#include "tools/model/HeldModels.h"
 #include "tools/model/PlayerSetBuilder.h"
 #include "tools/model/SceneVertex.h"
 #include "tools/stage/Courtyard.h"
@@ -590,6 +593,10 @@ std::vector<Entry> stageEntries(s32 stage) {
   if (stage == kStageNo || stage == kSecondStage)
     for (Entry& data : stageDataEntries(stage)) out.push_back(std::move(data));
   if (stage == kStageNo) addLightLinkEntries(&out);
+  if (stage == kNewGameStage) {
+    // The opening's fixed machine: the stage starts it as a task at its spawn.
+    out.push_back(entry(FsmWriter::kOpeningMachinePath, "rAIFSM", FsmWriter::writeBinary(FsmWriter::openingMachine())));
+  }
   return out;
 }
 
@@ -599,6 +606,13 @@ std::vector<u8> buildArchive(const std::vector<Entry>& entries) {
   ArcWriter writer;
   for (const Entry& e : entries) writer.add(e.mPath, ArcWriter::classIdOf(e.mClassName.c_str()), e.mData.data(), e.mData.size());
   return writer.build();
+}
+
+std::vector<ItemRow> stageItemRows(s32 stage) {
+  std::vector<ItemRow> rows;
+  for (const ItemRow& row : kItemRows)
+    if (row.mStage == stage) rows.push_back(row);
+  return rows;
 }
 
 std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
@@ -621,11 +635,17 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
 
   auto items = std::make_unique<rLayout>();
   items->setPath(kLayoutItems);
-  for (const ItemRow& row : kItemRows) {
-    if (row.mStage != stage) continue;
+  for (const ItemRow& row : stageItemRows(stage)) {
     cSetInfoItem* item = new cSetInfoItem;
     item->setName(row.mName);
-    item->mItemSet.ItemId = row.mItemId;
+    item->mItemSet.ItemId = u16(row.mItemId);
+    item->mItemSet.mPos = ZeVector3(row.mPos[0], row.mPos[1], row.mPos[2]);
+    item->mPosition = item->mItemSet.mPos;
+    item->mItemSet.SetType = row.mSetType;
+    if (row.mOwnerSetNo >= 0) {
+      item->mItemSet.SetLotNo = 0;
+      item->mItemSet.SetNo = row.mOwnerSetNo;
+    }
     items->addSetInfo(new rLayout::SetInfo(kItemClass, item));
   }
   out.push_back(std::move(items));
@@ -636,6 +656,14 @@ std::vector<u8> placementListFile(rLayout& list) {
   ZeMemoryStream stream;
   if (!list.save(&stream)) return {};
   return writtenBytes(stream);
+}
+
+std::string placementListXml(rLayout& list) {
+  ZeMemoryStream stream;
+  ZeObjectSerializer serializer;
+  if (!serializer.saveXml(&stream, kLayoutXmlRoot, &list, ZeObjectSerializer::kKindScene)) return {};
+  const std::vector<u8> bytes = writtenBytes(stream);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // The file of an engine path in one of the root's two folders.
@@ -804,7 +832,11 @@ bool writeStageCopy(const std::string& root, s32 stage) {
   const std::string file = archiveFile(root, archive);
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  return !error && ArcWriter::writeFile(file, buildArchive(stageEntries(stage)));
+  const std::vector<Entry> entries = stageEntries(stage);
+  // A writer that failed leaves its entry empty: no archive then.
+  for (const Entry& e : entries)
+    if (e.mData.empty()) return false;
+  return !error && ArcWriter::writeFile(file, buildArchive(entries));
 }
 
 bool writeStageEvents(const std::string& root, s32 stage) {
@@ -823,6 +855,52 @@ bool writeStageEvents(const std::string& root, s32 stage) {
     if (error || !ArcWriter::writeFile(file, buildArchive(entries))) return false;
   }
   return true;
+}
+
+// The held or pick-up model an item of the lot shows (the art library's
+// shapes); none for an id the table does not know.
+static bool lotItemModel(u32 itemId, modelWriter::Model* out) {
+  switch (itemId) {
+    case kItemHandgun: *out = heldModels::weapon(heldModels::kHandgun); return true;
+    case kItemRifle: *out = heldModels::weapon(heldModels::kRifle); return true;
+    case kItemAmmo: *out = heldModels::pickup(heldModels::kAmmunition); return true;
+    case kItemFirstAid: *out = heldModels::pickup(heldModels::kHealth); return true;
+    case kItemKeyCard: *out = heldModels::pickup(heldModels::kKeyCard); return true;
+    default: return false;
+  }
+}
+
+bool writeLotItemFiles(const std::string& root, s32 stage) {
+  // A placed item loads others' archives with its own (a weapon its
+  // ammunition's): every item class's.
+  if (!writePlayerSet(root, uItem::DTI)) return false;
+  for (const ItemRow& item : stageItemRows(stage)) {
+    ZeDTI* record = ZeDTI::findById(uItem::kindWordOf(item.mItemId));
+    std::unique_ptr<ZeObject> made(record ? record->newInstance() : nullptr);
+    uWork* work = made ? made->castTo<uWork>() : nullptr;
+    const uWork::ResourceRow* rows = work ? work->getResourceTable() : nullptr;
+    const u32 count = work ? work->getResourceCount() : 0;
+    for (u32 n = 0; rows && n < count; ++n) {
+      const uWork::ResourceRow& row = rows[n];
+      if (!row.mpPath || !row.mpClass) continue;
+      if (!*row.mpPath) break;
+      const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
+      // A file another writer made (a sound set, a shared shape) is kept.
+      if (file.empty() || std::filesystem::exists(file)) continue;
+      std::error_code error;
+      std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+      if (error) return false;
+      std::vector<u8> bytes;
+      modelWriter::Model model;
+      if (row.mpClass == &rModel::DTI && lotItemModel(item.mItemId, &model)) bytes = modelWriter::build(model);
+      if (!ArcWriter::writeFile(file, bytes)) return false;
+    }
+  }
+  // The models' swatch texture.
+  const std::string swatch = nativeFile(root, heldModels::kSwatchTexture, "tex");
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(swatch).parent_path(), error);
+  return !error && (std::filesystem::exists(swatch) || ArcWriter::writeFile(swatch, heldModels::swatchTexture()));
 }
 
 bool writeStage100(const std::string& root) {
@@ -845,7 +923,7 @@ bool writeStage100(const std::string& root) {
   return ArcWriter::writeFile(stage, buildArchive(stageEntries())) &&
          ArcWriter::writeFile(event, buildArchive(eventEntries())) && ArcWriter().write(object) &&
          writeActionButtonArt(root) && writeEnvSystemFiles(root) &&
-         writeLightLinkSystemFiles(root);
+         writeLightLinkSystemFiles(root) && writeLotItemFiles(root, kStageNo);
 }
 
 }  // namespace stagetool

@@ -100,15 +100,38 @@ constexpr ObjectRow kObjectRows[] = {
     // In the back building's doorway.
     {kSecondStage, kObjectName, kObjectClass, {-1220.0f, 0.0f, 715.0f}, 0.0f},
 };
+// An item row: its id (kind << 8 | type), where it lies and how it comes
+// in (cItemSetInfo's set types: 0 at the stage's start, 7 dropped by its
+// owner placement, the object lot's record mOwnerSetNo).
 struct ItemRow {
   s32 mStage;
   const char* mName;
   u32 mItemId;
+  f32 mPos[3];
+  u16 mSetType;
+  s16 mOwnerSetNo;
 };
+// Stage 100's item lot: the handgun, the rifle and a box of ammunition by
+// the players' start, a first-aid spray further in, the key card by the back
+// building, and the ammunition the door drops when it opens.
+constexpr u32 kItemHandgun = 0x102, kItemRifle = 0x105, kItemAmmo = 513, kItemFirstAid = 774, kItemKeyCard = 0x503;
+constexpr u16 kItemSetAtStart = 0, kItemSetByOwner = 7;
 constexpr ItemRow kItemRows[] = {
-    {kStageNo, "item00", kItemId},
-    {kSecondStage, "item00", kItemId},
+    {kStageNo, "handgun", kItemHandgun, {150.0f, 0.0f, 150.0f}, kItemSetAtStart, -1},
+    {kStageNo, "rifle", kItemRifle, {-150.0f, 0.0f, 150.0f}, kItemSetAtStart, -1},
+    {kStageNo, "ammo", kItemAmmo, {0.0f, 0.0f, 250.0f}, kItemSetAtStart, -1},
+    {kStageNo, "firstaid", kItemFirstAid, {400.0f, 0.0f, 500.0f}, kItemSetAtStart, -1},
+    {kStageNo, "keycard", kItemKeyCard, {-1100.0f, 0.0f, 500.0f}, kItemSetAtStart, -1},
+    {kStageNo, "doorammo", kItemAmmo, {300.0f, 0.0f, 0.0f}, kItemSetByOwner, 0},
+    {kSecondStage, "item00", kItemId, {0.0f, 0.0f, 0.0f}, kItemSetAtStart, -1},
 };
+// The rows of a stage's item lot, in lot order.
+std::vector<ItemRow> stageItemRows(s32 stage);
+// Every file the classes of a stage's item lot load, where none is written
+// yet: their class archives, the held weapons' and pick-ups' models, every
+// other resource row an empty file (which fails to load softly; a missing
+// file ends the program).
+bool writeLotItemFiles(const std::string& root, s32 stage);
 // A stage's door row (null for none).
 const ObjectRow* stageDoor(s32 stage);
 
@@ -239,8 +262,12 @@ std::vector<u8> waterSet();
 // tables as the managers take them, each with its resource path set (the
 // test stage's: stageEntries renames them).
 std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage = kStageNo);
-// A placement list's file.
+// A placement list's file, and the same list as an XML object document (its
+// root a "class" element named kLayoutXmlRoot), the source form an editor
+// keeps.
 std::vector<u8> placementListFile(rLayout& list);
+constexpr const char* kLayoutXmlRoot = "rLayout";
+std::string placementListXml(rLayout& list);
 
 // The file a resource path lands in under a resource root ("nativePC", the
 // separators turned, the extension appended).

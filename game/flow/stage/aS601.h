@@ -3,11 +3,10 @@
 // while the save-data system works) and runs the base update; its set-up
 // has nothing to wait for.
 //
-// The story's opening scene plays here, and the game area holds the players
-// until a scene, a jump or the stage-start actions let them go (this stage
-// takes no stage-start actions). The scene's trigger is not built yet: until
-// it is, the stage lets the players go itself at its first frame of play, so
-// a new game can be played.
+// The story's opening plays here: the stage's fixed machine
+// "stage\s601\soft\s601fix00" requests the opening event, whose record
+// raises the progress and chains on into stage 100. The game area holds the
+// players until then; stage 100's stage-start actions let them go.
 #pragma once
 
 #include "game/flow/stage/aStageBase.h"
@@ -24,7 +23,4 @@ public:
   void setupStart() override {}
   bool setupStep() override { return true; }
   void setupEnd() override {}
-
-private:
-  bool mbPlayersReleased = false;
 };

@@ -56,6 +56,7 @@
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageLightLinks.h"
 #include "tools/stage/StageScenario.h"
+#include "game/pawn/item/uItem.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -203,29 +204,37 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
   ASSERT_NE(record->mpArg->castTo<cScenarioArg_Flag>(), nullptr);
   EXPECT_EQ(record->mpArg->castTo<cScenarioArg_Flag>()->mFlagNo, stagetool::kCourtyardFlagNo);
   EXPECT_NE(record->mpShape, nullptr);
-  // The placement lists: no enemy, the door, the item.
+  // The placement lists: no enemy, the door, the item table's rows.
+  const std::vector<stagetool::ItemRow> itemRows = stagetool::stageItemRows(stagetool::kStageNo);
   struct List {
     const char* mPath;
     const char* mUnitClass;  // null: an empty list
     const ZeDTI* mRecordClass;
-  } lists[] = {{stagetool::kLayoutEnemies, nullptr, nullptr},
-               {stagetool::kLayoutObjects, stagetool::kObjectClass, &cSetInfoCoord::DTI},
-               {stagetool::kLayoutItems, stagetool::kItemClass, &cSetInfoItem::DTI}};
+    u32 mCount;
+  } lists[] = {{stagetool::kLayoutEnemies, nullptr, nullptr, 0},
+               {stagetool::kLayoutObjects, stagetool::kObjectClass, &cSetInfoCoord::DTI, 1},
+               {stagetool::kLayoutItems, stagetool::kItemClass, &cSetInfoItem::DTI, u32(itemRows.size())}};
   for (const List& l : lists) {
     rLayout* layout = find(l.mPath) ? find(l.mPath)->castTo<rLayout>() : nullptr;
     ASSERT_NE(layout, nullptr) << l.mPath;
-    ASSERT_EQ(layout->getSetInfoCount(), l.mUnitClass ? 1u : 0u) << l.mPath;
-    if (!l.mUnitClass) continue;
-    const rLayout::SetInfo* entry = layout->getSetInfo(0);
-    ASSERT_NE(entry, nullptr) << l.mPath;
-    EXPECT_STREQ(entry->mUnitClass.getText(), l.mUnitClass);
-    EXPECT_STREQ(entry->mInfoClass.getText(), l.mRecordClass->getName());
-    ASSERT_NE(entry->mpInfo, nullptr) << l.mPath;
-    EXPECT_EQ(entry->mpInfo->getDTI(), l.mRecordClass) << l.mPath;
+    ASSERT_EQ(layout->getSetInfoCount(), l.mCount) << l.mPath;
+    for (u32 n = 0; n < l.mCount; ++n) {
+      const rLayout::SetInfo* entry = layout->getSetInfo(n);
+      ASSERT_NE(entry, nullptr) << l.mPath << " " << n;
+      EXPECT_STREQ(entry->mUnitClass.getText(), l.mUnitClass);
+      EXPECT_STREQ(entry->mInfoClass.getText(), l.mRecordClass->getName());
+      ASSERT_NE(entry->mpInfo, nullptr) << l.mPath << " " << n;
+      EXPECT_EQ(entry->mpInfo->getDTI(), l.mRecordClass) << l.mPath << " " << n;
+    }
   }
-  const cSetInfoItem* item = find(stagetool::kLayoutItems)->castTo<rLayout>()->getSetInfo(0)->mpInfo->castTo<cSetInfoItem>();
-  ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->mItemSet.ItemId, stagetool::kItemId);
+  const rLayout* items = find(stagetool::kLayoutItems)->castTo<rLayout>();
+  for (u32 n = 0; n < itemRows.size(); ++n) {
+    const cSetInfoItem* item = items->getSetInfo(n)->mpInfo->castTo<cSetInfoItem>();
+    ASSERT_NE(item, nullptr) << n;
+    EXPECT_EQ(item->mItemSet.ItemId, itemRows[n].mItemId) << n;
+    EXPECT_EQ(item->mItemSet.SetType, itemRows[n].mSetType) << n;
+    EXPECT_EQ(item->mItemSet.mLifeTime, cSetInfoItem::kPlacedLifeTime) << n;
+  }
   archive->release();
 
   // The event's timeline: its frames and the markers at its start and middle.
@@ -295,16 +304,16 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
   ASSERT_NE(stage->getScrHiding(0), nullptr);
   EXPECT_EQ(static_cast<cResource*>(stage->getScrHiding(0)->getResource()), find(stagetool::kScreenHiding));
   // The placement lists became list 0 of their managers, and the stage
-  // placed the door from them. The item manager makes an item as the class
-  // of its item id's kind word, and no item class carries one yet: the
-  // stage's item stays unplaced.
+  // placed the door and the items from them. The item manager makes an item
+  // as the class of its item id's kind word: record 0, the handgun, a
+  // weapon class.
   struct SetList {
     sWork* mpManager;
     const char* mPath;
     const ZeDTI* mUnitClass;  // null: nothing placed
   } setLists[] = {{sEnemy::get(), stagetool::kLayoutEnemies, nullptr},
                   {sObjModel::get(), stagetool::kLayoutObjects, &uOmDoor::DTI},
-                  {sItem::get(), stagetool::kLayoutItems, nullptr}};
+                  {sItem::get(), stagetool::kLayoutItems, ZeDTI::findById(uItem::kindWordOf(stagetool::kItemHandgun))}};
   for (const SetList& l : setLists) {
     ASSERT_NE(l.mpManager, nullptr) << l.mPath;
     EXPECT_EQ(static_cast<cResource*>(l.mpManager->getSetList(0)), find(l.mPath)) << l.mPath;
@@ -547,7 +556,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
   ASSERT_EQ(lists[1]->getSetInfoCount(), 1u);
   EXPECT_STREQ(lists[1]->getSetInfo(0)->mUnitClass.getText(), stagetool::kObjectClass);
-  ASSERT_EQ(lists[2]->getSetInfoCount(), 1u);
+  ASSERT_EQ(lists[2]->getSetInfoCount(), stagetool::stageItemRows(stagetool::kStageNo).size());
   EXPECT_STREQ(lists[2]->getSetInfo(0)->mUnitClass.getText(), stagetool::kItemClass);
   // Both class names are classes of the tree.
   EXPECT_NE(ZeDTI::findByName(stagetool::kObjectClass, nullptr), nullptr);
@@ -586,7 +595,7 @@ TEST(StageWriteCopy, EachStageTakesItsOwnPlacementsAndDoorArea) {
     s32 mStage;
     ZeVector3 mDoor;
     u32 mItems;
-  } cases[] = {{stagetool::kStageNo, ZeVector3(300, 0, 0), 1},
+  } cases[] = {{stagetool::kStageNo, ZeVector3(300, 0, 0), u32(stagetool::stageItemRows(stagetool::kStageNo).size())},
                {stagetool::kNewGameStage, ZeVector3(300, 0, 0), 0},  // the opening event: nothing to pick up
                {stagetool::kSecondStage, ZeVector3(-1220, 0, 715), 1}};
   for (const auto& c : cases) {

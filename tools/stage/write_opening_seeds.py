@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Writes stage 601's opening machine and stage 100's item lot as XML object
+documents, by their own printing apart from the C++ writers (tools/ai
+FsmWriter, tools/stage StageWriter), so that a fault shared by a writer and
+the reader it was made beside shows as a difference:
+
+  write_opening_seeds.py MACHINE_XML LOT_XML
+
+The machine is the state-machine reader's seed; the lot is read back by the
+stage writer's tests against the item table."""
+import sys
+from xml.sax.saxutils import quoteattr
+
+# The opening machine: one state, "Opening", running "Event" on 601/0 while
+# the progress is below 1100.
+MACHINE = {"name": "s601fix00", "state": "Opening", "order": "Event", "param": "opening",
+           "values": [("s32", "mStageNo", 601), ("s32", "mEventNo", 0), ("u32", "mSceNo", 1100)]}
+
+# Stage 100's item lot: name, item id, position, set type, owner record.
+ITEMS = [("handgun", 0x102, (150, 0, 150), 0, -1), ("rifle", 0x105, (-150, 0, 150), 0, -1),
+         ("ammo", 513, (0, 0, 250), 0, -1), ("firstaid", 774, (400, 0, 500), 0, -1),
+         ("keycard", 0x503, (-1100, 0, 500), 0, -1), ("doorammo", 513, (300, 0, 0), 7, 0)]
+
+
+class Doc:
+    def __init__(self):
+        self.lines = ['<?xml version="1.0" encoding="utf-8"?>']
+        self.depth = 0
+        self.next_id = 1
+
+    def line(self, text):
+        self.lines.append("\t" * self.depth + text)
+
+    def value(self, kind, name, value):
+        self.line("<%s name=%s value=%s/>" % (kind, quoteattr(name), quoteattr(str(value))))
+
+    def vector(self, name, v):
+        self.line('<vector3 name=%s x="%d" y="%d" z="%d"/>' % ((quoteattr(name),) + tuple(v)))
+
+    def open(self, element, kind, name=None, root=False):
+        at = ' name=%s' % quoteattr(name) if name else ""
+        ident = 0 if root else self.next_id
+        if not root:
+            self.next_id += 1
+        self.line('<%s%s type=%s id="%d">' % (element, at, quoteattr(kind), ident))
+        self.depth += 1
+
+    def array(self, name, count):
+        self.line('<array name=%s type="classref" count="%d">' % (quoteattr(name), count))
+        self.depth += 1
+
+    def close(self, element):
+        self.depth -= 1
+        self.line("</%s>" % element)
+
+    def text(self):
+        return "\n".join(self.lines) + "\n"
+
+
+def state(doc, element, name, title, actions):
+    doc.open(element, "rAIFSM::State", name)
+    doc.value("string", "mStateName", title)
+    doc.array("mActionList", len(actions))
+    for order, param in actions:
+        doc.open("classref", "rAIFSM::Action")
+        doc.value("string", "mActionName", order)
+        doc.value("string", "mParamName", param)
+        doc.close("classref")
+    doc.close("array")
+    doc.array("mTransitionList", 0)
+    doc.close("array")
+    doc.value("bool", "mbAfterTransitionCheck", "true")
+    doc.value("u32", "mAttribute", 0)
+    doc.line('<classref name="mpSubMachine" type="null" id="0"/>')
+    doc.close(element)
+
+
+def machine():
+    doc = Doc()
+    doc.line('<class name="rAIFSMXml" type="rAIFSMXml" id="0">')
+    doc.depth += 1
+    doc.value("string", "mFSMName", MACHINE["name"])
+    doc.value("string", "mOwnerObjectName", "")
+    doc.value("string", "mInitialStateName", MACHINE["state"])
+    doc.array("mStateList", 1)
+    state(doc, "classref", None, MACHINE["state"], [(MACHINE["order"], MACHINE["param"])])
+    doc.close("array")
+    doc.array("mFuncParamList", 1)
+    doc.open("classref", "cFSMOrder::FuncParamEvent")
+    doc.value("string", "mParamName", MACHINE["param"])
+    for kind, name, value in MACHINE["values"]:
+        doc.value(kind, name, value)
+    doc.close("classref")
+    doc.close("array")
+    state(doc, "class", "mWorldState", "_World", [])
+    doc.close("class")
+    return doc.text()
+
+
+def lot():
+    doc = Doc()
+    doc.open("class", "rLayout", "rLayout", root=True)
+    doc.array("mSetInfos", len(ITEMS))
+    for name, item, pos, set_type, owner in ITEMS:
+        doc.open("classref", "rLayout::SetInfo")
+        doc.value("string", "mInfoClass", "cSetInfoItem")
+        doc.value("string", "mUnitClass", "uItem")
+        doc.open("classref", "cSetInfoItem", "mpInfo")
+        doc.value("string", "mName", name)
+        doc.vector("mPosition", pos)
+        doc.open("class", "cItemSetInfo", "mItemSet")
+        doc.vector("Pos", pos)
+        doc.value("u16", "ItemId", item)
+        doc.value("u16", "SetType", set_type)
+        doc.value("s16", "SetLotNo", 0 if owner >= 0 else -1)
+        doc.value("s16", "SetNo", owner)
+        doc.close("class")
+        doc.close("classref")
+        doc.close("classref")
+    doc.close("array")
+    doc.close("class")
+    return doc.text()
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.stderr.write("usage: write_opening_seeds.py MACHINE_XML LOT_XML\n")
+        return 2
+    for path, text in ((sys.argv[1], machine()), (sys.argv[2], lot())):
+        with open(path, "w", encoding="utf-8", newline="\n") as out:
+            out.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
