@@ -227,4 +227,21 @@ TEST_F(SessionEvents, ResultGettersClampAndAnswerZeroPastTheListedCount) {
   EXPECT_EQ(net().getResultPingQuality(2), 0);
 }
 
+TEST_F(SessionEvents, EachFrameStepKeepsItsSentBytesInTheHistory) {
+  openCoop(kHost);
+  const u32 frames = net().getFrameCounter();
+  const u8 bytes[8] = {0x20, 0x03, 0, 0x00, 0, 0, 0, 0};
+  ASSERT_TRUE(net().sendRecord(bytes, sizeof bytes));
+  ASSERT_TRUE(net().sendRecord(bytes, sizeof bytes));
+  net().move();
+  EXPECT_EQ(net().getFrameCounter(), frames + 1);
+  EXPECT_EQ(net().getTrafficIndex(), 1u);
+  EXPECT_EQ(net().getTrafficBytes(0), 16u);
+  EXPECT_GT(net().getTrafficSeconds(0), 0.0f);
+  // The index wraps after 32 frames; a quiet frame counts 0.
+  for (u32 i = 0; i < 32; ++i) net().move();
+  EXPECT_EQ(net().getTrafficIndex(), 1u);
+  EXPECT_EQ(net().getTrafficBytes(0), 0u);
+}
+
 }  // namespace
