@@ -433,6 +433,9 @@ private:
   u8 mSlotMember[4] = {kNoMember, kNoMember, kNoMember, kNoMember};
 
   const SearchResult* listedResult(s32 n) const;
+  // The own entry of a create or join (present, the live user's record).
+  Member& takeOwnEntry(u32 member);
+  void passUnitsToHost(u32 n);
   void removeMember(u32 n);
   void removeMemberVersus(u32 n);
   void handleMatch(s32 code, u32 count, const u8* data);

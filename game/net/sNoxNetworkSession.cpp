@@ -96,22 +96,12 @@ void sNoxNetwork::onSessionEvent(u32 event, u32 member, s32 code, u32 count, con
       NETLOG(kNetLogError, "create 0x%x my member index is %d.\n", c, s32(member));
       if (ok && known) {
         setResult(code);
-        mOwnMember = u8(member);
-        mbSessionUp = 1;
-        cNetRecord::setPresenceQuery(&presenceOf);
-        Member& own = mMember[member];
+        Member& own = takeOwnEntry(member);
         own.mFlags |= kMemberInGame;
-        own.mbPresent = 1;
         sInfoMan* info = sInfoMan::get();
         const s32 mainPlayer = info ? info->getMainPlayerNo() : 0;
         own.mPlayerByte = u8(0x80 + (mainPlayer & 3));
-        if (info) std::memcpy(own.mRecord, info->getUserName(), kMemberRecordBytes);
-        own.mRecord[kMemberRecordBytes - 1] = 0;
-        if (sys) {
-          sys->setSlotCaps(mainPlayer & 3, own.mRecord);
-          sys->mMemberIndex = s32(member);
-        }
-        ++mPresentCount;
+        if (sys) sys->setSlotCaps(mainPlayer & 3, own.mRecord);
         ++mJoinedCount;
       } else {
         mRequestResult = ok ? -1 : code;
@@ -127,15 +117,7 @@ void sNoxNetwork::onSessionEvent(u32 event, u32 member, s32 code, u32 count, con
       NETLOG(kNetLogError, "join 0x%x my member index is %d.\n", c, s32(member));
       if (ok && known) {
         setResult(code);
-        mOwnMember = u8(member);
-        mbSessionUp = 1;
-        cNetRecord::setPresenceQuery(&presenceOf);
-        Member& own = mMember[member];
-        own.mbPresent = 1;
-        if (sInfoMan* info = sInfoMan::get()) std::memcpy(own.mRecord, info->getUserName(), kMemberRecordBytes);
-        own.mRecord[kMemberRecordBytes - 1] = 0;
-        if (sys) sys->mMemberIndex = s32(member);
-        ++mPresentCount;
+        takeOwnEntry(member);
         if (u8(member) == mHostMember) mbCoopEnded = 1;
       } else {
         mRequestResult = ok ? -1 : code;
@@ -160,6 +142,7 @@ void sNoxNetwork::onSessionEvent(u32 event, u32 member, s32 code, u32 count, con
       break;
     case kEvHostChange:
       NETLOG(kNetLogError, "host change 0x%x change to %d.\n", c, s32(member));
+      if (!known) break;  // no such member: nothing to adopt
       if (mHostMember == kNoMember) {
         mHostMember = u8(member);
         if (sys) sys->mHostIndex = s32(member);
@@ -238,6 +221,25 @@ void sNoxNetwork::onSessionEvent(u32 event, u32 member, s32 code, u32 count, con
     default:
       break;
   }
+}
+
+sNoxNetwork::Member& sNoxNetwork::takeOwnEntry(u32 member) {
+  mOwnMember = u8(member);
+  mbSessionUp = 1;
+  cNetRecord::setPresenceQuery(&presenceOf);
+  Member& own = mMember[member];
+  own.mbPresent = 1;
+  if (const sInfoMan* info = sInfoMan::get()) std::memcpy(own.mRecord, info->getUserName(), kMemberRecordBytes);
+  own.mRecord[kMemberRecordBytes - 1] = 0;
+  if (cGameSys* sys = sessionGameSys()) sys->mMemberIndex = s32(member);
+  ++mPresentCount;
+  return own;
+}
+
+void sNoxNetwork::passUnitsToHost(u32 n) {
+  for (sWork* w : {static_cast<sWork*>(sEnemy::get()), static_cast<sWork*>(sObjModel::get()),
+                   static_cast<sWork*>(sItem::get())})
+    if (w) w->passOwnership(u8(n));
 }
 
 void sNoxNetwork::handleMatch(s32 code, u32 count, const u8* data) {
@@ -326,9 +328,7 @@ void sNoxNetwork::removeMember(u32 n) {
         sys->setSlotCaps(p, none);
         if (sPlayer* players = sPlayer::get()) players->getPlayerSynced(p);
       }
-      for (sWork* w : {static_cast<sWork*>(sEnemy::get()), static_cast<sWork*>(sObjModel::get()),
-                       static_cast<sWork*>(sItem::get())})
-        if (w) w->passOwnership(u8(n));
+      passUnitsToHost(n);
     }
     --mJoinedCount;
   }
@@ -353,9 +353,7 @@ void sNoxNetwork::removeMemberVersus(u32 n) {
           if (uPlayer* player = players->getPlayer(p)) player->setLife(0);
         }
       }
-      for (sWork* w : {static_cast<sWork*>(sEnemy::get()), static_cast<sWork*>(sObjModel::get()),
-                       static_cast<sWork*>(sItem::get())})
-        if (w) w->passOwnership(u8(n));
+      passUnitsToHost(n);
     }
     if (n != mOwnMember) {
       mLeftMask |= 1u << p;

@@ -60,6 +60,9 @@ TEST_F(SessionEvents, TheFirstFailureKeepsItsRecordAndLaterOnesChangeNothing) {
 
 TEST_F(SessionEvents, CreateFillsTheOwnEntryAndASecondHostChangeEndsCoop) {
   sInfoMan::get()->setMainPlayerNo(2);
+  // An index outside the table is no host.
+  event(N::kEvHostChange, 200);
+  EXPECT_EQ(net().getHostMember(), N::kNoMember);
   event(N::kEvHostChange, 0);
   event(N::kEvCreate, 0);
   EXPECT_EQ(net().getCreateResult(), 1);
