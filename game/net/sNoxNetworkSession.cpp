@@ -16,10 +16,21 @@ void sNoxNetwork::requestJoinSession(s32 index) {
   mRequests.mJoinIndex = index;
 }
 
+namespace {
+// A name from outside ends inside its field and shows no control
+// characters (each becomes '?').
+void cleanName(u8* text, u32 bytes) {
+  text[bytes - 1] = 0;
+  for (u32 i = 0; i < bytes && text[i]; ++i)
+    if (text[i] < 0x20 || text[i] == 0x7F) text[i] = '?';
+}
+}  // namespace
+
 void sNoxNetwork::storeMemberRecord(s32 member, const u8* record, size_t size) {
   if (member < 0 || member >= kMemberMax || !record) return;
   mRequests.mStoredMember = member;
   std::memcpy(mMember[member].mRecord, record, std::min<size_t>(size, kMemberRecordBytes));
+  cleanName(mMember[member].mRecord, kMemberRecordBytes);
 }
 
 // ---- The session manager's events
@@ -404,6 +415,7 @@ void sNoxNetwork::storeResult(s32 row, const char* hostText, const u32 (&values)
   SearchResult& r = mResults[row];
   r = SearchResult();
   if (hostText) std::strncpy(r.mHostText, hostText, sizeof r.mHostText - 1);
+  cleanName(reinterpret_cast<u8*>(r.mHostText), sizeof r.mHostText);
   r.mAttr[0] = u8(values[0] & 3);
   for (u32 k = 1; k < 8; ++k) r.mAttr[k] = u8(values[k]);
   r.mAttr6 = u16(values[6]);

@@ -228,6 +228,18 @@ TEST_F(SessionEvents, ResultGettersClampAndAnswerZeroPastTheListedCount) {
   event(N::kEvPing, 0, 1, 8, &ping);
   EXPECT_EQ(net().getResultPingQuality(1), 1);
   EXPECT_EQ(net().getResultPingQuality(2), 0);
+  // A host name with control characters shows them as '?'; a member record
+  // from the session ends inside its field.
+  net().storeResult(3, "bad\x1b[2Jname\x7f", plain, true);
+  net().copyResultText(text, sizeof text, 2);
+  EXPECT_STREQ(text, "bad?[2Jname?");
+  u8 record[40];
+  std::memset(record, 'A', sizeof record);
+  record[3] = '\n';
+  net().storeMemberRecord(2, record, sizeof record);
+  EXPECT_EQ(net().getMember(2)->mRecord[31], 0);
+  EXPECT_EQ(net().getMember(2)->mRecord[3], '?');
+  EXPECT_EQ(net().getMember(2)->mRecord[30], 'A');
 }
 
 TEST_F(SessionEvents, EachFrameStepKeepsItsSentBytesInTheHistory) {
