@@ -3,9 +3,11 @@
 #include "game/net/sNoxNetwork.h"
 
 #include <cstring>
+#include <ctime>
 
 #include "core/ZeError.h"
 #include "core/app/sMain.h"
+#include "core/math/ZeRandom.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
@@ -25,6 +27,13 @@
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordPlayer23.h"
 #include "game/pawn/player/uPlayer.h"
+#include "network/core/NetworkXboxMediator.h"
+#include "network/core/sNetworkLibrary.h"
+
+// The online title identifier (a build setting).
+#ifndef GW5_TITLE_ID
+#define GW5_TITLE_ID 0x4D5307E6u
+#endif
 
 ZE_DTI_DEFINE(sNoxNetwork, sNetwork, 0, 0)
 
@@ -77,13 +86,29 @@ void sNoxNetwork::startNetwork() {
     ZeMessageSink::report(ZeMessageSink::kOutputWarning, "sNetwork::init() error.\n");
     return;
   }
+  getLibrary()->setOption(1);
+  NETLOG(kNetLogInfo, "TitleID=0x%08X\n", u32(GW5_TITLE_ID));
+  ZeRandom::seed(u32(std::time(nullptr)));
+  if (NetworkXboxMediator* mediator = NetworkXboxMediator::get()) {
+    mediator->setRanked(false);
+    mediator->initVoice(0, 0, 0, 15);
+  }
+  mFrameCounter = 0;
   if (!getLibrary()->isLinkActive())
     ZeMessageSink::report(ZeMessageSink::kOutputWarning, "network: no link; playing offline\n");
 }
 
 void sNoxNetwork::move() {
+  ++mFrameCounter;
   sNetwork::move();
   dispatchReceived();
+  // The traffic history: bytes sent and the frame's time, 32 frames deep.
+  const sMain* main = sMain::get();
+  const f32 fps = main && main->mFps > 0.0f ? main->mFps : 30.0f;
+  mTrafficBytes[mTrafficIndex] = mSentBytes;
+  mTrafficSeconds[mTrafficIndex] = main ? main->mDeltaTime / fps : 0.0f;
+  mSentBytes = 0;
+  mTrafficIndex = (mTrafficIndex + 1) & (kTrafficFrames - 1);
 }
 
 bool sNoxNetwork::sendGameFlowMessage(u32 type, s32 argument) {
@@ -206,6 +231,9 @@ void sNoxNetwork::clearSessionState() {
   mMatchResult = mMatchCount = mTerminateResult = 0;
   mResultCount = mListedCount = 0;
   mbPingPending = mbSessionLocked = 0;
+  mSentBytes = mTrafficIndex = 0;
+  for (u32& b : mTrafficBytes) b = 0;
+  for (f32& t : mTrafficSeconds) t = 0.0f;
   if (cNoxMainState* main = cNoxMainState::get()) main->clearStatusFlag(kStatusSessionFailed);
 }
 
@@ -320,7 +348,10 @@ bool sNoxNetwork::queue(Record* box, u32& num, u32 max, const u8* data, size_t s
 bool sNoxNetwork::sendRecord(const u8* data, size_t size) {
   if (!isSessionUp()) return false;
   Lock guard = lock();
-  if (queue(mRecordOut, mRecordOutNum, kRecordBoxMax, data, size)) return true;
+  if (queue(mRecordOut, mRecordOutNum, kRecordBoxMax, data, size)) {
+    mSentBytes += u32(size);
+    return true;
+  }
   ++mRefusedRecordNum;
   return false;
 }

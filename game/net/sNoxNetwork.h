@@ -231,6 +231,14 @@ public:
   // Hands every queued record on; answers how many were taken.
   u32 dispatchReceived();
 
+  // ---- Frames and traffic: frames stepped since the start, and per frame
+  // the bytes sent and its time in seconds, the last 32 frames (index & 31).
+  static constexpr u32 kTrafficFrames = 32;
+  u32 getFrameCounter() const { return mFrameCounter; }
+  u32 getTrafficIndex() const { return mTrafficIndex; }
+  u32 getTrafficBytes(u32 i) const { return mTrafficBytes[i & (kTrafficFrames - 1)]; }
+  f32 getTrafficSeconds(u32 i) const { return mTrafficSeconds[i & (kTrafficFrames - 1)]; }
+
   // ---- The session manager's events (sNoxNetworkSession.cpp). The first
   // failing event of an attempt keeps its three words and raises the main
   // status flag 0x2000; later ones change neither while it is set. Members
@@ -425,10 +433,18 @@ private:
   u8 mSlotMember[4] = {kNoMember, kNoMember, kNoMember, kNoMember};
 
   const SearchResult* listedResult(s32 n) const;
+  // The own entry of a create or join (present, the live user's record).
+  Member& takeOwnEntry(u32 member);
+  void passUnitsToHost(u32 n);
   void removeMember(u32 n);
   void removeMemberVersus(u32 n);
   void handleMatch(s32 code, u32 count, const u8* data);
   void setResult(s32 code) { mRequestResult = code >= 0 ? 1 : code; }
+  u32 mFrameCounter = 0;
+  u32 mSentBytes = 0;
+  u32 mTrafficIndex = 0;
+  u32 mTrafficBytes[kTrafficFrames] = {};
+  f32 mTrafficSeconds[kTrafficFrames] = {};
   s32 mPresentCount = 0;
   s32 mRequestResult = 0;
   s32 mMatchResult = 0;

@@ -16,10 +16,21 @@ void sNoxNetwork::requestJoinSession(s32 index) {
   mRequests.mJoinIndex = index;
 }
 
+namespace {
+// A name from outside ends inside its field and shows no control
+// characters (each becomes '?').
+void cleanName(u8* text, u32 bytes) {
+  text[bytes - 1] = 0;
+  for (u32 i = 0; i < bytes && text[i]; ++i)
+    if (text[i] < 0x20 || text[i] == 0x7F) text[i] = '?';
+}
+}  // namespace
+
 void sNoxNetwork::storeMemberRecord(s32 member, const u8* record, size_t size) {
   if (member < 0 || member >= kMemberMax || !record) return;
   mRequests.mStoredMember = member;
   std::memcpy(mMember[member].mRecord, record, std::min<size_t>(size, kMemberRecordBytes));
+  cleanName(mMember[member].mRecord, kMemberRecordBytes);
 }
 
 // ---- The session manager's events
@@ -96,22 +107,12 @@ void sNoxNetwork::onSessionEvent(u32 event, u32 member, s32 code, u32 count, con
       NETLOG(kNetLogError, "create 0x%x my member index is %d.\n", c, s32(member));
       if (ok && known) {
         setResult(code);
-        mOwnMember = u8(member);
-        mbSessionUp = 1;
-        cNetRecord::setPresenceQuery(&presenceOf);
-        Member& own = mMember[member];
+        Member& own = takeOwnEntry(member);
         own.mFlags |= kMemberInGame;
-        own.mbPresent = 1;
         sInfoMan* info = sInfoMan::get();
         const s32 mainPlayer = info ? info->getMainPlayerNo() : 0;
         own.mPlayerByte = u8(0x80 + (mainPlayer & 3));
-        if (info) std::memcpy(own.mRecord, info->getUserName(), kMemberRecordBytes);
-        own.mRecord[kMemberRecordBytes - 1] = 0;
-        if (sys) {
-          sys->setSlotCaps(mainPlayer & 3, own.mRecord);
-          sys->mMemberIndex = s32(member);
-        }
-        ++mPresentCount;
+        if (sys) sys->setSlotCaps(mainPlayer & 3, own.mRecord);
         ++mJoinedCount;
       } else {
         mRequestResult = ok ? -1 : code;
@@ -127,15 +128,7 @@ void sNoxNetwork::onSessionEvent(u32 event, u32 member, s32 code, u32 count, con
       NETLOG(kNetLogError, "join 0x%x my member index is %d.\n", c, s32(member));
       if (ok && known) {
         setResult(code);
-        mOwnMember = u8(member);
-        mbSessionUp = 1;
-        cNetRecord::setPresenceQuery(&presenceOf);
-        Member& own = mMember[member];
-        own.mbPresent = 1;
-        if (sInfoMan* info = sInfoMan::get()) std::memcpy(own.mRecord, info->getUserName(), kMemberRecordBytes);
-        own.mRecord[kMemberRecordBytes - 1] = 0;
-        if (sys) sys->mMemberIndex = s32(member);
-        ++mPresentCount;
+        takeOwnEntry(member);
         if (u8(member) == mHostMember) mbCoopEnded = 1;
       } else {
         mRequestResult = ok ? -1 : code;
@@ -160,6 +153,7 @@ void sNoxNetwork::onSessionEvent(u32 event, u32 member, s32 code, u32 count, con
       break;
     case kEvHostChange:
       NETLOG(kNetLogError, "host change 0x%x change to %d.\n", c, s32(member));
+      if (!known) break;  // no such member: nothing to adopt
       if (mHostMember == kNoMember) {
         mHostMember = u8(member);
         if (sys) sys->mHostIndex = s32(member);
@@ -238,6 +232,25 @@ void sNoxNetwork::onSessionEvent(u32 event, u32 member, s32 code, u32 count, con
     default:
       break;
   }
+}
+
+sNoxNetwork::Member& sNoxNetwork::takeOwnEntry(u32 member) {
+  mOwnMember = u8(member);
+  mbSessionUp = 1;
+  cNetRecord::setPresenceQuery(&presenceOf);
+  Member& own = mMember[member];
+  own.mbPresent = 1;
+  if (const sInfoMan* info = sInfoMan::get()) std::memcpy(own.mRecord, info->getUserName(), kMemberRecordBytes);
+  own.mRecord[kMemberRecordBytes - 1] = 0;
+  if (cGameSys* sys = sessionGameSys()) sys->mMemberIndex = s32(member);
+  ++mPresentCount;
+  return own;
+}
+
+void sNoxNetwork::passUnitsToHost(u32 n) {
+  for (sWork* w : {static_cast<sWork*>(sEnemy::get()), static_cast<sWork*>(sObjModel::get()),
+                   static_cast<sWork*>(sItem::get())})
+    if (w) w->passOwnership(u8(n));
 }
 
 void sNoxNetwork::handleMatch(s32 code, u32 count, const u8* data) {
@@ -326,9 +339,7 @@ void sNoxNetwork::removeMember(u32 n) {
         sys->setSlotCaps(p, none);
         if (sPlayer* players = sPlayer::get()) players->getPlayerSynced(p);
       }
-      for (sWork* w : {static_cast<sWork*>(sEnemy::get()), static_cast<sWork*>(sObjModel::get()),
-                       static_cast<sWork*>(sItem::get())})
-        if (w) w->passOwnership(u8(n));
+      passUnitsToHost(n);
     }
     --mJoinedCount;
   }
@@ -353,9 +364,7 @@ void sNoxNetwork::removeMemberVersus(u32 n) {
           if (uPlayer* player = players->getPlayer(p)) player->setLife(0);
         }
       }
-      for (sWork* w : {static_cast<sWork*>(sEnemy::get()), static_cast<sWork*>(sObjModel::get()),
-                       static_cast<sWork*>(sItem::get())})
-        if (w) w->passOwnership(u8(n));
+      passUnitsToHost(n);
     }
     if (n != mOwnMember) {
       mLeftMask |= 1u << p;
@@ -406,6 +415,7 @@ void sNoxNetwork::storeResult(s32 row, const char* hostText, const u32 (&values)
   SearchResult& r = mResults[row];
   r = SearchResult();
   if (hostText) std::strncpy(r.mHostText, hostText, sizeof r.mHostText - 1);
+  cleanName(reinterpret_cast<u8*>(r.mHostText), sizeof r.mHostText);
   r.mAttr[0] = u8(values[0] & 3);
   for (u32 k = 1; k < 8; ++k) r.mAttr[k] = u8(values[k]);
   r.mAttr6 = u16(values[6]);

@@ -60,6 +60,9 @@ TEST_F(SessionEvents, TheFirstFailureKeepsItsRecordAndLaterOnesChangeNothing) {
 
 TEST_F(SessionEvents, CreateFillsTheOwnEntryAndASecondHostChangeEndsCoop) {
   sInfoMan::get()->setMainPlayerNo(2);
+  // An index outside the table is no host.
+  event(N::kEvHostChange, 200);
+  EXPECT_EQ(net().getHostMember(), N::kNoMember);
   event(N::kEvHostChange, 0);
   event(N::kEvCreate, 0);
   EXPECT_EQ(net().getCreateResult(), 1);
@@ -225,6 +228,35 @@ TEST_F(SessionEvents, ResultGettersClampAndAnswerZeroPastTheListedCount) {
   event(N::kEvPing, 0, 1, 8, &ping);
   EXPECT_EQ(net().getResultPingQuality(1), 1);
   EXPECT_EQ(net().getResultPingQuality(2), 0);
+  // A host name with control characters shows them as '?'; a member record
+  // from the session ends inside its field.
+  net().storeResult(3, "bad\x1b[2Jname\x7f", plain, true);
+  net().copyResultText(text, sizeof text, 2);
+  EXPECT_STREQ(text, "bad?[2Jname?");
+  u8 record[40];
+  std::memset(record, 'A', sizeof record);
+  record[3] = '\n';
+  net().storeMemberRecord(2, record, sizeof record);
+  EXPECT_EQ(net().getMember(2)->mRecord[31], 0);
+  EXPECT_EQ(net().getMember(2)->mRecord[3], '?');
+  EXPECT_EQ(net().getMember(2)->mRecord[30], 'A');
+}
+
+TEST_F(SessionEvents, EachFrameStepKeepsItsSentBytesInTheHistory) {
+  openCoop(kHost);
+  const u32 frames = net().getFrameCounter();
+  const u8 bytes[8] = {0x20, 0x03, 0, 0x00, 0, 0, 0, 0};
+  ASSERT_TRUE(net().sendRecord(bytes, sizeof bytes));
+  ASSERT_TRUE(net().sendRecord(bytes, sizeof bytes));
+  net().move();
+  EXPECT_EQ(net().getFrameCounter(), frames + 1);
+  EXPECT_EQ(net().getTrafficIndex(), 1u);
+  EXPECT_EQ(net().getTrafficBytes(0), 16u);
+  EXPECT_GT(net().getTrafficSeconds(0), 0.0f);
+  // The index wraps after 32 frames; a quiet frame counts 0.
+  for (u32 i = 0; i < 32; ++i) net().move();
+  EXPECT_EQ(net().getTrafficIndex(), 1u);
+  EXPECT_EQ(net().getTrafficBytes(0), 0u);
 }
 
 }  // namespace
