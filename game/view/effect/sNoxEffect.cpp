@@ -265,11 +265,6 @@ s32 sNoxEffect::recordSpawnById(const EffectKey& key, const ZeVector3& position,
   return handle;
 }
 
-void sNoxEffect::onHavokContact(cUnit* pawn, u32 attackerKindId, const ZeVector3& point, const ZeVector3& vector,
-                                s32 extra) {
-  recordOnPawn(kHavokContact, pawn, attackerKindId, point, vector, extra, nullptr);
-}
-
 void sNoxEffect::placeHitEffectList(const cResource* list, cUnit* hurt, u32 attackerKindId,
                                     const ZeVector3& position, const ZeVector3& vector) {
   if (list && hurt) recordOnPawn(kHitEffectList, hurt, attackerKindId, position, vector, 0, list);
@@ -569,22 +564,6 @@ void sNoxEffect::spawnEffectListAt(cUnit* pawn, const ZeVector3& position, const
                                    s32 entry) {
   recordOnPawn(kEffectListSpawn, pawn, 0, position, ZeVector3(orientation.x, orientation.y, orientation.z), entry,
                nullptr);
-}
-
-bool sNoxEffect::spawnMotionEffect(cUnit* pawn, f32 low, f32 high, s32 foot, bool turned, bool mode) {
-  const uCoord* coord = pawn ? pawn->castTo<uCoord>() : nullptr;
-  if (!coord || !mbWaterSurface) return false;
-  ZeVector3 at;
-  coord->copyPos(&at);
-  if (mWaterHeight > at.y + high || mWaterHeight < at.y + low) return false;
-  Lock guard = lock();
-  if (Record* record = nextRecord()) {
-    record->mKind = kMotionSurface;
-    record->mPosition = ZeVector3(at.x, mWaterHeight, at.z);
-    record->mUnit = pawn;
-    record->mFlags = u32(foot & 0xFF) | (turned ? kMotionTurned : 0) | (mode ? kMotionMode : 0);
-  }
-  return true;
 }
 
 void sNoxEffect::placeFloorAdhesion(cUnit* pawn, const ZeVector3& position, u32 floorAttr) {
