@@ -1,6 +1,8 @@
 // The game's effect system: effect keys and the physics effect requests.
 #include "game/view/effect/sNoxEffect.h"
 
+#include <algorithm>
+
 #include "core/memory/ZeAllocator.h"
 #include "core/memory/ZeHeapAllocator.h"
 #include "core/object/ZePropertyList.h"
@@ -44,7 +46,14 @@ uNoxEffect* sNoxEffect::newEffectUnit() {
   // tools) has no free size to ask.
   ZeAllocator* heap = ZeAllocator::getSlot(ZeAllocator::kSlotUnit);
   ZeHeapAllocator* unitHeap = heap ? heap->castTo<ZeHeapAllocator>() : nullptr;
-  if (unitHeap && unitHeap->getMaxFreeSize() < kNewUnitFreeMin) return nullptr;
+  if (unitHeap) {
+    // Measuring the largest free block walks the whole heap, so it is done
+    // once a frame and when the running estimate (less each new unit) falls
+    // short; only a measured shortfall refuses the spawn.
+    if (mUnitHeapFree < kNewUnitFreeMin + sizeof(uNoxEffect)) mUnitHeapFree = unitHeap->getMaxFreeSize();
+    if (mUnitHeapFree < kNewUnitFreeMin) return nullptr;
+    mUnitHeapFree -= std::min<u64>(mUnitHeapFree, sizeof(uNoxEffect));
+  }
   uNoxEffect* effect = new uNoxEffect;
   if (effect) effect->setBufferSize(kNewUnitBufferSize);
   return effect;
@@ -366,6 +375,7 @@ bool isStopped() {
 }  // namespace
 
 void sNoxEffect::move() {
+  mUnitHeapFree = 0;  // measured again at the frame's first spawn
   mEffectNum = 0;
   uNoxEffect* effect = mpEffectTop;
   while (effect) {

@@ -100,6 +100,7 @@ public:
   static constexpr u32 kNewUnitFreeMin = 0x100000, kNewUnitBufferSize = 16;
   // Slot 16: a new game effect unit, null when the unit heap is short.
   virtual uNoxEffect* newEffectUnit();
+  u64 mUnitHeapFree = 0;  // the unit heap's largest free block as last measured, less the units made since
   // Slots 19-21: the particle collision kind and the two mask words.
   static constexpr u32 kParticleCollisionKind = 2, kParticleCollisionMask = 0x3FFFEF00,
                        kParticleCollisionMask2 = 0xFFFF7FFF, kParticleCollisionWord2 = 0x8000D000;

@@ -394,6 +394,18 @@ TEST_F(UnitCommonEffects, MotionEffectsOnWaterByDepthLegsAndMode) {
   // Leg 0x14-0x16: the water between joints 0x15 (20) and 0x16 (-20), halfway.
   EXPECT_NEAR(effects[0]->mPlacePos.z, 40.0f, 1e-3f);
   EXPECT_EQ(sound->mLastSe.mRequest, -1) << "feet make no sound";
+  // A leg missing its third joint is skipped; with no leg left, one at the hit.
+  pawn.joints({{0x14, {-200, 60, 40}}, {0x15, {-200, 20, 40}}, {0x16, {-200, -20, 40}},
+               {0x10, {-190, 60, 20}}, {0x11, {-190, 20, 20}}});
+  mpEffects->killAllEffects();
+  mpEffects->spawnMotionEffect(&pawn.unit, -50.0f, 140.0f, 0, 0, false);
+  ASSERT_EQ(spawned().size(), 1u);
+  EXPECT_NEAR(spawned()[0]->mPlacePos.z, 40.0f, 1e-3f);
+  pawn.joints({{0x14, {-200, -60, 40}}, {0x15, {-200, -70, 40}}, {0x16, {-200, -80, 40}}});
+  mpEffects->killAllEffects();
+  mpEffects->spawnMotionEffect(&pawn.unit, -50.0f, 140.0f, 0, 0, false);
+  ASSERT_EQ(spawned().size(), 1u);
+  EXPECT_NEAR(spawned()[0]->mPlacePos.z, 30.0f, 1e-3f) << "at the hit point";
 
   // Deeper than 60, mode 1: once at the hit, the sound by the step.
   mpEffects->killAllEffects();
