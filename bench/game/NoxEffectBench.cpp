@@ -170,6 +170,25 @@ void BM_BulletSphereSweep(benchmark::State& state) {
 }
 BENCHMARK(BM_BulletSphereSweep)->Unit(benchmark::kMillisecond);
 
+// Runs before the spawn frames, whose unit manager passes take the decal
+// unit of a stage without its drawing package.
+void BM_NoxDecalPlacement(benchmark::State& state) {
+  Scene& s = scene();
+  sNoxEffect* effects = sNoxEffect::get();
+  ZeVector3 ground;
+  checkLine(ZeSegment(ZeVector3(100, 1000, 100), ZeVector3(100, -1000, 100)), &ground);
+  u64 placed = 0;
+  for (auto _ : state) {
+    effects->placeDecal(&s.mDecal, &ground, nullptr, nullptr, nullptr);
+    state.PauseTiming();
+    placed += effects->getAdhParamNum();
+    effects->updateDecalFades(1.0e6f);  // the fade ends and frees the group, the decal unit stays
+    state.ResumeTiming();
+  }
+  state.counters["decals/placement"] = f64(placed) / f64(state.iterations());
+}
+BENCHMARK(BM_NoxDecalPlacement)->Unit(benchmark::kMicrosecond);
+
 // One frame: 512 spawns along their segments, each found by its handle,
 // then each ended by its handle and deleted by the unit manager's pass.
 void BM_NoxEffectSpawnFindEnd(benchmark::State& state) {
@@ -223,22 +242,6 @@ void BM_PlainVectorSpawnFindEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainVectorSpawnFindEnd)->Unit(benchmark::kMicrosecond);
 
-void BM_NoxDecalPlacement(benchmark::State& state) {
-  Scene& s = scene();
-  sNoxEffect* effects = sNoxEffect::get();
-  ZeVector3 ground;
-  checkLine(ZeSegment(ZeVector3(100, 1000, 100), ZeVector3(100, -1000, 100)), &ground);
-  u64 placed = 0;
-  for (auto _ : state) {
-    effects->placeDecal(&s.mDecal, &ground, nullptr, nullptr, nullptr);
-    state.PauseTiming();
-    placed += effects->getAdhParamNum();
-    effects->releaseAll();
-    state.ResumeTiming();
-  }
-  state.counters["decals/placement"] = f64(placed) / f64(state.iterations());
-}
-BENCHMARK(BM_NoxDecalPlacement)->Unit(benchmark::kMicrosecond);
 
 // Before timing: every line test answers as Bullet's closest ray does, hit
 // or miss and where along the way; every sweep meets the stage when Bullet's

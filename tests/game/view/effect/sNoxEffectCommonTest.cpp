@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/app/sApp.h"
+#include "core/memory/ZeHeapAllocator.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/script/resource/rAdhesion.h"
@@ -493,6 +494,36 @@ TEST_F(UnitCommonEffects, TheWeaponTimerRunsDownBeforeContactsSpawn) {
   EXPECT_EQ(gun.unit.mHitEffectTimer, 0.0f) << "clamped at 0";
   mpEffects->updateWeaponEffectTimer(&gun.unit);  // no attack node: nothing
   EXPECT_TRUE(spawned().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A new effect unit needs 1 MB free in the unit heap; the measure is kept
+// between spawns but a short estimate is measured again before refusing.
+TEST_F(UnitCommonEffects, NewEffectUnitsNeedAMegabyteFreeInTheUnitHeap) {
+  ZeAllocator* saved = ZeAllocator::getSlot(ZeAllocator::kSlotUnit);
+  {
+    ZeHeapAllocator small("small unit heap", 0, 1u << 20, nullptr);
+    ZeAllocator::setSlot(ZeAllocator::kSlotUnit, &small);
+    mpEffects->mUnitHeapFree = 0;
+    EXPECT_EQ(mpEffects->newEffectUnit(), nullptr);
+    mpEffects->mUnitHeapFree = 8u << 20;  // a stale estimate refuses nothing on its own
+    uNoxEffect* stale = mpEffects->newEffectUnit();
+    EXPECT_NE(stale, nullptr);
+    delete stale;
+    mpEffects->mUnitHeapFree = 0;
+    ZeAllocator::setSlot(ZeAllocator::kSlotUnit, saved);
+  }
+  ZeHeapAllocator big("big unit heap", 0, 4u << 20, nullptr);
+  ZeAllocator::setSlot(ZeAllocator::kSlotUnit, &big);
+  uNoxEffect* effect = mpEffects->newEffectUnit();
+  EXPECT_NE(effect, nullptr);
+  EXPECT_GE(mpEffects->mUnitHeapFree, u64(sNoxEffect::kNewUnitFreeMin));
+  EXPECT_LT(mpEffects->mUnitHeapFree, u64(4u << 20));
+  delete effect;
+  ZeAllocator::setSlot(ZeAllocator::kSlotUnit, saved);
 }
 
 }  // namespace
