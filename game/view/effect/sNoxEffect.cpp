@@ -286,16 +286,7 @@ void sNoxEffect::placeDefaultHitEffect(cUnit* hurt, u32 attackerKindId, const Ze
 
 void sNoxEffect::recordOnPawn(RecordKind kind, cUnit* pawn, u32 attackerKindId, const ZeVector3& position,
                               const ZeVector3& vector, s32 extra, const cResource* list) {
-  Lock guard = lock();
-  if (Record* record = nextRecord()) {
-    record->mKind = kind;
-    record->mPosition = position;
-    record->mVector = vector;
-    record->mUnit = pawn;
-    record->mKindId = attackerKindId;
-    record->mExtra = extra;
-    record->mpList = list;
-  }
+  journal(kind, pawn, position, vector, 0, attackerKindId, extra, list);
 }
 
 s32 sNoxEffect::spawnEffect(const EffectKey& entry, cUnit* owner, s32, const ZeVector3& position, u32 placeKind,

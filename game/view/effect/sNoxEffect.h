@@ -514,7 +514,7 @@ private:
   void placeBulletHit(cUnit* unit, const ZeVector3& point, const ZeVector3& direction, const u32* hitRecord);
   // One journal record of a request (the common effects' callers read them).
   void journal(RecordKind kind, cUnit* unit, const ZeVector3& position, const ZeVector3& vector, u32 flags,
-               u32 kindId);
+               u32 kindId, s32 extra = 0, const cResource* list = nullptr);
   // The unit's own ground test: its surface attribute, 0 without a stage.
   static u32 checkUnitGround(cUnit* unit);
   s32 mSphereHandle = 0;

@@ -86,7 +86,7 @@ ZeVector3 jointPos(const uModel::Joint& joint) {
 }  // namespace
 
 void sNoxEffect::journal(RecordKind kind, cUnit* unit, const ZeVector3& position, const ZeVector3& vector, u32 flags,
-                         u32 kindId) {
+                         u32 kindId, s32 extra, const cResource* list) {
   Lock guard = lock();
   if (Record* r = nextRecord()) {
     r->mKind = kind;
@@ -95,6 +95,8 @@ void sNoxEffect::journal(RecordKind kind, cUnit* unit, const ZeVector3& position
     r->mVector = vector;
     r->mFlags = flags;
     r->mKindId = kindId;
+    r->mExtra = extra;
+    r->mpList = list;
   }
 }
 
