@@ -70,10 +70,8 @@
 #include "tests/game/flow/script/PromptSceneTestSupport.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
+#include "tests/game/flow/stage/StageEnemyTreeTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
-#include "tools/model/EnemyFigures.h"
-#include "tools/sound/CharacterSounds.h"
-#include "tools/stage/StageDataFiles.h"
 #include "tools/formats/SdlWriter.h"
 #include "tools/formats/ShaderPackageWriter.h"
 #include "tools/shaderpack/SystemShaders.h"
@@ -139,17 +137,7 @@ protected:
     // program knows and the weapons' cartridge objects, as the stage tool
     // writes them.
     ASSERT_TRUE(stagetool::writePlayerSet(mRoot.string()));
-    // The stage's two humanoids: their bodies (both model rows) with their
-    // swatch texture, hit and push-out trees and footstep tables, as the
-    // figure, stage and sound tools write them.
-    for (const char* model : {"pawn\\em\\em10\\model\\em1000", "pawn\\em\\em10\\model\\em1000_low"})
-      ASSERT_TRUE(ArcWriter::writeFile(stagetool::nativeFile(mRoot.string(), model, "mod"),
-                                       modelWriter::build(enemyFigures::model(enemyFigures::kEm10))));
-    ASSERT_TRUE(ArcWriter::writeFile(
-        stagetool::nativeFile(mRoot.string(), enemyFigures::texturePath(enemyFigures::kEm10).c_str(), "tex"),
-        enemyFigures::texture(enemyFigures::kEm10)));
-    ASSERT_TRUE(stagetool::writeEnemyShapeTrees(mRoot.string()));
-    ASSERT_TRUE(characterSounds::writeEnemyFiles(mRoot.string()));
+    ASSERT_TRUE(gametest::writeStageEnemyTree(mRoot.string()));
     mBaseCollision = sCollision::get() ? sCollision::get()->getRegisteredNum() : 0;
     // The item arrangement before the stage is confirmed as it opens.
     uIdScreens::reset();
