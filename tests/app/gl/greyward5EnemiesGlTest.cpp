@@ -18,7 +18,6 @@
 #include "game/view/area/sNoxArea.h"
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
-#include "render/camera/sCamera.h"
 #include "render/device/sRender.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
@@ -37,15 +36,8 @@ protected:
   // The mean colour of the 5 x 5 pixels about a world point's pixel
   // through viewport 0's view and projection; false off the screen.
   bool colourAt(const std::vector<u8>& image, const ZeVector3& p, f32 rgb[3]) const {
-    const sCamera::Viewport* vp = sCamera::get()->getViewport(0);
-    const ZeMatrix m = vp->mView * vp->mProj;
-    f32 c[4];
-    for (int k = 0; k < 4; ++k)
-      c[k] = p.x * (&m.m[0].x)[k] + p.y * (&m.m[1].x)[k] + p.z * (&m.m[2].x)[k] + (&m.m[3].x)[k];
-    if (c[3] <= 0.0f) return false;
-    const f32 x = c[0] / c[3], y = c[1] / c[3];
-    if (x < -0.95f || x > 0.95f || y < -0.95f || y > 0.95f) return false;
-    const u32 px = u32((x * 0.5f + 0.5f) * f32(mW)), py = u32((0.5f - y * 0.5f) * f32(mH));
+    u32 px = 0, py = 0;
+    if (!demogl::pixelOfPoint(p, mW, mH, &px, &py)) return false;
     rgb[0] = rgb[1] = rgb[2] = 0.0f;
     for (u32 row = py - 2; row <= py + 2; ++row)
       for (u32 col = px - 2; col <= px + 2; ++col)
