@@ -40,9 +40,10 @@ bool isWrittenElsewhere(const ZeDTI* type) {
          type == &rSoundAttributeSe::DTI;
 }
 
-// Motion list `list`: the stand at every number its actions play, the
-// players' walk and run where it walks and runs (list 8's 82 and 84), all
-// sharing the stand's or the step's track table.
+// Motion list `list`: the players' motions on foot' stand at every number
+// its actions play, their walk and run where it walks and runs (list 8's
+// 82 and 84), all sharing the track tables of numbers 0, 1 and 4, which
+// hold the stand, walk and run in every list.
 std::vector<u8> motionListFile(u32 list) {
   const std::vector<std::optional<motionWriter::Motion>> foot = playerBuild::footMotionList();
   constexpr u32 kStand = 0, kWalk = 1, kRun = 4;
