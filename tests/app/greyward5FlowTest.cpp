@@ -109,6 +109,11 @@
 #include "game/flow/script/uFSMTask.h"
 #include "game/flow/script/order/cFSMOrder.h"
 #include "game/pawn/item/uItem.h"
+#include "tools/stage/StageEnemies.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/enemy/humanoid/uEm10.h"
+#include "render/resource/rModelMontage.h"
+#include "resource/rMotionList.h"
 
 namespace {
 
@@ -1878,6 +1883,47 @@ TEST_F(Greyward5Flow, PlayerZeroCrossingStageOneHundredsZonesSetsTheFlagAndTheCh
   // Into the checkpoint's box (x -300 to 300, z 1300 to 1500).
   standAt(0.0f, 1400.0f);
   EXPECT_EQ(armedCheckpoints(), 0u) << "in the checkpoint at (" << player->mPos.x << ", " << player->mPos.z << ")";
+}
+
+// Stage 100's two placed humanoids three seconds into play: each alive,
+// standing on the courtyard's floor within a stride of its place or its
+// goto point, with its motion lists and montage loaded from the demo tree
+// (every motion-list row with a path; the montage covers every number the
+// humanoid draws).
+TEST_F(Greyward5Flow, StageOneHundredsTwoHumanoidsStandOnTheFloorNearTheirPlaces) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  for (u32 i = 0; i < 180; ++i) frame();
+  sEnemy* enemies = sEnemy::get();
+  ASSERT_NE(enemies, nullptr);
+  std::vector<uEm10*> found;
+  for (s32 n = 0; n < enemies->getWorkNum(); ++n)
+    if (uNoxModel* unit = enemies->getWork(n))
+      if (uEm10* em = unit->castTo<uEm10>()) found.push_back(em);
+  ASSERT_EQ(found.size(), std::size(stagetool::kStageEnemyRows));
+  constexpr f32 kNear = 150.0f;
+  for (const stagetool::StageEnemyRow& row : stagetool::kStageEnemyRows) {
+    const auto distanceTo = [](const uEm10* em, const f32* at) { return std::hypot(em->mPos.x - at[0], em->mPos.z - at[2]); };
+    const auto place = std::find_if(found.begin(), found.end(), [&](const uEm10* em) {
+      return distanceTo(em, row.mPos) < kNear || (row.mbGoto && distanceTo(em, row.mGoto) < kNear);
+    });
+    ASSERT_NE(place, found.end()) << "no humanoid near (" << row.mPos[0] << ", " << row.mPos[2] << ")";
+    const uEm10* em = *place;
+    EXPECT_FALSE(em->isDead());
+    EXPECT_GT(em->mLife, 0);
+    EXPECT_NEAR(em->mPos.y, kFloorHeight, 0.5f) << "at (" << em->mPos.x << ", " << em->mPos.z << ")";
+    const uWork::ResourceRow* rows = const_cast<uEm10*>(em)->getResourceTable();
+    for (u32 n = 0, list = 0; n < uEm10::kResourceNum; ++n) {
+      if (rows[n].mpClass != &rMotionList::DTI) continue;
+      if (rows[n].mpPath) {
+        EXPECT_NE(em->mpMotionList[list], nullptr) << rows[n].mpPath;
+      }
+      ++list;
+    }
+    const rModelMontage* montage = em->mMontage.getAs<rModelMontage>();
+    ASSERT_NE(montage, nullptr);
+    EXPECT_EQ(montage->getMontageNum(), stagetool::kEnemyMontageNum);
+    EXPECT_LT(u32(em->mMontageNo), stagetool::kEnemyMontageNum);
+  }
 }
 
 }  // namespace

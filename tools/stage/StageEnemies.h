@@ -1,9 +1,9 @@
 // Stage 100's placed enemies (StageEnemies.cpp): enemy list 5 of the
 // courtyard, two common humanoids in the back half of the yard facing the
 // players' start. The first keeps to the area round its place; the second
-// walks to its goto point first and keeps to the area round that. Not in
-// the stage archive yet: the humanoid's montage, motion lists and shapes
-// are not in the tree, and a resource row without its file ends the load.
+// walks to its goto point first and keeps to the area round that. The
+// humanoid's loose resource files (StageEnemyFiles.cpp) are written with
+// them: a resource row without its file ends the load.
 #pragma once
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "tools/stage/StageWriter.h"
 
 class rLayout;
+class ZeDTI;
 
 namespace stagetool {
 
@@ -39,5 +40,20 @@ void addEnemyEntries(std::vector<Entry>* out);
 // The archives the stage's load asks for these enemies (their class's, and
 // the objects the humanoids carry), each empty.
 bool writeEnemyArchives(const std::string& root);
+
+// The humanoid's motion lists: kEnemyMotionNum motions each (every number
+// its actions play), the stand but for the walk and run of list
+// kEnemyWalkList; its montage kEnemyMontageNum records (every number it
+// draws), none hiding a part.
+constexpr u32 kEnemyMotionNum = 200;
+constexpr u32 kEnemyWalkList = 8, kEnemyWalkMotion = 82, kEnemyRunMotion = 84;
+constexpr u32 kEnemyMontageNum = 51;
+// The file of a row of the humanoid's resource table of class `type` (a
+// motion list's the list number it loads into); empty for a class whose
+// file another tool writes, and for the sound request table (an empty
+// file: the humanoid has no voices).
+std::vector<u8> enemyResourceFile(const ZeDTI* type, u32 motionListNo);
+// Those files of every row with a path, loose under the root.
+bool writeEnemyResourceFiles(const std::string& root);
 
 }  // namespace stagetool

@@ -48,6 +48,7 @@
 #include "tools/model/CharacterTables.h"
 #include "tools/sound/CharacterSounds.h"
 #include "tools/stage/StageDataFiles.h"
+#include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageAreaCameras.h"
 #include "tools/stage/StageAmbientUnits.h"
 #include "tools/stage/StageSound.h"
@@ -563,6 +564,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     addAmbientEntries(&out);
     addSoundEntries(&out);
   }
+  if (stage == kStageNo) addEnemyEntries(&out);
   add(kModelGround, "rModel", groundModel(stage));
   add(kModelWall, "rModel", wallModel(stage));
   // One level, two collision meshes: the players' (every triangle with the
@@ -923,7 +925,8 @@ bool writeStage100(const std::string& root) {
   return ArcWriter::writeFile(stage, buildArchive(stageEntries())) &&
          ArcWriter::writeFile(event, buildArchive(eventEntries())) && ArcWriter().write(object) &&
          writeActionButtonArt(root) && writeEnvSystemFiles(root) &&
-         writeLightLinkSystemFiles(root) && writeLotItemFiles(root, kStageNo);
+         writeLightLinkSystemFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
+         writeEnemyResourceFiles(root);
 }
 
 }  // namespace stagetool

@@ -12,6 +12,7 @@
 
 #include "core/object/ZeObject.h"
 #include "game/flow/system/sLoadMan.h"
+#include "render/camera/sCamera.h"
 #include "tests/app/gl/DemoTreeGlFixture.h"
 #include "tools/art/preview/PngFile.h"
 
@@ -26,6 +27,22 @@ inline std::vector<u8> capturePresented(const std::string& file, u32* width, u32
   if (!gl || !gl->readPresented(&image, width, height)) return {};
   pngFile::write(std::string(GW_ART_PREVIEW_DIR) + "/" + file + ".png", image, *width, *height);
   return image;
+}
+
+// A world point's pixel in a width x height picture through viewport 0's
+// view and projection; false off the screen (or within 5% of its edges).
+inline bool pixelOfPoint(const ZeVector3& p, u32 width, u32 height, u32* px, u32* py) {
+  const sCamera::Viewport* vp = sCamera::get()->getViewport(0);
+  const ZeMatrix m = vp->mView * vp->mProj;
+  f32 c[4];
+  for (int k = 0; k < 4; ++k)
+    c[k] = p.x * (&m.m[0].x)[k] + p.y * (&m.m[1].x)[k] + p.z * (&m.m[2].x)[k] + (&m.m[3].x)[k];
+  if (c[3] <= 0.0f) return false;
+  const f32 x = c[0] / c[3], y = c[1] / c[3];
+  if (x < -0.95f || x > 0.95f || y < -0.95f || y > 0.95f) return false;
+  *px = u32((x * 0.5f + 0.5f) * f32(width));
+  *py = u32((0.5f - y * 0.5f) * f32(height));
+  return true;
 }
 
 // The mean difference of two pictures' colour channels, 0 to 255 (255 when

@@ -84,17 +84,7 @@ protected:
   // A world point's pixel through viewport 0's view and projection; false
   // off the screen.
   bool pixelOfPoint(const ZeVector3& p, u32* px, u32* py) const {
-    const sCamera::Viewport* vp = sCamera::get()->getViewport(0);
-    const ZeMatrix m = vp->mView * vp->mProj;
-    f32 c[4];
-    for (int k = 0; k < 4; ++k)
-      c[k] = p.x * (&m.m[0].x)[k] + p.y * (&m.m[1].x)[k] + p.z * (&m.m[2].x)[k] + (&m.m[3].x)[k];
-    if (c[3] <= 0.0f) return false;
-    const f32 x = c[0] / c[3], y = c[1] / c[3];
-    if (x < -0.95f || x > 0.95f || y < -0.95f || y > 0.95f) return false;
-    *px = u32((x * 0.5f + 0.5f) * f32(mWidth));
-    *py = u32((0.5f - y * 0.5f) * f32(mHeight));
-    return true;
+    return demogl::pixelOfPoint(p, mWidth, mHeight, px, py);
   }
   // The summed channels of the 5 x 5 pixels around a world point (-1 off
   // the screen).

@@ -70,6 +70,7 @@
 #include "tests/game/flow/script/PromptSceneTestSupport.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
+#include "tests/game/flow/stage/StageEnemyTreeTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/SdlWriter.h"
 #include "tools/formats/ShaderPackageWriter.h"
@@ -136,6 +137,7 @@ protected:
     // program knows and the weapons' cartridge objects, as the stage tool
     // writes them.
     ASSERT_TRUE(stagetool::writePlayerSet(mRoot.string()));
+    ASSERT_TRUE(gametest::writeStageEnemyTree(mRoot.string()));
     mBaseCollision = sCollision::get() ? sCollision::get()->getRegisteredNum() : 0;
     // The item arrangement before the stage is confirmed as it opens.
     uIdScreens::reset();

@@ -48,6 +48,8 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "game/flow/script/resource/rScrHiding.h"
 #include "game/pawn/adjust/cScrHiding.h"
+#include "tests/game/flow/stage/StageEnemyTreeTestSupport.h"
+#include "tools/stage/StageEnemies.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageAmbientUnits.h"
 #include "tools/stage/StageSound.h"
@@ -68,6 +70,7 @@ class StageWrite : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(stagetool::writeStage100(mRoot.string()));
+    ASSERT_TRUE(gametest::writeStageEnemyTree(mRoot.string()));
     // Model units ask for the null-white texture: a real one keeps the load quiet.
     ASSERT_TRUE(ArcWriter::writeFile(mRoot.string() + "/nativePC/system/texture/NullWhite.tex", texWriter::sample()));
     mMain = std::make_unique<sNoxMain>();
@@ -514,6 +517,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kLayoutEnemies, {"lot", Receiver::kNone, -1}},
       {stagetool::kLayoutObjects, {"lot", Receiver::kNone, -1}},
       {stagetool::kLayoutItems, {"lot", Receiver::kNone, -1}},
+      {stagetool::kLayoutStageEnemies, {"lot", Receiver::kNone, -1}},
       {stagetool::kMusicMapPath, {"bgm", Receiver::kMusic, -1}},
       {stagetool::kReverbTablePath, {"rvt", Receiver::kSoundArea, -1}},
       {stagetool::kSoundLayoutPath, {"seg", Receiver::kSoundGenerator, -1}},

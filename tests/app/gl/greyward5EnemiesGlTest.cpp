@@ -1,0 +1,90 @@
+// The program's main system on the GL backend plays stage 100 from the demo
+// tree: two seconds in, the picture from player 0's start shows a placed
+// humanoid standing in the back of the courtyard, its drab uniform where its
+// chest projects (the other one may stand behind player 0). The picture
+// stays in the build folder to be looked at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/app/sApp.h"
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/area/aDemo.h"
+#include "game/flow/area/aGame.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/view/area/sNoxArea.h"
+#include "platform/input/Input.h"
+#include "platform/os/Clock.h"
+#include "render/device/sRender.h"
+#include "tests/app/gl/DemoStageGlFixture.h"
+#include "tests/game/flow/stage/StorySessionTestSupport.h"
+
+namespace {
+
+class EnemiesGl : public demogl::DemoStageGl {
+protected:
+  void frames(u32 n) {
+    for (u32 i = 0; i < n; ++i) {
+      mClock.advance(os::kClockFrequency / 60);
+      mpMain->move();
+    }
+  }
+
+  // The mean colour of the 5 x 5 pixels about a world point's pixel
+  // through viewport 0's view and projection; false off the screen.
+  bool colourAt(const std::vector<u8>& image, const ZeVector3& p, f32 rgb[3]) const {
+    u32 px = 0, py = 0;
+    if (!demogl::pixelOfPoint(p, mW, mH, &px, &py)) return false;
+    rgb[0] = rgb[1] = rgb[2] = 0.0f;
+    for (u32 row = py - 2; row <= py + 2; ++row)
+      for (u32 col = px - 2; col <= px + 2; ++col)
+        for (u32 k = 0; k < 3; ++k) rgb[k] += f32(image[(size_t(row) * mW + col) * 4 + k]) / 25.0f;
+    return true;
+  }
+
+  platform::input::ScriptedInput mInput;
+  platform::input::ScopedInput mScope{mInput};
+  sApp mApp;
+  os::ManualClock mClock;
+  u32 mW = 0, mH = 0;
+};
+
+TEST_F(EnemiesGl, TheTwoHumanoidsStandInViewOfTheStart) {
+  mApp.mbActive = true;
+  ASSERT_NE(startMain(), nullptr);
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), 100, 1100);
+  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+  std::filesystem::create_directories(GW_ART_PREVIEW_DIR);
+  mClock.keepTimeOnThisThread();
+  mClock.setStepPerRead(10000);
+  mpMain->setClock(&mClock);
+
+  frames(120);  // the fade-in
+  const std::vector<u8> picture = demogl::capturePresented("enemies_start", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
+  u32 humanoids = 0, seen = 0;
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n) {
+    uNoxModel* unit = sEnemy::get()->getWork(n);
+    if (!unit || !unit->castTo<uEm10>()) continue;
+    ++humanoids;
+    // The chest, 120 up: the uniform's olive drab has more green than red
+    // or blue, unlike the brick, concrete and sky behind.
+    f32 rgb[3];
+    const bool onScreen = colourAt(picture, unit->mPos + ZeVector3(0.0f, 120.0f, 0.0f), rgb);
+    const bool drab = onScreen && rgb[1] > rgb[0] + 5.0f && rgb[1] > rgb[2] + 5.0f;
+    seen += drab;
+    std::cout << "humanoid at (" << unit->mPos.x << ", " << unit->mPos.z << "): chest " << (onScreen ? "" : "off screen ")
+              << rgb[0] << " " << rgb[1] << " " << rgb[2] << "\n";
+  }
+  EXPECT_EQ(humanoids, 2u);
+  EXPECT_GE(seen, 1u) << "no humanoid's uniform where its chest projects";
+}
+
+}  // namespace
