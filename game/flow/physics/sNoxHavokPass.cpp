@@ -25,6 +25,7 @@ constexpr s32 kShotSound = 10, kMeleeSound = 19;
 constexpr f32 kObjectTimer = 0.5f;
 constexpr u32 kPileHitsPerFrame = 3;
 constexpr s32 kVibrationMelee = 8, kVibrationOption = 1;
+constexpr s32 kNoEffectExtra = -1;
 // The line of sight against the stage: collision kind 2, and every
 // attribute but the see-through ones.
 constexpr u32 kSightType = 2, kSightAttrMask = 0x80005400u;
@@ -127,7 +128,7 @@ void sNoxHavok::rayCastPass() {
       cUnit* source = entry.mOwner.get();
       if (uWeapon* weapon = source ? source->castTo<uWeapon>() : nullptr)
         if (sNoxEffect* effect = sNoxEffect::get())
-          effect->onHavokContact(pawn, weapon->getKindId(), point * kPassToCm, (from - to) * kPassToCm);
+          effect->onHavokContact(pawn, weapon->getKindId(), point * kPassToCm, (from - to) * kPassToCm, kNoEffectExtra);
       if (!object) continue;
       const u32 group = object->getKindGroup();
       if (group != uObjModel::kGroupDoor && group != uObjModel::kGroupCoopDoor && group != uObjModel::kGroupBldg)
@@ -218,7 +219,7 @@ void sNoxHavok::runBlast(const QueryEntry& entry, s32 stageNo) {
       if (uWeapon* weapon = weaponUnit ? weaponUnit->castTo<uWeapon>() : nullptr) {
         if (target)
           if (sNoxEffect* effect = sNoxEffect::get())
-            effect->onHavokContact(target, weapon->getKindId(), p * kPassToCm, (start - end) * kPassToCm);
+            effect->onHavokContact(target, weapon->getKindId(), p * kPassToCm, (start - end) * kPassToCm, kNoEffectExtra);
         if (uCoord* parent = weapon->getParent())
           if (uPlayer* player = parent->castTo<uPlayer>()) player->requestVibration(kVibrationMelee, kVibrationOption);
       }
