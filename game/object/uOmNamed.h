@@ -12,3 +12,8 @@ class uOm083f : public uObjModel {
 class uOm0840 : public uObjModel {
   ZE_DTI_DECLARE(uOm0840)
 };
+
+// The truck of stage 109: its wheel and axle joints take no contact effects.
+class uOm1303_S109_Truck : public uObjModel {
+  ZE_DTI_DECLARE(uOm1303_S109_Truck)
+};

@@ -173,7 +173,7 @@ void cEm10ActAtkSkarnSmash::move() {
       if (parasite->mMotion[0].mFrame >= ks::kSmashSplashFrame) {
         if (mTraceResult & ks::kResultSurface)
           if (sNoxEffect* effects = sNoxEffect::get())
-            effects->spawnUnitCommonEffects(e, mTracePos, ZeVector3(0, 1, 0), mTraceAttr);
+            effects->spawnUnitCommonEffects(e, mTracePos, ZeVector3(0, 1, 0), &mTraceAttr);
         step() = 2;
       }
       break;

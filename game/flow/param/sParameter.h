@@ -96,6 +96,12 @@ public:
   // for any other class id and for ids with no registered class.
   static u32 getWepGroupOf(u32 classId);
   static u32 getWepGroupOfUnit(const cUnit* unit);
+  // The hit-effect mask of an attacker class: word 46 of the effect system's
+  // weapon record for a weapon class, kEnemyHitEffectMask for an enemy
+  // class, 0 for every other class and for ids with no registered class.
+  static constexpr u32 kEnemyHitEffectMask = 0x0fffffff;
+  static u32 getDropItemOf(u32 classId);
+  static u32 getDropItemOfUnit(const cUnit* unit);
   // mEmLevel of an enemy unit's row; 0 for null, non-enemy units and enemies
   // without a row.
   u32 getEnemyLevel(const cUnit* unit) const;

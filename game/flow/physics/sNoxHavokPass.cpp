@@ -25,7 +25,6 @@ constexpr s32 kShotSound = 10, kMeleeSound = 19;
 constexpr f32 kObjectTimer = 0.5f;
 constexpr u32 kPileHitsPerFrame = 3;
 constexpr s32 kVibrationMelee = 8, kVibrationOption = 1;
-constexpr s32 kNoEffectExtra = -1;
 // The line of sight against the stage: collision kind 2, and every
 // attribute but the see-through ones.
 constexpr u32 kSightType = 2, kSightAttrMask = 0x80005400u;
@@ -128,7 +127,7 @@ void sNoxHavok::rayCastPass() {
       cUnit* source = entry.mOwner.get();
       if (uWeapon* weapon = source ? source->castTo<uWeapon>() : nullptr)
         if (sNoxEffect* effect = sNoxEffect::get())
-          effect->onHavokContact(pawn, weapon->getKindId(), point * kPassToCm, (from - to) * kPassToCm, kNoEffectExtra);
+          effect->onHavokContact(pawn, weapon->getKindId(), point * kPassToCm, (from - to) * kPassToCm);
       if (!object) continue;
       const u32 group = object->getKindGroup();
       if (group != uObjModel::kGroupDoor && group != uObjModel::kGroupCoopDoor && group != uObjModel::kGroupBldg)
@@ -219,7 +218,7 @@ void sNoxHavok::runBlast(const QueryEntry& entry, s32 stageNo) {
       if (uWeapon* weapon = weaponUnit ? weaponUnit->castTo<uWeapon>() : nullptr) {
         if (target)
           if (sNoxEffect* effect = sNoxEffect::get())
-            effect->onHavokContact(target, weapon->getKindId(), p * kPassToCm, (start - end) * kPassToCm, kNoEffectExtra);
+            effect->onHavokContact(target, weapon->getKindId(), p * kPassToCm, (start - end) * kPassToCm);
         if (uCoord* parent = weapon->getParent())
           if (uPlayer* player = parent->castTo<uPlayer>()) player->requestVibration(kVibrationMelee, kVibrationOption);
       }

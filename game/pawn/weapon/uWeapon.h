@@ -206,6 +206,10 @@ public:
   // A player's sound entry by its view: a local player in the first view, a
   // player driven by a partner or the peer, a local player in another view.
   static s32 getSeByView(const uPlayer* player, const s32 (&entries)[3]);
+  // The range band of a shot distance by the weapon id's two range
+  // distances: 2 from the second non-zero one, else 1 from the first
+  // non-zero one, else 0 (and 0 for an id without a weapon row).
+  static u32 getRangeBand(u32 weaponId, f32 distance);
 
   // ---- Fields, in order.
   u8 mbEraseRequest = 0;

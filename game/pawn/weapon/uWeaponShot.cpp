@@ -74,6 +74,14 @@ s32 uWeapon::getSeByView(const uPlayer* player, const s32 (&entries)[3]) {
   return firstView ? entries[0] : entries[2];
 }
 
+u32 uWeapon::getRangeBand(u32 weaponId, f32 distance) {
+  const sParameter::WEAPON_INFO_STRUCT* weapon = sParameter::findWeaponInfo(weaponId);
+  if (!weapon) return 0;
+  const f32* range = weapon->mRange.mD;
+  if (range[1] != 0.0f && distance >= range[1]) return 2;
+  return range[0] != 0.0f && distance >= range[0] ? 1 : 0;
+}
+
 // ---- Placement
 
 void uWeapon::init() {

@@ -170,7 +170,7 @@ void uWpBomb::explode() {
   u32 surface = 0;
   if (id == 0x106 || id == 0x108) {
     if (probeGround(id == 0x106 ? kGroundHigh : kGroundLow, &ground, &surface)) {
-      if (effects) effects->spawnUnitCommonEffects(this, ground, ZeVector3(0, 1, 0), surface);
+      if (effects) effects->spawnUnitCommonEffects(this, ground, ZeVector3(0, 1, 0), &surface);
     } else {
       mSurface[0] = mSurface[1] = 0;
       spawnByIdHere(id == 0x106 ? kAirGrenade : kAirFlash);
@@ -182,7 +182,7 @@ void uWpBomb::explode() {
           std::fabs(v.x) <= kTinyComponent && std::fabs(v.z) <= kTinyComponent ? 0.0f : cSub::wrapAngle(std::atan2(v.x, v.z));
       ZeMatrix at;
       cSub::matrixFromPosAngles(at, ground, ZeVector3(0, yaw, 0));
-      if (effects) effects->spawnWeaponEffects(this, at);
+      if (effects) effects->spawnWeaponEffects(this, at, &surface);
       if (mSurface[0]) mbBlastActive = 0;  // this surface does not burn
     } else {
       mSurface[0] = mSurface[1] = 0;
@@ -192,7 +192,10 @@ void uWpBomb::explode() {
     spawnByIdHere(kEggEffect);
     if (probeGround(kGroundLow, &ground, &surface) && mSurface[0]) mbBlastActive = 0;
     if (landedWithContact(~0u) && effects)
-      effects->spawnBulletHit(mParabola.mHitPos, mParabola.mHitPlane, mParabola.mScrMaterial);
+      {
+      const u32 hit[sNoxCollision::HitPolygon::kWordNum] = {mParabola.mScrMaterial};
+      effects->spawnBulletHit(this, mParabola.mHitPos, mParabola.mHitPlane, hit);
+    }
   }
 
   if (mbBlastActive) {

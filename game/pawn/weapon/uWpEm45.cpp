@@ -287,7 +287,7 @@ void uWp7a::moveActive() {
     ZeVector3 at;
     copyPos(&at);
     if (sNoxEffect* effects = sNoxEffect::get())
-      effects->spawnUnitCommonEffects(this, at, {0, 1, 0}, kCommonStruck);
+      effects->spawnUnitCommonEffects(this, at, {0, 1, 0}, &kCommonStruck);
     mHit.enableAttackNode(kBreakNodeA, true, kBreakValueA, kBreakHitParamA);
     mHit.enableAttackNode(kBreakNodeB, true, kBreakValueB, kBreakHitParamB);
     if (getParent()) {

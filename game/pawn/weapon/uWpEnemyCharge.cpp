@@ -149,7 +149,7 @@ void takeWorldPose(uWeapon& weapon) {
 
 void spawnCommon(uWeapon& weapon, const ZeVector3& at, u32 flags) {
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->spawnUnitCommonEffects(&weapon, at, ZeVector3(0, 1, 0), flags);
+    effects->spawnUnitCommonEffects(&weapon, at, ZeVector3(0, 1, 0), &flags);
 }
 
 // The charges that any blow sets off (uWp6d, uWp6e): they go off on the
@@ -587,7 +587,7 @@ void uWp5c::moveActive() {
   const uCoord* attacker = record && record->Flag ? cHit::getAttackerRoot(record) : nullptr;
   if (attacker && attacker != this && attacker->isKindOf(&uPlayer::DTI)) {
     takeWorldPose(*this);
-    if (effects) effects->spawnWeaponEffects(this, yawMatrixFrom(*this, record->DmgPos), kCommonStruck);
+    if (effects) effects->spawnWeaponEffects(this, yawMatrixFrom(*this, record->DmgPos), &kCommonStruck);
     mbExploded = 1;
   }
   if (landed(*this)) {
@@ -619,7 +619,7 @@ void uWp6c::onDamageCheck() {
   endEffects(mEffect);
   takeWorldPose(*this);
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->spawnWeaponEffects(this, yawMatrixFrom(*this, record->DmgPos), kCommonStruck);
+    effects->spawnWeaponEffects(this, yawMatrixFrom(*this, record->DmgPos), &kCommonStruck);
   mbExploded = 1;
 }
 
@@ -641,7 +641,7 @@ void uWp6c::moveActive() {
         endEffects(mEffect);
         if (sItem::getStageNo() != kStageNoBlastEffects)
           if (sNoxEffect* effects = sNoxEffect::get())
-            effects->spawnWeaponEffects(this, yawMatrixFrom(*this, mParabola.mHitPos));
+            effects->spawnWeaponEffects(this, yawMatrixFrom(*this, mParabola.mHitPos), nullptr);
         mbExploded = 1;
       }
       onDamageCheck();

@@ -10,6 +10,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWpShell.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
 
 namespace wp_shell_impact {
@@ -133,7 +134,8 @@ void uWpShell::spawnWallEffect(const Impact& impact) {
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects) return;
   if (getShellId() != 0x14D) {
-    effects->spawnBulletHit(impact.mPoint, impact.mNormal, impact.mAttr);
+    const u32 hit[sNoxCollision::HitPolygon::kWordNum] = {impact.mAttr};
+    effects->spawnBulletHit(this, impact.mPoint, impact.mNormal, hit);
     return;
   }
   const ZeVector3 flight = normalised(mPos - mHistory[0].mPos);

@@ -348,6 +348,12 @@ public:
   ZeVector3 mAdhesionPos{0, 100.0f, 5.0f};
   ZeVector3 mAdhesionDir{0, -1.0f, 0};
   u8 mbAdhesionOn = 0;
+  // The surface test of the common effects: through the stored foot point
+  // along the stored surface normal, or, with the byte set, straight up
+  // through the position. Nothing stores a foot point yet: the byte starts set.
+  ZeVector3 mGroundFootPos{0, 0, 0};
+  ZeVector3 mGroundNormal{0, 1, 0};
+  u8 mbGroundVertical = 1;
   s32 mEffectHandle[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
   ZeVector3 mBoundsOffset{0, 0, 0};
   s32 mBoundsJoint = -1;

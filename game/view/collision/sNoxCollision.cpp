@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/pawn/sub/cSub.h"
+#include "game/pawn/work/uPawn.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollisionCollider.h"
 #include "geometry/collision/sCollisionQuery.h"
@@ -195,6 +196,18 @@ u32 sNoxCollision::checkGround(const ZeVector3& position, const ZeVector3& refer
   ZePlane plane;
   const u32 result = checkLine(segment, hitPosition, &plane, hitPolygon, 1, kAllAttrMask, 1);
   return (result & (kSurfaceFloor | kSurfaceSlope)) ? result : 0;
+}
+
+u32 sNoxCollision::testUnitGround(cUnit* unit, HitPolygon* result, u32 filter) {
+  *result = HitPolygon();
+  const uPawn* pawn = unit ? unit->castTo<uPawn>() : nullptr;
+  if (!pawn) return 0;
+  const bool vertical = pawn->mbGroundVertical != 0;
+  const ZeVector3 origin = vertical ? pawn->mPos : pawn->mGroundFootPos;
+  const ZeVector3 direction = vertical ? ZeVector3(0, 1, 0) : pawn->mGroundNormal;
+  ZeVector3 point;
+  ZePlane plane;
+  return checkLineAlongDir(origin, direction, &point, &plane, result, filter);
 }
 
 u32 sNoxCollision::getFloorAttr(const ZeVector3& position, u32 flag) {

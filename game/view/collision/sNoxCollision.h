@@ -176,6 +176,12 @@ public:
   // below the position; the result only when it is floor or slope, else 0.
   u32 checkGround(const ZeVector3& position, const ZeVector3& reference, ZeVector3* hitPosition,
                   HitPolygon* hitPolygon);
+  // The surface test of a pawn: the line along a direction through its
+  // stored foot point along its stored surface normal, or through its
+  // position along +y when its byte says so. The record is cleared first;
+  // its first word is the surface attribute. checkUnitMoveLine runs it.
+  u32 testUnitGround(cUnit* unit, HitPolygon* result, u32 filter);
+  u32 checkUnitMoveLine(cUnit* unit, HitPolygon* result, u32 filter) { return testUnitGround(unit, result, filter); }
   // Attribute word 0 of the floor within 10 above and 50 below; 0 for none.
   u32 getFloorAttr(const ZeVector3& position, u32 flag = 0);
   // Moves a sphere (centre offset from the point and radius) from the

@@ -1,6 +1,8 @@
 // The game's effect system: effect keys and the physics effect requests.
 #include "game/view/effect/sNoxEffect.h"
 
+#include <algorithm>
+
 #include "core/memory/ZeAllocator.h"
 #include "core/memory/ZeHeapAllocator.h"
 #include "core/object/ZePropertyList.h"
@@ -44,7 +46,14 @@ uNoxEffect* sNoxEffect::newEffectUnit() {
   // tools) has no free size to ask.
   ZeAllocator* heap = ZeAllocator::getSlot(ZeAllocator::kSlotUnit);
   ZeHeapAllocator* unitHeap = heap ? heap->castTo<ZeHeapAllocator>() : nullptr;
-  if (unitHeap && unitHeap->getMaxFreeSize() < kNewUnitFreeMin) return nullptr;
+  if (unitHeap) {
+    // Measuring the largest free block walks the whole heap, so it is done
+    // once a frame and when the running estimate (less each new unit) falls
+    // short; only a measured shortfall refuses the spawn.
+    if (mUnitHeapFree < kNewUnitFreeMin + sizeof(uNoxEffect)) mUnitHeapFree = unitHeap->getMaxFreeSize();
+    if (mUnitHeapFree < kNewUnitFreeMin) return nullptr;
+    mUnitHeapFree -= std::min<u64>(mUnitHeapFree, sizeof(uNoxEffect));
+  }
   uNoxEffect* effect = new uNoxEffect;
   if (effect) effect->setBufferSize(kNewUnitBufferSize);
   return effect;
@@ -265,11 +274,6 @@ s32 sNoxEffect::recordSpawnById(const EffectKey& key, const ZeVector3& position,
   return handle;
 }
 
-void sNoxEffect::onHavokContact(cUnit* pawn, u32 attackerKindId, const ZeVector3& point, const ZeVector3& vector,
-                                s32 extra) {
-  recordOnPawn(kHavokContact, pawn, attackerKindId, point, vector, extra, nullptr);
-}
-
 void sNoxEffect::placeHitEffectList(const cResource* list, cUnit* hurt, u32 attackerKindId,
                                     const ZeVector3& position, const ZeVector3& vector) {
   if (list && hurt) recordOnPawn(kHitEffectList, hurt, attackerKindId, position, vector, 0, list);
@@ -282,16 +286,7 @@ void sNoxEffect::placeDefaultHitEffect(cUnit* hurt, u32 attackerKindId, const Ze
 
 void sNoxEffect::recordOnPawn(RecordKind kind, cUnit* pawn, u32 attackerKindId, const ZeVector3& position,
                               const ZeVector3& vector, s32 extra, const cResource* list) {
-  Lock guard = lock();
-  if (Record* record = nextRecord()) {
-    record->mKind = kind;
-    record->mPosition = position;
-    record->mVector = vector;
-    record->mUnit = pawn;
-    record->mKindId = attackerKindId;
-    record->mExtra = extra;
-    record->mpList = list;
-  }
+  journal(kind, pawn, position, vector, 0, attackerKindId, extra, list);
 }
 
 s32 sNoxEffect::spawnEffect(const EffectKey& entry, cUnit* owner, s32, const ZeVector3& position, u32 placeKind,
@@ -371,6 +366,7 @@ bool isStopped() {
 }  // namespace
 
 void sNoxEffect::move() {
+  mUnitHeapFree = 0;  // measured again at the frame's first spawn
   mEffectNum = 0;
   uNoxEffect* effect = mpEffectTop;
   while (effect) {
@@ -569,22 +565,6 @@ void sNoxEffect::spawnEffectListAt(cUnit* pawn, const ZeVector3& position, const
                                    s32 entry) {
   recordOnPawn(kEffectListSpawn, pawn, 0, position, ZeVector3(orientation.x, orientation.y, orientation.z), entry,
                nullptr);
-}
-
-bool sNoxEffect::spawnMotionEffect(cUnit* pawn, f32 low, f32 high, s32 foot, bool turned, bool mode) {
-  const uCoord* coord = pawn ? pawn->castTo<uCoord>() : nullptr;
-  if (!coord || !mbWaterSurface) return false;
-  ZeVector3 at;
-  coord->copyPos(&at);
-  if (mWaterHeight > at.y + high || mWaterHeight < at.y + low) return false;
-  Lock guard = lock();
-  if (Record* record = nextRecord()) {
-    record->mKind = kMotionSurface;
-    record->mPosition = ZeVector3(at.x, mWaterHeight, at.z);
-    record->mUnit = pawn;
-    record->mFlags = u32(foot & 0xFF) | (turned ? kMotionTurned : 0) | (mode ? kMotionMode : 0);
-  }
-  return true;
 }
 
 void sNoxEffect::placeFloorAdhesion(cUnit* pawn, const ZeVector3& position, u32 floorAttr) {

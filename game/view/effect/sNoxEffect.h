@@ -100,6 +100,7 @@ public:
   static constexpr u32 kNewUnitFreeMin = 0x100000, kNewUnitBufferSize = 16;
   // Slot 16: a new game effect unit, null when the unit heap is short.
   virtual uNoxEffect* newEffectUnit();
+  u64 mUnitHeapFree = 0;  // the unit heap's largest free block as last measured, less the units made since
   // Slots 19-21: the particle collision kind and the two mask words.
   static constexpr u32 kParticleCollisionKind = 2, kParticleCollisionMask = 0x3FFFEF00,
                        kParticleCollisionMask2 = 0xFFFF7FFF, kParticleCollisionWord2 = 0x8000D000;
@@ -225,6 +226,8 @@ public:
   void updateDecalFades(f32 deltaTime);
   // Clears the decal unit's unkillable flag, kills it and forgets it.
   void killAdhesion();
+  // The main system's "Adhesion" setting (on without a main state).
+  static bool decalsEnabled();
 
   // What a spawn carries beside the key: two words and four scale values.
   struct SpawnBlock {
@@ -254,7 +257,7 @@ public:
     kWeaponEffects = 14,      // a weapon's muzzle and shell effects by a matrix (mVector: its Z axis)
   };
   // A motion surface effect's record flags: the foot in the low byte.
-  static constexpr u32 kMotionTurned = 0x100, kMotionMode = 0x200;
+  static constexpr u32 kMotionSoundStep = 0x100, kMotionTurned = 0x200;
   struct Record {
     RecordKind mKind = kSpawnById;
     EffectKey mKey;
@@ -277,10 +280,6 @@ public:
   // not play yet; answers its handle.
   s32 recordSpawnById(const EffectKey& key, const ZeVector3& position, const ZeVector3& angles, u32 flags,
                 const SpawnBlock& block, u32 group = 0);
-  // The hit effect of a shot or swing on a pawn: attacker kind id, point and
-  // the vector from the segment's end back to its start (cm).
-  void onHavokContact(cUnit* pawn, u32 attackerKindId, const ZeVector3& point, const ZeVector3& vector, s32 extra);
-
   // Hit effects of the hit sets: an effect list's hit effect placed for the
   // hurt pawn (nothing without list or pawn), or the pawn's default hit effect.
   void placeHitEffectList(const cResource* list, cUnit* hurt, u32 attackerKindId, const ZeVector3& position,
@@ -322,12 +321,6 @@ public:
   void placeFloorAdhesion(cUnit* pawn, const ZeVector3& position, u32 floorAttr);
   // Entry n of the pawn's effect list at the position, turned by the orientation.
   void spawnEffectListAt(cUnit* pawn, const ZeVector3& position, const ZeQuaternion& orientation, s32 entry);
-  // Probes the surface from `high` above the pawn's position down to `low`
-  // above it; on a water surface plays the surface effect of the foot
-  // (turned half round when asked). True when one was played.
-  bool spawnMotionEffect(cUnit* pawn, f32 low, f32 high, s32 foot, bool turned, bool mode);
-  // The water surface the probe finds: until the water units land, a stage
-  // (or a test) gives its height here.
   // The ground probe of a unit's ground effects: the stage floor under the
   // position, its point and surface attribute; false where there is none.
   bool findGround(const ZeVector3& position, ZeVector3* point, u32* attr) const;
@@ -347,32 +340,80 @@ public:
   s32 spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset);
   // The same with an effect list (journaled as the record's list) in place of the key.
   s32 spawnOnUnit(u32 group, const cResource* list, cUnit* unit, s32 joint, const ZeVector3& offset);
-  // A shot's hit on the stage: the surface's hit effect at the point along
-  // the normal, and the contact sound of the surface. Journaled until the
-  // surface effect tables play them.
-  void spawnBulletHit(const ZeVector3& point, const ZeVector3& normal, u32 attr);
+  // A shot's hit on the stage, journaled: the surface's contact sound (the
+  // knife's strike and the shells' surface crossing).
   void playHitSurfaceSe(const ZeVector3& point, u32 attr);
   // The effect the key names placed by a world matrix (cm): journaled with
   // the translation and the Z axis until the effect units place it; answers
   // its handle.
   s32 spawnByIdAtMatrix(const EffectKey& key, const ZeMatrix& matrix);
-  // A unit's common ground effects at a point, along a normal, on a surface
-  // word; a weapon's muzzle-and-shell effects placed by a world matrix, with
-  // a flag word (0x10000000: set off by a strike). Journaled until the
-  // effect units play them.
-  void spawnUnitCommonEffects(cUnit* unit, const ZeVector3& point, const ZeVector3& normal, u32 surface);
-  void spawnWeaponEffects(cUnit* weapon, const ZeMatrix& matrix, u32 flags = 0);
-  // Every entry of set n of a pawn's common-effect resource on the pawn
-  // (joint -1, no offset); answers the last handle, 0 when none was made.
-  static constexpr u32 kCommonSetLine = 19;
+
+  // ---- Common effects of units (sNoxEffectCommon.cpp): the numbered sets of
+  // a unit's common-effect resource, spawned whole on a hit, a contact, a
+  // shot's hit or a surface. The second generator mask selects each list's
+  // generators by the kind of hit or surface. A hit record is the six words
+  // of a stage hit polygon: word 0 the flag word, word 4 bit 0x8000 no decal.
+  static SpawnParam maskB(u32 mask) {
+    SpawnParam param;
+    param.mGeneratorMaskB = mask;
+    return param;
+  }
+  // Set 1 at a hit: the shot distance is the vector's length. Mask B is the
+  // override, else the attacker weapon's hit-effect mask (8 becomes 4 at
+  // range band 2 or more). Player, enemy and object attackers first spawn
+  // the set with mask B 8 (unless overridden); doors and the named objects
+  // then take it at the point (axis type 4), other units at their matrix.
+  static constexpr u32 kHitSet = 1, kHitFirstMask = 8, kHitFarMask = 4;
+  void spawnHitEffects(cUnit* unit, const ZeVector3& point, const ZeVector3& vector, u32 attackerId,
+                       const u32* maskOverride, u8 axisType);
+  // The hit sound of a shot or blow by the hitting unit's class; 0 with
+  // "mEnableSE" off or when nothing played, else 1.
+  s32 playHitSound(cUnit* unit, const ZeVector3& point, const ZeVector3& vector, const u32* hitRecord);
+  // Set 2 with mask B the surface attribute (given, else the unit's own
+  // ground test): at a point along a direction (axis type 2), or at a matrix.
+  static constexpr u32 kSurfaceSet = 2;
+  void spawnUnitCommonEffects(cUnit* unit, const ZeVector3& point, const ZeVector3& direction, const u32* surface);
+  void spawnWeaponEffects(cUnit* unit, const ZeMatrix& matrix, const u32* surface);
+  // Set n at the point, or on the surface 60 above it when the unit's ground
+  // attribute has bit 0x80000; answers that attribute.
+  static constexpr u32 kWaterAttr = 0x80000;
+  static constexpr f32 kWaterProbeRise = 60.0f;
+  u32 spawnCommonEffectOnGround(cUnit* unit, const ZeVector3& point, const ZeVector3& unused, u32 set);
+  // Every entry of set 5, 8 or 9 on the unit as a camera-space effect
+  // (effect flag 0x400 set, 0x80 cleared, forced update); set 8 answers the
+  // last handle. The general form takes any set and joint, and keeps the
+  // world-space flags for sets other than 5, 8 and 9.
+  static constexpr u32 kCommonSetLine = 19, kCameraSpaceFlag = 0x400, kWorldSpaceFlag = 0x80;
   s32 spawnCommonEffectSet(cUnit* unit, u32 set, s32 joint = -1);
   void spawnCommonEffectSet5(cUnit* unit) { spawnCommonEffectSet(unit, 5); }
   s32 spawnCommonEffectSet8(cUnit* unit) { return spawnCommonEffectSet(unit, 8); }
   void spawnCommonEffectSet9(cUnit* unit) { spawnCommonEffectSet(unit, 9); }
-  // The attack-node effect step of a weapon's move. Its contact effects come
-  // with the hit effects; until then the steps are counted.
-  void updateWeaponEffectTimer(cUnit* unit) { ++mWeaponTimerSteps; }
-  u32 mWeaponTimerSteps = 0;
+  // One list on the unit's joint nearest the point (nearer than 10000; from
+  // joint 1 when there are several), the point taken into the joint's space
+  // as the offset. Answers the handle, 0 when nothing was spawned.
+  static constexpr f32 kContactReachSq = 10000.0f, kMinScale = 0.0001f;
+  static constexpr u32 kContactMaskKeep = 0xFFF3CFFF;
+  s32 spawnContactEffectOnJoint(cResource* list, cUnit* unit, u32 attackerId, const ZeVector3& point,
+                                const ZeVector3& direction);
+  // A physics or hit contact: objects and weapons only; a weapon leaves a
+  // contact decal; set 0 of the hit unit on its nearest joint.
+  void onHavokContact(cUnit* unit, u32 attackerId, const ZeVector3& point, const ZeVector3& direction);
+  // The surface under a pawn's feet between `high` and `low` above it: on a
+  // water attribute (0x80000) the core splash of the mode (0 feet, 1, 2) at
+  // each leg above it or at the hit, and the step's sound. 1 when a surface
+  // was found, else 0.
+  static constexpr f32 kMotionShallow = 60.0f;
+  u32 spawnMotionEffect(cUnit* unit, f32 low, f32 high, u32 mode, s32 soundStep, bool turned);
+  // A shot's hit: set 4 at the point with mask B the hit flag word, the
+  // unit's decal of group 0 for that word, and the hit sound. Held weapons
+  // other than the blades and the stun rod, non-finite points and a zero
+  // flag word place nothing; the unit's effect timer restarts.
+  static constexpr u32 kBulletSet = 4;
+  void spawnBulletHit(cUnit* unit, const ZeVector3& point, const ZeVector3& direction, const u32* hitRecord);
+  // The weapon's move: the effect timer runs down; at 0 every active attack
+  // node that touched the stage spawns its shot hit.
+  void updateWeaponEffectTimer(cUnit* unit);
+  u32 mWeaponTimerSteps = 0;  // the timer steps of living weapons, counted
 
   // The collision spheres a running effect reports (a beam's body): the
   // number it holds answered, at most `max` written. Until the effect units
@@ -468,7 +509,14 @@ private:
   s32 placeOnOwner(uNoxEffect* effect, cUnit* owner, const ZeVector3& position, u32 placeKind, const SpawnPlace& place,
                    u32 moveLine);
   s32 journalOnUnit(u32 group, const EffectKey& key, const cResource* list, cUnit* unit, s32 joint,
-                    const ZeVector3& offset);
+                    const ZeVector3& offset, s32 handle = 0);
+  // spawnBulletHit without its journal record: the weapon timer's own contacts.
+  void placeBulletHit(cUnit* unit, const ZeVector3& point, const ZeVector3& direction, const u32* hitRecord);
+  // One journal record of a request (the common effects' callers read them).
+  void journal(RecordKind kind, cUnit* unit, const ZeVector3& position, const ZeVector3& vector, u32 flags,
+               u32 kindId, s32 extra = 0, const cResource* list = nullptr);
+  // The unit's own ground test: its surface attribute, 0 without a stage.
+  static u32 checkUnitGround(cUnit* unit);
   s32 mSphereHandle = 0;
   u32 mSphereNum = 0, mSphereTotal = 0;
   EffectSphere mSpheres[kEffectSphereMax];

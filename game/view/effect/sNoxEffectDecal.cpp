@@ -108,11 +108,6 @@ constexpr u32 kDecalNodeStopFlags = 0x000E0000u;
 // Normals whose x and z are both below this count as vertical.
 constexpr f32 kDecalVertical = 0.00001f;
 
-bool decalsEnabled() {
-  const cNoxMainState* state = cNoxMainState::get();
-  return !state || state->mAdhesionQuality != 0;
-}
-
 // v turned by `angle` about the unit axis k.
 ZeVector3 turnAbout(const ZeVector3& v, const ZeVector3& k, f32 angle) {
   const f32 c = std::cos(angle), s = std::sin(angle);
@@ -126,6 +121,11 @@ ZeVector3 unitNormalOf(const sCollision::CollectedHit& hit) {
 }
 
 }  // namespace
+
+bool sNoxEffect::decalsEnabled() {
+  const cNoxMainState* state = cNoxMainState::get();
+  return !state || state->mAdhesionQuality != 0;
+}
 
 void sNoxEffect::placeDecal(const AdhesionParam* param, const ZeVector3* point, const ZeVector3*,
                             const ZeVector4* rotation, const u32* hitWords, u32) {

@@ -14,10 +14,11 @@ s32 sNoxEffect::spawnOnUnit(u32 group, const cResource* list, cUnit* unit, s32 j
 }
 
 s32 sNoxEffect::journalOnUnit(u32 group, const EffectKey& key, const cResource* list, cUnit* unit, s32 joint,
-                              const ZeVector3& offset) {
+                              const ZeVector3& offset, s32 spawned) {
   static constexpr s32 kSpawnExtra[2] = {4, -1};
   Lock guard = lock();
-  const s32 handle = takeHandle();
+  // A spawned effect's request is noted under its own handle.
+  const s32 handle = spawned ? spawned : takeHandle();
   if (Record* r = nextRecord()) {
     r->mKind = kSpawnOnUnit;
     r->mKey = key;
@@ -31,16 +32,6 @@ s32 sNoxEffect::journalOnUnit(u32 group, const EffectKey& key, const cResource* 
     r->mpList = list;
   }
   return handle;
-}
-
-void sNoxEffect::spawnBulletHit(const ZeVector3& point, const ZeVector3& normal, u32 attr) {
-  Lock guard = lock();
-  if (Record* r = nextRecord()) {
-    r->mKind = kBulletHit;
-    r->mPosition = point;
-    r->mVector = normal;
-    r->mFlags = attr;
-  }
 }
 
 void sNoxEffect::playHitSurfaceSe(const ZeVector3& point, u32 attr) {
@@ -62,40 +53,4 @@ s32 sNoxEffect::spawnByIdAtMatrix(const EffectKey& key, const ZeMatrix& matrix) 
     r->mVector = ZeVector3(matrix[2][0], matrix[2][1], matrix[2][2]);
   }
   return handle;
-}
-
-void sNoxEffect::spawnUnitCommonEffects(cUnit* unit, const ZeVector3& point, const ZeVector3& normal, u32 surface) {
-  Lock guard = lock();
-  if (Record* r = nextRecord()) {
-    r->mKind = kUnitCommonEffects;
-    r->mUnit = unit;
-    r->mPosition = point;
-    r->mVector = normal;
-    r->mFlags = surface;
-  }
-}
-
-void sNoxEffect::spawnWeaponEffects(cUnit* weapon, const ZeMatrix& matrix, u32 flags) {
-  Lock guard = lock();
-  if (Record* r = nextRecord()) {
-    r->mKind = kWeaponEffects;
-    r->mUnit = weapon;
-    r->mFlags = flags;
-    r->mPosition = ZeVector3(matrix[3][0], matrix[3][1], matrix[3][2]);
-    r->mVector = ZeVector3(matrix[2][0], matrix[2][1], matrix[2][2]);
-  }
-}
-
-s32 sNoxEffect::spawnCommonEffectSet(cUnit* unit, u32 set, s32 joint) {
-  const uPawn* pawn = unit ? unit->castTo<uPawn>() : nullptr;
-  const rCommonEffect* resource = pawn ? pawn->mCommonEffectResource.getAs<rCommonEffect>() : nullptr;
-  const CommonEffectParam* param = resource ? resource->getParam(set) : nullptr;
-  if (!param) return 0;
-  s32 last = 0;
-  for (u32 n = 0; n < CommonEffectParam::kEffectNum; ++n) {
-    const cResource* list = param->getEffect(n);
-    if (!list) continue;
-    if (const s32 handle = spawnOnUnit(kCommonSetLine, list, unit, joint, ZeVector3(0, 0, 0))) last = handle;
-  }
-  return last;
 }

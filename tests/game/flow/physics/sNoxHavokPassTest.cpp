@@ -115,7 +115,6 @@ TEST(ShotPass, PierceDecidesHowManyPawnsTheShotPushes) {
     EXPECT_EQ(effect->mUnit.get(), crate.get());
     EXPECT_EQ(effect->mKindId, 0x070102F1u);
     passExpectNear(effect->mVector, {0, 0, 1000}, 0.1f, "end to start");
-    EXPECT_EQ(effect->mExtra, -1);
   }
 }
 
@@ -263,7 +262,7 @@ TEST(BlastPass, KnifeTimerPilesAndVibration) {
   Scene s;
   s.addFloor();
   uPlayer player;
-  uWpKnife knife;
+  uWp01 knife;  // effects follow contacts of weapon classes
   knife.setParent(&player, -1);
   auto crate = passStanding<PassCrate>(s, {1.0f, 0.5f, 0});
   auto pile = passStanding<PassPile>(s, {-1.0f, 0.5f, 0});
@@ -288,7 +287,7 @@ TEST(BlastPass, KnifeTimerPilesAndVibration) {
   for (u32 i = 0; i < s.mEffect.getRecordNum(); ++i) {
     const sNoxEffect::Record* r = s.mEffect.getRecord(i);
     EXPECT_EQ(r->mKind, sNoxEffect::kHavokContact);
-    EXPECT_EQ(r->mKindId, uWpKnife::DTI.getId());
+    EXPECT_EQ(r->mKindId, uWp01::DTI.getId());
     onCrate += r->mUnit.get() == crate.get();
     onPile += r->mUnit.get() == pile.get();
   }
