@@ -258,15 +258,16 @@ void sNoxNetwork::handleMatch(s32 code, u32 count, const u8* data) {
     mMatchResult = code;
     return;
   }
-  mMatchCount = s32(count > 15 ? 16 : count);
+  const s32 members = s32(count > 15 ? 16 : count);
+  mMatchCount = members;
   if (count < 2 || !data) {
     mMatchResult = -1;
     return;
   }
   bool own = false;
-  for (s32 i = 0; i < mMatchCount; ++i) {
+  for (s32 i = 0; i < members; ++i) {
     mMatchList[i] = data[i];
-    NETLOG(kNetLogError, "(%2d/%d) match member list: %d\n", i + 1, mMatchCount, s32(data[i]));
+    NETLOG(kNetLogError, "(%2d/%d) match member list: %d\n", i + 1, members, s32(data[i]));
     own = own || data[i] == mOwnMember;
   }
   if (!own) {
