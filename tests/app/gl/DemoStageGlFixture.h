@@ -10,10 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "core/app/sApp.h"
 #include "core/object/ZeObject.h"
+#include "game/flow/area/aDemo.h"
+#include "game/flow/area/aGame.h"
 #include "game/flow/system/sLoadMan.h"
+#include "game/view/area/sNoxArea.h"
+#include "platform/os/Clock.h"
 #include "render/camera/sCamera.h"
 #include "tests/app/gl/DemoTreeGlFixture.h"
+#include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tools/art/preview/PngFile.h"
 
 namespace demogl {
@@ -90,8 +96,38 @@ protected:
 
   gpu::GlControl* gl() { return gpu::glControl(sRender::get()->getDevice()); }
 
+  // The main system booted through the demo area into free play on `stage`
+  // (live progress `progress`) with player 0 of the class named
+  // `playerClass`; from then on each frame takes 1/60 s of `clock`, when
+  // one is given. Fails the test when a step does not come.
+  void playStage(const char* playerClass, s32 stage, s32 progress, os::ManualClock* clock = nullptr) {
+    ASSERT_NE(sApp::get(), nullptr);
+    sApp::get()->mbActive = true;
+    ASSERT_NE(startMain(), nullptr);
+    sNoxArea* areas = sNoxArea::get();
+    ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+    const ZeDTI* player = ZeDTI::findByName(playerClass, &ZeObject::DTI);
+    ASSERT_NE(player, nullptr) << playerClass;
+    gametest::startStorySession(player->getId(), stage, progress);
+    ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+    fs::create_directories(GW_ART_PREVIEW_DIR);
+    if (!clock) return;
+    mpClock = clock;
+    clock->keepTimeOnThisThread();
+    clock->setStepPerRead(10000);
+    mpMain->setClock(clock);
+  }
+  // Frames of 1/60 s each on the clock `playStage` was given.
+  void frames(u32 n) {
+    for (u32 i = 0; i < n; ++i) {
+      if (mpClock) mpClock->advance(os::kClockFrequency / 60);
+      mpMain->move();
+    }
+  }
+
   fs::path mTree;
   std::vector<u8> mEmptyArchive;
+  os::ManualClock* mpClock = nullptr;
 };
 
 }  // namespace demogl

@@ -43,14 +43,7 @@ protected:
 
   // Stage 100 played with Dorin as player 0, its fade-in over.
   void play() {
-    mApp.mbActive = true;
-    ASSERT_NE(startMain(), nullptr);
-    sNoxArea* areas = sNoxArea::get();
-    ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
-    const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-    ASSERT_NE(dorin, nullptr);
-    gametest::startStorySession(dorin->getId(), stagetool::kStageNo, 1100);
-    ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+    ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kStageNo, 1100));
     mpPlayer = sPlayer::get()->getPlayer(0);
     ASSERT_TRUE(mpPlayer && mpPlayer->mpModel);
     for (u32 i = 0; i < 90; ++i) mpMain->move();

@@ -26,13 +26,6 @@ namespace {
 
 class EnemiesGl : public demogl::DemoStageGl {
 protected:
-  void frames(u32 n) {
-    for (u32 i = 0; i < n; ++i) {
-      mClock.advance(os::kClockFrequency / 60);
-      mpMain->move();
-    }
-  }
-
   // The mean colour of the 5 x 5 pixels about a world point's pixel
   // through viewport 0's view and projection; false off the screen.
   bool colourAt(const std::vector<u8>& image, const ZeVector3& p, f32 rgb[3]) const {
@@ -53,18 +46,7 @@ protected:
 };
 
 TEST_F(EnemiesGl, TheTwoHumanoidsStandInViewOfTheStart) {
-  mApp.mbActive = true;
-  ASSERT_NE(startMain(), nullptr);
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 100, 1100);
-  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
-  std::filesystem::create_directories(GW_ART_PREVIEW_DIR);
-  mClock.keepTimeOnThisThread();
-  mClock.setStepPerRead(10000);
-  mpMain->setClock(&mClock);
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
 
   frames(120);  // the fade-in
   const std::vector<u8> picture = demogl::capturePresented("enemies_start", &mW, &mH);

@@ -31,13 +31,6 @@ constexpr u32 kScanW = 0x11;
 
 class PartnerGl : public demogl::DemoStageGl {
 protected:
-  void frame() {
-    mClock.advance(os::kClockFrequency / 60);
-    mpMain->move();
-  }
-  void frames(u32 n) {
-    for (u32 i = 0; i < n; ++i) frame();
-  }
   std::vector<u8> capture(const char* name) {
     return demogl::capturePresented(std::string("partner_") + name, &mW, &mH);
   }
@@ -51,18 +44,7 @@ protected:
 };
 
 TEST_F(PartnerGl, ThePartnerWalksUpBehindPlayerZeroAndThePicturesSettle) {
-  mApp.mbActive = true;
-  ASSERT_NE(startMain(), nullptr);
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 100, 1100);
-  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
-  std::filesystem::create_directories(GW_ART_PREVIEW_DIR);
-  mClock.keepTimeOnThisThread();
-  mClock.setStepPerRead(10000);
-  mpMain->setClock(&mClock);
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   uPlayer* leader = sPlayer::get()->getPlayer(0);
   uPlayer* partner = sPlayer::get()->getPlayer(1);
   ASSERT_TRUE(leader && partner);
