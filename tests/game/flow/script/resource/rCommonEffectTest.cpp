@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
@@ -127,6 +130,21 @@ TEST(CommonEffects, TheDocumentKeepsTheEntriesAndLoadsTheirListsByPath) {
     ZeMemoryStream stream(bytes->data(), u32(bytes->size()), ZeMemoryStream::kReadable);
     EXPECT_FALSE(target.load(&stream));
     EXPECT_EQ(target.getParamNum(), 0u);
+  }
+}
+
+// The fuzz targets start from the firearms' files as the demo kit writes them.
+TEST(CommonEffects, TheFuzzSeedsAreTheKitsFirearmFiles) {
+  const struct {
+    const char* mTarget;
+    std::vector<u8> mBytes;
+  } seeds[] = {{"rCommonEffect/wp02.cef", stagetool::shotEffectFile()},
+               {"rAdhesion/wp_hand.adh", stagetool::shotHoleAdhesionFile()}};
+  for (const auto& seed : seeds) {
+    ASSERT_FALSE(seed.mBytes.empty()) << seed.mTarget;
+    std::ifstream in(std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/" + seed.mTarget, std::ios::binary);
+    const std::vector<u8> held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(held, seed.mBytes) << seed.mTarget;
   }
 }
 
