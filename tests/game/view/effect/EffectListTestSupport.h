@@ -49,15 +49,19 @@ inline std::vector<uNoxEffect*> listed() {
   return out;
 }
 
-// The listed effects playing the key's list.
-inline std::vector<uNoxEffect*> listedOf(const sNoxEffect::EffectKey& key) {
+// Whether the effect plays the key's list.
+inline bool plays(const uNoxEffect* effect, const sNoxEffect::EffectKey& key) {
   ZeString path;
   sNoxEffect::makeEffectPath(path, key);
+  const cResource* list = effect ? effect->getEffectList() : nullptr;
+  return list && path.getLength() && std::string(list->mPath) == path.getText();
+}
+
+// The listed effects playing the key's list.
+inline std::vector<uNoxEffect*> listedOf(const sNoxEffect::EffectKey& key) {
   std::vector<uNoxEffect*> out;
-  for (uNoxEffect* e : listed()) {
-    const cResource* list = e->getEffectList();
-    if (list && path.getLength() && std::string(list->mPath) == path.getText()) out.push_back(e);
-  }
+  for (uNoxEffect* e : listed())
+    if (plays(e, key)) out.push_back(e);
   return out;
 }
 
