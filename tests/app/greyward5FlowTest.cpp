@@ -63,6 +63,11 @@
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "game/view/effect/sNoxEffect.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/uNoxEffect.h"
+#include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/item/cItemManager.h"
+#include "render/decal/uAdhesion.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeomMath.h"
 #include "game/view/camera/sNoxCamera.h"
@@ -259,6 +264,12 @@ protected:
     sUnit::MoveLine* units = sUnit::get()->getLine(line);
     for (cUnit* unit = units ? units->getTop() : nullptr; unit; unit = unit->mpNext)
       if (unit->getDTI() == &dti && unit->isAlive()) return unit;
+    return nullptr;
+  }
+  // The first live unit of that class on any move line.
+  static cUnit* liveUnitOnAnyLine(const ZeDTI& dti) {
+    for (u32 line = 0; line < sUnit::kLineNum; ++line)
+      if (cUnit* unit = liveUnitOn(dti, line)) return unit;
     return nullptr;
   }
   // The passes of that name begun in the frame's contexts.
@@ -1924,6 +1935,70 @@ TEST_F(Greyward5Flow, StageOneHundredsTwoHumanoidsStandOnTheFloorNearTheirPlaces
     EXPECT_EQ(montage->getMontageNum(), stagetool::kEnemyMontageNum);
     EXPECT_LT(u32(em->mMontageNo), stagetool::kEnemyMontageNum);
   }
+}
+
+// Player 0 fires ten handgun shots at the east wall of stage 100: each shot
+// that meets the wall leaves a shot hole (a decal group of the shared decal
+// unit, on the wall's plane) and the weapon's spark burst at the hit. The
+// holes appear over 0.1 s, stay 5 s and fade over 1 s: 5.6 s after the last
+// shot each stands at half its alpha of 200, and after 6.1 s all are gone.
+TEST_F(Greyward5Flow, PlayerZerosShotsAtTheWallLeaveHolesThatFade) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  sNoxEffect* effects = sNoxEffect::get();
+  sNoxCollision* collision = sNoxCollision::get();
+  ASSERT_TRUE(player && effects && collision);
+  // The lot's handgun, lying in the yard, put in player 0's hands as a pick-up would.
+  uWeapon* gun = static_cast<uWeapon*>(liveUnitOnAnyLine(*ZeDTI::findByName("uWp02", &ZeObject::DTI)));
+  ASSERT_NE(gun, nullptr);
+  ASSERT_NE(gun->mAdhesionResource.get(), nullptr) << "the handgun's shot holes did not load";
+  gun->setParentWork(player);
+  cItem entry;
+  entry.Id = 0x102;
+  const ZeVector3 origin = player->mPos + ZeVector3(0, 140, 0);
+  ZeVector3 wall;
+  ZePlane plane;
+  sNoxCollision::HitPolygon polygon;
+  ASSERT_NE(collision->checkLine(ZeSegment(origin, origin + ZeVector3(8000, 0, 0)), &wall, &plane, &polygon, 2,
+                                 sNoxCollision::kAllAttrMask, 1),
+            0u);
+  ASSERT_GT(wall.x, 1500.0f) << "no east wall ahead of player 0";
+  const u32 before = effects->getAdhParamNum();
+  u32 sparks = 0;
+  for (u32 shot = 0; shot < 10; ++shot) {
+    const f32 spread = (f32(shot) - 4.5f) * 20.0f;
+    gun->fire(&entry, origin, ZeVector3(wall.x, origin.y + spread, wall.z + spread));
+    for (u32 f = 0; f < 6; ++f) {
+      frame();
+      for (s32 h = 1; h <= 4096; ++h)
+        if (const uNoxEffect* e = effects->findOwnerEffect(h); e && e->getMoveLine() == sNoxEffect::kCommonSetLine)
+          ++sparks;
+    }
+  }
+  const u32 groups = effects->getAdhParamNum() - before;
+  EXPECT_GE(groups, 10u) << "a hole for every shot";
+  uAdhesion* unit = effects->getAdhesionUnit();
+  ASSERT_NE(unit, nullptr);
+  u32 decals = 0;
+  for (u32 n = before; n < effects->getAdhParamNum(); ++n) {
+    const sNoxEffect::ADHParam* group = effects->getAdhParam(n);
+    ASSERT_NE(group, nullptr);
+    EXPECT_GT(group->mHitPos.x, wall.x - 5.0f) << "the hole is on the wall";
+    EXPECT_GE(group->mAdhNum, 1u);
+    decals += group->mAdhNum;
+  }
+  EXPECT_GE(decals, 10u);
+  EXPECT_GT(sparks, 0u) << "no spark burst at the hits";
+  // 5.6 s after the last shot: half the alpha.
+  const f32 lastTimer = effects->getAdhParam(effects->getAdhParamNum() - 1)->mFadeTimer;
+  runUntil([&] { return effects->getAdhParam(effects->getAdhParamNum() - 1)->mFadeTimer >= 5.6f; }, 2000);
+  const sNoxEffect::ADHParam* last = effects->getAdhParam(effects->getAdhParamNum() - 1);
+  ASSERT_GE(last->mFadeTimer, 5.6f) << "from " << lastTimer;
+  const AdhesionRecord* record = unit->getRecord(s32(last->mAdhNo[0]));
+  ASSERT_NE(record, nullptr);
+  EXPECT_NEAR(f32(record->mColor >> 24), 100.0f, 8.0f);
+  runUntil([&] { return effects->getAdhParamNum() == before; }, 120);
+  EXPECT_EQ(effects->getAdhParamNum(), before) << "the holes outlived their fade";
 }
 
 }  // namespace

@@ -429,10 +429,24 @@ TechniqueSpec occlusion() {
 // fixed point rather than texel positions. Matrices arrive
 // transposed (row-vector matrices stored column by column): read row-major,
 // the matrix goes on the left.
-StageSpec primVertex() {
+// A decal's vertices (the batcher's shader mode 5, which only the decal
+// flags select) carry the unit normal and tangent in the two byte quads and
+// their texture coordinates normalised in 4.12 fixed point; they are always
+// in the world.
+StageSpec primVertex(bool decal = false) {
   StageSpec s;
   s.blocks = {{"cbQdPrimVertex", {"InvViewportSize", "InvTextureSize", "gQdViewProj"}}};
   s.inputs = {{"POSITION", 0, 0}, {"COLOR", 0, 1}, {"TEXCOORD", 0, 2}, {"TEXCOORD", 1, 3}, {"TEXCOORD", 2, 4}};
+  const char* const world = "  gl_Position = gQdViewProj * vec4(aPosition, 1.0);\n";
+  const std::string place =
+      decal ? std::string("  vTexCoord = aTexCoord.xy * (32767.0 / 4096.0);\n") + world
+            : std::string("  vTexCoord = aBytes1.x == 1u && aBytes1.y == 1u ? aTexCoord.xy * (32767.0 / 4096.0)\n"
+                          "                                                : aTexCoord.xy * 32767.0 * InvTextureSize.xy;\n"
+                          "  if (aBytes1.y != 0u) {\n"
+                          "    vec2 at = 2.0 * aPosition.xy * InvViewportSize.xy + vec2(-1.0, 1.0) + InvViewportSize.zw;\n"
+                          "    gl_Position = vec4(at, aPosition.z, 1.0);\n"
+                          "  } else {\n  ") +
+                  world + "  }\n";
   s.body = std::string("layout(location = 0) in vec3 aPosition;\n"
                        "layout(location = 1) in vec4 aColour;\n"
                        "layout(location = 2) in vec4 aTexCoord;\n"
@@ -441,24 +455,16 @@ StageSpec primVertex() {
                        "out vec4 vColour;\n"
                        "out vec2 vTexCoord;\n"
                        "void main() {\n"
-                       "  vColour = aColour;\n"
-                       "  vTexCoord = aBytes1.x == 1u && aBytes1.y == 1u ? aTexCoord.xy * (32767.0 / 4096.0)\n"
-                       "                                                : aTexCoord.xy * 32767.0 * InvTextureSize.xy;\n"
-                       "  if (aBytes1.y != 0u) {\n"
-                       "    vec2 at = 2.0 * aPosition.xy * InvViewportSize.xy + vec2(-1.0, 1.0) + InvViewportSize.zw;\n"
-                       "    gl_Position = vec4(at, aPosition.z, 1.0);\n"
-                       "  } else {\n"
-                       "    gl_Position = gQdViewProj * vec4(aPosition, 1.0);\n"
-                       "  }\n") +
-           kClipFixup + "}\n";
+                       "  vColour = aColour;\n") +
+           place + kClipFixup + "}\n";
   return s;
 }
 
 // Digits of the 2,880 variations, lowest first: 0 the colour-only bit of the
 // batch word, 1 the base texture (none, plain, encoded), 2 normal map, 3 mask
 // map, 4 digit four of the flags, 5 the shader mode, 6 fog, 7 digit seven.
-// Only the base texture changes the shaders so far; every mode draws as
-// mode 0.
+// The base texture changes the pixel stage; mode 5 (decals) takes the
+// decal's vertex stage; every mode else draws as mode 0.
 TechniqueSpec primStandard() {
   TechniqueSpec t;
   t.name = "tQdPrimStandard";
@@ -471,10 +477,14 @@ TechniqueSpec primStandard() {
                 {"QD_PRIM_FOG", 480, {"OFF", "VERTEX", "PIXEL"}},
                 {"QD_PRIM_DIGIT7", 1440, {"OFF", "ON"}}};
   t.variations = 2880;
-  t.vertex = {primVertex()};
+  t.vertex = {primVertex(), primVertex(true)};
   t.pixel = {quadPixel({}, {}, "vColour"),
              quadPixel({}, {{"QdPrimBaseLinearSampler"}}, "vColour * texture(QdPrimBaseLinearSampler, vTexCoord)")};
-  for (u32 v = 0; v < t.variations; ++v) t.pixelOf.push_back((v / 2) % 3 != 0 ? 1 : 0);
+  constexpr u32 kDecalMode = 5;
+  for (u32 v = 0; v < t.variations; ++v) {
+    t.pixelOf.push_back((v / 2) % 3 != 0 ? 1 : 0);
+    t.vertexOf.push_back((v / 48) % 10 == kDecalMode ? 1 : 0);
+  }
   return t;
 }
 

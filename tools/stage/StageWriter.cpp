@@ -46,6 +46,7 @@
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/model/CharacterTables.h"
+#include "tools/stage/StageWeaponEffects.h"
 #include "tools/sound/CharacterSounds.h"
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageEnemies.h"
@@ -570,9 +571,10 @@ std::vector<Entry> stageEntries(s32 stage) {
   // One level, two collision meshes: the players' (every triangle with the
   // floor attribute the ground probes and push-outs select on, and the
   // ground attribute of its surface the footsteps read) and the effects'
-  // (no attribute).
+  // (no attribute; the same ground attribute, which a shot's hit on it
+  // carries as the flag word its sparks and hole are chosen by).
   add(kCollisionScr, "rCollision", SbcBuilder::build(courtyard::collisionMesh(kFloorAttr, &surfaceGround)));
-  add(kCollisionEff, "rCollision", SbcBuilder::build(courtyard::collisionMesh(0)));
+  add(kCollisionEff, "rCollision", SbcBuilder::build(courtyard::collisionMesh(0, &surfaceGround)));
   add(kNavMesh, "rNavigationMesh", navigationMesh());
   add(kWayPoints, "rAIWayPoint", wayPoints());
   add(kMotionList, "rMotionList", motionWriter::sampleList());
@@ -925,7 +927,7 @@ bool writeStage100(const std::string& root) {
   return ArcWriter::writeFile(stage, buildArchive(stageEntries())) &&
          ArcWriter::writeFile(event, buildArchive(eventEntries())) && ArcWriter().write(object) &&
          writeActionButtonArt(root) && writeEnvSystemFiles(root) &&
-         writeLightLinkSystemFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
+         writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
          writeEnemyResourceFiles(root);
 }
 

@@ -34,7 +34,7 @@ sNoxEffect::EffectKey keyOf(u32 number) {
 }
 
 void spawnAt(u32 number, const ZeVector3& at) {
-  if (sNoxEffect* effects = sNoxEffect::get()) effects->recordSpawnById(keyOf(number), at, {0, 0, 0}, 0, {});
+  if (sNoxEffect* effects = sNoxEffect::get()) effects->spawnById(keyOf(number), at, {0, 0, 0}, 4, sNoxEffect::SpawnParam());
 }
 
 ZeVector3 jointPos(uWeapon& weapon, s32 joint) {

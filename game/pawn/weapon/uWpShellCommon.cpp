@@ -115,6 +115,9 @@ bool uWpShellCommon::stepSegment() {
     node->setOffset(1, end);
     node->setUnit(this);
     node->mContactByte = 1;
+    // The segment takes part in this frame's hit test (the weapon's last
+    // pass leaves every attack node out again).
+    node->mEntry = true;
   }
   cUnit* owner = getParentWork();
   setRay(from, end, owner ? owner : this, 1, false);

@@ -8,7 +8,6 @@
 #include "game/view/sound/sNoxSound.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWpShell.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
@@ -19,6 +18,8 @@ namespace wp_shell_impact {
 constexpr u32 kEffectSurfaceShell = 85;
 constexpr u32 kBoltEffectKind = 5, kBoltEffectId = 74, kBoltEffectFirst = 3, kBoltEffectLast = 5;
 constexpr f32 kUpNormal = 0.9f;
+// The effects stand along their direction.
+constexpr u8 kSpawnAxisType = 4;
 constexpr f32 kSurfaceTilt = 0.785398185f;
 // Explosion value words: the two near nodes, the two far nodes, the special node's.
 constexpr u32 kValueNear = 15, kValueNearSpecial = 79, kValueFar = 0xFFFF09B0u, kValueFarSpecial = 0xFFFF09F0u;
@@ -35,10 +36,6 @@ sNoxEffect::EffectKey coreKey(u32 number) {
   sNoxEffect::EffectKey key;
   key.mWord[3] = number;
   return key;
-}
-
-ZeVector3 anglesFacing(const ZeVector3& dir) {
-  return ZeVector3(-cSub::pitchOfVector(dir), cSub::yawOfVector(dir), 0.0f);
 }
 
 ZeVector3 normalised(const ZeVector3& v) {
@@ -81,7 +78,7 @@ void uWpShell::handleImpact(Impact& impact) {
             key.mWord[0] = kBoltEffectKind;
             key.mWord[2] = kBoltEffectId;
             key.mWord[3] = n;
-            effects->recordSpawnById(key, mPos, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock());
+            effects->spawnById(key, mPos, ZeVector3(0, 0, 0), kSpawnAxisType, sNoxEffect::SpawnParam());
           }
         }
         if (!quiet && mExplode) playImpactSe();
@@ -100,7 +97,7 @@ void uWpShell::handleImpact(Impact& impact) {
           const ZeVector3 at = impact.mbStruck ? impact.mStruckPoint : mPos;
           for (s32 n : mHitEffectNo)
             if (n != kNoEffect)
-              effects->recordSpawnById(coreKey(u32(n)), at, anglesFacing(world * -1.0f), 0, sNoxEffect::SpawnBlock());
+              effects->spawnById(coreKey(u32(n)), at, world * -1.0f, kSpawnAxisType, sNoxEffect::SpawnParam());
         }
         if (explodes) playImpactSe();
       }
@@ -141,8 +138,9 @@ void uWpShell::spawnWallEffect(const Impact& impact) {
   const ZeVector3 flight = normalised(mPos - mHistory[0].mPos);
   const ZeVector3 facing = impact.mNormal.y > kUpNormal || mSurfaceHit ? tiltedNormal(impact.mNormal, flight)
                                                                         : flight * -1.0f;
-  effects->recordSpawnById(coreKey(kEffectSurfaceShell), impact.mPoint, anglesFacing(facing), 0, sNoxEffect::SpawnBlock());
-  effects->playHitSurfaceSe(impact.mPoint, impact.mAttr);
+  effects->spawnById(coreKey(kEffectSurfaceShell), impact.mPoint, facing, kSpawnAxisType, sNoxEffect::SpawnParam());
+  const u32 hit[sNoxCollision::HitPolygon::kWordNum] = {impact.mAttr};
+  effects->playHitSound(this, impact.mPoint, impact.mNormal, hit);
 }
 
 void uWpShell::playImpactSe() {

@@ -483,6 +483,8 @@ public:
   static constexpr u32 kListMax = 512;
   s32 registerEffect(uNoxEffect* effect);
   u32 getEffectNum() const { return mEffectNum; }
+  // The oldest listed effect; the others follow by their list link.
+  uNoxEffect* getEffectTop() const { return mpEffectTop; }
   // The main system's stop bit that holds every effect line and the decal fades.
   static constexpr u32 kStopEffects = 0x8000000;
   // Each frame: dead parents detached, dead effects killed, every listed

@@ -15,6 +15,7 @@
 #include "game/pawn/hit/cHitTree.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/pawn/weapon/uWpShellCommon.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/sound/sNoxSound.h"
@@ -52,6 +53,15 @@ cUnit* ownerOf(cUnit* unit) {
     if (cUnit* parent = work->getParentWork()) return parent;
   const uCoord* coord = unit ? unit->castTo<uCoord>() : nullptr;
   return coord ? coord->getParent() : nullptr;
+}
+
+// A pooled shot carries no effects of its own: its hits show its firing
+// weapon's (the shot's parent work while that weapon lives).
+cUnit* effectSourceOf(cUnit* unit) {
+  if (!unit || !unit->isKindOf(&uWpShellCommon::DTI)) return unit;
+  const uWork* shot = unit->castTo<uWork>();
+  cUnit* weapon = shot ? shot->getParentWork() : nullptr;
+  return weapon && weapon->isAlive() && weapon->castTo<uPawn>() ? weapon : unit;
 }
 
 uPlayer* asPlayer(cUnit* unit) { return unit && kindOf(classIdOf(unit)) == kClassKindPlayer ? unit->castTo<uPlayer>() : nullptr; }
@@ -400,12 +410,15 @@ void sNoxEffect::placeBulletHit(cUnit* unit, const ZeVector3& point, const ZeVec
       unit->getDTI() != &uWp23::DTI && unit->getDTI() != &uWp24::DTI && unit->getDTI() != &uWp22::DTI)
     return;
   const u32 flags = flagWordOf(hitRecord);
-  const CommonEffectParam* set = commonSet(unit, kBulletSet);
-  if (!set || !flags) return;
+  cUnit* source = effectSourceOf(unit);
+  const CommonEffectParam* set = commonSet(source, kBulletSet);
+  uPawn* pawn = unit->castTo<uPawn>();
+  const uPawn* sourcePawn = source->castTo<uPawn>();
+  cResource* resource = sourcePawn ? sourcePawn->mAdhesionResource.get() : nullptr;
+  // A weapon whose common effects hold no shot set still leaves its mark.
+  if ((!set && !resource) || !flags) return;
   const SpawnParam param = maskB(flags);
   spawnEach(set, [&](cResource* list) { return spawnEffect(list, point, direction, 2, param, kCommonSetLine); });
-  uPawn* pawn = unit->castTo<uPawn>();
-  cResource* resource = pawn ? pawn->mAdhesionResource.get() : nullptr;
   if (const rAdhesion* decals = resource ? resource->castTo<rAdhesion>() : nullptr) {
     addResource(resource);
     placeDecal(decals->getParam(0, flags), &point, &direction, nullptr, hitRecord);
@@ -428,7 +441,9 @@ void sNoxEffect::updateWeaponEffectTimer(cUnit* unit) {
   for (u32 n = 0;; ++n) {
     cHitTree::Node* node = pawn->mHit.getNode(n);
     if (!node) break;
-    const cAtkParam* block = node->isAttack() && node->mEntry && !node->mFlagByte ? node->getAtkParam() : nullptr;
+    // Active: entered into this frame's hit test. The weapon's pass before
+    // this one has already switched its attack nodes off for the next frame.
+    const cAtkParam* block = node->isAttack() && node->mActiveOld && !node->mFlagByte ? node->getAtkParam() : nullptr;
     if (!block || !block->mStageHit) continue;
     u32 words[sNoxCollision::HitPolygon::kWordNum] = {};
     for (u32 i = 0; i < 3; ++i) words[i] = u32(block->mStageAttr[i]);

@@ -11,6 +11,7 @@
 #include "geometry/collision/sCollisionNode.h"
 #include "geometry/collision/sCollisionQuery.h"
 #include "render/decal/uAdhesion.h"
+#include "render/prim/sPrim.h"
 #include "render/resource/rTexture.h"
 
 ZE_DTI_DEFINE(sNoxEffect::ADHParam, AdhesionParam, 0, 0)
@@ -230,8 +231,9 @@ void sNoxEffect::placeDecalAt(const AdhesionParam* param, const u32*, const ZeVe
                       param->getMaskMap() ? param->getMaskMap()->castTo<rTexture>() : nullptr);
     unit->setDecalColor(n, group->mDecalColor);
     unit->setParams(n, 0.0f, 0, f32(param->specular_pow), 0.0f, 0.0f);
-    // The engine keeps no draw-state word of its own for decals: its part is 0.
-    unit->setDrawStates(n, 0, kDecalDrawFlags);
+    // The primitive system's default state words (its blend: source alpha
+    // over the inverse), the flags word with the decal bits added.
+    unit->setDrawStates(n, sPrim::DefaultParam.mWord0, sPrim::DefaultParam.mWord1 | kDecalDrawFlags);
     unit->setIntensity(n, u16(param->Intensity.mStart * 255.0f));
     unit->setVertexByte(n, u8(param->ParallaxDepth));
     unit->setVertexShort(n, -1);

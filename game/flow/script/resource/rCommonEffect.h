@@ -1,14 +1,12 @@
-// The common effects of a pawn ("cef", object document with tag 0):
-// entries of up to eight effect lists each, which the pawns hand to the
-// effect system; entry 7 lists the effects a pawn keeps running while it
-// lives. The entries' references are not in the document yet (no property
-// type holds a resource). The editable form is rCommonEffectXml.
+// The common effects of a pawn ("cef", object document with tag 0): the
+// "mArray" of entries, each up to eight effect lists ("EFL") that the pawns
+// hand to the effect system; entry 7 lists the effects a pawn keeps running
+// while it lives. The editable form is rCommonEffectXml.
 #pragma once
 
-#include <algorithm>
 #include <array>
-#include <vector>
 
+#include "core/object/ZeArray.h"
 #include "game/flow/script/resource/cGameResource.h"
 #include "resource/cResourceRef.h"
 
@@ -29,6 +27,10 @@ public:
   void setEffect(u32 n, cResource* list) {
     if (n < kEffectNum) mEffect[n].set(list);
   }
+  // The "EFL" array's accessors: always eight.
+  void setEffectAt(cResource* list, u32 n) { setEffect(n, list); }
+  u32 getEffectNum() const { return kEffectNum; }
+  void registerProperties(ZePropertyList* list) override;
   // Each list held in its editable form gives way to its binary form.
   void holdBinaryForms() {
     for (cResourceRef& list : mEffect) cGameResource::holdBinaryForm(list);
@@ -48,22 +50,27 @@ public:
 
   static constexpr u32 kNewParamNum = 10;  // the empty entries of a new resource
 
-  rCommonEffect() : mParam(kNewParamNum) { mAttr = kAttr; }
+  rCommonEffect();
+  ~rCommonEffect() override { mArray.deleteAll(); }
+  rCommonEffect(const rCommonEffect&) = delete;
+  rCommonEffect& operator=(const rCommonEffect&) = delete;
   void registerProperties(ZePropertyList* list) override;
   const char* getExtension() override { return kExtension; }  // slot 6
   bool load(ZeStream* stream) override;                        // slot 8
   bool save(ZeStream* stream) override;                        // slot 9: the serializer's result
   void unload() override { clearRecords(); }                   // slot 11
 
-  void clearRecords() { mParam.clear(); }
-  bool checkRecords() { return true; }
+  void clearRecords();
+  // A document's entries must all be entries.
+  bool checkRecords();
   // Entry n; null out of range.
-  const CommonEffectParam* getParam(u32 n) const { return n < mParam.size() ? &mParam[n] : nullptr; }
-  CommonEffectParam& addParam() { return mParam.emplace_back(); }
+  const CommonEffectParam* getParam(u32 n) const { return cGameResource::recordAt<CommonEffectParam>(mArray, n); }
+  CommonEffectParam& addParam();
+  u32 getParamNum() const { return mArray.mLength; }
 
 private:
   friend class rCommonEffectXml;
-  std::vector<CommonEffectParam> mParam;
+  ZeArray mArray;
 };
 
 // The editable form ("cef.xml", root "rCommonEffect"). Its binary form is
@@ -76,11 +83,13 @@ public:
   // Entry n of the twin becomes entry n of the binary form (10 at least),
   // each list in its binary form.
   void lendRecords(rCommonEffect& binary) {
-    binary.mParam.assign(std::max<size_t>(kNewParamNum, mParam.size()), CommonEffectParam());
-    for (size_t n = 0; n < mParam.size(); ++n) {
-      binary.mParam[n] = mParam[n];
-      binary.mParam[n].holdBinaryForms();
+    binary.clearRecords();
+    const u32 num = mArray.mLength > kNewParamNum ? mArray.mLength : kNewParamNum;
+    for (u32 n = 0; n < num; ++n) {
+      CommonEffectParam& copy = binary.addParam();
+      if (const CommonEffectParam* entry = getParam(n)) copy = *entry;
+      copy.holdBinaryForms();
     }
   }
-  void takeRecordsBack(rCommonEffect& binary) { binary.mParam.clear(); }
+  void takeRecordsBack(rCommonEffect& binary) { binary.clearRecords(); }
 };

@@ -14,7 +14,9 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "game/pawn/weapon/uWpEnemyHeld.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 namespace {
 
@@ -55,13 +57,20 @@ protected:
   static bool entered(uWeapon* w, u32 n) { return w->mHit.getNode(n)->mEntry; }
   u32 seCount() const { return mSound->mSeRequestNum; }
   s32 lastSe() const { return mSound->mLastSe.mRequest; }
-  // The variants of effect list 90 spawned by position, in order.
+  void SetUp() override {
+    shelltest::ShellRig::SetUp();
+    for (u32 v = 0; v < kBurstVariants; ++v) mLists.add(wp_enemy::effectKeyOf(90, v));
+  }
+  // The variants of effect list 90 spawned, in spawn order.
   std::vector<u32> burstVariants() const {
     std::vector<u32> out;
-    for (const sNoxEffect::Record* r : records(sNoxEffect::kSpawnById))
-      if (r->mKey.mWord[2] == 90) out.push_back(r->mKey.mWord[3]);
+    for (const uNoxEffect* e : effecttest::listed())
+      for (u32 v = 0; v < kBurstVariants; ++v)
+        if (effecttest::plays(e, wp_enemy::effectKeyOf(90, v))) out.push_back(v);
     return out;
   }
+  static constexpr u32 kBurstVariants = 8;
+  effecttest::KeyLists mLists;
 };
 
 // Either sideways component arms node 0 (a throw along one axis included);

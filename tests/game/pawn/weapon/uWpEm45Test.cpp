@@ -13,8 +13,22 @@
 #include "render/resource/rModelMontage.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 namespace {
+
+// Enemy 45's effect n, (3, 0, 69, n).
+sNoxEffect::EffectKey em45Key(u32 number) {
+  sNoxEffect::EffectKey key;
+  key.mWord[0] = 3;
+  key.mWord[2] = 69;
+  key.mWord[3] = number;
+  return key;
+}
+// The list files of the effects the tests look for, so that their spawns make units.
+void addEm45Lists(effecttest::KeyLists& lists) {
+  for (const u32 n : {35u, 39u, 40u, 63u, 64u, 65u}) lists.add(em45Key(n));
+}
 
 TEST(HeldWeaponSettings, LifeAndHitGroupsOfEachClass) {
   uWp78 wp78;
@@ -75,6 +89,7 @@ protected:
     mClub.setResource(mMontage, 0);
     ASSERT_TRUE(mClub.mHit.createTable(2, true));
     mpPlayer = hold(nullptr, weapontest::Holder::kMan);
+    addEm45Lists(mLists);
   }
   void TearDown() override {
     mClub.mSoundResource.release();
@@ -90,12 +105,9 @@ protected:
     record->DmgPoint = points;
     mClub.moveActive();
   }
-  u32 spawnsOf(u32 number) const {
-    u32 n = 0;
-    for (const sNoxEffect::Record* r : records(sNoxEffect::kSpawnById))
-      n += r->mKey.mWord[0] == 3 && r->mKey.mWord[2] == 69 && r->mKey.mWord[3] == number;
-    return n;
-  }
+  // Enemy-45 effects spawned at a point.
+  u32 spawnsOf(u32 number) const { return u32(effecttest::listedOf(em45Key(number)).size()); }
+  effecttest::KeyLists mLists;
 
   uWp78 mClub;
   uPlayer* mpPlayer = nullptr;
@@ -227,7 +239,11 @@ protected:
       ASSERT_TRUE(w->mHit.createTable(6, true));
     }
     mpPlayer = hold(nullptr, weapontest::Holder::kMan);
+    addEm45Lists(mLists);
   }
+  // Enemy-45 effects spawned at a point.
+  u32 spawnsOf(u32 number) const { return u32(effecttest::listedOf(em45Key(number)).size()); }
+  effecttest::KeyLists mLists;
   // Enemy-45 effects (3, 0, 69, n) of a record kind.
   u32 effectsOf(sNoxEffect::RecordKind kind, u32 number) const {
     u32 n = 0;
@@ -291,15 +307,15 @@ TEST_F(Em45Weapons, ThePoleSparksWhereItTouchesAJeepInEveryStep) {
     wp_enemy::setStateOf(mPole, step);
     mPole.moveActive();
   }
-  ASSERT_EQ(effectsOf(sNoxEffect::kSpawnById, 39), 3u);
-  EXPECT_EQ(records(sNoxEffect::kSpawnById).back()->mPosition, ZeVector3(10, 20, 30));
+  ASSERT_EQ(spawnsOf(39), 3u);
+  EXPECT_EQ(effecttest::listedOf(em45Key(39)).back()->mPlacePos, ZeVector3(10, 20, 30));
   jeep.setMode(3);
   mPole.moveActive();
   uPawn* other = enemy();
   other->setMode(2);
   mPole.mHit.mpVictim = other;
   mPole.moveActive();
-  EXPECT_EQ(effectsOf(sNoxEffect::kSpawnById, 39), 3u) << "a contact of kind 1 or 2, with a jeep only";
+  EXPECT_EQ(spawnsOf(39), 3u) << "a contact of kind 1 or 2, with a jeep only";
 }
 
 TEST_F(Em45Weapons, TheThirdWeaponStrikesBreaksUnderBlowsAndGoesOnceSettled) {
@@ -309,7 +325,7 @@ TEST_F(Em45Weapons, TheThirdWeaponStrikesBreaksUnderBlowsAndGoesOnceSettled) {
   mThird.mbAttack = 1;
   mThird.mHit.mpVictim = struck;
   mThird.moveActive();
-  EXPECT_EQ(effectsOf(sNoxEffect::kSpawnById, 35), 1u);
+  EXPECT_EQ(spawnsOf(35), 1u);
   EXPECT_EQ(mThird.mbEraseRequest, 1);
 
   // A player's blows: the break once its life is gone.

@@ -60,8 +60,11 @@ TEST_F(CommonShell, ATargetPastOneStepTakesTwoFramesAndTheShotReturnsTwentyFrame
   EXPECT_EQ(node()->getOffset(0).x, 0.0f);
   EXPECT_EQ(node()->getOffset(1).x, 800.0f);
   EXPECT_EQ(node()->mContactByte, 1);
+  EXPECT_TRUE(node()->mEntry) << "the segment takes part in the frame's hit test";
   EXPECT_EQ(rays(), 0u);
+  node()->mEntry = false;  // the weapon's last pass
   shot().moveActive();
+  EXPECT_TRUE(node()->mEntry) << "each new segment again";
   EXPECT_EQ(shot().getStep(), uWpShellCommon::kStageContact);
   EXPECT_EQ(shot().mPos.x, 800.0f) << "the position stays once the target is in reach";
   EXPECT_EQ(node()->getOffset(1).x, 1000.0f);

@@ -13,7 +13,9 @@
 #include "game/pawn/weapon/uWpShellKind.h"
 #include "game/view/pad/sNoxPad.h"
 #include "sound/rSoundRequest.h"
+#include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 namespace {
 
@@ -32,10 +34,10 @@ void expectNear(const ZeVector3& a, const ZeVector3& b, f32 eps, const char* wha
   EXPECT_NEAR(a.z, b.z, eps) << what;
 }
 
-u32 countRecords(const std::vector<const sNoxEffect::Record*>& records, u32 number) {
-  u32 n = 0;
-  for (const sNoxEffect::Record* r : records) n += r->mKey.mWord[3] == number ? 1 : 0;
-  return n;
+sNoxEffect::EffectKey coreKey(u32 number) {
+  sNoxEffect::EffectKey key;
+  key.mWord[sNoxEffect::EffectKey::kNo] = number;
+  return key;
 }
 
 TEST(ShellUnit, DefaultsAndSoundClassesById) {
@@ -372,15 +374,21 @@ TEST_F(ShellFlight, TheEndOfLifeIsQuietForThreeKinds) {
     bool mbBlast;
     u32 mEffects;
   } cases[] = {{0x140, true, 2}, {0x144, false, 0}, {0x14A, false, 0}, {0x14C, false, 0}};
+  effecttest::KeyLists lists;
   for (const auto& c : cases) {
-    mEffects->clearRecords();
+    mEffects->killAllEffects();
     uWpShell* s = shell(c.mId, ZeVector3(0, 150, 0));
+    for (s32 n : s->mHitEffectNo)
+      if (n != uWpShell::kNoEffect) lists.add(coreKey(u32(n)));
     s->mLifeTime = 0.01f;
     s->mVelocity = ZeVector3(0, -1, 0);
     frame(s);
     EXPECT_EQ(s->getStep(), uWpShell::kStageBurnOut) << std::hex << c.mId;
     EXPECT_EQ(s->mHit.getNode(0)->mEntry, c.mbBlast) << std::hex << c.mId;
-    EXPECT_EQ(records(sNoxEffect::kSpawnById).size(), c.mEffects) << std::hex << c.mId;
+    u32 blasts = 0;
+    for (s32 n : s->mHitEffectNo)
+      if (n != uWpShell::kNoEffect) blasts += u32(effecttest::listedOf(coreKey(u32(n))).size());
+    EXPECT_EQ(blasts, c.mEffects) << std::hex << c.mId;
   }
 }
 
@@ -394,12 +402,24 @@ TEST_F(ShellFlight, AShotSetsOffALoudShellOnly) {
 }
 
 TEST_F(ShellFlight, AWallHitSnapsToThePointAndMakesTheExplosion) {
+  // The shot-hit set (set 4) of the shell's common effects, placed at the hit.
+  effecttest::KeyLists lists;
+  lists.add(coreKey(69));
+  rCommonEffect* common = new rCommonEffect;
+  const cResource* shotHit = commoneffecttest::addEffectList(*common, 4, 0);
+  mWorld.setAttrWords(pawntest::TestWorld::kMeshWall, 0x100);
   uWpShell* s = shell(0x142, ZeVector3(90, 150, 0));
+  s->mCommonEffectResource.set(common);
+  common->release();
   s->setAngle(ZeVector3(0, kPi, 0));
   frame(s);
   EXPECT_NEAR(s->mPos.x, kWallX, 1e-3f);
-  ASSERT_EQ(records(sNoxEffect::kBulletHit).size(), 1u);
-  EXPECT_NEAR(records(sNoxEffect::kBulletHit)[0]->mPosition.x, kWallX, 1e-3f);
+  std::vector<uNoxEffect*> hits;
+  for (uNoxEffect* e : effecttest::listed())
+    if (e->getEffectList() == shotHit) hits.push_back(e);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_NEAR(hits[0]->mPlacePos.x, kWallX, 1e-3f);
+  EXPECT_EQ(hits[0]->mGeneratorMask[1], 0x100u) << "mask B the wall's flag word";
   // 0x142: the special node is 2.
   const u32 words[4] = {15, 15, 0xFFFF09F0u, 0xFFFF09B0u};
   for (u32 n = 0; n < 4; ++n) {
@@ -409,7 +429,8 @@ TEST_F(ShellFlight, AWallHitSnapsToThePointAndMakesTheExplosion) {
   EXPECT_FALSE(s->isDraw());
   EXPECT_EQ(s->mExploded, 1);
   EXPECT_EQ(mHavok->getQueryCount(), 1u) << "the push of node 3's size";
-  EXPECT_EQ(countRecords(records(sNoxEffect::kSpawnById), 69), 0u) << "on a wall the shot-hit effect stands for its own";
+  EXPECT_TRUE(effecttest::listedOf(coreKey(69)).empty()) << "on a wall the shot-hit effect stands for its own";
+  s->mCommonEffectResource.set(nullptr);
 }
 
 TEST_F(ShellFlight, TheRemovalCountsFramesFromTheBurnOut) {
@@ -475,13 +496,18 @@ TEST_F(ShellFlight, ASurfaceCrossingEndsTheLoopAndIsTheImpactOfTheSurfaceShell) 
   EXPECT_EQ(mSound->mLastSeStop.mMode, 3u);
   EXPECT_EQ(loud->getStep(), uWpShell::kStageFlight);
   // 0x14D: the crossing is its impact, with effect 85 and no blast nodes.
-  mEffects->clearRecords();
+  effecttest::KeyLists lists;
+  lists.add(coreKey(85));
+  mEffects->killAllEffects();
   uWpShell* surface = shell(0x14D, ZeVector3(0, 30, 0));
   surface->mVelocity = ZeVector3(0, -65, 0);
+  const u32 sounds = mSound->mSeRequestNum;
   frame(surface);
   EXPECT_EQ(surface->getStep(), uWpShell::kStageBurnOut);
-  EXPECT_EQ(countRecords(records(sNoxEffect::kSpawnById), 85), 1u);
-  EXPECT_EQ(records(sNoxEffect::kHitSurfaceSe).size(), 1u);
+  const std::vector<uNoxEffect*> crossing = effecttest::listedOf(coreKey(85));
+  ASSERT_EQ(crossing.size(), 1u);
+  EXPECT_NEAR(crossing[0]->mPlacePos.y, 0.0f, 1e-3f) << "at the crossing, on the surface";
+  EXPECT_GT(mSound->mSeRequestNum, sounds) << "the surface's contact sound";
   EXPECT_FALSE(surface->mHit.getNode(0)->mEntry);
 }
 

@@ -27,6 +27,8 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 #include "tests/game/pawn/PawnTestWorld.h"
+#include "game/pawn/weapon/uWpShellCommon.h"
+#include "game/pawn/hit/cHitParam.h"
 
 namespace {
 
@@ -524,6 +526,55 @@ TEST_F(UnitCommonEffects, NewEffectUnitsNeedAMegabyteFreeInTheUnitHeap) {
   EXPECT_LT(mpEffects->mUnitHeapFree, u64(4u << 20));
   delete effect;
   ZeAllocator::setSlot(ZeAllocator::kSlotUnit, saved);
+}
+
+// A pooled shot carries no effects of its own: when the weapon's timer finds
+// its node's stage hit, the sets and the mark are the firing weapon's. The
+// node counts when it took part in the frame's hit test, though the weapon's
+// pass before the timer has switched it off again.
+TEST_F(UnitCommonEffects, APooledShotsStageHitShowsItsWeaponsSetAndMark) {
+  rAdhesion* decals = new rAdhesion;
+  auto* param = new AdhesionParam;
+  param->BaseSize = ZeRangeF{10.0f, 0.0f};
+  param->setBaseMap(&mBaseMap);
+  ASSERT_TRUE(decals->setParam(0, 0x100, param));
+  Rigged<uWp02> gun(mpCommon);
+  gun.unit.mAdhesionResource.set(decals);
+  gun.unit.setState(cUnit::kStateActive);
+  uWpShellCommon shot;
+  shot.setState(cUnit::kStateActive);
+  shot.init();
+  shot.setParentWork(&gun.unit);
+  cHitTree::Node* node = shot.mHit.getNode(0);
+  ASSERT_NE(node, nullptr);
+  cAtkParam* block = node->getAtkParam();
+  ASSERT_NE(block, nullptr);
+  block->mStageHit = 1;
+  block->mStagePos = ZeVector3(-200, 0, 30);
+  block->mStageNormal = ZeVector3(0, 1, 0);
+  block->mStageAttr[0] = 0x100;
+  node->mEntry = false;
+
+  const struct {
+    bool mEntered;
+    u32 mEffects;
+    u32 mMarks;
+  } cases[] = {{false, 0, 0}, {true, 2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mEntered);
+    node->mActiveOld = c.mEntered;
+    shot.mHitEffectTimer = 0.0f;
+    mpEffects->updateWeaponEffectTimer(&shot);
+    const auto effects = spawned();
+    ASSERT_EQ(effects.size(), c.mEffects);
+    if (!effects.empty()) {
+      EXPECT_EQ(effects[0]->getEffectList(), mLists[4][0]) << "the weapon's set 4";
+      EXPECT_EQ(effects[0]->mGeneratorMask[1], 0x100u);
+    }
+    EXPECT_EQ(mpEffects->getAdhParamNum(), c.mMarks) << "the weapon's shot mark";
+  }
+  shot.setParentWork(nullptr);
+  decals->release();
 }
 
 }  // namespace

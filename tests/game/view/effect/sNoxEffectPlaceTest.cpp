@@ -12,6 +12,7 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "platform/os/Clock.h"
 #include "render/decal/uAdhesion.h"
+#include "render/prim/sPrim.h"
 #include "render/resource/rTexture.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -81,6 +82,9 @@ TEST_F(EffectDecalPlace, AFloorDecalLandsInItsBoxFacingUpWithTheRecordSetters) {
   EXPECT_EQ(r->mIntensity, 127u);  // 0.5 x 255, truncated
   EXPECT_EQ(r->mVertexShort, -1);
   EXPECT_EQ(r->mStateWord2 & 0x880u, 0x880u);
+  // The batcher's default blend (source alpha over its inverse): a word of 0
+  // would blend to nothing and the hole would never show.
+  EXPECT_EQ(r->mStateWord1, sPrim::DefaultParam.mWord0);
   EXPECT_EQ(r->mSortBias, 1);
   EXPECT_EQ(r->mUV[0], 0.0f);
   EXPECT_EQ(r->mUV[3], 1.0f);

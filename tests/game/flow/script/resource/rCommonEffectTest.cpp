@@ -1,10 +1,24 @@
 // Common effects: a new resource's ten empty entries, an entry's eight
-// counted effect-list references (index 8 and above ignored and null), and
-// the copies the editable twin lends its binary form.
+// counted effect-list references (index 8 and above ignored and null), the
+// copies the editable twin lends its binary form, and the document that
+// keeps the entries and names their lists by path.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "effect/rEffectList.h"
+#include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rCommonEffect.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tools/gameformats/GameFormatWriters.h"
+#include "tools/stage/StageWeaponEffects.h"
 
 namespace {
 
@@ -68,6 +82,70 @@ TEST(CommonEffects, TheTwinLendsCopiesOfItsEntriesToABinaryFormOfAtLeastTen) {
   }
   EXPECT_EQ(list->mRefCount, 1);
   list->release();
+}
+
+// The firearms' common effects as the demo tree holds them: loaded through
+// the resource manager, sets 0, 1, 2, 4 and 5 hold the spark list (loaded by
+// its path), the other entries none; a document whose array holds a record
+// of another class, or one of another tag, is refused and leaves no entry.
+TEST(CommonEffects, TheDocumentKeepsTheEntriesAndLoadsTheirListsByPath) {
+  gametest::ModelRoot root;
+  sResource manager(sResource::kRingSize, 1);
+  manager.setRootDirectory(root.string().c_str());
+  const auto put = [&](const char* path, const char* extension, const std::vector<u8>& bytes) {
+    std::string name = path;
+    for (char& c : name)
+      if (c == '\\') c = '/';
+    const std::filesystem::path file = std::filesystem::path(root.string()) / "nativePC" / (name + "." + extension);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+  put(stagetool::kShotSparkList, rEffectList::kExtension, stagetool::shotSparkList());
+  put("effect\\cef\\wp\\wp02", rCommonEffect::kExtension, stagetool::shotEffectFile());
+  cResource* loaded = manager.getResource(&rCommonEffect::DTI, "effect\\cef\\wp\\wp02", sResource::kLoadNow);
+  ASSERT_NE(loaded, nullptr);
+  const rCommonEffect* table = loaded->castTo<rCommonEffect>();
+  ASSERT_TRUE(table && loaded->isReady() && !loaded->isFailed());
+  EXPECT_EQ(table->getParamNum(), rCommonEffect::kNewParamNum);
+  for (u32 set = 0; set < rCommonEffect::kNewParamNum; ++set) {
+    SCOPED_TRACE(set);
+    const bool sparks = set == 0 || set == 1 || set == 2 || set == 4 || set == 5;
+    const cResource* list = table->getParam(set)->getEffect(0);
+    EXPECT_EQ(list != nullptr, sparks);
+    if (list) {
+      EXPECT_EQ(list->getDTI(), &rEffectList::DTI);
+      EXPECT_STREQ(list->mPath, stagetool::kShotSparkList);
+    }
+    for (u32 n = 1; n < CommonEffectParam::kEffectNum; ++n) EXPECT_EQ(table->getParam(set)->getEffect(n), nullptr);
+  }
+  loaded->release();
+
+  // A document of another tag, and one whose root holds another resource's records.
+  rCommonEffect source;
+  rAdhesion other;
+  std::vector<u8> wrongTag = gameformats::document(source, rAdhesion::kTag);
+  std::vector<u8> wrongRoot = gameformats::document(other, rCommonEffect::kTag);
+  for (std::vector<u8>* bytes : {&wrongTag, &wrongRoot}) {
+    rCommonEffect target;
+    ZeMemoryStream stream(bytes->data(), u32(bytes->size()), ZeMemoryStream::kReadable);
+    EXPECT_FALSE(target.load(&stream));
+    EXPECT_EQ(target.getParamNum(), 0u);
+  }
+}
+
+// The fuzz targets start from the firearms' files as the demo kit writes them.
+TEST(CommonEffects, TheFuzzSeedsAreTheKitsFirearmFiles) {
+  const struct {
+    const char* mTarget;
+    std::vector<u8> mBytes;
+  } seeds[] = {{"rCommonEffect/wp02.cef", stagetool::shotEffectFile()},
+               {"rAdhesion/wp_hand.adh", stagetool::shotHoleAdhesionFile()}};
+  for (const auto& seed : seeds) {
+    ASSERT_FALSE(seed.mBytes.empty()) << seed.mTarget;
+    std::ifstream in(std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/" + seed.mTarget, std::ios::binary);
+    const std::vector<u8> held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(held, seed.mBytes) << seed.mTarget;
+  }
 }
 
 }  // namespace

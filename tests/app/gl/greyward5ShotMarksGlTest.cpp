@@ -1,0 +1,148 @@
+// The program's main system on the GL backend plays stage 100 from the demo
+// tree: player 0 fires a burst of ten handgun shots at the wall his view
+// looks at, and the wall around the hits turns darker where the shot holes
+// lie. The pictures before and after stay in the build folder to be looked at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/app/sApp.h"
+#include "core/unit/sUnit.h"
+#include "game/flow/area/aDemo.h"
+#include "game/flow/area/aGame.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/pawn/item/cItemManager.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
+#include "game/view/area/sNoxArea.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "geometry/ZeGeomMath.h"
+#include "platform/input/Input.h"
+#include "platform/os/Clock.h"
+#include "render/device/sRender.h"
+#include "tests/app/gl/DemoStageGlFixture.h"
+#include "tests/game/flow/stage/StorySessionTestSupport.h"
+
+namespace {
+
+class ShotMarksGl : public demogl::DemoStageGl {
+protected:
+  void frames(u32 n) {
+    for (u32 i = 0; i < n; ++i) {
+      mClock.advance(os::kClockFrequency / 60);
+      mpMain->move();
+    }
+  }
+  // The mean brightness of the 9 x 9 pixels about a world point's pixel; -1 off the screen.
+  f32 brightnessAt(const std::vector<u8>& image, const ZeVector3& p) const {
+    u32 px = 0, py = 0;
+    if (!demogl::pixelOfPoint(p, mW, mH, &px, &py)) return -1.0f;
+    f32 sum = 0.0f;
+    for (u32 row = py - 4; row <= py + 4; ++row)
+      for (u32 col = px - 4; col <= px + 4; ++col)
+        for (u32 k = 0; k < 3; ++k) sum += f32(image[(size_t(row) * mW + col) * 4 + k]);
+    return sum / (81.0f * 3.0f);
+  }
+  // Where the line through a screen point (x and y from -1 to 1, y up) of
+  // viewport 0 meets a wall of the stage; false when it meets none.
+  static bool wallAtScreen(f32 x, f32 y, ZeVector3* out, ZeVector3* normal) {
+    const sCamera::Viewport* vp = sCamera::get()->getViewport(0);
+    const ZeMatrix inverse = ZeGeomMath::inverse(vp->mView * vp->mProj);
+    const auto unproject = [&](f32 z) {
+      f32 c[4];
+      for (int k = 0; k < 4; ++k)
+        c[k] = x * (&inverse.m[0].x)[k] + y * (&inverse.m[1].x)[k] + z * (&inverse.m[2].x)[k] + (&inverse.m[3].x)[k];
+      return ZeVector3(c[0] / c[3], c[1] / c[3], c[2] / c[3]);
+    };
+    const ZeVector3 near = unproject(0.1f), far = unproject(0.9f);
+    const ZeVector3 ahead = (far - near) * (1.0f / (far - near).length());
+    ZePlane plane;
+    sNoxCollision::HitPolygon polygon;
+    if (!sNoxCollision::get()->checkLine(ZeSegment(near, near + ahead * 8000.0f), out, &plane, &polygon, 2,
+                                         sNoxCollision::kAllAttrMask, 1) ||
+        !(std::fabs(plane.n.y) < 0.5f))
+      return false;
+    *normal = plane.n;
+    return true;
+  }
+
+  platform::input::ScriptedInput mInput;
+  platform::input::ScopedInput mScope{mInput};
+  sApp mApp;
+  os::ManualClock mClock;
+  u32 mW = 0, mH = 0;
+};
+
+TEST_F(ShotMarksGl, ABurstOfShotsLeavesDarkHolesOnTheWall) {
+  mApp.mbActive = true;
+  ASSERT_NE(startMain(), nullptr);
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), 100, 1100);
+  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+  std::filesystem::create_directories(GW_ART_PREVIEW_DIR);
+  mClock.keepTimeOnThisThread();
+  mClock.setStepPerRead(10000);
+  mpMain->setClock(&mClock);
+  frames(120);  // the fade-in
+
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  // The lot's handgun, put in player 0's hands as a pick-up would.
+  uWeapon* gun = nullptr;
+  const ZeDTI* handgun = ZeDTI::findByName("uWp02", &ZeObject::DTI);
+  for (u32 line = 0; line < sUnit::kLineNum && !gun; ++line)
+    for (cUnit* u = sUnit::get()->getLine(line)->getTop(); u && !gun; u = u->mpNext)
+      if (u->getDTI() == handgun && u->isAlive()) gun = static_cast<uWeapon*>(u);
+  ASSERT_NE(gun, nullptr);
+  gun->setParentWork(player);
+  ZeVector3 wall, normal;
+  // The concrete of the east wall, on the right of the picture.
+  ASSERT_TRUE(wallAtScreen(0.82f, 0.3f, &wall, &normal)) << "no wall there";
+  const std::vector<u8> before = demogl::capturePresented("shot_marks_before", &mW, &mH);
+  ASSERT_FALSE(before.empty());
+
+  cItem entry;
+  entry.Id = 0x102;
+  const ZeVector3 origin = player->mPos + ZeVector3(0, 140, 0);
+  // Ten shots over a small cross round the looked-at point: five up the
+  // wall, five along it.
+  const ZeVector3 along = ZeVector3(-normal.z, 0.0f, normal.x) * (1.0f / std::max(std::hypot(normal.x, normal.z), 1e-3f));
+  std::vector<ZeVector3> aims;
+  for (s32 n = 0; n < 10; ++n) {
+    const f32 off = f32(n % 5 - 2) * 14.0f;
+    aims.push_back(wall + (n < 5 ? ZeVector3(0, off, 0) : along * off));
+  }
+  const u32 groupsBefore = sNoxEffect::get()->getAdhParamNum();
+  for (const ZeVector3& aim : aims) {
+    gun->fire(&entry, origin, aim);
+    frames(4);
+  }
+  frames(20);  // past the holes' appearing
+  const u32 holes = sNoxEffect::get()->getAdhParamNum() - groupsBefore;
+  const std::vector<u8> after = demogl::capturePresented("shot_marks_after", &mW, &mH);
+  ASSERT_FALSE(after.empty());
+  f32 darker = 0.0f, ahead = 0.0f, behind = 0.0f;
+  const f32 centreBefore = brightnessAt(before, wall), centreAfter = brightnessAt(after, wall);
+  for (u32 n = 0; n < sNoxEffect::get()->getAdhParamNum(); ++n) {
+    const sNoxEffect::ADHParam* group = sNoxEffect::get()->getAdhParam(n);
+    const f32 was = brightnessAt(before, group->mHitPos), now = brightnessAt(after, group->mHitPos);
+    if (was < 0.0f || now < 0.0f) continue;
+    ahead += was, behind += now;
+    darker += was - now > 10.0f;
+  }
+  std::cout << "holes " << holes << ", darker at " << darker << "; mean brightness " << ahead << " -> " << behind
+            << "; centre " << centreBefore << " -> " << centreAfter << "\n";
+  EXPECT_GE(holes, 10u);
+  EXPECT_GE(darker, 5.0f) << "the wall does not show the holes";
+}
+
+}  // namespace

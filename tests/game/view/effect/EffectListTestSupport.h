@@ -1,0 +1,68 @@
+// Key spawns made real in tests: effect list files for the keys a test
+// expects, under a resource root of its own (a manager is made when none
+// runs), and the effect system's listed units read back by key.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ZeString.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "game/view/uNoxEffect.h"
+#include "resource/cResource.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+
+namespace effecttest {
+
+class KeyLists {
+public:
+  KeyLists() {
+    if (!sResource::get()) mpManager = std::make_unique<sResource>(sResource::kRingSize, 1);
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+  }
+  // The key's list file, so that its spawns find one.
+  void add(const sNoxEffect::EffectKey& key) {
+    ZeString path;
+    sNoxEffect::makeEffectPath(path, key);
+    std::string name = path.getText();
+    for (char& c : name)
+      if (c == '\\') c = '/';
+    const std::filesystem::path file = std::filesystem::path(mRoot.string()) / "nativePC" / (name + ".efl");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << "EFL";
+  }
+
+private:
+  gametest::ModelRoot mRoot;
+  std::unique_ptr<sResource> mpManager;
+};
+
+// Every listed effect, oldest first.
+inline std::vector<uNoxEffect*> listed() {
+  std::vector<uNoxEffect*> out;
+  const sNoxEffect* effects = sNoxEffect::get();
+  for (uNoxEffect* e = effects ? effects->getEffectTop() : nullptr; e; e = e->mpNext) out.push_back(e);
+  return out;
+}
+
+// Whether the effect plays the key's list.
+inline bool plays(const uNoxEffect* effect, const sNoxEffect::EffectKey& key) {
+  ZeString path;
+  sNoxEffect::makeEffectPath(path, key);
+  const cResource* list = effect ? effect->getEffectList() : nullptr;
+  return list && path.getLength() && std::string(list->mPath) == path.getText();
+}
+
+// The listed effects playing the key's list.
+inline std::vector<uNoxEffect*> listedOf(const sNoxEffect::EffectKey& key) {
+  std::vector<uNoxEffect*> out;
+  for (uNoxEffect* e : listed())
+    if (plays(e, key)) out.push_back(e);
+  return out;
+}
+
+}  // namespace effecttest

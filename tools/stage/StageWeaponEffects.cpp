@@ -1,0 +1,111 @@
+// The firearms' shot marks: the hole texture and the decal sets naming it.
+#include "tools/stage/StageWeaponEffects.h"
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "effect/rEffectList.h"
+#include "game/flow/script/resource/rAdhesion.h"
+#include "game/flow/script/resource/rCommonEffect.h"
+#include "game/pawn/item/uItem.h"
+#include "game/pawn/work/uWork.h"
+#include "render/resource/rTexture.h"
+#include "resource/sResource.h"
+#include "tools/arcwrite/ArcWriter.h"
+#include "tools/formats/TexWriter.h"
+#include "tools/gameformats/GameFormatWriters.h"
+#include "tools/stage/StageWriter.h"
+
+namespace stagetool {
+
+std::vector<u8> shotHoleTexture() {
+  constexpr u32 kSide = 64;
+  texWriter::Texture t;
+  t.width = t.height = kSide;
+  texWriter::fillPattern(&t, [](u32, u32, u32 i) {
+    const u32 pixel = i / 4, x = pixel % kSide, y = pixel / kSide;
+    const f32 dx = f32(x) - 31.5f, dy = f32(y) - 31.5f, r = std::sqrt(dx * dx + dy * dy) / 32.0f;
+    // The pit to 0.35 of the radius, the scorched ring fading out by 0.9.
+    const bool pit = r < 0.35f;
+    if (i % 4 == 3) {
+      const f32 a = pit ? 1.0f : r < 0.9f ? 0.8f * (0.9f - r) / 0.55f : 0.0f;
+      return u8(255.0f * a + 0.5f);
+    }
+    return u8(pit ? 8 : 72);
+  });
+  return texWriter::build(t);
+}
+
+std::vector<u8> shotHoleAdhesionFile() {
+  sResource::registerResourcePropertyType();
+  // The document names the map by class and path only.
+  auto* hole = new rTexture;
+  hole->setPath(kShotHoleTexture);
+  rAdhesion table;
+  auto* element = new AdhesionElement;
+  for (u32 n = 0; n < AdhesionElement::kParamNum; ++n) {
+    AdhesionParam* param = element->getParam(n);
+    param->setBaseMap(hole);
+    param->BaseSize = ZeRangeF{kShotHoleSize, kShotHoleSizeRange};
+    param->RotY = ZeRangeF{0.0f, 360.0f};
+    param->Color = kShotHoleColor;
+    param->setAttackTime(kShotHoleAppear);
+    param->setSustainTime(kShotHoleKeep);
+    param->setReleaseTime(kShotHoleVanish);
+  }
+  hole->release();
+  if (!table.mArray.push(element)) delete element;
+  return gameformats::document(table, rAdhesion::kTag);
+}
+
+std::vector<u8> shotSparkList() { return {'E', 'F', 'L', 0}; }
+
+std::vector<u8> shotEffectFile() {
+  sResource::registerResourcePropertyType();
+  auto* spark = new rEffectList;
+  spark->setPath(kShotSparkList);
+  rCommonEffect table;
+  for (const u32 set : kShotEffectSets)
+    const_cast<CommonEffectParam*>(table.getParam(set))->setEffect(0, spark);
+  spark->release();
+  return gameformats::document(table, rCommonEffect::kTag);
+}
+
+namespace {
+
+bool writeEffectFile(const std::string& file, const std::vector<u8>& bytes) {
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+  return !error && !bytes.empty() && ArcWriter::writeFile(file, bytes);
+}
+
+}  // namespace
+
+bool writeWeaponEffectFiles(const std::string& root) {
+  bool any = false;
+  for (const ItemRow& item : stageItemRows(kStageNo)) {
+    ZeDTI* record = ZeDTI::findById(uItem::kindWordOf(item.mItemId));
+    std::unique_ptr<ZeObject> made(record ? record->newInstance() : nullptr);
+    uWork* work = made ? made->castTo<uWork>() : nullptr;
+    const uWork::ResourceRow* rows = work ? work->getResourceTable() : nullptr;
+    const u32 count = work ? work->getResourceCount() : 0;
+    for (u32 n = 0; rows && n < count; ++n) {
+      const uWork::ResourceRow& row = rows[n];
+      if (row.mpPath && !*row.mpPath) break;
+      if (!row.mpPath) continue;
+      if (row.mpClass == &rAdhesion::DTI) {
+        if (!writeEffectFile(resourceFile(root, rAdhesion::DTI, row.mpPath), shotHoleAdhesionFile())) return false;
+        any = true;
+      } else if (row.mpClass == &rCommonEffect::DTI) {
+        if (!writeEffectFile(resourceFile(root, rCommonEffect::DTI, row.mpPath), shotEffectFile())) return false;
+        any = true;
+      }
+    }
+  }
+  return !any || (writeEffectFile(resourceFile(root, rTexture::DTI, kShotHoleTexture), shotHoleTexture()) &&
+                  writeEffectFile(resourceFile(root, rEffectList::DTI, kShotSparkList), shotSparkList()));
+}
+
+}  // namespace stagetool
