@@ -213,13 +213,17 @@ bool uNoxEffect::testParticleCollision(ParticleHit* hit, u8* outFlag, const ZeSe
     hit->mbHasAttr = found ? 1 : 0;
   }
   if (!def || !outFlag || !found || !hit || !hit->mbHasAttr) return found != 0;
-  const u32 attr = hit->mAttr;
-  if ((attr & kAttrStop) && (def->mFlags & kHitKeep) != kHitKeep) {
-    *outFlag = 1;
-    spawnHitEffect(*def, point);
-  }
-  if (attr & kAttrSpawnOnly) spawnHitEffect(*def, point);
+  const u32 outcome = hitOutcome(hit->mAttr, def->mFlags);
+  if (outcome & 1) *outFlag = 1;
+  for (u32 n = outcome >> 1; n > 0; --n) spawnHitEffect(*def, point);
   return true;
+}
+
+u32 uNoxEffect::hitOutcome(u32 attr, u32 collisionFlags) {
+  u32 outcome = 0;
+  if ((attr & kAttrStop) && (collisionFlags & kHitKeep) != kHitKeep) outcome += 1 + 2;
+  if (attr & kAttrSpawnOnly) outcome += 2;
+  return outcome;
 }
 
 void uNoxEffect::lightParticle(Group& group, u32& colour, u32 selector, f32& intensity, const ZeVector3& position) {

@@ -108,14 +108,19 @@ public:
   u8 mbLight = 0;
   u8 mbEnding = 0;
 
+  // What a particle's hit on a surface of attribute word `attr` does: bit 0
+  // set stops it (the out flag), and the number of hit effects it spawns
+  // (0-2) in bits 1-2.
+  static u32 hitOutcome(u32 attr, u32 collisionFlags);
+  // The hit effect of a collision definition at the point (nothing for an
+  // empty path or a list that cannot be had).
+  static void spawnHitEffect(const CollisionDef& def, const ZeVector3& point);
+
 protected:
   // The light linker's effect queries run (its effect switch is on).
   static bool isLinkerActive();
   // The zone entry of the kind at the point for the channel, null for none.
   static EffectArrayElement* findZone(const ZeVector3& point, u32 kind, u32 channel);
-  // The hit effect of a collision definition at the point (nothing for an
-  // empty path or a list that cannot be had).
-  static void spawnHitEffect(const CollisionDef& def, const ZeVector3& point);
 };
 
 // An effect spawned on a pawn: fades out in the views the pawn is faded in,

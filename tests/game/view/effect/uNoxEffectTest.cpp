@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/app/sApp.h"
@@ -424,6 +427,23 @@ TEST_F(NoxEffectUnit, GroupSoundsAreSilentInEventModeButStopsStillGoOut) {
   request.release();
 }
 
+TEST_F(NoxEffectUnit, SurfaceAttributesStopParticlesAndSpawnHitEffects) {
+  const struct {
+    u32 attr, flags;
+    bool stop;
+    u32 spawns;
+  } cases[] = {
+      {0x80000, 0, true, 1},         {0x400, 0x400, true, 1},  // one keep bit is not enough
+      {0x80400, 0x80400, false, 0},  {0x40000, 0x80400, false, 1},
+      {0xC0400, 0, true, 2},         {0x1000, 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    const u32 outcome = uNoxEffect::hitOutcome(c.attr, c.flags);
+    EXPECT_EQ((outcome & 1) != 0, c.stop) << std::hex << c.attr << " " << c.flags;
+    EXPECT_EQ(outcome >> 1, c.spawns) << std::hex << c.attr << " " << c.flags;
+  }
+}
+
 TEST_F(NoxEffectUnit, AHitEffectNeedsAPathAndAList) {
   uEffectVFR::CollisionDef def;
   const u32 before = mpEffects->getEffectNum();
@@ -436,6 +456,25 @@ TEST_F(NoxEffectUnit, AHitEffectNeedsAPathAndAList) {
   EXPECT_FALSE(effect.testParticleCollision(&hit, &out, segment, &def));
   EXPECT_EQ(out, 0);
   EXPECT_EQ(mpEffects->getEffectNum(), before);
+
+  // With its list on file the hit effect is spawned at the point on line 19;
+  // an empty path or a missing list spawns nothing.
+  const std::string file = mRoot.string() + "/nativePC/effect/efl/core/cr9999.efl";
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::ofstream(file) << "list";
+  auto onLine19 = [] {
+    u32 n = 0;
+    for (cUnit* u = sUnit::get()->getLine(19)->getTop(); u; u = u->mpNext) n += u->castTo<uNoxEffect>() ? 1 : 0;
+    return n;
+  };
+  const u32 listed = onLine19();
+  uNoxEffect::spawnHitEffect(def, ZeVector3(1, 2, 3));
+  ASSERT_EQ(onLine19(), listed + 1);
+  std::strcpy(def.mHitEffect, "effect\\efl\\core\\cr9998");
+  uNoxEffect::spawnHitEffect(def, ZeVector3(1, 2, 3));
+  def.mHitEffect[0] = '\0';
+  uNoxEffect::spawnHitEffect(def, ZeVector3(1, 2, 3));
+  EXPECT_EQ(onLine19(), listed + 1);
 }
 
 // ---- The auto effect.
