@@ -58,6 +58,9 @@ sPrim::Param lineParam(u32 type) {
 uLaserSight::uLaserSight() {
   using namespace lasersight;
   for (ZeVector4& c : mColour) c = ZeVector4(1, 0, 0, 1);
+  // The beam belongs to the scene's ordinary pass (the dot effect's groups
+  // would add their own pass bits when its list is built).
+  setTransMode(getTransMode() | cTrans::kPassOrdinary);
   ZeString path;
   sNoxEffect::makeEffectPath(path, sNoxEffect::EffectKey{{sNoxEffect::kKindCore, 0, 0, 1}});
   cResource* list = path.getLength() ? loadNow(&rEffectList::DTI, path.getText()) : nullptr;
