@@ -136,7 +136,8 @@ void uEfCam::repeatWrap() {
       if (!particle.mbAlive) continue;
       const ZeVector3 local = transformPoint(particle.current(), inv);
       ZeVector3 wrapped = local;
-      const bool moved = wrapAxis(wrapped.x, h.x) | wrapAxis(wrapped.y, h.y) | wrapAxis(wrapped.z, h.z);
+      // Every axis is wrapped, so no short-circuit.
+      const int moved = int(wrapAxis(wrapped.x, h.x)) + int(wrapAxis(wrapped.y, h.y)) + int(wrapAxis(wrapped.z, h.z));
       if (!moved) continue;
       particle.current() = transformPoint(wrapped, m);
       particle.other() = particle.other() + transformDir(wrapped - local, m);
