@@ -3,6 +3,8 @@
 #include "effect/QuadParam.h"
 #include "effect/uEffectVFR.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr u32 kVertsStripType = 3;
@@ -46,4 +48,55 @@ void uEffectVFR::writeVertsType2(sPrim::Context* batch, const QuadParam& c0, con
     v.mTex1[3] = c0.mExtra;
     v.mTex2[3] = pattern;
   }
+}
+
+namespace {
+
+constexpr f32 kBandTinySq = 1.1920929e-7f;
+
+void putBandVertex(sPrim::Vertex& v, const ZeVector3& p, u32 colour, u16 value, f32 u, f32 t) {
+  v = sPrim::Vertex{};
+  v.mPos[0] = p.x, v.mPos[1] = p.y, v.mPos[2] = p.z;
+  v.mColour[0] = u8(colour >> 16);
+  v.mColour[1] = u8(colour >> 8);
+  v.mColour[2] = u8(colour);
+  v.mColour[3] = u8(colour >> 24);
+  v.mUV[0] = sPrim::QuadVertex::toFixed12(u);
+  v.mUV[1] = sPrim::QuadVertex::toFixed12(t);
+  v.mUV[3] = s16(value);
+}
+
+ZeVector3 bandPoint(const sPrim::QuadVertex& q) { return ZeVector3(q.mPos[0], q.mPos[1], q.mPos[2]); }
+
+}  // namespace
+
+bool uEffectVFR::writeVertsType1(sPrim::Context* batch, const sPrim::QuadVertex* points, u32 n, const ZeVector3& eye,
+                                 f32 width, const sPrim::Param& param, s32 depthKey) {
+  if (!batch || !points || n < 2) return false;
+  const s32 key = batch->depthKeyOf(depthKey, points[0].mPos);
+  sPrim::Record* r = batch->recordPrimitive(param, kVertsStripType, batch->mTextureSetNo, 2 * n, 2 * n, key);
+  if (!r) return false;
+  sPrim::Vertex* out = r->vertices();
+  const f32 half = width * 0.5f;
+  ZeVector3 side(0, 0, 0);
+  for (u32 i = 0; i < n; ++i) {
+    const ZeVector3 p = bandPoint(points[i]);
+    // Along the band at this point, from its neighbours; across it, square
+    // to the line of sight. A degenerate point keeps the last good side.
+    const ZeVector3 along = bandPoint(points[i + 1 < n ? i + 1 : i]) - bandPoint(points[i > 0 ? i - 1 : 0]);
+    ZeVector3 across = along.cross(eye - p);
+    const f32 lengthSq = across.dot(across);
+    if (lengthSq >= kBandTinySq) side = across * (half / std::sqrt(lengthSq));
+    const f32 u = f32(i) / f32(n - 1);
+    putBandVertex(out[2 * i], p + side, points[i].mColour, points[i].mValue, u, 0.0f);
+    putBandVertex(out[2 * i + 1], p - side, points[i].mColour, points[i].mValue, u, 1.0f);
+  }
+  return true;
+}
+
+bool uEffectVFR::writeVertsType3(sPrim::Context* batch, const sPrim::QuadVertex* points, u32 n,
+                                 const sPrim::Param& param, s32 depthKey) {
+  if (!batch || !points || n < 2) return false;
+  batch->drawLineStrip(points, n, param, depthKey);
+  return true;
 }

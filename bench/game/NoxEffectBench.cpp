@@ -21,7 +21,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "geometry/collision/rCollision.h"
 #include "platform/os/Clock.h"
 #include "render/resource/rTexture.h"

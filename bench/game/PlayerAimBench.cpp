@@ -55,7 +55,7 @@
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/collision/rCollision.h"
-#include "game/view/uLaserSight.h"
+#include "game/view/effect/uLaserSight.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollisionQuery.h"
 #include "geometry/collision/sCollisionSbc.h"

@@ -54,3 +54,10 @@ void sEffectBase::move() {
   mWind.advance(dt);
   mForceVec = mWind.getForce();
 }
+
+void* sEffectBase::getViewRecord(u32 n, u32 size) {
+  if (n >= kViewRecordNum || size == 0 || size > mTempBuffSize) return nullptr;
+  if (mViewRecords.size() != size_t(kViewRecordNum) * mTempBuffSize)
+    mViewRecords.assign(size_t(kViewRecordNum) * mTempBuffSize, 0);
+  return &mViewRecords[size_t(n) * mTempBuffSize];
+}

@@ -3,6 +3,8 @@
 // effect. The wind here gives no force until the effect units bring theirs.
 #pragma once
 
+#include <vector>
+
 #include "core/math/ZeRandom.h"
 #include "core/math/ZeVector.h"
 #include "core/object/cSystem.h"
@@ -35,6 +37,10 @@ public:
   // Stores the seed and reseeds the generator.
   void setEventRandomSeed(u32 seed);
   u32 getFrameCount() const { return mFrameCount; }
+  // The per-view (or per-thread) scratch record n of "mTempBuffSize" bytes,
+  // when that holds `size` bytes; else null. Made on first use.
+  static constexpr u32 kViewRecordNum = 8;
+  void* getViewRecord(u32 n, u32 size);
 
   f32 mEffectFps = 60.0f;
   bool mEffectFpsEnable = false;
@@ -52,4 +58,5 @@ private:
   ZeRandom mEventRandom;  // its construction seeds the shared state
   u32 mEventRandomSeed = ZeRandom::kDefaultSeed;
   u32 mFrameCount = 0;
+  std::vector<u8> mViewRecords;
 };

@@ -104,6 +104,21 @@ std::vector<u8> white() {
   return build(t);
 }
 
+std::vector<u8> laserStrip() {
+  constexpr u32 kWide = 16, kAcross = 32;
+  Texture t;
+  t.width = kWide;
+  t.height = kAcross;
+  fillPattern(&t, [](u32, u32, u32 i) {
+    if (i % 4 != 3) return u8(0xFF);
+    // Rows run across the strip: a smooth hump, 1 in the middle, 0 at the edges.
+    const f32 v = (f32(i / 4 / kWide) + 0.5f) / f32(kAcross) * 2.0f - 1.0f;
+    const f32 a = 1.0f - v * v;
+    return u8(a * a * 255.0f + 0.5f);
+  });
+  return build(t);
+}
+
 std::vector<u8> pcfNoise() {
   Texture t;
   t.width = 64;

@@ -39,6 +39,10 @@ std::vector<u8> white();
 // fixed pseudo-random bytes, the turn a shadow receiver's random PCF taps
 // take at each screen pixel.
 std::vector<u8> pcfNoise();
+// What "effect\tex\0012\tx0012_BM" holds in the demo tree: the laser
+// sight's strip, 16 x 32 RGBA, white with an alpha that is full along the
+// middle row and falls off to 0 at both edges across the strip.
+std::vector<u8> laserStrip();
 // What "system\texture\LightShaftNoise" holds in the demo tree: 64 x 64
 // RGBA of smooth value noise that tiles, which a light shaft scrolls over
 // its beam.

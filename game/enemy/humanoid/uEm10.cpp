@@ -26,7 +26,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uLaserSight.h"
+#include "game/view/effect/uLaserSight.h"
 #include "geometry/ZeGeomRecords.h"
 #include "render/model/uModel.h"
 #include "render/resource/rModel.h"

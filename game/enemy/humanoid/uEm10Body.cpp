@@ -21,7 +21,7 @@
 #include "game/view/light_linker/sLightLinker.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uLaserSight.h"
+#include "game/view/effect/uLaserSight.h"
 #include "geometry/ZeGeomRecords.h"
 
 namespace em10_body {

@@ -52,12 +52,12 @@
 #include "game/view/light_linker/sLightLinker.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/uEfCam.h"
-#include "game/view/uEfCamRain.h"
-#include "game/view/uEfPlRain.h"
+#include "game/view/effect/uEfCam.h"
+#include "game/view/effect/uEfCamRain.h"
+#include "game/view/effect/uEfPlRain.h"
 #include "game/view/light/uItemLight.h"
 #include "game/view/uNavMeshNodePickUp.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "game/view/sound/uSoundSeGenerator.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollision.h"
@@ -743,7 +743,7 @@ void aStageBase::spawnAutoEffects(cResource* list, s32 form) {
         rain->setEffectList(list);
         rain->setTransView(viewport);
         rain->mViewport = viewport;
-        rain->mMode = form == kAutoCamRainF ? 0 : 1;
+        rain->mCamMode = form == kAutoCamRainF ? 0 : 1;
         keepUnit(rain, kEffectLine);
       }
       return;
@@ -754,7 +754,7 @@ void aStageBase::spawnAutoEffects(cResource* list, s32 form) {
         if (!camera) return;
         camera->setEffectList(list);
         camera->setTransView(viewport);
-        camera->mMode = form == kAutoCamF ? 0 : 1;
+        camera->mCamMode = form == kAutoCamF ? 0 : 1;
         keepUnit(camera, kEffectLine);
       }
       return;

@@ -3,7 +3,7 @@
 
 #include "core/app/sMain.h"
 #include "core/unit/sUnit.h"
-#include "game/view/uEfCam.h"
+#include "game/view/effect/uEfCam.h"
 #include "game/view/screen/uFade.h"
 #include "resource/sResource.h"
 
@@ -199,7 +199,7 @@ void sTransition::startEffect() {
     effect->setTransView(1u << i);
     effect->setEffectList(list);
     effect->mEffectFlag |= kTransitionEffectFlag;
-    effect->mMode = kTransitionEffectMode;
+    effect->mCamMode = kTransitionEffectMode;
     effect->mOption[0] = 0;
     effect->mOption[1] = 1;
     if (!transitionPlaceUnit(effect)) break;

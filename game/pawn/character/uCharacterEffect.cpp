@@ -13,7 +13,7 @@
 #include "game/view/sNoxVibration.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "game/view/sound/uSoundMotionSe.h"
 #include "render/material/cMaterialStandard.h"
 #include "render/resource/rModel.h"

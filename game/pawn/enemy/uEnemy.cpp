@@ -25,7 +25,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/light_linker/sLightLinker.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "render/material/cMaterialStandard.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rTexture.h"

@@ -23,7 +23,7 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 
 namespace enemydamage {
 constexpr u32 kKindWeapon = 7;

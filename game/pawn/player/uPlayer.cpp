@@ -27,8 +27,8 @@
 #include "game/pawn/player/cPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/model/uChainEx.h"
-#include "game/view/uEfCam.h"
-#include "game/view/uLaserSight.h"
+#include "game/view/effect/uEfCam.h"
+#include "game/view/effect/uLaserSight.h"
 
 // Only the character and costume classes are made: uPlayer's own record
 // makes nothing.

@@ -22,7 +22,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/uLaserSight.h"
+#include "game/view/effect/uLaserSight.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollision.h"
 #include "geometry/collision/sCollisionQuery.h"

@@ -25,7 +25,7 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/model/uChainEx.h"
 #include "game/view/pad/sNoxPad.h"
-#include "game/view/uLaserSight.h"
+#include "game/view/effect/uLaserSight.h"
 #include "input/sMouse.h"
 #include "render/device/sRender.h"
 #include "resource/uScheduler.h"

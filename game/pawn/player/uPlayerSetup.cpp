@@ -29,8 +29,8 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/model/uChainEx.h"
-#include "game/view/uEfCam.h"
-#include "game/view/uLaserSight.h"
+#include "game/view/effect/uEfCam.h"
+#include "game/view/effect/uLaserSight.h"
 
 namespace player_setup {
 

@@ -22,7 +22,7 @@
 #include "game/pawn/weapon/uWpEnemyHeld.h"
 #include "game/view/rChain.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
 #include "render/resource/rTexture.h"

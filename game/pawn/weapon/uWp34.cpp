@@ -10,7 +10,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpMelee.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 
 namespace wp_lock {
 

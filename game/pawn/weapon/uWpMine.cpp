@@ -15,7 +15,7 @@
 #include "game/pawn/weapon/uWpBomb.h"
 #include "game/pawn/weapon/uWpMelee.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uWpMine, uWeapon, ZeDTI::kAbstract, 0)
 

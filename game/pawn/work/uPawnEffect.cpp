@@ -7,7 +7,7 @@
 #include "game/pawn/work/uPawn.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "render/trans/cTrans.h"
 
 namespace pawneffect {

@@ -17,7 +17,7 @@
 #include "game/view/collision/sNoxCollision.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "effect/rEffectList.h"
 #include "resource/sResource.h"
 
@@ -55,7 +55,10 @@ uNoxEffect* sNoxEffect::newEffectUnit() {
     mUnitHeapFree -= std::min<u64>(mUnitHeapFree, sizeof(uNoxEffect));
   }
   uNoxEffect* effect = new uNoxEffect;
-  if (effect) effect->setBufferSize(kNewUnitBufferSize);
+  if (effect) {
+    effect->setBufferSize(kNewUnitBufferSize);
+    effect->setParticleDataSize(kNewUnitBufferSize);
+  }
   return effect;
 }
 

@@ -19,7 +19,7 @@
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/sound/sNoxSound.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "geometry/ZeGeomMath.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/light/uNoxShadow.h"
-#include "game/view/uLaserSight.h"
+#include "game/view/effect/uLaserSight.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/env/uEnvMap.h"

@@ -214,6 +214,26 @@ TEST_F(TextureLoad, PcfNoiseIsA64By64TextureOfSpreadBytes) {
 // values vary, and it tiles (the step from its last column to its first,
 // and from its last row to its first, is no larger than a step inside it).
 // The round cookie is full at its centre and dark at its corners.
+// The laser sight's strip loads as 16 x 32, white, its alpha full across
+// the middle rows and nearly clear at both edges, the same down every column.
+TEST_F(TextureLoad, TheLaserStripIsOpaqueAlongItsMiddleAndClearAtItsEdges) {
+  const std::vector<u8> strip = texWriter::laserStrip();
+  rTexture tex;
+  ASSERT_TRUE(loadBytes(tex, strip));
+  ASSERT_NE(tex.mpTexture, nullptr);
+  EXPECT_EQ(tex.mpTexture->getWidth(), 16u);
+  EXPECT_EQ(tex.mpTexture->getHeight(), 32u);
+  ASSERT_GE(strip.size(), 16u * 32u * 4u);
+  const u8* px = strip.data() + strip.size() - 16 * 32 * 4;
+  auto at = [&](u32 x, u32 y, u32 k) { return px[(y * 16 + x) * 4 + k]; };
+  EXPECT_EQ(at(3, 10, 0), 255);
+  EXPECT_GE(at(0, 15, 3), 250);
+  EXPECT_GE(at(15, 16, 3), 250);
+  EXPECT_LE(at(0, 0, 3), 8);
+  EXPECT_LE(at(9, 31, 3), 8);
+  for (u32 x = 1; x < 16; ++x) EXPECT_EQ(at(x, 7, 3), at(0, 7, 3)) << x;
+}
+
 TEST_F(TextureLoad, ShaftNoiseTilesAndTheRoundCookieFadesToItsRim) {
   const std::vector<u8> noise = texWriter::lightShaftNoise();
   rTexture tex;

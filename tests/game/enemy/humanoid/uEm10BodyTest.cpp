@@ -33,7 +33,7 @@
 #include "game/view/light_linker/sLightLinker.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/uLaserSight.h"
+#include "game/view/effect/uLaserSight.h"
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/enemy/IntelTestWorld.h"

@@ -52,12 +52,12 @@
 #include "game/view/light_linker/sLightLinker.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/uEfCam.h"
-#include "game/view/uEfCamRain.h"
-#include "game/view/uEfPlRain.h"
+#include "game/view/effect/uEfCam.h"
+#include "game/view/effect/uEfCamRain.h"
+#include "game/view/effect/uEfPlRain.h"
 #include "game/view/light/uItemLight.h"
 #include "game/view/uNavMeshNodePickUp.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "game/view/sound/uSoundSeGenerator.h"
 #include "platform/os/Clock.h"
 #include "render/filter/uToneMapFilter.h"
@@ -346,10 +346,10 @@ TEST_F(StageNeighbours, AutomaticEffectsByFileName) {
         EXPECT_EQ(unit->getTransView(), i + 1u) << c.mPath;  // one per viewport
       }
       if (uEfCamRain* rain = unit->castTo<uEfCamRain>()) {
-        EXPECT_EQ(rain->mMode, c.mMode) << c.mPath;
+        EXPECT_EQ(s32(rain->mCamMode), c.mMode) << c.mPath;
       }
       if (uEfCam* cam = unit->castTo<uEfCam>()) {
-        EXPECT_EQ(s32(cam->mMode), c.mMode) << c.mPath;
+        EXPECT_EQ(s32(cam->mCamMode), c.mMode) << c.mPath;
       }
       if (uEfPlRain* rain = unit->castTo<uEfPlRain>()) {
         EXPECT_EQ(rain->mPlayer, 1);

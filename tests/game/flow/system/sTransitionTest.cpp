@@ -13,7 +13,7 @@
 #include "core/app/sMain.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/system/sTransition.h"
-#include "game/view/uEfCam.h"
+#include "game/view/effect/uEfCam.h"
 #include "game/view/screen/uFade.h"
 #include "resource/sResource.h"
 
@@ -193,7 +193,7 @@ TEST(TransitionEffect, StartEffectMakesThePairOnViewportsOneAndTwo) {
     EXPECT_EQ(second->getTransView(), 2u);
     for (uEfCam* e : {first, second}) {
       EXPECT_EQ(e->mEffectFlag & 0x10u, 0x10u);
-      EXPECT_EQ(e->mMode, 3u);
+      EXPECT_EQ(e->mCamMode, 3u);
       EXPECT_EQ(e->mOption[0], 0);
       EXPECT_EQ(e->mOption[1], 1);
       EXPECT_EQ(e->getEffectList(), first->getEffectList());

@@ -23,7 +23,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/uLaserSight.h"
+#include "game/view/effect/uLaserSight.h"
 #include "render/prim/sPrim.h"
 #include "render/trans/cTrans.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -331,9 +331,8 @@ TEST_F(PlayerAim, AMuzzleLaserEndsOnTheMuzzleAxisAtItsClippedDistance) {
   gun->mpJointNoMap = uModel::sNoJointMap;
 }
 
-// The laser sight draws its beam as a three-point line into the view being
-// drawn, brighter in its owner's view, and the end dot in the owner's view
-// only; through a scope the owner's view shows neither.
+// The laser sight draws its beam as two strips into the view being drawn
+// (and a line on request); through a scope the owner's view shows none.
 TEST_F(PlayerAim, TheLaserSightDrawsItsBeamInEveryViewAndItsDotInTheOwnersView) {
   uLaserSight& laser = *player->mpLaserSight.get();
   sNoxCamera* cameras = sNoxCamera::get();
@@ -361,34 +360,35 @@ TEST_F(PlayerAim, TheLaserSightDrawsItsBeamInEveryViewAndItsDotInTheOwnersView) 
     return static_cast<const sPrim::Record*>(c->mpItem[i].mpRecord);
   };
 
+  // Two textured strips from the muzzle to the end in every view; the line
+  // only when asked for.
   const sPrim::Context* c = draw(0);
-  ASSERT_EQ(c->mItemNum, 2u) << "the beam and the dot";
-  const sPrim::Record* beam = record(c, 0);
-  EXPECT_EQ(beam->mWord0 & 31, u32(sPrim::kTypeLine));
-  ASSERT_EQ(beam->mCount, 3u);
-  EXPECT_EQ(beam->vertices()[1].mPos[2], 200.0f) << "the vanish point";
-  EXPECT_EQ(beam->vertices()[2].mPos[2], 1000.0f);
-  EXPECT_EQ(beam->vertices()[0].mColour[0], 255) << "the own view's red";
-  EXPECT_EQ(beam->vertices()[0].mColour[3], 255);
-  EXPECT_EQ(beam->vertices()[2].mColour[3], 0) << "faded out at the end";
-  const sPrim::Record* dot = record(c, 1);
-  // 1550 from the camera: the far scale 2.5 of a dot 2 across each side.
-  EXPECT_NEAR(laser.getDotScale(1550.0f), 2.5f, 1e-6f);
-  EXPECT_NEAR(laser.getDotScale(550.0f), 1.6f, 1e-5f);
-  EXPECT_NEAR(std::fabs(dot->vertices()[1].mPos[0] - dot->vertices()[0].mPos[0]), 10.0f, 1e-3f);
-  EXPECT_NEAR(dot->vertices()[0].mPos[2], 1000.0f, 1e-3f);
-
+  ASSERT_EQ(c->mItemNum, 2u) << "the two strips";
+  const sPrim::Record* strip = record(c, 0);
+  ASSERT_EQ(strip->mCount, 4u);
+  EXPECT_EQ(strip->vertices()[0].mPos[2], 0.0f);
+  EXPECT_EQ(strip->vertices()[2].mPos[2], 1000.0f);
+  EXPECT_EQ(strip->vertices()[0].mColour[0], 255) << "the first strip's red";
+  EXPECT_EQ(strip->vertices()[0].mColour[3], 51) << "at alpha 0.2";
+  EXPECT_EQ(draw(1)->mItemNum, 2u) << "another view";
+  laser.mIsDrawLine = true;
   c = draw(1);
-  ASSERT_EQ(c->mItemNum, 1u) << "another view: the beam alone";
-  EXPECT_EQ(record(c, 0)->vertices()[0].mColour[0], 255) << "1.3 red is full red too";
-  EXPECT_EQ(record(c, 0)->vertices()[0].mColour[1], 0);
+  ASSERT_EQ(c->mItemNum, 3u) << "the line too";
+  const sPrim::Record* line = record(c, 0);
+  EXPECT_EQ(line->mWord0 & 31, u32(sPrim::kTypeLine));
+  ASSERT_EQ(line->mCount, 3u);
+  EXPECT_EQ(line->vertices()[1].mPos[2], 200.0f) << "the vanish point";
+  EXPECT_EQ(line->vertices()[2].mColour[3], 0) << "faded out at the end";
+  laser.mIsDrawLine = false;
+  EXPECT_NEAR(laser.getDotScale(550.0f), 1.6f, 1e-5f);
 
   laser.mbShowDot = 0;
-  EXPECT_EQ(draw(0)->mItemNum, 1u) << "the dot hidden";
+  EXPECT_EQ(draw(0)->mItemNum, 0u) << "the dot hidden hides the owner's beam";
+  EXPECT_EQ(draw(1)->mItemNum, 2u);
   laser.mbShowDot = 1;
   laser.set(true, ZeVector3(0, 0, 0), ZeVector3(0, 0, 1000), 0, true, owner, false);
   EXPECT_EQ(draw(0)->mItemNum, 0u) << "the owner looks through a scope";
-  EXPECT_EQ(draw(1)->mItemNum, 1u);
+  EXPECT_EQ(draw(1)->mItemNum, 2u);
   laser.reset(0);
   EXPECT_EQ(draw(1)->mItemNum, 0u) << "no beam after the reset";
   cameras->setView(0, nullptr, false);

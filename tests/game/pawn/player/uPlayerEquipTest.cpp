@@ -23,7 +23,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/uEfCam.h"
+#include "game/view/effect/uEfCam.h"
 #include "render/model/uModel.h"
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"

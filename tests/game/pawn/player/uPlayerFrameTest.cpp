@@ -23,7 +23,7 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/model/uChainEx.h"
 #include "game/view/pad/sNoxPad.h"
-#include "game/view/uLaserSight.h"
+#include "game/view/effect/uLaserSight.h"
 #include "platform/os/Clock.h"
 #include "tests/game/pawn/player/PlayerFrameTestSupport.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"

@@ -12,7 +12,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/uEfCam.h"
+#include "game/view/effect/uEfCam.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 #include "tests/game/view/camera/tCameraViews.h"
 

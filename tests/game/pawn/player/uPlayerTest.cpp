@@ -39,9 +39,9 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
-#include "game/view/uEfCam.h"
-#include "game/view/uLaserSight.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uEfCam.h"
+#include "game/view/effect/uLaserSight.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 #include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/pawn/hit/DmgInfo.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "game/pawn/weapon/uWp.h"
 #include "resource/rScheduler.h"
 #include "sound/rSoundRequest.h"

@@ -13,7 +13,7 @@
 #include "game/object/uOm1316.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "render/decal/uAdhesion.h"
 #include "render/trans/cTrans.h"
 #include "tests/game/pawn/PawnTestWorld.h"

@@ -20,7 +20,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/sound/sNoxSound.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "platform/os/Clock.h"
 #include "render/resource/rTexture.h"
 #include "resource/sResource.h"

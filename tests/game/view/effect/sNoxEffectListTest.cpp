@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/app/sApp.h"
+#include "core/unit/uCoord.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "platform/os/Clock.h"
 #include "resource/cResource.h"
 
@@ -57,7 +58,7 @@ TEST_F(EffectList, KillingAllRestartsTheHandlesAtOne) {
 }
 
 TEST_F(EffectList, AttachedLightFollowsItsOwnerUntilKilled) {
-  cUnit owner;
+  uCoord owner;  // effects follow positioned units
   EXPECT_EQ(mpEffects->attachEffectLight(mpList, nullptr, -1), -1);
   EXPECT_EQ(mpEffects->attachEffectLight(nullptr, &owner, -1), -1);
   const s32 handle = mpEffects->attachEffectLight(mpList, &owner, 3);

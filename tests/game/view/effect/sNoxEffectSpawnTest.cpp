@@ -6,13 +6,14 @@
 
 #include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
+#include "core/unit/uCoord.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "platform/os/Clock.h"
 #include "resource/cResource.h"
 #include "resource/sResource.h"
@@ -56,7 +57,7 @@ TEST_F(EffectSpawn, ParameterDefaultsSelectEveryGenerator) {
 }
 
 TEST_F(EffectSpawn, EachPlacementCarriesTheParameterAndGoesOnItsLine) {
-  cUnit parent;
+  uCoord parent;  // effects follow positioned units
   ZeMatrix matrix;
   matrix.m[3] = ZeVector4(7, 8, 9, 1);
   const s32 handles[] = {

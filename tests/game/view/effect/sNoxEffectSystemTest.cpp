@@ -15,7 +15,7 @@
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "platform/os/Clock.h"
 #include "resource/cResource.h"
 
@@ -65,7 +65,7 @@ TEST_F(EffectSystem, AMoveKeepsTheOldest512AndKillsTheRest) {
 }
 
 TEST_F(EffectSystem, DeadEffectsLeaveTheListAndADeadParentIsDetached) {
-  cUnit* owner = new cUnit;
+  uCoord* owner = new uCoord;  // effects follow positioned units
   mpUnits->addUnit(5, owner);
   const s32 attached = mpEffects->attachEffectLight(mpList, owner, 2);
   const s32 dead = spawn();

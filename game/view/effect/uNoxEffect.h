@@ -1,0 +1,142 @@
+// The game's effect unit: the engine effect unit with what the game adds.
+// Effects the effect system spawns are listed there under a handle, by which
+// game code finds and kills them later. Its particles are lit and pushed by
+// the stage's area effect zones (or by the light linker while it runs), hit
+// effects are spawned where particles strike certain surfaces, move type 16
+// shakes the play cameras, group sounds play through the game's sound system
+// (silent in event mode), and near-normal speeds step at the normal rate.
+#pragma once
+
+#include "core/math/ZeVector.h"
+#include "core/unit/cUnitHandle.h"
+#include "effect/uEffectVFR.h"
+
+class EffectArrayElement;
+
+class uNoxEffect : public uEffectVFR {
+  ZE_DTI_DECLARE(uNoxEffect)
+public:
+  // Bit of the effect flag word that a pawn's restart switches on.
+  static constexpr u32 kEffectFlagRestart = 0x10;
+  // The frame step snaps to the normal rate within this of speed 1.
+  static constexpr f32 kSnapRange = 0.3f;
+  // A wind zone's blend rises by this per unit of delta time.
+  static constexpr f32 kWindBlendStep = 0.1f;
+  // Surface attributes that stop a particle and spawn its hit effect (unless
+  // the collision flags hold both kHitKeep bits), and the one that only spawns it.
+  static constexpr u32 kAttrStop = 0x80400, kAttrSpawnOnly = 0x40000, kHitKeep = 0x400 | 0x80000;
+  static constexpr u32 kHitEffectLine = 19, kHitEffectRelation = 4;
+  // Zone data kinds of the area effect entries.
+  enum ZoneKind : u32 { kZoneWind, kZoneColor, kZoneRain, kZoneEfl };
+  static constexpr u32 kQuakeKey = 8;
+  static constexpr f32 kQuakeFrameRate = 30.0f;
+
+  // A group's zone record, filled from the zones at its emitter (wind) and at
+  // the unit (colour) when the groups are built.
+  struct ZoneRecord {
+    ZeVector4 mColor{0, 0, 0, 0};  // "Color", each byte / 255
+    f32 mColorRate = 0.0f;         // "R"
+    f32 mIntensity = 0.0f;         // "Intensity"
+    f32 mIntensityRate = 0.0f;     // "R2"
+    s32 mChannel = 0;              // "ColorCorrectType"
+    f32 mEnvMapPower = 0.0f;
+    ZeVector3 mWindDir{0, 0, 0};
+    f32 mWindPower = 0.0f;
+    u8 mbWindValid = 0;
+  };
+
+  uNoxEffect();
+  // Leaves the effect system's list (when the system is still there).
+  ~uNoxEffect() override;
+
+  virtual void setRestart(bool on) {
+    mEffectFlags = on ? (mEffectFlags | kEffectFlagRestart) : (mEffectFlags & ~kEffectFlagRestart);
+  }
+
+  // Registers with the effect system while unlisted.
+  void init() override;
+  // The parent's viewport byte copied in, the engine move, a dead parent let go.
+  void move() override;
+
+  void* allocateWork(u32 size) override { return uEffectVFR::allocateWork(size); }
+  void freeWork(void* block) override { uEffectVFR::freeWork(block); }
+  uEffectVFR* createChildEffect() override;
+  bool buildGroups() override;
+  void calcDeltaTimeRate() override;
+  void updateGroup(Group& group) override;
+  s32 moveParticleByWind(Group& group, Particle& particle, ZeVector3& position, f32 scale) override;
+  bool testParticleCollision(ParticleHit* hit, u8* outFlag, const ZeSegment& segment,
+                             const CollisionDef* def) override;
+  void lightParticle(Group& group, u32& colour, u32 selector, f32& intensity, const ZeVector3& position) override;
+  f32 blendEnvMapPower(Group& group, const ZeVector3& position, f32 value) override;
+  void initMoveType16(Group& group, Particle& particle, f32 value) override;
+  void startGroupSound(Group& group, cResource* request, u32 number) override;
+  void stopGroupSound(Group& group, cResource* request, u32 number) override;
+
+  ZoneRecord* getZoneRecord(const Group& group) const { return static_cast<ZoneRecord*>(group.mpZone); }
+  // The unit's world position (joint -1).
+  ZeVector3 getUnitWorldPos() const;
+  // The shortest turn from +Z onto the unit direction d; nearly opposite
+  // (dot below -0.999), the half turn about +Y.
+  static ZeQuaternion arcFromZ(const ZeVector3& d);
+
+  u8 mbZoneLighting = 0;
+  u8 mbZonePerUse = 0;
+  uNoxEffect* mpNext = nullptr;  // link in the effect system's list
+  s32 mHandle = -1;              // -1 while not listed
+  // Every move copies the parent's viewport byte into the unit's own.
+  u8 mbInheritViewMask = 1;
+  // Survives the event mode's clearing of line 19 (auto effects set it).
+  u8 mbKeepInEvent = 0;
+  u32 mEffectFlags = 0;
+  cUnitHandle mpCharacter;  // the character a pawn's common effect belongs to
+  // Where and how it was spawned: the entry's key words, the owner, the
+  // position, the placement kind and the placement's joints and scale.
+  u32 mKey[4] = {};
+  cUnitHandle mpOwner;
+  ZeVector3 mSpawnPos{0, 0, 0};
+  u32 mPlaceKind = 0;
+  s32 mPlaceJoint[2] = {-1, -1};
+  f32 mPlaceScale = 1.0f;
+  // Spawned from an effect list: its direction, spawn flags, group and
+  // owner handle; the light byte when its light follows the owner; the end
+  // byte once it was told to finish.
+  ZeVector3 mDirection{0, 0, 0};
+  u32 mSpawnFlags = 0;
+  u32 mGroup = 0;
+  s32 mOwnerHandle = -1;
+  u8 mbLight = 0;
+  u8 mbEnding = 0;
+
+  // What a particle's hit on a surface of attribute word `attr` does: bit 0
+  // set stops it (the out flag), and the number of hit effects it spawns
+  // (0-2) in bits 1-2.
+  static u32 hitOutcome(u32 attr, u32 collisionFlags);
+  // The hit effect of a collision definition at the point (nothing for an
+  // empty path or a list that cannot be had).
+  static void spawnHitEffect(const CollisionDef& def, const ZeVector3& point);
+
+protected:
+  // The light linker's effect queries run (its effect switch is on).
+  static bool isLinkerActive();
+  // The zone entry of the kind at the point for the channel, null for none.
+  static EffectArrayElement* findZone(const ZeVector3& point, u32 kind, u32 channel);
+};
+
+// An effect spawned on a pawn: fades out in the views the pawn is faded in,
+// keeps running in event mode and always updates. The owner is let go when
+// it dies or stops being a pawn.
+class uAutoEffect : public uNoxEffect {
+  ZE_DTI_DECLARE(uAutoEffect)
+public:
+  static constexpr f32 kFadeSlope = 0.15f;
+  uAutoEffect();
+  void move() override;
+  void draw(cTrans* context) override;
+  // The fade of view fade c: c - (1 - c) x 0.15, never below 0.
+  static f32 fadeOf(f32 c);
+  // Draw types that take the fade and the view record.
+  static bool takesFade(u32 type);
+  static bool takesViewRecord(u32 type);
+  cUnitHandle mpOwnerPawn;
+};

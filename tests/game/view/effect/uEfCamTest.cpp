@@ -1,0 +1,327 @@
+// The camera-bound effects: the camera frame, the repeat wrap, the dying
+// screen effect on a player down at life 1, and the rain switched by the
+// stage's rain areas for the camera and for a player.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/unit/sUnit.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/rAHEffect.h"
+#include "game/view/camera/sNoxCamera.h"
+#include "game/view/camera/uCameraCtrl.h"
+#include "game/view/effect/uEfCam.h"
+#include "game/view/effect/uEfCamDying.h"
+#include "game/view/effect/uEfCamRain.h"
+#include "game/view/effect/uEfPlRain.h"
+#include "game/view/light_linker/sLightLinker.h"
+#include "tests/game/pawn/player/PlayerTestRig.h"
+
+namespace efcamtest {
+
+using Group = uEffectVFR::Group;
+
+ZeVector3 row(const ZeMatrix& m, int r) { return ZeVector3(m.m[r].x, m.m[r].y, m.m[r].z); }
+
+void expectNear(const ZeVector3& a, const ZeVector3& b, const char* what) {
+  EXPECT_NEAR(a.x, b.x, 1e-5f) << what;
+  EXPECT_NEAR(a.y, b.y, 1e-5f) << what;
+  EXPECT_NEAR(a.z, b.z, 1e-5f) << what;
+}
+
+// A rain area: a floor box 200 across from y = 0 up to 300 around x.
+EffectArrayElement* rainArea(bool on, f32 x = 0.0f) {
+  auto* box = static_cast<AHShapeBox*>(AreaHitShape::createByType(AreaHitShape::kBox));
+  box->mPos[0] = ZeVector3(x - 100, 0, 100);
+  box->mPos[1] = ZeVector3(x + 100, 0, 100);
+  box->mPos[2] = ZeVector3(x + 100, 0, -100);
+  box->mPos[3] = ZeVector3(x - 100, 0, -100);
+  box->mPosY = 0.0f;
+  box->mHeight = 300.0f;
+  auto* rain = new AHEffectRain;
+  rain->mRainOn = on;
+  auto* entry = new EffectArrayElement;
+  entry->setShape(box);
+  entry->setEffectData(rain, 0);
+  return entry;
+}
+
+class CameraEffects : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mpCameras = sNoxCamera::get();
+    ASSERT_NE(mpCameras, nullptr);
+    for (u32 v = 0; v < sNoxCamera::kViewNum; ++v) mpCameras->setView(v, nullptr, false);
+  }
+  void TearDown() override {
+    for (u32 v = 0; v < sNoxCamera::kViewNum; ++v) mpCameras->setView(v, nullptr, false);
+    if (sLightLinker* linker = sLightLinker::get()) linker->setAHEffResource(nullptr);
+    if (mpAreas) mpAreas->release();
+  }
+  void holdAreas(std::initializer_list<EffectArrayElement*> entries) {
+    if (mpAreas) mpAreas->release();
+    mpAreas = new rAHEffect;
+    mpAreas->setEffectNum(u32(entries.size()));
+    u32 n = 0;
+    for (EffectArrayElement* e : entries) mpAreas->setEffect(e, n++);
+    sLightLinker::get()->setAHEffResource(mpAreas);
+  }
+
+  playerrig::PlayerWorld mWorld;
+  sNoxCamera* mpCameras = nullptr;
+  rAHEffect* mpAreas = nullptr;
+};
+
+TEST_F(CameraEffects, TheFrameFollowsTheViewportCameraOrStandsAtTheOrigin) {
+  uEfCam effect;
+  EXPECT_NE(effect.mMode & uEffectVFR::kMoveExUpdateMode, 0u);
+  EXPECT_EQ(effect.mMode & uEffectVFR::kSyncUpdateMode, 0u);
+  EXPECT_TRUE(effect.isForceUpdate());
+  effect.mOfs = ZeVector3(1, 2, 3);
+  effect.setTransView(0x02);
+  effect.updateWorldMatrix();
+  expectNear(effect.mPos, ZeVector3(1, 2, 3), "no camera: the offset from the origin");
+  expectNear(row(effect.mWorldMat, 2), ZeVector3(0, 0, 1), "no turn");
+
+  uCameraCtrl cam1;
+  cam1.mCameraPos = ZeVector3(100, 50, 0);
+  mpCameras->setView(1, &cam1, true);
+  const struct {
+    ZeVector3 target;
+    ZeVector3 z;
+    const char* what;
+  } headings[] = {
+      {ZeVector3(200, 80, 0), ZeVector3(1, 0, 0), "the heading alone: local z along +x"},
+      {ZeVector3(100, 500, 0), ZeVector3(0, 0, 1), "looking straight up falls back to +z"},
+      {ZeVector3(100, 50, -40), ZeVector3(0, 0, -1), "opposite: the half turn"},
+      {ZeVector3(100, 50, 40), ZeVector3(0, 0, 1), "ahead: no turn"},
+  };
+  for (const auto& h : headings) {
+    cam1.mTargetPos = h.target;
+    effect.updateWorldMatrix();
+    expectNear(row(effect.mWorldMat, 2), h.z, h.what);
+    expectNear(row(effect.mWorldMat, 1), ZeVector3(0, 1, 0), h.what);
+  }
+  // The offset turns with the camera and the scale goes into the rows.
+  cam1.mTargetPos = ZeVector3(200, 50, 0);
+  effect.mScale = ZeVector3(2, 3, 4);
+  effect.updateWorldMatrix();
+  expectNear(effect.mPos, ZeVector3(100 + 3, 50 + 2, -1), "the offset in the camera frame");
+  expectNear(row(effect.mWorldMat, 2), ZeVector3(4, 0, 0), "row z times 4");
+  expectNear(row(effect.mUnscaledWorldMat, 2), ZeVector3(1, 0, 0), "unscaled");
+
+  // With the y-angle flag: local y along the view, local z the camera's up.
+  effect.mScale = ZeVector3(1, 1, 1);
+  effect.mYAngleFlag = true;
+  effect.updateWorldMatrix();
+  expectNear(row(effect.mWorldMat, 1), ZeVector3(1, 0, 0), "y along the view");
+  expectNear(row(effect.mWorldMat, 2), ZeVector3(0, 1, 0), "z up");
+
+  // Bit 0 of the viewport mask picks viewport 0.
+  uCameraCtrl cam0;
+  cam0.mCameraPos = ZeVector3(-7, 0, 0);
+  cam0.mTargetPos = ZeVector3(-7, 0, 10);
+  mpCameras->setView(0, &cam0, true);
+  effect.setTransView(0x03);
+  effect.mOfs = ZeVector3(0, 0, 0);
+  effect.updateWorldMatrix();
+  expectNear(effect.mPos, ZeVector3(-7, 0, 0), "viewport 0's camera");
+}
+
+TEST_F(CameraEffects, RepeatWrapBringsAParticleBackFromTheOppositeFaceWithItsTrail) {
+  uEffectVFR::Definition def;
+  def.mExtent = ZeVector3(10, 20, 30);
+  uEfCam effect;
+  effect.mRepeatFlag = true;
+  Group& group = *effect.addGroup(&def, 4);
+  uEffectVFR::Particle* p = group.mParticles.data();
+  p[0].mKey[0] = ZeVector3(15, 0, 0);  // past +x by half the half-extent
+  p[0].mKey[1] = ZeVector3(14, 1, 0);  // its trail, one step behind
+  p[1].mKey[1] = ZeVector3(0, -25, 31);
+  p[1].mKeySelect = 1;
+  p[2].mKey[0] = ZeVector3(5, 5, 5);  // inside: untouched
+  p[3].mKey[0] = ZeVector3(50, 0, 0);
+  p[3].mbAlive = 0;  // a dead particle is left alone
+  effect.move();
+  expectNear(p[0].mKey[0], ZeVector3(-5, 0, 0), "back inside from -x");
+  expectNear(p[0].mKey[1], ZeVector3(-6, 1, 0), "the trail moved alike");
+  expectNear(p[1].mKey[1], ZeVector3(0, 15, -29), "y and z apart, on the current key");
+  expectNear(p[1].mKey[0], ZeVector3(0, 40, -60), "its other key by the same offset");
+  expectNear(p[2].mKey[0], ZeVector3(5, 5, 5), "inside");
+  expectNear(p[3].mKey[0], ZeVector3(50, 0, 0), "dead");
+
+  // The box lives in the group's space: turned a quarter about y, moved, scaled by 2 in x.
+  group.mMatrix.m[0] = ZeVector4(0, 0, -1, 0);
+  group.mMatrix.m[2] = ZeVector4(1, 0, 0, 0);
+  group.mMatrix.m[3] = ZeVector4(100, 0, 0, 1);
+  group.mScale = ZeVector3(2, 1, 1);
+  // Local (12, 0, 0) is world (100, 0, -24): past +x.
+  p[0].mKeySelect = 0;
+  p[0].mKey[0] = ZeVector3(100, 0, -24);
+  p[0].mKey[1] = ZeVector3(100, 0, -24);
+  effect.move();
+  expectNear(p[0].mKey[0], ZeVector3(100, 0, 16), "local -8");
+  expectNear(p[0].mKey[1], ZeVector3(100, 0, 16), "the trail too");
+
+  // Off without the flag or for an inactive group.
+  p[0].mKey[0] = ZeVector3(100, 0, -24);
+  group.mState &= ~Group::kActive;
+  effect.move();
+  expectNear(p[0].mKey[0], ZeVector3(100, 0, -24), "inactive group");
+  group.mState |= Group::kActive;
+  effect.mRepeatFlag = false;
+  effect.move();
+  expectNear(p[0].mKey[0], ZeVector3(100, 0, -24), "no repeat flag");
+}
+
+TEST_F(CameraEffects, TheDyingEffectShowsOnceAtLifeOneAndHidesWhileTheSceneIsNotShown) {
+  uPlayer* player = mWorld.create(0, uPlayer::kControlPad);
+  uPlayer* partner = mWorld.create(1, uPlayer::kControlComputer);
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(partner, nullptr);
+  player->mpPartner[1] = partner;
+  uEfCamDying* dying = uEfCamDying::create();
+  ASSERT_NE(dying, nullptr);
+  EXPECT_EQ(dying->getMoveLine(), uEfCamDying::kMoveLine);
+  EXPECT_TRUE(dying->isFix());
+  EXPECT_EQ(dying->mFlags & cUnit::kFlagTrans, 0u) << "not drawn yet";
+  EXPECT_TRUE(dying->mYAngleFlag);
+  EXPECT_NE(dying->mMode & uEffectVFR::kSchedulerMode, 0u);
+  dying->setPlayer(player);
+  dying->setPlayerNo(0);
+  EXPECT_EQ(dying->getTransView(), mpCameras->getViewMaskOfPlayer(0));
+  dying->setState(cUnit::kStateActive);
+
+  // The partner treating the player keeps the context visible without a game area.
+  partner->mActionNo = uEfCamDying::kTreatAction;
+  player->mLife = 5;
+  dying->move();
+  EXPECT_EQ(dying->mbShown, 0);
+  player->mLife = 1;
+  dying->finish();
+  dying->move();
+  EXPECT_EQ(dying->mbShown, 1);
+  EXPECT_NE(dying->mFlags & cUnit::kFlagTrans, 0u);
+  EXPECT_FALSE(dying->isFinished()) << "restarted";
+  dying->finish();
+  dying->move();
+  EXPECT_TRUE(dying->isFinished()) << "shown once: no second restart";
+
+  // Out of context: hidden, then back in the state it had.
+  partner->mActionNo = 0;
+  dying->move();
+  EXPECT_EQ(dying->mFlags & cUnit::kFlagTrans, 0u);
+  EXPECT_EQ(dying->mbHiddenByContext, 1);
+  partner->mActionNo = uEfCamDying::kTreatAction;
+  dying->move();
+  EXPECT_NE(dying->mFlags & cUnit::kFlagTrans, 0u) << "shown again";
+  EXPECT_EQ(dying->mbHiddenByContext, 0);
+
+  player->mLife = 40;
+  dying->move();
+  EXPECT_EQ(dying->mbShown, 0);
+  EXPECT_TRUE(dying->isFinished());
+
+  // Without a live partner nothing changes.
+  player->mLife = 1;
+  player->mpPartner[1] = nullptr;
+  dying->move();
+  EXPECT_EQ(dying->mbShown, 0);
+  dying->kill();
+}
+
+TEST_F(CameraEffects, CameraRainSleepsFromItsFirstStepUntilARainAreaWakesIt) {
+  uEfCamRain rain;
+  rain.setState(cUnit::kStateActive);
+  rain.mWorldMat.m[3] = ZeVector4(0, 50, 0, 1);
+  rain.move();
+  EXPECT_FALSE(rain.isSleep()) << "no area resource: nothing happens";
+  EXPECT_EQ(rain.mFirstStep, 0u);
+
+  holdAreas({rainArea(false, 5000.0f)});
+  rain.move();
+  EXPECT_TRUE(rain.isSleep()) << "asleep from the first step with the resource";
+  EXPECT_EQ(rain.mFirstStep, 1u);
+  rain.mbRunning = 0;
+  holdAreas({rainArea(true, 5000.0f), rainArea(true)});
+  rain.move();
+  EXPECT_FALSE(rain.isSleep());
+  EXPECT_EQ(rain.mbRunning, 1);
+  EXPECT_FALSE(rain.isFinished());
+
+  // Two areas hold the point: the smaller entry number decides.
+  holdAreas({rainArea(false), rainArea(true)});
+  rain.move();
+  EXPECT_EQ(rain.mbRunning, 0);
+  EXPECT_TRUE(rain.isFinished());
+  EXPECT_EQ(rain.mFirstStep, 1u) << "the first step is counted once";
+}
+
+TEST_F(CameraEffects, PlayerRainTestsAboveThePlayerAndDrawsWithItsFade) {
+  uPlayer* player = mWorld.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  player->mPos = ZeVector3(0, -50, 0);  // just below the area's floor
+  player->updateLocalMatrix();
+  player->updateWorldMatrix();
+  holdAreas({rainArea(true)});
+  uEfPlRain rain;
+  rain.setState(cUnit::kStateActive);
+  rain.mPlayer = 0;
+  rain.move();
+  EXPECT_EQ(rain.getParent(), player);
+  EXPECT_NE(rain.mFlags & cUnit::kFlagTrans, 0u);
+  EXPECT_EQ(rain.mbRunning, 1) << "100 above the player is inside";
+  uEfCamRain camera;
+  camera.mWorldMat.m[3] = ZeVector4(0, -50, 0, 1);
+  camera.setState(cUnit::kStateActive);
+  camera.mbRunning = 0;
+  camera.move();
+  EXPECT_EQ(camera.mbRunning, 0) << "the camera rain tests its own point";
+
+  // Rain off: finished while running, asleep once stopped.
+  holdAreas({rainArea(false)});
+  rain.move();
+  EXPECT_EQ(rain.mbRunning, 0);
+  EXPECT_TRUE(rain.isFinished());
+  EXPECT_FALSE(rain.isSleep());
+  rain.move();
+  EXPECT_TRUE(rain.isSleep());
+  holdAreas({rainArea(true)});
+  rain.move();
+  EXPECT_FALSE(rain.isSleep()) << "the restart wakes it";
+  EXPECT_EQ(rain.mbRunning, 1);
+
+  // Without its player it stands free and undrawn.
+  rain.mPlayer = 3;
+  rain.move();
+  EXPECT_EQ(rain.getParent(), nullptr);
+  EXPECT_EQ(rain.mFlags & cUnit::kFlagTrans, 0u);
+}
+
+std::vector<uEffectVFR::DrawCall> gRainDraws;
+void recordRainDraw(const uEffectVFR::DrawCall& call) { gRainDraws.push_back(call); }
+
+TEST_F(CameraEffects, PlayerRainFadesTheFadeTakingTypesByItsParentsViewFade) {
+  uPlayer* player = mWorld.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  player->mViewFade[1] = 0.25f;
+  uEffectVFR::Definition def;
+  uEfPlRain rain;
+  rain.setParent(player, -1);
+  for (u32 type : {0u, 23u, 3u, 17u}) rain.addGroup(&def, 0)->mDrawType = u8(type);
+  cTrans context;
+  context.mViewportNo = 1;
+  gRainDraws.clear();
+  uEffectVFR::sDrawProbe = &recordRainDraw;
+  rain.draw(&context);
+  rain.setSleep(true);
+  rain.draw(&context);
+  uEffectVFR::sDrawProbe = nullptr;
+  ASSERT_EQ(gRainDraws.size(), 3u) << "17 draws nothing; asleep nothing at all";
+  EXPECT_EQ(gRainDraws[0].mFade, 0.25f);
+  EXPECT_EQ(gRainDraws[1].mFade, 0.25f);
+  EXPECT_EQ(gRainDraws[2].mFade, -1.0f) << "type 3 takes no fade";
+}
+
+}  // namespace efcamtest

@@ -1,0 +1,550 @@
+// The game's effect unit: registration and parents, the frame step, the
+// area zones' wind and colours, hit effects, camera quakes, group sounds and
+// the pawn-bound auto effect's fade.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app/sApp.h"
+#include "core/unit/sUnit.h"
+#include "core/unit/uCoord.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/rAHEffect.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/pawn/work/uPawn.h"
+#include "game/view/camera/sNoxCamera.h"
+#include "game/view/camera/uCameraCtrl.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
+#include "game/view/light_linker/sLightLinker.h"
+#include "game/view/sound/sNoxSound.h"
+#include "platform/os/Clock.h"
+#include "render/trans/cTrans.h"
+#include "resource/cResource.h"
+#include "resource/sResource.h"
+#include "sound/sSoundN.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+
+namespace noxeffecttest {
+
+using Group = uEffectVFR::Group;
+using Definition = uEffectVFR::Definition;
+
+// A box 200 across and 300 high around x; every zone of a test covers it.
+EffectArrayElement* zoneEntry(u32 priority, AHEffectData* data, f32 x = 0.0f) {
+  auto* box = static_cast<AHShapeBox*>(AreaHitShape::createByType(AreaHitShape::kBox));
+  box->mPos[0] = ZeVector3(x - 100, 0, 100);
+  box->mPos[1] = ZeVector3(x + 100, 0, 100);
+  box->mPos[2] = ZeVector3(x + 100, 0, -100);
+  box->mPos[3] = ZeVector3(x - 100, 0, -100);
+  box->mPosY = 0.0f;
+  box->mHeight = 300.0f;
+  auto* entry = new EffectArrayElement;
+  entry->Priority = priority;
+  entry->setShape(box);
+  entry->setEffectData(data, 0);
+  return entry;
+}
+
+AHEffectColor* colourZone(u32 argb, f32 r, f32 intensity, f32 r2, s32 channel = 0, f32 envPower = 1.0f) {
+  auto* c = new AHEffectColor;
+  c->Color = argb;
+  c->R = r;
+  c->Intensity = intensity;
+  c->R2 = r2;
+  c->ColorCorrectType = channel;
+  c->mEnvMapPower = envPower;
+  return c;
+}
+
+AHEffectWind* windZone(const ZeVector3& direction, f32 power) {
+  auto* w = new AHEffectWind;
+  w->Direction = direction;
+  w->Power = power;
+  return w;
+}
+
+// Sees the parent during the engine move (the group update runs inside it).
+class ParentProbe : public uNoxEffect {
+public:
+  void updateGroup(Group& group) override {
+    mbParentDuringMove = getParent() != nullptr;
+    uNoxEffect::updateGroup(group);
+  }
+  bool mbParentDuringMove = false;
+};
+
+class NoxEffectUnit : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mMain.mFps = 60.0f;
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    mpEffects = sNoxEffect::get();
+    ASSERT_NE(mpEffects, nullptr);
+    ASSERT_NE(sUnit::get(), nullptr);
+  }
+  void TearDown() override {
+    mpEffects->setStageEffectList(nullptr);
+    if (mpZones) mpZones->release();
+  }
+  // Zones held by the effect system: entries in order.
+  void holdZones(std::initializer_list<EffectArrayElement*> entries) {
+    mpZones = new rAHEffect;
+    mpZones->setEffectNum(u32(entries.size()));
+    u32 n = 0;
+    for (EffectArrayElement* e : entries) mpZones->setEffect(e, n++);
+    mpEffects->setStageEffectList(mpZones);
+  }
+  // An unlisted effect with 16 bytes of user data and one group of two particles.
+  std::unique_ptr<uNoxEffect> zonedEffect(u32 defFlags, u32 channel = 0) {
+    mDef.mFlags = defFlags;
+    auto effect = std::make_unique<uNoxEffect>();
+    effect->setParticleDataSize(16);
+    Group* group = effect->addGroup(&mDef, 2);
+    group->mFlags = channel << Group::kChannelShift;
+    group->mMoveKind = 1;
+    return effect;
+  }
+
+  gametest::ModelRoot mRoot;  // pawns make models
+  os::ManualClock mClock;
+  os::ScopedClock mScopedClock{mClock};
+  sApp mApp;
+  sNoxMain mMain;
+  sNoxEffect* mpEffects = nullptr;
+  rAHEffect* mpZones = nullptr;
+  Definition mDef;
+};
+
+TEST_F(NoxEffectUnit, InitRegistersOnceAndTheDestructorLeavesTheList) {
+  auto* effect = new uNoxEffect;
+  EXPECT_EQ(effect->mHandle, -1);
+  EXPECT_EQ(effect->mMode & uEffectVFR::kMoveExUpdateMode, 0u);
+  EXPECT_EQ(effect->mbInheritViewMask, 1);
+  EXPECT_EQ(effect->mbKeepInEvent, 0);
+  effect->init();
+  const s32 handle = effect->mHandle;
+  ASSERT_GT(handle, 0);
+  EXPECT_EQ(mpEffects->findOwnerEffect(handle), effect);
+  effect->init();
+  EXPECT_EQ(effect->mHandle, handle) << "a listed unit keeps its handle";
+  delete effect;
+  EXPECT_EQ(mpEffects->findOwnerEffect(handle), nullptr);
+
+  // A unit already being killed is not listed.
+  uNoxEffect dying;
+  dying.setState(cUnit::kStateKill);
+  dying.init();
+  EXPECT_EQ(dying.mHandle, -1);
+}
+
+TEST_F(NoxEffectUnit, MoveTakesTheParentsViewByteAndLetsADeadParentGoAfterTheEngineMove) {
+  auto* parent = new uCoord;
+  sUnit::get()->addUnit(5, parent);
+  parent->setTransView(0x02);
+  ParentProbe effect;
+  effect.addGroup(&mDef, 0);
+  effect.setupOnJoint(nullptr, parent, 3);
+  effect.setTransView(0x0F);
+  effect.move();
+  EXPECT_EQ(effect.getTransView(), 0x02u);
+  EXPECT_EQ(effect.getJoint(), 3);
+
+  effect.mbInheritViewMask = 0;
+  parent->setTransView(0x04);
+  effect.move();
+  EXPECT_EQ(effect.getTransView(), 0x02u) << "without the inherit byte the unit keeps its own";
+
+  parent->kill();
+  effect.move();
+  EXPECT_TRUE(effect.mbParentDuringMove) << "the engine move still saw the parent";
+  EXPECT_EQ(effect.getParent(), nullptr);
+  EXPECT_EQ(effect.getJoint(), -1);
+}
+
+TEST_F(NoxEffectUnit, TheFrameStepSnapsNearNormalSpeedsWhenTheSettingIsOn) {
+  const struct {
+    bool enable;
+    f32 k;
+    f32 fps;
+    f32 expected;
+  } cases[] = {
+      {true, 1.25f, 60.0f, 0.5f},          // 30 / 60, k ignored
+      {true, 1.31f, 60.0f, 0.5f * 1.31f},  // past the snap range
+      {true, 0.7f, 60.0f, 0.5f},           // |1 - k| = 0.3 still snaps
+      {false, 1.25f, 60.0f, 0.5f * 1.25f},
+      {true, 1.0f, 0.0f, 0.5f},    // no frame rate yet: 60
+      {true, 1.0f, -5.0f, 0.5f},
+      {false, 2.0f, 30.0f, 2.0f},
+  };
+  for (const auto& c : cases) {
+    mpEffects->mEnableDeltaTimeRate = c.enable;
+    mMain.mFps = c.fps;
+    uNoxEffect effect;
+    effect.mBaseFps = 30.0f;
+    effect.mDeltaTimeCoef = c.k;
+    effect.calcDeltaTimeRate();
+    EXPECT_NEAR(effect.mDeltaTimeRate, c.expected, 1e-6f) << c.k << " " << c.enable << " " << c.fps;
+  }
+  mpEffects->mEnableDeltaTimeRate = false;
+}
+
+TEST_F(NoxEffectUnit, ZoneLightingFillsEachGroupsRecordFromTheZonesItStandsIn) {
+  holdZones({zoneEntry(1, windZone(ZeVector3(1, 0, 0), 50.0f)),
+             zoneEntry(2, colourZone(0x80FF0000u, 0.5f, 3.0f, 0.25f, 0, 7.0f)),
+             zoneEntry(0, windZone(ZeVector3(0, 0, 1), 9.0f), 5000.0f)});
+  auto effect = zonedEffect(Definition::kZoneLighting);
+  effect->getGroup(0)->mEmitterPos = ZeVector3(0, 10, 0);
+  effect->mWorldMat.m[3] = ZeVector4(5, 10, 5, 1);
+  ASSERT_TRUE(effect->buildGroups());
+  EXPECT_EQ(effect->mbZoneLighting, 1);
+  EXPECT_EQ(effect->mbZonePerUse, 0);
+  const uNoxEffect::ZoneRecord* zone = effect->getZoneRecord(*effect->getGroup(0));
+  ASSERT_NE(zone, nullptr);
+  EXPECT_EQ(zone->mbWindValid, 1);
+  EXPECT_EQ(zone->mWindDir.x, 1.0f);
+  EXPECT_EQ(zone->mWindPower, 50.0f);
+  EXPECT_EQ(zone->mColor.x, 1.0f);
+  EXPECT_EQ(zone->mColor.y, 0.0f);
+  EXPECT_NEAR(zone->mColor.w, 128.0f / 255.0f, 1e-6f);
+  EXPECT_EQ(zone->mColorRate, 0.5f);
+  EXPECT_EQ(zone->mIntensity, 3.0f);
+  EXPECT_EQ(zone->mIntensityRate, 0.25f);
+  EXPECT_EQ(zone->mEnvMapPower, 7.0f);
+
+  // Both bits: per-use lookup. Without bit 30 nothing is set up at all.
+  auto perUse = zonedEffect(Definition::kZoneLighting | Definition::kZonePerUse);
+  ASSERT_TRUE(perUse->buildGroups());
+  EXPECT_EQ(perUse->mbZonePerUse, 1);
+  auto plain = zonedEffect(Definition::kZonePerUse);
+  ASSERT_TRUE(plain->buildGroups());
+  EXPECT_EQ(plain->mbZoneLighting, 0);
+  EXPECT_EQ(plain->getZoneRecord(*plain->getGroup(0)), nullptr);
+  uNoxEffect empty;
+  EXPECT_FALSE(empty.buildGroups()) << "a failed build is reported and sets nothing";
+  EXPECT_EQ(empty.mbZoneLighting, 0);
+}
+
+TEST_F(NoxEffectUnit, AParticleTakesTenUpdatesToReachTheFullZoneWind) {
+  holdZones({zoneEntry(1, windZone(ZeVector3(0, 0, 1), 10.0f))});
+  auto effect = zonedEffect(Definition::kZoneLighting);
+  ASSERT_TRUE(effect->buildGroups());
+  Group& group = *effect->getGroup(0);
+  group.mWind = ZeVector3(2, 0, 0);
+  uEffectVFR::Particle& particle = group.mParticles[0];
+  for (int step = 1; step <= 12; ++step) {
+    ZeVector3 p(0, 0, 0);
+    effect->moveParticleByWind(group, particle, p, 1.0f);
+    f32 b;
+    std::memcpy(&b, particle.mpUserData, sizeof b);
+    const f32 expectedB = std::min(1.0f, 0.1f * f32(step));
+    EXPECT_NEAR(b, expectedB, 1e-5f) << step;
+    EXPECT_NEAR(p.z, 10.0f * expectedB, 1e-4f) << step;
+    EXPECT_NEAR(p.x, 2.0f * (1.0f - expectedB), 1e-4f) << step;
+  }
+
+  // Without user data the particle stays; another move kind is not pushed.
+  uEffectVFR::Particle bare;
+  ZeVector3 p(1, 1, 1);
+  effect->moveParticleByWind(group, bare, p, 1.0f);
+  EXPECT_TRUE(p == ZeVector3(1, 1, 1));
+  group.mMoveKind = 0;
+  effect->moveParticleByWind(group, particle, p, 1.0f);
+  EXPECT_TRUE(p == ZeVector3(1, 1, 1));
+  // No zone wind: the group's own wind, scaled by the step.
+  auto windless = zonedEffect(0);
+  ASSERT_TRUE(windless->buildGroups());
+  windless->getGroup(0)->mWind = ZeVector3(0, 3, 0);
+  p = ZeVector3(0, 0, 0);
+  windless->moveParticleByWind(*windless->getGroup(0), windless->getGroup(0)->mParticles[0], p, 0.5f);
+  EXPECT_TRUE(p == ZeVector3(0, 1.5f, 0));
+}
+
+TEST_F(NoxEffectUnit, ZoneColoursBlendByRAndIntensityByR2KeepingTheAlpha) {
+  const struct {
+    f32 r, r2;
+    u32 expectedColour;
+    f32 expectedIntensity;
+  } cases[] = {
+      {0.0f, 0.0f, 0x40204060u, 2.0f},  // unchanged
+      {1.0f, 0.0f, 0x4000FF00u, 2.0f},  // R, G and B replaced, alpha kept
+      {0.5f, 1.0f, 0x4010A030u, 6.0f},
+  };
+  for (const auto& c : cases) {
+    holdZones({zoneEntry(1, colourZone(0xFF00FF00u, c.r, 6.0f, c.r2))});
+    auto effect = zonedEffect(Definition::kZoneLighting, 2);
+    ASSERT_TRUE(effect->buildGroups());
+    u32 colour = 0x40204060u;
+    f32 intensity = 2.0f;
+    effect->lightParticle(*effect->getGroup(0), colour, 1, intensity, ZeVector3(9999, 0, 0));
+    EXPECT_EQ(colour, c.expectedColour) << c.r;
+    EXPECT_NEAR(intensity, c.expectedIntensity, 1e-5f) << c.r;
+    mpEffects->setStageEffectList(nullptr);
+    mpZones->release();
+    mpZones = nullptr;
+  }
+}
+
+TEST_F(NoxEffectUnit, PerUseLookupFollowsTheUnitAndTheChannel) {
+  holdZones({zoneEntry(1, colourZone(0xFFFF0000u, 1.0f, 1.0f, 0.0f, 3, 4.0f)),
+             zoneEntry(2, colourZone(0xFF0000FFu, 1.0f, 1.0f, 0.0f, 1, 8.0f), 1000.0f)});
+  auto effect = zonedEffect(Definition::kZoneLighting | Definition::kZonePerUse, 3);
+  effect->mWorldMat.m[3] = ZeVector4(0, 10, 0, 1);
+  ASSERT_TRUE(effect->buildGroups());
+  Group& group = *effect->getGroup(0);
+  u32 colour = 0xFF000000u;
+  f32 intensity = 1.0f;
+  effect->lightParticle(group, colour, 2, intensity, ZeVector3(0, 0, 0));
+  EXPECT_EQ(colour, 0xFFFF0000u);
+  // Moved out of every zone: untouched.
+  effect->mWorldMat.m[3] = ZeVector4(0, 10, 500, 1);
+  colour = 0xFF000000u;
+  effect->lightParticle(group, colour, 2, intensity, ZeVector3(0, 0, 0));
+  EXPECT_EQ(colour, 0xFF000000u);
+
+  // Env-map power: looked up at the given point; a "ColorCorrectType" 1 zone is passed over.
+  EXPECT_NEAR(effect->blendEnvMapPower(group, ZeVector3(0, 10, 0), 2.0f), 4.0f, 1e-6f);
+  group.mFlags = 1u << Group::kChannelShift;
+  EXPECT_EQ(effect->blendEnvMapPower(group, ZeVector3(1000, 10, 0), 2.0f), 2.0f);
+  EXPECT_EQ(effect->blendEnvMapPower(group, ZeVector3(0, 10, 900), 2.0f), 2.0f);
+  // Once per group: the recorded rate and power.
+  auto once = zonedEffect(Definition::kZoneLighting, 3);
+  once->mWorldMat.m[3] = ZeVector4(0, 10, 0, 1);
+  ASSERT_TRUE(once->buildGroups());
+  EXPECT_NEAR(once->blendEnvMapPower(*once->getGroup(0), ZeVector3(5000, 0, 0), 2.0f), 4.0f, 1e-6f);
+}
+
+TEST_F(NoxEffectUnit, WithoutZonesTheLinkerScaleAloneApplies) {
+  sLightLinker* linker = sLightLinker::get();
+  ASSERT_NE(linker, nullptr);
+  linker->mEffectIntensity = 0.5f;
+  auto effect = zonedEffect(Definition::kZoneLighting);
+  ASSERT_TRUE(effect->buildGroups());
+  u32 colour = 0x11223344u;
+  f32 intensity = 3.0f;
+  effect->lightParticle(*effect->getGroup(0), colour, 1, intensity, ZeVector3(0, 0, 0));
+  EXPECT_EQ(colour, 0x11223344u);
+  EXPECT_EQ(intensity, 1.5f);
+  EXPECT_EQ(effect->blendEnvMapPower(*effect->getGroup(0), ZeVector3(0, 0, 0), 2.0f), 2.0f);
+  linker->mEffectIntensity = 1.0f;
+}
+
+TEST_F(NoxEffectUnit, PerUseWindIsLookedUpEachUpdate) {
+  holdZones({zoneEntry(1, windZone(ZeVector3(0, 1, 0), 4.0f))});
+  auto effect = zonedEffect(Definition::kZoneLighting | Definition::kZonePerUse);
+  ASSERT_TRUE(effect->buildGroups());
+  Group& group = *effect->getGroup(0);
+  group.mEmitterPos = ZeVector3(0, 10, 0);
+  effect->updateGroup(group);
+  EXPECT_EQ(effect->getZoneRecord(group)->mbWindValid, 1);
+  group.mEmitterPos = ZeVector3(0, 10, 800);
+  effect->updateGroup(group);
+  EXPECT_EQ(effect->getZoneRecord(group)->mbWindValid, 0);
+}
+
+TEST_F(NoxEffectUnit, MoveType16QuakesEveryActivePlayCameraOnce) {
+  sNoxCamera* cameras = sNoxCamera::get();
+  ASSERT_NE(cameras, nullptr);
+  uCameraCtrl ctrl0, ctrl1;
+  uCameraCtrl::QuakeFilter& q0 = ctrl0.mQuake;
+  cameras->setView(0, &ctrl0, true);
+  cameras->setView(1, &ctrl1, true);
+  uEffectVFR::QuakeParam quake;
+  quake.mAttack = 3, quake.mHold = 15, quake.mRelease = 30, quake.mLife = 60;
+  quake.mAmplitude = ZeVector3(1, 2, 3);
+  quake.mStartRadius = 10, quake.mSpeed = 20, quake.mAttenuation = 30, quake.mRoll = 4, quake.mPivot = 0.5f;
+  quake.mFlags = 2;
+  mDef.mpQuake = &quake;
+  uNoxEffect effect;
+  Group& group = *effect.addGroup(&mDef, 1);
+  group.mEmitterPos = ZeVector3(7, 8, 9);
+  effect.initMoveType16(group, group.mParticles[0], 0.0f);
+  for (uCameraCtrl* ctrl : {&ctrl0, &ctrl1}) {
+    const uCameraCtrl::QuakeFilter::Slot& s = ctrl->mQuake.mSlot[0];
+    EXPECT_NE(s.mState, uCameraCtrl::QuakeFilter::kFree);
+    EXPECT_EQ(s.mKey, 8);
+    EXPECT_NEAR(s.mAttack, 0.1f, 1e-6f);
+    EXPECT_NEAR(s.mHold, 0.5f, 1e-6f);
+    EXPECT_NEAR(s.mRelease, 1.0f, 1e-6f);
+    EXPECT_NEAR(s.mLife, 2.0f, 1e-6f);
+    EXPECT_TRUE(s.mEpicentre == ZeVector3(7, 8, 9));
+    EXPECT_EQ(s.mbSeparateTarget, 0);
+    EXPECT_EQ(s.mbStrongTable, 1);
+    EXPECT_EQ(ctrl->mQuake.mSlot[1].mState, uCameraCtrl::QuakeFilter::kFree) << "one quake per view";
+  }
+  // The no-quake byte, or a view that is not shown, quakes nothing more.
+  quake.mbNoQuake = 1;
+  effect.initMoveType16(group, group.mParticles[0], 0.0f);
+  EXPECT_EQ(q0.mSlot[1].mState, uCameraCtrl::QuakeFilter::kFree);
+  quake.mbNoQuake = 0;
+  cameras->setView(1, &ctrl1, false);
+  effect.initMoveType16(group, group.mParticles[0], 0.0f);
+  EXPECT_NE(q0.mSlot[1].mState, uCameraCtrl::QuakeFilter::kFree);
+  EXPECT_EQ(ctrl1.mQuake.mSlot[1].mState, uCameraCtrl::QuakeFilter::kFree);
+  cameras->setView(0, nullptr, false);
+  cameras->setView(1, nullptr, false);
+}
+
+TEST_F(NoxEffectUnit, GroupSoundsAreSilentInEventModeButStopsStillGoOut) {
+  sNoxSound* sound = sNoxSound::get();
+  sSoundN* engine = sSoundN::get();
+  ASSERT_NE(sound, nullptr);
+  ASSERT_NE(engine, nullptr);
+  // Held by the queued commands past the test: one reference of the test's.
+  cResource& request = *new cResource;
+  uNoxEffect effect;
+  Group& group = *effect.addGroup(&mDef, 0);
+  group.mEmitterPos = ZeVector3(1, 2, 3);
+  group.mIndex = 4;
+
+  const u32 before = sound->mSeRequestNum;
+  mDef.mSoundFlags = 1;
+  effect.startGroupSound(group, &request, 6);
+  EXPECT_EQ(sound->mSeRequestNum, before + 1);
+  EXPECT_EQ(sound->mLastSe.mpOwner, &group);
+  EXPECT_EQ(sound->mLastSe.mPos[2], 3.0f) << "at the emitter";
+  EXPECT_EQ(group.mbSoundPlaying, 1);
+  mDef.mSoundFlags = 0;
+  effect.startGroupSound(group, &request, 6);
+  EXPECT_EQ(sound->mLastSe.mJoint, 4) << "on the group's joint";
+
+  mpEffects->mIsEventMode = true;
+  effect.startGroupSound(group, &request, 6);
+  EXPECT_EQ(sound->mSeRequestNum, before + 2) << "nothing in event mode";
+  const u32 queued = engine->getSeQueueCount();
+  effect.stopGroupSound(group, &request, 6);
+  ASSERT_EQ(engine->getSeQueueCount(), queued + 1);
+  const sSoundN::Command& stop = engine->getSeCommand(queued);
+  EXPECT_EQ(stop.mpRequest, &request);
+  EXPECT_EQ(stop.mRequestNo, 6);
+  EXPECT_EQ(stop.mOwner, sSoundN::OwnerKey(static_cast<const void*>(&group)));
+  mpEffects->mIsEventMode = false;
+  request.release();
+}
+
+TEST_F(NoxEffectUnit, SurfaceAttributesStopParticlesAndSpawnHitEffects) {
+  const struct {
+    u32 attr, flags;
+    bool stop;
+    u32 spawns;
+  } cases[] = {
+      {0x80000, 0, true, 1},         {0x400, 0x400, true, 1},  // one keep bit is not enough
+      {0x80400, 0x80400, false, 0},  {0x40000, 0x80400, false, 1},
+      {0xC0400, 0, true, 2},         {0x1000, 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    const u32 outcome = uNoxEffect::hitOutcome(c.attr, c.flags);
+    EXPECT_EQ((outcome & 1) != 0, c.stop) << std::hex << c.attr << " " << c.flags;
+    EXPECT_EQ(outcome >> 1, c.spawns) << std::hex << c.attr << " " << c.flags;
+  }
+}
+
+TEST_F(NoxEffectUnit, AHitEffectNeedsAPathAndAList) {
+  uEffectVFR::CollisionDef def;
+  const u32 before = mpEffects->getEffectNum();
+  uNoxEffect effect;
+  // No stage collision: nothing is hit, nothing spawns, the flag stays.
+  u8 out = 0;
+  uEffectVFR::ParticleHit hit;
+  ZeSegment segment{};
+  std::strcpy(def.mHitEffect, "effect\\efl\\core\\cr9999");
+  EXPECT_FALSE(effect.testParticleCollision(&hit, &out, segment, &def));
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(mpEffects->getEffectNum(), before);
+
+  // With its list on file the hit effect is spawned at the point on line 19;
+  // an empty path or a missing list spawns nothing.
+  const std::string file = mRoot.string() + "/nativePC/effect/efl/core/cr9999.efl";
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::ofstream(file) << "list";
+  auto onLine19 = [] {
+    u32 n = 0;
+    for (cUnit* u = sUnit::get()->getLine(19)->getTop(); u; u = u->mpNext) n += u->castTo<uNoxEffect>() ? 1 : 0;
+    return n;
+  };
+  const u32 listed = onLine19();
+  uNoxEffect::spawnHitEffect(def, ZeVector3(1, 2, 3));
+  ASSERT_EQ(onLine19(), listed + 1);
+  std::strcpy(def.mHitEffect, "effect\\efl\\core\\cr9998");
+  uNoxEffect::spawnHitEffect(def, ZeVector3(1, 2, 3));
+  def.mHitEffect[0] = '\0';
+  uNoxEffect::spawnHitEffect(def, ZeVector3(1, 2, 3));
+  EXPECT_EQ(onLine19(), listed + 1);
+}
+
+// ---- The auto effect.
+
+std::vector<uEffectVFR::DrawCall> gDraws;
+void recordDraw(const uEffectVFR::DrawCall& call) { gDraws.push_back(call); }
+
+TEST_F(NoxEffectUnit, AnAutoEffectIsExemptAlwaysUpdatesAndDropsADeadOrChangedOwner) {
+  uAutoEffect effect;
+  EXPECT_EQ(effect.mbKeepInEvent, 1);
+  EXPECT_EQ(effect.mMode & uEffectVFR::kSyncUpdateMode, 0u);
+  EXPECT_NE(effect.mMode & uEffectVFR::kMoveExUpdateMode, 0u);
+  EXPECT_TRUE(effect.isForceUpdate());
+  auto* pawn = new uPawn;
+  sUnit::get()->addUnit(5, pawn);
+  effect.mpOwnerPawn = pawn;
+  effect.move();
+  EXPECT_EQ(effect.mpOwnerPawn.get(), pawn);
+  pawn->kill();
+  effect.move();
+  EXPECT_EQ(effect.mpOwnerPawn.get(), nullptr);
+  uCoord plain;
+  effect.mpOwnerPawn = &plain;
+  effect.move();
+  EXPECT_EQ(effect.mpOwnerPawn.get(), nullptr) << "not a pawn";
+}
+
+TEST_F(NoxEffectUnit, AnAutoEffectFadesWithItsPawnAndHandsEachDrawTypeItsArguments) {
+  EXPECT_EQ(uAutoEffect::fadeOf(1.0f), 1.0f);
+  EXPECT_NEAR(uAutoEffect::fadeOf(0.2f), 0.08f, 1e-6f);
+  EXPECT_EQ(uAutoEffect::fadeOf(0.1f), 0.0f);
+  EXPECT_NEAR(uAutoEffect::fadeOf(0.15f / 1.15f), 0.0f, 1e-6f);
+
+  sEffectVFR::get()->mTempBuffSize = 64;
+  uAutoEffect effect;
+  effect.mDrawScratchSize = 32;
+  const u32 types[] = {0, 3, 9, 10, 11, 12, 17, 19, 23};
+  for (u32 type : types) effect.addGroup(&mDef, 0)->mDrawType = u8(type);
+  effect.getGroup(8)->mState &= ~Group::kDrawn;  // fails the visibility test
+  uPawn pawn;
+  pawn.setState(cUnit::kStateActive);
+  effect.mpOwnerPawn = &pawn;
+  cTrans context;
+  context.mViewportNo = 0;
+  pawn.mViewFade[0] = 0.2f;
+  const f32 c = pawn.getViewFade(0);
+  ASSERT_EQ(c, 0.2f);
+  gDraws.clear();
+  uEffectVFR::sDrawProbe = &recordDraw;
+  effect.setState(cUnit::kStateActive);
+  effect.draw(&context);
+  uEffectVFR::sDrawProbe = nullptr;
+  ASSERT_EQ(gDraws.size(), 4u) << "9, 10, 11 and 17 draw nothing; the hidden group is skipped";
+  const struct {
+    u32 type;
+    bool fade, record;
+  } expected[] = {{0, true, false}, {3, false, true}, {12, true, true}, {19, true, true}};
+  for (u32 i = 0; i < 4; ++i) {
+    EXPECT_EQ(gDraws[i].mDrawType, expected[i].type);
+    EXPECT_NEAR(gDraws[i].mFade, expected[i].fade ? uAutoEffect::fadeOf(c) : -1.0f, 1e-6f) << expected[i].type;
+    EXPECT_EQ(gDraws[i].mpViewRecord != nullptr, expected[i].record) << expected[i].type;
+  }
+  // The no-draw mode bit draws nothing.
+  gDraws.clear();
+  uEffectVFR::sDrawProbe = &recordDraw;
+  effect.mMode |= uEffectVFR::kUnitGeneratorMode;
+  effect.draw(&context);
+  uEffectVFR::sDrawProbe = nullptr;
+  EXPECT_TRUE(gDraws.empty());
+  sEffectVFR::get()->mTempBuffSize = 0;
+}
+
+}  // namespace noxeffecttest
