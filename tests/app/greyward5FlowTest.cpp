@@ -240,9 +240,9 @@ protected:
       if (code == wanted) each(record);
     });
   }
-  // Stage 601 at its first frame, and its opening event started there as a
-  // stage script starts it (the area jump the fixed machine requests waits
-  // while an event plays), until it plays.
+  // From the title to stage 601, whose fixed machine takes the opening's
+  // area jump at the stage start: the jump plays its entry event (the
+  // opening, row 49); true once that plays.
   void playOpeningEvent() {
     uIdScreens::reset();
     ASSERT_TRUE(reachStage601());
@@ -250,9 +250,10 @@ protected:
     ASSERT_NE(events, nullptr);
     const s32 row = sEventPlayer::findEventEntry(601, 0);
     ASSERT_GE(row, 0);
-    gameArea()->setEventMode(true);
-    ASSERT_TRUE(events->requestEvent(row));
     ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
+    ASSERT_EQ(events->getEventRow(), row);
+    ASSERT_NE(gameArea(), nullptr);
+    ASSERT_EQ(gameArea()->mJumpCurrent, row) << "played by the area jump";
   }
   // The first live unit of that class on the move line.
   static cUnit* liveUnitOn(const ZeDTI& dti, u32 line) {
@@ -1411,11 +1412,8 @@ TEST_F(Greyward5FlowSound, TheOpeningEventsMusicUnitStartsTheStageLoop) {
   EXPECT_TRUE(runUntil(loopPlays, 30)) << "no stream voice plays the stage loop";
 }
 
-// Disabled: stage 601's fixed machine requests the opening's area jump at the
-// stage's start, and the jump stops the units while the event plays, so the
-// actor is drawn in 1 of 40 frames (the real program shows the opening
-// black). To be enabled once the jump plays its entry event with its units
-// moving.
+// Disabled until the opening's scene has a camera of its own: the jump's
+// layout leaves no camera in the views, so the actor is out of every view.
 // The opening event also places its actor: the biped as the actor model
 // "actor00" with its montage, shape and weights, and the facial unit after it
 // on the same line. While the event plays, the face turns the eyes left and
