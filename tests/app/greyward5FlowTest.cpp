@@ -75,6 +75,7 @@
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/model/uScrModel.h"
 #include "render/camera/sCamera.h"
+#include "render/camera/uMotionCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
 #include "render/model/uActorModel.h"
@@ -104,6 +105,7 @@
 #include "render/light/uGridEnvLight.h"
 #include "render/light/uShadowLightKinds.h"
 #include "tools/stage/StageScenario.h"
+#include "tools/stage/StageUnits.h"
 #include "tools/stage/StageWriter.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/script/uFSMTask.h"
@@ -1412,14 +1414,13 @@ TEST_F(Greyward5FlowSound, TheOpeningEventsMusicUnitStartsTheStageLoop) {
   EXPECT_TRUE(runUntil(loopPlays, 30)) << "no stream voice plays the stage loop";
 }
 
-// Disabled until the opening's scene has a camera of its own: the jump's
-// layout leaves no camera in the views, so the actor is out of every view.
 // The opening event also places its actor: the biped as the actor model
 // "actor00" with its montage, shape and weights, and the facial unit after it
 // on the same line. While the event plays, the face turns the eyes left and
 // right (each eye's forward axis swings either way about the vertical), and
-// every frame blends the actor's one shape group in one "ShapeBlend" pass.
-TEST_F(Greyward5Flow, DISABLED_TheOpeningEventsActorTurnsItsEyesAndBlendsItsShape) {
+// every frame blends the actor's one shape group in one "ShapeBlend" pass,
+// seen through the opening's own camera.
+TEST_F(Greyward5Flow, TheOpeningEventsActorTurnsItsEyesAndBlendsItsShape) {
   ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
   sEventPlayer* events = sEventPlayer::get();
   constexpr u32 kModelLine = 3;
@@ -1442,8 +1443,12 @@ TEST_F(Greyward5Flow, DISABLED_TheOpeningEventsActorTurnsItsEyesAndBlendsItsShap
   constexpr s32 kEyeRight = 27, kEyeLeft = 26;
   f32 least[2] = {1, 1}, most[2] = {-1, -1};
   u32 blendFrames = 0, frames = 0;
+  u32 sceneCameraFrames = 0;
   for (; frames < 40 && events->getState() == sEventPlayer::kPlay; ++frames) {
     frame();
+    uCamera* view = sCamera::get()->getViewportCamera(0);
+    sceneCameraFrames += view && view->castTo<uMotionCamera>() &&
+                         std::fabs(view->mTargetPos.z - stagetool::kActorPos[2]) < 0.01f;
     sRender::get()->finishTranslation();
     const u32 blends = passesNamed("ShapeBlend");
     EXPECT_LE(blends, 1u) << "one group, one pass";
@@ -1462,6 +1467,7 @@ TEST_F(Greyward5Flow, DISABLED_TheOpeningEventsActorTurnsItsEyesAndBlendsItsShap
     EXPECT_LT(least[e], -0.3f) << "eye " << e << " never looked one way";
     EXPECT_GT(most[e], 0.3f) << "eye " << e << " never looked the other";
   }
+  EXPECT_EQ(sceneCameraFrames, frames) << "view 0 shows the opening through its own camera";
   EXPECT_EQ(blendFrames, frames) << "the actor stands in the event's view: every frame blends its shape";
 }
 

@@ -29,6 +29,7 @@
 #include "geometry/collision/sCollision.h"
 #include "input/sPad.h"
 #include "media/uMovie.h"
+#include "render/camera/uMotionCamera.h"
 #include "render/device/sRender.h"
 #include "render/filter/uToneMapFilter.h"
 #include "render/prim/sPrim.h"
@@ -89,6 +90,15 @@ public:
     const uScheduler* u = unit();
     const s32 track = u && u->getScheduler() ? u->findTrack(dti, name) : -1;
     return track >= 0 ? u->getUnit(u32(track)) : nullptr;
+  }
+  uCamera* findCamera() const override {
+    const uScheduler* u = unit();
+    if (!u || !u->getScheduler()) return nullptr;
+    for (u32 track = 0; track < u->getTrackNum(); ++track) {
+      cUnit* unit = u->getUnit(track);
+      if (uMotionCamera* camera = unit && unit->isAlive() ? unit->castTo<uMotionCamera>() : nullptr) return camera;
+    }
+    return nullptr;
   }
   bool bindTrackUnit(const ZeDTI* dti, const char* name, cUnit* target) override {
     uScheduler* u = unit();
@@ -356,6 +366,20 @@ void sEventPlayer::move() {
   if (mState == kPlay) drawSubtitle();
   if (mState != kIdle)
     if (sNoxCamera* camera = sNoxCamera::get()) camera->updateViewLayout();
+  if (mState >= kStart && mState <= kFinish) showSceneCamera();
+}
+
+// The views show the scene through its own camera. A layout change empties
+// the views again (the event's own change to the letterbox layout comes a
+// frame or two into the scene), so the camera is put back after each layout
+// step; the views from before the event come back when it ends.
+void sEventPlayer::showSceneCamera() {
+  uCamera* camera = mpTimeline ? mpTimeline->findCamera() : nullptr;
+  sNoxCamera* cameras = sNoxCamera::get();
+  if (!camera || !cameras) return;
+  cSystem::Lock guard = cameras->lock();
+  for (s32 view = 0; view < cameras->mViewCount && u32(view) < sCamera::kViewportNum; ++view)
+    if (cameras->getViewportCamera(u32(view)) != camera) cameras->setViewportCamera(u32(view), camera);
 }
 
 void sEventPlayer::moveLoad() {
