@@ -45,7 +45,11 @@ ZE_DTI_DEFINE(sEventPlayer::entryPacket, ZeObject, 0, 0)
 sEventPlayer* sEventPlayer::spInstance = nullptr;
 
 namespace eventplayer {
+// The transition system's request value names the direction: any value
+// above 0 covers the screen at once (held while the scene starts and after
+// it ends), 0 clears it, here over a tenth of a second once the scene plays.
 constexpr f32 kFadeValue = 32.0f;
+constexpr f32 kFadeInValue = 0.0f;
 constexpr f32 kFadeInSec = 0.1f;
 constexpr s32 kSceneStatePlay = 7;
 constexpr s32 kFinishLead = 100;
@@ -465,7 +469,7 @@ void sEventPlayer::moveStart() {
         if (cGameSys* gs = gameSys()) gs->setSceneState(eventplayer::kSceneStatePlay, true);
       if (cNoxMainState* main = cNoxMainState::get()) main->setNowLoading(false, 0.0f);
       if (sTransition* t = sTransition::get())
-        t->setFadeSec(eventplayer::kFadeInSec, eventplayer::kFadeValue);
+        t->setFadeSec(eventplayer::kFadeInSec, eventplayer::kFadeInValue);
       if (eventplayer::isScoreAttack())
         if (aGame* game = aGame::get()) game->openViewerScreen();
       if (uMovie* movie = getMovie()) {

@@ -17,6 +17,8 @@
 #include "game/flow/system/sFps.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/sTransition.h"
+#include "game/view/screen/uFade.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/interface/sActionButton.h"
 #include "game/interface/base/sMessage.h"
@@ -376,6 +378,26 @@ TEST_F(EventScene, ToneMapTrackBorrowsTheStageFilter) {
   EXPECT_TRUE(stageFilter->isAlive());
   sUnit::get()->removeUnit(stageFilter);
   delete stageFilter;
+}
+
+// The screen is covered while the scene starts, cleared within a few frames
+// of its start, and covered again once it has ended.
+TEST_F(EventScene, TheScreenClearsAsTheScenePlaysAndIsCoveredAtItsEnd) {
+  ASSERT_TRUE(stagetool::writeStage100(mRoot.string()));
+  sEventPlayer& ev = player();
+  ASSERT_TRUE(ev.requestEvent(stagetool::kEventRow));
+  ASSERT_TRUE(frameUntil(sEventPlayer::kPlay, 8));
+  sTransition* transition = sTransition::get();
+  u32 frames = 0;
+  for (; frames < 20 && transition->isFading(); ++frames) {
+    EXPECT_EQ(transition->getFade()->getType(), u32(uFade::kTypeFadeIn)) << frames;
+    frame();
+    transition->move();
+  }
+  EXPECT_FALSE(transition->isFading()) << "the scene plays under a black screen";
+  ASSERT_TRUE(frameUntil(sEventPlayer::kIdle, int(stagetool::kEventFrames) + 4));
+  ASSERT_TRUE(transition->isFading());
+  EXPECT_EQ(transition->getFade()->getType(), u32(uFade::kTypeFadeOut));
 }
 
 // The scene's motion camera shows the scene: while the event plays it is the
