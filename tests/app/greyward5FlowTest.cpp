@@ -80,6 +80,7 @@
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/model/uScrModel.h"
 #include "render/camera/sCamera.h"
+#include "render/camera/uMotionCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
 #include "render/model/uActorModel.h"
@@ -109,6 +110,7 @@
 #include "render/light/uGridEnvLight.h"
 #include "render/light/uShadowLightKinds.h"
 #include "tools/stage/StageScenario.h"
+#include "tools/stage/StageUnits.h"
 #include "tools/stage/StageWriter.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/script/uFSMTask.h"
@@ -245,9 +247,9 @@ protected:
       if (code == wanted) each(record);
     });
   }
-  // Stage 601 at its first frame, and its opening event started there as a
-  // stage script starts it (the area jump the fixed machine requests waits
-  // while an event plays), until it plays.
+  // From the title to stage 601, whose fixed machine takes the opening's
+  // area jump at the stage start: the jump plays its entry event (the
+  // opening, row 49); true once that plays.
   void playOpeningEvent() {
     uIdScreens::reset();
     ASSERT_TRUE(reachStage601());
@@ -255,9 +257,10 @@ protected:
     ASSERT_NE(events, nullptr);
     const s32 row = sEventPlayer::findEventEntry(601, 0);
     ASSERT_GE(row, 0);
-    gameArea()->setEventMode(true);
-    ASSERT_TRUE(events->requestEvent(row));
     ASSERT_TRUE(runUntil([&] { return events->getState() == sEventPlayer::kPlay; }, 600)) << int(events->getState());
+    ASSERT_EQ(events->getEventRow(), row);
+    ASSERT_NE(gameArea(), nullptr);
+    ASSERT_EQ(gameArea()->mJumpCurrent, row) << "played by the area jump";
   }
   // The first live unit of that class on the move line.
   static cUnit* liveUnitOn(const ZeDTI& dti, u32 line) {
@@ -1422,17 +1425,13 @@ TEST_F(Greyward5FlowSound, TheOpeningEventsMusicUnitStartsTheStageLoop) {
   EXPECT_TRUE(runUntil(loopPlays, 30)) << "no stream voice plays the stage loop";
 }
 
-// Disabled: stage 601's fixed machine requests the opening's area jump at the
-// stage's start, and the jump stops the units while the event plays, so the
-// actor is drawn in 1 of 40 frames (the real program shows the opening
-// black). To be enabled once the jump plays its entry event with its units
-// moving.
 // The opening event also places its actor: the biped as the actor model
 // "actor00" with its montage, shape and weights, and the facial unit after it
 // on the same line. While the event plays, the face turns the eyes left and
 // right (each eye's forward axis swings either way about the vertical), and
-// every frame blends the actor's one shape group in one "ShapeBlend" pass.
-TEST_F(Greyward5Flow, DISABLED_TheOpeningEventsActorTurnsItsEyesAndBlendsItsShape) {
+// every frame blends the actor's one shape group in one "ShapeBlend" pass,
+// seen through the opening's own camera.
+TEST_F(Greyward5Flow, TheOpeningEventsActorTurnsItsEyesAndBlendsItsShape) {
   ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
   sEventPlayer* events = sEventPlayer::get();
   constexpr u32 kModelLine = 3;
@@ -1455,8 +1454,12 @@ TEST_F(Greyward5Flow, DISABLED_TheOpeningEventsActorTurnsItsEyesAndBlendsItsShap
   constexpr s32 kEyeRight = 27, kEyeLeft = 26;
   f32 least[2] = {1, 1}, most[2] = {-1, -1};
   u32 blendFrames = 0, frames = 0;
+  u32 sceneCameraFrames = 0;
   for (; frames < 40 && events->getState() == sEventPlayer::kPlay; ++frames) {
     frame();
+    uCamera* view = sCamera::get()->getViewportCamera(0);
+    sceneCameraFrames += view && view->castTo<uMotionCamera>() &&
+                         std::fabs(view->mTargetPos.z - stagetool::kActorPos[2]) < 0.01f;
     sRender::get()->finishTranslation();
     const u32 blends = passesNamed("ShapeBlend");
     EXPECT_LE(blends, 1u) << "one group, one pass";
@@ -1475,6 +1478,7 @@ TEST_F(Greyward5Flow, DISABLED_TheOpeningEventsActorTurnsItsEyesAndBlendsItsShap
     EXPECT_LT(least[e], -0.3f) << "eye " << e << " never looked one way";
     EXPECT_GT(most[e], 0.3f) << "eye " << e << " never looked the other";
   }
+  EXPECT_EQ(sceneCameraFrames, frames) << "view 0 shows the opening through its own camera";
   EXPECT_EQ(blendFrames, frames) << "the actor stands in the event's view: every frame blends its shape";
 }
 

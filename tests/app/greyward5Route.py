@@ -788,6 +788,18 @@ def play_problem(picture, report=False):
     return None
 
 
+# Colour keys of a picture that shows a place rather than a fill.
+OPENING_COLOURS = 12
+
+
+def opening_shown(picture):
+    """A scene is drawn: a tenth of the window is not black, in more than a
+    few colours (not one flat fill)."""
+    pixels = list(picture.pixels(WINDOW, 8))
+    lit = [p for p in pixels if sum(p) > 60]
+    return len(lit) >= len(pixels) / 10 and len(set(grey_key(*p) for p in lit)) > OPENING_COLOURS
+
+
 def check_play(route):
     """The play picture shows the stage and the player. Left as play.png."""
     route.picture.save_png("play.png")
@@ -864,22 +876,29 @@ def main():
         # The new story's stage 601 plays its opening before any frame of
         # play there, and it chains into stage 100: pictures that are neither
         # the loading screen nor play, none with the HUD's gauge, then play.
-        # The first of the opening is left as opening.png.
-        seen = {"opening": 0, "gauge": 0}
+        # The opening's scene shows through its camera under the jump's
+        # black: the first picture of it that is not black is left as
+        # opening.png.
+        seen = {"opening": 0, "gauge": 0, "shown": 0}
         def arrived(p):
             if play_problem(p) is None:
                 return True
             if not loading_shown(p):
-                if not seen["opening"]:
-                    p.save_png("opening.png")
                 seen["opening"] += 1
                 seen["gauge"] += gauge_shown(p)
+                if opening_shown(p):
+                    if not seen["shown"]:
+                        p.save_png("opening.png")
+                    seen["shown"] += 1
             return False
         if not route.wait_for(240, arrived):
             route.fail("no play after the opening")
-        say("opening: %d pictures before play, %d with the HUD's gauge" % (seen["opening"], seen["gauge"]))
+        say("opening: %d pictures before play, %d showing its scene, %d with the HUD's gauge" %
+            (seen["opening"], seen["shown"], seen["gauge"]))
         if not seen["opening"] or seen["gauge"]:
             route.fail("no opening without the HUD before play")
+        if not seen["shown"]:
+            route.fail("the opening is black all through")
         # Stage 100's cockpit raises its panel only for what happens to the
         # players, never by itself: the gauge is said, not asked for.
         say("play on stage 100: the HUD's gauge %s" % ("shown" if gauge_shown(route.picture) else "not raised"))

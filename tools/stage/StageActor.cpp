@@ -24,6 +24,10 @@ namespace {
 // object of a unit, and a reference to another track's unit.
 constexpr u8 kActorObjectTrack = 5;
 constexpr u8 kActorUnitRefTrack = 10;
+// A vector value track, its keys' linear mode, and the camera move line.
+constexpr u8 kActorVectorTrack = 7;
+constexpr u32 kActorKeyLinear = 3;
+constexpr u32 kActorCameraLine = 8;
 // Primitive flag bit of a primitive that samples its shape group's map.
 constexpr u32 kActorPrimShape = 1u << 24;
 
@@ -134,6 +138,17 @@ void addActorUnits(SdlWriter& w) {
   w.tracks.push_back({kActorUnitRefTrack, u8(ZeProperty::kClassRef), face, "mpModel", 0, {0}, target});
   addStageResource(w, face, "mpPattern", "rFacialPattern", kActorShapePath);
   addStageResource(w, face, "mpAnimation", "rFacialAnimation", kActorShapePath);
+  // The camera: eye and target each a linear track from the event's first
+  // frame to its last.
+  const u32 camera = addStageUnit(w, kActorCameraLine, kActorCameraName, "uMotionCamera", {});
+  const u32 last = kEventFrames - 1;
+  for (const auto& [property, ends] : {std::pair{"mCameraPos", &kActorCameraEye}, std::pair{"mTargetPos", &kActorCameraTarget}}) {
+    std::vector<u8> values;
+    for (const f32* end : *ends)
+      for (f32 c : {end[0], end[1], end[2], 0.0f}) SdlWriter::append(values, c);
+    w.tracks.push_back({kActorVectorTrack, u8(ZeProperty::kVector4), camera, property, 0,
+                        {0 | kActorKeyLinear << 24, last | kActorKeyLinear << 24}, values});
+  }
 }
 
 void addActorEntries(std::vector<Entry>* out) {

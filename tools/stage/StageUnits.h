@@ -104,6 +104,12 @@ constexpr f32 kActorEyeTurn = 0.5f;
 constexpr u32 kActorShapeMapWidth = 64;
 constexpr u32 kActorShapeCode = 116;  // four floats a texel
 constexpr f32 kActorShapePush = 0.03f;
+// The opening's own camera "camera00", a motion camera on the camera line
+// that the event shows in its views: it moves in on the actor's face over
+// the event, from the first eye and target to the second.
+constexpr const char* kActorCameraName = "camera00";
+constexpr f32 kActorCameraEye[2][3] = {{90.0f, 150.0f, 40.0f}, {40.0f, 160.0f, 140.0f}};
+constexpr f32 kActorCameraTarget[2][3] = {{0.0f, 140.0f, 300.0f}, {0.0f, 150.0f, 300.0f}};
 std::vector<u8> actorFace();
 std::vector<u8> actorShape(u32 vertexNum);
 std::vector<u8> actorShapeWeights();

@@ -342,10 +342,12 @@ void addStageResource(SdlWriter& w, u32 unit, const char* property, const char* 
   w.tracks.push_back({kTrackResource, kPropertyClassRef, unit, property, element, {0}, value});
 }
 
-std::vector<u8> stageScheduler(s32 stage) {
-  SdlWriter w = timeline(kStageSchedulerFrames, {0, 300});
-  // The level's models: a scroll model unit each on the stage model line,
-  // its model a resource track keyed at frame 0.
+namespace {
+
+// The yard itself: the sky, the level's models (a scroll model unit each on
+// the stage model line, its model a resource track keyed at frame 0), the
+// sun, the sky's fill and the doorways' lamps.
+void addYardUnits(SdlWriter& w, s32 stage) {
   addSkyUnit(w, stage);
   for (const auto& [name, path] : {std::pair{kScrGroundName, kModelGround}, std::pair{kScrWallName, kModelWall}}) {
     const u32 model = w.addResource(ArcWriter::classIdOf("rModel"), forStage(path, stage).c_str());
@@ -376,6 +378,13 @@ std::vector<u8> stageScheduler(s32 stage) {
                                                   kDoorwayLampColour[2], kDoorwayLampColour[3])),
                   floatValue("mStart", kDoorwayLampStart), floatValue("mEnd", kDoorwayLampEnd),
                   integerValue("mGroup", kCourtyardLightGroup)});
+}
+
+}  // namespace
+
+std::vector<u8> stageScheduler(s32 stage) {
+  SdlWriter w = timeline(kStageSchedulerFrames, {0, 300});
+  addYardUnits(w, stage);
   if (stage == kStageNo) {
     addStageUnit(w, kLightLine, kLampName, "uFlickerLight",
                  {vectorValue("mPos", ZeVector4(kLampPos[0], kLampPos[1], kLampPos[2], 0)),
@@ -420,6 +429,9 @@ std::vector<u8> eventScene() {
 
 std::vector<u8> openingEventScene() {
   SdlWriter w = timeline(kEventFrames, {0, kEventFrames / 2});
+  // An event hides the stage's own units while it plays: the scene brings
+  // its own yard (the stage's models, sky and lights) to stand in.
+  addYardUnits(w, kNewGameStage);
   // A radial blur round the screen's centre, an afterimage that captures
   // once its first frames are on screen and lays them over at a third, and
   // the letterbox bars.

@@ -470,6 +470,9 @@ void aGame::updateAreaJumpState() {
       main->clearStopFlag(kStopGroupMain, cNoxMainState::kStopSys);
       main->setStopFlag(aGameTransition::kStopJumpLoaded, cNoxMainState::kStopSys);
       main->setStatusFlag(aGameTransition::kStatusEventPlay);
+      // The jump's number is its entry event's row in the event table.
+      if (isStory())
+        if (sEventPlayer* events = sEventPlayer::get()) events->requestEvent(jump);
       mJumpFrames = 0;
       setStep(aGameTransition::kJumpEvent);
       return;

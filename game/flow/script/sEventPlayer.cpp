@@ -29,6 +29,7 @@
 #include "geometry/collision/sCollision.h"
 #include "input/sPad.h"
 #include "media/uMovie.h"
+#include "render/camera/uMotionCamera.h"
 #include "render/device/sRender.h"
 #include "render/filter/uToneMapFilter.h"
 #include "render/prim/sPrim.h"
@@ -44,7 +45,11 @@ ZE_DTI_DEFINE(sEventPlayer::entryPacket, ZeObject, 0, 0)
 sEventPlayer* sEventPlayer::spInstance = nullptr;
 
 namespace eventplayer {
+// The transition system's request value names the direction: any value
+// above 0 covers the screen at once (held while the scene starts and after
+// it ends), 0 clears it, here over a tenth of a second once the scene plays.
 constexpr f32 kFadeValue = 32.0f;
+constexpr f32 kFadeInValue = 0.0f;
 constexpr f32 kFadeInSec = 0.1f;
 constexpr s32 kSceneStatePlay = 7;
 constexpr s32 kFinishLead = 100;
@@ -89,6 +94,15 @@ public:
     const uScheduler* u = unit();
     const s32 track = u && u->getScheduler() ? u->findTrack(dti, name) : -1;
     return track >= 0 ? u->getUnit(u32(track)) : nullptr;
+  }
+  uCamera* findCamera() const override {
+    const uScheduler* u = unit();
+    if (!u || !u->getScheduler()) return nullptr;
+    for (u32 track = 0; track < u->getTrackNum(); ++track) {
+      cUnit* unit = u->getUnit(track);
+      if (uMotionCamera* camera = unit && unit->isAlive() ? unit->castTo<uMotionCamera>() : nullptr) return camera;
+    }
+    return nullptr;
   }
   bool bindTrackUnit(const ZeDTI* dti, const char* name, cUnit* target) override {
     uScheduler* u = unit();
@@ -356,6 +370,20 @@ void sEventPlayer::move() {
   if (mState == kPlay) drawSubtitle();
   if (mState != kIdle)
     if (sNoxCamera* camera = sNoxCamera::get()) camera->updateViewLayout();
+  if (mState >= kStart && mState <= kFinish) showSceneCamera();
+}
+
+// The views show the scene through its own camera. A layout change empties
+// the views again (the event's own change to the letterbox layout comes a
+// frame or two into the scene), so the camera is put back after each layout
+// step; the views from before the event come back when it ends.
+void sEventPlayer::showSceneCamera() {
+  uCamera* camera = mpTimeline ? mpTimeline->findCamera() : nullptr;
+  sNoxCamera* cameras = sNoxCamera::get();
+  if (!camera || !cameras) return;
+  cSystem::Lock guard = cameras->lock();
+  for (s32 view = 0; view < cameras->mViewCount && u32(view) < sCamera::kViewportNum; ++view)
+    if (cameras->getViewportCamera(u32(view)) != camera) cameras->setViewportCamera(u32(view), camera);
 }
 
 void sEventPlayer::moveLoad() {
@@ -441,7 +469,7 @@ void sEventPlayer::moveStart() {
         if (cGameSys* gs = gameSys()) gs->setSceneState(eventplayer::kSceneStatePlay, true);
       if (cNoxMainState* main = cNoxMainState::get()) main->setNowLoading(false, 0.0f);
       if (sTransition* t = sTransition::get())
-        t->setFadeSec(eventplayer::kFadeInSec, eventplayer::kFadeValue);
+        t->setFadeSec(eventplayer::kFadeInSec, eventplayer::kFadeInValue);
       if (eventplayer::isScoreAttack())
         if (aGame* game = aGame::get()) game->openViewerScreen();
       if (uMovie* movie = getMovie()) {

@@ -16,6 +16,7 @@ class cActionButton;
 class cGameSys;
 class cResource;
 class cUnit;
+class uCamera;
 class uMovie;
 class ZeDTI;
 
@@ -72,6 +73,9 @@ public:
     virtual cUnit* findTrackUnit(const ZeDTI* dti, const char* name) const { return nullptr; }
     // Makes that track follow `unit` instead; false when there is no such track.
     virtual bool bindTrackUnit(const ZeDTI* dti, const char* name, cUnit* unit) { return false; }
+    // The scene's own camera: the first live motion camera among its unit
+    // tracks; null when it has none.
+    virtual uCamera* findCamera() const { return nullptr; }
   };
 
   // What the player drives outside itself. Every hook may stay empty, and the
@@ -287,6 +291,7 @@ private:
   std::uintptr_t soundOwner() const;
   void switchEventMode(bool on);
   void setUpEventView();
+  void showSceneCamera();
   void resetStreams();
   void releaseArchive();
   void collectSkipVotes();

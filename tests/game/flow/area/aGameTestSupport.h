@@ -19,6 +19,7 @@
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/script/sEventPlayer.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
@@ -124,6 +125,7 @@ protected:
   void frame() {
     if (sTransition* transition = sTransition::get()) transition->move();
     if (sUnit* units = sUnit::get()) units->move();
+    if (sEventPlayer* events = sEventPlayer::get()) events->move();
     if (sLoadMan* loader = sLoadMan::get()) loader->move();
     std::this_thread::yield();
   }

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core/unit/sUnit.h"
 #include "game/flow/area/aGame.h"
@@ -167,6 +168,7 @@ struct GameTransitionFrames : GameTransition {
     for (s32 i = 0; i < n; ++i) {
       mpGame->update();
       sUnit::get()->move();
+      sEventPlayer::get()->move();
     }
   }
   // Runs frames until the area leaves `state` (at most `limit`); answers the frames run.
@@ -341,6 +343,80 @@ struct HeldLists {
   static size_t held(u32 list) { return sLoadMan::get()->getList(list).size(); }
 };
 
+// An entry event's scene as the event player plays it: `mFrameNum` frames,
+// one a frame while it runs; the scenes opened are kept.
+struct JumpEventScene {
+  struct Scene : sEventPlayer::Timeline {
+    explicit Scene(JumpEventScene& owner) : mOwner(owner) {}
+    bool isAlive() const override { return !mOwner.mbKilled; }
+    u32 getFrame() const override { return mOwner.mFrame; }
+    void setFrame(u32 frame) override { mOwner.mFrame = frame; }
+    void setPause(bool on) override { mOwner.mbPaused = on; }
+    u32 getFrameNum() const override { return mOwner.mFrameNum; }
+    bool hasScene() const override { return true; }
+    void kill() override { mOwner.mbKilled = true; }
+    JumpEventScene& mOwner;
+  };
+  explicit JumpEventScene(u32 frameNum) : mFrameNum(frameNum) {
+    sEventPlayer::get()->getHooks().mOpenScene = [this](const char* path) -> sEventPlayer::Timeline* {
+      mOpened.push_back(path);
+      mbKilled = false;
+      mFrame = 0;
+      return new Scene(*this);
+    };
+  }
+  ~JumpEventScene() {
+    sEventPlayer* events = sEventPlayer::get();
+    if (events->isActive()) {
+      events->setState(sEventPlayer::kEnd);
+      events->move();
+    }
+    events->getHooks().mOpenScene = nullptr;
+  }
+  void advance() {
+    if (!mbPaused && !mbKilled && mFrame < mFrameNum) ++mFrame;
+  }
+  u32 mFrameNum;
+  u32 mFrame = 0;
+  bool mbPaused = true, mbKilled = false;
+  std::vector<std::string> mOpened;
+};
+
+TEST_F(GameTransitionFrames, AStoryJumpPlaysTheEntryEventOfItsRowAndWaitsForItsEnd) {
+  struct Case {
+    s32 mPlayMode;
+    s32 mJump;
+    std::vector<std::string> mScenes;  // the entry events played, in order
+  } cases[] = {{cGameSys::kModeStory, 5, {"event\\s105\\ev21\\ev_scene"}},
+               {cGameSys::kModeStory, 49, {"event\\s112\\ev00\\ev_scene", "event\\s112\\ev10\\ev_scene"}},
+               {cGameSys::kModeVersus, 5, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mJump);
+    JumpEventScene scene(120);
+    mMain.mStatusFlag = 0;
+    sys().mPlayMode = c.mPlayMode;
+    mpGame->resetFlowRequests();
+    mpGame->setState(aGame::kStatePlay);
+    startJump(c.mJump);
+    s32 eventFrames = 0;
+    s32 jumpFramesWhilePlaying = 0;
+    for (s32 i = 0; i < 2000 && mpGame->getState() == aGame::kStateAreaJump; ++i) {
+      frame();
+      scene.advance();
+      if (sEventPlayer::get()->getState() == sEventPlayer::kPlay) {
+        ++eventFrames;
+        jumpFramesWhilePlaying += mpGame->mJumpCurrent >= 0 && (mMain.mStatusFlag & aGame::kStatusMenu);
+      }
+    }
+    EXPECT_NE(mpGame->getState(), aGame::kStateAreaJump);
+    EXPECT_FALSE(sEventPlayer::get()->isActive());
+    EXPECT_EQ(scene.mOpened, c.mScenes) << "the jump's number is its event's row; entry events are the story's";
+    EXPECT_GE(eventFrames, 118 * s32(c.mScenes.size())) << "each event plays to its end frame";
+    EXPECT_EQ(jumpFramesWhilePlaying, eventFrames) << "the jump stays in its entry event while it plays";
+  }
+  sys().mPlayMode = cGameSys::kModeStory;
+}
+
 TEST_F(GameTransitionFrames, Jump17EntryEventIsDeafToAGameOverFor130FramesThenShowsTheScreen) {
   // The story's first fall took jump 17 in stage 114: a game over in its
   // entry event shows the game-over screen instead of taking jump 17 again.
@@ -354,45 +430,55 @@ TEST_F(GameTransitionFrames, Jump17EntryEventIsDeafToAGameOverFor130FramesThenSh
     over.mPhase[0] = over.mPhase[1] = 1;
   });
   HeldLists lists{7};
+  JumpEventScene scene(2000);  // plays on past the test
   aGame::JumpRecord record;
   record.mJumpNo = aGame::kJumpGameOverSafe;
   mpGame->requestAreaJump(record);
   ASSERT_TRUE(mpGame->checkPlayRequests());
   mpGame->mJumpSave = 1;
   sEventPlayer* events = sEventPlayer::get();
-  events->setState(sEventPlayer::kPlay);  // the entry event plays on
-  for (s32 i = 0; i < 100 && !(mMain.mStatusFlag & aGame::kStatusMenu); ++i) frame();
+  for (s32 i = 0; i < 100 && !(mMain.mStatusFlag & aGame::kStatusMenu); ++i) {
+    frame();
+    scene.advance();
+  }
   ASSERT_TRUE(mMain.mStatusFlag & aGame::kStatusMenu) << "the entry event has begun";
 
   mMain.setStatusFlag(aGame::kStatusGameOver);
-  const s32 deaf = runWhile(aGame::kStateAreaJump, 300);
+  s32 deaf = 0;
+  for (; mpGame->getState() == aGame::kStateAreaJump && deaf < 300; ++deaf) {
+    frame();
+    scene.advance();
+  }
   EXPECT_EQ(deaf, aGame::kJumpGameOverSafeFrames) << "the state's own frame count, from the event's first frame";
   ASSERT_EQ(mpGame->getState(), aGame::kStateGameOver);
+  EXPECT_EQ(scene.mOpened, std::vector<std::string>{"event\\s114\\ev50\\ev_scene"});
   frame();
   EXPECT_NE(mpGame->getScreen(aGame::kScreenGameOver), nullptr) << "not replaced by jump 17 again";
   EXPECT_EQ(events->getState(), sEventPlayer::kPlay) << "the screen plays over the event at first";
 
-  for (s32 i = 0; i < 300 && !sNoxArea::get()->getRequest(); ++i) frame();
+  for (s32 i = 0; i < 300 && !sNoxArea::get()->getRequest(); ++i) {
+    frame();
+    scene.advance();
+  }
   ASSERT_NE(sNoxArea::get()->getRequest(), nullptr);
   EXPECT_STREQ(sNoxArea::get()->getRequest(), "aGame") << "a continue";
-  EXPECT_EQ(events->getState(), sEventPlayer::kEnd) << "the entry event was told to stop";
+  EXPECT_FALSE(events->isActive()) << "the entry event was told to stop";
+  EXPECT_TRUE(scene.mbKilled);
+  EXPECT_LT(scene.mFrame, 1000u) << "before its end";
   EXPECT_EQ(HeldLists::held(7), 0u) << "jump 17's event is dropped";
   EXPECT_FALSE(mMain.mStatusFlag & aGame::kStatusMenu);
   EXPECT_EQ(mpGame->mJumpCurrent, -1);
   EXPECT_EQ(mpGame->mJumpBusy, 0);
   EXPECT_EQ(mpGame->mJumpGameOver, -1);
-  events->setState(sEventPlayer::kIdle);
 }
 
 TEST_F(GameTransitionFrames, OtherJumpsGoToTheGameOverAtTheEventsFirstFrame) {
-  sEventPlayer* events = sEventPlayer::get();
+  JumpEventScene scene(2000);
   startJump(5);
-  events->setState(sEventPlayer::kPlay);
   for (s32 i = 0; i < 100 && !(mMain.mStatusFlag & aGame::kStatusMenu); ++i) frame();
   mMain.setStatusFlag(aGame::kStatusGameOver);
   EXPECT_EQ(runWhile(aGame::kStateAreaJump, 300), 1);
   EXPECT_EQ(mpGame->getState(), aGame::kStateGameOver);
-  events->setState(sEventPlayer::kIdle);
 }
 
 TEST_F(GameTransitionFrames, AJumpDropsItsEntryEventAndAReloadJumpTheAreaObjects) {

@@ -17,6 +17,8 @@
 #include "game/flow/system/sFps.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/sTransition.h"
+#include "game/view/screen/uFade.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/interface/sActionButton.h"
 #include "game/interface/base/sMessage.h"
@@ -26,6 +28,7 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "input/sPad.h"
 #include "platform/os/Clock.h"
+#include "render/camera/uMotionCamera.h"
 #include "render/filter/uToneMapFilter.h"
 #include "render/prim/sPrim.h"
 #include "resource/rArchive.h"
@@ -375,6 +378,65 @@ TEST_F(EventScene, ToneMapTrackBorrowsTheStageFilter) {
   EXPECT_TRUE(stageFilter->isAlive());
   sUnit::get()->removeUnit(stageFilter);
   delete stageFilter;
+}
+
+// The screen is covered while the scene starts, cleared within a few frames
+// of its start, and covered again once it has ended.
+TEST_F(EventScene, TheScreenClearsAsTheScenePlaysAndIsCoveredAtItsEnd) {
+  ASSERT_TRUE(stagetool::writeStage100(mRoot.string()));
+  sEventPlayer& ev = player();
+  ASSERT_TRUE(ev.requestEvent(stagetool::kEventRow));
+  ASSERT_TRUE(frameUntil(sEventPlayer::kPlay, 8));
+  sTransition* transition = sTransition::get();
+  u32 frames = 0;
+  for (; frames < 20 && transition->isFading(); ++frames) {
+    EXPECT_EQ(transition->getFade()->getType(), u32(uFade::kTypeFadeIn)) << frames;
+    frame();
+    transition->move();
+  }
+  EXPECT_FALSE(transition->isFading()) << "the scene plays under a black screen";
+  ASSERT_TRUE(frameUntil(sEventPlayer::kIdle, int(stagetool::kEventFrames) + 4));
+  ASSERT_TRUE(transition->isFading());
+  EXPECT_EQ(transition->getFade()->getType(), u32(uFade::kTypeFadeOut));
+}
+
+// The scene's motion camera shows the scene: while the event plays it is the
+// camera of the layout's views, put back after the letterbox layout's reset,
+// and it leaves the views with the scene.
+TEST_F(EventScene, TheScenesMotionCameraIsTheViewsCameraWhileItPlays) {
+  using Track = SdlWriter::Track;
+  constexpr u8 kRoot = 4, kNamed = 1, kUnit = 2;
+  constexpr u32 kCameraLine = 8;
+  SdlWriter w;
+  w.frameWord = 40;
+  w.markerTrack = 1;
+  w.tracks = {Track{kRoot, 0, 0, "", 0, {}, {}}, Track{kNamed, 0, 0, "Marker", 0, {0}, {}},
+              Track{kUnit, 0, kCameraLine, "shot", uMotionCamera::DTI.getId(), {}, {}}};
+  ASSERT_TRUE(writeEventArchive(w.build()));
+  auto* stageCamera = new uMotionCamera;
+  ASSERT_TRUE(sUnit::get()->addUnit(kCameraLine, stageCamera));
+  sNoxCamera* cameras = sNoxCamera::get();
+  cameras->setViewportCamera(0, stageCamera);
+
+  sEventPlayer& ev = player();
+  ASSERT_TRUE(ev.requestEvent(stagetool::kEventRow));
+  ASSERT_TRUE(frameUntil(sEventPlayer::kPlay, 8));
+  const uCamera* shot = nullptr;
+  u32 shown = 0, frames = 0;
+  for (; ev.getState() == sEventPlayer::kPlay && frames < 60; ++frames) {
+    frame();
+    const uCamera* camera = cameras->getViewportCamera(0);
+    if (camera && camera != stageCamera && !shot) shot = camera;
+    shown += camera && camera == shot;
+  }
+  ASSERT_NE(shot, nullptr) << "the scene's camera never reached view 0";
+  EXPECT_EQ(shot->getDTI(), &uMotionCamera::DTI);
+  EXPECT_GE(shown + 2, frames) << "the layout's reset took the camera away";
+  ASSERT_TRUE(frameUntil(sEventPlayer::kIdle, 60));
+  EXPECT_NE(cameras->getViewportCamera(0), shot);
+  cameras->setViewportCamera(0, nullptr);
+  sUnit::get()->removeUnit(stageCamera);
+  delete stageCamera;
 }
 
 }  // namespace eventscene_test
