@@ -16,6 +16,23 @@ constexpr f32 kArrivalSeconds = 5.0f;
 // The local flag the line reports on once its window has closed.
 constexpr u32 kArrivalFlag = 0;
 
+// The yard: enemy list 8, four humanoids that the stage does not spawn itself.
+constexpr const char* kLayoutYardStock = "stage\\s100\\scr\\s100_em08";
+constexpr s32 kYardStockList = 8;
+constexpr u32 kYardStockNum = 4, kYardKeep = 2;
+constexpr f32 kYardWait = 3.0f;
+// The flags the machine's orders report on, and the variable that counts
+// the enemies still to come.
+constexpr u32 kYardUsedUpFlag = 1, kYardClearFlag = 2, kPromptFlag = 3;
+constexpr u32 kYardRemainVariable = 1;
+// The list camera of the stage camera list, and the key item the prompt gives.
+constexpr s32 kYardCamera = 2;
+constexpr u8 kYardKeyItem = 1;
+
+// The machine as the writer describes it (its enemy orders' unit lists
+// empty), and its file: the binary document with the yard's stock in them.
 FsmDesc arrivalMachine();
+std::vector<u8> arrivalMachineFile();
+std::unique_ptr<rLayout> yardStockList();
 
 }  // namespace stagetool
