@@ -57,6 +57,23 @@ void closeAllWindows() {
 // The game area's unskippable network state: no such state is kept yet, so
 // every running camera may be skipped.
 bool isUnskippable() { return false; }
+
+// Stops a camera of an end kind: the list camera, the ride, the scheduler.
+void stopByKind(uCameraCtrl* camera, u32 kind) {
+  switch (kind) {
+    case kListCamera:
+      if (sNoxCamera* cameras = sNoxCamera::get()) cameras->queryController(camera);
+      break;
+    case kRideCamera:
+      camera->endRideCamera();
+      break;
+    case kStageScheduler:
+      if (aStageBase* stage = cFSMOrder::getStageArea()) stage->stopMotionBlur();
+      break;
+    default:
+      break;
+  }
+}
 }  // namespace ordercamera
 
 using namespace ordercamera;
@@ -145,21 +162,8 @@ bool cFSMOrder::skipCamera() {
   cUnit* unit = mpCamera.get();
   uCameraCtrl* camera = unit ? unit->castTo<uCameraCtrl>() : nullptr;
   if (!camera || mCameraState != kCameraRunning || isUnskippable()) return false;
+  stopByKind(camera, mCameraEndKind);
   sNoxCamera* cameras = sNoxCamera::get();
-  aStageBase* stage = getStageArea();
-  switch (mCameraEndKind) {
-    case kListCamera:
-      if (cameras) cameras->queryController(camera);
-      break;
-    case kRideCamera:
-      camera->endRideCamera();
-      break;
-    case kStageScheduler:
-      if (stage) stage->stopMotionBlur();
-      break;
-    default:
-      break;
-  }
   aGame* game = aGame::get();
   if (mCameraWaitKind == kSelectorStage) {
     if (cameras) cameras->popViewState();
@@ -249,17 +253,7 @@ void cFSMOrder::orderCameraEnter(cAIFSMAgent* agent) {
   }
   if (param->mType < kStopOffset || param->mType > kStopOffset + kStageScheduler) return;
   mCameraState = kCameraNone;
-  switch (param->mType - kStopOffset) {
-    case kListCamera:
-      if (cameras) cameras->queryController(camera);
-      break;
-    case kRideCamera:
-      camera->endRideCamera();
-      break;
-    default:
-      if (stage) stage->stopMotionBlur();
-      break;
-  }
+  stopByKind(camera, param->mType - kStopOffset);
   if (screen) {
     if (sInfoMan* info = sInfoMan::get()) info->setProgressNo(s32(param->mSceNo), true);
     if (cameras) cameras->popViewState();
@@ -329,19 +323,9 @@ void cFSMOrder::orderBenchCameraEnter(cAIFSMAgent* agent) {
   }
   if (param->mType < kStopOffset || param->mType > kStopSearchCamera) return;
   mCameraState = kCameraNone;
-  switch (param->mType - kStopOffset) {
-    case kListCamera:
-      if (cameras) cameras->queryController(camera);
-      break;
-    case kRideCamera:
-      camera->endRideCamera();
-      break;
-    case kStageScheduler:
-      stage->stopMotionBlur();
-      break;
-    default:
-      stage->clearScriptCamera();
-      break;
-  }
+  if (param->mType == kStopSearchCamera)
+    stage->clearScriptCamera();
+  else
+    stopByKind(camera, param->mType - kStopOffset);
   if (cameras) cameras->popViewState();
 }

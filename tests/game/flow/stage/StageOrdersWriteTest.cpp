@@ -120,6 +120,14 @@ TEST(StageArrivalMachine, StageOneHundredsArchiveListsItAsAFixedMachineWithTheYa
   EXPECT_TRUE(stock);
 }
 
+// The written machine, filled from its file.
+bool loadArrivalMachine(cAIFSM* machine) {
+  const std::vector<u8> binary = stagetool::arrivalMachineFile();
+  ZeMemoryStream in(const_cast<u8*>(binary.data()), u32(binary.size()), ZeMemoryStream::kReadable);
+  rAIFSM file;
+  return file.load(&in) && file.setupFsm(machine, false);
+}
+
 struct ArrivalPlay : ::testing::Test {
   ArrivalPlay() {
     sResource::get()->setRootDirectory(mRoot.string().c_str());
@@ -143,12 +151,8 @@ TEST_F(ArrivalPlay, TheLineShowsInPlayerZerosWindowThenTheMachineMovesOn) {
   ASSERT_TRUE(mTable);
   sMessage& messages = *sMessage::get();
   ASSERT_TRUE(messages.openTable(stagetool::kArrivalTable, 0, mTable.get(), nullptr));
-  const std::vector<u8> binary = stagetool::arrivalMachineFile();
-  ZeMemoryStream in(const_cast<u8*>(binary.data()), u32(binary.size()), ZeMemoryStream::kReadable);
-  rAIFSM file;
-  ASSERT_TRUE(file.load(&in));
   cAIFSM machine;
-  ASSERT_TRUE(file.setupFsm(&machine, false));
+  ASSERT_TRUE(loadArrivalMachine(&machine));
   cFSMOrder set;
   ASSERT_TRUE(set.startMachine(&machine));
   int openedAt = -1, closedAt = -1, movedAt = -1;
@@ -192,12 +196,8 @@ TEST_F(ArrivalPlay, TheYardKeepsTwoOfFourThenTheCameraAndThePromptGiveTheKey) {
   uCameraCtrl camera;
   player->setCameraCtrl(&camera);
 
-  const std::vector<u8> binary = stagetool::arrivalMachineFile();
-  ZeMemoryStream in(const_cast<u8*>(binary.data()), u32(binary.size()), ZeMemoryStream::kReadable);
-  rAIFSM file;
-  ASSERT_TRUE(file.load(&in));
   cAIFSM machine;
-  ASSERT_TRUE(file.setupFsm(&machine, false));
+  ASSERT_TRUE(loadArrivalMachine(&machine));
   uFSMTask task;
   task.mpOrder = new cFSMOrder;
   cFSMOrder& set = *task.mpOrder;
