@@ -101,6 +101,18 @@ cActionButton* sActionButton::entryFromDesc(cUnit* owner, const cActionButton::D
                d.mpCallback, d.mFirst, d.mSecond, d.mThird, d.mpTest, d.mTestArgument);
 }
 
+void sActionButton::setHide(bool hide, s32 message) {
+  Lock guard = lock();
+  for (cActionButton* request : mRequest)
+    if (request && request->mMessage == message) request->mHold = hide ? 1 : 0;
+}
+
+bool sActionButton::isListed(const cActionButton* request, u32 stamp) {
+  if (!request) return false;
+  Lock guard = lock();
+  return std::find(mRequest.begin(), mRequest.end(), request) != mRequest.end() && request->mStamp == stamp;
+}
+
 bool sActionButton::remove(cActionButton* request) {
   if (!request) return false;
   Lock guard = lock();

@@ -243,6 +243,12 @@ public:
   cActionButton* entryFromDesc(cUnit* owner, const cActionButton::Desc& desc);
   bool remove(cActionButton* request);
   void clearAll();
+  // Holds (hide) or frees every listed prompt of that button kind: a held
+  // prompt is neither checked nor drawn.
+  void setHide(bool hide, s32 message);
+  // The request is listed and still carries that stamp: it has not been
+  // destroyed or made anew for another prompt since it was stamped.
+  bool isListed(const cActionButton* request, u32 stamp);
   u32 newStamp();
   u32 getRequestCount() const { return u32(mRequest.size()); }
   cActionButton* getRequest(u32 n) const { return n < mRequest.size() ? mRequest[n] : nullptr; }

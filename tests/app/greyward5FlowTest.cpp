@@ -118,6 +118,10 @@
 #include "game/pawn/item/uItem.h"
 #include "tools/stage/StageEnemies.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/script/cFSMTaskCtrl.h"
+#include "game/flow/system/sFps.h"
+#include "game/interface/sActionButton.h"
+#include "tools/stage/StageOrders.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "render/resource/rModelMontage.h"
 #include "resource/rMotionList.h"
@@ -637,6 +641,79 @@ TEST_F(Greyward5FlowSound, AVoiceAcrossTheCoverWallFromTheListenerIsMixedAtTheWa
 // from player 0 (the damage action's list 31, from the boot's vibration
 // table) drives its motors; a key press gives the input back to the
 // keyboard with its own notice (0x922), and the pad stops vibrating.
+// Stage 100's fixed machine in play: the arrival line in player 0's window,
+// then the yard keeps two of its stock of four three seconds apart; once all
+// four are down the list camera holds player 0 until he skips it, and the
+// prompt it leaves gives key item 1.
+constexpr u32 kScanEscape = 0x01;
+
+TEST_F(Greyward5Flow, StageOneHundredsMachinePlaysTheLineTheYardTheCameraAndThePrompt) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  sMessage* messages = sMessage::get();
+  ASSERT_TRUE(runUntil([&] { return messages->isShowingMessage(stagetool::kArrivalTable, stagetool::kArrivalList,
+                                                             stagetool::kArrivalMessage, 0); },
+                       30));
+  aStageBase* stage = sNoxArea::get()->getStageArea();
+  ASSERT_NE(stage, nullptr);
+  uFSMTask* task = stage->getTaskCtrl()->findTask(stagetool::kArrivalMachine);
+  ASSERT_TRUE(task && task->mpOrder);
+  cFSMOrder* order = task->mpOrder;
+  auto state = [&] { return std::string(order->mAgent.getCurrentState()->mStateName.getText()); };
+  sEnemy* enemies = sEnemy::get();
+  auto yardEnemies = [&] {
+    s32 n = 0;
+    for (s32 i = 0; i < enemies->getWorkNum(); ++i)
+      if (uNoxModel* e = enemies->getWork(i); e && e->isAlive() && e->mSetGroup == stagetool::kYardStockList) ++n;
+    return n;
+  };
+  ASSERT_TRUE(runUntil([&] { return state() == "Yard"; }, 60 * 8));
+  std::vector<f32> arrivals;
+  f32 seconds = 0.0f;
+  s32 seen = 0;
+  for (u32 i = 0; i < 60 * 10 && arrivals.size() < 2; ++i) {
+    frame();
+    seconds += sFps::get()->mDeltaSec;
+    if (yardEnemies() > seen) arrivals.push_back(seconds);
+    seen = yardEnemies();
+  }
+  ASSERT_EQ(arrivals.size(), 2u) << "the yard's enemies do not come";
+  EXPECT_NEAR(arrivals[1] - arrivals[0], stagetool::kYardWait, 0.1f);
+  for (u32 i = 0; i < 60 * 4; ++i) frame();
+  EXPECT_EQ(yardEnemies(), 2) << "kept at two";
+  // The players win the fight: each of the yard's enemies falls in turn.
+  for (u32 wave = 0; wave < 6 && state() == "Yard"; ++wave) {
+    for (s32 i = 0; i < enemies->getWorkNum(); ++i)
+      if (uNoxModel* e = enemies->getWork(i); e && e->mSetGroup == stagetool::kYardStockList) {
+        enemies->setSetDone(e->mSetGroup, e->mSetNo);
+        e->kill();
+      }
+    runUntil([&] { return state() != "Yard"; }, 60 * 4);
+  }
+  ASSERT_EQ(state(), "Look");
+  aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_TRUE(runUntil([&] { return order->mCameraState == cFSMOrder::kCameraRunning; }, 5));
+  EXPECT_TRUE(game->isPlayerStopped(0)) << "the camera holds the player";
+  // The look is skippable once its first half second has passed: Escape
+  // (the keyboard's cancel) ends it.
+  for (u32 i = 0; i < 40; ++i) frame();
+  EXPECT_EQ(state(), "Look");
+  press(kScanEscape);
+  ASSERT_TRUE(runUntil([&] { return state() == "Prompt"; }, 10)) << "the skipped camera does not end";
+  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 5)) << "the camera's stop frees the player";
+  cActionButton* prompt = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    sActionButton* buttons = sActionButton::get();
+    for (u32 n = 0; n < buttons->getRequestCount() && !prompt; ++n)
+      if (cActionButton* b = buttons->getRequest(n); b && b->mKindNo == 35) prompt = b;
+    return prompt != nullptr;
+  }, 5));
+  EXPECT_EQ(prompt->mPlayer, 0);
+  ASSERT_TRUE(runUntil([&] { return prompt->mActive != 0; }, 10)) << "the prompt is not offered";
+  prompt->execute(0);  // player 0 answers it
+  ASSERT_TRUE(runUntil([&] { return state() == "Play"; }, 10));
+  EXPECT_TRUE(sInfoMan::get()->getLiveGameInfo().mStage.containsA(stagetool::kYardKeyItem));
+}
+
 TEST_F(Greyward5Flow, APadPickedUpInPlayShowsItsNoticeAndRumblesOnAHit) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   sNoxPad* pads = sNoxPad::get();

@@ -42,6 +42,7 @@
 #include "resource/rMotionList.h"
 #include "resource/sResource.h"
 #include "tools/ai/FsmWriter.h"
+#include "tools/stage/StageOrders.h"
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -609,6 +610,11 @@ std::vector<Entry> stageEntries(s32 stage) {
   if (stage == kStageNo || stage == kSecondStage)
     for (Entry& data : stageDataEntries(stage)) out.push_back(std::move(data));
   if (stage == kStageNo) addLightLinkEntries(&out);
+  if (stage == kStageNo) {
+    out.push_back(entry(kArrivalMachinePath, "rAIFSM", arrivalMachineFile()));
+    std::unique_ptr<rLayout> stock = yardStockList();
+    out.push_back(entry(stock->getPath(), "rLayout", placementListFile(*stock)));
+  }
   if (stage == kNewGameStage) {
     // The opening's fixed machine: the stage starts it as a task at its spawn.
     out.push_back(entry(FsmWriter::kOpeningMachinePath, "rAIFSM", FsmWriter::writeBinary(FsmWriter::openingMachine())));

@@ -487,6 +487,10 @@ public:
   void requestAutosave(s32 kind);
   bool isSaving() const;
   bool setEventMode(bool on);
+  // The benchmark run's camera: the stage area's event camera becomes the
+  // game's camera (kept weakly).
+  void bindStageCamera();
+  cUnitHandle mBoundStageCamera;
   // Empties the table entries whose enemy died or left the enemy manager.
   void cleanupEventEnemies();
   s32 getEventEnemyNum() const { return s32(mEventEnemies.size()); }

@@ -16,12 +16,14 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sStorage.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "input/sPad.h"
 
 namespace aGameFlow {
@@ -240,6 +242,11 @@ bool aGame::isSaving() const {
 }
 
 // ---- Event mode
+
+void aGame::bindStageCamera() {
+  const aStageBase* stage = aStageBase::getCurrent();
+  mBoundStageCamera = stage ? stage->getCameraCtrl() : nullptr;
+}
 
 bool aGame::setEventMode(bool on) {
   std::lock_guard<std::recursive_mutex> guard(mLock);

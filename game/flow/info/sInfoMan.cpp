@@ -297,6 +297,16 @@ void sInfoMan::addListedNo2(u8 n) {
   getLiveGameInfo().mStage.insertB(n);
 }
 
+void sInfoMan::removeSetValue(u32 n) {
+  auto guard = lock();
+  getLiveGameInfo().mStage.removeA(u8(n));
+}
+
+void sInfoMan::removeEtcItem(u32 n) {
+  auto guard = lock();
+  getLiveGameInfo().mStage.removeB(u8(n));
+}
+
 // Values that a saved record must hold in range are refused here too, so
 // every record the game writes can be read back.
 void sInfoMan::setMainPlayer(s32 n) {

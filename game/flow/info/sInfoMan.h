@@ -90,8 +90,12 @@ public:
   void storeSlotToUser();
 
   // ---- Live game record
+  // The key-item set (A) and the further-item set (B), under the lock; a
+  // removal clears the first byte equal to the low byte of n.
   void addListedNo(u8 n);
   void addListedNo2(u8 n);
+  void removeSetValue(u32 n);
+  void removeEtcItem(u32 n);
   void setMainPlayer(s32 n);
   // The word of the live game record that the player code keeps (the last
   // progress word): the emotion action and the partner's signals write it.

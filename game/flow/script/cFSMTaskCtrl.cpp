@@ -28,15 +28,9 @@ bool isLiveUnit(const cUnit* unit) {
   return unit && (unit->getState() == cUnit::kStateActive || unit->getState() == cUnit::kStateInit);
 }
 
-// Ends the camera event an order runs and clears its event state; true when
-// the event was running (its ending hands the view back). The scripted
-// orders' own camera ending takes this over once they bring it.
-bool abortOrderCameraEvent(cFSMOrder* order) {
-  if (order->mCameraState != cFSMOrder::kCameraRunning) return false;
-  order->mCameraState = cFSMOrder::kCameraNone;
-  order->mpCamera.clear();
-  return true;
-}
+// Ends the camera event an order runs (the order's own skip); true when the
+// event was running and its ending handed the view back.
+bool abortOrderCameraEvent(cFSMOrder* order) { return order->skipCamera(); }
 
 }  // namespace
 

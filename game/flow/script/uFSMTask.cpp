@@ -40,6 +40,7 @@ bool uFSMTask::keepOrder() {
     mpOrder = nullptr;
     return false;
   }
+  mpOrder->mpTaskUnit = this;  // the owner of the prompts the order makes
   return true;
 }
 

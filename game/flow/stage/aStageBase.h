@@ -313,6 +313,12 @@ public:
   cUnit* getHiddenBlur() const { return mpHiddenBlur.get(); }
   bool isSchedulerDone() const;
   void buildSchedulerUnits();
+  // The stage scheduler of the scripted cameras runs (on) or holds.
+  void setSchedulerEnable(bool on) { pauseCameraScheduler(!on); }
+  // The stage's camera motions, the ride cameras of its scripted events.
+  // Stage archives do not route such a list yet: null until they do.
+  cResource* getCameraMotion() const { return mpCameraMotion; }
+  cResource* mpCameraMotion = nullptr;
 
   // ---- Scripted camera.
   struct ScriptCamera {

@@ -38,6 +38,11 @@ public:
   void removeEnemy(cUnit* enemy);
   cUnit* getTracked(u32 n) const { return n < kTrackNum ? mpTrack[n].get() : nullptr; }
 
+  // The two switches scripted orders turn (what they show comes with the
+  // overlay's drawing).
+  static constexpr u32 kSwitchNum = 2;
+  u8 mSwitch[kSwitchNum] = {};
+
 private:
   s32 mPlayer = -1;
   cUnitHandle mpTrack[kTrackNum];

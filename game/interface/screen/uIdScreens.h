@@ -19,8 +19,6 @@
 // their parent but their class record are declared from these tables, in an
 // order that puts every parent before its children.
 // clang-format off
-#define UID_PLAIN_BASE_SCREENS(X)                                                                      \
-  X(uIdTutorial00, uIdBase)
 #define UID_PLAIN_MENU_SCREENS(X)                                                                      \
   X(uIdStartUp06, uIdMenu) X(uIdStartUp07, uIdMenu)                                                   \
   X(uIdStartUp0c, uIdMenu) X(uIdStartUp0d, uIdMenu) X(uIdStartUp0e, uIdMenu) X(uIdStartUp0f, uIdMenu) \
@@ -39,7 +37,6 @@
   class Class : public Parent {                 \
     ZE_DTI_DECLARE(Class)                       \
   };
-UID_PLAIN_BASE_SCREENS(UID_DECLARE_PLAIN_SCREEN)
 UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
 
 // Defines a screen record whose new instance goes through the test hooks
@@ -109,6 +106,20 @@ public:
 };
 
 // ---- The in-game area's screens.
+
+// A tutorial page over the play, made by a scripted order: the order sets
+// the kind (0-4, 6 for any other), the player's view key and the mask of
+// that player's views; the page says whether it reads the keyboard and sets
+// its ended byte once it is done.
+class uIdTutorial00 : public uIdBase {
+  ZE_DTI_DECLARE(uIdTutorial00)
+public:
+  u32 mTutoKind = 0;
+  u32 mViewKey = 0;
+  u8 mViewMask = 0;
+  u8 mbNeedKeyboard = 0;
+  u8 mbEnded = 0;
+};
 
 // The overlay of a benchmark run; the benchmark stage starts it.
 class uIdBenchmark00 : public uIdBase {

@@ -213,6 +213,16 @@ public:
   u8 mPartnerNo = 0;
   s32 mControlKind = kControlNone;
   cUnitRef<uPlIntel> mpPlIntel;
+  // The event state word: bit 0 the player asks to skip the scene, bits 1
+  // and 8 busy with an event. What raises the bits comes with the player's
+  // event handling.
+  static constexpr u32 kEventSkip = 0x1, kEventBusy = 0x2, kEventHeld = 0x100;
+  u32 mEventState = 0;
+  bool isEventIdle() const { return (mEventState & (kEventSkip | kEventBusy)) == 0; }
+  // Free for a scripted event: neither skip, busy nor held.
+  bool isEventFree() const { return (mEventState & (kEventSkip | kEventBusy | kEventHeld)) == 0; }
+  // The view key (the player's slot), by which the views and windows know it.
+  s32 getViewKey() const { return s32(mPlayerNo); }
   // ---- Status.
   u32 mStatus = 0;
   u32 mStatus2 = 0;

@@ -518,6 +518,9 @@ public:
   // A player's laser that ends on this pawn shows its hit marker (the pawn's
   // family sets it).
   u8 mbLaserMarker = 0;
+  // The partner-ignore word: with bit 0 set the partner leaves this pawn alone.
+  static constexpr u32 kNpcIgnore = 0x1;
+  u32 mNpcIgnore = 0;
   void setCameraCtrl(uCameraCtrl* ctrl);
   uCameraCtrl* getCameraCtrl() const;
   // The centre of hit node n's shape; the pawn's position without one.

@@ -95,6 +95,7 @@ cFSMOrder::cFSMOrder() { reset(); }
 cFSMOrder::cFSMOrder(cUnit* owner) : mpOwnerUnit(owner), mbOwnerBound(owner != nullptr) { reset(); }
 
 cFSMOrder::~cFSMOrder() {
+  forgetCameraOrder();
   for (const cUnitHandle& handle : mOwnedUnitList)
     if (cUnit* unit = handle.get()) unit->kill();
 }
@@ -187,7 +188,8 @@ void cFSMOrder::updateTimers() {
   cAIFSM::State* state = mAgent.getCurrentState();
   if (state != mLastState || !mLastState) onStateChanged();
   mLastState = state;
-  if (mpCamera && mCameraState == kCameraRunning && pollCamera()) mCameraState = kCameraEnded;
+  // Polled while the event runs: a camera that is gone ends it.
+  if (mCameraState == kCameraRunning && pollCamera()) mCameraState = kCameraEnded;
 }
 
 // ---- Starting machines

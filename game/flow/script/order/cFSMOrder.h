@@ -16,6 +16,7 @@ class aStageBase;
 class cAIFSMManager;
 class cResource;
 class cUnit;
+class uCameraCtrl;
 class uPawn;
 
 class cFSMOrder : public ZeObject {
@@ -146,8 +147,8 @@ public:
   virtual void orderChapter(cAIFSMAgent* agent);        // 25
   virtual void orderCineSco(cAIFSMAgent*) {}            // 26
   virtual void orderGameOver(cAIFSMAgent* agent);       // 27
-  virtual void orderActionButton(cAIFSMAgent*) {}       // 28
-  virtual void orderActionButtonHide(cAIFSMAgent*) {}   // 29
+  virtual void orderActionButton(cAIFSMAgent* agent);   // 28
+  virtual void orderActionButtonHide(cAIFSMAgent* agent); // 29
   virtual void orderEnemySet(cAIFSMAgent* agent);      // 30
   virtual void orderEnemyAddEnter(cAIFSMAgent* agent); // 31
   virtual void orderEnemyAddUpdate(cAIFSMAgent* agent); // 32
@@ -155,10 +156,10 @@ public:
   virtual void orderEnemyKill(cAIFSMAgent* agent);     // 34
   virtual void orderEnemyCheck(cAIFSMAgent* agent);    // 35
   virtual void orderObjModelCheck(cAIFSMAgent* agent); // 36
-  virtual void orderOnOff(cAIFSMAgent*) {}              // 37
+  virtual void orderOnOff(cAIFSMAgent* agent);         // 37
   virtual void orderKill(cAIFSMAgent* agent);          // 38
   virtual void orderOmEnd(cAIFSMAgent* agent);         // 39
-  virtual void orderNpcIgnoreUnit(cAIFSMAgent*) {}      // 40
+  virtual void orderNpcIgnoreUnit(cAIFSMAgent* agent); // 40
   virtual void orderCollision(cAIFSMAgent* agent);     // 41
   virtual void orderApplyFSM(cAIFSMAgent* agent);      // 42
   virtual void orderApplyPosition(cAIFSMAgent* agent); // 43
@@ -170,18 +171,18 @@ public:
   virtual void orderMessageUpdate(cAIFSMAgent* agent); // 49
   virtual void orderMessageNPCEnter(cAIFSMAgent* agent); // 50
   virtual void orderMessageNPCUpdate(cAIFSMAgent* agent); // 51
-  virtual void orderMessageSceEnter(cAIFSMAgent*) {}    // 52
-  virtual void orderMessageSceUpdate(cAIFSMAgent*) {}   // 53
+  virtual void orderMessageSceEnter(cAIFSMAgent* agent);  // 52
+  virtual void orderMessageSceUpdate(cAIFSMAgent* agent); // 53
   virtual void orderMessageClr(cAIFSMAgent* agent);    // 54
-  virtual void orderCameraEnter(cAIFSMAgent*) {}        // 55
-  virtual void orderCameraUpdate(cAIFSMAgent*) {}       // 56
-  virtual void orderCameraArea(cAIFSMAgent*) {}         // 57
-  virtual void orderCameraQuake(cAIFSMAgent*) {}        // 58
-  virtual void orderBenchCameraEnter(cAIFSMAgent*) {}   // 59
+  virtual void orderCameraEnter(cAIFSMAgent* agent);   // 55
+  virtual void orderCameraUpdate(cAIFSMAgent*) {}       // 56: machines wait on "EndCamera"
+  virtual void orderCameraArea(cAIFSMAgent* agent);    // 57
+  virtual void orderCameraQuake(cAIFSMAgent* agent);   // 58
+  virtual void orderBenchCameraEnter(cAIFSMAgent* agent); // 59
   virtual void orderBenchCameraUpdate(cAIFSMAgent*) {}  // 60
-  virtual void orderKeyItemEnter(cAIFSMAgent*) {}       // 61
-  virtual void orderKeyItemUpdate(cAIFSMAgent*) {}      // 62
-  virtual void orderEtcItem(cAIFSMAgent*) {}            // 63
+  virtual void orderKeyItemEnter(cAIFSMAgent* agent);  // 61
+  virtual void orderKeyItemUpdate(cAIFSMAgent* agent); // 62
+  virtual void orderEtcItem(cAIFSMAgent* agent);       // 63
   virtual void orderBGM(cAIFSMAgent* agent);           // 64
   virtual void orderSoundStream(cAIFSMAgent* agent);   // 65
   virtual void orderBattleBGM(cAIFSMAgent* agent);     // 66
@@ -189,14 +190,14 @@ public:
   virtual void orderPersonalEv(cAIFSMAgent*) {}         // 68, never registered
   virtual void orderEventTaskEnter(cAIFSMAgent* agent);   // 69
   virtual void orderEventTaskUpdate(cAIFSMAgent* agent);  // 70
-  virtual void orderMap(cAIFSMAgent*) {}                // 71
+  virtual void orderMap(cAIFSMAgent* agent);           // 71
   virtual void orderBossMarkEnter(cAIFSMAgent* agent); // 72
   virtual void orderBossMarkUpdate(cAIFSMAgent* agent); // 73
   virtual void orderFade(cAIFSMAgent*) {}               // 74
-  virtual void orderTutorialEnter(cAIFSMAgent*) {}      // 75
-  virtual void orderTutorialUpdate(cAIFSMAgent*) {}     // 76
-  virtual void orderPlayerPoint(cAIFSMAgent*) {}        // 77
-  virtual void orderPlayerCheck(cAIFSMAgent*) {}        // 78
+  virtual void orderTutorialEnter(cAIFSMAgent* agent); // 75
+  virtual void orderTutorialUpdate(cAIFSMAgent* agent); // 76
+  virtual void orderPlayerPoint(cAIFSMAgent* agent);   // 77
+  virtual void orderPlayerCheck(cAIFSMAgent* agent);   // 78
 
   // ---- Starting a machine.
   // False (nothing changed) for a null machine; otherwise the machine is
@@ -276,12 +277,32 @@ public:
   cUnitHandle mpCamera;
   u8 mbStarted = 0;
 
+  // ---- Event cameras (cFSMOrderCamera.cpp). Player selectors: 0 and 1 a
+  // player slot, 10 the starter, 20 the stage's own camera (whole screen).
+  static constexpr u8 kSelectorStarter = 10, kSelectorStage = 20;
+  // The camera controller of a selector; null for any other value.
+  uCameraCtrl* getEventCamera(u32 selector) const;
+  void beginCameraWait(uCameraCtrl* camera, u8 selector, u8 endKind);
+  // The scene is skipped: a running camera is stopped by its end kind and
+  // the player or the screen handed back. True when a camera was stopped.
+  bool skipCamera();
+  // The order set whose camera holds player 0, player 1 or the stage (0-2);
+  // null when none does.
+  static cFSMOrder* getCameraOrder(u32 n) { return n < kCameraOrderNum ? spCameraOrder[n] : nullptr; }
+
+  // The task unit that steps this set (it tells the set each frame); the
+  // owner of the prompts the set makes.
+  cUnitHandle mpTaskUnit;
+
 protected:
-  // The event camera's poll; true when it has ended. The camera orders
-  // bring the real poll.
-  virtual bool pollCamera() { return false; }
+  // The event camera's poll (the clock step's, while the camera runs); true
+  // when it has ended.
+  virtual bool pollCamera();
 
 private:
+  static constexpr u32 kCameraOrderNum = 3;
+  static cFSMOrder* spCameraOrder[kCameraOrderNum];
+  void forgetCameraOrder();
   bool mbOwnerBound = false;
   const cAIFSM* mpWarnedMachine = nullptr;  // the machine already told of a wrong parameter
 

@@ -1,9 +1,15 @@
-// The order set's message orders: a message line opened in the players'
-// windows and reported once its window has closed and a margin has passed,
-// the partner's line (only while the computer plays a partner that can
-// speak), and the windows closed on demand.
+// The order set's message and prompt orders: a message line opened in the
+// players' windows and reported once its window has closed and a margin has
+// passed, the partner's line (only while the computer plays a partner that
+// can speak), the scenario's message line, the windows closed on demand, and
+// the button prompts whose push writes a flag.
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/script/order/cFSMOrderParam.h"
+#include "game/flow/script/sScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
+#include "game/flow/script/uFSMTask.h"
+#include "game/interface/sActionButton.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/base/sMessage.h"
 #include "game/pawn/player/uPlayer.h"
@@ -204,4 +210,101 @@ void cFSMOrder::orderMessageNPCUpdate(cAIFSMAgent* agent) {
   if (param->mMarginLeft <= 0.0f) return report(*param);
   param->mMarginLeft -= getDeltaTime();
   clearReport(*param);
+}
+
+// ---- The scenario's message line
+
+namespace ordermessage {
+// The trigger is read only while the scenario system still holds it in the
+// row its message triggers live in.
+bool isHeld(const cScenario* trigger) {
+  const sScenario* scenario = sScenario::get();
+  if (!trigger || !scenario) return false;
+  for (u32 n = 0; n < scenario->getRowNum(sScenario::kRecordRow); ++n)
+    if (scenario->getRowTrigger(sScenario::kRecordRow, n) == trigger) return true;
+  return false;
+}
+}  // namespace ordermessage
+
+void cFSMOrder::orderMessageSceEnter(cAIFSMAgent* agent) {
+  FuncParamMessageSce* param = getParam<FuncParamMessageSce>(agent);
+  if (!param) return;
+  if (eventRunning() && param->mCancelInCam) return report(*param);
+  clearReport(*param);
+  sScenario* scenario = sScenario::get();
+  if (!scenario) return;
+  s32 slot = -1;
+  if (param->mPlFlag == kWindow0) slot = 0;
+  if (param->mPlFlag == kWindow1) slot = 1;
+  // A starter outside the four windows has no window: as "Message", none.
+  if (param->mPlFlag == kStarterWindow && mAHStarter < sMessage::kWindowNum) slot = s32(mAHStarter);
+  constexpr u8 kBound = 1;
+  param->mpTrigger = scenario->addAreaHitTrigger(
+      slot, param->mListNo, param->mMesTab, param->mMesId, param->mMesId_Pl2, param->mDispSec, param->mCameraId,
+      param->mSePlayType, param->mSeResType, param->mSeNo, &param->mSePos, param->mbDispPl, kBound, param->mAttr_);
+}
+
+void cFSMOrder::orderMessageSceUpdate(cAIFSMAgent* agent) {
+  FuncParamMessageSce* param = getParam<FuncParamMessageSce>(agent);
+  if (!param) return;
+  if (isHeld(param->mpTrigger) && param->mpTrigger->isLive()) return clearReport(*param);
+  report(*param);
+  param->mpTrigger = nullptr;
+}
+
+// ---- Prompts
+
+namespace ordermessage {
+// The prompt's answer: the flag is written, then the prompt that the order
+// set's current record made is taken back two scenario steps later (the
+// player's action on it runs first).
+void onPromptPushed(cUnit* owner, s32 slot, s32 flagType, s32 flagNo, f32 flagValue) {
+  const uFSMTask* task = owner ? owner->castTo<uFSMTask>() : nullptr;
+  cFSMOrder* order = task ? task->mpOrder : nullptr;
+  if (!order) return;
+  order->setResultFlag(u32(flagType), u32(flagNo), flagValue != 0.0f);
+  const cAIFSMAgent::Core* core = order->mAgent.getCurrentCore();
+  ZeObject* record = core ? core->mpParam : nullptr;
+  auto* prompt = record ? record->castTo<cFSMOrder::FuncParamActBtn>() : nullptr;
+  sScenario* scenario = sScenario::get();
+  if (!prompt || !scenario) return;
+  auto* erase = new cFSMOrder::cScenarioArg_eraseActBtn;
+  erase->mButton = prompt->mButton;
+  constexpr u32 kEraseMask = 0x10;
+  scenario->entryAreaHit(&cFSMOrder::cScenarioArg_eraseActBtn::step, nullptr, 0, erase, nullptr, kEraseMask,
+                         sScenario::kRecordRow);
+}
+}  // namespace ordermessage
+
+void cFSMOrder::orderActionButton(cAIFSMAgent* agent) {
+  FuncParamActBtn* param = getParam<FuncParamActBtn>(agent);
+  if (!param) return;
+  clearReport(*param);
+  param->mButton.remove();
+  sActionButton* buttons = sActionButton::get();
+  if (!buttons) return;
+  // Mode 1 binds the prompt to the zone of a scenario trigger; mode 0 to none.
+  cAreaHit* zone = nullptr;
+  if (param->mMode == 1) {
+    const sScenario* scenario = sScenario::get();
+    const SCE_AH_LIST* list =
+        scenario && param->mAHSType <= 0x7FFFFFFFu ? scenario->getAHList(s32(param->mAHSType)) : nullptr;
+    const cScenario* trigger = list ? list->getAreaHit(param->mAHSNo) : nullptr;
+    zone = trigger && trigger->getShape() ? trigger->getAreaHit() : nullptr;
+    if (!zone) return;
+  } else if (param->mMode != 0) {
+    return;
+  }
+  const s32 check = s32((param->mPushType << 8) | param->mBtnType);
+  param->mButton.set(buttons->entry(mpTaskUnit.get(), 1, s32(param->mPlayerId), FuncParamActBtn::kKindNo,
+                                    zone ? cActionButton::kModeFlags : cActionButton::kModeSlots, check,
+                                    s32(param->mMessageType), f32(param->mGachaMass), zone, nullptr, 0, nullptr,
+                                    -1, &onPromptPushed, s32(param->mFlagType), s32(param->mFlagNo),
+                                    param->mFlagBool ? 1.0f : 0.0f, nullptr, 0));
+}
+
+void cFSMOrder::orderActionButtonHide(cAIFSMAgent* agent) {
+  const FuncParamActBtnHide* param = getParam<FuncParamActBtnHide>(agent);
+  sActionButton* buttons = sActionButton::get();
+  if (param && buttons) buttons->setHide(param->mbHide, s32(param->mMessageType));
 }

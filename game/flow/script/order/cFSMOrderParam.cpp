@@ -407,10 +407,23 @@ s32 cFSMOrder::cScenarioArg_eraseActBtn::step(cScenarioArg* arg) {
     erase->mState = 1;
     return kTaskContinue;
   }
-  if (sActionButton* buttons = sActionButton::get(); buttons && erase->mpButton)
-    buttons->remove(erase->mpButton);
-  erase->mpButton = nullptr;
+  erase->mButton.remove();
   return kTaskFinished;
+}
+
+void cFSMButtonRef::set(cActionButton* button) {
+  mpButton = button;
+  mStamp = button ? button->mStamp : 0;
+}
+
+cActionButton* cFSMButtonRef::get() const {
+  sActionButton* buttons = sActionButton::get();
+  return buttons && buttons->isListed(mpButton, mStamp) ? mpButton : nullptr;
+}
+
+void cFSMButtonRef::remove() {
+  if (cActionButton* button = get()) sActionButton::get()->remove(button);
+  set(nullptr);
 }
 
 void* EffectLog::operator new(size_t size) noexcept {
@@ -421,9 +434,7 @@ void EffectLog::operator delete(void* p) noexcept {
   if (p) ZeAllocator::getSlot(ZeAllocator::kSlotUnit)->free(p);
 }
 
-cFSMOrder::FuncParamActBtn::~FuncParamActBtn() {
-  if (sActionButton* buttons = sActionButton::get(); buttons && mpButton) buttons->remove(mpButton);
-}
+cFSMOrder::FuncParamActBtn::~FuncParamActBtn() { mButton.remove(); }
 
 cFSMOrder::FuncParamAreaHit::~FuncParamAreaHit() { delete mpAreaHit; }
 

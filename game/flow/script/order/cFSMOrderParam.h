@@ -22,6 +22,21 @@
 class cActionButton;
 class cScenario;
 
+// A prompt kept by an order: the request and the stamp it had when made. A
+// request the prompt system has destroyed, or made anew for another prompt,
+// reads as null, so an order never removes someone else's prompt.
+class cFSMButtonRef {
+public:
+  void set(cActionButton* button);
+  cActionButton* get() const;
+  // Takes the prompt back from the prompt system when it is still this one.
+  void remove();
+
+private:
+  cActionButton* mpButton = nullptr;
+  u32 mStamp = 0;
+};
+
 // Shared by the records' registrations and copies.
 namespace orderparam {
 // A group or page of the editor's view, opened with attribute 6 and closed
@@ -255,7 +270,7 @@ class cFSMOrder::cScenarioArg_eraseActBtn : public cScenarioArg {
 public:
   static s32 step(cScenarioArg* arg);
 
-  cActionButton* mpButton = nullptr;
+  cFSMButtonRef mButton;
   u8 mState = 0;
 };
 
@@ -289,7 +304,9 @@ public:
   void registerProperties(ZePropertyList* list) override;
   void copyFrom(const cAIFSMFuncParam* other) override;
   // The prompt the order made, removed with the record (run-time).
-  cActionButton* mpButton = nullptr;
+  cFSMButtonRef mButton;
+  // The prompt kind every order's prompt has.
+  static constexpr s32 kKindNo = 35;
   u32 mMode = 1;  // 1: the prompt of the trigger named under "Relative AreaHit"
   u32 mPlayerId = 0;
   u32 mMessageType = 0;
@@ -537,7 +554,9 @@ public:
   FuncParamMessageSce() { mPlFlag = 1; }
   void registerProperties(ZePropertyList* list) override;
   void copyFrom(const cAIFSMFuncParam* other) override;
-  cUnitHandle mTrigger;  // run-time: the trigger the order made
+  // Run-time: the trigger the order made, read only while the scenario
+  // system still holds it.
+  cScenario* mpTrigger = nullptr;
   s32 mCameraId = -1;
   bool mbDispPl = false;
   u8 mSePlayType = 0;

@@ -13,9 +13,13 @@
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/interface/hud/uIdMap00.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "game/view/uNoxEffect.h"
 
 namespace orderflow {
 bool isSessionHost();
@@ -369,6 +373,48 @@ void cFSMOrder::orderKill(cAIFSMAgent* agent) {
     if (cUnit* unit = param->mUnitList.getLinkedUnit(n)) unit->kill();
 }
 
+namespace orderunits {
+// A pawn's own effects follow it: shown and moving while it is on.
+void switchPawn(uPawn& pawn, bool on) {
+  if (sNoxEffect* effects = sNoxEffect::get())
+    for (s32 handle : pawn.mEffectHandle)
+      if (uNoxEffect* effect = handle >= 0 ? effects->findOwnerEffect(handle) : nullptr) {
+        effect->setMove(on);
+        effect->setDraw(on);
+      }
+  pawn.setMoveEnable(on);
+  pawn.setDrawEnable(on);
+  // Off, its hits end with it.
+  if (DmgInfo* record = on ? nullptr : pawn.mHit.getDmgInfo()) record->Flag = false;
+}
+}  // namespace orderunits
+
+void cFSMOrder::orderOnOff(cAIFSMAgent* agent) {
+  FuncParamUnitOnOff* param = getParam<FuncParamUnitOnOff>(agent);
+  if (!param) return;
+  for (u32 n = 0; n < param->mUnitList.getTargetCount(); ++n) {
+    cUnit* unit = param->mUnitList.getLinkedUnit(n);
+    if (!unit) continue;
+    if (uPawn* pawn = unit->castTo<uPawn>()) {
+      switchPawn(*pawn, param->mEnable);
+    } else {
+      unit->setMove(param->mEnable);
+      unit->setDraw(param->mEnable);
+    }
+  }
+}
+
+void cFSMOrder::orderNpcIgnoreUnit(cAIFSMAgent* agent) {
+  FuncParamNpcIgnoreUnit* param = getParam<FuncParamNpcIgnoreUnit>(agent);
+  if (!param) return;
+  for (u32 n = 0; n < param->mUnitList.getTargetCount(); ++n) {
+    cUnit* unit = param->mUnitList.getLinkedUnit(n);
+    uPawn* pawn = unit ? unit->castTo<uPawn>() : nullptr;
+    if (!pawn) continue;
+    pawn->mNpcIgnore = param->mEnable ? (pawn->mNpcIgnore | uPawn::kNpcIgnore) : (pawn->mNpcIgnore & ~uPawn::kNpcIgnore);
+  }
+}
+
 void cFSMOrder::orderOmEnd(cAIFSMAgent* agent) {
   FuncParamOmEnd* param = getParam<FuncParamOmEnd>(agent);
   if (!param) return;
@@ -418,6 +464,24 @@ void cFSMOrder::orderBossMarkUpdate(cAIFSMAgent* agent) {
   cUnit* boss = param->mTarget.getLinkedUnit(0);
   if (!boss || !boss->isKindOf(&uEnemy::DTI)) return;  // tried again next frame
   param->mState = 1;
+  sPlayer* players = sPlayer::get();
+  for (s32 slot = 0; slot < uIdMap00::kPlayerNum; ++slot) {
+    uIdMap00* map = players && players->getPlayer(slot) ? uIdMap00::getForPlayer(slot) : nullptr;
+    if (!map) continue;
+    if (param->mSetType == 0) {
+      // In slot order: the boss met first ends the scan, else the first free
+      // slot takes it (addEnemy fills the first free one).
+      for (u32 n = 0; n < uIdMap00::kTrackNum; ++n) {
+        if (map->getTracked(n) == boss) break;
+        if (!map->getTracked(n)) {
+          map->addEnemy(boss);
+          break;
+        }
+      }
+    } else if (param->mSetType == 1) {
+      map->removeEnemy(boss);
+    }
+  }
 }
 
 // ---- Scenario triggers

@@ -6,6 +6,7 @@
 #include "game/flow/script/cFSMTaskCtrl.h"
 #include "game/flow/script/order/cFSMOrder.h"
 #include "game/flow/script/uFSMTask.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "tests/game/flow/manager/sPlayerTestSupport.h"
 #include "tests/game/flow/system/cNoxMainStateTestSupport.h"
 
@@ -19,8 +20,10 @@ protected:
     task->mpOrder = new cFSMOrder(task);
     task->mpOrder->setIsEnable(true);
     task->mpOrder->mCameraState = cFSMOrder::kCameraRunning;
+    task->mpOrder->mpCamera = &mCamera;
     return task->mpOrder;
   }
+  uCameraCtrl mCamera;
   u32 sysStop() const { return mMain.getStopFlag(cNoxMainState::kStopSys) & cFSMTaskCtrl::kStopTasks; }
   mainstatetest::StateMain mMain;
 };

@@ -59,6 +59,7 @@
 #include "tools/stage/StageLightLinks.h"
 #include "tools/stage/StageScenario.h"
 #include "game/pawn/item/uItem.h"
+#include "tools/stage/StageOrders.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -527,6 +528,9 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kLightLinkSchedule[0], {"sdl", Receiver::kNone, -1}},
       {stagetool::kLightLinkSchedule[1], {"sdl", Receiver::kNone, -1}},
       {stagetool::kCubeMapInterp, {"cmi", Receiver::kCubeMapInterp, -1}},
+      // The stage's fixed machine and the yard's stock it draws on.
+      {stagetool::kArrivalMachinePath, {"fsm", Receiver::kFsmFixed, -1}},
+      {stagetool::kLayoutYardStock, {"lot", Receiver::kNone, -1}},
   };
   // The lot selector and its move table share a path.
   const Case lotMoves = {"lom", Receiver::kLotSelectorMove, -1};
@@ -558,6 +562,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   ASSERT_EQ(lists.size(), 3u);
   for (u32 i = 0; i < 3; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
+  EXPECT_EQ(aStageBase::routeLayout(stagetool::kLayoutYardStock, story), 'e');
   ASSERT_EQ(lists[1]->getSetInfoCount(), 1u);
   EXPECT_STREQ(lists[1]->getSetInfo(0)->mUnitClass.getText(), stagetool::kObjectClass);
   ASSERT_EQ(lists[2]->getSetInfoCount(), stagetool::stageItemRows(stagetool::kStageNo).size());

@@ -20,9 +20,11 @@
 #include "game/flow/script/scenario/cSetInfoEnemy.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/interface/hud/uIdMap00.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/flow/script/order/OrderPlayerTestSupport.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
 
 namespace orderunitstest {
@@ -278,6 +280,77 @@ TEST_F(EnemyOrders, KillAndApplyPositionReachTheListedUnitsOnly) {
   mEnemy.update();
   EXPECT_EQ(mEnemy.getUnitCount(), 1);
   EXPECT_NE(mEnemy.findBySetNo(kGroup, 0), nullptr);
+}
+
+// Off stops and hides the listed units and marks them for the partner to
+// ignore; on gives both back.
+TEST_F(EnemyOrders, OnOffAndThePartnersIgnoreMarkReachTheListedPawns) {
+  mEnemy.spawnEnemy(kGroup, 0, false);
+  mEnemy.spawnEnemy(kGroup, 1, false);
+  mEnemy.update();
+  uNoxModel* listed = mEnemy.findBySetNo(kGroup, 0);
+  uNoxModel* other = mEnemy.findBySetNo(kGroup, 1);
+  ASSERT_TRUE(listed && other);
+  cFSMOrder::FuncParamUnitOnOff onOff;
+  onOff.mUnitList.addTarget(cLinkUnit::kEnemy, kGroup, 0);
+  onOff.mEnable = false;
+  run(&cFSMOrder::orderOnOff, &onOff);
+  EXPECT_FALSE(listed->mFlags & cUnit::kFlagMove);
+  EXPECT_FALSE(listed->mFlags & cUnit::kFlagTrans);
+  EXPECT_TRUE(other->mFlags & cUnit::kFlagMove);
+  onOff.mEnable = true;
+  run(&cFSMOrder::orderOnOff, &onOff);
+  EXPECT_TRUE(listed->mFlags & cUnit::kFlagMove);
+  EXPECT_TRUE(listed->mFlags & cUnit::kFlagTrans);
+
+  cFSMOrder::FuncParamNpcIgnoreUnit ignore;
+  ignore.mUnitList.addTarget(cLinkUnit::kEnemy, kGroup, 1);
+  ignore.mEnable = true;
+  static_cast<uPawn*>(other)->mNpcIgnore = 0x10;
+  run(&cFSMOrder::orderNpcIgnoreUnit, &ignore);
+  EXPECT_EQ(static_cast<uPawn*>(other)->mNpcIgnore, 0x11u);
+  EXPECT_EQ(static_cast<uPawn*>(listed)->mNpcIgnore, 0u);
+  ignore.mEnable = false;
+  run(&cFSMOrder::orderNpcIgnoreUnit, &ignore);
+  EXPECT_EQ(static_cast<uPawn*>(other)->mNpcIgnore, 0x10u);
+}
+
+// The boss mark goes into the first free of a map's two slots unless a slot
+// met before it holds the boss already; removing empties the boss's slot.
+TEST_F(EnemyOrders, TheBossMarkTakesAMapsFirstFreeSlotOnce) {
+  mEnemy.spawnEnemy(kGroup, 0, false);
+  mEnemy.spawnEnemy(kGroup, 1, false);
+  mEnemy.update();
+  uNoxModel* boss = mEnemy.findBySetNo(kGroup, 0);
+  uNoxModel* other = mEnemy.findBySetNo(kGroup, 1);
+  ASSERT_TRUE(boss && other);
+  uIdMap00* map = uIdMap00::create(0, nullptr, false);
+  ASSERT_NE(map, nullptr);
+  // No player in slot 0 yet: the mark is made, no map is written.
+  cFSMOrder::FuncParamBossMark mark;
+  mark.mTarget.addTarget(cLinkUnit::kEnemy, kGroup, 0);
+  run(&cFSMOrder::orderBossMarkEnter, &mark);
+  run(&cFSMOrder::orderBossMarkUpdate, &mark);
+  EXPECT_EQ(mark.mState, 1);
+  EXPECT_EQ(map->getTracked(0), nullptr);
+  map->kill();
+  map = nullptr;
+  ASSERT_NE(ordertest::makePlayer(0), nullptr);
+  map = uIdMap00::create(0, nullptr, false);
+  ASSERT_NE(map, nullptr);
+  map->addEnemy(other);
+  run(&cFSMOrder::orderBossMarkEnter, &mark);
+  run(&cFSMOrder::orderBossMarkUpdate, &mark);
+  EXPECT_EQ(map->getTracked(0), other);
+  EXPECT_EQ(map->getTracked(1), boss);
+  run(&cFSMOrder::orderBossMarkEnter, &mark);
+  run(&cFSMOrder::orderBossMarkUpdate, &mark);
+  EXPECT_EQ(map->getTracked(1), boss) << "held already: unchanged";
+  mark.mSetType = 1;
+  run(&cFSMOrder::orderBossMarkEnter, &mark);
+  run(&cFSMOrder::orderBossMarkUpdate, &mark);
+  EXPECT_EQ(map->getTracked(0), other);
+  EXPECT_EQ(map->getTracked(1), nullptr);
 }
 
 }  // namespace orderunitstest
