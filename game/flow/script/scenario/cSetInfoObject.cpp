@@ -1,5 +1,5 @@
 // Placement record of the pulsing point light.
-#include "game/flow/script/cSetInfoLt00.h"
+#include "game/flow/script/scenario/cSetInfoObject.h"
 
 #include "core/object/ZePropertyList.h"
 
