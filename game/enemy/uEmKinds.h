@@ -64,7 +64,21 @@ class uEm34 : public uEnemy {
   ZE_DTI_DECLARE(uEm34)
 public:
   static constexpr u32 kKindId = 0x03003400;
+  // State word bits of the scripted start: the start mark, and the linked
+  // part's started bit.
+  static constexpr u32 kStateStartMark = 0x100000, kStatePartStarted = 0x4;
   uEm34() = default;
+  void setStartMark() { mEm34State |= kStateStartMark; }
+  // The linked part starts (its action 2, sent to the peer) with its started
+  // bit set (on) or cleared.
+  void startLinkedPart(s32 on) {
+    uEm34* part = mpLinkedPart.get();
+    if (!part) return;
+    part->requestAction(2, 1, nullptr, -1, 0);
+    part->mEm34State = on ? part->mEm34State | kStatePartStarted : part->mEm34State & ~kStatePartStarted;
+  }
+  u32 mEm34State = 0;
+  cUnitRef<uEm34> mpLinkedPart;
 };
 class uEm3401 : public uEm34 {
   ZE_DTI_DECLARE(uEm3401)

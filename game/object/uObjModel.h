@@ -8,6 +8,8 @@
 #include "core/math/ZeVector.h"
 #include "game/pawn/work/uPawn.h"
 
+class AreaHitShape;
+class cAreaHit;
 class uOmCoopBox;
 
 class uObjModel : public uPawn {
@@ -56,6 +58,20 @@ public:
   // ("OmEnd", "ObjModelCheck" test 2); objects with an ending override both.
   virtual bool isObjectFinished() const { return false; }
   virtual void endObject() {}
+  // What the object's order set shows as "OmVol" and "OmFlag"; the kinds
+  // that keep such a value answer it.
+  virtual f32 getOmVol() const { return 0.0f; }
+  virtual bool getOmFlag() const { return false; }
+
+  // ---- Zones from placement shapes (uObjModelZone.cpp). The object's zone
+  // from a placement record's shape (the record keeps its own): made through
+  // the area-hit system when `zone` is null, the shape copied in and moved to
+  // the object's origin with no turn, the attribute word by the shape's
+  // angle flag, the check window turned against the object's yaw. Answers
+  // the zone (null without an area-hit system or a shape).
+  cAreaHit* setZoneFromShape(cAreaHit* zone, AreaHitShape* shape, u32 attrAngle, u32 attrPlain);
+  // Gives a zone the object made back to the area-hit system.
+  static void removeZone(cAreaHit* zone);
 
   // Muted physics kinds (17, 20, 22, 23) record nothing while bit 31 is set.
   void setHavokContactSelf(s32 kind);
@@ -200,4 +216,28 @@ public:
   s32 mDoorAction = 0;  // the door action requested last (0: none)
   u32 mEnemyPassCount = 0;
   // ---- Enemy passage (end)
+
+  // ---- What the scripted door orders reach (begin)
+  // The sleep byte, the lock (side and the lock's offset on the leaf), the
+  // side the door last opened to (1 or 2), a gimmick (valve 2162, bolt 2207)
+  // with its mode and side, and whether a holder keeps it shut. What the
+  // door does with them comes with the door kinds.
+  void setLock(u32 side, const ZeVector3& offset) {
+    mLock = u8(side);
+    mLockOfs = offset;
+  }
+  void setGimmick(s32 id, s32 mode, u8 side) {
+    mGimmickId = id;
+    mGimmickMode = mode;
+    mGimmickSide = side;
+  }
+  virtual bool hasHolder() const { return false; }
+  u8 mbSleep = 0;
+  u8 mLock = 0;
+  ZeVector3 mLockOfs{0, 0, 0};
+  u8 mOpenSide = 0;
+  s32 mGimmickId = 0;
+  s32 mGimmickMode = 0;
+  u8 mGimmickSide = 0;
+  // ---- What the scripted door orders reach (end)
 };

@@ -27,4 +27,9 @@ public:
   bool releasePlayer(uPlayer* player);
   // The two jumpers, held weakly.
   cUnitRef<uPlayer> mpPlayer[2];
+  // The placement's zone (as the crouch spot's).
+  static constexpr u32 kZoneAngle = 0xB200C10, kZonePlain = 0xB000C10;
+  ~uOmCoopJumpBroad() override { removeZone(mpZone); }
+  void setAreaShape(AreaHitShape* shape) { mpZone = setZoneFromShape(mpZone, shape, kZoneAngle, kZonePlain); }
+  cAreaHit* mpZone = nullptr;
 };

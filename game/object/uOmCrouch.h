@@ -25,4 +25,11 @@ public:
   // The move renews the spot's distances to the players.
   void move() override;
   cCoverSpot mCover;
+  // ---- The placement's zone (zone words 0xB200C10 with the angle window,
+  // 0xB000C10 without) and the target byte.
+  static constexpr u32 kZoneAngle = 0xB200C10, kZonePlain = 0xB000C10;
+  ~uOmCrouch() override { removeZone(mpZone); }
+  void setAreaShape(AreaHitShape* shape) { mpZone = setZoneFromShape(mpZone, shape, kZoneAngle, kZonePlain); }
+  cAreaHit* mpZone = nullptr;
+  u8 mUseTarget = 4;
 };

@@ -9,4 +9,7 @@ class uOmExplosive : public uOmHavok {
 public:
   static constexpr u32 kKindId = 0x06001802;
   uOmExplosive() = default;
+  // The wire trap's second end, from its placement record.
+  ZeVector3 mSecondPos{0, 0, 0};
+  ZeVector3 mSecondAngle{0, 0, 0};
 };

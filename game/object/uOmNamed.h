@@ -16,4 +16,6 @@ class uOm0840 : public uObjModel {
 // The truck of stage 109: its wheel and axle joints take no contact effects.
 class uOm1303_S109_Truck : public uObjModel {
   ZE_DTI_DECLARE(uOm1303_S109_Truck)
+public:
+  u8 mMoveType = 0;  // from its placement record
 };

@@ -21,6 +21,12 @@ public:
   // False when the request was refused.
   virtual bool requestCoverAction(uPlayer* player);
   u8 mbStickSide = 0;
+  // The placement's zone (as the crouch spot's) and the target byte.
+  static constexpr u32 kZoneAngle = 0xB200C10, kZonePlain = 0xB000C10;
+  ~uOmWallStick() override { removeZone(mpZone); }
+  void setAreaShape(AreaHitShape* shape) { mpZone = setZoneFromShape(mpZone, shape, kZoneAngle, kZonePlain); }
+  cAreaHit* mpZone = nullptr;
+  u8 mUseTarget = 4;
   // ---- The enemies' use of the spot.
   // The move renews the spot's distances to the players.
   void move() override;

@@ -43,7 +43,13 @@
 #include "game/view/sound/uSoundSeGenerator.h"
 #include "game/flow/stage/aStageBase.h"
 #include "tools/stage/Courtyard.h"
+#include "tools/stage/StageObjects.h"
 #include "tools/stage/StageSound.h"
+#include "game/object/uOmCrouch.h"
+#include "game/object/uOmLadderV.h"
+#include "game/object/uOmWallStick.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/base/cSprite.h"
@@ -2080,6 +2086,41 @@ TEST_F(Greyward5Flow, PlayerZerosShotsAtTheWallLeaveHolesThatFade) {
   EXPECT_NEAR(f32(record->mColor >> 24), 100.0f, 8.0f);
   runUntil([&] { return effects->getAdhParamNum() == before; }, 120);
   EXPECT_EQ(effects->getAdhParamNum(), before) << "the holes outlived their fade";
+}
+
+TEST_F(Greyward5Flow, StageOneHundredsLadderCrouchAndWallStickSpotsTakeTheirRecords) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  for (u32 i = 0; i < 30; ++i) frame();
+  sObjModel* objects = sObjModel::get();
+  ASSERT_NE(objects, nullptr);
+  uOmLadderV* ladder = nullptr;
+  uOmCrouch* crouch = nullptr;
+  uOmWallStick* stick = nullptr;
+  for (s32 n = 0; n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n)) {
+      if (auto* l = unit->castTo<uOmLadderV>()) ladder = l;
+      if (auto* c = unit->castTo<uOmCrouch>()) crouch = c;
+      if (auto* w = unit->castTo<uOmWallStick>()) stick = w;
+    }
+  ASSERT_NE(ladder, nullptr);
+  EXPECT_EQ(ladder->mHeight, stagetool::kStageLadderHeight);
+  // Placed where their records say; the stage push-out then takes the spots
+  // standing against walls a little out of them.
+  constexpr f32 kNear = 60.0f;
+  EXPECT_NEAR(ladder->mPos.x, stagetool::kStageObjectRows[0].mPos[0], kNear);
+  EXPECT_NEAR(ladder->mPos.z, stagetool::kStageObjectRows[0].mPos[2], kNear);
+  ASSERT_NE(crouch, nullptr);
+  EXPECT_NEAR(crouch->mPos.z, stagetool::kStageObjectRows[1].mPos[2], kNear);
+  ASSERT_NE(crouch->mpZone, nullptr);
+  EXPECT_EQ(crouch->mpZone->mFlags, 0xB200C10u) << "the crouch box keeps its angle window";
+  EXPECT_EQ(crouch->mUseTarget, 4);
+  ASSERT_NE(stick, nullptr);
+  ASSERT_NE(stick->mpZone, nullptr);
+  EXPECT_EQ(stick->mpZone->mFlags, 0xB200C10u);
+  // The zone follows the spot: it reaches from the spot toward the wall.
+  const f32 yaw = crouch->getAngleY();
+  EXPECT_TRUE(crouch->mpZone->isPointInside(crouch->mPos + ZeVector3(0, 0, 60), yaw)) << "between spot and wall";
+  EXPECT_FALSE(crouch->mpZone->isPointInside(crouch->mPos + ZeVector3(0, 0, -60), yaw)) << "behind the spot";
 }
 
 }  // namespace

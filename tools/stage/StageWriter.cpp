@@ -43,6 +43,7 @@
 #include "resource/sResource.h"
 #include "tools/ai/FsmWriter.h"
 #include "tools/stage/StageOrders.h"
+#include "tools/stage/StageObjects.h"
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -654,6 +655,7 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
     objects->addSetInfo(new rLayout::SetInfo(row.mClass, object));
   }
   out.push_back(std::move(objects));
+  if (stage == kStageNo) out.push_back(stageObjectList());
 
   auto items = std::make_unique<rLayout>();
   items->setPath(kLayoutItems);
@@ -946,6 +948,7 @@ bool writeStage100(const std::string& root) {
          ArcWriter::writeFile(event, buildArchive(eventEntries())) && ArcWriter().write(object) &&
          writeActionButtonArt(root) && writeEnvSystemFiles(root) &&
          writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
+         writeStageObjectArchives(root) &&
          writeEnemyResourceFiles(root);
 }
 

@@ -64,6 +64,9 @@ public:
   // requests next) and what it asks (an aware player near); intels that keep
   // no such rule ignore the one and answer false to the other.
   virtual void prepareScripted(s32 no) {}
+  // A scripted motion's question to the intel (think request 158): whether
+  // it wants the motion to end. The kinds' intels answer it; the base never does.
+  virtual bool requestThink158() { return false; }
   virtual bool isPlayerNearAware() { return false; }
 
   void thinkByMode();

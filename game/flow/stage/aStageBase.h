@@ -17,6 +17,7 @@
 #include "core/unit/cArea.h"
 #include "core/unit/cUnitHandle.h"
 #include "game/flow/info/cGameInfo.h"
+#include "game/flow/script/order/cFSMAct.h"
 
 class cResource;
 class cScrHiding;
@@ -67,10 +68,15 @@ public:
     s32 mParentNo = -1;
   };
 
-  // A scripted act of a stage; stages derive their own act classes from it.
-  class cStageAct : public ZeObject {
+  // A scripted act of a stage, pushed onto a pawn by its "EventAct" order;
+  // stages derive their own act classes from it. Its set-up runs in its init.
+  class cStageAct : public cFSMAct {
     ZE_DTI_DECLARE(cStageAct)
   public:
+    void init(cUnit* partner, s32 argument) override {
+      cFSMAct::init(partner, argument);
+      setup(mpStage, argument);
+    }
     virtual void setup(aStageBase* stage, s32 argument) {
       mpStage = stage;
       mArgument = argument;

@@ -18,7 +18,7 @@
 #include "resource/uScheduler.h"
 
 ZE_DTI_DEFINE(aStageBase::MOVESCR_MATCHING, ZeObject, 0, 0)
-ZE_DTI_DEFINE(aStageBase::cStageAct, ZeObject, 0, 0)
+ZE_DTI_DEFINE(aStageBase::cStageAct, cFSMAct, 0, 0)
 
 void aStageBase::MOVESCR_MATCHING::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
@@ -331,7 +331,7 @@ aStageBase::cStageAct* aStageBase::createAct(s32 n) {
     delete object;
     return nullptr;
   }
-  act->setup(this, table[n].mArgument);
   act->mpStage = this;
+  act->mArgument = table[n].mArgument;
   return act;
 }

@@ -197,6 +197,19 @@ public:
   const ZeVector3& getRequestDir(u32 n) const;
   s32 getRequestWord(u32 n) const;
   bool isRequestUsed(u32 n) const;
+  // The scripted goto and keep-area requests on those records: a goto is a
+  // position record (the angles as its direction, the kind as its word, the
+  // value as its lifetime), a keep area a reference record of the area's
+  // number. Arrival is the record's state; only the highest level in use
+  // answers it.
+  virtual void setGotoRequest(const ZeVector3& pos, const ZeVector3& angle, s32 kind, s32 level, f32 value) {
+    if (level >= 0) setRequest(pos, angle, kind, u32(level), value);
+  }
+  void clearGotoRequest(s32 level) { releaseRequest(u32(level)); }
+  bool isGotoArrived(s32 level) const { return getRequestState(u32(level)) != 0; }
+  void setKeepArea(s32 area, s32 level) { setRef(area, u32(level)); }
+  void clearKeepArea(s32 level) { releaseRef(u32(level)); }
+  bool isKeepAreaArrived(s32 level) const { return getRefState(u32(level)) != 0; }
 
   virtual void resetRef(u32 n);
   virtual void afterUpdate() {}

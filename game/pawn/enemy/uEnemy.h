@@ -572,15 +572,17 @@ public:
   u32 getAreaKeepType() const { return mAreaKeepType; }
   f32 getAreaKeepDist() const { return mAreaKeepDist; }
   const ZeVector3& getSetPos() const { return mSetPos; }
-  // A goto request of `level` (0-3; others change nothing): the record in
-  // use, its kind in the state byte, the value word.
-  void setGotoRequest(const ZeVector3& pos, const ZeVector3& angle, u8 kind, s32 level, s32 value) {
+  // A goto request of `level` (0-3; others change nothing): the character's
+  // request record, and the enemy's own goto record that its intel reads
+  // (in use, its kind in the state byte, the value word).
+  void setGotoRequest(const ZeVector3& pos, const ZeVector3& angle, s32 kind, s32 level, f32 value) override {
     if (level < 0 || level >= kGotoPriNum) return;
+    uCharacter::setGotoRequest(pos, angle, kind, level, value);
     GotoRecord& r = mGoto[level];
     r = GotoRecord{};
     r.mbGoto = true;
-    r.mState = kind;
-    r.mValue = value;
+    r.mState = u8(kind);
+    r.mValue = s32(value);
     r.mPos = pos;
     r.mAngle = angle;
   }
@@ -603,6 +605,15 @@ public:
   // 0x1, 0x8, 0x20, 0x100000, 0x200000 and 0x400000).
   u32 mBehaviorFlag = 0;
   // ---- Placement (end)
+
+  // ---- What the scripted orders write of an enemy (begin)
+  // The two script attribute bytes ("EmAttr"; bit 0x80 of the second), and
+  // the attack-watch byte a scripted motion sets while it waits for a
+  // player's hit. The enemy logic that reads them comes with the kinds.
+  u8 mScriptAttr[2] = {};
+  u8 mbAttackWatch = 0;
+  void setAttackWatch(u8 on) { mbAttackWatch = on; }
+  // ---- What the scripted orders write of an enemy (end)
 
   // ---- The player's paired melee attack (begin): a model flag byte of the
   // enemy, cleared while the pair plays the enemy's half and set back to 1

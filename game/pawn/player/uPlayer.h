@@ -121,6 +121,7 @@ public:
   void setDrawEnable(bool on) override;
   bool isRunning() const { return getSubMode() == kSubNormal && mLife > 0; }
   void cancelAction() override { requestAction(0, kNetFlagLocal, nullptr, -1, 0); }
+  void requestNormal() override { requestAction(0, 1, nullptr, -1, 0); }
   void clearHitFlag() override;
   // Motion starts: slot 123 with the option word (1: the face layer follows
   // layer 0; 2: mirror the listed motions of a left-handed player).
@@ -236,7 +237,11 @@ public:
   u8 mDownByte = 0;         // set while a down action runs
   u8 mDangerByte = 0;       // forces the danger answer
   u8 mbStoryDangerOff = 0;  // the story danger rule never answers true
-  u32 mPlFlag = 0;
+  u32 mPlFlag = 0;  // the script override word: 0x10 hits forced off, 0x20 on, 0x80 weapon kept hidden
+  // ---- What the scripted orders read of a player (begin)
+  u8 mbFemale = 0;      // the male/female byte: 0 a man
+  u32 mRideState = 0;   // bit 0x4000 while riding a vehicle
+  // ---- What the scripted orders read of a player (end)
   // Seconds of protection after a grab ends: the common enemies neither
   // attack the player nor come within 350 while it is above 0.
   f32 mHoldOffTimer = 0.0f;

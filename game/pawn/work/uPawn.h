@@ -29,6 +29,7 @@ class cTrans;
 class uCameraCtrl;
 class uSoundMotionSe;
 struct DmgInfo;
+struct ZeCapsule;
 
 class uPawn : public uWork {
   ZE_DTI_DECLARE(uPawn)
@@ -396,6 +397,31 @@ public:
   }
   u32 mPendingRequestWord = 0;
   u8 mbPendingRequest = 0;
+
+  // ---- What the scripted orders use of a pawn (begin)
+  // The order set stopped; nothing in the pawn.
+  virtual void onScriptStop() {}
+  // Back to action 0 (players send it to the peer).
+  virtual void requestNormal() { requestAction(0, 0, nullptr, -1, 0); }
+  // Permission to run the pawn's scripts; kinds that hold them override it.
+  virtual bool isScriptAllowed() { return true; }
+  // The matrices rebuilt and the stage push-out helper restarted where the
+  // pawn stands now (after a scripted placement).
+  virtual void syncScrAdj() { resetPosition(); }
+  // The pawn's body shape for overlap tests; false while it has none.
+  virtual bool getBodyShape(ZeCapsule* out) const { return false; }
+  // The small state number stored before the action table.
+  void setStateByte(u8 n) { mStateByte = n; }
+  // Motion flag word: bit 1 while a scripted motion owns layer 0.
+  static constexpr u32 kMotionFlagScripted = 0x2;
+  u32 mMotionFlag = 0;
+  // The push-out set's switch byte (the set takes part while it is clear).
+  u8 mbObjAdjSwitch = 0;
+  // The units that hit the pawn in its latest hits, newest last (at most 4).
+  static constexpr u32 kHitterNum = 4;
+  u32 mHitterNum = 0;
+  cUnitHandle mHitter[kHitterNum];
+  // ---- What the scripted orders use of a pawn (end)
   // Two-player actions: this half's paired motion is started and held (the
   // player system counts the set bytes every frame).
   u8 mbPairReady = 0;

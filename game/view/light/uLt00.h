@@ -2,7 +2,7 @@
 // record gives the colour, the phase speed and the two factors.
 #pragma once
 
-#include "game/flow/script/cSetInfoLt00.h"
+#include "game/flow/script/scenario/cSetInfoObject.h"
 #include "render/light/uPointLight.h"
 
 class uLt00 : public uPointLight {

@@ -210,6 +210,10 @@ public:
   bool startByFsmName(const char* name);
   // Starts the stage act of the name on the pawn's order set, made when absent.
   static bool applyPawnFSM(uPawn* pawn, const char* name);
+  // "ApplySound" and "ApplyEffect" with a pawn of the caller's standing in for
+  // the record's target (null: the target's first unit).
+  void applySound(cAIFSMAgent* agent, uPawn* target);
+  void applyEffect(cAIFSMAgent* agent, uPawn* target);
 
   // The name of the agent's level-0 machine; "NO MACHINE" without one.
   const char* getMachineName() const;

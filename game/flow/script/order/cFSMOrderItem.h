@@ -1,4 +1,5 @@
-// The scripted-order object of an item: the pawn order set bound to the item.
+// The order set of an item lying in the stage: the pawn's orders and
+// "ItemCheck", which reports while the item can be picked up.
 #pragma once
 
 #include "game/flow/script/order/cFSMOrderPawn.h"
@@ -13,4 +14,6 @@ public:
   explicit cFSMOrderItem(uItem* owner);
 
   uItem* getItem() const;
+  void registerOrders() override;
+  virtual void itemCheck(cAIFSMAgent* agent);
 };

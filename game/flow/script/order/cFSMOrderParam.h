@@ -733,6 +733,13 @@ public:
   f32 mSpeed = 1.0f;
   u32 mAttr = 4;
   u32 mAttrEx = 0;
+  // Working values, never stored: the order's progress, and what the motion
+  // action saved of its pawn to put back at its end.
+  u8 mProgress = 0;
+  u8 mSavedScrHit = 0;
+  u8 mSavedObjAdj = 0;
+  u8 mSavedSkip = 0;
+  s32 mSavedNeckType = 0;
 };
 
 class cFSMOrderPawn::FuncParamEventAct : public cFSMOrder::FuncParamFlag {
@@ -794,6 +801,10 @@ public:
   void registerProperties(ZePropertyList* list) override;
   void copyFrom(const cAIFSMFuncParam* other) override;
   u8 mType = 0;
+  // Working values, never stored: the node skip byte and the inverted
+  // push-out switch before the first change, 255 while nothing is saved.
+  u8 mSavedSkip = 255;
+  u8 mSavedSwitch = 255;
 };
 
 class cFSMOrderCharacter::FuncParamGoto : public cAIFSMFuncParam {
@@ -913,6 +924,7 @@ public:
   void copyFrom(const cAIFSMFuncParam* other) override;
   u8 mActType = 1;
   u32 mFixFlag = 0;
+  u32 mCounter = 0;  // working value: requests made since the order's entry
 };
 
 // A door's set-up. "mSide" stands in the valve page and in the bolt page: both

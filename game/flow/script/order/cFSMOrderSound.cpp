@@ -32,12 +32,14 @@ uPawn* firstPawn(const cLinkUnit& link) {
 
 using namespace ordersound;
 
-void cFSMOrder::orderApplySound(cAIFSMAgent* agent) {
+void cFSMOrder::orderApplySound(cAIFSMAgent* agent) { applySound(agent, nullptr); }
+
+void cFSMOrder::applySound(cAIFSMAgent* agent, uPawn* target) {
   const FuncParamApplySound* param = getParam<FuncParamApplySound>(agent);
   aStageBase* stage = getStageArea();
   sNoxSound* sound = sNoxSound::get();
   if (!param || !stage || !sound) return;
-  uPawn* pawn = firstPawn(param->mTarget);
+  uPawn* pawn = target ? target : firstPawn(param->mTarget);
   cResource* table = nullptr;
   switch (param->mSoundType) {
     case 0:
@@ -75,11 +77,13 @@ void cFSMOrder::orderApplySound(cAIFSMAgent* agent) {
   }
 }
 
-void cFSMOrder::orderApplyEffect(cAIFSMAgent* agent) {
+void cFSMOrder::orderApplyEffect(cAIFSMAgent* agent) { applyEffect(agent, nullptr); }
+
+void cFSMOrder::applyEffect(cAIFSMAgent* agent, uPawn* target) {
   FuncParamApplyEffect* param = getParam<FuncParamApplyEffect>(agent);
   sNoxEffect* effects = sNoxEffect::get();
   if (!param || !effects) return;
-  uPawn* pawn = firstPawn(param->mTarget);
+  uPawn* pawn = target ? target : firstPawn(param->mTarget);
   // Key words: kind, sub, number (an effect list id or the stage number),
   // then the type (the effect's number in its list).
   sNoxEffect::EffectKey key;

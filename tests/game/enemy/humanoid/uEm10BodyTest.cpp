@@ -634,7 +634,7 @@ TEST_F(Em10Body, ScriptedActionsReachTheIntelFirst) {
   ASSERT_NE(em10Order, nullptr);
   EXPECT_TRUE(order->isKindOf(&cFSMOrderEnemy::DTI));
   e->mPos = {50, 0, 0};
-  em10Order->setAction(30);
+  em10Order->requestMapped(30);
   EXPECT_EQ(e->mDestPos, ZeVector3(50, 410, 0)) << "the intel prepared it";
   e->stepAction();
   EXPECT_EQ(e->mActionNo, 30) << "then the enemy takes it";

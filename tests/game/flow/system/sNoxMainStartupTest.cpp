@@ -281,14 +281,15 @@ TEST_F(NoxMainStartup, EveryScriptedOrderIsRegisteredOnceWithTheStateMachineRegi
   cAIFSMManager* registry = sAI::get()->findFSMManager(nullptr);
   ASSERT_NE(registry, nullptr);
   EXPECT_EQ(cFSMOrder::getFSMManager(), registry);
-  ASSERT_EQ(registry->getActionInfoNum(), cFSMOrder::kOrderNum);
-  // Registration order, "Flag" once at its first place; every order belongs to
-  // the order set's class.
+  // The base set, then the 31 orders of the pawn kinds' sets.
+  ASSERT_EQ(registry->getActionInfoNum(), cFSMOrder::kOrderNum + 31);
+  // Registration order, "Flag" once at its first place; every base order
+  // belongs to the order set's class.
   const char* const expected[] = {"Finish", "End", "FreeIns", "FreeReal", "Flag", "Timer", "SceNo"};
   for (u32 i = 0; i < std::size(expected); ++i)
     EXPECT_STREQ(registry->getActionInfo(i)->mActionName.getText(), expected[i]) << i;
   EXPECT_STREQ(registry->getActionInfo(cFSMOrder::kOrderNum - 1)->mActionName.getText(), "PlayerCheck");
-  for (u32 i = 0; i < registry->getActionInfoNum(); ++i)
+  for (u32 i = 0; i < cFSMOrder::kOrderNum; ++i)
     EXPECT_EQ(registry->getActionInfo(i)->mEnterFunc.mpOwnerClass, &cFSMOrder::DTI) << i;
   EXPECT_NE(registry->findActionInfo("ApplySound"), nullptr);
   EXPECT_EQ(registry->findActionInfo("flag"), nullptr);  // exact names

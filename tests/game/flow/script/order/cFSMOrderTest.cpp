@@ -295,8 +295,8 @@ TEST_F(OrderSet, FiftyOneOrdersInTableOrderThroughTheSlots) {
   cAIFSMManager* manager = registry();
   ASSERT_NE(manager, nullptr);
   // The main system registered every order class at start: the base set
-  // once more for each derived class, still one record per name.
-  ASSERT_EQ(manager->getActionInfoNum(), cFSMOrder::kOrderNum);
+  // once, then the pawn kinds' 31 orders after it, one record per name.
+  ASSERT_EQ(manager->getActionInfoNum(), cFSMOrder::kOrderNum + 31);
   auto indexOf = [&](const char* name) {
     for (u32 n = 0; n < manager->getActionInfoNum(); ++n)
       if (manager->getActionInfo(n)->mActionName == ZeString(name)) return int(n);

@@ -1,0 +1,131 @@
+// 256 scripted pawns each running "Motion" (its event action reporting the
+// motion's end), "Damage" (the attacker mask by the record's kind) and
+// "ObjAdj" (the push-out switch) every frame, beside a plain loop doing the
+// same flag and mask work on the same pawns. Both loops leave the same flags
+// before they are timed; the order frame allocates nothing.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchRatio.h"
+#include "game/ai/fsm/cAIFSM.h"
+#include "game/flow/script/order/cFSMOrderParam.h"
+#include "game/pawn/work/uPawn.h"
+
+namespace {
+constexpr u32 kPawnNum = 256;
+
+class tBenchPawn : public uPawn {
+  ZE_DTI_DECLARE(tBenchPawn)
+};
+ZE_DTI_DEFINE(tBenchPawn, uPawn, 0, 0x06FFF100u)
+
+struct Scripted {
+  std::unique_ptr<tBenchPawn> mPawn = std::make_unique<tBenchPawn>();
+  cFSMOrderPawn* mpSet = nullptr;
+  cFSMOrderPawn::FuncParamMotion mMotion;
+  cFSMOrderPawn::FuncParamDamage mDamage;
+  cFSMOrderPawn::FuncParamObjAdj mObjAdj;
+};
+
+struct World {
+  World() {
+    mMachine.mFSMName = "bench";
+    mMachine.addState("A");
+    mMachine.mInitialStateName = "A";
+    for (u32 n = 0; n < kPawnNum; ++n) {
+      auto s = std::make_unique<Scripted>();
+      s->mPawn->setState(cUnit::kStateActive);
+      s->mpSet = new cFSMOrderPawn(s->mPawn.get());
+      s->mPawn->mpFsmOrder = s->mpSet;
+      s->mpSet->startMachine(&mMachine);
+      s->mMotion.mFlagNo = 1;
+      s->mDamage.mFlagNo = 2;
+      s->mDamage.mActType = u8(n % 7);
+      s->mObjAdj.mType = u8(n % 5);
+      // Every other pawn's motion has reached its end.
+      if (n % 2) s->mPawn->mMotion[0].mState |= uModel::Motion::kStateReachedEnd;
+      run(*s, &cFSMOrderPawn::motionEnter, &s->mMotion);
+      run(*s, &cFSMOrderPawn::motionUpdate, &s->mMotion);
+      s->mPawn->stepAction();  // the motion action starts
+      if (n % 2) s->mPawn->mMotion[0].mState |= uModel::Motion::kStateReachedEnd;
+      run(*s, &cFSMOrderPawn::damageEnter, &s->mDamage);
+      mScripted.push_back(std::move(s));
+    }
+  }
+  template <class F>
+  static void run(Scripted& s, F order, cAIFSMFuncParam* param) {
+    s.mpSet->mAgent.getCurrentCore()->mpParam = param;
+    (s.mpSet->*static_cast<cFSMOrder::Order>(order))(&s.mpSet->mAgent);
+  }
+  cAIFSM mMachine;
+  std::vector<std::unique_ptr<Scripted>> mScripted;
+};
+
+World& world() {
+  static World* w = new World;
+  return *w;
+}
+
+u32 flagsOf(const Scripted& s) { return u32(s.mpSet->mFreeFlag[0]) | u32(s.mPawn->mbObjAdjSwitch) << 8; }
+
+u32 frameOurs() {
+  u32 sum = 0;
+  for (const std::unique_ptr<Scripted>& s : world().mScripted) {
+    s->mPawn->stepAction();
+    World::run(*s, &cFSMOrderPawn::damageUpdate, &s->mDamage);
+    World::run(*s, &cFSMOrderPawn::objAdj, &s->mObjAdj);
+    sum += flagsOf(*s);
+  }
+  return sum;
+}
+
+// The same work written out: the end bit of layer 0 into flag 1, the
+// attacker mask (no recorded hit: none) into flag 2, the push-out set's
+// first node looked for.
+u32 framePlain() {
+  u32 sum = 0;
+  for (const std::unique_ptr<Scripted>& s : world().mScripted) {
+    uPawn& p = *s->mPawn;
+    cFSMOrder& set = *s->mpSet;
+    const bool ended = (p.mMotion[0].mState & uModel::Motion::kStateReachedEnd) != 0;
+    set.setFreeFlag(ended ? s->mMotion.mFlagBool : !s->mMotion.mFlagBool, s->mMotion.mFlagNo);
+    const DmgInfo* record = p.mHit.getDmgInfo();
+    const u32 mask = record ? s->mDamage.mAttacker : 0;
+    if (mask & s->mDamage.mAttacker) set.setFreeFlag(s->mDamage.mFlagBool, s->mDamage.mFlagNo);
+    bool node = false;
+    for (u32 n = 0; n < p.mObjAdj.getNum() && !node; ++n) node = p.mObjAdj.getNode(n) != nullptr;
+    if (node) p.mbObjAdjSwitch = s->mObjAdj.mType == 0 ? 1 : 0;
+    sum += flagsOf(*s);
+  }
+  return sum;
+}
+
+void BM_ScriptedPawnFrame(benchmark::State& state) {
+  const u64 before = benchHeapAllocations();
+  for (auto _ : state) benchmark::DoNotOptimize(frameOurs());
+  state.counters["heap_allocs_per_frame"] = f64(benchHeapAllocations() - before) / f64(state.iterations());
+}
+void BM_PlainPawnFlagWork(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(framePlain());
+}
+
+BENCHMARK(BM_ScriptedPawnFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_PlainPawnFlagWork)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const u32 ours = frameOurs(), plain = framePlain();
+  if (ours != plain) {
+    std::fprintf(stderr, "PawnOrderBench: the frames disagree (%u, %u)\n", ours, plain);
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  return runBenchmarksWithRatios(
+      {{"BM_ScriptedPawnFrame", "BM_PlainPawnFlagWork", 0.6, "256 scripted pawns: Motion, Damage, ObjAdj"}},
+      {{"BM_ScriptedPawnFrame", "heap_allocs_per_frame", 0, "the scripted pawns' frame allocates nothing"}});
+}

@@ -1,0 +1,28 @@
+// The order's event action: the record copy it owns and its end at finish.
+#include "game/flow/script/order/cFSMAct.h"
+
+#include "game/ai/fsm/cAIFSMFunc.h"
+#include "game/pawn/sub/cSub.h"
+
+ZE_DTI_DEFINE(cFSMAct, cEventAct, 0, 0)
+
+namespace {
+// Neither accessor-only (bit 0) nor editing-only (bit 1) values are copied.
+constexpr u16 kCopySkipMask = 3;
+}  // namespace
+
+cFSMAct::~cFSMAct() { delete mpParam; }
+
+void cFSMAct::move() {
+  cEventAct::move();
+  if (mState == kStateFinished) end();
+}
+
+void cFSMAct::setParam(const cAIFSMFuncParam* record) {
+  delete mpParam;
+  mpParam = nullptr;
+  if (!record) return;
+  ZeObject* object = cSub::cloneObject(const_cast<cAIFSMFuncParam*>(record), kCopySkipMask);
+  mpParam = object ? object->castTo<cAIFSMFuncParam>() : nullptr;
+  if (!mpParam) delete object;
+}

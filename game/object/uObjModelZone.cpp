@@ -1,0 +1,25 @@
+// The zone an object builds from the shape of its placement record.
+#include "game/flow/manager/sAreaHit.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
+#include "game/object/uObjModel.h"
+
+cAreaHit* uObjModel::setZoneFromShape(cAreaHit* zone, AreaHitShape* shape, u32 attrAngle, u32 attrPlain) {
+  sAreaHit* zones = sAreaHit::get();
+  if (!shape || !zones) return zone;
+  if (!zone) zone = zones->create(0, this);
+  if (!zone) return nullptr;
+  zone->setShapeFrom(shape);
+  if (AreaHitShape* own = zone->getShape()) {
+    own->setPos(ZeVector3(0, 0, 0));
+    own->setAngle(ZeVector3(0, 0, 0));
+  }
+  zone->mFlags = shape->AngleFlag ? attrAngle : attrPlain;
+  zone->mCheckAngle = shape->CheckAngle - getAngleY();
+  zone->mCheckRange = shape->CheckRange;
+  return zone;
+}
+
+void uObjModel::removeZone(cAreaHit* zone) {
+  if (sAreaHit* zones = sAreaHit::get(); zone && zones) zones->remove(zone);
+}

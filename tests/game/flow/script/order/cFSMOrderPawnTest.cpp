@@ -1,0 +1,394 @@
+// The pawn's order set over a whole main system: its gate and display
+// values, the registration of every kind's orders, "Motion" and its event
+// action, "Position", "Damage" and "ObjAdj".
+#include "core/object/ZePropertyList.h"
+#include "game/ai/fsm/cAIFSMManager.h"
+#include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/hit/cNoxTree.h"
+#include "tests/game/flow/script/order/PawnOrderTestSupport.h"
+
+namespace pawnordertest {
+
+// A pawn that counts the hooks the order set calls and answers the script
+// permission the test gives. Its kind byte is an object's.
+class tScriptPawn : public uPawn {
+  ZE_DTI_DECLARE(tScriptPawn)
+public:
+  void requestNormal() override {
+    ++mNormal;
+    uPawn::requestNormal();
+  }
+  void onScriptStop() override { ++mStops; }
+  bool isScriptAllowed() override { return mbAllowed; }
+  int mNormal = 0;
+  int mStops = 0;
+  bool mbAllowed = true;
+};
+// An attacker of the enemy kind.
+class tScriptEnemyKind : public uPawn {
+  ZE_DTI_DECLARE(tScriptEnemyKind)
+};
+
+}  // namespace pawnordertest
+
+ZE_DTI_DEFINE(pawnordertest::tScriptPawn, uPawn, 0, 0x06FFF000u)
+ZE_DTI_DEFINE(pawnordertest::tScriptEnemyKind, uPawn, 0, 0x03FFF000u)
+
+namespace pawnordertest {
+
+struct PawnOrderSet : PawnOrderWorld {
+  PawnOrderSet() {
+    mPawn->setState(cUnit::kStateActive);
+    mPawn->mpFsmOrder = mpSet;
+  }
+  ~PawnOrderSet() override {
+    mPawn->clearActions();
+    mPawn->mpFsmOrder = nullptr;
+    delete mpSet;
+  }
+  template <class F>
+  void runPawn(F order, cAIFSMFuncParam* param) {
+    runOn(*mpSet, order, param);
+  }
+  bool flag(u32 n) const { return mpSet->getFreeFlag(n); }
+  cFSMOrderPawn::cMotionAct* runningMotion() {
+    cAction* running = mPawn->getRunningAction();
+    return running ? running->castTo<cFSMOrderPawn::cMotionAct>() : nullptr;
+  }
+
+  std::unique_ptr<tScriptPawn> mPawn = std::make_unique<tScriptPawn>();
+  cFSMOrderPawn* mpSet = new cFSMOrderPawn(mPawn.get());
+};
+
+// ---- The set
+
+TEST_F(PawnOrderSet, MovesOnlyForAnActiveMovingPawnThatNothingHolds) {
+  struct Case {
+    const char* what;
+    u32 state;
+    bool move, hold, allowed, runs;
+  };
+  const Case cases[] = {
+      {"active and free", cUnit::kStateActive, true, false, true, true},
+      {"waiting for its init", cUnit::kStateInit, true, false, true, false},
+      {"move bit off", cUnit::kStateActive, false, false, true, false},
+      {"held by the event stop", cUnit::kStateActive, true, true, true, false},
+      {"scripts refused", cUnit::kStateActive, true, false, false, false},
+  };
+  mpSet->startMachine(mpMachine.get());
+  for (const Case& c : cases) {
+    mPawn->setState(c.state);
+    mPawn->setMove(c.move);
+    mPawn->mbHold = c.hold ? 1 : 0;
+    mPawn->mbAllowed = c.allowed;
+    EXPECT_EQ(mpSet->canRunScript(), c.runs) << c.what;
+    const f32 before = mpSet->mCntFSM;
+    mpSet->move();
+    EXPECT_EQ(mpSet->mCntFSM > before, c.runs) << c.what;
+  }
+  cFSMOrderPawn orphan;
+  EXPECT_FALSE(orphan.canRunScript());
+}
+
+TEST_F(PawnOrderSet, DisplayValuesFollowThePawnEveryFrameAndResetClearsThem) {
+  mPawn->mPos = ZeVector3(10, 20, 30);
+  mPawn->setAngle(ZeVector3(0, 0.5f, 0));
+  mPawn->mLifeMax = 400;
+  mPawn->mLife = 100;
+  mpSet->updateTimers();
+  EXPECT_EQ(mpSet->mPos, ZeVector3(10, 20, 30));
+  EXPECT_NEAR(mpSet->mAngle.y, 0.5f, 1e-6f);
+  EXPECT_EQ(mpSet->mLifeVal, 100);
+  EXPECT_FLOAT_EQ(mpSet->mLifeRate, 25.0f);
+  mPawn->mLifeMax = 0;
+  mpSet->updateTimers();
+  EXPECT_EQ(mpSet->mLifeRate, 0.0f) << "no maximum, no rate";
+  mpSet->reset();
+  EXPECT_EQ(mpSet->mPos, ZeVector3(0, 0, 0));
+  EXPECT_EQ(mpSet->mLifeVal, 0);
+  // The page the editing tools show, with the base set's list before it.
+  ZePropertyList list;
+  mpSet->registerProperties(&list);
+  for (const char* name : {"mCntFSM", "mPos.x", "mAngle.z", "mLifeVal", "mLifeRate"})
+    EXPECT_NE(list.findByName(name), nullptr) << name;
+}
+
+TEST_F(PawnOrderSet, StopDisablesTheSetAndSendsThePawnBackToNormal) {
+  mpSet->startMachine(mpMachine.get());
+  ASSERT_TRUE(mpSet->getIsEnable());
+  mpSet->stop();
+  EXPECT_FALSE(mpSet->getIsEnable());
+  EXPECT_EQ(mPawn->mNormal, 1);
+  EXPECT_EQ(mPawn->mStops, 1);
+  runPawn(&cFSMOrderPawn::normal, nullptr);
+  EXPECT_EQ(mPawn->mNormal, 2);
+}
+
+TEST_F(PawnOrderSet, EveryKindOrderIsRegisteredWithItsOwnerClassAndRecord) {
+  struct Row {
+    const char* name;
+    const ZeDTI* owner;
+    const char* param;  // null: none
+    bool enter, update;
+  };
+  const Row rows[] = {
+      {"Motion", &cFSMOrderPawn::DTI, "cFSMOrderPawn::FuncParamMotion", true, true},
+      {"EventAct", &cFSMOrderPawn::DTI, "cFSMOrderPawn::FuncParamEventAct", true, false},
+      {"Normal", &cFSMOrderPawn::DTI, nullptr, true, false},
+      {"Position", &cFSMOrderPawn::DTI, "cFSMOrderPawn::FuncParamPosition", true, false},
+      {"Sound", &cFSMOrderPawn::DTI, "cFSMOrderPawn::FuncParamSound", true, false},
+      {"Effect", &cFSMOrderPawn::DTI, "cFSMOrderPawn::FuncParamEffect", true, false},
+      {"Damage", &cFSMOrderPawn::DTI, "cFSMOrderPawn::FuncParamDamage", true, true},
+      {"ObjAdj", &cFSMOrderPawn::DTI, "cFSMOrderPawn::FuncParamObjAdj", true, false},
+      {"setGoto", &cFSMOrderCharacter::DTI, "cFSMOrderCharacter::FuncParamGoto", true, true},
+      {"endGoto", &cFSMOrderCharacter::DTI, nullptr, true, false},
+      {"setKeepArea", &cFSMOrderCharacter::DTI, "cFSMOrderCharacter::FuncParamKeepArea", true, false},
+      {"endKeepArea", &cFSMOrderCharacter::DTI, "cFSMOrderCharacter::FuncParamKeepArea", true, false},
+      {"EmAttr", &cFSMOrderEnemy::DTI, "cFSMOrderEnemy::FuncParamSetEmAttr", true, false},
+      {"SetAction_Em10", &cFSMOrderEm10::DTI, "cFSMOrderEm10::FuncParamSetAction_Em10", true, false},
+      {"Attr_Em10", &cFSMOrderEm10::DTI, "cFSMOrderEm10::FuncParamAttr_Em10", true, false},
+      {"SetAction_Em30", &cFSMOrderEm30::DTI, "cFSMOrderEm30::FuncParamSetAction_Em30", true, false},
+      {"Start_Em34", &cFSMOrderEm34::DTI, "cFSMOrderEm34::FuncParamEm34Start", true, false},
+      {"SetAction_Em42", &cFSMOrderEm42::DTI, "cFSMOrderEm42::FuncParamSetAction_Em42", true, false},
+      {"AreaHitPl", &cFSMOrderPlayer::DTI, "cFSMOrderPlayer::FuncParamAreaHitPl", false, true},
+      {"addOrderFSM", &cFSMOrderPlayer::DTI, "cFSMOrderPlayer::FuncParamOrderFSM", true, false},
+      {"subOrderFSM", &cFSMOrderPlayer::DTI, "cFSMOrderPlayer::FuncParamOrderFSM", true, false},
+      {"Voice", &cFSMOrderPlayer::DTI, "cFSMOrderPlayer::FuncParamVoice", true, false},
+      {"WeaponTrans", &cFSMOrderPlayer::DTI, "cFSMOrderPlayer::FuncParamWeaponTrans", true, false},
+      {"Muteki", &cFSMOrderPlayer::DTI, "cFSMOrderPlayer::FuncParamMuteki", true, false},
+      {"CoopGateSetActionClosed", &cFSMOrderCoopGate::DTI, "cFSMOrderCoopGate::FuncParamCoopGateSetActionClosed",
+       true, false},
+      {"DeadSet", &cFSMOrderDead::DTI, "cFSMOrderDead::FuncParamDeadSet", true, true},
+      {"DoorSet", &cFSMOrderDoor::DTI, "cFSMOrderDoor::FuncParamDoorSet", true, true},
+      {"DoorCheck", &cFSMOrderDoor::DTI, "cFSMOrderDoor::FuncParamDoorCheck", false, true},
+      {"ElevatorSet", &cFSMOrderElevator::DTI, "cFSMOrderElevator::FuncParamElevatorSet", true, false},
+      {"ElevatorCamera", &cFSMOrderElevator::DTI, "cFSMOrderElevator::FuncParamElevatorCamera", true, false},
+      {"ItemCheck", &cFSMOrderItem::DTI, "cFSMOrderItem::FuncParamItemCheck", false, true},
+  };
+  cAIFSMManager* registry = cFSMOrder::getFSMManager();
+  ASSERT_NE(registry, nullptr);
+  EXPECT_EQ(registry->getActionInfoNum(), cFSMOrder::kOrderNum + std::size(rows));
+  for (const Row& row : rows) {
+    const cAIFSMManager::ActionInfo* info = registry->findActionInfo(row.name);
+    ASSERT_NE(info, nullptr) << row.name;
+    EXPECT_EQ(info->mEnterFunc.mpOwnerClass, row.owner) << row.name;
+    EXPECT_EQ(info->mEnterFunc.mpFunction != nullptr, row.enter) << row.name;
+    EXPECT_EQ(info->mUpdateFunc.mpFunction != nullptr, row.update) << row.name;
+    EXPECT_EQ(info->mpParamClass, row.param ? ZeDTI::findByName(row.param, nullptr) : nullptr) << row.name;
+  }
+  // The pawn orders run for a pawn's set and never for a plain one.
+  cFSMOrder plain;
+  const cAIFSMManager::ActionInfo* normal = registry->findActionInfo("Normal");
+  EXPECT_FALSE(normal->mEnterFunc.accepts(&plain));
+  EXPECT_TRUE(normal->mEnterFunc.accepts(mpSet));
+  normal->mEnterFunc.call(mpSet, &mpSet->mAgent);
+  EXPECT_EQ(mPawn->mNormal, 1);
+}
+
+// ---- "Motion"
+
+TEST_F(PawnOrderSet, MotionWaitsForAnActivePawnThenPushesOneActionThatReportsTheMotionEnd) {
+  cFSMOrderPawn::FuncParamMotion motion;
+  motion.mFlagNo = 2;
+  motion.mBankNo = 3;
+  motion.mNo = 7;
+  mPawn->setState(cUnit::kStateInit);
+  mpSet->setFreeFlag(true, 2);
+  runPawn(&cFSMOrderPawn::motionEnter, &motion);
+  EXPECT_FALSE(flag(2)) << "entry writes the opposite of the report";
+  runPawn(&cFSMOrderPawn::motionUpdate, &motion);
+  EXPECT_EQ(motion.mProgress, 0);
+  EXPECT_FALSE(mPawn->isEventActionOf(&cFSMOrderPawn::cMotionAct::DTI)) << "nothing while the pawn waits";
+  mPawn->setState(cUnit::kStateActive);
+  runPawn(&cFSMOrderPawn::motionUpdate, &motion);
+  EXPECT_EQ(motion.mProgress, 2);
+  runPawn(&cFSMOrderPawn::motionUpdate, &motion);  // pushed once only
+  mPawn->stepAction();
+  cFSMOrderPawn::cMotionAct* act = runningMotion();
+  ASSERT_NE(act, nullptr);
+  EXPECT_EQ(mPawn->mMotion[0].mMotionNo, 3 * 256 + 7);
+  for (u32 layer = 1; layer < mPawn->mBlendNum; ++layer) EXPECT_EQ(mPawn->mMotion[layer].mMotionNo, 0xFFFF) << layer;
+  EXPECT_NE(mPawn->mMotionFlag & uPawn::kMotionFlagScripted, 0u);
+  // Running: the report follows the end bit of layer 0 every frame.
+  mPawn->stepAction();
+  EXPECT_FALSE(flag(2));
+  mPawn->mMotion[0].mState |= uModel::Motion::kStateReachedEnd;
+  mPawn->stepAction();
+  EXPECT_TRUE(flag(2));
+  mPawn->stepAction();
+  EXPECT_TRUE(flag(2)) << "and keeps reporting while it runs";
+  EXPECT_EQ(runningMotion(), act) << "it never finishes by itself";
+  // With bit 0x80 the end is not a condition.
+  auto* copy = act->getParam()->castTo<cFSMOrderPawn::FuncParamMotion>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, &motion) << "the action holds its own copy";
+  copy->mAttrEx = cFSMOrderPawn::kMotIgnoreEnd;
+  mPawn->stepAction();
+  EXPECT_FALSE(flag(2));
+}
+
+TEST_F(PawnOrderSet, MotionSavesThePawnsSwitchesAndPutsThemBackAtItsEnd) {
+  ASSERT_TRUE(mPawn->mObjAdj.setup(mPawn.get(), 1));
+  ASSERT_NE(mPawn->mObjAdj.addNode(cObjAdj::Node::kTypeActive, cObjAdj::Node::kDefaultPri, cNoxTree::kShapeCapsule),
+            nullptr);
+  mPawn->mbScrAdjOn = 0;
+  mPawn->mbObjAdjSwitch = 0;
+  mPawn->mObjAdj.setAllSkip(false);
+  cFSMOrderPawn::FuncParamMotion motion;
+  motion.mFlagNo = 4;
+  motion.mAttrEx = cFSMOrderPawn::kMotScrHitOn | cFSMOrderPawn::kMotObjAdjOn | cFSMOrderPawn::kMotSkipObjAdj |
+                   cFSMOrderPawn::kMotStateByte | cFSMOrderPawn::kMotKeepFlag;
+  runPawn(&cFSMOrderPawn::motionEnter, &motion);
+  runPawn(&cFSMOrderPawn::motionUpdate, &motion);
+  mPawn->stepAction();
+  ASSERT_NE(runningMotion(), nullptr);
+  EXPECT_EQ(mPawn->mbScrAdjOn, 1);
+  EXPECT_EQ(mPawn->mbObjAdjSwitch, 1);
+  EXPECT_TRUE(mPawn->mObjAdj.mbSleep);
+  EXPECT_EQ(mPawn->mStateByte, 1);
+  EXPECT_EQ(mPawn->mMotionFlag & uPawn::kMotionFlagScripted, 0u) << "0x200 leaves the flag word alone";
+  mPawn->clearActions();  // the pawn cancels it
+  EXPECT_EQ(mPawn->mbScrAdjOn, 0);
+  EXPECT_EQ(mPawn->mbObjAdjSwitch, 0);
+  EXPECT_FALSE(mPawn->mObjAdj.mbSleep);
+  EXPECT_EQ(mPawn->mStateByte, 1) << "the state byte is not undone";
+  EXPECT_TRUE(flag(4)) << "the end reports";
+}
+
+TEST_F(PawnOrderSet, AMotionActionWhoseOrderSetIsGoneFinishes) {
+  cFSMOrderPawn::FuncParamMotion motion;
+  runPawn(&cFSMOrderPawn::motionUpdate, &motion);
+  mPawn->stepAction();
+  cFSMOrderPawn::cMotionAct* act = runningMotion();
+  ASSERT_NE(act, nullptr);
+  mPawn->mpFsmOrder = nullptr;
+  mPawn->stepAction();
+  EXPECT_EQ(act->mState, cEventAct::kStateFinished);
+  mPawn->mpFsmOrder = mpSet;
+}
+
+TEST_F(PawnOrderSet, APlayerGetsANewMotionActionWheneverItsOwnWasReplaced) {
+  uPlayer* one = makePlayer(0);
+  ASSERT_NE(one, nullptr);
+  cFSMOrderPawn* set = new cFSMOrderPawn(one);
+  one->mpFsmOrder = set;
+  cFSMOrderPawn::FuncParamMotion motion;
+  runOn(*set, &cFSMOrderPawn::motionUpdate, &motion);
+  EXPECT_EQ(motion.mProgress, 1) << "a player's progress stays at pushing";
+  one->stepAction();
+  ASSERT_TRUE(one->isEventActionOf(&cFSMOrderPawn::cMotionAct::DTI));
+  const cAction* first = one->getRunningAction();
+  runOn(*set, &cFSMOrderPawn::motionUpdate, &motion);
+  one->stepAction();
+  EXPECT_EQ(one->getRunningAction(), first) << "no second push while it runs";
+  one->setEventAction(new cFSMAct, nullptr);  // something else takes over
+  one->stepAction();
+  runOn(*set, &cFSMOrderPawn::motionUpdate, &motion);
+  one->stepAction();
+  EXPECT_TRUE(one->isEventActionOf(&cFSMOrderPawn::cMotionAct::DTI));
+  one->clearActions();
+  one->mpFsmOrder = nullptr;
+  delete set;
+}
+
+// ---- "Position"
+
+TEST_F(PawnOrderSet, PositionPlacesAndTurnsThePawnAndDropsAPlaceOutOfRange) {
+  tScriptPawn parent;
+  mPawn->setParent(&parent, 2);
+  cFSMOrderPawn::FuncParamPosition place;
+  place.setPos(ZeVector3(100, 0, -50));
+  place.setAngle(ZeVector3(0, 1.0f, 0));
+  runPawn(&cFSMOrderPawn::position, &place);
+  EXPECT_EQ(mPawn->getParent(), nullptr);
+  EXPECT_EQ(mPawn->mParentNo, -1);
+  EXPECT_EQ(mPawn->mPos, ZeVector3(100, 0, -50));
+  EXPECT_NEAR(mPawn->getAngleY(), 1.0f, 1e-5f);
+  place.setPos(ZeVector3(1e8f, 0, 0));
+  place.setAngle(ZeVector3(0, 2.0f, 0));
+  runPawn(&cFSMOrderPawn::position, &place);
+  EXPECT_EQ(mPawn->mPos, ZeVector3(100, 0, -50)) << "at 1e8 the place is dropped";
+  EXPECT_NEAR(mPawn->getAngleY(), 2.0f, 1e-5f) << "the angle still turns";
+  // The start position is for the players of slots 0-3 only.
+  place.mSetType = 1;
+  runPawn(&cFSMOrderPawn::position, &place);
+  EXPECT_EQ(mPawn->mPos, ZeVector3(100, 0, -50));
+}
+
+// ---- "Damage"
+
+TEST_F(PawnOrderSet, DamageReportsTheAttackersItsKindAsksFor) {
+  uPlayer* first = makePlayer(0);
+  uPlayer* second = makePlayer(1);
+  ASSERT_TRUE(first && second);
+  tScriptEnemyKind enemy;
+  enemy.setState(cUnit::kStateActive);
+  ASSERT_TRUE(mPawn->mHit.setup(mPawn.get(), 1, true));
+  struct Case {
+    u8 actType;
+    u32 attacker;  // mAttacker
+    cUnit* hitBy;
+    bool reports;
+  };
+  const Case cases[] = {
+      {0, 3, first, true},       {0, 3, second, true},       {0, 1, second, false},  {0, 3, &enemy, false},
+      {0, 0x10, &enemy, true},   {0, 0x10000000, &enemy, true},
+      {5, 3, first, true},       {5, 3, second, false},      {6, 3, second, true},   {6, 3, first, false},
+      {5, 0x10, &enemy, true},   {5, 0x10, first, false},    {9, 3, first, false},
+      {1, 3, first, true},       {1, 2, first, false},       {3, 3, first, true},    {3, 3, second, false},
+      {4, 3, second, true},
+  };
+  for (const Case& c : cases) {
+    const u8 actType = c.actType;
+    const u32 attacker = c.attacker;
+    mPawn->mHit.getDmgInfo()->setAttacker(c.hitBy);
+    mPawn->mHitterNum = 1;
+    mPawn->mHitter[0] = c.hitBy;
+    cFSMOrderPawn::FuncParamDamage damage;
+    damage.mFlagNo = 6;
+    damage.mActType = actType;
+    damage.mAttacker = attacker;
+    runPawn(&cFSMOrderPawn::damageEnter, &damage);
+    EXPECT_FALSE(flag(6));
+    runPawn(&cFSMOrderPawn::damageUpdate, &damage);
+    EXPECT_EQ(flag(6), c.reports) << "type " << int(actType) << " mask " << attacker;
+  }
+  // Without a recorded attacker nothing reports, and the update never writes
+  // the opposite.
+  mpSet->setFreeFlag(true, 6);
+  mPawn->mHit.getDmgInfo()->setAttacker(nullptr);
+  cFSMOrderPawn::FuncParamDamage damage;
+  damage.mFlagNo = 6;
+  runPawn(&cFSMOrderPawn::damageUpdate, &damage);
+  EXPECT_TRUE(flag(6));
+}
+
+// ---- "ObjAdj"
+
+TEST_F(PawnOrderSet, ObjAdjRestoresWhatItsFirstChangeSaved) {
+  cFSMOrderPawn::FuncParamObjAdj adj;
+  adj.mType = 0;
+  runPawn(&cFSMOrderPawn::objAdj, &adj);
+  EXPECT_EQ(adj.mSavedSkip, cFSMOrderPawn::kNotSaved) << "no push-out node: nothing";
+  EXPECT_EQ(mPawn->mbObjAdjSwitch, 0);
+  ASSERT_TRUE(mPawn->mObjAdj.setup(mPawn.get(), 1));
+  ASSERT_NE(mPawn->mObjAdj.addNode(cObjAdj::Node::kTypeActive, cObjAdj::Node::kDefaultPri, cNoxTree::kShapeCapsule),
+            nullptr);
+  mPawn->mbObjAdjSwitch = 0;
+  mPawn->mObjAdj.setAllSkip(false);
+  runPawn(&cFSMOrderPawn::objAdj, &adj);
+  EXPECT_EQ(mPawn->mbObjAdjSwitch, 1);
+  adj.mType = 3;
+  runPawn(&cFSMOrderPawn::objAdj, &adj);  // a second change keeps the first saved values
+  EXPECT_EQ(mPawn->mbObjAdjSwitch, 0);
+  EXPECT_TRUE(mPawn->mObjAdj.mbSleep);
+  adj.mType = 4;
+  runPawn(&cFSMOrderPawn::objAdj, &adj);
+  EXPECT_EQ(mPawn->mbObjAdjSwitch, 0);
+  EXPECT_FALSE(mPawn->mObjAdj.mbSleep);
+  adj.mType = 2;
+  runPawn(&cFSMOrderPawn::objAdj, &adj);
+  EXPECT_FALSE(mPawn->mObjAdj.mbSleep);
+}
+
+}  // namespace pawnordertest

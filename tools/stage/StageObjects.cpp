@@ -1,0 +1,43 @@
+// Stage 100's ladder, crouch and wall-stick records.
+#include "tools/stage/StageObjects.h"
+
+#include <string_view>
+
+#include "game/flow/script/resource/rLayout.h"
+#include "game/flow/script/scenario/cSetInfoObject.h"
+#include "tools/stage/StageWriter.h"
+
+namespace stagetool {
+
+std::unique_ptr<rLayout> stageObjectList() {
+  auto list = std::make_unique<rLayout>();
+  list->setPath(kLayoutStageObjects);
+  for (const StageObjectRow& row : kStageObjectRows) {
+    const ZeVector3 pos(row.mPos[0], row.mPos[1], row.mPos[2]);
+    const ZeVector3 angle(0.0f, row.mYaw, 0.0f);
+    cSetInfoCoord* record = nullptr;
+    if (row.mClass == std::string_view("uOmLadderV")) {
+      auto* ladder = new cSetInfoOmLadderV;
+      ladder->setName("ladder00");
+      ladder->mHeight = kStageLadderHeight;
+      record = ladder;
+    } else if (row.mClass == std::string_view("uOmCrouch")) {
+      record = new cSetInfoOmCrouch;
+    } else {
+      record = new cSetInfoOmWallStick;
+    }
+    // The zone kinds move their box with the place and turn it with the yaw.
+    record->setPosition(pos);
+    record->setAngle(angle);
+    list->addSetInfo(new rLayout::SetInfo(row.mClass, record));
+  }
+  return list;
+}
+
+bool writeStageObjectArchives(const std::string& root) {
+  for (const StageObjectRow& row : kStageObjectRows)
+    if (!writeEmptyArchive(root, row.mClass)) return false;
+  return true;
+}
+
+}  // namespace stagetool
