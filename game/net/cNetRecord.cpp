@@ -70,14 +70,13 @@ bool cNetRecord::isMemberPresent(u8 member) {
 const char* cNetRecord::checkHeader(const u8* data, size_t size, u8 channel, u8 type, u32 payloadBytes,
                                     Header* out) {
   if (!data || size < kHeaderBytes) return kFaultShort;
-  const u32 word = readLe(data, kHeaderBytes);
-  if (word & 0xf) return kFaultReserved;
-  const Header header = Header::unpack(word);
+  const Header header = Header::unpack(readLe(data, kHeaderBytes));
   if (knownTypeMask(header.mChannel) == 0 || header.mChannel != channel) return kFaultChannel;
   if (!isKnownType(header.mChannel, header.mType) || header.mType != type) return kFaultType;
   if (!isMemberPresent(header.mMember)) return kFaultMember;
   if (size - kHeaderBytes < payloadBytes) return kFaultShort;
-  if (header.mPayloadBytes != payloadBytes || size - kHeaderBytes != payloadBytes) return kFaultLength;
+  // The type's own length, exactly.
+  if (size - kHeaderBytes != payloadBytes) return kFaultLength;
   if (out) *out = header;
   return nullptr;
 }

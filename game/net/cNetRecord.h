@@ -18,20 +18,21 @@
 class cNetRecord {
 public:
   // Header word, little-endian u32:
-  //   bits 0-3   zero
-  //   bits 4-7   channel
-  //   bits 8-15  type within the channel
-  //   bits 16-19 member index of the sender
-  //   bits 20-31 payload bytes after the header word
+  //   bits 0-3   flags (bit 0 on frequent state updates; receivers ignore them)
+  //   bits 4-6   member index of the sender
+  //   bits 7-11  channel
+  //   bits 12-23 target (a member, slot or argument, or a unit's work id)
+  //   bits 24-31 type within the channel
+  // The word carries no length: each (channel, type) has its own.
   enum Channel : u8 {
     kChannelSession = 1,
     kChannelGameFlow = 2,
-    kChannelUnitId = 3,
-    kChannelPlayer = 4,
-    kChannelItemEvent = 5,
-    kChannelWork = 6,  // unit creation with a forced work id, ownership hand-over
-    kChannelEnemy = 7,   // an enemy's hit sync, action request, hand-over, owner, kind request, re-parent
-    kChannelObject = 8,  // a placed object's hit sync and action request
+    kChannelUnitId = 3,     // host requests
+    kChannelWork = 4,       // ownership: unit creation with a forced work id, hand-over
+    kChannelPlayer = 5,
+    kChannelEnemy = 6,      // an enemy's hit sync, action request, hand-over, owner, kind request, re-parent
+    kChannelObject = 7,     // a placed object model's hit sync and action request
+    kChannelItemEvent = 8,  // items
   };
   static constexpr u32 kHeaderBytes = 4;
   static constexpr u32 kPayloadMax = 0xfff;
@@ -50,16 +51,26 @@ public:
     u8 mChannel = 0;
     u8 mType = 0;
     u8 mMember = 0;
-    u16 mPayloadBytes = 0;
+    u16 mPayloadBytes = 0;  // the writer's; not part of the word
+    u16 mTarget = 0;
+    u8 mFlags = 0;
 
     u32 pack() const {
-      return (u32(mChannel & 0xf) << 4) | (u32(mType) << 8) | (u32(mMember & 0xf) << 16) |
-             (u32(mPayloadBytes & kPayloadMax) << 20);
+      return u32(mFlags & 0xf) | (u32(mMember & 7) << 4) | (u32(mChannel & 31) << 7) | (u32(mTarget & 0xfff) << 12) |
+             (u32(mType) << 24);
     }
     static Header unpack(u32 word) {
-      return Header{u8((word >> 4) & 0xf), u8((word >> 8) & 0xff), u8((word >> 16) & 0xf), u16(word >> 20)};
+      return Header{u8((word >> 7) & 31), u8(word >> 24), u8((word >> 4) & 7), 0, u16((word >> 12) & 0xfff),
+                    u8(word & 0xf)};
     }
   };
+
+  // A message's type and channel, read without trusting anything else; 0
+  // when too short for a header.
+  static u8 peekType(const u8* data, size_t size) { return data && size >= kHeaderBytes ? data[3] : 0; }
+  static u8 peekChannel(const u8* data, size_t size) {
+    return data && size >= kHeaderBytes ? u8(((data[0] >> 7) | (data[1] << 1)) & 31) : 0;
+  }
 
   // Reads little-endian fields in order; a read past the end fails and leaves
   // the value untouched.

@@ -397,7 +397,7 @@ size_t cNetRecordGameUnitId::write(u8* out, size_t size) const {
 bool cNetRecordGameUnitId::validate(const u8* data, size_t size, u32 flagNum) {
   static constexpr const char* kName = "unit-id request";
   if (!data || size < cNetRecord::kHeaderBytes) return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  const u8 type = data[1];  // header bits 8-15
+  const u8 type = cNetRecord::peekType(data, size);
   if (type != kTypeProgress && type != kTypeGameFlag)
     return cNetRecord::report(kName, cNetRecord::kFaultType);
   cNetRecord::Header header;

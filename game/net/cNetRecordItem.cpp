@@ -14,12 +14,6 @@ void writeHeader(cNetRecord::Writer& writer, u8 channel, u8 type, u8 member, u32
 
 size_t finish(const cNetRecord::Writer& writer) { return writer.isOverflow() ? 0 : writer.getSize(); }
 
-// The header's type byte, read without trusting anything else; 0 when short.
-u8 peekType(const u8* data, size_t size) {
-  if (!data || size < cNetRecord::kHeaderBytes) return 0;
-  return data[1];
-}
-
 }  // namespace netrecorditem
 
 // ---- Game-flow 8
@@ -70,7 +64,7 @@ size_t cNetRecordItemEvent::write(u8* out, size_t size) const {
 bool cNetRecordItemEvent::validate(const u8* data, size_t size, s32 tableSize) {
   static constexpr const char* kName = "item event";
   // The type picks the record among the three; checkHeader refuses any other.
-  u8 type = netrecorditem::peekType(data, size);
+  u8 type = cNetRecord::peekType(data, size);
   if (type != kTypeThrow && type != kTypeRelease) type = kTypePut;
   cNetRecord::Header header;
   if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, type, kPayloadBytes, &header)))
@@ -111,8 +105,8 @@ size_t cNetRecordItemState::write(u8* out, size_t size) const {
 bool cNetRecordItemState::validate(const u8* data, size_t size, OwnerLookup owner) {
   static constexpr const char* kName = "item state";
   // Channel and type choose among the six; checkHeader refuses any other.
-  u8 channel = data && size >= 1 ? u8((data[0] >> 4) & 0xf) : 0;
-  u8 type = netrecorditem::peekType(data, size);
+  u8 channel = cNetRecord::peekChannel(data, size);
+  u8 type = cNetRecord::peekType(data, size);
   if (channel != cNetRecord::kChannelUnitId) channel = cNetRecord::kChannelItemEvent;
   if (channel == cNetRecord::kChannelUnitId) type = kUnitIdState;
   else if (type != kTypeWait && type != kTypeErase && type != kTypeExplode && type != kTypeSix) type = kTypeState;

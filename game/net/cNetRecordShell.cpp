@@ -16,7 +16,7 @@ size_t cNetRecordShellFired::write(u8* out, size_t size) const {
 bool cNetRecordShellFired::validate(const u8* data, size_t size, ShellLookup lookup) {
   static constexpr const char* kName = "fired projectile";
   // The type byte picks between the two; checkHeader refuses any other.
-  const u8 type = data && size >= cNetRecord::kHeaderBytes && data[1] == kTypeFiredAlt ? kTypeFiredAlt : kTypeFired;
+  const u8 type = cNetRecord::peekType(data, size) == kTypeFiredAlt ? kTypeFiredAlt : kTypeFired;
   cNetRecord::Header header;
   if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, type, kPayloadBytes, &header)))
     return false;

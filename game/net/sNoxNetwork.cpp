@@ -29,6 +29,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "network/core/NetworkXboxMediator.h"
 #include "network/core/sNetworkLibrary.h"
+#include "network/session/NetworkSessionManagerLive.h"
 
 // The online title identifier (a build setting).
 #ifndef GW5_TITLE_ID
@@ -71,6 +72,15 @@ sWork* managerOfNetKind(u8 kind) {
 sNoxNetwork::sNoxNetwork() { spInstance = this; }
 
 sNoxNetwork::~sNoxNetwork() {
+  // A session still up ends with the members told at once (close-leave),
+  // not by their time-out.
+  if (mpManager) {
+    mpManager->leaveAll();
+    mpManager->final();
+    removeSessionManager(mpManager);
+    delete mpManager;
+    mpManager = nullptr;
+  }
   if (spInstance == this) {
     if (isSessionUp()) {
       cNetRecord::setPresenceQuery(nullptr);
@@ -94,21 +104,21 @@ void sNoxNetwork::startNetwork() {
     mediator->initVoice(0, 0, 0, 15);
   }
   mFrameCounter = 0;
+  mPrevStepMs = clockMs();
   if (!getLibrary()->isLinkActive())
     ZeMessageSink::report(ZeMessageSink::kOutputWarning, "network: no link; playing offline\n");
 }
 
 void sNoxNetwork::move() {
   ++mFrameCounter;
+  // A special run (system flag 2) steps the network only in run modes 1
+  // and 2.
+  const cNoxMainState* main = cNoxMainState::get();
+  if (main && (main->mSystemFlag & 2) && mRunMode != 1 && mRunMode != 2) return;
   sNetwork::move();
+  sessionTaskStep();
   dispatchReceived();
-  // The traffic history: bytes sent and the frame's time, 32 frames deep.
-  const sMain* main = sMain::get();
-  const f32 fps = main && main->mFps > 0.0f ? main->mFps : 30.0f;
-  mTrafficBytes[mTrafficIndex] = mSentBytes;
-  mTrafficSeconds[mTrafficIndex] = main ? main->mDeltaTime / fps : 0.0f;
-  mSentBytes = 0;
-  mTrafficIndex = (mTrafficIndex + 1) & (kTrafficFrames - 1);
+  mPrevStepMs = clockMs();
 }
 
 bool sNoxNetwork::sendGameFlowMessage(u32 type, s32 argument) {
@@ -237,9 +247,10 @@ void sNoxNetwork::clearSessionState() {
   if (cNoxMainState* main = cNoxMainState::get()) main->clearStatusFlag(kStatusSessionFailed);
 }
 
-void sNoxNetwork::startSessionTask(s32 mode) {
+void sNoxNetwork::endCoopPlay() {
+  ++mRequests.mEndCoopNum;
   if (cGameSys* sys = noxnetwork::gameSys()) sys->mOnlineSession = 0;
-  if (mode == 0) clearSessionState();
+  if (mpManager) sendSessionMessage(kSessionEndCoop, 0);
 }
 
 bool sNoxNetwork::isMemberPresent(s32 member) const {
@@ -344,11 +355,10 @@ bool sNoxNetwork::hasSyncFlag(s32 member, s32 kind) const {
 
 // ---- Records
 
-bool sNoxNetwork::queue(Record* box, u32& num, u32 max, const u8* data, size_t size) {
-  if (!data || size < cNetRecord::kHeaderBytes || size > kRecordBytesMax || num == max) return false;
+bool sNoxNetwork::fillRecord(Record& record, const u8* data, size_t size) {
+  if (!data || size < cNetRecord::kHeaderBytes || size > kRecordBytesMax) return false;
   const cNetRecord::Header header =
       cNetRecord::Header::unpack(u32(data[0]) | u32(data[1]) << 8 | u32(data[2]) << 16 | u32(data[3]) << 24);
-  Record& record = box[num++];
   record.mChannel = header.mChannel;
   record.mType = header.mType;
   record.mMember = header.mMember;
@@ -357,9 +367,44 @@ bool sNoxNetwork::queue(Record* box, u32& num, u32 max, const u8* data, size_t s
   return true;
 }
 
+bool sNoxNetwork::queue(Record* box, u32& num, u32 max, const u8* data, size_t size) {
+  return num < max && fillRecord(box[num], data, size) && (++num, true);
+}
+
+bool sNoxNetwork::dispatchMessage(u32 sender, const u8* data, size_t size) {
+  Record record;
+  if (!fillRecord(record, data, size)) {
+    ++mRefusedReceiveNum;
+    return cNetRecord::report("received", cNetRecord::kFaultLength);
+  }
+  // The header must name the member the session says sent it. Every
+  // message also comes back to its sender; the handlers act on the other
+  // members' messages.
+  if (record.mMember != (sender & 7)) {
+    ++mRefusedReceiveNum;
+    return cNetRecord::report("received", cNetRecord::kFaultMember);
+  }
+  // The ready and wait-point relays set the sender's own bit on its copy.
+  const bool relay = record.mChannel == cNetRecord::kChannelGameFlow &&
+                     (record.mType == kGameFlowReady || record.mType == kGameFlowWaitPoint);
+  if (sender == mOwnMember && !relay) return false;
+  return takeRecord(record);
+}
+
 bool sNoxNetwork::sendRecord(const u8* data, size_t size) {
   if (!isSessionUp()) return false;
+  // The session would take a message this long as a fault and make this
+  // machine leave: it is not sent.
+  if (size >= kSendBytesMax) return cNetRecord::report("sent", cNetRecord::kFaultLength);
   Lock guard = lock();
+  if (mpManager) {
+    mpManager->sendToAll(data, s32(size));
+    mSentBytes += u32(size);
+    // The outbox keeps what it has room for (tests read it); nothing waits
+    // in it.
+    queue(mRecordOut, mRecordOutNum, kRecordBoxMax, data, size);
+    return true;
+  }
   if (queue(mRecordOut, mRecordOutNum, kRecordBoxMax, data, size)) {
     mSentBytes += u32(size);
     return true;
@@ -516,6 +561,13 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       break;
     case cNetRecord::kChannelGameFlow:
       if (record.mType == cNetRecordGameWait::kType) return takeWaitPoint(record);
+      if (record.mType == kGameFlowReady) {
+        cNetRecord::Reader reader(record.mBytes + cNetRecord::kHeaderBytes, record.mSize - cNetRecord::kHeaderBytes);
+        u32 slot = 0;
+        if (record.mSize != cNetRecord::kHeaderBytes + 4 || !reader.readU32(slot))
+          return cNetRecord::report("ready", cNetRecord::kFaultLength);
+        return takeReady(s32(slot & 31)) || cNetRecord::report("ready", "slot (8 or more)");
+      }
       // Without an in-game area these records have nobody to act on them.
       if (record.mType == cNetRecordGameJump::kType)
         return game ? game->takeNetAreaJump(record.mBytes, record.mSize)

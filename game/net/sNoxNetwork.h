@@ -14,6 +14,7 @@
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
 
+class cUnit;
 class uItem;
 struct cNetRecordShellFired;
 class uPawn;
@@ -68,6 +69,7 @@ public:
     u16 mSyncFlags = 0;  // bit k: the member has reached wait point k
     u8 mPlayerByte = 0;  // bit 7: holds a player slot; bits 0-1: the slot
     u8 mRecord[kMemberRecordBytes] = {};
+    f32 mRtt = 0.0f;  // the round trip the session manager reports, in game
   };
   // What the session task leaves behind once a session is created (own ==
   // host) or joined: the own entry present and in the game. The session
@@ -86,10 +88,15 @@ public:
   void onNetworkDown(s32 code);
   // Resets the session state, the error words and the member tables.
   void clearSessionState();
-  // Mode 0 leaves the session: co-op play ends and the session closes.
-  void startSessionTask(s32 mode);
+  // Ends the session's game: the co-op flag is cleared; with no drop and
+  // online the end task runs (keep: the session stays for another round)
+  // and `keep` is answered, else the result is -1 and 0 answered. A session
+  // opened without the session manager ends at once for keep 0.
+  s32 startSessionTask(s32 keep);
 
-  bool isSessionUp() const { return mbSessionUp != 0; }
+  // With a session manager, a session is up while the link is active and
+  // the manager has its transport; without one (openSession), as opened.
+  bool isSessionUp() const;
   bool isOffline() const { return !isSessionUp(); }
   bool isHost() const { return isSessionUp() && mOwnMember == mHostMember; }
   bool isGuest() const { return isSessionUp() && mOwnMember != mHostMember; }
@@ -152,6 +159,7 @@ public:
 
   // ---- Records to and from the peer (header word first, cNetRecord).
   static constexpr u32 kRecordBytesMax = 192;
+  static constexpr u32 kSendBytesMax = 420;
   static constexpr u32 kRecordBoxMax = 32;
   struct Record {
     u8 mChannel = 0;
@@ -220,6 +228,7 @@ public:
   bool sendSessionType3(s32 slot);
   bool sendSessionType5();
   bool sendSessionMessage(u8 type, u32 target);
+  static constexpr u8 kSessionEndCoop = 10;
 
   // The slot records of the handshake (one per slot, 172 bytes each).
   // packSlotRecord fills slot n's from the live user's game information and
@@ -238,6 +247,9 @@ public:
   u32 getRefusedReceiveNum() const { return mRefusedReceiveNum; }
   // Hands every queued record on; answers how many were taken.
   u32 dispatchReceived();
+  // A message the session delivers (event 29), handled at once: its header
+  // must name `sender`; the sender's own copy changes nothing.
+  bool dispatchMessage(u32 sender, const u8* data, size_t size);
 
   // ---- Frames and traffic: frames stepped since the start, and per frame
   // the bytes sent and its time in seconds, the last 32 frames (index & 31).
@@ -333,6 +345,9 @@ public:
   // written into mScript (by a test, or the offline defaults). A result word
   // of 0 means the task has not finished.
   struct SessionScript {
+    // Set: the script answers the menus' requests and the task machine
+    // stays out (the menus' own tests).
+    u8 mbScripted = 0;
     u8 mbNetworkOffline = 1;  // no network at all: the menus refuse at once
     u8 mbTaskBusy = 0;        // the session task runs
     s32 mCreateResult = 0;
@@ -355,23 +370,22 @@ public:
   SessionScript mScript;
   SessionRequests mRequests;
 
-  bool isNetworkOffline() const { return mScript.mbNetworkOffline != 0; }
-  bool isSessionTaskBusy() const { return mScript.mbTaskBusy != 0; }
-  u32 getErrorCode() const { return mScript.mErrorCode; }
+  // With the network library running the link decides; without it (tests,
+  // or a machine whose library did not start) the script does.
+  bool isNetworkOffline() const { return mScript.mbScripted ? mScript.mbNetworkOffline != 0 : !isLinkActive(); }
+  bool isSessionTaskBusy() const { return mScript.mbScripted ? mScript.mbTaskBusy != 0 : mbBusy != 0; }
+  u32 getErrorCode() const { return mScript.mbScripted ? mScript.mErrorCode : mErrorRecord[0]; }
   bool hasLinkFailure() const { return mScript.mbLinkFailure[0] || mScript.mbLinkFailure[1]; }
   bool hasPeerLeft() const { return mScript.mbPeerLeft != 0; }
   bool hasJoinedRecord() const { return mScript.mbJoinedRecord != 0; }
-  void requestCreateSession(s32 places, s32 second);
-  s32 getCreateResult() const { return mScript.mCreateResult; }
-  void requestSearchSessions() { ++mRequests.mSearchNum; }
-  s32 getSearchResult() const { return mScript.mSearchResult; }
-  void requestJoinSession(s32 index);
-  void requestJoinAny() { requestJoinSession(-2); }
-  s32 getJoinResult() const { return mScript.mJoinResult; }
+  s32 getCreateResult() const { return mScript.mbScripted ? mScript.mCreateResult : mCreateResult; }
+  s32 getSearchResult() const { return mScript.mbScripted ? mScript.mSearchResult : mSearchResult; }
+  s32 getJoinResult() const { return mScript.mbScripted ? mScript.mJoinResult : mJoinResult; }
   void requestSessionTask6() { ++mRequests.mTask6Num; }
   s32 getTask6Result() const { return mScript.mTask6Result; }
-  void requestCloseSession() { ++mRequests.mCloseNum; }
-  void endCoopPlay() { ++mRequests.mEndCoopNum; }
+  // Clears the co-op flag; with the session up the members hear it
+  // (session type 10, target 0).
+  void endCoopPlay();
   void adoptHostSettings() { ++mRequests.mAdoptNum; }
   void sendSessionType1(s32 argument) {
     ++mRequests.mType1Num;
@@ -386,7 +400,134 @@ public:
   // Keeps a member's record (the first bytes of a session record).
   void storeMemberRecord(s32 member, const u8* record, size_t size);
 
+  // ---- Session tasks (sNoxNetworkTask.cpp). A request accepted while
+  // another task runs replaces it. No drop: the network-drop and
+  // session-drop codes and the end-requested flag are all 0; a request made
+  // while one is set does nothing. Online: the link is active and a session
+  // manager exists. Refused requests answer -1, clear busy and, for most,
+  // put kErrNoAnswer first in the error record.
+  enum Task : s32 {
+    kTaskIdle = 0, kTaskInitialise = 1, kTaskCreate = 2, kTaskSearch = 3, kTaskJoin = 4, kTaskEntry = 5,
+    kTaskMatch = 6, kTaskStart = 7, kTaskInGame = 8, kTaskTerminate = 9, kTaskEnd = 10, kTaskLeave = 11,
+    kTaskDelete = 12, kTaskClose = 13,
+  };
+  static constexpr u32 kErrNoAnswer = 0x80050037u;
+  static constexpr u64 kStallMs = 500;
+  static constexpr u64 kClockMask = (1ull << 56) - 1;
+  static constexpr u32 kContextRecordWords = 17;
+  static constexpr u32 kSearchRecordBytes = 104;
+  // Makes the session manager of the initialise task (tests give a scripted
+  // one); null: the real one.
+  using ManagerFactory = NetworkSessionManagerLive* (*)(void* user);
+  static void setManagerFactory(ManagerFactory factory, void* user);
+  NetworkSessionManagerLive* getSessionManager() const { return mpManager; }
+  void requestCreateSession(s32 a, s32 b);
+  void requestSearchSessions();
+  void requestJoinAny();
+  // n counts listed results.
+  void requestJoinSession(s32 n);
+  void requestEntry(u8 flag);
+  void requestMatch();
+  // Only in game (task 8); otherwise -1 with no error code while online.
+  void requestTerminate();
+  void requestSessionTask11();
+  void requestCloseSession();
+  // The host closes its session to new members (true) or opens it again.
+  void forwardHostRequest(bool lock);
+  // The session context record of the current game mode to the manager.
+  void updateSessionByMode();
+  void sessionTaskStep();
+  s32 getTask() const { return mTask; }
+  s32 getTaskStep() const { return mStep; }
+  bool isInitialized() const { return mbInitialized != 0; }
+  bool isCreated() const { return mbCreated != 0; }
+  bool isJoined() const { return mbJoined != 0; }
+  bool isStarted() const { return mbStarted != 0; }
+  s32 getStartMemberCount() const { return mStartMemberCount; }
+  // The context record (u32 count, eight {present, value}) and the search
+  // record of the current game mode; the search answers its filter mask.
+  void buildContextRecord(u32 (&record)[kContextRecordWords]) const;
+  u32 buildSearchRecord(u8 (&record)[kSearchRecordBytes]) const;
+  u32 versionAndMode(bool inGameArea) const;
+  // cGameSys words the tasks read that it does not hold yet: the search
+  // kind (1 filtered), the session-alive flag and the return point.
+  void setSearchKind(s32 kind) { mSearchKind = kind; }
+  void setSessionAlive(bool on) { mbSessionAlive = on ? 1 : 0; }
+  void setReturnPoint(s32 point) { mReturnPoint = point; }
+  // The main system's run-mode word of a special run (system flag 2).
+  void setRunMode(s32 mode) { mRunMode = mode; }
+  // The main system's millisecond clock (2^56 wrap).
+  static u64 clockMs();
+  bool isLinkActive() const;
+  void setItemBoxReceiver(void* screen) { mpItemBoxReceiver = screen; }
+  void* getItemBoxReceiver() const { return mpItemBoxReceiver; }
+
+  // ---- The message frame (sNoxNetworkMessage.cpp). The header word: flags
+  // & 15, the local member index & 7, channel & 31, target & 0xFFF, type.
+  static void makeHeader(u32& word, u32 flags, u32 channel, u32 target, u32 type);
+  // A unit's network id: the kind in bits 12-15 (player by number, enemy,
+  // object model, item by work id); 0 for no unit, another class or no
+  // work id. An id of another kind resolves to the fallback.
+  enum NetIdKind : u32 { kNetIdPlayer = 0x1000, kNetIdEnemy = 0x2000, kNetIdObjModel = 0x3000, kNetIdItem = 0x4000 };
+  static u16 makeNetId(const cUnit* unit);
+  static cUnit* resolveNetId(cUnit* fallback, u32 id);
+  // The owner and claim bytes of an enemy's, object model's or item's
+  // work-id entry (other kinds: nothing, claim 0).
+  static void setEntryOwner(u32 id, u8 member);
+  static void setEntryClaim(u32 id, u8 value);
+  static u8 getEntryClaim(u32 id);
+  // Another member drives the unit: a network player, or a shared unit whose
+  // entry this machine does not own.
+  static bool isRemoteUnit(const cUnit* unit);
+  // The ready mask (bit n: slot or member n ready, n below 8). In co-op the
+  // bit is set on receipt of game-flow 17 (the sender's own copy too),
+  // offline at once; a set bit is not asked again.
+  static constexpr u8 kGameFlowReady = 17;
+  void setReady(s32 n);
+  bool takeReady(s32 n);
+  // Offline: any bit; in co-op every active local or network slot (0-3 in
+  // versus, else 0-1).
+  bool isEveryoneReady(bool drawPrompt) const;
+  u8 getReadyMask() const { return mReadyMask; }
+  void clearReadyMask() { mReadyMask = 0; }
+
+  // ---- Community (the active user's country and language, 22 and 5 until
+  // read).
+  s32 getUserCountry(s32 n) const { return mCountry[n < 0 ? 0 : n & 3]; }
+  s32 getUserLanguage(s32 n) const { return mLanguage[n < 0 ? 0 : n & 3]; }
+
 private:
+  bool isOnline() const;
+  bool hasDrop() const;
+  bool holdsSession() const;
+  void setTask(s32 task, s32 step);
+  void refuse(s32* result, bool errorCode);
+  void acceptRequest(s32 task);
+  void setRankedAndMode();
+  void destroyManager();
+  bool leaveOnDrop(bool busy);
+  void handOverJoin();
+  void inGameStep();
+  void endStep();
+  static bool resultContext(u32 row, u32 (&values)[8], void* user);
+  NetworkSessionManagerLive* mpManager = nullptr;
+  s32 mTask = kTaskIdle, mPendingTask = kTaskIdle, mStep = 0;
+  u8 mbInitialized = 0, mbCreated = 0, mbJoined = 0, mbStarted = 0, mbKeepSession = 0;
+  s32 mJoinIndex = -1;
+  u8 mEntryFlag = 0;
+  u32 mCreateA = 0, mCreateB = 0;
+  s32 mCreateResult = 0, mSearchResult = 0, mJoinResult = 0;
+  s32 mStartMemberCount = 0;
+  s32 mSearchKind = 0;
+  u8 mbSessionAlive = 0;
+  s32 mReturnPoint = 0;
+  s32 mRunMode = 0;
+  u64 mPrevStepMs = 0;
+  void* mpItemBoxReceiver = nullptr;
+  u8 mReadyMask = 0;
+  s32 mCountry[4] = {22, 22, 22, 22};
+  s32 mLanguage[4] = {5, 5, 5, 5};
+
   bool takeRecord(const Record& record);
   bool takeWaitPoint(const Record& record);
   bool takeSlotRecord(const Record& record);
@@ -411,6 +552,7 @@ private:
   bool takeShellFired(const Record& record);
   bool applyUnitId(u8 type, u32 argument);
   bool queue(Record* box, u32& num, u32 max, const u8* data, size_t size);
+  static bool fillRecord(Record& record, const u8* data, size_t size);
   f32 frameSeconds() const;
   void syncGameSys();
 

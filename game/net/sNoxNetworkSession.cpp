@@ -5,17 +5,6 @@
 
 #include "game/net/sNoxNetwork.h"
 
-void sNoxNetwork::requestCreateSession(s32 places, s32 second) {
-  ++mRequests.mCreateNum;
-  mRequests.mCreatePlaces = places;
-  mRequests.mCreateSecond = second;
-}
-
-void sNoxNetwork::requestJoinSession(s32 index) {
-  ++mRequests.mJoinNum;
-  mRequests.mJoinIndex = index;
-}
-
 namespace {
 // A name from outside ends inside its field and shows no control
 // characters (each becomes '?').
@@ -117,12 +106,12 @@ void sNoxNetwork::onSessionEvent(u32 event, u32 member, s32 code, u32 count, con
       } else {
         mRequestResult = ok ? -1 : code;
       }
-      mScript.mCreateResult = mRequestResult;
+      mCreateResult = mRequestResult;
       break;
     case kEvSearch:
       NETLOG(kNetLogError, "search 0x%x searched-session-num is %d.\n", c, s32(count));
       setResult(code);
-      mScript.mSearchResult = mRequestResult;
+      mSearchResult = mRequestResult;
       break;
     case kEvJoin:
       NETLOG(kNetLogError, "join 0x%x my member index is %d.\n", c, s32(member));
@@ -133,7 +122,6 @@ void sNoxNetwork::onSessionEvent(u32 event, u32 member, s32 code, u32 count, con
       } else {
         mRequestResult = ok ? -1 : code;
       }
-      mScript.mJoinResult = mRequestResult;
       break;
     case kEvJoinOther:
       NETLOG(kNetLogError, "join other 0x%x member index is %d\n", c, s32(member));
@@ -194,7 +182,7 @@ void sNoxNetwork::onSessionEvent(u32 event, u32 member, s32 code, u32 count, con
       if (known) mMember[member].mEntry = firstByte(data);
       break;
     case kEvMessage:
-      if (data && count) receiveMessage(static_cast<const u8*>(data), count);
+      if (data && count) dispatchMessage(member, static_cast<const u8*>(data), count);
       break;
     case kEvTerminate:
       NETLOG(kNetLogError, "terminate 0x%x\n", c);

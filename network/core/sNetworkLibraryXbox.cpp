@@ -75,6 +75,7 @@ s32 sNetworkLibraryXbox::init(const u8* params) {
   if (mpLayer->socketStartup(kSocketVersion, &reported) != 0) return -5;
   if (reported != kSocketVersion) return -6;
   online::sessions().attachLayer(mpLayer.get());
+  mpLayer->setServicePing(online::get().getServicePing());
   for (auto& r : mRelease) {
     r.mAddress = kFreeAddress;
     r.mpThread = nullptr;
@@ -113,6 +114,7 @@ void sNetworkLibraryXbox::final() {
   NetworkXboxMediator::setInstance(nullptr);
   sNetworkLibrary::final();
   online::sessions().attachLayer(nullptr);
+  mpLayer->setServicePing(nullptr);
   mpLayer->socketCleanup();
   mpLayer->cleanupService();
   mbInitialized = false;

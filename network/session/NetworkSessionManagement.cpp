@@ -285,6 +285,55 @@ void NetworkSessionManagerLive::setSessionProperty(u32 slot, u32 value) {
   if (slot < 8) mPropertyValue[slot] = value;
 }
 
+void NetworkSessionManagerLive::setSessionProperties(const u32* record) {
+  if (!record) return;
+  const u32 count = record[0] < 8 ? record[0] : 8;
+  for (u32 i = 0; i < count; ++i)
+    if (record[1 + 2 * i]) setSessionProperty(i, record[2 + 2 * i]);
+  setSessionPropertyCount(count);
+}
+
+bool NetworkSessionManagerLive::getSearchContext(u32 row, u32 (&values)[8]) const {
+  std::memset(values, 0, sizeof values);
+  const SearchResult* r = getSearchResult(row);
+  if (!r) return false;
+  for (u32 slot = 0; slot < 8; ++slot) {
+    if (!mbMapped[slot]) continue;
+    for (u32 i = 0; i < r->mPropertyCount && i < kResultPropertyMax; ++i)
+      if (r->mProperty[i].mId == mMappedProperty[slot] && r->mProperty[i].mValue[4] == kTypeInt32)
+        std::memcpy(&values[slot], r->mProperty[i].mValue + 12, 4);
+  }
+  return true;
+}
+
+void NetworkSessionManagerLive::setSearchFilter(const u8* record) {
+  NetworkXboxMediator* m = mediator();
+  if (!record) {
+    setSearchConditions(nullptr, 0);
+    mbSearchWithoutUsers = false;
+    if (m && mSessionType != kTypeSystemLink) m->setSearchParameters(mProcedure, m->getRanked(), m->getGameMode(), 0, nullptr);
+    return;
+  }
+  auto word = [&](u32 at) {
+    u32 v = 0;
+    std::memcpy(&v, record + at, 4);
+    return v;
+  };
+  const u32 count = word(0) < 8 ? word(0) : 8;
+  SearchCondition conditions[8];
+  NetworkXboxMediator::Property properties[8];
+  for (u32 i = 0; i < count; ++i) {
+    const u8* entry = record + 4 + 12 * i;
+    conditions[i].mSlot = entry[0];
+    conditions[i].mOperator = entry[1];
+    std::memcpy(&conditions[i].mValue, entry + 8, 4);
+    setProperty(properties[i], entry[0] < 8 ? mMappedProperty[entry[0]] : 0, kTypeInt32, conditions[i].mValue);
+  }
+  setSearchConditions(conditions, count);
+  mbSearchWithoutUsers = word(4 + 12 * 8) != 0;
+  if (m && mSessionType != kTypeSystemLink) m->setSearchParameters(mProcedure, m->getRanked(), m->getGameMode(), count, properties);
+}
+
 void NetworkSessionManagerLive::addInvitedUser(u64 userId) {
   for (u32 i = 0; i < mInvitedCount; ++i)
     if (mInvited[i] == userId) return;

@@ -64,7 +64,7 @@ public:
   virtual void clear();
   void final() override;
   void move() override;
-  bool hasTransport() const { return mpTransport != nullptr; }
+  virtual bool hasTransport() const { return mpTransport != nullptr; }
   void setOwnerByte(u8 value) { mOwnerByte = value; }
   static void setRelayRaw(u32 value);
   void setVoiceSetting(u8 value) { mVoiceSetting = value; }

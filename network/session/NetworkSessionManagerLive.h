@@ -111,6 +111,8 @@ public:
   void disconnectLocal();
   void disconnectRemote(u8 connection, bool announce);
   void disconnectAll();
+  // Tells every member this machine leaves (close-leave), before a final.
+  void leaveAll();
   void clearMembers();
   void useSlots(const u32* privateFlags, u32 count);
   void releaseSlots(const u32* privateFlags, u32 count);
@@ -227,6 +229,22 @@ public:
   bool matchesSearchFilter(const u32* values, u32 count) const;
   void setSessionProperty(u32 slot, u32 value);
   void setSessionPropertyCount(u32 count) { mPropertyCount = count < 8 ? count : 8; }
+  // The session context record (u32 count, then eight {present, value}
+  // pairs): each present value becomes the property of its mapped slot.
+  static constexpr u32 kContextRecordWords = 17;
+  void setSessionProperties(const u32* record);
+  // The search record (u32 count, eight 12-byte conditions {slot, operator,
+  // 2 unused, 1, value}, the search-without-users switch; 104 bytes): the
+  // system-link answers' conditions and, online, the mediator's search
+  // properties (each mapped id equal to its value). Null clears both.
+  static constexpr u32 kSearchRecordBytes = 104;
+  void setSearchFilter(const u8* record);
+  // A result row's values of the mapped properties (0 where it has none);
+  // false for a row past the results.
+  bool getSearchContext(u32 row, u32 (&values)[8]) const;
+  void setSearchProcedureIndex(u32 procedure) { mProcedure = procedure; }
+  u32 getSearchProcedureIndex() const { return mProcedure; }
+  bool searchesWithoutUsers() const { return mbSearchWithoutUsers; }
   // Which answer the join step waits for: JoinAns from the host (step 7) or
   // SessionAns from the inviter (by invite), both from `from`.
   enum JoinWait : u32 { kWaitNone = 0, kWaitJoinAns = 1, kWaitSessionAns = 2 };
@@ -370,6 +388,8 @@ private:
   bool allowSearchAnswer(u32 from);
   u32 mPropertyValue[8] = {};
   u32 mPropertyCount = 0;
+  u32 mProcedure = 1;
+  bool mbSearchWithoutUsers = false;
   u32 mMappedProperty[8] = {};
   bool mbMapped[8] = {};
   SearchCondition mCondition[8];

@@ -339,6 +339,10 @@ void NetworkSessionManagerLive::disconnectRemote(u8 c, bool announce) {
   m.clear();
 }
 
+void NetworkSessionManagerLive::leaveAll() {
+  if (mpTransport) mpTransport->leaveAll();
+}
+
 void NetworkSessionManagerLive::disconnectAll() {
   for (u8 c = 1; c < kMemberMax; ++c) disconnectRemote(c, false);
   disconnectLocal();

@@ -72,6 +72,7 @@ s32 NetworkSessionManagerLive::moveOnlineSearch(NetworkRequest& r) {
     for (u32 i = 0; i < contextCount && nc < 8; ++i, ++nc) c[nc] = {contexts[i].mId, contexts[i].mValue};
     u32 users[4] = {}, userCount = 0;
     if (m) m->getUserIndexList(&userCount, users);
+    if (mbSearchWithoutUsers) userCount = 0;
     const u32 wanted = r.getArgument(0);
     const u32 max = wanted == 0 || wanted > kResultMax ? kResultMax : wanted;
     return online::sessions().search(procedure, mCurrentUser, max, userCount, np, p, nc, c, bytes, buffer,

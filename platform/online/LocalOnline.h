@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/online/Online.h"
+#include "platform/online/net/Net.h"
 #include "platform/online/session/LocalSessions.h"
 
 namespace online {
@@ -18,7 +19,7 @@ namespace lobby {
 class Link;
 }  // namespace lobby
 
-class LocalOnline : public Online, public LobbyAccess {
+class LocalOnline : public Online, public LobbyAccess, public net::ServicePing {
 public:
   static constexpr u32 kKeyBytes = 32;
   // Protected block: a random nonce, then the data and its 16-byte tag.
@@ -113,6 +114,15 @@ public:
   static constexpr u64 kLobbyRetryMs = 10000, kLobbyRetryMaxMs = 160000;
   u32 showSignin(u32 panes, u32 flags) override;
 
+  // The service QoS is a ping over the lobby channel: none without a lobby
+  // address, unreachable while not signed in, lost without its pong within
+  // kServicePingMs.
+  static constexpr u64 kServicePingMs = 2000;
+  net::ServicePing* getServicePing() override { return this; }
+  s32 startPing() override;
+  s32 pollPing(u32* rttMs) override;
+  void cancelPing() override { mbPinging = false; }
+
   // The number of game controllers attached (negative: not known). Every
   // change between two polls gives an input-devices notification. Null
   // leaves device changes unreported.
@@ -156,6 +166,9 @@ private:
   u64 mLobbyRetryAtMs = 0;  // 0: no attempt waits
   u64 mLobbyRetryWaitMs = kLobbyRetryMs;
   bool mbLobbyFailureTold = false;  // the refusal line once per run of failures
+  bool mbPinging = false;
+  u32 mPingToken = 0;
+  u64 mPingSentMs = 0;
   u64 nowMs() const;
   void openLink();
 };

@@ -138,6 +138,36 @@ u32 LocalOnline::getAcceptedInvite(u32 user, u8* record) {
   return kResultSuccess;
 }
 
+s32 LocalOnline::startPing() {
+  mbPinging = false;
+  if (mLobbyAddress.empty()) return 0;
+  lobby::Client* client = getLobbyClient();
+  if (!client) return -1;
+  client->mPongs.clear();
+  if (!client->ping(++mPingToken)) return -1;
+  mPingSentMs = nowMs();
+  mbPinging = true;
+  return 1;
+}
+
+s32 LocalOnline::pollPing(u32* rttMs) {
+  if (!mbPinging) return -1;
+  lobby::Client* client = getLobbyClient();
+  const u64 elapsed = nowMs() - mPingSentMs;
+  if (!client || elapsed > kServicePingMs) {
+    mbPinging = false;
+    return -1;
+  }
+  for (u32 token : client->mPongs) {
+    if (token != mPingToken) continue;
+    mbPinging = false;
+    client->mPongs.clear();
+    if (rttMs) *rttMs = u32(elapsed);
+    return 1;
+  }
+  return 0;
+}
+
 lobby::Client* LocalOnline::getLobbyClient() {
   return mbOpen && mbLobbySignedIn && mpLobby ? &mpLobby->client() : nullptr;
 }

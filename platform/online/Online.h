@@ -13,6 +13,10 @@
 
 #include "platform/os/OsTypes.h"
 
+namespace net {
+class ServicePing;
+}
+
 namespace online {
 
 using os::f32;
@@ -217,6 +221,9 @@ public:
   // The secret key never leaves the service: it signs for the caller.
   virtual bool getNetIdentity(u32 user, u8* publicKey, u64* userId, u64* offlineId) { return false; }
   virtual bool signForUser(u32 user, const u8* message, u32 size, u8* signature) { return false; }
+
+  // What the network layer's service QoS measures; null: no service.
+  virtual net::ServicePing* getServicePing() { return nullptr; }
 };
 
 // The user id of a network identity: 64 bits of the public key's BLAKE2b hash.

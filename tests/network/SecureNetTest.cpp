@@ -71,6 +71,57 @@ TEST(SecureNet, RandomBytesRepeatUnderTheSameSimulatedNetworkSeed) {
   EXPECT_NE(after1, after2);
 }
 
+// The service lookup: at once with unknown figures without a service; with
+// one, its round trip, completed by the pump; a lost ping completes without
+// contact, as does a service that cannot be reached.
+TEST(SecureNet, TheServiceLookupIsTheServicePingsRoundTrip) {
+  struct ScriptedPing : net::ServicePing {
+    s32 mStart = 1, mPoll = 0;
+    u32 mRtt = 0, mCancels = 0;
+    s32 startPing() override { return mStart; }
+    s32 pollPing(u32* rttMs) override {
+      *rttMs = mRtt;
+      return mPoll;
+    }
+    void cancelPing() override { ++mCancels; }
+  };
+  Pair p;
+  net::Layer& l = p.la();
+  net::QosResult* r = nullptr;
+  ASSERT_EQ(l.qosServiceLookup(&r), 0);
+  EXPECT_EQ(r->mFlags, u32(net::kQosComplete | net::kQosContacted));
+  l.qosRelease(r);
+  ScriptedPing ping;
+  l.setServicePing(&ping);
+  ASSERT_EQ(l.qosServiceLookup(&r), 0);
+  EXPECT_EQ(r->mFlags, 0u);
+  EXPECT_NE(l.qosServiceLookup(&r), 0);  // one at a time
+  p.steps(2);
+  EXPECT_EQ(r->mFlags, 0u);
+  ping.mPoll = 1, ping.mRtt = 37;
+  p.steps(1);
+  EXPECT_EQ(r->mFlags, u32(net::kQosComplete | net::kQosContacted));
+  EXPECT_EQ(r->mRttMinMs, 37u);
+  EXPECT_EQ(r->mRttMedMs, 37u);
+  l.qosRelease(r);
+  EXPECT_EQ(ping.mCancels, 0u);
+  ping.mPoll = -1;
+  ASSERT_EQ(l.qosServiceLookup(&r), 0);
+  p.steps(1);
+  EXPECT_EQ(r->mFlags, u32(net::kQosComplete));
+  l.qosRelease(r);
+  ping.mStart = -1;
+  ASSERT_EQ(l.qosServiceLookup(&r), 0);
+  EXPECT_EQ(r->mFlags, u32(net::kQosComplete));
+  l.qosRelease(r);
+  // Released while it runs: the ping is cancelled.
+  ping.mStart = 1, ping.mPoll = 0;
+  ASSERT_EQ(l.qosServiceLookup(&r), 0);
+  l.qosRelease(r);
+  EXPECT_EQ(ping.mCancels, 1u);
+  l.setServicePing(nullptr);
+}
+
 TEST(SecureNet, TitleAddressCarriesPortEthernetAndKeyFingerprint) {
   Pair p;
   const net::TitleAddress t = p.addressOf(p.la());

@@ -50,10 +50,13 @@ bool Client::publish(const SessionRow& row) {
 
 bool Client::remove(const u8 sessionId[8]) { return request(Writer().u8v(kDelete).bytes(sessionId, 8)); }
 
-bool Client::search(u32 procedure, u32 users, const std::vector<Property>& match) {
+bool Client::search(u32 procedure, u32 users, const std::vector<Property>& match,
+                    const std::vector<Context>& contexts) {
+  if (contexts.size() > kContextMax) return false;
   Writer w;
   w.u8v(kSearch).u32v(procedure).u32v(users);
   writeProperties(w, match);
+  writeContexts(w, contexts);
   return request(w);
 }
 

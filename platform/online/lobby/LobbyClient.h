@@ -34,7 +34,9 @@ public:
 
   bool publish(const SessionRow& row);
   bool remove(const u8 sessionId[8]);
-  bool search(u32 procedure, u32 users, const std::vector<Property>& match);
+  // Rows whose properties and contexts equal every given one.
+  bool search(u32 procedure, u32 users, const std::vector<Property>& match,
+              const std::vector<Context>& contexts = {});
   bool ping(u32 token);
   bool join(const u8 sessionId[8], u32 publicUsers, u32 privateUsers);
   bool leave(const u8 sessionId[8]);

@@ -28,8 +28,25 @@ void writeRow(Writer& w, const SessionRow& row) {
   w.bytes(row.mInfo, kSessionInfoBytes).u32v(row.mFlags);
   w.u16v(row.mMaxPublic).u16v(row.mMaxPrivate).u16v(row.mFilledPublic).u16v(row.mFilledPrivate);
   writeProperties(w, row.mProperties);
-  w.u8v(u32(row.mContexts.size()));
-  for (const Context& c : row.mContexts) w.u32v(c.mId).u32v(c.mValue);
+  writeContexts(w, row.mContexts);
+}
+
+void writeContexts(Writer& w, const std::vector<Context>& list) {
+  w.u8v(u32(list.size()));
+  for (const Context& c : list) w.u32v(c.mId).u32v(c.mValue);
+}
+
+bool readContexts(Reader& r, std::vector<Context>* list) {
+  list->clear();
+  const u32 n = r.u8v();
+  if (n > kContextMax) return r.fail();
+  for (u32 i = 0; i < n && !r.bad(); ++i) {
+    Context c;
+    c.mId = r.u32v();
+    c.mValue = r.u32v();
+    list->push_back(c);
+  }
+  return !r.bad();
 }
 
 bool readRow(Reader& r, SessionRow* row) {
@@ -38,17 +55,7 @@ bool readRow(Reader& r, SessionRow* row) {
   row->mMaxPublic = r.u16v(), row->mMaxPrivate = r.u16v();
   row->mFilledPublic = r.u16v(), row->mFilledPrivate = r.u16v();
   if (row->mFilledPublic > row->mMaxPublic || row->mFilledPrivate > row->mMaxPrivate) return r.fail();
-  if (!readProperties(r, &row->mProperties)) return false;
-  const u32 n = r.u8v();
-  if (n > kContextMax) return r.fail();
-  row->mContexts.clear();
-  for (u32 i = 0; i < n && !r.bad(); ++i) {
-    Context c;
-    c.mId = r.u32v();
-    c.mValue = r.u32v();
-    row->mContexts.push_back(c);
-  }
-  return !r.bad();
+  return readProperties(r, &row->mProperties) && readContexts(r, &row->mContexts);
 }
 
 std::vector<u8> signInTranscript(const u8* lobbyKey, const u8* challenge, u64 user, const u8* profileKey,

@@ -22,7 +22,7 @@ enum Kind : u8 {
   kPublish = 4,     // session information, flags, slots, properties, contexts
   kPublishAns = 5,  // result, session id
   kDelete = 6,      // session id
-  kSearch = 7,      // procedure index, users, properties to match
+  kSearch = 7,      // procedure index, users, properties and contexts to match
   kSearchAns = 8,   // rows
   kPing = 9,        // token
   kPong = 10,       // token
@@ -150,6 +150,8 @@ inline bool nameAllowed(const std::string& name) {
 
 void writeProperties(Writer& w, const std::vector<Property>& list);
 bool readProperties(Reader& r, std::vector<Property>* list);
+void writeContexts(Writer& w, const std::vector<Context>& list);
+bool readContexts(Reader& r, std::vector<Context>* list);
 void writeRow(Writer& w, const SessionRow& row);
 bool readRow(Reader& r, SessionRow* row);
 // The bytes a client signs to sign in.

@@ -163,10 +163,11 @@ bool Server::handle(u32 id, Client& c, const std::vector<u8>& m, u64 nowMs) {
       r.u32v();  // the procedure index: the properties sent are its mapped ones
       const u32 users = r.u32v();
       std::vector<Property> match;
-      if (!readProperties(r, &match) || !r.done()) return false;
+      std::vector<Context> contexts;
+      if (!readProperties(r, &match) || !readContexts(r, &contexts) || !r.done()) return false;
       if (!c.mbSignedIn) break;
       std::vector<const SessionRow*> rows;
-      search(users, match, &rows);
+      search(users, match, &rows, contexts);
       Writer w;
       w.u8v(kSearchAns).u8v(u32(rows.size()));
       for (const SessionRow* row : rows) writeRow(w, *row);
@@ -354,7 +355,8 @@ bool Server::publish(u32 id, Client& c, Reader& r) {
   return answer(c, w), true;
 }
 
-void Server::search(u32 users, const std::vector<Property>& match, std::vector<const SessionRow*>* rows) {
+void Server::search(u32 users, const std::vector<Property>& match, std::vector<const SessionRow*>* rows,
+                    const std::vector<Context>& contexts) {
   rows->clear();
   if (mbIndexStale) {
     for (Index& index : mIndexes) {
@@ -370,6 +372,9 @@ void Server::search(u32 users, const std::vector<Property>& match, std::vector<c
                                       [&](const Property& q) { return q.mId == m.mId; });
       if (found == s.mProperties.end() || found->mValue != m.mValue) return false;
     }
+    // A searched context the row does not carry does not match either.
+    for (const Context& m : contexts)
+      if (std::find(s.mContexts.begin(), s.mContexts.end(), m) == s.mContexts.end()) return false;
     return true;
   };
   if (match.empty()) {

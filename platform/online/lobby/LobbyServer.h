@@ -42,9 +42,11 @@ public:
   u64 getThrottledCount() const { return mThrottled; }
 
   // The search itself (benchmarks, tests): the rows of published sessions
-  // whose properties equal every given one and whose open public slots hold
-  // `users`, at most kRowMax, in the order they were published.
-  void search(u32 users, const std::vector<Property>& match, std::vector<const SessionRow*>* rows);
+  // whose properties and contexts equal every given one and whose open
+  // public slots hold `users`, at most kRowMax, in the order they were
+  // published.
+  void search(u32 users, const std::vector<Property>& match, std::vector<const SessionRow*>* rows,
+              const std::vector<Context>& contexts = {});
   // A session as its host's publish would leave it, without a channel or the
   // per-client limit (benchmarks fill the table this way).
   void addPublished(u32 host, SessionRow row) { mSessions.push_back({host, std::move(row), {}}), mbIndexStale = true; }

@@ -103,6 +103,20 @@ struct QosResult {
 };
 enum QosFlag : u32 { kQosComplete = 1, kQosContacted = 2 };
 
+// The service a layer's service QoS measures: one round trip at a time over
+// the service's own channel (the local lobby's).
+class ServicePing {
+public:
+  virtual ~ServicePing() = default;
+  // 1 a round trip started, 0 no service is set up (nothing to measure), -1
+  // a service is set up but cannot be reached.
+  virtual s32 startPing() = 0;
+  // 0 while it runs, 1 answered with the round trip in *rttMs, -1 lost or
+  // unanswered in time.
+  virtual s32 pollPing(u32* rttMs) = 0;
+  virtual void cancelPing() = 0;
+};
+
 // One host-name lookup, run off the frame thread.
 struct Lookup;
 
@@ -174,9 +188,12 @@ public:
   virtual s32 getSystemLinkPort(u16* port) = 0;
   virtual s32 setSystemLinkPort(u16 port) = 0;
 
-  // ---- Service QoS. 0 and a result to poll; released with qosRelease.
+  // ---- Service QoS. 0 and a result to poll (the pump completes it);
+  // released with qosRelease. With a service ping set the lookup is its
+  // round trip; without one it completes at once with unknown figures.
   virtual s32 qosServiceLookup(QosResult** result) = 0;
   virtual void qosRelease(QosResult* result) = 0;
+  virtual void setServicePing(ServicePing* ping) = 0;
 
   // ---- Host names, off the frame thread: start gives a lookup or null;
   // status 10036 while running, 0 done, else the failure.

@@ -491,7 +491,10 @@ public:
   }
 
   // ---- Receiving
-  void pump() override { pumpFor(nullptr); }
+  void pump() override {
+    pumpFor(nullptr);
+    pollServicePing();
+  }
   // Reads the carrier until it has nothing left or, for a socket's read,
   // until that socket has a datagram: the rest waits for the next read or
   // the frame's pump, and a read that finds one costs no further empty read.
@@ -1083,20 +1086,42 @@ public:
     return 0;
   }
 
-  // ---- Service QoS: the service is the local lobby; without one configured
-  // the lookup answers at once, contacted, with the figures of an unknown link.
+  // ---- Service QoS: the service is the local lobby, measured by one round
+  // trip over its channel; without one configured the lookup answers at
+  // once, contacted, with the figures of an unknown link.
   s32 qosServiceLookup(QosResult** result) override {
     if (!result || mbQosBusy) return kErrInvalid;
     mQos = QosResult();
-    mQos.mFlags = kQosComplete | kQosContacted;
     mQos.mUpBitsPerSecond = 10000000;
     mQos.mDownBitsPerSecond = 10000000;
+    const s32 started = mpServicePing ? mpServicePing->startPing() : 0;
+    mbQosPinging = started > 0;
+    if (started == 0) mQos.mFlags = kQosComplete | kQosContacted;
+    if (started < 0) mQos.mFlags = kQosComplete;
     mbQosBusy = true;
     *result = &mQos;
     return 0;
   }
   void qosRelease(QosResult* result) override {
-    if (result == &mQos) mbQosBusy = false;
+    if (result != &mQos) return;
+    if (mbQosPinging && mpServicePing) mpServicePing->cancelPing();
+    mbQosPinging = false;
+    mbQosBusy = false;
+  }
+  void setServicePing(ServicePing* ping) override {
+    if (mbQosPinging && mpServicePing) mpServicePing->cancelPing();
+    if (mbQosPinging) mQos.mFlags = kQosComplete;
+    mbQosPinging = false;
+    mpServicePing = ping;
+  }
+  void pollServicePing() {
+    if (!mbQosPinging) return;
+    u32 rtt = 0;
+    const s32 state = mpServicePing->pollPing(&rtt);
+    if (state == 0) return;
+    mbQosPinging = false;
+    mQos.mFlags = state > 0 ? u32(kQosComplete | kQosContacted) : u32(kQosComplete);
+    if (state > 0) mQos.mRttMinMs = mQos.mRttMedMs = u16(rtt < 0xFFFF ? rtt : 0xFFFF);
   }
 
   // ---- Host names
@@ -1153,6 +1178,8 @@ private:
   u64 mRefused = 0;
   QosResult mQos;
   bool mbQosBusy = false;
+  bool mbQosPinging = false;
+  ServicePing* mpServicePing = nullptr;
 };
 
 }  // namespace

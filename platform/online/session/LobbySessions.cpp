@@ -197,8 +197,9 @@ bool LocalSessions::writeSearchResults(const std::vector<lobby::SessionRow>& row
 u32 LocalSessions::search(u32 procedure, u32 user, u32 maxResults, u32 users, u32 propertyCount,
                           const SearchProperty* properties, u32 contextCount, const SearchContext* contexts,
                           u32* bytes, void* buffer, Completion* completion) {
-  (void)contextCount, (void)contexts;
-  if (!bytes || user >= kUserMax || maxResults == 0 || (propertyCount && !properties)) return kResultFailure;
+  if (!bytes || user >= kUserMax || maxResults == 0 || (propertyCount && !properties) ||
+      (contextCount && !contexts) || contextCount > lobby::kContextMax)
+    return kResultFailure;
   lobby::Client* client = mpLobby ? mpLobby->getLobbyClient() : nullptr;
   if (!client) return kResultFailure;
   const u32 need = searchBytes(maxResults);
@@ -218,8 +219,11 @@ u32 LocalSessions::search(u32 procedure, u32 user, u32 maxResults, u32 users, u3
       match.push_back({id, w.mBytes});
       break;
     }
+  // Every context of the query (game type and mode) must be the row's.
+  std::vector<lobby::Context> within;
+  for (u32 i = 0; i < contextCount; ++i) within.push_back({contexts[i].mId, contexts[i].mValue});
   client->mSearches.clear();
-  if (!client->search(procedure, users, match)) return kResultFailure;
+  if (!client->search(procedure, users, match, within)) return kResultFailure;
   completion->mbPending = true;
   mpSearching = completion;
   mpSearchOut = static_cast<u8*>(buffer);

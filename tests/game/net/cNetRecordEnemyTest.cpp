@@ -96,7 +96,7 @@ TEST_F(CoopEnemy, HandOverBytesByHand) {
   openCoop(kHost);
   makeEnemy(kGuest);
   const u32 id = netId();
-  const Bytes expected = {0x70, 0x02, 0xc1, 0x00,  // channel 7, type 2, member 1, 12 payload bytes
+  const Bytes expected = {0x10, 0x03, 0x00, 0x02,  // enemy channel (6), type 2, member 1
                           u8(id), u8(id >> 8), 0, 0, 0x02, 0, 0, 0, 0x2c, 0x01, 0x03, 0x00};
   EXPECT_EQ(bytesOf(handOver(kGuest, 2, 300, 3)), expected);
   cNetRecordEnemyHandOver in;
@@ -193,7 +193,7 @@ TEST_F(CoopEnemy, DeathRecordFromTheOwnerOfASharedEnemy) {
   cNetRecordEnemyDeath r;
   r.mMember = kGuest;
   r.mNetId = id;
-  const Bytes expected = {0x70, 0x04, 0x41, 0x00, u8(id), u8(id >> 8), 0, 0};  // channel 7, type 4, member 1, 4 bytes
+  const Bytes expected = {0x10, 0x03, 0x00, 0x04, u8(id), u8(id >> 8), 0, 0};  // enemy channel (6), type 4, member 1
   ASSERT_EQ(bytesOf(r), expected);
   cNetRecordEnemyDeath in;
   ASSERT_TRUE(in.validate(expected.data(), expected.size(), *sEnemy::get()));
@@ -206,12 +206,12 @@ TEST_F(CoopEnemy, DeathRecordFromTheOwnerOfASharedEnemy) {
     Bytes bytes;
     bool unshare, hostOwns;
   } cases[] = {
-      {"channel", {0x60, 0x04, 0x41, 0x00, u8(id), u8(id >> 8), 0, 0}, false, false},
-      {"type", {0x70, 0x05, 0x41, 0x00, u8(id), u8(id >> 8), 0, 0}, false, false},
+      {"channel", {0x10, 0x02, 0x00, 0x04, u8(id), u8(id >> 8), 0, 0}, false, false},
+      {"type", {0x10, 0x03, 0x00, 0x05, u8(id), u8(id >> 8), 0, 0}, false, false},
       {"length word", {0x70, 0x04, 0x81, 0x00, u8(id), u8(id >> 8), 0, 0}, false, false},
       {"short", {0x70, 0x04, 0x41, 0x00, u8(id), u8(id >> 8), 0}, false, false},
-      {"network id kind", {0x70, 0x04, 0x41, 0x00, u8(foreignKind), u8(foreignKind >> 8), 0, 0}, false, false},
-      {"work id past the table", {0x70, 0x04, 0x41, 0x00, 0xff, 0x2f, 0, 0}, false, false},
+      {"network id kind", {0x10, 0x03, 0x00, 0x04, u8(foreignKind), u8(foreignKind >> 8), 0, 0}, false, false},
+      {"work id past the table", {0x10, 0x03, 0x00, 0x04, 0xff, 0x2f, 0, 0}, false, false},
       {"enemy not shared", expected, true, false},
       {"sender not the owner", expected, false, true},
   };
@@ -308,8 +308,8 @@ TEST_F(CoopEnemy, HeadBreakFromTheOwnerStoresTheThreeBytes) {
   r.mBreakRegionReq = 1;
   r.mBreakRegionBit = 0;
   r.mSyncByte = 0xfe;
-  // channel 7, type 7, member 1, 8 bytes
-  const Bytes expected = {0x70, 0x07, 0x81, 0x00, u8(id), u8(id >> 8), 0, 0, 1, 0, 0xfe, 0};
+  // enemy channel (6), type 7, member 1
+  const Bytes expected = {0x10, 0x03, 0x00, 0x07, u8(id), u8(id >> 8), 0, 0, 1, 0, 0xfe, 0};
   ASSERT_EQ(bytesOf(r), expected);
   const u32 foreignKind = cNetRecord::makeNetId(cNetRecord::kNetKindObjModel, mpEnemy->mWorkId);
   const struct {
@@ -318,11 +318,11 @@ TEST_F(CoopEnemy, HeadBreakFromTheOwnerStoresTheThreeBytes) {
     bool hostOwns;
   } refused[] = {
       {"sender not the owner", expected, true},
-      {"padding", {0x70, 0x07, 0x81, 0x00, u8(id), u8(id >> 8), 0, 0, 1, 0, 0xfe, 7}, false},
+      {"padding", {0x10, 0x03, 0x00, 0x07, u8(id), u8(id >> 8), 0, 0, 1, 0, 0xfe, 7}, false},
       {"short", {0x70, 0x07, 0x81, 0x00, u8(id), u8(id >> 8), 0, 0, 1, 0, 0xfe}, false},
-      {"network id kind", {0x70, 0x07, 0x81, 0x00, u8(foreignKind), u8(foreignKind >> 8), 0, 0, 1, 0, 0, 0}, false},
-      {"work id past the table", {0x70, 0x07, 0x81, 0x00, 0xff, 0x2f, 0, 0, 1, 0, 0, 0}, false},
-      {"sender absent", {0x70, 0x07, 0x83, 0x00, u8(id), u8(id >> 8), 0, 0, 1, 0, 0, 0}, false},
+      {"network id kind", {0x10, 0x03, 0x00, 0x07, u8(foreignKind), u8(foreignKind >> 8), 0, 0, 1, 0, 0, 0}, false},
+      {"work id past the table", {0x10, 0x03, 0x00, 0x07, 0xff, 0x2f, 0, 0, 1, 0, 0, 0}, false},
+      {"sender absent", {0x30, 0x03, 0x00, 0x07, u8(id), u8(id >> 8), 0, 0, 1, 0, 0, 0}, false},
   };
   for (const auto& c : refused) {
     entry()->mOwner = c.hostOwns ? kHost : kGuest;
@@ -345,16 +345,16 @@ TEST_F(CoopEnemy, HeadShotNamesALiveEnemy) {
   r.mMember = kGuest;
   r.mNetId = u16(id);
   // channel 4, type 28, member 1, 4 bytes
-  const Bytes expected = {0x40, 0x1c, 0x41, 0x00, u8(id), u8(id >> 8), 0, 0};
+  const Bytes expected = {0x90, 0x02, 0x00, 0x1c, u8(id), u8(id >> 8), 0, 0};
   ASSERT_EQ(bytesOf(r), expected);
   cNetRecordPlayerHeadShot in;
   ASSERT_TRUE(in.validate(expected.data(), expected.size(), *sEnemy::get()));
   EXPECT_EQ(in.mpEnemy, mpEnemy.get());
   const Bytes refused[] = {
-      {0x40, 0x1c, 0x41, 0x00, u8(id), u8((id >> 8) & 0x0f), 0, 0},  // kind nibble 0
-      {0x40, 0x1c, 0x41, 0x00, 0xff, 0x2f, 0, 0},                     // work id past the table
-      {0x40, 0x1c, 0x41, 0x00, u8(id), u8(id >> 8), 1, 0},            // padding
-      {0x40, 0x1c, 0x31, 0x00, u8(id), u8(id >> 8), 0},               // short
+      {0x90, 0x02, 0x00, 0x1c, u8(id), u8((id >> 8) & 0x0f), 0, 0},  // kind nibble 0
+      {0x90, 0x02, 0x00, 0x1c, 0xff, 0x2f, 0, 0},                     // work id past the table
+      {0x90, 0x02, 0x00, 0x1c, u8(id), u8(id >> 8), 1, 0},            // padding
+      {0x90, 0x02, 0x00, 0x1c, u8(id), u8(id >> 8), 0},               // short
   };
   for (const Bytes& b : refused) {
     cNetRecordPlayerHeadShot kept;
@@ -426,7 +426,7 @@ protected:
 
 // The 64 bytes written out by hand from the layout.
 Bytes throwBytes(u32 enemyId, u16 itemNetId, u16 itemId, u8 sender, u8 flags) {
-  Bytes b = {0x70, 0x05, 0x01, 0x04,  // channel 7, type 5, member 1, 64 payload bytes
+  Bytes b = {0x10, 0x03, 0x00, 0x05,  // enemy channel (6), type 5, member 1
              u8(enemyId), u8(enemyId >> 8), 0, 0, u8(itemNetId), u8(itemNetId >> 8), sender, flags,
              u8(itemId), u8(itemId >> 8), 0, 0,
              0, 0, 0x80, 0x3f, 0, 0, 0, 0, 0, 0, 0, 0,  // position (1, 0, 0)
@@ -502,7 +502,7 @@ using CoopEnemyWayPoint = CoopEnemyThrow;
 
 // The 28 bytes written out by hand from the layout: direction -1.5, point (2, 0, -4).
 Bytes wayPointBytes(u32 enemyId, u8 argument, u8 pad) {
-  return {0x70, 0x0f, 0x81, 0x01,  // channel 7, type 15, member 1, 24 payload bytes
+  return {0x10, 0x03, 0x00, 0x0f,  // enemy channel (6), type 15, member 1
           u8(enemyId), u8(enemyId >> 8), 0, 0, argument, pad, 0, 0,
           0, 0, 0xc0, 0xbf,                             // -1.5
           0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0x80, 0xc0};  // (2, 0, -4)
@@ -609,7 +609,7 @@ protected:
 
 // The 28 bytes written out by hand from the layout: value 900, vector (0, 50, -200).
 Bytes weaponUseBytes(u8 member, u32 enemyId, u16 itemNetId, u8 pad) {
-  return {0x70, 0x0d, u8(0x80 | member), 0x01,  // channel 7, type 13, 24 payload bytes
+  return {u8(member << 4), 0x03, 0x00, 0x0d,  // member, enemy channel (6), type 13
           u8(enemyId), u8(enemyId >> 8), 0, 0, u8(itemNetId), u8(itemNetId >> 8), pad, 0,
           0, 0, 0x61, 0x44,                                   // 900
           0, 0, 0, 0, 0, 0, 0x48, 0x42, 0, 0, 0x48, 0xc3};   // (0, 50, -200)

@@ -139,7 +139,7 @@ TEST_F(CoopPawn, ARequestCarriesTheActionAndTheLowSixteenFlagBits) {
   const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelPlayer, cNetRecordPawnAction::kType);
   ASSERT_EQ(sent.size(), 1u);
   // Player channel 4, type 1, member 0, 12 bytes: slot 0, action 3, flags 0x2340.
-  EXPECT_EQ(sent[0], (Bytes{0x40, 0x01, 0xc0, 0x00, 0, 0, 0, 0, 3, 0, 0, 0, 0x40, 0x23, 0, 0}));
+  EXPECT_EQ(sent[0], (Bytes{0x80, 0x02, 0x00, 0x01, 0, 0, 0, 0, 3, 0, 0, 0, 0x40, 0x23, 0, 0}));
   // A player's cancel stays local (it asks with the no-send flag); offline nothing goes.
   net().clearSentRecords();
   p->cancelAction();
@@ -228,7 +228,7 @@ TEST_F(CoopPawn, AHitSyncTravelsWithTheAttackerAsANetworkId) {
   // The same bytes as the guest's, about an enemy the guest drives.
   sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = kGuest;
   Bytes in = sent[0];
-  in[2] = u8((in[2] & 0xf0) | kGuest);
+  in[0] = u8((in[0] & 0x8f) | kGuest << 4);
   ASSERT_TRUE(deliver(in));
   EXPECT_EQ(mpEnemy->mHitRecv.mDmgPoint, 120);
   EXPECT_EQ(mpEnemy->mHitRecv.mHitIdLow, 0x3456);

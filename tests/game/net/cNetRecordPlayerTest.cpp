@@ -26,7 +26,8 @@ namespace cNetRecordPlayerTest {
 // 16-19, payload length in bits 20-31; then little-endian words.
 std::vector<u8> record(u8 type, u8 member, std::vector<u32> words, s32 payload = -1) {
   const u32 length = payload < 0 ? u32(words.size() * 4) : u32(payload);
-  words.insert(words.begin(), 4u << 4 | u32(type) << 8 | u32(member) << 16 | length << 20);
+  (void)length;  // the header carries no length
+  words.insert(words.begin(), u32(member & 7) << 4 | 5u << 7 | u32(type) << 24);
   std::vector<u8> out;
   for (u32 w : words)
     for (int b = 0; b < 4; ++b) out.push_back(u8(w >> (8 * b)));
@@ -260,7 +261,7 @@ TEST_F(CoopRequest, WriterMatchesHandWrittenBytes) {
   ASSERT_EQ(ask.write(out, 19), 0u) << "too small";
   ASSERT_EQ(ask.write(out, sizeof out), 20u);
   // Header 0x01011540: channel 4, type 21, member 1, 16 payload bytes.
-  const u8 expected[20] = {0x40, 0x15, 0x01, 0x01, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const u8 expected[20] = {0x90, 0x02, 0x00, 0x15, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(out, expected, sizeof expected), 0);
   EXPECT_EQ(std::vector<u8>(out, out + 20), record(21, 1, {1, 2, 0, 0}));
 }
@@ -356,7 +357,8 @@ struct ReservationAnswer : PeerNotices {
   }
   // Unit-id channel 3, type 2, 12 payload bytes.
   static std::vector<u8> answer(u8 member, u32 slot, u32 workId, u32 result, u32 length = 12) {
-    std::vector<u32> words = {3u << 4 | 2u << 8 | u32(member) << 16 | length << 20, slot, workId, result};
+    std::vector<u32> words = {u32(member) << 4 | 3u << 7 | 2u << 24, slot, workId, result};
+    (void)length;
     std::vector<u8> out;
     for (u32 w : words)
       for (int b = 0; b < 4; ++b) out.push_back(u8(w >> (8 * b)));
@@ -381,7 +383,7 @@ TEST_F(ReservationAnswer, WriterMatchesHandWrittenBytesAndTheAnswerEndsTheWait) 
   ASSERT_EQ(out.write(bytes, 15), 0u);
   ASSERT_EQ(out.write(bytes, sizeof bytes), 16u);
   // Header 0x00C10230: channel 3, type 2, member 1, 12 payload bytes.
-  const u8 expected[16] = {0x30, 0x02, 0xC1, 0x00, 0, 0, 0, 0, 0x23, 0x01, 0, 0, 1, 0, 0, 0};
+  const u8 expected[16] = {0x90, 0x01, 0x00, 0x02, 0, 0, 0, 0, 0x23, 0x01, 0, 0, 1, 0, 0, 0};
   EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
 
   const auto refused = answer(1, 0, mItem->mWorkId, 1);
@@ -459,7 +461,7 @@ TEST_F(PeerHandOver, WriterMatchesHandWrittenBytesAndTheItemArrives) {
   ASSERT_EQ(out.write(bytes, 19), 0u);
   ASSERT_EQ(out.write(bytes, sizeof bytes), 20u);
   // Header 0x01011340: channel 4, type 19, member 1, 16 payload bytes.
-  const u8 expected[20] = {0x40, 0x13, 0x01, 0x01, 1, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x03, 0, 0, 2, 0, 0, 0};
+  const u8 expected[20] = {0x90, 0x02, 0x00, 0x13, 1, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x03, 0, 0, 2, 0, 0, 0};
   EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
   const u32 id = limitedId();
   ASSERT_NE(id, 0u);
@@ -483,7 +485,7 @@ TEST_F(PeerHandOver, BadHandOversChangeNothingWithOneDiagnostic) {
   };
   const Case cases[] = {
       {"short", record(19, 1, {1, 0, id})},
-      {"payload length", record(19, 1, {1, 0, id, 1}, 12)},
+      {"a word too many", record(19, 1, {1, 0, id, 1, 0})},
       {"giver not the sender's", record(19, 1, {0, 1, id, 1})},
       {"receiver is the giver", record(19, 1, {1, 1, id, 1})},
       {"receiver past the slots", record(19, 1, {1, 4, id, 1})},

@@ -33,7 +33,8 @@ uWpShell* lookup(u32 workId, s32* owner) {
 
 // Header word, then the slot and the network id, little-endian.
 std::vector<u8> bytesOf(u8 channel, u8 type, u8 member, u32 payload, u32 slot, u32 netId) {
-  const u32 header = u32(channel) << 4 | u32(type) << 8 | u32(member) << 16 | payload << 20;
+  const u32 header = u32(member) << 4 | u32(channel) << 7 | u32(type) << 24;
+  (void)payload;
   std::vector<u8> out;
   for (u32 word : {header, slot, netId})
     for (int b = 0; b < 4; ++b) out.push_back(u8(word >> (8 * b)));
@@ -74,7 +75,7 @@ TEST_F(ShellFiredRecord, WritesTheBytesAPeerReads) {
     record.mWorkId = kWorkId;
     u8 bytes[12] = {};
     ASSERT_EQ(record.write(bytes, sizeof(bytes)), 12u);
-    const std::vector<u8> want = bytesOf(4, type, 1, 8, 1, 0x4012);
+    const std::vector<u8> want = bytesOf(5, type, 1, 8, 1, 0x4012);
     EXPECT_EQ(std::memcmp(bytes, want.data(), want.size()), 0) << int(type);
     cNetRecordShellFired read;
     ASSERT_TRUE(read.validate(bytes, sizeof(bytes), &lookup));
@@ -90,19 +91,24 @@ TEST_F(ShellFiredRecord, CraftedRecordsAreRefusedWithOneDiagnosticEach) {
     const char* mName;
     std::vector<u8> mBytes;
   } cases[] = {
-      {"another channel", bytesOf(5, 14, 1, 8, 1, 0x4012)},
-      {"another type", bytesOf(4, 15, 1, 8, 1, 0x4012)},
-      {"a member not in the session", bytesOf(4, 14, 3, 8, 1, 0x4012)},
-      {"a payload word too long", bytesOf(4, 14, 1, 12, 1, 0x4012)},
-      {"slot 4", bytesOf(4, 14, 1, 8, 4, 0x4012)},
-      {"slot -1", bytesOf(4, 14, 1, 8, 0xFFFFFFFFu, 0x4012)},
-      {"a slot the sender does not drive", bytesOf(4, 14, 1, 8, 0, 0x4012)},
-      {"the other member's network slot", bytesOf(4, 14, 1, 8, 2, 0x4012)},
-      {"a computer slot", bytesOf(4, 14, 1, 8, 3, 0x4012)},
-      {"an enemy's network id", bytesOf(4, 14, 1, 8, 1, 0x2012)},
-      {"bits past the id", bytesOf(4, 14, 1, 8, 1, 0x14012)},
-      {"a work id no projectile bears", bytesOf(4, 14, 1, 8, 1, 0x4000 | kOtherItem)},
-      {"another member's projectile", bytesOf(4, 14, 2, 8, 2, 0x4012)},
+      {"another channel", bytesOf(8, 14, 1, 8, 1, 0x4012)},
+      {"another type", bytesOf(5, 15, 1, 8, 1, 0x4012)},
+      {"a member not in the session", bytesOf(5, 14, 3, 8, 1, 0x4012)},
+      {"a payload word too many",
+       [] {
+         std::vector<u8> b = bytesOf(5, 14, 1, 8, 1, 0x4012);
+         b.resize(b.size() + 4);
+         return b;
+       }()},
+      {"slot 4", bytesOf(5, 14, 1, 8, 4, 0x4012)},
+      {"slot -1", bytesOf(5, 14, 1, 8, 0xFFFFFFFFu, 0x4012)},
+      {"a slot the sender does not drive", bytesOf(5, 14, 1, 8, 0, 0x4012)},
+      {"the other member's network slot", bytesOf(5, 14, 1, 8, 2, 0x4012)},
+      {"a computer slot", bytesOf(5, 14, 1, 8, 3, 0x4012)},
+      {"an enemy's network id", bytesOf(5, 14, 1, 8, 1, 0x2012)},
+      {"bits past the id", bytesOf(5, 14, 1, 8, 1, 0x14012)},
+      {"a work id no projectile bears", bytesOf(5, 14, 1, 8, 1, 0x4000 | kOtherItem)},
+      {"another member's projectile", bytesOf(5, 14, 2, 8, 2, 0x4012)},
   };
   for (const auto& c : cases) {
     cNetRecordShellFired record;
@@ -112,7 +118,7 @@ TEST_F(ShellFiredRecord, CraftedRecordsAreRefusedWithOneDiagnosticEach) {
     EXPECT_EQ(cNetRecord::getReportCount(), before + 1) << c.mName;
     EXPECT_EQ(record.mSlot, 3) << c.mName << ": nothing changed";
   }
-  std::vector<u8> bytes = bytesOf(4, 14, 1, 8, 1, 0x4012);
+  std::vector<u8> bytes = bytesOf(5, 14, 1, 8, 1, 0x4012);
   const u32 before = cNetRecord::getReportCount();
   cNetRecordShellFired record;
   EXPECT_FALSE(record.validate(bytes.data(), bytes.size() - 1, &lookup)) << "short";

@@ -49,7 +49,7 @@ TEST_F(SessionEvents, TheFirstFailureKeepsItsRecordAndLaterOnesChangeNothing) {
   EXPECT_EQ(net().getCreateResult(), s32(first[0]));
   event(N::kEvJoin, 0, s32(second[0]), 1, second);
   EXPECT_EQ(std::memcmp(net().getErrorRecord(), first, sizeof first), 0);
-  EXPECT_EQ(net().getJoinResult(), s32(second[0]));
+  EXPECT_EQ(net().getRequestResult(), s32(second[0]));  // the join task takes it over
   // The state is cleared: the next failure is kept again.
   net().clearSessionState();
   EXPECT_FALSE(failedFlag());

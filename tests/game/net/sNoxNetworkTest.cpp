@@ -122,18 +122,18 @@ TEST_F(CoopNetwork, WaitsEndAtOnceWhenTheSessionFails) {
   EXPECT_TRUE(net().updateWaitTimer(10));
 }
 
-// The wait record's bytes, written out by hand: header word (channel 2 in
-// bits 4-7, type 3 in bits 8-15, member 1 in bits 16-19, 4 payload bytes in
-// bits 20-31), then member, kind and two zero bytes.
+// The wait record's bytes, written out by hand: header word (member 1 in
+// bits 4-6, channel 2 in bits 7-11, type 3 in bits 24-31), then member, kind
+// and two zero bytes.
 TEST_F(CoopNetwork, WaitRecordKeepsItsByteLayout) {
   openCoop(kGuest);
   net().setWaitPoint(8);
   const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelGameFlow, 3);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0], (Bytes{0x20, 0x03, 0x41, 0x00, 0x01, 0x08, 0x00, 0x00}));
+  EXPECT_EQ(out[0], (Bytes{0x10, 0x01, 0x00, 0x03, 0x01, 0x08, 0x00, 0x00}));
   // The same bytes on the host's side, handed on by the layer's frame step.
   openCoop(kHost);
-  const Bytes in{0x20, 0x03, 0x41, 0x00, 0x01, 0x08, 0x00, 0x00};
+  const Bytes in{0x10, 0x01, 0x00, 0x03, 0x01, 0x08, 0x00, 0x00};
   ASSERT_TRUE(net().receiveMessage(in.data(), in.size()));
   EXPECT_FALSE(net().hasSyncFlag(kGuest, 8));
   net().move();
@@ -150,15 +150,15 @@ TEST_F(CoopNetwork, UnitIdRequestsRaiseProgressAndSetFlagsOnTheHost) {
   EXPECT_EQ(live().mProgress.mProgress, 1100);
   EXPECT_EQ(net().getSentRecordNum(), 0u);
   // Channel 3, type 9, member 1, 4 bytes: progress 1200 (0x04b0).
-  ASSERT_TRUE(deliver(Bytes{0x30, 0x09, 0x41, 0x00, 0xb0, 0x04, 0x00, 0x00}));
+  ASSERT_TRUE(deliver(Bytes{0x90, 0x01, 0x00, 0x09, 0xb0, 0x04, 0x00, 0x00}));
   EXPECT_EQ(live().mProgress.mProgress, 1200);
   // A lower number never lowers it.
-  ASSERT_TRUE(deliver(Bytes{0x30, 0x09, 0x41, 0x00, 0x10, 0x00, 0x00, 0x00}));
+  ASSERT_TRUE(deliver(Bytes{0x90, 0x01, 0x00, 0x09, 0x10, 0x00, 0x00, 0x00}));
   EXPECT_EQ(live().mProgress.mProgress, 1200);
   // Type 10: flag 77 set, then cleared (0x8000 | 77).
-  ASSERT_TRUE(deliver(Bytes{0x30, 0x0a, 0x41, 0x00, 77, 0x00, 0x00, 0x00}));
+  ASSERT_TRUE(deliver(Bytes{0x90, 0x01, 0x00, 0x0a, 77, 0x00, 0x00, 0x00}));
   EXPECT_TRUE(main().checkGameFlag(77));
-  ASSERT_TRUE(deliver(Bytes{0x30, 0x0a, 0x41, 0x00, 77, 0x80, 0x00, 0x00}));
+  ASSERT_TRUE(deliver(Bytes{0x90, 0x01, 0x00, 0x0a, 77, 0x80, 0x00, 0x00}));
   EXPECT_FALSE(main().checkGameFlag(77));
 }
 
@@ -171,19 +171,19 @@ TEST_F(CoopNetwork, CraftedRecordsAreRefusedAndChangeNothing) {
     Bytes mBytes;
   };
   const std::vector<Case> cases = {
-      {"wait: a guest speaking for the host", kHost, {0x20, 0x03, 0x41, 0x00, 0x00, 0x05, 0, 0}},
-      {"wait: kind 13", kHost, {0x20, 0x03, 0x41, 0x00, 0x01, 13, 0, 0}},
-      {"wait: stray pad byte", kHost, {0x20, 0x03, 0x41, 0x00, 0x01, 0x05, 0, 1}},
-      {"wait: sender not in the session", kHost, {0x20, 0x03, 0x42, 0x00, 0x02, 0x05, 0, 0}},
+      {"wait: a guest speaking for the host", kHost, {0x10, 0x01, 0x00, 0x03, 0x00, 0x05, 0, 0}},
+      {"wait: kind 13", kHost, {0x10, 0x01, 0x00, 0x03, 0x01, 13, 0, 0}},
+      {"wait: stray pad byte", kHost, {0x10, 0x01, 0x00, 0x03, 0x01, 0x05, 0, 1}},
+      {"wait: sender not in the session", kHost, {0x20, 0x01, 0x00, 0x03, 0x02, 0x05, 0, 0}},
       {"wait: one byte short", kHost, {0x20, 0x03, 0x41, 0x00, 0x01, 0x05, 0}},
-      {"progress 0", kHost, {0x30, 0x09, 0x41, 0x00, 0, 0, 0, 0}},
-      {"progress past 16 bits", kHost, {0x30, 0x09, 0x41, 0x00, 0, 0, 1, 0}},
-      {"flag past the set", kHost, {0x30, 0x0a, 0x41, 0x00, 0x00, 0x01, 0, 0}},
-      {"flag with stray bits", kHost, {0x30, 0x0a, 0x41, 0x00, 5, 0x00, 1, 0}},
-      {"progress to a guest", kGuest, {0x30, 0x09, 0x40, 0x00, 0xb0, 0x04, 0, 0}},
-      {"kill record to a guest", kGuest, {0x30, 0x07, 0x80, 0x00, 1, 3, 0, 1, 0, 0, 0, 0}},
-      {"session start to a guest", kGuest, {0x10, 0x05, 0x40, 0x00, 1, 0, 0, 0}},
-      {"session start naming another", kHost, {0x10, 0x05, 0x41, 0x00, 3, 0, 0, 0}},
+      {"progress 0", kHost, {0x90, 0x01, 0x00, 0x09, 0, 0, 0, 0}},
+      {"progress past 16 bits", kHost, {0x90, 0x01, 0x00, 0x09, 0, 0, 1, 0}},
+      {"flag past the set", kHost, {0x90, 0x01, 0x00, 0x0a, 0x00, 0x01, 0, 0}},
+      {"flag with stray bits", kHost, {0x90, 0x01, 0x00, 0x0a, 5, 0x00, 1, 0}},
+      {"progress to a guest", kGuest, {0x80, 0x01, 0x00, 0x09, 0xb0, 0x04, 0, 0}},
+      {"kill record to a guest", kGuest, {0x80, 0x01, 0x00, 0x07, 1, 3, 0, 1, 0, 0, 0, 0}},
+      {"session start to a guest", kGuest, {0x80, 0x00, 0x00, 0x05, 1, 0, 0, 0}},
+      {"session start naming another", kHost, {0x90, 0x00, 0x00, 0x05, 3, 0, 0, 0}},
       {"a channel nobody takes", kHost, {0x90, 0x01, 0x41, 0x00, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -209,7 +209,7 @@ TEST_F(CoopNetwork, AGuestsProgressAndFlagRequestsGoToTheHost) {
   EXPECT_EQ(live().mProgress.mProgress, 100);
   const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelUnitId, sNoxNetwork::kUnitIdProgress);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0], (Bytes{0x30, 0x09, 0x41, 0x00, 0x2c, 0x01, 0x00, 0x00}));
+  EXPECT_EQ(out[0], (Bytes{0x90, 0x01, 0x00, 0x09, 0x2c, 0x01, 0x00, 0x00}));
 }
 
 // Slot records: packed from the live record, sent, and applied on the other
@@ -437,7 +437,7 @@ TEST_F(CoopManagers, TheHostsEnemyCarriesItsSeedToTheGuestsCopy) {
   const std::vector<Bytes> created = sentRecords(cNetRecord::kChannelWork, cNetRecordCreate::kType);
   ASSERT_EQ(created.size(), 1u);
   const u32 id = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
-  const Bytes expected = {0x60,   0x01,        0x80, 0x01,   // channel 6, type 1, member 0, 24 payload bytes
+  const Bytes expected = {0x00, 0x02, 0x00, 0x01,   // channel 6, type 1, member 0, 24 payload bytes
                           u8(id), u8(id >> 8), 0,    0,      // network id
                           0,      0,           0,    0,      // no extra ids
                           0,      0,           0,    0,      // work key
@@ -500,7 +500,7 @@ TEST_F(CoopManagers, AGuestsReservationReleaseClearsItOnTheHost) {
   const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelUnitId, cNetRecordUnitId2::kType);
   ASSERT_EQ(sent.size(), 1u);
   // Channel 3, type 2, member 1, 8 bytes: slot 1, argument 1.
-  EXPECT_EQ(sent[0], (Bytes{0x30, 0x02, 0x81, 0x00, 1, 0, 0, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(sent[0], (Bytes{0x90, 0x01, 0x00, 0x02, 1, 0, 0, 0, 1, 0, 0, 0}));
   sPlayer::get()->removePlayer(guestPlayer);
 
   openCoop(kHost);
@@ -551,7 +551,7 @@ TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
   const std::vector<Bytes> asks = sentRecords(cNetRecord::kChannelUnitId, cNetRecordItemReserveAsk::kType);
   ASSERT_EQ(asks.size(), 1u);
   // Channel 3, type 2, member 1, 12 bytes: slot 1, the work id, argument 0.
-  const Bytes expectedAsk = {0x30, 0x02, 0xC1, 0x00, 1, 0, 0, 0, u8(workId), u8(workId >> 8), 0, 0, 0, 0, 0, 0};
+  const Bytes expectedAsk = {0x90, 0x01, 0x00, 0x02, 1, 0, 0, 0, u8(workId), u8(workId >> 8), 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(asks[0], expectedAsk);
   sPlayer::get()->removePlayer(guestPlayer);
 
@@ -588,7 +588,7 @@ TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
   const std::vector<Bytes> answers = sentRecords(cNetRecord::kChannelUnitId, cNetRecordItemReserve::kType);
   ASSERT_EQ(answers.size(), 2u);
   // Channel 3, type 2, member 0, 12 bytes: slot 1, the work id, 0 granted / 1 refused.
-  const Bytes granted = {0x30, 0x02, 0xC0, 0x00, 1, 0, 0, 0, u8(workId), u8(workId >> 8), 0, 0, 0, 0, 0, 0};
+  const Bytes granted = {0x80, 0x01, 0x00, 0x02, 1, 0, 0, 0, u8(workId), u8(workId >> 8), 0, 0, 0, 0, 0, 0};
   Bytes refused = granted;
   refused[12] = 1;
   EXPECT_EQ(answers[0], granted);

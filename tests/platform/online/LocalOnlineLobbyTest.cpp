@@ -103,6 +103,33 @@ TEST_F(LobbySignIn, SignedInIsStateTwoAndALostChannelFallsBackToOne) {
   EXPECT_EQ(notifications(), down);
 }
 
+// The service QoS is a round trip over the lobby channel: none without a
+// lobby, unreachable before the sign-in, lost once the lobby is gone.
+TEST_F(LobbySignIn, TheServicePingIsARoundTripOverTheLobbyChannel) {
+  net::ServicePing* ping = mService.getServicePing();
+  ASSERT_NE(ping, nullptr);
+  EXPECT_EQ(ping->startPing(), 0);  // no lobby set up
+  u32 rtt = 0;
+  EXPECT_EQ(ping->pollPing(&rtt), -1);
+  ASSERT_TRUE(mService.useLobby(mpHost->getAddress(), online::lobby::keyText(mLobbyPublic)));
+  EXPECT_EQ(ping->startPing(), -1);  // not signed in yet
+  ASSERT_TRUE(run([&] { return mService.getSigninState(0) == online::kSigninOnline; }));
+  ASSERT_EQ(ping->startPing(), 1);
+  EXPECT_EQ(ping->pollPing(&rtt), 0);
+  int state = 0;
+  ASSERT_TRUE(run([&] { return state != 0 || (state = ping->pollPing(&rtt)) != 0; }));
+  EXPECT_EQ(state, 1);
+  EXPECT_GE(rtt, 10u);  // at least one of the test's 10-ms steps
+  EXPECT_LT(rtt, online::LocalOnline::kServicePingMs);
+  // No answer within the wait: lost.
+  ASSERT_EQ(ping->startPing(), 1);
+  sNowMs += online::LocalOnline::kServicePingMs + 1;
+  EXPECT_EQ(ping->pollPing(&rtt), -1);
+  ASSERT_EQ(ping->startPing(), 1);
+  ping->cancelPing();
+  EXPECT_EQ(ping->pollPing(&rtt), -1);
+}
+
 TEST_F(LobbySignIn, ALostChannelIsTriedAgainWithLongerWaitsUntilTheLobbyAnswers) {
   const std::string address = mpHost->getAddress();
   ASSERT_TRUE(mService.useLobby(address, online::lobby::keyText(mLobbyPublic)));

@@ -99,7 +99,7 @@ TEST_F(GameCoop, AJoiningGuestAnnouncesItsStartToTheHost) {
   const std::vector<Bytes> start = sentRecords(cNetRecord::kChannelSession, cNetRecordGameStart::kType);
   ASSERT_EQ(start.size(), 1u);
   // Channel 1, type 5, member 1, target the host (member 0).
-  EXPECT_EQ(start[0], (Bytes{0x10, 0x05, 0x41, 0x00, 0x00, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(start[0], (Bytes{0x90, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00}));
 }
 
 TEST_F(GameCoop, AMemberLeavingDuringTheHandshakeEndsItWithNoticeFour) {
@@ -130,8 +130,8 @@ TEST_F(GameCoop, OnlineProgressAndFlagsGoThroughTheHost) {
     EXPECT_EQ(main().checkGameFlag(40), !c.mbAppliedHere);
     EXPECT_EQ(net().getSentRecordNum(), c.mRecords);
     if (c.mOwn == kGuest) {
-      EXPECT_EQ(sentRecords(cNetRecord::kChannelUnitId, 9)[0], (Bytes{0x30, 0x09, 0x41, 0x00, 0x1a, 0x04, 0, 0}));
-      EXPECT_EQ(sentRecords(cNetRecord::kChannelUnitId, 10)[0], (Bytes{0x30, 0x0a, 0x41, 0x00, 40, 0x80, 0, 0}));
+      EXPECT_EQ(sentRecords(cNetRecord::kChannelUnitId, 9)[0], (Bytes{0x90, 0x01, 0x00, 0x09, 0x1a, 0x04, 0, 0}));
+      EXPECT_EQ(sentRecords(cNetRecord::kChannelUnitId, 10)[0], (Bytes{0x90, 0x01, 0x00, 0x0a, 40, 0x80, 0, 0}));
     }
   }
 }
@@ -171,7 +171,7 @@ TEST_F(GameCoop, AGuestsKillRecordIsCreditedOnTheHostOnly) {
   ASSERT_TRUE(net().sendKillRecord(record));
   const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelUnitId, cNetRecordGameKill::kType);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0], (Bytes{0x30, 0x07, 0x81, 0x00, 3, 5, 0, 0x2, 4, 0, 0, 0}));
+  EXPECT_EQ(out[0], (Bytes{0x90, 0x01, 0x00, 0x07, 3, 5, 0, 0x2, 4, 0, 0, 0}));
   // On the host it counts one kill for slot 1.
   mGame.reset();
   openCoop(kHost);

@@ -34,9 +34,10 @@ void putF32(Bytes& b, size_t at, f32 v) {
   std::memcpy(&w, &v, 4);
   putU32(b, at, w);
 }
-// Header word: channel in bits 4-7, type 8-15, member 16-19, payload bytes 20-31.
+// Header word: member in bits 4-6, channel 7-11, type 24-31.
 u32 header(u32 channel, u32 type, u32 member, u32 payload) {
-  return channel << 4 | type << 8 | member << 16 | payload << 20;
+  (void)payload;  // the header carries no length
+  return member << 4 | channel << 7 | type << 24;
 }
 
 // This machine is member 0 and the host; member 1 joined and drives slot 1.
@@ -246,7 +247,7 @@ TEST_F(GameRecords, StageChangeNeedsAStageAreaClass) {
 
 Bytes versusBytes(s8 attacker, u8 victim, u8 kind) {
   // Attacker points 1000 (0x03e8), victim points -1000 (0xfc18).
-  return {0x30, 0x0b, 0x81, 0x00, 0xe8, 0x03, 0x18, 0xfc, u8(attacker), victim, kind, 0x00};
+  return {0x90, 0x01, 0x00, 0x0b, 0xe8, 0x03, 0x18, 0xfc, u8(attacker), victim, kind, 0x00};
 }
 
 TEST_F(GameRecords, VersusReportTakenByTheHostForTheSendersSlot) {

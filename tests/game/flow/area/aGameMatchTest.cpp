@@ -167,7 +167,7 @@ TEST_F(GameMatch, VersusReportFromThePeerScoresAndNeverGoesBelowZero) {
   sys().mTeamNo[1] = 1;
   mpGame->mMatch[1].mScore = 400;
   // Member 1 reports that slot 0 killed its slot 1: +1000 / -1000.
-  const std::vector<u8> kill = {0x30, 0x0b, 0x81, 0x00, 0xe8, 0x03, 0x18, 0xfc, 0x00, 0x01, 0x01, 0x00};
+  const std::vector<u8> kill = {0x90, 0x01, 0x00, 0x0b, 0xe8, 0x03, 0x18, 0xfc, 0x00, 0x01, 0x01, 0x00};
   ASSERT_TRUE(mpGame->takeNetVersusReport(kill.data(), kill.size()));
   EXPECT_EQ(mpGame->mMatch[0].mScore, 1000);
   EXPECT_EQ(mpGame->mMatch[1].mScore, 0);

@@ -950,14 +950,14 @@ TEST_F(EnemyStageWorld, PlacedEnemiesGoToTheStageDispatch) {
 // ---- Co-op record
 
 // Game-flow 12 as the host writes it, the bytes written out by hand: header
-// word (channel 2 << 4 | type 12 << 8 | member << 16 | 4 bytes << 20), then
+// word (member << 4 | channel 2 << 7 | type 12 << 24), then
 // the work id as s32, little-endian.
 TEST_F(EnemyWorld, GameFlow12RecordChecksSenderAndWorkId) {
   // This machine is member 2; the host 0 and member 1 are present.
   sys().mMemberIndex = 2;
   sys().mHostIndex = 0;
   sys().mJoinMember = 1;
-  const std::vector<u8> hand = {0x20, 0x0c, 0x40, 0x00, 0x2a, 0x00, 0x00, 0x00};
+  const std::vector<u8> hand = {0x00, 0x01, 0x00, 0x0c, 0x2a, 0x00, 0x00, 0x00};
   cNetRecordEnemySpawn written;
   written.mMember = 0;
   written.mWorkId = 42;

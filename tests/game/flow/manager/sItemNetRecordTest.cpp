@@ -30,14 +30,14 @@ struct ItemNetRecord : ::testing::Test {
   }
   void TearDown() override { sInfoMan::env().mpGameSys = nullptr; }
 
-  // Header word: type << 8 | channel << 4 | member << 16 | payload << 20.
+  // Header word: member << 4 | channel << 7 | type << 24.
   static void putLe(std::vector<u8>& out, u32 v) {
     for (int i = 0; i < 4; ++i) out.push_back(u8(v >> (8 * i)));
   }
   static std::vector<u8> itemEvent(u8 type, u8 member, u32 netId, u32 id, u32 slot, u32 inventory,
                                    s32 count) {
     std::vector<u8> out;
-    putLe(out, u32(type) << 8 | 5u << 4 | u32(member) << 16 | 20u << 20);
+    putLe(out, u32(member) << 4 | 8u << 7 | u32(type) << 24);
     putLe(out, netId);
     putLe(out, id);
     putLe(out, slot);
@@ -127,7 +127,7 @@ TEST_F(ItemNetRecord, GameFlow8CarriesAnItemNetworkIdInsideTheTable) {
   out.mNetId = 0x47ff;
   u8 bytes[8] = {};
   ASSERT_EQ(out.write(bytes, sizeof bytes), 8u);
-  const u8 expected[8] = {0x20, 0x08, 0x41, 0x00, 0xff, 0x47, 0x00, 0x00};
+  const u8 expected[8] = {0x10, 0x01, 0x00, 0x08, 0xff, 0x47, 0x00, 0x00};
   EXPECT_EQ(std::vector<u8>(bytes, bytes + 8), std::vector<u8>(expected, expected + 8));
   cNetRecordGameFlow8 in;
   ASSERT_TRUE(in.validate(bytes, sizeof bytes, sItem::kWorkIdNum));

@@ -694,7 +694,7 @@ TEST_F(ObjModelNet, GuestLeavesSyncedKindsToTheHost) {
 // 4-7, type 7 in 8-15, member 0 in 16-19, 8 payload bytes in 20-31), then
 // work id 37, list 1, zero, number 2.
 TEST(ObjModelNetRecord, WriterMatchesHandWrittenBytes) {
-  const u8 expected[] = {0x20, 0x07, 0x80, 0x00, 37, 0, 0, 0, 1, 0, 2, 0};
+  const u8 expected[] = {0x00, 0x01, 0x00, 0x07, 37, 0, 0, 0, 1, 0, 2, 0};
   u8 out[cNetRecordObjModel::kSpawnRecordBytes] = {};
   ASSERT_EQ(cNetRecordObjModel::writeSpawn(out, sizeof(out), 0, {37, 1, 2}), sizeof(expected));
   for (size_t i = 0; i < sizeof(expected); ++i) EXPECT_EQ(out[i], expected[i]) << i;

@@ -656,7 +656,8 @@ protected:
     // Written by hand: header word (channel 4 in bits 4-7, type 17 in bits
     // 8-15, member in bits 16-19, payload length in bits 20-31), then three
     // little-endian words.
-    const u32 header = 4u << 4 | 17u << 8 | u32(member) << 16 | u32(payload) << 20;
+    const u32 header = u32(member) << 4 | 5u << 7 | 17u << 24;
+    (void)payload;
     const u32 words[4] = {header, slot, u32(inventorySlot), 0xffffffffu};
     for (int w = 0; w < 4; ++w)
       for (int b = 0; b < 4; ++b) out[w * 4 + b] = u8(words[w] >> (8 * b));

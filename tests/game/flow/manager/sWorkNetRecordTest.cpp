@@ -56,8 +56,8 @@ struct NetRecord : WorkWorld {
   WarningLines mWarnings;
 };
 
-// Written out by hand: header 0x00810230 (channel 3, type 2, member 1, 8 payload bytes), slot 1, argument 1.
-const Bytes kUnitId2 = {0x30, 0x02, 0x81, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+// Written out by hand: header 0x02000190 (member 1, channel 3, type 2), slot 1, argument 1.
+const Bytes kUnitId2 = {0x90, 0x01, 0x00, 0x02, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
 
 TEST_F(NetRecord, UnitIdRecordMatchesHandWrittenBytes) {
   cNetRecordUnitId2 out;
@@ -88,14 +88,12 @@ TEST_F(NetRecord, CraftedUnitIdRecordsAreRefusedWithOneDiagnostic) {
       {"empty", 0, -1, 0},
       {"header cut", 3, -1, 0},
       {"payload cut", 11, -1, 0},
-      {"header bits 0-3", 12, 0, 0x00810231},
-      {"unknown channel", 12, 0, 0x00810290},
-      {"type the channel lacks", 12, 0, 0x00810330},
-      {"known type, another record", 12, 0, 0x00810730},
-      {"own member index", 12, 0, 0x00800230},
-      {"member not in the session", 12, 0, 0x00820230},
-      {"member past 3", 12, 0, 0x008f0230},
-      {"length field", 12, 0, 0x00710230},
+      {"unknown channel", 12, 0, 0x02000490},
+      {"type the channel lacks", 12, 0, 0x03000190},
+      {"known type, another record", 12, 0, 0x07000190},
+      {"own member index", 12, 0, 0x02000180},
+      {"member not in the session", 12, 0, 0x020001a0},
+      {"member past 3", 12, 0, 0x020001f0},
       {"slot 4", 12, 4, 4},
       {"slot -1", 12, 4, 0xffffffff},
       {"this machine's slot", 12, 4, 0},
@@ -116,6 +114,11 @@ TEST_F(NetRecord, CraftedUnitIdRecordsAreRefusedWithOneDiagnostic) {
     EXPECT_EQ(in.mSlot, 3) << c.what << ": nothing filled";
     EXPECT_EQ(in.mArgument, 9) << c.what;
   }
+  // Receivers ignore the flag bits 0-3.
+  Bytes flagged = kUnitId2;
+  flagged[0] |= 0x0f;
+  cNetRecordUnitId2 ok;
+  EXPECT_TRUE(ok.validate(flagged.data(), flagged.size())) << "flags";
   Bytes longer = kUnitId2;
   longer.push_back(0);
   cNetRecordUnitId2 in;

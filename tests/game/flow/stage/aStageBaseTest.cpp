@@ -785,7 +785,8 @@ TEST_F(StageBase, ScriptCameraFollowsTheJointByMode) {
 
 std::vector<u8> battleRecord(u8 member, s32 battle, u32 payload = 4) {
   std::vector<u8> bytes;
-  const u32 header = (2u << 4) | (28u << 8) | (u32(member) << 16) | (payload << 20);
+  const u32 header = (u32(member) << 4) | (2u << 7) | (28u << 24);
+  (void)payload;
   for (int i = 0; i < 4; ++i) bytes.push_back(u8(header >> (8 * i)));
   for (int i = 0; i < 4; ++i) bytes.push_back(u8(u32(battle) >> (8 * i)));
   return bytes;

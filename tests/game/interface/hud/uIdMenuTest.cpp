@@ -40,6 +40,7 @@ protected:
     // The network library's sign-in object reads the new sign-in, as it
     // does on the service's notification.
     if (sNetworkLibraryXbox* lib = sNetworkLibraryXbox::getXbox()) lib->onNotify(online::kNotifySigninChanged, nullptr);
+    mpNet->mScript.mbScripted = 1;
     mpNet->mScript.mbNetworkOffline = 0;
     mpPad->mDecideButton = 0x1000;
     mpPad->mCancelButton = 0x2000;
@@ -381,6 +382,7 @@ TEST_F(MenuBase, JoinFailuresByErrorCodeAndLink) {
   for (const auto& c : cases) {
     mMenu.mRno = 0;
     mpNet->mScript = sNoxNetwork::SessionScript{};
+    mpNet->mScript.mbScripted = 1;
     mpNet->mScript.mbNetworkOffline = 0;
     mpNet->mScript.mJoinResult = 3;
     mpNet->mScript.mErrorCode = c.code;

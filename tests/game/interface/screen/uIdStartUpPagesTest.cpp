@@ -561,6 +561,7 @@ TEST_F(Pages, SessionRowsStepOverMaskedValuesAndKeepTheOldAtTheEnd) {
 }
 
 TEST_F(Pages, SessionOfflineForcesTheOnlineRowsAndStartsAtOnce) {
+  sNoxNetwork::get()->mScript.mbScripted = 1;
   sNoxNetwork::get()->mScript.mbNetworkOffline = 1;
   game().setRuleWord(1, 0);
   auto page = open<uIdStartUp04>();
@@ -591,6 +592,7 @@ TEST_F(Pages, SessionOffersTheOnlineValueOnlyWithTheGoldMembership) {
   service.signIn(0, "ann");
   service.mOnlineState[0] = online::kSigninOnline;
   service.mbMultiplayer[0] = true;
+  sNoxNetwork::get()->mScript.mbScripted = 1;
   sNoxNetwork::get()->mScript.mbNetworkOffline = 0;
   sNoxStorage::get()->refreshUsers();
   ASSERT_TRUE(sNoxStorage::get()->setDefaultUser(0));
@@ -613,6 +615,7 @@ TEST_F(Pages, SessionOffersTheOnlineValueOnlyWithTheGoldMembership) {
 }
 
 TEST_F(Pages, SessionDecideOnARowMovesToConfirmAndCancelGoesBack) {
+  sNoxNetwork::get()->mScript.mbScripted = 1;
   sNoxNetwork::get()->mScript.mbNetworkOffline = 1;
   mMain.mSystemFlag = kPageClearedFlag;
   auto page = open<uIdStartUp04>();

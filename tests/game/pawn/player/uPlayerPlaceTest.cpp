@@ -272,7 +272,8 @@ struct ParentRecord : PlayerPlace {
     auto put = [&](u32 w) {
       for (int b = 0; b < 4; ++b) out.push_back(u8(w >> (8 * b)));
     };
-    put(4u << 4 | 23u << 8 | u32(member) << 16 | payload << 20);
+    put(u32(member) << 4 | 5u << 7 | 23u << 24);
+    (void)payload;
     put(slot);
     put(parentId);
     put(joint);

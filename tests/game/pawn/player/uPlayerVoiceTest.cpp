@@ -113,7 +113,8 @@ TEST_F(PlayerVoice, PlayVoiceCuesALocalHumanPartnerForListedVoices) {
 // Header word: channel 4 in bits 4-7, type in bits 8-15, member in bits
 // 16-19, payload length in bits 20-31; then the little-endian fields.
 std::vector<u8> voiceRecord(u8 member, u32 slot, u16 voice, s16 priority, u16 flags, u32 payload = 10) {
-  const u32 head = 4u << 4 | 15u << 8 | u32(member) << 16 | payload << 20;
+  const u32 head = u32(member) << 4 | 5u << 7 | 15u << 24;
+  (void)payload;
   std::vector<u8> out;
   for (int b = 0; b < 4; ++b) out.push_back(u8(head >> (8 * b)));
   for (int b = 0; b < 4; ++b) out.push_back(u8(slot >> (8 * b)));

@@ -244,7 +244,7 @@ TEST_F(MountedGun, APeersTakeRequestBindsOnlyAfterTheOwnersCheck) {
   cNetRecord::setPresenceQuery(&net_record_test::twoPeers);
   cNetRecord::setSlotMemberQuery(&peerDrivesSlotOne);
   gTakenGun = &mGun;
-  const u8 take[12] = {0x50, 14, 0x81, 0x00, 0x03, 0x40, 0, 0, 1, 0, 0, 0};
+  const u8 take[12] = {0x10, 0x04, 0x00, 0x0e, 0x03, 0x40, 0, 0, 1, 0, 0, 0};
   cNetRecordGunEmpTake record;
   ASSERT_TRUE(record.validate(take, sizeof take, 64, &takenGun));
   // Another player took the gun while the request travelled: slot 1 stands.

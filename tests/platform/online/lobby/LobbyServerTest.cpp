@@ -192,6 +192,42 @@ TEST(LobbyServer, PublishedSessionsAreFoundByTheirPropertiesAndOpenSlots) {
   EXPECT_EQ(rig.mServer.getSessionCount(), 0u);
 }
 
+// Every context a search names must be in the row with the same value; the
+// row's other contexts do not matter.
+TEST(LobbyServer, ASearchsContextsMustEachBeTheRows) {
+  LobbyRig rig;
+  Client& host = rig.add(0x1111, "ann", 10);
+  Client& guest = rig.add(0x2222, "bob", 11);
+  SessionRow two = onlineRow(2, 4, 0, 7);
+  two.mContexts.push_back({5, 2});
+  SessionRow none = onlineRow(3, 4, 0, 7);
+  none.mContexts.clear();
+  for (const SessionRow& r : {onlineRow(1, 4, 0, 7), two, none}) ASSERT_TRUE(host.publish(r));
+  const struct {
+    std::vector<Context> mContexts;
+    std::vector<u32> mRows;
+  } cases[] = {
+      {{}, {1, 2, 3}},         {{{3, 1}}, {1, 2}}, {{{3, 2}}, {}},
+      {{{3, 1}, {5, 2}}, {2}}, {{{5, 2}}, {2}},    {{{5, 2}, {6, 0}}, {}},
+  };
+  const std::vector<Property> mode7 = {{0x10000001u, Writer().u32v(7).mBytes}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(guest.search(1, 1, mode7, c.mContexts));
+    rig.pump();
+    std::vector<u32> found;
+    for (const SessionRow& r : guest.mSearches.back()) found.push_back(r.mInfo[7]);
+    EXPECT_EQ(found, c.mRows) << c.mContexts.size();
+  }
+  // More contexts than a row may hold: the client does not send them and
+  // the reader refuses them.
+  EXPECT_FALSE(guest.search(1, 1, mode7, std::vector<Context>(kContextMax + 1)));
+  Writer w;
+  writeContexts(w, std::vector<Context>(kContextMax + 1));
+  Reader r(w.mBytes.data(), u32(w.mBytes.size()));
+  std::vector<Context> back;
+  EXPECT_FALSE(readContexts(r, &back));
+}
+
 // Join, leave, modify and migrate change the row only from its host or its
 // members; arbitration answers the nonce's registrants; a host's lost
 // channel deletes the row and a member's frees its slots.
@@ -325,7 +361,9 @@ TEST(LobbyMessages, AsWrittenByHand) {
   Writer w;
   w.u8v(kSearch).u32v(1).u32v(2);
   writeProperties(w, {{0x10000001u, {0, 0, 0, 7}}});
-  const std::vector<u8> search = {7, 0, 0, 0, 1, 0, 0, 0, 2, 1, 0x10, 0, 0, 1, 4, 0, 0, 0, 7};
+  writeContexts(w, {{0x800B, 3}});
+  const std::vector<u8> search = {7, 0, 0, 0, 1, 0, 0, 0, 2, 1, 0x10, 0, 0, 1, 4, 0, 0, 0, 7,
+                                  1, 0, 0, 0x80, 0x0B, 0, 0, 0, 3};
   EXPECT_EQ(w.mBytes, search);
   SessionRow row;
   row.mInfo[0] = 0x81;

@@ -26,10 +26,14 @@ using lobby::SessionRow;
 struct LinkAccess : LobbyAccess {
   std::unique_ptr<lobby::Link> mpLink;
   std::vector<Property> mProperties;
+  std::vector<lobby::Context> mContexts;
   lobby::Client* getLobbyClient() override {
     return mpLink && mpLink->isSignedIn() ? &mpLink->client() : nullptr;
   }
-  void describeSession(SessionRow* row) override { row->mProperties = mProperties; }
+  void describeSession(SessionRow* row) override {
+    row->mProperties = mProperties;
+    row->mContexts = mContexts;
+  }
 };
 
 Property number32(u32 id, u32 v) { return {id, lobby::Writer().u32v(v).mBytes}; }
@@ -70,14 +74,16 @@ protected:
     return done();
   }
   // Searches from machine 1; the results' bytes.
-  std::vector<u8> search(u32 procedure, u32 users, const std::vector<SearchProperty>& match) {
+  std::vector<u8> search(u32 procedure, u32 users, const std::vector<SearchProperty>& match,
+                         const std::vector<SearchContext>& contexts = {}) {
     u32 bytes = 0;
-    EXPECT_EQ(mTable[1].search(procedure, 0, 32, users, u32(match.size()), match.data(), 0, nullptr, &bytes, nullptr,
-                               nullptr),
+    const u32 nc = u32(contexts.size());
+    EXPECT_EQ(mTable[1].search(procedure, 0, 32, users, u32(match.size()), match.data(), nc, contexts.data(), &bytes,
+                               nullptr, nullptr),
               kResultInsufficientBuffer);
     std::vector<u8> out(bytes);
     Completion done;
-    EXPECT_EQ(mTable[1].search(procedure, 0, 32, users, u32(match.size()), match.data(), 0, nullptr, &bytes,
+    EXPECT_EQ(mTable[1].search(procedure, 0, 32, users, u32(match.size()), match.data(), nc, contexts.data(), &bytes,
                                out.data(), &done),
               kResultPending);
     EXPECT_TRUE(run([&] { return !done.mbPending; }));
@@ -93,8 +99,10 @@ protected:
 };
 
 TEST_F(LobbySessions, AHostedOnlineSessionIsFoundByProcedureJoinedAndDeleted) {
-  // Version-and-mode 7, the second mapped property (procedure bit 1) 3.
+  // Version-and-mode 7, the second mapped property (procedure bit 1) 3;
+  // standard game type (context 0x800A 1), game mode 0.
   mAccess[0].mProperties = {number32(0x10000007u, 7), number32(0x10000006u, 3)};
+  mAccess[0].mContexts = {{0x800A, 1}, {0x800B, 0}};
   SessionInfo info;
   Completion made;
   u64 handle = 0;
@@ -115,6 +123,13 @@ TEST_F(LobbySessions, AHostedOnlineSessionIsFoundByProcedureJoinedAndDeleted) {
     const std::vector<u8> out = search(c.mProcedure, 1, {{0x10000007u, 7}, {0x10000006u, c.mSecond}});
     EXPECT_EQ(get32(out, 0), c.mRows);
   }
+  // The query's contexts (game type and mode) are matched too.
+  const struct {
+    std::vector<SearchContext> mContexts;
+    u32 mRows;
+  } contextCases[] = {{{{0x800A, 1}, {0x800B, 0}}, 1}, {{{0x800A, 0}, {0x800B, 0}}, 0}, {{{0x800B, 1}}, 0}};
+  for (const auto& c : contextCases)
+    EXPECT_EQ(get32(search(1, 1, {{0x10000007u, 7}}, c.mContexts), 0), c.mRows) << c.mContexts[0].mValue;
   std::vector<u8> out = search(3, 1, {{0x10000007u, 7}, {0x10000006u, 3}});
   ASSERT_EQ(get32(out, 0), 1u);
   EXPECT_EQ(std::memcmp(out.data() + 8, info.mId, 8), 0);

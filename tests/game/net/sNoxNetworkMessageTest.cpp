@@ -1,0 +1,128 @@
+// The co-op message frame over a whole main system: the header word against
+// bytes written by hand, network ids of units and kinds, the ready mask
+// offline and in co-op, and the messages a session delivers (sender checked,
+// the sender's own copy left alone but for the relays).
+#include <gtest/gtest.h>
+
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/net/sNoxNetwork.h"
+#include "tests/game/flow/area/aGameCoopTestSupport.h"
+
+namespace {
+
+using N = sNoxNetwork;
+using cooptest::Bytes;
+
+class CoopFrame : public cooptest::CoopWorld {};
+
+TEST_F(CoopFrame, TheHeaderWordMasksEachFieldToItsBits) {
+  const struct {
+    s32 mMember;
+    u32 mFlags, mChannel, mTarget, mType;
+    u32 mWord;
+  } cases[] = {
+      {3, 1, 2, 5, 10, 0x0A005131u},
+      {9, 0, 2, 5, 10, 0x0A005110u},       // sender 9 keeps 9 & 7
+      {0, 0x1F, 1, 0x1234, 1, 0x0123408Fu},  // flags & 15, target & 0xFFF
+      {0, 0, 33, 0, 0xFF, 0xFF000080u},    // channel & 31
+  };
+  for (const auto& c : cases) {
+    game().mMemberIndex = c.mMember;
+    u32 word = 0;
+    N::makeHeader(word, c.mFlags, c.mChannel, c.mTarget, c.mType);
+    EXPECT_EQ(word, c.mWord) << std::hex << c.mWord;
+  }
+  // The record layer's header is the same word, little-endian first.
+  cNetRecord::Header header{2, 10, 3, 0, 5, 1};
+  const u32 word = header.pack();
+  const Bytes bytes{u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
+  EXPECT_EQ(bytes, (Bytes{0x31, 0x51, 0x00, 0x0A}));
+  const cNetRecord::Header back = cNetRecord::Header::unpack(word);
+  EXPECT_EQ(back.mChannel, 2);
+  EXPECT_EQ(back.mType, 10);
+  EXPECT_EQ(back.mMember, 3);
+  EXPECT_EQ(back.mTarget, 5);
+  EXPECT_EQ(back.mFlags, 1);
+}
+
+TEST_F(CoopFrame, NetIdsNameUnitsByKindAndAnUnknownKindResolvesToTheFallback) {
+  startStorySession();
+  uPlayer* player = sPlayer::get() ? sPlayer::get()->getPlayer(0) : nullptr;
+  if (player) {
+    EXPECT_EQ(N::makeNetId(player), 0x1000 + (player->mPlayerNo & 0xfff));
+    EXPECT_EQ(N::resolveNetId(nullptr, 0x1000u + u32(player->mPlayerNo)), player);
+  }
+  EXPECT_EQ(N::makeNetId(nullptr), 0);
+  int marker = 0;
+  cUnit* fallback = reinterpret_cast<cUnit*>(&marker);
+  EXPECT_EQ(N::resolveNetId(fallback, 0x5003), fallback);
+  EXPECT_EQ(N::resolveNetId(fallback, 0x0003), fallback);
+  // A kind whose table has no such entry gives no unit, not the fallback.
+  EXPECT_EQ(N::resolveNetId(fallback, 0x2FFF), nullptr);
+  EXPECT_EQ(N::getEntryClaim(0x5003), 0);
+  EXPECT_FALSE(N::isRemoteUnit(nullptr));
+}
+
+TEST_F(CoopFrame, OfflineReadyBitsAreSetAtOnceAndAnyOneIsEnough) {
+  net().clearReadyMask();
+  EXPECT_FALSE(net().isEveryoneReady(false));
+  net().setReady(2);
+  EXPECT_EQ(net().getReadyMask(), 0x04);
+  EXPECT_TRUE(net().isEveryoneReady(false));
+  net().setReady(2);
+  EXPECT_EQ(net().getReadyMask(), 0x04);
+  net().setReady(8);  // past the mask
+  net().setReady(-1);
+  EXPECT_EQ(net().getReadyMask(), 0x04);
+  EXPECT_EQ(net().getSentNum(), 0u);
+}
+
+// In co-op the bit waits for game-flow 17 to come back, the sender's own
+// copy included; every active local or network slot must be ready.
+TEST_F(CoopFrame, InCoopTheReadyBitComesWithTheRelayAndEverySlotCounts) {
+  openCoop(kHost);
+  game().mOnlineSession = 1;
+  net().clearReadyMask();
+  net().setReady(0);
+  EXPECT_EQ(net().getReadyMask(), 0);
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelGameFlow, N::kGameFlowReady);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (Bytes{0x00, 0x01, 0x00, 0x11, 0, 0, 0, 0}));
+  // The session hands the copy back to its sender.
+  EXPECT_TRUE(net().dispatchMessage(kHost, sent[0].data(), sent[0].size()));
+  EXPECT_EQ(net().getReadyMask(), 0x01);
+  EXPECT_FALSE(net().isEveryoneReady(false));  // slot 1 (the guest's) is not
+  const Bytes guest{0x10, 0x01, 0x00, 0x11, 1, 0, 0, 0};
+  EXPECT_TRUE(net().dispatchMessage(kGuest, guest.data(), guest.size()));
+  EXPECT_TRUE(net().isEveryoneReady(false));
+  // A bit of 8 or more is refused.
+  const Bytes wide{0x10, 0x01, 0x00, 0x11, 9, 0, 0, 0};
+  EXPECT_FALSE(net().dispatchMessage(kGuest, wide.data(), wide.size()));
+  EXPECT_EQ(net().getReadyMask(), 0x03);
+}
+
+// A delivered message must name the member the session says sent it; the
+// sender's own copy of anything but the relays changes nothing.
+TEST_F(CoopFrame, DeliveredMessagesNeedTheirSendersIndexAndOwnCopiesAreLeftAlone) {
+  openCoop(kHost);
+  const Bytes wait = peerWait(5);  // the guest at wait point 5
+  EXPECT_FALSE(net().dispatchMessage(kHost, wait.data(), wait.size()));
+  EXPECT_FALSE(net().hasSyncFlag(kGuest, 5));
+  EXPECT_TRUE(net().dispatchMessage(kGuest, wait.data(), wait.size()));
+  EXPECT_TRUE(net().hasSyncFlag(kGuest, 5));
+  // The host's own kill record coming back is not credited again.
+  const u8 record[8] = {3, 5, 0, 2, 4, 0, 0, 0};
+  openCoop(kGuest);
+  ASSERT_TRUE(net().sendKillRecord(record));
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelUnitId, cNetRecordGameKill::kType);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_FALSE(net().dispatchMessage(kGuest, sent[0].data(), sent[0].size()));
+  // Too short for a header, or longer than any message: refused.
+  const Bytes shortOne{0x10, 0x01};
+  EXPECT_FALSE(net().dispatchMessage(kHost, shortOne.data(), shortOne.size()));
+  const Bytes longOne(N::kRecordBytesMax + 1, 0);
+  EXPECT_FALSE(net().dispatchMessage(kHost, longOne.data(), longOne.size()));
+}
+
+}  // namespace

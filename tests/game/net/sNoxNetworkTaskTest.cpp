@@ -1,0 +1,379 @@
+// The session task machine over a whole main system whose network library
+// runs on a simulated network, with a session manager whose requests end at
+// once with the events the test scripts: which requests are taken and
+// refused, the host's and the guest's walks from create or search back to
+// idle, the context and search records, and the stall watchdog.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/app/sApp.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/net/sNoxNetwork.h"
+#include "network/session/NetworkSessionManagerLive.h"
+#include "platform/online/Online.h"
+#include "platform/online/net/SimNet.h"
+#include "platform/os/Clock.h"
+#include "tests/game/flow/area/aGameCoopTestSupport.h"
+
+namespace {
+
+using N = sNoxNetwork;
+
+// Requests end in the frame after they are made, each raising its events.
+class ScriptedManager : public NetworkSessionManagerLive {
+public:
+  std::map<u32, s32> mCode;   // by event: the code it answers with (0 success)
+  std::vector<u32> mEvents;   // the events raised, in order
+  bool mbTransport = true;
+  u8 mOwn = 0, mHost = 0;
+  u8 mEntry = 1;
+  std::vector<u8> mMatch = {0, 1};
+
+  bool hasTransport() const override { return mbTransport; }
+  s32 answer(u32 event, u32 member = 0, u32 count = 0, const void* data = nullptr) {
+    mEvents.push_back(event);
+    const auto it = mCode.find(event);
+    const s32 code = it == mCode.end() ? 0 : it->second;
+    const u32 record[3] = {u32(code), 14, 0x77};
+    raise(event, member, u32(code), count, code < 0 ? record : data);
+    return 1;
+  }
+  s32 moveNetworkStart(NetworkRequest&) override { return answer(1); }
+  s32 moveNetworkStop(NetworkRequest&) override { return answer(2); }
+  s32 moveCreate(NetworkRequest&) override {
+    answer(14, mHost);
+    return answer(4, mOwn);
+  }
+  s32 moveSearch(NetworkRequest&) override { return answer(5); }
+  s32 moveJoin(NetworkRequest&) override {
+    answer(6, mOwn);
+    answer(7, mHost);
+    return answer(14, mHost);
+  }
+  s32 moveEntry(NetworkRequest&) override { return answer(26, mOwn, 1, &mEntry); }
+  s32 moveMatch(NetworkRequest&) override { return answer(24, mOwn, u32(mMatch.size()), mMatch.data()); }
+  s32 moveStart(NetworkRequest&) override { return answer(28); }
+  s32 moveTerminate(NetworkRequest&) override { return answer(30); }
+  s32 moveEnd(NetworkRequest&) override { return answer(32); }
+  s32 moveQuit(NetworkRequest&) override { return answer(16); }
+  s32 moveLeave(NetworkRequest&) override { return answer(8); }
+};
+
+class SessionTasks : public cooptest::CoopWorld {
+protected:
+  void SetUp() override {
+    CoopWorld::SetUp();
+    online::set(&mOnline);
+    mOnline.signIn(0, "host");
+    mOnline.mOnlineState[0] = online::kSigninOnline;
+    // The library again, on the simulated network.
+    net().init(nullptr, &SessionTasks::simLayer, this);
+    net().clearSessionState();
+    N::setManagerFactory(&SessionTasks::makeManager, this);
+    frames(2);  // the link comes up
+    ASSERT_TRUE(net().getLibrary()->isLinkActive());
+  }
+  void TearDown() override {
+    N::setManagerFactory(nullptr, nullptr);
+    // The manager goes with the task machine, the library with the system.
+    while (net().getTask() != N::kTaskIdle && mFrames++ < 1000) {
+      if (net().getSessionManager() && net().getTask() < N::kTaskLeave) net().requestCloseSession();
+      frames(1);
+    }
+    net().shutdownLibrary();
+    online::set(nullptr);
+    CoopWorld::TearDown();
+  }
+  static std::unique_ptr<net::Layer> simLayer(void* user) {
+    return net::createOnSim(static_cast<SessionTasks*>(user)->mSim, 10u | (1u << 24), net::Settings());
+  }
+  static NetworkSessionManagerLive* makeManager(void* user) {
+    auto* self = static_cast<SessionTasks*>(user);
+    if (self->mbFailAllocation) return nullptr;
+    self->mpManager = new ScriptedManager;
+    self->mpManager->mCode = self->mCodes;
+    self->mpManager->mOwn = self->mOwn;
+    self->mpManager->mHost = self->mHost;
+    return self->mpManager;
+  }
+  void frames(u32 n) {
+    for (u32 i = 0; i < n; ++i) {
+      mClock.advance(33000000ull);
+      net().move();
+    }
+  }
+  // Frames until the task is `task` (at most 40); the tasks seen on the way.
+  std::vector<s32> walkTo(s32 task) {
+    std::vector<s32> seen{net().getTask()};
+    for (u32 i = 0; i < 40 && net().getTask() != task; ++i) {
+      frames(1);
+      if (seen.back() != net().getTask()) seen.push_back(net().getTask());
+    }
+    return seen;
+  }
+  os::ManualClock mClock{5000000000ull};
+  os::ScopedClock mScope{mClock};
+  net::SimNet mSim{3};
+  online::ScriptedOnline mOnline;
+  ScriptedManager* mpManager = nullptr;
+  std::map<u32, s32> mCodes;
+  u8 mOwn = 0, mHost = 0;
+  bool mbFailAllocation = false;
+  u32 mFrames = 0;
+};
+
+// The host of a campaign: initialise, create, start, in game; then the end,
+// leave, delete and close of leaving back to idle, the manager gone.
+TEST_F(SessionTasks, TheHostWalksFromCreateThroughTheGameBackToIdle) {
+  game().mPlayMode = cGameSys::kModeStory;
+  net().requestCreateSession(2, 1);
+  EXPECT_EQ(net().getTask(), N::kTaskInitialise);
+  EXPECT_TRUE(net().isSessionTaskBusy());
+  EXPECT_EQ(walkTo(N::kTaskInGame),
+            (std::vector<s32>{N::kTaskInitialise, N::kTaskCreate, N::kTaskStart, N::kTaskInGame}));
+  EXPECT_EQ(net().getCreateResult(), 1);
+  EXPECT_EQ(net().getJoinResult(), 1);
+  EXPECT_TRUE(net().isInitialized() && net().isCreated() && net().isJoined() && net().isStarted());
+  EXPECT_FALSE(net().isSessionTaskBusy());
+  EXPECT_TRUE(net().isSessionUp());
+  EXPECT_TRUE(net().isHost());
+  EXPECT_EQ(net().getStartMemberCount(), 1);
+  ASSERT_NE(net().getSessionManager(), nullptr);
+  game().mOnlineSession = 1;
+  EXPECT_EQ(net().startSessionTask(0), 0);
+  EXPECT_EQ(game().mOnlineSession, 0);
+  EXPECT_EQ(walkTo(N::kTaskIdle), (std::vector<s32>{N::kTaskEnd, N::kTaskLeave, N::kTaskDelete, N::kTaskClose,
+                                                    N::kTaskIdle}));
+  EXPECT_EQ(net().getSessionManager(), nullptr);
+  EXPECT_FALSE(net().isInitialized() || net().isCreated() || net().isJoined() || net().isStarted());
+  EXPECT_FALSE(net().isSessionTaskBusy());
+}
+
+// The guest: search (the results listed, busy cleared), join the listed
+// row; in the campaign straight to start, in versus to the entry wait
+// without an entry request of its own, started by the host's match.
+TEST_F(SessionTasks, TheGuestSearchesJoinsAndStartsByTheGameMode) {
+  for (s32 mode : {cGameSys::kModeStory, cGameSys::kModeVersus}) {
+    SCOPED_TRACE(mode);
+    game().mPlayMode = mode;
+    mOwn = 1, mHost = 0;
+    net().requestSearchSessions();
+    EXPECT_EQ(walkTo(N::kTaskSearch), (std::vector<s32>{N::kTaskInitialise, N::kTaskSearch}));
+    frames(4);
+    EXPECT_EQ(net().getTaskStep(), 2);
+    EXPECT_EQ(net().getSearchResult(), 1);
+    EXPECT_FALSE(net().isSessionTaskBusy());
+    const u32 values[8] = {0x20500, 22, 0, 1, 0, 0, 100, 0};
+    net().storeResult(0, "host", values, true);
+    net().requestJoinSession(0);
+    EXPECT_EQ(net().getTask(), N::kTaskJoin);
+    if (mode == cGameSys::kModeStory) {
+      EXPECT_EQ(walkTo(N::kTaskInGame), (std::vector<s32>{N::kTaskJoin, N::kTaskStart, N::kTaskInGame}));
+    } else {
+      EXPECT_EQ(walkTo(N::kTaskEntry), (std::vector<s32>{N::kTaskJoin, N::kTaskEntry}));
+      frames(2);
+      EXPECT_EQ(net().getTaskStep(), 2);
+      EXPECT_FALSE(net().isSessionTaskBusy());
+      const u8 list[2] = {0, 1};
+      net().onSessionEvent(N::kEvMatchOther, 0, 0, 2, list);
+      EXPECT_EQ(walkTo(N::kTaskInGame), (std::vector<s32>{N::kTaskEntry, N::kTaskStart, N::kTaskInGame}));
+    }
+    EXPECT_EQ(net().getJoinResult(), 1);
+    EXPECT_EQ(net().getOwnMember(), 1);
+    EXPECT_EQ(net().getHostMember(), 0);
+    EXPECT_TRUE(net().isGuest());
+    // No entry request: the guest never asked the manager for one.
+    EXPECT_EQ(std::count(mpManager->mEvents.begin(), mpManager->mEvents.end(), 26u), 0);
+    net().startSessionTask(0);
+    walkTo(N::kTaskIdle);
+    EXPECT_EQ(net().getTask(), N::kTaskIdle);
+  }
+}
+
+// What each request does while not online (no session manager), while a
+// drop is set, and what the initialise task's failures leave.
+TEST_F(SessionTasks, RequestsRefusedOfflineOrIgnoredAfterADrop) {
+  struct Case {
+    const char* mName;
+    void (*mRequest)(N&);
+    s32 (N::*mResult)() const;
+    bool mbErrorCode;
+  };
+  const Case cases[] = {
+      {"join", [](N& n) { n.requestJoinSession(0); }, &N::getJoinResult, true},
+      {"entry", [](N& n) { n.requestEntry(1); }, &N::getRequestResult, true},
+      {"match", [](N& n) { n.requestMatch(); }, &N::getMatchResult, true},
+      {"terminate", [](N& n) { n.requestTerminate(); }, &N::getTerminateResult, true},
+      {"leave", [](N& n) { n.requestSessionTask11(); }, &N::getRequestResult, true},
+      {"close", [](N& n) { n.requestCloseSession(); }, &N::getRequestResult, true},
+      {"lock", [](N& n) { n.forwardHostRequest(true); }, &N::getRequestResult, true},
+      {"end", [](N& n) { n.startSessionTask(1); }, &N::getRequestResult, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mName);
+    net().clearSessionState();
+    game().mOnlineSession = 1;
+    c.mRequest(net());
+    EXPECT_EQ((net().*c.mResult)(), -1);
+    EXPECT_EQ(net().getTask(), N::kTaskIdle);
+    EXPECT_FALSE(net().isSessionTaskBusy());
+    EXPECT_EQ(net().getErrorRecord()[0], c.mbErrorCode ? N::kErrNoAnswer : 0u);
+  }
+  // The end request (the last case) clears the co-op flag even when refused.
+  EXPECT_EQ(game().mOnlineSession, 0);
+  // In a session but not in game: terminate is refused without the code.
+  game().mPlayMode = cGameSys::kModeStory;
+  net().requestCreateSession(2, 1);
+  walkTo(N::kTaskStart);
+  net().requestTerminate();
+  EXPECT_EQ(net().getTerminateResult(), -1);
+  EXPECT_EQ(net().getRequestResult(), -1);
+  EXPECT_EQ(net().getErrorRecord()[0], 0u);
+  // A session drop: the next requests do nothing at all.
+  walkTo(N::kTaskInGame);
+  net().onSessionEvent(N::kEvSessionDrop, 0, -5, 0, nullptr);
+  const s32 task = net().getTask();
+  net().requestCloseSession();
+  net().requestCreateSession(2, 1);
+  EXPECT_EQ(net().getTask(), task);
+  EXPECT_EQ(walkTo(N::kTaskIdle).front(), N::kTaskInGame);
+}
+
+TEST_F(SessionTasks, FailuresOfTheInitialiseTaskReachTheResults) {
+  mbFailAllocation = true;
+  net().requestCreateSession(2, 1);
+  frames(1);
+  EXPECT_EQ(net().getTask(), N::kTaskIdle);
+  EXPECT_EQ(net().getCreateResult(), -1);
+  EXPECT_EQ(net().getJoinResult(), -1);
+  EXPECT_FALSE(net().isSessionTaskBusy());
+  mbFailAllocation = false;
+  mCodes[1] = -0x7FFAFFEE;  // the network start fails
+  net().requestSearchSessions();
+  EXPECT_EQ(walkTo(N::kTaskIdle), (std::vector<s32>{N::kTaskInitialise, N::kTaskClose, N::kTaskIdle}));
+  EXPECT_EQ(net().getSearchResult(), -0x7FFAFFEE);
+  EXPECT_EQ(net().getCreateResult(), -0x7FFAFFEE);
+}
+
+// A joined guest told it is the host leaves with join result -1; the end
+// task with nothing started takes the success path without a request.
+TEST_F(SessionTasks, AGuestThatIsItsOwnHostLeavesAndAnUnstartedEndAsksNothing) {
+  game().mPlayMode = cGameSys::kModeStory;
+  mOwn = 1, mHost = 1;
+  net().requestJoinAny();
+  EXPECT_EQ(walkTo(N::kTaskLeave).back(), N::kTaskLeave);
+  EXPECT_EQ(net().getJoinResult(), -1);
+  EXPECT_EQ(net().getErrorRecord()[0], N::kErrNoAnswer);
+  walkTo(N::kTaskIdle);
+  // A host in versus: after the entry, the end with started clear.
+  mOwn = 0, mHost = 0;
+  game().mPlayMode = cGameSys::kModeVersus;
+  net().requestCreateSession(2, 1);
+  EXPECT_EQ(walkTo(N::kTaskEntry).back(), N::kTaskEntry);
+  frames(3);
+  EXPECT_EQ(net().getTaskStep(), 2);
+  mpManager->mEvents.clear();
+  net().startSessionTask(0);
+  EXPECT_EQ(walkTo(N::kTaskLeave), (std::vector<s32>{N::kTaskEnd, N::kTaskLeave}));
+  EXPECT_EQ(std::count(mpManager->mEvents.begin(), mpManager->mEvents.end(), 32u), 0);
+  walkTo(N::kTaskIdle);
+}
+
+// The records by game mode: the context record's counts and values, the
+// search record's rows in order and the filter mask.
+TEST_F(SessionTasks, ContextAndSearchRecordsFollowTheGameMode) {
+  live().mProgress.mDifficulty = 2;
+  live().mProgress.mStage = 100;
+  live().mProgress.mMainPlayer = 1;
+  u32 record[N::kContextRecordWords];
+  const struct {
+    s32 mMode;
+    u32 mCount;
+    u32 mWord;
+  } modes[] = {{0, 8, 0x20500}, {1, 6, 0x20501}, {2, 3, 0x20502}};
+  for (const auto& m : modes) {
+    game().mPlayMode = m.mMode;
+    net().buildContextRecord(record);
+    EXPECT_EQ(record[0], m.mCount) << m.mMode;
+    EXPECT_EQ(record[1], 1u);
+    EXPECT_EQ(record[2], m.mWord) << m.mMode;  // outside a game area: no bit 24
+    EXPECT_EQ(record[4], 22u);                 // the country until read
+  }
+  game().mPlayMode = cGameSys::kModeStory;
+  net().buildContextRecord(record);
+  EXPECT_EQ(record[8], 2u);    // difficulty
+  EXPECT_EQ(record[14], 100u);  // stage
+  EXPECT_EQ(record[16], 1u);   // main player
+  // System flag 1 folds 30 into the word, flag 2 20.
+  cNoxMainState::get()->mSystemFlag = 2;
+  EXPECT_EQ(net().versionAndMode(false), 0x20000u | (25u << 8));
+  cNoxMainState::get()->mSystemFlag = 3;
+  EXPECT_EQ(net().versionAndMode(false), 0x20000u | (35u << 8));
+  cNoxMainState::get()->mSystemFlag = 0;
+
+  u8 search[N::kSearchRecordBytes];
+  auto rowOf = [&](u32 i) {
+    u32 value = 0;
+    std::memcpy(&value, search + 4 + 12 * i + 8, 4);
+    return std::pair<u32, u32>{search[4 + 12 * i], value};
+  };
+  auto countOf = [&] {
+    u32 n = 0;
+    std::memcpy(&n, search, 4);
+    return n;
+  };
+  // No filter: only the version-and-mode word.
+  net().setSearchKind(0);
+  for (s32 w = 0; w < 7; ++w) game().setParamWord(w, 3);
+  EXPECT_EQ(net().buildSearchRecord(search), 0u);
+  EXPECT_EQ(countOf(), 1u);
+  EXPECT_EQ(rowOf(0), (std::pair<u32, u32>{0, 0x20500}));
+  // Filtered, every word set: the campaign's five rows in the table's order.
+  net().setSearchKind(1);
+  game().setParamWord(0, 4), game().setParamWord(1, 2), game().setParamWord(2, 1);
+  EXPECT_EQ(net().buildSearchRecord(search), 31u);
+  ASSERT_EQ(countOf(), 6u);
+  const std::pair<u32, u32> want[] = {{0, 0x20500}, {2, 1}, {1, 22}, {3, 3}, {4, 0}, {5, 0}};
+  for (u32 i = 0; i < 6; ++i) EXPECT_EQ(rowOf(i), want[i]) << i;
+  EXPECT_EQ(search[4 + 1], 1);  // equal
+  // All words 0: only the first row, procedure index 1.
+  for (s32 w = 0; w < 7; ++w) game().setParamWord(w, 0);
+  EXPECT_EQ(net().buildSearchRecord(search) + 1, 1u);
+  EXPECT_EQ(countOf(), 1u);
+  // Versus: words 5, 6 and 2.
+  game().mPlayMode = cGameSys::kModeVersus;
+  game().setParamWord(5, 2), game().setParamWord(6, 4), game().setParamWord(2, 1);
+  EXPECT_EQ(net().buildSearchRecord(search), 7u);
+  const std::pair<u32, u32> versus[] = {{0, 0x20501}, {3, 1}, {2, 3}, {1, 22}};
+  for (u32 i = 0; i < 4; ++i) EXPECT_EQ(rowOf(i), versus[i]) << i;
+  net().setSearchKind(0);
+}
+
+// Co-op play with the window held in a menu loop: more than 500 ms without
+// a network step is this machine's own departure (the clock wraps at 2^56).
+TEST_F(SessionTasks, AStallOfMoreThanHalfASecondInAWindowLoopIsOwnDeparture) {
+  sApp app;
+  game().mPlayMode = cGameSys::kModeStory;
+  net().requestCreateSession(2, 1);
+  walkTo(N::kTaskInGame);
+  game().mOnlineSession = 1;
+  app.mbInMenu = true;
+  mClock.advance(500000000ull - 33000000ull);  // with the frame's 33 ms: 500 ms
+  frames(1);
+  EXPECT_EQ(net().getSessionDropCode(), 0);
+  mClock.advance(501000000ull - 33000000ull);
+  frames(1);
+  EXPECT_EQ(net().getSessionDropCode(), 1);
+  EXPECT_EQ(walkTo(N::kTaskLeave).back(), N::kTaskLeave);
+  app.mbInMenu = false;
+  walkTo(N::kTaskIdle);
+}
+
+}  // namespace
