@@ -8,6 +8,7 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
+#include "render/light/sLightSetup.h"
 #include "render/light/uInfiniteLight.h"
 #include "render/light/uPointLight.h"
 #include "render/light/uShadowLight.h"
@@ -43,16 +44,6 @@ const u32* const kLightEnableIds[sLight::kSlotMax] = {&gQdLightEnable0, &gQdLigh
 const u32* const kLightSimpleEnableIds[sLight::kSlotMax] = {&gQdSimpleLightEnable0, &gQdSimpleLightEnable1,
                                                             &gQdSimpleLightEnable2, &gQdSimpleLightEnable3};
 
-// The largest shadow intensity over the channels of a group mask.
-f32 lightDarkestOf(const f32* shadow, u32 group) {
-  f32 e = 0.0f;
-  for (u32 bits = group & kLightShadowChannels; bits; bits &= bits - 1) {
-    const f32 s = shadow[std::countr_zero(bits)];
-    if (s > e) e = s;
-  }
-  return e;
-}
-
 // The cone's edge factor: 1 / (cos inner half angle - cos outer half angle).
 // A cone without a soft edge gets a steep finite slope: a hard edge.
 f32 lightConeReciprocal(f32 outerCos, f32 innerCos) {
@@ -61,55 +52,49 @@ f32 lightConeReciprocal(f32 outerCos, f32 innerCos) {
   return std::fabs(width) * kHardEdge > 1.0f ? 1.0f / width : kHardEdge;
 }
 
-// The records of one set-up, filled in table order: float4 registers as
-// they go to the context, with no constructor to run (a set-up runs once per
-// lit draw).
-struct LightSetupRecords {
-  alignas(16) f32 mPerPixel[sLight::kSlotMax * 16];
-  alignas(16) f32 mPerPixelMask[sLight::kSlotMax * 4];
-  alignas(16) f32 mSimple[sLight::kSlotMax * 8];
-  alignas(16) f32 mSimpleMask[sLight::kSlotMax * 4];
-  alignas(16) f32 mSh[sLight::kShFloats];
-  alignas(16) f32 mSample[sLight::kShFloats];
-  u32 mPerPixelNum = 0;
-  u32 mSimpleNum = 0;
-};
+}  // namespace
 
-void lightPut(f32* at, f32 x, f32 y, f32 z, f32 w) {
-  at[0] = x;
-  at[1] = y;
-  at[2] = z;
-  at[3] = w;
+namespace lightsetup {
+
+f32 darkestOf(const f32* shadow, u32 group) {
+  f32 e = 0.0f;
+  for (u32 bits = group & kLightShadowChannels; bits; bits &= bits - 1) {
+    const f32 s = shadow[std::countr_zero(bits)];
+    if (s > e) e = s;
+  }
+  return e;
 }
 
-// The per-pixel record of an infinite, point or spot light; false for other kinds.
-bool lightPerPixelRecord(const uLight& light, const ZeVector3& c, f32* out) {
+bool perPixelRecord(const uLight& light, const ZeVector3& c, f32* out, bool spotMapIsSpot) {
   const f32 diffuse = light.mColor.w;
   switch (light.mLightKind) {
     case uLight::kKindInfinite: {
       const ZeVector3& d = static_cast<const uInfiniteLight&>(light).mDir;
-      lightPut(out, c.x, c.y, c.z, 0.0f);
-      lightPut(out + 4, d.x * kLightInfiniteDistance, d.y * kLightInfiniteDistance, d.z * kLightInfiniteDistance, 0.0f);
-      lightPut(out + 8, -d.x, -d.y, -d.z, 0.0f);
-      lightPut(out + 12, 0.0f, 0.0f, diffuse, 1.0f);
+      put(out, c.x, c.y, c.z, 0.0f);
+      put(out + 4, d.x * kLightInfiniteDistance, d.y * kLightInfiniteDistance, d.z * kLightInfiniteDistance, 0.0f);
+      put(out + 8, -d.x, -d.y, -d.z, 0.0f);
+      put(out + 12, 0.0f, 0.0f, diffuse, 1.0f);
       return true;
     }
     case uLight::kKindPoint: {
       const auto& p = static_cast<const uPointLight&>(light);
-      lightPut(out, c.x, c.y, c.z, p.mStart);
-      lightPut(out + 4, p.mWorldPos.x, p.mWorldPos.y, p.mWorldPos.z, uLight::rangeReciprocal(p.mStart, p.mEnd));
-      lightPut(out + 8, 0.0f, 0.0f, 0.0f, 1.0f);
-      lightPut(out + 12, 0.0f, 0.0f, diffuse, 1.0f);
+      put(out, c.x, c.y, c.z, p.mStart);
+      put(out + 4, p.mWorldPos.x, p.mWorldPos.y, p.mWorldPos.z, uLight::rangeReciprocal(p.mStart, p.mEnd));
+      put(out + 8, 0.0f, 0.0f, 0.0f, 1.0f);
+      put(out + 12, 0.0f, 0.0f, diffuse, 1.0f);
       return true;
     }
+    case uLight::kKindSpotMap:
+      if (!spotMapIsSpot) return false;
+      [[fallthrough]];
     case uLight::kKindSpot: {
       const auto& s = static_cast<const uSpotLight&>(light);
       const f32 outer = std::cos(s.mCone * kLightDegToRad * 0.5f);
       const f32 inner = std::cos((s.mCone - s.mSpread) * kLightDegToRad * 0.5f);
-      lightPut(out, c.x, c.y, c.z, s.mStart);
-      lightPut(out + 4, s.mWorldPos.x, s.mWorldPos.y, s.mWorldPos.z, uLight::rangeReciprocal(s.mStart, s.mEnd));
-      lightPut(out + 8, s.mWorldDir.x, s.mWorldDir.y, s.mWorldDir.z, 1.0f);
-      lightPut(out + 12, outer, lightConeReciprocal(outer, inner), diffuse, 0.0f);
+      put(out, c.x, c.y, c.z, s.mStart);
+      put(out + 4, s.mWorldPos.x, s.mWorldPos.y, s.mWorldPos.z, uLight::rangeReciprocal(s.mStart, s.mEnd));
+      put(out + 8, s.mWorldDir.x, s.mWorldDir.y, s.mWorldDir.z, 1.0f);
+      put(out + 12, outer, lightConeReciprocal(outer, inner), diffuse, 0.0f);
       return true;
     }
     default:
@@ -117,7 +102,25 @@ bool lightPerPixelRecord(const uLight& light, const ZeVector3& c, f32* out) {
   }
 }
 
-}  // namespace
+void writePerPixel(cTrans* context, const Records& r) {
+  for (u32 n = 0; n < sLight::kSlotMax; ++n)
+    context->setParam(*kLightEnableIds[n], cTrans::Param::ofU32(n < r.mPerPixelNum));
+  if (r.mPerPixelNum) {
+    context->setArray(gQdLightParam, r.mPerPixel, 4 * r.mPerPixelNum);
+    context->setArray(gQdPerPixelLightMaskEffect, r.mPerPixelMask, r.mPerPixelNum);
+  }
+}
+
+void writeSimple(cTrans* context, const Records& r) {
+  for (u32 n = 0; n < sLight::kSlotMax; ++n)
+    context->setParam(*kLightSimpleEnableIds[n], cTrans::Param::ofU32(n < r.mSimpleNum));
+  if (r.mSimpleNum) {
+    context->setArray(gQdLightSimple, r.mSimple, 2 * r.mSimpleNum);
+    context->setArray(gQdSimpleLightMaskEffect, r.mSimpleMask, r.mSimpleNum);
+  }
+}
+
+}  // namespace lightsetup
 
 sLight::sLight() { spInstance = this; }
 
@@ -228,94 +231,15 @@ void sLight::setupLightingAt(cTrans* context, const ZeVector3& position, u32 gro
 
 void sLight::setupLighting(cTrans* context, u32 queryKind, const ZeVector3& position, const ZeSphere& sphere,
                            const ZeAABB& box, u32 groupMask, u32 flags, cUnit*) {
-  if (!context) return;
-  const u32 viewport = context->mViewportNo;
-
-  // The shadow maxima, once per draw: each light then scans 16 bits.
-  f32 shadow[kGroupCount];
-  collectShadowMaxima(viewport, queryKind, position, sphere, box, groupMask, shadow);
-
-  LightSetupRecords r;
-  const bool wantSh = flags & kSetupSH, wantPerPixel = flags & kSetupPerPixel,
-             wantSimple = flags & kSetupSimple;
-  if (wantSh) std::memset(r.mSh, 0, sizeof r.mSh);
-  const sShader* shader = sShader::get();
-  const u32 perPixelLimit = shader ? shader->mLightLimit[0] : kSlotMax;
-  const u32 simpleLimit = shader ? shader->mLightLimit[1] : kSlotMax;
-  const u32 attrFlags = flags & 0xFF;
-
-  for (u32 i = 0; i < mLightNum; ++i) {
-    uLight* light = mpLight[i];
-    if (!light || !(light->mGroup & groupMask) || !(light->mAttr & attrFlags)) continue;
-    const u8 attr = light->mAttr;
-    // Point lights are most of a scene's lights: their two tests are called
-    // through their final type, without a dispatch. The range test comes
-    // before the drawable one: most of a scene's lights are out of reach of
-    // most draws, and the range is the cheaper question.
-    uPointLight* point = light->mLightKind == uLight::kKindPoint ? static_cast<uPointLight*>(light) : nullptr;
-    if (attr & uLight::kAttrBounded) {
-      if (queryKind == kQuerySphere && !(point ? point->containsPoint(sphere) : light->containsPoint(sphere)))
-        continue;
-      if (queryKind == kQueryBox && !light->intersectsBox(box)) continue;
-    }
-    if (!isDrawable(light, viewport)) continue;
-    // Intensities above 1 remove the light; they never turn it negative.
-    f32 f = 1.0f - lightDarkestOf(shadow, light->mGroup);
-    if (!(f > 0.0f)) f = 0.0f;
-    if (wantSh && (attr & uLight::kAttrSH) &&
-        (point ? point->evaluateSH(position, r.mSample) : light->evaluateSH(position, r.mSample)))
-      for (u32 b = 0; b < kShFloats; b += kShBlock)
-        for (u32 k = 0; k < 9; ++k) r.mSh[b + k] += r.mSample[b + k] * f;
-    const f32 sign = (attr & uLight::kAttrNegative) ? -f : f;
-    const ZeVector3 c(light->mColor.x * sign, light->mColor.y * sign, light->mColor.z * sign);
-    const f32 mx = light->mLightMask.x, my = light->mLightMask.y;
-    if (wantSimple && (attr & uLight::kAttrSimple) && r.mSimpleNum < simpleLimit && point) {
-      const uPointLight& p = *point;
-      f32* out = &r.mSimple[r.mSimpleNum * 8];
-      lightPut(out, c.x, c.y, c.z, p.mStart);
-      lightPut(out + 4, p.mWorldPos.x, p.mWorldPos.y, p.mWorldPos.z, uLight::rangeReciprocal(p.mStart, p.mEnd));
-      lightPut(&r.mSimpleMask[4 * r.mSimpleNum++], mx, my, mx, my);
-    }
-    if (wantPerPixel && (attr & uLight::kAttrPerPixel) && r.mPerPixelNum < perPixelLimit &&
-        lightPerPixelRecord(*light, c, &r.mPerPixel[r.mPerPixelNum * 16]))
-      lightPut(&r.mPerPixelMask[4 * r.mPerPixelNum++], mx, my, mx, my);
-  }
-
-  if (wantPerPixel) {
-    for (u32 n = 0; n < kSlotMax; ++n)
-      context->setParam(*kLightEnableIds[n], cTrans::Param::ofU32(n < r.mPerPixelNum));
-    if (r.mPerPixelNum) {
-      context->setArray(gQdLightParam, r.mPerPixel, 4 * r.mPerPixelNum);
-      context->setArray(gQdPerPixelLightMaskEffect, r.mPerPixelMask, r.mPerPixelNum);
-    }
-  }
-  if (wantSimple) {
-    for (u32 n = 0; n < kSlotMax; ++n)
-      context->setParam(*kLightSimpleEnableIds[n], cTrans::Param::ofU32(n < r.mSimpleNum));
-    if (r.mSimpleNum) {
-      context->setArray(gQdLightSimple, r.mSimple, 2 * r.mSimpleNum);
-      context->setArray(gQdSimpleLightMaskEffect, r.mSimpleMask, r.mSimpleNum);
-    }
-  }
-  if (wantSh) packShCoefficients(context, r.mSh, r.mSh + kShBlock, r.mSh + 2 * kShBlock);
+  lightsetup::PlainRules rules;
+  lightsetup::run(*this, rules, context, queryKind, position, sphere, box, groupMask, flags);
 }
 
 void sLight::collectShadowMaxima(u32 viewportNo, u32 queryKind, const ZeVector3& position,
                                  const ZeSphere& sphere, const ZeAABB& box, u32 groupMask,
                                  f32* maxima) const {
-  for (u32 n = 0; n < kGroupCount; ++n) maxima[n] = 0.0f;
-  for (u32 i = 0; i < mShadowLightNum; ++i) {
-    uShadowLight* s = mpShadowLight[i];
-    if (!s || !(s->mGroup & groupMask) || !isDrawable(s, viewportNo)) continue;
-    if (queryKind == kQuerySphere && !s->containsPoint(sphere)) continue;
-    if (queryKind == kQueryBox && !s->intersectsBox(box)) continue;
-    const f32 intensity = s->getIntensityAt(position);
-    // Every channel of its own mask, not only those it shares with the caller.
-    for (u32 bits = s->mGroup; bits; bits &= bits - 1) {
-      f32& channel = maxima[std::countr_zero(bits)];
-      if (intensity > channel) channel = intensity;
-    }
-  }
+  lightsetup::PlainRules rules;
+  lightsetup::collectShadows(*this, rules, viewportNo, queryKind, position, sphere, box, groupMask, maxima);
 }
 
 void sLight::packShCoefficients(cTrans* context, const f32* R, const f32* G, const f32* B) {

@@ -297,6 +297,10 @@ public:
   u32 mLightGroup = 3;
   u32 mShadowCastGroup = 1;
   u32 mShadowRecvGroup = 1;
+  // Set by items, treasure boxes and the title model: the game's light
+  // system then gives it all four per-pixel and simple lights whatever the
+  // "Lighting" setting.
+  u8 mFullLighting = 0;
   f32 mShadowMapShadowMask = 0.0f;
   f32 mLightMapLightMask_ = 1.0f;
   f32 mEnvMapLightMask = 0.75f;

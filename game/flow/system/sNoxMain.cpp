@@ -57,7 +57,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/sNoxLight.h"
+#include "game/view/light/sNoxLight.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/render/sNoxRender.h"
 #include "game/view/sNoxShader.h"

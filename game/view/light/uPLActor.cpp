@@ -28,6 +28,12 @@ uModel* plActorHost(u32 line, const char* name, s32 joint) {
 
 void uPLActor::move() { uPointLight::move(); }
 
+ZeVector3 uPLActor::placedBy(const ZeMatrix& m) const {
+  const ZeVector3 q = m.transformPoint(mPos);
+  const f32 w = mPos.x * m[0].w + mPos.y * m[1].w + mPos.z * m[2].w + m[3].w;
+  return w != 0.0f && w != 1.0f ? q * (1.0f / w) : q;
+}
+
 void uPLActorEm84::move() {
   const ZeVector3 previous = mWorldPos;
   uPLActor::move();

@@ -13,6 +13,9 @@ public:
   // through the parent's joint (mPos itself without one).
   void move() override;
   bool intersectsBox(const ZeAABB&) override { return true; }
+  // mPos through a frame (a player's joint 4 for the light linker and the
+  // game's light system), divided by the homogeneous w (not when it is 0).
+  ZeVector3 placedBy(const ZeMatrix& frame) const;
 };
 
 class uPLActorEm84 : public uPLActor {

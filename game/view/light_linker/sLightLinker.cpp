@@ -117,6 +117,8 @@ void sLightLinker::registerProperties(ZePropertyList* list) {
                                                                                         P::kBool);
   list->addAccessor<&sLightLinker::getAnimLightFrame, &sLightLinker::setAnimLightFrame>(this, "mAnimLightFrame",
                                                                                         P::kF32);
+  list->addCustomAccessor<&sLightLinker::getAHEffResource, &sLightLinker::setAHEffResource>(this, "mprAHEff",
+                                                                                            "resource");
 }
 
 // ---- View units
@@ -258,6 +260,8 @@ void sLightLinker::move() {
   if (halt) return;
   updateLinks();
   updateViews();
+  updateEffectScene();
+  updateAreaEffects();
 }
 
 void sLightLinker::updateLinks() {

@@ -32,6 +32,7 @@ class uColorCorrectFilter;
 class uEnvMap;
 class uImagePlaneFilter;
 class uModel;
+class uNoxEffect;
 class uNoxModel;
 class uNoxShadow;
 class uToneMapControl;
@@ -539,6 +540,34 @@ public:
     std::vector<BakeInfo*> mBakeInfo;
   };
 
+  // ---- Area effects: an entry of the stage's area-hit effect list with
+  // one effect unit per effect list, shown in the viewports whose camera its
+  // shape holds (the lowest priority there wins).
+  class AHEffUnit : public ZeObject {
+    ZE_DTI_DECLARE(AHEffUnit)
+  public:
+    static constexpr u32 kEffMax = 32;
+    AHEffUnit() = default;
+    // Deletes the shape and kills the effect units.
+    ~AHEffUnit() override;
+    AHEffUnit(const AHEffUnit&) = delete;
+    AHEffUnit& operator=(const AHEffUnit&) = delete;
+    void registerProperties(ZePropertyList* list) override;
+    uNoxEffect* getEffect(u32 n) const;
+
+    s32 mPriority = 20;
+    bool mbActive = false;  // its effect data is an effect-list set
+    u32 mEffNum = 0;
+    cUnitRef<uNoxEffect> mpuEff[kEffMax];
+    cResourceRef mprEfl[kEffMax];
+    AreaHitShape* mpShape = nullptr;  // owned copy of the entry's shape
+    u32 mViewBits = 0;                // bit n: the shape holds viewport n's camera
+
+  private:
+    ZeObject* getEffectObject(u32 n);
+    u32 getEffectCount() { return kEffMax; }
+  };
+
   // ---- The system.
 
   static constexpr u32 kViewNum = 2;
@@ -550,6 +579,8 @@ public:
   static constexpr const char* kEnvCubePS3[kViewNum] = {"system\\texture\\QdEnvCube_ps3",
                                                         "system\\texture\\QdEnvCube2_ps3"};
   static constexpr s32 kFilterModeChoice = 5;
+  static constexpr u32 kAHEffMax = 256;
+  static constexpr u32 kAHEffLine = 20;
 
   sLightLinker();
   ~sLightLinker() override;
@@ -571,9 +602,20 @@ public:
   LightLink* getLink(u32 n) const { return mprLnk ? mprLnk->getLightLink(n) : nullptr; }
   u32 getLinkNum() const { return mprLnk ? mprLnk->getLightLinkNum() : 0; }
   uAnimLight* getAnimLight(u32 n) const;
-  // The stage's area-effect resource (one counted reference).
-  void setAHEffResource(cResource* resource) { mprAHEff.set(resource); }
+  // The stage's area-effect resource (one counted reference): every entry
+  // becomes an area effect with its effect units on line 20 (at most 256);
+  // null (or another class) deletes them all.
+  void setAHEffResource(cResource* resource);
   cResource* getAHEffResource() const { return mprAHEff.get(); }
+  u32 getAHEffNum() const { return mAHEffNum; }
+  AHEffUnit* getAHEff(u32 n) const { return n < mAHEffNum ? mpAHEff[n] : nullptr; }
+  // The frame's two steps after the views: the effect scene plays the
+  // schedule of the first link whose scene boundaries hold player 0; the
+  // area effects show in the viewports whose camera they hold.
+  void updateEffectScene();
+  void updateAreaEffects();
+  s32 getEffectSceneState() const { return mEffectSceneState; }
+  uScheduler* getEffectScenePlayer() const { return mpEffectScenePlayer.get(); }
 
   // Drops the resource, kills the view units and both shadows, forgets the
   // view state and releases the cube textures.
@@ -732,6 +774,10 @@ private:
   cUnitRef<uModel> mpBlocker[kViewNum];
   cUnitRef<uNoxShadow> mpShadow[kViewNum];
   cResourceRef mprAHEff;
+  u32 mAHEffNum = 0;
+  AHEffUnit* mpAHEff[kAHEffMax] = {};
+  s32 mEffectSceneState = 0;
+  cUnitRef<uScheduler> mpEffectScenePlayer;
   bool mIsEventMode = false;
   bool mSavedLightLinker = false;
   bool mSavedFilter = false;

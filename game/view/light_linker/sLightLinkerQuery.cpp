@@ -21,13 +21,6 @@ constexpr f32 kLightOn = 0.0001f;
 constexpr f32 kShadowLightOn = 0.001f;
 constexpr s32 kActorJoint = 4;
 
-// p x M with the division by the homogeneous w (none when w is 0).
-ZeVector3 transformCoord(const ZeMatrix& m, const ZeVector3& p) {
-  const ZeVector3 q = m.transformPoint(p);
-  const f32 w = p.x * m[0].w + p.y * m[1].w + p.z * m[2].w + m[3].w;
-  return w != 0.0f && w != 1.0f ? q * (1.0f / w) : q;
-}
-
 u8 channelOf(u32 colour, u32 shift) { return u8(colour >> shift); }
 
 ZeVector4 scaled(const ZeVector4& v, f32 s) { return ZeVector4(v.x * s, v.y * s, v.z * s, v.w * s); }
@@ -102,7 +95,7 @@ bool sLightLinker::getLightFactor(f32* weight, cUnit* unit, cUnit* light, u32 vi
   } else if (auto* actor = light->castTo<uPLActor>()) {
     // A player without joint 4 keeps its own position.
     auto* player = unit->castTo<uPlayer>();
-    if (player && player->getJoint(kActorJoint)) at = transformCoord(player->getJointMatrix(kActorJoint), actor->mPos);
+    if (player && player->getJoint(kActorJoint)) at = actor->placedBy(player->getJointMatrix(kActorJoint));
   }
   if (unit->castTo<uScrModel>() && viewport < kViewNum) {
     sCamera* cameras = sCamera::get();
