@@ -552,6 +552,23 @@ TEST_F(Greyward5FlowSound, StageOneHundredsSoundLayoutPlaysTheGateTheWallsHumAnd
   u32 started = 0;
   for (u32 n = first; n < first + stagetool::kHumQuadNum; ++n) started += generator->getEntryState(n)->mbStarted;
   EXPECT_EQ(started, stagetool::kHumQuadNum) << "the sounding member and the two that never start";
+  // Both are the stage's own sounds, from the sound table the stage holds;
+  // the hum loops: a voice still plays it long after it started.
+  const cResource* own = aStageBase::getCurrent()->getStageSe();
+  ASSERT_NE(own, nullptr) << "the stage holds no sound table";
+  EXPECT_STREQ(own->getPath(), demoSounds::kStageSet);
+  EXPECT_EQ(generator->getEntryState(first)->mpSe, own);
+  const rSoundSeGenerator::LayoutInfo* entrance =
+      generator->getGenerator()->castTo<rSoundSeGenerator>()->getLayoutInfo(first - 1);
+  ASSERT_NE(entrance, nullptr);
+  EXPECT_EQ(entrance->getSeResource(), own) << "the entrance's clank";
+  standAt(ZeVector3(1500.0f, 0.0f, 0.0f), 180);
+  bool humming = false;
+  for (u32 n = 0; n < sSoundN::get()->mSeVoiceNum; ++n) {
+    const sSoundN::SeVoice& voice = sSoundN::get()->getSeVoice(n);
+    humming = humming || (voice.isLive() && voice.mPostedNo.load() == s32(stagetool::kHumSound));
+  }
+  EXPECT_TRUE(humming) << "no voice plays the hum three seconds on";
 
   // Behind the cover wall a sound from in front of it is muffled (for both
   // players there: the louder one's path counts).

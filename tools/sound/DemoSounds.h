@@ -84,6 +84,25 @@ std::vector<KitSet> kitSets();
 // A request table of the routes, its one package the kit's.
 std::vector<u8> writeKitRouteSet(const std::vector<KitRoute>& routes);
 
+// Stage 100's own request set, in the stage's archive with its package
+// (the stage holds it as its sound table): the gate's clank, which the
+// entrance's prism of the stage's sound layout plays, and the east wall's
+// hum, which the layout's group of wall quads sounds, looped whole.
+constexpr const char* kStageSet = "stage\\s100\\se\\se_s100";
+enum StageRequest : u16 { kGateClank = 1, kWallHum = 2 };
+
+// A request set's two files: its package (one program of one split per
+// sound) and its request table, request `requests[i]` playing sound i.
+struct SetSound {
+  std::vector<f32> samples;
+  bool looped;  // the source loops whole
+};
+struct SetFiles {
+  std::vector<u8> package, table;
+};
+SetFiles setFiles(const char* set, const std::vector<u16>& requests, const std::vector<SetSound>& sounds);
+SetFiles stageSetFiles();
+
 // The sound a kit request plays (mono, synth::kRate); empty for a number
 // the kit has not.
 std::vector<f32> kitSound(u16 request);
