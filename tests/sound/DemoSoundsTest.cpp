@@ -228,8 +228,9 @@ TEST_F(DemoSoundsPlay, TheEndingRequestsCutOrFadeTheLoops) {
   EXPECT_LT(rms(play(50)), 1e-4);
 }
 
-// Stage 100's own set: the gate's clank is heard and ends; the wall's hum
-// loops on well past its two seconds, low (no step's or shot's band in it).
+// Stage 100's own set: the gate's clank is heard and ends; the wall's hum,
+// an ambience, loops on well past its two seconds, low (no step's or shot's
+// band in it).
 TEST_F(DemoSoundsPlay, TheStagesSetPlaysTheGatesClankOnceAndLoopsTheHum) {
   const demoSounds::SetFiles files = demoSounds::stageSetFiles();
   for (const auto& [extension, bytes] : {std::pair{".spc", &files.package}, std::pair{".srq", &files.table}}) {
@@ -241,7 +242,8 @@ TEST_F(DemoSoundsPlay, TheStagesSetPlaysTheGatesClankOnceAndLoopsTheHum) {
   ASSERT_NE(own, nullptr);
   for (u16 request : {demoSounds::kGateClank, demoSounds::kWallHum}) {
     const rSoundRequest::Request* r = own->findRequest(request);
-    EXPECT_TRUE(r && r->mpPackage) << request;
+    ASSERT_TRUE(r && r->mpPackage) << request;
+    EXPECT_EQ(r->mCategory, request == demoSounds::kWallHum ? u32(sSoundN::kCategoryEnv) : u32(sSoundN::kCategorySe));
   }
   mpSound->postPlay(own, demoSounds::kGateClank, 5);
   mpSound->move();

@@ -44,7 +44,7 @@ std::vector<s16> toPcm(const std::vector<f32>& samples) {
 bool writeSet(const std::string& root, const char* set, const std::vector<u16>& requests,
               const std::vector<std::vector<f32>>& sounds) {
   std::vector<SetSound> all;
-  for (const std::vector<f32>& sound : sounds) all.push_back({sound, false});
+  for (const std::vector<f32>& sound : sounds) all.push_back({sound});
   const SetFiles files = setFiles(set, requests, all);
   return write(nativeFile(root, set, "spc"), files.package) && write(nativeFile(root, set, "srq"), files.table);
 }
@@ -136,6 +136,7 @@ SetFiles setFiles(const char* set, const std::vector<u16>& requests, const std::
     r.package = 0;
     r.program = s16(i + 1);
     r.split = 0;
+    r.category = sounds[i].category;
     table.requests.push_back(r);
   }
   return {writeSpac(package), writeSreq(table)};
@@ -143,7 +144,7 @@ SetFiles setFiles(const char* set, const std::vector<u16>& requests, const std::
 
 SetFiles stageSetFiles() {
   return setFiles(kStageSet, {kGateClank, kWallHum},
-                  {{synth::gateClank(kSeedBase + 0x200 + kGateClank), false}, {synth::hum(), true}});
+                  {{synth::gateClank(kSeedBase + 0x200 + kGateClank)}, {synth::hum(), true, kAmbienceCategory}});
 }
 
 std::vector<f32> kitSound(u16 request) {

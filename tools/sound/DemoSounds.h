@@ -87,15 +87,18 @@ std::vector<u8> writeKitRouteSet(const std::vector<KitRoute>& routes);
 // Stage 100's own request set, in the stage's archive with its package
 // (the stage holds it as its sound table): the gate's clank, which the
 // entrance's prism of the stage's sound layout plays, and the east wall's
-// hum, which the layout's group of wall quads sounds, looped whole.
+// hum, which the layout's group of wall quads sounds, looped whole, an
+// ambience (so the pause's mode lowers it with the music).
 constexpr const char* kStageSet = "stage\\s100\\se\\se_s100";
 enum StageRequest : u16 { kGateClank = 1, kWallHum = 2 };
+constexpr u32 kAmbienceCategory = 2;
 
 // A request set's two files: its package (one program of one split per
 // sound) and its request table, request `requests[i]` playing sound i.
 struct SetSound {
   std::vector<f32> samples;
-  bool looped;  // the source loops whole
+  bool looped = false;  // the source loops whole
+  u32 category = 0;     // the mixer's: 0 effects, 2 ambience
 };
 struct SetFiles {
   std::vector<u8> package, table;
