@@ -137,10 +137,13 @@ TEST_F(DemoSoundsPlay, AMenuSoundAndAKitEffectAreHeardFromTheirSets) {
     const rSoundRequest::Request* r = system->findRequest(s.request);
     EXPECT_TRUE(r && r->mpPackage) << s.request;
   }
+  // The kit's world sounds fall off with the distance; the interface's do not.
   for (u16 request : demoSounds::kKitRequests) {
     const rSoundRequest::Request* r = kit->findRequest(request);
-    EXPECT_TRUE(r && r->mpPackage) << request;
+    ASSERT_TRUE(r && r->mpPackage) << request;
+    EXPECT_EQ(r->mVolumeCurveID, demoSounds::kWorldCurve) << request;
   }
+  EXPECT_EQ(system->findRequest(67)->mVolumeCurveID, -1);
   EXPECT_LT(rms(play(20)), 1e-6);  // nothing asked: silence
   const struct {
     cResource* set;

@@ -42,9 +42,9 @@ std::vector<s16> toPcm(const std::vector<f32>& samples) {
 }
 
 bool writeSet(const std::string& root, const char* set, const std::vector<u16>& requests,
-              const std::vector<std::vector<f32>>& sounds) {
+              const std::vector<std::vector<f32>>& sounds, s32 volumeCurve) {
   std::vector<SetSound> all;
-  for (const std::vector<f32>& sound : sounds) all.push_back({sound});
+  for (const std::vector<f32>& sound : sounds) all.push_back({sound, false, 0, volumeCurve});
   const SetFiles files = setFiles(set, requests, all);
   return write(nativeFile(root, set, "spc"), files.package) && write(nativeFile(root, set, "srq"), files.table);
 }
@@ -56,14 +56,14 @@ bool writeSystemSet(const std::string& root) {
     requests.push_back(s.request);
     sounds.push_back(synth::menuSound(s.sound, s.pitch));
   }
-  return writeSet(root, kSystemSet, requests, sounds);
+  return writeSet(root, kSystemSet, requests, sounds, -1);
 }
 
 bool writeKitSet(const std::string& root) {
   std::vector<u16> requests(std::begin(kKitRequests), std::end(kKitRequests));
   std::vector<std::vector<f32>> sounds;
   for (u16 request : requests) sounds.push_back(kitSound(request));
-  return writeSet(root, kKitSet, requests, sounds);
+  return writeSet(root, kKitSet, requests, sounds, kWorldCurve);
 }
 
 // The three loops, each looped whole, in one stream set.
@@ -137,6 +137,7 @@ SetFiles setFiles(const char* set, const std::vector<u16>& requests, const std::
     r.program = s16(i + 1);
     r.split = 0;
     r.category = sounds[i].category;
+    r.volumeCurve = sounds[i].volumeCurve;
     table.requests.push_back(r);
   }
   return {writeSpac(package), writeSreq(table)};

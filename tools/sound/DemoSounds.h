@@ -52,6 +52,11 @@ inline constexpr u16 kKitRequests[] = {kStepPaving,  kStepWood,    kStepMetal,  
                                        kShotShotgun, kImpactStone, kImpactMetal, kImpactFlesh, kHurtLow,
                                        kDeathLow,    kHurtHigh,    kDeathHigh};
 
+// The boot curve set's curve id (BootPresets.h) that every world sound's
+// request names: its volume falls off with the distance to the listener.
+// The interface's sounds and the music name none.
+constexpr s32 kWorldCurve = 0;
+
 // The stream set's music: the title's two requests (one per region) and
 // the stage's and the battle's loops; the stage's later music is the battle
 // loop under a request of its own.
@@ -97,8 +102,9 @@ constexpr u32 kAmbienceCategory = 2;
 // sound) and its request table, request `requests[i]` playing sound i.
 struct SetSound {
   std::vector<f32> samples;
-  bool looped = false;  // the source loops whole
-  u32 category = 0;     // the mixer's: 0 effects, 2 ambience
+  bool looped = false;    // the source loops whole
+  u32 category = 0;       // the mixer's: 0 effects, 2 ambience
+  s32 volumeCurve = kWorldCurve;
 };
 struct SetFiles {
   std::vector<u8> package, table;
