@@ -44,6 +44,7 @@
 #include "game/flow/stage/aStageBase.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageObjects.h"
+#include "tools/sound/BootPresets.h"
 #include "tools/stage/StageSound.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmLadderV.h"
@@ -98,6 +99,7 @@
 #include "render/trans/cTransCommand.h"
 #include "platform/audio/CaptureAudioDevice.h"
 #include "platform/input/Input.h"
+#include "sound/rSoundCurveSet.h"
 #include "sound/rSoundRequest.h"
 #include "sound/rSoundStreamRequest.h"
 #include "sound/sSoundN.h"
@@ -576,6 +578,23 @@ TEST_F(Greyward5FlowSound, StageOneHundredsSoundLayoutPlaysTheGateTheWallsHumAnd
   u32 started = 0;
   for (u32 n = first; n < first + stagetool::kHumQuadNum; ++n) started += generator->getEntryState(n)->mbStarted;
   EXPECT_EQ(started, stagetool::kHumQuadNum) << "the sounding member and the two that never start";
+  // Both are the stage's own sounds, from the sound table the stage holds;
+  // the hum loops: a voice still plays it long after it started.
+  const cResource* own = aStageBase::getCurrent()->getStageSe();
+  ASSERT_NE(own, nullptr) << "the stage holds no sound table";
+  EXPECT_STREQ(own->getPath(), demoSounds::kStageSet);
+  EXPECT_EQ(generator->getEntryState(first)->mpSe, own);
+  const rSoundSeGenerator::LayoutInfo* entrance =
+      generator->getGenerator()->castTo<rSoundSeGenerator>()->getLayoutInfo(first - 1);
+  ASSERT_NE(entrance, nullptr);
+  EXPECT_EQ(entrance->getSeResource(), own) << "the entrance's clank";
+  standAt(ZeVector3(1500.0f, 0.0f, 0.0f), 180);
+  bool humming = false;
+  for (u32 n = 0; n < sSoundN::get()->mSeVoiceNum; ++n) {
+    const sSoundN::SeVoice& voice = sSoundN::get()->getSeVoice(n);
+    humming = humming || (voice.isLive() && voice.mPostedNo.load() == s32(stagetool::kHumSound));
+  }
+  EXPECT_TRUE(humming) << "no voice plays the hum three seconds on";
 
   // Behind the cover wall a sound from in front of it is muffled (for both
   // players there: the louder one's path counts).
@@ -640,6 +659,54 @@ TEST_F(Greyward5FlowSound, AVoiceAcrossTheCoverWallFromTheListenerIsMixedAtTheWa
   }
   EXPECT_FLOAT_EQ(farVolume, stagetool::kCoverWallVolume) << "every edge of the wall is closed";
   EXPECT_FLOAT_EQ(nearVolume, 1.0f);
+}
+
+// The boot installs the demo's distance curves: a world sound 3000 units
+// from view 0's listener is mixed at the world curve's share of one played
+// 100 units from it on the same line (about an eighth), not as loud.
+TEST_F(Greyward5FlowSound, AFarWorldSoundIsMixedQuieterByTheBootsDistanceCurve) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_TRUE(player && aStageBase::getCurrent());
+  cResource* curves = sSoundN::get()->getCurveSet();
+  ASSERT_NE(curves, nullptr) << "the boot installed no curve set";
+  EXPECT_STREQ(curves->getPath(), bootPresets::kCurvePath);
+  cResource* own = aStageBase::getCurrent()->getStageSe();
+  ASSERT_NE(own, nullptr);
+  const ZeVector3 stand(0.0f, 0.0f, 0.0f);
+  for (u32 i = 0; i < 10; ++i) {
+    player->mPos = stand;
+    frame();
+  }
+  const f32* listener = sSoundN::get()->getListenerMatrix(0) + 12;
+  const ZeVector3 at(listener[0], listener[1], listener[2]);
+  const ZeVector3 near = at + ZeVector3(0.0f, 0.0f, 100.0f), far = at + ZeVector3(0.0f, 0.0f, 3000.0f);
+  const int farEmitter = 0, nearEmitter = 0;
+  sNoxSound* sound = sNoxSound::get();
+  sound->playSeAt(own, s32(demoSounds::kGateClank), &farEmitter, &far.x);
+  sound->playSeAt(own, s32(demoSounds::kGateClank), &nearEmitter, &near.x);
+  f32 farGain = -1.0f, nearGain = -1.0f;
+  for (u32 i = 0; i < 3 && (farGain < 0.0f || nearGain < 0.0f); ++i) {
+    player->mPos = stand;
+    frame();
+    for (u32 n = 0; n < sSoundN::get()->mSeVoiceNum; ++n) {
+      const sSoundN::SeVoice& voice = sSoundN::get()->getSeVoice(n);
+      if (!voice.isLive()) continue;
+      const ZeVector3 p(voice.mPosition[0], voice.mPosition[1], voice.mPosition[2]);
+      f32 sum = 0.0f;
+      for (f32 g : voice.mGains) sum += g;
+      if ((p - far).length() < 1.0f) farGain = sum;
+      if ((p - near).length() < 1.0f) nearGain = sum;
+    }
+  }
+  ASSERT_GT(nearGain, 0.0f);
+  ASSERT_GE(farGain, 0.0f);
+  const rSoundCurveSet* set = curves->castTo<rSoundCurveSet>();
+  ASSERT_NE(set, nullptr);
+  const f32 share = set->factor(demoSounds::kWorldCurve, rSoundCurveSet::kVolume, 3000.0f) /
+                    set->factor(demoSounds::kWorldCurve, rSoundCurveSet::kVolume, 100.0f);
+  EXPECT_LT(share, 0.2f);
+  EXPECT_NEAR(farGain / nearGain, share, 0.02f);
 }
 
 // A pad picked up mid-game on stage 100: its first press makes it the input

@@ -1,9 +1,12 @@
 """Plays the real greyward5 into play by keys as the route test does (its
 steps are greyward5Route.py's), with the sound written to a file by SDL's
-disk audio driver; there it stands still a moment, then holds W, and finds
-player 0's footsteps in the written sound: separate short bursts over the
-quiet of the stage, each with the paving step's grit (a good share of its
-energy in the band around 3 kHz). Standing still sounds no step.
+disk audio driver; there it stands still a while, then holds W, and finds
+player 0's footsteps in the written sound. Stage 100 is not quiet while he
+stands: its music plays. The steps are told from the music by the band
+around 3 kHz, where the paving step's grit lies: the loudest 10 ms of that
+band over one bar of the music standing (its snare and hats) sets the
+level, a second bar standing must stay under it, and walking must cross it
+in separate bursts, each a step.
 Usage: greyward5Steps.py GREYWARD5 DEMO_TREE AUDIO_FILE"""
 import math
 import os
@@ -18,12 +21,14 @@ import greyward5Route as route_steps  # noqa: E402
 RATE = 48000
 FRAME_BYTES = 4  # 16-bit stereo
 HOP = RATE // 100  # 10 ms
-STAND_SECONDS, WALK_SECONDS = 2.0, 4.0
-# A burst: a hop this loud after at least QUIET_HOPS quiet ones.
-LOUD, QUIET, QUIET_HOPS = 0.004, 0.0015, 10
-# The paving step's share of its energy in the band around 3 kHz is about a
-# fifth; a wood step's low knock or a voice has far less.
-GRIT_SHARE = 0.12
+# The stage's sound fades in over some four seconds from the first picture
+# of play: the standing starts once it is in. The stage loop's bar is 2.5 s
+# (96 beats a minute, four a bar): one bar sets the music's level, the next
+# is checked against it.
+SETTLE_SECONDS, BAR_SECONDS, WALK_SECONDS = 5.0, 2.5, 4.0
+# A step's band stands some 4-5 dB over the music's loudest; a burst
+# crosses the music's level by MARGIN (3 dB) after QUIET_HOPS hops under it.
+MARGIN, QUIET_HOPS = 1.4, 3
 STEPS_WANTED = 3
 
 
@@ -43,32 +48,33 @@ def read_mono(path, start, end):
     return [(values[i] + values[i + 1]) / 65536.0 for i in range(0, len(values), 2)]
 
 
-def bursts(mono, levels):
-    """(start second, level, grit share) of each burst; every hop's level
-    goes to `levels`."""
+def band_levels(mono):
+    """The level (RMS) of each 10 ms hop of the band around 3 kHz, through
+    the band pass twice: the music's bass and the wall's hum lie far below
+    it, and a single pass lets too much of them through."""
     b0, b1, b2, a1, a2 = band_pass(3000.0, 0.7)
     x1 = x2 = y1 = y2 = 0.0
-    found, quiet, burst = [], QUIET_HOPS, None
+    u1 = u2 = z1 = z2 = 0.0
+    levels = []
     for at in range(0, len(mono) - HOP + 1, HOP):
-        total = grit = 0.0
+        grit = 0.0
         for x in mono[at:at + HOP]:
             y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
             x2, x1, y2, y1 = x1, x, y1, y
-            total += x * x
-            grit += y * y
-        level = math.sqrt(total / HOP)
-        levels.append(level)
-        if burst is not None:
-            if level < QUIET:
-                found.append((burst[0] / RATE, burst[1], burst[3] / max(burst[2], 1e-12)))
-                burst = None
-            else:
-                burst = (burst[0], max(burst[1], level), burst[2] + total, burst[3] + grit)
-        elif level >= LOUD and quiet >= QUIET_HOPS:
-            burst = (at, level, total, grit)
-        quiet = quiet + 1 if level < QUIET else 0
-    if burst is not None:
-        found.append((burst[0] / RATE, burst[1], burst[3] / max(burst[2], 1e-12)))
+            z = b0 * y + b1 * u1 + b2 * u2 - a1 * z1 - a2 * z2
+            u2, u1, z2, z1 = u1, y, z1, z
+            grit += z * z
+        levels.append(math.sqrt(grit / HOP))
+    return levels
+
+
+def bursts(levels, level):
+    """(second, level) of each hop at or over `level` after QUIET_HOPS under it."""
+    found, quiet = [], QUIET_HOPS
+    for i, v in enumerate(levels):
+        if v >= level and quiet >= QUIET_HOPS:
+            found.append((i * HOP / RATE, v))
+        quiet = quiet + 1 if v < level else 0
     return found
 
 
@@ -99,12 +105,14 @@ def main():
             Stop("loading screen", route_steps.loading_shown, key=None),
         ], 240)
         route_steps.keep_loading(route, 120)
-        if not route.wait_for(60, lambda p: p.count(route_steps.HUD_GAUGE, route_steps.green) >= 50):
-            route.fail("no HUD in play")
-        route_steps.say("HUD in play")
-        time.sleep(1.0)
+        # The new story's opening on stage 601 leads into play on stage 100,
+        # whose cockpit raises no gauge by itself: play is the courtyard's picture.
+        if not route.wait_for(240, lambda p: route_steps.play_problem(p) is None):
+            route.fail("no play after the opening")
+        route_steps.say("play on stage 100")
+        time.sleep(SETTLE_SECONDS)
         stand_from = os.path.getsize(audio)
-        time.sleep(STAND_SECONDS)
+        time.sleep(2 * BAR_SECONDS)
         walk_from = os.path.getsize(audio)
         before = route.read()
         hold_w(route, True)
@@ -115,23 +123,30 @@ def main():
                           if x == y) / max(1, len(list(before.pixels(route_steps.WINDOW, 8))))
         route_steps.say("walking changed %.0f%% of the picture" % (100 * moved))
         walk_to = os.path.getsize(audio)
-        route_steps.say("walked %.1f s" % ((walk_to - walk_from) / (RATE * FRAME_BYTES)))
+        route_steps.say("walked %.1f s (the sound's bytes: standing from %d, walking %d-%d)" %
+                        ((walk_to - walk_from) / (RATE * FRAME_BYTES), stand_from, walk_from, walk_to))
     finally:
         if route.proc.poll() is None:
             route.stop()
-    levels = []
-    standing = bursts(read_mono(audio, stand_from, walk_from), levels)
-    walking = bursts(read_mono(audio, walk_from, walk_to), levels)
-    route_steps.say("loudest 10 ms: %.4f" % max(levels or [0]))
-    for name, found in (("standing", standing), ("walking", walking)):
-        route_steps.say("%s: %d bursts %s" % (name, len(found), " ".join(
-            "%.2fs/%.3f/%.2f" % b for b in found)))
-    steps = [b for b in walking if b[2] >= GRIT_SHARE]
-    if standing:
-        route.fail("standing still sounds")
-    if len(steps) < STEPS_WANTED:
-        route.fail("%d footsteps heard while walking, %d wanted" % (len(steps), STEPS_WANTED))
-    route_steps.say("%d footsteps heard" % len(steps))
+    bar = int(BAR_SECONDS * RATE) * FRAME_BYTES
+    music = band_levels(read_mono(audio, stand_from, stand_from + bar))
+    standing = band_levels(read_mono(audio, stand_from + bar, walk_from))
+    walking = band_levels(read_mono(audio, walk_from, walk_to))
+    if not music or max(music) <= 0.0:
+        route.fail("stage 100 is silent while player 0 stands: no music")
+    level = MARGIN * max(music)
+    route_steps.say("the loudest 10 ms around 3 kHz: %.4f in the music's bar, %.4f standing on, %.4f walking" %
+                    (max(music), max(standing or [0]), max(walking or [0])))
+    found = {}
+    for name, levels in (("standing", standing), ("walking", walking)):
+        found[name] = bursts(levels, level)
+        route_steps.say("%s: %d bursts over %.4f %s" % (name, len(found[name]), level, " ".join(
+            "%.2fs/%.3f" % b for b in found[name])))
+    if found["standing"]:
+        route.fail("standing still sounds over the music")
+    if len(found["walking"]) < STEPS_WANTED:
+        route.fail("%d footsteps heard while walking, %d wanted" % (len(found["walking"]), STEPS_WANTED))
+    route_steps.say("%d footsteps heard over the music" % len(found["walking"]))
 
 
 def hold_w(route, down):

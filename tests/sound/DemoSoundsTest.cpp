@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -133,10 +137,13 @@ TEST_F(DemoSoundsPlay, AMenuSoundAndAKitEffectAreHeardFromTheirSets) {
     const rSoundRequest::Request* r = system->findRequest(s.request);
     EXPECT_TRUE(r && r->mpPackage) << s.request;
   }
+  // The kit's world sounds fall off with the distance; the interface's do not.
   for (u16 request : demoSounds::kKitRequests) {
     const rSoundRequest::Request* r = kit->findRequest(request);
-    EXPECT_TRUE(r && r->mpPackage) << request;
+    ASSERT_TRUE(r && r->mpPackage) << request;
+    EXPECT_EQ(r->mVolumeCurveID, demoSounds::kWorldCurve) << request;
   }
+  EXPECT_EQ(system->findRequest(67)->mVolumeCurveID, -1);
   EXPECT_LT(rms(play(20)), 1e-6);  // nothing asked: silence
   const struct {
     cResource* set;
@@ -222,6 +229,53 @@ TEST_F(DemoSoundsPlay, TheEndingRequestsCutOrFadeTheLoops) {
   mpSound->move();
   play(10);
   EXPECT_LT(rms(play(50)), 1e-4);
+}
+
+// Stage 100's own set: the gate's clank is heard and ends; the wall's hum,
+// an ambience, loops on well past its two seconds, low (no step's or shot's
+// band in it).
+TEST_F(DemoSoundsPlay, TheStagesSetPlaysTheGatesClankOnceAndLoopsTheHum) {
+  const demoSounds::SetFiles files = demoSounds::stageSetFiles();
+  for (const auto& [extension, bytes] : {std::pair{".spc", &files.package}, std::pair{".srq", &files.table}}) {
+    const std::filesystem::path file = mRoot / "nativePC" / "stage" / "s100" / "se" / (std::string("se_s100") + extension);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+  }
+  auto* own = hold<rSoundRequest>(demoSounds::kStageSet);
+  ASSERT_NE(own, nullptr);
+  for (u16 request : {demoSounds::kGateClank, demoSounds::kWallHum}) {
+    const rSoundRequest::Request* r = own->findRequest(request);
+    ASSERT_TRUE(r && r->mpPackage) << request;
+    EXPECT_EQ(r->mCategory, request == demoSounds::kWallHum ? u32(sSoundN::kCategoryEnv) : u32(sSoundN::kCategorySe));
+  }
+  mpSound->postPlay(own, demoSounds::kGateClank, 5);
+  mpSound->move();
+  EXPECT_GT(rms(play(40)), 0.01);
+  play(400);
+  EXPECT_LT(rms(play(20)), 1e-4) << "the clank rings on";
+  mpSound->postPlay(own, demoSounds::kWallHum, 5);
+  mpSound->move();
+  const u32 twoSeconds = 2 * synth::kRate / sSoundN::kBlockFrames;
+  play(2 * twoSeconds);
+  const std::vector<s16> late = play(40);
+  EXPECT_GT(rms(late), 0.01) << "the hum stopped";
+  std::vector<f32> left;
+  for (size_t i = 0; i < late.size(); i += 2) left.push_back(f32(late[i]) / 32768.0f);
+  EXPECT_LT(synth::crossingRate(left), 400.0f);
+}
+
+TEST(DemoSynth, TheHumLoopsWithoutASeamAndTheClankIsNotTheKitsImpact) {
+  const std::vector<f32> hum = synth::hum();
+  ASSERT_EQ(hum.size(), 2u * synth::kRate);
+  // Across the loop's turn the wave steps no more than it does within it.
+  f32 largestStep = 0;
+  for (size_t i = 1; i < hum.size(); ++i) largestStep = std::max(largestStep, std::fabs(hum[i] - hum[i - 1]));
+  EXPECT_LE(std::fabs(hum.front() - hum.back()), largestStep);
+  EXPECT_GT(largestStep, 0.0f);
+  const std::vector<f32> clank = synth::gateClank(1);
+  EXPECT_GT(ringSeconds(clank), ringSeconds(synth::impact(synth::kImpactMetal, 1)));
+  EXPECT_LT(synth::crossingRate(clank), synth::crossingRate(synth::impact(synth::kImpactMetal, 1)));
+  EXPECT_EQ(synth::gateClank(1), clank);
 }
 
 }  // namespace demosoundstest

@@ -21,9 +21,21 @@ constexpr u32 kEqNum = 13;
 constexpr u32 kMasterBus = 8;
 constexpr f32 kMasterLowGain = -2.0f, kMuffledLowGain = -9.0f;
 
+// The boot's distance curves "sound\\se\\nox5_00": curve id
+// demoSounds::kWorldCurve is the world's sounds' fall-off (1 unit a
+// centimetre): full within kWorldNear, half at kWorldHalf, silent from
+// kWorldReach; its effect send grows to kWorldFarSend with the distance,
+// so a far sound is more its room's. The directional set of the same name
+// holds the id flat all round (no direction is muffled).
+constexpr const char* kCurvePath = "sound\\se\\nox5_00";
+constexpr f32 kWorldNear = 200.0f, kWorldHalf = 1000.0f, kWorldReach = 5000.0f, kWorldFarSend = 1.5f;
+
 std::vector<u8> reverbFile();
 std::vector<u8> eqFile();
-// Both into `folder` ("nox5.rev_win" and "nox5.equ"), for the core archive.
+std::vector<u8> curveSetFile();
+std::vector<u8> directionalSetFile();
+// All four into `folder` ("nox5.rev_win", "nox5.equ", "nox5_00.scs" and
+// "nox5_00.sds"), for the core archive.
 bool write(const std::string& folder);
 
 }  // namespace bootPresets

@@ -33,12 +33,12 @@ std::vector<u8> attributeFile() {
   return gameformats::document(table, rSoundAttributeSe::kTag);
 }
 
-std::vector<u8> motionFile() {
+std::vector<u8> motionFile(s32 leftJoint, s32 rightJoint) {
   rSoundMotionSe table;
   const struct {
     s16 mEvent;
     s32 mJoint;
-  } feet[] = {{kLeftFootEvent, kLeftAnkle}, {kRightFootEvent, kRightAnkle}};
+  } feet[] = {{kLeftFootEvent, leftJoint}, {kRightFootEvent, rightJoint}};
   for (const auto& foot : feet) {
     auto* record = new rSoundMotionSe::cSoundMotionSeData;
     record->UniqueID = foot.mEvent;
@@ -59,7 +59,7 @@ std::vector<u8> fileOf(const ZeDTI* type) {
 }
 
 std::vector<u8> enemyFile(const EnemyTable& table) {
-  return std::strcmp(table.mpExtension, "mse") == 0 ? motionFile() : attributeFile();
+  return std::strcmp(table.mpExtension, "mse") == 0 ? motionFile(table.mJoint[0], table.mJoint[1]) : attributeFile();
 }
 
 bool writeEnemyFiles(const std::string& root) {

@@ -28,22 +28,28 @@ constexpr s32 kLeftAnkle = 49, kRightAnkle = 53;
 constexpr f32 kProbeUp = 30.0f, kProbeDown = -30.0f;
 
 std::vector<u8> attributeFile();
-std::vector<u8> motionFile();
+// The two foot records, sounding at the left and right joints given.
+std::vector<u8> motionFile(s32 leftJoint = kLeftAnkle, s32 rightJoint = kRightAnkle);
 // The file of a costume row of class `type`; empty for a class without one here.
 std::vector<u8> fileOf(const ZeDTI* type);
 
-// The humanoid enemies' tables (on the players' skeleton: the same ankles
-// and foot events), by the paths their resource tables name, loose under
-// "nativePC".
+// The enemies' tables, by the paths their resource tables name, loose
+// under "nativePC": the humanoids' on the players' skeleton (the same ankles
+// and foot events); the crawler's (enemy 0b) sound its body and head, the
+// joints it drags over the floor, at the same two events.
 struct EnemyTable {
   const char* mpPath;
   const char* mpExtension;
+  s32 mJoint[2] = {kLeftAnkle, kRightAnkle};  // the motion table's
 };
+constexpr s32 kCrawlerBody = 1, kCrawlerHead = 2;
 inline constexpr EnemyTable kEnemyTables[] = {
     {"sound\\se\\em\\se_em10", "mse"},
     {"sound\\se\\em\\se_em10_sandal", "ase"},
     {"sound\\se\\em\\se_em22", "mse"},
     {"sound\\se\\em\\se_em22", "ase"},
+    {"sound\\se\\em\\se_em0b", "mse", {kCrawlerBody, kCrawlerHead}},
+    {"sound\\se\\em\\se_em0b", "ase"},
 };
 // The file of an enemy table: the motion table or the attribute table.
 std::vector<u8> enemyFile(const EnemyTable& table);

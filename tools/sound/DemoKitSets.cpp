@@ -51,6 +51,7 @@ std::vector<u8> writeKitRouteSet(const std::vector<KitRoute>& routes) {
     r.package = 0;
     r.program = kitProgram(route.kit);
     r.split = 0;
+    r.volumeCurve = kWorldCurve;
     table.requests.push_back(r);
   }
   return writeSreq(table);

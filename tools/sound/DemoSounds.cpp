@@ -41,32 +41,12 @@ std::vector<s16> toPcm(const std::vector<f32>& samples) {
   return pcm;
 }
 
-// A request table and its package of one program of one split per sound:
-// request `requests[i]` plays sound i.
 bool writeSet(const std::string& root, const char* set, const std::vector<u16>& requests,
-              const std::vector<std::vector<f32>>& sounds) {
-  SpacDesc package;
-  SreqDesc table;
-  table.packages = {set};
-  for (u32 i = 0; i < requests.size(); ++i) {
-    FwseDesc source;
-    source.rate = synth::kRate;
-    source.samples = toPcm(sounds[i]);
-    package.sources.push_back(writeFwse(source));
-    package.programs.push_back({i + 1, 1, 127, 0});
-    SpacDesc::Split split;
-    split.programID = i + 1;
-    split.source = s32(i);
-    package.splits.push_back(split);
-    SreqDesc::Request r;
-    r.reqNo = requests[i];
-    r.package = 0;
-    r.program = s16(i + 1);
-    r.split = 0;
-    table.requests.push_back(r);
-  }
-  return write(nativeFile(root, set, "spc"), writeSpac(package)) &&
-         write(nativeFile(root, set, "srq"), writeSreq(table));
+              const std::vector<std::vector<f32>>& sounds, s32 volumeCurve) {
+  std::vector<SetSound> all;
+  for (const std::vector<f32>& sound : sounds) all.push_back({sound, false, 0, volumeCurve});
+  const SetFiles files = setFiles(set, requests, all);
+  return write(nativeFile(root, set, "spc"), files.package) && write(nativeFile(root, set, "srq"), files.table);
 }
 
 bool writeSystemSet(const std::string& root) {
@@ -76,14 +56,14 @@ bool writeSystemSet(const std::string& root) {
     requests.push_back(s.request);
     sounds.push_back(synth::menuSound(s.sound, s.pitch));
   }
-  return writeSet(root, kSystemSet, requests, sounds);
+  return writeSet(root, kSystemSet, requests, sounds, -1);
 }
 
 bool writeKitSet(const std::string& root) {
   std::vector<u16> requests(std::begin(kKitRequests), std::end(kKitRequests));
   std::vector<std::vector<f32>> sounds;
   for (u16 request : requests) sounds.push_back(kitSound(request));
-  return writeSet(root, kKitSet, requests, sounds);
+  return writeSet(root, kKitSet, requests, sounds, kWorldCurve);
 }
 
 // The three loops, each looped whole, in one stream set.
@@ -135,6 +115,38 @@ bool writeMusic(const std::string& root) {
 }
 
 }  // namespace
+
+SetFiles setFiles(const char* set, const std::vector<u16>& requests, const std::vector<SetSound>& sounds) {
+  SpacDesc package;
+  SreqDesc table;
+  table.packages = {set};
+  for (u32 i = 0; i < requests.size() && i < sounds.size(); ++i) {
+    FwseDesc source;
+    source.rate = synth::kRate;
+    source.samples = toPcm(sounds[i].samples);
+    if (sounds[i].looped) source.loopStart = 0, source.loopEnd = s32(source.samples.size());
+    package.sources.push_back(writeFwse(source));
+    package.programs.push_back({i + 1, 1, 127, 0});
+    SpacDesc::Split split;
+    split.programID = i + 1;
+    split.source = s32(i);
+    package.splits.push_back(split);
+    SreqDesc::Request r;
+    r.reqNo = requests[i];
+    r.package = 0;
+    r.program = s16(i + 1);
+    r.split = 0;
+    r.category = sounds[i].category;
+    r.volumeCurve = sounds[i].volumeCurve;
+    table.requests.push_back(r);
+  }
+  return {writeSpac(package), writeSreq(table)};
+}
+
+SetFiles stageSetFiles() {
+  return setFiles(kStageSet, {kGateClank, kWallHum},
+                  {{synth::gateClank(kSeedBase + 0x200 + kGateClank)}, {synth::hum(), true, kAmbienceCategory}});
+}
 
 std::vector<f32> kitSound(u16 request) {
   const u32 seed = kSeedBase + request;

@@ -52,6 +52,11 @@ inline constexpr u16 kKitRequests[] = {kStepPaving,  kStepWood,    kStepMetal,  
                                        kShotShotgun, kImpactStone, kImpactMetal, kImpactFlesh, kHurtLow,
                                        kDeathLow,    kHurtHigh,    kDeathHigh};
 
+// The boot curve set's curve id (BootPresets.h) that every world sound's
+// request names: its volume falls off with the distance to the listener.
+// The interface's sounds and the music name none.
+constexpr s32 kWorldCurve = 0;
+
 // The stream set's music: the title's two requests (one per region) and
 // the stage's and the battle's loops; the stage's later music is the battle
 // loop under a request of its own.
@@ -83,6 +88,29 @@ std::vector<KitRoute> weaponKitRoutes(u16 shot);
 std::vector<KitSet> kitSets();
 // A request table of the routes, its one package the kit's.
 std::vector<u8> writeKitRouteSet(const std::vector<KitRoute>& routes);
+
+// Stage 100's own request set, in the stage's archive with its package
+// (the stage holds it as its sound table): the gate's clank, which the
+// entrance's prism of the stage's sound layout plays, and the east wall's
+// hum, which the layout's group of wall quads sounds, looped whole, an
+// ambience (so the pause's mode lowers it with the music).
+constexpr const char* kStageSet = "stage\\s100\\se\\se_s100";
+enum StageRequest : u16 { kGateClank = 1, kWallHum = 2 };
+constexpr u32 kAmbienceCategory = 2;
+
+// A request set's two files: its package (one program of one split per
+// sound) and its request table, request `requests[i]` playing sound i.
+struct SetSound {
+  std::vector<f32> samples;
+  bool looped = false;    // the source loops whole
+  u32 category = 0;       // the mixer's: 0 effects, 2 ambience
+  s32 volumeCurve = kWorldCurve;
+};
+struct SetFiles {
+  std::vector<u8> package, table;
+};
+SetFiles setFiles(const char* set, const std::vector<u16>& requests, const std::vector<SetSound>& sounds);
+SetFiles stageSetFiles();
 
 // The sound a kit request plays (mono, synth::kRate); empty for a number
 // the kit has not.

@@ -196,6 +196,35 @@ std::vector<f32> impact(Impact kind, u32 seed) {
   return finished(s, 0.8f);
 }
 
+std::vector<f32> gateClank(u32 seed) {
+  Noise noise(seed);
+  std::vector<f32> s = silence(0.9f);
+  addNoise(&s, noise, Biquad::lowPass(900, 0.7f), 0.0f, 60, 1.0f);
+  addTone(&s, 95, 62, 25, 0.0f, 14, 0.8f);
+  const f32 partials[][2] = {{187, 5}, {433, 6}, {811, 8}, {1247, 11}, {1903, 15}};
+  for (const auto& p : partials) {
+    const f32 phase = kTwoPi * (noise.next() + 1) / 2;
+    addTone(&s, p[0], p[0], 1, 0.004f, p[1], 0.3f, phase);
+  }
+  return finished(s, 0.8f);
+}
+
+std::vector<f32> hum() {
+  // Two seconds: 100 Hz and its harmonics run whole cycles, the swell one.
+  constexpr f32 kSeconds = 2.0f, kHz = 100.0f;
+  const f32 harmonics[][2] = {{1, 1.0f}, {2, 0.5f}, {3, 0.3f}, {5, 0.12f}};
+  std::vector<f32> s = silence(kSeconds);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const f32 t = timeOf(i);
+    f32 v = 0;
+    for (const auto& h : harmonics) v += h[1] * std::sin(kTwoPi * kHz * h[0] * t);
+    s[i] = v * (0.8f + 0.2f * std::sin(kTwoPi * t / kSeconds));
+  }
+  // No fades at the ends: they would dip at every turn of the loop.
+  normalise(&s, 0.5f);
+  return s;
+}
+
 std::vector<f32> voice(Voice kind, f32 pitch, u32 seed) {
   Noise noise(seed);
   // Formants (Hz, bandwidth Hz, gain) of "ah" and "oh".

@@ -58,6 +58,13 @@ std::vector<f32> footstep(Surface surface, u32 seed);
 std::vector<f32> shot(WeaponKind kind, u32 seed);
 // A bullet or a blow meeting stone, metal or a body.
 std::vector<f32> impact(Impact kind, u32 seed);
+// A heavy gate's latch falling shut: a dull knock and low, inharmonic
+// partials of its iron ringing out over most of a second.
+std::vector<f32> gateClank(u32 seed);
+// A machine's hum behind a wall: a low fundamental, its harmonics and a
+// slow swell, every partial whole cycles long, so the sound loops whole
+// without a seam. Nothing in it reaches a kilohertz.
+std::vector<f32> hum();
 // A voice's cry through vowel formants: hurt a short falling "ah", death a
 // long "oh" sinking and fading. `pitch` scales the voice (1 a low voice).
 std::vector<f32> voice(Voice kind, f32 pitch, u32 seed);

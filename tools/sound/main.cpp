@@ -5,7 +5,7 @@
 //   soundwrite curveset <out.scs> | directionalset <out.sds>: small curve sets
 //   soundwrite requests <out.srq> | streams <out.stq>: small request tables
 //   soundwrite demo <root>: the demo tree's sounds and music loops
-//   soundwrite presets <folder>: the boot's reverb and equaliser presets
+//   soundwrite presets <folder>: the boot's reverb and equaliser presets and its distance and directional curves
 //   soundwrite enemies <root>: the humanoid enemies' footstep tables
 #include <cstdio>
 #include <cstdlib>

@@ -90,11 +90,11 @@ std::vector<u8> reverbTable() {
 std::vector<u8> soundLayout() {
   using courtyard::kHalfX;
   using courtyard::kHalfZ;
-  // The entries name the kit's request set by its path (a property of the
-  // resource type: see musicMap).
+  // The entries name the stage's request set by its path (a property of
+  // the resource type: see musicMap).
   sResource::registerResourcePropertyType();
-  auto* kit = new rSoundRequest;
-  kit->setPath(demoSounds::kKitSet);
+  auto* own = new rSoundRequest;
+  own->setPath(demoSounds::kStageSet);
   rSoundSeGenerator layout;
   // The shutout walls come first: the triggers and groups are read from
   // the first entry after them. The cover wall muffles what sounds across it.
@@ -126,7 +126,7 @@ std::vector<u8> soundLayout() {
   entrance->mBlock.mCheck |= uSoundSeGenerator::kCheckRearm;
   entrance->mBlock.mSuccess = uSoundSeGenerator::kSuccessSe;
   entrance->mBlock.mSeRequestNo = kEntranceSound;
-  entrance->setSeResource(kit);
+  entrance->setSeResource(own);
   layout.addLayoutInfo(entrance);
   // The east wall's hum: one group of three quads along its face, the
   // nearest one to a player sounding from its point nearest him.
@@ -136,10 +136,10 @@ std::vector<u8> soundLayout() {
     quad->mBlock.mCheck |= uSoundSeGenerator::kCheckGenerator;
     quad->mBlock.mGeneratorNo = kHumGroup;
     quad->mBlock.mSeRequestNo = kHumSound;
-    quad->setSeResource(kit);
+    quad->setSeResource(own);
     layout.addLayoutInfo(quad);
   }
-  kit->release();
+  own->release();
   return gameformats::document(layout, rSoundSeGenerator::kTag);
 }
 
@@ -172,6 +172,9 @@ void addOpeningMusic(SdlWriter& w) {
 }
 
 void addSoundEntries(std::vector<Entry>* out) {
+  demoSounds::SetFiles own = demoSounds::stageSetFiles();
+  out->push_back({demoSounds::kStageSet, "rSoundPackage", std::move(own.package)});
+  out->push_back({demoSounds::kStageSet, "rSoundRequest", std::move(own.table)});
   out->push_back({kMusicMapPath, "rNoxBgmMap", musicMap()});
   out->push_back({kReverbTablePath, "rSoundReverbTable", reverbTable()});
   out->push_back({kSoundLayoutPath, "rSoundSeGenerator", soundLayout()});

@@ -21,22 +21,23 @@ constexpr s32 kLateMusicProgress = 1200;
 // The boot's reverb presets the slot map names: the yard's and the
 // corridor's under the walkway (slots 2 and 3 unused).
 constexpr s16 kYardReverb = 0, kCorridorReverb = 1;
-// The sound layout's entries beyond the two rooms (all sounds the kit's):
-// the shutout quad in the cover wall (its middle plane, the wall's height;
-// it leaves kCoverWallVolume of a sound across it), the gate's entrance
-// prism and its clank, and the east wall's hum, a group of kHumQuadNum
-// quads along the wall's face.
+// The sound layout's entries beyond the two rooms: the shutout quad in the
+// cover wall (its middle plane, the wall's height; it leaves
+// kCoverWallVolume of a sound across it), the gate's entrance prism and its
+// clank, and the east wall's hum, a group of kHumQuadNum quads along the
+// wall's face; both sounds are the stage's own requests (demoSounds::kStageSet).
 constexpr f32 kCoverWallZ = -685.0f, kCoverWallHeight = 100.0f, kCoverWallVolume = 0.25f;
 constexpr f32 kEntranceLo[2] = {-150.0f, -1500.0f}, kEntranceHi[2] = {150.0f, -1300.0f};
 constexpr f32 kEntranceHeight = 250.0f;
-constexpr u32 kEntranceSound = demoSounds::kImpactMetal;
-constexpr u32 kHumQuadNum = 3, kHumGroup = 1, kHumSound = demoSounds::kImpactStone;
+constexpr u32 kEntranceSound = demoSounds::kGateClank;
+constexpr u32 kHumQuadNum = 3, kHumGroup = 1, kHumSound = demoSounds::kWallHum;
 constexpr f32 kHumHeight = 300.0f;
 
 std::vector<u8> musicMap();
 std::vector<u8> reverbTable();
 std::vector<u8> soundLayout();
-// The three, appended to a stage archive's entries.
+// The stage's request set (package, then table) and the three, appended
+// to a stage archive's entries in that order: the layout names the set.
 void addSoundEntries(std::vector<Entry>* out);
 // The music map's entries name the boot's stream set, and a missing file
 // ends the program: a tree the sound tool has not written (the tests') gets

@@ -3,12 +3,14 @@
 // adhesion groups, read back through the game's own classes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/enemy/humanoid/em22/uEm22.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/script/resource/rAdhesion.h"
@@ -17,6 +19,8 @@
 #include "render/resource/rModel.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/model/CharacterTables.h"
+#include "tools/model/FigureBuilder.h"
+#include "tools/model/ParasiteSetBuilder.h"
 #include "tools/sound/CharacterSounds.h"
 #include "tools/sound/DemoSounds.h"
 
@@ -105,28 +109,39 @@ TEST(CharacterTables, AdhesionSetsInEveryGroupAndNoFileForOtherRows) {
   EXPECT_TRUE(characterSounds::fileOf(&rModel::DTI).empty());
 }
 
-// The humanoid enemies' sound tables are at the paths their resource tables
-// name, of the class the extension loads, and step like the players: the
-// motion table's two feet, the attribute table's three floors.
-TEST(CharacterTables, TheHumanoidEnemiesSoundTablesAreWhereTheirRowsLook) {
+// The enemies' sound tables are at the paths their resource tables name, of
+// the class the extension loads, and step like the players: the motion
+// table's two contacts, at joints of the enemy's own skeleton, the attribute
+// table's three floors.
+TEST(CharacterTables, TheEnemiesSoundTablesAreWhereTheirRowsLook) {
   uEm10 em10;
   uEm22 em22;
+  uEm0b em0b;
   auto named = [](uWork& enemy, const char* path, const ZeDTI* type) {
     const uWork::ResourceRow* rows = enemy.getResourceTable();
     for (u32 n = 0; rows && n < enemy.getResourceCount(); ++n)
       if (rows[n].mpPath && rows[n].mpClass == type && std::string(rows[n].mpPath) == path) return true;
     return false;
   };
+  std::vector<u8> humanoidJoints;
+  for (const figureBuild::SkeletonJoint& joint : figureBuild::humanoidSkeleton()) humanoidJoints.push_back(joint.number);
   for (const characterSounds::EnemyTable& table : characterSounds::kEnemyTables) {
     const bool motion = std::string(table.mpExtension) == "mse";
     const ZeDTI* type = motion ? static_cast<const ZeDTI*>(&rSoundMotionSe::DTI) : &rSoundAttributeSe::DTI;
-    EXPECT_TRUE(named(em10, table.mpPath, type) || named(em22, table.mpPath, type))
+    EXPECT_TRUE(named(em10, table.mpPath, type) || named(em22, table.mpPath, type) || named(em0b, table.mpPath, type))
         << table.mpPath << "." << table.mpExtension << ": no enemy row names it";
     const std::vector<u8> bytes = characterSounds::enemyFile(table);
     if (motion) {
       rSoundMotionSe feet;
       ASSERT_TRUE(loadBytes(feet, bytes)) << table.mpPath;
-      EXPECT_EQ(feet.getDataNum(), 2u) << table.mpPath;
+      ASSERT_EQ(feet.getDataNum(), 2u) << table.mpPath;
+      const bool crawler = named(em0b, table.mpPath, type);
+      const std::vector<u8> skeleton = crawler ? std::vector<u8>(std::begin(em0bBuild::kJointNumbers),
+                                                                 std::end(em0bBuild::kJointNumbers))
+                                               : humanoidJoints;
+      for (u32 n = 0; n < 2; ++n)
+        EXPECT_NE(std::find(skeleton.begin(), skeleton.end(), feet.getData(n)->SeJointID), skeleton.end())
+            << table.mpPath << " record " << n << " sounds at joint " << feet.getData(n)->SeJointID;
     } else {
       rSoundAttributeSe floors;
       ASSERT_TRUE(loadBytes(floors, bytes)) << table.mpPath;

@@ -519,6 +519,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kLayoutObjects, {"lot", Receiver::kNone, -1}},
       {stagetool::kLayoutItems, {"lot", Receiver::kNone, -1}},
       {stagetool::kLayoutStageEnemies, {"lot", Receiver::kNone, -1}},
+      {demoSounds::kStageSet, {"srq", Receiver::kStageSe, -1}},
       {stagetool::kMusicMapPath, {"bgm", Receiver::kMusic, -1}},
       {stagetool::kReverbTablePath, {"rvt", Receiver::kSoundArea, -1}},
       {stagetool::kSoundLayoutPath, {"seg", Receiver::kSoundGenerator, -1}},
@@ -542,15 +543,19 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   // navigation mesh's.
   const Case areaCameras = {"ahc", Receiver::kCameraList, -1};
   const Case wayPoints = {"way", Receiver::kWayPoints, -1};
+  // The stage's request set's package, which its table loads.
+  const Case soundPackage = {"spc", Receiver::kNone, -1};
   const std::vector<stagetool::Entry> entries = stagetool::stageEntries();
-  // Three paths carry two entries each: the cameras, the mesh and the lot.
-  ASSERT_EQ(entries.size(), expected.size() + 3);
+  // Four paths carry two entries each: the cameras, the mesh, the lot and
+  // the stage's request set.
+  ASSERT_EQ(entries.size(), expected.size() + 4);
   for (const stagetool::Entry& e : entries) {
     auto it = expected.find(e.mPath);
     ASSERT_NE(it, expected.end()) << e.mPath;
     const Case& c = e.mClassName == "rAHCamera"          ? areaCameras
                     : e.mClassName == "rAIWayPoint"      ? wayPoints
                     : e.mClassName == "rLotSelectorMove" ? lotMoves
+                    : e.mClassName == "rSoundPackage"    ? soundPackage
                                                          : it->second;
     const aStageBase::Route route = aStageBase::routeResource(c.mKind, e.mPath.c_str(), story);
     EXPECT_EQ(route.mReceiver, c.mReceiver) << e.mPath << " " << e.mClassName;
