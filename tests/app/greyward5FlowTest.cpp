@@ -71,7 +71,7 @@
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/collision/sNoxCollision.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/item/cItemManager.h"
 #include "render/decal/uAdhesion.h"

@@ -12,7 +12,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/light_linker/sLightLinker.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
 #include "resource/rScheduler.h"

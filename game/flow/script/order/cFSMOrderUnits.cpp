@@ -19,7 +19,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 
 namespace orderflow {
 bool isSessionHost();

@@ -11,7 +11,7 @@
 
 #include "core/ZeString.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "resource/cResource.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"

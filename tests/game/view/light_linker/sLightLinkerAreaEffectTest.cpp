@@ -6,7 +6,7 @@
 #include "effect/rEffectList.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAHEffect.h"
-#include "game/view/uNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "tests/game/view/light_linker/LightLinkerTestSupport.h"
 
 namespace {
