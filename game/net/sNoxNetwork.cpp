@@ -257,18 +257,6 @@ bool sNoxNetwork::isMemberPresent(s32 member) const {
   return isSessionUp() && member >= 0 && member < kMemberMax && mMember[member].mbPresent;
 }
 
-void sNoxNetwork::setReady(s32 member) {
-  if (member >= 0 && member < kMemberMax) mReadyMask |= 1u << member;
-}
-
-bool sNoxNetwork::isEveryoneReady() const {
-  if (!isSessionUp()) return mReadyMask != 0;
-  u32 wanted = 0;
-  for (s32 member = 0; member < kMemberMax; ++member)
-    if (mMember[member].mbPresent && (mMember[member].mFlags & kMemberInGame)) wanted |= 1u << member;
-  return wanted != 0 && (mReadyMask & wanted) == wanted;
-}
-
 const sNoxNetwork::Member* sNoxNetwork::getMember(s32 member) const {
   return member >= 0 && member < kMemberMax ? &mMember[member] : nullptr;
 }

@@ -149,14 +149,6 @@ public:
   bool isWaitPointDone(s32 kind);
   bool hasSyncFlag(s32 member, s32 kind) const;
 
-  // ---- Ready marks: a member asks to skip the running scene. Offline any
-  // mark counts; in a session every present member in the game must have
-  // its own. The marks of the peer arrive with the co-op session's messages.
-  void setReady(s32 member);
-  bool isEveryoneReady() const;
-  void clearReady() { mReadyMask = 0; }
-  u32 getReadyMask() const { return mReadyMask; }
-
   // ---- Records to and from the peer (header word first, cNetRecord).
   static constexpr u32 kRecordBytesMax = 192;
   static constexpr u32 kSendBytesMax = 420;
@@ -562,7 +554,6 @@ private:
   u32 mRefusedSendNum = 0;
 
   u8 mbSessionUp = 0;
-  u32 mReadyMask = 0;  // bit n: member n asked to skip
   u8 mOwnMember = 254;
   u8 mHostMember = kNoMember;
   u8 mPartner = kNoMember;

@@ -137,8 +137,8 @@ bool cFSMOrder::pollCamera() {
     return ended;
   }
   if (selector == kSelectorStage) {
-    if (sNoxNetwork* network = sNoxNetwork::get(); network && network->isEveryoneReady()) {
-      network->clearReady();
+    if (sNoxNetwork* network = sNoxNetwork::get(); network && network->isEveryoneReady(false)) {
+      network->clearReadyMask();
       ended = true;
     }
     return ended;
