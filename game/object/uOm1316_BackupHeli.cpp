@@ -12,7 +12,6 @@ ZE_DTI_DEFINE(uOm1316_BackupHeli2::Point, ZeObject, 0, 0)
 
 namespace {
 // Accessor-only (0x1) and editing-only (0x2) values stay behind.
-constexpr u16 kCopySkip = 0x1 | 0x2;
 }  // namespace
 
 void uOm1316_BackupHeli::Area::registerProperties(ZePropertyList* list) {
@@ -34,7 +33,7 @@ void uOm1316_BackupHeli::setAreaList(const ZeArray& list) {
     ZeObject* element = list.at(n);
     if (!element) continue;
     auto* area = new Area;
-    cSub::copyProperties(area, element, kCopySkip);
+    cSub::copyProperties(area, element, ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
     ZePropertyList properties;
     element->registerProperties(&properties);
     const ZeProperty* shape = properties.findByName("Shape");
@@ -57,7 +56,7 @@ void uOm1316_BackupHeli2::setPointList(const ZeArray& list) {
     ZeObject* element = list.at(n);
     if (!element) continue;
     auto* point = new Point;
-    cSub::copyProperties(point, element, kCopySkip);
+    cSub::copyProperties(point, element, ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
     mPointList.push(point);
   }
 }

@@ -9,10 +9,6 @@ ZE_DTI_DEFINE(uOmUseItem, uObjModel, 0, uOmUseItem::kKindId)
 ZE_DTI_DEFINE(uOmUseItem::UseEvent, ZeObject, 0, 0)
 ZE_DTI_DEFINE(uOmUseItem::UseItem, ZeObject, 0, 0)
 
-namespace {
-constexpr u16 kCopySkip = 0x1 | 0x2;
-}  // namespace
-
 void uOmUseItem::UseEvent::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
   list->addMember(this, "mDo", ZeProperty::kBool, &mDo);
@@ -42,14 +38,19 @@ void uOmUseItem::addUseItem(const UseItem* item) {
   UseItem* copy = nullptr;
   if (item) {
     copy = new UseItem;
-    cSub::copyProperties(copy, const_cast<UseItem*>(item), kCopySkip);
+    cSub::copyProperties(copy, const_cast<UseItem*>(item),
+                         ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
   }
   mUseItems.push_back(copy);
 }
 
 void uOmUseItem::setEvents(const UseEvent* check, const UseEvent* open) {
-  if (check) cSub::copyProperties(&mEventCheck, const_cast<UseEvent*>(check), kCopySkip);
-  if (open) cSub::copyProperties(&mEventOpen, const_cast<UseEvent*>(open), kCopySkip);
+  if (check)
+    cSub::copyProperties(&mEventCheck, const_cast<UseEvent*>(check),
+                         ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
+  if (open)
+    cSub::copyProperties(&mEventOpen, const_cast<UseEvent*>(open),
+                         ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
 }
 
 void uOmUseItem::setAreaShape(AreaHitShape* shape) {

@@ -7,10 +7,6 @@
 ZE_DTI_DEFINE(uOma00b_LaserArea, uObjModel, 0, uOma00b_LaserArea::kKindId)
 ZE_DTI_DEFINE(uOma00b_LaserArea::Pos, ZeObject, 0, 0)
 
-namespace {
-constexpr u16 kCopySkip = 0x1 | 0x2;
-}  // namespace
-
 void uOma00b_LaserArea::Pos::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
   list->addMember(this, "mPos", ZeProperty::kVector3, &mPos);
@@ -29,7 +25,7 @@ void uOma00b_LaserArea::setPosList(const ZeArray& list) {
     ZeObject* entry = list.at(n);
     if (!entry || !entry->castTo<Pos>()) continue;
     auto* copy = new Pos;
-    cSub::copyProperties(copy, entry, kCopySkip);
+    cSub::copyProperties(copy, entry, ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
     mPosList.push(copy);
   }
 }

@@ -8,7 +8,6 @@ ZE_DTI_DEFINE(cFSMAct, cEventAct, 0, 0)
 
 namespace {
 // Neither accessor-only (bit 0) nor editing-only (bit 1) values are copied.
-constexpr u16 kCopySkipMask = 3;
 }  // namespace
 
 cFSMAct::~cFSMAct() { delete mpParam; }
@@ -22,7 +21,8 @@ void cFSMAct::setParam(const cAIFSMFuncParam* record) {
   delete mpParam;
   mpParam = nullptr;
   if (!record) return;
-  ZeObject* object = cSub::cloneObject(const_cast<cAIFSMFuncParam*>(record), kCopySkipMask);
+  ZeObject* object = cSub::cloneObject(const_cast<cAIFSMFuncParam*>(record),
+                                       ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
   mpParam = object ? object->castTo<cAIFSMFuncParam>() : nullptr;
   if (!mpParam) delete object;
 }
