@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "core/ZeTypes.h"
+
 class rLayout;
 
 namespace stagetool {
