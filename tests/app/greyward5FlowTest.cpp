@@ -518,9 +518,10 @@ TEST_F(Greyward5FlowSound, PlayerZerosFeetSoundTheFloorAsHeWalksAndStayStillWhen
 }
 
 // Stage 100's sound layout in play: walking into the gate's entrance plays
-// its clank at player 0 once, again only after he has left; the east wall's
-// hum sounds from the point of its nearest quad nearest him and follows
-// him; the cover wall leaves a quarter of a sound from in front of it to him
+// its clank at player 0 once, again only after he has left; the machine's
+// hum sounds from the point of the cover wall's face nearest him, follows
+// him, and drops to the wall's quarter for a listener behind the wall; the
+// cover wall leaves a quarter of any sound from in front of it to him
 // behind it.
 TEST_F(Greyward5FlowSound, StageOneHundredsSoundLayoutPlaysTheGateTheWallsHumAndTheCoverWallMuffles) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
@@ -557,8 +558,16 @@ TEST_F(Greyward5FlowSound, StageOneHundredsSoundLayoutPlaysTheGateTheWallsHumAnd
   standAt(inside, 10);
   EXPECT_EQ(clanks, 2u) << "armed again on leaving";
 
-  // The hum: one member of the group sounds, at the point of the quad
-  // nearest the player, and moves with him along the wall.
+  // The hum: one member of the group sounds, at the point of the cover
+  // wall's face nearest the player, and moves with him along it (the
+  // partner held by the west wall, far from it).
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_NE(partner, nullptr);
+  ZeVector3 partnerAt(-1800.0f, 0.0f, 1400.0f);
+  mAfterFrame = [this, partner, &partnerAt, sounds = mAfterFrame] {
+    partner->mPos = partnerAt;
+    sounds();
+  };
   const u32 first = 4;
   auto humAt = [&]() -> ZeVector3 {
     f32 best = 1e9f;
@@ -569,11 +578,14 @@ TEST_F(Greyward5FlowSound, StageOneHundredsSoundLayoutPlaysTheGateTheWallsHumAnd
     }
     return at;
   };
-  for (const f32 z : {1000.0f, -200.0f, -1100.0f}) {
-    standAt(ZeVector3(1500.0f, 0.0f, z), 5);
+  const struct {
+    f32 x, humX;
+  } along[] = {{250.0f, 250.0f}, {450.0f, 450.0f}, {650.0f, 650.0f}, {1500.0f, stagetool::kHumX1}};
+  for (const auto& a : along) {
+    standAt(ZeVector3(a.x, 0.0f, -300.0f), 5);
     const ZeVector3 hum = humAt();
-    EXPECT_NEAR(hum.x, courtyard::kHalfX, 1.0f) << z;
-    EXPECT_NEAR(hum.z, z, 1.0f) << z;
+    EXPECT_NEAR(hum.x, a.humX, 1.0f) << a.x;
+    EXPECT_NEAR(hum.z, stagetool::kHumZ, 1.0f) << a.x;
   }
   u32 started = 0;
   for (u32 n = first; n < first + stagetool::kHumQuadNum; ++n) started += generator->getEntryState(n)->mbStarted;
@@ -588,22 +600,35 @@ TEST_F(Greyward5FlowSound, StageOneHundredsSoundLayoutPlaysTheGateTheWallsHumAnd
       generator->getGenerator()->castTo<rSoundSeGenerator>()->getLayoutInfo(first - 1);
   ASSERT_NE(entrance, nullptr);
   EXPECT_EQ(entrance->getSeResource(), own) << "the entrance's clank";
-  standAt(ZeVector3(1500.0f, 0.0f, 0.0f), 180);
-  bool humming = false;
-  for (u32 n = 0; n < sSoundN::get()->mSeVoiceNum; ++n) {
-    const sSoundN::SeVoice& voice = sSoundN::get()->getSeVoice(n);
-    humming = humming || (voice.isLive() && voice.mPostedNo.load() == s32(stagetool::kHumSound));
-  }
-  EXPECT_TRUE(humming) << "no voice plays the hum three seconds on";
+  // Three seconds on a voice still plays the hum (it loops); its listener
+  // gain follows the listener: whole in front of the wall, the wall's
+  // quarter behind it.
+  auto humVoice = [&]() -> const sSoundN::SeVoice* {
+    for (u32 n = 0; n < sSoundN::get()->mSeVoiceNum; ++n) {
+      const sSoundN::SeVoice& voice = sSoundN::get()->getSeVoice(n);
+      if (voice.isLive() && voice.mPostedNo.load() == s32(stagetool::kHumSound)) return &voice;
+    }
+    return nullptr;
+  };
+  auto listenerZ = [] { return sSoundN::get()->getListenerMatrix(0)[14]; };
+  standAt(ZeVector3(450.0f, 0.0f, -200.0f), 180);
+  const sSoundN::SeVoice* humming = humVoice();
+  ASSERT_NE(humming, nullptr) << "no voice plays the hum three seconds on";
+  ASSERT_GT(listenerZ(), stagetool::kHumZ) << "the listener is not in front of the wall";
+  EXPECT_FLOAT_EQ(humming->mListenerVolumes[0], 1.0f);
+  standAt(ZeVector3(450.0f, 0.0f, -1000.0f), 20);
+  ASSERT_LT(listenerZ(), stagetool::kCoverWallZ - 20.0f) << "the listener is not behind the cover wall";
+  humming = humVoice();
+  ASSERT_NE(humming, nullptr);
+  EXPECT_FLOAT_EQ(humming->mListenerVolumes[0], stagetool::kCoverWallVolume) << "the wall does not muffle the hum";
+  standAt(ZeVector3(450.0f, 0.0f, -200.0f), 20);
+  humming = humVoice();
+  ASSERT_NE(humming, nullptr);
+  EXPECT_FLOAT_EQ(humming->mListenerVolumes[0], 1.0f) << "the hum stays muffled in front of the wall";
 
   // Behind the cover wall a sound from in front of it is muffled (for both
   // players there: the louder one's path counts).
-  uPlayer* partner = sPlayer::get()->getPlayer(1);
-  ASSERT_NE(partner, nullptr);
-  mAfterFrame = [this, partner, sounds = mAfterFrame] {
-    partner->mPos = ZeVector3(500.0f, 0.0f, -900.0f);
-    sounds();
-  };
+  partnerAt = ZeVector3(500.0f, 0.0f, -900.0f);
   standAt(ZeVector3(450.0f, 0.0f, -900.0f), 5);
   f32 volume = -1.0f;
   EXPECT_TRUE(generator->computePlayerShutout(&volume, ZeVector3(450.0f, 50.0f, -500.0f)));

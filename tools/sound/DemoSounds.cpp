@@ -138,6 +138,7 @@ SetFiles setFiles(const char* set, const std::vector<u16>& requests, const std::
     r.split = 0;
     r.category = sounds[i].category;
     r.volumeCurve = sounds[i].volumeCurve;
+    r.freeArea[6] = sounds[i].regains ? 1 : 0;
     table.requests.push_back(r);
   }
   return {writeSpac(package), writeSreq(table)};
@@ -145,7 +146,7 @@ SetFiles setFiles(const char* set, const std::vector<u16>& requests, const std::
 
 SetFiles stageSetFiles() {
   return setFiles(kStageSet, {kGateClank, kWallHum},
-                  {{synth::gateClank(kSeedBase + 0x200 + kGateClank)}, {synth::hum(), true, kAmbienceCategory}});
+                  {{synth::gateClank(kSeedBase + 0x200 + kGateClank)}, {synth::hum(), true, kAmbienceCategory, kWorldCurve, true}});
 }
 
 std::vector<f32> kitSound(u16 request) {

@@ -93,7 +93,8 @@ std::vector<u8> writeKitRouteSet(const std::vector<KitRoute>& routes);
 // (the stage holds it as its sound table): the gate's clank, which the
 // entrance's prism of the stage's sound layout plays, and the east wall's
 // hum, which the layout's group of wall quads sounds, looped whole, an
-// ambience (so the pause's mode lowers it with the music).
+// ambience (so the pause's mode lowers it with the music) whose muffling
+// is evaluated anew every frame.
 constexpr const char* kStageSet = "stage\\s100\\se\\se_s100";
 enum StageRequest : u16 { kGateClank = 1, kWallHum = 2 };
 constexpr u32 kAmbienceCategory = 2;
@@ -105,6 +106,10 @@ struct SetSound {
   bool looped = false;    // the source loops whole
   u32 category = 0;       // the mixer's: 0 effects, 2 ambience
   s32 volumeCurve = kWorldCurve;
+  // Free-area word 6 = 1: the game's voice callback evaluates the voice's
+  // listener gains (its muffling by walls) every frame, not once at its
+  // start. A long sound that moves with a player needs it.
+  bool regains = false;
 };
 struct SetFiles {
   std::vector<u8> package, table;

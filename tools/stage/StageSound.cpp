@@ -128,11 +128,12 @@ std::vector<u8> soundLayout() {
   entrance->mBlock.mSeRequestNo = kEntranceSound;
   entrance->setSeResource(own);
   layout.addLayoutInfo(entrance);
-  // The east wall's hum: one group of three quads along its face, the
-  // nearest one to a player sounding from its point nearest him.
+  // The machine's hum: one group of three quads along the cover wall's
+  // north face, the nearest one to a player sounding from its point nearest him.
   for (u32 n = 0; n < kHumQuadNum; ++n) {
-    const f32 z0 = -kHalfZ + f32(n) * (2.0f * kHalfZ / kHumQuadNum), z1 = z0 + 2.0f * kHalfZ / kHumQuadNum;
-    rSoundSeGenerator::LayoutInfo* quad = wall("east_hum", {kHalfX, 0.0f, z0}, {kHalfX, 0.0f, z1}, kHumHeight);
+    const f32 step = (kHumX1 - kHumX0) / f32(kHumQuadNum);
+    const f32 x0 = kHumX0 + f32(n) * step, x1 = x0 + step;
+    rSoundSeGenerator::LayoutInfo* quad = wall("machine_hum", {x0, 0.0f, kHumZ}, {x1, 0.0f, kHumZ}, kHumHeight);
     quad->mBlock.mCheck |= uSoundSeGenerator::kCheckGenerator;
     quad->mBlock.mGeneratorNo = kHumGroup;
     quad->mBlock.mSeRequestNo = kHumSound;

@@ -24,14 +24,17 @@ constexpr s16 kYardReverb = 0, kCorridorReverb = 1;
 // The sound layout's entries beyond the two rooms: the shutout quad in the
 // cover wall (its middle plane, the wall's height; it leaves
 // kCoverWallVolume of a sound across it), the gate's entrance prism and its
-// clank, and the east wall's hum, a group of kHumQuadNum quads along the
-// wall's face; both sounds are the stage's own requests (demoSounds::kStageSet).
+// clank, and a machine's hum against the cover wall's north face, a group
+// of kHumQuadNum quads along it from kHumX0 to kHumX1 at kHumZ: the hum
+// sounds from the point of the face nearest a player, and the cover wall
+// muffles it for a listener behind the wall. Both sounds are the stage's
+// own requests (demoSounds::kStageSet).
 constexpr f32 kCoverWallZ = -685.0f, kCoverWallHeight = 100.0f, kCoverWallVolume = 0.25f;
 constexpr f32 kEntranceLo[2] = {-150.0f, -1500.0f}, kEntranceHi[2] = {150.0f, -1300.0f};
 constexpr f32 kEntranceHeight = 250.0f;
 constexpr u32 kEntranceSound = demoSounds::kGateClank;
 constexpr u32 kHumQuadNum = 3, kHumGroup = 1, kHumSound = demoSounds::kWallHum;
-constexpr f32 kHumHeight = 300.0f;
+constexpr f32 kHumX0 = 200.0f, kHumX1 = 700.0f, kHumZ = -660.0f, kHumHeight = 80.0f;
 
 std::vector<u8> musicMap();
 std::vector<u8> reverbTable();
