@@ -43,7 +43,7 @@ class tuLightGlPlayer : public uPlayer {
 public:
   tuLightGlPlayer() = default;
 };
-ZE_DTI_DEFINE(tuLightGlPlayer, uPlayer, 0, 0x0103F301)
+ZE_DTI_DEFINE(tuLightGlPlayer, uPlayer, 0, 0x0103F304)
 
 namespace {
 

@@ -35,7 +35,7 @@ class tuStageLightsGlPlayer : public uPlayer {
 public:
   tuStageLightsGlPlayer() = default;
 };
-ZE_DTI_DEFINE(tuStageLightsGlPlayer, uPlayer, 0, 0x0103F301)
+ZE_DTI_DEFINE(tuStageLightsGlPlayer, uPlayer, 0, 0x0103F305)
 
 namespace {
 
