@@ -121,4 +121,8 @@ TEST_F(CameraGl, TheFarCornerShowsTheAuthoredSweepAndLeavingItCutsBack) {
             << " (" << mW << " x " << mH << ")\n";
 }
 
+// The GL tests' own player classes sit beside the program's: a lookup by id
+// answers the first record registered, so no two may share one.
+TEST(GlTestPlayerClasses, NoneTakesAnothersId) { EXPECT_EQ(ZeDTI::getTakenIdCount(), 0u); }
+
 }  // namespace
