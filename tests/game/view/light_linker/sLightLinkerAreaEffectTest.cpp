@@ -190,12 +190,7 @@ protected:
     for (const SceneLink& spec : specs) {
       std::vector<std::string> classes = {"sLightLinker::uSphere"};
       if (spec.mVfx) classes.push_back("sLightLinker::uVfxLinker");
-      rScheduler* s = loadSchedule(unitSchedule(classes), "stage\\s100\\LightLnk\\s100_a0");
-      ASSERT_NE(s, nullptr);
-      mHeld.push_back(s);
-      auto* link = new LL::LightLink;
-      link->setSdl(s);
-      mpLinks->addLightLink(link);
+      ASSERT_TRUE(addScheduledLink(mpLinks, classes));
     }
     mpLinker->mEnableEffectScene = true;
     mpLinker->setLinkResource(mpLinks);
