@@ -45,6 +45,7 @@
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/sound/BootPresets.h"
+#include "tools/stage/StageLightLinks.h"
 #include "tools/stage/StageSound.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmLadderV.h"
@@ -83,6 +84,7 @@
 #include "game/view/screen/uCinemaScope.h"
 #include "game/view/screen/uZoneFilter.h"
 #include "game/view/light_linker/sLightLinker.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/model/uScrModel.h"
@@ -1830,6 +1832,94 @@ TEST_F(Greyward5Flow, StageOneHundredsLightChangesWithThePlayersPlace) {
     EXPECT_NEAR(shade.mSun[c], 0.3f * sun->mColor[c], 1e-5f) << "channel " << c << " at (" << player->mPos.x
                                                                 << ", " << player->mPos.z << ")";
   }
+}
+
+// The far corner's link lists its point light: the game's light system
+// gives player 0's draws that light only while he stands in the corner's
+// region, at its colour times his weight there.
+TEST_F(Greyward5Flow, StageOneHundredsCornerLightLightsThePlayerOnlyInTheCorner) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  sLightLinker* linker = sLightLinker::get();
+  ASSERT_TRUE(linker && linker->mEnableLightLinker);
+  const sLightLinker::LightLink* corner = linker->getLink(1);
+  ASSERT_TRUE(corner && corner->mLightNum == 1);
+  const auto* cornerLight = corner->mpLight[0]->castTo<uPointLight>();
+  ASSERT_NE(cornerLight, nullptr);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_TRUE(player && player->mpModel && player->mpModel->mpVertexBuffer);
+  const gpu::Buffer* vertices = player->mpModel->mpVertexBuffer->mpVertexBuffer;
+  const cTrans::Technique* standard = sShader::get()->getTechnique(tQdMaterialStandard);
+  // The corner light's per-pixel colour in player 0's first lit draw with
+  // him held at (x, z); (-1, -1, -1) when the draw has no record of it.
+  auto cornerColourAt = [&](f32 x, f32 z) {
+    for (u32 i = 0; i < 10; ++i) {
+      player->mPos = ZeVector3(x, kFloorHeight, z);
+      frame();
+    }
+    sRender::get()->finishTranslation();
+    ZeVector3 colour(-1, -1, -1);
+    bool found = false;
+    eachRecord(CMD_DRAW_INDEXED, [&](const void* record) {
+      const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+      if (found || !draw->mpShader || draw->mpShader->mpTechnique != standard || !draw->mpStream ||
+          draw->mpStream->mStream[0].mpBuffer != vertices)
+        return;
+      const cTrans::Param* p = drawParam(draw, gQdLightParam);
+      const auto* records = p ? static_cast<const cTrans::ArrayValue*>(p->asPointer()) : nullptr;
+      if (!records || !records->mpData) return;
+      found = true;
+      for (u32 r = 0; r + 4 <= (records->mCount & 0x7FFFFFFFu); r += 4) {
+        const ZeVector4* v = records->mpData + r;
+        if (v[1].x == cornerLight->mWorldPos.x && v[1].y == cornerLight->mWorldPos.y &&
+            v[1].z == cornerLight->mWorldPos.z)
+          colour = ZeVector3(v[0].x, v[0].y, v[0].z);
+      }
+    });
+    EXPECT_TRUE(found) << "no lit draw of the player at (" << x << ", " << z << ")";
+    return colour;
+  };
+  const ZeVector3 centre = cornerColourAt(0.0f, 0.0f);
+  EXPECT_EQ(centre, ZeVector3(-1, -1, -1)) << "the corner light stays off in the courtyard";
+  const ZeVector3 inCorner = cornerColourAt(stagetool::kCornerCentre[0], stagetool::kCornerCentre[2]);
+  f32 weight = -1.0f;
+  ASSERT_TRUE(linker->getLightFactor(&weight, player, corner->mpLight[0], 0));
+  EXPECT_GT(weight, 0.99f);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(inCorner[c], cornerLight->mColor[c] * weight, 1e-5f) << "channel " << c;
+  const ZeVector3 back = cornerColourAt(0.0f, 0.0f);
+  EXPECT_EQ(back, ZeVector3(-1, -1, -1)) << "and fades as he walks out";
+}
+
+// The far corner's area effect: its one effect unit, made from the motes'
+// list, shows in view 0 only while view 0's camera stands in the corner's
+// box.
+TEST_F(Greyward5Flow, StageOneHundredsCornerMotesShowWhileViewZerosCameraIsInTheCorner) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  const sLightLinker::AHEffUnit* corner = sLightLinker::get()->getAHEff(stagetool::kAreaCorner);
+  ASSERT_TRUE(corner && corner->mbActive && corner->mEffNum == 1u);
+  uNoxEffect* motes = corner->getEffect(0);
+  ASSERT_TRUE(motes && motes->getEffectList());
+  EXPECT_STREQ(motes->getEffectList()->getPath(), stagetool::kCornerMotes);
+  EXPECT_EQ(motes->getMoveLine(), sLightLinker::kAHEffLine);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  uCameraCtrl* camera = player ? player->getCameraCtrl() : nullptr;
+  ASSERT_NE(camera, nullptr);
+  // The view eases towards a forced eye: a second of frames brings it there.
+  auto viewsFrom = [&](const ZeVector3& eye) {
+    for (u32 i = 0; i < 60; ++i) {
+      camera->mQFPS.mForceEye = eye;
+      camera->mQFPS.mForceTarget = eye + ZeVector3(-100.0f, -50.0f, -100.0f);
+      camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
+      frame();
+    }
+    return motes->getTransView();
+  };
+  const ZeVector3 yard(0.0f, 300.0f, 0.0f);
+  const ZeVector3 inCorner(-courtyard::kHalfX + 100.0f, 150.0f, -courtyard::kHalfZ + 100.0f);
+  EXPECT_EQ(viewsFrom(yard) & 1u, 0u) << "not from the courtyard";
+  EXPECT_NE(viewsFrom(inCorner) & 1u, 0u) << "from inside the corner";
+  EXPECT_TRUE(motes->mFlags & cUnit::kFlagMove);
+  EXPECT_EQ(viewsFrom(yard) & 1u, 0u) << "and not once the camera is out again";
+  EXPECT_FALSE(motes->mFlags & cUnit::kFlagMove);
 }
 
 // Stage 100 at progress 1100 (the partner may not act freely): the players

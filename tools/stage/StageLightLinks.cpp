@@ -85,10 +85,12 @@ std::vector<u8> lightLinkSchedule(u32 link) {
                {vectorValue("mPos", ZeVector4(kCornerCentre[0], kCornerCentre[1], kCornerCentre[2], 0)),
                 vectorValue("mScale", ZeVector4(kCornerScale, kCornerScale, kCornerScale, 0)),
                 vectorValue("mDecay", ZeVector4(kCornerDecay, kCornerDecay, kCornerDecay, 0))});
+  // A warm lamp 200 out from both walls, well inside the region's full
+  // weight: it lights the corner's walls only while the link holds the view.
   addStageUnit(w, sLightLinker::kLightLine, kCornerLightName, "uPointLight",
-               {vectorValue("mPos", ZeVector4(kCornerCentre[0], 250.0f, kCornerCentre[2], 0)),
-                vectorValue("mColor", ZeVector4(0.5f, 0.7f, 1.0f, 1.0f)), floatValue("mStart", 100.0f),
-                floatValue("mEnd", 700.0f), integerValue("mGroup", kCourtyardLightGroup)});
+               {vectorValue("mPos", ZeVector4(kCornerCentre[0] - 200.0f, 200.0f, kCornerCentre[2] - 200.0f, 0)),
+                vectorValue("mColor", ZeVector4(1.6f, 1.0f, 0.4f, 1.0f)), floatValue("mStart", 200.0f),
+                floatValue("mEnd", 800.0f), integerValue("mGroup", kCourtyardLightGroup)});
   return w.build();
 }
 
@@ -157,7 +159,8 @@ bool writeLightLinkSystemFiles(const std::string& root) {
     const char* mExtension;
     std::vector<u8> mBytes;
   } files[] = {{"system\\texture\\QdEnvCube2", "rtex", rtxWriter::envCube()},
-               {sLightLinker::kShadowModel, "mod", shadowBlockModel()}};
+               {sLightLinker::kShadowModel, "mod", shadowBlockModel()},
+               {kCornerMotes, "efl", cornerMotesList()}};
   for (const auto& f : files) {
     const std::string file = nativeFile(root, f.mPath, f.mExtension);
     std::error_code error;

@@ -47,7 +47,8 @@ std::vector<u8> lightLinkFile();
 void addLightLinkEntries(std::vector<Entry>* out);
 // The shadow blocker: a unit cube around its origin (the linker scales it).
 std::vector<u8> shadowBlockModel();
-// The second environment cube and the shadow blocker, as loose files.
+// The second environment cube, the shadow blocker and the corner's motes
+// (its area effect's list), as loose files.
 bool writeLightLinkSystemFiles(const std::string& root);
 
 }  // namespace stagetool

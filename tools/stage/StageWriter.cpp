@@ -23,6 +23,7 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAHCamera.h"
+#include "effect/rEffectList.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/scenario/cScenario.h"
@@ -490,6 +491,7 @@ const ObjectRow* stageDoor(s32 stage) {
 }
 
 std::vector<u8> areaEffectList(s32 stage) {
+  sResource::registerResourcePropertyType();
   rAHEffect list;
   list.setEffectNum(kAreaEffectNum);
   auto* yard = static_cast<AHShapeCylinder*>(AreaHitShape::createByType(AreaHitShape::kCylinder));
@@ -509,13 +511,26 @@ std::vector<u8> areaEffectList(s32 stage) {
                          kDoorAreaBase),
                 color),
       kAreaDoorColor);
-  list.setEffect(areaEntry("corner_light",
-                           floorBox(-courtyard::kHalfX, -courtyard::kHalfX + 200, -courtyard::kHalfZ,
-                                    -courtyard::kHalfZ + 200, courtyard::kWallHeight),
-                           new AHEffectEfl),
-                 kAreaCorner);
+  // Stage 100's corner plays the motes (a loose file: an effect list in the
+  // archive would play everywhere as the stage's own effect). The document
+  // names the list by class and path only.
+  auto* motes = new AHEffectEfl;
+  if (stage == kStageNo) {
+    auto* motesList = new rEffectList;
+    motesList->setPath(kCornerMotes);
+    motes->setEfl(motesList, 0);
+    motesList->release();
+  }
+  EffectArrayElement* corner = areaEntry("corner_light",
+                                         floorBox(-courtyard::kHalfX, -courtyard::kHalfX + 200, -courtyard::kHalfZ,
+                                                  -courtyard::kHalfZ + 200, courtyard::kWallHeight),
+                                         nullptr);
+  corner->setEffectData(motes, kAreaEffectListSlot);
+  list.setEffect(corner, kAreaCorner);
   return documentOf(list);
 }
+
+std::vector<u8> cornerMotesList() { return {'E', 'F', 'L', 0}; }
 
 std::vector<u8> waterSet() {
   rAreaHitShape set;

@@ -245,9 +245,15 @@ std::vector<u8> eventScene();
 // Stage 601's opening (event 0): the event scene with its screen units.
 std::vector<u8> openingEventScene();
 // The effect areas, in entry order: rain over a cylinder in the courtyard, a
-// colour over a box around the stage's door, and the far corner's box with
-// one (empty) effect-list slot, which the lighting reads.
+// colour over a box around the stage's door, and the far corner's box whose
+// effect-list data (in the entry's effect-list slot) plays the drifting
+// motes while a view's camera stands in it.
 enum : u32 { kAreaRain, kAreaDoorColor, kAreaCorner, kAreaEffectNum };
+constexpr u32 kAreaEffectListSlot = 3;
+constexpr const char* kCornerMotes = "effect\\efl\\s100\\s100_motes";
+// The motes' effect list (stage 100's only; a loose file): the bytes an
+// effect list keeps (no emitters yet).
+std::vector<u8> cornerMotesList();
 constexpr u32 kDoorAreaColor = 0xFF4060A0u;
 constexpr f32 kDoorAreaHalf = 100.0f;
 // The door box's base stands this far above the floor: a zone's line of

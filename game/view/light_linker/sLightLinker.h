@@ -548,7 +548,7 @@ public:
   public:
     static constexpr u32 kEffMax = 32;
     AHEffUnit() = default;
-    // Deletes the shape and kills the effect units.
+    // Deletes the shape and the effect units.
     ~AHEffUnit() override;
     AHEffUnit(const AHEffUnit&) = delete;
     AHEffUnit& operator=(const AHEffUnit&) = delete;

@@ -40,13 +40,21 @@ ZeVector3 cameraPosition(uCamera* camera) {
 
 // ---- Area effects
 
+// The effect units go at once rather than by a kill: the stage's end comes
+// while the game holds the effect lines, so a killed unit there would wait
+// for the next stage's play to be reaped. Nothing runs the lines while an
+// area effect is deleted (the stage's resource steps and the system's own).
 sLightLinker::AHEffUnit::~AHEffUnit() {
   delete mpShape;
   mpShape = nullptr;
+  sUnit* units = sUnit::get();
   for (cUnitRef<uNoxEffect>& ref : mpuEff) {
     if (uNoxEffect* effect = ref.get()) {
       effect->setFix(false);
-      effect->kill();
+      if (units && units->removeUnit(effect))
+        delete effect;
+      else
+        effect->kill();
     }
     ref = nullptr;
   }

@@ -56,11 +56,12 @@ TEST_F(EnemiesGl, TheTwoHumanoidsStandInViewOfTheStart) {
     uNoxModel* unit = sEnemy::get()->getWork(n);
     if (!unit || !unit->castTo<uEm10>()) continue;
     ++humanoids;
-    // The chest, 120 up: the uniform's olive drab has more green than red
-    // or blue, unlike the brick, concrete and sky behind.
+    // The chest, 120 up: the uniform's olive drab has clearly more green
+    // than blue and about as much as red (the stage's warm cube-map ambient
+    // on it), unlike the brick (far more red), concrete and sky behind.
     f32 rgb[3];
     const bool onScreen = colourAt(picture, unit->mPos + ZeVector3(0.0f, 120.0f, 0.0f), rgb);
-    const bool drab = onScreen && rgb[1] > rgb[0] + 5.0f && rgb[1] > rgb[2] + 5.0f;
+    const bool drab = onScreen && rgb[1] > rgb[2] + 10.0f && rgb[1] > rgb[0] - 10.0f;
     seen += drab;
     std::cout << "humanoid at (" << unit->mPos.x << ", " << unit->mPos.z << "): chest " << (onScreen ? "" : "off screen ")
               << rgb[0] << " " << rgb[1] << " " << rgb[2] << "\n";

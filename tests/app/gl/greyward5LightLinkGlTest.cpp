@@ -16,6 +16,7 @@
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
+#include "render/light/uLight.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tools/stage/StageLightLinks.h"
@@ -46,12 +47,12 @@ protected:
   }
   // The corner seen from the courtyard with player 0 held at `at` (the
   // linker's point follows the player), written as art_preview/<file>.png.
-  std::vector<u8> cornerWithPlayerAt(const ZeVector3& at, const char* file) {
+  std::vector<u8> cornerWithPlayerAt(const ZeVector3& at, const char* file,
+                                     const ZeVector3& eye = ZeVector3(-200.0f, 450.0f, 200.0f)) {
     uPlayer* player = sPlayer::get()->getPlayer(0);
     uCameraCtrl* camera = player ? player->getCameraCtrl() : nullptr;
     if (!camera) return {};
     const ZeVector3 corner(stagetool::kCornerCentre[0] - 300.0f, 150.0f, stagetool::kCornerCentre[2] - 300.0f);
-    const ZeVector3 eye(-200.0f, 450.0f, 200.0f);
     for (u32 i = 0; i < 40; ++i) {
       // The view follows player 0: the linker's point is 170 over its feet.
       uCamera* view = sCamera::get()->getViewport(0)->getCamera();
@@ -88,9 +89,52 @@ TEST_F(LightLinkGl, TheCornerLinksFogFollowsThePlayerInAndOut) {
   ASSERT_FALSE(inside.empty());
   EXPECT_NEAR(sCamera::get()->getViewport(0)->mFogStart, stagetool::kLinkFogStart[1], 1.0f);
   EXPECT_NEAR(sCamera::get()->getViewport(0)->mFogEnd, stagetool::kLinkFogEnd[1], 1.0f);
+  // The corner link's point light lights what stands in the corner, and
+  // nothing once the player has walked out.
+  const sLightLinker::LightLink* corner = linker->getLink(1);
+  ASSERT_TRUE(corner && corner->mLightNum > 0);
+  cUnit* cornerLight = corner->mpLight[0];
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  f32 weight = -1.0f;
+  EXPECT_TRUE(linker->getLightFactor(&weight, player, cornerLight, 0));
+  EXPECT_GT(weight, 0.99f);
   const std::vector<u8> after = cornerWithPlayerAt(middle, "light_link_corner_back");
   EXPECT_NEAR(sCamera::get()->getViewport(0)->mFogStart, stagetool::kLinkFogStart[0], 1.0f);
   EXPECT_LT(demogl::meanDifference(before, after), 2.0) << "walking out gives the courtyard's picture back";
+  EXPECT_FALSE(linker->getLightFactor(&weight, player, cornerLight, 0)) << "the corner light is off outside";
+}
+
+// The corner link's point light: the stage's pieces are lit from the view's
+// eye, so the light shows on the corner's walls while the eye is inside the
+// corner's region and leaves them as the view walks out (pictures
+// art_preview/light_link_lamp_*.png: the eye in, the same with the lamp
+// hidden, the view out in the courtyard).
+TEST_F(LightLinkGl, TheCornerLinksLampLightsTheWallsOnlyFromInside) {
+  play();
+  if (HasFatalFailure()) return;
+  sLightLinker* linker = sLightLinker::get();
+  ASSERT_TRUE(linker && linker->mEnableLightLinker);
+  const sLightLinker::LightLink* corner = linker->getLink(1);
+  ASSERT_TRUE(corner && corner->mLightNum > 0);
+  auto* lamp = corner->mpLight[0]->castTo<uLight>();
+  ASSERT_NE(lamp, nullptr);
+  // Hidden by its attributes: the link's schedule sets its draw flag again every frame.
+  const u8 shown = lamp->mAttr;
+  const ZeVector3 inCorner(stagetool::kCornerCentre[0], 0.0f, stagetool::kCornerCentre[2]);
+  const ZeVector3 eyeIn(stagetool::kCornerCentre[0] + 150.0f, 300.0f, stagetool::kCornerCentre[2] + 150.0f);
+  const ZeVector3 eyeOut(-200.0f, 450.0f, 200.0f);
+  // Out in the courtyard, the player with the view, the lamp shown and
+  // hidden; then in the corner, hidden and shown.
+  const ZeVector3 middle(0.0f, 0.0f, 0.0f);
+  const std::vector<u8> outLit = cornerWithPlayerAt(middle, "light_link_lamp_out", eyeOut);
+  lamp->mAttr = 0;
+  const std::vector<u8> outDark = cornerWithPlayerAt(middle, "light_link_lamp_out_hidden", eyeOut);
+  const std::vector<u8> dark = cornerWithPlayerAt(inCorner, "light_link_lamp_hidden", eyeIn);
+  lamp->mAttr = shown;
+  const std::vector<u8> lit = cornerWithPlayerAt(inCorner, "light_link_lamp_in", eyeIn);
+  ASSERT_FALSE(lit.empty() || dark.empty() || outLit.empty() || outDark.empty());
+  EXPECT_GT(demogl::meanDifference(lit, dark), 1.0) << "the lamp lights the corner seen from inside";
+  EXPECT_LT(demogl::meanDifference(outLit, outDark), 0.1) << "seen from outside the walls take none of it";
 }
 
 }  // namespace

@@ -100,12 +100,7 @@ protected:
     for (const bool sphere : {false, true}) {
       std::vector<std::string> classes = {"sLightLinker::uLinker"};
       if (sphere) classes.push_back("sLightLinker::uSphere");
-      rScheduler* s = loadSchedule(unitSchedule(classes), "stage\\s100\\LightLnk\\s100_a0");
-      ASSERT_NE(s, nullptr);
-      mHeld.push_back(s);
-      auto* link = new LL::LightLink;
-      link->setSdl(s);
-      mpResource->addLightLink(link);
+      ASSERT_TRUE(addScheduledLink(mpResource, classes));
     }
     mpLinker->setLinkResource(mpResource);
     // One step makes the links' units; the view units (which load shader

@@ -69,6 +69,17 @@ protected:
     mpLinker->move();
     mpLinker->move();
   }
+  // Appends a link whose schedule makes one unit of each class (the
+  // fixture holds the schedule); false when the schedule does not load.
+  bool addScheduledLink(sLightLinker::rLightLinker* resource, const std::vector<std::string>& classes) {
+    rScheduler* s = loadSchedule(unitSchedule(classes), "stage\\s100\\LightLnk\\s100_a0");
+    if (!s) return false;
+    mHeld.push_back(s);
+    auto* link = new sLightLinker::LightLink;
+    link->setSdl(s);
+    resource->addLightLink(link);
+    return true;
+  }
   sLightLinker* mpLinker = nullptr;
   std::vector<cResource*> mHeld;
 };

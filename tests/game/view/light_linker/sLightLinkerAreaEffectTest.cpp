@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "effect/rEffectList.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/view/effect/uNoxEffect.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/view/light_linker/LightLinkerTestSupport.h"
 
 namespace {
@@ -85,12 +87,14 @@ TEST_F(AreaEffects, EachEntryBecomesAnAreaEffectWithItsUnits) {
   EXPECT_FALSE(mpLinker->getAHEff(1)->mbActive) << "colour data";
   EXPECT_EQ(mpLinker->getAHEff(1)->mEffNum, 0u);
   EXPECT_EQ(mpLinker->getAHEff(2)->mpShape, nullptr);
-  // Unkillable by others, killed with the area effects.
+  // Unkillable by others, gone with the area effects.
   uNoxEffect* kept = effectOf(0);
+  const cUnitRef<uNoxEffect> handle(kept);
   kept->kill();
   EXPECT_TRUE(kept->isAlive());
   mpLinker->setAHEffResource(nullptr);
-  EXPECT_FALSE(kept->isAlive());
+  EXPECT_EQ(handle.get(), nullptr);
+  EXPECT_EQ(mpUnits->getLine(LL::kAHEffLine)->getTop(), nullptr);
   EXPECT_EQ(mpLinker->getAHEffNum(), 0u);
   EXPECT_EQ(mpLinker->getAHEffResource(), nullptr);
 }
@@ -166,6 +170,82 @@ TEST_F(AreaEffects, EffectSceneMakesOnePlayerOnceSwitchedOn) {
   EXPECT_EQ(player->getScheduler(), nullptr);
   player->setFix(false);
   player->kill();
+}
+
+// Links of one effect-scene sphere each (full up to 100 round its place),
+// some with an effect-scene linker playing a schedule of their own.
+class EffectScene : public AreaEffects {
+protected:
+  struct SceneLink {
+    ZeVector3 mAt;
+    bool mVfx;
+  };
+  void TearDown() override {
+    mpLinker->reset();
+    if (mpLinks) mpLinks->release();
+    AreaEffects::TearDown();
+  }
+  void links(const std::vector<SceneLink>& specs) {
+    mpLinks = new LL::rLightLinker;
+    for (const SceneLink& spec : specs) {
+      std::vector<std::string> classes = {"sLightLinker::uSphere"};
+      if (spec.mVfx) classes.push_back("sLightLinker::uVfxLinker");
+      ASSERT_TRUE(addScheduledLink(mpLinks, classes));
+    }
+    mpLinker->mEnableEffectScene = true;
+    mpLinker->setLinkResource(mpLinks);
+    mpLinker->move();  // makes the links' units
+    for (u32 n = 0; n < specs.size(); ++n) {
+      LL::LightLink* link = mpLinker->getLink(n);
+      for (u32 u = 0; u < link->mpPlayer->getTrackNum(); ++u) {
+        cUnit* unit = link->mpPlayer->getUnit(u);
+        if (auto* sphere = unit ? unit->castTo<LL::uSphere>() : nullptr) {
+          sphere->mBndGroup = LL::uBoundary::kGroupScene;
+          sphere->mPos = specs[n].mAt;
+          sphere->mStart = 100.0f;
+          sphere->mEnd = 200.0f;
+          sphere->update();
+        }
+        if (auto* vfx = unit ? unit->castTo<LL::uVfxLinker>() : nullptr) {
+          rScheduler* own = loadSchedule(unitSchedule({}), "stage\\s100\\LightLnk\\vfx");
+          mHeld.push_back(own);
+          vfx->setSdl(own);
+        }
+      }
+      link->collectUnits();
+    }
+  }
+  const cResource* scheduleOf(u32 n) {
+    const LL::uVfxLinker* vfx = mpLinker->getLink(n)->mpVfxLinker;
+    return vfx ? vfx->getSdl() : nullptr;
+  }
+  LL::rLightLinker* mpLinks = nullptr;
+};
+
+TEST_F(EffectScene, FirstLinkHoldingPlayerZeroPlaysItsSchedule) {
+  sPlayer players;
+  uPlayer* first = players.createPlayer(&tPlainPlayer::DTI, 0);
+  ASSERT_NE(first, nullptr);
+  const struct {
+    std::vector<SceneLink> mLinks;
+    s32 mPlays;  // the link whose schedule plays, -1 none
+  } cases[] = {
+      {{{{5000, 0, 0}, true}, {{0, 0, 0}, true}, {{50, 0, 0}, true}}, 1},
+      {{{{0, 0, 0}, false}, {{0, 0, 0}, true}}, -1},  // the first holding link has no linker
+      {{{{5000, 0, 0}, true}}, -1},
+  };
+  for (const auto& c : cases) {
+    links(c.mLinks);
+    ASSERT_EQ(mpLinker->getLink(0)->mVfxBoundaryNum, 1u);
+    mpLinker->updateEffectScene();
+    uScheduler* player = mpLinker->getEffectScenePlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->getScheduler(), c.mPlays < 0 ? nullptr : scheduleOf(u32(c.mPlays)));
+    player->setScheduler(nullptr);
+    mpLinker->setLinkResource(nullptr);
+    mpLinks->release();
+    mpLinks = nullptr;
+  }
 }
 
 }  // namespace

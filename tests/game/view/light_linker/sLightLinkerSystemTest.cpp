@@ -44,12 +44,7 @@ protected:
     for (u32 i = 0; i < specs.size(); ++i) {
       std::vector<std::string> classes = {"sLightLinker::uLinker"};
       if (specs[i].mEnd > 0) classes.push_back("sLightLinker::uSphere");
-      rScheduler* s = loadSchedule(unitSchedule(classes), "stage\\s100\\LightLnk\\s100_a0");
-      ASSERT_NE(s, nullptr);
-      mHeld.push_back(s);
-      auto* link = new LL::LightLink;
-      link->setSdl(s);
-      mpResource->addLightLink(link);
+      ASSERT_TRUE(addScheduledLink(mpResource, classes));
     }
     mpLinker->setLinkResource(mpResource);
     buildViews();  // the first step also makes the links' units

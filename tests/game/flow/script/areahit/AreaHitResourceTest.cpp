@@ -412,8 +412,8 @@ TEST(AreaHitResources, TheTestStagesEffectAreasAndWaterSetReadBack) {
   ASSERT_NE(color, nullptr);
   EXPECT_EQ(color->Color, stagetool::kDoorAreaColor);
   const EffectArrayElement* corner = effects.getEffect(stagetool::kAreaCorner);
-  ASSERT_TRUE(corner && corner->getEffectData(0));
-  EXPECT_NE(corner->getEffectData(0)->castTo<AHEffectEfl>(), nullptr);
+  ASSERT_TRUE(corner && corner->getEffectData(stagetool::kAreaEffectListSlot));
+  EXPECT_NE(corner->getEffectData(stagetool::kAreaEffectListSlot)->castTo<AHEffectEfl>(), nullptr);
 
   rAreaHitShape water;
   ASSERT_TRUE(ahLoad(&water, stagetool::waterSet()));
