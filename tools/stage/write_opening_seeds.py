@@ -5,10 +5,10 @@ C++ writers (tools/ai FsmWriter, tools/stage StageWriter, StageObjects), so
 that a fault shared by a writer and the reader it was made beside shows as a
 difference:
 
-  write_opening_seeds.py MACHINE_XML LOT_XML [OBJECT_LOT_XML]
+  write_opening_seeds.py MACHINE_XML LOT_XML [OBJECT_LOT_XML ENEMY_LOT_XML]
 
 The machine is the state-machine reader's seed; the lots are read back by the
-stage writer's tests against the item and object tables."""
+stage writer's tests against the item, object and enemy tables."""
 import sys
 from xml.sax.saxutils import quoteattr
 
@@ -28,6 +28,13 @@ ITEMS = [("handgun", 0x102, (150, 0, 150), 0, -1), ("rifle", 0x105, (-150, 0, 15
 OBJECTS = [("cSetInfoOmLadderV", "uOmLadderV", (-585, 0, 1030), 1.57079633, 300),
            ("cSetInfoOmCrouch", "uOmCrouch", (450, 0, -720), 0.0, None),
            ("cSetInfoOmWallStick", "uOmWallStick", (-585, 0, 850), -1.57079633, None)]
+
+
+# Stage 100's enemy list 5: position, search circle and forward reach, the
+# area kept round it, and the goto point of the one that walks first. Both
+# face -z (yaw pi) and are spawned at the stage's start.
+ENEMIES = [((-400, 0, 1100), 700, 1600, 900, None), ((500, 0, 1200), 600, 1400, 700, (350, 0, 800))]
+ENEMY_YAW = 3.14159265
 
 
 class Doc:
@@ -153,13 +160,40 @@ def object_lot():
     return doc.text()
 
 
+def enemy_lot():
+    doc = Doc()
+    doc.open("class", "rLayout", "rLayout", root=True)
+    doc.array("mSetInfos", len(ENEMIES))
+    for pos, circle, forward, keep, goto in ENEMIES:
+        doc.open("classref", "rLayout::SetInfo")
+        doc.value("string", "mInfoClass", "cSetInfoEm10")
+        doc.value("string", "mUnitClass", "uEm10")
+        doc.open("classref", "cSetInfoEm10", "mpInfo")
+        doc.value("string", "mName", "em10")
+        doc.vector("mPosition", pos)
+        doc.vectorf("mAngle", (0.0, ENEMY_YAW, 0.0))
+        doc.value("u32", "mJumpInit", 1)
+        doc.value("f32", "mSearchForward", float(forward))
+        doc.value("f32", "mSearchCircle", float(circle))
+        doc.value("u32", "mAreaKeepType", 1)
+        doc.value("f32", "mAreaKeepDist", float(keep))
+        doc.value("bool", "mIsGoto", "true" if goto else "false")
+        doc.vector("mGotoPos", goto or (0, 0, 0))
+        doc.vectorf("mGotoAng", (0.0, ENEMY_YAW, 0.0))
+        doc.close("classref")
+        doc.close("classref")
+    doc.close("array")
+    doc.close("class")
+    return doc.text()
+
+
 def main():
-    if len(sys.argv) not in (3, 4):
-        sys.stderr.write("usage: write_opening_seeds.py MACHINE_XML LOT_XML [OBJECT_LOT_XML]\n")
+    if len(sys.argv) not in (3, 5):
+        sys.stderr.write("usage: write_opening_seeds.py MACHINE_XML LOT_XML [OBJECT_LOT_XML ENEMY_LOT_XML]\n")
         return 2
     outputs = [(sys.argv[1], machine()), (sys.argv[2], lot())]
-    if len(sys.argv) == 4:
-        outputs.append((sys.argv[3], object_lot()))
+    if len(sys.argv) == 5:
+        outputs += [(sys.argv[3], object_lot()), (sys.argv[4], enemy_lot())]
     for path, text in outputs:
         with open(path, "w", encoding="utf-8", newline="\n") as out:
             out.write(text)

@@ -20,8 +20,10 @@
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoItem.h"
 #include "tools/ai/FsmWriter.h"
+#include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageWriter.h"
+#include "game/flow/script/scenario/cSetInfoEnemy.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
 
 namespace {
@@ -244,6 +246,37 @@ TEST(StageOpeningSeeds, TheScriptsObjectLotReadsAsTheStageObjectList) {
     if (const auto* ladder = got->mpInfo->castTo<cSetInfoOmLadderV>()) {
       EXPECT_EQ(ladder->mHeight, stagetool::kStageLadderHeight);
     }
+  }
+}
+
+// Stage 100's enemy list as the separate script writes it: the same
+// humanoids, places, search and area values and goto points as the C++ list.
+TEST(StageOpeningSeeds, TheScriptsEnemyLotReadsAsTheStageEnemyList) {
+  std::ifstream in(std::string(GW_SOURCE_ROOT) + "/tests/game/flow/stage/data/s100_em05_script.lot.xml",
+                   std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  ZeMemoryStream stream(reinterpret_cast<u8*>(text.data()), u32(text.size()), ZeMemoryStream::kReadable);
+  rLayout lot;
+  ZeObjectSerializer serializer;
+  ASSERT_EQ(serializer.loadXml(&stream, stagetool::kLayoutXmlRoot, &lot, ZeObjectSerializer::kKindScene), &lot);
+  const std::unique_ptr<rLayout> written = stagetool::stageEnemyList();
+  ASSERT_EQ(lot.getSetInfoCount(), written->getSetInfoCount());
+  for (u32 n = 0; n < lot.getSetInfoCount(); ++n) {
+    const cSetInfoEm10* a = lot.getSetInfo(n)->mpInfo ? lot.getSetInfo(n)->mpInfo->castTo<cSetInfoEm10>() : nullptr;
+    const cSetInfoEm10* b = written->getSetInfo(n)->mpInfo->castTo<cSetInfoEm10>();
+    ASSERT_TRUE(a && b) << n;
+    EXPECT_STREQ(lot.getSetInfo(n)->mUnitClass.getText(), stagetool::kStageEnemyClass);
+    EXPECT_EQ(a->mPosition, b->mPosition) << n;
+    EXPECT_NEAR(a->mAngle.y, b->mAngle.y, 1e-6f) << n;
+    EXPECT_EQ(a->mJumpInit, b->mJumpInit) << n;
+    EXPECT_EQ(a->mSearchCircle, b->mSearchCircle) << n;
+    EXPECT_EQ(a->mSearchForward, b->mSearchForward) << n;
+    EXPECT_EQ(a->mAreaKeepType, b->mAreaKeepType) << n;
+    EXPECT_EQ(a->mAreaKeepDist, b->mAreaKeepDist) << n;
+    EXPECT_EQ(a->mIsGoto, b->mIsGoto) << n;
+    EXPECT_EQ(a->mGotoPos, b->mGotoPos) << n;
+    EXPECT_NEAR(a->mGotoAng.y, b->mGotoAng.y, 1e-6f) << n;
   }
 }
 
