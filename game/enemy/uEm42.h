@@ -9,6 +9,7 @@ class uEm42 : public uEnemy {
 public:
   static constexpr u32 kKindId = 0x03004200;
   uEm42() = default;
+  cFSMOrder* createFsmOrder() override;  // a cFSMOrderEm42 bound to it
 };
 
 // The core units of enemy 42 (no kind word of their own yet).

@@ -1,6 +1,8 @@
 // Class records of the enemy kinds of the table.
 #include "game/enemy/uEmKinds.h"
 
+#include "game/flow/script/order/cFSMOrderKinds.h"
+
 GW_ENEMY_KIND_TABLE(GW_ENEMY_KIND_RECORD)
 GW_ENEMY_KIND_RECORD(uEm30, uEnemy, uEm30::kKindId)
 GW_ENEMY_KIND_RECORD(uEm31, uEm30, uEm31::kKindId)
@@ -31,3 +33,6 @@ void uEm40::setPartLives(s16 armL, s16 armR, s16 head) {
   }
   mState = kStatePlaced;
 }
+
+cFSMOrder* uEm30::createFsmOrder() { return new cFSMOrderEm30(this); }
+cFSMOrder* uEm34::createFsmOrder() { return new cFSMOrderEm34(this); }

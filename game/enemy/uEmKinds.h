@@ -29,6 +29,7 @@ class uEm30 : public uEnemy {
 public:
   static constexpr u32 kKindId = 0x03003000;
   uEm30() = default;
+  cFSMOrder* createFsmOrder() override;  // a cFSMOrderEm30 bound to it
   u8 mbSkarnEnable = 1;
   u8 mbDefaultSkarn = 0;
   u32 mSizeVariation = 0;
@@ -68,6 +69,7 @@ public:
   // part's started bit.
   static constexpr u32 kStateStartMark = 0x100000, kStatePartStarted = 0x4;
   uEm34() = default;
+  cFSMOrder* createFsmOrder() override;  // a cFSMOrderEm34 bound to it
   void setStartMark() { mEm34State |= kStateStartMark; }
   // The linked part starts (its action 2, sent to the peer) with its started
   // bit set (on) or cleared.

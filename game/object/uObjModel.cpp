@@ -5,11 +5,15 @@
 #include <cmath>
 
 #include "game/flow/manager/sObjModel.h"
+#include "game/flow/script/order/cFSMOrderKinds.h"
 #include "game/object/uOmCoopBox.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uObjModel, uPawn, 1, 0)
 ZE_DTI_DEFINE(uOmCartridge, uObjModel, 0, uOmCartridge::kKindId)
 ZE_DTI_DEFINE(uOmDoor, uObjModel, 0, 0x06100000u)
+
+cFSMOrder* uObjModel::createFsmOrder() { return new cFSMOrderOM(this); }
+cFSMOrder* uOmDoor::createFsmOrder() { return new cFSMOrderDoor(this); }
 
 namespace {
 

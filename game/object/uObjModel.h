@@ -43,6 +43,8 @@ public:
   static constexpr s32 kReflectOn = 0, kReflectOff = 2;
 
   uObjModel() = default;
+  // The object's scripted-order set, a cFSMOrderOM bound to it.
+  cFSMOrder* createFsmOrder() override;
   // Takes the item of its SetType 3 placement drop (objects 0x8e2 and 0xf006
   // override it); the item manager calls it when the object breaks.
   virtual void receiveItem(class uItem* item) {}
@@ -155,6 +157,8 @@ class uOmDoor : public uObjModel {
 public:
   static constexpr u8 kDoorSolid = 0x8;
   uOmDoor() = default;
+  // The door's scripted-order set, a cFSMOrderDoor bound to it.
+  cFSMOrder* createFsmOrder() override;
   // The door family's per-frame update, run by the manager on request.
   virtual void updateDoor() { ++mDoorUpdateCount; }
 

@@ -9,4 +9,5 @@ class uOmCoopGate : public uObjModel {
   ZE_DTI_DECLARE(uOmCoopGate)
 public:
   uOmCoopGate() = default;
+  cFSMOrder* createFsmOrder() override;  // a cFSMOrderCoopGate bound to it
 };

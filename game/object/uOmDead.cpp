@@ -1,7 +1,11 @@
 // The dead body's class record.
 #include "game/object/uOmDead.h"
 
+#include "game/flow/script/order/cFSMOrderKinds.h"
+
 ZE_DTI_DEFINE(uOmDead, uObjModel, 0, 0)
+
+cFSMOrder* uOmDead::createFsmOrder() { return new cFSMOrderDead(this); }
 
 void uOmDead::setMontageNo(s32 n) {
   if (mMontageSetNum > 0 && n != -1) {

@@ -9,6 +9,7 @@ class uOmDead : public uObjModel {
   ZE_DTI_DECLARE(uOmDead)
 public:
   uOmDead() = default;
+  cFSMOrder* createFsmOrder() override;  // a cFSMOrderDead bound to it
   // Script states the "DeadSet" order writes: -1 entered, 1 to 4 by its
   // kind, 5 while the body is not active yet.
   s32 mScriptState = 0;

@@ -11,6 +11,7 @@ class uOmElevator : public uObjModel {
   ZE_DTI_DECLARE(uOmElevator)
 public:
   uOmElevator() = default;
+  cFSMOrder* createFsmOrder() override;  // a cFSMOrderElevator bound to it
   struct AreaJump {
     u32 mGoType = 0;
     u32 mStageNo = 0;

@@ -670,7 +670,6 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
     objects->addSetInfo(new rLayout::SetInfo(row.mClass, object));
   }
   out.push_back(std::move(objects));
-  if (stage == kStageNo) out.push_back(stageObjectList());
 
   auto items = std::make_unique<rLayout>();
   items->setPath(kLayoutItems);
@@ -688,6 +687,8 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
     items->addSetInfo(new rLayout::SetInfo(kItemClass, item));
   }
   out.push_back(std::move(items));
+  // Stage 100's ladder, crouch and wall-stick spots: placed-object list 1.
+  if (stage == kStageNo) out.push_back(stageObjectList());
   return out;
 }
 

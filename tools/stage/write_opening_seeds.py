@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Writes stage 601's opening machine and stage 100's item lot as XML object
-documents, by their own printing apart from the C++ writers (tools/ai
-FsmWriter, tools/stage StageWriter), so that a fault shared by a writer and
-the reader it was made beside shows as a difference:
+"""Writes stage 601's opening machine, stage 100's item lot and its ladder and
+cover-spot lot as XML object documents, by their own printing apart from the
+C++ writers (tools/ai FsmWriter, tools/stage StageWriter, StageObjects), so
+that a fault shared by a writer and the reader it was made beside shows as a
+difference:
 
-  write_opening_seeds.py MACHINE_XML LOT_XML
+  write_opening_seeds.py MACHINE_XML LOT_XML [OBJECT_LOT_XML ENEMY_LOT_XML]
 
-The machine is the state-machine reader's seed; the lot is read back by the
-stage writer's tests against the item table."""
+The machine is the state-machine reader's seed; the lots are read back by the
+stage writer's tests against the item, object and enemy tables."""
 import sys
 from xml.sax.saxutils import quoteattr
 
@@ -20,6 +21,20 @@ MACHINE = {"name": "s601fix00", "state": "Opening", "order": "Event", "param": "
 ITEMS = [("handgun", 0x102, (150, 0, 150), 0, -1), ("rifle", 0x105, (-150, 0, 150), 0, -1),
          ("ammo", 513, (0, 0, 250), 0, -1), ("firstaid", 774, (400, 0, 500), 0, -1),
          ("keycard", 0x503, (-1100, 0, 500), 0, -1), ("doorammo", 513, (300, 0, 0), 7, 0)]
+
+
+# Stage 100's placed-object list 1: record class, unit class, position, yaw
+# and the ladder's height (the zone kinds keep their boxes' defaults here).
+OBJECTS = [("cSetInfoOmLadderV", "uOmLadderV", (-585, 0, 1030), 1.57079633, 300),
+           ("cSetInfoOmCrouch", "uOmCrouch", (450, 0, -720), 0.0, None),
+           ("cSetInfoOmWallStick", "uOmWallStick", (-585, 0, 850), -1.57079633, None)]
+
+
+# Stage 100's enemy list 5: position, search circle and forward reach, the
+# area kept round it, and the goto point of the one that walks first. Both
+# face -z (yaw pi) and are spawned at the stage's start.
+ENEMIES = [((-400, 0, 1100), 700, 1600, 900, None), ((500, 0, 1200), 600, 1400, 700, (350, 0, 800))]
+ENEMY_YAW = 3.14159265
 
 
 class Doc:
@@ -36,6 +51,9 @@ class Doc:
 
     def vector(self, name, v):
         self.line('<vector3 name=%s x="%d" y="%d" z="%d"/>' % ((quoteattr(name),) + tuple(v)))
+
+    def vectorf(self, name, v):
+        self.line('<vector3 name=%s x="%r" y="%r" z="%r"/>' % ((quoteattr(name),) + tuple(float(x) for x in v)))
 
     def open(self, element, kind, name=None, root=False):
         at = ' name=%s' % quoteattr(name) if name else ""
@@ -122,11 +140,61 @@ def lot():
     return doc.text()
 
 
+def object_lot():
+    doc = Doc()
+    doc.open("class", "rLayout", "rLayout", root=True)
+    doc.array("mSetInfos", len(OBJECTS))
+    for record, unit, pos, yaw, height in OBJECTS:
+        doc.open("classref", "rLayout::SetInfo")
+        doc.value("string", "mInfoClass", record)
+        doc.value("string", "mUnitClass", unit)
+        doc.open("classref", record, "mpInfo")
+        if height is not None:
+            doc.value("f32", "mHeight", float(height))
+        doc.vector("mPosition", pos)
+        doc.vectorf("mAngle", (0.0, yaw, 0.0))
+        doc.close("classref")
+        doc.close("classref")
+    doc.close("array")
+    doc.close("class")
+    return doc.text()
+
+
+def enemy_lot():
+    doc = Doc()
+    doc.open("class", "rLayout", "rLayout", root=True)
+    doc.array("mSetInfos", len(ENEMIES))
+    for pos, circle, forward, keep, goto in ENEMIES:
+        doc.open("classref", "rLayout::SetInfo")
+        doc.value("string", "mInfoClass", "cSetInfoEm10")
+        doc.value("string", "mUnitClass", "uEm10")
+        doc.open("classref", "cSetInfoEm10", "mpInfo")
+        doc.value("string", "mName", "em10")
+        doc.vector("mPosition", pos)
+        doc.vectorf("mAngle", (0.0, ENEMY_YAW, 0.0))
+        doc.value("u32", "mJumpInit", 1)
+        doc.value("f32", "mSearchForward", float(forward))
+        doc.value("f32", "mSearchCircle", float(circle))
+        doc.value("u32", "mAreaKeepType", 1)
+        doc.value("f32", "mAreaKeepDist", float(keep))
+        doc.value("bool", "mIsGoto", "true" if goto else "false")
+        doc.vector("mGotoPos", goto or (0, 0, 0))
+        doc.vectorf("mGotoAng", (0.0, ENEMY_YAW, 0.0))
+        doc.close("classref")
+        doc.close("classref")
+    doc.close("array")
+    doc.close("class")
+    return doc.text()
+
+
 def main():
-    if len(sys.argv) != 3:
-        sys.stderr.write("usage: write_opening_seeds.py MACHINE_XML LOT_XML\n")
+    if len(sys.argv) not in (3, 5):
+        sys.stderr.write("usage: write_opening_seeds.py MACHINE_XML LOT_XML [OBJECT_LOT_XML ENEMY_LOT_XML]\n")
         return 2
-    for path, text in ((sys.argv[1], machine()), (sys.argv[2], lot())):
+    outputs = [(sys.argv[1], machine()), (sys.argv[2], lot())]
+    if len(sys.argv) == 5:
+        outputs += [(sys.argv[3], object_lot()), (sys.argv[4], enemy_lot())]
+    for path, text in outputs:
         with open(path, "w", encoding="utf-8", newline="\n") as out:
             out.write(text)
     return 0

@@ -116,6 +116,15 @@ void cSetInfoShapeOwner::registerShape(ZePropertyList* list, ZeObject* owner) {
   if (ZeProperty* p = list->addMember(owner, "Shape", ZeProperty::kClassRef, &mpShape)) p->mpClass = &AreaHitShape::DTI;
 }
 
+void cSetInfoShapeOwner::storePosition(ZeVector3* position, const ZeVector3& p) {
+  *position = p;
+  if (mpShape) mpShape->setPos(p);
+}
+
+void cSetInfoShapeOwner::pullPosition(ZeVector3* position) const {
+  if (mpShape) *position = mpShape->getPos();
+}
+
 // ---- Point light
 
 void cSetInfoLt00::registerProperties(ZePropertyList* list) {
@@ -168,14 +177,9 @@ bool cSetInfoOmArea::applyToUnit(cUnit* unit) {
   return true;
 }
 
-void cSetInfoOmArea::syncFromLink() {
-  if (mpShape) mPosition = mpShape->getPos();
-}
+void cSetInfoOmArea::syncFromLink() { pullPosition(&mPosition); }
 
-void cSetInfoOmArea::setPosition(const ZeVector3& position) {
-  mPosition = position;
-  if (mpShape) mpShape->setPos(position);
-}
+void cSetInfoOmArea::setPosition(const ZeVector3& position) { storePosition(&mPosition, position); }
 
 // ---- Backup helicopters
 
@@ -267,8 +271,7 @@ bool cSetInfoOmCoopDoorArea::applyToUnit(cUnit* unit) {
 }
 
 void cSetInfoOmCoopDoorArea::syncFromLink() {
-  if (!mpShape) return;
-  mPosition = mpShape->getPos();
+  pullPosition(&mPosition);
   AHShapeBoxRotate* box = getBox();
   if (!box) return;
   mAngle = box->getAngle();
@@ -278,26 +281,19 @@ void cSetInfoOmCoopDoorArea::syncFromLink() {
   mpShape->CheckAngle = facing;
 }
 
-void cSetInfoOmCoopDoorArea::setPosition(const ZeVector3& position) {
-  mPosition = position;
-  if (mpShape) mpShape->setPos(position);
-}
+void cSetInfoOmCoopDoorArea::setPosition(const ZeVector3& position) { storePosition(&mPosition, position); }
 
 // ---- The Y-angle kinds
 
 void cSetInfoOmYawShape::syncFromLink() {
-  if (!mpShape) return;
-  mPosition = mpShape->getPos();
+  pullPosition(&mPosition);
   if (AHShapeBoxRotate* box = getBox()) {
     mAngle = ZeVector3(0, box->getAngle().y, 0);
     box->setAngle(mAngle);
   }
 }
 
-void cSetInfoOmYawShape::setPosition(const ZeVector3& position) {
-  mPosition = position;
-  if (mpShape) mpShape->setPos(position);
-}
+void cSetInfoOmYawShape::setPosition(const ZeVector3& position) { storePosition(&mPosition, position); }
 
 void cSetInfoOmYawShape::setAngle(const ZeVector3& angle) {
   mAngle = ZeVector3(0, angle.y, 0);
@@ -437,14 +433,9 @@ bool cSetInfoOmDive::applyToUnit(cUnit* unit) {
   return true;
 }
 
-void cSetInfoOmDive::syncFromLink() {
-  if (mpShape) mPosition = mpShape->getPos();
-}
+void cSetInfoOmDive::syncFromLink() { pullPosition(&mPosition); }
 
-void cSetInfoOmDive::setPosition(const ZeVector3& position) {
-  mPosition = position;
-  if (mpShape) mpShape->setPos(position);
-}
+void cSetInfoOmDive::setPosition(const ZeVector3& position) { storePosition(&mPosition, position); }
 
 // ---- Hit check and push-out adjuster
 
@@ -550,14 +541,9 @@ bool cSetInfoOmLaserArea::applyToUnit(cUnit* unit) {
   return true;
 }
 
-void cSetInfoOmLaserArea::syncFromLink() {
-  if (mpShape) mPosition = mpShape->getPos();
-}
+void cSetInfoOmLaserArea::syncFromLink() { pullPosition(&mPosition); }
 
-void cSetInfoOmLaserArea::setPosition(const ZeVector3& position) {
-  mPosition = position;
-  if (mpShape) mpShape->setPos(position);
-}
+void cSetInfoOmLaserArea::setPosition(const ZeVector3& position) { storePosition(&mPosition, position); }
 
 void cSetInfoOmLoadItem::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mItemId", ZeProperty::kU32, &mItemId);
@@ -675,11 +661,6 @@ bool cSetInfoOmUseItem::applyToUnit(cUnit* unit) {
   return true;
 }
 
-void cSetInfoOmUseItem::syncFromLink() {
-  if (mpShape) mPosition = mpShape->getPos();
-}
+void cSetInfoOmUseItem::syncFromLink() { pullPosition(&mPosition); }
 
-void cSetInfoOmUseItem::setPosition(const ZeVector3& position) {
-  mPosition = position;
-  if (mpShape) mpShape->setPos(position);
-}
+void cSetInfoOmUseItem::setPosition(const ZeVector3& position) { storePosition(&mPosition, position); }

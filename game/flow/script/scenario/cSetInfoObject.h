@@ -42,6 +42,10 @@ public:
   // the corners (-100, 0, 135), (100, 0, 135), (100, 0, 0), (-100, 0, 0).
   void setBoxDefaults(const ZeVector3& angle);
   void registerShape(ZePropertyList* list, ZeObject* owner);
+  // The record's place stored and the shape moved there (slot 9), and the
+  // place pulled back from the shape's centre (slot 7).
+  void storePosition(ZeVector3* position, const ZeVector3& p);
+  void pullPosition(ZeVector3* position) const;
 
 protected:
   AreaHitShape* mpShape = nullptr;  // owned

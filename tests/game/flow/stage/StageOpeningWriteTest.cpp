@@ -20,7 +20,11 @@
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoItem.h"
 #include "tools/ai/FsmWriter.h"
+#include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageObjects.h"
 #include "tools/stage/StageWriter.h"
+#include "game/flow/script/scenario/cSetInfoEnemy.h"
+#include "game/flow/script/scenario/cSetInfoObject.h"
 
 namespace {
 
@@ -214,6 +218,66 @@ TEST(StageOpeningSeeds, TheScriptsMachineAndLotReadAsTheWritersDo) {
   ZeObjectSerializer serializer;
   ASSERT_EQ(serializer.loadXml(&lotStream, stagetool::kLayoutXmlRoot, &lot, ZeObjectSerializer::kKindScene), &lot);
   expectItemLot(lot);
+}
+
+// Stage 100's ladder and cover-spot lot as the separate script writes it:
+// the same records, units, places, yaws and ladder height as the C++ list.
+TEST(StageOpeningSeeds, TheScriptsObjectLotReadsAsTheStageObjectList) {
+  std::ifstream in(std::string(GW_SOURCE_ROOT) + "/tests/game/flow/stage/data/s100_id001_script.lot.xml",
+                   std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  ZeMemoryStream stream(reinterpret_cast<u8*>(text.data()), u32(text.size()), ZeMemoryStream::kReadable);
+  rLayout lot;
+  ZeObjectSerializer serializer;
+  ASSERT_EQ(serializer.loadXml(&stream, stagetool::kLayoutXmlRoot, &lot, ZeObjectSerializer::kKindScene), &lot);
+  const std::unique_ptr<rLayout> written = stagetool::stageObjectList();
+  ASSERT_EQ(lot.getSetInfoCount(), written->getSetInfoCount());
+  for (u32 n = 0; n < lot.getSetInfoCount(); ++n) {
+    const rLayout::SetInfo* got = lot.getSetInfo(n);
+    const rLayout::SetInfo* want = written->getSetInfo(n);
+    ASSERT_TRUE(got && got->mpInfo) << n;
+    EXPECT_STREQ(got->mUnitClass.getText(), want->mUnitClass.getText());
+    EXPECT_STREQ(got->mpInfo->getDTI()->getName(), want->mpInfo->getDTI()->getName());
+    const auto* a = static_cast<const cSetInfoCoord*>(got->mpInfo);
+    const auto* b = static_cast<const cSetInfoCoord*>(want->mpInfo);
+    EXPECT_EQ(a->mPosition, b->mPosition) << n;
+    EXPECT_NEAR(a->mAngle.y, b->mAngle.y, 1e-6f) << n;
+    if (const auto* ladder = got->mpInfo->castTo<cSetInfoOmLadderV>()) {
+      EXPECT_EQ(ladder->mHeight, stagetool::kStageLadderHeight);
+    }
+  }
+}
+
+// Stage 100's enemy list as the separate script writes it: the same
+// humanoids, places, search and area values and goto points as the C++ list.
+TEST(StageOpeningSeeds, TheScriptsEnemyLotReadsAsTheStageEnemyList) {
+  std::ifstream in(std::string(GW_SOURCE_ROOT) + "/tests/game/flow/stage/data/s100_em05_script.lot.xml",
+                   std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  ZeMemoryStream stream(reinterpret_cast<u8*>(text.data()), u32(text.size()), ZeMemoryStream::kReadable);
+  rLayout lot;
+  ZeObjectSerializer serializer;
+  ASSERT_EQ(serializer.loadXml(&stream, stagetool::kLayoutXmlRoot, &lot, ZeObjectSerializer::kKindScene), &lot);
+  const std::unique_ptr<rLayout> written = stagetool::stageEnemyList();
+  ASSERT_EQ(lot.getSetInfoCount(), written->getSetInfoCount());
+  for (u32 n = 0; n < lot.getSetInfoCount(); ++n) {
+    const cSetInfoEm10* a = lot.getSetInfo(n)->mpInfo ? lot.getSetInfo(n)->mpInfo->castTo<cSetInfoEm10>() : nullptr;
+    const cSetInfoEm10* b = written->getSetInfo(n)->mpInfo->castTo<cSetInfoEm10>();
+    ASSERT_TRUE(a && b) << n;
+    EXPECT_STREQ(lot.getSetInfo(n)->mUnitClass.getText(), stagetool::kStageEnemyClass);
+    EXPECT_EQ(a->mPosition, b->mPosition) << n;
+    EXPECT_NEAR(a->mAngle.y, b->mAngle.y, 1e-6f) << n;
+    EXPECT_EQ(a->mJumpInit, b->mJumpInit) << n;
+    EXPECT_EQ(a->mSearchCircle, b->mSearchCircle) << n;
+    EXPECT_EQ(a->mSearchForward, b->mSearchForward) << n;
+    EXPECT_EQ(a->mAreaKeepType, b->mAreaKeepType) << n;
+    EXPECT_EQ(a->mAreaKeepDist, b->mAreaKeepDist) << n;
+    EXPECT_EQ(a->mIsGoto, b->mIsGoto) << n;
+    EXPECT_EQ(a->mGotoPos, b->mGotoPos) << n;
+    EXPECT_NEAR(a->mGotoAng.y, b->mGotoAng.y, 1e-6f) << n;
+  }
 }
 
 }  // namespace

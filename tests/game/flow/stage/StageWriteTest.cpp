@@ -50,6 +50,7 @@
 #include "game/pawn/adjust/cScrHiding.h"
 #include "tests/game/flow/stage/StageEnemyTreeTestSupport.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageObjects.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageAmbientUnits.h"
 #include "tools/stage/StageSound.h"
@@ -520,6 +521,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kLayoutItems, {"lot", Receiver::kNone, -1}},
       {stagetool::kLayoutStageEnemies, {"lot", Receiver::kNone, -1}},
       {demoSounds::kStageSet, {"srq", Receiver::kStageSe, -1}},
+      {stagetool::kLayoutStageObjects, {"lot", Receiver::kNone, -1}},
       {stagetool::kMusicMapPath, {"bgm", Receiver::kMusic, -1}},
       {stagetool::kReverbTablePath, {"rvt", Receiver::kSoundArea, -1}},
       {stagetool::kSoundLayoutPath, {"seg", Receiver::kSoundGenerator, -1}},
@@ -561,11 +563,13 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
     EXPECT_EQ(route.mReceiver, c.mReceiver) << e.mPath << " " << e.mClassName;
     EXPECT_EQ(route.mSlot, c.mSlot) << e.mPath << " " << e.mClassName;
   }
-  // The placement lists go to the enemy, object and item managers.
-  const char managers[] = {'e', 'i', 't'};
+  // The placement lists go to the enemy, object and item managers; the
+  // ladder and cover spots' list to the object manager.
+  const char managers[] = {'e', 'i', 't', 'i'};
   const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists();
-  ASSERT_EQ(lists.size(), 3u);
-  for (u32 i = 0; i < 3; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
+  ASSERT_EQ(lists.size(), 4u);
+  for (u32 i = 0; i < 4; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
+  EXPECT_EQ(lists[3]->getSetInfoCount(), std::size(stagetool::kStageObjectRows));
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
   EXPECT_EQ(aStageBase::routeLayout(stagetool::kLayoutYardStock, story), 'e');
   ASSERT_EQ(lists[1]->getSetInfoCount(), 1u);
@@ -615,7 +619,8 @@ TEST(StageWriteCopy, EachStageTakesItsOwnPlacementsAndDoorArea) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "stage " << c.mStage);
     const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists(c.mStage);
-    ASSERT_EQ(lists.size(), 3u);
+    // Stage 100 has its ladder and cover spots' list last.
+    ASSERT_EQ(lists.size(), c.mStage == stagetool::kStageNo ? 4u : 3u);
     EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
     ASSERT_EQ(lists[1]->getSetInfoCount(), 1u);
     const cSetInfoCoord* door = lists[1]->getSetInfo(0)->mpInfo->castTo<cSetInfoCoord>();

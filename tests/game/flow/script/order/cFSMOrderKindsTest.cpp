@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/uEm42.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/object/uOmCoopGate.h"
 #include "game/object/uOmDead.h"
+#include "game/object/uOmDive.h"
 #include "game/object/uOmElevator.h"
 #include "game/pawn/item/uItem.h"
 #include "tests/game/flow/script/order/PawnOrderTestSupport.h"
@@ -405,6 +407,27 @@ TEST_F(KindOrders, ItemCheckReportsOnlyWhileThePickUpZoneIsActive) {
   cFSMOrderCoopGate wrong(&item);
   runOn(wrong, &cFSMOrderCoopGate::coopGateSetActionClosed, &close);
   EXPECT_FALSE(item.mbActionChanged);
+}
+
+TEST_F(KindOrders, EachUnitKindMakesTheOrderSetOfItsKind) {
+  struct Case {
+    std::unique_ptr<uPawn> unit;
+    const ZeDTI* set;
+  };
+  Case cases[] = {
+      {std::make_unique<uEm10>(), &cFSMOrderEm10::DTI},         {std::make_unique<uEm30>(), &cFSMOrderEm30::DTI},
+      {std::make_unique<uEm34>(), &cFSMOrderEm34::DTI},         {std::make_unique<uEm42>(), &cFSMOrderEm42::DTI},
+      {std::make_unique<uEm45>(), &cFSMOrderEnemy::DTI},        {std::make_unique<tKindDoor>(), &cFSMOrderDoor::DTI},
+      {std::make_unique<uOmDead>(), &cFSMOrderDead::DTI},       {std::make_unique<tKindElevator3>(), &cFSMOrderElevator::DTI},
+      {std::make_unique<uOmCoopGate>(), &cFSMOrderCoopGate::DTI}, {std::make_unique<uOmDive>(), &cFSMOrderOM::DTI},
+      {std::make_unique<uItem>(), &cFSMOrderItem::DTI},
+  };
+  for (Case& c : cases) {
+    std::unique_ptr<cFSMOrder> set(c.unit->createFsmOrder());
+    ASSERT_NE(set, nullptr) << c.unit->getDTI()->getName();
+    EXPECT_EQ(set->getDTI(), c.set) << c.unit->getDTI()->getName();
+    EXPECT_EQ(set->getOwnerUnit(), c.unit.get());
+  }
 }
 
 }  // namespace pawnordertest

@@ -3,6 +3,7 @@
 // action, "Position", "Damage" and "ObjAdj".
 #include "core/object/ZePropertyList.h"
 #include "game/ai/fsm/cAIFSMManager.h"
+#include "game/flow/stage/cStartPosTable.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cNoxTree.h"
 #include "tests/game/flow/script/order/PawnOrderTestSupport.h"
@@ -313,6 +314,27 @@ TEST_F(PawnOrderSet, PositionPlacesAndTurnsThePawnAndDropsAPlaceOutOfRange) {
   place.mSetType = 1;
   runPawn(&cFSMOrderPawn::position, &place);
   EXPECT_EQ(mPawn->mPos, ZeVector3(100, 0, -50));
+}
+
+TEST_F(PawnOrderSet, PositionTypeOnePutsEachPlayerOnItsSlotsStartPosition) {
+  uPlayer* first = makePlayer(0);
+  uPlayer* second = makePlayer(1);
+  ASSERT_TRUE(first && second);
+  // No start-position file: the table's default record, the partner at its
+  // offset (100, 0, 100) from the position.
+  const cStartPosTable::Record& start = cStartPosTable::get()->getDefault();
+  cFSMOrderPawn::FuncParamPosition place;
+  place.mSetType = 1;
+  for (uPlayer* player : {first, second}) {
+    player->mPos = ZeVector3(-500, 0, -500);
+    player->setAngle(ZeVector3(0, 2.0f, 0));
+    cFSMOrderPawn set(player);
+    runOn(set, &cFSMOrderPawn::position, &place);
+  }
+  EXPECT_EQ(first->mPos, ZeVector3(start.mPos.x, start.mPos.y, start.mPos.z));
+  EXPECT_EQ(second->mPos, start.partnerPos());
+  EXPECT_NEAR(first->getAngleY(), start.mAngle.y, 1e-5f);
+  EXPECT_NEAR(second->getAngleY(), start.partnerYaw(), 1e-5f);
 }
 
 // ---- "Damage"
