@@ -1621,6 +1621,7 @@ TEST_F(Greyward5Flow, TheOpeningEventsActorTurnsItsEyesAndBlendsItsShape) {
   EXPECT_NE(actor->getMontage(), nullptr);
   EXPECT_EQ(actor->mOffsetPos.z, 300.0f) << "placed in the yard by its offset";
   EXPECT_EQ(actor->mScale.x, 100.0f) << "the montage row's scale";
+  EXPECT_EQ(actor->getLodMask(1000000), stagetool::kActorLod) << "the close-up draws the near level at any distance";
   EXPECT_EQ(face->getModel(), actor);
   EXPECT_NE(face->getPattern(), nullptr);
   ASSERT_NE(face->getAnimation(), nullptr) << "the face's animation was refused";

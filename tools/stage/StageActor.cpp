@@ -26,6 +26,7 @@ constexpr u8 kActorObjectTrack = 5;
 constexpr u8 kActorUnitRefTrack = 10;
 // A vector value track, its keys' linear mode, and the camera move line.
 constexpr u8 kActorVectorTrack = 7;
+constexpr u8 kActorIntegerTrack = 6;
 constexpr u32 kActorKeyLinear = 3;
 constexpr u32 kActorCameraLine = 8;
 // Primitive flag bit of a primitive that samples its shape group's map.
@@ -124,6 +125,11 @@ void addActorUnits(SdlWriter& w) {
                                   vectorValue("mOffsetPos", ZeVector4(kActorPos[0], kActorPos[1], kActorPos[2], 0))});
   addStageResource(w, actor, "mpModel", "rModel", kActorBiped);
   addStageResource(w, actor, "mpMontage", "rModelMontage", kActorShapePath);
+  // A close-up: the actor always draws its near level (the biped's model
+  // names no level distances, which would give its far level at any).
+  std::vector<u8> level;
+  SdlWriter::append(level, kActorLod);
+  w.tracks.push_back({kActorIntegerTrack, u8(ZeProperty::kS32), actor, "mLOD", 0, {0}, level});
   const u32 shape = u32(w.tracks.size());
   w.tracks.push_back({kActorObjectTrack, u8(ZeProperty::kClass), actor, "mShape", 0, {}, {}});
   addStageResource(w, shape, "mpShape", "rShape", kActorShapePath);

@@ -104,6 +104,7 @@ constexpr f32 kActorEyeTurn = 0.5f;
 constexpr u32 kActorShapeMapWidth = 64;
 constexpr u32 kActorShapeCode = 116;  // four floats a texel
 constexpr f32 kActorShapePush = 0.03f;
+constexpr s32 kActorLod = 1;  // the level mask the actor draws: the near level
 // The opening's own camera "camera00", a motion camera on the camera line
 // that the event shows in its views: it moves in on the actor's face over
 // the event, from the first eye and target to the second.

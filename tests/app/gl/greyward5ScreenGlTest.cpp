@@ -33,6 +33,7 @@
 #include "platform/os/Clock.h"
 #include "game/view/screen/uFade.h"
 #include "render/device/sRender.h"
+#include "render/model/uActorModel.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tools/art/preview/PngFile.h"
@@ -51,6 +52,7 @@ namespace {
 constexpr s32 kTestProgress = 1100;
 // The move line the opening event places its screen filters on.
 constexpr u32 kFilterLine = 4;
+constexpr u32 kModelLine = 3;  // the stage model line, where the opening places its actor
 
 class ScreenGl : public demogl::DemoStageGl {
 protected:
@@ -161,9 +163,28 @@ TEST_F(ScreenGl, TheStageFadesInAndTheOpeningEventShowsTheLetterbox) {
   const f64 topDuring = rowsMean(image, 0, mH / 20);
   EXPECT_EQ(rowsSpread(image, 0, mH / 20), 0u) << "the rows above the band are not one flat fill";
   EXPECT_NE(topDuring, topBefore);
+
+  // The opening's camera looks at its actor: hidden, the picture changes
+  // (the band's yard stays).
+  cUnit* actor = nullptr;
+  for (cUnit* u = sUnit::get()->getLine(kModelLine)->getTop(); u && !actor; u = u->mpNext)
+    if (u->isAlive() && u->castTo<uActorModel>()) actor = u;
+  ASSERT_NE(actor, nullptr);
+  std::vector<u8> bare;
+  frame();
+  ASSERT_TRUE(capture(&image));
+  actor->setVisible(false);
+  for (u32 i = 0; i < 3; ++i) frame();
+  ASSERT_TRUE(capture(&bare, "event_no_actor"));
+  actor->setVisible(true);
+  const f64 actorShare = meanDifference(image, bare);
+  // (Two plain frames differ by about 0.03; the thin figure covers little.)
+  EXPECT_GT(actorShare, 0.2) << "the actor is not in the opening's view";
+  EXPECT_GT(rowsSpread(bare, mH / 2 - mH / 10, mH / 2 + mH / 10), 8u) << "the band shows no yard";
   std::cout << "fade: " << means.size() << " frames, alpha " << alphas.front() << " to " << alphas.back()
             << ", mean " << means.front() << " to " << means.back() << "; top rows " << topBefore
-            << " before the event, " << topDuring << " during it\n";
+            << " before the event, " << topDuring << " during it; the actor changes the picture by " << actorShare
+            << "\n";
 }
 
 // The opening's filters over a picture of the yard (the opening's own band

@@ -74,6 +74,18 @@ std::vector<u8> promptScene() {
   return w.build();
 }
 
+// A 40-frame scene of one unit track: `name`, a unit of `dti` on `line`.
+std::vector<u8> oneUnitScene(u32 line, const char* name, const ZeDTI& dti) {
+  using Track = SdlWriter::Track;
+  constexpr u8 kRoot = 4, kNamed = 1, kUnit = 2;
+  SdlWriter w;
+  w.frameWord = 40;
+  w.markerTrack = 1;
+  w.tracks = {Track{kRoot, 0, 0, "", 0, {}, {}}, Track{kNamed, 0, 0, "Marker", 0, {0}, {}},
+              Track{kUnit, 0, line, name, dti.getId(), {}, {}}};
+  return w.build();
+}
+
 class EventScene : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -346,15 +358,8 @@ TEST_F(EventScene, TestStageEventPlaysToItsEnd) {
 // scene (its own unit goes), and the end of the scene leaves the stage's
 // filter alive.
 TEST_F(EventScene, ToneMapTrackBorrowsTheStageFilter) {
-  using Track = SdlWriter::Track;
-  constexpr u8 kRoot = 4, kNamed = 1, kUnit = 2;
   constexpr u32 kFilterLine = 5, kTrackLine = 7;
-  SdlWriter w;
-  w.frameWord = 40;
-  w.markerTrack = 1;
-  w.tracks = {Track{kRoot, 0, 0, "", 0, {}, {}}, Track{kNamed, 0, 0, "Marker", 0, {0}, {}},
-              Track{kUnit, 0, kTrackLine, "ToneMapFilter", uToneMapFilter::DTI.getId(), {}, {}}};
-  ASSERT_TRUE(writeEventArchive(w.build()));
+  ASSERT_TRUE(writeEventArchive(oneUnitScene(kTrackLine, "ToneMapFilter", uToneMapFilter::DTI)));
   auto* stageFilter = new uToneMapFilter;
   ASSERT_TRUE(sUnit::get()->addUnit(kFilterLine, stageFilter));
 
@@ -404,15 +409,8 @@ TEST_F(EventScene, TheScreenClearsAsTheScenePlaysAndIsCoveredAtItsEnd) {
 // camera of the layout's views, put back after the letterbox layout's reset,
 // and it leaves the views with the scene.
 TEST_F(EventScene, TheScenesMotionCameraIsTheViewsCameraWhileItPlays) {
-  using Track = SdlWriter::Track;
-  constexpr u8 kRoot = 4, kNamed = 1, kUnit = 2;
   constexpr u32 kCameraLine = 8;
-  SdlWriter w;
-  w.frameWord = 40;
-  w.markerTrack = 1;
-  w.tracks = {Track{kRoot, 0, 0, "", 0, {}, {}}, Track{kNamed, 0, 0, "Marker", 0, {0}, {}},
-              Track{kUnit, 0, kCameraLine, "shot", uMotionCamera::DTI.getId(), {}, {}}};
-  ASSERT_TRUE(writeEventArchive(w.build()));
+  ASSERT_TRUE(writeEventArchive(oneUnitScene(kCameraLine, "shot", uMotionCamera::DTI)));
   auto* stageCamera = new uMotionCamera;
   ASSERT_TRUE(sUnit::get()->addUnit(kCameraLine, stageCamera));
   sNoxCamera* cameras = sNoxCamera::get();
