@@ -192,8 +192,8 @@ void uWp3f::moveActive() {
   mStep = 1;
   const ZeVector3 ground(mPos.x, 0.0f, mPos.z);
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->recordSpawnById(wp_melee::weaponKey(this, kEffectArrival), ground, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock(),
-                       kEffectGroup);
+    effects->spawnByIdGroup20(wp_melee::weaponKey(this, kEffectArrival), ground, ZeVector3(0, 0, 0), 4,
+                              sNoxEffect::SpawnParam());
   playSeAt(kSeArrival, ground);
   for (s32 slot = 0; slot < cAreaHit::kPlayerSlotNum; ++slot)
     if (cUnit* player = cAreaHit::getPlayerUnit(slot)) spawnOn(this, player, kEffectArrivalOnPlayer);

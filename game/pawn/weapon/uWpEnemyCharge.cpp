@@ -134,7 +134,7 @@ s32 spawnOnSelf(uWeapon& weapon, u32 list, u32 variant) {
 
 void spawnAt(u32 list, u32 variant, const ZeVector3& at) {
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->recordSpawnById(effectKeyOf(list, variant), at, {0, 0, 0}, 0, {});
+    effects->spawnById(effectKeyOf(list, variant), at, {0, 0, 0}, 4, sNoxEffect::SpawnParam());
 }
 
 // Rotation and position from the world matrix (a position beyond the stage's

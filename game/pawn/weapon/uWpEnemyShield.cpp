@@ -182,7 +182,7 @@ void breakShield(Shield& s) {
   if (sNoxEffect* effects = sNoxEffect::get()) {
     ZeVector3 at;
     s.copyPos(&at);
-    effects->recordSpawnById(effectKeyOf(Shield::kEffectList, kEffectFall), at, {0, 0, 0}, 0, {});
+    effects->spawnById(effectKeyOf(Shield::kEffectList, kEffectFall), at, {0, 0, 0}, 4, sNoxEffect::SpawnParam());
   }
   resetHolder(s);
   s.playSe(kSeBreak);
@@ -210,7 +210,7 @@ void uWp61::moveActive() {
     key.mWord[2] = kArmGoneList;
     ZeVector3 at;
     copyPos(&at);
-    effects->recordSpawnById(key, at, {0, 0, 0}, 0, {});
+    effects->spawnById(key, at, {0, 0, 0}, 4, sNoxEffect::SpawnParam());
   }
   requestErase();
 }

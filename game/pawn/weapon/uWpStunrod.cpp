@@ -96,7 +96,7 @@ void uWpStunrod::takeContact(uPlayer* player) {
     mMuzzleEffect = effects->spawnOnUnit(0, wp_melee::weaponKey(this, 1), this, -1, ZeVector3(0, 0, 0));
     sNoxEffect::EffectKey flash;
     flash.mWord[3] = wp_stunrod::kFlashEffect;
-    effects->recordSpawnById(flash, contact->mPos, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock{});
+    effects->spawnById(flash, contact->mPos, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
   }
   if (player) player->requestVibration(wp_melee::kVibration, wp_melee::kVibrationOn);
 }

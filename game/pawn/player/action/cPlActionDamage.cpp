@@ -284,7 +284,7 @@ void cPlActDamageBase::markHitAt(uPlayer* player) {
   if (!effects || !(player->mStatus & kStatusHitMark)) return;
   sNoxEffect::EffectKey key;
   key.mWord[3] = kHitMarkEffect;
-  effects->recordSpawnById(key, player->mDamagePos, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock{});
+  effects->spawnById(key, player->mDamagePos, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
 }
 
 // ---- The rows

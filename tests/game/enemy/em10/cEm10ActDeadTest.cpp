@@ -15,6 +15,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/model/uChainEx.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
 namespace em10test {
@@ -107,6 +108,10 @@ TEST_F(Death, Em23DiesOnItsBackToRestInTheStoryAndDissolvesElsewhere) {
 }
 
 TEST_F(Death, Em14VanishesOnlyWithItsThinkBitAndTheBombAlwaysVanishes) {
+  effecttest::KeyLists lists;
+  sNoxEffect::EffectKey vanish;
+  vanish.mWord[0] = 3, vanish.mWord[2] = 20, vanish.mWord[3] = 10;
+  lists.add(vanish);
   uEm14* e = makeKind<uEm14>();
   e->mThinkAttr = 0x40;
   auto* death = start<cEm10ActDeadFaceDown>(e);
@@ -115,7 +120,9 @@ TEST_F(Death, Em14VanishesOnlyWithItsThinkBitAndTheBombAlwaysVanishes) {
   sNoxEffect::get()->clearRecords();
   motion(e, 10, true);
   death->move();
-  EXPECT_EQ(countEffects(sNoxEffect::kSpawnById, 20, 10), 1u) << "at its joint, not on it";
+  const std::vector<uNoxEffect*> vanished = effecttest::listedOf(vanish);
+  ASSERT_EQ(vanished.size(), 1u);
+  EXPECT_EQ(vanished[0]->getParent(), nullptr) << "at its joint, not on it";
   death->move();
   EXPECT_FALSE(e->isDraw());
   EXPECT_TRUE(e->mHit.mSleep);

@@ -15,6 +15,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "resource/rScheduler.h"
 #include "resource/uScheduler.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 #include "tools/formats/SdlWriter.h"
 
@@ -62,6 +63,18 @@ protected:
     return n;
   }
   static bool live(uWeapon* weapon, u32 n) { return weapon->mHit.getNode(n)->mEntry; }
+  static sNoxEffect::EffectKey coreKey(u32 number) {
+    sNoxEffect::EffectKey key;
+    key.mWord[sNoxEffect::EffectKey::kNo] = number;
+    return key;
+  }
+  // The listed core effects of the number (their list files are written for the blasts' numbers).
+  static u32 coreSpawns(u32 number) { return u32(effecttest::listedOf(coreKey(number)).size()); }
+  std::unique_ptr<effecttest::KeyLists> mpLists = [] {
+    auto lists = std::make_unique<effecttest::KeyLists>();
+    for (const u32 n : {20u, 63u, 93u, 94u}) lists->add(coreKey(n));
+    return lists;
+  }();
 
 };
 
@@ -137,12 +150,13 @@ TEST_F(Blast, GroundOrAirEffectsByIdAndHeight) {
     bomb->mFuseLength = 0.0f;
     bomb->mSurface[0] = bomb->mSurface[1] = 1;
     const u32 from = mEffects->getRecordNum();
+    const u32 airBefore = coreSpawns(c.mAirEffect);
     bomb->moveActive();
     ASSERT_EQ(bomb->mbExploded, 1);
     const sNoxEffect::RecordKind ground =
         c.mId == 0x107 ? sNoxEffect::kWeaponEffects : sNoxEffect::kUnitCommonEffects;
     EXPECT_EQ(recordsOf(ground, 0, from), c.mGround ? 1u : 0u);
-    EXPECT_EQ(recordsOf(sNoxEffect::kSpawnById, c.mAirEffect, from), c.mGround ? 0u : 1u);
+    EXPECT_EQ(coreSpawns(c.mAirEffect) - airBefore, c.mGround ? 0u : 1u);
     if (!c.mGround) {
       EXPECT_EQ(bomb->mSurface[0] + bomb->mSurface[1], 0) << "the air clears both surface bytes";
     }
@@ -151,9 +165,9 @@ TEST_F(Blast, GroundOrAirEffectsByIdAndHeight) {
   uWpBomb* egg = make<uWpBomb>(0x136, ZeVector3(-300, 150, 0));
   egg->mbThrown = true;
   egg->mFuseLength = 0.0f;
-  const u32 from = mEffects->getRecordNum();
+  const u32 eggBefore = coreSpawns(93);
   egg->moveActive();
-  EXPECT_EQ(recordsOf(sNoxEffect::kSpawnById, 93, from), 1u);
+  EXPECT_EQ(coreSpawns(93) - eggBefore, 1u);
 }
 
 TEST_F(Blast, TheFireBombBurnsEachFrameUnlessItsSurfaceDoesNot) {

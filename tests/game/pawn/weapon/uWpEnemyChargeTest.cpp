@@ -15,7 +15,9 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
 #include "sound/rSoundRequest.h"
+#include "game/pawn/weapon/uWpEnemyHeld.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 class tuWpFloatHost : public cArea {
   ZE_DTI_DECLARE(tuWpFloatHost)
@@ -317,6 +319,21 @@ protected:
   }
   static bool entered(const uWeapon& w, u32 n) { return w.mHit.getNode(n)->mEntry; }
   static u8 state(const uWeapon& w) { return u8(w.mRno >> 16); }
+  // The variants of a list spawned at a point, in spawn order (the list
+  // files of list 116's eight variants are written for them).
+  std::vector<u32> spawnedVariants(u32 list) const {
+    std::vector<u32> out;
+    for (const uNoxEffect* e : effecttest::listed())
+      for (u32 v = 0; v < kListVariants; ++v)
+        if (effecttest::plays(e, wp_enemy::effectKeyOf(list, v))) out.push_back(v);
+    return out;
+  }
+  static constexpr u32 kListVariants = 8;
+  std::unique_ptr<effecttest::KeyLists> mpLists = [] {
+    auto lists = std::make_unique<effecttest::KeyLists>();
+    for (u32 v = 0; v < kListVariants; ++v) lists->add(wp_enemy::effectKeyOf(116, v));
+    return lists;
+  }();
   std::vector<u32> variants(sNoxEffect::RecordKind kind, u32 list) const {
     std::vector<u32> out;
     for (const sNoxEffect::Record* r : records(kind))
@@ -363,7 +380,7 @@ TEST_F(ThrownCharge, FloatingChargeIsQuietForTwoSecondsThenATouchSetsItOff) {
   EXPECT_EQ(c.mbTouched, 1);
   EXPECT_EQ(state(c), uWp74::kStateExploded);
   EXPECT_EQ(lastSe(), 3) << "touched on land";
-  EXPECT_EQ(variants(sNoxEffect::kSpawnById, 116), std::vector<u32>{2});
+  EXPECT_EQ(spawnedVariants(116), std::vector<u32>{2});
   c.moveActive();
   c.moveActive();
   EXPECT_EQ(state(c), uWp74::kStateBlast);
@@ -404,7 +421,7 @@ TEST_F(ThrownCharge, SunkFloatingChargeFloatsUnderThePlaneAndStillFuses) {
   EXPECT_EQ(c.mbFloating, 1);
   EXPECT_EQ(c.mRequestByte & 0x2, 0x2);
   EXPECT_EQ(c.mRequestByte & 0x1, 0) << "sinking sets nothing off";
-  EXPECT_EQ(variants(sNoxEffect::kSpawnById, 116), std::vector<u32>{3});
+  EXPECT_EQ(spawnedVariants(116), std::vector<u32>{3});
   EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 116), (std::vector<u32>{1, 4}));
   EXPECT_EQ(c.mFloatPoint.y, 100.0f);
   EXPECT_FLOAT_EQ(c.mPos.y, 60.0f) << "the first float frame sinks by 40";
@@ -424,7 +441,7 @@ TEST_F(ThrownCharge, SunkFloatingChargeFloatsUnderThePlaneAndStillFuses) {
   c.mTimer[0] = 0.05f;
   c.moveActive();
   EXPECT_EQ(state(c), uWp74::kStateExploded) << "the fuse still runs";
-  EXPECT_EQ(variants(sNoxEffect::kSpawnById, 116), (std::vector<u32>{3, 5}));
+  EXPECT_EQ(spawnedVariants(116), (std::vector<u32>{3, 5}));
   EXPECT_EQ(lastSe(), 2);
 }
 

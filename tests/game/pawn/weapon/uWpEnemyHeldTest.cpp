@@ -15,6 +15,7 @@
 #include "game/pawn/weapon/uWpEnemyShield.h"
 #include "render/material/cMaterialStandard.h"
 #include "sound/rSoundRequest.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 
 namespace enemyheldtest {
@@ -403,11 +404,17 @@ TEST_F(EnemyShieldUnit, TheShotgunArmIsMarkedWeakAndGoesWithoutLife) {
   arm.moveActive();
   EXPECT_EQ(arm.mbWeak, 0);
   EXPECT_EQ(arm.mbEraseRequest, 0);
+  effecttest::KeyLists lists;
+  sNoxEffect::EffectKey gone;
+  gone.mWord[sNoxEffect::EffectKey::kIdLow] = 20;
+  lists.add(gone);
   arm.mLife = 0;
   record->Flag = true;
   arm.moveActive();
   EXPECT_EQ(arm.mbEraseRequest, 1);
-  EXPECT_EQ(records(sNoxEffect::kSpawnById).back()->mKey.mWord[2], 20u);
+  const std::vector<uNoxEffect*> fall = effecttest::listedOf(gone);
+  ASSERT_EQ(fall.size(), 1u) << "the arm's fall effect, list 20";
+  EXPECT_EQ(fall[0]->mPlacePos, arm.mPos);
   arm.mSoundResource.release();
 }
 

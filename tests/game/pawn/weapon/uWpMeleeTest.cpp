@@ -9,6 +9,7 @@
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/weapon/uWp.h"
 #include "sound/rSoundRequest.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 
 namespace {
@@ -323,21 +324,26 @@ TEST_F(Melee, StunRodContactFlashesUnlessAGuardingEnemyIsAmongTheTargets) {
   uEm80 enemy;
   enemy.setState(cUnit::kStateActive);
   const ZeVector3 at(1, 2, 3);
+  effecttest::KeyLists lists;
+  sNoxEffect::EffectKey flash;
+  flash.mWord[sNoxEffect::EffectKey::kNo] = 91;
+  lists.add(flash);
+  const auto flashes = [&] { return effecttest::listedOf(flash); };
 
   strike(rod, 1, &enemy, at);
   rod->moveActive();
   EXPECT_TRUE(entered(rod, 1)) << "the off hand strikes with node 1";
   EXPECT_EQ(rod->mHit.getNode(1)->getHitParamId(), 9);
   EXPECT_NE(rod->mMuzzleEffect, 0);
-  EXPECT_EQ(recordsOf(sNoxEffect::kSpawnById), 1u);
-  EXPECT_EQ(lastRecord()->mKey.mWord[3], 91u);
+  ASSERT_EQ(flashes().size(), 1u) << "the flash, core effect 91";
+  EXPECT_EQ(flashes()[0]->mPlacePos, at);
   EXPECT_EQ(player->mVibrationRequests, 1u);
 
   enemy.mStateFlag = 0x10;
   const s32 muzzle = rod->mMuzzleEffect;
   rod->moveActive();
   EXPECT_EQ(rod->mMuzzleEffect, muzzle);
-  EXPECT_EQ(recordsOf(sNoxEffect::kSpawnById), 1u);
+  EXPECT_EQ(flashes().size(), 1u);
   EXPECT_EQ(player->mVibrationRequests, 1u);
 
   // A full record of 16 targets past its count: only 16 are read.
@@ -347,7 +353,7 @@ TEST_F(Melee, StunRodContactFlashesUnlessAGuardingEnemyIsAmongTheTargets) {
   const u32 sounds = mSound->mSeRequestNum;
   rod->moveActive();
   EXPECT_GE(mSound->mSeRequestNum, sounds + cAtkParam::kHitUnitNum);
-  EXPECT_EQ(recordsOf(sNoxEffect::kSpawnById), 2u);
+  EXPECT_EQ(flashes().size(), 2u);
 }
 
 }  // namespace

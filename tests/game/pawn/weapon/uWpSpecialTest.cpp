@@ -14,6 +14,7 @@
 #include "game/view/rChain.h"
 #include "game/view/model/uChainEx.h"
 #include "render/material/cMaterialStandard.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 
 namespace {
@@ -177,20 +178,25 @@ TEST_F(LockOn, TheShotSticksABombOnTheLockedPartAndChargesAfter) {
   bomb->mSoundResource.set(mBank);
   mBoss.mPos = ZeVector3(50, 20, 900);
   const u32 sounds = mSound->mSeRequestNum;
+  effecttest::KeyLists lists;
+  sNoxEffect::EffectKey arrivalKey;
+  arrivalKey.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindWeapon;
+  arrivalKey.mWord[sNoxEffect::EffectKey::kIdLow] = 0x3f;  // the bomb uWp3f's own list
+  arrivalKey.mWord[sNoxEffect::EffectKey::kNo] = 1;
+  lists.add(arrivalKey);
   bomb->moveActive();
   EXPECT_EQ(bomb->mPos.x, 50.0f);
   EXPECT_EQ(bomb->mPos.y, 21.0f);
   EXPECT_EQ(mSound->mSeRequestNum, sounds);
-  mEffects->clearRecords();
+  EXPECT_TRUE(effecttest::listedOf(arrivalKey).empty());
   bomb->moveActive();
   bomb->moveActive();
   EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
   EXPECT_EQ(mSound->mLastSe.mRequest, 65);
-  const sNoxEffect::Record* arrival = mEffects->getRecord(0);
-  ASSERT_NE(arrival, nullptr);
-  EXPECT_EQ(arrival->mKind, sNoxEffect::kSpawnById);
-  EXPECT_EQ(arrival->mKey.mWord[3], 1u);
-  EXPECT_EQ(arrival->mExtra, 20) << "in effect group 20";
+  const std::vector<uNoxEffect*> arrival = effecttest::listedOf(arrivalKey);
+  ASSERT_EQ(arrival.size(), 1u);
+  EXPECT_EQ(arrival[0]->getMoveLine(), 20u) << "on effect line 20";
+  EXPECT_EQ(arrival[0]->mPlacePos, ZeVector3(50, 0, 900)) << "on the ground under the bomb";
   EXPECT_EQ(mSound->mLastSe.mPos[1], 0.0f) << "at the bomb's x and z on the ground";
   EXPECT_EQ(bomb->mStep, 1);
   // A followed unit that dies is let go.

@@ -22,6 +22,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/model/uChainEx.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 #include "tests/game/view/camera/tCameraViews.h"
 
@@ -273,27 +274,36 @@ TEST_F(PlayerDamage, GetUpsAndTheSecondKnockDownLieOnlyInTheirFrameWindow) {
 
 TEST_F(PlayerDamage, TheHitMarkShowsAboveThePlayerOrWhereTheBlowLanded) {
   sNoxEffect* effects = sNoxEffect::get();
+  effecttest::KeyLists lists;
+  sNoxEffect::EffectKey hitMark;
+  hitMark.mWord[sNoxEffect::EffectKey::kNo] = 84;
+  lists.add(hitMark);
   mPlayer->mDamagePos = ZeVector3(10, 120, 30);
   for (const s32 no : {133, 134, 137}) {
     SCOPED_TRACE(no);
     for (const u32 mark : {0u, pldamage::kStatusHitMark}) {
       mPlayer->mStatus = mark;
       const u32 before = effects->getRecordNum();
+      const size_t listedBefore = effecttest::listedOf(hitMark).size();
       run(no)->end();
-      const sNoxEffect::Record* r = nullptr;
-      for (u32 i = before; i < effects->getRecordNum(); ++i)
-        if (effects->getRecord(i)->mKey.mWord[3] == 84 && effects->getRecord(i)->mKey.mWord[0] == 0)
-          r = effects->getRecord(i);
-      ASSERT_EQ(r != nullptr, mark != 0);
-      if (!r) continue;
       if (no == 133) {
+        // Above the player, on him.
+        const sNoxEffect::Record* r = nullptr;
+        for (u32 i = before; i < effects->getRecordNum(); ++i)
+          if (effects->getRecord(i)->mKey.mWord[3] == 84 && effects->getRecord(i)->mKey.mWord[0] == 0)
+            r = effects->getRecord(i);
+        ASSERT_EQ(r != nullptr, mark != 0);
+        if (!r) continue;
         EXPECT_EQ(r->mKind, sNoxEffect::kSpawnOnUnit);
         EXPECT_EQ(r->mPosition.y, 150.0f);
-      } else {
-        EXPECT_EQ(r->mKind, sNoxEffect::kSpawnById);
-        EXPECT_EQ(r->mPosition.x, 10.0f);
-        EXPECT_EQ(r->mPosition.y, 120.0f);
+        continue;
       }
+      // Where the blow landed, standing free.
+      const std::vector<uNoxEffect*> marks = effecttest::listedOf(hitMark);
+      ASSERT_EQ(marks.size() - listedBefore, mark != 0 ? 1u : 0u);
+      if (!mark) continue;
+      EXPECT_EQ(marks.back()->mPlacePos, ZeVector3(10, 120, 30));
+      EXPECT_EQ(marks.back()->getParent(), nullptr);
     }
   }
 }
