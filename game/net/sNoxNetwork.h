@@ -29,6 +29,8 @@ public:
   sNoxNetwork();
   ~sNoxNetwork() override;
   static sNoxNetwork* get() { return spInstance; }
+  // Tests of several machines in one process point it at the one stepping.
+  static void setInstance(sNoxNetwork* network) { spInstance = network; }
   void moveExtra();
   // Starts the network library with the main system. A machine without a
   // network still starts: the link is reported down once and play is offline.
