@@ -72,6 +72,7 @@ sWork* managerOfNetKind(u8 kind) {
 sNoxNetwork::sNoxNetwork() { spInstance = this; }
 
 sNoxNetwork::~sNoxNetwork() {
+  destroyCommunity();
   // A session still up ends with the members told at once (close-leave),
   // not by their time-out.
   if (mpManager) {
@@ -116,7 +117,9 @@ void sNoxNetwork::move() {
   const cNoxMainState* main = cNoxMainState::get();
   if (main && (main->mSystemFlag & 2) && mRunMode != 1 && mRunMode != 2) return;
   sNetwork::move();
+  communityTaskStep();
   sessionTaskStep();
+  rankingTaskStep();
   dispatchReceived();
   mPrevStepMs = clockMs();
 }
@@ -242,6 +245,10 @@ void sNoxNetwork::clearSessionState() {
   mResultCount = mListedCount = 0;
   mbPingPending = mbSessionLocked = 0;
   mSentBytes = mTrafficIndex = 0;
+  mCommunityTask = mRankingTask = 0;
+  mbCommunityBusy = mbRankingBusy = 0;
+  std::memset(mCommunityError, 0, sizeof mCommunityError);
+  std::memset(mRankingError, 0, sizeof mRankingError);
   for (u32& b : mTrafficBytes) b = 0;
   for (f32& t : mTrafficSeconds) t = 0.0f;
   if (cNoxMainState* main = cNoxMainState::get()) main->clearStatusFlag(kStatusSessionFailed);

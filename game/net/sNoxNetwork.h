@@ -11,6 +11,7 @@
 #include "core/math/ZeVector.h"
 #include "core/object/cSystem.h"
 #include "network/core/sNetwork.h"
+#include "network/session/NetworkSessionManager.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
 
@@ -28,6 +29,8 @@ public:
   sNoxNetwork();
   ~sNoxNetwork() override;
   static sNoxNetwork* get() { return spInstance; }
+  // Tests of several machines in one process point it at the one stepping.
+  static void setInstance(sNoxNetwork* network) { spInstance = network; }
   void moveExtra();
   // Starts the network library with the main system. A machine without a
   // network still starts: the link is reported down once and play is offline.
@@ -483,10 +486,70 @@ public:
   u8 getReadyMask() const { return mReadyMask; }
   void clearReadyMask() { mReadyMask = 0; }
 
-  // ---- Community (the active user's country and language, 22 and 5 until
-  // read).
+  // ---- Community (sNoxNetworkService.cpp): the active user's country and
+  // language (22 and 5 until read) and friends (at most 100 kept).
+  static constexpr s32 kCountryUnread = 22, kLanguageUnread = 5;
+  using CommunityFactory = NetworkCommunity* (*)(void* user);
+  static void setCommunityFactory(CommunityFactory factory, void* user);
+  void setActiveUser(s32 n);
   s32 getUserCountry(s32 n) const { return mCountry[n < 0 ? 0 : n & 3]; }
   s32 getUserLanguage(s32 n) const { return mLanguage[n < 0 ? 0 : n & 3]; }
+  u32 getFriendCount(s32 n) const;
+  void onCommunityEvent(u32 event, s32 code, u32 count, const void* data);
+  static void communityEventCallback(u32 event, u32 code, u32 count, const void* data, void* user);
+  void communityTaskStep();
+  s32 getCommunityTask() const { return mCommunityTask; }
+  s32 getCommunityResult() const { return mCommunityResult; }
+  bool isCommunityBusy() const { return mbCommunityBusy != 0; }
+
+  // ---- Ranking (ready: task 3). A request while not ready answers -1 and
+  // clears busy, or does nothing once a drop was reported.
+  static constexpr s32 kRankingReady = 3;
+  void startOnlineTask();
+  s32 requestScoreWrite(s32 a, s32 b);
+  // The board by game mode: b + 7a (campaign), b + 8a + 44 (versus), b + 8a
+  // + 28 (score attack).
+  s32 selectBoard(s32 a, s32 b);
+  void requestMyRank();
+  void requestScoreList(s32 start, s32 count);
+  void requestFriendScores();
+  void cancelOnlineTask();
+  void onRankingEvent(u32 event, s32 code, u32 count, const void* data);
+  void rankingTaskStep();
+  s32 getRankingTask() const { return mRankingTask; }
+  s32 getRankingResult() const { return mRankingResult; }
+  const u32* getRankingError() const { return mRankingError; }
+  bool isRankingBusy() const { return mbRankingBusy != 0; }
+  void setRankingTask(s32 task) { mRankingTask = task; }  // the service's start reached ready
+
+  // The leaderboard rules. Campaign: a group's entry (board 7 x difficulty
+  // + group) only when each of its chapter records is set, the total (7 x
+  // difficulty + 6, group -1) only when all 16 are; the rating is the NOT
+  // of the 64-bit sum, so a smaller sum ranks higher.
+  static constexpr u32 kChapterRows = 16;
+  struct CampaignRecords {
+    u64 mValue[kChapterRows] = {};
+    bool mbSet[kChapterRows] = {};
+    s32 mGroup[kChapterRows] = {};
+  };
+  struct RankingEntry {
+    s32 mBoard = 0;
+    u64 mRating = 0;
+    u64 mColumn[5] = {};
+  };
+  static u64 campaignRating(u64 sum);
+  static bool campaignEntry(const CampaignRecords& records, s32 difficulty, s32 group, RankingEntry* out);
+  // Versus: the team score / 100; the placements by standing, highest
+  // first, equal standings sharing a place, the next standing the next
+  // place, counted from 0.
+  static s64 versusRating(s32 teamScore);
+  static void versusPlacements(const s32 (&standing)[4], s32 (&place)[4]);
+  // Score attack: the first of the highest set records, -1 with none set.
+  struct ScoreRecord {
+    bool mbSet = false;
+    s64 mValue = 0;
+  };
+  static s32 bestScoreRecord(const ScoreRecord (&records)[10]);
 
 private:
   bool isOnline() const;
@@ -519,6 +582,20 @@ private:
   u8 mReadyMask = 0;
   s32 mCountry[4] = {22, 22, 22, 22};
   s32 mLanguage[4] = {5, 5, 5, 5};
+  // Community and ranking tasks.
+  void destroyCommunity();
+  bool acceptRanking(s32 task);
+  NetworkCommunity* mpCommunity = nullptr;
+  u32 mCommunityError[3] = {};
+  s32 mCommunityResult = 0, mCommunityDrop = 0, mActiveUser = 0;
+  s32 mCommunityTask = 0, mCommunityStep = 0;
+  u8 mbCommunityBusy = 0;
+  NetworkCommunity::FriendTable mFriends[4];
+  u32 mRankingError[3] = {};
+  s32 mRankingResult = 0, mRankingDrop = 0, mRankingTask = 0, mRankingStep = 0;
+  u8 mbRankingBusy = 0;
+  s32 mWriteArg[2] = {};
+  s32 mRangeStart = 0, mRangeCount = 0, mBoard = 0;
 
   bool takeRecord(const Record& record);
   bool takeWaitPoint(const Record& record);

@@ -59,7 +59,10 @@ public:
 
   // A machine on the simulated network, or (real) on this machine's
   // loopback network with a socket of its own.
-  Machine& add(u32 n, const net::Settings& settings = net::Settings(), bool real = false) {
+  // makeNetwork: the network system to make (a subclass), else sNetwork.
+  using NetworkMaker = std::unique_ptr<sNetwork> (*)();
+  Machine& add(u32 n, const net::Settings& settings = net::Settings(), bool real = false,
+               NetworkMaker makeNetwork = nullptr) {
     auto m = std::make_unique<Machine>();
     m->mOnline.signIn(0, ("player" + std::to_string(n)).c_str());
     m->mOnline.mOfflineId[0] = 0x1000 + n;
@@ -78,7 +81,7 @@ public:
     mMachines.push_back(std::move(m));
     online::set(&ref.mOnline);
     online::setSessions(&ref.mSessions);
-    ref.mpNetwork = std::make_unique<sNetwork>();
+    ref.mpNetwork = makeNetwork ? makeNetwork() : std::make_unique<sNetwork>();
     ref.mpNetwork->init(nullptr, &NetContext::makeLayer, &ref);
     ref.mpLibrary = ref.mpNetwork->getLibrary();
     ref.mpMediator = NetworkXboxMediator::get();

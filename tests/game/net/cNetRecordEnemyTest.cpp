@@ -344,7 +344,7 @@ TEST_F(CoopEnemy, HeadShotNamesALiveEnemy) {
   cNetRecordPlayerHeadShot r;
   r.mMember = kGuest;
   r.mNetId = u16(id);
-  // channel 4, type 28, member 1, 4 bytes
+  // player channel (5), type 28, member 1
   const Bytes expected = {0x90, 0x02, 0x00, 0x1c, u8(id), u8(id >> 8), 0, 0};
   ASSERT_EQ(bytesOf(r), expected);
   cNetRecordPlayerHeadShot in;

@@ -63,7 +63,7 @@ protected:
   Units mUnits;
 };
 
-// Header: channel 5 in bits 4-7, the type, member 1 and 8 payload bytes.
+// Header: member 1, the item channel (8), the type.
 const std::vector<u8> kTake = bytes({0x10, 0x04, 0x00, 0x0e, 0x03, 0x40, 0, 0, 1, 0, 0, 0});
 const std::vector<u8> kEnemyTake = bytes({0x10, 0x04, 0x00, 0x0f, 0x03, 0x40, 0, 0, 0x05, 0x20, 0, 0});
 

@@ -22,8 +22,8 @@
 
 namespace cNetRecordPlayerTest {
 
-// Header word: channel 4 in bits 4-7, type in bits 8-15, member in bits
-// 16-19, payload length in bits 20-31; then little-endian words.
+// Header word: member in bits 4-6, the player channel (5) in bits 7-11,
+// type in bits 24-31; then little-endian words.
 std::vector<u8> record(u8 type, u8 member, std::vector<u32> words, s32 payload = -1) {
   const u32 length = payload < 0 ? u32(words.size() * 4) : u32(payload);
   (void)length;  // the header carries no length
@@ -260,7 +260,7 @@ TEST_F(CoopRequest, WriterMatchesHandWrittenBytes) {
   u8 out[20];
   ASSERT_EQ(ask.write(out, 19), 0u) << "too small";
   ASSERT_EQ(ask.write(out, sizeof out), 20u);
-  // Header 0x01011540: channel 4, type 21, member 1, 16 payload bytes.
+  // Header 0x15000290: member 1, the player channel (5), type 21.
   const u8 expected[20] = {0x90, 0x02, 0x00, 0x15, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(out, expected, sizeof expected), 0);
   EXPECT_EQ(std::vector<u8>(out, out + 20), record(21, 1, {1, 2, 0, 0}));
@@ -355,7 +355,7 @@ struct ReservationAnswer : PeerNotices {
     mLocal->mNetWaitTimer = 5.0f;
     mLocal->mNetWaitResult = 0;
   }
-  // Unit-id channel 3, type 2, 12 payload bytes.
+  // Host-request channel 3, type 2.
   static std::vector<u8> answer(u8 member, u32 slot, u32 workId, u32 result, u32 length = 12) {
     std::vector<u32> words = {u32(member) << 4 | 3u << 7 | 2u << 24, slot, workId, result};
     (void)length;
@@ -382,7 +382,7 @@ TEST_F(ReservationAnswer, WriterMatchesHandWrittenBytesAndTheAnswerEndsTheWait) 
   u8 bytes[16];
   ASSERT_EQ(out.write(bytes, 15), 0u);
   ASSERT_EQ(out.write(bytes, sizeof bytes), 16u);
-  // Header 0x00C10230: channel 3, type 2, member 1, 12 payload bytes.
+  // Header 0x02000190: member 1, channel 3, type 2.
   const u8 expected[16] = {0x90, 0x01, 0x00, 0x02, 0, 0, 0, 0, 0x23, 0x01, 0, 0, 1, 0, 0, 0};
   EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
 
@@ -460,7 +460,7 @@ TEST_F(PeerHandOver, WriterMatchesHandWrittenBytesAndTheItemArrives) {
   u8 bytes[20];
   ASSERT_EQ(out.write(bytes, 19), 0u);
   ASSERT_EQ(out.write(bytes, sizeof bytes), 20u);
-  // Header 0x01011340: channel 4, type 19, member 1, 16 payload bytes.
+  // Header 0x13000290: member 1, the player channel (5), type 19.
   const u8 expected[20] = {0x90, 0x02, 0x00, 0x13, 1, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x03, 0, 0, 2, 0, 0, 0};
   EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
   const u32 id = limitedId();

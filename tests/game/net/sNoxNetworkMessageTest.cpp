@@ -4,6 +4,8 @@
 // the sender's own copy left alone but for the relays).
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/net/sNoxNetwork.h"
@@ -123,6 +125,35 @@ TEST_F(CoopFrame, DeliveredMessagesNeedTheirSendersIndexAndOwnCopiesAreLeftAlone
   EXPECT_FALSE(net().dispatchMessage(kHost, shortOne.data(), shortOne.size()));
   const Bytes longOne(N::kRecordBytesMax + 1, 0);
   EXPECT_FALSE(net().dispatchMessage(kHost, longOne.data(), longOne.size()));
+}
+
+// A third member sends 10,000 crafted messages (seeded): the session stays
+// up with its members and host, the refusals are counted, no crafted
+// message makes this machine answer.
+TEST_F(CoopFrame, AThirdMembersCraftedMessagesLeaveTheSessionUp) {
+  openCoop(kHost);
+  const u8 record[N::kMemberRecordBytes] = {'T', 'h', 'i', 'r', 'd'};
+  ASSERT_TRUE(net().addMember(2, record));
+  const u32 before = cNetRecord::getReportCount();
+  std::mt19937 random(0x5EED);
+  for (u32 i = 0; i < 10000; ++i) {
+    const u32 channel = 1 + random() % 8;
+    const u32 type = random() % 40;
+    const u32 target = random() & 0xfff;
+    const u32 payload = random() % 64;
+    Bytes bytes(4 + payload);
+    for (u8& b : bytes) b = u8(random());
+    cNetRecord::Header header{u8(channel), u8(type), 2, 0, u16(target), 0};
+    const u32 word = header.pack();
+    for (u32 b = 0; b < 4; ++b) bytes[b] = u8(word >> (8 * b));
+    net().dispatchMessage(2, bytes.data(), bytes.size());
+  }
+  EXPECT_TRUE(net().isSessionUp());
+  EXPECT_TRUE(net().isHost());
+  EXPECT_TRUE(net().isMemberPresent(kGuest));
+  EXPECT_TRUE(net().isMemberPresent(2));
+  EXPECT_GT(cNetRecord::getReportCount(), before + 9000);
+  EXPECT_EQ(net().getSentRecordNum(), 0u);
 }
 
 }  // namespace

@@ -437,7 +437,7 @@ TEST_F(CoopManagers, TheHostsEnemyCarriesItsSeedToTheGuestsCopy) {
   const std::vector<Bytes> created = sentRecords(cNetRecord::kChannelWork, cNetRecordCreate::kType);
   ASSERT_EQ(created.size(), 1u);
   const u32 id = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
-  const Bytes expected = {0x00, 0x02, 0x00, 0x01,   // channel 6, type 1, member 0, 24 payload bytes
+  const Bytes expected = {0x00, 0x02, 0x00, 0x01,   // ownership channel (4), type 1, member 0
                           u8(id), u8(id >> 8), 0,    0,      // network id
                           0,      0,           0,    0,      // no extra ids
                           0,      0,           0,    0,      // work key

@@ -177,7 +177,7 @@ TEST_F(GameMatchPlay, GuestSendsItsReportToTheHost) {
   EXPECT_EQ(match(0).mScore, 0);  // only the host scores
   ASSERT_EQ(network->getSentRecordNum(), 1u);
   const sNoxNetwork::Record& sent = *network->getSentRecord(0);
-  // Header word: channel 3, type 11, member 1, 8 payload bytes; then 3,000
+  // Header word: member 1, channel 3, type 11; then 3,000
   // and -50 (s16, little-endian), attacker 0, victim 1, a hit, padding.
   const u8 expected[12] = {0x90, 0x01, 0x00, 0x0b, 0xb8, 0x0b, 0xce, 0xff, 0x00, 0x01, 0x00, 0x00};
   ASSERT_EQ(sent.mSize, 12u);

@@ -84,14 +84,11 @@ TEST_F(ItemNetRecord, CraftedItemEventsAreRefusedWithOneDiagnosticEach) {
   };
   std::vector<u8> shortRecord = itemEvent(11, 1, 0x4001, 0x20a, 1, 0, 1);
   shortRecord.resize(shortRecord.size() - 1);
-  std::vector<u8> reserved = itemEvent(11, 1, 0x4001, 0x20a, 1, 0, 1);
-  reserved[0] |= 0x1;
   std::vector<u8> headerOnly = itemEvent(11, 1, 0x4001, 0x20a, 1, 0, 1);
   headerOnly.resize(4);
   const Case cases[] = {
       {"short", shortRecord},
       {"header only", headerOnly},
-      {"header bits 0-3", reserved},
       {"type 14", itemEvent(14, 1, 0x4001, 0x20a, 1, 0, 1)},
       {"absent member", itemEvent(11, 3, 0x4001, 0x20a, 1, 0, 1)},
       {"own member", itemEvent(11, 0, 0x4001, 0x20a, 1, 0, 1)},

@@ -690,8 +690,8 @@ TEST_F(ObjModelNet, GuestLeavesSyncedKindsToTheHost) {
   EXPECT_EQ(sNoxNetwork::get()->getSentNum(), 0u);
 }
 
-// The record's bytes written out by hand: header word (channel 2 in bits
-// 4-7, type 7 in 8-15, member 0 in 16-19, 8 payload bytes in 20-31), then
+// The record's bytes written out by hand: header word (member 0 in bits
+// 4-6, channel 2 in 7-11, type 7 in 24-31), then
 // work id 37, list 1, zero, number 2.
 TEST(ObjModelNetRecord, WriterMatchesHandWrittenBytes) {
   const u8 expected[] = {0x00, 0x01, 0x00, 0x07, 37, 0, 0, 0, 1, 0, 2, 0};

@@ -653,9 +653,8 @@ protected:
     mGameSys.setControlKind(1, cGameSys::kControlNetwork);
   }
   size_t bytes(u8 member, u32 slot, s32 inventorySlot, u8* out, u16 payload = 12) {
-    // Written by hand: header word (channel 4 in bits 4-7, type 17 in bits
-    // 8-15, member in bits 16-19, payload length in bits 20-31), then three
-    // little-endian words.
+    // Written by hand: header word (member in bits 4-6, the player channel 5
+    // in bits 7-11, type 17 in bits 24-31), then three little-endian words.
     const u32 header = u32(member) << 4 | 5u << 7 | 17u << 24;
     (void)payload;
     const u32 words[4] = {header, slot, u32(inventorySlot), 0xffffffffu};
@@ -698,7 +697,7 @@ TEST_F(PlayerRecord17, BadRecordsChangeNothingWithOneDiagnostic) {
   } cases[] = {
       {"short", 1, 1, 3, 1, 12},
       {"header only", 1, 1, 3, 12, 12},
-      {"payload word", 1, 1, 3, 0, 11},
+      {"a word short", 1, 1, 3, 4, 12},
       {"slot past the slots", 1, 4, 3, 0, 12},
       {"huge slot word", 1, 0xfffffffeu, 3, 0, 12},
       {"this machine's own slot", 1, 0, 3, 0, 12},
@@ -722,11 +721,12 @@ TEST_F(PlayerRecord17, BadRecordsChangeNothingWithOneDiagnostic) {
   }
   cNetRecordPlayer17 record;
   EXPECT_FALSE(record.validate(nullptr, 0));
-  // Reserved header bits set.
+  // The flag bits 0-3 (the frequent-update mark) are the sender's; the
+  // receiver reads past them.
   u8 data[16];
   bytes(1, 1, 3, data);
   data[0] |= 0x1;
-  EXPECT_FALSE(record.validate(data, 16));
+  EXPECT_TRUE(record.validate(data, 16));
 }
 
 }  // namespace

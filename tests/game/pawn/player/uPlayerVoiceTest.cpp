@@ -110,8 +110,8 @@ TEST_F(PlayerVoice, PlayVoiceCuesALocalHumanPartnerForListedVoices) {
   EXPECT_EQ(ai.mVoiceCueKind, 10);
 }
 
-// Header word: channel 4 in bits 4-7, type in bits 8-15, member in bits
-// 16-19, payload length in bits 20-31; then the little-endian fields.
+// Header word: member in bits 4-6, the player channel (5) in bits 7-11,
+// type in bits 24-31; then the little-endian fields.
 std::vector<u8> voiceRecord(u8 member, u32 slot, u16 voice, s16 priority, u16 flags, u32 payload = 10) {
   const u32 head = u32(member) << 4 | 5u << 7 | 15u << 24;
   (void)payload;
