@@ -77,10 +77,7 @@ sNoxNetwork::~sNoxNetwork() {
   // not by their time-out.
   if (mpManager) {
     mpManager->leaveAll();
-    mpManager->final();
-    removeSessionManager(mpManager);
-    delete mpManager;
-    mpManager = nullptr;
+    destroyManager();
   }
   if (spInstance == this) {
     if (isSessionUp()) {

@@ -327,6 +327,9 @@ void sNoxNetwork::destroyManager() {
   removeSessionManager(mpManager);
   delete mpManager;
   mpManager = nullptr;
+  // The session's member queries of the record checks go with it.
+  cNetRecord::setPresenceQuery(nullptr);
+  cNetRecord::setSlotMemberQuery(nullptr);
 }
 
 // Leave for a session drop or the co-op end, close for a network drop.

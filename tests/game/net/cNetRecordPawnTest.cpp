@@ -160,15 +160,15 @@ TEST_F(CoopPawn, AReceivedRequestIsCheckedAndAppliedWithoutEcho) {
     bool mTaken;
   };
   const Case cases[] = {
-      {"the peer's player", actionBytes(4, kGuest, 1, 3, 0), true},
-      {"our own player", actionBytes(4, kGuest, 0, 3, 0), false},
-      {"slot outside 0-3", actionBytes(4, kGuest, 7, 3, 0), false},
-      {"action past the table", actionBytes(4, kGuest, 1, 172, 0), false},
-      {"the table's empty entry", actionBytes(4, kGuest, 1, 171, 0), false},
-      {"negative action", actionBytes(4, kGuest, 1, -1, 0), false},
-      {"event action number", actionBytes(4, kGuest, 1, uPawn::kEventAction, 0), false},
-      {"flags past 16 bits", actionBytes(4, kGuest, 1, 3, 0x10000), false},
-      {"sender is this machine", actionBytes(4, kHost, 1, 3, 0), false},
+      {"the peer's player", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 3, 0), true},
+      {"our own player", actionBytes(cNetRecord::kChannelPlayer, kGuest, 0, 3, 0), false},
+      {"slot outside 0-3", actionBytes(cNetRecord::kChannelPlayer, kGuest, 7, 3, 0), false},
+      {"action past the table", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 172, 0), false},
+      {"the table's empty entry", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 171, 0), false},
+      {"negative action", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, -1, 0), false},
+      {"event action number", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, uPawn::kEventAction, 0), false},
+      {"flags past 16 bits", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 3, 0x10000), false},
+      {"sender is this machine", actionBytes(cNetRecord::kChannelPlayer, kHost, 1, 3, 0), false},
   };
   for (const Case& c : cases) {
     peerPlayer->mActionNo = 0;
@@ -181,7 +181,7 @@ TEST_F(CoopPawn, AReceivedRequestIsCheckedAndAppliedWithoutEcho) {
     EXPECT_EQ(cNetRecord::getReportCount(), reports + (c.mTaken ? 0u : 1u)) << c.mName;  // one diagnostic
     EXPECT_EQ(net().getSentRecordNum(), 0u) << c.mName;  // never echoed
   }
-  Bytes shortRecord = actionBytes(4, kGuest, 1, 3, 0);
+  Bytes shortRecord = actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 3, 0);
   shortRecord.pop_back();
   EXPECT_FALSE(deliver(shortRecord));
 }

@@ -133,7 +133,7 @@ TEST_F(PeerNotices, BadRecordsChangeNothingWithOneDiagnostic) {
   };
   const Case cases[] = {
       {"9 short", record(9, 1, {1})},
-      {"9 length word", record(9, 1, {1, 4}, 4)},
+      {"9 a word too many", record(9, 1, {1, 4 | 7 << 8, 0})},
       {"9 our own slot", record(9, 1, {0, 4 | 7 << 8})},
       {"9 slot past the slots", record(9, 1, {7, 4 | 7 << 8})},
       {"9 cell 9", record(9, 1, {1, 4 | 9 << 8})},
@@ -303,7 +303,7 @@ TEST_F(CoopRequest, BadRequestsChangeNothingWithOneDiagnostic) {
   };
   const Case cases[] = {
       {"short", record(21, 1, {1, 0, 0}), true},
-      {"payload length", record(21, 1, {1, 0, 0, 0}, 12), true},
+      {"a word too many", record(21, 1, {1, 0, 0, 0, 0}), true},
       {"kind 3", record(21, 1, {1, 3, 0, 0}), true},
       {"huge kind", record(21, 1, {1, 0x80000000u, 0, 0}), true},
       {"zero word set", record(21, 1, {1, 0, 7, 0}), true},
@@ -408,7 +408,13 @@ TEST_F(ReservationAnswer, BadAnswersChangeNothingWithOneDiagnostic) {
   };
   const Case cases[] = {
       {"short", shortened(answer(1, 0, id, 0)), true},
-      {"payload length", answer(1, 0, id, 0, 8), true},
+      {"a word too many",
+       [&] {
+         std::vector<u8> b = answer(1, 0, id, 0);
+         b.insert(b.end(), 4, 0);
+         return b;
+       }(),
+       true},
       {"not from the host", answer(2, 0, id, 0), true},
       {"slot past the slots", answer(1, 4, id, 0), true},
       {"the peer's own player", answer(1, 1, id, 0), true},

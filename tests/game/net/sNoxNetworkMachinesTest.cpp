@@ -20,6 +20,11 @@ protected:
   void SetUp() override {
     CoopWorld::SetUp();
     mpMain = sNoxNetwork::get();
+    // The machines point the process-wide pointers at themselves; the main
+    // system's are put back when they go.
+    mpMainMediator = NetworkXboxMediator::get();
+    mpMainOnline = &online::get();
+    mpMainSessions = &online::sessions();
     mpNet = std::make_unique<nettest::NetContext>(7);
     for (u32 i = 0; i < 2; ++i) mMachine[i] = &mpNet->add(i + 1, net::Settings(), false, &TwoMachines::makeNox);
     N::setInstance(mpMain);
@@ -31,6 +36,11 @@ protected:
     N::setInstance(mpMain);
     mpNet.reset();
     N::setInstance(mpMain);
+    sNetwork::setInstance(mpMain);
+    sNetworkLibrary::setInstance(mpMain->getLibrary());
+    NetworkXboxMediator::setInstance(mpMainMediator);
+    online::set(mpMainOnline);
+    online::setSessions(mpMainSessions);
     CoopWorld::TearDown();
   }
   static std::unique_ptr<sNetwork> makeNox() { return std::make_unique<sNoxNetwork>(); }
@@ -56,6 +66,9 @@ protected:
   std::unique_ptr<nettest::NetContext> mpNet;
   nettest::Machine* mMachine[2] = {};
   sNoxNetwork* mpMain = nullptr;
+  NetworkXboxMediator* mpMainMediator = nullptr;
+  online::Online* mpMainOnline = nullptr;
+  online::SessionTable* mpMainSessions = nullptr;
 };
 
 TEST_F(TwoMachines, TheHostCreatesTheGuestFindsAndJoinsAndBothLeave) {

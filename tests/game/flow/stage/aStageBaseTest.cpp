@@ -811,7 +811,11 @@ TEST_F(StageBase, BattleRecordComesOnlyFromTheHostWithZeroOrOne) {
       {battleRecord(0, -1)},     //
       {battleRecord(1, 1)},      // our own member index
       {battleRecord(2, 1)},      // not in the session
-      {battleRecord(0, 1, 8)},   // payload length word
+      {[&] {
+         std::vector<u8> b = battleRecord(0, 1);
+         b.insert(b.end(), 4, 0);  // a word too many
+         return b;
+       }()},
   };
   for (Case& c : refused) {
     cNetRecordStage28 r;

@@ -190,7 +190,12 @@ TEST_F(PeerVoice, PeerVoiceIsPlayedNeverResentAndBadRecordsChangeNothing) {
       {"slot past the slots", voiceRecord(1, 9, 41, 1, 0)},
       {"huge slot", voiceRecord(1, 0xfffffffeu, 41, 1, 0)},
       {"voice past the banks", voiceRecord(1, 2, 256, 1, 0)},
-      {"length word", voiceRecord(1, 2, 41, 1, 0, 8)},
+      {"a word too many",
+       [] {
+         std::vector<u8> b = voiceRecord(1, 2, 41, 1, 0);
+         b.insert(b.end(), 4, 0);
+         return b;
+       }()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
