@@ -93,12 +93,7 @@ protected:
   // class (the test's own player has no figure: it neither shows nor casts).
   void play(const ZeDTI* player = &tuLightGlPlayer::DTI) {
     ASSERT_NE(player, nullptr);
-    mApp.mbActive = true;
-    ASSERT_NE(startMain(), nullptr);
-    sNoxArea* areas = sNoxArea::get();
-    ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
-    gametest::startStorySession(player->getId(), stagetool::kStageNo, kTestProgress);
-    ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+    ASSERT_NO_FATAL_FAILURE(playStage(player->getName(), stagetool::kStageNo, kTestProgress, &mClock));
     mpPlayer = sPlayer::get()->getPlayer(0);
     ASSERT_NE(mpPlayer, nullptr);
     for (cUnit* u = sUnit::get()->getLine(stagetool::kShadowLine)->getTop(); u && !mpShadow; u = u->mpNext)
@@ -115,7 +110,7 @@ protected:
   void standAt(f32 x, f32 z) {
     for (u32 i = 0; i < 10; ++i) {
       mpPlayer->mPos = ZeVector3(x, 0, z);
-      mpMain->move();
+      frames(1);
     }
     present(3);
   }
@@ -128,13 +123,13 @@ protected:
       camera->mQFPS.mForceEye = eye;
       camera->mQFPS.mForceTarget = target;
       camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
-      mpMain->move();
+      frames(1);
     }
     present(0);
   }
   // Frames, then the last one's picture.
   void present(u32 frames) {
-    for (u32 i = 0; i < frames; ++i) mpMain->move();
+    this->frames(frames);
     sRender::get()->finishTranslation();
     ASSERT_TRUE(gpu::glControl(sRender::get()->getDevice())->readPresented(&mImage, &mWidth, &mHeight));
     if (const char* shot = std::getenv("GW_LIGHT_GL_SHOT"))
@@ -292,6 +287,9 @@ protected:
   }
 
   sApp mApp;
+  // Frames of 1/60 s whatever the machine's load: the camera and the lights
+  // settle the same way in every run.
+  os::ManualClock mClock;
   std::vector<Box> mPieces;
   uPlayer* mpPlayer = nullptr;
   // The sun's shadow off: the light linker draws the stage's shadows and
