@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/object/ZePropertyList.h"
+#include "core/unit/sUnit.h"
 #include "game/pawn/character/uNoxModel.h"
 #include "geometry/ZeGeom.h"
 #include "render/light/uLight.h"
@@ -28,6 +29,10 @@ using P = ZeProperty;
 constexpr f32 kChosenWeight = 0.0001f;
 constexpr f32 kModeSH = 4.0f;
 constexpr f32 kDecayMax = 0.99f;
+// Events are shown to the tools, never stored.
+constexpr u16 kCubeMapEventAttr = 10;
+// The scheduler units live on the line the stage's schedulers use.
+constexpr u32 kCubeMapSchedulerLine = 2;
 const ZeVector4 kResetPower{0, 0.5f, 0, 0};
 const ZeVector4 kResetScale{1, 1, 1, 1};
 
@@ -51,11 +56,12 @@ void cubeResetRecord(uNoxModel* model) {
 // ---- Intensity
 
 sCubeMapInterp::Intensity::~Intensity() {
+  if (uScheduler* unit = mpuSdl.get()) unit->kill();
   if (mprCubeMap) mprCubeMap->release();
   if (mprSdl) mprSdl->release();
 }
 
-ZeObject* sCubeMapInterp::Intensity::getSdlUnit() const { return mpuSdl; }
+ZeObject* sCubeMapInterp::Intensity::getSdlUnit() const { return mpuSdl.get(); }
 
 void sCubeMapInterp::Intensity::registerProperties(ZePropertyList* list) {
   ZeObject::registerProperties(list);
@@ -228,6 +234,35 @@ void sCubeMapInterp::registerProperties(ZePropertyList* list) {
                                                                                             P::kF32);
   list->addCustomAccessor<&sCubeMapInterp::getResource, &sCubeMapInterp::setResource>(this, "mprCubeMapInterp",
                                                                                       "resource", 2);
+  list->addEvent<&sCubeMapInterp::createSdlUnits>(this, "CreateSDLUnit", kCubeMapEventAttr);
+  list->addEvent<&sCubeMapInterp::setSdlData>(this, "SetSdlData", kCubeMapEventAttr);
+}
+
+void sCubeMapInterp::createSdlUnits() {
+  sUnit* units = sUnit::get();
+  if (!units) return;
+  for (u32 n = 0, count = getIntensityCount(); n < count; ++n) {
+    Intensity* intensity = getIntensity(n);
+    if (!intensity) continue;
+    if (uScheduler* old = intensity->mpuSdl.get()) old->kill();
+    intensity->mpuSdl.clear();
+    auto* unit = new uScheduler;
+    if (!units->addUnit(kCubeMapSchedulerLine, unit)) {
+      delete unit;
+      continue;
+    }
+    intensity->mpuSdl = unit;
+  }
+  setSdlData();
+}
+
+void sCubeMapInterp::setSdlData() {
+  for (u32 n = 0, count = getIntensityCount(); n < count; ++n) {
+    Intensity* intensity = getIntensity(n);
+    if (!intensity) continue;
+    if (uScheduler* unit = intensity->mpuSdl.get())
+      unit->setScheduler(static_cast<rScheduler*>(intensity->getSdl()));
+  }
 }
 
 void sCubeMapInterp::reset() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/object/cSystem.h"
+#include "core/unit/cUnitHandle.h"
 #include "game/view/light_linker/sLightLinker.h"
 #include "render/light/cLightVolume.h"
 #include "resource/cResource.h"
@@ -53,7 +54,9 @@ public:
     cResource* getSdl() const { return mprSdl; }
     u32 getType() const { return mType; }
 
-    uScheduler* mpuSdl = nullptr;  // made by the tools' "CreateSDLUnit"; not owned
+    // Made by "CreateSDLUnit" and owned by the intensity: a second run of the
+    // event or the intensity's end kills the one it holds.
+    cUnitRef<uScheduler> mpuSdl;
     std::string mName;
     u32 mPriority = 20;  // smaller wins
     f32 mIntensity = 1.0f;
@@ -243,6 +246,13 @@ public:
 
   f32 getIntensityScale() const { return mIntensity; }
   void setIntensityScale(f32 v) { mIntensity = v; }
+
+  // "CreateSDLUnit": a new scheduler unit for every intensity of the held
+  // resource, bound to the intensity's schedule. "SetSdlData": the existing
+  // units bound to their intensities' schedules again. Both do nothing
+  // without a resource.
+  void createSdlUnits();
+  void setSdlData();
 
 private:
   static sCubeMapInterp* spInstance;

@@ -378,10 +378,12 @@ TEST_F(FsmRun, AnotherMachineStartsFromFreshLevelRecordsWhateverTheDepths) {
 }
 
 #ifdef GW_FSM_HEAP_HOOKS
-std::atomic<bool> gFsmCounting{false};
+// Only the test's own thread counts: a thread another test left running may
+// allocate while the machine steps.
+thread_local bool tFsmCounting = false;
 std::atomic<u64> gFsmAllocations{0};
 void fsmMallocHook(const volatile void*, size_t) {
-  if (gFsmCounting.load(std::memory_order_relaxed)) gFsmAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (tFsmCounting) gFsmAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 void fsmFreeHook(const volatile void*) {}
 #endif
@@ -410,13 +412,13 @@ TEST_F(FsmRun, AStepAllocatesNoHeapMemory) {
   start();
   step();
   gFsmAllocations.store(0);
-  gFsmCounting.store(true);
+  tFsmCounting = true;
   for (u32 i = 0; i < 20; ++i) {
     mOwner.mS32 = s32(i % 7);
     mOwner.mBool = (i % 3) == 0;
     mAgent.step();
   }
-  gFsmCounting.store(false);
+  tFsmCounting = false;
   EXPECT_EQ(gFsmAllocations.load(), 0u);
 #endif
 }

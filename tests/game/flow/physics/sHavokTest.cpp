@@ -271,10 +271,12 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
                                                          void (*)(const volatile void*)) __attribute__((weak));
 namespace {
 
-std::atomic<bool> gHavokCountMallocs{false};
+// Only the test's own thread counts: a thread another test left running may
+// allocate during the frames.
+thread_local bool tHavokCountMallocs = false;
 std::atomic<u64> gHavokMallocs{0};
 void havokMallocHook(const volatile void*, size_t) {
-  if (gHavokCountMallocs.load(std::memory_order_relaxed)) gHavokMallocs.fetch_add(1, std::memory_order_relaxed);
+  if (tHavokCountMallocs) gHavokMallocs.fetch_add(1, std::memory_order_relaxed);
 }
 void havokFreeHook(const volatile void*) {}
 
@@ -298,9 +300,9 @@ TEST_F(HavokSystem, SteadyFramesAndQueuedRaysAllocateNothingBeyondTheLibrary) {
   for (int i = 0; i < 200; ++i) frame();  // settle, and let every store reach its size
   u64 libraryBefore = phys::allocationCount();
   gHavokMallocs = 0;
-  gHavokCountMallocs = true;
+  tHavokCountMallocs = true;
   for (int i = 0; i < 30; ++i) frame();
-  gHavokCountMallocs = false;
+  tHavokCountMallocs = false;
   u64 library = phys::allocationCount() - libraryBefore;
   EXPECT_LE(gHavokMallocs.load(), library) << "heap allocations beyond the library's own (" << library << ")";
   phys::release(sphere);

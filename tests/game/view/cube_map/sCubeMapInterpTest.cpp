@@ -10,10 +10,13 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
+#include "core/object/ZePropertyList.h"
+#include "core/unit/sUnit.h"
 #include "game/pawn/character/uNoxModel.h"
 #include "game/view/cube_map/sCubeMapInterp.h"
 #include "render/resource/rTexture.h"
 #include "resource/rScheduler.h"
+#include "resource/uScheduler.h"
 #include "resource/sResource.h"
 #include "tools/stage/StageLightLinks.h"
 
@@ -396,6 +399,55 @@ TEST_F(CubeMapModel, ModelsFromJobThreads) {
     m->mpCubeMap[0].set(nullptr);
     m->mpCubeMap[1].set(nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CubeMapSchedulers, TheEventsMakeAndRebindEachIntensitysUnit) {
+  sUnit units;
+  CM system;
+  ZePropertyList list;
+  system.registerProperties(&list);
+  ZeProperty* create = list.findProperty(ZeProperty::kEvent, "CreateSDLUnit");
+  ZeProperty* rebind = list.findProperty(ZeProperty::kEvent, "SetSdlData");
+  ASSERT_TRUE(create && rebind);
+  EXPECT_EQ(create->mAttribute, 10u);
+  create->invokeEvent();  // no resource: nothing happens
+  rebind->invokeEvent();
+
+  auto* r = sampleResource();
+  system.setResource(r);
+  auto* first = new rScheduler;
+  auto* second = new rScheduler;
+  r->getIntensity(1)->setSdl(first);
+  create->invokeEvent();
+  uScheduler* units0[3];
+  for (u32 n = 0; n < 3; ++n) {
+    units0[n] = r->getIntensity(n)->mpuSdl.get();
+    ASSERT_NE(units0[n], nullptr) << n;
+  }
+  EXPECT_EQ(units0[0]->getScheduler(), nullptr);
+  EXPECT_EQ(units0[1]->getScheduler(), first);
+
+  // A new schedule reaches the same unit only through "SetSdlData".
+  r->getIntensity(1)->setSdl(second);
+  EXPECT_EQ(units0[1]->getScheduler(), first);
+  rebind->invokeEvent();
+  EXPECT_EQ(r->getIntensity(1)->mpuSdl.get(), units0[1]);
+  EXPECT_EQ(units0[1]->getScheduler(), second);
+
+  // Running the creation again replaces each unit and kills the old one.
+  create->invokeEvent();
+  EXPECT_NE(r->getIntensity(1)->mpuSdl.get(), units0[1]);
+  EXPECT_FALSE(units0[1]->isAlive());
+  EXPECT_EQ(r->getIntensity(1)->mpuSdl->getScheduler(), second);
+
+  system.setResource(nullptr);
+  r->release();
+  first->release();
+  second->release();
 }
 
 }  // namespace
