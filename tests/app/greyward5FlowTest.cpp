@@ -42,6 +42,7 @@
 #include "game/view/sound/uBgmCtrl.h"
 #include "game/view/sound/uSoundSeGenerator.h"
 #include "game/flow/stage/aStageBase.h"
+#include "tools/model/FigureBuilder.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/sound/BootPresets.h"
@@ -1602,7 +1603,7 @@ TEST_F(Greyward5FlowSound, TheOpeningEventsMusicUnitStartsTheStageLoop) {
   EXPECT_TRUE(runUntil(loopPlays, 30)) << "no stream voice plays the stage loop";
 }
 
-// The opening event also places its actor: the biped as the actor model
+// The opening event also places its actor: a figure as the actor model
 // "actor00" with its montage, shape and weights, and the facial unit after it
 // on the same line. While the event plays, the face turns the eyes left and
 // right (each eye's forward axis swings either way about the vertical), and
@@ -1620,7 +1621,7 @@ TEST_F(Greyward5Flow, TheOpeningEventsActorTurnsItsEyesAndBlendsItsShape) {
   ASSERT_NE(face, nullptr);
   EXPECT_NE(actor->getMontage(), nullptr);
   EXPECT_EQ(actor->mOffsetPos.z, 300.0f) << "placed in the yard by its offset";
-  EXPECT_EQ(actor->mScale.x, 100.0f) << "the montage row's scale";
+  EXPECT_EQ(actor->mScale.x, stagetool::kActorScale) << "the montage row's scale";
   EXPECT_EQ(actor->getLodMask(1000000), stagetool::kActorLod) << "the close-up draws the near level at any distance";
   EXPECT_EQ(face->getModel(), actor);
   EXPECT_NE(face->getPattern(), nullptr);
@@ -1629,7 +1630,7 @@ TEST_F(Greyward5Flow, TheOpeningEventsActorTurnsItsEyesAndBlendsItsShape) {
   EXPECT_EQ(actor->mShape.getTargetNum(), 2u);
   EXPECT_TRUE(actor->mShape.getNode(0).isUsable());
 
-  constexpr s32 kEyeRight = 27, kEyeLeft = 26;
+  constexpr s32 kEyeRight = figureBuild::kEyeNumberR, kEyeLeft = figureBuild::kEyeNumberL;
   f32 least[2] = {1, 1}, most[2] = {-1, -1};
   u32 blendFrames = 0, frames = 0;
   u32 sceneCameraFrames = 0;

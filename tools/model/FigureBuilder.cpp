@@ -30,6 +30,17 @@ const std::vector<SkeletonJoint>& humanoidSkeleton() {
   return joints;
 }
 
+const std::vector<SkeletonJoint>& skeletonOf(const Look& look) {
+  static const std::vector<SkeletonJoint> eyed = [] {
+    std::vector<SkeletonJoint> joints = humanoidSkeleton();
+    // Where the eyes sit on the face (+x is the figure's left).
+    joints.push_back({kEyeNumberR, kHead, {-3.3f, 162.5f, 9.6f}});
+    joints.push_back({kEyeNumberL, kHead, {3.3f, 162.5f, 9.6f}});
+    return joints;
+  }();
+  return look.eyeJoints ? eyed : humanoidSkeleton();
+}
+
 void addSkeleton(modelWriter::Model* m, const std::vector<SkeletonJoint>& joints, f32 scale, u32 part) {
   modelWriter::Palette palette;
   for (size_t i = 0; i < joints.size(); ++i) {
@@ -67,7 +78,7 @@ Mesh painted(Mesh mesh, u32 swatch) {
 }
 
 Mesh humanoidBody(const Look& look, u32 lod) {
-  const std::vector<SkeletonJoint>& skeleton = humanoidSkeleton();
+  const std::vector<SkeletonJoint>& skeleton = skeletonOf(look);
   const f32 s = look.scale, g = look.girth * look.scale;
   const u32 seg = kSegments[lod < kLodNum ? lod : kLodNum - 1];
   const u32 rings = lod == 0 ? 3 : lod == 1 ? 2 : 1;
@@ -103,7 +114,10 @@ Mesh humanoidBody(const Look& look, u32 lod) {
   if (look.visor) {
     add(blob(at(kHead, 0, 10.5f, 6.5f), 8.8f * s, 2.2f * s, 5.0f * s), kHead, kEyes);
   } else {
-    for (const f32 side : {1.0f, -1.0f}) add(blob(at(kHead, side * 3.3f, 10.5f, 9.6f), 1.6f * s, 1.3f * s, 1.1f * s), kHead, kEyes);
+    for (const f32 side : {1.0f, -1.0f}) {
+      const u8 joint = look.eyeJoints ? (side > 0 ? kEyeL : kEyeR) : kHead;
+      add(blob(at(kHead, side * 3.3f, 10.5f, 9.6f), 1.6f * s, 1.3f * s, 1.1f * s), joint, kEyes);
+    }
   }
   // Arms: shoulder, upper arm, forearm (sleeved) and hand.
   for (const bool left : {true, false}) {
@@ -125,7 +139,7 @@ Mesh humanoidBody(const Look& look, u32 lod) {
 
 modelWriter::Model humanoidModel(const Look& look, const std::string& texture) {
   modelWriter::Model m;
-  addSkeleton(&m, humanoidSkeleton(), look.scale);
+  addSkeleton(&m, skeletonOf(look), look.scale);
   m.textures = {texture};
   m.materials = {swatchMaterial(true)};
   std::vector<Mesh> levels;

@@ -30,6 +30,7 @@ struct Look {
   bool visor = false; // a band across the eyes instead of two eyes
   bool helmet = false;
   bool backpack = false;
+  bool eyeJoints = false;  // each eye on a joint of its own, so a face can turn it
 };
 enum Swatch : u32 { kSkin, kHair, kTop, kLegs, kShoes, kHands, kEyes, kAccent, kSwatchUsed };
 std::vector<artSwatches::Colour> swatchColours(const Look& look);
@@ -50,8 +51,17 @@ enum HumanoidJoint : u8 {
   kThighL, kKneeL, kAnkleL, kToeL,
   kThighR, kKneeR, kAnkleR, kToeR,
   kHeadTop, kJaw, kEye, kWeapon, kThumbL, kThumbR, kHipsBack, kHipsFront,
-  kHumanoidJointNum
+  kHumanoidJointNum,
+  // Only in the skeleton of a look with eye joints: the right and the left
+  // eye after every other joint.
+  kEyeR = kHumanoidJointNum, kEyeL, kHumanoidEyedJointNum
 };
+// Joint numbers of the two eye joints.
+constexpr u8 kEyeNumberR = 58;
+constexpr u8 kEyeNumberL = 59;
+// The skeleton of a look: the humanoid's, with the two eye joints when the
+// look asks for them.
+const std::vector<SkeletonJoint>& skeletonOf(const Look& look);
 
 // The joints of a skeleton table in a model, scaled by `scale`: one
 // palette of every joint (at most 32), one part numbered `part`.

@@ -1,19 +1,19 @@
-// Stage 601's opening actor: the generated biped as an actor model unit
-// "actor00" with a montage of two rows, a facial unit that turns its eyes
-// and opens its jaw, and a shape of one group of two targets on its upper
-// body whose weights swell in and out. The event scheduler places them; the
+// Stage 601's opening actor: a figure of the players' kind (its eyes on
+// joints of their own) as an actor model unit "actor00" with a montage of
+// two rows, a facial unit that turns its eyes and opens its jaw, and a shape
+// of one group of two targets over its body whose weights swell in and out. The event scheduler places them; the
 // event archive carries the resources they name.
 #include <algorithm>
 
 #include "core/object/ZeProperty.h"
-#include "tools/art/Textures.h"
 #include "tools/formats/FacialPatternWriter.h"
 #include "tools/formats/FcaWriter.h"
 #include "tools/formats/ModelWriter.h"
 #include "tools/formats/MontageWriter.h"
 #include "tools/formats/ShapeWeightWriter.h"
 #include "tools/formats/ShapeWriter.h"
-#include "tools/model/CharacterBuilder.h"
+#include "tools/art/Swatches.h"
+#include "tools/model/FigureBuilder.h"
 #include "tools/stage/StageUnits.h"
 
 namespace stagetool {
@@ -32,8 +32,23 @@ constexpr u32 kActorCameraLine = 8;
 // Primitive flag bit of a primitive that samples its shape group's map.
 constexpr u32 kActorPrimShape = 1u << 24;
 
-constexpr const char* kActorBiped = "chr\\biped\\biped";
-constexpr const char* kActorShapePath = "chr\\biped\\actor00";
+constexpr const char* kActorBody = "chr\\actor\\actor00";
+constexpr const char* kActorShapePath = "chr\\actor\\actor00";
+constexpr const char* kActorTexture = "chr\\actor\\actor00_col";
+// The figure's one part, which its shape group covers.
+constexpr u32 kActorPart = 1;
+// A part the figure does not have: the montage's choice shows or hides
+// nothing, its rows only scale.
+constexpr u32 kActorGearPart = 12;
+
+// A man in his fifties in a brown field jacket.
+figureBuild::Look actorLook() {
+  using C = artSwatches::Colour;
+  figureBuild::Look look{C{214, 170, 140}, C{120, 116, 110}, C{120, 84, 52}, C{70, 70, 76},
+                         C{40, 30, 24},    C{214, 170, 140}, C{40, 60, 70},  C{150, 140, 110}};
+  look.eyeJoints = true;
+  return look;
+}
 
 // A key of a facial or weight track, of the default interpolation.
 FcaWriter::Key actorKey(s32 frame, f32 value) {
@@ -55,8 +70,8 @@ std::vector<u8> actorFace() {
   FcaWriter w;
   w.frameNum = kActorFaceFrames;
   // The header words name the eye joints the unit turns: right, then left.
-  w.words[0] = charBuild::kEyeR;
-  w.words[1] = charBuild::kEyeL;
+  w.words[0] = figureBuild::kEyeNumberR;
+  w.words[1] = figureBuild::kEyeNumberL;
   // Right eye about x and y, left eye about x and y (radians): a look left,
   // then right, then ahead; the jaw opens and closes twice.
   const f32 look = kActorEyeTurn;
@@ -71,7 +86,7 @@ std::vector<u8> actorFace() {
 std::vector<u8> actorShape(u32 vertexNum) {
   shapeWriter::Shape shape;
   shapeWriter::Target group;
-  group.part = charBuild::kPartUpperBody;
+  group.part = kActorPart;
   group.tag = 2;  // the group's target count, its first target 0 in the high half
   group.width = u16(kActorShapeMapWidth);
   group.height = u16(std::max<u32>(1, (vertexNum + kActorShapeMapWidth - 1) / kActorShapeMapWidth));
@@ -106,10 +121,10 @@ std::vector<u8> actorShapeWeights() {
 }
 
 std::vector<u8> actorMontage() {
-  // Choice slot 1 shows the gear part on row 0 and hides it on row 1; each
-  // row scales the metre-sized biped to the yard's centimetres.
+  // Choice slot 1 shows the gear part on row 0 and hides it on row 1 (the
+  // figure has none); each row carries the actor's scale.
   montageWriter::Montage m;
-  m.entries.push_back({u16(charBuild::kPartGear), 1, 1u << 0});
+  m.entries.push_back({u16(kActorGearPart), 1, 1u << 0});
   montageWriter::Record shown, hidden;
   hidden.choices[1] = 1;
   shown.scale = hidden.scale = kActorScale;
@@ -123,9 +138,9 @@ void addActorUnits(SdlWriter& w) {
   const u32 actor = addStageUnit(w, kScrModelLine, kActorName, "uActorModel",
                                  {vectorValue("mAngle", ZeVector4(0, kActorYaw, 0, 0)),
                                   vectorValue("mOffsetPos", ZeVector4(kActorPos[0], kActorPos[1], kActorPos[2], 0))});
-  addStageResource(w, actor, "mpModel", "rModel", kActorBiped);
+  addStageResource(w, actor, "mpModel", "rModel", kActorBody);
   addStageResource(w, actor, "mpMontage", "rModelMontage", kActorShapePath);
-  // A close-up: the actor always draws its near level (the biped's model
+  // A close-up: the actor always draws its near level (the figure's model
   // names no level distances, which would give its far level at any).
   std::vector<u8> level;
   SdlWriter::append(level, kActorLod);
@@ -158,20 +173,17 @@ void addActorUnits(SdlWriter& w) {
 }
 
 void addActorEntries(std::vector<Entry>* out) {
-  modelWriter::Model body = *charBuild::biped();
-  // The upper body's primitives read their group's blended map.
-  for (modelWriter::Primitive& primitive : body.primitives)
-    if (primitive.partNo == charBuild::kPartUpperBody) primitive.flags |= kActorPrimShape;
-  // The biped's four maps: its skin, cloth and metal the stage's plaster
-  // swatch, the cloth's normal map the plaster's.
-  const art::SurfaceTextures maps = art::surfaceTextures(art::Surface(0));
-  for (const std::string& texture : body.textures)
-    out->push_back({texture, "rTexture", texture.ends_with("_NM") ? maps.normal : maps.albedo});
-  out->push_back({kActorBiped, "rModel", modelWriter::build(body)});
+  const figureBuild::Look look = actorLook();
+  modelWriter::Model body = figureBuild::humanoidModel(look, kActorTexture);
+  // Every primitive of the figure reads its group's blended map.
+  for (modelWriter::Primitive& primitive : body.primitives) primitive.flags |= kActorPrimShape;
+  out->push_back({kActorTexture, "rTexture", artSwatches::texture(figureBuild::swatchColours(look))});
+  out->push_back({kActorBody, "rModel", modelWriter::build(body)});
   out->push_back({kActorShapePath, "rModelMontage", actorMontage()});
   out->push_back({kActorShapePath, "rShape", actorShape(body.vertexNum)});
   out->push_back({kActorShapePath, "rShapeWeight", actorShapeWeights()});
-  out->push_back({kActorShapePath, "rFacialPattern", FacialPatternWriter::jaw(u8(charBuild::kJaw)).build()});
+  const u8 jaw = figureBuild::humanoidSkeleton()[figureBuild::kJaw].number;
+  out->push_back({kActorShapePath, "rFacialPattern", FacialPatternWriter::jaw(jaw).build()});
   out->push_back({kActorShapePath, "rFacialAnimation", actorFace()});
 }
 

@@ -88,9 +88,9 @@ void addSkyUnit(SdlWriter& w, s32 stage);
 // environment map's cube and the game's baked one.
 bool writeEnvSystemFiles(const std::string& root);
 
-// Stage 601's opening actor (StageActor.cpp): the biped as the actor model
-// unit "actor00" on the stage model line, offset into the yard and scaled
-// by its montage, and its face "face00" after it, turning the eyes up to
+// Stage 601's opening actor (StageActor.cpp): a figure as the actor model
+// unit "actor00" on the stage model line, offset into the yard, its scale
+// from its montage, and its face "face00" after it, turning the eyes up to
 // kActorEyeTurn radians either way and opening the jaw over kActorFaceFrames
 // frames. Its shape map holds one texel of float offsets per vertex,
 // kActorShapeMapWidth texels a row.
@@ -98,12 +98,12 @@ constexpr const char* kActorName = "actor00";
 constexpr const char* kActorFaceName = "face00";
 constexpr f32 kActorPos[3] = {0.0f, 0.0f, 300.0f};
 constexpr f32 kActorYaw = 3.14159265f;
-constexpr f32 kActorScale = 100.0f;  // the montage rows' scale
+constexpr f32 kActorScale = 1.0f;  // the montage rows' scale: the figure is in centimetres
 constexpr u32 kActorFaceFrames = 60;
 constexpr f32 kActorEyeTurn = 0.5f;
 constexpr u32 kActorShapeMapWidth = 64;
 constexpr u32 kActorShapeCode = 116;  // four floats a texel
-constexpr f32 kActorShapePush = 0.03f;
+constexpr f32 kActorShapePush = 3.0f;  // cm
 constexpr s32 kActorLod = 1;  // the level mask the actor draws: the near level
 // The opening's own camera "camera00", a motion camera on the camera line
 // that the event shows in its views: it moves in on the actor's face over
