@@ -14,8 +14,12 @@ modelWriter::Model model() {
   // All three joints at the origin: a ring's vertices are the joint's own.
   const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}, {1, 255, {0, 0, 0}}, {2, 255, {0, 0, 0}}};
   figureBuild::addSkeleton(&m, joints, 1.0f);
+  // The engine's white texture as the base map: the material's base factor
+  // (the colour the sight writes) only tints a base map.
+  m.textures = {kBeamBaseMap};
   m.materials = {flatBoxes::material(true)};
   m.materials[0].switches = modelWriter::switchWord(sceneVertex::kPaletteSkin, 0, 0, 0, 0, 0);
+  m.materials[0].textures[modelWriter::kBaseMap] = 1;
   artMesh::Mesh tube;
   constexpr f32 kTwoPi = 6.28318530717958647692f;
   // Rings of kBeamSegments + 1 vertices (the seam repeated for its u).

@@ -16,6 +16,7 @@ constexpr u32 kBeamSegments = 8;
 constexpr f32 kBeamRingRadius = 0.5f;
 // The beam may reach across a stage from its first joint: its bound says so.
 constexpr f32 kBeamBoundRadius = 100000.0f;
+constexpr const char* kBeamBaseMap = "system\\texture\\NullWhite";
 
 modelWriter::Model model();
 
