@@ -74,6 +74,11 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/uNoxEffect.h"
+#include "game/view/effect/uEfCamRain.h"
+#include "game/view/effect/uLaserSight.h"
+#include "game/view/camera/uMotionCameraNoise.h"
+#include "game/pawn/character/uNoxModel.h"
+#include "render/material/cMaterial.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/item/cItemManager.h"
 #include "render/decal/uAdhesion.h"
@@ -122,6 +127,7 @@
 #include "render/light/uShadowLightKinds.h"
 #include "tools/stage/StageScenario.h"
 #include "tools/stage/StageUnits.h"
+#include "tools/stage/StageViewEffects.h"
 #include "tools/stage/StageWriter.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/script/uFSMTask.h"
@@ -1637,8 +1643,10 @@ TEST_F(Greyward5Flow, TheOpeningEventsActorTurnsItsEyesAndBlendsItsShape) {
   for (; frames < 40 && events->getState() == sEventPlayer::kPlay; ++frames) {
     frame();
     uCamera* view = sCamera::get()->getViewportCamera(0);
+    // Its target on the actor's face, give or take its hand-held sway.
     sceneCameraFrames += view && view->castTo<uMotionCamera>() &&
-                         std::fabs(view->mTargetPos.z - stagetool::kActorPos[2]) < 0.01f;
+                         std::fabs(view->mTargetPos.z - stagetool::kActorPos[2]) <
+                             0.01f + std::hypot(stagetool::kActorCameraSwayAmplitude[0], stagetool::kActorCameraSwayAmplitude[1]);
     sRender::get()->finishTranslation();
     const u32 blends = passesNamed("ShapeBlend");
     EXPECT_LE(blends, 1u) << "one group, one pass";
@@ -2305,6 +2313,164 @@ TEST_F(Greyward5Flow, StageOneHundredsLadderCrouchAndWallStickSpotsTakeTheirReco
   const f32 yaw = crouch->getAngleY();
   EXPECT_TRUE(crouch->mpZone->isPointInside(crouch->mPos + ZeVector3(0, 0, 60), yaw)) << "between spot and wall";
   EXPECT_FALSE(crouch->mpZone->isPointInside(crouch->mPos + ZeVector3(0, 0, -60), yaw)) << "behind the spot";
+}
+
+// ---- The view units in play.
+
+// Player 0 takes the lot's handgun (as a pick-up puts it in his hands) and
+// readies it with the right mouse button, the key its fire action takes by
+// default: the laser sight shows its beam from the weapon to the aim point,
+// the kit's beam model on its three joints there (the start, the vanish
+// point, the end); drawn in player 0's view it takes the own colour, in
+// another the other one, with its two strips in their batches.
+TEST_F(Greyward5Flow, ReadyingTheHandgunShowsItsLaserSightsBeamInPlayerZerosView) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  constexpr u32 kHandgun = 0x102;
+  auto* gun = static_cast<uItem*>(liveUnitOnAnyLine(*ZeDTI::findByName("uWp02", &ZeObject::DTI)));
+  ASSERT_NE(gun, nullptr);
+  const u8 levels[cItem::kLevelNum] = {};
+  ASSERT_TRUE(player->mItemManager.addItem(kHandgun, 1, 1, 0, 0, 0, levels, nullptr, -1, gun));
+  ASSERT_TRUE(player->mItemManager.equip(0));
+  uLaserSight* sight = player->mpLaserSight.get();
+  ASSERT_NE(sight, nullptr);
+  mInput.mMouse.mButtons[1] = 0x80;
+  const bool shown = runUntil([&] { return player->mbLaserDisp && sight->mbVisible; }, 180);
+  frame();
+  mInput.mMouse.mButtons[1] = 0;
+  ASSERT_TRUE(shown) << "the laser never came up";
+  ASSERT_TRUE(sight->mbVisible);
+  const ZeVector3 span = sight->mEnd - sight->mOrigin;
+  const f32 length = std::sqrt(span.dot(span));
+  ASSERT_GT(length, 10.0f) << "no beam";
+  EXPECT_EQ(sight->mPlayerNo, 0);
+  const ZeVector3 d = span * (1.0f / length);
+  const ZeVector3 joints[3] = {sight->mOrigin, sight->mOrigin + d * std::min(length, sight->mVanishLength),
+                               sight->mEnd};
+  uNoxModel* beam = sight->getLayer(0);
+  ASSERT_NE(beam, nullptr) << "the kit's dot list is missing: no beam models";
+  ASSERT_NE(beam->mpModel, nullptr) << "the kit's beam model is missing";
+  for (s32 j = 0; j < 3; ++j) {
+    const ZeMatrix& m = beam->getJointMatrix(j);
+    EXPECT_NEAR(m.m[3].x, joints[j].x, 0.1f) << "joint " << j;
+    EXPECT_NEAR(m.m[3].y, joints[j].y, 0.1f) << "joint " << j;
+    EXPECT_NEAR(m.m[3].z, joints[j].z, 0.1f) << "joint " << j;
+  }
+  // The sight drawn again into a context of player 0's view and of another:
+  // its layer in the own colour there, in the other colour elsewhere, and
+  // each time its two strips from the start to the end, alpha 0.2 and 0.186.
+  const s32 own = sNoxCamera::get()->getViewOfPlayer(0);
+  ASSERT_GE(own, 0);
+  std::vector<u8> arena((1u << 16) + 16);
+  u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
+  for (const u32 view : {u32(own), u32(own + 1) % sNoxCamera::kViewNum}) {
+    sPrim::get()->beginFrame();
+    // A context without a view of its own: every depth key 0, none dropped
+    // as behind the frame's last view.
+    sPrim::get()->getContext(0)->mViewZ = ZeVector4(0, 0, 0, 0);
+    cTrans trans;
+    trans.beginFrame(base, 1u << 16, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+    trans.mViewportNo = view;
+    sight->draw(&trans);
+    const ZeVector4& colour = view == u32(own) ? sight->mColorOwn : sight->mColorOther;
+    EXPECT_TRUE(sight->mCurrentColor == colour) << "view " << view;
+    ASSERT_GT(beam->mMaterialNum, 0u);
+    EXPECT_TRUE(beam->mpMaterial[0]->mBaseMapFactor == colour) << "view " << view;
+    const sPrim::Context* context = sPrim::get()->getContext(0);
+    ASSERT_NE(context, nullptr);
+    u32 strips = 0, alphas = 0;
+    for (u32 i = 0; i < context->mItemNum; ++i) {
+      const auto* record = static_cast<const sPrim::Record*>(context->mpItem[i].mpRecord);
+      if (!record || record->mCount != 4) continue;
+      const auto* v = record->vertices();
+      const ZeVector3 a = ZeVector3(v[0].mPos[0], v[0].mPos[1], v[0].mPos[2]) - sight->mOrigin;
+      const ZeVector3 b = ZeVector3(v[3].mPos[0], v[3].mPos[1], v[3].mPos[2]) - sight->mEnd;
+      if (a.dot(a) > 4.0f || b.dot(b) > 4.0f) continue;
+      ++strips;
+      alphas |= v[0].mColour[3] == 51 ? 1u : v[0].mColour[3] == 47 ? 2u : 0u;
+    }
+    EXPECT_EQ(strips, 2u) << "view " << view;
+    EXPECT_EQ(alphas, 3u) << "view " << view;
+  }
+  sPrim::get()->beginFrame();
+}
+
+// Stage 100's archive holds the automatic camera rain: a rain bound to each
+// view's camera, asleep from its first step; once view 0's camera stands in
+// the courtyard's rain area, that view's rain wakes.
+TEST_F(Greyward5Flow, TheCourtyardsRainAreaWakesViewZerosCameraRain) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  aStageBase* stage = sNoxArea::get()->getStageArea();
+  ASSERT_NE(stage, nullptr);
+  uEfCamRain* rain = nullptr;
+  u32 rains = 0;
+  for (u32 n = 0; n < stage->getAutoEffectNum(); ++n)
+    if (auto* unit = stage->getAutoEffect(n) ? stage->getAutoEffect(n)->castTo<uEfCamRain>() : nullptr) {
+      ++rains;
+      if (unit->getTransView() & 1) rain = unit;
+    }
+  EXPECT_EQ(rains, 2u) << "one for each view";
+  ASSERT_NE(rain, nullptr) << "none in view 0";
+  ASSERT_NE(rain->getEffectList(), nullptr);
+  EXPECT_STREQ(rain->getEffectList()->getPath(), stagetool::kCameraRainList);
+  EXPECT_GT(rain->mFirstStep, 0u) << "its first step with the area effects";
+  // The player in the middle of the courtyard: his camera follows him in.
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const uCamera* camera = sCamera::get()->getViewportCamera(0);
+  ASSERT_NE(camera, nullptr);
+  bool inYard = false;
+  auto yardHoldsCamera = [&] {
+    const ZeVector3 at = camera->mCameraPos - ZeVector3(0, 0, 600);
+    return at.x * at.x + at.z * at.z < 380.0f * 380.0f && at.y > 0.0f && at.y < 600.0f;
+  };
+  for (u32 i = 0; i < 120 && !(inYard && !rain->isSleep()); ++i) {
+    player->mPos = ZeVector3(0.0f, player->mPos.y, 600.0f);
+    player->updateLocalMatrix();
+    player->updateWorldMatrix();
+    frame();
+    inYard = inYard || yardHoldsCamera();
+  }
+  ASSERT_TRUE(inYard) << "view 0's camera never came into the yard";
+  EXPECT_FALSE(rain->isSleep()) << "the area's rain did not wake it";
+  EXPECT_EQ(rain->mbRunning, 1);
+  const ZeVector3 at = rain->mPos - camera->mCameraPos;
+  EXPECT_LT(at.dot(at), 1.0f) << "the rain stands at the camera";
+}
+
+// Stage 601's opening shows itself through its hand-held camera: a noisy
+// motion camera whose first record sways the view sideways and up; the
+// frame's view stands off the camera's clean eye by up to the sway's reach.
+TEST_F(Greyward5Flow, TheOpeningsHandHeldCameraSwaysTheView) {
+  ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
+  sEventPlayer* events = sEventPlayer::get();
+  f32 most = 0.0f;
+  u32 frames = 0, noisy = 0;
+  const f32 reach = std::hypot(stagetool::kActorCameraSwayAmplitude[0], stagetool::kActorCameraSwayAmplitude[1]);
+  for (; frames < 60 && events->getState() == sEventPlayer::kPlay; ++frames) {
+    frame();
+    uCamera* view = sCamera::get()->getViewportCamera(0);
+    auto* camera = view ? view->castTo<uMotionCameraNoise>() : nullptr;
+    if (!camera) continue;
+    ++noisy;
+    EXPECT_EQ(camera->mNoise[0].mMode, stagetool::kActorCameraSwayMode);
+    EXPECT_EQ(camera->mNoise[0].mAmplitude.x, stagetool::kActorCameraSwayAmplitude[0]);
+    EXPECT_EQ(camera->mNoise[0].mCycle.y, stagetool::kActorCameraSwayCycle[1]);
+    // The eye of the frame's view matrix (rows the turn, row 3 minus the eye turned).
+    const ZeMatrix& v = sCamera::get()->getViewport(0)->mView;
+    ZeVector3 seen;
+    for (int j = 0; j < 3; ++j) {
+      const f32 r[3] = {v.m[j].x, v.m[j].y, v.m[j].z};
+      (&seen.x)[j] = -(v.m[3].x * r[0] + v.m[3].y * r[1] + v.m[3].z * r[2]);
+    }
+    const ZeVector3 off = seen - camera->getCleanEye();
+    const f32 distance = std::sqrt(off.dot(off));
+    EXPECT_LE(distance, reach + 0.01f) << "frame " << frames;
+    most = std::max(most, distance);
+  }
+  EXPECT_GT(noisy, 30u) << "the opening's views did not show its noisy camera";
+  EXPECT_GT(most, 0.5f * reach) << "the view never swayed";
 }
 
 }  // namespace

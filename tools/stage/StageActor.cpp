@@ -161,7 +161,7 @@ void addActorUnits(SdlWriter& w) {
   addStageResource(w, face, "mpAnimation", "rFacialAnimation", kActorShapePath);
   // The camera: eye and target each a linear track from the event's first
   // frame to its last.
-  const u32 camera = addStageUnit(w, kActorCameraLine, kActorCameraName, "uMotionCamera", {});
+  const u32 camera = addStageUnit(w, kActorCameraLine, kActorCameraName, kActorCameraClass, {});
   const u32 last = kEventFrames - 1;
   for (const auto& [property, ends] : {std::pair{"mCameraPos", &kActorCameraEye}, std::pair{"mTargetPos", &kActorCameraTarget}}) {
     std::vector<u8> values;
@@ -169,6 +169,17 @@ void addActorUnits(SdlWriter& w) {
       for (f32 c : {end[0], end[1], end[2], 0.0f}) SdlWriter::append(values, c);
     w.tracks.push_back({kActorVectorTrack, u8(ZeProperty::kVector4), camera, property, 0,
                         {0 | kActorKeyLinear << 24, last | kActorKeyLinear << 24}, values});
+  }
+  // Its sway: noise record 0's mode, periods and amplitudes from frame 0.
+  const u32 noise = u32(w.tracks.size());
+  w.tracks.push_back({kActorObjectTrack, u8(ZeProperty::kClass), camera, "mNoise[0]", 0, {}, {}});
+  std::vector<u8> mode;
+  SdlWriter::append(mode, kActorCameraSwayMode);
+  w.tracks.push_back({kActorIntegerTrack, u8(ZeProperty::kU32), noise, "mMode", 0, {0}, mode});
+  for (const auto& [property, v] : {std::pair{"mCycle", &kActorCameraSwayCycle}, std::pair{"mAmplitude", &kActorCameraSwayAmplitude}}) {
+    std::vector<u8> values;
+    for (f32 c : {(*v)[0], (*v)[1], (*v)[2], 0.0f}) SdlWriter::append(values, c);
+    w.tracks.push_back({kActorVectorTrack, u8(ZeProperty::kVector3), noise, property, 0, {0}, values});
   }
 }
 

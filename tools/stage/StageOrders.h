@@ -4,7 +4,11 @@
 // seconds and waits for the line to close.
 #pragma once
 
+#include <memory>
+
 #include "tools/ai/FsmWriter.h"
+
+class rLayout;
 
 namespace stagetool {
 

@@ -105,10 +105,16 @@ constexpr u32 kActorShapeMapWidth = 64;
 constexpr u32 kActorShapeCode = 116;  // four floats a texel
 constexpr f32 kActorShapePush = 3.0f;  // cm
 constexpr s32 kActorLod = 1;  // the level mask the actor draws: the near level
-// The opening's own camera "camera00", a motion camera on the camera line
-// that the event shows in its views: it moves in on the actor's face over
-// the event, from the first eye and target to the second.
+// The opening's own camera "camera00", a noisy motion camera on the camera
+// line that the event shows in its views: it moves in on the actor's face
+// over the event, from the first eye and target to the second, swaying as
+// a hand-held camera would (its first noise record: a sideways and a
+// vertical sway, periods in frames, amplitudes in cm).
 constexpr const char* kActorCameraName = "camera00";
+constexpr const char* kActorCameraClass = "uMotionCameraNoise";
+constexpr u32 kActorCameraSwayMode = 1;
+constexpr f32 kActorCameraSwayCycle[3] = {96.0f, 70.0f, 0.0f};
+constexpr f32 kActorCameraSwayAmplitude[3] = {2.5f, 1.5f, 0.0f};
 constexpr f32 kActorCameraEye[2][3] = {{90.0f, 150.0f, 40.0f}, {40.0f, 160.0f, 140.0f}};
 constexpr f32 kActorCameraTarget[2][3] = {{0.0f, 140.0f, 300.0f}, {0.0f, 150.0f, 300.0f}};
 std::vector<u8> actorFace();

@@ -50,6 +50,7 @@
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/model/CharacterTables.h"
 #include "tools/stage/StageWeaponEffects.h"
+#include "tools/stage/StageViewEffects.h"
 #include "tools/sound/CharacterSounds.h"
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageEnemies.h"
@@ -620,6 +621,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     add(kScenarioList, "rScenario", scenarioList());
   }
   add(kAreaEffects, "rAHEffect", areaEffectList(stage));
+  if (stage == kStageNo) out.push_back(entry(kCameraRainList, "rEffectList", viewEffectList()));
   add(kWaterSet, "rAreaHitShape", waterSet());
   for (const std::unique_ptr<rLayout>& list : placementLists(stage))
     add(list->getPath(), "rLayout", placementListFile(*list));
@@ -963,7 +965,7 @@ bool writeStage100(const std::string& root) {
   return ArcWriter::writeFile(stage, buildArchive(stageEntries())) &&
          ArcWriter::writeFile(event, buildArchive(eventEntries())) && ArcWriter().write(object) &&
          writeActionButtonArt(root) && writeEnvSystemFiles(root) &&
-         writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
+         writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeViewEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
          writeStageObjectArchives(root) &&
          writeEnemyResourceFiles(root);
 }

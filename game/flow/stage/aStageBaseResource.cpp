@@ -554,16 +554,16 @@ void aStageBase::dispatchResource(cResource* resource) {
 
 // ---- Neighbours
 
+namespace aStageBaseResource {
+void endAutoEffect(cUnitHandle& handle);
+}  // namespace aStageBaseResource
+
 struct aStageBase::Neighbours {
   Neighbours() = default;
   // A stage freed without its end still gives its effects up: owned units
   // would otherwise outlive every owner.
   ~Neighbours() {
-    for (cUnitHandle& effect : mAutoEffect)
-      if (cUnit* unit = effect.get()) {
-        unit->setFix(false);
-        unit->kill();
-      }
+    for (cUnitHandle& effect : mAutoEffect) aStageBaseResource::endAutoEffect(effect);
     for (cResource* resource : mLinkUnitRes) resource->release();
     for (cLinkUnit* link : mLinkUnits) delete link;
   }
@@ -617,6 +617,18 @@ bool placeOwned(cUnit* unit, u32 line) {
   if (units && units->addUnit(line, unit)) return true;
   delete unit;
   return false;
+}
+
+// An automatic effect of the stage, ended for good (uNoxEffect::endOwned).
+void endAutoEffect(cUnitHandle& handle) {
+  cUnit* unit = handle.get();
+  if (uNoxEffect* effect = unit ? unit->castTo<uNoxEffect>() : nullptr)
+    uNoxEffect::endOwned(effect);
+  else if (unit) {
+    unit->setFix(false);
+    unit->kill();
+  }
+  handle.clear();
 }
 
 // Owned units lose the fix flag before they are killed.
@@ -924,7 +936,9 @@ cUnit* aStageBase::spawnNavPickUp() {
 
 void aStageBase::releaseNeighbours() {
   Neighbours* held = mNeighbours.mp;
-  for (cUnitHandle& effect : held->mAutoEffect) killOwned(effect);
+  // The game holds the effect lines while its stage ends: the effects go
+  // at once rather than wait there for the next stage's play.
+  for (cUnitHandle& effect : held->mAutoEffect) endAutoEffect(effect);
   held->mAutoEffect.clear();
   for (cLinkUnit* link : held->mLinkUnits) delete link;
   held->mLinkUnits.clear();

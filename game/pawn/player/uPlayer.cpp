@@ -28,6 +28,7 @@
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/model/uChainEx.h"
 #include "game/view/effect/uEfCam.h"
+#include "game/view/effect/uEfCamDying.h"
 #include "game/view/effect/uLaserSight.h"
 
 // Only the character and costume classes are made: uPlayer's own record
@@ -205,6 +206,8 @@ void uPlayer::destroy() {
   killKept(mpIdCockpit.get());
   killKept(mpEfCam.get());
   killKept(mpLaserSight.get());
+  // On its held line at a quit: ended at once.
+  uNoxEffect::endOwned(uEfCamDying::findOfPlayer(this));
   killKept(mpSightLine.get());
   mpSightLine.clear();
   mpIdWpSlot.clear();

@@ -30,6 +30,7 @@
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/model/uChainEx.h"
 #include "game/view/effect/uEfCam.h"
+#include "game/view/effect/uEfCamDying.h"
 #include "game/view/effect/uLaserSight.h"
 
 namespace player_setup {
@@ -170,6 +171,12 @@ void uPlayer::createSubUnits() {
   if (uLaserSight* laser = uLaserSight::create()) {
     laser->mPlayerNo = mPlayerNo;
     mpLaserSight = laser;
+  }
+  // The dying screen effect on this player's views: found again by its
+  // player when the player goes (uEfCamDying::findOfPlayer).
+  if (uEfCamDying* dying = uEfCamDying::create()) {
+    dying->setPlayerNo(mPlayerNo);
+    dying->setPlayer(this);
   }
   // The sight line's unit: without it the aim step leaves the sight alone.
   if (uLaserSight* sight = uLaserSight::create()) {

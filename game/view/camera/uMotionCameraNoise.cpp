@@ -69,6 +69,8 @@ f32 uMotionCameraNoise::drawGoal(f32 amplitude) {
 }
 
 void uMotionCameraNoise::move() {
+  if (mbNoisy && mCameraPos == mNoisyEye && mTargetPos == mNoisyTarget && mCameraUp == mNoisyUp) restorePose();
+  mbNoisy = false;
   uMotionCamera::move();
   mSavedEye = mCameraPos;
   mSavedTarget = mTargetPos;
@@ -109,10 +111,15 @@ void uMotionCameraNoise::move() {
     }
   }
   mNoiseClock += mDeltaTime;
+  mbNoisy = true;
+  mNoisyEye = mCameraPos;
+  mNoisyTarget = mTargetPos;
+  mNoisyUp = mCameraUp;
 }
 
 void uMotionCameraNoise::restorePose() {
   mCameraPos = mSavedEye;
   mTargetPos = mSavedTarget;
   mCameraUp = mSavedUp;
+  mbNoisy = false;
 }

@@ -35,11 +35,17 @@ public:
 
   uMotionCameraNoise() = default;
   void registerProperties(ZePropertyList* list) override;
-  // The motion, the clean pose kept, then the noise (unless asleep).
+  // The motion, the clean pose kept, then the noise (unless asleep). A
+  // noisy pose still standing from the last move (no draw put the clean
+  // one back, and nothing has set the pose since) is made clean first, so
+  // the noise never adds up.
   void move() override;
   // The clean pose back.
   void draw(cTrans* context) override { restorePose(); }
   void restorePose();
+  // The clean pose of the last move.
+  const ZeVector3& getCleanEye() const { return mSavedEye; }
+  const ZeVector3& getCleanTarget() const { return mSavedTarget; }
   // A sway channel at clock t: A sin(2 pi ((t mod C) + P) / C); 0 for a
   // zero cycle or amplitude.
   static f32 swayValue(f32 t, f32 cycle, f32 amplitude, f32 phase);
@@ -54,4 +60,7 @@ private:
 
   f32 mNoiseClock = 0.0f;
   ZeVector3 mSavedEye{0, 0, 0}, mSavedTarget{0, 0, 0}, mSavedUp{0, 1, 0};
+  // The noisy pose the last move left, while no draw has taken it back.
+  bool mbNoisy = false;
+  ZeVector3 mNoisyEye{0, 0, 0}, mNoisyTarget{0, 0, 0}, mNoisyUp{0, 1, 0};
 };

@@ -35,6 +35,15 @@ uEfCamDying* uEfCamDying::create() {
   return unit;
 }
 
+uEfCamDying* uEfCamDying::findOfPlayer(const cUnit* player) {
+  sUnit* units = sUnit::get();
+  sUnit::MoveLine* line = units && player ? units->getLine(kMoveLine) : nullptr;
+  for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext)
+    if (auto* dying = unit->castTo<uEfCamDying>(); dying && dying->isAlive() && dying->mpPlayer.get() == player)
+      return dying;
+  return nullptr;
+}
+
 void uEfCamDying::setPlayerNo(u32 n) {
   mDyingPlayerNo = u8(n);
   const sNoxCamera* cameras = sNoxCamera::get();

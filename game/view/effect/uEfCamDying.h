@@ -20,6 +20,8 @@ public:
   // Stores the number and shows the unit in that player's views.
   void setPlayerNo(u32 n);
   void setPlayer(cUnit* player) { mpPlayer = player; }
+  // The live dying effect made for that player on its line; null for none.
+  static uEfCamDying* findOfPlayer(const cUnit* player);
   void move() override;
   // Whether a game scene is what the views show, or the partner treats the player.
   static bool isContextVisible(cUnit* partner);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/app/sMain.h"
+#include "core/unit/sUnit.h"
 #include "effect/rEffectList.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/pawn/work/uPawn.h"
@@ -306,6 +307,19 @@ void uNoxEffect::startGroupSound(Group& group, cResource* request, u32 number) {
 void uNoxEffect::stopGroupSound(Group& group, cResource* request, u32 number) {
   if (sSoundN* sound = sSoundN::get())
     sound->postStopSe(request, s32(number), sSoundN::OwnerKey(static_cast<const void*>(&group)), false);
+}
+
+void uNoxEffect::endOwned(uNoxEffect* effect) {
+  if (!effect) return;
+  effect->setFix(false);
+  sUnit* units = sUnit::get();
+  const sUnit::MoveLine* line = units ? units->getLine(effect->getMoveLine()) : nullptr;
+  // A held line moves nothing: no job of it holds the unit.
+  if (line && line->isPause() && units->removeUnit(effect)) {
+    delete effect;
+    return;
+  }
+  effect->kill();
 }
 
 ZeQuaternion uNoxEffect::arcFromZ(const ZeVector3& d) {

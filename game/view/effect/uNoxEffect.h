@@ -79,6 +79,13 @@ public:
   // The shortest turn from +Z onto the unit direction d; nearly opposite
   // (dot below -0.999), the half turn about +Y.
   static ZeQuaternion arcFromZ(const ZeVector3& d);
+  // Ends an owned effect unit for good: its keep flag cleared, then killed;
+  // on a held move line it leaves the line and is deleted at once instead.
+  // The game holds the effect lines from the stop of its leave until the
+  // next stage loads (the title plays with them held), so a unit killed
+  // there when its stage or its player goes would outlive every owner.
+  // Only from the main thread outside the lines' moves.
+  static void endOwned(uNoxEffect* effect);
 
   u8 mbZoneLighting = 0;
   u8 mbZonePerUse = 0;

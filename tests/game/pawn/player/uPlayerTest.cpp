@@ -40,6 +40,7 @@
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/effect/uEfCam.h"
+#include "game/view/effect/uEfCamDying.h"
 #include "game/view/effect/uLaserSight.h"
 #include "game/view/effect/uNoxEffect.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -325,6 +326,29 @@ TEST_F(PlayerSetUp, NoCharacterRowKeepsSexHandAndScaleAndMakesEverything) {
   EXPECT_EQ(player->mModelWord2, 2000);
   EXPECT_EQ(player->mPendingRequestWord, 1u);
   EXPECT_EQ(player->mbPendingRequest, 1);
+}
+
+// Beside its laser sight the set-up makes the player's dying screen effect:
+// on its line, for this player, hidden until the player lies at life 1;
+// the player's end kills it, and another player's stays.
+TEST_F(PlayerSetUp, TheDyingEffectIsMadeForThePlayerAndGoesWithIt) {
+  tPlayer* first = world.create(0, uPlayer::kControlPad);
+  tPlayer* player = world.create(1, uPlayer::kControlPad);
+  ASSERT_TRUE(first && player);
+  uEfCamDying* dying = uEfCamDying::findOfPlayer(player);
+  ASSERT_NE(dying, nullptr);
+  EXPECT_NE(dying, uEfCamDying::findOfPlayer(first));
+  EXPECT_EQ(dying->getMoveLine(), uEfCamDying::kMoveLine);
+  EXPECT_EQ(dying->mDyingPlayerNo, 1);
+  EXPECT_EQ(dying->mpPlayer.get(), player);
+  EXPECT_TRUE(dying->isFix());
+  EXPECT_EQ(dying->mFlags & cUnit::kFlagTrans, 0u) << "not drawn yet";
+  EXPECT_EQ(dying->mbShown, 0);
+  player->destroy();
+  EXPECT_FALSE(dying->isAlive());
+  EXPECT_FALSE(dying->isFix());
+  EXPECT_EQ(uEfCamDying::findOfPlayer(player), nullptr);
+  EXPECT_NE(uEfCamDying::findOfPlayer(first), nullptr);
 }
 
 TEST_F(PlayerSetUp, TheCameraSetsGoToTheControllerByIndexAndAWarpResetsItsCameras) {

@@ -77,6 +77,25 @@ TEST_F(NoisyCamera, SwayMovesEyeAndTargetByEachChannelAndTheDrawPutsThePoseBack)
   EXPECT_EQ(uMotionCameraNoise::swayValue(3.0f, 0.0f, 5.0f, 1.0f), 0.0f);
 }
 
+// Moves with no draw between them (a camera the frame does not draw): the
+// noise of one move is taken off before the next adds its own, so it never
+// adds up; a pose set between the moves is the new clean one.
+TEST_F(NoisyCamera, WithoutADrawTheNextMoveStartsFromTheCleanPose) {
+  uMotionCameraNoise::Noise& n = cam.mNoise[0];
+  n.mMode = uMotionCameraNoise::kSway;
+  n.mCycle = ZeVector3(40, 0, 0);
+  n.mAmplitude = ZeVector3(5, 0, 0);
+  for (int t = 0; t < 12; ++t) {
+    cam.move();
+    EXPECT_NEAR(cam.mCameraPos.x, 5.0f * std::sin(2 * kPi * f32(t) / 40.0f), 1e-3f) << t;
+    EXPECT_TRUE(cam.getCleanEye() == ZeVector3(0, 100, 0)) << t;
+  }
+  cam.mCameraPos = ZeVector3(10, 100, 0);  // as a scene's track sets it
+  cam.move();
+  EXPECT_TRUE(cam.getCleanEye() == ZeVector3(10, 100, 0)) << "the set pose is kept";
+  EXPECT_NEAR(cam.mCameraPos.x, 10.0f + 5.0f * std::sin(2 * kPi * 12.0f / 40.0f), 1e-3f);
+}
+
 TEST_F(NoisyCamera, RollTurnsTheUpVectorAboutTheViewUpToItsAmplitude) {
   uMotionCameraNoise::Noise& n = cam.mNoise[0];
   n.mMode = uMotionCameraNoise::kRoll;

@@ -24,6 +24,11 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/view/camera/tCameraViews.h"
+#include "game/pawn/character/uNoxModel.h"
+#include "render/material/cMaterial.h"
+#include "render/resource/rModel.h"
+#include "tools/model/BeamModel.h"
+#include "tools/stage/StageViewEffects.h"
 
 namespace lasersighttest {
 
@@ -148,6 +153,35 @@ TEST_F(LaserSight, TheUpdatePlacesAllThreeLayersAndScrollsThem) {
   laser.set(true, ZeVector3(0, 0, 0), ZeVector3(0, 0, 10), 0, false, mOwner, false);
   laser.moveLast();
   expectNear(laser.getLayerPose(0).mJointPos[2], ZeVector3(2e8f, 0, 0), "stopped");
+}
+
+// With the kit's dot list and beam model on file the sight is built whole:
+// each layer's model takes the beam on its three joints, in the beam colour
+// by the update and in the view's colour by the draw.
+TEST_F(LaserSight, TheKitsBeamModelTakesTheBeamOnItsThreeJoints) {
+  ASSERT_TRUE(stagetool::writeViewEffectFiles(mRoot.string()));
+  uLaserSight laser;
+  ASSERT_NE(laser.getEffectList(), nullptr) << "the dot list";
+  laser.set(true, ZeVector3(10, 100, 0), ZeVector3(10, 100, 600), 0, false, mOwner, false);
+  laser.moveLast();
+  for (u32 i = 0; i < uLaserSight::kLayerNum; ++i) {
+    uNoxModel* model = laser.getLayer(i);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->mpModel, nullptr) << "the beam model on layer " << i;
+    EXPECT_STREQ(model->mpModel->getPath(), uLaserSight::kBeamModel);
+    ASSERT_EQ(model->mJointNum, beamModel::kBeamJointNum);
+    const ZeVector3 at[3] = {{10, 100, 0}, {10, 100, 200}, {10, 100, 600}};
+    for (s32 j = 0; j < 3; ++j) {
+      const ZeMatrix& m = model->getJointMatrix(j);
+      expectNear(ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z), at[j], "the joint's place");
+      EXPECT_NEAR(m.m[2].z, 1.0f, 1e-5f) << "its z along the beam";
+    }
+    ASSERT_GT(model->mMaterialNum, 0u);
+    EXPECT_TRUE(model->mpMaterial[0]->mBaseMapFactor == laser.mBeamColor);
+  }
+  draw(laser, 1);
+  EXPECT_TRUE(laser.getLayer(0)->mpMaterial[0]->mBaseMapFactor == laser.mColorOther) << "the partner's colour";
+  EXPECT_TRUE(laser.getLayer(1)->mpMaterial[0]->mBaseMapFactor == laser.mBeamColor) << "layer 1 is not drawn";
 }
 
 TEST_F(LaserSight, TheDotScalesWithTheOwnersCameraDistance) {

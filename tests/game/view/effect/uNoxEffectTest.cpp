@@ -143,6 +143,39 @@ TEST_F(NoxEffectUnit, InitRegistersOnceAndTheDestructorLeavesTheList) {
   EXPECT_EQ(dying.mHandle, -1);
 }
 
+// An owned effect ended on a held line goes at once (the line moves
+// nothing that could reap a kill); on a running line it is killed and the
+// line's next move reaps it. Either way it leaves the effect list.
+TEST_F(NoxEffectUnit, AnOwnedEffectEndedOnAHeldLineGoesAtOnce) {
+  constexpr u32 kLine = 20;
+  sUnit::MoveLine* line = sUnit::get()->getLine(kLine);
+  const bool wasPaused = line->isPause();
+  for (const bool held : {true, false}) {
+    auto* effect = new uNoxEffect;
+    effect->setFix(true);
+    ASSERT_TRUE(sUnit::get()->addUnit(kLine, effect));
+    effect->init();
+    const s32 handle = effect->mHandle;
+    ASSERT_GT(handle, 0);
+    line->setPause(held);
+    uNoxEffect::endOwned(effect);
+    if (held) {
+      EXPECT_EQ(line->getUnitNum(), 0u) << "deleted at once";
+    } else {
+      ASSERT_EQ(line->getUnitNum(), 1u);
+      EXPECT_FALSE(effect->isFix());
+      EXPECT_FALSE(effect->isAlive());
+      sUnit::get()->moveLine(line);
+      sUnit::get()->moveLine(line);
+      EXPECT_EQ(line->getUnitNum(), 0u) << "reaped by the line";
+    }
+    mpEffects->moveExtra();
+    EXPECT_EQ(mpEffects->findOwnerEffect(handle), nullptr) << (held ? "held" : "running");
+  }
+  uNoxEffect::endOwned(nullptr);
+  line->setPause(wasPaused);
+}
+
 TEST_F(NoxEffectUnit, MoveTakesTheParentsViewByteAndLetsADeadParentGoAfterTheEngineMove) {
   auto* parent = new uCoord;
   sUnit::get()->addUnit(5, parent);

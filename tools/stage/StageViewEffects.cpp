@@ -1,0 +1,35 @@
+// The view units' loose files and stage 100's camera rain list.
+#include "tools/stage/StageViewEffects.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "effect/rEffectList.h"
+#include "game/view/effect/uLaserSight.h"
+#include "render/resource/rModel.h"
+#include "tools/arcwrite/ArcWriter.h"
+#include "tools/model/BeamModel.h"
+#include "tools/stage/StageWriter.h"
+
+namespace stagetool {
+
+std::vector<u8> viewEffectList() { return {'E', 'F', 'L', 0}; }
+
+bool writeViewEffectFiles(const std::string& root) {
+  const struct {
+    const ZeDTI* mType;
+    const char* mPath;
+    std::vector<u8> mBytes;
+  } files[] = {{&rEffectList::DTI, kSightDotList, viewEffectList()},
+               {&rEffectList::DTI, kDyingList, viewEffectList()},
+               {&rModel::DTI, uLaserSight::kBeamModel, modelWriter::build(beamModel::model())}};
+  for (const auto& f : files) {
+    const std::string file = resourceFile(root, *f.mType, f.mPath);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    if (error || file.empty() || f.mBytes.empty() || !ArcWriter::writeFile(file, f.mBytes)) return false;
+  }
+  return true;
+}
+
+}  // namespace stagetool

@@ -1,0 +1,26 @@
+// The files the view units fetch by path: the laser sight's dot list and
+// beam model, the dying screen effect's list, and stage 100's automatic
+// camera rain (an effect list in the stage's archive whose name asks the
+// stage for a falling rain bound to each view's camera; the courtyard's
+// rain area wakes it). The lists are the bytes an effect list keeps, no
+// emitters yet.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/ZeTypes.h"
+
+namespace stagetool {
+
+// The core effect (0, 1): the sight's end dot.
+constexpr const char* kSightDotList = "effect\\efl\\core\\cr0001";
+constexpr const char* kDyingList = "effect\\efl\\core\\cr002e";
+constexpr const char* kCameraRainList = "effect\\auto\\s100_cfrain";
+
+std::vector<u8> viewEffectList();
+// The dot and dying lists and the beam model as loose files under `root`;
+// false on a write failure.
+bool writeViewEffectFiles(const std::string& root);
+
+}  // namespace stagetool
