@@ -32,6 +32,14 @@ std::vector<KitRoute> weaponKitRoutes(u16 shot) {
   return routes;
 }
 
+SetFiles playerSetFiles(const char* set, bool highVoice) {
+  const std::vector<std::vector<u16>> requests = {{std::begin(kPlayerBlows), std::end(kPlayerBlows)},
+                                                  {std::begin(kPlayerCries), std::end(kPlayerCries)},
+                                                  {std::begin(kPlayerIce), std::end(kPlayerIce)}};
+  return setFiles(set, requests,
+                  {{kitSound(kImpactFlesh)}, {kitSound(highVoice ? kHurtHigh : kHurtLow)}, {kitSound(kImpactStone)}});
+}
+
 std::vector<KitSet> kitSets() {
   std::vector<KitSet> sets;
   for (const KitWeapon& w : kKitWeapons) {
