@@ -1,7 +1,9 @@
 // The request sets that hand the kit's sounds to the players' guns:
 // each is a request table at the path the unit's resource table loads, whose
 // requests play programs of the kit's package, so a unit's own request
-// numbers reach the kit's sounds without a package of their own.
+// numbers reach the kit's sounds without a package of their own; and the
+// players' own sets, which carry their kit sounds in a package of their own
+// (a costume's files are written where no kit may be).
 #include <cstdio>
 #include <iterator>
 
