@@ -2,12 +2,16 @@
 // bytes, a one-program package over a looped tone, and a table of one request.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
 #include "sound/rSoundPackage.h"
 #include "sound/rSoundRequest.h"
+#include "sound/rSoundSource.h"
+#include "sound/rSoundStreamRequest.h"
 #include "tools/sound/FwseWriter.h"
+#include "tools/sound/OggWriter.h"
 #include "tools/sound/PackageWriter.h"
 
 namespace soundbench {
@@ -53,5 +57,44 @@ rSoundRequestXml* newOneRequestTable(rSoundPackage* package, Fill fill) {
   table->build();
   return table;
 }
+
+// A stream table of `count` requests (1..count), each streaming the same
+// two seconds of a 330 Hz tone of `channels` channels at volume 30; `fill`
+// sets the rest of each request.
+struct ToneStreams {
+  template <class Fill>
+  ToneStreams(u32 count, u32 channels, Fill fill) {
+    OggDesc ogg;
+    ogg.channels = channels;
+    ogg.samples = makeFloatTone(channels, 330.0, 96000);
+    mOgg = writeOgg(ogg);
+    mpSource = new rSoundSourceMusic;
+    loadBytes(*mpSource, mOgg);
+    mpStreams = std::make_unique<rSoundStreamRequest::StreamData[]>(count);
+    mpTable = new rSoundStreamRequest;
+    for (u32 i = 0; i < count; ++i) {
+      mpStreams[i].setup(0, 1, "bench", u32(mOgg.size()), 96000, channels, 0, 96000);
+      mpStreams[i].setSource(mpSource, 0);
+      rSoundStreamRequest::Request r;
+      r.mReqNo = u16(i + 1);
+      r.mVol = 30;
+      r.mpStream = &mpStreams[i];
+      fill(r);
+      mpTable->mRequests.push_back(r);
+    }
+  }
+  ~ToneStreams() {
+    mpTable->release();
+    mpStreams.reset();
+    mpSource->release();
+  }
+  ToneStreams(const ToneStreams&) = delete;
+  ToneStreams& operator=(const ToneStreams&) = delete;
+
+  std::vector<u8> mOgg;
+  rSoundSourceMusic* mpSource = nullptr;
+  std::unique_ptr<rSoundStreamRequest::StreamData[]> mpStreams;
+  rSoundStreamRequest* mpTable = nullptr;
+};
 
 }  // namespace soundbench

@@ -61,23 +61,8 @@ struct MixScene {
       r.mEqNo = 0;
     });
 
-    OggDesc ogg;
-    ogg.channels = 2;
-    ogg.samples = makeFloatTone(2, 330.0, 96000);
-    mOgg = writeOgg(ogg);
-    mpSource = new rSoundSourceMusic;
-    soundbench::loadBytes(*mpSource, mOgg);
-    mpStreams = std::make_unique<rSoundStreamRequest::StreamData[]>(streams);
-    mpStreamTable = new rSoundStreamRequest;
-    for (u32 i = 0; i < streams; ++i) {
-      mpStreams[i].setup(0, 1, "bench", u32(mOgg.size()), 96000, 2, 0, 96000);
-      mpStreams[i].setSource(mpSource, 0);
-      rSoundStreamRequest::Request r;
-      r.mReqNo = u16(i + 1);
-      r.mVol = 30;
-      r.mpStream = &mpStreams[i];
-      mpStreamTable->mRequests.push_back(r);
-    }
+    mpStreamSet = std::make_unique<soundbench::ToneStreams>(streams, 2, [](auto&) {});
+    mpStreamTable = mpStreamSet->mpTable;
 
     sSoundN::Setup setup;
     setup.mpFactory = &mFactory;
@@ -105,9 +90,7 @@ struct MixScene {
     mpSound.reset();
     mpTable->release();
     mpPackage->release();
-    mpStreamTable->release();
-    mpStreams.reset();
-    mpSource->release();
+    mpStreamSet.reset();
   }
   // One mixer block, then the device plays it; the allocations of the mixer
   // block (the capture sink's own growth is not the mixer's).
@@ -123,11 +106,10 @@ struct MixScene {
   os::ScopedClock mClockScope{mClock};
   audio::CaptureFactory mFactory;
   std::unique_ptr<sSoundN> mpSound;
-  std::vector<u8> mFwse, mOgg;
+  std::vector<u8> mFwse;
   rSoundPackage* mpPackage = nullptr;
   rSoundRequestXml* mpTable = nullptr;
-  rSoundSourceMusic* mpSource = nullptr;
-  std::unique_ptr<rSoundStreamRequest::StreamData[]> mpStreams;
+  std::unique_ptr<soundbench::ToneStreams> mpStreamSet;
   rSoundStreamRequest* mpStreamTable = nullptr;
 };
 

@@ -526,6 +526,33 @@ TEST_F(Greyward5FlowSound, PlayerZerosFeetSoundTheFloorAsHeWalksAndStayStillWhen
   EXPECT_EQ(steps.mWood, steps.mNum) << "the crate is wood";
 }
 
+// Both players hold their own request sets in play; player 0's cry by view
+// plays from his set (its entry for the first view), and the mixer plays it.
+TEST_F(Greyward5FlowSound, EachPlayerHoldsHisOwnRequestSetAndHisCryIsMixed) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  for (u32 n = 0; n < 2; ++n) {
+    const uPlayer* player = sPlayer::get()->getPlayer(n);
+    ASSERT_NE(player, nullptr) << n;
+    const auto* set = player->mSoundResource.get() ? player->mSoundResource.get()->castTo<rSoundRequest>() : nullptr;
+    ASSERT_NE(set, nullptr) << "player " << n << " holds no request set";
+    for (s64 entry : {1, 101, 301, 501}) EXPECT_NE(set->findRequest(entry), nullptr) << n << " " << entry;
+  }
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  sNoxSound* sound = sNoxSound::get();
+  player->playSeByView(101, 501, 301, player, -1, 0);
+  EXPECT_EQ(sound->mLastSe.mpResource, player->mSoundResource.get());
+  EXPECT_EQ(sound->mLastSe.mRequest, 101);
+  bool heard = false;
+  for (u32 i = 0; i < 10 && !heard; ++i) {
+    frame();
+    for (u32 n = 0; n < sSoundN::get()->mSeVoiceNum; ++n) {
+      const sSoundN::SeVoice& voice = sSoundN::get()->getSeVoice(n);
+      heard = heard || (voice.isLive() && voice.mPostedNo.load() == 101);
+    }
+  }
+  EXPECT_TRUE(heard) << "no voice played the cry";
+}
+
 // Stage 100's sound layout in play: walking into the gate's entrance plays
 // its clank at player 0 once, again only after he has left; the machine's
 // hum sounds from the point of the cover wall's face nearest him, follows

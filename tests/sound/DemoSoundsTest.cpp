@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <memory>
@@ -188,6 +189,55 @@ TEST_F(DemoSoundsPlay, AGunsSetPlaysTheKitsShotsFromItsOwnNumbers) {
   mpSound->postPlay(rifle, 0, 5);
   mpSound->move();
   EXPECT_GT(rms(play(40)), 0.01);
+}
+
+// A player's own set, its package beside its table: the blows, the cries by
+// view and the ice each share one program of it; the higher voice's cry is
+// higher, and it is heard.
+TEST_F(DemoSoundsPlay, APlayersSetPlaysItsBlowsCriesAndIceFromItsOwnPackage) {
+  rSoundRequest* sets[2] = {};
+  for (const bool highVoice : {false, true}) {
+    SCOPED_TRACE(highVoice);
+    const std::string name = highVoice ? "se_pl01" : "se_pl00";
+    const std::string path = "sound\\se\\pl\\" + name;
+    const demoSounds::SetFiles files = demoSounds::playerSetFiles(path.c_str(), highVoice);
+    for (const auto& [extension, bytes] : {std::pair{".spc", &files.package}, std::pair{".srq", &files.table}}) {
+      const std::filesystem::path file = mRoot / "nativePC" / "sound" / "se" / "pl" / (name + extension);
+      std::filesystem::create_directories(file.parent_path());
+      std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+    }
+    rSoundRequest* set = sets[highVoice] = hold<rSoundRequest>(path.c_str());
+    ASSERT_NE(set, nullptr);
+    const struct {
+      const u16* mpEntries;
+      size_t mNum;
+      s16 mProgram;
+    } groups[] = {{demoSounds::kPlayerBlows, std::size(demoSounds::kPlayerBlows), demoSounds::kPlayerBlowProgram},
+                  {demoSounds::kPlayerCries, std::size(demoSounds::kPlayerCries), demoSounds::kPlayerCryProgram},
+                  {demoSounds::kPlayerIce, std::size(demoSounds::kPlayerIce), demoSounds::kPlayerIceProgram}};
+    for (const auto& g : groups)
+      for (size_t i = 0; i < g.mNum; ++i) {
+        const rSoundRequest::Request* r = set->findRequest(g.mpEntries[i]);
+        ASSERT_TRUE(r && r->mpPackage) << g.mpEntries[i];
+        EXPECT_EQ(r->mpPackage, set->findRequest(1)->mpPackage) << "one package";
+        EXPECT_EQ(r->mProgramNo, g.mProgram) << g.mpEntries[i];
+        EXPECT_EQ(r->mVolumeCurveID, demoSounds::kWorldCurve) << g.mpEntries[i];
+      }
+    EXPECT_EQ(set->findRequest(0), nullptr);
+  }
+  ASSERT_TRUE(sets[0] && sets[1]);
+  f64 rate[2] = {};
+  for (u32 v = 0; v < 2; ++v) {
+    mpSound->postPlay(sets[v], 101, 5);
+    mpSound->move();
+    const std::vector<s16> heard = play(40);
+    EXPECT_GT(rms(heard), 0.01) << v;
+    std::vector<f32> left;
+    for (size_t i = 0; i < heard.size(); i += 2) left.push_back(f32(heard[i]) / 32768.0f);
+    rate[v] = synth::crossingRate(left);
+    play(400);  // it ends
+  }
+  EXPECT_GT(rate[1], rate[0]) << "the second set's cry is not the higher";
 }
 
 TEST_F(DemoSoundsPlay, TheTitleMusicStreamsAndEachLoopHasItsRequest) {

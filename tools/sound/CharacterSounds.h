@@ -32,6 +32,9 @@ std::vector<u8> attributeFile();
 std::vector<u8> motionFile(s32 leftJoint = kLeftAnkle, s32 rightJoint = kRightAnkle);
 // The file of a costume row of class `type`; empty for a class without one here.
 std::vector<u8> fileOf(const ZeDTI* type);
+// Whether a character (the class id's character byte) cries in the higher
+// voice of its request set (demoSounds::playerSetFiles): characters 1 and 2.
+constexpr bool hasHighVoice(u32 character) { return character == 1 || character == 2; }
 
 // The enemies' tables, by the paths their resource tables name, loose
 // under "nativePC": the humanoids' on the players' skeleton (the same ankles

@@ -1,7 +1,9 @@
 // The request sets that hand the kit's sounds to the players' guns:
 // each is a request table at the path the unit's resource table loads, whose
 // requests play programs of the kit's package, so a unit's own request
-// numbers reach the kit's sounds without a package of their own.
+// numbers reach the kit's sounds without a package of their own; and the
+// players' own sets, which carry their kit sounds in a package of their own
+// (a costume's files are written where no kit may be).
 #include <cstdio>
 #include <iterator>
 
@@ -30,6 +32,14 @@ std::vector<KitRoute> weaponKitRoutes(u16 shot) {
   for (u16 entry : {0, 1, 3, 51}) routes.push_back({entry, shot});
   for (u16 entry : {27, 28, 29}) routes.push_back({entry, kImpactMetal});
   return routes;
+}
+
+SetFiles playerSetFiles(const char* set, bool highVoice) {
+  const std::vector<std::vector<u16>> requests = {{std::begin(kPlayerBlows), std::end(kPlayerBlows)},
+                                                  {std::begin(kPlayerCries), std::end(kPlayerCries)},
+                                                  {std::begin(kPlayerIce), std::end(kPlayerIce)}};
+  return setFiles(set, requests,
+                  {{kitSound(kImpactFlesh)}, {kitSound(highVoice ? kHurtHigh : kHurtLow)}, {kitSound(kImpactStone)}});
 }
 
 std::vector<KitSet> kitSets() {

@@ -117,6 +117,12 @@ bool writeMusic(const std::string& root) {
 }  // namespace
 
 SetFiles setFiles(const char* set, const std::vector<u16>& requests, const std::vector<SetSound>& sounds) {
+  std::vector<std::vector<u16>> each;
+  for (u16 request : requests) each.push_back({request});
+  return setFiles(set, each, sounds);
+}
+
+SetFiles setFiles(const char* set, const std::vector<std::vector<u16>>& requests, const std::vector<SetSound>& sounds) {
   SpacDesc package;
   SreqDesc table;
   table.packages = {set};
@@ -131,15 +137,17 @@ SetFiles setFiles(const char* set, const std::vector<u16>& requests, const std::
     split.programID = i + 1;
     split.source = s32(i);
     package.splits.push_back(split);
-    SreqDesc::Request r;
-    r.reqNo = requests[i];
-    r.package = 0;
-    r.program = s16(i + 1);
-    r.split = 0;
-    r.category = sounds[i].category;
-    r.volumeCurve = sounds[i].volumeCurve;
-    r.freeArea[6] = sounds[i].regains ? 1 : 0;
-    table.requests.push_back(r);
+    for (u16 number : requests[i]) {
+      SreqDesc::Request r;
+      r.reqNo = number;
+      r.package = 0;
+      r.program = s16(i + 1);
+      r.split = 0;
+      r.category = sounds[i].category;
+      r.volumeCurve = sounds[i].volumeCurve;
+      r.freeArea[6] = sounds[i].regains ? 1 : 0;
+      table.requests.push_back(r);
+    }
   }
   return {writeSpac(package), writeSreq(table)};
 }

@@ -86,6 +86,16 @@ struct KitSet {
 };
 std::vector<KitRoute> weaponKitRoutes(u16 shot);
 std::vector<KitSet> kitSets();
+// A player's own request set ("sound\\se\\pl\\se_plNN", written with the
+// costume's other files, its package beside its table at the same path):
+// its fist and kick blows (1, 67) sound the kit's flesh impact; its hurt and
+// death cries, each by view (101/301/501 and 103/303/503, 105/505), the
+// character's voice; the ice cracking under it (108, 508) the stone impact.
+inline constexpr u16 kPlayerBlows[] = {1, 67};
+inline constexpr u16 kPlayerCries[] = {101, 301, 501, 103, 303, 503, 105, 505};
+inline constexpr u16 kPlayerIce[] = {108, 508};
+// The package's programs 1-3 in that order.
+constexpr s16 kPlayerBlowProgram = 1, kPlayerCryProgram = 2, kPlayerIceProgram = 3;
 // A request table of the routes, its one package the kit's.
 std::vector<u8> writeKitRouteSet(const std::vector<KitRoute>& routes);
 
@@ -115,7 +125,11 @@ struct SetFiles {
   std::vector<u8> package, table;
 };
 SetFiles setFiles(const char* set, const std::vector<u16>& requests, const std::vector<SetSound>& sounds);
+// The same with the requests of each sound: every number of `requests[i]`
+// plays sound i.
+SetFiles setFiles(const char* set, const std::vector<std::vector<u16>>& requests, const std::vector<SetSound>& sounds);
 SetFiles stageSetFiles();
+SetFiles playerSetFiles(const char* set, bool highVoice);
 
 // The sound a kit request plays (mono, synth::kRate); empty for a number
 // the kit has not.

@@ -42,6 +42,7 @@
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 #include "resource/sResource.h"
+#include "sound/rSoundRequest.h"
 #include "tools/ai/FsmWriter.h"
 #include "tools/stage/StageOrders.h"
 #include "tools/stage/StageObjects.h"
@@ -52,6 +53,7 @@
 #include "tools/stage/StageWeaponEffects.h"
 #include "tools/stage/StageViewEffects.h"
 #include "tools/sound/CharacterSounds.h"
+#include "tools/sound/DemoSounds.h"
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageAreaCameras.h"
@@ -778,8 +780,8 @@ std::string resourceFile(const std::string& root, const ZeDTI& type, const char*
 // what moves a walking player, and its camera lists the play camera's
 // parameter sets, its joint extensions, adhesion sets and sound tables the
 // generated characters' (tools/model/CharacterTables,
-// tools/sound/CharacterSounds); every other row an
-// empty file.
+// tools/sound/CharacterSounds), its request set the character's own blows,
+// cries and ice (tools/sound/DemoSounds); every other row an empty file.
 static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionListNo, u32 character, u32 costume) {
   constexpr u32 kWeaponMotionList = 2;
   if (row.mpClass == &rModel::DTI)
@@ -803,6 +805,8 @@ static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionList
   if (row.mpClass == &rHit::DTI) return playerBuild::hitFile();
   if (row.mpClass == &rObjAdj::DTI) return playerBuild::objAdjFile();
   if (std::vector<u8> sounds = characterSounds::fileOf(row.mpClass); !sounds.empty()) return sounds;
+  if (row.mpClass == &rSoundRequest::DTI)
+    return demoSounds::playerSetFiles(row.mpPath, characterSounds::hasHighVoice(character)).table;
   return characterTables::fileOf(row.mpClass);
 }
 
@@ -827,6 +831,11 @@ static bool writeCostumeFiles(const std::string& root, const ZeDTI& record) {
     // Rows of one class and path hold the same file: writing it again is harmless.
     const u32 character = record.getId() >> 8 & 0xFF, costume = record.getId() & 0xFF;
     if (!ArcWriter::writeFile(file, costumeFile(*row, motionListNo, character, costume))) return false;
+    // The request set's package, beside its table (the table names it by the same path).
+    if (row->mpClass == &rSoundRequest::DTI &&
+        !ArcWriter::writeFile(nativeFile(root, row->mpPath, "spc"),
+                              demoSounds::playerSetFiles(row->mpPath, characterSounds::hasHighVoice(character)).package))
+      return false;
     // The costume model's swatch texture, beside it.
     if (row->mpClass == &rModel::DTI &&
         !ArcWriter::writeFile(nativeFile(root, playerBuild::costumeTexturePath(row->mpPath).c_str(), "tex"),

@@ -126,7 +126,8 @@ void uEm0d::frameBegin() {
     if (record && record->Flag) {
       cUnit* attacker = record->mpAttacker.get();
       if (attacker && attacker->castTo<uPlayer>())
-        if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJoint(kSeHitByPlayer, attacker, 3);
+        if (sNoxSound* sound = sNoxSound::get())
+          sound->playSeOnJoint(mSoundResource.get(), kSeHitByPlayer, attacker, attacker, 3);
       playMotion(kMotHit, kBlendHit, 0.0f, 1.0f, 0);
     } else if (motionEnded(*this)) {
       const f32 blend = motion == kMotBite || motion == kMotBack ? kBlendBack : 0.0f;

@@ -29,7 +29,6 @@ constexpr s32 kJointStump = 3, kJointPiece = 4, kJointBreak = 2, kJointHeadSkarn
 constexpr u32 kPieceBreakMotion = 20;
 constexpr u16 kPieceMotionMode = 4;
 constexpr s32 kSeHeadBreak = 23;
-constexpr s32 kVoiceOption = 61;
 constexpr s32 kActDeadErase = 150;
 constexpr u32 kStageMask = 0x3fffff00;
 constexpr u32 kStageKind = 2;
@@ -118,7 +117,7 @@ void uEm10::startHeadBreakEffect() {
 void uEm10::playVoice(s32 n) {
   if (mpHeadStump.get()) return;
   sNoxSound* sound = sNoxSound::get();
-  if (sound && mSoundResource.get()) sound->playSeOnJointEx(n + kVoiceSetStep * mVoiceSet, this, -1, kVoiceOption);
+  if (sound && mSoundResource.get()) sound->playSeOnJointEx(mSoundResource.get(), n + kVoiceSetStep * mVoiceSet, this, this);
 }
 
 void uEm10::killWithVoice() {

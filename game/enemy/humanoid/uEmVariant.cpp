@@ -635,7 +635,7 @@ void uEm23::playPieceBreak(u32 piece) {
   }
   if (piece == em_variant::kHelmetPiece)
     if (sNoxSound* sound = sNoxSound::get())
-      sound->playSeOnJoint(em_variant::kSeHelmetBreak, this, em_variant::kHelmetJoint);
+      sound->playSeOnJoint(mSoundResource.get(), em_variant::kSeHelmetBreak, this, this, em_variant::kHelmetJoint);
 }
 
 void uEm23::breakPiece(u32 piece) {

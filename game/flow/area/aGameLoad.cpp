@@ -140,7 +140,7 @@ bool aGame::loadFirstEntry() {
         game->mDemoPlay = 1;
         game->mBenchmarkKind = u8(game->mDemoParam);
       }
-      if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) benchmark->reset();
+      if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) benchmark->prepareRun();
       return true;
     }
   }

@@ -43,7 +43,7 @@ u32 addCapped(u32 a, u32 b) {
 }
 
 void playSound(s32 request, const void* owner) {
-  if (sNoxSound* sound = sNoxSound::get()) sound->playSe(request, owner);
+  if (sNoxSound* sound = sNoxSound::get()) sound->playSystemSe(request, owner);
 }
 
 }  // namespace aGameMatchResult

@@ -86,7 +86,7 @@ void aGamePort::loadActionButtonArt(const char* path) {
 }
 
 void aGamePort::startBenchmark(s32 stage) {
-  if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) benchmark->start(stage);
+  if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) benchmark->selectBenchmark(stage);
 }
 
 void aGamePort::dropStageArea() {

@@ -215,7 +215,7 @@ void aGame::openStageScreens() {
 void aGame::updateBenchmarkRun() {
   sNoxBenchmark* benchmark = sNoxBenchmark::get();
   if (!isBenchmarkRun() || currentStage() == aGameState::kBenchmarkFreeStage) return;
-  if (!benchmark || !benchmark->isActive()) return;
+  if (!benchmark || benchmark->isIdle()) return;
   const sPad* pads = sPad::get();
   const sKeyboard* keyboard = sKeyboard::get();
   const cNoxMainState* main = cNoxMainState::get();
@@ -225,8 +225,10 @@ void aGame::updateBenchmarkRun() {
   const sRender* render = sRender::get();
   const bool inactive = main && !main->isWindowActive() && render && render->mbFullScreenEnable;
   if (!pressed && !benchmark->mEnded && !inactive) return;
+  // A run the player stopped records empty results for the chain's later kinds.
   benchmark->mEnded = 1;
-  benchmark->clearRun();
+  benchmark->mCancelled = true;
+  benchmark->stopBenchmark();
 }
 
 void aGame::updateMotionBlur(bool force) {
@@ -798,7 +800,7 @@ void aGame::updateBenchmarkEndState() {
   if (!main) return;
   switch (getStep()) {
     case 0:
-      if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) benchmark->clearRun();
+      if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) benchmark->stopBenchmark();
       aGameState::leaveForScreen(*main, 0, aGameState::kFadeSeconds);
       setStep(1);
       return;
@@ -827,9 +829,16 @@ void aGame::updateBenchmarkEndState() {
         return;
       }
       game->mDemoPlay = 1;
-      if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) benchmark->reset();
       const u8 kind = game->mBenchmarkKind;
       const s32 stage = aGameState::kBenchmarkStages[kind < 2 ? kind : 2];
+      // As the title menu starts one: the run's stage is the live one while
+      // the run is prepared, and the whole chain follows.
+      if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) {
+        if (sInfoMan* info = sInfoMan::get()) info->setStageNo(stage);
+        benchmark->prepareRun();
+        benchmark->mStartedFromMenu = true;
+        benchmark->mBenchmarkAll = true;
+      }
       requestStageArea(stage);
       setState(kStateStageStart);
       return;

@@ -511,27 +511,28 @@ bool sEnemy::passSoundLimit(s32 kind) {
   return true;
 }
 
-bool sEnemy::playSeLimited(s32 kind, s32 request, const void* owner) {
+bool sEnemy::playSeLimited(s32 kind, cResource* resource, s32 number, const void* emitter) {
   if (!passSoundLimit(kind)) return false;
-  if (sNoxSound* sound = sNoxSound::get()) sound->playSe(request, owner);
+  if (sNoxSound* sound = sNoxSound::get()) sound->playSe(resource, number, emitter);
   return true;
 }
 
-bool sEnemy::playSeAtLimited(s32 kind, s32 request, const ZeVector3& pos) {
+bool sEnemy::playSeAtLimited(s32 kind, cResource* resource, s32 number, const void* emitter, const ZeVector3& pos) {
   if (!passSoundLimit(kind)) return false;
   const f32 p[3] = {pos.x, pos.y, pos.z};
-  if (sNoxSound* sound = sNoxSound::get()) sound->playSeAt(request, p);
+  if (sNoxSound* sound = sNoxSound::get()) sound->playSeAt(resource, number, emitter, p);
   return true;
 }
 
-bool sEnemy::playSeOnJointExLimited(s32 kind, s32 request, const void* owner, s32 joint, u32 flags) {
+bool sEnemy::playSeOnJointExLimited(s32 kind, cResource* resource, s32 number, const void* emitter, cUnit* unit) {
   if (!passSoundLimit(kind)) return false;
-  if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJointEx(request, owner, joint, flags);
+  if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJointEx(resource, number, emitter, unit);
   return true;
 }
 
-bool sEnemy::playSeOnJointLimited(s32 kind, s32 request, const void* owner, s32 joint) {
+bool sEnemy::playSeOnJointLimited(s32 kind, cResource* resource, s32 number, const void* emitter, cUnit* unit,
+                                  s32 joint) {
   if (!passSoundLimit(kind)) return false;
-  if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJoint(request, owner, joint);
+  if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJoint(resource, number, emitter, unit, joint);
   return true;
 }

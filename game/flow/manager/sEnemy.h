@@ -20,6 +20,7 @@
 #include "core/object/ZeObject.h"
 #include "game/flow/manager/sWork.h"
 
+class cResource;
 class cUnit;
 class uEnemy;
 class uPawn;
@@ -204,11 +205,12 @@ public:
   bool releaseSlot(s32 n, cUnit* unit);
 
   // Sound requests limited to three per kind (0-3) and frame; true when the
-  // request was passed on.
-  bool playSeLimited(s32 kind, s32 request, const void* owner);
-  bool playSeAtLimited(s32 kind, s32 request, const ZeVector3& pos);
-  bool playSeOnJointExLimited(s32 kind, s32 request, const void* owner, s32 joint, u32 flags);
-  bool playSeOnJointLimited(s32 kind, s32 request, const void* owner, s32 joint);
+  // request was passed on to the sound system's play of the same arguments.
+  bool playSeLimited(s32 kind, cResource* resource, s32 number, const void* emitter);
+  bool playSeAtLimited(s32 kind, cResource* resource, s32 number, const void* emitter, const ZeVector3& pos);
+  bool playSeOnJointExLimited(s32 kind, cResource* resource, s32 number, const void* emitter, cUnit* unit);
+  bool playSeOnJointLimited(s32 kind, cResource* resource, s32 number, const void* emitter, cUnit* unit,
+                            s32 joint);
 
   void clearFocusPlayer();
   void clearFocusPlayerUnlocked();

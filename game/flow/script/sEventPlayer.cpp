@@ -839,8 +839,7 @@ void sEventPlayer::endInBenchmarkArea() {
   if (mHooks.mBenchmarkEnd) {
     mHooks.mBenchmarkEnd();
   } else if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) {
-    benchmark->setRunByte();
-    benchmark->clearRun();
+    benchmark->stopBenchmark();
   }
 }
 

@@ -13,5 +13,10 @@ void uPlayer::playSeByView(s32 a, s32 b, s32 c, cUnit* source, s32 joint, u32 op
   }
   mSeByViewLast = uWeapon::getSeByView(this, entries);
   mSeByViewOption = option;
-  if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJointEx(mSeByViewLast, source, joint, option);
+  sNoxSound* sound = sNoxSound::get();
+  if (!sound) return;
+  if (joint < 0)
+    sound->playSeOnJointEx(mSoundResource.get(), mSeByViewLast, source, source);
+  else
+    sound->playSeOnJoint(mSoundResource.get(), mSeByViewLast, source, source, joint);
 }

@@ -181,7 +181,7 @@ void uPlayer::playBlowSe(cHit::Node* node) {
     if (isSilentBlowTarget(hit.mpUnit.get())) return;
     if (sNoxSound* sound = sNoxSound::get()) {
       const f32 at[3] = {hit.mPos.x, hit.mPos.y, hit.mPos.z};
-      sound->playSeAt(kBlowSe[k], at);
+      sound->playSeAt(mSoundResource.get(), kBlowSe[k], this, at);
     }
     return;
   }

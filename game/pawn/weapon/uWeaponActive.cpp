@@ -157,7 +157,7 @@ void uWeapon::playBarrelSounds(f32 dt, const uPlayer* player) {
 void uWeapon::playBarrelSe(u32 which) {
   const u32 id = mBarrelSe[which + (mbBarrelSeAlt ? u32(kSeAltOffset) : 0u)];
   if (id == kNoSound) return;
-  if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJointEx(s32(id), this, -1, u32(mBarrelSeOption));
+  if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJointEx(mSoundResource.get(), s32(id), this, this);
 }
 
 // ---- Overheat

@@ -646,7 +646,7 @@ void uWp77::moveActive() {
   if (mTimer < 1.0f) return;
   mTimer = 0.0f;
   if (sNoxSound* sound = sNoxSound::get(); sound && mSoundResource.get())
-    sound->playSeOnJointEx(kSeHum, this, -1, kSeHumOption);
+    sound->playSeOnJointEx(mSoundResource.get(), kSeHum, this, this);
 }
 
 void uWp77::endEffect() { wp_ops::endEffect(mEffect, 0); }
@@ -657,7 +657,7 @@ void uWp77::setDrawEnable(bool on) {
 }
 
 uWp5b::~uWp5b() {
-  if (sNoxSound* sound = sNoxSound::get()) sound->stopSe(kSeEngine, this, kSeEngineStopMatch);
+  if (sNoxSound* sound = sNoxSound::get()) sound->stopSe(mSoundResource.get(), kSeEngine, this, kSeEngineStopMatch);
   wp_ops::endEffect(mEffect, 0);
 }
 
@@ -667,7 +667,7 @@ namespace wp_ops {
 // bank's end sound plays.
 void releaseFlame(uWeapon* weapon, s32& effect, s32 endSe) {
   killEffect(effect);
-  if (sNoxSound* sound = sNoxSound::get()) sound->playSe(endSe, weapon);
+  if (sNoxSound* sound = sNoxSound::get()) sound->playSe(weapon->mSoundResource.get(), endSe, weapon);
 }
 
 }  // namespace wp_ops

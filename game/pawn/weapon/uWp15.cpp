@@ -16,7 +16,7 @@ constexpr u32 kMotionStart = 40, kMotionRun = 41, kMotionStop = 42;
 constexpr f32 kMotionBlend = 10.0f;
 
 void playMotorSe(uWeapon* weapon, s32 n) {
-  if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJointEx(n, weapon, -1, uWp15::kSeOption);
+  if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJointEx(weapon->mSoundResource.get(), n, weapon, weapon);
 }
 
 }  // namespace wp_motor

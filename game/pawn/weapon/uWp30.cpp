@@ -40,7 +40,7 @@ void markChain(uWeapon* weapon, bool move) {
 uWp30::~uWp30() {
   for (cUnitHandle& light : mpLight) wp_lamp::killUnit(light);
   wp_lamp::killUnit(mpLightGroup);
-  if (sNoxSound* sound = sNoxSound::get()) sound->stopSe(kSePlaced, this, 3);
+  if (sNoxSound* sound = sNoxSound::get()) sound->stopSe(mSoundResource.get(), kSePlaced, this, sNoxSound::kMatchExact);
   wp_ops::killEffect(mLightEffect);
   wp_lamp::killUnit(mpPickUpEffect);
   for (wp_table::BoundJoint& constraint : mConstraint) constraint.reset();
@@ -89,7 +89,7 @@ void uWp30::init() {
 // lamp's sound and its lying motion in place of the weapon's motion 0.
 void uWp30::aliveStart() {
   uItem::aliveStart();
-  if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJointEx(kSePlaced, this, -1, kSePlacedOption);
+  if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJointEx(mSoundResource.get(), kSePlaced, this, this);
   wp_lamp::markChain(this, true);
   playMotion(kMotionDown, 0.0f, 0.0f, 1.0f, 0);
 }

@@ -68,7 +68,7 @@ void uWpBow::moveActive() {
   if (!player) return;
   const u32 motion = player->mMotion[0].mMotionNo;
   if (motion == mHolderMotion || motion == kMotionDrawHeld) return;
-  if (sNoxSound* sound = sNoxSound::get()) sound->playSe(kSeCreak, player);
+  if (sNoxSound* sound = sNoxSound::get()) sound->playSe(mSoundResource.get(), kSeCreak, player);
   mHolderMotion = motion;
 }
 

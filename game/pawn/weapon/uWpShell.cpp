@@ -85,9 +85,9 @@ void uWpShell::stopLoopSe() {
   sNoxSound* sound = sNoxSound::get();
   if (!sound) return;
   if (isSecondSoundSet(getShellId()))
-    sound->playSe(wp_shell::kSeEnd2, this);
+    sound->playSe(mSeBank2.get(), wp_shell::kSeEnd2, this);
   else
-    sound->stopSe(wp_shell::kSeLoop, this, wp_shell::kSeStopMode);
+    sound->stopSe(mSoundResource.get(), wp_shell::kSeLoop, this, wp_shell::kSeStopMode);
 }
 
 void uWpShell::preDelete() {
@@ -98,9 +98,9 @@ void uWpShell::preDelete() {
   if (!sound) return;
   // 0x18A keeps its loop going on purpose: its end sound comes with the boss round.
   if (wp_shell::isLoudLoopId(id))
-    sound->stopSe(wp_shell::kSeLoop, this, wp_shell::kSeStopMode);
+    sound->stopSe(mSoundResource.get(), wp_shell::kSeLoop, this, wp_shell::kSeStopMode);
   else if (id == 0x183 || id == 0x188 || id == 0x18C)
-    sound->playSe(wp_shell::kSeEnd2, this);
+    sound->playSe(mSeBank2.get(), wp_shell::kSeEnd2, this);
 }
 
 bool uWpShell::setResource(cResource* resource, s32 index) {

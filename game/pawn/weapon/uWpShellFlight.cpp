@@ -287,7 +287,7 @@ void uWpShell::stepLoopSe() {
   sNoxSound* sound = sNoxSound::get();
   const bool second = isSecondSoundSet(getShellId());
   if (mLoopSeStep == kLoopStart) {
-    if (sound) sound->playSe(second ? kSeLoop2 : kSeLoop, this);
+    if (sound) sound->playSe(second ? mSeBank2.get() : mSoundResource.get(), second ? kSeLoop2 : kSeLoop, this);
     mLoopSeStep = kLoopPlaying;
   } else if (mLoopSeStep == kLoopPlaying && mSurfaceHit) {
     ZeVector3 at;

@@ -68,7 +68,7 @@ void uWpShell::handleImpact(Impact& impact) {
           impact.mpContactUnit->castTo<uPlayer>())
         if (sNoxSound* sound = sNoxSound::get()) {
           const f32 at[3] = {impact.mContactPoint.x, impact.mContactPoint.y, impact.mContactPoint.z};
-          sound->playSeAt(kSeBank2PlayerHit, at);
+          sound->playSeAt(mSeBank2.get(), kSeBank2PlayerHit, this, at);
         }
       sNoxEffect* effects = sNoxEffect::get();
       if (id == 0x14A) {
@@ -146,7 +146,7 @@ void uWpShell::spawnWallEffect(const Impact& impact) {
 void uWpShell::playImpactSe() {
   using namespace wp_shell_impact;
   if (isSecondSoundSet(getShellId())) {
-    if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJoint(kSeImpact2, this, -1);
+    if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJoint(mSeBank2.get(), kSeImpact2, this, this, -1);
     return;
   }
   if (uPawn* carrier = getCarrier()) {

@@ -58,6 +58,7 @@ void sNoxBenchmark::prepareRun() {
   mSampleTime = 0.0f;
   mSampleFrames = 0;
   mIntroDone = mOutroStarted = mCancelled = mRunEnded = false;
+  mEnded = 0;
   mOutroTime = 0.0f;
   mIntroTime = kIntroSeconds;
   sInfoMan* info = sInfoMan::get();

@@ -2,8 +2,8 @@
 // five benchmark stages played with the session's demo-play byte set. It
 // registers the stages, keeps the intro and outro around the engine's
 // measuring, samples the frame rate about once a second and keeps the last
-// ten results of each kind for the results screen. The in-game area still
-// drives a run through its own calls (start, reset, clearRun, the end byte).
+// ten results of each kind for the results screen. The in-game area selects
+// a run by its stage, prepares its repeats and stops it on a button.
 #pragma once
 
 #include "core/app/sBenchmark.h"
@@ -78,31 +78,10 @@ public:
   // then the end of the run once the game area may leave.
   void stepEnd();
 
-  // A run starts on a benchmark stage; the reset readies a new run.
-  void start(s32 stage) {
-    mStage = stage;
-    mbActive = 1;
-    mEnded = 0;
-  }
-  void reset() {
-    mbActive = 0;
-    mEnded = 0;
-    ++mResetNum;
-  }
-  bool isActive() const { return mbActive != 0; }
-  // The run byte, which an event that ends in a benchmark area sets before
-  // it clears the run.
-  void setRunByte() { mbActive = 1; }
-  // Marks a running benchmark stopped and clears the run.
-  void clearRun() {
-    if (mbActive) mEnded = 1;
-    mbActive = 0;
-  }
-
-  u8 mEnded = 0;          // the end byte
-  u8 mOverlayHidden = 0;  // the overlay's hidden byte (the overlay flips it)
-  s32 mStage = 0;
-  s32 mResetNum = 0;
+  // The end byte: the game area's per-frame step stops a run with it set
+  // (cleared by `prepareRun`); the overlay's hidden byte (the overlay flips it).
+  u8 mEnded = 0;
+  u8 mOverlayHidden = 0;
 
   bool mStartedFromMenu = false;
   u8 mKind = 0;
@@ -121,5 +100,4 @@ public:
 
 private:
   static sNoxBenchmark* spInstance;
-  u8 mbActive = 0;
 };

@@ -426,11 +426,6 @@ u16 sNoxPad::getButtonGlyph(u16 glyph) const {
   return glyph;
 }
 
-s32 sNoxPad::actionKeyId(s32 a) const {
-  const sInfoMan* info = sInfoMan::get();
-  return info ? info->getOption(a) : 0;
-}
-
 
 // ---- Action-button art
 

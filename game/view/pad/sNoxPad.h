@@ -8,6 +8,7 @@
 // table's glyphs and messages) and decides the mouse cursor's visibility.
 #pragma once
 
+#include "game/flow/info/sInfoMan.h"
 #include "input/sPad.h"
 
 class sNoxPad : public sPad {
@@ -104,10 +105,10 @@ public:
   static s32 keyIdToMouseInput(s32 id) {
     return id >= kKeyIdFirstMouse && id <= kKeyIdNum ? kKeyIdMouse[id - kKeyIdFirstMouse] : -1;
   }
-  bool isKeyIdTrg(s32 id) const { return keyIdTest<&sNoxPad::isKeyboardKeyOn, &sNoxPad::isMouseInput>(id); }
-  bool isKeyIdRel(s32 id) const { return keyIdTest<&sNoxPad::isKeyboardKeyRel, &sNoxPad::isMouseInputRel>(id); }
-  bool isKeyIdRep(s32 id) const { return keyIdTest<&sNoxPad::isKeyboardKeyRep, &sNoxPad::isMouseInputHeld>(id); }
-  bool isKeyIdHeld(s32 id) const { return keyIdTest<&sNoxPad::isKeyboardKeyHeld, &sNoxPad::isMouseInputHeld>(id); }
+  bool isKeyIdTrg(s32 id) const { return keyIdBit(mKeyPressed, mMouseInput, id); }
+  bool isKeyIdRel(s32 id) const { return keyIdBit(mKeyReleased, mMouseReleased, id); }
+  bool isKeyIdRep(s32 id) const { return keyIdBit(mKeyRepeat, mMouseHeld, id); }
+  bool isKeyIdHeld(s32 id) const { return keyIdBit(mKeyHeld, mMouseHeld, id); }
   bool isKeyIdUp(s32 id) const { return keyIdTest<&sNoxPad::isKeyboardKeyUp, &sNoxPad::isMouseInputUp>(id); }
   // The key assigned to game action a (option word a of the live user):
   // On pressed this frame, Trg held, Rel, Rep and Up as their key-id tests;
@@ -213,6 +214,27 @@ private:
   bool mouseGate(s32 kind, bool force) const {
     return kind >= 0 && kind <= kMouseWheelDown && mMouseUsed && (force || keysRead());
   }
+  // The key ids' inputs in one code each: a virtual key (below kKeyNum), a
+  // mouse input (kKeyNum + its kind) or none (id 0), so that a key-id test
+  // is one table read, the gate and one bit.
+  static constexpr u16 kKeyIdNone = 0xFFFF;
+  struct KeyIdCodes {
+    u16 mCode[kKeyIdNum + 1];
+  };
+  static constexpr KeyIdCodes makeKeyIdCodes() {
+    KeyIdCodes codes{};
+    codes.mCode[0] = kKeyIdNone;
+    for (s32 id = 1; id <= kKeyIdNum; ++id)
+      codes.mCode[id] = id < kKeyIdFirstMouse ? u16(kKeyIdVirtualKey[id - 1])
+                                               : u16(kKeyNum + u32(kKeyIdMouse[id - kKeyIdFirstMouse]));
+    return codes;
+  }
+  bool keyIdBit(const u32* keys, u32 mouse, s32 id) const {
+    if (u32(id) > u32(kKeyIdNum) || !keysRead()) return false;
+    const u32 code = kKeyIdCodes.mCode[id];
+    if (code < kKeyNum) return (keys[code / 32] >> (code % 32)) & 1u;
+    return code != kKeyIdNone && mMouseUsed && ((mouse >> (code - kKeyNum)) & 1u);
+  }
   template <bool (sNoxPad::*Key)(s32, bool) const, bool (sNoxPad::*Mouse)(s32, bool) const>
   bool keyIdTest(s32 id) const {
     if (const s32 vk = keyIdToVirtualKey(id); vk >= 0) return (this->*Key)(vk, false);
@@ -234,10 +256,15 @@ private:
       186, 187, 188, 189, 190, 191, 192, 219, 220, 221, 222, 226,       // punctuation
   };
   static constexpr s8 kKeyIdMouse[5] = {0, 1, 2, kMouseWheelUp, kMouseWheelDown};
+  static const KeyIdCodes kKeyIdCodes;  // made from the two tables above, below the class
   bool altHeld() const;
   bool keysRead() const { return !mInputLock && mInputKind == kInputKeyboardMouse; }
   u32 foldMenuKeys(const u32* keys) const;
-  s32 actionKeyId(s32 a) const;
+  // Option word a of the live user: every action-key test asks it.
+  static s32 actionKeyId(s32 a) {
+    const sInfoMan* info = sInfoMan::get();
+    return info ? info->getOption(a) : 0;
+  }
   static void setKeyBit(u32* map, s32 key, bool on);
   u32 padWord(const u32* words, s32 pad) const {
     return pad >= 0 && pad < s32(kPadNum) && !mInputLock ? words[pad] : 0;
@@ -250,3 +277,5 @@ private:
 
   static sNoxPad* spInstance;
 };
+
+inline constexpr sNoxPad::KeyIdCodes sNoxPad::kKeyIdCodes = sNoxPad::makeKeyIdCodes();

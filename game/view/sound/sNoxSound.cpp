@@ -138,12 +138,12 @@ void sNoxSound::move() {
 // ---- sound effects
 
 void sNoxSound::playSe(cResource* resource, s32 number, const void* emitter) {
-  noteSe(number, 0, emitter, nullptr);
+  noteSe(resource, number, 0, emitter, nullptr);
   if (sSoundN* engine = sSoundN::get()) engine->postPlay(resource, number, keyOf(emitter), &onVoiceUpdate, kTagPlain);
 }
 
 void sNoxSound::playSeAt(cResource* resource, s32 number, const void* emitter, const f32 position[3]) {
-  noteSe(number, 0, emitter, position);
+  noteSe(resource, number, 0, emitter, position);
   sSoundN* engine = sSoundN::get();
   if (!engine) return;
   const Key key = keyOf(emitter);
@@ -152,7 +152,7 @@ void sNoxSound::playSeAt(cResource* resource, s32 number, const void* emitter, c
 }
 
 void sNoxSound::playSeOnJoint(cResource* resource, s32 number, const void* emitter, cUnit* unit, s32 joint) {
-  noteSe(number, 0, emitter, nullptr, joint);
+  noteSe(resource, number, 0, emitter, nullptr, joint);
   sSoundN* engine = sSoundN::get();
   if (!engine) return;
   const Key key = keyOf(emitter);
@@ -161,7 +161,7 @@ void sNoxSound::playSeOnJoint(cResource* resource, s32 number, const void* emitt
 }
 
 void sNoxSound::playSeOnJointEx(cResource* resource, s32 number, const void* emitter, cUnit* unit) {
-  noteSe(number, 0, emitter, nullptr, -1);
+  noteSe(resource, number, 0, emitter, nullptr, -1);
   sSoundN* engine = sSoundN::get();
   if (!engine) return;
   const Key key = keyOf(emitter);
@@ -176,7 +176,7 @@ void sNoxSound::playSeOnJointEx(cResource* resource, s32 number, const void* emi
 void sNoxSound::playSeForOwners(u32 slotMask, s32 number, const f32 position[3]) {
   for (u32 i = 0; i < kSlotNum; ++i)
     if ((slotMask >> i & 1) && mpSoundSlot[i].get()) playSeAt(mpSoundSlot[i].get(), number, this, position);
-  noteSe(number, slotMask, nullptr, position);
+  noteSe(nullptr, number, slotMask, nullptr, position);
 }
 
 s32 sNoxSound::getTableSe(s32 row, s32 column) {
@@ -214,6 +214,11 @@ void sNoxSound::playSystemSeAt(s32 number, const void* emitter, const f32 positi
 }
 
 void sNoxSound::stopSe(cResource* resource, s32 number, const void* emitter, u32 match) {
+  {
+    Lock guard = lock();
+    mLastSeStop = SeStop{number, emitter, match, resource};
+    ++mSeStopNum;
+  }
   const Triple t = seTriple(resource, number, emitter, match);
   if (sSoundN* engine = sSoundN::get()) engine->postStopSe(t.mpResource, t.mNumber, t.mOwner, false);
 }

@@ -200,34 +200,22 @@ public:
   // The voice callbacks the engine runs (public for the engine's pointers).
   static void onVoiceUpdate(std::uintptr_t tag);
 
-  // Every sound-effect play is counted and the last one kept (the units'
-  // tests read them). The forms below without a resource are those of units
-  // that hold no request resource of their own yet: they play nothing.
+  // Every sound-effect play and stop is counted and the last one kept (the
+  // units' tests read them).
   struct SeRequest {
     s32 mRequest = -1;
     u32 mOwnerMask = 0;
     const void* mpOwner = nullptr;
     f32 mPos[3] = {};
     s32 mJoint = -1;
-    u32 mFlags = 0;
+    const cResource* mpResource = nullptr;
   };
-  void playSe(s32 request, const void* owner) { noteSe(request, 0, owner, nullptr); }
-  void playSeAt(s32 request, const f32 pos[3]) { noteSe(request, 0, nullptr, pos); }
-  void playSeAt(s32 request, const f32 pos[3], const void* owner) { noteSe(request, 0, owner, pos); }
-  void playSeOnJoint(s32 request, const void* owner, s32 joint) { noteSe(request, 0, owner, nullptr, joint); }
-  void playSeOnJointEx(s32 request, const void* owner, s32 joint, u32 flags) {
-    noteSe(request, 0, owner, nullptr, joint, flags);
-  }
   struct SeStop {
     s32 mRequest = -1;
     const void* mpOwner = nullptr;
     u32 mMode = 0;
+    const cResource* mpResource = nullptr;
   };
-  void stopSe(s32 request, const void* owner, u32 mode) {
-    Lock guard = lock();
-    mLastSeStop = SeStop{request, owner, mode};
-    ++mSeStopNum;
-  }
   u32 mSeStopNum = 0;
   SeStop mLastSeStop;
   u32 mSeRequestNum = 0;
@@ -279,10 +267,11 @@ public:
   cResource* getAreaTable() const { return mAreaTable.get(); }
 
 private:
-  void noteSe(s32 request, u32 ownerMask, const void* owner, const f32* pos, s32 joint = -1, u32 flags = 0) {
+  void noteSe(const cResource* resource, s32 request, u32 ownerMask, const void* owner, const f32* pos,
+              s32 joint = -1) {
     Lock guard = lock();
     mLastSe = SeRequest{request, ownerMask, owner, {pos ? pos[0] : 0.0f, pos ? pos[1] : 0.0f, pos ? pos[2] : 0.0f},
-                        joint, flags};
+                        joint, resource};
     ++mSeRequestNum;
   }
   void noteStream(const StreamCall& call) {

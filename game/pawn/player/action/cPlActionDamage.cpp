@@ -31,7 +31,6 @@ constexpr f32 kHalfPi = 1.57079633f;
 constexpr u32 kCharacterNoMask = 0xffff00u;
 constexpr u32 kCharacter03 = 0x300u;
 constexpr u32 kCharacterEffectOwner = 2;
-constexpr u32 kSoundFlag = 1;
 constexpr s32 kVibrationOption = 1;
 // The blow sequence's phases and motions (thrown front/back, landing front/back).
 enum : u8 { kBlowThrow, kBlowAir, kBlowLanded };
@@ -140,7 +139,7 @@ void cPlAction::playActionSound(uPlayer* player, s32 a, s32 b, s32 c) {
   sNoxSound* sound = sNoxSound::get();
   if (!sound) return;
   const s32 entries[3] = {a, b, c};
-  sound->playSeOnJointEx(uWeapon::getSeByView(player, entries), player, -1, kSoundFlag);
+  sound->playSeOnJointEx(player->mSoundResource.get(), uWeapon::getSeByView(player, entries), player, player);
 }
 
 void cPlAction::vibrate(uPlayer* player, s32 no) { player->requestVibration(no, kVibrationOption); }

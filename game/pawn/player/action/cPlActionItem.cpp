@@ -45,7 +45,6 @@ constexpr s32 kWeaponActLoadHigh = 21, kWeaponActLoadLow = 23, kWeaponActLoadedH
               kWeaponActLoadedLow = 24;
 constexpr u32 kActivityLoaded = 0x10;
 constexpr f32 kPartnerHandReplyTime = 5.0f;
-constexpr u32 kUnitSoundFlag = 1;
 
 // ---- Layer 0
 
@@ -243,7 +242,7 @@ void playUnitSound(uPlayer* p, uItem* unit, s32 a, s32 b, s32 c) {
   sNoxSound* sound = sNoxSound::get();
   if (!sound || !unit) return;
   const s32 entries[3] = {a, b, c};
-  sound->playSeOnJointEx(uWeapon::getSeByView(p, entries), unit, -1, kUnitSoundFlag);
+  sound->playSeOnJointEx(unit->mSoundResource.get(), uWeapon::getSeByView(p, entries), unit, unit);
 }
 
 // The granted take of a pick-up: a player from the peer applies what the peer

@@ -23,7 +23,6 @@ constexpr f32 kDegToRad = 0.017453292f;
 constexpr f32 kBlend = 10.0f;
 constexpr u32 kAttrHold = 0x4, kAttrResume = 0x10;
 constexpr u32 kEffectOwnerCharacter = 2, kEffectGroup = 3;
-constexpr u32 kSoundFlag = 1;
 constexpr s32 kAltCharacter = 3, kAltWeaponGroup = 4;
 constexpr f32 kSteerDefault[2] = {45.0f, 30.0f};
 
@@ -93,7 +92,12 @@ void enableNode(uPlayer* player, s32 node, bool on, s32 hitParam) {
 bool attackLanded(const uPlayer* player) { return player->mHit.getHittingNode() != nullptr; }
 
 void playSe(uPlayer* player, s32 no, s32 joint) {
-  if (sNoxSound* sound = sNoxSound::get()) sound->playSeOnJointEx(no, player, joint, kSoundFlag);
+  sNoxSound* sound = sNoxSound::get();
+  if (!sound) return;
+  if (joint < 0)
+    sound->playSeOnJointEx(player->mSoundResource.get(), no, player, player);
+  else
+    sound->playSeOnJoint(player->mSoundResource.get(), no, player, player, joint);
 }
 
 bool motionEnded(const uPlayer* player) { return (player->mMotion[0].mState & uModel::Motion::kStatePassEnd) != 0; }

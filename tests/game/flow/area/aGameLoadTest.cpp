@@ -102,7 +102,7 @@ TEST_F(GameLoad, FirstEntryLoadsTheCoreAndPreparesABenchmarkRun) {
     mGame.reset();
     main().mbCoreLoaded = false;
     live().mProgress.mStage = stage;
-    const s32 resets = sNoxBenchmark::get()->mResetNum;
+    sNoxBenchmark::get()->mIntroTime = 0.0f;
     ASSERT_TRUE(loadUntilReady());
     EXPECT_TRUE(main().mbCoreLoaded);
     EXPECT_EQ(main().mSystemFlag & aGame::kSysBoot, 0u);
@@ -110,14 +110,16 @@ TEST_F(GameLoad, FirstEntryLoadsTheCoreAndPreparesABenchmarkRun) {
     EXPECT_EQ(game().mDemoStep, 8);
     EXPECT_EQ(game().mDemoParam, stage == 804 ? 1 : 0);
     EXPECT_EQ(game().mBenchmarkKind, stage == 804 ? 1 : 0);
-    EXPECT_EQ(sNoxBenchmark::get()->mResetNum, resets + 1) << "the benchmark system is reset last";
+    EXPECT_FLOAT_EQ(sNoxBenchmark::get()->mIntroTime, sNoxBenchmark::kIntroSeconds) << "a run is prepared";
+    EXPECT_EQ(sNoxBenchmark::get()->mKind, stage == 804 ? 4 : 0);
     EXPECT_EQ(std::count(fetched.begin(), fetched.end(), std::string("etc\\vibration")), 1);
     EXPECT_EQ(std::count(fetched.begin(), fetched.end(), std::string("id\\jpn\\menu")), 1);
     fetched.clear();
     // Any later load finds the core loaded and leaves the benchmark alone.
     mGame.reset();
+    sNoxBenchmark::get()->mIntroTime = 0.0f;
     ASSERT_TRUE(loadUntilReady());
-    EXPECT_EQ(sNoxBenchmark::get()->mResetNum, resets + 1);
+    EXPECT_EQ(sNoxBenchmark::get()->mIntroTime, 0.0f);
     EXPECT_TRUE(fetched.empty()) << "a later entry takes nothing";
     game().mDemoPlay = 0;
   }

@@ -351,12 +351,12 @@ TEST_F(GameMatchPlay, TimeWarningOpensRearmsAndEndsWithTheMatch) {
   };
   for (const Step& s : steps) {
     game().mMatchTime = s.mTime;
-    const u32 sounds = sound->mSeRequestNum;
+    const u32 sounds = sound->mSystemSeNum;
     area().updateHurry(s.mbForced);
     EXPECT_EQ(area().mHurry, s.mHurry) << s.mTime;
-    EXPECT_EQ(sound->mSeRequestNum - sounds, s.mSound < 0 ? 0u : 1u) << s.mTime;
+    EXPECT_EQ(sound->mSystemSeNum - sounds, s.mSound < 0 ? 0u : 1u) << s.mTime;
     if (s.mSound >= 0) {
-      EXPECT_EQ(sound->mLastSe.mRequest, s.mSound) << s.mTime;
+      EXPECT_EQ(sound->mLastSystemSe, s.mSound) << s.mTime;
     }
   }
   // Survivor versus: the warning is message 52 or 53, opened twice.

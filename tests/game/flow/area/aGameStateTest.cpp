@@ -217,7 +217,9 @@ TEST_F(GameState, BenchmarkRunEndsOnTheBackKeysTheEndByteOrALostWindow) {
     mGame.reset();
     game().mDemoPlay = 1;
     live().mProgress.mStage = c.mStage;
-    benchmark().start(c.mStage);
+    benchmark().mBenchmarkState = sBenchmark::kStateMeasure;
+    benchmark().mMaxFrameTime = 3600;
+    benchmark().mCancelled = false;
     benchmark().mEnded = c.mEndByte;
     sPad::get()->mPad[0].Trg = c.mPadTrg;
     std::memset(sKeyboard::get()->mTrg, 0, sizeof(sKeyboard::get()->mTrg));
@@ -226,11 +228,20 @@ TEST_F(GameState, BenchmarkRunEndsOnTheBackKeysTheEndByteOrALostWindow) {
     area().mInit = true;
     area().setState(aGame::kStatePlay);
     area().update();
-    EXPECT_EQ(benchmark().isActive(), !c.mbEnds);
+    // Stopped: the measuring ends at the next move, cancelled by the player.
+    EXPECT_EQ(benchmark().mMaxFrameTime, c.mbEnds ? 0u : 3600u);
+    EXPECT_EQ(benchmark().mCancelled, c.mbEnds);
     if (c.mbEnds) {
       EXPECT_EQ(benchmark().mEnded, 1);
     }
   }
+  // An idle benchmark system is left alone whatever is pressed.
+  benchmark().mBenchmarkState = sBenchmark::kStateIdle;
+  benchmark().mMaxFrameTime = 3600;
+  benchmark().mEnded = 1;
+  area().update();
+  EXPECT_EQ(benchmark().mMaxFrameTime, 3600u);
+  benchmark().mEnded = 0;
   sPad::get()->mPad[0].Trg = 0;
   std::memset(sKeyboard::get()->mTrg, 0, sizeof(sKeyboard::get()->mTrg));
   sRender::get()->mbFullScreenEnable = fullScreen;
@@ -282,11 +293,14 @@ TEST_F(GameState, BenchmarkEndShowsItsResultThenRepeatsTheRunOrReturnsToTheTitle
     sNoxArea::get()->requestArea(nullptr);
     game().mDemoPlay = 1;
     game().mBenchmarkKind = c.mKind;
-    benchmark().start(800);
-    const s32 resets = benchmark().mResetNum;
+    benchmark().mBenchmarkState = sBenchmark::kStateMeasure;
+    benchmark().mMaxFrameTime = 3600;
+    benchmark().mStartedFromMenu = false;
     area().enterBenchmarkEnd();
     step();
-    EXPECT_FALSE(benchmark().isActive()) << "the run is cleared first";
+    EXPECT_EQ(benchmark().mMaxFrameTime, 0u) << "the run is stopped first";
+    benchmark().mBenchmarkState = sBenchmark::kStateIdle;
+    benchmark().mIntroTime = 0.0f;
     game().mDemoPlay = 0;
     for (s32 i = 0; i < 60 && !area().getScreen(aGame::kScreenBenchmarkEnd); ++i) step();
     auto* result = screen<uIdBenchEd00>(aGame::kScreenBenchmarkEnd);
@@ -302,10 +316,15 @@ TEST_F(GameState, BenchmarkEndShowsItsResultThenRepeatsTheRunOrReturnsToTheTitle
     ASSERT_TRUE(runUntilState(next, 100));
     if (c.mStage < 0) {
       EXPECT_TRUE(mScreenPort.mBenchmarks.empty());
-      EXPECT_EQ(benchmark().mResetNum, resets);
+      EXPECT_EQ(benchmark().mIntroTime, 0.0f) << "no run prepared";
     } else {
+      // The repeat is prepared as the title menu prepares a run: on its
+      // stage, the whole chain from the menu.
       EXPECT_EQ(game().mDemoPlay, 1);
-      EXPECT_EQ(benchmark().mResetNum, resets + 1);
+      EXPECT_FLOAT_EQ(benchmark().mIntroTime, sNoxBenchmark::kIntroSeconds);
+      EXPECT_EQ(benchmark().mKind, sNoxBenchmark::kindOfStage(c.mStage));
+      EXPECT_TRUE(benchmark().mStartedFromMenu);
+      EXPECT_TRUE(benchmark().mBenchmarkAll);
       EXPECT_EQ(mScreenPort.mBenchmarks, std::vector<s32>{c.mStage});
     }
   }

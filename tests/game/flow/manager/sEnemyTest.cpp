@@ -28,6 +28,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/sound/sNoxSound.h"
+#include "sound/rSoundRequest.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/enemy/uEnemy.h"
@@ -489,7 +490,7 @@ TEST_F(EnemyGroup, LockedSettersHoldUpUnderThreads) {
           ++holds[size_t(t)];
           mEnemy.releaseSlot(0, units[size_t(t)]);
         }
-        mEnemy.playSeLimited(t, 1, nullptr);
+        mEnemy.playSeLimited(t, nullptr, 1, nullptr);
       }
       // A thread whose rivals held the slot whenever it tried (one may be
       // preempted while holding) goes on until it has held it once.
@@ -519,15 +520,21 @@ TEST_F(EnemyGroup, SoundRequestsPassThreePerKindAndFrame) {
   sNoxSound* sound = sNoxSound::get();
   const u32 before = sound->mSeRequestNum;
   int passed = 0;
-  for (int i = 0; i < 5; ++i) passed += mEnemy.playSeAtLimited(2, 7, ZeVector3(1, 2, 3)) ? 1 : 0;
+  rSoundRequest* set = new rSoundRequest;
+  int emitter = 0;
+  for (int i = 0; i < 5; ++i) passed += mEnemy.playSeAtLimited(2, set, 7, &emitter, ZeVector3(1, 2, 3)) ? 1 : 0;
   EXPECT_EQ(passed, 3);
   EXPECT_EQ(sound->mSeRequestNum - before, 3u);
   EXPECT_EQ(sound->mLastSe.mRequest, 7);
-  EXPECT_TRUE(mEnemy.playSeLimited(0, 1, nullptr)) << "another kind counts apart";
-  EXPECT_FALSE(mEnemy.playSeOnJointLimited(4, 1, nullptr, 0)) << "kinds are 0-3";
-  EXPECT_FALSE(mEnemy.playSeOnJointExLimited(-1, 1, nullptr, 0, 0));
+  EXPECT_EQ(sound->mLastSe.mpResource, set) << "the caller's triple is passed on";
+  EXPECT_EQ(sound->mLastSe.mpOwner, &emitter);
+  EXPECT_EQ(sound->mLastSe.mPos[2], 3.0f);
+  EXPECT_TRUE(mEnemy.playSeLimited(0, set, 1, nullptr)) << "another kind counts apart";
+  EXPECT_FALSE(mEnemy.playSeOnJointLimited(4, set, 1, nullptr, nullptr, 0)) << "kinds are 0-3";
+  EXPECT_FALSE(mEnemy.playSeOnJointExLimited(-1, set, 1, nullptr, nullptr));
   mEnemy.move();
-  EXPECT_TRUE(mEnemy.playSeOnJointExLimited(2, 8, nullptr, 3, 1)) << "the move clears the counts";
+  EXPECT_TRUE(mEnemy.playSeOnJointExLimited(2, set, 8, nullptr, nullptr)) << "the move clears the counts";
+  set->release();
 }
 
 TEST_F(EnemyGroup, ArmyWaitAlternatesByLevel) {

@@ -103,7 +103,7 @@ TEST_F(WeaponActive, BarrelSoundsStartLoopAndStopFromTheLastSet) {
     run(weapon, 1);
     EXPECT_EQ(mSound->mLastSe.mRequest, s32(set));
     EXPECT_EQ(mSound->mLastSe.mpOwner, weapon);
-    EXPECT_EQ(mSound->mLastSe.mFlags, 9u);
+    EXPECT_EQ(mSound->mLastSe.mpResource, weapon->mSoundResource.get());
     run(weapon, 2);  // the timer reaches the period
     EXPECT_EQ(mSound->mSeRequestNum, before + 1);
     run(weapon, 1);

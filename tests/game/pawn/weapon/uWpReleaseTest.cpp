@@ -388,13 +388,13 @@ TEST_F(WeaponRelease, TheLampStartsOnceOnTheOffHandWithItsLightEffect) {
   lamp.setParent(nullptr, -1);
 }
 
-TEST_F(WeaponRelease, ThePlacedLampSoundsWithOption17AndItsGoingEndsItsEffects) {
+TEST_F(WeaponRelease, ThePlacedLampSoundsFromItsOwnSetAndItsGoingEndsItsEffects) {
   auto* lamp = new uWp30;
   lamp->mSoundResource.set(mBank);
   lamp->aliveStart();
   EXPECT_EQ(lamp->getRoutine(), uItem::kRoutineAlive);
   EXPECT_EQ(mSound->mLastSe.mRequest, 10);
-  EXPECT_EQ(mSound->mLastSe.mFlags, 17u);
+  EXPECT_EQ(mSound->mLastSe.mpResource, mBank);
   EXPECT_EQ(mSound->mLastSe.mpOwner, lamp);
   lamp->mLightEffect = mEffects->spawnOnUnit(0, sNoxEffect::EffectKey{}, lamp, -1, ZeVector3(0, 0, 0));
   ASSERT_NE(lamp->mLightEffect, 0);
@@ -452,7 +452,7 @@ TEST_F(WeaponRelease, BurningAndHummingWeaponsSoundEveryTimeUnit) {
     EXPECT_EQ(mSound->mSeRequestNum, sounds + (hum ? 1 : 0)) << frame;
     if (hum) {
       EXPECT_EQ(mSound->mLastSe.mRequest, 10);
-      EXPECT_EQ(mSound->mLastSe.mFlags, 200u);
+      EXPECT_EQ(mSound->mLastSe.mpResource, mBank);
     }
   }
   blade.endEffect();

@@ -249,7 +249,7 @@ TEST_F(PlayerDamage, ReactionsPlayTheirMotionSoundEffectAndVibrationAndStoreVers
     tcameraviews::setPlayerView(*camera, mPlayer->mPlayerNo, v.second);
     run(142)->end();
     EXPECT_EQ(sound->mLastSe.mRequest, v.sound);
-    EXPECT_EQ(sound->mLastSe.mFlags, 1u);
+    EXPECT_EQ(sound->mLastSe.mpResource, mPlayer->mSoundResource.get());
   }
   mPlayer->mControlKind = uPlayer::kControlPad;
   tcameraviews::setPlayerView(*camera, mPlayer->mPlayerNo, 0);
