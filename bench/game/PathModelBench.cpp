@@ -185,11 +185,13 @@ struct World {
         f32& c = pm.cursor[i];
         c += advance;
         if (c >= end) c -= end, pm.segment[i] = 0;
+        // The trailing cursors start behind the path's start: evaluated at its start.
+        const f32 x = c < 0.0f ? 0.0f : c;
         s32 s = pm.segment[i];
-        while (s < n - 2 && c >= plainPath.length[s + 1]) ++s;
-        while (s > 0 && c < plainPath.length[s]) --s;
+        while (s < n - 2 && x >= plainPath.length[s + 1]) ++s;
+        while (s > 0 && x < plainPath.length[s]) --s;
         pm.segment[i] = s;
-        const f32 t = (c - plainPath.length[s]) / (plainPath.length[s + 1] - plainPath.length[s]);
+        const f32 t = (x - plainPath.length[s]) / (plainPath.length[s + 1] - plainPath.length[s]);
         const glm::vec3& p0 = plainPath.pos[s];
         const glm::vec3& p1 = plainPath.pos[s + 1];
         const glm::vec3& before = plainPath.pos[s == 0 ? n - 2 : s - 1];
@@ -269,7 +271,9 @@ bool sidesAgree() {
                                        std::fabs(a.w - b.w));
         }
   }
-  if (worst > 1e-2f) std::fprintf(stderr, "largest difference %g\n", double(worst));
+  if (worst > 1e-2f) {
+    std::fprintf(stderr, "largest difference %g\n", double(worst));
+  }
   return worst <= 1e-2f;
 }
 

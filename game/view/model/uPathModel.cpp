@@ -37,24 +37,24 @@ constexpr f32 kGatherDistance = 300.0f;
 // r in [0, 1): the global generator's next value x 2^-32, drawn at each use.
 f32 unitRandom() { return ZeRandom::nextFloat(); }
 
-ZeVector3 rowOf(const ZeVector4& row) { return {row.x, row.y, row.z}; }
+inline ZeVector3 rowOf(const ZeVector4& row) { return {row.x, row.y, row.z}; }
 
-ZeVector3 normalizedOrKept(const ZeVector3& v) {
+inline ZeVector3 normalizedOrKept(const ZeVector3& v) {
   const f32 len = std::sqrt(v.lengthSq());
   return len < kShortVector ? v : v * (1.0f / len);
 }
 
 // p (w 1) through the matrix, rows applied on the right.
-ZeVector3 pointThrough(const ZeVector3& p, const ZeMatrix& m) {
+inline ZeVector3 pointThrough(const ZeVector3& p, const ZeMatrix& m) {
   return rowOf(m[0]) * p.x + rowOf(m[1]) * p.y + rowOf(m[2]) * p.z + rowOf(m[3]);
 }
-ZeVector3 vectorThrough(const ZeVector3& v, const ZeMatrix& m) {
+inline ZeVector3 vectorThrough(const ZeVector3& v, const ZeMatrix& m) {
   return rowOf(m[0]) * v.x + rowOf(m[1]) * v.y + rowOf(m[2]) * v.z;
 }
 
 // The tangent at P from its neighbours A and B: each side weighted by its
 // share of |B - A|; coincident neighbours give a zero tangent.
-ZeVector3 pointTangent(const ZeVector3& a, const ZeVector3& p, const ZeVector3& b) {
+inline ZeVector3 pointTangent(const ZeVector3& a, const ZeVector3& p, const ZeVector3& b) {
   const f32 span = std::sqrt((b - a).lengthSq());
   if (!(span > 0.0f)) return {};
   const ZeVector3 in = p - a, out = b - p;
@@ -545,6 +545,7 @@ u32 uPathModel::followStep() {
   const f32 advance = mDeltaTime * mSpeed * pathSpeed;
   const bool open = path->mEndFlag;
   u32 answer = kStepRunning;
+  SkinCache skins;  // neighbouring cursors mostly share a segment
   for (u32 i = 0; i < kSpineNum; ++i) {
     f32& cursor = mCursor[i];
     cursor += advance;
@@ -566,7 +567,7 @@ u32 uPathModel::followStep() {
     }
     const f32 x = cursor < 0.0f ? 0.0f : (cursor > end ? end : cursor);
     ZeMatrix frame;
-    evaluatePath(x, &mCursorSegment[i], &frame);
+    evaluatePath(x, &mCursorSegment[i], &frame, &skins);
     if ((i == 0 || i == kSpineNum - 1) && isBlocked(mCursorSegment[i])) return kStepBlocked;
     mSpineMat[i] = frame;
   }
@@ -575,8 +576,19 @@ u32 uPathModel::followStep() {
 }
 
 void uPathModel::placeSpineJoints() {
-  if (getJoint(0)) setPosChecked(uPathModelWork::rowOf(mSpineMat[0][3]));
+  if (getJoint(0)) {
+    // Only the position moved since the local matrix was made: its row 3 follows.
+    setPosChecked(uPathModelWork::rowOf(mSpineMat[0][3]));
+    mLocalMat[3] = ZeVector4(mPos.x, mPos.y, mPos.z, 1.0f);
+  }
   uCoord::updateWorldMatrix();
+  bool spineOnly = true;
+  for (u32 i = 0; i < mJointNum && spineOnly; ++i) spineOnly = mJoint[i].mNo < kSpineNum;
+  if (spineOnly) {
+    for (u32 i = 0; i < mJointNum; ++i) mJoint[i].mWorldMat = mSpineMat[mJoint[i].mNo];
+    updateBounds();
+    return;
+  }
   // Spine joints take their path frames; the rest follow their parents.
   updateJointMatrices(
       [](void* data, Joint* joint) {
@@ -587,7 +599,30 @@ void uPathModel::placeSpineJoints() {
   updateBounds();
 }
 
-bool uPathModel::evaluatePath(f32 x, s32* segment, ZeMatrix* out) const {
+// The weighted sum of the carrier joints of a point: the control's offset
+// times its copy of each joint's matrix.
+ZeMatrix uPathModel::skinOf(const rPath::Path& point) const {
+  ZeMatrix sum;
+  const uModel* carrier = mpParentModel.get();
+  if (point.mJointNum == 0 || !carrier || !mpPathControl) return sum;
+  for (int r = 0; r < 4; ++r) sum[r] = ZeVector4(0, 0, 0, 0);
+  f32 rest = 1.0f;
+  for (u32 j = 0; j < point.mJointNum; ++j) {
+    const rPath::PathJoint& pj = point.mJoint[j];
+    const f32 w = j + 1 == point.mJointNum ? rest : pj.mWait * 0.01f;
+    rest -= w;
+    // A joint number the carrier's map does not hold counts as the rest pose.
+    const u8 index = pj.mJointNo < 256 ? carrier->mpJointNoMap[pj.mJointNo] : uModel::kNoJoint;
+    ZeMatrix m;
+    if (index < carrier->mJointNum)  // a byte: always inside the control's 256 matrices
+      m = mpPathControl->mSkinOffset[index] * mpPathControl->mJointMat[index];
+    for (int r = 0; r < 4; ++r)
+      sum[r] = ZeVector4(sum[r].x + m[r].x * w, sum[r].y + m[r].y * w, sum[r].z + m[r].z * w, sum[r].w + m[r].w * w);
+  }
+  return sum;
+}
+
+bool uPathModel::evaluatePath(f32 x, s32* segment, ZeMatrix* out, SkinCache* cache) const {
   using namespace uPathModelWork;
   *out = ZeMatrix::identity();
   const rPath* path = getPath();
@@ -614,35 +649,24 @@ bool uPathModel::evaluatePath(f32 x, s32* segment, ZeMatrix* out) const {
     if (i >= s32(n)) return path->getPoint(open ? n - 1 : 1u)->mPos;
     return path->getPoint(u32(i))->mPos;
   };
-  const ZeVector3 t0 = pointTangent(neighbour(s - 1), p0.mPos, neighbour(s + 1));
-  const ZeVector3 t1 = pointTangent(neighbour(s), p1.mPos, neighbour(s + 2));
+  // The segment's tangents and skinning matrices, reused while the segment is the cached one.
+  SkinCache local;
+  SkinCache& skins = cache ? *cache : local;
+  if (skins.mSegment != s) {
+    skins.mSegment = s;
+    skins.mT0 = pointTangent(neighbour(s - 1), p0.mPos, neighbour(s + 1));
+    skins.mT1 = pointTangent(neighbour(s), p1.mPos, neighbour(s + 2));
+    skins.mM0 = skinOf(p0);
+    skins.mM1 = skinOf(p1);
+  }
+  const ZeVector3& t0 = skins.mT0;
+  const ZeVector3& t1 = skins.mT1;
   const f32 t2 = t * t, t3 = t2 * t;
   const f32 h = 3.0f * t2 - 2.0f * t3, dh = 6.0f * t - 6.0f * t2;
   const ZeVector3 H = p0.mPos * (1.0f - h) + p1.mPos * h + t0 * (t3 - 2.0f * t2 + t) + t1 * (t3 - t2);
   const ZeVector3 dH = p1.mPos * dh - p0.mPos * dh + t0 * (3.0f * t2 - 4.0f * t + 1.0f) + t1 * (3.0f * t2 - 2.0f * t);
-  // Skinning matrices: the weighted carrier joints of each point.
-  const uModel* carrier = mpParentModel.get();
-  auto skin = [&](const rPath::Path& point) {
-    ZeMatrix sum;
-    if (point.mJointNum == 0 || !carrier || !mpPathControl) return sum;
-    for (int r = 0; r < 4; ++r) sum[r] = ZeVector4(0, 0, 0, 0);
-    f32 rest = 1.0f;
-    for (u32 j = 0; j < point.mJointNum; ++j) {
-      const rPath::PathJoint& pj = point.mJoint[j];
-      const f32 w = j + 1 == point.mJointNum ? rest : pj.mWait * 0.01f;
-      rest -= w;
-      // A joint number the carrier's map does not hold counts as the rest pose.
-      const u8 index = pj.mJointNo < 256 ? carrier->mpJointNoMap[pj.mJointNo] : uModel::kNoJoint;
-      ZeMatrix m;
-      if (index < carrier->mJointNum)  // a byte: always inside the control's 256 matrices
-        m = mpPathControl->mSkinOffset[index] * mpPathControl->mJointMat[index];
-      for (int r = 0; r < 4; ++r)
-        sum[r] = ZeVector4(sum[r].x + m[r].x * w, sum[r].y + m[r].y * w, sum[r].z + m[r].z * w,
-                           sum[r].w + m[r].w * w);
-    }
-    return sum;
-  };
-  const ZeMatrix m0 = skin(p0), m1 = skin(p1);
+  const ZeMatrix& m0 = skins.mM0;
+  const ZeMatrix& m1 = skins.mM1;
   const ZeVector3 q0 = pointThrough(H, m0), q1 = pointThrough(H, m1);
   const ZeVector3 d0 = vectorThrough(dH, m0), d1 = vectorThrough(dH, m1);
   const ZeVector3 n0 = vectorThrough(p0.mNormal, m0), n1 = vectorThrough(p1.mNormal, m1);

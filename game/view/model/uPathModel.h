@@ -8,12 +8,13 @@
 
 #include "core/ZeString.h"
 #include "core/unit/cUnitHandle.h"
+#include "game/flow/script/resource/rPath.h"
 #include "game/pawn/character/uNoxModel.h"
 #include "resource/cResourceRef.h"
 
 class cPathControl;
 class cResource;
-class rPath;
+
 
 class uPathModel : public uNoxModel {
   ZE_DTI_DECLARE(uPathModel)
@@ -73,7 +74,13 @@ public:
   u32 followStep();
   // The path's frame at distance x; `segment` is kept between calls. False
   // (identity out) outside [0, length) or without a path.
-  bool evaluatePath(f32 x, s32* segment, ZeMatrix* out) const;
+  // The tangents and skinning matrices of the last segment evaluated.
+  struct SkinCache {
+    s32 mSegment = -1;
+    ZeVector3 mT0, mT1;
+    ZeMatrix mM0, mM1;
+  };
+  bool evaluatePath(f32 x, s32* segment, ZeMatrix* out, SkinCache* cache = nullptr) const;
   f32 getPathLength() const;
   // The per-view step: 0 (skip this view) while the carrier is missing, not
   // shown or hidden in a character's view n; otherwise the model takes that
@@ -147,6 +154,7 @@ private:
   void applyMontage();
   void placeSpineJoints();
   bool isBlocked(s32 segment) const;
+  ZeMatrix skinOf(const rPath::Path& point) const;
   // The model part's two joint display flags (bits of its debug word).
   static constexpr u32 kShowJointIndexBit = 0x1, kShowJointNoBit = 0x2;
   bool getShowJointIndex() const { return (mDebugFlags & kShowJointIndexBit) != 0; }
