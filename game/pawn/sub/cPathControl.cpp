@@ -22,7 +22,6 @@ ZE_DTI_DEFINE(cPathControl, ZeObject, 0, 0)
 
 namespace cPathControlWork {
 
-constexpr u32 kFixBit = cUnit::kFlagFix;  // cannot be killed by others
 constexpr f32 kFramesPerSecond = 30.0f;
 constexpr f32 kGatherLift = 20.0f;
 constexpr f32 kGatherRandomSpeed = 150.0f;
