@@ -12,6 +12,7 @@
 #include "game/pawn/sub/cPathControl.h"
 #include "game/view/model/uPathModel.h"
 #include "render/resource/rModel.h"
+#include "tests/game/pawn/PawnTestWorld.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
 
 namespace uPathModelTest {
@@ -443,6 +444,30 @@ TEST_F(PathModelWorld, BlowApartSinksAtTheEndThenWaits) {
   mUnit->move();
   EXPECT_EQ(mUnit->mRno1, uPathModel::kStateWait);
   EXPECT_EQ(mUnit->mCountDown, 90.0f);
+}
+
+TEST_F(PathModelWorld, BlowApartLandsOnTheGroundSlidesAndSinksAtTheEnd) {
+  pawntest::TestWorld stage;  // the floor at height 0
+  useStraightPath(400);
+  mUnit->setFall({0, 50, -300}, 0.0f, 0.0f, 1.0f);
+  mUnit->move();
+  mUnit->move();
+  f32 lastZ = mUnit->mPos.z;
+  for (u32 frame = 0; mUnit->mRno1 == uPathModel::kStateBlowApart && frame < 80; ++frame) {
+    mUnit->move();
+    if (mUnit->mRno1 != uPathModel::kStateBlowApart) break;
+    const f32 timer = mUnit->mCountDown;
+    EXPECT_NEAR(mUnit->mPos.z - lastZ, 2.5f, 1e-3f) << "slides along its facing, frame " << frame;
+    lastZ = mUnit->mPos.z;
+    if (frame > 20 && timer >= 30.0f) {
+      EXPECT_TRUE(mUnit->mbOnGround);
+      EXPECT_NEAR(mUnit->mPos.y, 0.0f, 1e-2f) << "on the ground, frame " << frame;
+    }
+    if (timer < 30.0f) {
+      EXPECT_NEAR(mUnit->mPos.y, -(30.0f - timer) * 0.5f, 1e-2f) << "sinking, frame " << frame;
+    }
+  }
+  EXPECT_EQ(mUnit->mRno1, uPathModel::kStateWait);
 }
 
 TEST_F(PathModelWorld, ADyingModelEndsAfterLanding) {
