@@ -22,7 +22,6 @@ ZE_DTI_DEFINE(cPathControl, ZeObject, 0, 0)
 
 namespace cPathControlWork {
 
-constexpr u32 kFixBit = cUnit::kFlagFix;  // cannot be killed by others
 constexpr f32 kFramesPerSecond = 30.0f;
 constexpr f32 kGatherLift = 20.0f;
 constexpr f32 kGatherRandomSpeed = 150.0f;
@@ -130,7 +129,7 @@ void cPathControl::respawnUnits() {
   setUpUnits(false);
   for (u32 i = 0; i < mUnitNum; ++i) {
     if (uPathModel* unit = mpUnit[i].get()) {
-      unit->mDeathMode = 0;
+      unit->mDeathMode = false;
       unit->mDeathDelay = 0.0f;
       unit->mbVanish = 0;
     }
@@ -153,10 +152,10 @@ void cPathControl::setUpUnits(bool fresh) {
     if (!info->PathList.get()) continue;
     unit->setPath(info->PathList.get(), i);
     if (!info->PathModel.get()) continue;
-    unit->setReStartLength(mReStartLength);
+    unit->setStartOffset(mReStartLength);
     unit->startOnPath(info->PathModel.get(), info->Start);
-    unit->setMtg(info->PathMtg.get());
-    unit->mMontageNo = info->MontageNo;
+    unit->setMontage(info->PathMtg.get());
+    unit->mMontageBase = info->MontageNo;
     unit->mbMontage = true;
     cResource* motions = info->PathMotionList.get();
     unit->setMotionList(motions ? motions->castTo<rMotionList>() : nullptr, 0);
@@ -165,7 +164,7 @@ void cPathControl::setUpUnits(bool fresh) {
       unit->setMotionLayer0(0, cPathControlWork::kBlendFrames, frame, 1.0f, 0);
     else
       unit->setMotion(0, 0, cPathControlWork::kBlendFrames, frame, 1.0f, 0);
-    unit->setPathOwner(mpOwner.get());
+    unit->setParentModel(mpOwner.get());
   }
 }
 
@@ -352,7 +351,7 @@ void cPathControl::gatherAtOwner() { setGoal(ownerPos(), cPathControlWork::kGath
 void cPathControl::vanishAll(f32 a, f32 b) {
   for (u32 i = 0; i < mUnitNum; ++i) {
     if (uPathModel* unit = mpUnit[i].get()) {
-      unit->mDeathMode = 1;
+      unit->mDeathMode = true;
       unit->mDeathDelay = (a + b * ZeRandom::nextFloat()) * cPathControlWork::kFramesPerSecond;
     }
   }

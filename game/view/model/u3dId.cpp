@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/object/ZePropertyList.h"
+#include "game/view/light/sNoxLight.h"
 #include "render/device/sRender.h"
 #include "render/light/sLight.h"
 #include "render/light/uHemiSphereLight.h"
@@ -230,6 +231,18 @@ void u3dId::applyLighting(cTrans* context, const ZeVector3& origin) const {
     const ZeVector2& m = mpInfiniteLight->mLightMask;
     const f32 mask[4] = {m.x, m.y, m.x, m.y};
     context->setArray(gQdPerPixelLightMaskEffect, mask, 1);
+    // The key light is no probe light: every probe slot carries its default
+    // (zero cone values, the default texture, an identity matrix).
+    if (const sNoxLight* lights = sNoxLight::get()) {
+      const sNoxLight::ProbeIds& ids = lights->getProbeIds();
+      const ZeVector4 probe[sLight::kSlotMax] = {};
+      context->setArray(ids.mParam, probe, sLight::kSlotMax);
+      const ZeMatrix identity;
+      for (u32 n = 0; n < sLight::kSlotMax; ++n) {
+        context->setTexture(ids.mMap[n], lights->getNullWhite());
+        context->setArray(ids.mInvMatrix[n], identity.m, 4);
+      }
+    }
   }
   if (mAmbientOn && mpHemiLight) {
     f32 sample[3 * sLight::kShBlock] = {};

@@ -74,6 +74,26 @@ TEST_F(PartnerGl, ThePartnerWalksUpBehindPlayerZeroAndThePicturesSettle) {
   EXPECT_LE(apart, 220.0f);
   std::cout << "mean differences: start to walking " << walked << ", along the walk " << walk << ", settled " << rest
             << "; partner " << apart << " from player 0 (" << mW << " x " << mH << ")\n";
+
+  // Player 0 turned round where he stands: the partner that followed him
+  // stands in the picture ("partner_looking_back.png"). (He is turned by
+  // hand: his turn on the spot does not keep its yaw yet.)
+  const f32 yaw = leader->getAngleY();
+  leader->setAngleY(std::remainder(yaw + 3.14159265f, 6.2831853f));
+  leader->updateLocalMatrix();
+  leader->updateWorldMatrix();
+  frames(90);
+  const f32 turned = std::fabs(std::remainder(leader->getAngleY() - yaw, 6.2831853f));
+  const std::vector<u8> back = capture("looking_back");
+  {
+    const f32 y = leader->getAngleY(), dx = partner->mPos.x - leader->mPos.x, dz = partner->mPos.z - leader->mPos.z;
+    std::cout << "looking back: player 0 at (" << leader->mPos.x << ", " << leader->mPos.z << ") yaw " << y
+              << ", the partner " << (dx * std::cos(y) - dz * std::sin(y)) << " to his side and "
+              << (dx * std::sin(y) + dz * std::cos(y)) << " ahead\n";
+  }
+  EXPECT_GT(turned, 2.9f) << "player 0 did not stay turned round";
+  EXPECT_GT(difference(settled, back), 4.0) << "the picture looking back is the one looking ahead";
+  EXPECT_LE(std::hypot(partner->mPos.x - leader->mPos.x, partner->mPos.z - leader->mPos.z), 220.0f);
 }
 
 }  // namespace

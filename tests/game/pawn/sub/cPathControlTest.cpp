@@ -53,6 +53,7 @@ protected:
     unit->mJoint = &mUnitJoints[i];
     unit->mJointNum = 1;
     unit->mpJointNoMap = mMap;
+    unit->mRno1 = uPathModel::kRnoOnPath;  // following its path
   }
   u32 launched() const {
     u32 n = 0;
@@ -125,7 +126,7 @@ TEST_F(PathWorld, VanishDelaysAndSpeedRamp) {
   EXPECT_EQ(mControl->mVanishTimer, 195.0f);
   for (u32 i = 0; i < kEntries; ++i) {
     const uPathModel* unit = mControl->getUnit(i);
-    EXPECT_EQ(unit->mDeathMode, 1);
+    EXPECT_TRUE(unit->mDeathMode);
     EXPECT_GE(unit->mDeathDelay, 150.0f);
     EXPECT_LE(unit->mDeathDelay, 195.0f);
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/view/light/sNoxLight.h"
 #include "game/view/model/u3dId.h"
 #include "render/model/cShape.h"
 #include "render/resource/rTexture.h"
@@ -213,6 +214,47 @@ TEST_F(ThreeDIdDraw, APassIntoTheRenderTextureOnlyWhenOneIsHeld) {
   EXPECT_EQ(passes[0].count(CMD_TARGET), 1u);
   delete unit;
   texture->release();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace lighttest;
+
+class ThreeDIdLit : public LightFixture {
+protected:
+  sLight* makeRegistry() override { return new sNoxLight; }
+};
+
+// The key light's four vectors, one enabled slot, and every probe slot at its
+// default.
+TEST_F(ThreeDIdLit, TheKeyLightWritesItsRecordAndTheProbeDefaults) {
+  u3dId* unit = u3dId::create();
+  ASSERT_NE(unit, nullptr);
+  unit->mKeyOn = 1;
+  unit->mpInfiniteLight->mColor = {1.0f, 0.5f, 0.25f, 0.8f};
+  unit->mpInfiniteLight->mDir = {0, -1, 0};
+  unit->applyLighting(&mCtx, {0, 0, 0});
+  const u32 enables[4] = {scalar(mCtx, gQdLightEnable0), scalar(mCtx, gQdLightEnable1),
+                          scalar(mCtx, gQdLightEnable2), scalar(mCtx, gQdLightEnable3)};
+  EXPECT_EQ(enables[0], 1u);
+  EXPECT_EQ(enables[1] + enables[2] + enables[3], 0u);
+  const std::vector<ZeVector4> key = array(mCtx, gQdLightParam);
+  ASSERT_EQ(key.size(), 4u);
+  EXPECT_EQ(key[0], ZeVector4(1.0f, 0.5f, 0.25f, 0));
+  EXPECT_EQ(key[1], ZeVector4(0, -5e9f, 0, 0));
+  EXPECT_EQ(key[2], ZeVector4(0, 1, 0, 0));
+  EXPECT_EQ(key[3], ZeVector4(0, 0, 0.8f, 1));
+  const sNoxLight::ProbeIds& probe = sNoxLight::get()->getProbeIds();
+  EXPECT_EQ(array(mCtx, probe.mParam), std::vector<ZeVector4>(4, ZeVector4(0, 0, 0, 0)));
+  const ZeMatrix identity;
+  for (u32 n = 0; n < 4; ++n) {
+    const std::vector<ZeVector4> rows = array(mCtx, probe.mInvMatrix[n]);
+    ASSERT_EQ(rows.size(), 4u) << n;
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(rows[r], identity.m[r]) << n;
+  }
+  delete unit;
 }
 
 }  // namespace
