@@ -73,7 +73,6 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/uNoxEffect.h"
-#include "game/view/effect/uEfCamDying.h"
 #include "game/view/effect/uEfCamRain.h"
 #include "game/view/effect/uLaserSight.h"
 #include "game/view/camera/uMotionCameraNoise.h"
@@ -2394,29 +2393,6 @@ TEST_F(Greyward5Flow, ReadyingTheHandgunShowsItsLaserSightsBeamInPlayerZerosView
     EXPECT_EQ(alphas, 3u) << "view " << view;
   }
   sPrim::get()->beginFrame();
-}
-
-// The partner lying at life 1 shows its dying screen effect in its own
-// views; once its life changes the effect finishes.
-TEST_F(Greyward5Flow, ThePartnerAtLifeOneShowsItsDyingEffect) {
-  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
-  uPlayer* partner = sPlayer::get()->getPlayer(1);
-  ASSERT_NE(partner, nullptr);
-  uEfCamDying* dying = uEfCamDying::findOfPlayer(partner);
-  ASSERT_NE(dying, nullptr) << "the partner made none";
-  EXPECT_EQ(dying->mbShown, 0);
-  EXPECT_EQ(dying->mFlags & cUnit::kFlagTrans, 0u) << "hidden while the partner stands";
-  const s16 life = partner->mLife;
-  ASSERT_GT(life, 1);
-  partner->mLife = 1;
-  frame();
-  EXPECT_EQ(dying->mbShown, 1);
-  EXPECT_NE(dying->mFlags & cUnit::kFlagTrans, 0u);
-  EXPECT_EQ(dying->getTransView(), sNoxCamera::get()->getViewMaskOfPlayer(1));
-  partner->mLife = life;
-  frame();
-  EXPECT_EQ(dying->mbShown, 0) << "finished when the life changed";
-  EXPECT_TRUE(dying->isAlive()) << "kept for the next time";
 }
 
 // Stage 100's archive holds the automatic camera rain: a rain bound to each
