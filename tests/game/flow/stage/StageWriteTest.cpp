@@ -56,6 +56,7 @@
 #include "tools/stage/StageSound.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/stage/StageUnits.h"
+#include "tools/stage/StageViewEffects.h"
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageLightLinks.h"
 #include "tools/stage/StageScenario.h"
@@ -534,6 +535,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       // The stage's fixed machine and the yard's stock it draws on.
       {stagetool::kArrivalMachinePath, {"fsm", Receiver::kFsmFixed, -1}},
       {stagetool::kLayoutYardStock, {"lot", Receiver::kNone, -1}},
+      // The automatic camera rain, falling.
+      {stagetool::kCameraRainList, {"efl", Receiver::kAutoEffect, aStageBase::kAutoCamRainF}},
   };
   // The lot selector and its move table share a path.
   const Case lotMoves = {"lom", Receiver::kLotSelectorMove, -1};

@@ -27,6 +27,8 @@
 #include "game/pawn/character/uNoxModel.h"
 #include "render/material/cMaterial.h"
 #include "render/resource/rModel.h"
+#include "tools/arcwrite/ArcWriter.h"
+#include "tools/formats/TexWriter.h"
 #include "tools/model/BeamModel.h"
 #include "tools/stage/StageViewEffects.h"
 
@@ -160,6 +162,8 @@ TEST_F(LaserSight, TheUpdatePlacesAllThreeLayersAndScrollsThem) {
 // by the update and in the view's colour by the draw.
 TEST_F(LaserSight, TheKitsBeamModelTakesTheBeamOnItsThreeJoints) {
   ASSERT_TRUE(stagetool::writeViewEffectFiles(mRoot.string()));
+  // The beam's base map: a real white texture in place of the root's placeholder.
+  ASSERT_TRUE(ArcWriter::writeFile(mRoot.string() + "/nativePC/system/texture/NullWhite.tex", texWriter::sample()));
   uLaserSight laser;
   ASSERT_NE(laser.getEffectList(), nullptr) << "the dot list";
   laser.set(true, ZeVector3(10, 100, 0), ZeVector3(10, 100, 600), 0, false, mOwner, false);
