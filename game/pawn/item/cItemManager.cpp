@@ -364,11 +364,6 @@ void cItemManager::writeEntry(const cItem& e, cPlayerInfo::Item* out) {
   out->mState[5] = 1;  // Alive
 }
 
-void cItemManager::readLevels(const cPlayerInfo::Item& in, u8 (&levels)[cItem::kLevelNum]) {
-  for (s32 i = 0; i < 4; ++i) levels[i] = u8(in.mLevelWord >> (8 * i));
-  for (s32 i = 0; i < 5; ++i) levels[4 + i] = in.mState[i];
-}
-
 bool cItemManager::readEntry(const cPlayerInfo::Item& in, cItem* out) {
   static constexpr const char* kWhat = "inventory restore";
   if (!sParameter::findItemInfo(in.mId) || in.mId == cItem::kNoId) {
@@ -392,7 +387,8 @@ bool cItemManager::readEntry(const cPlayerInfo::Item& in, cItem* out) {
   out->mWord[1] = in.mValue[2];
   out->SlotNo = u32(in.mSlotNo);
   out->EquipType = in.mEquip >= 0 && u32(in.mEquip) <= item_manager::kEquipMax ? u32(in.mEquip) : 0;
-  readLevels(in, out->mLevel);
+  for (s32 i = 0; i < 4; ++i) out->mLevel[i] = u8(in.mLevelWord >> (8 * i));
+  for (s32 i = 0; i < 5; ++i) out->mLevel[4 + i] = in.mState[i];
   out->Alive = true;
   return true;
 }

@@ -177,8 +177,6 @@ public:
   // (one diagnostic each) and reads an equip state above 4 as 0.
   static void writeEntry(const cItem& e, cPlayerInfo::Item* out);
   bool readEntry(const cPlayerInfo::Item& in, cItem* out);
-  // A saved entry's nine level bytes: the four of its level word, then five state bytes.
-  static void readLevels(const cPlayerInfo::Item& in, u8 (&levels)[cItem::kLevelNum]);
   void writeEntries(cPlayerInfo::Item (&out)[cPlayerInfo::kItemNum]) const;
 
   // ---- The player's older calls.

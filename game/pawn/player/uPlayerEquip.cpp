@@ -542,25 +542,14 @@ uNoxModel* uPlayer::dropCarriedItem(s32 a, s32 b, bool reequip) {
 
 // ---- Inventory set-up
 
-// Each record becomes an entry through the item set-up, with the player as
-// owner at its hand joint, so that items with a slot get their unit (a
-// firearm in hand is one the fire action can shoot).
 void uPlayer::setupInventory(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum], s32 currentSlot) {
-  mItemManager.clearAll();
-  mItemManager.mCurrentSlot = currentSlot;
-  const s32 hand = getHandJointNo();
+  mItemManager.setup(items, currentSlot);
   bool equipped = false;
-  for (const cPlayerInfo::Item& record : items) {
-    if (record.mId == 0 || record.mId == cItem::kNoId) continue;
-    u8 levels[cItem::kLevelNum];
-    cItemManager::readLevels(record, levels);
-    cItem* e = mItemManager.requestItemSet(record.mId, record.mCount, record.mValue[0], record.mValue[1],
-                                           record.mValue[2], record.mSlotNo, levels, this, hand, nullptr);
-    if (!e) continue;
-    if (record.mEquip == 1 || record.mEquip == 2) e->EquipType = u32(record.mEquip);
-    if (e->EquipType == 1) equipped = true;
-    if (uWeapon* weapon = e->mpUnit.get() ? e->mpUnit.get()->castTo<uWeapon>() : nullptr)
-      if (!cItemManager::hasBullet(e)) weapon->mbBulletEmpty = 1;
+  for (cItem& e : mItemManager.mItem) {
+    if (!e.Alive) continue;
+    if (e.EquipType == 1) equipped = true;
+    if (uWeapon* weapon = e.mpUnit.get() ? e.mpUnit.get()->castTo<uWeapon>() : nullptr)
+      if (!cItemManager::hasBullet(&e)) weapon->mbBulletEmpty = 1;
   }
   // The equip starts drawn: the draw motion on the body layer.
   if (equipped) playLayerMotion(0, player_equip::kMotionDraw, 0.0f, 0.0f, 1.0f, 0);

@@ -75,9 +75,7 @@ TEST_F(PlayerWorld, RecordMakesTheCharacterClassAndCopiesTheSlot) {
   h.mStateWord[0] = 12345;
   h.mStateWord[1] = 77;
   cPlayerInfo::PlayerBlock& block = mInfo->getLiveGameInfo().mPlayer.block(cPlayerInfo::kLive);
-  // An item without an inventory slot: its entry needs no unit (this world
-  // makes none, and an item that would have one and gets none is refused).
-  block.mItem[1][0].mId = 0x0404;
+  block.mItem[1][0].mId = 0x0201;
   block.mItem[1][0].mCount = 7;
   block.mItem[1][0].mSlotNo = 3;
   block.mList[1][0] = s32(0x0404 | 5 << 16);
@@ -97,8 +95,8 @@ TEST_F(PlayerWorld, RecordMakesTheCharacterClassAndCopiesTheSlot) {
   EXPECT_EQ(p->mPos.z, 30.0f);
   EXPECT_EQ(p->mGold, 12345u);
   EXPECT_EQ(p->mGoldSub, 77u);
-  ASSERT_NE(p->mItemManager.findItem(0x0404), nullptr);
-  EXPECT_EQ(p->mItemManager.findItem(0x0404)->Num, 7);
+  ASSERT_NE(p->mItemManager.getSlot(3), nullptr);
+  EXPECT_EQ(p->mItemManager.getSlot(3)->Num, 7);
   EXPECT_EQ(mPlayers->getTreasure(1, 0)->mId, 0x0404);
   EXPECT_EQ(mPlayers->getTreasure(1, 0)->mCount, 5);
 
