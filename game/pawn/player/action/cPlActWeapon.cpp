@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "game/flow/area/aGame.h"
-#include "game/view/area/sNoxArea.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
@@ -22,6 +21,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWpGunEmp.h"
+#include "game/view/area/sNoxArea.h"
 #include "render/model/uModel.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cPlActWeaponBase, cPlAction, ZeDTI::kAbstract, 0)
