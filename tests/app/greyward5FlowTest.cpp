@@ -2307,6 +2307,59 @@ TEST_F(Greyward5Flow, PlayerZerosShotsAtTheWallLeaveHolesThatFade) {
   EXPECT_EQ(effects->getAdhParamNum(), before) << "the holes outlived their fade";
 }
 
+// Player 0 raises his handgun with the right mouse button held and fires
+// with the left: the fire action takes a round from the magazine, the
+// weapon's next pass launches the shot from his shot origin (the muzzle
+// effect and the shot counted), and the shot lands on the wall or an enemy.
+TEST_F(Greyward5Flow, PlayerZeroAimsWithTheRightButtonAndFiresWithTheLeft) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  // Stage 100 starts him bare-handed: the lot's handgun goes into his
+  // inventory's slot 0 with a full magazine and into his hand, as a pick-up does.
+  auto* lotGun = static_cast<uWeapon*>(liveUnitOnAnyLine(*ZeDTI::findByName("uWp02", &ZeObject::DTI)));
+  ASSERT_NE(lotGun, nullptr);
+  const u8 levels[cItem::kLevelNum] = {};
+  ASSERT_NE(player->mItemManager.requestItemSet(0x102, -2, -1, -1, -1, 0, levels, player, player->getHandJointNo(), lotGun),
+            nullptr);
+  player->equipSlot(0, 1);
+  cItem* held = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
+  ASSERT_TRUE(held && held->Id == 0x102) << "the handgun is not in his hand";
+  uWeapon* gun = player->getSlot14Weapon();
+  ASSERT_EQ(gun, lotGun);
+  sNoxEffect* effects = sNoxEffect::get();
+  ASSERT_NE(effects, nullptr);
+  // The mouse counts only with the cursor over the picture.
+  mInput.mCursorX = mInput.mCursorY = 20;
+  for (u32 i = 0; i < 10; ++i) frame();
+  const s32 rounds = held->Num;
+  ASSERT_GT(rounds, 0);
+  const u32 shotsBefore = gameArea()->getPlayerStatistic(0, aGame::kPlayerStatShot);
+  const u32 holesBefore = effects->getAdhParamNum();
+  // The aim: the right button held until the ready loop runs.
+  mInput.mMouse.mButtons[1] = 0x80;
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 28; }, 120)) << "no ready loop: action " << player->mActionNo;
+  EXPECT_EQ(held->Num, rounds) << "raising the gun fired";
+  // The fire: the left button pressed once while the aim is held.
+  bool fired = false, muzzle = false;
+  mInput.mMouse.mButtons[0] = 0x80;
+  frame();
+  mInput.mMouse.mButtons[0] = 0;
+  for (u32 i = 0; i < 60; ++i) {
+    fired |= player->mActionNo == 30;
+    frame();
+    // The shot's flash: the weapon's camera-space common effect on it.
+    for (const uNoxEffect* e = effects->getEffectTop(); e; e = e->mpNext)
+      muzzle |= e->getParent() == gun && (e->mEffectFlags & sNoxEffect::kCameraSpaceFlag);
+  }
+  mInput.mMouse.mButtons[1] = 0;
+  EXPECT_TRUE(fired) << "the fire action never ran";
+  EXPECT_EQ(held->Num, rounds - 1) << "one round for one press";
+  EXPECT_TRUE(muzzle) << "no flash on the gun";
+  EXPECT_EQ(gameArea()->getPlayerStatistic(0, aGame::kPlayerStatShot), shotsBefore + 1);
+  EXPECT_GT(effects->getAdhParamNum(), holesBefore) << "the shot left no hole";
+}
+
 TEST_F(Greyward5Flow, StageOneHundredsLadderCrouchAndWallStickSpotsTakeTheirRecords) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   for (u32 i = 0; i < 30; ++i) frame();

@@ -87,8 +87,8 @@ void moveBite(cEm10Action* a, s32 hitParam, bool finishAtEnd = true) {
     if (!a->mbSePlayed && cEmAction::playSeForAttacker(parasite, kParasiteSe, false)) {
       a->mbSePlayed = 1;
       if (sNoxEffect* effects = sNoxEffect::get(); effects && parasite->mHit.getDmgInfo())
-        effects->recordSpawnById(keyOf(0, 0, 0x53), parasite->mHit.getDmgInfo()->DmgPos, ZeVector3(0, 0, 0), 0,
-                           sNoxEffect::SpawnBlock());
+        effects->spawnById(keyOf(0, 0, 0x53), parasite->mHit.getDmgInfo()->DmgPos, ZeVector3(0, 0, 0), 4,
+                           sNoxEffect::SpawnParam());
     }
   }
   if (!finishAtEnd || !a->isMotionEnd()) return;
@@ -146,7 +146,7 @@ void cEm10ActAtkSkarnSmash::traceTip(uEnemy* parasite) {
   mTipPos = tip;
   if (mbSplashDone || !mTraceResult || (mTraceResult & ks::kResultSkip) || !(mTraceAttr & ks::kSplashAttr)) return;
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->recordSpawnById(ks::keyOf(3, 0xd, 4), mTracePos, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock());
+    effects->spawnById(ks::keyOf(3, 0xd, 4), mTracePos, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
   if (sNoxSound* sound = sNoxSound::get()) {
     const f32 at[3] = {mTracePos.x, mTracePos.y, mTracePos.z};
     sound->playSeForOwners(ks::kSplashSeOwners, ks::kSplashSe, at);

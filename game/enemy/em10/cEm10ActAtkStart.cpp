@@ -42,7 +42,7 @@ void effectOnBody(uEnemy* e, u32 group, u32 entry) {
 // A ground effect at a point.
 void groundEffectAt(const sNoxEffect::EffectKey& key, const ZeVector3& at) {
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->recordSpawnById(key, at, ZeVector3(0, 0, 0), kGroundEffectKind, sNoxEffect::SpawnBlock());
+    effects->spawnById(key, at, ZeVector3(0, 0, 0), u8(kGroundEffectKind), sNoxEffect::SpawnParam());
 }
 // The chain's sparks at the weapon's joint 1, when the weapon has `guard`.
 void sparkAtChain(uWeapon* chain, s32 guard, u32 entry) {
@@ -186,7 +186,7 @@ void cEm10ActAtkIndiPunch::onLanded() {
   using namespace em10_melee;
   if (const DmgInfo* contact = mpEnemy->mHit.getDmgInfo(); contact && contact->Flag)
     if (sNoxEffect* effects = sNoxEffect::get())
-      effects->recordSpawnById(makeKey(0, 0, 0, 0x53), contact->DmgPos, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock());
+      effects->spawnById(makeKey(0, 0, 0, 0x53), contact->DmgPos, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
 }
 
 void cEm10ActAtkFatHandSwing::move() {

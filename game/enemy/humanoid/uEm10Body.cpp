@@ -357,7 +357,7 @@ bool uEm10::spawnGroundEffect(const u32 (&key)[4]) {
   if (!stage->checkLine(line, &point, &plane, &polygon, kStageKind, kStageMask, 0)) return false;
   sNoxEffect::EffectKey k;
   for (u32 i = 0; i < 4; ++i) k.mWord[i] = key[i];
-  effects->recordSpawnById(k, point, ZeVector3(0, 0, 0), kGroundEffectKind, sNoxEffect::SpawnBlock());
+  effects->spawnById(k, point, ZeVector3(0, 0, 0), u8(kGroundEffectKind), sNoxEffect::SpawnParam());
   return true;
 }
 

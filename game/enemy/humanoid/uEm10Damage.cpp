@@ -543,7 +543,7 @@ void uEm10::playHitReaction(const DmgInfo* record, uPawn* hitUnit) {
       case HitReaction::kSystemSeAt: if (sound) sound->playSystemSeAt(e.mNumber, at); break;
       case HitReaction::kEffectOnUnit: if (effects) effects->spawnOnUnit(0, key, e.mpUnit, -1, ZeVector3(0, 0, 0)); break;
       case HitReaction::kEffectAt:
-        if (effects) effects->recordSpawnById(key, e.mPos, record->DmgVec, 0, sNoxEffect::SpawnBlock());
+        if (effects) effects->spawnById(key, e.mPos, record->DmgVec, 4, sNoxEffect::SpawnParam());
         break;
     }
   }

@@ -159,5 +159,6 @@ void uOm120a::playBreakEffect() {
   key.mWord[2] = getBreakEffectNo();
   ZeVector3 at;
   jointToWorld(&at, om_helmet::kJointEffect, {0, 0, 0});
-  effects->recordSpawnById(key, at, {0, 0, 0}, mLife > 0 ? 1u : 0u, {});
+  // The fourth word is the alive flag, as the break passes it.
+  effects->spawnById(key, at, {0, 0, 0}, mLife > 0 ? 1 : 0, sNoxEffect::SpawnParam());
 }

@@ -14,15 +14,15 @@ void sPlayer::spawnBlastMark(uCoord* unit) {
   mBlastMarkNext = (mBlastMarkNext + 1) % kBlastMarkNum;
   if (slot != 0) effects->killOwnerEffect(slot);
   ZeVector3 at = unit->mPos;
-  sNoxEffect::SpawnBlock block;
+  u32 surface = 0;
   if (uWeapon::isBelowFallPlane(unit)) {
     at.y = aStageBase::getCurrent()->mFallPlaneHeight;
-    block.mWord1 = kFallPlaneSurface;
+    surface = kFallPlaneSurface;
   } else {
     sNoxCollision::LineHit under;
-    if (sNoxCollision::checkLineSimple(unit->mPos, ZeVector3(0, 1, 0), &under, nullptr)) block.mWord1 = under.mAttr;
+    if (sNoxCollision::checkLineSimple(unit->mPos, ZeVector3(0, 1, 0), &under, nullptr)) surface = under.mAttr;
   }
   sNoxEffect::EffectKey key;
   key.mWord[3] = kBlastMarkEffect;
-  slot = effects->recordSpawnById(key, at, ZeVector3(0, unit->getAngle().y, 0), 0, block);
+  slot = effects->spawnById(key, at, ZeVector3(0, unit->getAngle().y, 0), 4, sNoxEffect::maskB(surface));
 }

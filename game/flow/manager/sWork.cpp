@@ -253,7 +253,7 @@ void sWork::playSplash(const ZeVector3& at, f32 plane, const u32 (&effectKey)[4]
   sNoxEffect::EffectKey key;
   std::copy(std::begin(effectKey), std::end(effectKey), key.mWord);
   if (sNoxEffect* effect = sNoxEffect::get())
-    effect->recordSpawnById(key, point, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock{});
+    effect->spawnById(key, point, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
   if (sNoxSound* sound = sNoxSound::get()) {
     const f32 p[3] = {point.x, point.y, point.z};
     sound->playSeForOwners(ownerMask, request, p);

@@ -57,9 +57,7 @@ void cHavokListener::contactAdded(const phys::ContactEvent& event) {
   if (!effects) return;
   sNoxEffect::EffectKey key;  // a core effect
   key.mWord[sNoxEffect::EffectKey::kNo] = u32(effect);
-  sNoxEffect::SpawnBlock block;
-  block.mWord1 = ground.mAttr;
-  effects->recordSpawnById(key, p, ZeVector3(0, 0, 1), kEffectFlags, block);
+  effects->spawnById(key, p, ZeVector3(0, 0, 1), u8(kEffectFlags), sNoxEffect::maskB(ground.mAttr));
 }
 
 void cHavokListener::contactProcess(const phys::ContactEvent& event) {

@@ -127,10 +127,10 @@ void cItAction_it_act_throw::onContact(uItem* item, u32 result) {
     if (sNoxEffect* effects = sNoxEffect::get()) {
       sNoxEffect::EffectKey key;
       key.mWord[3] = kSparkEffect;
-      sNoxEffect::SpawnBlock block;
-      block.mWord0 = 4;
-      block.mWord1 = flight.mScrMaterial;
-      effects->recordSpawnById(key, flight.mHitPos, ZeVector3{0, 0, 0}, 0, block);
+      sNoxEffect::SpawnParam param;
+      param.mGeneratorMaskA = 4;
+      param.mGeneratorMaskB = flight.mScrMaterial;
+      effects->spawnById(key, flight.mHitPos, ZeVector3{0, 0, 0}, 4, param);
     }
   playBounceSound(item);
   if (!item->mbEraseOnLanding) return;

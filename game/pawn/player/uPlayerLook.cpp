@@ -236,9 +236,8 @@ void uPlayer::spawnGroundEffect(s32 number) {
   ZeVector3 ground;
   u32 attr = 0;
   if (!effects || !effects->findGround(mPos, &ground, &attr)) return;
-  sNoxEffect::SpawnBlock block;
-  block.mWord1 = attr;
-  effects->recordSpawnById(playerEffectKey(*this, u32(number)), ground, ZeVector3(0, 0, 0), kSpawnKind, block);
+  effects->spawnById(playerEffectKey(*this, u32(number)), ground, ZeVector3(0, 0, 0), u8(kSpawnKind),
+                     sNoxEffect::maskB(attr));
 }
 
 void uPlayer::spawnWaterSplash(u32 index) {
@@ -264,7 +263,7 @@ void uPlayer::spawnWaterSplash(u32 index) {
     sNoxEffect::EffectKey key;
     key.mWord[0] = kOwnerCore;
     key.mWord[3] = kSplashEffect[splash.mKind];
-    effects->recordSpawnById(key, point, ZeVector3(0, 0, 1), kSpawnKind, sNoxEffect::SpawnBlock());
+    effects->spawnById(key, point, ZeVector3(0, 0, 1), u8(kSpawnKind), sNoxEffect::SpawnParam());
   }
   if (sNoxSound* sound = sNoxSound::get()) {
     const f32 at[3] = {point.x, point.y, point.z};

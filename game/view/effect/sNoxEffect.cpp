@@ -261,22 +261,6 @@ sNoxEffect::Record* sNoxEffect::nextRecord() {
   return &mRecords[mRecordNum++];
 }
 
-s32 sNoxEffect::recordSpawnById(const EffectKey& key, const ZeVector3& position, const ZeVector3& angles,
-                                u32 flags, const SpawnBlock& block, u32 group) {
-  Lock guard = lock();
-  const s32 handle = takeHandle();
-  if (Record* record = nextRecord()) {
-    record->mKind = kSpawnById;
-    record->mKey = key;
-    record->mPosition = position;
-    record->mVector = angles;
-    record->mFlags = flags;
-    record->mBlock = block;
-    record->mExtra = s32(group);
-  }
-  return handle;
-}
-
 void sNoxEffect::placeHitEffectList(const cResource* list, cUnit* hurt, u32 attackerKindId,
                                     const ZeVector3& position, const ZeVector3& vector) {
   if (list && hurt) recordOnPawn(kHitEffectList, hurt, attackerKindId, position, vector, 0, list);

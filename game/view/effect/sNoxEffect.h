@@ -275,11 +275,6 @@ public:
   ~sNoxEffect() override;
   static sNoxEffect* get() { return spInstance; }
 
-  // The effect the key names at the position (cm), in an effect group (0:
-  // the default one), journaled for the callers whose effects the units do
-  // not play yet; answers its handle.
-  s32 recordSpawnById(const EffectKey& key, const ZeVector3& position, const ZeVector3& angles, u32 flags,
-                const SpawnBlock& block, u32 group = 0);
   // Hit effects of the hit sets: an effect list's hit effect placed for the
   // hurt pawn (nothing without list or pawn), or the pawn's default hit effect.
   void placeHitEffectList(const cResource* list, cUnit* hurt, u32 attackerKindId, const ZeVector3& position,

@@ -1,11 +1,13 @@
 // The program's main system on the GL backend plays stage 100 from the demo
 // tree: player 0 fires a burst of ten handgun shots at the wall his view
 // looks at, and the wall around the hits turns darker where the shot holes
-// lie. The pictures before and after stay in the build folder to be looked at.
+// lie; and player 0 raises the handgun with the right mouse button and fires
+// it with the left. The pictures stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -143,6 +145,66 @@ TEST_F(ShotMarksGl, ABurstOfShotsLeavesDarkHolesOnTheWall) {
             << "; centre " << centreBefore << " -> " << centreAfter << "\n";
   EXPECT_GE(holes, 10u);
   EXPECT_GE(darker, 5.0f) << "the wall does not show the holes";
+}
+
+// The handgun taken into player 0's hand, the right button held: he raises
+// it (the picture changes round him); one left press fires a round that
+// leaves a hole. Pictures: shot_aim_before, shot_aim_raised, shot_aim_fired.
+TEST_F(ShotMarksGl, PlayerZeroRaisesTheHandgunWithTheRightButtonAndFiresWithTheLeft) {
+  mApp.mbActive = true;
+  ASSERT_NE(startMain(), nullptr);
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), 100, 1100);
+  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+  std::filesystem::create_directories(GW_ART_PREVIEW_DIR);
+  mClock.keepTimeOnThisThread();
+  mClock.setStepPerRead(10000);
+  mpMain->setClock(&mClock);
+  frames(120);  // the fade-in
+
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uWeapon* gun = nullptr;
+  const ZeDTI* handgun = ZeDTI::findByName("uWp02", &ZeObject::DTI);
+  for (u32 line = 0; line < sUnit::kLineNum && !gun; ++line)
+    for (cUnit* u = sUnit::get()->getLine(line)->getTop(); u && !gun; u = u->mpNext)
+      if (u->getDTI() == handgun && u->isAlive()) gun = static_cast<uWeapon*>(u);
+  ASSERT_NE(gun, nullptr);
+  const u8 levels[cItem::kLevelNum] = {};
+  cItem* held = player->mItemManager.requestItemSet(0x102, -2, -1, -1, -1, 0, levels, player, player->getHandJointNo(), gun);
+  ASSERT_NE(held, nullptr);
+  player->equipSlot(0, 1);
+  mInput.mCursorX = mInput.mCursorY = 20;  // the mouse counts over the picture
+  frames(10);
+  const std::vector<u8> before = demogl::capturePresented("shot_aim_before", &mW, &mH);
+  ASSERT_FALSE(before.empty());
+  const s32 rounds = held->Num;
+  const u32 holes = sNoxEffect::get()->getAdhParamNum();
+  mInput.mMouse.mButtons[1] = 0x80;
+  for (u32 i = 0; i < 120 && player->mActionNo != 28; ++i) frames(1);
+  ASSERT_EQ(player->mActionNo, 28) << "no ready loop";
+  frames(10);
+  const std::vector<u8> raised = demogl::capturePresented("shot_aim_raised", &mW, &mH);
+  mInput.mMouse.mButtons[0] = 0x80;
+  frames(1);
+  mInput.mMouse.mButtons[0] = 0;
+  frames(2);
+  const std::vector<u8> fired = demogl::capturePresented("shot_aim_fired", &mW, &mH);
+  frames(20);
+  mInput.mMouse.mButtons[1] = 0;
+  ASSERT_EQ(raised.size(), before.size());
+  u32 changed = 0;
+  for (size_t i = 0; i + 3 < before.size(); i += 4)
+    changed += std::abs(s32(before[i]) - s32(raised[i])) + std::abs(s32(before[i + 1]) - s32(raised[i + 1])) > 30;
+  std::cout << "pixels changed by the raise " << changed << ", rounds " << rounds << " -> " << held->Num << ", holes +"
+            << sNoxEffect::get()->getAdhParamNum() - holes << "\n";
+  EXPECT_GT(changed, 200u) << "the raised gun does not show";
+  EXPECT_EQ(held->Num, rounds - 1);
+  EXPECT_GT(sNoxEffect::get()->getAdhParamNum(), holes) << "the shot left no hole";
+  EXPECT_FALSE(fired.empty());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "geometry/collision/rCollision.h"
 #include "resource/sResource.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
@@ -230,7 +231,11 @@ u32 IntelTestWorld::getSentChannel(u32 n) const {
   return r ? r->mChannel : ~0u;
 }
 
-u32 IntelTestWorld::getEffectNum() const { return sNoxEffect::get()->getRecordNum(); }
+u32 IntelTestWorld::getEffectNum() const {
+  u32 listed = 0;
+  for (const uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext) ++listed;
+  return sNoxEffect::get()->getRecordNum() + listed;
+}
 u32 IntelTestWorld::getSoundNum() const { return sNoxSound::get()->mSeRequestNum; }
 s32 IntelTestWorld::getRankPoints(s32 slot) const {
   aGame* game = aGame::get();

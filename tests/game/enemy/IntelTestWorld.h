@@ -128,6 +128,7 @@ public:
   u32 getSentChannel(u32 n) const;
 
   // ---- Journals of the other systems.
+  // The effects spawned: the requests noted and the effect units listed.
   u32 getEffectNum() const;
   u32 getSoundNum() const;
   // Kills and rank events land in the running game area (0 without one).

@@ -99,11 +99,10 @@ void cEm0bAction::spawnGroundEffect(s32 n, bool withAngles) {
   if (!effects) return;
   sNoxEffect::EffectKey key;
   key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = kEffectGroup, key.mWord[3] = u32(n);
-  sNoxEffect::SpawnBlock block;
   sNoxCollision* collision = sNoxCollision::get();
-  block.mWord1 = collision ? collision->getFloorAttr(mpEm0b->mPos) : 0;
+  const u32 floor = collision ? collision->getFloorAttr(mpEm0b->mPos) : 0;
   const ZeVector3 angles = withAngles ? mpEm0b->getAngle() : ZeVector3(0, 0, 0);
-  effects->recordSpawnById(key, mpEm0b->mPos, angles, 0, block);
+  effects->spawnById(key, mpEm0b->mPos, angles, 4, sNoxEffect::maskB(floor));
 }
 
 // ---- Damage base: the freeze

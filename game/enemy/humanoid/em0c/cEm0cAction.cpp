@@ -159,9 +159,8 @@ void cEm0cAction::spawnEffect(s32 n) {
       if (!effects) break;
       sNoxEffect::EffectKey key;
       key.mWord[0] = u32(kBankKind), key.mWord[2] = u32(kBankGroup), key.mWord[3] = u32(n);
-      sNoxEffect::SpawnBlock block;
-      block.mWord1 = stage ? stage->getFloorAttr(mpEm0c->mPos) : 0;
-      mpEffect = effects->recordSpawnById(key, mpEm0c->mPos, ZeVector3(0, 0, 0), 0, block);
+      const u32 floor = stage ? stage->getFloorAttr(mpEm0c->mPos) : 0;
+      mpEffect = effects->spawnById(key, mpEm0c->mPos, ZeVector3(0, 0, 0), 4, sNoxEffect::maskB(floor));
       break;
     }
     default:

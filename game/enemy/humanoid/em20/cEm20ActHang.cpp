@@ -294,8 +294,7 @@ void cEm20ActAtkHangingAfter::move() {
     const s32 node = weapon->mHit.indexOfNode(weapon->mHit.getHittingNode());
     const ZeVector3 at = node >= 0 ? weapon->hitNodeCentre(u32(node)) : weapon->mPos;
     if (sNoxEffect* effects = sNoxEffect::get())
-      effects->recordSpawnById(getListKey(mpEm20, kEffectBlood), at, ZeVector3(0, 0, 0), 0, sNoxEffect::SpawnBlock(),
-                         kEffectGroup);
+      effects->spawnById(getListKey(mpEm20, kEffectBlood), at, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
   }
   if (isEvent(1u << 2) && lying) releaseVictim();
   if (isFinished()) finish();
@@ -351,10 +350,8 @@ void cEm20ActAtkHangingSkewer::move() {
       collision->checkLine(ZeSegment(ahead + ZeVector3(0, kSkewerReach, 0), ahead - ZeVector3(0, kSkewerReach, 0)), &at,
                            &plane, &polygon, 0xffffffffu, 0xffffffffu, 0)) {
     if (sNoxEffect* effects = sNoxEffect::get()) {
-      sNoxEffect::SpawnBlock block;
-      block.mWord1 = collision->getFloorAttr(at);
-      effects->recordSpawnById(getListKey(e, kEffectSkewer), at + ZeVector3(0, kSkewerEffectRise, 0), ZeVector3(0, 0, 0), 0,
-                         block, kEffectGroup);
+      effects->spawnById(getListKey(e, kEffectSkewer), at + ZeVector3(0, kSkewerEffectRise, 0), ZeVector3(0, 0, 0), 4,
+                         sNoxEffect::maskB(collision->getFloorAttr(at)));
     }
   }
   if (isEventNew(1u << 5)) playWeaponSe(3);

@@ -135,10 +135,9 @@ s32 cEm20Action::spawnListEffectAt(s32 entry, const ZeVector3& offset) {
   const f32 yaw = mpEm20->getAngleY(), c = std::cos(yaw), s = std::sin(yaw);
   const ZeVector3 o = offset * uEm20::kScale;
   const ZeVector3 at = mpEm20->mPos + ZeVector3(o.x * c + o.z * s, o.y, o.z * c - o.x * s);
-  sNoxEffect::SpawnBlock block;
   sNoxCollision* collision = sNoxCollision::get();
-  block.mWord1 = collision ? collision->getFloorAttr(mpEm20->mPos) : 0;
-  const s32 h = effects->recordSpawnById(getListKey(mpEm20, entry), at, mpEm20->getAngle(), 0, block, kEffectGroup);
+  const u32 floor = collision ? collision->getFloorAttr(mpEm20->mPos) : 0;
+  const s32 h = effects->spawnById(getListKey(mpEm20, entry), at, mpEm20->getAngle(), 4, sNoxEffect::maskB(floor));
   return h < 0 ? 0 : h;
 }
 
@@ -220,8 +219,7 @@ void cEm20Action::spawnSparks() {
   if (!effects || !weaponTipRay(&at, &plane, kStageMask, &result) || !(result & kSparkAttrBit)) return;
   const f32 pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, plane.n.y)));
   const f32 yaw = std::atan2(plane.n.x, plane.n.z);
-  effects->recordSpawnById(getListKey(mpEm20, kEffectSpark), at, ZeVector3(pitch, yaw, 0), 0, sNoxEffect::SpawnBlock(),
-                     kEffectGroup);
+  effects->spawnById(getListKey(mpEm20, kEffectSpark), at, ZeVector3(pitch, yaw, 0), 4, sNoxEffect::SpawnParam());
 }
 
 void cEm20Action::weaponGroup(s32 group, s32 value) {

@@ -143,10 +143,9 @@ s32 cEm22Action::spawnEnemyEffect(s32 n, s32 joint) {
 void cEm22Action::spawnGroundEffect(s32 n) {
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects) return;
-  sNoxEffect::SpawnBlock block;
   sNoxCollision* collision = sNoxCollision::get();
-  block.mWord1 = collision ? collision->getFloorAttr(mpEm22->mPos) : 0;
-  effects->recordSpawnById(em22_action::listKey(n), mpEm22->mPos, ZeVector3(0, 0, 0), 0, block);
+  const u32 floor = collision ? collision->getFloorAttr(mpEm22->mPos) : 0;
+  effects->spawnById(em22_action::listKey(n), mpEm22->mPos, ZeVector3(0, 0, 0), 4, sNoxEffect::maskB(floor));
 }
 
 void cEm22Action::endEffect(s32& handle) {

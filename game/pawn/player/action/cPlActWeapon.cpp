@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
@@ -20,6 +21,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWpGunEmp.h"
+#include "game/view/area/sNoxArea.h"
 #include "render/model/uModel.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cPlActWeaponBase, cPlAction, ZeDTI::kAbstract, 0)
@@ -565,8 +567,18 @@ void cPlAction_pl_act_weapon_fire::shoot(uPlayer* player) {
   }
   if (item && item->mItemReadyX == 2) player->mActivity |= kActivityMark;
   if (atSpeed) {
-    if (weapon) weapon->mpFireEntry = e;
+    // The weapon's next third pass makes the shot from the holder's shot
+    // origin toward its shot target.
+    if (weapon) {
+      weapon->mpFireEntry = e;
+      weapon->mbFireRequest = 1;
+    }
     fireShot(player, 2, mPhase);
+    sNoxArea* areas = sNoxArea::get();
+    if (aGame* game = areas ? areas->isGameArea() : nullptr) {
+      const u32 id = e ? e->Id : 0;
+      game->countShotFired(player->mPlayerNo, id, sInfoMan::weaponStatSlotOfItem(id));
+    }
   }
   setPhase(1);
 }

@@ -9,6 +9,7 @@
 #include "game/enemy/em10/cEm10ActAtkSkarn.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "tests/game/enemy/em10/Em10AttackTestSupport.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 namespace em10test {
 namespace skarnstart {
@@ -69,6 +70,7 @@ TEST_F(SkarnStart, LashesPlayTheirSecondMotionThenFinish) {
 // the splash bits is crossed by the segment from the last tip to 40 below
 // the new one.
 TEST_F(SkarnStart, SmashSplashesOncePerRunOnTheMarkedSurface) {
+  effecttest::addListUnderRoot(effecttest::keyOf(3, 0, 0xd, 4));  // the splash
   mWorld.addQuad({-500, 0, -500}, {-500, 0, 500}, {500, 0, 500}, {500, 0, -500}, 0xc0000);
   emerge(1);
   place(mEnemy, {0, 100, 0});
@@ -183,6 +185,7 @@ TEST_F(SkarnStart, EatOpeningOpensNodeTenToFrame80AndGrabsItsTarget) {
 }
 
 TEST_F(SkarnStart, HeadBitesStrikeWithTheParasiteOnlyInTheWindow) {
+  effecttest::addListUnderRoot(effecttest::keyOf(0, 0, 0, 0x53));  // the core hit effect
   emerge(1);
   addNodes(mParasite, cHit::Node::kTypeAttack, 5);
   auto* a = start<cEm10ActAtkSkarnHead>(mEnemy);

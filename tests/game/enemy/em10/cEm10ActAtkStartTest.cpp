@@ -20,6 +20,7 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 namespace em10test {
 namespace {
@@ -287,7 +288,15 @@ TEST_F(MeleeAttack, DashesPlayThreeMotionsTurnTowardTheirDestinationAndSoundAtTh
   }
 }
 
+// The punch's flash (a core effect) and the chain's sparks as list files.
+const sNoxEffect::EffectKey kMeleePunchFlashKey = effecttest::keyOf(0, 0, 0, 0x53);
+void addMeleeEffectLists() {
+  for (const sNoxEffect::EffectKey& key : {kMeleePunchFlashKey, effecttest::keyOf(3, 0, 0x24, 0x2b), effecttest::keyOf(3, 0, 0x24, 0x2c)})
+    effecttest::addListUnderRoot(key);
+}
+
 TEST_F(MeleeAttack, ALandedIndianPunchFlashesAtTheContactOnce) {
+  addMeleeEffectLists();
   const u32 before = mWorld.getEffectNum();
   cEm10Action* a = startRow(45);
   DmgInfo* contact = mEnemy->mHit.getDmgInfo();
@@ -299,10 +308,10 @@ TEST_F(MeleeAttack, ALandedIndianPunchFlashesAtTheContactOnce) {
   land(mEnemy);
   a->move();
   a->move();
-  ASSERT_EQ(mWorld.getEffectNum(), before + 1);
-  const sNoxEffect::Record* flash = sNoxEffect::get()->getRecord(before);
-  EXPECT_EQ(flash->mKey.mWord[3], 0x53u);
-  EXPECT_EQ(flash->mPosition, contact->DmgPos);
+  EXPECT_EQ(mWorld.getEffectNum(), before + 1);
+  const std::vector<uNoxEffect*> flash = effecttest::listedOf(kMeleePunchFlashKey);
+  ASSERT_EQ(flash.size(), 1u);
+  EXPECT_EQ(flash[0]->mPlacePos, contact->DmgPos);
 }
 
 TEST_F(MeleeAttack, TheChainSoundsOnAnotherEnemyOncePerContact) {
@@ -359,6 +368,7 @@ struct ChainJoints {
 // Sparks at the chain's joint 1 at frames 150 and 230: the first only with a
 // joint 1, the second only with a joint 0.
 TEST_F(MeleeAttack, TheChainSparksAtItsTipByItsJoints) {
+  addMeleeEffectLists();
   const struct {
     bool mBase, mTip;
     u32 mEntries[2];  // the sparks' entries, 0 for none
@@ -372,20 +382,20 @@ TEST_F(MeleeAttack, TheChainSparksAtItsTipByItsJoints) {
     for (u32 i = 0; i < 2; ++i) {
       motion(mEnemy, frames[i] - 1);
       a->move();
-      const u32 before = mWorld.getEffectNum();
+      sNoxEffect::get()->killAllEffects();
       motion(mEnemy, frames[i]);
       a->move();
       EXPECT_EQ(a->step(), s32(i + 1)) << c.mBase << c.mTip << " frame " << frames[i];
+      const std::vector<uNoxEffect*> sparks = effecttest::listed();
       if (!c.mEntries[i]) {
-        EXPECT_EQ(mWorld.getEffectNum(), before) << c.mBase << c.mTip << " frame " << frames[i];
+        EXPECT_EQ(sparks.size(), 0u) << c.mBase << c.mTip << " frame " << frames[i];
         continue;
       }
-      ASSERT_EQ(mWorld.getEffectNum(), before + 1) << c.mBase << c.mTip << " frame " << frames[i];
-      const sNoxEffect::Record* spark = sNoxEffect::get()->getRecord(before);
-      EXPECT_EQ(spark->mKey.mWord[2], 0x24u);
-      EXPECT_EQ(spark->mKey.mWord[3], c.mEntries[i]);
+      ASSERT_EQ(sparks.size(), 1u) << c.mBase << c.mTip << " frame " << frames[i];
+      EXPECT_TRUE(effecttest::plays(sparks[0], effecttest::keyOf(3, 0, 0x24, c.mEntries[i])));
+      EXPECT_EQ(sparks[0]->mControl & 0xFFu, 2u) << "a ground effect";
       // Joint 1's place; without one, the weapon's own.
-      EXPECT_EQ(spark->mPosition, c.mTip ? tip + ZeVector3(1, 0, 0) : mWeapon->mPos);
+      EXPECT_EQ(sparks[0]->mPlacePos, c.mTip ? tip + ZeVector3(1, 0, 0) : mWeapon->mPos);
     }
   }
 }

@@ -16,6 +16,7 @@
 #include "game/pawn/hit/cNoxTree.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "render/material/cMaterial.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
 namespace em10test {
@@ -174,16 +175,9 @@ TEST_F(Reaction, RiflemanRecoversOrEndsAtOnceAndTheGroundEffectPlaysOnce) {
   JournalEm10* e = makeEnemy();
   auto* body = start<cEm10ActDmgBody>(e);
   e->mMotion[0].mMotionNo = u16(uEnemy::packMotion(5, 32));
-  sNoxEffect* effects = sNoxEffect::get();
-  effects->clearRecords();
-  const auto grounds = [&] {
-    u32 n = 0;
-    for (u32 i = 0; i < effects->getRecordNum(); ++i) {
-      const auto* r = effects->getRecord(i);
-      n += r->mKind == sNoxEffect::kSpawnById && r->mKey.mWord[2] == 16 && r->mKey.mWord[3] == 35;
-    }
-    return n;
-  };
+  const sNoxEffect::EffectKey ground = effecttest::keyOf(3, 0, 16, 35);
+  effecttest::addListUnderRoot(ground);
+  const auto grounds = [&] { return effecttest::listedOf(ground).size(); };
   for (f32 frame : {15.0f, 16.0f, 17.0f, 30.0f}) {
     e->mMotion[0].mFrame = frame;
     body->move();

@@ -10,6 +10,7 @@
 #include "game/flow/stage/aStageBase.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/pawn/sub/cSub.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
 // A stage with a fall plane (water) for the high jump's splash.
@@ -169,6 +170,7 @@ TEST_F(Jump, AHelmetedEnemyClimbingOutOfWaterSplashesOnTheFallPlane) {
   stage->mFallPlaneHeight = 90.0f;
   // The water's surface 100 above the floor (the climbing enemies stand in it).
   mWorld.addQuad({-500, 100, -500}, {500, 100, -500}, {500, 100, 500}, {-500, 100, 500}, 0x80000);
+  effecttest::addListUnderRoot(effecttest::keyOf(0, 0, 0, 0x4f));  // the splash
   // by class and by depth: a helmeted enemy (or the large one, its kind)
   // splashes when the surface lies within 170 above its feet
   const struct {
@@ -181,16 +183,14 @@ TEST_F(Jump, AHelmetedEnemyClimbingOutOfWaterSplashesOnTheFallPlane) {
     uEm10* e = makeKind(c.mClass);
     e->mPos = {30, c.mFeet, 40};
     e->mDestPos = {30, c.mFeet + 300, 100};
-    sNoxEffect::get()->clearRecords();
+    sNoxEffect::get()->killAllEffects();
     auto* hj = start<cEm10ActHighJump>(e);
     hj->move();
     ASSERT_EQ(hj->step(), 1);
-    const sNoxEffect::Record* splash = nullptr;
-    for (u32 i = 0; i < sNoxEffect::get()->getRecordNum(); ++i)
-      if (sNoxEffect::get()->getRecord(i)->mKey.mWord[3] == 0x4f) splash = sNoxEffect::get()->getRecord(i);
-    EXPECT_EQ(splash != nullptr, c.mSplash);
-    if (!splash) continue;
-    EXPECT_EQ(splash->mPosition, ZeVector3(e->mPos.x, 90, e->mPos.z)) << "on the plane at the enemy's x and z";
+    const std::vector<uNoxEffect*> splash = effecttest::listedOf(effecttest::keyOf(0, 0, 0, 0x4f));
+    EXPECT_EQ(splash.size(), c.mSplash ? 1u : 0u);
+    if (splash.empty()) continue;
+    EXPECT_EQ(splash[0]->mPlacePos, ZeVector3(e->mPos.x, 90, e->mPos.z)) << "on the plane at the enemy's x and z";
   }
 }
 

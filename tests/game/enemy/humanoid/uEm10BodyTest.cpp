@@ -38,6 +38,7 @@
 #include "sound/rSoundRequest.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 class tEm10FallHost : public cArea {
   ZE_DTI_DECLARE(tEm10FallHost)
@@ -177,6 +178,7 @@ TEST_F(Em10Body, CarriedUnitsFollowTheSwitchesAndTheMove) {
 }
 
 TEST_F(Em10Body, BodyDropEffectsFindTheGround) {
+  effecttest::addListUnderRoot(effecttest::keyOf(3, 0, 16, 35));  // the ground effect
   uEm10* e = make();
   e->mPos = {0, 0, 0};
   const u32 before = mWorld.getEffectNum();
@@ -432,6 +434,7 @@ TEST_F(Em10Body, FallPlaneSplashesOnceAheadOnThePlane) {
     u8 mbHeavy;
     s32 mSe;  // -1: no splash
   } cases[] = {{0, -49.0f, 0, -1}, {0, -51.0f, 0, 9}, {0, -51.0f, 1, 10}, {407, -51.0f, 0, -1}};
+  effecttest::addListUnderRoot(effecttest::keyOf(0, 0, 0, 78));
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mStage << " " << c.mY << " " << int(c.mbHeavy));
     stage->setStageNo(c.mStage);
@@ -439,19 +442,19 @@ TEST_F(Em10Body, FallPlaneSplashesOnceAheadOnThePlane) {
     e->mPos = {100, c.mY, 200};
     e->setAngle({0, 1.5707964f, 0});  // facing +x
     e->mbFallEffect = c.mbHeavy;
-    sNoxEffect::get()->clearRecords();
+    sNoxEffect::get()->killAllEffects();
     const u32 sounds = mWorld.getSoundNum();
     EXPECT_EQ(e->checkFallPlane(), c.mSe >= 0);
     if (c.mSe < 0) {
-      EXPECT_EQ(sNoxEffect::get()->getRecordNum(), 0u);
+      EXPECT_EQ(effecttest::listed().size(), 0u);
       continue;
     }
-    ASSERT_EQ(sNoxEffect::get()->getRecordNum(), 1u);
-    const sNoxEffect::Record* r = sNoxEffect::get()->getRecord(0);
-    EXPECT_EQ(r->mKey.mWord[3], 78u);
-    EXPECT_NEAR(r->mPosition.x, 155.0f, 1e-3f);
-    EXPECT_NEAR(r->mPosition.y, -50.0f, 1e-3f);
-    EXPECT_NEAR(r->mPosition.z, 200.0f, 1e-3f);
+    ASSERT_EQ(effecttest::listed().size(), 1u);
+    const std::vector<uNoxEffect*> splash = effecttest::listedOf(effecttest::keyOf(0, 0, 0, 78));
+    ASSERT_EQ(splash.size(), 1u);
+    EXPECT_NEAR(splash[0]->mPlacePos.x, 155.0f, 1e-3f);
+    EXPECT_NEAR(splash[0]->mPlacePos.y, -50.0f, 1e-3f);
+    EXPECT_NEAR(splash[0]->mPlacePos.z, 200.0f, 1e-3f);
     EXPECT_EQ(mWorld.getSoundNum(), sounds + 1);
     EXPECT_EQ(sNoxSound::get()->mLastSe.mRequest, c.mSe);
     EXPECT_FALSE(e->checkFallPlane()) << "once";

@@ -17,6 +17,7 @@
 #include "game/pawn/item/cItAction.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "sound/rSoundRequest.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
 
@@ -145,13 +146,12 @@ TEST_F(CarriedObject, HelmetLivesRowsAndBreakEffects) {
     EXPECT_EQ(std::string(rows[2].mpPath), "effect\\cef\\om\\" + id);
     EXPECT_EQ(std::string(rows[3].mpPath), "sound\\se\\om\\se_" + id);
 
+    const sNoxEffect::EffectKey breakKey = effecttest::keyOf(4, 18, c.mEffect, 0);
+    effecttest::addListUnderRoot(breakKey);
     helmet->breakNow();
-    const sNoxEffect::Record* fx = lastEffect();
-    ASSERT_NE(fx, nullptr);
-    EXPECT_EQ(fx->mKey.mWord[0], 4u);
-    EXPECT_EQ(fx->mKey.mWord[1], 18u);
-    EXPECT_EQ(fx->mKey.mWord[2], c.mEffect) << c.mId;
-    EXPECT_EQ(fx->mFlags, 0u) << "broken: the alive flag is off";
+    const std::vector<uNoxEffect*> fx = effecttest::listedOf(breakKey);
+    ASSERT_EQ(fx.size(), 1u) << c.mId;
+    EXPECT_EQ(fx[0]->mControl & 0xFFu, 0u) << "broken: the alive flag is off";
     EXPECT_EQ(lastSe(), uOm120a::kSeBreak);
     EXPECT_EQ(helmet->mHelmetStep, uOm120a::kStepBroken);
     EXPECT_FALSE(helmet->isDraw());

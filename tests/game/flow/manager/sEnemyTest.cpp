@@ -38,6 +38,7 @@
 #include "game/view/camera/uCameraCtrl.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
@@ -820,23 +821,28 @@ TEST_F(EnemyWater, SplashOnlyWhenCrossingThePlaneDownwards) {
   // The main system's effect system is the game's own.
   sNoxEffect* effect = sNoxEffect::get();
   ASSERT_NE(effect, nullptr);
+  for (const auto& c : cases)
+    if (c.mSplash != sEnemy::kSplashNone)
+      effecttest::addListUnderRoot(effecttest::keyOf(c.mEffect[0], c.mEffect[1], c.mEffect[2], c.mEffect[3]));
   for (const auto& c : cases) {
     uEm10* em = makeEm10(ZeVector3(5, c.mY, 7));
     em->setState(cUnit::kStateActive);
     em->mPrevPos.y = c.mPrevY;
     em->mbFallEffect = c.mFall;
-    effect->clearRecords();
+    effect->killAllEffects();
     const u32 sounds = sNoxSound::get()->mSeRequestNum;
     EXPECT_EQ(mEnemy.checkSplash(em, 0.0f, c.mStage), c.mSplash) << c.mName;
+    const std::vector<uNoxEffect*> splash = effecttest::listed();
     if (c.mSplash == sEnemy::kSplashNone) {
-      EXPECT_EQ(effect->getRecordNum(), 0u) << c.mName;
+      EXPECT_EQ(splash.size(), 0u) << c.mName;
       EXPECT_EQ(sNoxSound::get()->mSeRequestNum, sounds) << c.mName;
       continue;
     }
-    ASSERT_EQ(effect->getRecordNum(), 1u) << c.mName;
-    for (int w = 0; w < 4; ++w) EXPECT_EQ(effect->getRecord(0)->mKey.mWord[w], c.mEffect[w]) << c.mName;
-    EXPECT_EQ(effect->getRecord(0)->mPosition.y, 0.0f) << "on the plane";
-    EXPECT_EQ(effect->getRecord(0)->mPosition.x, 5.0f);
+    ASSERT_EQ(splash.size(), 1u) << c.mName;
+    EXPECT_TRUE(effecttest::plays(splash[0], effecttest::keyOf(c.mEffect[0], c.mEffect[1], c.mEffect[2], c.mEffect[3])))
+        << c.mName;
+    EXPECT_EQ(splash[0]->mPlacePos.y, 0.0f) << "on the plane";
+    EXPECT_EQ(splash[0]->mPlacePos.x, 5.0f);
     EXPECT_EQ(em->mPos.y, c.mY) << "the enemy is not moved";
     EXPECT_EQ(sNoxSound::get()->mLastSe.mOwnerMask, c.mOwnerMask) << c.mName;
     EXPECT_EQ(sNoxSound::get()->mLastSe.mRequest, c.mRequest) << c.mName;
@@ -910,8 +916,7 @@ TEST_F(EnemyStageWorld, ArmyWaitFollowsTheHighestLevelOfTheFirstTwoPlayers) {
 }
 
 TEST_F(EnemyStageWorld, WaterCheckSplashesEnemiesInTheWaterZone) {
-  sNoxEffect& effects = *sNoxEffect::get();
-  effects.clearRecords();
+  effecttest::addListUnderRoot(effecttest::keyOf(0, 0, 0, 78));
   uEm10* inZone = makeEm10(ZeVector3(10, -5, 0));
   uEm10* outside = makeEm10(ZeVector3(-10, -5, 0));
   for (uEm10* e : {inZone, outside}) {
@@ -920,8 +925,8 @@ TEST_F(EnemyStageWorld, WaterCheckSplashesEnemiesInTheWaterZone) {
   }
   mEnemy.update();
   mEnemy.moveCheck();
-  ASSERT_EQ(effects.getRecordNum(), 1u);
-  EXPECT_EQ(effects.getRecord(0)->mPosition.x, 10.0f);
+  ASSERT_EQ(effecttest::listed().size(), 1u);
+  EXPECT_EQ(effecttest::listed()[0]->mPlacePos.x, 10.0f);
 
   const struct {
     const char* mName;
@@ -932,12 +937,12 @@ TEST_F(EnemyStageWorld, WaterCheckSplashesEnemiesInTheWaterZone) {
                  {"status 0x800", true, sEnemy::kStatusNoUpdate, false},
                  {"paused", true, 0, true}};
   for (const auto& c : skipped) {
-    effects.clearRecords();
+    sNoxEffect::get()->killAllEffects();
     mStage.mbWater = c.mWater;
     mMain.mStatusFlag = c.mStatus;
     mMain.setPause(c.mPause);
     mEnemy.moveCheck();
-    EXPECT_EQ(effects.getRecordNum(), 0u) << c.mName;
+    EXPECT_EQ(effecttest::listed().size(), 0u) << c.mName;
   }
   mMain.mStatusFlag = 0;
   mMain.setPause(false);

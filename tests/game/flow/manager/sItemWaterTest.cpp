@@ -8,6 +8,7 @@
 #include "game/view/sound/sNoxSound.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "tests/game/flow/manager/sItemTestSupport.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 // Items 0x150 and 0x16f splash; 0x152 does not.
 #define GW_ITEM_WATER_CLASS(Name, kind) \
@@ -39,6 +40,7 @@ struct ItemWaterStage : sEnemy::StagePort {
 struct ItemWaterWorld : itemtest::ItemWorld {
   void SetUp() override {
     ItemWorld::SetUp();
+    mLists.add(splashKey());
     sEnemy::setStagePort(&mStage);
   }
   void TearDown() override {
@@ -51,6 +53,14 @@ struct ItemWaterWorld : itemtest::ItemWorld {
     if (item) item->mPrevPos.y = prevY;
     return item;
   }
+  // The splashes' lists: the core splash (0, 0, 0, 77) placed as a unit.
+  static sNoxEffect::EffectKey splashKey() {
+    sNoxEffect::EffectKey key;
+    key.mWord[sNoxEffect::EffectKey::kNo] = 77;
+    return key;
+  }
+  static std::vector<uNoxEffect*> splashes() { return effecttest::listedOf(splashKey()); }
+  effecttest::KeyLists mLists;
   ItemWaterStage mStage;
   sNoxEffect mEffects;
   sNoxSound mSound;
@@ -66,13 +76,11 @@ TEST_F(ItemWaterWorld, SinkingItemsOfTheSplashingIdsSplashOnThePlane) {
   uItem* held = sinking(0x150, 60, 3, -2);
   held->setParentUnit(splashing);  // carried: never splashes
   items().checkWaterPlane();
-  ASSERT_EQ(mEffects.getRecordNum(), 2u);
-  const u32 key[4] = {0, 0, 0, 77};
-  for (int w = 0; w < 4; ++w) EXPECT_EQ(mEffects.getRecord(0)->mKey.mWord[w], key[w]) << w;
-  EXPECT_EQ(mEffects.getRecord(0)->mPosition.x, 10.0f);
-  EXPECT_EQ(mEffects.getRecord(0)->mPosition.y, 0.0f) << "on the plane";
-  EXPECT_EQ(mEffects.getRecord(0)->mPosition.z, 5.0f);
-  EXPECT_EQ(mEffects.getRecord(1)->mPosition.x, 20.0f);
+  const std::vector<uNoxEffect*> splash = splashes();
+  ASSERT_EQ(splash.size(), 2u);
+  ASSERT_EQ(effecttest::listed().size(), 2u);
+  EXPECT_EQ(splash[0]->mPlacePos, ZeVector3(10, 0, 5)) << "on the plane";
+  EXPECT_EQ(splash[1]->mPlacePos.x, 20.0f);
   EXPECT_EQ(splashing->mPos.y, -2.0f) << "the item is not moved";
   EXPECT_EQ(mSound.mSeRequestNum, 2u);
   EXPECT_EQ(mSound.mLastSe.mRequest, 10);
@@ -83,11 +91,11 @@ TEST_F(ItemWaterWorld, NoPlaneNoSplashAndNoZoneSetMeansEverywhere) {
   sinking(0x150, -10, 3, -2);
   mStage.mbWater = false;
   items().checkWaterPlane();
-  EXPECT_EQ(mEffects.getRecordNum(), 0u);
+  EXPECT_EQ(splashes().size(), 0u);
   mStage.mbWater = true;
   mStage.mbZoned = false;
   items().checkWaterPlane();
-  EXPECT_EQ(mEffects.getRecordNum(), 1u);
+  EXPECT_EQ(splashes().size(), 1u);
 }
 
 // In play the manager's move runs the water check, and placed items reach
@@ -101,7 +109,7 @@ TEST_F(ItemWaterWorld, TheMoveChecksTheWaterAndItemsGoToTheStage) {
   uItem* item = sinking(0x150, 10, 3, -2);
   EXPECT_EQ(stage.mUnits, std::vector<uNoxModel*>{item});
   items().move();
-  EXPECT_EQ(mEffects.getRecordNum(), 1u);
+  EXPECT_EQ(splashes().size(), 1u);
   sEnemy::setStagePort(&mStage);
 }
 

@@ -29,6 +29,7 @@
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeomRecords.h"
 #include "platform/os/Clock.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
 #include "tests/game/flow/physics/PhysResourceTestSupport.h"
 
@@ -597,8 +598,8 @@ TEST_F(ObjModelStageWorld, PlacedObjectsTakeTheirKindsDrawSettings) {
 }
 
 TEST_F(ObjModelStageWorld, SplashOnceTheStartDelayHasRunAndOnlyForObjectsSinkingInTheZone) {
-  sNoxEffect& effects = *sNoxEffect::get();
-  effects.clearRecords();
+  const sNoxEffect::EffectKey splashKey = effecttest::keyOf(0, 0, 0, 78);
+  effecttest::addListUnderRoot(splashKey);
   addList(0, {"uOmTest5", "uOmTest5", "uOmTest5", "uOmTest5"});
   uObjModel* sinking = spawn(0, 0);
   uObjModel* outside = spawn(0, 1);
@@ -617,14 +618,14 @@ TEST_F(ObjModelStageWorld, SplashOnceTheStartDelayHasRunAndOnlyForObjectsSinking
   om().mbActive = 1;
   sFps::get()->mDeltaSec = 1.5f;
   om().move();
-  EXPECT_EQ(effects.getRecordNum(), 0u) << "0.5 s of the start delay left";
+  EXPECT_EQ(effecttest::listed().size(), 0u) << "0.5 s of the start delay left";
   const u32 sounds = sNoxSound::get()->mSeRequestNum;
   om().move();
-  ASSERT_EQ(effects.getRecordNum(), 1u);
-  const sNoxEffect::Record* splash = effects.getRecord(0);
-  EXPECT_EQ(splash->mKey.mWord[3], 78u);
-  EXPECT_EQ(splash->mPosition.x, 10.0f);
-  EXPECT_EQ(splash->mPosition.y, 0.0f) << "on the plane";
+  ASSERT_EQ(effecttest::listed().size(), 1u);
+  const std::vector<uNoxEffect*> splashes = effecttest::listedOf(splashKey);
+  ASSERT_EQ(splashes.size(), 1u);
+  EXPECT_EQ(splashes[0]->mPlacePos.x, 10.0f);
+  EXPECT_EQ(splashes[0]->mPlacePos.y, 0.0f) << "on the plane";
   EXPECT_EQ(sinking->mPos.y, -5.0f) << "the object is not moved";
   EXPECT_EQ(sNoxSound::get()->mSeRequestNum, sounds + 1);
   EXPECT_EQ(sNoxSound::get()->mLastSe.mOwnerMask, 0x80000u);
@@ -634,11 +635,12 @@ TEST_F(ObjModelStageWorld, SplashOnceTheStartDelayHasRunAndOnlyForObjectsSinking
 
   // Stage 407 has its own splash.
   sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 407;
-  effects.clearRecords();
+  const sNoxEffect::EffectKey stageKey = effecttest::keyOf(1, 0, 407, 24);
+  effecttest::addListUnderRoot(stageKey);
+  sNoxEffect::get()->killAllEffects();
   om().move();
-  ASSERT_EQ(effects.getRecordNum(), 1u);
-  const u32 stageKey[4] = {1, 0, 407, 24};
-  for (int w = 0; w < 4; ++w) EXPECT_EQ(effects.getRecord(0)->mKey.mWord[w], stageKey[w]) << w;
+  ASSERT_EQ(effecttest::listed().size(), 1u);
+  EXPECT_EQ(effecttest::listedOf(stageKey).size(), 1u);
   EXPECT_EQ(sNoxSound::get()->mLastSe.mOwnerMask, 1024u);
   EXPECT_EQ(sNoxSound::get()->mLastSe.mRequest, 9);
 
@@ -651,12 +653,12 @@ TEST_F(ObjModelStageWorld, SplashOnceTheStartDelayHasRunAndOnlyForObjectsSinking
                  {"status 0x800", true, 0x800, false},
                  {"paused", true, 0, true}};
   for (const auto& c : skipped) {
-    effects.clearRecords();
+    sNoxEffect::get()->killAllEffects();
     mStage.mbWater = c.mWater;
     mMain.mStatusFlag = c.mStatus;
     mMain.setPause(c.mPause);
     om().moveCheck();
-    EXPECT_EQ(effects.getRecordNum(), 0u) << c.mName;
+    EXPECT_EQ(effecttest::listed().size(), 0u) << c.mName;
   }
   mMain.mStatusFlag = 0;
   mMain.setPause(false);

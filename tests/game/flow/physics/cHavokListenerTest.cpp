@@ -9,6 +9,7 @@
 #include "game/flow/physics/cHavokListener.h"
 #include "game/object/uOmBreak.h"
 #include "tests/game/flow/physics/NoxHavokTestSupport.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 namespace {
 
@@ -29,6 +30,33 @@ public:
 class ListenerPawn : public uEnemy {
 public:
   cHavok mHavok;
+};
+
+// The core dust lists of the soft and hard impacts, so that their spawns
+// place units; the first listed one is the dust a contact raised.
+class ListenerDust {
+public:
+  ListenerDust() {
+    for (u32 n : {29u, 30u}) {
+      sNoxEffect::EffectKey key;
+      key.mWord[sNoxEffect::EffectKey::kNo] = n;
+      mLists.add(key);
+    }
+  }
+  static const uNoxEffect* first() {
+    const std::vector<uNoxEffect*> listed = effecttest::listed();
+    return listed.empty() ? nullptr : listed.front();
+  }
+  static u32 count() { return u32(effecttest::listed().size()); }
+  // The dust number the effect plays (29 or 30), 0 for none.
+  static s32 numberOf(const uNoxEffect* effect) {
+    for (u32 n : {29u, 30u})
+      if (effecttest::plays(effect, effecttest::keyOf(0, 0, 0, n))) return s32(n);
+    return 0;
+  }
+
+private:
+  effecttest::KeyLists mLists;
 };
 
 struct ListenerSceneResult {
@@ -117,6 +145,7 @@ TEST(ContactListenerScenes, Table) {
        30, 20, 0},
   };
   for (const Case& c : cases) {
+    ListenerDust dust;
     Scene s;
     ListenerSceneResult r;
     c.mBuild(s, r);
@@ -126,19 +155,18 @@ TEST(ContactListenerScenes, Table) {
     if (r.mpWatched->hasPendingContact()) {
       EXPECT_EQ(r.mpWatched->mContactSe, uObjModel::kContactSelf) << c.mName;
     }
-    const sNoxEffect::Record* first = s.mEffect.getRecord(0);
-    EXPECT_EQ(first ? s32(first->mKey.mWord[3]) : 0, c.mEffect) << c.mName;
+    const uNoxEffect* first = ListenerDust::first();
+    EXPECT_EQ(ListenerDust::numberOf(first), c.mEffect) << c.mName;
     if (!first) continue;
-    // Dust at the contact, on the floor's surface, in centimetres.
-    EXPECT_EQ(first->mKind, sNoxEffect::kSpawnById);
-    EXPECT_EQ(first->mKey.mWord[0], 0u);
-    EXPECT_NEAR(first->mPosition.y, 0.0f, 2.0f) << c.mName;
-    EXPECT_LE(std::fabs(first->mPosition.x), 31.0f) << c.mName;
-    EXPECT_EQ(first->mVector, ZeVector3(0, 0, 1));
-    EXPECT_EQ(first->mFlags, 4u);
-    EXPECT_EQ(first->mBlock.mWord0, -1);
-    EXPECT_EQ(first->mBlock.mWord1, noxphys::kFloorAttr);
-    for (f32 scale : first->mBlock.mScale) EXPECT_EQ(scale, 1.0f);
+    // Dust at the contact, on the floor's surface, in centimetres, its
+    // generators chosen by the floor's attribute.
+    EXPECT_NEAR(first->mPlacePos.y, 0.0f, 2.0f) << c.mName;
+    EXPECT_LE(std::fabs(first->mPlacePos.x), 31.0f) << c.mName;
+    EXPECT_EQ(first->mPlaceDir, ZeVector3(0, 0, 1));
+    EXPECT_EQ(first->mControl & 0xFFu, 4u);
+    EXPECT_EQ(first->mGeneratorMask[0], 0xFFFFFFFFu);
+    EXPECT_EQ(first->mGeneratorMask[1], noxphys::kFloorAttr);
+    EXPECT_EQ(first->mScale, ZeVector3(1, 1, 1));
   }
 }
 
@@ -163,6 +191,7 @@ protected:
     event.mEarlierCount = otherCount;
     return event;
   }
+  ListenerDust mDust;
   Scene mScene;
   std::unique_ptr<ListenerCrate> mpCrate;
   phys::Handle mBody;
@@ -176,14 +205,14 @@ TEST_F(ContactListenerRules, ImpactThresholds) {
   } cases[] = {{0.4f, 0, 0}, {0.5f, 0, 0}, {-0.51f, 22, 29}, {0.51f, 22, 29}, {2.0f, 22, 29}, {2.01f, 20, 30}, {-4.4f, 20, 30}};
   for (const auto& c : cases) {
     mpCrate->mContactSe = 0, mpCrate->mContactSeNo = 0;
-    mScene.mEffect.clearRecords();
+    mScene.mEffect.killAllEffects();
     mListener->contactAdded(added(c.mSpeed));
     EXPECT_EQ(mpCrate->mContactSeNo, c.mSound) << c.mSpeed;
-    const sNoxEffect::Record* effect = mScene.mEffect.getRecord(0);
-    EXPECT_EQ(effect ? s32(effect->mKey.mWord[3]) : 0, c.mEffect) << c.mSpeed;
+    const uNoxEffect* effect = ListenerDust::first();
+    EXPECT_EQ(ListenerDust::numberOf(effect), c.mEffect) << c.mSpeed;
     if (effect) {
-      EXPECT_FLOAT_EQ(effect->mPosition.x, 10.0f);
-      EXPECT_FLOAT_EQ(effect->mPosition.z, 20.0f);
+      EXPECT_FLOAT_EQ(effect->mPlacePos.x, 10.0f);
+      EXPECT_FLOAT_EQ(effect->mPlacePos.z, 20.0f);
     }
   }
 }
@@ -194,11 +223,11 @@ TEST_F(ContactListenerRules, NearbyPointsOfThePairAreNoNewImpact) {
   for (f32 dx : {0.43f, 0.45f}) {  // 0.43^2 < 0.2 < 0.45^2
     others[1].mPosition = {0.1f + dx, 0, 0.2f};
     mpCrate->mContactSe = 0;
-    mScene.mEffect.clearRecords();
+    mScene.mEffect.killAllEffects();
     mListener->contactAdded(added(3.0f, others, 2));
     const bool expected = dx * dx >= 0.2f;
     EXPECT_EQ(mpCrate->hasPendingContact(), expected) << dx;
-    EXPECT_EQ(mScene.mEffect.getRecordNum(), expected ? 1u : 0u) << dx;
+    EXPECT_EQ(ListenerDust::count(), expected ? 1u : 0u) << dx;
   }
   // A point added after this one in the same step does not hold it back.
   others[1].mPosition = {0.1f, 0, 0.2f};
@@ -214,7 +243,7 @@ TEST_F(ContactListenerRules, PendingSoundIsNeverOverwrittenAndMuteHolds) {
   mpCrate->mContactSeNo = 10;
   mListener->contactAdded(added(3.0f));
   EXPECT_EQ(mpCrate->mContactSeNo, 10);
-  EXPECT_EQ(mScene.mEffect.getRecordNum(), 1u);  // the dust still rises
+  EXPECT_EQ(ListenerDust::count(), 1u);  // the dust still rises
   // Bit 31 alone is no pending sound, but it mutes the physics kinds.
   mpCrate->mContactSe = uObjModel::kContactMute;
   mpCrate->mContactSeNo = 0;
@@ -237,7 +266,7 @@ TEST_F(ContactListenerRules, CountersAndOwnersThatAreGone) {
   mListener->contactRemoved(event);
   EXPECT_EQ(mListener->mAddedCount + mListener->mConfirmedCount + mListener->mProcessCount, 0);
   // An owner deleted while its body stays reads null: the listener passes it by.
-  mScene.mEffect.clearRecords();
+  mScene.mEffect.killAllEffects();
   ListenerCrate* orphan = new ListenerCrate;
   orphan->mHavok.createFromResource(mScene.resource(noxphys::boxFile("crate_1", 0.3f, 20.0f)), orphan, false,
                                     false, false);
@@ -255,7 +284,7 @@ TEST_F(ContactListenerRules, CountersAndOwnersThatAreGone) {
   event.mBodyA = stray;
   mListener->contactAdded(event);
   mListener->contactProcess(event);
-  EXPECT_EQ(mScene.mEffect.getRecordNum(), 0u);
+  EXPECT_EQ(ListenerDust::count(), 0u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 namespace uplayerlooktest {
 
@@ -185,14 +186,22 @@ TEST_F(PlayerLook, StepsInShallowWaterSplashAndStepsLeaveGroundEffects) {
   sNoxSound* sound = sNoxSound::get();
   ASSERT_NE(effects, nullptr);
   ASSERT_NE(sound, nullptr);
+  // The core splashes 77 and 78 and character 3's step effect 23 as list files.
+  auto keyOf = [](u32 owner, u32 number, u32 no) {
+    sNoxEffect::EffectKey key;
+    key.mWord[0] = owner, key.mWord[2] = number, key.mWord[3] = no;
+    return key;
+  };
+  effecttest::KeyLists lists;
+  for (const sNoxEffect::EffectKey& key : {keyOf(0, 0, 77), keyOf(0, 0, 78), keyOf(2, 3, 23)}) lists.add(key);
   // The floor at height 0; the player 50 below its surface, facing +z.
   p0().mPos = ZeVector3(20, -50, 30);
   p0().setAngle(ZeVector3(0, 0, 0));
   p0().updateLocalMatrix();
   p0().updateWorldMatrix();
-  effects->clearRecords();
+  effects->killAllEffects();
   p0().spawnWaterSplash(9);
-  EXPECT_EQ(effects->getRecordNum(), 0u) << "no water surface";
+  EXPECT_EQ(effecttest::listed().size(), 0u) << "no water surface";
   world.stage().setAttrWords(pawntest::TestWorld::kMeshFloor, 0x80000);
   struct Case {
     u32 index, effect;
@@ -201,29 +210,28 @@ TEST_F(PlayerLook, StepsInShallowWaterSplashAndStepsLeaveGroundEffects) {
   };
   const Case cases[] = {{9, 78, 9, 5.0f}, {2, 77, 10, -20.0f}, {12, 78, 9, 20.0f}};
   for (const Case& c : cases) {
-    effects->clearRecords();
+    SCOPED_TRACE(c.index);
+    effects->killAllEffects();
     p0().spawnWaterSplash(c.index);
-    ASSERT_EQ(effects->getRecordNum(), 1u) << c.index;
-    const sNoxEffect::Record* r = effects->getRecord(0);
-    EXPECT_EQ(r->mKey.mWord[0], 0u);
-    EXPECT_EQ(r->mKey.mWord[3], c.effect) << c.index;
-    EXPECT_NEAR(r->mPosition.x, 20.0f, 1e-3f);
-    EXPECT_NEAR(r->mPosition.y, 0.0f, 1e-3f) << "on the surface";
-    EXPECT_NEAR(r->mPosition.z, 30.0f + c.ahead, 1e-3f) << c.index;
-    EXPECT_EQ(sound->mLastSe.mRequest, c.request) << c.index;
+    ASSERT_EQ(effecttest::listed().size(), 1u);
+    const std::vector<uNoxEffect*> splash = effecttest::listedOf(keyOf(0, 0, c.effect));
+    ASSERT_EQ(splash.size(), 1u);
+    EXPECT_NEAR(splash[0]->mPlacePos.x, 20.0f, 1e-3f);
+    EXPECT_NEAR(splash[0]->mPlacePos.y, 0.0f, 1e-3f) << "on the surface";
+    EXPECT_NEAR(splash[0]->mPlacePos.z, 30.0f + c.ahead, 1e-3f);
+    EXPECT_EQ(splash[0]->mControl & 0xFFu, 4u);
+    EXPECT_EQ(sound->mLastSe.mRequest, c.request);
     EXPECT_EQ(sound->mLastSe.mOwnerMask, 0x80000u);
   }
-  // A step's ground effect: at the ground under the player, with its surface word.
+  // A step's ground effect: at the ground under the player, its generators
+  // chosen by the surface word.
   p0().mPos = ZeVector3(20, 10, 30);
-  effects->clearRecords();
+  effects->killAllEffects();
   p0().spawnGroundEffect(23);
-  ASSERT_EQ(effects->getRecordNum(), 1u);
-  const sNoxEffect::Record* r = effects->getRecord(0);
-  EXPECT_EQ(r->mKey.mWord[0], 2u);
-  EXPECT_EQ(r->mKey.mWord[2], 3u);
-  EXPECT_EQ(r->mKey.mWord[3], 23u);
-  EXPECT_NEAR(r->mPosition.y, 0.0f, 1e-3f);
-  EXPECT_EQ(r->mBlock.mWord1, 0x80000u) << "the surface attribute";
+  const std::vector<uNoxEffect*> step = effecttest::listedOf(keyOf(2, 3, 23));
+  ASSERT_EQ(step.size(), 1u);
+  EXPECT_NEAR(step[0]->mPlacePos.y, 0.0f, 1e-3f);
+  EXPECT_EQ(step[0]->mGeneratorMask[1], 0x80000u) << "the surface attribute";
 }
 
 }  // namespace uplayerlooktest

@@ -72,7 +72,7 @@ protected:
   static u32 coreSpawns(u32 number) { return u32(effecttest::listedOf(coreKey(number)).size()); }
   std::unique_ptr<effecttest::KeyLists> mpLists = [] {
     auto lists = std::make_unique<effecttest::KeyLists>();
-    for (const u32 n : {20u, 63u, 93u, 94u}) lists->add(coreKey(n));
+    for (const u32 n : {2u, 20u, 63u, 93u, 94u}) lists->add(coreKey(n));
     return lists;
   }();
 
@@ -484,16 +484,17 @@ TEST_F(BlastMark, AFourthMarkEndsTheFirstAndAMarkBelowThePlaneLiesOnIt) {
   EXPECT_NE(players.getBlastMark(0), first) << "the fourth took the first slot";
   EXPECT_NE(players.getBlastMark(1), 0);
   EXPECT_NE(players.getBlastMark(2), 0);
-  const sNoxEffect::Record* mark = mEffects->getRecord(mEffects->getRecordNum() - 1);
-  EXPECT_EQ(mark->mKey.mWord[3], 2u);
-  EXPECT_EQ(mark->mPosition.y, 10.0f);
+  EXPECT_EQ(coreSpawns(2), 3u) << "three marks live at once";
+  const uNoxEffect* mark = effecttest::listedOf(coreKey(2)).back();
+  EXPECT_EQ(mark->mHandle, players.getBlastMark(0));
+  EXPECT_EQ(mark->mPlacePos.y, 10.0f);
 
   mStage->mbFallPlane = true;
   mStage->mFallPlaneHeight = 40.0f;
   players.spawnBlastMark(unit);
-  mark = mEffects->getRecord(mEffects->getRecordNum() - 1);
-  EXPECT_EQ(mark->mPosition.y, 40.0f);
-  EXPECT_EQ(mark->mBlock.mWord1, 0x80000u);
+  mark = effecttest::listedOf(coreKey(2)).back();
+  EXPECT_EQ(mark->mPlacePos.y, 40.0f);
+  EXPECT_EQ(mark->mGeneratorMask[1], 0x80000u) << "the fall-out plane's surface";
 }
 
 }  // namespace

@@ -25,13 +25,15 @@ public:
     sResource::get()->setRootDirectory(mRoot.string().c_str());
   }
   // The key's list file, so that its spawns find one.
-  void add(const sNoxEffect::EffectKey& key) {
+  void add(const sNoxEffect::EffectKey& key) { writeList(mRoot.string(), key); }
+  // The key's list file under a resource root.
+  static void writeList(const std::string& root, const sNoxEffect::EffectKey& key) {
     ZeString path;
     sNoxEffect::makeEffectPath(path, key);
     std::string name = path.getText();
     for (char& c : name)
       if (c == '\\') c = '/';
-    const std::filesystem::path file = std::filesystem::path(mRoot.string()) / "nativePC" / (name + ".efl");
+    const std::filesystem::path file = std::filesystem::path(root) / "nativePC" / (name + ".efl");
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << "EFL";
   }
@@ -40,6 +42,19 @@ private:
   gametest::ModelRoot mRoot;
   std::unique_ptr<sResource> mpManager;
 };
+
+// The key's list file under the running manager's root, for rigs that hold
+// a root of their own.
+inline void addListUnderRoot(const sNoxEffect::EffectKey& key) {
+  KeyLists::writeList(sResource::get()->getRootDirectory(), key);
+}
+
+// A four-word key.
+inline sNoxEffect::EffectKey keyOf(u32 owner, u32 high, u32 low, u32 no) {
+  sNoxEffect::EffectKey key;
+  key.mWord[0] = owner, key.mWord[1] = high, key.mWord[2] = low, key.mWord[3] = no;
+  return key;
+}
 
 // Every listed effect, oldest first.
 inline std::vector<uNoxEffect*> listed() {

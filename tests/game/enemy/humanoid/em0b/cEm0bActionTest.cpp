@@ -10,6 +10,7 @@
 #include "game/view/sound/sNoxSound.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "tests/game/enemy/humanoid/em0b/Em0bTestSupport.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 namespace {
 
@@ -124,6 +125,8 @@ TEST_F(Em0bAction, JumpDownClearsTheDropBitUntilItLands) {
 // The freeze timeline of small damage at 30 frames a second: frozen at
 // motion frame 10, thawing at 8 s left, the thaw effect at 1 s, over at 0.
 TEST_F(Em0bAction, FreezeOfSmallDamageRunsItsTimelineAndResets) {
+  // The ground effects of the enemy's list as files, so that they are placed.
+  for (u32 n : {1u, 3u, 4u, 5u, 6u, 13u, 34u}) effecttest::addListUnderRoot(effecttest::keyOf(3, 0, cEm0bAction::kEffectGroup, n));
   JournalEm0b* e = makeEnemy();
   sNoxSound* sound = sNoxSound::get();
   e->mFlag3 |= uEnemy::kDmgOptionFreeze;

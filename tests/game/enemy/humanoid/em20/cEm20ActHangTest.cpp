@@ -9,6 +9,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/cActionRef.h"
 #include "game/view/effect/sNoxEffect.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/enemy/humanoid/em20/Em20TestSupport.h"
 
 namespace em20test {
@@ -254,14 +255,11 @@ TEST_F(Em20Hang, FollowUpBloodAtTheCentreOfTheTouchingNode) {
   touching->setOffset(0, {10, 20, 30});
   touching->setOffset(1, {30, 40, 50});
   auto* skewer = start<cEm20ActAtkHangingSkewer>(e);
-  sNoxEffect* effects = sNoxEffect::get();
+  const sNoxEffect::EffectKey blood = effecttest::keyOf(3, 0, 0x20, 10);
+  effecttest::addListUnderRoot(blood);
   const auto bloodAt = [&](std::vector<ZeVector3>* out) {
-    for (u32 i = 0; i < effects->getRecordNum(); ++i) {
-      const sNoxEffect::Record* r = effects->getRecord(i);
-      if (r->mKey.mWord[2] == 0x20u && r->mKey.mWord[3] == 10u) out->push_back(r->mPosition);
-    }
+    for (const uNoxEffect* e : effecttest::listedOf(blood)) out->push_back(e->mPlacePos);
   };
-  effects->clearRecords();
   for (s32 frame = 0; frame < 2; ++frame) {
     weapon->mHit.mpVictim = p;
     weapon->mHit.mpHitNode = touching;

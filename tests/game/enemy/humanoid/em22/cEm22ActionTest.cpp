@@ -26,6 +26,7 @@
 #include "render/model/uModel.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/model/Em22SetBuilder.h"
 #include "tests/game/enemy/IntelTestWorld.h"
@@ -71,6 +72,7 @@ constexpr f32 kFrameSec = 1.0f / 30.0f;
 
 class Em22Action : public testing::TestWithParam<f32> {
 protected:
+  void SetUp() override { addLists(); }
   Em22Action() { setStep(GetParam()); }
   void TearDown() override {
     sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 0;
@@ -116,6 +118,8 @@ protected:
     }
     return 0;
   }
+  // The spawns of the list's entry: those on a unit noted, those at a point
+  // placed as units (their list file written first).
   static u32 countSpawns(u32 entry) {
     const sNoxEffect* effects = sNoxEffect::get();
     u32 n = 0;
@@ -123,7 +127,11 @@ protected:
       const sNoxEffect::Record* r = effects->getRecord(i);
       n += r->mKey.mWord[2] == u32(uEm22::kEffectList) && r->mKey.mWord[3] == entry;
     }
-    return n;
+    return n + u32(effecttest::listedOf(listKeyOf(entry)).size());
+  }
+  static sNoxEffect::EffectKey listKeyOf(u32 entry) { return effecttest::keyOf(3, 0, u32(uEm22::kEffectList), entry); }
+  static void addLists() {
+    for (u32 entry : {6u, 16u, 91u}) effecttest::addListUnderRoot(listKeyOf(entry));
   }
 
   inteltest::IntelTestWorld mWorld;
@@ -210,6 +218,7 @@ TEST_P(Em22Action, EngineStartsItsEffectAt55AndArmsAt60) {
   EXPECT_EQ(weapon->mPos, ZeVector3(-29, -2, -7));
   auto* act = start<cEm22ActEngine>(e);
   sNoxEffect::get()->clearRecords();
+  sNoxEffect::get()->killAllEffects();
   const f32 d = 2.0f * mStep;
   f32 frame = 50.0f;
   s32 effectAt = -1, armedAt = -1;
@@ -249,6 +258,7 @@ TEST_P(Em22Action, EngineCrossingsFireOnceOverTheRealMotion) {
   ASSERT_EQ(e->mJointNum, em22Build::kJointNum);
   auto* act = start<cEm22ActEngine>(e);
   sNoxEffect::get()->clearRecords();
+  sNoxEffect::get()->killAllEffects();
   s32 arms = 0, n = 0;
   u8 armed = 0;
   while (!e->mbActEnd && n < 200) {
@@ -304,6 +314,7 @@ TEST_P(Em22Action, FrenzyAttackSparksAtItsInterval) {
     auto* act = start<cEm22ActAtkRanbu>(e);
     EXPECT_EQ(e->mbRanbuFlag, 0);
     sNoxEffect::get()->clearRecords();
+    sNoxEffect::get()->killAllEffects();
     const s32 frames = s32(30.0f / mStep);
     for (s32 n = 0; n < frames; ++n) act->move();
     const u32 sparks = countSpawns(6), want = c.mSparks[mStep == 1.0f ? 0 : 1];
@@ -540,6 +551,7 @@ TEST_P(Em22Action, JumpTravelsToItsGoalAndLandsOnContact) {
     act->move();
     EXPECT_EQ(act->step(), 3);
     sNoxEffect::get()->clearRecords();
+    sNoxEffect::get()->killAllEffects();
     e->mScrAdj.mHitFlag = 1;
     motion(e, 80);
     act->move();

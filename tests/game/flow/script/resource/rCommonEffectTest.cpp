@@ -17,6 +17,7 @@
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/flow/script/HandDocumentTestSupport.h"
 #include "tools/gameformats/GameFormatWriters.h"
 #include "tools/stage/StageWeaponEffects.h"
 
@@ -131,6 +132,67 @@ TEST(CommonEffects, TheDocumentKeepsTheEntriesAndLoadsTheirListsByPath) {
     EXPECT_FALSE(target.load(&stream));
     EXPECT_EQ(target.getParamNum(), 0u);
   }
+}
+
+// A table of one entry whose list 0 is the spark list: the document is the
+// object document written out by hand (the table with its resource words and
+// embedded entry array, the entry's eight lists each as class name and path,
+// "null" and "" for an empty one), and those bytes read back give the entry.
+TEST(CommonEffects, AOneEntryTableIsTheDocumentWrittenByHand) {
+  using gametest::HandClass;
+  using handbytes::Bytes;
+  gametest::ModelRoot root;
+  sResource manager(sResource::kRingSize, 1);
+  manager.setRootDirectory(root.string().c_str());
+  std::string name = stagetool::kShotSparkList;
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  const std::filesystem::path file =
+      std::filesystem::path(root.string()) / "nativePC" / (name + "." + rEffectList::kExtension);
+  std::filesystem::create_directories(file.parent_path());
+  const std::vector<u8> sparks = stagetool::shotSparkList();
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(sparks.data()), std::streamsize(sparks.size()));
+
+  rCommonEffect table;
+  table.clearRecords();
+  cResource* list = manager.getResource(&rEffectList::DTI, stagetool::kShotSparkList, sResource::kLoadNow);
+  ASSERT_NE(list, nullptr);
+  table.addParam().setEffect(0, list);
+  list->release();
+
+  u16 resourceType = 0;
+  for (u16 t = ZeProperty::kCustom; t <= ZeProperty::kCustomLast; ++t)
+    if (ZeProperty::getCustomType(t) && ZeProperty::getCustomType(t) == ZeProperty::findCustomType(cResource::kPropertyTypeName))
+      resourceType = t;
+  ASSERT_NE(resourceType, 0);
+  std::vector<HandClass::Field> tableFields = gametest::resourceFields();
+  tableFields.push_back({"mArray", ZeProperty::kClass, 0, 4});
+  const std::vector<HandClass> classes = {
+      {rCommonEffect::DTI.getId(), tableFields},
+      {ZeArray::DTI.getId(), {{"mAutoDelete", ZeProperty::kBool, 0, 1}, {"mpArray", ZeProperty::kClassRef, 0xA0, 4}}},
+      {CommonEffectParam::DTI.getId(), {{"EFL", resourceType, 0xA0, 4}}}};
+  Bytes lists;
+  lists.u32v(CommonEffectParam::kEffectNum).u8v(2).text("rEffectList").text(stagetool::kShotSparkList);
+  for (u32 n = 1; n < CommonEffectParam::kEffectNum; ++n) lists.u8v(2).text("null").text("");
+  Bytes array;
+  array.u32v(1).u8v(1).u32v(1).record(2, 2, lists);
+  Bytes top;
+  gametest::resourceValues(top).u32v(1).record(1, 1, array);
+  std::vector<u8> expected = gametest::handDocument(rCommonEffect::kTag, classes, Bytes().record(0, 0, top));
+
+  ZeMemoryStream out;
+  ASSERT_TRUE(table.save(&out));
+  EXPECT_EQ(writtenBytes(out), expected);
+
+  rCommonEffect back;
+  ZeMemoryStream in(expected.data(), u32(expected.size()), ZeMemoryStream::kReadable);
+  ASSERT_TRUE(back.load(&in));
+  ASSERT_EQ(back.getParamNum(), 1u);
+  const cResource* read = back.getParam(0)->getEffect(0);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->getDTI(), &rEffectList::DTI);
+  EXPECT_STREQ(read->mPath, stagetool::kShotSparkList);
+  for (u32 n = 1; n < CommonEffectParam::kEffectNum; ++n) EXPECT_EQ(back.getParam(0)->getEffect(n), nullptr) << n;
 }
 
 // The fuzz targets start from the firearms' files as the demo kit writes them.
