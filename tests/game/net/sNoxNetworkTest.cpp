@@ -122,15 +122,15 @@ TEST_F(CoopNetwork, WaitsEndAtOnceWhenTheSessionFails) {
   EXPECT_TRUE(net().updateWaitTimer(10));
 }
 
-// The wait record's bytes, written out by hand: header word (member 1 in
-// bits 4-6, channel 2 in bits 7-11, type 3 in bits 24-31), then member, kind
-// and two zero bytes.
+// The wait record's bytes, written out by hand: header word (the host,
+// member 0, in bits 4-6, channel 2 in bits 7-11, type 3 in bits 24-31), then
+// member, kind and two zero bytes.
 TEST_F(CoopNetwork, WaitRecordKeepsItsByteLayout) {
-  openCoop(kGuest);
+  openCoop(kHost);
   net().setWaitPoint(8);
   const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelGameFlow, 3);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0], (Bytes{0x10, 0x01, 0x00, 0x03, 0x01, 0x08, 0x00, 0x00}));
+  EXPECT_EQ(out[0], (Bytes{0x00, 0x01, 0x00, 0x03, 0x00, 0x08, 0x00, 0x00}));
   // The same bytes on the host's side, handed on by the layer's frame step.
   openCoop(kHost);
   const Bytes in{0x10, 0x01, 0x00, 0x03, 0x01, 0x08, 0x00, 0x00};
