@@ -619,7 +619,9 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordUnitId2::kType) return takeReservationRelease(record);
       if (record.mType == kUnitIdEnemyEvent) return takeEnemyEvent(record);
       if (record.mType == cNetRecordItemState::kUnitIdState) return takeItemState(record);
-      return takeUnitId(record);
+      if (record.mType == cNetRecordGameUnitId::kTypeProgress || record.mType == cNetRecordGameUnitId::kTypeGameFlag)
+        return takeUnitId(record);
+      break;
     case cNetRecord::kChannelItemEvent:
       if (record.mType == cNetRecordItemState::kTypeWait || record.mType == cNetRecordItemState::kTypeErase ||
           record.mType == cNetRecordItemState::kTypeState || record.mType == cNetRecordItemState::kTypeExplode ||
@@ -668,8 +670,10 @@ bool sNoxNetwork::takeRecord(const Record& record) {
     default:
       break;
   }
-  // No receiver of this layer: refused, with the one diagnostic.
-  return cNetRecord::report("received", cNetRecord::kFaultType);
+  // A channel or type no handler takes is ignored: counted, with no
+  // diagnostic, since a peer may send a type this layer does not know.
+  ++mRefusedReceiveNum;
+  return false;
 }
 
 bool sNoxNetwork::takeWaitPoint(const Record& record) {

@@ -143,7 +143,13 @@ TEST_F(CoopFrame, AThirdMembersCraftedMessagesLeaveTheSessionUp) {
   openCoop(kHost);
   const u8 record[N::kMemberRecordBytes] = {'T', 'h', 'i', 'r', 'd'};
   ASSERT_TRUE(net().addMember(2, record));
-  const u32 before = cNetRecord::getReportCount();
+  // A type no handler takes is ignored: counted, no diagnostic.
+  const u32 reportsBefore = cNetRecord::getReportCount(), refusedBefore = net().getRefusedReceiveNum();
+  const Bytes unknown{0x20, 0x01, 0x00, 0xFA};
+  EXPECT_FALSE(net().dispatchMessage(2, unknown.data(), unknown.size()));
+  EXPECT_EQ(cNetRecord::getReportCount(), reportsBefore);
+  EXPECT_EQ(net().getRefusedReceiveNum(), refusedBefore + 1);
+  const u32 before = cNetRecord::getReportCount() + net().getRefusedReceiveNum();
   std::mt19937 random(0x5EED);
   for (u32 i = 0; i < 10000; ++i) {
     const u32 channel = 1 + random() % 8;
@@ -161,7 +167,7 @@ TEST_F(CoopFrame, AThirdMembersCraftedMessagesLeaveTheSessionUp) {
   EXPECT_TRUE(net().isHost());
   EXPECT_TRUE(net().isMemberPresent(kGuest));
   EXPECT_TRUE(net().isMemberPresent(2));
-  EXPECT_GT(cNetRecord::getReportCount(), before + 9000);
+  EXPECT_GT(cNetRecord::getReportCount() + net().getRefusedReceiveNum(), before + 9000);
   EXPECT_EQ(net().getSentRecordNum(), 0u);
 }
 

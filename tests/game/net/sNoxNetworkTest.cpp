@@ -191,10 +191,12 @@ TEST_F(CoopNetwork, CraftedRecordsAreRefusedAndChangeNothing) {
     openCoop(c.mOwn);
     area();  // an in-game area to hand the game's records to
     live().mProgress.mProgress = 500;
-    const u32 reports = cNetRecord::getReportCount();
+    // Each is refused with its diagnostic, or (a channel nobody takes)
+    // ignored and counted.
+    const u32 reports = cNetRecord::getReportCount() + net().getRefusedReceiveNum();
     ASSERT_TRUE(net().receiveMessage(c.mBytes.data(), c.mBytes.size()));
     EXPECT_EQ(net().dispatchReceived(), 0u);
-    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+    EXPECT_EQ(cNetRecord::getReportCount() + net().getRefusedReceiveNum(), reports + 1);
     for (s32 kind = 0; kind < sNoxNetwork::kWaitKindNum; ++kind)
       for (s32 m = 0; m < sNoxNetwork::kMemberMax; ++m) EXPECT_FALSE(net().hasSyncFlag(m, kind));
     EXPECT_EQ(live().mProgress.mProgress, 500);
