@@ -376,10 +376,12 @@ TEST_F(SessionTasks, AStallOfMoreThanHalfASecondInAWindowLoopIsOwnDeparture) {
   walkTo(N::kTaskInGame);
   game().mOnlineSession = 1;
   app.mbInMenu = true;
-  mClock.advance(500000000ull - 33000000ull);  // with the frame's 33 ms: 500 ms
+  // The library's own steps may move the clock a few ms within a frame, so
+  // the gaps stand well clear of 500 ms on either side.
+  mClock.advance(450000000ull - 33000000ull);  // with the frame's 33 ms: 450 ms
   frames(1);
   EXPECT_EQ(net().getSessionDropCode(), 0);
-  mClock.advance(501000000ull - 33000000ull);
+  mClock.advance(560000000ull - 33000000ull);
   frames(1);
   EXPECT_EQ(net().getSessionDropCode(), 1);
   EXPECT_EQ(walkTo(N::kTaskLeave).back(), N::kTaskLeave);
