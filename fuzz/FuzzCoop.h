@@ -29,6 +29,7 @@
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/cNetRecordGunEmp.h"
+#include "game/net/cNetRecordHit.h"
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
@@ -359,6 +360,13 @@ inline fuzz::Seeds recordSeeds() {
   std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
   spawn[0] = 13 | kHostPeerBit;
   cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, {5, 0, 0});
+  cNetRecordEnemyHit enemyHit;
+  enemyHit.mWorkId = u16(cNetRecord::getNetWorkId(enemyId));
+  enemyHit.mHit.mDmgVec = ZeVector3(0, 0, 1), enemyHit.mHit.mDmgPoint = 25, enemyHit.mHit.mAttacker = 0x1001;
+  cNetRecordHitReport hitReport;
+  hitReport.mUnitId = u16(itemState.mNetId);
+  hitReport.mHit = enemyHit.mHit;
+  hitReport.mPos = ZeVector3(10, 0, -20);
   return {{"slot.rec", seed(0, slot)},
           {"jump.rec", seed(1 | kHostPeerBit, jump)},
           {"stage.rec", seed(2 | kHostPeerBit, stage)},
@@ -412,7 +420,9 @@ inline fuzz::Seeds recordSeeds() {
           {"player-cells.rec", seed(47, cells)},
           {"player-placed.rec", seed(48, placed)},
           {"player-ask.rec", seed(49, ask)},
-          {"kill-record.rec", kill}};
+          {"kill-record.rec", kill},
+          {"enemy-hit.rec", seed(51, enemyHit)},
+          {"hit-report.rec", seed(52, hitReport)}};
 }
 
 }  // namespace fuzzcoop

@@ -283,6 +283,15 @@ const RecordRun kRecords[] = {
     placedItem,
     playerNotice<cNetRecordPlayer18>,
     killRecord,
+    // Hit reports: an enemy's to its owner, a shared unit's to the others.
+    [](const u8* d, size_t n) {
+      peerPlayer();
+      if (peerEnemy()) roundTrip<cNetRecordEnemyHit>(d, n);
+    },
+    [](const u8* d, size_t n) {
+      peerPlayer();
+      if (peerItem()) roundTrip<cNetRecordHitReport>(d, n);
+    },
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 

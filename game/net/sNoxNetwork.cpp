@@ -19,6 +19,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordGunEmp.h"
+#include "game/net/cNetRecordHit.h"
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
@@ -72,7 +73,9 @@ sWork* managerOfNetKind(u8 kind) {
 sNoxNetwork::sNoxNetwork() { spInstance = this; }
 
 sNoxNetwork::~sNoxNetwork() {
+  openTrace(nullptr);
   destroyCommunity();
+  destroyRanking();
   // A session still up ends with the members told at once (close-leave),
   // not by their time-out.
   if (mpManager) {
@@ -90,6 +93,7 @@ sNoxNetwork::~sNoxNetwork() {
 void sNoxNetwork::moveExtra() {}
 
 void sNoxNetwork::startNetwork() {
+  openTraceFromSettings();
   if (init(nullptr) != 0) {
     ZeMessageSink::report(ZeMessageSink::kOutputWarning, "sNetwork::init() error.\n");
     return;
@@ -118,6 +122,7 @@ void sNoxNetwork::move() {
   sessionTaskStep();
   rankingTaskStep();
   dispatchReceived();
+  stepTrace();
   mPrevStepMs = clockMs();
 }
 
@@ -294,12 +299,37 @@ void sNoxNetwork::setWaitPoint(s32 kind) {
   mMember[mOwnMember < kMemberMax ? mOwnMember : 0].mSyncFlags |= u16(1u << kind);
   if (!isSessionUp()) return;
   mWaitTimer[kind] = kWaitSeconds;
+  if (isHost()) {
+    relayWaitPoint(mOwnMember, u8(kind));
+    return;
+  }
+  // A guest asks the host, which tells everyone.
+  u8 bytes[cNetRecord::kHeaderBytes + kWaitRequestBytes] = {};
+  u32 word = 0;
+  makeHeader(word, 0, cNetRecord::kChannelUnitId, 0, kUnitIdWaitPoint);
+  cNetRecord::Writer writer(bytes, sizeof bytes);
+  writer.writeU32(word);
+  writer.writeU8(u8(kind));
+  sendRecord(bytes, sizeof bytes);
+}
+
+void sNoxNetwork::relayWaitPoint(u8 member, u8 kind) {
   cNetRecordGameWait record;
   record.mMember = mOwnMember;
-  record.mWaiter = mOwnMember;
-  record.mKind = u8(kind);
+  record.mWaiter = member;
+  record.mKind = kind;
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameWait::kPayloadBytes];
   if (const size_t n = record.write(bytes, sizeof(bytes))) sendRecord(bytes, n);
+}
+
+bool sNoxNetwork::takeWaitRequest(const Record& record) {
+  static constexpr const char* kName = "wait point request";
+  if (record.mSize != cNetRecord::kHeaderBytes + kWaitRequestBytes) return cNetRecord::report(kName, cNetRecord::kFaultLength);
+  const u8 kind = record.mBytes[cNetRecord::kHeaderBytes];
+  if (kind >= kWaitKindNum) return cNetRecord::report(kName, "wait kind");
+  if (!isMemberPresent(record.mMember)) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  relayWaitPoint(record.mMember, kind);
+  return true;
 }
 
 bool sNoxNetwork::updateWaitTimer(s32 kind) {
@@ -554,11 +584,10 @@ bool sNoxNetwork::takeRecord(const Record& record) {
     case cNetRecord::kChannelGameFlow:
       if (record.mType == cNetRecordGameWait::kType) return takeWaitPoint(record);
       if (record.mType == kGameFlowReady) {
-        cNetRecord::Reader reader(record.mBytes + cNetRecord::kHeaderBytes, record.mSize - cNetRecord::kHeaderBytes);
-        u32 slot = 0;
-        if (record.mSize != cNetRecord::kHeaderBytes + 4 || !reader.readU32(slot))
-          return cNetRecord::report("ready", cNetRecord::kFaultLength);
-        return takeReady(s32(slot & 31)) || cNetRecord::report("ready", "slot (8 or more)");
+        // The slot rides in the header's target; the message has no payload.
+        if (record.mSize != cNetRecord::kHeaderBytes) return cNetRecord::report("ready", cNetRecord::kFaultLength);
+        const u32 target = u32(record.mBytes[1]) >> 4 | u32(record.mBytes[2]) << 4;
+        return takeReady(s32(target & 31)) || cNetRecord::report("ready", "slot (8 or more)");
       }
       // Without an in-game area these records have nobody to act on them.
       if (record.mType == cNetRecordGameJump::kType)
@@ -570,6 +599,11 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordObjModel::kSpawnType) return takeObjectSpawn(record);
       break;
     case cNetRecord::kChannelUnitId:
+      // Host requests are the host's; the item reservation's answer still
+      // comes back on this channel to the guest that asked.
+      if (!isHost() && record.mType != cNetRecordItemReserve::kType)
+        return cNetRecord::report("host request", "receiver (not the host)");
+      if (record.mType == kUnitIdWaitPoint) return takeWaitRequest(record);
       if (record.mType == cNetRecordGameKill::kType)
         return game ? game->takeNetKillRecord(record.mBytes, record.mSize)
                     : cNetRecord::report("kill record", cNetRecord::kFaultType);
@@ -585,7 +619,9 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordUnitId2::kType) return takeReservationRelease(record);
       if (record.mType == kUnitIdEnemyEvent) return takeEnemyEvent(record);
       if (record.mType == cNetRecordItemState::kUnitIdState) return takeItemState(record);
-      return takeUnitId(record);
+      if (record.mType == cNetRecordGameUnitId::kTypeProgress || record.mType == cNetRecordGameUnitId::kTypeGameFlag)
+        return takeUnitId(record);
+      break;
     case cNetRecord::kChannelItemEvent:
       if (record.mType == cNetRecordItemState::kTypeWait || record.mType == cNetRecordItemState::kTypeErase ||
           record.mType == cNetRecordItemState::kTypeState || record.mType == cNetRecordItemState::kTypeExplode ||
@@ -595,6 +631,7 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         return takeGunEmp(record);
       break;
     case cNetRecord::kChannelWork:
+      if (record.mType == cNetRecordHitReport::kType) return takeHitReport(record);
       if (record.mType == cNetRecordCreate::kType) return takeCreate(record);
       if (record.mType == cNetRecordMemberLeft::kType) return takeMemberLeft(record);
       break;
@@ -626,13 +663,17 @@ bool sNoxNetwork::takeRecord(const Record& record) {
     case cNetRecord::kChannelObject:
       if (record.mType == cNetRecordPawnAction::kType || record.mType == cNetRecordPawnHit::kType)
         return takePawnRecord(record);
+      if (record.mChannel == cNetRecord::kChannelEnemy && record.mType == cNetRecordEnemyHit::kType)
+        return takeHitReport(record);
       if (record.mChannel == cNetRecord::kChannelEnemy) return takeEnemyRecord(record);
       break;
     default:
       break;
   }
-  // No receiver of this layer: refused, with the one diagnostic.
-  return cNetRecord::report("received", cNetRecord::kFaultType);
+  // A channel or type no handler takes is ignored: counted, with no
+  // diagnostic, since a peer may send a type this layer does not know.
+  ++mRefusedReceiveNum;
+  return false;
 }
 
 bool sNoxNetwork::takeWaitPoint(const Record& record) {

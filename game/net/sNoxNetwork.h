@@ -11,6 +11,7 @@
 #include "core/math/ZeVector.h"
 #include "core/object/cSystem.h"
 #include "network/core/sNetwork.h"
+#include "network/services/NetworkRanking.h"
 #include "network/session/NetworkSessionManager.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
@@ -22,6 +23,7 @@ class uPawn;
 class uEnemy;
 class uPlayer;
 class NetworkSessionManagerLive;
+class sWork;
 
 class sNoxNetwork : public sNetwork {
   ZE_DTI_DECLARE(sNoxNetwork)
@@ -56,7 +58,8 @@ public:
   void clearSent() { mSentNum = 0; }
 
   // ---- Session
-  static constexpr u8 kMemberMax = cNetRecord::kMemberNum;
+  // Member entries, by the session manager's member index.
+  static constexpr u8 kMemberMax = 16;
   static constexpr u8 kNoMember = 255;
   static constexpr u32 kMemberRecordBytes = 32;
   enum MemberFlag : u8 {
@@ -139,6 +142,10 @@ public:
   static constexpr s32 kWaitKindNoTimeout = 3;
   static constexpr u8 kGameFlowWaitPoint = 3;
   static constexpr u8 kGameFlowDropPartner = 2;
+  // A guest's wait point goes to the host as host request 5 (u8 kind and
+  // three zero bytes), which the host relays as game-flow 3.
+  static constexpr u8 kUnitIdWaitPoint = 5;
+  static constexpr u32 kWaitRequestBytes = 4;
   // Marks this machine at the point and tells the peer; offline only the own
   // mark is set.
   void setWaitPoint(s32 kind);
@@ -219,6 +226,19 @@ public:
   // A fired projectile (player message 14 or 20); only while co-op is on.
   bool sendShellFired(const cNetRecordShellFired& record);
   bool sendHitSync(const uPawn* pawn);
+  // Whether this machine reports the latest hit on an object model or item
+  // (targetLocal: this machine owns the unit's entry), by its attacker: a
+  // local pad or computer player, an owned enemy or object model, a weapon
+  // by its holder; no attacker or a mine: targetLocal.
+  static bool isLocalHitSource(const cUnit* unit, bool targetLocal);
+  // A unit's hit sync fields to whoever applies them: a remote enemy's to
+  // its owner (enemy 12), an object model's or item's to the others when
+  // this machine is the hit source (ownership 4); a player sends nothing.
+  void sendHit(uPawn* unit, u32 argument);
+  // A NUL-ended text of a payload into `out` (at most `size` bytes with its
+  // NUL, cut to fit); the position after the NUL, or `end` when none ends
+  // inside.
+  static const u8* readString(char* out, size_t size, const u8* text, const u8* end);
   // Session channel: the slot record of a slot; the session start.
   bool sendSessionType3(s32 slot);
   bool sendSessionType5();
@@ -252,6 +272,16 @@ public:
   u32 getFrameCounter() const { return mFrameCounter; }
   u32 getTrafficIndex() const { return mTrafficIndex; }
   u32 getTrafficBytes(u32 i) const { return mTrafficBytes[i & (kTrafficFrames - 1)]; }
+
+  // ---- The co-op trace (sNoxNetworkTrace.cpp): with a file open, the frame
+  // step writes one line a second (formatTraceLine's) to it. The program
+  // opens the file [NETWORK] CoopTrace names; none, no trace.
+  static constexpr size_t kTraceLineMax = 512;
+  void openTrace(const char* path);
+  void openTraceFromSettings();
+  size_t formatTraceLine(char* out, size_t size);
+  // FNV-1a over each used entry's id, state, owner and claim.
+  static u32 digestWorkTable(sWork* manager);
   f32 getTrafficSeconds(u32 i) const { return mTrafficSeconds[i & (kTrafficFrames - 1)]; }
 
   // ---- The session manager's events (sNoxNetworkSession.cpp). The first
@@ -295,6 +325,18 @@ public:
   // The member whose player byte names slot p; kNoMember when none.
   u8 findMemberOfPlayerSlot(s32 p) const;
   u8 getMemberInfoByte(s32 p) const;
+  // The user id of player slot p's member, asked of the session manager into
+  // the slot's id: false with no member or no session manager.
+  bool checkMemberRecord(s32 p);
+  const NetworkUniqueId& getSlotUserId(s32 p) const { return mSlotUserId[p & 3]; }
+  // The online service shows that user's card to the mediator's current
+  // user (slot p's id as checkMemberRecord left it; a listed result's host).
+  void showMemberGamerCard(s32 p);
+  void showResultGamerCard(s32 n);
+  // The member of slot p speaks (the session manager's voice activity).
+  bool isMemberTalking(s32 p) const;
+  // The mediator's current user back to 0.
+  void resetCurrentUser();
 
   // ---- Sessions a search found: at most 10, listed for search kinds 0
   // and 1. n counts listed results; any other n answers 0.
@@ -505,6 +547,7 @@ public:
   // ---- Ranking (ready: task 3). A request while not ready answers -1 and
   // clears busy, or does nothing once a drop was reported.
   static constexpr s32 kRankingReady = 3;
+  static constexpr u32 kScoreColumnsKept = 8;
   void startOnlineTask();
   s32 requestScoreWrite(s32 a, s32 b);
   // The board by game mode: b + 7a (campaign), b + 8a + 44 (versus), b + 8a
@@ -551,6 +594,49 @@ public:
   };
   static s32 bestScoreRecord(const ScoreRecord (&records)[10]);
 
+  // What the write task takes from the game, per player slot: who plays it
+  // and the results it carries. fillRankingInputs reads it from the game;
+  // a test or a screen without the game's tables gives its own.
+  struct RankingSlot {
+    s32 mUser = -1;           // local user index, -1 none
+    bool mbSignedIn = false;  // signed in to the online service
+    u8 mMember = kNoMember;   // the session member holding the slot
+    s32 mCountry = kCountryUnread;
+    CampaignRecords mCampaign;  // this user's chapter records at the difficulty
+    ScoreRecord mScore[10];     // score attack records of the kind and selection
+    u32 mScoreWord[10][2] = {};
+    u8 mScoreByte[10][2] = {};
+    s32 mTeamScore = 0, mResult[2] = {}, mStanding = 0, mTeam = 0;  // versus
+  };
+  struct RankingInputs {
+    s32 mMode = 0;  // the game mode (0 campaign, 1 versus, 2 score attack)
+    RankingSlot mSlot[4];
+    s32 mSubKind = 0, mSelection = 0;  // versus and score attack
+    bool mbSkirmNormal = false, mbSkirmKind2 = false, mbGuestInMode2 = false, mbSecondRound = false;
+    s32 mOwnSlot = 0;
+  };
+  using RankingInputHook = void (*)(RankingInputs& inputs, s32 a, s32 b, void* user);
+  static void setRankingInputHook(RankingInputHook hook, void* user);
+  void fillRankingInputs(RankingInputs& inputs, s32 a, s32 b);
+  // The records of one write (at most 5): phase 0 the mode's entries,
+  // phase 1 the versus placements (board 76, only with all four slots
+  // held). Each record's user id comes from `idOf` (slot).
+  static constexpr u32 kWriteMax = 5;
+  static constexpr u32 kPlacementBoard = 76;
+  using SlotIdFn = bool (*)(s32 slot, NetworkUniqueId* out, void* user);
+  static u32 buildRankingRecords(const RankingInputs& in, s32 a, s32 b, u32 phase, SlotIdFn idOf, void* user,
+                                 NetworkRankingUpdater (&out)[kWriteMax]);
+  using RankingFactory = NetworkRanking* (*)(void* user);
+  static void setRankingFactory(RankingFactory factory, void* user);
+  NetworkRanking* getRankingService() const { return mpRanking; }
+  s32 getOwnRank() const { return mOwnRank; }
+  s32 getRangeStart() const { return mRangeStart; }
+  s32 getRangeCount() const { return mRangeCount; }
+  const NetworkRankingScoreList& getScoreList() const { return mScoreList; }
+  // The online service shows the card of the first listed row of that rank.
+  void showGamerCardOfRank(s32 rank);
+  static void rankingEventCallback(u32 event, u32 code, u32 count, const void* data, void* user);
+
 private:
   bool isOnline() const;
   bool hasDrop() const;
@@ -578,8 +664,12 @@ private:
   s32 mReturnPoint = 0;
   s32 mRunMode = 0;
   u64 mPrevStepMs = 0;
+  void* mpTrace = nullptr;  // the trace's FILE
+  u64 mTraceNextMs = 0;
+  void stepTrace();
   void* mpItemBoxReceiver = nullptr;
   u8 mReadyMask = 0;
+  NetworkUniqueId mSlotUserId[4];
   s32 mCountry[4] = {22, 22, 22, 22};
   s32 mLanguage[4] = {5, 5, 5, 5};
   // Community and ranking tasks.
@@ -596,9 +686,20 @@ private:
   u8 mbRankingBusy = 0;
   s32 mWriteArg[2] = {};
   s32 mRangeStart = 0, mRangeCount = 0, mBoard = 0;
+  s32 mOwnRank = 0;
+  NetworkRanking* mpRanking = nullptr;
+  NetworkUniqueId mOwnId;
+  NetworkRankingUpdater mWrite[kWriteMax];
+  u32 mWriteCount = 0;
+  NetworkRankingScoreList mScoreList;
+  void destroyRanking();
+  void mapRankingBoards();
+  bool issueRankingWrite(u32 phase);
 
   bool takeRecord(const Record& record);
   bool takeWaitPoint(const Record& record);
+  bool takeWaitRequest(const Record& record);
+  void relayWaitPoint(u8 member, u8 kind);
   bool takeSlotRecord(const Record& record);
   bool takeSessionStart(const Record& record);
   bool takeUnitId(const Record& record);
@@ -610,6 +711,7 @@ private:
   bool takeMemberLeft(const Record& record);
   bool takeObjectSpawn(const Record& record);
   bool takePawnRecord(const Record& record);
+  bool takeHitReport(const Record& record);
   // The enemy's own messages (sNoxNetworkEnemy.cpp): hand-over, owner change,
   // kind request and re-parent on the enemy channel; its event to the host.
   bool takeEnemyRecord(const Record& record);

@@ -64,7 +64,8 @@ bool sNoxNetwork::takeEnemyRecord(const Record& record) {
       return message.apply(&cNetRecordGunEmpTake::findLiveUnit);
     }
     default:
-      return cNetRecord::report("enemy message", cNetRecord::kFaultType);
+      ++mRefusedReceiveNum;  // a type of no handler: ignored, as the frame's dispatch does
+      return false;
   }
 }
 

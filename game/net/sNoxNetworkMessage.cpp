@@ -1,5 +1,8 @@
 // The co-op message frame: the header word every message starts with, the
 // units' network ids, who drives a unit, and the ready mask.
+#include <algorithm>
+#include <cstring>
+
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
@@ -102,7 +105,10 @@ void sNoxNetwork::setReady(s32 n) {
   if (n < 0 || n >= 8 || (mReadyMask >> n & 1)) return;
   const cGameSys* sys = frameGameSys();
   if (sys && sys->mOnlineSession && isSessionUp()) {
-    sendGameFlowMessage(kGameFlowReady, n);
+    u32 word = 0;
+    makeHeader(word, 0, cNetRecord::kChannelGameFlow, u32(n), kGameFlowReady);
+    const u8 bytes[cNetRecord::kHeaderBytes] = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
+    sendRecord(bytes, sizeof bytes);
     return;
   }
   mReadyMask |= u8(1u << n);
@@ -123,4 +129,17 @@ bool sNoxNetwork::isEveryoneReady(bool drawPrompt) const {
   for (s32 p = 0; p < slots; ++p)
     if (sys->isLocalSlot(p) || sys->isNetworkSlot(p)) wanted |= u8(1u << p);
   return (mReadyMask & wanted) == wanted;
+}
+
+const u8* sNoxNetwork::readString(char* out, size_t size, const u8* text, const u8* end) {
+  if (out && size) out[0] = 0;
+  if (!text || !end || text >= end) return end;
+  const u8* nul = static_cast<const u8*>(std::memchr(text, 0, size_t(end - text)));
+  if (!nul) return end;  // no text ends inside the payload: nothing taken
+  if (out && size) {
+    const size_t n = std::min(size_t(nul - text), size - 1);
+    std::memcpy(out, text, n);
+    out[n] = 0;
+  }
+  return nul + 1;
 }

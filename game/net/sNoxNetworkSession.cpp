@@ -33,8 +33,10 @@ void sNoxNetwork::storeMemberRecord(s32 member, const u8* record, size_t size) {
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecord.h"
 #include "game/pawn/player/uPlayer.h"
+#include "network/core/NetworkXboxMediator.h"
 #include "network/core/sNetworkLibrary.h"
 #include "network/session/NetworkSessionManagerLive.h"
+#include "platform/online/Online.h"
 
 namespace {
 
@@ -289,6 +291,43 @@ u8 sNoxNetwork::findMemberOfPlayerSlot(s32 p) const {
 u8 sNoxNetwork::getMemberInfoByte(s32 p) const {
   const u8 n = findMemberOfPlayerSlot(p);
   return n < kMemberMax ? mMember[n].mEntry : 0;
+}
+
+bool sNoxNetwork::checkMemberRecord(s32 p) {
+  if (p < 0 || p >= 4) return false;
+  const u8 n = findMemberOfPlayerSlot(p);
+  if (n == kNoMember || !mpManager) return false;
+  return mpManager->exportMemberUserId(n, &mSlotUserId[p]);
+}
+
+namespace {
+// The card of the user whose id's first 8 value bytes are the 64-bit id.
+void showCardOf(const NetworkUniqueId& id) {
+  u64 user = 0;
+  if (!id.isInitialized() || !id.exportTo(&user, sizeof user)) return;
+  const NetworkXboxMediator* mediator = NetworkXboxMediator::get();
+  const s32 current = mediator ? mediator->getCurrentUserIndex() : 0;
+  online::get().showGamerCard(u32(current < 0 ? 0 : current), user);
+}
+}  // namespace
+
+void sNoxNetwork::showMemberGamerCard(s32 p) {
+  if (p >= 0 && p < 4) showCardOf(mSlotUserId[p]);
+}
+
+void sNoxNetwork::showResultGamerCard(s32 n) {
+  if (n < 0 || n >= mListedCount || !mpManager) return;
+  NetworkUniqueId id;
+  if (mpManager->getSearchHostUserId(mListed[n], &id)) showCardOf(id);
+}
+
+bool sNoxNetwork::isMemberTalking(s32 p) const {
+  const u8 n = p >= 0 && p < 4 ? findMemberOfPlayerSlot(p) : kNoMember;
+  return n != kNoMember && mpManager && mpManager->isMemberTalking(n);
+}
+
+void sNoxNetwork::resetCurrentUser() {
+  if (NetworkXboxMediator* mediator = NetworkXboxMediator::get()) mediator->setCurrentUserIndex(0);
 }
 
 void sNoxNetwork::onSessionMemberLeft(u32 member) {

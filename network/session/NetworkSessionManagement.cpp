@@ -306,6 +306,15 @@ bool NetworkSessionManagerLive::getSearchContext(u32 row, u32 (&values)[8]) cons
   return true;
 }
 
+bool NetworkSessionManagerLive::getSearchHostUserId(u32 row, NetworkUniqueId* out) const {
+  const SearchResult* r = getSearchResult(row);
+  if (!r || !out) return false;
+  for (u32 i = 0; i < r->mPropertyCount && i < kResultPropertyMax; ++i)
+    if (r->mProperty[i].mId == kPropertyHostId && r->mProperty[i].mValue[4] == kTypeInt64)
+      return out->importFrom(4, r->mProperty[i].mValue + 12, sizeof(u64));
+  return false;
+}
+
 void NetworkSessionManagerLive::setSearchFilter(const u8* record) {
   NetworkXboxMediator* m = mediator();
   if (!record) {

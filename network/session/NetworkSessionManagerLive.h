@@ -281,6 +281,15 @@ public:
   u32 getMaxPrivate() const { return mMaxPrivate; }
   bool getEnableVoice(u32 member) const;
   void setEnableVoice(u32 member, bool on);
+  // A member's user id as a kind-4 unique id (the 64-bit id first); false
+  // for a member index without a connection.
+  virtual bool exportMemberUserId(u32 member, NetworkUniqueId* out) const;
+  // Voice activity: a remote member asked of the voice engine by its user
+  // id, a local member only for user index 0.
+  virtual bool isMemberTalking(u32 member) const;
+  // The host user id of a search row (its host-id property); false past the
+  // results.
+  virtual bool getSearchHostUserId(u32 row, NetworkUniqueId* out) const;
   bool hasVoiceHeadset(u32 member) const;
   bool isPrivateMember(u32 member) const;
   NetworkSocket* getSessionSocket() const { return mpSocket; }

@@ -3,6 +3,7 @@
 // joins, the reliable session's connection events and the per-frame checks.
 #include <cstring>
 
+#include "network/core/NetworkXboxVoice.h"
 #include "network/core/sNetworkLibraryXbox.h"
 #include "network/session/NetworkSessionManagerLive.h"
 #include "network/transport/NetworkPeer.h"
@@ -48,6 +49,23 @@ void NetworkSessionManagerLive::setEnableVoice(u32 member, bool on) {
   u32 u = 0;
   const u8 c = getConnectionIndexOfMember(member, &u);
   if (c != kNone) mMembers[c].mbEnableVoice[u] = on ? 1 : 0;
+}
+
+bool NetworkSessionManagerLive::exportMemberUserId(u32 member, NetworkUniqueId* out) const {
+  u32 u = 0;
+  const u8 c = getConnectionIndexOfMember(member, &u);
+  if (c == kNone || !out) return false;
+  return out->importFrom(4, &mMembers[c].mXuid[u], sizeof(u64));
+}
+
+bool NetworkSessionManagerLive::isMemberTalking(u32 member) const {
+  u32 u = 0;
+  const u8 c = getConnectionIndexOfMember(member, &u);
+  NetworkXboxVoice* engine = voice();
+  if (c == kNone || !engine) return false;
+  // Slot 0 is this machine: only its first user's voice is known.
+  if (c == 0 && mMembers[0].mUserIndex[u] != 0) return false;
+  return engine->isTalking(mMembers[c].mXuid[u]);
 }
 
 bool NetworkSessionManagerLive::hasVoiceHeadset(u32 member) const {

@@ -150,6 +150,9 @@ public:
 
   // The sign-in overlay; kResultSuccess when it opened.
   virtual u32 showSignin(u32 panes, u32 flags) { return kResultFailure; }
+  // Shows the card of user `id` to local user `user` (no window here: the
+  // service answers at once).
+  virtual u32 showGamerCard(u32 user, u64 id) { return kResultFailure; }
 
   // Presence: one context value of the user, and the presence mode.
   virtual u32 setContext(u32 user, u32 context, u32 value) { return kResultFailure; }
@@ -259,6 +262,16 @@ public:
   void closeListener(u64 listener) override;
   void closeHandle(u64 handle) override { mClosedHandles.push_back(handle); }
   u32 showSignin(u32 panes, u32 flags) override;
+  // Each card shown: (user, id), in order.
+  u32 showGamerCard(u32 user, u64 id) override {
+    mGamerCards.push_back({user, id});
+    return kResultSuccess;
+  }
+  struct GamerCard {
+    u32 mUser;
+    u64 mId;
+  };
+  std::vector<GamerCard> mGamerCards;
   u32 setContext(u32 user, u32 context, u32 value) override;
   bool writePresence(u32 user, u32 mode) override;
   bool hasAcceptedInvitation(u32 user, u8* kind) override;

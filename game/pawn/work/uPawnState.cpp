@@ -117,7 +117,7 @@ void uPawn::sendHitNet() {
   uCoord* root = cHit::getAttackerRoot(record);
   mHitSend.mpAttacker = root ? root->castTo<uPawn>() : nullptr;
   mHitSend.mbSent = 1;
-  network->sendHitSync(this);
+  network->sendHit(this, 0);
 }
 
 void uPawn::buildReceivedDmgInfo(DmgInfo* out) {

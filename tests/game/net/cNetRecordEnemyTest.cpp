@@ -319,7 +319,7 @@ TEST_F(CoopEnemy, HeadBreakFromTheOwnerStoresTheThreeBytes) {
   } refused[] = {
       {"sender not the owner", expected, true},
       {"padding", {0x10, 0x03, 0x00, 0x07, u8(id), u8(id >> 8), 0, 0, 1, 0, 0xfe, 7}, false},
-      {"short", {0x70, 0x07, 0x81, 0x00, u8(id), u8(id >> 8), 0, 0, 1, 0, 0xfe}, false},
+      {"short", {0x10, 0x03, 0x00, 0x07, u8(id), u8(id >> 8), 0, 0, 1, 0, 0xfe}, false},
       {"network id kind", {0x10, 0x03, 0x00, 0x07, u8(foreignKind), u8(foreignKind >> 8), 0, 0, 1, 0, 0, 0}, false},
       {"work id past the table", {0x10, 0x03, 0x00, 0x07, 0xff, 0x2f, 0, 0, 1, 0, 0, 0}, false},
       {"sender absent", {0x30, 0x03, 0x00, 0x07, u8(id), u8(id >> 8), 0, 0, 1, 0, 0, 0}, false},

@@ -10,7 +10,9 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/net/cNetRecordHit.h"
 #include "game/net/cNetRecordPawn.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
@@ -22,6 +24,7 @@
 namespace {
 
 using cooptest::Bytes;
+using N = sNoxNetwork;
 
 class tNetPawnEnemy : public uEnemy {
   ZE_DTI_DECLARE(tNetPawnEnemy)
@@ -245,6 +248,134 @@ TEST_F(CoopPawn, AHitSyncTravelsWithTheAttackerAsANetworkId) {
     EXPECT_FALSE(deliver(nan));
     EXPECT_EQ(mpEnemy->mHitRecv.mDmgPoint, 0);
   }
+}
+
+// Who reports a hit: a remote enemy's hit goes to its owner as enemy type
+// 12 (checked against bytes written by hand), a player and an owned enemy
+// send nothing; the owner applies the report, anyone else refuses it.
+TEST_F(CoopPawn, AnEnemysHitIsReportedToItsOwnerOnly) {
+  openCoop(kHost);
+  makeManaged(kGuest);
+  uPlayer* p = player(0, 0);
+  uPawn::HitNetRecord& hit = mpEnemy->mHitSend;
+  hit.mDmgVec = ZeVector3{1.5f, -2.0f, 0.25f};
+  hit.mDmgPoint = 120;
+  hit.mNodeNo = 3;
+  hit.mHitIdHigh = 0x12;
+  hit.mHitIdLow = 0x3456;
+  hit.mUnique = 0xdeadbeef;
+  hit.mCriticalRatio = 2.0f;
+  hit.mpAttacker = p;
+  mpEnemy->mActRandom = 0x01020304;
+  net().sendHit(mpEnemy.get(), 0);
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelEnemy, cNetRecordEnemyHit::kType);
+  ASSERT_EQ(sent.size(), 1u);
+  const u32 w = mpEnemy->mWorkId;
+  const u32 word = 6u << 7 | (w & 0xfff) << 12 | 12u << 24;
+  const Bytes expected{u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24),
+                       0x00, 0x00, 0xc0, 0x3f,  0x00, 0x00, 0x00, 0xc0, 0x00, 0x00, 0x80, 0x3e,  // vector
+                       0x78, 0x00, 3, 0x12, 0x56, 0x34,  // points, node, hit id
+                       0x00, 0x10,                        // attacker: player 0
+                       0xef, 0xbe, 0xad, 0xde,  0x00, 0x00, 0x00, 0x40,  // unique word, ratio 2.0
+                       0x04, 0x03, 0x02, 0x01};  // the random word
+  EXPECT_EQ(sent[0], expected);
+  // A player and an enemy this machine owns send nothing.
+  net().clearSentRecords();
+  net().sendHit(p, 0);
+  sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = kHost;
+  net().sendHit(mpEnemy.get(), 0);
+  EXPECT_EQ(net().getSentRecordNum(), 0u);
+
+  // The guest's report reaches the owner (this machine): stored once.
+  Bytes in = expected;
+  in[0] = u8((in[0] & 0x8f) | kGuest << 4);
+  ASSERT_TRUE(deliver(in));
+  EXPECT_EQ(mpEnemy->mHitRecv.mDmgPoint, 120);
+  EXPECT_EQ(mpEnemy->mHitRecv.mpAttacker.get(), p);
+  EXPECT_EQ(mpEnemy->mActRandom, 0x01020304u);
+  // Not the owner, a NaN vector, a short record: refused, nothing stored.
+  mpEnemy->mHitRecv.mDmgPoint = 0;
+  sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = kGuest;
+  EXPECT_FALSE(deliver(in));
+  sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = kHost;
+  Bytes nan = in;
+  nan[7] = 0x7f, nan[6] = 0xc0;
+  EXPECT_FALSE(deliver(nan));
+  EXPECT_FALSE(deliver(Bytes(in.begin(), in.end() - 4)));
+  EXPECT_EQ(mpEnemy->mHitRecv.mDmgPoint, 0);
+}
+
+// An object model's hit goes out as ownership type 4 only from the hit
+// source; a second report before the first is taken adds its points.
+TEST_F(CoopPawn, AnObjectsHitReportComesFromTheHitSourceAndAddsUp) {
+  openCoop(kHost);
+  makeManaged(kHost);
+  ASSERT_TRUE(mpObject->mHit.createTable(1, true));
+  DmgInfo* record = mpObject->mHit.getDmgInfo();
+  uPlayer* local = player(0, uPlayer::kControlPad);
+  uPlayer* remote = player(1, uPlayer::kControlNetwork);
+  mpEnemy->setState(cUnit::kStateActive);
+  const struct {
+    const char* mCase;
+    bool mbFlag;
+    cUnit* mpAttacker;
+    bool mbTargetLocal;
+    bool mbSource;
+  } cases[] = {
+      {"no hit this frame", false, local, true, false},
+      {"no attacker", true, nullptr, true, true},
+      {"no attacker, entry not ours", true, nullptr, false, false},
+      {"a local pad player", true, local, false, true},
+      {"a network player", true, remote, true, false},
+      {"an enemy we own", true, mpEnemy.get(), true, true},
+      {"an enemy we own, entry not ours", true, mpEnemy.get(), false, false},
+  };
+  for (const auto& c : cases) {
+    record->Flag = c.mbFlag;
+    record->mpAttacker = c.mpAttacker;
+    EXPECT_EQ(N::isLocalHitSource(mpObject.get(), c.mbTargetLocal), c.mbSource) << c.mCase;
+  }
+  sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = kGuest;
+  record->mpAttacker = mpEnemy.get();
+  EXPECT_FALSE(N::isLocalHitSource(mpObject.get(), true)) << "an enemy the guest owns";
+  EXPECT_FALSE(N::isLocalHitSource(nullptr, true));
+
+  record->Flag = true;
+  record->mpAttacker = local;
+  mpObject->mHitSend.mDmgPoint = 40;
+  mpObject->mHitSend.mpAttacker = local;
+  mpObject->mPos = ZeVector3{10, 20, 30};
+  net().sendHit(mpObject.get(), 0);
+  std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelWork, cNetRecordHitReport::kType);
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent[0].size(), 48u);
+  const u16 id = N::makeNetId(mpObject.get());
+  EXPECT_EQ((Bytes{sent[0].begin() + 4, sent[0].begin() + 8}), (Bytes{u8(id), u8(id >> 8), 0x00, 0x10}));
+  EXPECT_EQ((Bytes{sent[0].begin() + 36, sent[0].begin() + 40}), (Bytes{40, 0, 0, 0}));
+  // A network player's hit is that member's to report.
+  net().clearSentRecords();
+  record->mpAttacker = remote;
+  net().sendHit(mpObject.get(), 0);
+  EXPECT_EQ(net().getSentRecordNum(), 0u);
+
+  // On the guest two reports before the unit takes them: 40 + 40.
+  openCoop(kGuest);
+  makeManaged(kHost);
+  Bytes in = sent[0];
+  const u16 guestId = N::makeNetId(mpObject.get());
+  in[4] = u8(guestId), in[5] = u8(guestId >> 8);
+  ASSERT_TRUE(deliver(in));
+  ASSERT_TRUE(deliver(in));
+  EXPECT_EQ(mpObject->mHitRecv.mDmgPoint, 80);
+  EXPECT_EQ(mpObject->mHitRecv.mbSent, 1);
+  // An id of another kind, or the member's own report coming back: refused.
+  Bytes enemyKind = in;
+  enemyKind[5] = u8((enemyKind[5] & 0x0f) | 0x20);
+  EXPECT_FALSE(deliver(enemyKind));
+  Bytes own = in;
+  own[0] = u8((own[0] & 0x8f) | kGuest << 4);
+  EXPECT_FALSE(deliver(own));
+  EXPECT_EQ(mpObject->mHitRecv.mDmgPoint, 80);
 }
 
 }  // namespace

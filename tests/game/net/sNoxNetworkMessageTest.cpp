@@ -4,10 +4,15 @@
 // the sender's own copy left alone but for the relays).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
+#include "platform/os/Clock.h"
 #include "game/net/sNoxNetwork.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 
@@ -90,18 +95,22 @@ TEST_F(CoopFrame, InCoopTheReadyBitComesWithTheRelayAndEverySlotCounts) {
   EXPECT_EQ(net().getReadyMask(), 0);
   const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelGameFlow, N::kGameFlowReady);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], (Bytes{0x00, 0x01, 0x00, 0x11, 0, 0, 0, 0}));
+  // The slot in the header's target, no payload.
+  EXPECT_EQ(sent[0], (Bytes{0x00, 0x01, 0x00, 0x11}));
   // The session hands the copy back to its sender.
   EXPECT_TRUE(net().dispatchMessage(kHost, sent[0].data(), sent[0].size()));
   EXPECT_EQ(net().getReadyMask(), 0x01);
   EXPECT_FALSE(net().isEveryoneReady(false));  // slot 1 (the guest's) is not
-  const Bytes guest{0x10, 0x01, 0x00, 0x11, 1, 0, 0, 0};
+  const Bytes guest{0x10, 0x11, 0x00, 0x11};
   EXPECT_TRUE(net().dispatchMessage(kGuest, guest.data(), guest.size()));
   EXPECT_TRUE(net().isEveryoneReady(false));
-  // A bit of 8 or more is refused.
-  const Bytes wide{0x10, 0x01, 0x00, 0x11, 9, 0, 0, 0};
+  // A bit of 8 or more (target 9), or a payload after the header: refused.
+  const Bytes wide{0x10, 0x91, 0x00, 0x11};
+  const Bytes longer{0x10, 0x11, 0x00, 0x11, 1, 0, 0, 0};
   EXPECT_FALSE(net().dispatchMessage(kGuest, wide.data(), wide.size()));
-  EXPECT_EQ(net().getReadyMask(), 0x03);
+  net().clearReadyMask();
+  EXPECT_FALSE(net().dispatchMessage(kGuest, longer.data(), longer.size()));
+  EXPECT_EQ(net().getReadyMask(), 0x00);
 }
 
 // A delivered message must name the member the session says sent it; the
@@ -134,7 +143,13 @@ TEST_F(CoopFrame, AThirdMembersCraftedMessagesLeaveTheSessionUp) {
   openCoop(kHost);
   const u8 record[N::kMemberRecordBytes] = {'T', 'h', 'i', 'r', 'd'};
   ASSERT_TRUE(net().addMember(2, record));
-  const u32 before = cNetRecord::getReportCount();
+  // A type no handler takes is ignored: counted, no diagnostic.
+  const u32 reportsBefore = cNetRecord::getReportCount(), refusedBefore = net().getRefusedReceiveNum();
+  const Bytes unknown{0x20, 0x01, 0x00, 0xFA};
+  EXPECT_FALSE(net().dispatchMessage(2, unknown.data(), unknown.size()));
+  EXPECT_EQ(cNetRecord::getReportCount(), reportsBefore);
+  EXPECT_EQ(net().getRefusedReceiveNum(), refusedBefore + 1);
+  const u32 before = cNetRecord::getReportCount() + net().getRefusedReceiveNum();
   std::mt19937 random(0x5EED);
   for (u32 i = 0; i < 10000; ++i) {
     const u32 channel = 1 + random() % 8;
@@ -152,8 +167,98 @@ TEST_F(CoopFrame, AThirdMembersCraftedMessagesLeaveTheSessionUp) {
   EXPECT_TRUE(net().isHost());
   EXPECT_TRUE(net().isMemberPresent(kGuest));
   EXPECT_TRUE(net().isMemberPresent(2));
-  EXPECT_GT(cNetRecord::getReportCount(), before + 9000);
+  EXPECT_GT(cNetRecord::getReportCount() + net().getRefusedReceiveNum(), before + 9000);
   EXPECT_EQ(net().getSentRecordNum(), 0u);
+}
+
+// A guest's wait point goes to the host as host request 5; the host relays
+// it as game-flow 3 naming the guest; a guest drops host requests.
+TEST_F(CoopFrame, AGuestsWaitPointIsRelayedByTheHost) {
+  openCoop(kGuest);
+  game().mMemberIndex = kGuest;
+  net().setWaitPoint(6);
+  std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelUnitId, N::kUnitIdWaitPoint);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (Bytes{0x90, 0x01, 0x00, 0x05, 6, 0, 0, 0}));
+  EXPECT_EQ(sentRecords(cNetRecord::kChannelGameFlow, N::kGameFlowWaitPoint).size(), 0u);
+  // The host's request reaching a guest changes nothing.
+  const Bytes fromHost{0x80, 0x01, 0x00, 0x05, 6, 0, 0, 0};
+  EXPECT_FALSE(net().dispatchMessage(kHost, fromHost.data(), fromHost.size()));
+
+  openCoop(kHost);
+  game().mMemberIndex = kHost;
+  ASSERT_TRUE(net().dispatchMessage(kGuest, sent[0].data(), sent[0].size()));
+  sent = sentRecords(cNetRecord::kChannelGameFlow, N::kGameFlowWaitPoint);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (Bytes{0x00, 0x01, 0x00, 0x03, kGuest, 6, 0, 0}));
+  // A kind past 12 or a short request: refused, nothing relayed.
+  net().clearSentRecords();
+  const Bytes wide{0x90, 0x01, 0x00, 0x05, 13, 0, 0, 0};
+  const Bytes cut{0x90, 0x01, 0x00, 0x05, 6};
+  EXPECT_FALSE(net().dispatchMessage(kGuest, wide.data(), wide.size()));
+  EXPECT_FALSE(net().dispatchMessage(kGuest, cut.data(), cut.size()));
+  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  // The host's own point goes out as the relay at once.
+  net().setWaitPoint(2);
+  sent = sentRecords(cNetRecord::kChannelGameFlow, N::kGameFlowWaitPoint);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (Bytes{0x00, 0x01, 0x00, 0x03, kHost, 2, 0, 0}));
+}
+
+TEST_F(CoopFrame, ReadStringTakesATextThatEndsInsideThePayload) {
+  const u8 payload[] = {'h', 'o', 's', 't', 0, 'x', 'y', 0, 'z'};
+  const u8* end = payload + sizeof payload;
+  char out[8];
+  const u8* next = N::readString(out, sizeof out, payload, end);
+  EXPECT_STREQ(out, "host");
+  EXPECT_EQ(next, payload + 5);
+  // Cut to the buffer, the position still past the whole text.
+  char small[3];
+  EXPECT_EQ(N::readString(small, sizeof small, payload, end), payload + 5);
+  EXPECT_STREQ(small, "ho");
+  // A text without its NUL inside the payload: nothing taken, the end.
+  EXPECT_EQ(N::readString(out, sizeof out, payload + 8, end), end);
+  EXPECT_STREQ(out, "");
+  EXPECT_EQ(N::readString(out, sizeof out, end, end), end);
+}
+
+// The trace: one line a second of the session, the slots and the digests
+// of the shared-unit tables; an owner change shows in the digest.
+TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
+  openCoop(kHost);
+  char line[N::kTraceLineMax];
+  ASSERT_GT(net().formatTraceLine(line, sizeof line), 0u);
+  EXPECT_EQ(std::string(line).rfind("task 0 members 0 own 0 host 0 | p0 0", 0), 0u) << line;
+  EXPECT_NE(std::string(line).find(" | work "), std::string::npos) << line;
+  sEnemy* enemies = sEnemy::get();
+  ASSERT_NE(enemies, nullptr);
+  const u32 before = N::digestWorkTable(enemies);
+  EXPECT_EQ(N::digestWorkTable(nullptr), 2166136261u);
+  sWork::WorkIdEntry* entry = enemies->getEntryInfo(1);
+  ASSERT_NE(entry, nullptr);
+  const sWork::WorkIdEntry saved = *entry;
+  entry->mId = 1, entry->mOwner = kGuest;
+  EXPECT_NE(N::digestWorkTable(enemies), before);
+  *entry = saved;
+  // A short buffer ends with its NUL inside.
+  char tiny[12];
+  EXPECT_EQ(net().formatTraceLine(tiny, sizeof tiny), sizeof tiny - 1);
+  EXPECT_EQ(tiny[sizeof tiny - 1], 0);
+
+  os::ManualClock clock{7000000000ull};
+  os::ScopedClock scope{clock};
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "gw5_coop_trace_test.txt";
+  net().openTrace(path.string().c_str());
+  for (u32 frame = 0; frame < 75; ++frame) {  // 2.5 s at 30 frames a second
+    net().move();
+    clock.advance(33333333ull);
+  }
+  net().openTrace(nullptr);
+  std::ifstream in(path);
+  u32 lines = 0;
+  for (std::string text; std::getline(in, text);) lines += text.rfind("task ", 0) == 0;
+  EXPECT_EQ(lines, 3u);
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -64,6 +64,17 @@ public:
   s32 moveEnd(NetworkRequest&) override { return answer(32); }
   s32 moveQuit(NetworkRequest&) override { return answer(16); }
   s32 moveLeave(NetworkRequest&) override { return answer(8); }
+  // Member n's user id is 0x1000 + n; a search row's host 0x2000 + row;
+  // member 1 is talking.
+  bool exportMemberUserId(u32 member, NetworkUniqueId* out) const override {
+    const u64 id = 0x1000 + member;
+    return member < 4 && out->importFrom(4, &id, sizeof id);
+  }
+  bool isMemberTalking(u32 member) const override { return member == 1; }
+  bool getSearchHostUserId(u32 row, NetworkUniqueId* out) const override {
+    const u64 id = 0x2000 + row;
+    return out->importFrom(4, &id, sizeof id);
+  }
 };
 
 class SessionTasks : public cooptest::CoopWorld {
@@ -365,15 +376,49 @@ TEST_F(SessionTasks, AStallOfMoreThanHalfASecondInAWindowLoopIsOwnDeparture) {
   walkTo(N::kTaskInGame);
   game().mOnlineSession = 1;
   app.mbInMenu = true;
-  mClock.advance(500000000ull - 33000000ull);  // with the frame's 33 ms: 500 ms
+  // The library's own steps may move the clock a few ms within a frame, so
+  // the gaps stand well clear of 500 ms on either side.
+  mClock.advance(450000000ull - 33000000ull);  // with the frame's 33 ms: 450 ms
   frames(1);
   EXPECT_EQ(net().getSessionDropCode(), 0);
-  mClock.advance(501000000ull - 33000000ull);
+  mClock.advance(560000000ull - 33000000ull);
   frames(1);
   EXPECT_EQ(net().getSessionDropCode(), 1);
   EXPECT_EQ(walkTo(N::kTaskLeave).back(), N::kTaskLeave);
   app.mbInMenu = false;
   walkTo(N::kTaskIdle);
+}
+
+// The player slots' members: their ids asked of the session manager, their
+// cards shown to the mediator's current user, their voice; a slot without
+// a member or a system without a manager answers false.
+TEST_F(SessionTasks, APlayerSlotsMemberGivesItsIdCardAndVoice) {
+  EXPECT_FALSE(net().checkMemberRecord(0));  // no session manager yet
+  game().mPlayMode = cGameSys::kModeStory;
+  net().requestCreateSession(2, 1);
+  walkTo(N::kTaskInGame);
+  ASSERT_NE(net().getSessionManager(), nullptr);
+  net().assignPlayerSlot(1, 3);
+  EXPECT_TRUE(net().checkMemberRecord(3));
+  EXPECT_FALSE(net().checkMemberRecord(2));
+  EXPECT_FALSE(net().checkMemberRecord(7));
+  net().showMemberGamerCard(3);
+  net().showMemberGamerCard(2);  // its id was never filled: no card
+  ASSERT_EQ(mOnline.mGamerCards.size(), 1u);
+  EXPECT_EQ(mOnline.mGamerCards[0].mId, 0x1001u);
+  EXPECT_EQ(mOnline.mGamerCards[0].mUser, 0u);
+  EXPECT_TRUE(net().isMemberTalking(3));
+  EXPECT_FALSE(net().isMemberTalking(0));  // slot 0 is the host's own, not talking
+  EXPECT_FALSE(net().isMemberTalking(2));
+  const u32 values[8] = {};
+  net().storeResult(0, "far", values, true);
+  net().showResultGamerCard(0);
+  net().showResultGamerCard(1);  // past the listed results
+  ASSERT_EQ(mOnline.mGamerCards.size(), 2u);
+  EXPECT_EQ(mOnline.mGamerCards[1].mId, 0x2000u);
+  net().resetCurrentUser();
+  ASSERT_NE(NetworkXboxMediator::get(), nullptr);
+  EXPECT_EQ(NetworkXboxMediator::get()->getCurrentUserIndex(), 0);
 }
 
 }  // namespace

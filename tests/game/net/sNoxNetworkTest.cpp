@@ -122,15 +122,15 @@ TEST_F(CoopNetwork, WaitsEndAtOnceWhenTheSessionFails) {
   EXPECT_TRUE(net().updateWaitTimer(10));
 }
 
-// The wait record's bytes, written out by hand: header word (member 1 in
-// bits 4-6, channel 2 in bits 7-11, type 3 in bits 24-31), then member, kind
-// and two zero bytes.
+// The wait record's bytes, written out by hand: header word (the host,
+// member 0, in bits 4-6, channel 2 in bits 7-11, type 3 in bits 24-31), then
+// member, kind and two zero bytes.
 TEST_F(CoopNetwork, WaitRecordKeepsItsByteLayout) {
-  openCoop(kGuest);
+  openCoop(kHost);
   net().setWaitPoint(8);
   const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelGameFlow, 3);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0], (Bytes{0x10, 0x01, 0x00, 0x03, 0x01, 0x08, 0x00, 0x00}));
+  EXPECT_EQ(out[0], (Bytes{0x00, 0x01, 0x00, 0x03, 0x00, 0x08, 0x00, 0x00}));
   // The same bytes on the host's side, handed on by the layer's frame step.
   openCoop(kHost);
   const Bytes in{0x10, 0x01, 0x00, 0x03, 0x01, 0x08, 0x00, 0x00};
@@ -191,10 +191,12 @@ TEST_F(CoopNetwork, CraftedRecordsAreRefusedAndChangeNothing) {
     openCoop(c.mOwn);
     area();  // an in-game area to hand the game's records to
     live().mProgress.mProgress = 500;
-    const u32 reports = cNetRecord::getReportCount();
+    // Each is refused with its diagnostic, or (a channel nobody takes)
+    // ignored and counted.
+    const u32 reports = cNetRecord::getReportCount() + net().getRefusedReceiveNum();
     ASSERT_TRUE(net().receiveMessage(c.mBytes.data(), c.mBytes.size()));
     EXPECT_EQ(net().dispatchReceived(), 0u);
-    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+    EXPECT_EQ(cNetRecord::getReportCount() + net().getRefusedReceiveNum(), reports + 1);
     for (s32 kind = 0; kind < sNoxNetwork::kWaitKindNum; ++kind)
       for (s32 m = 0; m < sNoxNetwork::kMemberMax; ++m) EXPECT_FALSE(net().hasSyncFlag(m, kind));
     EXPECT_EQ(live().mProgress.mProgress, 500);

@@ -86,6 +86,12 @@ protected:
     wait.mKind = u8(kind);
     return bytesOf(wait);
   }
+  // The wait points this machine sent: a guest asks the host (host request
+  // 5), the host sends the relay (game-flow 3).
+  size_t sentWaitPoints() {
+    return sentRecords(cNetRecord::kChannelGameFlow, cNetRecordGameWait::kType).size() +
+           sentRecords(cNetRecord::kChannelUnitId, sNoxNetwork::kUnitIdWaitPoint).size();
+  }
   // The sent records of one channel and type, whole.
   std::vector<Bytes> sentRecords(u8 channel, u8 type) {
     std::vector<Bytes> out;

@@ -483,7 +483,7 @@ TEST_F(EventCoop, SceneStartsOnceThePeerReachedWaitPointEight) {
     ASSERT_NE(timeline, nullptr);
     EXPECT_TRUE(timeline->mbPaused);
     EXPECT_TRUE(net().hasSyncFlag(own, sEventPlayer::kWaitPoint));
-    EXPECT_EQ(sentRecords(cNetRecord::kChannelGameFlow, cNetRecordGameWait::kType).size(), 1u);
+    EXPECT_EQ(sentWaitPoints(), 1u);
 
     ASSERT_TRUE(deliver(peerWait(sEventPlayer::kWaitPoint)));
     ev.move();

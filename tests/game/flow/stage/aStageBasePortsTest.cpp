@@ -299,7 +299,7 @@ TEST_F(StageLoadWait, OnlineTheSetUpWaitsForThePeer) {
     ASSERT_EQ(mStage->getLoadStep(), 4) << frame;
   }
   EXPECT_TRUE(net().hasSyncFlag(kGuest, kWaitPoint));
-  EXPECT_EQ(sentRecords(cNetRecordGameWait::kChannel, cNetRecordGameWait::kType).size(), 1u) << "set once";
+  EXPECT_EQ(sentWaitPoints(), 1u) << "set once";
   ASSERT_TRUE(deliver(peerWait(kWaitPoint)));
   EXPECT_FALSE(mStage->load());
   EXPECT_EQ(mStage->getLoadStep(), 5);

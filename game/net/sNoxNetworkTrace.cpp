@@ -1,0 +1,79 @@
+// The co-op trace: with [NETWORK] CoopTrace naming a file, one line a second
+// of what two machines must agree on, so two copies' traces can be laid
+// side by side: the session task, the member count, the own and host
+// member indexes, each player slot's control kind, action and position,
+// and a digest of each shared-unit table (id, state, owner, claim of every
+// entry).
+#include <cstdio>
+
+#include "core/app/ZeRegistry.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/pawn/player/uPlayer.h"
+
+namespace {
+u32 traceDigestStep(u32 hash, u32 value) {
+  for (u32 i = 0; i < 4; ++i) hash = (hash ^ ((value >> (8 * i)) & 0xff)) * 16777619u;
+  return hash;
+}
+}  // namespace
+
+u32 sNoxNetwork::digestWorkTable(sWork* manager) {
+  u32 hash = 2166136261u;
+  if (!manager) return hash;
+  for (s32 n = 0; n < manager->getWorkIdNum(); ++n) {
+    const sWork::WorkIdEntry* entry = manager->getEntryInfo(n);
+    if (!entry || entry->mId == 0) continue;
+    hash = traceDigestStep(hash, u32(entry->mId) | u32(entry->mState) << 16);
+    hash = traceDigestStep(hash, u32(entry->mOwner) | u32(entry->mReserve) << 8);
+  }
+  return hash;
+}
+
+void sNoxNetwork::openTrace(const char* path) {
+  if (mpTrace) std::fclose(static_cast<FILE*>(mpTrace));
+  mpTrace = path && path[0] ? std::fopen(path, "w") : nullptr;
+  mTraceNextMs = 0;
+}
+
+void sNoxNetwork::openTraceFromSettings() {
+  const ZeString path = ZeRegistry::get().readString("CoopTrace", "NETWORK", "");
+  if (path.getText()[0]) openTrace(path.getText());
+}
+
+size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
+  const cGameSys* sys = sInfoMan::get() ? sInfoMan::env().mpGameSys : nullptr;
+  int n = std::snprintf(out, size, "task %d members %d own %d host %d", mTask, mPresentCount, s32(s8(mOwnMember)),
+                        s32(s8(mHostMember)));
+  sPlayer* players = sPlayer::get();
+  for (s32 p = 0; p < 4 && n >= 0 && size_t(n) < size; ++p) {
+    const uPlayer* player = players ? players->getPlayer(p) : nullptr;
+    const s32 kind = sys ? sys->getControlKind(p) : -1;
+    if (player)
+      n += std::snprintf(out + n, size - size_t(n), " | p%d %d %d %.0f %.0f %.0f", p, kind, player->mActionNo,
+                         double(player->mPos.x), double(player->mPos.y), double(player->mPos.z));
+    else
+      n += std::snprintf(out + n, size - size_t(n), " | p%d %d -", p, kind);
+  }
+  if (n >= 0 && size_t(n) < size)
+    n += std::snprintf(out + n, size - size_t(n), " | work %08x %08x %08x\n", digestWorkTable(sEnemy::get()),
+                       digestWorkTable(sObjModel::get()), digestWorkTable(sItem::get()));
+  return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
+}
+
+void sNoxNetwork::stepTrace() {
+  if (!mpTrace) return;
+  const u64 now = clockMs();
+  if (now < mTraceNextMs) return;
+  mTraceNextMs = now + 1000;
+  char line[kTraceLineMax];
+  const size_t n = formatTraceLine(line, sizeof line);
+  auto* file = static_cast<FILE*>(mpTrace);
+  std::fwrite(line, 1, n, file);
+  std::fflush(file);
+}

@@ -1,0 +1,71 @@
+// The ranking service's base: the board table and the records.
+#include "network/services/NetworkRanking.h"
+
+#include <cstring>
+
+#include "network/core/sNetworkLibrary.h"
+
+void NetworkRankingColumn::set(u8 kind, u64 value) {
+  mKind = kind;
+  std::memcpy(mValue, &value, sizeof mValue);
+}
+
+u64 NetworkRankingColumn::get() const {
+  u64 v = 0;
+  std::memcpy(&v, mValue, sizeof v);
+  return v;
+}
+
+void NetworkRankingUpdater::clear() { *this = NetworkRankingUpdater(); }
+
+void NetworkRankingScoreList::reset() {
+  mStart = mCount = mTotal = 0;
+  for (NetworkRankingScore& e : mEntries) e = NetworkRankingScore();
+}
+
+void NetworkRanking::init(Callback callback, void* user) {
+  mpCallback = callback;
+  mpUser = user;
+}
+
+bool NetworkRanking::setCurrentUserIndex(s32 index) {
+  if (index != 0) {
+    NETLOG(kNetLogError, "%s: Invalid UserIndex=%d\n", "NetworkRanking::setCurrentUserIndex", index);
+    return false;
+  }
+  mCurrentUser = index;
+  return true;
+}
+
+bool NetworkRanking::mapBoard(u32 board, u32 view, u8 ratingPos, u8 kindsPos, u32 n, const u32* ids) {
+  if (board >= kBoardMax || n < ratingPos || n < kindsPos || n > NetworkRankingBoard::kIdMax || !ids) return false;
+  NetworkRankingBoard& b = mBoards[board];
+  if (!b.mbMapped) ++mMappedCount;
+  b = NetworkRankingBoard();
+  b.mView = view;
+  b.mRatingPos = ratingPos;
+  b.mKindsPos = kindsPos;
+  b.mIdCount = n;
+  // Columns are numbered from 1 in position order, the rating's position
+  // passed over.
+  u16 next = 1;
+  for (u32 i = 0; i < n; ++i) {
+    b.mIds[i] = ids[i];
+    b.mColumn[i] = i == ratingPos ? NetworkRankingBoard::kRatingColumn : next++;
+  }
+  b.mbMapped = 1;
+  return true;
+}
+
+void NetworkRanking::mapBoardTrueSkill(u32 board, u32 view) {
+  if (board >= kBoardMax) return;
+  NetworkRankingBoard& b = mBoards[board];
+  if (!b.mbMapped) ++mMappedCount;
+  b = NetworkRankingBoard();
+  b.mView = view;
+  b.mIds[0] = 0x1000800au;
+  b.mIds[1] = 0x1000800bu;
+  b.mIdCount = 4;
+  b.mbSkill = 1;
+  b.mbMapped = 1;
+}
