@@ -6,6 +6,8 @@
 
 #include "tools/ai/FsmWriter.h"
 
+class ZeObject;
+
 namespace stagetool {
 
 constexpr const char* kArrivalMachine = "s100fix00";
@@ -33,6 +35,10 @@ constexpr u8 kYardKeyItem = 1;
 // empty), and its file: the binary document with the yard's stock in them.
 FsmDesc arrivalMachine();
 std::vector<u8> arrivalMachineFile();
+// The binary document of a machine whose parameter records `fill` completes
+// first (the unit lists, which the description has no text form for);
+// empty when the engine refuses it.
+std::vector<u8> machineFileWith(const FsmDesc& desc, void (*fill)(ZeObject* record));
 std::unique_ptr<rLayout> yardStockList();
 
 }  // namespace stagetool

@@ -50,6 +50,7 @@
 #include "game/pawn/adjust/cScrHiding.h"
 #include "tests/game/flow/stage/StageEnemyTreeTestSupport.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageScripts.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageAmbientUnits.h"
@@ -534,6 +535,10 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       // The stage's fixed machine and the yard's stock it draws on.
       {stagetool::kArrivalMachinePath, {"fsm", Receiver::kFsmFixed, -1}},
       {stagetool::kLayoutYardStock, {"lot", Receiver::kNone, -1}},
+      // The machine that scripts the first humanoid and the door, and theirs.
+      {stagetool::kScriptMachinePath, {"fsm", Receiver::kFsmFixed, -1}},
+      {stagetool::kScriptedEnemyMachinePath, {"fsm", Receiver::kFsm, -1}},
+      {stagetool::kDoorMachinePath, {"fsm", Receiver::kFsm, -1}},
   };
   // The lot selector and its move table share a path.
   const Case lotMoves = {"lom", Receiver::kLotSelectorMove, -1};
