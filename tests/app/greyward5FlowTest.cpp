@@ -2213,6 +2213,23 @@ TEST_F(Greyward5Flow, StageOneHundredsTwoHumanoidsStandOnTheFloorNearTheirPlaces
   }
 }
 
+// The placed humanoid standing within a stride of its row's place, or null.
+uEm10* humanoidNear(const stagetool::StageEnemyRow& row) {
+  sEnemy* enemies = sEnemy::get();
+  for (s32 n = 0; enemies && n < enemies->getWorkNum(); ++n)
+    if (uNoxModel* unit = enemies->getWork(n))
+      if (uEm10* em = unit->castTo<uEm10>(); em && std::hypot(em->mPos.x - row.mPos[0], em->mPos.z - row.mPos[2]) < 150.0f)
+        return em;
+  return nullptr;
+}
+
+// The current state of the pawn's own machine ("" without one).
+std::string machineState(const uPawn* pawn) {
+  const cFSMOrder* order = pawn->mpFsmOrder;
+  const cAIFSM::State* state = order ? order->mAgent.getCurrentState() : nullptr;
+  return state ? state->mStateName.getText() : "";
+}
+
 // The humanoid with a goto point walks there first: eight seconds into play
 // it stands within a stride of it.
 // Disabled for the same reason as the turn: no base motion plays, so the
@@ -2221,13 +2238,7 @@ TEST_F(Greyward5Flow, DISABLED_StageOneHundredsSecondHumanoidWalksToItsGotoPoint
   ASSERT_TRUE(playStageOneHundredFree());
   const stagetool::StageEnemyRow& row = stagetool::kStageEnemyRows[1];
   ASSERT_TRUE(row.mbGoto);
-  sEnemy* enemies = sEnemy::get();
-  ASSERT_NE(enemies, nullptr);
-  uEm10* walker = nullptr;
-  for (s32 n = 0; n < enemies->getWorkNum() && !walker; ++n)
-    if (uNoxModel* unit = enemies->getWork(n))
-      if (uEm10* em = unit->castTo<uEm10>(); em && std::hypot(em->mPos.x - row.mPos[0], em->mPos.z - row.mPos[2]) < 150.0f)
-        walker = em;
+  uEm10* walker = humanoidNear(row);
   ASSERT_NE(walker, nullptr);
   const auto toGoto = [&] { return std::hypot(walker->mPos.x - row.mGoto[0], walker->mPos.z - row.mGoto[2]); };
   const f32 start = toGoto();
@@ -2247,14 +2258,9 @@ struct SideNotice {
 SideNotice noticeFromTheSide(const std::function<void()>& frame) {
   SideNotice out;
   const stagetool::StageEnemyRow& row = stagetool::kStageEnemyRows[stagetool::kScriptedEnemyNo];
-  sEnemy* enemies = sEnemy::get();
   uPlayer* player = sPlayer::get()->getPlayer(0);
-  if (!enemies || !player) return out;
-  for (s32 n = 0; n < enemies->getWorkNum() && !out.mpEnemy; ++n)
-    if (uNoxModel* unit = enemies->getWork(n))
-      if (uEm10* e = unit->castTo<uEm10>(); e && std::hypot(e->mPos.x - row.mPos[0], e->mPos.z - row.mPos[2]) < 150.0f)
-        out.mpEnemy = e;
-  if (!out.mpEnemy) return out;
+  out.mpEnemy = humanoidNear(row);
+  if (!player || !out.mpEnemy) return out;
   const ZeVector3 beside(row.mPos[0] + 0.6f * row.mSearchCircle, kFloorHeight, row.mPos[2]);
   for (u32 i = 0; i < 300; ++i) {
     player->mPos = beside;
@@ -2294,19 +2300,9 @@ TEST_F(Greyward5Flow, DISABLED_StageOneHundredsHumanoidTurnsToFaceThePlayerItNot
 TEST_F(Greyward5Flow, StageOneHundredsScriptedHumanoidPlaysItsMotionAndReportsItsEnd) {
   ASSERT_TRUE(playStageOneHundredFree());
   const stagetool::StageEnemyRow& row = stagetool::kStageEnemyRows[stagetool::kScriptedEnemyNo];
-  sEnemy* enemies = sEnemy::get();
-  ASSERT_NE(enemies, nullptr);
-  uEm10* scripted = nullptr;
-  for (s32 n = 0; n < enemies->getWorkNum() && !scripted; ++n)
-    if (uNoxModel* unit = enemies->getWork(n))
-      if (uEm10* em = unit->castTo<uEm10>(); em && std::hypot(em->mPos.x - row.mPos[0], em->mPos.z - row.mPos[2]) < 150.0f)
-        scripted = em;
+  uEm10* scripted = humanoidNear(row);
   ASSERT_NE(scripted, nullptr);
-  const auto stateName = [&]() -> std::string {
-    cFSMOrder* order = scripted->mpFsmOrder;
-    const cAIFSM::State* state = order ? order->mAgent.getCurrentState() : nullptr;
-    return state ? state->mStateName.getText() : "";
-  };
+  const auto stateName = [&] { return machineState(scripted); };
   const u32 walk = stagetool::kEnemyWalkList * 256 + stagetool::kEnemyWalkMotion;
   bool played = false;
   for (u32 i = 0; i < 600 && stateName() != stagetool::kScriptedDoneState; ++i) {
@@ -2394,10 +2390,7 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   for (s32 n = 0; n < objects->getWorkNum() && !door; ++n)
     if (uNoxModel* unit = objects->getWork(n)) door = unit->castTo<uOmDoor>();
   ASSERT_NE(door, nullptr);
-  const auto stateName = [&]() -> std::string {
-    const cAIFSM::State* state = door->mpFsmOrder ? door->mpFsmOrder->mAgent.getCurrentState() : nullptr;
-    return state ? state->mStateName.getText() : "";
-  };
+  const auto stateName = [&] { return machineState(door); };
   runUntil([&] { return door->mLock != 0; }, 120);
   ASSERT_NE(door->mpFsmOrder, nullptr) << "the fixed machine gave the door no machine";
   EXPECT_STREQ(door->mpFsmOrder->getMachineName(), stagetool::kDoorMachine);

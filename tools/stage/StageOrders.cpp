@@ -20,14 +20,6 @@ namespace stagetool {
 namespace {
 constexpr u32 kIsTrue = 1, kAlways = 18;
 
-FsmDesc::Condition flagSet(const char* name, u32 flag) {
-  FsmDesc::Param reported;
-  reported.kind = "ArrayProperty";
-  reported.text = "FreeFlag";
-  reported.index = flag;
-  return {name, kIsTrue, reported, {}};
-}
-
 FsmDesc::Condition propertySet(const char* name, const char* property) {
   return {name, kIsTrue, FsmWriter::property(property), {}};
 }
@@ -40,6 +32,14 @@ void addStock(cLinkUnit& list) {
 constexpr f32 kStockPos[kYardStockNum][3] = {
     {-300.0f, 0.0f, 900.0f}, {300.0f, 0.0f, 900.0f}, {-200.0f, 0.0f, 1300.0f}, {200.0f, 0.0f, 1300.0f}};
 }  // namespace
+
+FsmDesc::Condition flagSet(const char* name, u32 flag) {
+  FsmDesc::Param reported;
+  reported.kind = "ArrayProperty";
+  reported.text = "FreeFlag";
+  reported.index = flag;
+  return {name, kIsTrue, reported, {}};
+}
 
 FsmDesc arrivalMachine() {
   FsmDesc d;

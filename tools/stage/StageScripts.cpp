@@ -12,15 +12,7 @@
 namespace stagetool {
 
 namespace {
-constexpr u32 kScriptIsTrue = 1, kScriptAlways = 18;
-
-FsmDesc::Condition localFlagSet(const char* name, u32 flag) {
-  FsmDesc::Param reported;
-  reported.kind = "ArrayProperty";
-  reported.text = "FreeFlag";
-  reported.index = flag;
-  return {name, kScriptIsTrue, reported, {}};
-}
+constexpr u32 kScriptAlways = 18;
 
 FsmDesc machineNamed(const char* name, const char* initial) {
   FsmDesc d;
@@ -57,7 +49,7 @@ FsmDesc scriptMachine() {
 FsmDesc scriptedEnemyMachine() {
   FsmDesc d = machineNamed(kScriptedEnemyMachine, kScriptedMotionState);
   FsmDesc::State act{kScriptedMotionState, {{"Motion", "walkOnce"}}, {}, true, 0, nullptr};
-  act.transitions.push_back({"ended", kScriptedDoneState, {localFlagSet("motionEnded", kScriptedMotionFlag)}});
+  act.transitions.push_back({"ended", kScriptedDoneState, {flagSet("motionEnded", kScriptedMotionFlag)}});
   d.states = {act, {kScriptedDoneState, {{"Normal", ""}}, {}, true, 0, nullptr}};
   d.params.push_back({"cFSMOrderPawn::FuncParamMotion",
                       "walkOnce",
@@ -70,9 +62,9 @@ FsmDesc scriptedEnemyMachine() {
 FsmDesc doorMachine() {
   FsmDesc d = machineNamed(kDoorMachine, kDoorLockedState);
   FsmDesc::State locked{kDoorLockedState, {{"DoorSet", "lock"}, {"KeyItem", "keyHeld"}}, {}, true, 0, nullptr};
-  locked.transitions.push_back({"key", kDoorUnlockedState, {localFlagSet("keyHeld", kDoorKeyFlag)}});
+  locked.transitions.push_back({"key", kDoorUnlockedState, {flagSet("keyHeld", kDoorKeyFlag)}});
   FsmDesc::State unlocked{kDoorUnlockedState, {{"DoorSet", "unlock"}, {"DoorCheck", "standsOpen"}}, {}, true, 0, nullptr};
-  unlocked.transitions.push_back({"opened", kDoorOpenState, {localFlagSet("standsOpen", kDoorOpenFlag)}});
+  unlocked.transitions.push_back({"opened", kDoorOpenState, {flagSet("standsOpen", kDoorOpenFlag)}});
   d.states = {locked, unlocked, {kDoorOpenState, {}, {}, true, 0, nullptr}};
   d.params.push_back({"cFSMOrderDoor::FuncParamDoorSet", "lock", {{"u32", "mState", "0"}, {"u32", "mLockSide", "1"}}});
   d.params.push_back({"cFSMOrderDoor::FuncParamDoorSet", "unlock", {{"u32", "mState", "0"}, {"u32", "mLockSide", "0"}}});
