@@ -48,6 +48,9 @@
 #include "tools/sound/BootPresets.h"
 #include "tools/stage/StageLightLinks.h"
 #include "tools/stage/StageSound.h"
+#include "game/enemy/intel/uEmIntel.h"
+#include "game/object/uObjModel.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmWallStick.h"
@@ -139,6 +142,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
 #include "tools/stage/StageOrders.h"
+#include "tools/stage/StageScripts.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "render/resource/rModelMontage.h"
 #include "resource/rMotionList.h"
@@ -2226,7 +2230,9 @@ TEST_F(Greyward5Flow, StageOneHundredsTwoHumanoidsStandOnTheFloorNearTheirPlaces
     ASSERT_NE(place, found.end()) << "no humanoid near (" << row.mPos[0] << ", " << row.mPos[2] << ")";
     const uEm10* em = *place;
     EXPECT_FALSE(em->isDead());
-    EXPECT_GT(em->mLife, 0);
+    // The list leaves the life to the class (the record's 1000 would replace it).
+    EXPECT_EQ(em->mLife, 1500);
+    EXPECT_EQ(em->mLifeMax, 1500);
     EXPECT_NEAR(em->mPos.y, kFloorHeight, 0.5f) << "at (" << em->mPos.x << ", " << em->mPos.z << ")";
     const uWork::ResourceRow* rows = const_cast<uEm10*>(em)->getResourceTable();
     for (u32 n = 0, list = 0; n < uEm10::kResourceNum; ++n) {
@@ -2241,6 +2247,108 @@ TEST_F(Greyward5Flow, StageOneHundredsTwoHumanoidsStandOnTheFloorNearTheirPlaces
     EXPECT_EQ(montage->getMontageNum(), stagetool::kEnemyMontageNum);
     EXPECT_LT(u32(em->mMontageNo), stagetool::kEnemyMontageNum);
   }
+}
+
+// The placed humanoid standing within a stride of its row's place, or null.
+uEm10* humanoidNear(const stagetool::StageEnemyRow& row) {
+  sEnemy* enemies = sEnemy::get();
+  for (s32 n = 0; enemies && n < enemies->getWorkNum(); ++n)
+    if (uNoxModel* unit = enemies->getWork(n))
+      if (uEm10* em = unit->castTo<uEm10>(); em && std::hypot(em->mPos.x - row.mPos[0], em->mPos.z - row.mPos[2]) < 150.0f)
+        return em;
+  return nullptr;
+}
+
+// The current state of the pawn's own machine ("" without one).
+std::string machineState(const uPawn* pawn) {
+  const cFSMOrder* order = pawn->mpFsmOrder;
+  const cAIFSM::State* state = order ? order->mAgent.getCurrentState() : nullptr;
+  return state ? state->mStateName.getText() : "";
+}
+
+// The humanoid with a goto point walks there first: eight seconds into play
+// it stands within a stride of it.
+// Disabled for the same reason as the turn: no base motion plays, so the
+// humanoid walks on its place.
+TEST_F(Greyward5Flow, DISABLED_StageOneHundredsSecondHumanoidWalksToItsGotoPoint) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  const stagetool::StageEnemyRow& row = stagetool::kStageEnemyRows[1];
+  ASSERT_TRUE(row.mbGoto);
+  uEm10* walker = humanoidNear(row);
+  ASSERT_NE(walker, nullptr);
+  const auto toGoto = [&] { return std::hypot(walker->mPos.x - row.mGoto[0], walker->mPos.z - row.mGoto[2]); };
+  const f32 start = toGoto();
+  for (u32 i = 0; i < 480; ++i) frame();
+  EXPECT_LT(toGoto(), 150.0f) << "from " << start << ", action " << walker->mActionNo << ", at (" << walker->mPos.x
+                              << ", " << walker->mPos.z << ")";
+}
+
+// Player 0 stands in the first humanoid's search circle beside it (his
+// partner following) for five seconds, once its scripted motion is done.
+// Answers the humanoid, and the target player's angle off its facing.
+struct SideNotice {
+  uEm10* mpEnemy = nullptr;
+  s32 mTarget = -1;
+  f32 mFacingError = 0.0f;
+};
+SideNotice noticeFromTheSide(const std::function<void()>& frame) {
+  SideNotice out;
+  const stagetool::StageEnemyRow& row = stagetool::kStageEnemyRows[stagetool::kScriptedEnemyNo];
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  out.mpEnemy = humanoidNear(row);
+  if (!player || !out.mpEnemy) return out;
+  const ZeVector3 beside(row.mPos[0] + 0.6f * row.mSearchCircle, kFloorHeight, row.mPos[2]);
+  for (u32 i = 0; i < 300; ++i) {
+    player->mPos = beside;
+    frame();
+  }
+  uEmIntel* intel = out.mpEnemy->getIntel();
+  out.mTarget = intel ? intel->getTargetPlayerNo() : -1;
+  if (const uPlayer* seen = out.mTarget >= 0 ? sPlayer::get()->getPlayer(out.mTarget) : nullptr) {
+    const f32 toPlayer = std::atan2(seen->mPos.x - out.mpEnemy->mPos.x, seen->mPos.z - out.mpEnemy->mPos.z);
+    out.mFacingError = std::fabs(cSub::wrapAngle(toPlayer - out.mpEnemy->getAngle().y));
+  }
+  return out;
+}
+
+TEST_F(Greyward5Flow, StageOneHundredsHumanoidNoticesAPlayerInItsSearchCircle) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  const SideNotice seen = noticeFromTheSide([this] { frame(); });
+  ASSERT_NE(seen.mpEnemy, nullptr);
+  EXPECT_TRUE(seen.mTarget == 0 || seen.mTarget == 1) << "no player noticed: " << seen.mTarget;
+}
+
+// Disabled: the humanoid turns and walks by its motions' root movement, and
+// its base motions come from the motion variation tables, which no enemy
+// kind sets yet (every base motion plays nothing): it stays on its place,
+// facing away.
+TEST_F(Greyward5Flow, DISABLED_StageOneHundredsHumanoidTurnsToFaceThePlayerItNoticed) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  const SideNotice seen = noticeFromTheSide([this] { frame(); });
+  ASSERT_NE(seen.mpEnemy, nullptr);
+  ASSERT_GE(seen.mTarget, 0);
+  EXPECT_LT(seen.mFacingError, 0.6f) << "yaw " << seen.mpEnemy->getAngle().y << ", action " << seen.mpEnemy->mActionNo;
+}
+
+// Stage 100's second fixed machine hands the first humanoid its own
+// machine: it plays list 8's walk through "Motion" on layer 0, and once the
+// motion has reported its end the machine moves on to "Normal".
+TEST_F(Greyward5Flow, StageOneHundredsScriptedHumanoidPlaysItsMotionAndReportsItsEnd) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  const stagetool::StageEnemyRow& row = stagetool::kStageEnemyRows[stagetool::kScriptedEnemyNo];
+  uEm10* scripted = humanoidNear(row);
+  ASSERT_NE(scripted, nullptr);
+  const auto stateName = [&] { return machineState(scripted); };
+  const u32 walk = stagetool::kEnemyWalkList * 256 + stagetool::kEnemyWalkMotion;
+  bool played = false;
+  for (u32 i = 0; i < 600 && stateName() != stagetool::kScriptedDoneState; ++i) {
+    frame();
+    played = played || (stateName() == stagetool::kScriptedMotionState && scripted->mMotion[0].mMotionNo == walk);
+  }
+  ASSERT_NE(scripted->mpFsmOrder, nullptr) << "the fixed machine gave it no machine";
+  EXPECT_STREQ(scripted->mpFsmOrder->getMachineName(), stagetool::kScriptedEnemyMachine);
+  EXPECT_TRUE(played) << "the walk never played while the machine waited for it";
+  EXPECT_EQ(stateName(), stagetool::kScriptedDoneState) << "the motion's end never reported";
 }
 
 // Player 0 fires ten handgun shots at the east wall of stage 100: each shot
@@ -2358,6 +2466,33 @@ TEST_F(Greyward5Flow, PlayerZeroAimsWithTheRightButtonAndFiresWithTheLeft) {
   EXPECT_TRUE(muzzle) << "no flash on the gun";
   EXPECT_EQ(gameArea()->getPlayerStatistic(0, aGame::kPlayerStatShot), shotsBefore + 1);
   EXPECT_GT(effects->getAdhParamNum(), holesBefore) << "the shot left no hole";
+}
+
+// The second fixed machine hands the yard's door its machine: the door is
+// locked until key item 1 is held, then unlocked (its opening is the door
+// kinds', not built: it stays shut and the machine waits in "Unlocked").
+TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  sObjModel* objects = sObjModel::get();
+  ASSERT_NE(objects, nullptr);
+  uOmDoor* door = nullptr;
+  for (s32 n = 0; n < objects->getWorkNum() && !door; ++n)
+    if (uNoxModel* unit = objects->getWork(n)) door = unit->castTo<uOmDoor>();
+  ASSERT_NE(door, nullptr);
+  const auto stateName = [&] { return machineState(door); };
+  runUntil([&] { return door->mLock != 0; }, 120);
+  ASSERT_NE(door->mpFsmOrder, nullptr) << "the fixed machine gave the door no machine";
+  EXPECT_STREQ(door->mpFsmOrder->getMachineName(), stagetool::kDoorMachine);
+  EXPECT_EQ(stateName(), stagetool::kDoorLockedState);
+  EXPECT_EQ(door->mLock, 1);
+  for (u32 i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(stateName(), stagetool::kDoorLockedState) << "unlocked without the key";
+  sInfoMan::get()->addListedNo(stagetool::kDoorKeyItem);
+  runUntil([&] { return stateName() == stagetool::kDoorUnlockedState; }, 60);
+  EXPECT_EQ(stateName(), stagetool::kDoorUnlockedState);
+  for (u32 i = 0; i < 3; ++i) frame();  // the state's orders run from the step after its entry
+  EXPECT_EQ(door->mLock, 0);
+  EXPECT_EQ(stateName(), stagetool::kDoorUnlockedState) << "open without the door's own opening";
 }
 
 TEST_F(Greyward5Flow, StageOneHundredsLadderCrouchAndWallStickSpotsTakeTheirRecords) {

@@ -15,6 +15,7 @@ std::unique_ptr<rLayout> stageEnemyList() {
     record->mPosition = ZeVector3(row.mPos[0], row.mPos[1], row.mPos[2]);
     record->mAngle = ZeVector3(0.0f, kStageEnemyYaw, 0.0f);
     record->mScale = ZeVector3(1.0f, 1.0f, 1.0f);
+    record->mLife = 0;  // the class's own life, not the record's default
     record->mJumpInit = cSetInfoPawn::kJumpSpawn;
     record->mSearchCircle = row.mSearchCircle;
     record->mSearchForward = row.mSearchForward;

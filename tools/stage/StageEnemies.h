@@ -48,10 +48,15 @@ bool writeEnemyArchives(const std::string& root);
 constexpr u32 kEnemyMotionNum = 200;
 constexpr u32 kEnemyWalkList = 8, kEnemyWalkMotion = 82, kEnemyRunMotion = 84;
 constexpr u32 kEnemyMontageNum = 51;
+// The humanoid's voices in its request table: the numbers of its hurt and
+// death cries (death last) in each of its voice sets.
+constexpr u16 kEnemyVoiceSetNum = 4, kEnemyVoiceSetStep = 50;
+constexpr u16 kEnemyDeathVoice = 329;
+constexpr u16 kEnemyHurtVoices[] = {303, 312, 313, 314, 315, 316, 317, 318, 319, 321, 322,
+                                    323, 324, 325, 326, 327, 328, 331, kEnemyDeathVoice};
 // The file of a row of the humanoid's resource table of class `type` (a
 // motion list's the list number it loads into); empty for a class whose
-// file another tool writes, and for the sound request table (an empty
-// file: the humanoid has no voices).
+// file another tool writes.
 std::vector<u8> enemyResourceFile(const ZeDTI* type, u32 motionListNo);
 // Those files of every row with a path, loose under the root.
 bool writeEnemyResourceFiles(const std::string& root);

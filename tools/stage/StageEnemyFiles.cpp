@@ -29,6 +29,7 @@
 #include "tools/formats/ShapeWriter.h"
 #include "tools/model/CharacterTables.h"
 #include "tools/model/PlayerSetBuilder.h"
+#include "tools/sound/DemoSounds.h"
 
 namespace stagetool {
 
@@ -71,6 +72,18 @@ std::vector<u8> montageFile() {
   return montageWriter::build(montage);
 }
 
+// The humanoid's cries as the kit's low voice: every hurt number its damage
+// actions play a hurt cry, its death and kill number the death cry, in each
+// of its four voice sets (the number plus 50 per set). Its idle chatter and
+// shouts have no sound in the kit and stay silent.
+std::vector<u8> voiceTableFile() {
+  std::vector<demoSounds::KitRoute> routes;
+  for (u16 set = 0; set < kEnemyVoiceSetNum; ++set)
+    for (const u16 no : kEnemyHurtVoices)
+      routes.push_back({u16(no + set * kEnemyVoiceSetStep), no == kEnemyDeathVoice ? demoSounds::kDeathLow : demoSounds::kHurtLow});
+  return demoSounds::writeKitRouteSet(routes);
+}
+
 template <class Resource>
 std::vector<u8> savedEmpty() {
   Resource resource;
@@ -86,9 +99,7 @@ std::vector<u8> enemyResourceFile(const ZeDTI* type, u32 motionListNo) {
   if (type == &rModelMontage::DTI) return montageFile();
   if (type == &rShape::DTI) return shapeWriter::build({});
   if (type == &rShapeWeight::DTI) return shapeWeightWriter::build({0, 0, 0, {-1}, {}});
-  // A request table has no empty form: its empty file is refused softly at
-  // load, and the humanoid plays no voices.
-  if (type == &rSoundRequest::DTI) return {};
+  if (type == &rSoundRequest::DTI) return voiceTableFile();
   if (type == &rCommonEffect::DTI) return savedEmpty<rCommonEffect>();
   return characterTables::fileOf(type);
 }
@@ -104,7 +115,7 @@ bool writeEnemyResourceFiles(const std::string& root) {
     if (!row.mpPath || isWrittenElsewhere(row.mpClass)) continue;
     const std::vector<u8> bytes = enemyResourceFile(row.mpClass, listNo);
     const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
-    if (file.empty() || (bytes.empty() && row.mpClass != &rSoundRequest::DTI)) return false;
+    if (file.empty() || bytes.empty()) return false;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     if (error || !ArcWriter::writeFile(file, bytes)) return false;

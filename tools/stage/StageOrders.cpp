@@ -20,14 +20,6 @@ namespace stagetool {
 namespace {
 constexpr u32 kIsTrue = 1, kAlways = 18;
 
-FsmDesc::Condition flagSet(const char* name, u32 flag) {
-  FsmDesc::Param reported;
-  reported.kind = "ArrayProperty";
-  reported.text = "FreeFlag";
-  reported.index = flag;
-  return {name, kIsTrue, reported, {}};
-}
-
 FsmDesc::Condition propertySet(const char* name, const char* property) {
   return {name, kIsTrue, FsmWriter::property(property), {}};
 }
@@ -40,6 +32,14 @@ void addStock(cLinkUnit& list) {
 constexpr f32 kStockPos[kYardStockNum][3] = {
     {-300.0f, 0.0f, 900.0f}, {300.0f, 0.0f, 900.0f}, {-200.0f, 0.0f, 1300.0f}, {200.0f, 0.0f, 1300.0f}};
 }  // namespace
+
+FsmDesc::Condition flagSet(const char* name, u32 flag) {
+  FsmDesc::Param reported;
+  reported.kind = "ArrayProperty";
+  reported.text = "FreeFlag";
+  reported.index = flag;
+  return {name, kIsTrue, reported, {}};
+}
 
 FsmDesc arrivalMachine() {
   FsmDesc d;
@@ -92,21 +92,23 @@ FsmDesc arrivalMachine() {
   return d;
 }
 
-std::vector<u8> arrivalMachineFile() {
-  // The unit lists have no text form in the writer's description: they are
-  // put into the records the engine read from it, then the whole is saved.
-  std::string xml = FsmWriter::writeXml(arrivalMachine());
+std::vector<u8> machineFileWith(const FsmDesc& desc, void (*fill)(ZeObject* record)) {
+  std::string xml = FsmWriter::writeXml(desc);
   ZeMemoryStream in(reinterpret_cast<u8*>(xml.data()), u32(xml.size()), ZeMemoryStream::kReadable);
   rAIFSMXml machine;
   if (!machine.load(&in)) return {};
-  for (u32 n = 0; n < machine.getFuncParamNum(); ++n) {
-    ZeObject* record = machine.getFuncParam(n);
-    if (auto* add = record ? record->castTo<cFSMOrder::FuncParamAddEnemy>() : nullptr) addStock(add->mStockList);
-    if (auto* check = record ? record->castTo<cFSMOrder::FuncParamCheckEnemy>() : nullptr) addStock(check->mCheckList);
-  }
+  for (u32 n = 0; n < machine.getFuncParamNum(); ++n)
+    if (ZeObject* record = machine.getFuncParam(n)) fill(record);
   ZeMemoryStream out;
   if (!machine.saveNative(&out)) return {};
   return writtenBytes(out);
+}
+
+std::vector<u8> arrivalMachineFile() {
+  return machineFileWith(arrivalMachine(), [](ZeObject* record) {
+    if (auto* add = record->castTo<cFSMOrder::FuncParamAddEnemy>()) addStock(add->mStockList);
+    if (auto* check = record->castTo<cFSMOrder::FuncParamCheckEnemy>()) addStock(check->mCheckList);
+  });
 }
 
 std::unique_ptr<rLayout> yardStockList() {
@@ -118,6 +120,7 @@ std::unique_ptr<rLayout> yardStockList() {
     record->mPosition = ZeVector3(pos[0], pos[1], pos[2]);
     record->mAngle = ZeVector3(0.0f, kStageEnemyYaw, 0.0f);
     record->mScale = ZeVector3(1.0f, 1.0f, 1.0f);
+    record->mLife = 0;  // the class's own life, not the record's default
     record->mJumpInit = cSetInfoPawn::kJumpNone;  // the machine brings them
     record->mAreaKeepType = 1;
     record->mAreaKeepDist = 600.0f;

@@ -9,6 +9,7 @@
 #include "tools/ai/FsmWriter.h"
 
 class rLayout;
+class ZeObject;
 
 namespace stagetool {
 
@@ -37,6 +38,12 @@ constexpr u8 kYardKeyItem = 1;
 // empty), and its file: the binary document with the yard's stock in them.
 FsmDesc arrivalMachine();
 std::vector<u8> arrivalMachineFile();
+// A transition condition: the order set's local flag `flag` is set.
+FsmDesc::Condition flagSet(const char* name, u32 flag);
+// The binary document of a machine whose parameter records `fill` completes
+// first (the unit lists, which the description has no text form for);
+// empty when the engine refuses it.
+std::vector<u8> machineFileWith(const FsmDesc& desc, void (*fill)(ZeObject* record));
 std::unique_ptr<rLayout> yardStockList();
 
 }  // namespace stagetool

@@ -158,7 +158,10 @@ bool writeMusicStandIn(const std::string& root) {
   return writeStandIn(nativeFile(root, demoSounds::kStreamSet, "stq"));
 }
 
-bool writeKitStandIn(const std::string& root) { return writeStandIn(nativeFile(root, demoSounds::kKitSet, "srq")); }
+bool writeKitStandIn(const std::string& root) {
+  return writeStandIn(nativeFile(root, demoSounds::kKitSet, "srq")) &&
+         writeStandIn(nativeFile(root, demoSounds::kKitSet, "spc"));
+}
 
 void addOpeningMusic(SdlWriter& w) {
   const u32 music = addStageUnit(w, kOpeningMusicLine, kOpeningMusicName, "uBgmCtrl",

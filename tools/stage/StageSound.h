@@ -46,8 +46,8 @@ void addSoundEntries(std::vector<Entry>* out);
 // ends the program: a tree the sound tool has not written (the tests') gets
 // an empty one, which loads as no music. One that is there is kept.
 bool writeMusicStandIn(const std::string& root);
-// The same for the kit's request set, which the players' footsteps and the
-// sound layout's entries name.
+// The same for the kit's request set and its package, which the players'
+// footsteps, the humanoids' cries and the sound layout's entries name.
 bool writeKitStandIn(const std::string& root);
 // Stage 601's opening event's music: a music control unit "music" on the
 // screen filters' line holding the boot's stream set and the stage loop's

@@ -45,6 +45,7 @@
 #include "sound/rSoundRequest.h"
 #include "tools/ai/FsmWriter.h"
 #include "tools/stage/StageOrders.h"
+#include "tools/stage/StageScripts.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
@@ -632,6 +633,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   if (stage == kStageNo) addLightLinkEntries(&out);
   if (stage == kStageNo) {
     out.push_back(entry(kArrivalMachinePath, "rAIFSM", arrivalMachineFile()));
+    addScriptEntries(&out);
     std::unique_ptr<rLayout> stock = yardStockList();
     out.push_back(entry(stock->getPath(), "rLayout", placementListFile(*stock)));
   }

@@ -172,6 +172,7 @@ def enemy_lot():
         doc.value("string", "mName", "em10")
         doc.vector("mPosition", pos)
         doc.vectorf("mAngle", (0.0, ENEMY_YAW, 0.0))
+        doc.value("u32", "mLife", 0)
         doc.value("u32", "mJumpInit", 1)
         doc.value("f32", "mSearchForward", float(forward))
         doc.value("f32", "mSearchCircle", float(circle))

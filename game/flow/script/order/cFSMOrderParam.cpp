@@ -650,6 +650,18 @@ void cFSMOrder::FuncParamApplyFSM::registerProperties(ZePropertyList* list) {
 void cFSMOrder::FuncParamApplyFSM::copyFrom(const cAIFSMFuncParam* other) {
   cAIFSMFuncParam::copyFrom(other);
   copyRegistered(this, other);
+  // A link names its machine in a read-only property, which the copy above
+  // leaves out at every depth: without this the machine's own copy of the
+  // record would start machines of no name.
+  const auto* from = sameKind<FuncParamApplyFSM>(other);
+  if (!from || from == this) return;
+  for (u32 n = 0; n < mTargetList.mLength && n < from->mTargetList.mLength; ++n) {
+    ZeObject* mine = mTargetList.at(n);
+    ZeObject* theirs = from->mTargetList.at(n);
+    auto* to = mine ? mine->castTo<cLinkUnitFSM>() : nullptr;
+    auto* source = theirs ? theirs->castTo<cLinkUnitFSM>() : nullptr;
+    if (to && source) to->MainFSM.mFSMName = source->MainFSM.mFSMName;
+  }
 }
 
 void cFSMOrder::FuncParamApplyPos::registerProperties(ZePropertyList* list) {

@@ -119,4 +119,6 @@ public:
 private:
   // The record copy, its pawn and that pawn's order set; false when any is gone.
   bool getParts(FuncParamMotion** record, uPawn** pawn, cFSMOrder** order) const;
+  static void startCopyMotion(uPawn* p, const FuncParamMotion& r, u32 motionNo, u16* attr);
+  static void choosePlayerBank(uPawn* p, const FuncParamMotion& r, u32* motionNo, u32* bank);
 };

@@ -1,7 +1,7 @@
 // The common humanoid's loose files as the stage tool writes them: every
 // row of its resource table the tool writes loads through the row's class
-// (the request table aside, which has no empty form), and the motion lists
-// and montage cover the numbers the humanoid plays and draws.
+// (the request table's cries among them), and the motion lists and montage
+// cover the numbers the humanoid plays and draws.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -41,7 +41,7 @@ TEST_F(StageEnemyFiles, EveryWrittenRowLoadsThroughItsClass) {
     const u32 listNo = row.mpClass == &rMotionList::DTI ? list++ : 0;
     if (!row.mpPath) continue;
     const std::vector<u8> bytes = stagetool::enemyResourceFile(row.mpClass, listNo);
-    if (bytes.empty()) continue;  // another tool's file, or the request table
+    if (bytes.empty()) continue;  // another tool's file
     ++written;
     std::unique_ptr<ZeObject> made(const_cast<ZeDTI*>(row.mpClass)->newInstance());
     cResource* resource = made ? made->castTo<cResource>() : nullptr;
@@ -49,9 +49,17 @@ TEST_F(StageEnemyFiles, EveryWrittenRowLoadsThroughItsClass) {
     EXPECT_TRUE(loads(*resource, bytes)) << row.mpClass->getName() << " " << row.mpPath;
   }
   // The nine motion lists, montage, both shape files, joint extensions,
-  // adhesion sets and common effects.
-  EXPECT_EQ(written, 15u);
-  EXPECT_TRUE(stagetool::enemyResourceFile(&rSoundRequest::DTI, 0).empty());
+  // adhesion sets, common effects and the request table.
+  EXPECT_EQ(written, 16u);
+}
+
+// The request table answers the damage actions' cries in every voice set,
+// and nothing for the idle chatter.
+TEST_F(StageEnemyFiles, TheRequestTableHoldsTheHurtAndDeathCriesOfEveryVoiceSet) {
+  rSoundRequest table;
+  ASSERT_TRUE(loads(table, stagetool::enemyResourceFile(&rSoundRequest::DTI, 0)));
+  for (const s64 no : {303, 329, 331 + 3 * 50, 312 + 50}) EXPECT_NE(table.findRequest(no), nullptr) << no;
+  for (const s64 no : {300, 301, 308, 329 + 4 * 50}) EXPECT_EQ(table.findRequest(no), nullptr) << no;
 }
 
 // Each list holds a motion at every number up to the last one the actions

@@ -270,6 +270,7 @@ TEST(StageOpeningSeeds, TheScriptsEnemyLotReadsAsTheStageEnemyList) {
     EXPECT_EQ(a->mPosition, b->mPosition) << n;
     EXPECT_NEAR(a->mAngle.y, b->mAngle.y, 1e-6f) << n;
     EXPECT_EQ(a->mJumpInit, b->mJumpInit) << n;
+    EXPECT_EQ(a->mLife, b->mLife) << n;
     EXPECT_EQ(a->mSearchCircle, b->mSearchCircle) << n;
     EXPECT_EQ(a->mSearchForward, b->mSearchForward) << n;
     EXPECT_EQ(a->mAreaKeepType, b->mAreaKeepType) << n;

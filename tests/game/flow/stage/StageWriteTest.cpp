@@ -50,6 +50,7 @@
 #include "game/pawn/adjust/cScrHiding.h"
 #include "tests/game/flow/stage/StageEnemyTreeTestSupport.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageScripts.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageAmbientUnits.h"
@@ -537,6 +538,10 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kLayoutYardStock, {"lot", Receiver::kNone, -1}},
       // The automatic camera rain, falling.
       {stagetool::kCameraRainList, {"efl", Receiver::kAutoEffect, aStageBase::kAutoCamRainF}},
+      // The machine that scripts the first humanoid and the door, and theirs.
+      {stagetool::kScriptMachinePath, {"fsm", Receiver::kFsmFixed, -1}},
+      {stagetool::kScriptedEnemyMachinePath, {"fsm", Receiver::kFsm, -1}},
+      {stagetool::kDoorMachinePath, {"fsm", Receiver::kFsm, -1}},
   };
   // The lot selector and its move table share a path.
   const Case lotMoves = {"lom", Receiver::kLotSelectorMove, -1};

@@ -493,6 +493,28 @@ TEST(OrderRecords, AssignSharesTheNameAndCopiesListsTriggerAndTheAddStateOnly) {
   EXPECT_EQ(scene.mPlFlag, 1u);
 }
 
+// The machine's copy of a hand-over keeps each link's machine name, though
+// the name is a read-only property that record copies leave out.
+TEST(OrderRecords, TheHandOversCopyKeepsItsLinksMachineNames) {
+  cFSMOrder::FuncParamApplyFSM from;
+  for (const char* name : {"s100em00", "s100om00"}) {
+    auto* link = new cLinkUnitFSM;
+    link->MainFSM.mFSMName = name;
+    link->addTarget(cLinkUnit::kEnemy, 5, 0);
+    from.mTargetList.push(link);
+  }
+  cFSMOrder::FuncParamApplyFSM to;
+  to.copyFrom(&from);
+  ASSERT_EQ(to.mTargetList.mLength, 2u);
+  for (u32 n = 0; n < 2; ++n) {
+    auto* copy = to.mTargetList.at(n)->castTo<cLinkUnitFSM>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, from.mTargetList.at(n));
+    EXPECT_STREQ(copy->MainFSM.mFSMName.getText(), n == 0 ? "s100em00" : "s100om00");
+    EXPECT_TRUE(copy->getLink(0) && copy->getLink(0)->hasKey(cLinkUnit::kEnemy, 5, 0));
+  }
+}
+
 TEST(OrderRecords, TheMessageDefaultReportsNothingAndKindZeroALocalFlag) {
   cFSMOrder set;
   cFSMOrder::FuncParamMessage message;

@@ -4,9 +4,13 @@
 #include "core/object/ZePropertyList.h"
 #include "game/ai/fsm/cAIFSMManager.h"
 #include "game/flow/stage/cStartPosTable.h"
+#include "game/object/uOmPlCopy.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cNoxTree.h"
+#include "resource/rMotionList.h"
 #include "tests/game/flow/script/order/PawnOrderTestSupport.h"
+#include "tests/resource/cFileImageTestSupport.h"
+#include "tools/formats/MotionWriter.h"
 
 namespace pawnordertest {
 
@@ -30,10 +34,26 @@ class tScriptEnemyKind : public uPawn {
   ZE_DTI_DECLARE(tScriptEnemyKind)
 };
 
+// A player copy that keeps the motion starts made on it.
+class tScriptCopy : public uOmPlCopy {
+  ZE_DTI_DECLARE(tScriptCopy)
+public:
+  bool startCopyMotion(u32 layer, u32 motionNo, f32 interFrame, f32 frame, f32 speed, u16 attr) override {
+    mStarts.push_back({layer, motionNo, attr});
+    return uOmPlCopy::startCopyMotion(layer, motionNo, interFrame, frame, speed, attr);
+  }
+  struct Start {
+    u32 mLayer, mCode;
+    u16 mAttr;
+  };
+  std::vector<Start> mStarts;
+};
+
 }  // namespace pawnordertest
 
 ZE_DTI_DEFINE(pawnordertest::tScriptPawn, uPawn, 0, 0x06FFF000u)
 ZE_DTI_DEFINE(pawnordertest::tScriptEnemyKind, uPawn, 0, 0x03FFF000u)
+ZE_DTI_DEFINE(pawnordertest::tScriptCopy, uOmPlCopy, 0, 0x06FFF200u)
 
 namespace pawnordertest {
 
@@ -254,6 +274,104 @@ TEST_F(PawnOrderSet, MotionSavesThePawnsSwitchesAndPutsThemBackAtItsEnd) {
   EXPECT_FALSE(mPawn->mObjAdj.mbSleep);
   EXPECT_EQ(mPawn->mStateByte, 1) << "the state byte is not undone";
   EXPECT_TRUE(flag(4)) << "the end reports";
+}
+
+// A motion list of `count` ten-frame motions under `path`.
+rMotionList* motionListOf(u32 count, const char* path) {
+  std::vector<std::optional<motionWriter::Motion>> motions(count);
+  for (auto& m : motions) {
+    m.emplace();
+    m->frameNum = 10;
+  }
+  auto* list = new rMotionList;
+  if (!loadBytes(*list, motionWriter::buildLmt(motions))) {
+    list->release();
+    return nullptr;
+  }
+  list->setPath(path);
+  return list;
+}
+
+TEST_F(PawnOrderSet, WeaponBankMotionsFallBackToListTwoWithoutTheirOwnList) {
+  rMotionList* two = motionListOf(3, "pawn\\om\\test\\two");
+  rMotionList* firstPlayers = motionListOf(3, "PAWN\\PL\\PL00\\MOTION\\PL00WP0A");
+  rMotionList* own = motionListOf(3, "pawn\\om\\test\\weapons");
+  ASSERT_TRUE(two && firstPlayers && own);
+  struct Case {
+    const char* mName;
+    rMotionList* mList5;
+    u32 mBank, mNo, mPlayed;
+  } cases[] = {
+      {"no list in slot 5", nullptr, 5, 1, 0x201},
+      {"the first player's weapon list, any case", firstPlayers, 5, 2, 0x202},
+      {"its own weapon list", own, 5, 1, 0x501},
+      {"a number list 2 lacks", nullptr, 5, 7, 0x200},
+      {"a number its own list lacks", own, 5, 9, 0x200},
+      {"another bank is played as given", nullptr, 4, 9, 0x409},
+  };
+  mPawn->setMotionList(two, 2);
+  for (const Case& c : cases) {
+    mPawn->setMotionList(c.mList5, 5);
+    cFSMOrderPawn::FuncParamMotion motion;
+    motion.mBankNo = c.mBank;
+    motion.mNo = c.mNo;
+    runPawn(&cFSMOrderPawn::motionEnter, &motion);
+    runPawn(&cFSMOrderPawn::motionUpdate, &motion);
+    mPawn->stepAction();
+    EXPECT_EQ(mPawn->mMotion[0].mMotionNo, c.mPlayed) << c.mName;
+    mPawn->clearActions();
+  }
+  mPawn->setMotionList(nullptr, 2);
+  mPawn->setMotionList(nullptr, 5);
+  mPawn->setMotionList(nullptr, 15);
+  for (rMotionList* list : {two, firstPlayers, own}) list->release();
+}
+
+TEST_F(PawnOrderSet, APlayerCopyStartsItsCharactersCodeAndHoldsWeaponMotionsInModeOne) {
+  rMotionList* own = motionListOf(32, "pawn\\om\\test\\weapons");
+  ASSERT_NE(own, nullptr);
+  struct Case {
+    const char* mName;
+    u8 mMode;
+    u32 mBank, mNo, mWord;
+    bool mbStarts;
+    u32 mCode;
+    u16 mCopyAttr;
+    u16 mLayerAttrHeld;  // 0x100 on the action's own layer-0 motion
+  } cases[] = {
+      {"mode 1, weapon bank", 1, 5, 22, 0, true, 0x573, 0x104, 0x100},
+      {"mode 0, weapon bank", 0, 5, 22, 0, true, 0x573, 0x4, 0},
+      {"mode 1, bank 3, mapped with the held item", 1, 3, 1, 529, true, 0x571, 0x4, 0},
+      {"a bank without a code", 1, 4, 5, 0, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    tScriptCopy copy;
+    copy.setState(cUnit::kStateActive);
+    copy.setMotionList(own, 5);
+    cFSMOrderPawn* set = new cFSMOrderPawn(&copy);
+    copy.mpFsmOrder = set;
+    copy.mMode = c.mMode;
+    copy.mCharacterWord = c.mWord;
+    cFSMOrderPawn::FuncParamMotion motion;
+    motion.mBankNo = c.mBank;
+    motion.mNo = c.mNo;
+    motion.mAttr = 4;
+    runOn(*set, &cFSMOrderPawn::motionUpdate, &motion);
+    copy.stepAction();
+    ASSERT_EQ(copy.mStarts.size(), c.mbStarts ? 1u : 0u) << c.mName;
+    if (c.mbStarts) {
+      EXPECT_EQ(copy.mStarts[0].mLayer, 0u) << c.mName;
+      EXPECT_EQ(copy.mStarts[0].mCode, c.mCode) << c.mName;
+      EXPECT_EQ(copy.mStarts[0].mAttr, c.mCopyAttr) << c.mName;
+    }
+    EXPECT_EQ(copy.mMotion[0].mAttr & 0x100, c.mLayerAttrHeld) << c.mName;
+    copy.clearActions();
+    copy.mpFsmOrder = nullptr;
+    copy.setMotionList(nullptr, 5);
+    copy.setMotionList(nullptr, 15);
+    delete set;
+  }
+  own->release();
 }
 
 TEST_F(PawnOrderSet, AMotionActionWhoseOrderSetIsGoneFinishes) {

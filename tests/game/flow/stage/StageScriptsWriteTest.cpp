@@ -1,0 +1,121 @@
+// Stage 100's second fixed machine and the machines it hands out, as the
+// stage tool writes them: the hand-over's two links read back from the file,
+// and the door's machine run on a door of its own (locked until key item 1
+// is held, then unlocked, and reported open once the door has opened).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/io/ZeMemoryStream.h"
+#include "game/ai/fsm/cAIFSM.h"
+#include "game/ai/resource/rAIFSM.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/script/order/cFSMOrderKinds.h"
+#include "game/flow/script/order/cFSMOrderParam.h"
+#include "game/flow/script/scenario/cLinkUnit.h"
+#include "game/flow/system/sFps.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/object/uObjModel.h"
+#include "platform/os/Clock.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageScripts.h"
+
+namespace {
+
+const std::vector<u8>* entryOf(const std::vector<stagetool::Entry>& entries, const char* path) {
+  for (const stagetool::Entry& e : entries)
+    if (e.mPath == path && e.mClassName == "rAIFSM") return &e.mData;
+  return nullptr;
+}
+
+bool loadMachine(const std::vector<u8>& bytes, rAIFSM* file) {
+  ZeMemoryStream in(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
+  return file->load(&in);
+}
+
+struct StageScripts : ::testing::Test {
+  StageScripts() {
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    sFps::get()->mDeltaSec = 0.5f;
+    stagetool::addScriptEntries(&mEntries);
+  }
+  gametest::ModelRoot mRoot;
+  os::ManualClock mClock;
+  os::ScopedClock mScopedClock{mClock};
+  sNoxMain mMain;
+  std::vector<stagetool::Entry> mEntries;
+};
+
+TEST_F(StageScripts, TheFixedMachineHandsTheFirstHumanoidAndTheDoorTheirMachines) {
+  const std::vector<u8>* bytes = entryOf(mEntries, stagetool::kScriptMachinePath);
+  ASSERT_NE(bytes, nullptr);
+  rAIFSM file;
+  ASSERT_TRUE(loadMachine(*bytes, &file));
+  EXPECT_STREQ(file.getFSMName(), stagetool::kScriptMachine);
+  ASSERT_EQ(file.getFuncParamNum(), 1u);
+  const auto* apply = file.getFuncParam(0)->castTo<cFSMOrder::FuncParamApplyFSM>();
+  ASSERT_NE(apply, nullptr);
+  ASSERT_EQ(apply->mTargetList.mLength, 2u);
+  struct Want {
+    const char* mMachine;
+    u8 mType;
+    s32 mList, mNo;
+  } wants[] = {{stagetool::kScriptedEnemyMachine, cLinkUnit::kEnemy, stagetool::kStageEnemyList, 0},
+               {stagetool::kDoorMachine, cLinkUnit::kObject, 0, 0}};
+  for (u32 n = 0; n < 2; ++n) {
+    ZeObject* element = apply->mTargetList.at(n);
+    auto* link = element ? element->castTo<cLinkUnitFSM>() : nullptr;
+    ASSERT_NE(link, nullptr) << n;
+    EXPECT_STREQ(link->MainFSM.mFSMName.getText(), wants[n].mMachine) << n;
+    const cLinkUnit::cTarget* target = link->getLink(0);
+    ASSERT_NE(target, nullptr) << n;
+    EXPECT_EQ(target->mType, wants[n].mType) << n;
+    EXPECT_EQ(target->mNo0, wants[n].mList) << n;
+    EXPECT_EQ(target->mNo1, wants[n].mNo) << n;
+  }
+  rAIFSM enemy;
+  ASSERT_NE(entryOf(mEntries, stagetool::kScriptedEnemyMachinePath), nullptr);
+  ASSERT_TRUE(loadMachine(*entryOf(mEntries, stagetool::kScriptedEnemyMachinePath), &enemy));
+  EXPECT_STREQ(enemy.getFSMName(), stagetool::kScriptedEnemyMachine);
+  const auto* motion = enemy.getFuncParam(0)->castTo<cFSMOrderPawn::FuncParamMotion>();
+  ASSERT_NE(motion, nullptr);
+  EXPECT_EQ(motion->mBankNo, stagetool::kEnemyWalkList);
+  EXPECT_EQ(motion->mNo, stagetool::kEnemyWalkMotion);
+  EXPECT_EQ(motion->mAttrEx, 0u) << "the motion's end reports";
+}
+
+TEST_F(StageScripts, TheDoorStaysLockedUntilKeyItemOneIsHeldThenOpens) {
+  const std::vector<u8>* bytes = entryOf(mEntries, stagetool::kDoorMachinePath);
+  ASSERT_NE(bytes, nullptr);
+  rAIFSM file;
+  ASSERT_TRUE(loadMachine(*bytes, &file));
+  cAIFSM machine;
+  ASSERT_TRUE(file.setupFsm(&machine, false));
+  uOmDoor door;
+  door.setState(cUnit::kStateActive);
+  door.setMove(true);
+  cFSMOrderDoor set(&door);
+  ASSERT_TRUE(set.startMachine(&machine));
+  const auto state = [&] { return std::string(set.mAgent.getCurrentState()->mStateName.getText()); };
+  for (int n = 0; n < 6; ++n) set.move();
+  EXPECT_EQ(state(), stagetool::kDoorLockedState);
+  EXPECT_EQ(door.mLock, 1);
+  EXPECT_FALSE(door.isOpen());
+  sInfoMan::get()->addListedNo(stagetool::kDoorKeyItem);
+  for (int n = 0; n < 8 && state() != stagetool::kDoorUnlockedState; ++n) set.move();
+  ASSERT_EQ(state(), stagetool::kDoorUnlockedState);
+  for (int n = 0; n < 4; ++n) set.move();
+  EXPECT_EQ(door.mLock, 0);
+  EXPECT_EQ(state(), stagetool::kDoorUnlockedState) << "unlocked, still shut";
+  EXPECT_FALSE(set.getFreeFlag(stagetool::kDoorOpenFlag));
+  // The door's own opening (the door kinds') clears its closed bit.
+  door.mDoorState &= u8(~uOmDoor::kDoorSolid);
+  for (int n = 0; n < 4 && state() != stagetool::kDoorOpenState; ++n) set.move();
+  EXPECT_EQ(state(), stagetool::kDoorOpenState);
+  EXPECT_TRUE(set.getFreeFlag(stagetool::kDoorOpenFlag));
+}
+
+}  // namespace

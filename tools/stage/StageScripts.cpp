@@ -1,0 +1,92 @@
+// Stage 100's second fixed machine, the scripted humanoid's machine and the
+// door's, and their archive entries.
+#include "tools/stage/StageScripts.h"
+
+#include <string>
+
+#include "game/flow/script/order/cFSMOrderParam.h"
+#include "game/flow/script/scenario/cLinkUnit.h"
+#include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageOrders.h"
+
+namespace stagetool {
+
+namespace {
+constexpr u32 kScriptAlways = 18;
+
+FsmDesc machineNamed(const char* name, const char* initial) {
+  FsmDesc d;
+  d.name = name;
+  d.initial = initial;
+  d.world.name = "_World";
+  return d;
+}
+
+// The hand-overs' links (no text form): each into the record read back.
+void addLinks(ZeObject* record) {
+  auto* apply = record->castTo<cFSMOrder::FuncParamApplyFSM>();
+  if (!apply) return;
+  auto* enemy = new cLinkUnitFSM;
+  enemy->MainFSM.mFSMName = kScriptedEnemyMachine;
+  enemy->addTarget(cLinkUnit::kEnemy, kStageEnemyList, s32(kScriptedEnemyNo));
+  apply->mTargetList.push(enemy);
+  auto* door = new cLinkUnitFSM;
+  door->MainFSM.mFSMName = kDoorMachine;
+  door->addTarget(cLinkUnit::kObject, 0, 0);
+  apply->mTargetList.push(door);
+}
+}  // namespace
+
+FsmDesc scriptMachine() {
+  FsmDesc d = machineNamed(kScriptMachine, "Script");
+  FsmDesc::State script{"Script", {{"ApplyFSM", "handOut"}}, {}, true, 0, nullptr};
+  script.transitions.push_back({"handed", "Hold", {{"always", kScriptAlways, {}, {}}}});
+  d.states = {script, {"Hold", {}, {}, true, 0, nullptr}};
+  d.params.push_back({"cFSMOrder::FuncParamApplyFSM", "handOut", {}});
+  return d;
+}
+
+FsmDesc scriptedEnemyMachine() {
+  FsmDesc d = machineNamed(kScriptedEnemyMachine, kScriptedMotionState);
+  FsmDesc::State act{kScriptedMotionState, {{"Motion", "walkOnce"}}, {}, true, 0, nullptr};
+  act.transitions.push_back({"ended", kScriptedDoneState, {flagSet("motionEnded", kScriptedMotionFlag)}});
+  d.states = {act, {kScriptedDoneState, {{"Normal", ""}}, {}, true, 0, nullptr}};
+  d.params.push_back({"cFSMOrderPawn::FuncParamMotion",
+                      "walkOnce",
+                      {{"u32", "mBankNo", std::to_string(kEnemyWalkList)},
+                       {"u32", "mNo", std::to_string(kEnemyWalkMotion)},
+                       {"u32", "mFlagNo", std::to_string(kScriptedMotionFlag)}}});
+  return d;
+}
+
+FsmDesc doorMachine() {
+  FsmDesc d = machineNamed(kDoorMachine, kDoorLockedState);
+  FsmDesc::State locked{kDoorLockedState, {{"DoorSet", "lock"}, {"KeyItem", "keyHeld"}}, {}, true, 0, nullptr};
+  locked.transitions.push_back({"key", kDoorUnlockedState, {flagSet("keyHeld", kDoorKeyFlag)}});
+  FsmDesc::State unlocked{kDoorUnlockedState, {{"DoorSet", "unlock"}, {"DoorCheck", "standsOpen"}}, {}, true, 0, nullptr};
+  unlocked.transitions.push_back({"opened", kDoorOpenState, {flagSet("standsOpen", kDoorOpenFlag)}});
+  d.states = {locked, unlocked, {kDoorOpenState, {}, {}, true, 0, nullptr}};
+  d.params.push_back({"cFSMOrderDoor::FuncParamDoorSet", "lock", {{"u32", "mState", "0"}, {"u32", "mLockSide", "1"}}});
+  d.params.push_back({"cFSMOrderDoor::FuncParamDoorSet", "unlock", {{"u32", "mState", "0"}, {"u32", "mLockSide", "0"}}});
+  d.params.push_back({"cFSMOrder::FuncParamKeyItem",
+                      "keyHeld",
+                      {{"u8", "mKeyID", std::to_string(kDoorKeyItem)},
+                       {"u8", "mActType", "0"},
+                       {"u32", "mFlagNo", std::to_string(kDoorKeyFlag)}}});
+  // Check 0 is true while the door is shut, held or locked: reported the
+  // other way round, the flag rises once it stands open.
+  d.params.push_back({"cFSMOrderDoor::FuncParamDoorCheck",
+                      "standsOpen",
+                      {{"u32", "mState", "0"},
+                       {"u32", "mFlagNo", std::to_string(kDoorOpenFlag)},
+                       {"bool", "mFlagBool", "false"}}});
+  return d;
+}
+
+void addScriptEntries(std::vector<Entry>* out) {
+  out->push_back({kScriptMachinePath, "rAIFSM", machineFileWith(scriptMachine(), addLinks)});
+  out->push_back({kScriptedEnemyMachinePath, "rAIFSM", FsmWriter::writeBinary(scriptedEnemyMachine())});
+  out->push_back({kDoorMachinePath, "rAIFSM", FsmWriter::writeBinary(doorMachine())});
+}
+
+}  // namespace stagetool
