@@ -75,6 +75,27 @@ cActionButton* sActionButton::entry(cUnit* owner, u8 enable, s32 player, s32 kin
                                     s32 eventArgument, cUnit* targetPawn, s32 targetAction,
                                     cActionButton::Callback callback, s32 first, s32 second, f32 third,
                                     cActionButton::Test test, s32 testArgument) {
+  cActionButton* request = listNewRequest();
+  if (!request) return nullptr;
+  request->request(owner, enable, player, kindNo, mode, checkCode, message, value, flagSource, eventRecord,
+                   eventArgument, targetPawn, targetAction, callback, first, second, third, test,
+                   testArgument);
+  return request;
+}
+
+cActionButton* sActionButton::entryForObject(ZeObject* owner, u8 enable, s32 player, s32 kindNo, s32 mode,
+                                             s32 checkCode, s32 message, f32 value, ZeObject* flagSource,
+                                             cActionButton::ObjectCallback callback, s32 first, s32 second,
+                                             f32 third, cActionButton::ObjectTest test, s32 testArgument) {
+  cActionButton* request = listNewRequest();
+  if (!request) return nullptr;
+  request->requestForObject(owner, enable, player, kindNo, mode, checkCode, message, value, flagSource, callback,
+                            first, second, third, test, testArgument);
+  return request;
+}
+
+// A kept request made anew, else a new one; listed at once.
+cActionButton* sActionButton::listNewRequest() {
   cActionButton* request = nullptr;
   {
     Lock guard = lock();
@@ -85,13 +106,8 @@ cActionButton* sActionButton::entry(cUnit* owner, u8 enable, s32 player, s32 kin
   }
   if (!request) request = new cActionButton;
   if (!request) return nullptr;
-  {
-    Lock guard = lock();
-    mRequest.push_back(request);
-  }
-  request->request(owner, enable, player, kindNo, mode, checkCode, message, value, flagSource, eventRecord,
-                   eventArgument, targetPawn, targetAction, callback, first, second, third, test,
-                   testArgument);
+  Lock guard = lock();
+  mRequest.push_back(request);
   return request;
 }
 

@@ -241,6 +241,13 @@ public:
                        cUnit* targetPawn, s32 targetAction, cActionButton::Callback callback, s32 first,
                        s32 second, f32 third, cActionButton::Test test, s32 testArgument);
   cActionButton* entryFromDesc(cUnit* owner, const cActionButton::Desc& desc);
+  // A request whose owner is an object that is not a unit (a scenario
+  // trigger's argument, an order set): no event action or target pawn; the
+  // callback and the availability test receive the owner, which removes the
+  // request before it goes.
+  cActionButton* entryForObject(ZeObject* owner, u8 enable, s32 player, s32 kindNo, s32 mode, s32 checkCode,
+                                s32 message, f32 value, ZeObject* flagSource, cActionButton::ObjectCallback callback,
+                                s32 first, s32 second, f32 third, cActionButton::ObjectTest test, s32 testArgument);
   bool remove(cActionButton* request);
   void clearAll();
   // Holds (hide) or frees every listed prompt of that button kind: a held
@@ -295,6 +302,7 @@ public:
   u8 mViewLock[kViewLockNum] = {};
 
 private:
+  cActionButton* listNewRequest();
   void resetManagers();
   void sortRequests();
   void destroyRequest(cActionButton* request);

@@ -129,6 +129,7 @@
 #include "render/light/uGridEnvLight.h"
 #include "render/light/uShadowLightKinds.h"
 #include "tools/stage/StageScenario.h"
+#include "tools/ai/FsmWriter.h"
 #include "tools/stage/StageUnits.h"
 #include "tools/stage/StageViewEffects.h"
 #include "tools/stage/StageWriter.h"
@@ -2204,6 +2205,60 @@ TEST_F(Greyward5Flow, PlayerZeroCrossingStageOneHundredsZonesSetsTheFlagAndTheCh
   // Into the checkpoint's box (x -300 to 300, z 1300 to 1500).
   standAt(0.0f, 1400.0f);
   EXPECT_EQ(armedCheckpoints(), 0u) << "in the checkpoint at (" << player->mPos.x << ", " << player->mPos.z << ")";
+}
+
+// Stage 100's scenario prompt and machines: standing by the notice board
+// offers player 0 its prompt; answered, it opens the notice in his window and
+// holds him until Escape closes it. The corridor's trigger starts the stage
+// task "s100_fsm01" (game flag 4), and the door's link has run "s100_fsm02"
+// on its order set once the door was placed (game flag 3, then "Finish").
+TEST_F(Greyward5Flow, StageOneHundredsNoticePromptOpensItsMessageAndTheCorridorAndDoorRunTheirMachines) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  aGame* game = sNoxArea::get()->isGameArea();
+  sMessage* messages = sMessage::get();
+  cNoxMainState* nox = cNoxMainState::get();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_TRUE(game && messages && nox && player);
+  EXPECT_TRUE(nox->checkGameFlag(FsmWriter::kDoorFlag)) << "the door's machine did not run";
+  EXPECT_FALSE(nox->checkGameFlag(FsmWriter::kCorridorFlag)) << "set before the corridor";
+  // The arrival line goes first.
+  ASSERT_TRUE(runUntil([&] { return !messages->isMessageShown(0); }, 60 * 8));
+  auto standAt = [&](f32 x, f32 z, u32 frames) {
+    for (u32 i = 0; i < frames; ++i) {
+      player->mPos = ZeVector3(x, kFloorHeight, z);
+      frame();
+    }
+  };
+  auto noticePrompt = [] () -> cActionButton* {
+    sActionButton* buttons = sActionButton::get();
+    for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+      if (cActionButton* b = buttons->getRequest(n);
+          b && b->mPlayer == 0 && b->mpObjectOwner && b->mpObjectOwner->castTo<cScenarioArg_Message>())
+        return b;
+    return nullptr;
+  };
+  standAt(-600.0f, 700.0f, 10);
+  ASSERT_NE(noticePrompt(), nullptr) << "the notice's trigger makes no prompts";
+  EXPECT_EQ(noticePrompt()->mActive, 0) << "offered away from the board";
+  // By the board (the box from (-200, 200) to (200, 400)).
+  standAt(0.0f, 300.0f, 1);
+  ASSERT_TRUE(runUntil([&] { return noticePrompt()->mActive != 0; }, 10)) << "the notice's prompt is not offered";
+  EXPECT_EQ(noticePrompt()->mKindNo, cScenarioArg_Message::kPromptPriority);
+  noticePrompt()->execute(0);  // player 0 answers it
+  ASSERT_TRUE(runUntil([&] { return messages->isShowingMessage(stagetool::kNoticeTable, 0, stagetool::kNoticeMessageId, 0); }, 10))
+      << "the notice does not open";
+  EXPECT_TRUE(game->isPlayerStopped(0)) << "the notice does not hold player 0";
+  for (u32 i = 0; i < 60; ++i) frame();
+  EXPECT_TRUE(messages->isShowingMessage(stagetool::kNoticeTable, 0, stagetool::kNoticeMessageId, 0)) << "closed by itself";
+  press(kScanEscape);
+  ASSERT_TRUE(runUntil([&] { return !messages->isMessageShown(0) && !game->isPlayerStopped(0); }, 10))
+      << "Escape does not close the notice";
+  // Into the corridor's box (x 600 to 900, z -200 to 200).
+  standAt(750.0f, 0.0f, 10);
+  EXPECT_TRUE(nox->checkGameFlag(FsmWriter::kCorridorFlag)) << "the corridor's machine did not run";
+  aStageBase* stage = sNoxArea::get()->getStageArea();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_NE(stage->getTaskCtrl()->findTask(FsmWriter::kCorridorMachine), nullptr);
 }
 
 // Stage 100's two placed humanoids three seconds into play: each alive,

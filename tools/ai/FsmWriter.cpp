@@ -314,6 +314,43 @@ FsmDesc openingMachine() {
   return d;
 }
 
+namespace {
+// A "Flag" order's record that sets a game flag once, on entry.
+FsmDesc::FuncParam setGameFlagOnce(const char* name, u32 flag) {
+  constexpr u32 kGameFlagSpace = 3;
+  return {"cFSMOrder::FuncParamSetFlag",
+          name,
+          {{"u32", "mFlagType", std::to_string(kGameFlagSpace)},
+           {"u32", "mFlagNo", std::to_string(flag)},
+           {"bool", "mFlagBool", "true"},
+           {"bool", "mSetOnce", "true"}}};
+}
+}  // namespace
+
+FsmDesc corridorMachine() {
+  FsmDesc d;
+  d.name = kCorridorMachine;
+  d.initial = "Corridor";
+  d.world.name = "_World";
+  d.states.push_back({"Corridor", {{"Flag", "reached"}}, {}, true, 0, nullptr});
+  d.params.push_back(setGameFlagOnce("reached", kCorridorFlag));
+  return d;
+}
+
+FsmDesc doorMachine() {
+  constexpr u32 kAlways = 18;
+  FsmDesc d;
+  d.name = kDoorMachine;
+  d.initial = "Open";
+  d.world.name = "_World";
+  FsmDesc::State open{"Open", {{"Flag", "placed"}}, {}, true, 0, nullptr};
+  open.transitions.push_back({"next", "Done", {{"always", kAlways, {}, {}}}});
+  d.states.push_back(open);
+  d.states.push_back({"Done", {{"Finish", ""}}, {}, true, 0, nullptr});
+  d.params.push_back(setGameFlagOnce("placed", kDoorFlag));
+  return d;
+}
+
 FsmDesc door() {
   FsmDesc d;
   d.name = "door";

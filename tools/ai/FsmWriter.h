@@ -102,4 +102,18 @@ constexpr const char* kOpeningMachinePath = "stage\\s601\\soft\\s601fix00";
 constexpr s32 kOpeningStage = 601, kOpeningEvent = 0;
 constexpr u32 kOpeningSceNo = 1100;
 FsmDesc openingMachine();
+
+// Stage 100's two scripted machines. "s100_fsm01" is a stage task that the
+// corridor's scenario trigger starts: its one state, "Corridor", sets game
+// flag kCorridorFlag. "s100_fsm02" runs on the door's order set once the
+// door is placed: "Open" sets game flag kDoorFlag and passes to "Done",
+// whose "Finish" stops the set.
+constexpr const char* kCorridorMachine = "s100_fsm01";
+constexpr const char* kCorridorMachinePath = "stage\\s100\\soft\\s100_fsm01";
+constexpr u32 kCorridorFlag = 4;
+constexpr const char* kDoorMachine = "s100_fsm02";
+constexpr const char* kDoorMachinePath = "stage\\s100\\soft\\s100_fsm02";
+constexpr u32 kDoorFlag = 3;
+FsmDesc corridorMachine();
+FsmDesc doorMachine();
 }  // namespace FsmWriter

@@ -38,6 +38,8 @@ constexpr TextRow kSystemTexts[] = {
     {1, "Press any button"},
     {2, "Mission start\nGood luck"},
     {3, "First page\fSecond page"},
+    // Stage 100's notice board.
+    {4, "Notice: the east gate is locked.\nFind the key card."},
     // Pad guides of the menus, the keyboard's one label 2357 stands in for
     // each of them.
     {274, "A: Select   B: Back"},

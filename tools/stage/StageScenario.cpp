@@ -50,9 +50,9 @@ std::vector<u8> courtyardScenarioList() {
   rScenario list;
   // The notice board: a prompt that opens its message.
   auto* message = new cScenarioArg_Message;
-  message->mListNo = 1;
+  message->mListNo = kNoticeTable;
   message->mMesId = u16(kNoticeMessageId);
-  message->mSec = 0.0f;  // held until closed
+  message->mSec = kNoticeSeconds;  // or until the player closes it
   cScenarioData* notice = scenarioRecord(3, 5, scenarioBox(-200, 200, 200, 400, "notice"), message);
   notice->mpParam->mActBtnScePrio = 2;
   list.addRecord(notice);

@@ -8,15 +8,19 @@
 #include <vector>
 
 #include "core/ZeTypes.h"
+#include "tools/ai/FsmWriter.h"
 
 namespace stagetool {
 
 // The zones' values, read back by the tests.
 constexpr u32 kCourtyardFlagNo = 2;    // set by the courtyard zone, remembered there too
 constexpr u32 kCourtyardStartPos = 1;  // the checkpoint's start position
-constexpr const char* kCourtyardBootFsm = "s100_fsm01";
-constexpr const char* kDoorFsm = "s100_fsm02";
-constexpr u32 kNoticeMessageId = 3;  // the notice board's message
+constexpr const char* kCourtyardBootFsm = FsmWriter::kCorridorMachine;
+constexpr const char* kDoorFsm = FsmWriter::kDoorMachine;
+// The notice board's message: table 0 (the stage's lines), list 0.
+constexpr u8 kNoticeTable = 0;
+constexpr u32 kNoticeMessageId = 4;
+constexpr f32 kNoticeSeconds = 30.0f;
 constexpr u32 kCourtyardTriggerNum = 4;
 
 std::vector<u8> courtyardScenarioList();

@@ -634,6 +634,9 @@ std::vector<Entry> stageEntries(s32 stage) {
   if (stage == kStageNo) {
     out.push_back(entry(kArrivalMachinePath, "rAIFSM", arrivalMachineFile()));
     addScriptEntries(&out);
+    // The machines the scenario's corridor trigger and the door's link start.
+    out.push_back(entry(FsmWriter::kCorridorMachinePath, "rAIFSM", FsmWriter::writeBinary(FsmWriter::corridorMachine())));
+    out.push_back(entry(FsmWriter::kDoorMachinePath, "rAIFSM", FsmWriter::writeBinary(FsmWriter::doorMachine())));
     std::unique_ptr<rLayout> stock = yardStockList();
     out.push_back(entry(stock->getPath(), "rLayout", placementListFile(*stock)));
   }

@@ -7,6 +7,7 @@
 // flow, match, transition and save files.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "core/unit/cArea.h"
@@ -501,6 +502,12 @@ public:
   void setStopGroupPause(bool on);
   void raiseProgressNo(s32 n);
   void setGameFlagSync(u32 n, bool set);
+  // The slot a message holds (the message-hold task's; 7 the stage's
+  // partner character), -1 for none. Written from the frame thread, read by
+  // the players' threads.
+  void setMessagePlayer(s32 slot) { mMessagePlayer.store(slot, std::memory_order_relaxed); }
+  s32 getMessagePlayer() const { return mMessagePlayer.load(std::memory_order_relaxed); }
+  void clearMessagePlayer() { setMessagePlayer(-1); }
   static s32 clampInt(s32 value, s32 a, s32 b);
   static u32 getClassKindNo(const ZeObject* object);
 
@@ -818,6 +825,7 @@ public:
   MatchResult mResult[kSlotNum];
   u8 mResultsStored = 0;
   s32 mMatchMessage = -1;
+  std::atomic<s32> mMessagePlayer{-1};
   std::vector<s32> mMatchMessages;  // every match message opened, in order
 
   // The match states (aGameMatchState.cpp): 6 the intro, 8 the end.

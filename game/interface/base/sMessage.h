@@ -12,6 +12,7 @@
 #include "resource/cResourceRef.h"
 
 class cTrans;
+class cUnit;
 class rLayoutSpr;
 class rMessage;
 class rTexture;
@@ -437,6 +438,10 @@ public:
   bool isFileWindowShown(u32 n) const { return isMessageShown(n) && mWindows[n].table == kFileTable; }
   bool isShowingMessage(u32 t, u32 list, u32 message, u32 n) const;
   void clearWindows();
+  // The stage's speaker 7 (the partner character of stages 309, 506 and
+  // 508): the first of its placements found among the enemies, then the
+  // objects; null on other stages.
+  static cUnit* findPlacedSpeaker();
   s32 openAltMessage(u32, u32, u32, f32) { return 0; }
   const Window& getWindow(u32 n) const { return mWindows[n < kWindowNum ? n : 0]; }
   u32 getOpenWindows() const { return mOpenWindows; }

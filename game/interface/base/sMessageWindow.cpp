@@ -115,7 +115,9 @@ s32 currentStage() {
   return info ? info->getLiveGameInfo().mProgress.mStage : 0;
 }
 
-cUnit* findPlacedSpeaker() {
+}  // namespace
+
+cUnit* sMessage::findPlacedSpeaker() {
   const s32 stage = currentStage();
   for (const StagePlacement& p : kSpeakerPlacements) {
     if (p.stage != stage) continue;
@@ -126,8 +128,6 @@ cUnit* findPlacedSpeaker() {
   }
   return nullptr;
 }
-
-}  // namespace
 
 // ---- Opening and closing ------------------------------------------------------
 

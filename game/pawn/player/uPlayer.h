@@ -1747,6 +1747,7 @@ public:
   f32 mCueThirdTime = 0.0f;
   u8 mbHold = 0;
   s32 mHoldCount = 0;
+  u8 mbMessageHold = 0;  // set while a scenario message holds the player
   f32 mEmotionTimer = 0.0f;
   u8 mFaceStage = 0;
 

@@ -74,6 +74,9 @@ void cActionButton::request(cUnit* owner, u8 enable, s32 player, s32 kindNo, s32
   mThird = third;
   mpTest = test;
   mTestArgument = testArgument;
+  mpObjectOwner = nullptr;
+  mpObjectCallback = nullptr;
+  mpObjectTest = nullptr;
   mActive = 0;
   mPressed = 0;
   mPressedAgain = 0;
@@ -89,6 +92,16 @@ void cActionButton::setFromDesc(cUnit* owner, const Desc& d) {
   request(owner, d.mEnable, d.mPlayer, d.mKindNo, d.mMode, d.mCheckCode, d.mMessage, d.mValue, d.mpFlagSource,
           d.mpEventRecord, d.mEventArgument, d.mpTargetPawn, d.mTargetAction, d.mpCallback, d.mFirst,
           d.mSecond, d.mThird, d.mpTest, d.mTestArgument);
+}
+
+void cActionButton::requestForObject(ZeObject* owner, u8 enable, s32 player, s32 kindNo, s32 mode, s32 checkCode,
+                                     s32 message, f32 value, ZeObject* flagSource, ObjectCallback callback,
+                                     s32 first, s32 second, f32 third, ObjectTest test, s32 testArgument) {
+  request(nullptr, enable, player, kindNo, mode, checkCode, message, value, flagSource, nullptr, 0, nullptr, -1,
+          nullptr, first, second, third, nullptr, testArgument);
+  mpObjectOwner = owner;
+  mpObjectCallback = callback;
+  mpObjectTest = test;
 }
 
 // A computer-controlled player takes a prompt only when its partner logic does.
@@ -118,9 +131,11 @@ u32 cActionButton::testBits(cUnit* owner, u32 bits) {
   u32 passed = 0;
   for (s32 slot = 0; slot < kSlotNum; ++slot) {
     if (!(bits >> slot & 1)) continue;
-    if (mpTest(owner, slot, mTestArgument) == 1 && isSlotAllowed(slot)) passed |= 1u << slot;
+    const s32 answer =
+        mpObjectTest ? mpObjectTest(mpObjectOwner, slot, mTestArgument) : mpTest(owner, slot, mTestArgument);
+    if (answer == 1 && isSlotAllowed(slot)) passed |= 1u << slot;
     // The test may have taken the request back.
-    if (!mpTest) return 0;
+    if (!hasTest()) return 0;
   }
   return passed;
 }
@@ -162,12 +177,12 @@ bool cActionButton::findPlayers() {
       mPlayerMask = flagBits();
       return mPlayerMask != 0;
     case kModeTest:
-      if (!mpTest) return true;
+      if (!hasTest()) return true;
       mPlayerMask = testBits(owner, playerBitsOf(mPlayer));
       return mPlayerMask != 0;
     case kModeFlagsTest:
       mPlayerMask = flagBits();
-      if (mPlayerMask && mpTest) mPlayerMask = testBits(owner, mPlayerMask);
+      if (mPlayerMask && hasTest()) mPlayerMask = testBits(owner, mPlayerMask);
       return mPlayerMask != 0;
     default:
       return true;
@@ -187,6 +202,7 @@ void cActionButton::execute(s32 slot) {
   }
   // The system's own prompts have no owner unit; their callbacks run too.
   if ((owner || !mbHadOwner) && mpCallback) mpCallback(owner, slot, mFirst, mSecond, mThird);
+  if (mpObjectCallback) mpObjectCallback(mpObjectOwner, slot, mFirst, mSecond, mThird);
 }
 
 void cActionButton::clear() {
@@ -200,6 +216,9 @@ void cActionButton::clear() {
   mPlayerMask = 0;
   mpCallback = nullptr;
   mpTest = nullptr;
+  mpObjectOwner = nullptr;
+  mpObjectCallback = nullptr;
+  mpObjectTest = nullptr;
   mpFlagSource = nullptr;
   mpEventRecord = nullptr;
   mTargetPawn.clear();

@@ -14,6 +14,11 @@ public:
   using Callback = void (*)(cUnit* owner, s32 slot, s32 first, s32 second, f32 third);
   // Answers 1 when the player slot may use the prompt.
   using Test = s32 (*)(cUnit* owner, s32 slot, s32 argument);
+  // The same two for a prompt whose owner is an object that is not a unit
+  // (a scenario trigger's argument): the owner removes its prompts before
+  // it goes, so the request keeps it as a plain pointer.
+  using ObjectCallback = void (*)(ZeObject* owner, s32 slot, s32 first, s32 second, f32 third);
+  using ObjectTest = s32 (*)(ZeObject* owner, s32 slot, s32 argument);
 
   enum : s32 { kPlayerAny = 4 };
   // How the players that may press are found: the request's slot, the flag
@@ -65,6 +70,11 @@ public:
                cUnit* targetPawn, s32 targetAction, Callback callback, s32 first, s32 second, f32 third,
                Test test, s32 testArgument);
   void setFromDesc(cUnit* owner, const Desc& desc);
+  // A request owned by an object that is not a unit; its callback and test
+  // receive that object.
+  void requestForObject(ZeObject* owner, u8 enable, s32 player, s32 kindNo, s32 mode, s32 checkCode, s32 message,
+                        f32 value, ZeObject* flagSource, ObjectCallback callback, s32 first, s32 second, f32 third,
+                        ObjectTest test, s32 testArgument);
   // Once a frame: the players that may answer now (bits 0-3) and the active byte.
   void update();
   // The answer of a player: the event action starts on the player, the target
@@ -83,6 +93,7 @@ private:
   bool isSlotAllowed(s32 slot);
   u32 flagBits() const;
   u32 testBits(cUnit* owner, u32 bits);
+  bool hasTest() const { return mpTest || mpObjectTest; }
 
 public:
   s32 getCheckType() const { return (mCheckCode >> 8) & 0xff; }
@@ -122,6 +133,9 @@ public:
   f32 mThird = 0;
   Test mpTest = nullptr;
   s32 mTestArgument = 0;
+  ZeObject* mpObjectOwner = nullptr;  // set by requestForObject only
+  ObjectCallback mpObjectCallback = nullptr;
+  ObjectTest mpObjectTest = nullptr;
   u32 mUpdateCount = 0;
   f32 mShownTime = 0;  // seconds active without a break
 };

@@ -237,6 +237,7 @@ public:
   // Writes one flag of a flag space (local, game, host, every machine,
   // guest); a number outside its space writes nothing.
   void setResultFlag(u32 type, u32 number, bool value);
+  void holdMessageSpeaker(s32 speaker, u32 window);
   // The reporting orders: report writes mFlagBool, clearing writes its negation.
   void report(const FuncParamFlag& flag);
   void clearReport(const FuncParamFlag& flag);

@@ -72,7 +72,25 @@ void cFSMOrder::orderMessageEnter(cAIFSMAgent* agent) {
     default:
       return;
   }
-  messages->openMessage(param->mListNo, param->mMesTab, id, param->mDispSec, window, kVoiceArgument);
+  const s32 speaker = messages->openMessage(param->mListNo, param->mMesTab, id, param->mDispSec, window, kVoiceArgument);
+  holdMessageSpeaker(speaker, window);
+}
+
+// A message whose speaker is not a player slot (the answer's low four bits
+// 4 or more: the stage's partner is 7) holds that speaker while the window
+// shows it, through the scenario's message-hold task; the answer's 0x20 asks
+// for the hold sounds.
+void cFSMOrder::holdMessageSpeaker(s32 speaker, u32 window) {
+  constexpr u32 kFirstOtherSpeaker = 4;
+  constexpr s32 kHoldRow = 4;
+  constexpr u32 kHoldMask = 0x10;
+  sScenario* scenario = sScenario::get();
+  if (speaker < 0 || (u32(speaker) & cScenarioArg::kHoldSlotMask) < kFirstOtherSpeaker || !scenario) return;
+  auto* hold = new cScenarioArg;
+  hold->mHold = u32(speaker);
+  hold->mWindow = window == kBoth ? -1 : s32(window);
+  if (cScenario* trigger = scenario->entryAreaHit(&cScenarioArg::runMessageHold, nullptr, 0, hold, nullptr, kHoldMask, kHoldRow))
+    trigger->mStatus |= sScenario::kTemporary;
 }
 
 void cFSMOrder::orderMessageUpdate(cAIFSMAgent* agent) {

@@ -56,10 +56,10 @@ void rHit::Node::write(ZeStreamWriter& out) const {
   out.writeBytes(mTypeSpare, 3);
 }
 
-void rHit::Node::read(ZeStreamReader& in) {
-  rNoxTree::Node::read(in);
-  mType = s8(in.readU8());
-  in.read(mTypeSpare, 3);
+void rHit::Node::read(const u8* record) {
+  rNoxTree::Node::read(record);
+  mType = s8(record[rNoxTree::Node::kRecordSize]);
+  std::memcpy(mTypeSpare, record + rNoxTree::Node::kRecordSize + 1, 3);
 }
 
 void rHitXml::lendRecords(rHit& binary) {

@@ -41,7 +41,7 @@ public:
   Node() = default;
   void registerProperties(ZePropertyList* list) override;
   void write(ZeStreamWriter& out) const override;  // slot 5
-  void read(ZeStreamReader& in) override;          // slot 6
+  void read(const u8* record) override;            // slot 6
 
   s8 mType = 1;  // 0 attack, 1 damage, 2 sensor
   u8 mTypeSpare[3] = {};

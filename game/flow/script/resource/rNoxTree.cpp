@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "core/io/ZeStream.h"
 #include "core/io/ZeStreamReader.h"
@@ -72,7 +73,12 @@ bool rNoxTree::load(ZeStream* stream) {
   const u32 size = stream->getSize() - std::min(stream->getSize(), stream->tell());
   ZeStreamReader in(stream, kBufferSize);
   const u32 count = readHeader(in);
-  if (in.isShort() || u64(getHeaderSize()) + u64(count) * getRecordSize() > size) return false;
+  const u32 recordSize = getRecordSize();
+  if (in.isShort() || u64(getHeaderSize()) + u64(count) * recordSize > size) return false;
+  // Every record in one read (bounded by the file, checked above); each
+  // node then takes its own bytes.
+  std::vector<u8> records(size_t(count) * recordSize);
+  if (count && in.read(records.data(), u32(records.size())) != records.size()) return false;
   mppNode = new (std::nothrow) Node*[count ? count : 1]();
   if (!mppNode) return false;
   // Every node in one block: the count is bounded by the bytes, so the
@@ -87,9 +93,9 @@ bool rNoxTree::load(ZeStream* stream) {
     Node* node = constructNode(mpBlock + size_t(n) * stride);
     mppNode[n] = node;
     mBlockNum = mUseNum = n + 1;
-    node->read(in);
+    node->read(records.data() + size_t(n) * recordSize);
   }
-  return !in.isShort();
+  return true;
 }
 
 bool rNoxTree::save(ZeStream* stream) {
@@ -220,10 +226,8 @@ void rNoxTree::Node::write(ZeStreamWriter& out) const {
 
 // The record in one read, then its fields from the bytes (little-endian,
 // as the reader's own values): a short record reads zeros past its end.
-void rNoxTree::Node::read(ZeStreamReader& in) {
-  u8 raw[kRecordSize] = {};
-  in.read(raw, kRecordSize);
-  const auto take = [&raw](auto& field, u32 at) { std::memcpy(&field, raw + at, sizeof field); };
+void rNoxTree::Node::read(const u8* raw) {
+  const auto take = [raw](auto& field, u32 at) { std::memcpy(&field, raw + at, sizeof field); };
   take(mShape, 0);
   take(mJnt0, 1);
   take(mJnt1, 3);

@@ -106,7 +106,9 @@ public:
   Node() = default;
   void registerProperties(ZePropertyList* list) override;
   virtual void write(ZeStreamWriter& out) const;  // slot 5
-  virtual void read(ZeStreamReader& in);          // slot 6
+  // Slot 6: one record from its kRecordSize bytes (a load reads all of a
+  // file's records at once, then hands each node its own).
+  virtual void read(const u8* record);
   // Onto a collision node (cNoxTree::Node): joints, end points, attribute
   // word and radius, the second attribute word and the radius timer
   // cleared. Kind and type are the tree's to pick before. Null does nothing.

@@ -39,11 +39,12 @@ void rObjAdj::Node::write(ZeStreamWriter& out) const {
   out.writeF32(mWeight);
 }
 
-void rObjAdj::Node::read(ZeStreamReader& in) {
-  rNoxTree::Node::read(in);
-  mType = s8(in.readU8());
-  in.read(mTypeSpare, 3);
-  mWeight = in.readF32();
+void rObjAdj::Node::read(const u8* record) {
+  rNoxTree::Node::read(record);
+  constexpr u32 kAt = rNoxTree::Node::kRecordSize;
+  mType = s8(record[kAt]);
+  std::memcpy(mTypeSpare, record + kAt + 1, 3);
+  std::memcpy(&mWeight, record + kAt + 4, 4);
 }
 
 void rObjAdj::Node::fillCollisionNode(ZeObject* target) const {

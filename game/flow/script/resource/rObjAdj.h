@@ -33,7 +33,7 @@ public:
   Node() = default;
   void registerProperties(ZePropertyList* list) override;
   void write(ZeStreamWriter& out) const override;  // slot 5
-  void read(ZeStreamReader& in) override;          // slot 6
+  void read(const u8* record) override;            // slot 6
   // The base's fill; a push-out node (cObjAdjTree::Node) also takes the weight.
   void fillCollisionNode(ZeObject* target) const override;  // slot 7
 

@@ -81,6 +81,8 @@ void cScenario::setParam(cScenarioParam* param) {
 
 void cScenario::setArg(cScenarioArg* arg) {
   if (arg == mpArg) return;
+  // The prompts are the old argument's: they go first.
+  removeButtons();
   delete mpArg;
   mpArg = arg;
   if (mpArg) mpArg->setOwner(this);
@@ -123,6 +125,8 @@ cAreaHit* cScenario::createAreaHit() {
 
 void cScenario::releaseAreaHit() {
   if (!mpAreaHit) return;
+  // The prompts read the zone's players; made anew with the next zone.
+  removeButtons();
   sAreaHit* zones = sAreaHit::get();
   if ((mInternal & kInternalZone) && zones)
     zones->remove(mpAreaHit);
@@ -153,12 +157,12 @@ void cScenario::removeButtons() {
 }
 
 bool cScenario::isButtonPushed(s32 slot) const {
-  const cActionButton* button = mpButtons && slot >= 0 && slot < s32(kSlotNum) ? mpButtons[slot] : nullptr;
+  const cActionButton* button = getButton(slot);
   return button && button->mPressed;
 }
 
 void cScenario::setButtonEnable(s32 slot, u8 value) {
-  cActionButton* button = mpButtons && slot >= 0 && slot < s32(kSlotNum) ? mpButtons[slot] : nullptr;
+  cActionButton* button = getButton(slot);
   if (!button) return;
   button->mEnable = value;
   button->mArmed = value;

@@ -98,6 +98,10 @@ public:
   cScenarioArg* getArg() const { return mpArg; }
   void setArg(cScenarioArg* arg);
   cAreaHit* getAreaHit() const { return mpAreaHit; }
+  // A player slot's prompt; null without prompts, for an empty entry or a slot above 3.
+  cActionButton* getButton(s32 slot) const {
+    return mpButtons && slot >= 0 && slot < s32(kSlotNum) ? mpButtons[slot] : nullptr;
+  }
   AreaHitShape* getShape() const;
   // Copies the shape into the zone (made when absent) and deletes it.
   void setShape(AreaHitShape* shape);

@@ -8,8 +8,8 @@
 #include "core/math/ZeVector.h"
 #include "core/object/ZeObject.h"
 #include "core/unit/cUnitHandle.h"
+#include "game/pawn/work/cActionButton.h"
 
-class cActionButton;
 class cResource;
 class cScenario;
 
@@ -31,8 +31,16 @@ public:
   // The owner exists and is live: the availability test of every prompt an
   // argument makes, so that the prompt goes with its trigger.
   bool isOwnerLive() const;
-  // The same test in the form the prompt system calls (the prompt's owner is the argument).
-  static bool isOwnerLiveOf(ZeObject* owner, s32 data);
+  // The same test in the form the prompt system calls (the prompt's owner
+  // is the argument): 1 while the owner is live, for every slot.
+  static s32 isOwnerLiveOf(ZeObject* owner, s32 slot, s32 data);
+
+  // Message hold (a service task of the scripted message order): holds the
+  // player of the packed slot (7: the stage's partner character) while the
+  // watched window shows the message, then lets it go.
+  static s32 runMessageHold(cScenarioArg* arg);
+  enum : u32 { kHoldSlotMask = 0xF, kHoldPartner = 7, kHoldSound = 0x20 };
+  static constexpr s32 kHoldSoundOn = 700, kHoldSoundOff = 701;
 
   // Service tasks kept with the scenario system (sScenario's add operations).
   // Count the delay down by 30 times the frame's delta time, then play by
@@ -57,6 +65,13 @@ public:
   // seen as gone, never touched.
   cUnitHandle mUnit;
   cResource* mpSeOwner = nullptr;  // the sound owner of a delayed sound (a stage resource)
+
+protected:
+  // The prompt of a prompting kind for a player slot: none without the
+  // trigger's zone or Param; else a request owned by this argument that the
+  // zone's players may answer while the trigger is live.
+  cActionButton* enterPrompt(s32 slot, cScenario* trigger, s32 priority, s32 buttonWord,
+                             cActionButton::ObjectCallback callback, s32 callbackData, s32 testData);
 
 private:
   cScenario* mpOwner = nullptr;

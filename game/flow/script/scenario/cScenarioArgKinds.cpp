@@ -1,6 +1,8 @@
 // The argument kinds of scenario data and their task routines.
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
 
+#include <iterator>
+
 #include "core/object/ZePropertyList.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
@@ -121,6 +123,84 @@ void cScenarioArg_BootFSM::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mSetActBtnOwner", ZeProperty::kBool, &mSetActBtnOwner);
   list->addMember(this, "mTarget", ZeProperty::kClass, &mTarget);
   argGroupEnd(this, list);
+}
+
+// ---- Prompts.
+
+namespace {
+// The main system's flags the area jump reads.
+constexpr u32 kSysNoAreaJump = 0x2000, kSysJumpAlone = 0x80000;
+constexpr s32 kBootPromptPriority[] = {31, 35, 64};
+
+u32 scenarioSystemFlag() {
+  const cNoxMainState* nox = cNoxMainState::get();
+  return nox ? nox->mSystemFlag : 0;
+}
+
+s32 promptButtonWord(const cScenario* trigger) {
+  const cScenarioParam* param = trigger ? trigger->getParam() : nullptr;
+  return param ? s32((param->mActPushType << 8) | (param->mActBtnType & 0xFF)) : 0;
+}
+
+cScenarioArg* scenarioArgOf(ZeObject* owner) { return owner ? owner->castTo<cScenarioArg>() : nullptr; }
+
+void pushedAreaJump(ZeObject* owner, s32 slot, s32, s32, f32) {
+  cScenarioArg_AreaJump::onButton(scenarioArgOf(owner), slot);
+}
+void pushedMessage(ZeObject* owner, s32 slot, s32, s32, f32) {
+  cScenarioArg_Message::onButton(scenarioArgOf(owner), slot);
+}
+void pushedBootFsm(ZeObject* owner, s32 slot, s32 who, s32, f32) {
+  cScenarioArg_BootFSM::apply(scenarioArgOf(owner), slot, who);
+}
+}  // namespace
+
+cActionButton* cScenarioArg_AreaJump::createButton(s32 slot, cScenario* trigger) {
+  const s32 word = scenarioSystemFlag() & kSysJumpAlone ? 0x101 : promptButtonWord(trigger);
+  return enterPrompt(slot, trigger, kPromptPriority, word, &pushedAreaJump, 0, 0);
+}
+
+cActionButton* cScenarioArg_Message::createButton(s32 slot, cScenario* trigger) {
+  return enterPrompt(slot, trigger, kPromptPriority, promptButtonWord(trigger), &pushedMessage, slot, slot);
+}
+
+cActionButton* cScenarioArg_BootFSM::createButton(s32 slot, cScenario* trigger) {
+  const cScenarioParam* param = trigger ? trigger->getParam() : nullptr;
+  if (!param || param->mActBtnScePrio >= std::size(kBootPromptPriority)) return nullptr;
+  return enterPrompt(slot, trigger, kBootPromptPriority[param->mActBtnScePrio], promptButtonWord(trigger),
+                     &pushedBootFsm, kNobody, slot);
+}
+
+// ---- Area jumps.
+
+void cScenarioArg_AreaJump::onButton(cScenarioArg* arg, s32 slot) {
+  const cScenarioArg_AreaJump* jump = arg ? arg->castTo<cScenarioArg_AreaJump>() : nullptr;
+  const u32 system = scenarioSystemFlag();
+  if (!jump || (system & kSysNoAreaJump)) return;
+  sPlayer* players = sPlayer::get();
+  // Both players in the zone: a slot without a player counts as there.
+  bool together = system & kSysJumpAlone;
+  const cScenario* owner = jump->getOwner();
+  if (!together && owner && owner->getAreaHit()) {
+    const u32 bits = owner->getHitBits();
+    together = true;
+    for (s32 n = 0; n < 2; ++n) {
+      const uPlayer* player = players ? players->getPlayer(n) : nullptr;
+      if (player && !(bits & (1u << player->mPlayerNo))) together = false;
+    }
+  }
+  if (!together) {
+    if (uPlayer* pusher = players && slot >= 0 ? players->getPlayer(slot) : nullptr)
+      pusher->requestAction(kWaitAction, 0, nullptr, 0, 0);
+    return;
+  }
+  aGame* game = aGame::get();
+  if (game) game->onStageMessage(s32(jump->mAreaNo), jump->mPosNo, 1);
+  if (game && jump->mbSetSceNo) game->raiseProgressNo(s32(jump->mSceNo));
+  if (sNoxSound* sound = sNoxSound::get(); sound && jump->mSoundReqNo >= 0)
+    sound->playSystemSe(jump->mSoundReqNo, jump);
+  if (game && jump->mbAddPlPoint)
+    for (s32 n = 0; n < 2; ++n) game->addRankPointsDirect(n, jump->mPlPoint, false);
 }
 
 // ---- Messages.
@@ -322,10 +402,14 @@ void cScenarioArg_BootFSM::apply(cScenarioArg* arg, s32 slot, s32 who) {
   const char* name = boot->mFSM.mFSMName.getText();
   sPlayer* players = sPlayer::get();
   uPlayer* pusher = boot->mSetActBtnOwner && players && slot >= 0 ? players->getPlayer(slot) : nullptr;
-  if (pusher) cFSMOrder::applyPawnFSM(pusher, name);
+  // A machine needs the pawn's hit node bound: the first one, when none is.
+  auto applyTo = [name](uPawn* pawn) {
+    if (const cHitTree::Node* first = pawn->mHit.getNode(0); first && !first->mpHit) pawn->bindHitNode();
+    cFSMOrder::applyPawnFSM(pawn, name);
+  };
+  if (pusher) applyTo(pusher);
   for (u32 n = 0; n < boot->mTarget.getTargetCount(); ++n) {
     cUnit* unit = boot->mTarget.getLinkedUnit(n);
-    if (unit && unit != pusher && unit->isKindOf(&uPawn::DTI))
-      cFSMOrder::applyPawnFSM(static_cast<uPawn*>(unit), name);
+    if (unit && unit != pusher && unit->isKindOf(&uPawn::DTI)) applyTo(static_cast<uPawn*>(unit));
   }
 }

@@ -12,7 +12,13 @@
 class cScenarioArg_AreaJump : public cScenarioArg {
   ZE_DTI_DECLARE(cScenarioArg_AreaJump)
 public:
+  static constexpr s32 kPromptPriority = 31;
+  static constexpr s32 kWaitAction = 103;  // the pusher waits for the other player
   void registerProperties(ZePropertyList* list) override;
+  cActionButton* createButton(s32 slot, cScenario* trigger) override;
+  // The prompt's push: the area change once both players stand in the zone
+  // (or the system says so), else the pusher waits for the other.
+  static void onButton(cScenarioArg* arg, s32 slot);
   u32 mAreaNo = 100;
   s32 mPosNo = 0;
   bool mbSetSceNo = false;
@@ -26,7 +32,9 @@ class cScenarioArg_Message : public cScenarioArg {
   ZE_DTI_DECLARE(cScenarioArg_Message)
 public:
   static constexpr u16 kSameMessage = 60000;
+  static constexpr s32 kPromptPriority = 64;
   void registerProperties(ZePropertyList* list) override;
+  cActionButton* createButton(s32 slot, cScenario* trigger) override;
   // Shows the message through a running note (cScenarioArg_Note) for the
   // slot: the task with slot -1, a prompt's push with the pusher's slot.
   static s32 runTask(cScenarioArg* arg);
@@ -118,6 +126,9 @@ public:
   cScenarioArg_BootFSM() { mFSMList.mAutoDelete = true; }
   ~cScenarioArg_BootFSM() override { mFSMList.deleteAll(); }
   void registerProperties(ZePropertyList* list) override;
+  // A prompt by the Param's choice (mActBtnScePrio 0, 1, 2: priority 31,
+  // 35, 64; others none); its push applies with the pusher's slot.
+  cActionButton* createButton(s32 slot, cScenario* trigger) override;
   static s32 runTask(cScenarioArg* arg);
   // Who touched the zone, from its hit bits: players 0-3, 10 an enemy, else 1000.
   static s32 whoFromHitBits(u32 bits);
@@ -125,6 +136,7 @@ public:
   // How a stage task is started by name; the stage's task controller by default.
   using BootFunc = void (*)(const char* name, s32 who);
   static void setBootFunc(BootFunc func) { spBootFunc = func; }
+  static BootFunc getBootFunc() { return spBootFunc; }
 
   u32 mActType = kBootStageTasks;
   ZeArray mFSMList;  // of cFSMRelate

@@ -600,8 +600,8 @@ TEST(ScenarioTrigger, ParameterDefaultsAndTheDetectionRule) {
 TEST(ScenarioArgument, BaseHasNoPromptAndFollowsItsOwner) {
   cScenarioArg arg;
   EXPECT_FALSE(arg.isOwnerLive());
-  EXPECT_FALSE(cScenarioArg::isOwnerLiveOf(&arg, 0));
-  EXPECT_FALSE(cScenarioArg::isOwnerLiveOf(nullptr, 0));
+  EXPECT_EQ(cScenarioArg::isOwnerLiveOf(&arg, 0, 0), 0);
+  EXPECT_EQ(cScenarioArg::isOwnerLiveOf(nullptr, 0, 0), 0);
   EXPECT_EQ(arg.mStep | arg.mHold | u32(arg.mWindow) | arg.mMode | u32(arg.mRequest) | u32(arg.mJoint), 0u);
   EXPECT_EQ(arg.mDelay, 0.0f);
   for (s32 slot = -1; slot < 5; ++slot) EXPECT_EQ(arg.createButton(slot, nullptr), nullptr) << slot;
@@ -688,6 +688,7 @@ TEST(ScenarioBootFsm, WhoTouchedTheZoneComesFromTheHitBits) {
 TEST(ScenarioBootFsm, StageTasksBootByNameWithTheirStarter) {
   static std::vector<std::pair<std::string, s32>> booted;
   booted.clear();
+  const cScenarioArg_BootFSM::BootFunc stageBoot = cScenarioArg_BootFSM::getBootFunc();
   cScenarioArg_BootFSM::setBootFunc([](const char* name, s32 who) { booted.push_back({name, who}); });
   cScenario t;
   t.setShape(new AHShapeSphere);
@@ -703,7 +704,7 @@ TEST(ScenarioBootFsm, StageTasksBootByNameWithTheirStarter) {
   t.getAreaHit()->mResult = 0x12;
   EXPECT_EQ(cScenarioArg_BootFSM::runTask(boot), 0);
   cScenarioArg_BootFSM::apply(boot, 3, cScenarioArg_BootFSM::kNobody);  // a prompt's push: the slot starts it
-  cScenarioArg_BootFSM::setBootFunc(nullptr);
+  cScenarioArg_BootFSM::setBootFunc(stageBoot);
   const std::vector<std::pair<std::string, s32>> expected = {
       {"s100_fsm01", 1}, {"s100_fsm02", 1}, {"s100_fsm01", 3}, {"s100_fsm02", 3}};
   EXPECT_EQ(booted, expected);

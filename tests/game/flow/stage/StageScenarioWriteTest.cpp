@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "game/ai/fsm/cAIFSM.h"
+#include "game/ai/resource/rAIFSM.h"
+#include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/script/resource/rLinkUnit.h"
@@ -14,6 +17,7 @@
 #include "game/flow/script/scenario/cLinkUnit.h"
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
+#include "tools/ai/FsmWriter.h"
 #include "tools/stage/StageScenario.h"
 
 namespace {
@@ -106,6 +110,52 @@ TEST(StageScenarioWrite, ScreenHidingAndItsTwinHoldTheSameLists) {
   EXPECT_EQ(area.getArea()->getType(), AreaHitShape::kBox);
   ScrHideNo entry;
   EXPECT_EQ(entry.mSdlNo, 0);
+}
+
+// Stage 100's two scripted machines read back from their binary files: the
+// corridor's one state sets game flag 4, the door's "Open" sets game flag 3
+// once and passes on to "Done", which finishes the set.
+TEST(StageScenarioWrite, CorridorAndDoorMachinesSetTheirGameFlags) {
+  struct StateWant {
+    const char* mName;
+    const char* mAction;
+    u32 mTransitions;
+  };
+  struct Case {
+    FsmDesc mDesc;
+    const char* mName;
+    u32 mFlag;
+    std::vector<StateWant> mStates;
+  } cases[] = {
+      {FsmWriter::corridorMachine(), FsmWriter::kCorridorMachine, FsmWriter::kCorridorFlag, {{"Corridor", "Flag", 0}}},
+      {FsmWriter::doorMachine(), FsmWriter::kDoorMachine, FsmWriter::kDoorFlag, {{"Open", "Flag", 1}, {"Done", "Finish", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mName);
+    const std::vector<u8> binary = FsmWriter::writeBinary(c.mDesc);
+    ZeMemoryStream in(const_cast<u8*>(binary.data()), u32(binary.size()), ZeMemoryStream::kReadable);
+    rAIFSM file;
+    ASSERT_TRUE(!binary.empty() && file.load(&in));
+    EXPECT_STREQ(file.getFSMName(), c.mName);
+    cAIFSM machine;
+    ASSERT_TRUE(file.setupFsm(&machine, false));
+    ASSERT_EQ(machine.getStateNum(), c.mStates.size());
+    for (u32 n = 0; n < c.mStates.size(); ++n) {
+      const cAIFSM::State* state = machine.getState(n);
+      ASSERT_NE(state, nullptr);
+      EXPECT_STREQ(state->mStateName.getText(), c.mStates[n].mName);
+      ASSERT_EQ(state->getActionNum(), 1u);
+      EXPECT_STREQ(state->getAction(0)->mActionName.getText(), c.mStates[n].mAction);
+      EXPECT_EQ(state->getTransitionNum(), c.mStates[n].mTransitions);
+    }
+    ASSERT_EQ(machine.getFuncParamNum(), 1u);
+    const auto* flag = machine.getFuncParam(0)->castTo<cFSMOrder::FuncParamSetFlag>();
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->mFlagType, u32(cFSMOrder::kSpaceGame));
+    EXPECT_EQ(flag->mFlagNo, c.mFlag);
+    EXPECT_TRUE(flag->mFlagBool);
+    EXPECT_TRUE(flag->mSetOnce);
+  }
 }
 
 }  // namespace

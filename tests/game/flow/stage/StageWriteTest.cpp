@@ -35,6 +35,7 @@
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxMain.h"
+#include "tools/ai/FsmWriter.h"
 #include "game/flow/script/scenario/cSetInfoItem.h"
 #include "game/object/uObjModel.h"
 #include "geometry/collision/rCollision.h"
@@ -535,6 +536,9 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kCubeMapInterp, {"cmi", Receiver::kCubeMapInterp, -1}},
       // The stage's fixed machine and the yard's stock it draws on.
       {stagetool::kArrivalMachinePath, {"fsm", Receiver::kFsmFixed, -1}},
+      // The machines the scenario and the link list start by name.
+      {FsmWriter::kCorridorMachinePath, {"fsm", Receiver::kFsm, -1}},
+      {FsmWriter::kDoorMachinePath, {"fsm", Receiver::kFsm, -1}},
       {stagetool::kLayoutYardStock, {"lot", Receiver::kNone, -1}},
       // The automatic camera rain, falling.
       {stagetool::kCameraRainList, {"efl", Receiver::kAutoEffect, aStageBase::kAutoCamRainF}},
