@@ -83,7 +83,7 @@ void uIdScope00::loadLayout() {
   sResource* resources = sResource::get();
   const char* path = info ? info->makeLanguagePath(kLayoutPath) : kLayoutPath;
   // A missing layout leaves the slot empty: the scope then shows nothing.
-  cResource* found = resources && path ? resources->getResource(&rLayoutSpr::DTI, path, sResource::kLoadNow) : nullptr;
+  cResource* found = resources && path ? resources->getPresentResource(&rLayoutSpr::DTI, path) : nullptr;
   if (!found) return;
   if (auto* resource = found->castTo<rLayoutSpr>()) layouts->bindSlot(resource, mSlot, nullptr);
   found->release();

@@ -52,7 +52,7 @@ void uIdSubScreen00::loadLayout() {
   sInfoMan* info = sInfoMan::get();
   sResource* resources = sResource::get();
   const char* path = info ? info->makeLanguagePath(kLayoutPath) : kLayoutPath;
-  cResource* found = resources && path ? resources->getResource(&rLayoutSpr::DTI, path, sResource::kLoadNow) : nullptr;
+  cResource* found = resources && path ? resources->getPresentResource(&rLayoutSpr::DTI, path) : nullptr;
   if (!found) return;
   if (auto* resource = found->castTo<rLayoutSpr>()) mBound = layouts->bindSlot(resource, mSlot, nullptr) ? 1 : 0;
   found->release();
