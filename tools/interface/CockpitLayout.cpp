@@ -60,10 +60,6 @@ std::string parentOf(std::string_view name) {
     return std::string(side1 ? (name[0] == '1' ? "null_1p_2p_item" : "null_2p_2p_item")
                              : (name[0] == '1' ? "null_1p_item" : "null_2p_item"));
   }
-  if (startsWith(name, "1p_full")) return "null_full";
-  if (startsWith(name, "2p_full")) return "null_2pfull";
-  if (name == "null_full") return "1p_null";
-  if (name == "null_2pfull") return "2p_null";
   if (name == "it0201") return "1p_null";  // the first icon copy's place
   for (std::string_view kind : {"receive", "pass"})
     for (std::string_view side : {"1p", "2p"})
@@ -94,14 +90,16 @@ struct Place {
 // their parents; (0, 0) for the rest.
 Place placeOf(std::string_view name) {
   static const std::map<std::string, Place, std::less<>> kPlaces = {
-      // The weapon icon in the gauge's ring, its loaded rounds under it.
-      {"it0201", {0, -14}}, {"2p_item", {0, -14}},
-      {"1p_000", {-18, 24}}, {"1p_00", {0, 24}}, {"1p_0", {18, 24}},
-      {"2p_000", {-18, 24}}, {"2p_00", {0, 24}}, {"2p_0", {18, 24}},
-      {"number_10", {0, 24}}, {"2p_mugen", {0, 24}}, {"1p_empty", {0, 48}}, {"2p_empty", {0, 48}},
-      // Rounds carried beside the gauge, ones last on the right.
-      {"1p_full_0", {54, 0}}, {"1p_full_00", {36, 0}}, {"1p_full_000", {18, 0}}, {"1p_full_0000", {0, 0}},
-      {"2p_full_0", {54, 0}}, {"2p_full_00", {36, 0}}, {"2p_full_000", {18, 0}}, {"2p_full_0000", {0, 0}},
+      // The weapon display beside the gauge's ring (its quarters turn
+      // through the ring), right of the player's gauge and left of the
+      // partner's: the icon, the rounds loaded under it and the rounds
+      // carried under those, ones on the right.
+      {"it0201", {150, -4}}, {"2p_item", {-150, -4}},
+      {"1p_000", {132, 28}}, {"1p_00", {150, 28}}, {"1p_0", {168, 28}},
+      {"2p_000", {-168, 28}}, {"2p_00", {-150, 28}}, {"2p_0", {-132, 28}},
+      {"number_10", {150, 28}}, {"2p_mugen", {-150, 28}}, {"1p_empty", {104, 28}}, {"2p_empty", {-196, 28}},
+      {"1p_full_0", {186, 54}}, {"1p_full_00", {168, 54}}, {"1p_full_000", {150, 54}}, {"1p_full_0000", {132, 54}},
+      {"2p_full_0", {-114, 54}}, {"2p_full_00", {-132, 54}}, {"2p_full_000", {-150, 54}}, {"2p_full_0000", {-168, 54}},
       // The timer: mm'ss"hh.
       {"count00", {-66, 0}}, {"count01", {-48, 0}}, {"comma01", {-33, 0}}, {"count02", {-18, 0}},
       {"count03", {0, 0}}, {"comma02", {15, 0}}, {"count04", {30, 0}}, {"count05", {48, 0}},
