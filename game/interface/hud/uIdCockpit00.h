@@ -292,6 +292,14 @@ public:
   u8 mAimColour = 0;
   ZeVector3 mAimPointA{0, 0, 0};
   ZeVector3 mAimPointB{0, 0, 0};
+  // Set with the points each frame the aiming code gives them; the projected
+  // kinds draw nothing in a frame without them.
+  u8 mAimPointsGiven = 0;
+  void setAimPoints(const ZeVector3& a, const ZeVector3& b) {
+    mAimPointA = a;
+    mAimPointB = b;
+    mAimPointsGiven = 1;
+  }
   f32 mAimPos[2] = {640.0f, 360.0f};
   f32 mSpreadTarget = 1.0f;
   f32 mSpread = 1.0f;

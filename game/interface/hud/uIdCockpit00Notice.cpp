@@ -284,7 +284,9 @@ void uIdCockpit00::composeAim() {
   const bool split = cockpit::sceneState() != 0;
   f32 x = split ? 400.0f : 640.0f, y = split ? 180.0f : 360.0f;
   const bool projected = mAimKind == 1 || mAimKind == 3;
-  if (projected && !projectAimPoint(mAimKind == 1 ? mAimPointA : mAimPointB, &x, &y)) return;
+  const bool given = mAimPointsGiven != 0;
+  mAimPointsGiven = 0;
+  if (projected && (!given || !projectAimPoint(mAimKind == 1 ? mAimPointA : mAimPointB, &x, &y))) return;
   if (mAimChanged || !projected) {
     mAimPos[0] = x;
     mAimPos[1] = y;

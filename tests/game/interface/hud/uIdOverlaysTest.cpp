@@ -3,6 +3,7 @@
 
 #include "game/interface/hud/uIdScope00.h"
 #include "game/interface/hud/uIdSubScreen00.h"
+#include "game/interface/screen/uIdSaving00.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/weapon/uWp.h"
@@ -130,6 +131,32 @@ TEST_F(Overlays, TheSubScreenFollowsTheHeldButtonUnlessTheRingIsOpen) {
   mpSub->move();
   EXPECT_FALSE(mpSub->mShown);
   mpPlayer->mpPlIntel.clear();
+}
+
+// The saving notice fades in over a tenth of a second, holds until the
+// writer's done byte, fades out and goes; one with nothing to write goes at
+// once, unseen.
+TEST_F(Overlays, TheSavingNoticeFadesInHoldsAndFadesOutAfterTheWrite) {
+  auto unseen = std::make_unique<uIdSaving00>();
+  unseen->setState(cUnit::kStateActive);
+  unseen->move();
+  EXPECT_EQ(unseen->getState(), u32(cUnit::kStateKill));
+  auto notice = std::make_unique<uIdSaving00>();
+  notice->mSlot = 1;
+  notice->mWillWrite = 1;
+  notice->setState(cUnit::kStateActive);
+  notice->init();
+  s32 frames = 0;
+  while (notice->mRno != 2 && frames < 20) notice->move(), ++frames;
+  EXPECT_EQ(frames, 4);  // routine 0, then three thirtieths of a second
+  EXPECT_NEAR(notice->mFade, 0.1f, 1e-6f);
+  for (s32 i = 0; i < 30; ++i) notice->move();
+  EXPECT_EQ(notice->mRno, 2);
+  EXPECT_EQ(notice->placeIndex(), 1);
+  notice->mDone = 1;
+  for (frames = 0; notice->getState() == cUnit::kStateActive && frames < 20; ++frames) notice->move();
+  EXPECT_EQ(notice->getState(), u32(cUnit::kStateKill));
+  EXPECT_EQ(frames, 4);  // routine 3 entered, then three frames of fade out
 }
 
 }  // namespace
