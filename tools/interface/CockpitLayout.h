@@ -1,23 +1,45 @@
 // The demo tree's cockpit layout "id\<language>\cockpit\cp_life_360": one
 // sprite for every node name the HUD looks up, in the HUD's node order,
-// under the anchors the HUD places, drawn with a plain white texture of our
-// own so that the HUD's tints show.
+// under the anchors the HUD places. Its texture is a sheet of our own: a
+// white block for the plain nodes (the HUD's tints show on it), DejaVu
+// digits and signs, and silhouettes of the demo's weapons and items.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "core/ZeTypes.h"
+#include "core/math/ZeRect.h"
 #include "tools/interface/LayoutWriter.h"
 
 namespace cockpitLayout {
 
 constexpr const char* kTexturePath = "id\\cockpit\\cp_life_tex";
-constexpr u32 kTextureSize = 16;
+constexpr u32 kTextureSize = 512;
+
+// ---- The sheet: the white block, a row of glyph cells, rows of icon cells.
+constexpr ZeRect kWhiteCell{0, 0, 16, 16};
+constexpr s32 kGlyphW = 24, kGlyphH = 32, kGlyphTop = 16;
+// Glyph cells 0-9 the digits, then these signs.
+enum Glyph : s32 { kGlyphInfinity = 10, kGlyphTimes, kGlyphMoney, kGlyphMinute, kGlyphSecond, kGlyphAmmo, kGlyphEmpty,
+                   kGlyphPlus, kGlyphNum };
+constexpr s32 kIconW = 64, kIconH = 32, kIconTop = 64, kIconsPerRow = s32(kTextureSize) / kIconW;
+enum Icon : s32 { kIconKnife, kIconHandgun, kIconMachineGun, kIconRifle, kIconGrenade, kIconAmmo, kIconSpray,
+                  kIconKeyCard, kIconFirstAid, kIconCoin, kIconGem, kIconLauncher, kIconBox, kIconNum };
+
+// The scope's ring: opaque outside a circle, clear inside.
+constexpr ZeRect kScopeRingCell{0, 128, 128, 256};
+
+ZeRect glyphCell(s32 glyph);
+ZeRect iconCell(s32 icon);
+// The picture a node shows: a glyph, an icon, or -1 for the white block.
+s32 glyphOf(std::string_view name);
+s32 iconOf(std::string_view name);
 
 // The rows; node n of the HUD (the two icon copies apart) is row n, or
 // n - 2 past them.
 std::vector<layoutWriter::SpriteRow> rows();
-// The white texture file.
+// The plain white texture the tests bind (the sheet's size, no art).
 std::vector<u8> texture();
 
 }  // namespace cockpitLayout

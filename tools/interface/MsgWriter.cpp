@@ -2,6 +2,7 @@
 #include "tools/interface/MsgWriter.h"
 
 #include <cstring>
+#include <string>
 
 #include "game/interface/base/sMessage.h"
 
@@ -293,6 +294,9 @@ constexpr TextRow kSystemTexts[] = {
     {1704, "Chapter 4-1: Cinder Yard"},
     {1705, "Chapter 4-2: The Signal"},
     {1706, "Chapter 5-1: Grey Fields"},
+    // The saving notice's two variants.
+    {1718, "Saving..."},
+    {1719, "Saving the system data..."},
     {1720, "Chapter 5-2: Stone Barns"},
     {1721, "Chapter 5-3: The Hill Fort"},
     {1722, "Chapter 6-1: The Outer Wall"},
@@ -550,8 +554,34 @@ std::vector<u8> build(const Table& table) {
   return out;
 }
 
+// The HUD's button-guide notices 0-31: a keyboard text (800 + n) and one
+// pad text for each of the four control types (728 + n x 4 + type).
+constexpr const char* kNoticeTexts[][2] = {
+    {"WASD: Move   Mouse: Look", "Left stick: Move   Right stick: Look"},
+    {"Right mouse button: Aim   Left: Fire", "LT: Aim   RT: Fire"},
+    {"R: Reload", "X: Reload"},
+    {"E: Pick up", "A: Pick up"},
+    {"Tab: Weapon ring", "Y: Weapon ring"},
+    {"M: Map", "BACK: Map"},
+};
+constexpr u32 kNoticeNum = 32, kNoticeKeyBase = 800, kNoticePadBase = 728;
+
+void addNoticeTexts(Table* table) {
+  for (u32 n = 0; n < kNoticeNum; ++n) {
+    const bool named = n < std::size(kNoticeTexts);
+    const std::string key = named ? kNoticeTexts[n][0] : "Guide " + std::to_string(n);
+    const std::string pad = named ? kNoticeTexts[n][1] : "Guide " + std::to_string(n);
+    table->mMessages[kNoticeKeyBase + n] = text(key.c_str());
+    for (u32 type = 0; type < 4; ++type) table->mMessages[kNoticePadBase + n * 4 + type] = text(pad.c_str());
+  }
+}
+
 Table demoTable(u32 table) {
-  if (table == 0) return fill(kSystemCount, kSystemTexts, std::size(kSystemTexts));
+  if (table == 0) {
+    Table system = fill(kSystemCount, kSystemTexts, std::size(kSystemTexts));
+    addNoticeTexts(&system);
+    return system;
+  }
   if (table == 1) return fill(kItemCount, kItemTexts, std::size(kItemTexts));
   if (table == kStage2Table) return fill(kOtherCount, kStage2Texts, std::size(kStage2Texts));
   return fill(kOtherCount, kOtherTexts, std::size(kOtherTexts));

@@ -2,6 +2,8 @@
 //   layoutwrite icons OUT.lsp OUT.tex   the message icons and their texture
 //   layoutwrite sample OUT.lsp          the small sample layout
 //   layoutwrite cockpit OUT.lsp OUT.tex the HUD's cockpit layout and its texture
+//   layoutwrite scope OUT.lsp           the scope overlay's layout
+//   layoutwrite saving OUT.lsp          the saving notice's layout
 //   layoutwrite page NAME OUT.lsp       a start-up page's layout ("top26" ...)
 //   layoutwrite title OUT.lsp OUT.sdl   the title's layout and its scene schedule
 //   layoutwrite loading OUT.lsp         the loading screen's layout
@@ -16,6 +18,7 @@
 #include "tools/interface/IconArt.h"
 #include "tools/interface/LayoutWriter.h"
 #include "tools/interface/MenuPageLayouts.h"
+#include "tools/interface/OverlayLayouts.h"
 #include "game/interface/screen/uIdNowLoading00.h"
 #include "tools/interface/StartUpScreenLayouts.h"
 
@@ -24,7 +27,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: layoutwrite icons OUT.lsp OUT.tex | layoutwrite sample OUT.lsp | layoutwrite cockpit OUT.lsp "
-               "OUT.tex | layoutwrite page NAME OUT.lsp | layoutwrite title OUT.lsp OUT.sdl | layoutwrite loading "
+               "OUT.tex | layoutwrite scope OUT.lsp | layoutwrite saving OUT.lsp | layoutwrite page NAME OUT.lsp | layoutwrite title OUT.lsp OUT.sdl | layoutwrite loading "
                "OUT.lsp | layoutwrite show OUT.lsp | layoutwrite pads DIR\n");
   return 2;
 }
@@ -44,6 +47,10 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "cockpit") == 0)
     return write(argv[2], layoutWriter::build(cockpitLayout::rows())) && write(argv[3], cockpitLayout::texture()) ? 0
                                                                                                                   : 1;
+  if (argc == 3 && std::strcmp(argv[1], "scope") == 0)
+    return write(argv[2], layoutWriter::build(overlayLayouts::scope())) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "saving") == 0)
+    return write(argv[2], layoutWriter::build(overlayLayouts::saving())) ? 0 : 1;
   if (argc == 4 && std::strcmp(argv[1], "page") == 0) {
     const std::vector<layoutWriter::SpriteRow> rows = menuPageLayouts::rows(argv[2]);
     return !rows.empty() && write(argv[3], layoutWriter::build(rows)) ? 0 : 1;

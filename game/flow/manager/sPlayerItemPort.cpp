@@ -4,6 +4,7 @@
 // "nothing there" until those systems exist.
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/interface/hud/uIdCockpit00.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 
@@ -79,6 +80,14 @@ public:
     if (!item) return;
     if (byPartner) item->mbThrownByPartner = 1;
     if (second) item->mbSecond = 1;
+  }
+  // The player's HUD: kinds 0 and 1 the pick-up display of half 0 or 1, 2
+  // received, 3 handed over, 4 the receiver could take nothing.
+  void showCockpit(uPlayer* player, s32 kind, u32 id, s32 count) override {
+    uIdCockpit00* hud = player ? player->mpIdCockpit.get() : nullptr;
+    if (!hud) return;
+    if (kind == 0 || kind == 1) hud->showPickUp(kind, s32(id), count);
+    else if (kind >= 2 && kind <= 4) hud->setHandOver(kind - 2, s32(id), count);
   }
 };
 

@@ -129,6 +129,11 @@ public:
 
   // ---- Weapon, ammunition and item displays (uIdCockpit00Items.cpp).
   cSprite* findItemIcon(s32 id);
+  cSprite* findKeyIcon(s32 id);
+  cSprite* findAmmoIcon(s32 id);
+  // The item hand-over's notices: kind 0 received, 1 passed (id and count),
+  // 2 the receiver was full (count = what stayed with the giver).
+  void setHandOver(s32 kind, s32 id, s32 count);
   void showPickUp(s32 half, s32 id, s32 count);
   u8 getKeyItem(u32 n) const;
   void updatePlugWeapon(s32 half);
@@ -149,7 +154,16 @@ public:
   void showNotice(s32 n, f32 seconds);
   void hideButtonGuide();
   void requestAim(u8 kind);
+  // The player's aiming code: spread target, hold time (seconds), fast growth.
+  void setAimSpread(f32 target, f32 hold, u8 fast);
   void requestBackdrop();
+  // Minutes (tens, ones), seconds, hundredths of a time, clamped to 0-5940 s.
+  static void timeDigits(f32 seconds, s32 out[6]);
+  // The message of notice n for the player's input kind and control type.
+  u32 noticeMessage(s32 n) const;
+  void layoutNotice();
+  bool projectAimPoint(const ZeVector3& p, f32* x, f32* y) const;
+  void stepAimSpread();
   void stepAimEdge();
   void stepNotice();
   void stepBackdrop();
@@ -232,8 +246,22 @@ public:
   u8 mPassedTrigger = 0;
   u8 mFullTrigger = 0;
   Machine mNotice[3];  // received, passed, full
+  s32 mReceivedCount = 0;
+  s32 mReceivedId = 0;
+  s32 mPassedCount = 0;
+  s32 mPassedId = 0;
+  s32 mFullRemainder = 0;
   s32 mKeyItem[8] = {};
+  s32 mKeyItemPrev[8] = {};
+  u8 mKeyItemChanged[8] = {};
+  u8 mKeyItemGone[8] = {};
+  u8 mKeyItemAnyChanged = 0;
+  f32 mKeyItemFade[8] = {};
   u8 mRingHeld = 0;
+  // The heat gauge of half 0: 0 normal, 1 overheated; its loop timer and the last heat read.
+  u8 mHeatState = 0;
+  f32 mHeatTimer = 0;
+  f32 mHeatValue = 0;
 
   // Notices, timer and aiming marker.
   u8 mNoticeShown = 0;
@@ -259,6 +287,25 @@ public:
   // The crosshair of keyboard and mouse play: 0 none, 1 shown, 2 on a target.
   u8 mCrosshairState = 0;
   f32 mAimSmooth[2] = {0.3f, 1.0f};
+  // Written by the player's aiming code: colour 1, 2 or other, and the
+  // world points of kinds 1 and 3.
+  u8 mAimColour = 0;
+  ZeVector3 mAimPointA{0, 0, 0};
+  ZeVector3 mAimPointB{0, 0, 0};
+  // Set with the points each frame the aiming code gives them; the projected
+  // kinds draw nothing in a frame without them.
+  u8 mAimPointsGiven = 0;
+  void setAimPoints(const ZeVector3& a, const ZeVector3& b) {
+    mAimPointA = a;
+    mAimPointB = b;
+    mAimPointsGiven = 1;
+  }
+  f32 mAimPos[2] = {640.0f, 360.0f};
+  f32 mSpreadTarget = 1.0f;
+  f32 mSpread = 1.0f;
+  f32 mSpreadSpeed = 0;
+  f32 mSpreadHold = 0;
+  u8 mSpreadFast = 0;
 
 private:
   void loadLayout();
@@ -267,6 +314,9 @@ private:
   cLayoutSprite* mpLayout = nullptr;  // the slot's layout the node table points into
   void bindNodes(cLayoutSprite* layout);
   void copyIcon(s32 source, s32 copy);
+  void copyImage(s32 target, const cSprite* source);
+  s32 writeDigits(const s32* positions, s32 num, s32 n, const s32* glyphs, u32 rgb, f32 alpha255, f32 frame);
+  void composeHandOver(const void* nodes, s32 count, s32 id, f32 t);
   bool isLayoutChanged();
   void updateShown();
   bool isHidden();

@@ -22,5 +22,7 @@ f32 deltaSec();
 bool isPlayer(const uPlayer* unit);
 bool isPlayerStopped(s32 slot);
 bool isEventByteSet();
+// Key-item word n (0-7) of the live user's game information.
+u32 keyItemWord(s32 n);
 
 }  // namespace cockpit

@@ -7,9 +7,7 @@
 #include "game/interface/hud/uIdSubScreen00.h"
 #include "game/interface/hud/uIdWpSlot00.h"
 
-ZE_DTI_DEFINE(uIdScope00, cUnit, 0, 0)
 ZE_DTI_DEFINE(uIdWpSlot00, cUnit, 0, 0)
-ZE_DTI_DEFINE(uIdSubScreen00, cUnit, 0, 0)
 
 namespace {
 

@@ -1,21 +1,53 @@
-// A player's scope overlay. This form keeps what its player gives it at
-// set-up (player number, hand type, owner, draw switch) so the player's code
-// and tests can read it back; the overlay's own frame and drawing are not
-// here yet.
+// A player's scope overlay: while the player looks through a scope, the
+// scope frame, the cinema bars, the button hints and the marks of the weapon
+// in hand, from the layout in slot 75 + player number. The player's set-up
+// gives it the player number, the HUD style (its hand type) and the owner,
+// and turns the unit's draw bit on and off with the scope view; the slot
+// draws while the unit is drawable.
 #pragma once
 
 #include "core/unit/cUnit.h"
 #include "core/unit/cUnitHandle.h"
 
+class cSprite;
+class uPlayer;
+
 class uIdScope00 : public cUnit {
   ZE_DTI_DECLARE(uIdScope00)
 public:
-  uIdScope00() = default;
+  static constexpr s32 kSlotBase = 75;
+  static constexpr u32 kRootPri = 256;
+  static constexpr const char* kLayoutPath = "id\\scope\\cp_scope_360";
+  static constexpr u32 kWeaponCharge = 308;
+
+  uIdScope00() { setTransMode(1); }
+  ~uIdScope00() override;
 
   // Joins the unit manager's interface line; null when the unit heap is full.
   static uIdScope00* create(s32 playerNo, u8 handType, cUnit* owner, bool draw);
 
+  void init() override;
+  void move() override;
+  void kill() override;
+  // Shows every node of a list (null-ended) the slot's layout has.
+  void showList(const char* const* names);
+  // Sets the frame of every node of a list.
+  void setListFrame(const char* const* names, f32 frame);
+  cSprite* findNode(const char* name) const;
+  uPlayer* getPlayer() const;
+
   s32 mPlayerNo = -1;
-  u8 mHandType = 0;
+  u8 mHandType = 0;  // the HUD style: 1 puts the button hints on the right
   cUnitHandle mpOwner;
+  s32 mSlot = kSlotBase;
+  u8 mShown = 0;
+  // Seconds, wrapping at 2, 10 and 2.
+  f32 mClock[3] = {};
+
+private:
+  void loadLayout();
+  bool canShow();
+  void update();
+  void placeNode(const char* name, f32 x, f32 y, f32 scale);
+  cSprite* mpRoot = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "game/interface/base/uIdBase.h"
 #include "game/interface/hud/uIdMenu.h"
 #include "game/interface/screen/uIdStartUp10.h"
+#include "game/interface/screen/uIdSaving00.h"
 #include "game/interface/screen/uIdTopMenu00.h"
 
 // Every screen record hangs under its parent screen class; the abstract
@@ -165,15 +166,6 @@ public:
   s32 mPartnerValue = 0;
 };
 
-// The saving icon of one local user: told its slot and whether a write will
-// happen; the close byte asks it to fade away.
-class uIdSaving00 : public uIdBase {
-  ZE_DTI_DECLARE(uIdSaving00)
-public:
-  s32 mSlot = 0;
-  u8 mWillWrite = 0;
-  u8 mClose = 0;
-};
 
 // The item-obtained notice.
 class uIdItemGet00 : public uIdBase {

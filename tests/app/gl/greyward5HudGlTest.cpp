@@ -23,6 +23,7 @@
 #include "game/interface/hud/uIdTextLines.h"
 #include "game/interface/screen/uIdPause00.h"
 #include "game/view/pad/sNoxPad.h"
+#include "game/pawn/item/cItemManager.h"
 #include "input/sPad.h"
 #include "platform/os/Clock.h"
 #include "game/net/sNoxStorage.h"
@@ -254,6 +255,56 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
     return back.mSum * 10 > before.mSum * 9 && (labelSum > was ? labelSum - was : was - labelSum) * 20 <= was + 2000;
   }));
   EXPECT_FALSE(pause->isOpen());
+}
+
+// The weapon display on the same stage, its panel raised by hand: the
+// handgun's icon beside the gauge's ring, a full magazine's "10" in green under
+// it, and a pick-up of 30 rounds in the pick-up display; the frame is left
+// as art_preview/hud_weapon.png.
+TEST_F(HudGl, TheWeaponDisplayShowsTheIconAndAFullMagazineInGreen) {
+  mApp.mbActive = true;
+  gpu::GlControl* gl = startMain();
+  ASSERT_NE(gl, nullptr);
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+  gametest::startStorySession(tuHudGlPlayer::DTI.getId(), kTestStage, kTestProgress);
+  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(bootUntil([&] { return player->mpIdCockpit.get() != nullptr; }));
+  uIdCockpit00* hud = player->mpIdCockpit.get();
+  // The handgun in hand, its magazine full (no unit: the entry's counts).
+  for (cItem& e : player->mItemManager.mItem)
+    if (e.EquipType == 1) e.EquipType = 0;
+  cItem* hand = player->mItemManager.getEntry(cItemManager::kItemNum - 1);
+  hand->Alive = true, hand->Id = 0x102, hand->Num = 10, hand->Max = 10, hand->SlotNo = 0, hand->EquipType = 1;
+  hud->mPanelNeeded = 1;
+  ASSERT_TRUE(bootUntil([&] { return hud->mShown && hud->mPanelAlpha >= 1.0f; }));
+  hud->showPickUp(0, 0x201, 30);
+  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  EXPECT_EQ(hud->mPlug.mRecord[0].mWeaponId, 0x102);
+  u32 w = 0, h = 0;
+  const std::vector<u8> image = demogl::capturePresented("hud_weapon", &w, &h);
+  ASSERT_FALSE(image.empty());
+  // The weapon display sits right of the gauge's ring: the icon 150 right
+  // of its centre, the loaded digits 28 under the icon, 18 apart.
+  auto count = [&](f32 x0, f32 y0, f32 x1, f32 y1, auto match) {
+    u32 px0, py0, px1, py1, n = 0;
+    pixelOf(x0, y0, w, h, &px0, &py0);
+    pixelOf(x1, y1, w, h, &px1, &py1);
+    for (u32 y = py0; y < py1 && y < h; ++y)
+      for (u32 x = px0; x < px1 && x < w; ++x)
+        if (match(&image[(size_t(y) * w + x) * 4])) ++n;
+    return n;
+  };
+  const u32 green = count(kGaugeX + 120, kGaugeY + 14, kGaugeX + 180, kGaugeY + 42,
+                          [](const u8* p) { return p[1] >= 0xC0 && p[0] <= 0x50 && p[2] <= 0x50; });
+  EXPECT_GT(green, 20u) << "no green digits under the gauge";
+  // The icon copy above them: light grey, the handgun's tint of 200.
+  const u32 icon = count(kGaugeX + 118, kGaugeY - 20, kGaugeX + 182, kGaugeY + 12, [](const u8* p) {
+    return p[0] >= 0xB8 && p[0] <= 0xD8 && p[1] >= 0xB8 && p[1] <= 0xD8 && p[2] >= 0xB8 && p[2] <= 0xD8;
+  });
+  EXPECT_GT(icon, 20u) << "no icon beside the gauge";
 }
 
 }  // namespace

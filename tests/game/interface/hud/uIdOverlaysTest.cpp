@@ -1,0 +1,162 @@
+// The player's scope overlay and map sub-screen controller.
+#include <memory>
+
+#include "game/interface/hud/uIdScope00.h"
+#include "game/interface/hud/uIdSubScreen00.h"
+#include "game/interface/screen/uIdSaving00.h"
+#include "game/pawn/player/cPad.h"
+#include "game/pawn/player/uPlIntel.h"
+#include "game/pawn/weapon/uWp.h"
+#include "tests/game/interface/hud/CockpitTestSupport.h"
+#include "tools/interface/OverlayLayouts.h"
+
+namespace {
+
+using cockpittest::CockpitWorld;
+
+class Overlays : public CockpitWorld {
+protected:
+  void SetUp() override {
+    CockpitWorld::SetUp();
+    mpPlayer = makePlayer(0);
+    mpScopeLayout = new rLayoutSpr;
+    ASSERT_TRUE(layoutWriter::fill(mpScopeLayout, overlayLayouts::scope()));
+  }
+  void TearDown() override {
+    delete mpScope;
+    delete mpSub;
+    mpScope = nullptr;
+    mpSub = nullptr;
+    if (mpScopeLayout) mpScopeLayout->release();
+    mpScopeLayout = nullptr;
+    CockpitWorld::TearDown();
+  }
+  // A drawable scope unit of player 0, its layout bound by hand.
+  uIdScope00* makeScope() {
+    mpScope = new uIdScope00;
+    mpScope->mPlayerNo = 0;
+    mpScope->mpOwner = mpPlayer;
+    mpScope->init();
+    mLayouts->bindSlot(mpScopeLayout, mpScope->mSlot, nullptr);
+    mpScope->setState(cUnit::kStateActive);
+    mpScope->setVisible(true);
+    mpScope->setDraw(true);
+    return mpScope;
+  }
+  bool scopeShows(const char* name) {
+    const cSprite* s = mpScope->findNode(name);
+    return s && s->mIsDisp;
+  }
+  cItem* hold(u32 id) {
+    cItem* e = mpPlayer->mItemManager.getEntry(0);
+    e->Alive = true, e->Id = id, e->Num = 1, e->SlotNo = 0, e->EquipType = 1;
+    return e;
+  }
+
+  uPlayer* mpPlayer = nullptr;
+  rLayoutSpr* mpScopeLayout = nullptr;
+  uIdScope00* mpScope = nullptr;
+  uIdSubScreen00* mpSub = nullptr;
+};
+
+TEST_F(Overlays, TheScopeShowsItsFrameAndTheRiflesMarksInScopeView) {
+  makeScope();
+  EXPECT_EQ(mpScope->mSlot, 75);
+  hold(261);
+  mpScope->move();
+  EXPECT_FALSE(mpScope->mShown);  // not in scope view
+  mpPlayer->mbScopeView = 1;
+  mpScope->move();
+  ASSERT_TRUE(mpScope->mShown);
+  for (const char* n : {"scope_01", "scope_06", "cinesco_01", "cinesco_02", "scope_07", "scope_11"})
+    EXPECT_TRUE(scopeShows(n)) << n;
+  for (const char* n : {"scope_12", "scope_25", "scope_51", "r_up", "scope_43"}) EXPECT_FALSE(scopeShows(n)) << n;
+  const cSprite* centre = mpScope->findNode("null_single");
+  EXPECT_EQ(centre->mPos.x, 640.0f);
+  EXPECT_EQ(centre->mScale.x, 1.0f);
+  // Split screen: the view's centre at half scale and the split marks.
+  mSession->mSceneState = 1;
+  mpScope->move();
+  EXPECT_EQ(centre->mPos.x, 400.0f);
+  EXPECT_EQ(centre->mScale.x, 0.5f);
+  EXPECT_TRUE(scopeShows("scope_43"));
+  // Scene states 2 and up show nothing.
+  mSession->mSceneState = 2;
+  mpScope->move();
+  EXPECT_FALSE(mpScope->mShown);
+  EXPECT_FALSE(scopeShows("scope_01"));
+}
+
+TEST_F(Overlays, TheScopesClocksWrap) {
+  makeScope();
+  for (s32 i = 0; i < 70; ++i) mpScope->move();  // 70 thirtieths of a second
+  EXPECT_LT(mpScope->mClock[0], 0.5f);
+  EXPECT_NEAR(mpScope->mClock[1], 70.0f / 30.0f, 1e-3f);
+  EXPECT_LT(mpScope->mClock[2], 0.5f);
+}
+
+// A scope unit is killed only when it is not kept by its player.
+TEST_F(Overlays, TheScopeIsKilledOnlyWhenNotKept) {
+  makeScope();
+  mpScope->setFix(true);
+  mpScope->kill();
+  EXPECT_EQ(mpScope->getState(), u32(cUnit::kStateActive));
+  mpScope->setFix(false);
+  mpScope->kill();
+  EXPECT_EQ(mpScope->getState(), u32(cUnit::kStateKill));
+}
+
+// The sub-screen waits for the stage, then follows the held button; the
+// open ring keeps it hidden.
+TEST_F(Overlays, TheSubScreenFollowsTheHeldButtonUnlessTheRingIsOpen) {
+  mpSub = new uIdSubScreen00;
+  mpSub->mPlayerNo = 0;
+  mpSub->mpOwner = mpPlayer;
+  mpSub->init();
+  EXPECT_EQ(mpSub->mSlot, 49);
+  mpSub->mRno = 1;
+  auto intel = std::make_unique<uPlIntel>();
+  mpPlayer->mpPlIntel = intel.get();
+  cPad* pad = mpPlayer->getIntelPad();
+  ASSERT_NE(pad, nullptr);
+  pad->On = uIdSubScreen00::kButton;
+  mpSub->move();
+  EXPECT_TRUE(mpSub->mShown);
+  EXPECT_EQ(mpSub->getTransView(), 1u);
+  pad->On = 0;
+  mpSub->move();
+  EXPECT_FALSE(mpSub->mShown);
+  pad->On = uIdSubScreen00::kButton;
+  mpPlayer->mpOpeWepSlot->mRingOpen = 1;
+  mpSub->move();
+  EXPECT_FALSE(mpSub->mShown);
+  mpPlayer->mpPlIntel.clear();
+}
+
+// The saving notice fades in over a tenth of a second, holds until the
+// writer's done byte, fades out and goes; one with nothing to write goes at
+// once, unseen.
+TEST_F(Overlays, TheSavingNoticeFadesInHoldsAndFadesOutAfterTheWrite) {
+  auto unseen = std::make_unique<uIdSaving00>();
+  unseen->setState(cUnit::kStateActive);
+  unseen->move();
+  EXPECT_EQ(unseen->getState(), u32(cUnit::kStateKill));
+  auto notice = std::make_unique<uIdSaving00>();
+  notice->mSlot = 1;
+  notice->mWillWrite = 1;
+  notice->setState(cUnit::kStateActive);
+  notice->init();
+  s32 frames = 0;
+  while (notice->mRno != 2 && frames < 20) notice->move(), ++frames;
+  EXPECT_EQ(frames, 4);  // routine 0, then three thirtieths of a second
+  EXPECT_NEAR(notice->mFade, 0.1f, 1e-6f);
+  for (s32 i = 0; i < 30; ++i) notice->move();
+  EXPECT_EQ(notice->mRno, 2);
+  EXPECT_EQ(notice->placeIndex(), 1);
+  notice->mDone = 1;
+  for (frames = 0; notice->getState() == cUnit::kStateActive && frames < 20; ++frames) notice->move();
+  EXPECT_EQ(notice->getState(), u32(cUnit::kStateKill));
+  EXPECT_EQ(frames, 4);  // routine 3 entered, then three frames of fade out
+}
+
+}  // namespace
