@@ -51,6 +51,16 @@ u32 readLe(const u8* p, size_t n) {
 
 // ---- Session
 
+u8 cNetRecord::localMember() {
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  return sys ? u8(sys->mMemberIndex) : 0;
+}
+
+u8 cNetRecord::hostMember() {
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  return sys ? u8(sys->mHostIndex) : 0;
+}
+
 bool cNetRecord::isKnownType(u8 channel, u8 type) { return type < 32 && (knownTypeMask(channel) >> type & 1u); }
 
 void cNetRecord::setPresenceQuery(PresenceQuery query) { gNetRecordPresence.store(query); }

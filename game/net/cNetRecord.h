@@ -260,6 +260,10 @@ public:
 
   // Whether the co-op layer can send this channel and type at all.
   static bool isKnownType(u8 channel, u8 type);
+  // This machine's member index and the host's, as the session record has
+  // them (0 without one).
+  static u8 localMember();
+  static u8 hostMember();
 
   // Who is in the session. The co-op layer installs its member table's answer;
   // without it the session record answers: the host and the joined member, but

@@ -39,11 +39,6 @@ f32 bitsFloat(u32 raw) {
   return v;
 }
 
-u8 localMember() {
-  const cGameSys* sys = sInfoMan::env().mpGameSys;
-  return sys ? u8(sys->mMemberIndex) : 0;
-}
-
 // The common header checks: the known channel and type, a present sender
 // and the exact length; the header back.
 bool takeHeader(const char* name, const u8* data, size_t size, u8 channel, u8 type, u32 payload,
@@ -168,7 +163,7 @@ bool cNetRecordHitReport::validate(const u8* data, size_t size) {
   if (!read) return cNetRecord::report(kReportName, cNetRecord::kFaultShort);
   if (!finiteVector(report.mPos) || !std::isfinite(report.mYaw) || !finiteVector(report.mHit.mDmgVec))
     return cNetRecord::report(kReportName, kFaultNumber);
-  if (header.mMember == localMember()) return cNetRecord::report(kReportName, kFaultOwnCopy);
+  if (header.mMember == cNetRecord::localMember()) return cNetRecord::report(kReportName, kFaultOwnCopy);
   const u32 kind = report.mUnitId & 0xf000u;
   if (kind != sNoxNetwork::kNetIdObjModel && kind != sNoxNetwork::kNetIdItem)
     return cNetRecord::report(kReportName, cNetRecord::kFaultNetKind);

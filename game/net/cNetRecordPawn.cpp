@@ -45,16 +45,6 @@ const sWork::WorkIdEntry* entryOf(const uPawn* pawn) {
   return manager->getEntryOf(const_cast<uPawn*>(pawn));
 }
 
-// This machine's member index and the host's, as the session record has them.
-u8 localMember() {
-  const cGameSys* sys = sInfoMan::env().mpGameSys;
-  return sys ? u8(sys->mMemberIndex) : 0;
-}
-u8 hostMember() {
-  const cGameSys* sys = sInfoMan::env().mpGameSys;
-  return sys ? u8(sys->mHostIndex) : 0;
-}
-
 bool isFinite(const ZeVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Header and target of either record; the pawn and the sender come back.
@@ -112,9 +102,9 @@ uPawn* cNetRecordPawnTarget::find() const {
 }
 
 bool cNetRecordPawnTarget::isDrivenBy(const uPawn* pawn, u8 member) {
-  if (member == localMember()) return false;
+  if (member == cNetRecord::localMember()) return false;
   if (const uPlayer* player = const_cast<uPawn*>(pawn)->castTo<uPlayer>()) {
-    if (player->isComputerControlled()) return member == hostMember();
+    if (player->isComputerControlled()) return member == cNetRecord::hostMember();
     return cNetRecord::checkPeerSlot(player->mPlayerNo) == nullptr;
   }
   const sWork::WorkIdEntry* entry = entryOf(pawn);
@@ -123,13 +113,13 @@ bool cNetRecordPawnTarget::isDrivenBy(const uPawn* pawn, u8 member) {
 
 bool cNetRecordPawnTarget::isDrivenLocally(const uPawn* pawn) {
   if (const uPlayer* player = const_cast<uPawn*>(pawn)->castTo<uPlayer>()) {
-    if (player->isComputerControlled()) return localMember() == hostMember();
+    if (player->isComputerControlled()) return cNetRecord::localMember() == cNetRecord::hostMember();
     return !player->isNetworkControlled();
   }
   // An enemy speaks only while its action-sync switch is set.
   if (const uEnemy* enemy = const_cast<uPawn*>(pawn)->castTo<uEnemy>(); enemy && !enemy->mbActionSync) return false;
   const sWork::WorkIdEntry* entry = entryOf(pawn);
-  return entry && entry->mOwner == localMember();
+  return entry && entry->mOwner == cNetRecord::localMember();
 }
 
 u32 cNetRecordPawnTarget::netIdOf(const uPawn* unit) {
