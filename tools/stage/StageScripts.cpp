@@ -22,6 +22,13 @@ FsmDesc machineNamed(const char* name, const char* initial) {
   return d;
 }
 
+// A game flag set (the order set's "RSF" flags).
+FsmDesc::Condition gameFlagSet(const char* name, u32 flag) {
+  FsmDesc::Condition condition = flagSet(name, flag);
+  condition.a.text = "RSF";
+  return condition;
+}
+
 // The hand-overs' links (no text form): each into the record read back.
 void addLinks(ZeObject* record) {
   auto* apply = record->castTo<cFSMOrder::FuncParamApplyFSM>();
@@ -38,10 +45,15 @@ void addLinks(ZeObject* record) {
 }  // namespace
 
 FsmDesc scriptMachine() {
-  FsmDesc d = machineNamed(kScriptMachine, "Script");
+  // The door's link runs its own machine once the door is placed; the hand-over
+  // waits for its game flag, so the lock machine follows it instead of taking
+  // its place before it has run.
+  FsmDesc d = machineNamed(kScriptMachine, "Wait");
+  FsmDesc::State wait{"Wait", {}, {}, true, 0, nullptr};
+  wait.transitions.push_back({"doorPlaced", "Script", {gameFlagSet("doorPlaced", FsmWriter::kDoorFlag)}});
   FsmDesc::State script{"Script", {{"ApplyFSM", "handOut"}}, {}, true, 0, nullptr};
   script.transitions.push_back({"handed", "Hold", {{"always", kScriptAlways, {}, {}}}});
-  d.states = {script, {"Hold", {}, {}, true, 0, nullptr}};
+  d.states = {wait, script, {"Hold", {}, {}, true, 0, nullptr}};
   d.params.push_back({"cFSMOrder::FuncParamApplyFSM", "handOut", {}});
   return d;
 }
