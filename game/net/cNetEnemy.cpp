@@ -22,7 +22,6 @@ constexpr u8 kHoldDrop = 0, kHoldKeep = 6;
 constexpr u32 kWeaponKindBits = 0x70000;
 constexpr s32 kSeRegionBreak = 23;
 
-bool finite(const ZeVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace net_enemy
 
 // ---- Base record
@@ -69,7 +68,7 @@ const char* cNetEnemy::readBase(cNetRecord::Reader& r, const uEnemy& enemy, Base
 const char* cNetEnemy::checkBase(const Base& b, const uEnemy& enemy) {
   if (b.mAction != uPawn::kEventAction && (b.mAction < 0 || u32(b.mAction) >= enemy.getActionTableNum()))
     return net_enemy::kFaultAction;
-  if (!net_enemy::finite(b.mPos) || !std::isfinite(b.mYaw)) return net_enemy::kFaultPos;
+  if (!cNetRecord::isFiniteVector(b.mPos) || !std::isfinite(b.mYaw)) return net_enemy::kFaultPos;
   return nullptr;
 }
 
@@ -134,7 +133,7 @@ bool cNetEm10::validate(const u8* data, u32 size, Record* out) const {
   if (!r.readU32(x.mRandom) || !r.readF32(x.mDestDir) || !getVector(r, &x.mDestPos) ||
       !r.readU8(x.mBreakRegionBit) || !r.readU8(x.mHoldState) || !r.readS16(x.mWepNum))
     return cNetRecord::report(net_enemy::kName, cNetRecord::kFaultShort);
-  if (!std::isfinite(x.mDestDir) || !net_enemy::finite(x.mDestPos))
+  if (!std::isfinite(x.mDestDir) || !cNetRecord::isFiniteVector(x.mDestPos))
     return cNetRecord::report(net_enemy::kName, net_enemy::kFaultDest);
   if (x.mWepNum < 0) return cNetRecord::report(net_enemy::kName, net_enemy::kFaultWepNum);
   const s32 action = rec.mBase.mAction;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -257,6 +258,14 @@ public:
     }
     u8* mpAt;
   };
+
+  // Every float read from a peer passes this before use: NaN and infinities
+  // are refused (a vector: each of its x, y and z).
+  static bool isFinite(f32 v) { return std::isfinite(v); }
+  template <class Vector>
+  static bool isFiniteVector(const Vector& v) {
+    return isFinite(v.x) && isFinite(v.y) && isFinite(v.z);
+  }
 
   // Whether the co-op layer can send this channel and type at all.
   static bool isKnownType(u8 channel, u8 type);

@@ -26,8 +26,6 @@ constexpr const char* kFaultOwner = "target (not owned here)";
 constexpr const char* kFaultOwnCopy = "member (our own report)";
 constexpr const char* kFaultNumber = "value (not finite)";
 
-bool finiteVector(const ZeVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 u32 floatBits(f32 v) {
   u32 raw = 0;
   std::memcpy(&raw, &v, 4);
@@ -98,7 +96,7 @@ bool cNetRecordEnemyHit::validate(const u8* data, size_t size) {
   if (!read) return cNetRecord::report(kEnemyHitName, cNetRecord::kFaultShort);
   hit.mHit.mDmgPoint = points;
   hit.mHit.mCriticalRatio = bitsFloat(ratio);
-  if (!finiteVector(hit.mHit.mDmgVec) || !std::isfinite(hit.mHit.mCriticalRatio))
+  if (!cNetRecord::isFiniteVector(hit.mHit.mDmgVec) || !cNetRecord::isFinite(hit.mHit.mCriticalRatio))
     return cNetRecord::report(kEnemyHitName, kFaultNumber);
   sEnemy* enemies = sEnemy::get();
   const sWork::WorkIdEntry* entry = enemies && header.mTarget ? enemies->getEntryInfo(header.mTarget) : nullptr;
@@ -161,7 +159,8 @@ bool cNetRecordHitReport::validate(const u8* data, size_t size) {
                     reader.readU8(report.mHit.mHitIdHigh) && reader.readU16(report.mHit.mHitIdLow) &&
                     reader.readU32(report.mHit.mUnique);
   if (!read) return cNetRecord::report(kReportName, cNetRecord::kFaultShort);
-  if (!finiteVector(report.mPos) || !std::isfinite(report.mYaw) || !finiteVector(report.mHit.mDmgVec))
+  if (!cNetRecord::isFiniteVector(report.mPos) || !cNetRecord::isFinite(report.mYaw) ||
+      !cNetRecord::isFiniteVector(report.mHit.mDmgVec))
     return cNetRecord::report(kReportName, kFaultNumber);
   if (header.mMember == cNetRecord::localMember()) return cNetRecord::report(kReportName, kFaultOwnCopy);
   const u32 kind = report.mUnitId & 0xf000u;

@@ -45,7 +45,6 @@ const sWork::WorkIdEntry* entryOf(const uPawn* pawn) {
   return manager->getEntryOf(const_cast<uPawn*>(pawn));
 }
 
-bool isFinite(const ZeVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Header and target of either record; the pawn and the sender come back.
 bool checkTarget(const char* name, const u8* data, size_t size, u8 channel, u8 type, u32 payload,
@@ -220,7 +219,7 @@ bool cNetRecordPawnHit::validate(const u8* data, size_t size, u8 channel) {
                     reader.readU16(hit.mHitIdLow) && reader.readU32(hit.mUnique) &&
                     reader.readF32(hit.mCriticalRatio) && reader.readU32(hit.mAttacker);
   if (!read) return cNetRecord::report(kHitName, cNetRecord::kFaultShort);
-  if (!isFinite(hit.mDmgVec) || !std::isfinite(hit.mCriticalRatio)) return cNetRecord::report(kHitName, kFaultFinite);
+  if (!cNetRecord::isFiniteVector(hit.mDmgVec) || !std::isfinite(hit.mCriticalRatio)) return cNetRecord::report(kHitName, kFaultFinite);
   hit.mTarget = target;
   hit.mMember = header.mMember;
   hit.mpPawn = pawn;
