@@ -145,6 +145,7 @@
 #include "tools/stage/StageOrders.h"
 #include "tools/stage/StageScripts.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/humanoid/uOmChildEm10.h"
 #include "render/resource/rModelMontage.h"
 #include "resource/rMotionList.h"
 
@@ -2275,7 +2276,9 @@ TEST_F(Greyward5Flow, StageOneHundredsTwoHumanoidsStandOnTheFloorNearTheirPlaces
   for (s32 n = 0; n < enemies->getWorkNum(); ++n)
     if (uNoxModel* unit = enemies->getWork(n))
       if (uEm10* em = unit->castTo<uEm10>()) found.push_back(em);
-  ASSERT_EQ(found.size(), std::size(stagetool::kStageEnemyRows));
+  // Enemy list 6's two humanoids stand at the yard's far corners, well
+  // apart from list 5's places; they are looked at in the next test.
+  ASSERT_EQ(found.size(), std::size(stagetool::kStageEnemyRows) + std::size(stagetool::kStageEnemyRows2));
   constexpr f32 kNear = 150.0f;
   for (const stagetool::StageEnemyRow& row : stagetool::kStageEnemyRows) {
     const auto distanceTo = [](const uEm10* em, const f32* at) { return std::hypot(em->mPos.x - at[0], em->mPos.z - at[2]); };
@@ -2404,6 +2407,56 @@ TEST_F(Greyward5Flow, StageOneHundredsScriptedHumanoidPlaysItsMotionAndReportsIt
   EXPECT_STREQ(scripted->mpFsmOrder->getMachineName(), stagetool::kScriptedEnemyMachine);
   EXPECT_TRUE(played) << "the walk never played while the machine waited for it";
   EXPECT_EQ(stateName(), stagetool::kScriptedDoneState) << "the motion's end never reported";
+}
+
+// Stage 100's enemy list 6 three seconds into play: the humanoid placed with
+// the torch holds it with its flame object on joint 13 at the flame's place,
+// and the one placed with montage number 100 keeps that number and draws
+// without the parts of keys 1 and 14, which every other humanoid shows.
+TEST_F(Greyward5Flow, StageOneHundredsTorchBearerHasItsFlameAndMontageHundredHidesItsKeyParts) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  for (u32 i = 0; i < 180; ++i) frame();
+  sEnemy* enemies = sEnemy::get();
+  ASSERT_NE(enemies, nullptr);
+  const auto nearest = [&](const f32* at) {
+    uEm10* best = nullptr;
+    f32 bestDistance = 300.0f;
+    for (s32 n = 0; n < enemies->getWorkNum(); ++n) {
+      uNoxModel* unit = enemies->getWork(n);
+      uEm10* em = unit ? unit->castTo<uEm10>() : nullptr;
+      if (!em) continue;
+      const f32 distance = std::hypot(em->mPos.x - at[0], em->mPos.z - at[2]);
+      if (distance < bestDistance) best = em, bestDistance = distance;
+    }
+    return best;
+  };
+  const stagetool::StageDressedEnemyRow& torchRow = stagetool::kStageEnemyRows2[0];
+  const stagetool::StageDressedEnemyRow& hiddenRow = stagetool::kStageEnemyRows2[1];
+  ASSERT_EQ(torchRow.mArmId, stagetool::kTorchArmId);
+  ASSERT_EQ(hiddenRow.mMontageNo, 100u);
+  uEm10* bearer = nearest(torchRow.mPlace.mPos);
+  uEm10* hidden = nearest(hiddenRow.mPlace.mPos);
+  ASSERT_TRUE(bearer && hidden) << "a humanoid of list 6 is missing";
+  // The torch.
+  EXPECT_EQ(bearer->mWepId, stagetool::kTorchArmId);
+  ASSERT_NE(bearer->mpWeapon.get(), nullptr) << "the torch was not made";
+  uPawn* flame = bearer->mpSubWeapon.get();
+  ASSERT_NE(flame, nullptr) << "the torch carries no flame";
+  EXPECT_TRUE(flame->isKindOf(&uOm1206::DTI));
+  EXPECT_EQ(flame->getParent(), bearer);
+  EXPECT_EQ(flame->mParentNo, 13);
+  // The set-up's place is (-3, -1, 0); the object's own start clears the
+  // height, so only the across and along offsets are read here.
+  EXPECT_EQ(flame->mPos.x, -3.0f);
+  EXPECT_EQ(flame->mPos.z, 0.0f);
+  EXPECT_NE(flame->getState(), cUnit::kStateKill);
+  // The montage's hundreds.
+  EXPECT_EQ(hidden->mMontageNo, 100);
+  EXPECT_TRUE(hidden->getPartDisp(1)) << "the body itself is shown";
+  EXPECT_FALSE(hidden->getPartDisp(stagetool::kEnemyKeyPart1));
+  EXPECT_FALSE(hidden->getPartDisp(stagetool::kEnemyKeyPart14));
+  EXPECT_TRUE(bearer->getPartDisp(stagetool::kEnemyKeyPart1));
+  EXPECT_TRUE(bearer->getPartDisp(stagetool::kEnemyKeyPart14));
 }
 
 // Player 0 fires ten handgun shots at the east wall of stage 100: each shot

@@ -34,8 +34,27 @@ constexpr StageEnemyRow kStageEnemyRows[] = {
 };
 constexpr f32 kStageEnemyYaw = 3.14159265f;  // facing -z, toward the start
 
-// The list, and its archive entry.
+// Enemy list 6: two more humanoids at the yard's far corners, each showing
+// one thing its record asks for. The first carries the torch (arm record
+// 340), whose set-up hangs a flame object on joint 13; the second's
+// montage number 100 draws montage 0 without the parts of keys 1 and 14.
+constexpr const char* kLayoutStageEnemies2 = "stage\\s100\\scr\\s100_em06";
+constexpr s32 kStageEnemyList2 = 6;
+constexpr u32 kTorchArmId = 0x70154;
+constexpr u32 kAnyMontage = 0xFFFFFFFFu;  // the record's default: drawn at spawn
+struct StageDressedEnemyRow {
+  StageEnemyRow mPlace;
+  u32 mArmId;
+  u32 mMontageNo;
+};
+constexpr StageDressedEnemyRow kStageEnemyRows2[] = {
+    {{{-1400.0f, 0.0f, 1250.0f}, 300.0f, 400.0f, 200.0f, false, {0, 0, 0}}, kTorchArmId, kAnyMontage},
+    {{{1400.0f, 0.0f, 1250.0f}, 300.0f, 400.0f, 200.0f, false, {0, 0, 0}}, 0x70100, 100},
+};
+
+// The lists, and their archive entries.
 std::unique_ptr<rLayout> stageEnemyList();
+std::unique_ptr<rLayout> stageDressedEnemyList();
 void addEnemyEntries(std::vector<Entry>* out);
 // The archives the stage's load asks for these enemies (their class's, and
 // the objects the humanoids carry), each empty.
@@ -44,7 +63,8 @@ bool writeEnemyArchives(const std::string& root);
 // The humanoid's motion lists: kEnemyMotionNum motions each (every number
 // its actions play), the stand but for the walk and run of list
 // kEnemyWalkList; its montage kEnemyMontageNum records (every number it
-// draws), none hiding a part.
+// draws), none hiding a part; its entries give the parts of keys 1 and 14
+// (kEnemyKeyPart1, kEnemyKeyPart14) that a hundreds group hides.
 constexpr u32 kEnemyMotionNum = 200;
 constexpr u32 kEnemyWalkList = 8, kEnemyWalkMotion = 82, kEnemyRunMotion = 84;
 constexpr u32 kEnemyMontageNum = 51;
@@ -54,6 +74,7 @@ constexpr u16 kEnemyVoiceSetNum = 4, kEnemyVoiceSetStep = 50;
 constexpr u16 kEnemyDeathVoice = 329;
 constexpr u16 kEnemyHurtVoices[] = {303, 312, 313, 314, 315, 316, 317, 318, 319, 321, 322,
                                     323, 324, 325, 326, 327, 328, 331, kEnemyDeathVoice};
+constexpr u16 kEnemyKeyPart1 = 2, kEnemyKeyPart14 = 3;
 // The file of a row of the humanoid's resource table of class `type` (a
 // motion list's the list number it loads into); empty for a class whose
 // file another tool writes.

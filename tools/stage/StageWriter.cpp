@@ -926,32 +926,39 @@ static bool lotItemModel(u32 itemId, modelWriter::Model* out) {
   }
 }
 
+bool writeItemFiles(const std::string& root, u32 itemId) {
+  return writeUnitFiles(root, ZeDTI::findById(uItem::kindWordOf(itemId)), itemId);
+}
+
+bool writeUnitFiles(const std::string& root, const ZeDTI* unitClass, u32 itemId) {
+  std::unique_ptr<ZeObject> made(unitClass ? const_cast<ZeDTI*>(unitClass)->newInstance() : nullptr);
+  uWork* work = made ? made->castTo<uWork>() : nullptr;
+  const uWork::ResourceRow* rows = work ? work->getResourceTable() : nullptr;
+  const u32 count = work ? work->getResourceCount() : 0;
+  for (u32 n = 0; rows && n < count; ++n) {
+    const uWork::ResourceRow& row = rows[n];
+    if (!row.mpPath || !row.mpClass) continue;
+    if (!*row.mpPath) break;
+    const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
+    // A file another writer made (a sound set, a shared shape) is kept.
+    if (file.empty() || std::filesystem::exists(file)) continue;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    if (error) return false;
+    std::vector<u8> bytes;
+    modelWriter::Model model;
+    if (row.mpClass == &rModel::DTI && lotItemModel(itemId, &model)) bytes = modelWriter::build(model);
+    if (!ArcWriter::writeFile(file, bytes)) return false;
+  }
+  return true;
+}
+
 bool writeLotItemFiles(const std::string& root, s32 stage) {
   // A placed item loads others' archives with its own (a weapon its
   // ammunition's): every item class's.
   if (!writePlayerSet(root, uItem::DTI)) return false;
-  for (const ItemRow& item : stageItemRows(stage)) {
-    ZeDTI* record = ZeDTI::findById(uItem::kindWordOf(item.mItemId));
-    std::unique_ptr<ZeObject> made(record ? record->newInstance() : nullptr);
-    uWork* work = made ? made->castTo<uWork>() : nullptr;
-    const uWork::ResourceRow* rows = work ? work->getResourceTable() : nullptr;
-    const u32 count = work ? work->getResourceCount() : 0;
-    for (u32 n = 0; rows && n < count; ++n) {
-      const uWork::ResourceRow& row = rows[n];
-      if (!row.mpPath || !row.mpClass) continue;
-      if (!*row.mpPath) break;
-      const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
-      // A file another writer made (a sound set, a shared shape) is kept.
-      if (file.empty() || std::filesystem::exists(file)) continue;
-      std::error_code error;
-      std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-      if (error) return false;
-      std::vector<u8> bytes;
-      modelWriter::Model model;
-      if (row.mpClass == &rModel::DTI && lotItemModel(item.mItemId, &model)) bytes = modelWriter::build(model);
-      if (!ArcWriter::writeFile(file, bytes)) return false;
-    }
-  }
+  for (const ItemRow& item : stageItemRows(stage))
+    if (!writeItemFiles(root, item.mItemId)) return false;
   // The models' swatch texture.
   const std::string swatch = nativeFile(root, heldModels::kSwatchTexture, "tex");
   std::error_code error;

@@ -132,6 +132,12 @@ std::vector<ItemRow> stageItemRows(s32 stage);
 // other resource row an empty file (which fails to load softly; a missing
 // file ends the program).
 bool writeLotItemFiles(const std::string& root, s32 stage);
+// One item's loose resource files (its class's resource table), each empty
+// but the held or pick-up model the lot's items show.
+bool writeItemFiles(const std::string& root, u32 itemId);
+// The same for a unit of any class; `itemId` picks the model as above (0:
+// every file empty).
+bool writeUnitFiles(const std::string& root, const ZeDTI* unitClass, u32 itemId);
 // A stage's door row (null for none).
 const ObjectRow* stageDoor(s32 stage);
 

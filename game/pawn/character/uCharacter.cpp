@@ -161,8 +161,8 @@ bool uCharacter::isChainActive() const {
   return chain && chain->getState() == cUnit::kStateActive && (chain->mFlags & cUnit::kFlagMove);
 }
 
-// The hundreds pick a montage group; within it the number is clamped to the
-// last entry (unsigned, so a number below the group cannot occur).
+// The hundreds pick a montage group (the keys whose parts the montage then
+// hides); within it the number is clamped to the last entry (unsigned, so a number below the group cannot occur).
 void uCharacter::setMontage(u32 no) {
   const rModelMontage* montage = mMontage.getAs<rModelMontage>();
   if (!montage) {
@@ -173,5 +173,5 @@ void uCharacter::setMontage(u32 no) {
   const u32 count = montage->getMontageNum();
   if (no - hundreds >= count) no = hundreds + count - 1;
   mMontageNo = s32(no);
-  montage->apply(this, no);
+  montage->applyMontageNo(this, no);
 }

@@ -21,6 +21,7 @@
 #include "render/device/sRender.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
+#include "tools/stage/StageEnemies.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ TEST_F(EnemiesGl, TheTwoHumanoidsStandInViewOfTheStart) {
     std::cout << "humanoid at (" << unit->mPos.x << ", " << unit->mPos.z << "): chest " << (onScreen ? "" : "off screen ")
               << rgb[0] << " " << rgb[1] << " " << rgb[2] << "\n";
   }
-  EXPECT_EQ(humanoids, 2u);
+  // Enemy lists 5 and 6 of the stage: two each.
+  EXPECT_EQ(humanoids, std::size(stagetool::kStageEnemyRows) + std::size(stagetool::kStageEnemyRows2));
   EXPECT_GE(seen, 1u) << "no humanoid's uniform where its chest projects";
 }
 

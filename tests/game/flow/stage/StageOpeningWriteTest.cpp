@@ -281,4 +281,39 @@ TEST(StageOpeningSeeds, TheScriptsEnemyLotReadsAsTheStageEnemyList) {
   }
 }
 
+// Stage 100's enemy list 6 as written by hand: the C++ list's places,
+// search and area values, the first record's torch and the second's
+// montage number 100 (the other of each left at its default).
+TEST(StageOpeningSeeds, TheHandWrittenDressedEnemyLotReadsAsTheStageList) {
+  std::ifstream in(std::string(GW_SOURCE_ROOT) + "/tests/game/flow/stage/data/s100_em06_hand.lot.xml",
+                   std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  ZeMemoryStream stream(reinterpret_cast<u8*>(text.data()), u32(text.size()), ZeMemoryStream::kReadable);
+  rLayout lot;
+  ZeObjectSerializer serializer;
+  ASSERT_EQ(serializer.loadXml(&stream, stagetool::kLayoutXmlRoot, &lot, ZeObjectSerializer::kKindScene), &lot);
+  const std::unique_ptr<rLayout> written = stagetool::stageDressedEnemyList();
+  EXPECT_STREQ(written->getPath(), stagetool::kLayoutStageEnemies2);
+  ASSERT_EQ(lot.getSetInfoCount(), written->getSetInfoCount());
+  const u32 arms[] = {0x70154, cSetInfoEm10::kArmNone}, montages[] = {0xFFFFFFFFu, 100};
+  for (u32 n = 0; n < lot.getSetInfoCount(); ++n) {
+    const cSetInfoEm10* a = lot.getSetInfo(n)->mpInfo ? lot.getSetInfo(n)->mpInfo->castTo<cSetInfoEm10>() : nullptr;
+    const cSetInfoEm10* b = written->getSetInfo(n)->mpInfo->castTo<cSetInfoEm10>();
+    ASSERT_TRUE(a && b) << n;
+    EXPECT_STREQ(written->getSetInfo(n)->mUnitClass.getText(), lot.getSetInfo(n)->mUnitClass.getText());
+    EXPECT_EQ(a->mPosition, b->mPosition) << n;
+    EXPECT_NEAR(a->mAngle.y, b->mAngle.y, 1e-6f) << n;
+    EXPECT_EQ(a->mJumpInit, b->mJumpInit) << n;
+    EXPECT_EQ(a->mSearchCircle, b->mSearchCircle) << n;
+    EXPECT_EQ(a->mSearchForward, b->mSearchForward) << n;
+    EXPECT_EQ(a->mAreaKeepType, b->mAreaKeepType) << n;
+    EXPECT_EQ(a->mAreaKeepDist, b->mAreaKeepDist) << n;
+    EXPECT_EQ(u32(a->mArmId), arms[n]) << n;
+    EXPECT_EQ(u32(b->mArmId), arms[n]) << n;
+    EXPECT_EQ(a->mMontageNo, montages[n]) << n;
+    EXPECT_EQ(b->mMontageNo, montages[n]) << n;
+  }
+}
+
 }  // namespace

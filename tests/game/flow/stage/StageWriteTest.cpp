@@ -523,6 +523,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kLayoutObjects, {"lot", Receiver::kNone, -1}},
       {stagetool::kLayoutItems, {"lot", Receiver::kNone, -1}},
       {stagetool::kLayoutStageEnemies, {"lot", Receiver::kNone, -1}},
+      {stagetool::kLayoutStageEnemies2, {"lot", Receiver::kNone, -1}},
       {demoSounds::kStageSet, {"srq", Receiver::kStageSe, -1}},
       {stagetool::kLayoutStageObjects, {"lot", Receiver::kNone, -1}},
       {stagetool::kMusicMapPath, {"bgm", Receiver::kMusic, -1}},

@@ -86,9 +86,10 @@ TEST(CharacterLayers, StopsUpperLayersAndResetsWeightsButNotLayerEight) {
 
 // ---- Montage.
 
-// Five montages whose scales are 1 to 5.
+// Five montages whose scales are 1 to 5; part 3 is key 1's, shown by each.
 rModelMontage* fiveMontages() {
   montageWriter::Montage m;
+  m.entries = {{3, 1, 1u}};
   for (u32 i = 0; i < 5; ++i) {
     montageWriter::Record r;
     r.scale = f32(i + 1);
@@ -107,15 +108,19 @@ TEST(CharacterMontage, ClampsWithinItsHundredAndAppliesOnlyExistingEntries) {
   struct Case {
     u32 mNo;
     s32 mStored;
-    f32 mScale;  // 0: nothing applied
+    f32 mScale;
+    bool mKeyPartShown;
   };
-  const Case cases[] = {{2, 2, 3.0f}, {7, 4, 5.0f}, {207, 204, 0.0f}};
+  // The hundreds keep their group: 207 is montage 4 of group 2, which hides
+  // key 1's part after it.
+  const Case cases[] = {{2, 2, 3.0f, true}, {7, 4, 5.0f, true}, {207, 204, 5.0f, false}, {3, 3, 4.0f, true}};
   unit.mMontage.set(montage);
   for (const Case& c : cases) {
     unit.mScale = ZeVector3(0, 0, 0);
     unit.setMontage(c.mNo);
     EXPECT_EQ(unit.mMontageNo, c.mStored) << c.mNo;
     EXPECT_EQ(unit.mScale.x, c.mScale) << c.mNo;
+    EXPECT_EQ(unit.getPartDisp(3), c.mKeyPartShown) << c.mNo;
   }
   montage->release();
 }

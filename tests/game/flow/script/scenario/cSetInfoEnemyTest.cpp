@@ -638,13 +638,16 @@ TEST_F(EnemyPlacement, LotOfEveryKindRoundTrips) {
 }
 
 // The lot fuzz target's seeds hold the every-kind lot and stage 100's enemy
-// list as written here (GW_WRITE_SEEDS set: written anew).
+// lists as written here (GW_WRITE_SEEDS set: written anew).
 TEST_F(EnemyPlacement, TheListsAreTheLotFuzzSeeds) {
   std::unique_ptr<rLayout> stageList = stagetool::stageEnemyList();
+  std::unique_ptr<rLayout> dressedList = stagetool::stageDressedEnemyList();
   const struct {
     const char* mFile;
     std::vector<u8> mBytes;
-  } seeds[] = {{"enemy_kinds.lot", everyKindLot()}, {"s100_em05.lot", stagetool::placementListFile(*stageList)}};
+  } seeds[] = {{"enemy_kinds.lot", everyKindLot()},
+               {"s100_em05.lot", stagetool::placementListFile(*stageList)},
+               {"s100_em06.lot", stagetool::placementListFile(*dressedList)}};
   for (const auto& seed : seeds) {
     ASSERT_FALSE(seed.mBytes.empty()) << seed.mFile;
     const std::string file = std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/rLayout/" + seed.mFile;
