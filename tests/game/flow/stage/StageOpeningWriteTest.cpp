@@ -304,6 +304,7 @@ TEST(StageOpeningSeeds, TheHandWrittenDressedEnemyLotReadsAsTheStageList) {
     EXPECT_STREQ(written->getSetInfo(n)->mUnitClass.getText(), lot.getSetInfo(n)->mUnitClass.getText());
     EXPECT_EQ(a->mPosition, b->mPosition) << n;
     EXPECT_NEAR(a->mAngle.y, b->mAngle.y, 1e-6f) << n;
+    EXPECT_EQ(a->mLife, b->mLife) << n;
     EXPECT_EQ(a->mJumpInit, b->mJumpInit) << n;
     EXPECT_EQ(a->mSearchCircle, b->mSearchCircle) << n;
     EXPECT_EQ(a->mSearchForward, b->mSearchForward) << n;
