@@ -2324,6 +2324,59 @@ TEST_F(Greyward5Flow, PlayerZeroAimsWithTheRightButtonAndFiresWithTheLeft) {
   EXPECT_GT(effects->getAdhParamNum(), holesBefore) << "the shot left no hole";
 }
 
+// The same shot with one of stage 100's humanoids stood on the aim line a
+// few metres out: the shot's attack meets the humanoid's damage shapes and
+// its life drops.
+TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  auto* lotGun = static_cast<uWeapon*>(liveUnitOnAnyLine(*ZeDTI::findByName("uWp02", &ZeObject::DTI)));
+  ASSERT_NE(lotGun, nullptr);
+  const u8 levels[cItem::kLevelNum] = {};
+  ASSERT_NE(player->mItemManager.requestItemSet(0x102, -2, -1, -1, -1, 0, levels, player, player->getHandJointNo(), lotGun),
+            nullptr);
+  player->equipSlot(0, 1);
+  uEm10* target = nullptr;
+  sEnemy* enemies = sEnemy::get();
+  ASSERT_NE(enemies, nullptr);
+  for (s32 n = 0; n < enemies->getWorkNum() && !target; ++n)
+    if (uNoxModel* unit = enemies->getWork(n)) target = unit->castTo<uEm10>();
+  ASSERT_NE(target, nullptr);
+  mInput.mCursorX = mInput.mCursorY = 20;
+  for (u32 i = 0; i < 10; ++i) frame();
+  mInput.mMouse.mButtons[1] = 0x80;
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 28; }, 120)) << "no ready loop: action " << player->mActionNo;
+  // On the floor under the aim line, 250 out from the shot's origin.
+  ZeVector3 ahead = player->mShotTarget - player->mShotOrigin;
+  ahead.y = 0.0f;
+  ASSERT_GT(ahead.length(), 1.0f);
+  EXPECT_GT(player->mShotOrigin.y, 60.0f) << "the gun hangs at his feet, not in his hand";
+  const ZeVector3 stand = player->mShotOrigin + ahead * (250.0f / ahead.length());
+  const auto standOnLine = [&] {
+    target->mPos = ZeVector3(stand.x, kFloorHeight, stand.z);
+    target->updateLocalMatrix();
+    target->updateWorldMatrix();
+  };
+  standOnLine();
+  frame();
+  standOnLine();
+  const s32 lifeBefore = target->mLife;
+  ASSERT_GT(lifeBefore, 0);
+  mInput.mMouse.mButtons[0] = 0x80;
+  frame();
+  mInput.mMouse.mButtons[0] = 0;
+  bool hurt = false;
+  for (u32 i = 0; i < 30 && !hurt; ++i) {
+    frame();
+    hurt = target->mLife < lifeBefore;
+  }
+  mInput.mMouse.mButtons[1] = 0;
+  EXPECT_TRUE(hurt) << "life stays " << target->mLife << "; the shot's attack mask " << player->mHitSetGroup[0]
+                    << ", the humanoid at (" << target->mPos.x << ", " << target->mPos.z << ") against (" << stand.x
+                    << ", " << stand.z << ")";
+}
+
 TEST_F(Greyward5Flow, StageOneHundredsLadderCrouchAndWallStickSpotsTakeTheirRecords) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   for (u32 i = 0; i < 30; ++i) frame();

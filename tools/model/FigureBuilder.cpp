@@ -26,6 +26,9 @@ const std::vector<SkeletonJoint>& humanoidSkeleton() {
       {54, 19, {-10, 3, 10}},   {55, 4, {0, 170, 0}},     {56, 4, {0, 155, 6}},     {57, 4, {0, 162, 8}},
       {81, 12, {-24, 88, 4}},   {100, 8, {24, 92, 4}},    {101, 12, {-24, 92, 4}},  {147, 0, {0, 95, -8}},
       {250, 0, {0, 95, 8}},
+      // The player's two item hands (the numbers the player binds held items
+      // and weapons to): 6 in the gun hand, 11 in the other.
+      {6, kHandR, {-24, 88, 4}}, {11, kHandL, {24, 88, 4}},
   };
   return joints;
 }
