@@ -289,6 +289,18 @@ protected:
       if (cUnit* unit = liveUnitOn(dti, line)) return unit;
     return nullptr;
   }
+  // Stage 100 starts him bare-handed: the lot's handgun goes into his
+  // inventory's slot 0 with a full magazine and into his hand, as a pick-up
+  // does. The gun, or null when it is not there or not taken.
+  static uWeapon* handTheLotsHandgun(uPlayer* player) {
+    auto* lotGun = static_cast<uWeapon*>(liveUnitOnAnyLine(*ZeDTI::findByName("uWp02", &ZeObject::DTI)));
+    const u8 levels[cItem::kLevelNum] = {};
+    if (!lotGun ||
+        !player->mItemManager.requestItemSet(0x102, -2, -1, -1, -1, 0, levels, player, player->getHandJointNo(), lotGun))
+      return nullptr;
+    player->equipSlot(0, 1);
+    return lotGun;
+  }
   // The passes of that name begun in the frame's contexts.
   static u32 passesNamed(const char* name) {
     u32 passes = 0;
@@ -2279,14 +2291,8 @@ TEST_F(Greyward5Flow, PlayerZeroAimsWithTheRightButtonAndFiresWithTheLeft) {
   ASSERT_TRUE(playStageOneHundredFree());
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
-  // Stage 100 starts him bare-handed: the lot's handgun goes into his
-  // inventory's slot 0 with a full magazine and into his hand, as a pick-up does.
-  auto* lotGun = static_cast<uWeapon*>(liveUnitOnAnyLine(*ZeDTI::findByName("uWp02", &ZeObject::DTI)));
+  uWeapon* lotGun = handTheLotsHandgun(player);
   ASSERT_NE(lotGun, nullptr);
-  const u8 levels[cItem::kLevelNum] = {};
-  ASSERT_NE(player->mItemManager.requestItemSet(0x102, -2, -1, -1, -1, 0, levels, player, player->getHandJointNo(), lotGun),
-            nullptr);
-  player->equipSlot(0, 1);
   cItem* held = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
   ASSERT_TRUE(held && held->Id == 0x102) << "the handgun is not in his hand";
   uWeapon* gun = player->getSlot14Weapon();
@@ -2331,12 +2337,7 @@ TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
   ASSERT_TRUE(playStageOneHundredFree());
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
-  auto* lotGun = static_cast<uWeapon*>(liveUnitOnAnyLine(*ZeDTI::findByName("uWp02", &ZeObject::DTI)));
-  ASSERT_NE(lotGun, nullptr);
-  const u8 levels[cItem::kLevelNum] = {};
-  ASSERT_NE(player->mItemManager.requestItemSet(0x102, -2, -1, -1, -1, 0, levels, player, player->getHandJointNo(), lotGun),
-            nullptr);
-  player->equipSlot(0, 1);
+  ASSERT_NE(handTheLotsHandgun(player), nullptr);
   uEm10* target = nullptr;
   sEnemy* enemies = sEnemy::get();
   ASSERT_NE(enemies, nullptr);
