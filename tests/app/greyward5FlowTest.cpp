@@ -302,6 +302,18 @@ protected:
       if (cUnit* unit = liveUnitOn(dti, line)) return unit;
     return nullptr;
   }
+  // Stage 100 starts him bare-handed: the lot's handgun goes into his
+  // inventory's slot 0 with a full magazine and into his hand, as a pick-up
+  // does. The gun, or null when it is not there or not taken.
+  static uWeapon* handTheLotsHandgun(uPlayer* player) {
+    auto* lotGun = static_cast<uWeapon*>(liveUnitOnAnyLine(*ZeDTI::findByName("uWp02", &ZeObject::DTI)));
+    const u8 levels[cItem::kLevelNum] = {};
+    if (!lotGun ||
+        !player->mItemManager.requestItemSet(0x102, -2, -1, -1, -1, 0, levels, player, player->getHandJointNo(), lotGun))
+      return nullptr;
+    player->equipSlot(0, 1);
+    return lotGun;
+  }
   // The passes of that name begun in the frame's contexts.
   static u32 passesNamed(const char* name) {
     u32 passes = 0;
@@ -2531,14 +2543,8 @@ TEST_F(Greyward5Flow, PlayerZeroAimsWithTheRightButtonAndFiresWithTheLeft) {
   ASSERT_TRUE(playStageOneHundredFree());
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
-  // Stage 100 starts him bare-handed: the lot's handgun goes into his
-  // inventory's slot 0 with a full magazine and into his hand, as a pick-up does.
-  auto* lotGun = static_cast<uWeapon*>(liveUnitOnAnyLine(*ZeDTI::findByName("uWp02", &ZeObject::DTI)));
+  uWeapon* lotGun = handTheLotsHandgun(player);
   ASSERT_NE(lotGun, nullptr);
-  const u8 levels[cItem::kLevelNum] = {};
-  ASSERT_NE(player->mItemManager.requestItemSet(0x102, -2, -1, -1, -1, 0, levels, player, player->getHandJointNo(), lotGun),
-            nullptr);
-  player->equipSlot(0, 1);
   cItem* held = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
   ASSERT_TRUE(held && held->Id == 0x102) << "the handgun is not in his hand";
   uWeapon* gun = player->getSlot14Weapon();
@@ -2601,6 +2607,54 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   for (u32 i = 0; i < 3; ++i) frame();  // the state's orders run from the step after its entry
   EXPECT_EQ(door->mLock, 0);
   EXPECT_EQ(stateName(), stagetool::kDoorUnlockedState) << "open without the door's own opening";
+}
+
+// The same shot with one of stage 100's humanoids stood on the aim line a
+// few metres out: the shot's attack meets the humanoid's damage shapes and
+// its life drops.
+TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(handTheLotsHandgun(player), nullptr);
+  uEm10* target = nullptr;
+  sEnemy* enemies = sEnemy::get();
+  ASSERT_NE(enemies, nullptr);
+  for (s32 n = 0; n < enemies->getWorkNum() && !target; ++n)
+    if (uNoxModel* unit = enemies->getWork(n)) target = unit->castTo<uEm10>();
+  ASSERT_NE(target, nullptr);
+  mInput.mCursorX = mInput.mCursorY = 20;
+  for (u32 i = 0; i < 10; ++i) frame();
+  mInput.mMouse.mButtons[1] = 0x80;
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 28; }, 120)) << "no ready loop: action " << player->mActionNo;
+  // On the floor under the aim line, 250 out from the shot's origin.
+  ZeVector3 ahead = player->mShotTarget - player->mShotOrigin;
+  ahead.y = 0.0f;
+  ASSERT_GT(ahead.length(), 1.0f);
+  EXPECT_GT(player->mShotOrigin.y, 60.0f) << "the gun hangs at his feet, not in his hand";
+  const ZeVector3 stand = player->mShotOrigin + ahead * (250.0f / ahead.length());
+  const auto standOnLine = [&] {
+    target->mPos = ZeVector3(stand.x, kFloorHeight, stand.z);
+    target->updateLocalMatrix();
+    target->updateWorldMatrix();
+  };
+  standOnLine();
+  frame();
+  standOnLine();
+  const s32 lifeBefore = target->mLife;
+  ASSERT_GT(lifeBefore, 0);
+  mInput.mMouse.mButtons[0] = 0x80;
+  frame();
+  mInput.mMouse.mButtons[0] = 0;
+  bool hurt = false;
+  for (u32 i = 0; i < 30 && !hurt; ++i) {
+    frame();
+    hurt = target->mLife < lifeBefore;
+  }
+  mInput.mMouse.mButtons[1] = 0;
+  EXPECT_TRUE(hurt) << "life stays " << target->mLife << "; the shot's attack mask " << player->mHitSetGroup[0]
+                    << ", the humanoid at (" << target->mPos.x << ", " << target->mPos.z << ") against (" << stand.x
+                    << ", " << stand.z << ")";
 }
 
 TEST_F(Greyward5Flow, StageOneHundredsLadderCrouchAndWallStickSpotsTakeTheirRecords) {

@@ -26,13 +26,19 @@ const std::vector<SkeletonJoint>& humanoidSkeleton() {
       {54, 19, {-10, 3, 10}},   {55, 4, {0, 170, 0}},     {56, 4, {0, 155, 6}},     {57, 4, {0, 162, 8}},
       {81, 12, {-24, 88, 4}},   {100, 8, {24, 92, 4}},    {101, 12, {-24, 92, 4}},  {147, 0, {0, 95, -8}},
       {250, 0, {0, 95, 8}},
+      // The player's two item hands (the numbers the player binds held items
+      // and weapons to): 6 in the gun hand, 11 in the other.
+      {6, kHandR, {-24, 88, 4}}, {11, kHandL, {24, 88, 4}},
   };
   return joints;
 }
 
 const std::vector<SkeletonJoint>& skeletonOf(const Look& look) {
   static const std::vector<SkeletonJoint> eyed = [] {
-    std::vector<SkeletonJoint> joints = humanoidSkeleton();
+    // A figure with eye joints holds nothing: the eyes take the item hands'
+    // places after the body's joints (and the palette stays within 32).
+    const std::vector<SkeletonJoint>& base = humanoidSkeleton();
+    std::vector<SkeletonJoint> joints(base.begin(), base.begin() + kHumanoidJointNum);
     // Where the eyes sit on the face (+x is the figure's left).
     joints.push_back({kEyeNumberR, kHead, {-3.3f, 162.5f, 9.6f}});
     joints.push_back({kEyeNumberL, kHead, {3.3f, 162.5f, 9.6f}});

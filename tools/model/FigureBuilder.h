@@ -52,8 +52,9 @@ enum HumanoidJoint : u8 {
   kThighR, kKneeR, kAnkleR, kToeR,
   kHeadTop, kJaw, kEye, kWeapon, kThumbL, kThumbR, kHipsBack, kHipsFront,
   kHumanoidJointNum,
-  // Only in the skeleton of a look with eye joints: the right and the left
-  // eye after every other joint.
+  // After the body's joints the humanoid skeleton holds the two item hands;
+  // the skeleton of a look with eye joints holds the right and the left eye
+  // there instead.
   kEyeR = kHumanoidJointNum, kEyeL, kHumanoidEyedJointNum
 };
 // Joint numbers of the two eye joints.

@@ -365,7 +365,7 @@ void uEm10::spawnBodyDropEffects() {
   if (sNoxEffect* effects = sNoxEffect::get()) {
     sNoxEffect::EffectKey k;
     k.mWord[0] = 3, k.mWord[1] = 0, k.mWord[2] = 16, k.mWord[3] = 31;
-    effects->spawnOnUnit(0, k, this, -1, ZeVector3(0, 0, 0));
+    effects->spawnOnUnit(k, this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
   }
   spawnGroundEffect({3, 0, 16, 35});
 }

@@ -72,7 +72,7 @@ void uOm120a::releaseConstraints() {
 }
 
 void uOm120a::init() {
-  mHitWord[1] = om_helmet::kHitGroup;
+  mHitSetGroup[1] = om_helmet::kHitGroup;
   uOmChildEm10::init();
   mHit.mSleep = false;
   if (cHitTree::Node* node = mHit.getNode(0)) node->mAttr2 |= kArmourNodeFlag;

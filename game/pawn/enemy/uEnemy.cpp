@@ -51,6 +51,10 @@ constexpr u32 kLightGroup = 0x8008;
 constexpr u32 kShadowCastGroup = 3;
 constexpr u32 kShadowRecvGroup = 1;
 // Flock report: the two distances of the parameter system's defaults.
+// Every enemy's hit-set words: its attacks reach the four player slots (bits
+// 0-3) and its damage shapes sit in the enemy group (bit 4), which every
+// player's attacks reach.
+constexpr u32 kEnemyAttackGroups = 15, kEnemyDamageGroup = 16;
 constexpr f32 kFlockValue1 = 300.0f;
 constexpr f32 kFlockValue2 = 150.0f;
 constexpr f32 kShrinkDecRate = 0.95f;
@@ -62,6 +66,8 @@ uEnemy::uEnemy() {
   // The character's action-sync switch: an enemy kind whose action requests
   // go to the co-op peer sets it again; the base keeps enemy requests local.
   mbActionSync = 0;
+  mHitSetGroup[0] = kEnemyAttackGroups;
+  mHitSetGroup[1] = kEnemyDamageGroup;
   if (const aStageBase* stage = aStageBase::getCurrent()) setCameraCtrl(stage->getCameraCtrl());
 }
 

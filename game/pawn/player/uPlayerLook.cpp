@@ -277,6 +277,7 @@ void uPlayer::dropCoat() {
   ++mCoatDropCount;
   setPartDisp(false, kCoatPart);
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->spawnOnUnit(0, playerEffectKey(*this, kCoatEffect), this, -1, ZeVector3(0, 0, 0));
+    effects->spawnOnUnit(playerEffectKey(*this, kCoatEffect), this, -1, ZeVector3(0, 0, 0), u8(kSpawnKind),
+                         sNoxEffect::SpawnParam());
   mbCoatDropped = 1;
 }

@@ -46,7 +46,7 @@ bool uPawn::setResource(cResource* resource, s32 index) {
     return true;
   }
   if (rHit* hit = resource->castTo<rHit>()) {
-    mHit.setupFromResource(this, hit, mHitWord[0], mHitWord[1], getParentWork(), &mHit, &cHit::onAttackHit,
+    mHit.setupFromResource(this, hit, mHitSetGroup[0], mHitSetGroup[1], getParentWork(), &mHit, &cHit::onAttackHit,
                            &cHit::onDamageHit);
     mHit.enablePassiveNodes();
     return true;

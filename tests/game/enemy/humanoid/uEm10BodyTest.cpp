@@ -178,7 +178,8 @@ TEST_F(Em10Body, CarriedUnitsFollowTheSwitchesAndTheMove) {
 }
 
 TEST_F(Em10Body, BodyDropEffectsFindTheGround) {
-  effecttest::addListUnderRoot(effecttest::keyOf(3, 0, 16, 35));  // the ground effect
+  // The effect on the body and the ground effect.
+  for (u32 n : {31u, 35u}) effecttest::addListUnderRoot(effecttest::keyOf(3, 0, 16, n));
   uEm10* e = make();
   e->mPos = {0, 0, 0};
   const u32 before = mWorld.getEffectNum();

@@ -256,6 +256,9 @@ TEST_F(PlayerWorld, HitGroupsFollowModeTeamsAndRule) {
       EXPECT_EQ(p->mHostileMask, c.mHostile[n]) << "mode " << c.mMode << " slot " << n;
       EXPECT_EQ(p->mHitTargetMask, c.mHostile[n]);
       EXPECT_EQ(p->mHitGroup, 1u << n);
+      // The words the hit file's set-up and the player's shots take.
+      EXPECT_EQ(p->mHitSetGroup[0], c.mHostile[n]);
+      EXPECT_EQ(p->mHitSetGroup[1], 1u << n);
       EXPECT_EQ(p->mOwnGroup, 1u << n);
     }
     mPlayers->cleanup();

@@ -131,23 +131,23 @@ TEST_F(PlayerLook, TheRightStickLooksAlongTheCamera) {
 TEST_F(PlayerLook, SplashIndicesPastTheTableDoNothingAndTheCoatDrops) {
   sNoxEffect* effects = sNoxEffect::get();
   ASSERT_NE(effects, nullptr);
-  effects->clearRecords();
+  // Character 3's coat effect (2, 0, 3, 53) as a list file.
+  const sNoxEffect::EffectKey coat = effecttest::keyOf(2, 0, 3, 53);
+  effecttest::addListUnderRoot(coat);
+  effects->killAllEffects();
   p0().spawnWaterSplash(13);
   p0().spawnWaterSplash(0x10000 + 40);
-  EXPECT_EQ(effects->getRecordNum(), 0u);
+  EXPECT_EQ(effecttest::listed().size(), 0u);
   p0().mCoatWord = 1;
   p0().setPartDisp(true, 5);
   p0().dropCoat();
   EXPECT_EQ(p0().mCoatWord, 0);
   EXPECT_FALSE(p0().getPartDisp(5));
   EXPECT_EQ(p0().mbCoatDropped, 1);
-  ASSERT_EQ(effects->getRecordNum(), 1u);
-  const sNoxEffect::Record* r = effects->getRecord(0);
-  EXPECT_EQ(r->mKind, sNoxEffect::kSpawnOnUnit);
-  EXPECT_EQ(r->mKey.mWord[0], 2u);
-  EXPECT_EQ(r->mKey.mWord[2], 3u) << "the character number";
-  EXPECT_EQ(r->mKey.mWord[3], 53u);
-  EXPECT_EQ(r->mExtra, -1);
+  ASSERT_EQ(effecttest::listed().size(), 1u);
+  const std::vector<uNoxEffect*> dropped = effecttest::listedOf(coat);
+  ASSERT_EQ(dropped.size(), 1u) << "the character number picks the list";
+  EXPECT_EQ(dropped[0]->getParent(), &p0()) << "on the player himself";
 }
 
 TEST_F(PlayerLook, ASearchFindsAnEnemyKeepsItAndAnEnemyWithoutItsLookJointGivesNoLook) {
@@ -192,8 +192,8 @@ TEST_F(PlayerLook, StepsInShallowWaterSplashAndStepsLeaveGroundEffects) {
     key.mWord[0] = owner, key.mWord[2] = number, key.mWord[3] = no;
     return key;
   };
-  effecttest::KeyLists lists;
-  for (const sNoxEffect::EffectKey& key : {keyOf(0, 0, 77), keyOf(0, 0, 78), keyOf(2, 3, 23)}) lists.add(key);
+  for (const sNoxEffect::EffectKey& key : {keyOf(0, 0, 77), keyOf(0, 0, 78), keyOf(2, 3, 23)})
+    effecttest::addListUnderRoot(key);
   // The floor at height 0; the player 50 below its surface, facing +z.
   p0().mPos = ZeVector3(20, -50, 30);
   p0().setAngle(ZeVector3(0, 0, 0));
