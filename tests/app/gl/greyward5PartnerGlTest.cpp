@@ -77,7 +77,9 @@ TEST_F(PartnerGl, ThePartnerWalksUpBehindPlayerZeroAndThePicturesSettle) {
 
   // Player 0 turned round where he stands: the partner that followed him
   // stands in the picture ("partner_looking_back.png"). (He is turned by
-  // hand: his turn on the spot does not keep its yaw yet.)
+  // hand: at 60 frames a second a mouse turn still jumps once by about a
+  // quarter turn where the turn motion loops, and this picture wants him
+  // facing straight back.)
   const f32 yaw = leader->getAngleY();
   leader->setAngleY(std::remainder(yaw + 3.14159265f, 6.2831853f));
   leader->updateLocalMatrix();
