@@ -31,6 +31,7 @@
 #include "game/flow/stage/cStartPosTable.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/script/resource/rGoalPos.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/ai/sAI.h"
 #include "game/ai/path/cAIPathFinding.h"
@@ -1519,6 +1520,49 @@ TEST_F(Greyward5Flow, TheMouseTiltsThePlayersViewUpAndDown) {
   EXPECT_NE(upRise, levelRise);
   EXPECT_NE(downRise, levelRise);
   EXPECT_GT(std::fabs(upRise - downRise), 10.0f) << upRise << " " << downRise;
+}
+
+// With keyboard and mouse, the mouse moved sideways turns player 0 where he
+// stands, and the heading it leaves him on is kept: a half turn stays a
+// half turn over the next second, with the mouse still.
+TEST_F(Greyward5Flow, TheMouseTurnsPlayerZeroRoundAndTheTurnIsKept) {
+  uIdScreens::reset();
+  ASSERT_TRUE(reachPlay());
+  aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_TRUE(runUntil([&] { return !game->isPlayerStopped(0); }, 10)) << "the player stays held";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  for (u32 i = 0; i < 30; ++i) frame();
+  const f32 startYaw = player->getFacingYaw();
+  const ZeVector3 startPos = player->mPos;
+  auto turned = [&] { return cSub::wrapAngle(player->getFacingYaw() - startYaw); };
+  // The mouse pushed right until the player has nearly turned half round;
+  // the heading the mouse asked for leads him a little and he ends on it.
+  bool half = false;
+  u32 frames = 0;
+  f32 turnedMost = 0.0f;
+  for (; frames < 300 && !half; ++frames) {
+    mInput.mMouse.mDx = 20;
+    frame();
+    const f32 now = std::fabs(turned());
+    turnedMost = std::max(turnedMost, now);
+    half = now > 2.7f;
+  }
+  mInput.mMouse.mDx = 0;
+  ASSERT_TRUE(half) << "after " << frames << " frames the player has turned " << turned()
+                    << " rad (most " << turnedMost << ")";
+  // Let go: the player settles on his heading and keeps it for a second.
+  for (u32 i = 0; i < 15; ++i) frame();
+  const f32 settledYaw = player->getFacingYaw();
+  EXPECT_GT(std::fabs(cSub::wrapAngle(settledYaw - startYaw)), 2.8f);
+  f32 drift = 0.0f;
+  for (u32 i = 0; i < 30; ++i) {
+    frame();
+    drift = std::max(drift, std::fabs(cSub::wrapAngle(player->getFacingYaw() - settledYaw)));
+  }
+  EXPECT_LT(drift, 0.0873f) << "the heading swings back by " << drift << " rad";
+  // He turned on the spot.
+  EXPECT_LT(std::hypot(player->mPos.x - startPos.x, player->mPos.z - startPos.z), 60.0f);
 }
 
 // A game shadow added to the shadow line in play draws its map every frame

@@ -113,6 +113,12 @@ motionWriter::Motion build(const Clip& clip) {
     heading.format = 3;
     heading.kind = 3;
     heading.keys = motionWriter::encodeQuatXyz(turn);
+    // Inside the last frame the track blends towards its reference while the
+    // engine adds the cycle's turn itself: a loop's reference is its start
+    // again (no turn), or the unit jumps ahead by up to the whole cycle there.
+    const ZeQuaternion& ref = clip.loop ? turn.front() : turn.back();
+    heading.reference[0] = ref.x, heading.reference[1] = ref.y;
+    heading.reference[2] = ref.z, heading.reference[3] = ref.w;
     m.tracks.push_back(std::move(heading));
     const ZeQuaternion cycle = axisAngle(1, clip.yaw);
     m.baseRotation[0] = cycle.x, m.baseRotation[1] = cycle.y, m.baseRotation[2] = cycle.z, m.baseRotation[3] = cycle.w;

@@ -75,13 +75,14 @@ TEST_F(PartnerGl, ThePartnerWalksUpBehindPlayerZeroAndThePicturesSettle) {
   std::cout << "mean differences: start to walking " << walked << ", along the walk " << walk << ", settled " << rest
             << "; partner " << apart << " from player 0 (" << mW << " x " << mH << ")\n";
 
-  // Player 0 turned round where he stands: the partner that followed him
-  // stands in the picture ("partner_looking_back.png"). (He is turned by
-  // hand: his turn on the spot does not keep its yaw yet.)
+  // Player 0 turned round with the mouse where he stands: the partner that
+  // followed him stands in the picture ("partner_looking_back.png").
   const f32 yaw = leader->getAngleY();
-  leader->setAngleY(std::remainder(yaw + 3.14159265f, 6.2831853f));
-  leader->updateLocalMatrix();
-  leader->updateWorldMatrix();
+  for (u32 i = 0; i < 300 && std::fabs(std::remainder(leader->getAngleY() - yaw, 6.2831853f)) < 2.95f; ++i) {
+    mInput.mMouse.mDx = 10;  // at 60 frames a second the asked heading leads him by a little
+    frames(1);
+  }
+  mInput.mMouse.mDx = 0;
   frames(90);
   const f32 turned = std::fabs(std::remainder(leader->getAngleY() - yaw, 6.2831853f));
   const std::vector<u8> back = capture("looking_back");

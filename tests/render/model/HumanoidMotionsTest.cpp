@@ -6,6 +6,7 @@
 // back onto their first pose and events fall on the frames named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -39,6 +40,7 @@ public:
     mRig->unit.mpModel = &mModel;
   }
   ~FigurePoser() { mRig->unit.mpModel = nullptr; }
+  uModel& unit() { return mRig->unit; }
 
   bool load(const motionBuild::Clip& clip) { return mRig->addMotions({motionBuild::build(clip)}) != nullptr; }
   // Every joint's world place at `frame`, the unit kept at the origin.
@@ -174,6 +176,33 @@ TEST(HumanoidMotions, CyclesCloseTheirLoopAndEventsFallOnTheirFrames) {
     }
     EXPECT_EQ(at, 40u);
   }
+}
+
+// A looping turn turns the unit evenly through its loop point: the frames
+// that land inside the last frame (a half frame a step) turn it by as much
+// as any other, neither ahead by the track's last key nor back.
+TEST(HumanoidMotions, ALoopingTurnTurnsTheUnitEvenlyThroughItsLastFrame) {
+  FigurePoser poser;
+  const f32 cycle = 1.5707964f;
+  ASSERT_TRUE(poser.load(turn(30, cycle)));
+  uModel& u = poser.unit();
+  u.mQuat = ZeQuaternion{0, 0, 0, 1};
+  u.mDeltaTime = 0.5f;
+  ASSERT_TRUE(u.setMotion(0, 0, 0.0f, 27.0f, 1.0f, 0));
+  u.updateMotion();  // binds at frame 27
+  f32 last = 2.0f * std::atan2(u.mQuat.y, u.mQuat.w);
+  f32 most = 0.0f, least = 10.0f;
+  for (u32 i = 0; i < 12; ++i) {  // frames 27.5 to 33, across the loop at 30
+    u.updateMotion();
+    const f32 yaw = 2.0f * std::atan2(u.mQuat.y, u.mQuat.w);
+    const f32 step = std::remainder(yaw - last, 6.2831853f);
+    last = yaw;
+    most = std::max(most, step);
+    least = std::min(least, step);
+  }
+  const f32 even = cycle / 30.0f * 0.5f;
+  EXPECT_NEAR(most, even, 0.1f * even);
+  EXPECT_NEAR(least, even, 0.1f * even);
 }
 
 }  // namespace

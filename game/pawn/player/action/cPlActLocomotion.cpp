@@ -457,7 +457,14 @@ void moveTurn(cPlAction& action, bool right) {
     player->playMotion(left ? kTurnLeftMotion : kTurnRightMotion, kTurnBlend, 0.0f, 1.0f, 0);
     action.setPhase(1);
   }
-  player->mMotion[0].mSpeed = std::fabs(player->mCtlWalkSpeedFactor);
+  // The turn plays on the face layer too, and that copy's root turn blends
+  // over layer 0's at full weight: it must run at the same speed, or a fast
+  // mouse turn only turns the player at the copy's pace and the desired yaw
+  // runs away (past half a turn the turn then goes the other way round).
+  const f32 speed = std::fabs(player->mCtlWalkSpeedFactor);
+  player->mMotion[0].mSpeed = speed;
+  uPlayer::Motion& face = player->mMotion[uPlayer::kLayerFace];
+  if (face.mMotionNo == player->mMotion[0].mMotionNo) face.mSpeed = speed;
   if (player->mpNetPlayer) player->mpNetPlayer->syncTurn();
   cPlAction::setDone(player);
   player->mActivity |= kActivityTurn;
