@@ -2664,8 +2664,10 @@ TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
   uEm10* target = nullptr;
   sEnemy* enemies = sEnemy::get();
   ASSERT_NE(enemies, nullptr);
+  // One the stage's machines leave alone (the first one is scripted).
   for (s32 n = 0; n < enemies->getWorkNum() && !target; ++n)
-    if (uNoxModel* unit = enemies->getWork(n)) target = unit->castTo<uEm10>();
+    if (uNoxModel* unit = enemies->getWork(n))
+      if (auto* em = unit->castTo<uEm10>(); em && !em->mpFsmOrder) target = em;
   ASSERT_NE(target, nullptr);
   mInput.mCursorX = mInput.mCursorY = 20;
   for (u32 i = 0; i < 10; ++i) frame();
@@ -2687,11 +2689,13 @@ TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
   standOnLine();
   const s32 lifeBefore = target->mLife;
   ASSERT_GT(lifeBefore, 0);
+  // Held on the line: the stage's machine may walk the first humanoid.
   mInput.mMouse.mButtons[0] = 0x80;
   frame();
   mInput.mMouse.mButtons[0] = 0;
   bool hurt = false;
   for (u32 i = 0; i < 30 && !hurt; ++i) {
+    standOnLine();
     frame();
     hurt = target->mLife < lifeBefore;
   }
