@@ -294,7 +294,13 @@ FsmDesc everyRecord() {
   FsmDesc::State hold{"Hold", {{"Flag", "r9"}}, {}, true, 0, nullptr};  // the "Flag" record
   d.states.push_back(hold);
   u32 n = 0;
-  for (const char* name : kClasses) d.params.push_back({name, "r" + std::to_string(n++)});
+  for (const char* name : kClasses) {
+    // Appended rather than "r" + to_string: GCC 12 warns falsely on that
+    // temporary's insert in the optimised build.
+    std::string key = "r";
+    key += std::to_string(n++);
+    d.params.push_back({name, key});
+  }
   return d;
 }
 

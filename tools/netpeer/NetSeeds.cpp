@@ -13,8 +13,13 @@
 namespace {
 
 std::vector<u8> unit(bool data, std::vector<u8> payload) {
-  std::vector<u8> u = {u8(payload.size() >> 8), u8(payload.size()), u8(data ? 0x80 : 0)};
-  u.insert(u.end(), payload.begin(), payload.end());
+  // Sized first, then filled: GCC 12 warns falsely on an insert after a
+  // braced three-byte start in the optimised build.
+  std::vector<u8> u(3 + payload.size());
+  u[0] = u8(payload.size() >> 8);
+  u[1] = u8(payload.size());
+  u[2] = u8(data ? 0x80 : 0);
+  std::copy(payload.begin(), payload.end(), u.begin() + 3);
   return u;
 }
 
@@ -48,8 +53,10 @@ std::vector<u8> cat(std::initializer_list<std::vector<u8>> parts) {
 
 // One datagram of the secure layer's target input: u16 size, the bytes.
 std::vector<u8> datagram(const std::vector<u8>& bytes) {
-  std::vector<u8> out = {u8(bytes.size() >> 8), u8(bytes.size())};
-  out.insert(out.end(), bytes.begin(), bytes.end());
+  std::vector<u8> out(2 + bytes.size());
+  out[0] = u8(bytes.size() >> 8);
+  out[1] = u8(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), out.begin() + 2);
   return out;
 }
 
