@@ -244,7 +244,9 @@ void cPadEx::stepLocal(uPlayer* player) {
       if (m > 0) turn = dir > 0 ? 1 : dir < 0 ? -1 : 0;
     }
     player->mbMouseFacing = 1;
-    if (turn != 0 && a != kSectorLeft) r = turn > 0 ? kSectorLeft : kSectorRight;
+    // The turn takes the right sector only while the left stick points nowhere:
+    // a walking player's stick keeps its own strafe and crouch rules.
+    if (turn != 0 && a == kSectorNone) r = turn > 0 ? kSectorLeft : kSectorRight;
   }
   // 13. Relax.
   trace(13);

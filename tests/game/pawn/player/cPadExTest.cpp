@@ -373,6 +373,26 @@ TEST_F(ControlState, MouseFacingTurnsTheDesiredYaw) {
   EXPECT_NEAR(mPlayer->mDesiredYaw, 0.2f, 1e-5f);
   EXPECT_EQ(mPlayer->mbTurning, 1);
   EXPECT_TRUE(has(mPad, 8) || has(mPad, 7));
+  // In the strafing style the right sector picks the crouch turn (13 left,
+  // 14 right, 12 none). A mouse turn right of 0.1 rad takes that sector only
+  // while the left stick gives no direction; a stick held to the right keeps
+  // the right stick's own sector (none).
+  mRig.holdAction(9, false);
+  mRig.setFrame(0.01f);
+  mPad.mPadOptionFlag = 1;
+  mRig.mGameSys.mSlotOption[0].mControlType = 2;
+  struct Turn {
+    f32 dL, pL;
+    u32 crouch;
+  } turns[] = {{0, 0, 14}, {-90, 1, 12}, {90, 1, 12}};
+  for (const Turn& t : turns) {
+    mPlayer->mDesiredYaw = 0;
+    mPlayer->mbTurning = 0;
+    mRig.mMouse.mDx = 20;
+    step(0, t.dL, t.pL);
+    EXPECT_EQ(mPlayer->mbTurning, 1) << t.dL;
+    EXPECT_TRUE(has(mPad, t.crouch)) << t.dL << " wants " << t.crouch;
+  }
 }
 
 TEST_F(ControlState, FrameFlags) {
