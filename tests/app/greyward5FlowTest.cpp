@@ -2652,9 +2652,6 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   EXPECT_EQ(stateName(), stagetool::kDoorUnlockedState) << "open without the door's own opening";
 }
 
-// The same shot with one of stage 100's humanoids stood on the aim line a
-// few metres out: the shot's attack meets the humanoid's damage shapes and
-// its life drops.
 // Player 0, readied with the lot's handgun, fires once at `target` held
 // on his aim line 250 out; true when the shot takes life from it within
 // a second. `detail` says why not.
@@ -2703,6 +2700,9 @@ bool Greyward5Flow::shotHurts(uEm10* target, std::string* detail) {
   return hurt;
 }
 
+// The same shot with one of stage 100's humanoids stood on the aim line a
+// few metres out: the shot's attack meets the humanoid's damage shapes and
+// its life drops.
 TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
   ASSERT_TRUE(playStageOneHundredFree());
   uEm10* target = nullptr;
