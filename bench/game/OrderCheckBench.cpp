@@ -22,6 +22,7 @@
 #include "game/flow/script/sScenario.h"
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/scenario/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoEnemy.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "platform/os/Clock.h"

@@ -85,20 +85,41 @@ u32 frameOurs() {
 
 // The same work written out: the end bit of layer 0 into flag 1, the
 // attacker mask (no recorded hit: none) into flag 2, the push-out set's
-// first node looked for.
+// first node looked for. Each step is reached the way the machine reaches
+// an order (its record stored in the agent's current state, then a call
+// through a pointer), so both sides pay the same dispatch.
+using PlainStep = void (*)(Scripted&, cAIFSMFuncParam*);
+void plainMotion(Scripted& s, cAIFSMFuncParam* param) {
+  const auto* motion = static_cast<const cFSMOrderPawn::FuncParamMotion*>(param);
+  const bool ended = (s.mPawn->mMotion[0].mState & uModel::Motion::kStateReachedEnd) != 0;
+  s.mpSet->setFreeFlag(ended ? motion->mFlagBool : !motion->mFlagBool, motion->mFlagNo);
+}
+void plainDamage(Scripted& s, cAIFSMFuncParam* param) {
+  const auto* damage = static_cast<const cFSMOrderPawn::FuncParamDamage*>(param);
+  const DmgInfo* record = s.mPawn->mHit.getDmgInfo();
+  const u32 mask = record ? damage->mAttacker : 0;
+  if (mask & damage->mAttacker) s.mpSet->setFreeFlag(damage->mFlagBool, damage->mFlagNo);
+}
+void plainObjAdj(Scripted& s, cAIFSMFuncParam* param) {
+  const auto* objAdj = static_cast<const cFSMOrderPawn::FuncParamObjAdj*>(param);
+  uPawn& p = *s.mPawn;
+  bool node = false;
+  for (u32 n = 0; n < p.mObjAdj.getNum() && !node; ++n) node = p.mObjAdj.getNode(n) != nullptr;
+  if (node) p.mbObjAdjSwitch = objAdj->mType == 0 ? 1 : 0;
+}
+PlainStep volatile gPlainSteps[3] = {plainMotion, plainDamage, plainObjAdj};
+
+void runPlain(Scripted& s, u32 step, cAIFSMFuncParam* param) {
+  s.mpSet->mAgent.getCurrentCore()->mpParam = param;
+  gPlainSteps[step](s, param);
+}
+
 u32 framePlain() {
   u32 sum = 0;
   for (const std::unique_ptr<Scripted>& s : world().mScripted) {
-    uPawn& p = *s->mPawn;
-    cFSMOrder& set = *s->mpSet;
-    const bool ended = (p.mMotion[0].mState & uModel::Motion::kStateReachedEnd) != 0;
-    set.setFreeFlag(ended ? s->mMotion.mFlagBool : !s->mMotion.mFlagBool, s->mMotion.mFlagNo);
-    const DmgInfo* record = p.mHit.getDmgInfo();
-    const u32 mask = record ? s->mDamage.mAttacker : 0;
-    if (mask & s->mDamage.mAttacker) set.setFreeFlag(s->mDamage.mFlagBool, s->mDamage.mFlagNo);
-    bool node = false;
-    for (u32 n = 0; n < p.mObjAdj.getNum() && !node; ++n) node = p.mObjAdj.getNode(n) != nullptr;
-    if (node) p.mbObjAdjSwitch = s->mObjAdj.mType == 0 ? 1 : 0;
+    runPlain(*s, 0, &s->mMotion);
+    runPlain(*s, 1, &s->mDamage);
+    runPlain(*s, 2, &s->mObjAdj);
     sum += flagsOf(*s);
   }
   return sum;

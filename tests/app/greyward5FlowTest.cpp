@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -315,6 +316,8 @@ protected:
     player->equipSlot(0, 1);
     return lotGun;
   }
+  // Player 0 shoots a humanoid held on his aim line (defined by its tests).
+  bool shotHurts(uEm10* target, std::string* detail);
   // The passes of that name begun in the frame's contexts.
   static u32 passesNamed(const char* name) {
     u32 passes = 0;
@@ -2382,9 +2385,7 @@ std::string machineState(const uPawn* pawn) {
 
 // The humanoid with a goto point walks there first: eight seconds into play
 // it stands within a stride of it.
-// Disabled for the same reason as the turn: no base motion plays, so the
-// humanoid walks on its place.
-TEST_F(Greyward5Flow, DISABLED_StageOneHundredsSecondHumanoidWalksToItsGotoPoint) {
+TEST_F(Greyward5Flow, StageOneHundredsSecondHumanoidWalksToItsGotoPoint) {
   ASSERT_TRUE(playStageOneHundredFree());
   const stagetool::StageEnemyRow& row = stagetool::kStageEnemyRows[1];
   ASSERT_TRUE(row.mbGoto);
@@ -2432,11 +2433,9 @@ TEST_F(Greyward5Flow, StageOneHundredsHumanoidNoticesAPlayerInItsSearchCircle) {
   EXPECT_TRUE(seen.mTarget == 0 || seen.mTarget == 1) << "no player noticed: " << seen.mTarget;
 }
 
-// Disabled: the humanoid turns and walks by its motions' root movement, and
-// its base motions come from the motion variation tables, which no enemy
-// kind sets yet (every base motion plays nothing): it stays on its place,
-// facing away.
-TEST_F(Greyward5Flow, DISABLED_StageOneHundredsHumanoidTurnsToFaceThePlayerItNoticed) {
+// The humanoid turns by its turn motion's root movement until it faces the
+// player it noticed.
+TEST_F(Greyward5Flow, StageOneHundredsHumanoidTurnsToFaceThePlayerItNoticed) {
   ASSERT_TRUE(playStageOneHundredFree());
   const SideNotice seen = noticeFromTheSide([this] { frame(); });
   ASSERT_NE(seen.mpEnemy, nullptr);
@@ -2653,30 +2652,21 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   EXPECT_EQ(stateName(), stagetool::kDoorUnlockedState) << "open without the door's own opening";
 }
 
-// The same shot with one of stage 100's humanoids stood on the aim line a
-// few metres out: the shot's attack meets the humanoid's damage shapes and
-// its life drops.
-TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
-  ASSERT_TRUE(playStageOneHundredFree());
+// Player 0, readied with the lot's handgun, fires once at `target` held
+// on his aim line 250 out; true when the shot takes life from it within
+// a second. `detail` says why not.
+bool Greyward5Flow::shotHurts(uEm10* target, std::string* detail) {
   uPlayer* player = sPlayer::get()->getPlayer(0);
-  ASSERT_NE(player, nullptr);
-  ASSERT_NE(handTheLotsHandgun(player), nullptr);
-  uEm10* target = nullptr;
-  sEnemy* enemies = sEnemy::get();
-  ASSERT_NE(enemies, nullptr);
-  // One the stage's machines leave alone (the first one is scripted).
-  for (s32 n = 0; n < enemies->getWorkNum() && !target; ++n)
-    if (uNoxModel* unit = enemies->getWork(n))
-      if (auto* em = unit->castTo<uEm10>(); em && !em->mpFsmOrder) target = em;
-  ASSERT_NE(target, nullptr);
+  if (!player || !handTheLotsHandgun(player) || !target) return *detail = "no player, handgun or target", false;
   mInput.mCursorX = mInput.mCursorY = 20;
   for (u32 i = 0; i < 10; ++i) frame();
   mInput.mMouse.mButtons[1] = 0x80;
-  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 28; }, 120)) << "no ready loop: action " << player->mActionNo;
+  if (!runUntil([&] { return player->mActionNo == 28; }, 120))
+    return *detail = "no ready loop: action " + std::to_string(player->mActionNo), false;
   // On the floor under the aim line, 250 out from the shot's origin.
   ZeVector3 ahead = player->mShotTarget - player->mShotOrigin;
   ahead.y = 0.0f;
-  ASSERT_GT(ahead.length(), 1.0f);
+  if (ahead.length() <= 1.0f) return *detail = "no aim line", false;
   EXPECT_GT(player->mShotOrigin.y, 60.0f) << "the gun hangs at his feet, not in his hand";
   const ZeVector3 stand = player->mShotOrigin + ahead * (250.0f / ahead.length());
   const auto standOnLine = [&] {
@@ -2688,8 +2678,8 @@ TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
   frame();
   standOnLine();
   const s32 lifeBefore = target->mLife;
-  ASSERT_GT(lifeBefore, 0);
-  // Held on the line: the stage's machine may walk the first humanoid.
+  if (lifeBefore <= 0) return *detail = "dead already", false;
+  // Held on the line: the stage's machine may walk the humanoid.
   mInput.mMouse.mButtons[0] = 0x80;
   frame();
   mInput.mMouse.mButtons[0] = 0;
@@ -2700,9 +2690,47 @@ TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
     hurt = target->mLife < lifeBefore;
   }
   mInput.mMouse.mButtons[1] = 0;
-  EXPECT_TRUE(hurt) << "life stays " << target->mLife << "; the shot's attack mask " << player->mHitSetGroup[0]
-                    << ", the humanoid at (" << target->mPos.x << ", " << target->mPos.z << ") against (" << stand.x
-                    << ", " << stand.z << ")";
+  if (!hurt) {
+    std::ostringstream why;
+    why << "life stays " << target->mLife << "; the shot's attack mask " << player->mHitSetGroup[0]
+        << ", the humanoid at (" << target->mPos.x << ", " << target->mPos.z << ") against (" << stand.x << ", "
+        << stand.z << ")";
+    *detail = why.str();
+  }
+  return hurt;
+}
+
+// The same shot with one of stage 100's humanoids stood on the aim line a
+// few metres out: the shot's attack meets the humanoid's damage shapes and
+// its life drops.
+TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  uEm10* target = nullptr;
+  sEnemy* enemies = sEnemy::get();
+  ASSERT_NE(enemies, nullptr);
+  // One the stage's machines leave alone (the first one is scripted).
+  for (s32 n = 0; n < enemies->getWorkNum() && !target; ++n)
+    if (uNoxModel* unit = enemies->getWork(n))
+      if (auto* em = unit->castTo<uEm10>(); em && !em->mpFsmOrder) target = em;
+  ASSERT_NE(target, nullptr);
+  std::string detail;
+  EXPECT_TRUE(shotHurts(target, &detail)) << detail;
+}
+
+// The scripted humanoid is shot while its machine still waits in "Motion":
+// the script holds its intel (the hit brings no reaction), not its life.
+// Disabled: the shot never reaches this humanoid's hit resolution (its
+// damage intake is not called), during its script or after it, while the
+// same shot hurts the other humanoid of its list; the cause is not found.
+TEST_F(Greyward5Flow, DISABLED_TheScriptedHumanoidTakesAShotWhileItsMotionPlays) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  uEm10* scripted = humanoidNear(stagetool::kStageEnemyRows[stagetool::kScriptedEnemyNo]);
+  ASSERT_NE(scripted, nullptr);
+  ASSERT_TRUE(runUntil([&] { return machineState(scripted) == stagetool::kScriptedMotionState; }, 120))
+      << "the machine never reached its motion";
+  std::string detail;
+  EXPECT_TRUE(shotHurts(scripted, &detail)) << detail;
+  EXPECT_EQ(scripted->mActionNo, uPawn::kEventAction) << "the script's motion was replaced";
 }
 
 TEST_F(Greyward5Flow, StageOneHundredsLadderCrouchAndWallStickSpotsTakeTheirRecords) {

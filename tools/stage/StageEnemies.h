@@ -61,8 +61,9 @@ void addEnemyEntries(std::vector<Entry>* out);
 bool writeEnemyArchives(const std::string& root);
 
 // The humanoid's motion lists: kEnemyMotionNum motions each (every number
-// its actions play), the stand but for the walk and run of list
-// kEnemyWalkList; its montage kEnemyMontageNum records (every number it
+// its actions play): the keys of its motion variation table in their list,
+// the damage reactions and strikes its actions play by number, the walk
+// and run of list kEnemyWalkList, the stand everywhere else; its montage kEnemyMontageNum records (every number it
 // draws), none hiding a part; its entries give the parts of keys 1 and 14
 // (kEnemyKeyPart1, kEnemyKeyPart14) that a hundreds group hides.
 constexpr u32 kEnemyMotionNum = 200;

@@ -13,6 +13,7 @@
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/humanoid/uEm10Motions.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rObjAdj.h"
@@ -28,6 +29,8 @@
 #include "tools/formats/ShapeWeightWriter.h"
 #include "tools/formats/ShapeWriter.h"
 #include "tools/model/CharacterTables.h"
+#include "tools/model/HumanoidMotions.h"
+#include "tools/model/MotionBuilder.h"
 #include "tools/model/PlayerSetBuilder.h"
 #include "tools/sound/DemoSounds.h"
 
@@ -41,26 +44,99 @@ bool isWrittenElsewhere(const ZeDTI* type) {
          type == &rSoundAttributeSe::DTI;
 }
 
-// Motion list `list`: the players' motions on foot' stand at every number
-// its actions play, their walk and run where it walks and runs (list 8's
-// 82 and 84), all sharing the track tables of numbers 0, 1 and 4, which
-// hold the stand, walk and run in every list.
-std::vector<u8> motionListFile(u32 list) {
-  const std::vector<std::optional<motionWriter::Motion>> foot = playerBuild::footMotionList();
-  constexpr u32 kStand = 0, kWalk = 1, kRun = 4;
-  std::vector<std::optional<motionWriter::Motion>> motions(kEnemyMotionNum);
-  const auto copy = [&](u32 no, u32 from) {
-    motions[no] = foot[from];
-    if (no != from) motions[no]->sharedTableOf = s32(from);
-  };
-  // The numbers the shared tables live at come first.
-  for (const u32 no : {kStand, kWalk, kRun}) motions[no] = foot[no];
-  for (u32 no = 0; no < kEnemyMotionNum; ++no) {
-    if (motions[no]) continue;
-    copy(no, list == kEnemyWalkList && no == kEnemyWalkMotion  ? kWalk
-             : list == kEnemyWalkList && no == kEnemyRunMotion ? kRun
-                                                               : kStand);
+// What the kit plays at a number of the humanoid's lists.
+enum class EnemyClip { kStand, kWalk, kRun, kBack, kTurn, kHurt, kDown, kDie, kRise, kMelee, kThrow, kAim, kFire, kJump, kClimb };
+
+// The clip of a key of the motion variation table (every other key stands).
+EnemyClip clipOfKey(u32 key) {
+  using namespace em10_motion;
+  switch (s32(key)) {
+    case kWalk: return EnemyClip::kWalk;
+    case kRun: return EnemyClip::kRun;
+    case kBack: return EnemyClip::kBack;
+    case kTurn: return EnemyClip::kTurn;
+    case kJumpDown: return EnemyClip::kJump;
+    case kClimb: return EnemyClip::kClimb;
+    case kThrow: return EnemyClip::kThrow;
+    case kRiseFaceUp:
+    case kRiseFaceDown: return EnemyClip::kRise;
+    case kDeadNormal:
+    case kDeadFaceDown:
+    case kDeadFaceUp: return EnemyClip::kDie;
+    case kAim: return EnemyClip::kAim;
+    case kShot: return EnemyClip::kFire;
+    default: return EnemyClip::kStand;
   }
+}
+
+// The numbers the actions play themselves: list 5 holds the damage
+// reactions (the deaths, knock-downs and lying poses among them), list 0
+// the bare-handed strikes; list 8's walk and run are the parasite form's
+// (and the scripted humanoid's walk).
+EnemyClip clipOfNumber(u32 list, u32 no) {
+  if (list == u32(em10_motion::kBaseList)) return clipOfKey(no);
+  if (list == kEnemyWalkList && no == kEnemyWalkMotion) return EnemyClip::kWalk;
+  if (list == kEnemyWalkList && no == kEnemyRunMotion) return EnemyClip::kRun;
+  if (list == 5) {
+    for (const u32 death : {59u, 60u, 61u, 80u, 81u})
+      if (no == death) return EnemyClip::kDie;
+    for (const u32 down : {62u, 65u, 67u, 68u})
+      if (no == down) return EnemyClip::kDown;
+    return EnemyClip::kHurt;
+  }
+  if (list == 0)
+    for (const u32 strike : {60u, 61u, 62u, 160u, 200u, 201u, 202u})
+      if (no == strike) return EnemyClip::kMelee;
+  return EnemyClip::kStand;
+}
+
+// The one-off actions' lengths: a death lies on past the death actions'
+// settle frame (110), a rise stands at 119.
+constexpr u32 kEnemyHurtFrames = 30, kEnemyDieFrames = 130, kEnemyRiseFrames = 125, kEnemyStrikeFrames = 40;
+
+// Motion list `list`: the players' motions on foot where it walks, runs,
+// backs and turns, the humanoid key poses' actions where it is hurt, falls,
+// dies, rises, strikes, throws, aims and fires, the stand everywhere else.
+// The numbers of one clip share the track tables of the first.
+std::vector<u8> motionListFile(u32 list) {
+  using namespace humanoidMotions;
+  const std::vector<std::optional<motionWriter::Motion>> foot = playerBuild::footMotionList();
+  constexpr u32 kFootStand = 0, kFootWalk = 1, kFootRun = 4, kFootBack = 7, kFootTurn = 9;
+  const auto clipMotion = [&](EnemyClip clip) -> motionWriter::Motion {
+    switch (clip) {
+      case EnemyClip::kStand: return *foot[kFootStand];
+      case EnemyClip::kWalk: return *foot[kFootWalk];
+      case EnemyClip::kRun: return *foot[kFootRun];
+      case EnemyClip::kBack: return *foot[kFootBack];
+      case EnemyClip::kTurn: return *foot[kFootTurn];
+      case EnemyClip::kHurt: return motionBuild::build(action(kHurtFront, kEnemyHurtFrames));
+      case EnemyClip::kDown: return motionBuild::build(action(kDown, kEnemyDieFrames));
+      case EnemyClip::kDie: return motionBuild::build(action(kDie, kEnemyDieFrames));
+      case EnemyClip::kRise: return motionBuild::build(action(kGetUp, kEnemyRiseFrames));
+      case EnemyClip::kMelee: return motionBuild::build(action(kMelee, kEnemyStrikeFrames));
+      case EnemyClip::kThrow: return motionBuild::build(action(kThrow, kEnemyStrikeFrames));
+      case EnemyClip::kAim: return motionBuild::build(action(kAim, playerBuild::kMotionFrames));
+      case EnemyClip::kFire: return motionBuild::build(action(kFire, playerBuild::kMotionFrames));
+      case EnemyClip::kJump: return motionBuild::build(action(kJump, kEnemyStrikeFrames));
+      case EnemyClip::kClimb: return motionBuild::build(action(kClimb, playerBuild::kMotionFrames));
+    }
+    return *foot[kFootStand];
+  };
+  std::vector<std::optional<motionWriter::Motion>> motions(kEnemyMotionNum);
+  std::vector<s32> firstOf(size_t(EnemyClip::kClimb) + 1, -1);
+  // The stand first, at number 0, so every list's other numbers share it.
+  const auto place = [&](u32 no) {
+    const EnemyClip clip = no == 0 ? EnemyClip::kStand : clipOfNumber(list, no);
+    s32& first = firstOf[size_t(clip)];
+    if (first < 0) {
+      motions[no] = clipMotion(clip);
+      first = s32(no);
+    } else {
+      motions[no] = motions[u32(first)];
+      motions[no]->sharedTableOf = first;
+    }
+  };
+  for (u32 no = 0; no < kEnemyMotionNum; ++no) place(no);
   return motionWriter::buildLmt(motions);
 }
 

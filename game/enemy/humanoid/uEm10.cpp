@@ -8,6 +8,7 @@
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
 #include "game/enemy/em10/cEm10Action.h"
+#include "game/enemy/humanoid/uEm10Motions.h"
 #include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
@@ -177,6 +178,7 @@ void uEm10::init() {
   const u32 kind = getKindId();
   if ((kind == kKindEm14 || kind == kKindEm23) && !mpLaserSight.get()) mpLaserSight = uLaserSight::create();
   buildActionTable(getActionTable(), getActionCount());
+  setMotionVariation(0);
   mMotVarNo = u32(montage) & 15u;
   mVoiceSet = voiceSetOf(getKindId(), mManagerSlot);
   setUpPushOutNodes();
@@ -414,7 +416,16 @@ bool uEm10::stepLatch() {
 
 // ---- What the actions call.
 
-void uEm10::playBaseMotion(s32 n, s32 b) { playMotionVariationKey(mWepType, n, s32(mMotVarNo), b); }
+// The key is the table's row and the weapon type its column.
+void uEm10::playBaseMotion(s32 n, s32 b) { playMotionVariationKey(n, mWepType, s32(mMotVarNo), b); }
+
+void uEm10::playMotEntry(s32 entry, s32 variation, s32 b) { playMotionVariationKey(entry, mWepType, variation, b); }
+
+void uEm10::setMotionVariation(s32 n) {
+  mMotVar.setVariation(n);
+  mMotVar.setRecordTable(em10_motion::recordTable(mAltGrip != 0));
+  mMotVar.setEntryArea(em10_motion::entryArea());
+}
 
 // The settled body picks its motions by its own variation number again (a
 // reaction may have played another's); the inert enemy keeps its state.
@@ -428,3 +439,49 @@ s32 uEm10::canPromptBySerial(cUnit* player, s32, s32 enemySerial) {
   uEm10* em10 = enemy ? enemy->castTo<uEm10>() : nullptr;
   return em10 && canPrompt(player, em10) ? 1 : 0;
 }
+
+// ---- The motion variation tables.
+
+namespace em10_motion {
+
+namespace {
+
+// Row r's list: its one motion, then the end item. Every column of row r
+// reads entry r, and every variation number the one item.
+struct MotionTables {
+  cMotVarManager::Item mItems[kRowNum][2];
+  cMotVarManager::Entry mEntries[kRowNum];
+  cMotVarManager::Record mRecords[kRowNum];
+  cMotVarManager::RecordTable mRecordTable;
+  cMotVarManager::EntryArea mEntryArea;
+};
+
+void fillEm10MotionTables(MotionTables* t) {
+  constexpr u32 kWholeBodyFamily = 0, kLayerFamily = 1;
+  for (u32 r = 0; r < kRowNum; ++r) {
+    const u32 family = keyLoops(s32(r)) ? kWholeBodyFamily : kLayerFamily;
+    t->mItems[r][0] = {{motionOfKey(s32(r)), -1, -1, -1}, family, kBaseBlend, 0.0f, 1.0f, {0, 0}};
+    t->mItems[r][1] = {{-1, -1, -1, -1}, 0, 0.0f, 0.0f, 0.0f, {0, 0}};
+    t->mEntries[r] = {r, t->mItems[r]};
+    t->mRecords[r].mHeader = r;
+    for (s32& column : t->mRecords[r].mEntry) column = s32(r);
+  }
+  t->mRecordTable = {kRowNum, t->mRecords};
+  t->mEntryArea = {kRowNum, t->mEntries};
+}
+
+// Filled once, on first use; read only after.
+const MotionTables& em10MotionTables() {
+  static MotionTables tables;
+  static const bool filled = (fillEm10MotionTables(&tables), true);
+  (void)filled;
+  return tables;
+}
+
+}  // namespace
+
+const cMotVarManager::RecordTable* recordTable(bool) { return &em10MotionTables().mRecordTable; }
+
+const cMotVarManager::EntryArea* entryArea() { return &em10MotionTables().mEntryArea; }
+
+}  // namespace em10_motion

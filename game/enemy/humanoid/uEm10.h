@@ -330,9 +330,10 @@ public:
   virtual void playBaseMotion(s32 n, s32 b);
   // Entry `entry` of the motion-variation table for the weapon type, with
   // variation `variation` instead of "mMotVarNo", played with argument b.
-  virtual void playMotEntry(s32 entry, s32 variation, s32 b) {
-    playMotionVariationKey(mWepType, entry, variation, b);
-  }
+  virtual void playMotEntry(s32 entry, s32 variation, s32 b);
+  // Stores variation n in the motion variation manager and points it at the
+  // humanoid's tables, the record table chosen by the alternate-grip byte.
+  virtual void setMotionVariation(s32 n);
   // Voice entry n of the voice set (played as playVoice plays it); a voice
   // request is the same entry.
   void playVoiceEntry(s32 n) { playVoice(n); }

@@ -2,9 +2,11 @@
 // tree: two seconds in, the picture from player 0's start shows a placed
 // humanoid standing in the back of the courtyard, its drab uniform where its
 // chest projects (the other one may stand behind player 0). The picture
-// stays in the build folder to be looked at.
+// stays in the build folder to be looked at. A humanoid killed in view
+// falls and lies on the paving, and the one with a goto point walks there.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -70,6 +72,50 @@ TEST_F(EnemiesGl, TheTwoHumanoidsStandInViewOfTheStart) {
   // Enemy lists 5 and 6 of the stage: two each.
   EXPECT_EQ(humanoids, std::size(stagetool::kStageEnemyRows) + std::size(stagetool::kStageEnemyRows2));
   EXPECT_GE(seen, 1u) << "no humanoid's uniform where its chest projects";
+}
+
+// Its head's height above the floor (joint 13, the head of the costume
+// skeleton).
+f32 headHeight(uEm10* em) { return em->getJointMatrix(13).m[3].y - em->mPos.y; }
+
+// Killed where it stands (life 0, its plain death), the humanoid plays its
+// death: one and a half seconds later its head lies near the paving and its
+// uniform is gone from where its chest stood ("enemies_dead.png"; before:
+// "enemies_alive.png").
+TEST_F(EnemiesGl, AKilledHumanoidFallsAndLiesOnThePaving) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(120);
+  const std::vector<u8> alive = demogl::capturePresented("enemies_alive", &mW, &mH);
+  ASSERT_FALSE(alive.empty());
+  // The first humanoid whose uniform shows where its chest projects.
+  uEm10* em = nullptr;
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum() && !em; ++n) {
+    uNoxModel* unit = sEnemy::get()->getWork(n);
+    uEm10* candidate = unit ? unit->castTo<uEm10>() : nullptr;
+    f32 rgb[3];
+    if (candidate && colourAt(alive, candidate->mPos + ZeVector3(0.0f, 120.0f, 0.0f), rgb) && rgb[1] > rgb[2] + 10.0f &&
+        rgb[1] > rgb[0] - 10.0f)
+      em = candidate;
+  }
+  ASSERT_NE(em, nullptr) << "no humanoid in view";
+  const f32 standing = headHeight(em);
+  EXPECT_GT(standing, 140.0f) << "it does not stand";
+  const ZeVector3 chest = em->mPos + ZeVector3(0.0f, 120.0f, 0.0f);
+  em->mLife = 0;
+  constexpr s32 kDeadNormal = 139;
+  em->requestAction(kDeadNormal, 0, nullptr, -1, 0);
+  frames(90);
+  const std::vector<u8> dead = demogl::capturePresented("enemies_dead", &mW, &mH);
+  ASSERT_FALSE(dead.empty());
+  EXPECT_EQ(em->mActionNo, kDeadNormal);
+  EXPECT_LT(headHeight(em), 60.0f) << "standing " << standing;
+  f32 before[3], after[3];
+  ASSERT_TRUE(colourAt(alive, chest, before));
+  ASSERT_TRUE(colourAt(dead, chest, after));
+  std::cout << "chest point before " << before[0] << " " << before[1] << " " << before[2] << ", after " << after[0]
+            << " " << after[1] << " " << after[2] << "\n";
+  EXPECT_GT(std::fabs(before[0] - after[0]) + std::fabs(before[1] - after[1]) + std::fabs(before[2] - after[2]), 30.0f)
+      << "the picture did not change where the chest stood";
 }
 
 }  // namespace

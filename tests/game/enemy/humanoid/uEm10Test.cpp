@@ -10,6 +10,7 @@
 #include "core/math/ZeRandom.h"
 #include "game/enemy/em10/cEm10Action.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/enemy/humanoid/uEm10Motions.h"
 #include "game/enemy/humanoid/uEm1d.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/net/cNetEnemy.h"
@@ -402,6 +403,51 @@ TEST_F(Em10Init, ARecreatedEnemyWithADroppedWeaponComesBackUnarmed) {
   EXPECT_EQ(e->mWepType, 14);
   EXPECT_EQ(e->mWepId, 0x70165u);
   EXPECT_EQ(e->mWepNum, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The motion variation tables: a key is the row, the weapon type the
+// column, the variation number the item; the actions' keys reach the
+// humanoid's key list whatever it holds, and a key or column outside the
+// table plays nothing.
+TEST_F(Em10Init, KeysPlayTheirRowOfTheMotionVariationTableForEveryWeaponType) {
+  uEm10* e = make<uEm10>();
+  ASSERT_NE(e, nullptr);
+  e->setMotionVariation(0);
+  ASSERT_NE(e->mMotVar.getRecordTable(), nullptr);
+  const struct {
+    s32 mKey;
+    s32 mWepType;
+    s32 mVariation;
+  } cases[] = {{em10_motion::kWalk, 0, 0},       {em10_motion::kTurn, 7, 5},  {em10_motion::kDeadNormal, 11, 15},
+               {em10_motion::kRiseFaceDown, 17, 3}, {185, 0, 0}};
+  for (const auto& c : cases) {
+    const cMotVarManager::Item* item = e->mMotVar.find(c.mKey, c.mWepType, c.mVariation);
+    ASSERT_NE(item, nullptr) << c.mKey;
+    EXPECT_EQ(item->mMotion[0], em10_motion::kBaseList << 8 | c.mKey) << c.mKey;
+    EXPECT_EQ(item->mMotion[1], -1);
+    // The cycles loop on the whole body; the rest play once on layer 0.
+    EXPECT_EQ(item->mFlags & 0xfu, em10_motion::keyLoops(c.mKey) ? 0u : 1u) << c.mKey;
+  }
+  EXPECT_TRUE(em10_motion::keyLoops(em10_motion::kWalk));
+  EXPECT_FALSE(em10_motion::keyLoops(em10_motion::kDeadNormal));
+  EXPECT_EQ(e->mMotVar.find(em10_motion::kWalk, 18, 0), nullptr) << "no weapon type 18";
+  EXPECT_EQ(e->mMotVar.find(s32(em10_motion::kRowNum), 0, 0), nullptr);
+  EXPECT_EQ(e->mMotVar.find(-1, 0, 0), nullptr);
+  // Played: the walk's key, then entry 185 with its own variation.
+  e->mWepType = 7;
+  e->playBaseMotion(em10_motion::kWalk, 0);
+  EXPECT_EQ(e->mMotion[0].mMotionNo, u32(em10_motion::motionOfKey(em10_motion::kWalk)));
+  e->playMotEntry(185, 3, 0);
+  EXPECT_EQ(e->mMotion[0].mMotionNo, u32(em10_motion::motionOfKey(185)));
+  // The alternate grip reads the same rows.
+  e->mAltGrip = 1;
+  e->setMotionVariation(2);
+  EXPECT_EQ(e->mMotVar.getVariation(), 2);
+  ASSERT_NE(e->mMotVar.find(em10_motion::kRun, 3, 2), nullptr);
 }
 
 }  // namespace

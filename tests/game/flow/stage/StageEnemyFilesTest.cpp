@@ -10,6 +10,7 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/humanoid/uEm10Motions.h"
 #include "render/resource/rModelMontage.h"
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
@@ -63,22 +64,45 @@ TEST_F(StageEnemyFiles, TheRequestTableHoldsTheHurtAndDeathCriesOfEveryVoiceSet)
 }
 
 // Each list holds a motion at every number up to the last one the actions
-// play; the walk list's walk and run share the players' walk's and run's
-// tracks, and every other number the stand's.
-TEST_F(StageEnemyFiles, MotionListsStandButForTheWalkAndRun) {
-  for (const u32 list : {0u, stagetool::kEnemyWalkList, 9u}) {
-    SCOPED_TRACE(list);
+// play. The numbers of one clip share the tracks of its first number, the
+// stand's number 0 in every list: the keys of the motion variation table
+// in their list, the damage list's hurts, knock-downs and deaths, the bare
+// strikes of list 0 and the walk list's walk and run have clips of their
+// own; everything else stands.
+TEST_F(StageEnemyFiles, MotionListsHoldTheKeysReactionsAndStrikesTheActionsPlay) {
+  using namespace em10_motion;
+  constexpr u32 kStand = 0;
+  const struct {
+    u32 mList, mNo;
+    u32 mSameAs;  // a number of the same list with the same clip
+    bool mbStands;
+  } cases[] = {
+      {kBaseList, kWalk, kWalk, false},           {kBaseList, kRun, kRun, false},
+      {kBaseList, kTurn, kTurn, false},           {kBaseList, kDeadFaceUp, kDeadNormal, false},
+      {kBaseList, kRiseFaceUp, kRiseFaceDown, false}, {kBaseList, 2, kStand, true},
+      {kBaseList, 185, kStand, true},             {stagetool::kEnemyWalkList, stagetool::kEnemyWalkMotion, 82, false},
+      {stagetool::kEnemyWalkList, 2, kStand, true}, {5, 10, 11, false},
+      {5, 80, 59, false},                         {5, 65, 62, false},
+      {0, 160, 60, false},                        {0, 1, kStand, true},
+      {9, 187, kStand, true},                     {9, stagetool::kEnemyMotionNum - 1, kStand, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "list " << c.mList << ", number " << c.mNo);
     rMotionList motions;
-    ASSERT_TRUE(loads(motions, stagetool::enemyResourceFile(&rMotionList::DTI, list)));
+    ASSERT_TRUE(loads(motions, stagetool::enemyResourceFile(&rMotionList::DTI, c.mList)));
     ASSERT_EQ(motions.getMotionNum(), stagetool::kEnemyMotionNum);
     const auto tracks = [&](u32 no) { return motions.getMotion(no)->mpTrack; };
-    const bool walks = list == stagetool::kEnemyWalkList;
-    EXPECT_NE(tracks(1), tracks(0));
-    EXPECT_EQ(tracks(stagetool::kEnemyWalkMotion), walks ? tracks(1) : tracks(0));
-    EXPECT_EQ(tracks(stagetool::kEnemyRunMotion), walks ? tracks(4) : tracks(0));
-    EXPECT_EQ(tracks(187), tracks(0));
-    EXPECT_EQ(tracks(stagetool::kEnemyMotionNum - 1), tracks(0));
+    EXPECT_EQ(tracks(c.mNo), tracks(c.mSameAs));
+    EXPECT_EQ(tracks(c.mNo) == tracks(kStand), c.mbStands);
   }
+  // The walk, run and turn are three clips, and a death is not a hurt.
+  rMotionList keys, damage;
+  ASSERT_TRUE(loads(keys, stagetool::enemyResourceFile(&rMotionList::DTI, kBaseList)));
+  ASSERT_TRUE(loads(damage, stagetool::enemyResourceFile(&rMotionList::DTI, 5)));
+  EXPECT_NE(keys.getMotion(kWalk)->mpTrack, keys.getMotion(kRun)->mpTrack);
+  EXPECT_NE(keys.getMotion(kWalk)->mpTrack, keys.getMotion(kTurn)->mpTrack);
+  EXPECT_NE(damage.getMotion(10)->mpTrack, damage.getMotion(80)->mpTrack);
+  EXPECT_GT(damage.getMotion(80)->mFrameNum, 110u) << "a death lies on past its settle frame";
 }
 
 TEST_F(StageEnemyFiles, TheMontageCoversEveryNumberDrawn) {

@@ -1,0 +1,56 @@
+// The common humanoid's motion variation tables: which motion each motion
+// key plays. A key is a row of the table, the weapon type its column, the
+// motion variation number the item of the row's list. Every row of the
+// humanoid's table plays motion list kBaseList, index = key, which no
+// action plays by number, so the kit's writer (tools/stage) knows what to
+// write where from this one table.
+#pragma once
+
+#include "game/pawn/adjust/cMotVarManager.h"
+
+namespace em10_motion {
+
+// The list the keys play, and the rows (every key and table entry the
+// actions name, the highest 185).
+constexpr s32 kBaseList = 6;
+constexpr u32 kRowNum = 192;
+// Blend of a key motion into the last, in frames.
+constexpr f32 kBaseBlend = 20.0f;
+
+// The keys the kit gives a motion of its own; every other key stands.
+enum Key : s32 {
+  kWait = 0,
+  kWalk = 1,
+  kRun = 3,
+  kBack = 4,
+  kTurn = 5,
+  kJumpDown = 8,
+  kClimb = 9,
+  kLanding = 10,
+  kThrow = 25,
+  kRiseFaceUp = 47,
+  kRiseFaceDown = 48,
+  kDeadNormal = 51,
+  kDeadFaceDown = 52,
+  kDeadFaceUp = 53,
+  kAim = 61,
+  kShot = 63,
+};
+
+// The packed motion number key `key` plays (list << 8 | index).
+constexpr s32 motionOfKey(s32 key) { return kBaseList << 8 | key; }
+
+// The cycles (waiting, walking, running, backing, climbing, aiming) play
+// on the whole body and loop, each cycle's end seen by the action that
+// walks on; every other key plays once on layer 0 and holds at its end,
+// where its action finishes.
+constexpr bool keyLoops(s32 key) {
+  return key == kWait || key == kWalk || key == kRun || key == kBack || key == kClimb || key == kAim;
+}
+
+// The record table the alternate-grip byte selects (the kit holds one set of
+// motions, so both grips read the same rows) and the entry area.
+const cMotVarManager::RecordTable* recordTable(bool alternateGrip);
+const cMotVarManager::EntryArea* entryArea();
+
+}  // namespace em10_motion
