@@ -183,6 +183,10 @@ bool isEventByteSet() {
   return game && game->mEventMode;
 }
 
+// The player keeps no hold state yet: both read 0.
+u32 playerHoldWord(const uPlayer&) { return 0; }
+u8 playerHoldByte(const uPlayer&) { return 0; }
+
 }  // namespace cockpit
 
 // ---- Life cycle
