@@ -24,6 +24,7 @@
 #include "game/interface/hud/uIdWpSlot00.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/interface/screen/uIdPause00.h"
+#include "game/interface/screen/uIdGameover00.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/pawn/item/cItemManager.h"
 #include "input/sPad.h"
@@ -385,6 +386,51 @@ TEST_F(HudGl, TheTopFaceButtonOpensTheRingWithItsSlotsCountsAndNames) {
     for (u32 k = 0; k < 8 && ring->mShown; ++k) mpMain->move();
   }
   EXPECT_FALSE(ring->mShown);
+}
+
+// The game over on the second stage: the screen's layout over the view, the
+// red "GAME OVER" title and, once the question is up, the two choices; Left
+// and decide continue. The frame is left as art_preview/game_over.png.
+TEST_F(HudGl, TheGameOverScreenShowsItsTitleAndChoicesAndContinues) {
+  mApp.mbActive = true;
+  gpu::GlControl* gl = startMain();
+  ASSERT_NE(gl, nullptr);
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+  gametest::startStorySession(tuHudGlPlayer::DTI.getId(), kRingStage, kTestProgress);
+  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+  aGame* game = areas->isGameArea();
+  game->setState(aGame::kStateGameOver);
+  uIdGameover00* over = nullptr;
+  ASSERT_TRUE(bootUntil([&] {
+    cUnit* held = areas->isGameArea() ? areas->isGameArea()->getScreen(aGame::kScreenGameOver) : nullptr;
+    over = held ? held->castTo<uIdGameover00>() : nullptr;
+    return over && over->mRno == uIdGameover00::kChoose;
+  })) << "no game-over question";
+  for (u32 i = 0; i < 10; ++i) mpMain->move();
+  u32 w = 0, h = 0;
+  const std::vector<u8> image = demogl::capturePresented("game_over", &w, &h);
+  ASSERT_FALSE(image.empty());
+  auto count = [&](f32 x0, f32 y0, f32 x1, f32 y1, auto match) {
+    u32 px0, py0, px1, py1, n = 0;
+    pixelOf(x0, y0, w, h, &px0, &py0);
+    pixelOf(x1, y1, w, h, &px1, &py1);
+    for (u32 y = py0; y < py1 && y < h; ++y)
+      for (u32 x = px0; x < px1 && x < w; ++x)
+        if (match(&image[(size_t(y) * w + x) * 4])) ++n;
+    return n;
+  };
+  // The title's red letters and the chosen word's white ones.
+  const u32 red = count(448, 236, 832, 300, [](const u8* p) { return p[0] >= 0x90 && p[1] <= 0x40 && p[2] <= 0x40; });
+  EXPECT_GT(red, 200u) << "no red title";
+  const u32 white = count(352, 448, 608, 496, [](const u8* p) { return p[0] >= 0xC0 && p[1] >= 0xC0 && p[2] >= 0xC0; });
+  EXPECT_GT(white, 50u) << "no chosen word";
+  // Continue: the continue flag, then both phases pass.
+  sPad::Pad& pad = sPad::get()->mPad[0];
+  pad.On = pad.Trg = sNoxPad::get()->getDecideMask();
+  mpMain->move();
+  pad.On = pad.Trg = 0;
+  EXPECT_TRUE(cNoxMainState::get()->mStatusFlag & uIdGameover00::kStatusContinue);
 }
 
 }  // namespace
