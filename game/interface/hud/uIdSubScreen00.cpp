@@ -43,15 +43,8 @@ void uIdSubScreen00::init() {
 void uIdSubScreen00::loadLayout() {
   sLayoutSpr* layouts = sLayoutSpr::get();
   if (!layouts) return;
-  layouts->releaseSlot(mSlot);
-  sInfoMan* info = sInfoMan::get();
-  sResource* resources = sResource::get();
-  const char* path = info ? info->makeLanguagePath(kLayoutPath) : kLayoutPath;
-  cResource* found = resources && path ? resources->getPresentResource(&rLayoutSpr::DTI, path) : nullptr;
-  if (!found) return;
-  if (auto* resource = found->castTo<rLayoutSpr>()) mBound = layouts->bindSlot(resource, mSlot, nullptr) ? 1 : 0;
-  found->release();
-  cLayoutSprite* layout = layouts->getSlotLayout(mSlot);
+  cLayoutSprite* layout = cockpit::bindOverlayLayout(kLayoutPath, mSlot);
+  mBound = layout ? 1 : 0;
   cSprite* root = layout ? layout->findSysRoot() : nullptr;
   if (!root) return;
   root->setPri(kRootPri);

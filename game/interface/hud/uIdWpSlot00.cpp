@@ -242,21 +242,8 @@ void uIdWpSlot00::init() {
   if (sLayoutSpr* layouts = sLayoutSpr::get()) layouts->setSlotDraw(1, mSlot);
 }
 
-void uIdWpSlot00::loadLayout() {
-  sLayoutSpr* layouts = sLayoutSpr::get();
-  if (!layouts) return;
-  layouts->releaseSlot(mSlot);
-  mpLayout = nullptr;
-  sInfoMan* info = sInfoMan::get();
-  sResource* resources = sResource::get();
-  const char* path = info ? info->makeLanguagePath(kLayoutPath) : kLayoutPath;
-  // A missing layout leaves the table empty: the ring then draws nothing.
-  cResource* found = resources && path ? resources->getPresentResource(&rLayoutSpr::DTI, path) : nullptr;
-  if (!found) return;
-  if (auto* resource = found->castTo<rLayoutSpr>()) layouts->bindSlot(resource, mSlot, nullptr);
-  found->release();
-  bindLayout(layouts->getSlotLayout(mSlot));
-}
+// A missing layout leaves the table empty: the ring then draws nothing.
+void uIdWpSlot00::loadLayout() { bindLayout(cockpit::bindOverlayLayout(kLayoutPath, mSlot)); }
 
 void uIdWpSlot00::bindLayout(cLayoutSprite* layout) {
   sLayoutSpr* layouts = sLayoutSpr::get();

@@ -79,6 +79,17 @@ protected:
       }
   }
 
+  // The pixels of a layout rectangle that `match` takes.
+  template <typename Match>
+  static u32 countPixels(const std::vector<u8>& image, u32 w, u32 h, f32 x0, f32 y0, f32 x1, f32 y1, Match match) {
+    u32 px0, py0, px1, py1, n = 0;
+    pixelOf(x0, y0, w, h, &px0, &py0);
+    pixelOf(x1, y1, w, h, &px1, &py1);
+    for (u32 y = py0; y < py1 && y < h; ++y)
+      for (u32 x = px0; x < px1 && x < w; ++x)
+        if (match(&image[(size_t(y) * w + x) * 4])) ++n;
+    return n;
+  }
   // Frames until the presented picture answers `done` (30 at most).
   template <typename Done>
   bool presentUntil(std::vector<u8>* image, u32* w, u32* h, Done done) {
@@ -296,13 +307,7 @@ TEST_F(HudGl, TheWeaponDisplayShowsTheIconAndAFullMagazineInGreen) {
   // The weapon display sits right of the gauge's ring: the icon 150 right
   // of its centre, the loaded digits 28 under the icon, 18 apart.
   auto count = [&](f32 x0, f32 y0, f32 x1, f32 y1, auto match) {
-    u32 px0, py0, px1, py1, n = 0;
-    pixelOf(x0, y0, w, h, &px0, &py0);
-    pixelOf(x1, y1, w, h, &px1, &py1);
-    for (u32 y = py0; y < py1 && y < h; ++y)
-      for (u32 x = px0; x < px1 && x < w; ++x)
-        if (match(&image[(size_t(y) * w + x) * 4])) ++n;
-    return n;
+    return countPixels(image, w, h, x0, y0, x1, y1, match);
   };
   const u32 green = count(kGaugeX + 120, kGaugeY + 14, kGaugeX + 180, kGaugeY + 42,
                           [](const u8* p) { return p[1] >= 0xC0 && p[0] <= 0x50 && p[2] <= 0x50; });
@@ -355,13 +360,7 @@ TEST_F(HudGl, TheTopFaceButtonOpensTheRingWithItsSlotsCountsAndNames) {
   const std::vector<u8> image = demogl::capturePresented("hud_ring", &w, &h);
   ASSERT_FALSE(image.empty());
   auto count = [&](f32 x0, f32 y0, f32 x1, f32 y1, auto match) {
-    u32 px0, py0, px1, py1, n = 0;
-    pixelOf(x0, y0, w, h, &px0, &py0);
-    pixelOf(x1, y1, w, h, &px1, &py1);
-    for (u32 y = py0; y < py1 && y < h; ++y)
-      for (u32 x = px0; x < px1 && x < w; ++x)
-        if (match(&image[(size_t(y) * w + x) * 4])) ++n;
-    return n;
+    return countPixels(image, w, h, x0, y0, x1, y1, match);
   };
   // Slot 4 is the middle one of the left panel (416, 356): its digits sit
   // under the icon's right half, the cursor's yellow over the slot.
@@ -412,13 +411,7 @@ TEST_F(HudGl, TheGameOverScreenShowsItsTitleAndChoicesAndContinues) {
   const std::vector<u8> image = demogl::capturePresented("game_over", &w, &h);
   ASSERT_FALSE(image.empty());
   auto count = [&](f32 x0, f32 y0, f32 x1, f32 y1, auto match) {
-    u32 px0, py0, px1, py1, n = 0;
-    pixelOf(x0, y0, w, h, &px0, &py0);
-    pixelOf(x1, y1, w, h, &px1, &py1);
-    for (u32 y = py0; y < py1 && y < h; ++y)
-      for (u32 x = px0; x < px1 && x < w; ++x)
-        if (match(&image[(size_t(y) * w + x) * 4])) ++n;
-    return n;
+    return countPixels(image, w, h, x0, y0, x1, y1, match);
   };
   // The title's red letters and the chosen word's white ones.
   const u32 red = count(448, 236, 832, 300, [](const u8* p) { return p[0] >= 0x90 && p[1] <= 0x40 && p[2] <= 0x40; });
