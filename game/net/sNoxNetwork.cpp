@@ -583,6 +583,7 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       break;
     case cNetRecord::kChannelGameFlow:
       if (record.mType == cNetRecordGameWait::kType) return takeWaitPoint(record);
+      if (record.mType == kGameFlowGameOver) return takeGameOverChoice(record);
       if (record.mType == kGameFlowReady) {
         // The slot rides in the header's target; the message has no payload.
         if (record.mSize != cNetRecord::kHeaderBytes) return cNetRecord::report("ready", cNetRecord::kFaultLength);
@@ -680,6 +681,19 @@ bool sNoxNetwork::takeWaitPoint(const Record& record) {
   cNetRecordGameWait wait;
   if (!wait.validate(record.mBytes, record.mSize)) return false;
   mMember[wait.mWaiter].mSyncFlags |= u16(1u << wait.mKind);
+  return true;
+}
+
+bool sNoxNetwork::takeGameOverChoice(const Record& record) {
+  constexpr u32 kChoiceContinue = 0x80000, kChoiceQuit = 0x10000;
+  if (record.mSize != cNetRecord::kHeaderBytes + 4) return cNetRecord::report("game over", cNetRecord::kFaultLength);
+  cNetRecord::Reader reader(record.mBytes + cNetRecord::kHeaderBytes, 4);
+  s32 value = 0;
+  reader.readS32(value);
+  if (value == 0 || value == 3) return true;
+  if (value != 1 && value != 2) return cNetRecord::report("game over", "choice (not 1 or 2)");
+  if (record.mMember != mHostMember || isHost()) return cNetRecord::report("game over", cNetRecord::kFaultMember);
+  if (cNoxMainState* main = cNoxMainState::get()) main->setStatusFlag(value == 1 ? kChoiceContinue : kChoiceQuit);
   return true;
 }
 

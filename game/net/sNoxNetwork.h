@@ -142,6 +142,9 @@ public:
   static constexpr s32 kWaitKindNoTimeout = 3;
   static constexpr u8 kGameFlowWaitPoint = 3;
   static constexpr u8 kGameFlowDropPartner = 2;
+  // Game-flow type 5: the game-over screen's choice, s32 1 continue, 2 quit
+  // (0 and 3 are the in-game area's own game-over notices).
+  static constexpr u8 kGameFlowGameOver = 5;
   // A guest's wait point goes to the host as host request 5 (u8 kind and
   // three zero bytes), which the host relays as game-flow 3.
   static constexpr u8 kUnitIdWaitPoint = 5;
@@ -698,6 +701,9 @@ private:
 
   bool takeRecord(const Record& record);
   bool takeWaitPoint(const Record& record);
+  // The host's game-over choice turns into the main system's continue or
+  // quit flag; from anyone else, or another value, it is refused.
+  bool takeGameOverChoice(const Record& record);
   bool takeWaitRequest(const Record& record);
   void relayWaitPoint(u8 member, u8 kind);
   bool takeSlotRecord(const Record& record);

@@ -63,6 +63,9 @@
 #include "game/interface/base/cSprite.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/hud/uIdCockpit00.h"
+#include "game/interface/hud/uIdWpSlot00.h"
+#include "game/flow/param/sParameter.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/interface/screen/uIdNowLoading00.h"
 #include "game/interface/screen/uIdPause00.h"
 #include "game/interface/screen/uIdScreens.h"
@@ -906,6 +909,47 @@ TEST_F(Greyward5Flow, APadPickedUpInPlayShowsItsNoticeAndRumblesOnAHit) {
   EXPECT_EQ(pads->mNoticeMessage, 0x922u);
   EXPECT_EQ(pad.mLeftMotor, 0u) << "the keyboard is the input: no pad vibrates";
   EXPECT_EQ(pad.mRightMotor, 0u);
+}
+
+// The second playable stage (stage 100 keeps the ring shut): the pad's top
+// button opens player 0's ring over his view, his slots filled from his
+// loadout, the cursor naming the middle slot's item; a second press fades it
+// out.
+TEST_F(Greyward5Flow, ThePadsTopButtonOpensTheRingOnTheSecondStage) {
+  uIdScreens::reset();
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), 114, 1100);
+  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  ASSERT_TRUE(runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 60));
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uIdWpSlot00* ring = player->mpIdWpSlot.get();
+  ASSERT_NE(ring, nullptr);
+  ASSERT_NE(ring->getSprite(uIdWpSlot00::kRoot), nullptr) << "the ring's layout is not in the demo tree";
+  platform::input::ScriptedInput::Pad& pad = mInput.mPads[0];
+  mInput.plugPad(0, platform::input::kSubTypeGamepad);
+  for (u32 i = 0; i < 90; ++i) frame();
+  auto tap = [&] {
+    pad.mState.mButtons = platform::input::kPadY;
+    frame();
+    pad.mState.mButtons = 0;
+    frame();
+  };
+  tap();
+  EXPECT_TRUE(runUntil([&] { return ring->mShown && ring->mAlpha >= 1.0f; }, 30))
+      << "ring state " << int(ring->mRno) << " operation " << int(player->mpOpeWepSlot->mRno);
+  const cItem* middle = player->mItemManager.getSlot(4);
+  const sParameter::ITEM_INFO_STRUCT* info = middle ? sParameter::findItemInfo(middle->Id) : nullptr;
+  if (info) {
+    EXPECT_EQ(ring->mItemName, info->mNameMsgNo);
+  }
+  EXPECT_TRUE(ring->getSprite(uIdWpSlot00::slotAnchor(0))->mIsDisp);
+  EXPECT_TRUE(ring->getSprite(uIdWpSlot00::kCursor)->mIsDisp);
+  tap();
+  EXPECT_TRUE(runUntil([&] { return !ring->mShown; }, 30));
 }
 
 TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfStage601) {

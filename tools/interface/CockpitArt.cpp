@@ -132,6 +132,15 @@ std::vector<u8> texels() {
         if (const u8 a = coverage[y * w + x]) sheet.put(cell.left + s32(x), cell.top + s32(y), a);
   }
   drawShape(kScopeRingCell, [](f32 x, f32 y) { return !inDisc(x, y, 64, 64, 63); });
+  for (s32 word = 0; word < kWordNum; ++word) {
+    const ZeRect& cell = kWordCell[word];
+    const u32 w = u32(cell.right - cell.left), h = u32(cell.bottom - cell.top);
+    std::vector<u8> coverage;
+    if (!fontKit::renderLine(fontKit::kBold, kWordText[word], kWordPixels[word], w, h, 1, &coverage)) return {};
+    for (u32 y = 0; y < h; ++y)
+      for (u32 x = 0; x < w; ++x)
+        if (const u8 a = coverage[y * w + x]) sheet.put(cell.left + s32(x), cell.top + s32(y), a);
+  }
   for (s32 icon = 0; icon < kIconNum; ++icon)
     drawShape(iconCell(icon), [icon](f32 x, f32 y) { return iconTexel(icon, x, y); });
   return sheet.mTexels;

@@ -29,6 +29,11 @@ enum Icon : s32 { kIconKnife, kIconHandgun, kIconMachineGun, kIconRifle, kIconGr
 
 // The scope's ring: opaque outside a circle, clear inside.
 constexpr ZeRect kScopeRingCell{0, 128, 128, 256};
+// Words of the game-over screen, in DejaVu Sans Bold.
+enum Word : s32 { kWordGameOver, kWordContinue, kWordQuit, kWordNum };
+constexpr ZeRect kWordCell[kWordNum] = {{128, 128, 512, 192}, {128, 192, 384, 240}, {384, 192, 512, 240}};
+constexpr const char* kWordText[kWordNum] = {"GAME OVER", "CONTINUE", "QUIT"};
+constexpr u32 kWordPixels[kWordNum] = {56, 40, 40};
 
 ZeRect glyphCell(s32 glyph);
 ZeRect iconCell(s32 icon);

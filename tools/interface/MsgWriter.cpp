@@ -52,6 +52,19 @@ constexpr TextRow kSystemTexts[] = {
     {297, "A: Remove   B: Back"},
     {308, "A: Watch   B: Back"},
     {366, "Y: Show the controls"},
+    // The weapon-slot ring: the discard question and the commands.
+    {111, "Use"},
+    {349, "Discard this item?"},
+    {350, "Yes"},
+    {351, "No"},
+    {374, "Equip"},
+    {375, "Move"},
+    {376, "Combine"},
+    {377, "Discard"},
+    {378, "Use"},
+    {379, "Give"},
+    {380, "Ask for"},
+    {397, "Exchange"},
     {399, "B: Cancel"},
     {400, "A: Confirm"},
     // The alert window: questions, notices and their answers.
@@ -441,6 +454,11 @@ constexpr TextRow kSystemTexts[] = {
     {2214, "Options"},
     {2304, "Input: game pad"},
     {2305, "Input: keyboard and mouse"},
+    // The four characters' names on the ring's panels.
+    {2316, "Dorin"},
+    {2317, "Ilva"},
+    {2318, "Maren"},
+    {2319, "Tobiah"},
     {2320, "Dorin"},
     {2321, "Ilva"},
     {2331, "Start"},
@@ -481,7 +499,11 @@ constexpr TextRow kSystemTexts[] = {
     {2416, "Partner ready - press Enter"},
 };
 constexpr TextRow kItemTexts[] = {
-    {0, "Nothing"},   {1, "Rifle"},     {200, "Medkit"},  {238, "Grenade"}, {257, "Key card"},
+    {0, "Nothing"},   {1, "Rifle"},     {2, "Knife"},     {3, "Handgun"},   {4, "Machine gun"},
+    {5, "Shotgun"},   {6, "Sniper rifle"}, {7, "Hand grenade"}, {201, "Handgun rounds"}, {202, "Machine gun rounds"},
+    {203, "Shotgun shells"}, {204, "Rifle rounds"}, {239, "Spray"}, {240, "Spray"}, {241, "Spray"},
+    {242, "Spray"},   {243, "First aid kit"}, {244, "First aid kit"}, {403, "Key card"},
+    {200, "Medkit"},  {238, "Grenade"}, {257, "Key card"},
     {264, "Red key"}, {386, "Armour"},  {453, "Map"},     {606, "Radio"},   {670, "Rifle icon"},
     {714, "Medkit icon"}, {844, "Card icon"}, {982, "Armour icon"},
 };

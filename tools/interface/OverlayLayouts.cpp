@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/interface/hud/uIdWpSlot00.h"
 #include "tools/interface/CockpitLayout.h"
 
 namespace overlayLayouts {
@@ -80,6 +81,161 @@ std::vector<SpriteRow> saving() {
   const ZeRect icon = cockpitLayout::iconCell(cockpitLayout::kIconBox);
   rows.push_back(scopeRow("save01", 0, ZeRect{-36, -16, 28, 16}, icon, 0xFFFFFFFFu));
   rows.push_back(scopeRow("save02", 0, ZeRect{-28, -16, 36, 16}, icon, 0xFFFFFFFFu));
+  return rows;
+}
+
+namespace {
+
+// One ring row of the sheet: hidden unless shown by the ring.
+SpriteRow ringRow(const char* name, s32 parent, const ZeRect& spr, u32 colour, u32 pri) {
+  SpriteRow row = scopeRow(name, parent, spr, cockpitLayout::kWhiteCell, colour);
+  row.mPri = pri;
+  return row;
+}
+
+}  // namespace
+
+std::vector<SpriteRow> ring() {
+  using cockpitLayout::glyphCell;
+  using cockpitLayout::iconCell;
+  std::vector<SpriteRow> rows;
+  // The rows in the ring's table order, so a name's row is its index.
+  for (s32 n = 0; n < uIdWpSlot00::kNamedNum; ++n)
+    rows.push_back(ringRow(uIdWpSlot00::getSpriteName(n), 0, ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu, 0));
+  auto row = [&](s32 n) -> SpriteRow& { return rows[size_t(n)]; };
+  auto place = [&](s32 n, s32 parent, f32 x, f32 y, const ZeRect& spr, u32 colour, u32 pri) {
+    SpriteRow& r = row(n);
+    r.mParent = parent;
+    r.mPos = ZeVector3(x, y, 0);
+    r.mSprRect = spr;
+    r.mColor = colour;
+    r.mPri = pri;
+  };
+  row(0).mParent = -1;
+  row(0).mbShown = true;
+  // Source pictures: icons, digits and the unlimited sign.
+  for (s32 n = 1; n <= 94; ++n) {
+    const s32 icon = cockpitLayout::iconOf(row(n).mName);
+    if (icon >= 0) row(n).mImageRect = iconCell(icon);
+  }
+  for (s32 d = 0; d <= 9; ++d) {
+    SpriteRow& r = row(d == 0 ? uIdWpSlot00::kNum0 : uIdWpSlot00::kNum1 + d - 1);
+    r.mImageRect = glyphCell(d);
+    r.mSprRect = ZeRect{-6, -8, 6, 8};
+  }
+  place(uIdWpSlot00::kNumInfinite, 0, 0, 0, ZeRect{-10, -8, 10, 8}, 0xFFFFFFFFu, 3);
+  row(uIdWpSlot00::kNumInfinite).mImageRect = glyphCell(cockpitLayout::kGlyphInfinity);
+
+  // The root of the ring and the two panels.
+  constexpr s32 kRoot = uIdWpSlot00::kRoot;
+  place(kRoot, 0, 0, 0, ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu, 0);
+  place(uIdWpSlot00::kPanel0, kRoot, 416, 352, ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu, 0);
+  place(uIdWpSlot00::kPanel1, kRoot, 864, 352, ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu, 0);
+  for (s32 n = 0; n < uIdWpSlot00::kSlotNum; ++n) {
+    const s32 k = n % uIdWpSlot00::kPanelSlots;
+    const s32 panel = n < uIdWpSlot00::kPanelSlots ? uIdWpSlot00::kPanel0 : uIdWpSlot00::kPanel1;
+    const s32 anchor = uIdWpSlot00::slotAnchor(n);
+    place(anchor, panel, f32(k % 3 - 1) * 100.0f, f32(k / 3 - 1) * 84.0f + 4.0f, ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu, 0);
+    place(uIdWpSlot00::slotPart(n, 1), anchor, 0, 0, ZeRect{-48, -40, 48, 40}, 0xFF5A6470u, 20);
+    place(uIdWpSlot00::slotPart(n, 2), anchor, 0, 0, ZeRect{-46, -38, 46, 38}, 0xD0141A20u, 15);
+    place(uIdWpSlot00::slotPart(n, 3), anchor, 0, -6, ZeRect{-32, -16, 32, 16}, 0xFFFFFFFFu, 5);
+    row(uIdWpSlot00::slotPart(n, 3)).mImageRect = iconCell(cockpitLayout::kIconBox);
+    if (const s32 extra = uIdWpSlot00::slotPart(n, 4); extra >= 0)
+      place(extra, anchor, 0, 0, ZeRect{-46, 34, -26, 38}, 0xFF7890A0u, 10);
+    // Hundreds, tens, ones from the left, under the icon's right half.
+    for (s32 p = 0; p < 3; ++p) {
+      place(uIdWpSlot00::slotDigit(n, p), anchor, 36.0f - f32(p) * 12.0f, 26, ZeRect{-6, -8, 6, 8}, 0xFFFFFFFFu, 3);
+      row(uIdWpSlot00::slotDigit(n, p)).mImageRect = glyphCell(0);
+    }
+  }
+  // Marks laid on a slot's anchor.
+  place(uIdWpSlot00::kEquipE, 0, 0, 0, ZeRect{-46, -38, -32, -24}, 0xFFFFA020u, 2);
+  place(uIdWpSlot00::kEquip, 0, 0, 0, ZeRect{-46, 35, 46, 38}, 0xFFFFA020u, 2);
+  place(uIdWpSlot00::kCursor, 0, 0, 0, ZeRect{-50, -42, 50, 42}, 0x60FFE060u, 0);
+  place(uIdWpSlot00::kRequest, 0, 0, 0, ZeRect{26, -38, 46, -18}, 0xFFFF4040u, 2);
+  const u32 mixColour[4] = {0x6060C0FFu, 0x8060C0FFu, 0x6060FF60u, 0x4060FF60u};
+  for (s32 k = 0; k < 4; ++k)
+    place(uIdWpSlot00::kMix01 + k, 0, 0, 0, ZeRect{-50, -42, 50, 42}, mixColour[k], 1);
+
+  // The panels' frames and name plates: the ring moves each frame node
+  // under its panel.
+  for (s32 m = 0; m < 2; ++m) {
+    const s32 frame = m == 0 ? uIdWpSlot00::kFrame0 : uIdWpSlot00::kFrame1;
+    const s32 first = m == 0 ? uIdWpSlot00::kWaku01 : uIdWpSlot00::kWaku04;
+    place(frame, kRoot, 0, 0, ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu, 0);
+    place(first, frame, 0, 0, ZeRect{-160, -172, 160, 150}, 0xB0101820u, 40);
+    place(first + 1, frame, -60, -152, ZeRect{-90, -16, 210, 16}, 0xFF2C3C4Cu, 30);
+    place(first + 2, frame, 0, 0, ZeRect{-150, 132, -118, 146}, 0xFF90A0B0u, 30);
+    place(first + 3, frame, 0, 0, ZeRect{-150, 132, -118, 146}, 0xFF404850u, 30);
+  }
+  // The item name's plate under the bottom middle slot.
+  place(uIdWpSlot00::kNullName, kRoot, 0, 0, ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu, 0);
+  place(uIdWpSlot00::kName00, uIdWpSlot00::kNullName, 0, 74, ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu, 10);
+  place(uIdWpSlot00::kName01, uIdWpSlot00::kNullName, 0, 0, ZeRect{-150, 52, 150, 96}, 0xE0101820u, 12);
+  for (s32 k = 1; k < 6; ++k)
+    place(uIdWpSlot00::kName01 + k, uIdWpSlot00::kNullName, 0, 0, ZeRect{-150 + k * 50, 94, -110 + k * 50, 96},
+          0xFF7890A0u, 11);
+  // The command list beside the cursor's panel.
+  place(uIdWpSlot00::kList, kRoot, 236, -150, ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu, 0);
+  for (s32 n = uIdWpSlot00::kList + 1; n < uIdWpSlot00::kListChosen; ++n)
+    place(n, uIdWpSlot00::kList, 0, 0, ZeRect{-76, -15, 76, 15}, 0xF0202A34u, 8);
+  place(uIdWpSlot00::kListChosen, uIdWpSlot00::kList, 0, 0, ZeRect{-78, -16, 78, 16}, 0x90FFE060u, 4);
+  // The discard question's box over the panel, its texts drawn on it.
+  place(uIdWpSlot00::kDiscard00, 0, 0, 0, ZeRect{-150, -64, 150, 28}, 0xF0101010u, 6);
+  place(uIdWpSlot00::kDiscard01, uIdWpSlot00::kDiscard00, 0, 0, ZeRect{-140, -60, 140, -57}, 0xFF7890A0u, 5);
+  return rows;
+}
+
+std::vector<SpriteRow> gameOver() {
+  using cockpitLayout::kWordCell;
+  std::vector<SpriteRow> rows;
+  auto add = [&](const char* name, const ZeRect& spr, const ZeRect& image, u32 colour, u32 pri) {
+    rows.push_back(scopeRow(name, 0, spr, image, colour));
+    rows.back().mPri = pri;
+  };
+  add("SysRoot", ZeRect{0, 0, 0, 0}, cockpitLayout::kWhiteCell, 0xFFFFFFFFu, 0);
+  rows.back().mParent = -1;
+  rows.back().mbShown = true;
+  const ZeRect screen{0, 0, 1280, 720};
+  add("die06_birth", screen, cockpitLayout::kWhiteCell, 0xFF000000u, 40);
+  add("back", screen, cockpitLayout::kWhiteCell, 0xC0000000u, 40);
+  add("back_loop", screen, cockpitLayout::kWhiteCell, 0xC0000000u, 40);
+  add("smoke", screen, cockpitLayout::kWhiteCell, 0x60400000u, 36);
+  add("con_in", ZeRect{0, 0, 0, 0}, cockpitLayout::kWhiteCell, 0xFFFFFFFFu, 36);
+  add("con", ZeRect{0, 0, 0, 0}, cockpitLayout::kWhiteCell, 0xFFFFFFFFu, 36);
+  add("con_loop", ZeRect{440, 430, 840, 434}, cockpitLayout::kWhiteCell, 0xFF602020u, 20);
+  add("cinesco_01", ZeRect{0, 0, 1280, 72}, cockpitLayout::kWhiteCell, 0xFF000000u, 12);
+  add("cinesco_02", ZeRect{0, 648, 1280, 720}, cockpitLayout::kWhiteCell, 0xFF000000u, 12);
+  for (s32 k = 1; k <= 9; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "smoke_%02d", k);
+    add(name, ZeRect{k * 128 - 128, 520 - k % 3 * 30, k * 128 + 32, 648}, cockpitLayout::kWhiteCell, 0x30603030u, 34);
+  }
+  for (s32 k = 1; k <= 8; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "blood_%02d", k);
+    const s32 x = 200 + k * 110, y = 170 + k % 4 * 18;
+    add(name, ZeRect{x, y, x + 14 + k % 3 * 6, y + 40 + k % 2 * 30}, cockpitLayout::kWhiteCell, 0xC0800000u, 30);
+  }
+  // The title, one player or two, and its loop copies.
+  const ZeRect title{448, 236, 832, 300};
+  for (const char* prefix : {"you", "your"}) {
+    const std::string p = prefix;
+    add(p.c_str(), title, kWordCell[cockpitLayout::kWordGameOver], 0xFFC01818u, 10);
+    add((p + "_loop").c_str(), title, kWordCell[cockpitLayout::kWordGameOver], 0xFFD02020u, 10);
+    add((p + "_02_loop").c_str(), ZeRect{448, 304, 832, 308}, cockpitLayout::kWhiteCell, 0xFF801010u, 11);
+    for (s32 k = 1; k <= 4; ++k)
+      add((p + "_b_0" + char('0' + k)).c_str(), ZeRect{448 + k * 64, 312, 448 + k * 64 + 40, 314},
+          cockpitLayout::kWhiteCell, 0xFF601010u, 11);
+  }
+  // The choices: the loop word dim, the chosen one's word bright with a bar.
+  const ZeRect yes{352, 448, 608, 496}, no{736, 448, 864, 496};
+  add("yes_loop", yes, kWordCell[cockpitLayout::kWordContinue], 0xFF707070u, 8);
+  add("yes_sel", yes, kWordCell[cockpitLayout::kWordContinue], 0xFFFFFFFFu, 6);
+  add("yes_02_sel", ZeRect{352, 500, 608, 504}, cockpitLayout::kWhiteCell, 0xFFFFFFFFu, 6);
+  add("no_loop", no, kWordCell[cockpitLayout::kWordQuit], 0xFF707070u, 8);
+  add("no_sel", no, kWordCell[cockpitLayout::kWordQuit], 0xFFFFFFFFu, 6);
+  add("no_02_sel", ZeRect{736, 500, 864, 504}, cockpitLayout::kWhiteCell, 0xFFFFFFFFu, 6);
   return rows;
 }
 

@@ -13,5 +13,13 @@ std::vector<layoutWriter::SpriteRow> scope();
 // The saving notice ("id\jpn\cockpit\cp_save_360"): the root and the
 // two sides' icons "save01" and "save02".
 std::vector<layoutWriter::SpriteRow> saving();
+// The weapon-slot ring ("id\<language>\slot\cp_bukislot_360"): every name
+// the ring looks up, the two panels of 3 x 3 slots at x 416 and 864, the
+// command list, the cursor and the marks; digits and icons from the sheet.
+std::vector<layoutWriter::SpriteRow> ring();
+// The game-over screen ("id\<language>\die\cp_die_360"): the dark back,
+// smoke and blood, the bars, the "GAME OVER" title and the two choices, each
+// word from the cockpit sheet.
+std::vector<layoutWriter::SpriteRow> gameOver();
 
 }  // namespace overlayLayouts

@@ -608,6 +608,8 @@ void aGame::updateGameOverStateFull() {
       main->setStopFlag(aGameState::kStopGameOver, cNoxMainState::kStopSys);
       for (s32 slot = 0; slot < kSlotNum; ++slot) setPlayerStop(slot, true, false);
       aGameState::playAreaSound(aGameState::kAreaSoundGameOver, this);
+      // The game-over screen draws into viewport 7, which the view lock shows.
+      if (sNoxCamera* cameras = sNoxCamera::get()) cameras->setViewLock(true);
       if (sInfoMan* info = sInfoMan::get())
         for (s32 slot = 0; slot < kSlotNum && game; ++slot)
           if (game->isActiveSlot(slot)) info->addPlayerStat(u32(slot), 0, 1);
@@ -637,6 +639,7 @@ void aGame::updateGameOverStateFull() {
     }
     case aGameState::kOverFade:
       if (aGameState::isFading()) return;
+      if (sNoxCamera* cameras = sNoxCamera::get()) cameras->setViewLock(false);
       setStep(aGameState::kOverUnload);
       return;
     case aGameState::kOverUnload:

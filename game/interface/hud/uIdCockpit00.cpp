@@ -183,6 +183,24 @@ bool isEventByteSet() {
   return game && game->mEventMode;
 }
 
+// The player keeps no hold state yet: both read 0.
+u32 playerHoldWord(const uPlayer&) { return 0; }
+u8 playerHoldByte(const uPlayer&) { return 0; }
+
+cLayoutSprite* bindOverlayLayout(const char* path, s32 slot) {
+  sLayoutSpr* layouts = sLayoutSpr::get();
+  if (!layouts) return nullptr;
+  layouts->releaseSlot(slot);
+  sInfoMan* info = sInfoMan::get();
+  sResource* resources = sResource::get();
+  const char* full = info ? info->makeLanguagePath(path) : path;
+  cResource* found = resources && full ? resources->getPresentResource(&rLayoutSpr::DTI, full) : nullptr;
+  if (!found) return nullptr;
+  if (auto* resource = found->castTo<rLayoutSpr>()) layouts->bindSlot(resource, slot, nullptr);
+  found->release();
+  return layouts->getSlotLayout(slot);
+}
+
 }  // namespace cockpit
 
 // ---- Life cycle

@@ -7,6 +7,7 @@
 #include "core/ZeTypes.h"
 
 class cGameSys;
+class cLayoutSprite;
 class uPlayer;
 
 namespace cockpit {
@@ -24,5 +25,15 @@ bool isPlayerStopped(s32 slot);
 bool isEventByteSet();
 // Key-item word n (0-7) of the live user's game information.
 u32 keyItemWord(s32 n);
+// The player's hold word and hold byte, which stop the ring and the map
+// sub-screen.
+u32 playerHoldWord(const uPlayer& player);
+u8 playerHoldByte(const uPlayer& player);
+// The id a launcher (0x10C) shows by its loaded shell; other ids unchanged.
+s32 launcherShownId(s32 id, s32 shell);
+// An overlay's layout: the slot released, the language path of `path`
+// bound to it when the tree has it (looked for first: a missing layout
+// leaves the slot empty, never a fatal load), its layout or null.
+cLayoutSprite* bindOverlayLayout(const char* path, s32 slot);
 
 }  // namespace cockpit

@@ -215,19 +215,6 @@ void readAmmoKind(s32 id, s32* kind) {
   if (const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(u32(id))) *kind = s32(row->mIdDispFlag);
 }
 
-// The id a launcher shows by its loaded shell.
-s32 launcherShownId(s32 shell) {
-  switch (shell) {
-    case 320: return 0x125;
-    case 321: return 0x126;
-    case 322: return 0x127;
-    case 333: return 0x139;
-    case 334: return 0x13A;
-    case 335: return 0x13B;
-    default: return s32(cItemManager::kLauncherId);
-  }
-}
-
 bool pickUpShowsCount(s32 id, s32 half) {
   switch (id) {
     case 0x106: case 0x107: case 0x108: case 0x10A: case 0x136: case 0x13C: case 0x13D: case 0x13E: return true;
@@ -245,6 +232,19 @@ bool isTreasureCount(s32 id) { return id >= 0x401 && id <= 0x403; }
 // information keeps no such words yet, so every word reads 0.
 namespace cockpit {
 u32 keyItemWord(s32 n) { return 0; }
+
+s32 launcherShownId(s32 id, s32 shell) {
+  if (u32(id) != cItemManager::kLauncherId) return id;
+  switch (shell) {
+    case 320: return 0x125;
+    case 321: return 0x126;
+    case 322: return 0x127;
+    case 333: return 0x139;
+    case 334: return 0x13A;
+    case 335: return 0x13B;
+    default: return id;
+  }
+}
 }  // namespace cockpit
 
 // ---- Icons
@@ -305,7 +305,8 @@ void uIdCockpit00::updatePlugWeapon(s32 half) {
   r.mEmpty = 0;
   r.mWeaponId = s32(entry->Id);
   if (entry->Id == cItemManager::kLauncherId && weapon)
-    if (const uWpLauncher* launcher = weapon->castTo<uWpLauncher>()) r.mWeaponId = launcherShownId(s32(launcher->mShellId));
+    if (const uWpLauncher* launcher = weapon->castTo<uWpLauncher>())
+      r.mWeaponId = cockpit::launcherShownId(r.mWeaponId, s32(launcher->mShellId));
   r.mEntryCount = entry->Num;
   r.mInfinite = cItemManager::isBulletInfinite(entry) ? 1 : 0;
   readAmmoKind(r.mWeaponId, &r.mAmmoKind);

@@ -7,8 +7,6 @@
 #include "game/interface/hud/uIdSubScreen00.h"
 #include "game/interface/hud/uIdWpSlot00.h"
 
-ZE_DTI_DEFINE(uIdWpSlot00, cUnit, 0, 0)
-
 namespace {
 
 // The overlays share the cockpit's move line.
@@ -41,6 +39,7 @@ uIdWpSlot00* uIdWpSlot00::create(s32 playerNo, u8 handType, cUnit* owner) {
   if (!unit) return nullptr;
   unit->mPlayerNo = playerNo;
   unit->mHandType = handType;
+  unit->mSide = handType != 0 ? 1 : 0;
   unit->mpOwner = owner;
   return joinInterfaceLine(unit);
 }

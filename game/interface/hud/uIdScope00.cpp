@@ -78,19 +78,12 @@ void uIdScope00::loadLayout() {
   sLayoutSpr* layouts = sLayoutSpr::get();
   mpRoot = nullptr;
   if (!layouts) return;
-  layouts->releaseSlot(mSlot);
-  sInfoMan* info = sInfoMan::get();
-  sResource* resources = sResource::get();
-  const char* path = info ? info->makeLanguagePath(kLayoutPath) : kLayoutPath;
   // A missing layout leaves the slot empty: the scope then shows nothing.
-  cResource* found = resources && path ? resources->getPresentResource(&rLayoutSpr::DTI, path) : nullptr;
-  if (!found) return;
-  if (auto* resource = found->castTo<rLayoutSpr>()) layouts->bindSlot(resource, mSlot, nullptr);
-  found->release();
+  cLayoutSprite* layout = cockpit::bindOverlayLayout(kLayoutPath, mSlot);
+  if (!layout) return;
   layouts->setSlotPause(true, mSlot);
   layouts->setSlotStop(true, mSlot);
-  cLayoutSprite* layout = layouts->getSlotLayout(mSlot);
-  if (!layout || !(mpRoot = layout->findSysRoot())) return;
+  if (!(mpRoot = layout->findSysRoot())) return;
   mpRoot->setPri(kRootPri);
   layout->calcWorldPriColors();
   layouts->setSlotDraw(0, mSlot);

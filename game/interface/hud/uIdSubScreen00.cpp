@@ -21,11 +21,6 @@ namespace {
 constexpr u32 kSubScreenStopMix = 0x8000;
 constexpr s32 kSubScreenViewMax = 8;
 
-// The player's hold word and hold byte (the ring tests the same two): the
-// player keeps no such state yet, so both read 0.
-u32 subScreenHoldWord(const uPlayer&) { return 0; }
-u8 subScreenHoldByte(const uPlayer&) { return 0; }
-
 }  // namespace
 
 uIdSubScreen00::~uIdSubScreen00() {
@@ -48,15 +43,8 @@ void uIdSubScreen00::init() {
 void uIdSubScreen00::loadLayout() {
   sLayoutSpr* layouts = sLayoutSpr::get();
   if (!layouts) return;
-  layouts->releaseSlot(mSlot);
-  sInfoMan* info = sInfoMan::get();
-  sResource* resources = sResource::get();
-  const char* path = info ? info->makeLanguagePath(kLayoutPath) : kLayoutPath;
-  cResource* found = resources && path ? resources->getPresentResource(&rLayoutSpr::DTI, path) : nullptr;
-  if (!found) return;
-  if (auto* resource = found->castTo<rLayoutSpr>()) mBound = layouts->bindSlot(resource, mSlot, nullptr) ? 1 : 0;
-  found->release();
-  cLayoutSprite* layout = layouts->getSlotLayout(mSlot);
+  cLayoutSprite* layout = cockpit::bindOverlayLayout(kLayoutPath, mSlot);
+  mBound = layout ? 1 : 0;
   cSprite* root = layout ? layout->findSysRoot() : nullptr;
   if (!root) return;
   root->setPri(kRootPri);
@@ -90,7 +78,7 @@ bool uIdSubScreen00::canShow() {
   if (main && (main->getStopFlag(cNoxMainState::kStopMix) & kSubScreenStopMix)) return false;
   if (cockpit::isEventByteSet() || cockpit::isPlayerStopped(mPlayerNo)) return false;
   const uPlayer* player = getPlayer();
-  if (!player || subScreenHoldWord(*player) != 0) return false;
+  if (!player || cockpit::playerHoldWord(*player) != 0) return false;
   // The camera motions of the player's camera controller do not stop it.
   return true;
 }
@@ -98,7 +86,7 @@ bool uIdSubScreen00::canShow() {
 void uIdSubScreen00::updateShown() {
   if (!canShow()) return;
   const uPlayer* player = getPlayer();
-  if (subScreenHoldByte(*player) || (player->mpOpeWepSlot && player->mpOpeWepSlot->mRingOpen == 1)) {
+  if (cockpit::playerHoldByte(*player) || (player->mpOpeWepSlot && player->mpOpeWepSlot->mRingOpen == 1)) {
     mShown = 0;
     return;
   }

@@ -12,6 +12,7 @@
 #include "game/interface/base/uIdBase.h"
 #include "game/interface/hud/uIdMenu.h"
 #include "game/interface/screen/uIdStartUp10.h"
+#include "game/interface/screen/uIdGameover00.h"
 #include "game/interface/screen/uIdSaving00.h"
 #include "game/interface/screen/uIdTopMenu00.h"
 
@@ -156,15 +157,6 @@ public:
   u8 mLeave = 0;
 };
 
-// The game-over screen: two phase bytes as its animation passes them; the
-// continue-or-quit answer reaches the game through the main system's flags.
-class uIdGameover00 : public uIdMenu {
-  ZE_DTI_DECLARE(uIdGameover00)
-public:
-  u8 mPhase[2] = {};
-  u8 mPartner = 0;
-  s32 mPartnerValue = 0;
-};
 
 
 // The item-obtained notice.

@@ -13,6 +13,7 @@
 #include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/pad/sNoxPad.h"
@@ -257,6 +258,12 @@ void uPlIntel::stepPartner() {
 }
 
 void uPlIntel::stepRemote() { updateRing(getPlayer(), nullptr); }
+
+void uPlIntel::updateRing(uPlayer* player, cPad* pad) {
+  ++mRingUpdateCount;
+  mpRingPad = pad;
+  if (player && player->mpOpeWepSlot) player->mpOpeWepSlot->update(player, pad);
+}
 
 void uPlIntel::thinkPartner() {
   using namespace plintel;

@@ -51,12 +51,8 @@ public:
   virtual void mainSetup();
   virtual void mainWait();
   virtual void mainStep();
-  // The weapon-slot ring's frame (its own work); the pad record is null for
-  // a remote player.
-  virtual void updateRing(uPlayer* player, cPad* pad) {
-    ++mRingUpdateCount;
-    mpRingPad = pad;
-  }
+  // The weapon-slot ring's frame; the pad record is null for a remote player.
+  virtual void updateRing(uPlayer* player, cPad* pad);
 
   void stepByKind();
   bool dispatchActionHandler();

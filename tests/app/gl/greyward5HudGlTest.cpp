@@ -21,7 +21,10 @@
 #include "game/view/area/sNoxArea.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdTextLines.h"
+#include "game/interface/hud/uIdWpSlot00.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/interface/screen/uIdPause00.h"
+#include "game/interface/screen/uIdGameover00.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/pawn/item/cItemManager.h"
 #include "input/sPad.h"
@@ -46,6 +49,10 @@ namespace {
 
 
 constexpr s32 kTestStage = 100;
+// The second playable stage: stage 100 shows no ring.
+constexpr s32 kRingStage = 114;
+// The pad's top face button opens and closes the ring.
+constexpr u32 kRingButton = 0x1000;
 constexpr s32 kTestProgress = 1100;
 // The gauge's centre in single view, side 0: "null" at (944, 398) and
 // "1p_null" 97, 185 further; the demo layout's quarters are spokes from it.
@@ -72,6 +79,17 @@ protected:
       }
   }
 
+  // The pixels of a layout rectangle that `match` takes.
+  template <typename Match>
+  static u32 countPixels(const std::vector<u8>& image, u32 w, u32 h, f32 x0, f32 y0, f32 x1, f32 y1, Match match) {
+    u32 px0, py0, px1, py1, n = 0;
+    pixelOf(x0, y0, w, h, &px0, &py0);
+    pixelOf(x1, y1, w, h, &px1, &py1);
+    for (u32 y = py0; y < py1 && y < h; ++y)
+      for (u32 x = px0; x < px1 && x < w; ++x)
+        if (match(&image[(size_t(y) * w + x) * 4])) ++n;
+    return n;
+  }
   // Frames until the presented picture answers `done` (30 at most).
   template <typename Done>
   bool presentUntil(std::vector<u8>* image, u32* w, u32* h, Done done) {
@@ -289,13 +307,7 @@ TEST_F(HudGl, TheWeaponDisplayShowsTheIconAndAFullMagazineInGreen) {
   // The weapon display sits right of the gauge's ring: the icon 150 right
   // of its centre, the loaded digits 28 under the icon, 18 apart.
   auto count = [&](f32 x0, f32 y0, f32 x1, f32 y1, auto match) {
-    u32 px0, py0, px1, py1, n = 0;
-    pixelOf(x0, y0, w, h, &px0, &py0);
-    pixelOf(x1, y1, w, h, &px1, &py1);
-    for (u32 y = py0; y < py1 && y < h; ++y)
-      for (u32 x = px0; x < px1 && x < w; ++x)
-        if (match(&image[(size_t(y) * w + x) * 4])) ++n;
-    return n;
+    return countPixels(image, w, h, x0, y0, x1, y1, match);
   };
   const u32 green = count(kGaugeX + 120, kGaugeY + 14, kGaugeX + 180, kGaugeY + 42,
                           [](const u8* p) { return p[1] >= 0xC0 && p[0] <= 0x50 && p[2] <= 0x50; });
@@ -305,6 +317,113 @@ TEST_F(HudGl, TheWeaponDisplayShowsTheIconAndAFullMagazineInGreen) {
     return p[0] >= 0xB8 && p[0] <= 0xD8 && p[1] >= 0xB8 && p[1] <= 0xD8 && p[2] >= 0xB8 && p[2] <= 0xD8;
   });
   EXPECT_GT(icon, 20u) << "no icon beside the gauge";
+}
+
+// The weapon-slot ring on the second playable stage (stage 100 has none): the
+// top face button opens it over the view, the own panel's nine slots on the
+// left with the handgun's icon, its green "10" and the rounds' grey count,
+// the cursor on the middle slot and the item's name under the panel; the
+// frame is left as art_preview/hud_ring.png.
+TEST_F(HudGl, TheTopFaceButtonOpensTheRingWithItsSlotsCountsAndNames) {
+  mApp.mbActive = true;
+  gpu::GlControl* gl = startMain();
+  ASSERT_NE(gl, nullptr);
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+  gametest::startStorySession(tuHudGlPlayer::DTI.getId(), kRingStage, kTestProgress);
+  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(bootUntil([&] { return player->mpIdWpSlot.get() && !areas->isGameArea()->isPlayerStopped(0); }));
+  uIdWpSlot00* ring = player->mpIdWpSlot.get();
+  ASSERT_NE(ring->getSprite(uIdWpSlot00::kRoot), nullptr) << "the ring layout did not bind";
+  // The handgun in slot 4 (full), 37 rounds in slot 1.
+  for (cItem& e : player->mItemManager.mItem) e.Alive = false;
+  cItem* gun = player->mItemManager.getEntry(0);
+  gun->Alive = true, gun->Id = 0x102, gun->Num = 10, gun->Max = 10, gun->SlotNo = 4, gun->EquipType = 1;
+  cItem* rounds = player->mItemManager.getEntry(1);
+  rounds->Alive = true, rounds->Id = 0x201, rounds->Num = 37, rounds->Max = 50, rounds->SlotNo = 1;
+  rounds->EquipType = 0;
+  sPad::Pad& pad = sPad::get()->mPad[0];
+  auto opened = [&] { return ring->mShown && ring->mAlpha >= 1.0f; };
+  for (u32 i = 0; i < 40 && !opened(); ++i) {
+    pad.On = pad.Trg = kRingButton;
+    mpMain->move();
+    pad.On = pad.Trg = 0;
+    for (u32 k = 0; k < 4 && !opened(); ++k) mpMain->move();
+  }
+  ASSERT_TRUE(opened()) << "ring " << int(ring->mShown) << " alpha " << ring->mAlpha << " ope "
+                        << int(player->mpOpeWepSlot->mRno) << " open " << int(player->mpOpeWepSlot->isRingOpen());
+  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  EXPECT_EQ(ring->mItemName, 3u);  // the cursor starts on slot 4: "Handgun"
+  u32 w = 0, h = 0;
+  const std::vector<u8> image = demogl::capturePresented("hud_ring", &w, &h);
+  ASSERT_FALSE(image.empty());
+  auto count = [&](f32 x0, f32 y0, f32 x1, f32 y1, auto match) {
+    return countPixels(image, w, h, x0, y0, x1, y1, match);
+  };
+  // Slot 4 is the middle one of the left panel (416, 356): its digits sit
+  // under the icon's right half, the cursor's yellow over the slot.
+  const u32 green = count(416 + 10, 356 + 16, 416 + 48, 356 + 36,
+                          [](const u8* p) { return p[1] >= 0xC0 && p[0] <= 0x70 && p[2] <= 0x70; });
+  EXPECT_GT(green, 10u) << "no green count in the middle slot";
+  const u32 grey = count(416 + 10, 272 + 16, 416 + 48, 272 + 36, [](const u8* p) {
+    return p[0] >= 0xA0 && p[1] >= 0xA0 && p[2] >= 0xA0 && std::abs(int(p[0]) - int(p[2])) < 40;
+  });
+  EXPECT_GT(grey, 10u) << "no grey count in the top middle slot";
+  // The panel's dark frame covers its slots' gaps.
+  const u32 dark = count(270, 200, 560, 500, [](const u8* p) { return p[0] < 0x50 && p[1] < 0x50 && p[2] < 0x60; });
+  u32 px0, py0, px1, py1;
+  pixelOf(270, 200, w, h, &px0, &py0);
+  pixelOf(560, 500, w, h, &px1, &py1);
+  EXPECT_GT(dark * 3, (px1 - px0) * (py1 - py0)) << "the panel is not drawn";
+  // Closing fades it out.
+  for (u32 i = 0; i < 40 && ring->mShown; ++i) {
+    pad.On = pad.Trg = kRingButton;
+    mpMain->move();
+    pad.On = pad.Trg = 0;
+    for (u32 k = 0; k < 8 && ring->mShown; ++k) mpMain->move();
+  }
+  EXPECT_FALSE(ring->mShown);
+}
+
+// The game over on the second stage: the screen's layout over the view, the
+// red "GAME OVER" title and, once the question is up, the two choices; Left
+// and decide continue. The frame is left as art_preview/game_over.png.
+TEST_F(HudGl, TheGameOverScreenShowsItsTitleAndChoicesAndContinues) {
+  mApp.mbActive = true;
+  gpu::GlControl* gl = startMain();
+  ASSERT_NE(gl, nullptr);
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+  gametest::startStorySession(tuHudGlPlayer::DTI.getId(), kRingStage, kTestProgress);
+  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+  aGame* game = areas->isGameArea();
+  game->setState(aGame::kStateGameOver);
+  uIdGameover00* over = nullptr;
+  ASSERT_TRUE(bootUntil([&] {
+    cUnit* held = areas->isGameArea() ? areas->isGameArea()->getScreen(aGame::kScreenGameOver) : nullptr;
+    over = held ? held->castTo<uIdGameover00>() : nullptr;
+    return over && over->mRno == uIdGameover00::kChoose;
+  })) << "no game-over question";
+  for (u32 i = 0; i < 10; ++i) mpMain->move();
+  u32 w = 0, h = 0;
+  const std::vector<u8> image = demogl::capturePresented("game_over", &w, &h);
+  ASSERT_FALSE(image.empty());
+  auto count = [&](f32 x0, f32 y0, f32 x1, f32 y1, auto match) {
+    return countPixels(image, w, h, x0, y0, x1, y1, match);
+  };
+  // The title's red letters and the chosen word's white ones.
+  const u32 red = count(448, 236, 832, 300, [](const u8* p) { return p[0] >= 0x90 && p[1] <= 0x40 && p[2] <= 0x40; });
+  EXPECT_GT(red, 200u) << "no red title";
+  const u32 white = count(352, 448, 608, 496, [](const u8* p) { return p[0] >= 0xC0 && p[1] >= 0xC0 && p[2] >= 0xC0; });
+  EXPECT_GT(white, 50u) << "no chosen word";
+  // Continue: the continue flag, then both phases pass.
+  sPad::Pad& pad = sPad::get()->mPad[0];
+  pad.On = pad.Trg = sNoxPad::get()->getDecideMask();
+  mpMain->move();
+  pad.On = pad.Trg = 0;
+  EXPECT_TRUE(cNoxMainState::get()->mStatusFlag & uIdGameover00::kStatusContinue);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "platform/os/Clock.h"
 #include "game/net/sNoxNetwork.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
@@ -259,6 +260,38 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
   for (std::string text; std::getline(in, text);) lines += text.rfind("task ", 0) == 0;
   EXPECT_EQ(lines, 3u);
   std::filesystem::remove(path);
+}
+
+// The game-over screen's choice: the host's continue or quit becomes the
+// guest's main-system flag; a choice from the guest, another value or a
+// short record changes nothing, and the in-game area's own values 0 and 3 pass.
+TEST_F(CoopFrame, TheHostsGameOverChoiceSetsTheGuestsContinueOrQuitFlag) {
+  openCoop(kGuest);
+  cNoxMainState* state = cNoxMainState::get();
+  ASSERT_NE(state, nullptr);
+  const Bytes quit{0x00, 0x01, 0x00, 0x05, 2, 0, 0, 0};
+  const Bytes goOn{0x00, 0x01, 0x00, 0x05, 1, 0, 0, 0};
+  const Bytes seven{0x00, 0x01, 0x00, 0x05, 7, 0, 0, 0};
+  const Bytes three{0x00, 0x01, 0x00, 0x05, 3, 0, 0, 0};
+  const Bytes shortened{0x00, 0x01, 0x00, 0x05, 2, 0};
+  state->clearStatusFlag(0x90000);
+  EXPECT_FALSE(net().dispatchMessage(kHost, seven.data(), seven.size()));
+  EXPECT_FALSE(net().dispatchMessage(kHost, shortened.data(), shortened.size()));
+  EXPECT_TRUE(net().dispatchMessage(kHost, three.data(), three.size()));
+  EXPECT_EQ(state->mStatusFlag & 0x90000, 0u);
+  EXPECT_TRUE(net().dispatchMessage(kHost, quit.data(), quit.size()));
+  EXPECT_EQ(state->mStatusFlag & 0x90000, 0x10000u);
+  state->clearStatusFlag(0x90000);
+  EXPECT_TRUE(net().dispatchMessage(kHost, goOn.data(), goOn.size()));
+  EXPECT_EQ(state->mStatusFlag & 0x90000, 0x80000u);
+  state->clearStatusFlag(0x90000);
+  net().clearSessionState();
+  // On the host a guest's choice is refused.
+  openCoop(kHost);
+  const Bytes fromGuest{0x10, 0x01, 0x00, 0x05, 2, 0, 0, 0};
+  EXPECT_FALSE(net().dispatchMessage(kGuest, fromGuest.data(), fromGuest.size()));
+  EXPECT_EQ(state->mStatusFlag & 0x90000, 0u);
+  net().clearSessionState();
 }
 
 }  // namespace
