@@ -375,6 +375,21 @@ public:
     return kResultSuccess;
   }
 
+  // ---- Community. The friends dialog and the one-recipient user dialog
+  // (no window here: the service answers at once).
+  virtual u32 showFriendsDialog(u32 user) { return kResultFailure; }
+  virtual u32 showUserDialog(u32 user, u64 id, u32 argument) { return kResultFailure; }
+  // Title setting `id` of user `owner` as user `user` may read it (binary
+  // settings only): kResultPending once started, the completion written
+  // and *data filled when it ends; an owner without it reads as no bytes.
+  virtual u32 readSettingOf(u32 user, u64 owner, u32 id, std::vector<u8>* data, Completion* completion) {
+    return kResultFailure;
+  }
+  // Writes the user's own binary title setting `id`.
+  virtual u32 writeSetting(u32 user, u32 id, const void* data, u32 bytes, Completion* completion) {
+    return kResultFailure;
+  }
+
   // What the network layer's service QoS measures; null: no service.
   virtual net::ServicePing* getServicePing() { return nullptr; }
 };
@@ -584,6 +599,23 @@ public:
     u32 mStart, mCount;
   };
   std::vector<StatsCall> mStatsCalls;  // every call, in order
+
+  // The dialogs shown, and title settings of any user by online id (a
+  // write of user 0 lands under mOnlineId[0]); writes end at once unless
+  // mbHoldSettings keeps them running until finishSettings.
+  u32 showFriendsDialog(u32 user) override;
+  u32 showUserDialog(u32 user, u64 id, u32 argument) override;
+  u32 readSettingOf(u32 user, u64 owner, u32 id, std::vector<u8>* data, Completion* completion) override;
+  u32 writeSetting(u32 user, u32 id, const void* data, u32 bytes, Completion* completion) override;
+  void finishSettings();
+  u32 mDialogResult = kResultSuccess;
+  u32 mFriendsDialogs = 0;
+  std::vector<std::pair<u64, u32>> mUserDialogs;
+  std::map<std::pair<u64, u32>, std::vector<u8>> mSettingsOf;
+  u32 mSettingResult = kResultSuccess;  // answered instead by every read and write start when not success
+  bool mbHoldSettings = false;
+  u32 mSettingWrites = 0;
+  std::vector<Completion*> mHeldSettings;
 
 private:
   std::shared_ptr<StatsStore> mpStats;

@@ -76,3 +76,47 @@ void ScriptedOnline::finishStats() {
 }
 
 }  // namespace online
+
+namespace online {
+
+u32 ScriptedOnline::showFriendsDialog(u32 user) {
+  ++mFriendsDialogs;
+  return isSignedIn(user) ? mDialogResult : kResultFailure;
+}
+
+u32 ScriptedOnline::showUserDialog(u32 user, u64 id, u32 argument) {
+  mUserDialogs.push_back({id, argument});
+  return isSignedIn(user) ? mDialogResult : kResultFailure;
+}
+
+u32 ScriptedOnline::readSettingOf(u32 user, u64 owner, u32 id, std::vector<u8>* data, Completion* completion) {
+  if (user >= kUserMax || !isSignedIn(user) || !data || !completion || settingType(id) != kSettingBinary)
+    return kResultFailure;
+  if (mSettingResult != kResultSuccess) return mSettingResult;
+  const auto it = mSettingsOf.find({owner, id});
+  if (it != mSettingsOf.end()) *data = it->second;
+  else data->clear();
+  completion->mResult = kResultSuccess;
+  completion->mbPending = false;
+  return kResultPending;
+}
+
+u32 ScriptedOnline::writeSetting(u32 user, u32 id, const void* data, u32 bytes, Completion* completion) {
+  if (user >= kUserMax || !isSignedIn(user) || !completion || (!data && bytes) || settingType(id) != kSettingBinary)
+    return kResultFailure;
+  if (mSettingResult != kResultSuccess) return mSettingResult;
+  ++mSettingWrites;
+  const u8* p = static_cast<const u8*>(data);
+  mSettingsOf[{mOnlineId[user], id}] = std::vector<u8>(p, p + bytes);
+  completion->mResult = kResultSuccess;
+  completion->mbPending = mbHoldSettings;
+  if (mbHoldSettings) mHeldSettings.push_back(completion);
+  return kResultPending;
+}
+
+void ScriptedOnline::finishSettings() {
+  for (Completion* c : mHeldSettings) c->mbPending = false;
+  mHeldSettings.clear();
+}
+
+}  // namespace online
