@@ -1,4 +1,5 @@
 // The local profile's sign-in to the local lobby.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -40,6 +41,7 @@ bool signThroughService(void* user, const u8* message, u32 size, u8 signature[64
 u64 LocalOnline::nowMs() const { return mpClock ? mpClock() : steadyMs(); }
 
 bool LocalOnline::useLobby(const std::string& address, const std::string& keyText) {
+  failStats();
   mpLobby.reset();
   mbLobbySignedIn = false;
   mLobbyAddress.clear();
@@ -118,9 +120,11 @@ void LocalOnline::stepLobby() {
       invites.clear();
       queue(kNotifyInviteAccepted, 0);
     }
+    takeStatsAnswers();
     // A lost link is not kept: the state stays local until the next attempt,
     // which waits longer after every failed one.
     if (mpLobby->isLost()) {
+      failStats();
       mpLobby.reset();
       mLobbyRetryAtMs = nowMs() + mLobbyRetryWaitMs;
       mLobbyRetryWaitMs = mLobbyRetryWaitMs * 2 < kLobbyRetryMaxMs ? mLobbyRetryWaitMs * 2 : kLobbyRetryMaxMs;
@@ -180,6 +184,110 @@ u32 LocalOnline::getSigninState(u32 user) {
 bool LocalOnline::checkPrivilege(u32 user, u32 privilege) {
   if (user == kAnyUser) user = 0;
   return privilege == kPrivilegeMultiplayer && getSigninState(user) == kSigninOnline;
+}
+
+}  // namespace online
+
+namespace online {
+
+namespace {
+u32 startLobbyStats(StatsTransfer* transfer) {
+  *transfer = StatsTransfer();
+  transfer->mbPending = true;
+  return kResultPending;
+}
+}  // namespace
+
+u32 LocalOnline::writeStats(u64 session, u64 xuid, u32 count, const StatsView* views, StatsTransfer* transfer) {
+  (void)session;
+  lobby::Client* client = getLobbyClient();
+  if (!client || !transfer || count == 0 || !client->writeStats(xuid, count, views)) return kResultFailure;
+  mStatsWrites.push_back(transfer);
+  return startLobbyStats(transfer);
+}
+
+u32 LocalOnline::readStatsByRank(u32 user, u32 start, u32 count, const StatsSpec& spec, StatsRead* out,
+                                 StatsTransfer* transfer) {
+  lobby::Client* client = getLobbyClient();
+  if (user != 0 || !client || !transfer || !out ||
+      !client->readStats(++mStatsToken, lobby::kStatsByRank, start, std::min(count, kStatsRowMax), spec, nullptr, 0))
+    return kResultFailure;
+  mStatsReads.push_back({mStatsToken, out, transfer});
+  return startLobbyStats(transfer);
+}
+
+u32 LocalOnline::readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsSpec& spec, StatsRead* out,
+                                  StatsTransfer* transfer) {
+  lobby::Client* client = getLobbyClient();
+  if (user != 0 || !client || !transfer || !out || count > kStatsRowMax ||
+      !client->readStats(++mStatsToken, lobby::kStatsByUsers, 0, 0, spec, ids, count))
+    return kResultFailure;
+  mStatsReads.push_back({mStatsToken, out, transfer});
+  return startLobbyStats(transfer);
+}
+
+u32 LocalOnline::cancelStats(StatsTransfer* transfer) {
+  // The answer may still come: it then finds no transfer to write.
+  for (StatsTransfer*& t : mStatsWrites)
+    if (t == transfer) t = nullptr;
+  for (StatsWaiting& w : mStatsReads)
+    if (w.mpTransfer == transfer) w.mpTransfer = nullptr, w.mpOut = nullptr;
+  if (transfer) {
+    transfer->mbPending = false;
+    transfer->mResult = kResultFailure;
+    transfer->mExtended = kResultCancelled;
+  }
+  return kResultSuccess;
+}
+
+u32 LocalOnline::enumerateFriends(u32 user, u32 start, u32 max, std::vector<FriendRecord>* out,
+                                  StatsTransfer* transfer) {
+  if (user != 0 || !getLobbyClient()) return kResultNotLoggedOn;
+  if (!out || !transfer) return kResultFailure;
+  out->clear();
+  const std::vector<u64> ids = getFriends();
+  for (u32 i = start; i < ids.size() && out->size() < max; ++i) out->push_back({ids[i], 1, {}});
+  *transfer = StatsTransfer();
+  return kResultPending;
+}
+
+void LocalOnline::takeStatsAnswers() {
+  lobby::Client* client = mpLobby ? &mpLobby->client() : nullptr;
+  if (!client) return;
+  size_t done = 0;
+  for (; done < client->mStatsWrites.size() && done < mStatsWrites.size(); ++done) {
+    if (StatsTransfer* t = mStatsWrites[done]) {
+      t->mbPending = false;
+      t->mResult = client->mStatsWrites[done] == lobby::kOk ? kResultSuccess : kResultFailure;
+      t->mExtended = client->mStatsWrites[done];
+    }
+  }
+  mStatsWrites.erase(mStatsWrites.begin(), mStatsWrites.begin() + long(done));
+  client->mStatsWrites.erase(client->mStatsWrites.begin(), client->mStatsWrites.begin() + long(done));
+  for (lobby::Client::StatsAnswer& a : client->mStatsReads) {
+    for (auto it = mStatsReads.begin(); it != mStatsReads.end(); ++it) {
+      if (it->mToken != a.mToken) continue;
+      if (it->mpTransfer) {
+        it->mpTransfer->mbPending = false;
+        it->mpTransfer->mResult = a.mResult == lobby::kOk && a.mpRead ? kResultSuccess : kResultFailure;
+        it->mpTransfer->mExtended = a.mResult;
+        if (a.mpRead && it->mpOut) *it->mpOut = *a.mpRead;
+      }
+      mStatsReads.erase(it);
+      break;
+    }
+  }
+  client->mStatsReads.clear();
+}
+
+void LocalOnline::failStats() {
+  for (StatsTransfer* t : mStatsWrites)
+    if (t) t->mbPending = false, t->mResult = kResultFailure, t->mExtended = kResultNotLoggedOn;
+  for (StatsWaiting& w : mStatsReads)
+    if (w.mpTransfer) w.mpTransfer->mbPending = false, w.mpTransfer->mResult = kResultFailure,
+                      w.mpTransfer->mExtended = kResultNotLoggedOn;
+  mStatsWrites.clear();
+  mStatsReads.clear();
 }
 
 }  // namespace online

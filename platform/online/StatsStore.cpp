@@ -12,7 +12,15 @@ s64 statsInteger(const StatsValue& v) { return v.mType == kStatsDouble ? s64(v.m
 }  // namespace
 
 void StatsStore::write(u64 user, const std::string& name, const StatsView& view) {
-  Row& row = mViews[view.mView].mRows[user];
+  View& v = mViews[view.mView];
+  const bool known = v.mRows.count(user) != 0;
+  Row& row = v.mRows[user];
+  if (known) v.mOrder.erase(keyOf(row));
+  struct Reorder {
+    View& mView;
+    Row& mRow;
+    ~Reorder() { mView.mOrder.insert(keyOf(mRow)); }
+  } reorder{v, row};
   row.mUser = user;
   row.mName = name;
   row.mWrite = ++mWrites;
@@ -32,16 +40,6 @@ void StatsStore::write(u64 user, const std::string& name, const StatsView& view)
   }
   for (u32 i = 0; i < count; ++i)
     if (view.mProperties[i].mId == view.mRatingProperty) row.mRating = statsInteger(view.mProperties[i].mValue);
-}
-
-std::vector<const StatsStore::Row*> StatsStore::ranked(const View& view) const {
-  std::vector<const Row*> rows;
-  rows.reserve(view.mRows.size());
-  for (const auto& [user, row] : view.mRows) rows.push_back(&row);
-  std::sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
-    return a->mRating != b->mRating ? a->mRating > b->mRating : a->mWrite < b->mWrite;
-  });
-  return rows;
 }
 
 void StatsStore::fill(const Row& row, u32 rank, const StatsSpec& spec, StatsRow* out) {
@@ -73,24 +71,29 @@ void StatsStore::readByRank(u32 start, u32 count, const StatsSpec& spec, StatsRe
   out->mTotal = out->mRowCount = 0;
   const auto view = mViews.find(spec.mView);
   if (view == mViews.end()) return;
-  const std::vector<const Row*> rows = ranked(view->second);
-  out->mTotal = u32(rows.size());
+  const View& v = view->second;
+  out->mTotal = u32(v.mRows.size());
   const u32 first = start ? start - 1 : 0;
-  for (u32 i = first; i < rows.size() && out->mRowCount < std::min(count, kStatsRowMax); ++i)
-    fill(*rows[i], i + 1, spec, &out->mRows[out->mRowCount++]);
+  if (first >= v.mOrder.size()) return;
+  auto it = std::next(v.mOrder.begin(), first);
+  const u32 most = std::min(count, kStatsRowMax);
+  for (u32 rank = first + 1; it != v.mOrder.end() && out->mRowCount < most; ++it, ++rank)
+    fill(v.mRows.at(std::get<2>(*it)), rank, spec, &out->mRows[out->mRowCount++]);
 }
 
 void StatsStore::readByUsers(u32 count, const u64* ids, const StatsSpec& spec, StatsRead* out) const {
   out->mTotal = out->mRowCount = 0;
   const auto view = mViews.find(spec.mView);
-  const std::vector<const Row*> rows = view == mViews.end() ? std::vector<const Row*>() : ranked(view->second);
-  out->mTotal = u32(rows.size());
+  if (view != mViews.end()) out->mTotal = u32(view->second.mRows.size());
   for (u32 k = 0; k < count && out->mRowCount < kStatsRowMax; ++k) {
     StatsRow& r = out->mRows[out->mRowCount++];
     r = StatsRow();
     r.mUser = ids[k];
-    for (u32 i = 0; i < rows.size(); ++i)
-      if (rows[i]->mUser == ids[k]) fill(*rows[i], i + 1, spec, &r);
+    if (view == mViews.end()) continue;
+    const auto row = view->second.mRows.find(ids[k]);
+    if (row == view->second.mRows.end()) continue;
+    const u32 rank = u32(std::distance(view->second.mOrder.begin(), view->second.mOrder.find(keyOf(row->second)))) + 1;
+    fill(row->second, rank, spec, &r);
   }
 }
 

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/online/Online.h"
@@ -32,10 +34,13 @@ private:
     u32 mGames = 0;
     f64 mMean = 0, mSquares = 0;
   };
+  // The ranking order: rating from the highest, then the earlier write.
+  using Key = std::tuple<s64, u64, u64>;  // -rating, write, user
   struct View {
     std::map<u64, Row> mRows;
+    std::set<Key> mOrder;
   };
-  std::vector<const Row*> ranked(const View& view) const;
+  static Key keyOf(const Row& row) { return {-row.mRating, row.mWrite, row.mUser}; }
   static void fill(const Row& row, u32 rank, const StatsSpec& spec, StatsRow* out);
   std::map<u32, View> mViews;
   u64 mWrites = 0;

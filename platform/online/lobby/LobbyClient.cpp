@@ -82,10 +82,43 @@ bool Client::invite(u64 to, const u8 info[kSessionInfoBytes]) {
   return request(Writer().u8v(kInvite).u64v(to).bytes(info, kSessionInfoBytes).bytes(signature, 64));
 }
 
+bool Client::writeStats(u64 user, u32 count, const StatsView* views) {
+  if (count > kStatsViewsMax || (!views && count)) return false;
+  Writer w;
+  w.u8v(kStatsWrite).u64v(user).u8v(count);
+  for (u32 i = 0; i < count; ++i) writeStatsView(w, views[i]);
+  return request(w);
+}
+
+bool Client::readStats(u32 token, u8 mode, u32 start, u32 count, const StatsSpec& spec, const u64* ids, u32 idCount) {
+  if (count > kStatsRowMax || idCount > kStatsRowMax || (!ids && idCount)) return false;
+  Writer w;
+  w.u8v(kStatsRead).u32v(token).u8v(mode).u32v(start).u8v(count);
+  writeStatsSpec(w, spec);
+  w.u8v(idCount);
+  for (u32 i = 0; i < idCount; ++i) w.u64v(ids[i]);
+  return request(w);
+}
+
 bool Client::handle(const std::vector<u8>& m) {
   if (m.empty()) return false;
   Reader r(m.data() + 1, u32(m.size() - 1));
   switch (m[0]) {
+    case kStatsWriteAns:
+      mStatsWrites.push_back(u8(r.u8v()));
+      return r.done();
+    case kStatsReadAns: {
+      StatsAnswer a;
+      a.mToken = r.u32v();
+      a.mResult = u8(r.u8v());
+      if (a.mResult == kOk) {
+        a.mpRead = std::make_unique<StatsRead>();
+        if (!readStatsRows(r, a.mpRead.get())) return false;
+      }
+      if (!r.done()) return false;
+      mStatsReads.push_back(std::move(a));
+      return true;
+    }
     case kChallenge: {
       u8 challenge[32];
       r.bytes(challenge, 32);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <sodium.h>
 
+#include "platform/online/StatsStore.h"
 #include "platform/online/net/Net.h"
 
 namespace online::lobby {
@@ -21,7 +22,7 @@ struct Server::Client {
   explicit Client(Channel c) : mChannel(std::move(c)) {}
 };
 
-Server::Server(const u8 secretKey[kSecretKeyBytes]) {
+Server::Server(const u8 secretKey[kSecretKeyBytes]) : mpStats(std::make_unique<StatsStore>()) {
   std::memcpy(mSecretKey, secretKey, kSecretKeyBytes);
   crypto_sign_ed25519_sk_to_pk(mPublicKey, mSecretKey);
 }
@@ -159,6 +160,14 @@ bool Server::handle(u32 id, Client& c, const std::vector<u8>& m, u64 nowMs) {
     case kArbitrate:
     case kInvite:
       return update(id, c, kind, r);
+    case kStatsWrite:
+      if (!c.mbSignedIn) {
+        answer(c, Writer().u8v(kStatsWriteAns).u8v(kNotSignedIn));
+        return true;
+      }
+      return writeStats(id, c, r);
+    case kStatsRead:
+      return readStats(c, r);
     case kSearch: {
       r.u32v();  // the procedure index: the properties sent are its mapped ones
       const u32 users = r.u32v();
@@ -274,6 +283,67 @@ bool Server::update(u32 id, Client& c, u8 kind, Reader& r) {
     }
     default: return false;
   }
+}
+
+bool Server::mayWriteFor(u32 id, const Client& c, u64 user) const {
+  if (user == c.mUser) return true;
+  for (const Published& p : mSessions) {
+    if (p.mHost != id) continue;
+    for (const Member& m : p.mMembers) {
+      const auto it = mClients.find(m.mClient);
+      if (it != mClients.end() && it->second->mbSignedIn && it->second->mUser == user) return true;
+    }
+  }
+  return false;
+}
+
+bool Server::writeStats(u32 id, Client& c, Reader& r) {
+  const u64 user = r.u64v();
+  const u32 count = r.u8v();
+  if (count > kStatsViewsMax) return false;
+  StatsView views[kStatsViewsMax];
+  for (u32 i = 0; i < count; ++i)
+    if (!readStatsView(r, &views[i])) return false;
+  if (!r.done()) return false;
+  if (!mayWriteFor(id, c, user)) {
+    answer(c, Writer().u8v(kStatsWriteAns).u8v(kNotAllowed));
+    return true;
+  }
+  // The row's name is the one its user signed in with.
+  std::string name;
+  for (const auto& [cid, other] : mClients)
+    if (other->mbSignedIn && other->mUser == user) name = other->mName;
+  for (u32 i = 0; i < count; ++i) mpStats->write(user, name, views[i]);
+  answer(c, Writer().u8v(kStatsWriteAns).u8v(kOk));
+  return true;
+}
+
+bool Server::readStats(Client& c, Reader& r) {
+  const u32 token = r.u32v();
+  const u32 mode = r.u8v();
+  const u32 start = r.u32v();
+  const u32 count = r.u8v();
+  StatsSpec spec;
+  if (!readStatsSpec(r, &spec)) return false;
+  const u32 idCount = r.u8v();
+  if (mode > kStatsByUsers || count > kStatsRowMax || idCount > kStatsRowMax) return false;
+  u64 ids[kStatsRowMax];
+  for (u32 i = 0; i < idCount; ++i) ids[i] = r.u64v();
+  if (!r.done()) return false;
+  Writer w;
+  w.u8v(kStatsReadAns).u32v(token);
+  if (!c.mbSignedIn) {
+    w.u8v(kNotSignedIn);
+    answer(c, w);
+    return true;
+  }
+  auto read = std::make_unique<StatsRead>();
+  if (mode == kStatsByRank) mpStats->readByRank(start, count, spec, read.get());
+  else mpStats->readByUsers(idCount, ids, spec, read.get());
+  w.u8v(kOk);
+  writeStatsRows(w, *read);
+  answer(c, w);
+  return true;
 }
 
 bool Server::signIn(Client& c, Reader& r) {

@@ -1,0 +1,132 @@
+// Leaderboards through a lobby on this machine's loopback: two profiles
+// write their own rows and read them ranked; a row for a user who is
+// neither the writer nor in its published session is refused; a lost
+// channel fails what still waits. Time is the test's own clock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sodium.h>
+#include <string>
+#include <unistd.h>
+
+#include "platform/online/LocalOnline.h"
+#include "platform/online/StatsStore.h"
+#include "platform/online/lobby/LobbyHost.h"
+#include "platform/online/lobby/LobbyKeys.h"
+#include "platform/online/lobby/LobbyServer.h"
+
+namespace local_online_stats_test {
+
+namespace fs = std::filesystem;
+using online::s64;
+using online::u32;
+using online::u64;
+using online::u8;
+
+u64 sStatsNowMs = 1000;
+u64 statsClock() { return sStatsNowMs; }
+
+class LobbyStats : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/gw_online_stats_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    mFolder = pattern;
+    u8 seed[32];
+    std::memset(seed, 9, sizeof seed);
+    crypto_sign_seed_keypair(mLobbyPublic, mLobbySecret, seed);
+    mpServer = std::make_unique<online::lobby::Server>(mLobbySecret);
+    mpHost = std::make_unique<online::lobby::Host>(*mpServer);
+    std::string error;
+    ASSERT_TRUE(mpHost->listen("127.0.0.1:0", &error)) << error;
+    for (u32 i = 0; i < 2; ++i) {
+      ASSERT_TRUE(mService[i].open(mFolder + "/profile" + std::to_string(i)));
+      mService[i].setClock(statsClock);
+      ASSERT_TRUE(mService[i].useLobby(mpHost->getAddress(), online::lobby::keyText(mLobbyPublic)));
+    }
+    ASSERT_TRUE(run([&] {
+      return mService[0].getSigninState(0) == online::kSigninOnline &&
+             mService[1].getSigninState(0) == online::kSigninOnline;
+    }));
+    for (u32 i = 0; i < 2; ++i) ASSERT_TRUE(mService[i].getSigninInfo(0, online::kSigninInfoOnline, &mId[i]));
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(mFolder, ignored);
+  }
+  template <class Done>
+  bool run(Done done) {
+    for (int i = 0; i < 600 && !done(); ++i) {
+      sStatsNowMs += 10;
+      if (mpHost) mpHost->step(2, sStatsNowMs);
+      for (online::LocalOnline& s : mService) s.stepLobby();
+    }
+    return done();
+  }
+  static online::StatsView view(s64 rating, s64 column) {
+    online::StatsView v;
+    v.mView = 81;
+    v.mRatingProperty = 0x2000000B;
+    v.mCount = 3;
+    v.mProperties[0] = {0x2000000B, {online::kStatsInt64, rating, 0}};
+    v.mProperties[1] = {0x2000000A, {online::kStatsInt64, 0x03, 0}};
+    v.mProperties[2] = {0x2000000C, {online::kStatsInt64, column, 0}};
+    return v;
+  }
+  bool write(u32 who, u64 user, const online::StatsView& v, online::StatsTransfer* t) {
+    if (mService[who].writeStats(0, user, 1, &v, t) != online::kResultPending) return false;
+    return run([&] { return !t->mbPending; });
+  }
+  std::string mFolder;
+  u8 mLobbyPublic[32], mLobbySecret[64];
+  std::unique_ptr<online::lobby::Server> mpServer;
+  std::unique_ptr<online::lobby::Host> mpHost;
+  online::LocalOnline mService[2];
+  u64 mId[2] = {};
+};
+
+TEST_F(LobbyStats, TwoProfilesWriteTheirRowsAndReadThemRanked) {
+  online::StatsTransfer t;
+  ASSERT_TRUE(write(0, mId[0], view(300, 7), &t));
+  EXPECT_EQ(t.mResult, online::kResultSuccess);
+  ASSERT_TRUE(write(1, mId[1], view(900, 8), &t));
+  EXPECT_EQ(t.mResult, online::kResultSuccess);
+  // A row for someone else, who shares no session of the writer: refused.
+  ASSERT_TRUE(write(0, mId[1], view(5, 5), &t));
+  EXPECT_EQ(t.mResult, online::kResultFailure);
+  EXPECT_EQ(t.mExtended, u32(online::lobby::kNotAllowed));
+
+  online::StatsSpec spec;
+  spec.mView = 81;
+  spec.mColumnCount = 2;
+  spec.mColumns[0] = 1, spec.mProperties[0] = 0x2000000A;
+  spec.mColumns[1] = 2, spec.mProperties[1] = 0x2000000C;
+  auto read = std::make_unique<online::StatsRead>();
+  ASSERT_EQ(mService[0].readStatsByRank(0, 1, 100, spec, read.get(), &t), online::kResultPending);
+  ASSERT_TRUE(run([&] { return !t.mbPending; }));
+  ASSERT_EQ(t.mResult, online::kResultSuccess);
+  EXPECT_EQ(read->mTotal, 2u);
+  ASSERT_EQ(read->mRowCount, 2u);
+  EXPECT_EQ(read->mRows[0].mUser, mId[1]);
+  EXPECT_EQ(read->mRows[0].mRank, 1u);
+  EXPECT_EQ(read->mRows[0].mRating, 900);
+  EXPECT_EQ(read->mRows[0].mColumns[1].mInteger, 8);
+  EXPECT_STREQ(read->mRows[1].mName, mService[0].getName().substr(0, 15).c_str());
+  const u64 ids[2] = {mId[0], 0x1234};
+  ASSERT_EQ(mService[1].readStatsByUsers(0, 2, ids, spec, read.get(), &t), online::kResultPending);
+  ASSERT_TRUE(run([&] { return !t.mbPending; }));
+  ASSERT_EQ(read->mRowCount, 2u);
+  EXPECT_EQ(read->mRows[0].mRank, 2u);
+  EXPECT_EQ(read->mRows[1].mRank, 0u);  // no row of that user
+  EXPECT_EQ(mpServer->stats().total(81), 2u);
+
+  // The lobby goes away with a read still waiting: it fails.
+  ASSERT_EQ(mService[0].readStatsByRank(0, 1, 10, spec, read.get(), &t), online::kResultPending);
+  mpHost.reset();
+  ASSERT_TRUE(run([&] { return !t.mbPending; }));
+  EXPECT_EQ(t.mResult, online::kResultFailure);
+  EXPECT_EQ(mService[0].readStatsByRank(0, 1, 10, spec, read.get(), &t), online::kResultFailure);
+}
+
+}  // namespace local_online_stats_test
