@@ -8,6 +8,7 @@
 
 #include "network/core/NetworkXboxMediator.h"
 #include "network/core/sNetworkLibrary.h"
+#include "network/services/NetworkServiceText.h"
 
 namespace {
 
@@ -79,13 +80,7 @@ void NetworkCommunityLive::move() {
 }
 
 bool NetworkCommunityLive::setCurrentUserIndex(s32 index) {
-  if (index != 0) {
-    NETLOG(kNetLogError, "%s: Invalid UserIndex=%d\n", "NetworkCommunityLive::setCurrentUserIndex", index);
-    return false;
-  }
-  mCurrentUser = index;
-  NETLOG(kNetLogInfo, "%s: UserIndex=%d\n", "NetworkCommunityLive::setCurrentUserIndex", index);
-  return true;
+  return takeUserIndex("NetworkCommunityLive::setCurrentUserIndex", index, &mCurrentUser);
 }
 
 void NetworkCommunityLive::raiseError(u32 event, const NetworkRequest& r) {
@@ -101,14 +96,7 @@ bool NetworkCommunityLive::getSelfUniqueId(NetworkUniqueId* out) const {
 }
 
 void NetworkCommunityLive::copyName(char* buffer, u32 size, u32 max) const {
-  if (!buffer || size == 0 || !hasUser()) return;
-  std::memset(buffer, 0, size);
-  char name[64] = {};
-  if (!online::get().getUserName(0, name, sizeof name)) {
-    NETLOG(kNetLogError, "%s: XUserGetName() failed Return=%d\n", "NetworkCommunityLive::getSelfDisplayName", -1);
-    return;
-  }
-  std::memcpy(buffer, name, std::min<size_t>({std::strlen(name), max, size - 1}));
+  if (hasUser()) copySelfName("NetworkCommunityLive::getSelfDisplayName", buffer, size, max);
 }
 
 bool NetworkCommunityLive::isFriend(const NetworkUniqueId& id) const {
@@ -262,12 +250,7 @@ s32 NetworkCommunityLive::moveGetFriendList(NetworkRequest& r) {
     if (f.mState & online::kFriendRequestBits) continue;
     Friend& e = mFriends.mEntries[mFriends.mCount++];
     e.mId.importFrom(4, &f.mUser, sizeof f.mUser);
-    char name[online::kStatsNameBytes + 1] = {};
-    std::memcpy(name, f.mName, online::kStatsNameBytes);
-    std::memset(e.mName, 0, sizeof e.mName);
-    std::memset(e.mLongName, 0, sizeof e.mLongName);
-    std::memcpy(e.mName, name, std::min(std::strlen(name), sizeof e.mName - 1));
-    std::memcpy(e.mLongName, name, std::min(std::strlen(name), sizeof e.mLongName - 1));
+    copyServiceName(f.mName, e.mName, sizeof e.mName, e.mLongName, sizeof e.mLongName);
   }
   mListed.clear();
   return done();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "network/core/sNetworkLibrary.h"
+#include "network/services/NetworkServiceText.h"
 
 void NetworkRankingColumn::set(u8 kind, u64 value) {
   mKind = kind;
@@ -57,12 +58,7 @@ void NetworkRanking::deleteRequest(u32 slot) {
 }
 
 bool NetworkRanking::setCurrentUserIndex(s32 index) {
-  if (index != 0) {
-    NETLOG(kNetLogError, "%s: Invalid UserIndex=%d\n", "NetworkRanking::setCurrentUserIndex", index);
-    return false;
-  }
-  mCurrentUser = index;
-  return true;
+  return takeUserIndex("NetworkRanking::setCurrentUserIndex", index, &mCurrentUser);
 }
 
 bool NetworkRanking::mapBoard(u32 board, u32 view, u8 ratingPos, u8 kindsPos, u32 n, const u32* ids) {

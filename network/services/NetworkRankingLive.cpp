@@ -7,6 +7,7 @@
 
 #include "network/core/NetworkXboxMediator.h"
 #include "network/core/sNetworkLibraryXbox.h"
+#include "network/services/NetworkServiceText.h"
 #include "network/services/NetworkStorage.h"
 #include "platform/online/Sessions.h"
 
@@ -66,14 +67,8 @@ void NetworkRankingLive::release() {
 }
 
 void NetworkRankingLive::copyName(char* buffer, u32 size, u32 max) const {
-  if (!buffer || size == 0) return;
-  std::memset(buffer, 0, size);
-  char name[64] = {};
-  if (mCurrentUser != 0 || !online::get().getUserName(0, name, sizeof name)) {
-    NETLOG(kNetLogError, "%s: XUserGetName() failed Return=%d\n", "NetworkRankingLive::getSelfDisplayName", -1);
-    return;
-  }
-  std::memcpy(buffer, name, std::min<size_t>({std::strlen(name), max, size - 1}));
+  if (mCurrentUser == 0) copySelfName("NetworkRankingLive::getSelfDisplayName", buffer, size, max);
+  else if (buffer && size) std::memset(buffer, 0, size);
 }
 
 u64 NetworkRankingLive::ownXuid() const {
@@ -261,13 +256,7 @@ u32 NetworkRankingLive::convertStatsResultsToScoreList(const NetworkRankingBoard
     if (row.mRank == 0) continue;
     NetworkRankingScore& e = out->mEntries[out->mCount];
     e.mId.importFrom(4, &row.mUser, sizeof row.mUser);
-    // The service's name may fill its field without a terminator.
-    char name[online::kStatsNameBytes + 1] = {};
-    std::memcpy(name, row.mName, online::kStatsNameBytes);
-    std::memset(e.mName, 0, sizeof e.mName);
-    std::memset(e.mLongName, 0, sizeof e.mLongName);
-    std::memcpy(e.mName, name, std::min(std::strlen(name), sizeof e.mName - 1));
-    std::memcpy(e.mLongName, name, std::min(std::strlen(name), sizeof e.mLongName - 1));
+    copyServiceName(row.mName, e.mName, sizeof e.mName, e.mLongName, sizeof e.mLongName);
     e.mRank = row.mRank;
     e.mRating = row.mRating;
     e.mColumnCount = 0;
@@ -699,19 +688,26 @@ s32 NetworkRankingLive::stepStatsRead(NetworkRequest& r, u32 board, bool byRank,
   return endScores(r, board, false);
 }
 
+// A read's board must be mapped (else the read fails and is over); its
+// total and the list's head are cleared.
+bool NetworkRankingLive::beginRead(NetworkRequest& r, u32 board, u32 start, const char* where) {
+  const NetworkRankingBoard* b = getBoard(board);
+  if (!b || !b->mbMapped) {
+    NETLOG(kNetLogError, "%s: Invalid mBoardId=%d is not mapped\n", where, s32(board));
+    r.fail(kErrorUnmapped);
+    failRead(r);
+    return false;
+  }
+  mBoards[board].mTotal = 0;
+  mpScores->mStart = start;
+  mpScores->mCount = 0;
+  return true;
+}
+
 s32 NetworkRankingLive::moveGetRankingScoreListByRange(NetworkRequest& r) {
   const u32 board = r.getArgument(0);
   if (r.mStep == 0) {
-    const NetworkRankingBoard* b = getBoard(board);
-    if (!b || !b->mbMapped) {
-      NETLOG(kNetLogError, "%s: Invalid mBoardId=%d is not mapped\n", "NetworkRankingLive::moveGetRankingScoreListByRange",
-             s32(board));
-      r.fail(kErrorUnmapped);
-      return failRead(r);
-    }
-    mBoards[board].mTotal = 0;
-    mpScores->mStart = r.getArgument(1);
-    mpScores->mCount = 0;
+    if (!beginRead(r, board, r.getArgument(1), "NetworkRankingLive::moveGetRankingScoreListByRange")) return 1;
     r.mStep = 1;
   }
   return stepStatsRead(r, board, true, r.getArgument(1), r.getArgument(2));
@@ -720,16 +716,7 @@ s32 NetworkRankingLive::moveGetRankingScoreListByRange(NetworkRequest& r) {
 s32 NetworkRankingLive::moveGetRankingScoreListByUniqueId(NetworkRequest& r) {
   const u32 board = r.getArgument(0);
   if (r.mStep == 0) {
-    const NetworkRankingBoard* b = getBoard(board);
-    if (!b || !b->mbMapped) {
-      NETLOG(kNetLogError, "%s: Invalid mBoardId=%d is not mapped\n",
-             "NetworkRankingLive::moveGetRankingScoreListByUniqueId", s32(board));
-      r.fail(kErrorUnmapped);
-      return failRead(r);
-    }
-    mBoards[board].mTotal = 0;
-    mpScores->mStart = 0;
-    mpScores->mCount = 0;
+    if (!beginRead(r, board, 0, "NetworkRankingLive::moveGetRankingScoreListByUniqueId")) return 1;
     if (mReadIds.empty()) return endScores(r, board, true);
     r.mStep = 1;
   }
@@ -741,15 +728,7 @@ s32 NetworkRankingLive::moveGetRankingScoreListByFriendList(NetworkRequest& r) {
   enum : u32 { kFriends = 0, kFriendsWait = 10 };
   const u32 board = r.getArgument(0);
   if (r.mStep == kFriends) {
-    const NetworkRankingBoard* b = getBoard(board);
-    if (!b || !b->mbMapped) {
-      NETLOG(kNetLogError, "%s: Invalid mBoardId=%d is not mapped\n", kWhere, s32(board));
-      r.fail(kErrorUnmapped);
-      return failRead(r);
-    }
-    mBoards[board].mTotal = 0;
-    mpScores->mStart = 0;
-    mpScores->mCount = 0;
+    if (!beginRead(r, board, 0, kWhere)) return 1;
     mFriends.clear();
     const u32 user = u32(std::max(mCurrentUser, 0));
     const u32 answer = online::get().enumerateFriends(user, 0, r.getArgument(1), &mFriends, &mReadTransfer);

@@ -98,6 +98,7 @@ private:
   // Shared by the three reads once the board is known to be mapped.
   s32 stepStatsRead(NetworkRequest& r, u32 board, bool byRank, u32 start, u32 count);
   s32 failRead(NetworkRequest& r);
+  bool beginRead(NetworkRequest& r, u32 board, u32 start, const char* where);
   s32 failUpdate(NetworkRequest& r);
   s32 endScores(NetworkRequest& r, u32 board, bool empty);
   bool spacingPassed() const;

@@ -11,6 +11,7 @@
 
 #include "network/core/NetworkXboxMediator.h"
 #include "network/core/sNetworkLibrary.h"
+#include "network/services/NetworkServiceText.h"
 
 bool isStorageName(const char* name) {
   if (!name) return false;
@@ -38,13 +39,7 @@ NetworkStorageLive::~NetworkStorageLive() {
 }
 
 bool NetworkStorageLive::setCurrentUserIndex(s32 index) {
-  if (index != 0) {
-    NETLOG(kNetLogError, "%s: Invalid UserIndex=%d\n", "NetworkStorageLive::setCurrentUserIndex", index);
-    return false;
-  }
-  mUser = index;
-  NETLOG(kNetLogInfo, "%s: UserIndex=%d\n", "NetworkStorageLive::setCurrentUserIndex", index);
-  return true;
+  return takeUserIndex("NetworkStorageLive::setCurrentUserIndex", index, &mUser);
 }
 
 bool NetworkStorageLive::userReady(const char* where) const {

@@ -620,6 +620,7 @@ public:
 private:
   std::shared_ptr<StatsStore> mpStats;
   std::vector<StatsTransfer*> mHeldStats;
+  u32 startTransfer(u32 user, HeldTransfer held, bool wait);
   void endTransfer(HeldTransfer& held);
 };
 

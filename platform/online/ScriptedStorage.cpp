@@ -39,14 +39,16 @@ bool ScriptedOnline::buildClipPath(u32 user, u64 owner, u32 view, std::string* p
   return true;
 }
 
-u32 ScriptedOnline::enumerateStorage(u32 user, const std::string& path, u32 max, StorageTransfer* transfer,
-                                     bool wait) {
+u32 ScriptedOnline::startTransfer(u32 user, HeldTransfer held, bool wait) {
   ++mStorageCalls;
-  if (user >= kUserMax || getSigninState(user) != kSigninOnline || !transfer) return kResultFailure;
+  if (user >= kUserMax || getSigninState(user) != kSigninOnline || !held.mpTransfer) return kResultFailure;
+  // Title files are read-only.
+  if ((held.mKind == 1 || held.mKind == 3) && held.mPath.rfind("title/", 0) == 0) return kResultFailure;
+  StorageTransfer* transfer = held.mpTransfer;
   *transfer = StorageTransfer();
   transfer->mbPending = true;
-  HeldTransfer held{transfer, 4, path, nullptr, max, {}};
   if (mbHoldStorage && !wait) {
+    transfer->mProgress = mStorageProgress;
     mHeldTransfers.push_back(std::move(held));
     return kResultPending;
   }
@@ -54,54 +56,26 @@ u32 ScriptedOnline::enumerateStorage(u32 user, const std::string& path, u32 max,
   return wait ? transfer->mResult : kResultPending;
 }
 
+u32 ScriptedOnline::enumerateStorage(u32 user, const std::string& path, u32 max, StorageTransfer* transfer,
+                                     bool wait) {
+  return startTransfer(user, {transfer, 4, path, nullptr, max, {}}, wait);
+}
+
 u32 ScriptedOnline::downloadStorage(u32 user, const std::string& path, void* buffer, u32 size,
                                     StorageTransfer* transfer) {
-  ++mStorageCalls;
-  if (user >= kUserMax || getSigninState(user) != kSigninOnline || !transfer || (!buffer && size)) return kResultFailure;
-  *transfer = StorageTransfer();
-  transfer->mbPending = true;
-  HeldTransfer held{transfer, 2, path, buffer, size, {}};
-  if (mbHoldStorage) {
-    transfer->mProgress = mStorageProgress;
-    mHeldTransfers.push_back(std::move(held));
-  } else {
-    endTransfer(held);
-  }
-  return kResultPending;
+  if (!buffer && size) return kResultFailure;
+  return startTransfer(user, {transfer, 2, path, buffer, size, {}}, false);
 }
 
 u32 ScriptedOnline::uploadStorage(u32 user, const std::string& path, const void* data, u32 size,
                                   StorageTransfer* transfer) {
-  ++mStorageCalls;
-  if (user >= kUserMax || getSigninState(user) != kSigninOnline || !transfer || (!data && size)) return kResultFailure;
-  if (path.rfind("title/", 0) == 0) return kResultFailure;
-  *transfer = StorageTransfer();
-  transfer->mbPending = true;
+  if (!data && size) return kResultFailure;
   const u8* p = static_cast<const u8*>(data);
-  HeldTransfer held{transfer, 1, path, nullptr, size, std::vector<u8>(p, p + size)};
-  if (mbHoldStorage) {
-    transfer->mProgress = mStorageProgress;
-    mHeldTransfers.push_back(std::move(held));
-  } else {
-    endTransfer(held);
-  }
-  return kResultPending;
+  return startTransfer(user, {transfer, 1, path, nullptr, size, std::vector<u8>(p, p + size)}, false);
 }
 
 u32 ScriptedOnline::deleteStorage(u32 user, const std::string& path, StorageTransfer* transfer) {
-  ++mStorageCalls;
-  if (user >= kUserMax || getSigninState(user) != kSigninOnline || !transfer) return kResultFailure;
-  if (path.rfind("title/", 0) == 0) return kResultFailure;
-  *transfer = StorageTransfer();
-  transfer->mbPending = true;
-  HeldTransfer held{transfer, 3, path, nullptr, 0, {}};
-  if (mbHoldStorage) {
-    transfer->mProgress = mStorageProgress;
-    mHeldTransfers.push_back(std::move(held));
-  } else {
-    endTransfer(held);
-  }
-  return kResultPending;
+  return startTransfer(user, {transfer, 3, path, nullptr, 0, {}}, false);
 }
 
 void ScriptedOnline::cancelStorage(StorageTransfer* transfer) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -17,6 +18,15 @@ namespace online {
 
 class StatsStore {
 public:
+  StatsStore();
+  ~StatsStore();
+  StatsStore(const StatsStore&) = delete;
+  StatsStore& operator=(const StatsStore&) = delete;
+  // Keeps the rows in the SQLite file `path` (made 0600 when missing): the
+  // rows it holds are loaded, every write stored. A row the file holds in
+  // a form this store does not write is left out. False (the store stays
+  // in memory only, with `error` said) when the file cannot be opened.
+  bool open(const std::string& path, std::string* error);
   void write(u64 user, const std::string& name, const StatsView& view);
   // Ranks from `start` (1 the first; 0 reads as 1), at most `count` rows
   // and never more than kStatsRowMax.
@@ -42,8 +52,11 @@ private:
   };
   static Key keyOf(const Row& row) { return {-row.mRating, row.mWrite, row.mUser}; }
   static void fill(const Row& row, u32 rank, const StatsSpec& spec, StatsRow* out);
+  void store(u32 view, const Row& row);
   std::map<u32, View> mViews;
   u64 mWrites = 0;
+  struct Db;
+  std::unique_ptr<Db> mpDb;
 };
 
 }  // namespace online

@@ -161,10 +161,6 @@ bool Server::handle(u32 id, Client& c, const std::vector<u8>& m, u64 nowMs) {
     case kInvite:
       return update(id, c, kind, r);
     case kStatsWrite:
-      if (!c.mbSignedIn) {
-        answer(c, Writer().u8v(kStatsWriteAns).u8v(kNotSignedIn));
-        return true;
-      }
       return writeStats(id, c, r);
     case kStatsRead:
       return readStats(c, r);
@@ -305,6 +301,10 @@ bool Server::writeStats(u32 id, Client& c, Reader& r) {
   for (u32 i = 0; i < count; ++i)
     if (!readStatsView(r, &views[i])) return false;
   if (!r.done()) return false;
+  if (!c.mbSignedIn) {
+    answer(c, Writer().u8v(kStatsWriteAns).u8v(kNotSignedIn));
+    return true;
+  }
   if (!mayWriteFor(id, c, user)) {
     answer(c, Writer().u8v(kStatsWriteAns).u8v(kNotAllowed));
     return true;

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <sodium.h>
+#include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/online/LocalOnline.h"
@@ -26,6 +28,18 @@ using online::u8;
 
 u64 sStatsNowMs = 1000;
 u64 statsClock() { return sStatsNowMs; }
+
+// A score row: rating, kinds and one column.
+online::StatsView statsView(s64 rating, s64 column) {
+  online::StatsView v;
+  v.mView = 81;
+  v.mRatingProperty = 0x2000000B;
+  v.mCount = 3;
+  v.mProperties[0] = {0x2000000B, {online::kStatsInt64, rating, 0}};
+  v.mProperties[1] = {0x2000000A, {online::kStatsInt64, 0x03, 0}};
+  v.mProperties[2] = {0x2000000C, {online::kStatsInt64, column, 0}};
+  return v;
+}
 
 class LobbyStats : public ::testing::Test {
 protected:
@@ -64,16 +78,7 @@ protected:
     }
     return done();
   }
-  static online::StatsView view(s64 rating, s64 column) {
-    online::StatsView v;
-    v.mView = 81;
-    v.mRatingProperty = 0x2000000B;
-    v.mCount = 3;
-    v.mProperties[0] = {0x2000000B, {online::kStatsInt64, rating, 0}};
-    v.mProperties[1] = {0x2000000A, {online::kStatsInt64, 0x03, 0}};
-    v.mProperties[2] = {0x2000000C, {online::kStatsInt64, column, 0}};
-    return v;
-  }
+  static online::StatsView view(s64 rating, s64 column) { return statsView(rating, column); }
   bool write(u32 who, u64 user, const online::StatsView& v, online::StatsTransfer* t) {
     if (mService[who].writeStats(0, user, 1, &v, t) != online::kResultPending) return false;
     return run([&] { return !t->mbPending; });
@@ -127,6 +132,62 @@ TEST_F(LobbyStats, TwoProfilesWriteTheirRowsAndReadThemRanked) {
   ASSERT_TRUE(run([&] { return !t.mbPending; }));
   EXPECT_EQ(t.mResult, online::kResultFailure);
   EXPECT_EQ(mService[0].readStatsByRank(0, 1, 10, spec, read.get(), &t), online::kResultFailure);
+}
+
+// The lobby's file: rows come back ranked as written; a row in another
+// form than the store writes (checked against bytes written by hand) is
+// left out; the file is the lobby's alone.
+TEST(StatsStoreFile, RowsComeBackAndForeignRowsAreLeftOut) {
+  char pattern[] = "/tmp/gw_stats_file_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string path = std::string(pattern) + "/stats.db";
+  online::StatsSpec spec;
+  spec.mView = 81;
+  spec.mColumnCount = 1;
+  spec.mColumns[0] = 2, spec.mProperties[0] = 0x2000000C;
+  {
+    online::StatsStore store;
+    std::string error;
+    ASSERT_TRUE(store.open(path, &error)) << error;
+    store.write(0xA, "alpha", statsView(10, 1));
+    store.write(0xB, "bravo", statsView(20, 2));
+    store.write(0xA, "alpha", statsView(30, 3));
+  }
+  struct stat st = {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Two rows by hand: one in the store's form (view 81, value 0x2000000C as
+  // a 64-bit integer 77), one with a value blob of a bad length.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const char* rows =
+      "INSERT INTO rows VALUES(81, 12, 'hand', 25, 99, 0, 0.0, 0.0, x'0C000020024D00000000000000');"
+      "INSERT INTO rows VALUES(81, 13, 'bad', 99, 100, 0, 0.0, 0.0, x'0C0000');";
+  ASSERT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  online::StatsStore again;
+  std::string error;
+  ASSERT_TRUE(again.open(path, &error)) << error;
+  EXPECT_EQ(again.total(81), 3u);
+  auto read = std::make_unique<online::StatsRead>();
+  again.readByRank(1, 10, spec, read.get());
+  ASSERT_EQ(read->mRowCount, 3u);
+  EXPECT_STREQ(read->mRows[0].mName, "alpha");
+  EXPECT_EQ(read->mRows[0].mColumns[0].mInteger, 3);
+  EXPECT_EQ(read->mRows[1].mUser, 12u);
+  EXPECT_EQ(read->mRows[1].mColumns[0].mInteger, 77);
+  EXPECT_EQ(read->mRows[2].mUser, 0xBu);
+  // New writes go after the loaded ones in the tie order.
+  again.write(0xE, "charlie", statsView(20, 4));
+  again.readByRank(3, 10, spec, read.get());
+  EXPECT_EQ(again.total(81), 4u);
+  ASSERT_EQ(read->mRowCount, 2u);
+  EXPECT_EQ(read->mRows[0].mUser, 0xBu);
+  EXPECT_EQ(read->mRows[1].mUser, 0xEu);
+  std::error_code ignored;
+  fs::remove_all(pattern, ignored);
+  EXPECT_FALSE(again.open("/nonexistent-folder/stats.db", &error));
 }
 
 }  // namespace local_online_stats_test
