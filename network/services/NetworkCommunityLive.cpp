@@ -51,7 +51,10 @@ NetworkCommunityLive::NetworkCommunityLive() {
   mCurrentUser = mediator ? mediator->getCurrentUserIndex() : -1;
 }
 
-NetworkCommunityLive::~NetworkCommunityLive() { NetworkCommunityLive::release(); }
+NetworkCommunityLive::~NetworkCommunityLive() {
+  NetworkCommunityLive::release();
+  if (mWriteBlock.mbPending) online::get().cancel(&mWriteBlock);
+}
 
 NetworkCommunity* NetworkCommunityLive::make(void*) { return new NetworkCommunityLive(); }
 
@@ -70,7 +73,9 @@ void NetworkCommunityLive::clear() {
 }
 
 void NetworkCommunityLive::release() {
+  // Calls still running would write into this object.
   if (mFriendsTransfer.mbPending) online::get().cancelStats(&mFriendsTransfer);
+  if (mReadBlock.mbPending) online::get().cancel(&mReadBlock);
   for (u32 i = 0; i < kRequestMax; ++i) deleteRequest(i);
 }
 

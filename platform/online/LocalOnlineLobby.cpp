@@ -102,6 +102,10 @@ void LocalOnline::stepLobby() {
     }
     if (signedIn != mbLobbySignedIn) {
       mbLobbySignedIn = signedIn;
+      // The friends file's ids are asked again at every sign-in: the lobby
+      // keeps friendships only while it runs.
+      if (signedIn)
+        for (u64 id : getFriends()) mpLobby->client().askFriend(id);
       queue(kNotifyConnection, signedIn ? net::kConnectionEstablished : kConnectionNotEstablished);
       queue(kNotifySigninChanged, 1);
       if (!signedIn) os::report(os::ReportKind::kWarning, "online: the lobby's channel was lost; signed in locally");
@@ -232,6 +236,8 @@ u32 LocalOnline::cancelStats(StatsTransfer* transfer) {
     if (t == transfer) t = nullptr;
   for (StatsWaiting& w : mStatsReads)
     if (w.mpTransfer == transfer) w.mpTransfer = nullptr, w.mpOut = nullptr;
+  for (FriendsWaiting& w : mFriendLists)
+    if (w.mpTransfer == transfer) w.mpTransfer = nullptr, w.mpOut = nullptr;
   if (transfer) {
     transfer->mbPending = false;
     transfer->mResult = kResultFailure;
@@ -242,13 +248,40 @@ u32 LocalOnline::cancelStats(StatsTransfer* transfer) {
 
 u32 LocalOnline::enumerateFriends(u32 user, u32 start, u32 max, std::vector<FriendRecord>* out,
                                   StatsTransfer* transfer) {
-  if (user != 0 || !getLobbyClient()) return kResultNotLoggedOn;
-  if (!out || !transfer) return kResultFailure;
-  out->clear();
-  const std::vector<u64> ids = getFriends();
-  for (u32 i = start; i < ids.size() && out->size() < max; ++i) out->push_back({ids[i], 1, {}});
-  *transfer = StatsTransfer();
+  lobby::Client* client = getLobbyClient();
+  if (user != 0 || !client) return kResultNotLoggedOn;
+  if (!out || !transfer || !client->listFriends()) return kResultFailure;
+  mFriendLists.push_back({out, transfer, start, max});
+  return startLobbyStats(transfer);
+}
+
+u32 LocalOnline::readSettingOf(u32 user, u64 owner, u32 id, std::vector<u8>* data, Completion* completion) {
+  lobby::Client* client = getLobbyClient();
+  if (user != 0 || !client || !data || !completion || settingType(id) != kSettingBinary ||
+      !client->readSetting(++mStatsToken, owner, id))
+    return kResultFailure;
+  mSettingReads.push_back({mStatsToken, data, completion});
+  completion->mbPending = true;
   return kResultPending;
+}
+
+u32 LocalOnline::writeSetting(u32 user, u32 id, const void* data, u32 bytes, Completion* completion) {
+  lobby::Client* client = getLobbyClient();
+  if (user != 0 || !client || !completion || settingType(id) != kSettingBinary ||
+      !client->writeSetting(id, data, bytes))
+    return kResultFailure;
+  mSettingWrites.push_back(completion);
+  completion->mbPending = true;
+  return kResultPending;
+}
+
+u32 LocalOnline::cancel(Completion* completion) {
+  for (Completion*& c : mSettingWrites)
+    if (c == completion) c = nullptr;
+  for (SettingWaiting& w : mSettingReads)
+    if (w.mpCompletion == completion) w.mpCompletion = nullptr, w.mpOut = nullptr;
+  if (completion) completion->mbPending = false;
+  return kResultSuccess;
 }
 
 void LocalOnline::takeStatsAnswers() {
@@ -278,6 +311,42 @@ void LocalOnline::takeStatsAnswers() {
     }
   }
   client->mStatsReads.clear();
+  // Friend lists and settings come back in the order they were asked.
+  client->mFriendAsks.clear();
+  for (lobby::Client::FriendsAnswer& a : client->mFriendLists) {
+    if (mFriendLists.empty()) break;
+    const FriendsWaiting w = mFriendLists.front();
+    mFriendLists.erase(mFriendLists.begin());
+    if (!w.mpTransfer) continue;
+    w.mpTransfer->mbPending = false;
+    w.mpTransfer->mResult = a.mResult == lobby::kOk ? kResultSuccess : kResultFailure;
+    w.mpTransfer->mExtended = a.mResult;
+    w.mpOut->clear();
+    for (u32 i = w.mStart; i < a.mFriends.size() && w.mpOut->size() < w.mMax; ++i) w.mpOut->push_back(a.mFriends[i]);
+  }
+  client->mFriendLists.clear();
+  size_t writes = 0;
+  for (; writes < client->mSettingWrites.size() && writes < mSettingWrites.size(); ++writes) {
+    if (Completion* c = mSettingWrites[writes]) {
+      c->mResult = client->mSettingWrites[writes] == lobby::kOk ? kResultSuccess : kResultFailure;
+      c->mbPending = false;
+    }
+  }
+  mSettingWrites.erase(mSettingWrites.begin(), mSettingWrites.begin() + long(writes));
+  client->mSettingWrites.erase(client->mSettingWrites.begin(), client->mSettingWrites.begin() + long(writes));
+  for (lobby::Client::SettingAnswer& a : client->mSettingReads) {
+    for (auto it = mSettingReads.begin(); it != mSettingReads.end(); ++it) {
+      if (it->mToken != a.mToken) continue;
+      if (it->mpCompletion) {
+        if (a.mResult == lobby::kOk) *it->mpOut = a.mBytes;
+        it->mpCompletion->mResult = a.mResult == lobby::kOk ? kResultSuccess : kResultFailure;
+        it->mpCompletion->mbPending = false;
+      }
+      mSettingReads.erase(it);
+      break;
+    }
+  }
+  client->mSettingReads.clear();
 }
 
 void LocalOnline::failStats() {
@@ -288,6 +357,16 @@ void LocalOnline::failStats() {
                       w.mpTransfer->mExtended = kResultNotLoggedOn;
   mStatsWrites.clear();
   mStatsReads.clear();
+  for (FriendsWaiting& w : mFriendLists)
+    if (w.mpTransfer) w.mpTransfer->mbPending = false, w.mpTransfer->mResult = kResultFailure,
+                      w.mpTransfer->mExtended = kResultNotLoggedOn;
+  for (Completion* c : mSettingWrites)
+    if (c) c->mbPending = false, c->mResult = kResultFailure;
+  for (SettingWaiting& w : mSettingReads)
+    if (w.mpCompletion) w.mpCompletion->mbPending = false, w.mpCompletion->mResult = kResultFailure;
+  mFriendLists.clear();
+  mSettingWrites.clear();
+  mSettingReads.clear();
 }
 
 }  // namespace online

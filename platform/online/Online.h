@@ -608,6 +608,7 @@ public:
   u32 readSettingOf(u32 user, u64 owner, u32 id, std::vector<u8>* data, Completion* completion) override;
   u32 writeSetting(u32 user, u32 id, const void* data, u32 bytes, Completion* completion) override;
   void finishSettings();
+  void dropHeldSetting(Completion* completion);
   u32 mDialogResult = kResultSuccess;
   u32 mFriendsDialogs = 0;
   std::vector<std::pair<u64, u32>> mUserDialogs;

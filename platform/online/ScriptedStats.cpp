@@ -114,6 +114,10 @@ u32 ScriptedOnline::writeSetting(u32 user, u32 id, const void* data, u32 bytes, 
   return kResultPending;
 }
 
+void ScriptedOnline::dropHeldSetting(Completion* completion) {
+  mHeldSettings.erase(std::remove(mHeldSettings.begin(), mHeldSettings.end(), completion), mHeldSettings.end());
+}
+
 void ScriptedOnline::finishSettings() {
   for (Completion* c : mHeldSettings) c->mbPending = false;
   mHeldSettings.clear();

@@ -41,6 +41,14 @@ enum Kind : u8 {
   kStatsWriteAns = 22, // result
   kStatsRead = 23,     // token, mode, start, count, spec (view, columns), user ids
   kStatsReadAns = 24,  // token, result, total, rows
+  kFriendAsk = 25,     // the user asked to be a friend
+  kFriendAns = 26,     // result
+  kFriendList = 27,    // (nothing)
+  kFriendListAns = 28, // friends: user id, state, name
+  kSettingWrite = 29,  // setting id, length, bytes (the writer's own)
+  kSettingWriteAns = 30,  // result
+  kSettingRead = 31,   // token, owner's user id, setting id
+  kSettingReadAns = 32,   // token, result, length, bytes
 };
 
 enum Result : u8 {
@@ -154,6 +162,13 @@ inline bool nameAllowed(const std::string& name) {
   return true;
 }
 
+// Friendships are mutual: one side's ask is a request (state
+// kFriendRequestBits' 0x40000000 for the asker, 0x80000000 for the asked)
+// until the other side asks too. At most kFriendMax each way.
+constexpr u32 kFriendMax = 100;
+constexpr u32 kFriendAsked = 0x40000000u, kFriendAsking = 0x80000000u, kFriendConfirmed = 1;
+// A user's title settings: binary ones of at most this many bytes.
+constexpr u32 kSettingBytesMax = 1000;
 // Statistics: at most 5 views a write, 100 ids or rows a read.
 constexpr u32 kStatsViewsMax = 5;
 enum StatsReadMode : u8 { kStatsByRank = 0, kStatsByUsers = 1 };

@@ -164,6 +164,11 @@ bool Server::handle(u32 id, Client& c, const std::vector<u8>& m, u64 nowMs) {
       return writeStats(id, c, r);
     case kStatsRead:
       return readStats(c, r);
+    case kFriendAsk:
+    case kFriendList:
+    case kSettingWrite:
+    case kSettingRead:
+      return community(c, kind, r);
     case kSearch: {
       r.u32v();  // the procedure index: the properties sent are its mapped ones
       const u32 users = r.u32v();
@@ -346,6 +351,89 @@ bool Server::readStats(Client& c, Reader& r) {
   return true;
 }
 
+// Friendships and title settings: fields first, then the sign-in.
+bool Server::community(Client& c, u8 kind, Reader& r) {
+  u64 user = 0;
+  u32 token = 0, setting = 0;
+  std::vector<u8> bytes;
+  if (kind == kFriendAsk) user = r.u64v();
+  if (kind == kSettingRead) token = r.u32v(), user = r.u64v();
+  if (kind == kSettingWrite || kind == kSettingRead) setting = r.u32v();
+  if (kind == kSettingWrite) {
+    const u32 n = r.u16v();
+    if (n > kSettingBytesMax) return false;
+    bytes.resize(n);
+    r.bytes(bytes.data(), n);
+  }
+  if (!r.done()) return false;
+  const u8 answerKind = kind == kFriendAsk       ? kFriendAns
+                        : kind == kFriendList    ? kFriendListAns
+                        : kind == kSettingWrite  ? kSettingWriteAns
+                                                 : kSettingReadAns;
+  Writer w;
+  w.u8v(answerKind);
+  if (kind == kSettingRead) w.u32v(token);
+  if (!c.mbSignedIn) {
+    answer(c, w.u8v(kNotSignedIn));
+    return true;
+  }
+  const auto asked = [&](u64 from, u64 to) {
+    const auto it = mAsked.find(from);
+    return it != mAsked.end() && std::find(it->second.begin(), it->second.end(), to) != it->second.end();
+  };
+  switch (kind) {
+    case kFriendAsk: {
+      std::vector<u64>& mine = mAsked[c.mUser];
+      if (user == c.mUser || user == 0) {
+        w.u8v(kNotAllowed);
+      } else if (!asked(c.mUser, user) && mine.size() >= kFriendMax) {
+        w.u8v(kFull);
+      } else {
+        if (!asked(c.mUser, user)) mine.push_back(user);
+        w.u8v(kOk);
+      }
+      break;
+    }
+    case kFriendList: {
+      // Those this user asked (confirmed when they asked back), then those
+      // who asked it and wait.
+      std::vector<std::pair<u64, u32>> list;
+      if (const auto it = mAsked.find(c.mUser); it != mAsked.end())
+        for (u64 other : it->second) list.push_back({other, asked(other, c.mUser) ? kFriendConfirmed : kFriendAsked});
+      for (const auto& [other, theirs] : mAsked)
+        if (other != c.mUser && list.size() < 2 * kFriendMax && !asked(c.mUser, other) &&
+            std::find(theirs.begin(), theirs.end(), c.mUser) != theirs.end())
+          list.push_back({other, kFriendAsking});
+      if (list.size() > kFriendMax) list.resize(kFriendMax);
+      w.u8v(kOk).u8v(u32(list.size()));
+      for (const auto& [other, state] : list) {
+        const auto name = mNames.find(other);
+        const std::string text = name == mNames.end() ? std::string() : name->second;
+        w.u64v(other).u32v(state).u8v(u32(text.size())).bytes(text.data(), u32(text.size()));
+      }
+      break;
+    }
+    case kSettingWrite:
+      // Only binary settings, and only the writer's own.
+      if (settingType(setting) != kSettingBinary) {
+        w.u8v(kNotAllowed);
+        break;
+      }
+      mSettings[{c.mUser, setting}] = std::move(bytes);
+      w.u8v(kOk);
+      break;
+    default: {
+      const auto it = mSettings.find({user, setting});
+      const std::vector<u8> none;
+      const std::vector<u8>& value = it == mSettings.end() ? none : it->second;
+      w.u8v(kOk).u16v(u32(value.size())).bytes(value.data(), u32(value.size()));
+      break;
+    }
+  }
+  answer(c, w);
+  return true;
+}
+
 bool Server::signIn(Client& c, Reader& r) {
   const u64 user = r.u64v();
   u8 profileKey[32], signature[64];
@@ -374,6 +462,7 @@ bool Server::signIn(Client& c, Reader& r) {
     c.mbSignedIn = true;
     c.mUser = user;
     c.mName = name;
+    mNames[c.mUser] = name;
     // A challenge signs in once.
     net::randomBytes(c.mChallenge, sizeof c.mChallenge);
   }

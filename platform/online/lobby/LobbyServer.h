@@ -81,6 +81,7 @@ private:
   bool writeStats(u32 id, Client& c, Reader& r);
   bool readStats(Client& c, Reader& r);
   bool mayWriteFor(u32 id, const Client& c, u64 user) const;
+  bool community(Client& c, u8 kind, Reader& r);
   void answer(Client& c, const Writer& w);
 
   u8 mSecretKey[kSecretKeyBytes];
@@ -105,6 +106,9 @@ private:
   void erasePublished(u32 host, const u8* sessionId);
   u64 mRefused = 0, mThrottled = 0;
   std::unique_ptr<StatsStore> mpStats;
+  std::map<u64, std::vector<u64>> mAsked;  // user -> the users it asked, in order
+  std::map<u64, std::string> mNames;       // the name each user last signed in with
+  std::map<std::pair<u64, u32>, std::vector<u8>> mSettings;
 };
 
 }  // namespace online::lobby

@@ -4,6 +4,7 @@
 // channel fails what still waits. Time is the test's own clock.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <sodium.h>
@@ -57,13 +58,29 @@ protected:
     for (u32 i = 0; i < 2; ++i) {
       ASSERT_TRUE(mService[i].open(mFolder + "/profile" + std::to_string(i)));
       mService[i].setClock(statsClock);
-      ASSERT_TRUE(mService[i].useLobby(mpHost->getAddress(), online::lobby::keyText(mLobbyPublic)));
+      ASSERT_TRUE(mService[i].getNetIdentity(0, nullptr, &mId[i], nullptr));
     }
+    // Each lists the other as a friend; the first also someone who never
+    // asks back.
+    writeFriends(0, {mId[1], 0x999});
+    writeFriends(1, {mId[0]});
+    for (u32 i = 0; i < 2; ++i)
+      ASSERT_TRUE(mService[i].useLobby(mpHost->getAddress(), online::lobby::keyText(mLobbyPublic)));
     ASSERT_TRUE(run([&] {
       return mService[0].getSigninState(0) == online::kSigninOnline &&
              mService[1].getSigninState(0) == online::kSigninOnline;
     }));
-    for (u32 i = 0; i < 2; ++i) ASSERT_TRUE(mService[i].getSigninInfo(0, online::kSigninInfoOnline, &mId[i]));
+  }
+  void writeFriends(u32 who, const std::vector<u64>& ids) {
+    const std::string path = mFolder + "/profile" + std::to_string(who) + "/friends";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    for (u64 id : ids) {
+      char line[24];
+      const int n = std::snprintf(line, sizeof line, "%016llx\n", static_cast<unsigned long long>(id));
+      ASSERT_EQ(::write(fd, line, size_t(n)), n);
+    }
+    ::close(fd);
   }
   void TearDown() override {
     std::error_code ignored;
@@ -132,6 +149,41 @@ TEST_F(LobbyStats, TwoProfilesWriteTheirRowsAndReadThemRanked) {
   ASSERT_TRUE(run([&] { return !t.mbPending; }));
   EXPECT_EQ(t.mResult, online::kResultFailure);
   EXPECT_EQ(mService[0].readStatsByRank(0, 1, 10, spec, read.get(), &t), online::kResultFailure);
+}
+
+// Friendships are mutual; a user's binary setting is written by its owner
+// and read by anyone signed in.
+TEST_F(LobbyStats, FriendsAreMutualAndSettingsAreTheOwnersToWrite) {
+  // The asks go out at sign-in; a few frames for both to arrive.
+  u32 frames = 0;
+  run([&] { return ++frames > 20; });
+  online::StatsTransfer t;
+  std::vector<online::FriendRecord> friends;
+  ASSERT_EQ(mService[0].enumerateFriends(0, 0, 100, &friends, &t), online::kResultPending);
+  ASSERT_TRUE(run([&] { return !t.mbPending; }));
+  ASSERT_EQ(t.mResult, online::kResultSuccess);
+  ASSERT_EQ(friends.size(), 2u);
+  EXPECT_EQ(friends[0].mUser, mId[1]);
+  EXPECT_EQ(friends[0].mState, online::lobby::kFriendConfirmed);
+  EXPECT_STREQ(friends[0].mName, mService[1].getName().substr(0, 15).c_str());
+  EXPECT_EQ(friends[1].mUser, 0x999u);
+  EXPECT_EQ(friends[1].mState, online::lobby::kFriendAsked);
+
+  const u32 kBinary = 0x63E83FFFu;
+  const u8 bytes[4] = {1, 2, 3, 4};
+  online::Completion c;
+  ASSERT_EQ(mService[0].writeSetting(0, kBinary, bytes, 4, &c), online::kResultPending);
+  ASSERT_TRUE(run([&] { return !c.mbPending; }));
+  EXPECT_EQ(c.mResult, online::kResultSuccess);
+  EXPECT_EQ(mService[0].writeSetting(0, 0x10040005u, bytes, 4, &c), online::kResultFailure);  // not binary
+  std::vector<u8> back;
+  ASSERT_EQ(mService[1].readSettingOf(0, mId[0], kBinary, &back, &c), online::kResultPending);
+  ASSERT_TRUE(run([&] { return !c.mbPending; }));
+  EXPECT_EQ(back, std::vector<u8>(bytes, bytes + 4));
+  // Nothing written by that user: no bytes.
+  ASSERT_EQ(mService[1].readSettingOf(0, mId[1], kBinary, &back, &c), online::kResultPending);
+  ASSERT_TRUE(run([&] { return !c.mbPending; }));
+  EXPECT_TRUE(back.empty());
 }
 
 // The lobby's file: rows come back ranked as written; a row in another
