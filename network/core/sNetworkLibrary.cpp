@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "network/core/NetworkResolver.h"
+#include "network/services/NetworkStorage.h"
 #include "network/transport/NetworkSocket.h"
 
 sNetworkLibrary* sNetworkLibrary::spInstance = nullptr;
@@ -95,8 +96,12 @@ void sNetworkLibrary::final() {
     delete r;
     r = nullptr;
   }
-  // No storage kind is built yet: the pool stays empty.
-  for (auto& s : mpStorages) s = nullptr;
+  for (auto& s : mpStorages) {
+    if (!s) continue;
+    s->close();
+    delete s;
+    s = nullptr;
+  }
 }
 
 NetworkResolver* sNetworkLibrary::newResolver() { return new NetworkResolver; }

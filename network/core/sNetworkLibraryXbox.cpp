@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "network/core/NetworkXboxMediator.h"
+#include "network/lobby/NetworkStorageLobby.h"
+#include "network/services/NetworkStorage.h"
 #include "network/transport/NetworkSocket.h"
 #include "platform/online/Online.h"
 #include "platform/online/Sessions.h"
@@ -48,6 +50,12 @@ sNetworkLibraryXbox::sNetworkLibraryXbox(LayerFactory factory, void* user) : mpF
 }
 
 sNetworkLibraryXbox::~sNetworkLibraryXbox() { final(); }
+
+NetworkStorage* sNetworkLibraryXbox::newStorage(s32 type) {
+  if (type == 1) return new NetworkStorageLobby();
+  if (type == 2) return new NetworkStorageXbox();
+  return new NetworkStorageLive();
+}
 
 sNetworkLibraryXbox* sNetworkLibraryXbox::getXbox() { return static_cast<sNetworkLibraryXbox*>(spInstance); }
 

@@ -51,6 +51,9 @@ public:
   u32 getMacAddressCount() const override { return mMacAddressCount; }
   void getMacAddress(u32 index, u8* out) const override;
   net::Layer* getLayer() const override { return mpLayer.get(); }
+  // 1 the lobby client's numbered files, 2 local files, any other the
+  // online service's title and user storage.
+  NetworkStorage* newStorage(s32 type) override;
 
   bool isSignedInOnline() const { return mSigninLevel == 2; }
   // The multiplayer membership of the current user: the menus ask it before

@@ -110,6 +110,11 @@ bool LyrInterface::setListener(u32 slot, Callback callback, void* user) {
   return true;
 }
 
+void LyrInterface::removeListener(void* user) {
+  for (Listener& l : mListeners)
+    if (l.mpUser == user) l = {};
+}
+
 void LyrInterface::clearListeners() {
   mListeners[0] = {};
   mListeners[1] = {};

@@ -79,6 +79,8 @@ public:
   void clearListeners();
   // False for a slot outside 0-5.
   bool setListener(u32 slot, Callback callback, void* user);
+  // Frees every slot registered with `user`.
+  void removeListener(void* user);
   void notify(u32 event, s32 status, s32 count, const void* data);
 
   // ---- Scratch stack: LIFO blocks, zeroed; null (with the logged reason)

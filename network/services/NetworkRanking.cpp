@@ -2,8 +2,10 @@
 #include "network/services/NetworkRanking.h"
 
 #include <cstring>
+#include <new>
 
 #include "network/core/sNetworkLibrary.h"
+#include "network/services/NetworkServiceText.h"
 
 void NetworkRankingColumn::set(u8 kind, u64 value) {
   mKind = kind;
@@ -28,17 +30,39 @@ void NetworkRanking::init(Callback callback, void* user) {
   mpUser = user;
 }
 
-bool NetworkRanking::setCurrentUserIndex(s32 index) {
-  if (index != 0) {
-    NETLOG(kNetLogError, "%s: Invalid UserIndex=%d\n", "NetworkRanking::setCurrentUserIndex", index);
-    return false;
+void NetworkRanking::move() {
+  for (u32 i = 0; i < kRequestMax; ++i) {
+    NetworkRequest* r = mpRequests[i];
+    if (!r) continue;
+    if (r->isMoving() && r->step() != 0) r->reset();
+    if (!r->isMoving()) deleteRequest(i);
   }
-  mCurrentUser = index;
+}
+
+bool NetworkRanking::start(u32 slot, NetworkRequest::Step step, u32 count, const u32* args) {
+  if (slot >= kRequestMax || mpRequests[slot]) return false;
+  auto* r = new (std::nothrow) NetworkRequest;
+  if (!r) return false;
+  r->setup(this, step, count, args);
+  mpRequests[slot] = r;
   return true;
 }
 
+void NetworkRanking::deleteRequest(u32 slot) {
+  if (slot >= kRequestMax || !mpRequests[slot]) return;
+  NetworkRequest* r = mpRequests[slot];
+  if (r->isMoving()) NETLOG(kNetLogWarning, "NetworkRanking::deleteRequest: request is moving.\n");
+  r->reset();
+  delete r;
+  mpRequests[slot] = nullptr;
+}
+
+bool NetworkRanking::setCurrentUserIndex(s32 index) {
+  return takeUserIndex("NetworkRanking::setCurrentUserIndex", index, &mCurrentUser);
+}
+
 bool NetworkRanking::mapBoard(u32 board, u32 view, u8 ratingPos, u8 kindsPos, u32 n, const u32* ids) {
-  if (board >= kBoardMax || n < ratingPos || n < kindsPos || n > NetworkRankingBoard::kIdMax || !ids) return false;
+  if (board >= kBoardMax || ratingPos >= n || kindsPos >= n || n > NetworkRankingBoard::kIdMax || !ids) return false;
   NetworkRankingBoard& b = mBoards[board];
   if (!b.mbMapped) ++mMappedCount;
   b = NetworkRankingBoard();

@@ -8,6 +8,7 @@
 #include "core/ZeTypes.h"
 #include "network/core/NetworkBuffer.h"
 #include "network/core/sNetwork.h"
+#include "network/session/NetworkRequest.h"
 
 // One column of a record or score row: a kind (0 none, 1 8-bit, 2 16-bit,
 // 3 32-bit, 4 64-bit integer, 5 32-bit float, 6 64-bit float, 7 time) and
@@ -62,20 +63,43 @@ struct NetworkRankingBoard {
   u32 mIds[kIdMax] = {};
 };
 
+// The board list of event 7.
+struct NetworkRankingBoardList {
+  struct Entry {
+    u32 mBoard = 0, mBoardAgain = 0, mTotal = 0;
+    char mName[128] = {};
+    u32 mBoardLast = 0;
+  };
+  u32 mCount = 0;
+  Entry mEntries[256];
+};
+
+// The caller's record of an attachment read: the bytes read land in the
+// buffer, their count in mBytes.
+struct NetworkRankingAttachment {
+  u32 mBytes = 0;
+  void* mpBuffer = nullptr;
+};
+
 class NetworkRanking : public NetworkService {
 public:
+  static constexpr u32 kRequestMax = 7;
+  enum Slot : u32 { kSlotStart = 0, kSlotEnd = 1, kSlotUpdate = 2, kSlotBoards = 3, kSlotRead = 4, kSlotAttachment = 5 };
   static constexpr u32 kBoardMax = 256;
   static constexpr u32 kSkillView = 0xFFFF0000u;
   using Callback = void (*)(u32 event, u32 code, u32 count, const void* data, void* user);
 
   NetworkRanking() = default;
-  ~NetworkRanking() override = default;
+  ~NetworkRanking() override { deleteRequests(); }
   NetworkRanking(const NetworkRanking&) = delete;
   NetworkRanking& operator=(const NetworkRanking&) = delete;
 
   virtual void init(Callback callback, void* user);
-  virtual void release() {}
+  virtual void reset() { deleteRequests(); }
+  virtual void release() { deleteRequests(); }
   void final() override { release(); }
+  // Steps each slot's request once; a finished one is taken away.
+  void move() override;
   // The requests; each answers through the callback.
   virtual void startRequest() {}
   virtual void endRequest() {}
@@ -84,6 +108,11 @@ public:
   virtual void readByRange(u32 board, u32 start, u32 count) {}
   virtual void readByUserIds(u32 board, const NetworkUniqueId* ids, u32 count) {}
   virtual void readByFriends(u32 board, u32 maxFriends) {}
+  virtual void cancelUpdate() { cancel(kSlotUpdate); }
+  virtual void cancelRead() { cancel(kSlotRead); }
+  virtual void boardListRequest(u32 maxCount) {}
+  virtual void readAttachment(u32 board, const NetworkUniqueId& id, NetworkRankingAttachment* out, u32 size) {}
+  const NetworkRequest* getRequest(u32 slot) const { return slot < kRequestMax ? mpRequests[slot] : nullptr; }
   // Only user 0 can be chosen.
   bool setCurrentUserIndex(s32 index);
   s32 getCurrentUserIndex() const { return mCurrentUser; }
@@ -100,6 +129,16 @@ protected:
   void raise(u32 event, u32 code, u32 count, const void* data) {
     if (mpCallback) mpCallback(event, code, count, data, mpUser);
   }
+  // A request in the slot unless one is there already (then nothing).
+  bool start(u32 slot, NetworkRequest::Step step, u32 count = 0, const u32* args = nullptr);
+  void deleteRequest(u32 slot);
+  void deleteRequests() {
+    for (u32 i = 0; i < kRequestMax; ++i) deleteRequest(i);
+  }
+  void cancel(u32 slot) {
+    if (slot < kRequestMax && mpRequests[slot]) mpRequests[slot]->mbCancel = 1;
+  }
+  NetworkRequest* mpRequests[kRequestMax] = {};
   Callback mpCallback = nullptr;
   void* mpUser = nullptr;
   s32 mCurrentUser = 0;

@@ -104,6 +104,24 @@ public:
   u32 getAcceptedInvite(u32 user, u8* record) override;
   // Steps the link once (poll does; tests step it themselves).
   void stepLobby();
+  // Leaderboards through the lobby while signed in; each call ends when its
+  // answer arrives, or fails when the channel is lost first.
+  u32 writeStats(u64 session, u64 xuid, u32 count, const StatsView* views, StatsTransfer* transfer) override;
+  u32 readStatsByRank(u32 user, u32 start, u32 count, const StatsSpec& spec, StatsRead* out,
+                      StatsTransfer* transfer) override;
+  u32 readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsSpec& spec, StatsRead* out,
+                       StatsTransfer* transfer) override;
+  u32 cancelStats(StatsTransfer* transfer) override;
+  // The lobby's friendships: the ids of the "friends" file are asked at
+  // every sign-in, and a friendship holds once both sides asked.
+  u32 enumerateFriends(u32 user, u32 start, u32 max, std::vector<FriendRecord>* out,
+                       StatsTransfer* transfer) override;
+  // Title settings kept by the lobby: the profile's own binary ones
+  // written, any user's read.
+  u32 readSettingOf(u32 user, u64 owner, u32 id, std::vector<u8>* data, Completion* completion) override;
+  u32 writeSetting(u32 user, u32 id, const void* data, u32 bytes, Completion* completion) override;
+  // A setting call still waiting gets no answer written.
+  u32 cancel(Completion* completion) override;
   // The sign-in dialog is a new sign-in attempt to the lobby, without a
   // window: notification 9 with 1, then, once signed in or after at most
   // kSigninDialogMs, 9 with 0. Without a lobby the attempt ends at once.
@@ -171,6 +189,29 @@ private:
   u64 mPingSentMs = 0;
   u64 nowMs() const;
   void openLink();
+  void takeStatsAnswers();
+  void failStats();
+  std::vector<StatsTransfer*> mStatsWrites;  // waiting for their answers, in order
+  struct StatsWaiting {
+    u32 mToken;
+    StatsRead* mpOut;
+    StatsTransfer* mpTransfer;
+  };
+  std::vector<StatsWaiting> mStatsReads;
+  struct FriendsWaiting {
+    std::vector<FriendRecord>* mpOut;
+    StatsTransfer* mpTransfer;
+    u32 mStart, mMax;
+  };
+  std::vector<FriendsWaiting> mFriendLists;
+  std::vector<Completion*> mSettingWrites;
+  struct SettingWaiting {
+    u32 mToken;
+    std::vector<u8>* mpOut;
+    Completion* mpCompletion;
+  };
+  std::vector<SettingWaiting> mSettingReads;
+  u32 mStatsToken = 0;
 };
 
 // Opens the local profile in its default folder and installs the service

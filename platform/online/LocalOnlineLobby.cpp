@@ -1,4 +1,5 @@
 // The local profile's sign-in to the local lobby.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -40,6 +41,7 @@ bool signThroughService(void* user, const u8* message, u32 size, u8 signature[64
 u64 LocalOnline::nowMs() const { return mpClock ? mpClock() : steadyMs(); }
 
 bool LocalOnline::useLobby(const std::string& address, const std::string& keyText) {
+  failStats();
   mpLobby.reset();
   mbLobbySignedIn = false;
   mLobbyAddress.clear();
@@ -100,6 +102,10 @@ void LocalOnline::stepLobby() {
     }
     if (signedIn != mbLobbySignedIn) {
       mbLobbySignedIn = signedIn;
+      // The friends file's ids are asked again at every sign-in: the lobby
+      // keeps friendships only while it runs.
+      if (signedIn)
+        for (u64 id : getFriends()) mpLobby->client().askFriend(id);
       queue(kNotifyConnection, signedIn ? net::kConnectionEstablished : kConnectionNotEstablished);
       queue(kNotifySigninChanged, 1);
       if (!signedIn) os::report(os::ReportKind::kWarning, "online: the lobby's channel was lost; signed in locally");
@@ -118,9 +124,11 @@ void LocalOnline::stepLobby() {
       invites.clear();
       queue(kNotifyInviteAccepted, 0);
     }
+    takeStatsAnswers();
     // A lost link is not kept: the state stays local until the next attempt,
     // which waits longer after every failed one.
     if (mpLobby->isLost()) {
+      failStats();
       mpLobby.reset();
       mLobbyRetryAtMs = nowMs() + mLobbyRetryWaitMs;
       mLobbyRetryWaitMs = mLobbyRetryWaitMs * 2 < kLobbyRetryMaxMs ? mLobbyRetryWaitMs * 2 : kLobbyRetryMaxMs;
@@ -180,6 +188,185 @@ u32 LocalOnline::getSigninState(u32 user) {
 bool LocalOnline::checkPrivilege(u32 user, u32 privilege) {
   if (user == kAnyUser) user = 0;
   return privilege == kPrivilegeMultiplayer && getSigninState(user) == kSigninOnline;
+}
+
+}  // namespace online
+
+namespace online {
+
+namespace {
+u32 startLobbyStats(StatsTransfer* transfer) {
+  *transfer = StatsTransfer();
+  transfer->mbPending = true;
+  return kResultPending;
+}
+}  // namespace
+
+u32 LocalOnline::writeStats(u64 session, u64 xuid, u32 count, const StatsView* views, StatsTransfer* transfer) {
+  (void)session;
+  lobby::Client* client = getLobbyClient();
+  if (!client || !transfer || count == 0 || !client->writeStats(xuid, count, views)) return kResultFailure;
+  mStatsWrites.push_back(transfer);
+  return startLobbyStats(transfer);
+}
+
+u32 LocalOnline::readStatsByRank(u32 user, u32 start, u32 count, const StatsSpec& spec, StatsRead* out,
+                                 StatsTransfer* transfer) {
+  lobby::Client* client = getLobbyClient();
+  if (user != 0 || !client || !transfer || !out ||
+      !client->readStats(++mStatsToken, lobby::kStatsByRank, start, std::min(count, kStatsRowMax), spec, nullptr, 0))
+    return kResultFailure;
+  mStatsReads.push_back({mStatsToken, out, transfer});
+  return startLobbyStats(transfer);
+}
+
+u32 LocalOnline::readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsSpec& spec, StatsRead* out,
+                                  StatsTransfer* transfer) {
+  lobby::Client* client = getLobbyClient();
+  if (user != 0 || !client || !transfer || !out || count > kStatsRowMax ||
+      !client->readStats(++mStatsToken, lobby::kStatsByUsers, 0, 0, spec, ids, count))
+    return kResultFailure;
+  mStatsReads.push_back({mStatsToken, out, transfer});
+  return startLobbyStats(transfer);
+}
+
+u32 LocalOnline::cancelStats(StatsTransfer* transfer) {
+  // The answer may still come: it then finds no transfer to write.
+  for (StatsTransfer*& t : mStatsWrites)
+    if (t == transfer) t = nullptr;
+  for (StatsWaiting& w : mStatsReads)
+    if (w.mpTransfer == transfer) w.mpTransfer = nullptr, w.mpOut = nullptr;
+  for (FriendsWaiting& w : mFriendLists)
+    if (w.mpTransfer == transfer) w.mpTransfer = nullptr, w.mpOut = nullptr;
+  if (transfer) {
+    transfer->mbPending = false;
+    transfer->mResult = kResultFailure;
+    transfer->mExtended = kResultCancelled;
+  }
+  return kResultSuccess;
+}
+
+u32 LocalOnline::enumerateFriends(u32 user, u32 start, u32 max, std::vector<FriendRecord>* out,
+                                  StatsTransfer* transfer) {
+  lobby::Client* client = getLobbyClient();
+  if (user != 0 || !client) return kResultNotLoggedOn;
+  if (!out || !transfer || !client->listFriends()) return kResultFailure;
+  mFriendLists.push_back({out, transfer, start, max});
+  return startLobbyStats(transfer);
+}
+
+u32 LocalOnline::readSettingOf(u32 user, u64 owner, u32 id, std::vector<u8>* data, Completion* completion) {
+  lobby::Client* client = getLobbyClient();
+  if (user != 0 || !client || !data || !completion || settingType(id) != kSettingBinary ||
+      !client->readSetting(++mStatsToken, owner, id))
+    return kResultFailure;
+  mSettingReads.push_back({mStatsToken, data, completion});
+  completion->mbPending = true;
+  return kResultPending;
+}
+
+u32 LocalOnline::writeSetting(u32 user, u32 id, const void* data, u32 bytes, Completion* completion) {
+  lobby::Client* client = getLobbyClient();
+  if (user != 0 || !client || !completion || settingType(id) != kSettingBinary ||
+      !client->writeSetting(id, data, bytes))
+    return kResultFailure;
+  mSettingWrites.push_back(completion);
+  completion->mbPending = true;
+  return kResultPending;
+}
+
+u32 LocalOnline::cancel(Completion* completion) {
+  for (Completion*& c : mSettingWrites)
+    if (c == completion) c = nullptr;
+  for (SettingWaiting& w : mSettingReads)
+    if (w.mpCompletion == completion) w.mpCompletion = nullptr, w.mpOut = nullptr;
+  if (completion) completion->mbPending = false;
+  return kResultSuccess;
+}
+
+void LocalOnline::takeStatsAnswers() {
+  lobby::Client* client = mpLobby ? &mpLobby->client() : nullptr;
+  if (!client) return;
+  size_t done = 0;
+  for (; done < client->mStatsWrites.size() && done < mStatsWrites.size(); ++done) {
+    if (StatsTransfer* t = mStatsWrites[done]) {
+      t->mbPending = false;
+      t->mResult = client->mStatsWrites[done] == lobby::kOk ? kResultSuccess : kResultFailure;
+      t->mExtended = client->mStatsWrites[done];
+    }
+  }
+  mStatsWrites.erase(mStatsWrites.begin(), mStatsWrites.begin() + long(done));
+  client->mStatsWrites.erase(client->mStatsWrites.begin(), client->mStatsWrites.begin() + long(done));
+  for (lobby::Client::StatsAnswer& a : client->mStatsReads) {
+    for (auto it = mStatsReads.begin(); it != mStatsReads.end(); ++it) {
+      if (it->mToken != a.mToken) continue;
+      if (it->mpTransfer) {
+        it->mpTransfer->mbPending = false;
+        it->mpTransfer->mResult = a.mResult == lobby::kOk && a.mpRead ? kResultSuccess : kResultFailure;
+        it->mpTransfer->mExtended = a.mResult;
+        if (a.mpRead && it->mpOut) *it->mpOut = *a.mpRead;
+      }
+      mStatsReads.erase(it);
+      break;
+    }
+  }
+  client->mStatsReads.clear();
+  // Friend lists and settings come back in the order they were asked.
+  client->mFriendAsks.clear();
+  for (lobby::Client::FriendsAnswer& a : client->mFriendLists) {
+    if (mFriendLists.empty()) break;
+    const FriendsWaiting w = mFriendLists.front();
+    mFriendLists.erase(mFriendLists.begin());
+    if (!w.mpTransfer) continue;
+    w.mpTransfer->mbPending = false;
+    w.mpTransfer->mResult = a.mResult == lobby::kOk ? kResultSuccess : kResultFailure;
+    w.mpTransfer->mExtended = a.mResult;
+    w.mpOut->clear();
+    for (u32 i = w.mStart; i < a.mFriends.size() && w.mpOut->size() < w.mMax; ++i) w.mpOut->push_back(a.mFriends[i]);
+  }
+  client->mFriendLists.clear();
+  size_t writes = 0;
+  for (; writes < client->mSettingWrites.size() && writes < mSettingWrites.size(); ++writes) {
+    if (Completion* c = mSettingWrites[writes]) {
+      c->mResult = client->mSettingWrites[writes] == lobby::kOk ? kResultSuccess : kResultFailure;
+      c->mbPending = false;
+    }
+  }
+  mSettingWrites.erase(mSettingWrites.begin(), mSettingWrites.begin() + long(writes));
+  client->mSettingWrites.erase(client->mSettingWrites.begin(), client->mSettingWrites.begin() + long(writes));
+  for (lobby::Client::SettingAnswer& a : client->mSettingReads) {
+    for (auto it = mSettingReads.begin(); it != mSettingReads.end(); ++it) {
+      if (it->mToken != a.mToken) continue;
+      if (it->mpCompletion) {
+        if (a.mResult == lobby::kOk) *it->mpOut = a.mBytes;
+        it->mpCompletion->mResult = a.mResult == lobby::kOk ? kResultSuccess : kResultFailure;
+        it->mpCompletion->mbPending = false;
+      }
+      mSettingReads.erase(it);
+      break;
+    }
+  }
+  client->mSettingReads.clear();
+}
+
+void LocalOnline::failStats() {
+  for (StatsTransfer* t : mStatsWrites)
+    if (t) t->mbPending = false, t->mResult = kResultFailure, t->mExtended = kResultNotLoggedOn;
+  for (StatsWaiting& w : mStatsReads)
+    if (w.mpTransfer) w.mpTransfer->mbPending = false, w.mpTransfer->mResult = kResultFailure,
+                      w.mpTransfer->mExtended = kResultNotLoggedOn;
+  mStatsWrites.clear();
+  mStatsReads.clear();
+  for (FriendsWaiting& w : mFriendLists)
+    if (w.mpTransfer) w.mpTransfer->mbPending = false, w.mpTransfer->mResult = kResultFailure,
+                      w.mpTransfer->mExtended = kResultNotLoggedOn;
+  for (Completion* c : mSettingWrites)
+    if (c) c->mbPending = false, c->mResult = kResultFailure;
+  for (SettingWaiting& w : mSettingReads)
+    if (w.mpCompletion) w.mpCompletion->mbPending = false, w.mpCompletion->mResult = kResultFailure;
+  mFriendLists.clear();
+  mSettingWrites.clear();
+  mSettingReads.clear();
 }
 
 }  // namespace online

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class ServicePing;
 
 namespace online {
 
+class StatsStore;
 using os::f32;
 using os::f64;
 using os::s32;
@@ -115,6 +117,94 @@ struct ProfileSetting {
   f64 mReal = 0;           // types 3 and 5
   const void* mpData = nullptr;
   u32 mDataBytes = 0;      // types 4 and 6
+};
+
+// Storage of the online service: read-only files of this title, files of
+// one user, and game clips of a user kept beside a statistics view.
+enum StorageFacility : u32 { kStorageGameClip = 1, kStorageTitle = 2, kStorageUser = 3 };
+// The service's server paths and file names are at most this long.
+constexpr u32 kStoragePathMax = 1024;
+constexpr u32 kStorageNameMax = 64;
+// A transfer ended because nothing (more) was there to enumerate.
+constexpr u32 kResultNoMoreFiles = 0x80070012u;
+struct StorageFile {
+  std::string mName;
+  u32 mSize = 0;
+};
+// An overlapped storage call: pending until the service writes its result
+// (kResultSuccess or a failure with the service's extended error), the bytes
+// moved and, for an enumeration, the files found.
+struct StorageTransfer {
+  bool mbPending = false;
+  u32 mResult = kResultSuccess;
+  u32 mExtended = 0;
+  u32 mBytes = 0;
+  u32 mProgress = 0;  // percent, while a download or upload runs
+  std::vector<StorageFile> mFiles;
+};
+
+// Statistics: leaderboard views of rows, one per user, ranked by rating.
+constexpr u32 kStatsRowMax = 100;
+constexpr u32 kStatsColumnMax = 16;
+constexpr u32 kStatsPropertyMax = 8;
+constexpr u32 kStatsNameBytes = 16;
+// The skill view: the relative score and team written, the skill, games
+// played, mean and deviation read back as columns 61-64.
+constexpr u32 kStatsSkillView = 0xFFFF0000u;
+constexpr u32 kStatsRelativeScore = 0x1000800Au;
+constexpr u32 kStatsSessionTeam = 0x1000800Bu;
+enum StatsSkillColumn : u16 { kStatsSkill = 61, kStatsGamesPlayed = 62, kStatsMu = 63, kStatsSigma = 64 };
+enum StatsType : u8 { kStatsNull = 0, kStatsInt32 = 1, kStatsInt64 = 2, kStatsDouble = 3 };
+struct StatsValue {
+  u8 mType = kStatsNull;
+  s64 mInteger = 0;  // kStatsInt32 and kStatsInt64
+  f64 mReal = 0;     // kStatsDouble
+};
+struct StatsProperty {
+  u32 mId = 0;
+  StatsValue mValue;
+};
+// One view's values of one user, with the property the view sorts by.
+struct StatsView {
+  u32 mView = 0;
+  u32 mRatingProperty = 0;
+  u32 mCount = 0;
+  StatsProperty mProperties[kStatsPropertyMax];
+};
+// The columns a read asks for: each its number and the property it shows.
+struct StatsSpec {
+  u32 mView = 0;
+  u32 mColumnCount = 0;
+  u16 mColumns[kStatsColumnMax] = {};
+  u32 mProperties[kStatsColumnMax] = {};
+};
+// A read's answer as the service writes it: a reader never trusts its counts.
+struct StatsRow {
+  u64 mUser = 0;
+  u32 mRank = 0;  // 0: the user has no row
+  s64 mRating = 0;
+  char mName[kStatsNameBytes] = {};
+  u32 mColumnCount = 0;
+  StatsValue mColumns[kStatsColumnMax];
+};
+struct StatsRead {
+  u32 mTotal = 0;  // rows of the view
+  u32 mRowCount = 0;
+  StatsRow mRows[kStatsRowMax];
+};
+// An overlapped statistics or friends call.
+struct StatsTransfer {
+  bool mbPending = false;
+  u32 mResult = kResultSuccess;
+  u32 mExtended = 0;
+};
+// A friend as the service lists it; state bits 0xC0000000 mark a request
+// sent or received, not yet a friendship.
+constexpr u32 kFriendRequestBits = 0xC0000000u;
+struct FriendRecord {
+  u64 mUser = 0;
+  u32 mState = 0;
+  char mName[kStatsNameBytes] = {};
 };
 
 class Online {
@@ -224,6 +314,81 @@ public:
   // The secret key never leaves the service: it signs for the caller.
   virtual bool getNetIdentity(u32 user, u8* publicKey, u64* userId, u64* offlineId) { return false; }
   virtual bool signForUser(u32 user, const u8* message, u32 size, u8* signature) { return false; }
+
+  // ---- Storage. A server path names one file of a facility: this title's
+  // or user `user`'s file `name`, or the clip of statistics view `view` of
+  // user `owner`. Paths are the service's own; false for a name it refuses.
+  virtual bool buildStoragePath(u32 user, u32 facility, const std::string& name, std::string* path) {
+    return false;
+  }
+  virtual bool buildClipPath(u32 user, u64 owner, u32 view, std::string* path) { return false; }
+  // Each call answers kResultPending once started (the transfer is written
+  // when it ends) or a failure at once. `wait` ends the call before it
+  // returns (the open's existence check).
+  virtual u32 enumerateStorage(u32 user, const std::string& path, u32 max, StorageTransfer* transfer,
+                               bool wait = false) {
+    return kResultFailure;
+  }
+  // Reads at most `size` bytes of the file into the buffer, which must live
+  // until the transfer ends.
+  virtual u32 downloadStorage(u32 user, const std::string& path, void* buffer, u32 size,
+                              StorageTransfer* transfer) {
+    return kResultFailure;
+  }
+  virtual u32 uploadStorage(u32 user, const std::string& path, const void* data, u32 size,
+                            StorageTransfer* transfer) {
+    return kResultFailure;
+  }
+  virtual u32 deleteStorage(u32 user, const std::string& path, StorageTransfer* transfer) {
+    return kResultFailure;
+  }
+  // Ends a running transfer early (written as cancelled).
+  virtual void cancelStorage(StorageTransfer* transfer) {
+    if (transfer) transfer->mbPending = false;
+  }
+
+  // ---- Statistics. Writes go into platform session `session` for user
+  // `xuid`; reads fill *out. Each answers kResultPending once started (the
+  // transfer is written when it ends) or a failure at once.
+  virtual u32 writeStats(u64 session, u64 xuid, u32 count, const StatsView* views, StatsTransfer* transfer) {
+    return kResultFailure;
+  }
+  // Ranks start .. start + count - 1 (ranks count from 1).
+  virtual u32 readStatsByRank(u32 user, u32 start, u32 count, const StatsSpec& spec, StatsRead* out,
+                              StatsTransfer* transfer) {
+    return kResultFailure;
+  }
+  // One row per id asked, rank 0 for a user without one.
+  virtual u32 readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsSpec& spec, StatsRead* out,
+                               StatsTransfer* transfer) {
+    return kResultFailure;
+  }
+  // The user's friends and requests from `start`, at most `max`;
+  // kResultNotLoggedOn while the user is not signed in online.
+  virtual u32 enumerateFriends(u32 user, u32 start, u32 max, std::vector<FriendRecord>* out,
+                               StatsTransfer* transfer) {
+    return kResultNotLoggedOn;
+  }
+  // Ends a running statistics or friends call early (written as cancelled).
+  virtual u32 cancelStats(StatsTransfer* transfer) {
+    if (transfer) transfer->mbPending = false;
+    return kResultSuccess;
+  }
+
+  // ---- Community. The friends dialog and the one-recipient user dialog
+  // (no window here: the service answers at once).
+  virtual u32 showFriendsDialog(u32 user) { return kResultFailure; }
+  virtual u32 showUserDialog(u32 user, u64 id, u32 argument) { return kResultFailure; }
+  // Title setting `id` of user `owner` as user `user` may read it (binary
+  // settings only): kResultPending once started, the completion written
+  // and *data filled when it ends; an owner without it reads as no bytes.
+  virtual u32 readSettingOf(u32 user, u64 owner, u32 id, std::vector<u8>* data, Completion* completion) {
+    return kResultFailure;
+  }
+  // Writes the user's own binary title setting `id`.
+  virtual u32 writeSetting(u32 user, u32 id, const void* data, u32 bytes, Completion* completion) {
+    return kResultFailure;
+  }
 
   // What the network layer's service QoS measures; null: no service.
   virtual net::ServicePing* getServicePing() { return nullptr; }
@@ -374,6 +539,90 @@ public:
   u8 mInviteRecord[kInviteBytes] = {};
   bool mbNetIdentity[kUserMax] = {};
   u8 mNetSecret[kUserMax][64] = {};
+
+  // Storage: files by server path ("title/NAME", "user/ID/NAME" with the
+  // user's online id in hex, "clip/ID/VIEW"), for users signed in online.
+  // Title files are read-only. A transfer ends at once unless mbHoldStorage
+  // keeps it running until finishStorage; a failure not 0 ends every
+  // transfer with that extended error.
+  bool buildStoragePath(u32 user, u32 facility, const std::string& name, std::string* path) override;
+  bool buildClipPath(u32 user, u64 owner, u32 view, std::string* path) override;
+  u32 enumerateStorage(u32 user, const std::string& path, u32 max, StorageTransfer* transfer,
+                       bool wait) override;
+  u32 downloadStorage(u32 user, const std::string& path, void* buffer, u32 size,
+                      StorageTransfer* transfer) override;
+  u32 uploadStorage(u32 user, const std::string& path, const void* data, u32 size,
+                    StorageTransfer* transfer) override;
+  u32 deleteStorage(u32 user, const std::string& path, StorageTransfer* transfer) override;
+  void cancelStorage(StorageTransfer* transfer) override;
+  void finishStorage();
+  std::map<std::string, std::vector<u8>> mStorage;
+  bool mbHoldStorage = false;
+  u32 mStorageFailure = 0;
+  u32 mStorageProgress = 40;  // what a held transfer reports
+  u32 mStorageCalls = 0;
+  struct HeldTransfer {
+    StorageTransfer* mpTransfer;
+    u32 mKind;  // 1 upload, 2 download, 3 delete, 4 enumerate
+    std::string mPath;
+    void* mpBuffer;
+    u32 mSize;
+    std::vector<u8> mData;
+  };
+  std::vector<HeldTransfer> mHeldTransfers;
+
+  // Statistics in memory (StatsStore), names from the ids' entries of
+  // mStatsNames; a call ends at once unless mbHoldStats keeps it running
+  // until finishStats. A result not success fails every call that ends.
+  u32 writeStats(u64 session, u64 xuid, u32 count, const StatsView* views, StatsTransfer* transfer) override;
+  u32 readStatsByRank(u32 user, u32 start, u32 count, const StatsSpec& spec, StatsRead* out,
+                      StatsTransfer* transfer) override;
+  u32 readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsSpec& spec, StatsRead* out,
+                       StatsTransfer* transfer) override;
+  // mFriendRecords[user]; none signed in online: kResultNotLoggedOn.
+  u32 enumerateFriends(u32 user, u32 start, u32 max, std::vector<FriendRecord>* out,
+                       StatsTransfer* transfer) override;
+  u32 cancelStats(StatsTransfer* transfer) override;
+  void finishStats();
+  StatsStore* stats();
+  std::map<u64, std::string> mStatsNames;
+  std::vector<FriendRecord> mFriendRecords[kUserMax];
+  bool mbHoldStats = false;
+  u32 mStatsResult = kResultSuccess;
+  u32 mStatsExtended = 0;
+  struct StatsCall {
+    u32 mKind;  // 1 write, 2 read by rank, 3 read by users, 4 friends
+    u64 mSession;
+    u64 mXuid;
+    u32 mUser;
+    std::vector<u64> mIds;
+    u32 mStart, mCount;
+  };
+  std::vector<StatsCall> mStatsCalls;  // every call, in order
+
+  // The dialogs shown, and title settings of any user by online id (a
+  // write of user 0 lands under mOnlineId[0]); writes end at once unless
+  // mbHoldSettings keeps them running until finishSettings.
+  u32 showFriendsDialog(u32 user) override;
+  u32 showUserDialog(u32 user, u64 id, u32 argument) override;
+  u32 readSettingOf(u32 user, u64 owner, u32 id, std::vector<u8>* data, Completion* completion) override;
+  u32 writeSetting(u32 user, u32 id, const void* data, u32 bytes, Completion* completion) override;
+  void finishSettings();
+  void dropHeldSetting(Completion* completion);
+  u32 mDialogResult = kResultSuccess;
+  u32 mFriendsDialogs = 0;
+  std::vector<std::pair<u64, u32>> mUserDialogs;
+  std::map<std::pair<u64, u32>, std::vector<u8>> mSettingsOf;
+  u32 mSettingResult = kResultSuccess;  // answered instead by every read and write start when not success
+  bool mbHoldSettings = false;
+  u32 mSettingWrites = 0;
+  std::vector<Completion*> mHeldSettings;
+
+private:
+  std::shared_ptr<StatsStore> mpStats;
+  std::vector<StatsTransfer*> mHeldStats;
+  u32 startTransfer(u32 user, HeldTransfer held, bool wait);
+  void endTransfer(HeldTransfer& held);
 };
 
 }  // namespace online

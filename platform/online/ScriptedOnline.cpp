@@ -327,6 +327,7 @@ u32 ScriptedOnline::cancel(Completion* completion) {
   if (!completion) return kResultFailure;
   completion->mbPending = false;
   if (completion == mpAchievementCompletion) mpAchievementCompletion = nullptr;
+  dropHeldSetting(completion);
   return kResultSuccess;
 }
 

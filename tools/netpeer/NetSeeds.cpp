@@ -1,11 +1,15 @@
 // The network fuzz targets' seeds, written with the library's own writers:
 // sealed packets back to back, secure datagrams, and control units.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/math/ZeRandom.h"
 #include "fuzz/FuzzNetwork.h"
+#include "fuzz/FuzzRanking.h"
+#include "network/services/NetworkRankingLive.h"
+#include "platform/online/StatsStore.h"
 #include "network/transport/NetworkPeer.h"
 #include "network/transport/NetworkSessionStable.h"
 #include "network/transport/NetworkUnitPacket.h"
@@ -88,6 +92,49 @@ bool writeSecureSeeds(const std::string& folder) {
   return ok;
 }
 
+// Statistics answers as the in-memory store reads them back: a score board
+// of three users ranked by rating, and the skill board after a few games.
+bool writeRankingSeeds(const std::string& folder) {
+  online::StatsStore store;
+  static constexpr u32 kIds[] = {0x2000000A, 0x2000000C, 0x20000011, 0x20000012, 0x20000013, 0x2000000B};
+  NetworkRanking ranking;
+  ranking.mapBoard(0, 81, 5, 0, 6, kIds);
+  NetworkRankingUpdater rec;
+  rec.mColumnCount = 4;
+  rec.mColumn[0].set(NetworkRankingColumn::kInt8, 0xFB);
+  rec.mColumn[1].set(NetworkRankingColumn::kInt32, 70000);
+  rec.mColumn[2].set(NetworkRankingColumn::kDouble, 0x400C000000000000ull);
+  rec.mColumn[3].set(NetworkRankingColumn::kTime, 1234);
+  const char* names[] = {"alpha", "bravo", "charlie-sixteen!"};
+  for (u32 i = 0; i < 3; ++i) {
+    rec.mRating = s64(100 * (i % 2) + i);
+    online::StatsView view;
+    NetworkRankingLive::convertUpdaterToViewProperties(*ranking.getBoard(0), rec, &view);
+    store.write(0x100 + i, names[i], view);
+  }
+  auto read = std::make_unique<online::StatsRead>();
+  online::StatsSpec spec;
+  NetworkRankingLive::buildSpec(*ranking.getBoard(0), &spec);
+  store.readByRank(1, 100, spec, read.get());
+  bool ok = write(folder + "scores.bin", fuzzranking::write(0, 5, 0, 6, *read));
+  const u64 users[] = {0x101, 0x999};
+  store.readByUsers(2, users, spec, read.get());
+  ok &= write(folder + "users.bin", fuzzranking::write(0, 5, 0, 6, *read));
+  NetworkRanking skill;
+  skill.mapBoardTrueSkill(0, NetworkRanking::kSkillView);
+  NetworkRankingUpdater game;
+  for (s32 score : {10, 40, 25}) {
+    game.mColumn[0].set(NetworkRankingColumn::kInt32, u32(score));
+    online::StatsView view;
+    NetworkRankingLive::convertUpdaterToViewProperties(*skill.getBoard(0), game, &view);
+    store.write(0x200, "skilled", view);
+  }
+  NetworkRankingLive::buildSpec(*skill.getBoard(0), &spec);
+  store.readByRank(1, 10, spec, read.get());
+  ok &= write(folder + "skill.bin", fuzzranking::write(1, 0, 0, 4, *read));
+  return ok;
+}
+
 }  // namespace
 
 int writeSeeds(const std::string& folder) {
@@ -125,6 +172,7 @@ int writeSeeds(const std::string& folder) {
                    unit(true, {'d', 'a', 't', 'a'})}));
   ok &= write(control + "session-unreliable.bin", cat({{0}, unit(false, {5}), unit(true, {1, 2, 3, 4})}));
   ok &= writeSecureSeeds(folder + "/SecureNet/");
+  ok &= writeRankingSeeds(folder + "/RankingScoreList/");
   if (!ok) std::fprintf(stderr, "netpeer: seeds cannot be written below %s\n", folder.c_str());
   return ok ? 0 : 1;
 }

@@ -82,10 +82,95 @@ bool Client::invite(u64 to, const u8 info[kSessionInfoBytes]) {
   return request(Writer().u8v(kInvite).u64v(to).bytes(info, kSessionInfoBytes).bytes(signature, 64));
 }
 
+bool Client::writeStats(u64 user, u32 count, const StatsView* views) {
+  if (count > kStatsViewsMax || (!views && count)) return false;
+  Writer w;
+  w.u8v(kStatsWrite).u64v(user).u8v(count);
+  for (u32 i = 0; i < count; ++i) writeStatsView(w, views[i]);
+  return request(w);
+}
+
+bool Client::readStats(u32 token, u8 mode, u32 start, u32 count, const StatsSpec& spec, const u64* ids, u32 idCount) {
+  if (count > kStatsRowMax || idCount > kStatsRowMax || (!ids && idCount)) return false;
+  Writer w;
+  w.u8v(kStatsRead).u32v(token).u8v(mode).u32v(start).u8v(count);
+  writeStatsSpec(w, spec);
+  w.u8v(idCount);
+  for (u32 i = 0; i < idCount; ++i) w.u64v(ids[i]);
+  return request(w);
+}
+
+bool Client::askFriend(u64 user) { return request(Writer().u8v(kFriendAsk).u64v(user)); }
+bool Client::listFriends() { return request(Writer().u8v(kFriendList)); }
+
+bool Client::writeSetting(u32 id, const void* data, u32 bytes) {
+  if (bytes > kSettingBytesMax || (!data && bytes)) return false;
+  return request(Writer().u8v(kSettingWrite).u32v(id).u16v(bytes).bytes(data, bytes));
+}
+
+bool Client::readSetting(u32 token, u64 owner, u32 id) {
+  return request(Writer().u8v(kSettingRead).u32v(token).u64v(owner).u32v(id));
+}
+
 bool Client::handle(const std::vector<u8>& m) {
   if (m.empty()) return false;
   Reader r(m.data() + 1, u32(m.size() - 1));
   switch (m[0]) {
+    case kStatsWriteAns:
+      mStatsWrites.push_back(u8(r.u8v()));
+      return r.done();
+    case kFriendAns:
+      mFriendAsks.push_back(u8(r.u8v()));
+      return r.done();
+    case kSettingWriteAns:
+      mSettingWrites.push_back(u8(r.u8v()));
+      return r.done();
+    case kFriendListAns: {
+      FriendsAnswer a;
+      a.mResult = u8(r.u8v());
+      if (a.mResult == kOk) {
+        const u32 n = r.u8v();
+        if (n > kFriendMax) return false;
+        for (u32 i = 0; i < n && !r.bad(); ++i) {
+          FriendRecord f;
+          f.mUser = r.u64v();
+          f.mState = r.u32v();
+          const u32 nameBytes = r.u8v();
+          if (nameBytes >= kStatsNameBytes) return false;
+          r.bytes(f.mName, nameBytes);
+          a.mFriends.push_back(f);
+        }
+      }
+      if (!r.done()) return false;
+      mFriendLists.push_back(std::move(a));
+      return true;
+    }
+    case kSettingReadAns: {
+      SettingAnswer a;
+      a.mToken = r.u32v();
+      a.mResult = u8(r.u8v());
+      if (a.mResult == kOk) {
+        const u32 n = r.u16v();
+        if (n > kSettingBytesMax) return false;
+        a.mBytes.resize(n);
+        r.bytes(a.mBytes.data(), n);
+      }
+      if (!r.done()) return false;
+      mSettingReads.push_back(std::move(a));
+      return true;
+    }
+    case kStatsReadAns: {
+      StatsAnswer a;
+      a.mToken = r.u32v();
+      a.mResult = u8(r.u8v());
+      if (a.mResult == kOk) {
+        a.mpRead = std::make_unique<StatsRead>();
+        if (!readStatsRows(r, a.mpRead.get())) return false;
+      }
+      if (!r.done()) return false;
+      mStatsReads.push_back(std::move(a));
+      return true;
+    }
     case kChallenge: {
       u8 challenge[32];
       r.bytes(challenge, 32);

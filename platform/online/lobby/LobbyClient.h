@@ -3,6 +3,7 @@
 // requests and the answers they get. A malformed answer breaks the channel.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,16 @@ public:
   bool arbitrate(const u8 sessionId[8], u64 nonce);
   // Signed with the profile key; the lobby relays it to the user.
   bool invite(u64 to, const u8 info[kSessionInfoBytes]);
+  // Leaderboard rows of `user` (the client's own, or a user in a session it
+  // published); reads by rank or by ids, answered with their token.
+  bool writeStats(u64 user, u32 count, const StatsView* views);
+  bool readStats(u32 token, u8 mode, u32 start, u32 count, const StatsSpec& spec, const u64* ids, u32 idCount);
+  // Friendships (mutual once both asked) and title settings (binary, the
+  // writer's own; any signed-in user reads them).
+  bool askFriend(u64 user);
+  bool listFriends();
+  bool writeSetting(u32 id, const void* data, u32 bytes);
+  bool readSetting(u32 token, u64 owner, u32 id);
 
   // Answers as they came.
   std::vector<u8> mPublishResults;
@@ -59,6 +70,26 @@ public:
   };
   // Invites whose signature held; the others are counted and dropped.
   std::vector<Invite> mInvites;
+  std::vector<u8> mStatsWrites;  // results, in order
+  struct StatsAnswer {
+    u32 mToken = 0;
+    u8 mResult = 0;
+    std::unique_ptr<StatsRead> mpRead;
+  };
+  std::vector<StatsAnswer> mStatsReads;
+  std::vector<u8> mFriendAsks;  // results, in order
+  struct FriendsAnswer {
+    u8 mResult = 0;
+    std::vector<FriendRecord> mFriends;
+  };
+  std::vector<FriendsAnswer> mFriendLists;
+  std::vector<u8> mSettingWrites;
+  struct SettingAnswer {
+    u32 mToken = 0;
+    u8 mResult = 0;
+    std::vector<u8> mBytes;
+  };
+  std::vector<SettingAnswer> mSettingReads;
   u32 mForgedInvites = 0;
 
 private:

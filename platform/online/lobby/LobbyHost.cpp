@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/online/StatsStore.h"
 #include "platform/online/lobby/LobbyKeys.h"
 #include "platform/online/lobby/LobbyLink.h"
 #include "platform/os/Clock.h"
@@ -129,6 +130,11 @@ int runLobby(int argc, char** argv) {
   }
   Server server(secret);
   sodium_memzero(secret, sizeof secret);
+  // The leaderboards are kept in the data folder's "stats.db".
+  if (!server.stats().open(folder + "/stats.db", &error)) {
+    std::fprintf(stderr, "gw5-lobby: %s\n", error.c_str());
+    return 1;
+  }
   Host host(server);
   if (!host.listen(listenAt, &error)) {
     std::fprintf(stderr, "gw5-lobby: %s\n", error.c_str());

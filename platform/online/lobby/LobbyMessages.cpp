@@ -1,7 +1,98 @@
 // The lobby messages' shared fields.
 #include "platform/online/lobby/LobbyMessages.h"
 
+#include <cstring>
+
 namespace online::lobby {
+
+namespace {
+void writeLobbyStatsValue(Writer& w, const StatsValue& v) {
+  u64 bits = u64(v.mInteger);
+  if (v.mType == kStatsDouble) std::memcpy(&bits, &v.mReal, 8);
+  w.u8v(v.mType).u64v(bits);
+}
+bool readLobbyStatsValue(Reader& r, StatsValue* v) {
+  *v = StatsValue();
+  v->mType = u8(r.u8v());
+  const u64 bits = r.u64v();
+  if (v->mType > kStatsDouble) return r.fail();
+  if (v->mType == kStatsDouble) std::memcpy(&v->mReal, &bits, 8);
+  else v->mInteger = s64(bits);
+  return !r.bad();
+}
+}  // namespace
+
+void writeStatsView(Writer& w, const StatsView& view) {
+  const u32 n = view.mCount < kStatsPropertyMax ? view.mCount : kStatsPropertyMax;
+  w.u32v(view.mView).u32v(view.mRatingProperty).u8v(n);
+  for (u32 i = 0; i < n; ++i) {
+    w.u32v(view.mProperties[i].mId);
+    writeLobbyStatsValue(w, view.mProperties[i].mValue);
+  }
+}
+
+bool readStatsView(Reader& r, StatsView* view) {
+  *view = StatsView();
+  view->mView = r.u32v();
+  view->mRatingProperty = r.u32v();
+  view->mCount = r.u8v();
+  if (view->mCount > kStatsPropertyMax) return r.fail();
+  for (u32 i = 0; i < view->mCount && !r.bad(); ++i) {
+    view->mProperties[i].mId = r.u32v();
+    readLobbyStatsValue(r, &view->mProperties[i].mValue);
+  }
+  return !r.bad();
+}
+
+void writeStatsSpec(Writer& w, const StatsSpec& spec) {
+  const u32 n = spec.mColumnCount < kStatsColumnMax ? spec.mColumnCount : kStatsColumnMax;
+  w.u32v(spec.mView).u8v(n);
+  for (u32 i = 0; i < n; ++i) w.u16v(spec.mColumns[i]).u32v(spec.mProperties[i]);
+}
+
+bool readStatsSpec(Reader& r, StatsSpec* spec) {
+  *spec = StatsSpec();
+  spec->mView = r.u32v();
+  spec->mColumnCount = r.u8v();
+  if (spec->mColumnCount > kStatsColumnMax) return r.fail();
+  for (u32 i = 0; i < spec->mColumnCount && !r.bad(); ++i) {
+    spec->mColumns[i] = u16(r.u16v());
+    spec->mProperties[i] = r.u32v();
+  }
+  return !r.bad();
+}
+
+void writeStatsRows(Writer& w, const StatsRead& read) {
+  const u32 rows = read.mRowCount < kStatsRowMax ? read.mRowCount : kStatsRowMax;
+  w.u32v(read.mTotal).u8v(rows);
+  for (u32 i = 0; i < rows; ++i) {
+    const StatsRow& row = read.mRows[i];
+    const u32 nameBytes = u32(strnlen(row.mName, kStatsNameBytes - 1));
+    const u32 columns = row.mColumnCount < kStatsColumnMax ? row.mColumnCount : kStatsColumnMax;
+    w.u64v(row.mUser).u32v(row.mRank).u64v(u64(row.mRating)).u8v(nameBytes).bytes(row.mName, nameBytes).u8v(columns);
+    for (u32 c = 0; c < columns; ++c) writeLobbyStatsValue(w, row.mColumns[c]);
+  }
+}
+
+bool readStatsRows(Reader& r, StatsRead* read) {
+  read->mTotal = r.u32v();
+  read->mRowCount = r.u8v();
+  if (read->mRowCount > kStatsRowMax) return r.fail();
+  for (u32 i = 0; i < read->mRowCount && !r.bad(); ++i) {
+    StatsRow& row = read->mRows[i];
+    row = StatsRow();
+    row.mUser = r.u64v();
+    row.mRank = r.u32v();
+    row.mRating = s64(r.u64v());
+    const u32 nameBytes = r.u8v();
+    if (nameBytes >= kStatsNameBytes) return r.fail();
+    r.bytes(row.mName, nameBytes);
+    row.mColumnCount = r.u8v();
+    if (row.mColumnCount > kStatsColumnMax) return r.fail();
+    for (u32 c = 0; c < row.mColumnCount && !r.bad(); ++c) readLobbyStatsValue(r, &row.mColumns[c]);
+  }
+  return !r.bad();
+}
 
 void writeProperties(Writer& w, const std::vector<Property>& list) {
   w.u8v(u32(list.size()));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/online/Online.h"
 #include "platform/online/lobby/LobbyChannel.h"
 
 namespace online::lobby {
@@ -36,6 +37,18 @@ enum Kind : u8 {
   kArbitrateAns = 18,  // the registrants of that nonce: count, user ids
   kInvite = 19,        // the invited user, session information, the inviter's signature
   kInviteNotice = 20,  // the inviter's user id and profile key, session information, signature
+  kStatsWrite = 21,    // user id, views (view, rating property, properties)
+  kStatsWriteAns = 22, // result
+  kStatsRead = 23,     // token, mode, start, count, spec (view, columns), user ids
+  kStatsReadAns = 24,  // token, result, total, rows
+  kFriendAsk = 25,     // the user asked to be a friend
+  kFriendAns = 26,     // result
+  kFriendList = 27,    // (nothing)
+  kFriendListAns = 28, // friends: user id, state, name
+  kSettingWrite = 29,  // setting id, length, bytes (the writer's own)
+  kSettingWriteAns = 30,  // result
+  kSettingRead = 31,   // token, owner's user id, setting id
+  kSettingReadAns = 32,   // token, result, length, bytes
 };
 
 enum Result : u8 {
@@ -52,6 +65,7 @@ enum Result : u8 {
   kNoSlots = 10,     // fewer open slots than users
   kNotMember = 11,   // only the host or a member may change the row
   kNobody = 12,      // the invited user is not signed in
+  kNotAllowed = 13,  // a statistics row for a user who is neither the writer nor in its session
 };
 
 constexpr u32 kClientMax = 256;
@@ -147,6 +161,23 @@ inline bool nameAllowed(const std::string& name) {
     if (u8(c) < 0x20 || u8(c) > 0x7E) return false;
   return true;
 }
+
+// Friendships are mutual: one side's ask is a request (state
+// kFriendRequestBits' 0x40000000 for the asker, 0x80000000 for the asked)
+// until the other side asks too. At most kFriendMax each way.
+constexpr u32 kFriendMax = 100;
+constexpr u32 kFriendAsked = 0x40000000u, kFriendAsking = 0x80000000u, kFriendConfirmed = 1;
+// A user's title settings: binary ones of at most this many bytes.
+constexpr u32 kSettingBytesMax = 1000;
+// Statistics: at most 5 views a write, 100 ids or rows a read.
+constexpr u32 kStatsViewsMax = 5;
+enum StatsReadMode : u8 { kStatsByRank = 0, kStatsByUsers = 1 };
+void writeStatsView(Writer& w, const StatsView& view);
+bool readStatsView(Reader& r, StatsView* view);
+void writeStatsSpec(Writer& w, const StatsSpec& spec);
+bool readStatsSpec(Reader& r, StatsSpec* spec);
+void writeStatsRows(Writer& w, const StatsRead& read);
+bool readStatsRows(Reader& r, StatsRead* read);
 
 void writeProperties(Writer& w, const std::vector<Property>& list);
 bool readProperties(Reader& r, std::vector<Property>* list);

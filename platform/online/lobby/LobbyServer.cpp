@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <sodium.h>
 
+#include "platform/online/StatsStore.h"
 #include "platform/online/net/Net.h"
 
 namespace online::lobby {
@@ -21,7 +22,7 @@ struct Server::Client {
   explicit Client(Channel c) : mChannel(std::move(c)) {}
 };
 
-Server::Server(const u8 secretKey[kSecretKeyBytes]) {
+Server::Server(const u8 secretKey[kSecretKeyBytes]) : mpStats(std::make_unique<StatsStore>()) {
   std::memcpy(mSecretKey, secretKey, kSecretKeyBytes);
   crypto_sign_ed25519_sk_to_pk(mPublicKey, mSecretKey);
 }
@@ -159,6 +160,15 @@ bool Server::handle(u32 id, Client& c, const std::vector<u8>& m, u64 nowMs) {
     case kArbitrate:
     case kInvite:
       return update(id, c, kind, r);
+    case kStatsWrite:
+      return writeStats(id, c, r);
+    case kStatsRead:
+      return readStats(c, r);
+    case kFriendAsk:
+    case kFriendList:
+    case kSettingWrite:
+    case kSettingRead:
+      return community(c, kind, r);
     case kSearch: {
       r.u32v();  // the procedure index: the properties sent are its mapped ones
       const u32 users = r.u32v();
@@ -276,6 +286,154 @@ bool Server::update(u32 id, Client& c, u8 kind, Reader& r) {
   }
 }
 
+bool Server::mayWriteFor(u32 id, const Client& c, u64 user) const {
+  if (user == c.mUser) return true;
+  for (const Published& p : mSessions) {
+    if (p.mHost != id) continue;
+    for (const Member& m : p.mMembers) {
+      const auto it = mClients.find(m.mClient);
+      if (it != mClients.end() && it->second->mbSignedIn && it->second->mUser == user) return true;
+    }
+  }
+  return false;
+}
+
+bool Server::writeStats(u32 id, Client& c, Reader& r) {
+  const u64 user = r.u64v();
+  const u32 count = r.u8v();
+  if (count > kStatsViewsMax) return false;
+  StatsView views[kStatsViewsMax];
+  for (u32 i = 0; i < count; ++i)
+    if (!readStatsView(r, &views[i])) return false;
+  if (!r.done()) return false;
+  if (!c.mbSignedIn) {
+    answer(c, Writer().u8v(kStatsWriteAns).u8v(kNotSignedIn));
+    return true;
+  }
+  if (!mayWriteFor(id, c, user)) {
+    answer(c, Writer().u8v(kStatsWriteAns).u8v(kNotAllowed));
+    return true;
+  }
+  // The row's name is the one its user signed in with.
+  std::string name;
+  for (const auto& [cid, other] : mClients)
+    if (other->mbSignedIn && other->mUser == user) name = other->mName;
+  for (u32 i = 0; i < count; ++i) mpStats->write(user, name, views[i]);
+  answer(c, Writer().u8v(kStatsWriteAns).u8v(kOk));
+  return true;
+}
+
+bool Server::readStats(Client& c, Reader& r) {
+  const u32 token = r.u32v();
+  const u32 mode = r.u8v();
+  const u32 start = r.u32v();
+  const u32 count = r.u8v();
+  StatsSpec spec;
+  if (!readStatsSpec(r, &spec)) return false;
+  const u32 idCount = r.u8v();
+  if (mode > kStatsByUsers || count > kStatsRowMax || idCount > kStatsRowMax) return false;
+  u64 ids[kStatsRowMax];
+  for (u32 i = 0; i < idCount; ++i) ids[i] = r.u64v();
+  if (!r.done()) return false;
+  Writer w;
+  w.u8v(kStatsReadAns).u32v(token);
+  if (!c.mbSignedIn) {
+    w.u8v(kNotSignedIn);
+    answer(c, w);
+    return true;
+  }
+  auto read = std::make_unique<StatsRead>();
+  if (mode == kStatsByRank) mpStats->readByRank(start, count, spec, read.get());
+  else mpStats->readByUsers(idCount, ids, spec, read.get());
+  w.u8v(kOk);
+  writeStatsRows(w, *read);
+  answer(c, w);
+  return true;
+}
+
+// Friendships and title settings: fields first, then the sign-in.
+bool Server::community(Client& c, u8 kind, Reader& r) {
+  u64 user = 0;
+  u32 token = 0, setting = 0;
+  std::vector<u8> bytes;
+  if (kind == kFriendAsk) user = r.u64v();
+  if (kind == kSettingRead) token = r.u32v(), user = r.u64v();
+  if (kind == kSettingWrite || kind == kSettingRead) setting = r.u32v();
+  if (kind == kSettingWrite) {
+    const u32 n = r.u16v();
+    if (n > kSettingBytesMax) return false;
+    bytes.resize(n);
+    r.bytes(bytes.data(), n);
+  }
+  if (!r.done()) return false;
+  const u8 answerKind = kind == kFriendAsk       ? kFriendAns
+                        : kind == kFriendList    ? kFriendListAns
+                        : kind == kSettingWrite  ? kSettingWriteAns
+                                                 : kSettingReadAns;
+  Writer w;
+  w.u8v(answerKind);
+  if (kind == kSettingRead) w.u32v(token);
+  if (!c.mbSignedIn) {
+    answer(c, w.u8v(kNotSignedIn));
+    return true;
+  }
+  const auto asked = [&](u64 from, u64 to) {
+    const auto it = mAsked.find(from);
+    return it != mAsked.end() && std::find(it->second.begin(), it->second.end(), to) != it->second.end();
+  };
+  switch (kind) {
+    case kFriendAsk: {
+      std::vector<u64>& mine = mAsked[c.mUser];
+      if (user == c.mUser || user == 0) {
+        w.u8v(kNotAllowed);
+      } else if (!asked(c.mUser, user) && mine.size() >= kFriendMax) {
+        w.u8v(kFull);
+      } else {
+        if (!asked(c.mUser, user)) mine.push_back(user);
+        w.u8v(kOk);
+      }
+      break;
+    }
+    case kFriendList: {
+      // Those this user asked (confirmed when they asked back), then those
+      // who asked it and wait.
+      std::vector<std::pair<u64, u32>> list;
+      if (const auto it = mAsked.find(c.mUser); it != mAsked.end())
+        for (u64 other : it->second) list.push_back({other, asked(other, c.mUser) ? kFriendConfirmed : kFriendAsked});
+      for (const auto& [other, theirs] : mAsked)
+        if (other != c.mUser && list.size() < 2 * kFriendMax && !asked(c.mUser, other) &&
+            std::find(theirs.begin(), theirs.end(), c.mUser) != theirs.end())
+          list.push_back({other, kFriendAsking});
+      if (list.size() > kFriendMax) list.resize(kFriendMax);
+      w.u8v(kOk).u8v(u32(list.size()));
+      for (const auto& [other, state] : list) {
+        const auto name = mNames.find(other);
+        const std::string text = name == mNames.end() ? std::string() : name->second;
+        w.u64v(other).u32v(state).u8v(u32(text.size())).bytes(text.data(), u32(text.size()));
+      }
+      break;
+    }
+    case kSettingWrite:
+      // Only binary settings, and only the writer's own.
+      if (settingType(setting) != kSettingBinary) {
+        w.u8v(kNotAllowed);
+        break;
+      }
+      mSettings[{c.mUser, setting}] = std::move(bytes);
+      w.u8v(kOk);
+      break;
+    default: {
+      const auto it = mSettings.find({user, setting});
+      const std::vector<u8> none;
+      const std::vector<u8>& value = it == mSettings.end() ? none : it->second;
+      w.u8v(kOk).u16v(u32(value.size())).bytes(value.data(), u32(value.size()));
+      break;
+    }
+  }
+  answer(c, w);
+  return true;
+}
+
 bool Server::signIn(Client& c, Reader& r) {
   const u64 user = r.u64v();
   u8 profileKey[32], signature[64];
@@ -304,6 +462,7 @@ bool Server::signIn(Client& c, Reader& r) {
     c.mbSignedIn = true;
     c.mUser = user;
     c.mName = name;
+    mNames[c.mUser] = name;
     // A challenge signs in once.
     net::randomBytes(c.mChallenge, sizeof c.mChallenge);
   }

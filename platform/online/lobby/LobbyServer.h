@@ -14,6 +14,10 @@
 
 #include "platform/online/lobby/LobbyMessages.h"
 
+namespace online {
+class StatsStore;
+}
+
 namespace online::lobby {
 
 class Server {
@@ -39,6 +43,9 @@ public:
   // Frames and messages refused (each ended its client's channel), and
   // requests refused for their client's rate.
   u64 getRefusedCount() const { return mRefused; }
+  // The leaderboards: rows written by signed-in clients, for their own user
+  // or a user who joined a session they published.
+  StatsStore& stats() { return *mpStats; }
   u64 getThrottledCount() const { return mThrottled; }
 
   // The search itself (benchmarks, tests): the rows of published sessions
@@ -71,6 +78,10 @@ private:
   bool handle(u32 id, Client& c, const std::vector<u8>& m, u64 nowMs);
   bool signIn(Client& c, Reader& r);
   bool publish(u32 id, Client& c, Reader& r);
+  bool writeStats(u32 id, Client& c, Reader& r);
+  bool readStats(Client& c, Reader& r);
+  bool mayWriteFor(u32 id, const Client& c, u64 user) const;
+  bool community(Client& c, u8 kind, Reader& r);
   void answer(Client& c, const Writer& w);
 
   u8 mSecretKey[kSecretKeyBytes];
@@ -94,6 +105,10 @@ private:
   void indexRow(Index& index, u32 row);
   void erasePublished(u32 host, const u8* sessionId);
   u64 mRefused = 0, mThrottled = 0;
+  std::unique_ptr<StatsStore> mpStats;
+  std::map<u64, std::vector<u64>> mAsked;  // user -> the users it asked, in order
+  std::map<u64, std::string> mNames;       // the name each user last signed in with
+  std::map<std::pair<u64, u32>, std::vector<u8>> mSettings;
 };
 
 }  // namespace online::lobby

@@ -185,7 +185,7 @@ async def session(c):
     await c.until_closed()
 
 
-def files(bad):
+def files(bad, size=10000):
     async def run(c):
         while True:
             try:
@@ -195,7 +195,7 @@ def files(bad):
             if cmd == (0x63, 0x01, 0x01):
                 await c.send(frame(0x63, 0x01, 0x02, u32(0x33), seq))
             elif cmd == (0x63, 0x02, 0x01):
-                await c.send(frame(0x63, 0x02, 0x02, u32(0x33) + u32(10000), seq))
+                await c.send(frame(0x63, 0x02, 0x02, u32(0x33) + u32(size), seq))
             elif cmd == (0x63, 0x03, 0x01):
                 _, version, offset, length = struct.unpack(">BIII", body)
                 data = bytes((offset + i) & 0xFF for i in range(length))
@@ -284,6 +284,7 @@ SCENARIOS = {
     "session": session,
     "files": files(False),
     "badfile": files(True),
+    "smallfile": files(False, 3000),
     "families": families,
     "flood": flood,
     "idle": idle,

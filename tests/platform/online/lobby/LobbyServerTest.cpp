@@ -291,6 +291,45 @@ TEST(LobbyServer, RowsChangeOnlyFromTheirHostOrMembers) {
 
 // An invite goes to the named user signed in, signed by the inviter; the
 // receiver keeps only one whose signature holds.
+// Leaderboard rows: the writer's own, or a member's of a session the writer
+// published (the versus rows), never anyone else's.
+TEST(LobbyServer, StatisticsRowsOnlyForTheWriterOrItsSessionsMembers) {
+  LobbyRig rig;
+  Client& host = rig.add(0x1111, "ann", 10);
+  Client& guest = rig.add(0x2222, "bob", 11);
+  Client& stranger = rig.add(0x3333, "cid", 12);
+  SessionRow row = onlineRow(1, 4, 1, 7);
+  ASSERT_TRUE(host.publish(row));
+  rig.pump();
+  ASSERT_TRUE(guest.join(row.mInfo, 1, 0));
+  rig.pump();
+  online::StatsView v;
+  v.mView = 9;
+  v.mRatingProperty = 0x2000000B;
+  v.mCount = 1;
+  v.mProperties[0] = {0x2000000B, {online::kStatsInt64, 50, 0}};
+  ASSERT_TRUE(host.writeStats(0x1111, 1, &v));      // its own
+  ASSERT_TRUE(host.writeStats(0x2222, 1, &v));      // a member of its session
+  ASSERT_TRUE(host.writeStats(0x3333, 1, &v));      // nobody of its session
+  ASSERT_TRUE(stranger.writeStats(0x1111, 1, &v));  // another's
+  ASSERT_TRUE(guest.writeStats(0x1111, 1, &v));     // the host of a session it only joined
+  rig.pump();
+  EXPECT_EQ(host.mStatsWrites, (std::vector<u8>{kOk, kOk, kNotAllowed}));
+  EXPECT_EQ(stranger.mStatsWrites, (std::vector<u8>{kNotAllowed}));
+  EXPECT_EQ(guest.mStatsWrites, (std::vector<u8>{kNotAllowed}));
+  online::StatsSpec spec;
+  spec.mView = 9;
+  ASSERT_TRUE(stranger.readStats(5, kStatsByRank, 1, 10, spec, nullptr, 0));
+  rig.pump();
+  ASSERT_EQ(stranger.mStatsReads.size(), 1u);
+  EXPECT_EQ(stranger.mStatsReads[0].mToken, 5u);
+  ASSERT_TRUE(stranger.mStatsReads[0].mpRead);
+  const online::StatsRead& read = *stranger.mStatsReads[0].mpRead;
+  ASSERT_EQ(read.mRowCount, 2u);
+  EXPECT_EQ(read.mRows[0].mUser, 0x1111u);  // the earlier write first at the same rating
+  EXPECT_STREQ(read.mRows[1].mName, "bob");
+}
+
 TEST(LobbyServer, InvitesAreRelayedSignedAndCheckedByTheReceiver) {
   LobbyRig rig;
   Client& ann = rig.add(0x1111, "ann", 10);
@@ -387,6 +426,29 @@ TEST(LobbyMessages, AsWrittenByHand) {
   hand[60 + 9] = 5;
   Reader bad(hand.data(), u32(hand.size()));
   EXPECT_FALSE(readRow(bad, &back));
+
+  // A statistics view: view, rating property, count, then id, type, value.
+  online::StatsView view;
+  view.mView = 0x51;
+  view.mRatingProperty = 0x2000000B;
+  view.mCount = 2;
+  view.mProperties[0] = {0x2000000B, {online::kStatsInt64, -2, 0}};
+  view.mProperties[1] = {0x2000000C, {online::kStatsDouble, 0, 1.5}};
+  Writer vw;
+  writeStatsView(vw, view);
+  const std::vector<u8> viewHand = {0, 0, 0, 0x51, 0x20, 0, 0, 0x0B, 2,
+                                    0x20, 0, 0, 0x0B, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE,
+                                    0x20, 0, 0, 0x0C, 3, 0x3F, 0xF8, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(vw.mBytes, viewHand);
+  online::StatsView viewBack;
+  Reader vr(viewHand.data(), u32(viewHand.size()));
+  ASSERT_TRUE(readStatsView(vr, &viewBack));
+  EXPECT_EQ(viewBack.mProperties[0].mValue.mInteger, -2);
+  EXPECT_EQ(viewBack.mProperties[1].mValue.mReal, 1.5);
+  std::vector<u8> badType = viewHand;
+  badType[13] = 9;  // no such value type
+  Reader br(badType.data(), u32(badType.size()));
+  EXPECT_FALSE(readStatsView(br, &viewBack));
 }
 
 // Crafted bytes end the sender's channel and are counted; the lobby goes on
