@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -91,18 +92,23 @@ BENCHMARK(BM_StableSortEnemyTab);
 
 struct CreditWorld {
   std::vector<uIdCredit00::Entry> list;
-  std::unique_ptr<uIdCredit00> roll;
+  // Made in place: the engine's object heap is not set up in this program.
+  alignas(uIdCredit00) unsigned char storage[sizeof(uIdCredit00)];
+  uIdCredit00* roll = nullptr;
   std::vector<s32> shown, reference;
   CreditWorld() : shown(uIdCredit00::kEntryMax), reference(uIdCredit00::kEntryMax) {
     for (s32 i = 0; i < uIdCredit00::kEntryMax - 1; ++i)
       list.push_back({"Name", uIdCredit00::kTextLine | ((i % 3 == 0 ? 2u : 1u) << uIdCredit00::kSpacingShift) |
                                   (i % 40 == 0 ? uIdCredit00::kLogoLine : 0u)});
     list.push_back({nullptr, uIdCredit00::kEnd});
-    roll = std::make_unique<uIdCredit00>();
+    roll = ::new (storage) uIdCredit00;
     roll->setList(list.data(), s32(list.size()), 60000.0f, -1);
     roll->layOut();
     roll->mScrollOffset = 20000.0f;
   }
+  ~CreditWorld() { roll->~uIdCredit00(); }
+  CreditWorld(const CreditWorld&) = delete;
+  CreditWorld& operator=(const CreditWorld&) = delete;
   // A plain loop over the same positions and the same windows.
   s32 plainCull() {
     s32 n = 0;

@@ -860,6 +860,30 @@ def mean_light(picture, rect):
     return sum(sum(p) for p in pixels) / max(1, 3 * len(pixels))
 
 
+# The top menu model's six plates where it rests (layout rectangles): the
+# selected one's letters are light, the others' grey or dark red.
+TOP_PLATES = [(640, y - 24, 1040, y + 24) for y in (210, 277, 343, 410, 476, 543)]
+
+
+def top_selected(picture):
+    light = [picture.count(rect, lambda r, g, b: min(r, g, b) >= 0x90, 2) for rect in TOP_PLATES]
+    best = max(range(len(light)), key=lambda i: light[i])
+    return best if light[best] >= 40 else -1
+
+
+def select_top_entry(route, entry):
+    """Up or Down until the top menu's plate `entry` is the selected one."""
+    end = time.monotonic() + 40
+    while time.monotonic() < end:
+        at = top_selected(route.read())
+        if at == entry:
+            return
+        if at >= 0:
+            press(route, "Down" if at < entry else "Up", 1, 0.1)
+        time.sleep(0.8)
+    route.fail("the top menu's entry %d could not be selected" % entry)
+
+
 def back_to_top(route, sight):
     """Escape until the top menu's input line shows again."""
     end = time.monotonic() + 60
@@ -876,7 +900,7 @@ def tour_menus(route, sight):
     at 40 than at 0 by a quarter at least), the records' tabs and the
     credits' first line; back at the top menu's first entry after each."""
     settle(route, sight["top menu's input line"].rects(), 8)
-    press(route, "Down", 4, 0.6)
+    select_top_entry(route, 4)
     press(route, "Return")
     read_screen(route, sight["options"], 40)
     route.picture.save_png("options.png")
@@ -897,14 +921,12 @@ def tour_menus(route, sight):
     press(route, "Escape")
     read_screen(route, sight["options"], 30)
     back_to_top(route, sight)
-    settle(route, sight["top menu's input line"].rects(), 8)
-    press(route, "Up", 3, 0.6)
+    select_top_entry(route, 1)
     press(route, "Return")
     read_screen(route, sight["records"], 40)
     route.picture.save_png("records.png")
     back_to_top(route, sight)
-    settle(route, sight["top menu's input line"].rects(), 8)
-    press(route, "Down", 4, 0.6)
+    select_top_entry(route, 5)
     press(route, "Return")
     time.sleep(3.0)
     subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
@@ -914,8 +936,7 @@ def tour_menus(route, sight):
     read_screen(route, sight["credits"], 40)
     route.picture.save_png("credits.png")
     back_to_top(route, sight)
-    settle(route, sight["top menu's input line"].rects(), 8)
-    press(route, "Up", 5, 0.6)
+    select_top_entry(route, 0)
 
 
 def main():
