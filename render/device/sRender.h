@@ -257,6 +257,10 @@ public:
   void changeDisplayMode(Size size, bool fullScreen, bool restore);
   void updatePresentRect(bool adjustAspect);
   bool toggleFullScreen(bool* stateChanged);
+  // Alt+Enter switches the display only while the block is off: the display
+  // options page clears it while it exists.
+  void setDisplaySwitchBlock(bool on) { mbDisplaySwitchBlock = on; }
+  bool isDisplaySwitchBlocked() const { return mbDisplaySwitchBlock; }
   void setFullScreen(bool on);
   void setResolution(s32 index);
   s32 getResolution() const;
@@ -271,6 +275,7 @@ public:
   u32 getAntiAliasingChoices() const;
   u32 getHdrChoices() const;
 
+  bool mbDisplaySwitchBlock = true;
   // Members, in the renderer's order.
   bool mFullScreen = false;
   u32 mInitFlags = 0;

@@ -66,6 +66,10 @@ PAUSE_LIST = (340, 190, 940, 460)  # the pause's list: title, entries and the he
 LOGO_WORDS = (620, 262, 884, 456)  # a logo's name and the line under it, right of its emblem
 TITLE_NAME = (150, 125, 1130, 292)  # the title's name and numeral, on y 210
 WINDOW = (0, 0, 1280, 720)
+OPTION_ENTRIES = (380, 125, 900, 475)  # the options' seven entries, centred on x 640 from y 150, 50 apart
+RECORD_TABS = (100, 118, 1180, 172)  # the records' five tab labels, centred on x 215 + 213 i above y 170
+CREDITS_ROLL = (200, 0, 1080, 720)  # the credits' centre column, wherever the roll has brought it
+SCENE_LEFT = (0, 200, 330, 600)  # the menu scene left of an options page's texts
 
 # Message numbers of the system table (table 0) that the screens draw.
 TITLE_ENTRY_MESSAGES = (2331, 2214, 2332, 2333)  # Start, Options, Benchmark, Quit
@@ -85,6 +89,14 @@ PAUSE_TITLE_MESSAGE, PAUSE_LABEL_MESSAGE = 1862, 1832
 # Resume, Retry, Options and Quit: a single player's story list outside the
 # demo edition (whose list leaves out Retry); and Resume's help, under the cursor.
 PAUSE_MESSAGES = (1833, 1835, 1840, 1847, 1834)
+# The options' entries: controller, keyboard, game settings, sound,
+# brightness, display and restore; the brightness page's title; the
+# records' tab labels.
+OPTION_MESSAGES = (1327, 2212, 1405, 1329, 1328, 2214, 1330)
+BRIGHTNESS_TITLE_MESSAGE = 1328
+RECORD_TAB_MESSAGES = (1427, 1428, 1429, 1430, 1431)
+# The credits' first line, the program's name, from the credit list.
+CREDITS_FIRST_LINE = "GREYWARD 5 for Linux"
 
 # Where the game's texts are: the English message archive of the demo tree
 # (every language's holds the same tables) and its system table.
@@ -412,6 +424,10 @@ def sights(table):
                                      (SESSION_OWN_VALUE, COLOURED, t(SESSION_LAN_MESSAGE))]]),
         Sight("loading screen", [[(HISTORY_TITLE_LINE, LIGHT, t(HISTORY_TITLES + n)),
                                   (HISTORY_TEXT_LINE, LIGHT, t(HISTORY_TEXTS + n))] for n in range(HISTORY_ENTRIES)]),
+        Sight("options", [[(OPTION_ENTRIES, LIGHT, t(n)) for n in OPTION_MESSAGES]]),
+        Sight("brightness page", [[(PAGE_TITLE, LIGHT, t(BRIGHTNESS_TITLE_MESSAGE))]]),
+        Sight("records", [[(RECORD_TABS, LIGHT, t(n)) for n in RECORD_TAB_MESSAGES]]),
+        Sight("credits", [[(CREDITS_ROLL, LIGHT, CREDITS_FIRST_LINE)]]),
         Sight("pause", [[(PAUSE_LABEL, LIGHT, t(PAUSE_LABEL_MESSAGE)), pause_title] +
                         [(PAUSE_LIST, LIGHT, t(n)) for n in PAUSE_MESSAGES] + [back]]),
     ]
@@ -833,6 +849,96 @@ def mouse_turns_the_view(route):
         time.sleep(0.05)
 
 
+def press(route, key, times=1, gap=0.35):
+    for _ in range(times):
+        route.key(key)
+        time.sleep(gap)
+
+
+def mean_light(picture, rect):
+    pixels = list(picture.pixels(rect, 4))
+    return sum(sum(p) for p in pixels) / max(1, 3 * len(pixels))
+
+
+# The top menu model's six plates where it rests (layout rectangles): the
+# selected one's letters are light, the others' grey or dark red.
+TOP_PLATES = [(640, y - 24, 1040, y + 24) for y in (210, 277, 343, 410, 476, 543)]
+
+
+def top_selected(picture):
+    light = [picture.count(rect, lambda r, g, b: min(r, g, b) >= 0x90, 2) for rect in TOP_PLATES]
+    best = max(range(len(light)), key=lambda i: light[i])
+    return best if light[best] >= 40 else -1
+
+
+def select_top_entry(route, entry):
+    """Up or Down until the top menu's plate `entry` is the selected one."""
+    end = time.monotonic() + 40
+    while time.monotonic() < end:
+        at = top_selected(route.read())
+        if at == entry:
+            return
+        if at >= 0:
+            press(route, "Down" if at < entry else "Up", 1, 0.1)
+        time.sleep(0.8)
+    route.fail("the top menu's entry %d could not be selected" % entry)
+
+
+def back_to_top(route, sight):
+    """Escape until the top menu's input line shows again."""
+    end = time.monotonic() + 60
+    while time.monotonic() < end:
+        press(route, "Escape", 1, 0.5)
+        if route.wait_for(6.0, sight["top menu's input line"].shows, 0.5):
+            return
+    route.fail("no top menu after Escape")
+
+
+def tour_menus(route, sight):
+    """From the top menu (its first entry selected): the options with their
+    seven entries, the brightness page at its ends (the menu scene brighter
+    at 40 than at 0 by a quarter at least), the records' tabs and the
+    credits' first line; back at the top menu's first entry after each."""
+    settle(route, sight["top menu's input line"].rects(), 8)
+    select_top_entry(route, 4)
+    press(route, "Return")
+    read_screen(route, sight["options"], 40)
+    route.picture.save_png("options.png")
+    press(route, "Down", 4)
+    press(route, "Return")
+    read_screen(route, sight["brightness page"], 30)
+    press(route, "Left", 22, 0.15)
+    time.sleep(1.5)
+    dim = mean_light(route.read(), SCENE_LEFT)
+    press(route, "Right", 42, 0.15)
+    time.sleep(1.5)
+    lit = mean_light(route.read(), SCENE_LEFT)
+    route.picture.save_png("brightness.png")
+    say("brightness page: the scene's mean light %.1f at level 0, %.1f at level 40" % (dim, lit))
+    if lit < dim * 1.25:
+        route.fail("the menu scene is not brighter at level 40")
+    press(route, "Left", 20, 0.15)
+    press(route, "Escape")
+    read_screen(route, sight["options"], 30)
+    back_to_top(route, sight)
+    select_top_entry(route, 1)
+    press(route, "Return")
+    read_screen(route, sight["records"], 40)
+    route.picture.save_png("records.png")
+    back_to_top(route, sight)
+    select_top_entry(route, 5)
+    press(route, "Return")
+    time.sleep(3.0)
+    subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
+    subprocess.run(["xdotool", "keydown", "Up"], check=False)
+    time.sleep(1.5)
+    subprocess.run(["xdotool", "keyup", "Up"], check=False)
+    read_screen(route, sight["credits"], 40)
+    route.picture.save_png("credits.png")
+    back_to_top(route, sight)
+    select_top_entry(route, 0)
+
+
 def main():
     exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
     try:
@@ -866,7 +972,11 @@ def main():
             Stop("title menu", title_entry_selected, sight["title menu"], again=12.0),
             Stop("save question", sight["save question"]),
             Stop("saved notice", sight["saved notice"]),
-            Stop("top menu", sight["top menu's input line"], sight["top menu"]),
+            Stop("top menu", sight["top menu's input line"], sight["top menu"], key=None),
+        ], 240)
+        tour_menus(route, sight)
+        walk(route, [
+            Stop("top menu again", sight["top menu's input line"]),
             Stop("main menu", sight["main menu"]),
             Stop("difficulty page", sight["difficulty page's title"], sight["difficulty page"]),
             Stop("session settings", sight["session settings"]),

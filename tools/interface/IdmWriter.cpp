@@ -71,6 +71,31 @@ std::vector<ZeRect> pictures() {
           around(910, 220, 190, 140), around(1180, 220, 190, 140)};
 }
 
+// The options screens' rows: text rows of a page at the given ys, on the
+// left half where the labels stand and across to the values.
+std::vector<ZeRect> optionRows(s32 firstY, u32 n, s32 step) {
+  std::vector<ZeRect> out;
+  for (u32 i = 0; i < n; ++i) out.push_back(around(700, firstY + step * s32(i), 720, step - 4));
+  return out;
+}
+
+// Entries of a page: its rows, then the given extra entries, then back.
+std::vector<ZeRect> optionPage(std::vector<ZeRect> rowsIn, const std::vector<ZeRect>& extra) {
+  rowsIn.insert(rowsIn.end(), extra.begin(), extra.end());
+  return withBack(rowsIn);
+}
+
+// The side arrows of the value under the cursor, then one bar per row.
+std::vector<ZeRect> optionArrows(const std::vector<s32>& barYs) {
+  std::vector<ZeRect> out{around(780, 250, 40, 40), around(1140, 250, 40, 40)};
+  for (s32 y : barYs) out.push_back({803, y - 16, 1107, y + 16});
+  return out;
+}
+
+// The restore button of a page (a page's reset entry) at the bottom left.
+constexpr ZeRect kOptionReset{80, 620, 280, 660};
+constexpr ZeRect kOptionDecide{560, 620, 720, 660};
+
 }  // namespace
 
 std::vector<u8> build(const std::vector<MapRow>& rowsIn) {
@@ -102,6 +127,41 @@ std::vector<MapRow> menu() {
       {3, "alert_one", answers(1)},
       {4, "top", {none, none, none, none, none, none, around(1120, 80, 200, 40), kBack}},
       {5, "main", withBack(rows(150, 7))},
+      // The records screen: tabs 0-4, list rows 5-14 (summary lines 7-11), back.
+      {6, "records", withBack([] {
+         std::vector<ZeRect> e;
+         for (s32 t = 0; t < 5; ++t) e.push_back(around(215 + 213 * t, 150, 200, 40));
+         for (s32 r = 0; r < 10; ++r) e.push_back({120, 190 + 40 * r - 4, 660, 190 + 40 * r + 36});
+         return e;
+       }())},
+      {140, "options_top", optionPage(optionRows(150, 7, 50), {kOptionReset})},
+      {141, "options_pad", optionPage(optionRows(150, 4, 36), {kOptionReset})},
+      {142, "options_pad_arrows", optionArrows({})},
+      {143, "options_list", optionPage(optionRows(206, 7, 46), {kOptionReset, kOptionDecide})},
+      {144, "options_list_arrows", optionArrows({})},
+      {145, "options_switch", optionPage(optionRows(250, 2, 50), {kOptionReset})},
+      {146, "options_switch_arrows", optionArrows({})},
+      {147, "options_sound", optionPage(optionRows(250, 2, 50), {kOptionReset})},
+      {148, "options_sound_arrows", optionArrows({250, 300})},
+      {149, "options_brightness", optionPage(optionRows(250, 1, 50), {kOptionReset})},
+      {150, "options_brightness_arrows", optionArrows({312})},
+      {152, "options_keep", {around(560, 400, 140, 40), around(720, 400, 140, 40)}},
+      {160, "options_top_game", optionPage(optionRows(150, 7, 50), {})},
+      {161, "options_pad_game", optionPage(optionRows(150, 4, 36), {kOptionReset})},
+      {162, "options_pad_arrows_game", optionArrows({})},
+      {163, "options_list_game", optionPage(optionRows(206, 7, 46), {kOptionReset, kOptionDecide})},
+      {164, "options_list_arrows_game", optionArrows({})},
+      {165, "options_switch_game", optionPage(optionRows(250, 2, 50), {kOptionReset})},
+      {166, "options_switch_arrows_game", optionArrows({})},
+      {167, "options_sound_game", optionPage(optionRows(250, 2, 50), {kOptionReset})},
+      {168, "options_sound_arrows_game", optionArrows({250, 300})},
+      {169, "options_brightness_game", optionPage(optionRows(250, 1, 50), {kOptionReset})},
+      {170, "options_brightness_arrows_game", optionArrows({312})},
+      {172, "options_keep_game", {around(560, 400, 140, 40), around(720, 400, 140, 40)}},
+      {173, "options_display_game", optionPage(optionRows(206, 7, 46), {kOptionReset, kOptionDecide})},
+      {214, "options_restore_game", {around(560, 400, 140, 40), around(720, 400, 140, 40)}},
+      {215, "options_restore", {around(560, 400, 140, 40), around(720, 400, 140, 40)}},
+      {228, "options_benchmark", withBack({around(640, 281, 500, 32), around(640, 313, 500, 32)})},
       {18, "continue_load", withBack(rows(300, 2))},
       {19, "chapter", withBack(pictures())},
       {20, "online", {around(640, 200, 400, 40), around(640, 300, 400, 40), around(640, 350, 400, 40)}},

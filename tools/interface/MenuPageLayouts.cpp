@@ -137,6 +137,130 @@ std::vector<SpriteRow> mainPlayer() {
   return rows;
 }
 
+// ---- The options screens, the records screen and the credits.
+
+// Item rows of an options page: the row bar "bar_NN", the selection bar
+// "sel_NN" and the side arrows "left_NN" / "right_NN", numbered from 1.
+void addOptionRows(std::vector<SpriteRow>& rows, std::vector<s32> ys) {
+  for (size_t i = 0; i < ys.size(); ++i) {
+    const s32 n = s32(i) + 1, y = ys[i];
+    rows.push_back(solid(numbered("bar_%02d", n), 700, y, 760, 40, kBar, kBarPri));
+    rows.push_back(solid(numbered("sel_%02d", n), 640, y, 300, 40, kBar, kBarPri + 1));
+    rows.push_back(solid(numbered("left_%02d", n), 790, y, 16, 24, kArrow, kFramePri));
+    rows.push_back(solid(numbered("right_%02d", n), 1150, y, 16, 24, kArrow, kFramePri));
+  }
+}
+
+std::vector<s32> evenYs(s32 first, s32 step, s32 n) {
+  std::vector<s32> ys;
+  for (s32 i = 0; i < n; ++i) ys.push_back(first + step * i);
+  return ys;
+}
+
+constexpr u32 kGraph = 0xFF404850, kPoint = 0xFFD0D8E0;
+
+std::vector<SpriteRow> optionsTop() {
+  std::vector<SpriteRow> rows = base();
+  addBars(rows, "sel_%02d", 1, 1, evenYs(150, 50, 7));
+  return rows;
+}
+
+std::vector<SpriteRow> optionsController() {
+  std::vector<SpriteRow> rows = base();
+  addOptionRows(rows, evenYs(150, 36, 4));
+  return rows;
+}
+
+// The brightness page: the bar and its point, and a test image of grey
+// steps from black, the darkest of which shows only when bright enough.
+std::vector<SpriteRow> optionsBrightness() {
+  std::vector<SpriteRow> rows = base();
+  addOptionRows(rows, {250});
+  rows.push_back(solid("grafh01", 955, 312, 304, 12, kGraph, kBarPri + 2));
+  rows.push_back(solid("point01", 803, 312, 12, 28, kPoint, kBarPri + 3));
+  rows.push_back(solid("color", 640, 440, 360, 120, 0xFF101010, kPlatePri));
+  return rows;
+}
+
+// The sound page: two bars whose points fill from the bar's left end.
+std::vector<SpriteRow> optionsSound() {
+  std::vector<SpriteRow> rows = base();
+  addOptionRows(rows, {250, 300});
+  for (s32 i = 0; i < 2; ++i) {
+    const s32 y = 250 + 50 * i;
+    rows.push_back(solid(numbered("grafh%02d", i + 1), 955, y + 22, 304, 8, kGraph, kBarPri + 2));
+    SpriteRow point = solid(numbered("point%02d", i + 1), 803, y + 22, 304, 8, kPoint, kBarPri + 3);
+    point.mSprRect = {0, -4, 304, 4};
+    rows.push_back(point);
+  }
+  return rows;
+}
+
+std::vector<SpriteRow> optionsSwitches() {
+  std::vector<SpriteRow> rows = base();
+  addOptionRows(rows, {250, 300});
+  return rows;
+}
+
+// The keyboard and display pages: seven list rows and the scroll marks.
+std::vector<SpriteRow> optionsList() {
+  std::vector<SpriteRow> rows = base();
+  addOptionRows(rows, evenYs(206, 46, 7));
+  rows.push_back(solid("up", 640, 176, 32, 12, kArrow, kFramePri));
+  rows.push_back(solid("down", 640, 528, 32, 12, kArrow, kFramePri));
+  return rows;
+}
+
+// The records: tabs, list lines with their bars, the cursor, the picture
+// frame, the rank grid's cells and the images they take.
+std::vector<SpriteRow> records() {
+  std::vector<SpriteRow> rows = base();
+  for (s32 t = 0; t < 5; ++t) {
+    rows.push_back(solid(numbered("tab_%02d", t + 1), 215 + 213 * t, 150, 200, 44, kFrame, kPlatePri));
+    rows.push_back(solid(numbered("tab_sel_%02d", t + 1), 215 + 213 * t, 150, 200, 44, kBar, kPlatePri + 1));
+  }
+  rows.push_back(solid("line_00", 640, 176, 1180, 4, kBar, kFramePri));
+  for (s32 a = 0; a < 10; ++a) {
+    const s32 y = 206 + 40 * a;
+    rows.push_back(solid(numbered("line_%02d", a + 1), 390, y, 540, 36, kFrame, kPlatePri));
+    SpriteRow bar = solid(numbered("graph_%02d", a + 1), 130, y + 14, 520, 6, 0xFFFFFFFF, kPlatePri - 1);
+    bar.mSprRect = {0, -3, 520, 3};
+    rows.push_back(bar);
+  }
+  rows.push_back(solid("select", 380, 286, 560, 38, kBar, kPlatePri + 2));
+  rows.push_back(solid("pic", 975, 380, 520, 380, kPicture, kPlatePri + 3));
+  rows.push_back(solid("pic_big", 975, 300, 400, 240, kPicture, kPlatePri + 3));
+  rows.push_back(solid("sitaji", 935, 526, 400, 70, kFrame, kPlatePri + 2));
+  static constexpr const char* kPrefix[4] = {"ea", "nor", "pro", "mani"};
+  for (s32 d = 0; d < 4; ++d)
+    for (s32 c = 0; c < 16; ++c)
+      rows.push_back(solid(std::string(kPrefix[d]) + numbered("_%02d", c + 1), 760 + 28 * c, 275 + 80 * d, 24, 24,
+                           kArrow, kPlatePri + 4));
+  // Image sources, a texel row each.
+  s32 texel = 0;
+  for (const char* name : {"s", "a", "b", "c", "no_cle", "rs", "ra", "rb", "rc", "pic_96", "pic_97", "pic_01", "pic_02",
+                           "pic_03"}) {
+    SpriteRow row = solid(name, 0, 0, 32, 32, kPicture, 0);
+    row.mImageRect = {0, texel, 4, texel + 1};
+    ++texel;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The credits: the three logo anchors and the logos.
+std::vector<SpriteRow> credits() {
+  std::vector<SpriteRow> rows(1);
+  rows[0].mName = "SysRoot";
+  rows[0].mSprRect = {0, 0, 0, 0};
+  for (s32 a = 0; a < 3; ++a) {
+    SpriteRow anchor = solid(numbered("null_logo%02d", a + 1), 625 + 15 * a, 0, 0, 0, 0, 0);
+    rows.push_back(anchor);
+  }
+  rows.push_back(solid("logo00", 640, 0, 320, 80, 0xFFB0B8C8, 100));
+  return rows;
+}
+
 }  // namespace
 
 std::vector<SpriteRow> rows(const std::string& page) {
@@ -146,6 +270,14 @@ std::vector<SpriteRow> rows(const std::string& page) {
   if (page == "top04") return continueStory();
   if (page == "top05") return chapters();
   if (page == "top27") return mainPlayer();
+  if (page == "top20") return optionsTop();
+  if (page == "top21") return optionsController();
+  if (page == "top22" || page == "top25") return optionsBrightness();
+  if (page == "top23") return optionsSound();
+  if (page == "top24") return optionsSwitches();
+  if (page == "top30" || page == "top31") return optionsList();
+  if (page == "top14") return records();
+  if (page == "credeits") return credits();
   return {};
 }
 
@@ -158,9 +290,11 @@ bool writeAll(const std::string& root) {
   std::filesystem::create_directories(solid.parent_path(), error);
   if (error) return false;
   if (!std::filesystem::exists(solid) && !writeFormatFile(solid.string(), texWriter::white())) return false;
+  std::filesystem::create_directories(native / "id" / "jpn" / "credits", error);
   for (const char* page : kPages) {
     const std::vector<u8> bytes = layoutWriter::build(rows(page));
-    const std::string file = (folder / (std::string(page) + ".lsp")).string();
+    const bool credit = std::string(page) == "credeits";
+    const std::string file = ((credit ? native / "id" / "jpn" / "credits" : folder) / (std::string(page) + ".lsp")).string();
     if (bytes.empty() || !writeFormatFile(file, bytes)) return false;
   }
   return true;

@@ -10,8 +10,10 @@
 
 namespace menuPageLayouts {
 
-// The page layouts by their last path part.
-constexpr const char* kPages[] = {"top26", "top02", "top03", "top04", "top05", "top27"};
+// The page layouts by their last path part ("credeits" is the credits'
+// layout, in the credits folder).
+constexpr const char* kPages[] = {"top26", "top02", "top03", "top04", "top05", "top27", "top20", "top21",
+                                  "top22", "top23", "top24", "top25", "top30", "top31", "top14", "credeits"};
 constexpr const char* kFolder = "id\\jpn\\menu\\";
 constexpr const char* kSolidTexture = "system\\texture\\NullWhite";
 

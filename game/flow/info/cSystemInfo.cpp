@@ -402,7 +402,8 @@ u32 cSystemInfo::getHitRate(u32 slot) const {
   const WeaponRecord& w = mLive.mWeapon[slot];
   const u32 n = std::min<u32>(w.mShots, 100);
   if (n == 0) return 0;
-  u32 pos = w.mRingPos > 99 ? 0 : w.mRingPos, count = 0;
+  // A head index past the ring (a damaged save) wraps into it.
+  u32 pos = w.mRingPos % 100u, count = 0;
   for (u32 i = 0; i < n; ++i) {
     count += w.mRing[pos / 32] >> (pos % 32) & 1;
     pos = pos == 0 ? 99 : pos - 1;

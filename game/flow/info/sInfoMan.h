@@ -82,6 +82,37 @@ public:
   // The live user's subtitle word: 1 hides the text of voiced message windows.
   s32 mSubtitleWord = 0;
 
+  // ---- The options pages' settings words of the live user (uIdOption
+  // family); each setter writes one word under the lock. The keyboard page's
+  // five words are the keyboard control style, the mouse speed level, the
+  // camera setting, the mouse button swap and the keyboard-mode word.
+  enum SettingWord : s32 {
+    kCtrlOptionA, kCtrlOptionB, kCtrlOptionC, kCtrlType, kBrightness, kSwitchA, kSwitchB,
+    kSoundLevelA, kSoundLevelB, kPcSetting0, kPcSetting1, kPcSetting2, kPcSetting3, kPcSetting4,
+    kSettingWordNum
+  };
+  // 0 for a word outside the list.
+  s32 getSettingWord(s32 word) const;
+  void setSettingWord(s32 word, s32 value);
+  void setCtrlOptionA(s32 v) { setSettingWord(kCtrlOptionA, v); }
+  void setCtrlOptionB(s32 v) { setSettingWord(kCtrlOptionB, v); }
+  void setCtrlType(s32 v) { setSettingWord(kCtrlType, v); }
+  void setCtrlOptionC(s32 v) { setSettingWord(kCtrlOptionC, v); }
+  void setBrightness(s32 v) { setSettingWord(kBrightness, v); }
+  void setSwitchA(s32 v) { setSettingWord(kSwitchA, v); }
+  void setSwitchB(s32 v) { setSettingWord(kSwitchB, v); }
+  void setSoundLevelA(s32 v) { setSettingWord(kSoundLevelA, v); }
+  void setSoundLevelB(s32 v) { setSettingWord(kSoundLevelB, v); }
+  void setPcSetting(s32 n, s32 v) {
+    if (n >= 0 && n < 5) setSettingWord(kPcSetting0 + n, v);
+  }
+  // The live user's settings back to their defaults (the record's own
+  // default routine).
+  void resetSystemSettings(s32 mode);
+  // The four controller words between a session slot and its user's record.
+  void copySlotControlsToUser(s32 slot) { storeSlotOptionsToUser(slot); }
+  void copyUserControlsToSlot(s32 slot) { applyUserOptionsToSlot(slot); }
+
   // ---- Slot options and users
   void applyUserOptionsToSlots();
   void applyUserOptionsToSlot(s32 slot);

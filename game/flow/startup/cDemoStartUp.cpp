@@ -256,7 +256,7 @@ void cDemoStartUp::onScreenDone(uIdBase& screen) {
   mScreenAccept = 0;
   mScreenChoice = 0;
   if (const auto* invitation = screen.castTo<uIdStartUp0a>()) mScreenAccept = invitation->mAccept;
-  if (const auto* options = screen.castTo<uIdOption00>()) mScreenChoice = options->mBenchmarkChoice;
+  if (const auto* options = screen.castTo<uIdOption00>()) mScreenChoice = u8(options->mPanelCursor);
 }
 
 // ---- r0 0: entry

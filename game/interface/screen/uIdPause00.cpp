@@ -12,6 +12,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/base/sId.h"
+#include "game/interface/screen/uIdOption.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/net/sNoxStorage.h"
 #include "game/pawn/player/uPlayer.h"
@@ -742,6 +743,7 @@ void uIdPause00::runOptions(PlayerMenu& m) {
       return;
     }
     child->setFix(true);
+    if (auto* options = child->castTo<uIdOption>()) options->mPlayerNo = m.playerNo;
     units->addUnit(m.page == kPageOptions ? 26 : 27, child);
     m.child = child;
     m.step = 1;

@@ -15,6 +15,9 @@
 #include "game/interface/screen/uIdGameover00.h"
 #include "game/interface/screen/uIdSaving00.h"
 #include "game/interface/screen/uIdTopMenu00.h"
+#include "game/interface/screen/uIdOption.h"
+#include "game/interface/screen/uIdCredit00.h"
+#include "game/interface/screen/uIdRecord00.h"
 
 // Every screen record hangs under its parent screen class; the abstract
 // families (uIdOption, uIdShop) make nothing. The rows that add nothing to
@@ -28,7 +31,7 @@
   X(uIdStartUp25, uIdMenu) X(uIdStartUp26, uIdMenu) X(uIdStartUp27, uIdMenu)                          \
   X(uIdStartUp30, uIdMenu) X(uIdStartUp31, uIdMenu) X(uIdStartUp33, uIdMenu) X(uIdStartUp34, uIdMenu) \
   X(uIdStartUp35, uIdMenu) X(uIdStartUp36, uIdMenu) X(uIdStartUp37, uIdMenu) X(uIdStartUp38, uIdMenu) \
-  X(uIdRecord00, uIdMenu) X(uIdLeaderboard00, uIdMenu) X(uIdCredit00, uIdMenu)                       \
+  X(uIdLeaderboard00, uIdMenu)                                                                       \
   X(uIdViewer00, uIdMenu) X(uIdViewer01, uIdMenu) X(uIdViewer02, uIdMenu) X(uIdViewer03, uIdMenu)     \
   X(uIdViewer04, uIdMenu)                                                                             \
   X(uIdTrial00, uIdMenu) X(uIdTrial01, uIdMenu) X(uIdTrial02, uIdMenu) X(uIdTrial03, uIdMenu)         \
@@ -51,10 +54,7 @@ UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
   [[maybe_unused]] static const bool ZE_DTI_CONCAT(sUidScreenNoted, __COUNTER__) =                      \
       uIdScreens::noteStandIn(#Class, std::is_same_v<decltype(&Class::move), decltype(&uIdBase::move)>);
 
-// The two abstract families: options pages and shops.
-class uIdOption : public uIdMenu {
-  ZE_DTI_DECLARE(uIdOption)
-};
+// The shops' abstract family (the options family is uIdOption.h's).
 class uIdShop : public uIdMenu {
   ZE_DTI_DECLARE(uIdShop)
 };
@@ -79,14 +79,6 @@ class uIdStartUp20 : public uIdMenu {
   ZE_DTI_DECLARE(uIdStartUp20)
 public:
   u8 mArg = 0;
-};
-
-// The options screen of the start-up menus; its back-to-top byte means a
-// benchmark was chosen, of the kind in the choice byte.
-class uIdOption00 : public uIdOption {
-  ZE_DTI_DECLARE(uIdOption00)
-public:
-  u8 mBenchmarkChoice = 0;
 };
 
 // Item management: two confirm bytes and the exit code; a non-zero exit code
@@ -171,8 +163,6 @@ public:
 #define UID_PLAIN_CHILD_SCREENS(X)                                                                     \
   X(uIdStartUp09, uIdStartUp08) X(uIdStartUp28, uIdStartUp08) X(uIdStartUp0aHome, uIdStartUp0a)      \
   X(uIdStartUp24, uIdStartUp22) X(uIdStartUp32, uIdStartUp22)                                         \
-  X(uIdOption01, uIdOption) X(uIdOption02, uIdOption) X(uIdOption03, uIdOption)                      \
-  X(uIdOption04, uIdOption) X(uIdOption05, uIdOption) X(uIdOption06, uIdOption)                       \
   X(uIdLeaderboard10, uIdLeaderboard00)
 #define UID_PLAIN_GRANDCHILD_SCREENS(X)                                                                \
   X(uIdLeaderboard20, uIdLeaderboard10)

@@ -243,7 +243,7 @@ TEST(StartUpOptions, SaveOnlyAChangedRecordAndStartABenchmark) {
   StartUpWorld world;
   world.done("uIdStartUp00", [](cGameSys& g) { g.mTopMenuNo = 4; });
   world.answer("uIdOption00",
-               {{kBack, [](cGameSys&, uIdBase& s) { static_cast<uIdOption00&>(s).mBenchmarkChoice = 1; }}});
+               {{kBack, [](cGameSys&, uIdBase& s) { static_cast<uIdOption00&>(s).mPanelCursor = 1; }}});
   ASSERT_TRUE(world.runToHandOver());
   cGameSys& g = world.game();
   EXPECT_EQ(g.mDemoPlay, 1);

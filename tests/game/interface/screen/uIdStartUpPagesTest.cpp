@@ -221,13 +221,13 @@ TEST_F(Pages, TopMenuRefusesDisabledEntriesAndMovesTheModelCursor) {
   EXPECT_EQ(lastSe(), 74);
 }
 
-// The records, leaderboards, extras, options and credits are stand-ins: their
-// entries are refused as disabled ones, while play is taken.
+// The leaderboards and extras are stand-ins: their entries are refused as
+// disabled ones, while play, records, options and credits are taken.
 TEST_F(Pages, TopMenuRefusesEntriesWhoseScreenIsNotBuilt) {
-  EXPECT_EQ(uIdStartUp00::offeredMask(0x3F), 0x01u);
-  EXPECT_EQ(uIdStartUp00::offeredMask(0x3E), 0x00u);
+  EXPECT_EQ(uIdStartUp00::offeredMask(0x3F), 0x33u);
+  EXPECT_EQ(uIdStartUp00::offeredMask(0x0C), 0x00u);
   game().mTopMenuMask = 0x3F;
-  for (s32 entry = 1; entry < uIdStartUp00::kEntryNum; ++entry) {
+  for (s32 entry : {2, 3}) {
     SCOPED_TRACE(entry);
     auto page = decideTopEntry(entry);
     EXPECT_EQ(lastSe(), 71);
@@ -237,7 +237,7 @@ TEST_F(Pages, TopMenuRefusesEntriesWhoseScreenIsNotBuilt) {
   }
   // With a script standing in for its screen an entry is offered.
   uIdScreens::setScript("uIdViewer00", [](uIdBase&) {});
-  EXPECT_EQ(uIdStartUp00::offeredMask(0x3F), 0x09u);
+  EXPECT_EQ(uIdStartUp00::offeredMask(0x3F), 0x3Bu);
   auto page = decideTopEntry(3);
   EXPECT_EQ(lastSe(), 76);
   EXPECT_TRUE(page->mDecided);

@@ -63,8 +63,8 @@ protected:
   void renew() {
     mpTitle = std::make_unique<uIdTitle00>();
   }
-  // The options and the benchmark overlay are stand-ins: a script stands in
-  // for each, and their entries are offered while it is set.
+  // The benchmark overlay is a stand-in and the display page more than
+  // these tests drive: a script stands in for each.
   void offerStandIns() {
     for (const char* name : {"uIdOption06", "uIdBenchmark00"}) uIdScreens::setScript(name, [](uIdBase&) {});
   }
@@ -178,27 +178,26 @@ TEST_F(TitleScreen, MenuEntriesGiveTheirResultsAndSounds) {
   }
 }
 
-// Until the options and the benchmark run have their screens, their entries
-// refuse with request 71 and the menu stays as it is.
+// Until the benchmark run has its screen, its entry refuses with request 71
+// and the menu stays as it is.
 TEST_F(TitleScreen, EntriesWhoseScreenIsNotBuiltAreRefused) {
   uIdScreens::reset();
   EXPECT_TRUE(uIdTitle00::isEntryOffered(0));
-  EXPECT_FALSE(uIdTitle00::isEntryOffered(1));
+  EXPECT_TRUE(uIdTitle00::isEntryOffered(1));
   EXPECT_FALSE(uIdTitle00::isEntryOffered(2));
   EXPECT_TRUE(uIdTitle00::isEntryOffered(3));
   toMenu();
-  for (s32 entry : {1, 2}) {
-    SCOPED_TRACE(entry);
-    frame(uIdBase::kDown);
-    ASSERT_EQ(mpTitle->mCursor, entry);
-    takeSe();
-    frame(screenTest::kDecide);
-    EXPECT_EQ(takeSe(), 71);
-    EXPECT_EQ(mpTitle->mResult, 0);
-    EXPECT_EQ(mpTitle->mStep, 1);
-    EXPECT_EQ(mpTitle->mbSubMenuShown, 0);
-    EXPECT_EQ(mpTitle->mbMenuShown, 1);
-  }
+  frame(uIdBase::kDown);
+  takeSe();
+  frame(uIdBase::kDown);
+  ASSERT_EQ(mpTitle->mCursor, 2);
+  takeSe();
+  frame(screenTest::kDecide);
+  EXPECT_EQ(takeSe(), 71);
+  EXPECT_EQ(mpTitle->mResult, 0);
+  EXPECT_EQ(mpTitle->mStep, 1);
+  EXPECT_EQ(mpTitle->mbSubMenuShown, 0);
+  EXPECT_EQ(mpTitle->mbMenuShown, 1);
   // The cursor still moves on, and a built entry is taken.
   frame(uIdBase::kDown);
   takeSe();
@@ -326,10 +325,10 @@ TEST_F(TitleTexts, MenuAndSubMenuEntriesArePlacedAndColouredByTheCursor) {
   ASSERT_TRUE(mpTitle->mbMenuShown);
   takeSe();
   // The entries whose screens are stand-ins are greyed, the selected one too.
-  expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 0, {1, 2});
+  expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 0, {2});
   frame(uIdBase::kDown);
   takeSe();
-  expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 1, {1, 2});
+  expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 1, {2});
   offerStandIns();
   expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 1);
   frame(uIdBase::kDown);  // entry 2: the sub-menu
