@@ -17,6 +17,7 @@
 #include "core/io/ZeObjectSerializer.h"
 #include "core/math/ZeVector.h"
 #include "core/object/ZeProperty.h"
+#include "game/enemy/humanoid/uOmChildEm10.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/param/sParameter.h"
@@ -922,6 +923,7 @@ static bool lotItemModel(u32 itemId, modelWriter::Model* out) {
     case kItemAmmo: *out = heldModels::pickup(heldModels::kAmmunition); return true;
     case kItemFirstAid: *out = heldModels::pickup(heldModels::kHealth); return true;
     case kItemKeyCard: *out = heldModels::pickup(heldModels::kKeyCard); return true;
+    case kTorchArmId & 0xffffu: *out = heldModels::weapon(heldModels::kTorch); return true;
     default: return false;
   }
 }
@@ -947,7 +949,10 @@ bool writeUnitFiles(const std::string& root, const ZeDTI* unitClass, u32 itemId)
     if (error) return false;
     std::vector<u8> bytes;
     modelWriter::Model model;
-    if (row.mpClass == &rModel::DTI && lotItemModel(itemId, &model)) bytes = modelWriter::build(model);
+    // The torch's flame object draws the flame's own model.
+    if (row.mpClass == &rModel::DTI && unitClass == &uOm1206::DTI) model = heldModels::flame();
+    if (row.mpClass == &rModel::DTI && (unitClass == &uOm1206::DTI || lotItemModel(itemId, &model)))
+      bytes = modelWriter::build(model);
     if (!ArcWriter::writeFile(file, bytes)) return false;
   }
   return true;
