@@ -36,7 +36,6 @@
 #include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/interface/base/rLayoutSpr.h"
 #include "game/flow/script/scenario/cSetInfoItem.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlCharacters.h"
@@ -51,6 +50,7 @@
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/interface/OverlayLayouts.h"
 #include "tools/model/CharacterTables.h"
 #include "tools/stage/StageWeaponEffects.h"
 #include "tools/stage/StageViewEffects.h"
@@ -731,12 +731,7 @@ std::string archiveFile(const std::string& root, const char* archivePath) {
   return nativeFile(root, archivePath, "arc");
 }
 
-std::vector<u8> actionButtonArt() {
-  rLayoutSpr art;
-  ZeMemoryStream stream;
-  if (!art.save(&stream)) return {};
-  return writtenBytes(stream);
-}
+std::vector<u8> actionButtonArt() { return layoutWriter::build(overlayLayouts::actionButtons()); }
 
 bool writeActionButtonArt(const std::string& root) {
   const std::vector<u8> art = actionButtonArt();
