@@ -937,17 +937,19 @@ bool writeUnitFiles(const std::string& root, const ZeDTI* unitClass, u32 itemId)
     if (!row.mpPath || !row.mpClass) continue;
     if (!*row.mpPath) break;
     const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
-    // A file another writer made (a sound set, a shared shape) is kept.
-    if (file.empty() || std::filesystem::exists(file)) continue;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-    if (error) return false;
+    if (file.empty()) continue;
     std::vector<u8> bytes;
     modelWriter::Model model;
     // The torch's flame object draws the flame's own model.
     if (row.mpClass == &rModel::DTI && unitClass == &uOm1206::DTI) model = heldModels::flame();
     if (row.mpClass == &rModel::DTI && (unitClass == &uOm1206::DTI || lotItemModel(itemId, &model)))
       bytes = modelWriter::build(model);
+    // A file another writer made (a sound set, a shared shape) is kept; a
+    // model of ours replaces what an older tree holds there.
+    if (bytes.empty() && std::filesystem::exists(file)) continue;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    if (error) return false;
     if (!ArcWriter::writeFile(file, bytes)) return false;
   }
   return true;
