@@ -7,6 +7,9 @@
 #include "core/ZeError.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
+#include "game/interface/base/cLayoutSprite.h"
+#include "game/interface/base/rLayoutSpr.h"
+#include "game/interface/base/sLayoutSpr.h"
 #include "resource/cResource.h"
 
 ZE_DTI_DEFINE(sActionButton, cSystem, 0, 0)
@@ -205,6 +208,9 @@ void sActionButton::sortRequests() {
 
 void sActionButton::move() {
   if (!mbResource) return;
+  // A prompt's art shows only in the frames its manager draws it.
+  if (sLayoutSpr* layouts = sLayoutSpr::get())
+    for (s32 slot = kLayoutSlotFirst; slot < kLayoutSlotFirst + kLayoutSlotNum; ++slot) layouts->setSlotDraw(0, slot);
   for (ButtonMgr& mgr : mMgr) mgr.mDraw = DrawPlan();
   std::erase(mRequest, nullptr);
   if (mRequest.empty()) {
@@ -322,12 +328,25 @@ void sActionButton::setResource(cResource* resource) {
   }
   mResource = resource;
   mbResource = true;
-  // The art elements are found by name once the layout sprites are registered
-  // in slots 2-9; until then every element reads as missing.
+  // Every display slot draws into a layout slot of its own (2-9), each a copy
+  // of the layout; the art elements are the sprites of the names, -1 for a
+  // name the layout lacks.
   std::fill(std::begin(mArt), std::end(mArt), -1);
+  sLayoutSpr* layouts = sLayoutSpr::get();
+  rLayoutSpr* layout = resource->castTo<rLayoutSpr>();
+  if (!layouts || !layout) return;
+  for (s32 slot = kLayoutSlotFirst; slot < kLayoutSlotFirst + kLayoutSlotNum; ++slot) {
+    layouts->bindSlot(layout, slot, this);
+    layouts->setSlotPause(true, slot);
+    layouts->setSlotStop(true, slot);
+    layouts->setSlotDraw(0, slot);
+  }
+  for (u32 n = 0; n < kArtNum; ++n) mArt[n] = layouts->findSlotNodeIndex(ZeString(getArtName(n)), kLayoutSlotFirst);
 }
 
 void sActionButton::releaseResource() {
+  if (sLayoutSpr* layouts = sLayoutSpr::get(); layouts && mResource && mResource->castTo<rLayoutSpr>())
+    for (s32 slot = kLayoutSlotFirst; slot < kLayoutSlotFirst + kLayoutSlotNum; ++slot) layouts->releaseSlot(slot);
   if (mResource) mResource->release();
   mResource = nullptr;
   mbResource = false;

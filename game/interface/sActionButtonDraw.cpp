@@ -4,6 +4,9 @@
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/interface/base/cLayoutSprite.h"
+#include "game/interface/base/cSprite.h"
+#include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/sActionButton.h"
 
 namespace actionbuttondraw {
@@ -19,6 +22,37 @@ constexpr s32 kArtWiggle = 20, kArtRotate = 28, kArtUpDown = 27, kArtLeftRight =
 constexpr s32 kMessageItemPrompt = 59;
 
 bool isTriggerPair(s32 index) { return index == 17 || index == 19; }
+
+// Where the art of a position mode sits in the layout: the prompts' row near
+// the bottom of the view, from the left edge, centred, or at the item points.
+constexpr f32 kRowY = 610.0f, kLeftX = 70.0f, kPointX = 860.0f, kSecondPointY = 550.0f;
+
+// Shows an item's art element alone in its layout slot, at its place, in
+// the view of the manager's player.
+void showItemArt(const sActionButton& system, const sActionButton::DrawItem& item, f32 scale, f32 width,
+                 s32 view) {
+  sLayoutSpr* layouts = sLayoutSpr::get();
+  cLayoutSprite* layout = layouts ? layouts->getSlotLayout(item.mLayoutSlot) : nullptr;
+  const s32 art = item.mArt[0];
+  if (!layout || art < 0 || art >= s32(sActionButton::kArtNum) || system.mArt[art] < 0) return;
+  for (s32 i = 1; i < s32(layout->getSpriteNum()); ++i)
+    if (cSprite* sprite = layout->getSprite(i)) sprite->mIsDisp = false;
+  cSprite* sprite = layout->getSprite(system.mArt[art]);
+  if (!sprite) return;
+  // A centred pair's place is its start; the other modes' is a shift.
+  const bool point = item.mPosMode == sActionButton::kPosPoint || item.mPosMode == sActionButton::kPosSecondPoint;
+  const f32 x = (item.mPosMode == sActionButton::kPosCentre ? 0.0f : point ? kPointX : kLeftX) + item.mX +
+                item.mArtWidth / 2;
+  const f32 y = item.mPosMode == sActionButton::kPosSecondPoint ? kSecondPointY : kRowY;
+  // The plan's places are in the view's layout width; the layout spans 1280.
+  const f32 across = width > 0 ? 1280.0f / width : 1.0f;
+  sprite->mPos = ZeVector3(x * across, y, 0);
+  sprite->mScale = ZeVector3(scale, scale, 1);
+  sprite->mIsDisp = true;
+  layouts->setSlotViewportMask(item.mLayoutSlot, u8(1u << (view & 3)));
+  layouts->setSlotDraw(1, item.mLayoutSlot);
+  layouts->calcSlotMatrices(item.mLayoutSlot);
+}
 
 }  // namespace actionbuttondraw
 
@@ -130,4 +164,5 @@ void sActionButton::ButtonMgr::planDraw(sActionButton& system) {
   if (system.mbEvent) {
     for (s32 i = 0; i < count; ++i) mDraw.mItem[i].mX -= abd::kEventShift;
   }
+  for (s32 i = 0; i < count; ++i) abd::showItemArt(system, mDraw.mItem[i], mDraw.mScale, mDraw.mLayoutWidth, mSlotNo);
 }

@@ -1,9 +1,11 @@
-// The prompts' view of the players as the player manager holds them: used when
-// nobody installs another link. The player's prompt state words, its action
+// The prompts' view of the players as the player manager holds them, and of
+// the message windows as the message system holds them: used when nobody
+// installs another link. The player's prompt state words, its action
 // tests and its partner think are not kept by the player unit yet, so they
 // read as "nothing blocks".
 #include "core/unit/cUnit.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/interface/base/sMessage.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/player/uPlayer.h"
 
@@ -28,6 +30,11 @@ public:
     return true;
   }
   bool isPlayerUnit(s32 slot, const cUnit* unit) override { return unit && playerOf(slot) == unit; }
+  // The slot's message window, as the message system holds it.
+  bool isMessageWindowOpen(s32 slot) override {
+    const sMessage* messages = sMessage::get();
+    return messages && slot >= 0 && messages->isMessageShown(u32(slot));
+  }
 };
 
 }  // namespace actionbuttonplayers

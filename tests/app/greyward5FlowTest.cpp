@@ -2544,9 +2544,10 @@ TEST_F(Greyward5Flow, StageOneHundredsTorchBearerHasItsFlameAndMontageHundredHid
   EXPECT_TRUE(flame->isKindOf(&uOm1206::DTI));
   EXPECT_EQ(flame->getParent(), bearer);
   EXPECT_EQ(flame->mParentNo, 13);
-  // The set-up's place is (-3, -1, 0); the object's own start clears the
-  // height, so only the across and along offsets are read here.
+  // The set-up's place (-3, -1, 0) in the joint's space holds: the stage's
+  // push-out leaves a carried object alone.
   EXPECT_EQ(flame->mPos.x, -3.0f);
+  EXPECT_EQ(flame->mPos.y, -1.0f);
   EXPECT_EQ(flame->mPos.z, 0.0f);
   EXPECT_NE(flame->getState(), cUnit::kStateKill);
   // The montage's hundreds.

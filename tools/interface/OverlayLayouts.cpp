@@ -2,9 +2,12 @@
 #include "tools/interface/OverlayLayouts.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "game/interface/hud/uIdWpSlot00.h"
+#include "game/interface/sActionButton.h"
+
 #include "tools/interface/CockpitLayout.h"
 
 namespace overlayLayouts {
@@ -236,6 +239,32 @@ std::vector<SpriteRow> gameOver() {
   add("no_loop", no, kWordCell[cockpitLayout::kWordQuit], 0xFF707070u, 8);
   add("no_sel", no, kWordCell[cockpitLayout::kWordQuit], 0xFFFFFFFFu, 6);
   add("no_02_sel", ZeRect{736, 500, 864, 504}, cockpitLayout::kWhiteCell, 0xFFFFFFFFu, 6);
+  return rows;
+}
+
+namespace {
+// The pad's face buttons in their usual colours; shoulders, sticks and the
+// keyboard's keys a light grey cap.
+u32 capColour(const std::string& name) {
+  if (name == "X" || name == "S_X" || name == "R_X") return 0xFF2860D8u;
+  if (name == "Y" || name == "S_Y") return 0xFFE8C828u;
+  if (name == "A" || name == "S_A" || name == "R_A" || name == "ab" || name == "AX") return 0xFF30B040u;
+  if (name == "B" || name == "S_B" || name == "R_B") return 0xFFD83030u;
+  return 0xFFD0D0D0u;
+}
+}  // namespace
+
+std::vector<SpriteRow> actionButtons() {
+  using cockpitLayout::kWhiteCell;
+  std::vector<SpriteRow> rows;
+  rows.push_back(scopeRow("SysRoot", -1, ZeRect{0, 0, 0, 0}, kWhiteCell, 0xFFFFFFFFu));
+  rows.back().mbShown = true;
+  std::set<std::string> named{"SysRoot"};
+  for (u32 n = 0; n < sActionButton::kArtNum; ++n) {
+    const char* art = sActionButton::getArtName(n);
+    if (!art || !named.insert(art).second) continue;
+    rows.push_back(scopeRow(art, 0, ZeRect{-32, -32, 32, 32}, kWhiteCell, capColour(art)));
+  }
   return rows;
 }
 

@@ -76,6 +76,10 @@ std::vector<Piece> weaponPieces(Weapon w) {
       return {{artMesh::capsule({0, 0, -9.0f}, {0, 0, 2.0f}, 1.6f, 1.5f, kSeg, 2), kWood},
               {artMesh::taperedBox({0, 0.5f, 24.0f}, 2.2f, 0.3f, 22.0f, 0.3f, 22.0f), kSteel},
               {artMesh::taperedBox({0, 1.0f, 48.0f}, 3.0f, 0.3f, 2.0f, 0.3f, 0.5f), kSteel}};
+    case kTorch:
+      // A wooden handle with a cloth-wrapped head that burns.
+      return {{artMesh::cylinder({0, 0, -10.0f}, {0, 0, 38.0f}, 1.6f, 2.0f, 12), kWood},
+              {artMesh::cylinder({0, 0, 38.0f}, {0, 0, 48.0f}, 3.0f, 2.6f, 12), kBlack}};
     case kClub:
     case kWeaponNum:
       break;
@@ -136,7 +140,8 @@ std::vector<Piece> pickupPieces(Pickup p) {
 std::vector<u8> swatchTexture() { return artSwatches::texture(colours()); }
 
 const char* weaponName(Weapon w) {
-  static const char* const kNames[kWeaponNum] = {"handgun", "rifle", "shotgun", "knife", "grenade", "machete", "club"};
+  static const char* const kNames[kWeaponNum] = {"handgun", "rifle", "shotgun", "knife",
+                                                  "grenade", "machete", "club",  "torch"};
   return kNames[w < kWeaponNum ? w : kClub];
 }
 
@@ -173,6 +178,17 @@ modelWriter::Model pickup(Pickup p) {
   m.textures = {kSwatchTexture};
   m.materials = {figureBuild::swatchMaterial(false)};
   figureBuild::layOut(&m, {join(pickupPieces(p))});
+  return m;
+}
+
+modelWriter::Model flame() {
+  modelWriter::Model m;
+  m.textures = {kSwatchTexture};
+  m.materials = {figureBuild::swatchMaterial(false)};
+  // A yellow bulb at the base, the red tongue rising out of it.
+  const std::vector<Piece> pieces = {{artMesh::ellipsoid({0, 4.0f, 0}, {4.0f, 4.0f, 4.0f}, 12, 8), kYellow},
+                                     {artMesh::cylinder({0, 6.0f, 0}, {0, 16.0f, 0}, 3.4f, 0.0f, 12), kRed}};
+  figureBuild::layOut(&m, {join(pieces)});
   return m;
 }
 

@@ -13,7 +13,7 @@
 
 namespace heldModels {
 
-enum Weapon : u32 { kHandgun, kRifle, kShotgun, kKnife, kGrenade, kMachete, kClub, kWeaponNum };
+enum Weapon : u32 { kHandgun, kRifle, kShotgun, kKnife, kGrenade, kMachete, kClub, kTorch, kWeaponNum };
 enum Pickup : u32 { kAmmunition, kHealth, kGrenades, kKeyCard, kPickupNum };
 
 // Joint numbers of a held weapon in index order: the root (at the grip),
@@ -30,5 +30,8 @@ const char* weaponName(Weapon w);
 const char* pickupName(Pickup p);
 modelWriter::Model weapon(Weapon w);
 modelWriter::Model pickup(Pickup p);
+// A torch's flame: a yellow bulb with a red tongue, rising 16 from its
+// base at the origin, rigid (the flame object a torch bearer carries).
+modelWriter::Model flame();
 
 }  // namespace heldModels

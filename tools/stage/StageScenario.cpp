@@ -53,6 +53,8 @@ std::vector<u8> courtyardScenarioList() {
   message->mListNo = kNoticeTable;
   message->mMesId = u16(kNoticeMessageId);
   message->mSec = kNoticeSeconds;  // or until the player closes it
+  // The reader stays drawn in his own view while the notice holds him.
+  message->mDispPl = true;
   cScenarioData* notice = scenarioRecord(3, 5, scenarioBox(-200, 200, 200, 400, "notice"), message);
   notice->mpParam->mActBtnScePrio = 2;
   list.addRecord(notice);

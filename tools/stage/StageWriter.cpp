@@ -17,6 +17,7 @@
 #include "core/io/ZeObjectSerializer.h"
 #include "core/math/ZeVector.h"
 #include "core/object/ZeProperty.h"
+#include "game/enemy/humanoid/uOmChildEm10.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/param/sParameter.h"
@@ -35,7 +36,6 @@
 #include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/system/sLoadMan.h"
-#include "game/interface/base/rLayoutSpr.h"
 #include "game/flow/script/scenario/cSetInfoItem.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlCharacters.h"
@@ -50,6 +50,7 @@
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/interface/OverlayLayouts.h"
 #include "tools/model/CharacterTables.h"
 #include "tools/stage/StageWeaponEffects.h"
 #include "tools/stage/StageViewEffects.h"
@@ -730,12 +731,7 @@ std::string archiveFile(const std::string& root, const char* archivePath) {
   return nativeFile(root, archivePath, "arc");
 }
 
-std::vector<u8> actionButtonArt() {
-  rLayoutSpr art;
-  ZeMemoryStream stream;
-  if (!art.save(&stream)) return {};
-  return writtenBytes(stream);
-}
+std::vector<u8> actionButtonArt() { return layoutWriter::build(overlayLayouts::actionButtons()); }
 
 bool writeActionButtonArt(const std::string& root) {
   const std::vector<u8> art = actionButtonArt();
@@ -922,6 +918,7 @@ static bool lotItemModel(u32 itemId, modelWriter::Model* out) {
     case kItemAmmo: *out = heldModels::pickup(heldModels::kAmmunition); return true;
     case kItemFirstAid: *out = heldModels::pickup(heldModels::kHealth); return true;
     case kItemKeyCard: *out = heldModels::pickup(heldModels::kKeyCard); return true;
+    case kTorchArmId & 0xffffu: *out = heldModels::weapon(heldModels::kTorch); return true;
     default: return false;
   }
 }
@@ -940,14 +937,19 @@ bool writeUnitFiles(const std::string& root, const ZeDTI* unitClass, u32 itemId)
     if (!row.mpPath || !row.mpClass) continue;
     if (!*row.mpPath) break;
     const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
-    // A file another writer made (a sound set, a shared shape) is kept.
-    if (file.empty() || std::filesystem::exists(file)) continue;
+    if (file.empty()) continue;
+    std::vector<u8> bytes;
+    modelWriter::Model model;
+    // The torch's flame object draws the flame's own model.
+    if (row.mpClass == &rModel::DTI && unitClass == &uOm1206::DTI) model = heldModels::flame();
+    if (row.mpClass == &rModel::DTI && (unitClass == &uOm1206::DTI || lotItemModel(itemId, &model)))
+      bytes = modelWriter::build(model);
+    // A file another writer made (a sound set, a shared shape) is kept; a
+    // model of ours replaces what an older tree holds there.
+    if (bytes.empty() && std::filesystem::exists(file)) continue;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     if (error) return false;
-    std::vector<u8> bytes;
-    modelWriter::Model model;
-    if (row.mpClass == &rModel::DTI && lotItemModel(itemId, &model)) bytes = modelWriter::build(model);
     if (!ArcWriter::writeFile(file, bytes)) return false;
   }
   return true;

@@ -52,6 +52,11 @@ u32 uOmChildEm10::getLightGroupAt(s32 view) {
 void uOmChildEm10::init() {
   uObjModel::init();
   loadResources(getResourceTable(), getResourceCount());
+  // A carried object never moves by itself: its place is in its holder's
+  // joint space, where the stage's push-out would lift it as if it stood in
+  // the stage.
+  mScrAdj.mbSleep = true;
+  mObjAdj.setAllSkip(true);
 }
 
 void uOmChildEm10::move() {

@@ -259,7 +259,10 @@ bool aGame::setEventMode(bool on) {
     aGameFlow::setLayoutsAsleep(true);
     if (main) main->setStopFlag(aGameFlow::kEventStopBits, cNoxMainState::kStopEvent);
     for (s32 slot = 0; slot < kSlotNum && players; ++slot)
-      if (uPlayer* player = players->getPlayer(slot)) player->setMove(false);
+      if (uPlayer* player = players->getPlayer(slot)) {
+        player->setMove(false);
+        player->mEventMode = 1;
+      }
     mEventEnemies.clear();
     for (s32 i = 0; enemies && i < enemies->getWorkNum(); ++i) {
       uEnemy* enemy = enemies->getWork(i) ? enemies->getWork(i)->castTo<uEnemy>() : nullptr;
@@ -286,6 +289,7 @@ bool aGame::setEventMode(bool on) {
     if (!player) continue;
     player->cancelHit();
     player->setMove(true);
+    player->mEventMode = 0;
   }
   // Enemies that came during the event go, unless they were kept before it.
   for (s32 i = 0; enemies && i < enemies->getWorkNum(); ++i) {

@@ -219,6 +219,9 @@ public:
   // event handling.
   static constexpr u32 kEventSkip = 0x1, kEventBusy = 0x2, kEventHeld = 0x100;
   u32 mEventState = 0;
+  // The event-mode word: 1 while the game's event mode holds this player
+  // (set and cleared with it), read by whatever the player leaves then.
+  u32 mEventMode = 0;
   bool isEventIdle() const { return (mEventState & (kEventSkip | kEventBusy)) == 0; }
   // Free for a scripted event: neither skip, busy nor held.
   bool isEventFree() const { return (mEventState & (kEventSkip | kEventBusy | kEventHeld)) == 0; }

@@ -15,6 +15,7 @@
 #include "game/view/collision/sNoxCollision.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
+#include "render/trans/cTrans.h"
 
 ZE_DTI_DEFINE(uPathModel, uNoxModel, 0, 0)
 
@@ -686,6 +687,13 @@ bool uPathModel::evaluatePath(f32 x, s32* segment, ZeMatrix* out, SkinCache* cac
 }
 
 // ---- per view
+
+// The renderer draws the model once for each view: the step is asked for
+// that view each time, and a view it answers 0 for skips the model.
+void uPathModel::draw(cTrans* context) {
+  if (!context || getLightGroupAt(s32(context->mViewportNo)) == 0) return;
+  uNoxModel::draw(context);
+}
 
 u32 uPathModel::getLightGroupAt(s32 view) {
   uModel* parent = mpParentModel.get();

@@ -52,6 +52,8 @@ public:
   void registerProperties(ZePropertyList* list) override;
   void move() override;
   const char* getName() override { return mName.getText(); }
+  // Drawn in a view only when the per-view step lets it (it answers a light group).
+  void draw(cTrans* context) override;
 
   // Takes the path and names the model after the entry ("%03d"); a null path is refused.
   bool setPath(cResource* path, u32 index);

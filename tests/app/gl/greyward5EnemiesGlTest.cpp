@@ -17,6 +17,8 @@
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
@@ -116,6 +118,37 @@ TEST_F(EnemiesGl, AKilledHumanoidFallsAndLiesOnThePaving) {
             << " " << after[1] << " " << after[2] << "\n";
   EXPECT_GT(std::fabs(before[0] - after[0]) + std::fabs(before[1] - after[1]) + std::fabs(before[2] - after[2]), 30.0f)
       << "the picture did not change where the chest stood";
+}
+
+// The torch bearer of enemy list 6, seen through the back building's door:
+// its torch and the flame object it carries at joint 13 draw their models
+// from the demo tree. The picture stays in the build folder.
+TEST_F(EnemiesGl, TheTorchBearersTorchAndFlameDrawTheirModels) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(30);
+  const ZeVector3 bearerAt(stagetool::kStageEnemyRows2[0].mPlace.mPos[0], 0.0f, stagetool::kStageEnemyRows2[0].mPlace.mPos[2]);
+  uEm10* bearer = nullptr;
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uEm10* em = sEnemy::get()->getWork(n) ? sEnemy::get()->getWork(n)->castTo<uEm10>() : nullptr)
+      if (std::hypot(em->mPos.x - bearerAt.x, em->mPos.z - bearerAt.z) < 300.0f) bearer = em;
+  ASSERT_NE(bearer, nullptr);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  // It stands in the back building: player 0 stands in the building's door,
+  // the camera behind him looking in past him.
+  for (u32 i = 0; i < 150; ++i) {
+    player->mPos = ZeVector3(-1180.0f, 0.0f, 690.0f);
+    player->setAngle(ZeVector3(0.0f, 0.0f, 0.0f));
+    frames(1);
+  }
+  uPawn* torch = bearer->mpWeapon.get();
+  uPawn* flame = bearer->mpSubWeapon.get();
+  ASSERT_TRUE(torch && flame);
+  EXPECT_NE(torch->mpModel, nullptr) << "the torch has no model";
+  EXPECT_NE(flame->mpModel, nullptr) << "the flame has no model";
+  EXPECT_TRUE(torch->isDraw() && flame->isDraw());
+  const std::vector<u8> picture = demogl::capturePresented("torch_bearer", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
 }
 
 }  // namespace

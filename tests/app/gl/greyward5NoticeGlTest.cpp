@@ -1,6 +1,6 @@
 // The program's main system on the GL backend plays stage 100 from the demo
-// tree: player 0, by the notice board, answers the board's prompt and the
-// notice's text shows in his message window. The pictures before and after
+// tree: player 0, by the notice board, sees the board's prompt with its
+// button art, answers it, and the notice's text shows in his message window. The pictures before and after
 // stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
@@ -35,6 +35,13 @@ protected:
     u32 n = 0;
     for (size_t i = 0; i + 3 < image.size(); i += 4)
       n += image[i] > 220 && image[i + 1] > 220 && image[i + 2] > 220;
+    return n;
+  }
+  // Pixels of the pad's X cap (the prompt's art on the layout's white block).
+  static u32 capPixels(const std::vector<u8>& image) {
+    u32 n = 0;
+    for (size_t i = 0; i + 3 < image.size(); i += 4)
+      n += image[i] == 40 && image[i + 1] == 96 && image[i + 2] == 216;
     return n;
   }
   static cActionButton* noticePrompt() {
@@ -73,12 +80,17 @@ TEST_F(NoticeGl, TheNoticeBoardsPromptShowsItsTextInPlayerZerosWindow) {
   ASSERT_NE(noticePrompt()->mActive, 0) << "the notice's prompt is not offered by the board";
   const std::vector<u8> before = demogl::capturePresented("notice_before", &mW, &mH);
   ASSERT_FALSE(before.empty());
+  // The prompt's button art shows while it is offered (64 x 0.8 across).
+  EXPECT_GT(capPixels(before), 1500u) << "the prompt's button art is not drawn";
   noticePrompt()->execute(0);
   standByTheBoard(30);
   ASSERT_TRUE(messages->isShowingMessage(stagetool::kNoticeTable, 0, stagetool::kNoticeMessageId, 0));
   const std::vector<u8> after = demogl::capturePresented("notice_shown", &mW, &mH);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_GT(whitePixels(after), whitePixels(before) + 300) << "no text in the window";
+  // The open window holds the prompt back, and its reader stays drawn.
+  EXPECT_LT(capPixels(after), 100u) << "the prompt's art shows over the open notice";
+  EXPECT_NE(player->getTransView() & 1u, 0u) << "player 0 is hidden from his own view";
 }
 
 }  // namespace

@@ -284,7 +284,7 @@ s32 cScenarioArg_Note::runTask(cScenarioArg* arg) {
       note->mSkipGuard -= cScenario::deltaSec();
     }
   }
-  if (note->mBound && !player->canInteract(0)) finished = true;
+  if (note->mBound && (!player->canInteract(0) || player->mEventMode == 1)) finished = true;
   note->mWasShowing = showing ? 1 : 0;
   return finished ? kTaskFinished : kTaskContinue;
 }

@@ -2,9 +2,13 @@
 // they hold once loaded, and the triggers and links the game makes of them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
 #include "game/ai/fsm/cAIFSM.h"
 #include "game/ai/resource/rAIFSM.h"
 #include "game/flow/script/order/cFSMOrderParam.h"
@@ -64,6 +68,30 @@ TEST(StageScenarioWrite, CourtyardTriggersAreTheFourDataTasks) {
   const auto* boot = list.getData(3)->mpArg->castTo<cScenarioArg_BootFSM>();
   ASSERT_EQ(boot->mFSMList.mLength, 1u);
   EXPECT_STREQ(boot->mFSMList.at(0)->castTo<cFSMRelate>()->mFSMName.getText(), stagetool::kCourtyardBootFsm);
+}
+
+// The same list as a separate script writes it from the document layout
+// alone (tools/stage/write_scenario_seed.py, kept as a fuzz seed): once read,
+// it saves to the very bytes the C++ list saves to once read.
+TEST(StageScenarioWrite, TheScriptsScenarioListReadsAsTheWrittenOne) {
+  std::ifstream in(std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/rScenario/courtyard_script.sce", std::ios::binary);
+  const std::vector<u8> script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  rScenario fromScript;
+  ASSERT_TRUE(loadCourtyardList(fromScript, script));
+  rScenario fromWriter;
+  ASSERT_TRUE(loadCourtyardList(fromWriter, stagetool::courtyardScenarioList()));
+  ASSERT_EQ(fromScript.getRecordNum(), stagetool::kCourtyardTriggerNum);
+  const cScenarioData* notice = fromScript.getData(0);
+  ASSERT_TRUE(notice && notice->mpParam && notice->mpArg && notice->mpShape);
+  EXPECT_EQ(notice->mpParam->mActBtnScePrio, 2u);
+  EXPECT_EQ(notice->mpArg->castTo<cScenarioArg_Message>()->mMesId, stagetool::kNoticeMessageId);
+  EXPECT_EQ(fromScript.getData(1)->mpParam->mActBtnScePrio, 1u);  // the fix-up's default for task 4
+  const auto saved = [](rScenario& list) {
+    ZeMemoryStream stream;
+    EXPECT_TRUE(list.save(&stream));
+    return writtenBytes(stream);
+  };
+  EXPECT_EQ(saved(fromScript), saved(fromWriter));
 }
 
 TEST(StageScenarioWrite, CourtyardLinksNameTheDoorTheSeatAndThePlayers) {

@@ -11,7 +11,10 @@
 #include "game/flow/script/resource/rPath.h"
 #include "game/pawn/sub/cPathControl.h"
 #include "game/view/model/uPathModel.h"
+#include "render/material/cMaterialStandard.h"
 #include "render/resource/rModel.h"
+#include "render/trans/cTrans.h"
+#include "tests/game/pawn/character/CharacterTestSupport.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
 
@@ -487,6 +490,39 @@ TEST_F(PathModelWorld, ADyingModelEndsAfterLanding) {
   EXPECT_EQ(mUnit->mRno0, uPathModel::kPhaseEnd);
   mUnit->move();
   EXPECT_EQ(mUnit->getState(), cUnit::kStateKill);
+}
+
+// The renderer asks the per-view step as it draws each view: a view the
+// carrying character hides itself in is skipped, another takes that view's
+// fade, and a carrier not shown skips every view.
+TEST_F(PathModelWorld, EachViewsDrawAsksThePerViewStep) {
+  chrtest::CharacterRig rig({0});
+  rig.unit.setState(cUnit::kStateActive);
+  rig.unit.setDraw(true);
+  useStraightPath(400);
+  ASSERT_TRUE(mUnit->setParentModel(&rig.unit));
+  rig.unit.setViewFade(0, 0.25f);
+  rig.unit.setViewFade(1, 0.75f);
+  rig.unit.mbViewHidden[1] = 1;
+  cMaterialStandard material;
+  cMaterial* materials[1] = {&material};
+  mUnit->mpMaterial = materials;
+  mUnit->mMaterialNum = 1;
+  cTrans context;
+  context.mViewportNo = 0;
+  mUnit->draw(&context);
+  EXPECT_FLOAT_EQ(mUnit->mRenderInfo.getTransparency(), 0.25f);
+  context.mViewportNo = 1;
+  mUnit->draw(&context);
+  EXPECT_FLOAT_EQ(mUnit->mRenderInfo.getTransparency(), 0.25f) << "drawn in the view its carrier hides in";
+  rig.unit.setDraw(false);
+  rig.unit.setViewFade(0, 0.5f);
+  context.mViewportNo = 0;
+  mUnit->draw(&context);
+  EXPECT_FLOAT_EQ(mUnit->mRenderInfo.getTransparency(), 0.25f) << "drawn with its carrier not shown";
+  mUnit->setParentModel(&mCarrier);
+  mUnit->mpMaterial = nullptr;
+  mUnit->mMaterialNum = 0;
 }
 
 }  // namespace uPathModelTest

@@ -322,4 +322,34 @@ TEST_F(ScenarioMessageHold, HoldsThePlayerWhileItsWindowShows) {
   EXPECT_EQ(cScenarioArg::runMessageHold(nullptr), 2);
 }
 
+// A bound note lets its player go once the game's event mode holds him: his
+// event-mode word reads 1 from event mode on until it is off again.
+TEST_F(ScenarioMessageHold, ABoundNoteEndsWhenEventModeHoldsItsPlayer) {
+  cScenarioArg_Note note;
+  note.mSlot = 1;
+  note.mListNo = kHoldTable;
+  note.mMesId = 1;
+  note.mSec = 30.0f;
+  EXPECT_EQ(cScenarioArg_Note::runTask(&note), 0);
+  EXPECT_TRUE(mpMessages->isMessageShown(1));
+  EXPECT_EQ(cScenarioArg_Note::runTask(&note), 0) << "the note still holds";
+  EXPECT_EQ(mpPlayer->mEventMode, 0u);
+  mpArea->setEventMode(true);
+  EXPECT_EQ(mpPlayer->mEventMode, 1u);
+  EXPECT_EQ(cScenarioArg_Note::runTask(&note), 2);
+  mpArea->setEventMode(false);
+  EXPECT_EQ(mpPlayer->mEventMode, 0u);
+  // An unbound note is not ended by it.
+  cScenarioArg_Note unbound;
+  unbound.mSlot = 1;
+  unbound.mBound = 0;
+  unbound.mListNo = kHoldTable;
+  unbound.mMesId = 1;
+  unbound.mSec = 30.0f;
+  EXPECT_EQ(cScenarioArg_Note::runTask(&unbound), 0);
+  mpArea->setEventMode(true);
+  EXPECT_EQ(cScenarioArg_Note::runTask(&unbound), 0);
+  mpArea->setEventMode(false);
+}
+
 }  // namespace
