@@ -376,6 +376,15 @@ TEST_F(CoopPawn, AnObjectsHitReportComesFromTheHitSourceAndAddsUp) {
   own[0] = u8((own[0] & 0x8f) | kGuest << 4);
   EXPECT_FALSE(deliver(own));
   EXPECT_EQ(mpObject->mHitRecv.mDmgPoint, 80);
+  // One report is capped at 65,535; the sum saturates.
+  Bytes huge = in;
+  huge[36] = 0xff, huge[37] = 0xff, huge[38] = 0xff, huge[39] = 0x7f;
+  mpObject->mHitRecv.mbSent = 0;
+  ASSERT_TRUE(deliver(huge));
+  EXPECT_EQ(mpObject->mHitRecv.mDmgPoint, 65535);
+  mpObject->mHitRecv.mDmgPoint = 0x7fffff00;
+  ASSERT_TRUE(deliver(huge));
+  EXPECT_EQ(mpObject->mHitRecv.mDmgPoint, 0x7fffffff);
 }
 
 }  // namespace
