@@ -39,6 +39,7 @@
 #include "game/net/cNetRecordShell.h"
 #include "game/net/cNetRecordStage.h"
 #include "game/net/cNetRecordWork.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
