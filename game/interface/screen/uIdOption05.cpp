@@ -257,7 +257,7 @@ void uIdOption05::drawRowValue(s32 r, s32 y, const Colour& colour) {
   if (r < kFirstKeyRow) {
     static constexpr s32 kTexts[5][4] = {{2254, 2255}, {0}, {1336, 1337, 1338, 1339}, {1367, 1366}, {2325, 2326}};
     if (r == 1) {
-      char text[8];
+      char text[12];
       std::snprintf(text, sizeof text, "%d", mValue[r] + 1);
       drawText(size, kKeyValueX, y, &colour, text, kTextLayer);
     } else {
