@@ -861,26 +861,33 @@ def mean_light(picture, rect):
 
 
 # The top menu model's six plates where it rests (layout rectangles): the
-# selected one's letters are light, the others' grey or dark red.
-TOP_PLATES = [(640, y - 24, 1040, y + 24) for y in (210, 277, 343, 410, 476, 543)]
+# selected one's letters are light (or a bright red), the others dim.
+TOP_PLATES = [(200, y - 24, 1100, y + 24) for y in (210, 277, 343, 410, 476, 543)]
 
 
 def top_selected(picture):
-    light = [picture.count(rect, lambda r, g, b: min(r, g, b) >= 0x90, 2) for rect in TOP_PLATES]
+    light = [picture.count(rect, lambda r, g, b: max(r, g, b) >= 0x80, 2) for rect in TOP_PLATES]
     best = max(range(len(light)), key=lambda i: light[i])
     return best if light[best] >= 40 else -1
 
 
-def select_top_entry(route, entry):
-    """Up or Down until the top menu's plate `entry` is the selected one."""
-    end = time.monotonic() + 40
+def select_top_entry(route, entry, sight):
+    """Up or Down until the top menu's plate `entry` is the selected one; a
+    changed setting's save notice on the way is taken with Return."""
+    end = time.monotonic() + 60
     while time.monotonic() < end:
-        at = top_selected(route.read())
+        picture = route.read()
+        if sight["saved notice"].shows(picture):
+            press(route, "Return", 1, 1.0)
+            continue
+        at = top_selected(picture)
         if at == entry:
             return
         if at >= 0:
             press(route, "Down" if at < entry else "Up", 1, 0.1)
-        time.sleep(0.8)
+        # A loaded machine draws a few frames a second: the next picture
+        # is read once the press has surely shown.
+        time.sleep(1.5)
     route.fail("the top menu's entry %d could not be selected" % entry)
 
 
@@ -900,7 +907,7 @@ def tour_menus(route, sight):
     at 40 than at 0 by a quarter at least), the records' tabs and the
     credits' first line; back at the top menu's first entry after each."""
     settle(route, sight["top menu's input line"].rects(), 8)
-    select_top_entry(route, 4)
+    select_top_entry(route, 4, sight)
     press(route, "Return")
     read_screen(route, sight["options"], 40)
     route.picture.save_png("options.png")
@@ -921,12 +928,12 @@ def tour_menus(route, sight):
     press(route, "Escape")
     read_screen(route, sight["options"], 30)
     back_to_top(route, sight)
-    select_top_entry(route, 1)
+    select_top_entry(route, 1, sight)
     press(route, "Return")
     read_screen(route, sight["records"], 40)
     route.picture.save_png("records.png")
     back_to_top(route, sight)
-    select_top_entry(route, 5)
+    select_top_entry(route, 5, sight)
     press(route, "Return")
     time.sleep(3.0)
     subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
@@ -936,7 +943,7 @@ def tour_menus(route, sight):
     read_screen(route, sight["credits"], 40)
     route.picture.save_png("credits.png")
     back_to_top(route, sight)
-    select_top_entry(route, 0)
+    select_top_entry(route, 0, sight)
 
 
 def main():
