@@ -70,6 +70,7 @@ OPTION_ENTRIES = (380, 125, 900, 475)  # the options' seven entries, centred on 
 RECORD_TABS = (100, 118, 1180, 172)  # the records' five tab labels, centred on x 215 + 213 i above y 170
 CREDITS_ROLL = (200, 0, 1080, 720)  # the credits' centre column, wherever the roll has brought it
 SCENE_LEFT = (0, 200, 330, 600)  # the menu scene left of an options page's texts
+OPTION_HELP = (300, 535, 980, 585)  # the options' help line at y 560
 
 # Message numbers of the system table (table 0) that the screens draw.
 TITLE_ENTRY_MESSAGES = (2331, 2214, 2332, 2333)  # Start, Options, Benchmark, Quit
@@ -93,6 +94,7 @@ PAUSE_MESSAGES = (1833, 1835, 1840, 1847, 1834)
 # brightness, display and restore; the brightness page's title; the
 # records' tab labels.
 OPTION_MESSAGES = (1327, 2212, 1405, 1329, 1328, 2214, 1330)
+OPTION_HELP_MESSAGES = (1331, 2213, 1406, 1333, 1332, 2215, 1334)  # the help line of each entry
 BRIGHTNESS_TITLE_MESSAGE = 1328
 RECORD_TAB_MESSAGES = (1427, 1428, 1429, 1430, 1431)
 # The credits' first line, the program's name, from the credit list.
@@ -425,6 +427,7 @@ def sights(table):
         Sight("loading screen", [[(HISTORY_TITLE_LINE, LIGHT, t(HISTORY_TITLES + n)),
                                   (HISTORY_TEXT_LINE, LIGHT, t(HISTORY_TEXTS + n))] for n in range(HISTORY_ENTRIES)]),
         Sight("options", [[(OPTION_ENTRIES, LIGHT, t(n)) for n in OPTION_MESSAGES]]),
+        *[Sight("options help %d" % i, [[(OPTION_HELP, LIGHT, t(n))]]) for i, n in enumerate(OPTION_HELP_MESSAGES)],
         Sight("brightness page", [[(PAGE_TITLE, LIGHT, t(BRIGHTNESS_TITLE_MESSAGE))]]),
         Sight("records", [[(RECORD_TABS, LIGHT, t(n)) for n in RECORD_TAB_MESSAGES]]),
         Sight("credits", [[(CREDITS_ROLL, LIGHT, CREDITS_FIRST_LINE)]]),
@@ -861,35 +864,67 @@ def mean_light(picture, rect):
 
 
 # The top menu model's six plates where it rests (layout rectangles): the
-# selected one's letters are light, the others' grey or dark red.
-TOP_PLATES = [(640, y - 24, 1040, y + 24) for y in (210, 277, 343, 410, 476, 543)]
+# selected one's letters are light (or a bright red), the others dim.
+TOP_PLATES = [(200, y - 24, 1100, y + 24) for y in (210, 277, 343, 410, 476, 543)]
 
 
 def top_selected(picture):
-    light = [picture.count(rect, lambda r, g, b: min(r, g, b) >= 0x90, 2) for rect in TOP_PLATES]
+    light = [picture.count(rect, lambda r, g, b: max(r, g, b) >= 0x80, 2) for rect in TOP_PLATES]
     best = max(range(len(light)), key=lambda i: light[i])
     return best if light[best] >= 40 else -1
 
 
-def select_top_entry(route, entry):
-    """Up or Down until the top menu's plate `entry` is the selected one."""
-    end = time.monotonic() + 40
+def select_top_entry(route, entry, sight):
+    """Up or Down until the top menu's plate `entry` is the selected one; a
+    changed setting's save notice on the way is taken with Return."""
+    end = time.monotonic() + 60
     while time.monotonic() < end:
-        at = top_selected(route.read())
+        picture = route.read()
+        if sight["saved notice"].shows(picture):
+            press(route, "Return", 1, 1.0)
+            continue
+        at = top_selected(picture)
         if at == entry:
             return
         if at >= 0:
             press(route, "Down" if at < entry else "Up", 1, 0.1)
-        time.sleep(0.8)
+        # A loaded machine draws a few frames a second: the next picture
+        # is read once the press has surely shown.
+        time.sleep(1.5)
     route.fail("the top menu's entry %d could not be selected" % entry)
 
 
-def back_to_top(route, sight):
-    """Escape until the top menu's input line shows again."""
+# The title band of a page over the top menu (the options draw the top
+# menu's input line too): the top menu itself has none.
+TITLE_BAND = (0, 64, 1280, 128)
+
+
+def band_shown(p):
+    return p.count(TITLE_BAND, lambda *px: not dark(*px), 8) >= 100
+
+
+def select_option(route, entry, sight):
+    """Up or Down until the options' help line is the one of `entry`."""
     end = time.monotonic() + 60
     while time.monotonic() < end:
+        picture = route.read()
+        at = next((i for i in range(len(OPTION_HELP_MESSAGES)) if sight["options help %d" % i].shows(picture)), -1)
+        if at == entry:
+            return
+        if at >= 0:
+            press(route, "Down" if at < entry else "Up", 1, 0.1)
+        time.sleep(1.5)
+    route.fail("the options' entry %d could not be selected" % entry)
+
+
+def back_to_top(route, sight):
+    """Escape until the top menu's input line shows again with no page's
+    title band over it."""
+    end = time.monotonic() + 60
+    at_top = lambda p: not band_shown(p) and sight["top menu's input line"].shows(p)
+    while time.monotonic() < end:
         press(route, "Escape", 1, 0.5)
-        if route.wait_for(6.0, sight["top menu's input line"].shows, 0.5):
+        if route.wait_for(8.0, at_top, 0.5):
             return
     route.fail("no top menu after Escape")
 
@@ -900,11 +935,11 @@ def tour_menus(route, sight):
     at 40 than at 0 by a quarter at least), the records' tabs and the
     credits' first line; back at the top menu's first entry after each."""
     settle(route, sight["top menu's input line"].rects(), 8)
-    select_top_entry(route, 4)
+    select_top_entry(route, 4, sight)
     press(route, "Return")
     read_screen(route, sight["options"], 40)
     route.picture.save_png("options.png")
-    press(route, "Down", 4)
+    select_option(route, 4, sight)
     press(route, "Return")
     read_screen(route, sight["brightness page"], 30)
     press(route, "Left", 22, 0.15)
@@ -921,12 +956,12 @@ def tour_menus(route, sight):
     press(route, "Escape")
     read_screen(route, sight["options"], 30)
     back_to_top(route, sight)
-    select_top_entry(route, 1)
+    select_top_entry(route, 1, sight)
     press(route, "Return")
     read_screen(route, sight["records"], 40)
     route.picture.save_png("records.png")
     back_to_top(route, sight)
-    select_top_entry(route, 5)
+    select_top_entry(route, 5, sight)
     press(route, "Return")
     time.sleep(3.0)
     subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
@@ -936,7 +971,7 @@ def tour_menus(route, sight):
     read_screen(route, sight["credits"], 40)
     route.picture.save_png("credits.png")
     back_to_top(route, sight)
-    select_top_entry(route, 0)
+    select_top_entry(route, 0, sight)
 
 
 def main():

@@ -124,6 +124,19 @@ f32 uIdOption::frameSeconds() const {
   return fps ? fps->mDeltaSec : 1.0f / sFps::kBaseFps;
 }
 
+void uIdOption::takeOptionCancel(u8 leave, bool resetMouse) {
+  if (resetMouse) resetOptionMouse();
+  playSe(cancelSe());
+  mCancel = 1;
+  mTimer = 0;
+  setRoutine(leave);
+}
+
+bool uIdOption::stepOptionFadeOut() {
+  if (mInGame) resetFade(0);
+  return mInGame || stepFadeOut(0);
+}
+
 f32 uIdOption::frameCount() const {
   const sFps* fps = sFps::get();
   return fps ? fps->mDeltaFrame : 1.0f;
@@ -177,8 +190,7 @@ void uIdOption00::move() {
       setRoutine(kTopFadeOut);
       break;
     case kTopFadeOut:
-      if (mInGame) resetFade(0);
-      if (mInGame || stepFadeOut(0)) {
+      if (stepOptionFadeOut()) {
         if (mCancel) {
           setRoutine(kTopLeave);
         } else {
@@ -251,10 +263,7 @@ void uIdOption00::stepInput() {
     return;
   }
   if (isCancelTrg() || (ids && ids->isIdHit(-1, 0, 0))) {
-    playSe(cancelSe());
-    mCancel = 1;
-    mTimer = 0;
-    setRoutine(kTopTimer);
+    takeOptionCancel(kTopTimer, false);
     return;
   }
   const sNoxPad* pads = sNoxPad::get();

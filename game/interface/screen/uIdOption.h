@@ -35,6 +35,11 @@ public:
   // Bit 0x8000 or the Z key this frame.
   bool isRestoreTrg() const;
   f32 frameSeconds() const;
+  // Cancel taken: the mouse slots reset, the dressing's sound, the cancel
+  // byte, no exit time, and the routine that leaves.
+  void takeOptionCancel(u8 leave, bool resetMouse = true);
+  // The closing fade (at once in game); true once it is over.
+  bool stepOptionFadeOut();
   f32 frameCount() const;
   // The mask colour of a refused or doubled item: its alpha and top colour byte only.
   static Colour maskColour(const Colour& c) { return Colour{0, 0, c.r, c.a}; }

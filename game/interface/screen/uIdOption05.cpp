@@ -150,8 +150,7 @@ void uIdOption05::move() {
       setRoutine(kFadeOut);
       break;
     case kFadeOut:
-      if (mInGame) resetFade(0);
-      if (mInGame || stepFadeOut(0)) setRoutine(kDone);
+      if (stepOptionFadeOut()) setRoutine(kDone);
       break;
     case kDone:
       mDone = 1;
@@ -188,11 +187,7 @@ void uIdOption05::stepInput() {
     }
   }
   if (isCancelTrg() || (ids && ids->isIdHit(-1, 0, 0))) {
-    if (ids) ids->resetSlots(1, 0);
-    playSe(cancelSe());
-    mCancel = 1;
-    mTimer = 0;
-    setRoutine(kExit);
+    takeOptionCancel(kExit);
     return;
   }
   if (isRestoreTrg() || (ids && ids->isIdHit(7, 0, 0))) {

@@ -293,8 +293,7 @@ void uIdOption06::move() {
       setRoutine(kFadeOut);
       break;
     case kFadeOut:
-      if (mInGame) resetFade(0);
-      if (mInGame || stepFadeOut(0)) setRoutine(kDone);
+      if (stepOptionFadeOut()) setRoutine(kDone);
       break;
     case kDone:
       mDone = 1;
@@ -323,12 +322,8 @@ void uIdOption06::stepInput() {
     return;
   }
   if (isCancelTrg() || (ids && ids->isIdHit(-1, 0, 0))) {
-    if (ids) ids->resetSlots(1, 0);
     std::memcpy(mValue, mSaved, sizeof mValue);
-    playSe(cancelSe());
-    mCancel = 1;
-    mTimer = 0;
-    setRoutine(kLeave);
+    takeOptionCancel(kLeave);
     return;
   }
   if (isDecideTrg() || (ids && ids->isIdHit(8, 0, 0))) {

@@ -76,8 +76,7 @@ void uIdOptionPage::move() {
       setRoutine(kPageFadeOut);
       break;
     case kPageFadeOut:
-      if (mInGame) resetFade(0);
-      if (mInGame || stepFadeOut(0)) setRoutine(kPageDone);
+      if (stepOptionFadeOut()) setRoutine(kPageDone);
       break;
     case kPageDone:
       mDone = 1;
@@ -96,11 +95,7 @@ void uIdOptionPage::stepInput() {
     ids->setMap(arrowMap(), 1);
   }
   if (isCancelTrg() || (ids && ids->isIdHit(-1, 0, 0))) {
-    if (ids) ids->resetSlots(1, 0);
-    playSe(cancelSe());
-    mCancel = 1;
-    mTimer = 0;
-    setRoutine(kPageExit);
+    takeOptionCancel(kPageExit);
     return;
   }
   const auto moveItemCursor = [&]() -> bool {

@@ -288,7 +288,9 @@ void uIdRecord00::drawRecords() {
       showNodeAlpha(name, alpha);
       setNodeAnimate(name, isFadeFull(0) ? 1 : 0);
     } else {
-      setNodeColor(name, &colour);
+      // The plate takes the label's grey, faint, so the label stays readable on it.
+      const Colour plate{colour.b, colour.g, colour.r, u8(colour.a / 3)};
+      setNodeColor(name, &plate);
     }
   }
   if (mTab == 0)
