@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/app/sApp.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
@@ -49,22 +50,31 @@ TEST_F(PartnerGl, ThePartnerWalksUpBehindPlayerZeroAndThePicturesSettle) {
   uPlayer* partner = sPlayer::get()->getPlayer(1);
   ASSERT_TRUE(leader && partner);
 
-  frames(120);  // the fade-in and the partner's start wait
-  const std::vector<u8> start = capture("start");
+  // The stage's humanoids walk and turn on their own (and come up to the
+  // players once they notice them): each picture is drawn a frame after
+  // they were hidden, so that only the players' walk and rest are compared.
+  const auto playersOnly = [&](const char* name) {
+    for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+      if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+    frames(1);
+    return capture(name);
+  };
+  frames(119);  // the fade-in and the partner's start wait
+  const std::vector<u8> start = playersOnly("start");
   ASSERT_FALSE(start.empty());
   // Two pictures a few frames apart while the players walk, and again once
   // they stand (the lamps' slow pulse moves little in that time).
   mInput.mKeys[kScanW] = 0x80;
-  frames(60);
-  const std::vector<u8> walking = capture("walking");
-  frames(4);
-  const std::vector<u8> walkingOn = capture("walking_on");
+  frames(59);
+  const std::vector<u8> walking = playersOnly("walking");
+  frames(3);
+  const std::vector<u8> walkingOn = playersOnly("walking_on");
   frames(56);
   mInput.mKeys[kScanW] = 0;
-  frames(180);
-  const std::vector<u8> settled = capture("settled");
-  frames(4);
-  const std::vector<u8> settledOn = capture("settled_on");
+  frames(179);
+  const std::vector<u8> settled = playersOnly("settled");
+  frames(3);
+  const std::vector<u8> settledOn = playersOnly("settled_on");
 
   const f64 walked = difference(start, walking), walk = difference(walking, walkingOn),
             rest = difference(settled, settledOn);
