@@ -26,6 +26,7 @@
 #include "game/net/cNetEm0c.h"
 #include "game/net/cNetEm22.h"
 #include "game/net/cNetEnemy.h"
+#include "game/net/cNetRecordClaim.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/cNetRecordGunEmp.h"
@@ -38,6 +39,7 @@
 #include "game/net/cNetRecordShell.h"
 #include "game/net/cNetRecordStage.h"
 #include "game/net/cNetRecordWork.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
@@ -214,10 +216,12 @@ inline fuzz::Seeds recordSeeds() {
   cNetRecordPlayerHandOver playerHandOver;
   playerHandOver.mSlot = 1, playerHandOver.mReceiverSlot = 0, playerHandOver.mItemId = 0x301;
   playerHandOver.mCount = 1;
-  cNetRecordItemReserve reserve;
-  reserve.mSlot = 0, reserve.mWorkId = 1, reserve.mResult = cNetRecordItemReserve::kGranted;
-  cNetRecordItemReserveAsk reserveAsk;
-  reserveAsk.mSlot = 1, reserveAsk.mWorkId = 1;
+  cNetRecordItemClaimAnswer claimAnswer;
+  claimAnswer.mPlayer = 0, claimAnswer.mRequester = kOwnMember, claimAnswer.mWorkId = 1;
+  cNetRecordItemClaim claim;
+  claim.mPlayer = 1, claim.mWorkId = 1;
+  cNetRecordItemClaim release = claim;
+  release.mTarget = cNetRecordItemClaim::kTargetRelease;
   cNetRecordGameJump jump;
   jump.mJumpNo = 3, jump.mPlaceKind = 1, jump.mPos[1] = 2.5f;
   cNetRecordGameSlot slot;
@@ -240,12 +244,11 @@ inline fuzz::Seeds recordSeeds() {
   item.mType = cNetRecordItemEvent::kTypeThrow, item.mNetId = drop.mNetId, item.mSlot = 1, item.mCount = 1;
   cNetRecordEnemySpawn enemy;
   enemy.mWorkId = 7;
-  cNetRecordUnitId2 unit;
-  unit.mSlot = 1;
   cNetRecordCreate create;
   create.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, 12), create.mKindWord = uEm10::kKindId;
-  cNetRecordMemberLeft left;
-  left.mLeftMember = 2;  // neither the host nor this machine
+  cNetRecordOwnership ownerChange;
+  ownerChange.mChannel = cNetRecord::kChannelWork, ownerChange.mType = cNetRecordOwnership::kTypeOwner;
+  ownerChange.mNetId = u16(sNoxNetwork::kNetIdItem | 1), ownerChange.mArgument = kPeer;
   cNetRecordPawnAction action;
   action.mTarget.mChannel = cNetRecord::kChannelPlayer, action.mTarget.mTarget = 1, action.mAction = 2;
   cNetRecordPawnHit hit;
@@ -382,9 +385,9 @@ inline fuzz::Seeds recordSeeds() {
           {"enemy.rec", seed(12 | kHostPeerBit, enemy)},
           {"objmodel.rec", spawn},
           {"stage28.rec", seed(14 | kHostPeerBit, cNetRecordStage28{})},
-          {"unit-id2.rec", seed(15, unit)},
+          {"item-release.rec", seed(15, release)},
           {"create.rec", seed(16, create)},
-          {"member-left.rec", seed(17 | kHostPeerBit, left)},
+          {"owner-change.rec", seed(17 | kHostPeerBit, ownerChange)},
           {"pawn-action.rec", seed(18, action)},
           {"pawn-hit.rec", seed(19, hit)},
           {"enemy-hand-over.rec", seed(20, handOver)},
@@ -406,7 +409,7 @@ inline fuzz::Seeds recordSeeds() {
           {"enemy-throw.rec", seed(34, thrown)},
           {"em0b-sync.rec", sync0b},
           {"em0c-sync.rec", em0c},
-          {"item-reserve.rec", seed(37 | kHostPeerBit, reserve)},
+          {"item-claim-answer.rec", seed(37 | kHostPeerBit, claimAnswer)},
           {"player-hand-over.rec", seed(38, playerHandOver)},
           {"player-voice.rec", seed(39, voice)},
           {"em22-sync.rec", em22},
@@ -414,7 +417,7 @@ inline fuzz::Seeds recordSeeds() {
           {"player-unparent.rec", seed(41, unparent23)},
           {"em20-sync.rec", em20},
           {"enemy-way-point.rec", seed(43, wayPoint)},
-          {"item-reserve-ask.rec", seed(44, reserveAsk)},
+          {"item-claim.rec", seed(44, claim)},
           {"enemy-weapon-use.rec", seed(45, weaponUse)},
           {"player-overheat.rec", seed(46, overheat)},
           {"player-cells.rec", seed(47, cells)},

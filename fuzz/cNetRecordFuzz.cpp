@@ -228,12 +228,23 @@ const RecordRun kRecords[] = {
     },
     objModelSpawn,
     [](const u8* d, size_t n) { roundTrip<cNetRecordStage28>(d, n); },
-    [](const u8* d, size_t n) { roundTrip<cNetRecordUnitId2>(d, n); },
+    // A guest's claim release on this machine as the host.
+    [](const u8* d, size_t n) {
+      peerPlayer();
+      if (!peerItem()) return;
+      roundTrip<cNetRecordItemClaim>(d, n);
+      cNetRecordItemClaim::take(d, n);
+    },
     [](const u8* d, size_t n) {
       if (sEnemy* enemy = sEnemy::get())
         roundTrip<cNetRecordCreate>(d, n, static_cast<const sWork&>(*enemy), u8(cNetRecord::kNetKindEnemy));
     },
-    [](const u8* d, size_t n) { roundTrip<cNetRecordMemberLeft>(d, n); },
+    // The host's ownership messages (owner, answer) on this machine as a guest.
+    [](const u8* d, size_t n) {
+      if (!peerItem()) return;
+      roundTrip<cNetRecordOwnership>(d, n);
+      cNetRecordOwnership::take(d, n);
+    },
     pawnRecord<cNetRecordPawnAction>,
     pawnRecord<cNetRecordPawnHit>,
     enemyRecord<cNetRecordEnemyHandOver>,
@@ -253,7 +264,11 @@ const RecordRun kRecords[] = {
     enemyThrow,
     em0bSync,
     em0cSync,
-    [](const u8* d, size_t n) { roundTrip<cNetRecordItemReserve>(d, n); },
+    [](const u8* d, size_t n) {
+      if (!peerItem()) return;
+      roundTrip<cNetRecordItemClaimAnswer>(d, n);
+      cNetRecordItemClaimAnswer::take(d, n);
+    },
     [](const u8* d, size_t n) {
       peerPlayer();
       roundTrip<cNetRecordPlayerHandOver>(d, n);
@@ -268,14 +283,14 @@ const RecordRun kRecords[] = {
     parentLink,
     em20Sync,
     enemyRecord<cNetRecordEnemyWayPoint>,
-    // A guest's reservation request on this machine as the host, for the
-    // peer's shared item: validated, written back, then taken (reserved and
+    // A guest's item claim on this machine as the host, for the peer's
+    // shared item: validated, written back, then taken (claimed and
     // answered).
     [](const u8* d, size_t n) {
       peerPlayer();
       if (!peerItem()) return;
-      roundTrip<cNetRecordItemReserveAsk>(d, n);
-      cNetRecordItemReserveAsk::take(d, n);
+      roundTrip<cNetRecordItemClaim>(d, n);
+      cNetRecordItemClaim::take(d, n);
     },
     enemyWeaponUse,
     playerNotice<cNetRecordPlayer2>,

@@ -269,6 +269,17 @@ public:
 
   // Whether the co-op layer can send this channel and type at all.
   static bool isKnownType(u8 channel, u8 type);
+  // The whole length (header included) of a message of channels 1-5 by
+  // type; 0 for a type the channel does not have. Player type 1 carries a
+  // sync record of its own length after its word: its entry is the
+  // minimum.
+  static u32 messageLength(u8 channel, u8 type);
+  // Whether a received message of this channel and type must have exactly
+  // messageLength's length (player type 1: at least). Records still sent in
+  // an older layout are not held to it yet.
+  static bool isLengthChecked(u8 channel, u8 type);
+  // Both together: false for a message the length table refuses.
+  static bool hasTableLength(u8 channel, u8 type, size_t size);
   // This machine's member index and the host's, as the session record has
   // them (0 without one).
   static u8 localMember();

@@ -105,7 +105,11 @@ size_t cNetRecordGameSlot::writeRecord(u8* out, size_t size) const {
 }
 
 size_t cNetRecordGameSlot::write(u8* out, size_t size) const {
-  return netrecordgame::writeTargeted(out, size, mMember, u32(mSlot), *this);
+  if (!out || size < cNetRecord::kHeaderBytes + kPayloadBytes) return 0;
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes), u16(mSlot & 0xfff), 0}.pack());
+  const size_t body = writeRecord(out + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  return body ? cNetRecord::kHeaderBytes + body : 0;
 }
 
 bool cNetRecordGameSlot::validate(const u8* data, size_t size) {
@@ -114,8 +118,8 @@ bool cNetRecordGameSlot::validate(const u8* data, size_t size) {
   if (!netrecordgame::takeHeader(kName, data, size, kChannel, kType, kPayloadBytes, header)) return false;
   cNetRecordGameSlot in;
   cNetRecord::Reader reader = netrecordgame::payloadOf(data, size);
-  u32 slot = 0;
-  bool ok = reader.readU32(slot) && reader.readU8(in.mSetting) && reader.readU8(in.mValueC) &&
+  const u32 slot = header.mTarget;
+  bool ok = reader.readU8(in.mSetting) && reader.readU8(in.mValueC) &&
             reader.readU8(in.mEquip1) && reader.readU8(in.mEquip2) && reader.readS16(in.mSettingA) &&
             reader.readS16(in.mSettingB) && reader.readU32(in.mSettingWord) && reader.readU32(in.mValueD);
   for (s16& id : in.mItemId) ok = ok && reader.readS16(id);
@@ -370,8 +374,9 @@ bool cNetRecordGameWait::validate(const u8* data, size_t size) {
 // ---- Session start
 
 size_t cNetRecordGameStart::write(u8* out, size_t size) const {
-  return netrecordgame::writeWith(out, size, kChannel, kType, mMember, kPayloadBytes,
-                                  [&](cNetRecord::Writer& writer) { writer.writeU32(mTarget); });
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, 0, u16(mTarget & 0xfff), 0}.pack());
+  return writer.isOverflow() ? 0 : writer.getSize();
 }
 
 bool cNetRecordGameStart::validate(const u8* data, size_t size, u8 ownMember) {
@@ -379,8 +384,7 @@ bool cNetRecordGameStart::validate(const u8* data, size_t size, u8 ownMember) {
   cNetRecord::Header header;
   if (!netrecordgame::takeHeaderAtHost(kName, data, size, kChannel, kType, kPayloadBytes, header))
     return false;
-  u32 target = 0;
-  if (!netrecordgame::readWord(kName, data, size, target)) return false;
+  const u32 target = header.mTarget;
   if (target != ownMember) return cNetRecord::report(kName, netrecordgame::kFaultTarget);
   mMember = header.mMember;
   mTarget = target;
@@ -405,10 +409,10 @@ bool cNetRecordGameUnitId::validate(const u8* data, size_t size, u32 flagNum) {
     return false;
   u32 argument = 0;
   if (!netrecordgame::readWord(kName, data, size, argument)) return false;
-  if (type == kTypeProgress && (argument == 0 || argument > kProgressMax))
+  if (type == kTypeProgress && (argument < kProgressMin || argument > kProgressMax))
     return cNetRecord::report(kName, netrecordgame::kFaultArgument);
   if (type == kTypeGameFlag &&
-      ((argument & ~(kFlagClear | (kFlagClear - 1))) || (argument & ~kFlagClear) >= flagNum))
+      ((argument & ~(kFlagSet | (kFlagSet - 1))) || (argument & ~kFlagSet) >= flagNum))
     return cNetRecord::report(kName, netrecordgame::kFaultArgument);
   mMember = header.mMember;
   mType = type;

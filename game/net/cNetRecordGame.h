@@ -10,13 +10,13 @@
 
 #include "game/net/cNetRecord.h"
 
-// Session type 3: u32 target slot, then the 172-byte slot record of that slot.
-// Only the slot the sending member drives may be sent.
+// Session type 3: the header's target is the slot, then the 172-byte slot
+// record of that slot. Only the slot the sending member drives may be sent.
 struct cNetRecordGameSlot {
   static constexpr u8 kChannel = cNetRecord::kChannelSession;
   static constexpr u8 kType = 3;
   static constexpr u32 kRecordBytes = 172;
-  static constexpr u32 kPayloadBytes = 4 + kRecordBytes;
+  static constexpr u32 kPayloadBytes = kRecordBytes;
   static constexpr s32 kItemNum = 12;
   static constexpr s32 kUpgradeBytes = 9;
   static constexpr u8 kNoEntry = 255;
@@ -159,12 +159,12 @@ struct cNetRecordGameWait {
   bool validate(const u8* data, size_t size);
 };
 
-// Session type 5, the session start: u32 target, the member it is addressed
-// to. Taken by the host only.
+// Session type 5, the session start: no payload; the header's target is the
+// member it is addressed to. Taken by the host only.
 struct cNetRecordGameStart {
   static constexpr u8 kChannel = cNetRecord::kChannelSession;
   static constexpr u8 kType = 5;
-  static constexpr u32 kPayloadBytes = 4;
+  static constexpr u32 kPayloadBytes = 0;
 
   u8 mMember = 0;
   u32 mTarget = 0;
@@ -184,8 +184,10 @@ struct cNetRecordGameUnitId {
   static constexpr u8 kTypeProgress = 9;
   static constexpr u8 kTypeGameFlag = 10;
   static constexpr u32 kPayloadBytes = 4;
-  static constexpr u32 kFlagClear = 0x8000;
-  static constexpr u32 kProgressMax = 0xffff;
+  // Bit 15 set: the flag is set; clear: it is cleared.
+  static constexpr u32 kFlagSet = 0x8000;
+  // Progress numbers are the story table's.
+  static constexpr u32 kProgressMin = 1000, kProgressMax = 11640;
 
   u8 mMember = 0;
   u8 mType = kTypeProgress;

@@ -180,8 +180,11 @@ bool cNetRecordHitReport::validate(const u8* data, size_t size) {
 bool cNetRecordHitReport::apply() const {
   if (!mpUnit) return false;
   uPawn::HitNetRecord& in = mpUnit->mHitRecv;
-  // A report that comes while the last one waits adds its points to it.
-  const s32 points = in.mbSent ? in.mDmgPoint + mHit.mDmgPoint : mHit.mDmgPoint;
+  // One report takes at most what an enemy's hit record can carry; one that
+  // comes while the last waits adds its points, up to the field's maximum.
+  const s64 report = mHit.mDmgPoint < 0 ? 0 : (mHit.mDmgPoint > 0xffff ? 0xffff : mHit.mDmgPoint);
+  const s64 sum = in.mbSent ? s64(in.mDmgPoint) + report : report;
+  const s32 points = s32(sum > 0x7fffffff ? 0x7fffffff : sum);
   storeHit(*mpUnit, mHit);
   in.mDmgPoint = points;
   in.mbSent = 1;  // on the received record: a hit waits for the unit's hit logic

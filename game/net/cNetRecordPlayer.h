@@ -138,56 +138,6 @@ struct cNetRecordPlayer21 {
   static bool take(const u8* data, size_t size);
 };
 
-// The host's answer to a player's item reservation (unit-id channel, type 2;
-// told apart from the give-back of the same type by its length). Payload: u32
-// slot of the asking player, u32 work id of the item, s32 result (0 granted,
-// 1 refused). Only the host answers, and only a player this machine controls
-// (not the peer's) that waits for its answer about that very item takes it.
-struct cNetRecordItemReserve {
-  static constexpr u8 kChannel = cNetRecord::kChannelUnitId;
-  static constexpr u8 kType = 2;
-  static constexpr u32 kPayloadBytes = 12;
-  static constexpr s32 kGranted = 0, kRefused = 1;
-  u8 mMember = 0;
-  s32 mSlot = 0;
-  u32 mWorkId = 0;
-  s32 mResult = kRefused;
-  size_t write(u8* out, size_t size) const;
-  bool validate(const u8* data, size_t size);
-  // The player's wait ends with the result (validated records only).
-  bool apply() const;
-  static bool take(const u8* data, size_t size);
-};
-
-// A guest's request that the host reserve its player's item (unit-id
-// channel, type 2, 12 bytes like the answer: the host takes a record of this
-// type and length as a request, a guest as an answer). Payload: u32 slot of
-// the asking player, u32 work id of the item, s32 argument 0 (reserve). The
-// sender must drive the slot and the work id must name an item the host
-// manages. The host reserves the item for the player, makes it the player's
-// item-action target and answers with cNetRecordItemReserve.
-struct cNetRecordItemReserveAsk {
-  static constexpr u8 kChannel = cNetRecordItemReserve::kChannel;
-  static constexpr u8 kType = cNetRecordItemReserve::kType;
-  static constexpr u32 kPayloadBytes = cNetRecordItemReserve::kPayloadBytes;
-  static constexpr s32 kArgumentReserve = 0;
-  // The asking player's answer wait, seconds.
-  static constexpr f32 kAnswerWait = 5.0f;
-  u8 mMember = 0;
-  s32 mSlot = 0;
-  u32 mWorkId = 0;
-  s32 mArgument = kArgumentReserve;
-  size_t write(u8* out, size_t size) const;
-  bool validate(const u8* data, size_t size);
-  // Reserves, takes the target and sends the answer (validated records only).
-  bool apply() const;
-  static bool take(const u8* data, size_t size);
-  // The guest's request for the player's item-action target: sent, and the
-  // player's answer wait started. Without an item to name, or when nothing
-  // could be sent, no wait starts and the answer is a refusal at once.
-  static bool send(uPlayer* player);
-};
-
 // Payload: u32 giving slot, u32 receiving slot, u32 item id, s32 count. The
 // peer's player hands this machine's player an item. The giver must be a
 // player the sender drives, the receiver another player this machine

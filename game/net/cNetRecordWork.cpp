@@ -14,40 +14,7 @@ void writeNetHeader(cNetRecord::Writer& writer, u8 channel, u8 type, u8 member, 
 }
 
 size_t finishNetRecord(const cNetRecord::Writer& writer) { return writer.isOverflow() ? 0 : writer.getSize(); }
-
-bool isSenderHost(u8 member) {
-  const cGameSys* sys = sInfoMan::env().mpGameSys;
-  return sys && s32(member) == sys->mHostIndex;
-}
 }  // namespace
-
-// ---- Unit-id record, type 2
-
-size_t cNetRecordUnitId2::write(u8* out, size_t size) const {
-  cNetRecord::Writer writer(out, size);
-  writeNetHeader(writer, kChannel, kType, mMember, kPayloadBytes);
-  writer.writeU32(u32(mSlot));
-  writer.writeS32(mArgument);
-  return finishNetRecord(writer);
-}
-
-bool cNetRecordUnitId2::validate(const u8* data, size_t size) {
-  static constexpr const char* kName = "unit-id 2";
-  cNetRecord::Header header;
-  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
-    return false;
-  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
-  u32 slot = 0;
-  s32 argument = 0;
-  if (!reader.readU32(slot) || !reader.readS32(argument)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  if (slot >= u32(cNetRecord::kSlotNum)) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
-  if (!cNetRecord::report(kName, cNetRecord::checkPeerSlot(s32(slot)))) return false;
-  if (argument != kArgumentCleared) return cNetRecord::report(kName, "argument");
-  mMember = header.mMember;
-  mSlot = s32(slot);
-  mArgument = argument;
-  return true;
-}
 
 // ---- Creation record
 
@@ -128,32 +95,3 @@ void cNetRecordCreate::setUnitSeed(uNoxModel* unit, u32 seed) {
   if (uEm10* enemy = unit ? unit->castTo<uEm10>() : nullptr) enemy->mUnitSeed = seed;
 }
 
-// ---- Member-left record
-
-size_t cNetRecordMemberLeft::write(u8* out, size_t size) const {
-  cNetRecord::Writer writer(out, size);
-  writeNetHeader(writer, kChannel, kType, mMember, kPayloadBytes);
-  writer.writeU32(mLeftMember);
-  return finishNetRecord(writer);
-}
-
-bool cNetRecordMemberLeft::validate(const u8* data, size_t size) {
-  static constexpr const char* kName = "member left";
-  cNetRecord::Header header;
-  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
-    return false;
-  // Only the host hands units over; a guest cannot give away another member's units.
-  if (!isSenderHost(header.mMember)) return cNetRecord::report(kName, cNetRecord::kFaultMember);
-  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
-  u32 left = 0;
-  if (!reader.readU32(left)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  const cGameSys* sys = sInfoMan::env().mpGameSys;
-  // The host keeps its units, and this machine is not the one leaving.
-  if (left >= cNetRecord::kMemberNum || !sys || s32(left) == sys->mHostIndex || s32(left) == sys->mMemberIndex)
-    return cNetRecord::report(kName, "left member");
-  mMember = header.mMember;
-  mLeftMember = left;
-  return true;
-}
-
-void cNetRecordMemberLeft::apply(sWork& manager) const { manager.passOwnership(u8(mLeftMember)); }

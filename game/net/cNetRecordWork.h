@@ -1,7 +1,5 @@
-// Co-op records of the work-list managers themselves (sWork): the unit-id
-// record a member sends when it cleared its player's item reservation, the
-// creation record that makes the peer use the sender's work id for a new unit,
-// and the hand-over of a leaving member's units to the host.
+// Co-op records of the work-list managers themselves (sWork): the
+// creation record that makes the peer use the sender's work id for a new unit.
 //
 // Each record's `validate` parses and checks all of its bytes before it fills
 // a field: a refused record leaves the object as it was and gives one
@@ -14,24 +12,6 @@
 
 class sWork;
 class uNoxModel;
-
-// Unit-id record, type 2. Payload: u32 slot of the player, s32 argument (1:
-// the player's item reservation was cleared). The slot must be one the peer
-// drives.
-struct cNetRecordUnitId2 {
-  static constexpr u8 kChannel = cNetRecord::kChannelUnitId;
-  static constexpr u8 kType = 2;
-  static constexpr u32 kPayloadBytes = 8;
-  static constexpr s32 kArgumentCleared = 1;
-
-  u8 mMember = 0;
-  s32 mSlot = 0;
-  s32 mArgument = kArgumentCleared;
-
-  // Header and payload into `out`; the byte count, 0 when it does not fit.
-  size_t write(u8* out, size_t size) const;
-  bool validate(const u8* data, size_t size);
-};
 
 // Creation record (work channel, type 1): the unit the sender made with its
 // work id. Payload: u32 network id (the manager's kind nibble over the work
@@ -68,19 +48,4 @@ struct cNetRecordCreate {
   // forced id that no allocation took is dropped so it cannot reach the next
   // unit made.
   uNoxModel* apply(sWork& manager) const;
-};
-
-// Member-left record (work channel, type 2): sent by the host; every unit the
-// member owned passes to the host. Payload: u32 member index.
-struct cNetRecordMemberLeft {
-  static constexpr u8 kChannel = cNetRecord::kChannelWork;
-  static constexpr u8 kType = 2;
-  static constexpr u32 kPayloadBytes = 4;
-
-  u8 mMember = 0;
-  u32 mLeftMember = 0;
-
-  size_t write(u8* out, size_t size) const;
-  bool validate(const u8* data, size_t size);
-  void apply(sWork& manager) const;
 };

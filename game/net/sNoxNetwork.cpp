@@ -17,6 +17,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/net/cNetRecordClaim.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordGunEmp.h"
 #include "game/net/cNetRecordHit.h"
@@ -121,20 +122,26 @@ void sNoxNetwork::move() {
   communityTaskStep();
   sessionTaskStep();
   rankingTaskStep();
-  dispatchReceived();
   stepTrace();
   mPrevStepMs = clockMs();
 }
 
 bool sNoxNetwork::sendGameFlowMessage(u32 type, s32 argument) {
   Lock guard = lock();
-  if (isSessionUp() && type < 256) {
+  // The partner's drop goes only while there is a partner to drop.
+  if (type == kGameFlowDropPartner && mPartner >= 128) return false;
+  // A type of 4 bytes carries the argument in its target, one of 8 as its
+  // u32; the longer ones are records (sendGameFlowRecord).
+  const u32 length = type < 256 ? cNetRecord::messageLength(cNetRecord::kChannelGameFlow, u8(type)) : 0;
+  if (isSessionUp() && (length == 4 || length == 8)) {
     u8 bytes[cNetRecord::kHeaderBytes + 4];
     cNetRecord::Writer writer(bytes, sizeof(bytes));
-    writer.writeU32(cNetRecord::Header{cNetRecord::kChannelGameFlow, u8(type), mOwnMember, 4}.pack());
-    writer.writeS32(argument);
+    const u16 target = length == 4 ? u16(u32(argument) & 0xfff) : 0;
+    writer.writeU32(cNetRecord::Header{cNetRecord::kChannelGameFlow, u8(type), mOwnMember, 4, target, 0}.pack());
+    if (length == 8) writer.writeS32(argument);
     sendRecord(bytes, writer.getSize());
   }
+  if (type == kGameFlowDropPartner && mPartner < kMemberMax) onSessionMemberLeft(mPartner);
   if (mSentNum == kOutboxMax) {
     ++mRefusedSendNum;
     return false;
@@ -240,7 +247,6 @@ void sNoxNetwork::clearSessionState() {
   for (f32& t : mWaitTimer) t = 0.0f;
   for (u8& b : mbSlotRecord) b = 0;
   for (u8& m : mSlotMember) m = kNoMember;
-  mRecordInNum = 0;
   std::memset(mErrorRecord, 0, sizeof mErrorRecord);
   mRequestResult = mPresentCount = 0;
   mMatchResult = mMatchCount = mTerminateResult = 0;
@@ -259,7 +265,7 @@ void sNoxNetwork::clearSessionState() {
 void sNoxNetwork::endCoopPlay() {
   ++mRequests.mEndCoopNum;
   if (cGameSys* sys = noxnetwork::gameSys()) sys->mOnlineSession = 0;
-  if (mpManager) sendSessionMessage(kSessionEndCoop, 0);
+  sendSessionMessage(kSessionEndCoop, 0);
 }
 
 bool sNoxNetwork::isMemberPresent(s32 member) const {
@@ -347,8 +353,8 @@ bool sNoxNetwork::updateWaitTimer(s32 kind) {
       if (isGuest()) {
         mbCoopEnded = 1;
       } else if (sys && sys->mOnlineSession) {
-        const s32 partner = findOtherMember(nullptr);
-        sendGameFlowMessage(kGameFlowDropPartner, partner >= 0 && partner < kMemberMax ? partner : -1);
+        findOtherMember(nullptr);
+        sendGameFlowMessage(kGameFlowDropPartner, mPartner);
       }
       return true;
     }
@@ -393,7 +399,7 @@ bool sNoxNetwork::queue(Record* box, u32& num, u32 max, const u8* data, size_t s
   return num < max && fillRecord(box[num], data, size) && (++num, true);
 }
 
-bool sNoxNetwork::dispatchMessage(u32 sender, const u8* data, size_t size) {
+bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
   Record record;
   if (!fillRecord(record, data, size)) {
     ++mRefusedReceiveNum;
@@ -469,39 +475,6 @@ bool sNoxNetwork::sendJumpRecord(const cNetRecordGameJump& record) {
   return n && sendRecord(bytes, n);
 }
 
-bool sNoxNetwork::sendSessionType3(s32 slot) {
-  if (!isSessionUp() || slot < 0 || slot >= 4) return false;
-  cNetRecordGameSlot record = mSlotRecord[slot];
-  record.mMember = mOwnMember;
-  record.mSlot = slot;
-  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameSlot::kPayloadBytes];
-  const size_t n = record.write(bytes, sizeof(bytes));
-  return n && sendRecord(bytes, n);
-}
-
-bool sNoxNetwork::sendSessionType5() {
-  if (!isSessionUp()) return false;
-  cNetRecordGameStart record;
-  record.mMember = mOwnMember;
-  record.mTarget = mHostMember;
-  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameStart::kPayloadBytes];
-  const size_t n = record.write(bytes, sizeof(bytes));
-  if (!n || !sendRecord(bytes, n)) return false;
-  // The sender counts the host and itself as joined.
-  if (mHostMember < kMemberMax) mMember[mHostMember].mFlags |= kMemberInGame;
-  mJoinedCount = 2;
-  return true;
-}
-
-bool sNoxNetwork::sendSessionMessage(u8 type, u32 target) {
-  if (!isSessionUp()) return false;
-  u8 bytes[cNetRecord::kHeaderBytes + 4];
-  cNetRecord::Writer writer(bytes, sizeof(bytes));
-  writer.writeU32(cNetRecord::Header{cNetRecord::kChannelSession, type, mOwnMember, 4}.pack());
-  writer.writeU32(target);
-  return sendRecord(bytes, writer.getSize());
-}
-
 // ---- Slot records
 
 void sNoxNetwork::packSlotRecord(s32 slot, s32 from) {
@@ -558,29 +531,14 @@ bool sNoxNetwork::applySlotRecord(s32 slot) {
 
 // ---- Received records
 
-bool sNoxNetwork::receiveMessage(const u8* data, size_t size) {
-  Lock guard = lock();
-  if (queue(mRecordIn, mRecordInNum, kRecordBoxMax, data, size)) return true;
-  ++mRefusedReceiveNum;
-  return cNetRecord::report("received", cNetRecord::kFaultLength);
-}
-
-u32 sNoxNetwork::dispatchReceived() {
-  u32 taken = 0;
-  // Handlers may queue new records (an answer); take the ones here now.
-  for (u32 i = 0; i < mRecordInNum; ++i)
-    if (takeRecord(mRecordIn[i])) ++taken;
-  mRecordInNum = 0;
-  return taken;
-}
-
 bool sNoxNetwork::takeRecord(const Record& record) {
+  // Every type has its own length: a message of another is dropped.
+  if (!cNetRecord::hasTableLength(record.mChannel, record.mType, record.mSize))
+    return cNetRecord::report("received", cNetRecord::kFaultLength);
   aGame* game = aGame::get();
   switch (record.mChannel) {
     case cNetRecord::kChannelSession:
-      if (record.mType == cNetRecordGameSlot::kType) return takeSlotRecord(record);
-      if (record.mType == cNetRecordGameStart::kType) return takeSessionStart(record);
-      break;
+      return takeSessionMessage(record);
     case cNetRecord::kChannelGameFlow:
       if (record.mType == cNetRecordGameWait::kType) return takeWaitPoint(record);
       if (record.mType == kGameFlowReady) {
@@ -597,12 +555,12 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         return game ? game->takeNetStageChange(record.mBytes, record.mSize)
                     : cNetRecord::report("stage change", cNetRecord::kFaultType);
       if (record.mType == cNetRecordObjModel::kSpawnType) return takeObjectSpawn(record);
+      if (record.mType == kGameFlowDropPartner || record.mType == kGameFlowProgress || record.mType == kGameFlowGameFlag)
+        return takeHostGameFlow(record);
       break;
     case cNetRecord::kChannelUnitId:
-      // Host requests are the host's; the item reservation's answer still
-      // comes back on this channel to the guest that asked.
-      if (!isHost() && record.mType != cNetRecordItemReserve::kType)
-        return cNetRecord::report("host request", "receiver (not the host)");
+      // Host requests are the host's alone.
+      if (!isHost()) return cNetRecord::report("host request", "receiver (not the host)");
       if (record.mType == kUnitIdWaitPoint) return takeWaitRequest(record);
       if (record.mType == cNetRecordGameKill::kType)
         return game ? game->takeNetKillRecord(record.mBytes, record.mSize)
@@ -610,13 +568,8 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordGameVersus::kType)
         return game ? game->takeNetVersusReport(record.mBytes, record.mSize)
                     : cNetRecord::report("versus report", cNetRecord::kFaultType);
-      // Type 2 carries the item reservation: 8 bytes a guest's give-back, 12
-      // a guest's request on the host and the host's answer on a guest.
-      if (record.mType == cNetRecordItemReserve::kType &&
-          record.mSize == cNetRecord::kHeaderBytes + cNetRecordItemReserve::kPayloadBytes)
-        return isHost() ? cNetRecordItemReserveAsk::take(record.mBytes, record.mSize)
-                        : cNetRecordItemReserve::take(record.mBytes, record.mSize);
-      if (record.mType == cNetRecordUnitId2::kType) return takeReservationRelease(record);
+      if (record.mType == cNetRecordItemClaim::kType) return cNetRecordItemClaim::take(record.mBytes, record.mSize);
+      if (record.mType == cNetRecordOwnership::kTypeClaim) return cNetRecordOwnership::take(record.mBytes, record.mSize);
       if (record.mType == kUnitIdEnemyEvent) return takeEnemyEvent(record);
       if (record.mType == cNetRecordItemState::kUnitIdState) return takeItemState(record);
       if (record.mType == cNetRecordGameUnitId::kTypeProgress || record.mType == cNetRecordGameUnitId::kTypeGameFlag)
@@ -631,14 +584,21 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         return takeGunEmp(record);
       break;
     case cNetRecord::kChannelWork:
+      if (record.mType == cNetRecordOwnership::kTypeAnswer) return cNetRecordOwnership::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordHitReport::kType) return takeHitReport(record);
+      // Type 1 is the new owner; the host's creation record still rides the
+      // same type with its own length until the spawns go by game flow.
+      if (record.mType == cNetRecordOwnership::kTypeOwner &&
+          record.mSize == cNetRecord::kHeaderBytes + cNetRecordOwnership::kPayloadBytes)
+        return cNetRecordOwnership::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordCreate::kType) return takeCreate(record);
-      if (record.mType == cNetRecordMemberLeft::kType) return takeMemberLeft(record);
       break;
     case cNetRecord::kChannelPlayer:
       if (record.mType == cNetRecordShellFired::kTypeFired || record.mType == cNetRecordShellFired::kTypeFiredAlt)
         return takeShellFired(record);
       if (record.mType == cNetRecordPlayer21::kType) return cNetRecordPlayer21::take(record.mBytes, record.mSize);
+      if (record.mType == cNetRecordItemClaimAnswer::kType)
+        return cNetRecordItemClaimAnswer::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer15::kType) return cNetRecordPlayer15::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer2::kType) return cNetRecordPlayer2::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer9::kType) return cNetRecordPlayer9::take(record.mBytes, record.mSize);
@@ -683,46 +643,32 @@ bool sNoxNetwork::takeWaitPoint(const Record& record) {
   return true;
 }
 
-bool sNoxNetwork::takeSlotRecord(const Record& record) {
-  cNetRecordGameSlot slot;
-  if (!slot.validate(record.mBytes, record.mSize)) return false;
-  u8& holder = mSlotMember[slot.mSlot];
-  if (holder != kNoMember && holder != slot.mMember) return cNetRecord::report("slot", cNetRecord::kFaultMember);
-  holder = slot.mMember;
-  mSlotRecord[slot.mSlot] = slot;
-  mbSlotRecord[slot.mSlot] = 1;
-  mMember[slot.mMember].mFlags |= kMemberSlotRecord;
-  return true;
-}
-
-bool sNoxNetwork::takeSessionStart(const Record& record) {
-  cNetRecordGameStart start;
-  if (!start.validate(record.mBytes, record.mSize, mOwnMember)) return false;
-  mMember[start.mMember].mFlags |= kMemberInGame;
-  ++mJoinedCount;
-  if (cGameSys* sys = noxnetwork::gameSys()) sys->mOnlineSession = 1;
-  return true;
-}
-
 bool sNoxNetwork::takeUnitId(const Record& record) {
   cNetRecordGameUnitId request;
   if (!request.validate(record.mBytes, record.mSize, cStageInfo::kGameWords * 32)) return false;
   return applyUnitId(request.mType, request.mArgument);
 }
 
-// A member gave back its player's item reservation. Only the host keeps the
-// reservations; on a guest the record changes nothing.
-bool sNoxNetwork::takeReservationRelease(const Record& record) {
-  if (!isHost()) return false;
-  cNetRecordUnitId2 release;
-  if (!release.validate(record.mBytes, record.mSize)) return false;
-  const sPlayer* players = sPlayer::get();
-  const uPlayer* player = players ? players->getPlayer(release.mSlot) : nullptr;
-  sItem* items = sItem::get();
-  if (!player || !items) return true;
-  const u32 serial = player->mTargetItemSerial;
-  if (items->getReservation(serial) == u8(1u << release.mSlot)) items->setReservation(serial, 0);
-  return true;
+// The host's game-flow orders: 2 drops the partner (co-op play ends here),
+// 9 raises the progress number, 10 sets or clears a game flag. Only the
+// host gives them.
+bool sNoxNetwork::takeHostGameFlow(const Record& record) {
+  static constexpr const char* kName = "host game flow";
+  if (isHost() || record.mMember != mHostMember) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  if (record.mType == kGameFlowDropPartner) {
+    if (cGameSys* sys = noxnetwork::gameSys()) sys->mOnlineSession = 0;
+    mbCoopEnded = 1;
+    return true;
+  }
+  u32 argument = 0;
+  std::memcpy(&argument, record.mBytes + cNetRecord::kHeaderBytes, 4);
+  if (record.mType == kGameFlowProgress &&
+      (argument < cNetRecordGameUnitId::kProgressMin || argument > cNetRecordGameUnitId::kProgressMax))
+    return cNetRecord::report(kName, "progress number");
+  if (record.mType == kGameFlowGameFlag &&
+      ((argument & ~(cNetRecordGameUnitId::kFlagSet | 0xffu)) || (argument & 0xff) >= cStageInfo::kGameWords * 32))
+    return cNetRecord::report(kName, "game flag");
+  return applyUnitId(record.mType, argument, false);
 }
 
 // Only the host makes the units both machines number alike.
@@ -742,14 +688,6 @@ bool sNoxNetwork::takeCreate(const Record& record) {
   return create.apply(*manager) != nullptr || cNetRecord::report(kName, "unit (not made)");
 }
 
-bool sNoxNetwork::takeMemberLeft(const Record& record) {
-  cNetRecordMemberLeft left;
-  if (!left.validate(record.mBytes, record.mSize)) return false;
-  for (u8 kind : {cNetRecord::kNetKindEnemy, cNetRecord::kNetKindObjModel, cNetRecord::kNetKindItem})
-    if (sWork* manager = noxnetwork::managerOfNetKind(kind)) left.apply(*manager);
-  return true;
-}
-
 bool sNoxNetwork::takeObjectSpawn(const Record& record) {
   sObjModel* objects = sObjModel::get();
   if (!objects) return cNetRecord::report("object spawn", cNetRecord::kFaultType);
@@ -758,19 +696,23 @@ bool sNoxNetwork::takeObjectSpawn(const Record& record) {
 
 // On the host: the progress number only ever rises; a game flag is set or
 // cleared (the information manager carries both to the guests).
-bool sNoxNetwork::applyUnitId(u8 type, u32 argument) {
+bool sNoxNetwork::applyUnitId(u8 type, u32 argument, bool relay) {
+  bool applied = false;
   if (type == cNetRecordGameUnitId::kTypeProgress) {
-    if (argument == 0 || argument > cNetRecordGameUnitId::kProgressMax) return false;
+    if (argument < cNetRecordGameUnitId::kProgressMin || argument > cNetRecordGameUnitId::kProgressMax) return false;
     if (sInfoMan* info = sInfoMan::get()) info->setProgressNo(s32(argument), true);
-    return true;
+    applied = true;
+  } else if (type == cNetRecordGameUnitId::kTypeGameFlag) {
+    const u32 flag = argument & ~cNetRecordGameUnitId::kFlagSet;
+    cNoxMainState* main = cNoxMainState::get();
+    if (!main || flag >= cStageInfo::kGameWords * 32) return false;
+    if (argument & cNetRecordGameUnitId::kFlagSet)
+      main->setGameFlag(flag);
+    else
+      main->clearGameFlag(flag);
+    applied = true;
   }
-  if (type != cNetRecordGameUnitId::kTypeGameFlag) return false;
-  const u32 flag = argument & ~cNetRecordGameUnitId::kFlagClear;
-  cNoxMainState* main = cNoxMainState::get();
-  if (!main || flag >= cStageInfo::kGameWords * 32) return false;
-  if (argument & cNetRecordGameUnitId::kFlagClear)
-    main->clearGameFlag(flag);
-  else
-    main->setGameFlag(flag);
-  return true;
+  // The host's change goes on to the others as the same game-flow type.
+  if (applied && relay && isHost()) sendGameFlowMessage(type, s32(argument));
+  return applied;
 }

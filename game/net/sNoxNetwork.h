@@ -1,11 +1,10 @@
-// The co-op network layer. This form carries what the game flow needs of it:
-// the session as the game sees it (offline, or host or guest with the members
-// and their slots), the co-op wait points, the slot records of the session
-// handshake, and the records that go to the peer and come from it. The
-// transport itself is not here: sent records wait in an outbox for it, and
-// what it delivers goes through receiveMessage into an inbox that the frame
-// step hands, record by record and each through its `validate`, to the
-// systems it is for. Offline every wait is over at once and nothing is sent.
+// The co-op network layer: the session as the game sees it (offline, or host
+// or guest with the members and their slots), the session tasks, the co-op
+// wait points, the ready mask, and the messages to and from the other
+// members. Every message goes through sendMessage's path (sendRecord) to the
+// session manager; each one the session delivers is handled at once by
+// receiveMessage, its record checked by its `validate` before anything
+// changes. Offline every wait is over at once and nothing is sent.
 #pragma once
 
 #include "core/math/ZeVector.h"
@@ -75,6 +74,7 @@ public:
     u16 mSyncFlags = 0;  // bit k: the member has reached wait point k
     u8 mPlayerByte = 0;  // bit 7: holds a player slot; bits 0-1: the slot
     u8 mRecord[kMemberRecordBytes] = {};
+    u8 mSetting[2] = {};  // its country and second setting byte (session type 1)
     f32 mRtt = 0.0f;  // the round trip the session manager reports, in game
   };
   // What the session task leaves behind once a session is created (own ==
@@ -142,6 +142,7 @@ public:
   static constexpr s32 kWaitKindNoTimeout = 3;
   static constexpr u8 kGameFlowWaitPoint = 3;
   static constexpr u8 kGameFlowDropPartner = 2;
+  static constexpr u8 kGameFlowProgress = 9, kGameFlowGameFlag = 10;
   // A guest's wait point goes to the host as host request 5 (u8 kind and
   // three zero bytes), which the host relays as game-flow 3.
   static constexpr u8 kUnitIdWaitPoint = 5;
@@ -160,8 +161,10 @@ public:
   bool hasSyncFlag(s32 member, s32 kind) const;
 
   // ---- Records to and from the peer (header word first, cNetRecord).
-  static constexpr u32 kRecordBytesMax = 192;
+  // A message of 420 bytes or more would make the session drop this
+  // machine: none is sent, and none is taken.
   static constexpr u32 kSendBytesMax = 420;
+  static constexpr u32 kRecordBytesMax = kSendBytesMax - 1;
   static constexpr u32 kRecordBoxMax = 32;
   struct Record {
     u8 mChannel = 0;
@@ -196,6 +199,21 @@ public:
   // Player message 15: a voice the player spoke (id, priority, flags); never
   // for a remote player, only while co-op is on.
   bool sendVoice(const uPlayer* player, s32 voice, s32 priority, s32 flags);
+  // Host request 2 (sNoxNetworkHost.cpp): a claim on the item the player is
+  // about to pick up (its item-action target), which starts the player's
+  // 5-s answer wait, or its release. Nothing goes for an item without a work
+  // id; a claim that could not go is refused at once.
+  bool requestItemClaim(uPlayer* player, bool release);
+  bool sendItemRelease(u8 player, u16 workId);
+  // Host request 1: the unit (an enemy, object model or item with a work
+  // id) asks for exclusive use and its claim-pending byte is set until the
+  // answer. On the host the claim is decided here; offline the unit claims
+  // its entry at once.
+  bool requestOwnership(uPawn* unit);
+  // The host's decision on a member's claim: the first claim on a free
+  // entry takes it (new owner sent to all, ownership 1); the answer goes to
+  // the member (ownership 2), or is applied here when it is this machine.
+  bool grantOwnership(u16 id, u8 member);
   u32 getSentRecordNum() const { return mRecordOutNum; }
   const Record* getSentRecord(u32 i) const { return i < mRecordOutNum ? &mRecordOut[i] : nullptr; }
   void clearSentRecords() { mRecordOutNum = 0; }
@@ -206,7 +224,7 @@ public:
   static constexpr u8 kUnitIdGameFlag = 10;
   static constexpr u8 kUnitIdKill = 7;
   static constexpr u8 kUnitIdEnemyEvent = 4;
-  static constexpr u32 kGameFlagClear = 0x8000;
+  static constexpr u32 kGameFlagSet = 0x8000;  // bit 15: set, else clear
   bool sendUnitIdMessage(u8 type, s32 argument);
   bool sendKillRecord(const u8 (&bytes)[8]);
   // The area jump to the peer (game-flow 11, target 0: an offer).
@@ -239,11 +257,33 @@ public:
   // NUL, cut to fit); the position after the NUL, or `end` when none ends
   // inside.
   static const u8* readString(char* out, size_t size, const u8* text, const u8* end);
-  // Session channel: the slot record of a slot; the session start.
+  // ---- The session channel (sNoxNetworkSession.cpp). Nothing goes while
+  // the session is down. Type 1 (40 bytes) announces this member to the
+  // host: the target is the flags (bits 0-1 non-zero: a join request) with
+  // bit 3 added; the member record, the community country of user 0 and a
+  // second setting byte follow. Type 3 is slot record n (target n); type 5
+  // starts co-op play with the host; types 2 and 10 are a header alone.
+  enum SessionType : u8 {
+    kSessionAnnounce = 1, kSessionRefuse = 2, kSessionSlotRecord = 3, kSessionGameInfo = 4, kSessionStart = 5,
+    kSessionAccept = 6, kSessionSlotAssign = 7, kSessionSettings = 8, kSessionGameSettings = 9,
+    kSessionEndCoop = 10,
+  };
+  static constexpr u32 kGameInfoBlockBytes = 272;
+  // The own-state byte of a join: 0 refused, 1 asking, 2 accepted, 254 no
+  // free slot, 255 lobby closed.
+  static constexpr s32 kOwnStateRefused = 0, kOwnStateAsking = 1, kOwnStateAccepted = 2;
+  bool sendSessionType1(s32 flags);
   bool sendSessionType3(s32 slot);
   bool sendSessionType5();
   bool sendSessionMessage(u8 type, u32 target);
-  static constexpr u8 kSessionEndCoop = 10;
+  // The host accepts a member (type 6): its own record, the game mode with
+  // 0x20, its country and the session context of its live user.
+  bool sendSessionAccept(u8 member);
+  // The game-info block the host sent (type 4), kept as it came.
+  bool hasGameInfoBlock() const { return mbGameInfoBlock != 0; }
+  const u8* getGameInfoBlock() const { return mGameInfoBlock; }
+  // The partner member index (kNoMember none), as the join left it.
+  u8 getPartner() const { return mPartner; }
 
   // The slot records of the handshake (one per slot, 172 bytes each).
   // packSlotRecord fills slot n's from the live user's game information and
@@ -255,16 +295,13 @@ public:
     return slot >= 0 && slot < 4 ? &mSlotRecord[slot] : nullptr;
   }
 
-  // The transport's entry for every received record: queued for the frame
-  // step (one past the inbox's room is refused and counted).
-  bool receiveMessage(const u8* data, size_t size);
-  u32 getReceivedNum() const { return mRecordInNum; }
-  u32 getRefusedReceiveNum() const { return mRefusedReceiveNum; }
-  // Hands every queued record on; answers how many were taken.
-  u32 dispatchReceived();
   // A message the session delivers (event 29), handled at once: its header
-  // must name `sender`; the sender's own copy changes nothing.
-  bool dispatchMessage(u32 sender, const u8* data, size_t size);
+  // must name `sender`; the sender's own copy changes nothing but the ready
+  // and wait-point relays. Answers whether a handler took it.
+  bool receiveMessage(u32 sender, const u8* data, size_t size);
+  // Messages no handler took: a channel or type nobody knows, a header not
+  // naming its sender.
+  u32 getRefusedReceiveNum() const { return mRefusedReceiveNum; }
 
   // ---- Frames and traffic: frames stepped since the start, and per frame
   // the bytes sent and its time in seconds, the last 32 frames (index & 31).
@@ -424,10 +461,6 @@ public:
   // (session type 10, target 0).
   void endCoopPlay();
   void adoptHostSettings() { ++mRequests.mAdoptNum; }
-  void sendSessionType1(s32 argument) {
-    ++mRequests.mType1Num;
-    mRequests.mType1Argument = argument;
-  }
   // The member state this machine reports to the host: 1 asking, 2
   // accepted, 0 refused or none, 0xFE and 0xFF turned away.
   void setOwnMemberState(s32 state) { mOwnMemberState = state; }
@@ -702,13 +735,16 @@ private:
   void relayWaitPoint(u8 member, u8 kind);
   bool takeSlotRecord(const Record& record);
   bool takeSessionStart(const Record& record);
+  // The session channel's receive dispatch and its handlers.
+  bool takeSessionMessage(const Record& record);
+  bool takeAnnounce(const Record& record);
+  bool takeSessionAccept(const Record& record);
+  u8 mGameInfoBlock[kGameInfoBlockBytes] = {};
+  u8 mbGameInfoBlock = 0;
   bool takeUnitId(const Record& record);
-  // The managers' records: a released item reservation (unit-id 2, host
-  // only), a unit made by the host (creation), a member's units passing to
-  // the host (member left), a synced placed object's id (game-flow 7).
-  bool takeReservationRelease(const Record& record);
+  // The managers' records: a unit made by the host (creation), a synced
+  // placed object's id (game-flow 7).
   bool takeCreate(const Record& record);
-  bool takeMemberLeft(const Record& record);
   bool takeObjectSpawn(const Record& record);
   bool takePawnRecord(const Record& record);
   bool takeHitReport(const Record& record);
@@ -721,7 +757,9 @@ private:
   bool takeItemState(const Record& record);
   bool takeGunEmp(const Record& record);
   bool takeShellFired(const Record& record);
-  bool applyUnitId(u8 type, u32 argument);
+  // relay: the host sends the change on (game flow 9 or 10).
+  bool applyUnitId(u8 type, u32 argument, bool relay = true);
+  bool takeHostGameFlow(const Record& record);
   bool queue(Record* box, u32& num, u32 max, const u8* data, size_t size);
   static bool fillRecord(Record& record, const u8* data, size_t size);
   f32 frameSeconds() const;
@@ -784,7 +822,5 @@ private:
   Record mRecordOut[kRecordBoxMax];
   u32 mRecordOutNum = 0;
   u32 mRefusedRecordNum = 0;
-  Record mRecordIn[kRecordBoxMax];
-  u32 mRecordInNum = 0;
   u32 mRefusedReceiveNum = 0;
 };

@@ -32,6 +32,7 @@ void sNoxNetwork::storeMemberRecord(s32 member, const u8* record, size_t size) {
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecord.h"
+#include "game/net/cNetRecordGame.h"
 #include "game/pawn/player/uPlayer.h"
 #include "network/core/NetworkXboxMediator.h"
 #include "network/core/sNetworkLibrary.h"
@@ -56,6 +57,11 @@ u8 firstByte(const void* data) { return data ? *static_cast<const u8*>(data) : 0
 bool presenceOf(u8 member) {
   const sNoxNetwork* network = sNoxNetwork::get();
   return network && network->isMemberPresent(member);
+}
+// Who drives a slot, for the records that speak for one.
+u8 slotMemberOf(s32 slot) {
+  sNoxNetwork* network = sNoxNetwork::get();
+  return network ? network->findMemberSlot(slot) : sNoxNetwork::kNoMember;
 }
 
 }  // namespace
@@ -184,7 +190,7 @@ void sNoxNetwork::onSessionEvent(u32 event, u32 member, s32 code, u32 count, con
       if (known) mMember[member].mEntry = firstByte(data);
       break;
     case kEvMessage:
-      if (data && count) dispatchMessage(member, static_cast<const u8*>(data), count);
+      if (data && count) receiveMessage(member, static_cast<const u8*>(data), count);
       break;
     case kEvTerminate:
       NETLOG(kNetLogError, "terminate 0x%x\n", c);
@@ -228,6 +234,7 @@ sNoxNetwork::Member& sNoxNetwork::takeOwnEntry(u32 member) {
   mOwnMember = u8(member);
   mbSessionUp = 1;
   cNetRecord::setPresenceQuery(&presenceOf);
+  cNetRecord::setSlotMemberQuery(&slotMemberOf);
   Member& own = mMember[member];
   own.mbPresent = 1;
   if (const sInfoMan* info = sInfoMan::get()) std::memcpy(own.mRecord, info->getUserName(), kMemberRecordBytes);
@@ -501,4 +508,220 @@ s32 sNoxNetwork::getResultPingQuality(s32 n) const {
 f32 sNoxNetwork::getResultPingTime(s32 n) const {
   const SearchResult* r = listedResult(n);
   return r ? r->mPingTime : 0.0f;
+}
+
+// ---- The session channel
+
+namespace {
+
+constexpr const char* kAnnounceName = "session announce";
+constexpr const char* kAcceptName = "session accept";
+constexpr const char* kGameInfoName = "game-info block";
+constexpr u32 kAnnounceBytes = 40, kAcceptBytes = 44;
+// Bits 2-5 of a join request's target: bit 3 alone.
+constexpr u32 kJoinKindBits = 0x2;
+
+u32 targetOf(const u8* bytes) { return (u32(bytes[1]) >> 4 | u32(bytes[2]) << 4) & 0xfff; }
+
+size_t writeSessionHeader(u8* out, u8 member, u8 type, u32 target) {
+  const u32 word = cNetRecord::Header{cNetRecord::kChannelSession, type, member, 0, u16(target & 0xfff), 0}.pack();
+  out[0] = u8(word), out[1] = u8(word >> 8), out[2] = u8(word >> 16), out[3] = u8(word >> 24);
+  return cNetRecord::kHeaderBytes;
+}
+
+}  // namespace
+
+bool sNoxNetwork::sendSessionMessage(u8 type, u32 target) {
+  if (!isSessionUp()) return false;
+  u8 bytes[cNetRecord::kHeaderBytes];
+  return sendRecord(bytes, writeSessionHeader(bytes, mOwnMember, type, target));
+}
+
+bool sNoxNetwork::sendSessionType1(s32 flags) {
+  ++mRequests.mType1Num;
+  mRequests.mType1Argument = flags;
+  if (!isSessionUp()) return false;
+  // The storage's flag byte is taken as set, so a request keeps its flags.
+  const u32 target = u32(flags) | 0x8;
+  u8 bytes[kAnnounceBytes] = {};
+  writeSessionHeader(bytes, mOwnMember, kSessionAnnounce, target);
+  if (mOwnMember < kMemberMax)
+    std::memcpy(bytes + 4, mMember[mOwnMember].mRecord, kMemberRecordBytes);
+  else if (const sInfoMan* info = sInfoMan::get())
+    std::memcpy(bytes + 4, info->getUserName(), kMemberRecordBytes);
+  bytes[4 + kMemberRecordBytes - 1] = 0;
+  bytes[36] = u8(getUserCountry(0));
+  bytes[37] = 0;  // the keyboard's option byte: no keyboard setting is kept
+  return sendRecord(bytes, sizeof bytes);
+}
+
+bool sNoxNetwork::sendSessionType3(s32 slot) {
+  if (!isSessionUp() || slot < 0 || slot >= 4) return false;
+  cNetRecordGameSlot record = mSlotRecord[slot];
+  record.mMember = mOwnMember;
+  record.mSlot = slot;
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameSlot::kPayloadBytes];
+  const size_t n = record.write(bytes, sizeof(bytes));
+  return n && sendRecord(bytes, n);
+}
+
+bool sNoxNetwork::sendSessionType5() {
+  if (!isSessionUp()) return false;
+  if (!sendSessionMessage(kSessionStart, mHostMember)) return false;
+  // The sender counts the host and itself in the game: its own preferred
+  // slot for itself, the other for the host.
+  const sInfoMan* info = sInfoMan::get();
+  const s32 own = info ? info->getMainPlayerNo() & 1 : 0;
+  if (mHostMember < kMemberMax) {
+    mMember[mHostMember].mFlags |= kMemberInGame;
+    mMember[mHostMember].mPlayerByte = u8(0x80 | (own ^ 1));
+  }
+  if (mOwnMember < kMemberMax) {
+    mMember[mOwnMember].mFlags |= kMemberInGame;
+    mMember[mOwnMember].mPlayerByte = u8(0x80 | own);
+  }
+  mJoinedCount = 2;
+  if (cGameSys* sys = sessionGameSys()) sys->mOnlineSession = 1;
+  return true;
+}
+
+bool sNoxNetwork::sendSessionAccept(u8 member) {
+  if (!isSessionUp() || member >= kMemberMax) return false;
+  u8 bytes[kAcceptBytes] = {};
+  writeSessionHeader(bytes, mOwnMember, kSessionAccept, member);
+  if (mOwnMember < kMemberMax) std::memcpy(bytes + 4, mMember[mOwnMember].mRecord, kMemberRecordBytes);
+  bytes[4 + kMemberRecordBytes - 1] = 0;
+  const cGameSys* sys = sessionGameSys();
+  bytes[36] = u8(((sys ? sys->mPlayMode : 0) & 0xf) | 0x20);
+  bytes[37] = u8(getUserCountry(0));
+  u32 context[kContextRecordWords] = {};
+  buildContextRecord(context);
+  // Values 2, 3, 6 and 7 of the context (each a {present, value} pair).
+  const auto value = [&](u32 k) { return context[2 + 2 * k]; };
+  bytes[38] = u8(value(2));
+  bytes[39] = u8(value(3));
+  bytes[40] = u8(value(6)), bytes[41] = u8(value(6) >> 8);
+  bytes[42] = u8(value(7));
+  bytes[43] = u8((sys && sys->getMember(2) == 1 ? 1 : 0) | (sys && sys->getMember(3) == 1 ? 2 : 0));
+  return sendRecord(bytes, sizeof bytes);
+}
+
+bool sNoxNetwork::takeSessionMessage(const Record& record) {
+  const u32 target = targetOf(record.mBytes);
+  const u8 sender = record.mMember;
+  switch (record.mType) {
+    case kSessionAnnounce:
+      return takeAnnounce(record);
+    case kSessionRefuse:
+      // Addressed to the member it names.
+      if (target != mOwnMember || sender != mHostMember) return false;
+      mOwnMemberState = kOwnStateRefused;
+      return true;
+    case kSessionSlotRecord:
+      return takeSlotRecord(record);
+    case kSessionGameInfo:
+      if (target != mOwnMember) return false;
+      if (sender != mHostMember) return cNetRecord::report(kGameInfoName, cNetRecord::kFaultMember);
+      std::memcpy(mGameInfoBlock, record.mBytes + 4, kGameInfoBlockBytes);
+      mbGameInfoBlock = 1;
+      mOwnMemberState = kOwnStateAccepted;
+      return true;
+    case kSessionStart:
+      return takeSessionStart(record);
+    case kSessionAccept:
+      return takeSessionAccept(record);
+    case kSessionEndCoop:
+      if (target != 0 && target != u32(mOwnMember) + 1) return false;
+      onSessionMemberLeft(sender);
+      return true;
+    default:
+      // The versus lobby's slot assignment and settings (7-9) are not taken
+      // here.
+      return false;
+  }
+}
+
+// Join (type 1, on the host): a join request whose kind bits are not bit 3
+// alone is refused (type 2 to the member, type 10 for it); an accepted one
+// gets type 6. Either way the record and the two setting bytes are kept.
+bool sNoxNetwork::takeAnnounce(const Record& record) {
+  if (!isHost()) return false;
+  const u8 sender = record.mMember;
+  if (!isMemberPresent(sender) || sender == mOwnMember)
+    return cNetRecord::report(kAnnounceName, cNetRecord::kFaultMember);
+  const u32 target = targetOf(record.mBytes);
+  if (target & 3) {
+    if ((target >> 2 & 0xf) != kJoinKindBits) {
+      mPartner = sender;
+      sendSessionMessage(kSessionRefuse, sender);
+      sendSessionMessage(kSessionEndCoop, u32(sender) + 1);
+      std::memset(mMember[sender].mRecord, 0, kMemberRecordBytes);
+      mPartner = kNoMember;
+      return true;
+    }
+    sendSessionAccept(sender);
+  }
+  std::memcpy(mMember[sender].mRecord, record.mBytes + 4, kMemberRecordBytes);
+  cleanName(mMember[sender].mRecord, kMemberRecordBytes);
+  mMember[sender].mSetting[0] = record.mBytes[36];
+  mMember[sender].mSetting[1] = record.mBytes[37];
+  // The versus lobby's slot assignment (type 7) is not sent yet.
+  return true;
+}
+
+// Type 6, addressed: the host took us (its session the only result, the
+// game mode its own) or refused us (high nibble of +36 not 2).
+bool sNoxNetwork::takeSessionAccept(const Record& record) {
+  if (targetOf(record.mBytes) != mOwnMember) return false;
+  if (record.mMember != mHostMember) return cNetRecord::report(kAcceptName, cNetRecord::kFaultMember);
+  const u8* p = record.mBytes;
+  if ((p[36] >> 4) != 2) {
+    mOwnMemberState = kOwnStateRefused;
+    return true;
+  }
+  if ((p[36] & 0xf) > cGameSys::kModeSkirm) return cNetRecord::report(kAcceptName, "game mode");
+  char host[kMemberRecordBytes] = {};
+  readString(host, sizeof host, p + 4, p + 4 + kMemberRecordBytes);
+  u32 values[8] = {};
+  values[0] = p[36] & 0xf;
+  values[1] = p[37], values[2] = p[38], values[3] = p[39];
+  values[4] = p[43] & 1, values[5] = p[43] >> 1 & 1;
+  values[6] = u32(p[40]) | u32(p[41]) << 8;
+  values[7] = p[42];
+  mResultCount = 0;
+  mListedCount = 0;
+  storeResult(0, host, values, true);
+  if (cGameSys* sys = sessionGameSys()) sys->mPlayMode = p[36] & 0xf;
+  return true;
+}
+
+// Type 5 on the host: the sender takes the slot other than the host's
+// preference, and co-op play starts.
+bool sNoxNetwork::takeSessionStart(const Record& record) {
+  cNetRecordGameStart start;
+  if (!start.validate(record.mBytes, record.mSize, mOwnMember)) return false;
+  Member& m = mMember[start.mMember];
+  m.mFlags |= kMemberInGame;
+  const sInfoMan* info = sInfoMan::get();
+  const s32 slot = (info ? info->getMainPlayerNo() & 1 : 0) ^ 1;
+  m.mPlayerByte = u8(0x80 | slot);
+  ++mJoinedCount;
+  if (cGameSys* sys = sessionGameSys()) {
+    sys->setControlKind(slot, cGameSys::kControlNetwork);
+    sys->setSlotCaps(slot, m.mRecord);
+    sys->mOnlineSession = 1;
+  }
+  return true;
+}
+
+bool sNoxNetwork::takeSlotRecord(const Record& record) {
+  cNetRecordGameSlot slot;
+  if (!slot.validate(record.mBytes, record.mSize)) return false;
+  u8& holder = mSlotMember[slot.mSlot];
+  if (holder != kNoMember && holder != slot.mMember) return cNetRecord::report("slot", cNetRecord::kFaultMember);
+  holder = slot.mMember;
+  mSlotRecord[slot.mSlot] = slot;
+  mbSlotRecord[slot.mSlot] = 1;
+  mMember[slot.mMember].mFlags |= kMemberSlotRecord;
+  return true;
 }

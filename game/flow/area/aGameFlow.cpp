@@ -392,7 +392,7 @@ void aGame::setGameFlagSync(u32 n, bool set) {
   if (aGameFlow::isOnline()) {
     if (sNoxNetwork* network = sNoxNetwork::get())
       network->sendUnitIdMessage(sNoxNetwork::kUnitIdGameFlag,
-                                 s32(n | (set ? 0u : sNoxNetwork::kGameFlagClear)));
+                                 s32(n | (set ? sNoxNetwork::kGameFlagSet : 0u)));
     return;
   }
   set ? main->setGameFlag(n) : main->clearGameFlag(n);

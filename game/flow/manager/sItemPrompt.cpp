@@ -255,16 +255,9 @@ void sItem::clearPickUpReservation(uPlayer* player) {
     WorkIdEntry* entry = item ? getEntryOf(item) : nullptr;
     if (entry && entry->mReserve == u8(1u << player->mPlayerNo)) entry->mReserve = 0;
   }
-  // The host keeps the reservations: a guest gives its player's back to it.
+  // The host keeps the claims: a guest gives its player's back to it.
   sNoxNetwork* network = sNoxNetwork::get();
-  if (network && network->isGuest()) {
-    cNetRecordUnitId2 release;
-    release.mMember = network->getOwnMember();
-    release.mSlot = player->mPlayerNo;
-    release.mArgument = cNetRecordUnitId2::kArgumentCleared;
-    u8 bytes[cNetRecord::kHeaderBytes + cNetRecordUnitId2::kPayloadBytes];
-    if (const size_t n = release.write(bytes, sizeof(bytes))) network->sendRecord(bytes, n);
-  }
+  if (network && network->isGuest() && item) network->sendItemRelease(u8(player->mPlayerNo), u16(item->mWorkId));
   if (item && player->mHandOver == 1) uItem::setPickUpEnable(item, true);
 }
 

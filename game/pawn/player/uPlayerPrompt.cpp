@@ -15,6 +15,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/net/cNetRecordClaim.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
@@ -276,7 +277,7 @@ bool uPlayer::requestItemAction() {
   if (DmgInfo* record = mHit.getDmgInfo()) record->Flag = false;
   mState |= kStateItemAction;
   mbNetWait = 0;
-  mNetWaitResult = cNetRecordItemReserve::kGranted;
+  mNetWaitResult = cNetRecordItemClaimAnswer::kGranted;
   mItemFailure = 0;
   mItemGetResult = 1;
   if (mActionNo != kActItemGet && mActionNo != kActItemGet2 && mActionNo != kActItemLoad) return true;
@@ -284,14 +285,17 @@ bool uPlayer::requestItemAction() {
   // answer; the host and an offline game reserve it here and know at once.
   if (isOnline() && !sItem::isHost()) {
     ++mReservationSent;
-    return cNetRecordItemReserveAsk::send(this);
+    sNoxNetwork* network = sNoxNetwork::get();
+    if (network) return network->requestItemClaim(this, false);
+    mNetWaitResult = cNetRecordItemClaimAnswer::kRefused;
+    return false;
   }
   sItem* items = sItem::get();
   const uItem* item = items ? items->findBySerial(mTargetItemSerial) : nullptr;
   const bool granted = item && items->reserveForPlayer(item->mItemSerial, mPlayerNo);
   if (!granted) {
     mItemFailure = 1;
-    mNetWaitResult = cNetRecordItemReserve::kRefused;
+    mNetWaitResult = cNetRecordItemClaimAnswer::kRefused;
   }
   return granted;
 }

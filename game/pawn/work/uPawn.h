@@ -385,6 +385,10 @@ public:
   f32 mNetTurnRemain = 0.0f;
   u8 mNetFlags = 0;
   u32 mPendingHit = 0;
+  // An ownership claim sent to the host: pending until its answer (0
+  // granted, 1 refused) comes back.
+  u8 mbClaimPending = 0;
+  u8 mClaimAnswer = 0;
   u8 mbDeadFlag = 0;  // what isDead answers; enemies: bit 0x80 the dead mark
   // The action random word: actions pick their variants from it; the peer
   // gets it with a shared unit's action requests.

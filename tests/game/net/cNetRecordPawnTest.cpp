@@ -171,7 +171,6 @@ TEST_F(CoopPawn, AReceivedRequestIsCheckedAndAppliedWithoutEcho) {
       {"negative action", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, -1, 0), false},
       {"event action number", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, uPawn::kEventAction, 0), false},
       {"flags past 16 bits", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 3, 0x10000), false},
-      {"sender is this machine", actionBytes(cNetRecord::kChannelPlayer, kHost, 1, 3, 0), false},
   };
   for (const Case& c : cases) {
     peerPlayer->mActionNo = 0;
@@ -187,6 +186,11 @@ TEST_F(CoopPawn, AReceivedRequestIsCheckedAndAppliedWithoutEcho) {
   Bytes shortRecord = actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 3, 0);
   shortRecord.pop_back();
   EXPECT_FALSE(deliver(shortRecord));
+  // This machine's own copy coming back changes nothing and is no fault.
+  const u32 reports = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(actionBytes(cNetRecord::kChannelPlayer, kHost, 1, 3, 0)));
+  EXPECT_EQ(peerPlayer->mActionNo, 0);
+  EXPECT_EQ(cNetRecord::getReportCount(), reports);
 }
 
 TEST_F(CoopPawn, ManagedPawnsAreFoundByNetworkIdOnTheirChannelFromTheirDriver) {
@@ -376,6 +380,15 @@ TEST_F(CoopPawn, AnObjectsHitReportComesFromTheHitSourceAndAddsUp) {
   own[0] = u8((own[0] & 0x8f) | kGuest << 4);
   EXPECT_FALSE(deliver(own));
   EXPECT_EQ(mpObject->mHitRecv.mDmgPoint, 80);
+  // One report is capped at 65,535; the sum saturates.
+  Bytes huge = in;
+  huge[36] = 0xff, huge[37] = 0xff, huge[38] = 0xff, huge[39] = 0x7f;
+  mpObject->mHitRecv.mbSent = 0;
+  ASSERT_TRUE(deliver(huge));
+  EXPECT_EQ(mpObject->mHitRecv.mDmgPoint, 65535);
+  mpObject->mHitRecv.mDmgPoint = 0x7fffff00;
+  ASSERT_TRUE(deliver(huge));
+  EXPECT_EQ(mpObject->mHitRecv.mDmgPoint, 0x7fffffff);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/net/cNetRecord.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
+#include "game/net/cNetRecordClaim.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
@@ -188,7 +189,7 @@ struct ReceivedNotices : PeerNotices {
   }
   static bool deliver(const std::vector<u8>& bytes) {
     sNoxNetwork& net = *sNoxNetwork::get();
-    return net.receiveMessage(bytes.data(), bytes.size()) && net.dispatchReceived() == 1;
+    return !bytes.empty() && net.receiveMessage((bytes[0] >> 4) & 7, bytes.data(), bytes.size());
   }
   std::unique_ptr<sNoxNetwork> mpNetwork;
   std::unique_ptr<uItem> mpItem;
@@ -341,10 +342,11 @@ TEST_F(CoopRequest, BadRequestsChangeNothingWithOneDiagnostic) {
 }
 
 
-// The host's answer to this machine's item reservation: the peer (member 1)
-// hosts; the local player in slot 0 waits for the item it targets.
-struct ReservationAnswer : PeerNotices {
-  ReservationAnswer() {
+// The host's answer to this machine's item claim (player 24): the peer
+// (member 1) hosts; the local player in slot 0 waits for the item it
+// targets.
+struct ClaimAnswer : PeerNotices {
+  ClaimAnswer() {
     sInfoMan::env().mpGameSys->mHostIndex = 1;
     mItem = sItem::get()->createById(uItem::kKindItem, 0x301, 0, 1);
     if (!mItem) return;
@@ -355,95 +357,88 @@ struct ReservationAnswer : PeerNotices {
     mLocal->mNetWaitTimer = 5.0f;
     mLocal->mNetWaitResult = 0;
   }
-  // Host-request channel 3, type 2.
-  static std::vector<u8> answer(u8 member, u32 slot, u32 workId, u32 result, u32 length = 12) {
-    std::vector<u32> words = {u32(member) << 4 | 3u << 7 | 2u << 24, slot, workId, result};
-    (void)length;
-    std::vector<u8> out;
-    for (u32 w : words)
-      for (int b = 0; b < 4; ++b) out.push_back(u8(w >> (8 * b)));
-    return out;
-  }
-  static std::vector<u8> shortened(std::vector<u8> bytes) {
-    bytes.resize(bytes.size() - 4);
-    return bytes;
+  // Channel 5, type 24, the player number in the target.
+  static std::vector<u8> answer(u8 member, u32 player, u32 workId, u8 result, u8 requester = 0) {
+    const u32 word = u32(member) << 4 | 5u << 7 | (player & 0xfff) << 12 | 24u << 24;
+    return {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24), result, requester, u8(workId), u8(workId >> 8)};
   }
   uItem* mItem = nullptr;
 };
 
-TEST_F(ReservationAnswer, WriterMatchesHandWrittenBytesAndTheAnswerEndsTheWait) {
+TEST_F(ClaimAnswer, WriterMatchesHandWrittenBytesAndTheAnswerEndsTheWait) {
   ASSERT_NE(mItem, nullptr);
   ASSERT_NE(mItem->mWorkId, 0u);
-  cNetRecordItemReserve out;
+  cNetRecordItemClaimAnswer out;
   out.mMember = 1;
-  out.mSlot = 0;
+  out.mPlayer = 0;
+  out.mAnswer = cNetRecordItemClaimAnswer::kRefused;
+  out.mRequester = 0;
   out.mWorkId = 0x123;
-  out.mResult = cNetRecordItemReserve::kRefused;
-  u8 bytes[16];
-  ASSERT_EQ(out.write(bytes, 15), 0u);
-  ASSERT_EQ(out.write(bytes, sizeof bytes), 16u);
-  // Header 0x02000190: member 1, channel 3, type 2.
-  const u8 expected[16] = {0x90, 0x01, 0x00, 0x02, 0, 0, 0, 0, 0x23, 0x01, 0, 0, 1, 0, 0, 0};
+  u8 bytes[8];
+  ASSERT_EQ(out.write(bytes, 7), 0u);
+  ASSERT_EQ(out.write(bytes, sizeof bytes), 8u);
+  // Header 0x18000290: member 1, channel 5, target 0, type 24.
+  const u8 expected[8] = {0x90, 0x02, 0x00, 0x18, 1, 0, 0x23, 0x01};
   EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
 
   const auto refused = answer(1, 0, mItem->mWorkId, 1);
-  EXPECT_TRUE(cNetRecordItemReserve::take(refused.data(), refused.size()));
+  EXPECT_TRUE(cNetRecordItemClaimAnswer::take(refused.data(), refused.size()));
   EXPECT_EQ(mLocal->mbNetWait, 0);
   EXPECT_TRUE(mLocal->pollNetItemConfirm());
   EXPECT_EQ(mLocal->mItemGetResult, 0) << "refused";
   mLocal->mbNetWait = 1;
   const auto granted = answer(1, 0, mItem->mWorkId, 0);
-  EXPECT_TRUE(cNetRecordItemReserve::take(granted.data(), granted.size()));
+  EXPECT_TRUE(cNetRecordItemClaimAnswer::take(granted.data(), granted.size()));
   EXPECT_TRUE(mLocal->pollNetItemConfirm());
   EXPECT_EQ(mLocal->mItemGetResult, 1) << "granted";
 }
 
-TEST_F(ReservationAnswer, BadAnswersChangeNothingWithOneDiagnostic) {
+TEST_F(ClaimAnswer, BadAnswersChangeNothingWithOneDiagnostic) {
   ASSERT_NE(mItem, nullptr);
   const u32 id = mItem->mWorkId;
   struct Case {
     const char* mName;
     std::vector<u8> mBytes;
-    bool mbWaiting;
   };
+  std::vector<u8> longer = answer(1, 0, id, 0);
+  longer.push_back(0);
+  std::vector<u8> shorter = answer(1, 0, id, 0);
+  shorter.pop_back();
   const Case cases[] = {
-      {"short", shortened(answer(1, 0, id, 0)), true},
-      {"a word too many",
-       [&] {
-         std::vector<u8> b = answer(1, 0, id, 0);
-         b.insert(b.end(), 4, 0);
-         return b;
-       }(),
-       true},
-      {"not from the host", answer(2, 0, id, 0), true},
-      {"slot past the slots", answer(1, 4, id, 0), true},
-      {"the peer's own player", answer(1, 1, id, 0), true},
-      {"result 2", answer(1, 0, id, 2), true},
-      {"another item", answer(1, 0, id + 1, 0), true},
-      {"work id 0", answer(1, 0, 0, 0), true},
-      {"not waiting", answer(1, 0, id, 0), false},
+      {"short", shorter},
+      {"a byte too many", longer},
+      {"not from the host", answer(2, 0, id, 0)},
+      {"player past the slots", answer(1, 4, id, 0)},
+      {"the peer's own player", answer(1, 1, id, 0)},
+      {"answer 2", answer(1, 0, id, 2)},
+      {"work id 0", answer(1, 0, 0, 0)},
+      {"work id past the table", answer(1, 0, 0x800, 0)},
   };
   for (const Case& c : cases) {
-    mLocal->mbNetWait = c.mbWaiting ? 1 : 0;
+    mLocal->mbNetWait = 1;
     mLocal->mNetWaitResult = 7;
-    cNetRecordItemReserve r;
-    r.mSlot = 9;
+    cNetRecordItemClaimAnswer r;
+    r.mPlayer = 9;
     const u32 before = cNetRecord::getReportCount();
     EXPECT_FALSE(r.validate(c.mBytes.data(), c.mBytes.size())) << c.mName;
     EXPECT_EQ(cNetRecord::getReportCount(), before + 1) << c.mName;
-    EXPECT_EQ(r.mSlot, 9) << c.mName;
-    EXPECT_FALSE(cNetRecordItemReserve::take(c.mBytes.data(), c.mBytes.size())) << c.mName;
-    EXPECT_EQ(mLocal->mbNetWait, c.mbWaiting ? 1 : 0) << c.mName;
+    EXPECT_EQ(r.mPlayer, 9) << c.mName;
+    EXPECT_FALSE(cNetRecordItemClaimAnswer::take(c.mBytes.data(), c.mBytes.size())) << c.mName;
+    EXPECT_EQ(mLocal->mbNetWait, 1) << c.mName;
     EXPECT_EQ(mLocal->mNetWaitResult, 7) << c.mName;
   }
+  // An answer to another member is passed over without a diagnostic.
+  const u32 before = cNetRecord::getReportCount();
+  const auto other = answer(1, 0, id, 0, 2);
+  EXPECT_FALSE(cNetRecordItemClaimAnswer::take(other.data(), other.size()));
+  EXPECT_EQ(cNetRecord::getReportCount(), before);
+  EXPECT_EQ(mLocal->mbNetWait, 1);
   // This machine as the host answers itself: a record claiming to answer is refused.
   sInfoMan::env().mpGameSys->mHostIndex = 0;
-  mLocal->mbNetWait = 1;
   const auto own = answer(0, 0, id, 0);
-  EXPECT_FALSE(cNetRecordItemReserve::take(own.data(), own.size()));
+  EXPECT_FALSE(cNetRecordItemClaimAnswer::take(own.data(), own.size()));
   EXPECT_EQ(mLocal->mbNetWait, 1);
 }
-
 
 // The peer's player (slot 1) hands this machine's player (slot 0) an item.
 struct PeerHandOver : PeerNotices {

@@ -7,7 +7,15 @@
 #include <memory>
 
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/pawn/item/uItem.h"
+#include "game/pawn/player/uPlayer.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/network/NetHarness.h"
 
@@ -19,6 +27,9 @@ class TwoMachines : public cooptest::CoopWorld {
 protected:
   void SetUp() override {
     CoopWorld::SetUp();
+    // Units made here ask for the null-white texture: a throw-away root has it.
+    mSavedRoot = sResource::get()->getRootDirectory();
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
     mpMain = sNoxNetwork::get();
     // The machines point the process-wide pointers at themselves; the main
     // system's are put back when they go.
@@ -41,13 +52,37 @@ protected:
     NetworkXboxMediator::setInstance(mpMainMediator);
     online::set(mpMainOnline);
     online::setSessions(mpMainSessions);
+    sResource::get()->setRootDirectory(mSavedRoot.c_str());
     CoopWorld::TearDown();
   }
   static std::unique_ptr<sNetwork> makeNox() { return std::make_unique<sNoxNetwork>(); }
   N& nox(u32 i) { return *static_cast<N*>(mMachine[i]->mpNetwork.get()); }
+  // The machine whose turn it is: its network system, and the game's member
+  // indices as that machine knows them (the machines share one game).
   void enter(u32 i) {
     mpNet->enter(*mMachine[i]);
     N::setInstance(&nox(i));
+    if (nox(i).isSessionUp()) {
+      game().mMemberIndex = nox(i).getOwnMember();
+      game().mHostIndex = nox(i).getHostMember();
+    }
+  }
+  // The host creates a campaign session; the guest finds and joins it.
+  void joinBoth() {
+    ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
+    enter(0);
+    nox(0).requestCreateSession(2, 0);
+    ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskInGame || nox(0).getTask() == N::kTaskIdle; }));
+    ASSERT_EQ(nox(0).getTask(), N::kTaskInGame);
+    enter(1);
+    nox(1).requestSearchSessions();
+    ASSERT_TRUE(until([&] { return nox(1).getTask() == N::kTaskSearch && !nox(1).isSessionTaskBusy(); }));
+    ASSERT_EQ(nox(1).getListedCount(), 1);
+    enter(1);
+    nox(1).requestJoinSession(0);
+    ASSERT_TRUE(until([&] { return nox(1).getTask() == N::kTaskInGame || nox(1).getTask() == N::kTaskIdle; }));
+    ASSERT_EQ(nox(1).getTask(), N::kTaskInGame);
+    ASSERT_TRUE(until([&] { return nox(0).getPresentCount() == 2; }));
   }
   void frame() {
     mClock.advanceMs(33);
@@ -62,6 +97,8 @@ protected:
     for (u32 f = 0; f < frames && !done(); ++f) frame();
     return done();
   }
+  gametest::ModelRoot mRoot;
+  std::string mSavedRoot;
   nettest::FakeClock mClock;
   std::unique_ptr<nettest::NetContext> mpNet;
   nettest::Machine* mMachine[2] = {};
@@ -108,6 +145,61 @@ TEST_F(TwoMachines, TheHostCreatesTheGuestFindsAndJoinsAndBothLeave) {
   ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskIdle && nox(1).getTask() == N::kTaskIdle; }));
   EXPECT_EQ(nox(0).getSessionManager(), nullptr);
   EXPECT_EQ(nox(1).getSessionManager(), nullptr);
+}
+
+// The claim race over the wire: the guest's ownership claim reaches the
+// host first and is granted (the new owner on both); the host's own claim
+// after it is refused at once, with no owner change. Then the guest's player
+// claims an item: granted on the host, answered on the player channel.
+TEST_F(TwoMachines, TheFirstClaimToReachTheHostWinsAndTheAnswerComesBack) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  game().mOnlineSession = 1;
+  game().mActiveMask = 3;
+  game().setControlKind(0, cGameSys::kControlLocal);
+  sItem& items = *sItem::get();
+  uItem* item = items.createAt(ZeVector3(0, 0, 0), 0.0f, 0x21e, 1);
+  ASSERT_NE(item, nullptr);
+  items.update();
+  ASSERT_NE(item->mWorkId, 0u);
+  const u16 id = N::makeNetId(item);
+  EXPECT_EQ(items.getEntryInfo(s32(item->mWorkId))->mOwner, 0) << "new entries are the host's";
+
+  enter(1);
+  ASSERT_TRUE(nox(1).requestOwnership(item));
+  EXPECT_EQ(item->mbClaimPending, 1);
+  ASSERT_TRUE(until([&] { return item->mbClaimPending == 0; }));
+  EXPECT_EQ(item->mClaimAnswer, 0) << "granted";
+  EXPECT_EQ(items.getEntryInfo(s32(item->mWorkId))->mOwner, 1);
+  EXPECT_EQ(N::getEntryClaim(id), 1);
+
+  enter(0);
+  ASSERT_TRUE(nox(0).requestOwnership(item));
+  EXPECT_EQ(item->mbClaimPending, 0) << "the host answers itself at once";
+  EXPECT_EQ(item->mClaimAnswer, 1) << "refused";
+  EXPECT_EQ(items.getEntryInfo(s32(item->mWorkId))->mOwner, 1) << "no owner change";
+
+  // The guest announces itself (its record makes it the host's partner),
+  // then its player in slot 1 claims the item.
+  enter(1);
+  ASSERT_TRUE(nox(1).sendSessionType1(0));
+  ASSERT_TRUE(until([&] { return nox(0).getMember(1)->mRecord[0] != 0; }));
+  N::setEntryClaim(id, 0);
+  cAreaHit zone;  // the item's pick-up zone, open
+  zone.mbEnable = true;
+  item->mDropItem.mpAreaHit = &zone;
+  game().setControlKind(1, cGameSys::kControlNetwork);
+  uPlayer* guestPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
+  ASSERT_NE(guestPlayer, nullptr);
+  guestPlayer->setItemActionTarget(item);
+  enter(1);
+  ASSERT_TRUE(nox(1).requestItemClaim(guestPlayer, false));
+  EXPECT_EQ(guestPlayer->mbNetWait, 1);
+  ASSERT_TRUE(until([&] { return guestPlayer->mbNetWait == 0; }));
+  EXPECT_EQ(guestPlayer->mNetWaitResult, 0) << "granted";
+  EXPECT_EQ(items.getReservation(item->mItemSerial), 0x2);
+  sPlayer::get()->removePlayer(guestPlayer);
+  item->mDropItem.mpAreaHit = nullptr;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/script/areahit/cAreaHit.h"
+#include "game/net/cNetRecordClaim.h"
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPlayer.h"
@@ -131,14 +132,11 @@ TEST_F(CoopNetwork, WaitRecordKeepsItsByteLayout) {
   const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelGameFlow, 3);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0], (Bytes{0x00, 0x01, 0x00, 0x03, 0x00, 0x08, 0x00, 0x00}));
-  // The same bytes on the host's side, handed on by the layer's frame step.
+  // The same bytes on the host's side, taken as they arrive.
   openCoop(kHost);
   const Bytes in{0x10, 0x01, 0x00, 0x03, 0x01, 0x08, 0x00, 0x00};
-  ASSERT_TRUE(net().receiveMessage(in.data(), in.size()));
-  EXPECT_FALSE(net().hasSyncFlag(kGuest, 8));
-  net().move();
+  ASSERT_TRUE(net().receiveMessage(kGuest, in.data(), in.size()));
   EXPECT_TRUE(net().hasSyncFlag(kGuest, 8));
-  EXPECT_EQ(net().getReceivedNum(), 0u);
 }
 
 // Unit-id requests: the host applies its own at once; a guest's arrives at
@@ -148,17 +146,24 @@ TEST_F(CoopNetwork, UnitIdRequestsRaiseProgressAndSetFlagsOnTheHost) {
   live().mProgress.mProgress = 1000;
   EXPECT_TRUE(net().sendUnitIdMessage(sNoxNetwork::kUnitIdProgress, 1100));
   EXPECT_EQ(live().mProgress.mProgress, 1100);
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  // No request goes to itself: the others hear it as game flow 9.
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelUnitId, sNoxNetwork::kUnitIdProgress).empty());
+  ASSERT_EQ(sentRecords(cNetRecord::kChannelGameFlow, 9).size(), 1u);
+  EXPECT_EQ(sentRecords(cNetRecord::kChannelGameFlow, 9)[0], (Bytes{0x00, 0x01, 0x00, 0x09, 0x4c, 0x04, 0, 0}));
   // Channel 3, type 9, member 1, 4 bytes: progress 1200 (0x04b0).
   ASSERT_TRUE(deliver(Bytes{0x90, 0x01, 0x00, 0x09, 0xb0, 0x04, 0x00, 0x00}));
   EXPECT_EQ(live().mProgress.mProgress, 1200);
   // A lower number never lowers it.
-  ASSERT_TRUE(deliver(Bytes{0x90, 0x01, 0x00, 0x09, 0x10, 0x00, 0x00, 0x00}));
+  ASSERT_TRUE(deliver(Bytes{0x90, 0x01, 0x00, 0x09, 0x7e, 0x04, 0x00, 0x00}));  // 1150
   EXPECT_EQ(live().mProgress.mProgress, 1200);
-  // Type 10: flag 77 set, then cleared (0x8000 | 77).
-  ASSERT_TRUE(deliver(Bytes{0x90, 0x01, 0x00, 0x0a, 77, 0x00, 0x00, 0x00}));
-  EXPECT_TRUE(main().checkGameFlag(77));
+  // Only numbers of the story table (1000-11640).
+  EXPECT_FALSE(deliver(Bytes{0x90, 0x01, 0x00, 0x09, 0x10, 0x00, 0x00, 0x00}));
+  EXPECT_FALSE(deliver(Bytes{0x90, 0x01, 0x00, 0x09, 0x79, 0x2d, 0x00, 0x00}));  // 11641
+  EXPECT_EQ(live().mProgress.mProgress, 1200);
+  // Type 10: flag 77 set (0x8000 | 77), then cleared.
   ASSERT_TRUE(deliver(Bytes{0x90, 0x01, 0x00, 0x0a, 77, 0x80, 0x00, 0x00}));
+  EXPECT_TRUE(main().checkGameFlag(77));
+  ASSERT_TRUE(deliver(Bytes{0x90, 0x01, 0x00, 0x0a, 77, 0x00, 0x00, 0x00}));
   EXPECT_FALSE(main().checkGameFlag(77));
 }
 
@@ -182,8 +187,10 @@ TEST_F(CoopNetwork, CraftedRecordsAreRefusedAndChangeNothing) {
       {"flag with stray bits", kHost, {0x90, 0x01, 0x00, 0x0a, 5, 0x00, 1, 0}},
       {"progress to a guest", kGuest, {0x80, 0x01, 0x00, 0x09, 0xb0, 0x04, 0, 0}},
       {"kill record to a guest", kGuest, {0x80, 0x01, 0x00, 0x07, 1, 3, 0, 1, 0, 0, 0, 0}},
-      {"session start to a guest", kGuest, {0x80, 0x00, 0x00, 0x05, 1, 0, 0, 0}},
-      {"session start naming another", kHost, {0x90, 0x00, 0x00, 0x05, 3, 0, 0, 0}},
+      {"session start to a guest", kGuest, {0x80, 0x10, 0x00, 0x05}},
+      {"session start naming another", kHost, {0x90, 0x30, 0x00, 0x05}},
+      {"session start of a wrong length", kHost, {0x90, 0x00, 0x00, 0x05, 0, 0, 0, 0}},
+      {"progress below the story table", kHost, {0x90, 0x01, 0x00, 0x09, 0xe7, 0x03, 0, 0}},
       {"a channel nobody takes", kHost, {0x90, 0x01, 0x41, 0x00, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -194,8 +201,7 @@ TEST_F(CoopNetwork, CraftedRecordsAreRefusedAndChangeNothing) {
     // Each is refused with its diagnostic, or (a channel nobody takes)
     // ignored and counted.
     const u32 reports = cNetRecord::getReportCount() + net().getRefusedReceiveNum();
-    ASSERT_TRUE(net().receiveMessage(c.mBytes.data(), c.mBytes.size()));
-    EXPECT_EQ(net().dispatchReceived(), 0u);
+    EXPECT_FALSE(deliver(c.mBytes));
     EXPECT_EQ(cNetRecord::getReportCount() + net().getRefusedReceiveNum(), reports + 1);
     for (s32 kind = 0; kind < sNoxNetwork::kWaitKindNum; ++kind)
       for (s32 m = 0; m < sNoxNetwork::kMemberMax; ++m) EXPECT_FALSE(net().hasSyncFlag(m, kind));
@@ -207,11 +213,11 @@ TEST_F(CoopNetwork, CraftedRecordsAreRefusedAndChangeNothing) {
 TEST_F(CoopNetwork, AGuestsProgressAndFlagRequestsGoToTheHost) {
   openCoop(kGuest);
   live().mProgress.mProgress = 100;
-  EXPECT_TRUE(net().sendUnitIdMessage(sNoxNetwork::kUnitIdProgress, 300));
+  EXPECT_TRUE(net().sendUnitIdMessage(sNoxNetwork::kUnitIdProgress, 1100));
   EXPECT_EQ(live().mProgress.mProgress, 100);
   const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelUnitId, sNoxNetwork::kUnitIdProgress);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0], (Bytes{0x90, 0x01, 0x00, 0x09, 0x2c, 0x01, 0x00, 0x00}));
+  EXPECT_EQ(out[0], (Bytes{0x90, 0x01, 0x00, 0x09, 0x4c, 0x04, 0x00, 0x00}));
 }
 
 // Slot records: packed from the live record, sent, and applied on the other
@@ -236,16 +242,20 @@ TEST_F(CoopNetwork, SlotRecordsTravelFromTheLiveRecordToThePeersSlot) {
   ASSERT_TRUE(net().sendSessionType3(1));
   const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelSession, 3);
   ASSERT_EQ(out.size(), 1u);
-  ASSERT_EQ(out[0].size(), 4u + 4u + 172u);
-  // Target slot 1, value C at +1, equip entries at +2 and +3, value D at +12.
-  EXPECT_EQ(out[0][4], 1);
-  EXPECT_EQ(out[0][8 + 1], 2);
-  EXPECT_EQ(out[0][8 + 2], 0);
-  EXPECT_EQ(out[0][8 + 3], 255);
-  EXPECT_EQ(out[0][8 + 12], 0x34);
-  EXPECT_EQ(out[0][8 + 13], 0x12);
-  EXPECT_EQ(out[0][8 + 16], u8(id));
-  EXPECT_EQ(out[0][8 + 40 + 2], 0);  // the second count
+  ASSERT_EQ(out[0].size(), 4u + 172u);
+  // Header 0x03001190 (member 1, channel 1, target slot 1, type 3); value C
+  // at +1, equip entries at +2 and +3, value D at +12.
+  EXPECT_EQ(out[0][0], 0x90);
+  EXPECT_EQ(out[0][1], 0x10);
+  EXPECT_EQ(out[0][2], 0x00);
+  EXPECT_EQ(out[0][3], 0x03);
+  EXPECT_EQ(out[0][4 + 1], 2);
+  EXPECT_EQ(out[0][4 + 2], 0);
+  EXPECT_EQ(out[0][4 + 3], 255);
+  EXPECT_EQ(out[0][4 + 12], 0x34);
+  EXPECT_EQ(out[0][4 + 13], 0x12);
+  EXPECT_EQ(out[0][4 + 16], u8(id));
+  EXPECT_EQ(out[0][4 + 40 + 2], 0);  // the second count
   // The host takes it for the guest's network slot.
   const Bytes record = out[0];
   openCoop(kHost);
@@ -265,7 +275,7 @@ TEST_F(CoopNetwork, SlotRecordsTravelFromTheLiveRecordToThePeersSlot) {
   EXPECT_EQ(block.mItem[1][1].mValue[0], -1);
   // A record for the host's own slot is refused.
   Bytes own = record;
-  own[4] = 0;
+  own[1] &= 0x0f;  // target slot 0
   EXPECT_FALSE(deliver(own));
 }
 
@@ -473,62 +483,28 @@ TEST_F(CoopManagers, ObjectSpawnRecordReachesTheObjectManager) {
   EXPECT_EQ(om().findBySetNo(0, 0)->mWorkId, 33u);
 }
 
-// Member left: the host's record hands the member's units to the host.
-TEST_F(CoopManagers, MemberLeftPassesTheMembersUnitsToTheHost) {
+// A member's departure, as the session reports it, hands the units it drove
+// to the host on every machine (no record goes for it).
+TEST_F(CoopManagers, AMembersDepartureHandsItsUnitsToTheHost) {
   openCoop(kGuest);
   u8 third[sNoxNetwork::kMemberRecordBytes] = {'T'};
   ASSERT_TRUE(net().addMember(2, third));
+  net().assignPlayerSlot(2, 2);
   placeObjects(1);
   uNoxModel* unit = om().spawnFromSet(0, 0);
   ASSERT_NE(unit, nullptr);
   om().getEntryInfo(unit->mWorkId)->mOwner = 2;
-  cNetRecordMemberLeft left;
-  left.mMember = 2;  // only the host hands units over
-  left.mLeftMember = 2;
-  EXPECT_FALSE(deliver(bytesOf(left)));
-  EXPECT_EQ(om().getEntryInfo(unit->mWorkId)->mOwner, 2);
-  left.mMember = kHost;
-  ASSERT_TRUE(deliver(bytesOf(left)));
+  net().onSessionMemberLeft(2);
   EXPECT_EQ(om().getEntryInfo(unit->mWorkId)->mOwner, kHost);
+  EXPECT_EQ(net().getSentRecordNum(), 0u);
 }
 
-// Unit-id 2: a guest gives its player's item reservation back; the host
-// clears it. A record for a slot the guest does not drive changes nothing.
-TEST_F(CoopManagers, AGuestsReservationReleaseClearsItOnTheHost) {
-  openCoop(kGuest);
-  uPlayer* guestPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
-  ASSERT_NE(guestPlayer, nullptr);
-  sItem::get()->clearPickUpReservation(guestPlayer);
-  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelUnitId, cNetRecordUnitId2::kType);
-  ASSERT_EQ(sent.size(), 1u);
-  // Channel 3, type 2, member 1, 8 bytes: slot 1, argument 1.
-  EXPECT_EQ(sent[0], (Bytes{0x90, 0x01, 0x00, 0x02, 1, 0, 0, 0, 1, 0, 0, 0}));
-  sPlayer::get()->removePlayer(guestPlayer);
-
-  openCoop(kHost);
-  uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
-  ASSERT_NE(player, nullptr);
-  ASSERT_EQ(player->mPlayerNo, 1);
-  sItem& items = *sItem::get();
-  uItem* item = items.createAt(ZeVector3(0, 0, 0), 0.0f, 0x21e, 1);
-  ASSERT_NE(item, nullptr);
-  items.update();
-  ASSERT_NE(item->mWorkId, 0u);
-  items.setReservation(item->mItemSerial, 2);
-  player->mTargetItemSerial = item->mItemSerial;
-  Bytes hostSlot = sent[0];
-  hostSlot[4] = 0;  // the host's own slot
-  EXPECT_FALSE(deliver(hostSlot));
-  EXPECT_EQ(items.getReservation(item->mItemSerial), 2);
-  ASSERT_TRUE(deliver(sent[0]));
-  EXPECT_EQ(items.getReservation(item->mItemSerial), 0);
-  sPlayer::get()->removePlayer(player);
-}
-
-// Unit-id 2 of 12 bytes: the guest's player asks the host for an item and
-// waits; the host reserves it for that player and answers; the answer ends
-// the guest's wait. A second player asking for the taken item is refused.
-TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
+// The item claim (host request 2) and its answer (player 24), byte for
+// byte: the guest's player asks and waits; the host grants the first claim
+// and refuses one while it is held; the answer ends the guest's wait; the
+// guest's release frees the claim on the host. An answer that comes after
+// the item has gone refuses the wait and gives the claim back.
+TEST_F(CoopManagers, TheHostGrantsTheFirstItemClaimAndItsAnswerEndsTheGuestsWait) {
   sItem& items = *sItem::get();
   uItem* item = items.createAt(ZeVector3(0, 0, 0), 0.0f, 0x21e, 1);
   ASSERT_NE(item, nullptr);
@@ -538,8 +514,9 @@ TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
   zone.mbEnable = true;
   item->mDropItem.mpAreaHit = &zone;
   const u32 workId = item->mWorkId;
+  const u8 lo = u8(workId), hi = u8(workId >> 8);
 
-  // The guest: its player in slot 1 starts a pick-up.
+  // The guest: its player in slot 1 starts a pick-up and waits.
   openCoop(kGuest);
   game().mOnline = 1;
   uPlayer* guestPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
@@ -548,54 +525,51 @@ TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
   guestPlayer->mActionNo = 87;
   EXPECT_TRUE(guestPlayer->requestItemAction());
   EXPECT_EQ(guestPlayer->mbNetWait, 1);
+  EXPECT_FLOAT_EQ(guestPlayer->mNetWaitTimer, 5.0f);
   EXPECT_FALSE(guestPlayer->pollNetItemConfirm()) << "waiting for the host";
-  EXPECT_EQ(items.getReservation(item->mItemSerial), 0) << "a guest reserves nothing itself";
-  const std::vector<Bytes> asks = sentRecords(cNetRecord::kChannelUnitId, cNetRecordItemReserveAsk::kType);
-  ASSERT_EQ(asks.size(), 1u);
-  // Channel 3, type 2, member 1, 12 bytes: slot 1, the work id, argument 0.
-  const Bytes expectedAsk = {0x90, 0x01, 0x00, 0x02, 1, 0, 0, 0, u8(workId), u8(workId >> 8), 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(asks[0], expectedAsk);
+  EXPECT_EQ(items.getReservation(item->mItemSerial), 0) << "a guest claims nothing itself";
+  const std::vector<Bytes> claims = sentRecords(cNetRecord::kChannelUnitId, cNetRecordItemClaim::kType);
+  ASSERT_EQ(claims.size(), 1u);
+  // Channel 3, type 2, member 1, target 0 (claim): player 1, 0, the work id.
+  EXPECT_EQ(claims[0], (Bytes{0x90, 0x01, 0x00, 0x02, 1, 0, lo, hi}));
+  items.clearPickUpReservation(guestPlayer);
+  const std::vector<Bytes> releases = sentRecords(cNetRecord::kChannelUnitId, cNetRecordItemClaim::kType);
+  ASSERT_EQ(releases.size(), 2u);
+  // Target 1: the release.
+  EXPECT_EQ(releases[1], (Bytes{0x90, 0x11, 0x00, 0x02, 1, 0, lo, hi}));
   sPlayer::get()->removePlayer(guestPlayer);
 
-  // The host: the guest's player is the peer's; bad requests change nothing.
+  // The host: the guest's player is the peer's; bad claims change nothing.
   openCoop(kHost);
   game().mOnline = 1;
   uPlayer* remote = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(remote, nullptr);
-  Bytes ownSlot = asks[0];
-  ownSlot[4] = 0;  // the host's own player
-  Bytes unknown = asks[0];
-  unknown[8] = u8(workId + 1);
-  Bytes release = asks[0];
-  release[12] = 1;  // argument 1 is no request
-  for (const Bytes& bad : {ownSlot, unknown, release}) {
+  const Bytes bad[] = {
+      {0x90, 0x01, 0x00, 0x02, 0, 0, lo, hi},       // the host's own player
+      {0x90, 0x01, 0x00, 0x02, 1, 0, 0, 0},         // work id 0
+      {0x90, 0x01, 0x00, 0x02, 1, 0, 0x00, 0x08},   // past the table
+      {0x90, 0x21, 0x00, 0x02, 1, 0, lo, hi},       // target 2
+      {0x90, 0x01, 0x00, 0x02, 1, 0, lo, hi, 0},    // a byte too many
+      {0x90, 0x01, 0x00, 0x02, 1, 0, lo},           // short
+  };
+  for (const Bytes& b : bad) {
     const u32 before = cNetRecord::getReportCount();
-    EXPECT_FALSE(deliver(bad));
+    EXPECT_FALSE(deliver(b));
     EXPECT_EQ(cNetRecord::getReportCount(), before + 1);
   }
-  // Slot 1 driven by a third member: the guest may not ask in its name.
-  cNetRecord::setSlotMemberQuery([](s32) -> u8 { return 2; });
-  {
-    const u32 before = cNetRecord::getReportCount();
-    EXPECT_FALSE(deliver(asks[0]));
-    EXPECT_EQ(cNetRecord::getReportCount(), before + 1);
-  }
-  cNetRecord::setSlotMemberQuery([](s32 slot) { return sNoxNetwork::get()->findMemberSlot(slot); });
   EXPECT_EQ(items.getReservation(item->mItemSerial), 0);
-  EXPECT_TRUE(sentRecords(cNetRecord::kChannelUnitId, cNetRecordItemReserve::kType).empty());
-  ASSERT_TRUE(deliver(asks[0]));
-  EXPECT_EQ(items.getReservation(item->mItemSerial), 0x2);
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelPlayer, cNetRecordItemClaimAnswer::kType).empty());
+  ASSERT_TRUE(deliver(claims[0]));
+  EXPECT_EQ(items.getReservation(item->mItemSerial), 0x2) << "claim byte 1 << player 1";
   EXPECT_EQ(remote->mTargetItemSerial, item->mItemSerial);
-  ASSERT_TRUE(deliver(asks[0]));  // asked again: the item is taken now
-  const std::vector<Bytes> answers = sentRecords(cNetRecord::kChannelUnitId, cNetRecordItemReserve::kType);
+  ASSERT_TRUE(deliver(claims[0]));  // asked again while held: refused, no change
+  EXPECT_EQ(items.getReservation(item->mItemSerial), 0x2);
+  const std::vector<Bytes> answers = sentRecords(cNetRecord::kChannelPlayer, cNetRecordItemClaimAnswer::kType);
   ASSERT_EQ(answers.size(), 2u);
-  // Channel 3, type 2, member 0, 12 bytes: slot 1, the work id, 0 granted / 1 refused.
-  const Bytes granted = {0x80, 0x01, 0x00, 0x02, 1, 0, 0, 0, u8(workId), u8(workId >> 8), 0, 0, 0, 0, 0, 0};
-  Bytes refused = granted;
-  refused[12] = 1;
-  EXPECT_EQ(answers[0], granted);
-  EXPECT_EQ(answers[1], refused);
-  // The host's own player reserves here and knows at once.
+  // Channel 5, type 24, member 0, target player 1: answer, member 1, work id.
+  EXPECT_EQ(answers[0], (Bytes{0x80, 0x12, 0x00, 0x18, 0, 1, lo, hi}));
+  EXPECT_EQ(answers[1], (Bytes{0x80, 0x12, 0x00, 0x18, 1, 1, lo, hi}));
+  // The host's own player claims here and knows at once.
   uPlayer* hostPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
   ASSERT_NE(hostPlayer, nullptr);
   hostPlayer->setItemActionTarget(item);
@@ -605,9 +579,13 @@ TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
   EXPECT_TRUE(hostPlayer->pollNetItemConfirm());
   EXPECT_EQ(hostPlayer->mItemGetResult, 0);
   sPlayer::get()->removePlayer(hostPlayer);
+  // The release frees it.
+  ASSERT_TRUE(deliver(releases[1]));
+  EXPECT_EQ(items.getReservation(item->mItemSerial), 0);
   sPlayer::get()->removePlayer(remote);
 
-  // The guest again: the host's answer ends its player's wait, granted.
+  // The guest again: the host's answer ends its player's wait, granted; an
+  // answer to another member or from a guest is passed over.
   openCoop(kGuest);
   game().mOnline = 1;
   guestPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
@@ -615,12 +593,25 @@ TEST_F(CoopManagers, TheHostReservesAGuestsItemAndItsAnswerEndsTheWait) {
   guestPlayer->setItemActionTarget(item);
   guestPlayer->mActionNo = 87;
   ASSERT_TRUE(guestPlayer->requestItemAction());
+  EXPECT_FALSE(deliver(Bytes{0x80, 0x12, 0x00, 0x18, 0, 2, lo, hi})) << "another member's answer";
+  EXPECT_EQ(guestPlayer->mbNetWait, 1);
   ASSERT_TRUE(deliver(answers[0]));
   EXPECT_EQ(guestPlayer->mbNetWait, 0);
   EXPECT_TRUE(guestPlayer->pollNetItemConfirm());
   EXPECT_EQ(guestPlayer->mItemGetResult, 1);
-  sPlayer::get()->removePlayer(guestPlayer);
+
+  // An answer after the item went: refused, and the claim goes back.
+  ASSERT_TRUE(guestPlayer->requestItemAction());
+  net().clearSentRecords();
   item->mDropItem.mpAreaHit = nullptr;
+  item->kill();
+  ASSERT_TRUE(deliver(answers[0]));
+  EXPECT_EQ(guestPlayer->mbNetWait, 0);
+  EXPECT_EQ(guestPlayer->mNetWaitResult, cNetRecordItemClaimAnswer::kRefused);
+  const std::vector<Bytes> late = sentRecords(cNetRecord::kChannelUnitId, cNetRecordItemClaim::kType);
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(late[0], (Bytes{0x90, 0x11, 0x00, 0x02, 1, 0, lo, hi}));
+  sPlayer::get()->removePlayer(guestPlayer);
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ TEST_F(GameCoop, HandshakeExchangesSlotRecordsBetweenWaitPointsZeroAndOne) {
   EXPECT_FALSE(loadFrames(20));
   const std::vector<Bytes> slots = sentRecords(cNetRecord::kChannelSession, cNetRecordGameSlot::kType);
   ASSERT_EQ(slots.size(), 1u);
-  EXPECT_EQ(slots[0][4], 0);      // our slot
-  EXPECT_EQ(slots[0][8 + 16], 0x01);  // its first item id, low byte
+  EXPECT_EQ(slots[0][1] >> 4, 0);     // our slot, in the target
+  EXPECT_EQ(slots[0][4 + 16], 0x01);  // its first item id, low byte
   EXPECT_EQ(sentRecords(cNetRecord::kChannelGameFlow, cNetRecordGameWait::kType).size(), 2u);
   // The peer's record travels ahead of its point 1; then it is applied.
   ASSERT_TRUE(deliver(peerSlotRecord(1, 0x305)));
@@ -98,8 +98,8 @@ TEST_F(GameCoop, AJoiningGuestAnnouncesItsStartToTheHost) {
   EXPECT_EQ(game().mSessionState, aGame::kSessionPlaying);
   const std::vector<Bytes> start = sentRecords(cNetRecord::kChannelSession, cNetRecordGameStart::kType);
   ASSERT_EQ(start.size(), 1u);
-  // Channel 1, type 5, member 1, target the host (member 0).
-  EXPECT_EQ(start[0], (Bytes{0x90, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00}));
+  // Channel 1, type 5, member 1, target the host (member 0); no payload.
+  EXPECT_EQ(start[0], (Bytes{0x90, 0x00, 0x00, 0x05}));
 }
 
 TEST_F(GameCoop, AMemberLeavingDuringTheHandshakeEndsItWithNoticeFour) {
@@ -118,7 +118,7 @@ TEST_F(GameCoop, OnlineProgressAndFlagsGoThroughTheHost) {
     bool mbAppliedHere;
     u32 mRecords;
   };
-  for (const Case c : {Case{kHost, true, 0}, Case{kGuest, false, 2}}) {
+  for (const Case c : {Case{kHost, true, 2}, Case{kGuest, false, 2}}) {
     SCOPED_TRACE(int(c.mOwn));
     openCoop(c.mOwn);
     live().mProgress.mProgress = 1000;
@@ -131,7 +131,12 @@ TEST_F(GameCoop, OnlineProgressAndFlagsGoThroughTheHost) {
     EXPECT_EQ(net().getSentRecordNum(), c.mRecords);
     if (c.mOwn == kGuest) {
       EXPECT_EQ(sentRecords(cNetRecord::kChannelUnitId, 9)[0], (Bytes{0x90, 0x01, 0x00, 0x09, 0x1a, 0x04, 0, 0}));
-      EXPECT_EQ(sentRecords(cNetRecord::kChannelUnitId, 10)[0], (Bytes{0x90, 0x01, 0x00, 0x0a, 40, 0x80, 0, 0}));
+      // Flag 40 cleared: bit 15 clear.
+      EXPECT_EQ(sentRecords(cNetRecord::kChannelUnitId, 10)[0], (Bytes{0x90, 0x01, 0x00, 0x0a, 40, 0x00, 0, 0}));
+    } else {
+      // The host tells the others as game flow 9 and 10.
+      EXPECT_EQ(sentRecords(cNetRecord::kChannelGameFlow, 9)[0], (Bytes{0x00, 0x01, 0x00, 0x09, 0x1a, 0x04, 0, 0}));
+      EXPECT_EQ(sentRecords(cNetRecord::kChannelGameFlow, 10)[0], (Bytes{0x00, 0x01, 0x00, 0x0a, 40, 0x00, 0, 0}));
     }
   }
 }

@@ -66,24 +66,23 @@ struct GameRecords : ::testing::Test {
 // ---- Slot records
 
 Bytes slotBytes(u32 slot) {
-  Bytes b(4 + 4 + 172, 0);
-  putU32(b, 0, header(1, 3, 1, 176));
-  putU32(b, 4, slot);
-  b[8] = 7;          // setting
-  b[9] = 2;          // value C
-  b[10] = 3;         // equip state 1: entry 3
-  b[11] = 255;       // equip state 2: none
-  b[8 + 16] = 0x01;  // item 0 id 0x0101
-  b[8 + 17] = 0x01;
-  b[8 + 40] = 15;  // item 0 count 15
-  b[8 + 64] = 4;   // upgrade byte 0 of item 0
-  b[8 + 171] = 9;  // last upgrade byte of item 11
+  Bytes b(4 + 172, 0);
+  putU32(b, 0, header(1, 3, 1, 172) | (slot & 0xfff) << 12);  // the slot in the target
+  b[4] = 7;          // setting
+  b[5] = 2;          // value C
+  b[6] = 3;          // equip state 1: entry 3
+  b[7] = 255;        // equip state 2: none
+  b[4 + 16] = 0x01;  // item 0 id 0x0101
+  b[4 + 17] = 0x01;
+  b[4 + 40] = 15;   // item 0 count 15
+  b[4 + 64] = 4;    // upgrade byte 0 of item 0
+  b[4 + 171] = 9;   // last upgrade byte of item 11
   return b;
 }
 
 TEST_F(GameRecords, SlotRecordReadsTheHandWrittenLayout) {
   cNetRecordGameSlot record;
-  ASSERT_TRUE(record.validate(slotBytes(1).data(), 180));
+  ASSERT_TRUE(record.validate(slotBytes(1).data(), 176));
   EXPECT_EQ(record.mMember, 1);
   EXPECT_EQ(record.mSlot, 1);
   EXPECT_EQ(record.mSetting, 7);
@@ -94,8 +93,8 @@ TEST_F(GameRecords, SlotRecordReadsTheHandWrittenLayout) {
   EXPECT_EQ(record.mCount[0], 15);
   EXPECT_EQ(record.mUpgrade[0][0], 4);
   EXPECT_EQ(record.mUpgrade[11][8], 9);
-  Bytes again(180, 0xee);
-  ASSERT_EQ(record.write(again.data(), again.size()), 180u);
+  Bytes again(176, 0xee);
+  ASSERT_EQ(record.write(again.data(), again.size()), 176u);
   EXPECT_EQ(again, slotBytes(1));
 }
 
@@ -107,14 +106,14 @@ TEST_F(GameRecords, SlotRecordRefusesSlotsTheSenderDoesNotDrive) {
     u8 mByte;
     size_t mSize;
   } cases[] = {
-      {"slot 4", 4, 0, 0, 180},
-      {"huge slot", 0xffffffffu, 0, 0, 180},
-      {"our own slot 0", 0, 0, 0, 180},
-      {"computer slot 2", 2, 0, 0, 180},
-      {"equip entry 12", 1, 10, 12, 180},
-      {"both equips on one entry", 1, 11, 3, 180},
-      {"negative count", 1, 8 + 41, 0x80, 180},
-      {"short", 1, 0, 0, 179},
+      {"slot 4", 4, 0, 0, 176},
+      {"huge slot", 0xfffu, 0, 0, 176},
+      {"our own slot 0", 0, 0, 0, 176},
+      {"computer slot 2", 2, 0, 0, 176},
+      {"equip entry 12", 1, 6, 12, 176},
+      {"both equips on one entry", 1, 7, 3, 176},
+      {"negative count", 1, 4 + 41, 0x80, 176},
+      {"short", 1, 0, 0, 175},
   };
   for (const Case& c : cases) {
     Bytes b = slotBytes(c.mSlot);
@@ -341,13 +340,13 @@ TEST_F(GameRecords, EveryRecordWritesOnlyWhenTheWholeRecordFits) {
     std::function<size_t(u8*, size_t)> mWrite;
     u32 mChannel, mType, mPayload;
   } cases[] = {
-      {"slot", [&](u8* o, size_t n) { return slot.write(o, n); }, 1, 3, 176},
+      {"slot", [&](u8* o, size_t n) { return slot.write(o, n); }, 1, 3, 172},
       {"area jump", [&](u8* o, size_t n) { return jump.write(o, n); }, 2, 11, 52},
       {"stage change", [&](u8* o, size_t n) { return stage.write(o, n); }, 2, 4, 4},
       {"versus report", [&](u8* o, size_t n) { return versus.write(o, n); }, 3, 11, 8},
       {"event prompt", [&](u8* o, size_t n) { return prompt.write(o, n); }, 2, 22, 4},
       {"wait point", [&](u8* o, size_t n) { return wait.write(o, n); }, 2, 3, 4},
-      {"session start", [&](u8* o, size_t n) { return start.write(o, n); }, 1, 5, 4},
+      {"session start", [&](u8* o, size_t n) { return start.write(o, n); }, 1, 5, 0},
       {"unit-id request", [&](u8* o, size_t n) { return unitId.write(o, n); }, 3, 10, 4},
       {"kill record", [&](u8* o, size_t n) { return kill.write(o, n); }, 3, 7, 8},
   };

@@ -1,5 +1,5 @@
 // Co-op records of the work-list managers: the shared header checks, and the
-// unit-id, creation and member-left records fed as crafted bytes (short, out
+// creation and member-left records fed as crafted bytes (short, out
 // of range, from or about another member). A refused record changes nothing
 // and gives exactly one diagnostic.
 #include "tests/game/flow/manager/sWorkTestWorld.h"
@@ -56,74 +56,56 @@ struct NetRecord : WorkWorld {
   WarningLines mWarnings;
 };
 
-// Written out by hand: header 0x02000190 (member 1, channel 3, type 2), slot 1, argument 1.
-const Bytes kUnitId2 = {0x90, 0x01, 0x00, 0x02, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+// Written out by hand: header 0x02000190 (member 1, channel 3, type 2), then
+// four payload bytes (an item claim's).
+const Bytes kClaim = {0x90, 0x01, 0x00, 0x02, 0x01, 0x00, 0x01, 0x00};
 
-TEST_F(NetRecord, UnitIdRecordMatchesHandWrittenBytes) {
-  cNetRecordUnitId2 out;
-  out.mMember = 1;
-  out.mSlot = 1;
-  u8 buffer[16];
-  ASSERT_EQ(out.write(buffer, sizeof buffer), kUnitId2.size());
-  EXPECT_EQ(Bytes(buffer, buffer + kUnitId2.size()), kUnitId2);
-  EXPECT_EQ(out.write(buffer, 11), 0u) << "does not fit";
-
-  cNetRecordUnitId2 in;
-  in.mSlot = 3;
-  ASSERT_TRUE(in.validate(kUnitId2.data(), kUnitId2.size()));
-  EXPECT_EQ(in.mMember, 1);
-  EXPECT_EQ(in.mSlot, 1);
-  EXPECT_EQ(in.mArgument, 1);
-  EXPECT_TRUE(mWarnings.mLines.empty());
+bool claimHeader(const Bytes& bytes, size_t size, cNetRecord::Header* out) {
+  return cNetRecord::report("claim", cNetRecord::checkHeader(bytes.data(), size, cNetRecord::kChannelUnitId, 2, 4, out));
 }
 
-TEST_F(NetRecord, CraftedUnitIdRecordsAreRefusedWithOneDiagnostic) {
+TEST_F(NetRecord, CraftedHeadersAreRefusedWithOneDiagnostic) {
+  cNetRecord::Header header;
+  ASSERT_TRUE(claimHeader(kClaim, kClaim.size(), &header));
+  EXPECT_EQ(header.mMember, 1);
+  EXPECT_EQ(header.mChannel, cNetRecord::kChannelUnitId);
+  EXPECT_EQ(header.mType, 2);
+  EXPECT_TRUE(mWarnings.mLines.empty());
   struct Case {
     const char* what;
-    size_t size;           // bytes fed (from the start of the record)
-    s32 at;                // word to overwrite, -1 none
-    u32 value;
+    size_t size;  // bytes fed (from the start of the record)
+    u32 word;     // the header word, 0 kept
   };
   const Case cases[] = {
-      {"empty", 0, -1, 0},
-      {"header cut", 3, -1, 0},
-      {"payload cut", 11, -1, 0},
-      {"unknown channel", 12, 0, 0x02000490},
-      {"type the channel lacks", 12, 0, 0x03000190},
-      {"known type, another record", 12, 0, 0x07000190},
-      {"own member index", 12, 0, 0x02000180},
-      {"member not in the session", 12, 0, 0x020001a0},
-      {"member past 3", 12, 0, 0x020001f0},
-      {"slot 4", 12, 4, 4},
-      {"slot -1", 12, 4, 0xffffffff},
-      {"this machine's slot", 12, 4, 0},
-      {"an inactive slot", 12, 4, 2},
-      {"argument 2", 12, 8, 2},
+      {"empty", 0, 0},
+      {"header cut", 3, 0},
+      {"payload cut", 7, 0},
+      {"a trailing byte", 9, 0},
+      {"unknown channel", 8, 0x02000490},
+      {"type the channel lacks", 8, 0x03000190},
+      {"known type, another record", 8, 0x07000190},
+      {"own member index", 8, 0x02000180},
+      {"member not in the session", 8, 0x020001a0},
+      {"member past 3", 8, 0x020001f0},
   };
   for (const Case& c : cases) {
-    Bytes bytes = kUnitId2;
-    if (c.at >= 0) putWord(bytes, size_t(c.at), c.value);
-    cNetRecordUnitId2 in;
-    in.mSlot = 3;
-    in.mArgument = 9;
+    Bytes bytes = kClaim;
+    bytes.push_back(0);
+    if (c.word) putWord(bytes, 0, c.word);
     mWarnings.mLines.clear();
     const u32 before = cNetRecord::getReportCount();
-    EXPECT_FALSE(in.validate(bytes.data(), c.size)) << c.what;
+    cNetRecord::Header out;
+    out.mType = 77;
+    EXPECT_FALSE(claimHeader(bytes, c.size, &out)) << c.what;
     EXPECT_EQ(mWarnings.mLines.size(), 1u) << c.what;
     EXPECT_EQ(cNetRecord::getReportCount(), before + 1) << c.what;
-    EXPECT_EQ(in.mSlot, 3) << c.what << ": nothing filled";
-    EXPECT_EQ(in.mArgument, 9) << c.what;
+    EXPECT_EQ(out.mType, 77) << c.what << ": nothing filled";
   }
   // Receivers ignore the flag bits 0-3.
-  Bytes flagged = kUnitId2;
+  Bytes flagged = kClaim;
   flagged[0] |= 0x0f;
-  cNetRecordUnitId2 ok;
-  EXPECT_TRUE(ok.validate(flagged.data(), flagged.size())) << "flags";
-  Bytes longer = kUnitId2;
-  longer.push_back(0);
-  cNetRecordUnitId2 in;
-  EXPECT_FALSE(in.validate(longer.data(), longer.size())) << "a trailing byte";
-  EXPECT_FALSE(in.validate(nullptr, 12));
+  EXPECT_TRUE(claimHeader(flagged, flagged.size(), nullptr)) << "flags";
+  EXPECT_NE(cNetRecord::checkHeader(nullptr, 8, cNetRecord::kChannelUnitId, 2, 4, nullptr), nullptr);
 }
 
 TEST(NetRecordChecks, NetworkIdKindAndWorkIdRun) {
@@ -252,47 +234,6 @@ TEST_F(NetRecordCreate, APlacedUnitIsReKeyedOrSpawnedWithTheId) {
   EXPECT_EQ(in.apply(mWork), nullptr);
   EXPECT_EQ(mWork.mbIdRequest, 0);
   EXPECT_EQ(mWork.make(&uWorkTestUnit::DTI, 1)->mWorkId, 1u) << "first fit again";
-}
-
-// ---- Member-left record
-
-TEST_F(NetRecord, MemberLeftPassesOwnershipOnlyFromTheHost) {
-  mGameSys.mMemberIndex = 2;  // this machine is member 2; member 1 is the host; member 0 leaves
-  mGameSys.mHostIndex = 1;
-  mGameSys.mJoinMember = 0;
-  sWorkTestMan work;
-  uNoxModel* unit = work.make(&uWorkTestUnit::DTI, 1);
-  work.getEntryOf(unit)->mOwner = 0;
-
-  auto bytesOf = [](u8 sender, u32 left) {
-    cNetRecordMemberLeft r;
-    r.mMember = sender;
-    r.mLeftMember = left;
-    Bytes b(8);
-    b.resize(r.write(b.data(), b.size()));
-    return b;
-  };
-  struct Case {
-    const char* what;
-    u8 sender;
-    u32 left;
-  };
-  const Case refused[] = {{"from a guest", 0, 0}, {"the host leaving", 1, 1}, {"this machine", 1, 2}, {"member 4", 1, 4}};
-  for (const Case& c : refused) {
-    const Bytes bytes = bytesOf(c.sender, c.left);
-    cNetRecordMemberLeft in;
-    mWarnings.mLines.clear();
-    EXPECT_FALSE(in.validate(bytes.data(), bytes.size())) << c.what;
-    EXPECT_EQ(mWarnings.mLines.size(), 1u) << c.what;
-  }
-  EXPECT_EQ(work.getEntryOf(unit)->mOwner, 0);
-  const Bytes bytes = bytesOf(1, 0);
-  const Bytes cut(bytes.begin(), bytes.end() - 1);
-  cNetRecordMemberLeft in;
-  EXPECT_FALSE(in.validate(cut.data(), cut.size()));
-  ASSERT_TRUE(in.validate(bytes.data(), bytes.size()));
-  in.apply(work);
-  EXPECT_EQ(work.getEntryOf(unit)->mOwner, 1);
 }
 
 }  // namespace

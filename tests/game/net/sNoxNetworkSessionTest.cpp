@@ -1,0 +1,264 @@
+// The session channel on one machine, the other member's messages written
+// by hand: a join accepted or refused by its kind bits, the host's accept
+// making its session the only result, the start of co-op play on both
+// sides, the end of co-op play by target; and the length every type must
+// have.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/net/cNetRecord.h"
+#include "game/net/sNoxNetwork.h"
+#include "tests/game/flow/area/aGameCoopTestSupport.h"
+
+namespace {
+
+using N = sNoxNetwork;
+using cooptest::Bytes;
+
+// The lengths as the channels list them (index = type, 0 none).
+TEST(CoopLengths, EachChannelsTableMatchesTheListedLengths) {
+  struct Channel {
+    u8 mChannel;
+    std::vector<u32> mLength;
+  };
+  const Channel channels[] = {
+      {cNetRecord::kChannelSession, {0, 40, 4, 176, 276, 4, 44, 164, 12, 12, 4}},
+      {cNetRecord::kChannelGameFlow, {0, 24, 4,  8,  8, 4,  64, 44, 40, 8, 8, 32, 12, 32, 8,   4,  4, 4,
+                                      32, 8, 8, 12, 8, 12, 16, 8,  4,  8, 4, 4,  4,  4,  8, 276, 176}},
+      {cNetRecord::kChannelUnitId, {0, 8, 8, 12, 12, 8, 12, 12, 4, 8, 8, 12}},
+      {cNetRecord::kChannelWork, {0, 8, 8, 0, 48}},
+      {cNetRecord::kChannelPlayer, {0, 8,  8,  12, 28, 32, 20, 24, 12, 8,  8, 40, 72, 40, 52,
+                                    8, 4,  20, 12, 12, 24, 24, 20, 8,  8,  4, 8,  4,  8,  4}},
+  };
+  for (const Channel& c : channels) {
+    for (u32 type = 0; type < c.mLength.size(); ++type)
+      EXPECT_EQ(cNetRecord::messageLength(c.mChannel, u8(type)), c.mLength[type])
+          << "channel " << u32(c.mChannel) << " type " << type;
+    EXPECT_EQ(cNetRecord::messageLength(c.mChannel, u8(c.mLength.size())), 0u);
+  }
+  EXPECT_EQ(cNetRecord::messageLength(6, 1), 0u) << "the unit channels keep their own";
+  // A checked type takes its length only.
+  EXPECT_TRUE(cNetRecord::hasTableLength(cNetRecord::kChannelSession, 2, 4));
+  EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelSession, 2, 8));
+  EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelSession, 11, 4)) << "no such type";
+  EXPECT_TRUE(cNetRecord::hasTableLength(cNetRecord::kChannelPlayer, 24, 8));
+  EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelPlayer, 24, 12));
+}
+
+class SessionChannel : public cooptest::CoopWorld {
+protected:
+  // A session message from `member`: the header, then the payload.
+  static Bytes message(u8 member, u8 type, u32 target, Bytes payload = {}) {
+    const u32 word = u32(member) << 4 | 1u << 7 | (target & 0xfff) << 12 | u32(type) << 24;
+    Bytes out = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+  }
+  // Type 1: the member record (a name), the country and the second byte.
+  static Bytes announce(u8 member, u32 target, const char* name) {
+    Bytes payload(36, 0);
+    std::memcpy(payload.data(), name, std::strlen(name));
+    payload[32] = 9;
+    payload[33] = 1;
+    return message(member, N::kSessionAnnounce, target, payload);
+  }
+  std::vector<Bytes> sent(u8 type) { return sentRecords(cNetRecord::kChannelSession, type); }
+};
+
+TEST_F(SessionChannel, AWrongLengthIsDroppedBeforeAnyHandler) {
+  openCoop(kGuest);
+  net().setOwnMemberState(N::kOwnStateAsking);
+  const u32 before = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(message(kHost, N::kSessionRefuse, kGuest, {0, 0, 0, 0})));
+  EXPECT_EQ(cNetRecord::getReportCount(), before + 1);
+  EXPECT_EQ(net().getOwnMemberState(), N::kOwnStateAsking);
+  ASSERT_TRUE(deliver(message(kHost, N::kSessionRefuse, kGuest)));
+  EXPECT_EQ(net().getOwnMemberState(), N::kOwnStateRefused);
+}
+
+TEST_F(SessionChannel, TheHostAcceptsAJoinRequestOfKindBitThreeAlone) {
+  openCoop(kHost);
+  game().mPlayMode = cGameSys::kModeStory;
+  // Target 9: bits 0-1 = 1 (a request), bits 2-5 = 0b0010.
+  ASSERT_TRUE(deliver(announce(kGuest, 9, "Guest\x01name")));
+  const std::vector<Bytes> accept = sent(N::kSessionAccept);
+  ASSERT_EQ(accept.size(), 1u);
+  ASSERT_EQ(accept[0].size(), 44u);
+  // Channel 1, type 6, member 0, target the guest (1).
+  EXPECT_EQ(Bytes(accept[0].begin(), accept[0].begin() + 4), (Bytes{0x80, 0x10, 0x00, 0x06}));
+  EXPECT_EQ(accept[0][36], 0x20) << "campaign | 0x20";
+  EXPECT_EQ(accept[0][37], u8(net().getUserCountry(0)));
+  EXPECT_TRUE(sent(N::kSessionRefuse).empty());
+  // The record (its control character replaced) and both setting bytes.
+  const N::Member* m = net().getMember(kGuest);
+  EXPECT_STREQ(reinterpret_cast<const char*>(m->mRecord), "Guest?name");
+  EXPECT_EQ(m->mSetting[0], 9);
+  EXPECT_EQ(m->mSetting[1], 1);
+}
+
+TEST_F(SessionChannel, AJoinOfAnotherKindIsRefusedAndTheHostForgetsThePartner) {
+  openCoop(kHost);
+  ASSERT_TRUE(deliver(announce(kGuest, 0x5, "Guest")));  // bits 2-5 = 0b0001
+  ASSERT_EQ(sent(N::kSessionRefuse).size(), 1u);
+  EXPECT_EQ(sent(N::kSessionRefuse)[0], (Bytes{0x80, 0x10, 0x00, 0x02})) << "target the guest";
+  ASSERT_EQ(sent(N::kSessionEndCoop).size(), 1u);
+  EXPECT_EQ(sent(N::kSessionEndCoop)[0], (Bytes{0x80, 0x20, 0x00, 0x0A})) << "target guest + 1";
+  EXPECT_TRUE(sent(N::kSessionAccept).empty());
+  EXPECT_EQ(net().getPartner(), N::kNoMember);
+  EXPECT_EQ(net().getMember(kGuest)->mRecord[0], 0);
+}
+
+TEST_F(SessionChannel, AnUpdateOnlyStoresTheRecordAndAGuestIgnoresAnnouncements) {
+  openCoop(kHost);
+  ASSERT_TRUE(deliver(announce(kGuest, 0x8, "Renamed")));  // bits 0-1 clear
+  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(net().getMember(kGuest)->mRecord), "Renamed");
+  openCoop(kGuest);
+  EXPECT_FALSE(deliver(announce(kHost, 9, "Host")));
+  EXPECT_EQ(net().getSentRecordNum(), 0u);
+}
+
+TEST_F(SessionChannel, TheHostsAcceptMakesItsSessionTheOnlyResult) {
+  openCoop(kGuest);
+  net().setOwnMemberState(N::kOwnStateAsking);
+  Bytes payload(40, 0);
+  std::memcpy(payload.data(), "Hosting", 7);
+  payload[32] = 0x21;  // accepted, versus
+  payload[33] = 7;     // country
+  payload[34] = 2;     // game-info mode
+  payload[35] = 3;     // difficulty
+  payload[36] = 0x2c, payload[37] = 0x01;  // stage 300
+  payload[38] = 1;     // main player
+  payload[39] = 0x2;   // member word 3 is 1
+  ASSERT_TRUE(deliver(message(kHost, N::kSessionAccept, kGuest, payload)));
+  ASSERT_EQ(net().getListedCount(), 1);
+  char host[32] = {};
+  net().copyResultText(host, sizeof host, 0);
+  EXPECT_STREQ(host, "Hosting");
+  EXPECT_EQ(net().getResultAttr0(0), 1u);
+  EXPECT_EQ(net().getResultAttr1(0), 7u);
+  EXPECT_EQ(net().getResultAttr2(0), 2u);
+  EXPECT_EQ(net().getResultAttr3(0), 3u);
+  EXPECT_EQ(net().getResultAttr4(0), 0u);
+  EXPECT_EQ(net().getResultAttr5(0), 1u);
+  EXPECT_EQ(net().getResultAttr6(0), 300u);
+  EXPECT_EQ(net().getResultByte(0), 1u);
+  EXPECT_EQ(game().mPlayMode, cGameSys::kModeVersus);
+  // High nibble other than 2: refused. Addressed to another member: nothing.
+  payload[32] = 0x11;
+  EXPECT_FALSE(deliver(message(kHost, N::kSessionAccept, 2, payload)));
+  EXPECT_EQ(net().getOwnMemberState(), N::kOwnStateAsking);
+  ASSERT_TRUE(deliver(message(kHost, N::kSessionAccept, kGuest, payload)));
+  EXPECT_EQ(net().getOwnMemberState(), N::kOwnStateRefused);
+}
+
+TEST_F(SessionChannel, TheStartGivesTheGuestTheOtherSlotOnBothSides) {
+  sInfoMan::get()->setMainPlayerNo(0);
+  openCoop(kHost);
+  game().mOnlineSession = 0;
+  game().setControlKind(1, cGameSys::kControlComputer);
+  const s32 joined = net().getJoinedCount();
+  EXPECT_FALSE(deliver(message(kGuest, N::kSessionStart, 3))) << "addressed to another member";
+  ASSERT_TRUE(deliver(message(kGuest, N::kSessionStart, kHost)));
+  EXPECT_EQ(net().getJoinedCount(), joined + 1);
+  EXPECT_EQ(net().getMemberPlayerByte(kGuest), 0x81);
+  EXPECT_TRUE(net().getMember(kGuest)->mFlags & N::kMemberInGame);
+  EXPECT_EQ(game().getControlKind(1), cGameSys::kControlNetwork);
+  EXPECT_EQ(game().mOnlineSession, 1);
+
+  // The guest's side: it counts two in the game, itself in its own slot.
+  sInfoMan::get()->setMainPlayerNo(1);
+  openCoop(kGuest);
+  game().mOnlineSession = 0;
+  ASSERT_TRUE(net().sendSessionType5());
+  EXPECT_EQ(sent(N::kSessionStart)[0], (Bytes{0x90, 0x00, 0x00, 0x05}));
+  EXPECT_EQ(net().getJoinedCount(), 2);
+  EXPECT_EQ(net().getMemberPlayerByte(kGuest), 0x81);
+  EXPECT_EQ(net().getMemberPlayerByte(kHost), 0x80);
+  EXPECT_EQ(game().mOnlineSession, 1);
+  sInfoMan::get()->setMainPlayerNo(0);
+}
+
+TEST_F(SessionChannel, TheEndOfCoopPlayReachesTheMemberItNames) {
+  struct Case {
+    u32 mTarget;
+    bool mbLeaves;
+  };
+  for (const Case c : {Case{0, true}, Case{kGuest + 1u, true}, Case{3, false}}) {
+    SCOPED_TRACE(c.mTarget);
+    openCoop(kGuest);
+    EXPECT_EQ(deliver(message(kHost, N::kSessionEndCoop, c.mTarget)), c.mbLeaves);
+    EXPECT_EQ(net().isMemberPresent(kHost), !c.mbLeaves);
+  }
+}
+
+TEST_F(SessionChannel, AnAnnouncementCarriesTheFlagsWithBitThree) {
+  openCoop(kGuest);
+  ASSERT_TRUE(net().sendSessionType1(1));
+  const std::vector<Bytes> out = sent(N::kSessionAnnounce);
+  ASSERT_EQ(out.size(), 1u);
+  ASSERT_EQ(out[0].size(), 40u);
+  // Channel 1, type 1, member 1, target 1 | 8.
+  EXPECT_EQ(Bytes(out[0].begin(), out[0].begin() + 4), (Bytes{0x90, 0x90, 0x00, 0x01}));
+  EXPECT_EQ(std::memcmp(out[0].data() + 4, net().getMember(kGuest)->mRecord, 32), 0);
+  EXPECT_EQ(out[0][36], u8(net().getUserCountry(0)));
+  net().clearSessionState();
+  EXPECT_FALSE(net().sendSessionType1(1)) << "nothing while the session is down";
+}
+
+// The host's game-flow orders on a guest: progress raised (only within the
+// story table), a flag set by bit 15 and cleared without it, the partner's
+// drop ending co-op play. A guest's orders are refused.
+TEST_F(SessionChannel, TheHostsOrdersApplyOnAGuestAndNobodyElsesDo) {
+  openCoop(kGuest);
+  live().mProgress.mProgress = 1100;
+  const auto order = [](u8 member, u8 type, u32 word, u32 target = 0) {
+    const u32 head = u32(member) << 4 | 2u << 7 | (target & 0xfff) << 12 | u32(type) << 24;
+    Bytes out = {u8(head), u8(head >> 8), u8(head >> 16), u8(head >> 24)};
+    if (type != 2) out.insert(out.end(), {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)});
+    return out;
+  };
+  ASSERT_TRUE(deliver(order(kHost, 9, 1200)));
+  EXPECT_EQ(live().mProgress.mProgress, 1200);
+  EXPECT_FALSE(deliver(order(kHost, 9, 20000)));
+  EXPECT_EQ(live().mProgress.mProgress, 1200);
+  ASSERT_TRUE(deliver(order(kHost, 10, 0x8000 | 7)));
+  EXPECT_TRUE(main().checkGameFlag(7));
+  ASSERT_TRUE(deliver(order(kHost, 10, 7)));
+  EXPECT_FALSE(main().checkGameFlag(7));
+  game().mOnlineSession = 1;
+  ASSERT_TRUE(deliver(order(kHost, 2, 0, kGuest)));
+  EXPECT_EQ(game().mOnlineSession, 0);
+  EXPECT_TRUE(net().isCoopEnded());
+
+  openCoop(kHost);
+  EXPECT_FALSE(deliver(order(kGuest, 9, 1300)));
+  EXPECT_FALSE(deliver(order(kGuest, 10, 0x8000 | 7)));
+  EXPECT_FALSE(main().checkGameFlag(7));
+}
+
+// A wait that runs out on the host drops the partner (game flow 2, target
+// the partner) only while there is one.
+TEST_F(SessionChannel, ATimedOutWaitDropsThePartnerOnlyWhenThereIsOne) {
+  openCoop(kHost);
+  game().mOnlineSession = 1;
+  net().setWaitPoint(4);
+  net().setFrameSeconds(11.0f);
+  EXPECT_TRUE(net().updateWaitTimer(4));
+  const std::vector<Bytes> drop = sentRecords(cNetRecord::kChannelGameFlow, 2);
+  ASSERT_EQ(drop.size(), 1u);
+  EXPECT_EQ(drop[0], (Bytes{0x00, 0x11, 0x00, 0x02}));
+  EXPECT_FALSE(net().isMemberPresent(kGuest)) << "the host drops it too";
+  // No partner left: nothing more goes.
+  net().clearSentRecords();
+  game().mOnlineSession = 1;
+  net().setWaitPoint(4);
+  EXPECT_TRUE(net().updateWaitTimer(4));
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelGameFlow, 2).empty());
+  net().setFrameSeconds(1.0f / 30.0f);
+}
+
+}  // namespace
