@@ -1,6 +1,6 @@
 // Fuzz target: the co-op receive path whole. Crafted messages from the peer
-// go in through sNoxNetwork::receiveMessage and out through the frame's
-// dispatch to every take and apply handler, in one session of two members
+// go in through sNoxNetwork::receiveMessage, which hands each at once to its
+// take and apply handler, in one session of two members
 // (this machine member 0, the peer member 1 driving slot 1). Byte 0: bit 7
 // makes the peer the host. Then messages, each a length byte and its bytes.
 #include <cstdint>
@@ -57,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t at = 1; at < size;) {
     const size_t length = data[at++];
     if (length > size - at) break;
-    network->receiveMessage(data + at, length);
+    // From the member the header names, as the session delivers it.
+    network->receiveMessage(length ? (data[at] >> 4) & 7 : 0, data + at, length);
     at += length;
   }
-  network->dispatchReceived();
   network->clearSentRecords();
   network->clearSent();
   network->clearSessionState();

@@ -1,7 +1,7 @@
 // The co-op receive dispatch. 100,000 recorded messages of a seeded mix (the
 // ready relay, a network player's overheat notice and voice, a hit report to
 // the owner of a shared enemy, and types no handler takes) each go through
-// sNoxNetwork::dispatchMessage, beside a plain switch over the same
+// sNoxNetwork::receiveMessage, beside a plain switch over the same
 // (channel, type) table that calls the same handlers (goal: at least 0.8x).
 // Both sides first run the whole recording and must take the same messages
 // and leave the same state. Beside them, a frame's dispatch of 1,000 of the
@@ -176,7 +176,7 @@ Outcome runAll(Dispatch dispatch) {
   return o;
 }
 
-bool ours(sNoxNetwork& net, const Message& m) { return net.dispatchMessage(kPeer, m.mBytes, m.mSize); }
+bool ours(sNoxNetwork& net, const Message& m) { return net.receiveMessage(kPeer, m.mBytes, m.mSize); }
 bool plain(sNoxNetwork& net, const Message& m) { return plainDispatch(net, kPeer, m.mBytes, m.mSize); }
 
 void BM_CoopDispatch(benchmark::State& state) {

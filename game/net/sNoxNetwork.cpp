@@ -122,7 +122,6 @@ void sNoxNetwork::move() {
   communityTaskStep();
   sessionTaskStep();
   rankingTaskStep();
-  dispatchReceived();
   stepTrace();
   mPrevStepMs = clockMs();
 }
@@ -248,7 +247,6 @@ void sNoxNetwork::clearSessionState() {
   for (f32& t : mWaitTimer) t = 0.0f;
   for (u8& b : mbSlotRecord) b = 0;
   for (u8& m : mSlotMember) m = kNoMember;
-  mRecordInNum = 0;
   std::memset(mErrorRecord, 0, sizeof mErrorRecord);
   mRequestResult = mPresentCount = 0;
   mMatchResult = mMatchCount = mTerminateResult = 0;
@@ -401,7 +399,7 @@ bool sNoxNetwork::queue(Record* box, u32& num, u32 max, const u8* data, size_t s
   return num < max && fillRecord(box[num], data, size) && (++num, true);
 }
 
-bool sNoxNetwork::dispatchMessage(u32 sender, const u8* data, size_t size) {
+bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
   Record record;
   if (!fillRecord(record, data, size)) {
     ++mRefusedReceiveNum;
@@ -532,22 +530,6 @@ bool sNoxNetwork::applySlotRecord(s32 slot) {
 }
 
 // ---- Received records
-
-bool sNoxNetwork::receiveMessage(const u8* data, size_t size) {
-  Lock guard = lock();
-  if (queue(mRecordIn, mRecordInNum, kRecordBoxMax, data, size)) return true;
-  ++mRefusedReceiveNum;
-  return cNetRecord::report("received", cNetRecord::kFaultLength);
-}
-
-u32 sNoxNetwork::dispatchReceived() {
-  u32 taken = 0;
-  // Handlers may queue new records (an answer); take the ones here now.
-  for (u32 i = 0; i < mRecordInNum; ++i)
-    if (takeRecord(mRecordIn[i])) ++taken;
-  mRecordInNum = 0;
-  return taken;
-}
 
 bool sNoxNetwork::takeRecord(const Record& record) {
   // Every type has its own length: a message of another is dropped.

@@ -1,11 +1,10 @@
-// The co-op network layer. This form carries what the game flow needs of it:
-// the session as the game sees it (offline, or host or guest with the members
-// and their slots), the co-op wait points, the slot records of the session
-// handshake, and the records that go to the peer and come from it. The
-// transport itself is not here: sent records wait in an outbox for it, and
-// what it delivers goes through receiveMessage into an inbox that the frame
-// step hands, record by record and each through its `validate`, to the
-// systems it is for. Offline every wait is over at once and nothing is sent.
+// The co-op network layer: the session as the game sees it (offline, or host
+// or guest with the members and their slots), the session tasks, the co-op
+// wait points, the ready mask, and the messages to and from the other
+// members. Every message goes through sendMessage's path (sendRecord) to the
+// session manager; each one the session delivers is handled at once by
+// receiveMessage, its record checked by its `validate` before anything
+// changes. Offline every wait is over at once and nothing is sent.
 #pragma once
 
 #include "core/math/ZeVector.h"
@@ -299,16 +298,13 @@ public:
     return slot >= 0 && slot < 4 ? &mSlotRecord[slot] : nullptr;
   }
 
-  // The transport's entry for every received record: queued for the frame
-  // step (one past the inbox's room is refused and counted).
-  bool receiveMessage(const u8* data, size_t size);
-  u32 getReceivedNum() const { return mRecordInNum; }
-  u32 getRefusedReceiveNum() const { return mRefusedReceiveNum; }
-  // Hands every queued record on; answers how many were taken.
-  u32 dispatchReceived();
   // A message the session delivers (event 29), handled at once: its header
-  // must name `sender`; the sender's own copy changes nothing.
-  bool dispatchMessage(u32 sender, const u8* data, size_t size);
+  // must name `sender`; the sender's own copy changes nothing but the ready
+  // and wait-point relays. Answers whether a handler took it.
+  bool receiveMessage(u32 sender, const u8* data, size_t size);
+  // Messages no handler took: a channel or type nobody knows, a header not
+  // naming its sender.
+  u32 getRefusedReceiveNum() const { return mRefusedReceiveNum; }
 
   // ---- Frames and traffic: frames stepped since the start, and per frame
   // the bytes sent and its time in seconds, the last 32 frames (index & 31).
@@ -832,7 +828,5 @@ private:
   Record mRecordOut[kRecordBoxMax];
   u32 mRecordOutNum = 0;
   u32 mRefusedRecordNum = 0;
-  Record mRecordIn[kRecordBoxMax];
-  u32 mRecordInNum = 0;
   u32 mRefusedReceiveNum = 0;
 };

@@ -190,7 +190,7 @@ void sNoxNetwork::onSessionEvent(u32 event, u32 member, s32 code, u32 count, con
       if (known) mMember[member].mEntry = firstByte(data);
       break;
     case kEvMessage:
-      if (data && count) dispatchMessage(member, static_cast<const u8*>(data), count);
+      if (data && count) receiveMessage(member, static_cast<const u8*>(data), count);
       break;
     case kEvTerminate:
       NETLOG(kNetLogError, "terminate 0x%x\n", c);

@@ -171,7 +171,6 @@ TEST_F(CoopPawn, AReceivedRequestIsCheckedAndAppliedWithoutEcho) {
       {"negative action", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, -1, 0), false},
       {"event action number", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, uPawn::kEventAction, 0), false},
       {"flags past 16 bits", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 3, 0x10000), false},
-      {"sender is this machine", actionBytes(cNetRecord::kChannelPlayer, kHost, 1, 3, 0), false},
   };
   for (const Case& c : cases) {
     peerPlayer->mActionNo = 0;
@@ -187,6 +186,11 @@ TEST_F(CoopPawn, AReceivedRequestIsCheckedAndAppliedWithoutEcho) {
   Bytes shortRecord = actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 3, 0);
   shortRecord.pop_back();
   EXPECT_FALSE(deliver(shortRecord));
+  // This machine's own copy coming back changes nothing and is no fault.
+  const u32 reports = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(actionBytes(cNetRecord::kChannelPlayer, kHost, 1, 3, 0)));
+  EXPECT_EQ(peerPlayer->mActionNo, 0);
+  EXPECT_EQ(cNetRecord::getReportCount(), reports);
 }
 
 TEST_F(CoopPawn, ManagedPawnsAreFoundByNetworkIdOnTheirChannelFromTheirDriver) {

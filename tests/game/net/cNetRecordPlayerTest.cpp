@@ -189,7 +189,7 @@ struct ReceivedNotices : PeerNotices {
   }
   static bool deliver(const std::vector<u8>& bytes) {
     sNoxNetwork& net = *sNoxNetwork::get();
-    return net.receiveMessage(bytes.data(), bytes.size()) && net.dispatchReceived() == 1;
+    return !bytes.empty() && net.receiveMessage((bytes[0] >> 4) & 7, bytes.data(), bytes.size());
   }
   std::unique_ptr<sNoxNetwork> mpNetwork;
   std::unique_ptr<uItem> mpItem;

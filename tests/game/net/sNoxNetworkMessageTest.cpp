@@ -99,18 +99,18 @@ TEST_F(CoopFrame, InCoopTheReadyBitComesWithTheRelayAndEverySlotCounts) {
   // The slot in the header's target, no payload.
   EXPECT_EQ(sent[0], (Bytes{0x00, 0x01, 0x00, 0x11}));
   // The session hands the copy back to its sender.
-  EXPECT_TRUE(net().dispatchMessage(kHost, sent[0].data(), sent[0].size()));
+  EXPECT_TRUE(net().receiveMessage(kHost, sent[0].data(), sent[0].size()));
   EXPECT_EQ(net().getReadyMask(), 0x01);
   EXPECT_FALSE(net().isEveryoneReady(false));  // slot 1 (the guest's) is not
   const Bytes guest{0x10, 0x11, 0x00, 0x11};
-  EXPECT_TRUE(net().dispatchMessage(kGuest, guest.data(), guest.size()));
+  EXPECT_TRUE(net().receiveMessage(kGuest, guest.data(), guest.size()));
   EXPECT_TRUE(net().isEveryoneReady(false));
   // A bit of 8 or more (target 9), or a payload after the header: refused.
   const Bytes wide{0x10, 0x91, 0x00, 0x11};
   const Bytes longer{0x10, 0x11, 0x00, 0x11, 1, 0, 0, 0};
-  EXPECT_FALSE(net().dispatchMessage(kGuest, wide.data(), wide.size()));
+  EXPECT_FALSE(net().receiveMessage(kGuest, wide.data(), wide.size()));
   net().clearReadyMask();
-  EXPECT_FALSE(net().dispatchMessage(kGuest, longer.data(), longer.size()));
+  EXPECT_FALSE(net().receiveMessage(kGuest, longer.data(), longer.size()));
   EXPECT_EQ(net().getReadyMask(), 0x00);
 }
 
@@ -119,9 +119,9 @@ TEST_F(CoopFrame, InCoopTheReadyBitComesWithTheRelayAndEverySlotCounts) {
 TEST_F(CoopFrame, DeliveredMessagesNeedTheirSendersIndexAndOwnCopiesAreLeftAlone) {
   openCoop(kHost);
   const Bytes wait = peerWait(5);  // the guest at wait point 5
-  EXPECT_FALSE(net().dispatchMessage(kHost, wait.data(), wait.size()));
+  EXPECT_FALSE(net().receiveMessage(kHost, wait.data(), wait.size()));
   EXPECT_FALSE(net().hasSyncFlag(kGuest, 5));
-  EXPECT_TRUE(net().dispatchMessage(kGuest, wait.data(), wait.size()));
+  EXPECT_TRUE(net().receiveMessage(kGuest, wait.data(), wait.size()));
   EXPECT_TRUE(net().hasSyncFlag(kGuest, 5));
   // The host's own kill record coming back is not credited again.
   const u8 record[8] = {3, 5, 0, 2, 4, 0, 0, 0};
@@ -129,12 +129,12 @@ TEST_F(CoopFrame, DeliveredMessagesNeedTheirSendersIndexAndOwnCopiesAreLeftAlone
   ASSERT_TRUE(net().sendKillRecord(record));
   const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelUnitId, cNetRecordGameKill::kType);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_FALSE(net().dispatchMessage(kGuest, sent[0].data(), sent[0].size()));
+  EXPECT_FALSE(net().receiveMessage(kGuest, sent[0].data(), sent[0].size()));
   // Too short for a header, or longer than any message: refused.
   const Bytes shortOne{0x10, 0x01};
-  EXPECT_FALSE(net().dispatchMessage(kHost, shortOne.data(), shortOne.size()));
+  EXPECT_FALSE(net().receiveMessage(kHost, shortOne.data(), shortOne.size()));
   const Bytes longOne(N::kRecordBytesMax + 1, 0);
-  EXPECT_FALSE(net().dispatchMessage(kHost, longOne.data(), longOne.size()));
+  EXPECT_FALSE(net().receiveMessage(kHost, longOne.data(), longOne.size()));
 }
 
 // A third member sends 10,000 crafted messages (seeded): the session stays
@@ -147,7 +147,7 @@ TEST_F(CoopFrame, AThirdMembersCraftedMessagesLeaveTheSessionUp) {
   // A type no handler takes is ignored: counted, no diagnostic.
   const u32 reportsBefore = cNetRecord::getReportCount(), refusedBefore = net().getRefusedReceiveNum();
   const Bytes unknown{0x20, 0x01, 0x00, 0xFA};
-  EXPECT_FALSE(net().dispatchMessage(2, unknown.data(), unknown.size()));
+  EXPECT_FALSE(net().receiveMessage(2, unknown.data(), unknown.size()));
   EXPECT_EQ(cNetRecord::getReportCount(), reportsBefore);
   EXPECT_EQ(net().getRefusedReceiveNum(), refusedBefore + 1);
   const u32 before = cNetRecord::getReportCount() + net().getRefusedReceiveNum();
@@ -162,7 +162,7 @@ TEST_F(CoopFrame, AThirdMembersCraftedMessagesLeaveTheSessionUp) {
     cNetRecord::Header header{u8(channel), u8(type), 2, 0, u16(target), 0};
     const u32 word = header.pack();
     for (u32 b = 0; b < 4; ++b) bytes[b] = u8(word >> (8 * b));
-    net().dispatchMessage(2, bytes.data(), bytes.size());
+    net().receiveMessage(2, bytes.data(), bytes.size());
   }
   EXPECT_TRUE(net().isSessionUp());
   EXPECT_TRUE(net().isHost());
@@ -184,11 +184,11 @@ TEST_F(CoopFrame, AGuestsWaitPointIsRelayedByTheHost) {
   EXPECT_EQ(sentRecords(cNetRecord::kChannelGameFlow, N::kGameFlowWaitPoint).size(), 0u);
   // The host's request reaching a guest changes nothing.
   const Bytes fromHost{0x80, 0x01, 0x00, 0x05, 6, 0, 0, 0};
-  EXPECT_FALSE(net().dispatchMessage(kHost, fromHost.data(), fromHost.size()));
+  EXPECT_FALSE(net().receiveMessage(kHost, fromHost.data(), fromHost.size()));
 
   openCoop(kHost);
   game().mMemberIndex = kHost;
-  ASSERT_TRUE(net().dispatchMessage(kGuest, sent[0].data(), sent[0].size()));
+  ASSERT_TRUE(net().receiveMessage(kGuest, sent[0].data(), sent[0].size()));
   sent = sentRecords(cNetRecord::kChannelGameFlow, N::kGameFlowWaitPoint);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (Bytes{0x00, 0x01, 0x00, 0x03, kGuest, 6, 0, 0}));
@@ -196,8 +196,8 @@ TEST_F(CoopFrame, AGuestsWaitPointIsRelayedByTheHost) {
   net().clearSentRecords();
   const Bytes wide{0x90, 0x01, 0x00, 0x05, 13, 0, 0, 0};
   const Bytes cut{0x90, 0x01, 0x00, 0x05, 6};
-  EXPECT_FALSE(net().dispatchMessage(kGuest, wide.data(), wide.size()));
-  EXPECT_FALSE(net().dispatchMessage(kGuest, cut.data(), cut.size()));
+  EXPECT_FALSE(net().receiveMessage(kGuest, wide.data(), wide.size()));
+  EXPECT_FALSE(net().receiveMessage(kGuest, cut.data(), cut.size()));
   EXPECT_EQ(net().getSentRecordNum(), 0u);
   // The host's own point goes out as the relay at once.
   net().setWaitPoint(2);
@@ -247,6 +247,8 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
   EXPECT_EQ(tiny[sizeof tiny - 1], 0);
 
   os::ManualClock clock{7000000000ull};
+  // Other threads' sleeps must not move this test's time.
+  clock.keepTimeOnThisThread();
   os::ScopedClock scope{clock};
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "gw5_coop_trace_test.txt";
   net().openTrace(path.string().c_str());

@@ -132,14 +132,11 @@ TEST_F(CoopNetwork, WaitRecordKeepsItsByteLayout) {
   const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelGameFlow, 3);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0], (Bytes{0x00, 0x01, 0x00, 0x03, 0x00, 0x08, 0x00, 0x00}));
-  // The same bytes on the host's side, handed on by the layer's frame step.
+  // The same bytes on the host's side, taken as they arrive.
   openCoop(kHost);
   const Bytes in{0x10, 0x01, 0x00, 0x03, 0x01, 0x08, 0x00, 0x00};
-  ASSERT_TRUE(net().receiveMessage(in.data(), in.size()));
-  EXPECT_FALSE(net().hasSyncFlag(kGuest, 8));
-  net().move();
+  ASSERT_TRUE(net().receiveMessage(kGuest, in.data(), in.size()));
   EXPECT_TRUE(net().hasSyncFlag(kGuest, 8));
-  EXPECT_EQ(net().getReceivedNum(), 0u);
 }
 
 // Unit-id requests: the host applies its own at once; a guest's arrives at
@@ -204,8 +201,7 @@ TEST_F(CoopNetwork, CraftedRecordsAreRefusedAndChangeNothing) {
     // Each is refused with its diagnostic, or (a channel nobody takes)
     // ignored and counted.
     const u32 reports = cNetRecord::getReportCount() + net().getRefusedReceiveNum();
-    ASSERT_TRUE(net().receiveMessage(c.mBytes.data(), c.mBytes.size()));
-    EXPECT_EQ(net().dispatchReceived(), 0u);
+    EXPECT_FALSE(deliver(c.mBytes));
     EXPECT_EQ(cNetRecord::getReportCount() + net().getRefusedReceiveNum(), reports + 1);
     for (s32 kind = 0; kind < sNoxNetwork::kWaitKindNum; ++kind)
       for (s32 m = 0; m < sNoxNetwork::kMemberMax; ++m) EXPECT_FALSE(net().hasSyncFlag(m, kind));

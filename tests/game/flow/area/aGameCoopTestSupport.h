@@ -1,7 +1,7 @@
 // Shared by the co-op tests of the in-game area: the whole main system of
 // aGameTestSupport.h with a port that goes to the co-op layer for the wait
 // points and the handshake, and a scripted peer that writes its records as
-// the transport would deliver them.
+// the session would deliver them.
 #pragma once
 
 #include <cstring>
@@ -69,10 +69,10 @@ protected:
   }
   u8 peer() const { return sNoxNetwork::get()->getOwnMember() == kHost ? kGuest : kHost; }
 
-  // Delivers bytes as the transport does and runs the layer's frame step.
+  // Delivers bytes as the session does, from the member their header names.
   bool deliver(const Bytes& bytes) {
-    if (!net().receiveMessage(bytes.data(), bytes.size())) return false;
-    return net().dispatchReceived() == 1;
+    const u32 sender = bytes.empty() ? 0 : (bytes[0] >> 4) & 7;
+    return net().receiveMessage(sender, bytes.data(), bytes.size());
   }
   template <class Record> static Bytes bytesOf(const Record& record) {
     Bytes out(sNoxNetwork::kRecordBytesMax);

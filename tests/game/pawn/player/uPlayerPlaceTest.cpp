@@ -333,10 +333,9 @@ TEST_F(ParentRecord, CraftedRecordsAreRefusedWithOneDiagnosticAndChangeNothing) 
   const std::vector<u8> detach = bytes(1, 2, 0, 0xffffffffu);
   ASSERT_TRUE(record.receive(detach.data(), detach.size()));
   EXPECT_EQ(remote().getParent(), nullptr);
-  // The session's frame step hands a received link to the same check.
+  // The session's delivery hands a received link to the same check.
   sNoxNetwork* net = sNoxNetwork::get();
-  ASSERT_TRUE(net->receiveMessage(good.data(), good.size()));
-  EXPECT_EQ(net->dispatchReceived(), 1u);
+  ASSERT_TRUE(net->receiveMessage(1, good.data(), good.size()));
   EXPECT_EQ(remote().getParent(), players[3]);
 }
 
