@@ -66,6 +66,7 @@
 #include "game/interface/hud/uIdWpSlot00.h"
 #include "game/flow/param/sParameter.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/interface/screen/uIdGameover00.h"
 #include "game/interface/screen/uIdNowLoading00.h"
 #include "game/interface/screen/uIdPause00.h"
 #include "game/interface/screen/uIdScreens.h"
@@ -950,6 +951,39 @@ TEST_F(Greyward5Flow, ThePadsTopButtonOpensTheRingOnTheSecondStage) {
   EXPECT_TRUE(ring->getSprite(uIdWpSlot00::kCursor)->mIsDisp);
   tap();
   EXPECT_TRUE(runUntil([&] { return !ring->mShown; }, 30));
+}
+
+// A game over on the second stage: player 0's life gone and the game-over
+// flag raised (the players' death sequence, which raises it, is not in the
+// program yet), the screen asks after its 120 frames, Return takes
+// "continue", and a new in-game area goes on into the stage.
+TEST_F(Greyward5Flow, AGameOverAsksAndReturnContinuesIntoANewArea) {
+  uIdScreens::reset();
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), 114, 1100);
+  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  sPlayer::get()->getPlayer(0)->mLife = 0;
+  cNoxMainState::get()->setStatusFlag(aGame::kStatusGameOver);
+  uIdGameover00* over = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    cUnit* held = gameArea() ? gameArea()->getScreen(aGame::kScreenGameOver) : nullptr;
+    over = held ? held->castTo<uIdGameover00>() : nullptr;
+    return over && over->mRno == uIdGameover00::kChoose;
+  }, 600)) << "no game-over question; area state " << int(gameArea() ? gameArea()->getState() : -1);
+  EXPECT_EQ(over->mChoice, uIdGameover00::kContinue);
+  press(kScanReturn);
+  EXPECT_TRUE(cNoxMainState::get()->mStatusFlag & uIdGameover00::kStatusContinue);
+  // The continue makes the in-game area again (it may take the same
+  // address): it leaves the game over without its screen and goes on into
+  // the stage's entry (the checkpoint's area jump).
+  EXPECT_TRUE(runUntil([&] {
+    aGame* game = gameArea();
+    return game && game->getState() != aGame::kStateGameOver && !game->getScreen(aGame::kScreenGameOver);
+  }, 6000)) << "the game over did not end; state " << int(gameArea() ? gameArea()->getState() : -1);
+  EXPECT_EQ(currentStage(), 114);
 }
 
 TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfStage601) {

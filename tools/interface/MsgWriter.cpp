@@ -451,6 +451,10 @@ constexpr TextRow kSystemTexts[] = {
     {2156, "Inside waits a town they no longer know."},
     {2157, "Whatever happens here, the wall must hold."},
     // The title: its menu, the benchmark sub-menu, the top menu's input.
+    // The game-over screen's waiting member, after the host's name.
+    {1888, " is choosing whether to go on..."},
+    {1889, " chose to continue."},
+    {1890, " chose to quit."},
     {2214, "Display settings"},
     {2304, "Input: game pad"},
     {2305, "Input: keyboard and mouse"},

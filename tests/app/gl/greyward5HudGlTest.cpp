@@ -413,11 +413,17 @@ TEST_F(HudGl, TheGameOverScreenShowsItsTitleAndChoicesAndContinues) {
   auto count = [&](f32 x0, f32 y0, f32 x1, f32 y1, auto match) {
     return countPixels(image, w, h, x0, y0, x1, y1, match);
   };
-  // The title's red letters and the chosen word's white ones.
+  // The title's red letters and both words (the chosen one's bright copy
+  // blinks fast until it is taken, so the words are counted by their dim
+  // copies and the chosen marks by their nodes).
   const u32 red = count(448, 236, 832, 300, [](const u8* p) { return p[0] >= 0x90 && p[1] <= 0x40 && p[2] <= 0x40; });
   EXPECT_GT(red, 200u) << "no red title";
-  const u32 white = count(352, 448, 608, 496, [](const u8* p) { return p[0] >= 0xC0 && p[1] >= 0xC0 && p[2] >= 0xC0; });
-  EXPECT_GT(white, 50u) << "no chosen word";
+  auto light = [](const u8* p) { return p[0] >= 0x60 && p[1] >= 0x60 && p[2] >= 0x60; };
+  EXPECT_GT(count(352, 448, 608, 496, light), 50u) << "no CONTINUE";
+  EXPECT_GT(count(736, 448, 864, 496, light), 30u) << "no QUIT";
+  ASSERT_NE(over->findNode("yes_sel"), nullptr);
+  EXPECT_TRUE(over->findNode("yes_sel")->mIsDisp);
+  EXPECT_FALSE(over->findNode("no_sel")->mIsDisp);
   // Continue: the continue flag, then both phases pass.
   sPad::Pad& pad = sPad::get()->mPad[0];
   pad.On = pad.Trg = sNoxPad::get()->getDecideMask();
