@@ -277,21 +277,21 @@ TEST_F(CoopFrame, TheHostsGameOverChoiceSetsTheGuestsContinueOrQuitFlag) {
   const Bytes three{0x00, 0x01, 0x00, 0x05, 3, 0, 0, 0};
   const Bytes shortened{0x00, 0x01, 0x00, 0x05, 2, 0};
   state->clearStatusFlag(0x90000);
-  EXPECT_FALSE(net().dispatchMessage(kHost, seven.data(), seven.size()));
-  EXPECT_FALSE(net().dispatchMessage(kHost, shortened.data(), shortened.size()));
-  EXPECT_TRUE(net().dispatchMessage(kHost, three.data(), three.size()));
+  EXPECT_FALSE(net().receiveMessage(kHost, seven.data(), seven.size()));
+  EXPECT_FALSE(net().receiveMessage(kHost, shortened.data(), shortened.size()));
+  EXPECT_TRUE(net().receiveMessage(kHost, three.data(), three.size()));
   EXPECT_EQ(state->mStatusFlag & 0x90000, 0u);
-  EXPECT_TRUE(net().dispatchMessage(kHost, quit.data(), quit.size()));
+  EXPECT_TRUE(net().receiveMessage(kHost, quit.data(), quit.size()));
   EXPECT_EQ(state->mStatusFlag & 0x90000, 0x10000u);
   state->clearStatusFlag(0x90000);
-  EXPECT_TRUE(net().dispatchMessage(kHost, goOn.data(), goOn.size()));
+  EXPECT_TRUE(net().receiveMessage(kHost, goOn.data(), goOn.size()));
   EXPECT_EQ(state->mStatusFlag & 0x90000, 0x80000u);
   state->clearStatusFlag(0x90000);
   net().clearSessionState();
   // On the host a guest's choice is refused.
   openCoop(kHost);
   const Bytes fromGuest{0x10, 0x01, 0x00, 0x05, 2, 0, 0, 0};
-  EXPECT_FALSE(net().dispatchMessage(kGuest, fromGuest.data(), fromGuest.size()));
+  EXPECT_FALSE(net().receiveMessage(kGuest, fromGuest.data(), fromGuest.size()));
   EXPECT_EQ(state->mStatusFlag & 0x90000, 0u);
   net().clearSessionState();
 }
