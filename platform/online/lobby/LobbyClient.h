@@ -56,6 +56,9 @@ public:
   bool listFriends();
   bool writeSetting(u32 id, const void* data, u32 bytes);
   bool readSetting(u32 token, u64 owner, u32 id);
+  // A storage operation (LobbyStorage.h); `bytes` only for an upload.
+  bool requestStorage(u32 token, u8 op, u32 facility, u64 owner, u32 view, const std::string& name, const void* bytes,
+                      u32 size);
 
   // Answers as they came.
   std::vector<u8> mPublishResults;
@@ -90,6 +93,13 @@ public:
     std::vector<u8> mBytes;
   };
   std::vector<SettingAnswer> mSettingReads;
+  struct StorageAnswer {
+    u32 mToken = 0;
+    u8 mResult = 0;
+    std::vector<u8> mBytes;
+    std::vector<StorageFile> mFiles;
+  };
+  std::vector<StorageAnswer> mStorageAnswers;
   u32 mForgedInvites = 0;
 
 private:

@@ -49,6 +49,8 @@ enum Kind : u8 {
   kSettingWriteAns = 30,  // result
   kSettingRead = 31,   // token, owner's user id, setting id
   kSettingReadAns = 32,   // token, result, length, bytes
+  kStorage = 33,       // token, operation, facility, owner, view, name, bytes (an upload's)
+  kStorageAns = 34,    // token, operation, result, bytes (a download's) or files (an enumeration's)
 };
 
 enum Result : u8 {
