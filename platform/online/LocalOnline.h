@@ -107,9 +107,9 @@ public:
   // Leaderboards through the lobby while signed in; each call ends when its
   // answer arrives, or fails when the channel is lost first.
   u32 writeStats(u64 session, u64 xuid, u32 count, const StatsView* views, StatsTransfer* transfer) override;
-  u32 readStatsByRank(u32 user, u32 start, u32 count, const StatsSpec& spec, StatsRead* out,
+  u32 readStatsByRank(u32 user, u32 start, u32 count, const StatsQuery& query, StatsRead* out,
                       StatsTransfer* transfer) override;
-  u32 readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsSpec& spec, StatsRead* out,
+  u32 readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsQuery& query, StatsRead* out,
                        StatsTransfer* transfer) override;
   u32 cancelStats(StatsTransfer* transfer) override;
   // The lobby's friendships: the ids of the "friends" file are asked at

@@ -213,21 +213,21 @@ u32 LocalOnline::writeStats(u64 session, u64 xuid, u32 count, const StatsView* v
   return startLobbyStats(transfer);
 }
 
-u32 LocalOnline::readStatsByRank(u32 user, u32 start, u32 count, const StatsSpec& spec, StatsRead* out,
+u32 LocalOnline::readStatsByRank(u32 user, u32 start, u32 count, const StatsQuery& query, StatsRead* out,
                                  StatsTransfer* transfer) {
   lobby::Client* client = getLobbyClient();
   if (user != 0 || !client || !transfer || !out ||
-      !client->readStats(++mStatsToken, lobby::kStatsByRank, start, std::min(count, kStatsRowMax), spec, nullptr, 0))
+      !client->readStats(++mStatsToken, lobby::kStatsByRank, start, std::min(count, kStatsRowMax), query, nullptr, 0))
     return kResultFailure;
   mStatsReads.push_back({mStatsToken, out, transfer});
   return startLobbyStats(transfer);
 }
 
-u32 LocalOnline::readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsSpec& spec, StatsRead* out,
+u32 LocalOnline::readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsQuery& query, StatsRead* out,
                                   StatsTransfer* transfer) {
   lobby::Client* client = getLobbyClient();
   if (user != 0 || !client || !transfer || !out || count > kStatsRowMax ||
-      !client->readStats(++mStatsToken, lobby::kStatsByUsers, 0, 0, spec, ids, count))
+      !client->readStats(++mStatsToken, lobby::kStatsByUsers, 0, 0, query, ids, count))
     return kResultFailure;
   mStatsReads.push_back({mStatsToken, out, transfer});
   return startLobbyStats(transfer);

@@ -92,11 +92,11 @@ bool Client::writeStats(u64 user, u32 count, const StatsView* views) {
   return request(w);
 }
 
-bool Client::readStats(u32 token, u8 mode, u32 start, u32 count, const StatsSpec& spec, const u64* ids, u32 idCount) {
+bool Client::readStats(u32 token, u8 mode, u32 start, u32 count, const StatsQuery& query, const u64* ids, u32 idCount) {
   if (count > kStatsRowMax || idCount > kStatsRowMax || (!ids && idCount)) return false;
   Writer w;
   w.u8v(kStatsRead).u32v(token).u8v(mode).u32v(start).u8v(count);
-  writeStatsSpec(w, spec);
+  writeStatsQuery(w, query);
   w.u8v(idCount);
   for (u32 i = 0; i < idCount; ++i) w.u64v(ids[i]);
   return request(w);

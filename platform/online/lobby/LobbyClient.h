@@ -49,7 +49,7 @@ public:
   // Leaderboard rows of `user` (the client's own, or a user in a session it
   // published); reads by rank or by ids, answered with their token.
   bool writeStats(u64 user, u32 count, const StatsView* views);
-  bool readStats(u32 token, u8 mode, u32 start, u32 count, const StatsSpec& spec, const u64* ids, u32 idCount);
+  bool readStats(u32 token, u8 mode, u32 start, u32 count, const StatsQuery& query, const u64* ids, u32 idCount);
   // Friendships (mutual once both asked) and title settings (binary, the
   // writer's own; any signed-in user reads them).
   bool askFriend(u64 user);

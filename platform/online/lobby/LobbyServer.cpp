@@ -330,8 +330,8 @@ bool Server::readStats(Client& c, Reader& r) {
   const u32 mode = r.u8v();
   const u32 start = r.u32v();
   const u32 count = r.u8v();
-  StatsSpec spec;
-  if (!readStatsSpec(r, &spec)) return false;
+  StatsQuery query;
+  if (!readStatsQuery(r, &query)) return false;
   const u32 idCount = r.u8v();
   if (mode > kStatsByUsers || count > kStatsRowMax || idCount > kStatsRowMax) return false;
   u64 ids[kStatsRowMax];
@@ -345,8 +345,8 @@ bool Server::readStats(Client& c, Reader& r) {
     return true;
   }
   auto read = std::make_unique<StatsRead>();
-  if (mode == kStatsByRank) mpStats->readByRank(start, count, spec, read.get());
-  else mpStats->readByUsers(idCount, ids, spec, read.get());
+  if (mode == kStatsByRank) mpStats->readByRank(start, count, query, read.get());
+  else mpStats->readByUsers(idCount, ids, query, read.get());
   w.u8v(kOk);
   writeStatsRows(w, *read);
   answer(c, w);

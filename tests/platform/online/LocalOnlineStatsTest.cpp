@@ -122,13 +122,13 @@ TEST_F(LobbyStats, TwoProfilesWriteTheirRowsAndReadThemRanked) {
   EXPECT_EQ(t.mResult, online::kResultFailure);
   EXPECT_EQ(t.mExtended, u32(online::lobby::kNotAllowed));
 
-  online::StatsSpec spec;
-  spec.mView = 81;
-  spec.mColumnCount = 2;
-  spec.mColumns[0] = 1, spec.mProperties[0] = 0x2000000A;
-  spec.mColumns[1] = 2, spec.mProperties[1] = 0x2000000C;
+  online::StatsQuery query;
+  query.mView = 81;
+  query.mColumnCount = 2;
+  query.mColumns[0] = 1, query.mProperties[0] = 0x2000000A;
+  query.mColumns[1] = 2, query.mProperties[1] = 0x2000000C;
   auto read = std::make_unique<online::StatsRead>();
-  ASSERT_EQ(mService[0].readStatsByRank(0, 1, 100, spec, read.get(), &t), online::kResultPending);
+  ASSERT_EQ(mService[0].readStatsByRank(0, 1, 100, query, read.get(), &t), online::kResultPending);
   ASSERT_TRUE(run([&] { return !t.mbPending; }));
   ASSERT_EQ(t.mResult, online::kResultSuccess);
   EXPECT_EQ(read->mTotal, 2u);
@@ -139,7 +139,7 @@ TEST_F(LobbyStats, TwoProfilesWriteTheirRowsAndReadThemRanked) {
   EXPECT_EQ(read->mRows[0].mColumns[1].mInteger, 8);
   EXPECT_STREQ(read->mRows[1].mName, mService[0].getName().substr(0, 15).c_str());
   const u64 ids[2] = {mId[0], 0x1234};
-  ASSERT_EQ(mService[1].readStatsByUsers(0, 2, ids, spec, read.get(), &t), online::kResultPending);
+  ASSERT_EQ(mService[1].readStatsByUsers(0, 2, ids, query, read.get(), &t), online::kResultPending);
   ASSERT_TRUE(run([&] { return !t.mbPending; }));
   ASSERT_EQ(read->mRowCount, 2u);
   EXPECT_EQ(read->mRows[0].mRank, 2u);
@@ -147,11 +147,11 @@ TEST_F(LobbyStats, TwoProfilesWriteTheirRowsAndReadThemRanked) {
   EXPECT_EQ(mpServer->stats().total(81), 2u);
 
   // The lobby goes away with a read still waiting: it fails.
-  ASSERT_EQ(mService[0].readStatsByRank(0, 1, 10, spec, read.get(), &t), online::kResultPending);
+  ASSERT_EQ(mService[0].readStatsByRank(0, 1, 10, query, read.get(), &t), online::kResultPending);
   mpHost.reset();
   ASSERT_TRUE(run([&] { return !t.mbPending; }));
   EXPECT_EQ(t.mResult, online::kResultFailure);
-  EXPECT_EQ(mService[0].readStatsByRank(0, 1, 10, spec, read.get(), &t), online::kResultFailure);
+  EXPECT_EQ(mService[0].readStatsByRank(0, 1, 10, query, read.get(), &t), online::kResultFailure);
 }
 
 // Friendships are mutual; a user's binary setting is written by its owner
@@ -267,10 +267,10 @@ TEST(StatsStoreFile, RowsComeBackAndForeignRowsAreLeftOut) {
   char pattern[] = "/tmp/gw_stats_file_XXXXXX";
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   const std::string path = std::string(pattern) + "/stats.db";
-  online::StatsSpec spec;
-  spec.mView = 81;
-  spec.mColumnCount = 1;
-  spec.mColumns[0] = 2, spec.mProperties[0] = 0x2000000C;
+  online::StatsQuery query;
+  query.mView = 81;
+  query.mColumnCount = 1;
+  query.mColumns[0] = 2, query.mProperties[0] = 0x2000000C;
   {
     online::StatsStore store;
     std::string error;
@@ -297,7 +297,7 @@ TEST(StatsStoreFile, RowsComeBackAndForeignRowsAreLeftOut) {
   ASSERT_TRUE(again.open(path, &error)) << error;
   EXPECT_EQ(again.total(81), 3u);
   auto read = std::make_unique<online::StatsRead>();
-  again.readByRank(1, 10, spec, read.get());
+  again.readByRank(1, 10, query, read.get());
   ASSERT_EQ(read->mRowCount, 3u);
   EXPECT_STREQ(read->mRows[0].mName, "alpha");
   EXPECT_EQ(read->mRows[0].mColumns[0].mInteger, 3);
@@ -306,7 +306,7 @@ TEST(StatsStoreFile, RowsComeBackAndForeignRowsAreLeftOut) {
   EXPECT_EQ(read->mRows[2].mUser, 0xBu);
   // New writes go after the loaded ones in the tie order.
   again.write(0xE, "charlie", statsView(20, 4));
-  again.readByRank(3, 10, spec, read.get());
+  again.readByRank(3, 10, query, read.get());
   EXPECT_EQ(again.total(81), 4u);
   ASSERT_EQ(read->mRowCount, 2u);
   EXPECT_EQ(read->mRows[0].mUser, 0xBu);
