@@ -144,13 +144,13 @@ void BM_RankingConversionPlainLoop(benchmark::State& state) {
 
 struct BoardData {
   online::StatsStore store;
-  online::StatsSpec spec;
+  online::StatsQuery query;
   sqlite3* db = nullptr;
   sqlite3_stmt* select = nullptr;
   BoardData() {
     NetworkRanking ranking;
     ranking.mapBoard(0, 81, 5, 0, 6, kBoardIds);
-    NetworkRankingLive::buildSpec(*ranking.getBoard(0), &spec);
+    NetworkRankingLive::buildQuery(*ranking.getBoard(0), &query);
     sqlite3_open(":memory:", &db);
     sqlite3_exec(db,
                  "CREATE TABLE rows(user INTEGER PRIMARY KEY, name TEXT, rating INTEGER, seq INTEGER, kinds INTEGER,"
@@ -233,7 +233,7 @@ void BM_StatsRangeRead(benchmark::State& state) {
   auto read = std::make_unique<online::StatsRead>();
   auto check = std::make_unique<online::StatsRead>();
   for (u32 k : kOffsets) {
-    d.store.readByRank(k + 1, kRankRows, d.spec, read.get());
+    d.store.readByRank(k + 1, kRankRows, d.query, read.get());
     d.sqliteRead(k, check.get());
     if (!sameRows(*read, *check)) {
       state.SkipWithError("the store and SQLite give other rows");
@@ -242,7 +242,7 @@ void BM_StatsRangeRead(benchmark::State& state) {
   }
   for (auto _ : state)
     for (u32 k : kOffsets) {
-      d.store.readByRank(k + 1, kRankRows, d.spec, read.get());
+      d.store.readByRank(k + 1, kRankRows, d.query, read.get());
       benchmark::DoNotOptimize(read->mRows[99].mRating);
     }
 }

@@ -152,20 +152,20 @@ void NetworkRankingLive::move() {
 
 // ---- Conversions ----------------------------------------------------------------
 
-void NetworkRankingLive::buildSpec(const NetworkRankingBoard& board, online::StatsSpec* spec) {
-  *spec = online::StatsSpec();
-  spec->mView = board.mView;
+void NetworkRankingLive::buildQuery(const NetworkRankingBoard& board, online::StatsQuery* query) {
+  *query = online::StatsQuery();
+  query->mView = board.mView;
   if (board.mbSkill) {
     static constexpr u16 kSkillColumns[] = {online::kStatsSkill, online::kStatsGamesPlayed, online::kStatsMu,
                                             online::kStatsSigma};
-    for (u16 c : kSkillColumns) spec->mColumns[spec->mColumnCount++] = c;
+    for (u16 c : kSkillColumns) query->mColumns[query->mColumnCount++] = c;
     return;
   }
   const u32 n = std::min(board.mIdCount, NetworkRankingBoard::kIdMax);
   for (u32 p = 0; p < n; ++p) {
     if (p == board.mRatingPos) continue;
-    spec->mColumns[spec->mColumnCount] = board.mColumn[p];
-    spec->mProperties[spec->mColumnCount++] = board.mIds[p];
+    query->mColumns[query->mColumnCount] = board.mColumn[p];
+    query->mProperties[query->mColumnCount++] = board.mIds[p];
   }
 }
 
@@ -656,12 +656,12 @@ s32 NetworkRankingLive::stepStatsRead(NetworkRequest& r, u32 board, bool byRank,
   }
   if (r.mStep == kSpacing) {
     if (!spacingPassed()) return 0;
-    online::StatsSpec spec;
-    buildSpec(mBoards[board], &spec);
+    online::StatsQuery query;
+    buildQuery(mBoards[board], &query);
     *mpRead = online::StatsRead();
     const u32 user = u32(std::max(mCurrentUser, 0));
-    const u32 answer = byRank ? online::get().readStatsByRank(user, start, count, spec, mpRead.get(), &mReadTransfer)
-                              : online::get().readStatsByUsers(user, u32(mReadIds.size()), mReadIds.data(), spec,
+    const u32 answer = byRank ? online::get().readStatsByRank(user, start, count, query, mpRead.get(), &mReadTransfer)
+                              : online::get().readStatsByUsers(user, u32(mReadIds.size()), mReadIds.data(), query,
                                                                mpRead.get(), &mReadTransfer);
     markStatsCall();
     if (answer != online::kResultPending) {

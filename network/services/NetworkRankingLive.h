@@ -80,7 +80,7 @@ public:
   static u32 convertStatsResultsToScoreList(const NetworkRankingBoard& board, const online::StatsRead& read,
                                             NetworkRankingScoreList* out, bool log = false);
   // The columns a read of the board asks for.
-  static void buildSpec(const NetworkRankingBoard& board, online::StatsSpec* spec);
+  static void buildQuery(const NetworkRankingBoard& board, online::StatsQuery* query);
 
 private:
   template <s32 (NetworkRankingLive::*F)(NetworkRequest&)>

@@ -107,9 +107,9 @@ public:
   // Leaderboards through the lobby while signed in; each call ends when its
   // answer arrives, or fails when the channel is lost first.
   u32 writeStats(u64 session, u64 xuid, u32 count, const StatsView* views, StatsTransfer* transfer) override;
-  u32 readStatsByRank(u32 user, u32 start, u32 count, const StatsSpec& spec, StatsRead* out,
+  u32 readStatsByRank(u32 user, u32 start, u32 count, const StatsQuery& query, StatsRead* out,
                       StatsTransfer* transfer) override;
-  u32 readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsSpec& spec, StatsRead* out,
+  u32 readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsQuery& query, StatsRead* out,
                        StatsTransfer* transfer) override;
   u32 cancelStats(StatsTransfer* transfer) override;
   // The lobby's friendships: the ids of the "friends" file are asked at
@@ -122,6 +122,18 @@ public:
   u32 writeSetting(u32 user, u32 id, const void* data, u32 bytes, Completion* completion) override;
   // A setting call still waiting gets no answer written.
   u32 cancel(Completion* completion) override;
+  // Storage kept by the lobby: this title's files, the profile's own files
+  // and the game clips of any user (LobbyStorage.h).
+  bool buildStoragePath(u32 user, u32 facility, const std::string& name, std::string* path) override;
+  bool buildClipPath(u32 user, u64 owner, u32 view, std::string* path) override;
+  u32 enumerateStorage(u32 user, const std::string& path, u32 max, StorageTransfer* transfer,
+                       bool wait) override;
+  u32 downloadStorage(u32 user, const std::string& path, void* buffer, u32 size,
+                      StorageTransfer* transfer) override;
+  u32 uploadStorage(u32 user, const std::string& path, const void* data, u32 size,
+                    StorageTransfer* transfer) override;
+  u32 deleteStorage(u32 user, const std::string& path, StorageTransfer* transfer) override;
+  void cancelStorage(StorageTransfer* transfer) override;
   // The sign-in dialog is a new sign-in attempt to the lobby, without a
   // window: notification 9 with 1, then, once signed in or after at most
   // kSigninDialogMs, 9 with 0. Without a lobby the attempt ends at once.
@@ -211,6 +223,16 @@ private:
     Completion* mpCompletion;
   };
   std::vector<SettingWaiting> mSettingReads;
+  struct StorageWaiting {
+    u32 mToken;
+    u8 mOp;
+    void* mpBuffer;
+    u32 mSize, mMax;
+    StorageTransfer* mpTransfer;
+  };
+  std::vector<StorageWaiting> mStorageWaits;
+  u32 startStorage(u32 user, u8 op, const std::string& path, const void* bytes, u32 size, void* buffer,
+                   StorageTransfer* transfer);
   u32 mStatsToken = 0;
 };
 

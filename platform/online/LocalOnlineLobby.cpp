@@ -1,11 +1,14 @@
 // The local profile's sign-in to the local lobby.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/online/LocalOnline.h"
 #include "platform/online/lobby/LobbyKeys.h"
 #include "platform/online/lobby/LobbyLink.h"
+#include "platform/online/lobby/LobbyStorage.h"
 #include "platform/online/net/Net.h"
 #include "platform/os/Report.h"
 
@@ -210,21 +213,21 @@ u32 LocalOnline::writeStats(u64 session, u64 xuid, u32 count, const StatsView* v
   return startLobbyStats(transfer);
 }
 
-u32 LocalOnline::readStatsByRank(u32 user, u32 start, u32 count, const StatsSpec& spec, StatsRead* out,
+u32 LocalOnline::readStatsByRank(u32 user, u32 start, u32 count, const StatsQuery& query, StatsRead* out,
                                  StatsTransfer* transfer) {
   lobby::Client* client = getLobbyClient();
   if (user != 0 || !client || !transfer || !out ||
-      !client->readStats(++mStatsToken, lobby::kStatsByRank, start, std::min(count, kStatsRowMax), spec, nullptr, 0))
+      !client->readStats(++mStatsToken, lobby::kStatsByRank, start, std::min(count, kStatsRowMax), query, nullptr, 0))
     return kResultFailure;
   mStatsReads.push_back({mStatsToken, out, transfer});
   return startLobbyStats(transfer);
 }
 
-u32 LocalOnline::readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsSpec& spec, StatsRead* out,
+u32 LocalOnline::readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsQuery& query, StatsRead* out,
                                   StatsTransfer* transfer) {
   lobby::Client* client = getLobbyClient();
   if (user != 0 || !client || !transfer || !out || count > kStatsRowMax ||
-      !client->readStats(++mStatsToken, lobby::kStatsByUsers, 0, 0, spec, ids, count))
+      !client->readStats(++mStatsToken, lobby::kStatsByUsers, 0, 0, query, ids, count))
     return kResultFailure;
   mStatsReads.push_back({mStatsToken, out, transfer});
   return startLobbyStats(transfer);
@@ -273,6 +276,85 @@ u32 LocalOnline::writeSetting(u32 user, u32 id, const void* data, u32 bytes, Com
   mSettingWrites.push_back(completion);
   completion->mbPending = true;
   return kResultPending;
+}
+
+// A server path here is "FACILITY:OWNER:VIEW:NAME", owner in hex.
+bool LocalOnline::buildStoragePath(u32 user, u32 facility, const std::string& name, std::string* path) {
+  u64 own = 0;
+  if (user != 0 || !path || (facility != kStorageTitle && facility != kStorageUser) ||
+      !getNetIdentity(0, nullptr, &own, nullptr) || name.empty() || name.size() > kStorageNameMax ||
+      name.find(':') != std::string::npos)
+    return false;
+  char head[48];
+  std::snprintf(head, sizeof head, "%u:%016llx:0:", facility, static_cast<unsigned long long>(own));
+  *path = head + name;
+  return true;
+}
+
+bool LocalOnline::buildClipPath(u32 user, u64 owner, u32 view, std::string* path) {
+  if (user != 0 || !path) return false;
+  char text[64];
+  std::snprintf(text, sizeof text, "%u:%016llx:%u:", u32(kStorageGameClip), static_cast<unsigned long long>(owner),
+                view);
+  *path = text;
+  return true;
+}
+
+u32 LocalOnline::startStorage(u32 user, u8 op, const std::string& path, const void* bytes, u32 size, void* buffer,
+                              StorageTransfer* transfer) {
+  lobby::Client* client = getLobbyClient();
+  unsigned facility = 0, view = 0;
+  unsigned long long owner = 0;
+  int used = 0;
+  if (user != 0 || !client || !transfer ||
+      std::sscanf(path.c_str(), "%u:%llx:%u:%n", &facility, &owner, &view, &used) != 3 || used <= 0)
+    return kResultFailure;
+  if (!client->requestStorage(++mStatsToken, op, facility, owner, view, path.substr(size_t(used)), bytes,
+                              op == lobby::kStorageUpload ? size : 0))
+    return kResultFailure;
+  *transfer = StorageTransfer();
+  transfer->mbPending = true;
+  mStorageWaits.push_back({mStatsToken, op, buffer, size, size, transfer});
+  return kResultPending;
+}
+
+u32 LocalOnline::enumerateStorage(u32 user, const std::string& path, u32 max, StorageTransfer* transfer, bool wait) {
+  const u32 answer = startStorage(user, lobby::kStorageEnumerate, path, nullptr, max, nullptr, transfer);
+  if (answer != kResultPending || !wait) return answer;
+  // The open's existence check waits for its answer (bounded by the
+  // lobby's answer time; a lost channel ends it).
+  for (int i = 0; i < 2000 && transfer->mbPending && getLobbyClient(); ++i) {
+    stepLobby();
+    if (transfer->mbPending) ::usleep(1000);
+  }
+  if (transfer->mbPending) cancelStorage(transfer);
+  return transfer->mResult;
+}
+
+u32 LocalOnline::downloadStorage(u32 user, const std::string& path, void* buffer, u32 size,
+                                 StorageTransfer* transfer) {
+  if (!buffer && size) return kResultFailure;
+  return startStorage(user, lobby::kStorageDownload, path, nullptr, size, buffer, transfer);
+}
+
+u32 LocalOnline::uploadStorage(u32 user, const std::string& path, const void* data, u32 size,
+                               StorageTransfer* transfer) {
+  if (!data && size) return kResultFailure;
+  return startStorage(user, lobby::kStorageUpload, path, data, size, nullptr, transfer);
+}
+
+u32 LocalOnline::deleteStorage(u32 user, const std::string& path, StorageTransfer* transfer) {
+  return startStorage(user, lobby::kStorageDelete, path, nullptr, 0, nullptr, transfer);
+}
+
+void LocalOnline::cancelStorage(StorageTransfer* transfer) {
+  for (StorageWaiting& w : mStorageWaits)
+    if (w.mpTransfer == transfer) w.mpTransfer = nullptr, w.mpBuffer = nullptr;
+  if (transfer) {
+    transfer->mbPending = false;
+    transfer->mResult = kResultFailure;
+    transfer->mExtended = kResultCancelled;
+  }
 }
 
 u32 LocalOnline::cancel(Completion* completion) {
@@ -347,6 +429,28 @@ void LocalOnline::takeStatsAnswers() {
     }
   }
   client->mSettingReads.clear();
+  for (lobby::Client::StorageAnswer& a : client->mStorageAnswers) {
+    for (auto it = mStorageWaits.begin(); it != mStorageWaits.end(); ++it) {
+      if (it->mToken != a.mToken) continue;
+      if (StorageTransfer* t = it->mpTransfer) {
+        t->mbPending = false;
+        t->mResult = a.mResult == lobby::kOk ? kResultSuccess : kResultFailure;
+        t->mExtended = a.mResult;
+        if (a.mResult == lobby::kOk && it->mOp == lobby::kStorageDownload) {
+          t->mBytes = std::min(u32(a.mBytes.size()), it->mSize);
+          if (t->mBytes) std::memcpy(it->mpBuffer, a.mBytes.data(), t->mBytes);
+        }
+        if (it->mOp == lobby::kStorageUpload) t->mBytes = it->mSize;
+        if (a.mResult == lobby::kOk && it->mOp == lobby::kStorageEnumerate) {
+          t->mFiles = a.mFiles;
+          if (t->mFiles.size() > it->mMax) t->mFiles.resize(it->mMax);
+        }
+      }
+      mStorageWaits.erase(it);
+      break;
+    }
+  }
+  client->mStorageAnswers.clear();
 }
 
 void LocalOnline::failStats() {
@@ -367,6 +471,10 @@ void LocalOnline::failStats() {
   mFriendLists.clear();
   mSettingWrites.clear();
   mSettingReads.clear();
+  for (StorageWaiting& w : mStorageWaits)
+    if (w.mpTransfer) w.mpTransfer->mbPending = false, w.mpTransfer->mResult = kResultFailure,
+                      w.mpTransfer->mExtended = kResultNotLoggedOn;
+  mStorageWaits.clear();
 }
 
 }  // namespace online

@@ -172,7 +172,7 @@ struct StatsView {
   StatsProperty mProperties[kStatsPropertyMax];
 };
 // The columns a read asks for: each its number and the property it shows.
-struct StatsSpec {
+struct StatsQuery {
   u32 mView = 0;
   u32 mColumnCount = 0;
   u16 mColumns[kStatsColumnMax] = {};
@@ -354,12 +354,12 @@ public:
     return kResultFailure;
   }
   // Ranks start .. start + count - 1 (ranks count from 1).
-  virtual u32 readStatsByRank(u32 user, u32 start, u32 count, const StatsSpec& spec, StatsRead* out,
+  virtual u32 readStatsByRank(u32 user, u32 start, u32 count, const StatsQuery& query, StatsRead* out,
                               StatsTransfer* transfer) {
     return kResultFailure;
   }
   // One row per id asked, rank 0 for a user without one.
-  virtual u32 readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsSpec& spec, StatsRead* out,
+  virtual u32 readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsQuery& query, StatsRead* out,
                                StatsTransfer* transfer) {
     return kResultFailure;
   }
@@ -575,9 +575,9 @@ public:
   // mStatsNames; a call ends at once unless mbHoldStats keeps it running
   // until finishStats. A result not success fails every call that ends.
   u32 writeStats(u64 session, u64 xuid, u32 count, const StatsView* views, StatsTransfer* transfer) override;
-  u32 readStatsByRank(u32 user, u32 start, u32 count, const StatsSpec& spec, StatsRead* out,
+  u32 readStatsByRank(u32 user, u32 start, u32 count, const StatsQuery& query, StatsRead* out,
                       StatsTransfer* transfer) override;
-  u32 readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsSpec& spec, StatsRead* out,
+  u32 readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsQuery& query, StatsRead* out,
                        StatsTransfer* transfer) override;
   // mFriendRecords[user]; none signed in online: kResultNotLoggedOn.
   u32 enumerateFriends(u32 user, u32 start, u32 max, std::vector<FriendRecord>* out,

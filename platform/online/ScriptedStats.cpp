@@ -33,20 +33,20 @@ u32 ScriptedOnline::writeStats(u64 session, u64 xuid, u32 count, const StatsView
   return startStatsCall(transfer, mbHoldStats, mStatsResult, mStatsExtended, &mHeldStats);
 }
 
-u32 ScriptedOnline::readStatsByRank(u32 user, u32 start, u32 count, const StatsSpec& spec, StatsRead* out,
+u32 ScriptedOnline::readStatsByRank(u32 user, u32 start, u32 count, const StatsQuery& query, StatsRead* out,
                                     StatsTransfer* transfer) {
   mStatsCalls.push_back({2, 0, 0, user, {}, start, count});
   if (!transfer || !out || user >= kUserMax || getSigninState(user) != kSigninOnline) return kResultFailure;
-  stats()->readByRank(start, count, spec, out);
+  stats()->readByRank(start, count, query, out);
   return startStatsCall(transfer, mbHoldStats, mStatsResult, mStatsExtended, &mHeldStats);
 }
 
-u32 ScriptedOnline::readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsSpec& spec, StatsRead* out,
+u32 ScriptedOnline::readStatsByUsers(u32 user, u32 count, const u64* ids, const StatsQuery& query, StatsRead* out,
                                      StatsTransfer* transfer) {
   mStatsCalls.push_back({3, 0, 0, user, std::vector<u64>(ids, ids + (ids ? count : 0)), 0, count});
   if (!transfer || !out || (!ids && count) || user >= kUserMax || getSigninState(user) != kSigninOnline)
     return kResultFailure;
-  stats()->readByUsers(count, ids, spec, out);
+  stats()->readByUsers(count, ids, query, out);
   return startStatsCall(transfer, mbHoldStats, mStatsResult, mStatsExtended, &mHeldStats);
 }
 

@@ -170,18 +170,18 @@ void StatsStore::write(u64 user, const std::string& name, const StatsView& view)
     if (view.mProperties[i].mId == view.mRatingProperty) row.mRating = statsInteger(view.mProperties[i].mValue);
 }
 
-void StatsStore::fill(const Row& row, u32 rank, const StatsSpec& spec, StatsRow* out) {
+void StatsStore::fill(const Row& row, u32 rank, const StatsQuery& query, StatsRow* out) {
   *out = StatsRow();
   out->mUser = row.mUser;
   out->mRank = rank;
   out->mRating = row.mRating;
   std::strncpy(out->mName, row.mName.c_str(), kStatsNameBytes - 1);
-  out->mColumnCount = std::min(spec.mColumnCount, kStatsColumnMax);
+  out->mColumnCount = std::min(query.mColumnCount, kStatsColumnMax);
   const f64 sigma = row.mGames ? std::sqrt(row.mSquares / f64(row.mGames)) : 0.0;
   for (u32 i = 0; i < out->mColumnCount; ++i) {
     StatsValue& v = out->mColumns[i];
-    if (spec.mView == kStatsSkillView) {
-      switch (spec.mColumns[i]) {
+    if (query.mView == kStatsSkillView) {
+      switch (query.mColumns[i]) {
       case kStatsSkill: v = {kStatsInt64, row.mRating, 0}; break;
       case kStatsGamesPlayed: v = {kStatsInt64, s64(row.mGames), 0}; break;
       case kStatsMu: v = {kStatsDouble, 0, row.mMean}; break;
@@ -190,14 +190,14 @@ void StatsStore::fill(const Row& row, u32 rank, const StatsSpec& spec, StatsRow*
       }
       continue;
     }
-    const auto it = row.mValues.find(spec.mProperties[i]);
+    const auto it = row.mValues.find(query.mProperties[i]);
     if (it != row.mValues.end()) v = it->second;
   }
 }
 
-void StatsStore::readByRank(u32 start, u32 count, const StatsSpec& spec, StatsRead* out) const {
+void StatsStore::readByRank(u32 start, u32 count, const StatsQuery& query, StatsRead* out) const {
   out->mTotal = out->mRowCount = 0;
-  const auto view = mViews.find(spec.mView);
+  const auto view = mViews.find(query.mView);
   if (view == mViews.end()) return;
   const View& v = view->second;
   out->mTotal = u32(v.mRows.size());
@@ -206,12 +206,12 @@ void StatsStore::readByRank(u32 start, u32 count, const StatsSpec& spec, StatsRe
   auto it = std::next(v.mOrder.begin(), first);
   const u32 most = std::min(count, kStatsRowMax);
   for (u32 rank = first + 1; it != v.mOrder.end() && out->mRowCount < most; ++it, ++rank)
-    fill(v.mRows.at(std::get<2>(*it)), rank, spec, &out->mRows[out->mRowCount++]);
+    fill(v.mRows.at(std::get<2>(*it)), rank, query, &out->mRows[out->mRowCount++]);
 }
 
-void StatsStore::readByUsers(u32 count, const u64* ids, const StatsSpec& spec, StatsRead* out) const {
+void StatsStore::readByUsers(u32 count, const u64* ids, const StatsQuery& query, StatsRead* out) const {
   out->mTotal = out->mRowCount = 0;
-  const auto view = mViews.find(spec.mView);
+  const auto view = mViews.find(query.mView);
   if (view != mViews.end()) out->mTotal = u32(view->second.mRows.size());
   for (u32 k = 0; k < count && out->mRowCount < kStatsRowMax; ++k) {
     StatsRow& r = out->mRows[out->mRowCount++];
@@ -221,7 +221,7 @@ void StatsStore::readByUsers(u32 count, const u64* ids, const StatsSpec& spec, S
     const auto row = view->second.mRows.find(ids[k]);
     if (row == view->second.mRows.end()) continue;
     const u32 rank = u32(std::distance(view->second.mOrder.begin(), view->second.mOrder.find(keyOf(row->second)))) + 1;
-    fill(row->second, rank, spec, &r);
+    fill(row->second, rank, query, &r);
   }
 }
 

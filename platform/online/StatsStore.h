@@ -30,8 +30,8 @@ public:
   void write(u64 user, const std::string& name, const StatsView& view);
   // Ranks from `start` (1 the first; 0 reads as 1), at most `count` rows
   // and never more than kStatsRowMax.
-  void readByRank(u32 start, u32 count, const StatsSpec& spec, StatsRead* out) const;
-  void readByUsers(u32 count, const u64* ids, const StatsSpec& spec, StatsRead* out) const;
+  void readByRank(u32 start, u32 count, const StatsQuery& query, StatsRead* out) const;
+  void readByUsers(u32 count, const u64* ids, const StatsQuery& query, StatsRead* out) const;
   u32 total(u32 view) const;
 
 private:
@@ -51,7 +51,7 @@ private:
     std::set<Key> mOrder;
   };
   static Key keyOf(const Row& row) { return {-row.mRating, row.mWrite, row.mUser}; }
-  static void fill(const Row& row, u32 rank, const StatsSpec& spec, StatsRow* out);
+  static void fill(const Row& row, u32 rank, const StatsQuery& query, StatsRow* out);
   void store(u32 view, const Row& row);
   std::map<u32, View> mViews;
   u64 mWrites = 0;

@@ -306,11 +306,11 @@ TEST_F(RankingFixture, TheSkillBoardReadsSkillGamesMuAndSigma) {
   EXPECT_EQ(v.mView, NetworkRanking::kSkillView);
   EXPECT_EQ(v.mCount, 2u);
   EXPECT_EQ(v.mProperties[0].mValue.mInteger, -3);
-  online::StatsSpec spec;
-  NetworkRankingLive::buildSpec(*ranking->getBoard(76), &spec);
-  EXPECT_EQ(spec.mColumnCount, 4u);
-  EXPECT_EQ(spec.mColumns[0], 61);
-  EXPECT_EQ(spec.mColumns[3], 64);
+  online::StatsQuery query;
+  NetworkRankingLive::buildQuery(*ranking->getBoard(76), &query);
+  EXPECT_EQ(query.mColumnCount, 4u);
+  EXPECT_EQ(query.mColumns[0], 61);
+  EXPECT_EQ(query.mColumns[3], 64);
 
   events.clear();
   ranking->readByRange(76, 1, 10);

@@ -113,12 +113,12 @@ bool writeRankingSeeds(const std::string& folder) {
     store.write(0x100 + i, names[i], view);
   }
   auto read = std::make_unique<online::StatsRead>();
-  online::StatsSpec spec;
-  NetworkRankingLive::buildSpec(*ranking.getBoard(0), &spec);
-  store.readByRank(1, 100, spec, read.get());
+  online::StatsQuery query;
+  NetworkRankingLive::buildQuery(*ranking.getBoard(0), &query);
+  store.readByRank(1, 100, query, read.get());
   bool ok = write(folder + "scores.bin", fuzzranking::write(0, 5, 0, 6, *read));
   const u64 users[] = {0x101, 0x999};
-  store.readByUsers(2, users, spec, read.get());
+  store.readByUsers(2, users, query, read.get());
   ok &= write(folder + "users.bin", fuzzranking::write(0, 5, 0, 6, *read));
   NetworkRanking skill;
   skill.mapBoardTrueSkill(0, NetworkRanking::kSkillView);
@@ -129,8 +129,8 @@ bool writeRankingSeeds(const std::string& folder) {
     NetworkRankingLive::convertUpdaterToViewProperties(*skill.getBoard(0), game, &view);
     store.write(0x200, "skilled", view);
   }
-  NetworkRankingLive::buildSpec(*skill.getBoard(0), &spec);
-  store.readByRank(1, 10, spec, read.get());
+  NetworkRankingLive::buildQuery(*skill.getBoard(0), &query);
+  store.readByRank(1, 10, query, read.get());
   ok &= write(folder + "skill.bin", fuzzranking::write(1, 0, 0, 4, *read));
   return ok;
 }

@@ -3,6 +3,8 @@
 
 #include <sodium.h>
 
+#include "platform/online/lobby/LobbyStorage.h"
+
 namespace online::lobby {
 
 Client::Client(const u8 lobbyKey[kPublicKeyBytes], u64 user, const u8 profileKey[kPublicKeyBytes], net::Signer sign,
@@ -90,11 +92,11 @@ bool Client::writeStats(u64 user, u32 count, const StatsView* views) {
   return request(w);
 }
 
-bool Client::readStats(u32 token, u8 mode, u32 start, u32 count, const StatsSpec& spec, const u64* ids, u32 idCount) {
+bool Client::readStats(u32 token, u8 mode, u32 start, u32 count, const StatsQuery& query, const u64* ids, u32 idCount) {
   if (count > kStatsRowMax || idCount > kStatsRowMax || (!ids && idCount)) return false;
   Writer w;
   w.u8v(kStatsRead).u32v(token).u8v(mode).u32v(start).u8v(count);
-  writeStatsSpec(w, spec);
+  writeStatsQuery(w, query);
   w.u8v(idCount);
   for (u32 i = 0; i < idCount; ++i) w.u64v(ids[i]);
   return request(w);
@@ -112,6 +114,16 @@ bool Client::readSetting(u32 token, u64 owner, u32 id) {
   return request(Writer().u8v(kSettingRead).u32v(token).u64v(owner).u32v(id));
 }
 
+bool Client::requestStorage(u32 token, u8 op, u32 facility, u64 owner, u32 view, const std::string& name,
+                            const void* bytes, u32 size) {
+  if (name.size() > kStorageNameMax || size > kStorageBlobMax || (!bytes && size)) return false;
+  Writer w;
+  w.u8v(kStorage).u32v(token).u8v(op).u8v(facility).u64v(owner).u32v(view);
+  w.u8v(u32(name.size())).bytes(name.data(), u32(name.size()));
+  if (op == kStorageUpload) w.u32v(size).bytes(bytes, size);
+  return request(w);
+}
+
 bool Client::handle(const std::vector<u8>& m) {
   if (m.empty()) return false;
   Reader r(m.data() + 1, u32(m.size() - 1));
@@ -119,6 +131,33 @@ bool Client::handle(const std::vector<u8>& m) {
     case kStatsWriteAns:
       mStatsWrites.push_back(u8(r.u8v()));
       return r.done();
+    case kStorageAns: {
+      StorageAnswer a;
+      a.mToken = r.u32v();
+      const u32 op = r.u8v();
+      a.mResult = u8(r.u8v());
+      if (a.mResult == kOk && op == kStorageDownload) {
+        const u32 n = r.u32v();
+        if (n > kStorageBlobMax) return false;
+        a.mBytes.resize(n);
+        r.bytes(a.mBytes.data(), n);
+      } else if (a.mResult == kOk && op == kStorageEnumerate) {
+        const u32 count = r.u8v();
+        if (count > 64) return false;
+        for (u32 i = 0; i < count && !r.bad(); ++i) {
+          StorageFile f;
+          const u32 nameBytes = r.u8v();
+          if (nameBytes > kStorageNameMax) return false;
+          f.mName.resize(nameBytes);
+          r.bytes(f.mName.data(), nameBytes);
+          f.mSize = r.u32v();
+          a.mFiles.push_back(std::move(f));
+        }
+      }
+      if (!r.done()) return false;
+      mStorageAnswers.push_back(std::move(a));
+      return true;
+    }
     case kFriendAns:
       mFriendAsks.push_back(u8(r.u8v()));
       return r.done();

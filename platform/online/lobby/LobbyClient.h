@@ -49,13 +49,16 @@ public:
   // Leaderboard rows of `user` (the client's own, or a user in a session it
   // published); reads by rank or by ids, answered with their token.
   bool writeStats(u64 user, u32 count, const StatsView* views);
-  bool readStats(u32 token, u8 mode, u32 start, u32 count, const StatsSpec& spec, const u64* ids, u32 idCount);
+  bool readStats(u32 token, u8 mode, u32 start, u32 count, const StatsQuery& query, const u64* ids, u32 idCount);
   // Friendships (mutual once both asked) and title settings (binary, the
   // writer's own; any signed-in user reads them).
   bool askFriend(u64 user);
   bool listFriends();
   bool writeSetting(u32 id, const void* data, u32 bytes);
   bool readSetting(u32 token, u64 owner, u32 id);
+  // A storage operation (LobbyStorage.h); `bytes` only for an upload.
+  bool requestStorage(u32 token, u8 op, u32 facility, u64 owner, u32 view, const std::string& name, const void* bytes,
+                      u32 size);
 
   // Answers as they came.
   std::vector<u8> mPublishResults;
@@ -90,6 +93,13 @@ public:
     std::vector<u8> mBytes;
   };
   std::vector<SettingAnswer> mSettingReads;
+  struct StorageAnswer {
+    u32 mToken = 0;
+    u8 mResult = 0;
+    std::vector<u8> mBytes;
+    std::vector<StorageFile> mFiles;
+  };
+  std::vector<StorageAnswer> mStorageAnswers;
   u32 mForgedInvites = 0;
 
 private:

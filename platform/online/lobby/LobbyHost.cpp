@@ -135,6 +135,10 @@ int runLobby(int argc, char** argv) {
     std::fprintf(stderr, "gw5-lobby: %s\n", error.c_str());
     return 1;
   }
+  if (!server.storage().open(folder, &error)) {
+    std::fprintf(stderr, "gw5-lobby: %s\n", error.c_str());
+    return 1;
+  }
   Host host(server);
   if (!host.listen(listenAt, &error)) {
     std::fprintf(stderr, "gw5-lobby: %s\n", error.c_str());

@@ -44,20 +44,20 @@ bool readStatsView(Reader& r, StatsView* view) {
   return !r.bad();
 }
 
-void writeStatsSpec(Writer& w, const StatsSpec& spec) {
-  const u32 n = spec.mColumnCount < kStatsColumnMax ? spec.mColumnCount : kStatsColumnMax;
-  w.u32v(spec.mView).u8v(n);
-  for (u32 i = 0; i < n; ++i) w.u16v(spec.mColumns[i]).u32v(spec.mProperties[i]);
+void writeStatsQuery(Writer& w, const StatsQuery& query) {
+  const u32 n = query.mColumnCount < kStatsColumnMax ? query.mColumnCount : kStatsColumnMax;
+  w.u32v(query.mView).u8v(n);
+  for (u32 i = 0; i < n; ++i) w.u16v(query.mColumns[i]).u32v(query.mProperties[i]);
 }
 
-bool readStatsSpec(Reader& r, StatsSpec* spec) {
-  *spec = StatsSpec();
-  spec->mView = r.u32v();
-  spec->mColumnCount = r.u8v();
-  if (spec->mColumnCount > kStatsColumnMax) return r.fail();
-  for (u32 i = 0; i < spec->mColumnCount && !r.bad(); ++i) {
-    spec->mColumns[i] = u16(r.u16v());
-    spec->mProperties[i] = r.u32v();
+bool readStatsQuery(Reader& r, StatsQuery* query) {
+  *query = StatsQuery();
+  query->mView = r.u32v();
+  query->mColumnCount = r.u8v();
+  if (query->mColumnCount > kStatsColumnMax) return r.fail();
+  for (u32 i = 0; i < query->mColumnCount && !r.bad(); ++i) {
+    query->mColumns[i] = u16(r.u16v());
+    query->mProperties[i] = r.u32v();
   }
   return !r.bad();
 }

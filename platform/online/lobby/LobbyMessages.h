@@ -39,7 +39,7 @@ enum Kind : u8 {
   kInviteNotice = 20,  // the inviter's user id and profile key, session information, signature
   kStatsWrite = 21,    // user id, views (view, rating property, properties)
   kStatsWriteAns = 22, // result
-  kStatsRead = 23,     // token, mode, start, count, spec (view, columns), user ids
+  kStatsRead = 23,     // token, mode, start, count, query (view, columns), user ids
   kStatsReadAns = 24,  // token, result, total, rows
   kFriendAsk = 25,     // the user asked to be a friend
   kFriendAns = 26,     // result
@@ -49,6 +49,8 @@ enum Kind : u8 {
   kSettingWriteAns = 30,  // result
   kSettingRead = 31,   // token, owner's user id, setting id
   kSettingReadAns = 32,   // token, result, length, bytes
+  kStorage = 33,       // token, operation, facility, owner, view, name, bytes (an upload's)
+  kStorageAns = 34,    // token, operation, result, bytes (a download's) or files (an enumeration's)
 };
 
 enum Result : u8 {
@@ -174,8 +176,8 @@ constexpr u32 kStatsViewsMax = 5;
 enum StatsReadMode : u8 { kStatsByRank = 0, kStatsByUsers = 1 };
 void writeStatsView(Writer& w, const StatsView& view);
 bool readStatsView(Reader& r, StatsView* view);
-void writeStatsSpec(Writer& w, const StatsSpec& spec);
-bool readStatsSpec(Reader& r, StatsSpec* spec);
+void writeStatsQuery(Writer& w, const StatsQuery& query);
+bool readStatsQuery(Reader& r, StatsQuery* query);
 void writeStatsRows(Writer& w, const StatsRead& read);
 bool readStatsRows(Reader& r, StatsRead* read);
 

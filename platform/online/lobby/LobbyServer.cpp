@@ -164,6 +164,8 @@ bool Server::handle(u32 id, Client& c, const std::vector<u8>& m, u64 nowMs) {
       return writeStats(id, c, r);
     case kStatsRead:
       return readStats(c, r);
+    case kStorage:
+      return storageRequest(c, r);
     case kFriendAsk:
     case kFriendList:
     case kSettingWrite:
@@ -328,8 +330,8 @@ bool Server::readStats(Client& c, Reader& r) {
   const u32 mode = r.u8v();
   const u32 start = r.u32v();
   const u32 count = r.u8v();
-  StatsSpec spec;
-  if (!readStatsSpec(r, &spec)) return false;
+  StatsQuery query;
+  if (!readStatsQuery(r, &query)) return false;
   const u32 idCount = r.u8v();
   if (mode > kStatsByUsers || count > kStatsRowMax || idCount > kStatsRowMax) return false;
   u64 ids[kStatsRowMax];
@@ -343,10 +345,54 @@ bool Server::readStats(Client& c, Reader& r) {
     return true;
   }
   auto read = std::make_unique<StatsRead>();
-  if (mode == kStatsByRank) mpStats->readByRank(start, count, spec, read.get());
-  else mpStats->readByUsers(idCount, ids, spec, read.get());
+  if (mode == kStatsByRank) mpStats->readByRank(start, count, query, read.get());
+  else mpStats->readByUsers(idCount, ids, query, read.get());
   w.u8v(kOk);
   writeStatsRows(w, *read);
+  answer(c, w);
+  return true;
+}
+
+bool Server::storageRequest(Client& c, Reader& r) {
+  const u32 token = r.u32v();
+  const u32 op = r.u8v();
+  const u32 facility = r.u8v();
+  const u64 owner = r.u64v();
+  const u32 view = r.u32v();
+  const u32 nameBytes = r.u8v();
+  if (nameBytes > kStorageNameMax) return false;
+  std::string name(nameBytes, '\0');
+  r.bytes(name.data(), nameBytes);
+  std::vector<u8> bytes;
+  if (op == kStorageUpload) {
+    const u32 n = r.u32v();
+    if (n > kStorageBlobMax) return false;
+    bytes.resize(n);
+    r.bytes(bytes.data(), n);
+  }
+  if (!r.done() || op < kStorageUpload || op > kStorageEnumerate) return false;
+  Writer w;
+  w.u8v(kStorageAns).u32v(token).u8v(op);
+  if (!c.mbSignedIn) {
+    answer(c, w.u8v(kNotSignedIn));
+    return true;
+  }
+  std::vector<StorageFile> files;
+  u8 result = kNotAllowed;
+  switch (op) {
+    case kStorageUpload: result = mStorage.upload(c.mUser, facility, owner, view, name, bytes); break;
+    case kStorageDownload: result = mStorage.download(c.mUser, facility, owner, view, name, &bytes); break;
+    case kStorageDelete: result = mStorage.remove(c.mUser, facility, owner, view, name); break;
+    default:
+      if (facility == kStorageTitle) result = mStorage.enumerate(name, &files);
+      break;
+  }
+  w.u8v(result);
+  if (result == kOk && op == kStorageDownload) w.u32v(u32(bytes.size())).bytes(bytes.data(), u32(bytes.size()));
+  if (result == kOk && op == kStorageEnumerate) {
+    w.u8v(u32(files.size()));
+    for (const StorageFile& f : files) w.u8v(u32(f.mName.size())).bytes(f.mName.data(), u32(f.mName.size())).u32v(f.mSize);
+  }
   answer(c, w);
   return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/online/lobby/LobbyMessages.h"
+#include "platform/online/lobby/LobbyStorage.h"
 
 namespace online {
 class StatsStore;
@@ -46,6 +47,8 @@ public:
   // The leaderboards: rows written by signed-in clients, for their own user
   // or a user who joined a session they published.
   StatsStore& stats() { return *mpStats; }
+  // Title and user files and clips (none until it is opened).
+  Storage& storage() { return mStorage; }
   u64 getThrottledCount() const { return mThrottled; }
 
   // The search itself (benchmarks, tests): the rows of published sessions
@@ -82,6 +85,7 @@ private:
   bool readStats(Client& c, Reader& r);
   bool mayWriteFor(u32 id, const Client& c, u64 user) const;
   bool community(Client& c, u8 kind, Reader& r);
+  bool storageRequest(Client& c, Reader& r);
   void answer(Client& c, const Writer& w);
 
   u8 mSecretKey[kSecretKeyBytes];
@@ -109,6 +113,7 @@ private:
   std::map<u64, std::vector<u64>> mAsked;  // user -> the users it asked, in order
   std::map<u64, std::string> mNames;       // the name each user last signed in with
   std::map<std::pair<u64, u32>, std::vector<u8>> mSettings;
+  Storage mStorage;
 };
 
 }  // namespace online::lobby

@@ -52,6 +52,9 @@ protected:
     std::memset(seed, 9, sizeof seed);
     crypto_sign_seed_keypair(mLobbyPublic, mLobbySecret, seed);
     mpServer = std::make_unique<online::lobby::Server>(mLobbySecret);
+    std::string storageError;
+    ASSERT_TRUE(::mkdir((mFolder + "/lobby").c_str(), 0700) == 0);
+    ASSERT_TRUE(mpServer->storage().open(mFolder + "/lobby", &storageError)) << storageError;
     mpHost = std::make_unique<online::lobby::Host>(*mpServer);
     std::string error;
     ASSERT_TRUE(mpHost->listen("127.0.0.1:0", &error)) << error;
@@ -119,13 +122,13 @@ TEST_F(LobbyStats, TwoProfilesWriteTheirRowsAndReadThemRanked) {
   EXPECT_EQ(t.mResult, online::kResultFailure);
   EXPECT_EQ(t.mExtended, u32(online::lobby::kNotAllowed));
 
-  online::StatsSpec spec;
-  spec.mView = 81;
-  spec.mColumnCount = 2;
-  spec.mColumns[0] = 1, spec.mProperties[0] = 0x2000000A;
-  spec.mColumns[1] = 2, spec.mProperties[1] = 0x2000000C;
+  online::StatsQuery query;
+  query.mView = 81;
+  query.mColumnCount = 2;
+  query.mColumns[0] = 1, query.mProperties[0] = 0x2000000A;
+  query.mColumns[1] = 2, query.mProperties[1] = 0x2000000C;
   auto read = std::make_unique<online::StatsRead>();
-  ASSERT_EQ(mService[0].readStatsByRank(0, 1, 100, spec, read.get(), &t), online::kResultPending);
+  ASSERT_EQ(mService[0].readStatsByRank(0, 1, 100, query, read.get(), &t), online::kResultPending);
   ASSERT_TRUE(run([&] { return !t.mbPending; }));
   ASSERT_EQ(t.mResult, online::kResultSuccess);
   EXPECT_EQ(read->mTotal, 2u);
@@ -136,7 +139,7 @@ TEST_F(LobbyStats, TwoProfilesWriteTheirRowsAndReadThemRanked) {
   EXPECT_EQ(read->mRows[0].mColumns[1].mInteger, 8);
   EXPECT_STREQ(read->mRows[1].mName, mService[0].getName().substr(0, 15).c_str());
   const u64 ids[2] = {mId[0], 0x1234};
-  ASSERT_EQ(mService[1].readStatsByUsers(0, 2, ids, spec, read.get(), &t), online::kResultPending);
+  ASSERT_EQ(mService[1].readStatsByUsers(0, 2, ids, query, read.get(), &t), online::kResultPending);
   ASSERT_TRUE(run([&] { return !t.mbPending; }));
   ASSERT_EQ(read->mRowCount, 2u);
   EXPECT_EQ(read->mRows[0].mRank, 2u);
@@ -144,11 +147,11 @@ TEST_F(LobbyStats, TwoProfilesWriteTheirRowsAndReadThemRanked) {
   EXPECT_EQ(mpServer->stats().total(81), 2u);
 
   // The lobby goes away with a read still waiting: it fails.
-  ASSERT_EQ(mService[0].readStatsByRank(0, 1, 10, spec, read.get(), &t), online::kResultPending);
+  ASSERT_EQ(mService[0].readStatsByRank(0, 1, 10, query, read.get(), &t), online::kResultPending);
   mpHost.reset();
   ASSERT_TRUE(run([&] { return !t.mbPending; }));
   EXPECT_EQ(t.mResult, online::kResultFailure);
-  EXPECT_EQ(mService[0].readStatsByRank(0, 1, 10, spec, read.get(), &t), online::kResultFailure);
+  EXPECT_EQ(mService[0].readStatsByRank(0, 1, 10, query, read.get(), &t), online::kResultFailure);
 }
 
 // Friendships are mutual; a user's binary setting is written by its owner
@@ -186,6 +189,77 @@ TEST_F(LobbyStats, FriendsAreMutualAndSettingsAreTheOwnersToWrite) {
   EXPECT_TRUE(back.empty());
 }
 
+// The lobby's files: title files read-only, a user's own files its own,
+// clips written by their owner and read by anyone; a file changed on disk
+// fails its check.
+TEST_F(LobbyStats, StorageOfTitleUserAndClipsKeepsItsOwnersAndChecksItsFiles) {
+  ASSERT_EQ(::mkdir((mFolder + "/lobby/title").c_str(), 0700), 0);
+  {
+    const int fd = ::open((mFolder + "/lobby/title/maps.bin").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_EQ(::write(fd, "0123456789", 10), 10);
+    ::close(fd);
+  }
+  struct stat st = {};
+  ASSERT_EQ(::stat((mFolder + "/lobby/storage.key").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_size, 32);
+  online::StorageTransfer t;
+  auto finish = [&] { return run([&] { return !t.mbPending; }) && t.mResult == online::kResultSuccess; };
+  std::string title, save, clip, otherClip;
+  ASSERT_TRUE(mService[0].buildStoragePath(0, online::kStorageTitle, "maps.bin", &title));
+  EXPECT_FALSE(mService[0].buildStoragePath(0, online::kStorageTitle, "", &title));
+  // (The open's waiting form needs the lobby in another process: here the
+  // test steps it.)
+  ASSERT_EQ(mService[0].enumerateStorage(0, title, 1, &t, false), online::kResultPending);
+  ASSERT_TRUE(finish());
+  ASSERT_EQ(t.mFiles.size(), 1u);
+  EXPECT_EQ(t.mFiles[0].mSize, 10u);
+  char buffer[32] = {};
+  ASSERT_EQ(mService[1].downloadStorage(0, title, buffer, sizeof buffer, &t), online::kResultPending);
+  ASSERT_TRUE(finish());
+  EXPECT_EQ(t.mBytes, 10u);
+  EXPECT_STREQ(buffer, "0123456789");
+  ASSERT_EQ(mService[0].uploadStorage(0, title, "x", 1, &t), online::kResultPending);
+  EXPECT_FALSE(finish());
+
+  // A user's own file; another profile's path names its own folder.
+  ASSERT_TRUE(mService[0].buildStoragePath(0, online::kStorageUser, "save.bin", &save));
+  ASSERT_EQ(mService[0].uploadStorage(0, save, "abc", 3, &t), online::kResultPending);
+  ASSERT_TRUE(finish());
+  std::memset(buffer, 0, sizeof buffer);
+  ASSERT_EQ(mService[0].downloadStorage(0, save, buffer, sizeof buffer, &t), online::kResultPending);
+  ASSERT_TRUE(finish());
+  EXPECT_STREQ(buffer, "abc");
+  ASSERT_EQ(mService[1].downloadStorage(0, save, buffer, sizeof buffer, &t), online::kResultPending);
+  EXPECT_FALSE(finish());  // not its file
+
+  // Clips: written by their owner, read by anyone.
+  ASSERT_TRUE(mService[0].buildClipPath(0, mId[0], 81, &clip));
+  ASSERT_EQ(mService[0].uploadStorage(0, clip, "replay", 6, &t), online::kResultPending);
+  ASSERT_TRUE(finish());
+  ASSERT_EQ(mService[1].downloadStorage(0, clip, buffer, sizeof buffer, &t), online::kResultPending);
+  ASSERT_TRUE(finish());
+  EXPECT_EQ(std::string(buffer, 6), "replay");
+  ASSERT_EQ(mService[1].uploadStorage(0, clip, "forged", 6, &t), online::kResultPending);
+  EXPECT_FALSE(finish());
+
+  // One byte changed on disk: the download fails; a delete takes the file.
+  char id[24];
+  std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(mId[0]));
+  const std::string onDisk = mFolder + "/lobby/user/" + id + "/save.bin";
+  {
+    const int fd = ::open(onDisk.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "X", 1, 4), 1);
+    ::close(fd);
+  }
+  ASSERT_EQ(mService[0].downloadStorage(0, save, buffer, sizeof buffer, &t), online::kResultPending);
+  EXPECT_FALSE(finish());
+  ASSERT_EQ(mService[0].deleteStorage(0, save, &t), online::kResultPending);
+  ASSERT_TRUE(finish());
+  EXPECT_FALSE(fs::exists(onDisk));
+}
+
 // The lobby's file: rows come back ranked as written; a row in another
 // form than the store writes (checked against bytes written by hand) is
 // left out; the file is the lobby's alone.
@@ -193,10 +267,10 @@ TEST(StatsStoreFile, RowsComeBackAndForeignRowsAreLeftOut) {
   char pattern[] = "/tmp/gw_stats_file_XXXXXX";
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   const std::string path = std::string(pattern) + "/stats.db";
-  online::StatsSpec spec;
-  spec.mView = 81;
-  spec.mColumnCount = 1;
-  spec.mColumns[0] = 2, spec.mProperties[0] = 0x2000000C;
+  online::StatsQuery query;
+  query.mView = 81;
+  query.mColumnCount = 1;
+  query.mColumns[0] = 2, query.mProperties[0] = 0x2000000C;
   {
     online::StatsStore store;
     std::string error;
@@ -223,7 +297,7 @@ TEST(StatsStoreFile, RowsComeBackAndForeignRowsAreLeftOut) {
   ASSERT_TRUE(again.open(path, &error)) << error;
   EXPECT_EQ(again.total(81), 3u);
   auto read = std::make_unique<online::StatsRead>();
-  again.readByRank(1, 10, spec, read.get());
+  again.readByRank(1, 10, query, read.get());
   ASSERT_EQ(read->mRowCount, 3u);
   EXPECT_STREQ(read->mRows[0].mName, "alpha");
   EXPECT_EQ(read->mRows[0].mColumns[0].mInteger, 3);
@@ -232,7 +306,7 @@ TEST(StatsStoreFile, RowsComeBackAndForeignRowsAreLeftOut) {
   EXPECT_EQ(read->mRows[2].mUser, 0xBu);
   // New writes go after the loaded ones in the tie order.
   again.write(0xE, "charlie", statsView(20, 4));
-  again.readByRank(3, 10, spec, read.get());
+  again.readByRank(3, 10, query, read.get());
   EXPECT_EQ(again.total(81), 4u);
   ASSERT_EQ(read->mRowCount, 2u);
   EXPECT_EQ(read->mRows[0].mUser, 0xBu);

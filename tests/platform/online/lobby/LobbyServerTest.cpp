@@ -317,9 +317,9 @@ TEST(LobbyServer, StatisticsRowsOnlyForTheWriterOrItsSessionsMembers) {
   EXPECT_EQ(host.mStatsWrites, (std::vector<u8>{kOk, kOk, kNotAllowed}));
   EXPECT_EQ(stranger.mStatsWrites, (std::vector<u8>{kNotAllowed}));
   EXPECT_EQ(guest.mStatsWrites, (std::vector<u8>{kNotAllowed}));
-  online::StatsSpec spec;
-  spec.mView = 9;
-  ASSERT_TRUE(stranger.readStats(5, kStatsByRank, 1, 10, spec, nullptr, 0));
+  online::StatsQuery query;
+  query.mView = 9;
+  ASSERT_TRUE(stranger.readStats(5, kStatsByRank, 1, 10, query, nullptr, 0));
   rig.pump();
   ASSERT_EQ(stranger.mStatsReads.size(), 1u);
   EXPECT_EQ(stranger.mStatsReads[0].mToken, 5u);
