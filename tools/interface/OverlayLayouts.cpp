@@ -20,6 +20,7 @@ constexpr u32 kScopeBlack = 0xFF000000u;
 constexpr u32 kScopeLine = 0xE0101010u;
 constexpr u32 kScopeMark = 0xFFFFD040u;
 constexpr u32 kScopeHint = 0xC0FFFFFFu;
+constexpr const char* kNullWhiteTexture = "system\\texture\\NullWhite";
 
 SpriteRow scopeRow(const std::string& name, s32 parent, const ZeRect& spr, const ZeRect& image, u32 colour) {
   SpriteRow row;
@@ -264,6 +265,12 @@ std::vector<SpriteRow> actionButtons() {
     const char* art = sActionButton::getArtName(n);
     if (!art || !named.insert(art).second) continue;
     rows.push_back(scopeRow(art, 0, ZeRect{-32, -32, 32, 32}, kWhiteCell, capColour(art)));
+  }
+  // Tinted quads of the null-white texture, which every tree that plays a
+  // stage holds (the cockpit sheet is not in every test tree).
+  for (SpriteRow& row : rows) {
+    row.mTexture = kNullWhiteTexture;
+    row.mImageRect = ZeRect{0, 0, 4, 4};
   }
   return rows;
 }

@@ -23,8 +23,8 @@ std::vector<layoutWriter::SpriteRow> ring();
 std::vector<layoutWriter::SpriteRow> gameOver();
 // The action-button prompts' art ("id\<language>\cockpit\act_btn_360"):
 // the root, then one hidden sprite for every art element name the prompt
-// system looks up, each a key cap of its button's colour on the white block,
-// 64 across about its centre.
+// system looks up, each a key cap of its button's colour (the null-white
+// texture tinted), 64 across about its centre.
 std::vector<layoutWriter::SpriteRow> actionButtons();
 
 }  // namespace overlayLayouts
