@@ -2703,6 +2703,9 @@ TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
   EXPECT_TRUE(hurt) << "life stays " << target->mLife << "; the shot's attack mask " << player->mHitSetGroup[0]
                     << ", the humanoid at (" << target->mPos.x << ", " << target->mPos.z << ") against (" << stand.x
                     << ", " << stand.z << ")";
+  if (hurt) {
+    EXPECT_EQ(target->mLastAttacker, 0) << "the shot's hit is credited to player 0";
+  }
 }
 
 TEST_F(Greyward5Flow, StageOneHundredsLadderCrouchAndWallStickSpotsTakeTheirRecords) {

@@ -37,7 +37,7 @@ uItem::uItem() {
   mbScrAdjOn = 1;
   mScrAdj.mbSleep = false;
   mObjAdj.mbSleep = false;
-  mHitGroup = kHitCategory;
+  mHitSetGroup[1] = kHitCategory;
 }
 
 uItem::~uItem() = default;
