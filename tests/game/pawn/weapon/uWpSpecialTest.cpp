@@ -487,6 +487,7 @@ TEST_F(Special, MotorWritesItsScrollIntoBothUOffsetsAndSoundsUnsweptHits) {
 // ---- The beam weapon 0x121
 
 TEST_F(Special, BeamReadsAtMostSixteenSpheresIntoNodePairsAndFollowsTheFarthest) {
+  for (u32 no = 0; no < 8; ++no) addList(effecttest::keyOf(5, 0, 0x21, no));  // the beam's effects
   setFrameSec(0.5f);
   uWp21* beam = gameUnit<uWp21>(0x121, ZeVector3(0, 100, 0));
   uPlayer* player = hold(beam, Holder::kMan);
@@ -544,6 +545,7 @@ TEST_F(Special, BeamReadsAtMostSixteenSpheresIntoNodePairsAndFollowsTheFarthest)
 }
 
 TEST_F(Special, BeamChargesLyingUnderFlag64UpTo100AndShowsItsReadyEffect) {
+  for (u32 no = 0; no < 8; ++no) addList(effecttest::keyOf(5, 0, 0x21, no));  // the beam's effects
   setFrameSec(0.5f);
   uWp21* beam = gameUnit<uWp21>(0x121, ZeVector3(0, 100, 0));
   beam->mbChargeMode = 1;
@@ -577,6 +579,7 @@ TEST_F(Special, BeamChargesLyingUnderFlag64UpTo100AndShowsItsReadyEffect) {
 // A steady beam keeps its node pairs from frame to frame (no hit set is made
 // again), each as if new; another sphere count sets the set up afresh.
 TEST_F(Special, BeamKeepsItsNodePairsWhileItsSphereCountHolds) {
+  for (u32 no = 0; no < 8; ++no) addList(effecttest::keyOf(5, 0, 0x21, no));  // the beam's effects
   uWp21* beam = gameUnit<uWp21>(0x121, ZeVector3(0, 100, 0));
   uPlayer* player = hold(beam, Holder::kMan);
   player->mHitSetGroup[0] = 0x1234;
