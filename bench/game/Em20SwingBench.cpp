@@ -24,6 +24,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollisionSbc.h"
 #include "platform/os/Clock.h"
@@ -212,12 +213,11 @@ std::unique_ptr<Engine> gEngine;
 std::vector<Record> gRecords(kEnemyNum);
 f32 gDt = 0;
 
+// The sparks' effect list of the enemy's own list (entry 17).
+sNoxEffect::EffectKey sparkKey() { return cEm20Action::getListKey(gEngine->mEnemies[0], 17); }
+
 u32 countSparks() {
-  const sNoxEffect* effects = sNoxEffect::get();
-  u32 n = 0;
-  if (!effects) return 0;
-  for (u32 i = 0; i < effects->getRecordNum(); ++i) n += effects->getRecord(i)->mKey.mWord[3] == 17u;
-  return n;
+  return u32(effecttest::listedOf(sparkKey()).size());
 }
 
 // Both sides end every enemy alike, and some sparks come (the tip's rays ran).
@@ -226,7 +226,7 @@ bool sidesAgree() {
   // vectors: read column by column, the GLM matrix times a column vector).
   for (u32 i = 0; i < kEnemyNum; ++i)
     gRecords[i].mWeaponWorld = glm::make_mat4(&gEngine->mWeapons[i]->mWorldMat[0].x);
-  sNoxEffect::get()->clearRecords();
+  sNoxEffect::get()->killAllEffects();
   gEngine->frame(gStarts);
   const u32 ourSparks = countSparks();
   const u32 handSparks = handFrame(gStarts, gRecords, gDt);
@@ -250,7 +250,7 @@ bool sidesAgree() {
 
 void BM_Em20SwingFrame(benchmark::State& state) {
   for (auto _ : state) {
-    sNoxEffect::get()->clearRecords();
+    sNoxEffect::get()->killAllEffects();
     gEngine->frame(gStarts);
     benchmark::ClobberMemory();
   }
@@ -259,7 +259,7 @@ BENCHMARK(BM_Em20SwingFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_Em20SwingHand(benchmark::State& state) {
   for (auto _ : state) {
-    sNoxEffect::get()->clearRecords();
+    sNoxEffect::get()->killAllEffects();
     benchmark::DoNotOptimize(handFrame(gStarts, gRecords, gDt));
     benchmark::ClobberMemory();
   }
@@ -276,6 +276,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the enemies or their swings could not be made\n");
     return 1;
   }
+  effecttest::addListUnderRoot(sparkKey());  // the sparks are listed effects
   gEngine->place(gStarts);
   gDt = gEngine->mEnemies[0]->mTimeScale * sFps::get()->mDeltaSec;
   if (!sidesAgree()) {

@@ -2793,7 +2793,9 @@ TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
       if (auto* em = unit->castTo<uEm10>(); em && !em->mpFsmOrder) target = em;
   ASSERT_NE(target, nullptr);
   std::string detail;
-  EXPECT_TRUE(shotHurts(target, &detail)) << detail;
+  const bool hurt = shotHurts(target, &detail);
+  EXPECT_TRUE(hurt) << detail;
+  if (hurt) EXPECT_EQ(target->mLastAttacker, 0) << "the shot's hit is credited to player 0";
 }
 
 // The scripted humanoid is shot while its machine still waits in "Motion":

@@ -52,7 +52,7 @@ void startWithParasite(cEm10Action* a, s32 index, s32 effectEntry = -1) {
   playLayer(parasite, 0, index, 40.0f);
   if (effectEntry < 0) return;
   if (sNoxEffect* effects = sNoxEffect::get())
-    a->mEffectHandle = effects->spawnOnUnit(0, keyOf(3, 0xe, u32(effectEntry)), parasite, 0, ZeVector3(0, 0, 0));
+    a->mEffectHandle = effects->spawnOnUnit(keyOf(3, 0xe, u32(effectEntry)), parasite, 0, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
 }
 void giveAvoidedEvent(cEm10Action* a) {
   if (a->mbMeleeDone) return;

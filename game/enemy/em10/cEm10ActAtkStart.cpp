@@ -37,7 +37,7 @@ sNoxEffect::EffectKey makeKey(u32 w0, u32 w1, u32 w2, u32 w3) {
 // A common effect (3, 0, group, entry) on the enemy's joint 0.
 void effectOnBody(uEnemy* e, u32 group, u32 entry) {
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->spawnOnUnit(0, makeKey(3, 0, group, entry), e, 0, ZeVector3(0, 0, 0));
+    effects->spawnOnUnit(makeKey(3, 0, group, entry), e, 0, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
 }
 // A ground effect at a point.
 void groundEffectAt(const sNoxEffect::EffectKey& key, const ZeVector3& at) {

@@ -111,7 +111,7 @@ void uEm10::startHeadBreakEffect() {
   if (!effects) return;
   sNoxEffect::EffectKey key;
   key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = u32(getBaseType()), key.mWord[3] = 15;
-  mHeadBreakEffect = effects->spawnOnUnit(0, key, this, -1, ZeVector3(0, 0, 0));
+  mHeadBreakEffect = effects->spawnOnUnit(key, this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
 }
 
 void uEm10::playVoice(s32 n) {

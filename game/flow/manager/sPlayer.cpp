@@ -390,12 +390,9 @@ void sPlayer::setupHitGroups() {
     }
     p->mHostileMask = hostile;
     p->mOwnGroup = 1u << i;
-    p->setHitMasks(hostile, 1u << i);
     // The words the hit file's set-up and the player's shots take, and the
     // nodes already made from a hit file loaded before this call.
-    p->mHitSetGroup[0] = hostile;
-    p->mHitSetGroup[1] = 1u << i;
-    p->mHit.setNodeValues(hostile, 1u << i);
+    p->setHitMasks(hostile, 1u << i);
   }
 }
 

@@ -29,7 +29,8 @@ void uIdStartUp12::loadHook() {
   loadMotionList(kCursorMotionPath);
   sNoxEffect* effects = sNoxEffect::get();
   cResource* list = fetchPresent(&rEffectList::DTI, kCursorEffectPath);
-  if (effects && list) mEffect = effects->attachEffectLight(list, this, -1);
+  if (effects && list) mEffect = effects->attachEffectLight(list, this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam(),
+                                                           sNoxEffect::kEffectLine);
   if (list) list->release();
 }
 

@@ -247,8 +247,8 @@ void uIdTopMenu00::stepCamera() {
 void uIdTopMenu00::spawnMoveEffect() {
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects || !mMoveEffectList.get()) return;
-  mMoveEffect = effects->spawnEffect(mMoveEffectList.get(), ZeVector3{0, 0, 0}, ZeVector3{0, 0, 0}, 0, -1,
-                                     kMoveEffectGroup);
+  mMoveEffect = effects->spawnEffect(mMoveEffectList.get(), ZeVector3{0, 0, 0}, ZeVector3{0, 0, 0}, 0,
+                                     sNoxEffect::SpawnParam(), kMoveEffectGroup);
 }
 
 void uIdTopMenu00::endMoveEffect() {

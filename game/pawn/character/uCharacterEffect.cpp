@@ -121,7 +121,7 @@ void uCharacter::spawnGroundEffect(u32 e, s32 foot) {
   if (index == kNoJoint || index >= mJointNum) return;
   const Joint* joint = &mJoint[index];
   const ZeVector3 at(joint->mWorldMat.m[3].x, joint->mWorldMat.m[3].y - kGroundDrop, joint->mWorldMat.m[3].z);
-  sNoxEffect::get()->spawnEffectListAt(this, at, ZeQuaternion{}, kFootEntry[foot]);
+  sNoxEffect::get()->spawnCommonEffectOnGround(this, at, ZeVector3(0, 0, 0), u32(kFootEntry[foot]));
 }
 
 // ---- Ice look

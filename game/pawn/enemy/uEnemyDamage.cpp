@@ -100,7 +100,7 @@ constexpr s32 kRankEventHit = 8;
 constexpr s32 kPartnerAiControl = 1;
 constexpr s32 kHitSoundJoint = 3;
 constexpr u16 kNoSound = 0xffff;
-constexpr u32 kEffectPlaceKind = 4;
+constexpr u8 kEffectPlaceKind = 4;
 constexpr u32 kHitEffectLine = 19;
 constexpr u32 kHitEffectParam = 0;
 
@@ -197,9 +197,9 @@ s32 uEnemy::applyHit(DmgInfo* record) {
   if (!record || !record->Flag) return 0;
   mIsHit = 1;
   mAtkWeaponKind = getAttackerWeaponKind(record);
-  cUnit* attacker = record->mpAttacker.get();
-  uPlayer* player = attacker ? attacker->castTo<uPlayer>() : nullptr;
-  mLastAttacker = player ? s32(player->mPlayerNo) : -1;
+  // The player credited is the one who caused the damage: a shot or a held
+  // weapon credits the player at the top of its owners, as the damage record did.
+  if (recordAttacker(record) < 0) mLastAttacker = -1;
   if (uEmIntel* intel = getIntel()) intel->onHit(this, record);
   const bool accepted = onHit(record);
   if (accepted) takeDamage(record, calcDamage(record));
@@ -477,12 +477,11 @@ void uEnemy::spawnHitEffects(const DmgInfo* record) {
   const CommonEffectParam* param = resource ? resource->getParam(kHitEffectParam) : nullptr;
   sNoxEffect* effects = sNoxEffect::get();
   if (!param || !effects) return;
-  sNoxEffect::SpawnPlace place;
-  place.mJoint[0] = 0;
   for (u32 n = 0; n < CommonEffectParam::kEffectNum; ++n) {
     cResource* list = param->getEffect(n);
     if (!list) continue;
-    const s32 handle = effects->spawnEffect(list, this, -1, ZeVector3(0, 0, 0), kEffectPlaceKind, place, kHitEffectLine);
+    const s32 handle = effects->attachEffectLight(list, this, 0, ZeVector3(0, 0, 0), kEffectPlaceKind,
+                                                  sNoxEffect::SpawnParam(), kHitEffectLine);
     if (uNoxEffect* live = effects->findOwnerEffect(handle)) live->mEffectFlags |= option;
   }
 }

@@ -600,11 +600,11 @@ void cHit::spawnHitEffect(Node* a, Node* d, cAtkParam* p, const ZeVector3& posit
   if (path) {
     sResource* resources = sResource::get();
     cResource* list = resources ? resources->getResource(&rEffectList::DTI, path, sResource::kLoadNow) : nullptr;
-    if (effects) effects->placeHitEffectList(list, hurt, kindId, position, vector);
+    if (effects) effects->spawnContactEffectOnJoint(list, hurt, kindId, position, vector);
     if (list) list->release();
     return;
   }
-  if (effects) effects->placeDefaultHitEffect(hurt, kindId, position, vector, p->mHitParamId);
+  if (effects) effects->onHavokContact(hurt, kindId, position, vector);
 }
 
 // ---- default callbacks and the damage record ----

@@ -37,7 +37,6 @@ uItem::uItem() {
   mbScrAdjOn = 1;
   mScrAdj.mbSleep = false;
   mObjAdj.mbSleep = false;
-  mHitGroup = kHitCategory;
 }
 
 uItem::~uItem() = default;

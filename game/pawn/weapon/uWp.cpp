@@ -353,7 +353,7 @@ void uWp52::startThrowEffect() {
   key.mWord[1] = 0;
   key.mWord[2] = 129;
   key.mWord[3] = 2;
-  mEffect = effects->spawnOnUnit(0, key, this, 5, ZeVector3(0, 0, 0));
+  mEffect = effects->spawnOnUnit(key, this, 5, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
 }
 
 void uWp52::preDelete() {
@@ -475,9 +475,9 @@ s32 uWp5b::spawnStageEffect(const ZeMatrix& joint) {
       resources ? resources->getResource(&rEffectList::DTI, kStageEffectPath, sResource::kLoadNow) : nullptr;
   s32 handle = -1;
   if (effects && list)
-    handle =
-        effects->spawnEffect(list, ZeVector3(joint.m[3].x, joint.m[3].y, joint.m[3].z),
-                             ZeVector3(joint.m[2].x, joint.m[2].y, joint.m[2].z), 0, -1, kStageEffectGroup);
+    handle = effects->spawnEffect(list, ZeVector3(joint.m[3].x, joint.m[3].y, joint.m[3].z),
+                                  ZeVector3(joint.m[2].x, joint.m[2].y, joint.m[2].z), 0, sNoxEffect::SpawnParam(),
+                                  kStageEffectGroup);
   if (list) list->release();
   return handle;
 }

@@ -36,7 +36,10 @@ constexpr u32 kEffectGroup = 20;
 
 s32 spawnOn(uWeapon* weapon, cUnit* on, u32 number, u32 group = 0) {
   sNoxEffect* effects = sNoxEffect::get();
-  return effects ? effects->spawnOnUnit(group, wp_melee::weaponKey(weapon, number), on, -1, ZeVector3(0, 0, 0)) : -1;
+  if (!effects) return -1;
+  const sNoxEffect::EffectKey key = wp_melee::weaponKey(weapon, number);
+  return group == kEffectGroup ? effects->spawnOnUnitGroup20(key, on, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam())
+                               : effects->spawnOnUnit(key, on, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
 }
 
 void end(s32& handle) {

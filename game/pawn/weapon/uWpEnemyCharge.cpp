@@ -129,7 +129,7 @@ void endEffects(s32 (&handles)[2]) {
 
 s32 spawnOnSelf(uWeapon& weapon, u32 list, u32 variant) {
   sNoxEffect* effects = sNoxEffect::get();
-  return effects ? effects->spawnOnUnit(0, effectKeyOf(list, variant), &weapon, -1, {0, 0, 0}) : 0;
+  return effects ? effects->spawnOnUnit(effectKeyOf(list, variant), &weapon, -1, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam()) : 0;
 }
 
 void spawnAt(u32 list, u32 variant, const ZeVector3& at) {
@@ -254,7 +254,7 @@ void uWp54::moveActive() {
   onDamageCheck();
   if (mbStartRequest && !mbStarted) {
     if (sNoxEffect* effects = sNoxEffect::get())
-      mEffect = effects->spawnOnUnit(0, effectKeyOf(kEffectList54, 0), this, -1, {0, 0, 0});
+      mEffect = effects->spawnOnUnit(effectKeyOf(kEffectList54, 0), this, -1, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam());
     mbEffectOn = 1;
     playSe(kSeStart);
     playSe(kSeArm);
@@ -346,8 +346,8 @@ void uWp62::startHoldEffect() {
   mbHoldStarted = 1;
   if (sNoxEffect* effects = sNoxEffect::get())
     mEffect =
-        effects->spawnOnUnit(0, wp_enemy::effectKeyOf(wp_charge::kHoldList62, wp_charge::kHoldVariant62),
-                             this, wp_charge::kHoldJoint62, {0, 0, 0});
+        effects->spawnOnUnit(wp_enemy::effectKeyOf(wp_charge::kHoldList62, wp_charge::kHoldVariant62),
+                             this, wp_charge::kHoldJoint62, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam());
 }
 
 void uWp62::prepareArrow() {
@@ -592,7 +592,8 @@ void uWp5c::moveActive() {
   }
   if (landed(*this)) {
     if (effects)
-      effects->spawnByIdAtMatrix(effectKeyOf(kEffectList5c, 2), yawMatrixFrom(*this, mParabola.mHitPos));
+      effects->spawnByIdAtMatrix(effectKeyOf(kEffectList5c, 2), yawMatrixFrom(*this, mParabola.mHitPos),
+                                 sNoxEffect::SpawnParam());
     mbExploded = 1;
   }
   if (!mbExploded) return;
@@ -629,7 +630,7 @@ void uWp6c::moveActive() {
   if (mbStartRequest && !mbStarted) {
     if (sNoxEffect* effects = sNoxEffect::get())
       for (u32 v = 0; v < 2; ++v)
-        mEffect[v] = effects->spawnOnUnit(kEffectGroup20, effectKeyOf(kEffectList6c, v), this, -1, {0, 0, 0});
+        mEffect[v] = effects->spawnOnUnitGroup20(effectKeyOf(kEffectList6c, v), this, -1, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam());
     mbStarted = 1;
   }
   mbStartRequest = 0;

@@ -153,7 +153,10 @@ constexpr u32 kList5e = 94, kList65 = 101, kList77 = 119;
 
 s32 spawnOn(cUnit* unit, u32 group, u32 list, u32 variant) {
   sNoxEffect* effects = sNoxEffect::get();
-  return effects && unit ? effects->spawnOnUnit(group, effectKeyOf(list, variant), unit, -1, {0, 0, 0}) : 0;
+  if (!effects || !unit) return 0;
+  const sNoxEffect::EffectKey key = effectKeyOf(list, variant);
+  return group == kEffectGroup20 ? effects->spawnOnUnitGroup20(key, unit, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam())
+                                 : effects->spawnOnUnit(key, unit, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
 }
 }  // namespace
 }  // namespace wp_enemy

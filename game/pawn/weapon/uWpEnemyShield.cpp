@@ -98,7 +98,7 @@ constexpr u32 kArmGoneList = 20;
 
 s32 spawnOn(uItem& unit, u32 list, u32 variant, s32 joint) {
   sNoxEffect* effects = sNoxEffect::get();
-  return effects ? effects->spawnOnUnit(0, effectKeyOf(list, variant), &unit, joint, {0, 0, 0}) : 0;
+  return effects ? effects->spawnOnUnit(effectKeyOf(list, variant), &unit, joint, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam()) : 0;
 }
 
 void resetHolder(uItem& unit) {

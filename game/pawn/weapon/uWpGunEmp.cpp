@@ -109,8 +109,8 @@ void uWpGunEmp::updateHeatEffects() {
     if (mOverheatEffect != 0) return;
     if (player) playSe(getSeByView(player, kSeOverheatByView));
     if (effects)
-      mOverheatEffect = effects->spawnOnUnit(0, wp_enemy::effectKeyOf(mOverheatEffectNo, variantOf(player, mOverheatVariant)),
-                                             this, -1, {0, 0, 0});
+      mOverheatEffect = effects->spawnOnUnit(wp_enemy::effectKeyOf(mOverheatEffectNo, variantOf(player, mOverheatVariant)),
+                                             this, -1, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam());
     playSe(kSeOverheat);
     return;
   }
@@ -119,7 +119,7 @@ void uWpGunEmp::updateHeatEffects() {
     mSmokeTimer = kSmokeHold;
     if (mSmokeEffect == 0 && effects)
       mSmokeEffect =
-          effects->spawnOnUnit(0, wp_enemy::effectKeyOf(mSmokeEffectNo, variantOf(player, mSmokeVariant)), this, -1, {0, 0, 0});
+          effects->spawnOnUnit(wp_enemy::effectKeyOf(mSmokeEffectNo, variantOf(player, mSmokeVariant)), this, -1, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam());
     return;
   }
   mSmokeTimer = std::max(0.0f, mSmokeTimer - getWeaponStep());

@@ -12,6 +12,7 @@
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollision.h"
@@ -129,7 +130,7 @@ void uWpKnife::moveActive() {
     if (!wp_melee::isGuarding(struck)) {
       endWoundEffect();
       if (sNoxEffect* effects = sNoxEffect::get())
-        mWoundEffect = effects->spawnOnUnit(0, wp_melee::weaponKey(this, 0), struck, -1, ZeVector3(0, 0, 0));
+        mWoundEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, 0), struck, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
     }
   } else if (struck->castTo<uPlayer>()) {
     playSeAt(kSePlayerStruck, contact->mHitUnit[0].mPos);
@@ -208,9 +209,12 @@ void uWpKnife::moveLast() {
         sNoxEffect::EffectKey key;
         key.mWord[3] = spark;
         effects->spawnByIdAtMatrix(
-            key, getSparkMatrix(getJointMatrix(kJointBlade), angles, block->mStagePos, holder->mPos, surface));
+            key, getSparkMatrix(getJointMatrix(kJointBlade), angles, block->mStagePos, holder->mPos, surface),
+            sNoxEffect::SpawnParam());
       }
-      effects->playHitSurfaceSe(block->mStagePos, surface);
+      u32 words[sNoxCollision::HitPolygon::kWordNum] = {};
+      for (u32 i = 0; i < 3; ++i) words[i] = u32(block->mStageAttr[i]);
+      effects->playHitSound(this, block->mStagePos, block->mStageNormal, words);
     }
     mHitEffectInterval = kHitEffectReload;
     if (sPlayer* players = sPlayer::get()) players->pushEventPos(block->mStagePos);

@@ -33,7 +33,7 @@ f32 armDelayFromParameters() {
 
 uWpMine::uWpMine() {
   mArmDelay = wp_mine::armDelayFromParameters();
-  mHitGroup = kHitGroup;
+  mHitSetGroup[1] = kHitGroup;
 }
 
 void uWpMine::setBlast(s32 e0, s32 e1, s32 e2, s32 e3, u32 v0, u32 v1, u32 v2, u32 v3) {
@@ -80,8 +80,8 @@ void uWpMine::spawnBlink(u32 number) {
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects) return;
   if (mBlinkEffect != 0) effects->endOwnerEffect(mBlinkEffect);
-  mBlinkEffect = effects->spawnOnUnit(0, wp_melee::weaponKey(this, number), this, -1, ZeVector3(0, 0, 0));
-  // Force-updated and kept, not drawn on its own (journaled spawns have no unit yet).
+  mBlinkEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, number), this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  // Force-updated and kept, not drawn on its own.
   if (uNoxEffect* blink = effects->findOwnerEffect(mBlinkEffect)) {
     blink->setForceUpdate(true);
     blink->mEffectFlags = (blink->mEffectFlags | kEffectKeep) & ~kEffectOwnDraw;

@@ -78,7 +78,9 @@ void uWpShellCommon::clearForPool() {
 }
 
 void uWpShellCommon::returnToPool() {
-  mHitWord[0] = mHitWord[1] = 0;
+  // The hit set's two contact words: this frame's victim and hitting node.
+  mHit.mpVictim = nullptr;
+  mHit.mpHitNode = nullptr;
   clearForPool();
   setStep(kStageStart);
 }

@@ -46,7 +46,7 @@ void uWpStunrod::moveActive() {
     return;
   }
   if (mChargeEffect == 0 && effects) {
-    mChargeEffect = effects->spawnOnUnit(0, wp_melee::weaponKey(this, 0), this, -1, ZeVector3(0, 0, 0));
+    mChargeEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, 0), this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
     mHumTimer = kHumPeriod;
     mCrackleTimer = kCracklePeriod;
   }
@@ -93,7 +93,7 @@ void uWpStunrod::takeContact(uPlayer* player) {
   sNoxEffect* effects = sNoxEffect::get();
   if (effects) {
     if (mMuzzleEffect != 0) effects->endOwnerEffect(mMuzzleEffect);
-    mMuzzleEffect = effects->spawnOnUnit(0, wp_melee::weaponKey(this, 1), this, -1, ZeVector3(0, 0, 0));
+    mMuzzleEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, 1), this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
     sNoxEffect::EffectKey flash;
     flash.mWord[3] = wp_stunrod::kFlashEffect;
     effects->spawnById(flash, contact->mPos, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());

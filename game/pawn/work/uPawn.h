@@ -71,11 +71,13 @@ public:
     return mLife > 0 && isDraw() && !(mExcludeFlag[0] & kExcludeTarget0) && !(mExcludeFlag[1] & kExcludeTarget1);
   }
 
-  // The hit set's masks: every attack node takes `target` as its target mask
-  // and every damage node takes `group` as its group.
-  virtual void setHitMasks(u32 target, u32 group) {
-    mHitTargetMask = target;
-    mHitGroup = group;
+  // The two hit words: every attack node takes `target` as its target mask
+  // and every damage node takes `group` as its group, now and when a hit
+  // file sets the hit set up later.
+  void setHitMasks(u32 target, u32 group) {
+    mHitSetGroup[0] = target;
+    mHitSetGroup[1] = group;
+    mHit.setNodeValues(target, group);
   }
 
   // ---- Actions (uPawnAction.cpp). Numbers 0 to count-1 index the table,
@@ -141,8 +143,6 @@ public:
   cActionRef mRunAction;
   cActionRef mEventAction;
   s32 mLastAttacker = -1;  // slot 0-3 of the player who last hit the pawn
-  u32 mHitTargetMask = 0;
-  u32 mHitGroup = 0;
   cObjAdj mObjAdj;  // push-out shapes (none until the pawn's family gives it some)
   // The last hit, copied for the co-op peer (send), and the peer's last hit
   // on this pawn (receive).
@@ -328,7 +328,6 @@ public:
   u32 mFrameBlockAPrev[4] = {};
   u32 mFrameBlockB[4] = {};
   u32 mFrameBlockBPrev[4] = {};
-  u32 mHitWord[2] = {};
   History mHistory[2];
   // The quaternion and rotation order whose angle update() last worked out:
   // while both stay the same bit for bit the angle is the same, so it is kept.

@@ -11,7 +11,7 @@
 #include "render/trans/cTrans.h"
 
 namespace pawneffect {
-constexpr u32 kPlaceKind = 4;
+constexpr u8 kPlaceKind = 4;
 constexpr u32 kEffectLine = 21;
 constexpr f32 kFootProbeLift = 10.0f;
 }  // namespace pawneffect
@@ -27,7 +27,7 @@ void uPawn::createCommonEffects() {
     cResource* list = param->getEffect(n);
     if (!list) continue;
     mEffectHandle[n] =
-        effects->spawnEffect(list, this, 0, ZeVector3(0, 0, 0), kPlaceKind, sNoxEffect::SpawnPlace(), kEffectLine);
+        effects->attachEffectLight(list, this, -1, ZeVector3(0, 0, 0), kPlaceKind, sNoxEffect::SpawnParam(), kEffectLine);
     uNoxEffect* live = effects->findOwnerEffect(mEffectHandle[n]);
     if (!live) continue;
     live->setFix(true);  // others cannot kill it; killEffects lets go first
@@ -67,7 +67,7 @@ void uPawn::addFootAdhesion() {
   sNoxEffect* effects = sNoxEffect::get();
   if (!mAdhesionResource.get() || !stage || !effects) return;
   const ZeVector3 probe(mPos.x, mPos.y + kFootProbeLift, mPos.z);
-  effects->placeFloorAdhesion(this, mPos, stage->getFloorAttr(probe));
+  effects->placeGroundDecal(this, mPos, stage->getFloorAttr(probe));
 }
 
 bool uPawn::afterDraw(cTrans* context, s32& planeMask) {

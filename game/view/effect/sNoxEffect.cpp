@@ -261,55 +261,6 @@ sNoxEffect::Record* sNoxEffect::nextRecord() {
   return &mRecords[mRecordNum++];
 }
 
-void sNoxEffect::placeHitEffectList(const cResource* list, cUnit* hurt, u32 attackerKindId,
-                                    const ZeVector3& position, const ZeVector3& vector) {
-  if (list && hurt) recordOnPawn(kHitEffectList, hurt, attackerKindId, position, vector, 0, list);
-}
-
-void sNoxEffect::placeDefaultHitEffect(cUnit* hurt, u32 attackerKindId, const ZeVector3& position,
-                                       const ZeVector3& vector, s32 hitParamId) {
-  if (hurt) recordOnPawn(kHitEffectDefault, hurt, attackerKindId, position, vector, hitParamId, nullptr);
-}
-
-void sNoxEffect::recordOnPawn(RecordKind kind, cUnit* pawn, u32 attackerKindId, const ZeVector3& position,
-                              const ZeVector3& vector, s32 extra, const cResource* list) {
-  journal(kind, pawn, position, vector, 0, attackerKindId, extra, list);
-}
-
-s32 sNoxEffect::spawnEffect(const EffectKey& entry, cUnit* owner, s32, const ZeVector3& position, u32 placeKind,
-                            const SpawnPlace& place, u32 moveLine) {
-  uNoxEffect* effect = new uNoxEffect;
-  if (!effect) return -1;
-  for (u32 i = 0; i < 4; ++i) effect->mKey[i] = entry.mWord[i];
-  return placeOnOwner(effect, owner, position, placeKind, place, moveLine);
-}
-
-s32 sNoxEffect::spawnEffect(cResource* list, cUnit* owner, s32, const ZeVector3& position, u32 placeKind,
-                            const SpawnPlace& place, u32 moveLine) {
-  if (!list) return -1;
-  uNoxEffect* effect = new uNoxEffect;
-  if (!effect) return -1;
-  effect->setEffectList(list);
-  return placeOnOwner(effect, owner, position, placeKind, place, moveLine);
-}
-
-s32 sNoxEffect::placeOnOwner(uNoxEffect* effect, cUnit* owner, const ZeVector3& position, u32 placeKind,
-                             const SpawnPlace& place, u32 moveLine) {
-  effect->mpOwner = owner;
-  effect->mSpawnPos = position;
-  effect->mPlaceKind = placeKind;
-  effect->mPlaceJoint[0] = place.mJoint[0];
-  effect->mPlaceJoint[1] = place.mJoint[1];
-  effect->mPlaceScale = place.mScale;
-  return listEffect(effect, moveLine);
-}
-
-s32 sNoxEffect::listEffect(uNoxEffect* effect, u32 moveLine) {
-  const s32 handle = registerEffect(effect);
-  if (sUnit* units = sUnit::get()) units->addUnit(moveLine, effect);
-  return handle;
-}
-
 void sNoxEffect::registerProperties(ZePropertyList* list) {
   sEffect::registerProperties(list);
   list->addMarker(this, ZeProperty::kGroup, "NoxEffect Parameter");
@@ -460,49 +411,17 @@ void sNoxEffect::applyStageSettings() {
   mFastMode = sys && sys->mPlayMode == cGameSys::kModeVersus && (stage == 400 || stage == 407);
 }
 
-s32 sNoxEffect::spawnEffect(cResource* list, const ZeVector3& position, const ZeVector3& direction, u32 flags,
-                            s32 ownerHandle, u32 group) {
-  if (!list) return -1;
-  uNoxEffect* effect = new uNoxEffect;
-  if (!effect) return -1;
-  effect->setEffectList(list);
-  effect->mSpawnPos = position;
-  effect->mDirection = direction;
-  effect->mSpawnFlags = flags;
-  effect->mOwnerHandle = ownerHandle;
-  effect->mGroup = group;
-  return listEffect(effect, kEffectLine);
-}
-
-s32 sNoxEffect::attachEffectLight(cResource* list, cUnit* owner, s32 joint) {
-  if (!list || !owner) return -1;
-  uNoxEffect* effect = new uNoxEffect;
-  if (!effect) return -1;
-  effect->setupOnJoint(list, owner, joint);
-  effect->mpOwner = owner;
-  effect->mbLight = 1;
-  return listEffect(effect, kEffectLine);
-}
-
 s32 sNoxEffect::takeHandle() {
   mNextHandle = mNextHandle >= 0x7FFFFFFF || mNextHandle < 1 ? 1 : mNextHandle + 1;
   return mNextHandle;
 }
 
 void sNoxEffect::endOwnerEffect(s32 handle) {
-  {
-    Lock guard = lock();
-    if (Record* r = nextRecord()) {
-      r->mKind = kEndOwner;
-      r->mExtra = handle;
-    }
-  }
   uNoxEffect* effect = findOwnerEffect(handle);
   if (!effect) return;
   unlinkEffect(effect);
   detachFromDeadParent(effect);
   effect->finish();
-  effect->mbEnding = 1;
   // Until the particle update exists an effect has nothing left to emit:
   // ending it lets it go with the next unit pass.
   if (effect->getMoveLine() == cUnit::kNoLine) {
@@ -546,16 +465,6 @@ void sNoxEffect::killAllEffects() {
   while (uNoxEffect* effect = mpEffectTop) killOwnerEffect(effect->mHandle);
   Lock guard = lock();
   mNextHandle = 0;  // the next one taken is 1
-}
-
-void sNoxEffect::spawnEffectListAt(cUnit* pawn, const ZeVector3& position, const ZeQuaternion& orientation,
-                                   s32 entry) {
-  recordOnPawn(kEffectListSpawn, pawn, 0, position, ZeVector3(orientation.x, orientation.y, orientation.z), entry,
-               nullptr);
-}
-
-void sNoxEffect::placeFloorAdhesion(cUnit* pawn, const ZeVector3& position, u32 floorAttr) {
-  recordOnPawn(kFloorAdhesion, pawn, 0, position, ZeVector3(0, 0, 0), s32(floorAttr), nullptr);
 }
 
 bool sNoxEffect::findGround(const ZeVector3& position, ZeVector3* point, u32* attr) const {

@@ -1,8 +1,7 @@
 // The game's effect system: the engine's effect system that the main system
 // makes, with what the game asks of it so far: spawning a core effect by key
 // at a point, the hit effect of a physics contact, the stage's area effects
-// and the event mode. Until the effect units exist, each request is kept in a
-// fixed record list that tools and tests read back.
+// and the event mode.
 #pragma once
 
 #include "core/math/ZeMatrix.h"
@@ -24,7 +23,6 @@ class ZeString;
 class sNoxEffect : public sEffect {
   ZE_DTI_DECLARE(sNoxEffect)
 public:
-  static constexpr u32 kRecordMax = 256;
   // The move line of effects spawned from a list.
   static constexpr u32 kEffectLine = 21;
 
@@ -229,80 +227,27 @@ public:
   // The main system's "Adhesion" setting (on without a main state).
   static bool decalsEnabled();
 
-  // What a spawn carries beside the key: two words and four scale values.
-  struct SpawnBlock {
-    s32 mWord0 = -1;
-    u32 mWord1 = 0;  // the surface attribute for ground effects
-    f32 mScale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  };
-  // Where a spawned effect sits on its owner: two joints (-1 none) and a scale.
-  struct SpawnPlace {
-    s32 mJoint[2] = {-1, -1};
-    f32 mScale = 1.0f;
-  };
+  // The journal of the physics contacts beside their spawns, for the
+  // callers' tests.
   enum RecordKind : u8 {
-    kSpawnById = 1,  // (mExtra: the effect group)
     kHavokContact = 2,
-    kHitEffectList = 3,
-    kHitEffectDefault = 4,
-    kFloorAdhesion = 5,
-    kEffectListSpawn = 6,
-    kMotionSurface = 7,
-    kSpawnOnUnit = 8,  // an owner effect of a group on a unit (mFlags: group, mExtra: joint)
-    kEndOwner = 9,     // an owner effect ended (mExtra: its handle)
-    kBulletHit = 10,   // a shot's hit effect on the stage (mVector: the normal, mFlags: the attribute)
-    kHitSurfaceSe = 11,  // the surface contact sound of a hit (mFlags: the attribute)
-    kSpawnAtMatrix = 12,  // an effect by world matrix (mVector: the matrix's Z axis)
-    kUnitCommonEffects = 13,  // a unit's ground effects (mVector: the normal, mFlags: the surface word)
-    kWeaponEffects = 14,      // a weapon's muzzle and shell effects by a matrix (mVector: its Z axis)
   };
-  // A motion surface effect's record flags: the foot in the low byte.
-  static constexpr u32 kMotionSoundStep = 0x100, kMotionTurned = 0x200;
   struct Record {
-    RecordKind mKind = kSpawnById;
-    EffectKey mKey;
-    ZeVector3 mPosition;  // cm
-    ZeVector3 mVector;    // spawn angles, or the contact's direction (cm)
+    RecordKind mKind = kHavokContact;
+    ZeVector3 mPosition;  // the contact (cm)
+    ZeVector3 mVector;    // the contact's direction (cm)
     u32 mFlags = 0;
-    SpawnBlock mBlock;
     cUnitHandle mUnit;
-    u32 mKindId = 0;
-    s32 mExtra = 0;
-    const cResource* mpList = nullptr;  // the effect list of a hit effect
+    u32 mKindId = 0;  // the attacker's class id
   };
+  static constexpr u32 kRecordMax = 256;
 
   sNoxEffect();
   ~sNoxEffect() override;
   static sNoxEffect* get() { return spInstance; }
 
-  // Hit effects of the hit sets: an effect list's hit effect placed for the
-  // hurt pawn (nothing without list or pawn), or the pawn's default hit effect.
-  void placeHitEffectList(const cResource* list, cUnit* hurt, u32 attackerKindId, const ZeVector3& position,
-                          const ZeVector3& vector);
-  void placeDefaultHitEffect(cUnit* hurt, u32 attackerKindId, const ZeVector3& position, const ZeVector3& vector,
-                             s32 hitParamId);
-
-  // A listed effect unit of the entry's key: owner, position, placement kind
-  // and placement, on the move line (in the unit manager when there is one).
-  // Answers its handle; -1 when the unit cannot be made.
-  s32 spawnEffect(const EffectKey& entry, cUnit* owner, s32 spare, const ZeVector3& position, u32 placeKind,
-                  const SpawnPlace& place, u32 moveLine);
-  // The same with an effect list (a common effect) in place of the key; -1
-  // without a list.
-  s32 spawnEffect(cResource* list, cUnit* owner, s32 spare, const ZeVector3& position, u32 placeKind,
-                  const SpawnPlace& place, u32 moveLine);
-  // An effect list's effect at a position (cm) along a direction, in an
-  // effect group, for the owner handle (-1 none); answers its handle, -1
-  // without a list or when the unit cannot be made.
-  s32 spawnEffect(cResource* list, const ZeVector3& position, const ZeVector3& direction, u32 flags,
-                  s32 ownerHandle, u32 group);
-  // An effect list's effect bound to the owner unit with its light (the
-  // owner's joint `joint`, -1 the unit itself); answers its handle, -1
-  // without a list or owner.
-  s32 attachEffectLight(cResource* list, cUnit* owner, s32 joint);
   // Lets the effect of the handle finish: it stops emitting and leaves the
-  // list (nothing more for an unknown handle); the end is journaled too, for
-  // the owner effects that are only journaled so far.
+  // list (nothing more for an unknown handle).
   void endOwnerEffect(s32 handle);
   // The listed effect of the handle, null when none bears it.
   uNoxEffect* findOwnerEffect(s32 handle);
@@ -312,10 +257,6 @@ public:
   void unlinkEffect(uNoxEffect* effect);
   // Kills every listed effect; handles then start again at 1.
   void killAllEffects();
-  // A floor stain for the pawn at the position, by the floor's attribute.
-  void placeFloorAdhesion(cUnit* pawn, const ZeVector3& position, u32 floorAttr);
-  // Entry n of the pawn's effect list at the position, turned by the orientation.
-  void spawnEffectListAt(cUnit* pawn, const ZeVector3& position, const ZeQuaternion& orientation, s32 entry);
   // The ground probe of a unit's ground effects: the stage floor under the
   // position, its point and surface attribute; false where there is none.
   bool findGround(const ZeVector3& position, ZeVector3* point, u32* attr) const;
@@ -327,21 +268,6 @@ public:
   // The colour of the held area-effect entry at a point for a colour
   // correction channel (0: any); false where no entry colours it.
   virtual bool findAreaHitColor(const ZeVector3& position, s32 channel, AHEffectColor* out);
-
-  // Owner effects of an effect group on a unit, at a joint with an offset
-  // (the spawn extras 4 and -1). Until the effect units play them, each is
-  // journaled; a handle is never 0 or -1, so holders can tell "never
-  // started" (0) and "ended" (-1) from a live one.
-  s32 spawnOnUnit(u32 group, const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset);
-  // The same with an effect list (journaled as the record's list) in place of the key.
-  s32 spawnOnUnit(u32 group, const cResource* list, cUnit* unit, s32 joint, const ZeVector3& offset);
-  // A shot's hit on the stage, journaled: the surface's contact sound (the
-  // knife's strike and the shells' surface crossing).
-  void playHitSurfaceSe(const ZeVector3& point, u32 attr);
-  // The effect the key names placed by a world matrix (cm): journaled with
-  // the translation and the Z axis until the effect units place it; answers
-  // its handle.
-  s32 spawnByIdAtMatrix(const EffectKey& key, const ZeMatrix& matrix);
 
   // ---- Common effects of units (sNoxEffectCommon.cpp): the numbered sets of
   // a unit's common-effect resource, spawned whole on a hit, a contact, a
@@ -502,16 +428,8 @@ public:
   f32 mWaterHeight = 0.0f;
 
 private:
-  // Places a new effect on its owner and lists it (spawnEffect's two forms).
-  s32 placeOnOwner(uNoxEffect* effect, cUnit* owner, const ZeVector3& position, u32 placeKind, const SpawnPlace& place,
-                   u32 moveLine);
-  s32 journalOnUnit(u32 group, const EffectKey& key, const cResource* list, cUnit* unit, s32 joint,
-                    const ZeVector3& offset, s32 handle = 0);
-  // spawnBulletHit without its journal record: the weapon timer's own contacts.
-  void placeBulletHit(cUnit* unit, const ZeVector3& point, const ZeVector3& direction, const u32* hitRecord);
-  // One journal record of a request (the common effects' callers read them).
-  void journal(RecordKind kind, cUnit* unit, const ZeVector3& position, const ZeVector3& vector, u32 flags,
-               u32 kindId, s32 extra = 0, const cResource* list = nullptr);
+  Record* nextRecord();
+  void journal(RecordKind kind, cUnit* unit, const ZeVector3& position, const ZeVector3& vector, u32 flags, u32 kindId);
   // The unit's own ground test: its surface attribute, 0 without a stage.
   static u32 checkUnitGround(cUnit* unit);
   s32 mSphereHandle = 0;
@@ -534,25 +452,18 @@ private:
   u32 mAdhParamNum = 0, mAdhParamCapacity = 0;
   cResource** mpResourceList = nullptr;
   u32 mResourceNum = 0, mResourceCapacity = 0;
-  Record* nextRecord();
   // The next handle, 1 ... 0x7FFFFFFF then 1 again: never 0 or -1. Under the lock.
   s32 takeHandle();
-  // Lists a new effect under a fresh handle and puts it on the move line.
-  s32 listEffect(uNoxEffect* effect, u32 moveLine);
   // The shared tail of the list spawns: listed, set up, on the line.
   s32 startEffect(uNoxEffect* effect, const SpawnParam& param, u32 line);
-
-  // One record of an effect placed on a pawn: where, along what, for whom.
-  void recordOnPawn(RecordKind kind, cUnit* pawn, u32 attackerKindId, const ZeVector3& position,
-                    const ZeVector3& vector, s32 extra, const cResource* list);
 
   friend struct sNoxEffectTestAccess;
   static sNoxEffect* spInstance;
   Record mRecords[kRecordMax];
   u32 mRecordNum = 0;
   u32 mDropped = 0;
-  // Every effect's handle, listed or journaled, comes from one counter, so
-  // ending one never ends another; see takeHandle.
+  // Every effect's handle comes from one counter, so ending one never ends
+  // another; see takeHandle.
   s32 mNextHandle = 0;
   uNoxEffect* mpEffectTop = nullptr;  // the listed effects
   u32 mEffectNum = 0;

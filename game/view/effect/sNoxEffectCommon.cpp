@@ -1,8 +1,8 @@
 // The game effect system's common effects of units: the numbered sets of a
 // unit's common-effect resource spawned whole on hits, contacts, shot hits
 // and surfaces, the hit sound of a shot, and the ground test they use. The
-// record journal notes each request beside the spawns for the callers'
-// tests that read it.
+// record journal notes the physics contacts beside their spawns for the
+// callers' tests that read it.
 #include <cmath>
 
 #include "core/unit/uCoord.h"
@@ -96,7 +96,7 @@ ZeVector3 jointPos(const uModel::Joint& joint) {
 }  // namespace
 
 void sNoxEffect::journal(RecordKind kind, cUnit* unit, const ZeVector3& position, const ZeVector3& vector, u32 flags,
-                         u32 kindId, s32 extra, const cResource* list) {
+                         u32 kindId) {
   Lock guard = lock();
   if (Record* r = nextRecord()) {
     r->mKind = kind;
@@ -105,8 +105,6 @@ void sNoxEffect::journal(RecordKind kind, cUnit* unit, const ZeVector3& position
     r->mVector = vector;
     r->mFlags = flags;
     r->mKindId = kindId;
-    r->mExtra = extra;
-    r->mpList = list;
   }
 }
 
@@ -227,17 +225,16 @@ s32 sNoxEffect::playHitSound(cUnit* unit, const ZeVector3& point, const ZeVector
 void sNoxEffect::spawnUnitCommonEffects(cUnit* unit, const ZeVector3& point, const ZeVector3& direction,
                                         const u32* surface) {
   const CommonEffectParam* set = commonSet(unit, kSurfaceSet);
+  if (!set) return;
   const u32 attr = surface ? *surface : checkUnitGround(unit);
-  journal(kUnitCommonEffects, unit, point, direction, attr, 0);
   const SpawnParam param = maskB(attr);
   spawnEach(set, [&](cResource* list) { return spawnEffect(list, point, direction, 2, param, kCommonSetLine); });
 }
 
 void sNoxEffect::spawnWeaponEffects(cUnit* unit, const ZeMatrix& matrix, const u32* surface) {
   const CommonEffectParam* set = commonSet(unit, kSurfaceSet);
+  if (!set) return;
   const u32 attr = surface ? *surface : checkUnitGround(unit);
-  journal(kWeaponEffects, unit, ZeVector3(matrix[3].x, matrix[3].y, matrix[3].z),
-          ZeVector3(matrix[2].x, matrix[2].y, matrix[2].z), attr, 0);
   const SpawnParam param = maskB(attr);
   spawnEach(set, [&](cResource* list) { return spawnEffectAtMatrix(list, matrix, param, kCommonSetLine); });
 }
@@ -279,7 +276,6 @@ s32 sNoxEffect::spawnCommonEffectSet(cUnit* unit, u32 setNo, s32 joint) {
       effect->mEffectFlags = (effect->mEffectFlags | kCameraSpaceFlag) & ~kWorldSpaceFlag;
       effect->setForceUpdate(true);
     }
-    if (handle) journalOnUnit(kCommonSetLine, EffectKey(), list, unit, joint, ZeVector3(0, 0, 0), handle);
     return handle;
   });
 }
@@ -355,8 +351,6 @@ u32 sNoxEffect::spawnMotionEffect(cUnit* unit, f32 low, f32 high, u32 mode, s32 
     hit = ZeVector3(position.x, mWaterHeight, position.z);
   }
   if (!(attr & kWaterAttr)) return 0;
-  journal(kMotionSurface, unit, hit, ZeVector3(0, 0, 0),
-          (mode & 0xFF) | (soundStep ? kMotionSoundStep : 0) | (turned ? kMotionTurned : 0), 0);
   const f32 depth = hit.y - position.y;
   EffectKey key;
   if (mode <= 2 && depth > low) key.mWord[EffectKey::kNo] = (depth <= kMotionShallow ? 0x17 : 0x16) + 2 * mode;
@@ -397,12 +391,6 @@ u32 sNoxEffect::spawnMotionEffect(cUnit* unit, f32 low, f32 high, u32 mode, s32 
 }
 
 void sNoxEffect::spawnBulletHit(cUnit* unit, const ZeVector3& point, const ZeVector3& direction,
-                                const u32* hitRecord) {
-  if (unit && finite(point)) journal(kBulletHit, unit, point, direction, flagWordOf(hitRecord), 0);
-  placeBulletHit(unit, point, direction, hitRecord);
-}
-
-void sNoxEffect::placeBulletHit(cUnit* unit, const ZeVector3& point, const ZeVector3& direction,
                                 const u32* hitRecord) {
   if (!unit || !finite(point)) return;
   const uCoord* coord = unit->castTo<uCoord>();
@@ -450,7 +438,7 @@ void sNoxEffect::updateWeaponEffectTimer(cUnit* unit) {
     // Enemy 0x8C's own contact routine comes with that enemy; until then its
     // contacts only report their position.
     if (!enemy8c && id != 0x014D)
-      placeBulletHit(unit, block->mStagePos, block->mStageNormal, words);
+      spawnBulletHit(unit, block->mStagePos, block->mStageNormal, words);
     if (sPlayer* players = sPlayer::get()) players->pushEventPos(block->mStagePos);
   }
 }

@@ -97,23 +97,6 @@ public:
   u8 mbKeepInEvent = 0;
   u32 mEffectFlags = 0;
   cUnitHandle mpCharacter;  // the character a pawn's common effect belongs to
-  // Where and how it was spawned: the entry's key words, the owner, the
-  // position, the placement kind and the placement's joints and scale.
-  u32 mKey[4] = {};
-  cUnitHandle mpOwner;
-  ZeVector3 mSpawnPos{0, 0, 0};
-  u32 mPlaceKind = 0;
-  s32 mPlaceJoint[2] = {-1, -1};
-  f32 mPlaceScale = 1.0f;
-  // Spawned from an effect list: its direction, spawn flags, group and
-  // owner handle; the light byte when its light follows the owner; the end
-  // byte once it was told to finish.
-  ZeVector3 mDirection{0, 0, 0};
-  u32 mSpawnFlags = 0;
-  u32 mGroup = 0;
-  s32 mOwnerHandle = -1;
-  u8 mbLight = 0;
-  u8 mbEnding = 0;
 
   // What a particle's hit on a surface of attribute word `attr` does: bit 0
   // set stops it (the out flag), and the number of hit effects it spawns

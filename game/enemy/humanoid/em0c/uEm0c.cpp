@@ -486,7 +486,8 @@ bool uEm0c::onPlayerHitEffect(cHitTree::Node* attackNode, uPawn* attacker, cHitT
   sResource* resources = sResource::get();
   sNoxEffect* effects = sNoxEffect::get();
   cResource* list = resources ? resources->getResource(&rEffectList::DTI, kHitEffectList, 0) : nullptr;
-  if (effects && list) effects->spawnEffect(list, position, ZeVector3(std::sin(yaw), 0, std::cos(yaw)), 0, -1, kHitEffectGroup);
+  if (effects && list) effects->spawnEffect(list, position, ZeVector3(std::sin(yaw), 0, std::cos(yaw)), 0,
+                                        sNoxEffect::SpawnParam(), kHitEffectGroup);
   if (list) list->release();
   return true;
 }

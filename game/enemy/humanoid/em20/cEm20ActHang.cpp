@@ -71,7 +71,7 @@ bool bindPair(cEventAct& act, cUnitRef<uPlayer>& player, cUnitRef<uEm20>& enemy,
 // An effect of the enemy's list on a unit.
 void spawnOn(uEm20* e, s32 entry, cUnit* unit) {
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->spawnOnUnit(cEm20Action::kEffectGroup, cEm20Action::getListKey(e, entry), unit, -1, ZeVector3(0, 0, 0));
+    effects->spawnOnUnit(cEm20Action::getListKey(e, entry), unit, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
 }
 
 // The player lying in action 155 gets up: 151, or 152 with a target link.

@@ -125,7 +125,7 @@ sNoxEffect::EffectKey cEm20Action::getListKey(const uEm20* e, s32 entry) {
 s32 cEm20Action::spawnListEffect(s32 entry, s32 joint) {
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects) return 0;
-  const s32 h = effects->spawnOnUnit(kEffectGroup, getListKey(mpEm20, entry), mpEm20, joint, ZeVector3(0, 0, 0));
+  const s32 h = effects->spawnOnUnit(getListKey(mpEm20, entry), mpEm20, joint, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
   return h < 0 ? 0 : h;
 }
 
@@ -155,7 +155,7 @@ void cEm20Action::tickWeaponEffect(f32& timer) {
   uPawn* weapon = mpEm20->mpWeapon.get();
   sNoxEffect* effects = sNoxEffect::get();
   if (weapon && effects)
-    effects->spawnOnUnit(kEffectGroup, getListKey(mpEm20, kEffectWeapon), weapon, -1, ZeVector3(0, 0, 0));
+    effects->spawnOnUnit(getListKey(mpEm20, kEffectWeapon), weapon, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
 }
 
 bool cEm20Action::checkWeaponTouch() {
@@ -207,7 +207,7 @@ void cEm20Action::spawnGroundScrape() {
   m.m[1] = ZeVector4(up.x, up.y, up.z, 0);
   m.m[2] = ZeVector4(fwd.x, fwd.y, fwd.z, 0);
   m.m[3] = ZeVector4(at.x, at.y, at.z, 1);
-  effects->spawnByIdAtMatrix(getListKey(mpEm20, kEffectScrape), m);
+  effects->spawnByIdAtMatrix(getListKey(mpEm20, kEffectScrape), m, sNoxEffect::SpawnParam());
 }
 
 void cEm20Action::spawnSparks() {

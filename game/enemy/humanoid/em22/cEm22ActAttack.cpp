@@ -26,7 +26,6 @@ constexpr s32 kEffectCut = 8, kEffectCritical = 9, kEffectHold = 3, kEffectFinis
 constexpr f32 kGrabRadius = 60.0f;
 constexpr f32 kRanbuSpeed = 0.7f, kSparkFirst = 0.1f, kSeRepeat = 0.15f;
 constexpr s32 kSeRanbu = 19;
-constexpr u32 kSparkGroup = 3;
 // The seized player.
 constexpr u32 kGrabStatus = 0x2;
 constexpr u32 kMotionMode = 4;
@@ -396,7 +395,7 @@ void cEm22ActAtkRanbu::move() {
     if (weapon && effects) {
       sNoxEffect::EffectKey key;
       key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = u32(uEm22::kEffectList), key.mWord[3] = em22_attack::kEffectSpark;
-      effects->spawnOnUnit(em22_attack::kSparkGroup, key, weapon, -1, em22::sparkOffset(r));
+      effects->spawnOnUnit(key, weapon, -1, em22::sparkOffset(r), 4, sNoxEffect::SpawnParam());
     }
   }
   mSeAcc += dt;

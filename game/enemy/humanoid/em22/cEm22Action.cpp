@@ -25,7 +25,6 @@ ZE_DTI_DEFINE(cEm22Action, cEmAction, 0, 0)
 namespace em22_action {
 constexpr char kNotEm22[] = "cEm22Action: the owner of %s is no uEm22; the action does nothing\n";
 constexpr u32 kContactBits = 0x3;
-constexpr u32 kEffectGroup = 3;
 constexpr u32 kRegionSecond = 1;
 constexpr s32 kRankDodge = 6;
 constexpr u32 kBreakable[] = {9, 15, 17, 23};
@@ -128,15 +127,14 @@ s32 cEm22Action::spawnWeaponEffect(s32 n) {
   sNoxEffect* effects = sNoxEffect::get();
   if (!weapon || !effects) return 0;
   if (isSecondRegion()) n = n == 3 ? 19 : n == 4 ? 20 : n;
-  const s32 h = effects->spawnOnUnit(em22_action::kEffectGroup, em22_action::listKey(n), weapon, -1, ZeVector3(0, 0, 0));
+  const s32 h = effects->spawnOnUnit(em22_action::listKey(n), weapon, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
   return h > 0 ? h : 0;
 }
 
 s32 cEm22Action::spawnEnemyEffect(s32 n, s32 joint) {
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects) return 0;
-  const s32 h = effects->spawnOnUnit(em22_action::kEffectGroup, em22_action::listKey(n), mpEm22, joint,
-                                     ZeVector3(0, 0, 0));
+  const s32 h = effects->spawnOnUnit(em22_action::listKey(n), mpEm22, joint, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
   return h > 0 ? h : 0;
 }
 

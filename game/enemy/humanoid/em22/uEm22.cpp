@@ -67,7 +67,7 @@ constexpr s32 kSeCut = 29;
 constexpr u32 kMainFlagNoRanbu = 0x2;
 constexpr s32 kLevelRanbu = 6;
 // Engine effect: entry 91 of the weapon's group 5, variants 0 and 1.
-constexpr u32 kEngineGroup = 5, kEngineEntry = 91;
+constexpr u32 kEngineEntry = 91;
 // Hit words the hooks read.
 constexpr s32 kSeHitLight = 251, kSeHitHeavy = 260;
 constexpr s32 kSysSeKnock = 501, kSysSeHeavy = 503;
@@ -275,7 +275,7 @@ void uEm22::startEngineEffect() {
   for (u32 variant = 0; variant < 2; ++variant) {
     sNoxEffect::EffectKey key;
     key.mWord[0] = 3, key.mWord[1] = variant, key.mWord[2] = u32(kEffectList), key.mWord[3] = em22_unit::kEngineEntry;
-    handle = effects->spawnOnUnit(em22_unit::kEngineGroup, key, weapon, -1, ZeVector3(0, 0, 0));
+    handle = effects->spawnOnUnit(key, weapon, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
   }
   mpEngineEffect = handle > 0 ? handle : 0;
 }

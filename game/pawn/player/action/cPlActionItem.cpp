@@ -34,7 +34,6 @@ namespace plitem {
 
 constexpr s32 kStageOfParent = 204;
 constexpr u32 kSystemSoundPut = 21;
-constexpr u32 kEffectGroup = 4;
 constexpr s32 kPartnerRequestFetch = 2, kPartnerRequestPut = 3;
 constexpr s32 kVoiceCueUse = 0, kVoiceCueHand = 6;
 constexpr s32 kVoiceCueTime = 3;
@@ -181,7 +180,7 @@ void spawnUseEffect(uPlayer* p, bool onPartner) {
   sNoxEffect::EffectKey key;
   const bool recovery = equippedId(p) == kIdRecovery;
   key.mWord[3] = onPartner ? (recovery ? 0x21u : 0x09u) : (recovery ? 0x20u : 0x08u);
-  effects->spawnOnUnit(kEffectGroup, key, unit, 0, ZeVector3(0, 0, 0));
+  effects->spawnOnUnit(key, unit, 0, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
 }
 
 uPlayer* partnerOf(const uPlayer* p) {

@@ -22,7 +22,7 @@ namespace plknee {
 constexpr f32 kDegToRad = 0.017453292f;
 constexpr f32 kBlend = 10.0f;
 constexpr u32 kAttrHold = 0x4, kAttrResume = 0x10;
-constexpr u32 kEffectOwnerCharacter = 2, kEffectGroup = 3;
+constexpr u32 kEffectOwnerCharacter = 2;
 constexpr s32 kAltCharacter = 3, kAltWeaponGroup = 4;
 constexpr f32 kSteerDefault[2] = {45.0f, 30.0f};
 
@@ -59,7 +59,7 @@ s32 spawn(uPlayer* player, s32 no, s32 joint) {
     if (stage->checkLine(ZeSegment(player->mPrevPos, player->mPos), &hit, &plane, &polygon, ~0u, kStageMask, 0))
       offset = hit - player->mPos;
   }
-  return effects->spawnOnUnit(kEffectGroup, key, player, joint, offset);
+  return effects->spawnOnUnit(key, player, joint, offset, 4, sNoxEffect::SpawnParam());
 }
 
 void endEffect(s32& handle) {

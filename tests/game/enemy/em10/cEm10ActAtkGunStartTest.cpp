@@ -11,6 +11,7 @@
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
 namespace em10test {
@@ -366,6 +367,7 @@ TEST_F(Bow, OneArrowWithoutTheVolleyBitOrWhenTheTargetRaisesFlagZero) {
 // loosed at the point 500 away (no scatter that near), reset once the
 // follow-through ends, so the next nock shows its hold effect again.
 TEST_F(Bow, TheRealBowNocksLoosesAndIsResetForTheNextArrow) {
+  for (u32 v = 0; v < 4; ++v) effecttest::addListUnderRoot(effecttest::keyOf(5, 0, 128, v));  // the hold effect
   auto* bow = new uWp62;
   mWeapons.emplace_back(bow);
   bow->setState(cUnit::kStateActive);

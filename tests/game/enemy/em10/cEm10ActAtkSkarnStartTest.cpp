@@ -152,6 +152,9 @@ TEST_F(SkarnStart, LandedSmashTurnsIntoItsHitFormAndMissesScore) {
 }
 
 TEST_F(SkarnStart, EatOpeningOpensNodeTenToFrame80AndGrabsItsTarget) {
+  // The enemy lists' effects of the groups these actions use.
+  for (u32 group = 0; group < 0x30; ++group)
+    for (u32 entry = 0; entry < 64; ++entry) effecttest::addListUnderRoot(effecttest::keyOf(3, 0, group, entry));
   const struct {
     u32 mType;
     f32 mFrame;

@@ -13,6 +13,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/net/sNoxNetwork.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
 namespace em10test {
@@ -176,6 +177,9 @@ TEST_F(SkarnEat, ReleasesAPlayerNotInTheBite) {
 }
 
 TEST_F(SkarnEat, PosesBothAndClosesInFaceToFace) {
+  // The enemy lists' effects of the groups these actions use.
+  for (u32 group = 0; group < 0x30; ++group)
+    for (u32 entry = 0; entry < 64; ++entry) effecttest::addListUnderRoot(effecttest::keyOf(3, 0, group, entry));
   auto* a = bite();
   EXPECT_EQ(mEnemy->mPlayed, (std::vector<Played>{{0, 8 << 8 | 24, 20.0f}}));
   EXPECT_EQ(mParasite->mPlayed, (std::vector<Played>{{0, 24, 20.0f}}));

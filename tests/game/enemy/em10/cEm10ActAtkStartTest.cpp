@@ -438,6 +438,9 @@ TEST_F(MeleeAttack, TheLeapingChainStrikesWithTheBodyAndEndsInTheAirOverAPit) {
 }
 
 TEST_F(MeleeAttack, TheLeapingChainLandsAndFinishesAfterTheStrike) {
+  // The enemy lists' effects of every group, so that the landing's shows.
+  for (u32 group = 0; group < 256; ++group)
+    for (u32 entry = 0; entry < 64; ++entry) effecttest::addListUnderRoot(effecttest::keyOf(3, 0, group, entry));
   cEm10Action* a = startRow(53);
   motion(mEnemy, 250);
   a->move();

@@ -24,14 +24,13 @@ namespace {
 using Death = Em10ActionTest;
 
 cGameSys& gameSys() { return *sInfoMan::env().mpGameSys; }
-u32 countEffects(sNoxEffect::RecordKind kind, u32 group, u32 entry) {
-  const sNoxEffect* effects = sNoxEffect::get();
-  u32 n = 0;
-  for (u32 i = 0; i < effects->getRecordNum(); ++i) {
-    const auto* r = effects->getRecord(i);
-    n += r->mKind == kind && r->mKey.mWord[2] == group && r->mKey.mWord[3] == entry;
-  }
-  return n;
+// The listed effects of the enemy lists' group and entry.
+u32 countEffects(u32 group, u32 entry) {
+  return u32(effecttest::listedOf(effecttest::keyOf(3, 0, group, entry)).size());
+}
+// The list files of an entry in every group.
+void addEntryLists(u32 entry) {
+  for (u32 group = 0; group < 256; ++group) effecttest::addListUnderRoot(effecttest::keyOf(3, 0, group, entry));
 }
 template <class T>
 T* makeKind() {
@@ -84,6 +83,7 @@ TEST_F(Death, NormalDeathSettlesPastItsThresholdAndRests) {
 }
 
 TEST_F(Death, Em23DiesOnItsBackToRestInTheStoryAndDissolvesElsewhere) {
+  addEntryLists(37);  // the vanish effect
   for (s32 mode : {cGameSys::kModeStory, cGameSys::kModeVersus}) {
     SCOPED_TRACE(mode);
     gameSys().mPlayMode = mode;
@@ -93,10 +93,10 @@ TEST_F(Death, Em23DiesOnItsBackToRestInTheStoryAndDissolvesElsewhere) {
     EXPECT_EQ(emerged, mode != cGameSys::kModeStory);
     EXPECT_EQ(e->mHit.mSleep, !emerged) << "the emerging body stays hittable";
     EXPECT_EQ(e->mObjAdj.mbSleep, !emerged);
-    sNoxEffect::get()->clearRecords();
+    sNoxEffect::get()->killAllEffects();
     motion(e, 50, true);
     death->move();
-    EXPECT_EQ(countEffects(sNoxEffect::kSpawnOnUnit, u32(e->getBaseType()), 37), emerged ? 1u : 0u)
+    EXPECT_EQ(countEffects(u32(e->getBaseType()), 37), emerged ? 1u : 0u)
         << "the vanish effect, keyed by the behaviour type (0x23)";
     EXPECT_EQ(e->mbActEnd, emerged ? 0 : 1);
     death->move();
@@ -112,12 +112,12 @@ TEST_F(Death, Em14VanishesOnlyWithItsThinkBitAndTheBombAlwaysVanishes) {
   sNoxEffect::EffectKey vanish;
   vanish.mWord[0] = 3, vanish.mWord[2] = 20, vanish.mWord[3] = 10;
   lists.add(vanish);
+  lists.add(effecttest::keyOf(3, 0, 0x14, 0x0b));
   uEm14* e = makeKind<uEm14>();
   e->mThinkAttr = 0x40;
   auto* death = start<cEm10ActDeadFaceDown>(e);
-  EXPECT_EQ(countEffects(sNoxEffect::kSpawnOnUnit, 0x14, 0x0b), 1u) << "its own emergence effect";
+  EXPECT_EQ(countEffects(0x14, 0x0b), 1u) << "its own emergence effect";
   EXPECT_EQ(e->mActFlag & 0x800000, 0x800000u);
-  sNoxEffect::get()->clearRecords();
   motion(e, 10, true);
   death->move();
   const std::vector<uNoxEffect*> vanished = effecttest::listedOf(vanish);
@@ -140,6 +140,7 @@ TEST_F(Death, Em14VanishesOnlyWithItsThinkBitAndTheBombAlwaysVanishes) {
 }
 
 TEST_F(Death, BurningWrithesPast105ThenVanishes) {
+  addEntryLists(0x26);  // the flames
   JournalEm10* e = makeEnemy();
   auto* burn = start<cEm10ActDeadArmyBurn>(e);
   EXPECT_FALSE(e->mHit.mSleep);
@@ -160,9 +161,10 @@ TEST_F(Death, BurningWrithesPast105ThenVanishes) {
   burn->move();
   burn->move();
   EXPECT_FALSE(e->isDraw());
-  sNoxEffect::get()->clearRecords();
+  const s32 flames = burn->mEffectHandle;
+  ASSERT_NE(sNoxEffect::get()->findOwnerEffect(flames), nullptr);
   burn->end();
-  EXPECT_EQ(sNoxEffect::get()->getRecord(0)->mKind, sNoxEffect::kEndOwner) << "the flames end with the death";
+  EXPECT_EQ(sNoxEffect::get()->findOwnerEffect(flames), nullptr) << "the flames end with the death";
 }
 
 TEST_F(Death, HeadBurstsPast113UnlessTheParasiteIsOut) {

@@ -323,6 +323,8 @@ TEST_F(Reaction, IceStartTellsAHelmetedEnemysHeadGearToLetGo) {
 TEST_F(Reaction, IceThawsOnTheClockAndADeadEnemyLosesItsCrack) {
   for (bool dies : {false, true}) {
     SCOPED_TRACE(dies);
+    const sNoxEffect::EffectKey crackKey = effecttest::keyOf(3, 0, 16, 36);
+    effecttest::addListUnderRoot(crackKey);
     JournalEm10* e = makeEnemy();
     e->mUnitSeed = 4;
     auto* ice = start<cEm10ActDmgIce>(e);
@@ -330,7 +332,7 @@ TEST_F(Reaction, IceThawsOnTheClockAndADeadEnemyLosesItsCrack) {
     EXPECT_FLOAT_EQ(ice->mFreezeFrame, 14.0f);
     ice->mFreezeTime = 2.5f;
     sNoxEffect* effects = sNoxEffect::get();
-    effects->clearRecords();
+    effects->killAllEffects();
     motion(e, 0);
     ice->move();  // the frozen pose
     // The test model has no motions: the pose it failed to play stands at a
@@ -348,16 +350,14 @@ TEST_F(Reaction, IceThawsOnTheClockAndADeadEnemyLosesItsCrack) {
     s32 crackFrame = -1, thawFrame = -1;
     for (s32 frame = 1; frame <= 90 && thawFrame < 0; ++frame) {
       ice->move();
-      if (crackFrame < 0 && effects->getRecordNum() > 0) crackFrame = frame;
+      if (crackFrame < 0 && !effecttest::listedOf(crackKey).empty()) crackFrame = frame;
       if (e->mClearedLooks > 0) thawFrame = frame;
     }
     EXPECT_NEAR(crackFrame, 45, 1) << "1.5 s: one second before the thaw (frame steps of 1/30 s)";
     EXPECT_NEAR(thawFrame, 76, 1) << "below 0 after 2.5 s";
-    const auto* crack = effects->getRecord(0);
-    ASSERT_NE(crack, nullptr);
-    EXPECT_EQ(crack->mKind, sNoxEffect::kSpawnOnUnit);
-    EXPECT_EQ(crack->mKey.mWord[2], 16u);
-    EXPECT_EQ(crack->mKey.mWord[3], 36u);
+    const std::vector<uNoxEffect*> crack = effecttest::listedOf(crackKey);
+    ASSERT_EQ(crack.size(), 1u);
+    EXPECT_EQ(crack[0]->getParent(), e);
     EXPECT_FLOAT_EQ(e->mMotion[0].mSpeed, 1.0f);
     EXPECT_EQ(e->mActFlag & 0x200000, 0u);
     motion(e, 60, true);
@@ -365,21 +365,22 @@ TEST_F(Reaction, IceThawsOnTheClockAndADeadEnemyLosesItsCrack) {
     EXPECT_EQ(e->mbActEnd, 1);
     if (dies) e->mLife = 0;
     ice->end();
-    EXPECT_EQ(effects->getRecord(effects->getRecordNum() - 1)->mKind == sNoxEffect::kEndOwner, dies);
+    EXPECT_EQ(effecttest::listedOf(crackKey).empty(), dies) << "a death ends the crack";
     EXPECT_EQ(e->mClearedLooks, 1) << "restored once";
   }
 }
 
 TEST_F(Reaction, NeckBurstEndMarksItsRegionOnce) {
+  effecttest::addListUnderRoot(effecttest::keyOf(3, 0, 0x0e, 1));
   JournalEm10* e = makeEnemy();
   auto* burst = start<cEm10ActDmgAppearSkarnB>(e);
   EXPECT_EQ(e->mActFlag, 0x1u | 0x40u | 0x100u);
-  EXPECT_GE(burst->mEffectHandle, 0);
-  sNoxEffect::get()->clearRecords();
+  const s32 handle = burst->mEffectHandle;
+  ASSERT_NE(sNoxEffect::get()->findOwnerEffect(handle), nullptr);
   burst->end();
   EXPECT_EQ(e->mBreakRegionBit, 2);
   EXPECT_EQ(burst->mEffectHandle, -1);
-  EXPECT_EQ(sNoxEffect::get()->getRecord(0)->mKind, sNoxEffect::kEndOwner);
+  EXPECT_EQ(sNoxEffect::get()->findOwnerEffect(handle), nullptr) << "ended";
 }
 
 TEST_F(Reaction, NeckBurstEndStandsTheParasiteAtFullSize) {

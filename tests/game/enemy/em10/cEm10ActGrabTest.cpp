@@ -8,6 +8,7 @@
 #include "game/enemy/em10/cEm10ActCatch.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/work/cEventAct.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
 namespace em10test {
@@ -299,6 +300,8 @@ TEST_F(Grab, SpearImpalesOnceAndReleasesByStep) {
 }
 
 TEST_F(Grab, StruckGrabsLetGoWithTheirOwnMotionAndGiveTheNodesBack) {
+  // The enemy lists' effects of the common group, the dust among them.
+  for (u32 entry = 0; entry < 64; ++entry) effecttest::addListUnderRoot(effecttest::keyOf(3, 0, 0x10, entry));
   // One push-out node, so node 0's radius can be seen saved and restored.
   ASSERT_TRUE(mEnemy->mObjAdj.setup(mEnemy, 1));
   ASSERT_NE(mEnemy->mObjAdj.addNode(0, 5, 0), nullptr);

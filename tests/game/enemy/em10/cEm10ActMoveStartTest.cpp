@@ -11,6 +11,7 @@
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/effect/sNoxEffect.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
 namespace em10test {
@@ -87,30 +88,23 @@ TEST_F(MoveStart, GunPoseFlourishLightsThePieceAndTheEnemy) {
   auto* wait = start<cEm10ActWait>(e);
   ASSERT_EQ(wait->mMode, cEm10ActWait::kModeNeckPiece);
   ASSERT_EQ(wait->mbNeckPieceAnim, 1);
-  sNoxEffect* effects = sNoxEffect::get();
-  ASSERT_NE(effects, nullptr);
-  const u32 before = effects->getRecordNum();
+  const sNoxEffect::EffectKey pieceKey = effecttest::keyOf(4, 0x12, 3, 0), enemyKey = effecttest::keyOf(3, 0, 0x10, 2);
+  effecttest::addListUnderRoot(pieceKey);
+  effecttest::addListUnderRoot(enemyKey);
   motion(e, 10);
   wait->move();
   wait->move();
   uPawn* piece = e->mpChildModel.get();
   ASSERT_NE(piece, nullptr);
-  ASSERT_EQ(effects->getRecordNum(), before + 2);
-  const sNoxEffect::Record* onPiece = effects->getRecord(before);
-  const sNoxEffect::Record* onEnemy = effects->getRecord(before + 1);
-  EXPECT_EQ(onPiece->mUnit.get(), piece);
-  EXPECT_EQ(onPiece->mKey.mWord[0], 4u);
-  EXPECT_EQ(onPiece->mKey.mWord[1], 0x12u);
-  EXPECT_EQ(onPiece->mKey.mWord[2], 3u);
-  EXPECT_EQ(onPiece->mKey.mWord[3], 0u);
-  EXPECT_EQ(onPiece->mExtra, 0);
-  EXPECT_EQ(onEnemy->mUnit.get(), e);
-  EXPECT_EQ(onEnemy->mKey.mWord[0], 3u);
-  EXPECT_EQ(onEnemy->mKey.mWord[2], 0x10u);
-  EXPECT_EQ(onEnemy->mKey.mWord[3], 2u);
-  EXPECT_EQ(onEnemy->mExtra, 61);
+  const std::vector<uNoxEffect*> onPiece = effecttest::listedOf(pieceKey), onEnemy = effecttest::listedOf(enemyKey);
+  ASSERT_EQ(onPiece.size(), 1u);
+  ASSERT_EQ(onEnemy.size(), 1u);
+  EXPECT_EQ(onPiece[0]->getParent(), piece);
+  EXPECT_EQ(onPiece[0]->getJoint(), 0);
+  EXPECT_EQ(onEnemy[0]->getParent(), e);
+  EXPECT_EQ(onEnemy[0]->getJoint(), 61);
   wait->move();
-  EXPECT_EQ(effects->getRecordNum(), before + 2) << "once per pose";
+  EXPECT_EQ(effecttest::listedOf(pieceKey).size() + effecttest::listedOf(enemyKey).size(), 2u) << "once per pose";
 }
 
 // The option word's plain-run bit holds every run at speed 1.0.

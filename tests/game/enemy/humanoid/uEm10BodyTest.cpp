@@ -105,6 +105,9 @@ TEST_F(Em10Body, MotionVoicesOfTheRaisedEvents) {
 }
 
 TEST_F(Em10Body, RequestedHeadExplosion) {
+  // The enemy lists' effects of the groups these actions use.
+  for (u32 group = 0; group < 0x30; ++group)
+    for (u32 entry = 0; entry < 64; ++entry) effecttest::addListUnderRoot(effecttest::keyOf(3, 0, group, entry));
   uEm10* e = make();
   e->mBreakRegionReq = 1;
   e->move();

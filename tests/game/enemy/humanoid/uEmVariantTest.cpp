@@ -18,6 +18,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/view/model/uChainEx.h"
 #include "render/trans/cTrans.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
 
@@ -206,6 +207,9 @@ TEST_F(EmVariant, HeavyPicksOnePieceStillOn) {
 // third (a quarter with 0x400). A peer knocks nothing off itself, and drops
 // a piece once its region bit arrives.
 TEST_F(EmVariant, HeavyLosesPiecesToHeadHits) {
+  // The enemy lists' effects of the groups these actions use.
+  for (u32 group = 0; group < 0x30; ++group)
+    for (u32 entry = 0; entry < 64; ++entry) effecttest::addListUnderRoot(effecttest::keyOf(3, 0, group, entry));
   uEm23* e = make<uEm23>();
   e->mPartFlag = 0xe;
   const struct {

@@ -108,10 +108,6 @@ protected:
     FAIL() << "no seed found";
   }
   static s32 lastSe() { return sNoxSound::get()->mLastSe.mRequest; }
-  const sNoxEffect::Record* lastEffect() const {
-    const sNoxEffect* effects = sNoxEffect::get();
-    return effects->getRecordNum() ? effects->getRecord(effects->getRecordNum() - 1) : nullptr;
-  }
 
   inteltest::IntelTestWorld mWorld;
   HeadJoints mJoints[2];
@@ -316,6 +312,7 @@ TEST_F(CarriedObject, HeadPieceMotionChain) {
 }
 
 TEST_F(CarriedObject, HeadPieceSparksOnEvent24OnlyAfterEvent25) {
+  effecttest::addListUnderRoot(effecttest::keyOf(3, 0, 16, 1));  // the spark
   auto* e = static_cast<uEm10*>(sEnemy::get()->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
   e->mLife = 50;
   auto* piece = static_cast<uOm1203*>(e->createChildModel());
@@ -333,11 +330,9 @@ TEST_F(CarriedObject, HeadPieceSparksOnEvent24OnlyAfterEvent25) {
   EXPECT_EQ(piece->mbEffectKey, 1);
   frame((1u << 25) | (1u << 24));
   ASSERT_EQ(mWorld.getEffectNum(), before + 1);
-  const sNoxEffect::Record* fx = lastEffect();
-  EXPECT_EQ(fx->mKind, sNoxEffect::kSpawnOnUnit);
-  const u32 key[4] = {3, 0, 16, 1};
-  for (u32 i = 0; i < 4; ++i) EXPECT_EQ(fx->mKey.mWord[i], key[i]);
-  EXPECT_EQ(fx->mExtra, uOm1203::kSparkJoint);
+  const std::vector<uNoxEffect*> sparks = effecttest::listedOf(effecttest::keyOf(3, 0, 16, 1));
+  ASSERT_EQ(sparks.size(), 1u);
+  EXPECT_EQ(sparks[0]->getJoint(), uOm1203::kSparkJoint);
   EXPECT_EQ(piece->mbEffectKey, 0);
   frame(1u << 24);
   EXPECT_EQ(mWorld.getEffectNum(), before + 1) << "one spark per arming";
@@ -345,19 +340,17 @@ TEST_F(CarriedObject, HeadPieceSparksOnEvent24OnlyAfterEvent25) {
 }
 
 TEST_F(CarriedObject, TorchObjectKeepsItsEffectUntilItGoes) {
+  const sNoxEffect::EffectKey flame = effecttest::keyOf(5, 0, 84, 2);
+  effecttest::addListUnderRoot(flame);
   auto torch = std::make_unique<uOm1206>();
   torch->init();
-  const sNoxEffect::Record* fx = lastEffect();
-  ASSERT_NE(fx, nullptr);
-  const u32 key[4] = {5, 0, 84, 2};
-  for (u32 i = 0; i < 4; ++i) EXPECT_EQ(fx->mKey.mWord[i], key[i]);
+  const std::vector<uNoxEffect*> fx = effecttest::listedOf(flame);
+  ASSERT_EQ(fx.size(), 1u);
+  EXPECT_EQ(fx[0]->getParent(), torch.get());
   ASSERT_NE(torch->mEffect, 0);
   const s32 handle = torch->mEffect;
-  const u32 before = mWorld.getEffectNum();
   torch.reset();
-  ASSERT_EQ(mWorld.getEffectNum(), before + 1);
-  EXPECT_EQ(lastEffect()->mKind, sNoxEffect::kEndOwner);
-  EXPECT_EQ(lastEffect()->mExtra, handle);
+  EXPECT_EQ(sNoxEffect::get()->findOwnerEffect(handle), nullptr) << "its end ends the flame";
 }
 
 TEST_F(CarriedObject, FamilyBaseAnswers) {

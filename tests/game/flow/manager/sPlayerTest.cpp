@@ -254,8 +254,6 @@ TEST_F(PlayerWorld, HitGroupsFollowModeTeamsAndRule) {
     for (s32 n = 0; n < 3; ++n) {
       const uPlayer* p = mPlayers->getPlayer(n);
       EXPECT_EQ(p->mHostileMask, c.mHostile[n]) << "mode " << c.mMode << " slot " << n;
-      EXPECT_EQ(p->mHitTargetMask, c.mHostile[n]);
-      EXPECT_EQ(p->mHitGroup, 1u << n);
       // The words the hit file's set-up and the player's shots take.
       EXPECT_EQ(p->mHitSetGroup[0], c.mHostile[n]);
       EXPECT_EQ(p->mHitSetGroup[1], 1u << n);

@@ -13,7 +13,10 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/sound/uSoundMotionSe.h"
 #include "resource/rMotionList.h"
+#include "game/flow/script/resource/rCommonEffect.h"
+#include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 #include "tests/game/pawn/character/CharacterTestSupport.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 namespace {
 
@@ -72,6 +75,7 @@ protected:
   void SetUp() override {
     mRig.joint(1).mWorldMat.m[3] = ZeVector4(10, 50, 0, 1);
     mEffects.setWaterSurface(true, 60.0f);
+    for (u32 no = kSplashFirst; no <= kSplashLast; ++no) mLists.add(effecttest::keyOf(0, 0, 0, no));
     // Bits 0-3 carry event numbers 0 (foot 1), 2 (foot 2), 6 (skipped) and 3.
     mSequence[0].mParam[0] = 0 | (2u << 16);
     mSequence[0].mParam[1] = 6 | (3u << 16);
@@ -101,12 +105,23 @@ protected:
     }
     mRig.unit.mpSoundMotion->setSeResource(mpTable);
   }
-  u32 count(sNoxEffect::RecordKind kind) const {
-    u32 n = 0;
-    for (u32 i = 0; i < mEffects.getRecordNum(); ++i) n += mEffects.getRecord(i)->mKind == kind;
-    return n;
+  // The motions' surface effects: the core splashes 0x16-0x1B listed, and
+  // the mode (the foot) a splash's number tells.
+  static constexpr u32 kSplashFirst = 0x16, kSplashLast = 0x1B;
+  static std::vector<uNoxEffect*> surfaces() {
+    std::vector<uNoxEffect*> out;
+    for (u32 no = kSplashFirst; no <= kSplashLast; ++no)
+      for (uNoxEffect* e : effecttest::listedOf(effecttest::keyOf(0, 0, 0, no))) out.push_back(e);
+    return out;
   }
-
+  static u32 surfaceCount() { return u32(surfaces().size()); }
+  static u32 modeOf(const uNoxEffect* e) {
+    for (u32 no = kSplashFirst; no <= kSplashLast; ++no)
+      if (effecttest::plays(e, effecttest::keyOf(0, 0, 0, no))) return (no - kSplashFirst) / 2;
+    return ~0u;
+  }
+  // First, so that the lists' manager outlives the effects holding them.
+  effecttest::KeyLists mLists;
   sNoxEffect mEffects;
   CharacterRig mRig;
   rMotionList::Sequence mSequence[2] = {};
@@ -115,51 +130,53 @@ protected:
 
 TEST_F(CharacterEffects, AHeldBitActsOnlyAsItRises) {
   frame(0x1);
-  EXPECT_EQ(count(sNoxEffect::kMotionSurface), 1u);
+  EXPECT_EQ(surfaceCount(), 1u);
   frame(0x1);
   frame(0x1);
-  EXPECT_EQ(count(sNoxEffect::kMotionSurface), 1u);
+  EXPECT_EQ(surfaceCount(), 1u);
   frame(0x0);
   frame(0x1);
-  EXPECT_EQ(count(sNoxEffect::kMotionSurface), 2u);
+  EXPECT_EQ(surfaceCount(), 2u);
 }
 
 TEST_F(CharacterEffects, AtMostOneSurfaceEffectAFrameAndGroundEffectsAtPresentJoints) {
   frame(0xF);  // events 0, 2, 6 and 3 rise together
-  ASSERT_EQ(count(sNoxEffect::kMotionSurface), 1u);
-  EXPECT_EQ(count(sNoxEffect::kEffectListSpawn), 0u) << "without a sound table no ground effect";
-  const sNoxEffect::Record* surface = mEffects.getRecord(0);
-  EXPECT_EQ(surface->mFlags, 1u) << "the first event's foot, not turned";
-  EXPECT_EQ(surface->mPosition.y, 60.0f);
+  ASSERT_EQ(surfaceCount(), 1u);
+  EXPECT_EQ(effecttest::listed().size(), 1u) << "without a sound table no ground effect";
+  const uNoxEffect* surface = surfaces()[0];
+  EXPECT_EQ(modeOf(surface), 1u) << "the first event's foot";
+  EXPECT_EQ(surface->mPlacePos.y, 60.0f);
 
-  mEffects.clearRecords();
+  mEffects.killAllEffects();
   giveSoundTable();
+  // The ground effects are the common-effect sets of the feet (foot 1: set 3).
+  auto* common = new rCommonEffect;
+  const rEffectList* step = commoneffecttest::addEffectList(*common, 3, 0);
+  mRig.unit.mCommonEffectResource.set(common);
   frame(0x0);
   frame(0x3);  // event 0 at joint 7, event 2 at a joint the model lacks
-  ASSERT_EQ(count(sNoxEffect::kEffectListSpawn), 1u);
-  for (u32 i = 0; i < mEffects.getRecordNum(); ++i) {
-    const sNoxEffect::Record* r = mEffects.getRecord(i);
-    if (r->mKind != sNoxEffect::kEffectListSpawn) continue;
-    EXPECT_EQ(r->mExtra, 3) << "foot 1's effect-list entry";
-    EXPECT_EQ(r->mPosition.x, 10.0f);
-    EXPECT_EQ(r->mPosition.y, 41.0f) << "9 below the joint";
-  }
+  const std::vector<uNoxEffect*> spawned = effecttest::playing(step);
+  ASSERT_EQ(spawned.size(), 1u) << "foot 1's set";
+  EXPECT_EQ(spawned[0]->mPlacePos.x, 10.0f);
+  EXPECT_EQ(spawned[0]->mPlacePos.y, 41.0f) << "9 below the joint";
+  mRig.unit.mCommonEffectResource.release();
+  common->release();
 }
 
 TEST_F(CharacterEffects, NoSurfaceWithinTheProbePlaysNone) {
   mEffects.setWaterSurface(true, 500.0f);  // above the probe
   frame(0xB);
-  EXPECT_EQ(count(sNoxEffect::kMotionSurface), 0u);
+  EXPECT_EQ(surfaceCount(), 0u);
 }
 
 TEST_F(CharacterEffects, IdleSurfaceCheckEveryTenTimeUnits) {
   mRig.unit.mStepTimer = 3.0f;
   mRig.unit.mDeltaTime = 1.0f;
   for (int i = 0; i < 3; ++i) frame(0x0);
-  EXPECT_EQ(count(sNoxEffect::kMotionSurface), 0u);
+  EXPECT_EQ(surfaceCount(), 0u);
   frame(0x0);
-  ASSERT_EQ(count(sNoxEffect::kMotionSurface), 1u);
-  EXPECT_EQ(mEffects.getRecord(0)->mFlags, 0u) << "foot 0, not turned";
+  ASSERT_EQ(surfaceCount(), 1u);
+  EXPECT_EQ(modeOf(surfaces()[0]), 0u) << "foot 0";
   EXPECT_EQ(mRig.unit.mStepTimer, uCharacter::kStepTimerReset);
 }
 

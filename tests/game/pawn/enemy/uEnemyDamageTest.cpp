@@ -242,6 +242,28 @@ TEST_F(EnemyDamage, DirectDamageKeepsOneWithoutOwnership) {
   EXPECT_FALSE(mEnemy->isDead()) << "direct damage sets no flag byte";
 }
 
+// ---- The player credited with a hit
+
+// The hit is credited to the player at the top of the attacker's owners: a
+// weapon held by player 1 or a shot of that weapon credits player 1; a
+// weapon nobody holds credits nobody.
+TEST_F(EnemyDamage, AHitIsCreditedToThePlayerAtTheTopOfItsOwners) {
+  uPlayer* p1 = player(1);
+  uWp01 held, shot, loose;
+  held.setParentWork(p1);
+  shot.setParentWork(&held);
+  const struct {
+    cUnit* mpAttacker;
+    s32 mCredited;
+  } cases[] = {{p1, 1}, {&held, 1}, {&shot, 1}, {&loose, -1}, {nullptr, -1}};
+  for (const auto& c : cases) {
+    mEnemy->mLastAttacker = 3;
+    mEnemy->mLife = 100;
+    mEnemy->applyHit(&hitBy(c.mpAttacker, 1));
+    EXPECT_EQ(mEnemy->mLastAttacker, c.mCredited) << (c.mpAttacker ? c.mpAttacker->getDTI()->getName() : "none");
+  }
+}
+
 // ---- Invincibility per attacker
 
 TEST_F(EnemyDamage, TwoHitsKeepTheLargerPendingTimerAndRefuseOnlyThatPlayer) {

@@ -12,6 +12,12 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "tests/game/pawn/hit/HitTestSupport.h"
 
+// An attacker of the object kind, whose hits take the hurt pawn's contact effects.
+class tObjectAttacker : public hittest::TestPawn {
+  ZE_DTI_DECLARE(tObjectAttacker)
+};
+ZE_DTI_DEFINE(tObjectAttacker, uPawn, 0, 0x06FFD700u)
+
 namespace {
 
 using hittest::HitStage;
@@ -370,13 +376,18 @@ TEST_F(HitResolveTest, HitEffectOrder) {
     if (c.mCallback) victim->mHit.mpHitCallback = &countHit;
     if (c.mPartPath) victim->mHit.setPartEffectTable(&kTable);
     if (c.mInvincible) victim->mMutekiTimer = 1.0f;
-    pawn({-60, 0, -500})->addAttack({0, 50, 0}, {50, 50, 0}, 10, s32(kRowWeak));
+    mPawns.push_back(std::make_unique<tObjectAttacker>());
+    TestPawn* attacker = mPawns.back().get();
+    attacker->place({-60, 0, -500});
+    attacker->buildHit(4);
+    attacker->addAttack({0, 50, 0}, {50, 50, 0}, 10, s32(kRowWeak));
     frame();
+    // The default is the physics contact's effect of an object's blow.
     u32 defaults = 0;
     for (u32 i = 0; i < mEffects.getRecordNum(); ++i)
-      if (mEffects.getRecord(i)->mKind == sNoxEffect::kHitEffectDefault) {
+      if (mEffects.getRecord(i)->mKind == sNoxEffect::kHavokContact) {
         ++defaults;
-        EXPECT_EQ(mEffects.getRecord(i)->mExtra, s32(kRowWeak));
+        EXPECT_EQ(mEffects.getRecord(i)->mKindId, tObjectAttacker::DTI.getId());
         EXPECT_EQ(mEffects.getRecord(i)->mUnit.get(), victim);
       }
     EXPECT_EQ(defaults, c.mDefaults);

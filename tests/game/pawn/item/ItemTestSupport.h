@@ -20,6 +20,7 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "tests/game/pawn/PawnTestWorld.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 namespace itemunittest {
 
@@ -101,7 +102,19 @@ protected:
       if (mEffects->getRecord(i)->mKind == kind) out.push_back(mEffects->getRecord(i));
     return out;
   }
+  // The key's list file, so that its spawns make an effect (the first one
+  // brings a resource manager of its own); the listed effects playing it.
+  void addList(const sNoxEffect::EffectKey& key) {
+    if (!mpKeyLists) mpKeyLists = std::make_unique<effecttest::KeyLists>();
+    mpKeyLists->add(key);
+  }
+  static std::vector<uNoxEffect*> spawned(const sNoxEffect::EffectKey& key) { return effecttest::listedOf(key); }
+  static sNoxEffect::EffectKey coreKey(u32 no) { return effecttest::keyOf(0, 0, 0, no); }
+  // Whether the effect of the handle is still listed (an ended one is not).
+  bool listedHandle(s32 handle) const { return mEffects->findOwnerEffect(handle) != nullptr; }
 
+  // First, so that the resource manager outlives every effect holding a list.
+  std::unique_ptr<effecttest::KeyLists> mpKeyLists;
   pawntest::TestWorld mWorld;
   cGameSys mGameSys;
   std::unique_ptr<sUnit> mUnits;

@@ -202,28 +202,29 @@ TEST_F(ItemSetUp, GlowEffectByKindAndJoint) {
       {0x150, 0, false, -1, 0},  {0x130, 4, false, 10, 1}, {0x201, 4, true, 102, 0}, {0x201, 2, true, 14, 0},
       {0x201, 7, false, 15, 0},
   };
+  for (const Case& c : cases)
+    if (c.mEffect >= 0) addList(coreKey(u32(c.mEffect)));
   for (const Case& c : cases) {
-    mEffects->clearRecords();
+    mEffects->killAllEffects();
     uItem* item = make(c.mId);
     item->mDropItem.mItemSetInfo.ItemId = u16(c.mId);
     item->mDropItem.mItemSetInfo.EffType = c.mEffType;
     const s32 handle = item->mDropItem.setEffect(true, item, c.mWarning);
-    const auto spawned = records(sNoxEffect::kSpawnOnUnit);
+    const std::vector<uNoxEffect*> glows = effecttest::listed();
     if (c.mEffect < 0) {
       EXPECT_EQ(handle, -1) << std::hex << c.mId;
-      EXPECT_TRUE(spawned.empty());
+      EXPECT_TRUE(glows.empty());
       continue;
     }
-    EXPECT_NE(handle, 0);
-    EXPECT_NE(handle, -1);
-    ASSERT_EQ(spawned.size(), 1u) << std::hex << c.mId;
-    EXPECT_EQ(spawned[0]->mKey.mWord[3], u32(c.mEffect)) << std::hex << c.mId << " " << int(c.mEffType);
-    EXPECT_EQ(spawned[0]->mExtra, c.mJoint);
-    EXPECT_EQ(spawned[0]->mFlags, 20u);
+    EXPECT_GT(handle, 0);
+    ASSERT_EQ(glows.size(), 1u) << std::hex << c.mId;
+    EXPECT_TRUE(effecttest::plays(glows[0], coreKey(u32(c.mEffect)))) << std::hex << c.mId << " " << int(c.mEffType);
+    EXPECT_EQ(glows[0]->getParent(), item);
+    EXPECT_EQ(glows[0]->getJoint(), c.mJoint);
+    EXPECT_EQ(glows[0]->getMoveLine(), 20u) << "the glow's group";
     // Switching off ends it and leaves -1.
     EXPECT_EQ(item->mDropItem.setEffect(false, item, false), -1);
-    ASSERT_EQ(records(sNoxEffect::kEndOwner).size(), 1u);
-    EXPECT_EQ(records(sNoxEffect::kEndOwner)[0]->mExtra, handle);
+    EXPECT_FALSE(listedHandle(handle));
   }
 }
 

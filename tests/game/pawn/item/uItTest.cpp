@@ -158,33 +158,34 @@ private:
 TEST_F(ItemClassWorld, TheGlowingItemGlowsOnlyWhileItLies) {
   ExSlotPatch patch(uIt0211::kGlowSlotFlag);
   ASSERT_TRUE(patch.isOpen());
+  addList(coreKey(13));
   uIt0211 item;
   item.mDropItem.mItemSetInfo.EffType = 5;
   item.mbThrown = true;
   item.onPut();
   EXPECT_FALSE(item.mbThrown) << "the throw request is cleared";
   EXPECT_EQ(item.mDropItem.mItemSetInfo.EffType, 3) << "whatever it was before";
-  ASSERT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), 1u);
-  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit)[0]->mKey.mWord[3], 13u);
+  ASSERT_EQ(effecttest::listed().size(), 1u);
+  EXPECT_EQ(spawned(coreKey(13)).size(), 1u);
   const s32 glow = item.mDropItem.mEffectHandle;
   EXPECT_GT(glow, 0);
   item.mbThrown = true;
   item.onGet();
   EXPECT_FALSE(item.mbThrown);
-  ASSERT_EQ(records(sNoxEffect::kEndOwner).size(), 1u);
-  EXPECT_EQ(records(sNoxEffect::kEndOwner)[0]->mExtra, glow);
+  EXPECT_FALSE(listedHandle(glow)) << "picked up, the glow ends";
   EXPECT_EQ(item.mDropItem.mEffectHandle, cDropItem::kNoHandle);
 }
 
 TEST_F(ItemClassWorld, TheGlowingItemWithAnotherSlotMarkIsAPlainItem) {
   ExSlotPatch patch(2);
   ASSERT_TRUE(patch.isOpen());
+  for (u32 no = 0; no < 256; ++no) addList(coreKey(no));
   uIt0211 item;
   item.mDropItem.mItemSetInfo.EffType = 5;
   item.onPut();
   item.onGet();
   EXPECT_EQ(item.mDropItem.mItemSetInfo.EffType, 5);
-  EXPECT_EQ(mEffects->getRecordNum(), 0u);
+  EXPECT_TRUE(effecttest::listed().empty());
 }
 
 }  // namespace

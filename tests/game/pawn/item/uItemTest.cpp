@@ -34,7 +34,6 @@ TEST_F(ItemUnit, ConstructionSetsTimersAdjustersAndCategory) {
   EXPECT_EQ(item->mScrAdj.mSlopeRaiseD, 25.0f);
   EXPECT_EQ(item->mbScrAdjOn, 1);
   EXPECT_FALSE(item->mObjAdj.mbSleep);
-  EXPECT_EQ(item->mHitGroup, 32u);
   EXPECT_EQ(item->mGroundPart, -1);
   EXPECT_EQ(item->mWeaponWord[0], -1);
   EXPECT_EQ(item->getItemId(), 0x150u);
@@ -124,6 +123,7 @@ TEST_F(ItemUnit, LifeTimeDefaultsAndSwitches) {
 }
 
 TEST_F(ItemUnit, WarningGlowStartsOnceAndTheItemDiesBelowZero) {
+  for (u32 no = 0; no < 256; ++no) addList(coreKey(no));
   uItem* item = make(0x201);
   item->mDropItem.mItemSetInfo.ItemId = 0x201;  // the glow is chosen by the description's id
   item->setLifeTime(6.05f);
@@ -131,10 +131,10 @@ TEST_F(ItemUnit, WarningGlowStartsOnceAndTheItemDiesBelowZero) {
   setFrameSec(0.1f);
   item->update();  // 5.95: the warning
   EXPECT_TRUE(item->mbWarnShown);
-  ASSERT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), 1u);
-  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit)[0]->mKey.mWord[3], 103u);  // group 2: kind 6, warning form
+  ASSERT_EQ(effecttest::listed().size(), 1u);
+  EXPECT_EQ(spawned(coreKey(103)).size(), 1u);  // group 2: kind 6, warning form
   for (int i = 0; i < 10; ++i) item->update();
-  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), 1u);
+  EXPECT_EQ(effecttest::listed().size(), 1u);
   EXPECT_EQ(item->getState(), cUnit::kStateActive);
   for (int i = 0; i < 100 && item->getState() == cUnit::kStateActive; ++i) item->update();
   EXPECT_EQ(item->getState(), cUnit::kStateKill);
@@ -161,7 +161,8 @@ TEST_F(ItemUnit, StruckItemsOfGroupsFourAndFiveSoundThenAllFall) {
     uItem* item = make(c.mId);
     item->init();
     const u32 soundsBefore = mSound->mSystemSeNum;
-    mEffects->clearRecords();
+    mEffects->killAllEffects();
+    addList(coreKey(3));
     DmgInfo record;
     EXPECT_FALSE(item->onHit());  // no record
     item->mHit.mpDmgInfo = &record;
@@ -177,10 +178,11 @@ TEST_F(ItemUnit, StruckItemsOfGroupsFourAndFiveSoundThenAllFall) {
     EXPECT_EQ(item->mThrow.mDecay, 1.0f);
     EXPECT_TRUE(item->mbPickUpOnLanding);
     EXPECT_TRUE(item->mHit.mHitOld);
-    const auto spawned = records(sNoxEffect::kSpawnOnUnit);
-    ASSERT_EQ(spawned.size(), 1u);
-    EXPECT_EQ(spawned[0]->mKey.mWord[3], 3u);
-    EXPECT_EQ(spawned[0]->mExtra, -1);
+    const std::vector<uNoxEffect*> hit = effecttest::listed();
+    ASSERT_EQ(hit.size(), 1u);
+    EXPECT_TRUE(effecttest::plays(hit[0], coreKey(3)));
+    EXPECT_EQ(hit[0]->getParent(), item);
+    EXPECT_EQ(hit[0]->getJoint(), -1);
   }
 }
 

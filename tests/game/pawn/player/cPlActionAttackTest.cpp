@@ -19,6 +19,7 @@
 #include "game/pawn/player/action/cPlActionAttack.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/effect/sNoxEffect.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace cPlActionAttackTest {
@@ -297,20 +298,20 @@ TEST_F(Attack, StartEffectWhereTheMovementLineMeetsTheStage) {
     bool mEffect;
     f32 mDrop;
   } cases[] = {{{150, 0, 0}, true, 0.0f}, {{150, 120, 0}, true, -120.0f}, {{3000, 0, 0}, false, 0.0f}};
+  effecttest::KeyLists lists;
+  lists.add(effecttest::keyOf(2, 0, 0, 1));
   for (const Case& c : cases) {
     mPlayer->requestAction(0, uPawn::kNetFlagLocal);
     mPlayer->stepAction();
     mPlayer->mPos = c.mPos;
-    effects->clearRecords();
+    effects->killAllEffects();
     attack(mPlayer, 61, nullptr, ZeVector3(300, 100, 0));
     place(mPlayer);
     bool found = false;
-    for (u32 i = 0; i < effects->getRecordNum(); ++i) {
-      const sNoxEffect::Record* r = effects->getRecord(i);
-      if (r->mKey.mWord[0] == 2 && r->mKey.mWord[2] == 0 && r->mKey.mWord[3] == 1 && r->mUnit.get() == mPlayer) {
-        found = true;
-        EXPECT_EQ(r->mPosition, ZeVector3(0, c.mDrop, 0)) << c.mPos.y;
-      }
+    for (const uNoxEffect* r : effecttest::listedOf(effecttest::keyOf(2, 0, 0, 1))) {
+      if (r->getParent() != mPlayer) continue;
+      found = true;
+      EXPECT_EQ(r->mPlaceOffset, ZeVector3(0, c.mDrop, 0)) << c.mPos.y;
     }
     EXPECT_EQ(found, c.mEffect) << c.mPos.x;
   }

@@ -19,6 +19,7 @@
 #include "game/pawn/player/action/cPlActionTable.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/effect/sNoxEffect.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
 
@@ -211,6 +212,9 @@ TEST_F(PlayerReset, TheActionStateResetAsATable) {
       {"ice, computer", 1, 0x20000, 0, cGameSys::kControlComputer, 0, false, true, true, true, 508},
       {"ice, network", 1, 0x20000, 0, cGameSys::kControlNetwork, 0, false, true, true, true, 508},
   };
+  // The thaw's effect of the player's class (2, 0, class, 37).
+  effecttest::KeyLists lists;
+  lists.add(effecttest::keyOf(2, 0, (p().getDTI()->getId() >> 8) & 0xffff, 37));
   for (const auto& c : kCases) {
     p().mState = c.mState;
     p().mPlFlag = c.mPlFlag;
@@ -229,7 +233,7 @@ TEST_F(PlayerReset, TheActionStateResetAsATable) {
     p().mActionTarget.mpObject = coverObject();
     mPush->mAdjNum = 3;
     mSound->mLastSe = sNoxSound::SeRequest();
-    const u32 effects = mEffects->getRecordNum();
+    const size_t effects = effecttest::listed().size();
     p().resetActionState(c.mKind, true);
     EXPECT_EQ(p().mStatus, 0u) << c.mName;
     EXPECT_EQ(p().mStatus2, 0u) << c.mName;
@@ -251,7 +255,7 @@ TEST_F(PlayerReset, TheActionStateResetAsATable) {
     EXPECT_EQ(p().uCoord::mScale.y, 1.5f) << c.mName;
     EXPECT_EQ(p().mScrAdj.mFilter, 0x3fffff00u) << c.mName;
     EXPECT_EQ(mSound->mLastSe.mRequest, c.mIceSe) << c.mName;
-    EXPECT_EQ(mEffects->getRecordNum(), effects + (c.mIceSe >= 0 ? 1u : 0u)) << c.mName;
+    EXPECT_EQ(effecttest::listed().size(), effects + (c.mIceSe >= 0 ? 1u : 0u)) << c.mName;
     for (cHitTree::Node* node : mAttack) node->mEntry = true;
   }
 }

@@ -13,6 +13,7 @@
 #include "game/object/uObjModel.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 #include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 namespace {
 
@@ -213,15 +214,15 @@ TEST_F(WeaponAction, HerReloadMotionForSixEntriesAndTheReloadEffects) {
   const rEffectList* smoke = commoneffecttest::addEffectList(*common, 9, 0);
   for (u32 id : {0x103u, 0x10Cu, 0x113u, 0x116u, 0x11Bu, 0x11Cu, 0x101u}) {
     SCOPED_TRACE(id);
-    mEffects->clearRecords();
+    mEffects->killAllEffects();
     uWeapon* weapon = make(0x103);
     weapon->mCommonEffectResource.set(common);
     equip(hold(weapon, Holder::kWoman), id);
     start(weapon, uWeapon::kActReload);
     EXPECT_EQ(weapon->mMotion[0].mMotionNo, id == 0x101u ? 4 : 40);
-    const auto spawns = records(sNoxEffect::kSpawnOnUnit);
+    const std::vector<uNoxEffect*> spawns = effecttest::listed();
     ASSERT_EQ(spawns.size(), 1u);
-    EXPECT_EQ(spawns[0]->mpList, smoke);
+    EXPECT_EQ(spawns[0]->getEffectList(), smoke);
   }
   common->release();
 }

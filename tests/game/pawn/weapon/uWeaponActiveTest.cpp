@@ -210,17 +210,15 @@ TEST_F(WeaponActive, TheMuzzleEffectEndsUnlessShownInReadyOrFire) {
                {uWeapon::kActFire, false, true},      {uWeapon::kActReadyBegin, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mAction);
-    mEffects->clearRecords();
+    addList(coreKey(1));
     uWeapon* weapon = make(0x101);
-    weapon->mMuzzleEffect = 77;
+    weapon->mMuzzleEffect = mEffects->spawnOnUnit(coreKey(1), weapon, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    ASSERT_TRUE(listedHandle(weapon->mMuzzleEffect));
     weapon->mActionNo = c.mAction;
     weapon->setDrawEnable(c.mDrawn);
+    const s32 muzzle = weapon->mMuzzleEffect;
     weapon->moveActive();
-    const auto ends = records(sNoxEffect::kEndOwner);
-    ASSERT_EQ(ends.size(), c.mEnds ? 1u : 0u);
-    if (c.mEnds) {
-      EXPECT_EQ(ends[0]->mExtra, 77);
-    }
+    EXPECT_EQ(listedHandle(muzzle), !c.mEnds);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 #include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 namespace {
 
@@ -170,15 +171,16 @@ TEST_F(WeaponShotEffects, FlashMuzzleAndTheHeatMark) {
   commoneffecttest::addEffectList(*mCommon, 8, 0);
   commoneffecttest::addEffectList(*mCommon, 8, 3);
   uWeapon* weapon = armed(0x103);
-  weapon->mMuzzleEffect = 41;
+  addList(coreKey(1));
+  const s32 old = mEffects->spawnOnUnit(coreKey(1), weapon, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  weapon->mMuzzleEffect = old;
   weapon->onShot();
-  const auto spawns = records(sNoxEffect::kSpawnOnUnit);
+  EXPECT_FALSE(listedHandle(old)) << "the last muzzle effect ends";
+  const std::vector<uNoxEffect*> spawns = effecttest::listed();
   ASSERT_EQ(spawns.size(), 3u);
-  EXPECT_EQ(spawns[0]->mpList, flash);
-  EXPECT_EQ(weapon->mMuzzleEffect, s32(spawns[2]->mKindId));  // the last of set 8
-  const auto ends = records(sNoxEffect::kEndOwner);
-  ASSERT_EQ(ends.size(), 1u);
-  EXPECT_EQ(ends[0]->mExtra, 41);
+  EXPECT_EQ(spawns[0]->getEffectList(), flash);
+  EXPECT_EQ(spawns[0]->getParent(), weapon);
+  EXPECT_EQ(weapon->mMuzzleEffect, spawns[2]->mHandle);  // the last of set 8
   EXPECT_EQ(weapon->Add, 1);
 }
 

@@ -293,14 +293,15 @@ TEST_F(WeaponUnit, MountedGunsGlowWhilePutDown) {
   for (u32 id : {0x12Cu, 0x101u}) {
     SCOPED_TRACE(id);
     const bool glows = sParameter::findItemInfo(id)->mExSlotFlag == 3;
-    mEffects->clearRecords();
+    mEffects->killAllEffects();
+    for (u32 no = 0; no < 256; ++no) addList(coreKey(no));  // whichever glow it takes
     uWeapon* weapon = make(id);
     weapon->mDropItem.mItemSetInfo.EffType = 0;
     weapon->onPut();
     EXPECT_EQ(weapon->mDropItem.mItemSetInfo.EffType, glows ? 3 : 0);
-    EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), glows ? 1u : 0u);
+    EXPECT_EQ(effecttest::listed().size(), glows ? 1u : 0u);
     weapon->onGet();
-    EXPECT_EQ(records(sNoxEffect::kEndOwner).size(), glows ? 1u : 0u);
+    EXPECT_TRUE(effecttest::listed().empty()) << "picked up, the glow ends";
   }
 }
 

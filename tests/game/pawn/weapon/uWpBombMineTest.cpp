@@ -15,6 +15,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "resource/rScheduler.h"
 #include "resource/uScheduler.h"
+#include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 #include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 #include "tools/formats/SdlWriter.h"
@@ -54,14 +55,6 @@ protected:
   T* make(u32 id, const ZeVector3& pos) {
     return gameUnit<T>(id, pos);
   }
-  u32 recordsOf(sNoxEffect::RecordKind kind, u32 number, u32 from = 0) const {
-    u32 n = 0;
-    for (u32 i = from; i < mEffects->getRecordNum(); ++i) {
-      const sNoxEffect::Record* r = mEffects->getRecord(i);
-      n += r->mKind == kind && (kind != sNoxEffect::kSpawnById || r->mKey.mWord[3] == number);
-    }
-    return n;
-  }
   static bool live(uWeapon* weapon, u32 n) { return weapon->mHit.getNode(n)->mEntry; }
   static sNoxEffect::EffectKey coreKey(u32 number) {
     sNoxEffect::EffectKey key;
@@ -73,6 +66,7 @@ protected:
   std::unique_ptr<effecttest::KeyLists> mpLists = [] {
     auto lists = std::make_unique<effecttest::KeyLists>();
     for (const u32 n : {2u, 20u, 63u, 93u, 94u}) lists->add(coreKey(n));
+    lists->add(effecttest::keyOf(5, 0, 10, 0));  // the mine's blink
     return lists;
   }();
 
@@ -149,13 +143,15 @@ TEST_F(Blast, GroundOrAirEffectsByIdAndHeight) {
     bomb->mbThrown = true;
     bomb->mFuseLength = 0.0f;
     bomb->mSurface[0] = bomb->mSurface[1] = 1;
-    const u32 from = mEffects->getRecordNum();
+    // The ground effects are the bomb's own surface set (2).
+    auto* common = new rCommonEffect;
+    const rEffectList* ground = commoneffecttest::addEffectList(*common, 2, 0);
+    bomb->mCommonEffectResource.set(common);
+    common->release();
     const u32 airBefore = coreSpawns(c.mAirEffect);
     bomb->moveActive();
     ASSERT_EQ(bomb->mbExploded, 1);
-    const sNoxEffect::RecordKind ground =
-        c.mId == 0x107 ? sNoxEffect::kWeaponEffects : sNoxEffect::kUnitCommonEffects;
-    EXPECT_EQ(recordsOf(ground, 0, from), c.mGround ? 1u : 0u);
+    EXPECT_EQ(effecttest::playing(ground).size(), c.mGround ? 1u : 0u);
     EXPECT_EQ(coreSpawns(c.mAirEffect) - airBefore, c.mGround ? 0u : 1u);
     if (!c.mGround) {
       EXPECT_EQ(bomb->mSurface[0] + bomb->mSurface[1], 0) << "the air clears both surface bytes";
@@ -178,10 +174,13 @@ TEST_F(Blast, TheFireBombBurnsEachFrameUnlessItsSurfaceDoesNot) {
     bomb->mbThrown = true;
     bomb->mFuseLength = 0.0f;
     bomb->mParabola.mMoveSpd = ZeVector3(0, -100, 0);  // no yaw: the matrix stays unturned
-    const u32 from = mEffects->getRecordNum();
+    auto* common = new rCommonEffect;
+    const rEffectList* fire = commoneffecttest::addEffectList(*common, 2, 0);
+    bomb->mCommonEffectResource.set(common);
+    common->release();
     bomb->moveActive();
     ASSERT_EQ(bomb->mbExploded, 1);
-    EXPECT_EQ(recordsOf(sNoxEffect::kWeaponEffects, 0, from), 1u) << "its fire effects either way";
+    EXPECT_EQ(effecttest::playing(fire).size(), 1u) << "its fire effects either way";
     EXPECT_EQ(bomb->mbBlastActive, noBurn ? 0 : 1);
     EXPECT_EQ(live(bomb, 1), !noBurn);
     bomb->mHit.enableAttackNode(1, false, 0, -1);
@@ -343,16 +342,18 @@ TEST_F(MineTest, TheZoneFiresForEnemiesOrInVersusForOtherTeamsOnly) {
     for (s32 slot = 0; slot < 4; ++slot) mGameSys.setTeamNo(slot, slot % 2);  // slots 0 and 2 one team
     uWpMine* m = mine();
     if (c.mHeld) hold(m, Holder::kMan, 0, 2);
-    const u32 from = mEffects->getRecordNum();
+    mEffects->killAllEffects();
     m->aliveStart();
     ASSERT_NE(m->mpTriggerZone, nullptr);
     EXPECT_EQ(m->mpTriggerZone->mFlags, c.mFlags);
     EXPECT_FALSE(m->mpTriggerZone->mbEnable) << "disabled until armed";
     EXPECT_EQ(m->mpTriggerZone->getShapeType(), 3);
     EXPECT_EQ(m->mPushOutGroup, c.mGroup);
-    EXPECT_EQ(m->mHitGroup, 32u);
-    EXPECT_EQ(recordsOf(sNoxEffect::kSpawnOnUnit, 0, from), 1u) << "the blink effect";
-    EXPECT_EQ(mEffects->getRecord(from)->mKey.mWord[2], 10u);
+    EXPECT_EQ(m->mHitSetGroup[1], 32u);
+    const std::vector<uNoxEffect*> blink = effecttest::listed();
+    ASSERT_EQ(blink.size(), 1u) << "the blink effect";
+    EXPECT_TRUE(effecttest::plays(blink[0], effecttest::keyOf(5, 0, 10, 0)));
+    EXPECT_EQ(blink[0]->getParent(), m);
   }
   mGameSys.mPlayMode = cGameSys::kModeStory;
 }

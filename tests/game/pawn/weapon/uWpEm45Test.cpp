@@ -12,6 +12,7 @@
 #include "game/pawn/weapon/uWpEnemyHeld.h"
 #include "render/resource/rModelMontage.h"
 #include "sound/rSoundRequest.h"
+#include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 #include "tests/game/view/effect/EffectListTestSupport.h"
 
@@ -27,7 +28,7 @@ sNoxEffect::EffectKey em45Key(u32 number) {
 }
 // The list files of the effects the tests look for, so that their spawns make units.
 void addEm45Lists(effecttest::KeyLists& lists) {
-  for (const u32 n : {35u, 39u, 40u, 63u, 64u, 65u}) lists.add(em45Key(n));
+  for (const u32 n : {4u, 35u, 39u, 40u, 43u, 59u, 63u, 64u, 65u}) lists.add(em45Key(n));
 }
 
 TEST(HeldWeaponSettings, LifeAndHitGroupsOfEachClass) {
@@ -181,15 +182,16 @@ struct ClubMainState : cNoxMainState {
 TEST_F(Em45Club, TheMainSystemsEraseBitTakesASwingingClub) {
   ClubMainState main;
   main.mStatusFlag = 0x200;
-  mClub.mEffect = 7;
+  const s32 trail = mEffects->spawnOnUnit(em45Key(43), &mClub, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  ASSERT_GT(trail, 0);
+  mClub.mEffect = trail;
   frame(0);
   EXPECT_EQ(mClub.mbEraseRequest, 0) << "at rest it stays";
   mClub.mbAttack = 1;
   frame(0);
   EXPECT_EQ(mClub.mbEraseRequest, 1);
   EXPECT_EQ(mClub.mEffect, -1);
-  ASSERT_EQ(records(sNoxEffect::kEndOwner).size(), 1u);
-  EXPECT_EQ(records(sNoxEffect::kEndOwner)[0]->mExtra, 7);
+  EXPECT_FALSE(listedHandle(trail)) << "its trail ends";
 }
 
 TEST_F(Em45Club, ItsMotionEventSparksOnceWhenItRises) {
@@ -209,7 +211,7 @@ TEST_F(Em45Club, ThrownStraightAtItsOwnPointElseFlungUpTowardTheTarget) {
   EXPECT_EQ(mClub.mbAttack, 1);
   EXPECT_EQ(mClub.mThrow.mMode, 1);
   EXPECT_EQ(mClub.mThrow.mThrowAng, 0.4f);
-  EXPECT_TRUE(records(sNoxEffect::kSpawnOnUnit).empty());
+  EXPECT_TRUE(effecttest::listed().empty());
 
   uPawn* holder = enemy();
   mClub.setParent(holder, -1);
@@ -223,8 +225,8 @@ TEST_F(Em45Club, ThrownStraightAtItsOwnPointElseFlungUpTowardTheTarget) {
   EXPECT_EQ(mClub.mThrow.mRollSpd.y, 2.0f);
   EXPECT_EQ(mClub.getParent(), nullptr);
   EXPECT_EQ(mClub.mPos.x, 100.0f);
-  ASSERT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), 1u);
-  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit)[0]->mKey.mWord[3], 43u);
+  ASSERT_EQ(effecttest::listed().size(), 1u);
+  EXPECT_EQ(effecttest::listedOf(em45Key(43)).size(), 1u) << "the trail";
   EXPECT_NE(mClub.mEffect, -1);
   mClub.mEffect = -1;
 }
@@ -244,13 +246,7 @@ protected:
   // Enemy-45 effects spawned at a point.
   u32 spawnsOf(u32 number) const { return u32(effecttest::listedOf(em45Key(number)).size()); }
   effecttest::KeyLists mLists;
-  // Enemy-45 effects (3, 0, 69, n) of a record kind.
-  u32 effectsOf(sNoxEffect::RecordKind kind, u32 number) const {
-    u32 n = 0;
-    for (const sNoxEffect::Record* r : records(kind))
-      n += r->mKey.mWord[0] == 3 && r->mKey.mWord[2] == 69 && r->mKey.mWord[3] == number;
-    return n;
-  }
+
   static void endMotion(uWeapon& w) { w.mMotion[0].mState |= uModel::Motion::kStateReachedEnd; }
   uWp79 mPole;
   uWp7a mThird;
@@ -261,14 +257,13 @@ TEST_F(Em45Weapons, ThePoleSwingsWhileItsAttackFlagIsUpAndItsBrokenOrPlantedStep
   mPole.mbAttack = 1;
   mPole.moveActive();
   mPole.moveActive();
-  EXPECT_EQ(effectsOf(sNoxEffect::kSpawnOnUnit, 4), 1u) << "once, kept";
+  EXPECT_EQ(spawnsOf(4), 1u) << "once, kept";
   EXPECT_EQ(mPole.mbEffectOn, 1);
   const s32 swing = mPole.mEffect;
   mPole.mbAttack = 0;
   mPole.moveActive();
   EXPECT_EQ(mPole.mbEffectOn, 0);
-  ASSERT_EQ(records(sNoxEffect::kEndOwner).size(), 1u);
-  EXPECT_EQ(records(sNoxEffect::kEndOwner)[0]->mExtra, swing);
+  EXPECT_FALSE(listedHandle(swing)) << "the swing ends";
   EXPECT_EQ(mPole.mbEraseRequest, 0) << "carried, it stays";
 
   uPawn* holder = enemy();
@@ -290,7 +285,7 @@ TEST_F(Em45Weapons, ThePoleSwingsWhileItsAttackFlagIsUpAndItsBrokenOrPlantedStep
   planted.moveActive();
   planted.mMotion[0].mPrevSequence[0] = 0x4000000;
   planted.moveActive();
-  EXPECT_EQ(effectsOf(sNoxEffect::kSpawnOnUnit, 59), 1u) << "the spark as the event rises, once";
+  EXPECT_EQ(spawnsOf(59), 1u) << "the spark as the event rises, once";
   EXPECT_EQ(planted.mbEraseRequest, 0);
   endMotion(planted);
   planted.moveActive();
@@ -332,6 +327,10 @@ TEST_F(Em45Weapons, TheThirdWeaponStrikesBreaksUnderBlowsAndGoesOnceSettled) {
   uWp7a broken;
   broken.setState(cUnit::kStateActive);
   ASSERT_TRUE(broken.mHit.createTable(6, true));
+  auto* common = new rCommonEffect;
+  const rEffectList* breakSet = commoneffecttest::addEffectList(*common, 2, 0);
+  broken.mCommonEffectResource.set(common);
+  common->release();
   uPawn* holder = enemy();
   broken.setParent(holder, -1);
   broken.mWorldMat.m[3] = ZeVector4(5, 60, 7, 1);
@@ -347,9 +346,9 @@ TEST_F(Em45Weapons, TheThirdWeaponStrikesBreaksUnderBlowsAndGoesOnceSettled) {
   EXPECT_EQ(broken.getParent(), nullptr);
   EXPECT_EQ(broken.mPos, ZeVector3(5, 60, 7)) << "left where it broke";
   EXPECT_FALSE(broken.isDraw());
-  const auto common = records(sNoxEffect::kUnitCommonEffects);
-  ASSERT_EQ(common.size(), 1u);
-  EXPECT_EQ(common[0]->mFlags, 0x10000000u);
+  const std::vector<uNoxEffect*> breaking = effecttest::playing(breakSet);
+  ASSERT_EQ(breaking.size(), 1u);
+  EXPECT_EQ(breaking[0]->mGeneratorMask[1], 0x10000000u) << "the surface word selects the generators";
   for (s32 n = 0; n < 2; ++n) broken.moveActive();
   EXPECT_EQ(broken.mbEraseRequest, 0);
   broken.moveActive();

@@ -16,6 +16,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "sound/rSoundRequest.h"
 #include "game/pawn/weapon/uWpEnemyHeld.h"
+#include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 #include "tests/game/view/effect/EffectListTestSupport.h"
 
@@ -49,11 +50,24 @@ protected:
     mBank = new rSoundRequest;
     mCharge.setState(cUnit::kStateActive);
     mCharge.mSoundResource.set(mBank);
+    mGroundList = commoneffecttest::addEffectList(*mCommon, 2, 0);
+    mCharge.mCommonEffectResource.set(mCommon);
     ASSERT_TRUE(mCharge.mHit.createTable(3, true));
     mpPlayer = hold(nullptr, weapontest::Holder::kMan);
+    for (const u32 list : {84u, 128u})
+      for (u32 v = 0; v < 4; ++v) addList(wp_enemy::effectKeyOf(list, v));
+  }
+  // The listed effects of the weapon list, whatever the variant.
+  static u32 listSpawns(u32 list) {
+    u32 n = 0;
+    for (const uNoxEffect* e : effecttest::listed())
+      for (u32 v = 0; v < 4; ++v) n += effecttest::plays(e, wp_enemy::effectKeyOf(list, v));
+    return n;
   }
   void TearDown() override {
     mCharge.mSoundResource.release();
+    mCharge.mCommonEffectResource.release();
+    mCommon->release();
     mBank->release();
     WeaponRig::TearDown();
   }
@@ -65,10 +79,14 @@ protected:
   }
   void calm() { mCharge.mHit.getDmgInfo()->Flag = false; }
   u8 state() const { return u8(mCharge.mRno >> 16); }
-  const sNoxEffect::Record* common() const {
-    const auto list = records(sNoxEffect::kUnitCommonEffects);
+  // The newest of the charges' ground effects (their common set 2; the
+  // surface word is its second generator mask).
+  const uNoxEffect* common() const {
+    const std::vector<uNoxEffect*> list = effecttest::playing(mGroundList);
     return list.empty() ? nullptr : list.back();
   }
+  rCommonEffect* mCommon = new rCommonEffect;
+  const rEffectList* mGroundList = nullptr;
 
   uWp54 mCharge;
   uPlayer* mpPlayer = nullptr;
@@ -83,8 +101,9 @@ TEST_F(TimedCharge, TheFuseRunsSixAndAHalfSecondsThenItBlasts) {
   EXPECT_EQ(mCharge.mbStartRequest, 0);
   EXPECT_EQ(mCharge.mbEffectOn, 1);
   EXPECT_EQ(mCharge.mTimer, 6.0f);
-  ASSERT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), 1u);
-  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit)[0]->mKey.mWord[2], 84u);
+  ASSERT_EQ(effecttest::listed().size(), 1u);
+  EXPECT_EQ(listSpawns(84), 1u);
+  const s32 fuse = mCharge.mEffect;
   // A second start request changes nothing.
   mCharge.mbStartRequest = 1;
   mCharge.moveActive();
@@ -98,7 +117,7 @@ TEST_F(TimedCharge, TheFuseRunsSixAndAHalfSecondsThenItBlasts) {
   EXPECT_EQ(mCharge.mRequestByte & 1, 1);
   EXPECT_EQ(mCharge.mbStruck, 0);
   EXPECT_EQ(mCharge.mbEffectOn, 0);
-  EXPECT_EQ(records(sNoxEffect::kEndOwner).size(), 1u);
+  EXPECT_FALSE(listedHandle(fuse)) << "the fuse effect ends";
   ASSERT_NE(common(), nullptr);
   mCharge.moveActive();
   EXPECT_TRUE(mCharge.isDraw());
@@ -148,7 +167,7 @@ TEST_F(TimedCharge, AStruckChargeExplodesAtOnceMarkedStruck) {
   EXPECT_EQ(state(), uWp54::kStateExploded);
   EXPECT_EQ(mCharge.mbStruck, 1);
   ASSERT_NE(common(), nullptr);
-  EXPECT_EQ(common()->mFlags, 0x10000000u);
+  EXPECT_EQ(common()->mGeneratorMask[1], 0x10000000u);
   EXPECT_EQ(mSound->mLastSe.mRequest, 2) << "not landed on soft ground";
 }
 
@@ -222,22 +241,24 @@ TEST_F(TimedCharge, ABlowChargesFuseRunsThreeAndAHalfSeconds) {
   setFrameSec(0.5f);
   uWp6d d;
   d.setState(cUnit::kStateActive);
+  d.mCommonEffectResource.set(mCommon);
   d.mbStartRequest = 1;
   for (s32 n = 0; n < 6; ++n) d.moveActive();
   EXPECT_EQ(u8(d.mRno >> 16), uWp6d::kStateLive);
   d.moveActive();
   EXPECT_EQ(u8(d.mRno >> 16), uWp6d::kStateExploded);
   ASSERT_NE(common(), nullptr);
-  EXPECT_EQ(common()->mFlags, 0u) << "the stage's floor under it";
+  EXPECT_EQ(common()->mGeneratorMask[1], 0u) << "the stage's floor under it";
   // High above the floor the probe finds nothing: the flag word is set.
   uWp6d high;
   high.setState(cUnit::kStateActive);
+  high.mCommonEffectResource.set(mCommon);
   high.mPos = {0, 5000, 0};
   high.mWorldMat.m[3] = ZeVector4(0, 5000, 0, 1);
   high.mbStartRequest = 1;
   for (s32 n = 0; n < 7; ++n) high.moveActive();
   ASSERT_EQ(u8(high.mRno >> 16), uWp6d::kStateExploded);
-  EXPECT_EQ(common()->mFlags, 0x10000000u);
+  EXPECT_EQ(common()->mGeneratorMask[1], 0x10000000u);
 }
 
 // The held charge: a strike counts only while its hold effect lives and
@@ -247,6 +268,7 @@ TEST_F(TimedCharge, TheHeldChargeBlastsTheFrameAfterItGoesOff) {
   setFrameSec(0.25f);
   uWp62 held;
   held.setState(cUnit::kStateActive);
+  held.mCommonEffectResource.set(mCommon);
   held.mSoundResource.set(mBank);
   ASSERT_TRUE(held.mHit.createTable(2, true));
   DmgInfo* record = held.mHit.getDmgInfo();
@@ -254,13 +276,12 @@ TEST_F(TimedCharge, TheHeldChargeBlastsTheFrameAfterItGoesOff) {
   record->mpAttacker = mpPlayer;
   held.moveActive();
   EXPECT_EQ(held.mbExploded, 0) << "no hold effect yet";
-  const size_t spawns = records(sNoxEffect::kSpawnOnUnit).size();
+  const u32 spawns = listSpawns(128);
   held.startHoldEffect();
   ASSERT_NE(held.mEffect, 0);
   const s32 effect = held.mEffect;
   held.startHoldEffect();
-  ASSERT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), spawns + 1) << "once";
-  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).back()->mKey.mWord[2], 128u);
+  ASSERT_EQ(listSpawns(128), spawns + 1) << "once";
   EXPECT_EQ(held.mEffect, effect);
   held.moveActive();
   EXPECT_EQ(u8(held.mRno >> 16), uWp62::kStateLive) << "a player the player system does not list";
@@ -271,7 +292,7 @@ TEST_F(TimedCharge, TheHeldChargeBlastsTheFrameAfterItGoesOff) {
   EXPECT_EQ(held.mbExploded, 0);
   EXPECT_EQ(mSound->mLastSe.mRequest, 40);
   ASSERT_NE(common(), nullptr);
-  EXPECT_EQ(common()->mFlags, 0x10000000u);
+  EXPECT_EQ(common()->mGeneratorMask[1], 0x10000000u);
   held.moveActive();
   EXPECT_EQ(u8(held.mRno >> 16), uWp62::kStateBlast);
   EXPECT_FALSE(held.isDraw());
@@ -294,9 +315,11 @@ protected:
     mArea->move();
     mStage = aStageBase::getCurrent();
     ASSERT_NE(mStage, nullptr);
+    mGroundList = commoneffecttest::addEffectList(*mCommon, 2, 0);
   }
   void TearDown() override {
-    for (uWeapon* w : mBanked) w->mSoundResource.release();
+    for (uWeapon* w : mBanked) w->mSoundResource.release(), w->mCommonEffectResource.release();
+    mCommon->release();
     mBank->release();
     mArea.reset();
     WeaponRig::TearDown();
@@ -314,17 +337,21 @@ protected:
       node->mpDmgInfo = w.mHit.getDmgInfo();
     }
     w.mSoundResource.set(mBank);
+    w.mCommonEffectResource.set(mCommon);  // set 2: the weapon's own effects as it goes off
     mBanked.push_back(&w);
     w.buildActionTable(w.getActionTable(), w.getActionCount());
   }
   static bool entered(const uWeapon& w, u32 n) { return w.mHit.getNode(n)->mEntry; }
   static u8 state(const uWeapon& w) { return u8(w.mRno >> 16); }
+  std::vector<uNoxEffect*> goneOff() const { return effecttest::playing(mGroundList); }
+  rCommonEffect* mCommon = new rCommonEffect;
+  const rEffectList* mGroundList = nullptr;
   // The variants of a list spawned at a point, in spawn order (the list
   // files of list 116's eight variants are written for them).
   std::vector<u32> spawnedVariants(u32 list) const {
     std::vector<u32> out;
     for (const uNoxEffect* e : effecttest::listed())
-      for (u32 v = 0; v < kListVariants; ++v)
+      for (u32 v = 0; v < kListVariants && !e->getParent(); ++v)
         if (effecttest::plays(e, wp_enemy::effectKeyOf(list, v))) out.push_back(v);
     return out;
   }
@@ -332,12 +359,16 @@ protected:
   std::unique_ptr<effecttest::KeyLists> mpLists = [] {
     auto lists = std::make_unique<effecttest::KeyLists>();
     for (u32 v = 0; v < kListVariants; ++v) lists->add(wp_enemy::effectKeyOf(116, v));
+    for (const u32 list : {92u, 108u})
+      for (u32 v = 0; v < kListVariants; ++v) lists->add(wp_enemy::effectKeyOf(list, v));
     return lists;
   }();
-  std::vector<u32> variants(sNoxEffect::RecordKind kind, u32 list) const {
+  // The variants of a list on the listed effects on a unit (those still running), oldest first.
+  static std::vector<u32> variants(u32 list) {
     std::vector<u32> out;
-    for (const sNoxEffect::Record* r : records(kind))
-      if (r->mKey.mWord[2] == list) out.push_back(r->mKey.mWord[3]);
+    for (const uNoxEffect* e : effecttest::listed())
+      for (u32 v = 0; v < kListVariants && e->getParent(); ++v)
+        if (effecttest::plays(e, wp_enemy::effectKeyOf(list, v))) out.push_back(v);
     return out;
   }
   s32 lastSe() const { return mSound->mLastSe.mRequest; }
@@ -353,7 +384,7 @@ TEST_F(ThrownCharge, FloatingChargeIsQuietForTwoSecondsThenATouchSetsItOff) {
   rig(c);
   c.aliveStart();
   EXPECT_EQ(c.mScale.x, 0.7f) << "placed";
-  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 116), std::vector<u32>{0});
+  EXPECT_EQ(variants(116), std::vector<u32>{0});
   c.moveActive();
   EXPECT_TRUE(c.mObjAdj.mbSleep) << "unarmed: no push-out";
   EXPECT_EQ(c.mTimer[0], uWp74::kTimerStart) << "unarmed: no fuse";
@@ -361,7 +392,7 @@ TEST_F(ThrownCharge, FloatingChargeIsQuietForTwoSecondsThenATouchSetsItOff) {
   c.useAtPoint({0, 0, 500}, ZeVector3(), 0.3f);
   EXPECT_EQ(c.mbArmed, 1);
   EXPECT_EQ(c.mbAttack, 1);
-  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 116), (std::vector<u32>{0, 1}));
+  EXPECT_EQ(variants(116), std::vector<u32>{1}) << "the armed effect in place of the placed one";
   uPlayer* player = hold(nullptr, weapontest::Holder::kMan);
   player->setMode(1);
   c.mHit.mpVictim = player;
@@ -422,7 +453,7 @@ TEST_F(ThrownCharge, SunkFloatingChargeFloatsUnderThePlaneAndStillFuses) {
   EXPECT_EQ(c.mRequestByte & 0x2, 0x2);
   EXPECT_EQ(c.mRequestByte & 0x1, 0) << "sinking sets nothing off";
   EXPECT_EQ(spawnedVariants(116), std::vector<u32>{3});
-  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 116), (std::vector<u32>{1, 4}));
+  EXPECT_EQ(variants(116), std::vector<u32>{4}) << "the floating effect in place of the armed one";
   EXPECT_EQ(c.mFloatPoint.y, 100.0f);
   EXPECT_FLOAT_EQ(c.mPos.y, 60.0f) << "the first float frame sinks by 40";
   EXPECT_EQ(c.mActionNo, 5);
@@ -455,7 +486,7 @@ TEST_F(ThrownCharge, RiderBottleGoesOffByAPlayersBlowOrItsLanding) {
     rig(c);
     c.mbStartRequest = 1;
     c.moveActive();
-    EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 92).size(), byBlow ? 2u : 4u);
+    EXPECT_EQ(variants(92).size(), 2u) << "the last bottle's effects ended as it went";
     c.setParent(&rider, -1);
     c.moveActive();
     EXPECT_EQ(state(c), uWp5c::kStateLive);
@@ -467,7 +498,7 @@ TEST_F(ThrownCharge, RiderBottleGoesOffByAPlayersBlowOrItsLanding) {
       c.setParent(nullptr, -1);
       c.mParabola.mHitFlag = 0x1;
     }
-    const u32 matrices = u32(records(sNoxEffect::kSpawnAtMatrix).size());
+    const size_t landings = spawnedVariants(92).size();
     c.moveActive();
     EXPECT_EQ(state(c), uWp5c::kStateExploded);
     EXPECT_EQ(c.mRequestByte, 0) << "it goes off where it is seen";
@@ -475,10 +506,10 @@ TEST_F(ThrownCharge, RiderBottleGoesOffByAPlayersBlowOrItsLanding) {
     EXPECT_EQ(lastSe(), 2);
     EXPECT_EQ(rider.mLife, byBlow ? 0 : 10) << "the rider goes with its bottle";
     EXPECT_EQ(rider.mReleaseCount, byBlow ? 1u : 0u);
-    EXPECT_EQ(records(sNoxEffect::kSpawnAtMatrix).size(), matrices + (byBlow ? 0u : 1u));
+    EXPECT_EQ(spawnedVariants(92).size(), landings + (byBlow ? 0u : 1u));
     if (byBlow) {
-      ASSERT_FALSE(records(sNoxEffect::kWeaponEffects).empty());
-      EXPECT_EQ(records(sNoxEffect::kWeaponEffects).back()->mFlags, 0x10000000u) << "set off by a strike";
+      ASSERT_FALSE(goneOff().empty());
+      EXPECT_EQ(goneOff().back()->mGeneratorMask[1], 0x10000000u) << "set off by a strike";
     }
     setFrameSec(0.5f);
     c.moveActive();
@@ -496,9 +527,9 @@ TEST_F(ThrownCharge, FireBottleGoesOffWhenItLandsOnItsOwner) {
   rig(c);
   c.mbStartRequest = 1;
   c.moveActive();
-  const auto group20 = records(sNoxEffect::kSpawnOnUnit);
-  ASSERT_EQ(variants(sNoxEffect::kSpawnOnUnit, 108), (std::vector<u32>{0, 1}));
-  EXPECT_EQ(group20.back()->mFlags, 20u) << "effect group 20";
+  ASSERT_EQ(variants(108), (std::vector<u32>{0, 1}));
+  EXPECT_EQ(effecttest::listed().back()->getMoveLine(), 20u) << "effect group 20";
+  const s32 flames[2] = {c.mEffect[0], c.mEffect[1]};
   DmgInfo* record = c.mHit.getDmgInfo();
   record->Flag = true;
   record->mpAttacker = unlisted;
@@ -510,13 +541,12 @@ TEST_F(ThrownCharge, FireBottleGoesOffWhenItLandsOnItsOwner) {
   c.moveActive();
   EXPECT_EQ(state(c), uWp6c::kStateLive) << "a held bottle has not landed";
   c.setParent(nullptr, -1);
-  const u32 ends = u32(records(sNoxEffect::kEndOwner).size());
   c.moveActive();
   EXPECT_EQ(state(c), uWp6c::kStateExploded);
   EXPECT_EQ(c.mRequestByte & 0x3, 0x3) << "landing: trigger bit 1 and the shared request";
-  EXPECT_EQ(records(sNoxEffect::kEndOwner).size(), ends + 2u) << "both effects end";
-  ASSERT_EQ(records(sNoxEffect::kWeaponEffects).size(), 1u);
-  EXPECT_EQ(records(sNoxEffect::kWeaponEffects).back()->mFlags, 0u) << "a landing is no strike";
+  for (const s32 flame : flames) EXPECT_FALSE(listedHandle(flame)) << "both effects end";
+  ASSERT_EQ(goneOff().size(), 1u);
+  EXPECT_EQ(goneOff().back()->mGeneratorMask[1], 0u) << "a landing is no strike";
   EXPECT_FALSE(c.isDraw());
   setFrameSec(0.5f);
   c.moveActive();

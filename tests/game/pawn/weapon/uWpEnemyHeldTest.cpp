@@ -275,6 +275,15 @@ protected:
     mShield.mHit.setPartTable(kParts, 10);
     mpPlayer = hold(nullptr, weapontest::Holder::kMan);
     mpPlayer->mWorldMat.m[3] = ZeVector4(1000, 0, 0, 1);
+    for (u32 v = 0; v < kVariants; ++v) addList(wp_enemy::effectKeyOf(uWp60::kEffectList, v));
+  }
+  // The listed effects of the shield's own list, whatever the variant.
+  static constexpr u32 kVariants = 16;
+  static u32 shieldSpawns() {
+    u32 n = 0;
+    for (const uNoxEffect* e : effecttest::listed())
+      for (u32 v = 0; v < kVariants; ++v) n += effecttest::plays(e, wp_enemy::effectKeyOf(uWp60::kEffectList, v));
+    return n;
   }
   void TearDown() override {
     mShield.mSoundResource.release();
@@ -305,12 +314,12 @@ TEST_F(EnemyShieldUnit, APartHoldsWithSoundZeroAndBreaksWithSoundOne) {
   EXPECT_EQ(mSound->mLastSe.mRequest, 0);
   EXPECT_TRUE(mShield.mParts.stands(3));
   EXPECT_EQ(mShield.mLife, 5500 - 119);
-  const u32 spawns = u32(records(sNoxEffect::kSpawnOnUnit).size());
+  const u32 spawns = shieldSpawns();
   frame(1);
   EXPECT_EQ(mSound->mLastSe.mRequest, 1);
   EXPECT_FALSE(mShield.mParts.stands(3));
   EXPECT_EQ(mShield.mParts.mLastBroken, 1u << 2);
-  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), spawns + 1);
+  EXPECT_EQ(shieldSpawns(), spawns + 1);
   EXPECT_EQ(state(), uWp60::kStateLive);
   // The next frame clears the last broken mask.
   frame(0);
@@ -362,13 +371,13 @@ TEST_F(EnemyShieldUnit, ABreakIsWrittenToTheSetUpRecordAndMarkedPartsFall) {
   // A re-made shield (or a peer's) reads parts 5 and 7 broken: they fall
   // without a hit, counted, with the break effect; part 3 already went.
   mShield.mSetUpBroken |= (1u << 4) | (1u << 6);
-  const u32 spawns = u32(records(sNoxEffect::kSpawnOnUnit).size());
+  const u32 spawns = shieldSpawns();
   frame(0);
   EXPECT_FALSE(mShield.mParts.stands(5));
   EXPECT_FALSE(mShield.mParts.stands(7));
   EXPECT_TRUE(mShield.mParts.stands(6));
   EXPECT_EQ(mShield.mParts.mBreakCount, 3u);
-  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), spawns + 2);
+  EXPECT_EQ(shieldSpawns(), spawns + 2);
   frame(0);
   EXPECT_EQ(mShield.mParts.mBreakCount, 3u) << "a fallen part falls once";
   // While the explosion request is set the record is not read.
@@ -422,36 +431,56 @@ TEST_F(EnemyShieldUnit, TheShotgunArmIsMarkedWeakAndGoesWithoutLife) {
 
 class EnemyHeldEffects : public weapontest::WeaponRig {
 protected:
-  std::vector<u32> variants(sNoxEffect::RecordKind kind, u32 list) const {
+  // The list files of the flames and the spark (a resource manager comes with them).
+  void addHeldLists() {
+    for (const u32 list : {94u, 101u, 119u})
+      for (u32 v = 0; v < 4; ++v) addList(wp_enemy::effectKeyOf(list, v));
+  }
+  // The variants of the list among the listed effects, oldest first.
+  static std::vector<u32> variants(u32 list) {
     std::vector<u32> out;
-    for (const sNoxEffect::Record* r : records(kind))
-      if (r->mKey.mWord[2] == list) out.push_back(r->mKey.mWord[3]);
+    for (const uNoxEffect* e : effecttest::listed())
+      for (u32 v = 0; v < 4; ++v)
+        if (effecttest::plays(e, wp_enemy::effectKeyOf(list, v))) out.push_back(v);
     return out;
+  }
+  static u32 newestLine() {
+    const std::vector<uNoxEffect*> listed = effecttest::listed();
+    return listed.empty() ? ~0u : listed.back()->getMoveLine();
   }
 };
 
+// Weapons that load no files (the list files bring a resource manager).
+template <class W>
+class tOfNoFiles : public W {
+public:
+  u32 getResourceCount() override { return 0; }
+};
+
 TEST_F(EnemyHeldEffects, TorchAndBladeStartTheirFlameInGroupTwenty) {
-  uWp5e torch;
+  addHeldLists();
+  tOfNoFiles<uWp5e> torch;
   ASSERT_TRUE(torch.mHit.createTable(1, true));
   torch.init();
-  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 94), std::vector<u32>{0});
-  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).back()->mFlags, 20u);
+  EXPECT_EQ(variants(94), std::vector<u32>{0});
+  EXPECT_EQ(newestLine(), 20u) << "group 20";
   EXPECT_NE(torch.mEffect[0], 0);
   uPawn* holder = enemy();
   torch.setParentWork(holder);
   torch.startHolderEffect();
-  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 94), (std::vector<u32>{0, 1}));
-  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).back()->mFlags, 0u);
+  EXPECT_EQ(variants(94), (std::vector<u32>{0, 1}));
+  EXPECT_EQ(newestLine(), sNoxEffect::lineOfKind(sNoxEffect::kKindWeapon)) << "the weapons' own line";
 
-  uWp77 blade;
+  tOfNoFiles<uWp77> blade;
   blade.init();
-  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 119), std::vector<u32>{0});
-  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).back()->mFlags, 20u);
+  EXPECT_EQ(variants(119), std::vector<u32>{0});
+  EXPECT_EQ(newestLine(), 20u);
   EXPECT_NE(blade.mEffect, 0);
   torch.mEffect[0] = torch.mEffect[1] = blade.mEffect = 0;
 }
 
 TEST_F(EnemyHeldEffects, ElectricWeaponWaitsForItsHoldersIntelThenHums) {
+  addHeldLists();
   rSoundRequest* bank = new rSoundRequest;
   uEm10 holder;
   holder.setState(cUnit::kStateActive);
@@ -471,7 +500,7 @@ TEST_F(EnemyHeldEffects, ElectricWeaponWaitsForItsHoldersIntelThenHums) {
   EXPECT_EQ(rod.mEffect, 0) << "a dead holder";
   holder.mLife = 100;
   rod.moveActive();
-  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 101), std::vector<u32>{0});
+  EXPECT_EQ(variants(101), std::vector<u32>{0});
   EXPECT_EQ(mSound->mLastSe.mRequest, uWp65::kSeStart);
   const u32 sounds = mSound->mSeRequestNum;
   for (s32 n = 0; n < 4; ++n) rod.moveActive();
@@ -479,7 +508,7 @@ TEST_F(EnemyHeldEffects, ElectricWeaponWaitsForItsHoldersIntelThenHums) {
   rod.moveActive();
   EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
   EXPECT_EQ(mSound->mLastSe.mRequest, uWp65::kSeHum);
-  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 101).size(), 1u) << "the spark starts once";
+  EXPECT_EQ(variants(101).size(), 1u) << "the spark starts once";
   rod.setParentWork(nullptr);
   holder.mpIntel = nullptr;
   rod.mSoundResource.release();
@@ -496,6 +525,7 @@ TEST_F(EnemyHeldEffects, TheHoldersOwnReadyMarkStartsTheElectricWeapon) {
               {138, false}, {139, false}, {150, false},
               {151, false}, {156, false}, {uPawn::kEventAction, true}};
   for (const auto& c : rule) EXPECT_EQ(uEm10::isWeaponHoldingAction(c.mAction), c.mReady) << c.mAction;
+  addHeldLists();
 
   rSoundRequest* bank = new rSoundRequest;
   uEm10 holder;
@@ -517,7 +547,7 @@ TEST_F(EnemyHeldEffects, TheHoldersOwnReadyMarkStartsTheElectricWeapon) {
   holder.afterAction();
   EXPECT_TRUE(intel.isWeaponReady());
   rod.moveActive();
-  EXPECT_EQ(variants(sNoxEffect::kSpawnOnUnit, 101), std::vector<u32>{0});
+  EXPECT_EQ(variants(101), std::vector<u32>{0});
   EXPECT_EQ(mSound->mLastSe.mRequest, uWp65::kSeStart);
   holder.mpWeapon = nullptr;
   holder.afterAction();

@@ -11,6 +11,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/cNetRecordGunEmp.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/net/NetRecordTestPeers.h"
 #include "game/pawn/work/cActionButton.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
@@ -150,9 +151,15 @@ protected:
     unit->updateWorldMatrix();
   }
   u8 userBits() const { return u8((mGun.mRequestByte & uWpGunEmp::kReqUserMask) >> uWpGunEmp::kReqUserShift); }
-  const sNoxEffect::Record* lastSpawn() const {
-    const auto list = records(sNoxEffect::kSpawnOnUnit);
+  // The newest listed effect, and its variant of the heat list (47).
+  static const uNoxEffect* lastSpawn() {
+    const std::vector<uNoxEffect*> list = effecttest::listed();
     return list.empty() ? nullptr : list.back();
+  }
+  static u32 heatVariantOf(const uNoxEffect* effect) {
+    for (u32 v = 0; v < 8; ++v)
+      if (effecttest::plays(effect, effecttest::keyOf(5, 0, 47, v))) return v;
+    return ~0u;
   }
 
   uWp2f mGun;
@@ -163,16 +170,18 @@ protected:
 
 TEST_F(MountedGun, OverheatShowsItsEffectOnceAndSmokeLingersHalfASecond) {
   setFrameSec(0.25f);
+  for (u32 v = 0; v < 8; ++v) addList(effecttest::keyOf(5, 0, 47, v));
+  mEffects->killAllEffects();
   mGun.Now = 1;
   mGun.updateHeatEffects();
   ASSERT_NE(lastSpawn(), nullptr);
-  EXPECT_EQ(lastSpawn()->mKey.mWord[2], 47u);
-  EXPECT_EQ(lastSpawn()->mKey.mWord[3], 3u) << "variant A without a player's option bit";
+  EXPECT_EQ(heatVariantOf(lastSpawn()), 3u) << "variant A without a player's option bit";
+  EXPECT_EQ(lastSpawn()->getParent(), &mGun);
   EXPECT_EQ(mSound->mLastSe.mRequest, uWpGunEmp::kSeOverheat);
   const s32 overheat = mGun.mOverheatEffect;
   EXPECT_NE(overheat, 0);
   mGun.updateHeatEffects();
-  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), 1u) << "one overheat effect while it lasts";
+  EXPECT_EQ(effecttest::listed().size(), 1u) << "one overheat effect while it lasts";
 
   // Cooling: the overheat effect ends; heat above 0.7 smokes (variant B by
   // the holder's option bit), and the smoke stays 0.5 s after.
@@ -181,16 +190,16 @@ TEST_F(MountedGun, OverheatShowsItsEffectOnceAndSmokeLingersHalfASecond) {
   mGun.TimerNow = 0.75f;
   mGun.updateHeatEffects();
   EXPECT_EQ(mGun.mOverheatEffect, 0);
-  ASSERT_EQ(records(sNoxEffect::kEndOwner).size(), 1u);
-  EXPECT_EQ(records(sNoxEffect::kEndOwner)[0]->mExtra, overheat);
-  EXPECT_EQ(lastSpawn()->mKey.mWord[3], 5u);
+  EXPECT_FALSE(listedHandle(overheat)) << "ended";
+  ASSERT_EQ(effecttest::listed().size(), 1u);
+  EXPECT_EQ(heatVariantOf(lastSpawn()), 5u);
   EXPECT_EQ(mGun.mSmokeTimer, 0.5f);
   mGun.TimerNow = 0.7f;
   mGun.updateHeatEffects();
   EXPECT_NE(mGun.mSmokeEffect, 0);
   mGun.updateHeatEffects();
   EXPECT_EQ(mGun.mSmokeEffect, 0) << "gone once the timer reaches 0";
-  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), 2u);
+  EXPECT_TRUE(effecttest::listed().empty()) << "the smoke ended, nothing new";
 }
 
 TEST_F(MountedGun, TheUseChecksFollowTheRequestByteAndThePlayersState) {
@@ -485,13 +494,14 @@ TEST_F(MountedGun, AVehicleGunsMuzzleFlashTakesItsVariantsSetAtItsJoint) {
   jeep.mCommonEffectResource.set(common);
   for (const u8 variant : {u8(0), u8(1)}) {
     jeep.setMuzzleVariant(variant);
-    const size_t before = records(sNoxEffect::kSpawnOnUnit).size();
+    const size_t before = effecttest::listed().size();
     jeep.fire(nullptr, {0, 0, 0}, {0, 0, 1000});
-    const auto spawns = records(sNoxEffect::kSpawnOnUnit);
+    const std::vector<uNoxEffect*> spawns = effecttest::listed();
     ASSERT_GT(spawns.size(), before) << u32(variant);
-    const sNoxEffect::Record* flash = spawns[before];
-    EXPECT_EQ(flash->mpList, variant ? alternate : plain);
-    EXPECT_EQ(flash->mExtra, s32(jeep.JointNo)) << "on the gun's joint";
+    const uNoxEffect* flash = spawns[before];
+    EXPECT_EQ(flash->getEffectList(), variant ? alternate : plain);
+    EXPECT_EQ(flash->getParent(), &jeep);
+    EXPECT_EQ(flash->getJoint(), s32(jeep.JointNo)) << "on the gun's joint";
   }
   jeep.mCommonEffectResource.release();
   common->release();

@@ -39,13 +39,6 @@ protected:
     weapon->mHit.mpHitNode = node;
   }
   static bool entered(uWeapon* weapon, u32 n) { return weapon->mHit.getNode(n)->mEntry; }
-  // The records of a kind the effects journaled since `from`.
-  u32 recordsOf(sNoxEffect::RecordKind kind, u32 from = 0) const {
-    u32 n = 0;
-    for (u32 i = from; i < mEffects->getRecordNum(); ++i) n += mEffects->getRecord(i)->mKind == kind;
-    return n;
-  }
-  const sNoxEffect::Record* lastRecord() const { return mEffects->getRecord(mEffects->getRecordNum() - 1); }
 
 };
 
@@ -127,6 +120,8 @@ TEST_F(Melee, KnifeWallTestStartsLowerForTheSecondVariant) {
 }
 
 TEST_F(Melee, KnifeContactWoundsEnemiesSoundsOnPlayersAndVibrates) {
+  const sNoxEffect::EffectKey woundKey = effecttest::keyOf(5, 0, 1, 0);
+  addList(woundKey);
   uWpKnife* knife = melee<uWpKnife>(0x101);
   uPlayer* holder = hold(knife, Holder::kMan);
   uEm80 enemy;
@@ -138,11 +133,10 @@ TEST_F(Melee, KnifeContactWoundsEnemiesSoundsOnPlayersAndVibrates) {
   knife->moveActive();
   ASSERT_NE(knife->mWoundEffect, 0);
   const s32 first = knife->mWoundEffect;
-  const sNoxEffect::Record* wound = lastRecord();
-  EXPECT_EQ(wound->mKind, sNoxEffect::kSpawnOnUnit);
-  EXPECT_EQ(wound->mUnit.get(), &enemy);
-  const u32 key[4] = {5, 0, 1, 0};
-  for (u32 w = 0; w < 4; ++w) EXPECT_EQ(wound->mKey.mWord[w], key[w]) << w;
+  const uNoxEffect* wound = mEffects->findOwnerEffect(first);
+  ASSERT_NE(wound, nullptr);
+  EXPECT_TRUE(effecttest::plays(wound, woundKey));
+  EXPECT_EQ(wound->getParent(), &enemy);
   EXPECT_EQ(holder->mVibrationNo, 8);
   EXPECT_EQ(holder->mVibrationRequests, 1u);
 
@@ -156,10 +150,9 @@ TEST_F(Melee, KnifeContactWoundsEnemiesSoundsOnPlayersAndVibrates) {
   for (const auto& s : states) {
     SCOPED_TRACE(s.mState);
     enemy.mStateFlag = s.mState;
-    const u32 ends = recordsOf(sNoxEffect::kEndOwner);
     knife->moveActive();
     EXPECT_EQ(knife->mWoundEffect == last, s.mGuard);
-    EXPECT_EQ(recordsOf(sNoxEffect::kEndOwner), ends + (s.mGuard ? 0u : 1u));
+    EXPECT_EQ(listedHandle(last), s.mGuard) << "a new wound ends the last";
     last = knife->mWoundEffect;
   }
 
@@ -176,7 +169,7 @@ TEST_F(Melee, KnifeContactWoundsEnemiesSoundsOnPlayersAndVibrates) {
   knife->setDraw(false);
   knife->moveActive();
   EXPECT_EQ(knife->mWoundEffect, 0);
-  EXPECT_EQ(lastRecord()->mKind, sNoxEffect::kEndOwner);
+  EXPECT_FALSE(listedHandle(last));
 }
 
 // Node n met a surface of the attribute at the point this frame.
@@ -200,27 +193,29 @@ TEST_F(Melee, KnifeSparksOncePerIntervalByItsHolder) {
     u32 mSpark;
     ZeVector3 mZ;
   } cases[] = {{Holder::kMan, 0, 56, {-1, 0, 0}}, {Holder::kLeft, 1, 57, {0, 1, 0}}, {Holder::kWoman, 0, 64, {0, 1, 0}}};
+  effecttest::KeyLists lists;
+  for (const auto& c : cases) lists.add(effecttest::keyOf(0, 0, 0, c.mSpark));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mSpark);
+    mEffects->killAllEffects();
+    const sNoxEffect::EffectKey key = effecttest::keyOf(0, 0, 0, c.mSpark);
     uWpKnife* knife = melee<uWpKnife>(0x101);
     hold(knife, c.mHolder)->mHandType = c.mHand;
     knife->mHitEffectInterval = 0.0f;
     meleeTouch(knife, 1, 0x40, ZeVector3(3, 4, 5));
     meleeTouch(knife, 2, 0x40, ZeVector3(6, 7, 8));
-    const u32 from = mEffects->getRecordNum();
     knife->moveLast();
-    EXPECT_EQ(recordsOf(sNoxEffect::kSpawnAtMatrix, from), 1u) << "one spark over all nodes";
-    EXPECT_EQ(recordsOf(sNoxEffect::kHitSurfaceSe, from), 1u);
-    const sNoxEffect::Record* spark = mEffects->getRecord(from);
-    EXPECT_EQ(spark->mKey.mWord[3], c.mSpark);
-    expectClose(spark->mPosition, ZeVector3(3, 4, 5), 0.0f, "the contact point");
-    expectClose(spark->mVector, c.mZ, 1e-5f, "turned by the angles");
+    const std::vector<uNoxEffect*> sparks = effecttest::listedOf(key);
+    ASSERT_EQ(sparks.size(), 1u) << "one spark over all nodes";
+    EXPECT_EQ(effecttest::listed().size(), 1u) << "the holder's own spark only";
+    const ZeMatrix& at = sparks[0]->mPlaceMatrix;
+    expectClose(ZeVector3(at[3][0], at[3][1], at[3][2]), ZeVector3(3, 4, 5), 0.0f, "the contact point");
+    expectClose(ZeVector3(at[2][0], at[2][1], at[2][2]), c.mZ, 1e-5f, "turned by the angles");
     EXPECT_EQ(knife->mHitEffectInterval, 0.3f);
     // The interval runs: 0.15 s later still no spark, at 0.3 s the next.
     for (u32 frame = 0; frame < 2; ++frame) {
-      const u32 n = mEffects->getRecordNum();
       knife->moveLast();
-      EXPECT_EQ(recordsOf(sNoxEffect::kSpawnAtMatrix, n), frame == 1 ? 1u : 0u) << frame;
+      EXPECT_EQ(effecttest::listedOf(key).size(), frame == 1 ? 2u : 1u) << frame;
     }
   }
 }
@@ -244,21 +239,24 @@ TEST_F(Melee, KnifeSparkOnAFacingSurfaceTurnsTowardTheHolder) {
 }
 
 TEST_F(Melee, KnifeSparksStopAtAZeroSurfaceWordOrAHold) {
+  effecttest::KeyLists lists;
+  lists.add(effecttest::keyOf(0, 0, 0, 56));  // the spark of a holder's right hand
   uWpKnife* knife = melee<uWpKnife>(0x101);
   hold(knife, Holder::kMan);
   knife->mHitEffectInterval = 0.0f;
   meleeTouch(knife, 0, 0, ZeVector3(1, 1, 1));
   meleeTouch(knife, 1, 0x40, ZeVector3(2, 2, 2));
-  const u32 from = mEffects->getRecordNum();
+  const size_t from = effecttest::listed().size();
   knife->moveLast();
-  EXPECT_EQ(mEffects->getRecordNum(), from) << "the first zero word ends the scan";
+  EXPECT_EQ(effecttest::listed().size(), from) << "the first zero word ends the scan";
   meleeTouch(knife, 0, 0x40, ZeVector3(1, 1, 1));
   knife->mbHold = 1;
   knife->moveLast();
-  EXPECT_EQ(mEffects->getRecordNum(), from);
+  EXPECT_EQ(effecttest::listed().size(), from);
 }
 
 TEST_F(Melee, StunRodIsLiveOnlyOutOfTheHolsterWithTheWeaponStatus) {
+  addList(effecttest::keyOf(5, 0, 0x22, 0));  // the charge
   // joint: the rod's parent joint; status: the player's weapon bit.
   const struct {
     u8 mVariant;
@@ -285,14 +283,17 @@ TEST_F(Melee, StunRodIsLiveOnlyOutOfTheHolsterWithTheWeaponStatus) {
 
 TEST_F(Melee, StunRodHumsAndCrackles) {
   setFrameSec(0.5f);
+  addList(effecttest::keyOf(5, 0, 0x22, 0));  // the charge
   uWpStunrod* rod = melee<uWpStunrod>(0x122);
   uPlayer* player = hold(rod, Holder::kMan);
   player->mStatus = uPlayer::kStatusFirearm;
   const u32 sounds = mSound->mSeRequestNum;
   rod->moveActive();
   ASSERT_NE(rod->mChargeEffect, 0);
-  EXPECT_EQ(lastRecord()->mUnit.get(), rod);
-  EXPECT_EQ(lastRecord()->mKey.mWord[2], 0x22u);
+  const uNoxEffect* charge = mEffects->findOwnerEffect(rod->mChargeEffect);
+  ASSERT_NE(charge, nullptr);
+  EXPECT_EQ(charge->getParent(), rod);
+  EXPECT_TRUE(effecttest::plays(charge, effecttest::keyOf(5, 0, 0x22, 0)));
   EXPECT_EQ(mSound->mSeRequestNum, sounds + 2) << "hum and crackle at once";
   EXPECT_EQ(mSound->mLastSe.mRequest, 20);
   // Then the crackle every 2.0 s, the hum every 2.5 s.
@@ -316,6 +317,7 @@ TEST_F(Melee, StunRodHumsAndCrackles) {
 }
 
 TEST_F(Melee, StunRodContactFlashesUnlessAGuardingEnemyIsAmongTheTargets) {
+  for (u32 no : {0u, 1u}) addList(effecttest::keyOf(5, 0, 0x22, no));  // the charge and the flash
   uWpStunrod* rod = melee<uWpStunrod>(0x122);
   uPlayer* player = hold(rod, Holder::kLeft);
   player->mHandType = 1;

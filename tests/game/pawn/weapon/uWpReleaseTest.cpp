@@ -79,11 +79,12 @@ protected:
     EXPECT_TRUE(loadBytes(*timeline, w.build()));
     return timeline;
   }
-  u32 endsOf(s32 handle) const {
-    u32 n = 0;
-    for (const sNoxEffect::Record* r : records(sNoxEffect::kEndOwner)) n += r->mExtra == handle;
-    return n;
+  // A listed effect standing for a weapon's own, and whether its handle was ended since.
+  s32 live() {
+    addList(coreKey(1));
+    return mEffects->spawnById(coreKey(1), ZeVector3(0, 0, 0), ZeVector3(0, 0, 1), 4, sNoxEffect::SpawnParam());
   }
+  u32 endsOf(s32 handle) const { return handle > 0 && !listedHandle(handle) ? 1u : 0u; }
 
   uModel mHost;
   uModel::Joint mJoints[4];
@@ -160,22 +161,25 @@ TEST_F(WeaponRelease, EffectTimelinesGoWithTheirWeaponsTrackUnitsAndAll) {
 TEST_F(WeaponRelease, EffectsEndAndEndSoundsPlayAsWeaponsGo) {
   // The charge gun ends its fire and ready effects.
   auto* gun = new uWp21;
-  gun->mFireEffect = 41;
-  gun->mReadyEffect = 42;
+  const s32 h41 = live();
+  gun->mFireEffect = h41;
+  const s32 h42 = live();
+  gun->mReadyEffect = h42;
   delete gun;
-  EXPECT_EQ(endsOf(41), 1u);
-  EXPECT_EQ(endsOf(42), 1u);
+  EXPECT_EQ(endsOf(h41), 1u);
+  EXPECT_EQ(endsOf(h42), 1u);
 
   // Enemy 22's saw stops its engine loop by request among all its sounds.
   auto* saw = new uWp5b;
   const void* sawId = saw;
-  saw->mEffect = 43;
+  const s32 h43 = live();
+  saw->mEffect = h43;
   delete saw;
   EXPECT_EQ(mSound->mSeStopNum, 1u);
   EXPECT_EQ(mSound->mLastSeStop.mRequest, 23);
   EXPECT_EQ(mSound->mLastSeStop.mpOwner, sawId);
   EXPECT_EQ(mSound->mLastSeStop.mMode, 3u);
-  EXPECT_EQ(endsOf(43), 1u);
+  EXPECT_EQ(endsOf(h43), 1u);
 
   // The flames play their bank's end sound.
   for (const bool second : {false, true}) {
@@ -193,13 +197,14 @@ TEST_F(WeaponRelease, EffectsEndAndEndSoundsPlayAsWeaponsGo) {
     SCOPED_TRACE(killedFirst);
     auto* shock = new uWp65;
     shock->mSoundResource.set(mBank);
-    shock->mEffect = killedFirst ? 44 : 45;
+    const s32 hum = live();
+    shock->mEffect = hum;
     const u32 before = mSound->mSeRequestNum;
     if (killedFirst) shock->preDelete();
     delete shock;
     EXPECT_EQ(mSound->mSeRequestNum, before + 1);
     EXPECT_EQ(mSound->mLastSe.mRequest, 9);
-    EXPECT_EQ(endsOf(killedFirst ? 44 : 45), 1u);
+    EXPECT_EQ(endsOf(hum), 1u);
   }
 }
 
@@ -211,12 +216,13 @@ TEST_F(WeaponRelease, TheChargeGunsShotIsOnlyItsEffectsAndReleaseEndsItsFire) {
   const ZeVector3 origin{0, 0, 0}, target{0, 0, 500};
   gun.fire(nullptr, origin, target);
   EXPECT_EQ(gun.Add, 1) << "the shot's effects ran";
-  gun.mFireEffect = 51;
+  const s32 h51 = live();
+  gun.mFireEffect = h51;
   gun.triggerOn();
   gun.triggerOff();
   EXPECT_EQ(gun.bRot, 0);
   EXPECT_EQ(gun.mFireEffect, 0);
-  EXPECT_EQ(endsOf(51), 1u);
+  EXPECT_EQ(endsOf(h51), 1u);
 }
 
 TEST_F(WeaponRelease, TheLampsLightsBurnWhileItIsShownUpToTheirStoryPoint) {
@@ -370,21 +376,26 @@ TEST_F(WeaponRelease, TheLampHangsInBothHandsWhileHeldAndLetsGoWhenPutDown) {
   }
 }
 
+// A lamp that loads no files (the light's list file brings a resource manager).
+class tLampOfNoFiles : public uWp30 {
+public:
+  u32 getResourceCount() override { return 0; }
+};
+
 TEST_F(WeaponRelease, TheLampStartsOnceOnTheOffHandWithItsLightEffect) {
-  uWp30 lamp;
+  addList(effecttest::keyOf(5, 0, 0x30, 0));  // the lamp's light
+  tLampOfNoFiles lamp;
   lamp.setState(cUnit::kStateActive);
   uPlayer* player = hold(&lamp, weapontest::Holder::kMan);
   lamp.init();
   EXPECT_EQ(lamp.getParent(), player);
   EXPECT_EQ(lamp.mParentNo, 11) << "the hand other than the item hand (6)";
   ASSERT_NE(lamp.mLightEffect, 0);
-  const auto spawns = records(sNoxEffect::kSpawnOnUnit);
+  const std::vector<uNoxEffect*> spawns = spawned(effecttest::keyOf(5, 0, 0x30, 0));
   ASSERT_EQ(spawns.size(), 1u);
-  EXPECT_EQ(spawns[0]->mKey.mWord[0], 5u);
-  EXPECT_EQ(spawns[0]->mKey.mWord[2], 0x30u);
-  EXPECT_EQ(spawns[0]->mKey.mWord[3], 0u);
+  EXPECT_EQ(spawns[0]->getParent(), &lamp);
   lamp.init();
-  EXPECT_EQ(records(sNoxEffect::kSpawnOnUnit).size(), 1u) << "once";
+  EXPECT_EQ(spawned(effecttest::keyOf(5, 0, 0x30, 0)).size(), 1u) << "once";
   lamp.setParent(nullptr, -1);
 }
 
@@ -396,7 +407,7 @@ TEST_F(WeaponRelease, ThePlacedLampSoundsFromItsOwnSetAndItsGoingEndsItsEffects)
   EXPECT_EQ(mSound->mLastSe.mRequest, 10);
   EXPECT_EQ(mSound->mLastSe.mpResource, mBank);
   EXPECT_EQ(mSound->mLastSe.mpOwner, lamp);
-  lamp->mLightEffect = mEffects->spawnOnUnit(0, sNoxEffect::EffectKey{}, lamp, -1, ZeVector3(0, 0, 0));
+  lamp->mLightEffect = live();
   ASSERT_NE(lamp->mLightEffect, 0);
   const s32 effect = lamp->mLightEffect;
   delete lamp;
@@ -444,7 +455,8 @@ TEST_F(WeaponRelease, BurningAndHummingWeaponsSoundEveryTimeUnit) {
   u32 sounds = mSound->mSeRequestNum;
   for (s32 frame = 0; frame < 8; ++frame) blade.moveActive();
   EXPECT_EQ(mSound->mSeRequestNum, sounds);
-  blade.mEffect = 61;
+  const s32 h61 = live();
+  blade.mEffect = h61;
   for (s32 frame = 1; frame <= 8; ++frame) {
     sounds = mSound->mSeRequestNum;
     blade.moveActive();
@@ -457,7 +469,7 @@ TEST_F(WeaponRelease, BurningAndHummingWeaponsSoundEveryTimeUnit) {
   }
   blade.endEffect();
   EXPECT_EQ(blade.mEffect, 0);
-  EXPECT_EQ(endsOf(61), 1u);
+  EXPECT_EQ(endsOf(h61), 1u);
   for (s32 frame = 1; frame <= 8; ++frame) {
     sounds = mSound->mSeRequestNum;
     torch.moveActive();
@@ -551,8 +563,10 @@ TEST_F(WeaponRelease, ThrownWeaponsEndTheirEffectOnceWithASound) {
   wp54.mSoundResource.set(mBank);
   wp74.mSoundResource.set(mBank);
   wp54.mbEffectOn = wp74.mbEffectOn = 1;
-  wp54.mEffect = 81;
-  wp74.mEffect = 82;
+  const s32 h81 = live();
+  wp54.mEffect = h81;
+  const s32 h82 = live();
+  wp74.mEffect = h82;
   const u32 before = mSound->mSeRequestNum;
   for (s32 twice = 0; twice < 2; ++twice) {
     wp54.endEffect();
@@ -560,8 +574,8 @@ TEST_F(WeaponRelease, ThrownWeaponsEndTheirEffectOnceWithASound) {
   }
   EXPECT_EQ(mSound->mSeRequestNum, before + 2);
   EXPECT_EQ(mSound->mLastSe.mRequest, 8);
-  EXPECT_EQ(endsOf(81), 1u);
-  EXPECT_EQ(endsOf(82), 1u);
+  EXPECT_EQ(endsOf(h81), 1u);
+  EXPECT_EQ(endsOf(h82), 1u);
   EXPECT_EQ(wp54.mbEffectOn, 0);
   EXPECT_EQ(wp74.mEffect, 0);
 }

@@ -153,6 +153,15 @@ TEST_F(CommonShell, PierceGoesOnThroughAStruckUnitAndAStageHitAlwaysEnds) {
   }
 }
 
+// Back in the pool a shot forgets the victim and the node of its last contact.
+TEST_F(CommonShell, ThePoolForgetsTheLastContactsVictimAndNode) {
+  shot().mHit.mpVictim = enemy();
+  shot().mHit.mpHitNode = node();
+  shot().returnToPool();
+  EXPECT_EQ(shot().mHit.getVictim(), nullptr);
+  EXPECT_EQ(shot().mHit.getHittingNode(), nullptr);
+}
+
 TEST_F(CommonShell, AStruckPlayerHearsSoundOneAtTheContact) {
   rSoundRequest* bank = new rSoundRequest;
   shot().mSoundResource.set(bank);

@@ -10,6 +10,8 @@
 #include "resource/rScheduler.h"
 #include "resource/uScheduler.h"
 #include "sound/rSoundRequest.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
+#include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 #include "tests/game/flow/system/cNoxMainStateTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
@@ -207,6 +209,10 @@ TEST_F(ShellKindSteps, TheMountedGunShellsEndAtTheirNextStepOnceShotsAreCalledOf
     SCOPED_TRACE(id);
     uWpShell* s = shell(id, ZeVector3(-400, 150, 0));
     auto* timed = static_cast<uWpShellTimed*>(s);
+    auto* common = new rCommonEffect;
+    const rEffectList* hitSet = commoneffecttest::addEffectList(*common, 4, 0);  // a shot's hit
+    s->mCommonEffectResource.set(common);
+    common->release();
     s->mEffectHandle[0] = 7;
     s->move();
     EXPECT_EQ(s->getStep(), uWpShell::kStageFlight) << "flies on without the bit";
@@ -216,7 +222,7 @@ TEST_F(ShellKindSteps, TheMountedGunShellsEndAtTheirNextStepOnceShotsAreCalledOf
     EXPECT_EQ(timed->mbEnded, 1);
     EXPECT_EQ(s->mEffectHandle[0], -1) << "its attached effects stopped";
     EXPECT_NE(s->getStep(), uWpShell::kStageFlight) << "the same move's flight step ends it";
-    EXPECT_TRUE(records(sNoxEffect::kBulletHit).empty());
+    EXPECT_TRUE(effecttest::playing(hitSet).empty()) << "no hit effect";
     EXPECT_EQ(mHavok->getQueryCount(), 0u) << "no explosion of its own";
     // Once per projectile: a later effect stays.
     s->mEffectHandle[0] = 8;

@@ -34,11 +34,6 @@ void expectNear(const ZeVector3& a, const ZeVector3& b, f32 eps, const char* wha
   EXPECT_NEAR(a.z, b.z, eps) << what;
 }
 
-sNoxEffect::EffectKey coreKey(u32 number) {
-  sNoxEffect::EffectKey key;
-  key.mWord[sNoxEffect::EffectKey::kNo] = number;
-  return key;
-}
 
 TEST(ShellUnit, DefaultsAndSoundClassesById) {
   uWpShell shell;
@@ -538,24 +533,23 @@ TEST_F(ShellFlight, EnemyEightyDeflectsOrCatches) {
 namespace {
 
 TEST_F(ShellFlight, ThePlacedHookDriftsOnceAndAttachesTheTrailsAndTheRemovalEndsThem) {
+  for (u32 i = 0; i < 2; ++i) addList(effecttest::keyOf(sNoxEffect::kKindWeapon, 0, 0x44, i));
   uWpShell* s = shell(0x144, ZeVector3(0, 150, 0));
   s->mCarrierVel = ZeVector3(30, 0, -60);
   s->aliveStart();
   expectNear(s->mPos, ZeVector3(1, 150, -2), 1e-4f, "one frame of drift");
   expectNear(s->mHistory[0].mPos, s->mPos, 0.0f, "the previous position restarts there");
   EXPECT_TRUE(s->isDraw());
-  const auto trails = records(sNoxEffect::kSpawnOnUnit);
-  ASSERT_EQ(trails.size(), 2u);
   for (u32 i = 0; i < 2; ++i) {
     // The projectile's own list: "effect\\efl\\wp\\wp44\\wp44nn" of class uWp44.
-    EXPECT_EQ(trails[i]->mKey.mWord[0], u32(sNoxEffect::kKindWeapon));
-    EXPECT_EQ(trails[i]->mKey.mWord[2], 0x44u);
-    EXPECT_EQ(trails[i]->mKey.mWord[3], i);
-    EXPECT_EQ(trails[i]->mUnit.get(), s);
-    EXPECT_EQ(s->mTrailEffect[i], s32(trails[i]->mKindId));
+    const std::vector<uNoxEffect*> trail = spawned(effecttest::keyOf(sNoxEffect::kKindWeapon, 0, 0x44, i));
+    ASSERT_EQ(trail.size(), 1u) << i;
+    EXPECT_EQ(trail[0]->getParent(), s);
+    EXPECT_EQ(s->mTrailEffect[i], trail[0]->mHandle);
   }
+  const s32 trails[2] = {s->mTrailEffect[0], s->mTrailEffect[1]};
   s->preDelete();
-  EXPECT_EQ(records(sNoxEffect::kEndOwner).size(), 2u);
+  for (const s32 trail : trails) EXPECT_FALSE(listedHandle(trail)) << "ended";
   EXPECT_EQ(s->mTrailEffect[0], 0);
   EXPECT_EQ(mSound->mLastSeStop.mRequest, 80) << "the loud kinds' loop stops";
   uWpShell* second = shell(0x183);

@@ -209,15 +209,13 @@ TEST_F(LockOn, OverheatedItChargesWithASoundEveryTwoThirdsOfASecond) {
   setFrameSec(0.2f);
   mGun->Enable = 0;  // the heat stays where the test puts it
   mGun->Now = 1;
-  const u32 from = mEffects->getRecordNum();
+  for (const u32 no : {0u, 8u}) addList(effecttest::keyOf(5, 0, 0x34, no));
+  mEffects->killAllEffects();
   const u32 sounds = mSound->mSeRequestNum;
   frames(1);
   EXPECT_EQ(mGun->mbChargeMode, 1);
   EXPECT_EQ(mSound->mLastSe.mRequest, 66);
-  const sNoxEffect::Record* charging = mEffects->getRecord(from);
-  ASSERT_NE(charging, nullptr);
-  EXPECT_EQ(charging->mKey.mWord[2], 0x34u);
-  EXPECT_EQ(charging->mKey.mWord[3], 8u);
+  ASSERT_EQ(effecttest::listedOf(effecttest::keyOf(5, 0, 0x34, 8)).size(), 1u) << "the charging effect";
   frames(3);  // 0.6 s
   EXPECT_EQ(mSound->mSeRequestNum, sounds + 1);
   frames(1);  // 0.8 s: past 0.6666667
@@ -228,8 +226,9 @@ TEST_F(LockOn, OverheatedItChargesWithASoundEveryTwoThirdsOfASecond) {
   EXPECT_EQ(mGun->mbChargeMode, 0);
   EXPECT_EQ(mGun->mChargeCount, 1);
   EXPECT_EQ(mSound->mLastSe.mRequest, 67);
-  EXPECT_EQ(mEffects->getRecord(mEffects->getRecordNum() - 1)->mKey.mWord[3], 0u) << "the idle effect back";
-  EXPECT_EQ(mEffects->getRecord(mEffects->getRecordNum() - 1)->mFlags, 20u) << "in effect group 20";
+  const std::vector<uNoxEffect*> idle = effecttest::listedOf(effecttest::keyOf(5, 0, 0x34, 0));
+  ASSERT_FALSE(idle.empty()) << "the idle effect back";
+  EXPECT_EQ(idle.back()->getMoveLine(), 20u) << "in effect group 20";
   EXPECT_NEAR(mGun->mChargeRate, 0.75f, 1e-6f);
 }
 
@@ -488,6 +487,7 @@ TEST_F(Special, MotorWritesItsScrollIntoBothUOffsetsAndSoundsUnsweptHits) {
 // ---- The beam weapon 0x121
 
 TEST_F(Special, BeamReadsAtMostSixteenSpheresIntoNodePairsAndFollowsTheFarthest) {
+  for (u32 no = 0; no < 8; ++no) addList(effecttest::keyOf(5, 0, 0x21, no));  // the beam's effects
   setFrameSec(0.5f);
   uWp21* beam = gameUnit<uWp21>(0x121, ZeVector3(0, 100, 0));
   uPlayer* player = hold(beam, Holder::kMan);
@@ -545,6 +545,7 @@ TEST_F(Special, BeamReadsAtMostSixteenSpheresIntoNodePairsAndFollowsTheFarthest)
 }
 
 TEST_F(Special, BeamChargesLyingUnderFlag64UpTo100AndShowsItsReadyEffect) {
+  for (u32 no = 0; no < 8; ++no) addList(effecttest::keyOf(5, 0, 0x21, no));  // the beam's effects
   setFrameSec(0.5f);
   uWp21* beam = gameUnit<uWp21>(0x121, ZeVector3(0, 100, 0));
   beam->mbChargeMode = 1;
@@ -578,6 +579,7 @@ TEST_F(Special, BeamChargesLyingUnderFlag64UpTo100AndShowsItsReadyEffect) {
 // A steady beam keeps its node pairs from frame to frame (no hit set is made
 // again), each as if new; another sphere count sets the set up afresh.
 TEST_F(Special, BeamKeepsItsNodePairsWhileItsSphereCountHolds) {
+  for (u32 no = 0; no < 8; ++no) addList(effecttest::keyOf(5, 0, 0x21, no));  // the beam's effects
   uWp21* beam = gameUnit<uWp21>(0x121, ZeVector3(0, 100, 0));
   uPlayer* player = hold(beam, Holder::kMan);
   player->mHitSetGroup[0] = 0x1234;

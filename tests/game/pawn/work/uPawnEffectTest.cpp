@@ -67,11 +67,9 @@ TEST(PawnCommonEffects, TheLiveEntryIsSpawnedOnThePawnAndKeptFromOthersKills) {
     ASSERT_NE(live, nullptr) << slot;
     EXPECT_EQ(live->getEffectList(), resource->getParam(rCommonEffect::kLiveParam)->getEffect(slot));
     EXPECT_NE(live->getEffectList(), nullptr);
-    EXPECT_EQ(live->mpOwner.get(), &pawn);
+    EXPECT_EQ(live->getParent(), &pawn);
+    EXPECT_EQ(live->getJoint(), -1) << "on the pawn itself";
     EXPECT_EQ(live->mpCharacter.get(), &pawn);
-    EXPECT_EQ(live->mPlaceKind, 4u);
-    EXPECT_EQ(live->mPlaceJoint[0], -1);
-    EXPECT_EQ(live->mPlaceScale, 1.0f);
     EXPECT_TRUE(live->isFix());
     live->kill();  // others cannot kill it
     EXPECT_EQ(live->getState(), u32(cUnit::kStateInit));
@@ -120,14 +118,15 @@ TEST(PawnFootAdhesion, PlacesAFloorStainOnlyWithAnAdhesionResource) {
   sNoxEffect effects;
   pawnact::tActPawn pawn;
   pawn.addFootAdhesion();
-  EXPECT_EQ(effects.getRecordNum(), 0u);
+  EXPECT_EQ(effects.getResourceNum(), 0u);
   auto* resource = new rAdhesion;
   pawn.mAdhesionResource.set(resource);
   pawn.mPos = ZeVector3(0, 0, 0);
   pawn.addFootAdhesion();
-  ASSERT_EQ(effects.getRecordNum(), 1u);
-  EXPECT_EQ(effects.getRecord(0)->mKind, sNoxEffect::kFloorAdhesion);
-  EXPECT_EQ(effects.getRecord(0)->mUnit.get(), &pawn);
+  // The ground decal holds the pawn's decals for the stage (its group-2 entry places the stain).
+  ASSERT_EQ(effects.getResourceNum(), 1u);
+  EXPECT_EQ(effects.getResource(0), resource);
+  EXPECT_EQ(effects.getAdhParamNum(), 0u) << "no ground entry: no stain";
   resource->release();
 }
 

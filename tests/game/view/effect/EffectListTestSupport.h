@@ -20,12 +20,29 @@ namespace effecttest {
 
 class KeyLists {
 public:
+  // A running manager with a root of its own keeps it (the files go there);
+  // else the root is a fresh one of these lists.
   KeyLists() {
     if (!sResource::get()) mpManager = std::make_unique<sResource>(sResource::kRingSize, 1);
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    // Only a test's own temporary root takes the files, never a shared tree.
+    const std::string held = sResource::get()->getRootDirectory();
+    if (!mpManager && isTemporary(held)) {
+      mPath = held;
+      return;
+    }
+    mPath = mRoot.string();
+    sResource::get()->setRootDirectory(mPath.c_str());
   }
-  // The key's list file, so that its spawns find one.
-  void add(const sNoxEffect::EffectKey& key) { writeList(mRoot.string(), key); }
+  // The key's list file, so that its spawns find one: under the manager's
+  // root of the moment when that is a test's own temporary one.
+  void add(const sNoxEffect::EffectKey& key) {
+    const std::string held = sResource::get() ? sResource::get()->getRootDirectory() : "";
+    writeList(isTemporary(held) ? held : mPath, key);
+  }
+  static bool isTemporary(const std::string& root) {
+    const std::string temp = std::filesystem::temp_directory_path().string();
+    return !root.empty() && root.compare(0, temp.size(), temp) == 0;
+  }
   // The key's list file under a resource root.
   static void writeList(const std::string& root, const sNoxEffect::EffectKey& key) {
     ZeString path;
@@ -35,11 +52,13 @@ public:
       if (c == '\\') c = '/';
     const std::filesystem::path file = std::filesystem::path(root) / "nativePC" / (name + ".efl");
     std::filesystem::create_directories(file.parent_path());
+    if (std::filesystem::exists(file)) return;  // a real list stays as it is
     std::ofstream(file, std::ios::binary) << "EFL";
   }
 
 private:
   gametest::ModelRoot mRoot;
+  std::string mPath;
   std::unique_ptr<sResource> mpManager;
 };
 
@@ -70,6 +89,14 @@ inline bool plays(const uNoxEffect* effect, const sNoxEffect::EffectKey& key) {
   sNoxEffect::makeEffectPath(path, key);
   const cResource* list = effect ? effect->getEffectList() : nullptr;
   return list && path.getLength() && std::string(list->mPath) == path.getText();
+}
+
+// The listed effects playing the list.
+inline std::vector<uNoxEffect*> playing(const cResource* list) {
+  std::vector<uNoxEffect*> out;
+  for (uNoxEffect* e : listed())
+    if (list && e->getEffectList() == list) out.push_back(e);
+  return out;
 }
 
 // The listed effects playing the key's list.

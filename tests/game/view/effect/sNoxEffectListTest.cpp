@@ -28,16 +28,15 @@ protected:
 
 TEST_F(EffectList, SpawnListsTheEffectAndEndLetsItGo) {
   ASSERT_NE(mpEffects, nullptr);
-  EXPECT_EQ(mpEffects->spawnEffect(nullptr, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 4, -1, 19), -1);
-  const s32 handle = mpEffects->spawnEffect(mpList, ZeVector3(1, 2, 3), ZeVector3(0, 1, 0), 4, -1, 19);
-  ASSERT_GE(handle, 0);
+  const sNoxEffect::SpawnParam param;
+  EXPECT_EQ(mpEffects->spawnEffect(nullptr, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 4, param, 19), 0);
+  const s32 handle = mpEffects->spawnEffect(mpList, ZeVector3(1, 2, 3), ZeVector3(0, 1, 0), 4, param, 19);
+  ASSERT_GT(handle, 0);
   uNoxEffect* effect = mpEffects->findOwnerEffect(handle);
   ASSERT_NE(effect, nullptr);
   EXPECT_EQ(effect->getEffectList(), mpList);
-  EXPECT_EQ(effect->mSpawnPos.y, 2.0f);
-  EXPECT_EQ(effect->mDirection.y, 1.0f);
-  EXPECT_EQ(effect->mGroup, 19u);
-  EXPECT_EQ(effect->mSpawnFlags, 4u);
+  EXPECT_EQ(effect->mPlacePos.y, 2.0f);
+  EXPECT_EQ(effect->mPlaceDir.y, 1.0f);
   mpEffects->endOwnerEffect(handle);
   EXPECT_EQ(mpEffects->findOwnerEffect(handle), nullptr);
   mpEffects->endOwnerEffect(handle);  // a second end: nothing
@@ -45,8 +44,9 @@ TEST_F(EffectList, SpawnListsTheEffectAndEndLetsItGo) {
 }
 
 TEST_F(EffectList, KillingAllRestartsTheHandlesAtOne) {
-  const s32 first = mpEffects->spawnEffect(mpList, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, -1, 0);
-  const s32 second = mpEffects->spawnEffect(mpList, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, -1, 0);
+  const sNoxEffect::SpawnParam param;
+  const s32 first = mpEffects->spawnEffect(mpList, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, param, 19);
+  const s32 second = mpEffects->spawnEffect(mpList, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, param, 19);
   ASSERT_GT(second, first);
   mpEffects->killOwnerEffect(0);  // no effect bears 0
   mpEffects->endOwnerEffect(0);
@@ -54,19 +54,19 @@ TEST_F(EffectList, KillingAllRestartsTheHandlesAtOne) {
   mpEffects->killAllEffects();
   EXPECT_EQ(mpEffects->findOwnerEffect(first), nullptr);
   EXPECT_EQ(mpEffects->findOwnerEffect(second), nullptr);
-  EXPECT_EQ(mpEffects->spawnEffect(mpList, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, -1, 0), 1);
+  EXPECT_EQ(mpEffects->spawnEffect(mpList, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, param, 19), 1);
 }
 
 TEST_F(EffectList, AttachedLightFollowsItsOwnerUntilKilled) {
   uCoord owner;  // effects follow positioned units
-  EXPECT_EQ(mpEffects->attachEffectLight(mpList, nullptr, -1), -1);
-  EXPECT_EQ(mpEffects->attachEffectLight(nullptr, &owner, -1), -1);
-  const s32 handle = mpEffects->attachEffectLight(mpList, &owner, 3);
+  const sNoxEffect::SpawnParam param;
+  EXPECT_EQ(mpEffects->attachEffectLight(nullptr, &owner, -1, ZeVector3(0, 0, 0), 4, param, 21), 0);
+  const s32 handle = mpEffects->attachEffectLight(mpList, &owner, 3, ZeVector3(0, 5, 0), 4, param, 21);
   uNoxEffect* effect = mpEffects->findOwnerEffect(handle);
   ASSERT_NE(effect, nullptr);
   EXPECT_EQ(effect->getParent(), &owner);
   EXPECT_EQ(effect->getJoint(), 3);
-  EXPECT_EQ(effect->mbLight, 1);
+  EXPECT_EQ(effect->mPlaceOffset.y, 5.0f);
   mpEffects->killOwnerEffect(handle);
   EXPECT_EQ(mpEffects->findOwnerEffect(handle), nullptr);
 }

@@ -31,7 +31,9 @@ protected:
   }
   void TearDown() override { mpList->release(); }
 
-  s32 spawn() { return mpEffects->spawnEffect(mpList, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, -1, 0); }
+  s32 spawn() {
+    return mpEffects->spawnEffect(mpList, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, sNoxEffect::SpawnParam(), 21);
+  }
   // A game effect unit put straight on a line, as the effect units' own spawns do.
   uNoxEffect* onLine(u32 line, u8 keepInEvent = 0) {
     uNoxEffect* effect = new uNoxEffect;
@@ -67,7 +69,7 @@ TEST_F(EffectSystem, AMoveKeepsTheOldest512AndKillsTheRest) {
 TEST_F(EffectSystem, DeadEffectsLeaveTheListAndADeadParentIsDetached) {
   uCoord* owner = new uCoord;  // effects follow positioned units
   mpUnits->addUnit(5, owner);
-  const s32 attached = mpEffects->attachEffectLight(mpList, owner, 2);
+  const s32 attached = mpEffects->attachEffectLight(mpList, owner, 2, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam(), 21);
   const s32 dead = spawn();
   uNoxEffect* effect = mpEffects->findOwnerEffect(attached);
   ASSERT_NE(effect, nullptr);

@@ -125,6 +125,8 @@ TEST_F(Em0bAction, JumpDownClearsTheDropBitUntilItLands) {
 // The freeze timeline of small damage at 30 frames a second: frozen at
 // motion frame 10, thawing at 8 s left, the thaw effect at 1 s, over at 0.
 TEST_F(Em0bAction, FreezeOfSmallDamageRunsItsTimelineAndResets) {
+  for (u32 entry = 0; entry < 64; ++entry)
+    effecttest::addListUnderRoot(effecttest::keyOf(3, 0, cEm0bAction::kEffectGroup, entry));  // the thaw's
   // The ground effects of the enemy's list as files, so that they are placed.
   for (u32 n : {1u, 3u, 4u, 5u, 6u, 13u, 34u}) effecttest::addListUnderRoot(effecttest::keyOf(3, 0, cEm0bAction::kEffectGroup, n));
   JournalEm0b* e = makeEnemy();

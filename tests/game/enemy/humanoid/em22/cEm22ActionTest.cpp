@@ -118,16 +118,10 @@ protected:
     }
     return 0;
   }
-  // The spawns of the list's entry: those on a unit noted, those at a point
-  // placed as units (their list file written first).
+  // The listed spawns of the list's entry, on a unit or at a point (their
+  // list files written first).
   static u32 countSpawns(u32 entry) {
-    const sNoxEffect* effects = sNoxEffect::get();
-    u32 n = 0;
-    for (u32 i = 0; i < effects->getRecordNum(); ++i) {
-      const sNoxEffect::Record* r = effects->getRecord(i);
-      n += r->mKey.mWord[2] == u32(uEm22::kEffectList) && r->mKey.mWord[3] == entry;
-    }
-    return n + u32(effecttest::listedOf(listKeyOf(entry)).size());
+    return u32(effecttest::listedOf(listKeyOf(entry)).size());
   }
   static sNoxEffect::EffectKey listKeyOf(u32 entry) { return effecttest::keyOf(3, 0, u32(uEm22::kEffectList), entry); }
   static void addLists() {
@@ -217,7 +211,6 @@ TEST_P(Em22Action, EngineStartsItsEffectAt55AndArmsAt60) {
   ASSERT_NE(saw, nullptr);
   EXPECT_EQ(weapon->mPos, ZeVector3(-29, -2, -7));
   auto* act = start<cEm22ActEngine>(e);
-  sNoxEffect::get()->clearRecords();
   sNoxEffect::get()->killAllEffects();
   const f32 d = 2.0f * mStep;
   f32 frame = 50.0f;
@@ -257,7 +250,6 @@ TEST_P(Em22Action, EngineCrossingsFireOnceOverTheRealMotion) {
   list->release();
   ASSERT_EQ(e->mJointNum, em22Build::kJointNum);
   auto* act = start<cEm22ActEngine>(e);
-  sNoxEffect::get()->clearRecords();
   sNoxEffect::get()->killAllEffects();
   s32 arms = 0, n = 0;
   u8 armed = 0;
@@ -313,7 +305,6 @@ TEST_P(Em22Action, FrenzyAttackSparksAtItsInterval) {
     e->mbRanbuFlag = 1;
     auto* act = start<cEm22ActAtkRanbu>(e);
     EXPECT_EQ(e->mbRanbuFlag, 0);
-    sNoxEffect::get()->clearRecords();
     sNoxEffect::get()->killAllEffects();
     const s32 frames = s32(30.0f / mStep);
     for (s32 n = 0; n < frames; ++n) act->move();
@@ -550,7 +541,6 @@ TEST_P(Em22Action, JumpTravelsToItsGoalAndLandsOnContact) {
     motion(e, 72);
     act->move();
     EXPECT_EQ(act->step(), 3);
-    sNoxEffect::get()->clearRecords();
     sNoxEffect::get()->killAllEffects();
     e->mScrAdj.mHitFlag = 1;
     motion(e, 80);

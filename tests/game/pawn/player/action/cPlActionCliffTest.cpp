@@ -23,6 +23,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "render/model/uModel.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace clifftest {
@@ -316,27 +317,22 @@ TEST_F(PlayerCliff, RescuePullsTheHangingPlayerToItsEndPointByMSex) {
 }
 
 TEST_F(PlayerCliff, FallDiesFromFrame100AndAddsItsEffectInStage508) {
+  effecttest::KeyLists lists;
+  const sNoxEffect::EffectKey fall = effecttest::keyOf(3, 0, 0x82, 0x4D);
+  lists.add(fall);
   for (const s32 stage : {507, 508}) {
     SCOPED_TRACE(stage);
     hanging()->mStatus = 0;
     hanging()->mState &= ~uPlayer::kStateLeave;
     hanging()->mLife = 800;
     hanging()->mStage = stage;
-    sNoxEffect::get()->clearRecords();
+    sNoxEffect::get()->killAllEffects();
     run(hanging(), 128);
     EXPECT_EQ(motion(hanging()), 0x173u);
     EXPECT_TRUE(hanging()->isHanging());
     EXPECT_EQ(sNoxCamera::get()->mFocusPlayer, 0);
     u32 effects = 0;
-    for (u32 n = 0; n < sNoxEffect::get()->getRecordNum(); ++n) {
-      const sNoxEffect::Record* r = sNoxEffect::get()->getRecord(n);
-      if (r->mKind != sNoxEffect::kSpawnOnUnit || r->mUnit != hanging()) continue;
-      EXPECT_EQ(r->mKey.mWord[0], 3u);
-      EXPECT_EQ(r->mKey.mWord[1], 0u);
-      EXPECT_EQ(r->mKey.mWord[2], 0x82u);
-      EXPECT_EQ(r->mKey.mWord[3], 0x4Du);
-      ++effects;
-    }
+    for (const uNoxEffect* e : effecttest::listedOf(fall)) effects += e->getParent() == hanging();
     EXPECT_EQ(effects, stage == 508 ? 1u : 0u);
     setFrame(hanging(), 99.0f);
     hanging()->stepAction();

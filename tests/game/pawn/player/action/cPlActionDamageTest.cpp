@@ -78,15 +78,22 @@ protected:
     mPlayer->stepAction();
   }
   bool done() const { return (mPlayer->mStatus & cPlAction::kStatusDone) != 0; }
-  // The character effects (owner 2) spawned since `from`, by number.
-  bool hasEffect(u32 from, u32 owner, u32 no) const {
-    const sNoxEffect* effects = sNoxEffect::get();
-    for (u32 i = from; i < effects->getRecordNum(); ++i) {
-      const sNoxEffect::Record* r = effects->getRecord(i);
-      if (r->mKey.mWord[0] == owner && r->mKey.mWord[3] == no) return true;
-    }
-    return false;
+  // The newest listed effect's handle: later spawns take higher ones.
+  static s32 newestHandle() {
+    const std::vector<uNoxEffect*> listed = effecttest::listed();
+    return listed.empty() ? 0 : listed.back()->mHandle;
   }
+  // The player's character effects (owner 2) listed since the handle, by number.
+  u32 effectsSince(s32 since, u32 owner, u32 no) const {
+    u32 n = 0;
+    for (const uNoxEffect* e : effecttest::listed())
+      n += e->mHandle > since && effecttest::plays(e, effecttest::keyOf(owner, 0, mPlayer->getCharacterId(), no));
+    return n;
+  }
+  bool hasEffect(s32 since, u32 owner, u32 no) const { return effectsSince(since, owner, no) > 0; }
+  // The list files of the character effects of a number.
+  void addCharacterLists(u32 no) { mLists.add(effecttest::keyOf(2, 0, mPlayer->getCharacterId(), no)); }
+  effecttest::KeyLists mLists;
 
   playerrig::PlayerWorld mWorld;
   cGameSys mGameSys;
@@ -216,7 +223,8 @@ TEST_F(PlayerDamage, ReactionsPlayTheirMotionSoundEffectAndVibrationAndStoreVers
       for (f32& t : mPlayer->mWaitTimer) t = 0.0f;
       mPlayer->mVibrationNo = -1;
       sound->mLastSe = sNoxSound::SeRequest{};
-      const u32 effectsBefore = sNoxEffect::get()->getRecordNum();
+      if (c.effect >= 0) addCharacterLists(u32(c.effect));
+      const s32 effectsBefore = newestHandle();
       playerrig::setMotionClock(*mPlayer, 0.0f, 400.0f, false);
       cPlAction* act = run(c.no);
       EXPECT_EQ(mPlayer->mLastMotion0, c.motion);
@@ -273,7 +281,6 @@ TEST_F(PlayerDamage, GetUpsAndTheSecondKnockDownLieOnlyInTheirFrameWindow) {
 }
 
 TEST_F(PlayerDamage, TheHitMarkShowsAboveThePlayerOrWhereTheBlowLanded) {
-  sNoxEffect* effects = sNoxEffect::get();
   effecttest::KeyLists lists;
   sNoxEffect::EffectKey hitMark;
   hitMark.mWord[sNoxEffect::EffectKey::kNo] = 84;
@@ -283,19 +290,18 @@ TEST_F(PlayerDamage, TheHitMarkShowsAboveThePlayerOrWhereTheBlowLanded) {
     SCOPED_TRACE(no);
     for (const u32 mark : {0u, pldamage::kStatusHitMark}) {
       mPlayer->mStatus = mark;
-      const u32 before = effects->getRecordNum();
+      const s32 before = newestHandle();
       const size_t listedBefore = effecttest::listedOf(hitMark).size();
       run(no)->end();
       if (no == 133) {
         // Above the player, on him.
-        const sNoxEffect::Record* r = nullptr;
-        for (u32 i = before; i < effects->getRecordNum(); ++i)
-          if (effects->getRecord(i)->mKey.mWord[3] == 84 && effects->getRecord(i)->mKey.mWord[0] == 0)
-            r = effects->getRecord(i);
+        const uNoxEffect* r = nullptr;
+        for (const uNoxEffect* e : effecttest::listedOf(hitMark))
+          if (e->mHandle > before) r = e;
         ASSERT_EQ(r != nullptr, mark != 0);
         if (!r) continue;
-        EXPECT_EQ(r->mKind, sNoxEffect::kSpawnOnUnit);
-        EXPECT_EQ(r->mPosition.y, 150.0f);
+        EXPECT_EQ(r->getParent(), mPlayer);
+        EXPECT_EQ(r->mPlaceOffset.y, 150.0f);
         continue;
       }
       // Where the blow landed, standing free.
@@ -514,7 +520,8 @@ TEST_F(PlayerIceVersus, FrozenFiveSecondsFromFrame10AndEveryPushCountsSix) {
     cActionButton* own = act->mpButton[0];
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->mKindNo, 59);
-    const u32 effects = sNoxEffect::get()->getRecordNum();
+    addCharacterLists(36);
+    const s32 effects = newestHandle();
     // 1/60 s frames: 300 plain, 50 when every frame reports a push.
     const s32 frames = mash ? 50 : 300;
     for (s32 i = 0; i < frames - 1; ++i) {
@@ -530,10 +537,7 @@ TEST_F(PlayerIceVersus, FrozenFiveSecondsFromFrame10AndEveryPushCountsSix) {
     EXPECT_EQ(mPlayer->mState & pldamage::kStateFrozen, 0u);
     EXPECT_EQ(mPlayer->mMotion[0].mSpeed, 1.0f);
     EXPECT_EQ(own->mActive, 0);
-    u32 cracks = 0;
-    for (u32 i = effects; i < sNoxEffect::get()->getRecordNum(); ++i)
-      cracks += sNoxEffect::get()->getRecord(i)->mKey.mWord[3] == 36 ? 1 : 0;
-    EXPECT_EQ(cracks, 1u);
+    EXPECT_EQ(effectsSince(effects, 2, 36), 1u);
     act->end();
   }
 }

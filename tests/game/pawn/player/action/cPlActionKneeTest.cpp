@@ -14,6 +14,7 @@
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "render/model/uModel.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace kneetest {
@@ -53,6 +54,7 @@ protected:
     sInfoMan::env().mpGameSys = &mGameSys;
     mPlayer = mWorld.create<tKneePlayer>(0, uPlayer::kControlPad);
     ASSERT_NE(mPlayer, nullptr);
+    for (u32 no = 48; no <= 55; ++no) mLists.add(effecttest::keyOf(2, 0, mPlayer->getCharacterId(), no));
     mPlayer->mLife = 500;
     // In the open, facing -x: nothing ahead.
     place(mPlayer, ZeVector3(-200, 0, 0), -kPi / 2);
@@ -77,12 +79,19 @@ protected:
     player->stepAction();
   }
   bool done() const { return (mPlayer->mStatus & cPlAction::kStatusDone) != 0; }
-  bool spawned(u32 from, u32 no) const {
-    const sNoxEffect* effects = sNoxEffect::get();
-    for (u32 i = from; i < effects->getRecordNum(); ++i)
-      if (effects->getRecord(i)->mKey.mWord[0] == 2 && effects->getRecord(i)->mKey.mWord[3] == no) return true;
+  // Whether a character effect (owner 2) of the number was listed after the handle.
+  bool spawned(s32 since, u32 no) const {
+    for (const uNoxEffect* e : effecttest::listed())
+      if (e->mHandle > since && effecttest::plays(e, effecttest::keyOf(2, 0, mPlayer->getCharacterId(), no)))
+        return true;
     return false;
   }
+  static s32 newestHandle() {
+    const std::vector<uNoxEffect*> listed = effecttest::listed();
+    return listed.empty() ? 0 : listed.back()->mHandle;
+  }
+  // The knee's character effects as list files.
+  effecttest::KeyLists mLists;
 
   playerrig::PlayerWorld mWorld;
   cGameSys mGameSys;
@@ -108,7 +117,7 @@ TEST_F(PlayerKnee, WindUpCostsLifeOnlyForPlayersOfThisMachine) {
   // The entry move plays the wind-up and clears the turn counter; steering
   // stops at frame 54; the end of the motion marks the step done.
   mPlayer->mKneeHitCount = 2;
-  const u32 effects = sNoxEffect::get()->getRecordNum();
+  const s32 effects = newestHandle();
   run(71);
   EXPECT_TRUE(spawned(effects, 48));
   EXPECT_EQ(mPlayer->mLastMotion, 0x116u);
@@ -126,7 +135,7 @@ TEST_F(PlayerKnee, WindUpCostsLifeOnlyForPlayersOfThisMachine) {
 }
 
 TEST_F(PlayerKnee, DashOpensItsWindowsAndEndsOnItsTimer) {
-  const u32 effects = sNoxEffect::get()->getRecordNum();
+  const s32 effects = newestHandle();
   run(72);
   EXPECT_TRUE(spawned(effects, 49));
   EXPECT_TRUE(spawned(effects, 50));
@@ -185,7 +194,7 @@ TEST_F(PlayerKnee, DashStopsOnAWallOrAnObstaclePushingBack) {
   }
   // After a turn the dash shows effect 52 in place of 49.
   mPlayer->mKneeHitCount = 1;
-  const u32 effects = sNoxEffect::get()->getRecordNum();
+  const s32 effects = newestHandle();
   run(72);
   EXPECT_TRUE(spawned(effects, 52));
   EXPECT_FALSE(spawned(effects, 49));
@@ -230,7 +239,7 @@ TEST_F(PlayerKnee, MissRecoveryTakesTheAlternativeForCharacter03WithAGroup4Weapo
     if (const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(id))
       if (row->mWepGroup == 4) group4 = id;
   ASSERT_NE(group4, 0u);
-  const u32 effects = sNoxEffect::get()->getRecordNum();
+  const s32 effects = newestHandle();
   run(74);
   EXPECT_TRUE(spawned(effects, 51));
   EXPECT_EQ(mPlayer->mLastMotion, 0x118u);
