@@ -2795,7 +2795,9 @@ TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
   std::string detail;
   const bool hurt = shotHurts(target, &detail);
   EXPECT_TRUE(hurt) << detail;
-  if (hurt) EXPECT_EQ(target->mLastAttacker, 0) << "the shot's hit is credited to player 0";
+  if (hurt) {
+    EXPECT_EQ(target->mLastAttacker, 0) << "the shot's hit is credited to player 0";
+  }
 }
 
 // The scripted humanoid is shot while its machine still waits in "Motion":
