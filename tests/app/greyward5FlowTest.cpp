@@ -591,6 +591,12 @@ TEST_F(Greyward5FlowSound, StageOneHundredsSoundLayoutPlaysTheGateTheWallsHumAnd
   ASSERT_TRUE(player && aStageBase::getCurrent());
   const uSoundSeGenerator* generator = aStageBase::getCurrent()->getSeGenerator();
   ASSERT_TRUE(generator && generator->getGenerator()) << "no sound layout";
+  // The stage's humanoids walk and call out on their own, and a frame's last
+  // sound request (all the test reads) could be theirs in place of the clank:
+  // they leave the stage first.
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uNoxModel* e = sEnemy::get()->getWork(n)) e->kill();
+  frame();
   sNoxSound* sound = sNoxSound::get();
   const void* const triggerOwner = reinterpret_cast<const void*>(~std::uintptr_t(0));
   u32 clanks = 0, seen = sound->mSeRequestNum;
