@@ -131,14 +131,19 @@ bool sNoxNetwork::sendGameFlowMessage(u32 type, s32 argument) {
   // The partner's drop goes only while there is a partner to drop.
   if (type == kGameFlowDropPartner && mPartner >= 128) return false;
   // A type of 4 bytes carries the argument in its target, one of 8 as its
-  // u32; the longer ones are records (sendGameFlowRecord).
-  const u32 length = type < 256 ? cNetRecord::messageLength(cNetRecord::kChannelGameFlow, u8(type)) : 0;
-  if (isSessionUp() && (length == 4 || length == 8)) {
+  // u32. The longer ones are records (sendGameFlowRecord); until their
+  // callers send the record, one whose length the receiver does not check
+  // still goes out as the argument form it always had.
+  const u8 kind = u8(type);
+  const u32 length = type < 256 ? cNetRecord::messageLength(cNetRecord::kChannelGameFlow, kind) : 0;
+  const bool argumentForm =
+      length == 4 || length == 8 || (type < 256 && !cNetRecord::isLengthChecked(cNetRecord::kChannelGameFlow, kind));
+  if (isSessionUp() && argumentForm) {
     u8 bytes[cNetRecord::kHeaderBytes + 4];
     cNetRecord::Writer writer(bytes, sizeof(bytes));
     const u16 target = length == 4 ? u16(u32(argument) & 0xfff) : 0;
     writer.writeU32(cNetRecord::Header{cNetRecord::kChannelGameFlow, u8(type), mOwnMember, 4, target, 0}.pack());
-    if (length == 8) writer.writeS32(argument);
+    if (length != 4) writer.writeS32(argument);
     sendRecord(bytes, writer.getSize());
   }
   if (type == kGameFlowDropPartner && mPartner < kMemberMax) onSessionMemberLeft(mPartner);
@@ -646,10 +651,9 @@ bool sNoxNetwork::takeWaitPoint(const Record& record) {
 
 bool sNoxNetwork::takeGameOverChoice(const Record& record) {
   constexpr u32 kChoiceContinue = 0x80000, kChoiceQuit = 0x10000;
-  if (record.mSize != cNetRecord::kHeaderBytes + 4) return cNetRecord::report("game over", cNetRecord::kFaultLength);
-  cNetRecord::Reader reader(record.mBytes + cNetRecord::kHeaderBytes, 4);
-  s32 value = 0;
-  reader.readS32(value);
+  // Type 5 is the header alone: its code rides in the target.
+  if (record.mSize != cNetRecord::kHeaderBytes) return cNetRecord::report("game over", cNetRecord::kFaultLength);
+  const s32 value = s32(u32(record.mBytes[1]) >> 4 | u32(record.mBytes[2]) << 4);
   if (value == 0 || value == 3) return true;
   if (value != 1 && value != 2) return cNetRecord::report("game over", "choice (not 1 or 2)");
   if (record.mMember != mHostMember || isHost()) return cNetRecord::report("game over", cNetRecord::kFaultMember);

@@ -153,7 +153,13 @@ void StatsStore::write(u64 user, const std::string& name, const StatsView& view)
   row.mName = name;
   row.mWrite = ++mWrites;
   const u32 count = std::min(view.mCount, kStatsPropertyMax);
-  for (u32 i = 0; i < count; ++i) row.mValues[view.mProperties[i].mId] = view.mProperties[i].mValue;
+  // A row keeps at most the values its file record holds: a new id past that
+  // is refused, so memory and the file never disagree.
+  for (u32 i = 0; i < count; ++i) {
+    const auto [at, added] = row.mValues.try_emplace(view.mProperties[i].mId, view.mProperties[i].mValue);
+    if (!added) at->second = view.mProperties[i].mValue;
+    else if (row.mValues.size() > kStoredValueMax) row.mValues.erase(at);
+  }
   if (view.mView == kStatsSkillView) {
     // Welford's running mean and deviation of the relative scores.
     const auto score = row.mValues.find(kStatsRelativeScore);

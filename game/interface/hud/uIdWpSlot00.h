@@ -25,7 +25,6 @@ public:
   static constexpr u32 kRootPri = 160;
   static constexpr const char* kLayoutPath = "id\\slot\\cp_bukislot_360";
   static constexpr s32 kSpriteNum = 326;
-  static constexpr s32 kNoSlot = 13;
   static constexpr s32 kSlotNum = 18, kPanelSlots = 9;
   static constexpr s32 kListRows = 12;
   static constexpr f32 kLoopFrames = 20.0f, kCombineFrames = 20.0f;
@@ -88,9 +87,7 @@ public:
   // panels' equipped marks ("e", "equip").
   cSprite mInfinite[kSlotNum];
   cSprite mEquipMark[4];
-  f32 mTimer0 = 0, mTimer1 = 0, mFrame = 0;
   f32 mAlpha = 0;
-  s32 mSlotNow = kNoSlot, mSlotNowOld = kNoSlot, mDispSlot = kNoSlot, mDispSlotOld = kNoSlot;
   u32 mItemName = 0;
   f32 mLoopTimer = 0;
   u8 mCombineState = 0;

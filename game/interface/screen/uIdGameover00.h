@@ -51,7 +51,6 @@ public:
   s32 mPartnerValue = 0;
   // The choice.
   s8 mChoice = kContinue;
-  u8 mDecided = 0;
   f32 mCoopTimer = kCoopSeconds;
   f32 mStepTimer = 0;  // frames of 1/60 s
   f32 mBlink = 0;

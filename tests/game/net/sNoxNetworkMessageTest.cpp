@@ -264,21 +264,23 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
   std::filesystem::remove(path);
 }
 
-// The game-over screen's choice: the host's continue or quit becomes the
-// guest's main-system flag; a choice from the guest, another value or a
-// short record changes nothing, and the in-game area's own values 0 and 3 pass.
+// The game-over screen's choice (game-flow 5, the header alone, the code in
+// its target): the host's continue or quit becomes the guest's main-system
+// flag; a choice from the guest, another value or a payload after the header
+// changes nothing, and the in-game area's own values 0 and 3 pass. The host
+// sends exactly the bytes the guest takes.
 TEST_F(CoopFrame, TheHostsGameOverChoiceSetsTheGuestsContinueOrQuitFlag) {
   openCoop(kGuest);
   cNoxMainState* state = cNoxMainState::get();
   ASSERT_NE(state, nullptr);
-  const Bytes quit{0x00, 0x01, 0x00, 0x05, 2, 0, 0, 0};
-  const Bytes goOn{0x00, 0x01, 0x00, 0x05, 1, 0, 0, 0};
-  const Bytes seven{0x00, 0x01, 0x00, 0x05, 7, 0, 0, 0};
-  const Bytes three{0x00, 0x01, 0x00, 0x05, 3, 0, 0, 0};
-  const Bytes shortened{0x00, 0x01, 0x00, 0x05, 2, 0};
+  const Bytes quit{0x00, 0x21, 0x00, 0x05};
+  const Bytes goOn{0x00, 0x11, 0x00, 0x05};
+  const Bytes seven{0x00, 0x71, 0x00, 0x05};
+  const Bytes three{0x00, 0x31, 0x00, 0x05};
+  const Bytes longer{0x00, 0x21, 0x00, 0x05, 2, 0, 0, 0};
   state->clearStatusFlag(0x90000);
   EXPECT_FALSE(net().receiveMessage(kHost, seven.data(), seven.size()));
-  EXPECT_FALSE(net().receiveMessage(kHost, shortened.data(), shortened.size()));
+  EXPECT_FALSE(net().receiveMessage(kHost, longer.data(), longer.size()));
   EXPECT_TRUE(net().receiveMessage(kHost, three.data(), three.size()));
   EXPECT_EQ(state->mStatusFlag & 0x90000, 0u);
   EXPECT_TRUE(net().receiveMessage(kHost, quit.data(), quit.size()));
@@ -288,11 +290,17 @@ TEST_F(CoopFrame, TheHostsGameOverChoiceSetsTheGuestsContinueOrQuitFlag) {
   EXPECT_EQ(state->mStatusFlag & 0x90000, 0x80000u);
   state->clearStatusFlag(0x90000);
   net().clearSessionState();
-  // On the host a guest's choice is refused.
+  // On the host a guest's choice is refused; the host's own quit goes out
+  // as the bytes above.
   openCoop(kHost);
-  const Bytes fromGuest{0x10, 0x01, 0x00, 0x05, 2, 0, 0, 0};
+  game().mOnlineSession = 1;
+  const Bytes fromGuest{0x10, 0x21, 0x00, 0x05};
   EXPECT_FALSE(net().receiveMessage(kGuest, fromGuest.data(), fromGuest.size()));
   EXPECT_EQ(state->mStatusFlag & 0x90000, 0u);
+  EXPECT_TRUE(net().sendGameFlowMessage(N::kGameFlowGameOver, 2));
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelGameFlow, N::kGameFlowGameOver);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], quit);
   net().clearSessionState();
 }
 

@@ -316,4 +316,46 @@ TEST(StatsStoreFile, RowsComeBackAndForeignRowsAreLeftOut) {
   EXPECT_FALSE(again.open("/nonexistent-folder/stats.db", &error));
 }
 
+// A row holds at most the 64 values its file record keeps: new ids past that
+// are refused, ids it holds still change, and the file gives back the same.
+TEST(StatsStoreFile, ARowKeepsAtMostTheValuesItsRecordHolds) {
+  char pattern[] = "/tmp/gw_stats_cap_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string path = std::string(pattern) + "/stats.db";
+  const auto batch = [](u32 first, s64 value) {
+    online::StatsView v;
+    v.mView = 81;
+    v.mCount = online::kStatsPropertyMax;
+    for (u32 i = 0; i < v.mCount; ++i) v.mProperties[i] = {first + i, {online::kStatsInt64, value, 0}};
+    return v;
+  };
+  const auto valueOf = [](online::StatsStore& store, u32 id) {
+    online::StatsQuery query;
+    query.mView = 81;
+    query.mColumnCount = 1;
+    query.mColumns[0] = 2, query.mProperties[0] = id;
+    auto read = std::make_unique<online::StatsRead>();
+    store.readByRank(1, 1, query, read.get());
+    return read->mRowCount == 1 ? read->mRows[0].mColumns[0].mInteger : -1;
+  };
+  {
+    online::StatsStore store;
+    std::string error;
+    ASSERT_TRUE(store.open(path, &error)) << error;
+    for (u32 first = 1; first <= 65; first += online::kStatsPropertyMax) store.write(0xA, "alpha", batch(first, 7));
+    store.write(0xA, "alpha", batch(1, 9));
+    EXPECT_EQ(valueOf(store, 64), 7);
+    EXPECT_EQ(valueOf(store, 65), 0);
+    EXPECT_EQ(valueOf(store, 8), 9);
+  }
+  online::StatsStore again;
+  std::string error;
+  ASSERT_TRUE(again.open(path, &error)) << error;
+  EXPECT_EQ(valueOf(again, 64), 7);
+  EXPECT_EQ(valueOf(again, 65), 0);
+  EXPECT_EQ(valueOf(again, 1), 9);
+  std::error_code ignored;
+  fs::remove_all(pattern, ignored);
+}
+
 }  // namespace local_online_stats_test
