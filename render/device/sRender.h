@@ -257,10 +257,13 @@ public:
   void changeDisplayMode(Size size, bool fullScreen, bool restore);
   void updatePresentRect(bool adjustAspect);
   bool toggleFullScreen(bool* stateChanged);
-  // Alt+Enter switches the display only while the block is off: the display
-  // options page clears it while it exists.
-  void setDisplaySwitchBlock(bool on) { mbDisplaySwitchBlock = on; }
-  bool isDisplaySwitchBlocked() const { return mbDisplaySwitchBlock; }
+  // Alt+Enter switches the display only while a display options page exists;
+  // each player's page opens and closes its own hold (two can be open at once).
+  void holdDisplaySwitchOpen() { ++mDisplaySwitchHolds; }
+  void releaseDisplaySwitch() {
+    if (mDisplaySwitchHolds > 0) --mDisplaySwitchHolds;
+  }
+  bool isDisplaySwitchBlocked() const { return mDisplaySwitchHolds == 0; }
   void setFullScreen(bool on);
   void setResolution(s32 index);
   s32 getResolution() const;
@@ -275,7 +278,7 @@ public:
   u32 getAntiAliasingChoices() const;
   u32 getHdrChoices() const;
 
-  bool mbDisplaySwitchBlock = true;
+  u32 mDisplaySwitchHolds = 0;
   // Members, in the renderer's order.
   bool mFullScreen = false;
   u32 mInitFlags = 0;

@@ -425,7 +425,7 @@ void sRender::updatePresentRect(bool adjustAspect) {
 
 bool sRender::toggleFullScreen(bool* stateChanged) {
   *stateChanged = false;
-  if (!mpSwapChain || mbDisplaySwitchBlock) return false;
+  if (!mpSwapChain || isDisplaySwitchBlocked()) return false;
   const bool was = mFullScreen;
   setFullScreen(!mFullScreen);
   *stateChanged = was != mFullScreen;

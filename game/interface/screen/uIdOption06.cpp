@@ -57,11 +57,11 @@ bool isLargeEnough(const char* size) {
 }  // namespace
 
 uIdOption06::uIdOption06() {
-  if (sRender* render = sRender::get()) render->setDisplaySwitchBlock(false);
+  if (sRender* render = sRender::get()) render->holdDisplaySwitchOpen();
 }
 
 uIdOption06::~uIdOption06() {
-  if (sRender* render = sRender::get()) render->setDisplaySwitchBlock(true);
+  if (sRender* render = sRender::get()) render->releaseDisplaySwitch();
 }
 
 bool uIdOption06::isFullScreenDevice() const {

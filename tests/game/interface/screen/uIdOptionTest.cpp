@@ -375,6 +375,8 @@ TEST_F(Options, KeyboardRestoreFillsEveryRowFromTheDefaults) {
 
 // ---- Display page
 
+// Two players' display pages (local co-op pause): the switch stays open
+// until the last one closes.
 TEST_F(Options, TheDisplayPageClearsTheSwitchBlockWhileItExists) {
   sRender* render = sRender::get();
   ASSERT_NE(render, nullptr);
@@ -382,6 +384,11 @@ TEST_F(Options, TheDisplayPageClearsTheSwitchBlockWhileItExists) {
   {
     auto page = open<uIdOption06>();
     EXPECT_FALSE(render->isDisplaySwitchBlocked());
+    {
+      auto second = open<uIdOption06>();
+      EXPECT_FALSE(render->isDisplaySwitchBlocked());
+    }
+    EXPECT_FALSE(render->isDisplaySwitchBlocked()) << "the first page is still open";
   }
   EXPECT_TRUE(render->isDisplaySwitchBlocked());
 }
