@@ -196,6 +196,13 @@ protected:
     mpMain->move();
     if (mAfterFrame) mAfterFrame();
   }
+  // The stage's enemies leave it (gone after the next frame): tests that
+  // listen for one sound keep the walking humanoids' steps and calls out.
+  void removeStageEnemies() {
+    for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+      if (uNoxModel* e = sEnemy::get()->getWork(n)) e->kill();
+    frame();
+  }
   // Frames until `done`; false when `limit` frames pass first.
   template <class Done>
   bool runUntil(Done done, u32 limit) {
@@ -592,11 +599,8 @@ TEST_F(Greyward5FlowSound, StageOneHundredsSoundLayoutPlaysTheGateTheWallsHumAnd
   const uSoundSeGenerator* generator = aStageBase::getCurrent()->getSeGenerator();
   ASSERT_TRUE(generator && generator->getGenerator()) << "no sound layout";
   // The stage's humanoids walk and call out on their own, and a frame's last
-  // sound request (all the test reads) could be theirs in place of the clank:
-  // they leave the stage first.
-  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
-    if (uNoxModel* e = sEnemy::get()->getWork(n)) e->kill();
-  frame();
+  // sound request (all the test reads) could be theirs in place of the clank.
+  removeStageEnemies();
   sNoxSound* sound = sNoxSound::get();
   const void* const triggerOwner = reinterpret_cast<const void*>(~std::uintptr_t(0));
   u32 clanks = 0, seen = sound->mSeRequestNum;
@@ -2197,6 +2201,8 @@ TEST_F(Greyward5Flow, ThePartnerGoesRoundTheCoverWallToPlayerZeroBehindIt) {
 // C) E and no F, so the stage loop has faded out (its ending request).
 TEST_F(Greyward5FlowSound, StageOneHundredsMusicChangesAsTheProgressRises) {
   ASSERT_TRUE(playStageOneHundred());
+  // The humanoids' steps and calls would add to the notes the test measures.
+  removeStageEnemies();
   ASSERT_NE(mFactory.getDevice(), nullptr);
   const u32 channels = sSoundN::get()->getChannels();
   ASSERT_GT(channels, 0u);
