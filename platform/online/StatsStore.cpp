@@ -209,10 +209,10 @@ void StatsStore::readByRank(u32 start, u32 count, const StatsQuery& query, Stats
   out->mTotal = u32(v.mRows.size());
   const u32 first = start ? start - 1 : 0;
   if (first >= v.mOrder.size()) return;
-  auto it = std::next(v.mOrder.begin(), first);
-  const u32 most = std::min(count, kStatsRowMax);
-  for (u32 rank = first + 1; it != v.mOrder.end() && out->mRowCount < most; ++it, ++rank)
-    fill(v.mRows.at(std::get<2>(*it)), rank, query, &out->mRows[out->mRowCount++]);
+  v.mOrder.forRange(first, std::min(count, kStatsRowMax), [&](const Key& key) {
+    const u32 rank = first + out->mRowCount + 1;
+    fill(v.mRows.at(std::get<2>(key)), rank, query, &out->mRows[out->mRowCount++]);
+  });
 }
 
 void StatsStore::readByUsers(u32 count, const u64* ids, const StatsQuery& query, StatsRead* out) const {
@@ -226,7 +226,7 @@ void StatsStore::readByUsers(u32 count, const u64* ids, const StatsQuery& query,
     if (view == mViews.end()) continue;
     const auto row = view->second.mRows.find(ids[k]);
     if (row == view->second.mRows.end()) continue;
-    const u32 rank = u32(std::distance(view->second.mOrder.begin(), view->second.mOrder.find(keyOf(row->second)))) + 1;
+    const u32 rank = view->second.mOrder.rankOf(keyOf(row->second)) + 1;
     fill(row->second, rank, query, &r);
   }
 }

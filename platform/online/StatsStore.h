@@ -7,12 +7,12 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/online/Online.h"
+#include "platform/online/RankIndex.h"
 
 namespace online {
 
@@ -45,10 +45,10 @@ private:
     f64 mMean = 0, mSquares = 0;
   };
   // The ranking order: rating from the highest, then the earlier write.
-  using Key = std::tuple<s64, u64, u64>;  // -rating, write, user
+  using Key = RankIndex::Key;  // -rating, write, user
   struct View {
     std::map<u64, Row> mRows;
-    std::set<Key> mOrder;
+    RankIndex mOrder;
   };
   static Key keyOf(const Row& row) { return {-row.mRating, row.mWrite, row.mUser}; }
   static void fill(const Row& row, u32 rank, const StatsQuery& query, StatsRow* out);
