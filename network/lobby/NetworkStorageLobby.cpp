@@ -115,7 +115,6 @@ s32 NetworkStorageLobby::read(void* buffer, u32 size) {
   }
   mpBuffer = static_cast<u8*>(buffer);
   mBufferSize = size;
-  mBase = 0;
   mOp = kOpRead, mStep = 0;
   return 0;
 }
@@ -191,13 +190,13 @@ s32 NetworkStorageLobby::stepRead(LyrInterface* lobby) {
   case 0:
     mProgress = 5;
     mDone = 0;
-    if (mFileSize == 0 || mFileSize < mBase) return finish();
+    if (mFileSize == 0) return finish();
     mStep = mbCacheValid ? 3 : 1;
     return 1;
   case 1: {
     mProgress += 5;
     mFlags = 0;
-    const u32 at = mBase + u32(mDone);
+    const u32 at = u32(mDone);  // reads start at the file's first byte
     const u32 left = mFileSize - at;
     lobby->sendReqBinaryData(mFile, mFileVersion, at, left < kChunkBytes ? left : kChunkBytes);
     ++mDataRequests;
@@ -210,14 +209,14 @@ s32 NetworkStorageLobby::stepRead(LyrInterface* lobby) {
     mStep = 3;
     [[fallthrough]];
   default: {
-    const u32 at = mBase + u32(mDone);
+    const u32 at = u32(mDone);  // reads start at the file's first byte
     // The chunk must hold the next byte wanted, else the read could never end.
     if (at < mCacheOffset || at >= mCacheOffset + mCacheLength) return fail();
     u32 n = mCacheOffset + mCacheLength - at;
     if (n > mBufferSize - u32(mDone)) n = mBufferSize - u32(mDone);
     if (n) std::memcpy(mpBuffer + mDone, mCache + (at - mCacheOffset), n);
     mDone += s32(n);
-    if (mBase + u32(mDone) >= mFileSize || u32(mDone) >= mBufferSize) return finish();
+    if (u32(mDone) >= mFileSize || u32(mDone) >= mBufferSize) return finish();
     mStep = 1;
     return 1;
   }

@@ -67,7 +67,7 @@ private:
   u32 mChunkVersion = 0;
   u8 mbCacheValid = 0;
   u8* mpBuffer = nullptr;
-  u32 mBufferSize = 0, mBase = 0;
+  u32 mBufferSize = 0;
   List* mpList = nullptr;
   u32 mDataRequests = 0;
 };

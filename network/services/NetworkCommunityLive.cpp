@@ -88,12 +88,6 @@ bool NetworkCommunityLive::setCurrentUserIndex(s32 index) {
   return takeUserIndex("NetworkCommunityLive::setCurrentUserIndex", index, &mCurrentUser);
 }
 
-void NetworkCommunityLive::raiseError(u32 event, const NetworkRequest& r) {
-  u32 record[3];
-  r.getResult(&record[0], &record[1], &record[2]);
-  raise(event, u32(-1), 0, record);
-}
-
 bool NetworkCommunityLive::getSelfUniqueId(NetworkUniqueId* out) const {
   const NetworkXboxMediator* mediator = NetworkXboxMediator::get();
   const u64 xuid = hasUser() && mediator ? mediator->getXuid(0) : 0;
@@ -182,7 +176,7 @@ s32 NetworkCommunityLive::moveGetAccountSelfCountry(NetworkRequest& r) {
   if (answer != online::kResultInsufficientBuffer) {
     NETLOG(kNetLogError, "%s: XUserReadProfileSettings(1) failed Return=%d\n", kWhere, s32(answer));
     r.fail(0x80000000u, 33, answer);
-    raiseError(kEventCountry, r);
+    raiseRequestError(mpCallback, mpUser, kEventCountry, r);
     return 1;
   }
   online::ProfileSetting setting;
@@ -191,7 +185,7 @@ s32 NetworkCommunityLive::moveGetAccountSelfCountry(NetworkRequest& r) {
   if (answer != online::kResultSuccess) {
     NETLOG(kNetLogError, "%s: XUserReadProfileSettings(2) failed Error=0x%X\n", kWhere, answer);
     r.fail(0x80000000u, 34, answer);
-    raiseError(kEventCountry, r);
+    raiseRequestError(mpCallback, mpUser, kEventCountry, r);
     return 1;
   }
   // An absent region reads as any other.
@@ -222,7 +216,7 @@ s32 NetworkCommunityLive::moveGetFriendList(NetworkRequest& r) {
   if (r.mStep == 0) {
     if (!hasUser()) {
       r.fail(kNoCurrentUser);
-      raiseError(kEventFriends, r);
+      raiseRequestError(mpCallback, mpUser, kEventFriends, r);
       return 1;
     }
     mFriends.mCount = 0;
@@ -236,7 +230,7 @@ s32 NetworkCommunityLive::moveGetFriendList(NetworkRequest& r) {
     if (answer != online::kResultPending) {
       NETLOG(kNetLogError, "%s: XFriendsCreateEnumerator() failed Return=%d\n", kWhere, s32(answer));
       r.fail(0x80000000u, 2, answer);
-      raiseError(kEventFriends, r);
+      raiseRequestError(mpCallback, mpUser, kEventFriends, r);
       return 1;
     }
     r.mStep = 1;
@@ -247,7 +241,7 @@ s32 NetworkCommunityLive::moveGetFriendList(NetworkRequest& r) {
     if (mFriendsTransfer.mExtended == kCommunityNoMore) return done();
     NETLOG(kNetLogError, "%s: XEnumerate(2) failed Return=%d Error=0x%X\n", kWhere, -1, mFriendsTransfer.mExtended);
     r.fail(0x80000000u, 1, mFriendsTransfer.mExtended);
-    raiseError(kEventFriends, r);
+    raiseRequestError(mpCallback, mpUser, kEventFriends, r);
     return 1;
   }
   for (const online::FriendRecord& f : mListed) {
@@ -264,7 +258,7 @@ s32 NetworkCommunityLive::moveGetFriendList(NetworkRequest& r) {
 s32 NetworkCommunityLive::moveEditFriendList(NetworkRequest& r) {
   if (!hasUser()) {
     r.fail(kNoCurrentUser);
-    raiseError(kEventFriendsDialog, r);
+    raiseRequestError(mpCallback, mpUser, kEventFriendsDialog, r);
     return 1;
   }
   const u32 answer = online::get().showFriendsDialog(0);
@@ -272,7 +266,7 @@ s32 NetworkCommunityLive::moveEditFriendList(NetworkRequest& r) {
     NETLOG(kNetLogError, "%s: XShowFriensUI() failed Return=%d\n", "NetworkCommunityLive::moveEditFriendList",
            s32(answer));
     r.fail(0x80000000u, 28, answer);
-    raiseError(kEventFriendsDialog, r);
+    raiseRequestError(mpCallback, mpUser, kEventFriendsDialog, r);
     return 1;
   }
   raise(kEventFriendsDialog, 0, 0, nullptr);
@@ -313,7 +307,7 @@ s32 NetworkCommunityLive::moveGetUserBinary(NetworkRequest& r) {
     if (answer != online::kResultPending) {
       NETLOG(kNetLogError, "%s: XUserReadProfileSettingsByXuid(1) failed Return=%d\n", kWhere, s32(answer));
       r.fail(kReadFailed, 35, answer);
-      raiseError(kEventBinary, r);
+      raiseRequestError(mpCallback, mpUser, kEventBinary, r);
       return 1;
     }
     r.mStep = 1;
@@ -323,7 +317,7 @@ s32 NetworkCommunityLive::moveGetUserBinary(NetworkRequest& r) {
   if (mReadBlock.mResult != online::kResultSuccess) {
     NETLOG(kNetLogError, "%s: XUserReadProfileSettingsByXuid(2) failed Error=%d\n", kWhere, s32(mReadBlock.mResult));
     r.fail(kReadFailed, 35, mReadBlock.mResult);
-    raiseError(kEventBinary, r);
+    raiseRequestError(mpCallback, mpUser, kEventBinary, r);
     return 1;
   }
   mRead = BinaryRead();

@@ -83,7 +83,6 @@ private:
   void raise(u32 event, u32 code, u32 count, const void* data) {
     if (mpCallback) mpCallback(event, code, count, data, mpUser);
   }
-  void raiseError(u32 event, const NetworkRequest& r);
   void copyName(char* buffer, u32 size, u32 max) const;
   void updateUserBinary();
   bool hasUser() const { return mCurrentUser == 0; }

@@ -85,12 +85,6 @@ bool NetworkRankingLive::getSelfUniqueId(NetworkUniqueId* out) {
   return out->importFrom(4, &xuid, sizeof xuid);
 }
 
-void NetworkRankingLive::raiseError(u32 event, const NetworkRequest& r) {
-  u32 record[3];
-  r.getResult(&record[0], &record[1], &record[2]);
-  raise(event, u32(-1), 0, record);
-}
-
 bool NetworkRankingLive::spacingPassed() const {
   return !mbStatsCalled || networkNow() - mLastStats >= kStatsSpacing;
 }
@@ -117,7 +111,7 @@ s32 NetworkRankingLive::moveStart(NetworkRequest& r) {
     else if (mCurrentUser != 0 || !mediator || !mediator->isSignedInOnline(0)) r.fail(kErrorNotOnline, 0, 0);
   }
   if (r.mStep == NetworkRequest::kStepFail) {
-    raiseError(kEventStart, r);
+    raiseRequestError(mpCallback, mpUser, kEventStart, r);
     return 1;
   }
   mbActive = mbCheck = 1;
@@ -347,8 +341,8 @@ s32 NetworkRankingLive::failUpdate(NetworkRequest& r) {
   if (mSessionBlock.mbPending) online::sessions().cancel(&mSessionBlock);
   mpStorage.reset();
   dropStatsSession();
-  raiseError(kEventUpdate, r);
-  raiseError(kEventUpdateEnd, r);
+  raiseRequestError(mpCallback, mpUser, kEventUpdate, r);
+  raiseRequestError(mpCallback, mpUser, kEventUpdateEnd, r);
   return 1;
 }
 
@@ -626,7 +620,7 @@ void NetworkRankingLive::readByFriends(u32 board, u32 maxFriends) {
 
 s32 NetworkRankingLive::failRead(NetworkRequest& r) {
   if (mReadTransfer.mbPending) online::get().cancelStats(&mReadTransfer);
-  raiseError(kEventScores, r);
+  raiseRequestError(mpCallback, mpUser, kEventScores, r);
   return 1;
 }
 

@@ -103,7 +103,6 @@ private:
   s32 endScores(NetworkRequest& r, u32 board, bool empty);
   bool spacingPassed() const;
   void markStatsCall();
-  void raiseError(u32 event, const NetworkRequest& r);
   void copyName(char* buffer, u32 size, u32 max) const;
   u64 ownXuid() const;
   void dropStatsSession();

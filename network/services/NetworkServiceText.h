@@ -1,12 +1,14 @@
 // Small rules the online services share: the user index they accept, the
-// own display name cut to a field, and a service name (which may fill its
-// 16 bytes without a terminator) into the two name fields of a row.
+// own display name cut to a field, a service name (which may fill its
+// 16 bytes without a terminator) into the two name fields of a row, and
+// the event of a failed request.
 #pragma once
 
 #include <algorithm>
 #include <cstring>
 
 #include "network/core/sNetworkLibrary.h"
+#include "network/session/NetworkRequest.h"
 #include "platform/online/Online.h"
 
 // Only user 0 can be chosen.
@@ -42,4 +44,14 @@ inline void copyServiceName(const char (&name)[online::kStatsNameBytes], void* s
   std::memset(longField, 0, longBytes);
   std::memcpy(shortField, text, std::min(n, shortBytes - 1));
   std::memcpy(longField, text, std::min(n, longBytes - 1));
+}
+
+// A failed request's event: code -1 with the request's three-word error
+// record.
+inline void raiseRequestError(void (*callback)(u32, u32, u32, const void*, void*), void* user, u32 event,
+                              const NetworkRequest& r) {
+  if (!callback) return;
+  u32 record[3];
+  r.getResult(&record[0], &record[1], &record[2]);
+  callback(event, u32(-1), 0, record, user);
 }
