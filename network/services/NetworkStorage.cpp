@@ -13,19 +13,6 @@
 #include "network/core/sNetworkLibrary.h"
 #include "network/services/NetworkServiceText.h"
 
-bool isStorageName(const char* name) {
-  if (!name) return false;
-  const size_t n = std::strlen(name);
-  if (n == 0 || n > online::kStorageNameMax || !std::strcmp(name, ".") || !std::strcmp(name, "..")) return false;
-  for (size_t i = 0; i < n; ++i) {
-    const char c = name[i];
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                    c == '_' || c == '-';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 // ---- Online storage ----------------------------------------------------------
 
 NetworkStorageLive::NetworkStorageLive() {
@@ -81,7 +68,9 @@ s32 NetworkStorageLive::open(s32 mode, const char* path) {
       NETLOG(kNetLogError, "%s: XStorageEnumerate() failed Return=%d\n", kWhere, s32(answer));
       return -1;
     }
-    if (check.mFiles.size() != 1) {
+    // The service lists names that begin with the one asked, in name order
+    // (so the name itself comes first): only that very name is the file.
+    if (check.mFiles.size() != 1 || check.mFiles[0].mName != path) {
       NETLOG(kNetLogError, "%s: File not found\n", kWhere);
       return -1;
     }
@@ -212,7 +201,7 @@ s32 NetworkStorageXbox::open(s32 mode, const char* path) {
   else return -1;
   int fd = -1;
   // Only a plain name: anything with a folder part would reach other files.
-  if (isStorageName(path)) fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (path && online::storageNameAllowed(path)) fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
   struct stat st = {};
   if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0)) {
     ::close(fd);

@@ -131,5 +131,3 @@ private:
   u32 mReadBytes = 0;
 };
 
-// 1-64 of [A-Za-z0-9._-], never "." or "..".
-bool isStorageName(const char* name);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/OsTypes.h"
@@ -125,6 +126,17 @@ enum StorageFacility : u32 { kStorageGameClip = 1, kStorageTitle = 2, kStorageUs
 // The service's server paths and file names are at most this long.
 constexpr u32 kStoragePathMax = 1024;
 constexpr u32 kStorageNameMax = 64;
+// A stored file's name, wherever one is taken: 1-64 of [A-Za-z0-9._-],
+// never "." or "..", so no name reaches a folder of its own.
+inline bool storageNameAllowed(std::string_view name) {
+  if (name.empty() || name.size() > kStorageNameMax || name == "." || name == "..") return false;
+  for (char c : name) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                    c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
 // A transfer ended because nothing (more) was there to enumerate.
 constexpr u32 kResultNoMoreFiles = 0x80070012u;
 struct StorageFile {

@@ -6,21 +6,6 @@
 
 namespace online {
 
-namespace {
-
-// The lobby's names: 1-64 of [A-Za-z0-9._-], never "." or "..".
-bool storageNameAllowed(const std::string& name) {
-  if (name.empty() || name.size() > kStorageNameMax || name == "." || name == "..") return false;
-  for (char c : name) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                    c == '_' || c == '-';
-    if (!ok) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool ScriptedOnline::buildStoragePath(u32 user, u32 facility, const std::string& name, std::string* path) {
   if (user >= kUserMax || !path || !storageNameAllowed(name)) return false;
   char id[24];

@@ -51,6 +51,11 @@ TEST_F(LiveStorageFixture, TitleStorageOpensOnlyExistingFilesAndIsReadOnly) {
   EXPECT_EQ(s.open(0, "missing.bin"), -1);
   EXPECT_TRUE(log.has("NetworkStorageLive::open: File not found"));
   EXPECT_FALSE(s.isOpen());
+  // Names that only begin a stored one are not that file.
+  for (const char* part : {"maps", "m", "maps.bi"}) {
+    EXPECT_EQ(s.open(0, part), -1) << part;
+    EXPECT_FALSE(s.isOpen()) << part;
+  }
   EXPECT_EQ(s.open(2, "maps.bin"), -1);
   EXPECT_EQ(s.open(0, "../maps.bin"), -1);  // the service refuses a folder part
 

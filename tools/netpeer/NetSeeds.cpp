@@ -1,12 +1,16 @@
 // The network fuzz targets' seeds, written with the library's own writers:
 // sealed packets back to back, secure datagrams, and control units.
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/math/ZeRandom.h"
 #include "fuzz/FuzzNetwork.h"
+#include "fuzz/FuzzLobbyStore.h"
 #include "fuzz/FuzzRanking.h"
 #include "network/services/NetworkRankingLive.h"
 #include "platform/online/StatsStore.h"
@@ -135,6 +139,55 @@ bool writeRankingSeeds(const std::string& folder) {
   return ok;
 }
 
+std::vector<u8> readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The lobby's stores as it writes them: user files through its storage
+// (with the fuzz targets' fixed key) and a statistics file of a score view
+// and the skill view.
+bool writeLobbyStoreSeeds(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::create_directories(folder + "/LobbyStoredFile", ignored);
+  std::filesystem::create_directories(folder + "/StatsDb", ignored);
+  const std::string& scratch = fuzzlobbystore::scratchFolder();
+  online::lobby::Storage storage;
+  if (scratch.empty() || !fuzzlobbystore::openStorage(&storage, scratch)) return false;
+  bool ok = true;
+  const std::string stored = scratch + fuzzlobbystore::kPlace;
+  const struct {
+    const char* mSeed;
+    std::vector<u8> mBytes;
+  } files[] = {{"save.bin", {'s', 'a', 'v', 'e', 0, 1, 2, 3}}, {"empty.bin", {}}};
+  for (const auto& f : files) {
+    ok &= storage.upload(0xAB, online::kStorageUser, 0xAB, 0, "save.bin", f.mBytes) == online::lobby::kOk;
+    ok &= write(folder + "/LobbyStoredFile/" + f.mSeed, readWhole(stored));
+  }
+  online::StatsView view;
+  view.mView = 81;
+  view.mRatingProperty = 0x2000000B;
+  view.mCount = 3;
+  view.mProperties[0] = {0x2000000B, {online::kStatsInt64, 500, 0}};
+  view.mProperties[1] = {0x2000000A, {online::kStatsInt64, 0x0302, 0}};
+  view.mProperties[2] = {0x2000000C, {online::kStatsDouble, 0, 2.5}};
+  const std::string db = scratch + "/seed.db";
+  {
+    online::StatsStore store;
+    ok &= store.open(db, nullptr);
+    store.write(0x101, "alpha", view);
+    view.mProperties[0].mValue.mInteger = 900;
+    store.write(0x102, "bravo", view);
+    online::StatsView game;
+    game.mView = online::kStatsSkillView;
+    game.mCount = 1;
+    game.mProperties[0] = {online::kStatsRelativeScore, {online::kStatsInt32, 30, 0}};
+    store.write(0x101, "alpha", game);
+  }
+  ok &= write(folder + "/StatsDb/rows.db", readWhole(db));
+  return ok;
+}
+
 }  // namespace
 
 int writeSeeds(const std::string& folder) {
@@ -173,6 +226,7 @@ int writeSeeds(const std::string& folder) {
   ok &= write(control + "session-unreliable.bin", cat({{0}, unit(false, {5}), unit(true, {1, 2, 3, 4})}));
   ok &= writeSecureSeeds(folder + "/SecureNet/");
   ok &= writeRankingSeeds(folder + "/RankingScoreList/");
+  ok &= writeLobbyStoreSeeds(folder);
   if (!ok) std::fprintf(stderr, "netpeer: seeds cannot be written below %s\n", folder.c_str());
   return ok ? 0 : 1;
 }

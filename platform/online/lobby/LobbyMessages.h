@@ -169,8 +169,10 @@ inline bool nameAllowed(const std::string& name) {
 // until the other side asks too. At most kFriendMax each way.
 constexpr u32 kFriendMax = 100;
 constexpr u32 kFriendAsked = 0x40000000u, kFriendAsking = 0x80000000u, kFriendConfirmed = 1;
-// A user's title settings: binary ones of at most this many bytes.
+// A user's title settings: binary ones of at most this many bytes,
 constexpr u32 kSettingBytesMax = 1000;
+// and at most this many of them.
+constexpr u32 kSettingsPerUserMax = 16;
 // Statistics: at most 5 views a write, 100 ids or rows a read.
 constexpr u32 kStatsViewsMax = 5;
 enum StatsReadMode : u8 { kStatsByRank = 0, kStatsByUsers = 1 };

@@ -465,6 +465,11 @@ bool Server::community(Client& c, u8 kind, Reader& r) {
         w.u8v(kNotAllowed);
         break;
       }
+      // A user keeps so many settings; one already held may change.
+      if (!mSettings.count({c.mUser, setting}) && settingsOf(c.mUser) >= kSettingsPerUserMax) {
+        w.u8v(kFull);
+        break;
+      }
       mSettings[{c.mUser, setting}] = std::move(bytes);
       w.u8v(kOk);
       break;

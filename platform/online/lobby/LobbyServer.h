@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -113,6 +114,10 @@ private:
   std::map<u64, std::vector<u64>> mAsked;  // user -> the users it asked, in order
   std::map<u64, std::string> mNames;       // the name each user last signed in with
   std::map<std::pair<u64, u32>, std::vector<u8>> mSettings;
+  u32 settingsOf(u64 user) const {
+    const auto from = mSettings.lower_bound({user, 0}), to = mSettings.upper_bound({user, ~u32(0)});
+    return u32(std::distance(from, to));
+  }
   Storage mStorage;
 };
 

@@ -21,15 +21,6 @@ namespace {
 constexpr char kStorageContext[] = "gw5-lobby storage";
 constexpr u32 kStoredHead = 4, kStoredMac = 32;
 
-bool lobbyStorageName(const std::string& name) {
-  if (name.empty() || name.size() > kStorageNameMax || name == "." || name == "..") return false;
-  for (char c : name)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-          c == '-'))
-      return false;
-  return true;
-}
-
 // A whole regular file of at most `most` bytes, never through a link.
 bool readLobbyFile(const std::string& path, u32 most, std::vector<u8>* out) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -53,6 +44,21 @@ bool makeLobbyFolders(const std::string& path) {
   for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
     if (::mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) return false;
   return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// The entries of a folder, "." and ".." aside (0 when there is none).
+u32 countLobbyEntries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  u32 n = 0;
+  while (const dirent* e = ::readdir(dir)) n += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+  ::closedir(dir);
+  return n;
+}
+
+bool lobbyPathExists(const std::string& path) {
+  struct stat st = {};
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -88,10 +94,10 @@ bool Storage::pathOf(u32 facility, u64 owner, u32 view, const std::string& name,
                      std::string* file) const {
   char id[24];
   std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(owner));
-  if (facility == kStorageTitle && lobbyStorageName(name)) {
+  if (facility == kStorageTitle && storageNameAllowed(name)) {
     *folder = mFolder + "/title";
     *file = name;
-  } else if (facility == kStorageUser && lobbyStorageName(name)) {
+  } else if (facility == kStorageUser && storageNameAllowed(name)) {
     *folder = mFolder + "/user/" + id;
     *file = name;
   } else if (facility == kStorageGameClip) {
@@ -120,8 +126,15 @@ u8 Storage::upload(u64 writer, u32 facility, u64 owner, u32 view, const std::str
   if (!mbOpen || facility == kStorageTitle || owner != writer || !pathOf(facility, owner, view, name, &folder, &file))
     return kNotAllowed;
   if (bytes.size() > kStorageBlobMax) return kFull;
-  if (!makeLobbyFolders(folder)) return kNoSession;
   const std::string path = folder + "/" + file, temporary = path + ".new";
+  // Each user's share of the disk is bounded: so many files, so many clip
+  // views; a file already there may always be written again.
+  if (!lobbyPathExists(path)) {
+    const bool clip = facility == kStorageGameClip;
+    const std::string counted = clip ? folder.substr(0, folder.rfind('/')) : folder;
+    if (countLobbyEntries(counted) >= (clip ? kStorageClipViewsMax : kStorageUserFilesMax)) return kFull;
+  }
+  if (!makeLobbyFolders(folder)) return kNoSession;
   std::vector<u8> stored(kStoredHead);
   const u32 n = u32(bytes.size());
   std::memcpy(stored.data(), &n, 4);
@@ -146,14 +159,18 @@ u8 Storage::download(u64 reader, u32 facility, u64 owner, u32 view, const std::s
   const std::string path = folder + "/" + file;
   std::vector<u8> stored;
   if (facility == kStorageTitle) return readLobbyFile(path, kStorageBlobMax, bytes) ? kOk : kNoSession;
-  if (!readLobbyFile(path, kStorageBlobMax + kStoredHead + kStoredMac, &stored) ||
-      stored.size() < kStoredHead + kStoredMac)
+  if (!readLobbyFile(path, kStorageBlobMax + kStoredHead + kStoredMac, &stored)) return kNoSession;
+  return unpack(path.substr(mFolder.size()), stored, bytes);
+}
+
+u8 Storage::unpack(const std::string& place, const std::vector<u8>& stored, std::vector<u8>* bytes) const {
+  if (!mbOpen || stored.size() < kStoredHead + kStoredMac || stored.size() > kStorageBlobMax + kStoredHead + kStoredMac)
     return kNoSession;
   u32 n = 0;
   std::memcpy(&n, stored.data(), 4);
   if (n != stored.size() - kStoredHead - kStoredMac) return kNoSession;
   u8 tag[kStoredMac];
-  mac(path.substr(mFolder.size()), stored.data(), kStoredHead + n, tag);
+  mac(place, stored.data(), kStoredHead + n, tag);
   if (!net::secureEquals(tag, stored.data() + kStoredHead + n, kStoredMac)) return kBadSignature;
   bytes->assign(stored.begin() + kStoredHead, stored.begin() + kStoredHead + n);
   return kOk;
@@ -168,19 +185,21 @@ u8 Storage::remove(u64 writer, u32 facility, u64 owner, u32 view, const std::str
 
 u8 Storage::enumerate(const std::string& prefix, std::vector<StorageFile>* files) {
   files->clear();
-  if (!mbOpen || (!prefix.empty() && !lobbyStorageName(prefix))) return kNotAllowed;
+  if (!mbOpen || (!prefix.empty() && !storageNameAllowed(prefix))) return kNotAllowed;
   DIR* dir = ::opendir((mFolder + "/title").c_str());
   if (!dir) return kOk;
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
-    if (files->size() >= 64) break;
-    if (!lobbyStorageName(name) || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!storageNameAllowed(name) || name.compare(0, prefix.size(), prefix) != 0) continue;
     struct stat st = {};
     if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
     files->push_back({name, u32(st.st_size)});
   }
   ::closedir(dir);
+  // The first 64 in name order: a name comes before the longer ones it
+  // begins, so an asked name that exists is always in the list.
   std::sort(files->begin(), files->end(), [](const StorageFile& a, const StorageFile& b) { return a.mName < b.mName; });
+  if (files->size() > kStorageListMax) files->resize(kStorageListMax);
   return kOk;
 }
 

@@ -16,6 +16,11 @@
 namespace online::lobby {
 
 constexpr u32 kStorageBlobMax = 60000;
+// An enumeration lists at most this many title files; a user keeps at most
+// this many files and clips of this many views.
+constexpr u32 kStorageListMax = 64;
+constexpr u32 kStorageUserFilesMax = 64;
+constexpr u32 kStorageClipViewsMax = 256;
 enum StorageOp : u8 { kStorageUpload = 1, kStorageDownload = 2, kStorageDelete = 3, kStorageEnumerate = 4 };
 
 class Storage {
@@ -26,12 +31,17 @@ public:
   bool isOpen() const { return mbOpen; }
   // What a request may do: user files and clips are written only by their
   // owner, user files read only by it; title files are only read. Result
-  // kOk, kNotAllowed, kNoSession (no such file) or kFull (too long).
+  // kOk, kNotAllowed, kNoSession (no such file) or kFull (too long, or a new
+  // file past the owner's share).
   u8 upload(u64 writer, u32 facility, u64 owner, u32 view, const std::string& name, const std::vector<u8>& bytes);
   u8 download(u64 reader, u32 facility, u64 owner, u32 view, const std::string& name, std::vector<u8>* bytes);
   u8 remove(u64 writer, u32 facility, u64 owner, u32 view, const std::string& name);
-  // Title files whose names begin with `prefix`, at most 64.
+  // Title files whose names begin with `prefix`: the first 64 in name order.
   u8 enumerate(const std::string& prefix, std::vector<StorageFile>* files);
+  // A stored user file or clip as read from disk, checked: its length word
+  // against its size, its MAC against its place below the data folder
+  // ("/user/ID/NAME"). kOk with the bytes, kNoSession or kBadSignature.
+  u8 unpack(const std::string& place, const std::vector<u8>& stored, std::vector<u8>* bytes) const;
 
 private:
   bool pathOf(u32 facility, u64 owner, u32 view, const std::string& name, std::string* folder,

@@ -187,6 +187,17 @@ TEST_F(LobbyStats, FriendsAreMutualAndSettingsAreTheOwnersToWrite) {
   ASSERT_EQ(mService[1].readSettingOf(0, mId[1], kBinary, &back, &c), online::kResultPending);
   ASSERT_TRUE(run([&] { return !c.mbPending; }));
   EXPECT_TRUE(back.empty());
+
+  // A user keeps so many settings; those held still change.
+  const auto writeOne = [&](u32 id) {
+    u32 idle = 0;  // spaced below the lobby's request rate
+    run([&] { return ++idle > 6; });
+    return mService[0].writeSetting(0, id, bytes, 4, &c) == online::kResultPending &&
+           run([&] { return !c.mbPending; }) && c.mResult == online::kResultSuccess;
+  };
+  for (u32 i = 1; i < online::lobby::kSettingsPerUserMax; ++i) EXPECT_TRUE(writeOne(0x63E80000u + i)) << i;
+  EXPECT_FALSE(writeOne(0x63E80000u + online::lobby::kSettingsPerUserMax));
+  EXPECT_TRUE(writeOne(kBinary));
 }
 
 // The lobby's files: title files read-only, a user's own files its own,
