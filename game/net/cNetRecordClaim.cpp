@@ -229,8 +229,8 @@ bool cNetRecordOwnership::apply() const {
   cUnit* unit = sNoxNetwork::resolveNetId(nullptr, mNetId);
   uPawn* pawn = unit ? unit->castTo<uPawn>() : nullptr;
   if (!pawn) return false;
-  pawn->mbClaimPending = 0;
-  pawn->mClaimAnswer = mAnswer;
+  pawn->mbWait = 0;
+  pawn->mNetResult = mAnswer;
   return true;
 }
 

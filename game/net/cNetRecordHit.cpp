@@ -188,5 +188,6 @@ bool cNetRecordHitReport::apply() const {
   storeHit(*mpUnit, mHit);
   in.mDmgPoint = points;
   in.mbSent = 1;  // on the received record: a hit waits for the unit's hit logic
+  mpUnit->mbNetHitPending = 1;
   return true;
 }

@@ -1,10 +1,14 @@
-// The object-model manager's co-op records: writing and checking game-flow 7.
+// The object-model manager's co-op records: writing and checking game-flow 7,
+// and the placed objects' own host request and object messages.
 #include "game/net/cNetRecordObjModel.h"
 
+#include <atomic>
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/object/uObjModel.h"
 
 size_t cNetRecordObjModel::writeSpawn(u8* out, size_t size, u8 member, const Spawn& spawn) {
   cNetRecord::Header header;
@@ -47,4 +51,182 @@ const char* cNetRecordObjModel::checkSpawn(const u8* data, size_t size, sObjMode
 
 bool cNetRecordObjModel::validateSpawn(const u8* data, size_t size, sObjModel& manager, Spawn* out) {
   return cNetRecord::report("game-flow 7", checkSpawn(data, size, manager, out));
+}
+
+// ---- An object's own records
+
+namespace {
+std::atomic<u32> gObjRecordDropped{0};
+
+const char* objRecordDrop(const char* fault) {
+  if (fault) gObjRecordDropped.fetch_add(1, std::memory_order_relaxed);
+  return fault;
+}
+}  // namespace
+
+u32 cNetRecordObjModel::getDroppedNum() { return gObjRecordDropped.load(std::memory_order_relaxed); }
+
+size_t cNetRecordObjModel::writeMessage(u8* out, size_t size, const Message& m) {
+  const u32 payload = payloadBytesOf(m.mChannel, m.mType);
+  if (!payload) return 0;
+  cNetRecord::Header header;
+  header.mChannel = m.mChannel;
+  header.mType = m.mType;
+  header.mMember = m.mMember;
+  header.mFlags = m.mChannel == cNetRecord::kChannelObject && m.mType == kTypeShared ? 1 : 0;
+  header.mTarget = m.mChannel == cNetRecord::kChannelObject ? m.mWorkId : 0;
+  cNetRecord::Writer w(out, size);
+  w.writeU32(header.pack());
+  if (m.mChannel == cNetRecord::kChannelUnitId) {
+    w.writeU16(m.mWorkId);
+    w.writeU8(u8(m.mArgs));
+    w.writeU8(u8(m.mArgs >> 8));
+    w.writeU8(u8(m.mArgs >> 16));
+    for (int i = 0; i < 3; ++i) w.writeU8(0);
+  } else {
+    switch (m.mType) {
+      case kTypeState:
+        w.writeU8(m.mMask);
+        w.writeU8(0);
+        w.writeS16(m.mLife);
+        for (u32 v : m.mShared) w.writeU32(v);
+        break;
+      case kTypeEvent:
+        w.writeU8(u8(m.mArgs));
+        w.writeU8(u8(m.mArgs >> 8));
+        w.writeU8(u8(m.mArgs >> 16));
+        w.writeU8(0);
+        break;
+      case kTypePlayerState:
+        w.writeU8(m.mPlayer);
+        w.writeU8(m.mEngaged);
+        w.writeU16(m.mValue);
+        break;
+      case kTypeShared:
+        w.writeU32(m.mIndex);
+        w.writeU32(m.mWord);
+        break;
+      default:
+        w.writeF32(m.mPos.x);
+        w.writeF32(m.mPos.y);
+        w.writeF32(m.mPos.z);
+        break;
+    }
+  }
+  return w.isOverflow() ? 0 : w.getSize();
+}
+
+const char* cNetRecordObjModel::parseMessage(const u8* data, size_t size, s32 workIdNum, Message* out) {
+  const u8 channel = cNetRecord::peekChannel(data, size);
+  const u8 type = cNetRecord::peekType(data, size);
+  const u32 payload = payloadBytesOf(channel, type);
+  if (!payload) return objRecordDrop(cNetRecord::kFaultType);
+  cNetRecord::Header header;
+  const char* fault = cNetRecord::checkHeader(data, size, channel, type, payload, &header);
+  // An object event and a host request come back to their sender too: the
+  // local member counts as present for them.
+  if (fault == cNetRecord::kFaultMember) {
+    const sNoxNetwork* network = sNoxNetwork::get();
+    header = cNetRecord::Header::unpack(u32(data[0]) | u32(data[1]) << 8 | u32(data[2]) << 16 | u32(data[3]) << 24);
+    const bool own = network && network->isSessionUp() && header.mMember == network->getOwnMember();
+    if (own && size == cNetRecord::kHeaderBytes + payload) fault = nullptr;
+  }
+  if (fault) return objRecordDrop(fault);
+  Message m;
+  m.mChannel = channel;
+  m.mType = type;
+  m.mMember = header.mMember;
+  cNetRecord::Reader r(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  u8 b0 = 0, b1 = 0, b2 = 0, spare = 0;
+  if (channel == cNetRecord::kChannelUnitId) {
+    r.readU16(m.mWorkId);
+    r.readU8(b0);
+    r.readU8(b1);
+    r.readU8(b2);
+    m.mArgs = u32(b0) | u32(b1) << 8 | u32(b2) << 16;
+  } else {
+    m.mWorkId = header.mTarget;
+    switch (type) {
+      case kTypeState:
+        r.readU8(m.mMask);
+        r.readU8(spare);
+        r.readS16(m.mLife);
+        for (u32& v : m.mShared) r.readU32(v);
+        break;
+      case kTypeEvent:
+        r.readU8(b0);
+        r.readU8(b1);
+        r.readU8(b2);
+        m.mArgs = u32(b0) | u32(b1) << 8 | u32(b2) << 16;
+        break;
+      case kTypePlayerState:
+        r.readU8(m.mPlayer);
+        r.readU8(m.mEngaged);
+        r.readU16(m.mValue);
+        if (m.mPlayer > 3) return objRecordDrop(kFaultPlayer);
+        break;
+      case kTypeShared:
+        r.readU32(m.mIndex);
+        r.readU32(m.mWord);
+        if (m.mIndex >= kSharedNum) return objRecordDrop(kFaultIndex);
+        break;
+      default:
+        r.readF32(m.mPos.x);
+        r.readF32(m.mPos.y);
+        r.readF32(m.mPos.z);
+        break;
+    }
+  }
+  if (const char* fault = cNetRecord::checkWorkIdRun(m.mWorkId, 0, workIdNum)) return objRecordDrop(fault);
+  if (out) *out = m;
+  return nullptr;
+}
+
+const char* cNetRecordObjModel::checkMessage(const u8* data, size_t size, sObjModel& manager, Message* out,
+                                             uObjModel** outUnit) {
+  Message m;
+  if (const char* fault = parseMessage(data, size, manager.getWorkIdNum(), &m)) return fault;
+  sWork::WorkIdEntry* entry = manager.getEntryInfo(m.mWorkId);
+  uNoxModel* held = entry && entry->mId == m.mWorkId ? entry->mpUnit.get() : nullptr;
+  uObjModel* unit = held ? held->castTo<uObjModel>() : nullptr;
+  if (!unit) return objRecordDrop(kFaultObject);
+  sNoxNetwork* network = sNoxNetwork::get();
+  const u8 host = network ? network->getHostMember() : cNetRecord::hostMember();
+  if (m.mChannel == cNetRecord::kChannelObject) {
+    const bool fromHost = m.mMember == host;
+    if (m.mType == kTypeEvent ? !fromHost : m.mMember != entry->mOwner) return objRecordDrop(kFaultSender);
+  } else if ((m.mArgs & 0xff) < 4) {
+    // A request that names a player slot comes from the member driving it.
+    const u8 driver = network ? network->findMemberSlot(s32(m.mArgs & 0xff)) : sNoxNetwork::kNoMember;
+    if (driver != m.mMember) return objRecordDrop(kFaultSender);
+  }
+  if (out) *out = m;
+  if (outUnit) *outUnit = unit;
+  return nullptr;
+}
+
+bool cNetRecordObjModel::validateMessage(const u8* data, size_t size, sObjModel& manager, Message* out,
+                                         uObjModel** outUnit) {
+  return cNetRecord::report("object record", checkMessage(data, size, manager, out, outUnit));
+}
+
+bool cNetRecordObjModel::applyMessage(const Message& m, uObjModel& unit, u8 ownMember) {
+  const s32 a = s32(m.mArgs & 0xff), b = s32((m.mArgs >> 8) & 0xff), c = s32((m.mArgs >> 16) & 0xff);
+  if (m.mChannel == cNetRecord::kChannelUnitId) {
+    unit.onRequest(a, b, c);
+    return true;
+  }
+  if (m.mType == kTypeEvent) {
+    unit.onNetEvent(a, b, c);
+    return true;
+  }
+  // The sender's own copy changes nothing.
+  if (m.mMember == ownMember) return true;
+  switch (m.mType) {
+    case kTypeState: unit.takeState(m.mMask, m.mLife, m.mShared); break;
+    case kTypePlayerState: unit.takePlayerState(m.mPlayer, m.mEngaged != 0, m.mValue); break;
+    case kTypeShared: unit.takeSharedWord(s32(m.mIndex), m.mWord); break;
+    default: unit.takePosition(m.mPos); break;
+  }
+  return true;
 }

@@ -5,9 +5,11 @@
 
 #include <cstddef>
 
+#include "core/math/ZeVector.h"
 #include "game/net/cNetRecord.h"
 
 class sObjModel;
+class uObjModel;
 
 class cNetRecordObjModel {
 public:
@@ -34,6 +36,73 @@ public:
   static const char* checkSpawn(const u8* data, size_t size, sObjModel& manager, Spawn* out);
   // checkSpawn with its one diagnostic.
   static bool validateSpawn(const u8* data, size_t size, sObjModel& manager, Spawn* out);
+
+  // ---- An object's own records: the host request (channel 3) and the
+  // object messages (channel 7, the work id in the header's target).
+  enum ObjType : u8 {
+    kTypeRequest = 3,      // channel 3: +4 u16 work id, +6 a, b, c, 3 spare
+    kTypeState = 2,        // +4 u8 mask, spare, +6 s16 life, +8 four u32 shared words
+    kTypeEvent = 3,        // +4 a, b, c, spare
+    kTypePlayerState = 4,  // +4 u8 player, +5 u8 engaged, +6 u16 low half of the player's word
+    kTypeShared = 5,       // flag nibble 1; +4 u32 index, +8 u32 word
+    kTypePosition = 6,     // +4 three f32
+  };
+  static constexpr u32 kSharedNum = 4;
+  static constexpr f32 kPositionRange = 1e8f;
+  struct Message {
+    u8 mChannel = cNetRecord::kChannelObject;
+    u8 mType = kTypeEvent;
+    u8 mMember = 0;
+    u16 mWorkId = 0;
+    // Request and event: the three low bytes of a | b << 8 | c << 16.
+    u32 mArgs = 0;
+    u8 mMask = 0;
+    s16 mLife = 0;
+    u32 mShared[kSharedNum] = {};
+    u8 mPlayer = 0;
+    u8 mEngaged = 0;
+    u16 mValue = 0;
+    u32 mIndex = 0;
+    u32 mWord = 0;
+    ZeVector3 mPos{0, 0, 0};
+  };
+  static constexpr u32 payloadBytesOf(u8 channel, u8 type) {
+    if (channel == cNetRecord::kChannelUnitId) return type == kTypeRequest ? 8 : 0;
+    if (channel != cNetRecord::kChannelObject) return 0;
+    switch (type) {
+      case kTypeState: return 20;
+      case kTypeEvent: case kTypePlayerState: return 4;
+      case kTypeShared: return 8;
+      case kTypePosition: return 12;
+      default: return 0;
+    }
+  }
+  static bool isObjectRecord(u8 channel, u8 type) { return payloadBytesOf(channel, type) != 0; }
+  static u32 packArgs(s32 a, s32 b, s32 c) { return (u32(a) | u32(b) << 8 | u32(c) << 16) & 0xffffffu; }
+  // Writes one object record; its size, or 0 for another type or no room.
+  static size_t writeMessage(u8* out, size_t size, const Message& message);
+  // Parses an object record and checks what needs no game: the header, the
+  // length, a work id inside the table (of `workIdNum` entries), a player
+  // and a shared index below 4. Answers the failing field or null; `out` is
+  // filled only when it passes.
+  static const char* parseMessage(const u8* data, size_t size, s32 workIdNum, Message* out);
+  // parseMessage, then against the game: the object of the work id, and the
+  // sender's right (object events from the host; state, player state, shared
+  // word and position from the entry's owner; a request naming a player slot
+  // from the member that drives it). `outUnit` gets the object.
+  static const char* checkMessage(const u8* data, size_t size, sObjModel& manager, Message* out,
+                                  uObjModel** outUnit);
+  static bool validateMessage(const u8* data, size_t size, sObjModel& manager, Message* out, uObjModel** outUnit);
+  // Hands a checked message to its object: the object's own records from
+  // this member change nothing but the event and the request.
+  static bool applyMessage(const Message& message, uObjModel& unit, u8 ownMember);
+  // Records dropped for a bad field or sender since the start.
+  static u32 getDroppedNum();
+
+  static constexpr const char* kFaultObject = "work id (no object)";
+  static constexpr const char* kFaultPlayer = "player (above 3)";
+  static constexpr const char* kFaultIndex = "shared index (above 3)";
+  static constexpr const char* kFaultSender = "sender (may not speak for the object)";
 
   static constexpr const char* kFaultHost = "sender (not the host)";
   static constexpr const char* kFaultReserved = "zero byte";

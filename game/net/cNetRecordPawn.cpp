@@ -238,5 +238,6 @@ bool cNetRecordPawnHit::apply() const {
   in.mUnique = mUnique;
   in.mCriticalRatio = mCriticalRatio;
   in.mpAttacker = cNetRecordPawnTarget::findByNetId(mAttacker);
+  mpPawn->mbNetHitPending = 1;
   return true;
 }

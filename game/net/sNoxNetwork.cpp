@@ -420,7 +420,12 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
   // The ready and wait-point relays set the sender's own bit on its copy.
   const bool relay = record.mChannel == cNetRecord::kChannelGameFlow &&
                      (record.mType == kGameFlowReady || record.mType == kGameFlowWaitPoint);
-  if (sender == mOwnMember && !relay) return false;
+  // An object event comes back to its sender too, and so does a host
+  // request the host sent itself: both run there as on every member.
+  const bool objectEcho =
+      (record.mChannel == cNetRecord::kChannelObject && record.mType == cNetRecordObjModel::kTypeEvent) ||
+      (isHost() && record.mChannel == cNetRecord::kChannelUnitId && record.mType == cNetRecordObjModel::kTypeRequest);
+  if (sender == mOwnMember && !relay && !objectEcho) return false;
   return takeRecord(record);
 }
 
@@ -541,6 +546,9 @@ bool sNoxNetwork::takeRecord(const Record& record) {
   if (!cNetRecord::hasTableLength(record.mChannel, record.mType, record.mSize))
     return cNetRecord::report("received", cNetRecord::kFaultLength);
   aGame* game = aGame::get();
+  if (cNetRecordObjModel::isObjectRecord(record.mChannel, record.mType) &&
+      (record.mChannel == cNetRecord::kChannelObject || isHost()))
+    return takeObjectRecord(record);
   switch (record.mChannel) {
     case cNetRecord::kChannelSession:
       return takeSessionMessage(record);
@@ -733,4 +741,13 @@ bool sNoxNetwork::applyUnitId(u8 type, u32 argument, bool relay) {
   // The host's change goes on to the others as the same game-flow type.
   if (applied && relay && isHost()) sendGameFlowMessage(type, s32(argument));
   return applied;
+}
+
+bool sNoxNetwork::takeObjectRecord(const Record& record) {
+  sObjModel* objects = sObjModel::get();
+  cNetRecordObjModel::Message message;
+  uObjModel* unit = nullptr;
+  if (!objects || !cNetRecordObjModel::validateMessage(record.mBytes, record.mSize, *objects, &message, &unit))
+    return false;
+  return cNetRecordObjModel::applyMessage(message, *unit, mOwnMember);
 }

@@ -734,6 +734,8 @@ private:
 
   bool takeRecord(const Record& record);
   bool takeWaitPoint(const Record& record);
+  // A placed object's host request or object message (cNetRecordObjModel).
+  bool takeObjectRecord(const Record& record);
   // The host's game-over choice turns into the main system's continue or
   // quit flag; from anyone else, or another value, it is refused.
   bool takeGameOverChoice(const Record& record);

@@ -67,11 +67,11 @@ bool sNoxNetwork::requestOwnership(uPawn* unit) {
   if (!isSessionUp()) {
     // Offline the unit claims its entry itself.
     setEntryClaim(id, 1);
-    unit->mbClaimPending = 0;
-    unit->mClaimAnswer = cNetRecordOwnership::kGranted;
+    unit->mbWait = 0;
+    unit->mNetResult = cNetRecordOwnership::kGranted;
     return true;
   }
-  unit->mbClaimPending = 1;
+  unit->mbWait = 1;
   // The host answers its own claim here; the others ask it.
   if (isHost()) return grantOwnership(id, mOwnMember);
   return sendOwnershipRecord(*this, cNetRecord::kChannelUnitId, cNetRecordOwnership::kTypeClaim, id, 0, 0);
@@ -89,8 +89,8 @@ bool sNoxNetwork::grantOwnership(u16 id, u8 member) {
   }
   if (member == mOwnMember) {
     if (uPawn* pawn = unit->castTo<uPawn>()) {
-      pawn->mbClaimPending = 0;
-      pawn->mClaimAnswer = answer;
+      pawn->mbWait = 0;
+      pawn->mNetResult = answer;
     }
     return true;
   }

@@ -4,15 +4,171 @@
 
 #include <cmath>
 
+#include "core/object/ZePropertyList.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/order/cFSMOrderKinds.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sFps.h"
 #include "game/object/uOmCoopBox.h"
+#include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/item/cItAction.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uObjModel, uPawn, 1, 0)
 ZE_DTI_DEFINE(uOmCartridge, uObjModel, 0, uOmCartridge::kKindId)
 ZE_DTI_DEFINE(uOmDoor, uObjModel, 0, 0x06100000u)
 
 cFSMOrder* uObjModel::createFsmOrder() { return new cFSMOrderOM(this); }
+
+// ---- The frame
+
+namespace {
+// The stop word's bits an object obeys: hide and suspend.
+constexpr u32 kObjStopHide = 0x40000, kObjStopSuspend = 0x20000000;
+// The status word's bit that keeps a stopped object's hit.
+constexpr u32 kObjStatusKeepHit = 0x800;
+constexpr u8 kObjAdjAttribute = 9;
+constexpr u16 kOmPropertyGroupAttr = 2, kOmFlagAttr = 0x81;
+
+const uPawn::ActionRow kObjModelRows[1] = {{&cOmAction_om_act_wait::DTI, 0}};
+
+// Reads the frame's stop and status words once.
+struct ObjStopWords {
+  u32 mStop = 0;
+  u32 mStatus = 0;
+  ObjStopWords() {
+    if (const cNoxMainState* state = cNoxMainState::get()) {
+      mStop = state->getStopFlag(cNoxMainState::kStopMix);
+      mStatus = state->getStatusFlag();
+    }
+  }
+};
+}  // namespace
+
+uObjModel::uObjModel() {
+  mLife = mLifeMax = 1;
+  mbGroundContact = 1;
+}
+
+void uObjModel::registerProperties(ZePropertyList* list) {
+  uPawn::registerProperties(list);
+  list->addMarker(this, ZeProperty::kGroup, "ObjModelMember", kOmPropertyGroupAttr);
+  // Read through getOmFlag; a write through the property changes nothing.
+  list->addAccessor<&uObjModel::readOmFlagProperty, &uObjModel::writeOmFlagProperty>(this, "OmFlag",
+                                                                                     ZeProperty::kBool, kOmFlagAttr);
+  list->addMarker(this, ZeProperty::kGroupEnd, "", kOmPropertyGroupAttr);
+}
+
+void uObjModel::init() {
+  uPawn::init();
+  mObjAdj.setNodeAttrAll(kObjAdjAttribute);
+}
+
+f32 uObjModel::getObjectStep() const {
+  const sFps* fps = sFps::get();
+  return mTimeScale * (fps ? fps->mDeltaSec : 0.0f);
+}
+
+bool uObjModel::isStopped() {
+  const ObjStopWords words;
+  if (!(mExemptFlags & kExemptHide)) {
+    if (words.mStop & kObjStopHide) {
+      if (getState() == kStateActive && (mFlags & (kFlagTrans | kFlagVisible)) == (kFlagTrans | kFlagVisible)) {
+        setDrawEnable(false);
+        mbHiddenByStop = 1;
+      }
+    } else if (mbHiddenByStop) {
+      setDrawEnable(true);
+      mbHiddenByStop = 0;
+    }
+  }
+  if (!(mExemptFlags & kExemptSuspend)) mbSuspend = (words.mStop & kObjStopSuspend) ? 1 : 0;
+  const bool stopped = ((mHoldWord >> 8) & 0xff) != 0 || mbSuspend;
+  if (stopped && !(words.mStatus & kObjStatusKeepHit)) clearHitFlag();
+  return stopped;
+}
+
+void uObjModel::move() {
+  if (isStopped()) return;
+  frameBegin();
+  moveObject();
+  update();
+  playContactSe();
+  const f32 left = mTimer - getObjectStep();
+  mTimer = left < 0.0f ? 0.0f : left;
+}
+
+void uObjModel::moveLast() {
+  if (!mbSuspend) uPawn::moveLast();
+}
+
+void uObjModel::moveAfter() {
+  if (mbSuspend) return;
+  mHit.resolve();
+  mHit.enableAllAttackNodes(false, -1, 0);
+}
+
+void uObjModel::update() {
+  uPawn::update();
+  const DmgInfo* record = mHit.getDmgInfo();
+  if (mbHitSe && record && record->Flag) playHitSe(record->mAttackerKindId, record->DmgPos);
+  mHit.beginFrame();
+}
+
+bool uObjModel::setResource(cResource* resource, s32 index) { return uPawn::setResource(resource, index); }
+
+void uObjModel::initRenderFlags() { uPawn::initRenderFlags(); }
+
+const uPawn::ActionRow* uObjModel::getActionTable() { return kObjModelRows; }
+
+bool uObjModel::isLightViewRefused(const uWork& unit, s32 viewKind, s32 player) {
+  constexpr s32 kPlayerViewKind = 2;
+  if (viewKind != kPlayerViewKind) return false;
+  if (player < 0 || player >= 4) return true;
+  const u32 word = unit.getPerPlayerWord(player);
+  return word == 0xffffffffu || (word & 0x2);
+}
+
+// ---- Routines
+
+void uObjModel::moveObject() {
+  stepAction();
+  mEventWord = 0;
+}
+
+void uObjModel::moveRoutine() {
+  switch (getMode()) {
+    case kRoutineInit: routineInit(); break;
+    case kRoutineMain: routineMain(); break;
+    case kRoutineEnd: routineEnd(); break;
+    case kRoutineKill: routineKill(); break;
+    default: break;
+  }
+  mEventWord = 0;
+}
+
+void uObjModel::routineMain() {
+  switch (getSubMode()) {
+    case 0: setupObject(); break;
+    case 1: startMain(); break;
+    case 2: stepActionHook(); break;
+    default: break;
+  }
+}
+
+void uObjModel::routineKill() {
+  setFix(false);
+  kill();
+}
+
+bool uObjModel::setupObject() {
+  setRoutine(kRoutineMain, 1);
+  return false;
+}
+
+void uObjModel::startMain() {
+  stepAction();
+  setRoutine(kRoutineMain, 2);
+}
 cFSMOrder* uOmDoor::createFsmOrder() { return new cFSMOrderDoor(this); }
 
 namespace {

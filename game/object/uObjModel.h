@@ -8,6 +8,8 @@
 #include "core/math/ZeVector.h"
 #include "game/pawn/work/uPawn.h"
 
+class ZePropertyList;
+
 class AreaHitShape;
 class cAreaHit;
 class uOmCoopBox;
@@ -42,20 +44,135 @@ public:
   // Per-view reflection word values.
   static constexpr s32 kReflectOn = 0, kReflectOff = 2;
 
-  uObjModel() = default;
+  uObjModel();
   // The object's scripted-order set, a cFSMOrderOM bound to it.
   cFSMOrder* createFsmOrder() override;
   // Takes the item of its SetType 3 placement drop (objects 0x8e2 and 0xf006
   // override it); the item manager calls it when the object breaks.
   virtual void receiveItem(class uItem* item) {}
 
-  // The 16-bit object id and the variant byte of the class's kind id word.
+  // ---- The frame (uObjModel.cpp)
+  void registerProperties(ZePropertyList* list) override;
+  void init() override;
+  // isStopped, frameBegin, moveObject, update, playContactSe, the timer.
+  void move() override;
+  void moveLast() override;
+  // The hit pass: the hit set resolved, then every attack shape off.
+  void moveAfter() override;
+  // The global stop rules (hide, suspend), the hold word; a stopped object
+  // forgets this frame's hit unless the status word keeps damage.
+  virtual bool isStopped();
+  // The pawn's update, the hit sound, then the hit set's new frame.
+  void update() override;
+  bool setResource(cResource* resource, s32 index) override;
+  void initRenderFlags() override;
+  const ActionRow* getActionTable() override;
+  u32 getActionCount() override { return 1; }
+  void cancelAction() override {}
+  // A player view n refuses the query for n >= 4 or a per-player view word
+  // of -1 or with bit 1.
+  static bool isLightViewRefused(const uWork& unit, s32 viewKind, s32 player);
+
+  // The object time step: the unit's time scale x the frame's seconds.
+  f32 getObjectStep() const;
+
+  // Routines (the unit's routine bytes: routine, sub-routine, two spare).
+  enum Routine : u8 { kRoutineInit, kRoutineMain, kRoutineEnd, kRoutineKill };
+  void setRoutine(u8 routine, u8 sub) { mRno = u32(routine) | u32(sub) << 8; }
+  virtual void moveObject();
+  virtual void moveRoutine();
+  virtual void routineInit() { setRoutine(kRoutineMain, 0); }
+  virtual void routineMain();
+  virtual void routineEnd() { setRoutine(kRoutineKill, 0); }
+  virtual void routineKill();
+  virtual bool setupObject();
+  virtual void startMain();
+  virtual void stepActionHook() { stepAction(); }
+
+  // ---- Requests and the co-op records (uObjModelNet.cpp)
+  // Runs on the session host only (request, the host request record).
+  virtual void onRequest(s32 a, s32 b, s32 c) {}
+  // Runs on every member for an object event, the sender included.
+  virtual void onNetEvent(s32 a, s32 b, s32 c) {}
+  // Families decide what a hit does.
+  virtual bool onDamage() { return false; }
+  using uPawn::onDamage;
+  virtual f32 getProgressValue() { return 0.0f; }
+  virtual void onScriptHook() {}
+  // The host decides: onRequest at once on the host (offline too), the
+  // host request record from another member in a session.
+  void request(s32 a, s32 b, s32 c);
+  void sendHostRequest(s32 a, s32 b, s32 c);
+  // The object event to every member in a session; nothing offline.
+  void sendNetRequest(s32 a, s32 b, s32 c);
+  void sendObjType4(s32 player, bool engaged);
+  void sendObjType5(s32 index);
+  void sendState();
+  void sendPosition();
+  void sendStateEvery(f32 interval);
+  bool isDrivenHere();
+  bool isDrivenElsewhere() { return !isDrivenHere(); }
+  // Ownership of the object's network entry, asked of the host; answered
+  // within 2 s of object time or counted as refused.
+  static constexpr f32 kOwnershipTimeout = 2.0f;
+  void requestOwnership();
+  s32 pollOwnership();
+  // The reservation byte of the object's network entry.
+  u8 getSharedReservation();
+  bool tryReserveShared(s32 n);
+  bool addReservationBit(s32 n);
+  void removeReservationBit(s32 n);
+  void returnSharedToHost();
+  // Engaged players (slots 0-3) and their two-bit states in shared word 0.
+  void setPlayerBit(s32 n) { if (n >= 0 && n < 4) mPlayerMask = u8(mPlayerMask | 1u << n); }
+  void clearPlayerBit(s32 n) { if (n >= 0 && n < 4) mPlayerMask = u8(mPlayerMask & ~(1u << n)); }
+  bool testPlayerBit(s32 n) const { return n >= 0 && n < 4 && (mPlayerMask >> n & 1); }
+  void clearPlayerBits() { mPlayerMask = u8(mPlayerMask & 0xf0); }
+  s32 countPlayerBits() const;
+  s32 getFirstPlayerBit() const;
+  void setPlayerState(s32 n, u32 state);
+  void clearPlayerState(s32 n) { setPlayerState(n, 0); }
+  u32 getPlayerState(s32 n) const { return n >= 0 && n < 4 ? (mShared[0] >> (2 * n)) & 3u : 0; }
+  bool areAllPlayersEngaged();
+  void releaseLocalPlayers();
+  void requestRelease(s32 n);
+  void restoreEngagedPlayers();
+  void setManagerBit(s32 n);
+  void clearManagerBit(s32 n);
+  void setSubFlag(s32 n, bool on) {
+    if (n >= 0 && n < 8) mSubFlag = on ? u8(mSubFlag | 1u << n) : u8(mSubFlag & ~(1u << n));
+  }
+  u8 getSubFlags() const { return mSubFlag; }
+  bool testSubFlag(s32 n) const { return n >= 0 && n < 8 && (mSubFlag >> n & 1); }
+  static constexpr s32 kRequestRelease = 241;
+  // The co-op prompts: one player while the main system's single-use bit is set.
+  static constexpr u32 kSystemFlagSingle = 0x80000;
+  static s32 getCoopPromptId();
+  static s32 getCoopPromptKind();
+  static bool isStopMixBit31();
+  bool checkStageFlag();
+  void setStageFlag(bool on);
+
+  // What the co-op layer hands an object (the record's checks done).
+  void takeState(u8 mask, s16 life, const u32 (&shared)[kSharedNum]);
+  void takePlayerState(s32 player, bool engaged, u16 value);
+  void takeSharedWord(s32 index, u32 value);
+  void takePosition(const ZeVector3& position);
+
+  // ---- Hits and sounds (uObjModelHit.cpp)
+  bool updateDamage();
+  bool isFreshLocalHit();
+  void playHitSe(u32 attackerClassId, const ZeVector3& position);
+  // The sound entry a hit by weapon-kind bits plays; -1 for none.
+  static s32 hitSeOfKind(u32 kindBits);
+  void playContactSe();
+
   u32 getObjectId() const { return getKindGroup(); }
   u32 getVariant() const { return getKindId() & 0xFFu; }
   // Radius of the sphere the camera cull tests, and the distance within which
   // a per-view object stays shown. Classes that know their size override them.
-  virtual f32 getBoundingRadius() { return mBoundingRadius; }
-  virtual f32 getViewRadius() { return mViewRadius; }
+  virtual f32 getCullRadius() { return mCullRadius; }
+  virtual f32 getCameraDist() { return mCameraDist; }
   // The scripted end of an object and the query whether it has finished
   // ("OmEnd", "ObjModelCheck" test 2); objects with an ending override both.
   virtual bool isObjectFinished() const { return false; }
@@ -63,7 +180,9 @@ public:
   // What the object's order set shows as "OmVol" and "OmFlag"; the kinds
   // that keep such a value answer it.
   virtual f32 getOmVol() const { return 0.0f; }
-  virtual bool getOmFlag() const { return false; }
+  virtual bool getOmFlag() const { return mbOmFlag != 0; }
+  bool readOmFlagProperty() const { return getOmFlag(); }
+  void writeOmFlagProperty(bool) {}
 
   // ---- Zones from placement shapes (uObjModelZone.cpp). The object's zone
   // from a placement record's shape (the record keeps its own): made through
@@ -87,12 +206,19 @@ public:
   u32 mContactSe = 0;
   s32 mContactSeNo = 0;
   ZeVector3 mContactPos{0, 0, 0};
+  // Family state the base never reads.
+  u32 mFamilyWord = 0;
+  u8 mFamilyByte[3] = {};
+  u8 mSubFlag = 0;
+  u8 mbHitSe = 1;
+  u8 mbOmFlag = 0;  // the scripted flag getOmFlag answers
+  static constexpr u32 kSetIndexNone = 256;
+  u32 mSetIndex = kSetIndexNone;
 
   u32 OmFlag = 0;
-  u8 mObjFlag = 0;     // object flag byte, changed under the manager's lock
   u8 mLotRequest = 0;  // layout-evaluation request byte
-  u8 mCullRequest = 0;
-  u8 mCullResult = 0;
+  u8 mbViewCull = 0;
+  u8 mbOutOfView = 0;
   // The render system's simple-culling switch, copied into every object.
   u8 mSimpleCulling = 0;
   u32 mObjSerial = 0;  // handed out by the manager at creation
@@ -104,14 +230,12 @@ public:
   // that holds the mask as it is.
   u8 mViewMask = 15;
   u8 mViewHold = 0;
-  f32 mBoundingRadius = 1.0f;
-  f32 mViewRadius = 0.0f;
+  f32 mCullRadius = 200.0f;
+  f32 mCameraDist = 0.0f;
 
   // ---- What enemies read of an object before they use it (begin)
-  // The players engaged with the object (bits 0-3); bit 7 once the object is
-  // broken or out of use.
+  // Bit 7 of the engaged-player mask once the object is broken or out of use.
   static constexpr u8 kEngagedOutOfUse = 0x80;
-  u8 mEngagedMask = 0;
   // Non-zero while the object runs one of its own actions.
   u8 mBusy = 0;
   // ---- What enemies read of an object before they use it (end)

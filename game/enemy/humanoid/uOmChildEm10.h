@@ -17,8 +17,8 @@ public:
   const ActionRow* getActionTable() override;
   u32 getActionCount() override { return 1; }
   // The object base's two distances: the cull sphere and the shown distance.
-  f32 getBoundingRadius() override { return 200.0f; }
-  f32 getViewRadius() override { return 0.0f; }
+  f32 getCullRadius() override { return 200.0f; }
+  f32 getCameraDist() override { return 0.0f; }
   // The model takes the view fade of a live character parent before it
   // answers its light group, so it fades with the body it sits on.
   virtual u32 getLightGroupAt(s32 view);

@@ -107,7 +107,7 @@ bool uEmIntel10::tryDoor() {
   const f32 radius = getWepKind() == kWepLong ? kDoorNearLong : kDoorNear;
   uNoxModel* found = findNear(kIdDoor, kNearestInRange, em->mPos, radius, kDoorHeight, em);
   uOmDoor* door = found ? found->castTo<uOmDoor>() : nullptr;
-  if (!door || (door->mEngagedMask & uObjModel::kEngagedOutOfUse) || door->isBroken() || door->mBusy)
+  if (!door || (door->mPlayerMask & uObjModel::kEngagedOutOfUse) || door->isBroken() || door->mBusy)
     return false;
   if (!cSub::isYawInRange(em->mPos, door->mPos, cSub::yawTo(em->mPos, mNodePos), kDoorAhead)) return false;
   if (em->mpObjGranted.get() != door) {

@@ -207,7 +207,7 @@ bool uEmIntel22::handleDoorAhead() {
   uObjModel* found = e22m::findNear(owner, e22m::kIdDoor, e22m::kDoorRadius);
   if (!found || found->getVariant() == e22m::kVariantKeptDoor) return false;
   uOmDoor* door = found->castTo<uOmDoor>();
-  if (!door || (door->mObjFlag & e22m::kObjDead) || door->isBroken()) return false;
+  if (!door || (door->mPlayerMask & e22m::kObjDead) || door->isBroken()) return false;
   switch (door->mOpenState) {
     case uOmDoor::kOpenClosed:
       chooseTarget(door);

@@ -575,13 +575,13 @@ bool sObjModel::isLotExcluded(uObjModel* unit, u32 mask) const {
 void sObjModel::setUnitFlag(uObjModel* unit, u8 bits) {
   if (!unit) return;
   Lock guard = lock();
-  unit->mObjFlag = u8(unit->mObjFlag | bits);
+  unit->mPlayerMask = u8(unit->mPlayerMask | bits);
 }
 
 void sObjModel::clearUnitFlag(uObjModel* unit, u8 bits) {
   if (!unit) return;
   Lock guard = lock();
-  unit->mObjFlag = u8(unit->mObjFlag & ~bits);
+  unit->mPlayerMask = u8(unit->mPlayerMask & ~bits);
 }
 
 u8 sObjModel::newObjSerial() {
@@ -714,7 +714,7 @@ const uCameraCtrl* viewCamera(const sNoxCamera* camera, s32 view) {
 }
 
 bool seesObject(const uCameraCtrl* camera, uObjModel* unit) {
-  return camera && camera->isSphereInView(ZeSphere(unit->mPos, unit->getBoundingRadius()));
+  return camera && camera->isSphereInView(ZeSphere(unit->mPos, unit->getCullRadius()));
 }
 
 f32 distSq(const ZeVector3& a, const ZeVector3& b) {
@@ -760,8 +760,8 @@ void sObjModel::cullObjects() {
     const u32 id = unit->getObjectId();
     if (id >= kViewMaskFirstId && id <= kViewMaskLastId) {
       unit->mViewMask = 15;
-      if (!unit->mCullRequest && !unit->mViewHold) {
-        const f32 radius = unit->getViewRadius();
+      if (!unit->mbViewCull && !unit->mViewHold) {
+        const f32 radius = unit->getCameraDist();
         for (u32 n = 0; n < viewNum; ++n) {
           const s32 view = camera->findActiveView(n);
           const uCameraCtrl* eye = viewCamera(camera, view);
@@ -770,14 +770,14 @@ void sObjModel::cullObjects() {
         }
       }
     }
-    if (!unit->mCullRequest) continue;
-    unit->mCullResult = 1;
+    if (!unit->mbViewCull) continue;
+    unit->mbOutOfView = 1;
     bool seen = false;
     for (u32 n = 0; n < viewNum && !seen; ++n) {
       const uCameraCtrl* eye = viewCamera(camera, camera->findActiveView(n));
       if (!seesObject(eye, unit)) continue;
       seen = true;
-      if (distSq(unit->mPos, eye->mCameraPos) <= kCullNearSq) unit->mCullResult = 0;
+      if (distSq(unit->mPos, eye->mCameraPos) <= kCullNearSq) unit->mbOutOfView = 0;
     }
     // Out of every view: the object is gone for good.
     if (!seen) remove(unit);

@@ -303,7 +303,7 @@ bool askPeer(s32 slot, s32 kind, s32 partnerSlot) {
   if (!uPlayer::isOnlineGame()) return false;
   uPlayer* player = playerOf(slot);
   if (!player) return true;
-  player->startEventAction(&cOmEventPL_ActPre::DTI, nullptr, 0);
+  player->startEventAction(&cOmEventPL_ActPre::DTI, player, 0);
   uPlayer::sendCoopRequest(player, kind, partnerSlot);
   return true;
 }

@@ -385,9 +385,29 @@ public:
   u8 mNetFlags = 0;
   u32 mPendingHit = 0;
   // An ownership claim sent to the host: pending until its answer (0
-  // granted, 1 refused) comes back.
-  u8 mbClaimPending = 0;
-  u8 mClaimAnswer = 0;
+  // granted, 1 refused) comes back, or the answer's time-out runs out
+  // (seconds). A player: held by an event action (its partner AI waits).
+  u8 mbWait = 0;
+  s32 mNetResult = 0;
+  f32 mNetTimer = 0.0f;
+  // State the co-op members share: four words (word 0 doubles as the
+  // two-bit player states, player n in bits 2n and 2n+1), the engaged
+  // players (bits 0-3) with the players whose state came from the network
+  // (bits 4-7), the time since the last full state message, and a hit from
+  // the peer waiting to be applied.
+  static constexpr u32 kSharedNum = 4;
+  u32 mShared[kSharedNum] = {};
+  u8 mPlayerMask = 0;
+  f32 mStateSendTimer = 0.0f;
+  u8 mbNetHitPending = 0;
+  // The global stop rules a unit is exempt from: bit 0 the suspend bit,
+  // bit 1 the hide bit.
+  static constexpr u8 kExemptSuspend = 0x1, kExemptHide = 0x2;
+  u8 mExemptFlags = 0;
+  // A non-zero second byte of the hold word keeps the unit stopped.
+  u32 mHoldWord = 0;
+  // Set: the unit's move, hit pass and third pass do nothing.
+  u8 mbSuspend = 0;
   u8 mbDeadFlag = 0;  // what isDead answers; enemies: bit 0x80 the dead mark
   // The action random word: actions pick their variants from it; the peer
   // gets it with a shared unit's action requests.

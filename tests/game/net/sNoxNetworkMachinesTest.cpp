@@ -167,16 +167,16 @@ TEST_F(TwoMachines, TheFirstClaimToReachTheHostWinsAndTheAnswerComesBack) {
 
   enter(1);
   ASSERT_TRUE(nox(1).requestOwnership(item));
-  EXPECT_EQ(item->mbClaimPending, 1);
-  ASSERT_TRUE(until([&] { return item->mbClaimPending == 0; }));
-  EXPECT_EQ(item->mClaimAnswer, 0) << "granted";
+  EXPECT_EQ(item->mbWait, 1);
+  ASSERT_TRUE(until([&] { return item->mbWait == 0; }));
+  EXPECT_EQ(item->mNetResult, 0) << "granted";
   EXPECT_EQ(items.getEntryInfo(s32(item->mWorkId))->mOwner, 1);
   EXPECT_EQ(N::getEntryClaim(id), 1);
 
   enter(0);
   ASSERT_TRUE(nox(0).requestOwnership(item));
-  EXPECT_EQ(item->mbClaimPending, 0) << "the host answers itself at once";
-  EXPECT_EQ(item->mClaimAnswer, 1) << "refused";
+  EXPECT_EQ(item->mbWait, 0) << "the host answers itself at once";
+  EXPECT_EQ(item->mNetResult, 1) << "refused";
   EXPECT_EQ(items.getEntryInfo(s32(item->mWorkId))->mOwner, 1) << "no owner change";
 
   // The guest announces itself (its record makes it the host's partner),

@@ -360,8 +360,8 @@ TEST_F(CarriedObject, FamilyBaseAnswers) {
   EXPECT_EQ(stump->getActionCount(), 1u);
   EXPECT_EQ(stump->getActionTable()[0].mpClass, &cOmAction_om_act_wait::DTI);
   EXPECT_EQ(stump->getActionTable()[0].mArg, 0);
-  EXPECT_EQ(stump->getBoundingRadius(), 200.0f);
-  EXPECT_EQ(stump->getViewRadius(), 0.0f);
+  EXPECT_EQ(stump->getCullRadius(), 200.0f);
+  EXPECT_EQ(stump->getCameraDist(), 0.0f);
   auto* e = static_cast<uEm10*>(sEnemy::get()->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
   e->mLife = 50;
   stump->setParent(e, 3);

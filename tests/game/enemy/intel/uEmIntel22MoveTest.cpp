@@ -184,9 +184,9 @@ TEST_F(EmIntel22Move, ClosedDoorIsBrokenExceptTheKeptKind) {
   door->mbBroken = 1;
   EXPECT_FALSE(mIntel->handleDoorAhead());
   door->mbBroken = 0;
-  door->mObjFlag = 0x80;
+  door->mPlayerMask = 0x80;
   EXPECT_FALSE(mIntel->handleDoorAhead());
-  door->mObjFlag = 0;
+  door->mPlayerMask = 0;
   door->mOpenState = 3;
   EXPECT_FALSE(mIntel->handleDoorAhead());
   door->mPos = {0, 0, 201};

@@ -504,11 +504,11 @@ TEST_F(ObjModelViews, CullKeepsNearObjectsDetailedAndRemovesUnseenOnes) {
   uObjModel* unseen = objectAt(-5000.0f);
   uObjModel* untouched = objectAt(-5000.0f);
   for (uObjModel* unit : {near, far, unseen, untouched}) unit->setState(cUnit::kStateActive);
-  for (uObjModel* unit : {near, far, unseen}) unit->mCullRequest = 1;
+  for (uObjModel* unit : {near, far, unseen}) unit->mbViewCull = 1;
   om().move();  // joins them
   om().move();
-  EXPECT_EQ(near->mCullResult, 0);
-  EXPECT_EQ(far->mCullResult, 1);
+  EXPECT_EQ(near->mbOutOfView, 0);
+  EXPECT_EQ(far->mbOutOfView, 1);
   EXPECT_EQ(unseen->getState(), u32(cUnit::kStateKill));
   EXPECT_EQ(untouched->getState(), u32(cUnit::kStateActive));
 }
@@ -518,7 +518,7 @@ TEST_F(ObjModelViews, PerViewMaskClearsTheViewsWhoseCameraIsNear) {
   uObjModel* held = om().create(&uOmTest63489::DTI, 12, true, 0)->castTo<uObjModel>();
   for (uObjModel* unit : {near, held}) {
     unit->mPos = ZeVector3(0, 0, 300);
-    unit->mViewRadius = 400.0f;
+    unit->mCameraDist = 400.0f;
     unit->mLife = 1;
     unit->setState(cUnit::kStateActive);
   }
@@ -526,7 +526,7 @@ TEST_F(ObjModelViews, PerViewMaskClearsTheViewsWhoseCameraIsNear) {
   om().move();
   EXPECT_EQ(near->mViewMask, 14);
   EXPECT_EQ(held->mViewMask, 15);
-  near->mViewRadius = 200.0f;
+  near->mCameraDist = 200.0f;
   om().move();
   EXPECT_EQ(near->mViewMask, 15);
 }

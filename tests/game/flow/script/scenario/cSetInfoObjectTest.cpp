@@ -82,7 +82,7 @@ struct Kind {
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> table = {
       {"cSetInfoLt00", "uLt00", {"*", "mDiffuseColor", "mIntensitySpeed", "mIntensityMin", "mIntensityMax"}},
-      {"cSetInfoOmArea", "uOmArea", {"Shape", "mPosition"}},
+      {"cSetInfoOmArea", "uOmAreaCoop", {"Shape", "mPosition"}},
       {"cSetInfoOmBackupHeli", "uOm1316_BackupHeli", {"mAreaList", "*"}},
       {"cSetInfoOmBackupHeli2", "uOm1316_BackupHeli2", {"mPointList", "*"}},
       {"cSetInfoOmCoopDoorArea",
@@ -142,7 +142,7 @@ TEST_F(ObjectPlacement, EveryKindSavesItsListAndNeedsItsUnitClass) {
 TEST_F(ObjectPlacement, AReplacingKindGivesItsUnitScaleOneAndOrderFour) {
   cSetInfoOmArea record;
   record.mPosition = ZeVector3(5, 0, -5);
-  uOmArea area;
+  uOmAreaCoop area;
   area.mScale = ZeVector3(3, 3, 3);
   area.setOrder(1);
   ASSERT_TRUE(record.applyToUnit(&area));
@@ -212,7 +212,7 @@ TEST_F(ObjectPlacement, UnitsBuildTheirZonesWithTheirKindsAttributeWords) {
   EXPECT_EQ(spot.mpZone->getShape()->getPos(), ZeVector3(0, 0, 0)) << "at the unit's origin";
   EXPECT_EQ(spot.mUseTarget, 4);
   cSetInfoOmArea area;
-  uOmArea areaUnit;
+  uOmAreaCoop areaUnit;
   ASSERT_TRUE(area.applyToUnit(&areaUnit));
   ASSERT_NE(areaUnit.mpZone, nullptr);
   EXPECT_EQ(areaUnit.mpZone->mFlags, 0x3000010u) << "no angle window by default";

@@ -1,0 +1,228 @@
+// The first object families on the object base: the pre-event player
+// actions, the trigger areas, the bolted lid and the coin.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/flow/manager/sAreaHit.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/system/sFps.h"
+#include "game/interface/sActionButton.h"
+#include "game/object/cOmEventPL_ActPre.h"
+#include "game/object/uOmArea.h"
+#include "game/object/uOmBolt.h"
+#include "game/object/uOmCoin.h"
+#include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/player/uPlayer.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+
+namespace {
+
+class ObjFamily : public cooptest::CoopWorld {
+protected:
+  void SetUp() override {
+    CoopWorld::SetUp();
+    mSavedRoot = sResource::get()->getRootDirectory();
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    sFps::get()->mDeltaSec = 1.0f / 30.0f;
+  }
+  void TearDown() override {
+    for (s32 slot = 0; slot < 4; ++slot)
+      if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->clearActions();
+    sResource::get()->setRootDirectory(mSavedRoot.c_str());
+    CoopWorld::TearDown();
+  }
+  uPlayer* player(s32 slot) {
+    uPlayer* p = sPlayer::get()->getPlayer(slot);
+    if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
+    p->mControlKind = uPlayer::kControlPad;
+    if (!p->getActionTableNum()) p->buildActionTable(p->getActionTable(), p->getActionCount());
+    p->setState(cUnit::kStateActive);
+    return p;
+  }
+
+  gametest::ModelRoot mRoot;
+  std::string mSavedRoot;
+};
+
+TEST_F(ObjFamily, PreEventStandsInStepWithAWalkAndEndsOfflineAtOnce) {
+  // t = 2 x frame / length, mirrored above 1; the stand starts at (1 - t) x 16.
+  EXPECT_FLOAT_EQ(cOmEventPL_ActPre::standFrameAfterWalk(24.0f, 32.0f), 8.0f);
+  EXPECT_FLOAT_EQ(cOmEventPL_ActPre::standFrameAfterWalk(8.0f, 32.0f), 8.0f);
+  EXPECT_FLOAT_EQ(cOmEventPL_ActPre::standFrameAfterWalk(0.0f, 32.0f), 16.0f);
+  EXPECT_FLOAT_EQ(cOmEventPL_ActPre::standFrameAfterWalk(5.0f, 0.0f), 16.0f) << "no length: frame 0 of the step";
+
+  uPlayer* p = player(0);
+  cOmEventPL_ActPre act;
+  act.setOwner(p);
+  act.init(p, 0);
+  act.start();
+  EXPECT_EQ(p->mbWait, 1);
+  EXPECT_EQ(act.mHoldTimer, 10.0f);
+  EXPECT_EQ(act.eventMove(), cEventAct::kStateFinished) << "offline: back to waiting at once";
+  EXPECT_EQ(p->mActionNo, 0);
+  const s32 state = act.mState;
+  EXPECT_EQ(act.eventMove(), state) << "after its one request the state stays";
+  act.end();
+  EXPECT_EQ(p->mbWait, 0);
+
+  // The no-motion form sends a player with the weapon away to the boat wait.
+  cOmEventPL_ActPreNoMot noMot;
+  p->mStatus = cOmEventPL_ActPre::kStatusWeaponAway;
+  noMot.setOwner(p);
+  noMot.init(p, 0);
+  noMot.start();
+  noMot.eventMove();
+  EXPECT_EQ(p->mActionNo, cOmEventPL_ActPreNoMot::kActBoatAirWait);
+  p->mStatus = 0;
+}
+
+TEST_F(ObjFamily, PreEventHoldsTenSecondsInASession) {
+  openCoop(kHost);
+  uPlayer* p = player(0);
+  p->requestAction(3, uPawn::kNetFlagLocal);
+  cOmEventPL_ActPre act;
+  act.setOwner(p);
+  act.init(p, 0);
+  act.start();
+  s32 frames = 0;
+  while (act.eventMove() != cEventAct::kStateFinished && frames < 1000) ++frames;
+  EXPECT_GE(frames, 299);
+  EXPECT_LE(frames, 301) << "10 s at 30 frames a second";
+  EXPECT_EQ(p->mActionNo, 0);
+}
+
+TEST_F(ObjFamily, CoopAreaReleasesTwoWaitingPlayersAndRaisesItsFlag) {
+  auto area = std::make_unique<uOmAreaCoop>();
+  AHShapeSphere sphere;
+  area->setShape(&sphere);
+  EXPECT_EQ(area->mpZone, nullptr) << "only a rotated box makes the zone";
+  AHShapeBoxRotate box;
+  box.AngleFlag = true;
+  area->setShape(&box);
+  ASSERT_NE(area->mpZone, nullptr);
+  EXPECT_EQ(area->mpZone->mFlags, uOmArea::kZoneAngle);
+  area->setState(cUnit::kStateActive);
+  area->init();
+  area->stepAction();
+  const u32 prompts = sActionButton::get()->getRequestCount();
+  ASSERT_GE(prompts, 1u);
+  const cActionButton* prompt = sActionButton::get()->getRequest(prompts - 1);
+  EXPECT_EQ(prompt->mKindNo, 33);
+  EXPECT_EQ(prompt->mCheckCode, 260);
+  EXPECT_EQ(prompt->mMessage, 89);
+
+  uPlayer* a = player(0);
+  uPlayer* b = player(1);
+  area->mpZone->mResult = 0x3;  // both inside
+  uOmAreaCoop::onPrompt(area.get(), 0, 0, 0, 0.0f);
+  a->stepAction();
+  EXPECT_EQ(a->mActionNo, uOmAreaCoop::kPlayerReadyWait);
+  area->stepAction();
+  EXPECT_FALSE(area->getOmFlag()) << "one waiting player is not enough";
+  uOmAreaCoop::onPrompt(area.get(), 1, 0, 0, 0.0f);
+  b->stepAction();
+  area->stepAction();
+  EXPECT_EQ(a->mActionNo, 0);
+  EXPECT_EQ(b->mActionNo, 0);
+  area->stepAction();
+  EXPECT_TRUE(area->getOmFlag());
+  EXPECT_EQ(sActionButton::get()->getRequestCount(), prompts - 1) << "the prompt went with the wait";
+}
+
+TEST_F(ObjFamily, PlayerTouchAreaReportsTheFirstPlayerInsideOnTheHostOnly) {
+  AHShapeBoxRotate box;
+  for (bool guest : {false, true}) {
+    if (guest) openCoop(kGuest);
+    auto area = std::make_unique<uOmAreaPlHit>();
+    area->setShape(&box);
+    ASSERT_NE(area->mpZone, nullptr);
+    EXPECT_EQ(area->mpZone->mFlags, uOmArea::kZonePlain);
+    area->setState(cUnit::kStateActive);
+    area->init();
+    area->stepAction();
+    EXPECT_EQ(area->getTouchingPlayer(), -1);
+    EXPECT_FALSE(area->getOmFlag());
+    player(1);
+    player(2);
+    area->mpZone->mResult = cAreaHit::kFlagPlayer | 0x6;
+    area->stepAction();
+    area->stepAction();
+    EXPECT_EQ(area->getTouchingPlayer(), guest ? -1 : 1);
+    EXPECT_EQ(area->getOmFlag(), !guest);
+  }
+}
+
+TEST_F(ObjFamily, TheLidOpensForTheFirstPlayerAndRefusesTheSecond) {
+  // Without its files: the table and the first action as its init makes them.
+  auto lid = std::make_unique<uOm089F>();
+  lid->setState(cUnit::kStateActive);
+  lid->buildActionTable(lid->getActionTable(), lid->getActionCount());
+  lid->requestAction(uOmBolt::kActWait, uPawn::kNetFlagLocal);
+  lid->stepAction();
+  EXPECT_EQ(lid->mActionNo, uOmBolt::kActWait);
+  uPlayer* a = player(0);
+  uPlayer* b = player(1);
+  b->requestAction(3, uPawn::kNetFlagLocal);
+  b->stepAction();
+  uOmBolt::onPrompt(lid.get(), 0, 0, 0, 0.0f);
+  EXPECT_EQ(lid->mActionNo, uOmBolt::kActOpen) << "offline: action 1 in the same frame";
+  EXPECT_EQ(lid->mPlayerMask & 0xf, 0x1);
+  EXPECT_TRUE(a->isEventActionOf(&cOmEventPL_ActPre::DTI));
+  uOmBolt::onPrompt(lid.get(), 1, 0, 0, 0.0f);
+  b->stepAction();
+  b->stepAction();
+  EXPECT_EQ(b->mActionNo, 0) << "refused: back to idle";
+  EXPECT_EQ(lid->mPlayerMask & 0xf, 0x1);
+  EXPECT_FALSE(lid->getOmFlag());
+
+  // The opened lid hides after 3 s and is removed 5 s later.
+  lid->requestAction(uOmBolt::kActOpened, uPawn::kNetFlagLocal);
+  lid->stepAction();
+  lid->mTimer = 0.0f;
+  lid->stepAction();
+  EXPECT_FALSE(lid->isDraw());
+  EXPECT_EQ(lid->mTimer, 5.0f);
+  lid->mTimer = 0.0f;
+  lid->stepAction();
+  EXPECT_EQ(lid->getState(), cUnit::kStateKill);
+}
+
+TEST_F(ObjFamily, TheCoinDiesAtItsFirstHitAndIgnoresHitsWhileDying) {
+  EXPECT_EQ(uOmCoin::pointsOf(3, uOmCoin::kHeavyKind), 128);
+  EXPECT_EQ(uOmCoin::pointsOf(3, 0x8), 3);
+  EXPECT_FLOAT_EQ(uOmCoin::sOmegaY, 0.02f);
+  EXPECT_EQ(uOmCoin::sOmegaZ, 0.0f);
+  auto coin = std::make_unique<uOm08fa>();
+  coin->setState(cUnit::kStateActive);
+  coin->buildActionTable(coin->getActionTable(), coin->getActionCount());
+  coin->requestAction(uOmCoin::kActWait, uPawn::kNetFlagLocal);
+  coin->stepAction();
+  EXPECT_EQ(coin->mLife, 1);
+  EXPECT_EQ(coin->mActionNo, uOmCoin::kActWait);
+  DmgInfo record;
+  coin->mHit.mpDmgInfo = &record;
+  EXPECT_FALSE(coin->onDamage()) << "no hit this frame";
+  record.Flag = true;
+  record.DmgPoint = 1;
+  record.mAttackerKindId = 0x02012300;
+  EXPECT_TRUE(coin->onDamage());
+  EXPECT_EQ(coin->mLife, 0);
+  EXPECT_EQ(coin->mKillerClass, 0x02012300);
+  coin->stepAction();
+  EXPECT_EQ(coin->mActionNo, uOmCoin::kActDie);
+  EXPECT_FALSE(coin->onDamage()) << "dying: hits change nothing";
+  coin->mHit.mpDmgInfo = nullptr;
+  EXPECT_FALSE(coin->isDraw()) << "the die's first frame";
+  coin->stepAction();
+  EXPECT_EQ(coin->getState(), cUnit::kStateKill);
+}
+
+}  // namespace
