@@ -964,10 +964,11 @@ TEST_F(Greyward5Flow, ThePadsTopButtonOpensTheRingOnTheSecondStage) {
   EXPECT_TRUE(runUntil([&] { return !ring->mShown; }, 30));
 }
 
-// Stage 100's map: the pad's right trigger (the map button) opens player 0's
-// map over his view with the yard's picture under him, the partner's marker
-// and the goal's; a second pull closes it, each with its sound.
-TEST_F(Greyward5Flow, TheRightTriggerOpensTheMapOnStageOneHundred) {
+// Stage 100's map: the pad's right shoulder button (the map button) opens
+// player 0's map over his view with the yard's picture under him, the
+// partner's marker and the goal's; a second press closes it, each with its
+// sound.
+TEST_F(Greyward5Flow, TheRightShoulderOpensTheMapOnStageOneHundred) {
   ASSERT_TRUE(playStageOneHundredFree());
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
@@ -980,9 +981,9 @@ TEST_F(Greyward5Flow, TheRightTriggerOpensTheMapOnStageOneHundred) {
   mInput.plugPad(0, platform::input::kSubTypeGamepad);
   for (u32 i = 0; i < 30; ++i) frame();
   auto pull = [&] {
-    pad.mState.mRightTrigger = 255;
+    pad.mState.mButtons = platform::input::kPadRightShoulder;
     frame();
-    pad.mState.mRightTrigger = 0;
+    pad.mState.mButtons = 0;
     frame();
   };
   sNoxSound* sound = sNoxSound::get();

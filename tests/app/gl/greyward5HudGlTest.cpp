@@ -55,7 +55,7 @@ constexpr s32 kRingStage = 114;
 // The pad's top face button opens and closes the ring.
 constexpr u32 kRingButton = 0x1000;
 constexpr s32 kTestProgress = 1100;
-// The map button: bit 0x200 of the pad word (the right trigger).
+// The map button: bit 0x200 of the pad word (the right shoulder).
 constexpr u32 kMapButton = 0x200;
 // The gauge's centre in single view, side 0: "null" at (944, 398) and
 // "1p_null" 97, 185 further; the demo layout's quarters are spokes from it.
@@ -390,7 +390,7 @@ TEST_F(HudGl, TheTopFaceButtonOpensTheRingWithItsSlotsCountsAndNames) {
   EXPECT_FALSE(ring->mShown);
 }
 
-// Stage 100's map: the map button (the right trigger's bit) opens player 0's
+// Stage 100's map: the map button (the right shoulder's bit) opens player 0's
 // map in the view's upper right, the yard's floor picture tinted brown under
 // the window's frame, the player's blue arrow in its middle; the frame is
 // left as art_preview/hud_map.png.
