@@ -63,6 +63,7 @@
 #include "game/interface/base/cSprite.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/hud/uIdCockpit00.h"
+#include "game/interface/hud/uIdMap00.h"
 #include "game/interface/hud/uIdWpSlot00.h"
 #include "game/flow/param/sParameter.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
@@ -961,6 +962,47 @@ TEST_F(Greyward5Flow, ThePadsTopButtonOpensTheRingOnTheSecondStage) {
   EXPECT_TRUE(ring->getSprite(uIdWpSlot00::kCursor)->mIsDisp);
   tap();
   EXPECT_TRUE(runUntil([&] { return !ring->mShown; }, 30));
+}
+
+// Stage 100's map: the pad's right shoulder button (the map button) opens
+// player 0's map over his view with the yard's picture under him, the
+// partner's marker and the goal's; a second press closes it, each with its
+// sound.
+TEST_F(Greyward5Flow, TheRightShoulderOpensTheMapOnStageOneHundred) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uIdMap00* map = player->mpIdMap.get();
+  ASSERT_NE(map, nullptr);
+  ASSERT_TRUE(runUntil([&] { return map->mRno == 1; }, 60)) << "the map's set-up waits: no map layout in the tree?";
+  EXPECT_EQ(map->mFloorNum, 1u);
+  EXPECT_GE(map->mGoalNum, 3u);
+  platform::input::ScriptedInput::Pad& pad = mInput.mPads[0];
+  mInput.plugPad(0, platform::input::kSubTypeGamepad);
+  for (u32 i = 0; i < 30; ++i) frame();
+  auto pull = [&] {
+    pad.mState.mButtons = platform::input::kPadRightShoulder;
+    frame();
+    pad.mState.mButtons = 0;
+    frame();
+  };
+  sNoxSound* sound = sNoxSound::get();
+  pull();
+  ASSERT_TRUE(runUntil([&] { return map->mShown != 0; }, 10));
+  EXPECT_EQ(sound->mLastSystemSe, 84);
+  EXPECT_TRUE(map->icon(uIdMap00::kWindow)->mIsDisp);
+  EXPECT_EQ(map->mLayerNum, 1u);
+  // The player stands inside the yard: the picture's texels under him lie
+  // in the texture's upper left quarter, left of and above the floor's
+  // sprite.
+  EXPECT_LT(map->mMapX, 0.0f);
+  EXPECT_GT(map->mMapX, -512.0f);
+  EXPECT_TRUE(map->icon(68)->mIsDisp) << "no own marker";
+  const bool goal = map->icon(uIdMap00::kGoalIcon)->mIsDisp || map->icon(uIdMap00::kGoalEdge)->mIsDisp;
+  EXPECT_TRUE(goal) << "no goal marker";
+  pull();
+  EXPECT_TRUE(runUntil([&] { return map->mShown == 0; }, 10));
+  EXPECT_EQ(sound->mLastSystemSe, 85);
 }
 
 // A game over on the second stage: player 0's life gone and the game-over

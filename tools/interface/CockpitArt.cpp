@@ -132,6 +132,15 @@ std::vector<u8> texels() {
         if (const u8 a = coverage[y * w + x]) sheet.put(cell.left + s32(x), cell.top + s32(y), a);
   }
   drawShape(kScopeRingCell, [](f32 x, f32 y) { return !inDisc(x, y, 64, 64, 63); });
+  // The arrow: a point at the top, a notch at the bottom.
+  drawShape(kMapShapeCell[kMapArrow], [](f32 x, f32 y) {
+    const f32 half = (y - 2.0f) * 0.45f;
+    return y >= 2 && y < 30 && std::fabs(x - 16.0f) <= half && !(y > 22 && std::fabs(x - 16.0f) < (y - 22.0f));
+  });
+  drawShape(kMapShapeCell[kMapDisc], [](f32 x, f32 y) { return inDisc(x, y, 16, 16, 12); });
+  drawShape(kMapShapeCell[kMapRing], [](f32 x, f32 y) { return inRing(x, y, 16, 16, 11, 15); });
+  drawShape(kMapShapeCell[kMapDiamond],
+            [](f32 x, f32 y) { return std::fabs(x - 16.0f) + std::fabs(y - 16.0f) <= 13.0f; });
   for (s32 word = 0; word < kWordNum; ++word) {
     const ZeRect& cell = kWordCell[word];
     const u32 w = u32(cell.right - cell.left), h = u32(cell.bottom - cell.top);

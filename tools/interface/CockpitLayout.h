@@ -29,6 +29,11 @@ enum Icon : s32 { kIconKnife, kIconHandgun, kIconMachineGun, kIconRifle, kIconGr
 
 // The scope's ring: opaque outside a circle, clear inside.
 constexpr ZeRect kScopeRingCell{0, 128, 128, 256};
+// The map's marker shapes, white on clear: an arrow pointing up, a disc, a
+// ring and a diamond, 32 across each.
+enum MapShape : s32 { kMapArrow, kMapDisc, kMapRing, kMapDiamond, kMapShapeNum };
+constexpr ZeRect kMapShapeCell[kMapShapeNum] = {{0, 256, 32, 288}, {32, 256, 64, 288}, {64, 256, 96, 288},
+                                                {96, 256, 128, 288}};
 // Words of the game-over screen, in DejaVu Sans Bold.
 enum Word : s32 { kWordGameOver, kWordContinue, kWordQuit, kWordNum };
 constexpr ZeRect kWordCell[kWordNum] = {{128, 128, 512, 192}, {128, 192, 384, 240}, {384, 192, 512, 240}};

@@ -190,6 +190,74 @@ std::vector<SpriteRow> ring() {
   return rows;
 }
 
+std::vector<SpriteRow> mapIcons() {
+  using cockpitLayout::kMapShapeCell;
+  using cockpitLayout::kWhiteCell;
+  constexpr s32 kMapSpriteNum = 108, kRoot = 42;
+  std::vector<SpriteRow> rows;
+  for (s32 n = 0; n < kMapSpriteNum; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "map_%03d", n);
+    rows.push_back(scopeRow(n == 0 ? "SysRoot" : name, n == 0 ? -1 : 0, ZeRect{0, 0, 0, 0}, kWhiteCell, 0xFFFFFFFFu));
+  }
+  rows[0].mbShown = true;
+  auto place = [&](s32 n, s32 parent, f32 x, f32 y, const ZeRect& spr, const ZeRect& image, u32 colour, u32 pri) {
+    SpriteRow& r = rows[size_t(n)];
+    r.mParent = parent;
+    r.mPos = ZeVector3(x, y, 0);
+    r.mSprRect = spr;
+    r.mImageRect = image;
+    r.mColor = colour;
+    r.mPri = pri;
+  };
+  // Lower priorities draw on top; the picture layers come at 134-136 (the
+  // root is given 128), so the window's back goes under them.
+  place(kRoot, 0, 0, 0, ZeRect{0, 0, 0, 0}, kWhiteCell, 0xFFFFFFFFu, 0);
+  place(67, kRoot, 0, 0, ZeRect{-130, -100, 130, 100}, kWhiteCell, 0xD0141820u, 12);
+  const u32 frame = 0xFFB8A888u;
+  place(43, kRoot, 0, 0, ZeRect{-134, -104, 134, -100}, kWhiteCell, frame, 4);
+  place(45, kRoot, 0, 0, ZeRect{-134, 100, 134, 104}, kWhiteCell, frame, 4);
+  place(46, kRoot, 0, 0, ZeRect{-134, -100, -130, 100}, kWhiteCell, frame, 4);
+  place(47, kRoot, 0, 0, ZeRect{130, -100, 134, 100}, kWhiteCell, frame, 4);
+  place(48, kRoot, 0, 0, ZeRect{-134, -116, -50, -104}, kWhiteCell, frame, 4);
+  place(66, kRoot, 112, -82, ZeRect{-9, -9, 9, 9}, kMapShapeCell[cockpitLayout::kMapArrow], 0xFFFF6040u, 2);
+  // Players: slot 0 blue, slot 1 red (same floor, other floor, edge).
+  const u32 slot[2] = {0xFF4497ECu, 0xFFD65B5Bu};
+  for (s32 k = 0; k < 2; ++k) {
+    place(68 + k, kRoot, 0, 0, ZeRect{-10, -10, 10, 10}, kMapShapeCell[cockpitLayout::kMapArrow], slot[k], 0);
+    place(77 + k, kRoot, 0, 0, ZeRect{-8, -8, 8, 8}, kMapShapeCell[cockpitLayout::kMapArrow], slot[k] & 0x8DFFFFFFu, 3);
+    place(79 + k, kRoot, 0, 0, ZeRect{-8, -8, 8, 8}, kMapShapeCell[cockpitLayout::kMapArrow], slot[k], 1);
+  }
+  for (s32 k = 0; k < 4; ++k) {
+    place(83 + k, kRoot, 0, 0, ZeRect{-10, -10, 10, 10}, kMapShapeCell[cockpitLayout::kMapArrow], 0xFFFFFFFFu, 0);
+    place(87 + k, kRoot, 0, 0, ZeRect{-8, -8, 8, 8}, kMapShapeCell[cockpitLayout::kMapArrow], 0xFFFFFFFFu, 3);
+    place(91 + k, kRoot, 0, 0, ZeRect{-8, -8, 8, 8}, kMapShapeCell[cockpitLayout::kMapArrow], 0xFFFFFFFFu, 1);
+  }
+  place(98, kRoot, 0, 0, ZeRect{-10, -10, 10, 10}, kMapShapeCell[cockpitLayout::kMapArrow], 0xFFFFFFFFu, 0);
+  // The goal: a gold diamond with a ring, paler above or below, an arrow
+  // at the edge.
+  const u32 gold = 0xFFFFC840u;
+  place(70, kRoot, 0, 0, ZeRect{-9, -9, 9, 9}, kMapShapeCell[cockpitLayout::kMapDiamond], gold, 1);
+  place(71, kRoot, 0, 0, ZeRect{-14, -14, 14, 14}, kMapShapeCell[cockpitLayout::kMapRing], gold, 2);
+  place(75, kRoot, 0, 0, ZeRect{-8, -8, 8, 8}, kMapShapeCell[cockpitLayout::kMapDiamond], 0xFFFFE8A0u, 1);
+  place(76, kRoot, 0, 0, ZeRect{-8, -8, 8, 8}, kMapShapeCell[cockpitLayout::kMapDiamond], 0xFFA08030u, 1);
+  place(99, kRoot, 0, 0, ZeRect{-9, -9, 9, 9}, kMapShapeCell[cockpitLayout::kMapArrow], gold, 1);
+  // Point markers (kinds 1-4) as green, cyan, white and orange discs.
+  const s32 points[4] = {72, 100, 74, 81};
+  const u32 pointColour[4] = {0xFF60E060u, 0xFF60E0E0u, 0xFFF0F0F0u, 0xFFFF9040u};
+  for (s32 k = 0; k < 4; ++k)
+    place(points[k], kRoot, 0, 0, ZeRect{-6, -6, 6, 6}, kMapShapeCell[cockpitLayout::kMapDisc], pointColour[k], 1);
+  // Tracked units: red.
+  place(95, kRoot, 0, 0, ZeRect{-8, -8, 8, 8}, kMapShapeCell[cockpitLayout::kMapDisc], 0xFFFF3030u, 1);
+  place(96, kRoot, 0, 0, ZeRect{-6, -6, 6, 6}, kMapShapeCell[cockpitLayout::kMapDisc], 0x90FF3030u, 1);
+  place(97, kRoot, 0, 0, ZeRect{-8, -8, 8, 8}, kMapShapeCell[cockpitLayout::kMapArrow], 0xFFFF3030u, 1);
+  // Window anchors: full screen right (style 0) or left (style 1), the
+  // split views' corners in their half.
+  const f32 anchor[6][2] = {{1120, 168}, {160, 168}, {690, 110}, {690, 110}, {110, 110}, {110, 110}};
+  for (s32 k = 0; k < 6; ++k) place(102 + k, 0, anchor[k][0], anchor[k][1], ZeRect{0, 0, 0, 0}, kWhiteCell, 0xFFFFFFFFu, 0);
+  return rows;
+}
+
 std::vector<SpriteRow> gameOver() {
   using cockpitLayout::kWordCell;
   std::vector<SpriteRow> rows;

@@ -17,6 +17,11 @@ std::vector<layoutWriter::SpriteRow> saving();
 // the ring looks up, the two panels of 3 x 3 slots at x 416 and 864, the
 // command list, the cursor and the marks; digits and icons from the sheet.
 std::vector<layoutWriter::SpriteRow> ring();
+// The map's icon layout ("id\<language>\cockpit\cp_map_360"): 108
+// sprites, row n being the sprite the map reads by number: the window
+// root 42 with the window 67, its frame, compass and markers under it, and
+// the window anchors 102-107 at the root.
+std::vector<layoutWriter::SpriteRow> mapIcons();
 // The game-over screen ("id\<language>\die\cp_die_360"): the dark back,
 // smoke and blood, the bars, the "GAME OVER" title and the two choices, each
 // word from the cockpit sheet.

@@ -5,6 +5,7 @@
 //   layoutwrite scope OUT.lsp           the scope overlay's layout
 //   layoutwrite saving OUT.lsp          the saving notice's layout
 //   layoutwrite ring OUT.lsp            the weapon-slot ring's layout
+//   layoutwrite map OUT.lsp             the map's icon layout
 //   layoutwrite gameover OUT.lsp        the game-over screen's layout
 //   layoutwrite page NAME OUT.lsp       a start-up page's layout ("top26" ...)
 //   layoutwrite title OUT.lsp OUT.sdl   the title's layout and its scene schedule
@@ -29,7 +30,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: layoutwrite icons OUT.lsp OUT.tex | layoutwrite sample OUT.lsp | layoutwrite cockpit OUT.lsp "
-               "OUT.tex | layoutwrite scope OUT.lsp | layoutwrite saving OUT.lsp | layoutwrite ring OUT.lsp | layoutwrite gameover OUT.lsp | layoutwrite page NAME OUT.lsp | layoutwrite title OUT.lsp OUT.sdl | layoutwrite loading "
+               "OUT.tex | layoutwrite scope OUT.lsp | layoutwrite saving OUT.lsp | layoutwrite ring OUT.lsp | layoutwrite map OUT.lsp | layoutwrite gameover OUT.lsp | layoutwrite page NAME OUT.lsp | layoutwrite title OUT.lsp OUT.sdl | layoutwrite loading "
                "OUT.lsp | layoutwrite show OUT.lsp | layoutwrite pads DIR\n");
   return 2;
 }
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
     return write(argv[2], layoutWriter::build(overlayLayouts::saving())) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "ring") == 0)
     return write(argv[2], layoutWriter::build(overlayLayouts::ring())) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "map") == 0)
+    return write(argv[2], layoutWriter::build(overlayLayouts::mapIcons())) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "gameover") == 0)
     return write(argv[2], layoutWriter::build(overlayLayouts::gameOver())) ? 0 : 1;
   if (argc == 4 && std::strcmp(argv[1], "page") == 0) {

@@ -57,6 +57,7 @@
 #include "tools/sound/CharacterSounds.h"
 #include "tools/sound/DemoSounds.h"
 #include "tools/stage/StageDataFiles.h"
+#include "tools/stage/StageMapLayout.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageAreaCameras.h"
 #include "tools/stage/StageAmbientUnits.h"
@@ -631,6 +632,11 @@ std::vector<Entry> stageEntries(s32 stage) {
     add(list->getPath(), "rLayout", placementListFile(*list));
   if (stage == kStageNo || stage == kSecondStage)
     for (Entry& data : stageDataEntries(stage)) out.push_back(std::move(data));
+  if (stage == kStageNo) {
+    // The picture before the layout that names it.
+    out.push_back(entry(kMapTexturePath, "rTexture", art::rgbaTexture(mapPicture())));
+    out.push_back(entry(kMapLayoutPath, "rLayoutSpr", mapLayout()));
+  }
   if (stage == kStageNo) addLightLinkEntries(&out);
   if (stage == kStageNo) {
     out.push_back(entry(kArrivalMachinePath, "rAIFSM", arrivalMachineFile()));

@@ -506,6 +506,7 @@ void uIdCockpit00::compose() {
     composePanelExtras();
   }
   composeAim();
+  composeMarkers();
   const uPlayer* player = mpPlayer.get();
   if (cockpit::isPlayer(player) && !player->mInterfaceLock) {
     composeMoney();

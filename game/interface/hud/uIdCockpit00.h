@@ -171,7 +171,24 @@ public:
   void composeAim();
   void composeNotice();
   void drawNoticeText(cTrans* context);
+  // The partner marker and, in versus mode, the other players' tags
+  // (uIdCockpit00Markers.cpp): placed with the other nodes, the partner's
+  // name drawn with the texts.
+  void composeMarkers();
   void drawMarkers(cTrans* context);
+  // A world point through the view's camera: whether it lies inside the
+  // view's six planes (10 units of margin) and, when in front of the eye,
+  // its layout position.
+  bool viewPoint(const ZeVector3& p, bool* inside, f32* x, f32* y) const;
+  // The tag's distance fade: k by distance from the camera.
+  static f32 tagFade(f32 distance);
+  // The leader's pulse at a millisecond clock (0-1).
+  static f32 leaderPulse(u64 milliseconds);
+  // The slot with the highest score, -1 on a tie at the top or when all are
+  // negative.
+  static s32 leaderOf(const s32 (&scores)[4]);
+  u8 mPartnerMarkerShown = 0;
+  f32 mPartnerMarkerPos[2] = {};
 
   // ---- Fields.
   Plug mPlug;

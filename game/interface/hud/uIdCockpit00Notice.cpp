@@ -1,6 +1,5 @@
 // The HUD's button-guide notice, its timer, the aiming marker and the
-// backdrop behind the file window. The partner marker and the versus tags
-// are not drawn yet (drawMarkers draws nothing).
+// backdrop behind the file window.
 #include <algorithm>
 #include <cmath>
 
@@ -325,5 +324,3 @@ void uIdCockpit00::stepBackdrop() {
   if (mBackdropRequest) setNodeDisp(kBackdrop, true);
   mBackdropRequest = 0;
 }
-
-void uIdCockpit00::drawMarkers(cTrans* context) {}

@@ -1,12 +1,21 @@
-// A player's map overlay. This form carries the two static draw-state words
-// its draw hands the primitive system (settled at start-up with the screen
-// records) and its two-entry enemy tracker: the enemies shown to the player as
-// tracked, which an enemy leaves when it is deleted. One map may stand for
-// each of the four players; the overlay's drawing is not here yet.
+// A player's map overlay: a window in the player's view with the picture of
+// the floor the player stands on, scrolled so the player stays in the centre
+// and turned with the player's heading, and markers for the players, the
+// stage's goal and point markers and up to two tracked units. It draws from
+// two layout slots: the stage's map layout (one sprite per floor picture) in
+// slot 45 + player, and the common map icon layout that the sub-screen binds
+// to slot 49 + player (window frame, markers, arrows), which it only reads.
 #pragma once
 
+#include "core/math/ZeVector.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/cUnitHandle.h"
+#include "game/interface/base/cSprite.h"
+
+class cGoalPos;
+class cLayoutSprite;
+class rTexture;
+class uPlayer;
 
 class uIdMap00 : public cUnit {
   ZE_DTI_DECLARE(uIdMap00)
@@ -18,8 +27,69 @@ public:
 
   static constexpr u32 kTrackNum = 2;
   static constexpr s32 kPlayerNum = 4;
+  static constexpr s32 kSlotPicture = 45, kSlotIcons = 49;
+  static constexpr u32 kFloorMax = 8, kFloorScan = 64;
+  static constexpr u32 kGoalMax = 16, kPointCopyNum = 8;
+  static constexpr u32 kButton = 0x200;
+  static constexpr u32 kLayerMax = 3;
+  static constexpr s32 kLayerPri = 134, kOverlayPri = 136;
+  static constexpr s32 kMarkerCycle = 29;
+  // Slot-B sprites by number.
+  enum Sprite : s32 {
+    kWindowRoot = 42, kOverlay = 51, kCompass = 66, kWindow = 67, kBlink = 82,
+    kGoalIcon = 70, kGoalRing = 71, kGoalUp = 75, kGoalDown = 76, kGoalEdge = 99,
+    kTrackIcon = 95, kTrackOther = 96, kTrackEdge = 97, kToggleHint = 101,
+  };
+  static constexpr u32 kDecorNum = 25;
+  static const s32 kDecor[kDecorNum];
 
-  uIdMap00() = default;
+  // One floor table row (32 bytes in the compiled-in tables): floor id (the
+  // end row holds kFloorEnd), the picture's sprite in the stage's map layout,
+  // the base height the floor applies from, the picture's world origin and
+  // extent, and whether the floor stays drawn beneath the floors above.
+  static constexpr u32 kFloorEnd = 0xffff;
+  struct Floor {
+    u32 mId;
+    u32 mSprite;
+    f32 mBase;
+    f32 mOriginX, mOriginZ;
+    f32 mExtentX, mExtentZ;
+    u8 mBelow;
+    u8 mPad[3];
+  };
+  struct StageRow {
+    s32 mStage;
+    const Floor* mpFloors;
+    f32 mZoom;
+  };
+  // The stage's floor table and zoom: a stage not listed takes the fallback
+  // table and zoom 1.5.
+  static const StageRow& findStage(s32 stage);
+  // The floor of a height: the index grows while the next row is not the end
+  // row and its base height is not above the height (at most kFloorMax rows).
+  static u32 floorOf(const Floor* floors, f32 height);
+
+  // Where a marker sits: its offset from the window centre and the window
+  // side it was clamped onto (0 inside, 1 top, 2 bottom, 3 left, 4 right).
+  struct Placed {
+    f32 mX, mY;
+    s32 mSide;
+  };
+  // The map-space offset (texels) turned by the negative map rotation and
+  // scaled by the zoom, then moved along its ray onto the window's edge when
+  // beyond it: left/right first, then top/bottom.
+  static Placed placeOffset(f32 dx, f32 dy, f32 rotation, f32 zoom, f32 halfWidth, f32 halfHeight);
+  // The texture point (texels) under a window point: the offset from the
+  // window centre divided by the zoom, turned by the map rotation, added to
+  // the player's map position.
+  static void windowToMap(f32 wx, f32 wy, f32 rotation, f32 scale, f32 centreX, f32 centreY, f32* u, f32* v);
+  // The edge arrows' angles by side (degrees).
+  static f32 edgeAngle(s32 side);
+  // The heading of a forward direction: atan2(x, z) + pi, wrapped into
+  // [-pi, pi).
+  static f32 headingOf(const ZeVector3& forward);
+
+  uIdMap00() { setTransMode(1); }
   ~uIdMap00() override;
 
   // The map of a player (null when none); a map registers itself for one
@@ -27,23 +97,112 @@ public:
   static uIdMap00* getForPlayer(s32 player);
   // A player's map: registered for the player, in the interface line, kept
   // alive until its owner kills it; null when it cannot be made.
-  static uIdMap00* create(s32 player, cUnit* owner, bool leftHanded);
-  cUnitHandle mpOwner;
-  u8 mbLeftHanded = 0;
+  static uIdMap00* create(s32 player, cUnit* owner, u8 hudStyle);
   bool setPlayer(s32 player);
+  s32 getPlayerNo() const { return mPlayer; }
 
-  // Puts the enemy into the first free tracker entry; false when both are taken.
-  bool addEnemy(cUnit* enemy);
-  // Clears every tracker entry that holds the enemy.
-  void removeEnemy(cUnit* enemy);
+  void init() override;
+  void move() override;
+  void draw(cTrans* context) override;
+
+  // Stores the unit in tracker slot 0 or 1 (others ignored); answers it.
+  cUnit* setTrackedUnit(cUnit* unit, u32 slot);
+  // Clears the first slot holding the unit: its index, 2 when in neither
+  // slot (0 for null).
+  u32 removeTrackedUnit(cUnit* unit);
   cUnit* getTracked(u32 n) const { return n < kTrackNum ? mpTrack[n].get() : nullptr; }
 
-  // The two switches scripted orders turn (what they show comes with the
-  // overlay's drawing).
-  static constexpr u32 kSwitchNum = 2;
+  // The two bytes scripted orders write: forced open and toggle locked.
+  static constexpr u32 kSwitchForce = 0, kSwitchLock = 1, kSwitchNum = 2;
   u8 mSwitch[kSwitchNum] = {};
 
+  cUnitHandle mpOwner;
+  u8 mHudStyle = 0;
+  // Open state.
+  u8 mShown = 0;
+  u8 mClosed = 1;
+  u8 mToggle = 0;
+  u8 mToggleMode = 1;  // 1: the button toggles; 0: shown while held
+  u8 mNoScroll = 0;
+  u8 mFixedPicture = 0;
+  // Clocks (frames).
+  f32 mOpenClock = 0;
+  f32 mMarkerClock = 0;
+  // Floors.
+  const Floor* mpFloors = nullptr;
+  cSprite* mpFloorSprite[kFloorMax] = {};
+  u32 mFloorNum = 0;
+  u32 mFloor = 0;
+  // Picture layer colours (0xAARRGGBB): current floor, one and two below,
+  // the overlay picture.
+  u32 mLayerColour[kLayerMax] = {0xDCB17F5Du, 0xDC73583Fu, 0xDC41382Bu};
+  u32 mOverlayColour = 0x8C7C5E43u;
+  // The player.
+  ZeVector3 mPlayerPos{0, 0, 0};
+  f32 mMapX = 0, mMapY = 0;
+  f32 mHeading = 0;
+  f32 mRotation = 0;
+  f32 mZoom = 1.5f;
+  f32 mOverlayZoom = 1.5f;
+  s32 mViewIndex = -1;
+  s32 mViewNo = 0;
+
+  // The picture layers computed by the update and drawn by `draw`: the
+  // floor sprite (texture and rectangle), texture corners, colour.
+  struct Layer {
+    const cSprite* mpPicture = nullptr;
+    f32 mU[4] = {}, mV[4] = {};
+    u32 mColour = 0;
+  };
+  Layer mLayer[kLayerMax];
+  u32 mLayerNum = 0;
+  Layer mOverlayLayer;
+  u8 mOverlayOn = 0;
+
+  // Players' markers (versus: four; otherwise two).
+  struct PlayerMark {
+    cUnitHandle mpUnit;
+    cSprite* mpSame = nullptr;
+    cSprite* mpOther = nullptr;
+    cSprite* mpEdge = nullptr;
+  };
+  PlayerMark mPlayerMark[kPlayerNum];
+  u32 mPlayerMarkNum = 0;
+  // Goal records and the point markers' copies.
+  struct Goal {
+    const cGoalPos* mpEntry = nullptr;
+    s32 mCopy = -1;
+    u8 mShown = 0;
+  };
+  Goal mGoal[kGoalMax];
+  u32 mGoalNum = 0;
+  cSprite mPointCopy[kPointCopyNum];
+  u8 mPointShown[kPointCopyNum] = {};
+  u32 mPointCopyNum = 0;
+  cSprite mTrackCopy[kTrackNum];
+  u8 mTrackShown[kTrackNum] = {};
+
+  cLayoutSprite* iconLayout() const;
+  cLayoutSprite* pictureLayout() const;
+  cSprite* icon(s32 n) const;
+  uPlayer* getPlayer() const;
+  bool setUp();
+  void frameStep();
+
 private:
+  bool isAvailable(const uPlayer& player) const;
+  void decideShown(const uPlayer& player);
+  void updateMap(const uPlayer& player);
+  void placeWindow();
+  void placeMarker(cSprite* same, cSprite* other, cSprite* edge, const ZeVector3& pos, f32 heading, bool turn,
+                   cSprite* into = nullptr);
+  void computeLayers();
+  void hideMarkers();
+  ZeVector3 mapPointOf(const ZeVector3& world, u32 floor) const;
+  bool mapPoint(const ZeVector3& world, f32* x, f32* y) const;
+
   s32 mPlayer = -1;
+  s32 mOtherSlot = 1;
   cUnitHandle mpTrack[kTrackNum];
+  u8 mSoundStyle = 0;
 };

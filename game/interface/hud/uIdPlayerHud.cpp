@@ -39,7 +39,6 @@ uIdWpSlot00* uIdWpSlot00::create(s32 playerNo, u8 handType, cUnit* owner) {
   if (!unit) return nullptr;
   unit->mPlayerNo = playerNo;
   unit->mHandType = handType;
-  unit->mSide = handType != 0 ? 1 : 0;
   unit->mpOwner = owner;
   return joinInterfaceLine(unit);
 }

@@ -170,10 +170,7 @@ s32 uIdWpSlot00::slotDigit(s32 n, s32 place) {
 
 s32 uIdWpSlot00::shownIdOf(s32 id, s32 shell) { return cockpit::launcherShownId(id, shell); }
 
-uIdWpSlot00::uIdWpSlot00() {
-  setTransMode(1);
-  buildEaseTable();
-}
+uIdWpSlot00::uIdWpSlot00() { setTransMode(1); }
 
 uIdWpSlot00::~uIdWpSlot00() {
   sLayoutSpr* layouts = sLayoutSpr::get();
@@ -194,23 +191,35 @@ void uIdWpSlot00::kill() {
   if (state == kStateInit || state == kStateActive) setState(kStateKill);
 }
 
-// ---- Ease curve: the running sums of a bell curve over 64 samples.
+// ---- Ease curve: the running sums of a bell curve over 64 samples, built
+// once for every ring.
 
-void uIdWpSlot00::buildEaseTable() {
-  f32 sum = 0;
-  for (s32 i = 0; i < kEaseSamples; ++i) {
-    const f32 x = f32(i - 32) * 0.11111111f;
-    sum += std::exp(-x * x / 2.0f) * 2.5066283f;
-    mEaseSum[i] = sum;
+namespace {
+struct RingEaseTable {
+  f32 mSum[uIdWpSlot00::kEaseSamples] = {};
+  f32 mTotal = 0;
+  RingEaseTable() {
+    f32 sum = 0;
+    for (s32 i = 0; i < uIdWpSlot00::kEaseSamples; ++i) {
+      const f32 x = f32(i - 32) * 0.11111111f;
+      sum += std::exp(-x * x / 2.0f) * 2.5066283f;
+      mSum[i] = sum;
+    }
+    mTotal = sum;
   }
-  mEaseTotal = sum;
+};
+const RingEaseTable& ringEaseTable() {
+  static const RingEaseTable table;
+  return table;
 }
+}  // namespace
 
 f32 uIdWpSlot00::ease(f32 t, f32 duration, f32 amount) const {
-  if (duration <= 0.0f || t < 0.0f || !(mEaseTotal > 0.0f)) return 0.0f;
+  const RingEaseTable& table = ringEaseTable();
+  if (duration <= 0.0f || t < 0.0f || !(table.mTotal > 0.0f)) return 0.0f;
   if (t >= duration) return amount;
   const s32 i = std::clamp(s32(t / duration * f32(kEaseSamples)), 0, kEaseSamples - 1);
-  return mEaseSum[i] / mEaseTotal * amount;
+  return table.mSum[i] / table.mTotal * amount;
 }
 
 // ---- Sprite table
@@ -219,18 +228,8 @@ void uIdWpSlot00::setSpriteDisp(s32 n, bool shown) {
   if (cSprite* s = getSprite(n)) s->mIsDisp = shown;
 }
 
-void uIdWpSlot00::setSpritesDisp(const s32* list, bool shown) {
-  for (; list && *list >= 0; ++list) setSpriteDisp(*list, shown);
-}
-
 void uIdWpSlot00::setAllSpritesDisp(bool shown) {
   for (s32 n = 0; n < kSpriteNum; ++n) setSpriteDisp(n, shown);
-}
-
-cSprite* uIdWpSlot00::findSpriteByKey(s32 key, const s32 (*table)[2]) const {
-  for (; table && (*table)[0] != 0; ++table)
-    if ((*table)[0] == key) return getSprite((*table)[1]);
-  return nullptr;
 }
 
 // ---- Layout
@@ -343,7 +342,10 @@ void uIdWpSlot00::move() {
   mpPartner = ringIsLive(partner) ? partner : nullptr;
   if (mpPartner.get()) mPartnerCharacter = characterOf(partner);
   const cOpeWepSlot* ope = player->mpOpeWepSlot;
-  if (!ope) return;
+  if (!ope) {
+    mShown = 0;
+    return;
+  }
   mRingOpen = ope->isRingOpen();
   // Fades in over three frames, out over six; a state change and the fade
   // of its new state fall in the same frame.
@@ -388,7 +390,7 @@ void uIdWpSlot00::move() {
       mCombineState = 0;
     }
   }
-  update();
+  update(*player, *ope);
 }
 
 // Attaches a layout sprite to an anchor and shows it; the priority and the
@@ -406,7 +408,9 @@ void uIdWpSlot00::attach(s32 n, s32 anchor, s32 pri, f32 frame, bool setFrame) {
   }
 }
 
-void uIdWpSlot00::update() {
+// The player, the operation and the own camera on screen were checked by
+// move and canShow.
+void uIdWpSlot00::update(uPlayer& playerRef, const cOpeWepSlot& ope) {
   const sNoxCamera* camera = sNoxCamera::get();
   sLayoutSpr* layouts = sLayoutSpr::get();
   if (!camera || !layouts) return;
@@ -417,13 +421,9 @@ void uIdWpSlot00::update() {
   layouts->setSlotViewportMask(mSlot, mask);
   setTransView(mask);
   mViewNo = std::clamp(sNoxCamera::getViewNoForPlayer(view), 0, 2);
-  if (!camera->isOwnCameraShown(mPlayerNo)) return;
-  uPlayer* player = getPlayer();
-  const cOpeWepSlot* opePtr = player ? player->mpOpeWepSlot : nullptr;
-  if (!opePtr) return;
-  const cOpeWepSlot& ope = *opePtr;
+  uPlayer* player = &playerRef;
   uPlayer* partner = mpPartner.get();
-  const s32 side = mSide ? 1 : 0;
+  const s32 side = this->side();
   const s32 panelNode[2] = {kPanel0, kPanel1};
   const bool partnerPanel = partner && (player->mShowPartnerGrid != 0 || ope.mFlipping);
 
@@ -535,7 +535,7 @@ void uIdWpSlot00::update() {
 void uIdWpSlot00::fillPanel(s32 i, s32 m, uPlayer* owner, const cOpeWepSlot& ope, uIdCockpit00* cockpit) {
   if (!owner) return;
   cItemManager& items = owner->mItemManager;
-  const s32 side = mSide ? 1 : 0;
+  const s32 side = this->side();
   const s32 cursorPanel = (ope.mPage != 0 ? 1 : 0) ^ side;
   const s32 cursorCell = ringMoveShown(ope) ? ringCell(ope.mTarget) : ringCell(ope.mCursor);
   const s32 cursorOn = ringMoveShown(ope) ? ((ope.mTargetPage != 0 ? 1 : 0) ^ side) : cursorPanel;
@@ -602,15 +602,25 @@ void uIdWpSlot00::fillPanel(s32 i, s32 m, uPlayer* owner, const cOpeWepSlot& ope
 
 // ---- Drawing
 
+f32 uIdWpSlot00::textWidth(u32 place, u32 table, u32 message, f32 size) {
+  sMessage* messages = sMessage::get();
+  if (!messages || place >= kTextPlaces) return 0;
+  TextWidth& w = mTextWidth[place];
+  if (w.mTable != table || w.mMessage != message || w.mSize != size) {
+    sMessage::Rect box;
+    messages->measureMessage(table, message, &box, 0, size, size, -1);
+    w = TextWidth{table, message, size, box.w};
+  }
+  return w.mWidth;
+}
+
+// A centred text (place 0 or above) is measured at the measuring size and
+// moved left by half its width at its own size.
 void uIdWpSlot00::drawText(cTrans* context, u32 table, u32 message, f32 x, f32 y, f32 size, u32 colour, s32 layer,
-                           bool centred, f32 measureSize) {
+                           s32 centredPlace) {
   sMessage* messages = sMessage::get();
   if (!messages) return;
-  if (centred) {
-    sMessage::Rect box;
-    messages->measureMessage(table, message, &box, 0, measureSize, measureSize, -1);
-    x -= box.w * size / measureSize / 2.0f;
-  }
+  if (centredPlace >= 0) x -= textWidth(u32(centredPlace), table, message, kRingMeasure) * size / kRingMeasure / 2.0f;
   messages->drawMessageParamTo(context, this, table, message, x, y, 0, colour, size, size,
                                u8(mViewIndex * 16 + mViewNo), -1.0f, -1.0f, layer);
 }
@@ -634,21 +644,20 @@ void uIdWpSlot00::draw(cTrans* context) {
   const s32 split = mViewNo != 0 ? 1 : 0;
   if (a > 0) {
     for (s32 i = 0; i < (mpPartner.get() ? 2 : 1); ++i) {
-      const s32 m = i ^ (mSide ? 1 : 0);
+      const s32 m = i ^ side();
       const cSprite* plate = getSprite(m == 0 ? kWaku02 : kWaku05);
       if (!plate) continue;
       const f32 size = kRingNameSize[i][mViewNo];
       const u32 name = kRingCharacterName + (i == 0 ? mCharacter : mPartnerCharacter);
-      sMessage::Rect box;
-      messages->measureMessage(0, name, &box, 0, size, size, -1);
-      drawText(context, 0, name, plate->mWMat.m[3].x - box.w / 4.0f, plate->mWMat.m[3].y - size / 2.0f, size,
-               a << 24 | kRingText, kRingNameLayer, false, size);
+      const f32 width = textWidth(u32(i), 0, name, size);
+      drawText(context, 0, name, plate->mWMat.m[3].x - width / 4.0f, plate->mWMat.m[3].y - size / 2.0f, size,
+               a << 24 | kRingText, kRingNameLayer, -1);
     }
     if (mItemName != 0)
       if (const cSprite* plate = getSprite(kName00)) {
         const f32 size = split ? 22.0f : 32.0f;
         drawText(context, kRingItemTable, mItemName, plate->mWMat.m[3].x, plate->mWMat.m[3].y - size / 2.0f, size,
-                 a << 24 | kRingText, kRingItemLayer, true, kRingMeasure);
+                 a << 24 | kRingText, kRingItemLayer, 2);
       }
   }
   const uPlayer* player = getPlayer();
@@ -656,12 +665,12 @@ void uIdWpSlot00::draw(cTrans* context) {
   if (!ope) return;
   if (ope->mConfirmOn) {
     const f32 size = split ? 26.0f : 32.0f;
-    const f32(&pos)[3][2] = kRingDiscardPos[mSide ? 1 : 0][mViewNo];
+    const f32(&pos)[3][2] = kRingDiscardPos[side()][mViewNo];
     const u32 colours[3] = {kRingGrey, ope->mConfirm == 1 ? kRingWhite : kRingTextOff,
                             ope->mConfirm == 0 ? kRingWhite : kRingTextOff};
     const u32 texts[3] = {kRingDiscardAsk, kRingDiscardYes, kRingDiscardNo};
     for (s32 k = 0; k < 3; ++k)
-      drawText(context, 0, texts[k], pos[k][0], pos[k][1], size, colours[k], kRingDiscardLayer, true, kRingMeasure);
+      drawText(context, 0, texts[k], pos[k][0], pos[k][1], size, colours[k], kRingDiscardLayer, 3 + k);
   }
   if (ringListShown(*ope) && !ringMoveShown(*ope)) {
     const RingTable& t = ringTable();
@@ -678,7 +687,7 @@ void uIdWpSlot00::draw(cTrans* context) {
       if (message == 0) continue;
       const u32 colour = ope->mMenuEnable[r] ? a << 24 | kRingText : kRingTextOff;
       drawText(context, 0, message, row->mWMat.m[3].x, row->mWMat.m[3].y - size / 2.0f, size, colour, kRingListLayer,
-               true, kRingMeasure);
+               6 + r);
     }
   }
 }

@@ -24,7 +24,6 @@ public:
   static constexpr s32 kSlotBase = 19;
   static constexpr u32 kRootPri = 160;
   static constexpr const char* kLayoutPath = "id\\slot\\cp_bukislot_360";
-  static constexpr s32 kSpriteNum = 326;
   static constexpr s32 kSlotNum = 18, kPanelSlots = 9;
   static constexpr s32 kListRows = 12;
   static constexpr f32 kLoopFrames = 20.0f, kCombineFrames = 20.0f;
@@ -38,6 +37,8 @@ public:
     kFrame0 = 260, kWaku01 = 261, kWaku02, kWaku03, kSpace1p, kFrame1 = 265, kWaku04 = 266, kWaku05, kWaku06,
     kSpace2p, kList = 270, kListChosen = 283, kDiscard00 = 284, kDiscard01 = 285, kNamedNum = 286
   };
+  // The table holds the named sprites only.
+  static constexpr s32 kSpriteNum = kNamedNum;
 
   uIdWpSlot00();
   ~uIdWpSlot00() override;
@@ -63,10 +64,7 @@ public:
   f32 ease(f32 t, f32 duration, f32 amount) const;
   cSprite* getSprite(s32 n) const { return n >= 0 && n < kSpriteNum ? mpSprite[n] : nullptr; }
   void setSpriteDisp(s32 n, bool shown);
-  void setSpritesDisp(const s32* list, bool shown);
   void setAllSpritesDisp(bool shown);
-  // A table of key and sprite index pairs ended by key 0: the key's sprite.
-  cSprite* findSpriteByKey(s32 key, const s32 (*table)[2]) const;
   uPlayer* getPlayer() const;
   // The layout bound to the ring's slot (a test binds one by hand).
   void bindLayout(cLayoutSprite* layout);
@@ -74,6 +72,9 @@ public:
   s32 mPlayerNo = -1;
   u8 mHandType = 0;
   cUnitHandle mpOwner;
+  // The panels' sides: a non-zero hand type puts the player's own panel on
+  // the right.
+  s32 side() const { return mHandType != 0 ? 1 : 0; }
   // Per frame.
   u8 mShown = 0;
   s32 mSlot = kSlotBase;
@@ -81,7 +82,6 @@ public:
   s32 mViewNo = 0;
   cUnitRef<uPlayer> mpPartner;
   u8 mCharacter = 0, mPartnerCharacter = 0;
-  u8 mSide = 0;
   u8 mRingOpen = 0;
   // The ring's own sprites: the unlimited marks of the 18 slots and the two
   // panels' equipped marks ("e", "equip").
@@ -93,19 +93,26 @@ public:
   u8 mCombineState = 0;
   f32 mCombineTimer = 0;
   s32 mCombineSlot = 0;
-  f32 mEaseSum[kEaseSamples] = {};
-  f32 mEaseTotal = 0;
   cSprite* mpSprite[kSpriteNum] = {};
   cLayoutSprite* mpLayout = nullptr;
 
 private:
   void loadLayout();
   void fillTable();
-  void buildEaseTable();
-  void update();
+  void update(uPlayer& player, const cOpeWepSlot& ope);
+  // The width of a text at a glyph size, measured when the text or size of
+  // its place (0-1 names, 2 the item name, 3-5 the discard question, 6-17
+  // the command rows) changes.
+  f32 textWidth(u32 place, u32 table, u32 message, f32 size);
   void hideAll();
   void attach(s32 n, s32 anchor, s32 pri, f32 frame, bool setFrame);
   void fillPanel(s32 i, s32 m, uPlayer* owner, const cOpeWepSlot& ope, uIdCockpit00* cockpit);
   void drawText(cTrans* context, u32 table, u32 message, f32 x, f32 y, f32 size, u32 colour, s32 layer,
-                bool centred, f32 measureSize);
+                s32 centredPlace);
+  struct TextWidth {
+    u32 mTable = ~0u, mMessage = ~0u;
+    f32 mSize = 0, mWidth = 0;
+  };
+  static constexpr u32 kTextPlaces = 18;
+  TextWidth mTextWidth[kTextPlaces];
 };

@@ -332,7 +332,7 @@ void uEnemy::releaseIntel() {
 
 void uEnemy::leaveTrackers() {
   for (s32 player = 0; player < kPlayerNum; ++player)
-    if (uIdMap00* map = uIdMap00::getForPlayer(player)) map->removeEnemy(this);
+    if (uIdMap00* map = uIdMap00::getForPlayer(player)) map->removeTrackedUnit(this);
 }
 
 // ---- Links

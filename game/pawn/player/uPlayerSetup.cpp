@@ -210,7 +210,7 @@ void uPlayer::createInterfaceUnits() {
   mpIdScope = uIdScope00::create(mPlayerNo, mHandType, this, false);
   mpIdWpSlot = uIdWpSlot00::create(mPlayerNo, mHandType, this);
   mpIdSubScreen = uIdSubScreen00::create(mPlayerNo, this);
-  mpIdMap = uIdMap00::create(mPlayerNo, this, mHandType == 1);
+  mpIdMap = uIdMap00::create(mPlayerNo, this, mHandType == 1 ? 1 : 0);
 }
 
 void uPlayer::setupNeck() {

@@ -21,6 +21,7 @@
 #include "game/view/area/sNoxArea.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdTextLines.h"
+#include "game/interface/hud/uIdMap00.h"
 #include "game/interface/hud/uIdWpSlot00.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/interface/screen/uIdPause00.h"
@@ -54,6 +55,8 @@ constexpr s32 kRingStage = 114;
 // The pad's top face button opens and closes the ring.
 constexpr u32 kRingButton = 0x1000;
 constexpr s32 kTestProgress = 1100;
+// The map button: bit 0x200 of the pad word (the right shoulder).
+constexpr u32 kMapButton = 0x200;
 // The gauge's centre in single view, side 0: "null" at (944, 398) and
 // "1p_null" 97, 185 further; the demo layout's quarters are spokes from it.
 constexpr f32 kGaugeX = 944 + 97, kGaugeY = 398 + 185;
@@ -385,6 +388,47 @@ TEST_F(HudGl, TheTopFaceButtonOpensTheRingWithItsSlotsCountsAndNames) {
     for (u32 k = 0; k < 8 && ring->mShown; ++k) mpMain->move();
   }
   EXPECT_FALSE(ring->mShown);
+}
+
+// Stage 100's map: the map button (the right shoulder's bit) opens player 0's
+// map in the view's upper right, the yard's floor picture tinted brown under
+// the window's frame, the player's blue arrow in its middle; the frame is
+// left as art_preview/hud_map.png.
+TEST_F(HudGl, TheMapButtonShowsTheYardsPictureAndThePlayersMarker) {
+  mApp.mbActive = true;
+  gpu::GlControl* gl = startMain();
+  ASSERT_NE(gl, nullptr);
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+  gametest::startStorySession(tuHudGlPlayer::DTI.getId(), kTestStage, kTestProgress);
+  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(bootUntil([&] {
+    return player->mpIdMap.get() && player->mpIdMap->mRno == 1 && !areas->isGameArea()->isPlayerStopped(0);
+  }));
+  uIdMap00* map = player->mpIdMap.get();
+  sPad::Pad& pad = sPad::get()->mPad[0];
+  for (u32 i = 0; i < 10 && !map->mShown; ++i) {
+    pad.On = pad.Trg = kMapButton;
+    mpMain->move();
+    pad.On = pad.Trg = 0;
+    mpMain->move();
+  }
+  ASSERT_TRUE(map->mShown);
+  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  u32 w = 0, h = 0;
+  const std::vector<u8> image = demogl::capturePresented("hud_map", &w, &h);
+  ASSERT_FALSE(image.empty());
+  // The window: 260 x 200 about (1120, 168).
+  const u32 brown = countPixels(image, w, h, 990, 68, 1250, 268, [](const u8* p) {
+    return p[0] > p[1] && p[1] > p[2] && int(p[0]) - int(p[2]) >= 18 && p[0] >= 0x30;
+  });
+  EXPECT_GT(brown, 4000u) << "no floor picture in the window";
+  const u32 blue = countPixels(image, w, h, 1110, 158, 1130, 178, [](const u8* p) {
+    return p[2] >= 0xB0 && p[0] <= 0x80;
+  });
+  EXPECT_GT(blue, 10u) << "no own marker at the window's centre";
 }
 
 // The game over on the second stage: the screen's layout over the view, the

@@ -470,16 +470,16 @@ void cFSMOrder::orderBossMarkUpdate(cAIFSMAgent* agent) {
     if (!map) continue;
     if (param->mSetType == 0) {
       // In slot order: the boss met first ends the scan, else the first free
-      // slot takes it (addEnemy fills the first free one).
+      // slot takes it (setTrackedUnit stores it there).
       for (u32 n = 0; n < uIdMap00::kTrackNum; ++n) {
         if (map->getTracked(n) == boss) break;
         if (!map->getTracked(n)) {
-          map->addEnemy(boss);
+          map->setTrackedUnit(boss, n);
           break;
         }
       }
     } else if (param->mSetType == 1) {
-      map->removeEnemy(boss);
+      map->removeTrackedUnit(boss);
     }
   }
 }

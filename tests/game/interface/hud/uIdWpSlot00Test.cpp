@@ -29,7 +29,7 @@ protected:
     auto ring = std::make_unique<uIdWpSlot00>();
     ring->mPlayerNo = p->mPlayerNo;
     ring->mpOwner = p;
-    ring->mSide = p->mHandType != 0 ? 1 : 0;
+    ring->mHandType = p->mHandType;
     ring->init();
     mLayouts->bindSlot(mpRingLayout, ring->mSlot, nullptr);
     ring->bindLayout(mLayouts->getSlotLayout(ring->mSlot));
@@ -98,9 +98,6 @@ TEST_F(WpSlotRing, TheTableFindsEveryNameOfTheLayoutInItsOrder) {
   const cSprite* tens = ring->getSprite(uIdWpSlot00::slotDigit(4, 1));
   EXPECT_EQ(ring->mInfinite[4].mPos.x, tens->mPos.x);
   EXPECT_EQ(ring->mInfinite[4].mpParent, tens->mpParent);
-  const s32 keys[][2] = {{0x201, 2}, {0x102, 45}, {0, 0}};
-  EXPECT_EQ(ring->findSpriteByKey(0x102, keys), ring->getSprite(45));
-  EXPECT_EQ(ring->findSpriteByKey(0x103, keys), nullptr);
 }
 
 TEST_F(WpSlotRing, ItFadesInOverThreeFramesAndOutOverSix) {
@@ -289,7 +286,7 @@ TEST_F(WpSlotRing, TheSideSwapsThePanelsAndTheSlideEasesThePartnersPanel) {
   EXPECT_EQ(slide->mPos.x, 864.0f);
   EXPECT_EQ(slide->mPri, 0u);
   // Side set: the own slots on the right panel, the partner's on the left.
-  ring->mSide = 1;
+  ring->mHandType = 1;
   ring->move();
   EXPECT_TRUE(shown(ring, uIdWpSlot00::slotAnchor(9)));
   EXPECT_FALSE(shown(ring, uIdWpSlot00::slotAnchor(0)));
@@ -311,7 +308,7 @@ TEST_F(WpSlotRing, InASplitScreenTheSecondViewsRingIsSmallerAndOffset) {
   EXPECT_EQ(root->mScale.x, 0.7f);
   EXPECT_EQ(root->mPos.x, -60.0f);
   EXPECT_EQ(root->mPos.y, -104.0f);
-  ring->mSide = 1;
+  ring->mHandType = 1;
   ring->move();
   EXPECT_EQ(root->mPos.x, -40.0f);
 }

@@ -253,8 +253,8 @@ TEST_F(EnemyBase, DestroyReleasesIntelWeaponAndTrackers) {
   EXPECT_TRUE(intel->mFlags & uEmIntel::kFlagOwned);
   uIdMap00 map;
   map.setPlayer(2);
-  map.addEnemy(mEnemy);
-  mEnemy->mIsTracked = 1;
+  map.setTrackedUnit(mEnemy, 0);
+  EXPECT_EQ(mEnemy->mIsTracked, 1);
   mEnemy->destroy();
   EXPECT_EQ(mEnemy->getIntel(), nullptr);
   EXPECT_EQ(intel->getState(), u32(cUnit::kStateKill));

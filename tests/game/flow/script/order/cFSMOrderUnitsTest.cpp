@@ -338,7 +338,7 @@ TEST_F(EnemyOrders, TheBossMarkTakesAMapsFirstFreeSlotOnce) {
   ASSERT_NE(ordertest::makePlayer(0), nullptr);
   map = uIdMap00::create(0, nullptr, false);
   ASSERT_NE(map, nullptr);
-  map->addEnemy(other);
+  map->setTrackedUnit(other, 0);
   run(&cFSMOrder::orderBossMarkEnter, &mark);
   run(&cFSMOrder::orderBossMarkUpdate, &mark);
   EXPECT_EQ(map->getTracked(0), other);

@@ -1,0 +1,258 @@
+// The player's map overlay: its marker geometry, floors and stage rows, the
+// open state with its sounds, and the markers and picture layers placed
+// from a floor table over the demo kit's icon layout.
+#include <cmath>
+#include <memory>
+
+#include "game/interface/hud/uIdMap00.h"
+#include "game/interface/hud/uIdSubScreen00.h"
+#include "game/pawn/player/cPad.h"
+#include "game/pawn/player/uPlIntel.h"
+#include "game/view/camera/uCameraCtrl.h"
+#include "tests/game/interface/hud/CockpitTestSupport.h"
+#include "tools/interface/OverlayLayouts.h"
+
+namespace {
+
+using cockpittest::CockpitWorld;
+
+TEST(MapGeometry, MarkersBeyondTheWindowMoveOntoItsEdgeWithTheirArrow) {
+  struct Case {
+    f32 mDx, mDy, mRotation;
+    f32 mX, mY;
+    s32 mSide;
+    f32 mAngle;
+  };
+  // Window 100 x 60 inside its inset; zoom 2. Map up is screen up at
+  // rotation 0; a quarter turn brings the map's +x up.
+  constexpr f32 kHalfPi = 1.5707964f;
+  const Case cases[] = {
+      {10, -5, 0, 20, -10, 0, 0},         // inside, scaled by the zoom
+      {0, -200, 0, 0, -30, 1, 0},         // straight ahead: the top edge, turned 0
+      {200, 0, 0, 50, 0, 4, 90},          // to the right: the right edge, turned 90
+      {-200, 0, 0, -50, 0, 3, -90},       // left
+      {0, 200, 0, 0, 30, 2, 180},         // behind: the bottom
+      {100, -100, 0, 30, -30, 1, 0},      // a corner: left/right first, then top
+      {200, 0, -kHalfPi, 0, -30, 1, 0},   // the map turned: +x now ahead
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mDx << " " << c.mDy << " " << c.mRotation);
+    const uIdMap00::Placed p = uIdMap00::placeOffset(c.mDx, c.mDy, -c.mRotation, 2.0f, 50.0f, 30.0f);
+    EXPECT_NEAR(p.mX, c.mX, 1e-3f);
+    EXPECT_NEAR(p.mY, c.mY, 1e-3f);
+    EXPECT_EQ(p.mSide, c.mSide);
+    EXPECT_EQ(uIdMap00::edgeAngle(p.mSide), c.mAngle);
+  }
+  // The picture's texture corners turn the other way: a window point maps
+  // back onto the map point a marker there stands for.
+  f32 u = 0, v = 0;
+  uIdMap00::windowToMap(0, -30, -kHalfPi, 0.5f, 100, 100, &u, &v);
+  EXPECT_EQ(u, 115.0f);
+  EXPECT_EQ(v, 100.0f);
+}
+
+TEST(MapGeometry, FloorsHeadingsAndTheStageRows) {
+  const uIdMap00::Floor floors[] = {
+      {1, 1, 0, 0, 0, 100, 100, 0, {}},
+      {2, 2, 300, 0, 0, 100, 100, 1, {}},
+      {uIdMap00::kFloorEnd, 0, 0, 0, 0, 0, 0, 0, {}},
+  };
+  EXPECT_EQ(uIdMap00::floorOf(floors, -50), 0u);
+  EXPECT_EQ(uIdMap00::floorOf(floors, 299.9f), 0u);
+  EXPECT_EQ(uIdMap00::floorOf(floors, 300), 1u);  // the border height: the upper floor
+  EXPECT_EQ(uIdMap00::floorOf(floors, 5000), 1u);
+  EXPECT_EQ(uIdMap00::floorOf(nullptr, 5), 0u);
+
+  const uIdMap00::StageRow& yard = uIdMap00::findStage(100);
+  EXPECT_EQ(yard.mZoom, 1.0f);
+  EXPECT_EQ(yard.mpFloors[0].mOriginX, 4400.0f);
+  EXPECT_EQ(yard.mpFloors[0].mExtentX, 9100.0f);
+  EXPECT_EQ(yard.mpFloors[0].mExtentZ, 8400.0f);
+  EXPECT_EQ(yard.mpFloors[1].mId, uIdMap00::kFloorEnd);
+  const uIdMap00::StageRow& unlisted = uIdMap00::findStage(601);
+  EXPECT_EQ(unlisted.mpFloors, uIdMap00::findStage(105).mpFloors);
+  EXPECT_EQ(unlisted.mZoom, 1.5f);
+
+  constexpr f32 kPi = 3.1415927f;
+  EXPECT_NEAR(uIdMap00::headingOf(ZeVector3(0, 0, 1)), -kPi, 1e-5f);  // pi wraps to -pi
+  EXPECT_NEAR(uIdMap00::headingOf(ZeVector3(1, 0, 0)), -kPi / 2, 1e-5f);
+  EXPECT_NEAR(uIdMap00::headingOf(ZeVector3(0, 0, -1)), 0, 1e-5f);
+}
+
+TEST(MapTracker, SlotsTakeUnitsAndGiveThemBack) {
+  uIdMap00 map;
+  cUnit a, b;
+  EXPECT_EQ(map.setTrackedUnit(&a, 0), &a);
+  map.setTrackedUnit(&b, 1);
+  map.setTrackedUnit(&b, 2);  // ignored
+  EXPECT_EQ(map.getTracked(0), &a);
+  EXPECT_EQ(map.getTracked(1), &b);
+  EXPECT_EQ(map.removeTrackedUnit(&b), 1u);
+  EXPECT_EQ(map.removeTrackedUnit(&b), 2u);
+  EXPECT_EQ(map.removeTrackedUnit(nullptr), 0u);
+  EXPECT_EQ(map.getTracked(1), nullptr);
+}
+
+class MapOverlay : public CockpitWorld {
+protected:
+  void SetUp() override {
+    CockpitWorld::SetUp();
+    mpPlayer = makePlayer(0);
+    mpIcons = new rLayoutSpr;
+    ASSERT_TRUE(layoutWriter::fill(mpIcons, overlayLayouts::mapIcons()));
+    mIntel = std::make_unique<uPlIntel>();
+    mpPlayer->mpPlIntel = mIntel.get();
+    mpPad = mpPlayer->getIntelPad();
+    ASSERT_NE(mpPad, nullptr);
+    // The camera looks down -z: heading 0.
+    uCameraCtrl* camera = mpPlayer->getCameraCtrl();
+    ASSERT_NE(camera, nullptr);
+    camera->mCameraPos = ZeVector3(0, 200, 700);
+    camera->mTargetPos = ZeVector3(0, 200, 0);
+    mpMap = new uIdMap00;
+    mpMap->setPlayer(0);
+    mpMap->mpOwner = mpPlayer;
+    mpMap->init();
+    mLayouts->bindSlot(mpIcons, uIdMap00::kSlotIcons, nullptr);
+    mpMap->mRno = 1;
+  }
+  void TearDown() override {
+    delete mpMap;
+    mpMap = nullptr;
+    if (mpPlayer) mpPlayer->mpPlIntel.clear();
+    if (mpIcons) mpIcons->release();
+    mpIcons = nullptr;
+    CockpitWorld::TearDown();
+  }
+  // One frame with the button's trigger (t) and held (h) bits.
+  void step(bool pressed, bool held) {
+    mpPad->Trg = pressed ? uIdMap00::kButton : 0;
+    mpPad->On = held ? uIdMap00::kButton : 0;
+    mLayouts->resetMatrixFlags();
+    mpMap->move();
+  }
+  bool shows(s32 n) {
+    const cSprite* s = mpMap->icon(n);
+    return s && s->mIsDisp;
+  }
+
+  uPlayer* mpPlayer = nullptr;
+  std::unique_ptr<uPlIntel> mIntel;
+  cPad* mpPad = nullptr;
+  rLayoutSpr* mpIcons = nullptr;
+  uIdMap00* mpMap = nullptr;
+};
+
+TEST_F(MapOverlay, TheButtonTogglesTheMapWithOneSoundEachWayAndTheSessionKeepsTheState) {
+  step(false, false);
+  EXPECT_FALSE(mpMap->mShown);
+  const u32 before = mSound->mSystemSeNum;
+  step(true, true);
+  EXPECT_TRUE(mpMap->mShown);
+  EXPECT_EQ(mSound->mLastSystemSe, 84);
+  EXPECT_TRUE(shows(uIdMap00::kWindow));
+  EXPECT_EQ(mSession->getExtraByte(0), 1);
+  step(false, true);
+  step(false, false);
+  EXPECT_TRUE(mpMap->mShown);  // a toggle: letting go keeps it open
+  EXPECT_EQ(mSound->mSystemSeNum, before + 1);
+  step(true, true);
+  EXPECT_FALSE(mpMap->mShown);
+  EXPECT_EQ(mSound->mLastSystemSe, 85);
+  EXPECT_EQ(mSound->mSystemSeNum, before + 2);
+  EXPECT_FALSE(shows(uIdMap00::kWindow));
+  EXPECT_EQ(mSession->getExtraByte(0), 0);
+  // HUD style 1 has its own pair.
+  mpMap->mHudStyle = 1;
+  step(true, true);
+  EXPECT_EQ(mSound->mLastSystemSe, 284);
+}
+
+TEST_F(MapOverlay, HoldModeShowsWhileHeldAndForcedOpenWinsUntilThePress) {
+  mpMap->mToggleMode = 0;
+  step(true, true);
+  EXPECT_TRUE(mpMap->mShown);
+  const u32 before = mSound->mSystemSeNum;
+  step(false, false);
+  EXPECT_FALSE(mpMap->mShown);
+  EXPECT_EQ(mSound->mLastSystemSe, 85);
+  step(false, false);
+  EXPECT_EQ(mSound->mSystemSeNum, before + 1);  // closing plays once
+
+  mpMap->mToggleMode = 1;
+  mpMap->mSwitch[uIdMap00::kSwitchForce] = 1;
+  step(false, false);
+  EXPECT_TRUE(mpMap->mShown);
+  step(true, true);  // the press clears the forced state and closes
+  EXPECT_FALSE(mpMap->mShown);
+  EXPECT_EQ(mpMap->mSwitch[uIdMap00::kSwitchForce], 0);
+  mpMap->mSwitch[uIdMap00::kSwitchLock] = 1;
+  step(true, true);
+  EXPECT_FALSE(mpMap->mShown);  // locked: the press changes nothing
+}
+
+TEST_F(MapOverlay, StoppedPlayersAndOtherCamerasKeepTheMapShut) {
+  mpPlayer->mStatus |= 0x100;
+  step(true, true);
+  EXPECT_FALSE(mpMap->mShown);
+  mpPlayer->mStatus &= ~0x100u;
+  tcameraviews::showOwnCamera(*mCamera, *mpPlayer, false);
+  step(true, true);
+  EXPECT_FALSE(mpMap->mShown);
+  tcameraviews::showOwnCamera(*mCamera, *mpPlayer, true);
+  step(true, true);  // presses while unavailable were not counted
+  EXPECT_TRUE(mpMap->mShown);
+  EXPECT_EQ(mpMap->getTransView(), 1u);
+}
+
+// A floor table over a 200 x 200 picture, the player in its middle at
+// heading 0 (facing -z): the other player ahead beyond the window lands on
+// the top edge as an arrow; the current floor's picture is the first layer, the floor below it
+// (kept beneath) the second.
+TEST_F(MapOverlay, MarkersAndLayersFollowTheFloorTable) {
+  static const uIdMap00::Floor kFloors[] = {
+      {1, 0, 0, -1000, -1000, 2000, 2000, 1, {}},
+      {2, 0, 300, -1000, -1000, 2000, 2000, 0, {}},
+      {uIdMap00::kFloorEnd, 0, 0, 0, 0, 0, 0, 0, {}},
+  };
+  cSprite picture;
+  picture.mImageRect = ZeRect{0, 0, 200, 200};
+  mpMap->mpFloors = kFloors;
+  mpMap->mpFloorSprite[0] = mpMap->mpFloorSprite[1] = &picture;
+  mpMap->mFloorNum = 2;
+  mpMap->mZoom = mpMap->mOverlayZoom = 1.0f;
+  cSprite* same = mpMap->icon(68);
+  cSprite* edge = mpMap->icon(80);
+  ASSERT_TRUE(same && edge);
+  mpMap->mPlayerMarkNum = 2;
+  mpMap->mPlayerMark[0].mpSame = same;
+  mpMap->mPlayerMark[1].mpSame = mpMap->icon(69);
+  mpMap->mPlayerMark[1].mpOther = mpMap->icon(78);
+  mpMap->mPlayerMark[1].mpEdge = edge;
+  uPlayer* other = makePlayer(1);
+  ASSERT_NE(other, nullptr);
+  mpPlayer->mPos = ZeVector3(0, 350, 0);  // on floor 2
+  other->mPos = ZeVector3(0, 0, -2000);   // far ahead, down on floor 1
+  step(true, true);
+  ASSERT_TRUE(mpMap->mShown);
+  EXPECT_EQ(mpMap->mFloor, 1u);
+  EXPECT_EQ(mpMap->mMapX, 100.0f);
+  EXPECT_EQ(mpMap->mMapY, 100.0f);
+  EXPECT_TRUE(same->mIsDisp);
+  ASSERT_TRUE(edge->mIsDisp);
+  const cSprite* window = mpMap->icon(uIdMap00::kWindow);
+  EXPECT_EQ(edge->mRot.z, 0.0f);
+  EXPECT_NEAR(edge->mPos.y, window->mPos.y + f32(window->mSprRect.top) + 4.0f, 1e-3f);
+  ASSERT_EQ(mpMap->mLayerNum, 2u);
+  EXPECT_EQ(mpMap->mLayer[0].mColour, 0xDCB17F5Du);
+  EXPECT_EQ(mpMap->mLayer[1].mColour, 0xDC73583Fu);
+  // Corner 0 (top left of the window) in texels: heading 0 keeps it up
+  // and to the left of the player's point.
+  const f32 halfW = f32(window->mSprRect.right - window->mSprRect.left) / 2.0f;
+  const f32 halfH = f32(window->mSprRect.bottom - window->mSprRect.top) / 2.0f;
+  EXPECT_NEAR(mpMap->mLayer[0].mU[0], 100.0f - halfW, 1.0f);
+  EXPECT_NEAR(mpMap->mLayer[0].mV[0], 100.0f - halfH, 1.0f);
+  mpMap->mpFloorSprite[0] = mpMap->mpFloorSprite[1] = nullptr;
+}
+
+}  // namespace
