@@ -246,6 +246,9 @@ inline fuzz::Seeds recordSeeds() {
   enemy.mWorkId = 7;
   cNetRecordCreate create;
   create.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, 12), create.mKindWord = uEm10::kKindId;
+  cNetRecordOwnership ownershipClaim;
+  ownershipClaim.mChannel = cNetRecord::kChannelUnitId, ownershipClaim.mType = cNetRecordOwnership::kTypeClaim;
+  ownershipClaim.mNetId = u16(sNoxNetwork::kNetIdItem | 1);
   cNetRecordOwnership ownerChange;
   ownerChange.mChannel = cNetRecord::kChannelWork, ownerChange.mType = cNetRecordOwnership::kTypeOwner;
   ownerChange.mNetId = u16(sNoxNetwork::kNetIdItem | 1), ownerChange.mArgument = kPeer;
@@ -385,7 +388,7 @@ inline fuzz::Seeds recordSeeds() {
           {"enemy.rec", seed(12 | kHostPeerBit, enemy)},
           {"objmodel.rec", spawn},
           {"stage28.rec", seed(14 | kHostPeerBit, cNetRecordStage28{})},
-          {"item-release.rec", seed(15, release)},
+          {"ownership-claim.rec", seed(15, ownershipClaim)},
           {"create.rec", seed(16, create)},
           {"owner-change.rec", seed(17 | kHostPeerBit, ownerChange)},
           {"pawn-action.rec", seed(18, action)},
@@ -418,6 +421,7 @@ inline fuzz::Seeds recordSeeds() {
           {"em20-sync.rec", em20},
           {"enemy-way-point.rec", seed(43, wayPoint)},
           {"item-claim.rec", seed(44, claim)},
+          {"item-release.rec", seed(44, release)},
           {"enemy-weapon-use.rec", seed(45, weaponUse)},
           {"player-overheat.rec", seed(46, overheat)},
           {"player-cells.rec", seed(47, cells)},

@@ -228,12 +228,12 @@ const RecordRun kRecords[] = {
     },
     objModelSpawn,
     [](const u8* d, size_t n) { roundTrip<cNetRecordStage28>(d, n); },
-    // A guest's claim release on this machine as the host.
+    // A guest's ownership claim on this machine as the host: the host's
+    // decision, its new-owner broadcast and its answer.
     [](const u8* d, size_t n) {
-      peerPlayer();
       if (!peerItem()) return;
-      roundTrip<cNetRecordItemClaim>(d, n);
-      cNetRecordItemClaim::take(d, n);
+      roundTrip<cNetRecordOwnership>(d, n);
+      cNetRecordOwnership::take(d, n);
     },
     [](const u8* d, size_t n) {
       if (sEnemy* enemy = sEnemy::get())
@@ -283,9 +283,9 @@ const RecordRun kRecords[] = {
     parentLink,
     em20Sync,
     enemyRecord<cNetRecordEnemyWayPoint>,
-    // A guest's item claim on this machine as the host, for the peer's
-    // shared item: validated, written back, then taken (claimed and
-    // answered).
+    // A guest's item claim or release on this machine as the host, for the
+    // peer's shared item: validated, written back, then taken (claimed and
+    // answered, or given back).
     [](const u8* d, size_t n) {
       peerPlayer();
       if (!peerItem()) return;

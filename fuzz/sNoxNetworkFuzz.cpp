@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fuzz/FuzzCoop.h"
+#include "game/net/cNetRecordGame.h"
+#include "game/net/cNetRecordPlayer.h"
 #include "game/net/sNoxNetwork.h"
 
 namespace {
@@ -33,6 +35,41 @@ fuzz::Seeds receiveSeeds() {
     ++inAll;
   }
   seeds.push_back({"all.rec", all});
+  // The lobby, the kill relay and the shared records, each from the peer
+  // as the host (byte 0 bit 7), as their senders lay them out.
+  const auto fromHost = [&](const char* name, u8 channel, u8 type, u32 target, std::vector<u8> payload) {
+    const u32 word = cNetRecord::Header{channel, type, kPeer, 0, u16(target), 0}.pack();
+    std::vector<u8> one = {kHostPeerBit, u8(4 + payload.size()), u8(word), u8(word >> 8), u8(word >> 16),
+                           u8(word >> 24)};
+    one.insert(one.end(), payload.begin(), payload.end());
+    seeds.push_back({name, one});
+  };
+  std::vector<u8> assign(160, 0);
+  assign[0] = kOwnMember, assign[1] = 1;
+  for (u32 p = 0; p < 4; ++p) assign[132 + p] = 1, assign[152 + p] = 0x80;
+  assign[152 + 1] = kOwnMember;
+  fromHost("slot-assign.rec", cNetRecord::kChannelSession, sNoxNetwork::kSessionSlotAssign, 1, assign);
+  fromHost("lobby-settings.rec", cNetRecord::kChannelSession, sNoxNetwork::kSessionSettings, 0,
+           {sNoxNetwork::kSettingsLobby, 0, 2, 1, 0, 1, 0, 1});
+  fromHost("game-settings.rec", cNetRecord::kChannelSession, sNoxNetwork::kSessionGameSettings, 0,
+           {1, 2, 3, 4, 5, 0, 0, 0});
+  fromHost("kill-relay.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowKill, 0, {3, 5, 0, 2, 4, 0, 0, 0});
+  std::vector<u8> info(sNoxNetwork::kGameInfoBlockBytes, 0);
+  info[8] = 2;  // difficulty
+  fromHost("game-info.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowShareGameInfo, 0, info);
+  cNetRecordGameSlot slot;
+  slot.mChannel = cNetRecordGameSlot::kShareChannel, slot.mSlot = 1, slot.mItemId[0] = 0x301, slot.mCount[0] = 1;
+  std::vector<u8> slotBytes(cNetRecord::kHeaderBytes + cNetRecordGameSlot::kPayloadBytes);
+  slot.write(slotBytes.data(), slotBytes.size());
+  fromHost("slot-share.rec", cNetRecord::kChannelGameFlow, cNetRecordGameSlot::kShareType, 1,
+           std::vector<u8>(slotBytes.begin() + 4, slotBytes.end()));
+  cNetRecordPlayer22 position;
+  position.mMember = kPeer, position.mSlot = 1, position.mPos[0] = 5.0f, position.mYaw = 0.5f;
+  std::vector<u8> positionBytes(cNetRecord::kHeaderBytes + cNetRecordPlayer22::kPayloadBytes);
+  position.write(positionBytes.data(), positionBytes.size());
+  std::vector<u8> one = {0, u8(positionBytes.size())};
+  one.insert(one.end(), positionBytes.begin(), positionBytes.end());
+  seeds.push_back({"player-position.rec", one});
   return seeds;
 }
 

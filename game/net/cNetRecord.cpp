@@ -44,20 +44,6 @@ u32 knownTypeMask(u8 channel) {
   }
 }
 
-// Whole message lengths by type (index 0 unused, 0 = no such type).
-constexpr u16 kSessionLength[] = {0, 40, 4, 176, 276, 4, 44, 164, 12, 12, 4};
-constexpr u16 kGameFlowLength[] = {0,  24, 4,  8,  8, 4, 64, 44, 40, 8, 8, 32, 12, 32, 8,   4,  4, 4,
-                                   32, 8,  8,  12, 8, 12, 16, 8,  4, 8, 4, 4,  4,  4,  8, 276, 176};
-constexpr u16 kHostRequestLength[] = {0, 8, 8, 12, 12, 8, 12, 12, 4, 8, 8, 12};
-constexpr u16 kOwnershipLength[] = {0, 8, 8, 0, 48};
-constexpr u16 kPlayerLength[] = {0,  8,  8,  12, 28, 32, 20, 24, 12, 8,  8,  40, 72, 40, 52,
-                                 8,  4,  20, 12, 12, 24, 24, 20, 8,  8,  4,  8,  4,  8,  4};
-
-template <size_t N>
-u32 lengthOf(const u16 (&table)[N], u8 type) {
-  return type < N ? table[type] : 0;
-}
-
 u32 readLe(const u8* p, size_t n) {
   u32 v = 0;
   for (size_t i = 0; i < n; ++i) v |= u32(p[i]) << (8 * i);
@@ -77,36 +63,10 @@ u8 cNetRecord::hostMember() {
   return sys ? u8(sys->mHostIndex) : 0;
 }
 
-bool cNetRecord::isKnownType(u8 channel, u8 type) { return type < 32 && (knownTypeMask(channel) >> type & 1u); }
-
-u32 cNetRecord::messageLength(u8 channel, u8 type) {
-  switch (channel) {
-    case kChannelSession: return lengthOf(kSessionLength, type);
-    case kChannelGameFlow: return lengthOf(kGameFlowLength, type);
-    case kChannelUnitId: return lengthOf(kHostRequestLength, type);
-    case kChannelWork: return lengthOf(kOwnershipLength, type);
-    case kChannelPlayer: return lengthOf(kPlayerLength, type);
-    default: return 0;
-  }
-}
-
-bool cNetRecord::isLengthChecked(u8 channel, u8 type) {
-  switch (channel) {
-    case kChannelSession:
-    case kChannelUnitId:
-      return true;
-    case kChannelWork:
-      // Type 1 also carries the host's creation record, of its own length.
-      return type == 2 || type == 4;
-    case kChannelGameFlow:
-      // The partner's drop, the wait relay, the stage message, progress and
-      // game flags, the ready relay and the shared masks have their lengths.
-      return type == 2 || type == 3 || type == 4 || type == 9 || type == 10 || type == 17 || type == 22;
-    case kChannelPlayer:
-      return type == 24;
-    default:
-      return false;
-  }
+bool cNetRecord::isKnownType(u8 channel, u8 type) {
+  // Game flow's two sharing types lie past the mask's 32.
+  if (type >= 32) return channel == kChannelGameFlow && (type == 33 || type == 34);
+  return knownTypeMask(channel) >> type & 1u;
 }
 
 bool cNetRecord::hasTableLength(u8 channel, u8 type, size_t size) {

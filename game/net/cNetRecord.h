@@ -16,6 +16,22 @@
 
 #include "core/ZeTypes.h"
 
+// Whole message lengths of channels 1-5 by type (index 0 unused, 0 = no
+// such type); cNetRecord::messageLength reads them.
+namespace netrecordlength {
+inline constexpr u16 kSession[] = {0, 40, 4, 176, 276, 4, 44, 164, 12, 12, 4};
+inline constexpr u16 kGameFlow[] = {0,  24, 4,  8,  8, 4, 64, 44, 40, 8, 8, 32, 12, 32, 8,   4,  4, 4,
+                                    32, 8,  8,  12, 8, 12, 16, 8,  4, 8, 4, 4,  4,  4,  8, 276, 176};
+inline constexpr u16 kHostRequest[] = {0, 8, 8, 12, 12, 8, 12, 12, 4, 8, 8, 12};
+inline constexpr u16 kOwnership[] = {0, 8, 8, 0, 48};
+inline constexpr u16 kPlayer[] = {0,  8,  8,  12, 28, 32, 20, 24, 12, 8,  8,  40, 72, 40, 52,
+                                  8,  4,  20, 12, 12, 24, 24, 20, 8,  8,  4,  8,  4,  8,  4};
+template <size_t N>
+constexpr u32 of(const u16 (&table)[N], u8 type) {
+  return type < N ? table[type] : 0;
+}
+}  // namespace netrecordlength
+
 class cNetRecord {
 public:
   // Header word, little-endian u32:
@@ -273,11 +289,44 @@ public:
   // type; 0 for a type the channel does not have. Player type 1 carries a
   // sync record of its own length after its word: its entry is the
   // minimum.
-  static u32 messageLength(u8 channel, u8 type);
+  static constexpr u32 messageLength(u8 channel, u8 type) {
+    switch (channel) {
+      case kChannelSession: return netrecordlength::of(netrecordlength::kSession, type);
+      case kChannelGameFlow: return netrecordlength::of(netrecordlength::kGameFlow, type);
+      case kChannelUnitId: return netrecordlength::of(netrecordlength::kHostRequest, type);
+      case kChannelWork: return netrecordlength::of(netrecordlength::kOwnership, type);
+      case kChannelPlayer: return netrecordlength::of(netrecordlength::kPlayer, type);
+      default: return 0;
+    }
+  }
   // Whether a received message of this channel and type must have exactly
   // messageLength's length (player type 1: at least). Records still sent in
   // an older layout are not held to it yet.
-  static bool isLengthChecked(u8 channel, u8 type);
+  static constexpr bool isLengthChecked(u8 channel, u8 type) {
+    switch (channel) {
+      case kChannelSession:
+      case kChannelUnitId:
+        return true;
+      case kChannelWork:
+        // Type 1 also carries the host's creation record, of its own length.
+        return type == 2 || type == 4;
+      case kChannelGameFlow:
+        // The partner's drop, the wait relay, the stage message, progress and
+        // game flags, the ready relay, the kill relay, the shared masks and
+        // the two shared records have their lengths.
+        return type == 2 || type == 3 || type == 4 || type == 9 || type == 10 || type == 17 || type == 21 ||
+               type == 22 || type == 33 || type == 34;
+      case kChannelPlayer:
+        return type == 22 || type == 24 || type == 29;
+      default:
+        return false;
+    }
+  }
+  // A record's own payload size against the table, for the records' static
+  // checks: the receiver holds every message of the type to this length.
+  static constexpr bool matchesTable(u8 channel, u8 type, u32 payloadBytes) {
+    return isLengthChecked(channel, type) && messageLength(channel, type) == kHeaderBytes + payloadBytes;
+  }
   // Both together: false for a message the length table refuses.
   static bool hasTableLength(u8 channel, u8 type, size_t size);
   // This machine's member index and the host's, as the session record has

@@ -77,17 +77,15 @@ bool cNetRecordItemClaim::validate(const u8* data, size_t size) {
 
 bool cNetRecordItemClaim::apply() const {
   sItem* items = sItem::get();
-  sWork::WorkIdEntry* entry = items ? items->getEntryInfo(s32(mWorkId)) : nullptr;
   uItem* item = cNetRecordItemState::findLiveItem(mWorkId);
-  const u8 bit = u8(1u << mPlayer);
   if (mTarget == kTargetRelease) {
     // Only the claim this player holds is given back.
-    if (entry && item && entry->mReserve == bit) entry->mReserve = 0;
+    if (items && item) items->releaseForPlayer(item->mItemSerial, mPlayer);
     return true;
   }
   // The first claim to reach the host takes the entry; a later one while
   // it is held is refused.
-  const bool granted = entry && item && item->isPickUpActive() && items->tryReserveEntry(s32(mWorkId), bit);
+  const bool granted = items && item && items->reserveForPlayer(item->mItemSerial, mPlayer);
   // The host's copy of the player points at the item too, so its later
   // release names it.
   if (uPlayer* player = netrecordclaim::claimPlayerOf(mPlayer); player && item) player->setItemActionTarget(item);
@@ -214,7 +212,8 @@ bool cNetRecordOwnership::validate(const u8* data, size_t size) {
   mType = type;
   mMember = header.mMember;
   mNetId = id;
-  mArgument = claim ? header.mMember : argument;
+  // A claim's bytes after the id are padding: its claimant is the sender.
+  mArgument = claim ? 0 : argument;
   mAnswer = answer ? second : 0;
   return true;
 }

@@ -100,3 +100,13 @@ struct cNetRecordOwnership {
   bool apply() const;
   static bool take(const u8* data, size_t size);
 };
+
+// Each record's payload is the one the receiver's length table holds it to.
+static_assert(cNetRecord::matchesTable(cNetRecordItemClaim::kChannel, cNetRecordItemClaim::kType,
+                                       cNetRecordItemClaim::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecordItemClaimAnswer::kChannel, cNetRecordItemClaimAnswer::kType,
+                                       cNetRecordItemClaimAnswer::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelUnitId, cNetRecordOwnership::kTypeClaim,
+                                       cNetRecordOwnership::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelWork, cNetRecordOwnership::kTypeAnswer,
+                                       cNetRecordOwnership::kPayloadBytes));

@@ -274,3 +274,7 @@ struct cNetRecordEnemyWeaponUse {
   // thrown at the vector with the value's power; the enemy's sound plays.
   bool apply(cNetGunEmpLookup lookup) const;
 };
+
+// The payload is the one the receiver's length table holds it to.
+static_assert(cNetRecord::matchesTable(cNetRecordEnemyEvent::kChannel, cNetRecordEnemyEvent::kType,
+                                       cNetRecordEnemyEvent::kPayloadBytes));

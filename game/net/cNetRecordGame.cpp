@@ -107,7 +107,10 @@ size_t cNetRecordGameSlot::writeRecord(u8* out, size_t size) const {
 size_t cNetRecordGameSlot::write(u8* out, size_t size) const {
   if (!out || size < cNetRecord::kHeaderBytes + kPayloadBytes) return 0;
   cNetRecord::Writer writer(out, size);
-  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes), u16(mSlot & 0xfff), 0}.pack());
+  const bool share = mChannel == kShareChannel;
+  writer.writeU32(cNetRecord::Header{share ? kShareChannel : kChannel, share ? kShareType : kType, mMember,
+                                     u16(kPayloadBytes), u16(mSlot & 0xfff), 0}
+                      .pack());
   const size_t body = writeRecord(out + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
   return body ? cNetRecord::kHeaderBytes + body : 0;
 }
@@ -115,8 +118,12 @@ size_t cNetRecordGameSlot::write(u8* out, size_t size) const {
 bool cNetRecordGameSlot::validate(const u8* data, size_t size) {
   static constexpr const char* kName = "slot";
   cNetRecord::Header header;
-  if (!netrecordgame::takeHeader(kName, data, size, kChannel, kType, kPayloadBytes, header)) return false;
+  const bool share = cNetRecord::peekChannel(data, size) == kShareChannel;
+  if (!netrecordgame::takeHeader(kName, data, size, share ? kShareChannel : kChannel, share ? kShareType : kType,
+                                 kPayloadBytes, header))
+    return false;
   cNetRecordGameSlot in;
+  in.mChannel = share ? kShareChannel : kChannel;
   cNetRecord::Reader reader = netrecordgame::payloadOf(data, size);
   const u32 slot = header.mTarget;
   bool ok = reader.readU8(in.mSetting) && reader.readU8(in.mValueC) &&
@@ -129,8 +136,10 @@ bool cNetRecordGameSlot::validate(const u8* data, size_t size) {
   if (!ok) return cNetRecord::report(kName, cNetRecord::kFaultShort);
   // Unsigned first, so a huge word never becomes a valid negative slot; the
   // slot must be one the sender drives (a network slot here).
-  if (!cNetRecord::report(kName, slot > 3u ? cNetRecord::kFaultSlot : cNetRecord::checkPeerSlot(s32(slot))))
-    return false;
+  // The host shares any slot's record.
+  if (share && header.mMember != cNetRecord::hostMember()) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  const char* slotFault = slot > 3u ? cNetRecord::kFaultSlot : (share ? nullptr : cNetRecord::checkPeerSlot(s32(slot)));
+  if (!cNetRecord::report(kName, slotFault)) return false;
   const auto badEquip = [](u8 v) { return v != kNoEntry && v >= kItemNum; };
   if (badEquip(in.mEquip1) || badEquip(in.mEquip2) || (in.mEquip1 != kNoEntry && in.mEquip1 == in.mEquip2))
     return cNetRecord::report(kName, netrecordgame::kFaultEquip);

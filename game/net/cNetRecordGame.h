@@ -12,15 +12,19 @@
 
 // Session type 3: the header's target is the slot, then the 172-byte slot
 // record of that slot. Only the slot the sending member drives may be sent.
+// Game flow 34 carries the same record, any slot's, from the host alone.
 struct cNetRecordGameSlot {
   static constexpr u8 kChannel = cNetRecord::kChannelSession;
   static constexpr u8 kType = 3;
+  static constexpr u8 kShareChannel = cNetRecord::kChannelGameFlow;
+  static constexpr u8 kShareType = 34;
   static constexpr u32 kRecordBytes = 172;
   static constexpr u32 kPayloadBytes = kRecordBytes;
   static constexpr s32 kItemNum = 12;
   static constexpr s32 kUpgradeBytes = 9;
   static constexpr u8 kNoEntry = 255;
 
+  u8 mChannel = kChannel;  // kChannel with kType, or kShareChannel with kShareType
   u8 mMember = 0;
   s32 mSlot = 0;
   u8 mSetting = 0;        // +0
@@ -211,3 +215,25 @@ struct cNetRecordGameKill {
   // The header and the host-only rule; the record bytes are copied out.
   bool validate(const u8* data, size_t size);
 };
+
+// Each record's payload is the one the receiver's length table holds it to.
+static_assert(cNetRecord::matchesTable(cNetRecordGameSlot::kChannel, cNetRecordGameSlot::kType,
+                                       cNetRecordGameSlot::kPayloadBytes));
+static_assert(cNetRecord::messageLength(cNetRecordGameSlot::kShareChannel, cNetRecordGameSlot::kShareType) ==
+              cNetRecord::kHeaderBytes + cNetRecordGameSlot::kPayloadBytes);
+static_assert(cNetRecord::matchesTable(cNetRecordGameStage::kChannel, cNetRecordGameStage::kType,
+                                       cNetRecordGameStage::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecordGameVersus::kChannel, cNetRecordGameVersus::kType,
+                                       cNetRecordGameVersus::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecordGamePrompt::kChannel, cNetRecordGamePrompt::kType,
+                                       cNetRecordGamePrompt::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecordGameWait::kChannel, cNetRecordGameWait::kType,
+                                       cNetRecordGameWait::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecordGameStart::kChannel, cNetRecordGameStart::kType,
+                                       cNetRecordGameStart::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecordGameUnitId::kChannel, cNetRecordGameUnitId::kTypeProgress,
+                                       cNetRecordGameUnitId::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecordGameUnitId::kChannel, cNetRecordGameUnitId::kTypeGameFlag,
+                                       cNetRecordGameUnitId::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecordGameKill::kChannel, cNetRecordGameKill::kType,
+                                       cNetRecordGameKill::kPayloadBytes));

@@ -66,3 +66,7 @@ struct cNetRecordHitReport {
   // Queued on the unit: a report while one waits adds its points.
   bool apply() const;
 };
+
+// The payload is the one the receiver's length table holds it to.
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelWork, cNetRecordHitReport::kType,
+                                       cNetRecordHitReport::kPayloadBytes));

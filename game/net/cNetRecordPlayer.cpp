@@ -1,6 +1,8 @@
 // The player manager's co-op records: parse, check and write.
 #include "game/net/cNetRecordPlayer.h"
 
+#include <algorithm>
+
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
@@ -306,6 +308,57 @@ bool cNetRecordPlayer18::apply() const {
 
 bool cNetRecordPlayer18::take(const u8* data, size_t size) {
   cNetRecordPlayer18 record;
+  return record.validate(data, size) && record.apply();
+}
+
+// ---- The position a driving member sets
+
+size_t cNetRecordPlayer22::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{cNetRecord::kChannelPlayer, kType, mMember, 0, u16(mSlot & 0xfff), 0}.pack());
+  for (const f32 v : mPos) writer.writeF32(v);
+  writer.writeF32(mYaw);
+  return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+bool cNetRecordPlayer22::validate(const u8* data, size_t size) {
+  static constexpr const char* kName = "player 22";
+  if (!data || size != cNetRecord::kHeaderBytes + kPayloadBytes) return cNetRecord::report(kName, cNetRecord::kFaultLength);
+  cNetRecord::Reader reader(data, size);
+  u32 word = 0;
+  reader.readU32(word);
+  const cNetRecord::Header header = cNetRecord::Header::unpack(word);
+  if (header.mChannel != cNetRecord::kChannelPlayer || header.mType != kType)
+    return cNetRecord::report(kName, cNetRecord::kFaultType);
+  if (!cNetRecord::isMemberPresent(header.mMember)) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  const s32 slot = s32(header.mTarget);
+  if (!cNetRecord::report(kName, slot > 3 ? cNetRecord::kFaultSlot : cNetRecord::checkSenderSlot(slot, header.mMember)))
+    return false;
+  if (!net_record_player::playerOf(slot)) return cNetRecord::report(kName, "player");
+  f32 pos[3] = {}, yaw = 0.0f;
+  for (f32& v : pos) reader.readF32(v);
+  reader.readF32(yaw);
+  if (!cNetRecord::isFinite(yaw)) return cNetRecord::report(kName, "yaw");
+  mMember = header.mMember;
+  mSlot = slot;
+  std::copy(std::begin(pos), std::end(pos), mPos);
+  mYaw = yaw;
+  return true;
+}
+
+bool cNetRecordPlayer22::apply() const {
+  uPlayer* player = net_record_player::playerOf(mSlot);
+  if (!player) return false;
+  bool inside = true;
+  for (const f32 v : mPos) inside = inside && cNetRecord::isFinite(v) && std::fabs(v) <= kPosLimit;
+  if (inside) player->mPos = ZeVector3(mPos[0], mPos[1], mPos[2]);
+  player->setAngleY(mYaw);
+  player->resetPosition();
+  return true;
+}
+
+bool cNetRecordPlayer22::take(const u8* data, size_t size) {
+  cNetRecordPlayer22 record;
   return record.validate(data, size) && record.apply();
 }
 

@@ -116,6 +116,26 @@ struct cNetRecordPlayer18 {
   static bool take(const u8* data, size_t size);
 };
 
+// Player type 22: the header's target is the player number; +4 position,
+// +16 f32 yaw. Only the member that drives the player sends it. A position
+// with a component outside +-1e8 (or not finite) is kept as it was; the yaw
+// still applies.
+struct cNetRecordPlayer22 {
+  static constexpr u8 kType = 22;
+  static constexpr u32 kPayloadBytes = 16;
+  static constexpr f32 kPosLimit = 1e8f;
+  u8 mMember = 0;
+  s32 mSlot = 0;
+  f32 mPos[3] = {};
+  f32 mYaw = 0.0f;
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size);
+  bool apply() const;
+  static bool take(const u8* data, size_t size);
+};
+static_assert(cNetRecord::messageLength(cNetRecord::kChannelPlayer, cNetRecordPlayer22::kType) ==
+              cNetRecord::kHeaderBytes + cNetRecordPlayer22::kPayloadBytes);
+
 // Payload: u32 requesting slot, u32 kind, u32 zero, u32 partner slot. The
 // peer's player asks for a paired co-op move with this machine's player:
 // kind 0 treatment, 1 item load, 2 climb rescue. The requester must be a

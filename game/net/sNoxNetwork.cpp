@@ -129,7 +129,7 @@ void sNoxNetwork::move() {
 bool sNoxNetwork::sendGameFlowMessage(u32 type, s32 argument) {
   Lock guard = lock();
   // The partner's drop goes only while there is a partner to drop.
-  if (type == kGameFlowDropPartner && mPartner >= 128) return false;
+  if (type == kGameFlowDropPartner && mPartner >= kMemberMax) return false;
   // A type of 4 bytes carries the argument in its target, one of 8 as its
   // u32. The longer ones are records (sendGameFlowRecord); until their
   // callers send the record, one whose length the receiver does not check
@@ -467,6 +467,14 @@ bool sNoxNetwork::sendUnitIdMessage(u8 type, s32 argument) {
 
 bool sNoxNetwork::sendKillRecord(const u8 (&bytes)[8]) {
   if (!isSessionUp()) return false;
+  // The host has applied it: the others hear it as game flow 21.
+  if (isHost()) {
+    u8 out[cNetRecord::kHeaderBytes + aGame::KillRecord::kBytes];
+    cNetRecord::Writer writer(out, sizeof out);
+    writer.writeU32(cNetRecord::Header{cNetRecord::kChannelGameFlow, kGameFlowKill, mOwnMember, 0, 0, 0}.pack());
+    for (const u8 b : bytes) writer.writeU8(b);
+    return sendGameFlowRecord(kGameFlowKill, 0, out, sizeof out);
+  }
   cNetRecordGameKill record;
   record.mMember = mOwnMember;
   std::memcpy(record.mBytes, bytes, sizeof(record.mBytes));
@@ -569,6 +577,9 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         return game ? game->takeNetStageChange(record.mBytes, record.mSize)
                     : cNetRecord::report("stage change", cNetRecord::kFaultType);
       if (record.mType == cNetRecordObjModel::kSpawnType) return takeObjectSpawn(record);
+      if (record.mType == kGameFlowShareGameInfo) return takeSharedGameInfo(record);
+      if (record.mType == kGameFlowKill) return takeKillRelay(record);
+      if (record.mType == cNetRecordGameSlot::kShareType) return takeSharedSlotRecord(record);
       if (record.mType == kGameFlowDropPartner || record.mType == kGameFlowProgress || record.mType == kGameFlowGameFlag)
         return takeHostGameFlow(record);
       break;
@@ -576,9 +587,7 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       // Host requests are the host's alone.
       if (!isHost()) return cNetRecord::report("host request", "receiver (not the host)");
       if (record.mType == kUnitIdWaitPoint) return takeWaitRequest(record);
-      if (record.mType == cNetRecordGameKill::kType)
-        return game ? game->takeNetKillRecord(record.mBytes, record.mSize)
-                    : cNetRecord::report("kill record", cNetRecord::kFaultType);
+      if (record.mType == cNetRecordGameKill::kType) return takeKillRequest(record);
       if (record.mType == cNetRecordGameVersus::kType)
         return game ? game->takeNetVersusReport(record.mBytes, record.mSize)
                     : cNetRecord::report("versus report", cNetRecord::kFaultType);
@@ -619,6 +628,9 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType >= cNetRecordPlayer11::kTypeFirst && record.mType <= cNetRecordPlayer11::kTypeLast)
         return cNetRecordPlayer11::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer18::kType) return cNetRecordPlayer18::take(record.mBytes, record.mSize);
+      if (record.mType == cNetRecordPlayer22::kType) return cNetRecordPlayer22::take(record.mBytes, record.mSize);
+      // Type 29 has no sender and no effect.
+      if (record.mType == kPlayerNothing) return true;
       if (record.mType == cNetRecordPlayer23::kType) {
         cNetRecordPlayer23 link;
         return link.receive(record.mBytes, record.mSize);
@@ -648,6 +660,44 @@ bool sNoxNetwork::takeRecord(const Record& record) {
   // diagnostic, since a peer may send a type this layer does not know.
   ++mRefusedReceiveNum;
   return false;
+}
+
+// Host request 7: a guest's kill, credited to its own slots (or, a kill
+// that credits everyone, to all four); the host applies it and tells every
+// member.
+bool sNoxNetwork::takeKillRequest(const Record& record) {
+  static constexpr const char* kName = "kill record";
+  aGame* game = aGame::get();
+  aGame::KillRecord kill;
+  if (!game) return cNetRecord::report(kName, cNetRecord::kFaultType);
+  if (record.mSize != cNetRecord::kHeaderBytes + aGame::KillRecord::kBytes ||
+      !aGame::KillRecord::validate(record.mBytes + cNetRecord::kHeaderBytes, aGame::KillRecord::kBytes, &kill))
+    return false;
+  if (kill.mKillerMask != 15)
+    for (s32 slot = 0; slot < cNetRecord::kSlotNum; ++slot)
+      if ((kill.mKillerMask >> slot & 1) && cNetRecord::checkSenderSlot(slot, record.mMember))
+        return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+  if (!game->takeNetKillRecord(record.mBytes, record.mSize)) return false;
+  u8 bytes[aGame::KillRecord::kBytes];
+  kill.write(bytes);
+  sendKillRecord(bytes);
+  return true;
+}
+
+// Game flow 21 from the host: the kill it applied, for each active slot
+// the record names.
+bool sNoxNetwork::takeKillRelay(const Record& record) {
+  static constexpr const char* kName = "kill relay";
+  if (isHost() || record.mMember != mHostMember) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  aGame* game = aGame::get();
+  const cGameSys* sys = noxnetwork::gameSys();
+  aGame::KillRecord kill;
+  if (!game || !sys) return cNetRecord::report(kName, cNetRecord::kFaultType);
+  if (!aGame::KillRecord::validate(record.mBytes + cNetRecord::kHeaderBytes, aGame::KillRecord::kBytes, &kill))
+    return false;
+  for (s32 slot = 0; slot < cNetRecord::kSlotNum; ++slot)
+    if ((kill.mKillerMask >> slot & 1) && (sys->mActiveMask >> slot & 1)) game->applyKillRecord(slot, kill, true);
+  return true;
 }
 
 bool sNoxNetwork::takeWaitPoint(const Record& record) {
@@ -688,13 +738,9 @@ bool sNoxNetwork::takeHostGameFlow(const Record& record) {
   }
   u32 argument = 0;
   std::memcpy(&argument, record.mBytes + cNetRecord::kHeaderBytes, 4);
-  if (record.mType == kGameFlowProgress &&
-      (argument < cNetRecordGameUnitId::kProgressMin || argument > cNetRecordGameUnitId::kProgressMax))
-    return cNetRecord::report(kName, "progress number");
-  if (record.mType == kGameFlowGameFlag &&
-      ((argument & ~(cNetRecordGameUnitId::kFlagSet | 0xffu)) || (argument & 0xff) >= cStageInfo::kGameWords * 32))
-    return cNetRecord::report(kName, "game flag");
-  return applyUnitId(record.mType, argument, false);
+  // applyUnitId keeps the ranges: a number outside them changes nothing.
+  return applyUnitId(record.mType, argument, false) ||
+         cNetRecord::report(kName, record.mType == kGameFlowProgress ? "progress number" : "game flag");
 }
 
 // Only the host makes the units both machines number alike.

@@ -142,6 +142,9 @@ public:
   static constexpr s32 kWaitKindNoTimeout = 3;
   static constexpr u8 kGameFlowWaitPoint = 3;
   static constexpr u8 kGameFlowDropPartner = 2;
+  static constexpr u8 kGameFlowShareGameInfo = 33;
+  static constexpr u8 kGameFlowKill = 21;
+  static constexpr u8 kPlayerNothing = 29;
   // Game-flow type 5: the game-over screen's choice, s32 1 continue, 2 quit
   // (0 and 3 are the in-game area's own game-over notices).
   static constexpr u8 kGameFlowGameOver = 5;
@@ -282,6 +285,36 @@ public:
   // The host accepts a member (type 6): its own record, the game mode with
   // 0x20, its country and the session context of its live user.
   bool sendSessionAccept(u8 member);
+  // Type 4: the live user's game-info block to the partner.
+  bool sendSessionType4();
+  // Game flow 33: the live user's game-info block to every member, then
+  // wait point 1; the others apply it to their live user. Game flow 34:
+  // slot record n, packed here, to every member, who apply it.
+  bool shareGameInfo();
+  bool shareSlotRecord(s32 slot);
+  // The versus lobby. Type 7 (host): the slot the host gives `request`'s
+  // member (its low byte; the requested-slot bits above ride along), 255
+  // while slot 0 is in play, 254 with no free slot of the member's kind,
+  // with the whole slot table. Type 8: one member setting by kind; type 9
+  // (host): the five game settings bytes.
+  static constexpr u8 kSlotLobbyClosed = 255, kSlotNoneFree = 254;
+  enum SettingsKind : u8 {
+    kSettingsLobby = 0, kSettingsMemberWords = 1, kSettingsTeam = 2, kSettingsByteA = 3, kSettingsByteB = 4,
+    kSettingsNotice = 10, kSettingsNoticeAsk = 11,
+  };
+  bool sendSlotAssignment(u32 request);
+  bool sendLobbySettings();
+  bool sendMemberSettings(s32 slot);
+  bool sendSlotTeam(s32 slot);
+  bool sendSlotByteA(s32 slot);
+  bool sendSlotByteB(s32 slot);
+  // A slot's entry state: the host sets it and tells the others (kind 10);
+  // a guest asks the host (kind 11).
+  bool sendMenuNotice(s32 slot, s32 value);
+  bool sendGameSettings();
+  // A lobby screen swaps the live user's slot preference (0 / 1); a kept
+  // game-info block of the same lobby is applied to the live user first.
+  void swapSlotPreference();
   // The game-info block the host sent (type 4), kept as it came.
   bool hasGameInfoBlock() const { return mbGameInfoBlock != 0; }
   const u8* getGameInfoBlock() const { return mGameInfoBlock; }
@@ -746,6 +779,14 @@ private:
   // The session channel's receive dispatch and its handlers.
   bool takeSessionMessage(const Record& record);
   bool takeAnnounce(const Record& record);
+  bool takeSlotAssignment(const Record& record);
+  bool takeSharedGameInfo(const Record& record);
+  bool takeKillRequest(const Record& record);
+  bool takeKillRelay(const Record& record);
+  bool takeSharedSlotRecord(const Record& record);
+  bool takeMemberSettings(const Record& record);
+  bool takeGameSettings(const Record& record);
+  bool sendSettingsRecord(u8 kind, s32 slot, u8 a, u8 b, const u8* four);
   bool takeSessionAccept(const Record& record);
   u8 mGameInfoBlock[kGameInfoBlockBytes] = {};
   u8 mbGameInfoBlock = 0;

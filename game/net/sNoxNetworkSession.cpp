@@ -276,8 +276,8 @@ void sNoxNetwork::handleMatch(s32 code, u32 count, const u8* data) {
   if (!sys || sys->mPlayMode == cGameSys::kModeStory) return;
   // Every slot of a member in the versus must have that member matched.
   for (s32 p = 0; p < 4; ++p) {
-    if (sys->getSlotState(p) != 2) continue;
-    const s32 kind = sys->getControlKind(p);
+    if (sys->getEntryState(p) != cGameSys::kEntryInPlay) continue;
+    const s32 kind = sys->getSlotKind(p);
     if (kind != 1 && kind != 2) continue;
     const u8 m = findMemberOfPlayerSlot(p);
     bool listed = false;
@@ -403,7 +403,7 @@ void sNoxNetwork::removeMemberVersus(u32 n) {
     }
     if (n != mOwnMember) {
       mLeftMask |= 1u << p;
-      if (sys) sys->setSlotState(p, 3);
+      if (sys) sys->setEntryState(p, cGameSys::kEntryLeft);
     }
   }
   e = Member();
@@ -621,7 +621,7 @@ bool sNoxNetwork::takeSessionMessage(const Record& record) {
       return takeSlotRecord(record);
     case kSessionGameInfo:
       if (target != mOwnMember) return false;
-      if (sender != mHostMember) return cNetRecord::report(kGameInfoName, cNetRecord::kFaultMember);
+      if (sender != mHostMember && sender != mPartner) return cNetRecord::report(kGameInfoName, cNetRecord::kFaultMember);
       std::memcpy(mGameInfoBlock, record.mBytes + 4, kGameInfoBlockBytes);
       mbGameInfoBlock = 1;
       mOwnMemberState = kOwnStateAccepted;
@@ -634,9 +634,13 @@ bool sNoxNetwork::takeSessionMessage(const Record& record) {
       if (target != 0 && target != u32(mOwnMember) + 1) return false;
       onSessionMemberLeft(sender);
       return true;
+    case kSessionSlotAssign:
+      return takeSlotAssignment(record);
+    case kSessionSettings:
+      return takeMemberSettings(record);
+    case kSessionGameSettings:
+      return takeGameSettings(record);
     default:
-      // The versus lobby's slot assignment and settings (7-9) are not taken
-      // here.
       return false;
   }
 }
@@ -665,7 +669,8 @@ bool sNoxNetwork::takeAnnounce(const Record& record) {
   cleanName(mMember[sender].mRecord, kMemberRecordBytes);
   mMember[sender].mSetting[0] = record.mBytes[36];
   mMember[sender].mSetting[1] = record.mBytes[37];
-  // The versus lobby's slot assignment (type 7) is not sent yet.
+  const cGameSys* sys = sessionGameSys();
+  if ((target & 3) && sys && sys->mPlayMode != cGameSys::kModeStory) sendSlotAssignment(sender | (target & 3) << 8);
   return true;
 }
 
@@ -724,4 +729,327 @@ bool sNoxNetwork::takeSlotRecord(const Record& record) {
   mbSlotRecord[slot.mSlot] = 1;
   mMember[slot.mMember].mFlags |= kMemberSlotRecord;
   return true;
+}
+
+bool sNoxNetwork::sendSessionType4() {
+  if (!isSessionUp()) return false;
+  sInfoMan* info = sInfoMan::get();
+  if (!info) return false;
+  const s32 partner = findOtherMember(nullptr);
+  if (partner < 0 || partner >= kMemberMax) return false;
+  u8 bytes[cNetRecord::kHeaderBytes + kGameInfoBlockBytes] = {};
+  writeSessionHeader(bytes, mOwnMember, kSessionGameInfo, u32(partner));
+  {
+    auto guard = info->lock();
+    info->getLiveGameInfo().copyNetBlock(bytes + cNetRecord::kHeaderBytes);
+  }
+  return sendRecord(bytes, sizeof bytes);
+}
+
+void sNoxNetwork::swapSlotPreference() {
+  sInfoMan* info = sInfoMan::get();
+  if (!info) return;
+  auto guard = info->lock();
+  cGameInfo& live = info->getLiveGameInfo();
+  // The kept block is this lobby's when its valid byte is set and its five
+  // lobby words (difficulty, stage entry, chapter, chapter start, stage)
+  // are the live user's.
+  bool same = mbGameInfoBlock != 0 && mGameInfoBlock[cGameInfo::kProgressWords * 4 + cStageInfo::kDataBytes + 4] != 0;
+  const cGameInfo::Progress& p = live.mProgress;
+  const s32 lobby[5] = {p.mDifficulty, p.mStageEntry, p.mChapter, p.mChapterStart, p.mStage};
+  for (u32 i = 0; same && i < 5; ++i) {
+    const u8* w = mGameInfoBlock + 4 * (2 + i);
+    same = s32(u32(w[0]) | u32(w[1]) << 8 | u32(w[2]) << 16 | u32(w[3]) << 24) == lobby[i];
+  }
+  if (same) live.applyNetBlock(mGameInfoBlock, 0);
+  info->setMainPlayerNo((info->getMainPlayerNo() & 1) ^ 1);
+}
+
+// ---- The versus lobby
+
+namespace {
+
+constexpr const char* kAssignName = "slot assignment";
+constexpr const char* kSettingsName = "member settings";
+constexpr u32 kAssignBytes = 164, kSettingsBytes = 12;
+// Offsets of the slot table in type 7: four capability records, then seven
+// rows of one byte per slot.
+constexpr u32 kAssignCaps = 8, kAssignKind = 136, kAssignState = 140, kAssignWord = 144, kAssignCountry = 148,
+              kAssignTeam = 152, kAssignHolder = 156, kAssignByteB = 160;
+constexpr u8 kAssignNoHolder = 0x80;
+
+}  // namespace
+
+bool sNoxNetwork::sendSlotAssignment(u32 request) {
+  cGameSys* sys = sessionGameSys();
+  const u8 member = u8(request);
+  if (!isHost() || !sys || member >= kMemberMax) return false;
+  u8 slot = kSlotLobbyClosed;
+  if (sys->getEntryState(0) != cGameSys::kEntryInPlay) {
+    const bool privateSlot = mpManager && mpManager->isPrivateMember(member);
+    const s32 free = sys->findFreeSlot(privateSlot);
+    slot = free < 0 ? kSlotNoneFree : u8(free);
+  }
+  if (slot < cGameSys::kSlotNum) {
+    Member& m = mMember[member];
+    m.mPlayerByte = u8(0x80 | slot);
+    m.mFlags |= kMemberInGame;
+    sys->setSlotCaps(slot, m.mRecord);
+    sys->mSlotSetting[slot][0] = m.mSetting[0];
+    sys->mSlotSetting[slot][1] = m.mSetting[1];
+    sys->setEntryState(slot, cGameSys::kEntryGiven);
+  }
+  u8 bytes[kAssignBytes] = {};
+  writeSessionHeader(bytes, mOwnMember, kSessionSlotAssign, u32(sys->mPlayMode));
+  bytes[4] = member;
+  bytes[5] = slot;
+  bytes[6] = u8(sys->mPlayKind);
+  bytes[7] = u8(sys->mLeaderboard);
+  for (s32 p = 0; p < cGameSys::kSlotNum; ++p) {
+    std::memcpy(bytes + kAssignCaps + 32 * p, sys->mMemberRecord[p], 32);
+    bytes[kAssignKind + p] = u8(sys->getSlotKind(p));
+    bytes[kAssignState + p] = u8(sys->getEntryState(p));
+    bytes[kAssignWord + p] = u8(sys->mSlotWord[p]);
+    bytes[kAssignCountry + p] = sys->mSlotSetting[p][0];
+    bytes[kAssignTeam + p] = u8(sys->mTeamNo[p]);
+    const u8 holder = findMemberOfPlayerSlot(p);
+    bytes[kAssignHolder + p] = holder < kMemberMax ? holder : kAssignNoHolder;
+    bytes[kAssignByteB + p] = sys->mSlotSetting[p][1];
+  }
+  return sendRecord(bytes, sizeof bytes);
+}
+
+// Type 7 from the host: the game mode; our own slot takes the lobby bytes
+// and the whole table, another member's only its slot; a closed lobby or
+// no free slot is the named member's answer.
+bool sNoxNetwork::takeSlotAssignment(const Record& record) {
+  if (isHost() || record.mMember != mHostMember) return cNetRecord::report(kAssignName, cNetRecord::kFaultMember);
+  const u8* p = record.mBytes;
+  const u32 mode = targetOf(p);
+  const u8 member = p[4], slot = p[5];
+  if (mode > u32(cGameSys::kModeSkirm)) return cNetRecord::report(kAssignName, "game mode");
+  if (member >= kMemberMax) return cNetRecord::report(kAssignName, cNetRecord::kFaultMember);
+  if (slot >= cGameSys::kSlotNum && slot != kSlotLobbyClosed && slot != kSlotNoneFree)
+    return cNetRecord::report(kAssignName, cNetRecord::kFaultSlot);
+  if (p[6] > 3) return cNetRecord::report(kAssignName, "sub-kind");
+  for (s32 i = 0; i < cGameSys::kSlotNum; ++i) {
+    const u8 holder = p[kAssignHolder + i];
+    if (p[kAssignKind + i] > 2 || p[kAssignState + i] > cGameSys::kEntryLobbySet)
+      return cNetRecord::report(kAssignName, "slot table");
+    if (!(holder & kAssignNoHolder) && holder >= kMemberMax) return cNetRecord::report(kAssignName, "slot member");
+  }
+  cGameSys* sys = sessionGameSys();
+  if (!sys) return false;
+  sys->mPlayMode = s32(mode);
+  const bool own = member == mOwnMember;
+  if (slot >= cGameSys::kSlotNum) {
+    if (own) mOwnMemberState = slot;
+    return true;
+  }
+  if (own) {
+    sys->mPlayKind = p[6];
+    sys->mLeaderboard = p[7];
+    sys->mLocalSlot = slot;
+    mOwnMemberState = kOwnStateAccepted;
+  }
+  for (s32 i = 0; i < cGameSys::kSlotNum; ++i) {
+    if (!own && i != slot) continue;
+    u8 caps[32];
+    std::memcpy(caps, p + kAssignCaps + 32 * i, sizeof caps);
+    cleanName(caps, sizeof caps);
+    sys->setSlotCaps(i, caps);
+    sys->setTeamNo(i, p[kAssignTeam + i]);
+    sys->setSlotKind(i, p[kAssignKind + i]);
+    sys->setEntryState(i, p[kAssignState + i]);
+    sys->mSlotWord[i] = p[kAssignWord + i];
+    sys->mSlotSetting[i][0] = p[kAssignCountry + i];
+    sys->mSlotSetting[i][1] = p[kAssignByteB + i];
+    const u8 holder = p[kAssignHolder + i];
+    if (holder & kAssignNoHolder) continue;
+    Member& m = mMember[holder];
+    m.mPlayerByte = u8(0x80 | i);
+    m.mFlags |= kMemberInGame;
+    std::memcpy(m.mRecord, caps, sizeof caps);
+    m.mSetting[0] = p[kAssignCountry + i];
+    m.mSetting[1] = p[kAssignByteB + i];
+  }
+  return true;
+}
+
+bool sNoxNetwork::sendSettingsRecord(u8 kind, s32 slot, u8 a, u8 b, const u8* four) {
+  if (!isSessionUp() || slot < 0 || slot >= cGameSys::kSlotNum) return false;
+  u8 bytes[kSettingsBytes] = {};
+  writeSessionHeader(bytes, mOwnMember, kSessionSettings, 0);
+  bytes[4] = kind;
+  bytes[5] = u8(slot);
+  bytes[6] = a;
+  bytes[7] = b;
+  if (four) std::memcpy(bytes + 8, four, 4);
+  return sendRecord(bytes, sizeof bytes);
+}
+
+bool sNoxNetwork::sendLobbySettings() {
+  cGameSys* sys = sessionGameSys();
+  if (!sys || !isHost()) return false;
+  u8 teams[4];
+  for (s32 p = 0; p < cGameSys::kSlotNum; ++p) teams[p] = u8(sys->mTeamNo[p]);
+  if (!sendSettingsRecord(kSettingsLobby, 0, u8(sys->mLeaderboard), u8(sys->mPlayKind), teams)) return false;
+  if (sys->mPlayMode == cGameSys::kModeVersus)
+    for (s32 p = 1; p < cGameSys::kSlotNum; ++p)
+      if (sys->getSlotKind(p) != 0 && sys->getEntryState(p) != 0) sendMenuNotice(p, cGameSys::kEntryLobbySet);
+  return true;
+}
+
+bool sNoxNetwork::sendMemberSettings(s32 slot) {
+  const cGameSys* sys = sessionGameSys();
+  if (!sys || slot < 0 || slot >= cGameSys::kSlotNum) return false;
+  return sendSettingsRecord(kSettingsMemberWords, slot, sys->mMemberSettingWord[slot][0],
+                            sys->mMemberSettingWord[slot][1], nullptr);
+}
+
+bool sNoxNetwork::sendSlotTeam(s32 slot) {
+  const cGameSys* sys = sessionGameSys();
+  if (!sys || slot < 0 || slot >= cGameSys::kSlotNum) return false;
+  return sendSettingsRecord(kSettingsTeam, slot, u8(sys->mTeamNo[slot]), 0, nullptr);
+}
+
+bool sNoxNetwork::sendSlotByteA(s32 slot) {
+  const cGameSys* sys = sessionGameSys();
+  if (!sys || slot < 0 || slot >= cGameSys::kSlotNum) return false;
+  return sendSettingsRecord(kSettingsByteA, slot, sys->mSlotByteA[slot], 0, nullptr);
+}
+
+bool sNoxNetwork::sendSlotByteB(s32 slot) {
+  const cGameSys* sys = sessionGameSys();
+  if (!sys || slot < 0 || slot >= cGameSys::kSlotNum) return false;
+  return sendSettingsRecord(kSettingsByteB, slot, sys->mSlotSetting[slot][1], 0, nullptr);
+}
+
+bool sNoxNetwork::sendMenuNotice(s32 slot, s32 value) {
+  cGameSys* sys = sessionGameSys();
+  if (!sys || slot < 0 || slot >= cGameSys::kSlotNum || value < 0 || value > cGameSys::kEntryLobbySet) return false;
+  if (!isHost()) return sendSettingsRecord(kSettingsNoticeAsk, slot, u8(value), 0, nullptr);
+  // The host's table is the lobby's: it changes here and the others hear it.
+  sys->setEntryState(slot, value);
+  return sendSettingsRecord(kSettingsNotice, slot, u8(value), 0, nullptr);
+}
+
+bool sNoxNetwork::sendGameSettings() {
+  const cGameSys* sys = sessionGameSys();
+  if (!sys || !isHost() || !isSessionUp()) return false;
+  u8 bytes[cNetRecord::kHeaderBytes + 8] = {};
+  writeSessionHeader(bytes, mOwnMember, kSessionGameSettings, 0);
+  std::memcpy(bytes + 4, sys->mGameSetting, sizeof sys->mGameSetting);
+  return sendRecord(bytes, sizeof bytes);
+}
+
+// Type 8: the host's lobby bytes, teams and entry states; any member's
+// words, team and bytes of a slot; a guest's entry-state request, which
+// the host takes while slot 0 is given and passes on as its own notice.
+bool sNoxNetwork::takeMemberSettings(const Record& record) {
+  const u8* p = record.mBytes;
+  const u8 kind = p[4], slot = p[5];
+  if (slot >= cGameSys::kSlotNum) return cNetRecord::report(kSettingsName, cNetRecord::kFaultSlot);
+  cGameSys* sys = sessionGameSys();
+  if (!sys) return false;
+  const bool fromHost = record.mMember == mHostMember && !isHost();
+  switch (kind) {
+    case kSettingsLobby:
+      if (!fromHost) return cNetRecord::report(kSettingsName, cNetRecord::kFaultMember);
+      if (p[7] > 3) return cNetRecord::report(kSettingsName, "sub-kind");
+      sys->mLeaderboard = p[6];
+      sys->mPlayKind = p[7];
+      for (s32 i = 0; i < cGameSys::kSlotNum; ++i) sys->setTeamNo(i, p[8 + i]);
+      return true;
+    case kSettingsMemberWords:
+      sys->mMemberSettingWord[slot][0] = p[6];
+      sys->mMemberSettingWord[slot][1] = p[7];
+      return true;
+    case kSettingsTeam:
+      sys->setTeamNo(slot, p[6]);
+      return true;
+    case kSettingsByteA:
+      sys->mSlotByteA[slot] = p[6];
+      return true;
+    case kSettingsByteB:
+      sys->mSlotSetting[slot][1] = p[6];
+      return true;
+    case kSettingsNotice:
+      if (!fromHost) return cNetRecord::report(kSettingsName, cNetRecord::kFaultMember);
+      if (p[6] > cGameSys::kEntryLobbySet) return cNetRecord::report(kSettingsName, "entry state");
+      sys->setEntryState(slot, p[6]);
+      return true;
+    case kSettingsNoticeAsk:
+      if (!isHost()) return false;
+      if (p[6] > cGameSys::kEntryLobbySet) return cNetRecord::report(kSettingsName, "entry state");
+      if (sys->getEntryState(0) != cGameSys::kEntryGiven) return false;
+      // A slot the lobby settings set stays so against a plain "in play".
+      if (sys->getEntryState(slot) == cGameSys::kEntryLobbySet && p[6] == cGameSys::kEntryInPlay) return true;
+      return sendMenuNotice(slot, p[6]);
+    default:
+      return cNetRecord::report(kSettingsName, "kind");
+  }
+}
+
+bool sNoxNetwork::takeGameSettings(const Record& record) {
+  if (isHost() || record.mMember != mHostMember) return cNetRecord::report("game settings", cNetRecord::kFaultMember);
+  cGameSys* sys = sessionGameSys();
+  if (!sys) return false;
+  std::memcpy(sys->mGameSetting, record.mBytes + 4, sizeof sys->mGameSetting);
+  return true;
+}
+
+// ---- Game flow's shared records
+
+bool sNoxNetwork::shareGameInfo() {
+  sInfoMan* info = sInfoMan::get();
+  if (!info) return false;
+  {
+    auto guard = info->lock();
+    info->getLiveGameInfo().copyNetBlock(mGameInfoBlock);
+  }
+  mbGameInfoBlock = 1;
+  u8 bytes[cNetRecord::kHeaderBytes + kGameInfoBlockBytes] = {};
+  const u32 word = cNetRecord::Header{cNetRecord::kChannelGameFlow, kGameFlowShareGameInfo, mOwnMember, 0, 0, 0}.pack();
+  bytes[0] = u8(word), bytes[1] = u8(word >> 8), bytes[2] = u8(word >> 16), bytes[3] = u8(word >> 24);
+  std::memcpy(bytes + cNetRecord::kHeaderBytes, mGameInfoBlock, kGameInfoBlockBytes);
+  const bool sent = sendGameFlowRecord(kGameFlowShareGameInfo, 0, bytes, sizeof bytes);
+  setWaitPoint(1);
+  return sent;
+}
+
+bool sNoxNetwork::takeSharedGameInfo(const Record& record) {
+  if (isHost() || record.mMember != mHostMember) return cNetRecord::report(kGameInfoName, cNetRecord::kFaultMember);
+  sInfoMan* info = sInfoMan::get();
+  if (!info) return false;
+  bool applied = false;
+  {
+    auto guard = info->lock();
+    applied = info->getLiveGameInfo().applyNetBlock(record.mBytes + cNetRecord::kHeaderBytes, 1);
+  }
+  if (!applied) return cNetRecord::report(kGameInfoName, "time (not finite)");
+  std::memcpy(mGameInfoBlock, record.mBytes + cNetRecord::kHeaderBytes, kGameInfoBlockBytes);
+  mbGameInfoBlock = 1;
+  setWaitPoint(1);
+  return true;
+}
+
+bool sNoxNetwork::shareSlotRecord(s32 slot) {
+  if (slot < 0 || slot >= cGameSys::kSlotNum) return false;
+  packSlotRecord(slot, -1);
+  cNetRecordGameSlot record = mSlotRecord[slot];
+  record.mChannel = cNetRecordGameSlot::kShareChannel;
+  record.mMember = mOwnMember;
+  record.mSlot = slot;
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameSlot::kPayloadBytes];
+  const size_t n = record.write(bytes, sizeof bytes);
+  return n && sendGameFlowRecord(cNetRecordGameSlot::kShareType, slot, bytes, n);
+}
+
+bool sNoxNetwork::takeSharedSlotRecord(const Record& record) {
+  cNetRecordGameSlot slot;
+  if (!slot.validate(record.mBytes, record.mSize)) return false;
+  mSlotRecord[slot.mSlot] = slot;
+  mbSlotRecord[slot.mSlot] = 1;
+  return applySlotRecord(slot.mSlot);
 }

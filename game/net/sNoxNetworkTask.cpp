@@ -251,9 +251,9 @@ void sNoxNetwork::buildContextRecord(u32 (&record)[kContextRecordWords]) const {
         values[3] = u32(sys->mPlayKind);
         u32 kinds = 0, entered = 0;
         for (s32 p = 0; p < cGameSys::kSlotNum; ++p)
-          if (sys->getControlKind(p) != 0) {
+          if (sys->getSlotKind(p) != 0) {
             ++kinds;
-            if (sys->getSlotState(p) != 0) ++entered;
+            if (sys->getEntryState(p) != 0) ++entered;
           }
         values[4] = kinds, values[5] = entered;
       }

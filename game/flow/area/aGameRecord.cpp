@@ -257,15 +257,14 @@ bool aGame::recordEnemyKill(cUnit* enemy, const KillInfo& info) {
   }
   if (isStory() && aGameRecord::creditsAll(info, currentStage()))
     record.mKillerMask = aGameRecord::kKillerAll;
-  if (isHost()) {
-    // The co-op layer applies it on every machine; here, for this machine's slots.
+  // The host applies it and the co-op layer tells the others; a guest
+  // sends it to the host.
+  if (isHost())
     for (s32 slot = 0; slot < kSlotNum; ++slot)
       if (record.mKillerMask >> slot & 1) applyKillRecord(slot, record, false);
-  } else {
-    u8 bytes[KillRecord::kBytes];
-    record.write(bytes);
-    port().sendKillRecord(bytes);
-  }
+  u8 bytes[KillRecord::kBytes];
+  record.write(bytes);
+  port().sendKillRecord(bytes);
   return true;
 }
 

@@ -3,6 +3,8 @@
 #include "game/flow/info/cGameInfo.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -443,6 +445,45 @@ void cGameInfo::packForNetwork(NetworkRecord& out) const {
   const u32 main = u32(p.mMainPlayer) < cPlayerInfo::kSlotNum ? u32(p.mMainPlayer) : 0;
   out.mTime = mStats[main].mTime;
   out.mValid = mStats[main].mValid;
+}
+
+static_assert(cGameInfo::kProgressWords * 4 + cStageInfo::kDataBytes + 5 <= cGameInfo::kNetBlockBytes);
+
+void cGameInfo::copyNetBlock(u8* out) const {
+  NetworkRecord record;
+  packForNetwork(record);
+  std::memset(out, 0, kNetBlockBytes);
+  u8* at = out;
+  for (const s32 word : record.mProgress) {
+    const u32 v = u32(word);
+    at[0] = u8(v), at[1] = u8(v >> 8), at[2] = u8(v >> 16), at[3] = u8(v >> 24);
+    at += 4;
+  }
+  std::memcpy(at, record.mStage, sizeof record.mStage);
+  at += sizeof record.mStage;
+  u32 time = 0;
+  std::memcpy(&time, &record.mTime, 4);
+  at[0] = u8(time), at[1] = u8(time >> 8), at[2] = u8(time >> 16), at[3] = u8(time >> 24);
+  at[4] = record.mValid;
+}
+
+bool cGameInfo::applyNetBlock(const u8* block, s32 mode) {
+  if (!block || (mode != 0 && mode != 1)) return false;
+  NetworkRecord record;
+  const u8* at = block;
+  const auto word = [](const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; };
+  for (s32& w : record.mProgress) {
+    w = s32(word(at));
+    at += 4;
+  }
+  std::memcpy(record.mStage, at, sizeof record.mStage);
+  at += sizeof record.mStage;
+  const u32 time = word(at);
+  std::memcpy(&record.mTime, &time, 4);
+  record.mValid = at[4] ? 1 : 0;
+  if (!std::isfinite(record.mTime)) return false;
+  unpackFromNetwork(record, mode == 1);
+  return true;
 }
 
 // A peer's record is checked like a saved one: values used as indices must

@@ -200,6 +200,14 @@ public:
   // block, the one the tail carries).
   void restoreSaved() { mPlayer.revert(); }
   void copyTo(cGameInfo& other) const;
+  // The network block: the record above as bytes (ten s32 progress words,
+  // the stage record, the f32 time, the valid byte, three zero bytes).
+  // Mode 1 applies a received block (progress words 2-8 only), mode 0 this
+  // machine's own kept one (all of it). A block whose time is not finite is
+  // refused.
+  static constexpr u32 kNetBlockBytes = 272;
+  void copyNetBlock(u8* out) const;
+  bool applyNetBlock(const u8* block, s32 mode);
   void packForNetwork(NetworkRecord& out) const;
   void unpackFromNetwork(const NetworkRecord& in, bool paramsOnly);
 

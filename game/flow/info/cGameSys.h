@@ -91,6 +91,13 @@ public:
   bool isSkirmKind2() const { return mPlayMode == kModeSkirm && mPlayKind == 2; }
   s32 getTeamOf(s32 slot) const;
   s32 findFreeVersusSlot(bool flag) const;
+  // The online lobby's first free player slot: kind word 2 (a member with a
+  // private slot) or 1, entry state free; -1 when none.
+  s32 findFreeSlot(bool privateKind) const;
+  s32 getSlotKind(s32 slot) const { return isSlot(slot) ? mSlotKind[slot] : 0; }
+  void setSlotKind(s32 slot, s32 v) { if (isSlot(slot)) mSlotKind[slot] = v; }
+  s32 getEntryState(s32 slot) const { return isSlot(slot) ? mEntryState[slot] : 0; }
+  void setEntryState(s32 slot, s32 v) { if (isSlot(slot)) mEntryState[slot] = v; }
   void resetSlotRecord(s32 slot);
   bool isVersusDecided() const;
   bool isSlotLeading(s32 slot) const;
@@ -206,6 +213,20 @@ public:
   u8 mDemoPlay = 0;
   u8 mBenchmarkKind = 0;
   u8 mVariant = 0;
+  // ---- The online lobby's slot table, kept alike on every member by the
+  // session channel: each slot's kind word (1, or 2 for a member with a
+  // private slot; 0 unused), its entry state, a slot word, the member's two
+  // setting bytes (its community country, then byte B: its keyboard option
+  // flag), byte A and the two member-settings words.
+  enum : s32 { kEntryFree = 0, kEntryGiven = 1, kEntryInPlay = 2, kEntryLeft = 3, kEntryLobbySet = 4 };
+  s32 mSlotKind[kSlotNum] = {};
+  s32 mEntryState[kSlotNum] = {};
+  s32 mSlotWord[kSlotNum] = {};
+  u8 mSlotSetting[kSlotNum][2] = {};
+  u8 mSlotByteA[kSlotNum] = {};
+  u8 mMemberSettingWord[kSlotNum][2] = {};
+  // The host's four game settings bytes and a fifth.
+  u8 mGameSetting[5] = {};
 
 private:
   static bool isSlot(s32 slot) { return slot >= 0 && slot < kSlotNum; }

@@ -225,6 +225,9 @@ public:
   s32 getPickUpPromptText(s32 slot);
   uItem* findPromptItem(s32 slot);
   bool reserveForPlayer(u32 serial, s32 slot);
+  // Gives back the claim the player in `slot` holds on the item (another
+  // player's claim stays).
+  void releaseForPlayer(u32 serial, s32 slot);
   void setReservation(u32 serial, u8 value);
   u8 getReservation(u32 serial);
   void clearPickUpReservation(uPlayer* player);

@@ -234,6 +234,14 @@ bool sItem::reserveForPlayer(u32 serial, s32 slot) {
   return tryReserveEntry(s32(item->mWorkId), u8(1u << slot));
 }
 
+void sItem::releaseForPlayer(u32 serial, s32 slot) {
+  if (slot < 0 || slot >= kSlotNum) return;
+  Lock guard = lock();
+  uItem* item = findBySerial(serial);
+  WorkIdEntry* entry = item ? getEntryOf(item) : nullptr;
+  if (entry && entry->mReserve == u8(1u << slot)) entry->mReserve = 0;
+}
+
 void sItem::setReservation(u32 serial, u8 value) {
   Lock guard = lock();
   uItem* item = findBySerial(serial);
@@ -250,14 +258,10 @@ u8 sItem::getReservation(u32 serial) {
 void sItem::clearPickUpReservation(uPlayer* player) {
   if (!player || player->mPlayerNo >= kSlotNum) return;
   uItem* item = findBySerial(player->mTargetItemSerial);
-  {
-    Lock guard = lock();
-    WorkIdEntry* entry = item ? getEntryOf(item) : nullptr;
-    if (entry && entry->mReserve == u8(1u << player->mPlayerNo)) entry->mReserve = 0;
-  }
+  if (item) releaseForPlayer(item->mItemSerial, player->mPlayerNo);
   // The host keeps the claims: a guest gives its player's back to it.
   sNoxNetwork* network = sNoxNetwork::get();
-  if (network && network->isGuest() && item) network->sendItemRelease(u8(player->mPlayerNo), u16(item->mWorkId));
+  if (network && network->isGuest() && item) network->requestItemClaim(player, true);
   if (item && player->mHandOver == 1) uItem::setPickUpEnable(item, true);
 }
 

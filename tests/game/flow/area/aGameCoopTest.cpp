@@ -182,15 +182,37 @@ TEST_F(GameCoop, AGuestsKillRecordIsCreditedOnTheHostOnly) {
   openCoop(kHost);
   area();
   const u32 kills = live().mStats[1].mCount[1];
+  net().clearSentRecords();
   ASSERT_TRUE(deliver(out[0]));
   EXPECT_EQ(live().mStats[1].mCount[1], kills + 1);
-  // A damaged record (killer mask 16) is refused whole.
-  Bytes bad = out[0];
-  bad[7] = 16;
-  const u32 reports = cNetRecord::getReportCount();
-  EXPECT_FALSE(deliver(bad));
-  EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+  // The host tells every member (game flow 21, the same eight bytes).
+  const std::vector<Bytes> relay = sentRecords(cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowKill);
+  ASSERT_EQ(relay.size(), 1u);
+  EXPECT_EQ(relay[0], (Bytes{0x00, 0x01, 0x00, 0x15, 3, 5, 0, 0x2, 4, 0, 0, 0}));
+  // A damaged record (killer mask 16) is refused whole, and so is one that
+  // credits the host's own slot.
+  for (const u8 mask : {u8(16), u8(1)}) {
+    Bytes bad = out[0];
+    bad[7] = mask;
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(deliver(bad));
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+  }
   EXPECT_EQ(live().mStats[1].mCount[1], kills + 1);
+  EXPECT_EQ(sentRecords(cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowKill).size(), 1u);
+
+  // The guest takes the host's relay for its active slots; a guest's relay
+  // is nobody's to take.
+  mGame.reset();
+  openCoop(kGuest);
+  area();
+  const u32 before = live().mStats[1].mCount[1];
+  ASSERT_TRUE(deliver(relay[0]));
+  EXPECT_EQ(live().mStats[1].mCount[1], before + 1);
+  openCoop(kHost);
+  Bytes fromGuest = relay[0];
+  fromGuest[0] = 0x10;
+  EXPECT_FALSE(deliver(fromGuest));
 }
 
 // The session-lost check keys on the co-op layer's error words: it never

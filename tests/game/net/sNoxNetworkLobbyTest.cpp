@@ -1,0 +1,392 @@
+// The versus lobby on the session channel and the records every member
+// shares, the other member's messages written by hand: the host's slot
+// assignment and its answers, a guest taking its slot and the table, the
+// member settings by kind, the host's game settings, the game-info block
+// (session 4 and game flow 33) and the shared slot record (game flow 34).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/net/cNetRecord.h"
+#include "game/net/cNetRecordPlayer.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/pawn/player/uPlayer.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+
+namespace {
+
+using N = sNoxNetwork;
+using cooptest::Bytes;
+
+class Lobby : public cooptest::CoopWorld {
+protected:
+  // A message of `channel` from `member`: the header, then the payload.
+  static Bytes message(u8 member, u8 channel, u8 type, u32 target, Bytes payload = {}) {
+    const u32 word = u32(member) << 4 | u32(channel) << 7 | (target & 0xfff) << 12 | u32(type) << 24;
+    Bytes out = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+  }
+  static Bytes session(u8 member, u8 type, u32 target, Bytes payload = {}) {
+    return message(member, cNetRecord::kChannelSession, type, target, std::move(payload));
+  }
+  static Bytes settings(u8 member, u8 kind, u8 slot, u8 a, u8 b = 0, Bytes four = {0, 0, 0, 0}) {
+    Bytes payload = {kind, slot, a, b};
+    payload.insert(payload.end(), four.begin(), four.end());
+    return session(member, N::kSessionSettings, 0, payload);
+  }
+  // A type 7 payload: the member, its slot, the lobby bytes, then an empty
+  // table (kind 1 everywhere, nobody in the slots).
+  static Bytes assignment(u8 member, u8 slot, u8 subKind, u8 selection) {
+    Bytes payload(160, 0);
+    payload[0] = member, payload[1] = slot, payload[2] = subKind, payload[3] = selection;
+    for (u32 p = 0; p < 4; ++p) {
+      payload[132 + p] = 1;
+      payload[152 + p] = 0x80;
+    }
+    return payload;
+  }
+  std::vector<Bytes> sent(u8 type) { return sentRecords(cNetRecord::kChannelSession, type); }
+  void versusLobby() {
+    game().mPlayMode = cGameSys::kModeVersus;
+    for (s32 p = 0; p < 4; ++p) {
+      game().setSlotKind(p, 1);
+      game().setEntryState(p, cGameSys::kEntryFree);
+    }
+    game().setEntryState(0, cGameSys::kEntryGiven);  // the host's own
+  }
+};
+
+TEST_F(Lobby, TheHostGivesAJoinerTheFirstFreeSlotOfItsKindWithTheWholeTable) {
+  openCoop(kHost);
+  versusLobby();
+  game().mPlayKind = 2;
+  game().mLeaderboard = 5;
+  game().setTeamNo(1, 1);
+  Bytes announce(36, 0);
+  std::memcpy(announce.data(), "Joiner", 6);
+  announce[32] = 9, announce[33] = 1;
+  ASSERT_TRUE(deliver(session(kGuest, N::kSessionAnnounce, 9, announce)));
+  const std::vector<Bytes> out = sent(N::kSessionSlotAssign);
+  ASSERT_EQ(out.size(), 1u) << "versus: the join is answered with a slot";
+  ASSERT_EQ(out[0].size(), 164u);
+  // Channel 1, type 7, member 0, target the game mode (1).
+  EXPECT_EQ(Bytes(out[0].begin(), out[0].begin() + 8), (Bytes{0x80, 0x10, 0x00, 0x07, kGuest, 1, 2, 5}));
+  EXPECT_EQ(std::memcmp(out[0].data() + 8 + 32, "Joiner", 7), 0) << "slot 1's capabilities";
+  EXPECT_EQ(out[0][136 + 1], 1) << "kind word";
+  EXPECT_EQ(out[0][140 + 1], cGameSys::kEntryGiven);
+  EXPECT_EQ(out[0][148 + 1], 9) << "country";
+  EXPECT_EQ(out[0][152 + 1], 1) << "team";
+  EXPECT_EQ(out[0][156 + 1], kGuest);
+  EXPECT_EQ(out[0][156 + 2], 0x80) << "nobody";
+  EXPECT_EQ(out[0][160 + 1], 1) << "byte B";
+  EXPECT_EQ(net().getMemberPlayerByte(kGuest), 0x81);
+  EXPECT_EQ(game().getEntryState(1), cGameSys::kEntryGiven);
+
+  // No free slot of its kind, then a lobby whose first slot plays.
+  struct Case {
+    s32 mKind, mSlot0State;
+    u8 mAnswer;
+  };
+  for (const Case c : {Case{2, cGameSys::kEntryGiven, N::kSlotNoneFree},
+                       Case{1, cGameSys::kEntryInPlay, N::kSlotLobbyClosed}}) {
+    SCOPED_TRACE(int(c.mAnswer));
+    for (s32 p = 1; p < 4; ++p) game().setSlotKind(p, c.mKind), game().setEntryState(p, 0);
+    game().setEntryState(0, c.mSlot0State);
+    net().clearSentRecords();
+    ASSERT_TRUE(net().sendSlotAssignment(kGuest | 1u << 8));
+    ASSERT_EQ(sent(N::kSessionSlotAssign).size(), 1u);
+    EXPECT_EQ(sent(N::kSessionSlotAssign)[0][5], c.mAnswer);
+  }
+  // The campaign gives no slot this way.
+  game().mPlayMode = cGameSys::kModeStory;
+  net().clearSentRecords();
+  ASSERT_TRUE(deliver(session(kGuest, N::kSessionAnnounce, 9, announce)));
+  EXPECT_TRUE(sent(N::kSessionSlotAssign).empty());
+}
+
+TEST_F(Lobby, AGuestTakesItsSlotAndTheTableAndOnlyTheSlotOfAnother) {
+  openCoop(kGuest);
+  versusLobby();
+  Bytes own = assignment(kGuest, 1, 3, 6);
+  own[132 + 1] = 2;                 // slot 1: kind 2
+  own[136 + 1] = 1;                 // given
+  own[148 + 1] = 1;                 // team 1
+  own[152 + 0] = kHost;             // the host in slot 0
+  own[152 + 1] = kGuest;
+  own[144 + 0] = 7;                 // the host's country
+  std::memcpy(own.data() + 4, "Host\x02", 5);
+  ASSERT_TRUE(deliver(session(kHost, N::kSessionSlotAssign, cGameSys::kModeVersus, own)));
+  EXPECT_EQ(net().getOwnMemberState(), N::kOwnStateAccepted);
+  EXPECT_EQ(game().mPlayMode, cGameSys::kModeVersus);
+  EXPECT_EQ(game().mPlayKind, 3);
+  EXPECT_EQ(game().mLeaderboard, 6);
+  EXPECT_EQ(game().mLocalSlot, 1);
+  EXPECT_EQ(game().getSlotKind(1), 2);
+  EXPECT_EQ(game().getEntryState(1), cGameSys::kEntryGiven);
+  EXPECT_EQ(game().mTeamNo[1], 1);
+  EXPECT_EQ(net().getMemberPlayerByte(kHost), 0x80);
+  EXPECT_STREQ(reinterpret_cast<const char*>(net().getMember(kHost)->mRecord), "Host?");
+  EXPECT_EQ(net().getMember(kHost)->mSetting[0], 7);
+
+  // Another member's slot 2: only slot 2 changes; its refusals change
+  // nothing here.
+  Bytes other = assignment(2, 2, 0, 0);
+  other[148 + 1] = 0;  // slot 1's team in this table, not applied
+  other[148 + 2] = 1;
+  ASSERT_TRUE(deliver(session(kHost, N::kSessionSlotAssign, cGameSys::kModeVersus, other)));
+  EXPECT_EQ(game().mTeamNo[2], 1);
+  EXPECT_EQ(game().mTeamNo[1], 1);
+  EXPECT_EQ(game().mPlayKind, 3);
+  ASSERT_TRUE(deliver(session(kHost, N::kSessionSlotAssign, cGameSys::kModeVersus, assignment(2, 254, 0, 0))));
+  EXPECT_EQ(net().getOwnMemberState(), N::kOwnStateAccepted);
+  ASSERT_TRUE(deliver(session(kHost, N::kSessionSlotAssign, cGameSys::kModeVersus, assignment(kGuest, 255, 0, 0))));
+  EXPECT_EQ(net().getOwnMemberState(), 255);
+
+  // Refused: a slot past the table, a member past 16, a bad table, a mode
+  // past 2, and any of it from a member that is not the host.
+  const u32 before = cNetRecord::getReportCount();
+  Bytes badTable = assignment(kGuest, 1, 0, 0);
+  badTable[136 + 2] = 9;
+  for (const Bytes& bad : {session(kHost, N::kSessionSlotAssign, 1, assignment(kGuest, 7, 0, 0)),
+                           session(kHost, N::kSessionSlotAssign, 1, assignment(16, 1, 0, 0)),
+                           session(kHost, N::kSessionSlotAssign, 1, badTable),
+                           session(kHost, N::kSessionSlotAssign, 3, assignment(kGuest, 1, 0, 0))})
+    EXPECT_FALSE(deliver(bad));
+  EXPECT_EQ(cNetRecord::getReportCount(), before + 4);
+  EXPECT_EQ(game().mPlayMode, cGameSys::kModeVersus);
+  openCoop(kHost);
+  EXPECT_FALSE(deliver(session(kGuest, N::kSessionSlotAssign, 1, assignment(kHost, 1, 0, 0))));
+}
+
+TEST_F(Lobby, MemberSettingsTakeEffectByKind) {
+  openCoop(kGuest);
+  versusLobby();
+  ASSERT_TRUE(deliver(settings(kHost, N::kSettingsLobby, 0, 4, 1, {1, 0, 1, 0})));
+  EXPECT_EQ(game().mLeaderboard, 4) << "+6 the selection word";
+  EXPECT_EQ(game().mPlayKind, 1) << "+7 the sub-kind word";
+  EXPECT_EQ(game().mTeamNo[0], 1);
+  EXPECT_EQ(game().mTeamNo[2], 1);
+  ASSERT_TRUE(deliver(settings(kHost, N::kSettingsMemberWords, 3, 5, 6)));
+  EXPECT_EQ(game().mMemberSettingWord[3][0], 5);
+  EXPECT_EQ(game().mMemberSettingWord[3][1], 6);
+  ASSERT_TRUE(deliver(settings(kHost, N::kSettingsTeam, 3, 1)));
+  EXPECT_EQ(game().mTeamNo[3], 1);
+  ASSERT_TRUE(deliver(settings(kHost, N::kSettingsByteA, 2, 0x44)));
+  EXPECT_EQ(game().mSlotByteA[2], 0x44);
+  ASSERT_TRUE(deliver(settings(kHost, N::kSettingsByteB, 2, 1)));
+  EXPECT_EQ(game().mSlotSetting[2][1], 1);
+  ASSERT_TRUE(deliver(settings(kHost, N::kSettingsNotice, 2, cGameSys::kEntryLobbySet)));
+  EXPECT_EQ(game().getEntryState(2), cGameSys::kEntryLobbySet);
+  EXPECT_FALSE(deliver(settings(kHost, N::kSettingsTeam, 4, 1))) << "slot 4";
+  EXPECT_FALSE(deliver(settings(kHost, 5, 0, 1))) << "no kind 5";
+  EXPECT_FALSE(deliver(settings(kHost, N::kSettingsNotice, 1, 9))) << "entry state 9";
+  EXPECT_FALSE(deliver(settings(kHost, N::kSettingsNoticeAsk, 1, 2))) << "a guest does not answer asks";
+
+  // The host answers a guest's ask while slot 0 is given: stored and told
+  // to everyone, except "in play" over a slot the lobby settings set.
+  openCoop(kHost);
+  versusLobby();
+  game().setEntryState(2, cGameSys::kEntryLobbySet);
+  EXPECT_TRUE(deliver(settings(kGuest, N::kSettingsNoticeAsk, 2, cGameSys::kEntryInPlay)));
+  EXPECT_TRUE(sent(N::kSessionSettings).empty());
+  EXPECT_EQ(game().getEntryState(2), cGameSys::kEntryLobbySet);
+  ASSERT_TRUE(deliver(settings(kGuest, N::kSettingsNoticeAsk, 1, cGameSys::kEntryInPlay)));
+  ASSERT_EQ(sent(N::kSessionSettings).size(), 1u);
+  EXPECT_EQ(sent(N::kSessionSettings)[0],
+            (Bytes{0x80, 0x00, 0x00, 0x08, N::kSettingsNotice, 1, cGameSys::kEntryInPlay, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(game().getEntryState(1), cGameSys::kEntryInPlay);
+  EXPECT_FALSE(deliver(settings(kGuest, N::kSettingsLobby, 0, 4, 1))) << "the lobby bytes are the host's";
+}
+
+TEST_F(Lobby, TheHostsLobbySettingsMarkTheFilledVersusSlots) {
+  openCoop(kHost);
+  versusLobby();
+  game().mLeaderboard = 3, game().mPlayKind = 2;
+  game().setEntryState(1, cGameSys::kEntryGiven);
+  game().setSlotKind(3, 0);
+  game().setEntryState(3, cGameSys::kEntryGiven);
+  for (s32 p = 0; p < 4; ++p) game().setTeamNo(p, p & 1);
+  ASSERT_TRUE(net().sendLobbySettings());
+  const std::vector<Bytes> out = sent(N::kSessionSettings);
+  ASSERT_EQ(out.size(), 2u) << "the lobby record, then slot 1's notice (slot 3 has no kind)";
+  EXPECT_EQ(out[0], (Bytes{0x80, 0x00, 0x00, 0x08, N::kSettingsLobby, 0, 3, 2, 0, 1, 0, 1}));
+  EXPECT_EQ(out[1][4], N::kSettingsNotice);
+  EXPECT_EQ(out[1][5], 1);
+  EXPECT_EQ(out[1][6], cGameSys::kEntryLobbySet);
+  EXPECT_EQ(game().getEntryState(1), cGameSys::kEntryLobbySet);
+  EXPECT_EQ(game().getEntryState(3), cGameSys::kEntryGiven);
+}
+
+TEST_F(Lobby, TheHostsGameSettingsReachTheOthers) {
+  openCoop(kHost);
+  const u8 five[5] = {1, 2, 3, 4, 5};
+  std::memcpy(game().mGameSetting, five, 5);
+  ASSERT_TRUE(net().sendGameSettings());
+  ASSERT_EQ(sent(N::kSessionGameSettings).size(), 1u);
+  EXPECT_EQ(sent(N::kSessionGameSettings)[0], (Bytes{0x80, 0x00, 0x00, 0x09, 1, 2, 3, 4, 5, 0, 0, 0}));
+  openCoop(kGuest);
+  std::memset(game().mGameSetting, 0, 5);
+  ASSERT_TRUE(deliver(session(kHost, N::kSessionGameSettings, 0, {9, 8, 7, 6, 5, 0, 0, 0})));
+  EXPECT_EQ(game().mGameSetting[0], 9);
+  EXPECT_EQ(game().mGameSetting[4], 5);
+  openCoop(kHost);
+  EXPECT_FALSE(deliver(session(kGuest, N::kSessionGameSettings, 0, {1, 1, 1, 1, 1, 0, 0, 0})));
+}
+
+// The block: ten little-endian progress words, the stage record, the time,
+// the valid byte. A received block (mode 1) takes words 2-8 only.
+TEST_F(Lobby, TheGameInfoBlockGoesOutAsBytesAndComesBackByMode) {
+  cGameInfo& info = live();
+  info.mProgress.mContinue = 1, info.mProgress.mMainPlayer = 1, info.mProgress.mDifficulty = 2;
+  info.mProgress.mStage = 0x0102, info.mProgress.mProgress = 1200, info.mProgress.mPlayerWord = 77;
+  u8 block[cGameInfo::kNetBlockBytes];
+  info.copyNetBlock(block);
+  EXPECT_EQ(Bytes(block, block + 12), (Bytes{1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}));
+  EXPECT_EQ(Bytes(block + 24, block + 28), (Bytes{0x02, 0x01, 0, 0})) << "word 6, the stage";
+  EXPECT_EQ(Bytes(block + 32, block + 36), (Bytes{0xB0, 0x04, 0, 0})) << "word 8, the progress";
+
+  info.mProgress.mMainPlayer = 0, info.mProgress.mDifficulty = 0, info.mProgress.mPlayerWord = 0;
+  info.mProgress.mProgress = 1000;
+  ASSERT_TRUE(info.applyNetBlock(block, 1));
+  EXPECT_EQ(info.mProgress.mDifficulty, 2);
+  EXPECT_EQ(info.mProgress.mProgress, 1200);
+  EXPECT_EQ(info.mProgress.mMainPlayer, 0) << "the receiver keeps its own player";
+  EXPECT_EQ(info.mProgress.mPlayerWord, 0);
+  ASSERT_TRUE(info.applyNetBlock(block, 0));
+  EXPECT_EQ(info.mProgress.mMainPlayer, 1);
+  EXPECT_EQ(info.mProgress.mPlayerWord, 77);
+
+  const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+  std::memcpy(block + 10 * 4 + cStageInfo::kDataBytes, &nan, 4);
+  info.mProgress.mDifficulty = 1;
+  EXPECT_FALSE(info.applyNetBlock(block, 1));
+  EXPECT_EQ(info.mProgress.mDifficulty, 1);
+  EXPECT_FALSE(info.applyNetBlock(block, 2)) << "no mode 2";
+}
+
+TEST_F(Lobby, SessionFourAndGameFlowThirtyThreeCarryTheBlock) {
+  openCoop(kHost);
+  live().mProgress.mDifficulty = 3;
+  ASSERT_TRUE(net().sendSessionType4());
+  const std::vector<Bytes> four = sent(N::kSessionGameInfo);
+  ASSERT_EQ(four.size(), 1u);
+  ASSERT_EQ(four[0].size(), 276u);
+  EXPECT_EQ(Bytes(four[0].begin(), four[0].begin() + 4), (Bytes{0x80, 0x10, 0x00, 0x04})) << "target the guest";
+  EXPECT_EQ(four[0][4 + 8], 3);
+
+  net().clearSentRecords();
+  ASSERT_TRUE(net().shareGameInfo());
+  const std::vector<Bytes> shared = sentRecords(cNetRecord::kChannelGameFlow, N::kGameFlowShareGameInfo);
+  ASSERT_EQ(shared.size(), 1u);
+  ASSERT_EQ(shared[0].size(), 276u);
+  EXPECT_EQ(Bytes(shared[0].begin(), shared[0].begin() + 4), (Bytes{0x00, 0x01, 0x00, 0x21}));
+  EXPECT_EQ(net().getMember(kHost)->mSyncFlags & 2u, 2u) << "wait point 1";
+
+  // The guest applies the host's block; a guest's is refused.
+  openCoop(kGuest);
+  live().mProgress.mDifficulty = 0;
+  Bytes fromHost = shared[0];
+  ASSERT_TRUE(deliver(fromHost));
+  EXPECT_EQ(live().mProgress.mDifficulty, 3);
+  EXPECT_TRUE(net().hasGameInfoBlock());
+  openCoop(kHost);
+  Bytes fromGuest = shared[0];
+  fromGuest[0] = u8(fromGuest[0] | kGuest << 4);
+  live().mProgress.mDifficulty = 1;
+  EXPECT_FALSE(deliver(fromGuest));
+  EXPECT_EQ(live().mProgress.mDifficulty, 1);
+  EXPECT_FALSE(deliver(Bytes(shared[0].begin(), shared[0].end() - 4))) << "short";
+}
+
+TEST_F(Lobby, TheHostsSharedSlotRecordIsAppliedOnTheGuest) {
+  openCoop(kHost);
+  cPlayerInfo::PlayerBlock& block = live().mPlayer.mBlock[cPlayerInfo::kLive];
+  block.mItemCount[0] = 1;
+  block.mItem[0][0].mId = 0x301;
+  block.mItem[0][0].mCount = 4;
+  block.mItem[0][0].mEquip = 1;
+  ASSERT_TRUE(net().shareSlotRecord(0));
+  const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelGameFlow, 34);
+  ASSERT_EQ(out.size(), 1u);
+  ASSERT_EQ(out[0].size(), 176u);
+  // Game flow, type 34, target slot 0; +2 the equipped entry, +16 the id.
+  EXPECT_EQ(Bytes(out[0].begin(), out[0].begin() + 4), (Bytes{0x00, 0x01, 0x00, 0x22}));
+  EXPECT_EQ(out[0][4 + 2], 0);
+  EXPECT_EQ(Bytes(out[0].begin() + 20, out[0].begin() + 22), (Bytes{0x01, 0x03}));
+
+  openCoop(kGuest);
+  block.mItem[0][0] = cPlayerInfo::Item();
+  block.mItemCount[0] = 0;
+  ASSERT_TRUE(deliver(out[0]));
+  EXPECT_EQ(block.mItemCount[0], 12);
+  EXPECT_EQ(block.mItem[0][0].mId, 0x301u);
+  EXPECT_EQ(block.mItem[0][0].mCount, 4);
+  EXPECT_EQ(block.mItem[0][0].mEquip, 1);
+  Bytes fromGuest = out[0];
+  fromGuest[0] = u8(fromGuest[0] | kGuest << 4);
+  openCoop(kHost);
+  EXPECT_FALSE(deliver(fromGuest)) << "only the host shares slot records";
+}
+
+// Player type 22 from the member that drives the player: position and yaw;
+// a position out of range stays, the yaw still applies. Type 29 does
+// nothing.
+class PlayerPosition : public Lobby {
+protected:
+  // Player units ask for the null-white texture when they are made.
+  void SetUp() override {
+    Lobby::SetUp();
+    mSavedRoot = sResource::get()->getRootDirectory();
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+  }
+  void TearDown() override {
+    sResource::get()->setRootDirectory(mSavedRoot.c_str());
+    Lobby::TearDown();
+  }
+  gametest::ModelRoot mRoot;
+  std::string mSavedRoot;
+};
+
+TEST_F(PlayerPosition, ComesFromThePlayersDriverAndStaysInRange) {
+  openCoop(kHost);
+  uPlayer* guest = sPlayer::get()->getPlayer(1);
+  if (!guest) guest = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
+  ASSERT_NE(guest, nullptr);
+  guest->mPos = ZeVector3(1, 2, 3);
+  cNetRecordPlayer22 record;
+  record.mMember = kGuest;
+  record.mSlot = 1;
+  record.mPos[0] = 10.0f, record.mPos[1] = 20.0f, record.mPos[2] = -30.0f;
+  record.mYaw = 0.5f;
+  Bytes bytes(20);
+  ASSERT_EQ(record.write(bytes.data(), bytes.size()), 20u);
+  // Player channel, type 22, member 1, target 1; then the floats.
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), (Bytes{0x90, 0x12, 0x00, 0x16, 0x00, 0x00, 0x20, 0x41}));
+  ASSERT_TRUE(deliver(bytes));
+  EXPECT_FLOAT_EQ(guest->mPos.x, 10.0f);
+  EXPECT_FLOAT_EQ(guest->mPos.z, -30.0f);
+  record.mPos[1] = 2e8f;
+  record.mYaw = 1.25f;
+  record.write(bytes.data(), bytes.size());
+  ASSERT_TRUE(deliver(bytes));
+  EXPECT_FLOAT_EQ(guest->mPos.x, 10.0f) << "kept";
+  // The host's own slot is not the guest's to move.
+  record.mSlot = 0;
+  record.mPos[1] = 0.0f;
+  record.write(bytes.data(), bytes.size());
+  EXPECT_FALSE(deliver(bytes));
+  EXPECT_TRUE(deliver(message(kGuest, cNetRecord::kChannelPlayer, N::kPlayerNothing, 1)));
+  EXPECT_FALSE(deliver(message(kGuest, cNetRecord::kChannelPlayer, N::kPlayerNothing, 1, {0, 0, 0, 0})));
+}
+
+}  // namespace
