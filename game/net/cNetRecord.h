@@ -312,10 +312,11 @@ public:
         return type == 2 || type == 4;
       case kChannelGameFlow:
         // The partner's drop, the wait relay, the stage message, progress and
-        // game flags, the ready relay, the kill relay, the shared masks and
-        // the two shared records have their lengths.
-        return type == 2 || type == 3 || type == 4 || type == 9 || type == 10 || type == 17 || type == 21 ||
-               type == 22 || type == 33 || type == 34;
+        // game flags, the partner value, battle music, the set-flag clear,
+        // the ready relay, the kill relay, the shared masks and the two
+        // shared records have their lengths.
+        return type == 2 || type == 3 || type == 4 || type == 9 || type == 10 || type == 14 || type == 15 ||
+               type == 16 || type == 17 || type == 21 || type == 22 || type == 33 || type == 34;
       case kChannelPlayer:
         return type == 22 || type == 24 || type == 29;
       default:

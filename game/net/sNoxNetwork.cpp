@@ -29,6 +29,7 @@
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordPlayer23.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/sound/sNoxSoundMan.h"
 #include "network/core/NetworkXboxMediator.h"
 #include "network/core/sNetworkLibrary.h"
 #include "network/session/NetworkSessionManagerLive.h"
@@ -579,6 +580,9 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordObjModel::kSpawnType) return takeObjectSpawn(record);
       if (record.mType == kGameFlowShareGameInfo) return takeSharedGameInfo(record);
       if (record.mType == kGameFlowKill) return takeKillRelay(record);
+      if (record.mType == kGameFlowPartnerValue || record.mType == kGameFlowBattleBgm ||
+          record.mType == kGameFlowClearSetFlag)
+        return takeGameFlowWord(record);
       if (record.mType == cNetRecordGameSlot::kShareType) return takeSharedSlotRecord(record);
       if (record.mType == kGameFlowDropPartner || record.mType == kGameFlowProgress || record.mType == kGameFlowGameFlag)
         return takeHostGameFlow(record);
@@ -698,6 +702,31 @@ bool sNoxNetwork::takeKillRelay(const Record& record) {
   for (s32 slot = 0; slot < cNetRecord::kSlotNum; ++slot)
     if ((kill.mKillerMask >> slot & 1) && (sys->mActiveMask >> slot & 1)) game->applyKillRecord(slot, kill, true);
   return true;
+}
+
+bool sNoxNetwork::sendPartnerValue(u32 value) {
+  mSentPartnerValue = value;
+  return sendGameFlowMessage(kGameFlowPartnerValue, s32(value));
+}
+
+// Game flow 14 from any member; 15 and 16 are the host's.
+bool sNoxNetwork::takeGameFlowWord(const Record& record) {
+  static constexpr const char* kName = "game flow word";
+  if (record.mType == kGameFlowPartnerValue) {
+    std::memcpy(&mPartnerValue, record.mBytes + cNetRecord::kHeaderBytes, 4);
+    return true;
+  }
+  if (isHost() || record.mMember != mHostMember) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  const u32 target = u32(record.mBytes[1]) >> 4 | u32(record.mBytes[2]) << 4;
+  if (record.mType == kGameFlowBattleBgm) {
+    if (target > 2) return cNetRecord::report(kName, "music level");
+    sNoxSoundMan::setBattleBgm(target);
+    return true;
+  }
+  if (target >= 256) return cNetRecord::report(kName, "placement number");
+  cNoxMainState* main = cNoxMainState::get();
+  if (main) main->clearSetFlag(0, target);
+  return main != nullptr;
 }
 
 bool sNoxNetwork::takeWaitPoint(const Record& record) {

@@ -144,6 +144,13 @@ public:
   static constexpr u8 kGameFlowDropPartner = 2;
   static constexpr u8 kGameFlowShareGameInfo = 33;
   static constexpr u8 kGameFlowKill = 21;
+  // Game flow 14: a value for the partner, kept on both sides; 15 (host):
+  // the battle-music level 0-2; 16 (host): clears placement flag n of
+  // group 0 (the target).
+  static constexpr u8 kGameFlowPartnerValue = 14, kGameFlowBattleBgm = 15, kGameFlowClearSetFlag = 16;
+  bool sendPartnerValue(u32 value);
+  u32 getSentPartnerValue() const { return mSentPartnerValue; }
+  u32 getPartnerValue() const { return mPartnerValue; }
   static constexpr u8 kPlayerNothing = 29;
   // Game-flow type 5: the game-over screen's choice, s32 1 continue, 2 quit
   // (0 and 3 are the in-game area's own game-over notices).
@@ -783,6 +790,8 @@ private:
   bool takeSharedGameInfo(const Record& record);
   bool takeKillRequest(const Record& record);
   bool takeKillRelay(const Record& record);
+  bool takeGameFlowWord(const Record& record);
+  u32 mSentPartnerValue = 0, mPartnerValue = 0;
   bool takeSharedSlotRecord(const Record& record);
   bool takeMemberSettings(const Record& record);
   bool takeGameSettings(const Record& record);

@@ -17,6 +17,7 @@
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/sound/sNoxSoundMan.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -387,6 +388,39 @@ TEST_F(PlayerPosition, ComesFromThePlayersDriverAndStaysInRange) {
   EXPECT_FALSE(deliver(bytes));
   EXPECT_TRUE(deliver(message(kGuest, cNetRecord::kChannelPlayer, N::kPlayerNothing, 1)));
   EXPECT_FALSE(deliver(message(kGuest, cNetRecord::kChannelPlayer, N::kPlayerNothing, 1, {0, 0, 0, 0})));
+}
+
+// Game flow 14 from any member keeps the partner's value; 15 (music level
+// 0-2) and 16 (a placement flag of group 0) come from the host only.
+TEST_F(Lobby, TheHostsMusicAndFlagWordsAndThePartnersValue) {
+  openCoop(kGuest);
+  game().mOnlineSession = 1;
+  ASSERT_TRUE(net().sendPartnerValue(7));
+  EXPECT_EQ(net().getSentPartnerValue(), 7u);
+  const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelGameFlow, N::kGameFlowPartnerValue);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], (Bytes{0x10, 0x01, 0x00, 0x0E, 7, 0, 0, 0}));
+  const auto flow = [](u8 member, u8 type, u32 target, Bytes payload = {}) {
+    return message(member, cNetRecord::kChannelGameFlow, type, target, std::move(payload));
+  };
+  ASSERT_TRUE(deliver(flow(kHost, N::kGameFlowPartnerValue, 0, {0x78, 0x56, 0x34, 0x12})));
+  EXPECT_EQ(net().getPartnerValue(), 0x12345678u);
+  ASSERT_TRUE(deliver(flow(kHost, N::kGameFlowBattleBgm, 2)));
+  EXPECT_EQ(sNoxSoundMan::getBattleBgm(), 2u);
+  EXPECT_FALSE(deliver(flow(kHost, N::kGameFlowBattleBgm, 3)));
+  EXPECT_EQ(sNoxSoundMan::getBattleBgm(), 2u);
+  main().setSetFlag(0, 5);
+  ASSERT_TRUE(deliver(flow(kHost, N::kGameFlowClearSetFlag, 5)));
+  EXPECT_FALSE(main().checkSetFlag(0, 5));
+  EXPECT_FALSE(deliver(flow(kHost, N::kGameFlowBattleBgm, 1, {0, 0, 0, 0}))) << "length";
+
+  openCoop(kHost);
+  main().setSetFlag(0, 5);
+  EXPECT_FALSE(deliver(flow(kGuest, N::kGameFlowClearSetFlag, 5)));
+  EXPECT_TRUE(main().checkSetFlag(0, 5));
+  EXPECT_FALSE(deliver(flow(kGuest, N::kGameFlowBattleBgm, 0)));
+  EXPECT_EQ(sNoxSoundMan::getBattleBgm(), 2u);
+  sNoxSoundMan::setBattleBgm(0);
 }
 
 }  // namespace
