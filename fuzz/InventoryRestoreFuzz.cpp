@@ -20,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (u32 n = 0; n < cPlayerInfo::kItemNum && size_t(n + 1) * cPlayerInfo::kItemBytes <= size; ++n)
     cPlayerInfo::decodeItem(data + n * cPlayerInfo::kItemBytes, cPlayerInfo::kItemBytes, &items[n]);
   cItemManager inventory;
-  inventory.setup(items, 0);
+  inventory.setup(items, 0, nullptr, -1);
   cPlayerInfo::Item saved[cPlayerInfo::kItemNum];
   inventory.writeEntries(saved);
   cItemManager again;
-  again.setup(saved, 0);
+  again.setup(saved, 0, nullptr, -1);
   if (again.countLive() != inventory.countLive()) std::abort();
   return 0;
 }

@@ -967,6 +967,15 @@ bool writeLotItemFiles(const std::string& root, s32 stage) {
   if (!writePlayerSet(root, uItem::DTI)) return false;
   for (const ItemRow& item : stageItemRows(stage))
     if (!writeItemFiles(root, item.mItemId)) return false;
+  // A player's inventory makes the unit of every entry it starts with: the
+  // items of the players' default lists and of the loadouts.
+  for (const auto& list : sParameter::sItemListTable)
+    for (const sParameter::ITEM_WORK& entry : list)
+      if (entry.Id != 0 && !writeItemFiles(root, entry.Id)) return false;
+  for (u32 n = 0; n < sParameter::kLoadoutNum; ++n)
+    if (const sParameter::LOADOUT* loadout = sParameter::findLoadout(n))
+      for (s32 i = 0; i < loadout->mCount; ++i)
+        if (const u32 id = loadout->mpItemList[i].Id; id != 0 && !writeItemFiles(root, id)) return false;
   // The models' swatch texture.
   const std::string swatch = nativeFile(root, heldModels::kSwatchTexture, "tex");
   std::error_code error;

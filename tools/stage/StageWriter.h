@@ -127,9 +127,9 @@ constexpr ItemRow kItemRows[] = {
 };
 // The rows of a stage's item lot, in lot order.
 std::vector<ItemRow> stageItemRows(s32 stage);
-// Every file the classes of a stage's item lot load, where none is written
-// yet: their class archives, the held weapons' and pick-ups' models, every
-// other resource row an empty file (which fails to load softly; a missing
+// Every file the classes of a stage's item lot and of the players' starting
+// inventories load, where none is written yet: their class archives, the
+// held weapons' and pick-ups' models, every other resource row an empty file (which fails to load softly; a missing
 // file ends the program).
 bool writeLotItemFiles(const std::string& root, s32 stage);
 // One item's loose resource files (its class's resource table), each empty

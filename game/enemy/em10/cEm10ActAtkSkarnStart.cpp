@@ -52,7 +52,7 @@ void startWithParasite(cEm10Action* a, s32 index, s32 effectEntry = -1) {
   playLayer(parasite, 0, index, 40.0f);
   if (effectEntry < 0) return;
   if (sNoxEffect* effects = sNoxEffect::get())
-    a->mEffectHandle = effects->spawnOnUnit(keyOf(3, 0xe, u32(effectEntry)), parasite, 0, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    a->mEffectHandle = effects->spawnOnUnit(keyOf(3, 0xe, u32(effectEntry)), parasite, 0);
 }
 void giveAvoidedEvent(cEm10Action* a) {
   if (a->mbMeleeDone) return;
@@ -87,8 +87,7 @@ void moveBite(cEm10Action* a, s32 hitParam, bool finishAtEnd = true) {
     if (!a->mbSePlayed && cEmAction::playSeForAttacker(parasite, kParasiteSe, false)) {
       a->mbSePlayed = 1;
       if (sNoxEffect* effects = sNoxEffect::get(); effects && parasite->mHit.getDmgInfo())
-        effects->spawnById(keyOf(0, 0, 0x53), parasite->mHit.getDmgInfo()->DmgPos, ZeVector3(0, 0, 0), 4,
-                           sNoxEffect::SpawnParam());
+        effects->spawnById(keyOf(0, 0, 0x53), parasite->mHit.getDmgInfo()->DmgPos);
     }
   }
   if (!finishAtEnd || !a->isMotionEnd()) return;
@@ -146,7 +145,7 @@ void cEm10ActAtkSkarnSmash::traceTip(uEnemy* parasite) {
   mTipPos = tip;
   if (mbSplashDone || !mTraceResult || (mTraceResult & ks::kResultSkip) || !(mTraceAttr & ks::kSplashAttr)) return;
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->spawnById(ks::keyOf(3, 0xd, 4), mTracePos, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    effects->spawnById(ks::keyOf(3, 0xd, 4), mTracePos);
   if (sNoxSound* sound = sNoxSound::get()) {
     const f32 at[3] = {mTracePos.x, mTracePos.y, mTracePos.z};
     sound->playSeForOwners(ks::kSplashSeOwners, ks::kSplashSe, at);

@@ -116,7 +116,7 @@ void spawnAtJoint(uPawn* pawn, s32 joint, u32 group, u32 entry) {
   pawn->getJointPos(&at, joint, 0.0f);
   sNoxEffect::EffectKey key;
   key.mWord[0] = 3, key.mWord[2] = group, key.mWord[3] = entry;
-  effects->spawnById(key, at, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  effects->spawnById(key, at);
 }
 }  // namespace
 }  // namespace em10_spear

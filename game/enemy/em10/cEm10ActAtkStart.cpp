@@ -37,7 +37,7 @@ sNoxEffect::EffectKey makeKey(u32 w0, u32 w1, u32 w2, u32 w3) {
 // A common effect (3, 0, group, entry) on the enemy's joint 0.
 void effectOnBody(uEnemy* e, u32 group, u32 entry) {
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->spawnOnUnit(makeKey(3, 0, group, entry), e, 0, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    effects->spawnOnUnit(makeKey(3, 0, group, entry), e, 0);
 }
 // A ground effect at a point.
 void groundEffectAt(const sNoxEffect::EffectKey& key, const ZeVector3& at) {
@@ -186,7 +186,7 @@ void cEm10ActAtkIndiPunch::onLanded() {
   using namespace em10_melee;
   if (const DmgInfo* contact = mpEnemy->mHit.getDmgInfo(); contact && contact->Flag)
     if (sNoxEffect* effects = sNoxEffect::get())
-      effects->spawnById(makeKey(0, 0, 0, 0x53), contact->DmgPos, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+      effects->spawnById(makeKey(0, 0, 0, 0x53), contact->DmgPos);
 }
 
 void cEm10ActAtkFatHandSwing::move() {

@@ -115,7 +115,7 @@ s32 spawnDeathEffect(cEm10Action* a, bool vanish) {
   if (!effects) return -1;
   ZeVector3 at;
   e->getJointPos(&at, 1, 0.0f);
-  return effects->spawnById(keyOf(20, 10), at, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  return effects->spawnById(keyOf(20, 10), at);
 }
 void darkenIfBurnt(uEnemy* e) {
   if (e->mBodyFlags & kBodyBurnt) em10::charBody(e);

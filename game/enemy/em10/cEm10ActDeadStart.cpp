@@ -68,7 +68,7 @@ void emerge(cEm10Action* a, bool withSound) {
     key.mWord[0] = 3, key.mWord[1] = 0;
     key.mWord[2] = em14 ? 0x14 : groupOf(a);
     key.mWord[3] = em14 ? 0x0b : 0x26;
-    a->mEffectHandle = effects->spawnOnUnit(key, e, 0, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    a->mEffectHandle = effects->spawnOnUnit(key, e, 0);
   }
   if (withSound) {
     e->playSeEx(26, e, 2);

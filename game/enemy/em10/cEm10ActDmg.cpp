@@ -241,7 +241,7 @@ s32 em10::spawnEffectOnEnemy(uEnemy* enemy, u32 group, u32 entry) {
   if (!effects || !enemy) return -1;
   sNoxEffect::EffectKey key;
   key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = group, key.mWord[3] = entry;
-  return effects->spawnOnUnit(key, enemy, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  return effects->spawnOnUnit(key, enemy);
 }
 
 void cEm10ActDmgBody::move() {

@@ -468,7 +468,7 @@ s32 cEm10ActAtkSpearBig_PL::eventMove() {
       if (sNoxEffect* effects = sNoxEffect::get()) {
         sNoxEffect::EffectKey key;
         key.mWord[0] = 2, key.mWord[2] = p->getCharacterId(), key.mWord[3] = kSpearGroundEffect;
-        effects->spawnById(key, point, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+        effects->spawnById(key, point);
       }
       mStep[0] = 1;
       break;

@@ -189,7 +189,7 @@ void cEm10ActNeckHangDmg::start() {
   if (sNoxEffect* effects = sNoxEffect::get()) {
     sNoxEffect::EffectKey key;
     key.mWord[0] = 3, key.mWord[2] = 0x10, key.mWord[3] = 1;
-    effects->spawnOnUnit(key, e, 61, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    effects->spawnOnUnit(key, e, 61);
   }
   e->mActFlag |= 0x1;
   openPrompt();

@@ -165,5 +165,5 @@ s32 cEmAction::spawnEffectOn(cUnit* unit, EffectWords words, s32 joint) {
   if (!effects || !unit) return -1;
   sNoxEffect::EffectKey key;
   for (u32 i = 0; i < 4; ++i) key.mWord[i] = words.mWord[i];
-  return effects->spawnOnUnit(key, unit, joint, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  return effects->spawnOnUnit(key, unit, joint);
 }

@@ -146,7 +146,7 @@ void uEm0d::frameBegin() {
       if (sNoxEffect* effects = sNoxEffect::get()) {
         sNoxEffect::EffectKey key;
         key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = 13;
-        effects->spawnOnUnit(key, this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+        effects->spawnOnUnit(key, this);
       }
     playSe(kVoiceDie);
     return;
@@ -214,7 +214,7 @@ void uEm0e::frameBegin() {
     if (sNoxEffect* effects = sNoxEffect::get()) {
       sNoxEffect::EffectKey key;
       key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = kHitBurstEffect;
-      effects->spawnOnUnit(key, this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+      effects->spawnOnUnit(key, this);
     }
   uEmSkarnHead::easeLights(mLight, lightsToKept(skarn_head::motionOf(*this)));
   const uEm10* host = uEmSkarnHead::hostOf(this);

@@ -111,7 +111,7 @@ void uEm10::startHeadBreakEffect() {
   if (!effects) return;
   sNoxEffect::EffectKey key;
   key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = u32(getBaseType()), key.mWord[3] = 15;
-  mHeadBreakEffect = effects->spawnOnUnit(key, this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  mHeadBreakEffect = effects->spawnOnUnit(key, this);
 }
 
 void uEm10::playVoice(s32 n) {
@@ -365,7 +365,7 @@ void uEm10::spawnBodyDropEffects() {
   if (sNoxEffect* effects = sNoxEffect::get()) {
     sNoxEffect::EffectKey k;
     k.mWord[0] = 3, k.mWord[1] = 0, k.mWord[2] = 16, k.mWord[3] = 31;
-    effects->spawnOnUnit(k, this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    effects->spawnOnUnit(k, this);
   }
   spawnGroundEffect({3, 0, 16, 35});
 }

@@ -541,9 +541,9 @@ void uEm10::playHitReaction(const DmgInfo* record, uPawn* hitUnit) {
     switch (e.mKind) {
       case HitReaction::kSeAt: e.mpUnit->playSeAt(e.mNumber, e.mPos); break;
       case HitReaction::kSystemSeAt: if (sound) sound->playSystemSeAt(e.mNumber, at); break;
-      case HitReaction::kEffectOnUnit: if (effects) effects->spawnOnUnit(key, e.mpUnit, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam()); break;
+      case HitReaction::kEffectOnUnit: if (effects) effects->spawnOnUnit(key, e.mpUnit); break;
       case HitReaction::kEffectAt:
-        if (effects) effects->spawnById(key, e.mPos, record->DmgVec, 4, sNoxEffect::SpawnParam());
+        if (effects) effects->spawnById(key, e.mPos, record->DmgVec);
         break;
     }
   }

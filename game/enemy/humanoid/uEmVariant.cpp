@@ -631,7 +631,7 @@ void uEm23::playPieceBreak(u32 piece) {
     sNoxEffect::EffectKey key;
     key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = u32(getBaseType()),
     key.mWord[3] = em_variant::kPieces[piece].mEffect;
-    effects->spawnOnUnit(key, this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    effects->spawnOnUnit(key, this);
   }
   if (piece == em_variant::kHelmetPiece)
     if (sNoxSound* sound = sNoxSound::get())

@@ -103,7 +103,7 @@ void uOm1203::frameBegin() {
     uCharacter* parent = getParentCharacter();
     sNoxEffect* effects = sNoxEffect::get();
     if (om_child::isLive(parent) && effects)
-      effects->spawnOnUnit(om_child::keyOf(3, 0, 16, 1), parent, kSparkJoint, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam());
+      effects->spawnOnUnit(om_child::keyOf(3, 0, 16, 1), parent, kSparkJoint);
     mbEffectKey = 0;
   }
   if (isMotionStop()) onMotionEnd();
@@ -133,7 +133,7 @@ u32 uOm1206::getResourceCount() { return 1; }
 void uOm1206::init() {
   uOmChildEm10::init();
   if (sNoxEffect* effects = sNoxEffect::get())
-    mEffect = effects->spawnOnUnit(om_child::keyOf(5, 0, 84, 2), this, -1, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam());
+    mEffect = effects->spawnOnUnit(om_child::keyOf(5, 0, 84, 2), this);
 }
 
 uOm1206::~uOm1206() {

@@ -253,7 +253,7 @@ void sWork::playSplash(const ZeVector3& at, f32 plane, const u32 (&effectKey)[4]
   sNoxEffect::EffectKey key;
   std::copy(std::begin(effectKey), std::end(effectKey), key.mWord);
   if (sNoxEffect* effect = sNoxEffect::get())
-    effect->spawnById(key, point, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    effect->spawnById(key, point);
   if (sNoxSound* sound = sNoxSound::get()) {
     const f32 p[3] = {point.x, point.y, point.z};
     sound->playSeForOwners(ownerMask, request, p);

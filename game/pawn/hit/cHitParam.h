@@ -59,6 +59,13 @@ public:
   // count grows), else the farthest (first of equal ones) to overwrite.
   HitUnit* getHitUnitFor(cUnit* unit);
   bool isUnlimited() const { return mLimit < 0; }
+  // The stage touch as the hit record a contact's effects and sound take
+  // (the stage hit polygon's six words): its three attribute words, the
+  // filter and part words 0.
+  static constexpr u32 kStageHitWordNum = 6;
+  void getStageHitRecord(u32 (&words)[kStageHitWordNum]) const {
+    for (u32 i = 0; i < kStageHitWordNum; ++i) words[i] = i < 3 ? u32(mStageAttr[i]) : 0;
+  }
 
   // Repeat-guard entries found by the pair step, kept here and written into
   // the victims' records after the step: the pair step may run on several job

@@ -364,7 +364,7 @@ void cItemManager::writeEntry(const cItem& e, cPlayerInfo::Item* out) {
   out->mState[5] = 1;  // Alive
 }
 
-bool cItemManager::readEntry(const cPlayerInfo::Item& in, cItem* out) {
+bool cItemManager::canRestore(const cPlayerInfo::Item& in) {
   static constexpr const char* kWhat = "inventory restore";
   if (!sParameter::findItemInfo(in.mId) || in.mId == cItem::kNoId) {
     ZeMessageSink::report(ZeMessageSink::kOutputWarning, "%s: item id 0x%x has no table row; the entry is skipped", kWhat, in.mId);
@@ -379,6 +379,19 @@ bool cItemManager::readEntry(const cPlayerInfo::Item& in, cItem* out) {
     ZeMessageSink::report(ZeMessageSink::kOutputWarning, "%s: slot %d cannot take item 0x%x; the entry is skipped", kWhat, in.mSlotNo, in.mId);
     return false;
   }
+  return true;
+}
+
+namespace item_manager {
+// The nine level bytes of a saved entry: the level word's four, then five state bytes.
+void restoredLevels(const cPlayerInfo::Item& in, u8 (&out)[cItem::kLevelNum]) {
+  for (s32 i = 0; i < 4; ++i) out[i] = u8(in.mLevelWord >> (8 * i));
+  for (s32 i = 0; i < 5; ++i) out[4 + i] = in.mState[i];
+}
+}  // namespace item_manager
+
+bool cItemManager::readEntry(const cPlayerInfo::Item& in, cItem* out) {
+  if (!canRestore(in)) return false;
   out->clear(false);
   out->Id = in.mId;
   out->Num = in.mCount;
@@ -387,8 +400,7 @@ bool cItemManager::readEntry(const cPlayerInfo::Item& in, cItem* out) {
   out->mWord[1] = in.mValue[2];
   out->SlotNo = u32(in.mSlotNo);
   out->EquipType = in.mEquip >= 0 && u32(in.mEquip) <= item_manager::kEquipMax ? u32(in.mEquip) : 0;
-  for (s32 i = 0; i < 4; ++i) out->mLevel[i] = u8(in.mLevelWord >> (8 * i));
-  for (s32 i = 0; i < 5; ++i) out->mLevel[4 + i] = in.mState[i];
+  item_manager::restoredLevels(in, out->mLevel);
   out->Alive = true;
   return true;
 }
@@ -397,14 +409,17 @@ void cItemManager::writeEntries(cPlayerInfo::Item (&out)[cPlayerInfo::kItemNum])
   for (u32 n = 0; n < cPlayerInfo::kItemNum && n < u32(kItemNum); ++n) writeEntry(mItem[n], &out[n]);
 }
 
-void cItemManager::setup(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum], s32 currentSlot) {
+void cItemManager::setup(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum], s32 currentSlot, uNoxModel* owner,
+                         s32 handJoint) {
   clearAll();
   mCurrentSlot = currentSlot;
   for (const cPlayerInfo::Item& src : items) {
-    if (src.mId == 0 || src.mId == cItem::kNoId) continue;
-    cItem* e = takeEntry(kTakeFirstFree);
-    if (!e) break;
-    readEntry(src, e);
+    if (src.mId == 0 || !canRestore(src)) continue;
+    u8 levels[cItem::kLevelNum];
+    item_manager::restoredLevels(src, levels);
+    cItem* e = requestItemSet(src.mId, src.mCount, src.mValue[0], src.mValue[1], src.mValue[2], src.mSlotNo, levels,
+                              owner, handJoint, nullptr);
+    if (e && (src.mEquip == 1 || src.mEquip == 2)) e->EquipType = u32(src.mEquip);
   }
 }
 

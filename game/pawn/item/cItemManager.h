@@ -189,8 +189,15 @@ public:
   // Clears the entry and kills its unit.
   void removeEntry(cItem* e);
   bool equip(s32 slotNo);
-  // The entries of a saved inventory record, through readEntry.
-  void setup(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum], s32 currentSlot);
+  // Whether a saved entry may be restored: an id with a table row, a slot
+  // within 0-13 that is free and is not the hand-only slot 10 (a restore
+  // drops that weapon). Each refusal is reported.
+  bool canRestore(const cPlayerInfo::Item& in);
+  // The entries of a saved inventory record: each restorable one requested
+  // whole (its count, three values, slot and nine level bytes), its unit made
+  // on the owner's joint; state 1 equips it, state 2 makes it the second equip.
+  void setup(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum], s32 currentSlot, uNoxModel* owner,
+             s32 handJoint);
   s32 countLive() const;
 
   cItem mItem[kItemNum];

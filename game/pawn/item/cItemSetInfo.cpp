@@ -205,6 +205,6 @@ s32 cDropItem::setEffect(bool on, uItem* unit, bool warning) {
   if (kind == 1 || !effects || !unit) return mEffectHandle;
   sNoxEffect::EffectKey key;
   key.mWord[3] = u32(getGlowEffect(kind, warning));
-  mEffectHandle = effects->spawnOnUnitGroup20(key, unit, getGlowJoint(kind, unit), mItemSetInfo.EffOffset, 4, sNoxEffect::SpawnParam());
+  mEffectHandle = effects->spawnOnUnitGroup20(key, unit, getGlowJoint(kind, unit), mItemSetInfo.EffOffset);
   return mEffectHandle;
 }

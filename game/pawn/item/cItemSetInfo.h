@@ -89,8 +89,6 @@ class cDropItem : public ZeObject {
   ZE_DTI_DECLARE(cDropItem)
 public:
   static constexpr s32 kNoHandle = -1;
-  // The glow is an effect of group 20.
-  static constexpr u32 kEffectGroup = 20;
 
   cDropItem() = default;
   ~cDropItem() override;

@@ -37,6 +37,9 @@ uItem::uItem() {
   mbScrAdjOn = 1;
   mScrAdj.mbSleep = false;
   mObjAdj.mbSleep = false;
+  // Items are a damage group of their own (bit 5): the attacks whose
+  // attack masks hold that bit reach them.
+  mHitSetGroup[1] = kHitCategory;
 }
 
 uItem::~uItem() = default;

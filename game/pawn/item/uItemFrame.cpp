@@ -198,6 +198,6 @@ void uItem::startHitFall() {
   if (sNoxEffect* effects = sNoxEffect::get()) {
     sNoxEffect::EffectKey key;
     key.mWord[3] = item_frame::kStruckEffect;
-    effects->spawnOnUnit(key, this, -1, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam());
+    effects->spawnOnUnit(key, this);
   }
 }

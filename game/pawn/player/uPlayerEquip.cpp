@@ -218,12 +218,14 @@ void uPlayer::setWeaponMotionList(s32 selector, s32 listSlot) {
   cItem* entry = mItemManager.getSlot(selector);
   if (!entry || !mpModel || listSlot < 0 || u32(listSlot) >= kMotionListMax) return;
   uWeapon* weapon = entry->isWeapon() ? mItemManager.getWeaponUnit(selector) : nullptr;
-  if (weapon) {
-    cResource* list = weapon->mMotionList[mBodyByte != 0 ? 1 : 0].get();
-    if (list) setMotionList(static_cast<rMotionList*>(list), u32(listSlot));
+  if (cResource* list = weapon ? weapon->mMotionList[mBodyByte != 0 ? 1 : 0].get() : nullptr) {
+    setMotionList(static_cast<rMotionList*>(list), u32(listSlot));
     return;
   }
-  // The player's own weapon motions: the list its table loaded as list 2.
+  // The player's own weapon motions (the list its table loaded as list 2)
+  // for any other item and for a weapon without a list for this body: the
+  // slot never keeps the last weapon's motions, nor stays empty, which
+  // would leave the walk and the stances without motions.
   setMotionList(mpMotionList[2], u32(listSlot));
 }
 
@@ -543,7 +545,7 @@ uNoxModel* uPlayer::dropCarriedItem(s32 a, s32 b, bool reequip) {
 // ---- Inventory set-up
 
 void uPlayer::setupInventory(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum], s32 currentSlot) {
-  mItemManager.setup(items, currentSlot);
+  mItemManager.setup(items, currentSlot, this, getHandJointNo());
   bool equipped = false;
   for (cItem& e : mItemManager.mItem) {
     if (!e.Alive) continue;

@@ -258,7 +258,7 @@ void uPlayer::endIceFreeze() {
     key.mWord[0] = kIceEffectOwner;
     key.mWord[2] = (getDTI()->getId() >> 8) & 0xffff;
     key.mWord[3] = kIceEffect;
-    effects->spawnOnUnit(key, this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    effects->spawnOnUnit(key, this);
   }
   if (sNoxSound* sound = sNoxSound::get())
     sound->playSeOnJoint(mSoundResource.get(), mControlKind == cGameSys::kControlLocal ? kIceSeLocal : kIceSeOther,

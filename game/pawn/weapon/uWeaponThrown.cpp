@@ -79,7 +79,7 @@ bool isLocalOwner(uItem& unit) {
 
 void spawnAt(uWeapon& weapon, u32 variant, const ZeVector3& at) {
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->spawnById(wp_enemy::effectKeyOf(kEffectList5a, variant), at, {0, 0, 0}, 4, sNoxEffect::SpawnParam());
+    effects->spawnById(wp_enemy::effectKeyOf(kEffectList5a, variant), at);
 }
 
 void sendDestroyed(uWeapon& weapon) {

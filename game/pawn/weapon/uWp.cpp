@@ -353,7 +353,7 @@ void uWp52::startThrowEffect() {
   key.mWord[1] = 0;
   key.mWord[2] = 129;
   key.mWord[3] = 2;
-  mEffect = effects->spawnOnUnit(key, this, 5, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  mEffect = effects->spawnOnUnit(key, this, 5);
 }
 
 void uWp52::preDelete() {

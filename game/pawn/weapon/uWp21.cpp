@@ -28,8 +28,8 @@ void uWp21::triggerOn() {
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects) return;
   if (mFireEffect != 0) effects->endOwnerEffect(mFireEffect);
-  mFireEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, kEffectFire), this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
-  effects->spawnOnUnit(wp_melee::weaponKey(this, kEffectFireSide), this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  mFireEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, kEffectFire), this);
+  effects->spawnOnUnit(wp_melee::weaponKey(this, kEffectFireSide), this);
   if (const cItem* entry = mpFireEntry) {
     mBeamId = entry->Id;
     mBeamPower = entry->mLevel[cItem::kLvPower];
@@ -157,7 +157,7 @@ void uWp21::move() {
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects) return;
   if (readying && mReadyEffect == 0) {
-    mReadyEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, kEffectReady), this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    mReadyEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, kEffectReady), this);
   } else if (!readying && mReadyEffect != 0) {
     effects->endOwnerEffect(mReadyEffect);
     mReadyEffect = 0;

@@ -82,7 +82,7 @@ void uWp30::init() {
   mbInit = 1;
   if (uPlayer* player = getHolderPlayer()) setParent(player, offHandJointOf(player));
   if (sNoxEffect* effects = sNoxEffect::get())
-    mLightEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, kEffectLight), this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    mLightEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, kEffectLight), this);
 }
 
 // Placed: the item's start (its drop effect, the alive routine), then the

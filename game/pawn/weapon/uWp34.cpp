@@ -30,16 +30,9 @@ void showEffect(s32 handle, bool shown) {
   effect->mEffectFlags = shown ? (effect->mEffectFlags | kEffectDrawn) : (effect->mEffectFlags & ~kEffectDrawn);
 }
 
-// The idle effect that returns after cooling and the bomb's arrival go to
-// effect group 20.
-constexpr u32 kEffectGroup = 20;
-
-s32 spawnOn(uWeapon* weapon, cUnit* on, u32 number, u32 group = 0) {
+s32 spawnOn(uWeapon* weapon, cUnit* on, u32 number) {
   sNoxEffect* effects = sNoxEffect::get();
-  if (!effects) return -1;
-  const sNoxEffect::EffectKey key = wp_melee::weaponKey(weapon, number);
-  return group == kEffectGroup ? effects->spawnOnUnitGroup20(key, on, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam())
-                               : effects->spawnOnUnit(key, on, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  return effects ? effects->spawnOnUnit(wp_melee::weaponKey(weapon, number), on) : -1;
 }
 
 void end(s32& handle) {
@@ -143,7 +136,10 @@ void uWp34::moveActive() {
     mChargeCount = 1;
     mbChargeMode = 0;
     end(mEffect[1]);
-    mEffect[0] = spawnOn(this, this, kEffectIdle, kEffectGroup);
+    // The idle effect that returns after cooling goes to effect line 20, as
+    // the bomb's arrival does.
+    sNoxEffect* effects = sNoxEffect::get();
+    mEffect[0] = effects ? effects->spawnOnUnitGroup20(wp_melee::weaponKey(this, kEffectIdle), this) : -1;
     playSeEx(kSeCooled, this, -1);
   }
   mChargeRate = 1.0f - TimerNow;
@@ -195,8 +191,7 @@ void uWp3f::moveActive() {
   mStep = 1;
   const ZeVector3 ground(mPos.x, 0.0f, mPos.z);
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->spawnByIdGroup20(wp_melee::weaponKey(this, kEffectArrival), ground, ZeVector3(0, 0, 0), 4,
-                              sNoxEffect::SpawnParam());
+    effects->spawnByIdGroup20(wp_melee::weaponKey(this, kEffectArrival), ground);
   playSeAt(kSeArrival, ground);
   for (s32 slot = 0; slot < cAreaHit::kPlayerSlotNum; ++slot)
     if (cUnit* player = cAreaHit::getPlayerUnit(slot)) spawnOn(this, player, kEffectArrivalOnPlayer);

@@ -152,7 +152,7 @@ void uWpBomb::spawnByIdHere(u32 number) {
   if (!effects) return;
   sNoxEffect::EffectKey key;
   key.mWord[3] = number;
-  effects->spawnById(key, mPos, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  effects->spawnById(key, mPos);
 }
 
 void uWpBomb::explode() {

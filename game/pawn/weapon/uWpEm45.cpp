@@ -34,7 +34,7 @@ sNoxEffect::EffectKey keyOf(u32 number) {
 }
 
 void spawnAt(u32 number, const ZeVector3& at) {
-  if (sNoxEffect* effects = sNoxEffect::get()) effects->spawnById(keyOf(number), at, {0, 0, 0}, 4, sNoxEffect::SpawnParam());
+  if (sNoxEffect* effects = sNoxEffect::get()) effects->spawnById(keyOf(number), at);
 }
 
 ZeVector3 jointPos(uWeapon& weapon, s32 joint) {
@@ -77,7 +77,7 @@ void setEnemyDrawPass(uWeapon& weapon) {
 
 s32 spawnOn(uWeapon& weapon, u32 number) {
   sNoxEffect* effects = sNoxEffect::get();
-  return effects ? effects->spawnOnUnit(keyOf(number), &weapon, -1, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam()) : -1;
+  return effects ? effects->spawnOnUnit(keyOf(number), &weapon) : -1;
 }
 
 // The unit of the weapon's contact record this frame, when the record is of
@@ -205,7 +205,7 @@ void uWp78::throwToward(const ZeVector3& target, f32 angle, const ZeVector3& rol
   if (uItem::isInLimit(at)) mPos = at;
   setParent(nullptr, -1);
   if (sNoxEffect* effects = sNoxEffect::get())
-    mEffect = effects->spawnOnUnit(wp_em45::keyOf(kEffectTrail), this, -1, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam());
+    mEffect = effects->spawnOnUnit(wp_em45::keyOf(kEffectTrail), this);
 }
 
 bool uWp79::setResource(cResource* resource, s32 index) {

@@ -129,12 +129,12 @@ void endEffects(s32 (&handles)[2]) {
 
 s32 spawnOnSelf(uWeapon& weapon, u32 list, u32 variant) {
   sNoxEffect* effects = sNoxEffect::get();
-  return effects ? effects->spawnOnUnit(effectKeyOf(list, variant), &weapon, -1, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam()) : 0;
+  return effects ? effects->spawnOnUnit(effectKeyOf(list, variant), &weapon) : 0;
 }
 
 void spawnAt(u32 list, u32 variant, const ZeVector3& at) {
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->spawnById(effectKeyOf(list, variant), at, {0, 0, 0}, 4, sNoxEffect::SpawnParam());
+    effects->spawnById(effectKeyOf(list, variant), at);
 }
 
 // Rotation and position from the world matrix (a position beyond the stage's
@@ -254,7 +254,7 @@ void uWp54::moveActive() {
   onDamageCheck();
   if (mbStartRequest && !mbStarted) {
     if (sNoxEffect* effects = sNoxEffect::get())
-      mEffect = effects->spawnOnUnit(effectKeyOf(kEffectList54, 0), this, -1, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam());
+      mEffect = effects->spawnOnUnit(effectKeyOf(kEffectList54, 0), this);
     mbEffectOn = 1;
     playSe(kSeStart);
     playSe(kSeArm);
@@ -347,7 +347,7 @@ void uWp62::startHoldEffect() {
   if (sNoxEffect* effects = sNoxEffect::get())
     mEffect =
         effects->spawnOnUnit(wp_enemy::effectKeyOf(wp_charge::kHoldList62, wp_charge::kHoldVariant62),
-                             this, wp_charge::kHoldJoint62, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam());
+                             this, wp_charge::kHoldJoint62);
 }
 
 void uWp62::prepareArrow() {
@@ -558,7 +558,6 @@ constexpr u8 kTriggerLand = 0x2;
 constexpr u32 kFlightContact = 0x3;
 constexpr s32 kStageNoBlastEffects = 111;
 constexpr s32 kSeStruck6c = 3;
-constexpr u32 kEffectGroup20 = 20;
 
 bool landed(const uItem& item) {
   return item.getParent() == nullptr && (item.mParabola.mHitFlag & kFlightContact);
@@ -630,7 +629,7 @@ void uWp6c::moveActive() {
   if (mbStartRequest && !mbStarted) {
     if (sNoxEffect* effects = sNoxEffect::get())
       for (u32 v = 0; v < 2; ++v)
-        mEffect[v] = effects->spawnOnUnitGroup20(effectKeyOf(kEffectList6c, v), this, -1, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam());
+        mEffect[v] = effects->spawnOnUnitGroup20(effectKeyOf(kEffectList6c, v), this);
     mbStarted = 1;
   }
   mbStartRequest = 0;

@@ -148,15 +148,17 @@ void uWp62::throwAt(const ZeVector3& target, f32 power) {
 
 namespace wp_enemy {
 namespace {
-constexpr u32 kEffectGroup20 = 20;
 constexpr u32 kList5e = 94, kList65 = 101, kList77 = 119;
 
-s32 spawnOn(cUnit* unit, u32 group, u32 list, u32 variant) {
+// The list's effect on the unit, on the line of its kind; a weapon's own
+// burning or electric glow goes to effect line 20 instead.
+s32 spawnOn(cUnit* unit, u32 list, u32 variant) {
   sNoxEffect* effects = sNoxEffect::get();
-  if (!effects || !unit) return 0;
-  const sNoxEffect::EffectKey key = effectKeyOf(list, variant);
-  return group == kEffectGroup20 ? effects->spawnOnUnitGroup20(key, unit, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam())
-                                 : effects->spawnOnUnit(key, unit, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  return effects && unit ? effects->spawnOnUnit(effectKeyOf(list, variant), unit) : 0;
+}
+s32 spawnGlowOn(cUnit* unit, u32 list) {
+  sNoxEffect* effects = sNoxEffect::get();
+  return effects && unit ? effects->spawnOnUnitGroup20(effectKeyOf(list, 0), unit) : 0;
 }
 }  // namespace
 }  // namespace wp_enemy
@@ -164,14 +166,14 @@ s32 spawnOn(cUnit* unit, u32 group, u32 list, u32 variant) {
 void uWp5e::init() {
   uWeapon::init();
   mHit.enableAllDamageNodes(false, 0, 0);
-  mEffect[0] = wp_enemy::spawnOn(this, wp_enemy::kEffectGroup20, wp_enemy::kList5e, 0);
+  mEffect[0] = wp_enemy::spawnGlowOn(this, wp_enemy::kList5e);
 }
 
-void uWp5e::startHolderEffect() { mEffect[1] = wp_enemy::spawnOn(getHolder(), 0, wp_enemy::kList5e, 1); }
+void uWp5e::startHolderEffect() { mEffect[1] = wp_enemy::spawnOn(getHolder(), wp_enemy::kList5e, 1); }
 
 void uWp77::init() {
   uWeapon::init();
-  mEffect = wp_enemy::spawnOn(this, wp_enemy::kEffectGroup20, wp_enemy::kList77, 0);
+  mEffect = wp_enemy::spawnGlowOn(this, wp_enemy::kList77);
 }
 
 void uWp65::moveActive() {
@@ -181,7 +183,7 @@ void uWp65::moveActive() {
     uEm10* holder = pawn ? pawn->castTo<uEm10>() : nullptr;
     const uEmIntel* intel = holder && holder->mLife > 0 && !holder->isDead() ? holder->getIntel() : nullptr;
     if (!intel || !intel->isWeaponReady()) return;
-    mEffect = wp_enemy::spawnOn(this, 0, wp_enemy::kList65, 0);
+    mEffect = wp_enemy::spawnOn(this, wp_enemy::kList65, 0);
     playSe(kSeStart);
     mHumTimer = 0.0f;
     return;

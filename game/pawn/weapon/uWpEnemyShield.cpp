@@ -98,7 +98,7 @@ constexpr u32 kArmGoneList = 20;
 
 s32 spawnOn(uItem& unit, u32 list, u32 variant, s32 joint) {
   sNoxEffect* effects = sNoxEffect::get();
-  return effects ? effects->spawnOnUnit(effectKeyOf(list, variant), &unit, joint, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam()) : 0;
+  return effects ? effects->spawnOnUnit(effectKeyOf(list, variant), &unit, joint) : 0;
 }
 
 void resetHolder(uItem& unit) {
@@ -182,7 +182,7 @@ void breakShield(Shield& s) {
   if (sNoxEffect* effects = sNoxEffect::get()) {
     ZeVector3 at;
     s.copyPos(&at);
-    effects->spawnById(effectKeyOf(Shield::kEffectList, kEffectFall), at, {0, 0, 0}, 4, sNoxEffect::SpawnParam());
+    effects->spawnById(effectKeyOf(Shield::kEffectList, kEffectFall), at);
   }
   resetHolder(s);
   s.playSe(kSeBreak);
@@ -210,7 +210,7 @@ void uWp61::moveActive() {
     key.mWord[2] = kArmGoneList;
     ZeVector3 at;
     copyPos(&at);
-    effects->spawnById(key, at, {0, 0, 0}, 4, sNoxEffect::SpawnParam());
+    effects->spawnById(key, at);
   }
   requestErase();
 }

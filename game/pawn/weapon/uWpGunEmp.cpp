@@ -110,7 +110,7 @@ void uWpGunEmp::updateHeatEffects() {
     if (player) playSe(getSeByView(player, kSeOverheatByView));
     if (effects)
       mOverheatEffect = effects->spawnOnUnit(wp_enemy::effectKeyOf(mOverheatEffectNo, variantOf(player, mOverheatVariant)),
-                                             this, -1, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam());
+                                             this);
     playSe(kSeOverheat);
     return;
   }
@@ -119,7 +119,7 @@ void uWpGunEmp::updateHeatEffects() {
     mSmokeTimer = kSmokeHold;
     if (mSmokeEffect == 0 && effects)
       mSmokeEffect =
-          effects->spawnOnUnit(wp_enemy::effectKeyOf(mSmokeEffectNo, variantOf(player, mSmokeVariant)), this, -1, ZeVector3{0, 0, 0}, 4, sNoxEffect::SpawnParam());
+          effects->spawnOnUnit(wp_enemy::effectKeyOf(mSmokeEffectNo, variantOf(player, mSmokeVariant)), this);
     return;
   }
   mSmokeTimer = std::max(0.0f, mSmokeTimer - getWeaponStep());

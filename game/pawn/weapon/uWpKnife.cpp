@@ -12,7 +12,6 @@
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollision.h"
@@ -130,7 +129,7 @@ void uWpKnife::moveActive() {
     if (!wp_melee::isGuarding(struck)) {
       endWoundEffect();
       if (sNoxEffect* effects = sNoxEffect::get())
-        mWoundEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, 0), struck, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+        mWoundEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, 0), struck);
     }
   } else if (struck->castTo<uPlayer>()) {
     playSeAt(kSePlayerStruck, contact->mHitUnit[0].mPos);
@@ -212,8 +211,8 @@ void uWpKnife::moveLast() {
             key, getSparkMatrix(getJointMatrix(kJointBlade), angles, block->mStagePos, holder->mPos, surface),
             sNoxEffect::SpawnParam());
       }
-      u32 words[sNoxCollision::HitPolygon::kWordNum] = {};
-      for (u32 i = 0; i < 3; ++i) words[i] = u32(block->mStageAttr[i]);
+      u32 words[cAtkParam::kStageHitWordNum];
+      block->getStageHitRecord(words);
       effects->playHitSound(this, block->mStagePos, block->mStageNormal, words);
     }
     mHitEffectInterval = kHitEffectReload;

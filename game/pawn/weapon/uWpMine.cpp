@@ -80,7 +80,7 @@ void uWpMine::spawnBlink(u32 number) {
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects) return;
   if (mBlinkEffect != 0) effects->endOwnerEffect(mBlinkEffect);
-  mBlinkEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, number), this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  mBlinkEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, number), this);
   // Force-updated and kept, not drawn on its own.
   if (uNoxEffect* blink = effects->findOwnerEffect(mBlinkEffect)) {
     blink->setForceUpdate(true);

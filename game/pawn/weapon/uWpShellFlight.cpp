@@ -85,7 +85,7 @@ void uWpShell::aliveStart() {
     if (mTrailEffectNo[i] == kNoEffect) continue;
     sNoxEffect::EffectKey key;
     key.set(this, mTrailEffectNo[i]);
-    mTrailEffect[i] = effects->spawnOnUnit(key, this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    mTrailEffect[i] = effects->spawnOnUnit(key, this);
   }
 }
 

@@ -46,7 +46,7 @@ void uWpStunrod::moveActive() {
     return;
   }
   if (mChargeEffect == 0 && effects) {
-    mChargeEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, 0), this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    mChargeEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, 0), this);
     mHumTimer = kHumPeriod;
     mCrackleTimer = kCracklePeriod;
   }
@@ -93,10 +93,10 @@ void uWpStunrod::takeContact(uPlayer* player) {
   sNoxEffect* effects = sNoxEffect::get();
   if (effects) {
     if (mMuzzleEffect != 0) effects->endOwnerEffect(mMuzzleEffect);
-    mMuzzleEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, 1), this, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    mMuzzleEffect = effects->spawnOnUnit(wp_melee::weaponKey(this, 1), this);
     sNoxEffect::EffectKey flash;
     flash.mWord[3] = wp_stunrod::kFlashEffect;
-    effects->spawnById(flash, contact->mPos, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    effects->spawnById(flash, contact->mPos);
   }
   if (player) player->requestVibration(wp_melee::kVibration, wp_melee::kVibrationOn);
 }

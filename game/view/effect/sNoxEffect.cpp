@@ -252,15 +252,6 @@ sNoxEffect::~sNoxEffect() {
   if (spInstance == this) spInstance = nullptr;
 }
 
-sNoxEffect::Record* sNoxEffect::nextRecord() {
-  if (mRecordNum == kRecordMax) {
-    ++mDropped;  // the list is full: counted, never written past
-    return nullptr;
-  }
-  mRecords[mRecordNum] = Record();
-  return &mRecords[mRecordNum++];
-}
-
 void sNoxEffect::registerProperties(ZePropertyList* list) {
   sEffect::registerProperties(list);
   list->addMarker(this, ZeProperty::kGroup, "NoxEffect Parameter");

@@ -85,10 +85,14 @@ public:
   // What every spawn takes: the new effect's two generator selection masks,
   // its scale and its time coefficient.
   struct SpawnParam {
-    u32 mGeneratorMaskA = 0xFFFFFFFFu;
-    u32 mGeneratorMaskB = 0xFFFFFFFFu;
-    ZeVector3 mScale{1.0f, 1.0f, 1.0f};
-    f32 mDeltaTimeCoef = 1.0f;
+    // Spelt out (not member initialisers) so that the spawns below can take
+    // a default parameter before this class is complete.
+    SpawnParam()
+        : mGeneratorMaskA(0xFFFFFFFFu), mGeneratorMaskB(0xFFFFFFFFu), mScale(1.0f, 1.0f, 1.0f), mDeltaTimeCoef(1.0f) {}
+    u32 mGeneratorMaskA;
+    u32 mGeneratorMaskB;
+    ZeVector3 mScale;
+    f32 mDeltaTimeCoef;
     void copy(const SpawnParam& from) { *this = from; }
   };
   // The move line of the key spawns' second forms.
@@ -126,21 +130,26 @@ public:
   s32 spawnAutoOnJoint(cResource* list, cUnit* unit, s32 joint, const ZeVector3& offset, u8 axisType,
                        const SpawnParam& param, u32 line);
   // The key spawns: the key's effect list loaded now (a missing file gives
-  // 0), spawned on the move line of the key's kind or on line 20.
-  s32 spawnById(const EffectKey& key, const ZeVector3& position, const ZeVector3& direction, u8 axisType,
-                const SpawnParam& param);
-  s32 spawnByIdGroup20(const EffectKey& key, const ZeVector3& position, const ZeVector3& direction, u8 axisType,
-                       const SpawnParam& param);
+  // 0), spawned on the move line of the key's kind or on line 20. Most
+  // callers take no direction, no joint or offset, axis type 4 and the
+  // default parameter.
+  static constexpr u8 kDefaultAxisType = 4;
+  s32 spawnById(const EffectKey& key, const ZeVector3& position, const ZeVector3& direction = ZeVector3(0, 0, 0),
+                u8 axisType = kDefaultAxisType, const SpawnParam& param = SpawnParam());
+  s32 spawnByIdGroup20(const EffectKey& key, const ZeVector3& position,
+                       const ZeVector3& direction = ZeVector3(0, 0, 0), u8 axisType = kDefaultAxisType,
+                       const SpawnParam& param = SpawnParam());
   s32 spawnByIdAtMatrix(const EffectKey& key, const ZeMatrix& matrix, const SpawnParam& param);
   s32 spawnByIdOnModel(const EffectKey& key, const ZeMatrix& matrix, const SpawnParam& param);
   s32 spawnByIdWithOffset(const EffectKey& key, const ZeVector3& position, const ZeVector3& offset,
                           const SpawnParam& param);
   s32 spawnByIdWithOffsetGroup20(const EffectKey& key, const ZeVector3& position, const ZeVector3& offset,
                                  const SpawnParam& param);
-  s32 spawnOnUnit(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset, u8 axisType,
-                  const SpawnParam& param);
-  s32 spawnOnUnitGroup20(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset, u8 axisType,
-                         const SpawnParam& param);
+  s32 spawnOnUnit(const EffectKey& key, cUnit* unit, s32 joint = -1, const ZeVector3& offset = ZeVector3(0, 0, 0),
+                  u8 axisType = kDefaultAxisType, const SpawnParam& param = SpawnParam());
+  s32 spawnOnUnitGroup20(const EffectKey& key, cUnit* unit, s32 joint = -1,
+                         const ZeVector3& offset = ZeVector3(0, 0, 0), u8 axisType = kDefaultAxisType,
+                         const SpawnParam& param = SpawnParam());
   s32 spawnOnUnitJoint(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset,
                        const ZeVector3& direction, u8 axisType, const SpawnParam& param);
   s32 spawnOnUnitJointGroup20(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset,
@@ -226,21 +235,6 @@ public:
   void killAdhesion();
   // The main system's "Adhesion" setting (on without a main state).
   static bool decalsEnabled();
-
-  // The journal of the physics contacts beside their spawns, for the
-  // callers' tests.
-  enum RecordKind : u8 {
-    kHavokContact = 2,
-  };
-  struct Record {
-    RecordKind mKind = kHavokContact;
-    ZeVector3 mPosition;  // the contact (cm)
-    ZeVector3 mVector;    // the contact's direction (cm)
-    u32 mFlags = 0;
-    cUnitHandle mUnit;
-    u32 mKindId = 0;  // the attacker's class id
-  };
-  static constexpr u32 kRecordMax = 256;
 
   sNoxEffect();
   ~sNoxEffect() override;
@@ -356,11 +350,6 @@ public:
     return mSphereTotal;
   }
 
-  u32 getRecordNum() const { return mRecordNum; }
-  const Record* getRecord(u32 i) const { return i < mRecordNum ? &mRecords[i] : nullptr; }
-  u32 getDroppedNum() const { return mDropped; }
-  void clearRecords() { mRecordNum = 0, mDropped = 0; }
-
   // The stage's area effects ("aef"), held by one reference and linked in
   // ascending Priority; the same list again changes nothing; null drops it.
   void setStageEffectList(cResource* resource);
@@ -428,8 +417,6 @@ public:
   f32 mWaterHeight = 0.0f;
 
 private:
-  Record* nextRecord();
-  void journal(RecordKind kind, cUnit* unit, const ZeVector3& position, const ZeVector3& vector, u32 flags, u32 kindId);
   // The unit's own ground test: its surface attribute, 0 without a stage.
   static u32 checkUnitGround(cUnit* unit);
   s32 mSphereHandle = 0;
@@ -459,9 +446,6 @@ private:
 
   friend struct sNoxEffectTestAccess;
   static sNoxEffect* spInstance;
-  Record mRecords[kRecordMax];
-  u32 mRecordNum = 0;
-  u32 mDropped = 0;
   // Every effect's handle comes from one counter, so ending one never ends
   // another; see takeHandle.
   s32 mNextHandle = 0;

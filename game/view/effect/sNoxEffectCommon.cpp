@@ -1,8 +1,6 @@
 // The game effect system's common effects of units: the numbered sets of a
 // unit's common-effect resource spawned whole on hits, contacts, shot hits
-// and surfaces, the hit sound of a shot, and the ground test they use. The
-// record journal notes the physics contacts beside their spawns for the
-// callers' tests that read it.
+// and surfaces, the hit sound of a shot, and the ground test they use.
 #include <cmath>
 
 #include "core/unit/uCoord.h"
@@ -73,6 +71,8 @@ ZeVector3 normalised(const ZeVector3& v) {
 
 bool finite(const ZeVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+static_assert(cAtkParam::kStageHitWordNum == sNoxCollision::HitPolygon::kWordNum);
+
 u32 flagWordOf(const u32* hitRecord) { return hitRecord ? hitRecord[sNoxCollision::HitPolygon::kAttr0] : 0; }
 
 // The point in the joint's space through the full inverse, with the divide.
@@ -94,19 +94,6 @@ ZeVector3 jointPos(const uModel::Joint& joint) {
 }
 
 }  // namespace
-
-void sNoxEffect::journal(RecordKind kind, cUnit* unit, const ZeVector3& position, const ZeVector3& vector, u32 flags,
-                         u32 kindId) {
-  Lock guard = lock();
-  if (Record* r = nextRecord()) {
-    r->mKind = kind;
-    r->mUnit = unit;
-    r->mPosition = position;
-    r->mVector = vector;
-    r->mFlags = flags;
-    r->mKindId = kindId;
-  }
-}
 
 u32 sParameter::getDropItemOf(u32 classId) {
   const ZeDTI* record = ZeDTI::findById(classId);
@@ -323,7 +310,6 @@ void sNoxEffect::onHavokContact(cUnit* unit, u32 attackerId, const ZeVector3& po
   const u32 kind = kindOf(attackerId);
   const bool weapon = kind == kClassKindWeapon && ((attackerId >> 16) & 0xFF) == 1;
   if (kind != kClassKindObject && !weapon) return;
-  journal(kHavokContact, unit, point, direction, 0, attackerId);
   uPawn* pawn = unit ? unit->castTo<uPawn>() : nullptr;
   if (weapon && pawn && !mFastMode && decalsEnabled()) pawn->mAdhesion.placeAt(point, pawn, attackerId);
   spawnEach(commonSet(unit, 0), [&](cResource* list) {
@@ -433,8 +419,8 @@ void sNoxEffect::updateWeaponEffectTimer(cUnit* unit) {
     // this one has already switched its attack nodes off for the next frame.
     const cAtkParam* block = node->isAttack() && node->mActiveOld && !node->mFlagByte ? node->getAtkParam() : nullptr;
     if (!block || !block->mStageHit) continue;
-    u32 words[sNoxCollision::HitPolygon::kWordNum] = {};
-    for (u32 i = 0; i < 3; ++i) words[i] = u32(block->mStageAttr[i]);
+    u32 words[cAtkParam::kStageHitWordNum];
+    block->getStageHitRecord(words);
     // Enemy 0x8C's own contact routine comes with that enemy; until then its
     // contacts only report their position.
     if (!enemy8c && id != 0x014D)

@@ -234,7 +234,7 @@ u32 IntelTestWorld::getSentChannel(u32 n) const {
 u32 IntelTestWorld::getEffectNum() const {
   u32 listed = 0;
   for (const uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext) ++listed;
-  return sNoxEffect::get()->getRecordNum() + listed;
+  return listed;
 }
 u32 IntelTestWorld::getSoundNum() const { return sNoxSound::get()->mSeRequestNum; }
 s32 IntelTestWorld::getRankPoints(s32 slot) const {

@@ -144,7 +144,7 @@ s32 cEm0cAction::startBankEffect(cUnit* unit, s32 n, s32 joint) {
   if (!effects || !unit) return kNoEffect;
   sNoxEffect::EffectKey key;
   key.mWord[0] = u32(kBankKind), key.mWord[1] = 0, key.mWord[2] = u32(kBankGroup), key.mWord[3] = u32(n);
-  return effects->spawnOnUnit(key, unit, joint, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  return effects->spawnOnUnit(key, unit, joint);
 }
 
 void cEm0cAction::spawnEffect(s32 n) {

@@ -71,7 +71,7 @@ bool bindPair(cEventAct& act, cUnitRef<uPlayer>& player, cUnitRef<uEm20>& enemy,
 // An effect of the enemy's list on a unit.
 void spawnOn(uEm20* e, s32 entry, cUnit* unit) {
   if (sNoxEffect* effects = sNoxEffect::get())
-    effects->spawnOnUnit(cEm20Action::getListKey(e, entry), unit, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    effects->spawnOnUnit(cEm20Action::getListKey(e, entry), unit);
 }
 
 // The player lying in action 155 gets up: 151, or 152 with a target link.
@@ -294,7 +294,7 @@ void cEm20ActAtkHangingAfter::move() {
     const s32 node = weapon->mHit.indexOfNode(weapon->mHit.getHittingNode());
     const ZeVector3 at = node >= 0 ? weapon->hitNodeCentre(u32(node)) : weapon->mPos;
     if (sNoxEffect* effects = sNoxEffect::get())
-      effects->spawnById(getListKey(mpEm20, kEffectBlood), at, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+      effects->spawnById(getListKey(mpEm20, kEffectBlood), at);
   }
   if (isEvent(1u << 2) && lying) releaseVictim();
   if (isFinished()) finish();

@@ -125,7 +125,7 @@ sNoxEffect::EffectKey cEm20Action::getListKey(const uEm20* e, s32 entry) {
 s32 cEm20Action::spawnListEffect(s32 entry, s32 joint) {
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects) return 0;
-  const s32 h = effects->spawnOnUnit(getListKey(mpEm20, entry), mpEm20, joint, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  const s32 h = effects->spawnOnUnit(getListKey(mpEm20, entry), mpEm20, joint);
   return h < 0 ? 0 : h;
 }
 
@@ -155,7 +155,7 @@ void cEm20Action::tickWeaponEffect(f32& timer) {
   uPawn* weapon = mpEm20->mpWeapon.get();
   sNoxEffect* effects = sNoxEffect::get();
   if (weapon && effects)
-    effects->spawnOnUnit(getListKey(mpEm20, kEffectWeapon), weapon, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    effects->spawnOnUnit(getListKey(mpEm20, kEffectWeapon), weapon);
 }
 
 bool cEm20Action::checkWeaponTouch() {
@@ -219,7 +219,7 @@ void cEm20Action::spawnSparks() {
   if (!effects || !weaponTipRay(&at, &plane, kStageMask, &result) || !(result & kSparkAttrBit)) return;
   const f32 pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, plane.n.y)));
   const f32 yaw = std::atan2(plane.n.x, plane.n.z);
-  effects->spawnById(getListKey(mpEm20, kEffectSpark), at, ZeVector3(pitch, yaw, 0), 4, sNoxEffect::SpawnParam());
+  effects->spawnById(getListKey(mpEm20, kEffectSpark), at, ZeVector3(pitch, yaw, 0));
 }
 
 void cEm20Action::weaponGroup(s32 group, s32 value) {

@@ -26,7 +26,6 @@ public:
   // Motion event bits of layer 0: the swing's attack, its second attack and
   // its impact.
   static constexpr u32 kEventAttack = 1u << 24, kEventAttack2 = 1u << 25, kEventImpact = 1u << 26;
-  static constexpr u32 kEffectGroup = 3;
   static constexpr f32 kPushRadius = 70.0f, kPushRadiusMax = 150.0f, kPushGrowth = 0.2f, kPushHeight = 50.0f;
   static constexpr s32 kWeaponSeOption = 200;
   // Action numbers the actions name.

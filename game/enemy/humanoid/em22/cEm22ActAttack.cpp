@@ -395,7 +395,7 @@ void cEm22ActAtkRanbu::move() {
     if (weapon && effects) {
       sNoxEffect::EffectKey key;
       key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = u32(uEm22::kEffectList), key.mWord[3] = em22_attack::kEffectSpark;
-      effects->spawnOnUnit(key, weapon, -1, em22::sparkOffset(r), 4, sNoxEffect::SpawnParam());
+      effects->spawnOnUnit(key, weapon, -1, em22::sparkOffset(r));
     }
   }
   mSeAcc += dt;

@@ -127,14 +127,14 @@ s32 cEm22Action::spawnWeaponEffect(s32 n) {
   sNoxEffect* effects = sNoxEffect::get();
   if (!weapon || !effects) return 0;
   if (isSecondRegion()) n = n == 3 ? 19 : n == 4 ? 20 : n;
-  const s32 h = effects->spawnOnUnit(em22_action::listKey(n), weapon, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  const s32 h = effects->spawnOnUnit(em22_action::listKey(n), weapon);
   return h > 0 ? h : 0;
 }
 
 s32 cEm22Action::spawnEnemyEffect(s32 n, s32 joint) {
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects) return 0;
-  const s32 h = effects->spawnOnUnit(em22_action::listKey(n), mpEm22, joint, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  const s32 h = effects->spawnOnUnit(em22_action::listKey(n), mpEm22, joint);
   return h > 0 ? h : 0;
 }
 

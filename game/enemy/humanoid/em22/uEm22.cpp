@@ -275,7 +275,7 @@ void uEm22::startEngineEffect() {
   for (u32 variant = 0; variant < 2; ++variant) {
     sNoxEffect::EffectKey key;
     key.mWord[0] = 3, key.mWord[1] = variant, key.mWord[2] = u32(kEffectList), key.mWord[3] = em22_unit::kEngineEntry;
-    handle = effects->spawnOnUnit(key, weapon, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+    handle = effects->spawnOnUnit(key, weapon);
   }
   mpEngineEffect = handle > 0 ? handle : 0;
 }

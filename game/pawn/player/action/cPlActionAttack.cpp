@@ -225,7 +225,7 @@ void cPlAction_pl_act_attack_ex::moveIntoPlace(uPlayer* player, cUnit* target) {
       key.mWord[0] = kEffectKind;
       key.mWord[2] = aGame::getClassKindNo(player);
       key.mWord[3] = mpRow->EffTypeIni;
-      effects->spawnOnUnit(key, player, -1, ground.mPoint - player->mPos, 4, sNoxEffect::SpawnParam());
+      effects->spawnOnUnit(key, player, -1, ground.mPoint - player->mPos);
     }
   }
   setPhase(1);

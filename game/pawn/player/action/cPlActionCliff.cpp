@@ -386,7 +386,7 @@ void cPlAction_pl_act_die_fall_cliff::moveCliff(uPlayer* player) {
       if (sNoxEffect* effects = sNoxEffect::get()) {
         sNoxEffect::EffectKey key;
         for (s32 n = 0; n < 4; ++n) key.mWord[n] = kFallEffectKey[n];
-        effects->spawnOnUnit(key, player, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+        effects->spawnOnUnit(key, player);
       }
     player->mRootMotionOption = 1;
     play(player, kMotionFall, kAttr);

@@ -132,7 +132,7 @@ void cPlAction::playCharacterEffect(uPlayer* player, s32 effect) {
   key.mWord[0] = kCharacterEffectOwner;
   key.mWord[2] = player->getCharacterId();
   key.mWord[3] = u32(effect);
-  effects->spawnOnUnit(key, player, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  effects->spawnOnUnit(key, player);
 }
 
 void cPlAction::playActionSound(uPlayer* player, s32 a, s32 b, s32 c) {
@@ -275,7 +275,7 @@ void cPlActDamageBase::markHitAbove(uPlayer* player) {
   if (!effects || !(player->mStatus & kStatusHitMark)) return;
   sNoxEffect::EffectKey key;
   key.mWord[3] = kHitMarkEffect;
-  effects->spawnOnUnit(key, player, -1, ZeVector3(0, kHitMarkHeight, 0), 4, sNoxEffect::SpawnParam());
+  effects->spawnOnUnit(key, player, -1, ZeVector3(0, kHitMarkHeight, 0));
 }
 
 void cPlActDamageBase::markHitAt(uPlayer* player) {
@@ -283,7 +283,7 @@ void cPlActDamageBase::markHitAt(uPlayer* player) {
   if (!effects || !(player->mStatus & kStatusHitMark)) return;
   sNoxEffect::EffectKey key;
   key.mWord[3] = kHitMarkEffect;
-  effects->spawnById(key, player->mDamagePos, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  effects->spawnById(key, player->mDamagePos);
 }
 
 // ---- The rows

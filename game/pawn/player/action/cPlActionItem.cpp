@@ -180,7 +180,7 @@ void spawnUseEffect(uPlayer* p, bool onPartner) {
   sNoxEffect::EffectKey key;
   const bool recovery = equippedId(p) == kIdRecovery;
   key.mWord[3] = onPartner ? (recovery ? 0x21u : 0x09u) : (recovery ? 0x20u : 0x08u);
-  effects->spawnOnUnit(key, unit, 0, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam());
+  effects->spawnOnUnit(key, unit, 0);
 }
 
 uPlayer* partnerOf(const uPlayer* p) {

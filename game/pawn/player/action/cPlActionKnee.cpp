@@ -59,7 +59,7 @@ s32 spawn(uPlayer* player, s32 no, s32 joint) {
     if (stage->checkLine(ZeSegment(player->mPrevPos, player->mPos), &hit, &plane, &polygon, ~0u, kStageMask, 0))
       offset = hit - player->mPos;
   }
-  return effects->spawnOnUnit(key, player, joint, offset, 4, sNoxEffect::SpawnParam());
+  return effects->spawnOnUnit(key, player, joint, offset);
 }
 
 void endEffect(s32& handle) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/object/ZePropertyList.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/stage/cStartPosTable.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/pawn/player/uPlCharacters.h"
@@ -80,6 +81,8 @@ TEST_F(PlayerWorld, RecordMakesTheCharacterClassAndCopiesTheSlot) {
   block.mItem[1][0].mSlotNo = 3;
   block.mList[1][0] = s32(0x0404 | 5 << 16);
 
+  // The item manager makes the slot entry's unit.
+  sItem items;
   uPlayer* p = mPlayers->createPlayerFromInfo(1);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->getDTI(), &tuPlayerMgrB::DTI);
@@ -97,6 +100,8 @@ TEST_F(PlayerWorld, RecordMakesTheCharacterClassAndCopiesTheSlot) {
   EXPECT_EQ(p->mGoldSub, 77u);
   ASSERT_NE(p->mItemManager.getSlot(3), nullptr);
   EXPECT_EQ(p->mItemManager.getSlot(3)->Num, 7);
+  ASSERT_NE(p->mItemManager.getSlot(3)->mpUnit.get(), nullptr);
+  EXPECT_EQ(p->mItemManager.getSlot(3)->mpUnit.get()->getParent(), p);
   EXPECT_EQ(mPlayers->getTreasure(1, 0)->mId, 0x0404);
   EXPECT_EQ(mPlayers->getTreasure(1, 0)->mCount, 5);
 

@@ -1,5 +1,6 @@
 // Scenes for the game physics tests: the game's physics system under an
-// injected frame, the effect system that records, a stage floor both as
+// injected frame, the effect system with a contact set that units can take
+// (their contacts then list an effect on their joint), a stage floor both as
 // physics statics and as stage collision, and objects whose body sets are
 // built from the test packfiles.
 #pragma once
@@ -13,10 +14,15 @@
 #include "game/flow/physics/cHkxPackfile.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/sNoxHavok.h"
+#include "game/flow/script/resource/rCommonEffect.h"
+#include "game/pawn/work/uPawn.h"
 #include "game/view/effect/sNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollision.h"
 #include "tests/game/flow/physics/PhysResourceTestSupport.h"
+#include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
+#include "tests/game/view/effect/JointRigTestSupport.h"
 #include "tools/collision/SbcTestMeshes.h"
 #include "tools/physics/PhysFixtures.h"
 
@@ -66,9 +72,12 @@ public:
     mFrame.mDeltaSec = 1.0f / 30.0f;
     mHavok.setFrameSource(frameOf, &mFrame);
     mHavok.init();
+    mpContactList = commoneffecttest::addEffectList(*mpContactEffects, 0, 0);
   }
   ~Scene() {
     mHavok.shutdown();
+    mEffect.killAllEffects();
+    mpContactEffects->release();
     for (rHkCollision* resource : mResources) resource->release();
     if (mpCollision) mpCollision->clearEntries();
   }
@@ -109,6 +118,25 @@ public:
     return unit;
   }
 
+  // The unit takes the scene's contact set (set 0 of its common effects
+  // holds one list) and one joint at `at` (cm) on the rig it carries.
+  void showContacts(uPawn* unit, effecttest::JointRig& rig, const ZeVector3& at) {
+    unit->mCommonEffectResource.set(mpContactEffects);
+    rig.attach(unit, {{0, at}});
+  }
+  // Every listed effect, and the contact effects listed on the unit, oldest first.
+  u32 listedNum() const {
+    u32 n = 0;
+    for (const uNoxEffect* e = mEffect.getEffectTop(); e; e = e->mpNext) ++n;
+    return n;
+  }
+  std::vector<uNoxEffect*> contactsOn(const cUnit* unit) const {
+    std::vector<uNoxEffect*> out;
+    for (uNoxEffect* e = mEffect.getEffectTop(); e; e = e->mpNext)
+      if (e->getParent() == unit && e->getEffectList() == mpContactList) out.push_back(e);
+    return out;
+  }
+
   void frames(u32 n) {
     for (u32 i = 0; i < n; ++i) mHavok.move();
   }
@@ -120,6 +148,8 @@ public:
   std::unique_ptr<sCollision> mpCollision;
   std::vector<std::unique_ptr<rCollision>> mStageMeshes;
   std::vector<rHkCollision*> mResources;
+  rCommonEffect* mpContactEffects = new rCommonEffect;
+  const rEffectList* mpContactList = nullptr;
 };
 
 }  // namespace noxphys

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "game/flow/param/sParameter.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/object/uOmBreak.h"
 #include "game/pawn/player/uPlayer.h"
@@ -22,7 +23,8 @@ struct PassPushSeen {
   cUnit* mpSource;
 };
 
-// Every target records its pushes and may run a hook on them.
+// Every target records its pushes and may run a hook on them; its rig holds
+// the joint its contact effects go to.
 #define GW_PASS_TARGET(Name, Base)                                                                              \
   class Name : public Base {                                                                                    \
     ZE_DTI_DECLARE(Name)                                                                                        \
@@ -36,6 +38,7 @@ struct PassPushSeen {
     }                                                                                                           \
     std::vector<PassPushSeen> mPushes;                                                                              \
     std::function<void()> mOnPush;                                                                              \
+    effecttest::JointRig mRig;                                                                                  \
   };
 
 GW_PASS_TARGET(PassCrate, uOmHavok)
@@ -77,11 +80,13 @@ using noxphys::Scene;
 
 cHkxPackfile passBox(const char* name = "crate_1") { return noxphys::boxFile(name, 0.5f, 10.0f); }
 
-// Kinematic targets stay where they are put while the frame steps.
+// Kinematic targets stay where they are put while the frame steps; their
+// contact effects go to one joint at their centre.
 template <class T>
 std::unique_ptr<T> passStanding(Scene& s, const phys::Vec3& at, const char* name = "crate_1") {
   std::unique_ptr<T> unit = s.object<T>(passBox(name), at);
   unit->mHavok.setMotionType(cHavok::kMotionKeyframed);
+  s.showContacts(unit.get(), unit->mRig, ZeVector3(at.x, at.y, at.z) * 100.0f);
   return unit;
 }
 
@@ -109,12 +114,17 @@ TEST(ShotPass, PierceDecidesHowManyPawnsTheShotPushes) {
     passExpectNear(crate->mContactPos, {0, 50, -150}, 0.1f, "sound at the hit");
     EXPECT_EQ(barrel->mPushes.size(), pierce ? 1u : 0u);
     EXPECT_EQ(barrel->hasPendingContact(), pierce != 0);
-    ASSERT_EQ(s.mEffect.getRecordNum(), pierce ? 2u : 1u);
-    const sNoxEffect::Record* effect = s.mEffect.getRecord(0);
-    EXPECT_EQ(effect->mKind, sNoxEffect::kHavokContact);
-    EXPECT_EQ(effect->mUnit.get(), crate.get());
-    EXPECT_EQ(effect->mKindId, 0x070102F1u);
-    passExpectNear(effect->mVector, {0, 0, 1000}, 0.1f, "end to start");
+    EXPECT_EQ(s.listedNum(), pierce ? 2u : 1u);
+    EXPECT_EQ(s.contactsOn(barrel.get()).size(), pierce ? 1u : 0u);
+    // The contact on the crate's joint: the hit point in the joint's space,
+    // the shot's way back as the direction, the rifle's mask.
+    const std::vector<uNoxEffect*> effects = s.contactsOn(crate.get());
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0]->getJoint(), 0);
+    passExpectNear(effects[0]->mPlaceOffset, {0, 0, 50}, 0.1f, "offset from the joint");
+    passExpectNear(effects[0]->mPlaceDir, {0, 0, 1}, 1e-4f, "end to start");
+    EXPECT_EQ(effects[0]->mGeneratorMask[1],
+              sParameter::getDropItemOf(PassRifle::DTI.getId()) & sNoxEffect::kContactMaskKeep);
   }
 }
 
@@ -139,7 +149,7 @@ TEST(ShotPass, StageOnlyAndOwnerlessAndZeroLengthShots) {
   s.frames(1);
   EXPECT_EQ(crate->mPushes.size(), 0u);
   EXPECT_EQ(crate->mContactSeNo, 10);  // the object still sounds
-  EXPECT_EQ(s.mEffect.getRecordNum(), 0u);
+  EXPECT_EQ(s.listedNum(), 0u);
   // A shot of no length pushes with nothing, never NaN.
   crate->mContactSe = 0;
   s.mHavok.queueRayCast(ZeVector3(0, 50, -200), ZeVector3(0, 50, -200), &rifle, 0);
@@ -166,11 +176,10 @@ TEST(ShotPass, ChainLinksAndObjectGroups) {
   f32 x = 0;
   for (const auto& c : cases) {
     std::unique_ptr<uOmHavok> target = c.mMake(s, x);
-    s.mEffect.clearRecords();
     s.mHavok.queueRayCast(ZeVector3(x * 100, 50, 0), ZeVector3(x * 100, 50, -1000), &rifle, 0);
     s.frames(1);
     EXPECT_EQ(target->hasPendingContact(), c.mSound) << c.mName;
-    EXPECT_EQ(s.mEffect.getRecordNum(), c.mEffect ? 1u : 0u) << c.mName;
+    EXPECT_EQ(s.contactsOn(target.get()).size(), c.mEffect ? 1u : 0u) << c.mName;
     // Every one of them is pushed.
     phys::Vec3 velocity;
     s.world().getLinearVelocity(target->mHavok.getRigidBody(0), &velocity);
@@ -195,20 +204,21 @@ TEST(ShotPass, PushesThatTakeBodiesAndOwnersAwayLeaveLaterHitsAlone) {
   EXPECT_EQ(first->mPushes.size(), 1u);
   EXPECT_EQ(third->mPushes.size(), 0u);
   EXPECT_FALSE(third->hasPendingContact());
-  EXPECT_EQ(s.mEffect.getRecordNum(), 1u);
+  EXPECT_EQ(s.contactsOn(first.get()).size(), 1u);
+  EXPECT_EQ(s.listedNum(), 1u);
   // The shooter deleted by its own push: the pass carries on without it.
   auto victim = passStanding<PassCrate>(s, {0, 0.5f, -2});
   auto after = passStanding<PassCrate>(s, {0, 0.5f, -4});
   auto shooter = std::make_unique<PassRifle>();
   first.reset();
   victim->mOnPush = [&] { shooter.reset(); };
-  s.mEffect.clearRecords();
+  s.mEffect.killAllEffects();
   s.mHavok.queueRayCast(ZeVector3(0, 50, 0), ZeVector3(0, 50, -1000), shooter.get(), 1);
   s.frames(1);
   EXPECT_EQ(victim->mPushes.size(), 1u);
   EXPECT_EQ(after->mPushes.size(), 0u);  // no owner left to push with
   EXPECT_EQ(after->mContactSeNo, 10);
-  EXPECT_EQ(s.mEffect.getRecordNum(), 0u);
+  EXPECT_EQ(s.listedNum(), 0u);
 }
 
 TEST(BlastPass, SourceKindsByOwner) {
@@ -283,16 +293,10 @@ TEST(BlastPass, KnifeTimerPilesAndVibration) {
   EXPECT_EQ(pile->mTimer, 0.5f);
   EXPECT_EQ(door->mPushes.size(), 1u);
   EXPECT_NE(door->mContactSeNo, 19);  // co-op doors make no melee sound
-  u32 onCrate = 0, onPile = 0;
-  for (u32 i = 0; i < s.mEffect.getRecordNum(); ++i) {
-    const sNoxEffect::Record* r = s.mEffect.getRecord(i);
-    EXPECT_EQ(r->mKind, sNoxEffect::kHavokContact);
-    EXPECT_EQ(r->mKindId, uWp01::DTI.getId());
-    onCrate += r->mUnit.get() == crate.get();
-    onPile += r->mUnit.get() == pile.get();
-  }
-  EXPECT_EQ(onCrate, 1u);
-  EXPECT_EQ(onPile, 3u);
+  EXPECT_EQ(s.contactsOn(crate.get()).size(), 1u);
+  EXPECT_EQ(s.contactsOn(pile.get()).size(), 3u);
+  for (const uNoxEffect* e : s.contactsOn(pile.get()))
+    EXPECT_EQ(e->mGeneratorMask[1], sParameter::getDropItemOf(uWp01::DTI.getId()) & sNoxEffect::kContactMaskKeep);
   EXPECT_EQ(player.mVibrationNo, 8);
   EXPECT_EQ(player.mVibrationOption, 1);
   EXPECT_EQ(player.mVibrationRequests, 5u);

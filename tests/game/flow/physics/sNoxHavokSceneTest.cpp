@@ -193,9 +193,9 @@ struct noxSceneWorld {
     for (auto& chain : mChains)
       for (u32 b = 0; b < chain->mHavok.getRigidBodyNum(); ++b) body(chain->mHavok.getRigidBody(b));
     for (auto& pawn : mPawns) body(pawn->mHavok.getCharacterProxy());
-    const u32 effects = mScene.mEffect.getRecordNum();
+    const u32 effects = mScene.listedNum();
     mix(&effects, sizeof effects);
-    mScene.mEffect.clearRecords();
+    mScene.mEffect.killAllEffects();
     out.push_back(h);
   }
 };

@@ -264,7 +264,6 @@ TEST(NoxHavokFrames, SteadyFramesTakeNoNewKitMemory) {
     ZeVector3 hit;
     EXPECT_NE(s.mHavok.rayCastUnit(ZeVector3(-300, 50, 0), ZeVector3(-300, 50, -1000), 0, &hit), nullptr);
     s.frames(1);
-    s.mEffect.clearRecords();
   };
   for (u32 i = 0; i < 30; ++i) frame();
   const u64 before = phys::allocationCount();

@@ -9,8 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/view/effect/sNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
+#include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 #include "tests/game/pawn/hit/HitTestSupport.h"
+#include "tests/game/view/effect/JointRigTestSupport.h"
 
 // An attacker of the object kind, whose hits take the hurt pawn's contact effects.
 class tObjectAttacker : public hittest::TestPawn {
@@ -365,14 +369,19 @@ TEST_F(HitResolveTest, HitEffectOrder) {
       {"part effect list", false, false, true, false, 0},
       {"invincible: nothing", false, false, false, true, 0},
   };
+  // The victim's contact set: one list, spawned on its one joint.
+  rCommonEffect* contacts = new rCommonEffect;
+  const rEffectList* contactList = commoneffecttest::addEffectList(*contacts, 0, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mName);
     mPawns.clear();
-    mEffects.clearRecords();
+    mEffects.killAllEffects();
     sHandled = c.mHandled;
     sCallbackCount = 0;
     TestPawn* victim = pawn({0, 0, -500});
     victim->addDamage({0, 50, 0}, 30);
+    victim->mCommonEffectResource.set(contacts);
+    effecttest::JointRig rig(victim, {{0, {0, 50, -500}}});
     if (c.mCallback) victim->mHit.mpHitCallback = &countHit;
     if (c.mPartPath) victim->mHit.setPartEffectTable(&kTable);
     if (c.mInvincible) victim->mMutekiTimer = 1.0f;
@@ -382,19 +391,23 @@ TEST_F(HitResolveTest, HitEffectOrder) {
     attacker->buildHit(4);
     attacker->addAttack({0, 50, 0}, {50, 50, 0}, 10, s32(kRowWeak));
     frame();
-    // The default is the physics contact's effect of an object's blow.
+    // The default is the physics contact's effect of an object's blow, on
+    // the victim's joint.
     u32 defaults = 0;
-    for (u32 i = 0; i < mEffects.getRecordNum(); ++i)
-      if (mEffects.getRecord(i)->mKind == sNoxEffect::kHavokContact) {
+    for (const uNoxEffect* e = mEffects.getEffectTop(); e; e = e->mpNext)
+      if (e->getEffectList() == contactList) {
         ++defaults;
-        EXPECT_EQ(mEffects.getRecord(i)->mKindId, tObjectAttacker::DTI.getId());
-        EXPECT_EQ(mEffects.getRecord(i)->mUnit.get(), victim);
+        EXPECT_EQ(e->getParent(), victim);
+        EXPECT_EQ(e->getJoint(), 0);
       }
     EXPECT_EQ(defaults, c.mDefaults);
     EXPECT_EQ(sCallbackCount, c.mCallback ? 1u : 0u);
     // The hit counts whatever the effect did.
     EXPECT_TRUE(victim->mHit.getDmgInfo()->Flag);
   }
+  mEffects.killAllEffects();
+  mPawns.clear();
+  contacts->release();
 }
 
 TEST_F(HitResolveTest, ThreeAttackerSlots) {

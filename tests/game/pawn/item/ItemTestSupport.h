@@ -95,13 +95,6 @@ protected:
     mItems.push_back(item);
     return item;
   }
-  // The effect journal's records of one kind.
-  std::vector<const sNoxEffect::Record*> records(sNoxEffect::RecordKind kind) const {
-    std::vector<const sNoxEffect::Record*> out;
-    for (u32 i = 0; i < mEffects->getRecordNum(); ++i)
-      if (mEffects->getRecord(i)->mKind == kind) out.push_back(mEffects->getRecord(i));
-    return out;
-  }
   // The key's list file, so that its spawns make an effect (the first one
   // brings a resource manager of its own); the listed effects playing it.
   void addList(const sNoxEffect::EffectKey& key) {

@@ -344,7 +344,7 @@ TEST_F(Inventory, LoadedLauncherSavesAsItsCombinationAndRestores) {
   mInv.writeEntries(saved);
   EXPECT_EQ(saved[0].mId, 0x13Au);
   cItemManager restored;
-  restored.setup(saved, 0);
+  restored.setup(saved, 0, nullptr, -1);  // no owner: the entries make no unit
   cItem* e = restored.getSlot(0);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->Id, 0x13Au);

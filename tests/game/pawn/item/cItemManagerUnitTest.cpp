@@ -10,6 +10,7 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "tests/game/pawn/item/ItemTestSupport.h"
 
 namespace {
@@ -172,6 +173,37 @@ TEST_F(EntryUnits, ViewMaskOfTheSlotAndTheCarriedUnit) {
     mask <<= 1;
   }
   mGameSys.mSessionWord[0] = 0;
+}
+
+// A saved inventory restored on the player: each slot entry gets its unit
+// from the item manager, held by the player on the hand joint; record state
+// 1 equips, 2 makes the second equip; an empty gun is marked; refused
+// records are skipped.
+TEST_F(EntryUnits, ASavedInventoryRestoresWithItsUnitsHeldByThePlayer) {
+  cPlayerInfo::Item records[cPlayerInfo::kItemNum];
+  records[0].mId = 0x101, records[0].mCount = 1, records[0].mSlotNo = 0, records[0].mEquip = 1;
+  records[1].mId = 0x102, records[1].mCount = 0, records[1].mSlotNo = 1, records[1].mEquip = 2;
+  records[2].mId = 0x0199, records[2].mSlotNo = 2;  // no table row
+  records[3].mId = 0x102, records[3].mSlotNo = 10;  // the hand-only slot
+  records[4].mId = 0x103, records[4].mSlotNo = 0;   // a taken slot
+  mPlayer->setupInventory(records, 1);
+  cItemManager& inv = mPlayer->mItemManager;
+  EXPECT_EQ(inv.countLive(), 2);
+  EXPECT_EQ(inv.mCurrentSlot, 1);
+  for (const s32 slot : {0, 1}) {
+    SCOPED_TRACE(slot);
+    const cItem* e = inv.getSlot(slot);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->EquipType, u32(slot + 1));
+    EXPECT_EQ(e->mHandJoint, mPlayer->getHandJointNo());
+    const uWeapon* unit = e->mpUnit.get() ? e->mpUnit.get()->castTo<uWeapon>() : nullptr;
+    ASSERT_NE(unit, nullptr) << "the entry made no unit";
+    EXPECT_EQ(unit->getItemId(), e->Id);
+    EXPECT_EQ(unit->getParent(), mPlayer.get());
+    EXPECT_EQ(unit->getParentWork(), mPlayer.get());
+    EXPECT_TRUE(unit->mbHeld);
+    EXPECT_EQ(unit->mbBulletEmpty, slot == 1 ? 1 : 0);
+  }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ TEST_F(ItemUnit, ConstructionSetsTimersAdjustersAndCategory) {
   EXPECT_EQ(item->mScrAdj.mSlopeRaiseD, 25.0f);
   EXPECT_EQ(item->mbScrAdjOn, 1);
   EXPECT_FALSE(item->mObjAdj.mbSleep);
+  EXPECT_EQ(item->mHitSetGroup[1], uItem::kHitCategory);
   EXPECT_EQ(item->mGroundPart, -1);
   EXPECT_EQ(item->mWeaponWord[0], -1);
   EXPECT_EQ(item->getItemId(), 0x150u);

@@ -255,6 +255,39 @@ TEST_F(Melee, KnifeSparksStopAtAZeroSurfaceWordOrAHold) {
   EXPECT_EQ(effecttest::listed().size(), from);
 }
 
+TEST_F(Melee, KnifeTouchSoundsByItsHitMaskForTheSurfaceOwners) {
+  // The knife's hit-effect mask picks the request: 0x4000 the heavy one
+  // (15), 8 the light one (6), 0 none; the touched surface's word names the
+  // owners that hear it.
+  sNoxEffect::EffectParam* record = sNoxEffect::getEffectParam(uWp01::DTI.getId() >> 8);
+  ASSERT_NE(record, nullptr);
+  u32& mask = record->mWord[sNoxEffect::EffectParam::kHitEffectMaskWord];
+  const u32 saved = mask;
+  const struct {
+    u32 mMask;
+    s32 mRequest;
+  } cases[] = {{0x4000, 15}, {8, 6}, {0, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mMask);
+    mask = c.mMask;
+    uWpKnife* knife = melee<uWpKnife>(0x101);
+    hold(knife, Holder::kMan);
+    knife->mHitEffectInterval = 0.0f;
+    meleeTouch(knife, 0, 0x40, ZeVector3(1, 2, 3));
+    const u32 before = mSound->mSeRequestNum;
+    knife->moveLast();
+    if (c.mRequest < 0) {
+      EXPECT_EQ(mSound->mSeRequestNum, before);
+      continue;
+    }
+    ASSERT_EQ(mSound->mSeRequestNum, before + 1);
+    EXPECT_EQ(mSound->mLastSe.mRequest, c.mRequest);
+    EXPECT_EQ(mSound->mLastSe.mOwnerMask, 0x40u);
+    EXPECT_EQ(mSound->mLastSe.mPos[2], 3.0f) << "at the touch";
+  }
+  mask = saved;
+}
+
 TEST_F(Melee, StunRodIsLiveOnlyOutOfTheHolsterWithTheWeaponStatus) {
   addList(effecttest::keyOf(5, 0, 0x22, 0));  // the charge
   // joint: the rod's parent joint; status: the player's weapon bit.

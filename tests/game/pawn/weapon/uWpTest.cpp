@@ -209,14 +209,17 @@ TEST(WeaponTable, ConstructorValuesOfTheTable) {
   EXPECT_EQ(static_cast<uWp34*>(wp34.get())->mEffect[0], -1);
   EXPECT_EQ(static_cast<uWp34*>(wp34.get())->mChargeRate, 1.0f);
 
+  // A weapon is an item: a class that sets no second word keeps the item's
+  // damage group 32.
+  constexpr u32 kItem = uItem::kHitCategory;
   const struct {
     u32 mId;
     u32 mWord[2];
     f32 mReload;
   } hitWords[] = {
-      {0x150, {15, 16}, 0.3f}, {0x15f, {15, 16}, 0.3f}, {0x153, {0, 0}, 0.3f}, {0x15e, {15, 0}, 0.0f},
-      {0x16c, {0xFFFF0DFF, 16}, 0.0f}, {0x154, {15, 16}, 0.0f}, {0x176, {15, 16}, 0.0f}, {0x101, {0, 0}, 0.3f},
-      {0x122, {0, 0}, 0.3f},
+      {0x150, {15, 16}, 0.3f}, {0x15f, {15, 16}, 0.3f}, {0x153, {0, kItem}, 0.3f}, {0x15e, {15, kItem}, 0.0f},
+      {0x16c, {0xFFFF0DFF, 16}, 0.0f}, {0x154, {15, 16}, 0.0f}, {0x176, {15, 16}, 0.0f}, {0x101, {0, kItem}, 0.3f},
+      {0x122, {0, kItem}, 0.3f},
   };
   for (const auto& c : hitWords) {
     SCOPED_TRACE(c.mId);

@@ -27,36 +27,21 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 #include "tests/game/pawn/PawnTestWorld.h"
+#include "tests/game/view/effect/JointRigTestSupport.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
 #include "game/pawn/hit/cHitParam.h"
 
 namespace {
 
 // A unit of class T holding a common-effect resource and, when asked,
-// joints by number at world positions (detached before the unit goes).
+// joints by number at world positions (taken back before the unit goes).
 template <class T>
 struct Rigged {
   explicit Rigged(rCommonEffect* common) { unit.mCommonEffectResource.set(common); }
-  ~Rigged() {
-    unit.mJoint = nullptr;
-    unit.mJointNum = 0;
-    unit.mpJointNoMap = uModel::sNoJointMap;
-  }
-  void joints(const std::vector<std::pair<u8, ZeVector3>>& list) {
-    mJoints.assign(list.size(), uModel::Joint());
-    std::fill(std::begin(mMap), std::end(mMap), u8(0xFF));
-    for (u32 i = 0; i < list.size(); ++i) {
-      mJoints[i].mNo = list[i].first;
-      mJoints[i].mWorldMat.m[3] = ZeVector4(list[i].second.x, list[i].second.y, list[i].second.z, 1);
-      mMap[list[i].first] = u8(i);
-    }
-    unit.mJoint = mJoints.data();
-    unit.mJointNum = u32(mJoints.size());
-    unit.mpJointNoMap = mMap;
-  }
+  void joints(const std::vector<std::pair<u8, ZeVector3>>& list) { mRig.attach(&unit, list); }
+  uModel::Joint& joint(u32 i) { return mRig.joint(i); }
   T unit;
-  std::vector<uModel::Joint> mJoints;
-  u8 mMap[256] = {};
+  effecttest::JointRig mRig;
 };
 
 class UnitCommonEffects : public ::testing::Test {
@@ -280,7 +265,7 @@ TEST_F(UnitCommonEffects, ContactsSpawnOnTheNearestUsableJointInItsSpace) {
                                                  ZeVector3(1, 0, 0)),
             0);
   pawn.unit.mScale.x = 1.0f;
-  pawn.mJoints[1].mScale.z = 0.0f;  // joint 5, met before the nearer joint 7
+  pawn.joint(1).mScale.z = 0.0f;  // joint 5, met before the nearer joint 7
   EXPECT_EQ(mpEffects->spawnContactEffectOnJoint(const_cast<cResource*>(mLists[0][0]), &pawn.unit, 0, point,
                                                  ZeVector3(1, 0, 0)),
             0);
