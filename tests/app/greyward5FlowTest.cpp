@@ -2856,10 +2856,7 @@ TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
 
 // The scripted humanoid is shot while its machine still waits in "Motion":
 // the script holds its intel (the hit brings no reaction), not its life.
-// Disabled: the shot never reaches this humanoid's hit resolution (its
-// damage intake is not called), during its script or after it, while the
-// same shot hurts the other humanoid of its list; the cause is not found.
-TEST_F(Greyward5Flow, DISABLED_TheScriptedHumanoidTakesAShotWhileItsMotionPlays) {
+TEST_F(Greyward5Flow, TheScriptedHumanoidTakesAShotWhileItsMotionPlays) {
   ASSERT_TRUE(playStageOneHundredFree());
   uEm10* scripted = humanoidNear(stagetool::kStageEnemyRows[stagetool::kScriptedEnemyNo]);
   ASSERT_NE(scripted, nullptr);

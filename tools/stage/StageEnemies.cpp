@@ -1,9 +1,10 @@
 #include "tools/stage/StageEnemies.h"
 
-#include "game/flow/script/resource/rLayout.h"
-#include "game/flow/stage/aStageBase.h"
 #include "game/enemy/humanoid/uOmChildEm10.h"
+#include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoEnemy.h"
+#include "game/flow/stage/aStageBase.h"
+#include "tools/model/HeldModels.h"
 
 namespace stagetool {
 
@@ -69,9 +70,10 @@ bool writeEnemyArchives(const std::string& root) {
       const u32 arm = u32(record->mArmId);
       if (arm >> 16 == 7 && arm != cSetInfoEm10::kArmNone && !writeItemFiles(root, arm & 0xffff)) return false;
       // The torch's set-up makes its flame object, which loads its own
-      // archive and files as it is made.
-      if (arm == kTorchArmId &&
-          !(writeEmptyArchive(root, uOm1206::DTI.getName()) && writeUnitFiles(root, &uOm1206::DTI, 0)))
+      // archive and files as it is made; it draws the flame's model.
+      if (arm != kTorchArmId) continue;
+      const modelWriter::Model flame = heldModels::flame();
+      if (!writeEmptyArchive(root, uOm1206::DTI.getName()) || !writeUnitFiles(root, &uOm1206::DTI, &flame))
         return false;
     }
   }

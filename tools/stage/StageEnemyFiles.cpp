@@ -77,16 +77,17 @@ EnemyClip clipOfNumber(u32 list, u32 no) {
   if (list == u32(em10_motion::kBaseList)) return clipOfKey(no);
   if (list == kEnemyWalkList && no == kEnemyWalkMotion) return EnemyClip::kWalk;
   if (list == kEnemyWalkList && no == kEnemyRunMotion) return EnemyClip::kRun;
-  if (list == 5) {
-    for (const u32 death : {59u, 60u, 61u, 80u, 81u})
-      if (no == death) return EnemyClip::kDie;
-    for (const u32 down : {62u, 65u, 67u, 68u})
-      if (no == down) return EnemyClip::kDown;
+  using namespace em10_motion;
+  if (list == u32(kDamageList)) {
+    for (const s32 death : kDamageDeaths)
+      if (no == u32(death)) return EnemyClip::kDie;
+    for (const s32 fall : kDamageFalls)
+      if (no == u32(fall)) return EnemyClip::kDown;
     return EnemyClip::kHurt;
   }
-  if (list == 0)
-    for (const u32 strike : {60u, 61u, 62u, 160u, 200u, 201u, 202u})
-      if (no == strike) return EnemyClip::kMelee;
+  if (list == u32(kStrikeList))
+    for (const s32 strike : kStrikes)
+      if (no == u32(strike)) return EnemyClip::kMelee;
   return EnemyClip::kStand;
 }
 

@@ -930,10 +930,12 @@ static bool lotItemModel(u32 itemId, modelWriter::Model* out) {
 }
 
 bool writeItemFiles(const std::string& root, u32 itemId) {
-  return writeUnitFiles(root, ZeDTI::findById(uItem::kindWordOf(itemId)), itemId);
+  modelWriter::Model model;
+  const bool shown = lotItemModel(itemId, &model);
+  return writeUnitFiles(root, ZeDTI::findById(uItem::kindWordOf(itemId)), shown ? &model : nullptr);
 }
 
-bool writeUnitFiles(const std::string& root, const ZeDTI* unitClass, u32 itemId) {
+bool writeUnitFiles(const std::string& root, const ZeDTI* unitClass, const modelWriter::Model* model) {
   std::unique_ptr<ZeObject> made(unitClass ? const_cast<ZeDTI*>(unitClass)->newInstance() : nullptr);
   uWork* work = made ? made->castTo<uWork>() : nullptr;
   const uWork::ResourceRow* rows = work ? work->getResourceTable() : nullptr;
@@ -945,11 +947,7 @@ bool writeUnitFiles(const std::string& root, const ZeDTI* unitClass, u32 itemId)
     const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
     if (file.empty()) continue;
     std::vector<u8> bytes;
-    modelWriter::Model model;
-    // The torch's flame object draws the flame's own model.
-    if (row.mpClass == &rModel::DTI && unitClass == &uOm1206::DTI) model = heldModels::flame();
-    if (row.mpClass == &rModel::DTI && (unitClass == &uOm1206::DTI || lotItemModel(itemId, &model)))
-      bytes = modelWriter::build(model);
+    if (row.mpClass == &rModel::DTI && model) bytes = modelWriter::build(*model);
     // A file another writer made (a sound set, a shared shape) is kept; a
     // model of ours replaces what an older tree holds there.
     if (bytes.empty() && std::filesystem::exists(file)) continue;

@@ -10,6 +10,7 @@
 
 #include "core/ZeTypes.h"
 #include "tools/art/Textures.h"
+#include "tools/formats/ModelWriter.h"
 
 class rLayout;
 class ZeDTI;
@@ -135,9 +136,9 @@ bool writeLotItemFiles(const std::string& root, s32 stage);
 // One item's loose resource files (its class's resource table), each empty
 // but the held or pick-up model the lot's items show.
 bool writeItemFiles(const std::string& root, u32 itemId);
-// The same for a unit of any class; `itemId` picks the model as above (0:
-// every file empty).
-bool writeUnitFiles(const std::string& root, const ZeDTI* unitClass, u32 itemId);
+// The same for a unit of any class: its model files hold `model`, every
+// other file (and every model file when `model` is null) is empty.
+bool writeUnitFiles(const std::string& root, const ZeDTI* unitClass, const modelWriter::Model* model);
 // A stage's door row (null for none).
 const ObjectRow* stageDoor(s32 stage);
 

@@ -3,11 +3,12 @@
 // swings in their standing and dashing forms, and the leaping chain attack.
 #include "game/enemy/em10/cEm10ActAtk.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/humanoid/uEm10Motions.h"
 #include "game/flow/area/aGame.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "game/pawn/hit/DmgInfo.h"
 
 namespace em10_melee {
 namespace {
@@ -122,12 +123,17 @@ struct BodyRow {
   s32 mHitParam;
   s32 mSe;
 };
+using em10_motion::kStrikeBody;
+using em10_motion::kStrikeHeavySwing;
+using em10_motion::kStrikeList;
+using em10_motion::kStrikeLunge;
+using em10_motion::kStrikeSwing;
 constexpr BodyRow kBodyRows[] = {
-    {43, 0, 60, kDefaultBlend, 1.0f, false, 25, kJitter, {20, 20}, 1, 0x1002b, 3},
+    {43, kStrikeList, kStrikeBody, kDefaultBlend, 1.0f, false, 25, kJitter, {20, 20}, 1, 0x1002b, 3},
     {44, 7, 55, kDefaultBlend, 1.0f, true, 240, kJitter, {19, 19}, 1, 0x1001f, 3},
-    {45, 0, 160, kDefaultBlend, 1.0f, false, 45, kJitter, {14, 16}, 2, 0x10026, 10},
-    {46, 0, 200, 30, 1.725f, true, 500, 0, {14, 16}, 2, 0x1001e, 4},
-    {47, 0, 201, kDefaultBlend, 1.0f, false, 45, kJitter, {14, 16}, 2, 0x1001f, 4},
+    {45, kStrikeList, kStrikeSwing, kDefaultBlend, 1.0f, false, 45, kJitter, {14, 16}, 2, 0x10026, 10},
+    {46, kStrikeList, kStrikeLunge, 30, 1.725f, true, 500, 0, {14, 16}, 2, 0x1001e, 4},
+    {47, kStrikeList, kStrikeHeavySwing, kDefaultBlend, 1.0f, false, 45, kJitter, {14, 16}, 2, 0x1001f, 4},
 };
 const BodyRow& getBodyRow(s32 no) {
   for (const BodyRow& row : kBodyRows)
@@ -173,9 +179,9 @@ void cEm10ActAtkKick::move() {
   if (step() == 1) strikeBody();
   if (!isMotionEnd()) return;
   if (step() == 0) {
-    playLayer(mpEnemy, 0, 61);
+    playLayer(mpEnemy, em10_motion::kStrikeList, em10_motion::kStrikeKickFirst);
   } else if (step() == 1) {
-    playLayer(mpEnemy, 0, 62);
+    playLayer(mpEnemy, em10_motion::kStrikeList, em10_motion::kStrikeKickSecond);
   } else {
     return finish();
   }
@@ -197,8 +203,9 @@ void cEm10ActAtkFatHandSwing::move() {
   if (step() >= 2) return finishAtMotionEnd();
   if (getMotionFrame() < 70 && !isMotionEnd()) return;
   if (mbSePlayed) return finish();
-  // Swings alternate (0, 202) and (0, 201).
-  playLayer(mpEnemy, 0, step() == 0 ? 202 : 201);
+  // The first swing, then the second.
+  playLayer(mpEnemy, em10_motion::kStrikeList,
+            step() == 0 ? em10_motion::kStrikeHeavySwingFirst : em10_motion::kStrikeHeavySwing);
   ++step();
 }
 

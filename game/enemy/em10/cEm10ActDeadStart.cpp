@@ -5,14 +5,15 @@
 #include "game/enemy/em10/cEm10ActDead.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/enemy/humanoid/uEm10Motions.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
-#include "game/view/sound/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/model/uChainEx.h"
+#include "game/view/sound/sNoxSound.h"
 
 namespace em10_dead {
 uEnemy* spawnForm(uEm10* body, const ZeDTI* kind, s32 kindValue);
@@ -125,7 +126,7 @@ void cEm10ActDeadNormal::start() {
   mbGround = 0;
   mWord = 0;
   if (e10dead::wepKindOf(this) == 16)
-    e10dead::play(mpEnemy, 5, 80, 20.0f);
+    e10dead::play(mpEnemy, em10_motion::kDamageList, em10_motion::kDmgDeadNormal, 20.0f);
   else if (mpEm10)
     mpEm10->playBaseMotion(51, 1);
   mpEnemy->mActFlag |= e10dead::kFlagDown | e10dead::kFlagHeavy;
@@ -136,7 +137,7 @@ void cEm10ActDeadNormal::start() {
 void cEm10ActDeadNormal2::start() {
   if (!e10dead::begin(this)) return;
   mbGround = 0;
-  e10dead::play(mpEnemy, 5, 81, 30.0f, 1);
+  e10dead::play(mpEnemy, em10_motion::kDamageList, em10_motion::kDmgDeadNormal2, 30.0f, 1);
   mpEnemy->mActFlag |= e10dead::kFlagDown | e10dead::kFlagHeavy;
   e10dead::dropSub(this);
   e10dead::emergeOrStill(this, false);
@@ -222,7 +223,7 @@ void cEm10ActDeadArmyBurn::start() {
 void cEm10ActDeadHeadExplosion::start() {
   if (!e10dead::begin(this)) return;
   mbGround = 0;
-  e10dead::play(mpEnemy, 5, 59, 30.0f);
+  e10dead::play(mpEnemy, em10_motion::kDamageList, em10_motion::kDmgHeadBlown, 30.0f);
   mpEnemy->mActFlag |= e10dead::kFlagDown | e10dead::kFlagFaceDown | e10dead::kFlagHeavy;
   e10dead::dropSub(this);
   // Only the uEm14 part of the emergence test, and without its sounds.
@@ -273,7 +274,10 @@ void cEm10ActDeadErase::start() {
     if (net && net->isGuest()) {
       e->mMotion[0].mAttr |= 0x1009;
       if (!(e->mActFlagOld & e10dead::kFlagLying) && !isMotionEnd())
-        e10dead::play(e, 5, (e->mActFlagOld & e10dead::kFlagFaceDown) ? 61 : 60, 10.0f);
+        e10dead::play(e, em10_motion::kDamageList,
+                      (e->mActFlagOld & e10dead::kFlagFaceDown) ? em10_motion::kDmgLieFaceDown
+                                                                : em10_motion::kDmgLieFaceUp,
+                      10.0f);
     }
     e->playLayerMotion(1, uEnemy::packMotion(5, 89), 0.0f, 0.0f, 1.0f, 4);
     if (!((think & e10dead::kThinkStage) && stage == 109)) {

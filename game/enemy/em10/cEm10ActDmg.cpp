@@ -1,24 +1,25 @@
 // Moves and prompt cases of the common humanoid enemy's damage reactions.
 #include "game/enemy/em10/cEm10ActDmg.h"
-#include "game/enemy/em10/cEm10ActRise.h"
 
 #include <cmath>
 
+#include "game/enemy/em10/cEm10ActRise.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/humanoid/uEm10Motions.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/physics/sNoxHavok.h"
-#include "game/view/sound/sNoxSound.h"
-#include "game/view/collision/sNoxCollision.h"
-#include "geometry/ZeGeomMath.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/model/uChainEx.h"
+#include "game/view/sound/sNoxSound.h"
+#include "geometry/ZeGeomMath.h"
 
 namespace em10_dmg {
 constexpr u32 kFlagArmPrompt = 0x2000, kFlagYoroVariant = 0x100000;
@@ -248,7 +249,7 @@ void cEm10ActDmgBody::move() {
   if (!hasEnemy()) return;
   if (isMotionEnd()) em10::settleBody(this);
   em10_dmg::groundAt(this, 5, 32, 16.0f, mbGround[0]);
-  em10_dmg::groundAt(this, 5, 65, 72.0f, mbGround[1]);
+  em10_dmg::groundAt(this, em10_motion::kDamageList, em10_motion::kDmgFall, 72.0f, mbGround[1]);
   updateFollowUpWindow();
   if (!mpEm10 || mpEm10->mWepType != em10_dmg::kRifle) return cEm10ActDmgYoroke::moveSteps(this);
   // A rifleman that keeps its gun (or is going down) is done at once;
@@ -267,8 +268,8 @@ void cEm10ActDmgBody::move() {
 void cEm10ActDmgHead::moveHeadSteps(cEm10Action* a, u8 (&done)[2]) {
   if (!a->hasEnemy()) return;
   if (a->isMotionEnd()) em10::settleBody(a);
-  em10_dmg::groundAt(a, 5, 67, 40.0f, done[0]);
-  em10_dmg::groundAt(a, 5, 67, 146.0f, done[1]);
+  em10_dmg::groundAt(a, em10_motion::kDamageList, em10_motion::kDmgFallSecond, 40.0f, done[0]);
+  em10_dmg::groundAt(a, em10_motion::kDamageList, em10_motion::kDmgFallSecond, 146.0f, done[1]);
   a->updateFollowUpWindow();
   cEm10ActDmgYoroke::moveSteps(a);
 }
@@ -349,7 +350,10 @@ void cEm10ActDmgIce::move() {
   switch (step()) {
     case 0: {
       if (e->mActFlag & em10_dmg::kFlagLying) {
-        e->changeLayerMotion(5, (e->mActFlag & em10_dmg::kFlagFaceDown) ? 61 : 60, 15.0f, 0.0f, 1.0f, 0);
+        e->changeLayerMotion(em10_motion::kDamageList,
+                             (e->mActFlag & em10_dmg::kFlagFaceDown) ? em10_motion::kDmgLieFaceDown
+                                                                     : em10_motion::kDmgLieFaceUp,
+                             15.0f, 0.0f, 1.0f, 0);
       } else {
         // Unsigned: every word picks one of the three poses.
         static constexpr s32 kPose[3] = {0, 2, 1};

@@ -8,11 +8,12 @@
 #include "game/enemy/em10/cEm10ActDmg.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/enemy/humanoid/uEm10Motions.h"
 #include "game/enemy/humanoid/uEmVariant.h"
-#include "game/view/sound/sNoxSound.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/view/sound/sNoxSound.h"
 
 namespace e10dmg {
 
@@ -28,7 +29,8 @@ constexpr s32 kCueEntry[] = {303, 321, 322, 329, 303, 314, 323, 324, 331, 312, 3
                              326, 325, 328, 327, 324, 317, 315, 316, 318, 319};
 constexpr s32 kStunCount[cEmAction::kPlayerLevelNum] = {6, 6, 6, 6, 4, 4, 4, 4, 2, 2, 2};
 
-constexpr s32 kDownByEighth[3] = {65, 67, 68};
+constexpr s32 kDownByEighth[3] = {em10_motion::kDmgFall, em10_motion::kDmgFallSecond,
+                                  em10_motion::kDmgFallThird};
 
 bool isRifleKind(s32 k) { return k == 11 || k == 14; }
 bool isKind(const em10::DmgInput& in, u32 kind) { return in.mKind == kind; }
@@ -90,15 +92,15 @@ DmgChoice chooseBodyReaction(const DmgInput& in) {
     p.motion(2, front ? 67 : 69);
   } else if (p.takes(in, e10dmg::kReqKnockDown)) {
     if (n % 2)
-      p.motion(5, 65, e10dmg::kFlagDown);
+      p.motion(em10_motion::kDamageList, em10_motion::kDmgFall, e10dmg::kFlagDown);
     else
-      p.motion(5, 62);
+      p.motion(em10_motion::kDamageList, em10_motion::kDmgKnockBack);
   } else if (in.mPrev & e10dmg::kPrevGrabbing) {
     p.c.mFollow = 1;
     p.motion(5, 32, e10dmg::kFlagKeepGun);
   } else if (k == 2) {
     if (e10dmg::plainBefore(in))
-      p.motion(5, 65, e10dmg::kFlagDown);
+      p.motion(em10_motion::kDamageList, em10_motion::kDmgFall, e10dmg::kFlagDown);
     else
       p.motion(2, front ? 40 : 41);
   } else if (e10dmg::isRifleKind(k)) {
@@ -141,7 +143,7 @@ DmgChoice chooseBodyReaction(const DmgInput& in) {
       p.motion(5, r == 2 ? 22 : r == 3 ? 27 : 4);
     }
   } else if (e10dmg::plainBefore(in)) {
-    p.motion(5, 65, e10dmg::kFlagDown);
+    p.motion(em10_motion::kDamageList, em10_motion::kDmgFall, e10dmg::kFlagDown);
   } else if (front) {
     const u32 r = n % 17;
     p.motion(5, r < 7 ? 0 : r < 12 ? 2 : 1);
@@ -164,7 +166,7 @@ DmgChoice chooseHeadReaction(const DmgInput& in) {
   };
   auto heavy = [&] { k == 14 ? p.motion(5, 12) : p.motion(9, 96); };
   if (p.takes(in, e10dmg::kReqKnockDown)) {
-    plain(n % 2 ? 68 : 67);
+    plain(n % 2 ? em10_motion::kDmgFallThird : em10_motion::kDmgFallSecond);
     p.c.mBits |= e10dmg::kFlagDown;
   } else if (in.mPrev & e10dmg::kPrevGrabbing) {
     const u32 r = n % 8;
@@ -234,7 +236,7 @@ DmgChoice chooseHeadReaction(const DmgInput& in) {
         plain(4);
     }
   } else if (e10dmg::plainBefore(in)) {
-    plain(n & 8 ? 68 : 67);
+    plain(n & 8 ? em10_motion::kDmgFallThird : em10_motion::kDmgFallSecond);
     p.c.mBits |= e10dmg::kFlagDown;
   } else if (front) {
     static constexpr s32 kFront[14] = {10, 10, 10, 11, 11, 11, 12, 12, 12, 13, 13, 10, 13, 3};
@@ -266,9 +268,10 @@ DmgChoice chooseArmReaction(const DmgInput& in) {
   const bool arm46 = part == 4 || part == 6;
   if (p.takes(in, e10dmg::kReqKnockDown)) {
     p.c.mPhase = 0;
-    static constexpr s32 kByRest[4] = {62, 65, 67, 68};
-    const s32 index = part == 5 || part == 6 ? (n % 2 ? 65 : 62) : kByRest[n % 4];
-    p.motion(5, index, index == 62 ? 0 : e10dmg::kFlagDown);
+    using namespace em10_motion;
+    static constexpr s32 kByRest[4] = {kDmgKnockBack, kDmgFall, kDmgFallSecond, kDmgFallThird};
+    const s32 index = part == 5 || part == 6 ? (n % 2 ? kDmgFall : kDmgKnockBack) : kByRest[n % 4];
+    p.motion(kDamageList, index, index == kDmgKnockBack ? 0 : e10dmg::kFlagDown);
   } else if (in.mPrev & e10dmg::kPrevGrabbing) {
     if (arm46)
       phased(a == 2 ? 23 : 21, a == 2 ? 2 : 1);
@@ -305,7 +308,7 @@ DmgChoice chooseArmReaction(const DmgInput& in) {
   } else if (e10dmg::plainBefore(in) && !e10dmg::isRifleKind(k)) {
     p.c.mPhase = 0;
     if (part == 5 || part == 6)
-      p.motion(5, 65, e10dmg::kFlagDown);
+      p.motion(em10_motion::kDamageList, em10_motion::kDmgFall, e10dmg::kFlagDown);
     else
       p.motion(5, e10dmg::kDownByEighth[(n / 8) % 3], e10dmg::kFlagDown);
   } else if (arm46) {
@@ -682,8 +685,9 @@ void cEm10ActDmgGG::start() {
 
 void cEm10ActDmgGG2::start() {
   if (!e10dmg::begin(this)) return;
-  e10dmg::isKindOf(this, uEm10::kKindEm24) ? e10dmg::play(mpEnemy, 5, 62, 30.0f)
-                                           : e10dmg::play(mpEnemy, 2, 96, 30.0f);
+  e10dmg::isKindOf(this, uEm10::kKindEm24)
+      ? e10dmg::play(mpEnemy, em10_motion::kDamageList, em10_motion::kDmgKnockBack, 30.0f)
+      : e10dmg::play(mpEnemy, 2, 96, 30.0f);
   mpEnemy->mActFlag |= e10dmg::kFlagHeavy;
   mpEnemy->setAngleY(mpEnemy->mDestDir);
 }
@@ -769,7 +773,7 @@ void cEm10ActDmgShieldBack::start() {
 
 void cEm10ActDmgAtFaceUp::start() {
   if (!e10dmg::begin(this)) return;
-  e10dmg::play(mpEnemy, 5, 60, 15.0f);
+  e10dmg::play(mpEnemy, em10_motion::kDamageList, em10_motion::kDmgLieFaceUp, 15.0f);
   mpEnemy->mActFlag |= e10dmg::kFlagHeavy | e10dmg::kFlagLying;
   mpEnemy->mObjAdj.mbSleep = true;
   mpEnemy->mFootAdjust = false;
@@ -778,7 +782,7 @@ void cEm10ActDmgAtFaceUp::start() {
 
 void cEm10ActDmgAtFaceDown::start() {
   if (!e10dmg::begin(this)) return;
-  e10dmg::play(mpEnemy, 5, 61, 15.0f);
+  e10dmg::play(mpEnemy, em10_motion::kDamageList, em10_motion::kDmgLieFaceDown, 15.0f);
   mpEnemy->mActFlag |= e10dmg::kFlagHeavy | e10dmg::kFlagLying | e10dmg::kFlagFaceDown;
   mpEnemy->mObjAdj.mbSleep = true;
   mpEnemy->mFootAdjust = false;

@@ -5,6 +5,7 @@
 #include "game/enemy/em10/cEm10ActRise.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
+#include "game/enemy/humanoid/uEm10Motions.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
 
@@ -56,5 +57,7 @@ void cEm10ActRise::start() {
   if (!net || !net->isGuest()) return;
   e->mMotion[0].mAttr |= 0x1009;
   if (!(e->mActFlagOld & kFlagFaceUp) && !isMotionEnd())
-    e->changeLayerMotion(5, isFaceDown() ? 61 : 60, 60.0f, 0.0f, 1.0f, 0);
+    e->changeLayerMotion(em10_motion::kDamageList,
+                         isFaceDown() ? em10_motion::kDmgLieFaceDown : em10_motion::kDmgLieFaceUp, 60.0f,
+                         0.0f, 1.0f, 0);
 }

@@ -452,7 +452,10 @@ struct MotionTables {
   cMotVarManager::Item mItems[kRowNum][2];
   cMotVarManager::Entry mEntries[kRowNum];
   cMotVarManager::Record mRecords[kRowNum];
+  // The normal grip's table and the alternate grip's: the kit holds one set
+  // of motions, so both read the same rows.
   cMotVarManager::RecordTable mRecordTable;
+  cMotVarManager::RecordTable mAltGripRecordTable;
   cMotVarManager::EntryArea mEntryArea;
 };
 
@@ -467,6 +470,7 @@ void fillEm10MotionTables(MotionTables* t) {
     for (s32& column : t->mRecords[r].mEntry) column = s32(r);
   }
   t->mRecordTable = {kRowNum, t->mRecords};
+  t->mAltGripRecordTable = {kRowNum, t->mRecords};
   t->mEntryArea = {kRowNum, t->mEntries};
 }
 
@@ -480,7 +484,10 @@ const MotionTables& em10MotionTables() {
 
 }  // namespace
 
-const cMotVarManager::RecordTable* recordTable(bool) { return &em10MotionTables().mRecordTable; }
+const cMotVarManager::RecordTable* recordTable(bool alternateGrip) {
+  const MotionTables& tables = em10MotionTables();
+  return alternateGrip ? &tables.mAltGripRecordTable : &tables.mRecordTable;
+}
 
 const cMotVarManager::EntryArea* entryArea() { return &em10MotionTables().mEntryArea; }
 

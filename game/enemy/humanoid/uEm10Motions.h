@@ -48,8 +48,40 @@ constexpr bool keyLoops(s32 key) {
   return key == kWait || key == kWalk || key == kRun || key == kBack || key == kClimb || key == kAim;
 }
 
-// The record table the alternate-grip byte selects (the kit holds one set of
-// motions, so both grips read the same rows) and the entry area.
+// The numbers the actions play themselves, outside the keys' list, that the
+// kit draws with a motion of their own. List 5 holds the damage reactions:
+// the deaths, the lying poses, the falls (every other number of it is a
+// hurt); list 0 the bare-handed strikes.
+constexpr s32 kDamageList = 5;
+enum DamageMotion : s32 {
+  kDmgHeadBlown = 59,
+  kDmgLieFaceUp = 60,
+  kDmgLieFaceDown = 61,
+  kDmgKnockBack = 62,
+  kDmgFall = 65,
+  kDmgFallSecond = 67,
+  kDmgFallThird = 68,
+  kDmgDeadNormal = 80,
+  kDmgDeadNormal2 = 81,
+};
+constexpr s32 kDamageDeaths[] = {kDmgHeadBlown, kDmgLieFaceUp, kDmgLieFaceDown, kDmgDeadNormal,
+                                 kDmgDeadNormal2};
+constexpr s32 kDamageFalls[] = {kDmgKnockBack, kDmgFall, kDmgFallSecond, kDmgFallThird};
+constexpr s32 kStrikeList = 0;
+enum StrikeMotion : s32 {
+  kStrikeBody = 60,
+  kStrikeKickFirst = 61,
+  kStrikeKickSecond = 62,
+  kStrikeSwing = 160,
+  kStrikeLunge = 200,
+  kStrikeHeavySwing = 201,
+  kStrikeHeavySwingFirst = 202,
+};
+constexpr s32 kStrikes[] = {kStrikeBody,  kStrikeKickFirst,  kStrikeKickSecond,     kStrikeSwing,
+                            kStrikeLunge, kStrikeHeavySwing, kStrikeHeavySwingFirst};
+
+// The record table of the normal or the alternate grip (the kit holds one
+// set of motions, so both tables read the same rows) and the entry area.
 const cMotVarManager::RecordTable* recordTable(bool alternateGrip);
 const cMotVarManager::EntryArea* entryArea();
 

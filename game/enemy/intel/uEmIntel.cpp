@@ -112,6 +112,20 @@ void uEmIntel::thinkDying() {
 // ---- Hits
 
 bool uEmIntel::checkNewHit(uEnemy* owner) {
+  if (!takeNewHit(owner)) return false;
+  const bool reacted = owner->isDead() || owner->mLife <= 0 ? reactToDeath(owner) : reactToDamage(owner);
+  owner->commitMutekiTimers();
+  return reacted;
+}
+
+bool uEmIntel::takeNewHitWithoutReaction(uEnemy* owner) {
+  if (!takeNewHit(owner)) return false;
+  const bool died = (owner->isDead() || owner->mLife <= 0) && reactToDeath(owner);
+  owner->commitMutekiTimers();
+  return died;
+}
+
+bool uEmIntel::takeNewHit(uEnemy* owner) {
   if (!owner) return false;
   DmgInfo merged;
   s32 best = 0;
@@ -135,10 +149,7 @@ bool uEmIntel::checkNewHit(uEnemy* owner) {
     if (DmgInfo* latest = owner->mHit.getDmgInfo()) *latest = merged;
     owner->sendHitNet();
   }
-  if (!owner->mIsHit || owner->mIsHitMuteki) return false;
-  const bool reacted = owner->isDead() || owner->mLife <= 0 ? reactToDeath(owner) : reactToDamage(owner);
-  owner->commitMutekiTimers();
-  return reacted;
+  return owner->mIsHit && !owner->mIsHitMuteki;
 }
 
 bool uEmIntel::reactToDamage(uEnemy* owner) {

@@ -75,7 +75,14 @@ public:
   // reaction or the think of the current mode.
   void thinkStepOutsideEvents();
   uEnemy* getOwner() const;
+  // This frame's hits on the owner and its parts, the strongest applied;
+  // true when one landed outside the owner's invincibility.
+  bool takeNewHit(uEnemy* owner);
+  // A landed hit's reaction (damage or death) requested; true when one was.
   bool checkNewHit(uEnemy* owner);
+  // A landed hit without its damage reaction: only a kill is answered, by the
+  // death; true when it was.
+  bool takeNewHitWithoutReaction(uEnemy* owner);
   bool reactToDamage(uEnemy* owner);
   bool reactToDeath(uEnemy* owner);
   void killOwner();

@@ -2,7 +2,6 @@
 // steps of the think cycle, the idle decider, the goto rule and the filter
 // every action request of the intel passes through.
 #include "game/enemy/intel/uEmIntel10.h"
-#include "game/pawn/sub/cSub.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +10,11 @@
 #include "game/flow/area/aGame.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/order/cFSMAct.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
 
@@ -186,6 +187,10 @@ void uEmIntel10::thinkStep() {
     if (em10->mEventWord != 0) {
       em10->mActFlag |= kActFlagEvent;
       if (checkNewHit(em10)) mOwnerAction = mReaction;
+    } else if (em10->isEventActionOf(&cFSMAct::DTI)) {
+      // A stage script's action holds the body, not its life: the hit lands
+      // without the reaction that would end the script; a kill still dies.
+      if (takeNewHitWithoutReaction(em10)) mOwnerAction = mReaction;
     } else if (DmgInfo* latest = em10->mHit.getDmgInfo()) {
       latest->Flag = false;
     }

@@ -443,10 +443,13 @@ TEST_F(Em10Init, KeysPlayTheirRowOfTheMotionVariationTableForEveryWeaponType) {
   EXPECT_EQ(e->mMotion[0].mMotionNo, u32(em10_motion::motionOfKey(em10_motion::kWalk)));
   e->playMotEntry(185, 3, 0);
   EXPECT_EQ(e->mMotion[0].mMotionNo, u32(em10_motion::motionOfKey(185)));
-  // The alternate grip reads the same rows.
+  // The alternate grip takes its own table, which reads the same rows.
+  EXPECT_EQ(e->mMotVar.getRecordTable(), em10_motion::recordTable(false));
   e->mAltGrip = 1;
   e->setMotionVariation(2);
   EXPECT_EQ(e->mMotVar.getVariation(), 2);
+  EXPECT_EQ(e->mMotVar.getRecordTable(), em10_motion::recordTable(true));
+  EXPECT_NE(em10_motion::recordTable(true), em10_motion::recordTable(false));
   ASSERT_NE(e->mMotVar.find(em10_motion::kRun, 3, 2), nullptr);
 }
 

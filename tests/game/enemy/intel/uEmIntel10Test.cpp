@@ -3,6 +3,7 @@
 // request passes through and the per-action rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -15,9 +16,11 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/order/cFSMAct.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/work/cEventAct.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
 namespace emintel10test {
@@ -410,6 +413,54 @@ TEST_F(EmIntel10, EventActionHoldsTheRulesAndItsEndForcesADecision) {
   mIntel->mThinkReqNo = uEmIntel10::kReqDecide;
   mIntel->thinkStep();
   EXPECT_TRUE(mEnemy->mRequests.empty());
+}
+
+// A stage script's event action holds the body, not its life: a hit lands
+// without a damage reaction, a kill still brings the death; any other event
+// action without an event word lets its hits go.
+TEST_F(EmIntel10, AScriptsEventActionTakesTheHitWithoutItsReaction) {
+  mEnemy->mHit.setup(mEnemy, 1, true);
+  DmgInfo* record = mEnemy->mHit.getDmgInfo();
+  ASSERT_NE(record, nullptr);
+  const auto hit = [&](s32 points) {
+    record->Flag = true;
+    record->DmgPoint = points;
+    record->setAttacker(mWorld.player(0));
+    mEnemy->mIsHit = 0;
+  };
+  mIntel->thinkStart();
+  mIntel->setRoutines(uEmIntel::kRoutineMain, uEmIntel10::kSubStep);
+  const s32 lifeMax = 100;
+  mEnemy->mLife = lifeMax;
+  const struct {
+    const char* mName;
+    bool mScript;
+    s32 mPoints;
+    s32 mLifeAfter;
+    bool mDeathRequested;
+  } cases[] = {
+      {"a script's action takes the hit", true, 30, 70, false},
+      {"another event action lets it go", false, 30, 70, false},
+      {"a script's action dies of a kill", true, 500, 0, true},
+  };
+  for (const auto& c : cases) {
+    mEnemy->mRequests.clear();
+    cEventAct* action = c.mScript ? new cFSMAct : new cEventAct;
+    ASSERT_TRUE(mEnemy->setEventAction(action, nullptr));
+    hit(c.mPoints);
+    mIntel->thinkStep();
+    EXPECT_EQ(std::max<s32>(mEnemy->mLife, 0), c.mLifeAfter) << c.mName;
+    EXPECT_EQ(!mEnemy->mRequests.empty(), c.mDeathRequested) << c.mName;
+    if (c.mDeathRequested) {
+      EXPECT_EQ(mIntel->getRoutine(), uEmIntel::kRoutineDying) << c.mName;
+      EXPECT_GE(mEnemy->mRequests.back(), 139) << c.mName << ": a death action";
+    } else {
+      EXPECT_EQ(mIntel->mOwnerAction, uPawn::kEventAction) << c.mName;
+    }
+    if (!c.mScript) {
+      EXPECT_FALSE(record->Flag) << c.mName;
+    }
+  }
 }
 
 // One row per rule: the action, the weapon kind, whether the action has

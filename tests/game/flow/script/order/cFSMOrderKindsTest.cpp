@@ -25,7 +25,11 @@ class tKindDoor : public uOmDoor {
   ZE_DTI_DECLARE(tKindDoor)
 public:
   bool hasHolder() const override { return mbHolder; }
+  f32 getOmVol() const override { return mVol; }
+  bool getOmFlag() const override { return mbFlag; }
   bool mbHolder = false;
+  f32 mVol = 0.0f;
+  bool mbFlag = false;
 };
 // Elevators keep no action table here: they note the requests they get.
 class tKindElevator : public uOmElevator {
@@ -275,6 +279,30 @@ TEST_F(KindOrders, DoorSetLocksOrOpensTheLinkedDoorAndPicksTheBoltModeByStage) {
   runOn(set, &cFSMOrderDoor::doorSet, &bolt);
   EXPECT_EQ(door.mGimmickId, cFSMOrderDoor::kGimmickValve);
   EXPECT_EQ(door.mGimmickMode, 2);
+}
+
+// The object's read-only values on the set's page follow it each time they
+// are read; a set without its object shows 0 and false.
+TEST_F(KindOrders, TheObjectsVolumeAndFlagFollowIt) {
+  tKindDoor door;
+  cFSMOrderDoor set(&door);
+  ZePropertyList list;
+  set.registerProperties(&list);
+  ZeProperty* volume = list.findByName("OmVol");
+  ZeProperty* flag = list.findByName("OmFlag");
+  ASSERT_NE(volume, nullptr);
+  ASSERT_NE(flag, nullptr);
+  EXPECT_EQ(volume->getF32(), 0.0f);
+  EXPECT_EQ(flag->getU8(), 0);
+  door.mVol = 0.75f;
+  door.mbFlag = true;
+  EXPECT_EQ(volume->getF32(), 0.75f);
+  EXPECT_EQ(flag->getU8(), 1);
+  cFSMOrderDoor alone(nullptr);
+  ZePropertyList aloneList;
+  alone.registerProperties(&aloneList);
+  EXPECT_EQ(aloneList.findByName("OmVol")->getF32(), 0.0f);
+  EXPECT_EQ(aloneList.findByName("OmFlag")->getU8(), 0);
 }
 
 TEST_F(KindOrders, DoorCheckReportsByItsState) {

@@ -202,6 +202,41 @@ TEST_F(ObjectPlacement, YAngleKindsTurnTheirBoxAndTheCrouchResetsItsNearCorners)
   EXPECT_EQ(stick.mAngle, ZeVector3(0, 0.7f, 0));
 }
 
+// A crouch record whose shape is no rotated box (a sphere, or none): the box
+// defaults and the angle update leave it as it is; it is still handed over.
+class tShapedCrouch : public cSetInfoOmCrouch {
+public:
+  explicit tShapedCrouch(AreaHitShape* shape) {
+    delete mpShape;
+    mpShape = shape;
+  }
+};
+
+TEST_F(ObjectPlacement, AShapeThatIsNoBoxKeepsItsValuesAndIsStillHandedOver) {
+  auto* sphere = AreaHitShape::createByType(AreaHitShape::kSphere);
+  ASSERT_NE(sphere, nullptr);
+  sphere->CheckRange = 0.25f;
+  sphere->AngleFlag = false;
+  tShapedCrouch round(sphere);
+  round.setAngle(ZeVector3(0, 1.2f, 0));
+  EXPECT_EQ(round.mAngle, ZeVector3(0, 1.2f, 0));
+  EXPECT_FALSE(sphere->AngleFlag) << "no angle window set on it";
+  EXPECT_FLOAT_EQ(sphere->CheckRange, 0.25f);
+  uOmCrouch spot;
+  ASSERT_TRUE(round.applyToUnit(&spot));
+  ASSERT_NE(spot.mpZone, nullptr) << "the sphere is handed over";
+  ASSERT_NE(spot.mpZone->getShape(), nullptr);
+  EXPECT_EQ(spot.mpZone->getShape()->getDTI(), sphere->getDTI());
+  EXPECT_FLOAT_EQ(spot.mpZone->mCheckRange, 0.25f);
+  tShapedCrouch none(nullptr);
+  none.setAngle(ZeVector3(0, 0.5f, 0));
+  none.setPosition(ZeVector3(1, 2, 3));
+  EXPECT_EQ(none.mAngle, ZeVector3(0, 0.5f, 0));
+  uOmCrouch bare;
+  EXPECT_TRUE(none.applyToUnit(&bare));
+  EXPECT_EQ(bare.mpZone, nullptr);
+}
+
 TEST_F(ObjectPlacement, UnitsBuildTheirZonesWithTheirKindsAttributeWords) {
   cSetInfoOmCrouch crouch;
   uOmCrouch spot;
