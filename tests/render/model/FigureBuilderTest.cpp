@@ -220,6 +220,42 @@ TEST_F(WrittenModels, EnemiesHaveTheirOwnSizesAndShapes) {
   EXPECT_NE(enemyFigures::texture(enemyFigures::kEm10), playerBuild::costumeTexture(0));
 }
 
+// Held items bind by joint number: the players' to their item hands 6 and
+// 11, the humanoid enemies' to 8 and 13, each on its palm (the head of an
+// enemy then numbered 5); a parasite has no hands.
+TEST_F(WrittenModels, ItemHandsCarryTheNumbersTheHoldersBindTo) {
+  struct Case {
+    const char* what;
+    modelWriter::Model built;
+    u8 gunHand, otherHand, head;
+  } cases[] = {
+      {"player", playerBuild::costumeModel(0), 6, 11, 13},
+      {"enemy 10", enemyFigures::model(enemyFigures::kEm10), 8, 13, 5},
+      {"enemy 20", enemyFigures::model(enemyFigures::kEm20), 8, 13, 5},
+      {"enemy 22", enemyFigures::model(enemyFigures::kEm22), 8, 13, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& texture : c.built.textures) writeTexture(texture);
+    rModel model;
+    ASSERT_TRUE(loadBytes(model, modelWriter::build(c.built)));
+    const auto place = [&](u8 number) {
+      const u32 j = model.mJointMap[number];
+      EXPECT_LT(j, model.mJointNum) << u32(number);
+      const ZeVector4& back = model.mJointBase[j < model.mJointNum ? j : 0][3];
+      return ZeVector3(-back.x, -back.y, -back.z);
+    };
+    // The hand joints 14 (right) and 43 (left) keep their numbers.
+    EXPECT_LT((place(c.gunHand) - place(14)).length(), 8.0f);
+    EXPECT_LT((place(c.otherHand) - place(43)).length(), 8.0f);
+    EXPECT_LT(place(c.gunHand).x, 0.0f);
+    EXPECT_GT(place(c.otherHand).x, 0.0f);
+    EXPECT_GT(place(c.head).y, place(3).y);
+    EXPECT_EQ(model.mJoint[model.mJointMap[c.gunHand]].mParent, model.mJointMap[14]);
+    EXPECT_EQ(model.mJoint[model.mJointMap[c.otherHand]].mParent, model.mJointMap[43]);
+  }
+}
+
 TEST_F(WrittenModels, WeaponsCarryMuzzleGripAndSightWhereTheirShapesAre) {
   writeTexture(heldModels::kSwatchTexture);
   for (const heldModels::Weapon w : {heldModels::kHandgun, heldModels::kRifle, heldModels::kShotgun}) {
