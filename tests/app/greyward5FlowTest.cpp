@@ -108,6 +108,7 @@
 #include "render/camera/uMotionCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
+#include "render/material/cMaterialStandard.h"
 #include "render/model/uActorModel.h"
 #include "render/model/uFacial.h"
 #include "render/model/uModelSky.h"
@@ -144,6 +145,7 @@
 #include "game/flow/script/uFSMTask.h"
 #include "game/flow/script/order/cFSMOrder.h"
 #include "game/pawn/item/uItem.h"
+#include "tools/stage/StageBanner.h"
 #include "tools/stage/StageEnemies.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/script/cFSMTaskCtrl.h"
@@ -2620,6 +2622,29 @@ TEST_F(Greyward5Flow, StageOneHundredsTorchBearerHasItsFlameAndMontageHundredHid
   EXPECT_FALSE(hidden->getPartDisp(stagetool::kEnemyKeyPart14));
   EXPECT_TRUE(bearer->getPartDisp(stagetool::kEnemyKeyPart1));
   EXPECT_TRUE(bearer->getPartDisp(stagetool::kEnemyKeyPart14));
+}
+
+// Stage 100's banner is a scrolling model: its standard material's first UV
+// offset runs at the banner's speed times each frame's delta factor.
+TEST_F(Greyward5Flow, StageOneHundredsBannerScrollsItsPicture) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  auto* banner = static_cast<uScrModelUV*>(liveUnitOnAnyLine(uScrModelUV::DTI));
+  ASSERT_NE(banner, nullptr) << "no scrolling model on the stage";
+  ASSERT_NE(banner->mpModel, nullptr) << "the banner has no model";
+  EXPECT_FLOAT_EQ(banner->mSpeedUV0.x, stagetool::kBannerSpeedU);
+  ASSERT_GT(banner->mMaterialNum, 0u);
+  auto* material = banner->mpMaterial[0] ? banner->mpMaterial[0]->castTo<cMaterialStandard>() : nullptr;
+  ASSERT_NE(material, nullptr);
+  const f32 before = material->mUVScroll.x;
+  f32 delta = 0.0f;
+  for (u32 i = 0; i < 60; ++i) {
+    frame();
+    delta += banner->mDeltaTime;
+  }
+  // A second of frames: a fifth of the picture.
+  EXPECT_NEAR(delta * stagetool::kBannerSpeedU, 0.2f, 0.02f);
+  EXPECT_NEAR(material->mUVScroll.x - before, delta * stagetool::kBannerSpeedU, 0.01f);
+  EXPECT_EQ(material->mUVScroll.y, 0.0f);
 }
 
 // Player 0 fires ten handgun shots at the east wall of stage 100: each shot

@@ -48,30 +48,6 @@ protected:
     const ZeMatrix& m = player->getJointMatrix(joint);
     return ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z);
   }
-  // Frames with the camera held at eye, looking at target, then the
-  // presented picture of the last.
-  std::vector<u8> captureFrom(uPlayer* player, const ZeVector3& eye, const ZeVector3& target, const char* name) {
-    uCameraCtrl* camera = player->getCameraCtrl();
-    if (!camera) return {};
-    for (u32 i = 0; i < 20; ++i) {
-      camera->mQFPS.mForceEye = eye;
-      camera->mQFPS.mForceTarget = target;
-      camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
-      frames(1);
-    }
-    return demogl::capturePresented(name, &mW, &mH);
-  }
-  // The summed channel difference of two pictures over the 7 x 7 pixels
-  // about a world point's pixel; -1 off the screen.
-  s64 changeAround(const std::vector<u8>& a, const std::vector<u8>& b, const ZeVector3& p) const {
-    u32 px = 0, py = 0;
-    if (a.size() != b.size() || !demogl::pixelOfPoint(p, mW, mH, &px, &py) || px < 3 || py < 3) return -1;
-    s64 sum = 0;
-    for (u32 row = py - 3; row <= py + 3 && row < mH; ++row)
-      for (u32 col = px - 3; col <= px + 3 && col < mW; ++col)
-        for (u32 k = 0; k < 3; ++k) sum += std::abs(s32(a[(size_t(row) * mW + col) * 4 + k]) - s32(b[(size_t(row) * mW + col) * 4 + k]));
-    return sum;
-  }
 
   platform::input::ScriptedInput mInput;
   platform::input::ScopedInput mScope{mInput};
@@ -102,19 +78,19 @@ TEST_F(PlayerAimGl, PlayerZeroRaisesHisHandgunToTheShoulder) {
   // From his right, a little ahead, at shoulder height.
   const ZeVector3 target = player->mPos + ZeVector3(0.0f, 130.0f, 0.0f) + ahead * 25.0f;
   const ZeVector3 eye = target + right * 260.0f + ahead * 120.0f + ZeVector3(0.0f, 15.0f, 0.0f);
-  const std::vector<u8> aiming = captureFrom(player, eye, target, "player_aim");
+  const std::vector<u8> aiming = captureHeld(eye, target, 20, "player_aim", &mW, &mH);
   ASSERT_FALSE(aiming.empty());
   // Where the pictured frame posed him (his aim follows the held camera).
   const ZeVector3 hand = jointPlace(player, figureBuild::kItemHandNumberR), shoulder = jointPlace(player, 45);
   player->setDrawEnable(false);
   gun->setDrawEnable(false);
-  const std::vector<u8> hidden = captureFrom(player, eye, target, "player_aim_hidden");
+  const std::vector<u8> hidden = captureHeld(eye, target, 20, "player_aim_hidden", &mW, &mH);
   mInput.mMouse.mButtons[1] = 0;
   std::cout << "gun hand at height " << hand.y - player->mPos.y << ", shoulder " << shoulder.y - player->mPos.y
             << "\n";
   EXPECT_NEAR(hand.y, shoulder.y, 20.0f);
   // His raised arm, halfway from the shoulder to the gun hand.
-  EXPECT_GT(changeAround(aiming, hidden, (hand + shoulder) * 0.5f), 7 * 7 * 3 * 30) << "no arm held out there";
+  EXPECT_GT(demogl::meanChangeAround(aiming, hidden, (hand + shoulder) * 0.5f, 3, mW, mH), 30.0) << "no arm held out there";
 }
 
 }  // namespace
