@@ -45,6 +45,7 @@
 #include "game/view/sound/uSoundSeGenerator.h"
 #include "game/flow/stage/aStageBase.h"
 #include "tools/model/FigureBuilder.h"
+#include "tools/model/HeldModels.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/sound/BootPresets.h"
@@ -108,6 +109,7 @@
 #include "render/camera/uMotionCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
+#include "render/material/cMaterialStandard.h"
 #include "render/model/uActorModel.h"
 #include "render/model/uFacial.h"
 #include "render/model/uModelSky.h"
@@ -144,6 +146,7 @@
 #include "game/flow/script/uFSMTask.h"
 #include "game/flow/script/order/cFSMOrder.h"
 #include "game/pawn/item/uItem.h"
+#include "tools/stage/StageBanner.h"
 #include "tools/stage/StageEnemies.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/script/cFSMTaskCtrl.h"
@@ -2638,6 +2641,22 @@ TEST_F(Greyward5Flow, StageOneHundredsTorchBearerHasItsFlameAndMontageHundredHid
   EXPECT_EQ(flame->mPos.y, -1.0f);
   EXPECT_EQ(flame->mPos.z, 0.0f);
   EXPECT_NE(flame->getState(), cUnit::kStateKill);
+  // The left-handed bearer holds the torch up in its left hand (item hand
+  // 13, the hand joint's child) and the flame burns on its head.
+  uPawn* torch = bearer->mpWeapon.get();
+  EXPECT_EQ(torch->mParentNo, 13);
+  // The stage's push-out leaves the held torch at its grip too.
+  EXPECT_EQ(torch->mPos.y, 0.0f);
+  const ZeMatrix& leftHand = bearer->getJointMatrix(43);
+  const ZeVector3 grip(torch->mWorldMat.m[3].x, torch->mWorldMat.m[3].y, torch->mWorldMat.m[3].z);
+  const ZeVector3 palm(leftHand.m[3].x, leftHand.m[3].y, leftHand.m[3].z);
+  EXPECT_LT((grip - palm).length(), 12.0f) << "the torch is not in the left hand";
+  const ZeVector3 shaft(torch->mWorldMat.m[2].x, torch->mWorldMat.m[2].y, torch->mWorldMat.m[2].z);
+  EXPECT_GT(shaft.y, 0.8f * shaft.length()) << "the torch does not stand up";
+  const ZeVector3 head = grip + shaft * (heldModels::kTorchTip / shaft.length());
+  const ZeVector3 burning = flame->mWorldMat.transformPoint(
+      ZeVector3(heldModels::kFlameBase[0], heldModels::kFlameBase[1], heldModels::kFlameBase[2]));
+  EXPECT_LT((burning - head).length(), 4.0f) << "the flame is not on the torch's head";
   // The montage's hundreds.
   EXPECT_EQ(hidden->mMontageNo, 100);
   EXPECT_TRUE(hidden->getPartDisp(1)) << "the body itself is shown";
@@ -2645,6 +2664,29 @@ TEST_F(Greyward5Flow, StageOneHundredsTorchBearerHasItsFlameAndMontageHundredHid
   EXPECT_FALSE(hidden->getPartDisp(stagetool::kEnemyKeyPart14));
   EXPECT_TRUE(bearer->getPartDisp(stagetool::kEnemyKeyPart1));
   EXPECT_TRUE(bearer->getPartDisp(stagetool::kEnemyKeyPart14));
+}
+
+// Stage 100's banner is a scrolling model: its standard material's first UV
+// offset runs at the banner's speed times each frame's delta factor.
+TEST_F(Greyward5Flow, StageOneHundredsBannerScrollsItsPicture) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  auto* banner = static_cast<uScrModelUV*>(liveUnitOnAnyLine(uScrModelUV::DTI));
+  ASSERT_NE(banner, nullptr) << "no scrolling model on the stage";
+  ASSERT_NE(banner->mpModel, nullptr) << "the banner has no model";
+  EXPECT_FLOAT_EQ(banner->mSpeedUV0.x, stagetool::kBannerSpeedU);
+  ASSERT_GT(banner->mMaterialNum, 0u);
+  auto* material = banner->mpMaterial[0] ? banner->mpMaterial[0]->castTo<cMaterialStandard>() : nullptr;
+  ASSERT_NE(material, nullptr);
+  const f32 before = material->mUVScroll.x;
+  f32 delta = 0.0f;
+  for (u32 i = 0; i < 60; ++i) {
+    frame();
+    delta += banner->mDeltaTime;
+  }
+  // A second of frames: a fifth of the picture.
+  EXPECT_NEAR(delta * stagetool::kBannerSpeedU, 0.2f, 0.02f);
+  EXPECT_NEAR(material->mUVScroll.x - before, delta * stagetool::kBannerSpeedU, 0.01f);
+  EXPECT_EQ(material->mUVScroll.y, 0.0f);
 }
 
 // Player 0 fires ten handgun shots at the east wall of stage 100: each shot
@@ -2738,6 +2780,20 @@ TEST_F(Greyward5Flow, PlayerZeroAimsWithTheRightButtonAndFiresWithTheLeft) {
   mInput.mMouse.mButtons[1] = 0x80;
   ASSERT_TRUE(runUntil([&] { return player->mActionNo == 28; }, 120)) << "no ready loop: action " << player->mActionNo;
   EXPECT_EQ(held->Num, rounds) << "raising the gun fired";
+  // The gun raised: his gun hand (item hand 6) at his right shoulder's
+  // height (joint 45), held out ahead of his chest (joint 3).
+  for (u32 i = 0; i < 10; ++i) frame();
+  {
+    const auto placeOf = [&](s32 joint) {
+      const ZeMatrix& m = player->getJointMatrix(joint);
+      return ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z);
+    };
+    const ZeVector3 hand = placeOf(figureBuild::kItemHandNumberR), shoulder = placeOf(45), chest = placeOf(3);
+    const f32 yaw = player->getAngleY();
+    const ZeVector3 ahead(std::sin(yaw), 0.0f, std::cos(yaw));
+    EXPECT_NEAR(hand.y, shoulder.y, 20.0f) << "the gun hand is not at the shoulder";
+    EXPECT_GT((hand - chest).dot(ahead), 35.0f) << "the gun is not held out";
+  }
   // The fire: the left button pressed once while the aim is held.
   bool fired = false, muzzle = false;
   mInput.mMouse.mButtons[0] = 0x80;

@@ -18,7 +18,7 @@ using figureBuild::Look;
 // The humanoids: the soldier in drab with a red visor, its variant in slate
 // with an amber one, the heavy a head taller and much broader in rust-brown
 // armour, the large one in black with a green visor.
-Look humanoidLook(Kind kind) {
+Look humanoidColours(Kind kind) {
   switch (kind) {
     case kEm1d:
       return {C{190, 140, 115}, C{50, 58, 70}, C{70, 82, 100}, C{55, 60, 72}, C{25, 25, 25}, C{35, 35, 40},
@@ -33,6 +33,13 @@ Look humanoidLook(Kind kind) {
       return {C{200, 150, 120}, C{70, 76, 58}, C{96, 104, 70}, C{80, 86, 60}, C{45, 40, 30}, C{50, 50, 40},
               C{255, 50, 30}, C{150, 130, 90}, 1.05f, 1.0f, true, true, true};
   }
+}
+
+// Every humanoid enemy on the enemies' joint numbers.
+Look humanoidLook(Kind kind) {
+  Look look = humanoidColours(kind);
+  look.enemyJoints = true;
+  return look;
 }
 
 // The parasites' colours: flesh, a darker shell, glowing eyes, pale claws.

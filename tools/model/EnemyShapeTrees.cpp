@@ -1,11 +1,12 @@
 // The enemies' shape trees. Humanoids (enemy 10 and its variants, 20 and
-// its variant 26, 22) share the costume skeleton's joints: damage spheres
-// on the hips, the chest and the head, attack spheres on both hands, and
-// two push-out spheres on the hips and the chest; the large 22 is half as
-// large again. The crawler 0b and the sac 0c use their own joints.
+// its variant 26, 22) share the costume skeleton's joints in the enemies'
+// numbers: damage spheres on the hips, the chest and the head, attack
+// spheres on both hands, and two push-out spheres on the hips and the
+// chest; the large 22 is half as large again. The crawler 0b and the sac 0c use their own joints.
 #include "tools/model/EnemyShapeTrees.h"
 
 #include "tools/gameformats/StageFormatWriters.h"
+#include "tools/model/FigureBuilder.h"
 
 namespace enemyShapes {
 
@@ -35,9 +36,12 @@ std::vector<ShapeNode> nodes(const std::vector<Sphere>& spheres, f32 scale, f32 
   return out;
 }
 
-// Costume skeleton joints: hips 1, chest 3, head 13, left hand 43, right hand 14.
-const std::vector<Sphere> kHumanoidHit = {
-    {kDamage, 1, 25.0f}, {kDamage, 3, 25.0f}, {kDamage, 13, 15.0f}, {kAttack, 43, 12.0f}, {kAttack, 14, 12.0f}};
+// The enemies' costume skeleton joints: hips 1, chest 3, head 5, left hand 43, right hand 14.
+const std::vector<Sphere> kHumanoidHit = {{kDamage, 1, 25.0f},
+                                          {kDamage, 3, 25.0f},
+                                          {kDamage, figureBuild::kEnemyHeadNumber, 15.0f},
+                                          {kAttack, 43, 12.0f},
+                                          {kAttack, 14, 12.0f}};
 const std::vector<Sphere> kHumanoidObjAdj = {{0, 1, 30.0f}, {0, 3, 30.0f}};
 // Crawler joints: body 1, head 2, head front 16.
 const std::vector<Sphere> kCrawlerHit = {{kDamage, 1, 30.0f}, {kDamage, 2, 20.0f}, {kAttack, 16, 15.0f}};

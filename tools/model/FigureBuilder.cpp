@@ -19,7 +19,7 @@ std::vector<artSwatches::Colour> swatchColours(const Look& look) {
 const std::vector<SkeletonJoint>& humanoidSkeleton() {
   static const std::vector<SkeletonJoint> joints = {
       {1, 255, {0, 95, 0}},     {2, 0, {0, 110, 0}},      {3, 1, {0, 130, 0}},      {4, 2, {0, 146, 0}},
-      {13, 3, {0, 152, 0}},     {40, 2, {8, 142, 0}},     {41, 5, {21, 142, 0}},    {42, 6, {23, 116, 0}},
+      {kHeadNumber, 3, {0, 152, 0}},     {40, 2, {8, 142, 0}},     {41, 5, {21, 142, 0}},    {42, 6, {23, 116, 0}},
       {43, 7, {24, 92, 0}},     {44, 2, {-8, 142, 0}},    {45, 9, {-21, 142, 0}},   {46, 10, {-23, 116, 0}},
       {14, 11, {-24, 92, 0}},   {47, 0, {10, 90, 0}},     {48, 13, {10, 50, 0}},    {49, 14, {10, 9, 0}},
       {50, 15, {10, 3, 10}},    {51, 0, {-10, 90, 0}},    {52, 17, {-10, 50, 0}},   {53, 18, {-10, 9, 0}},
@@ -28,7 +28,7 @@ const std::vector<SkeletonJoint>& humanoidSkeleton() {
       {250, 0, {0, 95, 8}},
       // The player's two item hands (the numbers the player binds held items
       // and weapons to): 6 in the gun hand, 11 in the other.
-      {6, kHandR, {-24, 88, 4}}, {11, kHandL, {24, 88, 4}},
+      {kItemHandNumberR, kHandR, {-24, 88, 4}}, {kItemHandNumberL, kHandL, {24, 88, 4}},
   };
   return joints;
 }
@@ -44,7 +44,16 @@ const std::vector<SkeletonJoint>& skeletonOf(const Look& look) {
     joints.push_back({kEyeNumberL, kHead, {3.3f, 162.5f, 9.6f}});
     return joints;
   }();
-  return look.eyeJoints ? eyed : humanoidSkeleton();
+  static const std::vector<SkeletonJoint> enemy = [] {
+    std::vector<SkeletonJoint> joints = humanoidSkeleton();
+    for (SkeletonJoint& j : joints) {
+      if (j.number == kHeadNumber) j.number = kEnemyHeadNumber;
+      else if (j.number == kItemHandNumberR) j.number = kEnemyHandNumberR;
+      else if (j.number == kItemHandNumberL) j.number = kEnemyHandNumberL;
+    }
+    return joints;
+  }();
+  return look.eyeJoints ? eyed : look.enemyJoints ? enemy : humanoidSkeleton();
 }
 
 void addSkeleton(modelWriter::Model* m, const std::vector<SkeletonJoint>& joints, f32 scale, u32 part) {

@@ -31,6 +31,10 @@ struct Look {
   bool helmet = false;
   bool backpack = false;
   bool eyeJoints = false;  // each eye on a joint of its own, so a face can turn it
+  // The enemies' joint numbers: their holders bind held items to 8 (the gun
+  // hand) and 13 (the other hand), so the item hands carry those and the
+  // head takes kEnemyHeadNumber.
+  bool enemyJoints = false;
 };
 enum Swatch : u32 { kSkin, kHair, kTop, kLegs, kShoes, kHands, kEyes, kAccent, kSwatchUsed };
 std::vector<artSwatches::Colour> swatchColours(const Look& look);
@@ -60,8 +64,16 @@ enum HumanoidJoint : u8 {
 // Joint numbers of the two eye joints.
 constexpr u8 kEyeNumberR = 58;
 constexpr u8 kEyeNumberL = 59;
+// Joint numbers of the players' head and item hands, and of an enemy's
+// item hands and head.
+constexpr u8 kHeadNumber = 13;
+constexpr u8 kItemHandNumberR = 6;
+constexpr u8 kItemHandNumberL = 11;
+constexpr u8 kEnemyHandNumberR = 8;
+constexpr u8 kEnemyHandNumberL = 13;
+constexpr u8 kEnemyHeadNumber = 5;
 // The skeleton of a look: the humanoid's, with the two eye joints when the
-// look asks for them.
+// look asks for them, or in the enemies' numbers.
 const std::vector<SkeletonJoint>& skeletonOf(const Look& look);
 
 // The joints of a skeleton table in a model, scaled by `scale`: one

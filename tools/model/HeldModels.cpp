@@ -79,7 +79,7 @@ std::vector<Piece> weaponPieces(Weapon w) {
     case kTorch:
       // A wooden handle with a cloth-wrapped head that burns.
       return {{artMesh::cylinder({0, 0, -10.0f}, {0, 0, 38.0f}, 1.6f, 2.0f, 12), kWood},
-              {artMesh::cylinder({0, 0, 38.0f}, {0, 0, 48.0f}, 3.0f, 2.6f, 12), kBlack}};
+              {artMesh::cylinder({0, 0, 38.0f}, {0, 0, kTorchTip}, 3.0f, 2.6f, 12), kBlack}};
     case kClub:
     case kWeaponNum:
       break;
@@ -186,8 +186,9 @@ modelWriter::Model flame() {
   m.textures = {kSwatchTexture};
   m.materials = {figureBuild::swatchMaterial(false)};
   // A yellow bulb at the base, the red tongue rising out of it.
-  const std::vector<Piece> pieces = {{artMesh::ellipsoid({0, 4.0f, 0}, {4.0f, 4.0f, 4.0f}, 12, 8), kYellow},
-                                     {artMesh::cylinder({0, 6.0f, 0}, {0, 16.0f, 0}, 3.4f, 0.0f, 12), kRed}};
+  const f32 x = kFlameBase[0], y = kFlameBase[1], z = kFlameBase[2];
+  const std::vector<Piece> pieces = {{artMesh::ellipsoid({x, y + 2.0f, z}, {4.0f, 4.0f, 4.0f}, 12, 8), kYellow},
+                                     {artMesh::cylinder({x, y + 4.0f, z}, {x, y + 15.0f, z}, 3.4f, 0.0f, 12), kRed}};
   figureBuild::layOut(&m, {join(pieces)});
   return m;
 }

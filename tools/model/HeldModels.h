@@ -30,8 +30,13 @@ const char* weaponName(Weapon w);
 const char* pickupName(Pickup p);
 modelWriter::Model weapon(Weapon w);
 modelWriter::Model pickup(Pickup p);
-// A torch's flame: a yellow bulb with a red tongue, rising 16 from its
-// base at the origin, rigid (the flame object a torch bearer carries).
+// A torch's flame: a yellow bulb with a red tongue rising from kFlameBase,
+// rigid (the flame object a torch bearer carries). It hangs on the hand
+// that holds the torch, at (-3, -1, 0) from the grip, while the torch leans
+// 0.37 rad forward of upright from the grip: kFlameBase is the torch's tip
+// (48 along its shaft) from there, so the flame burns on the torch's head.
+constexpr f32 kTorchTip = 48.0f;
+constexpr f32 kFlameBase[3] = {3.0f, 1.0f + kTorchTip * 0.93203909f, kTorchTip * 0.36235775f};
 modelWriter::Model flame();
 
 }  // namespace heldModels

@@ -17,7 +17,7 @@ using motionBuild::KeyPose;
 
 // Joint numbers of the costume skeleton.
 constexpr u8 kHips = 1, kSpine = 2, kChest = 3, kHead = 13;
-constexpr u8 kUpperArmL = 41, kForearmL = 42, kUpperArmR = 45, kForearmR = 46;
+constexpr u8 kUpperArmL = 41, kForearmL = 42, kUpperArmR = 45, kForearmR = 46, kHandR = 14;
 constexpr u8 kThighL = 47, kKneeL = 48, kAnkleL = 49, kThighR = 51, kKneeR = 52, kAnkleR = 53;
 
 // A joint's mirror partner across the body.
@@ -69,10 +69,13 @@ Clip cycle(u32 frames, const std::vector<JointTurn>& contact, const std::vector<
 }
 
 // The held aim: the gun arm (right) straight ahead at shoulder height, the
-// other hand across to support it.
+// other hand across to support it. The wrist turns back what the arm
+// turned about x, so what the gun hand holds points ahead, not up the arm.
+constexpr f32 kAimWrist = 1.55f;
 std::vector<JointTurn> aimPose() {
   return {{kUpperArmR, -1.45f, 0.1f, -0.05f}, {kForearmR, -0.1f, 0, 0}, {kUpperArmL, -1.3f, -0.45f, 0},
-          {kForearmL, -0.6f, 0, 0},           {kChest, 0, 0.1f, 0},      {kHead, 0, -0.1f, 0}};
+          {kForearmL, -0.6f, 0, 0},           {kChest, 0, 0.1f, 0},      {kHead, 0, -0.1f, 0},
+          {kHandR, kAimWrist, 0, 0}};
 }
 
 // Lying on the back: the hips (the root joint) turned back flat, the body
@@ -188,16 +191,17 @@ Clip action(Action a, u32 frames) {
     case kFire: {
       std::vector<JointTurn> kick = {{kUpperArmR, -1.62f, 0.1f, -0.05f}, {kForearmR, -0.35f, 0, 0},
                                      {kUpperArmL, -1.4f, -0.45f, 0},     {kForearmL, -0.75f, 0, 0},
-                                     {kChest, -0.06f, 0.1f, 0},          {kHead, -0.05f, -0.1f, 0}};
+                                     {kChest, -0.06f, 0.1f, 0},          {kHead, -0.05f, -0.1f, 0},
+                                     {kHandR, kAimWrist, 0, 0}};
       c.poses = {at(0, aim), at(std::min(2.0f, last), kick), at(last, aim)};
       break;
     }
     case kReload:
       c.poses = {at(0, aim),
                  at(0.3f * n, {{kUpperArmR, -0.9f, 0.3f, 0}, {kForearmR, -0.9f, 0, 0}, {kUpperArmL, -0.6f, -0.3f, 0},
-                               {kForearmL, -1.6f, 0, 0}, {kHead, 0.3f, 0, 0}}),
+                               {kForearmL, -1.6f, 0, 0}, {kHead, 0.3f, 0, 0}, {kHandR, 1.0f, 0, 0}}),
                  at(0.6f * n, {{kUpperArmR, -0.9f, 0.3f, 0}, {kForearmR, -0.9f, 0, 0}, {kUpperArmL, 0.2f, 0, 0.2f},
-                               {kForearmL, -0.8f, 0, 0}, {kHead, 0.3f, 0, 0}}),
+                               {kForearmL, -0.8f, 0, 0}, {kHead, 0.3f, 0, 0}, {kHandR, 1.0f, 0, 0}}),
                  at(last, aim)};
       break;
     case kCrouch:
@@ -275,6 +279,50 @@ Clip action(Action a, u32 frames) {
   }
   const s32 event = actionFrame(a, frames);
   if (event >= 0) c.events = {{0, u32(event)}, {kActionFrame, 1}, {0, frames - u32(event) - 1}};
+  return c;
+}
+
+namespace {
+
+// A pose with the aim pitched: both upper arms turn with it about x, the
+// chest leans a quarter of it and the head a half (joints the pose leaves
+// at rest take the lean alone).
+std::vector<JointTurn> pitched(std::vector<JointTurn> turns, f32 pitch) {
+  const struct {
+    u8 joint;
+    f32 share;
+  } kCarriers[] = {{kUpperArmR, 0.75f}, {kUpperArmL, 0.75f}, {kChest, 0.25f}, {kHead, 0.5f}};
+  for (const auto& carrier : kCarriers) {
+    bool named = false;
+    for (JointTurn& t : turns)
+      if (t.joint == carrier.joint) t.x += carrier.share * pitch, named = true;
+    if (!named) turns.push_back({carrier.joint, carrier.share * pitch, 0, 0});
+  }
+  return turns;
+}
+
+}  // namespace
+
+Clip aimed(AimUse use, u32 frames, f32 pitch) {
+  const f32 last = f32(frames - 1);
+  Clip c;
+  switch (use) {
+    case kAimRaise:
+    case kAimLower:
+      c.frames = frames;
+      c.loop = false;
+      c.poses = {at(0, use == kAimRaise ? std::vector<JointTurn>{} : aimPose()),
+                 at(last, use == kAimRaise ? aimPose() : std::vector<JointTurn>{})};
+      break;
+    case kAimHold: c = action(kAim, frames); break;
+    case kAimFire: c = action(kFire, frames); break;
+    case kAimReload: c = action(kReload, frames); break;
+  }
+  for (KeyPose& k : c.poses) {
+    // The lowering ends and the raise starts at the stand, unpitched.
+    const bool standing = (use == kAimRaise && k.frame == 0) || (use == kAimLower && k.frame == last);
+    if (!standing) k.turns = pitched(std::move(k.turns), pitch);
+  }
   return c;
 }
 

@@ -39,4 +39,11 @@ motionBuild::Clip action(Action a, u32 frames);
 // The frame an action's event falls on (its shot, hit or release), or -1.
 s32 actionFrame(Action a, u32 frames);
 
+// A raised weapon's motions with the aim pitched by `pitch` radians
+// (negative: up): the raise from the stand to the aim and the lowering
+// back, the held aim, the shot and the reload. The shoulders and the chest
+// carry the pitch, so the gun hand stays before the eyes at shoulder height.
+enum AimUse : u32 { kAimRaise, kAimLower, kAimHold, kAimFire, kAimReload };
+motionBuild::Clip aimed(AimUse use, u32 frames, f32 pitch);
+
 }  // namespace humanoidMotions

@@ -169,4 +169,10 @@ Clip reversed(Clip clip) {
   return clip;
 }
 
+motionWriter::Motion renumbered(motionWriter::Motion motion, u8 from, u8 to) {
+  for (motionWriter::Track& t : motion.tracks)
+    if (t.jointNo == from) t.jointNo = to;
+  return motion;
+}
+
 }  // namespace motionBuild

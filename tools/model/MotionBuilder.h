@@ -47,5 +47,8 @@ f32 dropAt(const Clip& clip, f32 frame);
 motionWriter::Motion build(const Clip& clip);
 // The clip with every key pose's frame run backwards (a walk played back).
 Clip reversed(Clip clip);
+// The motion with joint `from`'s tracks moved to joint `to` (a skeleton
+// that numbers the same joint otherwise).
+motionWriter::Motion renumbered(motionWriter::Motion motion, u8 from, u8 to);
 
 }  // namespace motionBuild

@@ -119,12 +119,28 @@ std::vector<std::optional<motionWriter::Motion>> footMotionList(bool leftHanded)
   std::vector<std::optional<motionWriter::Motion>> list{stand,   walking, walking, walking, running,
                                                         running, running, backing, about,   turnL,
                                                         turnR,   stand,   toLeft,  toRight};
+  // The raised weapon from 0x15: the raise, the held aim, the shot and the
+  // reload each as three layers (aimed up, level, down), and the lowering
+  // (0x18, level only).
+  list.resize(kAimMotionEnd);
+  const f32 pitches[3] = {-kAimLayerPitch, 0.0f, kAimLayerPitch};
+  const struct {
+    u32 first;
+    AimUse use;
+    u32 frames;
+  } aimSets[] = {{kAimRaiseFirst, kAimRaise, kAimRaiseFrames},
+                 {kAimHoldFirst, kAimHold, n},
+                 {kAimFireFirst, kAimFire, kAimFireFrames},
+                 {kAimReloadFirst, kAimReload, kAimReloadFrames}};
+  for (const auto& set : aimSets)
+    for (u32 layer = 0; layer < 3; ++layer) list[set.first + layer] = motionBuild::build(aimed(set.use, set.frames, pitches[layer]));
+  list[kAimLowerNo] = motionBuild::build(aimed(kAimLower, kAimRaiseFrames, 0.0f));
   // Every foot motion's sound-number table (sequence table 1) names the
   // motion sound record of each foot-contact bit: entry d is halfword d of
   // the parameter words, low half first.
   static_assert(kLeftFootContact == 1u << 0 && kRightFootContact == 1u << 1);
   for (std::optional<motionWriter::Motion>& motion : list)
-    motion->sequence[1].params[0] =
+    if (motion) motion->sequence[1].params[0] =
         u32(characterSounds::kLeftFootRecord) | u32(characterSounds::kRightFootRecord) << 16;
   return list;
 }

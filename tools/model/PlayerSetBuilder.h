@@ -61,6 +61,15 @@ std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank);
 constexpr f32 kWalkStride = 100.0f, kRunStride = 250.0f, kBackStride = 80.0f, kSideStride = 100.0f;
 constexpr f32 kTurnPerCycle = 1.5707964f;  // a quarter turn
 constexpr u32 kTurnAboutFrames = 40;
+// The list goes on with the raised weapon's motions (bank 5 from 0x15; the
+// key poses' aim, tools/model/HumanoidMotions): the raise (0x15-0x17), the
+// held aim (0x19-0x1b), the shot (0x1c-0x1e) and the reload (0x1f-0x21),
+// each set aimed up, level and down for the three aim layers, and the
+// lowering 0x18. The up and down layers pitch the aim by kAimLayerPitch.
+constexpr u32 kAimRaiseFirst = 0x15, kAimLowerNo = 0x18, kAimHoldFirst = 0x19, kAimFireFirst = 0x1c,
+              kAimReloadFirst = 0x1f, kAimMotionEnd = 0x22;
+constexpr u32 kAimRaiseFrames = 12, kAimFireFrames = 10, kAimReloadFrames = 45;
+constexpr f32 kAimLayerPitch = 0.7f;
 std::vector<std::optional<motionWriter::Motion>> footMotionList(bool leftHanded = false);
 // The hit tree's and the push-out set's nodes (their resources have no file
 // form yet: tests fill them in memory from these): type, joint, radius.

@@ -568,11 +568,14 @@ u32 modelVertexOf(u32 variation) { return variation % kSkinValues == 0 ? 0 : 1; 
 u32 skinnedVertexOf(u32 variation) { return variation % kSkinValues == 2 ? 2 : modelVertexOf(variation); }
 
 // The model vertex: its place, normal bytes and the first texture coordinate
-// pair. Every scene declaration of a model material holds all three, so the
-// layout is accepted for skinned and rigid primitives alike.
+// pair, scrolled by gQdUVScroll as the depth pass scrolls it. Every scene
+// declaration of a model material holds all three, so the layout is
+// accepted for skinned and rigid primitives alike.
 StageSpec materialVertex(u32 kind) {
   StageSpec s;
-  s.blocks = {{modelBlock("cbQdMaterialVertex", kind), modelVertexParams(kind)}};
+  std::vector<std::string> params = modelVertexParams(kind);
+  params.push_back("gQdUVScroll");
+  s.blocks = {{modelBlock("cbQdMaterialVertex", kind), params}};
   s.inputs = {{"POSITION", 0, 0}, {"NORMAL", 0, 1}, {"TEXCOORD", 0, 2}};
   std::string declarations = "layout(location = 0) in vec4 aPosition;\n"
                              "layout(location = 1) in vec4 aNormal;\n"
@@ -587,7 +590,7 @@ StageSpec materialVertex(u32 kind) {
            modelPosition(kind) +
            "  vWorld = world;\n"
            "  vNormal = turn * (aNormal.xyz * 2.0 - 1.0);\n"
-           "  vTexCoord = aTexCoord;\n" +
+           "  vTexCoord = aTexCoord + gQdUVScroll.xy;\n" +
            kClipFixup + "}\n";
   return s;
 }

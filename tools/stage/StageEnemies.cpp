@@ -43,6 +43,7 @@ std::unique_ptr<rLayout> stageDressedEnemyList() {
     cSetInfoEm10* record = placedHumanoid(row.mPlace);
     record->mArmId = s32(row.mArmId);
     record->mMontageNo = row.mMontageNo;
+    record->mbLefty = row.mbLefty;
     list->addSetInfo(new rLayout::SetInfo(kStageEnemyClass, record));
   }
   return list;

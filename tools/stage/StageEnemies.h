@@ -36,7 +36,8 @@ constexpr f32 kStageEnemyYaw = 3.14159265f;  // facing -z, toward the start
 
 // Enemy list 6: two more humanoids at the yard's far corners, each showing
 // one thing its record asks for. The first carries the torch (arm record
-// 340), whose set-up hangs a flame object on joint 13; the second's
+// 340) left-handed, so the torch and the flame object its set-up hangs on
+// joint 13 share the left hand; the second's
 // montage number 100 draws montage 0 without the parts of keys 1 and 14.
 constexpr const char* kLayoutStageEnemies2 = "stage\\s100\\scr\\s100_em06";
 constexpr s32 kStageEnemyList2 = 6;
@@ -46,9 +47,10 @@ struct StageDressedEnemyRow {
   StageEnemyRow mPlace;
   u32 mArmId;
   u32 mMontageNo;
+  bool mbLefty = false;
 };
 constexpr StageDressedEnemyRow kStageEnemyRows2[] = {
-    {{{-1400.0f, 0.0f, 1250.0f}, 300.0f, 400.0f, 200.0f, false, {0, 0, 0}}, kTorchArmId, kAnyMontage},
+    {{{-1400.0f, 0.0f, 1250.0f}, 300.0f, 400.0f, 200.0f, false, {0, 0, 0}}, kTorchArmId, kAnyMontage, true},
     {{{1400.0f, 0.0f, 1250.0f}, 300.0f, 400.0f, 200.0f, false, {0, 0, 0}}, 0x70100, 100},
 };
 

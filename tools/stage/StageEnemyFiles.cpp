@@ -1,7 +1,8 @@
 // The common humanoid's loose resource files: every row of its resource
-// table the load asks for. Its body stands on the players' skeleton (the
-// same joint numbers), so the players' motions on foot, joint extensions
-// and adhesion sets serve it as they are. Its models, hit and push-out
+// table the load asks for. Its body stands on the players' skeleton in the
+// enemies' numbers (the item hands 8 and 13, the head 5), so the players'
+// motions on foot serve it with the head's tracks renumbered, and their
+// joint extensions and adhesion sets as they are. Its models, hit and push-out
 // trees and footstep tables come from their own writers (figurebuild,
 // the stage's shape trees, soundwrite); a row whose file is missing ends
 // the stage's load.
@@ -29,6 +30,7 @@
 #include "tools/formats/ShapeWeightWriter.h"
 #include "tools/formats/ShapeWriter.h"
 #include "tools/model/CharacterTables.h"
+#include "tools/model/FigureBuilder.h"
 #include "tools/model/HumanoidMotions.h"
 #include "tools/model/MotionBuilder.h"
 #include "tools/model/PlayerSetBuilder.h"
@@ -123,6 +125,9 @@ std::vector<u8> motionListFile(u32 list) {
     }
     return *foot[kFootStand];
   };
+  const auto enemyMotion = [&](EnemyClip clip) {
+    return motionBuild::renumbered(clipMotion(clip), figureBuild::kHeadNumber, figureBuild::kEnemyHeadNumber);
+  };
   std::vector<std::optional<motionWriter::Motion>> motions(kEnemyMotionNum);
   std::vector<s32> firstOf(size_t(EnemyClip::kClimb) + 1, -1);
   // The stand first, at number 0, so every list's other numbers share it.
@@ -130,7 +135,7 @@ std::vector<u8> motionListFile(u32 list) {
     const EnemyClip clip = no == 0 ? EnemyClip::kStand : clipOfNumber(list, no);
     s32& first = firstOf[size_t(clip)];
     if (first < 0) {
-      motions[no] = clipMotion(clip);
+      motions[no] = enemyMotion(clip);
       first = s32(no);
     } else {
       motions[no] = motions[u32(first)];

@@ -61,6 +61,7 @@
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageAreaCameras.h"
 #include "tools/stage/StageAmbientUnits.h"
+#include "tools/stage/StageBanner.h"
 #include "tools/stage/StageSound.h"
 #include "tools/stage/StageUnits.h"
 #include "tools/collision/SbcBuilder.h"
@@ -426,6 +427,7 @@ std::vector<u8> stageScheduler(s32 stage) {
   // Stage 100's shadows are the light linker's, set by its links.
   if (stage == kStageNo) addEnvUnits(w);
   if (stage == kStageNo) addAmbientUnits(w);
+  if (stage == kStageNo) addBannerUnit(w);
   return w.build();
 }
 
@@ -598,6 +600,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     out.push_back(entry(kShaftCookie, "rTexture", texWriter::roundCookie()));
     addEnvEntries(&out);
     addAmbientEntries(&out);
+    addBannerEntries(&out);
     addSoundEntries(&out);
   }
   if (stage == kStageNo) addEnemyEntries(&out);

@@ -45,6 +45,11 @@ constexpr uEm10::Grip kGrip[5] = {
     {{-27, -2, 20, 0}, {0, -0.698132f, 0, 0}}, {{-27, -2, 20, 0}, {0, -0.698132f, 0, 0}},
     {{13.644f, -3.461f, -17.206f, 0}, {0.124526f, 1.59126f, 1.88082f, 0}},
 };
+// The torch (record 340) is held up in the hand, leaning ahead: its shaft,
+// along its own z, turned 1.2 rad about x from the hand's z toward its y
+// (0.37 rad forward of upright), the hand at its grip.
+constexpr uEm10::Grip kTorchGrip = {{0, 0, 0, 0}, {-1.2f, 0, 0, 0}};
+constexpr s32 kTorchId = 340;
 constexpr Row kRows[uEm10::kWeaponRecordNum] = {
     {7, 0, 0, 0, nullptr},    {7, 341, 1, 0, nullptr},  {7, 336, 1, 0, nullptr},  {7, 345, 2, 2, nullptr},
     {7, 337, 1, 0, nullptr},  {7, 346, 1, 0, nullptr},  {7, 338, 3, 18, nullptr}, {7, 362, 11, 2, nullptr},
@@ -62,7 +67,7 @@ std::array<uEm10::WeaponRecord, uEm10::kWeaponRecordNum + 1> buildRecords() {
     uEm10::WeaponRecord& r = out[i];
     r.mKind = kRows[i].mKind;
     r.mId = kRows[i].mId;
-    for (u32 g = 0; g < 5; ++g) r.mGrip[g] = kGrip[g];
+    for (u32 g = 0; g < 5; ++g) r.mGrip[g] = r.mId == kTorchId && g < 4 ? kTorchGrip : kGrip[g];
     r.mState = kRows[i].mState;
     r.mFlags = kRows[i].mFlags;
     r.mpSetUp = kRows[i].mpSetUp;

@@ -39,6 +39,13 @@ void uItem::init() {
 
 void uItem::applyMove() {
   using namespace item_floor;
+  // A held item (a holder's, on one of its joints) has its place in that
+  // joint's space, where the push-out would move it as if it stood in the
+  // stage: it keeps the place its holder gave it.
+  if (getParentWork() && getParent()) {
+    mMoveDelta = ZeVector3(0, 0, 0);
+    return;
+  }
   const ZeVector3 saved = mPos;
   mObjAdj.applyAdjust(mPos, ZeVector3(0, 0, 0), false, true);
   mScrAdj.adjust(mPos, mQuat, ZeMatrix(), kProbeTop, kProbeBottom, kSweepDrop);

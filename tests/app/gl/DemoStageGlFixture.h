@@ -14,7 +14,10 @@
 #include "core/object/ZeObject.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sLoadMan.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/area/sNoxArea.h"
 #include "platform/os/Clock.h"
 #include "render/camera/sCamera.h"
@@ -53,6 +56,25 @@ inline bool pixelOfPoint(const ZeVector3& p, u32 width, u32 height, u32* px, u32
 
 // The mean difference of two pictures' colour channels, 0 to 255 (255 when
 // they are not alike in size).
+// The mean channel difference of two width x height pictures over the
+// (2 half + 1) square about a world point's pixel; -1 off the screen.
+inline f64 meanChangeAround(const std::vector<u8>& a, const std::vector<u8>& b, const ZeVector3& p, u32 half, u32 width,
+                            u32 height) {
+  u32 px = 0, py = 0;
+  if (a.size() != b.size() || a.size() < size_t(width) * height * 4 || !pixelOfPoint(p, width, height, &px, &py) ||
+      px < half || py < half || px + half >= width || py + half >= height)
+    return -1.0;
+  s64 sum = 0;
+  for (u32 row = py - half; row <= py + half; ++row)
+    for (u32 col = px - half; col <= px + half; ++col)
+      for (u32 k = 0; k < 3; ++k) {
+        const size_t at = (size_t(row) * width + col) * 4 + k;
+        sum += a[at] > b[at] ? a[at] - b[at] : b[at] - a[at];
+      }
+  const f64 side = 2.0 * half + 1.0;
+  return f64(sum) / (side * side * 3.0);
+}
+
 inline f64 meanDifference(const std::vector<u8>& a, const std::vector<u8>& b) {
   if (a.size() != b.size() || a.empty()) return 255.0;
   u64 sum = 0;
@@ -123,6 +145,22 @@ protected:
       if (mpClock) mpClock->advance(os::kClockFrequency / 60);
       mpMain->move();
     }
+  }
+  // `n` frames with player 0's camera held at `eye` looking at `target`,
+  // then the presented picture of the last (capturePresented); empty
+  // without a camera.
+  std::vector<u8> captureHeld(const ZeVector3& eye, const ZeVector3& target, u32 n, const std::string& file, u32* width,
+                              u32* height) {
+    uPlayer* player = sPlayer::get()->getPlayer(0);
+    uCameraCtrl* camera = player ? player->getCameraCtrl() : nullptr;
+    if (!camera) return {};
+    for (u32 i = 0; i < n; ++i) {
+      camera->mQFPS.mForceEye = eye;
+      camera->mQFPS.mForceTarget = target;
+      camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
+      frames(1);
+    }
+    return capturePresented(file, width, height);
   }
 
   fs::path mTree;

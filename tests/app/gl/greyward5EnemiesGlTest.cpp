@@ -25,6 +25,7 @@
 #include "render/device/sRender.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
+#include "tools/model/FigureBuilder.h"
 #include "tools/stage/StageEnemies.h"
 
 namespace {
@@ -76,9 +77,9 @@ TEST_F(EnemiesGl, TheTwoHumanoidsStandInViewOfTheStart) {
   EXPECT_GE(seen, 1u) << "no humanoid's uniform where its chest projects";
 }
 
-// Its head's height above the floor (joint 13, the head of the costume
+// Its head's height above the floor (the head of the enemies' costume
 // skeleton).
-f32 headHeight(uEm10* em) { return em->getJointMatrix(13).m[3].y - em->mPos.y; }
+f32 headHeight(uEm10* em) { return em->getJointMatrix(figureBuild::kEnemyHeadNumber).m[3].y - em->mPos.y; }
 
 // Killed where it stands (life 0, its plain death), the humanoid plays its
 // death: one and a half seconds later its head lies near the paving and its
@@ -121,8 +122,9 @@ TEST_F(EnemiesGl, AKilledHumanoidFallsAndLiesOnThePaving) {
 }
 
 // The torch bearer of enemy list 6, seen through the back building's door:
-// its torch and the flame object it carries at joint 13 draw their models
-// from the demo tree. The picture stays in the build folder.
+// its torch, held up in its left hand, and the flame object it carries at
+// joint 13 on the torch's head draw their models from the demo tree. The
+// picture stays in the build folder.
 TEST_F(EnemiesGl, TheTorchBearersTorchAndFlameDrawTheirModels) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   frames(30);

@@ -15,6 +15,7 @@
 #include "tests/render/ModelLoadSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/art/Mesh.h"
+#include "tools/model/BannerModel.h"
 #include "tools/model/CharacterBuilder.h"
 #include "tools/model/EnemyFigures.h"
 #include "tools/model/FigureBuilder.h"
@@ -218,6 +219,79 @@ TEST_F(WrittenModels, EnemiesHaveTheirOwnSizesAndShapes) {
     if (k != enemyFigures::kEm0cTentacle) textures.insert(enemyFigures::texture(enemyFigures::Kind(k)));
   EXPECT_EQ(textures.size(), u32(enemyFigures::kKindNum) - 1);
   EXPECT_NE(enemyFigures::texture(enemyFigures::kEm10), playerBuild::costumeTexture(0));
+}
+
+// Held items bind by joint number: the players' to their item hands 6 and
+// 11, the humanoid enemies' to 8 and 13, each on its palm (the head of an
+// enemy then numbered 5); a parasite has no hands.
+TEST_F(WrittenModels, ItemHandsCarryTheNumbersTheHoldersBindTo) {
+  struct Case {
+    const char* what;
+    modelWriter::Model built;
+    u8 gunHand, otherHand, head;
+  } cases[] = {
+      {"player", playerBuild::costumeModel(0), 6, 11, 13},
+      {"enemy 10", enemyFigures::model(enemyFigures::kEm10), 8, 13, 5},
+      {"enemy 20", enemyFigures::model(enemyFigures::kEm20), 8, 13, 5},
+      {"enemy 22", enemyFigures::model(enemyFigures::kEm22), 8, 13, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& texture : c.built.textures) writeTexture(texture);
+    rModel model;
+    ASSERT_TRUE(loadBytes(model, modelWriter::build(c.built)));
+    const auto place = [&](u8 number) {
+      const u32 j = model.mJointMap[number];
+      EXPECT_LT(j, model.mJointNum) << u32(number);
+      const ZeVector4& back = model.mJointBase[j < model.mJointNum ? j : 0][3];
+      return ZeVector3(-back.x, -back.y, -back.z);
+    };
+    // The hand joints 14 (right) and 43 (left) keep their numbers.
+    EXPECT_LT((place(c.gunHand) - place(14)).length(), 8.0f);
+    EXPECT_LT((place(c.otherHand) - place(43)).length(), 8.0f);
+    EXPECT_LT(place(c.gunHand).x, 0.0f);
+    EXPECT_GT(place(c.otherHand).x, 0.0f);
+    EXPECT_GT(place(c.head).y, place(3).y);
+    EXPECT_EQ(model.mJoint[model.mJointMap[c.gunHand]].mParent, model.mJointMap[14]);
+    EXPECT_EQ(model.mJoint[model.mJointMap[c.otherHand]].mParent, model.mJointMap[43]);
+  }
+}
+
+// The banner: a sheet on the rectangle it is given, its texture coordinates
+// running kRepeats across and 1 down, over a picture of gold hems and a
+// chevron (its tip at u 0.35) on red cloth.
+TEST_F(WrittenModels, TheBannerIsASheetOverItsRepeatingPicture) {
+  const modelWriter::Model built = bannerModel::model("stage\\test\\banner", -200, 200, 100, 300, 50);
+  writeTexture("stage\\test\\banner");
+  rModel model;
+  ASSERT_TRUE(loadBytes(model, modelWriter::build(built)));
+  EXPECT_EQ(model.mMaterialNum, 1u);
+  EXPECT_EQ(model.mJointNum, 0u);
+  EXPECT_NEAR(model.mBoxMin[0], -200.0f, 0.01f);
+  EXPECT_NEAR(model.mBoxMax[0], 200.0f, 0.01f);
+  EXPECT_NEAR(model.mBoxMin[1], 100.0f, 0.01f);
+  EXPECT_NEAR(model.mBoxMax[1], 300.0f, 0.01f);
+  EXPECT_LT(model.mBoxMax[2] - model.mBoxMin[2], 1.5f);
+  // The texture coordinates (half floats): u from 0 to kRepeats (3.0 is
+  // 0x4200), v from 0 to 1 (0x3c00).
+  u16 uMax = 0, vMax = 0;
+  for (u32 v = 0; v < u32(built.vertexNum); ++v) {
+    u16 uv[2];
+    std::memcpy(uv, built.vertices.data() + v * sceneVertex::kStride + sceneVertex::kRigidUvOffset, sizeof uv);
+    uMax = std::max(uMax, uv[0]);
+    vMax = std::max(vMax, uv[1]);
+  }
+  static_assert(bannerModel::kRepeats == 3.0f);
+  EXPECT_EQ(uMax, 0x4200);
+  EXPECT_EQ(vMax, 0x3c00);
+  u8 hem[3], tip[3], cloth[3];
+  bannerModel::colourAt(0.5f, 0.05f, hem);
+  bannerModel::colourAt(0.36f, 0.5f, tip);
+  bannerModel::colourAt(0.9f, 0.5f, cloth);
+  EXPECT_GT(hem[1], 150);
+  EXPECT_GT(tip[1], 150);
+  EXPECT_GT(cloth[0], cloth[1] + 100);
+  EXPECT_FALSE(bannerModel::texture().empty());
 }
 
 TEST_F(WrittenModels, WeaponsCarryMuzzleGripAndSightWhereTheirShapesAre) {

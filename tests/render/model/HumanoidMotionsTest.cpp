@@ -58,6 +58,12 @@ public:
     const ZeVector4& p = mRig->unit.mJoint[index].mWorldMat[3];
     return ZeVector3(p.x, p.y, p.z);
   }
+  // A joint's axis (0 x, 1 y, 2 z) in the world, unit length.
+  ZeVector3 axis(u8 index, u32 a) const {
+    const ZeVector4& r = mRig->unit.mJoint[index].mWorldMat[a];
+    const ZeVector3 v(r.x, r.y, r.z);
+    return v * (1.0f / v.length());
+  }
 
 private:
   rModel mModel;
@@ -141,6 +147,43 @@ TEST(HumanoidMotions, HeldAndOneOffPosesPlaceTheBody) {
       default:
         break;
     }
+  }
+}
+
+// The raised weapon's layers: level, the gun hand ahead at shoulder height
+// in every use's aimed pose; the up layer raises it and the down layer
+// lowers it; the raise starts and the lowering ends at the stand.
+TEST(HumanoidMotions, AimLayersHoldTheGunAtTheShoulderPitchedUpAndDown) {
+  const f32 pitch = 0.7f;
+  struct Case {
+    AimUse use;
+    u32 frames;
+    f32 frame;  // where the aim is held
+  } cases[] = {{kAimRaise, 12, 11}, {kAimLower, 12, 0}, {kAimHold, 30, 0}, {kAimFire, 10, 9}, {kAimReload, 45, 44}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.use);
+    ZeVector3 hand[3];
+    const f32 pitches[3] = {-pitch, 0.0f, pitch};
+    for (u32 layer = 0; layer < 3; ++layer) {
+      FigurePoser p;
+      ASSERT_TRUE(p.load(aimed(c.use, c.frames, pitches[layer])));
+      p.pose(c.frame);
+      hand[layer] = p.at(kHandR);
+      if (layer == 1) {
+        EXPECT_GT(hand[1].z - p.at(kChest).z, 40.0f);
+        EXPECT_NEAR(hand[1].y, p.at(kUpperArmR).y, 15.0f);
+        // What the gun hand holds (item hand 6, its own z ahead) points ahead.
+        EXPECT_GT(p.axis(figureBuild::kHumanoidJointNum, 2).z, 0.9f);
+      }
+    }
+    EXPECT_GT(hand[0].y, hand[1].y + 15.0f) << "aimed up";
+    EXPECT_LT(hand[2].y, hand[1].y - 15.0f) << "aimed down";
+  }
+  for (const AimUse use : {kAimRaise, kAimLower}) {
+    FigurePoser p;
+    ASSERT_TRUE(p.load(aimed(use, 12, pitch)));
+    p.pose(use == kAimRaise ? 0.0f : 11.0f);
+    EXPECT_LT(p.at(kHandR).y, p.at(kUpperArmR).y - 40.0f) << "the arm hangs at the stand";
   }
 }
 

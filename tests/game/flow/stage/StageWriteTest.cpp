@@ -50,6 +50,7 @@
 #include "game/flow/script/resource/rScrHiding.h"
 #include "game/pawn/adjust/cScrHiding.h"
 #include "tests/game/flow/stage/StageEnemyTreeTestSupport.h"
+#include "tools/stage/StageBanner.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageScripts.h"
 #include "tools/stage/StageObjects.h"
@@ -501,6 +502,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kGrilleTexture, {"tex", Receiver::kNone, -1}},
       {stagetool::kMirrorTexture, {"rtex", Receiver::kNone, -1}},
       {stagetool::kMirrorPanelModel, {"mod", Receiver::kNone, -1}},
+      {stagetool::kBannerTexture, {"tex", Receiver::kNone, -1}},
+      {stagetool::kBannerModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kBounceCube, {"tex", Receiver::kNone, -1}},
       {stagetool::kGridPath, {"lge", Receiver::kNone, -1}},
       {stagetool::kModelGround, {"mod", Receiver::kNone, -1}},
