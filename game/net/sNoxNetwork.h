@@ -609,6 +609,9 @@ public:
   static constexpr s32 kCountryUnread = 22, kLanguageUnread = 5;
   using CommunityFactory = NetworkCommunity* (*)(void* user);
   static void setCommunityFactory(CommunityFactory factory, void* user);
+  // The main system's start-up: the community and ranking tasks make the
+  // network library's services on the online service.
+  static void installOnlineServices();
   void setActiveUser(s32 n);
   s32 getUserCountry(s32 n) const { return mCountry[n < 0 ? 0 : n & 3]; }
   s32 getUserLanguage(s32 n) const { return mLanguage[n < 0 ? 0 : n & 3]; }

@@ -15,6 +15,8 @@
 #include "network/core/sNetworkLibrary.h"
 #include "network/lobby/LyrInterface.h"
 #include "network/session/NetworkSessionManager.h"
+#include "network/services/NetworkCommunityLive.h"
+#include "network/services/NetworkRankingLive.h"
 
 namespace {
 
@@ -32,6 +34,11 @@ s32 userIndex(s32 n) { return n < 0 ? 0 : n & 3; }
 void sNoxNetwork::setCommunityFactory(CommunityFactory factory, void* user) {
   sCommunityFactory = factory;
   sCommunityFactoryUser = user;
+}
+
+void sNoxNetwork::installOnlineServices() {
+  setCommunityFactory(&NetworkCommunityLive::make, nullptr);
+  setRankingFactory(&NetworkRankingLive::make, nullptr);
 }
 
 // ---- Community

@@ -317,6 +317,7 @@ void sNoxMain::createSystems() {
   NOX_CREATE(mpEventPlayer, 39, "sEventPlayer", new sEventPlayer);
   NOX_CREATE(mpHavok, 40, "sNoxHavok", new sNoxHavok);
   mpHavok->init();
+  sNoxNetwork::installOnlineServices();
   NOX_CREATE(mpNetwork, 41, "sNoxNetwork", new sNoxNetwork);
   mpNetwork->moveExtra();
   mpNetwork->startNetwork();

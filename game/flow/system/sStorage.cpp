@@ -233,7 +233,7 @@ void sStorage::pumpNotification() {
                         static_cast<unsigned long long>(parameter));
   cNoxMainState* main = cNoxMainState::get();
   switch (id) {
-    case online::kNotifySystemUi:
+    case online::kNotifySystemUi: {
       if (parameter & 1) {
         mFlags |= kFlagOverlayOpened;
         if (main) main->setSystemFlag(kSystemFlagInputOff);
@@ -241,7 +241,12 @@ void sStorage::pumpNotification() {
         mFlags |= kFlagOverlayClosed;
         if (main) main->clearSystemFlag(kSystemFlagInputOff);
       }
+      // The library's sign-in step waits for the service's window to open
+      // and close: it hears of it here, as of sign-in changes.
+      const u32 shown = u32(parameter & 1);
+      if (sNetworkLibraryXbox* lib = sNetworkLibraryXbox::getXbox()) lib->onNotify(online::kNotifySystemUi, &shown);
       return;
+    }
     case online::kNotifySigninChanged: {
       mFlags |= kFlagSigninChanged | u32(parameter & 0xFFFF) << 16;
       refreshUsers();

@@ -137,6 +137,7 @@ TEST_F(Services, TheCommunityReadsCountryLanguageAndAtMostAHundredFriends) {
   EXPECT_EQ(net().getUserCountry(0), N::kCountryUnread);
   EXPECT_EQ(net().getUserLanguage(-3), N::kLanguageUnread);
   // Without a community service the task ends at once.
+  N::setCommunityFactory(nullptr, nullptr);
   net().setActiveUser(0);
   communityFrames(1);
   EXPECT_EQ(net().getCommunityTask(), 0);
