@@ -241,39 +241,6 @@ public:
   // ---- What enemies read of an object before they use it (end)
 };
 
-// The spent cartridge case the weapons eject, pooled by the object-model
-// manager.
-class uOmCartridge : public uObjModel {
-  ZE_DTI_DECLARE(uOmCartridge)
-public:
-  static constexpr u32 kKindId = 0x06004300u;
-  uOmCartridge() = default;
-  // Sends the case flying: its object-model id, the weapon it came from, the
-  // port's position and rotation, velocity, spin, decay and the last word.
-  // The case's flight comes with the object-model kinds; this form keeps the launch.
-  void launch(u32 omId, cUnit* owner, const ZeVector3& position, const ZeQuaternion& rotation,
-              const ZeVector3& velocity, const ZeVector3& spin, f32 decay, s32 extra) {
-    mOmId = omId;
-    mpLaunchOwner = owner;
-    mLaunchPos = position;
-    mLaunchQuat = rotation;
-    mLaunchVelocity = velocity;
-    mLaunchSpin = spin;
-    mLaunchDecay = decay;
-    mLaunchExtra = extra;
-    ++mLaunchCount;
-  }
-  u32 mOmId = 0;
-  cUnitHandle mpLaunchOwner;
-  ZeVector3 mLaunchPos{0, 0, 0};
-  ZeQuaternion mLaunchQuat;
-  ZeVector3 mLaunchVelocity{0, 0, 0};
-  ZeVector3 mLaunchSpin{0, 0, 0};
-  f32 mLaunchDecay = 0.0f;
-  s32 mLaunchExtra = 0;
-  u32 mLaunchCount = 0;
-};
-
 // Doors: the solid bit of the door state byte lets segment tests stop at a
 // closed door; the manager runs the door update of every door that asks.
 class uOmDoor : public uObjModel {
