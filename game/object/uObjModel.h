@@ -1,8 +1,12 @@
-// The stage object base: the object timer and event word the blast pass
-// keeps, the pending contact sound that the contact listener and the passes
-// record for the object's next move, and the words the object-model manager
-// and its layout selector read and write (object flags, layout counters,
-// per-view reflection, cull request and result).
+// The stage object base: a fixed frame step under the global stop rules, a
+// small routine machine, the co-op side (requests only the host decides,
+// object events every member runs, the shared state records, ownership of
+// the object's network entry, the engaged players), damage counted only on
+// the machine that drives the attacker, hit and contact sounds; and the
+// words the object-model manager and its layout selector read and write
+// (object flags, layout counters, per-view reflection, view cull).
+// Sources: uObjModel.cpp (frame, routines), uObjModelNet.cpp (co-op),
+// uObjModelHit.cpp (damage, sounds), uObjModelZone.cpp (zones).
 #pragma once
 
 #include "core/math/ZeVector.h"
