@@ -1,5 +1,5 @@
-// The stage object base: recording contact sounds; the class records of the
-// cartridge case and the door.
+// The stage object base: its frame, stop rules and routines, recording
+// contact sounds; the door's class record.
 #include "game/object/uObjModel.h"
 
 #include <cmath>
@@ -14,7 +14,6 @@
 #include "game/pawn/item/cItAction.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uObjModel, uPawn, 1, 0)
-ZE_DTI_DEFINE(uOmCartridge, uObjModel, 0, uOmCartridge::kKindId)
 ZE_DTI_DEFINE(uOmDoor, uObjModel, 0, 0x06100000u)
 
 cFSMOrder* uObjModel::createFsmOrder() { return new cFSMOrderOM(this); }

@@ -1,8 +1,12 @@
-// The stage object base: the object timer and event word the blast pass
-// keeps, the pending contact sound that the contact listener and the passes
-// record for the object's next move, and the words the object-model manager
-// and its layout selector read and write (object flags, layout counters,
-// per-view reflection, cull request and result).
+// The stage object base: a fixed frame step under the global stop rules, a
+// small routine machine, the co-op side (requests only the host decides,
+// object events every member runs, the shared state records, ownership of
+// the object's network entry, the engaged players), damage counted only on
+// the machine that drives the attacker, hit and contact sounds; and the
+// words the object-model manager and its layout selector read and write
+// (object flags, layout counters, per-view reflection, view cull).
+// Sources: uObjModel.cpp (frame, routines), uObjModelNet.cpp (co-op),
+// uObjModelHit.cpp (damage, sounds), uObjModelZone.cpp (zones).
 #pragma once
 
 #include "core/math/ZeVector.h"
@@ -239,39 +243,6 @@ public:
   // Non-zero while the object runs one of its own actions.
   u8 mBusy = 0;
   // ---- What enemies read of an object before they use it (end)
-};
-
-// The spent cartridge case the weapons eject, pooled by the object-model
-// manager.
-class uOmCartridge : public uObjModel {
-  ZE_DTI_DECLARE(uOmCartridge)
-public:
-  static constexpr u32 kKindId = 0x06004300u;
-  uOmCartridge() = default;
-  // Sends the case flying: its object-model id, the weapon it came from, the
-  // port's position and rotation, velocity, spin, decay and the last word.
-  // The case's flight comes with the object-model kinds; this form keeps the launch.
-  void launch(u32 omId, cUnit* owner, const ZeVector3& position, const ZeQuaternion& rotation,
-              const ZeVector3& velocity, const ZeVector3& spin, f32 decay, s32 extra) {
-    mOmId = omId;
-    mpLaunchOwner = owner;
-    mLaunchPos = position;
-    mLaunchQuat = rotation;
-    mLaunchVelocity = velocity;
-    mLaunchSpin = spin;
-    mLaunchDecay = decay;
-    mLaunchExtra = extra;
-    ++mLaunchCount;
-  }
-  u32 mOmId = 0;
-  cUnitHandle mpLaunchOwner;
-  ZeVector3 mLaunchPos{0, 0, 0};
-  ZeQuaternion mLaunchQuat;
-  ZeVector3 mLaunchVelocity{0, 0, 0};
-  ZeVector3 mLaunchSpin{0, 0, 0};
-  f32 mLaunchDecay = 0.0f;
-  s32 mLaunchExtra = 0;
-  u32 mLaunchCount = 0;
 };
 
 // Doors: the solid bit of the door state byte lets segment tests stop at a

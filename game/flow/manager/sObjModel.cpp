@@ -20,6 +20,7 @@
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmCartridge.h"
 #include "game/object/uOmBreak.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmJeep.h"

@@ -12,6 +12,7 @@
 #include "game/flow/manager/sShell.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmCartridge.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
@@ -142,7 +143,7 @@ void uWeapon::launchCartridge(const ZeVector3& angles) {
   ZeMatrix::makeEulerRotation(turn, angles, ZeVector3(0, 0, 0));
   const ZeVector3 velocity = turn.transformVector(row->mCartSpdOrg) + weapon_shot::spread(row->mCartSpdRnd);
   const ZeVector3 spin = row->mCartRotOrg + weapon_shot::spread(row->mCartRotRnd);
-  cartridge->launch(row->mCartOmId, this, ZeVector3(port.m[3].x, port.m[3].y, port.m[3].z),
+  cartridge->throwFrom(row->mCartOmId, this, ZeVector3(port.m[3].x, port.m[3].y, port.m[3].z),
                     rotationOf(port), velocity, spin, row->mCartDecayOrg, 0);
 }
 

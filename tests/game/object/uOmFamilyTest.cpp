@@ -15,6 +15,7 @@
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uOmArea.h"
 #include "game/object/uOmBolt.h"
+#include "game/object/uOmCartridge.h"
 #include "game/object/uOmCoin.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
@@ -223,6 +224,62 @@ TEST_F(ObjFamily, TheCoinDiesAtItsFirstHitAndIgnoresHitsWhileDying) {
   EXPECT_FALSE(coin->isDraw()) << "the die's first frame";
   coin->stepAction();
   EXPECT_EQ(coin->getState(), cUnit::kStateKill);
+}
+
+TEST_F(ObjFamily, CartridgeVariationsAndBounceSounds) {
+  struct Case {
+    u32 mKind;
+    s32 mVariation;
+    s32 mFirstEntry;
+  };
+  for (const Case& c : {Case{65, 2, 10}, Case{66, 1, 20}, Case{0x43, 0, 0}}) {
+    EXPECT_EQ(uOmCartridge::variationOfKind(c.mKind), c.mVariation) << c.mKind;
+    EXPECT_EQ(uOmCartridge::bounceEntry(0, c.mVariation), c.mFirstEntry) << c.mKind;
+  }
+  for (u32 hard : {1u, 2u, 32u, 64u, 128u, 256u, 512u}) EXPECT_EQ(uOmCartridge::bounceSeOf(hard), 0) << hard;
+  for (u32 soft : {0x20000u, 0x40000u, 0x80000u, 0x200000u}) EXPECT_EQ(uOmCartridge::bounceSeOf(soft), 2) << soft;
+  EXPECT_EQ(uOmCartridge::bounceSeOf(4), 1);
+
+  uOmCartridge cartridge;
+  uOmCartridge::cOmCartridgeAction_om_act_throw act;
+  for (u32 attribute : {4u, 4u, 4u, 4u}) act.onBounce(cartridge, attribute);
+  EXPECT_EQ(act.mPlayed, 3) << "at most three bounce sounds";
+  uOmCartridge::cOmCartridgeAction_om_act_throw soft;
+  soft.onBounce(cartridge, 0x20000);
+  soft.onBounce(cartridge, 4);
+  EXPECT_EQ(soft.mPlayed, 1) << "a soft surface's sound only as the first, then none";
+  uOmCartridge::cOmCartridgeAction_om_act_throw late;
+  late.onBounce(cartridge, 4);
+  late.onBounce(cartridge, 0x20000);
+  EXPECT_EQ(late.mPlayed, 1) << "a soft surface after a first sound plays nothing";
+}
+
+TEST_F(ObjFamily, AThrownCartridgeTakesItsPoseInRangeAndParksAfterTenSeconds) {
+  auto cartridge = std::make_unique<uOmCartridge>();
+  cartridge->setState(cUnit::kStateActive);
+  cartridge->buildActionTable(cartridge->getActionTable(), cartridge->getActionCount());
+  uPlayer* holder = player(0);
+  holder->setViewportMask(0x2);
+  cartridge->mVariation = 1;
+  cartridge->throwFrom(65, holder, ZeVector3(1, 2, 3), ZeQuaternion(0, 0, 0, 1), ZeVector3(0, 0, 0),
+                       ZeVector3(0, 0, 0), 0.5f, 1);
+  EXPECT_EQ(cartridge->mVariation, 1) << "kept without a montage";
+  EXPECT_EQ(cartridge->mPos, ZeVector3(1, 2, 3));
+  EXPECT_EQ(cartridge->getParentWork(), holder);
+  cartridge->throwFrom(65, holder, ZeVector3(1e8f, 0, 0), ZeQuaternion(0, 0, 0, 1), ZeVector3(0, 0, 0),
+                       ZeVector3(0, 0, 0), 0.5f, 1);
+  EXPECT_EQ(cartridge->mPos, ZeVector3(1, 2, 3)) << "a place at 1e8 is not taken";
+  // Never at rest: keep it flying.
+  s32 frames = 0;
+  while (cartridge->isMove() && frames < 1000) {
+    cartridge->mFlying = 1;
+    cartridge->moveObject();
+    ++frames;
+  }
+  EXPECT_GE(frames, 300);
+  EXPECT_LE(frames, 302) << "parked 10 s after the throw";
+  EXPECT_FALSE(cartridge->isDraw());
+  EXPECT_EQ(cartridge->getTransView(), 0x2u) << "seen in its weapon's views";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmCartridge.h"
 #include "game/object/uOmBreak.h"
 #include "game/pawn/adjust/cObjAdj.h"
 #include "game/pawn/hit/ObjModelKind.h"

@@ -11,6 +11,7 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmCartridge.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 #include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 #include "tests/game/view/effect/EffectListTestSupport.h"
@@ -135,7 +136,7 @@ TEST_F(WeaponAction, OneCartridgePerFireActionAtTheFrame) {
   auto launched = [&] {
     u32 n = 0;
     for (const auto& ref : mObjects->getCartridgeMgr().mpCase)
-      if (ref.get()) n += ref.get()->mLaunchCount;
+      if (ref.get()) n += ref.get()->mThrowCount;
     return n;
   };
   at(weapon, 3.9f);

@@ -7,6 +7,7 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmCartridge.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 #include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
@@ -38,7 +39,7 @@ protected:
   // The case the next ejection takes (the pool's next live one).
   uOmCartridge* launched() const {
     for (const auto& ref : mObjects->getCartridgeMgr().mpCase)
-      if (ref.get() && ref.get()->mLaunchCount) return ref.get();
+      if (ref.get() && ref.get()->mThrowCount) return ref.get();
     return nullptr;
   }
 
@@ -61,13 +62,13 @@ TEST_F(WeaponShot, ACartridgeLeavesJoint102TurnedByTheHolder) {
   weapon->ejectCartridge();
   uOmCartridge* cartridge = launched();
   ASSERT_NE(cartridge, nullptr);
-  EXPECT_EQ(cartridge->mOmId, 0x43u);
-  EXPECT_EQ(cartridge->mpLaunchOwner.get(), weapon);
-  EXPECT_EQ(cartridge->mLaunchDecay, 0.9f);
+  EXPECT_EQ(cartridge->mThrowKind, 0x43u);
+  EXPECT_EQ(cartridge->getParentWork(), weapon);
+  EXPECT_EQ(cartridge->mFlightValue, 0.9f);
   const ZeVector3 port(100.0f + 4.0f, 3.0f, 50.0f - 2.0f);
-  EXPECT_NEAR(cartridge->mLaunchPos.x, port.x, 1e-4f);
-  EXPECT_NEAR(cartridge->mLaunchPos.y, port.y, 1e-4f);
-  EXPECT_NEAR(cartridge->mLaunchPos.z, port.z, 1e-4f);
+  EXPECT_NEAR(cartridge->mPos.x, port.x, 1e-4f);
+  EXPECT_NEAR(cartridge->mPos.y, port.y, 1e-4f);
+  EXPECT_NEAR(cartridge->mPos.z, port.z, 1e-4f);
   // mCartSpdOrg turned by the holder's angles (about X first, then Y, then
   // Z), plus the spread.
   const Eigen::Matrix3d turn = (Eigen::AngleAxisd(angles.z, Eigen::Vector3d::UnitZ()) *
@@ -75,12 +76,12 @@ TEST_F(WeaponShot, ACartridgeLeavesJoint102TurnedByTheHolder) {
                                 Eigen::AngleAxisd(angles.x, Eigen::Vector3d::UnitX()))
                                    .toRotationMatrix();
   const Eigen::Vector3d base = turn * Eigen::Vector3d(10.0, 20.0, 0.0);
-  EXPECT_NEAR(cartridge->mLaunchVelocity.x, base.x() + 1.0 * (2.0 * r0 - 1.0), 1e-4);
-  EXPECT_NEAR(cartridge->mLaunchVelocity.y, base.y() + 2.0 * (2.0 * r1 - 1.0), 1e-4);
-  EXPECT_NEAR(cartridge->mLaunchVelocity.z, base.z() + 3.0 * (2.0 * r2 - 1.0), 1e-4);
-  EXPECT_NEAR(cartridge->mLaunchSpin.x, 0.5f + 0.0f * (2.0f * s0 - 1.0f), 1e-6f);
-  EXPECT_NEAR(cartridge->mLaunchSpin.y, 0.25f * (2.0f * s1 - 1.0f), 1e-6f);
-  EXPECT_NEAR(cartridge->mLaunchSpin.z, 0.0f * s2, 1e-6f);
+  EXPECT_NEAR(cartridge->mThrowVelocity.x, base.x() + 1.0 * (2.0 * r0 - 1.0), 1e-4);
+  EXPECT_NEAR(cartridge->mThrowVelocity.y, base.y() + 2.0 * (2.0 * r1 - 1.0), 1e-4);
+  EXPECT_NEAR(cartridge->mThrowVelocity.z, base.z() + 3.0 * (2.0 * r2 - 1.0), 1e-4);
+  EXPECT_NEAR(cartridge->mThrowSpin.x, 0.5f + 0.0f * (2.0f * s0 - 1.0f), 1e-6f);
+  EXPECT_NEAR(cartridge->mThrowSpin.y, 0.25f * (2.0f * s1 - 1.0f), 1e-6f);
+  EXPECT_NEAR(cartridge->mThrowSpin.z, 0.0f * s2, 1e-6f);
 }
 
 TEST_F(WeaponShot, ARiddenGunTurnsTheCaseByItsOwnAngles) {
@@ -93,8 +94,8 @@ TEST_F(WeaponShot, ARiddenGunTurnsTheCaseByItsOwnAngles) {
   weapon->ejectCartridge();
   uOmCartridge* cartridge = launched();
   ASSERT_NE(cartridge, nullptr);
-  EXPECT_NEAR(cartridge->mLaunchVelocity.x, 10.0f, 1e-5f);
-  EXPECT_NEAR(cartridge->mLaunchVelocity.y, 20.0f, 1e-5f);
+  EXPECT_NEAR(cartridge->mThrowVelocity.x, 10.0f, 1e-5f);
+  EXPECT_NEAR(cartridge->mThrowVelocity.y, 20.0f, 1e-5f);
   player->setParent(nullptr, -1);
 }
 
