@@ -5,8 +5,8 @@
 // (parent, frame, colour, place, scale, priority, image) and computes and
 // draws it. Both sides record the same quads (checked before timing) into the
 // primitive batcher's arena: the render backend is none, no device is made.
-// The ring's ease curve is a table built at construction, so a frame calls no
-// exp, sin or cos; the frame must not allocate.
+// The ring's ease curve is one table built once, so a frame calls no exp,
+// sin or cos; the frame must not allocate.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -59,6 +59,8 @@ struct RingShown {
   ZeRect mImage;
   rTexture* mpTexture;
   const void* mpOwner;
+  bool mbShown;
+  bool mbFrameSet;  // the ring set its frame (a frame reapplies its parents' tracks)
 };
 
 struct RingBenchWorld {
@@ -160,12 +162,15 @@ struct RingBenchWorld {
     layouts->getSlotUnit(ring->mSlot)->draw(&trans);
     ring->draw(&trans);
   }
+  // Every sprite of the layout (the hidden ones too: the ring moves and
+  // scales frame nodes that draw nothing themselves), then the ring's own
+  // shown copies.
   void captureShown() {
     shown.clear();
     cLayoutSprite* layout = layouts->getSlotLayout(ring->mSlot);
     const void* unit = layouts->getSlotUnit(ring->mSlot);
     for (u32 i = 0; i < layout->getSpriteNum(); ++i)
-      if (cSprite* s = layout->getSprite(s32(i)); s->mIsDisp) capture(s, unit);
+      if (cSprite* s = layout->getSprite(s32(i))) capture(s, unit);
     for (cSprite& s : ring->mInfinite)
       if (s.mIsDisp) capture(&s, ring.get());
     for (cSprite& s : ring->mEquipMark)
@@ -173,32 +178,40 @@ struct RingBenchWorld {
   }
   void capture(cSprite* s, const void* owner) {
     shown.push_back({s, s->mpParent, s->mFrame, s->mColor, s->mPri, s->mPos, s->mScale, s->mImageRect,
-                     s->mprTexture, owner});
+                     s->mprTexture, owner, s->mIsDisp, s->mFrameApplied != 0});
   }
-  // Hides the whole index table, then writes and draws the shown set.
+  // Hides the whole index table, writes every sprite's place, parent and
+  // look, sets the frames the ring set and draws the shown set.
   void referenceFrame() {
     beginFrame();
     for (cSprite* s : ring->mpSprite)
       if (s) s->mIsDisp = false;
-    for (const RingShown& n : shown) {
+    auto write = [&](const RingShown& n) {
       cSprite* s = n.mpSprite;
-      s->mIsDisp = true;
+      s->mIsDisp = n.mbShown;
       s->mpParent = n.mpParent;
-      s->mFrameApplied = 0;
-      s->setFrame(n.mFrame);
       s->mColor = n.mColor;
       s->mPri = n.mPri;
       s->mPos = n.mPos;
       s->mScale = n.mScale;
       s->mImageRect = n.mImage;
       if (s->mprTexture != n.mpTexture) s->setTexture(n.mpTexture);
-    }
-    for (const RingShown& n : shown) n.mpSprite->mMatrixDone = 0;
-    for (const RingShown& n : shown) {
-      n.mpSprite->calcWorldPriColor();
-      n.mpSprite->calcWorldMatrix();
-    }
-    for (const RingShown& n : shown) n.mpSprite->draw(&trans, n.mpOwner);
+    };
+    for (const RingShown& n : shown) write(n);
+    for (const RingShown& n : shown)
+      if (n.mbShown && n.mbFrameSet) {
+        n.mpSprite->mFrameApplied = 0;
+        n.mpSprite->setFrame(n.mFrame);
+      }
+    for (const RingShown& n : shown)
+      if (n.mbShown) n.mpSprite->mMatrixDone = 0;
+    for (const RingShown& n : shown)
+      if (n.mbShown) {
+        n.mpSprite->calcWorldPriColor();
+        n.mpSprite->calcWorldMatrix();
+      }
+    for (const RingShown& n : shown)
+      if (n.mbShown) n.mpSprite->draw(&trans, n.mpOwner);
   }
 };
 

@@ -983,15 +983,19 @@ TEST_F(Greyward5Flow, TheRightShoulderOpensTheMapOnStageOneHundred) {
   platform::input::ScriptedInput::Pad& pad = mInput.mPads[0];
   mInput.plugPad(0, platform::input::kSubTypeGamepad);
   for (u32 i = 0; i < 30; ++i) frame();
+  // Held for a few frames: one press whatever number of game steps a
+  // frame runs.
   auto pull = [&] {
     pad.mState.mButtons = platform::input::kPadRightShoulder;
-    frame();
+    for (u32 i = 0; i < 3; ++i) frame();
     pad.mState.mButtons = 0;
-    frame();
+    for (u32 i = 0; i < 3; ++i) frame();
   };
   sNoxSound* sound = sNoxSound::get();
-  pull();
-  ASSERT_TRUE(runUntil([&] { return map->mShown != 0; }, 10));
+  // The stage's opening machine may still hold the player for a few frames:
+  // a press then finds the map unavailable and changes nothing.
+  for (u32 i = 0; i < 10 && !map->mShown; ++i) pull();
+  ASSERT_TRUE(map->mShown);
   EXPECT_EQ(sound->mLastSystemSe, 84);
   EXPECT_TRUE(map->icon(uIdMap00::kWindow)->mIsDisp);
   EXPECT_EQ(map->mLayerNum, 1u);
@@ -1003,8 +1007,8 @@ TEST_F(Greyward5Flow, TheRightShoulderOpensTheMapOnStageOneHundred) {
   EXPECT_TRUE(map->icon(68)->mIsDisp) << "no own marker";
   const bool goal = map->icon(uIdMap00::kGoalIcon)->mIsDisp || map->icon(uIdMap00::kGoalEdge)->mIsDisp;
   EXPECT_TRUE(goal) << "no goal marker";
-  pull();
-  EXPECT_TRUE(runUntil([&] { return map->mShown == 0; }, 10));
+  for (u32 i = 0; i < 10 && map->mShown; ++i) pull();
+  EXPECT_FALSE(map->mShown);
   EXPECT_EQ(sound->mLastSystemSe, 85);
 }
 

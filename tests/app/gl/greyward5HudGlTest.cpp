@@ -107,6 +107,17 @@ protected:
   // Start on pad 0 for one frame, as the engine's pad system reads it (no
   // device is bound to the pad, so the pad system leaves the state as set)
   // and the game's pad system hands it to the menus.
+  // The focused window's main loop playing `stage` from the demo area, player
+  // 0 in it; null when a step does not come.
+  uPlayer* playStage(s32 stage) {
+    mApp.mbActive = true;
+    if (!startMain()) return nullptr;
+    sNoxArea* areas = sNoxArea::get();
+    if (!bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; })) return nullptr;
+    gametest::startStorySession(tuHudGlPlayer::DTI.getId(), stage, kTestProgress);
+    if (!bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); })) return nullptr;
+    return sPlayer::get()->getPlayer(0);
+  }
   void pressStart() {
     sPad::Pad& pad = sPad::get()->mPad[0];
     pad.On = pad.Trg = kStartButton;
@@ -283,14 +294,7 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
 // it, and a pick-up of 30 rounds in the pick-up display; the frame is left
 // as art_preview/hud_weapon.png.
 TEST_F(HudGl, TheWeaponDisplayShowsTheIconAndAFullMagazineInGreen) {
-  mApp.mbActive = true;
-  gpu::GlControl* gl = startMain();
-  ASSERT_NE(gl, nullptr);
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
-  gametest::startStorySession(tuHudGlPlayer::DTI.getId(), kTestStage, kTestProgress);
-  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
-  uPlayer* player = sPlayer::get()->getPlayer(0);
+  uPlayer* player = playStage(kTestStage);
   ASSERT_NE(player, nullptr);
   ASSERT_TRUE(bootUntil([&] { return player->mpIdCockpit.get() != nullptr; }));
   uIdCockpit00* hud = player->mpIdCockpit.get();
@@ -395,15 +399,9 @@ TEST_F(HudGl, TheTopFaceButtonOpensTheRingWithItsSlotsCountsAndNames) {
 // the window's frame, the player's blue arrow in its middle; the frame is
 // left as art_preview/hud_map.png.
 TEST_F(HudGl, TheMapButtonShowsTheYardsPictureAndThePlayersMarker) {
-  mApp.mbActive = true;
-  gpu::GlControl* gl = startMain();
-  ASSERT_NE(gl, nullptr);
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
-  gametest::startStorySession(tuHudGlPlayer::DTI.getId(), kTestStage, kTestProgress);
-  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
-  uPlayer* player = sPlayer::get()->getPlayer(0);
+  uPlayer* player = playStage(kTestStage);
   ASSERT_NE(player, nullptr);
+  sNoxArea* areas = sNoxArea::get();
   ASSERT_TRUE(bootUntil([&] {
     return player->mpIdMap.get() && player->mpIdMap->mRno == 1 && !areas->isGameArea()->isPlayerStopped(0);
   }));

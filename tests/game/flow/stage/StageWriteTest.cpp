@@ -65,6 +65,7 @@
 #include "tools/stage/StageScenario.h"
 #include "game/pawn/item/uItem.h"
 #include "tools/stage/StageOrders.h"
+#include "tools/stage/StageMapLayout.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -550,6 +551,9 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kScriptMachinePath, {"fsm", Receiver::kFsmFixed, -1}},
       {stagetool::kScriptedEnemyMachinePath, {"fsm", Receiver::kFsm, -1}},
       {stagetool::kDoorMachinePath, {"fsm", Receiver::kFsm, -1}},
+      // The map's floor picture, and the layout the map binds.
+      {stagetool::kMapTexturePath, {"tex", Receiver::kNone, -1}},
+      {stagetool::kMapLayoutPath, {"lsp", Receiver::kMapLayout, -1}},
   };
   // The lot selector and its move table share a path.
   const Case lotMoves = {"lom", Receiver::kLotSelectorMove, -1};

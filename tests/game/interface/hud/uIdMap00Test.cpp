@@ -191,6 +191,31 @@ TEST_F(MapOverlay, HoldModeShowsWhileHeldAndForcedOpenWinsUntilThePress) {
   EXPECT_FALSE(mpMap->mShown);  // locked: the press changes nothing
 }
 
+// The window sits on the anchor of its view number and HUD style, scaled
+// 0.6 in split views; the second split kind's views (3-4) take the first
+// kind's anchors.
+TEST_F(MapOverlay, TheWindowFollowsTheViewsAnchor) {
+  struct Case {
+    s32 mSceneState;
+    u8 mStyle;
+    s32 mAnchor;
+    f32 mScale;
+  };
+  const Case cases[] = {{0, 0, 102, 1.0f}, {0, 1, 103, 1.0f}, {1, 0, 104, 0.6f}, {1, 1, 106, 0.6f}, {2, 0, 104, 0.6f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mSceneState << " " << int(c.mStyle));
+    mSession->mSceneState = c.mSceneState;
+    mpMap->mHudStyle = c.mStyle;
+    if (!mpMap->mShown) step(true, true);
+    step(false, false);
+    ASSERT_TRUE(mpMap->mShown);
+    const cSprite* window = mpMap->icon(uIdMap00::kWindowRoot);
+    const cSprite* anchor = mpMap->icon(c.mAnchor);
+    EXPECT_EQ(window->mPos.x, anchor->mPos.x);
+    EXPECT_EQ(window->mScale.x, c.mScale);
+  }
+}
+
 TEST_F(MapOverlay, StoppedPlayersAndOtherCamerasKeepTheMapShut) {
   mpPlayer->mStatus |= 0x100;
   step(true, true);
