@@ -29,11 +29,16 @@ enum Icon : s32 { kIconKnife, kIconHandgun, kIconMachineGun, kIconRifle, kIconGr
 
 // The scope's ring: opaque outside a circle, clear inside.
 constexpr ZeRect kScopeRingCell{0, 128, 128, 256};
-// Words of the game-over screen, in DejaVu Sans Bold.
-enum Word : s32 { kWordGameOver, kWordContinue, kWordQuit, kWordNum };
-constexpr ZeRect kWordCell[kWordNum] = {{128, 128, 512, 192}, {128, 192, 384, 240}, {384, 192, 512, 240}};
-constexpr const char* kWordText[kWordNum] = {"GAME OVER", "CONTINUE", "QUIT"};
-constexpr u32 kWordPixels[kWordNum] = {56, 40, 40};
+// Words of the game-over and chapter results screens, in DejaVu Sans Bold:
+// the game over's title and choices, the four grade letters and the
+// chapter's end banner.
+enum Word : s32 { kWordGameOver, kWordContinue, kWordQuit, kWordGradeS, kWordGradeA, kWordGradeB, kWordGradeC,
+                  kWordChapterClear, kWordNum };
+constexpr ZeRect kWordCell[kWordNum] = {{128, 128, 512, 192}, {128, 192, 384, 240}, {384, 192, 512, 240},
+                                        {0, 256, 64, 320},    {64, 256, 128, 320},  {128, 256, 192, 320},
+                                        {192, 256, 256, 320}, {0, 320, 512, 384}};
+constexpr const char* kWordText[kWordNum] = {"GAME OVER", "CONTINUE", "QUIT", "S", "A", "B", "C", "CHAPTER CLEAR"};
+constexpr u32 kWordPixels[kWordNum] = {56, 40, 40, 52, 52, 52, 52, 48};
 
 ZeRect glyphCell(s32 glyph);
 ZeRect iconCell(s32 icon);
