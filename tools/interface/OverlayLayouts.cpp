@@ -265,11 +265,11 @@ std::vector<SpriteRow> chapterEnd() {
   add("haikei_00", ZeRect{0, 0, 1280, 720}, kWhiteCell, kChapterBack, 60);
   add("tbase_00", ZeRect{0, 62, 1280, 128}, kWhiteCell, kChapterBar, 50);
   add("tbase_01", ZeRect{0, 128, 1280, 131}, kWhiteCell, kChapterGold, 48);
-  add("mesbase_00", ZeRect{0, 596, 1280, 640}, kWhiteCell, kChapterBar, 50);
-  add("mesbase_01", ZeRect{0, 593, 1280, 596}, kWhiteCell, kChapterGold, 48);
+  add("mesbase_00", ZeRect{0, 603, 1280, 650}, kWhiteCell, kChapterBar, 50);
+  add("mesbase_01", ZeRect{0, 600, 1280, 603}, kWhiteCell, kChapterGold, 48);
   for (s32 r = 0; r < 5; ++r) {
     const std::string name = "base_" + std::to_string(r + 1) + "0";
-    add(name, ZeRect{100, kChapterRowY[r] - 4, 460, kChapterRowY[r] + 38}, kWhiteCell, kChapterPlate, 44);
+    add(name, ZeRect{100, kChapterRowY[r] - 6, 460, kChapterRowY[r] + 32}, kWhiteCell, kChapterPlate, 44);
   }
   add("waku_00", ZeRect{100, 318, 1180, 320}, kWhiteCell, kChapterGold, 44);
   // The result frames: one player's values and grades, or two players'.
@@ -277,7 +277,7 @@ std::vector<SpriteRow> chapterEnd() {
   for (s32 r = 0; r < 5; ++r)
     for (s32 c = 0; c < 4; ++c) {
       const std::string name = "base_" + std::to_string(r + 1) + std::to_string(c + 1);
-      add(name, ZeRect{columns[c].left, kChapterRowY[r] - 4, columns[c].right, kChapterRowY[r] + 38}, kWhiteCell,
+      add(name, ZeRect{columns[c].left, kChapterRowY[r] - 6, columns[c].right, kChapterRowY[r] + 32}, kWhiteCell,
           kChapterFrame, 44);
     }
   add("nbase_00", ZeRect{760, 268, 1170, 314}, kWhiteCell, kChapterPlate, 44);
@@ -294,7 +294,7 @@ std::vector<SpriteRow> chapterEnd() {
         for (const char* form : {"", "r"}) {
           const std::string name =
               std::string(prefixes[p]) + std::to_string(r + 1) + "0_" + form + std::string(1, letters[g]);
-          add(name, ZeRect{gradeX[p], kChapterRowY[r] - 2, gradeX[p] + 40, kChapterRowY[r] + 38},
+          add(name, ZeRect{gradeX[p], kChapterRowY[r] - 6, gradeX[p] + 38, kChapterRowY[r] + 32},
               kWordCell[cockpitLayout::kWordGradeS + g], kGradeColour[g], 30);
         }
   // The partner wait's digits and the two places they are copied to.
@@ -303,8 +303,8 @@ std::vector<SpriteRow> chapterEnd() {
     std::snprintf(name, sizeof name, "tex_%02d", d);
     add(name, ZeRect{0, 0, 24, 32}, cockpitLayout::glyphCell(d), 0xFFFFFFFFu, 30);
   }
-  add("pos_00", ZeRect{1180, 602, 1204, 634}, cockpitLayout::glyphCell(0), 0xFFFFFFFFu, 30);
-  add("pos_01", ZeRect{1204, 602, 1228, 634}, cockpitLayout::glyphCell(0), 0xFFFFFFFFu, 30);
+  add("pos_00", ZeRect{1180, 610, 1204, 642}, cockpitLayout::glyphCell(0), 0xFFFFFFFFu, 30);
+  add("pos_01", ZeRect{1204, 610, 1228, 642}, cockpitLayout::glyphCell(0), 0xFFFFFFFFu, 30);
   SpriteRow title = scopeRow("null_title", 0, ZeRect{0, 0, 0, 0}, kWhiteCell, 0x00FFFFFFu);
   title.mPos = ZeVector3{640, 76, 0};
   rows.push_back(title);

@@ -24,6 +24,8 @@
 #include "game/interface/hud/uIdWpSlot00.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/interface/screen/uIdPause00.h"
+#include "game/flow/info/cGameInfo.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/interface/screen/uIdChapEd00.h"
 #include "game/interface/screen/uIdGameover00.h"
 #include "game/view/pad/sNoxPad.h"
@@ -444,6 +446,14 @@ TEST_F(HudGl, TheChapterResultsShowTheBannerThenTheFiguresAndThePrompt) {
   ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
   gametest::startStorySession(tuHudGlPlayer::DTI.getId(), kRingStage, kTestProgress);
   ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+  // The chapter's figures: 1 death, 12 kills, 30 hits of 40 shots, 754.5 s.
+  cGameInfo::PlayerStats& stats = sInfoMan::get()->getLiveGameInfo().mStats[0];
+  stats.mCount[0] = 1;
+  stats.mCount[1] = 12;
+  stats.mCount[2] = 40;
+  stats.mCount[3] = 30;
+  stats.mTime = 754.5f;
+  stats.mValid = 1;
   areas->isGameArea()->requestStageEnd(kRingStage, 0);
   uIdChapEd00* results = nullptr;
   ASSERT_TRUE(bootUntil([&] {
@@ -472,7 +482,9 @@ TEST_F(HudGl, TheChapterResultsShowTheBannerThenTheFiguresAndThePrompt) {
   EXPECT_GT(count(760, 437, 1090, 472, light), 40u) << "no deaths figure";
   EXPECT_GT(count(1112, 335, 1152, 600, [](const u8* p) { return p[0] >= 0x50 || p[1] >= 0x50 || p[2] >= 0x50; }),
             200u) << "no grade letters";
-  EXPECT_GT(count(300, 600, 980, 640, light), 100u) << "no prompt";
+  EXPECT_GT(count(300, 604, 980, 648, light), 100u) << "no prompt";
+  EXPECT_EQ(results->mResult[0].mTime, 755);
+  EXPECT_EQ(results->mResult[0].mKills, 12);
   sPad::Pad& pad = sPad::get()->mPad[0];
   pad.On = pad.Trg = sNoxPad::get()->getDecideMask();
   mpMain->move();
