@@ -367,6 +367,17 @@ protected:
     gametest::startStorySession(dorin->getId(), 100, 1100);
     return runUntil([&] { return isPlaying(); }, 6000);
   }
+  // From the boot to play on the second stage (114) as Dorin, past the
+  // title's pages: true once a play frame is reached.
+  bool playSecondStage() {
+    uIdScreens::reset();
+    sNoxArea* areas = sNoxArea::get();
+    if (!runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000)) return false;
+    const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+    if (!dorin) return false;
+    gametest::startStorySession(dorin->getId(), 114, 1100);
+    return runUntil([&] { return isPlaying(); }, 6000);
+  }
   bool isPlaying() const {
     aGame* game = sNoxArea::get()->isGameArea();
     return game && game->isPlaying();
@@ -930,13 +941,7 @@ TEST_F(Greyward5Flow, APadPickedUpInPlayShowsItsNoticeAndRumblesOnAHit) {
 // loadout, the cursor naming the middle slot's item; a second press fades it
 // out.
 TEST_F(Greyward5Flow, ThePadsTopButtonOpensTheRingOnTheSecondStage) {
-  uIdScreens::reset();
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 114, 1100);
-  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  ASSERT_TRUE(playSecondStage());
   ASSERT_TRUE(runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 60));
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
@@ -971,13 +976,7 @@ TEST_F(Greyward5Flow, ThePadsTopButtonOpensTheRingOnTheSecondStage) {
 // asks after its 120 frames, Return takes "continue", and a new in-game
 // area goes on into the stage.
 TEST_F(Greyward5Flow, AGameOverAsksAndReturnContinuesIntoANewArea) {
-  uIdScreens::reset();
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 114, 1100);
-  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  ASSERT_TRUE(playSecondStage());
   for (s32 slot : {0, 1}) sPlayer::get()->getPlayer(slot)->setLife(0);
   uIdGameover00* over = nullptr;
   ASSERT_TRUE(runUntil([&] {
@@ -3039,13 +3038,7 @@ TEST_F(Greyward5Flow, TheOpeningsHandHeldCameraSwaysTheView) {
 // player's name and the prompt are drawn from the message table, and Return
 // presses on into the stage's next area.
 TEST_F(Greyward5FlowTexts, TheChapterEndShowsTheResultsAndReturnGoesOn) {
-  uIdScreens::reset();
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 114, 1100);
-  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  ASSERT_TRUE(playSecondStage());
   // The player's save is in use, as the title's load or new save leaves it:
   // the chapter's end writes it.
   sStorage::getBase()->setUserStale(sInfoMan::env().mpGameSys->getUserIndex(0), 0);

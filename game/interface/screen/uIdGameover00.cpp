@@ -279,14 +279,7 @@ void uIdGameover00::move() {
     const bool decide = pads && (input & pads->getDecideMask());
     cNoxMainState* main = overMain();
     switch (mRno) {
-      case kStart:
-        if (sLayoutSpr* layouts = sLayoutSpr::get(); layouts && layouts->getSlotLayout(s32(kSlot))) {
-          layouts->setSlotStop(false, s32(kSlot));
-          layouts->setSlotDraw(1, s32(kSlot));
-        }
-        mStepTimer = 0;
-        mRno = kPrompt;
-        break;
+      case kStart: startPlaying(); break;
       case kPrompt:
         mStepTimer += frames;
         if (mStepTimer < kPromptFrames) break;
@@ -365,6 +358,16 @@ void uIdGameover00::move() {
   stepAnimUnits();
 }
 
+// Routine 0 of either mode: the layout starts playing and is drawn.
+void uIdGameover00::startPlaying() {
+  if (sLayoutSpr* layouts = sLayoutSpr::get(); layouts && layouts->getSlotLayout(s32(kSlot))) {
+    layouts->setSlotStop(false, s32(kSlot));
+    layouts->setSlotDraw(1, s32(kSlot));
+  }
+  mStepTimer = 0;
+  mRno = kPrompt;
+}
+
 // The show mode plays a fixed animation and quits by itself: a wait, up to
 // three rounds that a press of the main player ends early, then the quit.
 void uIdGameover00::moveShow(f32 frames) {
@@ -372,14 +375,7 @@ void uIdGameover00::moveShow(f32 frames) {
   const bool quick = (mShow & 1) != 0;
   mStepTimer += frames;
   switch (mRno) {
-    case kStart:
-      if (layouts && layouts->getSlotLayout(s32(kSlot))) {
-        layouts->setSlotStop(false, s32(kSlot));
-        layouts->setSlotDraw(1, s32(kSlot));
-      }
-      mStepTimer = 0;
-      mRno = kPrompt;
-      break;
+    case kStart: startPlaying(); break;
     case kPrompt:
       if (mStepTimer < kShowWaitFrames) break;
       mStage = 1;

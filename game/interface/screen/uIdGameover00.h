@@ -88,6 +88,7 @@ private:
   bool checkSessionNotice();
   void showGroup(const char* const* names, f32 frame);
   void leave();
+  void startPlaying();
   void moveShow(f32 frames);
   void stepAnimUnits();
   void killAnimUnits();
