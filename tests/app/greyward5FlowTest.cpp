@@ -60,12 +60,15 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/sStorage.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/base/cSprite.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdMap00.h"
 #include "game/interface/hud/uIdWpSlot00.h"
+#include "game/interface/screen/uIdChapEd00.h"
+#include "game/interface/screen/uIdSaving00.h"
 #include "game/flow/param/sParameter.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/interface/screen/uIdGameover00.h"
@@ -366,6 +369,17 @@ protected:
     const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
     if (!dorin) return false;
     gametest::startStorySession(dorin->getId(), 100, 1100);
+    return runUntil([&] { return isPlaying(); }, 6000);
+  }
+  // From the boot to play on the second stage (114) as Dorin, past the
+  // title's pages: true once a play frame is reached.
+  bool playSecondStage() {
+    uIdScreens::reset();
+    sNoxArea* areas = sNoxArea::get();
+    if (!runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000)) return false;
+    const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+    if (!dorin) return false;
+    gametest::startStorySession(dorin->getId(), 114, 1100);
     return runUntil([&] { return isPlaying(); }, 6000);
   }
   bool isPlaying() const {
@@ -931,13 +945,7 @@ TEST_F(Greyward5Flow, APadPickedUpInPlayShowsItsNoticeAndRumblesOnAHit) {
 // loadout, the cursor naming the middle slot's item; a second press fades it
 // out.
 TEST_F(Greyward5Flow, ThePadsTopButtonOpensTheRingOnTheSecondStage) {
-  uIdScreens::reset();
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 114, 1100);
-  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  ASSERT_TRUE(playSecondStage());
   ASSERT_TRUE(runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 60));
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
@@ -1012,26 +1020,30 @@ TEST_F(Greyward5Flow, TheRightShoulderOpensTheMapOnStageOneHundred) {
   EXPECT_EQ(sound->mLastSystemSe, 85);
 }
 
-// A game over on the second stage: player 0's life gone and the game-over
-// flag raised (the players' death sequence, which raises it, is not in the
-// program yet), the screen asks after its 120 frames, Return takes
-// "continue", and a new in-game area goes on into the stage.
+// A game over on the second stage: both players' lives gone, their death
+// actions end and the leaving players raise the game-over flag; the screen
+// asks after its 120 frames, Return takes "continue", and a new in-game
+// area goes on into the stage.
 TEST_F(Greyward5Flow, AGameOverAsksAndReturnContinuesIntoANewArea) {
-  uIdScreens::reset();
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 114, 1100);
-  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
-  sPlayer::get()->getPlayer(0)->mLife = 0;
-  cNoxMainState::get()->setStatusFlag(aGame::kStatusGameOver);
+  ASSERT_TRUE(playSecondStage());
+  for (s32 slot : {0, 1}) sPlayer::get()->getPlayer(slot)->setLife(0);
   uIdGameover00* over = nullptr;
   ASSERT_TRUE(runUntil([&] {
     cUnit* held = gameArea() ? gameArea()->getScreen(aGame::kScreenGameOver) : nullptr;
     over = held ? held->castTo<uIdGameover00>() : nullptr;
     return over && over->mRno == uIdGameover00::kChoose;
-  }, 600)) << "no game-over question; area state " << int(gameArea() ? gameArea()->getState() : -1);
+  }, 600)) << "no game-over question; area state " << int(gameArea() ? gameArea()->getState() : -1)
+           << "; player 0 action " << sPlayer::get()->getPlayer(0)->mActionNo << " mode "
+           << int(sPlayer::get()->getPlayer(0)->getMode()) << " life " << sPlayer::get()->getPlayer(0)->mLife
+           << " frame " << sPlayer::get()->getPlayer(0)->mMotion[0].mFrame << " motion state "
+           << sPlayer::get()->getPlayer(0)->mMotion[0].mState << " no " << sPlayer::get()->getPlayer(0)->mMotion[0].mMotionNo << " max " << sPlayer::get()->getPlayer(0)->mMotion[0].mFrameMax
+           << "; player 1 action " << sPlayer::get()->getPlayer(1)->mActionNo << " mode "
+           << int(sPlayer::get()->getPlayer(1)->getMode());
+  EXPECT_EQ(over->mChoice, uIdGameover00::kContinue);
+  constexpr u32 kScanRight = 0xCD, kScanLeft = 0xCB;
+  press(kScanRight);
+  EXPECT_EQ(over->mChoice, uIdGameover00::kQuit);
+  press(kScanLeft);
   EXPECT_EQ(over->mChoice, uIdGameover00::kContinue);
   press(kScanReturn);
   EXPECT_TRUE(cNoxMainState::get()->mStatusFlag & uIdGameover00::kStatusContinue);
@@ -3118,6 +3130,52 @@ TEST_F(Greyward5Flow, TheOpeningsHandHeldCameraSwaysTheView) {
   }
   EXPECT_GT(noisy, 30u) << "the opening's views did not show its noisy camera";
   EXPECT_GT(most, 0.5f * reach) << "the view never swayed";
+}
+
+// A chapter end on the second stage, asked of the area: the results screen
+// plays its banner, the saving notice spells its letters, the labels, the
+// player's name and the prompt are drawn from the message table, and Return
+// presses on into the stage's next area.
+TEST_F(Greyward5FlowTexts, TheChapterEndShowsTheResultsAndReturnGoesOn) {
+  ASSERT_TRUE(playSecondStage());
+  // The player's save is in use, as the title's load or new save leaves it:
+  // the chapter's end writes it.
+  sStorage::getBase()->setUserStale(sInfoMan::env().mpGameSys->getUserIndex(0), 0);
+  gameArea()->requestStageEnd(114, 0);
+  uIdChapEd00* results = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    cUnit* held = gameArea() ? gameArea()->getScreen(aGame::kScreenChapterEnd) : nullptr;
+    results = held ? held->castTo<uIdChapEd00>() : nullptr;
+    return results != nullptr;
+  }, 3000)) << "no results; area state " << int(gameArea() ? gameArea()->getState() : -1);
+  EXPECT_NE(results->findNode("haikei_00"), nullptr) << "the chapter's layout is not in the demo tree";
+  EXPECT_NE(results->mBanner.get(), nullptr) << "no banner unit";
+  EXPECT_EQ(results->countColumns(), 1) << "the computer partner has no column";
+  bool lettersShown = false;
+  u32 saveMask = 0;
+  ASSERT_TRUE(runUntil([&] {
+    const uIdSaving00* saving = findScreen<uIdSaving00>();
+    lettersShown = lettersShown || (saving && saving->mShownLetters > 0);
+    saveMask |= results->mSaveMask;
+    return results->mRno == uIdChapEd00::kInput;
+  }, 900)) << "routine " << int(results->mRno);
+  EXPECT_TRUE(lettersShown) << "the saving notice spelled nothing; save mask " << saveMask;
+  EXPECT_TRUE(results->findNode("base_10")->mIsDisp);
+  EXPECT_TRUE(results->findNode("nbase_00")->mIsDisp);
+  const std::vector<glyphTest::Glyph> glyphs = glyphFrame();
+  // The keyboard is the input: the prompt's two halves show its keys.
+  constexpr s32 kKeyboardQuit = 2376, kKeyboardNext = 2360;
+  for (s32 message : {1732, 1733, 1734, 1735, 1789, 2316, kKeyboardQuit, kKeyboardNext,
+                      uIdChapEd00::kMessageTitle + results->mChapter})
+    EXPECT_TRUE(drawn(glyphs, message)) << "message " << message;
+  EXPECT_GT(takeChecked(), 5u);
+  press(kScanReturn);
+  EXPECT_EQ(results->mStage, uIdChapEd00::kStageClosing);
+  EXPECT_TRUE(runUntil([&] {
+    aGame* game = gameArea();
+    return game && game->getState() != aGame::kStateChapterEnd && !game->getScreen(aGame::kScreenChapterEnd);
+  }, 6000)) << "the chapter end did not go on; state " << int(gameArea() ? gameArea()->getState() : -1);
+  EXPECT_EQ(currentStage(), 114);
 }
 
 }  // namespace

@@ -32,13 +32,18 @@ constexpr ZeRect kScopeRingCell{0, 128, 128, 256};
 // The map's marker shapes, white on clear: an arrow pointing up, a disc, a
 // ring and a diamond, 32 across each.
 enum MapShape : s32 { kMapArrow, kMapDisc, kMapRing, kMapDiamond, kMapShapeNum };
-constexpr ZeRect kMapShapeCell[kMapShapeNum] = {{0, 256, 32, 288}, {32, 256, 64, 288}, {64, 256, 96, 288},
-                                                {96, 256, 128, 288}};
-// Words of the game-over screen, in DejaVu Sans Bold.
-enum Word : s32 { kWordGameOver, kWordContinue, kWordQuit, kWordNum };
-constexpr ZeRect kWordCell[kWordNum] = {{128, 128, 512, 192}, {128, 192, 384, 240}, {384, 192, 512, 240}};
-constexpr const char* kWordText[kWordNum] = {"GAME OVER", "CONTINUE", "QUIT"};
-constexpr u32 kWordPixels[kWordNum] = {56, 40, 40};
+constexpr ZeRect kMapShapeCell[kMapShapeNum] = {{0, 384, 32, 416}, {32, 384, 64, 416}, {64, 384, 96, 416},
+                                                {96, 384, 128, 416}};
+// Words of the game-over and chapter results screens, in DejaVu Sans Bold:
+// the game over's title and choices, the four grade letters and the
+// chapter's end banner.
+enum Word : s32 { kWordGameOver, kWordContinue, kWordQuit, kWordGradeS, kWordGradeA, kWordGradeB, kWordGradeC,
+                  kWordChapterClear, kWordNum };
+constexpr ZeRect kWordCell[kWordNum] = {{128, 128, 512, 192}, {128, 192, 384, 240}, {384, 192, 512, 240},
+                                        {0, 256, 64, 320},    {64, 256, 128, 320},  {128, 256, 192, 320},
+                                        {192, 256, 256, 320}, {0, 320, 512, 384}};
+constexpr const char* kWordText[kWordNum] = {"GAME OVER", "CONTINUE", "QUIT", "S", "A", "B", "C", "CHAPTER CLEAR"};
+constexpr u32 kWordPixels[kWordNum] = {56, 40, 40, 52, 52, 52, 52, 48};
 
 ZeRect glyphCell(s32 glyph);
 ZeRect iconCell(s32 icon);

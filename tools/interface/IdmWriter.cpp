@@ -187,6 +187,11 @@ std::vector<MapRow> menu() {
       {226, "pause_end_coop", yesNo()},
       {227, "title_sub", withBack(titleRows(505, 2))},
       {230, "pause_list_guest", pauseList(3)},
+      // The game over's continue and quit; the chapter results' prompt (quit,
+      // press on, press on: the screen places them) and its quit question.
+      {203, "game_over", {{352, 448, 608, 496}, {736, 448, 864, 496}}},
+      {204, "chapter_results", {around(520, 636, 240, 40), around(760, 636, 240, 40), around(760, 636, 240, 40)}},
+      {205, "chapter_quit", answers(2)},
   };
 }
 

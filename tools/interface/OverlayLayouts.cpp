@@ -312,6 +312,91 @@ std::vector<SpriteRow> gameOver() {
 }
 
 namespace {
+constexpr u32 kChapterBack = 0xFF101820u, kChapterBar = 0xFF283848u, kChapterGold = 0xFFC8A050u;
+constexpr u32 kChapterPlate = 0xFF203040u, kChapterFrame = 0xFF182430u;
+constexpr s32 kChapterRowY[5] = {337, 387, 437, 487, 562};
+// The grade letters' colours: S gold, A green, B blue, C grey.
+constexpr u32 kGradeColour[4] = {0xFFFFD040u, 0xFF60E060u, 0xFF60A0FFu, 0xFFB0B0B0u};
+}  // namespace
+
+std::vector<SpriteRow> chapterEnd() {
+  using cockpitLayout::kWhiteCell;
+  using cockpitLayout::kWordCell;
+  std::vector<SpriteRow> rows;
+  auto add = [&](const std::string& name, const ZeRect& spr, const ZeRect& image, u32 colour, u32 pri) {
+    rows.push_back(scopeRow(name, 0, spr, image, colour));
+    rows.back().mPri = pri;
+  };
+  add("SysRoot", ZeRect{0, 0, 0, 0}, kWhiteCell, 0xFFFFFFFFu, 0);
+  rows.back().mParent = -1;
+  rows.back().mbShown = true;
+  add("haikei_00", ZeRect{0, 0, 1280, 720}, kWhiteCell, kChapterBack, 60);
+  add("tbase_00", ZeRect{0, 62, 1280, 128}, kWhiteCell, kChapterBar, 50);
+  add("tbase_01", ZeRect{0, 128, 1280, 131}, kWhiteCell, kChapterGold, 48);
+  add("mesbase_00", ZeRect{0, 603, 1280, 650}, kWhiteCell, kChapterBar, 50);
+  add("mesbase_01", ZeRect{0, 600, 1280, 603}, kWhiteCell, kChapterGold, 48);
+  for (s32 r = 0; r < 5; ++r) {
+    const std::string name = "base_" + std::to_string(r + 1) + "0";
+    add(name, ZeRect{100, kChapterRowY[r] - 6, 460, kChapterRowY[r] + 32}, kWhiteCell, kChapterPlate, 44);
+  }
+  add("waku_00", ZeRect{100, 318, 1180, 320}, kWhiteCell, kChapterGold, 44);
+  // The result frames: one player's values and grades, or two players'.
+  const ZeRect columns[4] = {{760, 0, 1090, 0}, {1100, 0, 1170, 0}, {480, 0, 760, 0}, {870, 0, 1150, 0}};
+  for (s32 r = 0; r < 5; ++r)
+    for (s32 c = 0; c < 4; ++c) {
+      const std::string name = "base_" + std::to_string(r + 1) + std::to_string(c + 1);
+      add(name, ZeRect{columns[c].left, kChapterRowY[r] - 6, columns[c].right, kChapterRowY[r] + 32}, kWhiteCell,
+          kChapterFrame, 44);
+    }
+  add("nbase_00", ZeRect{760, 268, 1170, 314}, kWhiteCell, kChapterPlate, 44);
+  add("nbase_01", ZeRect{480, 268, 830, 314}, kWhiteCell, kChapterPlate, 44);
+  add("nbase_02", ZeRect{870, 268, 1220, 314}, kWhiteCell, kChapterPlate, 44);
+  // Each column's grade letters, beside its values (the second form of each
+  // letter is the one the sixth language names).
+  const char* prefixes[3] = {"", "m1_", "m2_"};
+  const s32 gradeX[3] = {1112, 770, 1160};
+  const char letters[4] = {'S', 'A', 'B', 'C'};
+  for (s32 p = 0; p < 3; ++p)
+    for (s32 r = 0; r < 5; ++r)
+      for (s32 g = 0; g < 4; ++g)
+        for (const char* form : {"", "r"}) {
+          const std::string name =
+              std::string(prefixes[p]) + std::to_string(r + 1) + "0_" + form + std::string(1, letters[g]);
+          add(name, ZeRect{gradeX[p], kChapterRowY[r] - 6, gradeX[p] + 38, kChapterRowY[r] + 32},
+              kWordCell[cockpitLayout::kWordGradeS + g], kGradeColour[g], 30);
+        }
+  // The partner wait's digits and the two places they are copied to.
+  for (s32 d = 0; d < 10; ++d) {
+    char name[16];
+    std::snprintf(name, sizeof name, "tex_%02d", d);
+    add(name, ZeRect{0, 0, 24, 32}, cockpitLayout::glyphCell(d), 0xFFFFFFFFu, 30);
+  }
+  add("pos_00", ZeRect{1180, 610, 1204, 642}, cockpitLayout::glyphCell(0), 0xFFFFFFFFu, 30);
+  add("pos_01", ZeRect{1204, 610, 1228, 642}, cockpitLayout::glyphCell(0), 0xFFFFFFFFu, 30);
+  SpriteRow title = scopeRow("null_title", 0, ZeRect{0, 0, 0, 0}, kWhiteCell, 0x00FFFFFFu);
+  title.mPos = ZeVector3{640, 76, 0};
+  rows.push_back(title);
+  return rows;
+}
+
+std::vector<SpriteRow> chapterBanner() {
+  using cockpitLayout::kWhiteCell;
+  std::vector<SpriteRow> rows;
+  rows.push_back(scopeRow("SysRoot", -1, ZeRect{0, 0, 0, 0}, kWhiteCell, 0xFFFFFFFFu));
+  const auto add = [&](const char* name, const ZeRect& spr, const ZeRect& image, u32 colour) {
+    rows.push_back(scopeRow(name, 0, spr, image, colour));
+    rows.back().mbShown = true;
+    rows.back().mPri = 4;
+  };
+  rows.front().mbShown = true;
+  add("band", ZeRect{0, 300, 1280, 420}, kWhiteCell, 0xFF101010u);
+  add("bar_00", ZeRect{160, 318, 1120, 322}, kWhiteCell, kChapterGold);
+  add("bar_01", ZeRect{160, 398, 1120, 402}, kWhiteCell, kChapterGold);
+  add("clear", ZeRect{384, 328, 896, 392}, cockpitLayout::kWordCell[cockpitLayout::kWordChapterClear], 0xFFFFFFFFu);
+  return rows;
+}
+
+namespace {
 // The pad's face buttons in their usual colours; shoulders, sticks and the
 // keyboard's keys a light grey cap.
 u32 capColour(const std::string& name) {

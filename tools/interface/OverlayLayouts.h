@@ -26,6 +26,14 @@ std::vector<layoutWriter::SpriteRow> mapIcons();
 // smoke and blood, the bars, the "GAME OVER" title and the two choices, each
 // word from the cockpit sheet.
 std::vector<layoutWriter::SpriteRow> gameOver();
+// The chapter results ("id\jpn\chapter\cap_end11", chapter 0): the dark
+// back and its bars, the row plates, the result frames of one player and of
+// two, the name plates, the grade letters of every column, row and language
+// form, the wait timer's digits and their two places, and the title's node.
+std::vector<layoutWriter::SpriteRow> chapterEnd();
+// The chapter's end banner ("id\jpn\chapter\cap_end01"): "CHAPTER CLEAR"
+// between two gold bars, over a dark band.
+std::vector<layoutWriter::SpriteRow> chapterBanner();
 // The action-button prompts' art ("id\<language>\cockpit\act_btn_360"):
 // the root, then one hidden sprite for every art element name the prompt
 // system looks up, each a key cap of its button's colour (the null-white

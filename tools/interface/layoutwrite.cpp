@@ -7,6 +7,8 @@
 //   layoutwrite ring OUT.lsp            the weapon-slot ring's layout
 //   layoutwrite map OUT.lsp             the map's icon layout
 //   layoutwrite gameover OUT.lsp        the game-over screen's layout
+//   layoutwrite chapterend OUT.lsp      the chapter results' layout (chapter 0)
+//   layoutwrite chapterbanner OUT.lsp   the chapter's end banner
 //   layoutwrite page NAME OUT.lsp       a start-up page's layout ("top26" ...)
 //   layoutwrite title OUT.lsp OUT.sdl   the title's layout and its scene schedule
 //   layoutwrite loading OUT.lsp         the loading screen's layout
@@ -30,7 +32,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: layoutwrite icons OUT.lsp OUT.tex | layoutwrite sample OUT.lsp | layoutwrite cockpit OUT.lsp "
-               "OUT.tex | layoutwrite scope OUT.lsp | layoutwrite saving OUT.lsp | layoutwrite ring OUT.lsp | layoutwrite map OUT.lsp | layoutwrite gameover OUT.lsp | layoutwrite page NAME OUT.lsp | layoutwrite title OUT.lsp OUT.sdl | layoutwrite loading "
+               "OUT.tex | layoutwrite scope OUT.lsp | layoutwrite saving OUT.lsp | layoutwrite ring OUT.lsp | layoutwrite map OUT.lsp | layoutwrite gameover OUT.lsp | layoutwrite chapterend OUT.lsp | layoutwrite chapterbanner OUT.lsp | layoutwrite page NAME OUT.lsp | layoutwrite title OUT.lsp OUT.sdl | layoutwrite loading "
                "OUT.lsp | layoutwrite show OUT.lsp | layoutwrite pads DIR\n");
   return 2;
 }
@@ -54,6 +56,10 @@ int main(int argc, char** argv) {
     return write(argv[2], layoutWriter::build(overlayLayouts::scope())) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "saving") == 0)
     return write(argv[2], layoutWriter::build(overlayLayouts::saving())) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "chapterend") == 0)
+    return write(argv[2], layoutWriter::build(overlayLayouts::chapterEnd())) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "chapterbanner") == 0)
+    return write(argv[2], layoutWriter::build(overlayLayouts::chapterBanner())) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "ring") == 0)
     return write(argv[2], layoutWriter::build(overlayLayouts::ring())) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "map") == 0)

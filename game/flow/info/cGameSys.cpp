@@ -62,6 +62,9 @@ void cGameSys::reset() {
   mSettingsChoice = 0;
   mDemoPlay = 0;
   mBenchmarkKind = 0;
+  mExchangeState = 0;
+  mUnlockNotice[0] = mUnlockNotice[1] = 0;
+  mEndReason = 0;
 }
 
 // A computer-controlled player answers the defaults, whatever its slot holds.

@@ -227,6 +227,15 @@ public:
   u8 mMemberSettingWord[kSlotNum][2] = {};
   // The host's four game settings bytes and a fifth.
   u8 mGameSetting[5] = {};
+  // The drop-in exchange's state (0-5, 8): 0 once nothing is being handed
+  // over; the quits of the game-over and results screens clear it.
+  s32 mExchangeState = 0;
+  // What the chapter unlocked, one bit per notice 0-14, in two words that
+  // the results screen announces together.
+  u32 mUnlockNotice[2] = {};
+  // Why the session's play ended (3 a versus member's notice, 5 a guest's in
+  // score attack kind 2).
+  s32 mEndReason = 0;
 
 private:
   static bool isSlot(s32 slot) { return slot >= 0 && slot < kSlotNum; }

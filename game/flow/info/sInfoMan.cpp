@@ -148,6 +148,13 @@ void sInfoMan::resetLiveRecords() {
   sys.commit();
 }
 
+const sInfoMan::RecordRow* sInfoMan::getRecordRow(s32 row) {
+  // Chapters 1-1 and 1-2 are group 0, 2-1 to 2-3 group 1, and so on to 6-3.
+  static constexpr RecordRow kRows[16] = {{0}, {0}, {1}, {1}, {1}, {2}, {2}, {2},
+                                          {3}, {3}, {4}, {4}, {4}, {5}, {5}, {5}};
+  return row >= 0 && row < 16 ? &kRows[row] : nullptr;
+}
+
 void sInfoMan::commitLiveRecords() {
   auto guard = lock();
   getLiveSystemInfo().commit();

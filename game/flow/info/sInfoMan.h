@@ -150,6 +150,12 @@ public:
   static bool isSpecialStage(s32 stage) { return (stage >= 600 && stage <= 699) || stage == 803; }
   static bool isExtraStage(s32 stage) { return stage >= 800 && stage <= 899; }
   static s32 chapterOfStage(s32 stage) { return stage / 100; }
+  // Row 0-15 of the chapter table (null outside): its first word is the
+  // chapter's group, the chapters that share one ranking board.
+  struct RecordRow {
+    s32 mGroup;
+  };
+  static const RecordRow* getRecordRow(s32 row);
   static s32 areaOfStage(s32 stage) { return stage % 100; }
 
   // ---- Live system record statistics (locked)

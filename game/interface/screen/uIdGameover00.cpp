@@ -17,6 +17,8 @@
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/pad/sNoxPad.h"
+#include "core/unit/sUnit.h"
+#include "game/interface/base/uLayoutSpr.h"
 #include "resource/sResource.h"
 
 UID_DEFINE_SCREEN(uIdGameover00, uIdMenu)
@@ -67,11 +69,55 @@ uIdGameover00::uIdGameover00() {
   }
 }
 
-uIdGameover00::~uIdGameover00() { releaseLayout(); }
+uIdGameover00::~uIdGameover00() {
+  killAnimUnits();
+  for (rLayoutSpr*& resource : mpAnimResource) {
+    if (resource) resource->release();
+    resource = nullptr;
+  }
+  releaseLayout();
+}
 
 void uIdGameover00::kill() {
   if (sLayoutSpr* layouts = sLayoutSpr::get(); layouts && hasLayoutSlot()) layouts->setSlotDraw(0, s32(mLayoutSlot));
+  killAnimUnits();
   uIdMenu::kill();
+}
+
+u32 uIdGameover00::getShowFlags() {
+  const cNoxMainState* main = overMain();
+  return main ? main->mSystemFlag & 0x3u : 0;
+}
+
+void uIdGameover00::killAnimUnits() {
+  for (cUnitHandle& anim : mAnim) {
+    if (cUnit* unit = anim.get()) {
+      unit->setFix(false);
+      unit->kill();
+    }
+    anim.clear();
+  }
+}
+
+// The two animation units: the first once the loop stage begins, the second
+// made after 80 frames of the screen's time and started after 90.
+void uIdGameover00::stepAnimUnits() {
+  auto make = [&](s32 k, bool stopped) {
+    if (mAnim[k].get() || !mpAnimResource[k]) return;
+    auto* unit = new uLayoutSpr;
+    unit->setResource(mpAnimResource[k]);
+    unit->mStop = stopped;
+    unit->setFix(true);
+    sUnit* units = sUnit::get();
+    if (units && units->addUnit(kAnimLine, unit))
+      mAnim[k] = unit;
+    else
+      delete unit;
+  };
+  if (mStage >= 1) make(0, false);
+  if (mRunTime >= kAnimSecondMade) make(1, true);
+  if (mRunTime >= kAnimSecondStarted)
+    if (auto* second = static_cast<uLayoutSpr*>(mAnim[1].get())) second->mStop = false;
 }
 
 void uIdGameover00::copyHostName(const u8* record, char* out) {
@@ -88,27 +134,31 @@ bool uIdGameover00::isChooser() {
 
 void uIdGameover00::init() {
   uIdMenu::init();
-  mLayoutSlot = kSlot;
+  mShow = getShowFlags();
   sLayoutSpr* layouts = sLayoutSpr::get();
   sResource* resources = sResource::get();
   sInfoMan* info = sInfoMan::get();
-  const char* path = info ? info->makeLanguagePath(kLayoutPath) : kLayoutPath;
+  // The animations the units play; the show mode has none.
+  for (s32 k = 0; k < 2 && resources && !mShow; ++k)
+    if (cResource* present = resources->getPresentResource(&rLayoutSpr::DTI, kAnimPath[k])) {
+      mpAnimResource[k] = present->castTo<rLayoutSpr>();
+      if (!mpAnimResource[k]) present->release();
+    }
+  const char* path = mShow ? kShowLayoutPath : info ? info->makeLanguagePath(kLayoutPath) : kLayoutPath;
   // A missing layout leaves the screen without nodes; its routine still
-  // runs, so the game goes on or ends.
-  cResource* found = resources && layouts && path ? resources->getPresentResource(&rLayoutSpr::DTI, path) : nullptr;
-  if (found) {
-    if (auto* resource = found->castTo<rLayoutSpr>()) layouts->bindSlot(resource, s32(kSlot), this);
-    found->release();
-  }
-  cLayoutSprite* layout = layouts ? layouts->getSlotLayout(s32(kSlot)) : nullptr;
-  if (!layout) return;
+  // runs, so the game goes on or ends. The file is looked for first, as
+  // loading a missing one is an error.
+  cResource* present = resources && path ? resources->getPresentResource(&rLayoutSpr::DTI, path) : nullptr;
+  if (!present) return;
+  const bool bound = loadLayout(kSlot, path, kRootPri);
+  present->release();
+  if (!bound || !layouts) return;
   layouts->setSlotStop(true, s32(kSlot));
   layouts->setSlotPause(true, s32(kSlot));
   layouts->setSlotDraw(0, s32(kSlot));
-  if (cSprite* root = layout->findSysRoot()) root->setPri(kRootPri);
-  layout->calcWorldPriColors();
-  layouts->setSlotViewportMask(s32(kSlot), u8(1u << kViewport));
-  setTransView(1u << kViewport);
+  const u32 viewport = mShow ? kShowViewport : kViewport;
+  layouts->setSlotViewportMask(s32(kSlot), u8(1u << viewport));
+  setTransView(1u << viewport);
   hideAllSprites();
   layouts->calcSlotMatrices(s32(kSlot));
 }
@@ -118,6 +168,7 @@ void uIdGameover00::applyChoice() {
   sNoxNetwork* network = sNoxNetwork::get();
   if (mChoice == kQuit) {
     if (main) main->setStatusFlag(kStatusQuit);
+    if (cGameSys* game = overGame()) game->mExchangeState = 0;
     if (network && overCoop()) network->sendGameFlowMessage(kGameFlowChoice, kFlowQuit);
   } else {
     if (main) main->setStatusFlag(kStatusContinue);
@@ -142,6 +193,12 @@ bool uIdGameover00::checkSessionNotice() {
     kind = kOverNoticeDrop;
   }
   if (kind == 0) return false;
+  if (cGameSys* sys = overGame()) {
+    if (sys->mPlayMode == cGameSys::kModeVersus)
+      sys->mEndReason = 3;
+    else if (sys->mPlayMode == cGameSys::kModeSkirm && !isChooser())
+      sys->mEndReason = 5;
+  }
   mNoticeKind = kind;
   mBoxKind = kind;
   if (sId* ids = sId::get()) ids->setMap(0, 0);
@@ -212,20 +269,17 @@ void uIdGameover00::move() {
   if (mDone) return;
   const f32 frames = overFrames();
   mRunTime += frames;
+  if (mShow) {
+    moveShow(frames);
+    return;
+  }
   if (!(overStatus() & kOverStatusPaused)) {
     const u32 input = getMenuTrg(-1) | getMenuTrg(0);
     const sNoxPad* pads = sNoxPad::get();
     const bool decide = pads && (input & pads->getDecideMask());
     cNoxMainState* main = overMain();
     switch (mRno) {
-      case kStart:
-        if (sLayoutSpr* layouts = sLayoutSpr::get(); layouts && layouts->getSlotLayout(s32(kSlot))) {
-          layouts->setSlotStop(false, s32(kSlot));
-          layouts->setSlotDraw(1, s32(kSlot));
-        }
-        mStepTimer = 0;
-        mRno = kPrompt;
-        break;
+      case kStart: startPlaying(); break;
       case kPrompt:
         mStepTimer += frames;
         if (mStepTimer < kPromptFrames) break;
@@ -301,6 +355,73 @@ void uIdGameover00::move() {
   }
   if (!mDecided) mBlink += frames;
   stepNodes();
+  stepAnimUnits();
+}
+
+// Routine 0 of either mode: the layout starts playing and is drawn.
+void uIdGameover00::startPlaying() {
+  if (sLayoutSpr* layouts = sLayoutSpr::get(); layouts && layouts->getSlotLayout(s32(kSlot))) {
+    layouts->setSlotStop(false, s32(kSlot));
+    layouts->setSlotDraw(1, s32(kSlot));
+  }
+  mStepTimer = 0;
+  mRno = kPrompt;
+}
+
+// The show mode plays a fixed animation and quits by itself: a wait, up to
+// three rounds that a press of the main player ends early, then the quit.
+void uIdGameover00::moveShow(f32 frames) {
+  sLayoutSpr* layouts = sLayoutSpr::get();
+  const bool quick = (mShow & 1) != 0;
+  mStepTimer += frames;
+  switch (mRno) {
+    case kStart: startPlaying(); break;
+    case kPrompt:
+      if (mStepTimer < kShowWaitFrames) break;
+      mStage = 1;
+      mStageTimer = 0;
+      mStepTimer = 0;
+      mShowRound = 0;
+      mRno = kChoose;
+      break;
+    case kChoose: {
+      const sNoxPad* pads = sNoxPad::get();
+      const cGameSys* game = overGame();
+      const s32 pad = game && game->findFirstLocalSlot() >= 0 ? game->mPadNo[game->findFirstLocalSlot()] : 0;
+      const u32 trg = getMenuTrg(pad < 0 ? 0 : pad);
+      if (pads && (trg & (pads->getDecideMask() | 0x8u))) mShowPressed = 1;
+      if (!quick && mStepTimer < kShowRoundFrames) break;
+      mStepTimer = 0;
+      ++mShowRound;
+      if (!mShowPressed && mShowRound < kShowRounds) break;
+      mStage = 2;
+      mRno = kChosen;
+      break;
+    }
+    case kChosen:
+      if (!quick && mStepTimer < kShowEndFrames) break;
+      if (cNoxMainState* main = overMain()) main->setStatusFlag(kStatusQuit);
+      mRno = kLeave;
+      break;
+    case kLeave:
+      if (sNoxNetwork* network = sNoxNetwork::get()) network->startSessionTask(0);
+      mStepTimer = 0;
+      mRno = kLeaveBusy;
+      break;
+    case kLeaveBusy:
+      mBoxKind = kOverBoxBusy;
+      if (mStepTimer < 1.0f || overBusy()) break;
+      mBoxKind = 0;
+      leave();
+      break;
+    default: leave(); break;
+  }
+  if (mDone || !layouts || !layouts->getSlotLayout(s32(kSlot))) return;
+  hideAllSprites();
+  mStageTimer += frames;
+  const char* const node[] = {mStage == 0 ? "die06_birth" : "back", nullptr};
+  showGroup(node, mStageTimer);
+  layouts->calcSlotMatrices(s32(kSlot));
 }
 
 void uIdGameover00::showGroup(const char* const* names, f32 frame) {
@@ -360,6 +481,14 @@ void uIdGameover00::stepNodes() {
 void uIdGameover00::draw(cTrans* context) {
   uIdMenu::draw(context);
   if (mDone) return;
+  if (mShow) {
+    if (overStatus() & kStatusShowQuad) {
+      const Colour black{0, 0, 0, 255};
+      drawRect(0, 0, kLayoutWidth, kLayoutHeight, &black, kShowLayer);
+    }
+    if (mBoxKind != 0) drawMessageBox();
+    return;
+  }
   const Colour white{255, 255, 255, 255};
   if (mRno == kChoose && overCoop()) {
     drawNumberCentered(kOverTimerSize, kOverTimerX, kOverTimerY, &white, s32(mCoopTimer), kOverLayer);

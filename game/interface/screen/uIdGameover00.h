@@ -6,13 +6,24 @@
 // flags. The in-game area reads two phase bytes: the choice applied, done.
 #pragma once
 
+#include "core/unit/cUnitHandle.h"
 #include "game/interface/hud/uIdMenu.h"
+
+class rLayoutSpr;
 
 class uIdGameover00 : public uIdMenu {
   ZE_DTI_DECLARE(uIdGameover00)
 public:
   static constexpr u32 kSlot = 44, kRootPri = 32, kViewport = 7;
   static constexpr const char* kLayoutPath = "id\\die\\cp_die_360";
+  // The show mode's layout, and the two animations the units play.
+  static constexpr const char* kShowLayoutPath = "id\\jpn\\show_E3\\e3_com";
+  static constexpr const char* kAnimPath[2] = {"id\\jpn\\die\\cp_die_360", "id\\jpn\\die\\cp_die_01_360"};
+  static constexpr u32 kAnimLine = 2, kShowViewport = 0;
+  static constexpr f32 kAnimSecondMade = 80, kAnimSecondStarted = 90;
+  static constexpr f32 kShowWaitFrames = 200, kShowRoundFrames = 80, kShowEndFrames = 10;
+  static constexpr s32 kShowRounds = 3, kShowLayer = 352;
+  static constexpr u32 kStatusShowQuad = 0x100000;
   static constexpr u32 kStatusContinue = 0x80000, kStatusQuit = 0x10000;
   static constexpr f32 kPromptFrames = 120, kDecidedFrames = 30, kCoopSeconds = 30.99f;
   static constexpr f32 kStageFrames = 90, kLoopFrames = 300, kSelectFrames = 75;
@@ -40,6 +51,8 @@ public:
 
   // This member chooses: the host, or play offline.
   static bool isChooser();
+  // The main system's show flags (1 or 2): an unattended demonstration run.
+  static u32 getShowFlags();
   // The host's member record's name, cut to 31 bytes; bytes of 0x80 and up
   // draw nothing.
   static void copyHostName(const u8* record, char* out);
@@ -61,6 +74,13 @@ public:
   f32 mSelectTimer = 0;
   f32 mRunTime = 0;
   char mHostName[32] = {};
+  // The show mode's flags, taken at init.
+  u32 mShow = 0;
+  u8 mShowPressed = 0;
+  s32 mShowRound = 0;
+  // The two animation units and their resources.
+  cUnitHandle mAnim[2];
+  rLayoutSpr* mpAnimResource[2] = {};
 
 private:
   void stepChoose(u32 input);
@@ -68,4 +88,8 @@ private:
   bool checkSessionNotice();
   void showGroup(const char* const* names, f32 frame);
   void leave();
+  void startPlaying();
+  void moveShow(f32 frames);
+  void stepAnimUnits();
+  void killAnimUnits();
 };

@@ -27,7 +27,6 @@ UID_DEFINE_SCREEN(uIdTutorial00, uIdBase)
 UID_DEFINE_SCREEN(uIdBenchmark00, uIdBase)
 UID_DEFINE_SCREEN(uIdBenchEd00, uIdMenu)
 UID_DEFINE_SCREEN(uIdChapSt00, uIdBase)
-UID_DEFINE_SCREEN(uIdChapEd00, uIdMenu)
 UID_DEFINE_SCREEN(uIdItemGet00, uIdBase)
 
 // The map overlay's two draw-state words are settled with the screen records,

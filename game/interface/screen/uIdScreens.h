@@ -12,6 +12,7 @@
 #include "game/interface/base/uIdBase.h"
 #include "game/interface/hud/uIdMenu.h"
 #include "game/interface/screen/uIdStartUp10.h"
+#include "game/interface/screen/uIdChapEd00.h"
 #include "game/interface/screen/uIdGameover00.h"
 #include "game/interface/screen/uIdSaving00.h"
 #include "game/interface/screen/uIdTopMenu00.h"
@@ -138,18 +139,6 @@ class uIdChapSt00 : public uIdBase {
 public:
   s32 mSlot = 0;
 };
-
-// The chapter results; the leave byte asks the area to quit instead of
-// going on to the next stage.
-class uIdChapEd00 : public uIdMenu {
-  ZE_DTI_DECLARE(uIdChapEd00)
-public:
-  s32 mChapter = 0;
-  u8 mLastChapter = 0;
-  u8 mLeave = 0;
-};
-
-
 
 // The item-obtained notice.
 class uIdItemGet00 : public uIdBase {

@@ -25,6 +25,9 @@
 #include "game/interface/hud/uIdWpSlot00.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/interface/screen/uIdPause00.h"
+#include "game/flow/info/cGameInfo.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/interface/screen/uIdChapEd00.h"
 #include "game/interface/screen/uIdGameover00.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/pawn/item/cItemManager.h"
@@ -472,6 +475,63 @@ TEST_F(HudGl, TheGameOverScreenShowsItsTitleAndChoicesAndContinues) {
   mpMain->move();
   pad.On = pad.Trg = 0;
   EXPECT_TRUE(cNoxMainState::get()->mStatusFlag & uIdGameover00::kStatusContinue);
+}
+
+// The chapter end on the second stage: the banner's "CHAPTER CLEAR" over the
+// dark back, then the results: the row labels, the player's figures, his
+// grade letters and the prompt along the bottom bar.
+TEST_F(HudGl, TheChapterResultsShowTheBannerThenTheFiguresAndThePrompt) {
+  mApp.mbActive = true;
+  gpu::GlControl* gl = startMain();
+  ASSERT_NE(gl, nullptr);
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+  gametest::startStorySession(tuHudGlPlayer::DTI.getId(), kRingStage, kTestProgress);
+  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+  // The chapter's figures: 1 death, 12 kills, 30 hits of 40 shots, 754.5 s.
+  cGameInfo::PlayerStats& stats = sInfoMan::get()->getLiveGameInfo().mStats[0];
+  stats.mCount[0] = 1;
+  stats.mCount[1] = 12;
+  stats.mCount[2] = 40;
+  stats.mCount[3] = 30;
+  stats.mTime = 754.5f;
+  stats.mValid = 1;
+  areas->isGameArea()->requestStageEnd(kRingStage, 0);
+  uIdChapEd00* results = nullptr;
+  ASSERT_TRUE(bootUntil([&] {
+    cUnit* held = areas->isGameArea() ? areas->isGameArea()->getScreen(aGame::kScreenChapterEnd) : nullptr;
+    results = held ? held->castTo<uIdChapEd00>() : nullptr;
+    return results && results->mRno == uIdChapEd00::kShowBanner;
+  })) << "no banner";
+  for (u32 i = 0; i < 5; ++i) mpMain->move();
+  u32 w = 0, h = 0;
+  std::vector<u8> image = demogl::capturePresented("chapter_banner", &w, &h);
+  ASSERT_FALSE(image.empty());
+  auto count = [&](f32 x0, f32 y0, f32 x1, f32 y1, auto match) {
+    return countPixels(image, w, h, x0, y0, x1, y1, match);
+  };
+  auto white = [](const u8* p) { return p[0] >= 0xC0 && p[1] >= 0xC0 && p[2] >= 0xC0; };
+  auto gold = [](const u8* p) { return p[0] >= 0xA0 && p[1] >= 0x80 && p[2] <= 0x70; };
+  EXPECT_GT(count(384, 328, 896, 392, white), 500u) << "no CHAPTER CLEAR";
+  EXPECT_GT(count(160, 316, 1120, 324, gold), 300u) << "no banner bars";
+  ASSERT_TRUE(bootUntil([&] { return results->mRno == uIdChapEd00::kInput; })) << "routine " << int(results->mRno);
+  for (u32 i = 0; i < 5; ++i) mpMain->move();
+  image = demogl::capturePresented("chapter_results", &w, &h);
+  ASSERT_FALSE(image.empty());
+  auto light = [](const u8* p) { return p[0] >= 0x90 && p[1] >= 0x90 && p[2] >= 0x90; };
+  EXPECT_GT(count(120, 337, 460, 372, light), 60u) << "no Accuracy label";
+  EXPECT_GT(count(760, 268, 1090, 314, light), 40u) << "no player name";
+  EXPECT_GT(count(760, 437, 1090, 472, light), 40u) << "no deaths figure";
+  EXPECT_GT(count(1112, 335, 1152, 600, [](const u8* p) { return p[0] >= 0x50 || p[1] >= 0x50 || p[2] >= 0x50; }),
+            200u) << "no grade letters";
+  EXPECT_GT(count(300, 604, 980, 648, light), 100u) << "no prompt";
+  EXPECT_EQ(results->mResult[0].mTime, 755);
+  EXPECT_EQ(results->mResult[0].mKills, 12);
+  sPad::Pad& pad = sPad::get()->mPad[0];
+  pad.On = pad.Trg = sNoxPad::get()->getDecideMask();
+  mpMain->move();
+  pad.On = pad.Trg = 0;
+  EXPECT_EQ(results->mStage, uIdChapEd00::kStageClosing);
 }
 
 }  // namespace

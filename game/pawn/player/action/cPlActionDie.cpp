@@ -72,7 +72,9 @@ void cPlActDieBase::moveLying(uPlayer* player, u32 motion, bool opt1, f32 decalF
       setPhase(1);
       break;
     case 1:
-      if (player->mMotion[0].mFrame < decalFrame) break;
+      // A death motion that ends before the pool's frame (or one the
+      // player's motion list lacks) still ends the death.
+      if (player->mMotion[0].mFrame < decalFrame && !isMotionEnd(player)) break;
       if (decal) player->addFootAdhesion();
       setPhase(2);
       [[fallthrough]];
@@ -133,7 +135,7 @@ void cPlAction_pl_act_die_blow::move() {
       if (answer == 1) setPhase(1);
       break;
     case 1:
-      if (player->mMotion[0].mFrame < 50.0f) break;
+      if (player->mMotion[0].mFrame < 50.0f && !isMotionEnd(player)) break;
       player->addFootAdhesion();
       setPhase(2);
       [[fallthrough]];

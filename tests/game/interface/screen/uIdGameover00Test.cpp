@@ -75,6 +75,7 @@ TEST_F(Gameover, TheHostChoosesAfter120FramesAndTheChoiceReachesTheGame) {
     main().clearStatusFlag(uIdGameover00::kStatusContinue | uIdGameover00::kStatusQuit);
     sNoxNetwork::get()->clearSent();
     game().mOnlineSession = c.coop ? 1 : 0;
+    game().mExchangeState = 4;
     make();
     EXPECT_EQ(mOver->mLayoutSlot, 44u);
     steps(60);  // routine 0, then 118 of the 120 frames
@@ -90,6 +91,7 @@ TEST_F(Gameover, TheHostChoosesAfter120FramesAndTheChoiceReachesTheGame) {
     EXPECT_EQ(lastSe(), c.se);
     EXPECT_EQ(status() & (uIdGameover00::kStatusContinue | uIdGameover00::kStatusQuit), c.flag);
     EXPECT_EQ(mOver->mPhase[0], 1);
+    EXPECT_EQ(game().mExchangeState, c.choice == uIdGameover00::kQuit ? 0 : 4) << "a quit ends the exchange";
     const std::vector<s32> sent = GameWorld::sent(uIdGameover00::kGameFlowChoice);
     if (c.sent < 0)
       EXPECT_TRUE(sent.empty());
@@ -176,6 +178,33 @@ TEST_F(Gameover, ALostSessionEndsTheWaitingMemberInQuitAndLeavesTheHostChoosing)
   step();
   EXPECT_EQ(mOver->mRno, uIdGameover00::kChoose);
   EXPECT_FALSE(status() & uIdGameover00::kStatusQuit);
+}
+
+// The show mode: 200 frames, then up to three 80-frame rounds that a press
+// ends early, 10 frames and the quit; with show flag 1 every round and the
+// end pass at once. No choice is asked and nothing is sent.
+TEST_F(Gameover, TheShowModePlaysItsRoundsAndQuitsByItself) {
+  struct Case {
+    u32 flags;
+    bool press;
+    s32 moves;  // moves of a thirtieth until done
+  };
+  for (const Case& c : {Case{2, false, 1 + 100 + 120 + 5 + 2}, Case{2, true, 1 + 100 + 40 + 5 + 2},
+                        Case{1, false, 1 + 100 + 3 + 1 + 2}}) {
+    SCOPED_TRACE(c.flags * 10 + c.press);
+    main().clearStatusFlag(uIdGameover00::kStatusContinue | uIdGameover00::kStatusQuit);
+    main().mSystemFlag = (main().mSystemFlag & ~0x3u) | c.flags;
+    sNoxNetwork::get()->clearSent();
+    make();
+    EXPECT_EQ(mOver->mShow, c.flags);
+    s32 moves = 0;
+    for (; moves < 400 && !mOver->mDone; ++moves) step(c.press && moves == 110 ? kOverDecide : 0);
+    EXPECT_NEAR(moves, c.moves, 2);
+    EXPECT_TRUE(status() & uIdGameover00::kStatusQuit);
+    EXPECT_FALSE(status() & uIdGameover00::kStatusContinue);
+    EXPECT_TRUE(GameWorld::sent(uIdGameover00::kGameFlowChoice).empty());
+  }
+  main().mSystemFlag &= ~0x3u;
 }
 
 }  // namespace

@@ -148,6 +148,16 @@ TEST_F(PlayerDeath, LyingDeathsDropTheDecalAtTheirFrameAndDieOnceAtTheMotionEnd)
   at(120.0f, true);
   EXPECT_EQ(lie->getPhase(), 3);
   EXPECT_TRUE(killed());
+  lie->end();
+  // A death motion that ends before its decal frame (a motion list without
+  // it plays nothing and ends at once) still ends the death.
+  mPlayer->mState &= ~kKilled;
+  mPlayer->mLife = 100;
+  playerrig::setMotionClock(*mPlayer, 0.0f, 400.0f, false);
+  cPlAction* common = run(157);
+  at(0.0f, true);
+  EXPECT_EQ(common->getPhase(), 3);
+  EXPECT_TRUE(killed());
 }
 
 TEST_F(PlayerDeath, DemoPlayGetsThePlayerUpWithFullLife) {
