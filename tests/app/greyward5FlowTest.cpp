@@ -130,6 +130,7 @@
 #include "platform/os/Clock.h"
 #include "render/device/sRender.h"
 #include "render/prim/sPrim.h"
+#include "tests/app/LotHandgun.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tests/game/interface/base/GlyphQuadsTestSupport.h"
 #include "render/light/sLight.h"
@@ -322,19 +323,10 @@ protected:
       if (cUnit* unit = liveUnitOn(dti, line)) return unit;
     return nullptr;
   }
-  // Stage 100 starts him bare-handed: the lot's handgun goes into his
-  // inventory's slot 0 with a full magazine and into his hand, as a pick-up
-  // does. The gun, or null when it is not there or not taken.
-  static uWeapon* handTheLotsHandgun(uPlayer* player) {
-    auto* lotGun = static_cast<uWeapon*>(liveUnitOnAnyLine(*ZeDTI::findByName("uWp02", &ZeObject::DTI)));
-    const u8 levels[cItem::kLevelNum] = {};
-    if (!lotGun ||
-        !player->mItemManager.requestItemSet(0x102, -2, -1, -1, -1, 0, levels, player, player->getHandJointNo(), lotGun))
-      return nullptr;
-    player->equipSlot(0, 1);
-    return lotGun;
-  }
-  // Player 0 shoots a humanoid held on his aim line (defined by its tests).
+  // Player 0 takes the lot's handgun and holds it raised with the right
+  // mouse button (the shot's ready loop); then shoots a humanoid held on his
+  // aim line, raising the gun first unless it is up (defined by their tests).
+  bool raiseTheLotsHandgun(std::string* detail);
   bool shotHurts(uEm10* target, std::string* detail);
   // The passes of that name begun in the frame's contexts.
   static u32 passesNamed(const char* name) {
@@ -2777,7 +2769,7 @@ TEST_F(Greyward5Flow, PlayerZeroAimsWithTheRightButtonAndFiresWithTheLeft) {
   ASSERT_TRUE(playStageOneHundredFree());
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
-  uWeapon* lotGun = handTheLotsHandgun(player);
+  uWeapon* lotGun = apptest::handTheLotsHandgun(player);
   ASSERT_NE(lotGun, nullptr);
   cItem* held = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
   ASSERT_TRUE(held && held->Id == 0x102) << "the handgun is not in his hand";
@@ -2860,14 +2852,21 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
 // Player 0, readied with the lot's handgun, fires once at `target` held
 // on his aim line 250 out; true when the shot takes life from it within
 // a second. `detail` says why not.
-bool Greyward5Flow::shotHurts(uEm10* target, std::string* detail) {
+bool Greyward5Flow::raiseTheLotsHandgun(std::string* detail) {
   uPlayer* player = sPlayer::get()->getPlayer(0);
-  if (!player || !handTheLotsHandgun(player) || !target) return *detail = "no player, handgun or target", false;
+  if (!player || !apptest::handTheLotsHandgun(player)) return *detail = "no player or handgun", false;
   mInput.mCursorX = mInput.mCursorY = 20;
   for (u32 i = 0; i < 10; ++i) frame();
   mInput.mMouse.mButtons[1] = 0x80;
   if (!runUntil([&] { return player->mActionNo == 28; }, 120))
     return *detail = "no ready loop: action " + std::to_string(player->mActionNo), false;
+  return true;
+}
+
+bool Greyward5Flow::shotHurts(uEm10* target, std::string* detail) {
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  if (!player || !target) return *detail = "no player or target", false;
+  if (player->mActionNo != 28 && !raiseTheLotsHandgun(detail)) return false;
   // On the floor under the aim line, 250 out from the shot's origin.
   ZeVector3 ahead = player->mShotTarget - player->mShotOrigin;
   ahead.y = 0.0f;
@@ -2932,11 +2931,14 @@ TEST_F(Greyward5Flow, TheScriptedHumanoidTakesAShotWhileItsMotionPlays) {
   ASSERT_TRUE(playStageOneHundredFree());
   uEm10* scripted = humanoidNear(stagetool::kStageEnemyRows[stagetool::kScriptedEnemyNo]);
   ASSERT_NE(scripted, nullptr);
-  ASSERT_TRUE(runUntil([&] { return machineState(scripted) == stagetool::kScriptedMotionState; }, 120))
-      << "the machine never reached its motion";
+  // The gun up first: its raise would outlast the script's one walk.
   std::string detail;
+  ASSERT_TRUE(raiseTheLotsHandgun(&detail)) << detail;
+  ASSERT_TRUE(runUntil([&] { return machineState(scripted) == stagetool::kScriptedMotionState; }, 120))
+      << "the machine never reached its motion: " << machineState(scripted);
   EXPECT_TRUE(shotHurts(scripted, &detail)) << detail;
-  EXPECT_EQ(scripted->mActionNo, uPawn::kEventAction) << "the script's motion was replaced";
+  EXPECT_EQ(scripted->mActionNo, uPawn::kEventAction)
+      << "the script's motion was replaced; machine state " << machineState(scripted) << ", life " << scripted->mLife;
 }
 
 TEST_F(Greyward5Flow, StageOneHundredsLadderCrouchAndWallStickSpotsTakeTheirRecords) {

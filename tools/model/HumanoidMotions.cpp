@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "tools/model/FigureBuilder.h"
+
 namespace humanoidMotions {
 
 namespace {
@@ -16,8 +18,8 @@ using motionBuild::JointTurn;
 using motionBuild::KeyPose;
 
 // Joint numbers of the costume skeleton.
-constexpr u8 kHips = 1, kSpine = 2, kChest = 3, kHead = 13;
-constexpr u8 kUpperArmL = 41, kForearmL = 42, kUpperArmR = 45, kForearmR = 46, kHandR = 14;
+constexpr u8 kHips = 1, kSpine = 2, kChest = 3, kHead = figureBuild::kHeadNumber;
+constexpr u8 kUpperArmL = 41, kForearmL = 42, kUpperArmR = 45, kForearmR = 46, kHandNumberR = 14;
 constexpr u8 kThighL = 47, kKneeL = 48, kAnkleL = 49, kThighR = 51, kKneeR = 52, kAnkleR = 53;
 
 // A joint's mirror partner across the body.
@@ -75,7 +77,7 @@ constexpr f32 kAimWrist = 1.55f;
 std::vector<JointTurn> aimPose() {
   return {{kUpperArmR, -1.45f, 0.1f, -0.05f}, {kForearmR, -0.1f, 0, 0}, {kUpperArmL, -1.3f, -0.45f, 0},
           {kForearmL, -0.6f, 0, 0},           {kChest, 0, 0.1f, 0},      {kHead, 0, -0.1f, 0},
-          {kHandR, kAimWrist, 0, 0}};
+          {kHandNumberR, kAimWrist, 0, 0}};
 }
 
 // Lying on the back: the hips (the root joint) turned back flat, the body
@@ -192,16 +194,16 @@ Clip action(Action a, u32 frames) {
       std::vector<JointTurn> kick = {{kUpperArmR, -1.62f, 0.1f, -0.05f}, {kForearmR, -0.35f, 0, 0},
                                      {kUpperArmL, -1.4f, -0.45f, 0},     {kForearmL, -0.75f, 0, 0},
                                      {kChest, -0.06f, 0.1f, 0},          {kHead, -0.05f, -0.1f, 0},
-                                     {kHandR, kAimWrist, 0, 0}};
+                                     {kHandNumberR, kAimWrist, 0, 0}};
       c.poses = {at(0, aim), at(std::min(2.0f, last), kick), at(last, aim)};
       break;
     }
     case kReload:
       c.poses = {at(0, aim),
                  at(0.3f * n, {{kUpperArmR, -0.9f, 0.3f, 0}, {kForearmR, -0.9f, 0, 0}, {kUpperArmL, -0.6f, -0.3f, 0},
-                               {kForearmL, -1.6f, 0, 0}, {kHead, 0.3f, 0, 0}, {kHandR, 1.0f, 0, 0}}),
+                               {kForearmL, -1.6f, 0, 0}, {kHead, 0.3f, 0, 0}, {kHandNumberR, 1.0f, 0, 0}}),
                  at(0.6f * n, {{kUpperArmR, -0.9f, 0.3f, 0}, {kForearmR, -0.9f, 0, 0}, {kUpperArmL, 0.2f, 0, 0.2f},
-                               {kForearmL, -0.8f, 0, 0}, {kHead, 0.3f, 0, 0}, {kHandR, 1.0f, 0, 0}}),
+                               {kForearmL, -0.8f, 0, 0}, {kHead, 0.3f, 0, 0}, {kHandNumberR, 1.0f, 0, 0}}),
                  at(last, aim)};
       break;
     case kCrouch:

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/object/ZeProperty.h"
+#include "resource/rScheduler.h"
 #include "tools/formats/FacialPatternWriter.h"
 #include "tools/formats/FcaWriter.h"
 #include "tools/formats/ModelWriter.h"
@@ -22,11 +23,10 @@ namespace {
 
 // Scheduler track types as the timeline format numbers them: a member
 // object of a unit, and a reference to another track's unit.
-constexpr u8 kActorObjectTrack = 5;
-constexpr u8 kActorUnitRefTrack = 10;
-// A vector value track, its keys' linear mode, and the camera move line.
-constexpr u8 kActorVectorTrack = 7;
-constexpr u8 kActorIntegerTrack = 6;
+constexpr u8 kActorObjectTrack = rScheduler::kTypeObject;
+constexpr u8 kActorUnitRefTrack = rScheduler::kTypeObjectRef;
+// An integer value track, the keys' linear mode, and the camera move line.
+constexpr u8 kActorIntegerTrack = rScheduler::kTypeInteger;
 constexpr u32 kActorKeyLinear = 3;
 constexpr u32 kActorCameraLine = 8;
 // Primitive flag bit of a primitive that samples its shape group's map.
@@ -167,7 +167,7 @@ void addActorUnits(SdlWriter& w) {
     std::vector<u8> values;
     for (const f32* end : *ends)
       for (f32 c : {end[0], end[1], end[2], 0.0f}) SdlWriter::append(values, c);
-    w.tracks.push_back({kActorVectorTrack, u8(ZeProperty::kVector4), camera, property, 0,
+    w.tracks.push_back({u8(rScheduler::kTypeVector), u8(ZeProperty::kVector4), camera, property, 0,
                         {0 | kActorKeyLinear << 24, last | kActorKeyLinear << 24}, values});
   }
   // Its sway: noise record 0's mode, periods and amplitudes from frame 0.
@@ -179,7 +179,7 @@ void addActorUnits(SdlWriter& w) {
   for (const auto& [property, v] : {std::pair{"mCycle", &kActorCameraSwayCycle}, std::pair{"mAmplitude", &kActorCameraSwayAmplitude}}) {
     std::vector<u8> values;
     for (f32 c : {(*v)[0], (*v)[1], (*v)[2], 0.0f}) SdlWriter::append(values, c);
-    w.tracks.push_back({kActorVectorTrack, u8(ZeProperty::kVector3), noise, property, 0, {0}, values});
+    w.tracks.push_back({u8(rScheduler::kTypeVector), u8(ZeProperty::kVector3), noise, property, 0, {0}, values});
   }
 }
 

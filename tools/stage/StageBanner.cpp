@@ -2,22 +2,18 @@
 #include "tools/stage/StageBanner.h"
 
 #include "core/object/ZeProperty.h"
+#include "resource/rScheduler.h"
 #include "tools/model/BannerModel.h"
 #include "tools/stage/StageUnits.h"
 
 namespace stagetool {
-
-namespace {
-// A vector track (four lanes) held from frame 0.
-constexpr u8 kBannerVectorTrack = 7;
-}  // namespace
 
 void addBannerUnit(SdlWriter& w) {
   const u32 banner = addStageUnit(w, kScrModelLine, kBannerName, "uScrModelUV", {});
   // The speed is a two-lane property: its track names that type.
   std::vector<u8> speed;
   for (const f32 c : {kBannerSpeedU, 0.0f, 0.0f, 0.0f}) SdlWriter::append(speed, c);
-  w.tracks.push_back({kBannerVectorTrack, u8(ZeProperty::kFloat2), banner, "mSpeedUV0", 0, {0}, speed});
+  w.tracks.push_back({u8(rScheduler::kTypeVector), u8(ZeProperty::kFloat2), banner, "mSpeedUV0", 0, {0}, speed});
   addStageResource(w, banner, "mpModel", "rModel", kBannerModel);
 }
 

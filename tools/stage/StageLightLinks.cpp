@@ -30,7 +30,8 @@ namespace {
 constexpr u32 kPrimReceives = 1u << 30;
 constexpr u32 kMaterialNeverDrawn = 1u << 2;
 
-constexpr u8 kLinkTrackRoot = 4, kLinkTrackObject = 5, kLinkTrackFloat = 8, kLinkTrackVector = 7;
+constexpr u8 kLinkTrackRoot = rScheduler::kTypeNone, kLinkTrackObject = rScheduler::kTypeObject,
+             kLinkTrackFloat = rScheduler::kTypeFloat, kLinkTrackVector = rScheduler::kTypeVector;
 
 // A value of an embedded set of the linker (its "mCamera", "mShadow0", ...).
 void addLinkerSetValue(SdlWriter& w, u32 set, const char* property, const ZeVector4& v, bool vector) {

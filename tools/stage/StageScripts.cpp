@@ -67,6 +67,9 @@ FsmDesc scriptedEnemyMachine() {
                       "walkOnce",
                       {{"u32", "mBankNo", std::to_string(kEnemyWalkList)},
                        {"u32", "mNo", std::to_string(kEnemyWalkMotion)},
+                       // A slow stroll: the script lasts long enough for a
+                       // player to raise a gun and shoot it meanwhile.
+                       {"f32", "mSpeed", "0.5"},
                        {"u32", "mFlagNo", std::to_string(kScriptedMotionFlag)}}});
   return d;
 }

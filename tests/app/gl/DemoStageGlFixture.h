@@ -54,8 +54,6 @@ inline bool pixelOfPoint(const ZeVector3& p, u32 width, u32 height, u32* px, u32
   return true;
 }
 
-// The mean difference of two pictures' colour channels, 0 to 255 (255 when
-// they are not alike in size).
 // The mean channel difference of two width x height pictures over the
 // (2 half + 1) square about a world point's pixel; -1 off the screen.
 inline f64 meanChangeAround(const std::vector<u8>& a, const std::vector<u8>& b, const ZeVector3& p, u32 half, u32 width,
@@ -75,6 +73,8 @@ inline f64 meanChangeAround(const std::vector<u8>& a, const std::vector<u8>& b, 
   return f64(sum) / (side * side * 3.0);
 }
 
+// The mean difference of two pictures' colour channels, 0 to 255 (255 when
+// they are not alike in size).
 inline f64 meanDifference(const std::vector<u8>& a, const std::vector<u8>& b) {
   if (a.size() != b.size() || a.empty()) return 255.0;
   u64 sum = 0;

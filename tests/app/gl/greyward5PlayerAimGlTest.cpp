@@ -21,6 +21,7 @@
 #include "game/view/camera/uCameraCtrl.h"
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
+#include "tests/app/LotHandgun.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/model/FigureBuilder.h"
 
@@ -28,22 +29,6 @@ namespace {
 
 class PlayerAimGl : public demogl::DemoStageGl {
 protected:
-  // The lot's handgun into player 0's slot 0 and his hand, as a pick-up does.
-  static uWeapon* handTheLotsHandgun(uPlayer* player) {
-    const ZeDTI* gunClass = ZeDTI::findByName("uWp02", &ZeObject::DTI);
-    uWeapon* gun = nullptr;
-    for (u32 line = 0; line < sUnit::kLineNum && gunClass && !gun; ++line) {
-      sUnit::MoveLine* units = sUnit::get()->getLine(line);
-      for (cUnit* unit = units ? units->getTop() : nullptr; unit && !gun; unit = unit->mpNext)
-        if (unit->getDTI() == gunClass && unit->isAlive()) gun = static_cast<uWeapon*>(unit);
-    }
-    const u8 levels[cItem::kLevelNum] = {};
-    if (!gun || !player->mItemManager.requestItemSet(0x102, -2, -1, -1, -1, 0, levels, player,
-                                                     player->getHandJointNo(), gun))
-      return nullptr;
-    player->equipSlot(0, 1);
-    return gun;
-  }
   static ZeVector3 jointPlace(uPlayer* player, s32 joint) {
     const ZeMatrix& m = player->getJointMatrix(joint);
     return ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z);
@@ -61,7 +46,7 @@ TEST_F(PlayerAimGl, PlayerZeroRaisesHisHandgunToTheShoulder) {
   frames(120);  // the fade-in
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
-  uWeapon* gun = handTheLotsHandgun(player);
+  uWeapon* gun = apptest::handTheLotsHandgun(player);
   ASSERT_NE(gun, nullptr) << "the lot's handgun is not in his hand";
   // The humanoids stay out of the picture.
   for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)

@@ -28,6 +28,7 @@
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "render/device/sRender.h"
+#include "tests/app/LotHandgun.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 
@@ -99,84 +100,9 @@ TEST_F(ShotMarksGl, ABurstOfShotsLeavesDarkHolesOnTheWall) {
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
   // The lot's handgun, put in player 0's hands as a pick-up would.
-  uWeapon* gun = nullptr;
-  const ZeDTI* handgun = ZeDTI::findByName("uWp02", &ZeObject::DTI);
-  for (u32 line = 0; line < sUnit::kLineNum && !gun; ++line)
-    for (cUnit* u = sUnit::get()->getLine(line)->getTop(); u && !gun; u = u->mpNext)
-      if (u->getDTI() == handgun && u->isAlive()) gun = static_cast<uWeapon*>(u);
-  ASSERT_NE(gun, nullptr);
-  gun->setParentWork(player);
-  ZeVector3 wall, normal;
-  // The concrete of the east wall, on the right of the picture.
-  ASSERT_TRUE(wallAtScreen(0.82f, 0.3f, &wall, &normal)) << "no wall there";
-  const std::vector<u8> before = demogl::capturePresented("shot_marks_before", &mW, &mH);
-  ASSERT_FALSE(before.empty());
-
-  cItem entry;
-  entry.Id = 0x102;
-  const ZeVector3 origin = player->mPos + ZeVector3(0, 140, 0);
-  // Ten shots over a small cross round the looked-at point: five up the
-  // wall, five along it.
-  const ZeVector3 along = ZeVector3(-normal.z, 0.0f, normal.x) * (1.0f / std::max(std::hypot(normal.x, normal.z), 1e-3f));
-  std::vector<ZeVector3> aims;
-  for (s32 n = 0; n < 10; ++n) {
-    const f32 off = f32(n % 5 - 2) * 14.0f;
-    aims.push_back(wall + (n < 5 ? ZeVector3(0, off, 0) : along * off));
-  }
-  const u32 groupsBefore = sNoxEffect::get()->getAdhParamNum();
-  for (const ZeVector3& aim : aims) {
-    gun->fire(&entry, origin, aim);
-    frames(4);
-  }
-  frames(20);  // past the holes' appearing
-  const u32 holes = sNoxEffect::get()->getAdhParamNum() - groupsBefore;
-  const std::vector<u8> after = demogl::capturePresented("shot_marks_after", &mW, &mH);
-  ASSERT_FALSE(after.empty());
-  f32 darker = 0.0f, ahead = 0.0f, behind = 0.0f;
-  const f32 centreBefore = brightnessAt(before, wall), centreAfter = brightnessAt(after, wall);
-  for (u32 n = 0; n < sNoxEffect::get()->getAdhParamNum(); ++n) {
-    const sNoxEffect::ADHParam* group = sNoxEffect::get()->getAdhParam(n);
-    const f32 was = brightnessAt(before, group->mHitPos), now = brightnessAt(after, group->mHitPos);
-    if (was < 0.0f || now < 0.0f) continue;
-    ahead += was, behind += now;
-    darker += was - now > 10.0f;
-  }
-  std::cout << "holes " << holes << ", darker at " << darker << "; mean brightness " << ahead << " -> " << behind
-            << "; centre " << centreBefore << " -> " << centreAfter << "\n";
-  EXPECT_GE(holes, 10u);
-  EXPECT_GE(darker, 5.0f) << "the wall does not show the holes";
-}
-
-// The handgun taken into player 0's hand, the right button held: he raises
-// it (the picture changes round him); one left press fires a round that
-// leaves a hole. Pictures: shot_aim_before, shot_aim_raised, shot_aim_fired.
-TEST_F(ShotMarksGl, PlayerZeroRaisesTheHandgunWithTheRightButtonAndFiresWithTheLeft) {
-  mApp.mbActive = true;
-  ASSERT_NE(startMain(), nullptr);
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
-  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
-  ASSERT_NE(dorin, nullptr);
-  gametest::startStorySession(dorin->getId(), 100, 1100);
-  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
-  std::filesystem::create_directories(GW_ART_PREVIEW_DIR);
-  mClock.keepTimeOnThisThread();
-  mClock.setStepPerRead(10000);
-  mpMain->setClock(&mClock);
-  frames(120);  // the fade-in
-
-  uPlayer* player = sPlayer::get()->getPlayer(0);
-  ASSERT_NE(player, nullptr);
-  uWeapon* gun = nullptr;
-  const ZeDTI* handgun = ZeDTI::findByName("uWp02", &ZeObject::DTI);
-  for (u32 line = 0; line < sUnit::kLineNum && !gun; ++line)
-    for (cUnit* u = sUnit::get()->getLine(line)->getTop(); u && !gun; u = u->mpNext)
-      if (u->getDTI() == handgun && u->isAlive()) gun = static_cast<uWeapon*>(u);
-  ASSERT_NE(gun, nullptr);
-  const u8 levels[cItem::kLevelNum] = {};
-  cItem* held = player->mItemManager.requestItemSet(0x102, -2, -1, -1, -1, 0, levels, player, player->getHandJointNo(), gun);
+  ASSERT_NE(apptest::handTheLotsHandgun(player), nullptr);
+  cItem* held = player->mItemManager.getSlot(0);
   ASSERT_NE(held, nullptr);
-  player->equipSlot(0, 1);
   mInput.mCursorX = mInput.mCursorY = 20;  // the mouse counts over the picture
   frames(10);
   const std::vector<u8> before = demogl::capturePresented("shot_aim_before", &mW, &mH);

@@ -15,6 +15,7 @@
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tools/model/FigureBuilder.h"
 #include "tools/stage/StageEnemies.h"
 
 namespace stageenemyfilestest {
@@ -103,6 +104,27 @@ TEST_F(StageEnemyFiles, MotionListsHoldTheKeysReactionsAndStrikesTheActionsPlay)
   EXPECT_NE(keys.getMotion(kWalk)->mpTrack, keys.getMotion(kTurn)->mpTrack);
   EXPECT_NE(damage.getMotion(10)->mpTrack, damage.getMotion(80)->mpTrack);
   EXPECT_GT(damage.getMotion(80)->mFrameNum, 110u) << "a death lies on past its settle frame";
+}
+
+// The enemy figure holds items in hands 8 and 13, so the head's turns of
+// the motions shared with the players ride on the enemy's head joint, never
+// on the hand that holds the torch.
+TEST_F(StageEnemyFiles, HeadTurnsRideTheEnemysHeadJointNotItsItemHand) {
+  u32 headTracks = 0;
+  for (u32 list = 0; list < 10; ++list) {
+    SCOPED_TRACE(testing::Message() << "list " << list);
+    rMotionList motions;
+    ASSERT_TRUE(loads(motions, stagetool::enemyResourceFile(&rMotionList::DTI, list)));
+    for (u32 no = 0; no < motions.getMotionNum(); ++no) {
+      const rMotionList::Motion* motion = motions.getMotion(no);
+      if (!motion) continue;
+      for (u32 t = 0; t < motion->mTrackNum; ++t) {
+        EXPECT_NE(motion->mpTrack[t].mJointNo, figureBuild::kEnemyHandNumberL) << "motion " << no;
+        headTracks += motion->mpTrack[t].mJointNo == figureBuild::kEnemyHeadNumber;
+      }
+    }
+  }
+  EXPECT_GT(headTracks, 0u);
 }
 
 TEST_F(StageEnemyFiles, TheMontageCoversEveryNumberDrawn) {

@@ -1,0 +1,31 @@
+// Stage 100 starts the players bare-handed; the tests that aim or shoot hand
+// player 0 the lot's handgun as a pick-up does: into his inventory's slot 0
+// with a full magazine, and into his hand.
+#pragma once
+
+#include "core/object/ZeObject.h"
+#include "core/unit/sUnit.h"
+#include "game/pawn/item/cItemManager.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
+
+namespace apptest {
+
+// The gun, or null when it is not on any move line or not taken.
+inline uWeapon* handTheLotsHandgun(uPlayer* player) {
+  const ZeDTI* gunClass = ZeDTI::findByName("uWp02", &ZeObject::DTI);
+  uWeapon* gun = nullptr;
+  for (u32 line = 0; line < sUnit::kLineNum && gunClass && !gun; ++line) {
+    sUnit::MoveLine* units = sUnit::get()->getLine(line);
+    for (cUnit* unit = units ? units->getTop() : nullptr; unit && !gun; unit = unit->mpNext)
+      if (unit->getDTI() == gunClass && unit->isAlive()) gun = static_cast<uWeapon*>(unit);
+  }
+  const u8 levels[cItem::kLevelNum] = {};
+  if (!gun || !player->mItemManager.requestItemSet(0x102, -2, -1, -1, -1, 0, levels, player,
+                                                   player->getHandJointNo(), gun))
+    return nullptr;
+  player->equipSlot(0, 1);
+  return gun;
+}
+
+}  // namespace apptest
