@@ -20,9 +20,11 @@ void cFSMAct::move() {
 void cFSMAct::setParam(const cAIFSMFuncParam* record) {
   delete mpParam;
   mpParam = nullptr;
+  mpParamClass = nullptr;
   if (!record) return;
   ZeObject* object = cSub::cloneObject(const_cast<cAIFSMFuncParam*>(record),
                                        ZeProperty::kAttrReadOnly | ZeProperty::kAttrNotStored);
   mpParam = object ? object->castTo<cAIFSMFuncParam>() : nullptr;
   if (!mpParam) delete object;
+  mpParamClass = mpParam ? mpParam->getDTI() : nullptr;
 }

@@ -24,7 +24,15 @@ public:
   // every stored, editable value copied (run-time values start afresh).
   void setParam(const cAIFSMFuncParam* record);
   cAIFSMFuncParam* getParam() const { return mpParam; }
+  // The copy when it is of class T, else null; its class was read when it
+  // was made, so a per-frame step pays no class lookup.
+  template <class T>
+  T* getParamOf() const {
+    return mpParamClass && (mpParamClass == &T::DTI || mpParamClass->isKindOf(&T::DTI)) ? static_cast<T*>(mpParam)
+                                                                                          : nullptr;
+  }
 
 private:
   cAIFSMFuncParam* mpParam = nullptr;  // owned
+  const ZeDTI* mpParamClass = nullptr;  // the copy's class
 };

@@ -92,7 +92,10 @@ const cFSMOrder::Registration cFSMOrder::kOrders[kOrderNum] = {
 
 cFSMOrder::cFSMOrder() { reset(); }
 
-cFSMOrder::cFSMOrder(cUnit* owner) : mpOwnerUnit(owner), mbOwnerBound(owner != nullptr) { reset(); }
+cFSMOrder::cFSMOrder(cUnit* owner)
+    : mpOwnerUnit(owner), mpOwnerPawn(owner ? owner->castTo<uPawn>() : nullptr), mbOwnerBound(owner != nullptr) {
+  reset();
+}
 
 cFSMOrder::~cFSMOrder() {
   forgetCameraOrder();
@@ -247,11 +250,6 @@ cUnit* cFSMOrder::findCinemaScope() const {
     if (cUnit* unit = handle.get())
       if (unit->isKindOf(&uCinemaScope::DTI)) return unit;
   return nullptr;
-}
-
-uPawn* cFSMOrder::getOwnerPawn() const {
-  cUnit* owner = mpOwnerUnit.get();
-  return owner ? owner->castTo<uPawn>() : nullptr;
 }
 
 aStageBase* cFSMOrder::getStageArea() {

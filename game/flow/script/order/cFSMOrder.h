@@ -222,8 +222,9 @@ public:
   cUnit* getOwnerUnit() const { return mpOwnerUnit.get(); }
   // True when the set was made for an owner unit, deleted or not.
   bool hasOwnerUnit() const { return mbOwnerBound; }
-  // The owner when it is a pawn, else null.
-  uPawn* getOwnerPawn() const;
+  // The owner when it is a pawn, else null (its class is read once, at
+  // construction: the scripted orders ask for it every frame).
+  uPawn* getOwnerPawn() const { return mpOwnerPawn && mpOwnerUnit.get() ? mpOwnerPawn : nullptr; }
   static uPawn* getOwnerPawn(const cFSMOrder* order) { return order ? order->getOwnerPawn() : nullptr; }
 
   // The AI system's state-machine registry; null without one.
@@ -262,6 +263,7 @@ public:
   }
 
   cUnitHandle mpOwnerUnit;
+  uPawn* mpOwnerPawn = nullptr;  // the owner as a pawn; read through the handle's liveness
   cAIFSMAgent mAgent;
   u32 mOrderFlag = 0;
   cAIFSM::State* mLastState = nullptr;

@@ -74,8 +74,6 @@ u32 hitterPlayerBits(const uPawn* pawn, s32 onlyNo) {
 
 cFSMOrderPawn::cFSMOrderPawn(uPawn* owner) : cFSMOrder(owner) {}
 
-uPawn* cFSMOrderPawn::getOwner() const { return getOwnerPawn(); }
-
 // ---- The set
 
 void cFSMOrderPawn::registerProperties(ZePropertyList* list) {

@@ -48,7 +48,7 @@ public:
   cFSMOrderPawn() = default;
   explicit cFSMOrderPawn(uPawn* owner);
 
-  uPawn* getOwner() const;
+  uPawn* getOwner() const { return getOwnerPawn(); }
 
   void registerProperties(ZePropertyList* list) override;
   void move() override;
@@ -118,7 +118,11 @@ public:
 
 private:
   // The record copy, its pawn and that pawn's order set; false when any is gone.
-  bool getParts(FuncParamMotion** record, uPawn** pawn, cFSMOrder** order) const;
+  bool getParts(FuncParamMotion** record, uPawn** pawn, cFSMOrder** order);
+  // The owner last found to be a pawn, by its handle (the same unit while
+  // the handle compares equal), so that every frame's step skips the class test.
+  cUnitHandle mPawnOwner;
+  uPawn* mpPawnOwner = nullptr;
   static void startCopyMotion(uPawn* p, const FuncParamMotion& r, u32 motionNo, u16* attr);
   static void choosePlayerBank(uPawn* p, const FuncParamMotion& r, u32* motionNo, u32* bank);
 };

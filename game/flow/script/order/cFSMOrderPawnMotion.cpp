@@ -57,11 +57,18 @@ void cFSMOrderPawn::motionUpdate(cAIFSMAgent* agent) {
   if (!player) param->mProgress = 2;
 }
 
-bool cFSMOrderPawn::cMotionAct::getParts(FuncParamMotion** record, uPawn** pawn, cFSMOrder** order) const {
-  cAIFSMFuncParam* copy = getParam();
+bool cFSMOrderPawn::cMotionAct::getParts(FuncParamMotion** record, uPawn** pawn, cFSMOrder** order) {
+  *record = getParamOf<FuncParamMotion>();
   cUnit* owner = getOwner();
-  *record = copy ? copy->castTo<FuncParamMotion>() : nullptr;
-  *pawn = owner ? owner->castTo<uPawn>() : nullptr;
+  if (!owner) {
+    *pawn = nullptr;
+  } else if (mpPawnOwner && mPawnOwner == mpOwner) {
+    *pawn = mpPawnOwner;
+  } else {
+    *pawn = owner->castTo<uPawn>();
+    mPawnOwner = mpOwner;
+    mpPawnOwner = *pawn;
+  }
   *order = *pawn ? (*pawn)->mpFsmOrder : nullptr;
   return *record && *pawn && *order;
 }

@@ -1,14 +1,23 @@
 // The pawn's order set over a whole main system: its gate and display
 // values, the registration of every kind's orders, "Motion" and its event
-// action, "Position", "Damage" and "ObjAdj".
+// action, "Position", "Damage" and "ObjAdj"; on a stage area, "EventAct",
+// "Sound" and "Effect".
 #include "core/object/ZePropertyList.h"
+#include "core/unit/cArea.h"
 #include "game/ai/fsm/cAIFSMManager.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/stage/cStartPosTable.h"
 #include "game/object/uOmPlCopy.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cNoxTree.h"
+#include "game/view/area/sNoxArea.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "game/view/sound/sNoxSound.h"
 #include "resource/rMotionList.h"
+#include "sound/rSoundRequest.h"
+#include "sound/sSoundN.h"
 #include "tests/game/flow/script/order/PawnOrderTestSupport.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/formats/MotionWriter.h"
 
@@ -54,6 +63,38 @@ public:
 ZE_DTI_DEFINE(pawnordertest::tScriptPawn, uPawn, 0, 0x06FFF000u)
 ZE_DTI_DEFINE(pawnordertest::tScriptEnemyKind, uPawn, 0, 0x03FFF000u)
 ZE_DTI_DEFINE(pawnordertest::tScriptCopy, uOmPlCopy, 0, 0x06FFF200u)
+
+// A host area and a stage area that load at once and run nothing, with an act
+// table of one stage act and one class that is no act.
+class tPawnOrderHost : public cArea {
+  ZE_DTI_DECLARE(tPawnOrderHost)
+public:
+  bool load() override { return true; }
+};
+ZE_DTI_DEFINE(tPawnOrderHost, cArea, 0, 0)
+
+class tPawnOrderStageAct : public aStageBase::cStageAct {
+  ZE_DTI_DECLARE(tPawnOrderStageAct)
+public:
+  s32 eventMove() override { return kStateRunning; }
+};
+ZE_DTI_DEFINE(tPawnOrderStageAct, aStageBase::cStageAct, 0, 0)
+
+class tPawnOrderStage : public aStageBase {
+  ZE_DTI_DECLARE(tPawnOrderStage)
+public:
+  bool load() override { return true; }
+  void start() override {}
+  void update() override {}
+  void end() override {}
+  ZeDTI* getHostArea() override { return &tPawnOrderHost::DTI; }
+  const ActRow* getActTable() override {
+    static const ActRow kActs[] = {{&tPawnOrderStageAct::DTI, 7}, {&tPawnOrderHost::DTI, 1}};
+    return kActs;
+  }
+  s32 getActCount() override { return 2; }
+};
+ZE_DTI_DEFINE(tPawnOrderStage, aStageBase, 0, 0)
 
 namespace pawnordertest {
 
@@ -529,6 +570,142 @@ TEST_F(PawnOrderSet, ObjAdjRestoresWhatItsFirstChangeSaved) {
   adj.mType = 2;
   runPawn(&cFSMOrderPawn::objAdj, &adj);
   EXPECT_FALSE(mPawn->mObjAdj.mbSleep);
+}
+
+// ---- "EventAct", "Sound" and "Effect", which need the stage area
+
+struct PawnOrderSetOnStage : PawnOrderSet {
+  PawnOrderSetOnStage() {
+    sNoxArea::get()->requestArea("tPawnOrderStage");
+    sNoxArea::get()->move();
+    mpStage = sNoxArea::get()->getStageArea();
+  }
+  ~PawnOrderSetOnStage() override {
+    mPawn->clearActions();  // before the stage its act points at
+    sNoxArea::get()->endAll();
+  }
+  aStageBase* mpStage = nullptr;
+};
+
+TEST_F(PawnOrderSetOnStage, EventActPushesTheStagesActWithTheRecordsArgumentAndACopyOfIt) {
+  ASSERT_NE(mpStage, nullptr);
+  cFSMOrderPawn::FuncParamEventAct record;
+  record.mFlagNo = 4;
+  record.mEvActNo = 0;
+  record.mEvActParam = 31;
+  mpSet->setFreeFlag(true, 4);
+  runPawn(&cFSMOrderPawn::eventActEnter, &record);
+  EXPECT_FALSE(flag(4)) << "the enter writes the opposite of mFlagBool";
+  mPawn->stepAction();
+  ASSERT_TRUE(mPawn->isEventActionOf(&tPawnOrderStageAct::DTI));
+  auto* act = mPawn->getRunningAction()->castTo<tPawnOrderStageAct>();
+  ASSERT_NE(act, nullptr);
+  EXPECT_EQ(act->mpStage, mpStage);
+  EXPECT_EQ(act->mArgument, 31) << "the record's argument, not the table's";
+  EXPECT_EQ(act->getPartner(), mPawn.get());
+  auto* copy = act->getParam() ? act->getParam()->castTo<cFSMOrderPawn::FuncParamEventAct>() : nullptr;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, &record);
+  EXPECT_EQ(copy->mEvActParam, 31u);
+  EXPECT_EQ(copy->mFlagNo, 4u);
+  mPawn->clearActions();
+
+  // Numbers past the table, and a row whose class is no act, push nothing;
+  // the flag is still cleared.
+  for (u32 no : {1u, 2u, 0xFFFFFFFFu}) {
+    mpSet->setFreeFlag(true, 4);
+    record.mEvActNo = no;
+    runPawn(&cFSMOrderPawn::eventActEnter, &record);
+    mPawn->stepAction();
+    EXPECT_FALSE(flag(4)) << no;
+    EXPECT_EQ(mPawn->getRunningAction(), nullptr) << no;
+  }
+}
+
+TEST_F(PawnOrderSet, EventActWithoutAStageAreaPushesNothing) {
+  ASSERT_EQ(sNoxArea::get()->getStageArea(), nullptr);
+  cFSMOrderPawn::FuncParamEventAct record;
+  runPawn(&cFSMOrderPawn::eventActEnter, &record);
+  mPawn->stepAction();
+  EXPECT_EQ(mPawn->getRunningAction(), nullptr);
+}
+
+TEST_F(PawnOrderSetOnStage, SoundPlaysOnThePawnsJointAndStopsByTheSharedOwner) {
+  ASSERT_NE(mpStage, nullptr);
+  sNoxSound* sound = sNoxSound::get();
+  sSoundN* engine = sSoundN::get();
+  ASSERT_TRUE(sound && engine);
+  auto* table = new rSoundRequest;
+  rSoundRequest::Request entry;
+  entry.mReqNo = 9;
+  table->mRequests.push_back(entry);
+  cFSMOrderPawn::FuncParamSound record;
+  record.setRes(table);
+  record.mSoundType = 2;  // the record's own table
+  record.mPosType = 2;    // on the joint of the order set's pawn
+  record.mId = 9;
+  record.mJointNo = 3;
+  const u32 plays = sound->mSeRequestNum;
+  const u32 queued = engine->getSeQueueCount();
+  runPawn(&cFSMOrderPawn::sound, &record);
+  ASSERT_EQ(sound->mSeRequestNum, plays + 1);
+  EXPECT_EQ(sound->mLastSe.mRequest, 9);
+  EXPECT_EQ(sound->mLastSe.mJoint, 3);
+  EXPECT_EQ(sound->mLastSe.mpResource, table);
+  EXPECT_EQ(sound->mLastSe.mpOwner, &cFSMOrder::DTI);
+  ASSERT_GT(engine->getSeQueueCount(), queued);
+  const sSoundN::Command& start = engine->getSeCommand(engine->getSeQueueCount() - 1);
+  EXPECT_EQ(start.mRequestNo, 9);
+  EXPECT_EQ(start.mParam.mUnit.get(), mPawn.get()) << "the pawn stands in for the record's target";
+  EXPECT_EQ(start.mParam.mJoint, 3);
+
+  const u32 stops = sound->mSeStopNum;
+  record.mActType = 1;
+  runPawn(&cFSMOrderPawn::sound, &record);
+  ASSERT_EQ(sound->mSeStopNum, stops + 1);
+  EXPECT_EQ(sound->mLastSeStop.mRequest, 9);
+  EXPECT_EQ(sound->mLastSeStop.mpOwner, &cFSMOrder::DTI);
+  EXPECT_EQ(sound->mLastSeStop.mMode, 3u);
+  EXPECT_EQ(sound->mSeRequestNum, plays + 1);
+  record.setRes(nullptr);
+  table->release();
+}
+
+TEST_F(PawnOrderSetOnStage, EffectStartsOnThePawnOrAtItsPlaceAndItsKillFindsItByKey) {
+  ASSERT_NE(mpStage, nullptr);
+  effecttest::KeyLists lists;
+  const sNoxEffect::EffectKey key = effecttest::keyOf(0, 0, 0x12, 3);
+  lists.add(key);
+  cFSMOrderPawn::FuncParamEffect record;
+  record.mGroup = 0;  // an effect list id
+  record.mId = 0x112;  // its low byte only
+  record.mType = 3;
+  record.mPosType = 1;  // on the order set's pawn
+  record.mJointNo = 2;
+  runPawn(&cFSMOrderPawn::effect, &record);
+  std::vector<uNoxEffect*> on = effecttest::listedOf(key);
+  ASSERT_EQ(on.size(), 1u);
+  EXPECT_EQ(on[0]->getParent(), mPawn.get()) << "the pawn stands in for the record's target";
+  EXPECT_EQ(on[0]->getJoint(), 2);
+
+  record.mPosType = 0;  // at the record's place
+  record.setPos(ZeVector3(10, 20, 30));
+  runPawn(&cFSMOrderPawn::effect, &record);
+  std::vector<uNoxEffect*> both = effecttest::listedOf(key);
+  ASSERT_EQ(both.size(), 2u);
+  uNoxEffect* placed = both[0] == on[0] ? both[1] : both[0];
+  EXPECT_EQ(placed->getParent(), nullptr);
+  EXPECT_EQ(placed->mPlacePos, ZeVector3(10, 20, 30));
+
+  // Each kill takes one effect of the key from the stage's log; a third
+  // finds none.
+  record.mActType = 1;
+  runPawn(&cFSMOrderPawn::effect, &record);
+  EXPECT_EQ(effecttest::listedOf(key).size(), 1u);
+  runPawn(&cFSMOrderPawn::effect, &record);
+  EXPECT_TRUE(effecttest::listedOf(key).empty());
+  runPawn(&cFSMOrderPawn::effect, &record);
+  EXPECT_EQ(mpStage->takeEffectLog(0, 0, 0x12, 3), nullptr);
 }
 
 }  // namespace pawnordertest
