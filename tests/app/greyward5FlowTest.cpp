@@ -227,6 +227,15 @@ protected:
     mInput.mKeys[scan] = 0;
     frame();
   }
+  // A gamepad goes into pad 0's socket. Absent pads are looked for again at
+  // most once a second, counted from the last look, whose moment depends on
+  // how long the loading before took: a press before the pad is found is
+  // not seen. True once pad 0 holds it.
+  bool plugPadZero() {
+    mInput.plugPad(0, platform::input::kSubTypeGamepad);
+    const sNoxPad* pads = sNoxPad::get();
+    return runUntil([&] { return pads->mPad[0].Be_flag && pads->mPad[0].Kind != sPad::kKindNone; }, 90);
+  }
 
   // The keys a player presses from the logos to the new game: A at the
   // title's prompt, then Return on every page until the game area is made
@@ -901,10 +910,7 @@ TEST_F(Greyward5Flow, APadPickedUpInPlayShowsItsNoticeAndRumblesOnAHit) {
   ASSERT_TRUE(pads && player);
   EXPECT_EQ(pads->getInputKind(), sNoxPad::kInputKeyboardMouse);
   platform::input::ScriptedInput::Pad& pad = mInput.mPads[0];
-  mInput.plugPad(0, platform::input::kSubTypeGamepad);
-  // Absent pads are looked for again at most once a second.
-  for (u32 i = 0; i < 90; ++i) frame();
-  ASSERT_TRUE(pads->mPad[0].Be_flag && pads->mPad[0].Kind != sPad::kKindNone) << "the pad picked up is not found";
+  ASSERT_TRUE(plugPadZero()) << "the pad picked up is not found";
   pad.mState.mButtons = platform::input::kPadA;
   frame();
   pad.mState.mButtons = 0;
@@ -945,8 +951,7 @@ TEST_F(Greyward5Flow, ThePadsTopButtonOpensTheRingOnTheSecondStage) {
   ASSERT_NE(ring, nullptr);
   ASSERT_NE(ring->getSprite(uIdWpSlot00::kRoot), nullptr) << "the ring's layout is not in the demo tree";
   platform::input::ScriptedInput::Pad& pad = mInput.mPads[0];
-  mInput.plugPad(0, platform::input::kSubTypeGamepad);
-  for (u32 i = 0; i < 90; ++i) frame();
+  ASSERT_TRUE(plugPadZero());
   auto tap = [&] {
     pad.mState.mButtons = platform::input::kPadY;
     frame();
@@ -981,8 +986,8 @@ TEST_F(Greyward5Flow, TheRightShoulderOpensTheMapOnStageOneHundred) {
   EXPECT_EQ(map->mFloorNum, 1u);
   EXPECT_GE(map->mGoalNum, 3u);
   platform::input::ScriptedInput::Pad& pad = mInput.mPads[0];
-  mInput.plugPad(0, platform::input::kSubTypeGamepad);
-  for (u32 i = 0; i < 30; ++i) frame();
+  ASSERT_TRUE(plugPadZero());
+  ASSERT_TRUE(runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 60));
   // Held for a few frames: one press whatever number of game steps a
   // frame runs.
   auto pull = [&] {
@@ -992,10 +997,15 @@ TEST_F(Greyward5Flow, TheRightShoulderOpensTheMapOnStageOneHundred) {
     for (u32 i = 0; i < 3; ++i) frame();
   };
   sNoxSound* sound = sNoxSound::get();
-  // The stage's opening machine may still hold the player for a few frames:
-  // a press then finds the map unavailable and changes nothing.
-  for (u32 i = 0; i < 10 && !map->mShown; ++i) pull();
-  ASSERT_TRUE(map->mShown);
+  // What keeps the map shut when a press is not seen.
+  auto why = [&] {
+    return "stopped " + std::to_string(gameArea()->isPlayerStopped(0)) + " status " +
+           std::to_string(player->mStatus) + " event idle " + std::to_string(player->isEventIdle()) +
+           " camera shown " + std::to_string(sNoxCamera::get()->isOwnCameraShown(player->getViewKey())) +
+           " toggle " + std::to_string(map->mToggle);
+  };
+  pull();
+  ASSERT_TRUE(map->mShown) << why();
   EXPECT_EQ(sound->mLastSystemSe, 84);
   EXPECT_TRUE(map->icon(uIdMap00::kWindow)->mIsDisp);
   EXPECT_EQ(map->mLayerNum, 1u);
@@ -1007,8 +1017,8 @@ TEST_F(Greyward5Flow, TheRightShoulderOpensTheMapOnStageOneHundred) {
   EXPECT_TRUE(map->icon(68)->mIsDisp) << "no own marker";
   const bool goal = map->icon(uIdMap00::kGoalIcon)->mIsDisp || map->icon(uIdMap00::kGoalEdge)->mIsDisp;
   EXPECT_TRUE(goal) << "no goal marker";
-  for (u32 i = 0; i < 10 && map->mShown; ++i) pull();
-  EXPECT_FALSE(map->mShown);
+  pull();
+  EXPECT_FALSE(map->mShown) << why();
   EXPECT_EQ(sound->mLastSystemSe, 85);
 }
 

@@ -376,10 +376,10 @@ bool uIdMap00::isAvailable(const uPlayer& player) const {
   return !camera || camera->isOwnCameraShown(player.getViewKey());
 }
 
-void uIdMap00::decideShown(const uPlayer& player) {
+bool uIdMap00::decideShown(const uPlayer& player) {
   if (!isAvailable(player)) {
     mShown = 0;
-    return;
+    return false;
   }
   const cPad* pad = player.getIntelPad();
   u8& forced = mSwitch[kSwitchForce];
@@ -398,6 +398,7 @@ void uIdMap00::decideShown(const uPlayer& player) {
     mToggle = pad && (pad->On & kButton) ? 1 : 0;
   }
   mShown = forced || (!locked && mToggle) ? 1 : 0;
+  return true;
 }
 
 void uIdMap00::frameStep() {
@@ -410,8 +411,11 @@ void uIdMap00::frameStep() {
     mShown = 0;
     return;
   }
-  decideShown(*player);
-  const u8 closed = mShown ? 0 : 1;
+  // An unavailable map is hidden but keeps its closed byte: an event or
+  // another camera taking the view over an open map plays no closing sound,
+  // and giving it back plays no opening one.
+  const bool available = decideShown(*player);
+  const u8 closed = available ? (mShown ? 0 : 1) : mClosed;
   if (closed != mClosed) {
     mClosed = closed;
     const s32 style = mHudStyle == 1 ? 1 : 0;

@@ -191,7 +191,8 @@ public:
 
 private:
   bool isAvailable(const uPlayer& player) const;
-  void decideShown(const uPlayer& player);
+  // False when the map is unavailable (then not shown).
+  bool decideShown(const uPlayer& player);
   void updateMap(const uPlayer& player);
   void placeWindow();
   void placeMarker(cSprite* same, cSprite* other, cSprite* edge, const ZeVector3& pos, f32 heading, bool turn,

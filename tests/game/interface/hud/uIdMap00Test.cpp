@@ -230,6 +230,33 @@ TEST_F(MapOverlay, StoppedPlayersAndOtherCamerasKeepTheMapShut) {
   EXPECT_EQ(mpMap->getTransView(), 1u);
 }
 
+// An open map hidden by a grab or another camera keeps its closed byte: no
+// closing sound then, no opening sound when it shows again, and the next
+// press closes it with its one sound.
+TEST_F(MapOverlay, AnOpenMapHiddenAndShownAgainPlaysNoSound) {
+  step(true, true);
+  ASSERT_TRUE(mpMap->mShown);
+  const u32 before = mSound->mSystemSeNum;
+  for (bool grabbed : {true, false}) {
+    SCOPED_TRACE(grabbed ? "grabbed" : "other camera");
+    if (grabbed) mpPlayer->mStatus |= 0x100;
+    else tcameraviews::showOwnCamera(*mCamera, *mpPlayer, false);
+    step(false, false);
+    EXPECT_FALSE(mpMap->mShown);
+    EXPECT_FALSE(shows(uIdMap00::kWindow));
+    EXPECT_EQ(mpMap->mClosed, 0);
+    mpPlayer->mStatus &= ~0x100u;
+    tcameraviews::showOwnCamera(*mCamera, *mpPlayer, true);
+    step(false, false);
+    EXPECT_TRUE(mpMap->mShown);
+    EXPECT_EQ(mSound->mSystemSeNum, before);
+  }
+  step(true, true);
+  EXPECT_FALSE(mpMap->mShown);
+  EXPECT_EQ(mSound->mLastSystemSe, 85);
+  EXPECT_EQ(mSound->mSystemSeNum, before + 1);
+}
+
 // A floor table over a 200 x 200 picture, the player in its middle at
 // heading 0 (facing -z): the other player ahead beyond the window lands on
 // the top edge as an arrow; the current floor's picture is the first layer, the floor below it
