@@ -26,9 +26,7 @@ uOmCartridge::~uOmCartridge() { clearActions(); }
 
 void uOmCartridge::init() {
   uObjModel::init();
-  // The pool makes its cases at every stage start; their files are not in
-  // the demo tree yet, and a missing model must not stop the stage, so the
-  // table is not loaded here until the kit writes them.
+  loadResources(getResourceTable(), getResourceCount());
   buildActionTable(getActionTable(), getActionCount());
 }
 

@@ -54,6 +54,9 @@
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/object/uOmArea.h"
+#include "game/object/uOmBolt.h"
+#include "game/object/uOmCoin.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmWallStick.h"
@@ -2984,6 +2987,105 @@ TEST_F(Greyward5Flow, StageOneHundredsLadderCrouchAndWallStickSpotsTakeTheirReco
   const f32 yaw = crouch->getAngleY();
   EXPECT_TRUE(crouch->mpZone->isPointInside(crouch->mPos + ZeVector3(0, 0, 60), yaw)) << "between spot and wall";
   EXPECT_FALSE(crouch->mpZone->isPointInside(crouch->mPos + ZeVector3(0, 0, -60), yaw)) << "behind the spot";
+}
+
+// Stage 100's object-model entries after the door (the coin, the bolted lid
+// and the co-op area), found in the object manager after the first play frame.
+struct PlacedModels {
+  uOm08fa* mpCoin = nullptr;
+  uOm089F* mpLid = nullptr;
+  uOmAreaCoop* mpArea = nullptr;
+};
+PlacedModels findPlacedModels() {
+  PlacedModels out;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n)) {
+      if (auto* c = unit->castTo<uOm08fa>()) out.mpCoin = c;
+      if (auto* l = unit->castTo<uOm089F>()) out.mpLid = l;
+      if (auto* a = unit->castTo<uOmAreaCoop>()) out.mpArea = a;
+    }
+  return out;
+}
+
+// Each waits in its first action; player 0 stands in the lid's press zone
+// and answers its prompt: the lid opens that frame and raises its flag at
+// the end of its motion.
+TEST_F(Greyward5Flow, StageOneHundredsCoinLidAndCoopAreaWaitAndTheLidOpensForPlayerZero) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  const PlacedModels placed = findPlacedModels();
+  uOm089F* lid = placed.mpLid;
+  ASSERT_TRUE(placed.mpCoin && lid && placed.mpArea);
+  EXPECT_EQ(placed.mpCoin->mActionNo, uOmCoin::kActWait);
+  EXPECT_EQ(lid->mActionNo, uOmBolt::kActWait);
+  EXPECT_EQ(placed.mpArea->mActionNo, uOmAreaCoop::kActWait);
+  EXPECT_EQ(placed.mpCoin->mPos, ZeVector3(0, 120, 400));
+  EXPECT_EQ(placed.mpArea->mPos, ZeVector3(0, 0, -300));
+  ASSERT_NE(placed.mpArea->mpZone, nullptr) << "the area has no zone from its record";
+
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  cActionButton* prompt = nullptr;
+  sActionButton* buttons = sActionButton::get();
+  for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+    if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == lid) prompt = b;
+  ASSERT_NE(prompt, nullptr) << "the lid offers no prompt";
+  // The first place round the lid its zone holds.
+  bool offered = false;
+  for (const ZeVector3 offset : {ZeVector3(90, 0, 0), ZeVector3(-90, 0, 0), ZeVector3(0, 0, 90), ZeVector3(0, 0, -90)}) {
+    for (u32 i = 0; i < 3; ++i) {
+      player->mPos = lid->mPos + offset;
+      player->mPos.y = kFloorHeight;
+      frame();
+    }
+    if ((offered = prompt->mActive != 0)) break;
+  }
+  ASSERT_TRUE(offered) << "the lid's prompt is never offered round it";
+  prompt->execute(0);
+  frame();
+  EXPECT_EQ(lid->mActionNo, uOmBolt::kActOpen) << "the lid does not open in the frame of the press";
+  EXPECT_TRUE(runUntil([&] { return lid->getOmFlag(); }, 60 * 6)) << "the lid's flag is never raised";
+}
+
+// The coin held on player 0's aim line 250 out: one shot kills it. Disabled:
+// the shot does not reach the coin's damage sphere yet (its life stays 1).
+TEST_F(Greyward5Flow, DISABLED_PlayerZerosShotTakesStageOneHundredsCoin) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  frame();
+  uOm08fa* coin = findPlacedModels().mpCoin;
+  ASSERT_NE(coin, nullptr);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(handTheLotsHandgun(player), nullptr);
+  cUnitHandle coinHandle(coin);
+  mInput.mCursorX = mInput.mCursorY = 20;
+  for (u32 i = 0; i < 10; ++i) frame();
+  mInput.mMouse.mButtons[1] = 0x80;
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 28; }, 120)) << "no ready loop";
+  const auto onTheLine = [&] {
+    const ZeVector3 ahead = player->mShotTarget - player->mShotOrigin;
+    if (!coinHandle.get() || ahead.length() <= 1.0f) return;
+    coin->mPos = player->mShotOrigin + ahead * (250.0f / ahead.length());
+    coin->updateLocalMatrix();
+    coin->updateWorldMatrix();
+  };
+  onTheLine();
+  frame();
+  onTheLine();
+  mInput.mMouse.mButtons[0] = 0x80;
+  frame();
+  mInput.mMouse.mButtons[0] = 0;
+  bool dying = false;
+  for (u32 i = 0; i < 30 && !dying; ++i) {
+    onTheLine();
+    frame();
+    dying = !coinHandle.get() || coin->mActionNo == uOmCoin::kActDie;
+  }
+  mInput.mMouse.mButtons[1] = 0;
+  EXPECT_TRUE(dying) << "the shot did not take the coin: life " << (coinHandle.get() ? coin->mLife : -1);
+  EXPECT_TRUE(runUntil([&] { return coinHandle.get() == nullptr || !coinHandle.get()->isAlive(); }, 600))
+      << "the coin is not killed";
 }
 
 // ---- The view units in play.

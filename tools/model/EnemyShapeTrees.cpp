@@ -50,6 +50,11 @@ const std::vector<Sphere> kCrawlerObjAdj = {{0, 1, 45.0f}};
 const std::vector<Sphere> kSacHit = {{kDamage, 1, 40.0f}, {kAttack, 100, 12.0f}, {kAttack, 101, 12.0f},
                                      {kAttack, 102, 12.0f}, {kAttack, 103, 12.0f}};
 const std::vector<Sphere> kSacObjAdj = {{0, 1, 45.0f}, {0, 0, 30.0f}};
+// Placed objects: the coin's one damage sphere about its root (the disc's
+// centre); the lid's on its hatch joint and its push-out over the frame.
+const std::vector<Sphere> kCoinHit = {{kDamage, 0, 14.0f}};
+const std::vector<Sphere> kLidHit = {{kDamage, 1, 40.0f}};
+const std::vector<Sphere> kLidObjAdj = {{0, 0, 45.0f}};
 
 struct Row {
   const char* mPath;
@@ -69,6 +74,8 @@ const Row kRows[] = {
     {"pawn\\em\\em26\\soft\\em26", false, &kHumanoidHit, 1.0f},
     {"pawn\\em\\em0b\\soft\\em0b", false, &kCrawlerHit, 1.0f},
     {"pawn\\em\\em0c\\soft\\em0c", false, &kSacHit, 1.0f},
+    {"pawn\\om\\om08fa\\soft\\om08fa", false, &kCoinHit, 1.0f},
+    {"pawn\\om\\om089f\\soft\\om089f", false, &kLidHit, 1.0f},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},
@@ -78,6 +85,7 @@ const Row kRows[] = {
     {"pawn\\em\\em24\\soft\\em24", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em0b\\soft\\em0b", true, &kCrawlerObjAdj, 1.0f},
     {"pawn\\em\\em0c\\soft\\em0c", true, &kSacObjAdj, 1.0f},
+    {"pawn\\om\\om089f\\soft\\om089f", true, &kLidObjAdj, 1.0f},
 };
 }  // namespace
 

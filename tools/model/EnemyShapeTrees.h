@@ -1,7 +1,8 @@
 // The enemies' shape trees as files: per hit-tree path its hit tree ("hit")
 // and per push-out path its push-out tree ("oba"), spheres about the joints
 // of each body's skeleton (tools/model/EnemyFigures). The partner plays a
-// player costume and takes the player set's trees.
+// player costume and takes the player set's trees. The placed coin and
+// lid take theirs from here too (tools/model/HeldModels).
 #pragma once
 
 #include <string>

@@ -16,11 +16,11 @@ namespace {
 using artMesh::Mesh;
 using artMesh::Vec3;
 
-enum Colour : u32 { kGunmetal, kBlack, kWood, kOlive, kSteel, kBrass, kRed, kWhite, kBlue, kYellow, kGreen };
+enum Colour : u32 { kGunmetal, kBlack, kWood, kOlive, kSteel, kBrass, kRed, kWhite, kBlue, kYellow, kGreen, kGold };
 const std::vector<artSwatches::Colour>& colours() {
   static const std::vector<artSwatches::Colour> c = {
       {52, 54, 60},  {24, 24, 28},  {125, 78, 40},  {88, 98, 56},  {196, 200, 210}, {205, 165, 60},
-      {205, 30, 30}, {236, 236, 236}, {40, 90, 205}, {235, 205, 40}, {40, 155, 60}};
+      {205, 30, 30}, {236, 236, 236}, {40, 90, 205}, {235, 205, 40}, {40, 155, 60}, {255, 200, 30}};
   return c;
 }
 
@@ -189,6 +189,71 @@ modelWriter::Model flame() {
   const f32 x = kFlameBase[0], y = kFlameBase[1], z = kFlameBase[2];
   const std::vector<Piece> pieces = {{artMesh::ellipsoid({x, y + 2.0f, z}, {4.0f, 4.0f, 4.0f}, 12, 8), kYellow},
                                      {artMesh::cylinder({x, y + 4.0f, z}, {x, y + 15.0f, z}, 3.4f, 0.0f, 12), kRed}};
+  figureBuild::layOut(&m, {join(pieces)});
+  return m;
+}
+
+modelWriter::Model coin() {
+  // One root joint at the disc's centre: its damage sphere sits about it.
+  modelWriter::Model m;
+  figureBuild::addSkeleton(&m, {{0, 255, {0, 12, 0}}}, 1.0f);
+  m.textures = {kSwatchTexture};
+  modelWriter::Material mat = figureBuild::swatchMaterial(true);
+  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
+  mat.specularPow = 32.0f;
+  m.materials = {mat};
+  // The disc faces +z; a raised rim and a boss on each face catch the light.
+  const std::vector<Piece> pieces = {
+      {artMesh::cylinder({0, 12, -1.2f}, {0, 12, 1.2f}, 10.0f, 10.0f, 20), kGold},
+      {artMesh::cylinder({0, 12, -1.6f}, {0, 12, 1.6f}, 5.0f, 5.0f, 16), kYellow},
+      {artMesh::box({0, 12, 0}, {1.2f, 4.0f, 1.9f}), kBrass}};
+  Mesh mesh = join(pieces);
+  artMesh::bindTo(&mesh, 0);
+  figureBuild::layOut(&m, {mesh});
+  return m;
+}
+
+modelWriter::Model lid() {
+  // The hinge runs along x at the frame's back edge (z = -40).
+  const std::vector<figureBuild::SkeletonJoint> joints = {{kLidRootJoint, 255, {0, 0, 0}},
+                                                          {kLidJoint, 0, {0, 6, -40}}};
+  modelWriter::Model m;
+  figureBuild::addSkeleton(&m, joints, 1.0f);
+  m.textures = {kSwatchTexture};
+  modelWriter::Material mat = figureBuild::swatchMaterial(true);
+  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
+  m.materials = {mat};
+  Mesh frame = join({{artMesh::box({0, 2.5f, -44}, {46, 2.5f, 4}), kGunmetal},
+                     {artMesh::box({0, 2.5f, 44}, {46, 2.5f, 4}), kGunmetal},
+                     {artMesh::box({-44, 2.5f, 0}, {4, 2.5f, 40}), kGunmetal},
+                     {artMesh::box({44, 2.5f, 0}, {4, 2.5f, 40}), kGunmetal}});
+  artMesh::bindTo(&frame, kLidRootJoint);
+  // The hatch, its two cross straps and the bolt that holds it shut.
+  Mesh hatch = join({{artMesh::box({0, 6, 0}, {40, 1.5f, 40}), kSteel},
+                     {artMesh::box({-18, 8, 0}, {3, 0.8f, 38}), kGunmetal},
+                     {artMesh::box({18, 8, 0}, {3, 0.8f, 38}), kGunmetal},
+                     {artMesh::cylinder({-12, 9, 34}, {12, 9, 34}, 2.2f, 2.2f, 10), kYellow},
+                     {artMesh::box({0, 10, 34}, {2, 3, 2}), kRed}});
+  artMesh::bindTo(&hatch, 1);
+  artMesh::append(&frame, hatch);
+  figureBuild::layOut(&m, {frame});
+  return m;
+}
+
+modelWriter::Model cartridge(u32 variation) {
+  modelWriter::Model m;
+  m.textures = {kSwatchTexture};
+  m.materials = {figureBuild::swatchMaterial(false)};
+  std::vector<Piece> pieces;
+  if (variation == 1) {
+    pieces = {{artMesh::cylinder({0, 0, -2.5f}, {0, 0, 2.0f}, 0.5f, 0.5f, 8), kBrass},
+              {artMesh::cylinder({0, 0, 2.0f}, {0, 0, 2.8f}, 0.5f, 0.3f, 8), kBrass}};
+  } else if (variation == 2) {
+    pieces = {{artMesh::cylinder({0, 0, -2.4f}, {0, 0, 2.4f}, 0.95f, 0.95f, 10), kRed},
+              {artMesh::cylinder({0, 0, -2.8f}, {0, 0, -2.4f}, 1.0f, 1.0f, 10), kBrass}};
+  } else {
+    pieces = {{artMesh::cylinder({0, 0, -0.9f}, {0, 0, 0.9f}, 0.5f, 0.5f, 8), kBrass}};
+  }
   figureBuild::layOut(&m, {join(pieces)});
   return m;
 }

@@ -39,4 +39,15 @@ constexpr f32 kTorchTip = 48.0f;
 constexpr f32 kFlameBase[3] = {3.0f, 1.0f + kTorchTip * 0.93203909f, kTorchTip * 0.36235775f};
 modelWriter::Model flame();
 
+// Placed stage objects, rigid unless said: the coin (a gold disc standing
+// on its edge, 20 across, its centre 12 up), the bolted lid (a steel hatch
+// in a frame on the ground, the hatch on its own joint at the hinge so its
+// opening motion lifts it) and the spent cartridge case in its three
+// variations (0 a brass pistol case, 1 a long rifle case, 2 a red shell).
+constexpr u8 kLidRootJoint = 0, kLidJoint = 1;
+constexpr u32 kCartridgeVariationNum = 3;
+modelWriter::Model coin();
+modelWriter::Model lid();
+modelWriter::Model cartridge(u32 variation);
+
 }  // namespace heldModels

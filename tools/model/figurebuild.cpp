@@ -2,8 +2,8 @@
 // models, each with its swatch texture, under a resource root's native
 // folder.
 //   figurebuild ROOT
-// Enemies go where their classes' model rows name them; weapons and
-// pick-ups under "pawn\wp\held" and "pawn\it\pickup" by name.
+// Enemies and placed objects go where their classes' model rows name
+// them; weapons and pick-ups under "pawn\wp\held" and "pawn\it\pickup" by name.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +53,15 @@ int main(int argc, char** argv) {
     const auto pickup = heldModels::Pickup(p);
     ok = ok && writeResource(root, std::string("pawn\\it\\pickup\\") + heldModels::pickupName(pickup), "mod",
                              modelWriter::build(heldModels::pickup(pickup)));
+  }
+  // The placed objects, where their classes' model rows name them.
+  ok = ok && writeResource(root, "pawn\\om\\om08fa\\model\\om08fa", "mod", modelWriter::build(heldModels::coin())) &&
+       writeResource(root, "pawn\\om\\om089f\\model\\om089F", "mod", modelWriter::build(heldModels::lid()));
+  // The cartridge case: its row names variation 0; the other two beside it.
+  for (u32 v = 0; v < heldModels::kCartridgeVariationNum; ++v) {
+    const std::string name = v == 0 ? std::string("om0043") : "om0043_" + std::to_string(v);
+    ok = ok && writeResource(root, "pawn\\om\\om0043\\model\\" + name, "mod",
+                             modelWriter::build(heldModels::cartridge(v)));
   }
   if (!ok) {
     std::fprintf(stderr, "figurebuild: cannot write under %s\n", argv[1]);

@@ -49,6 +49,22 @@ std::vector<KitSet> kitSets() {
     std::snprintf(path, sizeof(path), "sound\\se\\wp\\se_wp%02x", w.id);
     sets.push_back({path, weaponKitRoutes(w.shot)});
   }
+  // The placed objects' sets: their action sounds (0-2), hit and break
+  // sounds (10-12), contact sounds (17, 19-23). The coin and the lid ring as
+  // metal, the cartridge case clicks on stone.
+  const struct {
+    const char* path;
+    u16 ring;
+    u16 knock;
+  } objects[] = {{"sound\\se\\om\\se_om08fa", kImpactMetal, kImpactMetal},
+                 {"sound\\se\\om\\se_om089f", kImpactMetal, kImpactStone},
+                 {"sound\\se\\om\\se_om0043", kImpactStone, kImpactMetal}};
+  for (const auto& o : objects) {
+    std::vector<KitRoute> routes;
+    for (u16 entry : {0, 1, 2, 10, 11, 12}) routes.push_back({entry, o.ring});
+    for (u16 entry : {17, 19, 20, 21, 22, 23}) routes.push_back({entry, o.knock});
+    sets.push_back({o.path, routes});
+  }
   return sets;
 }
 

@@ -5,6 +5,8 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rObjAdj.h"
 #include "game/flow/script/resource/rPath.h"
@@ -103,6 +105,23 @@ bool writeEnemyShapeTrees(const std::string& root) {
     if (!writeResource(root, type, shapes.mPath, shapes.mBytes)) return false;
   }
   return true;
+}
+
+bool writePlacedModelFiles(const std::string& root) {
+  // The lid's press zone: a box 120 wide before its bolt side (+z of the
+  // lid), 80 deep and 200 high, in the lid's own frame.
+  rAreaHitShape set;
+  auto* zone = static_cast<AHShapeBoxRotate*>(AreaHitShape::createByType(AreaHitShape::kBoxRotate));
+  zone->Name = "press";
+  zone->setCorner(ZeVector3(-60, 0, 130), 0);
+  zone->setCorner(ZeVector3(60, 0, 130), 1);
+  zone->setCorner(ZeVector3(60, 0, 50), 2);
+  zone->setCorner(ZeVector3(-60, 0, 50), 3);
+  zone->mHeight = 200.0f;
+  set.addShape(zone);
+  ZeMemoryStream stream;
+  if (!set.save(&stream)) return false;
+  return writeResource(root, rAreaHitShape::DTI, "pawn\\om\\om089f\\soft\\om089F", writtenBytes(stream));
 }
 
 }  // namespace stagetool

@@ -14,6 +14,8 @@ namespace stagetool {
 // Every enemy class's hit and push-out trees (tools/model/EnemyShapeTrees)
 // where the resource manager looks for them; false on a write failure.
 bool writeEnemyShapeTrees(const std::string& root);
+// The placed lid's press zone (its "ahs" file).
+bool writePlacedModelFiles(const std::string& root);
 
 // A stage's data in its archive, the kinds the stage area takes from it:
 // the goal list ("glp" at "stage\\sNNN\\soft\\sNNN_goal": the goal in the back

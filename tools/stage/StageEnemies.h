@@ -84,5 +84,8 @@ constexpr u16 kEnemyKeyPart1 = 2, kEnemyKeyPart14 = 3;
 std::vector<u8> enemyResourceFile(const ZeDTI* type, u32 motionListNo);
 // Those files of every row with a path, loose under the root.
 bool writeEnemyResourceFiles(const std::string& root);
+// The loose files of the placed coin's, lid's and cartridge case's tables
+// that no other writer makes: effects, motion lists, montage, motion sounds.
+bool writePlacedModelResourceFiles(const std::string& root);
 
 }  // namespace stagetool

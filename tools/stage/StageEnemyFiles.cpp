@@ -15,6 +15,10 @@
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Motions.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
+#include "game/object/uOmBolt.h"
+#include "game/object/uOmCartridge.h"
+#include "game/object/uOmCoin.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rObjAdj.h"
@@ -27,6 +31,7 @@
 #include "sound/rSoundRequest.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/MontageWriter.h"
+#include "tools/gameformats/GameFormatWriters.h"
 #include "tools/formats/ShapeWeightWriter.h"
 #include "tools/formats/ShapeWriter.h"
 #include "tools/model/CharacterTables.h"
@@ -205,6 +210,74 @@ bool writeEnemyResourceFiles(const std::string& root) {
     if (error || !ArcWriter::writeFile(file, bytes)) return false;
   }
   return true;
+}
+
+namespace {
+
+// The lid's own motions: 0 shut, 1 the hatch swinging up 110 degrees about
+// its hinge over a second and staying open.
+std::vector<u8> lidMotionList() {
+  motionBuild::Clip shut;
+  shut.frames = 2;
+  shut.loop = false;
+  shut.poses = {{0.0f, {{1, 0.0f}}}, {1.0f, {{1, 0.0f}}}};
+  motionBuild::Clip open;
+  open.frames = 30;
+  open.loop = false;
+  open.poses = {{0.0f, {{1, 0.0f}}}, {29.0f, {{1, -1.92f}}}};
+  return motionWriter::buildLmt({motionBuild::build(shut), motionBuild::build(open)});
+}
+
+// The player's two motions at the lid (0xf00 the reach, 0xf01 the pull):
+// his stand, so his body stays whole while the lid moves.
+std::vector<u8> lidPlayerMotionList() {
+  const std::vector<std::optional<motionWriter::Motion>> foot = playerBuild::footMotionList();
+  return motionWriter::buildLmt({foot[0], foot[0]});
+}
+
+// The cartridge case's montage: a record per variation.
+std::vector<u8> cartridgeMontageFile() {
+  montageWriter::Montage montage;
+  montage.records.resize(3);
+  return montageWriter::build(montage);
+}
+
+bool writeRowFiles(const std::string& root, uWork& unit) {
+  const uWork::ResourceRow* rows = unit.getResourceTable();
+  u32 motionListNo = 0;
+  for (u32 n = 0; n < unit.getResourceCount(); ++n) {
+    const uWork::ResourceRow& row = rows[n];
+    const u32 listNo = motionListNo;
+    if (row.mpClass == &rMotionList::DTI) ++motionListNo;
+    // Models, shape trees, zones and request sets have writers of their own.
+    if (!row.mpPath || (isWrittenElsewhere(row.mpClass) && row.mpClass != &rSoundMotionSe::DTI) ||
+        row.mpClass == &rAreaHitShape::DTI || row.mpClass == &rSoundRequest::DTI)
+      continue;
+    std::vector<u8> bytes;
+    if (row.mpClass == &rMotionList::DTI)
+      bytes = listNo == 0 ? lidMotionList() : lidPlayerMotionList();
+    else if (row.mpClass == &rModelMontage::DTI)
+      bytes = cartridgeMontageFile();
+    else if (row.mpClass == &rCommonEffect::DTI)
+      bytes = savedEmpty<rCommonEffect>();
+    else if (row.mpClass == &rSoundMotionSe::DTI)
+      bytes = gameformats::motionSe({{0, 0, -1}, {1, 1, -1}});  // the lid's motions' first events: its entries 0 and 1
+    const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
+    if (file.empty() || bytes.empty()) return false;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    if (error || !ArcWriter::writeFile(file, bytes)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writePlacedModelResourceFiles(const std::string& root) {
+  uOm08fa coin;
+  uOm089F lid;
+  uOmCartridge cartridge;
+  return writeRowFiles(root, coin) && writeRowFiles(root, lid) && writeRowFiles(root, cartridge);
 }
 
 }  // namespace stagetool

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/flow/script/resource/rLayout.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
 #include "tools/stage/StageWriter.h"
 
@@ -34,8 +35,37 @@ std::unique_ptr<rLayout> stageObjectList() {
   return list;
 }
 
+void addPlacedModels(rLayout* objects) {
+  static const char* const kNames[] = {"coin00", "lid00", "coopArea00"};
+  u32 n = 0;
+  for (const StageObjectRow& row : kPlacedModelRows) {
+    const ZeVector3 pos(row.mPos[0], row.mPos[1], row.mPos[2]);
+    cSetInfoCoord* record = nullptr;
+    if (row.mClass == std::string_view("uOmAreaCoop")) {
+      auto* area = new cSetInfoOmArea;
+      if (AHShapeBoxRotate* box = area->getBox()) {
+        const f32 w = kCoopAreaHalfWidth, d = kCoopAreaHalfDepth;
+        box->setCorner(ZeVector3(-w, 0, d), 0);
+        box->setCorner(ZeVector3(w, 0, d), 1);
+        box->setCorner(ZeVector3(w, 0, -d), 2);
+        box->setCorner(ZeVector3(-w, 0, -d), 3);
+        box->mHeight = kCoopAreaHeight;
+      }
+      record = area;
+    } else {
+      record = new cSetInfoCoord;
+      record->setAngle(ZeVector3(0.0f, row.mYaw, 0.0f));
+    }
+    record->setName(kNames[n++]);
+    record->setPosition(pos);
+    objects->addSetInfo(new rLayout::SetInfo(row.mClass, record));
+  }
+}
+
 bool writeStageObjectArchives(const std::string& root) {
   for (const StageObjectRow& row : kStageObjectRows)
+    if (!writeEmptyArchive(root, row.mClass)) return false;
+  for (const StageObjectRow& row : kPlacedModelRows)
     if (!writeEmptyArchive(root, row.mClass)) return false;
   return true;
 }

@@ -27,8 +27,20 @@ constexpr StageObjectRow kStageObjectRows[] = {
 };
 
 std::unique_ptr<rLayout> stageObjectList();
-// The archive the stage's load asks for each of these classes, empty (the
-// stand-in units take nothing from it).
+
+// Stage 100's object-model entries after the door in its object list: the
+// coin floating in front of the start, the bolted lid to its left (turned a
+// quarter) and the co-op area behind the start, a box 300 wide, 200 high and
+// 300 deep on the ground.
+constexpr StageObjectRow kPlacedModelRows[] = {
+    {"uOm08fa", {0.0f, 120.0f, 400.0f}, 0.0f},
+    {"uOm089F", {-150.0f, 0.0f, 150.0f}, 1.57079633f},
+    {"uOmAreaCoop", {0.0f, 0.0f, -300.0f}, 0.0f},
+};
+constexpr f32 kCoopAreaHalfWidth = 150.0f, kCoopAreaHeight = 200.0f, kCoopAreaHalfDepth = 150.0f;
+void addPlacedModels(rLayout* objects);
+// The archive the stage's load asks for each of these classes and the
+// placed models' classes, empty (the units load their files by path).
 bool writeStageObjectArchives(const std::string& root);
 
 }  // namespace stagetool

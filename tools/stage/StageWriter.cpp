@@ -688,6 +688,7 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
     object->mAngle = ZeVector3(0.0f, row.mYaw, 0.0f);
     objects->addSetInfo(new rLayout::SetInfo(row.mClass, object));
   }
+  if (stage == kStageNo) addPlacedModels(objects.get());
   out.push_back(std::move(objects));
 
   auto items = std::make_unique<rLayout>();
@@ -1006,7 +1007,7 @@ bool writeStage100(const std::string& root) {
          writeActionButtonArt(root) && writeEnvSystemFiles(root) &&
          writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeViewEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
          writeStageObjectArchives(root) &&
-         writeEnemyResourceFiles(root);
+         writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root);
 }
 
 }  // namespace stagetool

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
       stagetool::writeStageEvents(argv[1], stagetool::kNewGameStage) &&
       stagetool::writeStageCopy(argv[1], stagetool::kSecondStage) &&
       stagetool::writeStageEvents(argv[1], stagetool::kSecondStage) && stagetool::writePlayerSet(argv[1]) &&
-      stagetool::writeEnemyShapeTrees(argv[1]) &&
+      stagetool::writeEnemyShapeTrees(argv[1]) && stagetool::writePlacedModelFiles(argv[1]) &&
       stagetool::writeStageDataFiles(argv[1]))
     return 0;
   std::fprintf(stderr, "stagebuild: cannot write the test stage under %s\n", argv[1]);

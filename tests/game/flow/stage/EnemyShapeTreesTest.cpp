@@ -61,7 +61,10 @@ TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
       attack += node->mType == 0;
     }
     EXPECT_GT(damage, 0u);
-    EXPECT_GT(attack, 0u);
+    // The placed objects only take hits.
+    if (shapes.mPath.find("\\om\\") == std::string::npos) {
+      EXPECT_GT(attack, 0u);
+    }
     firstHitRadius[shapes.mPath] = tree.getNode(0)->castTo<rHit::Node>()->mRadius;
   }
   EXPECT_FLOAT_EQ(firstHitRadius.at("pawn\\em\\em22\\soft\\em22"), 1.5f * firstHitRadius.at("pawn\\em\\em20\\soft\\em20"));

@@ -5,10 +5,13 @@
 // is written (its folder holds the humanoid's other files).
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/model/EnemyFigures.h"
+#include "tools/model/HeldModels.h"
+#include "tools/sound/DemoSounds.h"
 #include "tools/sound/CharacterSounds.h"
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageWriter.h"
@@ -20,8 +23,28 @@ inline bool writeStageEnemyTree(const std::string& root) {
   for (const char* model : {"pawn\\em\\em10\\model\\em1000", "pawn\\em\\em10\\model\\em1000_low"})
     if (!ArcWriter::writeFile(stagetool::nativeFile(root, model, "mod"), modelWriter::build(enemyFigures::model(kEm10))))
       return false;
+  // The placed coin, lid and cartridge case: their models, the lid's press
+  // zone and their request sets.
+  const struct {
+    const char* mPath;
+    modelWriter::Model mModel;
+  } placed[] = {{"pawn\\om\\om08fa\\model\\om08fa", heldModels::coin()},
+                {"pawn\\om\\om089f\\model\\om089F", heldModels::lid()},
+                {"pawn\\om\\om0043\\model\\om0043", heldModels::cartridge(0)}};
+  const auto writeIn = [](const std::string& file, const std::vector<u8>& bytes) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    return !error && ArcWriter::writeFile(file, bytes);
+  };
+  for (const auto& p : placed)
+    if (!writeIn(stagetool::nativeFile(root, p.mPath, "mod"), modelWriter::build(p.mModel))) return false;
+  for (const demoSounds::KitSet& set : demoSounds::kitSets())
+    if (set.path.find("se_om") != std::string::npos &&
+        !writeIn(stagetool::nativeFile(root, set.path.c_str(), "srq"), demoSounds::writeKitRouteSet(set.routes)))
+      return false;
   return ArcWriter::writeFile(stagetool::nativeFile(root, texturePath(kEm10).c_str(), "tex"), texture(kEm10)) &&
-         stagetool::writeEnemyShapeTrees(root) && characterSounds::writeEnemyFiles(root);
+         stagetool::writeEnemyShapeTrees(root) && stagetool::writePlacedModelFiles(root) &&
+         characterSounds::writeEnemyFiles(root);
 }
 
 }  // namespace gametest

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "tools/ai/FsmWriter.h"
 #include "game/flow/script/scenario/cSetInfoItem.h"
+#include "game/flow/script/scenario/cSetInfoObject.h"
 #include "game/object/uObjModel.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollision.h"
@@ -227,7 +229,9 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
   for (const List& l : lists) {
     rLayout* layout = find(l.mPath) ? find(l.mPath)->castTo<rLayout>() : nullptr;
     ASSERT_NE(layout, nullptr) << l.mPath;
-    ASSERT_EQ(layout->getSetInfoCount(), l.mCount) << l.mPath;
+    const bool objects = l.mPath == std::string_view(stagetool::kLayoutObjects);
+    ASSERT_EQ(layout->getSetInfoCount(), l.mCount + (objects ? std::size(stagetool::kPlacedModelRows) : 0))
+        << l.mPath;
     for (u32 n = 0; n < l.mCount; ++n) {
       const rLayout::SetInfo* entry = layout->getSetInfo(n);
       ASSERT_NE(entry, nullptr) << l.mPath << " " << n;
@@ -235,6 +239,31 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
       EXPECT_STREQ(entry->mInfoClass.getText(), l.mRecordClass->getName());
       ASSERT_NE(entry->mpInfo, nullptr) << l.mPath << " " << n;
       EXPECT_EQ(entry->mpInfo->getDTI(), l.mRecordClass) << l.mPath << " " << n;
+    }
+  }
+  // After the door: the coin, the lid and the co-op area, the area's box
+  // 300 x 200 x 300 on the ground at its place.
+  const rLayout* objectList = find(stagetool::kLayoutObjects)->castTo<rLayout>();
+  const ZeDTI* const placedRecords[] = {&cSetInfoCoord::DTI, &cSetInfoCoord::DTI, &cSetInfoOmArea::DTI};
+  for (u32 n = 0; n < std::size(stagetool::kPlacedModelRows); ++n) {
+    const stagetool::StageObjectRow& row = stagetool::kPlacedModelRows[n];
+    const rLayout::SetInfo* entry = objectList->getSetInfo(n + 1);
+    ASSERT_NE(entry, nullptr) << n;
+    EXPECT_STREQ(entry->mUnitClass.getText(), row.mClass);
+    ASSERT_NE(entry->mpInfo, nullptr) << n;
+    EXPECT_EQ(entry->mpInfo->getDTI(), placedRecords[n]) << n;
+    const cSetInfoCoord* coord = entry->mpInfo->castTo<cSetInfoCoord>();
+    ASSERT_NE(coord, nullptr) << n;
+    EXPECT_EQ(coord->mPosition, ZeVector3(row.mPos[0], row.mPos[1], row.mPos[2])) << n;
+    if (const cSetInfoOmArea* area = entry->mpInfo->castTo<cSetInfoOmArea>()) {
+      const AHShapeBoxRotate* box = area->getBox();
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->getPos(), ZeVector3(0, 0, -300));
+      EXPECT_EQ(box->getCorner(0), ZeVector3(-150, 0, 150));
+      EXPECT_EQ(box->getCorner(2), ZeVector3(150, 0, -150));
+      EXPECT_EQ(box->mHeight, 200.0f);
+    } else {
+      EXPECT_FLOAT_EQ(coord->mAngle.y, row.mYaw) << n;
     }
   }
   const rLayout* items = find(stagetool::kLayoutItems)->castTo<rLayout>();
@@ -592,7 +621,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   EXPECT_EQ(lists[3]->getSetInfoCount(), std::size(stagetool::kStageObjectRows));
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
   EXPECT_EQ(aStageBase::routeLayout(stagetool::kLayoutYardStock, story), 'e');
-  ASSERT_EQ(lists[1]->getSetInfoCount(), 1u);
+  ASSERT_EQ(lists[1]->getSetInfoCount(), 1u + std::size(stagetool::kPlacedModelRows));
   EXPECT_STREQ(lists[1]->getSetInfo(0)->mUnitClass.getText(), stagetool::kObjectClass);
   ASSERT_EQ(lists[2]->getSetInfoCount(), stagetool::stageItemRows(stagetool::kStageNo).size());
   EXPECT_STREQ(lists[2]->getSetInfo(0)->mUnitClass.getText(), stagetool::kItemClass);
@@ -642,7 +671,8 @@ TEST(StageWriteCopy, EachStageTakesItsOwnPlacementsAndDoorArea) {
     // Stage 100 has its ladder and cover spots' list last.
     ASSERT_EQ(lists.size(), c.mStage == stagetool::kStageNo ? 4u : 3u);
     EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
-    ASSERT_EQ(lists[1]->getSetInfoCount(), 1u);
+    // Stage 100's coin, lid and co-op area follow its door.
+    ASSERT_EQ(lists[1]->getSetInfoCount(), 1u + (c.mStage == stagetool::kStageNo ? std::size(stagetool::kPlacedModelRows) : 0));
     const cSetInfoCoord* door = lists[1]->getSetInfo(0)->mpInfo->castTo<cSetInfoCoord>();
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(door->mPosition.x, c.mDoor.x);
