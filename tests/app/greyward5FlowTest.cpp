@@ -3057,7 +3057,7 @@ TEST_F(Greyward5Flow, DISABLED_PlayerZerosShotTakesStageOneHundredsCoin) {
   ASSERT_NE(coin, nullptr);
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
-  ASSERT_NE(handTheLotsHandgun(player), nullptr);
+  ASSERT_NE(apptest::handTheLotsHandgun(player), nullptr);
   cUnitHandle coinHandle(coin);
   mInput.mCursorX = mInput.mCursorY = 20;
   for (u32 i = 0; i < 10; ++i) frame();
