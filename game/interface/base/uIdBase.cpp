@@ -39,12 +39,14 @@ void uIdBase::releaseLayout() {
   mLayoutSlot = kNoSlot;
 }
 
-bool uIdBase::loadLayout(u32 slot, const char* path, u32 rootPri) {
+bool uIdBase::loadLayout(u32 slot, const char* path, u32 rootPri, LayoutNeed need) {
   releaseLayout();
   sResource* resources = sResource::get();
   sLayoutSpr* layouts = sLayoutSpr::get();
   if (!resources || !layouts || slot >= kNoSlot) return false;
-  cResource* found = resources->getResource(&rLayoutSpr::DTI, path, sResource::kLoadNow);
+  if (!path) return false;
+  cResource* found = need == kLayoutOptional ? resources->getPresentResource(&rLayoutSpr::DTI, path)
+                                             : resources->getResource(&rLayoutSpr::DTI, path, sResource::kLoadNow);
   rLayoutSpr* resource = found ? found->castTo<rLayoutSpr>() : nullptr;
   if (!resource) {
     if (found) found->release();
