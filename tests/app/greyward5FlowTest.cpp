@@ -3278,8 +3278,8 @@ TEST_F(Greyward5FlowTexts, TheChapterEndShowsTheResultsAndReturnGoesOn) {
   EXPECT_TRUE(results->findNode("nbase_00")->mIsDisp);
   const std::vector<glyphTest::Glyph> glyphs = glyphFrame();
   // The keyboard is the input: the prompt's two halves show its keys.
-  constexpr s32 kKeyboardQuit = 2376, kKeyboardNext = 2360;
-  for (s32 message : {1732, 1733, 1734, 1735, 1789, 2316, kKeyboardQuit, kKeyboardNext,
+  constexpr s32 kKeyboardCancel = 2376, kKeyboardNext = 2360;
+  for (s32 message : {1732, 1733, 1734, 1735, 1789, 2316, kKeyboardCancel, kKeyboardNext,
                       uIdChapEd00::kMessageTitle + results->mChapter})
     EXPECT_TRUE(drawn(glyphs, message)) << "message " << message;
   EXPECT_GT(takeChecked(), 5u);

@@ -65,7 +65,7 @@ constexpr TextRow kSystemTexts[] = {
     {379, "Give"},
     {380, "Ask for"},
     {397, "Exchange"},
-    {399, "B: Quit"},
+    {399, "B: Cancel"},
     {400, "A: Confirm"},
     // The alert window: questions, notices and their answers.
     {600, "You are not signed in.\nSign in now?"},
@@ -530,7 +530,7 @@ constexpr TextRow kSystemTexts[] = {
     {2370, "Esc: Stop"},
     {2374, "X: Player card"},
     {2375, "Z: Refresh"},
-    {2376, "Esc: Quit"},
+    {2376, "Esc: Cancel"},
     {2377, "Enter: Confirm"},
     {2383, "Full benchmark"},
     {2384, "Quick benchmark"},

@@ -39,12 +39,21 @@ void uIdBase::releaseLayout() {
   mLayoutSlot = kNoSlot;
 }
 
-bool uIdBase::loadLayout(u32 slot, const char* path, u32 rootPri) {
-  releaseLayout();
+bool uIdBase::loadLayout(u32 slot, const char* path, u32 rootPri, LayoutNeed need) {
   sResource* resources = sResource::get();
+  // An optional file that is not there leaves the screen's slot as it was.
+  cResource* present = nullptr;
+  if (need == kLayoutOptional) {
+    present = resources && path ? resources->getPresentResource(&rLayoutSpr::DTI, path) : nullptr;
+    if (!present) return false;
+  }
+  releaseLayout();
   sLayoutSpr* layouts = sLayoutSpr::get();
-  if (!resources || !layouts || slot >= kNoSlot) return false;
-  cResource* found = resources->getResource(&rLayoutSpr::DTI, path, sResource::kLoadNow);
+  if (!resources || !layouts || slot >= kNoSlot || !path) {
+    if (present) present->release();
+    return false;
+  }
+  cResource* found = present ? present : resources->getResource(&rLayoutSpr::DTI, path, sResource::kLoadNow);
   rLayoutSpr* resource = found ? found->castTo<rLayoutSpr>() : nullptr;
   if (!resource) {
     if (found) found->release();

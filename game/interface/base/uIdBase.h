@@ -51,7 +51,11 @@ public:
   void kill() override;
 
   // ---- Layout slot (uIdBase.cpp).
-  bool loadLayout(u32 slot, const char* path, u32 rootPri);
+  // Binds the layout file to the slot; false when it could not. A required
+  // file that is missing is an error; an optional one is looked for first
+  // and its absence only leaves the screen without nodes.
+  enum LayoutNeed : u8 { kLayoutRequired, kLayoutOptional };
+  bool loadLayout(u32 slot, const char* path, u32 rootPri, LayoutNeed need = kLayoutRequired);
   void releaseLayout();
   bool hasLayoutSlot() const { return mLayoutSlot < kNoSlot; }
   cSprite* findNode(const char* name) const;

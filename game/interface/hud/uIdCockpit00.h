@@ -9,6 +9,7 @@
 #include "core/unit/cUnitHandle.h"
 #include "game/interface/base/cSprite.h"
 
+class uCamera;
 class cLayoutSprite;
 class rLayoutSpr;
 class uPlayer;
@@ -163,6 +164,7 @@ public:
   u32 noticeMessage(s32 n) const;
   void layoutNotice();
   bool projectAimPoint(const ZeVector3& p, f32* x, f32* y) const;
+  bool projectAimPoint(uCamera* camera, const ZeVector3& p, f32* x, f32* y) const;
   void stepAimSpread();
   void stepAimEdge();
   void stepNotice();
@@ -176,10 +178,10 @@ public:
   // name drawn with the texts.
   void composeMarkers();
   void drawMarkers(cTrans* context);
-  // A world point through the view's camera: whether it lies inside the
-  // view's six planes (10 units of margin) and, when in front of the eye,
-  // its layout position.
-  bool viewPoint(const ZeVector3& p, bool* inside, f32* x, f32* y) const;
+  // A world point through the view's camera: true with its layout position
+  // when it lies inside the camera's view volume (10 units of margin) and
+  // in front of the eye.
+  bool viewPoint(uCamera* camera, const ZeVector3& p, f32* x, f32* y) const;
   // The tag's distance fade: k by distance from the camera.
   static f32 tagFade(f32 distance);
   // The leader's pulse at a millisecond clock (0-1).

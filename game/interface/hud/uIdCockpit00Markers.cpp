@@ -12,6 +12,8 @@
 #include "game/interface/hud/uIdCockpit00Frame.h"
 #include "game/interface/hud/uIdCockpit00Nodes.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
+#include "game/view/camera/uCameraBase.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/pad/sNoxPad.h"
 #include "platform/os/Clock.h"
@@ -54,17 +56,13 @@ constexpr u32 kMarkTagTeam[2] = {0xFF111EFFu, 0xFFA6B378u}, kMarkTagPlain = 0xFF
 constexpr f32 kMarkTagNear = 1300.0f, kMarkTagRun = 2200.0f;
 constexpr u32 kMarkNameColour = 0xFF00FF00u;
 constexpr s32 kMarkNameLayer = 225;
+// The marker's own fallback names, centred by character count: the marker
+// does not read the message table's character names (which the ring draws).
 constexpr const char* kMarkNames[4] = {"Dorin", "Ilva", "Mara", "Halloran"};
 
 s32 markCharacter(const uPlayer& unit) {
   const u32 c = (unit.getDTI()->getId() >> 8) & 0xFF;
   return c < 4 ? s32(c) : 0;
-}
-
-f32 markWrapPi(f32 a) {
-  while (a >= kMarkPi) a -= 2.0f * kMarkPi;
-  while (a < -kMarkPi) a += 2.0f * kMarkPi;
-  return a;
 }
 
 }  // namespace
@@ -94,42 +92,15 @@ s32 uIdCockpit00::leaderOf(const s32 (&scores)[4]) {
   return tie ? -1 : best;
 }
 
-bool uIdCockpit00::viewPoint(const ZeVector3& p, bool* inside, f32* x, f32* y) const {
-  *inside = false;
-  sNoxCamera* cameras = sNoxCamera::get();
-  if (!cameras || mViewIndex < 0) return false;
-  uCamera* camera = cameras->getViewportCamera(u32(mViewIndex));
-  if (!camera) return false;
-  ZeMatrix view, projection;
-  camera->getViewMatrix(&view);
-  camera->getProjectionMatrix(&projection);
-  const ZeMatrix m = view * projection;
-  // The six planes of the view-projection's columns: w + x, w - x, w + y,
-  // w - y, z (near) and w - z (far), each normalised.
-  auto column = [&](s32 c, f32* out) {
-    for (s32 r = 0; r < 4; ++r) out[r] = m[r][c];
-  };
-  f32 cx[4], cy[4], cz[4], cw[4];
-  column(0, cx), column(1, cy), column(2, cz), column(3, cw);
-  const f32 planes[6][4] = {{cw[0] + cx[0], cw[1] + cx[1], cw[2] + cx[2], cw[3] + cx[3]},
-                            {cw[0] - cx[0], cw[1] - cx[1], cw[2] - cx[2], cw[3] - cx[3]},
-                            {cw[0] + cy[0], cw[1] + cy[1], cw[2] + cy[2], cw[3] + cy[3]},
-                            {cw[0] - cy[0], cw[1] - cy[1], cw[2] - cy[2], cw[3] - cy[3]},
-                            {cz[0], cz[1], cz[2], cz[3]},
-                            {cw[0] - cz[0], cw[1] - cz[1], cw[2] - cz[2], cw[3] - cz[3]}};
-  bool in = true;
-  for (const auto& plane : planes) {
-    const f32 len = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
-    if (!(len > 0.0f)) continue;
-    const f32 d = (plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3]) / len;
-    if (d < -kMarkMargin) in = false;
-  }
-  *inside = in;
-  return projectAimPoint(p, x, y);
+bool uIdCockpit00::viewPoint(uCamera* camera, const ZeVector3& p, f32* x, f32* y) const {
+  const uCameraBase* base = camera ? camera->castTo<uCameraBase>() : nullptr;
+  return base && base->isSphereVisible(ZeSphere(p, kMarkMargin)) && projectAimPoint(camera, p, x, y);
 }
 
 void uIdCockpit00::composeMarkers() {
   mPartnerMarkerShown = 0;
+  sNoxCamera* cameras = sNoxCamera::get();
+  uCamera* camera = cameras && mViewIndex >= 0 ? cameras->getViewportCamera(u32(mViewIndex)) : nullptr;
   uPlayer* player = mpPlayer.get();
   uPlayer* partner = mpPartner.get();
   const bool players = cockpit::isPlayer(player) && cockpit::isPlayer(partner);
@@ -141,10 +112,8 @@ void uIdCockpit00::composeMarkers() {
       partner->getJointPos(&point, 2, 0.0f);
     const s32 state = std::clamp(mHalfState[1], 0, 4);
     const u32 colour = kMarkColour[state];
-    bool inside = false;
     f32 x = 0, y = 0;
-    const bool projected = viewPoint(point, &inside, &x, &y);
-    if (inside && projected) {
+    if (viewPoint(camera, point, &x, &y)) {
       const f32 d = std::clamp((player->mPos - partner->mPos).length(), kMarkNear, kMarkFar);
       placeNode(kMarkNull, x, y, kMarkNear / d * mHudScale);
       setNodeDisp(kMarkNull, true);
@@ -156,11 +125,9 @@ void uIdCockpit00::composeMarkers() {
       mPartnerMarkerPos[0] = x, mPartnerMarkerPos[1] = y;
     } else {
       // Off screen: the edge toward the partner, by the camera's heading.
-      sNoxCamera* cameras = sNoxCamera::get();
-      uCamera* camera = cameras && mViewIndex >= 0 ? cameras->getViewportCamera(u32(mViewIndex)) : nullptr;
       const ZeVector3 to = partner->mPos - player->mPos;
       const ZeVector3 look = camera ? camera->mTargetPos - camera->mCameraPos : ZeVector3(0, 0, 1);
-      const f32 angle = markWrapPi(std::atan2(to.z, to.x) - std::atan2(look.z, look.x));
+      const f32 angle = cSub::wrapAngle(std::atan2(to.z, to.x) - std::atan2(look.z, look.x));
       s32 edge = -1;
       if (std::fabs(angle) < kMarkAhead) {
         if (to.y >= kMarkHigh) edge = kMarkTop;
@@ -198,17 +165,14 @@ void uIdCockpit00::composeMarkers() {
   for (s32 i = 0; i < 4; ++i) scores[i] = game->mMatchEntry[i].mScore;
   const s32 leader = leaderOf(scores);
   const bool pulse = game->mPlayKind == 0 || game->mPlayKind == 1;
-  sNoxCamera* cameras = sNoxCamera::get();
-  uCamera* camera = cameras && mViewIndex >= 0 ? cameras->getViewportCamera(u32(mViewIndex)) : nullptr;
   for (s32 slot = 0; slot < 4; ++slot) {
     uPlayer* other = all->getPlayer(slot);
     if (slot == game->mLocalSlot || !cockpit::isPlayer(other)) continue;
     ZeVector3 point;
     other->getJointPos(&point, 4, 0.0f);
     point.y += kMarkTagRaise[markCharacter(*other)];
-    bool inside = false;
     f32 x = 0, y = 0;
-    if (!viewPoint(point, &inside, &x, &y) || !inside) continue;
+    if (!viewPoint(camera, point, &x, &y)) continue;
     u32 colour = game->isVersusTeam() ? kMarkTagTeam[game->getTeamOf(slot) == 0 ? 0 : 1] : kMarkTagPlain;
     if (pulse && slot == leader) {
       const f32 q = leaderPulse(os::clock().now() / 1000000u);

@@ -233,9 +233,13 @@ void uIdCockpit00::stepAimEdge() {
 // cannot be projected (no camera, no back buffer, behind the eye).
 bool uIdCockpit00::projectAimPoint(const ZeVector3& p, f32* x, f32* y) const {
   sNoxCamera* cameras = sNoxCamera::get();
+  return cameras && mViewIndex >= 0 && projectAimPoint(cameras->getViewportCamera(u32(mViewIndex)), p, x, y);
+}
+
+bool uIdCockpit00::projectAimPoint(uCamera* camera, const ZeVector3& p, f32* x, f32* y) const {
+  sNoxCamera* cameras = sNoxCamera::get();
   const sRender* render = sRender::get();
   if (!cameras || !render || mViewIndex < 0) return false;
-  uCamera* camera = cameras->getViewportCamera(u32(mViewIndex));
   const sCamera::Viewport* viewport = cameras->getViewport(u32(mViewIndex));
   const f32 bw = f32(render->mBackBufferSize.mWidth), bh = f32(render->mBackBufferSize.mHeight);
   if (!camera || !viewport || bw <= 0.0f || bh <= 0.0f) return false;

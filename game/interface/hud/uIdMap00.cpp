@@ -20,6 +20,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
@@ -40,7 +41,6 @@ namespace {
 uIdMap00* gIdMapOfPlayer[uIdMap00::kPlayerNum] = {};
 
 constexpr f32 kMapPi = 3.14159265358979f;
-constexpr f32 kMapTwoPi = 6.28318530717959f;
 constexpr f32 kMapToDeg = 180.0f / kMapPi;
 constexpr u32 kMapStopMix = 0x8000, kMapStopHold = 0x1000;
 constexpr u32 kMapStatusOff = 0x400 | 0x200 | 0x20;
@@ -63,12 +63,12 @@ constexpr u32 kMapSlotDark[4] = {0x8D0D4C8Bu, 0x8D7A1E1Eu, 0x8D818117u, 0x8D4C4C
 // The floor tables: stage 100's yard, and the table of every stage not
 // listed.
 constexpr uIdMap00::Floor kMapFloors100[] = {
-    {1, 1, 0.0f, 4400.0f, 0.0f, 9100.0f, 8400.0f, 0, {}},
-    {uIdMap00::kFloorEnd, 0, 0, 0, 0, 0, 0, 0, {}},
+    {1, 1, 0.0f, 4400.0f, 0.0f, 9100.0f, 8400.0f, 0},
+    {uIdMap00::kFloorEnd, 0, 0, 0, 0, 0, 0, 0},
 };
 constexpr uIdMap00::Floor kMapFloorsFallback[] = {
-    {1, 1, 0.0f, -2000.0f, -1500.0f, 4000.0f, 3000.0f, 0, {}},
-    {uIdMap00::kFloorEnd, 0, 0, 0, 0, 0, 0, 0, {}},
+    {1, 1, 0.0f, -2000.0f, -1500.0f, 4000.0f, 3000.0f, 0},
+    {uIdMap00::kFloorEnd, 0, 0, 0, 0, 0, 0, 0},
 };
 constexpr uIdMap00::StageRow kMapStages[] = {
     {100, kMapFloors100, 1.0f},
@@ -76,12 +76,6 @@ constexpr uIdMap00::StageRow kMapStages[] = {
     {-1, nullptr, 1.5f},
 };
 constexpr s32 kMapFallbackStage = 105;
-
-f32 mapWrapPi(f32 a) {
-  a = std::fmod(a + kMapPi, kMapTwoPi);
-  if (a < 0) a += kMapTwoPi;
-  return a - kMapPi;
-}
 
 f32 mapWrapDeg(f32 a) {
   a = std::fmod(a, 360.0f);
@@ -109,9 +103,7 @@ ZeVector3 mapWorldPos(const uCoord& unit) {
 // The heading of a unit from its world matrix's third axis, in [0, 2pi).
 f32 mapUnitHeading(const uCoord& unit) {
   const ZeVector4& axis = unit.mWorldMat.m[2];
-  f32 a = std::atan2(axis.x, axis.z) + kMapPi;
-  a = std::fmod(a, kMapTwoPi);
-  return a < 0 ? a + kMapTwoPi : a;
+  return cSub::wrapAnglePositive(uIdMap00::headingOf(ZeVector3(axis.x, axis.y, axis.z)));
 }
 
 }  // namespace
@@ -169,7 +161,9 @@ f32 uIdMap00::edgeAngle(s32 side) {
   return side >= 0 && side <= 4 ? kAngles[side] : 0;
 }
 
-f32 uIdMap00::headingOf(const ZeVector3& forward) { return mapWrapPi(std::atan2(forward.x, forward.z) + kMapPi); }
+f32 uIdMap00::headingOf(const ZeVector3& forward) {
+  return cSub::wrapAngle(std::atan2(forward.x, forward.z) + kMapPi);
+}
 
 // ---- Life cycle
 
@@ -306,8 +300,7 @@ bool uIdMap00::setUp() {
   mpFloors = row.mpFloors;
   mZoom = mOverlayZoom = row.mZoom;
   mFloorNum = 0;
-  for (u32 i = 0; i < kFloorScan && mpFloors && mpFloors[i].mId != kFloorEnd; ++i) {
-    if (mFloorNum >= kFloorMax) break;
+  for (u32 i = 0; i < kFloorMax && mpFloors && mpFloors[i].mId != kFloorEnd; ++i) {
     mpFloorSprite[mFloorNum++] =
         mpFloors[i].mSprite < pictures->getSpriteNum() ? pictures->getSprite(s32(mpFloors[i].mSprite)) : nullptr;
   }
@@ -403,8 +396,6 @@ bool uIdMap00::decideShown(const uPlayer& player) {
 
 void uIdMap00::frameStep() {
   hideMarkers();
-  for (PlayerMark& mark : mPlayerMark)
-    if (const cUnit* unit = mark.mpUnit.get(); unit && unit->mRno != 1 && unit->mRno != 2) mark.mpUnit.clear();
   const cNoxMainState* main = cNoxMainState::get();
   const uPlayer* player = getPlayer();
   if ((main && (main->getStopFlag(cNoxMainState::kStopMix) & kMapStopMix)) || !player) {
@@ -503,14 +494,18 @@ void uIdMap00::placeWindow() {
   window->mScale.x = window->mScale.y = kMapWindowScale[row];
 }
 
+uIdMap00::Placed uIdMap00::placeInWindow(const cSprite& window, const ZeVector3& pos) const {
+  const ZeVector3 map = mapPointOf(pos, mFloor);
+  const f32 halfW = f32(window.mSprRect.right - window.mSprRect.left) / 2.0f - kMapEdgeInset;
+  const f32 halfH = f32(window.mSprRect.bottom - window.mSprRect.top) / 2.0f - kMapEdgeInset;
+  return placeOffset(map.x - mMapX, map.y - mMapY, -mRotation, mZoom, halfW, halfH);
+}
+
 void uIdMap00::placeMarker(cSprite* same, cSprite* other, cSprite* edge, const ZeVector3& pos, f32 heading, bool turn,
                            cSprite* into) {
   const cSprite* window = icon(kWindow);
   if (!window || mFloorNum == 0) return;
-  const ZeVector3 map = mapPointOf(pos, mFloor);
-  const f32 halfW = f32(window->mSprRect.right - window->mSprRect.left) / 2.0f - kMapEdgeInset;
-  const f32 halfH = f32(window->mSprRect.bottom - window->mSprRect.top) / 2.0f - kMapEdgeInset;
-  const Placed p = placeOffset(map.x - mMapX, map.y - mMapY, -mRotation, mZoom, halfW, halfH);
+  const Placed p = placeInWindow(*window, pos);
   const bool sameFloor = floorOf(mpFloors, pos.y) == mFloor;
   const cSprite* chosen = p.mSide ? edge : (sameFloor ? same : other);
   cSprite* target = into ? into : const_cast<cSprite*>(chosen);
@@ -543,7 +538,6 @@ void uIdMap00::updateMap(const uPlayer& player) {
   mRotation = mHeading;
   if (u32(mPlayer) < mPlayerMarkNum) {
     PlayerMark& own = mPlayerMark[mPlayer];
-    own.mpUnit = const_cast<uPlayer*>(&player);
     if (const cSprite* window = icon(kWindow); own.mpSame && window) {
       own.mpSame->mPos.x = window->mPos.x;
       own.mpSame->mPos.y = window->mPos.y;
@@ -558,7 +552,6 @@ void uIdMap00::updateMap(const uPlayer& player) {
     if (mPlayerMarkNum == 2 && s32(r) != mOtherSlot) continue;
     uPlayer* other = players ? players->getPlayer(s32(r)) : nullptr;
     if (!cockpit::isPlayer(other)) continue;
-    mPlayerMark[r].mpUnit = other;
     placeMarker(mPlayerMark[r].mpSame, mPlayerMark[r].mpOther, mPlayerMark[r].mpEdge, mapWorldPos(*other),
                 mapUnitHeading(*other), mPlayerMarkNum == 2);
   }
@@ -585,10 +578,7 @@ void uIdMap00::updateMap(const uPlayer& player) {
       cSprite& copy = mPointCopy[goal.mCopy];
       const cSprite* window = icon(kWindow);
       if (!window || floorOf(mpFloors, pos.y) != mFloor) continue;
-      const ZeVector3 map = mapPointOf(pos, mFloor);
-      const f32 halfW = f32(window->mSprRect.right - window->mSprRect.left) / 2.0f - kMapEdgeInset;
-      const f32 halfH = f32(window->mSprRect.bottom - window->mSprRect.top) / 2.0f - kMapEdgeInset;
-      const Placed p = placeOffset(map.x - mMapX, map.y - mMapY, -mRotation, mZoom, halfW, halfH);
+      const Placed p = placeInWindow(*window, pos);
       if (p.mSide) continue;
       copy.mPos.x = window->mPos.x + p.mX;
       copy.mPos.y = window->mPos.y + p.mY;

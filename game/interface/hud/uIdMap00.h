@@ -28,7 +28,7 @@ public:
   static constexpr u32 kTrackNum = 2;
   static constexpr s32 kPlayerNum = 4;
   static constexpr s32 kSlotPicture = 45, kSlotIcons = 49;
-  static constexpr u32 kFloorMax = 8, kFloorScan = 64;
+  static constexpr u32 kFloorMax = 8;
   static constexpr u32 kGoalMax = 16, kPointCopyNum = 8;
   static constexpr u32 kButton = 0x200;
   static constexpr u32 kLayerMax = 3;
@@ -43,8 +43,7 @@ public:
   static constexpr u32 kDecorNum = 25;
   static const s32 kDecor[kDecorNum];
 
-  // One floor table row (32 bytes in the compiled-in tables): floor id (the
-  // end row holds kFloorEnd), the picture's sprite in the stage's map layout,
+  // One floor table row: floor id (the end row holds kFloorEnd), the picture's sprite in the stage's map layout,
   // the base height the floor applies from, the picture's world origin and
   // extent, and whether the floor stays drawn beneath the floors above.
   static constexpr u32 kFloorEnd = 0xffff;
@@ -55,7 +54,6 @@ public:
     f32 mOriginX, mOriginZ;
     f32 mExtentX, mExtentZ;
     u8 mBelow;
-    u8 mPad[3];
   };
   struct StageRow {
     s32 mStage;
@@ -123,6 +121,8 @@ public:
   u8 mClosed = 1;
   u8 mToggle = 0;
   u8 mToggleMode = 1;  // 1: the button toggles; 0: shown while held
+  // Stage 107's no-scroll flag and the special stages' fixed picture: only
+  // those stages' floor sets set them, and no stage built yet has one.
   u8 mNoScroll = 0;
   u8 mFixedPicture = 0;
   // Clocks (frames).
@@ -161,7 +161,6 @@ public:
 
   // Players' markers (versus: four; otherwise two).
   struct PlayerMark {
-    cUnitHandle mpUnit;
     cSprite* mpSame = nullptr;
     cSprite* mpOther = nullptr;
     cSprite* mpEdge = nullptr;
@@ -195,6 +194,8 @@ private:
   bool decideShown(const uPlayer& player);
   void updateMap(const uPlayer& player);
   void placeWindow();
+  // A world point's place in the window (offset from its centre, side).
+  Placed placeInWindow(const cSprite& window, const ZeVector3& pos) const;
   void placeMarker(cSprite* same, cSprite* other, cSprite* edge, const ZeVector3& pos, f32 heading, bool turn,
                    cSprite* into = nullptr);
   void computeLayers();
@@ -205,5 +206,4 @@ private:
   s32 mPlayer = -1;
   s32 mOtherSlot = 1;
   cUnitHandle mpTrack[kTrackNum];
-  u8 mSoundStyle = 0;
 };

@@ -68,7 +68,6 @@ constexpr const char* kChapLayoutNames[uIdChapEd00::kChapterNum] = {
     "cap_end41", "cap_end42", "cap_end51", "cap_end52", "cap_end53", "cap_end61", "cap_end62", "cap_end63"};
 constexpr const char* kChapFrames[] = {"haikei_00", "tbase_00", "tbase_01", "mesbase_00", "mesbase_01", "base_10",
                                        "base_20",   "base_30",  "base_40",  "base_50",    "waku_00",    nullptr};
-constexpr const char* kChapNames[2] = {"Dorin", "Ilva"};
 constexpr char kChapGradeLetter[4] = {'S', 'A', 'B', 'C'};
 
 }  // namespace
@@ -138,7 +137,6 @@ void uIdChapEd00::fillResult(s32 slot) {
   const aGame::ChapterSummary summary = area ? area->getChapterSummary(slot) : aGame::ChapterSummary{};
   r.mShown = summary.mPresent ? 1 : 0;
   r.mLocal = game->isLocalSlot(slot) ? 1 : 0;
-  r.mName = kChapNames[slot];
   r.mAccuracy = std::isfinite(summary.mAccuracy) ? std::clamp(summary.mAccuracy, 0.0f, 100.0f) : 0.0f;
   r.mKills = s32(std::min<u32>(summary.mKills, 0x7FFFFFFF));
   r.mDeaths = s32(std::min<u32>(summary.mDeaths, 0x7FFFFFFF));
@@ -178,13 +176,8 @@ void uIdChapEd00::init() {
   uIdMenu::init();
   mChapter = std::clamp(mChapter, 0, kChapterNum - 1);
   sResource* resources = sResource::get();
-  // A tree without the chapter's layout shows the texts alone: the file is
-  // looked for first, as loading a missing one is an error.
-  const char* path = getLayoutPath(mChapter);
-  if (cResource* present = resources ? resources->getPresentResource(&rLayoutSpr::DTI, path) : nullptr) {
-    loadLayout(kSlot, path, mRootPri);
-    present->release();
-  }
+  // A tree without the chapter's layout shows the texts alone.
+  loadLayout(kSlot, getLayoutPath(mChapter), mRootPri, kLayoutOptional);
   setLayoutPause(true);
   hideAllSprites();
   if (cResource* banner = resources ? resources->getPresentResource(&rLayoutSpr::DTI, kBannerPath) : nullptr) {
@@ -292,7 +285,10 @@ bool uIdChapEd00::stepSaving(f32 dt) {
   mStepTimer += dt;
   switch (mSubStep) {
     case 0: {
-      // Each active player's figures into the users' records first.
+      // Each active player's figures into the users' records first. The fold
+      // is defined as two passes over the four slots, and kept so; the
+      // commit it runs is idempotent, so the second pass leaves each record
+      // as the first did and only costs a second copy.
       for (s32 pass = 0; pass < 2 && info && game; ++pass)
         for (s32 slot = 0; slot < cGameSys::kSlotNum; ++slot) {
           const s32 user = game->getUserIndex(slot);

@@ -49,7 +49,6 @@ public:
   struct cChapterResult {
     u8 mShown = 0;
     u8 mLocal = 0;
-    const char* mName = "";
     f32 mAccuracy = 0;  // percent
     s32 mKills = 0;
     s32 mDeaths = 0;

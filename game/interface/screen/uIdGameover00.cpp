@@ -146,13 +146,8 @@ void uIdGameover00::init() {
     }
   const char* path = mShow ? kShowLayoutPath : info ? info->makeLanguagePath(kLayoutPath) : kLayoutPath;
   // A missing layout leaves the screen without nodes; its routine still
-  // runs, so the game goes on or ends. The file is looked for first, as
-  // loading a missing one is an error.
-  cResource* present = resources && path ? resources->getPresentResource(&rLayoutSpr::DTI, path) : nullptr;
-  if (!present) return;
-  const bool bound = loadLayout(kSlot, path, kRootPri);
-  present->release();
-  if (!bound || !layouts) return;
+  // runs, so the game goes on or ends.
+  if (!loadLayout(kSlot, path, kRootPri, kLayoutOptional) || !layouts) return;
   layouts->setSlotStop(true, s32(kSlot));
   layouts->setSlotPause(true, s32(kSlot));
   layouts->setSlotDraw(0, s32(kSlot));

@@ -169,10 +169,7 @@ void uIdNowLoading00::buildLayout() {
     path = kShowLayoutPath;
   else if (info)
     path = info->makeLanguagePath(kLayoutPath);
-  cResource* present = resources->getPresentResource(&rLayoutSpr::DTI, path);
-  if (!present) return;
-  loadLayout(kLayoutSlot, path, kRootPri);
-  present->release();
+  if (!loadLayout(kLayoutSlot, path, kRootPri, kLayoutOptional)) return;
   if (sLayoutSpr* layouts = sLayoutSpr::get(); layouts && hasLayoutSlot()) {
     layouts->setSlotViewportMask(s32(kLayoutSlot), 1);
     layouts->applySlotFrame(1.0f, s32(kLayoutSlot));

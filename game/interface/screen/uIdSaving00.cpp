@@ -5,13 +5,11 @@
 #include <cstdio>
 
 #include "game/flow/info/cGameSys.h"
-#include "game/interface/base/rLayoutSpr.h"
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/hud/uIdCockpit00Frame.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "resource/sResource.h"
 
 UID_DEFINE_SCREEN(uIdSaving00, uIdBase)
 
@@ -29,14 +27,8 @@ constexpr SavingPlace kSavingPlaces[4] = {
 
 void uIdSaving00::init() {
   mRno = 0;
-  // A tree without the layout shows the message alone: the file is looked
-  // for first, as loading a missing one is an error.
-  sResource* resources = sResource::get();
-  cResource* present = resources ? resources->getPresentResource(&rLayoutSpr::DTI, kLayoutPath) : nullptr;
-  if (!present) return;
-  loadLayout(kSlotBase + (mSlot ? 1u : 0u), kLayoutPath, kRootPri);
-  present->release();
-  hideAllSprites();
+  // A tree without the layout shows the message alone.
+  if (loadLayout(kSlotBase + (mSlot ? 1u : 0u), kLayoutPath, kRootPri, kLayoutOptional)) hideAllSprites();
 }
 
 void uIdSaving00::finish() {

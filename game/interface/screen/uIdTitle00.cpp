@@ -156,10 +156,7 @@ uIdTitle00::~uIdTitle00() {
 void uIdTitle00::init() {
   sResource* resources = sResource::get();
   if (!resources) return;
-  if (cResource* layout = resources->getPresentResource(&rLayoutSpr::DTI, kLayoutPath)) {
-    loadLayout(kLayoutSlot, kLayoutPath, kRootPri);
-    layout->release();
-  }
+  loadLayout(kLayoutSlot, kLayoutPath, kRootPri, kLayoutOptional);
   cResource* found = resources->getPresentResource(&rScheduler::DTI, kLayoutPath);
   mpSchedule = found ? found->castTo<rScheduler>() : nullptr;
   if (found && !mpSchedule) found->release();

@@ -42,6 +42,14 @@ protected:
     ASSERT_NE(camera, nullptr);
     camera->mCameraPos = ZeVector3(0, 0, 0);
     camera->mTargetPos = ZeVector3(0, 0, 100);
+    camera->updateFrustum();
+  }
+  // A renderer without a device: the projection reads its back-buffer size.
+  void useScreen() {
+    if (!sRender::get()) mpRender = std::make_unique<sRender>();
+    ASSERT_NE(sRender::get(), nullptr);
+    sRender::get()->mBackBufferSize = {1280, 720};
+    mCamera->getViewport(0)->mRegion = ZeRect{0, 0, 1280, 720};
   }
   bool shown(const char* name) {
     const cSprite* s = node(mpHud, name);
@@ -51,6 +59,7 @@ protected:
   uPlayer* mpPlayer = nullptr;
   uPlayer* mpPartner = nullptr;
   uIdCockpit00* mpHud = nullptr;
+  std::unique_ptr<sRender> mpRender;
 };
 
 // A partner off screen straight ahead: 150 above the player gets the top
@@ -92,6 +101,55 @@ TEST_F(CockpitMarkers, AnOffScreenPartnerGetsTheArrowOfItsEdge) {
   EXPECT_FALSE(shown("attention12"));
 }
 
+// A partner in view: the ring over its marker point, scaled by 1000 / d
+// (d clamped to 1000-10000) and coloured by its half state.
+TEST_F(CockpitMarkers, APartnerInViewGetsTheRingOverItsMarkerPoint) {
+  useScreen();
+  struct Case {
+    f32 mAhead;  // the partner's distance straight ahead of the player
+    s32 mState;
+    f32 mScale;
+    u32 mColour;
+  };
+  const Case cases[] = {
+      {2000, 1, 0.5f, 0x005CFFu},
+      {500, 0, 1.0f, 0xFF8000u},     // nearer than 1000 counts as 1000
+      {20000, 2, 0.1f, 0xFFC000u},  // farther than 10000 counts as 10000
+  };
+  mpHud->mHudScale = 1.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mAhead);
+    mpHud->hideShownNodes();
+    mpPartner->mPos = ZeVector3(0, 0, c.mAhead);
+    mpPartner->mbMarkerPos = 1;
+    mpPartner->mMarkerPos = ZeVector3(0, 0, 1500);  // the point drawn at; d follows mPos
+    mpHud->mPartnerNeedsHelp = 1;
+    mpHud->mHalfState[1] = c.mState;
+    mpHud->composeMarkers();
+    ASSERT_TRUE(mpHud->mPartnerMarkerShown);
+    EXPECT_NEAR(mpHud->mPartnerMarkerPos[0], 640.0f, 1.0f);
+    EXPECT_NEAR(mpHud->mPartnerMarkerPos[1], 360.0f, 1.0f);
+    const cSprite* mark = node(mpHud, "null_attention01");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->mIsDisp);
+    EXPECT_NEAR(mark->mScale.x, c.mScale, 1e-4f);
+    for (const char* ring : {"attention00", "attention01", "attention02", "attention03"}) {
+      EXPECT_TRUE(shown(ring)) << ring;
+      EXPECT_EQ(node(mpHud, ring)->mColor & 0xFFFFFF, c.mColour) << ring;
+    }
+    for (const char* arrow : {"attention15", "attention12", "attention07", "attention11"}) EXPECT_FALSE(shown(arrow));
+  }
+  // A marker point just behind the eye is off screen: no ring, an arrow.
+  mpHud->hideShownNodes();
+  mpPartner->mMarkerPos = ZeVector3(0, 0, -50);
+  mpPartner->mPos = ZeVector3(600, 0, 10);
+  mpHud->mHalfState[1] = 0;
+  mpHud->composeMarkers();
+  EXPECT_FALSE(mpHud->mPartnerMarkerShown);
+  EXPECT_FALSE(shown("attention00"));
+  EXPECT_TRUE(shown("attention11"));
+}
+
 TEST_F(CockpitMarkers, VersusTagsSkipTheLocalSlotAndFadeWithDistance) {
   mSession->mPlayMode = cGameSys::kModeVersus;
   mSession->mPlayKind = 2;  // teams: no pulse
@@ -99,12 +157,7 @@ TEST_F(CockpitMarkers, VersusTagsSkipTheLocalSlotAndFadeWithDistance) {
   mSession->setTeamNo(1, 1);
   mpHud->mPartnerNeedsHelp = 0;
   mpPartner->mPos = ZeVector3(0, -20, 2400);  // inside the view, 2400 from the eye
-  // A renderer without a device: the projection reads its back-buffer size.
-  std::unique_ptr<sRender> render;
-  if (!sRender::get()) render = std::make_unique<sRender>();
-  ASSERT_NE(sRender::get(), nullptr);
-  sRender::get()->mBackBufferSize = {1280, 720};
-  mCamera->getViewport(0)->mRegion = ZeRect{0, 0, 1280, 720};
+  useScreen();
   mpHud->composeMarkers();
   EXPECT_FALSE(shown("tag1p"));
   ASSERT_TRUE(shown("tag2p"));

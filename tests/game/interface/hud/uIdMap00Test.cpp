@@ -53,9 +53,9 @@ TEST(MapGeometry, MarkersBeyondTheWindowMoveOntoItsEdgeWithTheirArrow) {
 
 TEST(MapGeometry, FloorsHeadingsAndTheStageRows) {
   const uIdMap00::Floor floors[] = {
-      {1, 1, 0, 0, 0, 100, 100, 0, {}},
-      {2, 2, 300, 0, 0, 100, 100, 1, {}},
-      {uIdMap00::kFloorEnd, 0, 0, 0, 0, 0, 0, 0, {}},
+      {1, 1, 0, 0, 0, 100, 100, 0},
+      {2, 2, 300, 0, 0, 100, 100, 1},
+      {uIdMap00::kFloorEnd, 0, 0, 0, 0, 0, 0, 0},
   };
   EXPECT_EQ(uIdMap00::floorOf(floors, -50), 0u);
   EXPECT_EQ(uIdMap00::floorOf(floors, 299.9f), 0u);
@@ -263,9 +263,9 @@ TEST_F(MapOverlay, AnOpenMapHiddenAndShownAgainPlaysNoSound) {
 // (kept beneath) the second.
 TEST_F(MapOverlay, MarkersAndLayersFollowTheFloorTable) {
   static const uIdMap00::Floor kFloors[] = {
-      {1, 0, 0, -1000, -1000, 2000, 2000, 1, {}},
-      {2, 0, 300, -1000, -1000, 2000, 2000, 0, {}},
-      {uIdMap00::kFloorEnd, 0, 0, 0, 0, 0, 0, 0, {}},
+      {1, 0, 0, -1000, -1000, 2000, 2000, 1},
+      {2, 0, 300, -1000, -1000, 2000, 2000, 0},
+      {uIdMap00::kFloorEnd, 0, 0, 0, 0, 0, 0, 0},
   };
   cSprite picture;
   picture.mImageRect = ZeRect{0, 0, 200, 200};

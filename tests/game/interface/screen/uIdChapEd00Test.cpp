@@ -125,7 +125,6 @@ TEST_F(ChapterResults, TheResultsFollowTheBannerWithOneColumnForThePerson) {
   const uIdChapEd00::cChapterResult& r = mScreen->mResult[0];
   EXPECT_EQ(r.mShown, 1);
   EXPECT_EQ(r.mLocal, 1);
-  EXPECT_STREQ(r.mName, "Dorin");
   EXPECT_EQ(r.mKills, 40);
   EXPECT_EQ(r.mDeaths, 1);
   EXPECT_EQ(r.mTime, 1235);
@@ -241,7 +240,6 @@ TEST_F(ChapterResults, InCoopThePartnerWaitReleasesAPartnerWhoNeverPresses) {
   area().takeChapterRecord(1, partner);
   make(1, false);
   EXPECT_EQ(mScreen->countColumns(), 2);
-  EXPECT_STREQ(mScreen->mResult[1].mName, "Ilva");
   EXPECT_EQ(mScreen->mResult[1].mTime, 359999);
   EXPECT_EQ(mScreen->mResult[1].mLocal, 0);
   ASSERT_TRUE(runTo(uIdChapEd00::kInput));
