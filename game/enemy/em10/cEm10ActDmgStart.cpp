@@ -29,9 +29,6 @@ constexpr s32 kCueEntry[] = {303, 321, 322, 329, 303, 314, 323, 324, 331, 312, 3
                              326, 325, 328, 327, 324, 317, 315, 316, 318, 319};
 constexpr s32 kStunCount[cEmAction::kPlayerLevelNum] = {6, 6, 6, 6, 4, 4, 4, 4, 2, 2, 2};
 
-constexpr s32 kDownByEighth[3] = {em10_motion::kDmgFall, em10_motion::kDmgFallSecond,
-                                  em10_motion::kDmgFallThird};
-
 bool isRifleKind(s32 k) { return k == 11 || k == 14; }
 bool isKind(const em10::DmgInput& in, u32 kind) { return in.mKind == kind; }
 // The interrupted action was a plain standing one: a chance of the knock-down.
@@ -269,8 +266,7 @@ DmgChoice chooseArmReaction(const DmgInput& in) {
   if (p.takes(in, e10dmg::kReqKnockDown)) {
     p.c.mPhase = 0;
     using namespace em10_motion;
-    static constexpr s32 kByRest[4] = {kDmgKnockBack, kDmgFall, kDmgFallSecond, kDmgFallThird};
-    const s32 index = part == 5 || part == 6 ? (n % 2 ? kDmgFall : kDmgKnockBack) : kByRest[n % 4];
+    const s32 index = part == 5 || part == 6 ? (n % 2 ? kDmgFall : kDmgKnockBack) : kDamageFalls[n % 4];
     p.motion(kDamageList, index, index == kDmgKnockBack ? 0 : e10dmg::kFlagDown);
   } else if (in.mPrev & e10dmg::kPrevGrabbing) {
     if (arm46)
@@ -310,7 +306,8 @@ DmgChoice chooseArmReaction(const DmgInput& in) {
     if (part == 5 || part == 6)
       p.motion(em10_motion::kDamageList, em10_motion::kDmgFall, e10dmg::kFlagDown);
     else
-      p.motion(5, e10dmg::kDownByEighth[(n / 8) % 3], e10dmg::kFlagDown);
+      // The three falls after the knock-back.
+      p.motion(5, em10_motion::kDamageFalls[1 + (n / 8) % 3], e10dmg::kFlagDown);
   } else if (arm46) {
     if (!front)
       a ? phased(109, 3) : p.motion(5, 22);

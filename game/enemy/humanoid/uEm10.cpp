@@ -423,7 +423,7 @@ void uEm10::playMotEntry(s32 entry, s32 variation, s32 b) { playMotionVariationK
 
 void uEm10::setMotionVariation(s32 n) {
   mMotVar.setVariation(n);
-  mMotVar.setRecordTable(em10_motion::recordTable(mAltGrip != 0));
+  mMotVar.setRecordTable(em10_motion::recordTable());
   mMotVar.setEntryArea(em10_motion::entryArea());
 }
 
@@ -452,10 +452,7 @@ struct MotionTables {
   cMotVarManager::Item mItems[kRowNum][2];
   cMotVarManager::Entry mEntries[kRowNum];
   cMotVarManager::Record mRecords[kRowNum];
-  // The normal grip's table and the alternate grip's: the kit holds one set
-  // of motions, so both read the same rows.
   cMotVarManager::RecordTable mRecordTable;
-  cMotVarManager::RecordTable mAltGripRecordTable;
   cMotVarManager::EntryArea mEntryArea;
 };
 
@@ -470,7 +467,6 @@ void fillEm10MotionTables(MotionTables* t) {
     for (s32& column : t->mRecords[r].mEntry) column = s32(r);
   }
   t->mRecordTable = {kRowNum, t->mRecords};
-  t->mAltGripRecordTable = {kRowNum, t->mRecords};
   t->mEntryArea = {kRowNum, t->mEntries};
 }
 
@@ -484,10 +480,7 @@ const MotionTables& em10MotionTables() {
 
 }  // namespace
 
-const cMotVarManager::RecordTable* recordTable(bool alternateGrip) {
-  const MotionTables& tables = em10MotionTables();
-  return alternateGrip ? &tables.mAltGripRecordTable : &tables.mRecordTable;
-}
+const cMotVarManager::RecordTable* recordTable() { return &em10MotionTables().mRecordTable; }
 
 const cMotVarManager::EntryArea* entryArea() { return &em10MotionTables().mEntryArea; }
 

@@ -80,9 +80,9 @@ enum StrikeMotion : s32 {
 constexpr s32 kStrikes[] = {kStrikeBody,  kStrikeKickFirst,  kStrikeKickSecond,     kStrikeSwing,
                             kStrikeLunge, kStrikeHeavySwing, kStrikeHeavySwingFirst};
 
-// The record table of the normal or the alternate grip (the kit holds one
-// set of motions, so both tables read the same rows) and the entry area.
-const cMotVarManager::RecordTable* recordTable(bool alternateGrip);
+// The record table and the entry area. One table serves both grips: the
+// kit's motions hold no rows of the alternate grip's own.
+const cMotVarManager::RecordTable* recordTable();
 const cMotVarManager::EntryArea* entryArea();
 
 }  // namespace em10_motion

@@ -111,18 +111,12 @@ void uEmIntel::thinkDying() {
 
 // ---- Hits
 
-bool uEmIntel::checkNewHit(uEnemy* owner) {
+bool uEmIntel::checkNewHit(uEnemy* owner, bool damageReaction) {
   if (!takeNewHit(owner)) return false;
-  const bool reacted = owner->isDead() || owner->mLife <= 0 ? reactToDeath(owner) : reactToDamage(owner);
+  const bool killed = owner->isDead() || owner->mLife <= 0;
+  const bool reacted = killed ? reactToDeath(owner) : damageReaction && reactToDamage(owner);
   owner->commitMutekiTimers();
   return reacted;
-}
-
-bool uEmIntel::takeNewHitWithoutReaction(uEnemy* owner) {
-  if (!takeNewHit(owner)) return false;
-  const bool died = (owner->isDead() || owner->mLife <= 0) && reactToDeath(owner);
-  owner->commitMutekiTimers();
-  return died;
 }
 
 bool uEmIntel::takeNewHit(uEnemy* owner) {

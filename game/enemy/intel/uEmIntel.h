@@ -71,18 +71,15 @@ public:
 
   void thinkByMode();
   // The think step of the heavy enemies: the player relations, then, unless
-  // the owner runs an event action (whose hits are dropped), a new hit's
-  // reaction or the think of the current mode.
+  // the owner runs an event action (whose hits are dropped, a stage script's
+  // included: only the common humanoid takes those), a new hit's reaction or
+  // the think of the current mode.
   void thinkStepOutsideEvents();
   uEnemy* getOwner() const;
-  // This frame's hits on the owner and its parts, the strongest applied;
-  // true when one landed outside the owner's invincibility.
-  bool takeNewHit(uEnemy* owner);
-  // A landed hit's reaction (damage or death) requested; true when one was.
-  bool checkNewHit(uEnemy* owner);
-  // A landed hit without its damage reaction: only a kill is answered, by the
-  // death; true when it was.
-  bool takeNewHitWithoutReaction(uEnemy* owner);
+  // This frame's hits on the owner and its parts, the strongest applied, and
+  // a landed hit's reaction requested; true when one was. Without
+  // `damageReaction` only a kill is answered, by the death.
+  bool checkNewHit(uEnemy* owner, bool damageReaction = true);
   bool reactToDamage(uEnemy* owner);
   bool reactToDeath(uEnemy* owner);
   void killOwner();
@@ -141,6 +138,11 @@ public:
   f32 mPlDistSq[kPlayerNum] = {};
   bool mbThinkPause = false;
   s32 mThinkPauseCount = 0;
+
+protected:
+  // This frame's hits on the owner and its parts, the strongest applied;
+  // true when one landed outside the owner's invincibility.
+  bool takeNewHit(uEnemy* owner);
 
 private:
   static bool isSlot(s32 n) { return n >= 0 && n < s32(kPlayerNum); }

@@ -190,7 +190,7 @@ void uEmIntel10::thinkStep() {
     } else if (em10->isEventActionOf(&cFSMAct::DTI)) {
       // A stage script's action holds the body, not its life: the hit lands
       // without the reaction that would end the script; a kill still dies.
-      if (takeNewHitWithoutReaction(em10)) mOwnerAction = mReaction;
+      if (checkNewHit(em10, false)) mOwnerAction = mReaction;
     } else if (DmgInfo* latest = em10->mHit.getDmgInfo()) {
       latest->Flag = false;
     }

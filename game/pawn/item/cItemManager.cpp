@@ -21,7 +21,6 @@ ZE_DTI_DEFINE(cItemManager, ZeObject, 0, 0)
 namespace item_manager {
 
 constexpr u16 kGroupAttr = 0, kPageAttr = 6, kPageEndAttr = 2;
-constexpr u32 kEquipMax = 4;
 
 bool isLiveIn(const cItem& e, u32 slotNo) { return e.Alive && e.SlotNo == slotNo; }
 
@@ -390,21 +389,6 @@ void restoredLevels(const cPlayerInfo::Item& in, u8 (&out)[cItem::kLevelNum]) {
 }
 }  // namespace item_manager
 
-bool cItemManager::readEntry(const cPlayerInfo::Item& in, cItem* out) {
-  if (!canRestore(in)) return false;
-  out->clear(false);
-  out->Id = in.mId;
-  out->Num = in.mCount;
-  out->Max = in.mValue[0];
-  out->mWord[0] = in.mValue[1];
-  out->mWord[1] = in.mValue[2];
-  out->SlotNo = u32(in.mSlotNo);
-  out->EquipType = in.mEquip >= 0 && u32(in.mEquip) <= item_manager::kEquipMax ? u32(in.mEquip) : 0;
-  item_manager::restoredLevels(in, out->mLevel);
-  out->Alive = true;
-  return true;
-}
-
 void cItemManager::writeEntries(cPlayerInfo::Item (&out)[cPlayerInfo::kItemNum]) const {
   for (u32 n = 0; n < cPlayerInfo::kItemNum && n < u32(kItemNum); ++n) writeEntry(mItem[n], &out[n]);
 }
@@ -414,7 +398,8 @@ void cItemManager::setup(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum]
   clearAll();
   mCurrentSlot = currentSlot;
   for (const cPlayerInfo::Item& src : items) {
-    if (src.mId == 0 || !canRestore(src)) continue;
+    // 0 and 0xffff mark an empty entry: skipped without a word.
+    if (src.mId == 0 || src.mId == cItem::kNoId || !canRestore(src)) continue;
     u8 levels[cItem::kLevelNum];
     item_manager::restoredLevels(src, levels);
     cItem* e = requestItemSet(src.mId, src.mCount, src.mValue[0], src.mValue[1], src.mValue[2], src.mSlotNo, levels,

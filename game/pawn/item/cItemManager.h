@@ -172,11 +172,8 @@ public:
   void setUnitViewMask(u8 mask, bool withCarried, s32 slot);
 
   // ---- The save image's entries (the game information's item records).
-  // Writing folds a loaded launcher into its combined id; reading refuses
-  // an id without a row, a slot outside 0-13, a taken slot and slot 10
-  // (one diagnostic each) and reads an equip state above 4 as 0.
+  // Writing folds a loaded launcher into its combined id; `setup` reads them.
   static void writeEntry(const cItem& e, cPlayerInfo::Item* out);
-  bool readEntry(const cPlayerInfo::Item& in, cItem* out);
   void writeEntries(cPlayerInfo::Item (&out)[cPlayerInfo::kItemNum]) const;
 
   // ---- The player's older calls.
@@ -193,9 +190,10 @@ public:
   // within 0-13 that is free and is not the hand-only slot 10 (a restore
   // drops that weapon). Each refusal is reported.
   bool canRestore(const cPlayerInfo::Item& in);
-  // The entries of a saved inventory record: each restorable one requested
-  // whole (its count, three values, slot and nine level bytes), its unit made
-  // on the owner's joint; state 1 equips it, state 2 makes it the second equip.
+  // The entries of a saved inventory record: empty ones (id 0 or 0xffff)
+  // skipped, each restorable one requested whole (its count, three values,
+  // slot and nine level bytes), its unit made on the owner's joint; state 1
+  // equips it, state 2 makes it the second equip, any other state none.
   void setup(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum], s32 currentSlot, uNoxModel* owner,
              s32 handJoint);
   s32 countLive() const;

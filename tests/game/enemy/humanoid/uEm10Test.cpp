@@ -443,13 +443,12 @@ TEST_F(Em10Init, KeysPlayTheirRowOfTheMotionVariationTableForEveryWeaponType) {
   EXPECT_EQ(e->mMotion[0].mMotionNo, u32(em10_motion::motionOfKey(em10_motion::kWalk)));
   e->playMotEntry(185, 3, 0);
   EXPECT_EQ(e->mMotion[0].mMotionNo, u32(em10_motion::motionOfKey(185)));
-  // The alternate grip takes its own table, which reads the same rows.
-  EXPECT_EQ(e->mMotVar.getRecordTable(), em10_motion::recordTable(false));
+  // The alternate grip reads the same table.
+  EXPECT_EQ(e->mMotVar.getRecordTable(), em10_motion::recordTable());
   e->mAltGrip = 1;
   e->setMotionVariation(2);
   EXPECT_EQ(e->mMotVar.getVariation(), 2);
-  EXPECT_EQ(e->mMotVar.getRecordTable(), em10_motion::recordTable(true));
-  EXPECT_NE(em10_motion::recordTable(true), em10_motion::recordTable(false));
+  EXPECT_EQ(e->mMotVar.getRecordTable(), em10_motion::recordTable());
   ASSERT_NE(e->mMotVar.find(em10_motion::kRun, 3, 2), nullptr);
 }
 

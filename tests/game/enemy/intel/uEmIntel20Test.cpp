@@ -18,6 +18,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/order/cFSMAct.h"
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
 #include "game/object/uObjModel.h"
@@ -508,16 +509,28 @@ TEST_F(Em20IntelTest, DeathActionsAndTheBlowUpInTheFirstFrames) {
   }
 }
 
+// Unlike the common humanoid, this kind drops the hits of a stage script's
+// action too: the script's motion keeps its life.
 TEST_F(Em20IntelTest, EventActionDropsTheFramesHits) {
   DmgInfo& record = *mEnemy->mHit.getDmgInfo();
-  record.Flag = true;
-  record.DmgPoint = 500;
-  mEnemy->mActionNo = uPawn::kEventAction;
-  mEnemy->mDmgReq = 0x1;
-  mEnemy->mIsHit = 1;
-  mIntel->thinkStep();
-  EXPECT_FALSE(record.Flag);
-  EXPECT_TRUE(mEnemy->mRequests.empty());
+  for (const bool script : {false, true}) {
+    mEnemy->mRequests.clear();
+    mEnemy->mLife = uEm20::kLife;
+    if (script) {
+      ASSERT_TRUE(mEnemy->setEventAction(new cFSMAct, nullptr));
+    } else {
+      mEnemy->mActionNo = uPawn::kEventAction;
+    }
+    record.Flag = true;
+    record.DmgPoint = 500;
+    mEnemy->mDmgReq = 0x1;
+    mEnemy->mIsHit = 1;
+    mIntel->thinkStep();
+    EXPECT_FALSE(record.Flag) << script;
+    EXPECT_EQ(mEnemy->mLife, uEm20::kLife) << script;
+    EXPECT_TRUE(mEnemy->mRequests.empty()) << script;
+    EXPECT_NE(mIntel->getRoutine(), uEmIntel::kRoutineDying) << script;
+  }
 }
 
 TEST_F(Em20IntelTest, ThinkCycleStartsWithTheNearestPlayer) {

@@ -19,6 +19,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWpLauncher.h"
+#include "tests/core/app/AppTestSupport.h"
 #include "tests/game/pawn/item/ItemTestSupport.h"
 
 namespace {
@@ -320,19 +321,21 @@ TEST_F(Inventory, SaveEntryAgainstHandWrittenBytes) {
       2,    0,    0, 0,  1, 2, 3, 4,  5,  6, 7, 8,  9, 1, 0, 0,  0,    0,    0,    0};
   EXPECT_EQ(std::memcmp(bytes, want, sizeof(want)), 0);
 
-  cPlayerInfo::Item decoded;
-  ASSERT_TRUE(cPlayerInfo::decodeItem(want, sizeof(want), &decoded));
+  cPlayerInfo::Item decoded[cPlayerInfo::kItemNum];
+  ASSERT_TRUE(cPlayerInfo::decodeItem(want, sizeof(want), &decoded[0]));
   cItemManager other;
-  cItem back;
-  ASSERT_TRUE(other.readEntry(decoded, &back));
-  EXPECT_EQ(back.Id, 0x102u);
-  EXPECT_EQ(back.Num, 7);
-  EXPECT_EQ(back.Max, 15);
-  EXPECT_EQ(back.mWord[1], -2);
-  EXPECT_EQ(back.SlotNo, 4u);
-  EXPECT_EQ(back.EquipType, 2u);
-  for (s32 i = 0; i < cItem::kLevelNum; ++i) EXPECT_EQ(back.mLevel[i], u8(i + 1)) << i;
-  EXPECT_FALSE(cPlayerInfo::decodeItem(want, sizeof(want) - 1, &decoded));
+  other.setup(decoded, 0, nullptr, -1);
+  const cItem* back = other.getSlot(4);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Id, 0x102u);
+  EXPECT_EQ(back->Num, 7);
+  // A weapon's maximum follows its capacity level, not the saved word.
+  EXPECT_EQ(back->Max, sItem::getBulletMax(0x102, 4));
+  EXPECT_EQ(back->mWord[0], 3);
+  EXPECT_EQ(back->mWord[1], -2);
+  EXPECT_EQ(back->EquipType, 2u);
+  for (s32 i = 0; i < cItem::kLevelNum; ++i) EXPECT_EQ(back->mLevel[i], u8(i + 1)) << i;
+  EXPECT_FALSE(cPlayerInfo::decodeItem(want, sizeof(want) - 1, &decoded[0]));
 }
 
 TEST_F(Inventory, LoadedLauncherSavesAsItsCombinationAndRestores) {
@@ -355,6 +358,8 @@ TEST_F(Inventory, LoadedLauncherSavesAsItsCombinationAndRestores) {
   launcher->mpUnit = nullptr;
 }
 
+// Each case restores one entry, after an entry of 0x301 in slot 2 when the
+// slot is to be taken; a refusal is one warning, an empty entry none.
 TEST_F(Inventory, RestoreRefusesBadEntries) {
   struct Case {
     u32 mId;
@@ -363,27 +368,39 @@ TEST_F(Inventory, RestoreRefusesBadEntries) {
     bool mTaken;
     bool mOk;
     u32 mEquipRead;
+    int mWarnings;
   } const cases[] = {
-      {0x0199, 1, 0, false, false, 0}, {0x305, 14, 0, false, false, 0}, {0x305, -1, 0, false, false, 0},
-      {0x305, 10, 0, false, false, 0}, {0x305, 2, 0, true, false, 0},   {0x305, 2, 5, false, true, 0},
-      {0x305, 13, 4, false, true, 4},
+      {0x0199, 1, 0, false, false, 0, 1}, {0x305, 14, 0, false, false, 0, 1}, {0x305, -1, 0, false, false, 0, 1},
+      {0x305, 10, 0, false, false, 0, 1}, {0x305, 2, 0, true, false, 0, 1},   {0x305, 2, 5, false, true, 0, 0},
+      {0x305, 13, 4, false, true, 0, 0},  {0x305, 3, 3, false, true, 0, 0},   {0x305, 3, 1, false, true, 1, 0},
+      {0x305, 3, 2, false, true, 2, 0},   {cItem::kNoId, 3, 0, false, false, 0, 0}, {0, 3, 1, false, false, 0, 0},
   };
   for (const Case& c : cases) {
-    cItemManager inv;
+    cPlayerInfo::Item in[cPlayerInfo::kItemNum];
+    cPlayerInfo::Item* entry = &in[0];
     if (c.mTaken) {
-      cItem* e = inv.takeEntry(0);
-      e->Id = 0x301;
-      e->SlotNo = 2;
-      e->Alive = true;
+      in[0].mId = 0x301;
+      in[0].mCount = 1;
+      in[0].mSlotNo = 2;
+      entry = &in[1];
     }
-    cPlayerInfo::Item in;
-    in.mId = c.mId;
-    in.mSlotNo = c.mSlot;
-    in.mEquip = c.mEquip;
-    cItem out;
-    EXPECT_EQ(inv.readEntry(in, &out), c.mOk) << std::hex << c.mId << " " << std::dec << c.mSlot;
+    entry->mId = c.mId;
+    entry->mCount = 1;
+    entry->mSlotNo = c.mSlot;
+    entry->mEquip = c.mEquip;
+    cItemManager inv;
+    SinkCapture sink;
+    inv.setup(in, 0, nullptr, -1);
+    const std::string what = std::to_string(c.mId) + " in " + std::to_string(c.mSlot);
+    const std::string warnings = sink.takeWarnings();
+    int reports = 0;
+    for (size_t at = warnings.find("skipped"); at != std::string::npos; at = warnings.find("skipped", at + 1))
+      ++reports;
+    EXPECT_EQ(reports, c.mWarnings) << what << ": " << warnings;
+    const cItem* out = inv.findItem(c.mId);
+    ASSERT_EQ(out != nullptr, c.mOk) << what;
     if (c.mOk) {
-      EXPECT_EQ(out.EquipType, c.mEquipRead);
+      EXPECT_EQ(out->EquipType, c.mEquipRead) << what;
     }
   }
 }

@@ -11,6 +11,8 @@
 #include "game/flow/script/order/cFSMOrderItem.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/item/cItAction.h"
+#include "game/flow/script/resource/rHit.h"
+#include "tests/game/pawn/hit/HitTestSupport.h"
 #include "tests/game/pawn/item/ItemTestSupport.h"
 
 namespace {
@@ -44,6 +46,40 @@ TEST_F(ItemUnit, ConstructionSetsTimersAdjustersAndCategory) {
   std::unique_ptr<cFSMOrder> order(item->createFsmOrder());
   ASSERT_NE(order, nullptr);
   EXPECT_EQ(static_cast<cFSMOrderItem*>(order.get())->getItem(), item);
+}
+
+// The item's damage group 32 reaches the damage nodes its hit file makes:
+// only an attack whose mask has bit 5 hurts it.
+TEST_F(ItemUnit, OnlyAnAttackOfTheItemGroupHitsIt) {
+  hittest::HitStage stage;
+  constexpr u32 kRow = 10;
+  hittest::ScopedHitParam row{kRow, HIT_PARAM(10, 0.5f, 1.0f, 0, 0, 0)};
+  const ZeVector3 at{-300, 0, -500};
+  for (const u32 mask : {0x20u, 0xFFFF09DFu, 0x21u}) {
+    uItem* item = make(0x150, at);
+    ASSERT_NE(item, nullptr);
+    auto* resource = new rHit;
+    auto* record = new rHit::Node;
+    record->mType = s8(cHitTree::Node::kTypeDamage);
+    record->mShape = s8(cNoxTree::kShapeSphere);
+    record->mJnt0 = record->mJnt1 = cNoxTree::Node::kJointWorld;
+    record->mY0 = record->mY1 = 20.0f;
+    record->mRadius = 20.0f;
+    resource->addNode(record);
+    ASSERT_TRUE(item->setResource(resource, 0));
+    resource->release();
+    hittest::TestPawn attacker;
+    attacker.place(at + ZeVector3{-60, 0, 0});
+    attacker.buildHit(2);
+    ASSERT_NE(attacker.addAttack({0, 20, 0}, {80, 20, 0}, 10, s32(kRow), mask), nullptr);
+    std::vector<uPawn*> pawns{item, &attacker};
+    stage.frame(pawns);
+    const DmgInfo* hurt = item->mHit.getDmgInfo();
+    ASSERT_NE(hurt, nullptr);
+    EXPECT_EQ(hurt->Flag, (mask & uItem::kHitCategory) != 0) << std::hex << mask;
+    item->mHit.clear();
+    attacker.mHit.clear();
+  }
 }
 
 TEST_F(ItemUnit, PropertyPageHoldsTimersDropItemAndTheFlight) {

@@ -25,6 +25,7 @@
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/effect/uEfCam.h"
 #include "render/model/uModel.h"
+#include "resource/rMotionList.h"
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"
 #include "resource/uScheduler.h"
@@ -325,6 +326,50 @@ TEST_F(Equip, EquipSlotSecondEquipEmptySelectorAndTheRingsChoice) {
   EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 0u);
   EXPECT_EQ(mPlayer->mbWeaponInHand, 0);
   mPlayer->setState(cUnit::kStateActive);
+}
+
+// Equipping puts the weapon's list for this body into motion slot 5; a
+// weapon without one, and any other item, take the player's own list 2,
+// never the last weapon's list nor an empty slot.
+TEST_F(Equip, EquipMotionListFallsBackToThePlayersOwnList) {
+  ASSERT_NE(mPlayer->mpModel, nullptr);
+  rMotionList* own = new rMotionList;
+  rMotionList* firstBody = new rMotionList;
+  rMotionList* secondBody = new rMotionList;
+  mPlayer->setMotionList(own, 2);
+  cItem* listed = put(mPlayer, 0x105, 0, 10, 10, 0);
+  cItem* bare = put(mPlayer, 0x10c, 1, 10, 10, 0);
+  put(mPlayer, 0x301, 2);
+  uNoxModel* listedUnit = makeUnit(0x105);
+  uNoxModel* bareUnit = makeUnit(0x10c);
+  ASSERT_TRUE(listedUnit && bareUnit);
+  listed->mpUnit = listedUnit;
+  bare->mpUnit = bareUnit;
+  uWeapon* weapon = listedUnit->castTo<uWeapon>();
+  ASSERT_NE(weapon, nullptr);
+  ASSERT_NE(bareUnit->castTo<uWeapon>(), nullptr);
+  weapon->mMotionList[0].set(firstBody);
+  weapon->mMotionList[1].set(secondBody);
+  const struct {
+    s32 mSlot;
+    u8 mBody;
+    rMotionList* mWant;
+  } cases[] = {
+      {0, 0, firstBody}, {1, 0, own}, {0, 1, secondBody}, {2, 1, own}, {0, 0, firstBody}, {1, 1, own},
+  };
+  for (const auto& c : cases) {
+    mPlayer->mBodyByte = c.mBody;
+    mPlayer->setWeaponMotionList(c.mSlot, 5);
+    EXPECT_EQ(mPlayer->mpMotionList[5], c.mWant) << c.mSlot << " body " << int(c.mBody);
+  }
+  mPlayer->mBodyByte = 0;
+  mPlayer->setMotionList(nullptr, 5);
+  mPlayer->setMotionList(nullptr, 2);
+  weapon->mMotionList[0].set(nullptr);
+  weapon->mMotionList[1].set(nullptr);
+  own->release();
+  firstBody->release();
+  secondBody->release();
 }
 
 TEST_F(Equip, ItemGetSoundsAndTheirScreenOffsets) {
