@@ -82,7 +82,7 @@ struct World {
     kinds.push_back(kind<cSetInfoEm84, uEm84>());
     enemyNum = u32(kinds.size());
     kinds.push_back(kind<cSetInfoLt00, uLt00>());
-    kinds.push_back(kind<cSetInfoOmArea, uOmArea>());
+    kinds.push_back(kind<cSetInfoOmArea, uOmAreaCoop>());
     kinds.push_back(kind<cSetInfoOmBackupHeli, uOm1316_BackupHeli>());
     kinds.push_back(kind<cSetInfoOmBackupHeli2, uOm1316_BackupHeli2>());
     kinds.push_back(kind<cSetInfoOmCoopDoorArea, uOmCoopDoorArea>());
@@ -414,7 +414,7 @@ void plainObjectKind(World& w, u32 k) {
     }
     case 1:
       plainCoord(w.record<cSetInfoCoord>(k), w.unit<uCoord>(k));
-      w.unit<uOmArea>(k).setAreaShape(w.record<cSetInfoOmArea>(k).getShape());
+      w.unit<uOmArea>(k).setShape(w.record<cSetInfoOmArea>(k).getShape());
       return;
     case 2:
       plainCoord(w.record<cSetInfoCoord>(k), w.unit<uCoord>(k));

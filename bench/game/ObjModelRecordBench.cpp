@@ -1,8 +1,8 @@
 // A placed object's co-op records: writing and parsing the host request
 // and the five object messages (state, event, player state, shared word,
 // position) through cNetRecordObjModel, beside memcpy of packed structs of
-// the same layout (goal: at least 0.8x). Both sides first write the same
-// bytes and read back the same fields.
+// the same layout (goal: at least 0.8x). Both sides make the same reader
+// checks; both first write the same bytes and read back the same fields.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -154,9 +154,15 @@ u64 referenceRound(const std::vector<cNetRecordObjModel::Message>& messages, u8*
         break;
       }
     }
-    const u32 headerBack = u32(buffer[0]) | u32(buffer[1]) << 8 | u32(buffer[2]) << 16 | u32(buffer[3]) << 24;
-    const u16 target = u16((headerBack >> 12) & 0xfff);
-    if (m.mChannel == cNetRecord::kChannelObject) back.mWorkId = target;
+    // The reader's checks, as the record parser makes them: sender present,
+    // the expected channel and type, the work id inside the table, the
+    // player and word index in bounds.
+    u32 headerWord = 0;
+    std::memcpy(&headerWord, buffer, sizeof headerWord);
+    const cNetRecord::Header h = cNetRecord::Header::unpack(headerWord);
+    if (!benchPresent(h.mMember) || h.mChannel != m.mChannel || h.mType != m.mType) return 0;
+    if (m.mChannel == cNetRecord::kChannelObject) back.mWorkId = u16(h.mTarget);
+    if (back.mWorkId == 0 || back.mWorkId >= kWorkIdNum || back.mPlayer > 3 || back.mIndex >= 4) return 0;
     // Fields a type does not carry stay at the defaults on both sides.
     sum += back.mWorkId + back.mArgs + back.mMask + u64(back.mLife) + back.mShared[3] + back.mValue + back.mWord +
            u64(back.mPos.z) + n;

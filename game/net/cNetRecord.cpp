@@ -90,12 +90,12 @@ bool cNetRecord::isMemberPresent(u8 member) {
 // ---- Checks
 
 const char* cNetRecord::checkHeader(const u8* data, size_t size, u8 channel, u8 type, u32 payloadBytes,
-                                    Header* out) {
+                                    Header* out, s32 ownMember) {
   if (!data || size < kHeaderBytes) return kFaultShort;
   const Header header = Header::unpack(readLe(data, kHeaderBytes));
   if (knownTypeMask(header.mChannel) == 0 || header.mChannel != channel) return kFaultChannel;
   if (!isKnownType(header.mChannel, header.mType) || header.mType != type) return kFaultType;
-  if (!isMemberPresent(header.mMember)) return kFaultMember;
+  if (s32(header.mMember) != ownMember && !isMemberPresent(header.mMember)) return kFaultMember;
   if (size - kHeaderBytes < payloadBytes) return kFaultShort;
   // The type's own length, exactly.
   if (size - kHeaderBytes != payloadBytes) return kFaultLength;

@@ -353,9 +353,11 @@ public:
   // The header at the start of `data`: the whole record is present, bits 0-3
   // are zero, channel and type are known and the expected ones, the sender is
   // present, and the payload is exactly `payloadBytes` long. `out` (optional)
-  // receives the header only when it passes.
+  // receives the header only when it passes. `ownMember` (0-7, or -1 for
+  // none) passes as a sender too: this machine's index, for the records
+  // that come back to their own sender.
   static const char* checkHeader(const u8* data, size_t size, u8 channel, u8 type, u32 payloadBytes,
-                                 Header* out);
+                                 Header* out, s32 ownMember = -1);
   // The network id carries the manager's kind nibble (2, 3 or 4) and nothing
   // above bit 15.
   static const char* checkNetKind(u32 netId, u8 kind);

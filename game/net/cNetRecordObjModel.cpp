@@ -121,17 +121,15 @@ const char* cNetRecordObjModel::parseMessage(const u8* data, size_t size, s32 wo
   const u8 type = cNetRecord::peekType(data, size);
   const u32 payload = payloadBytesOf(channel, type);
   if (!payload) return objRecordDrop(cNetRecord::kFaultType);
-  cNetRecord::Header header;
-  const char* fault = cNetRecord::checkHeader(data, size, channel, type, payload, &header);
   // An object event and a host request come back to their sender too: the
-  // local member counts as present for them.
-  if (fault == cNetRecord::kFaultMember) {
-    const sNoxNetwork* network = sNoxNetwork::get();
-    header = cNetRecord::Header::unpack(u32(data[0]) | u32(data[1]) << 8 | u32(data[2]) << 16 | u32(data[3]) << 24);
-    const bool own = network && network->isSessionUp() && header.mMember == network->getOwnMember();
-    if (own && size == cNetRecord::kHeaderBytes + payload) fault = nullptr;
-  }
-  if (fault) return objRecordDrop(fault);
+  // local member counts as present for them, and for no other record.
+  const bool echoes = (channel == cNetRecord::kChannelUnitId && type == kTypeRequest) ||
+                      (channel == cNetRecord::kChannelObject && type == kTypeEvent);
+  const sNoxNetwork* network = sNoxNetwork::get();
+  const s32 own = echoes && network && network->isSessionUp() ? s32(network->getOwnMember()) : -1;
+  cNetRecord::Header header;
+  if (const char* fault = cNetRecord::checkHeader(data, size, channel, type, payload, &header, own))
+    return objRecordDrop(fault);
   Message m;
   m.mChannel = channel;
   m.mType = type;

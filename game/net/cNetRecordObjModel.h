@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "core/math/ZeVector.h"
 #include "game/net/cNetRecord.h"
@@ -49,6 +50,12 @@ public:
   };
   static constexpr u32 kSharedNum = 4;
   static constexpr f32 kPositionRange = 1e8f;
+  // Each component strictly within the range (NaN is not).
+  static bool isInRange(std::initializer_list<f32> values) {
+    for (f32 v : values)
+      if (!(v > -kPositionRange && v < kPositionRange)) return false;
+    return true;
+  }
   struct Message {
     u8 mChannel = cNetRecord::kChannelObject;
     u8 mType = kTypeEvent;

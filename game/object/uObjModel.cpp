@@ -113,10 +113,6 @@ void uObjModel::update() {
   mHit.beginFrame();
 }
 
-bool uObjModel::setResource(cResource* resource, s32 index) { return uPawn::setResource(resource, index); }
-
-void uObjModel::initRenderFlags() { uPawn::initRenderFlags(); }
-
 const uPawn::ActionRow* uObjModel::getActionTable() { return kObjModelRows; }
 
 bool uObjModel::isLightViewRefused(const uWork& unit, s32 viewKind, s32 player) {

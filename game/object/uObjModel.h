@@ -68,8 +68,6 @@ public:
   virtual bool isStopped();
   // The pawn's update, the hit sound, then the hit set's new frame.
   void update() override;
-  bool setResource(cResource* resource, s32 index) override;
-  void initRenderFlags() override;
   const ActionRow* getActionTable() override;
   u32 getActionCount() override { return 1; }
   void cancelAction() override {}
@@ -156,6 +154,9 @@ public:
   static bool isStopMixBit31();
   bool checkStageFlag();
   void setStageFlag(bool on);
+  // mSetIndex, looked up from the placement numbers the first time it is
+  // needed (256 or more: no placement entry).
+  u32 getSetIndex();
 
   // What the co-op layer hands an object (the record's checks done).
   void takeState(u8 mask, s16 life, const u32 (&shared)[kSharedNum]);
@@ -210,9 +211,6 @@ public:
   u32 mContactSe = 0;
   s32 mContactSeNo = 0;
   ZeVector3 mContactPos{0, 0, 0};
-  // Family state the base never reads.
-  u32 mFamilyWord = 0;
-  u8 mFamilyByte[3] = {};
   u8 mSubFlag = 0;
   u8 mbHitSe = 1;
   u8 mbOmFlag = 0;  // the scripted flag getOmFlag answers

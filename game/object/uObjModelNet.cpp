@@ -134,7 +134,7 @@ void uObjModel::takeState(u8 mask, s16 life, const u32 (&shared)[kSharedNum]) {
 
 void uObjModel::takePlayerState(s32 player, bool engaged, u16 value) {
   if (player < 0 || player >= 4) return;
-  mPlayerMask = u8(mPlayerMask | 1u << (player + 4));
+  mNetPlayerBits = u8(mNetPlayerBits | 1u << (player + 4));
   if (engaged) setPlayerBit(player);
   else clearPlayerBit(player);
   mShared[player] = value;
@@ -145,10 +145,7 @@ void uObjModel::takeSharedWord(s32 index, u32 value) {
 }
 
 void uObjModel::takePosition(const ZeVector3& position) {
-  const f32 r = cNetRecordObjModel::kPositionRange;
-  for (f32 v : {position.x, position.y, position.z})
-    if (!(v > -r && v < r)) return;  // NaN included
-  mPos = position;
+  if (cNetRecordObjModel::isInRange({position.x, position.y, position.z})) mPos = position;
 }
 
 // ---- Ownership and the reservation byte
@@ -288,18 +285,22 @@ bool uObjModel::isStopMixBit31() {
   return state && (state->getStopFlag(cNoxMainState::kStopMix) & 0x80000000u);
 }
 
-bool uObjModel::checkStageFlag() {
+u32 uObjModel::getSetIndex() {
   sObjModel* objects = sObjModel::get();
   if (mSetIndex == kSetIndexNone && objects) mSetIndex = u32(objects->findSetEntry(s32(mSetGroup), s32(mSetNo)));
+  return mSetIndex;
+}
+
+bool uObjModel::checkStageFlag() {
+  const u32 index = getSetIndex();
   const cNoxMainState* state = cNoxMainState::get();
-  return mSetIndex < kSetIndexNone && state && state->checkObjFlag(mSetIndex);
+  return index < kSetIndexNone && state && state->checkObjFlag(index);
 }
 
 void uObjModel::setStageFlag(bool on) {
-  sObjModel* objects = sObjModel::get();
-  if (mSetIndex == kSetIndexNone && objects) mSetIndex = u32(objects->findSetEntry(s32(mSetGroup), s32(mSetNo)));
+  const u32 index = getSetIndex();
   cNoxMainState* state = cNoxMainState::get();
-  if (mSetIndex >= kSetIndexNone || !state) return;
-  if (on) state->setObjFlag(mSetIndex);
-  else state->clearObjFlag(mSetIndex);
+  if (index >= kSetIndexNone || !state) return;
+  if (on) state->setObjFlag(index);
+  else state->clearObjFlag(index);
 }

@@ -33,7 +33,6 @@ public:
   // copied into the area's zone at the area's origin with no turn; the zone
   // word by the shape's angle flag, the angle window against the area's yaw.
   void setShape(AreaHitShape* shape);
-  void setAreaShape(AreaHitShape* shape) { setShape(shape); }
   // The player slot an area's current action names (0-3), or -1.
   s32 getTouchingPlayer() const { return mActionNo >= 0 && mActionNo < 4 ? mActionNo : -1; }
   cAreaHit* mpZone = nullptr;

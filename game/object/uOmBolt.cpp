@@ -12,6 +12,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/cOmEventPL_ActPre.h"
+#include "game/object/uOmArea.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "render/resource/rModel.h"
@@ -119,16 +120,8 @@ void uOmBolt::cOmBoltActWait::start() {
   uOmBolt* bolt = getBolt();
   if (!bolt) return;
   bolt->mbShootFlag = 0;
-  sAreaHit* zones = sAreaHit::get();
   auto* shapes = bolt->mAreaHitShapeResource.get() ? bolt->mAreaHitShapeResource.get()->castTo<rAreaHitShape>() : nullptr;
-  AreaHitShape* shape = rAreaHitShape::getShape(shapes, 0);
-  if (zones && shape) {
-    mpZone = zones->create(0, bolt);
-    if (mpZone) {
-      mpZone->setShapeFrom(shape);
-      mpZone->mFlags = shape->AngleFlag ? 0x3200010u : 0x3000010u;
-    }
-  }
+  mpZone = bolt->setZoneFromShape(mpZone, rAreaHitShape::getShape(shapes, 0), uOmArea::kZoneAngle, uOmArea::kZonePlain);
   if (sActionButton* buttons = sActionButton::get())
     mpButton = buttons->entry(bolt, 0, kPromptPlayer, kPromptCategory, kPromptMode, kPromptButton, kPromptCaption, 0.0f,
                               mpZone, nullptr, 0, nullptr, -1, &uOmBolt::onPrompt, 0, 0, 0.0f, nullptr, 0);
@@ -205,8 +198,6 @@ void cOmBoltEventPL_ActOpen::start() {
   mpPlayer = player;
   mpBolt = bolt;
   if (!player || !bolt) return;
-  player->stopForEvent(1, 0, 1);
-  player->resetLayerWeights();
   player->stopForEvent(1, 0, 1);
   player->mObjAdj.setAllSkip(true);
   player->mbGroundContact = 1;

@@ -1,6 +1,7 @@
 // The cartridge case: its throw, flight, bounce sounds and parking.
 #include "game/object/uOmCartridge.h"
 
+#include "game/net/cNetRecordObjModel.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
 #include "sound/rSoundRequest.h"
@@ -15,10 +16,7 @@ namespace {
 const uPawn::ActionRow kCartridgeRows[2] = {{&uOmCartridge::cOmCartridgeAction_om_act_wait::DTI, 0},
                                             {&uOmCartridge::cOmCartridgeAction_om_act_throw::DTI, 0}};
 enum CartridgeRoutine : u8 { kCartStart, kCartFly, kCartPark, kCartParked };
-constexpr f32 kCartRange = 1e8f;
 constexpr u32 kCartFlightGroup = 2;
-
-bool cartInRange(f32 v) { return v > -kCartRange && v < kCartRange; }
 
 }  // namespace
 
@@ -54,9 +52,8 @@ void uOmCartridge::throwFrom(u32 kind, cUnit* weapon, const ZeVector3& position,
   // Without a montage the case keeps the variation it shows.
   if (mMontage.get()) mVariation = variationOfKind(kind);
   setParentWork(weapon);
-  if (cartInRange(position.x) && cartInRange(position.y) && cartInRange(position.z)) mPos = position;
-  if (cartInRange(rotation.x) && cartInRange(rotation.y) && cartInRange(rotation.z) && cartInRange(rotation.w))
-    mQuat = rotation;
+  if (cNetRecordObjModel::isInRange({position.x, position.y, position.z})) mPos = position;
+  if (cNetRecordObjModel::isInRange({rotation.x, rotation.y, rotation.z, rotation.w})) mQuat = rotation;
   mThrowVelocity = velocity;
   mThrowSpin = spin;
   mFlightValue = value;
@@ -64,11 +61,9 @@ void uOmCartridge::throwFrom(u32 kind, cUnit* weapon, const ZeVector3& position,
   mRno = 0;
   setMove(true);
   setDraw(true);
+  // The routine's start requests the throw action.
   mFlying = 1;
-  requestAction(kActThrow, kNetFlagLocal, nullptr, -1, 0);
   mFlyTime = 0.0f;
-  mThrowKind = kind;
-  ++mThrowCount;
 }
 
 void uOmCartridge::moveObject() {
@@ -144,6 +139,6 @@ void uOmCartridge::cOmCartridgeAction_om_act_throw::move() {
     return;
   }
   const ZeVector3& p = c->mFlight.mPos;
-  if (cartInRange(p.x) && cartInRange(p.y) && cartInRange(p.z)) c->mPos = p;
+  if (cNetRecordObjModel::isInRange({p.x, p.y, p.z})) c->mPos = p;
   if (Joint* joint = c->getJoint(0)) joint->mQuat = c->mFlight.mQuat;
 }

@@ -72,7 +72,4 @@ public:
   s32 mFlightMode = 1;
   u8 mFlying = 0;
   f32 mFlyTime = 0.0f;
-  // The last throw's case kind, and the throws since the start.
-  u32 mThrowKind = 0;
-  u32 mThrowCount = 0;
 };

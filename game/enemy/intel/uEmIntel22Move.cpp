@@ -33,7 +33,6 @@ constexpr u32 kIdDoor = 0x1000, kIdExplosive = 0x0018;
 constexpr u32 kVariantKeptDoor = 0x14;  // the door enemy 22 leaves alone
 constexpr f32 kDoorRadius = 200.0f, kExplosiveRadius = 250.0f, kSearchHeight = 250.0f;
 constexpr f32 kExplosiveRange = 1.5708f;  // 90 degrees off the facing
-constexpr u8 kObjDead = 0x80;
 constexpr u32 kScrWall = 0x4;
 // The ledge probe ahead and its answers.
 constexpr f32 kProbeHeight = 40.0f, kProbeAhead = 120.0f;
@@ -207,7 +206,7 @@ bool uEmIntel22::handleDoorAhead() {
   uObjModel* found = e22m::findNear(owner, e22m::kIdDoor, e22m::kDoorRadius);
   if (!found || found->getVariant() == e22m::kVariantKeptDoor) return false;
   uOmDoor* door = found->castTo<uOmDoor>();
-  if (!door || (door->mPlayerMask & e22m::kObjDead) || door->isBroken()) return false;
+  if (!door || (door->mPlayerMask & uObjModel::kEngagedOutOfUse) || door->isBroken()) return false;
   switch (door->mOpenState) {
     case uOmDoor::kOpenClosed:
       chooseTarget(door);

@@ -16,6 +16,7 @@
 #include "game/pawn/work/cActionRef.h"
 #include "game/pawn/work/cAdhesion.h"
 #include "game/pawn/hit/cHit.h"
+#include "game/net/cNetRecordObjModel.h"
 #include "game/pawn/work/uWork.h"
 #include "platform/physics/Physics.h"
 
@@ -384,20 +385,26 @@ public:
   f32 mNetTurnRemain = 0.0f;
   u8 mNetFlags = 0;
   u32 mPendingHit = 0;
-  // An ownership claim sent to the host: pending until its answer (0
+  // The network wait flag, by the kind of unit. An object or item: an
+  // ownership claim sent to the host is pending until its answer (0
   // granted, 1 refused) comes back, or the answer's time-out runs out
-  // (seconds). A player: held by an event action (its partner AI waits).
+  // (seconds). A player (which never claims): held by an event action, so
+  // its partner AI waits.
   u8 mbWait = 0;
   s32 mNetResult = 0;
   f32 mNetTimer = 0.0f;
   // State the co-op members share: four words (word 0 doubles as the
   // two-bit player states, player n in bits 2n and 2n+1), the engaged
-  // players (bits 0-3) with the players whose state came from the network
-  // (bits 4-7), the time since the last full state message, and a hit from
-  // the peer waiting to be applied.
-  static constexpr u32 kSharedNum = 4;
+  // players (bits 0-3; bits 4-7 are the families' own, bit 7 often
+  // "opened" or "out of use"), the time since the last full state message,
+  // and a hit from the peer waiting to be applied.
+  static constexpr u32 kSharedNum = cNetRecordObjModel::kSharedNum;  // the state record carries them all
   u32 mShared[kSharedNum] = {};
   u8 mPlayerMask = 0;
+  // The players whose per-player state came from the network, bit n+4 for
+  // player n. A byte of its own: in mPlayerMask player 3's bit would read
+  // as the family's bit 7.
+  u8 mNetPlayerBits = 0;
   f32 mStateSendTimer = 0.0f;
   u8 mbNetHitPending = 0;
   // The global stop rules a unit is exempt from: bit 0 the suspend bit,

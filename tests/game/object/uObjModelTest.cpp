@@ -327,10 +327,21 @@ TEST_F(ObjModelBase, RecordsMatchHandWrittenBytesAndSkipTheirSender) {
   ASSERT_EQ(o.mCalls.size(), 1u);
   EXPECT_EQ(o.mCalls[0].mWhat, 'e');
 
-  // Every record parses back to what it carries.
-  for (const Bytes& b : expected) {
+  // Of the records back from this machine only the event passes the parse;
+  // the same records from the peer (member 1) parse back to what they carry.
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const Bytes& own = expected[i];
+    const char* ownFault = cNetRecordObjModel::parseMessage(own.data(), own.size(), 16, nullptr);
+    if (i == 1) {
+      EXPECT_EQ(ownFault, nullptr) << "the event comes back";
+    } else {
+      EXPECT_STREQ(ownFault, cNetRecord::kFaultMember) << "record " << i;
+    }
+    Bytes b = own;
+    b[0] = u8(b[0] | 0x10);
     cNetRecordObjModel::Message m;
-    ASSERT_EQ(cNetRecordObjModel::parseMessage(b.data(), b.size(), 16, &m), nullptr);
+    ASSERT_EQ(cNetRecordObjModel::parseMessage(b.data(), b.size(), 16, &m), nullptr) << "record " << i;
+    EXPECT_EQ(m.mMember, 1);
     u8 again[32];
     ASSERT_EQ(cNetRecordObjModel::writeMessage(again, sizeof again, m), b.size());
     EXPECT_EQ(Bytes(again, again + b.size()), b);
@@ -349,7 +360,8 @@ TEST_F(ObjModelBase, ThePeersRecordsChangeTheObjectWhenTheyMay) {
   EXPECT_EQ(o.mLife, 50);
   EXPECT_EQ(o.mShared[3], 4u);
   ASSERT_TRUE(deliver({hdr0, hdr1, hdr2, 0x04, 0x02, 0x00, 0xcd, 0xab}));
-  EXPECT_EQ(o.mPlayerMask, 0x4b) << "bit 6 set, bit 2 cleared";
+  EXPECT_EQ(o.mPlayerMask, 0x0b) << "bit 2 cleared";
+  EXPECT_EQ(o.mNetPlayerBits, 0x40) << "player 2 came from the network";
   EXPECT_EQ(o.mShared[2], 0xabcdu);
   ASSERT_TRUE(deliver({0x81, hdr1, hdr2, 0x05, 0x01, 0, 0, 0, 0x78, 0x56, 0x34, 0x12}));
   EXPECT_EQ(o.mShared[1], 0x12345678u);

@@ -10,6 +10,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
 #include "game/object/cOmEventPL_ActPre.h"
@@ -166,9 +167,26 @@ TEST_F(ObjFamily, TheLidOpensForTheFirstPlayerAndRefusesTheSecond) {
   auto lid = std::make_unique<uOm089F>();
   lid->setState(cUnit::kStateActive);
   lid->buildActionTable(lid->getActionTable(), lid->getActionCount());
+  // Its zone: shape 0 of its shape file, placed like every object's zone.
+  auto* shapes = new rAreaHitShape;
+  auto* box = new AHShapeBoxRotate;
+  box->setPos(ZeVector3(5, 0, 0));
+  box->CheckAngle = 0.5f;
+  box->CheckRange = 1.0f;
+  shapes->addShape(box);
+  lid->mAreaHitShapeResource.set(shapes);
+  shapes->release();
+  lid->setAngleY(0.2f);
   lid->requestAction(uOmBolt::kActWait, uPawn::kNetFlagLocal);
   lid->stepAction();
   EXPECT_EQ(lid->mActionNo, uOmBolt::kActWait);
+  const auto* wait = lid->getRunningAction()->castTo<uOmBolt::cOmBoltActWait>();
+  ASSERT_NE(wait, nullptr);
+  ASSERT_NE(wait->mpZone, nullptr);
+  EXPECT_EQ(wait->mpZone->mFlags, uOmArea::kZonePlain);
+  EXPECT_FLOAT_EQ(wait->mpZone->mCheckAngle, 0.3f) << "the window turned against the lid's yaw";
+  EXPECT_EQ(wait->mpZone->mCheckRange, 1.0f);
+  EXPECT_EQ(wait->mpZone->getShape()->getPos(), ZeVector3(0, 0, 0)) << "at the lid's origin";
   uPlayer* a = player(0);
   uPlayer* b = player(1);
   b->requestAction(3, uPawn::kNetFlagLocal);
@@ -274,6 +292,9 @@ TEST_F(ObjFamily, AThrownCartridgeTakesItsPoseInRangeAndParksAfterTenSeconds) {
   while (cartridge->isMove() && frames < 1000) {
     cartridge->mFlying = 1;
     cartridge->moveObject();
+    if (frames == 0) {
+      EXPECT_EQ(cartridge->mActionNo, uOmCartridge::kActThrow) << "the first frame starts the throw";
+    }
     ++frames;
   }
   EXPECT_GE(frames, 300);

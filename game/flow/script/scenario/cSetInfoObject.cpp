@@ -173,7 +173,7 @@ bool cSetInfoOmArea::applyToUnit(cUnit* unit) {
   if (!cSetInfoCoord::applyToUnit(unit)) return false;
   uOmArea* area = objectrecord::unitAs<uOmArea>(unit);
   if (!area) return false;
-  area->setAreaShape(mpShape);
+  area->setShape(mpShape);
   return true;
 }
 

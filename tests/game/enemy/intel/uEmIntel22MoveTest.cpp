@@ -172,6 +172,11 @@ TEST_F(EmIntel22Move, ClosedDoorIsBrokenExceptTheKeptKind) {
   EXPECT_EQ(mEnemy->mRequests.back(), uEm22::kActBreakDoor);
   EXPECT_EQ(mIntel->mpTargetPawn.get(), door);
   EXPECT_NEAR(mEnemy->mDestDir, 0.0f, 1e-5f) << "facing the door";
+  // The peer's state for player 3 leaves the door usable.
+  pressed();
+  door->takePlayerState(3, true, 0);
+  EXPECT_TRUE(mIntel->handleDoorAhead());
+  door->clearPlayerBits();
   // Not yet 0.5 s, no push-out contact, a dead or broken door, a state other
   // than closed or open: nothing.
   const size_t before = mEnemy->mRequests.size();
@@ -184,7 +189,7 @@ TEST_F(EmIntel22Move, ClosedDoorIsBrokenExceptTheKeptKind) {
   door->mbBroken = 1;
   EXPECT_FALSE(mIntel->handleDoorAhead());
   door->mbBroken = 0;
-  door->mPlayerMask = 0x80;
+  door->mPlayerMask = uObjModel::kEngagedOutOfUse;
   EXPECT_FALSE(mIntel->handleDoorAhead());
   door->mPlayerMask = 0;
   door->mOpenState = 3;

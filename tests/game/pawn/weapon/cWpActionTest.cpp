@@ -136,7 +136,7 @@ TEST_F(WeaponAction, OneCartridgePerFireActionAtTheFrame) {
   auto launched = [&] {
     u32 n = 0;
     for (const auto& ref : mObjects->getCartridgeMgr().mpCase)
-      if (ref.get()) n += ref.get()->mThrowCount;
+      if (ref.get()) n += ref.get()->mFlying;
     return n;
   };
   at(weapon, 3.9f);

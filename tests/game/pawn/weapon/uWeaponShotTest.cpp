@@ -39,7 +39,7 @@ protected:
   // The case the next ejection takes (the pool's next live one).
   uOmCartridge* launched() const {
     for (const auto& ref : mObjects->getCartridgeMgr().mpCase)
-      if (ref.get() && ref.get()->mThrowCount) return ref.get();
+      if (ref.get() && ref.get()->mFlying) return ref.get();
     return nullptr;
   }
 
@@ -62,7 +62,6 @@ TEST_F(WeaponShot, ACartridgeLeavesJoint102TurnedByTheHolder) {
   weapon->ejectCartridge();
   uOmCartridge* cartridge = launched();
   ASSERT_NE(cartridge, nullptr);
-  EXPECT_EQ(cartridge->mThrowKind, 0x43u);
   EXPECT_EQ(cartridge->getParentWork(), weapon);
   EXPECT_EQ(cartridge->mFlightValue, 0.9f);
   const ZeVector3 port(100.0f + 4.0f, 3.0f, 50.0f - 2.0f);
