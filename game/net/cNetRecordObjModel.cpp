@@ -127,7 +127,7 @@ const char* cNetRecordObjModel::parseMessage(const u8* data, size_t size, s32 wo
   // local member counts as present for them.
   if (fault == cNetRecord::kFaultMember) {
     const sNoxNetwork* network = sNoxNetwork::get();
-    header = cNetRecord::Header::unpack(u32(data[0]) | u32(data[1]) << 8 | u32(data[2]) << 16 | u32(data[3]) << 24);
+    header = cNetRecord::Header::read(data);
     const bool own = network && network->isSessionUp() && header.mMember == network->getOwnMember();
     if (own && size == cNetRecord::kHeaderBytes + payload) fault = nullptr;
   }
