@@ -80,6 +80,15 @@ public:
       return Header{u8((word >> 7) & 31), u8(word >> 24), u8((word >> 4) & 7), 0, u16((word >> 12) & 0xfff),
                     u8(word & 0xf)};
     }
+    // The word as it stands at the front of a message (little-endian), from
+    // or into at least kHeaderBytes the caller holds.
+    static Header read(const u8* data) {
+      return unpack(u32(data[0]) | u32(data[1]) << 8 | u32(data[2]) << 16 | u32(data[3]) << 24);
+    }
+    void write(u8* out) const {
+      const u32 word = pack();
+      out[0] = u8(word), out[1] = u8(word >> 8), out[2] = u8(word >> 16), out[3] = u8(word >> 24);
+    }
   };
 
   // A message's type and channel, read without trusting anything else; 0

@@ -218,9 +218,7 @@ bool cNetRecordPlayer11::validate(const u8* data, size_t size) {
   static constexpr const char* kName = "player 11";
   static constexpr s32 kWorkIdTable = 2048;
   if (!data || size < cNetRecord::kHeaderBytes) return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  const u8 type = u8(cNetRecord::Header::unpack(u32(data[0]) | u32(data[1]) << 8 | u32(data[2]) << 16 |
-                                                u32(data[3]) << 24)
-                         .mType);
+  const u8 type = cNetRecord::Header::read(data).mType;
   if (type < kTypeFirst || type > kTypeLast) return cNetRecord::report(kName, cNetRecord::kFaultType);
   cNetRecord::Header header;
   cNetRecord::Reader reader(nullptr, 0);

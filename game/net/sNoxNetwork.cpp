@@ -391,8 +391,7 @@ bool sNoxNetwork::hasSyncFlag(s32 member, s32 kind) const {
 
 bool sNoxNetwork::fillRecord(Record& record, const u8* data, size_t size) {
   if (!data || size < cNetRecord::kHeaderBytes || size > kRecordBytesMax) return false;
-  const cNetRecord::Header header =
-      cNetRecord::Header::unpack(u32(data[0]) | u32(data[1]) << 8 | u32(data[2]) << 16 | u32(data[3]) << 24);
+  const cNetRecord::Header header = cNetRecord::Header::read(data);
   record.mChannel = header.mChannel;
   record.mType = header.mType;
   record.mMember = header.mMember;
@@ -670,18 +669,10 @@ bool sNoxNetwork::takeRecord(const Record& record) {
 // that credits everyone, to all four); the host applies it and tells every
 // member.
 bool sNoxNetwork::takeKillRequest(const Record& record) {
-  static constexpr const char* kName = "kill record";
   aGame* game = aGame::get();
+  if (!game) return cNetRecord::report("kill record", cNetRecord::kFaultType);
   aGame::KillRecord kill;
-  if (!game) return cNetRecord::report(kName, cNetRecord::kFaultType);
-  if (record.mSize != cNetRecord::kHeaderBytes + aGame::KillRecord::kBytes ||
-      !aGame::KillRecord::validate(record.mBytes + cNetRecord::kHeaderBytes, aGame::KillRecord::kBytes, &kill))
-    return false;
-  if (kill.mKillerMask != 15)
-    for (s32 slot = 0; slot < cNetRecord::kSlotNum; ++slot)
-      if ((kill.mKillerMask >> slot & 1) && cNetRecord::checkSenderSlot(slot, record.mMember))
-        return cNetRecord::report(kName, cNetRecord::kFaultSlot);
-  if (!game->takeNetKillRecord(record.mBytes, record.mSize)) return false;
+  if (!game->takeNetKillRecord(record.mBytes, record.mSize, &kill)) return false;
   u8 bytes[aGame::KillRecord::kBytes];
   kill.write(bytes);
   sendKillRecord(bytes);
@@ -717,7 +708,7 @@ bool sNoxNetwork::takeGameFlowWord(const Record& record) {
     return true;
   }
   if (isHost() || record.mMember != mHostMember) return cNetRecord::report(kName, cNetRecord::kFaultMember);
-  const u32 target = u32(record.mBytes[1]) >> 4 | u32(record.mBytes[2]) << 4;
+  const u32 target = cNetRecord::Header::read(record.mBytes).mTarget;
   if (record.mType == kGameFlowBattleBgm) {
     if (target > 2) return cNetRecord::report(kName, "music level");
     sNoxSoundMan::setBattleBgm(target);

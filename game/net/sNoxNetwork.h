@@ -299,8 +299,7 @@ public:
   // slot record n, packed here, to every member, who apply it.
   bool shareGameInfo();
   bool shareSlotRecord(s32 slot);
-  // The versus lobby. Type 7 (host): the slot the host gives `request`'s
-  // member (its low byte; the requested-slot bits above ride along), 255
+  // The versus lobby. Type 7 (host): the slot the host gives `member`, 255
   // while slot 0 is in play, 254 with no free slot of the member's kind,
   // with the whole slot table. Type 8: one member setting by kind; type 9
   // (host): the five game settings bytes.
@@ -309,7 +308,7 @@ public:
     kSettingsLobby = 0, kSettingsMemberWords = 1, kSettingsTeam = 2, kSettingsByteA = 3, kSettingsByteB = 4,
     kSettingsNotice = 10, kSettingsNoticeAsk = 11,
   };
-  bool sendSlotAssignment(u32 request);
+  bool sendSlotAssignment(u8 member);
   bool sendLobbySettings();
   bool sendMemberSettings(s32 slot);
   bool sendSlotTeam(s32 slot);

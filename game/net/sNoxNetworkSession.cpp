@@ -521,11 +521,10 @@ constexpr u32 kAnnounceBytes = 40, kAcceptBytes = 44;
 // Bits 2-5 of a join request's target: bit 3 alone.
 constexpr u32 kJoinKindBits = 0x2;
 
-u32 targetOf(const u8* bytes) { return (u32(bytes[1]) >> 4 | u32(bytes[2]) << 4) & 0xfff; }
+u32 targetOf(const u8* bytes) { return cNetRecord::Header::read(bytes).mTarget; }
 
 size_t writeSessionHeader(u8* out, u8 member, u8 type, u32 target) {
-  const u32 word = cNetRecord::Header{cNetRecord::kChannelSession, type, member, 0, u16(target & 0xfff), 0}.pack();
-  out[0] = u8(word), out[1] = u8(word >> 8), out[2] = u8(word >> 16), out[3] = u8(word >> 24);
+  cNetRecord::Header{cNetRecord::kChannelSession, type, member, 0, u16(target & 0xfff), 0}.write(out);
   return cNetRecord::kHeaderBytes;
 }
 
@@ -670,7 +669,7 @@ bool sNoxNetwork::takeAnnounce(const Record& record) {
   mMember[sender].mSetting[0] = record.mBytes[36];
   mMember[sender].mSetting[1] = record.mBytes[37];
   const cGameSys* sys = sessionGameSys();
-  if ((target & 3) && sys && sys->mPlayMode != cGameSys::kModeStory) sendSlotAssignment(sender | (target & 3) << 8);
+  if ((target & 3) && sys && sys->mPlayMode != cGameSys::kModeStory) sendSlotAssignment(sender);
   return true;
 }
 
@@ -751,17 +750,7 @@ void sNoxNetwork::swapSlotPreference() {
   if (!info) return;
   auto guard = info->lock();
   cGameInfo& live = info->getLiveGameInfo();
-  // The kept block is this lobby's when its valid byte is set and its five
-  // lobby words (difficulty, stage entry, chapter, chapter start, stage)
-  // are the live user's.
-  bool same = mbGameInfoBlock != 0 && mGameInfoBlock[cGameInfo::kProgressWords * 4 + cStageInfo::kDataBytes + 4] != 0;
-  const cGameInfo::Progress& p = live.mProgress;
-  const s32 lobby[5] = {p.mDifficulty, p.mStageEntry, p.mChapter, p.mChapterStart, p.mStage};
-  for (u32 i = 0; same && i < 5; ++i) {
-    const u8* w = mGameInfoBlock + 4 * (2 + i);
-    same = s32(u32(w[0]) | u32(w[1]) << 8 | u32(w[2]) << 16 | u32(w[3]) << 24) == lobby[i];
-  }
-  if (same) live.applyNetBlock(mGameInfoBlock, 0);
+  if (mbGameInfoBlock && live.isSameLobbyBlock(mGameInfoBlock)) live.applyNetBlock(mGameInfoBlock, 0);
   info->setMainPlayerNo((info->getMainPlayerNo() & 1) ^ 1);
 }
 
@@ -780,9 +769,8 @@ constexpr u8 kAssignNoHolder = 0x80;
 
 }  // namespace
 
-bool sNoxNetwork::sendSlotAssignment(u32 request) {
+bool sNoxNetwork::sendSlotAssignment(u8 member) {
   cGameSys* sys = sessionGameSys();
-  const u8 member = u8(request);
   if (!isHost() || !sys || member >= kMemberMax) return false;
   u8 slot = kSlotLobbyClosed;
   if (sys->getEntryState(0) != cGameSys::kEntryInPlay) {
@@ -943,8 +931,8 @@ bool sNoxNetwork::sendGameSettings() {
   return sendRecord(bytes, sizeof bytes);
 }
 
-// Type 8: the host's lobby bytes, teams and entry states; any member's
-// words, team and bytes of a slot; a guest's entry-state request, which
+// Type 8: the host's lobby bytes, teams and entry states; the words, team
+// and bytes of a slot from the host or the slot's holder; a guest's entry-state request, which
 // the host takes while slot 0 is given and passes on as its own notice.
 bool sNoxNetwork::takeMemberSettings(const Record& record) {
   const u8* p = record.mBytes;
@@ -953,6 +941,12 @@ bool sNoxNetwork::takeMemberSettings(const Record& record) {
   cGameSys* sys = sessionGameSys();
   if (!sys) return false;
   const bool fromHost = record.mMember == mHostMember && !isHost();
+  // A member other than the host speaks for the slot it holds only. In the
+  // lobby a slot's holder is its player byte (given by type 7), before any
+  // slot is driven over the network.
+  const bool fromHolder = fromHost || findMemberOfPlayerSlot(slot) == record.mMember;
+  if (kind >= kSettingsMemberWords && kind <= kSettingsByteB && !fromHolder)
+    return cNetRecord::report(kSettingsName, cNetRecord::kFaultSlot);
   switch (kind) {
     case kSettingsLobby:
       if (!fromHost) return cNetRecord::report(kSettingsName, cNetRecord::kFaultMember);
@@ -1010,8 +1004,7 @@ bool sNoxNetwork::shareGameInfo() {
   }
   mbGameInfoBlock = 1;
   u8 bytes[cNetRecord::kHeaderBytes + kGameInfoBlockBytes] = {};
-  const u32 word = cNetRecord::Header{cNetRecord::kChannelGameFlow, kGameFlowShareGameInfo, mOwnMember, 0, 0, 0}.pack();
-  bytes[0] = u8(word), bytes[1] = u8(word >> 8), bytes[2] = u8(word >> 16), bytes[3] = u8(word >> 24);
+  cNetRecord::Header{cNetRecord::kChannelGameFlow, kGameFlowShareGameInfo, mOwnMember, 0, 0, 0}.write(bytes);
   std::memcpy(bytes + cNetRecord::kHeaderBytes, mGameInfoBlock, kGameInfoBlockBytes);
   const bool sent = sendGameFlowRecord(kGameFlowShareGameInfo, 0, bytes, sizeof bytes);
   setWaitPoint(1);

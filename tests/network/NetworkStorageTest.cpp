@@ -52,12 +52,12 @@ TEST_F(LiveStorageFixture, TitleStorageOpensOnlyExistingFilesAndIsReadOnly) {
   EXPECT_TRUE(log.has("NetworkStorageLive::open: File not found"));
   EXPECT_FALSE(s.isOpen());
   // Names that only begin a stored one are not that file.
-  for (const char* part : {"maps", "m", "maps.bi"}) {
-    EXPECT_EQ(s.open(0, part), -1) << part;
-    EXPECT_FALSE(s.isOpen()) << part;
+  for (const char* prefix : {"maps", "m", "maps.bi"}) {
+    EXPECT_EQ(s.open(0, prefix), -1) << prefix;
+    EXPECT_FALSE(s.isOpen()) << prefix;
   }
   EXPECT_EQ(s.open(2, "maps.bin"), -1);
-  EXPECT_EQ(s.open(0, "../maps.bin"), -1);  // the service refuses a folder part
+  EXPECT_EQ(s.open(0, "../maps.bin"), -1);  // the service refuses a folder in the name
 
   ASSERT_EQ(s.open(0, "maps.bin"), 0);
   // The unlink is refused without a record; the write records the refusal.

@@ -744,9 +744,9 @@ public:
   u32 getAnyPlayerPad() const;
   bool isSlotRecorded(s32 slot) const;
   void setLocalPlayerJoined(bool join, s32 slot, s32 user);
-  // A guest's kill record, taken on the host; false (nothing changed) when it
-  // fails its checks.
-  bool takeNetKillRecord(const u8* data, size_t size);
+  // A guest's kill record, taken on the host and handed back in `taken`;
+  // false (nothing changed) when it fails its checks.
+  bool takeNetKillRecord(const u8* data, size_t size, KillRecord* taken = nullptr);
   s32 mSessionLostAlert = 0;  // alert 32 shown while the layer is busy
   // ---- co-op (end)
 

@@ -655,11 +655,17 @@ s32 aGame::checkJoin(bool askOnly) {
   return -1;
 }
 
-bool aGame::takeNetKillRecord(const u8* data, size_t size) {
+bool aGame::takeNetKillRecord(const u8* data, size_t size, KillRecord* taken) {
   cNetRecordGameKill wrapper;
   if (!wrapper.validate(data, size)) return false;
   KillRecord record;
   if (!KillRecord::validate(wrapper.mBytes, sizeof(wrapper.mBytes), &record)) return false;
+  // A guest credits only the slots it drives, unless the kill is everyone's.
+  if (record.mKillerMask != 15)
+    for (s32 slot = 0; slot < kSlotNum; ++slot)
+      if ((record.mKillerMask >> slot & 1) && cNetRecord::checkSenderSlot(slot, wrapper.mMember))
+        return cNetRecord::report("kill record", cNetRecord::kFaultSlot);
+  if (taken) *taken = record;
   for (s32 slot = 0; slot < kSlotNum; ++slot)
     if (record.mKillerMask >> slot & 1) applyKillRecord(slot, record, true);
   return true;

@@ -467,9 +467,11 @@ void cGameInfo::copyNetBlock(u8* out) const {
   at[4] = record.mValid;
 }
 
-bool cGameInfo::applyNetBlock(const u8* block, s32 mode) {
-  if (!block || (mode != 0 && mode != 1)) return false;
-  NetworkRecord record;
+namespace {
+
+// The block's bytes as the record copyNetBlock wrote them from.
+cGameInfo::NetworkRecord readGameInfoNetBlock(const u8* block) {
+  cGameInfo::NetworkRecord record;
   const u8* at = block;
   const auto word = [](const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; };
   for (s32& w : record.mProgress) {
@@ -481,9 +483,25 @@ bool cGameInfo::applyNetBlock(const u8* block, s32 mode) {
   const u32 time = word(at);
   std::memcpy(&record.mTime, &time, 4);
   record.mValid = at[4] ? 1 : 0;
+  return record;
+}
+
+}  // namespace
+
+bool cGameInfo::applyNetBlock(const u8* block, s32 mode) {
+  if (!block || (mode != 0 && mode != 1)) return false;
+  const NetworkRecord record = readGameInfoNetBlock(block);
   if (!std::isfinite(record.mTime)) return false;
   unpackFromNetwork(record, mode == 1);
   return true;
+}
+
+bool cGameInfo::isSameLobbyBlock(const u8* block) const {
+  if (!block) return false;
+  const NetworkRecord record = readGameInfoNetBlock(block);
+  const Progress& p = mProgress;
+  const s32 lobby[5] = {p.mDifficulty, p.mStageEntry, p.mChapter, p.mChapterStart, p.mStage};
+  return record.mValid && std::equal(lobby, lobby + 5, record.mProgress + 2);
 }
 
 // A peer's record is checked like a saved one: values used as indices must

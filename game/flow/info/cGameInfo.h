@@ -208,6 +208,10 @@ public:
   static constexpr u32 kNetBlockBytes = 272;
   void copyNetBlock(u8* out) const;
   bool applyNetBlock(const u8* block, s32 mode);
+  // Whether a block is of this user's lobby: its valid byte set and its
+  // five lobby words (difficulty, stage entry, chapter, chapter start,
+  // stage) this user's own.
+  bool isSameLobbyBlock(const u8* block) const;
   void packForNetwork(NetworkRecord& out) const;
   void unpackFromNetwork(const NetworkRecord& in, bool paramsOnly);
 

@@ -46,12 +46,29 @@ bool makeLobbyFolders(const std::string& path) {
   return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// The entries of a folder, "." and ".." aside (0 when there is none).
-u32 countLobbyEntries(const std::string& folder) {
+bool lobbyFileIsRegular(int dir, const char* name) {
+  struct stat st = {};
+  return ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+// What counts against a user's share: the stored files of a user folder, or
+// the views of a clip folder that hold a clip. A temporary left by a write
+// that never finished, or a view whose clip went, takes no room.
+u32 countLiveLobbyEntries(const std::string& folder, bool clipViews) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return 0;
   u32 n = 0;
-  while (const dirent* e = ::readdir(dir)) n += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+  while (const dirent* e = ::readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    if (!clipViews) {
+      n += storageNameAllowed(e->d_name) && lobbyFileIsRegular(::dirfd(dir), e->d_name);
+      continue;
+    }
+    const int view = ::openat(::dirfd(dir), e->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (view < 0) continue;
+    n += lobbyFileIsRegular(view, "clip");
+    ::close(view);
+  }
   ::closedir(dir);
   return n;
 }
@@ -126,13 +143,14 @@ u8 Storage::upload(u64 writer, u32 facility, u64 owner, u32 view, const std::str
   if (!mbOpen || facility == kStorageTitle || owner != writer || !pathOf(facility, owner, view, name, &folder, &file))
     return kNotAllowed;
   if (bytes.size() > kStorageBlobMax) return kFull;
-  const std::string path = folder + "/" + file, temporary = path + ".new";
+  // '~' is outside the stored names, so a temporary is never taken for one.
+  const std::string path = folder + "/" + file, temporary = path + ".new~";
   // Each user's share of the disk is bounded: so many files, so many clip
   // views; a file already there may always be written again.
   if (!lobbyPathExists(path)) {
     const bool clip = facility == kStorageGameClip;
     const std::string counted = clip ? folder.substr(0, folder.rfind('/')) : folder;
-    if (countLobbyEntries(counted) >= (clip ? kStorageClipViewsMax : kStorageUserFilesMax)) return kFull;
+    if (countLiveLobbyEntries(counted, clip) >= (clip ? kStorageClipViewsMax : kStorageUserFilesMax)) return kFull;
   }
   if (!makeLobbyFolders(folder)) return kNoSession;
   std::vector<u8> stored(kStoredHead);
@@ -180,7 +198,10 @@ u8 Storage::remove(u64 writer, u32 facility, u64 owner, u32 view, const std::str
   std::string folder, file;
   if (!mbOpen || facility == kStorageTitle || owner != writer || !pathOf(facility, owner, view, name, &folder, &file))
     return kNotAllowed;
-  return ::unlink((folder + "/" + file).c_str()) == 0 ? kOk : kNoSession;
+  if (::unlink((folder + "/" + file).c_str()) != 0) return kNoSession;
+  // A clip's view folder goes with it (it stays if something else is there).
+  if (facility == kStorageGameClip) ::rmdir(folder.c_str());
+  return kOk;
 }
 
 u8 Storage::enumerate(const std::string& prefix, std::vector<StorageFile>* files) {

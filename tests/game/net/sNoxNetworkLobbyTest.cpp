@@ -57,6 +57,13 @@ protected:
     return payload;
   }
   std::vector<Bytes> sent(u8 type) { return sentRecords(cNetRecord::kChannelSession, type); }
+  // A member beside the host and the guest, for records that only the host
+  // may send: on a guest it is the sender check that refuses them.
+  static constexpr u8 kThird = 2;
+  void addThirdMember() {
+    u8 record[N::kMemberRecordBytes] = {'T', 'h', 'i', 'r', 'd'};
+    ASSERT_TRUE(net().addMember(kThird, record));
+  }
   void versusLobby() {
     game().mPlayMode = cGameSys::kModeVersus;
     for (s32 p = 0; p < 4; ++p) {
@@ -104,7 +111,7 @@ TEST_F(Lobby, TheHostGivesAJoinerTheFirstFreeSlotOfItsKindWithTheWholeTable) {
     for (s32 p = 1; p < 4; ++p) game().setSlotKind(p, c.mKind), game().setEntryState(p, 0);
     game().setEntryState(0, c.mSlot0State);
     net().clearSentRecords();
-    ASSERT_TRUE(net().sendSlotAssignment(kGuest | 1u << 8));
+    ASSERT_TRUE(net().sendSlotAssignment(kGuest));
     ASSERT_EQ(sent(N::kSessionSlotAssign).size(), 1u);
     EXPECT_EQ(sent(N::kSessionSlotAssign)[0][5], c.mAnswer);
   }
@@ -207,6 +214,28 @@ TEST_F(Lobby, MemberSettingsTakeEffectByKind) {
             (Bytes{0x80, 0x00, 0x00, 0x08, N::kSettingsNotice, 1, cGameSys::kEntryInPlay, 0, 0, 0, 0, 0}));
   EXPECT_EQ(game().getEntryState(1), cGameSys::kEntryInPlay);
   EXPECT_FALSE(deliver(settings(kGuest, N::kSettingsLobby, 0, 4, 1))) << "the lobby bytes are the host's";
+
+  // A guest's words, team and bytes go to the slot it was given (slot 3,
+  // the first still free) and to no other: not the host's own slot 0, nor
+  // slot 1, which nobody holds.
+  ASSERT_TRUE(net().sendSlotAssignment(kGuest));
+  ASSERT_EQ(net().getMemberPlayerByte(kGuest), 0x83);
+  ASSERT_TRUE(deliver(settings(kGuest, N::kSettingsTeam, 3, 1)));
+  EXPECT_EQ(game().mTeamNo[3], 1);
+  for (const u8 kind : {N::kSettingsMemberWords, N::kSettingsTeam, N::kSettingsByteA, N::kSettingsByteB}) {
+    for (const u8 slot : {u8(0), u8(1)}) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " slot " << int(slot));
+      game().mMemberSettingWord[slot][0] = 0, game().mTeamNo[slot] = 0;
+      game().mSlotByteA[slot] = 0, game().mSlotSetting[slot][1] = 0;
+      const u32 reports = cNetRecord::getReportCount();
+      EXPECT_FALSE(deliver(settings(kGuest, kind, slot, 1)));
+      EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+      EXPECT_EQ(game().mMemberSettingWord[slot][0], 0);
+      EXPECT_EQ(game().mTeamNo[slot], 0);
+      EXPECT_EQ(game().mSlotByteA[slot], 0);
+      EXPECT_EQ(game().mSlotSetting[slot][1], 0);
+    }
+  }
 }
 
 TEST_F(Lobby, TheHostsLobbySettingsMarkTheFilledVersusSlots) {
@@ -275,6 +304,43 @@ TEST_F(Lobby, TheGameInfoBlockGoesOutAsBytesAndComesBackByMode) {
   EXPECT_FALSE(info.applyNetBlock(block, 2)) << "no mode 2";
 }
 
+// A kept block is this lobby's when it is valid and its five lobby words are
+// the live user's; the swap applies such a block whole, then flips the
+// preference, which flips whatever the block.
+TEST_F(Lobby, ASlotSwapTakesTheKeptBlockOfTheSameLobbyOnly) {
+  openCoop(kGuest);
+  cGameInfo& info = live();
+  info.mProgress.mDifficulty = 2, info.mProgress.mStageEntry = 1, info.mProgress.mChapter = 3;
+  info.mProgress.mChapterStart = 1, info.mProgress.mStage = 0x0102, info.mProgress.mProgress = 1200;
+  info.mStats[0].mValid = 1;
+  u8 block[cGameInfo::kNetBlockBytes];
+  info.copyNetBlock(block);
+  EXPECT_TRUE(info.isSameLobbyBlock(block));
+  for (u32 word = 0; word < cGameInfo::kProgressWords; ++word) {
+    SCOPED_TRACE(word);
+    u8 other[cGameInfo::kNetBlockBytes];
+    std::memcpy(other, block, sizeof other);
+    other[4 * word] ^= 1;
+    EXPECT_EQ(info.isSameLobbyBlock(other), word < 2 || word > 6) << "words 2-6 are the lobby's";
+  }
+  block[cGameInfo::kProgressWords * 4 + cStageInfo::kDataBytes + 4] = 0;
+  EXPECT_FALSE(info.isSameLobbyBlock(block)) << "not valid";
+
+  info.copyNetBlock(block);
+  Bytes four = session(kHost, N::kSessionGameInfo, kGuest, Bytes(block, block + sizeof block));
+  ASSERT_TRUE(deliver(four));
+  ASSERT_TRUE(net().hasGameInfoBlock());
+  sInfoMan::get()->setMainPlayerNo(0);
+  info.mProgress.mProgress = 1000;
+  net().swapSlotPreference();
+  EXPECT_EQ(info.mProgress.mProgress, 1200) << "the kept block applied";
+  EXPECT_EQ(sInfoMan::get()->getMainPlayerNo(), 1);
+  info.mProgress.mProgress = 1000, info.mProgress.mDifficulty = 1;
+  net().swapSlotPreference();
+  EXPECT_EQ(info.mProgress.mProgress, 1000) << "another lobby's block stays kept";
+  EXPECT_EQ(sInfoMan::get()->getMainPlayerNo(), 0);
+}
+
 TEST_F(Lobby, SessionFourAndGameFlowThirtyThreeCarryTheBlock) {
   openCoop(kHost);
   live().mProgress.mDifficulty = 3;
@@ -300,11 +366,12 @@ TEST_F(Lobby, SessionFourAndGameFlowThirtyThreeCarryTheBlock) {
   ASSERT_TRUE(deliver(fromHost));
   EXPECT_EQ(live().mProgress.mDifficulty, 3);
   EXPECT_TRUE(net().hasGameInfoBlock());
-  openCoop(kHost);
-  Bytes fromGuest = shared[0];
-  fromGuest[0] = u8(fromGuest[0] | kGuest << 4);
+  // A third member's block is refused on a guest too: only the host's goes.
+  addThirdMember();
+  Bytes fromThird = shared[0];
+  fromThird[0] = u8(fromThird[0] | kThird << 4);
   live().mProgress.mDifficulty = 1;
-  EXPECT_FALSE(deliver(fromGuest));
+  EXPECT_FALSE(deliver(fromThird));
   EXPECT_EQ(live().mProgress.mDifficulty, 1);
   EXPECT_FALSE(deliver(Bytes(shared[0].begin(), shared[0].end() - 4))) << "short";
 }
@@ -333,10 +400,13 @@ TEST_F(Lobby, TheHostsSharedSlotRecordIsAppliedOnTheGuest) {
   EXPECT_EQ(block.mItem[0][0].mId, 0x301u);
   EXPECT_EQ(block.mItem[0][0].mCount, 4);
   EXPECT_EQ(block.mItem[0][0].mEquip, 1);
-  Bytes fromGuest = out[0];
-  fromGuest[0] = u8(fromGuest[0] | kGuest << 4);
-  openCoop(kHost);
-  EXPECT_FALSE(deliver(fromGuest)) << "only the host shares slot records";
+  // On a guest, from a member that is not the host.
+  addThirdMember();
+  Bytes fromThird = out[0];
+  fromThird[0] = u8(fromThird[0] | kThird << 4);
+  block.mItemCount[0] = 0;
+  EXPECT_FALSE(deliver(fromThird)) << "only the host shares slot records";
+  EXPECT_EQ(block.mItemCount[0], 0);
 }
 
 // Player type 22 from the member that drives the player: position and yaw;
@@ -414,11 +484,12 @@ TEST_F(Lobby, TheHostsMusicAndFlagWordsAndThePartnersValue) {
   EXPECT_FALSE(main().checkSetFlag(0, 5));
   EXPECT_FALSE(deliver(flow(kHost, N::kGameFlowBattleBgm, 1, {0, 0, 0, 0}))) << "length";
 
-  openCoop(kHost);
+  // Another member than the host, on the guest.
+  addThirdMember();
   main().setSetFlag(0, 5);
-  EXPECT_FALSE(deliver(flow(kGuest, N::kGameFlowClearSetFlag, 5)));
+  EXPECT_FALSE(deliver(flow(kThird, N::kGameFlowClearSetFlag, 5)));
   EXPECT_TRUE(main().checkSetFlag(0, 5));
-  EXPECT_FALSE(deliver(flow(kGuest, N::kGameFlowBattleBgm, 0)));
+  EXPECT_FALSE(deliver(flow(kThird, N::kGameFlowBattleBgm, 0)));
   EXPECT_EQ(sNoxSoundMan::getBattleBgm(), 2u);
   sNoxSoundMan::setBattleBgm(0);
 }

@@ -201,18 +201,20 @@ TEST_F(GameCoop, AGuestsKillRecordIsCreditedOnTheHostOnly) {
   EXPECT_EQ(live().mStats[1].mCount[1], kills + 1);
   EXPECT_EQ(sentRecords(cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowKill).size(), 1u);
 
-  // The guest takes the host's relay for its active slots; a guest's relay
-  // is nobody's to take.
+  // The guest takes the host's relay for its active slots; a relay from a
+  // member that is not the host is nobody's to take.
   mGame.reset();
   openCoop(kGuest);
   area();
   const u32 before = live().mStats[1].mCount[1];
   ASSERT_TRUE(deliver(relay[0]));
   EXPECT_EQ(live().mStats[1].mCount[1], before + 1);
-  openCoop(kHost);
-  Bytes fromGuest = relay[0];
-  fromGuest[0] = 0x10;
-  EXPECT_FALSE(deliver(fromGuest));
+  const u8 third[sNoxNetwork::kMemberRecordBytes] = {'T'};
+  ASSERT_TRUE(net().addMember(2, third));
+  Bytes fromThird = relay[0];
+  fromThird[0] = 0x20;
+  EXPECT_FALSE(deliver(fromThird));
+  EXPECT_EQ(live().mStats[1].mCount[1], before + 1);
 }
 
 // The session-lost check keys on the co-op layer's error words: it never

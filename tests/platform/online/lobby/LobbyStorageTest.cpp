@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +73,31 @@ TEST_F(LobbyFiles, AUsersFilesAndClipViewsAreBounded) {
     ASSERT_EQ(mStorage.upload(owner, online::kStorageGameClip, owner, view, "", bytes), kOk) << view;
   EXPECT_EQ(mStorage.upload(owner, online::kStorageGameClip, owner, kStorageClipViewsMax, "", bytes), kFull);
   EXPECT_EQ(mStorage.upload(owner, online::kStorageGameClip, owner, 3, "", bytes), kOk);
+  // A removed clip frees its view, and a view left without its clip (a write
+  // that never finished) takes no room either.
+  EXPECT_EQ(mStorage.remove(owner, online::kStorageGameClip, owner, 5, ""), kOk);
+  const std::string clips = mFolder + "/clips/00000000000000ab";
+  EXPECT_FALSE(fs::exists(clips + "/5"));
+  fs::remove(clips + "/6/clip");
+  std::ofstream(clips + "/6/clip.new~") << "half";
+  EXPECT_EQ(mStorage.upload(owner, online::kStorageGameClip, owner, 900, "", bytes), kOk);
+  EXPECT_EQ(mStorage.upload(owner, online::kStorageGameClip, owner, 901, "", bytes), kOk);
+  EXPECT_EQ(mStorage.upload(owner, online::kStorageGameClip, owner, 902, "", bytes), kFull);
+}
+
+TEST_F(LobbyFiles, ALeftoverTemporaryTakesNoRoom) {
+  const u64 owner = 0xAB;
+  const std::vector<u8> bytes = {1, 2, 3};
+  for (u32 i = 0; i + 1 < kStorageUserFilesMax; ++i)
+    ASSERT_EQ(mStorage.upload(owner, online::kStorageUser, owner, 0, "s" + std::to_string(i), bytes), kOk) << i;
+  // What a write cut off before its rename leaves; a stored name may itself
+  // end in ".new", and that one counts.
+  std::ofstream(mFolder + "/user/00000000000000ab/late.new~") << "half";
+  EXPECT_EQ(mStorage.upload(owner, online::kStorageUser, owner, 0, "last.new", bytes), kOk);
+  EXPECT_EQ(mStorage.upload(owner, online::kStorageUser, owner, 0, "one.more", bytes), kFull);
+  std::vector<u8> back;
+  EXPECT_EQ(mStorage.download(owner, online::kStorageUser, owner, 0, "last.new", &back), kOk);
+  EXPECT_EQ(back, bytes);
 }
 
 }  // namespace lobby_storage_test
