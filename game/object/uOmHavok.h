@@ -25,10 +25,8 @@ public:
                       bool atPoint) override;
   // Builds the body set when the resource is a collision resource; false otherwise.
   virtual bool setHavokResource(cResource* resource);
-  virtual f32 getCameraDist() { return mCameraDist; }
 
   cHavok mHavok;
   s32 mBreakerClassId = -1;
-  f32 mCameraDist = 0.0f;
   u32 mPlacement = kPlaceDynamic;
 };
