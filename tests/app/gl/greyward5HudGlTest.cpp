@@ -192,7 +192,7 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
   render->finishTranslation();
   ASSERT_TRUE(gl->readPresented(&image, &w, &h));
   countGauge(image, w, h, &damage, &life);
-  EXPECT_EQ(damage, 0u);
+  EXPECT_EQ(damage, 0u) << "life " << player->mLife;
 
   // The hit: 1000 to 940. The shown life lags 14 frames, so the damage arc
   // holds while the frames reach the screen.
