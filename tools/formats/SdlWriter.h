@@ -2,6 +2,7 @@
 // records, then each value track's key words and values, then the string pool.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,11 @@ struct SdlWriter {
   u32 addResource(u32 classId, const std::string& path);
   template <class T>
   static void append(std::vector<u8>& values, T v) {
-    const u8* b = reinterpret_cast<const u8*>(&v);
-    values.insert(values.end(), b, b + sizeof v);
+    // Grown, then copied into: GCC 12 misreads a range insert of a constant's
+    // bytes into a fresh vector as an overflow.
+    const size_t at = values.size();
+    values.resize(at + sizeof v);
+    std::memcpy(values.data() + at, &v, sizeof v);
   }
   std::vector<u8> build() const;
 };
