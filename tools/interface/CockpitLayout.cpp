@@ -92,14 +92,16 @@ Place placeOf(std::string_view name) {
   static const std::map<std::string, Place, std::less<>> kPlaces = {
       // The weapon display beside the gauge's ring (its quarters turn
       // through the ring), right of the player's gauge and left of the
-      // partner's: the icon, the rounds loaded under it and the rounds
-      // carried under those, ones on the right.
+      // partner's: the icon, then the rounds loaded and the rounds carried,
+      // ones on the right. The player's counts stand under his icon; the
+      // partner's gauge sits above and right of the player's, so his counts
+      // stand over his icon, clear of the player's ring.
       {"it0201", {150, -4}}, {"2p_item", {-150, -4}},
       {"1p_000", {132, 28}}, {"1p_00", {150, 28}}, {"1p_0", {168, 28}},
-      {"2p_000", {-168, 28}}, {"2p_00", {-150, 28}}, {"2p_0", {-132, 28}},
-      {"number_10", {150, 28}}, {"2p_mugen", {-150, 28}}, {"1p_empty", {104, 28}}, {"2p_empty", {-196, 28}},
+      {"2p_000", {-168, -36}}, {"2p_00", {-150, -36}}, {"2p_0", {-132, -36}},
+      {"number_10", {150, 28}}, {"2p_mugen", {-150, -36}}, {"1p_empty", {104, 28}}, {"2p_empty", {-196, -36}},
       {"1p_full_0", {186, 54}}, {"1p_full_00", {168, 54}}, {"1p_full_000", {150, 54}}, {"1p_full_0000", {132, 54}},
-      {"2p_full_0", {-114, 54}}, {"2p_full_00", {-132, 54}}, {"2p_full_000", {-150, 54}}, {"2p_full_0000", {-168, 54}},
+      {"2p_full_0", {-114, -62}}, {"2p_full_00", {-132, -62}}, {"2p_full_000", {-150, -62}}, {"2p_full_0000", {-168, -62}},
       // The timer: mm'ss"hh.
       {"count00", {-66, 0}}, {"count01", {-48, 0}}, {"comma01", {-33, 0}}, {"count02", {-18, 0}},
       {"count03", {0, 0}}, {"comma02", {15, 0}}, {"count04", {30, 0}}, {"count05", {48, 0}},
