@@ -6,12 +6,15 @@
 
 #include "core/object/ZePropertyList.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/order/cFSMOrderKinds.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/item/cItAction.h"
+#include "game/view/light_linker/sLightLinker.h"
+#include "game/view/render/sNoxRender.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uObjModel, uPawn, 1, 0)
 ZE_DTI_DEFINE(uOmDoor, uObjModel, 0, 0x06100000u)
@@ -26,6 +29,12 @@ constexpr u32 kObjStopHide = 0x40000, kObjStopSuspend = 0x20000000;
 // The status word's bit that keeps a stopped object's hit.
 constexpr u32 kObjStatusKeepHit = 0x800;
 constexpr u8 kObjAdjAttribute = 9;
+// Every damage shape of an object's hit file shields what stands behind it.
+constexpr u32 kObjDamageShield = 0x40000;
+constexpr u32 kObjDamageGroup = 0x40;
+// Unit flag word: the object's draw is lit by the scene (kept on) and never
+// takes the swap bit (kept off).
+constexpr u32 kObjDrawLit = 0x40000, kObjDrawSwap = 0x200000;
 constexpr u16 kOmPropertyGroupAttr = 2, kOmFlagAttr = 0x81;
 
 const uPawn::ActionRow kObjModelRows[1] = {{&cOmAction_om_act_wait::DTI, 0}};
@@ -46,6 +55,9 @@ struct ObjStopWords {
 uObjModel::uObjModel() {
   mLife = mLifeMax = 1;
   mbGroundContact = 1;
+  // The object group of the players' attacks (beside the enemies' and the
+  // items'), so that a shot reaches an object's damage shapes.
+  mHitSetGroup[1] = kObjDamageGroup;
 }
 
 void uObjModel::registerProperties(ZePropertyList* list) {
@@ -60,6 +72,19 @@ void uObjModel::registerProperties(ZePropertyList* list) {
 void uObjModel::init() {
   uPawn::init();
   mObjAdj.setNodeAttrAll(kObjAdjAttribute);
+  if (sLightLinker* linker = sLightLinker::get()) linker->applyStageLightGroup(this);
+  if (const sNoxRender* render = sNoxRender::get()) mSimpleCulling = render->getOMSimpleCulling() ? 1 : 0;
+}
+
+bool uObjModel::setResource(cResource* resource, s32 index) {
+  const bool taken = uPawn::setResource(resource, index);
+  if (taken && resource->castTo<rHit>()) mHit.setDamageNodeAttr2(kObjDamageShield);
+  return taken;
+}
+
+void uObjModel::initRenderFlags() {
+  uPawn::initRenderFlags();
+  mFlags = (mFlags | kObjDrawLit) & ~kObjDrawSwap;
 }
 
 f32 uObjModel::getObjectStep() const {

@@ -6,7 +6,8 @@
 // words the object-model manager and its layout selector read and write
 // (object flags, layout counters, per-view reflection, view cull).
 // Sources: uObjModel.cpp (frame, routines), uObjModelNet.cpp (co-op),
-// uObjModelHit.cpp (damage, sounds), uObjModelZone.cpp (zones).
+// uObjModelHit.cpp (damage, sounds, navigation marking), uObjModelZone.cpp
+// (zones).
 #pragma once
 
 #include "core/math/ZeVector.h"
@@ -57,7 +58,13 @@ public:
 
   // ---- The frame (uObjModel.cpp)
   void registerProperties(ZePropertyList* list) override;
+  // The pawn's, push-out attribute 9, the stage light group, the render
+  // system's simple-culling switch.
   void init() override;
+  // The pawn's; a hit file's damage shapes then shield what is behind them.
+  bool setResource(cResource* resource, s32 index) override;
+  // The pawn's draw-pass mask, lit by the scene, without the swap bit.
+  void initRenderFlags() override;
   // isStopped, frameBegin, moveObject, update, playContactSe, the timer.
   void move() override;
   void moveLast() override;
@@ -189,6 +196,17 @@ public:
   bool readOmFlagProperty() const { return getOmFlag(); }
   void writeOmFlagProperty(bool) {}
 
+  // ---- Navigation marking (uObjModelHit.cpp): push-out shape n (hit node n,
+  // refreshed first) raised by dy, on the default path finder's mesh. False
+  // for a missing or switched-off shape; the hit form answers true at once
+  // while no mesh is loaded. The passage value goes on every link into a
+  // face the shape meets; the attribute bits into word `word` of those faces
+  // (a face without that word keeps its words). The push-out form scales an
+  // oriented box's half extents by `scale`.
+  bool setNavCostByAdj(u32 n, u8 value, f32 dy);
+  bool setNavAttrByAdj(u32 n, u32 word, u32 bits, bool set, f32 dy, const ZeVector3& scale);
+  bool setNavAttrByHit(u32 n, u32 word, u32 bits, bool set, f32 dy);
+
   // ---- Zones from placement shapes (uObjModelZone.cpp). The object's zone
   // from a placement record's shape (the record keeps its own): made through
   // the area-hit system when `zone` is null, the shape copied in and moved to
@@ -241,6 +259,9 @@ public:
   // Non-zero while the object runs one of its own actions.
   u8 mBusy = 0;
   // ---- What enemies read of an object before they use it (end)
+
+private:
+  bool markNavAttr(const cNoxTree::Node* node, u32 word, u32 bits, bool set, f32 dy, const ZeVector3& scale);
 };
 
 // Doors: the solid bit of the door state byte lets segment tests stop at a

@@ -1,10 +1,21 @@
 // The object's damage (only hits from attackers this machine drives count
-// here; the others arrive as the peer's hit), its hit sounds by weapon kind
-// and the contact sounds the physics listener records.
+// here; the others arrive as the peer's hit), its hit sounds by weapon kind,
+// the contact sounds the physics listener records, and its push-out or hit
+// shapes written into the default path finder's navigation mesh (a passage
+// value on the links into every face a shape meets, or attribute bits of
+// those faces).
+#include <type_traits>
+
+#include "game/ai/path/cAIPathFinding.h"
+#include "game/ai/sAI.h"
 #include "game/flow/param/sParameter.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "geometry/ZeGeomAABB.h"
+#include "geometry/ZeGeomCapsule.h"
+#include "geometry/ZeGeomOBB.h"
+#include "geometry/ZeGeomSphere.h"
 
 namespace {
 constexpr s32 kHitSeLight = 19, kHitSeHeavy = 10;
@@ -55,4 +66,88 @@ void uObjModel::playContactSe() {
   if (pending == kContactSelf) playSeAt(mContactSeNo, mPos);
   else if (pending == kContactAtPos) playSeAt(mContactSeNo, mContactPos);
   mContactSe &= kContactMute;
+}
+
+// ---- Navigation marking
+
+namespace objmodelnav {
+
+cAIPathFinding* defaultPathFinder() {
+  const sAI* ai = sAI::get();
+  return ai ? ai->findPathFinding(nullptr) : nullptr;
+}
+
+// The node's own shape, raised by dy; an oriented box's half extents scaled
+// per axis. `mark` takes the shape in world space (sphere, capsule, box or
+// oriented box); false for a node without a shape of those kinds.
+template <class Mark>
+bool markShape(const cNoxTree::Node* node, f32 dy, const ZeVector3& scale, Mark mark) {
+  if (!node || node->getShapeNum() == 0) return false;
+  ZeGeometry* geometry = node->getShape(0);
+  if (!geometry) return false;
+  const ZeVector3 up(0, dy, 0);
+  if (const auto* sphere = geometry->castTo<ZeGeomSphere>()) {
+    mark(ZeSphere(sphere->mSphere.c + up, sphere->mSphere.radius()));
+  } else if (const auto* capsule = geometry->castTo<ZeGeomCapsule>()) {
+    const ZeCapsule& c = capsule->mCapsule;
+    mark(ZeCapsule(c.p0 + up, c.p1 + up, c.r));
+  } else if (const auto* box = geometry->castTo<ZeGeomAABB>()) {
+    mark(ZeAABB(box->mAABB.min + up, box->mAABB.max + up));
+  } else if (const auto* obb = geometry->castTo<ZeGeomOBB>()) {
+    ZeOBB raised = obb->mOBB;
+    raised.m.m[3].y += dy;
+    raised.h = ZeVector3(raised.h.x * scale.x, raised.h.y * scale.y, raised.h.z * scale.z);
+    mark(raised);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Push-out shape n, when it exists and is switched on.
+const cNoxTree::Node* enabledAdjNode(const cObjAdj& adj, u32 n) {
+  const cObjAdj::Node* node = adj.getNode(n);
+  return node && node->mEntry ? node : nullptr;
+}
+
+}  // namespace objmodelnav
+
+bool uObjModel::setNavCostByAdj(u32 n, u8 value, f32 dy) {
+  using namespace objmodelnav;
+  cAIPathFinding* finder = defaultPathFinder();
+  return markShape(enabledAdjNode(mObjAdj, n), dy, ZeVector3(1, 1, 1), [&](const auto& shape) {
+    if (!finder) return;
+    using Shape = std::decay_t<decltype(shape)>;
+    if constexpr (std::is_same_v<Shape, ZeSphere>) finder->setCostInSphere(shape, value, nullptr);
+    else if constexpr (std::is_same_v<Shape, ZeCapsule>) finder->setCostInCapsule(shape, value, nullptr);
+    else if constexpr (std::is_same_v<Shape, ZeAABB>) finder->setCostInAabb(shape, value, nullptr);
+    else finder->setCostInObb(shape, value, nullptr);
+  });
+}
+
+bool uObjModel::markNavAttr(const cNoxTree::Node* node, u32 word, u32 bits, bool set, f32 dy,
+                            const ZeVector3& scale) {
+  using namespace objmodelnav;
+  cAIPathFinding* finder = defaultPathFinder();
+  return markShape(node, dy, scale, [&](const auto& shape) {
+    if (!finder) return;
+    using Shape = std::decay_t<decltype(shape)>;
+    if constexpr (std::is_same_v<Shape, ZeSphere>) finder->setAttrInSphere(shape, word, bits, set, nullptr);
+    else if constexpr (std::is_same_v<Shape, ZeCapsule>) finder->setAttrInCapsule(shape, word, bits, set, nullptr);
+    else if constexpr (std::is_same_v<Shape, ZeAABB>) finder->setAttrInAabb(shape, word, bits, set, nullptr);
+    else finder->setAttrInObb(shape, word, bits, set, nullptr);
+  });
+}
+
+bool uObjModel::setNavAttrByAdj(u32 n, u32 word, u32 bits, bool set, f32 dy, const ZeVector3& scale) {
+  return markNavAttr(objmodelnav::enabledAdjNode(mObjAdj, n), word, bits, set, dy, scale);
+}
+
+bool uObjModel::setNavAttrByHit(u32 n, u32 word, u32 bits, bool set, f32 dy) {
+  const cAIPathFinding* finder = objmodelnav::defaultPathFinder();
+  if (!finder || !finder->getMesh()) return true;
+  cHit::Node* node = mHit.getNode(n);
+  if (!node || !node->mEntry) return false;
+  node->update();
+  return markNavAttr(node, word, bits, set, dy, ZeVector3(1, 1, 1));
 }

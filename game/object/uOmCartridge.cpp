@@ -42,7 +42,7 @@ bool uOmCartridge::setResource(cResource* resource, s32 index) {
     mMontage.set(resource);
     return true;
   }
-  return uPawn::setResource(resource, index);
+  return uObjModel::setResource(resource, index);
 }
 
 const uPawn::ActionRow* uOmCartridge::getActionTable() { return kCartridgeRows; }

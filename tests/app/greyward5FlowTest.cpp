@@ -3048,9 +3048,50 @@ TEST_F(Greyward5Flow, StageOneHundredsCoinLidAndCoopAreaWaitAndTheLidOpensForPla
   EXPECT_TRUE(runUntil([&] { return lid->getOmFlag(); }, 60 * 6)) << "the lid's flag is never raised";
 }
 
-// The coin held on player 0's aim line 250 out: one shot kills it. Disabled:
-// the shot does not reach the coin's damage sphere yet (its life stays 1).
-TEST_F(Greyward5Flow, DISABLED_PlayerZerosShotTakesStageOneHundredsCoin) {
+// The co-op area's zone covers its box about (0, 0, -300) once; players 0
+// and 1 stand in it, player 0 answers its prompt and slot 1's prompt is
+// answered as the partner: both are let go and the area raises its flag.
+TEST_F(Greyward5Flow, BothPlayersGatheringInStageOneHundredsCoopAreaRaiseItsFlag) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOmAreaCoop* area = findPlacedModels().mpArea;
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(area->mpZone, nullptr);
+  EXPECT_TRUE(area->mpZone->isPointInside(ZeVector3(100, 100, -180), 0.0f)) << "inside the box";
+  EXPECT_TRUE(area->mpZone->isPointInside(ZeVector3(-140, 10, -440), 0.0f)) << "inside the box";
+  EXPECT_FALSE(area->mpZone->isPointInside(ZeVector3(0, 100, -600), 0.0f)) << "the box moved twice";
+  cActionButton* prompt = nullptr;
+  sActionButton* buttons = sActionButton::get();
+  for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+    if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == area) prompt = b;
+  ASSERT_NE(prompt, nullptr) << "the area offers no prompt";
+  uPlayer* players[2] = {sPlayer::get()->getPlayer(0), sPlayer::get()->getPlayer(1)};
+  ASSERT_TRUE(players[0] && players[1]);
+  const auto standInside = [&] {
+    for (s32 slot = 0; slot < 2; ++slot) {
+      players[slot]->mPos = area->mPos + ZeVector3(slot == 0 ? -60.0f : 60.0f, 0, 0);
+      players[slot]->mPos.y = kFloorHeight;
+    }
+  };
+  for (u32 i = 0; i < 3; ++i) {
+    standInside();
+    frame();
+  }
+  EXPECT_EQ(area->mpZone->mResult & 0x3u, 0x3u) << "the zone does not see both players inside";
+  prompt->execute(0);
+  prompt->execute(1);
+  const bool done = runUntil([&] {
+    standInside();
+    return area->getOmFlag();
+  }, 60);
+  EXPECT_TRUE(done) << "the area never sees both waiting: actions " << players[0]->mActionNo << ", "
+                    << players[1]->mActionNo;
+  EXPECT_EQ(area->mActionNo, uOmAreaCoop::kActCoop);
+}
+
+// The coin held on player 0's aim line 250 out: one shot by the mouse kills
+// it; both of player 0's pick-up halves show the gold and the coin is gone.
+TEST_F(Greyward5Flow, PlayerZerosShotTakesStageOneHundredsCoin) {
   ASSERT_TRUE(playStageOneHundredFree());
   frame();
   uOm08fa* coin = findPlacedModels().mpCoin;
@@ -3083,7 +3124,11 @@ TEST_F(Greyward5Flow, DISABLED_PlayerZerosShotTakesStageOneHundredsCoin) {
     dying = !coinHandle.get() || coin->mActionNo == uOmCoin::kActDie;
   }
   mInput.mMouse.mButtons[1] = 0;
-  EXPECT_TRUE(dying) << "the shot did not take the coin: life " << (coinHandle.get() ? coin->mLife : -1);
+  ASSERT_TRUE(dying) << "the shot did not take the coin: life " << (coinHandle.get() ? coin->mLife : -1);
+  uIdCockpit00* hud = player->mpIdCockpit.get();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->mPickUpId[0], s32(uOmCoin::kGoldItem)) << "no gold in the first pick-up half";
+  EXPECT_EQ(hud->mPickUpId[1], s32(uOmCoin::kGoldItem)) << "no gold in the second pick-up half";
   EXPECT_TRUE(runUntil([&] { return coinHandle.get() == nullptr || !coinHandle.get()->isAlive(); }, 600))
       << "the coin is not killed";
 }

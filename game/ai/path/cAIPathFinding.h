@@ -108,15 +108,17 @@ public:
   // Enables or disables the links that lead into the node (in each
   // neighbour the first one back); the node's own links stay as they are.
   void setNodeOpen(cAIGraph::Node* graphNode, bool open);
+  // The same links take the value (0 closes them; path searches take any other).
+  void setNodeLinkValue(cAIGraph::Node* graphNode, u8 value);
   // Sets or clears bits in attribute word n; nothing when the face has no word n.
   void setNodeAttribute(cAIGraph::Node* graphNode, u32 n, u32 bits, bool set);
   // The shapes are carried by the matrix (rows as vectors, with the w
   // divide; null: as given). A sphere's radius is not scaled; a box's
   // corners are used as they come out, unsorted.
-  void setCostInSphere(const ZeSphere& sphere, bool open, const ZeMatrix* matrix);
-  void setCostInCapsule(const ZeCapsule& capsule, bool open, const ZeMatrix* matrix);
-  void setCostInAabb(const ZeAABB& box, bool open, const ZeMatrix* matrix);
-  void setCostInObb(const ZeOBB& obb, bool open, const ZeMatrix* matrix);
+  void setCostInSphere(const ZeSphere& sphere, u8 value, const ZeMatrix* matrix);
+  void setCostInCapsule(const ZeCapsule& capsule, u8 value, const ZeMatrix* matrix);
+  void setCostInAabb(const ZeAABB& box, u8 value, const ZeMatrix* matrix);
+  void setCostInObb(const ZeOBB& obb, u8 value, const ZeMatrix* matrix);
   void setAttrInSphere(const ZeSphere& sphere, u32 n, u32 bits, bool set, const ZeMatrix* matrix);
   void setAttrInCapsule(const ZeCapsule& capsule, u32 n, u32 bits, bool set, const ZeMatrix* matrix);
   void setAttrInAabb(const ZeAABB& box, u32 n, u32 bits, bool set, const ZeMatrix* matrix);

@@ -55,7 +55,9 @@ void cAIPathFinding::collectNodesInBox(ZeArray& out, const ZeAABB& box) const {
     }
 }
 
-void cAIPathFinding::setNodeOpen(cAIGraph::Node* graphNode, bool open) {
+void cAIPathFinding::setNodeOpen(cAIGraph::Node* graphNode, bool open) { setNodeLinkValue(graphNode, open ? 1 : 0); }
+
+void cAIPathFinding::setNodeLinkValue(cAIGraph::Node* graphNode, u8 value) {
   if (!graphNode) return;
   std::lock_guard<std::mutex> guard(mAttrLock);
   for (u32 k = 0; k < graphNode->mNumberOfLink; ++k) {
@@ -65,7 +67,7 @@ void cAIPathFinding::setNodeOpen(cAIGraph::Node* graphNode, bool open) {
       cAIGraph::Link* back = neighbour->getLink(m);
       if (back->mpTarget != graphNode) continue;
       // Searches on other threads read the flag without the lock.
-      std::atomic_ref<u8>(back->mEnable).store(open ? 1 : 0, std::memory_order_relaxed);
+      std::atomic_ref<u8>(back->mEnable).store(value, std::memory_order_relaxed);
       break;
     }
   }
@@ -135,17 +137,17 @@ void cAIPathFinding::forFacesInObb(const ZeOBB& obb, const ZeMatrix* matrix, App
   forFacesInShape(candidates, [&](const ZeTriangle& tri) { return ZeGeom::testTriangleOBB(tri, world); }, apply);
 }
 
-void cAIPathFinding::setCostInSphere(const ZeSphere& sphere, bool open, const ZeMatrix* matrix) {
-  forFacesInSphere(sphere, matrix, [&](cAIGraph::Node* node) { setNodeOpen(node, open); });
+void cAIPathFinding::setCostInSphere(const ZeSphere& sphere, u8 value, const ZeMatrix* matrix) {
+  forFacesInSphere(sphere, matrix, [&](cAIGraph::Node* node) { setNodeLinkValue(node, value); });
 }
-void cAIPathFinding::setCostInCapsule(const ZeCapsule& capsule, bool open, const ZeMatrix* matrix) {
-  forFacesInCapsule(capsule, matrix, [&](cAIGraph::Node* node) { setNodeOpen(node, open); });
+void cAIPathFinding::setCostInCapsule(const ZeCapsule& capsule, u8 value, const ZeMatrix* matrix) {
+  forFacesInCapsule(capsule, matrix, [&](cAIGraph::Node* node) { setNodeLinkValue(node, value); });
 }
-void cAIPathFinding::setCostInAabb(const ZeAABB& box, bool open, const ZeMatrix* matrix) {
-  forFacesInAabb(box, matrix, [&](cAIGraph::Node* node) { setNodeOpen(node, open); });
+void cAIPathFinding::setCostInAabb(const ZeAABB& box, u8 value, const ZeMatrix* matrix) {
+  forFacesInAabb(box, matrix, [&](cAIGraph::Node* node) { setNodeLinkValue(node, value); });
 }
-void cAIPathFinding::setCostInObb(const ZeOBB& obb, bool open, const ZeMatrix* matrix) {
-  forFacesInObb(obb, matrix, [&](cAIGraph::Node* node) { setNodeOpen(node, open); });
+void cAIPathFinding::setCostInObb(const ZeOBB& obb, u8 value, const ZeMatrix* matrix) {
+  forFacesInObb(obb, matrix, [&](cAIGraph::Node* node) { setNodeLinkValue(node, value); });
 }
 void cAIPathFinding::setAttrInSphere(const ZeSphere& sphere, u32 n, u32 bits, bool set, const ZeMatrix* matrix) {
   forFacesInSphere(sphere, matrix, [&](cAIGraph::Node* node) { setNodeAttribute(node, n, bits, set); });

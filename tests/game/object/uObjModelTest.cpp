@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "game/ai/path/cAIPathFinding.h"
+#include "game/ai/sAI.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/flow/script/resource/rHit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
@@ -18,6 +21,7 @@
 #include "game/pawn/item/cItAction.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
+#include "tests/game/ai/path/PathTestWorld.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
@@ -136,6 +140,36 @@ TEST_F(ObjModelBase, DefaultsAndTheOmFlagPropertyThatIgnoresWrites) {
   EXPECT_FALSE(o.readOmFlagProperty());
   o.mbOmFlag = 1;
   EXPECT_TRUE(o.readOmFlagProperty());
+  EXPECT_EQ(o.mHitSetGroup[1], 0x40u) << "the object group of the players' attacks";
+}
+
+// A hit file's damage shapes take the shield word (the attack shape keeps
+// its own) and the object group; the draw keeps the scene's light, never the
+// swap bit.
+TEST_F(ObjModelBase, AHitFilesDamageShapesShieldAndTheDrawIsLitWithoutTheSwapBit) {
+  tObjProbe& o = *mpObject;
+  auto* hit = new rHit;
+  hit->resizeNodes(3);
+  const s8 types[3] = {1, 0, 1};
+  for (u32 n = 0; n < 3; ++n)
+    if (auto* node = hit->getNode(n)->castTo<rHit::Node>()) {
+      node->mType = types[n];
+      node->mShape = 0;
+      node->mRadius = 10.0f;
+    }
+  ASSERT_TRUE(o.setResource(hit, 0));
+  hit->release();
+  for (u32 n = 0; n < 3; ++n) {
+    const cHit::Node* node = o.mHit.getNode(n);
+    ASSERT_NE(node, nullptr) << n;
+    EXPECT_EQ(node->mAttr2, types[n] == 1 ? 0x40000u : 0u) << n;
+    if (types[n] == 1) {
+      EXPECT_EQ(node->mDamageMask, 0x40u) << n;
+    }
+  }
+  o.mFlags |= 0x200000u;
+  o.initRenderFlags();
+  EXPECT_EQ(o.mFlags & 0x240000u, 0x40000u);
 }
 
 TEST_F(ObjModelBase, StepsInOrderAndObeysTheStopTable) {
@@ -534,6 +568,137 @@ TEST_F(ObjModelBase, OnlyHitsFromThisMachinesAttackersCountHere) {
   o.mMutekiTimer = 1.0f;
   EXPECT_FALSE(o.isFreshLocalHit()) << "invincible";
   o.mHit.mpDmgInfo = nullptr;
+}
+
+// ---- Navigation marking
+
+// A row of four 100-unit cells on the floor (faces 2n below each cell's
+// diagonal, 2n + 1 above it; one attribute word each) as the default path
+// finder's mesh.
+cAIPathFinding* navFinderWithRow() {
+  sAI* ai = sAI::get();
+  cAIPathFinding* finder = ai->findPathFinding(nullptr);
+  if (!finder) {
+    finder = new cAIPathFinding("PATH_FINDING");
+    ai->appendModule(finder);
+  }
+  rNavigationMesh* mesh = pathtestworld::makeCells({{0, 0}, {100, 0}, {200, 0}, {300, 0}});
+  finder->setNavigationMesh(mesh);
+  mesh->release();
+  return finder;
+}
+u32 navWord(const cAIPathFinding& finder, u32 face) {
+  return static_cast<const cAIPathFinding::Node*>(finder.getGraphNode(face)->mpObject)->mpAttribute[0];
+}
+// The faces whose first word carries the bits, and those whose links in all
+// take the value.
+std::vector<u32> facesWithBits(const cAIPathFinding& finder, u32 bits) {
+  std::vector<u32> out;
+  for (u32 f = 0; f < 8; ++f)
+    if ((navWord(finder, f) & bits) == bits) out.push_back(f);
+  return out;
+}
+std::vector<u32> facesEnteredWith(const cAIPathFinding& finder, u8 value) {
+  std::vector<u32> out;
+  for (u32 f = 0; f < 8; ++f) {
+    bool all = true, any = false;
+    for (u32 g = 0; g < 8; ++g) {
+      const cAIGraph::Node* from = finder.getGraphNode(g);
+      for (u32 k = 0; k < from->mNumberOfLink; ++k)
+        if (from->getLinkTarget(k) == finder.getGraphNode(f)) {
+          any = true;
+          all = all && from->getLink(k)->mEnable == value;
+        }
+    }
+    if (any && all) out.push_back(f);
+  }
+  return out;
+}
+
+// Each push-out shape kind, 50 below the floor, reaches the faces under it
+// only raised by dy; an oriented box's half extents grow by the scale in the
+// attribute form. Missing or switched-off shapes answer false and mark nothing.
+TEST_F(ObjModelBase, PushOutShapesMarkTheNavigationFacesTheyMeetRaisedByDy) {
+  cAIPathFinding& finder = *navFinderWithRow();
+  tObjProbe& o = *mpObject;
+  ASSERT_TRUE(o.mObjAdj.setup(&o, 5));
+  struct Shape {
+    u32 mKind;
+    ZeVector3 mP0, mP1;
+    f32 mRadius;
+  };
+  const Shape shapes[] = {
+      {cNoxTree::kShapeSphere, {50, -50, 50}, {}, 20.0f},
+      {cNoxTree::kShapeCapsule, {50, -50, 50}, {150, -50, 50}, 10.0f},
+      {cNoxTree::kShapeBox, {210, -60, 10}, {290, -40, 90}, 0.0f},
+      {cNoxTree::kShapeOrientedBox, {340, -60, 10}, {360, -40, 30}, 0.0f},
+  };
+  for (const Shape& shape : shapes) {
+    cObjAdj::Node* node = o.mObjAdj.addNode(cObjAdj::Node::kTypeFixed, 5, shape.mKind);
+    ASSERT_NE(node, nullptr);
+    node->setOffset(0, shape.mP0);
+    node->setOffset(1, shape.mP1);
+    node->mRadius = node->mRadiusBase = shape.mRadius;
+    node->mEntry = true;
+    node->update();
+  }
+  cObjAdj::Node* off = o.mObjAdj.addNode(cObjAdj::Node::kTypeFixed, 5, cNoxTree::kShapeSphere);
+  ASSERT_NE(off, nullptr);
+  off->setOffset(0, ZeVector3(50, 0, 50));
+  off->update();
+
+  const ZeVector3 same(1, 1, 1), wide(4, 1, 4);
+  EXPECT_TRUE(o.setNavAttrByAdj(0, 0, 0x100, true, 0.0f, same));
+  EXPECT_EQ(facesWithBits(finder, 0x100), std::vector<u32>{}) << "below the floor without dy";
+  struct Row {
+    u32 mShape;
+    ZeVector3 mScale;
+    std::vector<u32> mFaces;
+  };
+  const Row rows[] = {{0, same, {0, 1}}, {1, same, {0, 1, 2, 3}}, {2, same, {4, 5}},
+                      {3, same, {6}},     {3, wide, {6, 7}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "shape " << row.mShape << " scale " << row.mScale.x);
+    EXPECT_TRUE(o.setNavAttrByAdj(row.mShape, 0, 0x100, true, 50.0f, row.mScale));
+    EXPECT_EQ(facesWithBits(finder, 0x100), row.mFaces);
+    EXPECT_TRUE(o.setNavAttrByAdj(row.mShape, 0, 0x100, false, 50.0f, row.mScale));
+    EXPECT_EQ(facesWithBits(finder, 0x100), std::vector<u32>{}) << "cleared again";
+    EXPECT_EQ(navWord(finder, 1), 0x11u) << "the face's own bits stay";
+    EXPECT_TRUE(o.setNavCostByAdj(row.mShape, 7, 50.0f));
+    if (row.mScale.x == 1.0f) {
+      EXPECT_EQ(facesEnteredWith(finder, 7), row.mFaces);
+    }
+    EXPECT_TRUE(o.setNavCostByAdj(row.mShape, 1, 50.0f));
+  }
+  EXPECT_TRUE(o.setNavAttrByAdj(0, 1, 0x100, true, 50.0f, same)) << "a word the faces lack";
+  EXPECT_EQ(navWord(finder, 0), 0x10u);
+  EXPECT_FALSE(o.setNavAttrByAdj(4, 0, 0x100, true, 50.0f, same)) << "switched off";
+  EXPECT_FALSE(o.setNavCostByAdj(4, 0, 50.0f));
+  EXPECT_FALSE(o.setNavAttrByAdj(9, 0, 0x100, true, 50.0f, same)) << "no such shape";
+  EXPECT_FALSE(o.setNavCostByAdj(9, 0, 50.0f));
+  EXPECT_EQ(facesWithBits(finder, 0x100), std::vector<u32>{});
+  EXPECT_EQ(facesEnteredWith(finder, 1).size(), 8u) << "nothing closed";
+  finder.releaseGraph();
+}
+
+// The hit form refreshes hit node n from its joint first; without a mesh it
+// answers true at once.
+TEST_F(ObjModelBase, HitShapesMarkAfterTheirRefreshAndAnswerTrueWithoutAMesh) {
+  cAIPathFinding& finder = *navFinderWithRow();
+  tObjProbe& o = *mpObject;
+  ASSERT_TRUE(o.mHit.setup(&o, 2, false));
+  cHit::Node* node = o.mHit.addNode(cHit::Node::kTypeDamage, cNoxTree::kShapeSphere);
+  ASSERT_NE(node, nullptr);
+  node->setOffset(0, ZeVector3(250, -30, 50));
+  node->mRadius = node->mRadiusBase = 20.0f;
+  node->mEntry = true;
+  EXPECT_TRUE(o.setNavAttrByHit(0, 0, 0x200, true, 30.0f));
+  EXPECT_EQ(facesWithBits(finder, 0x200), (std::vector<u32>{4, 5}));
+  node->mEntry = false;
+  EXPECT_FALSE(o.setNavAttrByHit(0, 0, 0x200, false, 30.0f));
+  EXPECT_FALSE(o.setNavAttrByHit(1, 0, 0x200, false, 30.0f));
+  finder.releaseGraph();
+  EXPECT_TRUE(o.setNavAttrByHit(1, 0, 0x200, false, 30.0f)) << "no mesh";
 }
 
 }  // namespace

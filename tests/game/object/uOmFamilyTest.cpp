@@ -139,6 +139,37 @@ TEST_F(ObjFamily, CoopAreaReleasesTwoWaitingPlayersAndRaisesItsFlag) {
   EXPECT_EQ(sActionButton::get()->getRequestCount(), prompts - 1) << "the prompt went with the wait";
 }
 
+// The placement record keeps its box centred on the area's place, as stage
+// 100's co-op area at (0, 0, -300): after the zone's first update it covers
+// the box about that place once, not a box moved by the place twice.
+TEST_F(ObjFamily, AnAreasZoneCoversItsBoxAboutThePlaceOnce) {
+  auto area = std::make_unique<uOmAreaCoop>();
+  const ZeVector3 place(0, 0, -300);
+  area->mPos = place;
+  AHShapeBoxRotate box;
+  const f32 half = 150.0f;
+  box.setCorner(ZeVector3(-half, 0, half), 0);
+  box.setCorner(ZeVector3(half, 0, half), 1);
+  box.setCorner(ZeVector3(half, 0, -half), 2);
+  box.setCorner(ZeVector3(-half, 0, -half), 3);
+  box.mHeight = 200.0f;
+  box.setPos(place);
+  area->setShape(&box);
+  ASSERT_NE(area->mpZone, nullptr);
+  area->mpZone->update();
+  area->mpZone->update();
+  struct Probe {
+    ZeVector3 mPoint;
+    bool mbInside;
+  };
+  const Probe probes[] = {{{0, 100, -300}, true},     {{100, 100, -180}, true}, {{-140, 10, -440}, true},
+                          {{0, 100, -600}, false},    {{0, 100, -460}, false},  {{0, 100, -140}, false},
+                          {{160, 100, -300}, false},  {{0, 210, -300}, false}};
+  for (const Probe& probe : probes)
+    EXPECT_EQ(area->mpZone->isPointInside(probe.mPoint, 0.0f), probe.mbInside)
+        << probe.mPoint.x << ", " << probe.mPoint.y << ", " << probe.mPoint.z;
+}
+
 TEST_F(ObjFamily, PlayerTouchAreaReportsTheFirstPlayerInsideOnTheHostOnly) {
   AHShapeBoxRotate box;
   for (bool guest : {false, true}) {

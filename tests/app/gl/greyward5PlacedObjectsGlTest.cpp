@@ -1,0 +1,97 @@
+// The program's main system on the GL backend plays stage 100 from the demo
+// tree: the coin and the bolted lid placed after the door are seen from a
+// camera held beside them ("placed_objects.png"): the coin's gold disc where
+// the coin stands, the lid's steel hatch where the lid lies. The layout
+// selector leaves stage 100's placed objects out of every view, so the test
+// shows the two in every view itself. The picture stays in the build folder.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <vector>
+
+#include "core/app/sApp.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/object/uOmBolt.h"
+#include "game/object/uOmCoin.h"
+#include "game/pawn/player/uPlayer.h"
+#include "platform/input/Input.h"
+#include "platform/os/Clock.h"
+#include "tests/app/gl/DemoStageGlFixture.h"
+
+namespace {
+
+class PlacedObjectsGl : public demogl::DemoStageGl {
+protected:
+  // The mean colour over the (2 half + 1) square about a world point's pixel;
+  // false off the screen.
+  bool meanColourAround(const std::vector<u8>& image, const ZeVector3& p, u32 half, f64 rgb[3]) const {
+    u32 px = 0, py = 0;
+    if (!demogl::pixelOfPoint(p, mW, mH, &px, &py) || px < half || py < half || px + half >= mW || py + half >= mH)
+      return false;
+    rgb[0] = rgb[1] = rgb[2] = 0.0;
+    for (u32 row = py - half; row <= py + half; ++row)
+      for (u32 col = px - half; col <= px + half; ++col)
+        for (u32 k = 0; k < 3; ++k) rgb[k] += image[(size_t(row) * mW + col) * 4 + k];
+    const f64 n = (2.0 * half + 1.0) * (2.0 * half + 1.0);
+    for (u32 k = 0; k < 3; ++k) rgb[k] /= n;
+    return true;
+  }
+
+  platform::input::ScriptedInput mInput;
+  platform::input::ScopedInput mScope{mInput};
+  sApp mApp;
+  os::ManualClock mClock;
+  u32 mW = 0, mH = 0;
+};
+
+TEST_F(PlacedObjectsGl, TheCoinShowsItsGoldAndTheLidItsHatchBesideTheDoor) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(120);  // the fade-in
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+  for (s32 slot = 0; slot < 4; ++slot)
+    if (uPlayer* player = sPlayer::get()->getPlayer(slot)) player->setDrawEnable(false);
+  const uOm08fa* coin = nullptr;
+  const uOm089F* lid = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n)) {
+      if (auto* c = unit->castTo<uOm08fa>()) coin = c;
+      if (auto* l = unit->castTo<uOm089F>()) lid = l;
+    }
+  ASSERT_TRUE(coin && lid) << "stage 100 holds no coin or no lid";
+  // Every placed object of stage 100's lists is left out of every view by
+  // the layout selector (its view mask stays 0, the door's too): the two are
+  // taken out of its hands and shown in every view, to see their models.
+  for (uObjModel* shown : {static_cast<uObjModel*>(const_cast<uOm08fa*>(coin)),
+                           static_cast<uObjModel*>(const_cast<uOm089F*>(lid))}) {
+    shown->OmFlag |= uObjModel::kOmUntouchable;
+    shown->setTransView(0xF);
+  }
+  // From the yard's side, a little above both, looking between them.
+  const ZeVector3 between = (coin->mPos + lid->mPos) * 0.5f;
+  const ZeVector3 eye = between + ZeVector3(260.0f, 170.0f, -380.0f);
+  const std::vector<u8> picture = captureHeld(eye, between, 30, "placed_objects", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
+  // Gold pixels (bright red over green, both well over blue) about the
+  // coin's point, and the hatch's steel (bright, no strong hue) at the lid's.
+  u32 cx = 0, cy = 0;
+  ASSERT_TRUE(demogl::pixelOfPoint(coin->mPos, mW, mH, &cx, &cy)) << "the coin is off the screen";
+  u32 goldPixels = 0;
+  for (u32 row = cy - 30; row <= cy + 30; ++row)
+    for (u32 col = cx - 30; col <= cx + 30; ++col) {
+      const u8* c = &picture[(size_t(row) * mW + col) * 4];
+      goldPixels += c[0] > 120 && c[0] >= c[1] && c[0] > c[2] + 60 && c[1] > c[2] + 30;
+    }
+  f64 hatch[3] = {};
+  ASSERT_TRUE(meanColourAround(picture, lid->mPos + ZeVector3(0, 10, 0), 3, hatch)) << "the lid is off the screen";
+  std::cout << "gold pixels about the coin " << goldPixels << ", the lid " << hatch[0] << " " << hatch[1] << " "
+            << hatch[2] << "\n";
+  EXPECT_GE(goldPixels, 40u) << "no gold disc where the coin stands";
+  EXPECT_GT(hatch[0] + hatch[1] + hatch[2], 300.0) << "no bright hatch where the lid lies";
+  EXPECT_LT(hatch[0] - hatch[2], 60.0);
+}
+
+}  // namespace
