@@ -183,9 +183,11 @@ bool isEventByteSet() {
   return game && game->mEventMode;
 }
 
-// The player keeps no hold state yet: both read 0.
-u32 playerHoldWord(const uPlayer&) { return 0; }
-u8 playerHoldByte(const uPlayer&) { return 0; }
+// The pawn's hold word (its second byte stops the unit) and its hold byte
+// (the unit's last pass skipped); the player's own voice hold of a
+// computer partner is another byte.
+u32 playerHoldWord(const uPlayer& player) { return player.mHoldWord; }
+u8 playerHoldByte(const uPlayer& player) { return player.uPawn::mbHold; }
 
 cLayoutSprite* bindOverlayLayout(const char* path, s32 slot) {
   sLayoutSpr* layouts = sLayoutSpr::get();
