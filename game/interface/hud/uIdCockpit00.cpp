@@ -183,11 +183,10 @@ bool isEventByteSet() {
   return game && game->mEventMode;
 }
 
-// The pawn's hold word (its second byte stops the unit) and its hold byte
-// (the unit's last pass skipped); the player's own voice hold of a
-// computer partner is another byte.
+// The pawn's hold word (its second byte stops the unit) and the player's
+// hold byte (set while the pause stop holds the player).
 u32 playerHoldWord(const uPlayer& player) { return player.mHoldWord; }
-u8 playerHoldByte(const uPlayer& player) { return player.uPawn::mbHold; }
+u8 playerHoldByte(const uPlayer& player) { return player.mbHold; }
 
 cLayoutSprite* bindOverlayLayout(const char* path, s32 slot) {
   sLayoutSpr* layouts = sLayoutSpr::get();

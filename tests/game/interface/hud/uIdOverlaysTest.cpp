@@ -134,10 +134,10 @@ TEST_F(Overlays, TheSubScreenFollowsTheHeldButtonUnlessTheRingIsOpen) {
   // The player's hold byte hides it; while the hold word is set the screen
   // keeps what it showed, even with the button let go.
   mpPlayer->mpOpeWepSlot->mRingOpen = 0;
-  mpPlayer->uPawn::mbHold = 1;
+  mpPlayer->mbHold = 1;
   mpSub->move();
   EXPECT_FALSE(mpSub->mShown);
-  mpPlayer->uPawn::mbHold = 0;
+  mpPlayer->mbHold = 0;
   mpSub->move();
   EXPECT_TRUE(mpSub->mShown);
   mpPlayer->mHoldWord = 0x100;
