@@ -321,9 +321,9 @@ std::vector<SpriteRow> gameOverSecond() {
   };
   add("SysRoot", ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu, 0);
   rows.back().mParent = -1;
-  // A red wash over the view's lower half and the drips running from the
-  // top bar, behind the title.
-  add("die01_wash", ZeRect{0, 360, 1280, 648}, 0x28600000u, 38);
+  // A red wash under the choices (clear of their words) and the drips
+  // running from the top bar, behind the title.
+  add("die01_wash", ZeRect{0, 520, 1280, 648}, 0x28600000u, 38);
   for (s32 k = 1; k <= 6; ++k) {
     char name[16];
     std::snprintf(name, sizeof name, "die01_drip_%02d", k);
