@@ -1045,6 +1045,10 @@ TEST_F(Greyward5Flow, AGameOverAsksAndReturnContinuesIntoANewArea) {
            << "; player 1 action " << sPlayer::get()->getPlayer(1)->mActionNo << " mode "
            << int(sPlayer::get()->getPlayer(1)->getMode());
   EXPECT_EQ(over->mChoice, uIdGameover00::kContinue);
+  // Both animation units play by the question: the demo tree holds both
+  // layouts, and the second is made after 80 frames.
+  ASSERT_TRUE(runUntil([&] { return over->mRunTime >= uIdGameover00::kAnimSecondStarted; }, 200));
+  for (const cUnitHandle& anim : over->mAnim) EXPECT_NE(anim.get(), nullptr) << "an animation unit is missing";
   constexpr u32 kScanRight = 0xCD, kScanLeft = 0xCB;
   press(kScanRight);
   EXPECT_EQ(over->mChoice, uIdGameover00::kQuit);

@@ -311,6 +311,28 @@ std::vector<SpriteRow> gameOver() {
   return rows;
 }
 
+std::vector<SpriteRow> gameOverSecond() {
+  using cockpitLayout::kWhiteCell;
+  std::vector<SpriteRow> rows;
+  auto add = [&](const char* name, const ZeRect& spr, u32 colour, u32 pri) {
+    rows.push_back(scopeRow(name, 0, spr, kWhiteCell, colour));
+    rows.back().mPri = pri;
+    rows.back().mbShown = true;
+  };
+  add("SysRoot", ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu, 0);
+  rows.back().mParent = -1;
+  // A red wash under the choices (clear of their words) and the drips
+  // running from the top bar, behind the title.
+  add("die01_wash", ZeRect{0, 520, 1280, 648}, 0x28600000u, 38);
+  for (s32 k = 1; k <= 6; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "die01_drip_%02d", k);
+    const s32 x = 120 + k * 170 - k % 2 * 40, length = 60 + k % 3 * 45;
+    add(name, ZeRect{x, 72, x + 6 + k % 2 * 4, 72 + length}, 0xD0700000u, 32);
+  }
+  return rows;
+}
+
 namespace {
 constexpr u32 kChapterBack = 0xFF101820u, kChapterBar = 0xFF283848u, kChapterGold = 0xFFC8A050u;
 constexpr u32 kChapterPlate = 0xFF203040u, kChapterFrame = 0xFF182430u;

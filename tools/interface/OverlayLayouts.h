@@ -26,6 +26,9 @@ std::vector<layoutWriter::SpriteRow> mapIcons();
 // smoke and blood, the bars, the "GAME OVER" title and the two choices, each
 // word from the cockpit sheet.
 std::vector<layoutWriter::SpriteRow> gameOver();
+// The game over's second animation ("id\jpn\die\cp_die_01_360"): a red
+// wash under the choices and drips running from the top bar.
+std::vector<layoutWriter::SpriteRow> gameOverSecond();
 // The chapter results ("id\jpn\chapter\cap_end11", chapter 0): the dark
 // back and its bars, the row plates, the result frames of one player and of
 // two, the name plates, the grade letters of every column, row and language

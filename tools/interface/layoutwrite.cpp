@@ -7,6 +7,7 @@
 //   layoutwrite ring OUT.lsp            the weapon-slot ring's layout
 //   layoutwrite map OUT.lsp             the map's icon layout
 //   layoutwrite gameover OUT.lsp        the game-over screen's layout
+//   layoutwrite gameover2 OUT.lsp       the game over's second animation layout
 //   layoutwrite chapterend OUT.lsp      the chapter results' layout (chapter 0)
 //   layoutwrite chapterbanner OUT.lsp   the chapter's end banner
 //   layoutwrite page NAME OUT.lsp       a start-up page's layout ("top26" ...)
@@ -32,7 +33,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: layoutwrite icons OUT.lsp OUT.tex | layoutwrite sample OUT.lsp | layoutwrite cockpit OUT.lsp "
-               "OUT.tex | layoutwrite scope OUT.lsp | layoutwrite saving OUT.lsp | layoutwrite ring OUT.lsp | layoutwrite map OUT.lsp | layoutwrite gameover OUT.lsp | layoutwrite chapterend OUT.lsp | layoutwrite chapterbanner OUT.lsp | layoutwrite page NAME OUT.lsp | layoutwrite title OUT.lsp OUT.sdl | layoutwrite loading "
+               "OUT.tex | layoutwrite scope OUT.lsp | layoutwrite saving OUT.lsp | layoutwrite ring OUT.lsp | layoutwrite map OUT.lsp | layoutwrite gameover OUT.lsp | layoutwrite gameover2 OUT.lsp | layoutwrite chapterend OUT.lsp | layoutwrite chapterbanner OUT.lsp | layoutwrite page NAME OUT.lsp | layoutwrite title OUT.lsp OUT.sdl | layoutwrite loading "
                "OUT.lsp | layoutwrite show OUT.lsp | layoutwrite pads DIR\n");
   return 2;
 }
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
     return write(argv[2], layoutWriter::build(overlayLayouts::mapIcons())) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "gameover") == 0)
     return write(argv[2], layoutWriter::build(overlayLayouts::gameOver())) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "gameover2") == 0)
+    return write(argv[2], layoutWriter::build(overlayLayouts::gameOverSecond())) ? 0 : 1;
   if (argc == 4 && std::strcmp(argv[1], "page") == 0) {
     const std::vector<layoutWriter::SpriteRow> rows = menuPageLayouts::rows(argv[2]);
     return !rows.empty() && write(argv[3], layoutWriter::build(rows)) ? 0 : 1;

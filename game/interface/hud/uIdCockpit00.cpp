@@ -183,9 +183,10 @@ bool isEventByteSet() {
   return game && game->mEventMode;
 }
 
-// The player keeps no hold state yet: both read 0.
-u32 playerHoldWord(const uPlayer&) { return 0; }
-u8 playerHoldByte(const uPlayer&) { return 0; }
+// The pawn's hold word (its second byte stops the unit) and the player's
+// hold byte (set while the pause stop holds the player).
+u32 playerHoldWord(const uPlayer& player) { return player.mHoldWord; }
+u8 playerHoldByte(const uPlayer& player) { return player.mbHold; }
 
 cLayoutSprite* bindOverlayLayout(const char* path, s32 slot) {
   sLayoutSpr* layouts = sLayoutSpr::get();

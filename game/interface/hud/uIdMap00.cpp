@@ -17,6 +17,9 @@
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdCockpit00Frame.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/object/uOm0927_Crane.h"
+#include "game/object/uOmBoatAir.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlayer.h"
@@ -60,22 +63,85 @@ constexpr u32 kMapTeamColour[2] = {0xC0111EFFu, 0xC0A6B378u};
 constexpr u32 kMapSlotColour[4] = {0xC04497ECu, 0xC0D65B5Bu, 0xC0E0E050u, 0xC0C0C0C0u};
 constexpr u32 kMapSlotDark[4] = {0x8D0D4C8Bu, 0x8D7A1E1Eu, 0x8D818117u, 0x8D4C4C4Cu};
 
-// The floor tables: stage 100's yard, and the table of every stage not
-// listed.
+// The floor tables. Stage 100's yard is the demo tree's; the other
+// stages' tables hold the floor counts their levels have, over a common
+// extent, until each level's own map picture is made.
+constexpr uIdMap00::Floor kMapEndRow = {uIdMap00::kFloorEnd, 0, 0, 0, 0, 0, 0, 0};
 constexpr uIdMap00::Floor kMapFloors100[] = {
     {1, 1, 0.0f, 4400.0f, 0.0f, 9100.0f, 8400.0f, 0},
-    {uIdMap00::kFloorEnd, 0, 0, 0, 0, 0, 0, 0},
+    kMapEndRow,
 };
-constexpr uIdMap00::Floor kMapFloorsFallback[] = {
+constexpr uIdMap00::Floor kMapFloorsOne[] = {
     {1, 1, 0.0f, -2000.0f, -1500.0f, 4000.0f, 3000.0f, 0},
-    {uIdMap00::kFloorEnd, 0, 0, 0, 0, 0, 0, 0},
+    kMapEndRow,
+};
+constexpr uIdMap00::Floor kMapFloors102[] = {
+    {1, 1, 0.0f, -2000.0f, -1500.0f, 4000.0f, 3000.0f, 1},
+    {2, 2, 350.0f, -2000.0f, -1500.0f, 4000.0f, 3000.0f, 0},
+    kMapEndRow,
+};
+constexpr uIdMap00::Floor kMapFloors501[] = {
+    {1, 1, 0.0f, -3000.0f, -3000.0f, 6000.0f, 6000.0f, 1},
+    {2, 2, 400.0f, -3000.0f, -3000.0f, 6000.0f, 6000.0f, 0},
+    {3, 3, 800.0f, -3000.0f, -3000.0f, 6000.0f, 6000.0f, 1},
+    {4, 4, 1200.0f, -3000.0f, -3000.0f, 6000.0f, 6000.0f, 0},
+    {5, 5, 1600.0f, -3000.0f, -3000.0f, 6000.0f, 6000.0f, 0},
+    {6, 6, 2000.0f, -3000.0f, -3000.0f, 6000.0f, 6000.0f, 0},
+    kMapEndRow,
 };
 constexpr uIdMap00::StageRow kMapStages[] = {
-    {100, kMapFloors100, 1.0f},
-    {105, kMapFloorsFallback, 1.5f},
-    {-1, nullptr, 1.5f},
+    {100, kMapFloors100, 1.0f}, {102, kMapFloors102, 1.5f}, {103, kMapFloorsOne, 1.5f},
+    {104, kMapFloorsOne, 1.5f}, {105, kMapFloorsOne, 1.5f}, {106, kMapFloorsOne, 1.5f},
+    {107, kMapFloorsOne, 1.5f}, {108, kMapFloorsOne, 1.5f}, {113, kMapFloorsOne, 1.5f},
+    {114, kMapFloorsOne, 1.5f}, {115, kMapFloorsOne, 1.5f}, {116, kMapFloorsOne, 1.5f},
+    {117, kMapFloorsOne, 1.5f}, {118, kMapFloorsOne, 1.5f}, {119, kMapFloorsOne, 1.5f},
+    {201, kMapFloorsOne, 1.5f}, {202, kMapFloorsOne, 1.5f}, {203, kMapFloorsOne, 1.5f},
+    {205, kMapFloorsOne, 1.5f}, {207, kMapFloorsOne, 1.5f}, {209, kMapFloorsOne, 1.5f},
+    {300, kMapFloorsOne, 1.5f}, {301, kMapFloorsOne, 1.5f}, {302, kMapFloorsOne, 1.5f},
+    {303, kMapFloorsOne, 1.5f}, {304, kMapFloorsOne, 1.5f}, {305, kMapFloorsOne, 1.5f},
+    {307, kMapFloorsOne, 1.5f}, {308, kMapFloorsOne, 1.5f}, {309, kMapFloorsOne, 1.5f},
+    {310, kMapFloorsOne, 1.5f}, {311, kMapFloorsOne, 1.5f}, {312, kMapFloorsOne, 1.5f},
+    {313, kMapFloorsOne, 1.5f}, {314, kMapFloorsOne, 1.5f}, {315, kMapFloorsOne, 1.5f},
+    {316, kMapFloorsOne, 1.5f}, {400, kMapFloorsOne, 1.5f}, {401, kMapFloorsOne, 1.5f},
+    {402, kMapFloorsOne, 1.5f}, {403, kMapFloorsOne, 1.5f}, {404, kMapFloorsOne, 1.5f},
+    {405, kMapFloorsOne, 1.5f}, {406, kMapFloorsOne, 1.5f}, {407, kMapFloorsOne, 1.5f},
+    {501, kMapFloors501, 1.2f}, {503, kMapFloorsOne, 1.5f}, {504, kMapFloorsOne, 1.5f},
+    {505, kMapFloorsOne, 1.5f}, {506, kMapFloorsOne, 1.5f}, {511, kMapFloorsOne, 1.5f},
+    {512, kMapFloorsOne, 1.5f}, {-1, nullptr, 1.5f},
 };
+constexpr u32 kMapStageRowNum = sizeof(kMapStages) / sizeof(kMapStages[0]) - 1;
+static_assert(kMapStageRowNum == 52);
 constexpr s32 kMapFallbackStage = 105;
+constexpr f32 kMapUnlistedZoom = 1.5f;
+
+// The special stages' floor sets: one table per set, set s's picture being
+// sprite s + 1 of the stage's map layout (set 0 of the boat and flag kinds
+// is the fixed picture, sprite 1).
+template <u32 kSet>
+constexpr uIdMap00::Floor kMapSetFloors[] = {
+    {1, kSet + 1, 0.0f, -2000.0f, -1500.0f, 4000.0f, 3000.0f, 0},
+    kMapEndRow,
+};
+constexpr const uIdMap00::Floor* kMapSetTables[uIdMap00::kFloorSetMax] = {
+    kMapSetFloors<0>, kMapSetFloors<1>, kMapSetFloors<2>, kMapSetFloors<3>, kMapSetFloors<4>,
+    kMapSetFloors<5>, kMapSetFloors<6>, kMapSetFloors<7>, kMapSetFloors<8>,
+};
+constexpr uIdMap00::FloorSets kMapFloorSets[] = {
+    {200, uIdMap00::kSetsByBoat, 9, kMapSetTables, 1.0f},
+    {204, uIdMap00::kSetsByFlags, 3, kMapSetTables, 1.3f},
+    {500, uIdMap00::kSetsByStage, 2, kMapSetTables, 1.1f},
+    {508, uIdMap00::kSetsByStage, 8, kMapSetTables, 1.5f},
+};
+constexpr s32 kMapBoatStage = 200, kMapCraneStage = 500, kMapQueryStage = 508;
+// Where the boat and the crane are placed: (stage, room) and number.
+constexpr s32 kMapBoatSet[3] = {3, 0, 12}, kMapCraneSet[3] = {2, 0, 110};
+constexpr u32 kMapCraneOnSecond = 4;
+constexpr u32 kMapFlagSet1 = 10, kMapFlagSet2 = 11, kMapFlagQuery = 64;
+constexpr s32 kMapNoScrollSprite = 2, kMapFixedSprite = 1;
+constexpr s32 kMapCycle5 = 5, kMapCycle19 = 19;
+constexpr s32 kMapSetPri = 6;
+
+bool mapNoStageQuery(s32) { return false; }
 
 f32 mapWrapDeg(f32 a) {
   a = std::fmod(a, 360.0f);
@@ -110,6 +176,8 @@ f32 mapUnitHeading(const uCoord& unit) {
 
 // ---- Tables and the marker geometry
 
+uIdMap00::StageQuery uIdMap00::sStageQuery = &mapNoStageQuery;
+
 const uIdMap00::StageRow& uIdMap00::findStage(s32 stage) {
   const StageRow* fallback = nullptr;
   for (const StageRow& row : kMapStages) {
@@ -117,8 +185,46 @@ const uIdMap00::StageRow& uIdMap00::findStage(s32 stage) {
     if (row.mStage == stage) return row;
     if (row.mStage == kMapFallbackStage) fallback = &row;
   }
-  static const StageRow kUnlisted{-1, kMapFloorsFallback, 1.5f};
-  return fallback ? *fallback : kUnlisted;
+  // A stage not listed: the fallback stage's floors at the zoom the map
+  // starts with.
+  static const StageRow kUnlisted{-1, fallback ? fallback->mpFloors : kMapFloorsOne, kMapUnlistedZoom};
+  return kUnlisted;
+}
+
+u32 uIdMap00::stageRowNum() { return kMapStageRowNum; }
+
+const uIdMap00::StageRow& uIdMap00::stageRow(u32 n) { return kMapStages[n < kMapStageRowNum ? n : kMapStageRowNum]; }
+
+const uIdMap00::FloorSets* uIdMap00::findFloorSets(s32 stage) {
+  for (const FloorSets& sets : kMapFloorSets)
+    if (sets.mStage == stage) return &sets;
+  return nullptr;
+}
+
+uIdMap00::SetChoice uIdMap00::chooseFloorSet(const FloorSets& sets, const SetInput& in) {
+  SetChoice choice{0, 0};
+  switch (sets.mKind) {
+    case kSetsByBoat: {
+      u32 state = (in.mBoatState >> 12) & 0xF;
+      state = state == 11 ? 6 : (state == 13 ? 0 : (state == 14 ? 1 : state));
+      const bool scrolls = state == 0 || state == 1 || state == 6;
+      if (!scrolls || (in.mBoatState & 0x100) || in.mForced) choice = SetChoice{0, 1};
+      else choice.mSet = state + 1;
+      break;
+    }
+    case kSetsByFlags:
+      if (in.mFlag10) choice.mSet = 1;
+      else if (in.mFlag11) choice.mSet = 2;
+      else choice = SetChoice{0, 1};
+      break;
+    default:
+      if (sets.mStage == kMapCraneStage) choice.mSet = in.mCraneState == kMapCraneOnSecond ? 1 : 0;
+      else if (sets.mStage == kMapQueryStage)
+        choice.mSet = (in.mQuery[0] ? 1u : 0u) + 2u * (in.mQuery[1] ? 1u : 0u) + 4u * (in.mFlag64 ? 1u : 0u);
+      break;
+  }
+  if (choice.mSet >= sets.mSetNum) choice.mSet = sets.mSetNum ? sets.mSetNum - 1 : 0;
+  return choice;
 }
 
 u32 uIdMap00::floorOf(const Floor* floors, f32 height) {
@@ -293,16 +399,30 @@ bool uIdMap00::setUp() {
       own->mRot.z = 0;
     }
 
-  // Floors: the stage's row, or the fallback table.
+  // Floors: stage 107's picture, the special stages' sets, else the stage's
+  // row or the fallback table.
   mNoScroll = 0;
   mFixedPicture = 0;
-  const StageRow& row = findStage(stageNo);
-  mpFloors = row.mpFloors;
-  mZoom = mOverlayZoom = row.mZoom;
+  mpSets = nullptr;
+  mpNoScrollSprite = nullptr;
+  mpSpecial.clear();
+  mpFloors = nullptr;
   mFloorNum = 0;
-  for (u32 i = 0; i < kFloorMax && mpFloors && mpFloors[i].mId != kFloorEnd; ++i) {
-    mpFloorSprite[mFloorNum++] =
-        mpFloors[i].mSprite < pictures->getSpriteNum() ? pictures->getSprite(s32(mpFloors[i].mSprite)) : nullptr;
+  if (stageNo == kNoScrollStage) {
+    mNoScroll = 1;
+    mpNoScrollSprite = pictures->getSpriteNum() > u32(kMapNoScrollSprite) ? pictures->getSprite(kMapNoScrollSprite)
+                                                                            : nullptr;
+  } else if (findFloorSets(stageNo)) {
+    setUpFloorSets(stageNo, *pictures);
+  } else {
+    const StageRow& row = findStage(stageNo);
+    mpFloors = row.mpFloors;
+    mZoom = mOverlayZoom = row.mZoom;
+    mFloorNum = 0;
+    for (u32 i = 0; i < kFloorMax && mpFloors && mpFloors[i].mId != kFloorEnd; ++i) {
+      mpFloorSprite[mFloorNum++] =
+          mpFloors[i].mSprite < pictures->getSpriteNum() ? pictures->getSprite(s32(mpFloors[i].mSprite)) : nullptr;
+    }
   }
 
   // Goal records and the point markers' copies.
@@ -333,6 +453,72 @@ bool uIdMap00::setUp() {
   layouts->calcSlotMatrices(slotA);
   if (mToggleMode && game) mToggle = game->getExtraByte(mPlayer) ? 1 : 0;
   return true;
+}
+
+void uIdMap00::setUpFloorSets(s32 stageNo, cLayoutSprite& pictures) {
+  mpSets = findFloorSets(stageNo);
+  mZoom = mOverlayZoom = mpSets->mZoom;
+  for (u32 set = 0; set < kFloorSetMax; ++set) {
+    mSetFloorNum[set] = 0;
+    for (cSprite*& sprite : mpSetSprite[set]) sprite = nullptr;
+    const Floor* floors = set < mpSets->mSetNum ? mpSets->mpSets[set] : nullptr;
+    for (u32 i = 0; floors && i < kFloorMax && floors[i].mId != kFloorEnd; ++i) {
+      cSprite* sprite =
+          floors[i].mSprite < pictures.getSpriteNum() ? pictures.getSprite(s32(floors[i].mSprite)) : nullptr;
+      if (sprite) {
+        sprite->setPri(kMapSetPri);
+        sprite->setColor(mLayerColour[0]);
+      }
+      mpSetSprite[set][mSetFloorNum[set]++] = sprite;
+    }
+  }
+  if (stageNo == kMapQueryStage) mLayerColour[1] = mLayerColour[2] = mLayerColour[0];
+  const s32* place = stageNo == kMapBoatStage ? kMapBoatSet : (stageNo == kMapCraneStage ? kMapCraneSet : nullptr);
+  sObjModel* objects = sObjModel::get();
+  if (place && objects) {
+    uNoxModel* unit = objects->findBySetStageRoom(place[0], place[1], s16(place[2]));
+    const bool fits = unit && (stageNo == kMapBoatStage ? unit->castTo<uOmBoatAir>() != nullptr
+                                                        : unit->castTo<uOm0927_Crane>() != nullptr);
+    if (fits) mpSpecial = unit;
+  }
+  mSet = 0;
+  selectFloorSet();
+}
+
+bool uIdMap00::selectFloorSet() {
+  if (!mpSets) return false;
+  SetInput in;
+  cUnit* special = mpSpecial.get();
+  if (const auto* boat = special ? special->castTo<uOmBoatAir>() : nullptr) in.mBoatState = u32(boat->mObjState);
+  if (const auto* crane = special ? special->castTo<uOm0927_Crane>() : nullptr) in.mCraneState = crane->mCraneState;
+  in.mForced = mSwitch[kSwitchForce];
+  if (const cNoxMainState* main = cNoxMainState::get()) {
+    in.mFlag10 = main->checkGameFlag(kMapFlagSet1) ? 1 : 0;
+    in.mFlag11 = main->checkGameFlag(kMapFlagSet2) ? 1 : 0;
+    in.mFlag64 = main->checkGameFlag(kMapFlagQuery) ? 1 : 0;
+  }
+  if (mpSets->mStage == kMapQueryStage)
+    for (s32 n = 0; n < 2; ++n) in.mQuery[n] = sStageQuery && sStageQuery(n) ? 1 : 0;
+  const SetChoice choice = chooseFloorSet(*mpSets, in);
+  mSet = choice.mSet;
+  mFixedPicture = choice.mFixed;
+  mpFloors = mpSets->mpSets[mSet];
+  mFloorNum = mSetFloorNum[mSet];
+  for (u32 i = 0; i < kFloorMax; ++i) mpFloorSprite[i] = i < mFloorNum ? mpSetSprite[mSet][i] : nullptr;
+  if (mFloor >= mFloorNum) mFloor = 0;
+  return true;
+}
+
+void uIdMap00::placeFixedPicture() {
+  cLayoutSprite* pictures = pictureLayout();
+  cSprite* picture = pictures && pictures->getSpriteNum() > u32(kMapFixedSprite) ? pictures->getSprite(kMapFixedSprite)
+                                                                                   : nullptr;
+  const cSprite* root = icon(kWindowRoot);
+  const cSprite* window = icon(kWindow);
+  if (!picture || !root || !window) return;
+  picture->mPos.x = root->mPos.x + window->mPos.x * root->mScale.x;
+  picture->mPos.y = root->mPos.y + window->mPos.y * root->mScale.y;
+  picture->mIsDisp = mShown != 0;
 }
 
 void uIdMap00::move() {
@@ -431,13 +617,19 @@ void uIdMap00::frameStep() {
   if (mShown) updateMap(*player);
 
   if (closed) {
-    mOpenClock = mMarkerClock = 0;
+    mOpenClock = mMarkerClock = mCycle5 = mCycle19 = 0;
   } else {
     const f32 delta = cockpit::deltaFrame();
     mOpenClock += delta;
     mMarkerClock = std::fmod(mMarkerClock + delta, f32(kMarkerCycle));
+    if (mNoScroll) {
+      mCycle5 = std::fmod(mCycle5 + delta, f32(kMapCycle5));
+      mCycle19 = std::fmod(mCycle19 + delta, f32(kMapCycle19));
+    }
   }
   if (layouts) {
+    // Slot A itself is drawn only as the fixed picture or stage 107's.
+    layouts->setSlotDraw(mShown && (mFixedPicture || mNoScroll) ? 1 : 0, kSlotPicture + mPlayer);
     layouts->setSlotDraw(mShown ? 1 : 0, kSlotIcons + mPlayer);
     if (mShown) {
       layouts->calcSlotMatrices(kSlotPicture + mPlayer);
@@ -505,7 +697,7 @@ void uIdMap00::placeMarker(cSprite* same, cSprite* other, cSprite* edge, const Z
                            cSprite* into) {
   const cSprite* window = icon(kWindow);
   if (!window || mFloorNum == 0) return;
-  const Placed p = placeInWindow(*window, pos);
+  const Placed p = mFixedPicture ? Placed{0, 0, 0} : placeInWindow(*window, pos);
   const bool sameFloor = floorOf(mpFloors, pos.y) == mFloor;
   const cSprite* chosen = p.mSide ? edge : (sameFloor ? same : other);
   cSprite* target = into ? into : const_cast<cSprite*>(chosen);
@@ -516,15 +708,41 @@ void uIdMap00::placeMarker(cSprite* same, cSprite* other, cSprite* edge, const Z
   }
   target->mPos.x = window->mPos.x + p.mX;
   target->mPos.y = window->mPos.y + p.mY;
+  if (mFixedPicture) fixedPoint(pos, &target->mPos.x, &target->mPos.y);
   target->mRot.z = p.mSide ? edgeAngle(p.mSide) : (turn ? mapWrapDeg(-(heading - mRotation) * kMapToDeg) : 0);
   target->mIsDisp = true;
 }
 
+void uIdMap00::fixedPoint(const ZeVector3& world, f32* x, f32* y) const {
+  const cLayoutSprite* pictures = pictureLayout();
+  const cSprite* picture = pictures && pictures->getSpriteNum() > u32(kMapFixedSprite)
+                               ? pictures->getSprite(kMapFixedSprite)
+                               : nullptr;
+  if (!picture) return;
+  const ZeVector3 map = mapPointOf(world, mFloor);
+  *x = picture->mPos.x + map.x;
+  *y = picture->mPos.y + map.y;
+}
+
 void uIdMap00::updateMap(const uPlayer& player) {
+  selectFloorSet();
   placeWindow();
+  if (mFixedPicture || mNoScroll) placeFixedPicture();
   mapShow(icon(kToggleHint), mShown && !mToggleMode);
   for (s32 n : {44, 49, 50}) {
     if (cSprite* s = icon(n)) s->setFrame(n == 50 && mOpenClock < 50.0f ? 0.0f : mOpenClock);
+  }
+  if (mNoScroll) {
+    // Stage 107: its picture's own animation and the blink, nothing placed.
+    if (mpNoScrollSprite) {
+      mpNoScrollSprite->setFrame(mCycle5);
+      mpNoScrollSprite->mIsDisp = true;
+    }
+    if (cSprite* blink = icon(kBlink)) {
+      blink->setFrame(mCycle19);
+      blink->mIsDisp = true;
+    }
+    return;
   }
   // The player.
   mPlayerPos = mapWorldPos(player);
@@ -535,13 +753,19 @@ void uIdMap00::updateMap(const uPlayer& player) {
     const ZeVector3 forward = camera->mTargetPos - camera->mCameraPos;
     if (forward.x != 0 || forward.z != 0) mHeading = headingOf(forward);
   }
-  mRotation = mHeading;
+  // The fixed picture does not turn: its markers turn by their own heading.
+  mRotation = mFixedPicture ? 0.0f : mHeading;
   if (u32(mPlayer) < mPlayerMarkNum) {
     PlayerMark& own = mPlayerMark[mPlayer];
     if (const cSprite* window = icon(kWindow); own.mpSame && window) {
       own.mpSame->mPos.x = window->mPos.x;
       own.mpSame->mPos.y = window->mPos.y;
       own.mpSame->mRot.z = 0;
+      if (mFixedPicture) {
+        // On the fixed picture the marker moves and turns; the picture does not.
+        fixedPoint(mPlayerPos, &own.mpSame->mPos.x, &own.mpSame->mPos.y);
+        own.mpSame->mRot.z = mapWrapDeg(-mHeading * kMapToDeg);
+      }
       own.mpSame->mIsDisp = true;
     }
   }
@@ -578,10 +802,11 @@ void uIdMap00::updateMap(const uPlayer& player) {
       cSprite& copy = mPointCopy[goal.mCopy];
       const cSprite* window = icon(kWindow);
       if (!window || floorOf(mpFloors, pos.y) != mFloor) continue;
-      const Placed p = placeInWindow(*window, pos);
+      const Placed p = mFixedPicture ? Placed{0, 0, 0} : placeInWindow(*window, pos);
       if (p.mSide) continue;
       copy.mPos.x = window->mPos.x + p.mX;
       copy.mPos.y = window->mPos.y + p.mY;
+      if (mFixedPicture) fixedPoint(pos, &copy.mPos.x, &copy.mPos.y);
       copy.setFrame(mOpenClock);
       mPointShown[goal.mCopy] = 1;
     }

@@ -63,6 +63,44 @@ public:
   // The stage's floor table and zoom: a stage not listed takes the fallback
   // table and zoom 1.5.
   static const StageRow& findStage(s32 stage);
+  // The stage table's rows in order (the end row not counted).
+  static u32 stageRowNum();
+  static const StageRow& stageRow(u32 n);
+
+  // The special stages' floor sets: each set is a floor table of its own,
+  // and which one is current is decided every frame from the stage's state.
+  // Set 0 of the boat and flag kinds is the fixed picture.
+  static constexpr u32 kFloorSetMax = 9;
+  static constexpr s32 kNoScrollStage = 107;
+  enum SetKind : u8 { kSetsByStage = 0, kSetsByBoat = 1, kSetsByFlags = 2 };
+  struct FloorSets {
+    s32 mStage;
+    u8 mKind;
+    u32 mSetNum;
+    const Floor* const* mpSets;
+    f32 mZoom;
+  };
+  // The floor sets of a stage; null for a stage that uses the stage table.
+  static const FloorSets* findFloorSets(s32 stage);
+  // What a frame's choice of set rests on: the boat's state word, the
+  // forced-open byte, game flags 10, 11 and 64, the crane's state byte and
+  // the stage's two queries.
+  struct SetInput {
+    u32 mBoatState = 0;
+    u8 mForced = 0;
+    u8 mFlag10 = 0, mFlag11 = 0, mFlag64 = 0;
+    u8 mCraneState = 0;
+    u8 mQuery[2] = {};
+  };
+  struct SetChoice {
+    u32 mSet;
+    u8 mFixed;
+  };
+  static SetChoice chooseFloorSet(const FloorSets& sets, const SetInput& in);
+  // The two stage queries of stage 508, as booleans: the stage area answers
+  // them once that stage exists; until then both are false.
+  using StageQuery = bool (*)(s32 n);
+  static StageQuery sStageQuery;
   // The floor of a height: the index grows while the next row is not the end
   // row and its base height is not above the height (at most kFloorMax rows).
   static u32 floorOf(const Floor* floors, f32 height);
@@ -121,13 +159,21 @@ public:
   u8 mClosed = 1;
   u8 mToggle = 0;
   u8 mToggleMode = 1;  // 1: the button toggles; 0: shown while held
-  // Stage 107's no-scroll flag and the special stages' fixed picture: only
-  // those stages' floor sets set them, and no stage built yet has one.
+  // Stage 107's no-scroll flag and the special stages' fixed picture.
   u8 mNoScroll = 0;
   u8 mFixedPicture = 0;
-  // Clocks (frames).
+  // Clocks (frames); the two cycles run on stage 107 only.
   f32 mOpenClock = 0;
   f32 mMarkerClock = 0;
+  f32 mCycle5 = 0, mCycle19 = 0;
+  // The special stages' floor sets, their sprites, the current set and the
+  // stage's special object (the boat or the crane).
+  const FloorSets* mpSets = nullptr;
+  cSprite* mpSetSprite[kFloorSetMax][kFloorMax] = {};
+  u32 mSetFloorNum[kFloorSetMax] = {};
+  u32 mSet = 0;
+  cUnitHandle mpSpecial;
+  cSprite* mpNoScrollSprite = nullptr;
   // Floors.
   const Floor* mpFloors = nullptr;
   cSprite* mpFloorSprite[kFloorMax] = {};
@@ -200,6 +246,14 @@ private:
                    cSprite* into = nullptr);
   void computeLayers();
   void hideMarkers();
+  // The frame's floor set made current; false when the stage has none.
+  bool selectFloorSet();
+  // Slot A's sprite 1 at the window (the fixed picture and stage 107).
+  void placeFixedPicture();
+  // A world point on the fixed picture: the picture's place plus the map
+  // position (left as it was without the picture).
+  void fixedPoint(const ZeVector3& world, f32* x, f32* y) const;
+  void setUpFloorSets(s32 stageNo, cLayoutSprite& pictures);
   ZeVector3 mapPointOf(const ZeVector3& world, u32 floor) const;
   bool mapPoint(const ZeVector3& world, f32* x, f32* y) const;
 

@@ -113,13 +113,8 @@ protected:
   // The focused window's main loop playing `stage` from the demo area, player
   // 0 in it; null when a step does not come.
   uPlayer* playStage(s32 stage) {
-    mApp.mbActive = true;
-    if (!startMain()) return nullptr;
-    sNoxArea* areas = sNoxArea::get();
-    if (!bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; })) return nullptr;
-    gametest::startStorySession(tuHudGlPlayer::DTI.getId(), stage, kTestProgress);
-    if (!bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); })) return nullptr;
-    return sPlayer::get()->getPlayer(0);
+    DemoStageGl::playStage(tuHudGlPlayer::DTI.getName(), stage, kTestProgress);
+    return HasFatalFailure() ? nullptr : sPlayer::get()->getPlayer(0);
   }
   void pressStart() {
     sPad::Pad& pad = sPad::get()->mPad[0];
@@ -335,15 +330,9 @@ TEST_F(HudGl, TheWeaponDisplayShowsTheIconAndAFullMagazineInGreen) {
 // the cursor on the middle slot and the item's name under the panel; the
 // frame is left as art_preview/hud_ring.png.
 TEST_F(HudGl, TheTopFaceButtonOpensTheRingWithItsSlotsCountsAndNames) {
-  mApp.mbActive = true;
-  gpu::GlControl* gl = startMain();
-  ASSERT_NE(gl, nullptr);
-  sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
-  gametest::startStorySession(tuHudGlPlayer::DTI.getId(), kRingStage, kTestProgress);
-  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
-  uPlayer* player = sPlayer::get()->getPlayer(0);
+  uPlayer* player = playStage(kRingStage);
   ASSERT_NE(player, nullptr);
+  sNoxArea* areas = sNoxArea::get();
   ASSERT_TRUE(bootUntil([&] { return player->mpIdWpSlot.get() && !areas->isGameArea()->isPlayerStopped(0); }));
   uIdWpSlot00* ring = player->mpIdWpSlot.get();
   ASSERT_NE(ring->getSprite(uIdWpSlot00::kRoot), nullptr) << "the ring layout did not bind";
@@ -436,13 +425,8 @@ TEST_F(HudGl, TheMapButtonShowsTheYardsPictureAndThePlayersMarker) {
 // red "GAME OVER" title and, once the question is up, the two choices; Left
 // and decide continue. The frame is left as art_preview/game_over.png.
 TEST_F(HudGl, TheGameOverScreenShowsItsTitleAndChoicesAndContinues) {
-  mApp.mbActive = true;
-  gpu::GlControl* gl = startMain();
-  ASSERT_NE(gl, nullptr);
+  ASSERT_NE(playStage(kRingStage), nullptr);
   sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
-  gametest::startStorySession(tuHudGlPlayer::DTI.getId(), kRingStage, kTestProgress);
-  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
   aGame* game = areas->isGameArea();
   game->setState(aGame::kStateGameOver);
   uIdGameover00* over = nullptr;
@@ -481,13 +465,8 @@ TEST_F(HudGl, TheGameOverScreenShowsItsTitleAndChoicesAndContinues) {
 // dark back, then the results: the row labels, the player's figures, his
 // grade letters and the prompt along the bottom bar.
 TEST_F(HudGl, TheChapterResultsShowTheBannerThenTheFiguresAndThePrompt) {
-  mApp.mbActive = true;
-  gpu::GlControl* gl = startMain();
-  ASSERT_NE(gl, nullptr);
+  ASSERT_NE(playStage(kRingStage), nullptr);
   sNoxArea* areas = sNoxArea::get();
-  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
-  gametest::startStorySession(tuHudGlPlayer::DTI.getId(), kRingStage, kTestProgress);
-  ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
   // The chapter's figures: 1 death, 12 kills, 30 hits of 40 shots, 754.5 s.
   cGameInfo::PlayerStats& stats = sInfoMan::get()->getLiveGameInfo().mStats[0];
   stats.mCount[0] = 1;

@@ -2,10 +2,12 @@
 // open state with its sounds, and the markers and picture layers placed
 // from a floor table over the demo kit's icon layout.
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "game/interface/hud/uIdMap00.h"
 #include "game/interface/hud/uIdSubScreen00.h"
+#include "game/object/uOm0927_Crane.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/view/camera/uCameraCtrl.h"
@@ -77,6 +79,111 @@ TEST(MapGeometry, FloorsHeadingsAndTheStageRows) {
   EXPECT_NEAR(uIdMap00::headingOf(ZeVector3(0, 0, 1)), -kPi, 1e-5f);  // pi wraps to -pi
   EXPECT_NEAR(uIdMap00::headingOf(ZeVector3(1, 0, 0)), -kPi / 2, 1e-5f);
   EXPECT_NEAR(uIdMap00::headingOf(ZeVector3(0, 0, -1)), 0, 1e-5f);
+}
+
+// The stage table lists its 52 stages in order with zooms of 1.0-1.5 in
+// tenths; the special stages keep out of it and have their floor sets.
+TEST(MapTables, TheStageTableAndTheSpecialStagesSets) {
+  const s32 listed[] = {100, 102, 103, 104, 105, 106, 107, 108, 113, 114, 115, 116, 117, 118, 119, 201, 202, 203,
+                        205, 207, 209, 300, 301, 302, 303, 304, 305, 307, 308, 309, 310, 311, 312, 313, 314, 315,
+                        316, 400, 401, 402, 403, 404, 405, 406, 407, 501, 503, 504, 505, 506, 511, 512};
+  ASSERT_EQ(uIdMap00::stageRowNum(), std::size(listed));
+  for (u32 n = 0; n < std::size(listed); ++n) {
+    const uIdMap00::StageRow& row = uIdMap00::stageRow(n);
+    EXPECT_EQ(row.mStage, listed[n]);
+    EXPECT_EQ(&uIdMap00::findStage(listed[n]), &row) << listed[n];
+    const f32 tenths = row.mZoom * 10.0f;
+    EXPECT_TRUE(tenths >= 10.0f && tenths <= 15.0f && std::fabs(tenths - std::round(tenths)) < 1e-4f) << row.mZoom;
+    ASSERT_NE(row.mpFloors, nullptr);
+  }
+  EXPECT_EQ(uIdMap00::stageRow(uIdMap00::stageRowNum()).mStage, -1);  // the end row
+  auto floors = [](s32 stage) {
+    const uIdMap00::Floor* f = uIdMap00::findStage(stage).mpFloors;
+    u32 n = 0;
+    while (f[n].mId != uIdMap00::kFloorEnd) ++n;
+    return n;
+  };
+  EXPECT_EQ(floors(100), 1u);
+  EXPECT_EQ(floors(102), 2u);
+  EXPECT_EQ(uIdMap00::findStage(102).mZoom, 1.5f);
+  EXPECT_EQ(floors(501), 6u);
+  EXPECT_EQ(uIdMap00::findStage(501).mZoom, 1.2f);
+  // An unlisted stage takes stage 105's floors at the starting zoom.
+  EXPECT_EQ(uIdMap00::findStage(200).mpFloors, uIdMap00::findStage(105).mpFloors);
+  EXPECT_EQ(uIdMap00::findStage(-7).mZoom, 1.5f);
+
+  struct SetCase {
+    s32 mStage;
+    u8 mKind;
+    u32 mSets;
+    f32 mZoom;
+  };
+  const SetCase sets[] = {
+      {200, uIdMap00::kSetsByBoat, 9, 1.0f},
+      {204, uIdMap00::kSetsByFlags, 3, 1.3f},
+      {500, uIdMap00::kSetsByStage, 2, 1.1f},
+      {508, uIdMap00::kSetsByStage, 8, 1.5f},
+  };
+  for (const SetCase& c : sets) {
+    const uIdMap00::FloorSets* found = uIdMap00::findFloorSets(c.mStage);
+    ASSERT_NE(found, nullptr) << c.mStage;
+    EXPECT_EQ(found->mKind, c.mKind);
+    EXPECT_EQ(found->mSetNum, c.mSets);
+    EXPECT_EQ(found->mZoom, c.mZoom);
+    for (u32 set = 0; set < c.mSets; ++set) {
+      ASSERT_NE(found->mpSets[set], nullptr);
+      EXPECT_EQ(found->mpSets[set][0].mSprite, set + 1) << c.mStage << " set " << set;
+      EXPECT_EQ(found->mpSets[set][1].mId, uIdMap00::kFloorEnd);
+    }
+  }
+  for (s32 stage : {100, 107, 109, 501, 601}) EXPECT_EQ(uIdMap00::findFloorSets(stage), nullptr) << stage;
+}
+
+// Which set a frame shows: the boat's state nibble (11 as 6, 13 as 0, 14
+// as 1; others, bit 8 or forced open give the fixed picture), flags 10 and
+// 11, the crane's state byte, and stage 508's two queries with flag 64.
+TEST(MapTables, TheFloorSetFollowsTheBoatTheFlagsTheCraneAndTheQueries) {
+  struct Case {
+    s32 mStage;
+    uIdMap00::SetInput mIn;
+    u32 mSet;
+    u8 mFixed;
+  };
+  auto boat = [](u32 word, u8 forced = 0) {
+    uIdMap00::SetInput in;
+    in.mBoatState = word;
+    in.mForced = forced;
+    return in;
+  };
+  auto flags = [](u8 f10, u8 f11, u8 f64 = 0) {
+    uIdMap00::SetInput in;
+    in.mFlag10 = f10, in.mFlag11 = f11, in.mFlag64 = f64;
+    return in;
+  };
+  auto crane = [](u8 state) {
+    uIdMap00::SetInput in;
+    in.mCraneState = state;
+    return in;
+  };
+  auto queries = [](u8 a, u8 b, u8 f64) {
+    uIdMap00::SetInput in;
+    in.mQuery[0] = a, in.mQuery[1] = b, in.mFlag64 = f64;
+    return in;
+  };
+  const Case cases[] = {
+      {200, boat(0x0000), 1, 0},    {200, boat(0x1000), 2, 0},    {200, boat(0x6000), 7, 0},
+      {200, boat(0xB000), 7, 0},    {200, boat(0xD000), 1, 0},    {200, boat(0xE000), 2, 0},
+      {200, boat(0x2000), 0, 1},    {200, boat(0xF000), 0, 1},    {200, boat(0x0100), 0, 1},
+      {200, boat(0x1000, 1), 0, 1}, {204, flags(1, 1), 1, 0},     {204, flags(0, 1), 2, 0},
+      {204, flags(0, 0, 1), 0, 1},  {500, crane(4), 1, 0},        {500, crane(3), 0, 0},
+      {500, crane(0), 0, 0},        {508, queries(0, 0, 0), 0, 0}, {508, queries(1, 0, 0), 1, 0},
+      {508, queries(0, 1, 0), 2, 0}, {508, queries(1, 1, 1), 7, 0}, {508, queries(0, 0, 1), 4, 0},
+  };
+  for (const Case& c : cases) {
+    const uIdMap00::SetChoice choice = uIdMap00::chooseFloorSet(*uIdMap00::findFloorSets(c.mStage), c.mIn);
+    EXPECT_EQ(choice.mSet, c.mSet) << c.mStage << " boat " << std::hex << c.mIn.mBoatState;
+    EXPECT_EQ(choice.mFixed, c.mFixed) << c.mStage << " boat " << std::hex << c.mIn.mBoatState;
+  }
 }
 
 TEST(MapTracker, SlotsTakeUnitsAndGiveThemBack) {
@@ -305,6 +412,45 @@ TEST_F(MapOverlay, MarkersAndLayersFollowTheFloorTable) {
   EXPECT_NEAR(mpMap->mLayer[0].mU[0], 100.0f - halfW, 1.0f);
   EXPECT_NEAR(mpMap->mLayer[0].mV[0], 100.0f - halfH, 1.0f);
   mpMap->mpFloorSprite[0] = mpMap->mpFloorSprite[1] = nullptr;
+}
+
+// A special stage's set is chosen every frame: stage 500's crane at state 4
+// shows its second set's picture as the scrolling layer; stage 204 without
+// either flag shows the fixed picture, with no layers and the compass at 0.
+TEST_F(MapOverlay, TheSpecialStagesSetDecidesTheFloorsOrTheFixedPicture) {
+  cSprite pictures[2];
+  for (cSprite& p : pictures) p.mImageRect = ZeRect{0, 0, 256, 256};
+  mpMap->mpSets = uIdMap00::findFloorSets(500);
+  ASSERT_NE(mpMap->mpSets, nullptr);
+  for (u32 set = 0; set < 2; ++set) {
+    mpMap->mSetFloorNum[set] = 1;
+    mpMap->mpSetSprite[set][0] = &pictures[set];
+  }
+  uOm0927_Crane crane;
+  mpMap->mpSpecial = &crane;
+  step(true, true);
+  ASSERT_TRUE(mpMap->mShown);
+  EXPECT_EQ(mpMap->mSet, 0u);
+  EXPECT_FALSE(mpMap->mFixedPicture);
+  EXPECT_EQ(mpMap->mpFloors, mpMap->mpSets->mpSets[0]);
+  ASSERT_EQ(mpMap->mLayerNum, 1u);
+  EXPECT_EQ(mpMap->mLayer[0].mpPicture, &pictures[0]);
+  crane.mCraneState = 4;
+  step(false, false);
+  EXPECT_EQ(mpMap->mSet, 1u);
+  ASSERT_EQ(mpMap->mLayerNum, 1u);
+  EXPECT_EQ(mpMap->mLayer[0].mpPicture, &pictures[1]);
+
+  mpMap->mpSpecial.clear();
+  mpMap->mpSets = uIdMap00::findFloorSets(204);
+  step(false, false);
+  EXPECT_TRUE(mpMap->mFixedPicture);
+  EXPECT_EQ(mpMap->mSet, 0u);
+  EXPECT_EQ(mpMap->mLayerNum, 0u);
+  EXPECT_EQ(mpMap->icon(uIdMap00::kCompass)->mRot.z, 0.0f);
+  for (u32 set = 0; set < 2; ++set) mpMap->mpSetSprite[set][0] = nullptr;
+  mpMap->mpFloorSprite[0] = nullptr;
+  mpMap->mpSets = nullptr;
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ TEST_F(Overlays, TheScopeIsKilledOnlyWhenNotKept) {
 }
 
 // The sub-screen waits for the stage, then follows the held button; the
-// open ring keeps it hidden.
+// open ring and the player's hold byte keep it hidden, the hold word keeps
+// it as it was.
 TEST_F(Overlays, TheSubScreenFollowsTheHeldButtonUnlessTheRingIsOpen) {
   mpSub = new uIdSubScreen00;
   mpSub->mPlayerNo = 0;
@@ -128,6 +129,22 @@ TEST_F(Overlays, TheSubScreenFollowsTheHeldButtonUnlessTheRingIsOpen) {
   EXPECT_FALSE(mpSub->mShown);
   pad->On = uIdSubScreen00::kButton;
   mpPlayer->mpOpeWepSlot->mRingOpen = 1;
+  mpSub->move();
+  EXPECT_FALSE(mpSub->mShown);
+  // The player's hold byte hides it; while the hold word is set the screen
+  // keeps what it showed, even with the button let go.
+  mpPlayer->mpOpeWepSlot->mRingOpen = 0;
+  mpPlayer->mbHold = 1;
+  mpSub->move();
+  EXPECT_FALSE(mpSub->mShown);
+  mpPlayer->mbHold = 0;
+  mpSub->move();
+  EXPECT_TRUE(mpSub->mShown);
+  mpPlayer->mHoldWord = 0x100;
+  pad->On = 0;
+  mpSub->move();
+  EXPECT_TRUE(mpSub->mShown);
+  mpPlayer->mHoldWord = 0;
   mpSub->move();
   EXPECT_FALSE(mpSub->mShown);
   mpPlayer->mpPlIntel.clear();
