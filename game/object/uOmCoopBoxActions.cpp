@@ -495,6 +495,20 @@ bool cOmCoopBoxActionPl::walkInStep() {
   return going;
 }
 
+bool cOmCoopBoxActionPl::endsEarly(s32* result) {
+  uOmCoopBox* box = getBox();
+  uPlayer* player = getPlayer();
+  if (!box || !player) {
+    *result = kStateAborted;
+    return true;
+  }
+  player->mPlayerMask |= kPlayerHeldBit;
+  if (mState != kStateAborted && !box->mbBroken) return false;
+  player->requestAction(0, uPawn::kNetFlagLocal);
+  *result = mState == kStateAborted ? kStateAborted : mState;
+  return true;
+}
+
 s32 cOmCoopBoxActionPl::idleStep() {
   uOmCoopBox* box = getBox();
   uPlayer* player = getPlayer();
@@ -526,20 +540,11 @@ void cOmCoopBoxAction_pl_act_ready::start() {
 s32 cOmCoopBoxAction_pl_act_ready::eventMove() {
   uOmCoopBox* box = getBox();
   uPlayer* player = getPlayer();
-  if (!box || !player) return kStateAborted;
-  player->mPlayerMask |= kPlayerHeldBit;
-  if (player->mLife == 1) {
+  if (player && box && player->mLife == 1) {
     player->requestAction(0, uPawn::kNetFlagLocal);
     return kStateRunning;
   }
-  if (mState == kStateAborted) {
-    player->requestAction(0, uPawn::kNetFlagLocal);
-    return kStateAborted;
-  }
-  if (box->mbBroken) {
-    player->requestAction(0, uPawn::kNetFlagLocal);
-    return mState;
-  }
+  if (s32 stop = 0; endsEarly(&stop)) return stop;
   box->updateHoldState(player);
   const s32 n = slot();
   switch (mStepNo) {
@@ -599,16 +604,7 @@ void cOmCoopBoxAction_pl_act_push_begin::start() {
 s32 cOmCoopBoxAction_pl_act_push_begin::eventMove() {
   uOmCoopBox* box = getBox();
   uPlayer* player = getPlayer();
-  if (!box || !player) return kStateAborted;
-  player->mPlayerMask |= kPlayerHeldBit;
-  if (mState == kStateAborted) {
-    player->requestAction(0, uPawn::kNetFlagLocal);
-    return kStateAborted;
-  }
-  if (box->mbBroken) {
-    player->requestAction(0, uPawn::kNetFlagLocal);
-    return mState;
-  }
+  if (s32 stop = 0; endsEarly(&stop)) return stop;
   const s32 n = slot();
   switch (mStepNo) {
     case 0:
@@ -665,16 +661,7 @@ void cOmCoopBoxAction_pl_act_push_loop::start() {
 s32 cOmCoopBoxAction_pl_act_push_loop::eventMove() {
   uOmCoopBox* box = getBox();
   uPlayer* player = getPlayer();
-  if (!box || !player) return kStateAborted;
-  player->mPlayerMask |= kPlayerHeldBit;
-  if (mState == kStateAborted) {
-    player->requestAction(0, uPawn::kNetFlagLocal);
-    return kStateAborted;
-  }
-  if (box->mbBroken) {
-    player->requestAction(0, uPawn::kNetFlagLocal);
-    return mState;
-  }
+  if (s32 stop = 0; endsEarly(&stop)) return stop;
   const s32 n = slot();
   if (mStepNo != 0) return box->isTwoPlayer() ? kStateRunning : idleStep();
   box->mSignal = 1;

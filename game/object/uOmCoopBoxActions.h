@@ -92,6 +92,9 @@ public:
   void placeOnPushPoint();
   void walkInStart();
   bool walkInStep();
+  // An aborted action or a broken box sends the player back to idle (the
+  // result in `result`); also the held bit of every frame.
+  bool endsEarly(s32* result);
   // The one-player box's idle end: an AI leaves at once, others after 10 s.
   s32 idleStep();
   s32 slot() const;
