@@ -1,6 +1,6 @@
 // Fuzz target: a placed object's co-op records (the host request and the
 // object messages) as a member sends them, through the record check and the
-// receivers of an object the peer drives. This machine is member 0, member 1
+// receivers of an object the peer drives (a physics object, for the break). This machine is member 0, member 1
 // has joined and drives slot 1; bit 7 of the first byte makes member 1 the
 // host, the rest is the record. A record that passes is written back and
 // must parse to the same bytes.
@@ -8,17 +8,18 @@
 #include <cstring>
 
 #include "fuzz/FuzzCoop.h"
-#include "game/object/uObjModel.h"
+#include "game/object/uOmHavok.h"
 
 namespace {
 
 using namespace fuzzcoop;
 
-// The object the records name: work id 1 of the object manager, the peer's.
-class fzNetObject : public uObjModel {
+// The object the records name: work id 1 of the object manager, the peer's;
+// a physics object, so that the break message reaches it too.
+class fzNetObject : public uOmHavok {
   ZE_DTI_DECLARE(fzNetObject)
 };
-ZE_DTI_DEFINE(fzNetObject, uObjModel, 0, 0x06123700)
+ZE_DTI_DEFINE(fzNetObject, uOmHavok, 0, 0x06123700)
 
 uObjModel* peerObject() {
   static cUnitRef<uObjModel> made;
@@ -65,6 +66,9 @@ fuzz::Seeds objectSeeds() {
   m.mType = cNetRecordObjModel::kTypePosition;
   m.mPos = ZeVector3(1.0f, -2.0f, 0.5f);
   add("position.rec", 0, m);
+  m.mType = cNetRecordObjModel::kTypeBreak;
+  m.mWord = 0x02012300, m.mPlayer = 1;
+  add("break.rec", 0, m);
   return seeds;
 }
 

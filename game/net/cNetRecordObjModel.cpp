@@ -9,6 +9,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmHavok.h"
 
 size_t cNetRecordObjModel::writeSpawn(u8* out, size_t size, u8 member, const Spawn& spawn) {
   cNetRecord::Header header;
@@ -106,6 +107,11 @@ size_t cNetRecordObjModel::writeMessage(u8* out, size_t size, const Message& m) 
         w.writeU32(m.mIndex);
         w.writeU32(m.mWord);
         break;
+      case kTypeBreak:
+        w.writeU32(m.mWord);
+        w.writeU8(m.mPlayer);
+        for (int i = 0; i < 3; ++i) w.writeU8(0);
+        break;
       default:
         w.writeF32(m.mPos.x);
         w.writeF32(m.mPos.y);
@@ -168,6 +174,13 @@ const char* cNetRecordObjModel::parseMessage(const u8* data, size_t size, s32 wo
         r.readU32(m.mWord);
         if (m.mIndex >= kSharedNum) return objRecordDrop(kFaultIndex);
         break;
+      case kTypeBreak: {
+        r.readU32(m.mWord);
+        r.readU8(m.mPlayer);
+        const s8 killer = s8(m.mPlayer);
+        if (killer < -1 || killer > 3) return objRecordDrop(kFaultKiller);
+        break;
+      }
       default:
         r.readF32(m.mPos.x);
         r.readF32(m.mPos.y);
@@ -192,7 +205,13 @@ const char* cNetRecordObjModel::checkMessage(const u8* data, size_t size, sObjMo
   const u8 host = network ? network->getHostMember() : cNetRecord::hostMember();
   if (m.mChannel == cNetRecord::kChannelObject) {
     const bool fromHost = m.mMember == host;
-    if (m.mType == kTypeEvent ? !fromHost : m.mMember != entry->mOwner) return objRecordDrop(kFaultSender);
+    // Any member may have broken a physics object; the other records speak
+    // for the object only from the host (events) or the entry's owner.
+    if (m.mType == kTypeBreak) {
+      if (!unit->castTo<uOmHavok>()) return objRecordDrop(kFaultNotPhysics);
+    } else if (m.mType == kTypeEvent ? !fromHost : m.mMember != entry->mOwner) {
+      return objRecordDrop(kFaultSender);
+    }
   } else if ((m.mArgs & 0xff) < 4) {
     // A request that names a player slot comes from the member driving it.
     const u8 driver = network ? network->findMemberSlot(s32(m.mArgs & 0xff)) : sNoxNetwork::kNoMember;
@@ -224,6 +243,9 @@ bool cNetRecordObjModel::applyMessage(const Message& m, uObjModel& unit, u8 ownM
     case kTypeState: unit.takeState(m.mMask, m.mLife, m.mShared); break;
     case kTypePlayerState: unit.takePlayerState(m.mPlayer, m.mEngaged != 0, m.mValue); break;
     case kTypeShared: unit.takeSharedWord(s32(m.mIndex), m.mWord); break;
+    case kTypeBreak:
+      if (uOmHavok* physics = unit.castTo<uOmHavok>()) physics->takeBreakMessage(m.mWord, s8(m.mPlayer));
+      break;
     default: unit.takePosition(m.mPos); break;
   }
   return true;

@@ -47,6 +47,7 @@ public:
     kTypePlayerState = 4,  // +4 u8 player, +5 u8 engaged, +6 u16 low half of the player's word
     kTypeShared = 5,       // flag nibble 1; +4 u32 index, +8 u32 word
     kTypePosition = 6,     // +4 three f32
+    kTypeBreak = 7,        // a physics object broke: +4 u32 breaker class id, +8 s8 killer slot, 3 spare
   };
   static constexpr u32 kSharedNum = 4;
   static constexpr f32 kPositionRange = 1e8f;
@@ -81,6 +82,7 @@ public:
       case kTypeEvent: case kTypePlayerState: return 4;
       case kTypeShared: return 8;
       case kTypePosition: return 12;
+      case kTypeBreak: return 8;
       default: return 0;
     }
   }
@@ -90,7 +92,7 @@ public:
   static size_t writeMessage(u8* out, size_t size, const Message& message);
   // Parses an object record and checks what needs no game: the header, the
   // length, a work id inside the table (of `workIdNum` entries), a player
-  // and a shared index below 4. Answers the failing field or null; `out` is
+  // a shared index below 4 and a break's killer slot of -1 (none) to 3. Answers the failing field or null; `out` is
   // filled only when it passes.
   static const char* parseMessage(const u8* data, size_t size, s32 workIdNum, Message* out);
   // parseMessage, then against the game: the object of the work id, and the
@@ -109,6 +111,8 @@ public:
   static constexpr const char* kFaultObject = "work id (no object)";
   static constexpr const char* kFaultPlayer = "player (above 3)";
   static constexpr const char* kFaultIndex = "shared index (above 3)";
+  static constexpr const char* kFaultKiller = "killer slot (not -1 to 3)";
+  static constexpr const char* kFaultNotPhysics = "work id (not a physics object)";
   static constexpr const char* kFaultSender = "sender (may not speak for the object)";
 
   static constexpr const char* kFaultHost = "sender (not the host)";

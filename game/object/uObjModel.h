@@ -117,6 +117,9 @@ public:
   void sendObjType4(s32 player, bool engaged);
   void sendObjType5(s32 index);
   void sendState();
+  // One of the object's channel-7 records from this member (its work id and
+  // sender filled in); nothing offline or without a work id.
+  void sendObjMessage(cNetRecordObjModel::Message& message);
   void sendPosition();
   void sendStateEvery(f32 interval);
   bool isDrivenHere();
@@ -300,6 +303,8 @@ public:
   // The leaf's state: 1 closed, 2 and 6 open (the door's own actions keep it).
   enum OpenState : u8 { kOpenClosed = 1, kOpenOpen = 2, kOpenWide = 6 };
   u8 mOpenState = kOpenClosed;
+  // The side (0 or 1) a co-op box's push probe compares with.
+  u8 mDoorSide = 0;
   bool isOpen() const { return mOpenState == kOpenOpen || mOpenState == kOpenWide; }
   u32 mEnemyOpenCount = 0;
   u32 mLinkedOpenCount = 0;

@@ -66,6 +66,8 @@ void uObjModel::request(s32 a, s32 b, s32 c) {
   sendHostRequest(a, b, c);
 }
 
+void uObjModel::sendObjMessage(cNetRecordObjModel::Message& message) { sendObjRecord(*this, message); }
+
 void uObjModel::sendHostRequest(s32 a, s32 b, s32 c) {
   auto m = objMessage(cNetRecord::kChannelUnitId, cNetRecordObjModel::kTypeRequest);
   m.mArgs = cNetRecordObjModel::packArgs(a, b, c);

@@ -1,5 +1,6 @@
 // Physics objects: building the body set from the object's collision resource,
-// the placement's motion type and impulses from shots and blasts.
+// the common start with the placement's motion type, impulses from shots and
+// blasts, and the break message of a session.
 #include "game/object/uOmHavok.h"
 
 #include "core/object/ZePropertyList.h"
@@ -15,10 +16,27 @@ void uOmHavok::registerProperties(ZePropertyList* list) {
 }
 
 void uOmHavok::startObject() {
-  if (mPlacement == kPlaceDynamic)
+  uObjModel::init();
+  loadResources(getResourceTable(), getResourceCount());
+  buildActionTable(getActionTable(), getActionCount());
+  requestAction(0, kNetFlagLocal, nullptr, -1, 0);
+  if (mSetArg == kPlaceDynamic)
     mHavok.setMotionType(cHavok::kMotionDynamic);
-  else if (mPlacement == kPlaceFixed)
+  else if (mSetArg == kPlaceFixed)
     mHavok.setMotionType(cHavok::kMotionFixed);
+}
+
+void uOmHavok::pushBody(phys::Handle body, const ZeVector3& impulse, const ZeVector3& point, bool atPoint) {
+  sHavok* havok = sHavok::get();
+  phys::World* world = havok ? havok->getWorld() : nullptr;
+  if (!world) return;
+  world->lock();
+  world->activate(body);
+  if (atPoint)
+    world->applyPointImpulse(body, {impulse.x, impulse.y, impulse.z}, {point.x, point.y, point.z});
+  else
+    world->applyLinearImpulse(body, {impulse.x, impulse.y, impulse.z});
+  world->unlock();
 }
 
 void uOmHavok::onHavokImpulse(phys::Handle body, const ZeVector3& impulse, const ZeVector3& point, cUnit*,
@@ -28,16 +46,29 @@ void uOmHavok::onHavokImpulse(phys::Handle body, const ZeVector3& impulse, const
   if (!world) return;
   world->lock();
   world->setMotionType(body, cHavok::kMotionDynamic);
-  world->activate(body);
-  if (atPoint)
-    world->applyPointImpulse(body, {impulse.x, impulse.y, impulse.z}, {point.x, point.y, point.z});
-  else
-    world->applyLinearImpulse(body, {impulse.x, impulse.y, impulse.z});
   world->unlock();
+  pushBody(body, impulse, point, atPoint);
 }
 
 bool uOmHavok::setHavokResource(cResource* resource) {
   rHkCollision* collision = resource ? resource->castTo<rHkCollision>() : nullptr;
   if (!collision) return false;
   return mHavok.createFromResource(collision, this, false, true, false);
+}
+
+void uOmHavok::sendBreakMessage() {
+  cNetRecordObjModel::Message m;
+  m.mType = cNetRecordObjModel::kTypeBreak;
+  m.mWord = u32(mBreakerClassId);
+  m.mPlayer = u8(s8(mKillerSlot));
+  sendObjMessage(m);
+}
+
+bool uOmHavok::takeBreakMessage(u32 breakerClassId, s8 killerSlot) {
+  if (mLife <= 0) return false;
+  mBreakerClassId = s32(breakerClassId);
+  mKillerSlot = killerSlot;
+  setLife(0);
+  requestAction(kActBreak, kNetFlagLocal);
+  return true;
 }

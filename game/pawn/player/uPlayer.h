@@ -384,6 +384,11 @@ public:
   s32 mModelWord = 0;
   u8 mModelByte = 0;
   u8 mCharacterByte = 0;
+  // What a computer player's partner AI counts before it lets a held object
+  // go (positive: let go), and the situation code that objects write while
+  // the player stands ready at them (the partner AI reads it).
+  s32 mAiReleaseCount = 0;
+  s32 mSituationCode = 0;
   s32 mModelWord2 = 0;
   u8 mChainFlag[2] = {};
   u8 mbSetUp = 0;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr f32 kLightOn = 0.0001f;
 constexpr f32 kShadowLightOn = 0.001f;
-constexpr s32 kActorJoint = 4;
+constexpr s32 kLinkerActorJoint = 4;
 
 u8 channelOf(u32 colour, u32 shift) { return u8(colour >> shift); }
 
@@ -95,7 +95,7 @@ bool sLightLinker::getLightFactor(f32* weight, cUnit* unit, cUnit* light, u32 vi
   } else if (auto* actor = light->castTo<uPLActor>()) {
     // A player without joint 4 keeps its own position.
     auto* player = unit->castTo<uPlayer>();
-    if (player && player->getJoint(kActorJoint)) at = actor->placedBy(player->getJointMatrix(kActorJoint));
+    if (player && player->getJoint(kLinkerActorJoint)) at = actor->placedBy(player->getJointMatrix(kLinkerActorJoint));
   }
   if (unit->castTo<uScrModel>() && viewport < kViewNum) {
     sCamera* cameras = sCamera::get();

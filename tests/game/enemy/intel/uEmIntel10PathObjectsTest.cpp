@@ -169,7 +169,7 @@ TEST_F(Intel10PathObjects, DoorIsAskedForThenOpenedThenPassed) {
   // A co-op box in the swing space blocks it too (the opening the door
   // chooses is then its blocked one), unless the box stands aside.
   door->mDoorAttr = 0;
-  auto* box = object<uOmCoopBox>({30, 0, 200});
+  auto* box = object<uOm00031mBox>({30, 0, 200});
   EXPECT_TRUE(uOmDoor::isBlocked(door));
   EXPECT_EQ(mReqIntel->checkObstacles(), 1);
   box->mBoxFlag = 1;
@@ -192,7 +192,7 @@ TEST_F(Intel10PathObjects, DoorSwingSpaceBySide) {
       {{0, 251, 10}, false, false}, {{0, -250, -10}, false, true},
   };
   for (const auto& c : cases) {
-    auto* box = makeSpot<uOmCoopBox>(door->mPos + c.at, 0.0f);
+    auto* box = makeSpot<uOm00031mBox>(door->mPos + c.at, 0.0f);
     EXPECT_EQ(door->findBlockingBox(uOmDoor::kSideFront) == box, c.front)
         << c.at.x << "," << c.at.y << "," << c.at.z;
     EXPECT_EQ(door->findBlockingBox(uOmDoor::kSideBack) == box, c.back)
@@ -202,7 +202,7 @@ TEST_F(Intel10PathObjects, DoorSwingSpaceBySide) {
   }
   // Turned a quarter: its front is +x.
   door->setAngleY(cSub::kPi * 0.5f);
-  auto* box = makeSpot<uOmCoopBox>(door->mPos + ZeVector3(100, 0, 0), 0.0f);
+  auto* box = makeSpot<uOm00031mBox>(door->mPos + ZeVector3(100, 0, 0), 0.0f);
   EXPECT_EQ(door->findBlockingBox(uOmDoor::kSideFront), box);
   EXPECT_EQ(door->findBlockingBox(uOmDoor::kSideBack), nullptr);
 }
@@ -273,9 +273,9 @@ TEST_F(Intel10PathObjects, DoorsNotForTheWalkAreLeftAlone) {
 
 // ---- Co-op boxes
 
-TEST_F(Intel10PathObjects, BoxIsAskedForThenTakenAtAHandle) {
+TEST_F(Intel10PathObjects, BoxIsAskedForAndTakenOnlyThroughItsBang) {
   offEdges();
-  auto* box = object<uOmCoopBox>({0, 0, 80});
+  auto* box = object<uOm00031mBox>({0, 0, 80});
   walk();
   ASSERT_NE(mCosts->getNodeIndex(box->mPos), mCosts->getNodeIndex(mReq->mPos));
   EXPECT_EQ(mReqIntel->checkObstacles(), 0);
@@ -283,20 +283,18 @@ TEST_F(Intel10PathObjects, BoxIsAskedForThenTakenAtAHandle) {
   EXPECT_EQ(marks(box->mPos), 1) << "the box's place is marked on every look";
   EXPECT_EQ(marks(mReq->mPos), 0);
   grant();
-  EXPECT_EQ(mReqIntel->checkObstacles(), 0);
-  EXPECT_EQ(box->mHandle[0].get(), mReq);
-  EXPECT_EQ(box->mBoxAction, uOmCoopBox::kActEnemyPush);
-  EXPECT_EQ(marks(mReq->mPos), 1);
-  EXPECT_EQ(marks(box->mPos), 2);
-  // Now busy: left alone, but still marked.
+  // Granted, the enemy takes the box through its bang: without the box's
+  // side zones (it is not set up yet) nothing contains the enemy, so the
+  // box stays waiting and the walk goes on.
   EXPECT_EQ(mReqIntel->checkObstacles(), 1);
-  EXPECT_EQ(marks(box->mPos), 3);
-  // The four handles, then no more.
-  for (s32 n = 1; n < uOmCoopBox::kHandleNum; ++n) {
-    box->mBusy = 0;
-    EXPECT_TRUE(box->takeByEnemy(mWorld.player(n))) << n;
-  }
-  box->mBusy = 0;
+  EXPECT_EQ(box->mActionNo, uOmCoopBox::kActWait);
+  EXPECT_EQ(box->mBusy, 0);
+  // A box not waiting is busy for the enemies and refuses every bang.
+  if (!box->getActionTableNum()) box->buildActionTable(box->getActionTable(), box->getActionCount());
+  box->requestAction(uOmCoopBox::kActShake, uPawn::kNetFlagLocal);
+  box->stepActionHook();
+  EXPECT_EQ(box->mBusy, 1);
+  EXPECT_FALSE(box->isClearToPush()) << "a shaking box is not usable";
   EXPECT_FALSE(box->takeByEnemy(mEnemy));
 }
 
@@ -309,7 +307,7 @@ TEST_F(Intel10PathObjects, BoxesNotForTheWalkAreLeftAlone) {
   } cases[] = {
       {"ahead", {0, 0, 80}, [](uOmCoopBox*) {}, true},
       {"no object contact", {0, 0, 80}, [this](uOmCoopBox*) { mReq->mObjAdj.mAdjNum = 0; }, false},
-      {"stuck", {0, 0, 80}, [](uOmCoopBox* b) { b->mbStuck = 1; }, false},
+      {"shaking", {0, 0, 80}, [](uOmCoopBox* b) { b->mbShaking = 1; }, false},
       {"busy", {0, 0, 80}, [](uOmCoopBox* b) { b->mBusy = 1; }, false},
       {"29 degrees off the node", {0, 0, 80}, [this](uOmCoopBox*) { mReqIntel->mNodePos.x += 277.2f; }, true},
       {"31 degrees off the node",
@@ -330,7 +328,7 @@ TEST_F(Intel10PathObjects, BoxesNotForTheWalkAreLeftAlone) {
   };
   for (const Case& c : cases) {
     nextLane();
-    auto* box = object<uOmCoopBox>(c.box);
+    auto* box = object<uOm00031mBox>(c.box);
     walk();
     c.change(box);
     mReq->mpObjRequest = nullptr;
@@ -550,7 +548,7 @@ TEST_F(Intel10PathObjects, GrantsOfGoneObjectsLapse) {
   EXPECT_EQ(mReq->mpObjGranted.get(), nullptr);
   EXPECT_EQ(mReq->mObjGrantCountdown, 0);
   // A request for an object gone before the grant is skipped.
-  auto* box = object<uOmCoopBox>({0, 0, 100});
+  auto* box = object<uOm00031mBox>({0, 0, 100});
   mReq->mpObjRequest = box;
   killObject(box);
   grant();
@@ -665,7 +663,7 @@ TEST_F(Intel10PathObjects, AreaShapeGates) {
 }
 
 TEST_F(Intel10PathObjects, BoxGateHoldsOnTheWalk) {
-  auto* box = object<uOmCoopBox>({0, 0, 80});
+  auto* box = object<uOm00031mBox>({0, 0, 80});
   enterStage114();
   setShapes({{1, 0x20, mReq->mPos, 50}});
   walk();

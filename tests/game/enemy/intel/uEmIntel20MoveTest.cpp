@@ -24,21 +24,18 @@ using em20inteltest::kPi;
 using em20inteltest::TestAreas;
 using I = uEmIntel20;
 
-using Box = uOmCoopBox;
+using Box = uOm00031mBox;
 
-// Light buildings (kind 0xf805) of four variants.
-class Building0 : public uOmBldg {
-  ZE_DTI_DECLARE(Building0)
-};
+// Light buildings (kind 0xf805) of four variants: the placed classes of 0 and
+// 8, stand-ins for the variants no class has.
+using Building0 = uOm089d;
 class Building1 : public uOmBldg {
   ZE_DTI_DECLARE(Building1)
 };
 class Building6 : public uOmBldg {
   ZE_DTI_DECLARE(Building6)
 };
-class Building8 : public uOmBldg {
-  ZE_DTI_DECLARE(Building8)
-};
+using Building8 = uOm0857;
 
 class Em20IntelMove : public Em20IntelTest {
 protected:
@@ -475,7 +472,5 @@ TEST_F(Em20IntelMove, RoutePassability) {
 
 }  // namespace em20intelmove_test
 
-ZE_DTI_DEFINE(em20intelmove_test::Building0, uOmBldg, 0, 0x06f80500u)
 ZE_DTI_DEFINE(em20intelmove_test::Building1, uOmBldg, 0, 0x06f80501u)
 ZE_DTI_DEFINE(em20intelmove_test::Building6, uOmBldg, 0, 0x06f80506u)
-ZE_DTI_DEFINE(em20intelmove_test::Building8, uOmBldg, 0, 0x06f80508u)

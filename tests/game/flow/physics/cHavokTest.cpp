@@ -398,7 +398,7 @@ TEST_F(BodySet, PhysicsObjectBuildsFromCollisionOnlyAndPlacesByParameter) {
   ASSERT_EQ(object.mHavok.getRigidBodyNum(), 1u);
   phys::Handle body = object.mHavok.getRigidBody(0);
   EXPECT_EQ(cHavok::getBodyOwner(body), &object);
-  object.mPlacement = uOmHavok::kPlaceFixed;
+  object.mSetArg = uOmHavok::kPlaceFixed;
   object.startObject();
   EXPECT_EQ(world().getMotionType(body), phys::kMotionFixed);
   object.onHavokImpulse(body, {0, 20, 0}, {}, nullptr, false);
