@@ -30,6 +30,8 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/stage/cStartPosTable.h"
+#include "game/flow/stage/aS100.h"
+#include "game/flow/stage/aStageRows.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/script/resource/rGoalPos.h"
 #include "game/pawn/sub/cSub.h"
@@ -1193,6 +1195,40 @@ TEST_F(Greyward5Flow, ANewGamePlaysTheOpeningAndArrivesOnStageOneHundred) {
   }
   std::sort(placed.begin(), placed.end(), [](auto a, auto b) { return a.second < b.second; });
   EXPECT_EQ(placed, expected);
+}
+
+// The new game reaches stage 100 through the stage rows: 601's area is its
+// shell row, 100's its own script. The stage's notice task, as its
+// "EventTask" order calls it with no starter and no time, shows notice 1 on
+// both players' cockpits for 10 seconds, and its condition holds.
+TEST_F(Greyward5Flow, StageOneHundredIsItsRowsScriptAndItsNoticeTaskShowsBothCockpitsTenSeconds) {
+  ASSERT_TRUE(reachStage601());
+  aStageBase* opening = sNoxArea::get()->getStageArea();
+  ASSERT_NE(opening, nullptr);
+  EXPECT_EQ(opening->getDTI(), aStageShell::findClass(601));
+  ASSERT_TRUE(runUntil([&] { return isPlaying() && currentStage() == 100 && !gameArea()->isPlayerStopped(0); }, 6000));
+  aStageBase* stage = sNoxArea::get()->getStageArea();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(stage->getDTI(), aStageShell::findClass(100));
+  ASSERT_NE(stage->castTo<aS100>(), nullptr);
+  EXPECT_EQ(stage->buildAct(0), nullptr) << "stage 100 has no acts";
+  // Its once-only steps have run in play: no enemy of the table is missing
+  // with a crate waiting, so the fade distances are the stage's own.
+  EXPECT_EQ(stage->mStep[0], 1u);
+  EXPECT_EQ(uPawn::sTransDist.mOff, 80.0f);
+  EXPECT_EQ(sEnemy::get()->mLodCtrl.mLength[0], 1000.0f);
+  stage->eventTask(cFSMOrder::kNoStarter, 1, 0, 0.0f, 0.0f);
+  EXPECT_TRUE(stage->checkEventTask(cFSMOrder::kNoStarter, 1, 0, 0.0f, 0.0f));
+  for (s32 slot = 0; slot < 2; ++slot) {
+    SCOPED_TRACE(slot);
+    uPlayer* player = sPlayer::get()->getPlayer(slot);
+    ASSERT_NE(player, nullptr);
+    uIdCockpit00* cockpit = player->mpIdCockpit.get();
+    ASSERT_NE(cockpit, nullptr);
+    EXPECT_EQ(cockpit->mNoticeShown, 1u);
+    EXPECT_EQ(cockpit->mNoticeNo, 1);
+    EXPECT_FLOAT_EQ(cockpit->mNoticeDuration, 10.0f * 30.0f);
+  }
 }
 
 // ---- The screens' words: the glyphs a screen draws in a frame, read back

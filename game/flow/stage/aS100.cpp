@@ -1,4 +1,98 @@
-// Stage 100: the stage area's class record.
+// Stage 100: the carrier pairs, the stage's tuning and its notice task.
 #include "game/flow/stage/aS100.h"
 
+#include "game/enemy/humanoid/uEm1d.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/stage/aStageScript.h"
+#include "game/pawn/work/uPawn.h"
+
 ZE_DTI_DEFINE(aS100, aStageBase, 0, 0)
+
+const aS100::Carrier aS100::kCarriers[kCarrierNum] = {
+    {0, 3, 1, 8}, {1, 3, 2, 8}, {2, 4, 1, 8}, {3, 2, 2, 8}, {4, 4, 2, 13}, {5, 7, 1, 13},
+};
+
+namespace {
+// The pawns' fade distances on this stage (the base start sets the defaults).
+constexpr uPawn::TransDist kStageTransDist{80.0f, 120.0f, 30.0f, 50.0f, 100.0f, 140.0f, 5.0f};
+constexpr u32 kStepQuiet = 0, kStepLod = 1;
+
+// A cleared pair is done with: its crate, left hidden where it fell, would
+// otherwise be found again beside a dead carrier and hold every later frame.
+void retire(aS100::Pair& pair) {
+  pair.mpObject.clear();
+  pair.mpEnemy.clear();
+  pair.mStep = aS100::kPairDone;
+}
+}  // namespace
+
+void aS100::update() {
+  if (isStorageBusy()) return;
+  aStageBase::update();
+  if (!updateCarriers()) return;
+  if (!mStep[kStepQuiet]) {
+    mStep[kStepQuiet] = 1;
+    quietHumanoids();
+    uPawn::setGlobalParams(kStageTransDist);
+  }
+  if (!mStep[kStepLod]) {
+    mStep[kStepLod] = 1;
+    if (sEnemy* enemies = sEnemy::get()) {
+      enemies->mLodCtrl.mLength[0] = kLodNear;
+      enemies->mLodCtrl.mLength[1] = kLodFar;
+      enemies->mLodCtrl.mLength[2] = kLodThird;
+    }
+  }
+}
+
+bool aS100::updateCarriers() {
+  for (u32 n = 0; n < kCarrierNum; ++n) {
+    Pair& pair = mPair[n];
+    const Carrier& row = kCarriers[n];
+    if (pair.mStep == kPairWaiting) {
+      uNoxModel* object = aStageScript::findObject(kCarrierRoomA, kCarrierRoomB, row.mObjectSet);
+      if (!object) continue;
+      uPawn* enemy = aStageScript::findEnemy(row.mEnemyGroup, row.mEnemySet);
+      if (!enemy) return false;
+      // Parents are compared first: a write that changes nothing is skipped.
+      if (object->getParent() != enemy || object->mParentNo != row.mJoint) object->setParent(enemy, row.mJoint);
+      object->show();
+      pair.mpObject = object;
+      pair.mpEnemy = enemy;
+      pair.mStep = kPairRiding;
+      continue;
+    }
+    if (pair.mStep != kPairRiding) continue;
+    uNoxModel* object = pair.mpObject.get();
+    if (!object || !object->isAlive()) {
+      retire(pair);
+      continue;
+    }
+    if (!aStageScript::isLivePawn(pair.mpEnemy.get(), true)) {
+      object->setParent(nullptr, -1);
+      object->setDrawEnable(false);
+      retire(pair);
+    }
+  }
+  return true;
+}
+
+void aS100::quietHumanoids() {
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies) return;
+  for (s32 n = 0; n < enemies->getWorkNum(); ++n) {
+    uNoxModel* unit = enemies->getWork(n);
+    if (!unit || !(unit->isKindOf(&uEm1d::DTI) || unit->isKindOf(&uEm1e::DTI))) continue;
+    if (uPawn* pawn = unit->castTo<uPawn>()) pawn->mObjAdj.setAllSkip(true);
+  }
+}
+
+void aS100::end() {
+  aStageBase::end();
+  if (sEnemy* enemies = sEnemy::get()) enemies->mLodCtrl.init();
+}
+
+bool aS100::eventTask(u32 starter, s32 s0, s32 s1, f32 f0, f32 f1) {
+  aStageScript::showNotices(0, aStageScript::kPlayerSlotNum - 1, s0, f0);
+  return false;
+}

@@ -1,12 +1,52 @@
-// Stage 100, the test stage: the bare stage area that the stage scripts extend.
+// Stage 100, the first stage of the story: crates ride on the hands of six
+// enemies and fall away with them, the common humanoids push no one, the
+// pawns' fade distances and the enemies' detail distances are the stage's
+// own, and the stage's notice task shows a HUD notice to every player.
 #pragma once
 
-#include "game/flow/stage/aStageBase.h"
+#include "core/unit/cUnitHandle.h"
+#include "game/flow/stage/aStageRows.h"
 
-class aS100 : public aStageBase {
+class uNoxModel;
+class uPawn;
+
+class aS100 : public aStageShell {
   ZE_DTI_DECLARE(aS100)
 public:
-  aS100() = default;
-  void update() override { aStageBase::update(); }
-  void end() override { aStageBase::end(); }
+  // The carried objects' room and the carrier table.
+  static constexpr s32 kCarrierRoomA = 3, kCarrierRoomB = 19;
+  static constexpr u32 kCarrierNum = 6;
+  struct Carrier {
+    s16 mObjectSet;
+    u8 mEnemyGroup;
+    s16 mEnemySet;
+    s32 mJoint;
+  };
+  static const Carrier kCarriers[kCarrierNum];
+  // The enemies' detail distances while the stage runs.
+  static constexpr f32 kLodNear = 1000.0f, kLodFar = 1500.0f, kLodThird = 0.0f;
+
+  // A pair's steps: waiting for its crate and carrier, riding, done.
+  static constexpr u8 kPairWaiting = 0, kPairRiding = 1, kPairDone = 2;
+  struct Pair {
+    cUnitRef<uNoxModel> mpObject;
+    cUnitRef<uPawn> mpEnemy;
+    u8 mStep = 0;
+  };
+
+  aS100() : aStageShell(100) {}
+  void update() override;
+  void end() override;
+  bool eventTask(u32 starter, s32 s0, s32 s1, f32 f0, f32 f1) override;
+  bool checkEventTask(u32 starter, s32 s0, s32 s1, f32 f0, f32 f1) override { return true; }
+
+  const Pair& getPair(u32 n) const { return mPair[n < kCarrierNum ? n : 0]; }
+  // One frame of the carrier pairs; false when a pair's object is there but
+  // its enemy is not: the rest of the frame waits.
+  bool updateCarriers();
+
+private:
+  void quietHumanoids();
+
+  Pair mPair[kCarrierNum];
 };

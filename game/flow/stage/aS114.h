@@ -2,10 +2,10 @@
 // scenario area shapes decide where they may push co-op boxes.
 #pragma once
 
-#include "game/flow/stage/aStageBase.h"
+#include "game/flow/stage/aStageRows.h"
 
-class aS114 : public aStageBase {
+class aS114 : public aStageShell {
   ZE_DTI_DECLARE(aS114)
 public:
-  aS114() = default;
+  aS114() : aStageShell(114) {}
 };

@@ -3,14 +3,12 @@
 #pragma once
 
 #include "core/math/ZeVector.h"
-#include "game/flow/stage/aStageBase.h"
+#include "game/flow/stage/aStageRows.h"
 
-class aS201 : public aStageBase {
+class aS201 : public aStageShell {
   ZE_DTI_DECLARE(aS201)
 public:
-  aS201() = default;
-  void update() override { aStageBase::update(); }
-  void end() override { aStageBase::end(); }
+  aS201() : aStageShell(201) {}
   // The event recorder: takes the position where an enemy crossed.
   void recordCrossing(const ZeVector3& pos) {
     mLastCrossing = pos;

@@ -9,18 +9,10 @@
 // players until then; stage 100's stage-start actions let them go.
 #pragma once
 
-#include "game/flow/stage/aStageBase.h"
+#include "game/flow/stage/aStageRows.h"
 
-class aS601 : public aStageBase {
+class aS601 : public aStageShell {
   ZE_DTI_DECLARE(aS601)
 public:
-  // The main system's flags while the save-data system saves or loads.
-  static constexpr u32 kSaveDataBusy = 0x100 | 0x400;
-
-  aS601() = default;
-  void update() override;
-  void end() override { aStageBase::end(); }
-  void setupStart() override {}
-  bool setupStep() override { return true; }
-  void setupEnd() override {}
+  aS601() : aStageShell(601) {}
 };

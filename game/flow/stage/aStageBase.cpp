@@ -101,7 +101,7 @@ aStageBase::~aStageBase() { releaseResources(); }
 
 ZeDTI* aStageBase::getHostArea() { return &aGame::DTI; }
 
-const s32* aStageBase::getStageRecord() {
+const s32* aStageBase::getPlacementOrder() {
   static constexpr s32 kEmpty[] = {-1, -1};
   return kEmpty;
 }
@@ -232,19 +232,23 @@ void aStageBase::loadPrepare() {
 }
 
 bool aStageBase::loadSetup() {
-  // mLoadSub: 0 hand-over and setupStart, 1 stepping, then setupEnd.
+  // mLoadSub: 0 hand-over and setupBegin, 1 waiting from the next frame, then setupEnd.
   if (mLoadSub == 0) {
     const cGameSys* sys = session();
+    // The placed objects are ordered by the stage's pairs when their move
+    // table is built from the lists handed over below.
+    if (sObjModel* objects = sObjModel::get()) objects->getLotSelector().setStageMoveKeys(getPlacementOrder());
     if (!sys || sys->mMenuReturn != kMenuReturnExtras) {
       for (cResource* archive : mpArchive) dispatchResources(archive);
       // Linking follows whether the stage handed over an "lnk".
       if (sLightLinker* linker = sLightLinker::get()) linker->loadEnvCubeTextures();
       buildSchedulerUnits();
     }
-    setupStart();
+    setupBegin();
     mLoadSub = 1;
+    return false;
   }
-  if (!setupStep()) return false;
+  if (!setupWait()) return false;
   setupEnd();
   mLoadSub = 0;
   return true;
@@ -300,6 +304,8 @@ void aStageBase::start() {
     if (sNoxNetwork* net = sNoxNetwork::get()) net->sendGameFlowMessage(kBattleMessage, 0);
   mBattle = 0;
   mBattleCount = 0;
+  // Every stage starts from the pawns' own fade distances; a stage's script may change them.
+  uPawn::setGlobalParams(uPawn::TransDist{});
   createItemLight();
   if (sEnemy* enemies = sEnemy::get()) enemies->mbActive = 1;
   if (sObjModel* objects = sObjModel::get()) objects->mbActive = 1;

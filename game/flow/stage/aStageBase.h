@@ -68,21 +68,14 @@ public:
     s32 mParentNo = -1;
   };
 
-  // A scripted act of a stage, pushed onto a pawn by its "EventAct" order;
-  // stages derive their own act classes from it. Its set-up runs in its init.
+  // A scripted act of a stage: built by the stage from its act table and
+  // pushed onto a pawn by the pawn's "EventAct" order, or by the stage's own
+  // code; stages derive their own act classes from it. It holds its stage as
+  // a plain reference, so it must not outlive it.
   class cStageAct : public cFSMAct {
     ZE_DTI_DECLARE(cStageAct)
   public:
-    void init(cUnit* partner, s32 argument) override {
-      cFSMAct::init(partner, argument);
-      setup(mpStage, argument);
-    }
-    virtual void setup(aStageBase* stage, s32 argument) {
-      mpStage = stage;
-      mArgument = argument;
-    }
     aStageBase* mpStage = nullptr;
-    s32 mArgument = 0;
   };
   struct ActRow {
     const ZeDTI* mpClass;
@@ -248,18 +241,25 @@ public:
   ZeDTI* getHostArea() override;
 
   // ---- Hooks of the stage scripts.
-  virtual void setupStart() {}
-  virtual bool setupStep() { return true; }
+  // Set-up while loading: setupBegin once, setupWait each frame from the
+  // next until it answers true, setupEnd once.
+  virtual void setupBegin() {}
+  virtual bool setupWait() { return true; }
   virtual void setupEnd() {}
-  // Pairs ended by (-1, -1).
-  virtual const s32* getStageRecord();
+  // The placed objects' (record number, order value) pairs, ended by the
+  // number -1.
+  virtual const s32* getPlacementOrder();
+  // True keeps a resource of the stage's lists for the stage itself.
   virtual bool claimResource(cResource*) { return false; }
-  virtual cStageAct* createAct(s32 n);
-  virtual bool showNotice(u32, s32, s32, f32, f32) { return false; }
-  virtual bool isNoticeShown(u32, s32, s32, f32, f32) { return false; }
+  // Act n of the act table, initialised with the entry's word; null without
+  // a table, outside it, for an empty entry or a class that is no stage act.
+  virtual cStageAct* buildAct(s32 n);
+  // The stage's scripted task of the "EventTask" order and its condition.
+  virtual bool eventTask(u32 starter, s32 s0, s32 s1, f32 f0, f32 f1) { return false; }
+  virtual bool checkEventTask(u32 starter, s32 s0, s32 s1, f32 f0, f32 f1) { return false; }
   virtual const ActRow* getActTable() { return nullptr; }
   virtual s32 getActCount() { return -1; }
-  virtual void stageHook() {}
+  virtual void refresh() {}
   virtual void createItemLight();
 
   // ---- Archive requests and resource hand-over.
@@ -367,6 +367,9 @@ public:
   u32 getUnplacedCount() const { return mUnplacedCount; }
 
   // ---- State.
+  // The stage scripts' eight step bytes: cleared here, never touched by the base.
+  static constexpr u32 kStepNum = 8;
+  u8 mStep[kStepNum] = {};
   s32 getStageNo() const { return mStageNo; }
   const std::string& getArchivePath() const { return mArchivePath; }
   bool isNoSpawn() const { return mNoSpawn != 0; }
@@ -471,7 +474,9 @@ public:
   u32 clearToneMapAverage();
   // Make the stage's item light (move line 29) or navigation pick-up (move
   // line 7), replacing one held before; null when the unit manager refuses it.
-  cUnit* spawnItemLight();
+  // Items shine a little brighter than white by default.
+  static constexpr f32 kItemLightLevel = 1.5f;
+  cUnit* spawnItemLight(f32 level = kItemLightLevel);
   cUnit* spawnNavPickUp();
 
   // ---- State machines, tasks, link units, effects.

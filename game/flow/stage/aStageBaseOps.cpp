@@ -319,10 +319,9 @@ cResource* aStageBase::findFsmResource(const char* name) const {
 
 // ---- Acts
 
-aStageBase::cStageAct* aStageBase::createAct(s32 n) {
-  const s32 count = getActCount();
+aStageBase::cStageAct* aStageBase::buildAct(s32 n) {
   const ActRow* table = getActTable();
-  if (!table || n < 0 || n >= count) return nullptr;
+  if (!table || n < 0 || n >= getActCount()) return nullptr;
   const ZeDTI* dti = table[n].mpClass;
   if (!dti || !dti->isKindOf(&cStageAct::DTI)) return nullptr;
   ZeObject* object = const_cast<ZeDTI*>(dti)->newInstance();
@@ -331,7 +330,8 @@ aStageBase::cStageAct* aStageBase::createAct(s32 n) {
     delete object;
     return nullptr;
   }
+  // No pawn yet: the order (or the stage's own code) gives the act its unit.
+  act->init(nullptr, table[n].mArgument);
   act->mpStage = this;
-  act->mArgument = table[n].mArgument;
   return act;
 }

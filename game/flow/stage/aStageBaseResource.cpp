@@ -912,12 +912,11 @@ u32 aStageBase::clearToneMapAverage() {
   return fired;
 }
 
-cUnit* aStageBase::spawnItemLight() {
+cUnit* aStageBase::spawnItemLight(f32 level) {
   killOwned(mpItemLight);
   uItemLight* light = new uItemLight;
   if (!light) return nullptr;
-  // Items shine a little brighter than white.
-  light->mColor = ZeVector4(1.5f, 1.5f, 1.5f, light->mColor.w);
+  light->mColor = ZeVector4(level, level, level, light->mColor.w);
   light->mFlags |= kItemLightUnitFlags;
   if (!placeOwned(light, kItemLightLine)) return nullptr;
   mpItemLight = light;

@@ -64,22 +64,22 @@ consteval s32 iconNodeOf(s32 id) {
   return node(name);
 }
 
-struct IdRange {
+struct CockpitIdRange {
   s32 mFirst, mLast;
 };
-constexpr IdRange kIconRanges[] = {
+constexpr CockpitIdRange kIconRanges[] = {
     {0x101, 0x111}, {0x113, 0x113}, {0x115, 0x117}, {0x119, 0x127}, {0x129, 0x129}, {0x12c, 0x130},
     {0x134, 0x136}, {0x138, 0x138}, {0x139, 0x13e}, {0x201, 0x204}, {0x206, 0x209}, {0x20e, 0x211},
     {0x301, 0x302}, {0x304, 0x307}, {0x309, 0x309}, {0x30f, 0x310}, {0x417, 0x426}, {0x450, 0x454},
     {0x457, 0x45b}, {0x45e, 0x462}, {0x465, 0x469}, {0x46c, 0x470}, {0x473, 0x477}, {0x47a, 0x47e},
     {0x401, 0x403}, {0x503, 0x503}, {0x506, 0x510}, {0x512, 0x517}, {0x51a, 0x51b}, {0x601, 0x601},
     {0x606, 0x608}, {kIdGold, kIdGold}};
-constexpr IdRange kKeyRanges[] = {{0x503, 0x503}, {0x506, 0x510}, {0x512, 0x517}, {0x51a, 0x51b}};
+constexpr CockpitIdRange kKeyRanges[] = {{0x503, 0x503}, {0x506, 0x510}, {0x512, 0x517}, {0x51a, 0x51b}};
 
 template <size_t N>
-consteval s32 countIds(const IdRange (&ranges)[N]) {
+consteval s32 countIds(const CockpitIdRange (&ranges)[N]) {
   s32 n = 0;
-  for (const IdRange& r : ranges) n += r.mLast - r.mFirst + 1;
+  for (const CockpitIdRange& r : ranges) n += r.mLast - r.mFirst + 1;
   return n;
 }
 
@@ -92,10 +92,10 @@ consteval s32 tableNodeOf(s32 id) {
 }
 
 template <s32 Num, size_t N>
-consteval std::array<IconRow, Num + 1> makeIconTable(const IdRange (&ranges)[N]) {
+consteval std::array<IconRow, Num + 1> makeIconTable(const CockpitIdRange (&ranges)[N]) {
   std::array<IconRow, Num + 1> out{};
   s32 k = 0;
-  for (const IdRange& r : ranges)
+  for (const CockpitIdRange& r : ranges)
     for (s32 id = r.mFirst; id <= r.mLast; ++id) out[k++] = IconRow{id, tableNodeOf(id)};
   out[k] = IconRow{0, -1};
   return out;

@@ -41,6 +41,7 @@ public:
   void setNodeAttrAll(u32 attribute);
   // Skipped (on): no shape of the set takes part in the push-out pass.
   void setAllSkip(bool on) { mbSleep = on; }
+  bool isAllSkip() const { return mbSleep; }
   void scaleNodes(f32 factor);
 
   void updateTravelNode(const ZeVector3& from, const ZeVector3& to, const ZeVector3& facing);

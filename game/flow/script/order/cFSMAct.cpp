@@ -13,6 +13,12 @@ namespace {
 cFSMAct::~cFSMAct() { delete mpParam; }
 
 void cFSMAct::move() {
+  // An act whose unit has gone stays aborted: its script is not stepped
+  // again, so its answer cannot turn the abort into a finish.
+  if (!isPartnerValid()) {
+    mState = kStateAborted;
+    return;
+  }
   cEventAct::move();
   if (mState == kStateFinished) end();
 }

@@ -195,14 +195,14 @@ void cFSMOrder::orderEventTaskEnter(cAIFSMAgent* agent) {
   const FuncParamEventTask* param = getParam<FuncParamEventTask>(agent);
   aStageBase* stage = getStageArea();
   if (param && stage)
-    stage->showNotice(mAHStarter, param->mParamS0, param->mParamS1, param->mParamF0, param->mParamF1);
+    stage->eventTask(mAHStarter, param->mParamS0, param->mParamS1, param->mParamF0, param->mParamF1);
 }
 
 void cFSMOrder::orderEventTaskUpdate(cAIFSMAgent* agent) {
   const FuncParamEventTask* param = getParam<FuncParamEventTask>(agent);
   aStageBase* stage = getStageArea();
   if (!param || !stage) return;
-  if (stage->isNoticeShown(mAHStarter, param->mParamS0, param->mParamS1, param->mParamF0, param->mParamF1))
+  if (stage->checkEventTask(mAHStarter, param->mParamS0, param->mParamS1, param->mParamF0, param->mParamF1))
     report(*param);
   else
     clearReport(*param);

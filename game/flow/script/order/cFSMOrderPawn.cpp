@@ -216,7 +216,7 @@ void cFSMOrderPawn::eventActEnter(cAIFSMAgent* agent) {
   if (!param) return;
   clearReport(*param);
   aStageBase* stage = getStageArea();
-  aStageBase::cStageAct* act = stage ? stage->createAct(s32(param->mEvActNo)) : nullptr;
+  aStageBase::cStageAct* act = stage ? stage->buildAct(s32(param->mEvActNo)) : nullptr;
   if (act) pushAction(pawn, act, s32(param->mEvActParam), param);
 }
 

@@ -26,6 +26,23 @@ public:
   // Slot 5: the prompt this argument offers to a player slot; the base offers none.
   virtual cActionButton* createButton(s32 slot, cScenario* trigger) { return nullptr; }
 
+  // ---- Stage trigger arguments: a plain argument followed by the stage
+  // script's own words, on the "Resource" heap, 16-byte aligned and all zero
+  // before the constructor runs. `operatorNew` gives the memory for
+  // `wordBytes` further bytes (null when the heap refuses);
+  // `initForStage` constructs the argument there with no owner (null
+  // memory gives null). Deleting the argument gives the memory back.
+  static void* operatorNew(u32 wordBytes);
+  static cScenarioArg* initForStage(void* memory);
+  // The words after a stage argument's base part; null for other arguments.
+  virtual void* getStageWords() { return nullptr; }
+  virtual u32 getStageWordBytes() const { return 0; }
+  // The words as T when the argument holds that many bytes, else null.
+  template <class T>
+  T* getStageWordsAs() {
+    return getStageWordBytes() >= sizeof(T) ? static_cast<T*>(getStageWords()) : nullptr;
+  }
+
   cScenario* getOwner() const { return mpOwner; }
   void setOwner(cScenario* owner) { mpOwner = owner; }
   // The owner exists and is live: the availability test of every prompt an

@@ -705,7 +705,7 @@ TEST_F(StageWrite, OtherStagesLoadTheirOwnArchives) {
     std::unique_ptr<ZeObject> object(record->newInstance());
     auto* stage = object ? object->castTo<aStageBase>() : nullptr;
     ASSERT_NE(stage, nullptr);
-    EXPECT_TRUE(stage->setupStep());
+    EXPECT_TRUE(stage->setupWait());
     sLoadMan* loader = sLoadMan::get();
     ASSERT_TRUE(loadStage(*stage)) << "load step " << u32(stage->getLoadStep());
     EXPECT_NE(loader->findStageArchive(number), nullptr);

@@ -487,16 +487,16 @@ TEST_F(StageBase, SchedulerNumbersOutsideTheTableAnswerNothing) {
 }
 
 TEST_F(StageBase, ActsOnlyInsideTheTableAndOfActClasses) {
-  for (s32 n : {-1, 0, 1, 5}) EXPECT_EQ(mStage->createAct(n), nullptr) << n;  // the base count is -1
+  for (s32 n : {-1, 0, 1, 5}) EXPECT_EQ(mStage->buildAct(n), nullptr) << n;  // the base count is -1
   tuStageWithActs stage;
-  aStageBase::cStageAct* act = stage.createAct(0);
+  aStageBase::cStageAct* act = stage.buildAct(0);
   ASSERT_NE(act, nullptr);
   EXPECT_EQ(act->mpStage, &stage);
-  EXPECT_EQ(act->mArgument, 7);
+  EXPECT_EQ(act->mArg, 7);
   delete act;
-  EXPECT_EQ(stage.createAct(1), nullptr);  // not an act class
-  EXPECT_EQ(stage.createAct(2), nullptr);
-  EXPECT_EQ(stage.createAct(-1), nullptr);
+  EXPECT_EQ(stage.buildAct(1), nullptr);  // not an act class
+  EXPECT_EQ(stage.buildAct(2), nullptr);
+  EXPECT_EQ(stage.buildAct(-1), nullptr);
 }
 
 TEST_F(StageBase, StartSetsGroupMasksAndForcesGraphicsThatEndWritesBack) {

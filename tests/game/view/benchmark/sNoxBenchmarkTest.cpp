@@ -26,8 +26,8 @@ TEST(NoxBenchmark, StagesKindsAndMissingAreaClasses) {
   EXPECT_EQ(sNoxBenchmark::kindOfStage(805), -1);
   EXPECT_EQ(sNoxBenchmark::kindOfStage(100), -1);
   sNoxBenchmark benchmark;
-  benchmark.registerStages();  // no benchmark stage area is built: none registered
-  EXPECT_EQ(benchmark.getBenchmarkNum(), 0u);
+  benchmark.registerStages();  // every scene has its stage area class
+  EXPECT_EQ(benchmark.getBenchmarkNum(), 5u);
   EXPECT_TRUE(benchmark.isIdle());
 }
 

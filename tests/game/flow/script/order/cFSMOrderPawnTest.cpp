@@ -601,7 +601,7 @@ TEST_F(PawnOrderSetOnStage, EventActPushesTheStagesActWithTheRecordsArgumentAndA
   auto* act = mPawn->getRunningAction()->castTo<tPawnOrderStageAct>();
   ASSERT_NE(act, nullptr);
   EXPECT_EQ(act->mpStage, mpStage);
-  EXPECT_EQ(act->mArgument, 31) << "the record's argument, not the table's";
+  EXPECT_EQ(act->mArg, 31) << "the record's argument, not the table's";
   EXPECT_EQ(act->getPartner(), mPawn.get());
   auto* copy = act->getParam() ? act->getParam()->castTo<cFSMOrderPawn::FuncParamEventAct>() : nullptr;
   ASSERT_NE(copy, nullptr);

@@ -1,0 +1,91 @@
+// The stage scripts' shared routines.
+#include "game/flow/stage/aStageScript.h"
+
+#include <cmath>
+
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/sScenario.h"
+#include "game/interface/hud/uIdCockpit00.h"
+#include "game/pawn/player/uPlayer.h"
+
+namespace aStageScript {
+
+namespace {
+uNoxModel* ofClass(uNoxModel* unit, const ZeDTI* dti) {
+  if (!unit || !unit->isAlive()) return nullptr;
+  return !dti || unit->isKindOf(dti) ? unit : nullptr;
+}
+}  // namespace
+
+uNoxModel* findObject(s32 a, s32 b, s32 set, const ZeDTI* dti) {
+  sObjModel* objects = sObjModel::get();
+  if (!objects || set < INT16_MIN || set > INT16_MAX) return nullptr;
+  return ofClass(objects->findBySetStageRoom(a, b, s16(set)), dti);
+}
+
+uPawn* findEnemy(s32 group, s32 set, const ZeDTI* dti) {
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies || group < 0 || group > 0xFF || set < INT16_MIN || set > INT16_MAX) return nullptr;
+  uNoxModel* unit = ofClass(enemies->findBySetNo(u8(group), s16(set)), dti);
+  uPawn* enemy = unit ? unit->castTo<uPawn>() : nullptr;
+  return isLivePawn(enemy, true) ? enemy : nullptr;
+}
+
+uPlayer* findPlayer(s32 slot) {
+  sPlayer* players = sPlayer::get();
+  if (!players || slot < 0 || slot >= kPlayerSlotNum) return nullptr;
+  uPlayer* player = players->getPlayer(slot);
+  return player && player->isAlive() ? player : nullptr;
+}
+
+bool isLivePawn(const uPawn* pawn, bool lifeCounts) {
+  if (!pawn || !const_cast<uPawn*>(pawn)->isAlive() || pawn->isDead()) return false;
+  return !lifeCounts || pawn->mLife > 0;
+}
+
+bool isWritablePos(const ZeVector3& pos) {
+  for (f32 v : {pos.x, pos.y, pos.z})
+    if (!(std::fabs(v) <= kPosLimit)) return false;  // NaN fails too
+  return true;
+}
+
+bool writePosChecked(ZeVector3* out, const ZeVector3& pos) {
+  if (!out || !isWritablePos(pos)) return false;
+  *out = pos;
+  return true;
+}
+
+cScenario* registerCheck(cScenarioArg::TaskFunc check, cScenarioArg::EndFunc run, cScenarioArg* arg) {
+  sScenario* scenario = sScenario::get();
+  if (!scenario || !check) {
+    delete arg;
+    return nullptr;
+  }
+  if (!arg) arg = cScenarioArg::initForStage(cScenarioArg::operatorNew(0));
+  return scenario->entryAreaHit(check, run, 0, arg, nullptr, kCheckFlags, kCheckRow);
+}
+
+f32 noticeSeconds(f32 seconds) { return seconds > 0.0f ? seconds : kNoticeSeconds; }
+
+u32 showNotices(s32 first, s32 last, s32 notice, f32 seconds) {
+  u32 served = 0;
+  for (s32 slot = first; slot <= last; ++slot) {
+    uPlayer* player = findPlayer(slot);
+    uIdCockpit00* cockpit = player ? player->mpIdCockpit.get() : nullptr;
+    if (!cockpit) break;
+    cockpit->showNotice(notice, noticeSeconds(seconds));
+    ++served;
+  }
+  return served;
+}
+
+bool isHost() {
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  return !sys || sys->mMemberIndex == sys->mHostIndex;
+}
+
+}  // namespace aStageScript

@@ -1,0 +1,60 @@
+// The routines that the stage scripts repeat, each written once: finding a
+// placed object, an enemy or a player of a stage by its room and set number
+// (dead units, and units of another class, count as missing), the checked
+// position write, the registration of a stage check, the HUD notice task and
+// the session-host test.
+#pragma once
+
+#include "core/math/ZeVector.h"
+#include "game/flow/script/scenario/cScenarioArg.h"
+
+class cScenario;
+class uNoxModel;
+class uPawn;
+class uPlayer;
+class ZeDTI;
+
+namespace aStageScript {
+// Player slots the stages serve.
+constexpr s32 kPlayerSlotNum = 4;
+// Scenario row and detect flags of the stages' own checks.
+constexpr s32 kCheckRow = 4;
+constexpr u32 kCheckFlags = 16;
+// A computed position is written only inside this box.
+constexpr f32 kPosLimit = 1e8f;
+// The notice time when the script gives none above zero.
+constexpr f32 kNoticeSeconds = 10.0f;
+
+// Placed object (a, b) #set, of class `dti` (any class for null); null when
+// missing, dead or of another class.
+uNoxModel* findObject(s32 a, s32 b, s32 set, const ZeDTI* dti = nullptr);
+// Enemy of placement group `group` #set; null when missing, dead or of another class.
+uPawn* findEnemy(s32 group, s32 set, const ZeDTI* dti = nullptr);
+template <class T>
+T* findObjectOf(s32 a, s32 b, s32 set) {
+  return static_cast<T*>(findObject(a, b, set, &T::DTI));
+}
+// The player of a slot 0-3; null outside them or when the slot holds none.
+uPlayer* findPlayer(s32 slot);
+// A pawn that is there and not dead (life above 0 for pawns that keep one).
+bool isLivePawn(const uPawn* pawn, bool lifeCounts);
+
+// True when every component is a number inside ±1e8 (the write then happened).
+bool isWritablePos(const ZeVector3& pos);
+bool writePosChecked(ZeVector3* out, const ZeVector3& pos);
+
+// Registers a stage check: the check answers 0 to stay or 2 to run `run`
+// once and retire. The trigger takes the argument (a plain stage argument
+// when null). Null without the scenario system.
+cScenario* registerCheck(cScenarioArg::TaskFunc check, cScenarioArg::EndFunc run, cScenarioArg* arg);
+
+// The HUD notice of a stage's event task: notice `notice` for `seconds`
+// (10 when not above 0, or not a number) on the cockpit of each slot from
+// `first` to `last` in order, stopping at the first slot whose player or
+// cockpit is missing. Answers the slots served.
+u32 showNotices(s32 first, s32 last, s32 notice, f32 seconds);
+f32 noticeSeconds(f32 seconds);
+
+// This machine decides shared state: offline, or the session's host.
+bool isHost();
+}  // namespace aStageScript
