@@ -63,6 +63,28 @@ fuzz::Seeds receiveSeeds() {
   slot.write(slotBytes.data(), slotBytes.size());
   fromHost("slot-share.rec", cNetRecord::kChannelGameFlow, cNetRecordGameSlot::kShareType, 1,
            std::vector<u8>(slotBytes.begin() + 4, slotBytes.end()));
+  // The game-flow state words as their senders lay them out.
+  fromHost("slot-summary.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowSlotSummary, 0,
+           {0, 0, 0x7A, 0x42, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0xB4, 0x42, 1, 0, 0, 0});
+  fromHost("game-level.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowGameLevel, 0, {6, 0, 0x10, 0x27});
+  fromHost("player-level.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowPlayerLevel, 0,
+           {0, 2, 0xE8, 0x03});
+  fromHost("round-end.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowRoundEnd, 0,
+           {0, 0, 0, 0, 0, 0, 0x48, 0x41, 4, 3, 2, 1});
+  fromHost("round-cancel.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowRoundEnd, 0,
+           {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  fromHost("round-value.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowRoundValue, 0, {9, 0, 0, 0});
+  fromHost("drop-slot.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowDropSlot, 1, {});
+  fromHost("slot-status.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowSlotStatus, 1, {1, 5, 6, 0});
+  fromHost("notice-29.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowNotice29, 12, {});
+  fromHost("notice-30.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowNotice30, 13, {});
+  fromHost("slot-off.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowSlotOff, 1, {});
+  {
+    // The peer as a guest finishing its round (host request 8, this machine the host).
+    const u32 word = cNetRecord::Header{cNetRecord::kChannelUnitId, sNoxNetwork::kUnitIdRoundFinished, kPeer, 0, 1, 0}
+                         .pack();
+    seeds.push_back({"round-finished.rec", {0, 4, u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)}});
+  }
   cNetRecordPlayer22 position;
   position.mMember = kPeer, position.mSlot = 1, position.mPos[0] = 5.0f, position.mYaw = 0.5f;
   std::vector<u8> positionBytes(cNetRecord::kHeaderBytes + cNetRecordPlayer22::kPayloadBytes);

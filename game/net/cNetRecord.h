@@ -324,10 +324,12 @@ public:
         // game flags, the partner value, battle music, the set-flag clear,
         // the ready relay, the kill relay, the shared masks and the two
         // shared records have their lengths.
-        return type == 2 || type == 3 || type == 4 || type == 9 || type == 10 || type == 14 || type == 15 ||
-               type == 16 || type == 17 || type == 21 || type == 22 || type == 33 || type == 34;
+        return type == 1 || type == 2 || type == 3 || type == 4 || type == 9 || type == 10 || type == 14 ||
+               type == 15 || type == 16 || type == 17 || type == 19 || type == 20 || type == 21 || type == 22 ||
+               (type >= 24 && type <= 27) || (type >= 29 && type <= 31) || type == 33 || type == 34;
       case kChannelPlayer:
-        return type == 22 || type == 24 || type == 29;
+        return type == 2 || type == 8 || type == 9 || type == 15 || type == 18 || type == 22 || type == 23 ||
+               type == 24 || type == 29;
       default:
         return false;
     }

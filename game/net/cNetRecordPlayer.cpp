@@ -23,16 +23,17 @@ constexpr const char* kFaultCell = "cell";
 constexpr const char* kFaultItem = "cell item";
 constexpr const char* kFaultPlayer = "player";
 
-// Header and slot of a player notice; the reader is left at the fields.
+// Header of a player notice, whose target is the player number; the reader
+// is left at the fields.
 bool readHead(const char* name, const u8* data, size_t size, u8 type, u32 payload, cNetRecord::Header* header,
               cNetRecord::Reader* reader, s32* slot) {
   if (!cNetRecord::report(name, cNetRecord::checkHeader(data, size, cNetRecord::kChannelPlayer, type, payload, header)))
     return false;
   *reader = cNetRecord::Reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
-  u32 word = 0;
-  if (!reader->readU32(word)) return cNetRecord::report(name, cNetRecord::kFaultShort);
-  if (!cNetRecord::report(name, word > 3u ? cNetRecord::kFaultSlot : cNetRecord::checkPeerSlot(s32(word)))) return false;
-  *slot = s32(word);
+  const u32 target = header->mTarget;
+  if (!cNetRecord::report(name, target > 3u ? cNetRecord::kFaultSlot : cNetRecord::checkPeerSlot(s32(target))))
+    return false;
+  *slot = s32(target);
   return true;
 }
 
@@ -50,8 +51,7 @@ bool holdsKnownItem(uPlayer* player, s32 cell) {
 }
 
 void writeHead(cNetRecord::Writer& writer, u8 type, u8 member, u32 payload, s32 slot) {
-  writer.writeU32(cNetRecord::Header{cNetRecord::kChannelPlayer, type, member, u16(payload)}.pack());
-  writer.writeU32(u32(slot));
+  writer.writeU32(cNetRecord::Header{cNetRecord::kChannelPlayer, type, member, u16(payload), u16(slot & 0xfff), 0}.pack());
 }
 
 }  // namespace net_record_player
@@ -91,10 +91,12 @@ bool cNetRecordPlayer17::validate(const u8* data, size_t size) {
 
 size_t cNetRecordPlayer15::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
+  // The priority (signed) and the flags ride in a byte each.
+  if (mPriority < -128 || mPriority > 127 || mFlags > 0xff) return 0;
   net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
   writer.writeU16(u16(mVoice));
-  writer.writeS16(s16(mPriority));
-  writer.writeU16(u16(mFlags));
+  writer.writeU8(u8(mPriority));
+  writer.writeU8(u8(mFlags));
   return writer.isOverflow() ? 0 : writer.getSize();
 }
 
@@ -106,16 +108,16 @@ bool cNetRecordPlayer15::validate(const u8* data, size_t size) {
   cNetRecord::Reader reader(nullptr, 0);
   s32 slot = 0;
   if (!readHead(kName, data, size, kType, kPayloadBytes, &header, &reader, &slot)) return false;
-  u16 voice = 0, flags = 0;
-  s16 priority = 0;
-  if (!reader.readU16(voice) || !reader.readS16(priority) || !reader.readU16(flags))
+  u16 voice = 0;
+  u8 priorityByte = 0, flags = 0;
+  if (!reader.readU16(voice) || !reader.readU8(priorityByte) || !reader.readU8(flags))
     return cNetRecord::report(kName, cNetRecord::kFaultShort);
   if (voice >= kVoiceNum) return cNetRecord::report(kName, kFaultVoice);
   if (!playerOf(slot)) return cNetRecord::report(kName, kFaultPlayer);
   mMember = header.mMember;
   mSlot = slot;
   mVoice = voice;
-  mPriority = priority;
+  mPriority = s8(priorityByte);
   mFlags = flags;
   return true;
 }
@@ -137,6 +139,8 @@ bool cNetRecordPlayer15::take(const u8* data, size_t size) {
 size_t cNetRecordPlayer2::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
   net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
+  writer.writeU8(mValue);
+  writer.writeU8(0), writer.writeU8(0), writer.writeU8(0);
   return writer.isOverflow() ? 0 : writer.getSize();
 }
 
@@ -168,7 +172,8 @@ bool cNetRecordPlayer2::take(const u8* data, size_t size) {
 size_t cNetRecordPlayer9::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
   net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
-  writer.writeU32(u32(mCellA & 0xff) | u32(mCellB & 0xff) << 8);
+  writer.writeU8(u8(mCellA)), writer.writeU8(u8(mCellB));
+  writer.writeU8(0), writer.writeU8(0);
   return writer.isOverflow() ? 0 : writer.getSize();
 }
 
@@ -179,10 +184,10 @@ bool cNetRecordPlayer9::validate(const u8* data, size_t size) {
   cNetRecord::Reader reader(nullptr, 0);
   s32 slot = 0;
   if (!readHead(kName, data, size, kType, kPayloadBytes, &header, &reader, &slot)) return false;
-  u32 cells = 0;
-  if (!reader.readU32(cells)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  const s32 a = s32(cells & 0xff), b = s32(cells >> 8 & 0xff);
-  if ((cells >> 16) != 0 || !isCell(a) || !isCell(b)) return cNetRecord::report(kName, kFaultCell);
+  u8 cellA = 0, cellB = 0;
+  if (!reader.readU8(cellA) || !reader.readU8(cellB)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  const s32 a = cellA, b = cellB;
+  if (!isCell(a) || !isCell(b)) return cNetRecord::report(kName, kFaultCell);
   uPlayer* player = playerOf(slot);
   if (!player) return cNetRecord::report(kName, kFaultPlayer);
   // The moved cell must hold an item; the target may be empty.
@@ -268,8 +273,11 @@ bool cNetRecordPlayer11::take(const u8* data, size_t size) {
 size_t cNetRecordPlayer18::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
   net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
-  writer.writeS32(mPartnerCell);
-  writer.writeS32(mOwnCell);
+  writer.writeU8(u8(mPartner));
+  writer.writeU8(u8(mPartnerCell));
+  writer.writeU16(mItemId);
+  writer.writeU8(mOwnCell < 0 ? kNoCell : u8(mOwnCell));
+  writer.writeU8(0), writer.writeU8(0), writer.writeU8(0);
   return writer.isOverflow() ? 0 : writer.getSize();
 }
 
@@ -280,17 +288,25 @@ bool cNetRecordPlayer18::validate(const u8* data, size_t size) {
   cNetRecord::Reader reader(nullptr, 0);
   s32 slot = 0;
   if (!readHead(kName, data, size, kType, kPayloadBytes, &header, &reader, &slot)) return false;
-  s32 partnerCell = 0, ownCell = 0;
-  if (!reader.readS32(partnerCell) || !reader.readS32(ownCell)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  u8 partnerNo = 0, cell = 0, own = 0;
+  u16 itemId = 0;
+  if (!reader.readU8(partnerNo) || !reader.readU8(cell) || !reader.readU16(itemId) || !reader.readU8(own))
+    return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  // Bit 7 of the own cell: none.
+  const s32 partnerCell = cell, ownCell = (own & kNoCell) ? -1 : s32(own);
   if (!isCell(partnerCell) || (ownCell != -1 && !isCell(ownCell))) return cNetRecord::report(kName, kFaultCell);
   uPlayer* player = playerOf(slot);
   uPlayer* partner = player ? player->getPartner(1) : nullptr;
-  if (!partner) return cNetRecord::report(kName, kFaultPlayer);
+  if (!partner || partnerNo > 3 || partner->mPlayerNo != partnerNo) return cNetRecord::report(kName, kFaultPlayer);
   if (!holdsKnownItem(partner, partnerCell) || (ownCell != -1 && !holdsKnownItem(player, ownCell)))
     return cNetRecord::report(kName, kFaultItem);
+  // The partner's cell must still hold the item the sender saw there.
+  if (partner->mItemManager.getSlot(partnerCell)->Id != itemId) return cNetRecord::report(kName, kFaultItem);
   mMember = header.mMember;
   mSlot = slot;
+  mPartner = partnerNo;
   mPartnerCell = partnerCell;
+  mItemId = itemId;
   mOwnCell = ownCell;
   return true;
 }
@@ -458,10 +474,13 @@ s32 cNetRecordPlayerHandOver::roomFor(uPlayer* receiver, u32 id) {
 
 size_t cNetRecordPlayerHandOver::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
+  // The id and the count are the argument's two 16-bit halves.
+  if (mReceiverSlot < 0 || mReceiverSlot > 3 || mItemId > 0xffff || mCount < 0 || mCount > 0xffff) return 0;
   net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
-  writer.writeU32(u32(mReceiverSlot));
-  writer.writeU32(mItemId);
-  writer.writeS32(mCount);
+  writer.writeU8(u8(mReceiverSlot));
+  writer.writeU8(0), writer.writeU8(0), writer.writeU8(0);
+  writer.writeU16(u16(mItemId));
+  writer.writeU16(u16(mCount));
   return writer.isOverflow() ? 0 : writer.getSize();
 }
 
@@ -474,14 +493,16 @@ bool cNetRecordPlayerHandOver::validate(const u8* data, size_t size) {
   cNetRecord::Reader reader(nullptr, 0);
   s32 slot = 0;
   if (!readHead(kName, data, size, kType, kPayloadBytes, &header, &reader, &slot)) return false;
-  u32 receiverSlot = 0, id = 0;
-  s32 count = 0;
-  if (!reader.readU32(receiverSlot) || !reader.readU32(id) || !reader.readS32(count))
+  u8 receiverSlot = 0, pad = 0;
+  u16 id = 0, low = 0;
+  if (!reader.readU8(receiverSlot) || !reader.readU8(pad) || !reader.readU8(pad) || !reader.readU8(pad) ||
+      !reader.readU16(id) || !reader.readU16(low))
     return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  const s32 count = low;
   if (receiverSlot > 3u || s32(receiverSlot) == slot) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
   uPlayer* receiver = playerOf(s32(receiverSlot));
   if (!playerOf(slot) || !receiver || receiver->isNetworkControlled()) return cNetRecord::report(kName, kFaultPlayer);
-  const sParameter::ITEM_INFO_STRUCT* row = id <= 0xffffu ? sParameter::findItemInfo(id) : nullptr;
+  const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(id);
   if (!row) return cNetRecord::report(kName, kFaultItem);
   if (count < 1 || (row->mThrowNum > 0 && count > row->mThrowNum)) return cNetRecord::report(kName, kFaultCount);
   if (count > roomFor(receiver, id)) return cNetRecord::report(kName, kFaultRoom);

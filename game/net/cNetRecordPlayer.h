@@ -31,14 +31,14 @@ struct cNetRecordPlayer17 {
   bool validate(const u8* data, size_t size);
 };
 
-// Payload: u32 slot, u16 voice, s16 priority, u16 flags: a voice the peer's
-// player spoke. The slot must be one the peer drives and hold a player, the
-// voice one of the voice banks' kVoiceNum. The receiver plays it and never
-// sends it on.
+// The player records' header target is the player number. Type 15:
+// u16 voice, u8 priority, u8 flags: a voice the peer's player spoke. The
+// player must be one the peer drives, the voice one of the voice banks'
+// kVoiceNum. The receiver plays it and never sends it on.
 struct cNetRecordPlayer15 {
   static constexpr u8 kChannel = cNetRecord::kChannelPlayer;
   static constexpr u8 kType = 15;
-  static constexpr u32 kPayloadBytes = 10;
+  static constexpr u32 kPayloadBytes = 4;
   static constexpr s32 kVoiceNum = 256;
   u8 mMember = 0;
   s32 mSlot = 0;
@@ -51,16 +51,18 @@ struct cNetRecordPlayer15 {
   static bool take(const u8* data, size_t size);
 };
 
-// The player notices share a head: the u32 slot of a player the sender drives.
-// Each `validate` also checks the cells against that player's inventory (or
-// its partner's), and `apply` acts on the receiving machine's player units.
+// The player notices name a player the sender drives in the target. Each
+// `validate` also checks the cells against that player's inventory (or its
+// partner's), and `apply` acts on the receiving machine's player units.
 
-// Payload: u32 slot. The slot's held weapon counts as overheated.
+// Payload: u8 a value (not read), three zero bytes. The player's held weapon
+// counts as overheated.
 struct cNetRecordPlayer2 {
   static constexpr u8 kType = 2;
   static constexpr u32 kPayloadBytes = 4;
   u8 mMember = 0;
   s32 mSlot = 0;
+  u8 mValue = 0;
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size);
   // Only a weapon with overheating enabled takes the mark.
@@ -69,10 +71,11 @@ struct cNetRecordPlayer2 {
   static bool take(const u8* data, size_t size);
 };
 
-// Payload: u32 slot, u32 cells (a | b << 8): the ring swapped cells a and b.
+// Payload: u8 cell a, u8 cell b, two zero bytes: the ring swapped cells a
+// and b.
 struct cNetRecordPlayer9 {
   static constexpr u8 kType = 9;
-  static constexpr u32 kPayloadBytes = 8;
+  static constexpr u32 kPayloadBytes = 4;
   u8 mMember = 0;
   s32 mSlot = 0;
   s32 mCellA = 0, mCellB = 0;
@@ -82,11 +85,11 @@ struct cNetRecordPlayer9 {
   static bool take(const u8* data, size_t size);
 };
 
-// Payload: u32 slot, u32 work id of the placed item unit; type 11 put, 12
-// dumped, 13 carried object dropped.
+// Payload: u32 work id of the placed item unit; type 11 put, 12 dumped, 13
+// carried object dropped.
 struct cNetRecordPlayer11 {
   static constexpr u8 kTypeFirst = 11, kTypeLast = 13;
-  static constexpr u32 kPayloadBytes = 8;
+  static constexpr u32 kPayloadBytes = 4;
   u8 mMember = 0;
   u8 mType = kTypeFirst;
   s32 mSlot = 0;
@@ -101,14 +104,19 @@ struct cNetRecordPlayer11 {
   static bool take(const u8* data, size_t size);
 };
 
-// Payload: u32 slot, s32 partner cell, s32 own cell (-1: only asking). The
-// partner cell must hold an item with a row in the partner's inventory.
+// Payload: u8 the partner's player number, u8 the partner's cell, u16 the
+// item id in it, u8 own cell (bit 7: none, only asking), three zero bytes.
+// The partner cell must still hold that item, with a row in the partner's
+// inventory.
 struct cNetRecordPlayer18 {
   static constexpr u8 kType = 18;
-  static constexpr u32 kPayloadBytes = 12;
+  static constexpr u32 kPayloadBytes = 8;
+  static constexpr u8 kNoCell = 0x80;
   u8 mMember = 0;
   s32 mSlot = 0;
+  s32 mPartner = 0;
   s32 mPartnerCell = 0, mOwnCell = -1;
+  u16 mItemId = 0;
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size);
   // Shows the request on the sender's player's ring with the asked item's id.
@@ -136,15 +144,15 @@ struct cNetRecordPlayer22 {
 static_assert(cNetRecord::messageLength(cNetRecord::kChannelPlayer, cNetRecordPlayer22::kType) ==
               cNetRecord::kHeaderBytes + cNetRecordPlayer22::kPayloadBytes);
 
-// Payload: u32 requesting slot, u32 kind, u32 zero, u32 partner slot. The
-// peer's player asks for a paired co-op move with this machine's player:
+// Target: the requesting slot. Payload: u32 kind, u32 zero, u32 partner
+// slot. The peer's player asks for a paired co-op move with this machine's player:
 // kind 0 treatment, 1 item load, 2 climb rescue. The requester must be a
 // player the sender drives, the partner another existing player, and the
 // move's condition must hold here too (the partner can be revived, the load
 // pair holds 309 empty and 529, the partner hangs).
 struct cNetRecordPlayer21 {
   static constexpr u8 kType = 21;
-  static constexpr u32 kPayloadBytes = 16;
+  static constexpr u32 kPayloadBytes = 12;
   static constexpr s32 kKindNum = 3;
   u8 mMember = 0;
   s32 mSlot = 0;
@@ -158,15 +166,16 @@ struct cNetRecordPlayer21 {
   static bool take(const u8* data, size_t size);
 };
 
-// Payload: u32 giving slot, u32 receiving slot, u32 item id, s32 count. The
+// Player type 8, the hand-over. Target: the giving slot. Payload: u8 the
+// receiving player's number, three zero bytes, u16 item id, u16 count. The
 // peer's player hands this machine's player an item. The giver must be a
 // player the sender drives, the receiver another player this machine
 // controls, the id one with an item row, and the count at least 1, within
 // the row's mThrowNum (when above 0) and within the room the receiver's nine
 // grid slots leave for it.
 struct cNetRecordPlayerHandOver {
-  static constexpr u8 kType = 19;
-  static constexpr u32 kPayloadBytes = 16;
+  static constexpr u8 kType = 8;
+  static constexpr u32 kPayloadBytes = 8;
   u8 mMember = 0;
   s32 mSlot = 0;
   s32 mReceiverSlot = 0;
@@ -185,3 +194,14 @@ struct cNetRecordPlayerHandOver {
   // Answers the amount sent (0 nothing).
   static s32 send(uPlayer* giver, uPlayer* receiver, s32 slot);
 };
+
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelPlayer, cNetRecordPlayer2::kType,
+                                       cNetRecordPlayer2::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelPlayer, cNetRecordPlayer9::kType,
+                                       cNetRecordPlayer9::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelPlayer, cNetRecordPlayer15::kType,
+                                       cNetRecordPlayer15::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelPlayer, cNetRecordPlayer18::kType,
+                                       cNetRecordPlayer18::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelPlayer, cNetRecordPlayerHandOver::kType,
+                                       cNetRecordPlayerHandOver::kPayloadBytes));

@@ -18,7 +18,7 @@ constexpr const char* kFaultJoint = "joint";
 // joint map holds (a unit without joints holds none).
 bool holdsJoint(uCoord* unit, s32 joint) {
   if (joint == -1) return true;
-  if (joint < 0 || joint > cNetRecordPlayer23::kJointMax) return false;
+  if (joint < 0 || joint >= cNetRecordPlayer23::kJointNone) return false;
   const uModel* model = unit->castTo<uModel>();
   return model && model->mpJointNoMap[u32(joint)] < model->mJointNum;
 }
@@ -27,10 +27,12 @@ bool holdsJoint(uCoord* unit, s32 joint) {
 
 size_t cNetRecordPlayer23::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
-  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
-  writer.writeU32(u32(mSlot));
-  writer.writeU32(mParentId);
-  writer.writeS32(mJoint);
+  // A network id fits 16 bits; the joint a byte, 0xff the parent's own matrix.
+  if (mParentId > 0xffff || mJoint < -1 || mJoint >= kJointNone) return 0;
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes), u16(mSlot & 0xfff), 0}.pack());
+  writer.writeU16(u16(mParentId));
+  writer.writeU8(mJoint < 0 ? u8(kJointNone) : u8(mJoint));
+  writer.writeU8(0);
   return writer.isOverflow() ? 0 : writer.getSize();
 }
 
@@ -40,10 +42,11 @@ bool cNetRecordPlayer23::validate(const u8* data, size_t size) {
   if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
     return false;
   cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
-  u32 slot = 0, parentId = 0;
-  s32 joint = 0;
-  if (!reader.readU32(slot) || !reader.readU32(parentId) || !reader.readS32(joint))
-    return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  const u32 slot = header.mTarget;
+  u16 parentId = 0;
+  u8 jointByte = 0;
+  if (!reader.readU16(parentId) || !reader.readU8(jointByte)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  const s32 joint = jointByte == kJointNone ? -1 : s32(jointByte);
   if (!cNetRecord::report(kName, slot > 3u ? cNetRecord::kFaultSlot : cNetRecord::checkPeerSlot(s32(slot))))
     return false;
   sPlayer* players = sPlayer::get();

@@ -13,13 +13,14 @@
 class uCoord;
 class uPlayer;
 
-// Payload: u32 slot, u32 parent network id (0: no parent), s32 joint (-1: the
-// parent's own matrix; always -1 without a parent).
+// The target is the player number. Payload: u16 parent network id (0: no
+// parent), u8 joint (0xff: the parent's own matrix, always so without a
+// parent), a zero byte.
 struct cNetRecordPlayer23 {
   static constexpr u8 kChannel = cNetRecord::kChannelPlayer;
   static constexpr u8 kType = 23;
-  static constexpr u32 kPayloadBytes = 12;
-  static constexpr s32 kJointMax = 255;
+  static constexpr u32 kPayloadBytes = 4;
+  static constexpr s32 kJointNone = 0xff;
 
   u8 mMember = 0;
   s32 mSlot = 0;
@@ -42,3 +43,5 @@ struct cNetRecordPlayer23 {
   // that has no network id is not sent (the peer could not find it).
   static bool send(const uPlayer* player, uCoord* parent, s32 joint);
 };
+static_assert(cNetRecord::matchesTable(cNetRecordPlayer23::kChannel, cNetRecordPlayer23::kType,
+                                       cNetRecordPlayer23::kPayloadBytes));

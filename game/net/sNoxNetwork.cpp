@@ -419,7 +419,8 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
   }
   // The ready and wait-point relays set the sender's own bit on its copy.
   const bool relay = record.mChannel == cNetRecord::kChannelGameFlow &&
-                     (record.mType == kGameFlowReady || record.mType == kGameFlowWaitPoint);
+                     (record.mType == kGameFlowReady || record.mType == kGameFlowWaitPoint ||
+                      record.mType == kGameFlowRoundValue || record.mType == kGameFlowNotice29);
   // An object event comes back to its sender too, and so does a host
   // request the host sent itself: both run there as on every member.
   const bool objectEcho =
@@ -585,11 +586,15 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordGameSlot::kShareType) return takeSharedSlotRecord(record);
       if (record.mType == kGameFlowDropPartner || record.mType == kGameFlowProgress || record.mType == kGameFlowGameFlag)
         return takeHostGameFlow(record);
+      if (record.mType == kGameFlowSlotSummary || (record.mType >= kGameFlowGameLevel && record.mType <= kGameFlowPlayerLevel) ||
+          (record.mType >= kGameFlowRoundEnd && record.mType <= kGameFlowSlotOff && record.mType != 28))
+        return takeGameFlowState(record);
       break;
     case cNetRecord::kChannelUnitId:
       // Host requests are the host's alone.
       if (!isHost()) return cNetRecord::report("host request", "receiver (not the host)");
       if (record.mType == kUnitIdWaitPoint) return takeWaitRequest(record);
+      if (record.mType == kUnitIdRoundFinished) return takeRoundFinished(record);
       if (record.mType == cNetRecordGameKill::kType) return takeKillRequest(record);
       if (record.mType == cNetRecordGameVersus::kType)
         return game ? game->takeNetVersusReport(record.mBytes, record.mSize)

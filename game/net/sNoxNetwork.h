@@ -152,6 +152,32 @@ public:
   u32 getSentPartnerValue() const { return mSentPartnerValue; }
   u32 getPartnerValue() const { return mPartnerValue; }
   static constexpr u8 kPlayerNothing = 29;
+  // ---- Game-flow state words (sNoxNetworkGameFlow.cpp), sent while co-op
+  // play runs. 1: a slot's chapter summary (target slot); 19 (host): the
+  // session level and points; 20: a slot's level and rank points; 24
+  // (host): the round end, which the sender applies first; 25: the round
+  // value; 26 (host): a slot leaves the round; 27: a slot's two status
+  // bytes; 29 and 30: numbered notices (29 also on the sender); 31: a
+  // slot's entry is no longer active. Host request 8: a guest's round
+  // player finished.
+  enum GameFlowState : u8 {
+    kGameFlowSlotSummary = 1, kGameFlowGameLevel = 19, kGameFlowPlayerLevel = 20, kGameFlowRoundEnd = 24,
+    kGameFlowRoundValue = 25, kGameFlowDropSlot = 26, kGameFlowSlotStatus = 27, kGameFlowNotice29 = 29,
+    kGameFlowNotice30 = 30, kGameFlowSlotOff = 31,
+  };
+  static constexpr u8 kUnitIdRoundFinished = 8;
+  bool isCoopOn() const;
+  bool sendSlotSummary(s32 slot, f32 accuracy, u32 kills, u32 deaths, f32 time, bool present);
+  bool sendGameLevel(s32 level, s32 points);
+  bool sendPlayerLevel(s32 slot, s32 level, s32 points);
+  // Applies the round end here (with co-op on or off), then tells the
+  // others.
+  void endRound(bool cancel, f32 time);
+  bool sendRoundValue(u32 value);
+  bool sendDropSlot(s32 slot);
+  bool sendSlotStatus(s32 slot);
+  bool sendNotice(u8 type, s32 n);
+  bool sendSlotOff(s32 slot);
   // Game-flow type 5: the game-over screen's choice, s32 1 continue, 2 quit
   // (0 and 3 are the in-game area's own game-over notices).
   static constexpr u8 kGameFlowGameOver = 5;
@@ -212,6 +238,9 @@ public:
   // Player message 15: a voice the player spoke (id, priority, flags); never
   // for a remote player, only while co-op is on.
   bool sendVoice(const uPlayer* player, s32 voice, s32 priority, s32 flags);
+  // Player message 22: where the game put a player this machine drives
+  // (position and yaw); only while co-op is on.
+  bool sendPlayerPosition(const uPlayer* player);
   // Host request 2 (sNoxNetworkHost.cpp): a claim on the item the player is
   // about to pick up (its item-action target), which starts the player's
   // 5-s answer wait, or its release. Nothing goes for an item without a work
@@ -820,6 +849,11 @@ private:
   // relay: the host sends the change on (game flow 9 or 10).
   bool applyUnitId(u8 type, u32 argument, bool relay = true);
   bool takeHostGameFlow(const Record& record);
+  bool takeGameFlowState(const Record& record);
+  bool takeRoundFinished(const Record& record);
+  // sender -1: this machine's own round end.
+  bool applyRoundEnd(s32 sender, bool cancel, f32 time, u32 word);
+  bool sendGameFlowBytes(u8 type, u16 target, const u8* payload, u32 bytes, s32 argument);
   bool queue(Record* box, u32& num, u32 max, const u8* data, size_t size);
   static bool fillRecord(Record& record, const u8* data, size_t size);
   f32 frameSeconds() const;

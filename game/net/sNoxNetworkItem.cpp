@@ -59,6 +59,19 @@ bool sNoxNetwork::sendVoice(const uPlayer* player, s32 voice, s32 priority, s32 
   return size != 0 && sendRecord(bytes, size);
 }
 
+bool sNoxNetwork::sendPlayerPosition(const uPlayer* player) {
+  if (!player || player->isNetworkControlled() || !isCoopOn() || player->mPlayerNo > 3)
+    return false;
+  cNetRecordPlayer22 record;
+  record.mMember = getOwnMember();
+  record.mSlot = player->mPlayerNo;
+  record.mPos[0] = player->mPos.x, record.mPos[1] = player->mPos.y, record.mPos[2] = player->mPos.z;
+  record.mYaw = player->getAngleY();
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordPlayer22::kPayloadBytes];
+  const size_t size = record.write(bytes, sizeof(bytes));
+  return size != 0 && sendRecord(bytes, size);
+}
+
 bool sNoxNetwork::sendShellFired(const cNetRecordShellFired& record) {
   if (!isSessionUp() || isCoopEnded()) return false;
   cNetRecordShellFired out = record;

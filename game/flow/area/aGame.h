@@ -748,6 +748,19 @@ public:
   // false (nothing changed) when it fails its checks.
   bool takeNetKillRecord(const u8* data, size_t size, KillRecord* taken = nullptr);
   s32 mSessionLostAlert = 0;  // alert 32 shown while the layer is busy
+  // The round's reactions to the co-op game flow (aGameRound.cpp): a slot
+  // leaves the round, a slot's status bytes or the round value arrived, and
+  // two numbered notices. Bit n of the finished mask: slot n finished the
+  // round. The counts and last values are what the round screens read.
+  void dropPlayerSlot(s32 slot);
+  void applySlotStatus(s32 slot);
+  void applyRoundValue();
+  void onNetEvent29(s32 n);
+  void onNetEvent30(s32 n);
+  u32 mRoundFinishedMask = 0;
+  u32 mDroppedSlotMask = 0;
+  u32 mSlotStatusCount = 0, mRoundValueCount = 0;
+  s32 mNetEvent[2] = {-1, -1};  // the last notice 29 and 30 (-1 none)
   // ---- co-op (end)
 
   // ---- versus (begin)

@@ -23,8 +23,6 @@ constexpr s32 kVersusStart = 6000;
 constexpr s32 kSkirmNormalStart = 6000;
 constexpr s32 kSkirmOtherStart = 8000;
 constexpr s32 kContinuePenalty = -1200;
-constexpr u32 kGameFlowGameLevel = 19;
-constexpr u32 kGameFlowPlayerLevel = 20;
 
 constexpr aGame::DifficultyRow kDifficulty[4] = {
     {3, 4125, 10999, 0},
@@ -56,9 +54,6 @@ s32 scale(s32 damage, f32 factor) {
 
 s32 liveDifficulty() { return sInfoMan::getLiveDifficulty(1); }
 
-void send(u32 type, s32 argument) {
-  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendGameFlowMessage(type, argument);
-}
 }  // namespace aGameRank
 
 aGame::RankCounter& aGame::RankCounter::add(s32 n) {
@@ -317,7 +312,9 @@ void aGame::updateGameLevel() {
       before = mLevel[slot].value;
       deriveSlot(slot);
     }
-    if (mLevel[slot].value != before) aGameRank::send(aGameRank::kGameFlowPlayerLevel, slot);
+    if (mLevel[slot].value != before)
+      if (sNoxNetwork* network = sNoxNetwork::get())
+        network->sendPlayerLevel(slot, mLevel[slot].value, mPoints[slot].value);
   }
   if (!isHost()) return;
   s32 before;
@@ -333,5 +330,6 @@ void aGame::updateGameLevel() {
     mGameLevel.set(mGamePoints.value / aGameRank::kPointsPerLevel);
     mFrameSum = 0;
   }
-  if (mGameLevel.value != before) aGameRank::send(aGameRank::kGameFlowGameLevel, mGameLevel.value);
+  if (mGameLevel.value != before)
+    if (sNoxNetwork* network = sNoxNetwork::get()) network->sendGameLevel(mGameLevel.value, mGamePoints.value);
 }

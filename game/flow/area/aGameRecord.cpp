@@ -696,7 +696,9 @@ bool aGame::sendChapterRecord(s32 slot) {
   summary.mKills = stats.mCount[aGameRecord::kKills];
   summary.mDeaths = stats.mCount[aGameRecord::kDeaths];
   summary.mTime = stats.mTime;
-  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendGameFlowMessage(kGameFlowChapterRecord, slot);
+  if (sNoxNetwork* network = sNoxNetwork::get())
+    network->sendSlotSummary(slot, summary.mAccuracy, summary.mKills, summary.mDeaths, summary.mTime,
+                             summary.mPresent != 0);
   return true;
 }
 

@@ -96,6 +96,8 @@ void placePlayer(uPlayer& player, const ZeVector3* pos, const ZeVector3* angle) 
   if (angle) player.setAngle(*angle);
   player.updateLocalMatrix();
   player.updateWorldMatrix();
+  // The other members put a player this machine drives where it was put.
+  if (sNoxNetwork* network = sNoxNetwork::get(); network && pos) network->sendPlayerPosition(&player);
 }
 
 }  // namespace aGameTransition

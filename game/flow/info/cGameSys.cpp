@@ -56,6 +56,9 @@ void cGameSys::reset() {
   mOnlineSession = 0;
   mNetworkMode = mMemberIndex = mHostIndex = 0;
   mFinishedMask = 0;
+  mRoundWord = mRoundValue = 0;
+  mRoundState = mRoundPlayer = 0;
+  for (SlotEntry& entry : mSlotEntry) entry = SlotEntry();
   mNetworkWord = 0;
   static constexpr s32 kSessionDefaults[5] = {0, 2, 0, 0, 0};
   std::memcpy(mSessionWord, kSessionDefaults, sizeof(mSessionWord));

@@ -236,6 +236,22 @@ public:
   // Why the session's play ended (3 a versus member's notice, 5 a guest's in
   // score attack kind 2).
   s32 mEndReason = 0;
+  // ---- The round, as the co-op game flow keeps it alike on every member:
+  // its word, state (2 ended, 3 cancelled), player and value (a 32-bit
+  // word: the round end keeps its time's f32 bits there). Per slot the
+  // entry's flag and active bytes, two status bytes and the round timer.
+  enum : s32 { kRoundEnded = 2, kRoundCancelled = 3 };
+  u32 mRoundWord = 0;
+  s32 mRoundState = 0;
+  s32 mRoundPlayer = 0;
+  u32 mRoundValue = 0;
+  struct SlotEntry {
+    u8 mFlag = 0;
+    u8 mActive = 0;
+    u8 mStatus[2] = {};
+    f32 mRoundTimer = 0.0f;
+  };
+  SlotEntry mSlotEntry[kSlotNum];
 
 private:
   static bool isSlot(s32 slot) { return slot >= 0 && slot < kSlotNum; }

@@ -23,15 +23,23 @@
 
 namespace cNetRecordPlayerTest {
 
-// Header word: member in bits 4-6, the player channel (5) in bits 7-11,
-// type in bits 24-31; then little-endian words.
-std::vector<u8> record(u8 type, u8 member, std::vector<u32> words, s32 payload = -1) {
-  const u32 length = payload < 0 ? u32(words.size() * 4) : u32(payload);
-  (void)length;  // the header carries no length
-  words.insert(words.begin(), u32(member & 7) << 4 | 5u << 7 | u32(type) << 24);
+// Header word: member in bits 4-6, the player channel (5) in bits 7-11, the
+// first of `words` (the player) as the target in bits 12-23, type in bits
+// 24-31; then the other words, little-endian.
+std::vector<u8> record(u8 type, u8 member, std::vector<u32> words) {
+  words.front() = u32(member & 7) << 4 | 5u << 7 | (words.front() & 0xfff) << 12 | u32(type) << 24;
   std::vector<u8> out;
   for (u32 w : words)
     for (int b = 0; b < 4; ++b) out.push_back(u8(w >> (8 * b)));
+  return out;
+}
+
+// The notices' header names the player in its target (bits 12-23); the
+// payload bytes follow.
+std::vector<u8> notice(u8 type, u8 member, u32 target, std::vector<u8> payload) {
+  const u32 word = u32(member & 7) << 4 | 5u << 7 | (target & 0xfff) << 12 | u32(type) << 24;
+  std::vector<u8> out = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
+  out.insert(out.end(), payload.begin(), payload.end());
   return out;
 }
 
@@ -69,41 +77,44 @@ TEST_F(PeerNotices, WritersMatchHandWrittenBytes) {
   move.mSlot = 1;
   move.mCellA = 4;
   move.mCellB = 7;
-  ASSERT_EQ(move.write(out, sizeof out), 12u);
-  EXPECT_EQ(std::vector<u8>(out, out + 12), record(9, 1, {1, 4 | 7 << 8}));
+  ASSERT_EQ(move.write(out, sizeof out), 8u);
+  EXPECT_EQ(std::vector<u8>(out, out + 8), (std::vector<u8>{0x90, 0x12, 0x00, 9, 4, 7, 0, 0}));
   cNetRecordPlayer18 ask;
   ask.mMember = 1;
   ask.mSlot = 1;
+  ask.mPartner = 0;
   ask.mPartnerCell = 2;
+  ask.mItemId = 0x200;
   ask.mOwnCell = -1;
-  ASSERT_EQ(ask.write(out, sizeof out), 16u);
-  EXPECT_EQ(std::vector<u8>(out, out + 16), record(18, 1, {1, 2, 0xffffffffu}));
+  ASSERT_EQ(ask.write(out, sizeof out), 12u);
+  EXPECT_EQ(std::vector<u8>(out, out + 12), (std::vector<u8>{0x90, 0x12, 0x00, 18, 0, 2, 0x00, 0x02, 0x80, 0, 0, 0}));
   cNetRecordPlayer11 placed;
   placed.mMember = 1;
   placed.mType = 12;
   placed.mSlot = 1;
   placed.mWorkId = 0x10105;
-  ASSERT_EQ(placed.write(out, sizeof out), 12u);
-  EXPECT_EQ(std::vector<u8>(out, out + 12), record(12, 1, {1, 0x10105}));
+  ASSERT_EQ(placed.write(out, sizeof out), 8u);
+  EXPECT_EQ(std::vector<u8>(out, out + 8), (std::vector<u8>{0x90, 0x12, 0x00, 12, 0x05, 0x01, 0x01, 0x00}));
   cNetRecordPlayer2 heat;
   heat.mMember = 1;
   heat.mSlot = 1;
+  heat.mValue = 3;
   ASSERT_EQ(heat.write(out, 7), 0u) << "too small";
   ASSERT_EQ(heat.write(out, sizeof out), 8u);
-  EXPECT_EQ(std::vector<u8>(out, out + 8), record(2, 1, {1}));
+  EXPECT_EQ(std::vector<u8>(out, out + 8), (std::vector<u8>{0x90, 0x12, 0x00, 2, 3, 0, 0, 0}));
 }
 
 TEST_F(PeerNotices, AcceptedRecordsActOnThePlayers) {
   put(mRemote, 0x105, 4);
   put(mLocal, 0x200, 2);
   cNetRecordPlayer9 move;
-  const auto bytes9 = record(9, 1, {1, 4 | 7 << 8});
+  const auto bytes9 = notice(9, 1, 1, {4, 7, 0, 0});
   ASSERT_TRUE(move.validate(bytes9.data(), bytes9.size()));
   EXPECT_TRUE(move.apply());
   EXPECT_EQ(mRemote->mItemManager.getSlot(7)->Id, 0x105u);
 
   cNetRecordPlayer18 ask;
-  const auto bytes18 = record(18, 1, {1, 2, 0xffffffffu});
+  const auto bytes18 = notice(18, 1, 1, {0, 2, 0x00, 0x02, 0x80, 0, 0, 0});
   ASSERT_TRUE(ask.validate(bytes18.data(), bytes18.size()));
   EXPECT_EQ(ask.mOwnCell, -1);
   EXPECT_TRUE(ask.apply());
@@ -113,14 +124,14 @@ TEST_F(PeerNotices, AcceptedRecordsActOnThePlayers) {
 
   for (u8 type : {u8(11), u8(12), u8(13)}) {
     cNetRecordPlayer11 placed;
-    const auto bytes = record(type, 1, {1, 0x10105});
+    const auto bytes = notice(type, 1, 1, {0x05, 0x01, 0x01, 0x00});
     ASSERT_TRUE(placed.validate(bytes.data(), bytes.size())) << int(type);
     EXPECT_EQ(placed.mType, type);
     EXPECT_EQ(placed.mWorkId, 0x10105u);
   }
   // Overheat marks only a weapon whose overheating is on: here none is held.
   cNetRecordPlayer2 heat;
-  const auto bytes2 = record(2, 1, {1});
+  const auto bytes2 = notice(2, 1, 1, {0, 0, 0, 0});
   ASSERT_TRUE(heat.validate(bytes2.data(), bytes2.size()));
   EXPECT_FALSE(heat.apply());
 }
@@ -133,28 +144,29 @@ TEST_F(PeerNotices, BadRecordsChangeNothingWithOneDiagnostic) {
     std::vector<u8> mBytes;
   };
   const Case cases[] = {
-      {"9 short", record(9, 1, {1})},
-      {"9 a word too many", record(9, 1, {1, 4 | 7 << 8, 0})},
-      {"9 our own slot", record(9, 1, {0, 4 | 7 << 8})},
-      {"9 slot past the slots", record(9, 1, {7, 4 | 7 << 8})},
-      {"9 cell 9", record(9, 1, {1, 4 | 9 << 8})},
-      {"9 bits above the cells", record(9, 1, {1, 4 | 7 << 8 | 1 << 16})},
-      {"9 empty source cell", record(9, 1, {1, 5 | 7 << 8})},
-      {"9 absent member", record(9, 3, {1, 4 | 7 << 8})},
-      {"18 partner cell -1", record(18, 1, {1, 0xffffffffu, 0xffffffffu})},
-      {"18 own cell 9", record(18, 1, {1, 2, 9})},
-      {"18 empty partner cell", record(18, 1, {1, 3, 0xffffffffu})},
-      {"18 own cell empty", record(18, 1, {1, 2, 5})},
-      {"11 type 14", record(14, 1, {1, 5})},
-      {"11 work id 0", record(11, 1, {1, 0})},
-      {"11 work id past the table", record(11, 1, {1, 4000})},
-      {"11 bits above the mark", record(11, 1, {1, 0x20005})},
-      {"2 computer slot", record(2, 1, {2})},
+      {"9 short", notice(9, 1, 1, {4, 7})},
+      {"9 a word too many", notice(9, 1, 1, {4, 7, 0, 0, 0, 0, 0, 0})},
+      {"9 our own slot", notice(9, 1, 0, {4, 7, 0, 0})},
+      {"9 slot past the slots", notice(9, 1, 7, {4, 7, 0, 0})},
+      {"9 cell 9", notice(9, 1, 1, {4, 9, 0, 0})},
+      {"9 empty source cell", notice(9, 1, 1, {5, 7, 0, 0})},
+      {"9 absent member", notice(9, 3, 1, {4, 7, 0, 0})},
+      {"18 partner cell 0xff", notice(18, 1, 1, {0, 0xff, 0x00, 0x02, 0x80, 0, 0, 0})},
+      {"18 own cell 9", notice(18, 1, 1, {0, 2, 0x00, 0x02, 9, 0, 0, 0})},
+      {"18 empty partner cell", notice(18, 1, 1, {0, 3, 0x00, 0x02, 0x80, 0, 0, 0})},
+      {"18 own cell empty", notice(18, 1, 1, {0, 2, 0x00, 0x02, 5, 0, 0, 0})},
+      {"18 another item in the cell", notice(18, 1, 1, {0, 2, 0x05, 0x01, 0x80, 0, 0, 0})},
+      {"18 not the partner", notice(18, 1, 1, {2, 2, 0x00, 0x02, 0x80, 0, 0, 0})},
+      {"11 type 14", notice(14, 1, 1, {5, 0, 0, 0})},
+      {"11 work id 0", notice(11, 1, 1, {0, 0, 0, 0})},
+      {"11 work id past the table", notice(11, 1, 1, {0xA0, 0x0F, 0, 0})},
+      {"11 bits above the mark", notice(11, 1, 1, {0x05, 0x00, 0x02, 0x00})},
+      {"2 computer slot", notice(2, 1, 2, {0, 0, 0, 0})},
   };
   for (const Case& c : cases) {
     const u32 before = cNetRecord::getReportCount();
     bool accepted = false;
-    const u8 type = u8(c.mBytes[1]);
+    const u8 type = c.mBytes[3];
     if (type == 9) {
       cNetRecordPlayer9 r;
       accepted = r.validate(c.mBytes.data(), c.mBytes.size());
@@ -198,16 +210,16 @@ struct ReceivedNotices : PeerNotices {
 TEST_F(ReceivedNotices, EachNoticeReachesItsHandler) {
   put(mRemote, 0x105, 4);
   put(mLocal, 0x200, 2);
-  EXPECT_TRUE(deliver(record(9, 1, {1, 4 | 7 << 8})));
+  EXPECT_TRUE(deliver(notice(9, 1, 1, {4, 7, 0, 0})));
   EXPECT_EQ(mRemote->mItemManager.getSlot(7)->Id, 0x105u);
-  EXPECT_TRUE(deliver(record(18, 1, {1, 2, 0xffffffffu})));
+  EXPECT_TRUE(deliver(notice(18, 1, 1, {0, 2, 0x00, 0x02, 0x80, 0, 0, 0})));
   EXPECT_EQ(mRemote->mpOpeWepSlot->mRequestItemId, 0x200);
   // No weapon with overheating is held: taken without a diagnostic, nothing marked.
   const u32 before = cNetRecord::getReportCount();
-  EXPECT_FALSE(deliver(record(2, 1, {1})));
+  EXPECT_FALSE(deliver(notice(2, 1, 1, {0, 0, 0, 0})));
   EXPECT_EQ(cNetRecord::getReportCount(), before);
   // A refused notice is refused on the way in too.
-  EXPECT_FALSE(deliver(record(9, 1, {1, 4 | 9 << 8})));
+  EXPECT_FALSE(deliver(notice(9, 1, 1, {4, 9, 0, 0})));
   EXPECT_EQ(cNetRecord::getReportCount(), before + 1);
 }
 
@@ -227,12 +239,12 @@ TEST_F(ReceivedNotices, APlacedItemsCopyGoesThePeersWayToItsNewOwner) {
   for (const Case& c : cases) {
     items->getEntryInfo(s32(workId))->mOwner = 1;
     mpItem->mActionNo = uItem::kActWait;
-    EXPECT_TRUE(deliver(record(c.mType, 1, {1, workId}))) << int(c.mType);
+    EXPECT_TRUE(deliver(notice(c.mType, 1, 1, {u8(workId), u8(workId >> 8), 0, 0}))) << int(c.mType);
     EXPECT_EQ(mpItem->mActionNo, c.mAction) << int(c.mType);
     EXPECT_EQ(items->getEntryInfo(s32(workId))->mOwner, c.mOwner) << int(c.mType);
   }
   // A work id with no live item here changes nothing.
-  EXPECT_FALSE(deliver(record(11, 1, {1, workId + 1})));
+  EXPECT_FALSE(deliver(notice(11, 1, 1, {u8(workId + 1), u8((workId + 1) >> 8), 0, 0})));
 }
 
 // Message 21: the peer's player (slot 1) asks for a paired move with this
@@ -258,13 +270,13 @@ TEST_F(CoopRequest, WriterMatchesHandWrittenBytes) {
   ask.mSlot = 1;
   ask.mKind = 2;
   ask.mPartnerSlot = 0;
-  u8 out[20];
-  ASSERT_EQ(ask.write(out, 19), 0u) << "too small";
-  ASSERT_EQ(ask.write(out, sizeof out), 20u);
-  // Header 0x15000290: member 1, the player channel (5), type 21.
-  const u8 expected[20] = {0x90, 0x02, 0x00, 0x15, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  u8 out[16];
+  ASSERT_EQ(ask.write(out, 15), 0u) << "too small";
+  ASSERT_EQ(ask.write(out, sizeof out), 16u);
+  // Header 0x15001290: member 1, the player channel (5), player 1, type 21.
+  const u8 expected[16] = {0x90, 0x12, 0x00, 0x15, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(out, expected, sizeof expected), 0);
-  EXPECT_EQ(std::vector<u8>(out, out + 20), record(21, 1, {1, 2, 0, 0}));
+  EXPECT_EQ(std::vector<u8>(out, out + 16), record(21, 1, {1, 2, 0, 0}));
 }
 
 TEST_F(CoopRequest, EachKindRunsItsMoveWhenItsConditionHoldsHere) {
@@ -458,15 +470,16 @@ TEST_F(PeerHandOver, WriterMatchesHandWrittenBytesAndTheItemArrives) {
   out.mReceiverSlot = 0;
   out.mItemId = 0x301;
   out.mCount = 2;
-  u8 bytes[20];
-  ASSERT_EQ(out.write(bytes, 19), 0u);
-  ASSERT_EQ(out.write(bytes, sizeof bytes), 20u);
-  // Header 0x13000290: member 1, the player channel (5), type 19.
-  const u8 expected[20] = {0x90, 0x02, 0x00, 0x13, 1, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x03, 0, 0, 2, 0, 0, 0};
+  u8 bytes[12];
+  ASSERT_EQ(out.write(bytes, 11), 0u);
+  ASSERT_EQ(out.write(bytes, sizeof bytes), 12u);
+  // Header 0x08001290: member 1, the player channel (5), player 1, type 8;
+  // the receiver, three zero bytes, the id and the count.
+  const u8 expected[12] = {0x90, 0x12, 0x00, 0x08, 0, 0, 0, 0, 0x01, 0x03, 2, 0};
   EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
   const u32 id = limitedId();
   ASSERT_NE(id, 0u);
-  const auto handOver = record(19, 1, {1, 0, id, 1});
+  const auto handOver = record(8, 1, {1, 0, id | 1u << 16});
   EXPECT_TRUE(cNetRecordPlayerHandOver::take(handOver.data(), handOver.size()));
   EXPECT_EQ(mLocal->mItemManager.sumNum(id), 1);
 }
@@ -485,18 +498,16 @@ TEST_F(PeerHandOver, BadHandOversChangeNothingWithOneDiagnostic) {
     std::vector<u8> mBytes;
   };
   const Case cases[] = {
-      {"short", record(19, 1, {1, 0, id})},
-      {"a word too many", record(19, 1, {1, 0, id, 1, 0})},
-      {"giver not the sender's", record(19, 1, {0, 1, id, 1})},
-      {"receiver is the giver", record(19, 1, {1, 1, id, 1})},
-      {"receiver past the slots", record(19, 1, {1, 4, id, 1})},
-      {"receiver slot empty", record(19, 1, {1, 2, id, 1})},
-      {"item without a row", record(19, 1, {1, 0, 0xFFFF, 1})},
-      {"id past 16 bits", record(19, 1, {1, 0, 0x10000u | id, 1})},
-      {"count 0", record(19, 1, {1, 0, id, 0})},
-      {"count negative", record(19, 1, {1, 0, id, 0xFFFFFFFFu})},
-      {"count above the hand-over limit", record(19, 1, {1, 0, id, u32(row->mThrowNum + 1)})},
-      {"count beyond the room", record(19, 1, {1, 0, id, 2})},
+      {"short", record(8, 1, {1, 0})},
+      {"a word too many", record(8, 1, {1, 0, id | 1u << 16, 0})},
+      {"giver not the sender's", record(8, 1, {0, 1, id | 1u << 16})},
+      {"receiver is the giver", record(8, 1, {1, 1, id | 1u << 16})},
+      {"receiver past the slots", record(8, 1, {1, 4, id | 1u << 16})},
+      {"receiver slot empty", record(8, 1, {1, 2, id | 1u << 16})},
+      {"item without a row", record(8, 1, {1, 0, 0xFFFF | 1u << 16})},
+      {"count 0", record(8, 1, {1, 0, id})},
+      {"count above the hand-over limit", record(8, 1, {1, 0, id | u32(row->mThrowNum + 1) << 16})},
+      {"count beyond the room", record(8, 1, {1, 0, id | 2u << 16})},
   };
   const s32 before = mLocal->mItemManager.sumNum(id);
   for (const Case& c : cases) {
@@ -510,7 +521,7 @@ TEST_F(PeerHandOver, BadHandOversChangeNothingWithOneDiagnostic) {
     EXPECT_EQ(mLocal->mItemManager.sumNum(id), before) << c.mName;
   }
   // One more fits the stack.
-  const auto fits = record(19, 1, {1, 0, id, 1});
+  const auto fits = record(8, 1, {1, 0, id | 1u << 16});
   EXPECT_TRUE(cNetRecordPlayerHandOver::take(fits.data(), fits.size()));
   EXPECT_EQ(mLocal->mItemManager.sumNum(id), before + 1);
 }

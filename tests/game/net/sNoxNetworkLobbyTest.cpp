@@ -460,6 +460,30 @@ TEST_F(PlayerPosition, ComesFromThePlayersDriverAndStaysInRange) {
   EXPECT_FALSE(deliver(message(kGuest, cNetRecord::kChannelPlayer, N::kPlayerNothing, 1, {0, 0, 0, 0})));
 }
 
+// Where the game puts a player this machine drives goes to the others as
+// player 22; a network-controlled player's place is its driver's to send.
+TEST_F(PlayerPosition, APlacedPlayerThisMachineDrivesIsSent) {
+  openCoop(kHost);
+  game().mOnlineSession = 1;
+  uPlayer* own = sPlayer::get()->getPlayer(0);
+  if (!own) own = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
+  uPlayer* guest = sPlayer::get()->getPlayer(1);
+  if (!guest) guest = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(guest, nullptr);
+  own->mPos = ZeVector3(10.0f, 0.0f, 0.0f);
+  own->setAngleY(0.0f);
+  guest->mControlKind = uPlayer::kControlNetwork;
+  own->mControlKind = uPlayer::kControlPad;
+  EXPECT_FALSE(net().sendPlayerPosition(guest));
+  ASSERT_TRUE(net().sendPlayerPosition(own));
+  const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelPlayer, cNetRecordPlayer22::kType);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], (Bytes{0x80, 0x02, 0x00, 22, 0x00, 0x00, 0x20, 0x41, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  game().mOnlineSession = 0;
+  EXPECT_FALSE(net().sendPlayerPosition(own)) << "co-op off";
+}
+
 // Game flow 14 from any member keeps the partner's value; 15 (music level
 // 0-2) and 16 (a placement flag of group 0) come from the host only.
 TEST_F(Lobby, TheHostsMusicAndFlagWordsAndThePartnersValue) {

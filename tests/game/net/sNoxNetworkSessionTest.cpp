@@ -46,6 +46,17 @@ TEST(CoopLengths, EachChannelsTableMatchesTheListedLengths) {
   EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelSession, 11, 4)) << "no such type";
   EXPECT_TRUE(cNetRecord::hasTableLength(cNetRecord::kChannelPlayer, 24, 8));
   EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelPlayer, 24, 12));
+  // Every game-flow and player type whose record has its listed layout is
+  // held to its length.
+  for (u8 type : {1, 2, 3, 4, 9, 10, 14, 15, 16, 17, 19, 20, 21, 22, 24, 25, 26, 27, 29, 30, 31, 33, 34}) {
+    const u32 length = cNetRecord::messageLength(cNetRecord::kChannelGameFlow, type);
+    EXPECT_TRUE(cNetRecord::hasTableLength(cNetRecord::kChannelGameFlow, type, length)) << u32(type);
+    EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelGameFlow, type, length + 4)) << u32(type);
+  }
+  for (u8 type : {2, 8, 9, 15, 18, 22, 23, 24, 29}) {
+    const u32 length = cNetRecord::messageLength(cNetRecord::kChannelPlayer, type);
+    EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelPlayer, type, length - 4)) << u32(type);
+  }
 }
 
 class SessionChannel : public cooptest::CoopWorld {

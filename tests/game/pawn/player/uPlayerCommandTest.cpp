@@ -206,10 +206,11 @@ TEST_F(PlayerCommand, CoopButtonsOnlineAskThePeerAndStartNoMove) {
     const sNoxNetwork::Record& r = *network->getSentRecord(i);
     if (r.mChannel != cNetRecord::kChannelPlayer || r.mType != 21) continue;
     ++found;
-    ASSERT_EQ(r.mSize, 20u);
-    // Slot 0, kind 1, zero, partner slot 1.
-    const u8 payload[16] = {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    EXPECT_EQ(std::memcmp(r.mBytes + 4, payload, 16), 0);
+    ASSERT_EQ(r.mSize, 16u);
+    // Slot 0 (the target), kind 1, zero, partner slot 1.
+    EXPECT_EQ(cNetRecord::Header::read(r.mBytes).mTarget, 0);
+    const u8 payload[12] = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(r.mBytes + 4, payload, 12), 0);
   }
   EXPECT_EQ(found, 1u);
 }

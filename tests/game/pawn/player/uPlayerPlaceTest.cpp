@@ -118,9 +118,9 @@ TEST_F(PlayerPlace, OnlyALocalPlayersLinkGoesToThePeerAndThePeersLinkEndsSmoothi
   expected.mSlot = 0;
   expected.mParentId = cNetRecordPawnTarget::netIdOf(players[3]);
   expected.mJoint = -1;
-  u8 bytes[16];
+  u8 bytes[8];
   ASSERT_EQ(expected.write(bytes, sizeof bytes), r->mSize);
-  EXPECT_EQ(std::vector<u8>(r->mBytes, r->mBytes + r->mSize), std::vector<u8>(bytes, bytes + 16));
+  EXPECT_EQ(std::vector<u8>(r->mBytes, r->mBytes + r->mSize), std::vector<u8>(bytes, bytes + 8));
   remote().mSmoothFlag = 0x7c;
   remote().applyNetParent(nullptr, -1);
   EXPECT_EQ(remote().mSmoothFlag, 0u);
@@ -267,16 +267,13 @@ TEST_F(PlayerPlace, TheSamplerAveragesItsWindowOfMoves) {
 // ---- The parent link record
 
 struct ParentRecord : PlayerPlace {
-  static std::vector<u8> bytes(u8 member, u32 slot, u32 parentId, u32 joint, u32 payload = 12) {
-    std::vector<u8> out;
-    auto put = [&](u32 w) {
-      for (int b = 0; b < 4; ++b) out.push_back(u8(w >> (8 * b)));
-    };
-    put(u32(member) << 4 | 5u << 7 | 23u << 24);
-    (void)payload;
-    put(slot);
-    put(parentId);
-    put(joint);
+  // The header names the player in its target; u16 parent id, u8 joint
+  // (0xff: none), a zero byte. `payload` cuts the record short.
+  static std::vector<u8> bytes(u8 member, u32 slot, u32 parentId, u8 joint, u32 payload = 4) {
+    const u32 word = u32(member) << 4 | 5u << 7 | (slot & 0xfff) << 12 | 23u << 24;
+    std::vector<u8> out = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24), u8(parentId), u8(parentId >> 8),
+                           joint, 0};
+    out.resize(4 + payload);
     return out;
   }
 };
@@ -287,9 +284,11 @@ TEST_F(ParentRecord, WriterMatchesHandWrittenBytes) {
   r.mSlot = 2;
   r.mParentId = 0x2005;
   r.mJoint = -1;
-  u8 out[16];
-  ASSERT_EQ(r.write(out, sizeof out), 16u);
-  EXPECT_EQ(std::vector<u8>(out, out + 16), bytes(1, 2, 0x2005, 0xffffffffu));
+  u8 out[8];
+  ASSERT_EQ(r.write(out, sizeof out), 8u);
+  EXPECT_EQ(std::vector<u8>(out, out + 8), (std::vector<u8>{0x90, 0x22, 0x00, 23, 0x05, 0x20, 0xff, 0}));
+  r.mJoint = 255;
+  EXPECT_EQ(r.write(out, sizeof out), 0u) << "joint 255 is the none mark";
 }
 
 TEST_F(ParentRecord, CraftedRecordsAreRefusedWithOneDiagnosticAndChangeNothing) {
@@ -300,14 +299,13 @@ TEST_F(ParentRecord, CraftedRecordsAreRefusedWithOneDiagnosticAndChangeNothing) 
     std::vector<u8> data;
   };
   const Case cases[] = {
-      {"a local slot", bytes(1, 0, rider, 0xffffffffu)},
-      {"a slot past 3", bytes(1, 9, rider, 0xffffffffu)},
-      {"an id naming nothing", bytes(1, 2, 0x2fff, 0xffffffffu)},
-      {"the player itself", bytes(1, 2, cNetRecordPawnTarget::netIdOf(players[2]), 0xffffffffu)},
+      {"a local slot", bytes(1, 0, rider, 0xff)},
+      {"a slot past 3", bytes(1, 9, rider, 0xff)},
+      {"an id naming nothing", bytes(1, 2, 0x2fff, 0xff)},
+      {"the player itself", bytes(1, 2, cNetRecordPawnTarget::netIdOf(players[2]), 0xff)},
       {"a joint outside the map", bytes(1, 2, rider, 200)},
-      {"a joint past 255", bytes(1, 2, rider, 0x101)},
       {"no parent with a joint", bytes(1, 2, 0, 3)},
-      {"short", bytes(1, 2, rider, 0, 8)},
+      {"short", bytes(1, 2, rider, 0, 2)},
   };
   remote().mPos = ZeVector3(5, 6, 7);
   remote().mSmoothFlag = 0x8;
@@ -322,7 +320,7 @@ TEST_F(ParentRecord, CraftedRecordsAreRefusedWithOneDiagnosticAndChangeNothing) 
   // A remote player whose control kind is not the network's is refused too.
   remote().mControlKind = uPlayer::kControlPad;
   cNetRecordPlayer23 record;
-  const std::vector<u8> good = bytes(1, 2, rider, 0xffffffffu);
+  const std::vector<u8> good = bytes(1, 2, rider, 0xff);
   EXPECT_FALSE(record.validate(good.data(), good.size()));
   remote().mControlKind = uPlayer::kControlNetwork;
   // The sound record: the link and joint on the player, smoothing ended.
@@ -330,7 +328,7 @@ TEST_F(ParentRecord, CraftedRecordsAreRefusedWithOneDiagnosticAndChangeNothing) 
   EXPECT_EQ(remote().getParent(), players[3]);
   EXPECT_EQ(remote().mParentNo, -1);
   EXPECT_EQ(remote().mSmoothFlag, 0u);
-  const std::vector<u8> detach = bytes(1, 2, 0, 0xffffffffu);
+  const std::vector<u8> detach = bytes(1, 2, 0, 0xff);
   ASSERT_TRUE(record.receive(detach.data(), detach.size()));
   EXPECT_EQ(remote().getParent(), nullptr);
   // The session's delivery hands a received link to the same check.

@@ -112,16 +112,16 @@ TEST_F(PlayerVoice, PlayVoiceCuesALocalHumanPartnerForListedVoices) {
 
 // Header word: member in bits 4-6, the player channel (5) in bits 7-11,
 // type in bits 24-31; then the little-endian fields.
-std::vector<u8> voiceRecord(u8 member, u32 slot, u16 voice, s16 priority, u16 flags, u32 payload = 10) {
-  const u32 head = u32(member) << 4 | 5u << 7 | 15u << 24;
-  (void)payload;
+// Header (the player in the target), u16 voice, the priority and the flags
+// as a byte each.
+std::vector<u8> voiceRecord(u8 member, u32 slot, u16 voice, s8 priority, u8 flags) {
+  const u32 head = u32(member) << 4 | 5u << 7 | (slot & 0xfff) << 12 | 15u << 24;
   std::vector<u8> out;
   for (int b = 0; b < 4; ++b) out.push_back(u8(head >> (8 * b)));
-  for (int b = 0; b < 4; ++b) out.push_back(u8(slot >> (8 * b)));
-  for (u16 h : {voice, u16(priority), flags}) {
-    out.push_back(u8(h));
-    out.push_back(u8(h >> 8));
-  }
+  out.push_back(u8(voice));
+  out.push_back(u8(voice >> 8));
+  out.push_back(u8(priority));
+  out.push_back(flags);
   return out;
 }
 
@@ -177,7 +177,7 @@ TEST_F(PeerVoice, PeerVoiceIsPlayedNeverResentAndBadRecordsChangeNothing) {
   ASSERT_TRUE(network->addMember(1, member));
   network->clearSentRecords();
   uPlayer& remote = *mP[2];
-  EXPECT_TRUE(cNetRecordPlayer15::take(voiceRecord(1, 2, 41, 1, 0).data(), 10 + 4));
+  EXPECT_TRUE(cNetRecordPlayer15::take(voiceRecord(1, 2, 41, 1, 0).data(), 8));
   EXPECT_EQ(remote.mVoiceRecord.mVoice, 41);
   EXPECT_EQ(remote.mVoiceRecord.mPriority, 1);
   EXPECT_EQ(network->getSentRecordNum(), 0u);

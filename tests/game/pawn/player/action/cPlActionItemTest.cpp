@@ -472,9 +472,10 @@ TEST_F(PlayerItemAction, HandOverOnlineSendsTheRecordInsteadOfMovingTheEntry) {
     const sNoxNetwork::Record& r = *network->getSentRecord(i);
     if (r.mChannel != cNetRecord::kChannelPlayer || r.mType != cNetRecordPlayerHandOver::kType) continue;
     ++found;
-    // Giver 0, receiver 1, the id, one.
-    const u8 payload[16] = {0, 0, 0, 0, 1, 0, 0, 0, 0x01, 0x03, 0, 0, 1, 0, 0, 0};
-    ASSERT_EQ(r.mSize, 20u);
+    // Giver 0 (the target), receiver 1, the id, one.
+    EXPECT_EQ(cNetRecord::Header::read(r.mBytes).mTarget, 0);
+    const u8 payload[8] = {1, 0, 0, 0, 0x01, 0x03, 1, 0};
+    ASSERT_EQ(r.mSize, 12u);
     EXPECT_EQ(std::memcmp(r.mBytes + 4, payload, sizeof payload), 0);
   }
   EXPECT_EQ(found, 1u);

@@ -1,0 +1,305 @@
+// The game-flow channel's state words: a slot's chapter summary, the
+// session and player levels, the round end and its value, a slot leaving
+// the round, a slot's status bytes, two numbered notices and a slot's entry
+// going inactive; and the guest's round-finished request to the host.
+// Every record is read whole and checked before anything changes.
+#include <cstring>
+
+#include "game/flow/area/aGame.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/net/cNetRecord.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/view/camera/sNoxCamera.h"
+
+namespace {
+
+cGameSys* flowStateGameSys() { return sInfoMan::get() ? sInfoMan::env().mpGameSys : nullptr; }
+
+constexpr u32 kStatusRoundEnd = 0x80000000u;
+constexpr u32 kStopRoundEnd = 0x400000u;
+
+u32 flowStateBitsOf(f32 v) {
+  u32 raw = 0;
+  std::memcpy(&raw, &v, 4);
+  return raw;
+}
+
+f32 flowStateFloatOf(u32 raw) {
+  f32 v = 0.0f;
+  std::memcpy(&v, &raw, 4);
+  return v;
+}
+
+}  // namespace
+
+bool sNoxNetwork::isCoopOn() const {
+  const cGameSys* sys = flowStateGameSys();
+  return sys && sys->mOnlineSession && isSessionUp();
+}
+
+// The header and payload of one game-flow type, noted in the outbox and
+// sent while the session is up.
+bool sNoxNetwork::sendGameFlowBytes(u8 type, u16 target, const u8* payload, u32 bytes, s32 argument) {
+  u8 out[cNetRecord::kHeaderBytes + 32] = {};
+  if (bytes > sizeof out - cNetRecord::kHeaderBytes ||
+      cNetRecord::messageLength(cNetRecord::kChannelGameFlow, type) != cNetRecord::kHeaderBytes + bytes)
+    return false;
+  cNetRecord::Header{cNetRecord::kChannelGameFlow, type, mOwnMember, u16(bytes), u16(target & 0xfff), 0}.write(out);
+  if (bytes) std::memcpy(out + cNetRecord::kHeaderBytes, payload, bytes);
+  return sendGameFlowRecord(type, argument, out, cNetRecord::kHeaderBytes + bytes);
+}
+
+bool sNoxNetwork::sendSlotSummary(s32 slot, f32 accuracy, u32 kills, u32 deaths, f32 time, bool present) {
+  if (slot < 0 || slot >= cNetRecord::kSlotNum) return false;
+  // Each member speaks only for the slots it drives.
+  if (isSessionUp() && findMemberSlot(slot) != mOwnMember) return false;
+  u8 payload[20] = {};
+  cNetRecord::Writer writer(payload, sizeof payload);
+  writer.writeF32(accuracy);
+  writer.writeU32(kills);
+  writer.writeU32(deaths);
+  writer.writeU32(flowStateBitsOf(time));
+  writer.writeU8(present ? 1 : 0);
+  return sendGameFlowBytes(kGameFlowSlotSummary, u16(slot), payload, sizeof payload, slot);
+}
+
+bool sNoxNetwork::sendGameLevel(s32 level, s32 points) {
+  u8 payload[4] = {};
+  cNetRecord::Writer writer(payload, sizeof payload);
+  writer.writeU16(u16(level < 0 ? 0 : (level > 0xffff ? 0xffff : level)));
+  writer.writeU16(u16(points < 0 ? 0 : (points > 0xffff ? 0xffff : points)));
+  return sendGameFlowBytes(kGameFlowGameLevel, 0, payload, sizeof payload, level);
+}
+
+bool sNoxNetwork::sendPlayerLevel(s32 slot, s32 level, s32 points) {
+  if (slot < 0 || slot >= cNetRecord::kSlotNum) return false;
+  u8 payload[4] = {};
+  cNetRecord::Writer writer(payload, sizeof payload);
+  writer.writeU8(u8(slot));
+  writer.writeU8(u8(level < 0 ? 0 : (level > 0xff ? 0xff : level)));
+  writer.writeU16(u16(points < 0 ? 0 : (points > 0xffff ? 0xffff : points)));
+  return sendGameFlowBytes(kGameFlowPlayerLevel, 0, payload, sizeof payload, slot);
+}
+
+void sNoxNetwork::endRound(bool cancel, f32 time) {
+  Lock guard = lock();
+  const cGameSys* sys = flowStateGameSys();
+  const u32 word = sys ? sys->mRoundWord : 0;
+  applyRoundEnd(-1, cancel, time, word);
+  if (!isCoopOn()) return;
+  u8 payload[12] = {};
+  cNetRecord::Writer writer(payload, sizeof payload);
+  writer.writeU8(cancel ? 1 : 0);
+  writer.writeU8(0), writer.writeU8(0), writer.writeU8(0);
+  writer.writeF32(time);
+  writer.writeU32(word);
+  sendGameFlowBytes(kGameFlowRoundEnd, 0, payload, sizeof payload, cancel ? 1 : 0);
+}
+
+// The round end on every machine (sender -1: this one's own).
+bool sNoxNetwork::applyRoundEnd(s32 sender, bool cancel, f32 time, u32 word) {
+  (void)sender;
+  cGameSys* sys = flowStateGameSys();
+  if (!sys) return false;
+  aGame* game = aGame::get();
+  if (cancel) {
+    sys->mRoundState = cGameSys::kRoundCancelled;
+    for (s32 slot = 0; slot < cGameSys::kSlotNum; ++slot) {
+      if (!(sys->mActiveMask >> slot & 1)) continue;
+      cGameSys::SlotEntry& entry = sys->mSlotEntry[slot];
+      if (entry.mFlag && game) game->dropPlayerSlot(slot);
+      entry.mActive = 0;
+    }
+    return true;
+  }
+  const s32 player = sys->mRoundPlayer;
+  if (sys->mPlayMode == cGameSys::kModeSkirm) {
+    sPlayer* players = sPlayer::get();
+    const uPlayer* unit = players && player >= 0 && player < cGameSys::kSlotNum ? players->getPlayer(player) : nullptr;
+    if (!unit || unit->isDownOrDead()) return true;
+  }
+  sys->mRoundValue = flowStateBitsOf(time);
+  sys->mRoundWord = word;
+  sys->mRoundState = cGameSys::kRoundEnded;
+  if (sNoxCamera* camera = sNoxCamera::get()) camera->flushPendingCameras();
+  if (cNoxMainState* main = cNoxMainState::get()) {
+    main->setStatusFlag(kStatusRoundEnd);
+    main->setStopFlag(kStopRoundEnd, 1);
+  }
+  const u32 bit = 1u << (u32(player) & 31);
+  if (isCoopOn()) {
+    if (isGuest()) {
+      u8 bytes[cNetRecord::kHeaderBytes];
+      cNetRecord::Header{cNetRecord::kChannelUnitId, kUnitIdRoundFinished, mOwnMember, 0, u16(u32(player) & 0xfff), 0}
+          .write(bytes);
+      sendRecord(bytes, sizeof bytes);
+    } else if (game) {
+      game->mRoundFinishedMask |= bit;
+    }
+  } else if (game) {
+    game->mRoundFinishedMask |= bit;
+    // Score attack kind 2 ends the round for both players of the pair.
+    if (sys->isSkirmKind2()) game->mRoundFinishedMask |= 1u << ((u32(player) ^ 1) & 31);
+  }
+  return true;
+}
+
+bool sNoxNetwork::sendRoundValue(u32 value) {
+  u8 payload[4];
+  cNetRecord::Writer writer(payload, sizeof payload);
+  writer.writeU32(value);
+  const bool sent = sendGameFlowBytes(kGameFlowRoundValue, 0, payload, sizeof payload, s32(value));
+  // Applied on every member, this one too: the session echoes it back while
+  // co-op runs, otherwise it is applied here.
+  if (!isCoopOn()) {
+    if (cGameSys* sys = flowStateGameSys()) sys->mRoundValue = value;
+    if (aGame* game = aGame::get()) game->applyRoundValue();
+  }
+  return sent;
+}
+
+bool sNoxNetwork::sendDropSlot(s32 slot) {
+  if (slot < 0 || slot >= cNetRecord::kSlotNum || !isHost()) return false;
+  return sendGameFlowBytes(kGameFlowDropSlot, u16(slot), nullptr, 0, slot);
+}
+
+bool sNoxNetwork::sendSlotStatus(s32 slot) {
+  const cGameSys* sys = flowStateGameSys();
+  if (!sys || slot < 0 || slot >= cNetRecord::kSlotNum || !isCoopOn()) return false;
+  const u8 payload[4] = {u8(slot), sys->mSlotEntry[slot].mStatus[0], sys->mSlotEntry[slot].mStatus[1], 0};
+  return sendGameFlowBytes(kGameFlowSlotStatus, u16(slot), payload, sizeof payload, slot);
+}
+
+bool sNoxNetwork::sendNotice(u8 type, s32 n) {
+  if (type != kGameFlowNotice29 && type != kGameFlowNotice30) return false;
+  const bool sent = sendGameFlowBytes(type, u16(u32(n) & 0xfff), nullptr, 0, n);
+  if (type == kGameFlowNotice29 && !isCoopOn())
+    if (aGame* game = aGame::get()) game->onNetEvent29(s32(u32(n) & 0xfff));
+  return sent;
+}
+
+bool sNoxNetwork::sendSlotOff(s32 slot) {
+  if (slot < 0 || slot >= cNetRecord::kSlotNum) return false;
+  return sendGameFlowBytes(kGameFlowSlotOff, u16(slot), nullptr, 0, slot);
+}
+
+// ---- Received
+
+bool sNoxNetwork::takeGameFlowState(const Record& record) {
+  static constexpr const char* kName = "game flow state";
+  const cNetRecord::Header header = cNetRecord::Header::read(record.mBytes);
+  const u8* payload = record.mBytes + cNetRecord::kHeaderBytes;
+  cNetRecord::Reader reader(payload, record.mSize - cNetRecord::kHeaderBytes);
+  const bool fromHost = !isHost() && record.mMember == mHostMember;
+  cGameSys* sys = flowStateGameSys();
+  aGame* game = aGame::get();
+  if (!sys) return cNetRecord::report(kName, cNetRecord::kFaultType);
+  // A slot the sender may speak for: the host for any, a guest for its own.
+  const auto speaksFor = [&](s32 slot) {
+    return slot >= 0 && slot < cNetRecord::kSlotNum &&
+           (fromHost || !cNetRecord::checkSenderSlot(slot, record.mMember));
+  };
+  switch (record.mType) {
+    case kGameFlowSlotSummary: {
+      const s32 slot = header.mTarget;
+      aGame::ChapterSummary summary;
+      u32 timeBits = 0;
+      u8 present = 0;
+      reader.readF32(summary.mAccuracy), reader.readU32(summary.mKills), reader.readU32(summary.mDeaths);
+      reader.readU32(timeBits), reader.readU8(present);
+      summary.mTime = flowStateFloatOf(timeBits);
+      summary.mPresent = present;
+      if (!speaksFor(slot)) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+      if (!cNetRecord::isFinite(summary.mAccuracy) || !cNetRecord::isFinite(summary.mTime) || present > 1)
+        return cNetRecord::report(kName, "summary value");
+      if (!game) return cNetRecord::report(kName, "no game area");
+      game->takeChapterRecord(slot, summary);
+      return true;
+    }
+    case kGameFlowGameLevel: {
+      u16 level = 0, points = 0;
+      reader.readU16(level), reader.readU16(points);
+      if (!fromHost) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+      if (!game) return cNetRecord::report(kName, "no game area");
+      // Both clamp to their maxima.
+      game->setGameLevel(level);
+      game->setGamePoints(points);
+      return true;
+    }
+    case kGameFlowPlayerLevel: {
+      u8 slot = 0, level = 0;
+      u16 points = 0;
+      reader.readU8(slot), reader.readU8(level), reader.readU16(points);
+      if (!speaksFor(slot)) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+      if (!game) return cNetRecord::report(kName, "no game area");
+      game->setPlayerLevel(slot, level);
+      game->setRankPoints(slot, points);
+      return true;
+    }
+    case kGameFlowRoundEnd: {
+      u8 cancel = 0, pad = 0;
+      f32 time = 0.0f;
+      u32 word = 0;
+      reader.readU8(cancel), reader.readU8(pad), reader.readU8(pad), reader.readU8(pad);
+      reader.readF32(time), reader.readU32(word);
+      if (!fromHost) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+      if (cancel > 1 || !cNetRecord::isFinite(time)) return cNetRecord::report(kName, "round end");
+      return applyRoundEnd(record.mMember, cancel != 0, time, word);
+    }
+    case kGameFlowRoundValue: {
+      u32 value = 0;
+      reader.readU32(value);
+      sys->mRoundValue = value;
+      if (game) game->applyRoundValue();
+      return true;
+    }
+    case kGameFlowDropSlot: {
+      const s32 slot = header.mTarget;
+      if (!fromHost) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+      if (slot >= cNetRecord::kSlotNum) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+      if (!game) return cNetRecord::report(kName, "no game area");
+      game->dropPlayerSlot(slot);
+      sys->mSlotEntry[slot].mRoundTimer = 0.0f;
+      return true;
+    }
+    case kGameFlowSlotStatus: {
+      u8 slot = 0, a = 0, b = 0;
+      reader.readU8(slot), reader.readU8(a), reader.readU8(b);
+      if (slot != header.mTarget || !speaksFor(slot)) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+      sys->mSlotEntry[slot].mStatus[0] = a;
+      sys->mSlotEntry[slot].mStatus[1] = b;
+      if (game) game->applySlotStatus(slot);
+      return true;
+    }
+    case kGameFlowNotice29:
+    case kGameFlowNotice30:
+      if (!game) return cNetRecord::report(kName, "no game area");
+      if (record.mType == kGameFlowNotice29)
+        game->onNetEvent29(header.mTarget);
+      else
+        game->onNetEvent30(header.mTarget);
+      return true;
+    case kGameFlowSlotOff: {
+      const s32 slot = header.mTarget;
+      if (!speaksFor(slot)) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+      sys->mSlotEntry[slot].mActive = 0;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Host request 8: a guest's round player finished the round.
+bool sNoxNetwork::takeRoundFinished(const Record& record) {
+  const u32 slot = cNetRecord::Header::read(record.mBytes).mTarget;
+  if (slot >= u32(cNetRecord::kSlotNum)) return cNetRecord::report("round finished", cNetRecord::kFaultSlot);
+  aGame* game = aGame::get();
+  if (!game) return cNetRecord::report("round finished", "no game area");
+  game->mRoundFinishedMask |= 1u << slot;
+  return true;
+}

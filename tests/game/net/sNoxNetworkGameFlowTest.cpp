@@ -1,0 +1,195 @@
+// The game-flow channel's state words against bytes written by hand: a
+// slot's chapter summary, the session and player levels, the round end with
+// the guest's round-finished request, the round value, a slot leaving the
+// round, a slot's status bytes, the notices and a slot's entry going off;
+// who may send each, and what a refused record leaves alone.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+#include "game/flow/area/aGame.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/net/cNetRecord.h"
+#include "game/net/sNoxNetwork.h"
+#include "tests/game/flow/area/aGameCoopTestSupport.h"
+
+namespace {
+
+using N = sNoxNetwork;
+using cooptest::Bytes;
+
+class GameFlowState : public cooptest::CoopWorld {
+protected:
+  static constexpr u8 kThird = 2;
+  static Bytes flow(u8 member, u8 type, u32 target, Bytes payload = {}) {
+    const u32 word = u32(member) << 4 | u32(cNetRecord::kChannelGameFlow) << 7 | (target & 0xfff) << 12 |
+                     u32(type) << 24;
+    Bytes out = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+  }
+  void coop(u8 own) {
+    openCoop(own);
+    game().mOnlineSession = 1;
+    area().initRankPoints();
+  }
+  void addThirdMember() {
+    u8 record[N::kMemberRecordBytes] = {'T', 'h', 'i', 'r', 'd'};
+    ASSERT_TRUE(net().addMember(kThird, record));
+  }
+  std::vector<Bytes> sentFlow(u8 type) { return sentRecords(cNetRecord::kChannelGameFlow, type); }
+};
+
+TEST_F(GameFlowState, TheHostsRecordsGoOutAsTheirBytes) {
+  coop(kHost);
+  live().mStats[0].mValid = 1;
+  ASSERT_TRUE(net().sendSlotSummary(0, 75.0f, 31, 2, 1234.5f, true));
+  EXPECT_FALSE(net().sendSlotSummary(1, 75.0f, 31, 2, 1234.5f, true)) << "the guest's slot";
+  ASSERT_TRUE(net().sendGameLevel(5, 5812));
+  ASSERT_TRUE(net().sendPlayerLevel(1, 2, 3812));
+  ASSERT_TRUE(net().sendRoundValue(0x01020304));
+  ASSERT_TRUE(net().sendDropSlot(1));
+  game().mSlotEntry[1].mStatus[0] = 7, game().mSlotEntry[1].mStatus[1] = 9;
+  ASSERT_TRUE(net().sendSlotStatus(1));
+  ASSERT_TRUE(net().sendNotice(N::kGameFlowNotice30, 6));
+  EXPECT_FALSE(net().sendNotice(28, 6));
+  ASSERT_TRUE(net().sendSlotOff(1));
+  game().mRoundWord = 0xA1B2C3D4;
+  net().endRound(false, 12.5f);
+
+  const std::vector<Bytes> summary = sentFlow(N::kGameFlowSlotSummary);
+  ASSERT_EQ(summary.size(), 1u);
+  EXPECT_EQ(summary[0], (Bytes{0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x96, 0x42, 31, 0, 0, 0, 2, 0, 0, 0, 0x00, 0x50,
+                               0x9A, 0x44, 1, 0, 0, 0}));
+  EXPECT_EQ(sentFlow(N::kGameFlowGameLevel), (std::vector<Bytes>{{0x00, 0x01, 0x00, 19, 5, 0, 0xB4, 0x16}}));
+  EXPECT_EQ(sentFlow(N::kGameFlowPlayerLevel), (std::vector<Bytes>{{0x00, 0x01, 0x00, 20, 1, 2, 0xE4, 0x0E}}));
+  EXPECT_EQ(sentFlow(N::kGameFlowRoundValue), (std::vector<Bytes>{{0x00, 0x01, 0x00, 25, 4, 3, 2, 1}}));
+  EXPECT_EQ(sentFlow(N::kGameFlowDropSlot), (std::vector<Bytes>{{0x00, 0x11, 0x00, 26}}));
+  EXPECT_EQ(sentFlow(N::kGameFlowSlotStatus), (std::vector<Bytes>{{0x00, 0x11, 0x00, 27, 1, 7, 9, 0}}));
+  EXPECT_EQ(sentFlow(N::kGameFlowNotice30), (std::vector<Bytes>{{0x00, 0x61, 0x00, 30}}));
+  EXPECT_EQ(sentFlow(N::kGameFlowSlotOff), (std::vector<Bytes>{{0x00, 0x11, 0x00, 31}}));
+  EXPECT_EQ(sentFlow(N::kGameFlowRoundEnd),
+            (std::vector<Bytes>{{0x00, 0x01, 0x00, 24, 0, 0, 0, 0, 0x00, 0x00, 0x48, 0x41, 0xD4, 0xC3, 0xB2, 0xA1}}));
+  // The host applied its own round end first: slot 0's round is over here.
+  EXPECT_EQ(game().mRoundState, cGameSys::kRoundEnded);
+  EXPECT_EQ(area().mRoundFinishedMask, 1u);
+  EXPECT_TRUE(main().getStatusFlag() & 0x80000000u);
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelUnitId, N::kUnitIdRoundFinished).empty());
+}
+
+TEST_F(GameFlowState, AGuestTakesTheHostsWordsAndNobodyElses) {
+  coop(kGuest);
+  // The host's summary of its slot 0: 62.5 %, 4 kills, 1 death, 90 s.
+  const Bytes summary = flow(kHost, N::kGameFlowSlotSummary, 0,
+                             {0x00, 0x00, 0x7A, 0x42, 4, 0, 0, 0, 1, 0, 0, 0, 0x00, 0x00, 0xB4, 0x42, 1, 0, 0, 0});
+  ASSERT_TRUE(deliver(summary));
+  EXPECT_FLOAT_EQ(area().getChapterSummary(0).mAccuracy, 62.5f);
+  EXPECT_EQ(area().getChapterSummary(0).mKills, 4u);
+  EXPECT_FLOAT_EQ(area().getChapterSummary(0).mTime, 90.0f);
+  ASSERT_TRUE(deliver(flow(kHost, N::kGameFlowGameLevel, 0, {6, 0, 0x10, 0x27})));
+  EXPECT_EQ(area().getGameLevel(), 6);
+  ASSERT_TRUE(deliver(flow(kHost, N::kGameFlowPlayerLevel, 0, {0, 2, 0xE8, 0x03})));
+  EXPECT_EQ(area().getPlayerLevel(0), 2);
+  EXPECT_EQ(area().getRankPoints(0), 1000);
+  game().mSlotEntry[1].mActive = 1;
+  ASSERT_TRUE(deliver(flow(kHost, N::kGameFlowSlotStatus, 1, {1, 5, 6, 0})));
+  EXPECT_EQ(game().mSlotEntry[1].mStatus[1], 6);
+  game().mSlotEntry[1].mRoundTimer = 3.0f;
+  ASSERT_TRUE(deliver(flow(kHost, N::kGameFlowDropSlot, 1)));
+  EXPECT_EQ(area().mDroppedSlotMask, 2u);
+  EXPECT_EQ(game().mSlotEntry[1].mRoundTimer, 0.0f);
+  ASSERT_TRUE(deliver(flow(kHost, N::kGameFlowSlotOff, 1)));
+  EXPECT_EQ(game().mSlotEntry[1].mActive, 0);
+  ASSERT_TRUE(deliver(flow(kHost, N::kGameFlowRoundValue, 0, {9, 0, 0, 0})));
+  EXPECT_EQ(game().mRoundValue, 9u);
+  ASSERT_TRUE(deliver(flow(kHost, N::kGameFlowNotice29, 12)));
+  ASSERT_TRUE(deliver(flow(kHost, N::kGameFlowNotice30, 13)));
+  EXPECT_EQ(area().mNetEvent[0], 12);
+  EXPECT_EQ(area().mNetEvent[1], 13);
+
+  // Refused, each changing nothing: a non-finite figure, a slot past 3, a
+  // status whose slot byte is not its target, a length off the table.
+  const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+  u8 nanBytes[4];
+  std::memcpy(nanBytes, &nan, 4);
+  const u32 reports = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(flow(kHost, N::kGameFlowSlotSummary, 0,
+                            {nanBytes[0], nanBytes[1], nanBytes[2], nanBytes[3], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                             0, 0, 0})));
+  EXPECT_FALSE(deliver(flow(kHost, N::kGameFlowDropSlot, 4)));
+  EXPECT_FALSE(deliver(flow(kHost, N::kGameFlowSlotStatus, 1, {0, 1, 1, 0})));
+  EXPECT_FALSE(deliver(flow(kHost, N::kGameFlowGameLevel, 0, {1, 0})));
+  EXPECT_FLOAT_EQ(area().getChapterSummary(0).mAccuracy, 62.5f);
+  EXPECT_EQ(game().mSlotEntry[1].mStatus[0], 5);
+
+  // A third member is no host and drives no slot.
+  addThirdMember();
+  EXPECT_FALSE(deliver(flow(kThird, N::kGameFlowGameLevel, 0, {1, 0, 0, 0})));
+  EXPECT_FALSE(deliver(flow(kThird, N::kGameFlowPlayerLevel, 0, {0, 1, 0, 0})));
+  EXPECT_FALSE(deliver(flow(kThird, N::kGameFlowSlotSummary, 0, Bytes(20, 0))));
+  EXPECT_FALSE(deliver(flow(kThird, N::kGameFlowDropSlot, 0)));
+  EXPECT_FALSE(deliver(flow(kThird, N::kGameFlowRoundEnd, 0, Bytes(12, 0))));
+  EXPECT_EQ(area().getGameLevel(), 6);
+  EXPECT_EQ(area().getPlayerLevel(0), 2);
+  EXPECT_EQ(area().mDroppedSlotMask, 2u);
+  EXPECT_EQ(game().mRoundState, 0);
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 9);
+}
+
+// The host's round end on a guest: the round is over there too and the
+// guest tells the host its round player finished (host request 8, target
+// the player); the host sets that bit. A cancel drops the flagged slots.
+TEST_F(GameFlowState, TheRoundEndReachesTheGuestWhichReportsItsPlayer) {
+  coop(kGuest);
+  game().mRoundPlayer = 1;
+  ASSERT_TRUE(deliver(flow(kHost, N::kGameFlowRoundEnd, 0, {0, 0, 0, 0, 0x00, 0x00, 0x48, 0x41, 4, 3, 2, 1})));
+  EXPECT_EQ(game().mRoundState, cGameSys::kRoundEnded);
+  EXPECT_EQ(game().mRoundWord, 0x01020304u);
+  f32 time = 0.0f;
+  std::memcpy(&time, &game().mRoundValue, 4);
+  EXPECT_EQ(time, 12.5f);
+  EXPECT_EQ(sentRecords(cNetRecord::kChannelUnitId, N::kUnitIdRoundFinished),
+            (std::vector<Bytes>{{0x90, 0x11, 0x00, 8}}));
+  EXPECT_EQ(area().mRoundFinishedMask, 0u) << "the host keeps the mask";
+
+  game().mSlotEntry[0].mFlag = 1;
+  game().mSlotEntry[0].mActive = game().mSlotEntry[1].mActive = 1;
+  ASSERT_TRUE(deliver(flow(kHost, N::kGameFlowRoundEnd, 0, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})));
+  EXPECT_EQ(game().mRoundState, cGameSys::kRoundCancelled);
+  EXPECT_EQ(area().mDroppedSlotMask, 1u);
+  EXPECT_EQ(game().mSlotEntry[1].mActive, 0);
+  EXPECT_FALSE(deliver(flow(kHost, N::kGameFlowRoundEnd, 0, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}))) << "cancel 2";
+
+  // On the host, host request 8 sets the named slot's bit; a slot past 3 is refused.
+  net().clearSessionState();
+  coop(kHost);
+  const auto request = [](u8 member, u32 target) {
+    const u32 word = u32(member) << 4 | u32(cNetRecord::kChannelUnitId) << 7 | target << 12 | 8u << 24;
+    return Bytes{u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
+  };
+  ASSERT_TRUE(deliver(request(kGuest, 1)));
+  EXPECT_EQ(area().mRoundFinishedMask, 2u);
+  EXPECT_FALSE(deliver(request(kGuest, 4)));
+  EXPECT_EQ(area().mRoundFinishedMask, 2u);
+}
+
+// Offline the round end is applied here alone; score attack kind 2 ends
+// the pair's round for both.
+TEST_F(GameFlowState, OfflineTheRoundEndMarksThePlayerAndInScoreAttackItsPair) {
+  area();
+  game().mRoundPlayer = 2;
+  net().endRound(false, 1.0f);
+  EXPECT_EQ(area().mRoundFinishedMask, 4u);
+  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  area().mRoundFinishedMask = 0;
+  game().mPlayMode = cGameSys::kModeSkirm;
+  game().mPlayKind = 2;
+  game().mRoundPlayer = 0;
+  // No player unit in slot 0: its round goes on.
+  net().endRound(false, 1.0f);
+  EXPECT_EQ(area().mRoundFinishedMask, 0u);
+}
+
+}  // namespace
