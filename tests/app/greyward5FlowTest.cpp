@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -113,6 +114,9 @@
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/model/uScrModel.h"
+#include "game/view/model/uParentConnect.h"
+#include "game/view/model/uNoxActorModel.h"
+#include "game/view/model/uPathModel.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uMotionCamera.h"
 #include "render/camera/uCamera.h"
@@ -156,6 +160,8 @@
 #include "game/flow/script/order/cFSMOrder.h"
 #include "game/pawn/item/uItem.h"
 #include "tools/stage/StageBanner.h"
+#include "tools/stage/StageLamp.h"
+#include "tools/stage/StageCrowd.h"
 #include "tools/stage/StageEnemies.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/script/cFSMTaskCtrl.h"
@@ -1895,6 +1901,38 @@ TEST_F(Greyward5FlowSound, TheOpeningEventsMusicUnitStartsTheStageLoop) {
   EXPECT_TRUE(runUntil(loopPlays, 30)) << "no stream voice plays the stage loop";
 }
 
+// The opening event shows the two players as its own actor models behind
+// the actor: each draws its live player's model (the costume the player
+// wears) with the player's montage, or the character's own costume model
+// when the player is missing, placed in the yard by its offset.
+TEST_F(Greyward5Flow, TheOpeningsPlayersAreActorModelsOfTheirCostumes) {
+  ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
+  constexpr u32 kModelLine = 3;
+  const ZeDTI* classes[2] = {&uNoxActorPL00::DTI, &uNoxActorPL01::DTI};
+  ASSERT_TRUE(runUntil([&] { return liveUnitOn(*classes[1], kModelLine) != nullptr; }, 10));
+  frame();
+  for (u32 p = 0; p < 2; ++p) {
+    SCOPED_TRACE(p);
+    auto* actor = static_cast<uNoxActorModel*>(liveUnitOn(*classes[p], kModelLine));
+    ASSERT_NE(actor, nullptr);
+    ASSERT_NE(actor->mpModel, nullptr) << "the player's actor draws nothing";
+    const f32* at = stagetool::kOpeningPlayerPos[p];
+    EXPECT_EQ(actor->mOffsetPos.x, at[0]);
+    EXPECT_EQ(actor->mOffsetPos.z, at[2]);
+    EXPECT_NEAR(actor->mWorldMat[3].x, at[0], 0.01f) << "drawn at its offset";
+    EXPECT_NEAR(actor->mWorldMat[3].z, at[2], 0.01f);
+    uPlayer* player = sPlayer::get()->getPlayer(s32(p));
+    if (player && player->mpModel) {
+      EXPECT_EQ(actor->mpModel, player->mpModel) << "not the live player's model";
+      EXPECT_EQ(static_cast<cResource*>(actor->getMontageEx()), player->getMontageResource());
+    } else {
+      char path[64];
+      std::snprintf(path, sizeof path, "pawn\\pl\\pl0%u\\model\\pl0%u00", p, p);
+      EXPECT_STREQ(actor->mpModel->getPath(), path) << "not the character's own model";
+    }
+  }
+}
+
 // The opening event also places its actor: a figure as the actor model
 // "actor00" with its montage, shape and weights, and the facial unit after it
 // on the same line. While the event plays, the face turns the eyes left and
@@ -2748,6 +2786,89 @@ TEST_F(Greyward5Flow, StageOneHundredsBannerScrollsItsPicture) {
   EXPECT_NEAR(delta * stagetool::kBannerSpeedU, 0.2f, 0.02f);
   EXPECT_NEAR(material->mUVScroll.x - before, delta * stagetool::kBannerSpeedU, 0.01f);
   EXPECT_EQ(material->mUVScroll.y, 0.0f);
+}
+
+// Stage 100's crowd: the nest's actor model runs its path list's crawlers
+// (path models on the written "pth" path) round the nest, each on the path
+// and moving along it, the faster ones ahead; scattered (as the control's
+// fragment event does), they leave the path.
+TEST_F(Greyward5Flow, StageOneHundredsCrawlersRunRoundTheirNestAndScatter) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  auto* crowd = static_cast<uNoxActorModel*>(liveUnitOnAnyLine(uNoxActorModel::DTI));
+  ASSERT_NE(crowd, nullptr) << "no crowd on the stage";
+  ASSERT_NE(crowd->mpModel, nullptr) << "the nest has no model";
+  EXPECT_STREQ(crowd->mpModel->getPath(), stagetool::kCrowdNestModel);
+  ASSERT_NE(crowd->mPathControl.getPathList(), nullptr) << "the path list did not load";
+  ASSERT_EQ(crowd->mPathControl.getUnitNum(), stagetool::kCrowdNum);
+  const ZeVector3 nest(stagetool::kCrowdPos[0], stagetool::kCrowdPos[1], stagetool::kCrowdPos[2]);
+  std::vector<ZeVector3> before;
+  for (u32 i = 0; i < stagetool::kCrowdNum; ++i) {
+    SCOPED_TRACE(i);
+    uPathModel* crawler = crowd->mPathControl.getUnit(i);
+    ASSERT_NE(crawler, nullptr);
+    ASSERT_NE(crawler->getPath(), nullptr) << "no path";
+    ASSERT_NE(crawler->mpModel, nullptr) << "no crawler model";
+    EXPECT_EQ(crawler->mJointNum, heldModels::kCrawlerJointNum);
+    EXPECT_EQ(crawler->getParentModel(), crowd);
+    before.push_back(crawler->mPos);
+  }
+  for (u32 n = 0; n < 30; ++n) frame();
+  u32 following = 0;
+  for (u32 i = 0; i < stagetool::kCrowdNum; ++i) {
+    SCOPED_TRACE(i);
+    uPathModel* crawler = crowd->mPathControl.getUnit(i);
+    following += crawler->mRno1 == uPathModel::kStateFollow;
+    const ZeVector3 head(crawler->mWorldMat[3].x, crawler->mWorldMat[3].y, crawler->mWorldMat[3].z);
+    const f32 out = std::hypot(head.x - nest.x, head.z - nest.z);
+    EXPECT_GT(out, 0.8f * stagetool::kCrowdRadius) << "off the path round the nest";
+    EXPECT_LT(out, 1.2f * stagetool::kCrowdRadius) << "off the path round the nest";
+    EXPECT_GT((crawler->mPos - before[i]).length(), 10.0f) << "the crawler does not run";
+  }
+  EXPECT_EQ(following, stagetool::kCrowdNum);
+  EXPECT_GT(crowd->mPathControl.getUnit(stagetool::kCrowdNum - 1)->mCursor[0],
+            crowd->mPathControl.getUnit(0)->mCursor[0] + 5.0f)
+      << "the crawlers do not spread out by their speeds";
+  crowd->mPathControl.startScatter(2.0f, 0.0f, 5.0f, 5.0f, 1.0f);
+  for (u32 n = 0; n < 60; ++n) frame();
+  u32 off = 0;
+  for (u32 i = 0; i < stagetool::kCrowdNum; ++i)
+    if (uPathModel* crawler = crowd->mPathControl.getUnit(i)) off += crawler->mRno1 != uPathModel::kStateFollow;
+  EXPECT_GT(off, 0u) << "no crawler left the path";
+}
+
+// Stage 100's lamp hangs from the beam over the back building's door through
+// a parent-connect unit: the unit finds the beam by its name, the lamp (its
+// child) hangs under the beam's end, and hides and shows again with the beam.
+TEST_F(Greyward5Flow, StageOneHundredsLampHangsFromTheBeamAndHidesWithIt) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  auto* connect = static_cast<uParentConnect*>(liveUnitOnAnyLine(uParentConnect::DTI));
+  ASSERT_NE(connect, nullptr) << "no parent-connect unit on the stage";
+  // The lamp: the model unit hung on the connect unit.
+  uModel* lamp = nullptr;
+  for (u32 line = 0; line < sUnit::kLineNum && !lamp; ++line)
+    for (cUnit* unit = sUnit::get()->getLine(line)->getTop(); unit && !lamp; unit = unit->mpNext)
+      if (unit->getDTI() == &uModel::DTI && static_cast<uModel*>(unit)->getParent() == connect)
+        lamp = static_cast<uModel*>(unit);
+  ASSERT_NE(lamp, nullptr) << "no lamp hung on the connect unit";
+  ASSERT_NE(lamp->mpModel, nullptr) << "the lamp has no model";
+  EXPECT_STREQ(lamp->mpModel->getPath(), stagetool::kLampModel);
+  ASSERT_EQ(connect->mConnectState, uParentConnect::kConnectBound);
+  uCoord* beam = connect->getParent();
+  ASSERT_NE(beam, nullptr);
+  ASSERT_NE(static_cast<uModel*>(beam)->mpModel, nullptr) << "the beam has no model";
+  EXPECT_STREQ(static_cast<uModel*>(beam)->mpModel->getPath(), stagetool::kLampBeamModel);
+  using namespace stagetool;
+  const ZeVector3 hung(kLampBeamPos[0] + kLampHang[0], kLampBeamPos[1] + kLampHang[1],
+                       kLampBeamPos[2] + kLampHang[2]);
+  const ZeVector3 at(lamp->mWorldMat[3].x, lamp->mWorldMat[3].y, lamp->mWorldMat[3].z);
+  EXPECT_LT((at - hung).length(), 0.01f) << at.x << " " << at.y << " " << at.z;
+  EXPECT_TRUE(lamp->isDraw());
+  beam->setDraw(false);
+  frame();
+  EXPECT_FALSE(lamp->isDraw()) << "the lamp stays shown under a hidden beam";
+  beam->setDraw(true);
+  frame();
+  EXPECT_TRUE(lamp->isDraw()) << "the lamp stays hidden under a shown beam";
 }
 
 // Player 0 fires ten handgun shots at the east wall of stage 100: each shot

@@ -258,4 +258,72 @@ modelWriter::Model cartridge(u32 variation) {
   return m;
 }
 
+modelWriter::Model lampBeam() {
+  modelWriter::Model m;
+  m.textures = {kSwatchTexture};
+  m.materials = {figureBuild::swatchMaterial(false)};
+  // The beam, and a darker iron strap round it near its end.
+  const std::vector<Piece> pieces = {
+      {artMesh::box({0, 0, -0.5f * kBeamLength}, {kBeamHalf, kBeamHalf, 0.5f * kBeamLength}), kWood},
+      {artMesh::box({0, 0, -0.8f * kBeamLength}, {kBeamHalf + 0.6f, kBeamHalf + 0.6f, 2.5f}), kBlack}};
+  figureBuild::layOut(&m, {join(pieces)});
+  return m;
+}
+
+modelWriter::Model hangingLamp() {
+  modelWriter::Model m;
+  m.textures = {kSwatchTexture};
+  m.materials = {figureBuild::swatchMaterial(false)};
+  const std::vector<Piece> pieces = {
+      {artMesh::cylinder({0, 0, 0}, {0, -30.0f, 0}, 0.9f, 0.9f, 6), kBlack},
+      {artMesh::cylinder({0, -30.0f, 0}, {0, -42.0f, 0}, 3.0f, 13.0f, 14), kGunmetal},
+      {artMesh::ellipsoid({0, -43.0f, 0}, {6.0f, 7.0f, 6.0f}, 12, 8), kYellow}};
+  figureBuild::layOut(&m, {join(pieces)});
+  return m;
+}
+
+modelWriter::Model crawler() {
+  std::vector<figureBuild::SkeletonJoint> spine;
+  for (u32 i = 0; i < kCrawlerJointNum; ++i)
+    spine.push_back({u8(i), u8(i == 0 ? 255 : i - 1), {0.0f, kCrawlerHeight, -kCrawlerStep * f32(i)}});
+  modelWriter::Model m;
+  figureBuild::addSkeleton(&m, spine, 1.0f);
+  m.textures = {kSwatchTexture};
+  m.materials = {figureBuild::swatchMaterial(true)};
+  Mesh body;
+  for (u32 i = 0; i < kCrawlerJointNum; ++i) {
+    const f32 z = -kCrawlerStep * f32(i);
+    // Segments thin out toward the tail; legs splay out and down on each side.
+    const f32 r = i == 0 ? 4.6f : 4.2f - 2.2f * f32(i) / f32(kCrawlerJointNum);
+    std::vector<Piece> pieces = {{artMesh::ellipsoid({0, kCrawlerHeight, z}, {r, 0.75f * r, 0.6f * kCrawlerStep + 0.6f}, 10, 6),
+                                  i == 0 ? kRed : (i % 2 ? kOlive : kGunmetal)}};
+    if (i > 0 && i + 1 < kCrawlerJointNum)
+      for (const f32 side : {-1.0f, 1.0f})
+        pieces.push_back({artMesh::cylinder({side * r * 0.8f, kCrawlerHeight, z}, {side * (r + 5.0f), 0.3f, z + 1.5f},
+                                            0.7f, 0.4f, 5),
+                          kBlack});
+    if (i == 0)
+      for (const f32 side : {-1.0f, 1.0f})
+        pieces.push_back({artMesh::ellipsoid({side * 2.0f, kCrawlerHeight + 1.8f, z + 3.0f}, {1.1f, 1.1f, 1.1f}, 6, 4), kYellow});
+    Mesh segment = join(pieces);
+    artMesh::bindTo(&segment, u8(i));
+    artMesh::append(&body, segment);
+  }
+  figureBuild::layOut(&m, {body}, 8.0f);
+  return m;
+}
+
+modelWriter::Model crawlerNest() {
+  modelWriter::Model m;
+  figureBuild::addSkeleton(&m, {{0, 255, {0, 0, 0}}}, 1.0f);
+  m.textures = {kSwatchTexture};
+  m.materials = {figureBuild::swatchMaterial(true)};
+  const std::vector<Piece> pieces = {{artMesh::ellipsoid({0, 0, 0}, {45.0f, 22.0f, 40.0f}, 16, 8), kWood},
+                                     {artMesh::ellipsoid({0, 14.0f, 0}, {14.0f, 10.0f, 12.0f}, 12, 6), kBlack}};
+  Mesh mound = join(pieces);
+  artMesh::bindTo(&mound, 0);
+  figureBuild::layOut(&m, {mound});
+  return m;
+}
+
 }  // namespace heldModels

@@ -49,5 +49,23 @@ constexpr u32 kCartridgeVariationNum = 3;
 modelWriter::Model coin();
 modelWriter::Model lid();
 modelWriter::Model cartridge(u32 variation);
+// A wooden beam jutting 60 out of a wall along -z from the origin (16
+// square), and the iron lamp that hangs from a point: a chain 30 down from
+// the origin, a shade flaring out below it and a yellow bulb in the shade,
+// 50 tall in all. Both rigid.
+constexpr f32 kBeamLength = 60.0f, kBeamHalf = 8.0f;
+constexpr f32 kLampDrop = 50.0f;
+modelWriter::Model lampBeam();
+modelWriter::Model hangingLamp();
+// A small path creature: a segmented crawler on kCrawlerJointNum spine
+// joints (numbers 0 to 12, each the child of the one before, joint 0 the
+// head in front at kCrawlerHeight above the ground and each next one
+// kCrawlerStep behind it along -z), each segment skinned to its own joint
+// with a pair of legs, the head orange. Its nest: a low mound of earth on one
+// root joint at its foot (the joint its crowd's path rides on).
+constexpr u32 kCrawlerJointNum = 13;
+constexpr f32 kCrawlerStep = 7.0f, kCrawlerHeight = 4.0f;
+modelWriter::Model crawler();
+modelWriter::Model crawlerNest();
 
 }  // namespace heldModels

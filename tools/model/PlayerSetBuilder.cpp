@@ -98,7 +98,19 @@ std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank) {
   return list;
 }
 
-std::vector<std::optional<motionWriter::Motion>> footMotionList(bool leftHanded) {
+namespace {
+
+// Every motion's sound-number table (sequence table 1) names the motion
+// sound record of each foot-contact bit: entry d is halfword d of the
+// parameter words, low half first.
+void addFootSoundTables(std::vector<std::optional<motionWriter::Motion>>* list) {
+  static_assert(humanoidMotions::kLeftFootContact == 1u << 0 && humanoidMotions::kRightFootContact == 1u << 1);
+  for (std::optional<motionWriter::Motion>& motion : *list)
+    if (motion) motion->sequence[1].params[0] =
+        u32(characterSounds::kLeftFootRecord) | u32(characterSounds::kRightFootRecord) << 16;
+}
+
+std::vector<std::optional<motionWriter::Motion>> footMotionsOf(bool leftHanded, bool raised) {
   using namespace humanoidMotions;
   const u32 n = kMotionFrames;
   const motionWriter::Motion stand = motionBuild::build(idle(n));
@@ -119,6 +131,10 @@ std::vector<std::optional<motionWriter::Motion>> footMotionList(bool leftHanded)
   std::vector<std::optional<motionWriter::Motion>> list{stand,   walking, walking, walking, running,
                                                         running, running, backing, about,   turnL,
                                                         turnR,   stand,   toLeft,  toRight};
+  if (!raised) {
+    addFootSoundTables(&list);
+    return list;
+  }
   // The raised weapon from 0x15: the raise, the held aim, the shot and the
   // reload each as three layers (aimed up, level, down), and the lowering
   // (0x18, level only).
@@ -135,15 +151,15 @@ std::vector<std::optional<motionWriter::Motion>> footMotionList(bool leftHanded)
   for (const auto& set : aimSets)
     for (u32 layer = 0; layer < 3; ++layer) list[set.first + layer] = motionBuild::build(aimed(set.use, set.frames, pitches[layer]));
   list[kAimLowerNo] = motionBuild::build(aimed(kAimLower, kAimRaiseFrames, 0.0f));
-  // Every foot motion's sound-number table (sequence table 1) names the
-  // motion sound record of each foot-contact bit: entry d is halfword d of
-  // the parameter words, low half first.
-  static_assert(kLeftFootContact == 1u << 0 && kRightFootContact == 1u << 1);
-  for (std::optional<motionWriter::Motion>& motion : list)
-    if (motion) motion->sequence[1].params[0] =
-        u32(characterSounds::kLeftFootRecord) | u32(characterSounds::kRightFootRecord) << 16;
+  addFootSoundTables(&list);
   return list;
 }
+
+}  // namespace
+
+std::vector<std::optional<motionWriter::Motion>> footMotionList(bool leftHanded) { return footMotionsOf(leftHanded, true); }
+
+std::vector<std::optional<motionWriter::Motion>> footMotionsOnly() { return footMotionsOf(false, false); }
 
 std::vector<NodeDesc> hitNodes() {
   std::vector<NodeDesc> nodes{{kDamage, 2, 30.0f}};

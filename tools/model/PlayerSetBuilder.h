@@ -71,6 +71,9 @@ constexpr u32 kAimRaiseFirst = 0x15, kAimLowerNo = 0x18, kAimHoldFirst = 0x19, k
 constexpr u32 kAimRaiseFrames = 12, kAimFireFrames = 10, kAimReloadFrames = 45;
 constexpr f32 kAimLayerPitch = 0.7f;
 std::vector<std::optional<motionWriter::Motion>> footMotionList(bool leftHanded = false);
+// The motions on foot alone (0x00-0x0d, with their sound tables), for the
+// lists that read no raised weapon.
+std::vector<std::optional<motionWriter::Motion>> footMotionsOnly();
 // The hit tree's and the push-out set's nodes (their resources have no file
 // form yet: tests fill them in memory from these): type, joint, radius.
 struct NodeDesc {

@@ -1,8 +1,9 @@
 // Stage 601's opening actor: a figure of the players' kind (its eyes on
 // joints of their own) as an actor model unit "actor00" with a montage of
 // two rows, a facial unit that turns its eyes and opens its jaw, and a shape
-// of one group of two targets over its body whose weights swell in and out. The event scheduler places them; the
-// event archive carries the resources they name.
+// of one group of two targets over its body whose weights swell in and out;
+// behind it the two players as their own actor models. The event scheduler
+// places them; the event archive carries the resources they name.
 #include <algorithm>
 
 #include "core/object/ZeProperty.h"
@@ -159,6 +160,12 @@ void addActorUnits(SdlWriter& w) {
   w.tracks.push_back({kActorUnitRefTrack, u8(ZeProperty::kClassRef), face, "mpModel", 0, {0}, target});
   addStageResource(w, face, "mpPattern", "rFacialPattern", kActorShapePath);
   addStageResource(w, face, "mpAnimation", "rFacialAnimation", kActorShapePath);
+  for (u32 p = 0; p < 2; ++p) {
+    const f32* at = kOpeningPlayerPos[p];
+    addStageUnit(w, kScrModelLine, kOpeningPlayerNames[p], kOpeningPlayerClasses[p],
+                 {vectorValue("mAngle", ZeVector4(0, kActorYaw, 0, 0)),
+                  vectorValue("mOffsetPos", ZeVector4(at[0], at[1], at[2], 0))});
+  }
   // The camera: eye and target each a linear track from the event's first
   // frame to its last.
   const u32 camera = addStageUnit(w, kActorCameraLine, kActorCameraName, kActorCameraClass, {});

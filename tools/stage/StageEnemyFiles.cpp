@@ -108,7 +108,7 @@ constexpr u32 kEnemyHurtFrames = 30, kEnemyDieFrames = 130, kEnemyRiseFrames = 1
 // The numbers of one clip share the track tables of the first.
 std::vector<u8> motionListFile(u32 list) {
   using namespace humanoidMotions;
-  const std::vector<std::optional<motionWriter::Motion>> foot = playerBuild::footMotionList();
+  const std::vector<std::optional<motionWriter::Motion>> foot = playerBuild::footMotionsOnly();
   constexpr u32 kFootStand = 0, kFootWalk = 1, kFootRun = 4, kFootBack = 7, kFootTurn = 9;
   const auto clipMotion = [&](EnemyClip clip) -> motionWriter::Motion {
     switch (clip) {
@@ -231,7 +231,7 @@ std::vector<u8> lidMotionList() {
 // The player's two motions at the lid (0xf00 the reach, 0xf01 the pull):
 // his stand, so his body stays whole while the lid moves.
 std::vector<u8> lidPlayerMotionList() {
-  const std::vector<std::optional<motionWriter::Motion>> foot = playerBuild::footMotionList();
+  const std::vector<std::optional<motionWriter::Motion>> foot = playerBuild::footMotionsOnly();
   return motionWriter::buildLmt({foot[0], foot[0]});
 }
 

@@ -117,6 +117,12 @@ constexpr f32 kActorCameraSwayCycle[3] = {96.0f, 70.0f, 0.0f};
 constexpr f32 kActorCameraSwayAmplitude[3] = {2.5f, 1.5f, 0.0f};
 constexpr f32 kActorCameraEye[2][3] = {{90.0f, 150.0f, 40.0f}, {40.0f, 160.0f, 140.0f}};
 constexpr f32 kActorCameraTarget[2][3] = {{0.0f, 140.0f, 300.0f}, {0.0f, 150.0f, 300.0f}};
+// The two players as the opening's actor models, one each side behind the
+// actor and facing the camera: each shows its player's live model, joint
+// extension and costume montage (the character's own files without one).
+constexpr const char* kOpeningPlayerNames[2] = {"actorpl00", "actorpl01"};
+constexpr const char* kOpeningPlayerClasses[2] = {"uNoxActorPL00", "uNoxActorPL01"};
+constexpr f32 kOpeningPlayerPos[2][3] = {{-100.0f, 0.0f, 440.0f}, {100.0f, 0.0f, 460.0f}};
 std::vector<u8> actorFace();
 std::vector<u8> actorShape(u32 vertexNum);
 std::vector<u8> actorShapeWeights();

@@ -62,6 +62,8 @@
 #include "tools/stage/StageAreaCameras.h"
 #include "tools/stage/StageAmbientUnits.h"
 #include "tools/stage/StageBanner.h"
+#include "tools/stage/StageLamp.h"
+#include "tools/stage/StageCrowd.h"
 #include "tools/stage/StageSound.h"
 #include "tools/stage/StageUnits.h"
 #include "tools/collision/SbcBuilder.h"
@@ -428,6 +430,8 @@ std::vector<u8> stageScheduler(s32 stage) {
   if (stage == kStageNo) addEnvUnits(w);
   if (stage == kStageNo) addAmbientUnits(w);
   if (stage == kStageNo) addBannerUnit(w);
+  if (stage == kStageNo) addLampUnits(w);
+  if (stage == kStageNo) addCrowdUnit(w);
   return w.build();
 }
 
@@ -601,6 +605,8 @@ std::vector<Entry> stageEntries(s32 stage) {
     addEnvEntries(&out);
     addAmbientEntries(&out);
     addBannerEntries(&out);
+    addLampEntries(&out);
+    addCrowdEntries(&out);
     addSoundEntries(&out);
   }
   if (stage == kStageNo) addEnemyEntries(&out);

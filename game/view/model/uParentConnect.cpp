@@ -10,10 +10,11 @@ ZE_DTI_DEFINE(uParentConnect, uCoord, 0, 0)
 
 namespace uParentConnectWork {
 
-// Compared by class name along the parent links, as placed data names classes.
+// Compared by class name along the parent links, as placed data names
+// classes; the root of the class tree has no name.
 bool isCoordClass(const cUnit* unit) {
   for (const ZeDTI* dti = unit->getDTI(); dti; dti = dti->getParent())
-    if (std::strcmp(dti->getName(), "uCoord") == 0) return true;
+    if (dti->getName() && std::strcmp(dti->getName(), "uCoord") == 0) return true;
   return false;
 }
 

@@ -294,6 +294,23 @@ TEST_F(WrittenModels, TheBannerIsASheetOverItsRepeatingPicture) {
   EXPECT_FALSE(bannerModel::texture().empty());
 }
 
+// The lamp's beam juts out of its wall along -z from its root, and the
+// lamp hangs below its own origin (the point it is hung from).
+TEST_F(WrittenModels, TheBeamJutsOutAndTheLampHangsBelowItsPoint) {
+  writeTexture(heldModels::kSwatchTexture);
+  rModel beam, lamp;
+  ASSERT_TRUE(loadBytes(beam, modelWriter::build(heldModels::lampBeam())));
+  ASSERT_TRUE(loadBytes(lamp, modelWriter::build(heldModels::hangingLamp())));
+  EXPECT_EQ(beam.mJointNum, 0u);
+  EXPECT_NEAR(beam.mBoxMin[2], -heldModels::kBeamLength, 0.01f);
+  EXPECT_NEAR(beam.mBoxMax[2], 0.0f, 0.01f);
+  EXPECT_LT(beam.mBoxMax[1], heldModels::kBeamHalf + 1.0f);
+  EXPECT_EQ(lamp.mJointNum, 0u);
+  EXPECT_NEAR(lamp.mBoxMax[1], 0.0f, 0.01f) << "the chain starts at the hanging point";
+  EXPECT_NEAR(lamp.mBoxMin[1], -heldModels::kLampDrop, 0.5f);
+  EXPECT_LT(lamp.mBoxMax[0], 14.0f);
+}
+
 TEST_F(WrittenModels, WeaponsCarryMuzzleGripAndSightWhereTheirShapesAre) {
   writeTexture(heldModels::kSwatchTexture);
   for (const heldModels::Weapon w : {heldModels::kHandgun, heldModels::kRifle, heldModels::kShotgun}) {

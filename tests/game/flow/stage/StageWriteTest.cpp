@@ -53,6 +53,8 @@
 #include "game/pawn/adjust/cScrHiding.h"
 #include "tests/game/flow/stage/StageEnemyTreeTestSupport.h"
 #include "tools/stage/StageBanner.h"
+#include "tools/stage/StageLamp.h"
+#include "tools/stage/StageCrowd.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageScripts.h"
 #include "tools/stage/StageObjects.h"
@@ -534,6 +536,12 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kMirrorPanelModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kBannerTexture, {"tex", Receiver::kNone, -1}},
       {stagetool::kBannerModel, {"mod", Receiver::kNone, -1}},
+      {stagetool::kLampBeamModel, {"mod", Receiver::kNone, -1}},
+      {stagetool::kLampModel, {"mod", Receiver::kNone, -1}},
+      {stagetool::kCrowdNestModel, {"mod", Receiver::kNone, -1}},
+      {stagetool::kCrowdCrawlerModel, {"mod", Receiver::kNone, -1}},
+      {stagetool::kCrowdPath, {"pth", Receiver::kNone, -1}},
+      {stagetool::kCrowdPathList, {"ptl", Receiver::kNone, -1}},
       {stagetool::kBounceCube, {"tex", Receiver::kNone, -1}},
       {stagetool::kGridPath, {"lge", Receiver::kNone, -1}},
       {stagetool::kModelGround, {"mod", Receiver::kNone, -1}},

@@ -107,6 +107,8 @@ TEST_F(ConnectWorld, ChildrenFollowTheParentsShownStateAfterBinding) {
   tuConnectNamedCoord* lamp = addChild(21, connect);
   tuConnectNamedCoord* elsewhere = addChild(22, connect);  // not in a child line
   tuConnectNamedCoord* stranger = add<tuConnectNamedCoord>(21, "other");
+  // A unit that is no coordinate unit on the child line is passed over.
+  add<tuConnectNamedUnit>(21, "plain");
   lamp->mFlags &= ~u32(cUnit::kFlagTrans);  // binding leaves the children as they are
   connect->move();
   ASSERT_EQ(connect->mConnectState, uParentConnect::kConnectBound);

@@ -1,0 +1,34 @@
+// Stage 100's hanging lamp (StageLamp.cpp): a wooden beam over the back
+// building's door, named so that a parent-connect unit finds it, and an iron
+// lamp hung from the beam's end through that unit. The lamp is the unit's
+// child: it follows the beam and hides and shows with it.
+#pragma once
+
+#include <vector>
+
+#include "tools/formats/SdlWriter.h"
+#include "tools/stage/StageWriter.h"
+
+namespace stagetool {
+
+// A model unit goes by its model file's name: the connect unit looks the
+// beam up by that.
+constexpr const char* kLampBeamName = "s100lampbeam";
+constexpr const char* kLampConnectName = "lampconnect";
+constexpr const char* kHangingLampName = "hanglamp";
+constexpr const char* kLampBeamModel = "stage\\s100\\scr\\scr00\\s100lampbeam";
+constexpr const char* kLampModel = "stage\\s100\\scr\\scr00\\s100lamp";
+// The beam's root on the building's front (z 700), above the doorway.
+constexpr f32 kLampBeamPos[3] = {-1220.0f, 330.0f, 700.0f};
+// Where the lamp hangs, from the beam's root: under its end, over the
+// doorway's light.
+constexpr f32 kLampHang[3] = {0.0f, -8.0f, -45.0f};
+
+// The beam on the stage model line, the connect unit after it (searching
+// that line for the beam and watching it for its children) and the lamp,
+// whose parent is the connect unit.
+void addLampUnits(SdlWriter& w);
+// Their models into stage 100's archive.
+void addLampEntries(std::vector<Entry>* out);
+
+}  // namespace stagetool
