@@ -55,6 +55,10 @@ const std::vector<Sphere> kSacObjAdj = {{0, 1, 45.0f}, {0, 0, 30.0f}};
 const std::vector<Sphere> kCoinHit = {{kDamage, 0, 14.0f}};
 const std::vector<Sphere> kLidHit = {{kDamage, 1, 40.0f}};
 const std::vector<Sphere> kLidObjAdj = {{0, 0, 45.0f}};
+// The co-op door (its files under om1000): a damage sphere and a push-out
+// sphere on the leaf's hinge joint.
+const std::vector<Sphere> kCoopDoorHit = {{kDamage, 1, 60.0f}};
+const std::vector<Sphere> kCoopDoorObjAdj = {{0, 1, 60.0f}};
 
 struct Row {
   const char* mPath;
@@ -76,6 +80,7 @@ const Row kRows[] = {
     {"pawn\\em\\em0c\\soft\\em0c", false, &kSacHit, 1.0f},
     {"pawn\\om\\om08fa\\soft\\om08fa", false, &kCoinHit, 1.0f},
     {"pawn\\om\\om089f\\soft\\om089f", false, &kLidHit, 1.0f},
+    {"pawn\\om\\om1000\\soft\\om1000", false, &kCoopDoorHit, 1.0f},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},
@@ -86,6 +91,7 @@ const Row kRows[] = {
     {"pawn\\em\\em0b\\soft\\em0b", true, &kCrawlerObjAdj, 1.0f},
     {"pawn\\em\\em0c\\soft\\em0c", true, &kSacObjAdj, 1.0f},
     {"pawn\\om\\om089f\\soft\\om089f", true, &kLidObjAdj, 1.0f},
+    {"pawn\\om\\om1000\\soft\\om1000", true, &kCoopDoorObjAdj, 1.0f},
 };
 }  // namespace
 

@@ -240,6 +240,30 @@ modelWriter::Model lid() {
   return m;
 }
 
+modelWriter::Model coopDoor() {
+  const f32 hw = kCoopDoorWidth / 2, hh = kCoopDoorHeight / 2, hd = kCoopDoorDepth / 2;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{kCoopDoorRootJoint, 255, {0, 0, 0}},
+                                                          {kCoopDoorLeafJoint, 0, {0, 0, 0}}};
+  modelWriter::Model m;
+  figureBuild::addSkeleton(&m, joints, 1.0f);
+  m.textures = {kSwatchTexture};
+  modelWriter::Material mat = figureBuild::swatchMaterial(true);
+  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
+  m.materials = {mat};
+  // Planks with three steel bands, a kick plate at the foot on both faces
+  // and the hinge straps on the hinge side.
+  Mesh leaf = join({{artMesh::box({hw, hh, 0}, {hw, hh, hd}), kWood},
+                    {artMesh::box({hw, 40, 0}, {hw - 2, 5, hd + 1}), kGunmetal},
+                    {artMesh::box({hw, hh, 0}, {hw - 2, 5, hd + 1}), kGunmetal},
+                    {artMesh::box({hw, kCoopDoorHeight - 40, 0}, {hw - 2, 5, hd + 1}), kGunmetal},
+                    {artMesh::box({hw, 12, 0}, {hw - 8, 10, hd + 1.5f}), kSteel},
+                    {artMesh::cylinder({2, 10, 0}, {2, kCoopDoorHeight - 10, 0}, 3.0f, 3.0f, kSeg), kBlack},
+                    {artMesh::box({kCoopDoorWidth - 18, 110, hd + 3}, {4, 4, 3}), kBrass}});
+  artMesh::bindTo(&leaf, kCoopDoorLeafJoint);
+  figureBuild::layOut(&m, {leaf});
+  return m;
+}
+
 modelWriter::Model cartridge(u32 variation) {
   modelWriter::Model m;
   m.textures = {kSwatchTexture};

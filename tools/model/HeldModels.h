@@ -48,6 +48,12 @@ constexpr u8 kLidRootJoint = 0, kLidJoint = 1;
 constexpr u32 kCartridgeVariationNum = 3;
 modelWriter::Model coin();
 modelWriter::Model lid();
+// The co-op door's leaf: 130 wide, 230 high and 10 deep. Joint 0 is the
+// root at the door's origin; the leaf hangs on joint 1 at the foot of its
+// hinge side, which its swing turns about x (as the lid's hatch joint).
+constexpr u8 kCoopDoorRootJoint = 0, kCoopDoorLeafJoint = 1;
+constexpr f32 kCoopDoorWidth = 130.0f, kCoopDoorHeight = 230.0f, kCoopDoorDepth = 10.0f;
+modelWriter::Model coopDoor();
 modelWriter::Model cartridge(u32 variation);
 // A wooden beam jutting 60 out of a wall along -z from the origin (16
 // square), and the iron lamp that hangs from a point: a chain 30 down from

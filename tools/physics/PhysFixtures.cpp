@@ -134,6 +134,14 @@ cHkxPackfile door() {
   return file;
 }
 
+cHkxPackfile coopDoorLeaf() {
+  cHkxPackfile file;
+  const f32 half[3] = {0.65f, 1.15f, 0.05f}, at[3] = {0.65f, 1.15f, 0};
+  addBody(file, "leaf_1", addBox(file, half[0], half[1], half[2]), 80.0f, at, 1, half);
+  closeSystem(file);
+  return file;
+}
+
 cHkxPackfile statics(const rCollision& mesh) {
   cHkxPackfile file;
   constexpr f32 kToMetres = 0.01f;

@@ -65,6 +65,9 @@ std::vector<KitSet> kitSets() {
     for (u16 entry : {17, 19, 20, 21, 22, 23}) routes.push_back({entry, o.knock});
     sets.push_back({o.path, routes});
   }
+  // The co-op door: its entry 16 is the thud of a player setting his shoulder
+  // to the leaf; the leaf's fall knocks on stone.
+  sets.push_back({"sound\\se\\om\\se_om1010", {{16, kImpactStone}, {0, kImpactMetal}, {1, kImpactStone}}});
   return sets;
 }
 

@@ -19,6 +19,8 @@
 #include "game/object/uOmBolt.h"
 #include "game/object/uOmCartridge.h"
 #include "game/object/uOmCoin.h"
+#include "game/object/uOmCoopDoor.h"
+#include "game/flow/physics/rHkCollision.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rObjAdj.h"
@@ -34,6 +36,7 @@
 #include "tools/gameformats/GameFormatWriters.h"
 #include "tools/formats/ShapeWeightWriter.h"
 #include "tools/formats/ShapeWriter.h"
+#include "tools/physics/PhysFixtures.h"
 #include "tools/model/CharacterTables.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HumanoidMotions.h"
@@ -235,6 +238,42 @@ std::vector<u8> lidPlayerMotionList() {
   return motionWriter::buildLmt({foot[0], foot[0]});
 }
 
+// The co-op door's motions: 0 the swing, the leaf falling flat behind its
+// hinge over 50 frames (its effects come at 30 and 45), 1 lying open.
+std::vector<u8> coopDoorMotionList() {
+  constexpr f32 kFlat = -1.5707964f;
+  motionBuild::Clip swing;
+  swing.frames = 50;
+  swing.loop = false;
+  swing.poses = {{0.0f, {{1, 0.0f}}}, {20.0f, {{1, -0.25f}}}, {49.0f, {{1, kFlat}}}};
+  motionBuild::Clip open;
+  open.frames = 2;
+  open.loop = false;
+  open.poses = {{0.0f, {{1, kFlat}}}, {1.0f, {{1, kFlat}}}};
+  return motionWriter::buildLmt({motionBuild::build(swing), motionBuild::build(open)});
+}
+
+// The players' door motions (0xf00 on): 0 the wait, 1 the kick, 2 the ready
+// stance and 10 the step up, whose event at frame 15 plays the shoulder's
+// thud; the same again 20 on for the second build. All stand.
+std::vector<u8> coopDoorPlayerMotionList() {
+  const std::vector<std::optional<motionWriter::Motion>> foot = playerBuild::footMotionList();
+  motionBuild::Clip stepUp;
+  stepUp.frames = 30;
+  stepUp.loop = false;
+  stepUp.poses = {{0.0f, {}}, {29.0f, {}}};
+  stepUp.events = {{0, 15}, {1, 1}};
+  const motionWriter::Motion in = motionBuild::build(stepUp);
+  std::vector<std::optional<motionWriter::Motion>> list(31);
+  for (u32 base : {0u, 20u}) {
+    list[base] = foot[0];
+    list[base + 1] = foot[0];
+    list[base + 2] = foot[0];
+    list[base + 10] = in;
+  }
+  return motionWriter::buildLmt(list);
+}
+
 // The cartridge case's montage: a record per variation.
 std::vector<u8> cartridgeMontageFile() {
   montageWriter::Montage montage;
@@ -242,7 +281,7 @@ std::vector<u8> cartridgeMontageFile() {
   return montageWriter::build(montage);
 }
 
-bool writeRowFiles(const std::string& root, uWork& unit) {
+bool writeRowFiles(const std::string& root, uWork& unit, bool coopDoor = false) {
   const uWork::ResourceRow* rows = unit.getResourceTable();
   u32 motionListNo = 0;
   for (u32 n = 0; n < unit.getResourceCount(); ++n) {
@@ -254,7 +293,11 @@ bool writeRowFiles(const std::string& root, uWork& unit) {
         row.mpClass == &rAreaHitShape::DTI || row.mpClass == &rSoundRequest::DTI)
       continue;
     std::vector<u8> bytes;
-    if (row.mpClass == &rMotionList::DTI)
+    if (row.mpClass == &rHkCollision::DTI && coopDoor)
+      bytes = physfixtures::coopDoorLeaf().write();
+    else if (row.mpClass == &rMotionList::DTI && coopDoor)
+      bytes = listNo == 0 ? coopDoorMotionList() : coopDoorPlayerMotionList();
+    else if (row.mpClass == &rMotionList::DTI)
       bytes = listNo == 0 ? lidMotionList() : lidPlayerMotionList();
     else if (row.mpClass == &rModelMontage::DTI)
       bytes = cartridgeMontageFile();
@@ -277,7 +320,9 @@ bool writePlacedModelResourceFiles(const std::string& root) {
   uOm08fa coin;
   uOm089F lid;
   uOmCartridge cartridge;
-  return writeRowFiles(root, coin) && writeRowFiles(root, lid) && writeRowFiles(root, cartridge);
+  uOm1010 door;
+  return writeRowFiles(root, coin) && writeRowFiles(root, lid) && writeRowFiles(root, cartridge) &&
+         writeRowFiles(root, door, true);
 }
 
 }  // namespace stagetool

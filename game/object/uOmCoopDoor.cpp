@@ -1,0 +1,562 @@
+// The co-op door: prompts and zones, the host's decision, the members' side,
+// the stand points, the navigation cost and the three object actions.
+// The players' ready and kick actions are in uOmCoopDoorPlayer.cpp.
+#include "game/object/uOmCoopDoor.h"
+
+#include <cmath>
+
+#include "game/ai/path/cAIPathFinding.h"
+#include "game/ai/sAI.h"
+#include "game/flow/area/aGame.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sAreaHit.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/physics/rHkCollision.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/script/resource/rAdhesion.h"
+#include "game/flow/script/resource/rCommonEffect.h"
+#include "game/flow/script/resource/rHit.h"
+#include "game/flow/script/resource/rObjAdj.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
+#include "game/interface/sActionButton.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/object/cOmEventPL_ActPre.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cPosHokan.h"
+#include "game/pawn/sub/cSub.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "geometry/ZeGeomRecords.h"
+#include "render/resource/rModel.h"
+#include "resource/rMotionList.h"
+#include "sound/rSoundRequest.h"
+
+ZE_DTI_DEFINE_NOINSTANCE(uOmCoopDoor, uObjModel, 0, 0)
+ZE_DTI_DEFINE(uOmCoopDoor::cOmCoopDoorAction, cAction, 0, 0)
+ZE_DTI_DEFINE(uOmCoopDoor::cOmCoopDoorAction_om_act_dummy, uOmCoopDoor::cOmCoopDoorAction, 0, 0)
+ZE_DTI_DEFINE(uOmCoopDoor::cOmCoopDoorAction_om_act_wait, uOmCoopDoor::cOmCoopDoorAction, 0, 0)
+ZE_DTI_DEFINE(uOmCoopDoor::cOmCoopDoorAction_om_act_push, uOmCoopDoor::cOmCoopDoorAction, 0, 0)
+ZE_DTI_DEFINE(uOmCoopDoor::cOmCoopDoorAction_om_act_down, uOmCoopDoor::cOmCoopDoorAction, 0, 0)
+ZE_DTI_DEFINE(uOm1010, uOmCoopDoor, 0, uOm1010::kKindId)
+ZE_DTI_DEFINE(uOm102c, uOmCoopDoor, 0, uOm102c::kKindId)
+ZE_DTI_DEFINE(uOm102d, uOmCoopDoor, 0, uOm102d::kKindId)
+
+namespace {
+
+const uPawn::ActionRow kCoopDoorRows[3] = {{&uOmCoopDoor::cOmCoopDoorAction_om_act_wait::DTI, 0},
+                                           {&uOmCoopDoor::cOmCoopDoorAction_om_act_push::DTI, 0},
+                                           {&uOmCoopDoor::cOmCoopDoorAction_om_act_down::DTI, 0}};
+
+uPlayer* coopDoorPlayer(s32 slot) {
+  sPlayer* players = sPlayer::get();
+  return players && slot >= 0 && slot < uOmCoopDoor::kSlotNum ? players->getPlayer(slot) : nullptr;
+}
+
+bool coopDoorMotionOver(const uModel& model) {
+  return (model.mMotion[0].mState & uModel::Motion::kStatePassEnd) != 0;
+}
+
+bool coopDoorInSession() {
+  const sNoxNetwork* network = sNoxNetwork::get();
+  return network && network->isSessionUp();
+}
+
+// The table of stand points, built once from the first door that asks.
+struct DoorPointTable {
+  bool mbBuilt = false;
+  ZeVector3 mPoint[4];
+};
+DoorPointTable& doorPointTable() {
+  static DoorPointTable table;
+  return table;
+}
+
+// The exit area's distances past the shape's edge, by variant and build.
+constexpr f32 kAreaStandDist[5][2] = {{60.0f, 89.0f}, {44.1f, 74.1f}, {74.0f, 74.0f}, {61.2f, 61.2f}, {0.0f, 0.0f}};
+
+}  // namespace
+
+uOmCoopDoor::uOmCoopDoor() = default;
+
+uOmCoopDoor::~uOmCoopDoor() {
+  releasePrompts();
+  clearActions();
+  mBodySet.clear();
+}
+
+void uOmCoopDoor::init() {
+  uObjModel::init();
+  loadResources(getResourceTable(), getResourceCount());
+  buildActionTable(getActionTable(), getActionCount());
+  if (isArea()) mNavStep = kNavNever;
+  if (mBodySet.getLink(0)) {
+    updateLocalMatrix();
+    updateWorldMatrix();
+    mBodySet.setMotionType(cHavok::kMotionFixed);
+  }
+}
+
+void uOmCoopDoor::moveAfter() {
+  uObjModel::moveAfter();
+  if (mBodySet.getLink(0)) mBodySet.placeBodiesAtModel(this, kBodyPlaceFixed);
+}
+
+bool uOmCoopDoor::setResource(cResource* resource, s32 index) {
+  if (rHkCollision* collision = resource ? resource->castTo<rHkCollision>() : nullptr)
+    return mBodySet.createFromResource(collision, this, false, true, false);
+  return uObjModel::setResource(resource, index);
+}
+
+void uOmCoopDoor::moveObject() {
+  moveRoutine();
+  updateNavCost();
+}
+
+bool uOmCoopDoor::setupObject() {
+  const bool done = uObjModel::setupObject();
+  mHalfSize = ZeVector3(kSetupHalfX, kSetupHeight, kSetupHalfZ);
+  mSideMask = 1;
+  mObjAdj.setNodeAttrAll(1);
+  requestAction(kActWait, kNetFlagLocal, nullptr, -1, 0);
+  if (isBrokenFlag()) mPlayerMask = u8(mPlayerMask | kOpenedBit);
+  if (getOmFlag())
+    requestAction(kActDown, kNetFlagLocal, nullptr, -1, 0);
+  else if (countPlayerBits() >= getCoopPromptKind())
+    requestAction(kActPush, kNetFlagLocal, nullptr, -1, 0);
+  return done;
+}
+
+const uPawn::ActionRow* uOmCoopDoor::getActionTable() { return kCoopDoorRows; }
+
+// ---- Prompts and zones
+
+void uOmCoopDoor::setPromptsHidden(bool hidden) {
+  mbPromptsHidden = hidden ? 1 : 0;
+  for (auto& slot : mPushPrompt)
+    for (cActionButton* prompt : slot)
+      if (prompt) {
+        prompt->mEnable = hidden ? 0 : 1;
+        prompt->mArmed = hidden ? 0 : 1;
+      }
+}
+
+void uOmCoopDoor::buildPrompts() {
+  releasePrompts();
+  sAreaHit* zones = sAreaHit::get();
+  sActionButton* buttons = sActionButton::get();
+  sPlayer* players = sPlayer::get();
+  if (!zones || !buttons || !players || isBrokenFlag()) return;
+  const f32 hx = mHalfSize.x, hz = mHalfSize.z, depth = kSideZoneDepth;
+  const ZeVector3 centre[kSideNum] = {ZeVector3(hx, 0, hz + depth / 2), ZeVector3(hx, 0, -(hz + depth / 2))};
+  const f32 yaw[kSideNum] = {-cSub::kPi, 0.0f};
+  const s32 category = isDoor() ? kCategoryDoor : isArea() ? kCategoryArea : kCategoryOther;
+  const f32 angleLimit = 2.0f * kSideZoneAngleDeg * cSub::kPi / 180.0f;
+  for (s32 u = 0; u < kSlotNum; ++u) {
+    if (!players->getPlayer(u)) continue;
+    for (s32 s = 0; s < kSideNum; ++s) {
+      if (!(mSideMask >> s & 1)) continue;
+      cAreaHit* zone = nullptr;
+      if (isDoor()) {
+        sAreaHit::Desc desc;
+        desc.mType = kZoneKindDoor;
+        desc.mFlags = (1u << u) | kZoneFlagsDoor;
+        desc.mPos = centre[s];
+        desc.mBoxSize = ZeVector3(2 * hx, mHalfSize.y, depth);
+        desc.mAngle = ZeVector3(0, yaw[s], 0);
+        desc.mShapeSize = angleLimit;
+        zone = zones->createFromDesc(desc, this);
+      } else if (AreaHitShape* shape = getAreaShape()) {
+        zone = zones->create(kZoneKindArea, this);
+        if (zone) {
+          zone->mFlags = (1u << u) | kZoneFlagsArea | (shape->AngleFlag ? kZoneAreaAngle : 0u) |
+                         (shape->TowardFlag ? kZoneAreaFacing : 0u);
+          zone->setShapeFrom(shape);
+        }
+      }
+      mSideZone[u][s] = zone;
+      mPushPrompt[u][s] = buttons->entry(this, mbPromptsHidden ? 0 : 1, u, category, kModeZone, getCoopPromptId(),
+                                         kCaptionKick, 0.0f, zone, nullptr, 0, nullptr, -1, &uOmCoopDoor::onPushPrompt,
+                                         s, 0, 0.0f, nullptr, 0);
+    }
+  }
+  if (isArea()) {
+    sAreaHit::Desc desc;
+    desc.mType = kZoneKindPartner;
+    desc.mFlags = kZoneFlagsPartner;
+    desc.mPos = ZeVector3(0, kPartnerZoneDrop, 0);
+    desc.mShapeSize = kPartnerZoneRadius;
+    desc.mHeight = kPartnerZoneHeight;
+    mPartnerZone = zones->createFromDesc(desc, this);
+    if (mPartnerZone) {
+      mPartnerZone->mbEnable = false;
+      mPartnerZone->setTarget(nullptr);
+    }
+    for (cActionButton*& prompt : mPartnerPrompt)
+      prompt = buttons->entry(this, 0, 0, kCategoryArea, kModeZoneTest, getCoopPromptId(), kCaptionKick, 0.0f, nullptr,
+                              nullptr, 0, nullptr, -1, nullptr, 0, 0, 0.0f, nullptr, 0);
+  }
+}
+
+void uOmCoopDoor::releasePrompts() {
+  sActionButton* buttons = sActionButton::get();
+  auto dropPrompt = [buttons](cActionButton*& prompt) {
+    if (prompt && buttons) buttons->remove(prompt);
+    prompt = nullptr;
+  };
+  for (s32 u = 0; u < kSlotNum; ++u)
+    for (s32 s = 0; s < kSideNum; ++s) {
+      dropPrompt(mPushPrompt[u][s]);
+      removeZone(mSideZone[u][s]);
+      mSideZone[u][s] = nullptr;
+    }
+  for (cActionButton*& prompt : mPartnerPrompt) dropPrompt(prompt);
+  removeZone(mPartnerZone);
+  mPartnerZone = nullptr;
+}
+
+void uOmCoopDoor::updatePartnerPrompt(s32 slot, bool on) {
+  if (!mPartnerZone) return;
+  if (!on) {
+    mPartnerZone->mbEnable = false;
+    mPartnerZone->setTarget(nullptr);
+    for (cActionButton* prompt : mPartnerPrompt)
+      if (prompt) prompt->mEnable = 0;
+    return;
+  }
+  uPlayer* player = coopDoorPlayer(slot);
+  uPlayer* partner = player ? player->getPartner(0) : nullptr;
+  if (!partner) return;
+  mPartnerZone->mbEnable = true;
+  mPartnerZone->setTarget(player);
+  const s32 side = s32(getPlayerState(slot) & 1);
+  if (cActionButton* prompt = mPartnerPrompt[side])
+    prompt->request(this, 1, s32(partner->mPlayerNo), kCategoryArea, kModeZoneTest, getCoopPromptId(), kCaptionKick,
+                    0.0f, mPartnerZone, nullptr, 0, nullptr, -1, &uOmCoopDoor::onPushPrompt, side, 0, 0.0f,
+                    &uOmCoopDoor::isAIPlayer, 0);
+}
+
+s32 uOmCoopDoor::isAIPlayer(cUnit*, s32 slot, s32) {
+  const uPlayer* player = coopDoorPlayer(slot);
+  return player && player->isComputerControlled() ? 1 : 0;
+}
+
+void uOmCoopDoor::onPushPrompt(cUnit* owner, s32 slot, s32 side, s32, f32) {
+  uOmCoopDoor* door = owner ? owner->castTo<uOmCoopDoor>() : nullptr;
+  uPlayer* player = coopDoorPlayer(slot);
+  if (!door || !player || side < 0 || side >= kSideNum) return;
+  player->startEventAction(&cOmEventPL_ActPre::DTI, door, side);
+  door->request(slot, kCodeEngage, side);
+}
+
+void uOmCoopDoor::onLetGoPrompt(cUnit* owner, s32 slot, s32 argument, s32, f32) {
+  uOmCoopDoor* door = owner ? owner->castTo<uOmCoopDoor>() : nullptr;
+  uPlayer* player = coopDoorPlayer(slot);
+  if (!door || !player || door->mActionNo != kActWait) return;
+  player->startEventAction(&cOmEventPL_ActPre::DTI, door, argument);
+  door->request(slot, kCodeLetGo, 0);
+}
+
+// ---- The host's decision and every member's side
+
+void uOmCoopDoor::onRequest(s32 n, s32 code, s32 argument) {
+  if (!coopDoorPlayer(n)) return;
+  const s32 needed = getCoopPromptKind();
+  switch (code) {
+    case kCodeEngage:
+      // A side the door has not is dropped here, before it reaches a state.
+      if (argument < 0 || argument >= kSideNum) return;
+      break;
+    case kCodeLetGo:
+      if (mActionNo != kActWait) return;
+      clearPlayerBit(n);
+      clearPlayerState(n);
+      break;
+    case kCodeReady: {
+      s32 count[kSideNum] = {};
+      for (s32 i = 0; i < kSlotNum; ++i)
+        if (testPlayerBit(i)) ++count[getPlayerState(i) & 1];
+      if (count[0] < needed && count[1] < needed) return;
+      break;
+    }
+    case kRequestRelease: {
+      if (areAllPlayersEngaged()) {
+        for (s32 s = 0; s < kSideNum; ++s) {
+          s32 count = 0;
+          for (s32 i = 0; i < kSlotNum; ++i) count += testPlayerBit(i) && s32(getPlayerState(i)) == s;
+          if (count < needed) continue;
+          if (mActionNo != kActPush) requestAction(kActPush, 0, nullptr, -1, 0);
+          releaseLocalPlayers();
+          return;
+        }
+      }
+      code = kCodeRefused;
+      break;
+    }
+    default:
+      break;
+  }
+  if (coopDoorInSession())
+    sendNetRequest(n, code, argument);
+  else
+    onNetEvent(n, code, argument);
+}
+
+void uOmCoopDoor::onNetEvent(s32 n, s32 code, s32 argument) {
+  uPlayer* player = coopDoorPlayer(n);
+  if (!player) return;
+  switch (code) {
+    case kCodeEngage:
+      // A peer's side above 1 is dropped: the door has two.
+      if (argument < 0 || argument >= kSideNum) return;
+      setPlayerState(n, u32(argument));
+      setPlayerBit(n);
+      player->startEventAction(&cOmCoopDoorAction_pl_act_push_ready::DTI, this, 0);
+      break;
+    case kCodeLetGo:
+      clearPlayerState(n);
+      clearPlayerBit(n);
+      player->requestAction(0, kNetFlagLocal, nullptr, -1, 0);
+      break;
+    case kCodeReady:
+      requestRelease(n);
+      break;
+    case kCodeRefused:
+      restoreEngagedPlayers();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Stand points
+
+ZeVector3 uOmCoopDoor::getStandPointLocal(u8 sex, s32 side, f32 halfWidth) {
+  DoorPointTable& table = doorPointTable();
+  if (!table.mbBuilt) {
+    const f32 w = 2.0f * halfWidth;
+    table.mPoint[0] = ZeVector3(43.7f, 0, 40.0f);
+    table.mPoint[1] = ZeVector3(w - 43.7f, 0, -40.0f);
+    table.mPoint[2] = ZeVector3(100.8f, 0, 40.0f);
+    table.mPoint[3] = ZeVector3(w - 100.8f, 0, -40.0f);
+    table.mbBuilt = true;
+  }
+  const s32 row = (sex ? 1 : 0) * 2 + (side & 1);
+  return table.mPoint[row];
+}
+
+bool uOmCoopDoor::getDoorPoint(uPlayer* player, bool glide) {
+  if (!player) return false;
+  const s32 slot = s32(player->mPlayerNo);
+  const s32 side = s32(getPlayerState(slot));
+  if (side >= kSideNum) return false;  // no stand point for a state the door has not
+  const ZeVector3 doorAngle = getAngle();
+  ZeVector3 target = player->mPos, angles = player->getAngle();
+  if (isDoor()) {
+    const ZeVector3 local = getStandPointLocal(player->mSex, side, mHalfSize.x);
+    cSub::transformPoint(target, local, mPos, doorAngle);
+    angles = ZeVector3(0, side == 0 ? doorAngle.y + cSub::kPi : doorAngle.y, 0);
+  } else if (isArea()) {
+    angles = ZeVector3(0, doorAngle.y + cSub::kPi, 0);
+    if (AreaHitShape* shape = getAreaShape()) {
+      // In the area's frame the shape sits at the origin; the segment runs
+      // along the area's facing (+z) through the player.
+      const f32 yaw = doorAngle.y, c = std::cos(yaw), sn = std::sin(yaw);
+      const ZeVector3 rel = player->mPos - mPos;
+      const ZeVector3 local(rel.x * c - rel.z * sn, rel.y, rel.x * sn + rel.z * c);
+      const ZeVector3 from(local.x, local.y, local.z - kAreaSearchHalf), to(local.x, local.y, local.z + kAreaSearchHalf);
+      ZeVector3 hit;
+      if (shape->crossesSegment(nullptr, from, to, &hit)) {
+        const u32 variant = getVariant() < 5 ? getVariant() : 4;
+        hit.z += kAreaStandDist[variant][player->mSex ? 1 : 0];
+        target = ZeVector3(mPos.x + hit.x * c + hit.z * sn, mPos.y + hit.y, mPos.z - hit.x * sn + hit.z * c);
+      }
+    }
+  }
+  if (glide && player->mpPosHokan) {
+    player->moveToPointFacing(target, angles.y, kGlideSeconds);
+  } else if (uCoord::isPosInRange(target)) {
+    player->setPosChecked(target);
+    player->setAngle(angles);
+  }
+  return true;
+}
+
+// ---- Navigation
+
+void uOmCoopDoor::updateNavCost() {
+  if (mNavStep >= 2) return;
+  if (sItem::getStageNo() == kNavStageOff) {
+    sInfoMan* info = sInfoMan::get();
+    if (info && info->getLiveGameInfo().mProgress.mProgress >= kNavProgressOff) return;
+  }
+  sAI* ai = sAI::get();
+  cAIPathFinding* pathFinding = ai ? ai->findPathFinding(nullptr) : nullptr;
+  if (mNavStep == 0) {
+    if (mActionNo != kActWait || !pathFinding) {
+      mNavStep = kNavNever;
+      return;
+    }
+    // The closed leaf's box (the push-out box's size) in world space, lowered.
+    const ZeVector3 local(mHalfSize.x, mHalfSize.y / 2 - kNavDrop, 0);
+    cSub::transformPoint(mNavBoxCentre, local, mPos, getAngle());
+    mNavBoxHalf = ZeVector3(mHalfSize.x, mHalfSize.y / 2, mHalfSize.z);
+  }
+  if (mNavStep == 1 && mActionNo == kActWait) return;
+  if (pathFinding) {
+    ZeMatrix axes;
+    cSub::setMatrixAngles(axes, ZeVector3(0, getAngleY(), 0));
+    cSub::setMatrixPos(axes, mNavBoxCentre);
+    const ZeOBB box(mNavBoxHalf, axes);
+    pathFinding->setCostInObb(box, mNavStep == 1, nullptr);
+  }
+  mNavCostWritten = mNavStep;
+  ++mNavStep;
+}
+
+// ---- The object's actions
+
+uOmCoopDoor* uOmCoopDoor::cOmCoopDoorAction::getDoor() const {
+  cUnit* owner = getOwner();
+  return owner ? owner->castTo<uOmCoopDoor>() : nullptr;
+}
+
+void uOmCoopDoor::cOmCoopDoorAction::start() {
+  mStepNo = 0;
+  mbNoMotion = 0;
+  if (uOmCoopDoor* door = getDoor()) {
+    door->mEventWord = 0;
+    door->mSignal = 0;
+  }
+}
+
+void uOmCoopDoor::cOmCoopDoorAction_om_act_wait::start() {
+  cOmCoopDoorAction::start();
+  uOmCoopDoor* door = getDoor();
+  if (!door) return;
+  door->setMotionLayer0(0, 0.0f, 0.0f, 0.0f, 4);
+  door->buildPrompts();
+}
+
+void uOmCoopDoor::cOmCoopDoorAction_om_act_wait::end() {
+  if (uOmCoopDoor* door = getDoor()) door->releasePrompts();
+}
+
+void uOmCoopDoor::cOmCoopDoorAction_om_act_push::start() {
+  cOmCoopDoorAction::start();
+  uOmCoopDoor* door = getDoor();
+  if (!door) return;
+  if (door->isDoor()) {
+    for (s32 i = 0; i < kSlotNum; ++i)
+      if (uPlayer* player = coopDoorPlayer(i))
+        player->startEventAction(&cOmCoopDoorAction_pl_act_push_kick::DTI, door, 0);
+  } else {
+    door->announceExit();
+    mStepNo = kNavNever;
+  }
+  door->mSignal = 0;
+}
+
+void uOmCoopDoor::cOmCoopDoorAction_om_act_push::move() {
+  uOmCoopDoor* door = getDoor();
+  if (!door || mStepNo >= 2) return;
+  const sNoxNetwork* network = sNoxNetwork::get();
+  const bool host = !network || !network->isSessionUp() || network->isHost();
+  if (host && mStepNo == 0) {
+    bool calledOff = false;
+    for (s32 i = 0; i < kSlotNum; ++i) {
+      const uPlayer* player = coopDoorPlayer(i);
+      if (player && door->testPlayerBit(i) && !player->isEventActionOf(&cOmCoopDoorAction_pl_act_push_kick::DTI))
+        calledOff = true;
+    }
+    if (calledOff) {
+      for (s32 i = 0; i < kSlotNum; ++i) {
+        uPlayer* player = coopDoorPlayer(i);
+        if (player && door->testPlayerBit(i) && player->isEventActionOf(&cOmCoopDoorAction_pl_act_push_kick::DTI))
+          player->requestAction(0, 0, nullptr, -1, 0);
+      }
+      door->requestAction(kActWait, 0, nullptr, -1, 0);
+      return;
+    }
+  }
+  if (mStepNo == 0) {
+    if (!door->mSignal) return;
+    mbNoMotion = !door->setMotionLayer0(0, 10.0f, 0.0f, 1.0f, 4);
+    mStepNo = 1;
+    return;
+  }
+  // Step 1: the two opening effects, then the end of the swing.
+  const f32 frame = door->mMotion[0].mFrame;
+  if (door->getVariant() != 2) {
+    sNoxEffect* effects = sNoxEffect::get();
+    if (effects && door->mEffect[0] < 0 && frame >= kEffectFrameFirst) {
+      sNoxEffect::EffectKey key;
+      key.set(door, 0);
+      door->mEffect[0] = effects->spawnOnUnit(key, door);
+    }
+    if (effects && door->mEffect[0] >= 0 && door->mEffect[1] < 0 && frame >= kEffectFrameSecond) {
+      // The ground under the leaf's foot, from 50 above to 200 below.
+      const ZeMatrix& foot = door->getJointMatrix(kFootJoint);
+      const ZeVector3 top(foot.m[3].x, foot.m[3].y + kProbeUp, foot.m[3].z);
+      sNoxCollision::LineHit hit;
+      sNoxCollision::checkLineSimple(top, ZeVector3(0, -(kProbeUp + kProbeDown), 0), &hit, door);
+      door->mProbeWord = hit.mAttr;
+      sNoxEffect::EffectKey key;
+      key.set(door, 1);
+      door->mEffect[1] = effects->spawnOnUnit(key, door);
+    }
+  }
+  if (mbNoMotion || coopDoorMotionOver(*door)) {
+    door->requestAction(kActDown, kNetFlagLocal, nullptr, -1, 0);
+    mStepNo = 2;
+  }
+}
+
+void uOmCoopDoor::cOmCoopDoorAction_om_act_down::start() {
+  cOmCoopDoorAction::start();
+  uOmCoopDoor* door = getDoor();
+  if (!door) return;
+  door->setMotionLayer0(1, 0.0f, 0.0f, 1.0f, 4);
+  door->mObjAdj.setAllSkip(true);
+  door->releasePrompts();
+}
+
+void uOmCoopDoor::cOmCoopDoorAction_om_act_down::move() {
+  uOmCoopDoor* door = getDoor();
+  if (!door || mStepNo) return;
+  for (s32 i = 0; i < kSlotNum; ++i)
+    if (uPlayer* player = coopDoorPlayer(i); player && door->testPlayerBit(i))
+      player->requestAction(0, kNetFlagLocal, nullptr, -1, 0);
+  door->mPlayerMask = u8(door->mPlayerMask | kOpenedBit);
+  door->mShared[0] = 0;
+  door->mbBrokenByte = 1;
+  mStepNo = 1;
+}
+
+// ---- The three doors
+
+namespace {
+#define GW_COOP_DOOR_ROWS(model, effect)                                                                       \
+  {                                                                                                            \
+    {model, &rModel::DTI}, {"pawn\\om\\om1010\\motion\\om1010", &rMotionList::DTI},                            \
+        {"pawn\\om\\om1010\\motion\\om1010pl", &rMotionList::DTI}, {"pawn\\om\\om1000\\soft\\om1000", &rObjAdj::DTI}, \
+        {"pawn\\om\\om1000\\soft\\om1000", &rHit::DTI}, {"sound\\se\\om\\se_om1010", &rSoundRequest::DTI},    \
+        {"sound\\se\\om\\se_om1010", &rSoundMotionSe::DTI}, {effect, &rCommonEffect::DTI},                    \
+        {nullptr, &rAdhesion::DTI}, {"pawn\\om\\om1010\\havok\\om1010", &rHkCollision::DTI},                  \
+  }
+constexpr uWork::ResourceRow kDoor1010Rows[] = GW_COOP_DOOR_ROWS("pawn\\om\\om1010\\model\\om1010",
+                                                                 "effect\\cef\\om\\om1010");
+constexpr uWork::ResourceRow kDoor102cRows[] = GW_COOP_DOOR_ROWS("pawn\\om\\om102c\\model\\om102C",
+                                                                 "effect\\cef\\om\\om102c");
+constexpr uWork::ResourceRow kDoor102dRows[] = GW_COOP_DOOR_ROWS("pawn\\om\\om102d\\model\\om102D",
+                                                                 "effect\\cef\\om\\om102d");
+#undef GW_COOP_DOOR_ROWS
+}  // namespace
+
+const uWork::ResourceRow* uOm1010::getResourceTable() { return kDoor1010Rows; }
+u32 uOm1010::getResourceCount() { return u32(std::size(kDoor1010Rows)); }
+const uWork::ResourceRow* uOm102c::getResourceTable() { return kDoor102cRows; }
+u32 uOm102c::getResourceCount() { return u32(std::size(kDoor102cRows)); }
+const uWork::ResourceRow* uOm102d::getResourceTable() { return kDoor102dRows; }
+u32 uOm102d::getResourceCount() { return u32(std::size(kDoor102dRows)); }

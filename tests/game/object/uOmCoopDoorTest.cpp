@@ -1,0 +1,314 @@
+// The co-op door and its exit area: zones and prompts, the host's decision,
+// the stand points, the kick through to the open door, the peer's events.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "game/flow/manager/sAreaHit.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sFps.h"
+#include "game/interface/sActionButton.h"
+#include "game/net/cNetRecordObjModel.h"
+#include "game/object/cOmEventPL_ActPre.h"
+#include "game/object/uOmCoopDoor.h"
+#include "game/object/uOmCoopDoorArea.h"
+#include "game/pawn/player/uPlayer.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+
+namespace {
+
+using cooptest::Bytes;
+
+class CoopDoor : public cooptest::CoopWorld {
+protected:
+  void SetUp() override {
+    CoopWorld::SetUp();
+    mSavedRoot = sResource::get()->getRootDirectory();
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    sFps::get()->mDeltaSec = 1.0f / 30.0f;
+    mpDoor = std::make_unique<uOm1010>();
+    mpDoor->setState(cUnit::kStateActive);
+    mpDoor->buildActionTable(mpDoor->getActionTable(), mpDoor->getActionCount());
+    mpDoor->mHalfSize = ZeVector3(uOmCoopDoor::kSetupHalfX, uOmCoopDoor::kSetupHeight, uOmCoopDoor::kSetupHalfZ);
+  }
+  void TearDown() override {
+    for (s32 slot = 0; slot < 4; ++slot)
+      if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->clearActions();
+    cNoxMainState::get()->mSystemFlag = 0;
+    cNoxMainState::get()->mStatusFlag = 0;
+    if (mpDoor) sObjModel::get()->releaseUnitIds(mpDoor.get());
+    mpDoor.reset();
+    sResource::get()->setRootDirectory(mSavedRoot.c_str());
+    CoopWorld::TearDown();
+  }
+  uPlayer* player(s32 slot) {
+    uPlayer* p = sPlayer::get()->getPlayer(slot);
+    if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
+    p->mControlKind = uPlayer::kControlPad;
+    if (!p->getActionTableNum()) p->buildActionTable(p->getActionTable(), p->getActionCount());
+    p->setState(cUnit::kStateActive);
+    return p;
+  }
+  void startWait() {
+    mpDoor->requestAction(uOmCoopDoor::kActWait, uPawn::kNetFlagLocal);
+    mpDoor->stepAction();
+  }
+  // Both players' frames and the door's, n times.
+  void frames(s32 n) {
+    for (s32 i = 0; i < n; ++i) {
+      for (s32 slot = 0; slot < 4; ++slot)
+        if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->stepAction();
+      mpDoor->stepActionHook();
+    }
+  }
+  bool isReady(s32 slot) {
+    return sPlayer::get()->getPlayer(slot)->isEventActionOf(&cOmCoopDoorAction_pl_act_push_ready::DTI);
+  }
+
+  gametest::ModelRoot mRoot;
+  std::string mSavedRoot;
+  std::unique_ptr<uOm1010> mpDoor;
+};
+
+TEST_F(CoopDoor, SideZonesAndKickPromptsForEveryLivePlayer) {
+  player(0);
+  player(1);
+  const u32 before = sActionButton::get()->getRequestCount();
+  startWait();
+  for (s32 u = 0; u < 2; ++u) {
+    const cAreaHit* zone = mpDoor->mSideZone[u][0];
+    ASSERT_NE(zone, nullptr) << u;
+    EXPECT_EQ(zone->mFlags, (1u << u) | 0x03200010u);
+    EXPECT_EQ(zone->getShape()->getKind(), AreaHitShape::kBoxRotate);
+    const auto* box = zone->getShape()->castTo<AHShapeBoxRotate>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getPos(), ZeVector3(65, 0, 55)) << "centred hz + P/2 in front of the leaf";
+    EXPECT_NEAR(box->getAngle().y, -3.14159265f, 1e-5f);
+    EXPECT_EQ(mpDoor->mSideZone[u][1], nullptr) << "the set-up keeps only side 0";
+    const cActionButton* prompt = mpDoor->mPushPrompt[u][0];
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->mPlayer, u);
+    EXPECT_EQ(prompt->mKindNo, 33);
+    EXPECT_EQ(prompt->mMode, 1);
+    EXPECT_EQ(prompt->mCheckCode, 260);
+    EXPECT_EQ(prompt->mMessage, 89);
+    EXPECT_EQ(prompt->mEnable, 1);
+  }
+  EXPECT_EQ(mpDoor->mSideZone[2][0], nullptr) << "no player in slot 2";
+  EXPECT_EQ(sActionButton::get()->getRequestCount(), before + 2);
+  mpDoor->setPromptsHidden(true);
+  EXPECT_EQ(mpDoor->mPushPrompt[0][0]->mEnable, 0);
+  EXPECT_EQ(mpDoor->mPushPrompt[1][0]->mArmed, 0);
+  mpDoor->setPromptsHidden(false);
+  EXPECT_EQ(mpDoor->mPushPrompt[1][0]->mEnable, 1);
+  // Single-player mode asks for button 257.
+  cNoxMainState::get()->mSystemFlag = uObjModel::kSystemFlagSingle;
+  mpDoor->buildPrompts();
+  EXPECT_EQ(mpDoor->mPushPrompt[0][0]->mCheckCode, 257);
+  mpDoor->releasePrompts();
+  EXPECT_EQ(sActionButton::get()->getRequestCount(), before);
+  EXPECT_EQ(mpDoor->mSideZone[0][0], nullptr);
+}
+
+TEST_F(CoopDoor, StandPointsByBuildAndSideTurnWithTheDoor) {
+  struct Case {
+    u8 sex;
+    s32 side;
+    ZeVector3 local;
+  };
+  const Case cases[] = {{0, 0, {43.7f, 0, 40}}, {0, 1, {86.3f, 0, -40}}, {1, 0, {100.8f, 0, 40}},
+                        {1, 1, {29.2f, 0, -40}}};
+  for (const Case& c : cases) {
+    const ZeVector3 p = uOmCoopDoor::getStandPointLocal(c.sex, c.side, 65.0f);
+    EXPECT_NEAR(p.x, c.local.x, 1e-4f) << int(c.sex) << c.side;
+    EXPECT_EQ(p.z, c.local.z);
+  }
+  // Placed: a door at (300, 0, -350) turned a quarter; side 0 faces back at it.
+  uPlayer* a = player(0);
+  mpDoor->mPos = ZeVector3(300, 0, -350);
+  mpDoor->setAngleY(1.5707964f);
+  mpDoor->setPlayerState(0, 0);
+  ASSERT_TRUE(mpDoor->getDoorPoint(a, false));
+  EXPECT_NEAR(a->mPos.x, 300 + 40, 1e-3f);
+  EXPECT_NEAR(a->mPos.z, -350 - 43.7f, 1e-3f);
+  EXPECT_NEAR(a->getAngleY(), 1.5707964f - 3.14159265f, 1e-4f);
+  mpDoor->setPlayerState(0, 1);
+  ASSERT_TRUE(mpDoor->getDoorPoint(a, false));
+  EXPECT_NEAR(a->getAngleY(), 1.5707964f, 1e-4f) << "side 1 faces the door's way";
+  mpDoor->setPlayerState(0, 3);
+  const ZeVector3 kept = a->mPos;
+  EXPECT_FALSE(mpDoor->getDoorPoint(a, false)) << "a state the door has not gets no stand point";
+  EXPECT_EQ(a->mPos, kept);
+}
+
+TEST_F(CoopDoor, TwoReadyOnOneSideKickItOpenAndItStaysOpen) {
+  uPlayer* a = player(0);
+  uPlayer* b = player(1);
+  startWait();
+  uOmCoopDoor::onPushPrompt(mpDoor.get(), 0, 0, 0, 0.0f);
+  EXPECT_EQ(mpDoor->mPlayerMask & 0xf, 0x1);
+  frames(2);
+  EXPECT_TRUE(isReady(0));
+  EXPECT_EQ(mpDoor->mActionNo, uOmCoopDoor::kActWait) << "one of two is not enough";
+  EXPECT_TRUE(a->mStatus & cOmCoopDoorAction_pl_act_push_ready::kStatusReady);
+  uOmCoopDoor::onPushPrompt(mpDoor.get(), 1, 0, 0, 0.0f);
+  frames(1);
+  EXPECT_EQ(mpDoor->mActionNo, uOmCoopDoor::kActPush) << "offline the 240 and 241 run as the second stands ready";
+  // Every player kicks; without motion files every motion counts as ended
+  // at once: the kick ends, the leaf swings and the door goes down.
+  a->stepAction();
+  EXPECT_TRUE(cNoxMainState::get()->getStatusFlag() & cOmCoopDoorAction_pl_act_push_kick::kMainStatusKick);
+  EXPECT_EQ(a->mStateByte, cOmCoopDoorAction_pl_act_push_kick::kPawnStateKick);
+  b->stepAction();
+  EXPECT_EQ(b->mStateByte, cOmCoopDoorAction_pl_act_push_kick::kPawnStateKick);
+  mpDoor->stepActionHook();
+  for (s32 i = 0; i < 20 && mpDoor->mActionNo != uOmCoopDoor::kActDown; ++i) frames(1);
+  frames(2);
+  EXPECT_EQ(mpDoor->mActionNo, uOmCoopDoor::kActDown);
+  EXPECT_TRUE(mpDoor->getOmFlag());
+  EXPECT_TRUE(mpDoor->isBrokenFlag());
+  EXPECT_EQ(mpDoor->mPlayerMask & uObjModel::kEngagedOutOfUse, uObjModel::kEngagedOutOfUse)
+      << "enemies read the opened door as out of use";
+  EXPECT_EQ(a->mActionNo, 0);
+  EXPECT_EQ(b->mActionNo, 0);
+  EXPECT_EQ(mpDoor->mPushPrompt[0][0], nullptr) << "its prompts are gone";
+  EXPECT_FALSE(cNoxMainState::get()->getStatusFlag() & cOmCoopDoorAction_pl_act_push_kick::kMainStatusKick);
+  // A door set up again from its broken byte goes straight down.
+  auto again = std::make_unique<uOm1010>();
+  again->setState(cUnit::kStateActive);
+  again->buildActionTable(again->getActionTable(), again->getActionCount());
+  again->mbBrokenByte = 1;
+  again->setupObject();
+  again->stepAction();
+  EXPECT_EQ(again->mActionNo, uOmCoopDoor::kActDown);
+  sObjModel::get()->releaseUnitIds(again.get());
+}
+
+TEST_F(CoopDoor, TheHostCountsPerSideAndOneIsEnoughInSinglePlayerMode) {
+  player(0);
+  player(1);
+  startWait();
+  // Two ready on different sides never open it.
+  mpDoor->mSideMask = 3;
+  uOmCoopDoor::onPushPrompt(mpDoor.get(), 0, 0, 0, 0.0f);
+  uOmCoopDoor::onPushPrompt(mpDoor.get(), 1, 1, 0, 0.0f);
+  frames(3);
+  EXPECT_EQ(mpDoor->mActionNo, uOmCoopDoor::kActWait);
+  EXPECT_EQ(mpDoor->getPlayerState(1), 1u);
+  // A side above 1 is dropped before it reaches a state.
+  mpDoor->onRequest(0, uOmCoopDoor::kCodeLetGo, 0);
+  EXPECT_EQ(mpDoor->mPlayerMask & 0xf, 0x2);
+  mpDoor->onRequest(0, uOmCoopDoor::kCodeEngage, 2);
+  mpDoor->onNetEvent(0, uOmCoopDoor::kCodeEngage, 7);
+  EXPECT_EQ(mpDoor->mPlayerMask & 0xf, 0x2);
+  EXPECT_EQ(mpDoor->getPlayerState(0), 0u);
+  mpDoor->onRequest(5, uOmCoopDoor::kCodeEngage, 0);
+  EXPECT_EQ(mpDoor->mPlayerMask & 0xf, 0x2) << "no player 5";
+  mpDoor->onRequest(1, uOmCoopDoor::kCodeLetGo, 0);
+  EXPECT_EQ(mpDoor->mPlayerMask & 0xf, 0x0);
+  frames(1);
+  EXPECT_FALSE(isReady(0));
+  // With bit 0x80000 one player is enough.
+  cNoxMainState::get()->mSystemFlag = uObjModel::kSystemFlagSingle;
+  uOmCoopDoor::onPushPrompt(mpDoor.get(), 0, 0, 0, 0.0f);
+  frames(1);
+  EXPECT_EQ(mpDoor->mActionNo, uOmCoopDoor::kActPush);
+  // A let-go after the wait is ignored.
+  mpDoor->onRequest(0, uOmCoopDoor::kCodeLetGo, 0);
+  EXPECT_EQ(mpDoor->mPlayerMask & 0xf, 0x1);
+}
+
+TEST_F(CoopDoor, TheHostCallsTheKickOffWhenAnEngagedPlayerDoesNotKick) {
+  uPlayer* a = player(0);
+  uPlayer* b = player(1);
+  startWait();
+  uOmCoopDoor::onPushPrompt(mpDoor.get(), 0, 0, 0, 0.0f);
+  uOmCoopDoor::onPushPrompt(mpDoor.get(), 1, 0, 0, 0.0f);
+  frames(1);
+  ASSERT_EQ(mpDoor->mActionNo, uOmCoopDoor::kActPush);
+  // Player 1 is still engaged (its ready action runs until it steps) but
+  // turns away instead of kicking.
+  ASSERT_TRUE(mpDoor->testPlayerBit(1));
+  b->requestAction(0, uPawn::kNetFlagLocal);
+  mpDoor->stepAction();
+  mpDoor->stepAction();
+  a->stepAction();
+  EXPECT_EQ(mpDoor->mActionNo, uOmCoopDoor::kActWait);
+  EXPECT_FALSE(a->isEventActionOf(&cOmCoopDoorAction_pl_act_push_kick::DTI));
+  EXPECT_NE(mpDoor->mPushPrompt[0][0], nullptr) << "the prompts come back";
+}
+
+TEST_F(CoopDoor, APeersEventsEngageButASideAboveOneIsDropped) {
+  openCoop(kGuest);
+  player(0);
+  player(1);
+  const u16 id = sObjModel::get()->entryWorkId(mpDoor.get(), 0, 1);
+  sObjModel::get()->getEntryOf(mpDoor.get())->mOwner = kHost;
+  const u8 h0 = 0x80, h1 = u8(0x03 | (id & 0xf) << 4), h2 = u8(id >> 4);
+  startWait();
+  // Event: player 1, code 0 (engage), side 2.
+  ASSERT_TRUE(deliver({h0, h1, h2, 0x03, 0x01, 0x00, 0x02, 0x00}));
+  EXPECT_EQ(mpDoor->mPlayerMask & 0xf, 0x0);
+  // Side 0 engages and the player takes position.
+  ASSERT_TRUE(deliver({h0, h1, h2, 0x03, 0x01, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(mpDoor->mPlayerMask & 0xf, 0x2);
+  sPlayer::get()->getPlayer(1)->stepAction();
+  EXPECT_TRUE(isReady(1));
+  // The guest's own player asks the host: a request record, not an event.
+  net().clearSentRecords();
+  uOmCoopDoor::onPushPrompt(mpDoor.get(), 0, 0, 0, 0.0f);
+  bool asked = false;
+  for (u32 i = 0; i < net().getSentRecordNum(); ++i) {
+    const sNoxNetwork::Record* r = net().getSentRecord(i);
+    if (!cNetRecordObjModel::isObjectRecord(r->mChannel, r->mType)) continue;
+    const u8 request[12] = {0x90, 0x01, 0x00, 0x03, u8(id), u8(id >> 8), 0x00, 0x00, 0x00, 0, 0, 0};
+    EXPECT_EQ(Bytes(r->mBytes, r->mBytes + r->mSize), Bytes(request, request + 12));
+    asked = true;
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(mpDoor->mPlayerMask & 0xf, 0x2) << "only the host decides";
+}
+
+TEST_F(CoopDoor, TheExitAreaAnnouncesOnceAndStandsPlayersPastItsEdge) {
+  auto area = std::make_unique<uOmf300>();
+  AHShapeBoxRotate box;
+  box.setPos(ZeVector3(0, 0, 0));
+  area->setDoorShape(&box);
+  area->setState(cUnit::kStateActive);
+  area->buildActionTable(area->getActionTable(), area->getActionCount());
+  area->mHalfSize = ZeVector3(65, 230, 5);
+  player(0);
+  player(1);
+  area->requestAction(uOmCoopDoor::kActWait, uPawn::kNetFlagLocal);
+  area->stepAction();
+  ASSERT_NE(area->mSideZone[0][0], nullptr);
+  EXPECT_EQ(area->mSideZone[0][0]->mFlags, 0x1u | 0x03000010u);
+  EXPECT_EQ(area->mPushPrompt[0][0]->mKindNo, 31);
+  ASSERT_NE(area->mPartnerZone, nullptr);
+  EXPECT_EQ(area->mPartnerZone->mFlags, 0x09000010u);
+  EXPECT_FALSE(area->mPartnerZone->mbEnable);
+  // The music waits for the first player inside a zone, once.
+  area->stepActionHook();
+  EXPECT_EQ(area->mbStreamStarted, 0);
+  area->mSideZone[1][0]->mResult = cAreaHit::kResultPlayer | 0x2;
+  area->stepActionHook();
+  EXPECT_EQ(area->mbStreamStarted, 1);
+  // With nothing to announce it still sets the opened flag, once.
+  area->requestAction(uOmCoopDoor::kActPush, uPawn::kNetFlagLocal);
+  area->stepAction();
+  area->stepAction();
+  EXPECT_EQ(area->mAnnounceCount, 1u);
+  EXPECT_TRUE(area->getOmFlag());
+  sObjModel::get()->releaseUnitIds(area.get());
+}
+
+}  // namespace
