@@ -453,4 +453,27 @@ TEST_F(MapOverlay, TheSpecialStagesSetDecidesTheFloorsOrTheFixedPicture) {
   mpMap->mpSets = nullptr;
 }
 
+// Stage 107's picture does not scroll: its own sprite plays on the 5-frame
+// cycle and the blink on the 19-frame one; no marker and no layer is placed.
+TEST_F(MapOverlay, StageOneHundredSevensPictureRunsItsCyclesAndPlacesNothing) {
+  cSprite picture;
+  mpMap->mNoScroll = 1;
+  mpMap->mpNoScrollSprite = &picture;
+  mpMap->mPlayerMarkNum = 2;
+  mpMap->mPlayerMark[0].mpSame = mpMap->icon(68);
+  step(true, true);
+  ASSERT_TRUE(mpMap->mShown);
+  for (u32 i = 0; i < 6; ++i) step(false, false);
+  EXPECT_TRUE(picture.mIsDisp);
+  EXPECT_TRUE(shows(uIdMap00::kBlink));
+  EXPECT_FALSE(shows(68)) << "a marker was placed";
+  EXPECT_EQ(mpMap->mLayerNum, 0u);
+  // The cycles follow the open clock, wrapped at 5 and 19.
+  EXPECT_LT(mpMap->mCycle5, 5.0f);
+  EXPECT_LT(mpMap->mCycle19, 19.0f);
+  EXPECT_NEAR(mpMap->mCycle19, mpMap->mOpenClock, 1e-4f);
+  EXPECT_NEAR(mpMap->mCycle5, std::fmod(mpMap->mOpenClock, 5.0f), 1e-4f);
+  mpMap->mpNoScrollSprite = nullptr;
+}
+
 }  // namespace
