@@ -234,6 +234,8 @@ public:
   bool sendPlayerType28(const uPlayer* player, const uEnemy* enemy);
   // Player message 17: the player's held inventory slot, as a fire end or a
   // put-down reports it; only while co-op is on.
+  // Never for a network-controlled player or a slot of 12 or above.
+  static constexpr s32 kPlayerType17Slots = 12;
   bool sendPlayerType17(const uPlayer* player, s32 inventorySlot);
   // Player message 15: a voice the player spoke (id, priority, flags); never
   // for a remote player, only while co-op is on.

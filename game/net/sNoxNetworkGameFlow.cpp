@@ -3,6 +3,7 @@
 // the round, a slot's status bytes, two numbered notices and a slot's entry
 // going inactive; and the guest's round-finished request to the host.
 // Every record is read whole and checked before anything changes.
+#include <bit>
 #include <cstring>
 
 #include "game/flow/area/aGame.h"
@@ -21,18 +22,6 @@ cGameSys* flowStateGameSys() { return sInfoMan::get() ? sInfoMan::env().mpGameSy
 
 constexpr u32 kStatusRoundEnd = 0x80000000u;
 constexpr u32 kStopRoundEnd = 0x400000u;
-
-u32 flowStateBitsOf(f32 v) {
-  u32 raw = 0;
-  std::memcpy(&raw, &v, 4);
-  return raw;
-}
-
-f32 flowStateFloatOf(u32 raw) {
-  f32 v = 0.0f;
-  std::memcpy(&v, &raw, 4);
-  return v;
-}
 
 }  // namespace
 
@@ -62,7 +51,7 @@ bool sNoxNetwork::sendSlotSummary(s32 slot, f32 accuracy, u32 kills, u32 deaths,
   writer.writeF32(accuracy);
   writer.writeU32(kills);
   writer.writeU32(deaths);
-  writer.writeU32(flowStateBitsOf(time));
+  writer.writeU32(std::bit_cast<u32>(time));
   writer.writeU8(present ? 1 : 0);
   return sendGameFlowBytes(kGameFlowSlotSummary, u16(slot), payload, sizeof payload, slot);
 }
@@ -122,7 +111,7 @@ bool sNoxNetwork::applyRoundEnd(s32 sender, bool cancel, f32 time, u32 word) {
     const uPlayer* unit = players && player >= 0 && player < cGameSys::kSlotNum ? players->getPlayer(player) : nullptr;
     if (!unit || unit->isDownOrDead()) return true;
   }
-  sys->mRoundValue = flowStateBitsOf(time);
+  sys->mRoundValue = std::bit_cast<u32>(time);
   sys->mRoundWord = word;
   sys->mRoundState = cGameSys::kRoundEnded;
   if (sNoxCamera* camera = sNoxCamera::get()) camera->flushPendingCameras();
@@ -211,7 +200,7 @@ bool sNoxNetwork::takeGameFlowState(const Record& record) {
       u8 present = 0;
       reader.readF32(summary.mAccuracy), reader.readU32(summary.mKills), reader.readU32(summary.mDeaths);
       reader.readU32(timeBits), reader.readU8(present);
-      summary.mTime = flowStateFloatOf(timeBits);
+      summary.mTime = std::bit_cast<f32>(timeBits);
       summary.mPresent = present;
       if (!speaksFor(slot)) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
       if (!cNetRecord::isFinite(summary.mAccuracy) || !cNetRecord::isFinite(summary.mTime) || present > 1)

@@ -36,7 +36,10 @@ bool sNoxNetwork::sendItemMessage(const uItem* item, u8 type, u32 word) {
 }
 
 bool sNoxNetwork::sendPlayerType17(const uPlayer* player, s32 inventorySlot) {
-  if (!player || !isSessionUp() || isCoopEnded()) return false;
+  // Only the player's driver tells of its slots, and only of slots 0-11.
+  if (!player || player->isNetworkControlled() || inventorySlot < 0 || inventorySlot >= kPlayerType17Slots ||
+      !isSessionUp() || isCoopEnded())
+    return false;
   cNetRecordPlayer17 record;
   record.mMember = getOwnMember();
   record.mSlot = player->mPlayerNo;

@@ -482,6 +482,17 @@ TEST_F(PlayerPosition, APlacedPlayerThisMachineDrivesIsSent) {
   EXPECT_EQ(out[0], (Bytes{0x80, 0x02, 0x00, 22, 0x00, 0x00, 0x20, 0x41, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   game().mOnlineSession = 0;
   EXPECT_FALSE(net().sendPlayerPosition(own)) << "co-op off";
+
+  // Player 17 (a held slot's change): never for a network-controlled player
+  // or a slot of 12 or above.
+  game().mOnlineSession = 1;
+  net().clearSentRecords();
+  EXPECT_FALSE(net().sendPlayerType17(guest, 2));
+  EXPECT_FALSE(net().sendPlayerType17(own, 12));
+  EXPECT_FALSE(net().sendPlayerType17(own, -1));
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelPlayer, cNetRecordPlayer17::kType).empty());
+  EXPECT_TRUE(net().sendPlayerType17(own, 11));
+  EXPECT_EQ(sentRecords(cNetRecord::kChannelPlayer, cNetRecordPlayer17::kType).size(), 1u);
 }
 
 // Game flow 14 from any member keeps the partner's value; 15 (music level
