@@ -2,6 +2,7 @@
 #include "tools/model/BannerModel.h"
 
 #include <cmath>
+#include <utility>
 
 #include "tools/art/Mesh.h"
 #include "tools/art/Textures.h"
@@ -36,14 +37,19 @@ std::vector<u8> texture() {
 }
 
 modelWriter::Model model(const std::string& texture, f32 left, f32 right, f32 bottom, f32 top, f32 z) {
-  // A sheet 1 thick standing at z, its faces' coordinates from their place
-  // on it (the edges, 1 across, take what their corners give).
-  artMesh::Mesh sheet = artMesh::box({0.5f * (left + right), 0.5f * (bottom + top), z},
-                                     {0.5f * (right - left), 0.5f * (top - bottom), 0.5f});
-  for (artMesh::Vertex& v : sheet.vertices) {
-    v.uv[0] = (v.pos.x - left) / (right - left) * kRepeats;
-    v.uv[1] = (top - v.pos.y) / (top - bottom);
+  // One face standing at z, seen from -z (a cloth on a wall shows no back
+  // or edges): corners bottom-left, top-left, bottom-right, top-right, so
+  // the strip's first triangle turns counter-clockwise from the front.
+  artMesh::Mesh sheet;
+  for (const auto& [x, y] : {std::pair{left, bottom}, std::pair{left, top}, std::pair{right, bottom}, std::pair{right, top}}) {
+    artMesh::Vertex v;
+    v.pos = {x, y, z};
+    v.normal = {0, 0, -1};
+    v.uv[0] = (x - left) / (right - left) * kRepeats;
+    v.uv[1] = (top - y) / (top - bottom);
+    sheet.vertices.push_back(v);
   }
+  sheet.strip = {0, 1, 2, 3};
   modelWriter::Model m;
   m.textures = {texture};
   m.materials = {figureBuild::swatchMaterial(false)};

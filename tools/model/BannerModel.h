@@ -1,4 +1,4 @@
-// A cloth banner hung flat on a wall: one rigid sheet facing -z, lit by
+// A cloth banner hung flat on a wall: one rigid face toward -z, lit by
 // the scene, its one material of the standard technique over a picture
 // that repeats along u (a deep red cloth between gold hems, gold chevrons
 // pointing along -u), so a scrolling model raising its first UV offset
