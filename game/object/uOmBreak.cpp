@@ -185,7 +185,8 @@ void uOmBreak::breakApart() {
   if (rModel* broken = mBrokenModel.get() ? mBrokenModel.get()->castTo<rModel>() : nullptr)
     ompieces::swapModel(*this, broken, false);
   const ZeVector3 centre = ompieces::centreOf(mHavok);
-  ompieces::rebuild(mHavok, this, false);
+  // The pieces fly: whatever motion the file gives them, they are dynamic now.
+  ompieces::rebuild(mHavok, this, true);
   playSeAt(kSeBreak, mPos);
   const u32 kind = mBreakerClassId >= 0 ? sParameter::getDropItemOf(u32(mBreakerClassId)) : 0;
   if (getVariant() == 5 && (ZeRandom::next() & 1)) playSeAt(kSeBreakAlt, mPos);

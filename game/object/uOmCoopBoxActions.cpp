@@ -489,7 +489,7 @@ bool cOmCoopBoxActionPl::walkInStep() {
   uPlayer* player = getPlayer();
   if (!player) return false;
   ZeVector3 pos = player->mPos, angles = player->getAngle();
-  const bool going = mWalkIn.step(player->getActionStep(), &pos, &angles);
+  const bool going = mWalkIn.step(boxFrameStep(), &pos, &angles);
   player->setPosChecked(pos);
   player->setAngle(angles);
   return going;

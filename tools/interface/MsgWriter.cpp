@@ -52,6 +52,9 @@ constexpr TextRow kSystemTexts[] = {
     {297, "A: Remove   B: Back"},
     {308, "A: Watch   B: Back"},
     {366, "Y: Show the controls"},
+    // What a player reads when examining a crate on stage 115, by character.
+    {267, "An old supply crate. Something rattles inside."},
+    {269, "A supply crate. It might hold something useful."},
     // The weapon-slot ring: the discard question and the commands.
     {111, "Use"},
     {349, "Discard this item?"},

@@ -224,6 +224,51 @@ TEST_F(PhysObjects, TheHostDecidesEngagingAndStrokesOffline) {
   b->onRequest(7, uOmCoopBox::kCodeEngage, 0);  // no player slot: nothing breaks
 }
 
+TEST_F(PhysObjects, AHeldPushRunsAStrokeAndLettingGoEndsIt) {
+  uPlayer* p = player(0);
+  // A box of the object manager: the players' box actions only take an active object.
+  sObjModel* objects = sObjModel::get();
+  objects->mbActive = 1;
+  auto* b = static_cast<uOmCoopBox*>(objects->create(&uOm00031mBox::DTI, sObjModel::kMoveLine, true, 1));
+  ASSERT_NE(b, nullptr);
+  b->setState(cUnit::kStateActive);
+  objects->update();
+  if (!b->getActionTableNum()) b->buildActionTable(b->getActionTable(), b->getActionCount());
+  b->setupObject();
+  b->stepActionHook();
+  p->mControlKind = uPlayer::kControlComputer;  // holds until its release counter turns positive
+  uOmCoopBox::onPushPrompt(b, 0, 0, 0, 0.0f);
+  bool pushed = false, moved = false;
+  s32 frames = 0;
+  // Headless, the player's motions do not advance: each ends by the next frame.
+  auto motionsEnd = [p] { p->mMotion[0].mState |= uModel::Motion::kStateReachedEnd; };
+  for (; frames < 120; ++frames) {
+    motionsEnd();
+    p->stepAction();
+    b->stepActionHook();
+    pushed = pushed || b->mActionNo == uOmCoopBox::kActPush;
+    moved = moved || b->mbMoving;
+    if (pushed && frames > 10) break;
+  }
+  EXPECT_TRUE(pushed) << "the held push starts a stroke";
+  EXPECT_TRUE(moved);
+  EXPECT_TRUE(b->isPlayerEngaged(0));
+  // The partner AI lets go: the box waits again and the player leaves.
+  p->mAiReleaseCount = 1;
+  for (s32 i = 0; i < 120 && (b->mActionNo != uOmCoopBox::kActWait || b->isPlayerEngaged(0)); ++i) {
+    motionsEnd();
+    p->stepAction();
+    b->stepActionHook();
+  }
+  EXPECT_EQ(b->mActionNo, uOmCoopBox::kActWait);
+  EXPECT_FALSE(b->isPlayerEngaged(0));
+  EXPECT_EQ(b->mbMoving, 0);
+  p->clearActions();
+  b->clearActions();
+  b->kill();
+  objects->update();
+}
+
 TEST_F(PhysObjects, TwoPlayerBoxesCountSidesAndDropLetGoWhilePushing) {
   player(0);
   player(1);
@@ -257,7 +302,16 @@ TEST_F(PhysObjects, TwoPlayerBoxesCountSidesAndDropLetGoWhilePushing) {
 
 TEST_F(PhysObjects, HoldingFollowsThePadOrTheAiReleaseCounter) {
   uPlayer* p = player(0);
-  auto b = box<uOm00031mBox>();
+  // A box of the object manager: the players' box actions only take an active object.
+  sObjModel* objects = sObjModel::get();
+  objects->mbActive = 1;
+  auto* b = static_cast<uOmCoopBox*>(objects->create(&uOm00031mBox::DTI, sObjModel::kMoveLine, true, 1));
+  ASSERT_NE(b, nullptr);
+  b->setState(cUnit::kStateActive);
+  objects->update();
+  if (!b->getActionTableNum()) b->buildActionTable(b->getActionTable(), b->getActionCount());
+  b->setupObject();
+  b->stepActionHook();
   p->mControlKind = uPlayer::kControlComputer;
   b->updateHoldState(p);
   EXPECT_EQ(b->mbHold[0], 1) << "an AI holds";

@@ -4,6 +4,8 @@
 // owners and bodies that a push takes away.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cmath>
 #include <functional>
 
@@ -180,10 +182,14 @@ TEST(ShotPass, ChainLinksAndObjectGroups) {
     s.frames(1);
     EXPECT_EQ(target->hasPendingContact(), c.mSound) << c.mName;
     EXPECT_EQ(s.contactsOn(target.get()).size(), c.mEffect ? 1u : 0u) << c.mName;
-    // Every one of them is pushed.
+    // Every one of them is pushed, but a building only drives a body that
+    // moves already: its standing body stays.
     phys::Vec3 velocity;
     s.world().getLinearVelocity(target->mHavok.getRigidBody(0), &velocity);
-    EXPECT_LT(velocity.z, -1.0f) << c.mName;
+    if (std::string(c.mName) == "building")
+      EXPECT_EQ(velocity.z, 0.0f) << c.mName;
+    else
+      EXPECT_LT(velocity.z, -1.0f) << c.mName;
     x += 3.0f;
   }
 }
