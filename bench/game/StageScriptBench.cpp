@@ -17,12 +17,15 @@
 #include "bench/common/BenchRatio.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/flow/script/scenario/cScenarioArg.h"
 #include "game/flow/stage/aS100.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/sub/cSub.h"
 #include "platform/os/Clock.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 class tuBenchCrate : public uObjModel {
   ZE_DTI_DECLARE(tuBenchCrate)
@@ -39,6 +42,7 @@ constexpr u32 kArgWords = 32;
 
 struct StageWorld {
   StageWorld() {
+    sResource::get()->setRootDirectory(root.string().c_str());
     for (u32 n = 0; n < aS100::kCarrierNum; ++n) {
       const aS100::Carrier& row = aS100::kCarriers[n];
       auto* crate = static_cast<uObjModel*>(sObjModel::get()->create(&tuBenchCrate::DTI, 4, true, 1));
@@ -59,7 +63,8 @@ struct StageWorld {
     unit->mLife = 100;
     return unit;
   }
-  os::ManualClock clock;
+  gametest::ModelRoot root;
+  os::ManualClock clock{1};
   os::ScopedClock scopedClock{clock};
   sNoxMain main;
   std::vector<uObjModel*> mCrates;

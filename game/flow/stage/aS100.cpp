@@ -27,8 +27,7 @@ void retire(aS100::Pair& pair) {
 }  // namespace
 
 void aS100::update() {
-  if (isStorageBusy()) return;
-  aStageBase::update();
+  if (!updateBase()) return;
   if (!updateCarriers()) return;
   if (!mStep[kStepQuiet]) {
     mStep[kStepQuiet] = 1;

@@ -8,8 +8,7 @@
 ZE_DTI_DEFINE(aS102, aStageBase, 0, 0)
 
 void aS102::update() {
-  if (isStorageBusy()) return;
-  aStageBase::update();
+  if (!updateBase()) return;
   if (mStep[0]) return;
   uNoxModel* unit = aStageScript::findObject(2, 0, kDoorSet, &uObjModel::DTI);
   uObjModel* door = unit ? unit->castTo<uObjModel>() : nullptr;

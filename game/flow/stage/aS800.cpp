@@ -33,6 +33,11 @@ bool aStageBench::takeOverPlayers() {
   return both;
 }
 
+void aStageBench::partsOff(u32 slotZeroPart) {
+  setCollisionPartEnable(0, slotZeroPart, false);
+  setCollisionPartEnable(1, 1, false);
+}
+
 uModel* aStageBench::prepareProp(bool* hidden) {
   uNoxModel* prop = aStageScript::findObject(2, 0, kPropSet);
   if (hidden) *hidden = false;
@@ -48,8 +53,7 @@ uModel* aStageBench::prepareProp(bool* hidden) {
 }
 
 void aS800::update() {
-  if (isStorageBusy()) return;
-  aStageBase::update();
+  if (!updateBase()) return;
   switch (mStep[0]) {
     case 0:
       if (takeOverPlayers()) mStep[0] = 1;
@@ -62,8 +66,7 @@ void aS800::update() {
       return;
     }
     case 2:
-      setCollisionPartEnable(0, 1, false);
-      setCollisionPartEnable(1, 1, false);
+      partsOff(1);
       mStep[0] = 3;
       return;
     default:
@@ -72,15 +75,13 @@ void aS800::update() {
 }
 
 void aS801::update() {
-  if (isStorageBusy()) return;
-  aStageBase::update();
+  if (!updateBase()) return;
   switch (mStep[0]) {
     case 0:
       if (takeOverPlayers()) mStep[0] = 1;
       return;
     case 1:
-      setCollisionPartEnable(0, 16, false);
-      setCollisionPartEnable(1, 1, false);
+      partsOff(16);
       mStep[0] = 2;
       return;
     default:
@@ -91,14 +92,12 @@ void aS801::update() {
 }
 
 void aS802::update() {
-  if (isStorageBusy()) return;
-  aStageBase::update();
+  if (!updateBase()) return;
   if (mStep[0] == 0 && takeOverPlayers()) mStep[0] = 1;
 }
 
 void aS803::update() {
-  if (isStorageBusy()) return;
-  aStageBase::update();
+  if (!updateBase()) return;
   if (mStep[0] == 0) {
     sNoxArea* areas = sNoxArea::get();
     aGame* game = areas ? areas->isGameArea() : nullptr;
@@ -130,16 +129,14 @@ void aS803::startScreen() {
 }
 
 void aS804::update() {
-  if (isStorageBusy()) return;
-  aStageBase::update();
+  if (!updateBase()) return;
   switch (mStep[0]) {
     case 0:
       // The step goes on even when the prop has no joint 2.
       if (prepareProp(nullptr)) mStep[0] = 1;
       return;
     case 1:
-      setCollisionPartEnable(0, 1, false);
-      setCollisionPartEnable(1, 1, false);
+      partsOff(1);
       mStep[0] = 2;
       return;
     default:

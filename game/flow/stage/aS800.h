@@ -19,6 +19,10 @@ public:
   // The prop's joint 2 hidden and its matrices renewed; null when the prop
   // is missing. `hidden` tells whether it had the joint.
   static uModel* prepareProp(bool* hidden);
+
+protected:
+  // Part `slotZeroPart` of stage-collision slot 0 and part 1 of slot 1 off.
+  void partsOff(u32 slotZeroPart);
 };
 
 class aS800 : public aStageBench {

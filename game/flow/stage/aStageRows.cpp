@@ -278,10 +278,13 @@ aStageShell::~aStageShell() {
   if (mpClaimed) mpClaimed->release();
 }
 
-void aStageShell::update() {
-  if (isStorageBusy()) return;
+bool aStageShell::updateBase() {
+  if (isStorageBusy()) return false;
   aStageBase::update();
+  return true;
 }
+
+void aStageShell::update() { updateBase(); }
 
 const s32* aStageShell::getPlacementOrder() {
   return mpRow && mpRow->mpPlacement ? mpRow->mpPlacement : aStageBase::getPlacementOrder();

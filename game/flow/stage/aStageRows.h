@@ -49,6 +49,11 @@ public:
 
   ~aStageShell() override;
 
+protected:
+  // The stage update rule: false while the storage system works, else the
+  // base update has run and the stage's own script may follow.
+  bool updateBase();
+
 private:
   const Row* mpRow;
   cResource* mpClaimed = nullptr;

@@ -22,7 +22,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
-#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/flow/stage/StageScriptTestWorld.h"
 
 class tuS100Crate : public uObjModel {
   ZE_DTI_DECLARE(tuS100Crate)
@@ -35,29 +35,17 @@ ZE_DTI_DEFINE(tuS100Carrier, uEnemy, 0, 0x0300e9f1)
 
 namespace {
 
-struct S100World : ::testing::Test {
+struct S100World : StageScriptWorld {
   void SetUp() override {
-    ZeRegistry::get().setLocation(ZeRegistry::kKindPath,
-                                  (std::filesystem::path(mRoot.string()) / "config.ini").string().c_str());
-    mApp = std::make_unique<sApp>();
-    mMain = std::make_unique<sNoxMain>();
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    StageScriptWorld::SetUp();
     sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 100;
     mStage.reset(new aS100);
   }
   void TearDown() override {
     mStage.reset();
-    sEnemy::get()->destroyAll();
-    sObjModel::get()->destroyAll();
-    mMain.reset();
-    mApp.reset();
+    StageScriptWorld::TearDown();
   }
-  uObjModel* crate(s32 set) {
-    auto* unit = static_cast<uObjModel*>(sObjModel::get()->create(&tuS100Crate::DTI, 4, true, 1));
-    unit->mSetGroup = cSub::packStageRoom(aS100::kCarrierRoomA, aS100::kCarrierRoomB);
-    unit->mSetNo = set;
-    return unit;
-  }
+  uObjModel* crate(s32 set) { return object<tuS100Crate>(set, aS100::kCarrierRoomA, aS100::kCarrierRoomB); }
   uEnemy* enemy(s32 group, s32 set, const ZeDTI* dti = &tuS100Carrier::DTI) {
     auto* unit = static_cast<uEnemy*>(sEnemy::get()->create(dti, sEnemy::kMoveLine, true, 1));
     unit->mSetGroup = group;
@@ -75,11 +63,6 @@ struct S100World : ::testing::Test {
     }
   }
 
-  os::ManualClock mClock;
-  os::ScopedClock mScopedClock{mClock};
-  gametest::ModelRoot mRoot;
-  std::unique_ptr<sApp> mApp;
-  std::unique_ptr<sNoxMain> mMain;
   std::unique_ptr<aS100> mStage;
   uObjModel* mCrate[aS100::kCarrierNum] = {};
   uEnemy* mEnemy[aS100::kCarrierNum] = {};

@@ -305,7 +305,10 @@ TEST_F(StageLoadWait, OnlineTheSetUpWaitsForThePeer) {
   EXPECT_EQ(mStage->getLoadStep(), 5);
   EXPECT_FALSE(net().hasSyncFlag(kGuest, kWaitPoint));
   EXPECT_FALSE(net().hasSyncFlag(kHost, kWaitPoint));
-  // The set-up starts on the next frame.
+  // The set-up starts on the next frame (setupBegin) and its wait runs on
+  // the frame after.
+  EXPECT_FALSE(mStage->load());
+  EXPECT_EQ(mStage->getLoadStep(), 5);
   EXPECT_FALSE(mStage->load());
   EXPECT_EQ(mStage->getLoadStep(), 6);
 }

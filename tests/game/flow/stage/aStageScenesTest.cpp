@@ -4,11 +4,7 @@
 // the collision steps, and 803's screen start that skips a running screen).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 
-#include "core/app/ZeRegistry.h"
-#include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sObjModel.h"
@@ -16,14 +12,10 @@
 #include "game/flow/stage/aS106.h"
 #include "game/flow/stage/aS800.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/object/uOm0934.h"
-#include "game/pawn/sub/cSub.h"
-#include "platform/os/Clock.h"
 #include "render/camera/uFreeCamera.h"
-#include "resource/sResource.h"
-#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/flow/stage/StageScriptTestWorld.h"
 
 // An object of the co-op door's group (0x1010) and one of the next group.
 class tuScenesDoor : public uObjModel {
@@ -37,33 +29,8 @@ ZE_DTI_DEFINE(tuScenesOther, uObjModel, 0, 0x061011EE)
 
 namespace {
 
-struct ScenesWorld : ::testing::Test {
-  void SetUp() override {
-    ZeRegistry::get().setLocation(ZeRegistry::kKindPath,
-                                  (std::filesystem::path(mRoot.string()) / "config.ini").string().c_str());
-    mApp = std::make_unique<sApp>();
-    mMain = std::make_unique<sNoxMain>();
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
-  }
-  void TearDown() override {
-    sObjModel::get()->destroyAll();
-    mMain.reset();
-    mApp.reset();
-  }
-  template <class T>
-  T* object(s32 set, s32 a = 2, s32 b = 0) {
-    auto* unit = static_cast<T*>(sObjModel::get()->create(&T::DTI, 4, true, 1));
-    unit->mSetGroup = cSub::packStageRoom(a, b);
-    unit->mSetNo = set;
-    return unit;
-  }
+struct ScenesWorld : StageScriptWorld {
   static cNoxMainState& main() { return *cNoxMainState::get(); }
-
-  os::ManualClock mClock;
-  os::ScopedClock mScopedClock{mClock};
-  gametest::ModelRoot mRoot;
-  std::unique_ptr<sApp> mApp;
-  std::unique_ptr<sNoxMain> mMain;
 };
 
 using StageScenes = ScenesWorld;

@@ -20,7 +20,7 @@
 
 namespace {
 
-struct StageScriptWorld : ::testing::Test {
+struct StageRoutinesWorld : ::testing::Test {
   void SetUp() override { sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 100; }
   void TearDown() override { sScenario::get()->cleanup(); }
   os::ManualClock mClock;
@@ -46,7 +46,7 @@ s32 countingRun(cScenarioArg* arg) {
   return 0;
 }
 
-using StageScript = StageScriptWorld;
+using StageScript = StageRoutinesWorld;
 
 TEST_F(StageScript, AStageArgumentIsAlignedZeroedAnswersTheBaseRecordAndGoesBackToItsHeap) {
   ZeAllocator* heap = ZeAllocator::getSlot(ZeAllocator::kSlotResource);
