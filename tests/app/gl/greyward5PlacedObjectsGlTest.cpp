@@ -24,21 +24,6 @@ namespace {
 
 class PlacedObjectsGl : public demogl::DemoStageGl {
 protected:
-  // The mean colour over the (2 half + 1) square about a world point's pixel;
-  // false off the screen.
-  bool meanColourAround(const std::vector<u8>& image, const ZeVector3& p, u32 half, f64 rgb[3]) const {
-    u32 px = 0, py = 0;
-    if (!demogl::pixelOfPoint(p, mW, mH, &px, &py) || px < half || py < half || px + half >= mW || py + half >= mH)
-      return false;
-    rgb[0] = rgb[1] = rgb[2] = 0.0;
-    for (u32 row = py - half; row <= py + half; ++row)
-      for (u32 col = px - half; col <= px + half; ++col)
-        for (u32 k = 0; k < 3; ++k) rgb[k] += image[(size_t(row) * mW + col) * 4 + k];
-    const f64 n = (2.0 * half + 1.0) * (2.0 * half + 1.0);
-    for (u32 k = 0; k < 3; ++k) rgb[k] /= n;
-    return true;
-  }
-
   platform::input::ScriptedInput mInput;
   platform::input::ScopedInput mScope{mInput};
   sApp mApp;
@@ -86,7 +71,7 @@ TEST_F(PlacedObjectsGl, TheCoinShowsItsGoldAndTheLidItsHatchBesideTheDoor) {
       goldPixels += c[0] > 120 && c[0] >= c[1] && c[0] > c[2] + 60 && c[1] > c[2] + 30;
     }
   f64 hatch[3] = {};
-  ASSERT_TRUE(meanColourAround(picture, lid->mPos + ZeVector3(0, 10, 0), 3, hatch)) << "the lid is off the screen";
+  ASSERT_TRUE(demogl::meanColourAround(picture, lid->mPos + ZeVector3(0, 10, 0), 3, mW, mH, hatch)) << "the lid is off the screen";
   std::cout << "gold pixels about the coin " << goldPixels << ", the lid " << hatch[0] << " " << hatch[1] << " "
             << hatch[2] << "\n";
   EXPECT_GE(goldPixels, 40u) << "no gold disc where the coin stands";
