@@ -2780,14 +2780,7 @@ TEST_F(Greyward5Flow, PlayerZerosShotsAtTheWallLeaveHolesThatFade) {
 // effect and the shot counted), and the shot lands on the wall or an enemy.
 TEST_F(Greyward5Flow, PlayerZeroAimsWithTheRightButtonAndFiresWithTheLeft) {
   ASSERT_TRUE(playStageOneHundredFree());
-  // Stage 100's coin floats on his line of fire at head height and would
-  // take the shot: it goes up out of the way, so the shot reaches the wall.
-  for (s32 n = 0; n < sObjModel::get()->getWorkNum(); ++n)
-    if (uNoxModel* unit = sObjModel::get()->getWork(n); unit && unit->castTo<uOm08fa>()) {
-      unit->mPos.y += 2000.0f;
-      unit->updateLocalMatrix();
-      unit->updateWorldMatrix();
-    }
+  apptest::liftStageOneHundredsCoin();
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
   uWeapon* lotGun = apptest::handTheLotsHandgun(player);
