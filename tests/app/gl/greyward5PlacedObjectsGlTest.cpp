@@ -1,9 +1,10 @@
 // The program's main system on the GL backend plays stage 100 from the demo
 // tree: the coin and the bolted lid placed after the door are seen from a
 // camera held beside them ("placed_objects.png"): the coin's gold disc where
-// the coin stands, the lid's steel hatch where the lid lies. The layout
-// selector leaves stage 100's placed objects out of every view, so the test
-// shows the two in every view itself. The picture stays in the build folder.
+// the coin stands, the lid's steel hatch where the lid lies. In this play the
+// layout selector leaves stage 100's placed objects out of every view, so the
+// test shows the two in every view itself. The picture stays in the build
+// folder.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -47,9 +48,9 @@ TEST_F(PlacedObjectsGl, TheCoinShowsItsGoldAndTheLidItsHatchBesideTheDoor) {
       if (auto* l = unit->castTo<uOm089F>()) lid = l;
     }
   ASSERT_TRUE(coin && lid) << "stage 100 holds no coin or no lid";
-  // Every placed object of stage 100's lists is left out of every view by
-  // the layout selector (its view mask stays 0, the door's too): the two are
-  // taken out of its hands and shown in every view, to see their models.
+  // Here every placed object of stage 100's lists is left out of every view
+  // by the layout selector (its view mask stays 0, the door's too): the two
+  // are taken out of its hands and shown in every view, to see their models.
   for (uObjModel* shown : {static_cast<uObjModel*>(const_cast<uOm08fa*>(coin)),
                            static_cast<uObjModel*>(const_cast<uOm089F*>(lid))}) {
     shown->OmFlag |= uObjModel::kOmUntouchable;
