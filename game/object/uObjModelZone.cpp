@@ -10,12 +10,10 @@ cAreaHit* uObjModel::setZoneFromShape(cAreaHit* zone, AreaHitShape* shape, u32 a
   if (!zone) zone = zones->create(0, this);
   if (!zone) return nullptr;
   zone->setShapeFrom(shape);
-  // The zone's own position too, not only its shape's: the copy takes the
-  // record's box centre (the object's place) as the zone's position, which
-  // the zone's first update would turn into the shape's centre again and add
-  // to the owner's place, moving the zone a second time by the place.
-  zone->setPos(ZeVector3(0, 0, 0));
-  if (AreaHitShape* own = zone->getShape()) own->setAngle(ZeVector3(0, 0, 0));
+  if (AreaHitShape* own = zone->getShape()) {
+    own->setPos(ZeVector3(0, 0, 0));
+    own->setAngle(ZeVector3(0, 0, 0));
+  }
   zone->mFlags = shape->AngleFlag ? attrAngle : attrPlain;
   zone->mCheckAngle = shape->CheckAngle - getAngleY();
   zone->mCheckRange = shape->CheckRange;

@@ -5,6 +5,8 @@
 
 #include "core/object/ZeObject.h"
 #include "core/unit/sUnit.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/object/uOmCoin.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
@@ -26,6 +28,19 @@ inline uWeapon* handTheLotsHandgun(uPlayer* player) {
     return nullptr;
   player->equipSlot(0, 1);
   return gun;
+}
+
+// Stage 100's coin floats on player 0's line of fire at head height and
+// takes a shot fired ahead: the tests that shoot the wall lift it up out of
+// the way first.
+inline void liftStageOneHundredsCoin() {
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<uOm08fa>()) {
+      unit->mPos.y += 2000.0f;
+      unit->updateLocalMatrix();
+      unit->updateWorldMatrix();
+    }
 }
 
 }  // namespace apptest

@@ -2941,6 +2941,7 @@ TEST_F(Greyward5Flow, PlayerZerosShotsAtTheWallLeaveHolesThatFade) {
 // effect and the shot counted), and the shot lands on the wall or an enemy.
 TEST_F(Greyward5Flow, PlayerZeroAimsWithTheRightButtonAndFiresWithTheLeft) {
   ASSERT_TRUE(playStageOneHundredFree());
+  apptest::liftStageOneHundredsCoin();
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
   uWeapon* lotGun = apptest::handTheLotsHandgun(player);

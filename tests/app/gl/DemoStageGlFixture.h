@@ -73,6 +73,23 @@ inline f64 meanChangeAround(const std::vector<u8>& a, const std::vector<u8>& b, 
   return f64(sum) / (side * side * 3.0);
 }
 
+// The mean colour of a width x height picture over the (2 half + 1) square
+// about a world point's pixel; false off the screen.
+inline bool meanColourAround(const std::vector<u8>& image, const ZeVector3& p, u32 half, u32 width, u32 height,
+                             f64 rgb[3]) {
+  u32 px = 0, py = 0;
+  if (image.size() < size_t(width) * height * 4 || !pixelOfPoint(p, width, height, &px, &py) || px < half ||
+      py < half || px + half >= width || py + half >= height)
+    return false;
+  rgb[0] = rgb[1] = rgb[2] = 0.0;
+  for (u32 row = py - half; row <= py + half; ++row)
+    for (u32 col = px - half; col <= px + half; ++col)
+      for (u32 k = 0; k < 3; ++k) rgb[k] += image[(size_t(row) * width + col) * 4 + k];
+  const f64 n = (2.0 * half + 1.0) * (2.0 * half + 1.0);
+  for (u32 k = 0; k < 3; ++k) rgb[k] /= n;
+  return true;
+}
+
 // The mean difference of two pictures' colour channels, 0 to 255 (255 when
 // they are not alike in size).
 inline f64 meanDifference(const std::vector<u8>& a, const std::vector<u8>& b) {

@@ -35,12 +35,9 @@ protected:
   // The mean colour of the 5 x 5 pixels about a world point's pixel
   // through viewport 0's view and projection; false off the screen.
   bool colourAt(const std::vector<u8>& image, const ZeVector3& p, f32 rgb[3]) const {
-    u32 px = 0, py = 0;
-    if (!demogl::pixelOfPoint(p, mW, mH, &px, &py)) return false;
-    rgb[0] = rgb[1] = rgb[2] = 0.0f;
-    for (u32 row = py - 2; row <= py + 2; ++row)
-      for (u32 col = px - 2; col <= px + 2; ++col)
-        for (u32 k = 0; k < 3; ++k) rgb[k] += f32(image[(size_t(row) * mW + col) * 4 + k]) / 25.0f;
+    f64 mean[3] = {};
+    if (!demogl::meanColourAround(image, p, 2, mW, mH, mean)) return false;
+    for (u32 k = 0; k < 3; ++k) rgb[k] = f32(mean[k]);
     return true;
   }
 

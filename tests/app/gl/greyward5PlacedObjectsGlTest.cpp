@@ -1,9 +1,10 @@
 // The program's main system on the GL backend plays stage 100 from the demo
 // tree: the coin and the bolted lid placed after the door are seen from a
 // camera held beside them ("placed_objects.png"): the coin's gold disc where
-// the coin stands, the lid's steel hatch where the lid lies. The layout
-// selector leaves stage 100's placed objects out of every view, so the test
-// shows the two in every view itself. The picture stays in the build folder.
+// the coin stands, the lid's steel hatch where the lid lies. In this play the
+// layout selector leaves stage 100's placed objects out of every view, so the
+// test shows the two in every view itself. The picture stays in the build
+// folder.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -24,21 +25,6 @@ namespace {
 
 class PlacedObjectsGl : public demogl::DemoStageGl {
 protected:
-  // The mean colour over the (2 half + 1) square about a world point's pixel;
-  // false off the screen.
-  bool meanColourAround(const std::vector<u8>& image, const ZeVector3& p, u32 half, f64 rgb[3]) const {
-    u32 px = 0, py = 0;
-    if (!demogl::pixelOfPoint(p, mW, mH, &px, &py) || px < half || py < half || px + half >= mW || py + half >= mH)
-      return false;
-    rgb[0] = rgb[1] = rgb[2] = 0.0;
-    for (u32 row = py - half; row <= py + half; ++row)
-      for (u32 col = px - half; col <= px + half; ++col)
-        for (u32 k = 0; k < 3; ++k) rgb[k] += image[(size_t(row) * mW + col) * 4 + k];
-    const f64 n = (2.0 * half + 1.0) * (2.0 * half + 1.0);
-    for (u32 k = 0; k < 3; ++k) rgb[k] /= n;
-    return true;
-  }
-
   platform::input::ScriptedInput mInput;
   platform::input::ScopedInput mScope{mInput};
   sApp mApp;
@@ -62,9 +48,9 @@ TEST_F(PlacedObjectsGl, TheCoinShowsItsGoldAndTheLidItsHatchBesideTheDoor) {
       if (auto* l = unit->castTo<uOm089F>()) lid = l;
     }
   ASSERT_TRUE(coin && lid) << "stage 100 holds no coin or no lid";
-  // Every placed object of stage 100's lists is left out of every view by
-  // the layout selector (its view mask stays 0, the door's too): the two are
-  // taken out of its hands and shown in every view, to see their models.
+  // Here every placed object of stage 100's lists is left out of every view
+  // by the layout selector (its view mask stays 0, the door's too): the two
+  // are taken out of its hands and shown in every view, to see their models.
   for (uObjModel* shown : {static_cast<uObjModel*>(const_cast<uOm08fa*>(coin)),
                            static_cast<uObjModel*>(const_cast<uOm089F*>(lid))}) {
     shown->OmFlag |= uObjModel::kOmUntouchable;
@@ -86,7 +72,7 @@ TEST_F(PlacedObjectsGl, TheCoinShowsItsGoldAndTheLidItsHatchBesideTheDoor) {
       goldPixels += c[0] > 120 && c[0] >= c[1] && c[0] > c[2] + 60 && c[1] > c[2] + 30;
     }
   f64 hatch[3] = {};
-  ASSERT_TRUE(meanColourAround(picture, lid->mPos + ZeVector3(0, 10, 0), 3, hatch)) << "the lid is off the screen";
+  ASSERT_TRUE(demogl::meanColourAround(picture, lid->mPos + ZeVector3(0, 10, 0), 3, mW, mH, hatch)) << "the lid is off the screen";
   std::cout << "gold pixels about the coin " << goldPixels << ", the lid " << hatch[0] << " " << hatch[1] << " "
             << hatch[2] << "\n";
   EXPECT_GE(goldPixels, 40u) << "no gold disc where the coin stands";

@@ -96,6 +96,7 @@ TEST_F(ShotMarksGl, ABurstOfShotsLeavesDarkHolesOnTheWall) {
   mClock.setStepPerRead(10000);
   mpMain->setClock(&mClock);
   frames(120);  // the fade-in
+  apptest::liftStageOneHundredsCoin();
 
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
