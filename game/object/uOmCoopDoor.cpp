@@ -165,8 +165,13 @@ void uOmCoopDoor::buildPrompts() {
         desc.mPos = centre[s];
         desc.mBoxSize = ZeVector3(2 * hx, mHalfSize.y, depth);
         desc.mAngle = ZeVector3(0, yaw[s], 0);
-        desc.mShapeSize = angleLimit;
         zone = zones->createFromDesc(desc, this);
+        // The angle window: the player must face the leaf (the side's yaw,
+        // turned with the door), within the limit.
+        if (zone) {
+          zone->setShapeParam1(yaw[s]);
+          zone->setShapeParam2(angleLimit);
+        }
       } else if (AreaHitShape* shape = getAreaShape()) {
         zone = zones->create(kZoneKindArea, this);
         if (zone) {
