@@ -18,6 +18,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/CoopObjectHelpers.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
@@ -46,15 +47,6 @@ namespace {
 const uPawn::ActionRow kCardDoorRows[3] = {{&uOmCoopCardDoor::cOmCoopCardDoorActWait::DTI, 0},
                                            {&uOmCoopCardDoor::cOmCoopCardDoorActOpen::DTI, 0},
                                            {&uOmCoopCardDoor::cOmCoopCardDoorActClose::DTI, 0}};
-
-uPlayer* cardDoorPlayer(s32 slot) {
-  sPlayer* players = sPlayer::get();
-  return players && slot >= 0 && slot < uOmCoopCardDoor::kSlotNum ? players->getPlayer(slot) : nullptr;
-}
-
-bool cardDoorMotionOver(const uModel& model) {
-  return (model.mMotion[0].mState & uModel::Motion::kStatePassEnd) != 0;
-}
 
 // Entry slot + 2 x phase; variants 0-2 share the first table.
 constexpr f32 kReaderPoints[2][4][3] = {
@@ -186,7 +178,7 @@ const uPawn::ActionRow* uOmCoopCardDoor::getActionTable() { return kCardDoorRows
 void uOmCoopCardDoor::onCardPrompt(cUnit* owner, s32 slot, s32 reader, s32 code, f32) {
   uOmCoopCardDoor* door = owner ? owner->castTo<uOmCoopCardDoor>() : nullptr;
   if (!door || (code == kCodeCancel && door->mActionNo == kActOpen)) return;
-  uPlayer* player = cardDoorPlayer(slot);
+  uPlayer* player = coopobject::playerOf(slot);
   if (!player) return;
   player->startEventAction(&cOmEventPL_ActPre::DTI, door, reader);
   door->request(slot, code, reader);
@@ -216,7 +208,7 @@ void uOmCoopCardDoor::onRequest(s32 a, s32 code, s32 c) {
 }
 
 void uOmCoopCardDoor::onNetEvent(s32 a, s32 code, s32 c) {
-  uPlayer* player = cardDoorPlayer(a);
+  uPlayer* player = coopobject::playerOf(a);
   if (!player) return;
   switch (code) {
     case kCodeTake:
@@ -275,7 +267,7 @@ void uOmCoopCardDoor::cOmCoopCardDoorActOpen::start() {
   uOmCoopCardDoor* door = getDoor();
   if (!door) return;
   for (s32 i = 0; i < kSlotNum; ++i)
-    if (uPlayer* player = cardDoorPlayer(i))
+    if (uPlayer* player = coopobject::playerOf(i))
       player->startEventAction(&cOmCoopCardDoorEventPL_ActOpen::DTI, door, 0);
   door->mSignal = 0;
   mbNoMotion = !door->setMotionLayer0(0, 0.0f, 0.0f, 1.0f, 4);
@@ -291,7 +283,7 @@ void uOmCoopCardDoor::cOmCoopCardDoorActOpen::move() {
     door->updateReaderEffect(1);
     door->mSignal = 0;
   }
-  if (mStepNo <= 1 && (mbNoMotion || cardDoorMotionOver(*door))) mStepNo = 2;
+  if (mStepNo <= 1 && (mbNoMotion || coopobject::isMotionOver(*door))) mStepNo = 2;
   if (mStepNo == 2) {
     for (u8 used : door->mbCardUsed)
       if (used) return;
@@ -338,7 +330,7 @@ void cOmCoopCardDoorEventPL::play(u32 motion, f32 blend, u32 attr) {
 
 bool cOmCoopCardDoorEventPL::isMotionOver() const {
   const uPlayer* player = getPlayer();
-  return mbNoMotion || !player || cardDoorMotionOver(*player);
+  return mbNoMotion || !player || coopobject::isMotionOver(*player);
 }
 
 cOmCoopCardDoorEventPL_ActReady::~cOmCoopCardDoorEventPL_ActReady() { removeCancel(); }
