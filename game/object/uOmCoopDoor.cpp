@@ -22,6 +22,7 @@
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/CoopObjectHelpers.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cPosHokan.h"
@@ -48,15 +49,6 @@ namespace {
 const uPawn::ActionRow kCoopDoorRows[3] = {{&uOmCoopDoor::cOmCoopDoorAction_om_act_wait::DTI, 0},
                                            {&uOmCoopDoor::cOmCoopDoorAction_om_act_push::DTI, 0},
                                            {&uOmCoopDoor::cOmCoopDoorAction_om_act_down::DTI, 0}};
-
-uPlayer* coopDoorPlayer(s32 slot) {
-  sPlayer* players = sPlayer::get();
-  return players && slot >= 0 && slot < uOmCoopDoor::kSlotNum ? players->getPlayer(slot) : nullptr;
-}
-
-bool coopDoorMotionOver(const uModel& model) {
-  return (model.mMotion[0].mState & uModel::Motion::kStatePassEnd) != 0;
-}
 
 bool coopDoorInSession() {
   const sNoxNetwork* network = sNoxNetwork::get();
@@ -165,8 +157,13 @@ void uOmCoopDoor::buildPrompts() {
         desc.mPos = centre[s];
         desc.mBoxSize = ZeVector3(2 * hx, mHalfSize.y, depth);
         desc.mAngle = ZeVector3(0, yaw[s], 0);
-        desc.mShapeSize = angleLimit;
         zone = zones->createFromDesc(desc, this);
+        // The angle window: the player must face the leaf (the side's yaw,
+        // turned with the door), within the limit.
+        if (zone) {
+          zone->setShapeParam1(yaw[s]);
+          zone->setShapeParam2(angleLimit);
+        }
       } else if (AreaHitShape* shape = getAreaShape()) {
         zone = zones->create(kZoneKindArea, this);
         if (zone) {
@@ -225,7 +222,7 @@ void uOmCoopDoor::updatePartnerPrompt(s32 slot, bool on) {
       if (prompt) prompt->mEnable = 0;
     return;
   }
-  uPlayer* player = coopDoorPlayer(slot);
+  uPlayer* player = coopobject::playerOf(slot);
   uPlayer* partner = player ? player->getPartner(0) : nullptr;
   if (!partner) return;
   mPartnerZone->mbEnable = true;
@@ -238,13 +235,13 @@ void uOmCoopDoor::updatePartnerPrompt(s32 slot, bool on) {
 }
 
 s32 uOmCoopDoor::isAIPlayer(cUnit*, s32 slot, s32) {
-  const uPlayer* player = coopDoorPlayer(slot);
+  const uPlayer* player = coopobject::playerOf(slot);
   return player && player->isComputerControlled() ? 1 : 0;
 }
 
 void uOmCoopDoor::onPushPrompt(cUnit* owner, s32 slot, s32 side, s32, f32) {
   uOmCoopDoor* door = owner ? owner->castTo<uOmCoopDoor>() : nullptr;
-  uPlayer* player = coopDoorPlayer(slot);
+  uPlayer* player = coopobject::playerOf(slot);
   if (!door || !player || side < 0 || side >= kSideNum) return;
   player->startEventAction(&cOmEventPL_ActPre::DTI, door, side);
   door->request(slot, kCodeEngage, side);
@@ -252,7 +249,7 @@ void uOmCoopDoor::onPushPrompt(cUnit* owner, s32 slot, s32 side, s32, f32) {
 
 void uOmCoopDoor::onLetGoPrompt(cUnit* owner, s32 slot, s32 argument, s32, f32) {
   uOmCoopDoor* door = owner ? owner->castTo<uOmCoopDoor>() : nullptr;
-  uPlayer* player = coopDoorPlayer(slot);
+  uPlayer* player = coopobject::playerOf(slot);
   if (!door || !player || door->mActionNo != kActWait) return;
   player->startEventAction(&cOmEventPL_ActPre::DTI, door, argument);
   door->request(slot, kCodeLetGo, 0);
@@ -261,7 +258,7 @@ void uOmCoopDoor::onLetGoPrompt(cUnit* owner, s32 slot, s32 argument, s32, f32) 
 // ---- The host's decision and every member's side
 
 void uOmCoopDoor::onRequest(s32 n, s32 code, s32 argument) {
-  if (!coopDoorPlayer(n)) return;
+  if (!coopobject::playerOf(n)) return;
   const s32 needed = getCoopPromptKind();
   switch (code) {
     case kCodeEngage:
@@ -304,7 +301,7 @@ void uOmCoopDoor::onRequest(s32 n, s32 code, s32 argument) {
 }
 
 void uOmCoopDoor::onNetEvent(s32 n, s32 code, s32 argument) {
-  uPlayer* player = coopDoorPlayer(n);
+  uPlayer* player = coopobject::playerOf(n);
   if (!player) return;
   switch (code) {
     case kCodeEngage:
@@ -449,7 +446,7 @@ void uOmCoopDoor::cOmCoopDoorAction_om_act_push::start() {
   if (!door) return;
   if (door->isDoor()) {
     for (s32 i = 0; i < kSlotNum; ++i)
-      if (uPlayer* player = coopDoorPlayer(i))
+      if (uPlayer* player = coopobject::playerOf(i))
         player->startEventAction(&cOmCoopDoorAction_pl_act_push_kick::DTI, door, 0);
   } else {
     door->announceExit();
@@ -466,13 +463,13 @@ void uOmCoopDoor::cOmCoopDoorAction_om_act_push::move() {
   if (host && mStepNo == 0) {
     bool calledOff = false;
     for (s32 i = 0; i < kSlotNum; ++i) {
-      const uPlayer* player = coopDoorPlayer(i);
+      const uPlayer* player = coopobject::playerOf(i);
       if (player && door->testPlayerBit(i) && !player->isEventActionOf(&cOmCoopDoorAction_pl_act_push_kick::DTI))
         calledOff = true;
     }
     if (calledOff) {
       for (s32 i = 0; i < kSlotNum; ++i) {
-        uPlayer* player = coopDoorPlayer(i);
+        uPlayer* player = coopobject::playerOf(i);
         if (player && door->testPlayerBit(i) && player->isEventActionOf(&cOmCoopDoorAction_pl_act_push_kick::DTI))
           player->requestAction(0, 0, nullptr, -1, 0);
       }
@@ -507,7 +504,7 @@ void uOmCoopDoor::cOmCoopDoorAction_om_act_push::move() {
       door->mEffect[1] = effects->spawnOnUnit(key, door);
     }
   }
-  if (mbNoMotion || coopDoorMotionOver(*door)) {
+  if (mbNoMotion || coopobject::isMotionOver(*door)) {
     door->requestAction(kActDown, kNetFlagLocal, nullptr, -1, 0);
     mStepNo = 2;
   }
@@ -526,7 +523,7 @@ void uOmCoopDoor::cOmCoopDoorAction_om_act_down::move() {
   uOmCoopDoor* door = getDoor();
   if (!door || mStepNo) return;
   for (s32 i = 0; i < kSlotNum; ++i)
-    if (uPlayer* player = coopDoorPlayer(i); player && door->testPlayerBit(i))
+    if (uPlayer* player = coopobject::playerOf(i); player && door->testPlayerBit(i))
       player->requestAction(0, kNetFlagLocal, nullptr, -1, 0);
   door->mPlayerMask = u8(door->mPlayerMask | kOpenedBit);
   door->mShared[0] = 0;

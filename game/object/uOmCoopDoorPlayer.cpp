@@ -4,6 +4,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/sActionButton.h"
+#include "game/object/CoopObjectHelpers.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
@@ -15,8 +16,6 @@ ZE_DTI_DEFINE(cOmCoopDoorAction_pl_act_push_ready, cOmCoopDoorActionPl, 0, 0)
 ZE_DTI_DEFINE(cOmCoopDoorAction_pl_act_push_kick, cOmCoopDoorActionPl, 0, 0)
 
 namespace {
-
-bool doorPlMotionOver(const uModel& model) { return (model.mMotion[0].mState & uModel::Motion::kStatePassEnd) != 0; }
 
 // The event frame of the running motion: a bit of its first event sequence
 // turns on; a motion without sequences has it half-way through.
@@ -60,7 +59,7 @@ uOmCoopDoor* cOmCoopDoorActionPl::getDoor() const {
 
 bool cOmCoopDoorActionPl::isMotionOver() const {
   const uPlayer* player = getPlayer();
-  return mbNoMotion || !player || doorPlMotionOver(*player);
+  return mbNoMotion || !player || coopobject::isMotionOver(*player);
 }
 
 void cOmCoopDoorActionPl::play(u32 motion, f32 blend, f32 frame, u32 attr) {

@@ -60,6 +60,7 @@
 #include "game/object/uOmArea.h"
 #include "game/object/uOmBolt.h"
 #include "game/object/uOmCoin.h"
+#include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmWallStick.h"
@@ -3249,6 +3250,58 @@ TEST_F(Greyward5Flow, BothPlayersGatheringInStageOneHundredsCoopAreaRaiseItsFlag
   EXPECT_TRUE(done) << "the area never sees both waiting: actions " << players[0]->mActionNo << ", "
                     << players[1]->mActionNo;
   EXPECT_EQ(area->mActionNo, uOmAreaCoop::kActCoop);
+}
+
+// Stage 100's co-op door: player 0 stands in side 0's zone in front of it
+// and presses its kick prompt; the partner (player 1) stands in its own zone
+// and answers its prompt. Both take position, kick together, the leaf swings
+// down and the door stays open, both players back in their idle action.
+TEST_F(Greyward5Flow, StageOneHundredsCoopDoorOpensWhenPlayerAndPartnerKickTogether) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOm1010* door = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n))
+      if (auto* d = unit->castTo<uOm1010>()) door = d;
+  ASSERT_NE(door, nullptr) << "no co-op door placed";
+  EXPECT_EQ(door->mPos, ZeVector3(300, 0, -350));
+  EXPECT_EQ(door->mActionNo, uOmCoopDoor::kActWait);
+  EXPECT_FALSE(door->getOmFlag());
+  uPlayer* players[2] = {sPlayer::get()->getPlayer(0), sPlayer::get()->getPlayer(1)};
+  ASSERT_TRUE(players[0] && players[1]);
+  // Both in front of the leaf, inside their side-0 zones, facing it.
+  for (s32 slot = 0; slot < 2; ++slot) {
+    ASSERT_NE(door->mPushPrompt[slot][0], nullptr) << "no kick prompt for player " << slot;
+    for (u32 i = 0; i < 3; ++i) {
+      players[slot]->mPos = door->mPos + ZeVector3(40.0f + 50.0f * f32(slot), 0, 50);
+      players[slot]->mPos.y = kFloorHeight;
+      players[slot]->setAngleY(cSub::kPi);
+      frame();
+    }
+  }
+  cActionButton* kick0 = door->mPushPrompt[0][0];
+  EXPECT_TRUE(runUntil([&] { return kick0->mActive != 0; }, 30)) << "player 0's kick prompt is not offered";
+  kick0->execute(0);
+  frame();
+  EXPECT_TRUE(runUntil([&] { return players[0]->isEventActionOf(&cOmCoopDoorAction_pl_act_push_ready::DTI); }, 10))
+      << "player 0 does not take position";
+  EXPECT_EQ(door->mActionNo, uOmCoopDoor::kActWait) << "one player alone kicks nothing";
+  cActionButton* kick1 = door->mPushPrompt[1][0];
+  ASSERT_NE(kick1, nullptr);
+  for (u32 i = 0; i < 3; ++i) {
+    players[1]->mPos = door->mPos + ZeVector3(90, kFloorHeight, 50);
+    frame();
+  }
+  kick1->execute(1);
+  EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmCoopDoor::kActPush; }, 30)) << "the kick never starts";
+  EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmCoopDoor::kActDown; }, 60 * 6)) << "the leaf never goes down";
+  EXPECT_TRUE(runUntil([&] { return door->getOmFlag(); }, 10));
+  EXPECT_TRUE(runUntil([&] { return players[0]->mActionNo == 0 && players[1]->mActionNo == 0; }, 30))
+      << "players stay at the door: " << players[0]->mActionNo << " " << players[1]->mActionNo;
+  EXPECT_EQ(door->mPushPrompt[0][0], nullptr) << "the open door offers no prompt";
+  for (u32 i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(door->mActionNo, uOmCoopDoor::kActDown) << "the door stays open";
 }
 
 // The coin held on player 0's aim line 250 out: one shot by the mouse kills

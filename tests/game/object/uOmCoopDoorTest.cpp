@@ -1,5 +1,6 @@
 // The co-op door and its exit area: zones and prompts, the host's decision,
-// the stand points, the kick through to the open door, the peer's events.
+// the stand points, the kick through to the open door, the peer's events;
+// the card door's readers, swipes and passage.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,8 @@
 #include "game/interface/sActionButton.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/object/cOmEventPL_ActPre.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
+#include "game/object/uOmCoopCardDoor.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCoopDoorArea.h"
 #include "game/pawn/player/uPlayer.h"
@@ -93,6 +96,7 @@ TEST_F(CoopDoor, SideZonesAndKickPromptsForEveryLivePlayer) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getPos(), ZeVector3(65, 0, 55)) << "centred hz + P/2 in front of the leaf";
     EXPECT_NEAR(box->getAngle().y, -3.14159265f, 1e-5f);
+    EXPECT_NEAR(zone->mCheckRange, 1.5707964f, 1e-5f) << "twice the zone angle of 45 degrees";
     EXPECT_EQ(mpDoor->mSideZone[u][1], nullptr) << "the set-up keeps only side 0";
     const cActionButton* prompt = mpDoor->mPushPrompt[u][0];
     ASSERT_NE(prompt, nullptr);
@@ -309,6 +313,153 @@ TEST_F(CoopDoor, TheExitAreaAnnouncesOnceAndStandsPlayersPastItsEdge) {
   EXPECT_EQ(area->mAnnounceCount, 1u);
   EXPECT_TRUE(area->getOmFlag());
   sObjModel::get()->releaseUnitIds(area.get());
+}
+
+}  // namespace
+
+// ---- The card door.
+
+namespace {
+
+class CoopCardDoor : public CoopDoor {
+protected:
+  // A card door with both readers' zones from code-built shapes.
+  std::unique_ptr<uOm0919> makeCardDoor() {
+    auto door = std::make_unique<uOm0919>();
+    door->setState(cUnit::kStateActive);
+    auto* shapes = new rAreaHitShape;
+    for (s32 i = 0; i < 2; ++i) {
+      auto* box = new AHShapeBoxRotate;
+      box->setPos(ZeVector3(f32(i) * 150.0f, 0, 100));
+      shapes->addShape(box);
+    }
+    door->mAreaHitShapeResource.set(shapes);
+    shapes->release();
+    door->buildActionTable(door->getActionTable(), door->getActionCount());
+    door->requestAction(uOmCoopCardDoor::kActWait, uPawn::kNetFlagLocal);
+    door->buildReaders();
+    door->stepAction();
+    return door;
+  }
+  void cardFrames(uOmCoopCardDoor* door, s32 n) {
+    for (s32 i = 0; i < n; ++i) {
+      for (s32 slot = 0; slot < 4; ++slot)
+        if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->stepAction();
+      door->stepActionHook();
+    }
+  }
+};
+
+TEST_F(CoopCardDoor, ReadersBelongToTheirSlotsAndSleepHoldsThemBack) {
+  auto door = makeCardDoor();
+  for (s32 i = 0; i < 2; ++i) {
+    ASSERT_NE(door->mReaderPrompt[i], nullptr) << i;
+    EXPECT_EQ(door->mReaderPrompt[i]->mPlayer, i) << "reader i only for slot i";
+    EXPECT_EQ(door->mReaderPrompt[i]->mKindNo, 33);
+    EXPECT_EQ(door->mReaderPrompt[i]->mMessage, 121) << "variant 0's caption";
+    EXPECT_EQ(door->mReaderZone[i]->mFlags, 0x03000010u);
+    EXPECT_EQ(door->mReaderPrompt[i]->mEnable, 1) << "the wait enables it each frame";
+  }
+  EXPECT_EQ(door->mbHitSe, 0);
+  door->mReaderPrompt[0]->mEnable = 0;
+  door->mbSleep = 1;
+  door->stepAction();
+  EXPECT_EQ(door->mReaderPrompt[0]->mEnable, 0) << "asleep: no reader offered";
+  door->mbSleep = 0;
+  door->setReaderTaken(0, true);
+  door->stepAction();
+  EXPECT_EQ(door->mReaderPrompt[0]->mEnable, 0) << "a taken reader is not offered";
+  EXPECT_EQ(door->mReaderPrompt[1]->mEnable, 1);
+  EXPECT_EQ(door->mShared[0], 0x100u);
+  sObjModel::get()->releaseUnitIds(door.get());
+}
+
+TEST_F(CoopCardDoor, ReaderPointsByVariantAndSlot) {
+  auto door = makeCardDoor();
+  ZeVector3 pos, angles;
+  // At the origin with yaw 0, slot 1's reader point faces back at pi.
+  ASSERT_TRUE(door->getReaderPoint(&pos, &angles, 1, 0));
+  EXPECT_NEAR(pos.x, 152.938f, 1e-3f);
+  EXPECT_NEAR(pos.z, 103.15f, 1e-3f);
+  EXPECT_NEAR(std::fabs(angles.y), 3.14159265f, 1e-5f);
+  struct Case {
+    u32 variant;
+    s32 slot, phase;
+    f32 x, z;
+  };
+  const Case cases[] = {{0, 0, 0, -16.905f, 113.637f}, {0, 0, 1, -0.19f, -146.0f}, {3, 0, 0, -130.05f, 123.31f},
+                        {3, 1, 1, 77.73f, -128.82f},   {2, 3, 0, 152.938f, 103.15f}};
+  for (const Case& c : cases) {
+    const ZeVector3 p = uOmCoopCardDoor::getReaderOffset(c.variant, c.slot, c.phase);
+    EXPECT_NEAR(p.x, c.x, 1e-4f) << c.variant << " " << c.slot << " " << c.phase;
+    EXPECT_NEAR(p.z, c.z, 1e-4f);
+  }
+  EXPECT_FALSE(door->getReaderPoint(&pos, &angles, 0, 2)) << "phase 2";
+  EXPECT_FALSE(door->getReaderPoint(&pos, &angles, 4, 0)) << "a slot above 3 gets no stand point";
+  sObjModel::get()->releaseUnitIds(door.get());
+}
+
+TEST_F(CoopCardDoor, TwoSwipesOpenItEvenInSinglePlayerModeAndItEndsOpen) {
+  auto door = makeCardDoor();
+  uPlayer* a = player(0);
+  uPlayer* b = player(1);
+  cNoxMainState::get()->mSystemFlag = uObjModel::kSystemFlagSingle;
+  uOmCoopCardDoor::onCardPrompt(door.get(), 0, 0, uOmCoopCardDoor::kCodeTake, 0.0f);
+  EXPECT_EQ(door->mPlayerMask & 0xf, 0x1);
+  EXPECT_EQ(door->mShared[0], 0x100u);
+  cardFrames(door.get(), 6);
+  EXPECT_EQ(door->mbCardUsed[0], 1) << "the swipe";
+  EXPECT_EQ(door->mSituation[0], 5);
+  EXPECT_TRUE(a->mStatus & cOmCoopCardDoorEventPL_ActReady::kStatusSwiped);
+  EXPECT_EQ(door->mActionNo, uOmCoopCardDoor::kActWait) << "one swipe is not enough, even with 0x80000";
+  // A peer's reader above 1 is dropped.
+  door->onNetEvent(1, uOmCoopCardDoor::kCodeTake, 2);
+  EXPECT_EQ(door->mPlayerMask & 0xf, 0x1);
+  uOmCoopCardDoor::onCardPrompt(door.get(), 1, 1, uOmCoopCardDoor::kCodeTake, 0.0f);
+  for (s32 i = 0; i < 10 && door->mActionNo == uOmCoopCardDoor::kActWait; ++i) cardFrames(door.get(), 1);
+  EXPECT_EQ(door->mActionNo, uOmCoopCardDoor::kActOpen);
+  EXPECT_EQ(door->mPlayerMask, 0x80) << "opened, nobody engaged";
+  EXPECT_EQ(door->mShared[0], 0u);
+  cardFrames(door.get(), 1);
+  EXPECT_TRUE(cNoxMainState::get()->getStatusFlag() & cOmCoopCardDoorEventPL_ActOpen::kMainStatusPassage)
+      << "player 0 passes in every view";
+  for (s32 i = 0; i < 20 && door->mActionNo != uOmCoopCardDoor::kActClose; ++i) cardFrames(door.get(), 1);
+  EXPECT_EQ(door->mActionNo, uOmCoopCardDoor::kActClose);
+  EXPECT_TRUE(door->getOmFlag());
+  cardFrames(door.get(), 3);  // the passages end
+  EXPECT_FALSE(cNoxMainState::get()->getStatusFlag() & cOmCoopCardDoorEventPL_ActOpen::kMainStatusPassage);
+  // Both stand beyond the door.
+  EXPECT_NEAR(a->mPos.z, -146.0f, 1e-2f);
+  EXPECT_NEAR(b->mPos.x, 107.99f, 1e-2f);
+  // Set up again with bit 7: straight to the end state.
+  auto again = makeCardDoor();
+  again->mPlayerMask = 0x80;
+  again->startDoor();
+  again->stepAction();
+  EXPECT_EQ(again->mActionNo, uOmCoopCardDoor::kActClose);
+  sObjModel::get()->releaseUnitIds(again.get());
+  sObjModel::get()->releaseUnitIds(door.get());
+}
+
+TEST_F(CoopCardDoor, ACancelGivesTheReaderBackButNotWhileItOpens) {
+  auto door = makeCardDoor();
+  player(0);
+  uOmCoopCardDoor::onCardPrompt(door.get(), 0, 0, uOmCoopCardDoor::kCodeTake, 0.0f);
+  cardFrames(door.get(), 2);
+  EXPECT_EQ(uOmCoopCardDoor::canUseReader(door.get(), 0, uOmCoopCardDoor::kCodeCancel), 1);
+  door->onRequest(0, uOmCoopCardDoor::kCodeCancel, 0);
+  EXPECT_EQ(door->mPlayerMask & 0xf, 0x0);
+  EXPECT_EQ(door->mShared[0], 0u);
+  // While it opens (a player still swiped) the cancel is refused on both paths.
+  door->mbCardUsed[1] = 1;
+  door->requestAction(uOmCoopCardDoor::kActOpen, uPawn::kNetFlagLocal);
+  door->stepAction();
+  EXPECT_EQ(uOmCoopCardDoor::canUseReader(door.get(), 0, uOmCoopCardDoor::kCodeCancel), 0);
+  door->mShared[0] = 0x100;
+  door->onRequest(0, uOmCoopCardDoor::kCodeCancel, 0);
+  EXPECT_EQ(door->mShared[0], 0x100u);
+  EXPECT_EQ(uOmCoopCardDoor::canUseReader(nullptr, 0, 0), 0);
+  sObjModel::get()->releaseUnitIds(door.get());
 }
 
 }  // namespace

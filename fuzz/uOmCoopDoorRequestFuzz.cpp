@@ -1,0 +1,109 @@
+// Fuzz target: the two-player objects' requests and events with fuzzed
+// player slots, codes and arguments, the objects and their players stepped
+// for 60 frames in between. Offline, so every request is decided here. Each
+// step is four bytes: the object and the path (bit 7: an event as a peer's
+// would arrive), the slot, the code, the argument. Nothing may crash or read
+// past a table; the door's states stay two bits of its shared word.
+#include <cstdint>
+#include <memory>
+
+#include "fuzz/FuzzCoop.h"
+#include "fuzz/FuzzResource.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/object/uOmCoopDoor.h"
+#include "game/object/uOmCoopDoorArea.h"
+
+namespace {
+
+constexpr s32 kFrames = 60;
+constexpr s32 kCodes[] = {0, 1, 240, 241, 242, 128, 2, 255};
+
+struct Family {
+  std::unique_ptr<uOm1010> mpDoor;
+  std::unique_ptr<uOmf300> mpArea;
+};
+
+void reset(uObjModel* o) {
+  o->setState(cUnit::kStateActive);
+  o->mPlayerMask = 0;
+  o->mShared[0] = 0;
+  o->requestAction(uOmCoopDoor::kActWait, uPawn::kNetFlagLocal);
+}
+
+Family& family() {
+  static Family made;
+  if (!made.mpDoor) {
+    made.mpDoor = std::make_unique<uOm1010>();
+    made.mpDoor->buildActionTable(made.mpDoor->getActionTable(), made.mpDoor->getActionCount());
+    made.mpArea = std::make_unique<uOmf300>();
+    AHShapeBoxRotate box;
+    made.mpArea->setDoorShape(&box);
+    made.mpArea->buildActionTable(made.mpArea->getActionTable(), made.mpArea->getActionCount());
+  }
+  return made;
+}
+
+uPlayer* fuzzPlayer(s32 slot) {
+  static const uPawn::ActionRow kRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
+  sPlayer* players = sPlayer::get();
+  if (!players) return nullptr;
+  if (uPlayer* p = players->getPlayer(slot)) return p;
+  uPlayer* p = players->createPlayer(&fzNetPlayer::DTI, slot);
+  if (p) {
+    p->mControlKind = uPlayer::kControlPad;
+    p->buildActionTable(kRows, 4);
+    p->setState(cUnit::kStateActive);
+  }
+  return p;
+}
+
+fuzz::Seeds requestSeeds() {
+  // Two players engage the door's side 0, stand ready and ask to kick; a
+  // peer's side 2; the exit area's engage and let-go.
+  return {{"door-kick.req", {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 1, 2, 0, 0, 0, 3, 0}},
+          {"door-bad-side.req", {0x80, 1, 0, 2, 0x80, 0, 0, 0x7f, 0, 5, 0, 0}},
+          {"area-engage.req", {1, 0, 0, 0, 1, 0, 1, 0, 1, 1, 0, 1}}};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::GameWorld::get();
+  fuzz::silenceDiagnostics();
+  fuzz::writeSeedsOnce(requestSeeds);
+  if (size > 4 * kFrames) return 0;
+  fuzzPlayer(0);
+  fuzzPlayer(1);
+  Family& f = family();
+  uOmCoopDoor* objects[2] = {f.mpDoor.get(), f.mpArea.get()};
+  for (uOmCoopDoor* o : objects) reset(o);
+  const size_t steps = size / 4;
+  for (s32 frame = 0; frame < kFrames; ++frame) {
+    if (size_t(frame) < steps) {
+      const uint8_t* s = data + 4 * frame;
+      uOmCoopDoor* o = objects[s[0] & 1];
+      const s32 slot = s32(int8_t(s[1]));
+      const s32 code = s[2] < 8 ? kCodes[s[2]] : s32(s[2]);
+      const s32 argument = s32(int8_t(s[3]));
+      if (s[0] & 0x80)
+        o->onNetEvent(slot, code, argument);
+      else
+        o->onRequest(slot, code, argument);
+    }
+    for (s32 slot = 0; slot < 2; ++slot)
+      if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->stepAction();
+    for (uOmCoopDoor* o : objects) {
+      o->stepActionHook();
+      for (s32 n = 0; n < 4; ++n)
+        if (o->getPlayerState(n) >= u32(uOmCoopDoor::kSideNum)) __builtin_trap();
+    }
+  }
+  for (s32 slot = 0; slot < 2; ++slot)
+    if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->clearActions();
+  for (uOmCoopDoor* o : objects) {
+    o->releasePrompts();
+    o->clearActions();
+    o->buildActionTable(o->getActionTable(), o->getActionCount());
+  }
+  return 0;
+}
