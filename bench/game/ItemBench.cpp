@@ -295,8 +295,9 @@ u64 inventoryRound(cItemManager& inv, cItemManager& empty, cPlayerInfo::Item (&i
   fold += inv.canMoveOnto(s32(herb), s32(otherHerb)) && inv.moveOnto(nullptr, s32(herb), s32(otherHerb));
   fold += inv.getSlotNo(cItemManager::kSelectEquip1) + inv.getSlotNo(cItemManager::kSelectCarried);
   inv.writeEntries(image);
-  cItem restored;
-  fold += empty.readEntry(image[1], &restored) + restored.Id;
+  // The saved record restored whole, as a loaded game does.
+  empty.setup(image, 0, nullptr, -1);
+  fold += u32(empty.countLive()) + empty.mItem[0].Id;
   return fold + u32(inv.countLive());
 }
 
