@@ -1903,8 +1903,7 @@ TEST_F(Greyward5FlowSound, TheOpeningEventsMusicUnitStartsTheStageLoop) {
 
 // The opening event shows the two players as its own actor models behind
 // the actor: each draws its live player's model (the costume the player
-// wears) with the player's montage, or the character's own costume model
-// when the player is missing, placed in the yard by its offset.
+// wears) with the player's montage, placed in the yard by its offset.
 TEST_F(Greyward5Flow, TheOpeningsPlayersAreActorModelsOfTheirCostumes) {
   ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
   constexpr u32 kModelLine = 3;
@@ -1921,15 +1920,12 @@ TEST_F(Greyward5Flow, TheOpeningsPlayersAreActorModelsOfTheirCostumes) {
     EXPECT_EQ(actor->mOffsetPos.z, at[2]);
     EXPECT_NEAR(actor->mWorldMat[3].x, at[0], 0.01f) << "drawn at its offset";
     EXPECT_NEAR(actor->mWorldMat[3].z, at[2], 0.01f);
+    // The flow plays the opening with both players live.
     uPlayer* player = sPlayer::get()->getPlayer(s32(p));
-    if (player && player->mpModel) {
-      EXPECT_EQ(actor->mpModel, player->mpModel) << "not the live player's model";
-      EXPECT_EQ(static_cast<cResource*>(actor->getMontageEx()), player->getMontageResource());
-    } else {
-      char path[64];
-      std::snprintf(path, sizeof path, "pawn\\pl\\pl0%u\\model\\pl0%u00", p, p);
-      EXPECT_STREQ(actor->mpModel->getPath(), path) << "not the character's own model";
-    }
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->mpModel, nullptr);
+    EXPECT_EQ(actor->mpModel, player->mpModel) << "not the live player's model";
+    EXPECT_EQ(static_cast<cResource*>(actor->getMontageEx()), player->getMontageResource());
   }
 }
 
