@@ -64,6 +64,7 @@
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmWallStick.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/object/uOmCartridge.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sStorage.h"
@@ -3249,6 +3250,8 @@ TEST_F(Greyward5Flow, BothPlayersGatheringInStageOneHundredsCoopAreaRaiseItsFlag
 
 // The coin held on player 0's aim line 250 out: one shot by the mouse kills
 // it; both of player 0's pick-up halves show the gold and the coin is gone.
+// The handgun throws the shot's spent case from its port as its fire motion
+// passes the case frame; the case parks once at rest (or 10 s on).
 TEST_F(Greyward5Flow, PlayerZerosShotTakesStageOneHundredsCoin) {
   ASSERT_TRUE(playStageOneHundredFree());
   frame();
@@ -3256,7 +3259,15 @@ TEST_F(Greyward5Flow, PlayerZerosShotTakesStageOneHundredsCoin) {
   ASSERT_NE(coin, nullptr);
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
-  ASSERT_NE(apptest::handTheLotsHandgun(player), nullptr);
+  uWeapon* gun = apptest::handTheLotsHandgun(player);
+  ASSERT_NE(gun, nullptr);
+  sObjModel::CartridgeMgr& cases = sObjModel::get()->getCartridgeMgr();
+  const auto gunsCase = [&]() -> uOmCartridge* {
+    for (const cUnitRef<uOmCartridge>& ref : cases.mpCase)
+      if (uOmCartridge* c = ref.get(); c && c->getParentWork() == gun) return c;
+    return nullptr;
+  };
+  ASSERT_EQ(gunsCase(), nullptr) << "a case thrown before the shot";
   cUnitHandle coinHandle(coin);
   mInput.mCursorX = mInput.mCursorY = 20;
   for (u32 i = 0; i < 10; ++i) frame();
@@ -3289,6 +3300,9 @@ TEST_F(Greyward5Flow, PlayerZerosShotTakesStageOneHundredsCoin) {
   EXPECT_EQ(hud->mPickUpId[1], s32(uOmCoin::kGoldItem)) << "no gold in the second pick-up half";
   EXPECT_TRUE(runUntil([&] { return coinHandle.get() == nullptr || !coinHandle.get()->isAlive(); }, 600))
       << "the coin is not killed";
+  uOmCartridge* spent = gunsCase();
+  ASSERT_NE(spent, nullptr) << "the shot threw no case: the fire motion at frame " << gun->mMotion[0].mFrame;
+  EXPECT_TRUE(runUntil([&] { return !spent->isMove() && !spent->isDraw(); }, 330)) << "the case never parks";
 }
 
 // ---- The view units in play.
