@@ -65,6 +65,7 @@
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmWallStick.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/object/uOmCartridge.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/flow/system/sStorage.h"
@@ -1904,8 +1905,7 @@ TEST_F(Greyward5FlowSound, TheOpeningEventsMusicUnitStartsTheStageLoop) {
 
 // The opening event shows the two players as its own actor models behind
 // the actor: each draws its live player's model (the costume the player
-// wears) with the player's montage, or the character's own costume model
-// when the player is missing, placed in the yard by its offset.
+// wears) with the player's montage, placed in the yard by its offset.
 TEST_F(Greyward5Flow, TheOpeningsPlayersAreActorModelsOfTheirCostumes) {
   ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
   constexpr u32 kModelLine = 3;
@@ -1922,15 +1922,12 @@ TEST_F(Greyward5Flow, TheOpeningsPlayersAreActorModelsOfTheirCostumes) {
     EXPECT_EQ(actor->mOffsetPos.z, at[2]);
     EXPECT_NEAR(actor->mWorldMat[3].x, at[0], 0.01f) << "drawn at its offset";
     EXPECT_NEAR(actor->mWorldMat[3].z, at[2], 0.01f);
+    // The flow plays the opening with both players live.
     uPlayer* player = sPlayer::get()->getPlayer(s32(p));
-    if (player && player->mpModel) {
-      EXPECT_EQ(actor->mpModel, player->mpModel) << "not the live player's model";
-      EXPECT_EQ(static_cast<cResource*>(actor->getMontageEx()), player->getMontageResource());
-    } else {
-      char path[64];
-      std::snprintf(path, sizeof path, "pawn\\pl\\pl0%u\\model\\pl0%u00", p, p);
-      EXPECT_STREQ(actor->mpModel->getPath(), path) << "not the character's own model";
-    }
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->mpModel, nullptr);
+    EXPECT_EQ(actor->mpModel, player->mpModel) << "not the live player's model";
+    EXPECT_EQ(static_cast<cResource*>(actor->getMontageEx()), player->getMontageResource());
   }
 }
 
@@ -3306,6 +3303,8 @@ TEST_F(Greyward5Flow, StageOneHundredsCoopDoorOpensWhenPlayerAndPartnerKickToget
 
 // The coin held on player 0's aim line 250 out: one shot by the mouse kills
 // it; both of player 0's pick-up halves show the gold and the coin is gone.
+// The handgun throws the shot's spent case from its port as its fire motion
+// passes the case frame; the case parks once at rest (or 10 s on).
 TEST_F(Greyward5Flow, PlayerZerosShotTakesStageOneHundredsCoin) {
   ASSERT_TRUE(playStageOneHundredFree());
   frame();
@@ -3313,7 +3312,15 @@ TEST_F(Greyward5Flow, PlayerZerosShotTakesStageOneHundredsCoin) {
   ASSERT_NE(coin, nullptr);
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
-  ASSERT_NE(apptest::handTheLotsHandgun(player), nullptr);
+  uWeapon* gun = apptest::handTheLotsHandgun(player);
+  ASSERT_NE(gun, nullptr);
+  sObjModel::CartridgeMgr& cases = sObjModel::get()->getCartridgeMgr();
+  const auto gunsCase = [&]() -> uOmCartridge* {
+    for (const cUnitRef<uOmCartridge>& ref : cases.mpCase)
+      if (uOmCartridge* c = ref.get(); c && c->getParentWork() == gun) return c;
+    return nullptr;
+  };
+  ASSERT_EQ(gunsCase(), nullptr) << "a case thrown before the shot";
   cUnitHandle coinHandle(coin);
   mInput.mCursorX = mInput.mCursorY = 20;
   for (u32 i = 0; i < 10; ++i) frame();
@@ -3346,6 +3353,9 @@ TEST_F(Greyward5Flow, PlayerZerosShotTakesStageOneHundredsCoin) {
   EXPECT_EQ(hud->mPickUpId[1], s32(uOmCoin::kGoldItem)) << "no gold in the second pick-up half";
   EXPECT_TRUE(runUntil([&] { return coinHandle.get() == nullptr || !coinHandle.get()->isAlive(); }, 600))
       << "the coin is not killed";
+  uOmCartridge* spent = gunsCase();
+  ASSERT_NE(spent, nullptr) << "the shot threw no case: the fire motion at frame " << gun->mMotion[0].mFrame;
+  EXPECT_TRUE(runUntil([&] { return !spent->isMove() && !spent->isDraw(); }, 330)) << "the case never parks";
 }
 
 // ---- The view units in play.

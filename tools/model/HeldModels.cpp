@@ -299,9 +299,10 @@ modelWriter::Model hangingLamp() {
   m.textures = {kSwatchTexture};
   m.materials = {figureBuild::swatchMaterial(false)};
   const std::vector<Piece> pieces = {
-      {artMesh::cylinder({0, 0, 0}, {0, -30.0f, 0}, 0.9f, 0.9f, 6), kBlack},
-      {artMesh::cylinder({0, -30.0f, 0}, {0, -42.0f, 0}, 3.0f, 13.0f, 14), kGunmetal},
-      {artMesh::ellipsoid({0, -43.0f, 0}, {6.0f, 7.0f, 6.0f}, 12, 8), kYellow}};
+      {artMesh::cylinder({0, 0, 0}, {0, -kLampChainLength, 0}, 0.9f, 0.9f, 6), kBlack},
+      {artMesh::cylinder({0, -kLampChainLength, 0}, {0, -kLampShadeBottom, 0}, 3.0f, kLampShadeRadius, 14),
+       kGunmetal},
+      {artMesh::ellipsoid({0, -kLampBulbCentre, 0}, {6.0f, kLampBulbRadius, 6.0f}, 12, 8), kYellow}};
   figureBuild::layOut(&m, {join(pieces)});
   return m;
 }

@@ -56,11 +56,15 @@ constexpr f32 kCoopDoorWidth = 130.0f, kCoopDoorHeight = 230.0f, kCoopDoorDepth 
 modelWriter::Model coopDoor();
 modelWriter::Model cartridge(u32 variation);
 // A wooden beam jutting 60 out of a wall along -z from the origin (16
-// square), and the iron lamp that hangs from a point: a chain 30 down from
-// the origin, a shade flaring out below it and a yellow bulb in the shade,
-// 50 tall in all. Both rigid.
+// square), and the iron lamp that hangs from a point: a chain down from the
+// origin, a shade flaring out below it and a yellow bulb in the shade, whose
+// bottom is kLampDrop below the point. Both rigid.
 constexpr f32 kBeamLength = 60.0f, kBeamHalf = 8.0f;
-constexpr f32 kLampDrop = 50.0f;
+constexpr f32 kLampChainLength = 30.0f;
+constexpr f32 kLampShadeBottom = 42.0f, kLampShadeRadius = 13.0f;
+// The bulb's centre below the hanging point, and its half height.
+constexpr f32 kLampBulbCentre = 43.0f, kLampBulbRadius = 7.0f;
+constexpr f32 kLampDrop = kLampBulbCentre + kLampBulbRadius;
 modelWriter::Model lampBeam();
 modelWriter::Model hangingLamp();
 // A small path creature: a segmented crawler on kCrawlerJointNum spine

@@ -161,6 +161,13 @@ std::vector<std::optional<motionWriter::Motion>> footMotionList(bool leftHanded)
 
 std::vector<std::optional<motionWriter::Motion>> footMotionsOnly() { return footMotionsOf(false, false); }
 
+motionWriter::Motion footStand() {
+  std::vector<std::optional<motionWriter::Motion>> list{
+      motionBuild::build(humanoidMotions::idle(kMotionFrames))};
+  addFootSoundTables(&list);
+  return *list[0];
+}
+
 std::vector<NodeDesc> hitNodes() {
   std::vector<NodeDesc> nodes{{kDamage, 2, 30.0f}};
   while (nodes.size() < kHitNodeNum) nodes.push_back({kAttack, kHandJoint, 10.0f});

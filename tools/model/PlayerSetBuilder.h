@@ -74,6 +74,8 @@ std::vector<std::optional<motionWriter::Motion>> footMotionList(bool leftHanded 
 // The motions on foot alone (0x00-0x0d, with their sound tables), for the
 // lists that read no raised weapon.
 std::vector<std::optional<motionWriter::Motion>> footMotionsOnly();
+// The stand (motion 0x00 of those lists) alone, with its sound table.
+motionWriter::Motion footStand();
 // The hit tree's and the push-out set's nodes (their resources have no file
 // form yet: tests fill them in memory from these): type, joint, radius.
 struct NodeDesc {

@@ -2,6 +2,8 @@
 #include "tools/stage/StageCrowd.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "game/flow/script/resource/rPath.h"
 #include "game/flow/script/resource/rPathList.h"
@@ -13,11 +15,18 @@
 
 namespace stagetool {
 
+namespace {
+
+// The path's points in the nest's space: kCrowdLaps turns, then two in to the hole.
+constexpr u32 kCrowdPathPointNum = kCrowdLaps * kCrowdPathPoints + 2;
+static_assert(kCrowdPathPointNum < rPath::kPointMax);
+
 std::vector<ZeVector3> crowdPathPoints() {
   // kCrowdLaps turns with a slight wave in the radius, so the crawlers
   // weave, then in to the nest's hole, where they drop off the path's end
   // and come back to its start.
   std::vector<ZeVector3> points;
+  points.reserve(kCrowdPathPointNum);
   for (u32 n = 0; n < kCrowdLaps * kCrowdPathPoints; ++n) {
     const f32 a = 6.2831853f * f32(n) / f32(kCrowdPathPoints);
     const f32 r = kCrowdRadius * (1.0f + 0.12f * std::sin(3.0f * a));
@@ -28,13 +37,16 @@ std::vector<ZeVector3> crowdPathPoints() {
   return points;
 }
 
-namespace {
-
 std::vector<u8> crowdPathFile() {
   rPath route;
   const std::vector<ZeVector3> points = crowdPathPoints();
   route.mEndFlag = true;
-  if (!route.resizePoints(u32(points.size()))) return {};
+  // The count is fixed and within the path's limit, so only a failed
+  // allocation can refuse it: stop rather than write an empty path.
+  if (!route.resizePoints(u32(points.size()))) {
+    std::fprintf(stderr, "stagebuild: no room for the crowd's %zu path points\n", points.size());
+    std::abort();
+  }
   for (u32 n = 0; n < points.size(); ++n) {
     rPath::Path* point = route.getPoint(n);
     point->mPos = points[n];

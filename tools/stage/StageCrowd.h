@@ -27,8 +27,6 @@ constexpr u32 kCrowdPathPoints = 16, kCrowdLaps = 2;
 constexpr f32 kCrowdRadius = 110.0f;
 constexpr f32 kCrowdSpeed = 2.0f;
 
-// The path's points in the nest's space.
-std::vector<ZeVector3> crowdPathPoints();
 // The crowd's actor on the stage model line.
 void addCrowdUnit(SdlWriter& w);
 // The models, the path and the path list into stage 100's archive (the

@@ -234,8 +234,8 @@ std::vector<u8> lidMotionList() {
 // The player's two motions at the lid (0xf00 the reach, 0xf01 the pull):
 // his stand, so his body stays whole while the lid moves.
 std::vector<u8> lidPlayerMotionList() {
-  const std::vector<std::optional<motionWriter::Motion>> foot = playerBuild::footMotionsOnly();
-  return motionWriter::buildLmt({foot[0], foot[0]});
+  const motionWriter::Motion stand = playerBuild::footStand();
+  return motionWriter::buildLmt({stand, stand});
 }
 
 // The co-op door's motions: 0 the swing, the leaf falling flat behind its

@@ -9,8 +9,10 @@
 namespace stagetool {
 
 void addLampUnits(SdlWriter& w) {
-  const u32 beam = addStageUnit(w, kScrModelLine, "lampbeam", "uScrModel",
-                                {vectorValue("mPos", ZeVector4(kLampBeamPos[0], kLampBeamPos[1], kLampBeamPos[2], 0))});
+  const std::string beamName(kLampBeamName);
+  const u32 beam =
+      addStageUnit(w, kScrModelLine, beamName.c_str(), "uScrModel",
+                   {vectorValue("mPos", ZeVector4(kLampBeamPos[0], kLampBeamPos[1], kLampBeamPos[2], 0))});
   addStageResource(w, beam, "mpModel", "rModel", kLampBeamModel);
   // Its place is taken in the beam's space once it has found the beam.
   constexpr s32 kLampLineMask = s32(1u << kScrModelLine);
@@ -19,7 +21,7 @@ void addLampUnits(SdlWriter& w) {
                                     integerValue("mParentMoveLine", kLampLineMask),
                                     integerValue("mChildMoveLine", kLampLineMask)});
   std::vector<u8> name;
-  SdlWriter::append(name, w.addText(kLampBeamName));
+  SdlWriter::append(name, w.addText(beamName));
   w.tracks.push_back({u8(rScheduler::kTypeText), u8(ZeProperty::kString), connect, "mParent", 0, {0}, name});
   // A model that poses every frame (a scenery model poses once, before the
   // connect unit has its place), hung on the connect unit.

@@ -4,6 +4,8 @@
 // child: it follows the beam and hides and shows with it.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/formats/SdlWriter.h"
@@ -11,12 +13,13 @@
 
 namespace stagetool {
 
-// A model unit goes by its model file's name: the connect unit looks the
-// beam up by that.
-constexpr const char* kLampBeamName = "s100lampbeam";
+constexpr const char* kLampBeamModel = "stage\\s100\\scr\\scr00\\s100lampbeam";
+// A model unit goes by its model file's name (the path's last part), so the
+// connect unit looks the beam up by that, and the beam's unit is named so too.
+constexpr std::string_view kLampBeamName =
+    std::string_view(kLampBeamModel).substr(std::string_view(kLampBeamModel).rfind('\\') + 1);
 constexpr const char* kLampConnectName = "lampconnect";
 constexpr const char* kHangingLampName = "hanglamp";
-constexpr const char* kLampBeamModel = "stage\\s100\\scr\\scr00\\s100lampbeam";
 constexpr const char* kLampModel = "stage\\s100\\scr\\scr00\\s100lamp";
 // The beam's root on the building's front (z 700), above the doorway.
 constexpr f32 kLampBeamPos[3] = {-1220.0f, 330.0f, 700.0f};

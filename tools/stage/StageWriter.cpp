@@ -38,6 +38,7 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/script/scenario/cSetInfoItem.h"
 #include "game/pawn/item/uItem.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
@@ -77,6 +78,7 @@
 #include "tools/model/HeldModels.h"
 #include "tools/model/PlayerSetBuilder.h"
 #include "tools/model/SceneVertex.h"
+#include "tools/model/WeaponBuilder.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageLightLinks.h"
 #include "tools/stage/StageScenario.h"
@@ -950,14 +952,23 @@ bool writeUnitFiles(const std::string& root, const ZeDTI* unitClass, const model
   uWork* work = made ? made->castTo<uWork>() : nullptr;
   const uWork::ResourceRow* rows = work ? work->getResourceTable() : nullptr;
   const u32 count = work ? work->getResourceCount() : 0;
+  const bool weapon = work && work->castTo<uWeapon>();
+  // Motion lists are numbered in row order, named or not, as the unit loads them.
+  u32 motionListNo = 0;
   for (u32 n = 0; rows && n < count; ++n) {
     const uWork::ResourceRow& row = rows[n];
+    const bool motionList = row.mpClass && row.mpClass->isKindOf(&rMotionList::DTI);
+    const u32 listNo = motionList ? motionListNo++ : 0;
     if (!row.mpPath || !row.mpClass) continue;
     if (!*row.mpPath) break;
     const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
     if (file.empty()) continue;
     std::vector<u8> bytes;
     if (row.mpClass == &rModel::DTI && model) bytes = modelWriter::build(*model);
+    // A weapon's own list (list 0) holds the motions its actions play and
+    // time their events by: the fire motion's frames are what eject a case.
+    // Without it every motion stays at frame 0.
+    if (weapon && motionList && listNo == 0) bytes = motionWriter::buildLmt(weaponBuild::weaponMotions());
     // A file another writer made (a sound set, a shared shape) is kept; a
     // model of ours replaces what an older tree holds there.
     if (bytes.empty() && std::filesystem::exists(file)) continue;

@@ -8,18 +8,6 @@
 
 ZE_DTI_DEFINE(uParentConnect, uCoord, 0, 0)
 
-namespace uParentConnectWork {
-
-// Compared by class name along the parent links, as placed data names
-// classes; the root of the class tree has no name.
-bool isCoordClass(const cUnit* unit) {
-  for (const ZeDTI* dti = unit->getDTI(); dti; dti = dti->getParent())
-    if (dti->getName() && std::strcmp(dti->getName(), "uCoord") == 0) return true;
-  return false;
-}
-
-}  // namespace uParentConnectWork
-
 uParentConnect::~uParentConnect() { mChildList.clear(); }
 
 void uParentConnect::registerProperties(ZePropertyList* list) {
@@ -67,7 +55,6 @@ void uParentConnect::collectChildren(u32 lineMask) {
     if (!(lineMask >> n & 1u)) continue;
     const sUnit::MoveLine* line = units->getLine(n);
     for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext) {
-      if (!uParentConnectWork::isCoordClass(unit)) continue;
       const uCoord* coord = unit->castTo<uCoord>();
       if (coord && coord->getParent() == this) mChildList.push(unit);
     }

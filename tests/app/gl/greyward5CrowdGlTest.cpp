@@ -19,6 +19,7 @@
 #include "platform/os/Clock.h"
 #include "render/resource/rModel.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
+#include "tools/model/HeldModels.h"
 #include "tools/stage/StageCrowd.h"
 #include "tools/stage/StageLamp.h"
 
@@ -87,7 +88,8 @@ TEST_F(CrowdGl, TheLampHangsUnderTheBeam) {
   auto* lamp = static_cast<uModel*>(unitOf(uModel::DTI, stagetool::kLampModel));
   ASSERT_NE(lamp, nullptr);
   using namespace stagetool;
-  const ZeVector3 bulb(kLampBeamPos[0] + kLampHang[0], kLampBeamPos[1] + kLampHang[1] - 43.0f,
+  const ZeVector3 bulb(kLampBeamPos[0] + kLampHang[0],
+                       kLampBeamPos[1] + kLampHang[1] - heldModels::kLampBulbCentre,
                        kLampBeamPos[2] + kLampHang[2]);
   const ZeVector3 eye = bulb + ZeVector3(180.0f, -40.0f, -320.0f);
   const std::vector<u8> shown = captureHeld(eye, bulb + ZeVector3(0, 20, 0), 30, "lamp", &mW, &mH);

@@ -308,7 +308,7 @@ TEST_F(WrittenModels, TheBeamJutsOutAndTheLampHangsBelowItsPoint) {
   EXPECT_EQ(lamp.mJointNum, 0u);
   EXPECT_NEAR(lamp.mBoxMax[1], 0.0f, 0.01f) << "the chain starts at the hanging point";
   EXPECT_NEAR(lamp.mBoxMin[1], -heldModels::kLampDrop, 0.5f);
-  EXPECT_LT(lamp.mBoxMax[0], 14.0f);
+  EXPECT_LT(lamp.mBoxMax[0], heldModels::kLampShadeRadius + 0.5f) << "nothing sticks out past the shade";
 }
 
 TEST_F(WrittenModels, WeaponsCarryMuzzleGripAndSightWhereTheirShapesAre) {
