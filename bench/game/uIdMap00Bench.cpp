@@ -277,10 +277,14 @@ struct MapBenchWorld {
     corners(&map->mOverlayLayer, lowest, map->mOverlayZoom / map->mZoom);
     layouts->calcSlotMatrices(uIdMap00::kSlotPicture);
     layouts->calcSlotMatrices(uIdMap00::kSlotIcons);
-    for (cSprite& copy : map->mPointCopy) {
-      copy.mMatrixDone = 0;
-      copy.calcWorldPriColor();
-      copy.calcWorldMatrix();
+    // Every copy's world colour and matrix, the tracked units' too.
+    for (cSprite* copies : {map->mPointCopy, map->mTrackCopy}) {
+      const u32 num = copies == map->mPointCopy ? uIdMap00::kPointCopyNum : uIdMap00::kTrackNum;
+      for (u32 n = 0; n < num; ++n) {
+        copies[n].mMatrixDone = 0;
+        copies[n].calcWorldPriColor();
+        copies[n].calcWorldMatrix();
+      }
     }
   }
 };

@@ -258,12 +258,20 @@ std::vector<SpriteRow> mapIcons() {
   return rows;
 }
 
+namespace {
+// A row under the root with its rectangles, colour and priority.
+void overlayAddRow(std::vector<SpriteRow>& rows, const char* name, const ZeRect& spr, const ZeRect& image, u32 colour,
+                   u32 pri) {
+  rows.push_back(scopeRow(name, 0, spr, image, colour));
+  rows.back().mPri = pri;
+}
+}  // namespace
+
 std::vector<SpriteRow> gameOver() {
   using cockpitLayout::kWordCell;
   std::vector<SpriteRow> rows;
   auto add = [&](const char* name, const ZeRect& spr, const ZeRect& image, u32 colour, u32 pri) {
-    rows.push_back(scopeRow(name, 0, spr, image, colour));
-    rows.back().mPri = pri;
+    overlayAddRow(rows, name, spr, image, colour, pri);
   };
   add("SysRoot", ZeRect{0, 0, 0, 0}, cockpitLayout::kWhiteCell, 0xFFFFFFFFu, 0);
   rows.back().mParent = -1;
@@ -315,8 +323,7 @@ std::vector<SpriteRow> gameOverSecond() {
   using cockpitLayout::kWhiteCell;
   std::vector<SpriteRow> rows;
   auto add = [&](const char* name, const ZeRect& spr, u32 colour, u32 pri) {
-    rows.push_back(scopeRow(name, 0, spr, kWhiteCell, colour));
-    rows.back().mPri = pri;
+    overlayAddRow(rows, name, spr, kWhiteCell, colour, pri);
     rows.back().mbShown = true;
   };
   add("SysRoot", ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu, 0);

@@ -111,8 +111,18 @@ constexpr uIdMap00::StageRow kMapStages[] = {
 };
 constexpr u32 kMapStageRowNum = sizeof(kMapStages) / sizeof(kMapStages[0]) - 1;
 static_assert(kMapStageRowNum == 52);
-constexpr s32 kMapFallbackStage = 105;
-constexpr f32 kMapUnlistedZoom = 1.5f;
+
+// A stage not listed takes stage 105's floor table, found in the table at
+// compile time so the two cannot part, at the zoom the map starts with.
+constexpr s32 kMapUnlistedTable = 105;
+constexpr const uIdMap00::Floor* mapStageFloors(s32 stage) {
+  for (const uIdMap00::StageRow& row : kMapStages)
+    if (row.mStage == stage) return row.mpFloors;
+  return nullptr;
+}
+constexpr bool mapStageHasFloors(s32 stage) { return mapStageFloors(stage) != nullptr; }
+static_assert(mapStageHasFloors(kMapUnlistedTable));
+constexpr uIdMap00::StageRow kMapUnlisted{-1, mapStageFloors(kMapUnlistedTable), 1.5f};
 
 // The special stages' floor sets: one table per set, set s's picture being
 // sprite s + 1 of the stage's map layout (set 0 of the boat and flag kinds
@@ -126,19 +136,20 @@ constexpr const uIdMap00::Floor* kMapSetTables[uIdMap00::kFloorSetMax] = {
     kMapSetFloors<0>, kMapSetFloors<1>, kMapSetFloors<2>, kMapSetFloors<3>, kMapSetFloors<4>,
     kMapSetFloors<5>, kMapSetFloors<6>, kMapSetFloors<7>, kMapSetFloors<8>,
 };
+// The boat of stage 200 and the crane of stage 500 by their placement.
+constexpr uIdMap00::SpecialPlace kMapNoSpecial{0, 0, 0, nullptr};
+constexpr uIdMap00::SpecialPlace kMapBoat{3, 0, 12, &uOmBoatAir::DTI};
+constexpr uIdMap00::SpecialPlace kMapCrane{2, 0, 110, &uOm0927_Crane::DTI};
 constexpr uIdMap00::FloorSets kMapFloorSets[] = {
-    {200, uIdMap00::kSetsByBoat, 9, kMapSetTables, 1.0f},
-    {204, uIdMap00::kSetsByFlags, 3, kMapSetTables, 1.3f},
-    {500, uIdMap00::kSetsByStage, 2, kMapSetTables, 1.1f},
-    {508, uIdMap00::kSetsByStage, 8, kMapSetTables, 1.5f},
+    {200, uIdMap00::kSetsByBoat, 9, kMapSetTables, 1.0f, uIdMap00::kRuleNone, 0, kMapBoat},
+    {204, uIdMap00::kSetsByFlags, 3, kMapSetTables, 1.3f, uIdMap00::kRuleNone, 0, kMapNoSpecial},
+    {500, uIdMap00::kSetsByStage, 2, kMapSetTables, 1.1f, uIdMap00::kRuleCrane, 0, kMapCrane},
+    {508, uIdMap00::kSetsByStage, 8, kMapSetTables, 1.5f, uIdMap00::kRuleQueries, 1, kMapNoSpecial},
 };
-constexpr s32 kMapBoatStage = 200, kMapCraneStage = 500, kMapQueryStage = 508;
-// Where the boat and the crane are placed: (stage, room) and number.
-constexpr s32 kMapBoatSet[3] = {3, 0, 12}, kMapCraneSet[3] = {2, 0, 110};
 constexpr u32 kMapCraneOnSecond = 4;
 constexpr u32 kMapFlagSet1 = 10, kMapFlagSet2 = 11, kMapFlagQuery = 64;
 constexpr s32 kMapNoScrollSprite = 2, kMapFixedSprite = 1;
-constexpr s32 kMapCycle5 = 5, kMapCycle19 = 19;
+constexpr f32 kMapCycle5 = 5, kMapCycle19 = 19;
 constexpr s32 kMapSetPri = 6;
 
 bool mapNoStageQuery(s32) { return false; }
@@ -179,16 +190,11 @@ f32 mapUnitHeading(const uCoord& unit) {
 uIdMap00::StageQuery uIdMap00::sStageQuery = &mapNoStageQuery;
 
 const uIdMap00::StageRow& uIdMap00::findStage(s32 stage) {
-  const StageRow* fallback = nullptr;
   for (const StageRow& row : kMapStages) {
     if (row.mStage < 0) break;
     if (row.mStage == stage) return row;
-    if (row.mStage == kMapFallbackStage) fallback = &row;
   }
-  // A stage not listed: the fallback stage's floors at the zoom the map
-  // starts with.
-  static const StageRow kUnlisted{-1, fallback ? fallback->mpFloors : kMapFloorsOne, kMapUnlistedZoom};
-  return kUnlisted;
+  return kMapUnlisted;
 }
 
 u32 uIdMap00::stageRowNum() { return kMapStageRowNum; }
@@ -218,8 +224,8 @@ uIdMap00::SetChoice uIdMap00::chooseFloorSet(const FloorSets& sets, const SetInp
       else choice = SetChoice{0, 1};
       break;
     default:
-      if (sets.mStage == kMapCraneStage) choice.mSet = in.mCraneState == kMapCraneOnSecond ? 1 : 0;
-      else if (sets.mStage == kMapQueryStage)
+      if (sets.mRule == kRuleCrane) choice.mSet = in.mCraneState == kMapCraneOnSecond ? 1 : 0;
+      else if (sets.mRule == kRuleQueries)
         choice.mSet = (in.mQuery[0] ? 1u : 0u) + 2u * (in.mQuery[1] ? 1u : 0u) + 4u * (in.mFlag64 ? 1u : 0u);
       break;
   }
@@ -399,31 +405,7 @@ bool uIdMap00::setUp() {
       own->mRot.z = 0;
     }
 
-  // Floors: stage 107's picture, the special stages' sets, else the stage's
-  // row or the fallback table.
-  mNoScroll = 0;
-  mFixedPicture = 0;
-  mpSets = nullptr;
-  mpNoScrollSprite = nullptr;
-  mpSpecial.clear();
-  mpFloors = nullptr;
-  mFloorNum = 0;
-  if (stageNo == kNoScrollStage) {
-    mNoScroll = 1;
-    mpNoScrollSprite = pictures->getSpriteNum() > u32(kMapNoScrollSprite) ? pictures->getSprite(kMapNoScrollSprite)
-                                                                            : nullptr;
-  } else if (findFloorSets(stageNo)) {
-    setUpFloorSets(stageNo, *pictures);
-  } else {
-    const StageRow& row = findStage(stageNo);
-    mpFloors = row.mpFloors;
-    mZoom = mOverlayZoom = row.mZoom;
-    mFloorNum = 0;
-    for (u32 i = 0; i < kFloorMax && mpFloors && mpFloors[i].mId != kFloorEnd; ++i) {
-      mpFloorSprite[mFloorNum++] =
-          mpFloors[i].mSprite < pictures->getSpriteNum() ? pictures->getSprite(s32(mpFloors[i].mSprite)) : nullptr;
-    }
-  }
+  setUpFloors(stageNo, *pictures);
 
   // Goal records and the point markers' copies.
   mGoalNum = mPointCopyNum = 0;
@@ -455,6 +437,35 @@ bool uIdMap00::setUp() {
   return true;
 }
 
+// Floors: stage 107's picture, the special stages' sets, else the stage's
+// row or the unlisted stages' table.
+void uIdMap00::setUpFloors(s32 stageNo, cLayoutSprite& pictures) {
+  mNoScroll = 0;
+  mFixedPicture = 0;
+  mpSets = nullptr;
+  mpNoScrollSprite = nullptr;
+  mpFixedSprite = pictures.getSpriteNum() > u32(kMapFixedSprite) ? pictures.getSprite(kMapFixedSprite) : nullptr;
+  mpSpecial.clear();
+  mpFloors = nullptr;
+  mFloorNum = 0;
+  if (stageNo == kNoScrollStage) {
+    mNoScroll = 1;
+    mpNoScrollSprite =
+        pictures.getSpriteNum() > u32(kMapNoScrollSprite) ? pictures.getSprite(kMapNoScrollSprite) : nullptr;
+  } else if (findFloorSets(stageNo)) {
+    setUpFloorSets(stageNo, pictures);
+  } else {
+    const StageRow& row = findStage(stageNo);
+    mpFloors = row.mpFloors;
+    mZoom = mOverlayZoom = row.mZoom;
+    mFloorNum = 0;
+    for (u32 i = 0; i < kFloorMax && mpFloors && mpFloors[i].mId != kFloorEnd; ++i) {
+      mpFloorSprite[mFloorNum++] =
+          mpFloors[i].mSprite < pictures.getSpriteNum() ? pictures.getSprite(s32(mpFloors[i].mSprite)) : nullptr;
+    }
+  }
+}
+
 void uIdMap00::setUpFloorSets(s32 stageNo, cLayoutSprite& pictures) {
   mpSets = findFloorSets(stageNo);
   mZoom = mOverlayZoom = mpSets->mZoom;
@@ -472,21 +483,19 @@ void uIdMap00::setUpFloorSets(s32 stageNo, cLayoutSprite& pictures) {
       mpSetSprite[set][mSetFloorNum[set]++] = sprite;
     }
   }
-  if (stageNo == kMapQueryStage) mLayerColour[1] = mLayerColour[2] = mLayerColour[0];
-  const s32* place = stageNo == kMapBoatStage ? kMapBoatSet : (stageNo == kMapCraneStage ? kMapCraneSet : nullptr);
+  if (mpSets->mOneColour) mLayerColour[1] = mLayerColour[2] = mLayerColour[0];
+  const SpecialPlace& place = mpSets->mSpecial;
   sObjModel* objects = sObjModel::get();
-  if (place && objects) {
-    uNoxModel* unit = objects->findBySetStageRoom(place[0], place[1], s16(place[2]));
-    const bool fits = unit && (stageNo == kMapBoatStage ? unit->castTo<uOmBoatAir>() != nullptr
-                                                        : unit->castTo<uOm0927_Crane>() != nullptr);
-    if (fits) mpSpecial = unit;
+  if (place.mpClass && objects) {
+    uNoxModel* unit = objects->findBySetStageRoom(place.mStage, place.mRoom, place.mNumber);
+    if (unit && unit->isKindOf(place.mpClass)) mpSpecial = unit;
   }
   mSet = 0;
   selectFloorSet();
 }
 
-bool uIdMap00::selectFloorSet() {
-  if (!mpSets) return false;
+void uIdMap00::selectFloorSet() {
+  if (!mpSets) return;
   SetInput in;
   cUnit* special = mpSpecial.get();
   if (const auto* boat = special ? special->castTo<uOmBoatAir>() : nullptr) in.mBoatState = u32(boat->mObjState);
@@ -497,7 +506,7 @@ bool uIdMap00::selectFloorSet() {
     in.mFlag11 = main->checkGameFlag(kMapFlagSet2) ? 1 : 0;
     in.mFlag64 = main->checkGameFlag(kMapFlagQuery) ? 1 : 0;
   }
-  if (mpSets->mStage == kMapQueryStage)
+  if (mpSets->mRule == kRuleQueries)
     for (s32 n = 0; n < 2; ++n) in.mQuery[n] = sStageQuery && sStageQuery(n) ? 1 : 0;
   const SetChoice choice = chooseFloorSet(*mpSets, in);
   mSet = choice.mSet;
@@ -506,13 +515,10 @@ bool uIdMap00::selectFloorSet() {
   mFloorNum = mSetFloorNum[mSet];
   for (u32 i = 0; i < kFloorMax; ++i) mpFloorSprite[i] = i < mFloorNum ? mpSetSprite[mSet][i] : nullptr;
   if (mFloor >= mFloorNum) mFloor = 0;
-  return true;
 }
 
 void uIdMap00::placeFixedPicture() {
-  cLayoutSprite* pictures = pictureLayout();
-  cSprite* picture = pictures && pictures->getSpriteNum() > u32(kMapFixedSprite) ? pictures->getSprite(kMapFixedSprite)
-                                                                                   : nullptr;
+  cSprite* picture = mpFixedSprite;
   const cSprite* root = icon(kWindowRoot);
   const cSprite* window = icon(kWindow);
   if (!picture || !root || !window) return;
@@ -617,15 +623,11 @@ void uIdMap00::frameStep() {
   if (mShown) updateMap(*player);
 
   if (closed) {
-    mOpenClock = mMarkerClock = mCycle5 = mCycle19 = 0;
+    mOpenClock = mMarkerClock = 0;
   } else {
     const f32 delta = cockpit::deltaFrame();
     mOpenClock += delta;
     mMarkerClock = std::fmod(mMarkerClock + delta, f32(kMarkerCycle));
-    if (mNoScroll) {
-      mCycle5 = std::fmod(mCycle5 + delta, f32(kMapCycle5));
-      mCycle19 = std::fmod(mCycle19 + delta, f32(kMapCycle19));
-    }
   }
   if (layouts) {
     // Slot A itself is drawn only as the fixed picture or stage 107's.
@@ -714,10 +716,7 @@ void uIdMap00::placeMarker(cSprite* same, cSprite* other, cSprite* edge, const Z
 }
 
 void uIdMap00::fixedPoint(const ZeVector3& world, f32* x, f32* y) const {
-  const cLayoutSprite* pictures = pictureLayout();
-  const cSprite* picture = pictures && pictures->getSpriteNum() > u32(kMapFixedSprite)
-                               ? pictures->getSprite(kMapFixedSprite)
-                               : nullptr;
+  const cSprite* picture = mpFixedSprite;
   if (!picture) return;
   const ZeVector3 map = mapPointOf(world, mFloor);
   *x = picture->mPos.x + map.x;
@@ -735,11 +734,11 @@ void uIdMap00::updateMap(const uPlayer& player) {
   if (mNoScroll) {
     // Stage 107: its picture's own animation and the blink, nothing placed.
     if (mpNoScrollSprite) {
-      mpNoScrollSprite->setFrame(mCycle5);
+      mpNoScrollSprite->setFrame(std::fmod(mOpenClock, kMapCycle5));
       mpNoScrollSprite->mIsDisp = true;
     }
     if (cSprite* blink = icon(kBlink)) {
-      blink->setFrame(mCycle19);
+      blink->setFrame(std::fmod(mOpenClock, kMapCycle19));
       blink->mIsDisp = true;
     }
     return;

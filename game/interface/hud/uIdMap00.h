@@ -12,6 +12,7 @@
 #include "core/unit/cUnitHandle.h"
 #include "game/interface/base/cSprite.h"
 
+class ZeDTI;
 class cGoalPos;
 class cLayoutSprite;
 class rTexture;
@@ -73,12 +74,26 @@ public:
   static constexpr u32 kFloorSetMax = 9;
   static constexpr s32 kNoScrollStage = 107;
   enum SetKind : u8 { kSetsByStage = 0, kSetsByBoat = 1, kSetsByFlags = 2 };
+  // What picks a by-stage row's set: nothing (set 0), the crane's state
+  // byte, or the stage's two queries with game flag 64.
+  enum SetRule : u8 { kRuleNone = 0, kRuleCrane = 1, kRuleQueries = 2 };
+  // The placed object a row's set follows, by placement group (stage,
+  // room) and number, kept only when it is of the class; no class, none.
+  struct SpecialPlace {
+    s32 mStage, mRoom;
+    s16 mNumber;
+    const ZeDTI* mpClass;
+  };
   struct FloorSets {
     s32 mStage;
     u8 mKind;
     u32 mSetNum;
     const Floor* const* mpSets;
     f32 mZoom;
+    u8 mRule;
+    // The two lower layers take the current floor's colour.
+    u8 mOneColour;
+    SpecialPlace mSpecial;
   };
   // The floor sets of a stage; null for a stage that uses the stage table.
   static const FloorSets* findFloorSets(s32 stage);
@@ -162,10 +177,10 @@ public:
   // Stage 107's no-scroll flag and the special stages' fixed picture.
   u8 mNoScroll = 0;
   u8 mFixedPicture = 0;
-  // Clocks (frames); the two cycles run on stage 107 only.
+  // Clocks (frames). Stage 107's two cycles (5 and 19 frames) are the open
+  // clock wrapped: they start and advance with it.
   f32 mOpenClock = 0;
   f32 mMarkerClock = 0;
-  f32 mCycle5 = 0, mCycle19 = 0;
   // The special stages' floor sets, their sprites, the current set and the
   // stage's special object (the boat or the crane).
   const FloorSets* mpSets = nullptr;
@@ -173,6 +188,8 @@ public:
   u32 mSetFloorNum[kFloorSetMax] = {};
   u32 mSet = 0;
   cUnitHandle mpSpecial;
+  // Slot A's sprite 1 (the fixed picture) and stage 107's sprite 2.
+  cSprite* mpFixedSprite = nullptr;
   cSprite* mpNoScrollSprite = nullptr;
   // Floors.
   const Floor* mpFloors = nullptr;
@@ -232,6 +249,8 @@ public:
   cSprite* icon(s32 n) const;
   uPlayer* getPlayer() const;
   bool setUp();
+  // The floors of the stage from the pictures of slot A.
+  void setUpFloors(s32 stageNo, cLayoutSprite& pictures);
   void frameStep();
 
 private:
@@ -246,8 +265,8 @@ private:
                    cSprite* into = nullptr);
   void computeLayers();
   void hideMarkers();
-  // The frame's floor set made current; false when the stage has none.
-  bool selectFloorSet();
+  // The frame's floor set made current (nothing when the stage has none).
+  void selectFloorSet();
   // Slot A's sprite 1 at the window (the fixed picture and stage 107).
   void placeFixedPicture();
   // A world point on the fixed picture: the picture's place plus the map

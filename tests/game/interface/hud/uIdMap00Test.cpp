@@ -5,9 +5,11 @@
 #include <iterator>
 #include <memory>
 
+#include "game/interface/hud/uIdCockpit00Frame.h"
 #include "game/interface/hud/uIdMap00.h"
 #include "game/interface/hud/uIdSubScreen00.h"
 #include "game/object/uOm0927_Crane.h"
+#include "game/object/uOmBoatAir.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/view/camera/uCameraCtrl.h"
@@ -112,17 +114,22 @@ TEST(MapTables, TheStageTableAndTheSpecialStagesSets) {
   EXPECT_EQ(uIdMap00::findStage(200).mpFloors, uIdMap00::findStage(105).mpFloors);
   EXPECT_EQ(uIdMap00::findStage(-7).mZoom, 1.5f);
 
+  // Each row says what picks its set, whether its lower layers share the
+  // current floor's colour, and which placed object it follows.
   struct SetCase {
     s32 mStage;
     u8 mKind;
     u32 mSets;
     f32 mZoom;
+    u8 mRule;
+    u8 mOneColour;
+    uIdMap00::SpecialPlace mSpecial;
   };
   const SetCase sets[] = {
-      {200, uIdMap00::kSetsByBoat, 9, 1.0f},
-      {204, uIdMap00::kSetsByFlags, 3, 1.3f},
-      {500, uIdMap00::kSetsByStage, 2, 1.1f},
-      {508, uIdMap00::kSetsByStage, 8, 1.5f},
+      {200, uIdMap00::kSetsByBoat, 9, 1.0f, uIdMap00::kRuleNone, 0, {3, 0, 12, &uOmBoatAir::DTI}},
+      {204, uIdMap00::kSetsByFlags, 3, 1.3f, uIdMap00::kRuleNone, 0, {0, 0, 0, nullptr}},
+      {500, uIdMap00::kSetsByStage, 2, 1.1f, uIdMap00::kRuleCrane, 0, {2, 0, 110, &uOm0927_Crane::DTI}},
+      {508, uIdMap00::kSetsByStage, 8, 1.5f, uIdMap00::kRuleQueries, 1, {0, 0, 0, nullptr}},
   };
   for (const SetCase& c : sets) {
     const uIdMap00::FloorSets* found = uIdMap00::findFloorSets(c.mStage);
@@ -130,6 +137,14 @@ TEST(MapTables, TheStageTableAndTheSpecialStagesSets) {
     EXPECT_EQ(found->mKind, c.mKind);
     EXPECT_EQ(found->mSetNum, c.mSets);
     EXPECT_EQ(found->mZoom, c.mZoom);
+    EXPECT_EQ(found->mRule, c.mRule);
+    EXPECT_EQ(found->mOneColour, c.mOneColour);
+    EXPECT_EQ(found->mSpecial.mpClass, c.mSpecial.mpClass);
+    if (c.mSpecial.mpClass) {
+      EXPECT_EQ(found->mSpecial.mStage, c.mSpecial.mStage);
+      EXPECT_EQ(found->mSpecial.mRoom, c.mSpecial.mRoom);
+      EXPECT_EQ(found->mSpecial.mNumber, c.mSpecial.mNumber);
+    }
     for (u32 set = 0; set < c.mSets; ++set) {
       ASSERT_NE(found->mpSets[set], nullptr);
       EXPECT_EQ(found->mpSets[set][0].mSprite, set + 1) << c.mStage << " set " << set;
@@ -229,6 +244,8 @@ protected:
     if (mpPlayer) mpPlayer->mpPlIntel.clear();
     if (mpIcons) mpIcons->release();
     mpIcons = nullptr;
+    if (mpPictures) mpPictures->release();
+    mpPictures = nullptr;
     CockpitWorld::TearDown();
   }
   // One frame with the button's trigger (t) and held (h) bits.
@@ -242,11 +259,23 @@ protected:
     const cSprite* s = mpMap->icon(n);
     return s && s->mIsDisp;
   }
+  // A stage's map layout in slot A (any layout with sprites 1 and 2 will
+  // do) and the map's floors set up from it for the stage.
+  cLayoutSprite* setUpStage(s32 stage) {
+    mpPictures = new rLayoutSpr;
+    if (!layoutWriter::fill(mpPictures, overlayLayouts::mapIcons()) ||
+        !mLayouts->bindSlot(mpPictures, uIdMap00::kSlotPicture, nullptr))
+      return nullptr;
+    cLayoutSprite* pictures = mpMap->pictureLayout();
+    if (pictures) mpMap->setUpFloors(stage, *pictures);
+    return pictures;
+  }
 
   uPlayer* mpPlayer = nullptr;
   std::unique_ptr<uPlIntel> mIntel;
   cPad* mpPad = nullptr;
   rLayoutSpr* mpIcons = nullptr;
+  rLayoutSpr* mpPictures = nullptr;
   uIdMap00* mpMap = nullptr;
 };
 
@@ -415,9 +444,8 @@ TEST_F(MapOverlay, MarkersAndLayersFollowTheFloorTable) {
 }
 
 // A special stage's set is chosen every frame: stage 500's crane at state 4
-// shows its second set's picture as the scrolling layer; stage 204 without
-// either flag shows the fixed picture, with no layers and the compass at 0.
-TEST_F(MapOverlay, TheSpecialStagesSetDecidesTheFloorsOrTheFixedPicture) {
+// shows its second set's picture as the scrolling layer.
+TEST_F(MapOverlay, TheSpecialStagesSetDecidesTheFloors) {
   cSprite pictures[2];
   for (cSprite& p : pictures) p.mImageRect = ZeRect{0, 0, 256, 256};
   mpMap->mpSets = uIdMap00::findFloorSets(500);
@@ -441,39 +469,83 @@ TEST_F(MapOverlay, TheSpecialStagesSetDecidesTheFloorsOrTheFixedPicture) {
   ASSERT_EQ(mpMap->mLayerNum, 1u);
   EXPECT_EQ(mpMap->mLayer[0].mpPicture, &pictures[1]);
 
+  for (u32 set = 0; set < 2; ++set) mpMap->mpSetSprite[set][0] = nullptr;
+  mpMap->mpFloorSprite[0] = nullptr;
   mpMap->mpSpecial.clear();
-  mpMap->mpSets = uIdMap00::findFloorSets(204);
-  step(false, false);
+}
+
+// Stage 204 without either flag shows the fixed picture (slot A's sprite
+// 1) at the window: no layers, the compass at 0, and the markers on the
+// picture at its place plus their map point, the own one turned by the
+// negative heading.
+TEST_F(MapOverlay, TheFixedPictureCarriesTheMarkersAtTheirMapPoints) {
+  cLayoutSprite* pictures = setUpStage(204);
+  ASSERT_NE(pictures, nullptr);
+  cSprite* fixed = pictures->getSprite(1);
+  ASSERT_EQ(mpMap->mpFixedSprite, fixed);
+  ASSERT_EQ(mpMap->mpSetSprite[0][0], fixed);  // set 0's floor is the fixed picture
+  fixed->mImageRect = ZeRect{0, 0, 200, 100};
+  mpMap->mPlayerMarkNum = 2;
+  mpMap->mPlayerMark[0].mpSame = mpMap->icon(68);
+  mpMap->mPlayerMark[1].mpSame = mpMap->icon(69);
+  mpMap->mPlayerMark[1].mpOther = mpMap->icon(78);
+  mpMap->mPlayerMark[1].mpEdge = mpMap->icon(80);
+  uPlayer* other = makePlayer(1);
+  ASSERT_NE(other, nullptr);
+  // Set 0's floor covers x -2000..2000 and z -1500..1500: the player a
+  // quarter in from the right, the partner at the top left corner.
+  mpPlayer->mPos = ZeVector3(1000, 0, 0);
+  other->mPos = ZeVector3(-2000, 0, -1500);
+  // The camera looks along +x: heading -90 degrees.
+  uCameraCtrl* camera = mpPlayer->getCameraCtrl();
+  camera->mCameraPos = ZeVector3(-700, 200, 0);
+  camera->mTargetPos = ZeVector3(0, 200, 0);
+  step(true, true);
+  ASSERT_TRUE(mpMap->mShown);
   EXPECT_TRUE(mpMap->mFixedPicture);
   EXPECT_EQ(mpMap->mSet, 0u);
   EXPECT_EQ(mpMap->mLayerNum, 0u);
   EXPECT_EQ(mpMap->icon(uIdMap00::kCompass)->mRot.z, 0.0f);
-  for (u32 set = 0; set < 2; ++set) mpMap->mpSetSprite[set][0] = nullptr;
-  mpMap->mpFloorSprite[0] = nullptr;
-  mpMap->mpSets = nullptr;
+  EXPECT_TRUE(fixed->mIsDisp);
+  const cSprite* root = mpMap->icon(uIdMap00::kWindowRoot);
+  const cSprite* window = mpMap->icon(uIdMap00::kWindow);
+  EXPECT_EQ(fixed->mPos.x, root->mPos.x + window->mPos.x * root->mScale.x);
+  EXPECT_EQ(fixed->mPos.y, root->mPos.y + window->mPos.y * root->mScale.y);
+  const cSprite* own = mpMap->icon(68);
+  ASSERT_TRUE(own->mIsDisp);
+  EXPECT_NEAR(own->mPos.x, fixed->mPos.x + 150.0f, 1e-3f);
+  EXPECT_NEAR(own->mPos.y, fixed->mPos.y + 50.0f, 1e-3f);
+  EXPECT_NEAR(own->mRot.z, 90.0f, 1e-3f);
+  const cSprite* partner = mpMap->icon(69);
+  ASSERT_TRUE(partner->mIsDisp);
+  EXPECT_NEAR(partner->mPos.x, fixed->mPos.x, 1e-3f);
+  EXPECT_NEAR(partner->mPos.y, fixed->mPos.y, 1e-3f);
 }
 
 // Stage 107's picture does not scroll: its own sprite plays on the 5-frame
 // cycle and the blink on the 19-frame one; no marker and no layer is placed.
 TEST_F(MapOverlay, StageOneHundredSevensPictureRunsItsCyclesAndPlacesNothing) {
-  cSprite picture;
-  mpMap->mNoScroll = 1;
-  mpMap->mpNoScrollSprite = &picture;
+  cLayoutSprite* pictures = setUpStage(107);
+  ASSERT_NE(pictures, nullptr);
+  cSprite* picture = pictures->getSprite(2);
+  ASSERT_EQ(mpMap->mpNoScrollSprite, picture);
+  EXPECT_TRUE(mpMap->mNoScroll);
   mpMap->mPlayerMarkNum = 2;
   mpMap->mPlayerMark[0].mpSame = mpMap->icon(68);
   step(true, true);
   ASSERT_TRUE(mpMap->mShown);
-  for (u32 i = 0; i < 6; ++i) step(false, false);
-  EXPECT_TRUE(picture.mIsDisp);
+  // Past both cycles' lengths, so a frame that did not wrap, or wrapped at
+  // the other length, shows.
+  for (u32 i = 0; i < 24; ++i) step(false, false);
+  ASSERT_GT(mpMap->mOpenClock, 19.0f);
+  EXPECT_TRUE(picture->mIsDisp);
   EXPECT_TRUE(shows(uIdMap00::kBlink));
   EXPECT_FALSE(shows(68)) << "a marker was placed";
   EXPECT_EQ(mpMap->mLayerNum, 0u);
-  // The cycles follow the open clock, wrapped at 5 and 19.
-  EXPECT_LT(mpMap->mCycle5, 5.0f);
-  EXPECT_LT(mpMap->mCycle19, 19.0f);
-  EXPECT_NEAR(mpMap->mCycle19, mpMap->mOpenClock, 1e-4f);
-  EXPECT_NEAR(mpMap->mCycle5, std::fmod(mpMap->mOpenClock, 5.0f), 1e-4f);
-  mpMap->mpNoScrollSprite = nullptr;
+  // The frame is set before the clock advances: the frame before's clock.
+  const f32 drawnAt = mpMap->mOpenClock - cockpit::deltaFrame();
+  EXPECT_NEAR(picture->mFrame, std::fmod(drawnAt, 5.0f), 1e-4f);
+  EXPECT_NEAR(mpMap->icon(uIdMap00::kBlink)->mFrame, std::fmod(drawnAt, 19.0f), 1e-4f);
 }
 
 }  // namespace

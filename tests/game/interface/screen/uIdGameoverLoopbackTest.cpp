@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -37,6 +38,25 @@ constexpr char kLoopHostName[] = "Dorin";
 constexpr u32 kLoopFrameLimit = 3000;
 // Moves (of a thirtieth) the host's player looks at the question.
 constexpr u32 kLoopThinkFrames = 120;
+
+// Every record goes out behind its length as two bytes, low byte first
+// (records run up to kRecordBytesMax, beyond one byte). False when the
+// socket fails.
+bool loopSendAll(int socket, const u8* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::send(socket, bytes, size, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    bytes += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+bool loopSendRecord(int socket, const u8* bytes, u32 size) {
+  if (size > sNoxNetwork::kRecordBytesMax) return false;
+  const u8 length[2] = {u8(size & 0xFF), u8(size >> 8)};
+  return loopSendAll(socket, length, sizeof length) && loopSendAll(socket, bytes, size);
+}
 
 // One copy: the co-op world of the area tests, its records carried by a
 // connected socket instead of a scripted peer.
@@ -63,8 +83,7 @@ public:
     main().clearStatusFlag(uIdGameover00::kStatusContinue | uIdGameover00::kStatusQuit);
     // Both copies reach their game over together: each says it is ready
     // (an empty record) and waits for the other's word.
-    const u8 ready = 0;
-    if (::send(mSocket, &ready, 1, MSG_NOSIGNAL) != 1) return "the connection broke before the game over";
+    if (!loopSendRecord(mSocket, nullptr, 0)) return "the connection broke before the game over";
     for (u32 frame = 0; frame < kLoopFrameLimit * 10 && !mbPeerReady; ++frame)
       if (!pump()) return "the connection broke before the game over";
     if (!mbPeerReady) return "the other copy never came";
@@ -143,9 +162,7 @@ private:
     sNoxNetwork& network = net();
     for (u32 i = 0; i < network.getSentRecordNum(); ++i) {
       const sNoxNetwork::Record* r = network.getSentRecord(i);
-      const u8 size = u8(r->mSize);
-      if (::send(mSocket, &size, 1, MSG_NOSIGNAL) != 1 || ::send(mSocket, r->mBytes, size, MSG_NOSIGNAL) != size)
-        return false;
+      if (!loopSendRecord(mSocket, r->mBytes, r->mSize)) return false;
     }
     network.clearSentRecords();
     pollfd p{mSocket, POLLIN, 0};
@@ -155,9 +172,12 @@ private:
       if (n <= 0) return false;
       mIn.insert(mIn.end(), buffer, buffer + n);
     }
-    while (!mIn.empty() && mIn.size() >= size_t(1 + mIn[0])) {
-      const cooptest::Bytes record(mIn.begin() + 1, mIn.begin() + 1 + mIn[0]);
-      mIn.erase(mIn.begin(), mIn.begin() + 1 + record.size());
+    while (mIn.size() >= 2) {
+      const size_t size = size_t(mIn[0]) | size_t(mIn[1]) << 8;
+      if (size > sNoxNetwork::kRecordBytesMax) return false;  // the stream is out of step
+      if (mIn.size() < 2 + size) break;
+      const cooptest::Bytes record(mIn.begin() + 2, mIn.begin() + 2 + std::ptrdiff_t(size));
+      mIn.erase(mIn.begin(), mIn.begin() + 2 + std::ptrdiff_t(size));
       if (record.empty()) mbPeerReady = true;
       else deliver(record);
     }
