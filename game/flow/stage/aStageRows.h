@@ -26,12 +26,8 @@ public:
   static const Row kRows[kRowNum];
   // The row of a stage number, or null (stages 101, 110, … have no class).
   static const Row* findRow(s32 stage);
-  // The stage's class record, found by its "aS%03d" name, or null.
+  // The stage's class record (its row's), or null.
   static ZeDTI* findClass(s32 stage);
-
-  // Answers with the storage system at work (system flag 0x100 or 0x400):
-  // stage scripts do nothing meanwhile.
-  static bool isStorageBusy();
 
   explicit aStageShell(s32 stage) : mpRow(findRow(stage)) {}
 
