@@ -1,14 +1,15 @@
 // The stage scripts' frame work beside plain code doing the same:
 // - stage 100's carrier frame with six riding pairs among twelve enemies,
-//   beside a hand loop of the same handle checks and parent writes (parents
-//   compared first); ours must not allocate in a frame;
+//   beside a hand loop of the same handle and liveness checks; ours must not
+//   allocate in a frame;
 // - 1,000 stage trigger arguments made and freed, beside std::aligned_alloc
-//   of 16 bytes' alignment and placement new of the same argument.
+//   of 16 bytes' alignment, zeroed, and placement new of the same argument.
 // Both sides give the same results before they are timed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -77,15 +78,16 @@ StageWorld& world() {
   return *w;
 }
 
-// The hand loop: held handles checked, the parent written when it differs.
+// The hand loop does what a riding pair does each frame: its held handles
+// checked, the crate alive and its enemy a live pawn. The parent is written
+// once, when a pair starts riding, so neither side compares it per frame.
 struct HandPair {
   cUnitHandle mObject, mEnemy;
-  s32 mJoint;
 };
 std::vector<HandPair> handPairs() {
   std::vector<HandPair> pairs;
   for (u32 n = 0; n < aS100::kCarrierNum; ++n)
-    pairs.push_back({cUnitHandle(world().mCrates[n]), cUnitHandle(world().mCarriers[n]), aS100::kCarriers[n].mJoint});
+    pairs.push_back({cUnitHandle(world().mCrates[n]), cUnitHandle(world().mCarriers[n])});
   return pairs;
 }
 u32 stepHand(std::vector<HandPair>& pairs) {
@@ -95,7 +97,6 @@ u32 stepHand(std::vector<HandPair>& pairs) {
     auto* enemy = static_cast<uEnemy*>(p.mEnemy.get());
     if (!object || !object->isAlive()) continue;
     if (!enemy || !enemy->isAlive() || enemy->isDead() || enemy->mLife <= 0) continue;
-    if (object->getParent() != enemy || object->mParentNo != p.mJoint) object->setParent(enemy, p.mJoint);
     ++riding;
   }
   return riding;
@@ -142,17 +143,27 @@ void BM_StageTriggerArgs(benchmark::State& state) {
 }
 BENCHMARK(BM_StageTriggerArgs);
 
+// The plain side of the argument pair: the same zeroed, 16-byte aligned block.
+constexpr size_t kPlainArgBytes = (sizeof(cScenarioArg) + sizeof(Words) + 15) & ~size_t(15);
+cScenarioArg* makePlainArg() {
+  void* block = std::aligned_alloc(16, kPlainArgBytes);
+  if (!block) return nullptr;
+  std::memset(block, 0, kPlainArgBytes);
+  return ::new (block) cScenarioArg(nullptr);
+}
+void freePlainArg(cScenarioArg* arg) {
+  if (!arg) return;
+  arg->~cScenarioArg();
+  std::free(arg);
+}
+
 void BM_AlignedAllocArgs(benchmark::State& state) {
   world();
   std::vector<cScenarioArg*> args(kArgNum);
-  constexpr size_t kBytes = (sizeof(cScenarioArg) + sizeof(Words) + 15) & ~size_t(15);
   for (auto _ : state) {
-    for (cScenarioArg*& arg : args) arg = ::new (std::aligned_alloc(16, kBytes)) cScenarioArg(nullptr);
+    for (cScenarioArg*& arg : args) arg = makePlainArg();
     benchmark::DoNotOptimize(args.data());
-    for (cScenarioArg* arg : args) {
-      arg->~cScenarioArg();
-      std::free(arg);
-    }
+    for (cScenarioArg* arg : args) freePlainArg(arg);
   }
 }
 BENCHMARK(BM_AlignedAllocArgs);
@@ -168,8 +179,13 @@ int main(int argc, char** argv) {
     const bool ok = ours && reinterpret_cast<uintptr_t>(ours) % 16 == 0 && ours->getOwner() == nullptr &&
                     ours->getStageWordsAs<Words>() && ours->getStageWordsAs<Words>()->mWord[kArgWords - 1] == 0;
     delete ours;
-    if (!ok) {
-      std::fprintf(stderr, "stage trigger argument check failed\n");
+    cScenarioArg* plain = makePlainArg();
+    const auto* plainWords = plain ? reinterpret_cast<const u8*>(plain) + sizeof(cScenarioArg) : nullptr;
+    const bool plainOk = plain && reinterpret_cast<uintptr_t>(plain) % 16 == 0 && plain->getOwner() == nullptr &&
+                         plainWords[0] == 0 && plainWords[sizeof(Words) - 1] == 0;
+    freePlainArg(plain);
+    if (!ok || !plainOk) {
+      std::fprintf(stderr, "stage trigger argument check failed (ours %d, plain %d)\n", int(ok), int(plainOk));
       return 1;
     }
   }

@@ -10,8 +10,7 @@ ZE_DTI_DEFINE(aS102, aStageBase, 0, 0)
 void aS102::update() {
   if (!updateBase()) return;
   if (mStep[0]) return;
-  uNoxModel* unit = aStageScript::findObject(2, 0, kDoorSet, &uObjModel::DTI);
-  uObjModel* door = unit ? unit->castTo<uObjModel>() : nullptr;
+  uObjModel* door = aStageScript::findObjectOf<uObjModel>(2, 0, kDoorSet);
   if (!door || door->getObjectId() != kDoorKind || door->mActionNo != kDoorOpening) return;
   if (cNoxMainState* main = cNoxMainState::get()) main->setGameFlag(kDoorFlag);
   mStep[0] = 1;

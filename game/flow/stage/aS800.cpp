@@ -38,18 +38,14 @@ void aStageBench::partsOff(u32 slotZeroPart) {
   setCollisionPartEnable(1, 1, false);
 }
 
-uModel* aStageBench::prepareProp(bool* hidden) {
+bool aStageBench::prepareProp() {
   uNoxModel* prop = aStageScript::findObject(2, 0, kPropSet);
-  if (hidden) *hidden = false;
-  if (!prop) return nullptr;
-  if (uModel::Joint* joint = prop->getJoint(kPropJoint)) {
-    joint->mScale = ZeVector3(0, 0, 0);
-    if (hidden) *hidden = true;
-  }
+  if (!prop) return false;
+  if (uModel::Joint* joint = prop->getJoint(kPropJoint)) joint->mScale = ZeVector3(0, 0, 0);
   prop->updateMotion();
   prop->updateLocalMatrix();
   prop->updateWorldMatrix();
-  return prop;
+  return true;
 }
 
 void aS800::update() {
@@ -60,7 +56,7 @@ void aS800::update() {
       return;
     case 1: {
       uOm0934* machine = aStageScript::findObjectOf<uOm0934>(2, 0, kMachineSet);
-      if (!machine || !prepareProp(nullptr)) return;
+      if (!machine || !prepareProp()) return;
       machine->requestAction(kMachineAction, 1, nullptr, -1, 0);
       mStep[0] = 2;
       return;
@@ -133,7 +129,7 @@ void aS804::update() {
   switch (mStep[0]) {
     case 0:
       // The step goes on even when the prop has no joint 2.
-      if (prepareProp(nullptr)) mStep[0] = 1;
+      if (prepareProp()) mStep[0] = 1;
       return;
     case 1:
       partsOff(1);

@@ -6,8 +6,6 @@
 
 #include "game/flow/stage/aStageRows.h"
 
-class uModel;
-
 // What the scenes share: the common step and the prop set-up.
 class aStageBench : public aStageShell {
 public:
@@ -16,9 +14,9 @@ public:
   explicit aStageBench(s32 stage) : aStageShell(stage) {}
   // Players 0 and 1 that are there become computer controlled; true once both are.
   static bool takeOverPlayers();
-  // The prop's joint 2 hidden and its matrices renewed; null when the prop
-  // is missing. `hidden` tells whether it had the joint.
-  static uModel* prepareProp(bool* hidden);
+  // The prop's joint 2 hidden (when it has one) and its matrices renewed;
+  // false when the prop is missing.
+  static bool prepareProp();
 
 protected:
   // Part `slotZeroPart` of stage-collision slot 0 and part 1 of slot 1 off.

@@ -121,8 +121,13 @@ aStageBase* aStageBase::getCurrent() {
 
 // ---- Load
 
+bool aStageBase::isStorageBusy() {
+  const cNoxMainState* main = cNoxMainState::get();
+  return main && (main->mSystemFlag & kSystemInterrupt);
+}
+
 bool aStageBase::load() {
-  if (cNoxMainState* m = cNoxMainState::get(); m && (m->mSystemFlag & kSystemInterrupt)) return true;
+  if (isStorageBusy()) return true;
   sLoadMan* load = sLoadMan::get();
   switch (mLoadStep) {
     case 0:

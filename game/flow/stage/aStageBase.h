@@ -51,6 +51,9 @@ public:
   static constexpr u32 kStatusKeepMask = 0x3F8200F;
   static constexpr u32 kStopLoadMask = 0xFFE02000;
   static constexpr u32 kSystemInterrupt = 0x400 | 0x100;  // the storage system's interruption
+  // The storage system at work (a system flag of kSystemInterrupt set):
+  // stage loading and stage scripts wait meanwhile.
+  static bool isStorageBusy();
   static constexpr const char* kArchiveFormat = "Image\\Archive\\s%03d";
 
   // A moving collision polygon's attribute tied to the unit (and joint) that moves it.

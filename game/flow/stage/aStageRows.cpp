@@ -2,7 +2,6 @@
 // shell that answers a stage's hooks from its row.
 #include "game/flow/stage/aStageRows.h"
 
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -14,7 +13,6 @@
 #include "game/flow/stage/aS201.h"
 #include "game/flow/stage/aS601.h"
 #include "game/flow/stage/aS800.h"
-#include "game/flow/system/cNoxMainState.h"
 #include "resource/cResource.h"
 
 ZE_DTI_DEFINE(aStagePlayerAct, cEventAct, 0, 0)
@@ -159,7 +157,7 @@ using namespace aStageRowsData;
 const aStageShell::Row aStageShell::kRows[kRowNum] = {
     GW_ROW(100),
     GW_ROW(102),
-    {103, &aS103::DTI, kActs103, 3, nullptr, kClaimKind103, kClaimPath103, false},
+    {103, &aS103::DTI, kActs103, s32(std::size(kActs103)), nullptr, kClaimKind103, kClaimPath103, false},
     GW_ROW_ACTS(104),
     GW_ROW(105),
     GW_ROW(106),
@@ -263,15 +261,8 @@ const aStageShell::Row* aStageShell::findRow(s32 stage) {
 }
 
 ZeDTI* aStageShell::findClass(s32 stage) {
-  char name[16];
-  const int n = std::snprintf(name, sizeof name, "aS%03d", int(stage));
-  if (n <= 0 || size_t(n) >= sizeof name) return nullptr;
-  return ZeDTI::findByName(name, &aStageBase::DTI);
-}
-
-bool aStageShell::isStorageBusy() {
-  const cNoxMainState* main = cNoxMainState::get();
-  return main && (main->mSystemFlag & kSystemInterrupt);
+  const Row* row = findRow(stage);
+  return row ? const_cast<ZeDTI*>(row->mpClass) : nullptr;
 }
 
 aStageShell::~aStageShell() {

@@ -26,12 +26,8 @@ public:
   static const Row kRows[kRowNum];
   // The row of a stage number, or null (stages 101, 110, … have no class).
   static const Row* findRow(s32 stage);
-  // The stage's class record, found by its "aS%03d" name, or null.
+  // The stage's class record (its row's), or null.
   static ZeDTI* findClass(s32 stage);
-
-  // Answers with the storage system at work (system flag 0x100 or 0x400):
-  // stage scripts do nothing meanwhile.
-  static bool isStorageBusy();
 
   explicit aStageShell(s32 stage) : mpRow(findRow(stage)) {}
 
@@ -59,26 +55,37 @@ private:
   cResource* mpClaimed = nullptr;
 };
 
+// The script of an act that has none yet: it finishes at once, but an act
+// whose unit has gone answers the abort its move saw, so a shell never turns
+// an abort into a finish. Acts with scripts answer for themselves.
+inline s32 stageShellActMove(s32 state) {
+  return state == cEventAct::kStateAborted ? cEventAct::kStateAborted : cEventAct::kStateFinished;
+}
+
 // A player-side event act of a stage: pushed onto a player by the stage's own
 // code, in no act table, without the order's layer (its move does not end it).
 class aStagePlayerAct : public cEventAct {
   ZE_DTI_DECLARE(aStagePlayerAct)
+public:
+  s32 eventMove() override { return stageShellActMove(mState); }
 };
 
 // ---- Stage classes whose script is still a shell.
-#define GW_STAGE_SHELL(n)                  \
-  class aS##n : public aStageShell {       \
-    ZE_DTI_DECLARE(aS##n)                  \
-  public:                                  \
-    aS##n() : aStageShell(n) {}            \
+#define GW_STAGE_SHELL(n)                                             \
+  class aS##n : public aStageShell {                                  \
+    ZE_DTI_DECLARE(aS##n)                                             \
+  public:                                                             \
+    aS##n() : aStageShell(n) {}                                       \
   };
-#define GW_STAGE_ACT(Name)                 \
-  class Name : public cStageAct {          \
-    ZE_DTI_DECLARE(Name)                   \
+#define GW_STAGE_ACT(Name)                                            \
+  class Name : public cStageAct {                                     \
+    ZE_DTI_DECLARE(Name)                                              \
+  public:                                                             \
+    s32 eventMove() override { return stageShellActMove(mState); }    \
   };
-#define GW_STAGE_PLAYER_ACT(Name, Parent)  \
-  class Name : public Parent {             \
-    ZE_DTI_DECLARE(Name)                   \
+#define GW_STAGE_PLAYER_ACT(Name, Parent)                             \
+  class Name : public Parent {                                        \
+    ZE_DTI_DECLARE(Name)                                              \
   };
 
 class aS103 : public aStageShell {

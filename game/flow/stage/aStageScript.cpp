@@ -3,8 +3,6 @@
 
 #include <cmath>
 
-#include "game/flow/info/cGameSys.h"
-#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
@@ -81,11 +79,6 @@ u32 showNotices(s32 first, s32 last, s32 notice, f32 seconds) {
     ++served;
   }
   return served;
-}
-
-bool isHost() {
-  const cGameSys* sys = sInfoMan::env().mpGameSys;
-  return !sys || sys->mMemberIndex == sys->mHostIndex;
 }
 
 }  // namespace aStageScript

@@ -1,8 +1,8 @@
 // The routines that the stage scripts repeat, each written once: finding a
 // placed object, an enemy or a player of a stage by its room and set number
 // (dead units, and units of another class, count as missing), the checked
-// position write, the registration of a stage check, the HUD notice task and
-// the session-host test.
+// position write, the registration of a stage check and the HUD notice task.
+// (The session-host test is aGame::isHost.)
 #pragma once
 
 #include "core/math/ZeVector.h"
@@ -54,7 +54,4 @@ cScenario* registerCheck(cScenarioArg::TaskFunc check, cScenarioArg::EndFunc run
 // cockpit is missing. Answers the slots served.
 u32 showNotices(s32 first, s32 last, s32 notice, f32 seconds);
 f32 noticeSeconds(f32 seconds);
-
-// This machine decides shared state: offline, or the session's host.
-bool isHost();
 }  // namespace aStageScript

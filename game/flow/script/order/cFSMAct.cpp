@@ -1,6 +1,7 @@
 // The order's event action: the record copy it owns and its end at finish.
 #include "game/flow/script/order/cFSMAct.h"
 
+#include "core/object/ZeProperty.h"
 #include "game/ai/fsm/cAIFSMFunc.h"
 #include "game/pawn/sub/cSub.h"
 
@@ -13,12 +14,6 @@ namespace {
 cFSMAct::~cFSMAct() { delete mpParam; }
 
 void cFSMAct::move() {
-  // An act whose unit has gone stays aborted: its script is not stepped
-  // again, so its answer cannot turn the abort into a finish.
-  if (!isPartnerValid()) {
-    mState = kStateAborted;
-    return;
-  }
   cEventAct::move();
   if (mState == kStateFinished) end();
 }

@@ -1,9 +1,11 @@
 // Stage 100's script on the real managers: crates placed in room (3, 19)
 // ride the hands of their enemies and fall away as each dies, a missing
 // enemy holds the rest of the frame, the once-only tuning and detail steps,
-// the level-of-detail reset at the end, and the notice task's answers.
+// the level-of-detail reset at the end, and the notice task on the players'
+// cockpits up to the first missing one.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -14,11 +16,15 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/stage/aS100.h"
+#include "game/flow/stage/aStageScript.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/interface/hud/uIdCockpit00.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
@@ -32,6 +38,10 @@ class tuS100Carrier : public uEnemy {
   ZE_DTI_DECLARE(tuS100Carrier)
 };
 ZE_DTI_DEFINE(tuS100Carrier, uEnemy, 0, 0x0300e9f1)
+class tuS100Player : public uPlayer {
+  ZE_DTI_DECLARE(tuS100Player)
+};
+ZE_DTI_DEFINE(tuS100Player, uPlayer, 0, 0)
 
 namespace {
 
@@ -158,8 +168,42 @@ TEST_F(S100, TheCommonHumanoidsPushNoOneAndOtherEnemiesStillDo) {
 }
 
 TEST_F(S100, TheNoticeTaskStopsAtTheFirstMissingPlayerAndItsConditionHolds) {
-  EXPECT_FALSE(mStage->eventTask(7, 1, 0, 0.0f, 0.0f));
-  EXPECT_TRUE(mStage->checkEventTask(7, 1, 0, 0.0f, 0.0f));
+  // Players 0 and 2 with their cockpits, slot 1 empty: the task serves slot
+  // 0 only. Its seconds: F0 when above 0, else 10 (NaN too), in frames.
+  struct Case {
+    f32 mSeconds;
+    f32 mFrames;
+  };
+  const Case cases[] = {{0.0f, 300.0f}, {-2.0f, 300.0f}, {std::nanf(""), 300.0f}, {4.0f, 120.0f}};
+  uPlayer* players[3] = {};
+  uIdCockpit00* cockpits[3] = {};
+  for (s32 slot : {0, 2}) {
+    players[slot] = sPlayer::get()->createPlayer(&tuS100Player::DTI, slot);
+    ASSERT_NE(players[slot], nullptr);
+    ASSERT_EQ(players[slot]->mPlayerNo, slot);
+    cockpits[slot] = uIdCockpit00::create();
+    ASSERT_NE(cockpits[slot], nullptr);
+    players[slot]->mpIdCockpit = cockpits[slot];
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mSeconds);
+    for (s32 slot : {0, 2}) cockpits[slot]->hideButtonGuide();
+    EXPECT_FALSE(mStage->eventTask(7, 1, 0, c.mSeconds, 0.0f));
+    EXPECT_TRUE(mStage->checkEventTask(7, 1, 0, c.mSeconds, 0.0f));
+    EXPECT_EQ(cockpits[0]->mNoticeShown, 1u);
+    EXPECT_EQ(cockpits[0]->mNoticeNo, 1);
+    EXPECT_EQ(cockpits[0]->mNoticeDuration, c.mFrames);
+    EXPECT_EQ(cockpits[2]->mNoticeShown, 0u) << "slot 1 is missing, so the task stops before 2";
+  }
+  // The shared routine answers how many it served; a player without a
+  // cockpit stops it as a missing player does.
+  EXPECT_EQ(aStageScript::showNotices(0, aStageScript::kPlayerSlotNum - 1, 1, 0.0f), 1u);
+  players[0]->mpIdCockpit = nullptr;
+  EXPECT_EQ(aStageScript::showNotices(0, aStageScript::kPlayerSlotNum - 1, 1, 0.0f), 0u);
+  for (s32 slot : {0, 2}) {
+    sPlayer::get()->removePlayer(players[slot]);
+    cockpits[slot]->kill();
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
+#include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/stage/aS100.h"
@@ -44,6 +45,18 @@ public:
   const char* mKind = "oba";
 };
 
+// A stage act with a script of its own: it notes the state its move hands
+// it and finishes.
+class tuRowsScriptedAct : public aStageBase::cStageAct {
+  ZE_DTI_DECLARE(tuRowsScriptedAct)
+public:
+  s32 eventMove() override {
+    mSeen.push_back(mState);
+    return kStateFinished;
+  }
+  std::vector<s32> mSeen;
+};
+
 // A stage that records its set-up hooks.
 class taRowsSetup : public aStageShell {
   ZE_DTI_DECLARE(taRowsSetup)
@@ -68,6 +81,7 @@ public:
 
 ZE_DTI_DEFINE(tuRowsPawn, cUnit, 0, 0)
 ZE_DTI_DEFINE(trRowsResource, cResource, 0, 0)
+ZE_DTI_DEFINE(tuRowsScriptedAct, aStageBase::cStageAct, 0, 0)
 ZE_DTI_DEFINE(taRowsSetup, aStageBase, 0, 0)
 
 namespace {
@@ -119,17 +133,22 @@ TEST(StageRowTable, EveryStageHasOneClassByNameAndTheStagesWithoutAnAreaHaveNone
     SCOPED_TRACE(row.mStage);
     EXPECT_GT(row.mStage, last) << "rows in registration order";
     last = row.mStage;
-    const ZeDTI* dti = aStageShell::findClass(row.mStage);
+    // The game area finds a stage's class by its name.
+    char name[8];
+    std::snprintf(name, sizeof name, aGame::kStageAreaFormat, int(row.mStage));
+    const ZeDTI* dti = ZeDTI::findByName(name, &cArea::DTI);
     ASSERT_NE(dti, nullptr);
     EXPECT_EQ(dti, row.mpClass);
-    char name[8];
-    std::snprintf(name, sizeof name, "aS%03d", int(row.mStage));
+    EXPECT_EQ(aStageShell::findClass(row.mStage), dti);
     EXPECT_STREQ(dti->getName(), name);
     EXPECT_EQ(dti->getParent(), &aStageBase::DTI);
     EXPECT_EQ(dti->getFlags(), 0u);
     EXPECT_EQ(aStageShell::findRow(row.mStage), &row);
   }
   for (s32 stage : {101, 110, 112, 206, 208, 306, 502, 608, 99, 805, 0, -1}) {
+    char name[16];
+    std::snprintf(name, sizeof name, aGame::kStageAreaFormat, int(stage));
+    EXPECT_EQ(ZeDTI::findByName(name, &cArea::DTI), nullptr) << stage;
     EXPECT_EQ(aStageShell::findClass(stage), nullptr) << stage;
     EXPECT_EQ(aStageShell::findRow(stage), nullptr) << stage;
   }
@@ -276,6 +295,25 @@ TEST_F(StageRows, BuildActAnswersOnlyActsOfTheTableAndTheirStatesRunFiveZeroOneT
   act->move();
   EXPECT_EQ(act->mState, cEventAct::kStateAborted);
   delete act;
+
+  // So is a player-side act (no order layer) with no unit.
+  aS202::cActFallBridge bridge;
+  bridge.init(nullptr, 0);
+  bridge.start();
+  bridge.move();
+  EXPECT_EQ(bridge.mState, cEventAct::kStateAborted);
+  aS109::cActEvPlBikeAppear bike;
+  bike.init(nullptr, 0);
+  bike.move();
+  EXPECT_EQ(bike.mState, cEventAct::kStateAborted);
+
+  // An act with a script still runs it on the abort (to let its units go),
+  // and its answer stands.
+  tuRowsScriptedAct scripted;
+  scripted.init(nullptr, 0);
+  scripted.move();
+  EXPECT_EQ(scripted.mSeen, std::vector<s32>{cEventAct::kStateAborted});
+  EXPECT_EQ(scripted.mState, cEventAct::kStateFinished);
 }
 
 TEST_F(StageRows, SetUpBeginsOnceWaitsFromTheNextFrameAndEndsOnceAndClaimsComeFirst) {
