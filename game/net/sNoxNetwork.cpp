@@ -148,6 +148,17 @@ bool sNoxNetwork::sendGameFlowMessage(u32 type, s32 argument) {
     sendRecord(bytes, writer.getSize());
   }
   if (type == kGameFlowDropPartner && mPartner < kMemberMax) onSessionMemberLeft(mPartner);
+  return noteGameFlow(type, argument);
+}
+
+bool sNoxNetwork::sendGameFlowRecord(u32 type, s32 argument, const u8* data, size_t size) {
+  Lock guard = lock();
+  if (isSessionUp()) sendRecord(data, size);
+  return noteGameFlow(type, argument);
+}
+
+bool sNoxNetwork::noteGameFlow(u32 type, s32 argument) {
+  Lock guard = lock();
   if (mSentNum == kOutboxMax) {
     ++mRefusedSendNum;
     return false;
@@ -156,16 +167,7 @@ bool sNoxNetwork::sendGameFlowMessage(u32 type, s32 argument) {
   return true;
 }
 
-bool sNoxNetwork::sendGameFlowRecord(u32 type, s32 argument, const u8* data, size_t size) {
-  Lock guard = lock();
-  if (isSessionUp()) sendRecord(data, size);
-  if (mSentNum == kOutboxMax) {
-    ++mRefusedSendNum;
-    return false;
-  }
-  mSent[mSentNum++] = GameFlowMessage{type, argument};
-  return true;
-}
+cGameSys* sNoxNetwork::liveGameSys() { return sInfoMan::get() ? sInfoMan::env().mpGameSys : nullptr; }
 
 // ---- Session
 
@@ -417,7 +419,8 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
     ++mRefusedReceiveNum;
     return cNetRecord::report("received", cNetRecord::kFaultMember);
   }
-  // The ready and wait-point relays set the sender's own bit on its copy.
+  // Types marked "all" act on the sender's own copy too: the ready and
+  // wait-point relays (the sender's own bit), the round value and notice 29.
   const bool relay = record.mChannel == cNetRecord::kChannelGameFlow &&
                      (record.mType == kGameFlowReady || record.mType == kGameFlowWaitPoint ||
                       record.mType == kGameFlowRoundValue || record.mType == kGameFlowNotice29);
@@ -586,9 +589,7 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordGameSlot::kShareType) return takeSharedSlotRecord(record);
       if (record.mType == kGameFlowDropPartner || record.mType == kGameFlowProgress || record.mType == kGameFlowGameFlag)
         return takeHostGameFlow(record);
-      if (record.mType == kGameFlowSlotSummary || (record.mType >= kGameFlowGameLevel && record.mType <= kGameFlowPlayerLevel) ||
-          (record.mType >= kGameFlowRoundEnd && record.mType <= kGameFlowSlotOff && record.mType != 28))
-        return takeGameFlowState(record);
+      if (isGameFlowState(record.mType)) return takeGameFlowState(record);
       break;
     case cNetRecord::kChannelUnitId:
       // Host requests are the host's alone.

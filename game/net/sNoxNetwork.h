@@ -15,6 +15,7 @@
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
 
+class cGameSys;
 class cUnit;
 class uItem;
 struct cNetRecordShellFired;
@@ -152,21 +153,42 @@ public:
   u32 getSentPartnerValue() const { return mSentPartnerValue; }
   u32 getPartnerValue() const { return mPartnerValue; }
   static constexpr u8 kPlayerNothing = 29;
-  // ---- Game-flow state words (sNoxNetworkGameFlow.cpp), sent while co-op
-  // play runs. 1: a slot's chapter summary (target slot); 19 (host): the
-  // session level and points; 20: a slot's level and rank points; 24
-  // (host): the round end, which the sender applies first; 25: the round
-  // value; 26 (host): a slot leaves the round; 27: a slot's two status
-  // bytes; 29 and 30: numbered notices (29 also on the sender); 31: a
-  // slot's entry is no longer active. Host request 8: a guest's round
-  // player finished.
+  // ---- Game-flow state words (sNoxNetworkGameFlow.cpp), always noted in
+  // the outbox and sent while co-op play runs (isCoopOn). 1: a slot's
+  // chapter summary (target slot); 19 (host): the session level and
+  // points; 20: a slot's level and rank points; 24 (host): the round end,
+  // which the sender applies first; 25: the round value; 26 (host): a slot
+  // leaves the round; 27: a slot's two status bytes; 29 and 30: numbered
+  // notices (29 also on the sender); 31: a slot's entry is no longer
+  // active. Host request 8: a guest's round player finished.
   enum GameFlowState : u8 {
     kGameFlowSlotSummary = 1, kGameFlowGameLevel = 19, kGameFlowPlayerLevel = 20, kGameFlowRoundEnd = 24,
     kGameFlowRoundValue = 25, kGameFlowDropSlot = 26, kGameFlowSlotStatus = 27, kGameFlowNotice29 = 29,
     kGameFlowNotice30 = 30, kGameFlowSlotOff = 31,
   };
+  static constexpr bool isGameFlowState(u8 type) {
+    switch (type) {
+      case kGameFlowSlotSummary:
+      case kGameFlowGameLevel:
+      case kGameFlowPlayerLevel:
+      case kGameFlowRoundEnd:
+      case kGameFlowRoundValue:
+      case kGameFlowDropSlot:
+      case kGameFlowSlotStatus:
+      case kGameFlowNotice29:
+      case kGameFlowNotice30:
+      case kGameFlowSlotOff:
+        return true;
+      default:
+        return false;
+    }
+  }
   static constexpr u8 kUnitIdRoundFinished = 8;
+  // Co-op play runs: the game system's co-op flag is set, the session is up
+  // and co-op has not ended on this machine.
   bool isCoopOn() const;
+  // The live game system; none without an info manager.
+  static cGameSys* liveGameSys();
   bool sendSlotSummary(s32 slot, f32 accuracy, u32 kills, u32 deaths, f32 time, bool present);
   bool sendGameLevel(s32 level, s32 points);
   bool sendPlayerLevel(s32 slot, s32 level, s32 points);
@@ -853,11 +875,13 @@ private:
   bool takeHostGameFlow(const Record& record);
   bool takeGameFlowState(const Record& record);
   bool takeRoundFinished(const Record& record);
-  // sender -1: this machine's own round end.
-  bool applyRoundEnd(s32 sender, bool cancel, f32 time, u32 word);
+  // The round end as every machine applies it, the sender's own included.
+  bool applyRoundEnd(bool cancel, f32 time, u32 word);
   bool sendGameFlowBytes(u8 type, u16 target, const u8* payload, u32 bytes, s32 argument);
   bool queue(Record* box, u32& num, u32 max, const u8* data, size_t size);
   static bool fillRecord(Record& record, const u8* data, size_t size);
+  // Notes a game-flow (type, argument) in the outbox; false when it is full.
+  bool noteGameFlow(u32 type, s32 argument);
   f32 frameSeconds() const;
   void syncGameSys();
 

@@ -18,20 +18,18 @@
 
 namespace {
 
-cGameSys* flowStateGameSys() { return sInfoMan::get() ? sInfoMan::env().mpGameSys : nullptr; }
-
 constexpr u32 kStatusRoundEnd = 0x80000000u;
 constexpr u32 kStopRoundEnd = 0x400000u;
 
 }  // namespace
 
 bool sNoxNetwork::isCoopOn() const {
-  const cGameSys* sys = flowStateGameSys();
-  return sys && sys->mOnlineSession && isSessionUp();
+  const cGameSys* sys = liveGameSys();
+  return sys && sys->mOnlineSession && isSessionUp() && !isCoopEnded();
 }
 
 // The header and payload of one game-flow type, noted in the outbox and
-// sent while the session is up.
+// sent while co-op play runs.
 bool sNoxNetwork::sendGameFlowBytes(u8 type, u16 target, const u8* payload, u32 bytes, s32 argument) {
   u8 out[cNetRecord::kHeaderBytes + 32] = {};
   if (bytes > sizeof out - cNetRecord::kHeaderBytes ||
@@ -39,7 +37,9 @@ bool sNoxNetwork::sendGameFlowBytes(u8 type, u16 target, const u8* payload, u32 
     return false;
   cNetRecord::Header{cNetRecord::kChannelGameFlow, type, mOwnMember, u16(bytes), u16(target & 0xfff), 0}.write(out);
   if (bytes) std::memcpy(out + cNetRecord::kHeaderBytes, payload, bytes);
-  return sendGameFlowRecord(type, argument, out, cNetRecord::kHeaderBytes + bytes);
+  Lock guard = lock();
+  if (isCoopOn()) sendRecord(out, cNetRecord::kHeaderBytes + bytes);
+  return noteGameFlow(type, argument);
 }
 
 bool sNoxNetwork::sendSlotSummary(s32 slot, f32 accuracy, u32 kills, u32 deaths, f32 time, bool present) {
@@ -76,10 +76,9 @@ bool sNoxNetwork::sendPlayerLevel(s32 slot, s32 level, s32 points) {
 
 void sNoxNetwork::endRound(bool cancel, f32 time) {
   Lock guard = lock();
-  const cGameSys* sys = flowStateGameSys();
+  const cGameSys* sys = liveGameSys();
   const u32 word = sys ? sys->mRoundWord : 0;
-  applyRoundEnd(-1, cancel, time, word);
-  if (!isCoopOn()) return;
+  applyRoundEnd(cancel, time, word);
   u8 payload[12] = {};
   cNetRecord::Writer writer(payload, sizeof payload);
   writer.writeU8(cancel ? 1 : 0);
@@ -89,16 +88,14 @@ void sNoxNetwork::endRound(bool cancel, f32 time) {
   sendGameFlowBytes(kGameFlowRoundEnd, 0, payload, sizeof payload, cancel ? 1 : 0);
 }
 
-// The round end on every machine (sender -1: this one's own).
-bool sNoxNetwork::applyRoundEnd(s32 sender, bool cancel, f32 time, u32 word) {
-  (void)sender;
-  cGameSys* sys = flowStateGameSys();
+bool sNoxNetwork::applyRoundEnd(bool cancel, f32 time, u32 word) {
+  cGameSys* sys = liveGameSys();
   if (!sys) return false;
   aGame* game = aGame::get();
   if (cancel) {
     sys->mRoundState = cGameSys::kRoundCancelled;
     for (s32 slot = 0; slot < cGameSys::kSlotNum; ++slot) {
-      if (!(sys->mActiveMask >> slot & 1)) continue;
+      if (!sys->isActiveSlot(slot)) continue;
       cGameSys::SlotEntry& entry = sys->mSlotEntry[slot];
       if (entry.mFlag && game) game->dropPlayerSlot(slot);
       entry.mActive = 0;
@@ -141,11 +138,13 @@ bool sNoxNetwork::sendRoundValue(u32 value) {
   u8 payload[4];
   cNetRecord::Writer writer(payload, sizeof payload);
   writer.writeU32(value);
+  // Applied on every member, this one too: what goes out comes back to this
+  // machine as well, so only what stays here is applied here.
+  Lock guard = lock();
+  const bool echoed = isCoopOn();
   const bool sent = sendGameFlowBytes(kGameFlowRoundValue, 0, payload, sizeof payload, s32(value));
-  // Applied on every member, this one too: the session echoes it back while
-  // co-op runs, otherwise it is applied here.
-  if (!isCoopOn()) {
-    if (cGameSys* sys = flowStateGameSys()) sys->mRoundValue = value;
+  if (!echoed) {
+    if (cGameSys* sys = liveGameSys()) sys->mRoundValue = value;
     if (aGame* game = aGame::get()) game->applyRoundValue();
   }
   return sent;
@@ -157,16 +156,18 @@ bool sNoxNetwork::sendDropSlot(s32 slot) {
 }
 
 bool sNoxNetwork::sendSlotStatus(s32 slot) {
-  const cGameSys* sys = flowStateGameSys();
-  if (!sys || slot < 0 || slot >= cNetRecord::kSlotNum || !isCoopOn()) return false;
+  const cGameSys* sys = liveGameSys();
+  if (!sys || slot < 0 || slot >= cNetRecord::kSlotNum) return false;
   const u8 payload[4] = {u8(slot), sys->mSlotEntry[slot].mStatus[0], sys->mSlotEntry[slot].mStatus[1], 0};
   return sendGameFlowBytes(kGameFlowSlotStatus, u16(slot), payload, sizeof payload, slot);
 }
 
 bool sNoxNetwork::sendNotice(u8 type, s32 n) {
   if (type != kGameFlowNotice29 && type != kGameFlowNotice30) return false;
+  Lock guard = lock();
+  const bool echoed = isCoopOn();
   const bool sent = sendGameFlowBytes(type, u16(u32(n) & 0xfff), nullptr, 0, n);
-  if (type == kGameFlowNotice29 && !isCoopOn())
+  if (type == kGameFlowNotice29 && !echoed)
     if (aGame* game = aGame::get()) game->onNetEvent29(s32(u32(n) & 0xfff));
   return sent;
 }
@@ -184,7 +185,7 @@ bool sNoxNetwork::takeGameFlowState(const Record& record) {
   const u8* payload = record.mBytes + cNetRecord::kHeaderBytes;
   cNetRecord::Reader reader(payload, record.mSize - cNetRecord::kHeaderBytes);
   const bool fromHost = !isHost() && record.mMember == mHostMember;
-  cGameSys* sys = flowStateGameSys();
+  cGameSys* sys = liveGameSys();
   aGame* game = aGame::get();
   if (!sys) return cNetRecord::report(kName, cNetRecord::kFaultType);
   // A slot the sender may speak for: the host for any, a guest for its own.
@@ -237,7 +238,7 @@ bool sNoxNetwork::takeGameFlowState(const Record& record) {
       reader.readF32(time), reader.readU32(word);
       if (!fromHost) return cNetRecord::report(kName, cNetRecord::kFaultMember);
       if (cancel > 1 || !cNetRecord::isFinite(time)) return cNetRecord::report(kName, "round end");
-      return applyRoundEnd(record.mMember, cancel != 0, time, word);
+      return applyRoundEnd(cancel != 0, time, word);
     }
     case kGameFlowRoundValue: {
       u32 value = 0;
@@ -279,14 +280,17 @@ bool sNoxNetwork::takeGameFlowState(const Record& record) {
       return true;
     }
     default:
+      // takeRecord routes only the types above here.
       return false;
   }
 }
 
-// Host request 8: a guest's round player finished the round.
+// Host request 8: a guest's round player finished the round. A member
+// reports only a slot it drives.
 bool sNoxNetwork::takeRoundFinished(const Record& record) {
   const u32 slot = cNetRecord::Header::read(record.mBytes).mTarget;
-  if (slot >= u32(cNetRecord::kSlotNum)) return cNetRecord::report("round finished", cNetRecord::kFaultSlot);
+  if (!cNetRecord::report("round finished", cNetRecord::checkSenderSlot(s32(slot), record.mMember)))
+    return false;
   aGame* game = aGame::get();
   if (!game) return cNetRecord::report("round finished", "no game area");
   game->mRoundFinishedMask |= 1u << slot;

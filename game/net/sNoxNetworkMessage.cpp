@@ -18,8 +18,6 @@
 
 namespace {
 
-cGameSys* frameGameSys() { return sInfoMan::get() ? sInfoMan::env().mpGameSys : nullptr; }
-
 sWork* managerOfKind(u32 kind) {
   switch (kind) {
     case sNoxNetwork::kNetIdEnemy: return sEnemy::get();
@@ -37,7 +35,7 @@ sWork::WorkIdEntry* entryOfNetId(u32 id) {
 }  // namespace
 
 void sNoxNetwork::makeHeader(u32& word, u32 flags, u32 channel, u32 target, u32 type) {
-  const cGameSys* sys = frameGameSys();
+  const cGameSys* sys = liveGameSys();
   cNetRecord::Header header;
   header.mFlags = u8(flags & 0xf);
   header.mMember = u8(sys ? sys->mMemberIndex & 7 : 0);
@@ -103,7 +101,7 @@ bool sNoxNetwork::isRemoteUnit(const cUnit* unit) {
 void sNoxNetwork::setReady(s32 n) {
   // Bits past the mask's eight are no slot or member.
   if (n < 0 || n >= 8 || (mReadyMask >> n & 1)) return;
-  const cGameSys* sys = frameGameSys();
+  const cGameSys* sys = liveGameSys();
   if (sys && sys->mOnlineSession && isSessionUp()) {
     u32 word = 0;
     makeHeader(word, 0, cNetRecord::kChannelGameFlow, u32(n), kGameFlowReady);
@@ -122,7 +120,7 @@ bool sNoxNetwork::takeReady(s32 n) {
 
 bool sNoxNetwork::isEveryoneReady(bool drawPrompt) const {
   (void)drawPrompt;  // the partner-waiting prompt is the message system's
-  const cGameSys* sys = frameGameSys();
+  const cGameSys* sys = liveGameSys();
   if (!sys || !sys->mOnlineSession) return mReadyMask != 0;
   const s32 slots = sys->mPlayMode == cGameSys::kModeVersus ? 4 : 2;
   u8 wanted = 0;

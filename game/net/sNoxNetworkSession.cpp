@@ -41,8 +41,6 @@ void sNoxNetwork::storeMemberRecord(s32 member, const u8* record, size_t size) {
 
 namespace {
 
-cGameSys* sessionGameSys() { return sInfoMan::get() ? sInfoMan::env().mpGameSys : nullptr; }
-
 void clearFailedFlag() {
   if (cNoxMainState* main = cNoxMainState::get()) main->clearStatusFlag(sNoxNetwork::kStatusSessionFailed);
 }
@@ -78,7 +76,7 @@ void sNoxNetwork::onSessionEvent(u32 event, u32 member, s32 code, u32 count, con
     if (main) main->setStatusFlag(kStatusSessionFailed);
   }
   const u32 c = u32(code);
-  cGameSys* sys = sessionGameSys();
+  cGameSys* sys = liveGameSys();
   const bool ok = code >= 0;
   const bool known = member < kMemberMax;
   Lock guard = lock();
@@ -239,7 +237,7 @@ sNoxNetwork::Member& sNoxNetwork::takeOwnEntry(u32 member) {
   own.mbPresent = 1;
   if (const sInfoMan* info = sInfoMan::get()) std::memcpy(own.mRecord, info->getUserName(), kMemberRecordBytes);
   own.mRecord[kMemberRecordBytes - 1] = 0;
-  if (cGameSys* sys = sessionGameSys()) sys->mMemberIndex = s32(member);
+  if (cGameSys* sys = liveGameSys()) sys->mMemberIndex = s32(member);
   ++mPresentCount;
   return own;
 }
@@ -272,7 +270,7 @@ void sNoxNetwork::handleMatch(s32 code, u32 count, const u8* data) {
     return;
   }
   mMatchResult = 1;
-  const cGameSys* sys = sessionGameSys();
+  const cGameSys* sys = liveGameSys();
   if (!sys || sys->mPlayMode == cGameSys::kModeStory) return;
   // Every slot of a member in the versus must have that member matched.
   for (s32 p = 0; p < 4; ++p) {
@@ -342,7 +340,7 @@ void sNoxNetwork::onSessionMemberLeft(u32 member) {
     clearFailedFlag();
     return;
   }
-  cGameSys* sys = sessionGameSys();
+  cGameSys* sys = liveGameSys();
   const s32 mode = sys ? sys->mPlayMode : cGameSys::kModeStory;
   const s32 gameHost = sys ? sys->mHostIndex : -1;
   if (mode == cGameSys::kModeVersus || mode == cGameSys::kModeSkirm) {
@@ -358,7 +356,7 @@ void sNoxNetwork::onSessionMemberLeft(u32 member) {
 
 void sNoxNetwork::removeMember(u32 n) {
   if (n >= kMemberMax) return;
-  cGameSys* sys = sessionGameSys();
+  cGameSys* sys = liveGameSys();
   Member& e = mMember[n];
   if (mPartner == n) mPartner = kNoMember;
   if (e.mbPresent) {
@@ -385,7 +383,7 @@ void sNoxNetwork::removeMember(u32 n) {
 
 void sNoxNetwork::removeMemberVersus(u32 n) {
   if (n >= kMemberMax) return;
-  cGameSys* sys = sessionGameSys();
+  cGameSys* sys = liveGameSys();
   Member& e = mMember[n];
   --mPresentCount;
   if (mPresentCount <= 1 && sys) sys->mOnlineSession = 0;
@@ -580,7 +578,7 @@ bool sNoxNetwork::sendSessionType5() {
     mMember[mOwnMember].mPlayerByte = u8(0x80 | own);
   }
   mJoinedCount = 2;
-  if (cGameSys* sys = sessionGameSys()) sys->mOnlineSession = 1;
+  if (cGameSys* sys = liveGameSys()) sys->mOnlineSession = 1;
   return true;
 }
 
@@ -590,7 +588,7 @@ bool sNoxNetwork::sendSessionAccept(u8 member) {
   writeSessionHeader(bytes, mOwnMember, kSessionAccept, member);
   if (mOwnMember < kMemberMax) std::memcpy(bytes + 4, mMember[mOwnMember].mRecord, kMemberRecordBytes);
   bytes[4 + kMemberRecordBytes - 1] = 0;
-  const cGameSys* sys = sessionGameSys();
+  const cGameSys* sys = liveGameSys();
   bytes[36] = u8(((sys ? sys->mPlayMode : 0) & 0xf) | 0x20);
   bytes[37] = u8(getUserCountry(0));
   u32 context[kContextRecordWords] = {};
@@ -668,7 +666,7 @@ bool sNoxNetwork::takeAnnounce(const Record& record) {
   cleanName(mMember[sender].mRecord, kMemberRecordBytes);
   mMember[sender].mSetting[0] = record.mBytes[36];
   mMember[sender].mSetting[1] = record.mBytes[37];
-  const cGameSys* sys = sessionGameSys();
+  const cGameSys* sys = liveGameSys();
   if ((target & 3) && sys && sys->mPlayMode != cGameSys::kModeStory) sendSlotAssignment(sender);
   return true;
 }
@@ -695,7 +693,7 @@ bool sNoxNetwork::takeSessionAccept(const Record& record) {
   mResultCount = 0;
   mListedCount = 0;
   storeResult(0, host, values, true);
-  if (cGameSys* sys = sessionGameSys()) sys->mPlayMode = p[36] & 0xf;
+  if (cGameSys* sys = liveGameSys()) sys->mPlayMode = p[36] & 0xf;
   return true;
 }
 
@@ -710,7 +708,7 @@ bool sNoxNetwork::takeSessionStart(const Record& record) {
   const s32 slot = (info ? info->getMainPlayerNo() & 1 : 0) ^ 1;
   m.mPlayerByte = u8(0x80 | slot);
   ++mJoinedCount;
-  if (cGameSys* sys = sessionGameSys()) {
+  if (cGameSys* sys = liveGameSys()) {
     sys->setControlKind(slot, cGameSys::kControlNetwork);
     sys->setSlotCaps(slot, m.mRecord);
     sys->mOnlineSession = 1;
@@ -770,7 +768,7 @@ constexpr u8 kAssignNoHolder = 0x80;
 }  // namespace
 
 bool sNoxNetwork::sendSlotAssignment(u8 member) {
-  cGameSys* sys = sessionGameSys();
+  cGameSys* sys = liveGameSys();
   if (!isHost() || !sys || member >= kMemberMax) return false;
   u8 slot = kSlotLobbyClosed;
   if (sys->getEntryState(0) != cGameSys::kEntryInPlay) {
@@ -826,7 +824,7 @@ bool sNoxNetwork::takeSlotAssignment(const Record& record) {
       return cNetRecord::report(kAssignName, "slot table");
     if (!(holder & kAssignNoHolder) && holder >= kMemberMax) return cNetRecord::report(kAssignName, "slot member");
   }
-  cGameSys* sys = sessionGameSys();
+  cGameSys* sys = liveGameSys();
   if (!sys) return false;
   sys->mPlayMode = s32(mode);
   const bool own = member == mOwnMember;
@@ -877,7 +875,7 @@ bool sNoxNetwork::sendSettingsRecord(u8 kind, s32 slot, u8 a, u8 b, const u8* fo
 }
 
 bool sNoxNetwork::sendLobbySettings() {
-  cGameSys* sys = sessionGameSys();
+  cGameSys* sys = liveGameSys();
   if (!sys || !isHost()) return false;
   u8 teams[4];
   for (s32 p = 0; p < cGameSys::kSlotNum; ++p) teams[p] = u8(sys->mTeamNo[p]);
@@ -889,32 +887,32 @@ bool sNoxNetwork::sendLobbySettings() {
 }
 
 bool sNoxNetwork::sendMemberSettings(s32 slot) {
-  const cGameSys* sys = sessionGameSys();
+  const cGameSys* sys = liveGameSys();
   if (!sys || slot < 0 || slot >= cGameSys::kSlotNum) return false;
   return sendSettingsRecord(kSettingsMemberWords, slot, sys->mMemberSettingWord[slot][0],
                             sys->mMemberSettingWord[slot][1], nullptr);
 }
 
 bool sNoxNetwork::sendSlotTeam(s32 slot) {
-  const cGameSys* sys = sessionGameSys();
+  const cGameSys* sys = liveGameSys();
   if (!sys || slot < 0 || slot >= cGameSys::kSlotNum) return false;
   return sendSettingsRecord(kSettingsTeam, slot, u8(sys->mTeamNo[slot]), 0, nullptr);
 }
 
 bool sNoxNetwork::sendSlotByteA(s32 slot) {
-  const cGameSys* sys = sessionGameSys();
+  const cGameSys* sys = liveGameSys();
   if (!sys || slot < 0 || slot >= cGameSys::kSlotNum) return false;
   return sendSettingsRecord(kSettingsByteA, slot, sys->mSlotByteA[slot], 0, nullptr);
 }
 
 bool sNoxNetwork::sendSlotByteB(s32 slot) {
-  const cGameSys* sys = sessionGameSys();
+  const cGameSys* sys = liveGameSys();
   if (!sys || slot < 0 || slot >= cGameSys::kSlotNum) return false;
   return sendSettingsRecord(kSettingsByteB, slot, sys->mSlotSetting[slot][1], 0, nullptr);
 }
 
 bool sNoxNetwork::sendMenuNotice(s32 slot, s32 value) {
-  cGameSys* sys = sessionGameSys();
+  cGameSys* sys = liveGameSys();
   if (!sys || slot < 0 || slot >= cGameSys::kSlotNum || value < 0 || value > cGameSys::kEntryLobbySet) return false;
   if (!isHost()) return sendSettingsRecord(kSettingsNoticeAsk, slot, u8(value), 0, nullptr);
   // The host's table is the lobby's: it changes here and the others hear it.
@@ -923,7 +921,7 @@ bool sNoxNetwork::sendMenuNotice(s32 slot, s32 value) {
 }
 
 bool sNoxNetwork::sendGameSettings() {
-  const cGameSys* sys = sessionGameSys();
+  const cGameSys* sys = liveGameSys();
   if (!sys || !isHost() || !isSessionUp()) return false;
   u8 bytes[cNetRecord::kHeaderBytes + 8] = {};
   writeSessionHeader(bytes, mOwnMember, kSessionGameSettings, 0);
@@ -938,7 +936,7 @@ bool sNoxNetwork::takeMemberSettings(const Record& record) {
   const u8* p = record.mBytes;
   const u8 kind = p[4], slot = p[5];
   if (slot >= cGameSys::kSlotNum) return cNetRecord::report(kSettingsName, cNetRecord::kFaultSlot);
-  cGameSys* sys = sessionGameSys();
+  cGameSys* sys = liveGameSys();
   if (!sys) return false;
   const bool fromHost = record.mMember == mHostMember && !isHost();
   // A member other than the host speaks for the slot it holds only. In the
@@ -987,7 +985,7 @@ bool sNoxNetwork::takeMemberSettings(const Record& record) {
 
 bool sNoxNetwork::takeGameSettings(const Record& record) {
   if (isHost() || record.mMember != mHostMember) return cNetRecord::report("game settings", cNetRecord::kFaultMember);
-  cGameSys* sys = sessionGameSys();
+  cGameSys* sys = liveGameSys();
   if (!sys) return false;
   std::memcpy(sys->mGameSetting, record.mBytes + 4, sizeof sys->mGameSetting);
   return true;

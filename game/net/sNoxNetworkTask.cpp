@@ -24,17 +24,16 @@ namespace {
 sNoxNetwork::ManagerFactory sManagerFactory = nullptr;
 void* sManagerFactoryUser = nullptr;
 
-cGameSys* taskGameSys() { return sInfoMan::get() ? sInfoMan::env().mpGameSys : nullptr; }
 s32 gameMode() {
-  const cGameSys* sys = taskGameSys();
+  const cGameSys* sys = sNoxNetwork::liveGameSys();
   return sys ? sys->mPlayMode : cGameSys::kModeStory;
 }
 bool hasMember() {
-  const cGameSys* sys = taskGameSys();
+  const cGameSys* sys = sNoxNetwork::liveGameSys();
   return sys && sys->hasMember();
 }
 void setCoop(bool on) {
-  if (cGameSys* sys = taskGameSys()) sys->mOnlineSession = on ? 1 : 0;
+  if (cGameSys* sys = sNoxNetwork::liveGameSys()) sys->mOnlineSession = on ? 1 : 0;
 }
 void clearFailed() {
   if (cNoxMainState* main = cNoxMainState::get()) main->clearStatusFlag(sNoxNetwork::kStatusSessionFailed);
@@ -204,7 +203,7 @@ void sNoxNetwork::requestCloseSession() {
 }
 
 void sNoxNetwork::forwardHostRequest(bool lock) {
-  const cGameSys* sys = taskGameSys();
+  const cGameSys* sys = liveGameSys();
   const bool host = sys && sys->mMemberIndex == sys->mHostIndex;
   if (!host || hasDrop() || !isOnline()) return refuse(&mRequestResult, true);
   mRequestResult = 0;
@@ -225,7 +224,7 @@ u32 sNoxNetwork::versionAndMode(bool inGameArea) const {
 
 void sNoxNetwork::buildContextRecord(u32 (&record)[kContextRecordWords]) const {
   std::memset(record, 0, sizeof record);
-  const cGameSys* sys = taskGameSys();
+  const cGameSys* sys = liveGameSys();
   sInfoMan* info = sInfoMan::get();
   const s32 mode = gameMode();
   const sNoxArea* area = sNoxArea::get();
@@ -265,7 +264,7 @@ void sNoxNetwork::buildContextRecord(u32 (&record)[kContextRecordWords]) const {
 
 u32 sNoxNetwork::buildSearchRecord(u8 (&record)[kSearchRecordBytes]) const {
   std::memset(record, 0, sizeof record);
-  const cGameSys* sys = taskGameSys();
+  const cGameSys* sys = liveGameSys();
   const s32 mode = gameMode();
   u32 count = 0, mask = 0;
   auto add = [&](u8 valueNumber, u32 value) {
@@ -306,7 +305,7 @@ u32 sNoxNetwork::buildSearchRecord(u8 (&record)[kSearchRecordBytes]) const {
 void sNoxNetwork::setRankedAndMode() {
   NetworkXboxMediator* mediator = NetworkXboxMediator::get();
   if (hasMember() || !mediator) return;
-  const cGameSys* sys = taskGameSys();
+  const cGameSys* sys = liveGameSys();
   mediator->setRanked(gameMode() == cGameSys::kModeVersus && sys && sys->isIdle());
   mediator->setGameMode(0);
 }
@@ -628,7 +627,7 @@ void sNoxNetwork::handOverJoin() {
 }
 
 void sNoxNetwork::inGameStep() {
-  const cGameSys* sys = taskGameSys();
+  const cGameSys* sys = liveGameSys();
   const s32 task = mTask;
   // Stall watchdog: a window held in a move, size or menu loop during co-op
   // play stops the frames; more than 500 ms without a step is this

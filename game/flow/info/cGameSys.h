@@ -240,6 +240,9 @@ public:
   // its word, state (2 ended, 3 cancelled), player and value (a 32-bit
   // word: the round end keeps its time's f32 bits there). Per slot the
   // entry's flag and active bytes, two status bytes and the round timer.
+  // The round screens set the flag and run the timer; until they exist the
+  // co-op records only clear them (a cancel drops the flagged slots, a slot
+  // leaving the round has its timer zeroed).
   enum : s32 { kRoundEnded = 2, kRoundCancelled = 3 };
   u32 mRoundWord = 0;
   s32 mRoundState = 0;

@@ -5,15 +5,21 @@
 // who may send each, and what a refused record leaves alone.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
+#include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace {
 
@@ -162,7 +168,9 @@ TEST_F(GameFlowState, TheRoundEndReachesTheGuestWhichReportsItsPlayer) {
   EXPECT_EQ(game().mSlotEntry[1].mActive, 0);
   EXPECT_FALSE(deliver(flow(kHost, N::kGameFlowRoundEnd, 0, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}))) << "cancel 2";
 
-  // On the host, host request 8 sets the named slot's bit; a slot past 3 is refused.
+  // On the host, host request 8 sets the named slot's bit. A guest speaks
+  // only for the slot it drives: the host's slot 0 and a slot past 3 are
+  // refused.
   net().clearSessionState();
   coop(kHost);
   const auto request = [](u8 member, u32 target) {
@@ -171,25 +179,100 @@ TEST_F(GameFlowState, TheRoundEndReachesTheGuestWhichReportsItsPlayer) {
   };
   ASSERT_TRUE(deliver(request(kGuest, 1)));
   EXPECT_EQ(area().mRoundFinishedMask, 2u);
+  const u32 reports = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(request(kGuest, 0))) << "the host's slot";
   EXPECT_FALSE(deliver(request(kGuest, 4)));
+  EXPECT_EQ(area().mRoundFinishedMask, 2u);
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 2);
+}
+
+// Co-op play runs only with the game system's co-op flag, the session up
+// and co-op not ended here. Otherwise nothing goes out, and what every
+// member applies is applied here once; while it runs, the round value and
+// notice 29 are applied when their own copy comes back.
+TEST_F(GameFlowState, OnlyCoopPlaySendsAndAnOwnRecordIsAppliedOnce) {
+  // The session is up, but nobody has joined: the co-op flag is clear.
+  coop(kHost);
+  game().mOnlineSession = 0;
+  ASSERT_FALSE(net().isCoopOn());
+  const u32 noted = net().getSentNum();
+  EXPECT_TRUE(net().sendRoundValue(7));
+  EXPECT_TRUE(net().sendNotice(N::kGameFlowNotice29, 5));
+  EXPECT_TRUE(net().sendSlotStatus(0));
+  net().endRound(false, 2.0f);
+  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(net().getSentNum(), noted + 4) << "the outbox still notes each";
+  EXPECT_EQ(area().mRoundValueCount, 1u);
+  EXPECT_EQ(game().mRoundValue, std::bit_cast<u32>(2.0f)) << "the round end wrote its time last";
+  EXPECT_EQ(area().mNetEvent[0], 5);
+
+  // Co-op on: sent, and applied when the session hands the copy back.
+  game().mOnlineSession = 1;
+  ASSERT_TRUE(net().isCoopOn());
+  ASSERT_TRUE(net().sendRoundValue(8));
+  ASSERT_TRUE(net().sendNotice(N::kGameFlowNotice29, 6));
+  EXPECT_EQ(area().mRoundValueCount, 1u);
+  EXPECT_EQ(area().mNetEvent[0], 5);
+  for (const Bytes& own : {sentFlow(N::kGameFlowRoundValue).at(0), sentFlow(N::kGameFlowNotice29).at(0)})
+    EXPECT_TRUE(deliver(own));
+  EXPECT_EQ(area().mRoundValueCount, 2u);
+  EXPECT_EQ(game().mRoundValue, 8u);
+  EXPECT_EQ(area().mNetEvent[0], 6);
+
+  // A guest whose co-op ended (the host went silent past a wait) keeps the
+  // co-op flag but sends nothing; the host's round end still ends its
+  // round, and it marks its own player instead of asking the host.
+  net().clearSessionState();
+  coop(kGuest);
+  net().setWaitPoint(6);
+  net().setFrameSeconds(20.0f);
+  net().updateWaitTimer(6);
+  ASSERT_TRUE(net().isCoopEnded());
+  ASSERT_EQ(game().mOnlineSession, 1);
+  EXPECT_FALSE(net().isCoopOn());
+  net().clearSentRecords();
+  EXPECT_TRUE(net().sendSlotSummary(1, 50.0f, 1, 0, 3.0f, true));
+  EXPECT_TRUE(net().sendPlayerLevel(1, 2, 10));
+  game().mRoundPlayer = 1;
+  area().mRoundFinishedMask = 0;
+  ASSERT_TRUE(
+      deliver(flow(kHost, N::kGameFlowRoundEnd, 0, {0, 0, 0, 0, 0x00, 0x00, 0x48, 0x41, 0, 0, 0, 0})));
+  EXPECT_EQ(game().mRoundState, cGameSys::kRoundEnded);
+  EXPECT_EQ(net().getSentRecordNum(), 0u);
   EXPECT_EQ(area().mRoundFinishedMask, 2u);
 }
 
 // Offline the round end is applied here alone; score attack kind 2 ends
 // the pair's round for both.
 TEST_F(GameFlowState, OfflineTheRoundEndMarksThePlayerAndInScoreAttackItsPair) {
+  // A player unit asks for the null-white texture when it is made.
+  gametest::ModelRoot root;
+  const std::string savedRoot = sResource::get()->getRootDirectory();
+  sResource::get()->setRootDirectory(root.string().c_str());
   area();
   game().mRoundPlayer = 2;
   net().endRound(false, 1.0f);
   EXPECT_EQ(area().mRoundFinishedMask, 4u);
   EXPECT_EQ(net().getSentRecordNum(), 0u);
   area().mRoundFinishedMask = 0;
+  game().mRoundState = 0;
   game().mPlayMode = cGameSys::kModeSkirm;
   game().mPlayKind = 2;
   game().mRoundPlayer = 0;
   // No player unit in slot 0: its round goes on.
+  ASSERT_EQ(sPlayer::get()->getPlayer(0), nullptr);
   net().endRound(false, 1.0f);
   EXPECT_EQ(area().mRoundFinishedMask, 0u);
+  EXPECT_NE(game().mRoundState, cGameSys::kRoundEnded);
+  // With slot 0's player up, its round and its pair's (slot 1) are over.
+  uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
+  ASSERT_NE(player, nullptr);
+  player->mLifeMax = player->mLife = 100;
+  ASSERT_FALSE(player->isDownOrDead());
+  net().endRound(false, 1.0f);
+  EXPECT_EQ(game().mRoundState, cGameSys::kRoundEnded);
+  EXPECT_EQ(area().mRoundFinishedMask, 3u);
+  sResource::get()->setRootDirectory(savedRoot.c_str());
 }
 
 }  // namespace

@@ -471,15 +471,21 @@ TEST_F(PlayerPosition, APlacedPlayerThisMachineDrivesIsSent) {
   if (!guest) guest = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   ASSERT_NE(own, nullptr);
   ASSERT_NE(guest, nullptr);
-  own->mPos = ZeVector3(10.0f, 0.0f, 0.0f);
-  own->setAngleY(0.0f);
   guest->mControlKind = uPlayer::kControlNetwork;
   own->mControlKind = uPlayer::kControlPad;
-  EXPECT_FALSE(net().sendPlayerPosition(guest));
-  ASSERT_TRUE(net().sendPlayerPosition(own));
+  // An area jump's explicit placement puts both players: only this
+  // machine's own goes out.
+  aGame::JumpRecord jump;
+  jump.mJumpNo = 5;
+  jump.mPlaceKind = 1;
+  jump.mSetPos = 1;
+  jump.mSetAngle = 1;
+  jump.mPos[0] = 10.0f;
+  ASSERT_EQ(area().placeJumpPlayers(jump, 1), 2);
   const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelPlayer, cNetRecordPlayer22::kType);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0], (Bytes{0x80, 0x02, 0x00, 22, 0x00, 0x00, 0x20, 0x41, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_FALSE(net().sendPlayerPosition(guest));
   game().mOnlineSession = 0;
   EXPECT_FALSE(net().sendPlayerPosition(own)) << "co-op off";
 
