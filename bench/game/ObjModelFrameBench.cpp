@@ -4,7 +4,7 @@
 //   the timer) beside a plain std::vector loop over records of the same stop,
 //   timer and contact work (goal: at least 0.5x); the same end state first,
 //   and no heap allocation in a frame of the objects.
-// - An oriented box marked into a 10,000-face navigation mesh by the path
+// - An oriented box marked into a 10,082-face navigation mesh by the path
 //   finder (candidate faces by the mesh's cells, then the exact test) beside
 //   a loop testing every face of the mesh (goal: at least 5x); the same faces
 //   first.
@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <memory>
 #include <utility>
@@ -22,6 +21,7 @@
 
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
+#include "core/io/ZeMemoryStream.h"
 #include "core/math/ZeMatrix.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/resource/rNavigationMesh.h"
@@ -30,6 +30,7 @@
 #include "game/object/uObjModel.h"
 #include "geometry/ZeGeom.h"
 #include "resource/sResource.h"
+#include "tools/ai/NavWriter.h"
 
 namespace {
 
@@ -163,41 +164,20 @@ BENCHMARK(BM_ObjectFramesVector)->Unit(benchmark::kMillisecond);
 
 // ---- Navigation marking
 
-constexpr u32 kCellsX = 100, kCellsZ = 50;  // two faces a cell: 10,000 faces
+constexpr u32 kSide = 71;  // 71 x 71 cells, two faces a cell: 10,082 faces
 constexpr f32 kCell = 100.0f;
+constexpr u32 kFaceNum = kSide * kSide * 2;
 constexpr u32 kMarkBit = 0x100;
 
+// The project's navigation grid, written and loaded as a stage's mesh is.
 rNavigationMesh* makeBenchMesh() {
+  const std::vector<u8> bytes = NavWriter::write(NavWriter::grid(kSide, kCell, 0));
   auto* mesh = new rNavigationMesh;
-  const u32 vx = kCellsX + 1;
-  mesh->resizeVertex(vx * (kCellsZ + 1));
-  for (u32 z = 0; z <= kCellsZ; ++z)
-    for (u32 x = 0; x < vx; ++x) mesh->setVertex(z * vx + x, {f32(x) * kCell, 0, f32(z) * kCell});
-  const u32 faceNum = kCellsX * kCellsZ * 2;
-  mesh->resizeNode(faceNum);
-  std::map<std::pair<u32, u32>, std::vector<std::pair<u32, u32>>> sides;
-  for (u32 z = 0; z < kCellsZ; ++z)
-    for (u32 x = 0; x < kCellsX; ++x) {
-      const u32 a = z * vx + x, b = a + 1, c = a + vx, d = c + 1, n = (z * kCellsX + x) * 2;
-      mesh->getNode(n)->mpVertexIndex = {a, b, c};
-      mesh->getNode(n + 1)->mpVertexIndex = {b, d, c};
-    }
-  for (u32 i = 0; i < faceNum; ++i) {
-    rNavigationMesh::nodeData& node = *mesh->getNode(i);
-    node.mIndex = s32(i);
-    node.mpAttribute = {0};
-    for (u32 k = 0; k < 3; ++k) {
-      const u32 p = node.mpVertexIndex[k], q = node.mpVertexIndex[(k + 1) % 3];
-      sides[{p < q ? p : q, p < q ? q : p}].push_back({i, k});
-    }
+  ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
+  if (!mesh->load(&stream) || !mesh->buildCellTree()) {
+    mesh->release();
+    return nullptr;
   }
-  for (const auto& [side, faces] : sides)
-    if (faces.size() == 2)
-      for (u32 s = 0; s < 2; ++s)
-        mesh->getNode(faces[s].first)->mpLink.push_back({s32(faces[1 - s].first), 0, faces[s].second, kCell});
-  mesh->resizeNodeInfo(1);
-  mesh->getNodeInfo(0)->mAABB = ZeAABB({0, 0, 0}, {f32(kCellsX) * kCell, 0, f32(kCellsZ) * kCell});
-  if (!mesh->buildCellTree()) return nullptr;
   return mesh;
 }
 
@@ -218,7 +198,7 @@ struct MarkWorld {
       mesh->release();
     }
   }
-  u32 faceNum() const { return kCellsX * kCellsZ * 2; }
+  u32 faceNum() const { return kFaceNum; }
   u32& word(u32 face) {
     return static_cast<cAIPathFinding::Node*>(finder.getGraphNode(face)->mpObject)->mpAttribute[0];
   }
@@ -297,6 +277,6 @@ int main(int argc, char** argv) {
   mark.clear();
   return runBenchmarksWithRatios(
       {{"BM_ObjectFrames", "BM_ObjectFramesVector", 0.5, "300 objects x 1000 frames beside a std::vector loop"},
-       {"BM_ObbMarking", "BM_ObbMarkingEveryFace", 5.0, "oriented box into a 10,000-face mesh beside every face"}},
+       {"BM_ObbMarking", "BM_ObbMarkingEveryFace", 5.0, "oriented box into a 10,082-face mesh beside every face"}},
       {{"BM_ObjectFrames", "allocs/frame", 0.0, "object frames allocate nothing"}});
 }

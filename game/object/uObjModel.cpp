@@ -73,7 +73,9 @@ void uObjModel::init() {
   uPawn::init();
   mObjAdj.setNodeAttrAll(kObjAdjAttribute);
   if (sLightLinker* linker = sLightLinker::get()) linker->applyStageLightGroup(this);
-  if (const sNoxRender* render = sNoxRender::get()) mSimpleCulling = render->getOMSimpleCulling() ? 1 : 0;
+  // The render system's switch into the model's own, which its bounds and
+  // frustum tests read.
+  if (const sNoxRender* render = sNoxRender::get()) mbSimpleCulling = render->getOMSimpleCulling();
 }
 
 bool uObjModel::setResource(cResource* resource, s32 index) {

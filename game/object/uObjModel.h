@@ -242,8 +242,6 @@ public:
   u8 mLotRequest = 0;  // layout-evaluation request byte
   u8 mbViewCull = 0;
   u8 mbOutOfView = 0;
-  // The render system's simple-culling switch, copied into every object.
-  u8 mSimpleCulling = 0;
   u32 mObjSerial = 0;  // handed out by the manager at creation
   u8 mbUsed = 0;       // a destroy-once object spawned again after its destruction
   s32 mLotCounter[4] = {};  // per player slot: layouts holding the object that the player stands in

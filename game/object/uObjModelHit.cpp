@@ -104,6 +104,32 @@ bool markShape(const cNoxTree::Node* node, f32 dy, const ZeVector3& scale, Mark 
   return true;
 }
 
+// One path-finder action in its four shape forms (the shape first, the
+// matrix last), and the form that a shape's kind calls.
+template <class... Args>
+struct FinderAction {
+  void (cAIPathFinding::*mSphere)(const ZeSphere&, Args..., const ZeMatrix*);
+  void (cAIPathFinding::*mCapsule)(const ZeCapsule&, Args..., const ZeMatrix*);
+  void (cAIPathFinding::*mAabb)(const ZeAABB&, Args..., const ZeMatrix*);
+  void (cAIPathFinding::*mObb)(const ZeOBB&, Args..., const ZeMatrix*);
+};
+
+constexpr FinderAction<u8> kNavCostAction{&cAIPathFinding::setCostInSphere, &cAIPathFinding::setCostInCapsule,
+                                          &cAIPathFinding::setCostInAabb, &cAIPathFinding::setCostInObb};
+constexpr FinderAction<u32, u32, bool> kNavAttrAction{&cAIPathFinding::setAttrInSphere,
+                                                      &cAIPathFinding::setAttrInCapsule,
+                                                      &cAIPathFinding::setAttrInAabb, &cAIPathFinding::setAttrInObb};
+
+template <class Shape, class... Args>
+void applyFinderAction(cAIPathFinding* finder, const Shape& shape, const FinderAction<Args...>& action,
+                       std::type_identity_t<Args>... args) {
+  if (!finder) return;
+  if constexpr (std::is_same_v<Shape, ZeSphere>) (finder->*action.mSphere)(shape, args..., nullptr);
+  else if constexpr (std::is_same_v<Shape, ZeCapsule>) (finder->*action.mCapsule)(shape, args..., nullptr);
+  else if constexpr (std::is_same_v<Shape, ZeAABB>) (finder->*action.mAabb)(shape, args..., nullptr);
+  else (finder->*action.mObb)(shape, args..., nullptr);
+}
+
 // Push-out shape n, when it exists and is switched on.
 const cNoxTree::Node* enabledAdjNode(const cObjAdj& adj, u32 n) {
   const cObjAdj::Node* node = adj.getNode(n);
@@ -115,28 +141,16 @@ const cNoxTree::Node* enabledAdjNode(const cObjAdj& adj, u32 n) {
 bool uObjModel::setNavCostByAdj(u32 n, u8 value, f32 dy) {
   using namespace objmodelnav;
   cAIPathFinding* finder = defaultPathFinder();
-  return markShape(enabledAdjNode(mObjAdj, n), dy, ZeVector3(1, 1, 1), [&](const auto& shape) {
-    if (!finder) return;
-    using Shape = std::decay_t<decltype(shape)>;
-    if constexpr (std::is_same_v<Shape, ZeSphere>) finder->setCostInSphere(shape, value, nullptr);
-    else if constexpr (std::is_same_v<Shape, ZeCapsule>) finder->setCostInCapsule(shape, value, nullptr);
-    else if constexpr (std::is_same_v<Shape, ZeAABB>) finder->setCostInAabb(shape, value, nullptr);
-    else finder->setCostInObb(shape, value, nullptr);
-  });
+  return markShape(enabledAdjNode(mObjAdj, n), dy, ZeVector3(1, 1, 1),
+                   [&](const auto& shape) { applyFinderAction(finder, shape, kNavCostAction, value); });
 }
 
 bool uObjModel::markNavAttr(const cNoxTree::Node* node, u32 word, u32 bits, bool set, f32 dy,
                             const ZeVector3& scale) {
   using namespace objmodelnav;
   cAIPathFinding* finder = defaultPathFinder();
-  return markShape(node, dy, scale, [&](const auto& shape) {
-    if (!finder) return;
-    using Shape = std::decay_t<decltype(shape)>;
-    if constexpr (std::is_same_v<Shape, ZeSphere>) finder->setAttrInSphere(shape, word, bits, set, nullptr);
-    else if constexpr (std::is_same_v<Shape, ZeCapsule>) finder->setAttrInCapsule(shape, word, bits, set, nullptr);
-    else if constexpr (std::is_same_v<Shape, ZeAABB>) finder->setAttrInAabb(shape, word, bits, set, nullptr);
-    else finder->setAttrInObb(shape, word, bits, set, nullptr);
-  });
+  return markShape(node, dy, scale,
+                   [&](const auto& shape) { applyFinderAction(finder, shape, kNavAttrAction, word, bits, set); });
 }
 
 bool uObjModel::setNavAttrByAdj(u32 n, u32 word, u32 bits, bool set, f32 dy, const ZeVector3& scale) {

@@ -15,6 +15,13 @@ cAreaHit* uObjModel::setZoneFromShape(cAreaHit* zone, AreaHitShape* shape, u32 a
     own->setAngle(ZeVector3(0, 0, 0));
   }
   zone->mFlags = shape->AngleFlag ? attrAngle : attrPlain;
+  // A zone that follows its owner once takes the owner's place and turn from
+  // its origin: the copy gave its own position the record's centre (the
+  // owner's place), which the first update would turn and the next add the
+  // owner's place to, putting the box at twice the place. Continuous zones
+  // keep that position: it is their offset from the owner on every update.
+  const u32 once = cAreaHit::kFlagFollowPos | cAreaHit::kFlagFollowRot;
+  if ((zone->mFlags & once) && !(zone->mFlags & cAreaHit::kFlagFollowAlways)) zone->setPos(ZeVector3(0, 0, 0));
   zone->mCheckAngle = shape->CheckAngle - getAngleY();
   zone->mCheckRange = shape->CheckRange;
   return zone;

@@ -62,11 +62,6 @@ void uOmArea::init() {
 void uOmArea::setShape(AreaHitShape* shape) {
   if (!shape || !shape->castTo<AHShapeBoxRotate>()) return;
   mpZone = setZoneFromShape(mpZone, shape, kZoneAngle, kZonePlain);
-  // The zone's own position as well: the copy took the record's box centre
-  // (the area's place) for it, which the zone's first update would make the
-  // shape's centre again and then add the area's place to, moving the box by
-  // the place twice. The area's zone follows the area from its origin.
-  if (mpZone) mpZone->setPos(ZeVector3(0, 0, 0));
 }
 
 // ---- The co-op area

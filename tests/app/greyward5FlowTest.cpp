@@ -3183,6 +3183,12 @@ TEST_F(Greyward5Flow, StageOneHundredsCoinLidAndCoopAreaWaitAndTheLidOpensForPla
   EXPECT_EQ(placed.mpCoin->mPos, ZeVector3(0, 120, 400));
   EXPECT_EQ(placed.mpArea->mPos, ZeVector3(0, 0, -300));
   ASSERT_NE(placed.mpArea->mpZone, nullptr) << "the area has no zone from its record";
+  // Player 0 stands in stage 100's layout: the layout selector puts every
+  // placed object in his view.
+  const s32 view = sNoxCamera::get()->getViewOfPlayer(0);
+  ASSERT_GE(view, 0);
+  for (const uObjModel* shown : {static_cast<const uObjModel*>(placed.mpCoin), static_cast<const uObjModel*>(lid)})
+    EXPECT_TRUE(shown->getTransView() & (1u << view)) << shown->getDTI()->getName() << " is out of player 0's view";
 
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);

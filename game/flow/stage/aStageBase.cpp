@@ -279,7 +279,12 @@ void aStageBase::loadSpawn() {
   if (!mNoSpawn) {
     if (!mHoldSpawn) {
       if (sEnemy* enemies = sEnemy::get()) enemies->spawnAll();
-      if (objects) objects->spawnAllAndEvaluate();
+      if (objects) {
+        // The layouts first: the placed objects are evaluated against them
+        // as they come, and without them every object stays out of every view.
+        objects->getLotSelector().build(objects);
+        objects->spawnAllAndEvaluate();
+      }
     }
     if (sItem* items = sItem::get()) items->spawnAll();
   }

@@ -189,7 +189,7 @@ bool sNoxRender::isDisplayModeListed(const char* sizeText, const char* rateText)
 
 void sNoxRender::setOMSimpleCulling(bool on) {
   mOMSimpleCulling = on;
-  forEachUnit<uObjModel>([on](uObjModel& object) { object.mSimpleCulling = on ? 1 : 0; });
+  forEachUnit<uObjModel>([on](uObjModel& object) { object.mbSimpleCulling = on; });
 }
 
 bool sNoxRender::hasTechniqueVariation(const cMaterial* material, u32 digit, u32 value) {

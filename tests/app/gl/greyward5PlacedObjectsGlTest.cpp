@@ -1,12 +1,12 @@
 // The program's main system on the GL backend plays stage 100 from the demo
-// tree: the coin and the bolted lid placed after the door are seen from a
-// camera held beside them ("placed_objects.png"): the coin's gold disc where
-// the coin stands, the lid's steel hatch where the lid lies. In this play the
-// layout selector leaves stage 100's placed objects out of every view, so the
-// test shows the two in every view itself. The picture stays in the build
+// tree: the coin and the bolted lid placed after the door are in player 0's
+// view as the layout selector gives it, and a camera held beside them sees
+// them ("placed_objects.png"): the coin's gold disc where the coin stands,
+// the lid's steel hatch where the lid lies. The picture stays in the build
 // folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "game/object/uOmBolt.h"
 #include "game/object/uOmCoin.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
@@ -32,7 +33,22 @@ protected:
   u32 mW = 0, mH = 0;
 };
 
-TEST_F(PlacedObjectsGl, TheCoinShowsItsGoldAndTheLidItsHatchBesideTheDoor) {
+// Gold pixels (bright red over green, both well over blue) in the square of
+// `half` about (cx, cy), clipped to the picture.
+u32 countGoldAround(const std::vector<u8>& picture, u32 cx, u32 cy, u32 half, u32 width, u32 height) {
+  if (picture.size() < size_t(width) * height * 4) return 0;
+  const u32 top = cy > half ? cy - half : 0, bottom = std::min(cy + half, height - 1);
+  const u32 left = cx > half ? cx - half : 0, right = std::min(cx + half, width - 1);
+  u32 gold = 0;
+  for (u32 row = top; row <= bottom; ++row)
+    for (u32 col = left; col <= right; ++col) {
+      const u8* c = &picture[(size_t(row) * width + col) * 4];
+      gold += c[0] > 120 && c[0] >= c[1] && c[0] > c[2] + 60 && c[1] > c[2] + 30;
+    }
+  return gold;
+}
+
+TEST_F(PlacedObjectsGl, TheCoinShowsItsGoldAndTheLidItsHatchInPlayerZerosView) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   frames(120);  // the fade-in
   for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
@@ -48,29 +64,21 @@ TEST_F(PlacedObjectsGl, TheCoinShowsItsGoldAndTheLidItsHatchBesideTheDoor) {
       if (auto* l = unit->castTo<uOm089F>()) lid = l;
     }
   ASSERT_TRUE(coin && lid) << "stage 100 holds no coin or no lid";
-  // Here every placed object of stage 100's lists is left out of every view
-  // by the layout selector (its view mask stays 0, the door's too): the two
-  // are taken out of its hands and shown in every view, to see their models.
-  for (uObjModel* shown : {static_cast<uObjModel*>(const_cast<uOm08fa*>(coin)),
-                           static_cast<uObjModel*>(const_cast<uOm089F*>(lid))}) {
-    shown->OmFlag |= uObjModel::kOmUntouchable;
-    shown->setTransView(0xF);
-  }
+  // Player 0 stands in the stage's layout, so both are in his view.
+  const s32 view = sNoxCamera::get()->getViewOfPlayer(0);
+  ASSERT_GE(view, 0);
+  EXPECT_TRUE(coin->getTransView() & (1u << view)) << "the coin is out of player 0's view";
+  EXPECT_TRUE(lid->getTransView() & (1u << view)) << "the lid is out of player 0's view";
   // From the yard's side, a little above both, looking between them.
   const ZeVector3 between = (coin->mPos + lid->mPos) * 0.5f;
   const ZeVector3 eye = between + ZeVector3(260.0f, 170.0f, -380.0f);
   const std::vector<u8> picture = captureHeld(eye, between, 30, "placed_objects", &mW, &mH);
   ASSERT_FALSE(picture.empty());
-  // Gold pixels (bright red over green, both well over blue) about the
-  // coin's point, and the hatch's steel (bright, no strong hue) at the lid's.
+  // Gold about the coin's point, and the hatch's steel (bright, no strong
+  // hue) at the lid's.
   u32 cx = 0, cy = 0;
   ASSERT_TRUE(demogl::pixelOfPoint(coin->mPos, mW, mH, &cx, &cy)) << "the coin is off the screen";
-  u32 goldPixels = 0;
-  for (u32 row = cy - 30; row <= cy + 30; ++row)
-    for (u32 col = cx - 30; col <= cx + 30; ++col) {
-      const u8* c = &picture[(size_t(row) * mW + col) * 4];
-      goldPixels += c[0] > 120 && c[0] >= c[1] && c[0] > c[2] + 60 && c[1] > c[2] + 30;
-    }
+  const u32 goldPixels = countGoldAround(picture, cx, cy, 30, mW, mH);
   f64 hatch[3] = {};
   ASSERT_TRUE(demogl::meanColourAround(picture, lid->mPos + ZeVector3(0, 10, 0), 3, mW, mH, hatch)) << "the lid is off the screen";
   std::cout << "gold pixels about the coin " << goldPixels << ", the lid " << hatch[0] << " " << hatch[1] << " "

@@ -20,6 +20,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/item/cItAction.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/render/sNoxRender.h"
 #include "resource/sResource.h"
 #include "tests/game/ai/path/PathTestWorld.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
@@ -170,6 +171,15 @@ TEST_F(ObjModelBase, AHitFilesDamageShapesShieldAndTheDrawIsLitWithoutTheSwapBit
   o.mFlags |= 0x200000u;
   o.initRenderFlags();
   EXPECT_EQ(o.mFlags & 0x240000u, 0x40000u);
+  // The renderer's simple-culling switch reaches the model's own at init.
+  sNoxRender* render = sNoxRender::get();
+  ASSERT_NE(render, nullptr);
+  render->setOMSimpleCulling(true);
+  o.init();
+  EXPECT_TRUE(o.mbSimpleCulling);
+  render->setOMSimpleCulling(false);
+  o.init();
+  EXPECT_FALSE(o.mbSimpleCulling);
 }
 
 TEST_F(ObjModelBase, StepsInOrderAndObeysTheStopTable) {

@@ -18,6 +18,7 @@
 #include "game/object/uOmBolt.h"
 #include "game/object/uOmCartridge.h"
 #include "game/object/uOmCoin.h"
+#include "game/object/uOmDive.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
@@ -139,13 +140,13 @@ TEST_F(ObjFamily, CoopAreaReleasesTwoWaitingPlayersAndRaisesItsFlag) {
   EXPECT_EQ(sActionButton::get()->getRequestCount(), prompts - 1) << "the prompt went with the wait";
 }
 
-// The placement record keeps its box centred on the area's place, as stage
-// 100's co-op area at (0, 0, -300): after the zone's first update it covers
-// the box about that place once, not a box moved by the place twice.
-TEST_F(ObjFamily, AnAreasZoneCoversItsBoxAboutThePlaceOnce) {
-  auto area = std::make_unique<uOmAreaCoop>();
+// The placement record keeps its box centred on the owner's place, as stage
+// 100's co-op area at (0, 0, -300): after the zone's first updates it covers
+// the box about that place once, not a box moved by the place twice. The
+// area is placed before its shape comes; the dive spot takes its place from
+// the shape. Both zones follow their owner once.
+TEST_F(ObjFamily, AZoneFollowingOnceCoversItsBoxAboutThePlaceOnce) {
   const ZeVector3 place(0, 0, -300);
-  area->mPos = place;
   AHShapeBoxRotate box;
   const f32 half = 150.0f;
   box.setCorner(ZeVector3(-half, 0, half), 0);
@@ -154,10 +155,12 @@ TEST_F(ObjFamily, AnAreasZoneCoversItsBoxAboutThePlaceOnce) {
   box.setCorner(ZeVector3(-half, 0, -half), 3);
   box.mHeight = 200.0f;
   box.setPos(place);
+  auto area = std::make_unique<uOmAreaCoop>();
+  area->mPos = place;
   area->setShape(&box);
-  ASSERT_NE(area->mpZone, nullptr);
-  area->mpZone->update();
-  area->mpZone->update();
+  auto dive = std::make_unique<uOmDive>();
+  dive->setAreaShape(&box);
+  EXPECT_FLOAT_EQ(dive->mPos.z, place.z);
   struct Probe {
     ZeVector3 mPoint;
     bool mbInside;
@@ -165,9 +168,15 @@ TEST_F(ObjFamily, AnAreasZoneCoversItsBoxAboutThePlaceOnce) {
   const Probe probes[] = {{{0, 100, -300}, true},     {{100, 100, -180}, true}, {{-140, 10, -440}, true},
                           {{0, 100, -600}, false},    {{0, 100, -460}, false},  {{0, 100, -140}, false},
                           {{160, 100, -300}, false},  {{0, 210, -300}, false}};
-  for (const Probe& probe : probes)
-    EXPECT_EQ(area->mpZone->isPointInside(probe.mPoint, 0.0f), probe.mbInside)
-        << probe.mPoint.x << ", " << probe.mPoint.y << ", " << probe.mPoint.z;
+  for (cAreaHit* zone : {area->mpZone, dive->mpZone}) {
+    ASSERT_NE(zone, nullptr);
+    zone->update();
+    zone->update();
+    for (const Probe& probe : probes)
+      EXPECT_EQ(zone->isPointInside(probe.mPoint, 0.0f), probe.mbInside)
+          << (zone == area->mpZone ? "area " : "dive ") << probe.mPoint.x << ", " << probe.mPoint.y << ", "
+          << probe.mPoint.z;
+  }
 }
 
 TEST_F(ObjFamily, PlayerTouchAreaReportsTheFirstPlayerInsideOnTheHostOnly) {
