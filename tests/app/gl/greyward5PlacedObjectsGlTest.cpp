@@ -32,15 +32,19 @@ protected:
   sApp mApp;
   os::ManualClock mClock;
   u32 mW = 0, mH = 0;
+  // Stage 100 in play past its fade-in, its enemies and players not drawn.
+  void playWithoutCharacters() {
+    ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+    frames(120);  // the fade-in
+    for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+      if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+    for (s32 slot = 0; slot < 4; ++slot)
+      if (uPlayer* player = sPlayer::get()->getPlayer(slot)) player->setDrawEnable(false);
+  }
 };
 
 TEST_F(PlacedObjectsGl, TheCoinShowsItsGoldAndTheLidItsHatchBesideTheDoor) {
-  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
-  frames(120);  // the fade-in
-  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
-    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
-  for (s32 slot = 0; slot < 4; ++slot)
-    if (uPlayer* player = sPlayer::get()->getPlayer(slot)) player->setDrawEnable(false);
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
   const uOm08fa* coin = nullptr;
   const uOm089F* lid = nullptr;
   sObjModel* objects = sObjModel::get();
@@ -86,12 +90,7 @@ TEST_F(PlacedObjectsGl, TheCoinShowsItsGoldAndTheLidItsHatchBesideTheDoor) {
 // slabs stacked 150 high, brown about its middle, seen from before it and a
 // little above.
 TEST_F(PlacedObjectsGl, TheCrateStandsAsThreeWoodenSlabs) {
-  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
-  frames(120);  // the fade-in
-  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
-    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
-  for (s32 slot = 0; slot < 4; ++slot)
-    if (uPlayer* player = sPlayer::get()->getPlayer(slot)) player->setDrawEnable(false);
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
   uOm0823* crate = nullptr;
   sObjModel* objects = sObjModel::get();
   for (s32 n = 0; n < objects->getWorkNum(); ++n)
