@@ -194,39 +194,64 @@ rHkCollision* loadChain() {
 }
 
 const ZeVector3 kBlastPush(40.0f, 0.0f, 0.0f);
+constexpr s32 kChainSolverIterations = 4;  // the game world's (phys::WorldDesc)
+constexpr f32 kChainErp = 0.8f;            // the game world's joint error correction
 
-void BM_ChainSwing(benchmark::State& state) {
-  sNoxHavok havok;
-  havok.setFrameSource(breakFrame, nullptr);
-  havok.init();
-  rHkCollision* resource = loadChain();
-  uOmExplosive bomb;
-  std::vector<cHavok> chains(kChains);
-  phys::World* world = havok.getWorld();
-  u32 rattles = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+// What both sides must agree on before timing: the rattles judged over the
+// run, and chain 0's end-link swing (x travel in metres) at the 10th step,
+// the first push's answer.
+struct ChainOutcome {
+  u32 mRattles = 0;
+  f32 mSwing = 0.0f;
+};
+
+// Ours: the chains from their collision file, link 0 fixed, bodies free to
+// sleep as the game's are.
+struct OurChains {
+  sNoxHavok mHavok;
+  rHkCollision* mpResource = nullptr;
+  uOmExplosive mBomb;
+  std::vector<cHavok> mChains = std::vector<cHavok>(kChains);
+  OurChains() {
+    mHavok.setFrameSource(breakFrame, nullptr);
+    mHavok.init();
+    mpResource = loadChain();
+  }
+  ~OurChains() {
+    for (cHavok& chain : mChains) chain.clear();
+    if (mpResource) mpResource->release();
+    mHavok.shutdown();
+  }
+  void build() {
+    phys::World* world = mHavok.getWorld();
     for (u32 c = 0; c < kChains; ++c) {
-      chains[c].createFromResource(resource, nullptr, false, false, true);
+      mChains[c].createFromResource(mpResource, nullptr, false, false, true);
       for (u32 b = 0; b < kChainLinks; ++b) {
         phys::Vec3 at;
-        world->getPose(chains[c].getRigidBody(b), &at, nullptr);
-        world->setPosition(chains[c].getRigidBody(b), {at.x + f32(c) * 1.0f, at.y + 4.0f, at.z});
+        world->getPose(mChains[c].getRigidBody(b), &at, nullptr);
+        world->setPosition(mChains[c].getRigidBody(b), {at.x + f32(c) * 1.0f, at.y + 4.0f, at.z});
       }
-      world->setMotionType(chains[c].getRigidBody(0), phys::kMotionFixed);
+      world->setMotionType(mChains[c].getRigidBody(0), phys::kMotionFixed);
     }
-    state.ResumeTiming();
+  }
+  ChainOutcome run() {
+    phys::World* world = mHavok.getWorld();
+    ChainOutcome out;
     std::vector<ZeVector3> last(kChains, ZeVector3(0, 0, 0));
+    f32 startX = 0.0f;
     for (u32 s = 0; s < kChainSteps; ++s) {
       for (u32 c = 0; c < kChains; ++c) {
-        const phys::Handle end = chains[c].getRigidBody(kChainLinks - 1);
-        if (s % 10 == 0) uOmHavok::pushBody(end, uOmChain::filterImpulse(kBlastPush, &bomb), ZeVector3(0, 0, 0), false);
+        const phys::Handle end = mChains[c].getRigidBody(kChainLinks - 1);
+        if (s % 10 == 0)
+          uOmHavok::pushBody(end, uOmChain::filterImpulse(kBlastPush, &mBomb), ZeVector3(0, 0, 0), false);
         phys::Vec3 at;
         world->getPose(end, &at, nullptr);
+        if (c == 0 && s == 0) startX = at.x;
+        if (c == 0 && s == 9) out.mSwing = at.x - startX;
         const ZeVector3 p(at.x * 100, at.y * 100, at.z * 100);
         if (s % 30 == 29) {
           const ZeVector3 d = p - last[c];
-          rattles += uOmChain::rattleOf(d.x * d.x + d.y * d.y + d.z * d.z) >= 0 ? 1 : 0;
+          out.mRattles += uOmChain::rattleOf(d.x * d.x + d.y * d.y + d.z * d.z) >= 0 ? 1 : 0;
         }
         last[c] = p;
       }
@@ -234,78 +259,141 @@ void BM_ChainSwing(benchmark::State& state) {
       world->step(1.0f / 30.0f);
       world->unlock();
     }
-    state.PauseTiming();
-    for (cHavok& chain : chains) chain.removeAllBodies();
-    state.ResumeTiming();
+    return out;
   }
-  benchmark::DoNotOptimize(rattles);
-  for (cHavok& chain : chains) chain.clear();
-  resource->release();
-  havok.shutdown();
-}
-BENCHMARK(BM_ChainSwing)->Unit(benchmark::kMillisecond)->Iterations(3);
+  void tearDown() {
+    for (cHavok& chain : mChains) chain.removeAllBodies();
+  }
+};
 
-void BM_ChainBullet(benchmark::State& state) {
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-  world.setGravity(btVector3(0, -9.8f, 0));
-  btBoxShape link(btVector3(0.05f, 0.2f, 0.05f));
-  btVector3 inertia;
-  link.calculateLocalInertia(1.0f, inertia);
-  u32 rattles = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::vector<btRigidBody*> bodies;
-    std::vector<btTypedConstraint*> joints;
+// Bullet: the same boxes and cone-twist joints (limits without bounce, as
+// ours), the game world's solver iterations and error correction, the same
+// scaled push, the same judging.
+struct BulletChains {
+  btDefaultCollisionConfiguration mConfiguration;
+  btCollisionDispatcher mDispatcher{&mConfiguration};
+  btDbvtBroadphase mBroadphase;
+  btSequentialImpulseConstraintSolver mSolver;
+  btDiscreteDynamicsWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration};
+  btBoxShape mLink{btVector3(0.05f, 0.2f, 0.05f)};
+  btVector3 mInertia;
+  std::vector<btRigidBody*> mBodies;
+  std::vector<btTypedConstraint*> mJoints;
+  BulletChains() {
+    mWorld.setGravity(btVector3(0, -9.8f, 0));
+    mWorld.getSolverInfo().m_numIterations = kChainSolverIterations;
+    mWorld.getSolverInfo().m_erp = kChainErp;
+    mLink.calculateLocalInertia(1.0f, mInertia);
+  }
+  ~BulletChains() { tearDown(); }
+  void build() {
     for (u32 c = 0; c < kChains; ++c)
       for (u32 i = 0; i < kChainLinks; ++i) {
         const f32 mass = i == 0 ? 0.0f : 1.0f;
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &link, i == 0 ? btVector3(0, 0, 0) : inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &mLink, i == 0 ? btVector3(0, 0, 0) : mInertia);
         info.m_startWorldTransform.setIdentity();
         info.m_startWorldTransform.setOrigin(btVector3(f32(c), 4.0f - 0.4f * f32(i), 0));
-        bodies.push_back(new btRigidBody(info));
-        bodies.back()->setActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(bodies.back(), 1, -1);
+        mBodies.push_back(new btRigidBody(info));
+        mWorld.addRigidBody(mBodies.back(), 1, -1);
         if (i == 0) continue;
         btTransform a(btQuaternion::getIdentity(), btVector3(0, 0.2f, 0));
         btTransform b(btQuaternion::getIdentity(), btVector3(0, -0.2f, 0));
-        auto* joint = new btConeTwistConstraint(*bodies.back(), *bodies[bodies.size() - 2], a, b);
-        joint->setLimit(0.6f, 0.6f, 0.3f);
-        joints.push_back(joint);
-        world.addConstraint(joint, true);
+        auto* joint = new btConeTwistConstraint(*mBodies.back(), *mBodies[mBodies.size() - 2], a, b);
+        joint->setLimit(0.6f, 0.6f, 0.3f, 1.0f, 0.3f, 0.0f);
+        mJoints.push_back(joint);
+        mWorld.addConstraint(joint, true);
       }
-    state.ResumeTiming();
+  }
+  ChainOutcome run() {
+    ChainOutcome out;
     std::vector<btVector3> last(kChains, btVector3(0, 0, 0));
+    f32 startX = 0.0f;
     for (u32 s = 0; s < kChainSteps; ++s) {
       for (u32 c = 0; c < kChains; ++c) {
-        btRigidBody* end = bodies[c * kChainLinks + kChainLinks - 1];
+        btRigidBody* end = mBodies[c * kChainLinks + kChainLinks - 1];
         if (s % 10 == 0) {
           btVector3 push(kBlastPush.x * 0.3f, 0, 0);
           if (push.length() * 100.0f > 700.0f) push *= 700.0f / (push.length() * 100.0f);
+          end->activate();
           end->applyCentralImpulse(push);
         }
-        const btVector3 p = end->getWorldTransform().getOrigin() * 100.0f;
-        if (s % 30 == 29) rattles += (p - last[c]).length2() >= 0.3f ? 1 : 0;
+        const btVector3 at = end->getWorldTransform().getOrigin();
+        if (c == 0 && s == 0) startX = at.x();
+        if (c == 0 && s == 9) out.mSwing = at.x() - startX;
+        const btVector3 p = at * 100.0f;
+        if (s % 30 == 29) out.mRattles += (p - last[c]).length2() >= 0.3f ? 1 : 0;
         last[c] = p;
       }
-      world.stepSimulation(1.0f / 30.0f, 0);
+      mWorld.stepSimulation(1.0f / 30.0f, 0);
     }
-    state.PauseTiming();
-    for (btTypedConstraint* joint : joints) {
-      world.removeConstraint(joint);
+    return out;
+  }
+  void tearDown() {
+    for (btTypedConstraint* joint : mJoints) {
+      mWorld.removeConstraint(joint);
       delete joint;
     }
-    for (btRigidBody* body : bodies) {
-      world.removeRigidBody(body);
+    for (btRigidBody* body : mBodies) {
+      mWorld.removeRigidBody(body);
       delete body;
     }
+    mJoints.clear();
+    mBodies.clear();
+  }
+};
+
+// One untimed run of each side, once per process: the rattle counts within
+// a tenth of each other and the first swing within a quarter. Empty when
+// they agree, else what differs.
+const std::string& chainsDisagree() {
+  static const std::string answer = [] {
+    ChainOutcome ours, bullet;
+    {
+      OurChains side;
+      side.build();
+      ours = side.run();
+      side.tearDown();
+    }
+    {
+      BulletChains side;
+      side.build();
+      bullet = side.run();
+    }
+    const f32 rattles = std::fabs(f32(ours.mRattles) - f32(bullet.mRattles));
+    const f32 swing = std::fabs(ours.mSwing - bullet.mSwing);
+    if (ours.mRattles == 0 || rattles > 0.1f * f32(bullet.mRattles) || bullet.mSwing == 0.0f ||
+        swing > 0.25f * std::fabs(bullet.mSwing))
+      return "rattles " + std::to_string(ours.mRattles) + " vs " + std::to_string(bullet.mRattles) + ", swing " +
+             std::to_string(ours.mSwing) + " vs " + std::to_string(bullet.mSwing);
+    return std::string();
+  }();
+  return answer;
+}
+
+template <class Side>
+void runChains(benchmark::State& state) {
+  if (!chainsDisagree().empty()) {
+    state.SkipWithError(("the two sides' chains disagree: " + chainsDisagree()).c_str());
+    return;
+  }
+  Side side;
+  u32 rattles = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    side.build();
+    state.ResumeTiming();
+    rattles += side.run().mRattles;
+    state.PauseTiming();
+    side.tearDown();
     state.ResumeTiming();
   }
   benchmark::DoNotOptimize(rattles);
 }
+
+void BM_ChainSwing(benchmark::State& state) { runChains<OurChains>(state); }
+BENCHMARK(BM_ChainSwing)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ChainBullet(benchmark::State& state) { runChains<BulletChains>(state); }
 BENCHMARK(BM_ChainBullet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

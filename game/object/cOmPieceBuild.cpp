@@ -8,10 +8,37 @@
 #include "game/flow/physics/rHkRBInfoList.h"
 #include "game/flow/physics/sHavok.h"
 #include "game/net/cNetRecordObjModel.h"
+#include "game/object/uObjModel.h"
 #include "render/model/uModel.h"
 #include "render/resource/rModel.h"
+#include "resource/cResourceRef.h"
 
 namespace ompieces {
+
+bool stepBreakEnd(uObjModel& unit, u8* step, f32* timer, f32 cullSeconds, bool viewCull) {
+  switch (*step) {
+    case 1:
+      if (*timer > 0.0f) return false;
+      *timer = cullSeconds;
+      if (viewCull) unit.mbViewCull = 1;
+      unit.mFlags &= ~kBreakFlag;
+      *step = 2;
+      return false;
+    case 2:
+      if (*timer <= 0.0f) {
+        *timer = 0.0f;
+        *step = 3;
+      }
+      return false;
+    case 3: return unit.mbOutOfView != 0;
+    default: return false;
+  }
+}
+
+void takeModel(uModel& unit, rModel* model, u32* count, cResourceRef* broken) {
+  if ((*count)++ == 0) unit.setModel(model, 1);
+  else broken->set(model);
+}
 
 bool swapModel(uModel& unit, rModel* broken, bool keepJoint0) {
   if (!broken) return false;

@@ -7,11 +7,26 @@
 #include "core/math/ZeVector.h"
 
 class cHavok;
+class cResourceRef;
 class rModel;
 class uCoord;
+class uObjModel;
 class uModel;
 
 namespace ompieces {
+
+// The unit flag a breaking object raises while its first pieces fly.
+constexpr u32 kBreakFlag = 0x200000u;
+
+// The end of a break, shared by the box, the breakables and the buildings,
+// its timer counted down by the caller: step 1 waits out the flying time,
+// then drops kBreakFlag (with `viewCull` the view cull starts) and sets the
+// timer to `cullSeconds`; step 2 waits that out; step 3 answers true while
+// no view sees the unit, for the caller to end it.
+bool stepBreakEnd(uObjModel& unit, u8* step, f32* timer, f32 cullSeconds, bool viewCull);
+// A model from a breaking object's resource table: the first becomes the
+// unit's model, a later one is kept as the broken model. `count` counts them.
+void takeModel(uModel& unit, rModel* model, u32* count, cResourceRef* broken);
 
 // The broken model becomes the unit's model; position, angles, the unit's
 // flag word and (with keepJoint0) joint 0's transform carry over, positions

@@ -134,8 +134,7 @@ bool uOmBreak::setResource(cResource* resource, s32 index) {
     return true;
   }
   if (rModel* model = resource ? resource->castTo<rModel>() : nullptr) {
-    if (mModelCount++ == 0) setModel(model, 1);
-    else mBrokenModel.set(model);
+    ompieces::takeModel(*this, model, &mModelCount, &mBrokenModel);
     return true;
   }
   return uOmHavok::setResource(resource, index);
@@ -149,8 +148,7 @@ void uOmBreak::onHavokImpulse(phys::Handle body, const ZeVector3& impulse, const
   if (!hasBody(body)) return;
   if (!mbBroken) {
     // The shot's own push counts too: the body is dynamic before it.
-    if (sHavok* havok = sHavok::get()) havok->setBodyMotionType(cHavok::kMotionDynamic, body);
-    pushBody(body, impulse, point, atPoint);
+    uOmHavok::onHavokImpulse(body, impulse, point, source, atPoint);
     if (mLife <= 0) return;
     if (uWeapon* weapon = source ? source->castTo<uWeapon>() : nullptr) {
       mBreakerClassId = s32(weapon->getKindId());
@@ -173,7 +171,6 @@ void uOmBreak::onHavokImpulse(phys::Handle body, const ZeVector3& impulse, const
     if (uModel::Joint* j = getJoint(joint)) j->mScale = ZeVector3(0, 0, 0);
   mModelFlag |= 0x40;
   ++mPieceGoneCount;
-  (void)point;
 }
 
 void uOmBreak::breakApart() {
@@ -274,25 +271,11 @@ void cOmBreakAction_break::move() {
         if (sItem* items = sItem::get()) items->dropItem(object, true, false, false);
       mTimer = uOmBreak::kDropSeconds;
       object->mHavok.setCollisionFilterInfo(4);
-      object->mFlags |= uOmBreak::kBreakFlag;
+      object->mFlags |= ompieces::kBreakFlag;
       mStep[0] = 1;
       break;
-    case 1:
-      if (mTimer <= 0.0f) {
-        mTimer = uOmBreak::kCullSeconds;
-        object->mbViewCull = 1;
-        object->mFlags &= ~uOmBreak::kBreakFlag;
-        mStep[0] = 2;
-      }
-      break;
-    case 2:
-      if (mTimer <= 0.0f) {
-        mTimer = 0.0f;
-        mStep[0] = 3;
-      }
-      break;
     default:
-      if (object->mbOutOfView) object->kill();
+      if (ompieces::stepBreakEnd(*object, &mStep[0], &mTimer, uOmBreak::kCullSeconds, true)) object->kill();
       break;
   }
 }
@@ -386,8 +369,7 @@ bool uOmBldg::setResource(cResource* resource, s32 index) {
   if (rHkCollision* collision = resource ? resource->castTo<rHkCollision>() : nullptr)
     return mHavok.createFromResource(collision, this, mbHasBrokenModel != 0, true, false);
   if (rModel* model = resource ? resource->castTo<rModel>() : nullptr) {
-    if (mBldgModelCount++ == 0) setModel(model, 1);
-    else mBldgBrokenModel.set(model);
+    ompieces::takeModel(*this, model, &mBldgModelCount, &mBldgBrokenModel);
     return true;
   }
   return uOmBreak::setResource(resource, index);
@@ -494,26 +476,17 @@ void cOmBldgAction_break::move() {
         if (sItem* items = sItem::get()) items->dropItem(building, true, false, false);
       mTimerA = uOmBldg::kFirstTimer;
       mTimerB = 4.0f;
-      building->mFlags |= uOmBreak::kBreakFlag;
+      building->mFlags |= ompieces::kBreakFlag;
       mStep[0] = 1;
       break;
     }
-    case 1:
-      if (mTimerA > 0.0f) building->mHit.enableAllDamageNodes(false, 0, 0);
-      if (mTimerB <= 0.0f) {
-        mTimerB = 5.0f;
-        building->mbViewCull = 1;
-        building->mHavok.setBodyParam(0.1f);
-        building->mFlags &= ~uOmBreak::kBreakFlag;
-        mStep[0] = 2;
-      }
+    default: {
+      if (mStep[0] == 1 && mTimerA > 0.0f) building->mHit.enableAllDamageNodes(false, 0, 0);
+      const u8 before = mStep[0];
+      if (ompieces::stepBreakEnd(*building, &mStep[0], &mTimerB, 5.0f, true)) building->kill();
+      if (before == 1 && mStep[0] == 2) building->mHavok.setBodyParam(0.1f);
       break;
-    case 2:
-      if (mTimerB <= 0.0f) mStep[0] = 3;
-      break;
-    default:
-      if (building->mbOutOfView) building->kill();
-      break;
+    }
   }
 }
 

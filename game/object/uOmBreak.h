@@ -22,7 +22,6 @@ public:
   static constexpr u32 kExamineFlagBase = 80;
   static constexpr s32 kSeBreak = 11, kSeBreakAlt = 15;
   static constexpr s32 kEffectPieceGone = 5;
-  static constexpr u32 kBreakFlag = 0x200000u;
   static constexpr f32 kDropSeconds = 2.0f, kCullSeconds = 5.0f;
   static constexpr f32 kSpin = 0.01f;
 

@@ -24,6 +24,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/cOmEventPL_ActPre.h"
+#include "game/object/cOmPieceBuild.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
@@ -78,7 +79,6 @@ uOmCoopBox::uOmCoopBox() {
   mLifeMax = 1000;
   mShared[0] &= ~kSharedHitSideMask;
   mbScrAdjOn = 1;
-  mCollObb.mMargin = 0.04f;
 }
 
 uOmCoopBox::~uOmCoopBox() {
@@ -117,17 +117,13 @@ bool uOmCoopBox::setResource(cResource* resource, s32 index) {
   if (rHkCollision* collision = resource->castTo<rHkCollision>())
     return mBodySet.createFromResource(collision, this, mbHavokBody != 0, true, false);
   if (rModel* model = resource->castTo<rModel>()) {
-    if (mModelCount++ == 0) setModel(model, 1);
-    else mBrokenModel.set(model);
+    ompieces::takeModel(*this, model, &mModelCount, &mBrokenModel);
     return true;
   }
   return uObjModel::setResource(resource, index);
 }
 
-void uOmCoopBox::moveObject() {
-  moveRoutine();
-  updateCollisionBox();
-}
+void uOmCoopBox::moveObject() { moveRoutine(); }
 
 void uOmCoopBox::stepActionHook() {
   stepAction();

@@ -145,14 +145,13 @@ public:
   void receiveBlow(const ZeVector3& from, s32 points, f32 invincibility, s32 value);
   bool requestBang(uEnemy* enemy);
   bool isWallBehind();
-  // The three wall-test segments of a face: 0 the -z face, 1 the +z face.
+  // The wall-test segments in the box frame, from this box's half sizes:
+  // 0-2 the -z face, 3-5 the +z face, each at x = -a, 0 and a.
   struct WallSegment {
     ZeVector3 mFrom, mTo;
   };
-  static const WallSegment* getWallSegments(const uOmCoopBox& box);
-  static void resetWallSegments();
+  WallSegment getWallSegment(s32 i) const;
   bool setNavBlock(bool on);
-  void updateCollisionBox();
   s32 selectCameraView();
   struct CameraView {
     ZeVector3 mEye, mTarget;
@@ -178,7 +177,7 @@ public:
   u8 mbHavokBody = 0;
   u8 mbPiecesBuilt = 0;
   cResourceRef mBrokenModel;
-  s32 mModelCount = 0;
+  u32 mModelCount = 0;
   s32 mLastDamage = 0;
   f32 mLastDamageValue = 0.0f;
   cUnitHandle mCameraEntry;
@@ -214,9 +213,6 @@ public:
   f32 mSettleTime = 0.5f;
   u8 mbPartnerDone = 0;
   cHavok mBodySet;
-  // The box's stage-collision box (variants 6-8), registered every frame.
-  ZeGeomOBB mCollObb;
-  u8 mbCollRegistered = 0;
   // The box's signal byte: the pushers or the enemy's blow tell the box to go on.
   u8 mSignal = 0;
   // The hit attribute words of the box's hit setting.

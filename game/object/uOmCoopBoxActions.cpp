@@ -10,6 +10,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/cOmPieceBuild.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
@@ -44,7 +45,6 @@ constexpr f32 kMotionBlend = 10.0f;
 constexpr u8 kPlayerHeldBit = 0x4;
 constexpr f32 kPieceFrame = 45.0f;
 constexpr f32 kFirstBreakSeconds = 4.0f, kCullBreakSeconds = 5.0f;
-constexpr u32 kBreakFlag = 0x200000u;
 constexpr u32 kEndBit = 0x80000000u;
 
 f32 boxFrameStep() {
@@ -245,30 +245,12 @@ void cOmCoopBoxAction_om_act_down_break::start() {
 void cOmCoopBoxAction_om_act_down_break::afterBuild(bool setViewCull) {
   uOmCoopBox* box = getBox();
   mTimer -= boxFrameStep();
-  switch (mStep[0]) {
-    case 1:
-      box->mHit.enableAllDamageNodes(false, 0, 0);
-      if (mTimer <= 0.0f) {
-        mTimer = kCullBreakSeconds;
-        if (setViewCull) box->mbViewCull = 1;
-        box->mFlags &= ~kBreakFlag;
-        mStep[0] = 2;
-      }
-      break;
-    case 2:
-      if (mTimer <= 0.0f) {
-        mTimer = 0.0f;
-        mStep[0] = 3;
-      }
-      break;
-    case 3:
-      if (box->mbOutOfView) {
-        box->mEventWord |= kEndBit;
-        mStep[0] = 4;
-      }
-      break;
-    case 4: mStep[0] = 5; break;
-    default: break;
+  if (mStep[0] == 1) box->mHit.enableAllDamageNodes(false, 0, 0);
+  if (mStep[0] == 4) {
+    mStep[0] = 5;
+  } else if (ompieces::stepBreakEnd(*box, &mStep[0], &mTimer, kCullBreakSeconds, setViewCull)) {
+    box->mEventWord |= kEndBit;
+    mStep[0] = 4;
   }
   if (mStep[0] > 0) box->mBodySet.applyBodiesToModel(box, 2);
 }
@@ -291,7 +273,7 @@ void cOmCoopBoxAction_om_act_down_break::move() {
     box->buildPieces(true);
     box->mHit.enableAttackNode(1, true, 0x1e000b, s32(0xffff0dff));
     mTimer = kFirstBreakSeconds;
-    box->mFlags |= kBreakFlag;
+    box->mFlags |= ompieces::kBreakFlag;
     mStep[0] = 1;
     return;
   }
@@ -325,7 +307,7 @@ void cOmCoopBoxAction_om_act_now_break::move() {
     mTimer = kFirstBreakSeconds;
     box->mbViewCull = 1;
     box->setNavBlock(false);
-    box->mFlags |= kBreakFlag;
+    box->mFlags |= ompieces::kBreakFlag;
     mStep[0] = 1;
     return;
   }
@@ -505,7 +487,7 @@ bool cOmCoopBoxActionPl::endsEarly(s32* result) {
   player->mPlayerMask |= kPlayerHeldBit;
   if (mState != kStateAborted && !box->mbBroken) return false;
   player->requestAction(0, uPawn::kNetFlagLocal);
-  *result = mState == kStateAborted ? kStateAborted : mState;
+  *result = mState;
   return true;
 }
 

@@ -29,13 +29,6 @@ bool boxIsHost() {
   return !network || !network->isSessionUp() || network->isHost();
 }
 
-// The wall-test segments, filled once from the first box that asks.
-struct BoxWallTable {
-  bool mbFilled = false;
-  uOmCoopBox::WallSegment mSegment[6];
-};
-BoxWallTable gBoxWalls;
-
 cAIPathFinding* boxPathFinding() {
   sAI* ai = sAI::get();
   cAIPathFinding* finder = ai ? ai->findPathFinding(nullptr) : nullptr;
@@ -110,30 +103,24 @@ bool uOmCoopBox::takeByEnemy(cUnit* enemy) {
   return em && requestBang(em);
 }
 
-const uOmCoopBox::WallSegment* uOmCoopBox::getWallSegments(const uOmCoopBox& box) {
-  if (!gBoxWalls.mbFilled) {
-    const f32 a = box.mHalfSize.x, b = box.mHalfSize.z;
-    const f32 xs[3] = {-a, 0.0f, a};
-    for (s32 i = 0; i < 3; ++i) {
-      gBoxWalls.mSegment[i] = {{xs[i], kWallHeight, 5.0f - b}, {xs[i], kWallHeight, -b - 20.0f}};
-      gBoxWalls.mSegment[3 + i] = {{xs[i], kWallHeight, b - 5.0f}, {xs[i], kWallHeight, b + 20.0f}};
-    }
-    gBoxWalls.mbFilled = true;
-  }
-  return gBoxWalls.mSegment;
+// Per box: a table shared by all boxes would test a second box's walls at
+// the first box's sizes.
+uOmCoopBox::WallSegment uOmCoopBox::getWallSegment(s32 i) const {
+  const f32 a = mHalfSize.x, b = mHalfSize.z;
+  const f32 x = f32(i % 3 - 1) * a;
+  if (i < 3) return {{x, kWallHeight, 5.0f - b}, {x, kWallHeight, -b - 20.0f}};
+  return {{x, kWallHeight, b - 5.0f}, {x, kWallHeight, b + 20.0f}};
 }
-
-void uOmCoopBox::resetWallSegments() { gBoxWalls.mbFilled = false; }
 
 bool uOmCoopBox::isWallBehind() {
   sNoxCollision* stage = sNoxCollision::get();
   if (!stage) return false;
-  const WallSegment* segments = getWallSegments(*this);
   s32 hits[2] = {};
   for (s32 i = 0; i < 6; ++i) {
+    const WallSegment segment = getWallSegment(i);
     ZeVector3 from, to;
-    cSub::transformPointByMatrix(from, segments[i].mFrom, mWorldMat);
-    cSub::transformPointByMatrix(to, segments[i].mTo, mWorldMat);
+    cSub::transformPointByMatrix(from, segment.mFrom, mWorldMat);
+    cSub::transformPointByMatrix(to, segment.mTo, mWorldMat);
     ZeVector3 point;
     ZePlane plane;
     if (stage->checkLine(ZeSegment(from, to), &point, &plane, nullptr, kWallStageKind, kWallStageMask, 0))
@@ -161,20 +148,6 @@ bool uOmCoopBox::setNavBlock(bool on) {
     mbNavApplied = 1;
   }
   return true;
-}
-
-void uOmCoopBox::updateCollisionBox() {
-  const u32 variant = getBoxVariant();
-  if (variant < 6 || variant > 8) return;
-  ZeMatrix m;
-  cSub::matrixFromPosAngles(m, mPos + ZeVector3(0, mHalfSize.y * 0.5f, 0), getAngle());
-  ZeVector3 half(mHalfSize.x, mHalfSize.y * 0.5f, mHalfSize.z);
-  if (variant == 7) {
-    m.m[3].y += 100.0f;
-    half.y += 100.0f;
-  }
-  mCollObb.mOBB = ZeOBB(half, m);
-  mbCollRegistered = 1;
 }
 
 s32 uOmCoopBox::selectCameraView() {

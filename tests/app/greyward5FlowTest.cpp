@@ -59,6 +59,9 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/object/uOmArea.h"
 #include "game/object/uOmBolt.h"
+#include "game/object/uOmBreak.h"
+#include "game/flow/physics/sHavok.h"
+#include "platform/physics/Physics.h"
 #include "game/object/uOmCoin.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCrouch.h"
@@ -3362,6 +3365,67 @@ TEST_F(Greyward5Flow, PlayerZerosShotTakesStageOneHundredsCoin) {
   uOmCartridge* spent = gunsCase();
   ASSERT_NE(spent, nullptr) << "the shot threw no case: the fire motion at frame " << gun->mMotion[0].mFrame;
   EXPECT_TRUE(runUntil([&] { return !spent->isMove() && !spent->isDraw(); }, 330)) << "the case never parks";
+}
+
+// Stage 100's crate stands on its one body, waiting. A shot of player 0's
+// handgun reaches it (the impulse the shot pass gives): the crate breaks
+// into its three slabs, each dynamic and flying off its place, and
+// once the view cull takes over it removes itself.
+TEST_F(Greyward5Flow, AShotBreaksStageOneHundredsCrateIntoFlyingPiecesAndItGoes) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  frame();
+  uOm0823* crate = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<uOm0823>()) crate = unit->castTo<uOm0823>();
+  ASSERT_NE(crate, nullptr) << "stage 100 holds no crate";
+  EXPECT_EQ(crate->mPos, ZeVector3(-450, 0, 300));
+  EXPECT_EQ(crate->mActionNo, uOmBreak::kActWait);
+  phys::World* world = sHavok::get() ? sHavok::get()->getWorld() : nullptr;
+  ASSERT_NE(world, nullptr);
+  // Standing, the crate is its one free body (the pieces are its model's).
+  ASSERT_EQ(crate->mHavok.getRigidBodyNum(), 1u);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uWeapon* gun = apptest::handTheLotsHandgun(player);
+  ASSERT_NE(gun, nullptr);
+  cUnitHandle crateHandle(crate);
+  crate->onHavokImpulse(crate->mHavok.getRigidBody(0), ZeVector3(0, 0, 2.0f), ZeVector3(0, 0, 0), gun, false);
+  EXPECT_EQ(crate->mActionNo, uOmBreak::kActBreak);
+  EXPECT_EQ(crate->mKillerSlot, 0) << "player 0's gun broke it";
+  frame();
+  EXPECT_EQ(crate->mbBroken, 1);
+  // Broken: its three slabs, each dynamic, flying off its place.
+  const u32 pieces = crate->mHavok.getRigidBodyNum();
+  ASSERT_EQ(pieces, 3u);
+  std::vector<phys::Vec3> start(pieces);
+  for (u32 i = 0; i < pieces; ++i) {
+    const phys::Handle body = crate->mHavok.getRigidBody(i);
+    EXPECT_EQ(world->getMotionType(body), phys::kMotionDynamic) << "piece " << i;
+    world->getPose(body, &start[i], nullptr);
+    EXPECT_NEAR(start[i].x, -4.5f, 0.6f) << "piece " << i << " starts at the crate";
+  }
+  for (u32 i = 0; i < 20; ++i) frame();
+  u32 moved = 0;
+  for (u32 i = 0; i < pieces; ++i) {
+    phys::Vec3 at;
+    world->getPose(crate->mHavok.getRigidBody(i), &at, nullptr);
+    const f32 dx = at.x - start[i].x, dy = at.y - start[i].y, dz = at.z - start[i].z;
+    moved += dx * dx + dy * dy + dz * dz > 0.05f * 0.05f;
+  }
+  EXPECT_GE(moved, 3u) << "the pieces fly apart";
+  // 2 s, then 5 s with the view cull; while a camera within 700 sees it,
+  // it stays.
+  ASSERT_TRUE(runUntil([&] { return crate->mbViewCull != 0; }, 30 * 8)) << "no view cull";
+  for (u32 i = 0; i < 30; ++i) frame();
+  ASSERT_NE(crateHandle.get(), nullptr) << "seen close by, the crate stays";
+  // The players walk off to the gate, their cameras with them: gone.
+  const auto away = [&] {
+    for (s32 slot = 0; slot < 4; ++slot)
+      if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->mPos = ZeVector3(600.0f + 60.0f * f32(slot), 0, -1300);
+    return crateHandle.get() == nullptr || !crateHandle.get()->isAlive();
+  };
+  EXPECT_TRUE(runUntil(away, 30 * 5)) << "the broken crate stays out of sight";
 }
 
 // ---- The view units in play.

@@ -213,6 +213,31 @@ modelWriter::Model coin() {
   return m;
 }
 
+modelWriter::Model crate(bool broken) {
+  std::vector<figureBuild::SkeletonJoint> joints = {{kCrateRootJoint, 255, {0, 0, 0}}};
+  for (u8 i = 1; i <= kCratePieceNum; ++i) joints.push_back({i, 0, {0, 25.0f + 50.0f * f32(i - 1), 0}});
+  modelWriter::Model m;
+  figureBuild::addSkeleton(&m, joints, 1.0f);
+  m.textures = {kSwatchTexture};
+  modelWriter::Material mat = figureBuild::swatchMaterial(true);
+  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
+  m.materials = {mat};
+  Mesh all;
+  for (u8 i = 1; i <= kCratePieceNum; ++i) {
+    const f32 y = 25.0f + 50.0f * f32(i - 1);
+    std::vector<Piece> parts = {{artMesh::box({0, y, 0}, {48, 23, 48}), broken ? kOlive : kWood}};
+    for (f32 x : {-47.0f, 47.0f})
+      for (f32 z : {-47.0f, 47.0f}) parts.push_back({artMesh::box({x, y, z}, {3.5f, 24, 3.5f}), kBlack});
+    // A seam between two planks across the front and the back.
+    parts.push_back({artMesh::box({0, y, 0}, {44, 1.5f, 49}), broken ? kBlack : kGunmetal});
+    Mesh slab = join(parts);
+    artMesh::bindTo(&slab, i);
+    artMesh::append(&all, slab);
+  }
+  figureBuild::layOut(&m, {all});
+  return m;
+}
+
 modelWriter::Model lid() {
   // The hinge runs along x at the frame's back edge (z = -40).
   const std::vector<figureBuild::SkeletonJoint> joints = {{kLidRootJoint, 255, {0, 0, 0}},

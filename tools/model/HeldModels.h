@@ -54,6 +54,13 @@ modelWriter::Model lid();
 constexpr u8 kCoopDoorRootJoint = 0, kCoopDoorLeafJoint = 1;
 constexpr f32 kCoopDoorWidth = 130.0f, kCoopDoorHeight = 230.0f, kCoopDoorDepth = 10.0f;
 modelWriter::Model coopDoor();
+// The breakable crate: three wooden slabs 100 across and 50 high stacked on
+// joints 1-3 (their centres 25, 75 and 125 up, where the crate's physics
+// pieces "piece_1"-"piece_3" stand), each with dark corner posts and a
+// plank seam; joint 0 is the root at its foot. With `broken` the slabs show
+// their split wood (the model the break swaps in, on the same joints).
+constexpr u8 kCrateRootJoint = 0, kCratePieceNum = 3;
+modelWriter::Model crate(bool broken);
 modelWriter::Model cartridge(u32 variation);
 // A wooden beam jutting 60 out of a wall along -z from the origin (16
 // square), and the iron lamp that hangs from a point: a chain down from the

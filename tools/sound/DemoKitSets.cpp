@@ -68,6 +68,11 @@ std::vector<KitSet> kitSets() {
   // The co-op door: its entry 16 is the thud of a player setting his shoulder
   // to the leaf; the leaf's fall knocks on stone.
   sets.push_back({"sound\\se\\om\\se_om1010", {{16, kImpactStone}, {0, kImpactMetal}, {1, kImpactStone}}});
+  // The crate: its hit and break sounds (10, 11, 15) knock like stone, as do
+  // its pieces landing (17, 19-23).
+  std::vector<KitRoute> crate;
+  for (u16 entry : {10, 11, 15, 17, 19, 20, 21, 22, 23}) crate.push_back({entry, kImpactStone});
+  sets.push_back({"sound\\se\\om\\se_om0823", crate});
   return sets;
 }
 

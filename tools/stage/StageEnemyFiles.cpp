@@ -17,10 +17,12 @@
 #include "game/enemy/humanoid/uEm10Motions.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/object/uOmBolt.h"
+#include "game/object/uOmBreak.h"
 #include "game/object/uOmCartridge.h"
 #include "game/object/uOmCoin.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/flow/physics/rHkCollision.h"
+#include "game/flow/physics/rHkRBInfoList.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rObjAdj.h"
@@ -36,6 +38,7 @@
 #include "tools/gameformats/GameFormatWriters.h"
 #include "tools/formats/ShapeWeightWriter.h"
 #include "tools/formats/ShapeWriter.h"
+#include "tools/physics/PhysDocuments.h"
 #include "tools/physics/PhysFixtures.h"
 #include "tools/model/CharacterTables.h"
 #include "tools/model/FigureBuilder.h"
@@ -295,6 +298,10 @@ bool writeRowFiles(const std::string& root, uWork& unit, bool coopDoor = false) 
     std::vector<u8> bytes;
     if (row.mpClass == &rHkCollision::DTI && coopDoor)
       bytes = physfixtures::coopDoorLeaf().write();
+    else if (row.mpClass == &rHkCollision::DTI && unit.castTo<uOm0823>())
+      bytes = physfixtures::breakable().write();
+    else if (row.mpClass == &rHkRBInfoList::DTI && !physdocuments::write("rbinfo", &bytes))
+      bytes.clear();
     else if (row.mpClass == &rMotionList::DTI && coopDoor)
       bytes = listNo == 0 ? coopDoorMotionList() : coopDoorPlayerMotionList();
     else if (row.mpClass == &rMotionList::DTI)
@@ -321,8 +328,9 @@ bool writePlacedModelResourceFiles(const std::string& root) {
   uOm089F lid;
   uOmCartridge cartridge;
   uOm1010 door;
+  uOm0823 crate;
   return writeRowFiles(root, coin) && writeRowFiles(root, lid) && writeRowFiles(root, cartridge) &&
-         writeRowFiles(root, door, true);
+         writeRowFiles(root, door, true) && writeRowFiles(root, crate);
 }
 
 }  // namespace stagetool

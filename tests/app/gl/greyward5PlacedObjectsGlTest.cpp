@@ -2,7 +2,8 @@
 // tree: the coin and the bolted lid placed after the door are in player 0's
 // view as the layout selector gives it, and a camera held beside them sees
 // them ("placed_objects.png"): the coin's gold disc where the coin stands,
-// the lid's steel hatch where the lid lies. The picture stays in the build
+// the lid's steel hatch where the lid lies; and the crate
+// ("placed_crate.png"), its wooden slabs. The picture stays in the build
 // folder.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmBolt.h"
+#include "game/object/uOmBreak.h"
 #include "game/object/uOmCoin.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
@@ -31,6 +33,15 @@ protected:
   sApp mApp;
   os::ManualClock mClock;
   u32 mW = 0, mH = 0;
+  // Stage 100 in play past its fade-in, its enemies and players not drawn.
+  void playWithoutCharacters() {
+    ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+    frames(120);  // the fade-in
+    for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+      if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+    for (s32 slot = 0; slot < 4; ++slot)
+      if (uPlayer* player = sPlayer::get()->getPlayer(slot)) player->setDrawEnable(false);
+  }
 };
 
 // Gold pixels (bright red over green, both well over blue) in the square of
@@ -49,12 +60,7 @@ u32 countGoldAround(const std::vector<u8>& picture, u32 cx, u32 cy, u32 half, u3
 }
 
 TEST_F(PlacedObjectsGl, TheCoinShowsItsGoldAndTheLidItsHatchInPlayerZerosView) {
-  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
-  frames(120);  // the fade-in
-  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
-    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
-  for (s32 slot = 0; slot < 4; ++slot)
-    if (uPlayer* player = sPlayer::get()->getPlayer(slot)) player->setDrawEnable(false);
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
   const uOm08fa* coin = nullptr;
   const uOm089F* lid = nullptr;
   sObjModel* objects = sObjModel::get();
@@ -86,6 +92,30 @@ TEST_F(PlacedObjectsGl, TheCoinShowsItsGoldAndTheLidItsHatchInPlayerZerosView) {
   EXPECT_GE(goldPixels, 40u) << "no gold disc where the coin stands";
   EXPECT_GT(hatch[0] + hatch[1] + hatch[2], 300.0) << "no bright hatch where the lid lies";
   EXPECT_LT(hatch[0] - hatch[2], 60.0);
+}
+
+// The crate to the left of the start ("placed_crate.png"): its three wooden
+// slabs stacked 150 high, brown about its middle, seen from before it and a
+// little above.
+TEST_F(PlacedObjectsGl, TheCrateStandsAsThreeWoodenSlabs) {
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
+  uOm0823* crate = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<uOm0823>()) crate = unit->castTo<uOm0823>();
+  ASSERT_NE(crate, nullptr) << "stage 100 holds no crate";
+  const s32 view = sNoxCamera::get()->getViewOfPlayer(0);
+  ASSERT_GE(view, 0);
+  EXPECT_TRUE(crate->getTransView() & (1u << view)) << "the crate is out of player 0's view";
+  const ZeVector3 middle = crate->mPos + ZeVector3(0, 75, 0);
+  const std::vector<u8> picture = captureHeld(middle + ZeVector3(150.0f, 120.0f, -330.0f), middle, 30, "placed_crate", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
+  f64 wood[3] = {};
+  ASSERT_TRUE(demogl::meanColourAround(picture, crate->mPos + ZeVector3(-20, 50, -50), 3, mW, mH, wood))
+      << "the crate is off the screen";
+  std::cout << "the crate's front " << wood[0] << " " << wood[1] << " " << wood[2] << "\n";
+  EXPECT_GT(wood[0], wood[2] + 30.0) << "no brown wood where the crate stands";
+  EXPECT_GT(wood[0], 60.0);
 }
 
 }  // namespace

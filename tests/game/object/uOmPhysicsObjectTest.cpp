@@ -390,12 +390,23 @@ TEST_F(PhysObjects, CameraViewsAndWallSegments) {
   eight->cameraCallback(2, &view);
   EXPECT_EQ(view.mbCut, 0);
   EXPECT_FLOAT_EQ(view.mFov, 60.0f);
-  uOmCoopBox::resetWallSegments();
-  const uOmCoopBox::WallSegment* s = uOmCoopBox::getWallSegments(*eight);
-  EXPECT_EQ(s[0].mFrom, ZeVector3(-80, 150, -35));
-  EXPECT_EQ(s[0].mTo, ZeVector3(-80, 150, -60));
-  EXPECT_EQ(s[5].mTo, ZeVector3(80, 150, 60));
-  uOmCoopBox::resetWallSegments();
+  // Each box's walls from its own half sizes, whichever box asked first.
+  const struct {
+    const uOmCoopBox* mBox;
+    s32 mSegment;
+    ZeVector3 mFrom, mTo;
+  } walls[] = {
+      {eight.get(), 0, {-80, 150, -35}, {-80, 150, -60}},
+      {eight.get(), 4, {0, 150, 35}, {0, 150, 60}},
+      {eight.get(), 5, {80, 150, 35}, {80, 150, 60}},
+      {seven.get(), 0, {-85, 150, -105}, {-85, 150, -130}},
+      {seven.get(), 5, {85, 150, 105}, {85, 150, 130}},
+  };
+  for (const auto& w : walls) {
+    const uOmCoopBox::WallSegment s = w.mBox->getWallSegment(w.mSegment);
+    EXPECT_EQ(s.mFrom, w.mFrom) << w.mBox->getBoxVariant() << " " << w.mSegment;
+    EXPECT_EQ(s.mTo, w.mTo) << w.mBox->getBoxVariant() << " " << w.mSegment;
+  }
 }
 
 // ---- Breakables, buildings and the break message
