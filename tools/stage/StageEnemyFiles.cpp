@@ -9,6 +9,7 @@
 #include "tools/stage/StageEnemies.h"
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "core/io/ZeMemoryStream.h"
@@ -281,7 +282,15 @@ std::vector<u8> cartridgeMontageFile() {
   return montageWriter::build(montage);
 }
 
-bool writeRowFiles(const std::string& root, uWork& unit, bool coopDoor = false) {
+// A unit's own files among its rows: its motion lists (by the list's number
+// among the unit's motion-list rows) and its collision; a unit without them
+// gives none, and a row it cannot fill fails the write.
+struct UnitFileBuilders {
+  std::function<std::vector<u8>(u32 listNo)> mMotionList;
+  std::function<std::vector<u8>()> mCollision;
+};
+
+bool writeRowFiles(const std::string& root, uWork& unit, const UnitFileBuilders& builders = {}) {
   const uWork::ResourceRow* rows = unit.getResourceTable();
   u32 motionListNo = 0;
   for (u32 n = 0; n < unit.getResourceCount(); ++n) {
@@ -293,12 +302,11 @@ bool writeRowFiles(const std::string& root, uWork& unit, bool coopDoor = false) 
         row.mpClass == &rAreaHitShape::DTI || row.mpClass == &rSoundRequest::DTI)
       continue;
     std::vector<u8> bytes;
-    if (row.mpClass == &rHkCollision::DTI && coopDoor)
-      bytes = physfixtures::coopDoorLeaf().write();
-    else if (row.mpClass == &rMotionList::DTI && coopDoor)
-      bytes = listNo == 0 ? coopDoorMotionList() : coopDoorPlayerMotionList();
-    else if (row.mpClass == &rMotionList::DTI)
-      bytes = listNo == 0 ? lidMotionList() : lidPlayerMotionList();
+    if (row.mpClass == &rHkCollision::DTI) {
+      if (builders.mCollision) bytes = builders.mCollision();
+    } else if (row.mpClass == &rMotionList::DTI) {
+      if (builders.mMotionList) bytes = builders.mMotionList(listNo);
+    }
     else if (row.mpClass == &rModelMontage::DTI)
       bytes = cartridgeMontageFile();
     else if (row.mpClass == &rCommonEffect::DTI)
@@ -321,8 +329,12 @@ bool writePlacedModelResourceFiles(const std::string& root) {
   uOm089F lid;
   uOmCartridge cartridge;
   uOm1010 door;
-  return writeRowFiles(root, coin) && writeRowFiles(root, lid) && writeRowFiles(root, cartridge) &&
-         writeRowFiles(root, door, true);
+  const UnitFileBuilders lidFiles{[](u32 listNo) { return listNo == 0 ? lidMotionList() : lidPlayerMotionList(); }, {}};
+  const UnitFileBuilders doorFiles{
+      [](u32 listNo) { return listNo == 0 ? coopDoorMotionList() : coopDoorPlayerMotionList(); },
+      [] { return physfixtures::coopDoorLeaf().write(); }};
+  return writeRowFiles(root, coin) && writeRowFiles(root, lid, lidFiles) && writeRowFiles(root, cartridge) &&
+         writeRowFiles(root, door, doorFiles);
 }
 
 }  // namespace stagetool
