@@ -18,30 +18,22 @@ namespace {
 constexpr s32 kFrames = 60;
 constexpr s32 kCodes[] = {0, 1, 240, 241, 242, 128, 2, 255};
 
+// A door and an exit area made fresh for every input, so what an input does
+// never depends on the inputs before it (an opened door stays opened).
 struct Family {
-  std::unique_ptr<uOm1010> mpDoor;
-  std::unique_ptr<uOmf300> mpArea;
-};
-
-void reset(uObjModel* o) {
-  o->setState(cUnit::kStateActive);
-  o->mPlayerMask = 0;
-  o->mShared[0] = 0;
-  o->requestAction(uOmCoopDoor::kActWait, uPawn::kNetFlagLocal);
-}
-
-Family& family() {
-  static Family made;
-  if (!made.mpDoor) {
-    made.mpDoor = std::make_unique<uOm1010>();
-    made.mpDoor->buildActionTable(made.mpDoor->getActionTable(), made.mpDoor->getActionCount());
-    made.mpArea = std::make_unique<uOmf300>();
+  Family() {
+    mpDoor->buildActionTable(mpDoor->getActionTable(), mpDoor->getActionCount());
     AHShapeBoxRotate box;
-    made.mpArea->setDoorShape(&box);
-    made.mpArea->buildActionTable(made.mpArea->getActionTable(), made.mpArea->getActionCount());
+    mpArea->setDoorShape(&box);
+    mpArea->buildActionTable(mpArea->getActionTable(), mpArea->getActionCount());
+    for (uOmCoopDoor* o : {static_cast<uOmCoopDoor*>(mpDoor.get()), static_cast<uOmCoopDoor*>(mpArea.get())}) {
+      o->setState(cUnit::kStateActive);
+      o->requestAction(uOmCoopDoor::kActWait, uPawn::kNetFlagLocal);
+    }
   }
-  return made;
-}
+  std::unique_ptr<uOm1010> mpDoor = std::make_unique<uOm1010>();
+  std::unique_ptr<uOmf300> mpArea = std::make_unique<uOmf300>();
+};
 
 uPlayer* fuzzPlayer(s32 slot) {
   static const uPawn::ActionRow kRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
@@ -74,9 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4 * kFrames) return 0;
   fuzzPlayer(0);
   fuzzPlayer(1);
-  Family& f = family();
+  Family f;
   uOmCoopDoor* objects[2] = {f.mpDoor.get(), f.mpArea.get()};
-  for (uOmCoopDoor* o : objects) reset(o);
   const size_t steps = size / 4;
   for (s32 frame = 0; frame < kFrames; ++frame) {
     if (size_t(frame) < steps) {
@@ -100,10 +91,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (s32 slot = 0; slot < 2; ++slot)
     if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->clearActions();
-  for (uOmCoopDoor* o : objects) {
-    o->releasePrompts();
-    o->clearActions();
-    o->buildActionTable(o->getActionTable(), o->getActionCount());
-  }
   return 0;
 }

@@ -1,8 +1,11 @@
 // What the two-player objects share beside the object base: the player of a
-// slot (none outside 0-3) and the end of a unit's layer-0 motion.
+// slot (none outside 0-3), the end of a unit's layer-0 motion, and the base
+// of the players' event actions at a door.
 #pragma once
 
+#include "core/unit/cUnitHandle.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/pawn/work/cEventAct.h"
 #include "game/pawn/player/uPlayer.h"
 #include "render/model/uModel.h"
 
@@ -18,3 +21,21 @@ inline bool isMotionOver(const uModel& model) {
 }
 
 }  // namespace coopobject
+
+// A player's event action at a two-player door: the player and the door are
+// held weakly and checked on use; a motion that cannot play (no list or
+// entry) counts as ended, so a door without its files cannot hang a player.
+class cOmCoopEventPl : public cEventAct {
+  ZE_DTI_DECLARE(cOmCoopEventPl)
+public:
+  uPlayer* getPlayer() const;
+  // Holds the owner as the player and the door given; the player, or null
+  // when either is missing. Resets the step and the motion flag.
+  uPlayer* holdUnits(cUnit* door);
+  void play(u32 motion, f32 blend, f32 frame, u32 attr);
+  bool isMotionOver() const;
+  cUnitHandle mpPlayer;
+  cUnitHandle mpDoor;
+  u8 mStepNo = 0;
+  u8 mbNoMotion = 0;
+};

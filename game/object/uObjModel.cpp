@@ -113,11 +113,25 @@ bool uObjModel::isStopped() {
   return stopped;
 }
 
+namespace {
+
+// The push-out shapes follow the joints this frame's update placed: line
+// tests against objects (a partner's reach and sight) read the shapes, and a
+// shape never placed would stand at the world's origin.
+void placeObjectPushOutShapes(cObjAdj& set) {
+  if (set.isAllSkip()) return;
+  for (u32 i = 0; i < set.getNum(); ++i)
+    if (cObjAdj::Node* node = set.getNode(i); node && node->mEntry) node->update();
+}
+
+}  // namespace
+
 void uObjModel::move() {
   if (isStopped()) return;
   frameBegin();
   moveObject();
   update();
+  placeObjectPushOutShapes(mObjAdj);
   playContactSe();
   const f32 left = mTimer - getObjectStep();
   mTimer = left < 0.0f ? 0.0f : left;

@@ -8,6 +8,7 @@
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/CoopObjectHelpers.h"
 #include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uOmArea, uObjModel, 0, 0)
@@ -30,11 +31,6 @@ const uPawn::ActionRow kAreaPlHitRows[5] = {{&uOmArea::cActBase::DTI, 0},
 uOmArea* areaOf(const cAction& action) {
   cUnit* owner = action.getOwner();
   return owner ? owner->castTo<uOmArea>() : nullptr;
-}
-
-uPlayer* areaPlayer(s32 slot) {
-  sPlayer* players = sPlayer::get();
-  return players ? players->getPlayer(slot) : nullptr;
 }
 
 // Bits 0-3 of the zone's hit word: the player slots inside.
@@ -69,7 +65,7 @@ void uOmArea::setShape(AreaHitShape* shape) {
 const uPawn::ActionRow* uOmAreaCoop::getActionTable() { return kAreaCoopRows; }
 
 void uOmAreaCoop::onPrompt(cUnit*, s32 slot, s32, s32, f32) {
-  if (uPlayer* player = areaPlayer(slot)) player->requestAction(kPlayerReadyWait, 0, nullptr, -1, 0);
+  if (uPlayer* player = coopobject::playerOf(slot)) player->requestAction(kPlayerReadyWait, 0, nullptr, -1, 0);
 }
 
 void uOmAreaCoop::cActWait::start() {
@@ -86,12 +82,12 @@ void uOmAreaCoop::cActWait::move() {
   if (!area || !area->mpZone) return;
   s32 waiting = 0;
   for (s32 slot = 0; slot < 4; ++slot) {
-    const uPlayer* player = areaPlayer(slot);
+    const uPlayer* player = coopobject::playerOf(slot);
     if (player && isSlotInside(area->mpZone, slot) && player->mActionNo == kPlayerReadyWait) ++waiting;
   }
   if (waiting < 2) return;
   for (s32 slot = 0; slot < 4; ++slot)
-    if (uPlayer* player = areaPlayer(slot)) player->requestAction(0, 0, nullptr, -1, 0);
+    if (uPlayer* player = coopobject::playerOf(slot)) player->requestAction(0, 0, nullptr, -1, 0);
   area->requestAction(kActCoop, 0, nullptr, -1, 0);
 }
 
@@ -110,7 +106,7 @@ void uOmAreaPlHit::cActWait::move() {
   uOmArea* area = areaOf(*this);
   if (!area || !area->mpZone || !(area->mpZone->mResult & cAreaHit::kFlagPlayer)) return;
   for (s32 slot = 0; slot < 4; ++slot)
-    if (areaPlayer(slot) && isSlotInside(area->mpZone, slot)) {
+    if (coopobject::playerOf(slot) && isSlotInside(area->mpZone, slot)) {
       area->requestAction(slot, 0, nullptr, -1, 0);
       return;
     }

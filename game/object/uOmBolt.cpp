@@ -11,6 +11,7 @@
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/CoopObjectHelpers.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uOmArea.h"
 #include "game/pawn/player/uPlayer.h"
@@ -35,14 +36,7 @@ const uPawn::ActionRow kBoltRows[3] = {{&uOmBolt::cOmBoltActWait::DTI, 0},
                                        {&uOmBolt::cOmBoltActOpen::DTI, 0},
                                        {&uOmBolt::cOmBoltActOpened::DTI, 0}};
 
-uPlayer* boltPlayer(s32 slot) {
-  sPlayer* players = sPlayer::get();
-  return players ? players->getPlayer(slot) : nullptr;
-}
-
 uPlayer* asPlayer(cUnit* unit) { return unit ? unit->castTo<uPlayer>() : nullptr; }
-
-bool isMotionOver(const uModel& model) { return (model.mMotion[0].mState & uModel::Motion::kStatePassEnd) != 0; }
 
 }  // namespace
 
@@ -59,7 +53,7 @@ void uOmBolt::init() {
   if ((mPlayerMask & 0xf) == 1) {
     requestAction(kActOpened, kNetFlagLocal, nullptr, -1, 0);
   } else if (const s32 first = getFirstPlayerBit(); first >= 0) {
-    requestAction(kActOpen, kNetFlagLocal, boltPlayer(first), -1, 0);
+    requestAction(kActOpen, kNetFlagLocal, coopobject::playerOf(first), -1, 0);
   }
 }
 
@@ -88,7 +82,7 @@ void uOmBolt::onRequest(s32 a, s32 b, s32 c) {
 }
 
 void uOmBolt::onNetEvent(s32 a, s32 b, s32) {
-  uPlayer* player = boltPlayer(a);
+  uPlayer* player = coopobject::playerOf(a);
   if (!player) return;
   if (b == kCodeOpen) requestAction(kActOpen, kNetFlagLocal, player, -1, 0);
   else if (b == kCodeRefused) player->requestAction(0, kNetFlagLocal, nullptr, -1, 0);
@@ -96,7 +90,7 @@ void uOmBolt::onNetEvent(s32 a, s32 b, s32) {
 
 void uOmBolt::onPrompt(cUnit* owner, s32 slot, s32, s32, f32) {
   uOmBolt* bolt = owner ? owner->castTo<uOmBolt>() : nullptr;
-  uPlayer* player = boltPlayer(slot);
+  uPlayer* player = coopobject::playerOf(slot);
   if (!bolt || !player) return;
   player->startEventAction(&cOmEventPL_ActPre::DTI, bolt, 0);
   bolt->request(slot, kCodeOpen, 0);
@@ -157,7 +151,7 @@ void uOmBolt::cOmBoltActOpen::move() {
     mStep[0] = 1;
     return;
   }
-  if (mStep[0] == 1 && isMotionOver(*bolt)) {
+  if (mStep[0] == 1 && coopobject::isMotionOver(*bolt)) {
     mStep[0] = 2;
     bolt->requestAction(kActOpened, 0, nullptr, -1, 0);
   }
@@ -236,7 +230,7 @@ s32 cOmBoltEventPL_ActOpen::eventMove() {
     case 2:
       bolt->mbShootFlag = 1;
       bolt->clearPlayerBits();
-      if (!isMotionOver(*player)) return kStateRunning;
+      if (!coopobject::isMotionOver(*player)) return kStateRunning;
       mStepNo = 3;
       player->requestAction(0, uPawn::kNetFlagLocal, nullptr, -1, 0);
       bolt->mbOpened = 1;

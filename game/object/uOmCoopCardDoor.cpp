@@ -34,7 +34,7 @@ ZE_DTI_DEFINE(uOmCoopCardDoor::cOmCoopCardDoorAction, cAction, 0, 0)
 ZE_DTI_DEFINE(uOmCoopCardDoor::cOmCoopCardDoorActWait, uOmCoopCardDoor::cOmCoopCardDoorAction, 0, 0)
 ZE_DTI_DEFINE(uOmCoopCardDoor::cOmCoopCardDoorActOpen, uOmCoopCardDoor::cOmCoopCardDoorAction, 0, 0)
 ZE_DTI_DEFINE(uOmCoopCardDoor::cOmCoopCardDoorActClose, uOmCoopCardDoor::cOmCoopCardDoorAction, 0, 0)
-ZE_DTI_DEFINE(cOmCoopCardDoorEventPL, cEventAct, 0, 0)
+ZE_DTI_DEFINE(cOmCoopCardDoorEventPL, cOmCoopEventPl, 0, 0)
 ZE_DTI_DEFINE(cOmCoopCardDoorEventPL_ActReady, cOmCoopCardDoorEventPL, 0, 0)
 ZE_DTI_DEFINE(cOmCoopCardDoorEventPL_ActOpen, cOmCoopCardDoorEventPL, 0, 0)
 ZE_DTI_DEFINE(uOm0919, uOmCoopCardDoor, 0, uOm0919::kKindId)
@@ -64,7 +64,10 @@ void cardDoorPlace(uPlayer* player, const ZeVector3& pos, const ZeVector3& angle
 
 uOmCoopCardDoor::uOmCoopCardDoor() { mbHitSe = 0; }
 
-uOmCoopCardDoor::~uOmCoopCardDoor() { releasePrompts(); }
+uOmCoopCardDoor::~uOmCoopCardDoor() {
+  releasePrompts();
+  clearActions();
+}
 
 void uOmCoopCardDoor::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mbSleep", ZeProperty::kBool, &mbSleep);
@@ -117,7 +120,6 @@ void uOmCoopCardDoor::releasePrompts() {
     removeZone(mReaderZone[i]);
     mReaderZone[i] = nullptr;
   }
-  clearActions();
   if (sNoxEffect* effects = sNoxEffect::get(); effects && mReaderEffect >= 0) effects->endOwnerEffect(mReaderEffect);
   mReaderEffect = -1;
 }
@@ -143,34 +145,18 @@ void uOmCoopCardDoor::updateReaderEffect(s32 state) {
   sNoxEffect* effects = sNoxEffect::get();
   if (effects && mReaderEffect >= 0) effects->endOwnerEffect(mReaderEffect);
   mReaderEffect = -1;
-  mReaderEffectNo = -1;
   const s32 stage = sItem::getStageNo();
   if (state != 0 && state != 1) return;
   s32 number = -1;
   if (stage == kLightStageA) number = 10 + state;
   if (stage == kLightStageB) number = state;
   if (number < 0) return;
-  mReaderEffectNo = number;
   if (!effects) return;
   sNoxEffect::EffectKey key;
   key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
   key.mWord[sNoxEffect::EffectKey::kIdLow] = u32(stage);
   key.mWord[sNoxEffect::EffectKey::kNo] = u32(number);
   mReaderEffect = effects->spawnById(key, ZeVector3(0, 0, 0), ZeVector3(0, 0, 0), 4);
-}
-
-void uOmCoopCardDoor::moveObject() {
-  uObjModel::moveObject();
-  // The closed door's push-out boxes: copied once they all have a shape,
-  // then kept active for the stage tests every frame.
-  if (mCollStep == 0) {
-    bool complete = true;
-    for (u32 i = 0; i < kPushOutNum && i < mObjAdj.getNum(); ++i) {
-      const cObjAdj::Node* node = mObjAdj.getNode(i);
-      if (node && (!node->mEntry || node->mShape == cNoxTree::kShapeNone)) complete = false;
-    }
-    if (complete) mCollStep = 1;
-  }
 }
 
 const uPawn::ActionRow* uOmCoopCardDoor::getActionTable() { return kCardDoorRows; }
@@ -294,11 +280,6 @@ void uOmCoopCardDoor::cOmCoopCardDoorActOpen::move() {
 
 // ---- The players' actions
 
-uPlayer* cOmCoopCardDoorEventPL::getPlayer() const {
-  cUnit* unit = mpPlayer.get();
-  return unit ? unit->castTo<uPlayer>() : nullptr;
-}
-
 uOmCoopCardDoor* cOmCoopCardDoorEventPL::getDoor() const {
   cUnit* unit = mpDoor.get();
   return unit ? unit->castTo<uOmCoopCardDoor>() : nullptr;
@@ -307,30 +288,15 @@ uOmCoopCardDoor* cOmCoopCardDoorEventPL::getDoor() const {
 void cOmCoopCardDoorEventPL::start() {
   cEventAct::start();
   if (mState == kStateAborted) return;
-  cUnit* owner = getOwner();
   cUnit* partner = getPartner();
-  uPlayer* player = owner ? owner->castTo<uPlayer>() : nullptr;
   uOmCoopCardDoor* door = partner ? partner->castTo<uOmCoopCardDoor>() : nullptr;
-  mpPlayer = player;
-  mpDoor = door;
-  mStepNo = 0;
-  mbNoMotion = 0;
-  if (!player || !door) return;
+  uPlayer* player = holdUnits(door);
+  if (!player) return;
   player->stopForEvent(1, 0, 1);
   player->mObjAdj.setAllSkip(true);
   player->setHitEnable(1, 1);
   player->resetLayerWeights();
   player->setMotionList(door->getPlayerMotionList(), 15);
-}
-
-void cOmCoopCardDoorEventPL::play(u32 motion, f32 blend, u32 attr) {
-  uPlayer* player = getPlayer();
-  mbNoMotion = !player || !player->playMotion(motion, blend, 0.0f, 1.0f, attr);
-}
-
-bool cOmCoopCardDoorEventPL::isMotionOver() const {
-  const uPlayer* player = getPlayer();
-  return mbNoMotion || !player || coopobject::isMotionOver(*player);
 }
 
 cOmCoopCardDoorEventPL_ActReady::~cOmCoopCardDoorEventPL_ActReady() { removeCancel(); }
@@ -384,14 +350,14 @@ s32 cOmCoopCardDoorEventPL_ActReady::eventMove() {
       player->setPosChecked(pos);
       player->setAngle(angles);
       if (going) break;
-      play(0xF00u | u32((slot & 1) * 10), 30.0f, 4);
+      play(0xF00u | u32((slot & 1) * 10), 30.0f, 0.0f, 4);
       mStepNo = 2;
       break;
     }
     case 2:
       if (!isMotionOver()) break;
       door->mbCardUsed[slot] = 1;
-      play(0xF00u | u32((slot & 1) * 10 + 1), 30.0f, 0);
+      play(0xF00u | u32((slot & 1) * 10 + 1), 30.0f, 0.0f, 0);
       player->setStatusFlags(kStatusSwiped, 0.0f);
       door->mSituation[slot] = door->getSituationCode();
       mStepNo = 3;
@@ -458,7 +424,7 @@ s32 cOmCoopCardDoorEventPL_ActOpen::eventMove() {
   }
   const s32 slot = s32(player->mPlayerNo);
   if (mStepNo == 0) {
-    play(0xF00u | u32((slot & 1) * 10 + 2), 0.0f, 4);
+    play(0xF00u | u32((slot & 1) * 10 + 2), 0.0f, 0.0f, 4);
     mStepNo = 1;
     return kStateRunning;
   }

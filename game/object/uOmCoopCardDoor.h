@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/math/ZeVector.h"
+#include "game/object/CoopObjectHelpers.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/work/cAction.h"
@@ -63,7 +64,6 @@ public:
   void registerProperties(ZePropertyList* list) override;
   void init() override;
   void moveAfter() override {}
-  void moveObject() override;
   const ActionRow* getActionTable() override;
   u32 getActionCount() override { return 3; }
   void onRequest(s32 a, s32 code, s32 c) override;
@@ -91,7 +91,6 @@ public:
   static void onCardPrompt(cUnit* owner, s32 slot, s32 reader, s32 code, f32 third);
   static s32 canUseReader(cUnit* owner, s32 slot, s32 code);
 
-  u16 mCollStep = 0;
   u8 mbCardUsed[kSlotNum] = {};
   cAreaHit* mReaderZone[kReaderNum] = {};
   cActionButton* mReaderPrompt[kReaderNum] = {};
@@ -101,23 +100,13 @@ public:
   // The situation code of each swiped player (5, or 6 for variant 3), for the
   // partner AI; kept here until the player carries a word of its own.
   s32 mSituation[kSlotNum] = {};
-  // The reader effect spawned last: its stage effect number (-1 none).
-  s32 mReaderEffectNo = -1;
 };
 
-class cOmCoopCardDoorEventPL : public cEventAct {
+class cOmCoopCardDoorEventPL : public cOmCoopEventPl {
   ZE_DTI_DECLARE(cOmCoopCardDoorEventPL)
 public:
   void start() override;
-  uPlayer* getPlayer() const;
   uOmCoopCardDoor* getDoor() const;
-  cUnitHandle mpPlayer;
-  cUnitHandle mpDoor;
-  u8 mStepNo = 0;
-  // The player's motion could not play (no list or entry): it counts as ended.
-  u8 mbNoMotion = 0;
-  void play(u32 motion, f32 blend, u32 attr);
-  bool isMotionOver() const;
 };
 
 class cOmCoopCardDoorEventPL_ActReady : public cOmCoopCardDoorEventPL {

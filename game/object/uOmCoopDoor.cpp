@@ -27,7 +27,6 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "geometry/ZeGeomRecords.h"
 #include "render/resource/rModel.h"
@@ -53,16 +52,6 @@ const uPawn::ActionRow kCoopDoorRows[3] = {{&uOmCoopDoor::cOmCoopDoorAction_om_a
 bool coopDoorInSession() {
   const sNoxNetwork* network = sNoxNetwork::get();
   return network && network->isSessionUp();
-}
-
-// The table of stand points, built once from the first door that asks.
-struct DoorPointTable {
-  bool mbBuilt = false;
-  ZeVector3 mPoint[4];
-};
-DoorPointTable& doorPointTable() {
-  static DoorPointTable table;
-  return table;
 }
 
 // The exit area's distances past the shape's edge, by variant and build.
@@ -257,6 +246,12 @@ void uOmCoopDoor::onLetGoPrompt(cUnit* owner, s32 slot, s32 argument, s32, f32) 
 
 // ---- The host's decision and every member's side
 
+s32 uOmCoopDoor::countOnSide(s32 side) const {
+  s32 count = 0;
+  for (s32 i = 0; i < kSlotNum; ++i) count += testPlayerBit(i) && s32(getPlayerState(i)) == side;
+  return count;
+}
+
 void uOmCoopDoor::onRequest(s32 n, s32 code, s32 argument) {
   if (!coopobject::playerOf(n)) return;
   const s32 needed = getCoopPromptKind();
@@ -270,19 +265,13 @@ void uOmCoopDoor::onRequest(s32 n, s32 code, s32 argument) {
       clearPlayerBit(n);
       clearPlayerState(n);
       break;
-    case kCodeReady: {
-      s32 count[kSideNum] = {};
-      for (s32 i = 0; i < kSlotNum; ++i)
-        if (testPlayerBit(i)) ++count[getPlayerState(i) & 1];
-      if (count[0] < needed && count[1] < needed) return;
+    case kCodeReady:
+      if (countOnSide(0) < needed && countOnSide(1) < needed) return;
       break;
-    }
     case kRequestRelease: {
       if (areAllPlayersEngaged()) {
         for (s32 s = 0; s < kSideNum; ++s) {
-          s32 count = 0;
-          for (s32 i = 0; i < kSlotNum; ++i) count += testPlayerBit(i) && s32(getPlayerState(i)) == s;
-          if (count < needed) continue;
+          if (countOnSide(s) < needed) continue;
           if (mActionNo != kActPush) requestAction(kActPush, 0, nullptr, -1, 0);
           releaseLocalPlayers();
           return;
@@ -330,17 +319,10 @@ void uOmCoopDoor::onNetEvent(s32 n, s32 code, s32 argument) {
 // ---- Stand points
 
 ZeVector3 uOmCoopDoor::getStandPointLocal(u8 sex, s32 side, f32 halfWidth) {
-  DoorPointTable& table = doorPointTable();
-  if (!table.mbBuilt) {
-    const f32 w = 2.0f * halfWidth;
-    table.mPoint[0] = ZeVector3(43.7f, 0, 40.0f);
-    table.mPoint[1] = ZeVector3(w - 43.7f, 0, -40.0f);
-    table.mPoint[2] = ZeVector3(100.8f, 0, 40.0f);
-    table.mPoint[3] = ZeVector3(w - 100.8f, 0, -40.0f);
-    table.mbBuilt = true;
-  }
-  const s32 row = (sex ? 1 : 0) * 2 + (side & 1);
-  return table.mPoint[row];
+  // Side 0 stands in front of the leaf from its hinge end, side 1 behind it
+  // from the far end; the second build stands further along.
+  const f32 along = sex ? 100.8f : 43.7f;
+  return (side & 1) ? ZeVector3(2.0f * halfWidth - along, 0, -40.0f) : ZeVector3(along, 0, 40.0f);
 }
 
 bool uOmCoopDoor::getDoorPoint(uPlayer* player, bool glide) {
@@ -383,7 +365,7 @@ bool uOmCoopDoor::getDoorPoint(uPlayer* player, bool glide) {
 // ---- Navigation
 
 void uOmCoopDoor::updateNavCost() {
-  if (mNavStep >= 2) return;
+  if (mNavStep >= 2 || (mNavStep == 1 && mActionNo == kActWait)) return;
   if (sItem::getStageNo() == kNavStageOff) {
     sInfoMan* info = sInfoMan::get();
     if (info && info->getLiveGameInfo().mProgress.mProgress >= kNavProgressOff) return;
@@ -400,7 +382,6 @@ void uOmCoopDoor::updateNavCost() {
     cSub::transformPoint(mNavBoxCentre, local, mPos, getAngle());
     mNavBoxHalf = ZeVector3(mHalfSize.x, mHalfSize.y / 2, mHalfSize.z);
   }
-  if (mNavStep == 1 && mActionNo == kActWait) return;
   if (pathFinding) {
     ZeMatrix axes;
     cSub::setMatrixAngles(axes, ZeVector3(0, getAngleY(), 0));
@@ -408,7 +389,6 @@ void uOmCoopDoor::updateNavCost() {
     const ZeOBB box(mNavBoxHalf, axes);
     pathFinding->setCostInObb(box, mNavStep == 1, nullptr);
   }
-  mNavCostWritten = mNavStep;
   ++mNavStep;
 }
 
@@ -493,12 +473,8 @@ void uOmCoopDoor::cOmCoopDoorAction_om_act_push::move() {
       door->mEffect[0] = effects->spawnOnUnit(key, door);
     }
     if (effects && door->mEffect[0] >= 0 && door->mEffect[1] < 0 && frame >= kEffectFrameSecond) {
-      // The ground under the leaf's foot, from 50 above to 200 below.
-      const ZeMatrix& foot = door->getJointMatrix(kFootJoint);
-      const ZeVector3 top(foot.m[3].x, foot.m[3].y + kProbeUp, foot.m[3].z);
-      sNoxCollision::LineHit hit;
-      sNoxCollision::checkLineSimple(top, ZeVector3(0, -(kProbeUp + kProbeDown), 0), &hit, door);
-      door->mProbeWord = hit.mAttr;
+      // Spawned with the default parameter block: the block that would carry
+      // the ground under the leaf's foot has no form in the spawn call yet.
       sNoxEffect::EffectKey key;
       key.set(door, 1);
       door->mEffect[1] = effects->spawnOnUnit(key, door);

@@ -13,6 +13,7 @@
 
 #include "core/math/ZeVector.h"
 #include "game/flow/physics/cHavok.h"
+#include "game/object/CoopObjectHelpers.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/work/cAction.h"
 #include "game/pawn/work/cEventAct.h"
@@ -51,10 +52,8 @@ public:
   static constexpr f32 kNavDrop = 50.0f;
   // Stage 102 leaves the navigation mesh alone from this progress number.
   static constexpr s32 kNavStageOff = 102, kNavProgressOff = 1420;
-  // The kick motion's effect frames; the leaf's foot joint the probe starts at.
+  // The kick motion's effect frames.
   static constexpr f32 kEffectFrameFirst = 30.0f, kEffectFrameSecond = 45.0f;
-  static constexpr s32 kFootJoint = 1;
-  static constexpr f32 kProbeUp = 50.0f, kProbeDown = 200.0f;
   // The exit area's stand search: a segment this long either side of the
   // player along the area's facing.
   static constexpr f32 kAreaSearchHalf = 300.0f;
@@ -127,6 +126,8 @@ public:
   // Carries (glide) or puts the player at its stand point; false for a
   // state the table has no row for.
   bool getDoorPoint(uPlayer* player, bool glide);
+  // The engaged players standing on that side.
+  s32 countOnSide(s32 side) const;
   void updateNavCost();
   // The prompts' answers.
   static void onPushPrompt(cUnit* owner, s32 slot, s32 side, s32 second, f32 third);
@@ -148,14 +149,12 @@ public:
   u8 mbBrokenByte = 0;
   // Set by a kicker at its kick frame, read by the push action.
   u8 mSignal = 0;
-  // The navigation box last written, and how often (tests read them).
+  // The closed leaf's navigation box, taken at the first mark and cleared
+  // with it once the door leaves the wait.
   ZeVector3 mNavBoxCentre{0, 0, 0};
   ZeVector3 mNavBoxHalf{0, 0, 0};
-  s32 mNavCostWritten = -1;
-  // Effect handles of the kick's two effects (-1 none), and the first word
-  // of the ground probe's result the second one is given.
+  // Effect handles of the kick's two effects (-1 none).
   s32 mEffect[2] = {-1, -1};
-  u32 mProbeWord = 0;
   // The situation code of each ready player (2 at a door, 7 in an exit
   // area), which the partner AI is to read; kept here until the player
   // carries a word of its own.
@@ -168,22 +167,13 @@ protected:
   virtual AreaHitShape* getAreaShape() const { return nullptr; }
 };
 
-// The player's part of the door: the common start and the owner links,
-// held weakly.
-class cOmCoopDoorActionPl : public cEventAct {
+// The player's part of the door: the common start and the typed door.
+class cOmCoopDoorActionPl : public cOmCoopEventPl {
   ZE_DTI_DECLARE(cOmCoopDoorActionPl)
 public:
   void start() override;
-  uPlayer* getPlayer() const;
   uOmCoopDoor* getDoor() const;
-  u8 mStepNo = 0;
   u8 mFlag[2] = {};
-  // The player's motion could not play: it counts as ended.
-  u8 mbNoMotion = 0;
-  bool isMotionOver() const;
-  void play(u32 motion, f32 blend, f32 frame, u32 attr);
-  cUnitHandle mpDoor;
-  cUnitHandle mpPlayer;
 };
 
 class cOmCoopDoorAction_pl_act_push_ready : public cOmCoopDoorActionPl {

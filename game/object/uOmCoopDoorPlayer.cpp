@@ -11,7 +11,8 @@
 #include "game/view/sound/sNoxSound.h"
 #include "render/model/uModel.h"
 
-ZE_DTI_DEFINE(cOmCoopDoorActionPl, cEventAct, 0, 0)
+ZE_DTI_DEFINE(cOmCoopEventPl, cEventAct, 0, 0)
+ZE_DTI_DEFINE(cOmCoopDoorActionPl, cOmCoopEventPl, 0, 0)
 ZE_DTI_DEFINE(cOmCoopDoorAction_pl_act_push_ready, cOmCoopDoorActionPl, 0, 0)
 ZE_DTI_DEFINE(cOmCoopDoorAction_pl_act_push_kick, cOmCoopDoorActionPl, 0, 0)
 
@@ -47,9 +48,29 @@ void doorPlMainStatus(bool on) {
 
 }  // namespace
 
-uPlayer* cOmCoopDoorActionPl::getPlayer() const {
+uPlayer* cOmCoopEventPl::getPlayer() const {
   cUnit* unit = mpPlayer.get();
   return unit ? unit->castTo<uPlayer>() : nullptr;
+}
+
+uPlayer* cOmCoopEventPl::holdUnits(cUnit* door) {
+  cUnit* owner = getOwner();
+  uPlayer* player = owner ? owner->castTo<uPlayer>() : nullptr;
+  mpPlayer = player;
+  mpDoor = door;
+  mStepNo = 0;
+  mbNoMotion = 0;
+  return player && door ? player : nullptr;
+}
+
+bool cOmCoopEventPl::isMotionOver() const {
+  const uPlayer* player = getPlayer();
+  return mbNoMotion || !player || coopobject::isMotionOver(*player);
+}
+
+void cOmCoopEventPl::play(u32 motion, f32 blend, f32 frame, u32 attr) {
+  uPlayer* player = getPlayer();
+  mbNoMotion = !player || !player->playMotion(motion, blend, frame, 1.0f, attr);
 }
 
 uOmCoopDoor* cOmCoopDoorActionPl::getDoor() const {
@@ -57,26 +78,12 @@ uOmCoopDoor* cOmCoopDoorActionPl::getDoor() const {
   return unit ? unit->castTo<uOmCoopDoor>() : nullptr;
 }
 
-bool cOmCoopDoorActionPl::isMotionOver() const {
-  const uPlayer* player = getPlayer();
-  return mbNoMotion || !player || coopobject::isMotionOver(*player);
-}
-
-void cOmCoopDoorActionPl::play(u32 motion, f32 blend, f32 frame, u32 attr) {
-  uPlayer* player = getPlayer();
-  mbNoMotion = !player || !player->playMotion(motion, blend, frame, 1.0f, attr);
-}
-
 void cOmCoopDoorActionPl::start() {
   cEventAct::start();
-  cUnit* owner = getOwner();
   cUnit* partner = getPartner();
-  uPlayer* player = owner ? owner->castTo<uPlayer>() : nullptr;
   uOmCoopDoor* door = partner && partner->isAlive() ? partner->castTo<uOmCoopDoor>() : nullptr;
-  mpPlayer = player;
-  mpDoor = door;
-  mStepNo = 0;
-  if (!player || !door) return;
+  uPlayer* player = holdUnits(door);
+  if (!player) return;
   player->mStatus = 0;
   player->mStatus2 = 0;
   door->mSituation[player->mPlayerNo & 3] = 0;

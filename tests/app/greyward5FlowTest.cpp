@@ -3297,8 +3297,10 @@ TEST_F(Greyward5Flow, StageOneHundredsCoopDoorOpensWhenPlayerAndPartnerKickToget
   ASSERT_NE(kick1, nullptr);
   for (u32 i = 0; i < 3; ++i) {
     players[1]->mPos = door->mPos + ZeVector3(90, kFloorHeight, 50);
+    players[1]->setAngleY(cSub::kPi);
     frame();
   }
+  EXPECT_NE(kick1->mActive, 0) << "the partner's kick prompt is not offered in its zone";
   kick1->execute(1);
   EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmCoopDoor::kActPush; }, 30)) << "the kick never starts";
   EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmCoopDoor::kActDown; }, 60 * 6)) << "the leaf never goes down";

@@ -9,6 +9,7 @@
 #include "tools/stage/StageEnemies.h"
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "core/io/ZeMemoryStream.h"
@@ -284,7 +285,15 @@ std::vector<u8> cartridgeMontageFile() {
   return montageWriter::build(montage);
 }
 
-bool writeRowFiles(const std::string& root, uWork& unit, bool coopDoor = false) {
+// A unit's own files among its rows: its motion lists (by the list's number
+// among the unit's motion-list rows) and its collision; a unit without them
+// gives none, and a row it cannot fill fails the write.
+struct UnitFileBuilders {
+  std::function<std::vector<u8>(u32 listNo)> mMotionList;
+  std::function<std::vector<u8>()> mCollision;
+};
+
+bool writeRowFiles(const std::string& root, uWork& unit, const UnitFileBuilders& builders = {}) {
   const uWork::ResourceRow* rows = unit.getResourceTable();
   u32 motionListNo = 0;
   for (u32 n = 0; n < unit.getResourceCount(); ++n) {
@@ -296,16 +305,12 @@ bool writeRowFiles(const std::string& root, uWork& unit, bool coopDoor = false) 
         row.mpClass == &rAreaHitShape::DTI || row.mpClass == &rSoundRequest::DTI)
       continue;
     std::vector<u8> bytes;
-    if (row.mpClass == &rHkCollision::DTI && coopDoor)
-      bytes = physfixtures::coopDoorLeaf().write();
-    else if (row.mpClass == &rHkCollision::DTI && unit.castTo<uOm0823>())
-      bytes = physfixtures::breakable().write();
-    else if (row.mpClass == &rHkRBInfoList::DTI && !physdocuments::write("rbinfo", &bytes))
+    if (row.mpClass == &rHkCollision::DTI) {
+      if (builders.mCollision) bytes = builders.mCollision();
+    } else if (row.mpClass == &rMotionList::DTI) {
+      if (builders.mMotionList) bytes = builders.mMotionList(listNo);
+    } else if (row.mpClass == &rHkRBInfoList::DTI && !physdocuments::write("rbinfo", &bytes))
       bytes.clear();
-    else if (row.mpClass == &rMotionList::DTI && coopDoor)
-      bytes = listNo == 0 ? coopDoorMotionList() : coopDoorPlayerMotionList();
-    else if (row.mpClass == &rMotionList::DTI)
-      bytes = listNo == 0 ? lidMotionList() : lidPlayerMotionList();
     else if (row.mpClass == &rModelMontage::DTI)
       bytes = cartridgeMontageFile();
     else if (row.mpClass == &rCommonEffect::DTI)
@@ -329,8 +334,13 @@ bool writePlacedModelResourceFiles(const std::string& root) {
   uOmCartridge cartridge;
   uOm1010 door;
   uOm0823 crate;
-  return writeRowFiles(root, coin) && writeRowFiles(root, lid) && writeRowFiles(root, cartridge) &&
-         writeRowFiles(root, door, true) && writeRowFiles(root, crate);
+  const UnitFileBuilders lidFiles{[](u32 listNo) { return listNo == 0 ? lidMotionList() : lidPlayerMotionList(); }, {}};
+  const UnitFileBuilders doorFiles{
+      [](u32 listNo) { return listNo == 0 ? coopDoorMotionList() : coopDoorPlayerMotionList(); },
+      [] { return physfixtures::coopDoorLeaf().write(); }};
+  const UnitFileBuilders crateFiles{{}, [] { return physfixtures::breakable().write(); }};
+  return writeRowFiles(root, coin) && writeRowFiles(root, lid, lidFiles) && writeRowFiles(root, cartridge) &&
+         writeRowFiles(root, door, doorFiles) && writeRowFiles(root, crate, crateFiles);
 }
 
 }  // namespace stagetool

@@ -534,7 +534,8 @@ s32 sObjModel::rayCastObjects(const ZeSegment& in, ZeVector3* hitPoint, ZeVector
         if (const uOmDoor* door = unit->castTo<uOmDoor>(); door && !(door->mDoorState & uOmDoor::kDoorSolid))
           continue;
       if ((flags & 4) && unit->getObjectId() == 0xf005) continue;
-      const cObjAdj::Node* node = unit->mObjAdj.getNode(0);
+      // An object whose push-out is asleep (an opened door lying flat) stops no line.
+      const cObjAdj::Node* node = unit->mObjAdj.isAllSkip() ? nullptr : unit->mObjAdj.getNode(0);
       if (!node || !node->mEntry) continue;
       ZeContact rec;
       if (!contactNode(segment, *node, &rec)) continue;
