@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchHkx.h"
 #include "bench/common/BenchRatio.h"
-#include "core/io/ZeMemoryStream.h"
 #include "game/flow/physics/cHavok.h"
 #include "game/flow/physics/cHkxPackfile.h"
 #include "game/flow/physics/rHkCollision.h"
@@ -50,16 +50,7 @@ cHkxPackfile piecesFile() {
   return file;
 }
 
-rHkCollision* loadPieces() {
-  std::vector<u8> bytes = piecesFile().write();
-  auto* resource = new rHkCollision;
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  if (!resource->load(&stream) || !resource->getPackfile()) {
-    resource->release();
-    return nullptr;
-  }
-  return resource;
-}
+rHkCollision* loadPieces() { return benchhkx::load(piecesFile()); }
 
 sNoxHavok::FrameState breakFrame(void*) {
   sNoxHavok::FrameState state;
@@ -182,16 +173,7 @@ cHkxPackfile chainLinksFile() {
   return file;
 }
 
-rHkCollision* loadChain() {
-  std::vector<u8> bytes = chainLinksFile().write();
-  auto* resource = new rHkCollision;
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  if (!resource->load(&stream) || !resource->getPackfile()) {
-    resource->release();
-    return nullptr;
-  }
-  return resource;
-}
+rHkCollision* loadChain() { return benchhkx::load(chainLinksFile()); }
 
 const ZeVector3 kBlastPush(40.0f, 0.0f, 0.0f);
 constexpr s32 kChainSolverIterations = 4;  // the game world's (phys::WorldDesc)

@@ -19,9 +19,9 @@
 #include <eigen3/Eigen/Dense>
 
 #include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchHkx.h"
 #include "bench/common/BenchRatio.h"
 #include "bench/common/BenchTerrain.h"
-#include "core/io/ZeMemoryStream.h"
 #include "game/flow/physics/cHavok.h"
 #include "game/flow/physics/cHkxPackfile.h"
 #include "game/flow/physics/rHkCollision.h"
@@ -72,17 +72,6 @@ cHkxPackfile crateFile() {
   return file;
 }
 
-rHkCollision* load(const cHkxPackfile& file) {
-  std::vector<u8> bytes = file.write();
-  auto* resource = new rHkCollision;
-  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
-  if (!resource->load(&stream) || !resource->getPackfile()) {
-    resource->release();
-    return nullptr;
-  }
-  return resource;
-}
-
 sNoxHavok::FrameState benchFrame(void*) {
   sNoxHavok::FrameState state;
   state.mDeltaSec = kDt;
@@ -103,9 +92,9 @@ struct OurScene {
   OurScene() {
     havok.setFrameSource(benchFrame, nullptr);
     havok.init();
-    stage = load(terrain().file);
+    stage = benchhkx::load(terrain().file);
     havok.addStageCollision(stage, stage->getPackfile());
-    crate = load(crateFile());
+    crate = benchhkx::load(crateFile());
     for (u32 i = 0; i < kCrates; ++i) {
       auto unit = std::make_unique<uOmHavok>();
       unit->mHavok.createFromResource(crate, unit.get(), false, false, false);
@@ -132,7 +121,7 @@ struct OurScene {
       havok.checkSphereOverlap(ZeVector3(at.x * 100, at.y * 100, at.z * 100), kBlastRadius * 100, &knife);
     }
     havok.move();
-    effects.clearRecords();
+    effects.killAllEffects();  // the contacts' effects do not pile up over the frames
     for (auto& unit : crates) unit->mContactSe = 0;  // played
     ++frame;
   }
@@ -333,7 +322,7 @@ void BM_RagdollBodySet(benchmark::State& state) {
   sNoxHavok havok;
   havok.setFrameSource(benchFrame, nullptr);
   havok.init();
-  rHkCollision* resource = load(chainFile(kLinks, true));
+  rHkCollision* resource = benchhkx::load(chainFile(kLinks, true));
   cHavok set;
   for (auto _ : state) {
     for (u32 b = 0; b < kBuilds; ++b) {
@@ -432,7 +421,7 @@ struct DriveScene {
   DriveScene() {
     mHavok.setFrameSource(benchFrame, nullptr);
     mHavok.init();
-    mpResource = load(chainFile(kDriveLinks, false));
+    mpResource = benchhkx::load(chainFile(kDriveLinks, false));
     mSet.createFromResource(mpResource, nullptr, false, false, true);
     for (u32 i = 0; i < mSet.getRigidBodyNum(); ++i) {
       const f32 a = 0.37f * f32(i + 1);
