@@ -300,6 +300,8 @@ public:
   // the pawn; the hit sync copies the pawn's last hit. Both on the channel of
   // the pawn's class; nothing leaves while the session is down.
   bool sendActionRequest(const uPawn* pawn, u32 netFlags);
+  // A player's request goes as player type 1 with its sync record.
+  bool sendPlayerSync(const uPlayer* player, u32 netFlags);
   // An item's own message on the item-event channel (sNoxNetworkItem.cpp),
   // for an item with a work id, while the session is up.
   bool sendItemMessage(const uItem* item, u8 type, u32 word);
@@ -860,6 +862,8 @@ private:
   bool takeCreate(const Record& record);
   bool takeObjectSpawn(const Record& record);
   bool takePawnRecord(const Record& record);
+  bool takePlayerSync(const Record& record);
+  bool takePlayerState(const Record& record);
   bool takeHitReport(const Record& record);
   // The enemy's own messages (sNoxNetworkEnemy.cpp): hand-over, owner change,
   // kind request and re-parent on the enemy channel; its event to the host.

@@ -10,6 +10,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/net/cNetPlayer.h"
 #include "game/net/cNetRecordHit.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/pawn/hit/DmgInfo.h"
@@ -87,10 +88,26 @@ protected:
     auto put32 = [&](u32 v) {
       for (int i = 0; i < 4; ++i) b.push_back(u8(v >> (8 * i)));
     };
+    if (channel == cNetRecord::kChannelPlayer) return playerBytes(member, target, action, flags);
     put32(cNetRecord::Header{channel, cNetRecordPawnAction::kType, member, 12}.pack());
     put32(target);
     put32(u32(action));
     put32(flags);
+    return b;
+  }
+  // A player's request is its sync record after the header (the target in
+  // the header): the action, the state word (no equip, and here `state`),
+  // position, yaw and parent, then the walk part of actions 0-6.
+  static Bytes playerBytes(u8 member, u32 slot, s32 action, u32 state) {
+    Bytes b;
+    auto put32 = [&](u32 v) {
+      for (int i = 0; i < 4; ++i) b.push_back(u8(v >> (8 * i)));
+    };
+    put32(cNetRecord::Header{cNetRecord::kChannelPlayer, cNetRecordPawnAction::kType, member, 0, u16(slot)}.pack());
+    put32(u32(action));
+    put32(13u << 8 | state);
+    for (int i = 0; i < 5; ++i) put32(0);
+    if (action >= 0 && action <= 6) put32(0), put32(0), put32(0);
     return b;
   }
 
@@ -141,8 +158,12 @@ TEST_F(CoopPawn, ARequestCarriesTheActionAndTheLowSixteenFlagBits) {
   ASSERT_TRUE(p->requestAction(3, 0x12340));
   const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelPlayer, cNetRecordPawnAction::kType);
   ASSERT_EQ(sent.size(), 1u);
-  // Player channel 4, type 1, member 0, 12 bytes: slot 0, action 3, flags 0x2340.
-  EXPECT_EQ(sent[0], (Bytes{0x80, 0x02, 0x00, 0x01, 0, 0, 0, 0, 3, 0, 0, 0, 0x40, 0x23, 0, 0}));
+  // Player channel 5, type 1, member 0, slot 0 in the header; then the sync
+  // record of action 3 (28 bytes and the 12 of the walk part). The flags'
+  // low 16 bits are the record writer's argument.
+  ASSERT_EQ(sent[0].size(), 44u);
+  EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 8), (Bytes{0x80, 0x02, 0x00, 0x01, 3, 0, 0, 0}));
+  EXPECT_EQ(p->mpNetPlayer->mWriteArgument, 0x2340u);
   // A player's cancel stays local (it asks with the no-send flag); offline nothing goes.
   net().clearSentRecords();
   p->cancelAction();
@@ -170,7 +191,7 @@ TEST_F(CoopPawn, AReceivedRequestIsCheckedAndAppliedWithoutEcho) {
       {"the table's empty entry", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 171, 0), false},
       {"negative action", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, -1, 0), false},
       {"event action number", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, uPawn::kEventAction, 0), false},
-      {"flags past 16 bits", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 3, 0x10000), false},
+      {"state bits 25-31", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 3, 0x2000000), false},
   };
   for (const Case& c : cases) {
     peerPlayer->mActionNo = 0;
