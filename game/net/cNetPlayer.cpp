@@ -459,7 +459,8 @@ void cNetPlayer::applyExtra(const Record& rec) {
     case kExtraPickUp: {
       sItem* items = sItem::get();
       const u32 id = w[0] & 0xffff;
-      uNoxModel* unit = items && id ? items->getWork(s32(id)) : nullptr;
+      sWork::WorkIdEntry* entry = items && id ? items->getEntryInfo(s32(id)) : nullptr;
+      uNoxModel* unit = entry ? entry->mpUnit.get() : nullptr;
       uItem* item = unit ? unit->castTo<uItem>() : nullptr;
       cUnit* owner = item ? item->getParentWork() : nullptr;
       n.mpPickUpTarget = item ? (owner ? owner : item) : nullptr;

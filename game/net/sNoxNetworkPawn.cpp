@@ -23,6 +23,7 @@
 bool sNoxNetwork::sendActionRequest(const uPawn* pawn, u32 netFlags) {
   if (!isSessionUp() || isCoopEnded() || (netFlags & uPawn::kNetFlagLocal)) return false;
   if (const uPlayer* player = const_cast<uPawn*>(pawn)->castTo<uPlayer>()) return sendPlayerSync(player, netFlags);
+  if (const uObjModel* object = const_cast<uPawn*>(pawn)->castTo<uObjModel>()) return sendObjectAction(object);
   cNetRecordPawnAction record;
   if (!record.mTarget.setFrom(pawn) || !cNetRecordPawnTarget::isDrivenLocally(pawn)) return false;
   record.mMember = mOwnMember;
@@ -223,6 +224,7 @@ bool sNoxNetwork::takePlayerState(const Record& record) {
 bool sNoxNetwork::takePawnRecord(const Record& record) {
   if (record.mChannel == cNetRecord::kChannelPlayer && record.mType == cNetPlayer::kMsgAction)
     return takePlayerSync(record);
+  if (record.mChannel == cNetRecord::kChannelObject && record.mType == kObjectAction) return takeObjectAction(record);
   if (record.mType == cNetRecordPawnAction::kType) {
     cNetRecordPawnAction action;
     return action.validate(record.mBytes, record.mSize, record.mChannel) && action.apply();

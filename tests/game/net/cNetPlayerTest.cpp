@@ -9,11 +9,13 @@
 #include <string>
 
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetPlayer.h"
 #include "game/net/cNetRecord.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
@@ -271,6 +273,34 @@ TEST_F(PlayerSync, EachExtraPartRoundTripsOntoTheNetworkCopy) {
       default: break;
     }
   }
+}
+
+// The pick-up part names the item by its work id; an id that names no item
+// clears the copy's pick-up target.
+TEST_F(PlayerSync, APickUpRecordNamesTheItemByItsWorkId) {
+  start();
+  player(0, uPlayer::kControlPad);
+  uPlayer* p = player(1, uPlayer::kControlComputer);
+  sItem& items = *sItem::get();
+  uItem* item = items.createAt(ZeVector3(0, 0, 0), 0.0f, 0x21e, 1);
+  ASSERT_NE(item, nullptr);
+  items.update();
+  ASSERT_NE(item->mWorkId, 0u);
+  p->mActionNo = 87;
+  p->mNetSync.mpPickUpTarget = item;
+  const Bytes bytes = written(p);
+  ASSERT_EQ(bytes.size(), 32u);
+  EXPECT_EQ(bytes[28] | bytes[29] << 8, s32(item->mWorkId));
+  p->mControlKind = uPlayer::kControlNetwork;
+  p->mNetSync.mpPickUpTarget = nullptr;
+  ASSERT_TRUE(deliver(fromGuest(bytes)));
+  EXPECT_EQ(p->mNetSync.mpPickUpTarget.get(), item);
+  Bytes none = record(87);
+  putU32(none, 0);
+  ASSERT_TRUE(deliver(fromGuest(none)));
+  EXPECT_EQ(p->mNetSync.mpPickUpTarget.get(), nullptr);
+  item->kill();
+  items.update();
 }
 
 // Aim records: 23 sets the values at once and leaves the position; 28
