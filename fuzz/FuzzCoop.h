@@ -26,6 +26,7 @@
 #include "game/net/cNetEm0c.h"
 #include "game/net/cNetEm22.h"
 #include "game/net/cNetEnemy.h"
+#include "game/net/cNetPlayer.h"
 #include "game/net/cNetRecordClaim.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordGame.h"
@@ -373,7 +374,28 @@ inline fuzz::Seeds recordSeeds() {
   hitReport.mUnitId = u16(itemState.mNetId);
   hitReport.mHit = enemyHit.mHit;
   hitReport.mPos = ZeVector3(10, 0, -20);
-  return {{"slot.rec", seed(0, slot)},
+  // Player type 1 as the peer's player writes it: the header, then its sync
+  // record (an action of each extra part the four rows reach, and a stance).
+  const auto playerSync = [](s32 action) {
+    std::vector<u8> bytes(1 + kRecordMax);
+    bytes[0] = 53;
+    sPlayer* players = sPlayer::get();
+    uPlayer* p = players ? players->getPlayer(1) : nullptr;
+    if (!p || !p->mpNetPlayer) return std::vector<u8>{53};
+    p->mActionNo = action;
+    const size_t n = p->mpNetPlayer->write(bytes.data() + 5, kRecordMax - 4, 0);
+    cNetRecord::Header{cNetRecord::kChannelPlayer, cNetPlayer::kMsgAction, kPeer, u16(n), 1, 0}.write(bytes.data() + 1);
+    bytes.resize(5 + n);
+    return bytes;
+  };
+  peerPlayer();
+  const std::vector<u8> playerWalk = playerSync(2), playerStance = playerSync(7), playerAim = playerSync(30);
+  if (sPlayer* players = sPlayer::get())
+    if (uPlayer* p = players->getPlayer(1)) p->mActionNo = 0;
+  return {{"player-sync-walk.rec", playerWalk},
+          {"player-sync-stance.rec", playerStance},
+          {"player-sync-aim.rec", playerAim},
+          {"slot.rec", seed(0, slot)},
           {"jump.rec", seed(1 | kHostPeerBit, jump)},
           {"stage.rec", seed(2 | kHostPeerBit, stage)},
           {"versus.rec", seed(3, versus)},

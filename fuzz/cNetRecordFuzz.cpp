@@ -307,6 +307,14 @@ const RecordRun kRecords[] = {
       peerPlayer();
       if (peerItem()) roundTrip<cNetRecordHitReport>(d, n);
     },
+    // The player sync record after its header, read onto the peer's player.
+    [](const u8* d, size_t n) {
+      peerPlayer();
+      sPlayer* players = sPlayer::get();
+      uPlayer* p = players ? players->getPlayer(1) : nullptr;
+      if (p && p->mpNetPlayer && n >= cNetRecord::kHeaderBytes)
+        p->mpNetPlayer->read(d + cNetRecord::kHeaderBytes, n - cNetRecord::kHeaderBytes);
+    },
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 

@@ -24,7 +24,7 @@ inline constexpr u16 kGameFlow[] = {0,  24, 4,  8,  8, 4, 64, 44, 40, 8, 8, 32, 
                                     32, 8,  8,  12, 8, 12, 16, 8,  4, 8, 4, 4,  4,  4,  8, 276, 176};
 inline constexpr u16 kHostRequest[] = {0, 8, 8, 12, 12, 8, 12, 12, 4, 8, 8, 12};
 inline constexpr u16 kOwnership[] = {0, 8, 8, 0, 48};
-inline constexpr u16 kPlayer[] = {0,  8,  8,  12, 28, 32, 20, 24, 12, 8,  8,  40, 72, 40, 52,
+inline constexpr u16 kPlayer[] = {0,  32, 8,  12, 28, 32, 20, 24, 12, 8,  8,  40, 72, 40, 52,
                                   8,  4,  20, 12, 12, 24, 24, 20, 8,  8,  4,  8,  4,  8,  4};
 template <size_t N>
 constexpr u32 of(const u16 (&table)[N], u8 type) {
@@ -309,7 +309,8 @@ public:
     }
   }
   // Whether a received message of this channel and type must have exactly
-  // messageLength's length (player type 1: at least). Records still sent in
+  // messageLength's length (player type 1 is held to the length of its
+  // action's extra part by its reader). Records still sent in
   // an older layout are not held to it yet.
   static constexpr bool isLengthChecked(u8 channel, u8 type) {
     switch (channel) {
@@ -328,8 +329,8 @@ public:
                type == 15 || type == 16 || type == 17 || type == 19 || type == 20 || type == 21 || type == 22 ||
                (type >= 24 && type <= 27) || (type >= 29 && type <= 31) || type == 33 || type == 34;
       case kChannelPlayer:
-        return type == 2 || type == 8 || type == 9 || type == 15 || type == 18 || type == 22 || type == 23 ||
-               type == 24 || type == 29;
+        return (type >= 2 && type <= 9) || type == 15 || type == 16 || type == 18 || type == 19 || type == 22 ||
+               type == 23 || type == 24 || type == 29;
       default:
         return false;
     }

@@ -7,6 +7,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/net/cNetPlayer.h"
 #include "game/pawn/character/uNoxModel.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
@@ -505,7 +506,10 @@ bool cNetRecordPlayerHandOver::validate(const u8* data, size_t size) {
   const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(id);
   if (!row) return cNetRecord::report(kName, kFaultItem);
   if (count < 1 || (row->mThrowNum > 0 && count > row->mThrowNum)) return cNetRecord::report(kName, kFaultCount);
-  if (count > roomFor(receiver, id)) return cNetRecord::report(kName, kFaultRoom);
+  // What has no room goes back to the giver only for the ids that pass
+  // without it; any other count beyond the room is not what the giver sent.
+  if (!cNetPlayer::passesWithoutRoom(id) && count > roomFor(receiver, id))
+    return cNetRecord::report(kName, kFaultRoom);
   mMember = header.mMember;
   mSlot = slot;
   mReceiverSlot = s32(receiverSlot);
@@ -516,19 +520,10 @@ bool cNetRecordPlayerHandOver::validate(const u8* data, size_t size) {
 
 bool cNetRecordPlayerHandOver::apply() const {
   using namespace net_record_player;
+  uPlayer* giver = playerOf(mSlot);
   uPlayer* receiver = playerOf(mReceiverSlot);
-  const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(mItemId);
-  if (!receiver || !row) return false;
-  cItemManager& inventory = receiver->mItemManager;
-  s32 left = row->mbStack ? inventory.addStack(mItemId, mCount) : mCount;
-  const u8 levels[cItem::kLevelNum] = {};
-  while (left > 0) {
-    const s32 n = left < stackOf(row) ? left : stackOf(row);
-    if (!inventory.requestItemSet(mItemId, n, cItemManager::kSlotAny, levels, receiver->getHandJointNo(), nullptr))
-      break;
-    left -= n;
-  }
-  return left == 0;
+  if (!giver || !giver->mpNetPlayer || !receiver) return false;
+  return giver->mpNetPlayer->receiveItems(receiver, mItemId, mCount) > 0;
 }
 
 bool cNetRecordPlayerHandOver::take(const u8* data, size_t size) {
@@ -537,27 +532,5 @@ bool cNetRecordPlayerHandOver::take(const u8* data, size_t size) {
 }
 
 s32 cNetRecordPlayerHandOver::send(uPlayer* giver, uPlayer* receiver, s32 slot) {
-  sNoxNetwork* network = sNoxNetwork::get();
-  cItem* e = giver ? giver->mItemManager.getSlot(slot) : nullptr;
-  const sParameter::ITEM_INFO_STRUCT* row = e ? sParameter::findItemInfo(e->Id) : nullptr;
-  if (!network || !receiver || !row || e->Num < 1) return 0;
-  s32 count = e->Num;
-  if (row->mThrowNum > 0 && count > row->mThrowNum) count = row->mThrowNum;
-  const s32 room = roomFor(receiver, e->Id);
-  if (count > room) count = room;
-  if (count < 1) return 0;
-  cNetRecordPlayerHandOver record;
-  record.mMember = network->getOwnMember();
-  record.mSlot = giver->mPlayerNo;
-  record.mReceiverSlot = receiver->mPlayerNo;
-  record.mItemId = e->Id;
-  record.mCount = count;
-  u8 bytes[cNetRecord::kHeaderBytes + kPayloadBytes];
-  const size_t n = record.write(bytes, sizeof(bytes));
-  if (!n || !network->sendRecord(bytes, n)) return 0;
-  // The giver's machine keeps the giver's inventory: the handed part leaves it.
-  e->Num -= count;
-  if (e->Num <= 0) e->clear(true);
-  network->sendPlayerType17(giver, slot);
-  return count;
+  return cNetPlayer::handOver(giver, receiver, slot);
 }

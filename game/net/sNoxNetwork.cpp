@@ -644,6 +644,8 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         cNetRecordPlayer23 link;
         return link.receive(record.mBytes, record.mSize);
       }
+      if ((record.mType >= 3 && record.mType <= 7) || record.mType == 16 || record.mType == 19)
+        return takePlayerState(record);
       if (record.mType == cNetRecordPlayerHandOver::kType)
         return cNetRecordPlayerHandOver::take(record.mBytes, record.mSize);
       // The head shot's partner voice cue comes with the partner voices:

@@ -21,6 +21,7 @@ class uItem;
 struct cNetRecordShellFired;
 class uPawn;
 class uEnemy;
+class uObjModel;
 class uPlayer;
 class NetworkSessionManagerLive;
 class sWork;
@@ -300,6 +301,12 @@ public:
   // the pawn; the hit sync copies the pawn's last hit. Both on the channel of
   // the pawn's class; nothing leaves while the session is down.
   bool sendActionRequest(const uPawn* pawn, u32 netFlags);
+  // A player's request goes as player type 1 with its sync record.
+  bool sendPlayerSync(const uPlayer* player, u32 netFlags);
+  // An owned object's request goes as object type 1 (56 bytes): its action,
+  // place, angles, partner, state flags, life and parameter words.
+  static constexpr u8 kObjectAction = 1;
+  bool sendObjectAction(const uObjModel* object);
   // An item's own message on the item-event channel (sNoxNetworkItem.cpp),
   // for an item with a work id, while the session is up.
   bool sendItemMessage(const uItem* item, u8 type, u32 word);
@@ -860,6 +867,9 @@ private:
   bool takeCreate(const Record& record);
   bool takeObjectSpawn(const Record& record);
   bool takePawnRecord(const Record& record);
+  bool takePlayerSync(const Record& record);
+  bool takePlayerState(const Record& record);
+  bool takeObjectAction(const Record& record);
   bool takeHitReport(const Record& record);
   // The enemy's own messages (sNoxNetworkEnemy.cpp): hand-over, owner change,
   // kind request and re-parent on the enemy channel; its event to the host.

@@ -1888,6 +1888,49 @@ public:
   // player still thanks a partner who freed it.
   u8 mbRegionDisplay = 0;
   bool isThanksPending() const { return mThanksTimer > 0.0f; }
+
+  // ==== What the co-op sync record (cNetPlayer) copies of the player and
+  // its send timers. The actions give the vectors, words and bytes their
+  // meaning; the record carries them verbatim.
+  struct NetSync {
+    u8 mStateFlags = 0;  // bit 1: riding a mounted gun
+    u8 mSyncByte = 0;    // the first sync byte
+    u8 mbExchange = 0;   // an item exchange with the partner is under way
+    u8 mPadFlag2 = 0;    // the second pad flag byte
+    u8 mbSuspended = 0;  // the network-sync-suspended byte: state messages wait
+    u8 mbSyncFlag = 0;   // set by player message 16
+    s32 mRequestedSlot = 0;
+    f32 mStance = 0.0f;
+    f32 mCondition = 0.0f;
+    ZeVector3 mActVec{0, 0, 0};
+    u32 mActWord[3] = {};
+    u32 mActVec2[3] = {}, mActVec3[3] = {};
+    u32 mActByte[2] = {};
+    // The move-lock bits (0x100, 0x200, 0x400, 0x800, 0x2000, 0x8000), the
+    // move-lock word and the word after it.
+    u32 mMoveLockBits = 0, mMoveLockWord = 0, mMoveLockWord2 = 0;
+    // The send timers: the hold-off after an action record and the interval
+    // of the periodic messages (seconds).
+    f32 mHoldOff = 0.0f, mInterval = 0.0f;
+    cUnitHandle mpPickUpTarget;
+  };
+  NetSync mNetSync;
+  // The item exchange with the partner that a deferred pick-up action runs
+  // once the peer's player moved on: the hand-over gives the linked unit's
+  // item and answers the slot number of the entry it filled (-1 none); the
+  // trade swaps with it. The item actions' exchange fills them; this form
+  // keeps the unit and counts.
+  virtual s32 giveItemTo(cUnit* target) {
+    mpExchangeTarget = target;
+    ++mGiveItemCount;
+    return -1;
+  }
+  virtual void tradeItemWith(cUnit* target) {
+    mpExchangeTarget = target;
+    ++mTradeItemCount;
+  }
+  cUnitHandle mpExchangeTarget;
+  u32 mGiveItemCount = 0, mTradeItemCount = 0;
 };
 
 // Marker units the player system makes before the players: uBefPlayer at

@@ -10,6 +10,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/net/cNetPlayer.h"
 #include "game/net/cNetRecordHit.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/pawn/hit/DmgInfo.h"
@@ -87,10 +88,47 @@ protected:
     auto put32 = [&](u32 v) {
       for (int i = 0; i < 4; ++i) b.push_back(u8(v >> (8 * i)));
     };
+    if (channel == cNetRecord::kChannelPlayer) return playerBytes(member, target, action, flags);
+    if (channel == cNetRecord::kChannelObject) return objectBytes(member, target, action, ZeVector3(1, 2, 3), 5, 10);
     put32(cNetRecord::Header{channel, cNetRecordPawnAction::kType, member, 12}.pack());
     put32(target);
     put32(u32(action));
     put32(flags);
+    return b;
+  }
+  // An object's request: the work id in the header; action, position,
+  // angles (0), no partner, state flags 0x21, life and maximum, four words.
+  static Bytes objectBytes(u8 member, u32 netId, s32 action, const ZeVector3& pos, s16 life, s16 lifeMax) {
+    Bytes b;
+    auto put32 = [&](u32 v) {
+      for (int i = 0; i < 4; ++i) b.push_back(u8(v >> (8 * i)));
+    };
+    auto putF = [&](f32 f) {
+      u32 v;
+      std::memcpy(&v, &f, 4);
+      put32(v);
+    };
+    put32(cNetRecord::Header{cNetRecord::kChannelObject, 1, member, 0, u16(netId & 0xfff)}.pack());
+    put32(u32(action));
+    putF(pos.x), putF(pos.y), putF(pos.z);
+    putF(0), putF(0), putF(0);
+    b.insert(b.end(), {0, 0, 0x21, 0, u8(life), u8(u16(life) >> 8), u8(lifeMax), u8(u16(lifeMax) >> 8)});
+    for (u32 w = 1; w <= 4; ++w) put32(w * 0x11);
+    return b;
+  }
+  // A player's request is its sync record after the header (the target in
+  // the header): the action, the state word (no equip, and here `state`),
+  // position, yaw and parent, then the walk part of actions 0-6.
+  static Bytes playerBytes(u8 member, u32 slot, s32 action, u32 state) {
+    Bytes b;
+    auto put32 = [&](u32 v) {
+      for (int i = 0; i < 4; ++i) b.push_back(u8(v >> (8 * i)));
+    };
+    put32(cNetRecord::Header{cNetRecord::kChannelPlayer, cNetRecordPawnAction::kType, member, 0, u16(slot)}.pack());
+    put32(u32(action));
+    put32(13u << 8 | state);
+    for (int i = 0; i < 5; ++i) put32(0);
+    if (action >= 0 && action <= 6) put32(0), put32(0), put32(0);
     return b;
   }
 
@@ -141,8 +179,12 @@ TEST_F(CoopPawn, ARequestCarriesTheActionAndTheLowSixteenFlagBits) {
   ASSERT_TRUE(p->requestAction(3, 0x12340));
   const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelPlayer, cNetRecordPawnAction::kType);
   ASSERT_EQ(sent.size(), 1u);
-  // Player channel 4, type 1, member 0, 12 bytes: slot 0, action 3, flags 0x2340.
-  EXPECT_EQ(sent[0], (Bytes{0x80, 0x02, 0x00, 0x01, 0, 0, 0, 0, 3, 0, 0, 0, 0x40, 0x23, 0, 0}));
+  // Player channel 5, type 1, member 0, slot 0 in the header; then the sync
+  // record of action 3 (28 bytes and the 12 of the walk part). The flags'
+  // low 16 bits are the record writer's argument.
+  ASSERT_EQ(sent[0].size(), 44u);
+  EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 8), (Bytes{0x80, 0x02, 0x00, 0x01, 3, 0, 0, 0}));
+  EXPECT_EQ(p->mpNetPlayer->mWriteArgument, 0x2340u);
   // A player's cancel stays local (it asks with the no-send flag); offline nothing goes.
   net().clearSentRecords();
   p->cancelAction();
@@ -170,7 +212,7 @@ TEST_F(CoopPawn, AReceivedRequestIsCheckedAndAppliedWithoutEcho) {
       {"the table's empty entry", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 171, 0), false},
       {"negative action", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, -1, 0), false},
       {"event action number", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, uPawn::kEventAction, 0), false},
-      {"flags past 16 bits", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 3, 0x10000), false},
+      {"state bits 25-31", actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 3, 0x2000000), false},
   };
   for (const Case& c : cases) {
     peerPlayer->mActionNo = 0;
@@ -203,7 +245,7 @@ TEST_F(CoopPawn, ManagedPawnsAreFoundByNetworkIdOnTheirChannelFromTheirDriver) {
   EXPECT_TRUE(deliver(actionBytes(cNetRecord::kChannelObject, kGuest, objectId, 1, 0)));
   EXPECT_EQ(mpObject->mActionNo, 1);
   // Wrong channel for the id's kind, an id that names nothing, a pawn the sender does not drive.
-  EXPECT_FALSE(deliver(actionBytes(cNetRecord::kChannelObject, kGuest, enemyId, 1, 0)));
+  EXPECT_FALSE(deliver(actionBytes(cNetRecord::kChannelObject, kGuest, objectId + 100, 1, 0)));
   EXPECT_FALSE(deliver(actionBytes(cNetRecord::kChannelEnemy, kGuest, enemyId + 100, 1, 0)));
   sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = kHost;
   EXPECT_FALSE(deliver(actionBytes(cNetRecord::kChannelEnemy, kGuest, enemyId, 3, 0)));
@@ -389,6 +431,58 @@ TEST_F(CoopPawn, AnObjectsHitReportComesFromTheHitSourceAndAddsUp) {
   mpObject->mHitRecv.mDmgPoint = 0x7fffff00;
   ASSERT_TRUE(deliver(huge));
   EXPECT_EQ(mpObject->mHitRecv.mDmgPoint, 0x7fffffff);
+}
+
+// Object type 1 from the object's owner: its state words, place, life
+// (clamped to 0 and the maximum) and action; a place far outside the
+// stage stays as it was.
+TEST_F(CoopPawn, AnObjectsActionRecordCarriesItsStateAndIsCheckedFirst) {
+  openCoop(kGuest);
+  makeManaged(kGuest);
+  mpObject->mPos = ZeVector3(0, 0, 0);
+  ASSERT_TRUE(mpObject->requestAction(2));
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelObject, 1);
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent[0].size(), 56u);
+  const u32 id = mpObject->mWorkId;
+  // Object channel 7, member 1, the work id in the target, type 1; action 2.
+  EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 8),
+            (Bytes{0x90, u8(0x03 | (id & 0xf) << 4), u8(id >> 4), 0x01, 2, 0, 0, 0}));
+
+  openCoop(kHost);
+  makeManaged(kGuest);
+  const u32 objectId = cNetRecord::makeNetId(cNetRecord::kNetKindObjModel, mpObject->mWorkId);
+  ASSERT_TRUE(deliver(objectBytes(kGuest, objectId, 3, ZeVector3(1, 2, 3), 50, 40)));
+  EXPECT_EQ(mpObject->mActionNo, 3);
+  EXPECT_EQ(mpObject->mLife, 40) << "clamped to the maximum";
+  EXPECT_EQ(mpObject->mPlayerMask, 0x21);
+  EXPECT_EQ(mpObject->mShared[3], 0x44u);
+  EXPECT_FLOAT_EQ(mpObject->mPos.y, 2.0f);
+  ASSERT_TRUE(deliver(objectBytes(kGuest, objectId, 1, ZeVector3(1, 2e8f, 3), -5, 40)));
+  EXPECT_EQ(mpObject->mLife, 0) << "clamped to 0";
+  EXPECT_FLOAT_EQ(mpObject->mPos.y, 2.0f) << "kept";
+  struct Case {
+    const char* mName;
+    Bytes mBytes;
+  };
+  Bytes shortRecord = objectBytes(kGuest, objectId, 2, ZeVector3(0, 0, 0), 1, 1);
+  shortRecord.pop_back();
+  const Case cases[] = {
+      {"short", shortRecord},
+      {"action past the table", objectBytes(kGuest, objectId, 4, ZeVector3(0, 0, 0), 1, 1)},
+      {"no such object", objectBytes(kGuest, objectId + 100, 2, ZeVector3(0, 0, 0), 1, 1)},
+      {"not finite", objectBytes(kGuest, objectId, 2, ZeVector3(0, std::numeric_limits<f32>::infinity(), 0), 1, 1)},
+  };
+  for (const Case& c : cases) {
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(deliver(c.mBytes)) << c.mName;
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.mName;
+    EXPECT_EQ(mpObject->mActionNo, 1) << c.mName;
+  }
+  // The owner alone speaks for the object.
+  sObjModel::get()->getEntryOf(mpObject.get())->mOwner = kHost;
+  EXPECT_FALSE(deliver(objectBytes(kGuest, objectId, 2, ZeVector3(0, 0, 0), 1, 1)));
+  EXPECT_EQ(mpObject->mActionNo, 1);
 }
 
 }  // namespace

@@ -202,4 +202,41 @@ TEST_F(TwoMachines, TheFirstClaimToReachTheHostWinsAndTheAnswerComesBack) {
   item->mDropItem.mpAreaHit = nullptr;
 }
 
+// A player's action goes over the wire as its sync record: the host's
+// player 0 starts an action; the guest's copy (the same unit, network
+// controlled on the guest's turn) takes its place, state and extra part.
+TEST_F(TwoMachines, APlayersActionRecordReachesTheGuestsCopy) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  game().mOnlineSession = 1;
+  game().mActiveMask = 3;
+  game().setControlKind(0, cGameSys::kControlLocal);
+  game().setControlKind(1, cGameSys::kControlNetwork);
+  uPlayer* p = sPlayer::get()->getPlayer(0);
+  if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
+  ASSERT_NE(p, nullptr);
+  p->buildActionTable(p->getActionTable(), p->getActionCount());
+  p->mControlKind = uPlayer::kControlPad;
+  p->mPos = ZeVector3(120, 0, -40);
+  p->mNetSync.mStance = 0.75f;
+  p->mNetSync.mStateFlags = 0x40;
+  enter(0);
+  ASSERT_TRUE(p->requestAction(7));
+  EXPECT_FLOAT_EQ(p->mNetSync.mHoldOff, 0.5f);
+  // On the guest the player is the host's: scrambled before the record lands.
+  game().setControlKind(0, cGameSys::kControlNetwork);
+  game().setControlKind(1, cGameSys::kControlLocal);
+  p->mControlKind = uPlayer::kControlNetwork;
+  p->mActionNo = 0;
+  p->mPos = ZeVector3(0, 0, 0);
+  p->mNetSync.mStance = 0.0f;
+  p->mNetSync.mStateFlags = 0;
+  ASSERT_TRUE(until([&] { return p->mActionNo == 7; }));
+  EXPECT_FLOAT_EQ(p->mNetSync.mStance, 0.75f);
+  EXPECT_EQ(p->mNetSync.mStateFlags, 0x40);
+  EXPECT_FLOAT_EQ(p->mPos.x, 120.0f) << "snapped to the sent place";
+  EXPECT_FLOAT_EQ(p->mPos.z, -40.0f);
+  sPlayer::get()->removePlayer(p);
+}
+
 }  // namespace

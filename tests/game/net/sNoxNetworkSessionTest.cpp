@@ -30,7 +30,7 @@ TEST(CoopLengths, EachChannelsTableMatchesTheListedLengths) {
                                       32, 8, 8, 12, 8, 12, 16, 8,  4,  8, 4, 4,  4,  4,  8, 276, 176}},
       {cNetRecord::kChannelUnitId, {0, 8, 8, 12, 12, 8, 12, 12, 4, 8, 8, 12}},
       {cNetRecord::kChannelWork, {0, 8, 8, 0, 48}},
-      {cNetRecord::kChannelPlayer, {0, 8,  8,  12, 28, 32, 20, 24, 12, 8,  8, 40, 72, 40, 52,
+      {cNetRecord::kChannelPlayer, {0, 32, 8,  12, 28, 32, 20, 24, 12, 8,  8, 40, 72, 40, 52,
                                     8, 4,  20, 12, 12, 24, 24, 20, 8,  8,  4, 8,  4,  8,  4}},
   };
   for (const Channel& c : channels) {
