@@ -45,6 +45,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/view/sound/uSoundSeGenerator.h"
 #include "geometry/collision/rCollision.h"
@@ -605,6 +606,70 @@ TEST_F(StoryScripts, StageOneOEightResetsItsJokeAfterTheFlagStep) {
   EXPECT_EQ(joke->mResetCount, 1u);
   stage.update();
   EXPECT_EQ(joke->mResetCount, 1u);
+  stage.end();
+}
+
+}  // namespace
+
+namespace {
+
+// The call-out at the cranks: only a winding player with free hands, and
+// not again while the voice still plays.
+TEST_F(StoryScripts, StageOneOSevenPlayersCallOutWhileTheyWindWithFreeHands) {
+  aS107 stage;
+  uOmCrank* crankA = object<uOmCrank>(aS107::kCrankASet);
+  uOmCrank* crankB = object<uOmCrank>(aS107::kCrankBSet);
+  object<uOmFollow>(aS107::kFollowerSet);
+  stage.start();
+  uPlayer* p0 = player(0);
+  uPlayer* p1 = player(1);
+  ASSERT_NE(p0, nullptr);
+  ASSERT_NE(p1, nullptr);
+  sNoxPad* pads = sNoxPad::get();
+  ASSERT_NE(pads, nullptr);
+  crankA->mPlayerSlot = 0;
+  crankB->mPlayerSlot = 1;
+  struct Case {
+    s32 mAction;
+    u32 mPad;
+    u8 mHold;
+    bool mbCalls;
+  };
+  const Case cases[] = {
+      {1, aS107::kWindPadBit, 0, true},
+      {0, aS107::kWindPadBit, 0, false},  // the crank is not being wound
+      {1, 0, 0, false},                   // the player does not turn it
+      {1, aS107::kWindPadBit, 1, false},  // a hold is on
+  };
+  for (const Case& c : cases) {
+    crankA->mActionNo = c.mAction;
+    crankB->mActionNo = 0;
+    pads->mOn[0] = c.mPad;
+    p0->mbHold = c.mHold;
+    p0->mVoiceRecord = uPlayer::VoiceRecord{};
+    p0->mPlayVoiceCount = 0;
+    p0->mbTalk = 0;
+    stage.update();
+    EXPECT_EQ(p0->mPlayVoiceCount, c.mbCalls ? 1u : 0u) << c.mAction << " " << c.mPad << " " << int(c.mHold);
+    EXPECT_EQ(p0->mbTalk, c.mbCalls ? 1u : 0u);
+    if (c.mbCalls) {
+      EXPECT_EQ(p0->mPlayVoice.mNo, aS107::kVoiceA);
+      EXPECT_EQ(p0->mPlayVoice.mOption, 0);
+    }
+  }
+  // Crank B's player calls its own voice; a voice still playing is not started again.
+  crankA->mActionNo = 0;
+  crankB->mActionNo = 1;
+  pads->mOn[1] = aS107::kWindPadBit;
+  stage.update();
+  EXPECT_EQ(p1->mPlayVoice.mNo, aS107::kVoiceB);
+  EXPECT_EQ(p1->mPlayVoiceCount, 1u);
+  p1->mVoiceRecord.mbActive = 1;
+  p1->mVoiceRecord.mVoice = aS107::kVoiceB;
+  p1->mVoiceRecord.mTime = 0.0f;
+  stage.update();
+  EXPECT_EQ(p1->mPlayVoiceCount, 1u) << "already speaking it";
+  pads->mOn[0] = pads->mOn[1] = 0;
   stage.end();
 }
 
