@@ -46,11 +46,6 @@ uPlayer* findPlayer(s32 slot) {
   return player && player->isAlive() ? player : nullptr;
 }
 
-bool isLivePawn(const uPawn* pawn, bool lifeCounts) {
-  if (!pawn || !const_cast<uPawn*>(pawn)->isAlive() || pawn->isDead()) return false;
-  return !lifeCounts || pawn->mLife > 0;
-}
-
 bool isWritablePos(const ZeVector3& pos) {
   for (f32 v : {pos.x, pos.y, pos.z})
     if (!(std::fabs(v) <= kPosLimit)) return false;  // NaN fails too

@@ -7,10 +7,10 @@
 
 #include "core/math/ZeVector.h"
 #include "game/flow/script/scenario/cScenarioArg.h"
+#include "game/pawn/work/uPawn.h"
 
 class cScenario;
 class uNoxModel;
-class uPawn;
 class uPlayer;
 class ZeDTI;
 
@@ -37,7 +37,11 @@ T* findObjectOf(s32 a, s32 b, s32 set) {
 // The player of a slot 0-3; null outside them or when the slot holds none.
 uPlayer* findPlayer(s32 slot);
 // A pawn that is there and not dead (life above 0 for pawns that keep one).
-bool isLivePawn(const uPawn* pawn, bool lifeCounts);
+// Inline: stage 100 asks it of every riding pair each frame.
+inline bool isLivePawn(const uPawn* pawn, bool lifeCounts) {
+  if (!pawn || !const_cast<uPawn*>(pawn)->isAlive() || pawn->isDead()) return false;
+  return !lifeCounts || pawn->mLife > 0;
+}
 
 // True when every component is a number inside ±1e8 (the write then happened).
 bool isWritablePos(const ZeVector3& pos);
