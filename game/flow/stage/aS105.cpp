@@ -12,8 +12,6 @@
 ZE_DTI_DEFINE(aS105, aStageBase, 0, 0)
 
 namespace {
-constexpr const char* kSlotSounds[] = {"sound\\se\\ze\\se_ze0002", "sound\\se\\ze\\se_ze0003"};
-constexpr u32 kFirstSlot = 2;
 // The navigation faces under the unlocked door become passable.
 constexpr u32 kNavWord = 0, kNavBits = 1;
 
@@ -26,7 +24,7 @@ void forDoorPair(uOmDoor* door, F&& f) {
 }
 }  // namespace
 
-void aS105::setupEnd() { aStageScript::setSoundSlots(kSlotSounds, kFirstSlot); }
+void aS105::setupEnd() { aStageScript::setSoundSlots(kSlotSounds, kFirstSoundSlot); }
 
 void aS105::start() {
   aStageShell::start();

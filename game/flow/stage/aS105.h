@@ -14,6 +14,9 @@ class uOmDoor;
 class aS105 : public aStageShell {
   ZE_DTI_DECLARE(aS105)
 public:
+  // The two stage sounds put into sound slots 2 and 3 (stage 107 takes them too).
+  static constexpr const char* kSlotSounds[] = {"sound\\se\\ze\\se_ze0002", "sound\\se\\ze\\se_ze0003"};
+  static constexpr u32 kFirstSoundSlot = 2;
   // The locked door (2, 0) #3 and its words: locked, then unlocked from 2429.
   static constexpr s32 kLockedDoorSet = 3, kUnlockProgress = 2429;
   static constexpr u32 kLockedWord = 0x300000, kUnlockedWord = 0x100000;

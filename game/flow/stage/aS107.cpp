@@ -1,6 +1,7 @@
 // Stage 107's set-up end, start and update.
 #include "game/flow/stage/aS107.h"
 
+#include "game/flow/stage/aS105.h"
 #include "game/flow/stage/aStageScript.h"
 #include "game/object/uOmElevator.h"
 #include "game/object/uOmStageProps.h"
@@ -12,9 +13,6 @@
 ZE_DTI_DEFINE(aS107, aStageBase, 0, 0)
 
 namespace {
-constexpr const char* kSlotSounds[] = {"sound\\se\\ze\\se_ze0002", "sound\\se\\ze\\se_ze0003"};
-constexpr u32 kFirstSlot = 2;
-
 void spawnStageEffect(u32 number) {
   sNoxEffect* effects = sNoxEffect::get();
   if (!effects) return;
@@ -26,7 +24,7 @@ void spawnStageEffect(u32 number) {
 }
 }  // namespace
 
-void aS107::setupEnd() { aStageScript::setSoundSlots(kSlotSounds, kFirstSlot); }
+void aS107::setupEnd() { aStageScript::setSoundSlots(aS105::kSlotSounds, aS105::kFirstSoundSlot); }
 
 void aS107::start() {
   aStageShell::start();

@@ -5,15 +5,19 @@
 // flag re-send.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
+#include "core/io/ZeMemoryStream.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sArea.h"
 #include "core/unit/sUnit.h"
@@ -53,6 +57,7 @@
 #include "render/model/uModel.h"
 #include "render/resource/rModel.h"
 #include "resource/sResource.h"
+#include "sound/rSoundRequest.h"
 #include "tests/game/flow/stage/StageScriptTestWorld.h"
 #include "tools/collision/SbcBuilder.h"
 #include "tools/collision/SbcTestMeshes.h"
@@ -671,6 +676,44 @@ TEST_F(StoryScripts, StageOneOSevenPlayersCallOutWhileTheyWindWithFreeHands) {
   EXPECT_EQ(p1->mPlayVoiceCount, 1u) << "already speaking it";
   pads->mOn[0] = pads->mOn[1] = 0;
   stage.end();
+}
+
+}  // namespace
+
+namespace {
+
+// Stages 105 and 107 put the two stage sounds into sound slots 2 and 3; a
+// sound whose file is not there leaves its slot as it was.
+TEST_F(StoryScripts, TheDepotStagesFillSoundSlotsTwoAndThreeWithTheSoundsThatAreThere) {
+  rSoundRequest written;
+  rSoundRequest::Request entry;
+  entry.mReqNo = 5;
+  written.mRequests.push_back(entry);
+  ZeMemoryStream bytes;
+  ASSERT_TRUE(written.save(&bytes));
+  // Where the manager looks for it, in the engine's separators.
+  char file[sResource::kFilePathMax];
+  sResource::get()->findFile(&rSoundRequest::DTI, aS105::kSlotSounds[0], file);
+  std::string path(file);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(bytes.getBuffer(), 1, size_t(bytes.tell()), out);
+  std::fclose(out);
+
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  for (u32 slot : {2u, 3u}) sound->setSoundSlot(nullptr, slot);
+  aS107 s107;
+  s107.setupEnd();
+  aS105 s105;
+  s105.setupEnd();
+  cResource* two = sound->getSoundSlot(2);
+  ASSERT_NE(two, nullptr);
+  EXPECT_STREQ(two->getPath(), aS105::kSlotSounds[0]);
+  EXPECT_EQ(sound->getSoundSlot(3), nullptr) << "its file is not there";
+  for (u32 slot : {2u, 3u}) sound->setSoundSlot(nullptr, slot);
 }
 
 }  // namespace
