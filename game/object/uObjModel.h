@@ -360,5 +360,8 @@ public:
   s32 mGimmickId = 0;
   s32 mGimmickMode = 0;
   u8 mGimmickSide = 0;
+  // The lock word a stage script sets (0x100000 and 0x300000 are the ones
+  // in use); the door kinds read it.
+  u32 mLockWord = 0;
   // ---- What the scripted door orders reach (end)
 };

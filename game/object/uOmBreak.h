@@ -172,4 +172,7 @@ public:
   const ResourceRow* getResourceTable() override;
   u32 getResourceCount() override;
   f32 getCullRadius() override { return 400.0f; }
+  // The stage-collision keys of the two parts the building stands in for
+  // (slots 0 and 1), stored by the stage script.
+  u32 mCollisionKey[2] = {};
 };

@@ -40,6 +40,8 @@ public:
   f32 mDelay = 0.0f;
   u8 mbStopped = 0;
   s32 mMoveEffect = 0;
+  // Set by a stage script that runs the elevator itself.
+  u8 mbScript = 0;
   RideCamera mRideCamera;
   u8 mCameraProgress[2] = {};
 };

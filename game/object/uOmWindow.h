@@ -20,6 +20,9 @@ public:
   // (action 4), any other reacts with its passage (action 2).
   virtual bool requestEnemySecond(cUnit* enemy);
 
+  // The glass is broken (the window kinds set it; stage scripts read it).
+  bool isBroken() const { return mbGlassBroken != 0; }
+  u8 mbGlassBroken = 0;
   u8 mWindowState = 0;
   // The window action requested last (0: none) and the enemy that asked.
   s32 mWindowAction = 0;

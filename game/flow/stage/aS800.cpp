@@ -18,6 +18,8 @@ ZE_DTI_DEFINE(aS804, aStageBase, 0, 0)
 
 namespace {
 constexpr s32 kMachineAction = 2;
+// The prop plays its motion as a stage prop (bit 0x40 of the motion flags).
+constexpr u32 kPropMotionFlag = 0x40;
 }  // namespace
 
 bool aStageBench::takeOverPlayers() {
@@ -41,6 +43,7 @@ void aStageBench::partsOff(u32 slotZeroPart) {
 bool aStageBench::prepareProp() {
   uNoxModel* prop = aStageScript::findObject(2, 0, kPropSet);
   if (!prop) return false;
+  if (uPawn* pawn = prop->castTo<uPawn>()) pawn->mMotionFlag |= kPropMotionFlag;
   if (uModel::Joint* joint = prop->getJoint(kPropJoint)) joint->mScale = ZeVector3(0, 0, 0);
   prop->updateMotion();
   prop->updateLocalMatrix();
@@ -80,9 +83,10 @@ void aS801::update() {
       partsOff(16);
       mStep[0] = 2;
       return;
+    case 2:
+      if (aStageScript::openGateByScript(kGateSet, kGateAction)) mStep[0] = 3;
+      return;
     default:
-      // Step 2 opens the co-op gate (2, 0) #164 once the gate keeps its
-      // engaged players; until then the scene stays here.
       return;
   }
 }

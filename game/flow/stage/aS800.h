@@ -34,6 +34,8 @@ public:
 class aS801 : public aStageBench {
   ZE_DTI_DECLARE(aS801)
 public:
+  // The co-op gate (2, 0) #164 and the action that opens it.
+  static constexpr s32 kGateSet = 164, kGateAction = 3;
   aS801() : aStageBench(801) {}
   void update() override;
 };

@@ -8,7 +8,11 @@
 #include "core/ZeString.h"
 #include "game/flow/stage/aS100.h"
 #include "game/flow/stage/aS102.h"
+#include "game/flow/stage/aS104.h"
+#include "game/flow/stage/aS105.h"
 #include "game/flow/stage/aS106.h"
+#include "game/flow/stage/aS107.h"
+#include "game/flow/stage/aS108.h"
 #include "game/flow/stage/aS114.h"
 #include "game/flow/stage/aS201.h"
 #include "game/flow/stage/aS601.h"
@@ -25,10 +29,6 @@ GW_STAGE_RECORD(103)
 GW_STAGE_ACT_RECORD(aS103, cActVexBurnt)
 GW_STAGE_ACT_RECORD(aS103, cActPlJumpOut)
 GW_STAGE_ACT_RECORD(aS103, cActPreVexBurnt)
-GW_STAGE_RECORD(104)
-GW_STAGE_RECORD(105)
-GW_STAGE_RECORD(107)
-GW_STAGE_RECORD(108)
 GW_STAGE_RECORD(109)
 GW_STAGE_ACT_RECORD(aS109, cActJeepEv00)
 GW_STAGE_ACT_RECORD(aS109, cActJeepRideOn)

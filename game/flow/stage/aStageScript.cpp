@@ -6,9 +6,15 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/sScenario.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/interface/hud/uIdCockpit00.h"
+#include "game/object/uOmCoopGate.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/sound/sNoxSound.h"
+#include "resource/sResource.h"
+#include "sound/rSoundRequest.h"
 
 namespace aStageScript {
 
@@ -40,11 +46,6 @@ uPlayer* findPlayer(s32 slot) {
   return player && player->isAlive() ? player : nullptr;
 }
 
-bool isLivePawn(const uPawn* pawn, bool lifeCounts) {
-  if (!pawn || !const_cast<uPawn*>(pawn)->isAlive() || pawn->isDead()) return false;
-  return !lifeCounts || pawn->mLife > 0;
-}
-
 bool isWritablePos(const ZeVector3& pos) {
   for (f32 v : {pos.x, pos.y, pos.z})
     if (!(std::fabs(v) <= kPosLimit)) return false;  // NaN fails too
@@ -65,6 +66,48 @@ cScenario* registerCheck(cScenarioArg::TaskFunc check, cScenarioArg::EndFunc run
   }
   if (!arg) arg = cScenarioArg::initForStage(cScenarioArg::operatorNew(0));
   return scenario->entryAreaHit(check, run, 0, arg, nullptr, kCheckFlags, kCheckRow);
+}
+
+s32 currentProgress() {
+  sInfoMan* info = sInfoMan::get();
+  return info ? s32(info->getLiveGameInfo().mProgress.mProgress) : 0;
+}
+
+bool isEventStopped() {
+  const cNoxMainState* main = cNoxMainState::get();
+  return main && (main->getStopFlag(cNoxMainState::kStopMix) & kEventStopBit);
+}
+
+bool gameFlag(u32 n) {
+  const cNoxMainState* main = cNoxMainState::get();
+  return main && main->checkGameFlag(n);
+}
+
+void setGameFlag(u32 n, bool on) {
+  cNoxMainState* main = cNoxMainState::get();
+  if (!main) return;
+  if (on)
+    main->setGameFlag(n);
+  else
+    main->clearGameFlag(n);
+}
+
+void setSoundSlot(const char* path, u32 slot) {
+  sResource* resources = sResource::get();
+  sNoxSound* sound = sNoxSound::get();
+  if (!resources || !sound) return;
+  cResource* request = resources->getPresentResource(&rSoundRequest::DTI, path);
+  if (!request) return;
+  sound->setSoundSlot(request, slot);
+  request->release();
+}
+
+bool openGateByScript(s32 set, s32 action) {
+  uOmCoopGate* gate = findObjectOf<uOmCoopGate>(2, 0, set);
+  if (!gate || gate->getSubRoutine() != uOmCoopGate::kSubReady) return false;
+  gate->setScriptBit(true);
+  gate->requestAction(action, 1, nullptr, -1, 0);
+  return true;
 }
 
 f32 noticeSeconds(f32 seconds) { return seconds > 0.0f ? seconds : kNoticeSeconds; }

@@ -2,15 +2,15 @@
 // placed object, an enemy or a player of a stage by its room and set number
 // (dead units, and units of another class, count as missing), the checked
 // position write, the registration of a stage check and the HUD notice task.
-// (The session-host test is aGame::isHost.)
+// (The session-host test is cScenario::isSessionHost.)
 #pragma once
 
 #include "core/math/ZeVector.h"
 #include "game/flow/script/scenario/cScenarioArg.h"
+#include "game/pawn/work/uPawn.h"
 
 class cScenario;
 class uNoxModel;
-class uPawn;
 class uPlayer;
 class ZeDTI;
 
@@ -37,7 +37,11 @@ T* findObjectOf(s32 a, s32 b, s32 set) {
 // The player of a slot 0-3; null outside them or when the slot holds none.
 uPlayer* findPlayer(s32 slot);
 // A pawn that is there and not dead (life above 0 for pawns that keep one).
-bool isLivePawn(const uPawn* pawn, bool lifeCounts);
+// Inline: stage 100 asks it of every riding pair each frame.
+inline bool isLivePawn(const uPawn* pawn, bool lifeCounts) {
+  if (!pawn || !const_cast<uPawn*>(pawn)->isAlive() || pawn->isDead()) return false;
+  return !lifeCounts || pawn->mLife > 0;
+}
 
 // True when every component is a number inside ±1e8 (the write then happened).
 bool isWritablePos(const ZeVector3& pos);
@@ -47,6 +51,31 @@ bool writePosChecked(ZeVector3* out, const ZeVector3& pos);
 // once and retire. The trigger takes the argument (a plain stage argument
 // when null). Null without the scenario system.
 cScenario* registerCheck(cScenarioArg::TaskFunc check, cScenarioArg::EndFunc run, cScenarioArg* arg);
+
+// The live user's progress number (0 without the information manager).
+s32 currentProgress();
+// The combined stop word holds the event stop (0x20000000): the stages'
+// scripted steps wait while it does.
+constexpr u32 kEventStopBit = 0x20000000;
+bool isEventStopped();
+// Game flag n of the live user (false without the main state); the write
+// does nothing without it.
+bool gameFlag(u32 n);
+void setGameFlag(u32 n, bool on);
+
+// The stage sound requests of `paths` fetched into the sound slots from
+// `first` on; a request that is not there leaves its slot as it was. The
+// slots keep their own references.
+void setSoundSlot(const char* path, u32 slot);
+template <u32 N>
+void setSoundSlots(const char* const (&paths)[N], u32 first) {
+  for (u32 n = 0; n < N; ++n) setSoundSlot(paths[n], first + n);
+}
+
+// The co-op gate (2, 0) #set opened by the script, with no player pushing
+// it: once its sub-routine stands at 2 it gets its script bit and is asked
+// for `action`. False (nothing done) while the gate is missing or not ready.
+bool openGateByScript(s32 set, s32 action);
 
 // The HUD notice of a stage's event task: notice `notice` for `seconds`
 // (10 when not above 0, or not a number) on the cockpit of each slot from

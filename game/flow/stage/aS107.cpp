@@ -1,0 +1,103 @@
+// Stage 107's set-up end, start and update.
+#include "game/flow/stage/aS107.h"
+
+#include "game/flow/stage/aS105.h"
+#include "game/flow/stage/aStageScript.h"
+#include "game/object/uOmElevator.h"
+#include "game/object/uOmStageProps.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "game/view/pad/sNoxPad.h"
+
+ZE_DTI_DEFINE(aS107, aStageBase, 0, 0)
+
+namespace {
+void spawnStageEffect(u32 number) {
+  sNoxEffect* effects = sNoxEffect::get();
+  if (!effects) return;
+  sNoxEffect::EffectKey key;
+  key.mWord[sNoxEffect::EffectKey::kKind] = 1;
+  key.mWord[sNoxEffect::EffectKey::kIdLow] = 107;
+  key.mWord[sNoxEffect::EffectKey::kNo] = number;
+  effects->spawnById(key, ZeVector3(0, 0, 0));
+}
+}  // namespace
+
+void aS107::setupEnd() { aStageScript::setSoundSlots(aS105::kSlotSounds, aS105::kFirstSoundSlot); }
+
+void aS107::start() {
+  aStageShell::start();
+  if (isStorageBusy()) return;
+  if (uOmElevator* elevator = aStageScript::findObjectOf<uOmElevator>(2, 0, kElevatorSet)) {
+    elevator->mbScript = 1;
+    elevator->setMoveEffect(0);
+  }
+  mpCrank[0] = aStageScript::findObjectOf<uOmCrank>(2, 0, kCrankASet);
+  mpCrank[1] = aStageScript::findObjectOf<uOmCrank>(2, 0, kCrankBSet);
+  mpFollower = aStageScript::findObjectOf<uOmFollow>(2, 0, kFollowerSet);
+  for (u32 n = 0; n < kNeedleNum; ++n) {
+    mpNeedle[n] = aStageScript::findObjectOf<uOmFollow>(2, 0, kNeedleSet + s32(n));
+    if (uOmFollow* needle = mpNeedle[n].get()) needle->mMax = kNeedleMax[n];
+  }
+  aStageScript::setGameFlag(kGateFlag, false);
+}
+
+void aS107::update() {
+  if (!updateBase()) return;
+  uOmCrank* crankA = mpCrank[0].get();
+  uOmCrank* crankB = mpCrank[1].get();
+  uOmFollow* follower = mpFollower.get();
+  if (!crankA || !crankB || !follower) return;
+
+  follower->mVol = crankA->mCrankValue;
+  follower->mVol2 = crankB->mCrankValue;
+  const f32 level = follower->getScaledValue();
+  if (!mbRaised && level > kRaiseLevel) {
+    mbRaised = 1;
+    aStageScript::setGameFlag(kGateFlag, true);
+    setCollisionPartEnable(0, kGatePart, false);
+  } else if (mbRaised && level <= kRaiseLevel) {
+    mbRaised = 0;
+    aStageScript::setGameFlag(kGateFlag, false);
+    setCollisionPartEnable(0, kGatePart, true);
+  }
+
+  callOut(*crankA, kVoiceA);
+  callOut(*crankB, kVoiceB);
+
+  if (mWatchTimer > 0.0f) {
+    mWatchTimer -= crankA->mFrameStep;
+  } else if (follower->getValue() != mLastValue) {
+    mWatchTimer = kWatchFrames;
+    spawnStageEffect(kSteamEffect);
+  }
+  mLastValue = follower->getValue();
+
+  if (follower->mFollowState == kStateArmed)
+    follower->mHit.enableAllAttackNodes(true, kAttackParam, kAttackMask);
+  else if (follower->mFollowState == kStateBurst)
+    spawnStageEffect(kBurstEffect);
+
+  const f32 shown[kNeedleNum] = {crankA->mWindValue, crankA->mWindValue, crankB->mWindValue};
+  for (u32 n = 0; n < kNeedleNum; ++n)
+    if (uOmFollow* needle = mpNeedle[n].get()) needle->mVol = shown[n];
+}
+
+bool aS107::isWinding(const uPlayer& player, s32 slot) {
+  if (player.mbHold) return false;
+  if (player.mpOpeWepSlot && player.mpOpeWepSlot->isRingOpen()) return false;
+  const sNoxPad* pads = sNoxPad::get();
+  return pads && ((pads->getOn(slot) & kWindPadBit) || pads->isActionKeyOn(kWindKey));
+}
+
+void aS107::callOut(uOmCrank& crank, s32 voice) {
+  if (crank.mActionNo != uOmCrank::kActWinding) return;
+  uPlayer* player = aStageScript::findPlayer(crank.mPlayerSlot);
+  if (!player || !isWinding(*player, crank.mPlayerSlot) || player->isVoicePlaying(voice)) return;
+  player->playVoice(voice, 0, 1, 1);
+  // The voice record talks, the player waits for it to end, no gap after.
+  player->mbTalk = 1;
+  player->mbVoiceBusy = 1;
+  player->mCueThirdTime = 0.0f;
+}

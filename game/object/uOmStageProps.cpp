@@ -1,0 +1,17 @@
+// The stage-driven objects' class records and properties.
+#include "game/object/uOmStageProps.h"
+
+#include "core/object/ZePropertyList.h"
+
+ZE_DTI_DEFINE(uOm0933, uObjModel, 0, 0)
+ZE_DTI_DEFINE(uOmCrank, uObjModel, 0, 0)
+ZE_DTI_DEFINE(uOmFollow, uObjModel, 0, 0)
+ZE_DTI_DEFINE(uOmGlass, uObjModel, 0, 0)
+ZE_DTI_DEFINE(uOmJoke, uObjModel, 0, 0)
+
+void uOmFollow::registerProperties(ZePropertyList* list) {
+  list->addMember(this, "mVol", ZeProperty::kF32, &mVol);
+  list->addMember(this, "mMax", ZeProperty::kF32, &mMax);
+  list->addMember(this, "mState", ZeProperty::kS32, &mFollowState);
+  uObjModel::registerProperties(list);
+}

@@ -1,0 +1,719 @@
+// The story scripts of stages 104, 105, 107 and 108 and the gate step of
+// scene 801 on the real managers: gates and doors that open by progress,
+// locks and their linked doors, collision parts that follow objects, the
+// checks the stages register, the follower's raise latch, and the host's
+// flag re-send.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app/ZeRegistry.h"
+#include "core/app/sApp.h"
+#include "core/io/ZeMemoryStream.h"
+#include "core/object/ZePropertyList.h"
+#include "core/unit/sArea.h"
+#include "core/unit/sUnit.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/scenario/cScenarioArg.h"
+#include "game/flow/stage/aS104.h"
+#include "game/flow/stage/aS105.h"
+#include "game/flow/stage/aS107.h"
+#include "game/flow/stage/aS108.h"
+#include "game/flow/stage/aS800.h"
+#include "game/flow/stage/aStageScript.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/interface/hud/uIdCockpit00.h"
+#include "game/object/cActRanOver.h"
+#include "game/object/uObjModel.h"
+#include "game/object/uOmBreak.h"
+#include "game/object/uOmCoopGate.h"
+#include "game/object/uOmElevator.h"
+#include "game/object/uOmStageProps.h"
+#include "game/object/uOmWindow.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
+#include "game/pawn/weapon/uWp.h"
+#include "game/view/camera/sNoxCamera.h"
+#include "game/view/camera/uCameraCtrl.h"
+#include "game/view/pad/sNoxPad.h"
+#include "game/view/sound/sNoxSound.h"
+#include "game/view/sound/uSoundSeGenerator.h"
+#include "geometry/collision/rCollision.h"
+#include "platform/os/Clock.h"
+#include "render/model/uModel.h"
+#include "render/resource/rModel.h"
+#include "resource/sResource.h"
+#include "sound/rSoundRequest.h"
+#include "tests/game/flow/stage/StageScriptTestWorld.h"
+#include "tools/collision/SbcBuilder.h"
+#include "tools/collision/SbcTestMeshes.h"
+
+// Placed objects that note each action they are asked for as (number, net flags).
+#define GW_NOTING(Name, Parent)                                                              \
+  class Name : public Parent {                                                               \
+    ZE_DTI_DECLARE(Name)                                                                     \
+  public:                                                                                    \
+    bool requestAction(s32 no, u32 netFlags, cUnit* partner, s32 priority, s32 spare) override { \
+      mRequests.push_back({no, s32(netFlags)});                                              \
+      return true;                                                                           \
+    }                                                                                        \
+    std::vector<std::array<s32, 2>> mRequests;                                               \
+  };
+GW_NOTING(tuStoryGate, uOmCoopGate)
+GW_NOTING(tuStoryDoor, uOmDoor)
+GW_NOTING(tuStoryGlass, uOmGlass)
+#undef GW_NOTING
+ZE_DTI_DEFINE(tuStoryGate, uOmCoopGate, 0, 0)
+ZE_DTI_DEFINE(tuStoryDoor, uOmDoor, 0, 0)
+ZE_DTI_DEFINE(tuStoryGlass, uOmGlass, 0, 0)
+class tuStoryEnemy : public uEnemy {
+  ZE_DTI_DECLARE(tuStoryEnemy)
+};
+ZE_DTI_DEFINE(tuStoryEnemy, uEnemy, 0, 0x0300e9f2)
+class tuStoryPlayer : public uPlayer {
+  ZE_DTI_DECLARE(tuStoryPlayer)
+};
+ZE_DTI_DEFINE(tuStoryPlayer, uPlayer, 0, 0)
+
+namespace {
+
+// A sound generator that notes its triggers.
+class tStoryGenerator : public uSoundSeGenerator {
+public:
+  s32 trigger(s32 key, s32 on) override {
+    mTriggers.push_back({key, on});
+    return 1;
+  }
+  std::vector<std::array<s32, 2>> mTriggers;
+};
+
+using Keys = std::vector<u32>;
+
+struct StoryWorld : StageScriptWorld {
+  void TearDown() override {
+    mMeshes.clear();
+    StageScriptWorld::TearDown();
+  }
+  static cNoxMainState& main() { return *cNoxMainState::get(); }
+  static void setProgress(s32 progress) { sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = u16(progress); }
+  // Stage-collision slots 0 and 1, one small box part per key.
+  void addCollision(aStageBase& stage, const Keys& slot0, const Keys& slot1) {
+    const std::pair<const Keys*, const char*> slots[] = {{&slot0, "stage\\s104\\scr\\s104_scr"},
+                                                         {&slot1, "stage\\s104\\scr\\s104_eff"}};
+    for (const auto& [keys, path] : slots) {
+      SbcBuilder::Mesh mesh;
+      f32 x = 0.0f;
+      for (u32 key : *keys) {
+        SbcBuilder::Part part;
+        part.mKey = key;
+        SbcTestMeshes::addBox(part, ZeVector3(x, 0, 0), ZeVector3(x + 50, 50, 50));
+        mesh.mParts.push_back(part);
+        x += 100.0f;
+      }
+      mMeshes.push_back(std::make_unique<rCollision>());
+      ASSERT_TRUE(SbcBuilder::buildInto(mesh, *mMeshes.back()));
+      std::strcpy(mMeshes.back()->mPath, path);
+      stage.dispatchResource(mMeshes.back().get());
+    }
+    ASSERT_NE(stage.getCollisionSlot(0), -1);
+    ASSERT_NE(stage.getCollisionSlot(1), -1);
+  }
+  uEnemy* enemy(s32 group, s32 set) {
+    auto* unit = static_cast<uEnemy*>(sEnemy::get()->create(&tuStoryEnemy::DTI, sEnemy::kMoveLine, true, 1));
+    unit->mSetGroup = group;
+    unit->mSetNo = set;
+    unit->mLife = 100;
+    return unit;
+  }
+  uPlayer* player(s32 slot) {
+    uPlayer* unit = sPlayer::get()->createPlayer(&tuStoryPlayer::DTI, slot);
+    if (unit) {
+      unit->mpIdCockpit = uIdCockpit00::create();
+      mCockpits.push_back(unit->mpIdCockpit.get());
+    }
+    return unit;
+  }
+  // The stage T made the running stage (the checks act on the running one).
+  template <class T>
+  T* jumpTo() {
+    sArea* areas = sArea::get();
+    if (!areas) return nullptr;
+    areas->requestJump(&T::DTI);
+    areas->move();
+    aStageBase* stage = aStageBase::getCurrent();
+    return stage ? stage->castTo<T>() : nullptr;
+  }
+  void killObject(cUnit* unit) {
+    unit->kill();
+    sUnit::get()->move();
+    sUnit::get()->move();
+  }
+  std::vector<std::unique_ptr<rCollision>> mMeshes;
+  std::vector<uIdCockpit00*> mCockpits;
+};
+
+using StoryScripts = StoryWorld;
+
+TEST_F(StoryScripts, StageOneOFourTouchesTheGateOnlyFromItsProgressAndOutsideTheEventStop) {
+  struct Case {
+    s32 mProgress;
+    bool mbEventStop;
+    u8 mSub;
+    bool mbOpened;  // script bit and action (3, 1)
+    u8 mStep;
+  };
+  const Case cases[] = {
+      {2218, false, 2, false, 1},  // below its progress the step just ends
+      {2219, true, 2, false, 0},   // the event stop holds the step
+      {2219, false, 1, false, 1},  // a gate not ready yet is left alone
+      {2219, false, 2, true, 1},
+      {9000, false, 2, true, 1},
+  };
+  for (const Case& c : cases) {
+    tuStoryGate* gate = object<tuStoryGate>(aS104::kGateSet);
+    gate->setRoutine(uObjModel::kRoutineMain, c.mSub);
+    setProgress(c.mProgress);
+    main().setStopFlagWord(c.mbEventStop ? aStageScript::kEventStopBit : 0, cNoxMainState::kStopEvent);
+    main().updateStopAndScriptFlags();
+    aS104 stage;
+    stage.update();
+    stage.update();
+    EXPECT_EQ(gate->isScriptBit(), c.mbOpened) << c.mProgress << " " << c.mbEventStop << " " << int(c.mSub);
+    EXPECT_EQ(gate->mRequests.size(), c.mbOpened ? 1u : 0u) << "once at most";
+    if (c.mbOpened) {
+      EXPECT_EQ(gate->mRequests[0], (std::array<s32, 2>{3, 1}));
+    }
+    EXPECT_EQ(stage.mStep[0], c.mStep);
+    stage.end();
+    killObject(gate);
+  }
+  main().setStopFlagWord(0, cNoxMainState::kStopEvent);
+  main().updateStopAndScriptFlags();
+}
+
+TEST_F(StoryScripts, SceneEightOOneOpensTheGateOnceItIsReady) {
+  aS801 stage;
+  stage.mStep[0] = 2;
+  stage.update();
+  EXPECT_EQ(stage.mStep[0], 2u) << "no gate";
+  tuStoryGate* gate = object<tuStoryGate>(aS801::kGateSet);
+  gate->setRoutine(uObjModel::kRoutineMain, 1);
+  stage.update();
+  EXPECT_EQ(stage.mStep[0], 2u) << "not ready";
+  EXPECT_TRUE(gate->mRequests.empty());
+  gate->setRoutine(uObjModel::kRoutineMain, uOmCoopGate::kSubReady);
+  gate->setPlayerBit(1);
+  stage.update();
+  stage.update();
+  EXPECT_EQ(stage.mStep[0], 3u);
+  EXPECT_EQ(gate->mPlayerMask, 0x12) << "bit 4 joins the engaged player";
+  EXPECT_EQ(gate->mRequests, (std::vector<std::array<s32, 2>>{{3, 1}}));
+  stage.end();
+}
+
+TEST_F(StoryScripts, StageOneOFourCameraPositionIsItsOffsetInPlayerZerosFrame) {
+  aS104 stage;
+  ZePropertyList list;
+  stage.registerProperties(&list);
+  struct Default {
+    const char* mName;
+    f32 mValue;
+  };
+  for (const Default& d : {Default{"TestTruckSpeed", 0.8f}, Default{"TestTruckEvent", 3.0f}}) {
+    ZeProperty* property = list.findByName(d.mName);
+    ASSERT_NE(property, nullptr) << d.mName;
+    EXPECT_FLOAT_EQ(property->getF32(), d.mValue) << d.mName;
+  }
+  for (const char* name : {"TruckLife", "DriverLife", "CameraPos", "CameraOffSet"})
+    EXPECT_NE(list.findByName(name), nullptr) << name;
+  EXPECT_EQ(stage.mTruckLife, 10000);
+  EXPECT_EQ(stage.mDriverLife, 500);
+
+  // Without player 0 the position is the offset.
+  ZeVector3 pos;
+  EXPECT_EQ(*stage.getCameraPos(&pos), ZeVector3(0, 500, -700));
+  // Player 0 turned a quarter about y and standing at (100, 0, 200).
+  uPlayer* p0 = player(0);
+  ASSERT_NE(p0, nullptr);
+  p0->mWorldMat = ZeMatrix::rotationY(1.5707963f);
+  p0->mWorldMat[3] = ZeVector4(100, 0, 200, 1);
+  const ZeVector3 expect = p0->mWorldMat.transformPoint(ZeVector3(0, 500, -700));
+  stage.getCameraPos(&pos);
+  EXPECT_NEAR(pos.x, expect.x, 1e-3f);
+  EXPECT_NEAR(pos.z, expect.z, 1e-3f);
+  EXPECT_GT(std::fabs(pos.x - 0.0f), 100.0f) << "the turn moved it";
+  // A write goes back through the inverse: the same point reads back.
+  stage.setCameraPos(ZeVector3(300, 40, -50));
+  stage.getCameraPos(&pos);
+  EXPECT_NEAR(pos.x, 300.0f, 1e-2f);
+  EXPECT_NEAR(pos.y, 40.0f, 1e-2f);
+  EXPECT_NEAR(pos.z, -50.0f, 1e-2f);
+  // A flat matrix has no inverse: the identity stands in.
+  ZeMatrix flat;
+  flat[1] = ZeVector4(0, 0, 0, 0);
+  flat[3] = ZeVector4(5, 6, 7, 1);
+  EXPECT_EQ(aS104::untransformPoint(flat, ZeVector3(1, 2, 3)), ZeVector3(1, 2, 3));
+  // A scaled, moved frame: p x inverse(m) x m is p again.
+  ZeMatrix scaled = ZeMatrix::rotationY(0.5f);
+  for (int r = 0; r < 3; ++r) scaled[r] = ZeVector4(scaled[r].x * 2, scaled[r].y * 2, scaled[r].z * 2, 0);
+  scaled[3] = ZeVector4(-40, 10, 3, 1);
+  const ZeVector3 back = scaled.transformPoint(aS104::untransformPoint(scaled, ZeVector3(7, -8, 9)));
+  EXPECT_NEAR(back.x, 7.0f, 1e-4f);
+  EXPECT_NEAR(back.y, -8.0f, 1e-4f);
+  EXPECT_NEAR(back.z, 9.0f, 1e-4f);
+}
+
+TEST_F(StoryScripts, StageOneOFourStartSwitchesItsPartsAndShowsTheSkidMarkModel) {
+  aS104 stage;
+  addCollision(stage, {1, 16}, {1});
+  rModel skid, other;
+  std::strcpy(skid.mPath, "effect\\mod\\004c\\md004c");
+  std::strcpy(other.mPath, "effect\\mod\\004c\\md004d");
+  skid.mPartNum = other.mPartNum = 3;
+  uModel* models[2] = {new uModel, new uModel};
+  models[0]->mpModel = &skid;
+  models[1]->mpModel = &other;
+  for (uModel* model : models) {
+    model->setAllPartsDisp(false);
+    ASSERT_TRUE(sUnit::get()->addUnit(aS104::kEffectLine, model));
+  }
+  main().mSystemFlag = 0x400;
+  stage.start();
+  EXPECT_EQ(stage.getCollisionPartEnable(0, 16), 1) << "the storage system works";
+  main().mSystemFlag = 0;
+  stage.start();
+  EXPECT_EQ(stage.getCollisionPartEnable(0, 16), 0);
+  EXPECT_EQ(stage.getCollisionPartEnable(0, 1), 1);
+  EXPECT_EQ(stage.getCollisionPartEnable(1, 1), 0);
+  for (u32 part = 0; part < 3; ++part) {
+    EXPECT_TRUE(models[0]->getPartDisp(part)) << part;
+    EXPECT_FALSE(models[1]->getPartDisp(part)) << "another model " << part;
+  }
+  EXPECT_FALSE(models[0]->getPartDisp(3)) << "past the model's parts";
+  for (uModel* model : models) {
+    model->mpModel = nullptr;
+    model->kill();
+  }
+  stage.end();
+}
+
+TEST_F(StoryScripts, StageOneOFourHandsTheRunOverPlayersCameraToEveryView) {
+  aS104 stage;
+  stage.mStep[0] = 1;
+  main().clearGameFlag(aS104::kSceneFlag);
+  uPlayer* p1 = player(1);
+  ASSERT_NE(p1, nullptr);
+  auto* camera = new uCameraCtrl;
+  ASSERT_TRUE(sUnit::get()->addUnit(8, camera));
+  p1->mpCameraCtrl = camera;
+  sNoxCamera* cameras = sNoxCamera::get();
+  ASSERT_NE(cameras, nullptr);
+  const s32 stack = cameras->getCamStack();
+  stage.update();
+  EXPECT_EQ(stage.mStep[1], 0u) << "flag 64 first";
+  main().setGameFlag(aS104::kSceneFlag);
+  stage.update();
+  EXPECT_EQ(stage.mStep[1], 1u);
+  stage.update();
+  EXPECT_EQ(stage.mStep[1], 1u) << "no one is run over";
+  EXPECT_EQ(cameras->getCamStack(), stack);
+  ASSERT_TRUE(p1->setEventAction(new cActRanOver, nullptr));
+  p1->mpCameraCtrl = nullptr;
+  stage.update();
+  EXPECT_EQ(stage.mStep[1], 1u) << "a player without a camera is passed over";
+  p1->mpCameraCtrl = camera;
+  stage.update();
+  EXPECT_EQ(stage.mStep[1], 2u);
+  EXPECT_EQ(cameras->getCamStack(), stack + 1) << "the views were saved once";
+  stage.update();
+  EXPECT_EQ(cameras->getCamStack(), stack + 1);
+  cameras->popViewState();
+  stage.end();
+}
+
+TEST_F(StoryScripts, StageOneOFiveLocksItsDoorByProgressWithTheLinkedDoor) {
+  struct Case {
+    s32 mProgress;
+    u32 mWord;
+    bool mbFlag;
+  };
+  for (const Case& c : {Case{2428, aS105::kLockedWord, false}, Case{2429, aS105::kUnlockedWord, true}}) {
+    main().clearGameFlag(aS105::kUnlockFlag);
+    setProgress(c.mProgress);
+    tuStoryDoor* door = object<tuStoryDoor>(aS105::kLockedDoorSet);
+    tuStoryDoor* linked = object<tuStoryDoor>(99);
+    door->mpLinkedDoor = linked;
+    aS105 stage;
+    stage.start();
+    EXPECT_EQ(door->mLockWord, c.mWord) << c.mProgress;
+    EXPECT_EQ(linked->mLockWord, c.mWord) << c.mProgress;
+    EXPECT_EQ(main().checkGameFlag(aS105::kUnlockFlag), c.mbFlag) << c.mProgress;
+    stage.end();
+    door->mpLinkedDoor = nullptr;
+    door->kill();
+    linked->kill();
+    sUnit::get()->move();
+    sUnit::get()->move();
+  }
+}
+
+TEST_F(StoryScripts, StageOneOFiveOpensTheChaseDoorsOnceAndMarksTheUnlockedDoorOnce) {
+  aS105 stage;
+  stage.mStep[0] = 1;
+  tuStoryDoor* door = object<tuStoryDoor>(aS105::kSwingDoorSet);
+  tuStoryDoor* linked = object<tuStoryDoor>(98);
+  door->mpLinkedDoor = linked;
+  // The door faces +z at the origin: the chase point (z -2518) is behind it.
+  // The linked door is turned round and stands behind the point.
+  linked->mPos = ZeVector3(9433, 0, -5000);
+  linked->setAngle(ZeVector3(0, 3.14159265f, 0));
+  linked->updateLocalMatrix();
+  linked->updateWorldMatrix();
+  door->updateLocalMatrix();
+  door->updateWorldMatrix();
+  const u8 doorSide = door->isBackSide(aS105::kChasePoint) ? 1 : 0;
+  const u8 linkedSide = linked->isBackSide(aS105::kChasePoint) ? 1 : 0;
+
+  main().clearGameFlag(aS105::kUnlockFlag);
+  setProgress(2429);
+  stage.update();
+  EXPECT_TRUE(main().checkGameFlag(aS105::kUnlockFlag)) << "the unlock mark sets flag 64";
+  EXPECT_EQ(stage.mStep[0], 1u);
+  EXPECT_TRUE(door->mRequests.empty()) << "the chase doors wait for 2440";
+  setProgress(2440);
+  stage.update();
+  EXPECT_EQ(stage.mStep[0], 2u);
+  const std::vector<std::array<s32, 2>> opened{{2, 1}};
+  EXPECT_EQ(door->mRequests, opened);
+  EXPECT_EQ(linked->mRequests, opened);
+  EXPECT_EQ(door->mDoorSide, doorSide);
+  EXPECT_EQ(linked->mDoorSide, linkedSide);
+  stage.update();
+  EXPECT_EQ(door->mRequests, opened) << "once";
+  stage.end();
+}
+
+TEST_F(StoryScripts, StageOneOFiveChecksOpenTheWallAfterTheBombAndSoundTheWindowOnce) {
+  aS105* running = jumpTo<aS105>();
+  ASSERT_NE(running, nullptr);
+  aS105& stage = *running;
+  addCollision(stage, {0, 1}, {1});
+  aStageScript::registerCheck(nullptr, nullptr, nullptr);  // a null check is refused
+  std::unique_ptr<cScenarioArg> wall(cScenarioArg::initForStage(cScenarioArg::operatorNew(0)));
+  std::unique_ptr<cScenarioArg> glass(cScenarioArg::initForStage(cScenarioArg::operatorNew(0)));
+  // The wall part goes off at the first call and stays off until the bomb goes.
+  EXPECT_EQ(aS105::checkBombWall(wall.get()), 0);
+  EXPECT_EQ(stage.getCollisionPartEnable(0, 0), 0);
+  uOm0933* bomb = object<uOm0933>(aS105::kBombSet);
+  EXPECT_EQ(aS105::checkBombWall(wall.get()), 0);
+  EXPECT_EQ(stage.getCollisionPartEnable(0, 0), 0) << "not exploded";
+  bomb->mExplodeState = uOm0933::kExploded;
+  EXPECT_EQ(aS105::checkBombWall(wall.get()), 0);
+  EXPECT_EQ(stage.getCollisionPartEnable(0, 0), 1);
+  EXPECT_EQ(stage.getCollisionPartEnable(0, 1), 1) << "only part 0";
+
+  tStoryGenerator generator;
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  sound->mpSeGenerator = &generator;
+  uOmWindow* window = object<uOmWindow>(aS105::kWindowSet);
+  EXPECT_EQ(aS105::checkWindow(glass.get()), 0);
+  EXPECT_TRUE(generator.mTriggers.empty());
+  window->mbGlassBroken = 1;
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(aS105::checkWindow(glass.get()), 0);
+  EXPECT_EQ(generator.mTriggers, (std::vector<std::array<s32, 2>>{{3, 0}}));
+  sound->mpSeGenerator = nullptr;
+  stage.end();  // the running stage lets go of the test meshes
+}
+
+TEST_F(StoryScripts, StageOneOFiveSeatsTheRidersOnlyWhenAllFiveAreThere) {
+  aS105 stage;
+  stage.mStep[0] = 2;
+  uEnemy* riders[4] = {};
+  for (s32 n = 0; n < 3; ++n) riders[n] = enemy(7, 4 + n);
+  uObjModel* bed = object<uOmGlass>(0, aS105::kBedRoomA, aS105::kBedRoomB);
+  stage.update();
+  EXPECT_EQ(stage.mStep[1], 0u);
+  EXPECT_EQ(riders[0]->getParent(), nullptr) << "rider #7 is missing";
+  riders[3] = enemy(7, 7);
+  stage.update();
+  EXPECT_EQ(stage.mStep[1], 1u);
+  for (uEnemy* rider : riders) {
+    EXPECT_EQ(rider->getParent(), bed);
+    EXPECT_EQ(rider->mParentNo, 0);
+  }
+  for (uEnemy* rider : riders) rider->setParent(nullptr, -1);
+  stage.end();
+}
+
+TEST_F(StoryScripts, StageOneOFiveEventTaskTellsItsStarterAloneOrEveryone) {
+  aS105 stage;
+  for (s32 slot = 0; slot < 4; ++slot) ASSERT_NE(player(slot), nullptr);
+  struct Case {
+    u32 mStarter;
+    std::array<u32, 4> mShown;
+  };
+  for (const Case& c : {Case{2, {0, 0, 1, 0}}, Case{7, {1, 1, 1, 1}}}) {
+    for (uIdCockpit00* cockpit : mCockpits) cockpit->mNoticeShown = 0;
+    EXPECT_TRUE(stage.eventTask(c.mStarter, 3, 0, 2.0f, 0.0f));
+    for (s32 slot = 0; slot < 4; ++slot) EXPECT_EQ(mCockpits[slot]->mNoticeShown, c.mShown[slot]) << c.mStarter;
+  }
+  EXPECT_TRUE(stage.checkEventTask(0, 0, 0, 0.0f, 0.0f));
+  stage.end();
+}
+
+TEST_F(StoryScripts, StageOneOSevenRaisesAboveOneFiftyAndLowersAtIt) {
+  aS107 stage;
+  addCollision(stage, {1}, {1});
+  uOmElevator* elevator = object<uOmElevator>(aS107::kElevatorSet);
+  elevator->mMoveEffect = 1;
+  uOmCrank* crankA = object<uOmCrank>(aS107::kCrankASet);
+  uOmCrank* crankB = object<uOmCrank>(aS107::kCrankBSet);
+  uOmFollow* follower = object<uOmFollow>(aS107::kFollowerSet);
+  uOmFollow* needles[3] = {};
+  for (s32 n = 0; n < 3; ++n) needles[n] = object<uOmFollow>(aS107::kNeedleSet + n);
+  main().setGameFlag(aS107::kGateFlag);
+  stage.start();
+  EXPECT_EQ(elevator->mbScript, 1u);
+  EXPECT_EQ(elevator->mMoveEffect, 0);
+  EXPECT_FALSE(main().checkGameFlag(aS107::kGateFlag));
+  EXPECT_FLOAT_EQ(needles[0]->mMax, -10.0f * aS107::kPi);
+  EXPECT_FLOAT_EQ(needles[1]->mMax, -10.0f * aS107::kPi);
+  EXPECT_FLOAT_EQ(needles[2]->mMax, 10.0f * aS107::kPi);
+
+  struct Frame {
+    f32 mA, mB;
+    bool mbRaised;
+  };
+  const Frame frames[] = {
+      {100, 50, false},   // exactly 150: not above it
+      {100, 50.5f, true}, // above: raised
+      {120, 40, true},    // 160 stays raised
+      {100, 50, false},   // exactly 150 again lowers
+      {0, 0, false},
+  };
+  for (const Frame& f : frames) {
+    crankA->mCrankValue = f.mA;
+    crankB->mCrankValue = f.mB;
+    crankA->mWindValue = f.mA / 10.0f;
+    crankB->mWindValue = f.mB / 10.0f;
+    stage.update();
+    EXPECT_EQ(stage.isRaised(), f.mbRaised) << f.mA << "+" << f.mB;
+    EXPECT_EQ(main().checkGameFlag(aS107::kGateFlag), f.mbRaised) << f.mA << "+" << f.mB;
+    EXPECT_EQ(stage.getCollisionPartEnable(0, aS107::kGatePart), f.mbRaised ? 0 : 1) << f.mA << "+" << f.mB;
+    EXPECT_EQ(follower->mVol, f.mA);
+    EXPECT_EQ(follower->mVol2, f.mB);
+    EXPECT_EQ(needles[0]->mVol, f.mA / 10.0f);
+    EXPECT_EQ(needles[1]->mVol, f.mA / 10.0f);
+    EXPECT_EQ(needles[2]->mVol, f.mB / 10.0f);
+  }
+  // Without crank B the stage holds still.
+  killObject(crankB);
+  crankA->mCrankValue = 500;
+  stage.update();
+  EXPECT_FALSE(stage.isRaised());
+  EXPECT_EQ(follower->mVol, 0.0f);
+  stage.end();
+}
+
+TEST_F(StoryScripts, StageOneOEightSetsUpItsGunFromItsProgress) {
+  aS108 stage;
+  setProgress(3319);
+  for (int n = 0; n < 3; ++n) stage.update();
+  EXPECT_EQ(stage.mStep[4], 0u);
+  setProgress(3320);
+  stage.update();
+  EXPECT_EQ(stage.mStep[4], 1u);
+  stage.update();
+  EXPECT_EQ(stage.mStep[4], 2u);
+  uWp2f* gun = nullptr;
+  sUnit::MoveLine* line = sUnit::get()->getLine(aS108::kGunLine);
+  for (u32 n = 0; line && n < line->getUnitNum() && !gun; ++n)
+    gun = line->getUnit(n) ? line->getUnit(n)->castTo<uWp2f>() : nullptr;
+  ASSERT_NE(gun, nullptr);
+  EXPECT_EQ(gun->mPos, aS108::kGunPos);
+  EXPECT_NEAR(gun->getAngle().y, aS108::kPi / 3.0f, 1e-5f);
+  EXPECT_NEAR(gun->mLimitAngle.y, aS108::kPi / 3.0f, 1e-5f);
+  EXPECT_NEAR(gun->mLimitRange, 2.0f * aS108::kPi / 3.0f, 1e-5f);
+  stage.end();
+}
+
+TEST_F(StoryScripts, StageOneOEightBuildingsStandInForTheirPartsAndWindowPairsPlayOnce) {
+  aS108* running = jumpTo<aS108>();
+  ASSERT_NE(running, nullptr);
+  aS108& stage = *running;
+  addCollision(stage, {2, 3, 4, 5}, {2, 3, 4, 5});
+  uOm089d* building = object<uOm089d>(84);  // key 5; the others are missing
+  std::unique_ptr<cScenarioArg> parts(cScenarioArg::initForStage(cScenarioArg::operatorNew(0)));
+  EXPECT_EQ(aS108::checkBuildings(parts.get()), 0);
+  for (s32 slot : {0, 1}) {
+    EXPECT_EQ(stage.getCollisionPartEnable(slot, 5), 1) << "the building stands";
+    for (u32 key : {4u, 3u, 2u}) EXPECT_EQ(stage.getCollisionPartEnable(slot, key), 0) << slot << " " << key;
+  }
+  EXPECT_EQ(building->mCollisionKey[0], 5u);
+  EXPECT_EQ(building->mCollisionKey[1], 5u);
+  stage.setCollisionPartEnable(0, 5, false);
+  aS108::checkBuildings(parts.get());
+  EXPECT_EQ(stage.getCollisionPartEnable(0, 5), 0) << "once";
+
+  // A window argument without room for its done bytes is left alone.
+  std::unique_ptr<cScenarioArg> small(cScenarioArg::initForStage(cScenarioArg::operatorNew(0)));
+  EXPECT_EQ(aS108::checkWindows(small.get()), 0);
+  EXPECT_EQ(small->mStep, 0u);
+  std::unique_ptr<cScenarioArg> windows(cScenarioArg::initForStage(cScenarioArg::operatorNew(8)));
+  u8* done = static_cast<u8*>(windows->getStageWords());
+  std::memset(done, 1, 8);  // the first call clears them
+  tuStoryGlass* glass = object<tuStoryGlass>(aS108::kGlassSet);
+  EXPECT_EQ(aS108::checkWindows(windows.get()), 0);
+  EXPECT_EQ(glass->mRequests, (std::vector<std::array<s32, 2>>{{2, 1}}));
+  for (s32 n = 0; n < 8; ++n) EXPECT_EQ(done[n], 0u);
+  uOmWindow* second = object<uOmWindow>(14);  // pair 1's second window
+  object<uOmWindow>(11);
+  aS108::checkWindows(windows.get());
+  EXPECT_EQ(done[1], 0u);
+  second->mbGlassBroken = 1;
+  aS108::checkWindows(windows.get());
+  aS108::checkWindows(windows.get());
+  const std::array<u8, 8> want{0, 1, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(done, want.data(), 8), 0);
+  EXPECT_EQ(glass->mRequests.size(), 1u);
+  stage.end();  // the running stage lets go of the test meshes
+}
+
+TEST_F(StoryScripts, StageOneOEightResetsItsJokeAfterTheFlagStep) {
+  aS108 stage;
+  stage.mStep[4] = 2;
+  stage.mStep[0] = 3;
+  uOmJoke* joke = object<uOmJoke>(aS108::kJokeSet);
+  main().clearGameFlag(aS108::kSyncFlag);
+  stage.update();
+  EXPECT_EQ(stage.mStep[2], 0u) << "waits for flag 4";
+  main().setGameFlag(aS108::kSyncFlag);
+  stage.update();
+  EXPECT_EQ(stage.mStep[2], 1u);
+  EXPECT_EQ(joke->mResetCount, 0u);
+  stage.update();
+  EXPECT_EQ(stage.mStep[2], 2u);
+  EXPECT_EQ(joke->mResetCount, 1u);
+  stage.update();
+  EXPECT_EQ(joke->mResetCount, 1u);
+  stage.end();
+}
+
+}  // namespace
+
+namespace {
+
+// The call-out at the cranks: only a winding player with free hands, and
+// not again while the voice still plays.
+TEST_F(StoryScripts, StageOneOSevenPlayersCallOutWhileTheyWindWithFreeHands) {
+  aS107 stage;
+  uOmCrank* crankA = object<uOmCrank>(aS107::kCrankASet);
+  uOmCrank* crankB = object<uOmCrank>(aS107::kCrankBSet);
+  object<uOmFollow>(aS107::kFollowerSet);
+  stage.start();
+  uPlayer* p0 = player(0);
+  uPlayer* p1 = player(1);
+  ASSERT_NE(p0, nullptr);
+  ASSERT_NE(p1, nullptr);
+  sNoxPad* pads = sNoxPad::get();
+  ASSERT_NE(pads, nullptr);
+  crankA->mPlayerSlot = 0;
+  crankB->mPlayerSlot = 1;
+  struct Case {
+    s32 mAction;
+    u32 mPad;
+    u8 mHold;
+    bool mbCalls;
+  };
+  const Case cases[] = {
+      {1, aS107::kWindPadBit, 0, true},
+      {0, aS107::kWindPadBit, 0, false},  // the crank is not being wound
+      {1, 0, 0, false},                   // the player does not turn it
+      {1, aS107::kWindPadBit, 1, false},  // a hold is on
+  };
+  for (const Case& c : cases) {
+    crankA->mActionNo = c.mAction;
+    crankB->mActionNo = 0;
+    pads->mOn[0] = c.mPad;
+    p0->mbHold = c.mHold;
+    p0->mVoiceRecord = uPlayer::VoiceRecord{};
+    p0->mPlayVoiceCount = 0;
+    p0->mbTalk = 0;
+    stage.update();
+    EXPECT_EQ(p0->mPlayVoiceCount, c.mbCalls ? 1u : 0u) << c.mAction << " " << c.mPad << " " << int(c.mHold);
+    EXPECT_EQ(p0->mbTalk, c.mbCalls ? 1u : 0u);
+    if (c.mbCalls) {
+      EXPECT_EQ(p0->mPlayVoice.mNo, aS107::kVoiceA);
+      EXPECT_EQ(p0->mPlayVoice.mOption, 0);
+    }
+  }
+  // Crank B's player calls its own voice; a voice still playing is not started again.
+  crankA->mActionNo = 0;
+  crankB->mActionNo = 1;
+  pads->mOn[1] = aS107::kWindPadBit;
+  stage.update();
+  EXPECT_EQ(p1->mPlayVoice.mNo, aS107::kVoiceB);
+  EXPECT_EQ(p1->mPlayVoiceCount, 1u);
+  p1->mVoiceRecord.mbActive = 1;
+  p1->mVoiceRecord.mVoice = aS107::kVoiceB;
+  p1->mVoiceRecord.mTime = 0.0f;
+  stage.update();
+  EXPECT_EQ(p1->mPlayVoiceCount, 1u) << "already speaking it";
+  pads->mOn[0] = pads->mOn[1] = 0;
+  stage.end();
+}
+
+}  // namespace
+
+namespace {
+
+// Stages 105 and 107 put the two stage sounds into sound slots 2 and 3; a
+// sound whose file is not there leaves its slot as it was.
+TEST_F(StoryScripts, TheDepotStagesFillSoundSlotsTwoAndThreeWithTheSoundsThatAreThere) {
+  rSoundRequest written;
+  rSoundRequest::Request entry;
+  entry.mReqNo = 5;
+  written.mRequests.push_back(entry);
+  ZeMemoryStream bytes;
+  ASSERT_TRUE(written.save(&bytes));
+  // Where the manager looks for it, in the engine's separators.
+  char file[sResource::kFilePathMax];
+  sResource::get()->findFile(&rSoundRequest::DTI, aS105::kSlotSounds[0], file);
+  std::string path(file);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(bytes.getBuffer(), 1, size_t(bytes.tell()), out);
+  std::fclose(out);
+
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  for (u32 slot : {2u, 3u}) sound->setSoundSlot(nullptr, slot);
+  aS107 s107;
+  s107.setupEnd();
+  aS105 s105;
+  s105.setupEnd();
+  cResource* two = sound->getSoundSlot(2);
+  ASSERT_NE(two, nullptr);
+  EXPECT_STREQ(two->getPath(), aS105::kSlotSounds[0]);
+  EXPECT_EQ(sound->getSoundSlot(3), nullptr) << "its file is not there";
+  for (u32 slot : {2u, 3u}) sound->setSoundSlot(nullptr, slot);
+}
+
+}  // namespace
