@@ -139,11 +139,7 @@ TEST_F(PlacedObjectsGl, PlayerZeroSeesTheCoinsGoldClicksAndSeesItGone) {
   for (u32 i = 0; i < 120 && player->mActionNo != 28; ++i) frames(1);
   ASSERT_EQ(player->mActionNo, 28) << "no ready loop";
   const auto onTheLine = [&] {
-    const ZeVector3 ahead = player->mShotTarget - player->mShotOrigin;
-    if (!coinHandle.get() || ahead.length() <= 1.0f) return;
-    coin->mPos = player->mShotOrigin + ahead * (250.0f / ahead.length());
-    coin->updateLocalMatrix();
-    coin->updateWorldMatrix();
+    if (coinHandle.get()) apptest::standOnTheLineOfFire(player, coin, 250.0f);
   };
   for (u32 i = 0; i < 3; ++i) {
     onTheLine();
