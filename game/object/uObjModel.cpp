@@ -88,8 +88,6 @@ bool uObjModel::setResource(cResource* resource, s32 index) {
 void uObjModel::initRenderFlags() {
   uPawn::initRenderFlags();
   mLightGroup = kObjLightGroup;
-  // Cleared here; init copies the render system's switch into it.
-  mbSimpleCulling = false;
   mFlags = (mFlags | kObjDrawLit) & ~kObjDrawSwap;
 }
 

@@ -64,7 +64,7 @@ public:
   // The pawn's; a hit file's damage shapes then shield what is behind them.
   bool setResource(cResource* resource, s32 index) override;
   // The pawn's draw-pass mask, lit by the scene, without the swap bit; the
-  // objects' light group; simple culling off until init copies the switch.
+  // objects' light group.
   void initRenderFlags() override;
   static constexpr u32 kObjLightGroup = 0x8040;
   // isStopped, frameBegin, moveObject, update, playContactSe, the timer.

@@ -49,8 +49,8 @@ void uOmCoin::init() {
   buildActionTable(getActionTable(), getActionCount());
   mLife = mLifeMax = 1;
   requestAction(kActWait, kNetFlagLocal, nullptr, -1, 0);
-  // The coin skips the base's init, which copies the render switch: one
-  // sphere culls it always.
+  // The coin skips the base's init, which copies the render switch into
+  // the simple-culling byte: one sphere culls it always.
   mbSimpleCulling = true;
 }
 

@@ -172,12 +172,10 @@ TEST_F(ObjModelBase, AHitFilesDamageShapesShieldAndTheDrawIsLitWithoutTheSwapBit
   }
   o.mFlags |= 0x200000u;
   o.mLightGroup = 3;
-  o.mbSimpleCulling = true;
   o.initRenderFlags();
   EXPECT_EQ(o.mFlags & 0x240000u, 0x40000u);
   EXPECT_EQ(o.mLightGroup, 0x8040u) << "the objects' light group";
   EXPECT_EQ(o.getTransMode() & ~0x24u, 0xbu) << "the pawn's draw-pass bits otherwise";
-  EXPECT_FALSE(o.mbSimpleCulling) << "cleared until init copies the switch";
   // The renderer's simple-culling switch reaches the model's own at init.
   sNoxRender* render = sNoxRender::get();
   ASSERT_NE(render, nullptr);
