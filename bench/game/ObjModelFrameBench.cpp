@@ -115,7 +115,10 @@ struct ObjectWorld {
   // One frame: the stop word of frame f (suspended a while, hidden a while).
   static u32 stopOf(u32 f) { return (f % 100 < 10 ? 0x20000000u : 0u) | (f % 50 < 5 ? 0x40000u : 0u); }
   void frameOurs(u32 f) {
-    main.setStopFlagWord(stopOf(f), sNoxMain::kStopMix);
+    // The frame makes the mixed word from the writable levels; a write to
+    // the mixed word itself is ignored.
+    main.setStopFlagWord(stopOf(f), sNoxMain::kStopSys);
+    main.updateStopAndScriptFlags();
     for (const auto& o : objects) {
       if (f % 16 == 0) o->setHavokContactSelf(3);
       o->move();

@@ -76,7 +76,11 @@ size_t cNetRecordObjModel::writeMessage(u8* out, size_t size, const Message& m) 
   header.mMember = m.mMember;
   header.mFlags = m.mChannel == cNetRecord::kChannelObject && m.mType == kTypeShared ? 1 : 0;
   header.mTarget = m.mChannel == cNetRecord::kChannelObject ? m.mWorkId : 0;
-  cNetRecord::Writer w(out, size);
+  // Every record has its type's fixed length: one bounds check for all of it.
+  cNetRecord::Writer writer(out, size);
+  u8* span = writer.writeSpan(cNetRecord::kHeaderBytes + payload);
+  if (!span) return 0;
+  cNetRecord::SpanWriter w(span);
   w.writeU32(header.pack());
   if (m.mChannel == cNetRecord::kChannelUnitId) {
     w.writeU16(m.mWorkId);
@@ -119,7 +123,7 @@ size_t cNetRecordObjModel::writeMessage(u8* out, size_t size, const Message& m) 
         break;
     }
   }
-  return w.isOverflow() ? 0 : w.getSize();
+  return writer.getSize();
 }
 
 const char* cNetRecordObjModel::parseMessage(const u8* data, size_t size, s32 workIdNum, Message* out) {
@@ -131,16 +135,36 @@ const char* cNetRecordObjModel::parseMessage(const u8* data, size_t size, s32 wo
   // local member counts as present for them, and for no other record.
   const bool echoes = (channel == cNetRecord::kChannelUnitId && type == kTypeRequest) ||
                       (channel == cNetRecord::kChannelObject && type == kTypeEvent);
-  const sNoxNetwork* network = sNoxNetwork::get();
-  const s32 own = echoes && network && network->isSessionUp() ? s32(network->getOwnMember()) : -1;
+  const sNoxNetwork* network = echoes ? sNoxNetwork::get() : nullptr;
+  const s32 own = network && network->isSessionUp() ? s32(network->getOwnMember()) : -1;
   cNetRecord::Header header;
   if (const char* fault = cNetRecord::checkHeader(data, size, channel, type, payload, &header, own))
     return objRecordDrop(fault);
-  Message m;
+  // The header check made sure of the type's exact length. The checks read
+  // the body in place, so that `out` is written once, when all of them pass.
+  const u8* body = data + cNetRecord::kHeaderBytes;
+  u16 workId = header.mTarget;
+  if (channel == cNetRecord::kChannelUnitId) {
+    cNetRecord::SpanReader(body).readU16(workId);
+  } else if (type == kTypePlayerState) {
+    if (body[0] > 3) return objRecordDrop(kFaultPlayer);
+  } else if (type == kTypeShared) {
+    u32 index = 0;
+    cNetRecord::SpanReader(body).readU32(index);
+    if (index >= kSharedNum) return objRecordDrop(kFaultIndex);
+  } else if (type == kTypeBreak) {
+    const s8 killer = s8(body[4]);
+    if (killer < -1 || killer > 3) return objRecordDrop(kFaultKiller);
+  }
+  if (const char* fault = cNetRecord::checkWorkIdRun(workId, 0, workIdNum)) return objRecordDrop(fault);
+  if (!out) return nullptr;
+  Message& m = *out;
+  m = Message{};
   m.mChannel = channel;
   m.mType = type;
   m.mMember = header.mMember;
-  cNetRecord::Reader r(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  m.mWorkId = workId;
+  cNetRecord::SpanReader r(body);
   u8 b0 = 0, b1 = 0, b2 = 0, spare = 0;
   if (channel == cNetRecord::kChannelUnitId) {
     r.readU16(m.mWorkId);
@@ -148,48 +172,40 @@ const char* cNetRecordObjModel::parseMessage(const u8* data, size_t size, s32 wo
     r.readU8(b1);
     r.readU8(b2);
     m.mArgs = u32(b0) | u32(b1) << 8 | u32(b2) << 16;
-  } else {
-    m.mWorkId = header.mTarget;
-    switch (type) {
-      case kTypeState:
-        r.readU8(m.mMask);
-        r.readU8(spare);
-        r.readS16(m.mLife);
-        for (u32& v : m.mShared) r.readU32(v);
-        break;
-      case kTypeEvent:
-        r.readU8(b0);
-        r.readU8(b1);
-        r.readU8(b2);
-        m.mArgs = u32(b0) | u32(b1) << 8 | u32(b2) << 16;
-        break;
-      case kTypePlayerState:
-        r.readU8(m.mPlayer);
-        r.readU8(m.mEngaged);
-        r.readU16(m.mValue);
-        if (m.mPlayer > 3) return objRecordDrop(kFaultPlayer);
-        break;
-      case kTypeShared:
-        r.readU32(m.mIndex);
-        r.readU32(m.mWord);
-        if (m.mIndex >= kSharedNum) return objRecordDrop(kFaultIndex);
-        break;
-      case kTypeBreak: {
-        r.readU32(m.mWord);
-        r.readU8(m.mPlayer);
-        const s8 killer = s8(m.mPlayer);
-        if (killer < -1 || killer > 3) return objRecordDrop(kFaultKiller);
-        break;
-      }
-      default:
-        r.readF32(m.mPos.x);
-        r.readF32(m.mPos.y);
-        r.readF32(m.mPos.z);
-        break;
-    }
+    return nullptr;
   }
-  if (const char* fault = cNetRecord::checkWorkIdRun(m.mWorkId, 0, workIdNum)) return objRecordDrop(fault);
-  if (out) *out = m;
+  switch (type) {
+    case kTypeState:
+      r.readU8(m.mMask);
+      r.readU8(spare);
+      r.readS16(m.mLife);
+      for (u32& v : m.mShared) r.readU32(v);
+      break;
+    case kTypeEvent:
+      r.readU8(b0);
+      r.readU8(b1);
+      r.readU8(b2);
+      m.mArgs = u32(b0) | u32(b1) << 8 | u32(b2) << 16;
+      break;
+    case kTypePlayerState:
+      r.readU8(m.mPlayer);
+      r.readU8(m.mEngaged);
+      r.readU16(m.mValue);
+      break;
+    case kTypeShared:
+      r.readU32(m.mIndex);
+      r.readU32(m.mWord);
+      break;
+    case kTypeBreak:
+      r.readU32(m.mWord);
+      r.readU8(m.mPlayer);
+      break;
+    default:
+      r.readF32(m.mPos.x);
+      r.readF32(m.mPos.y);
+      r.readF32(m.mPos.z);
+      break;
+  }
   return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "game/object/uOmCoopBox.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/item/cItAction.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/light_linker/sLightLinker.h"
 #include "game/view/render/sNoxRender.h"
 
@@ -86,6 +87,7 @@ bool uObjModel::setResource(cResource* resource, s32 index) {
 
 void uObjModel::initRenderFlags() {
   uPawn::initRenderFlags();
+  mLightGroup = kObjLightGroup;
   mFlags = (mFlags | kObjDrawLit) & ~kObjDrawSwap;
 }
 
@@ -162,6 +164,22 @@ bool uObjModel::isLightViewRefused(const uWork& unit, s32 viewKind, s32 player) 
   if (player < 0 || player >= 4) return true;
   const u32 word = unit.getPerPlayerWord(player);
   return word == 0xffffffffu || (word & 0x2);
+}
+
+u32 uObjModel::getLightGroupAt(s32 view) {
+  constexpr s32 kPlayerViewKind = 2;
+  // Views 0-3 that show a player's camera ask for that player.
+  const sNoxCamera* cameras = sNoxCamera::get();
+  if (cameras && view >= 0 && view < s32(sNoxCamera::kKeyNum)) {
+    const s32 player = cameras->mViewKey[view];
+    if (player >= 0 && isLightViewRefused(*this, kPlayerViewKind, player)) return 0;
+  }
+  return mLightGroup;
+}
+
+bool uObjModel::cullForDraw(cTrans* context, s32& planeMask) {
+  if (context && getLightGroupAt(s32(context->mViewportNo)) == 0) return false;
+  return uPawn::cullForDraw(context, planeMask);
 }
 
 // ---- Routines

@@ -63,8 +63,10 @@ public:
   void init() override;
   // The pawn's; a hit file's damage shapes then shield what is behind them.
   bool setResource(cResource* resource, s32 index) override;
-  // The pawn's draw-pass mask, lit by the scene, without the swap bit.
+  // The pawn's draw-pass mask, lit by the scene, without the swap bit; the
+  // objects' light group.
   void initRenderFlags() override;
+  static constexpr u32 kObjLightGroup = 0x8040;
   // isStopped, frameBegin, moveObject, update, playContactSe, the timer.
   void move() override;
   void moveLast() override;
@@ -81,6 +83,10 @@ public:
   // A player view n refuses the query for n >= 4 or a per-player view word
   // of -1 or with bit 1.
   static bool isLightViewRefused(const uWork& unit, s32 viewKind, s32 player);
+  // The light group the object is drawn with in viewport `view`; 0 when a
+  // player's view refuses it, and the object is not drawn there.
+  virtual u32 getLightGroupAt(s32 view);
+  bool cullForDraw(cTrans* context, s32& planeMask) override;
 
   // The object time step: the unit's time scale x the frame's seconds.
   f32 getObjectStep() const;

@@ -49,6 +49,8 @@ void uOmBolt::init() {
   loadResources(getResourceTable(), getResourceCount());
   buildActionTable(getActionTable(), getActionCount());
   requestAction(kActWait, kNetFlagLocal, nullptr, -1, 0);
+  mLightGroup = kObjLightGroup;
+  setTransMode(kLidDrawPass);
   // A lid whose state came in engaged: opened already, or being opened.
   if ((mPlayerMask & 0xf) == 1) {
     requestAction(kActOpened, kNetFlagLocal, nullptr, -1, 0);

@@ -18,6 +18,8 @@ class uOmBolt : public uObjModel {
   ZE_DTI_DECLARE(uOmBolt)
 public:
   static constexpr s32 kActWait = 0, kActOpen = 1, kActOpened = 2;
+  // The lid's draw-pass byte: bits 0, 2 and 3 (lit and shadowed), not bit 1.
+  static constexpr u32 kLidDrawPass = 13;
   static constexpr s32 kCodeOpen = 0, kCodeRefused = 1;
   // The prompt's request words: any player, category 33, inside the zone,
   // button 257, caption 2.

@@ -49,6 +49,9 @@ void uOmCoin::init() {
   buildActionTable(getActionTable(), getActionCount());
   mLife = mLifeMax = 1;
   requestAction(kActWait, kNetFlagLocal, nullptr, -1, 0);
+  // The coin skips the base's init, which copies the render switch into
+  // the simple-culling byte: one sphere culls it always.
+  mbSimpleCulling = true;
 }
 
 const uPawn::ActionRow* uOmCoin::getActionTable() { return kCoinRows; }

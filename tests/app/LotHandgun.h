@@ -43,4 +43,14 @@ inline void liftStageOneHundredsCoin() {
     }
 }
 
+// Stands `unit` on the player's line of fire `distance` ahead of the shot's
+// origin; nothing without a unit or before the player has aimed.
+inline void standOnTheLineOfFire(const uPlayer* player, uNoxModel* unit, f32 distance) {
+  const ZeVector3 ahead = player->mShotTarget - player->mShotOrigin;
+  if (!unit || ahead.length() <= 1.0f) return;
+  unit->mPos = player->mShotOrigin + ahead * (distance / ahead.length());
+  unit->updateLocalMatrix();
+  unit->updateWorldMatrix();
+}
+
 }  // namespace apptest

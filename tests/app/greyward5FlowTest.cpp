@@ -3338,11 +3338,7 @@ TEST_F(Greyward5Flow, PlayerZerosShotTakesStageOneHundredsCoin) {
   mInput.mMouse.mButtons[1] = 0x80;
   ASSERT_TRUE(runUntil([&] { return player->mActionNo == 28; }, 120)) << "no ready loop";
   const auto onTheLine = [&] {
-    const ZeVector3 ahead = player->mShotTarget - player->mShotOrigin;
-    if (!coinHandle.get() || ahead.length() <= 1.0f) return;
-    coin->mPos = player->mShotOrigin + ahead * (250.0f / ahead.length());
-    coin->updateLocalMatrix();
-    coin->updateWorldMatrix();
+    if (coinHandle.get()) apptest::standOnTheLineOfFire(player, coin, 250.0f);
   };
   onTheLine();
   frame();

@@ -46,7 +46,7 @@ u32 uOmChildEm10::getLightGroupAt(s32 view) {
     setViewFade(view, parent->getViewFade(view));
     applyViewFadeToMaterials(view);
   }
-  return mLightGroup;
+  return uObjModel::getLightGroupAt(view);
 }
 
 void uOmChildEm10::init() {

@@ -20,8 +20,8 @@ public:
   f32 getCullRadius() override { return 200.0f; }
   f32 getCameraDist() override { return 0.0f; }
   // The model takes the view fade of a live character parent before it
-  // answers its light group, so it fades with the body it sits on.
-  virtual u32 getLightGroupAt(s32 view);
+  // answers the object base's light group, so it fades with the body it sits on.
+  u32 getLightGroupAt(s32 view) override;
   // uObjModel's frame: begin, then the model's update.
   void move() override;
   // The class's resource rows loaded after the object base's init.

@@ -3,8 +3,9 @@
 // view as the layout selector gives it, and a camera held beside them sees
 // them ("placed_objects.png"): the coin's gold disc where the coin stands,
 // the lid's steel hatch where the lid lies; and the crate
-// ("placed_crate.png"), its wooden slabs. The picture stays in the build
-// folder.
+// ("placed_crate.png"), its wooden slabs; player 0's shot takes the coin:
+// its gold in his view before ("coin_in_sight.png"), none there after
+// ("coin_taken.png"). The pictures stay in the build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
+#include "tests/app/LotHandgun.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 
 namespace {
@@ -116,6 +118,57 @@ TEST_F(PlacedObjectsGl, TheCrateStandsAsThreeWoodenSlabs) {
   std::cout << "the crate's front " << wood[0] << " " << wood[1] << " " << wood[2] << "\n";
   EXPECT_GT(wood[0], wood[2] + 30.0) << "no brown wood where the crate stands";
   EXPECT_GT(wood[0], 60.0);
+}
+
+// Player 0 aims the lot's handgun with the mouse; the coin stands on his
+// line of fire 250 ahead, gold in his own view; one click and it is gone.
+TEST_F(PlacedObjectsGl, PlayerZeroSeesTheCoinsGoldClicksAndSeesItGone) {
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
+  uOm08fa* coin = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<uOm08fa>()) coin = unit->castTo<uOm08fa>();
+  ASSERT_NE(coin, nullptr) << "stage 100 holds no coin";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(apptest::handTheLotsHandgun(player), nullptr);
+  cUnitHandle coinHandle(coin);
+  mInput.mCursorX = mInput.mCursorY = 20;
+  frames(10);
+  mInput.mMouse.mButtons[1] = 0x80;  // aim
+  for (u32 i = 0; i < 120 && player->mActionNo != 28; ++i) frames(1);
+  ASSERT_EQ(player->mActionNo, 28) << "no ready loop";
+  const auto onTheLine = [&] {
+    if (coinHandle.get()) apptest::standOnTheLineOfFire(player, coin, 250.0f);
+  };
+  for (u32 i = 0; i < 3; ++i) {
+    onTheLine();
+    frames(1);
+  }
+  const ZeVector3 spot = coin->mPos;
+  const std::vector<u8> before = demogl::capturePresented("coin_in_sight", &mW, &mH);
+  ASSERT_FALSE(before.empty());
+  u32 cx = 0, cy = 0;
+  ASSERT_TRUE(demogl::pixelOfPoint(spot, mW, mH, &cx, &cy)) << "the coin is off the screen";
+  const u32 goldBefore = countGoldAround(before, cx, cy, 40, mW, mH);
+  mInput.mMouse.mButtons[0] = 0x80;  // fire
+  frames(1);
+  mInput.mMouse.mButtons[0] = 0;
+  for (u32 i = 0; i < 30 && coinHandle.get() && coin->mActionNo != uOmCoin::kActDie; ++i) {
+    onTheLine();
+    frames(1);
+  }
+  mInput.mMouse.mButtons[1] = 0;
+  for (u32 i = 0; i < 60 && coinHandle.get() && coinHandle.get()->isAlive(); ++i) frames(1);
+  EXPECT_TRUE(!coinHandle.get() || !coinHandle.get()->isAlive()) << "the coin is not killed";
+  frames(3);
+  const std::vector<u8> after = demogl::capturePresented("coin_taken", &mW, &mH);
+  ASSERT_FALSE(after.empty());
+  ASSERT_TRUE(demogl::pixelOfPoint(spot, mW, mH, &cx, &cy));
+  const u32 goldAfter = countGoldAround(after, cx, cy, 40, mW, mH);
+  std::cout << "gold about the coin's spot before the shot " << goldBefore << ", after " << goldAfter << "\n";
+  EXPECT_GE(goldBefore, 40u) << "no gold where the coin floats";
+  EXPECT_LT(goldAfter, 5u) << "gold left where the coin was";
 }
 
 }  // namespace

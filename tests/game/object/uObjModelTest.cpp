@@ -20,7 +20,9 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/item/cItAction.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/render/sNoxRender.h"
+#include "render/trans/cTrans.h"
 #include "resource/sResource.h"
 #include "tests/game/ai/path/PathTestWorld.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
@@ -169,8 +171,11 @@ TEST_F(ObjModelBase, AHitFilesDamageShapesShieldAndTheDrawIsLitWithoutTheSwapBit
     }
   }
   o.mFlags |= 0x200000u;
+  o.mLightGroup = 3;
   o.initRenderFlags();
   EXPECT_EQ(o.mFlags & 0x240000u, 0x40000u);
+  EXPECT_EQ(o.mLightGroup, 0x8040u) << "the objects' light group";
+  EXPECT_EQ(o.getTransMode() & ~0x24u, 0xbu) << "the pawn's draw-pass bits otherwise";
   // The renderer's simple-culling switch reaches the model's own at init.
   sNoxRender* render = sNoxRender::get();
   ASSERT_NE(render, nullptr);
@@ -180,6 +185,43 @@ TEST_F(ObjModelBase, AHitFilesDamageShapesShieldAndTheDrawIsLitWithoutTheSwapBit
   render->setOMSimpleCulling(false);
   o.init();
   EXPECT_FALSE(o.mbSimpleCulling);
+}
+
+TEST_F(ObjModelBase, APlayersViewRefusesTheObjectByItsPerPlayerWordAndTheDrawEnds) {
+  std::unique_ptr<sNoxCamera> ownCameras;
+  if (!sNoxCamera::get()) ownCameras = std::make_unique<sNoxCamera>();
+  sNoxCamera& cameras = *sNoxCamera::get();
+  const s32 savedKeys[4] = {cameras.mViewKey[0], cameras.mViewKey[1], cameras.mViewKey[2], cameras.mViewKey[3]};
+  // Viewport 0 shows player 2, viewport 1 player 0, viewport 2 nobody.
+  cameras.mViewKey[0] = 2;
+  cameras.mViewKey[1] = 0;
+  cameras.mViewKey[2] = -1;
+  tObjProbe& o = *mpObject;
+  o.mLightGroup = 0x8040;
+  struct Case {
+    const char* mName;
+    u32 mWord;  // player 2's word
+    s32 mViewport;
+    bool mRefused;
+  };
+  const Case cases[] = {
+      {"plain word", 0x1, 0, false}, {"word -1", 0xffffffffu, 0, true}, {"bit 1", 0x2, 0, true},
+      {"other player's view", 0x2, 1, false}, {"view of nobody", 0x2, 2, false}, {"screen pass 6", 0x2, 6, false},
+  };
+  for (const Case& c : cases) {
+    o.mPerPlayerWord[2] = c.mWord;
+    EXPECT_EQ(o.getLightGroupAt(c.mViewport), c.mRefused ? 0u : 0x8040u) << c.mName;
+    if (c.mRefused) {
+      cTrans context;
+      context.mViewportNo = u32(c.mViewport);
+      s32 planes = 0;
+      EXPECT_FALSE(o.cullForDraw(&context, planes)) << c.mName;
+      EXPECT_EQ(planes, 0) << "ended before culling: " << c.mName;
+    }
+  }
+  EXPECT_TRUE(uObjModel::isLightViewRefused(o, 2, 4)) << "no fifth player";
+  EXPECT_FALSE(uObjModel::isLightViewRefused(o, 1, 2)) << "not a player's view";
+  for (u32 i = 0; i < 4; ++i) cameras.mViewKey[i] = savedKeys[i];
 }
 
 TEST_F(ObjModelBase, StepsInOrderAndObeysTheStopTable) {

@@ -254,6 +254,28 @@ TEST_F(ObjFamily, TheLidOpensForTheFirstPlayerAndRefusesTheSecond) {
   EXPECT_EQ(lid->getState(), cUnit::kStateKill);
 }
 
+// The lid and the coin without files: their inits run whole, the render
+// flags set by the resource load included.
+class tFilelessLid : public uOm089F {
+public:
+  u32 getResourceCount() override { return 0; }
+};
+class tFilelessCoin : public uOm08fa {
+public:
+  u32 getResourceCount() override { return 0; }
+};
+
+TEST_F(ObjFamily, TheLidAndTheCoinTakeTheirOwnDrawSettingsAtInit) {
+  auto lid = std::make_unique<tFilelessLid>();
+  lid->mLightGroup = 8;
+  lid->init();
+  EXPECT_EQ(lid->mLightGroup, 0x8040u);
+  EXPECT_EQ(lid->getTransMode(), 13u);
+  auto coin = std::make_unique<tFilelessCoin>();
+  coin->init();
+  EXPECT_TRUE(coin->mbSimpleCulling) << "one sphere culls the coin whatever the render switch";
+}
+
 TEST_F(ObjFamily, TheCoinDiesAtItsFirstHitAndIgnoresHitsWhileDying) {
   EXPECT_EQ(uOmCoin::pointsOf(3, uOmCoin::kHeavyKind), 128);
   EXPECT_EQ(uOmCoin::pointsOf(3, 0x8), 3);
