@@ -3382,9 +3382,9 @@ T* findPlacedObject() {
 
 // Player 0 walks up to side 3 of stage 100's push box (its -x face) and
 // faces it: the box's push prompt for him is offered there. He takes it and
-// holds the pad's push button (Y): one stroke runs and carries the box
-// along +x, away from him, by about its motion's 100; letting go ends the
-// push and he steps back.
+// holds the pad's push button: one stroke runs and carries the box along
+// +x, away from him, by about its motion's 100; let go, he waits at the box
+// and the box moves no further.
 TEST_F(Greyward5Flow, PlayerZeroTakesStageOneHundredsPushBoxAndHoldingThePushButtonMovesIt) {
   ASSERT_TRUE(playStageOneHundredFree());
   frame();
@@ -3406,9 +3406,11 @@ TEST_F(Greyward5Flow, PlayerZeroTakesStageOneHundredsPushBoxAndHoldingThePushBut
   EXPECT_TRUE(runUntil([&] { return prompt->mActive != 0; }, 30)) << "the push prompt is not offered before the box";
   platform::input::ScriptedInput::Pad& pad = mInput.mPads[0];
   ASSERT_TRUE(plugPadZero());
-  pad.mState.mButtons = platform::input::kPadY;
-  frame();
   prompt->execute(0);
+  frame();
+  // Taken, he holds the push button (the game pad's bit 0x8000: with the
+  // pad layout the options give, the right trigger).
+  pad.mState.mRightTrigger = 255;
   const ZeVector3 start = box->mPos;
   EXPECT_TRUE(runUntil([&] { return box->mActionNo == uOmCoopBox::kActPush; }, 90)) << "no stroke starts";
   EXPECT_TRUE(box->isPlayerEngaged(0));
@@ -3416,10 +3418,13 @@ TEST_F(Greyward5Flow, PlayerZeroTakesStageOneHundredsPushBoxAndHoldingThePushBut
   EXPECT_TRUE(runUntil([&] { return box->mbMoving == 0; }, 90)) << "the stroke never ends";
   EXPECT_NEAR(box->mPos.x - start.x, 100.0f, 25.0f) << "the stroke carries the box along +x";
   EXPECT_NEAR(box->mPos.z, start.z, 5.0f);
-  pad.mState.mButtons = 0;
-  EXPECT_TRUE(runUntil([&] { return box->mActionNo == uOmCoopBox::kActWait && !box->isPlayerEngaged(0); }, 150))
-      << "letting go does not end the push";
-  EXPECT_TRUE(runUntil([&] { return player->mActionNo != uPawn::kEventAction; }, 90)) << "player 0 stays at the box";
+  pad.mState.mRightTrigger = 0;
+
+  // Let go after the stroke, he stays at the box for another press; no
+  // second stroke runs without it.
+  for (u32 i = 0; i < 30 * 2; ++i) frame();
+  EXPECT_TRUE(box->isPlayerEngaged(0));
+  EXPECT_NEAR(box->mPos.x - start.x, 100.0f, 25.0f) << "one stroke only";
 }
 
 // Stage 100's chain hangs from its fixed top link. A push on its last link

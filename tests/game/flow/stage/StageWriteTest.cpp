@@ -58,6 +58,7 @@
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageScripts.h"
 #include "tools/stage/StageObjects.h"
+#include "tools/stage/StagePhysicsObjects.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageAmbientUnits.h"
 #include "tools/stage/StageSound.h"
@@ -232,7 +233,8 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
     rLayout* layout = find(l.mPath) ? find(l.mPath)->castTo<rLayout>() : nullptr;
     ASSERT_NE(layout, nullptr) << l.mPath;
     const bool objects = l.mPath == std::string_view(stagetool::kLayoutObjects);
-    ASSERT_EQ(layout->getSetInfoCount(), l.mCount + (objects ? std::size(stagetool::kPlacedModelRows) : 0))
+    const size_t placed = std::size(stagetool::kPlacedModelRows) + std::size(stagetool::kPhysicsObjectRows);
+    ASSERT_EQ(layout->getSetInfoCount(), l.mCount + (objects ? placed : 0))
         << l.mPath;
     for (u32 n = 0; n < l.mCount; ++n) {
       const rLayout::SetInfo* entry = layout->getSetInfo(n);
