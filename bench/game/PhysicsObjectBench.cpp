@@ -10,6 +10,7 @@
 // not allocate.
 #include <benchmark/benchmark.h>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "game/object/uOmCoopBox.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/collision/sNoxCollision.h"
+#include "geometry/collision/sCollisionQuery.h"
 #include "tools/collision/SbcTestMeshes.h"
 #include "game/flow/physics/cHavok.h"
 #include "game/flow/physics/cHkxPackfile.h"
@@ -462,6 +464,14 @@ struct WallScene {
     for (auto& box : mBoxes) walls = walls * 2 + (box->isWallBehind() ? 1u : 0u) + (walls >> 31);
     return walls;
   }
+  // The stage line test sees a triangle from its front only.
+  bool rayHitsFront(const ZeVector3& a, const ZeVector3& b) {
+    const btVector3 from(a.x, a.y, a.z), to(b.x, b.y, b.z);
+    btCollisionWorld::ClosestRayResultCallback result(from, to);
+    result.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    mBullet.world.rayTest(from, to, result);
+    return result.hasHit();
+  }
   bool bulletWallBehind(const uOmCoopBox& box) {
     s32 hits[2] = {};
     for (s32 i = 0; i < 6; ++i) {
@@ -469,7 +479,7 @@ struct WallScene {
       ZeVector3 from, to;
       cSub::transformPointByMatrix(from, segment.mFrom, box.mWorldMat);
       cSub::transformPointByMatrix(to, segment.mTo, box.mWorldMat);
-      if (mBullet.rayHits(from, to)) ++hits[i / 3];
+      if (rayHitsFront(from, to)) ++hits[i / 3];
     }
     return hits[0] == 1 || hits[0] == 2 || hits[1] == 1 || hits[1] == 2;
   }
