@@ -4,15 +4,30 @@
 // against Bullet creating the same 12 boxes and giving each the same
 // impulse. The first piece's velocity must agree before timing. And 20
 // hanging chains swung by filtered pushes beside the same chains in Bullet.
+// And the co-op box's wall test (six short segments behind its faces) for
+// 64 boxes on a walled terrain beside Bullet's rayTest of the same segments
+// on the same triangles; the answers agree first and a frame of boxes must
+// not allocate.
 #include <benchmark/benchmark.h>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchBulletStage.h"
+#include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchHkx.h"
 #include "bench/common/BenchRatio.h"
+#include "core/app/sMain.h"
+#include "game/object/uOmCoopBox.h"
+#include "game/pawn/sub/cSub.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "geometry/collision/sCollisionQuery.h"
+#include "tools/collision/SbcTestMeshes.h"
 #include "game/flow/physics/cHavok.h"
 #include "game/flow/physics/cHkxPackfile.h"
 #include "game/flow/physics/rHkCollision.h"
@@ -141,12 +156,15 @@ BENCHMARK(BM_PieceBullet)->Unit(benchmark::kMillisecond);
 // rattle is judged from the end link's travel. Bullet: the same boxes and
 // cone-twist joints, the same scaled push, the same judging.
 constexpr u32 kChains = 20, kChainLinks = 8, kChainSteps = 300;
+constexpr f32 kLinkHalfX = 0.05f, kLinkHalfY = 0.2f, kLinkMass = 1.0f;
+// The links' angular damping as the file gives it, in Bullet's per-second form.
+const f32 kLinkAngularDamping = 1.0f - std::exp(-0.05f);
 
 cHkxPackfile chainLinksFile() {
   cHkxPackfile file;
   cHkxPackfile::Shape link;
   link.mKind = cHkxPackfile::kBox;
-  link.mValues[0] = 0.05f, link.mValues[1] = 0.2f, link.mValues[2] = 0.05f;
+  link.mValues[0] = kLinkHalfX, link.mValues[1] = kLinkHalfY, link.mValues[2] = kLinkHalfX;
   file.mShapes.push_back(link);
   for (u32 i = 0; i < kChainLinks; ++i) {
     cHkxPackfile::Body body;
@@ -155,6 +173,12 @@ cHkxPackfile chainLinksFile() {
     file.mNames.insert(file.mNames.end(), body.mName.begin(), body.mName.end());
     file.mNames.push_back(0);
     body.mMass = 1.0f;
+    // A ragdoll set takes its bodies' inertia from the file: the link's own
+    // box inertia, the one Bullet works out for the other side's links. The
+    // file's default (a unit tensor, some seventy times the link's) swings
+    // a pushed chain far more slowly than the same chain in Bullet.
+    body.mInertia[0] = body.mInertia[8] = kLinkMass / 12.0f * (4 * kLinkHalfY * kLinkHalfY + 4 * kLinkHalfX * kLinkHalfX);
+    body.mInertia[4] = kLinkMass / 12.0f * (8 * kLinkHalfX * kLinkHalfX);
     body.mPosition[1] = -0.4f * f32(i);
     file.mBodies.push_back(body);
     if (i == 0) continue;
@@ -257,7 +281,7 @@ struct BulletChains {
   btDbvtBroadphase mBroadphase;
   btSequentialImpulseConstraintSolver mSolver;
   btDiscreteDynamicsWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfiguration};
-  btBoxShape mLink{btVector3(0.05f, 0.2f, 0.05f)};
+  btBoxShape mLink{btVector3(kLinkHalfX, kLinkHalfY, kLinkHalfX)};
   btVector3 mInertia;
   std::vector<btRigidBody*> mBodies;
   std::vector<btTypedConstraint*> mJoints;
@@ -265,14 +289,15 @@ struct BulletChains {
     mWorld.setGravity(btVector3(0, -9.8f, 0));
     mWorld.getSolverInfo().m_numIterations = kChainSolverIterations;
     mWorld.getSolverInfo().m_erp = kChainErp;
-    mLink.calculateLocalInertia(1.0f, mInertia);
+    mLink.calculateLocalInertia(kLinkMass, mInertia);
   }
   ~BulletChains() { tearDown(); }
   void build() {
     for (u32 c = 0; c < kChains; ++c)
       for (u32 i = 0; i < kChainLinks; ++i) {
-        const f32 mass = i == 0 ? 0.0f : 1.0f;
+        const f32 mass = i == 0 ? 0.0f : kLinkMass;
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &mLink, i == 0 ? btVector3(0, 0, 0) : mInertia);
+        info.m_angularDamping = kLinkAngularDamping;
         info.m_startWorldTransform.setIdentity();
         info.m_startWorldTransform.setOrigin(btVector3(f32(c), 4.0f - 0.4f * f32(i), 0));
         mBodies.push_back(new btRigidBody(info));
@@ -378,6 +403,134 @@ BENCHMARK(BM_ChainSwing)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_ChainBullet(benchmark::State& state) { runChains<BulletChains>(state); }
 BENCHMARK(BM_ChainBullet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// ---------------------------------------------------------------------------
+// The wall test: 64 boxes (variant 0) at seeded places and yaws on a hilly
+// terrain with seeded wall blocks, each asked isWallBehind once a frame.
+// Bullet: the same six segments of each box (its own segment table through
+// its world matrix) by rayTest on the same triangles, the same counting rule.
+constexpr u32 kWallBoxes = 64, kWallBlocks = 120;
+
+struct WallScene {
+  std::unique_ptr<sMain> mMain;
+  sNoxCollision* mpStage = nullptr;
+  rCollision mMesh;
+  BenchBulletStage mBullet;
+  std::vector<std::unique_ptr<uOm00031mBox>> mBoxes;
+
+  WallScene() {
+    mMain = std::make_unique<sMain>();
+    mMain->setFrameWait(false);
+    mpStage = new sNoxCollision();
+    SbcBuilder::Mesh terrain = SbcTestMeshes::terrain(20000, 3000, 7);
+    std::mt19937 random(121);
+    std::uniform_real_distribution<f32> across(-2500, 2500), size(40, 300);
+    for (u32 i = 0; i < kWallBlocks; ++i) {
+      const f32 x = across(random);
+      const f32 z = across(random);
+      const f32 w = size(random);
+      const f32 d = size(random);
+      SbcTestMeshes::addBox(terrain.mParts[0], ZeVector3(x, -200, z), ZeVector3(x + w, 400, z + d));
+    }
+    for (SbcBuilder::Part& part : terrain.mParts)
+      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
+    SbcBuilder::buildInto(terrain, mMesh);
+    mpStage->registerSbc(&mMesh, 1, true, 0);
+    mBullet.addMesh(mMesh);
+    mBullet.build();
+    // Boxes on the ground, many beside a block.
+    std::uniform_real_distribution<f32> turn(-3.14159f, 3.14159f);
+    for (u32 i = 0; i < kWallBoxes; ++i) {
+      const f32 x = across(random);
+      const f32 z = across(random);
+      const f32 yaw = turn(random);
+      ZeVector3 ground(x, 0, z);
+      sCollision::HitInfo report;
+      if (mpStage->findSegment(ZeSegment({x, 5000, z}, {x, -5000, z}), 0, &report, &sCollision::QueryInfo::kDefault))
+        ground = report.mPoint;
+      auto box = std::make_unique<uOm00031mBox>();
+      box->mPos = ground;
+      box->setAngle(ZeVector3(0, yaw, 0));
+      box->updateLocalMatrix();
+      box->updateWorldMatrix();
+      mBoxes.push_back(std::move(box));
+    }
+  }
+  ~WallScene() {
+    mBoxes.clear();
+    delete mpStage;
+  }
+  u32 ours() {
+    u32 walls = 0;
+    for (auto& box : mBoxes) walls = walls * 2 + (box->isWallBehind() ? 1u : 0u) + (walls >> 31);
+    return walls;
+  }
+  // The stage line test sees a triangle from its front only.
+  bool rayHitsFront(const ZeVector3& a, const ZeVector3& b) {
+    const btVector3 from(a.x, a.y, a.z), to(b.x, b.y, b.z);
+    btCollisionWorld::ClosestRayResultCallback result(from, to);
+    result.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    mBullet.world.rayTest(from, to, result);
+    return result.hasHit();
+  }
+  bool bulletWallBehind(const uOmCoopBox& box) {
+    s32 hits[2] = {};
+    for (s32 i = 0; i < 6; ++i) {
+      const uOmCoopBox::WallSegment segment = box.getWallSegment(i);
+      ZeVector3 from, to;
+      cSub::transformPointByMatrix(from, segment.mFrom, box.mWorldMat);
+      cSub::transformPointByMatrix(to, segment.mTo, box.mWorldMat);
+      if (rayHitsFront(from, to)) ++hits[i / 3];
+    }
+    return hits[0] == 1 || hits[0] == 2 || hits[1] == 1 || hits[1] == 2;
+  }
+  u32 bullet() {
+    u32 walls = 0;
+    for (auto& box : mBoxes) walls = walls * 2 + (bulletWallBehind(*box) ? 1u : 0u) + (walls >> 31);
+    return walls;
+  }
+  // The answers box by box, and how many boxes have a wall behind.
+  std::string disagreement() {
+    u32 differ = 0, walls = 0;
+    for (auto& box : mBoxes) {
+      const bool a = box->isWallBehind();
+      differ += a != bulletWallBehind(*box) ? 1 : 0;
+      walls += a ? 1 : 0;
+    }
+    if (differ) return std::to_string(differ) + " boxes answer differently";
+    if (walls == 0 || walls == kWallBoxes) return "every box answers the same (" + std::to_string(walls) + ")";
+    return std::string();
+  }
+};
+
+WallScene& wallScene() {
+  static WallScene scene;
+  return scene;
+}
+
+void BM_WallBehind(benchmark::State& state) {
+  WallScene& scene = wallScene();
+  if (const std::string why = scene.disagreement(); !why.empty()) {
+    state.SkipWithError(("the wall tests disagree: " + why).c_str());
+    return;
+  }
+  u32 sink = 0;
+  runFramesCountingAllocations(state, [&] { sink += scene.ours(); });
+  benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_WallBehind)->Unit(benchmark::kMicrosecond);
+
+void BM_WallBehindBullet(benchmark::State& state) {
+  WallScene& scene = wallScene();
+  if (const std::string why = scene.disagreement(); !why.empty()) {
+    state.SkipWithError(("the wall tests disagree: " + why).c_str());
+    return;
+  }
+  u32 sink = 0;
+  runFramesCountingAllocations(state, [&] { sink += scene.bullet(); });
+  benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_WallBehindBullet)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -387,5 +540,6 @@ int main(int argc, char** argv) {
       {"BM_PieceBuild", "BM_PieceBullet", 0.7, "12-piece break: rebuild, dynamic, impulses vs Bullet bodies and impulses"},
       {"BM_ChainSwing/iterations:3", "BM_ChainBullet/iterations:3", 0.87,
        "20 chains of 8 links, 300 steps with the impulse filter and rattle vs Bullet chains"},
-  });
+      {"BM_WallBehind", "BM_WallBehindBullet", 0.5, "the box's wall test, 64 boxes a frame, vs Bullet rayTest"},
+  }, {{"BM_WallBehind", "allocs/frame", 0, "heap allocations per frame of 64 box wall tests"}});
 }

@@ -15,13 +15,17 @@ cAreaHit* uObjModel::setZoneFromShape(cAreaHit* zone, AreaHitShape* shape, u32 a
     own->setAngle(ZeVector3(0, 0, 0));
   }
   zone->mFlags = shape->AngleFlag ? attrAngle : attrPlain;
-  // A zone that follows its owner once takes the owner's place and turn from
-  // its origin: the copy gave its own position the record's centre (the
-  // owner's place), which the first update would turn and the next add the
-  // owner's place to, putting the box at twice the place. Continuous zones
-  // keep that position: it is their offset from the owner on every update.
-  const u32 once = cAreaHit::kFlagFollowPos | cAreaHit::kFlagFollowRot;
-  if ((zone->mFlags & once) && !(zone->mFlags & cAreaHit::kFlagFollowAlways)) zone->setPos(ZeVector3(0, 0, 0));
+  // A following zone's own position is its offset in the owner's frame, but
+  // the copy gave it the record's centre in the stage (the owner's place),
+  // which the first update would turn and add the owner's place to, putting
+  // the box at twice the place. A zone that follows once takes the owner's
+  // place and turn from its origin; a continuous one keeps the record's
+  // centre as its offset from the owner, placed before its shape comes.
+  const u32 follow = cAreaHit::kFlagFollowPos | cAreaHit::kFlagFollowRot;
+  if ((zone->mFlags & follow) && !(zone->mFlags & cAreaHit::kFlagFollowAlways))
+    zone->setPos(ZeVector3(0, 0, 0));
+  else if (zone->mFlags & follow)
+    zone->setWorldPos(zone->getPosition());
   zone->mCheckAngle = shape->CheckAngle - getAngleY();
   zone->mCheckRange = shape->CheckRange;
   return zone;

@@ -82,6 +82,8 @@ uOmCoopBox::uOmCoopBox() {
 }
 
 uOmCoopBox::~uOmCoopBox() {
+  if (cUnit* holder = mCameraPlayer.get())
+    if (uPlayer* player = holder->castTo<uPlayer>()) removePushCamera(player);
   releasePrompts();
   clearActions();
   mBodySet.clear();
@@ -335,12 +337,19 @@ bool uOmCoopBox::setupObject() {
                                            {0, 0, -(hz + depth * 0.5f)},
                                            {hx + depth * 0.5f, 0, 0},
                                            {-(hx + depth * 0.5f), 0, 0}};
+      // Centre and size are in the box's own frame (a side's depth runs
+      // along its normal), so the zone takes the box's turn only: a turn of
+      // its own as well would swap the sizes of sides 2 and 3. The side's yaw
+      // is the centre of the angle window, the way a player standing there
+      // faces the box; the limit is the window's full width.
       desc.mPos = centres[j];
       desc.mBoxSize = j < 2 ? ZeVector3(2.0f * hx, height, depth) : ZeVector3(depth, height, 2.0f * hz);
       constexpr f32 kZoneYaw[kSideNum] = {-cSub::kPi, 0.0f, -cSub::kPi * 0.5f, cSub::kPi * 0.5f};
-      desc.mAngle = ZeVector3(0, kZoneYaw[j], 0);
       cAreaHit* zone = zones ? zones->createFromDesc(desc, this) : nullptr;
-      if (zone) zone->mCheckAngle = limit;
+      if (zone) {
+        zone->setShapeParam1(kZoneYaw[j]);
+        zone->setShapeParam2(limit);
+      }
       mSideZone[i][j] = zone;
       if (!buttons || !(mSideMask >> j & 1)) continue;
       const s32 button = getBoxVariant() == 6 ? 260 : 257;

@@ -160,6 +160,10 @@ public:
     u8 mbCut;
   };
   bool cameraCallback(s32 view, CameraView* out);
+  // The push's camera of variants 7 and 8 on the player's camera controller
+  // (priority 8: the view of mCameraView, entered by a cut), and off again.
+  void addPushCamera(uPlayer* player);
+  void removePushCamera(uPlayer* player);
   void setHitSide(u32 side) { mShared[0] = (mShared[0] & ~kSharedHitSideMask) | (side & 3u) << kSharedHitSideShift; }
   u32 getHitSide() const { return (mShared[0] & kSharedHitSideMask) >> kSharedHitSideShift; }
   // The side (0 front, 1 back) from which a hit at `from` came.
@@ -180,7 +184,8 @@ public:
   u32 mModelCount = 0;
   s32 mLastDamage = 0;
   f32 mLastDamageValue = 0.0f;
-  cUnitHandle mCameraEntry;
+  u32 mCameraEntry = 0;  // the camera controller's callback handle, 0 for none
+  cUnitHandle mCameraPlayer;  // whose controller holds it: a box that goes takes it back
   s32 mCameraView = 0;
   u8 mbCameraCut = 0;
   u8 mbShaking = 0;

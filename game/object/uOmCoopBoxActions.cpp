@@ -636,7 +636,7 @@ void cOmCoopBoxAction_pl_act_push_loop::start() {
   player->playMotion(uOmCoopBox::playerMotion(player, uOmCoopBox::kPlPushLoop), kMotionBlend, box->mMotion[0].mFrame,
                      1.0f, 0);
   player->mStatus |= 0x100000u;
-  if (box->getBoxVariant() == 7 || box->getBoxVariant() == 8) box->mCameraView = box->selectCameraView();
+  if (box->getBoxVariant() == 7 || box->getBoxVariant() == 8) box->addPushCamera(player);
   markEngaged();
 }
 
@@ -678,7 +678,11 @@ s32 cOmCoopBoxAction_pl_act_push_loop::eventMove() {
 
 void cOmCoopBoxAction_pl_act_push_loop::end() {
   cOmCoopBoxActionPl::end();
-  if (uPlayer* player = getPlayer()) player->mScrAdj.mbSleep = false;
+  uPlayer* player = getPlayer();
+  if (!player) return;
+  player->mScrAdj.mbSleep = false;
+  uOmCoopBox* box = getBox();
+  if (box && (box->getBoxVariant() == 7 || box->getBoxVariant() == 8)) box->removePushCamera(player);
 }
 
 void cOmCoopBoxAction_pl_act_push_end::start() {

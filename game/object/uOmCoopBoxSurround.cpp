@@ -15,6 +15,8 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/view/camera/uCameraCallback.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "geometry/ZeGeomRecords.h"
 
@@ -179,6 +181,40 @@ bool uOmCoopBox::cameraCallback(s32 view, CameraView* out) {
   out->mbCut = mbCameraCut;
   mbCameraCut = 0;
   return false;
+}
+
+namespace {
+constexpr u32 kPushCameraPriority = 8;
+
+s32 onPushCameraRequest(void* data, uCameraCallback::Request* request) {
+  auto* box = static_cast<uOmCoopBox*>(data);
+  uOmCoopBox::CameraView view;
+  box->cameraCallback(box->mCameraView, &view);
+  request->mEye = view.mEye;
+  request->mTarget = view.mTarget;
+  request->mFov = view.mFov;
+  // The first request enters the view at once (a cut); later ones follow it.
+  request->mbBlend = view.mbCut;
+  request->mBlendSec = 0.0f;
+  return 0;
+}
+}  // namespace
+
+void uOmCoopBox::addPushCamera(uPlayer* player) {
+  uCameraCtrl* camera = player ? player->getCameraCtrl() : nullptr;
+  if (!camera) return;
+  if (mCameraEntry) camera->removeCallback(mCameraEntry);
+  mCameraView = selectCameraView();
+  mCameraEntry = camera->addCallback(&onPushCameraRequest, this, kPushCameraPriority);
+  mCameraPlayer = mCameraEntry ? player : nullptr;
+}
+
+void uOmCoopBox::removePushCamera(uPlayer* player) {
+  cUnit* holder = mCameraPlayer.get();
+  if (!player || holder != player) return;
+  if (uCameraCtrl* camera = player->getCameraCtrl(); camera && mCameraEntry) camera->removeCallback(mCameraEntry);
+  mCameraEntry = 0;
+  mCameraPlayer = nullptr;
 }
 
 bool uOmCoopBox::buildPieces(bool down) {

@@ -62,7 +62,9 @@
 #include "game/object/uOmBreak.h"
 #include "game/flow/physics/sHavok.h"
 #include "platform/physics/Physics.h"
+#include "game/object/uOmChain.h"
 #include "game/object/uOmCoin.h"
+#include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmLadderV.h"
@@ -3363,6 +3365,99 @@ TEST_F(Greyward5Flow, PlayerZerosShotTakesStageOneHundredsCoin) {
   uOmCartridge* spent = gunsCase();
   ASSERT_NE(spent, nullptr) << "the shot threw no case: the fire motion at frame " << gun->mMotion[0].mFrame;
   EXPECT_TRUE(runUntil([&] { return !spent->isMove() && !spent->isDraw(); }, 330)) << "the case never parks";
+}
+
+// Stage 100's push box and chain, found among the placed objects.
+template <class T>
+T* findPlacedObject() {
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<T>()) return unit->castTo<T>();
+  return nullptr;
+}
+
+// Player 0 walks up to side 3 of stage 100's push box (its -x face) and
+// faces it: the box's push prompt for him is offered there. He takes it and
+// holds the pad's push button: one stroke runs and carries the box along
+// +x, away from him, by about its motion's 100; let go, he waits at the box
+// and the box moves no further.
+TEST_F(Greyward5Flow, PlayerZeroTakesStageOneHundredsPushBoxAndHoldingThePushButtonMovesIt) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  frame();
+  uOm00031mBox* box = findPlacedObject<uOm00031mBox>();
+  ASSERT_NE(box, nullptr) << "stage 100 holds no push box";
+  EXPECT_EQ(box->mPos, ZeVector3(300, 0, 150));
+  EXPECT_EQ(box->mActionNo, uOmCoopBox::kActWait);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  cActionButton* prompt = box->mPushPrompt[0][3];
+  ASSERT_NE(prompt, nullptr) << "no push prompt at side 3";
+  const ZeVector3 before = box->mPos + ZeVector3(-(box->mHalfSize.x + 50.0f), 0, 0);
+  for (u32 i = 0; i < 3; ++i) {
+    player->mPos = before;
+    player->setAngleY(cSub::kPi * 0.5f);
+    frame();
+  }
+  EXPECT_NE(box->mSideZone[0][3]->mResult & 1u, 0u) << "player 0 is not in side 3's zone";
+  EXPECT_TRUE(runUntil([&] { return prompt->mActive != 0; }, 30)) << "the push prompt is not offered before the box";
+  platform::input::ScriptedInput::Pad& pad = mInput.mPads[0];
+  ASSERT_TRUE(plugPadZero());
+  prompt->execute(0);
+  frame();
+  // Taken, he holds the push button (the game pad's bit 0x8000: with the
+  // pad layout the options give, the right trigger).
+  pad.mState.mRightTrigger = 255;
+  const ZeVector3 start = box->mPos;
+  EXPECT_TRUE(runUntil([&] { return box->mActionNo == uOmCoopBox::kActPush; }, 90)) << "no stroke starts";
+  EXPECT_TRUE(box->isPlayerEngaged(0));
+  EXPECT_TRUE(runUntil([&] { return box->mbMoving != 0; }, 30));
+  EXPECT_TRUE(runUntil([&] { return box->mbMoving == 0; }, 90)) << "the stroke never ends";
+  EXPECT_NEAR(box->mPos.x - start.x, 100.0f, 25.0f) << "the stroke carries the box along +x";
+  EXPECT_NEAR(box->mPos.z, start.z, 5.0f);
+  pad.mState.mRightTrigger = 0;
+
+  // Let go after the stroke, he stays at the box for another press; no
+  // second stroke runs without it.
+  for (u32 i = 0; i < 30 * 2; ++i) frame();
+  EXPECT_TRUE(box->isPlayerEngaged(0));
+  EXPECT_NEAR(box->mPos.x - start.x, 100.0f, 25.0f) << "one stroke only";
+}
+
+// Stage 100's chain hangs from its fixed top link. A push on its last link
+// (a handgun shot's impulse) swings it; the swinging chain rattles (its
+// entry 25 or 26) within the next seconds, then hangs still again.
+TEST_F(Greyward5Flow, AShotSwingsStageOneHundredsChainAndTheSwingingChainRattles) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  frame();
+  uOm0896* chain = findPlacedObject<uOm0896>();
+  ASSERT_NE(chain, nullptr) << "stage 100 holds no chain";
+  phys::World* world = sHavok::get() ? sHavok::get()->getWorld() : nullptr;
+  ASSERT_NE(world, nullptr);
+  ASSERT_EQ(chain->mHavok.getRigidBodyNum(), 8u);
+  EXPECT_EQ(world->getMotionType(chain->mHavok.getRigidBody(0)), phys::kMotionFixed) << "link 0 holds the chain";
+  for (u32 i = 0; i < 30; ++i) frame();
+  const auto* wait = chain->getRunningAction() ? chain->getRunningAction()->castTo<cOmChainAction_wait>() : nullptr;
+  ASSERT_NE(wait, nullptr) << "the chain is not waiting";
+  EXPECT_EQ(wait->mLastRattle, -1) << "a still chain rattles";
+  const phys::Handle end = chain->mHavok.getRigidBody(7);
+  phys::Vec3 hanging;
+  world->getPose(end, &hanging, nullptr);
+  EXPECT_NEAR(hanging.y, 3.3f - 7 * 0.4f, 0.1f) << "the last link hangs 280 under the top";
+  uWeapon* gun = apptest::handTheLotsHandgun(sPlayer::get()->getPlayer(0));
+  ASSERT_NE(gun, nullptr);
+  chain->onHavokImpulse(end, ZeVector3(3.0f, 0, 0), ZeVector3(0, 0, 0), gun, false);
+  f32 swing = 0.0f;
+  const bool rattled = runUntil(
+      [&] {
+        phys::Vec3 at;
+        world->getPose(end, &at, nullptr);
+        swing = std::max(swing, std::fabs(at.x - hanging.x));
+        return wait->mLastRattle == uOmChain::kSeRattleHard || wait->mLastRattle == uOmChain::kSeRattleSoft;
+      },
+      30 * 3);
+  EXPECT_TRUE(rattled) << "the swinging chain does not rattle";
+  EXPECT_GT(swing, 0.2f) << "the push does not swing the chain";
+  EXPECT_EQ(chain->getRunningAction(), wait) << "the chain still waits";
 }
 
 // Stage 100's crate stands on its one body, waiting. A shot of player 0's

@@ -238,6 +238,58 @@ modelWriter::Model crate(bool broken) {
   return m;
 }
 
+modelWriter::Model pushBox() {
+  modelWriter::Model m;
+  figureBuild::addSkeleton(&m, {{0, 255, {0, 0, 0}}}, 1.0f);
+  m.textures = {kSwatchTexture};
+  modelWriter::Material mat = figureBuild::swatchMaterial(true);
+  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
+  m.materials = {mat};
+  std::vector<Piece> parts = {{artMesh::box({0, 100, 0}, {48, 98, 48}), kWood}};
+  // Battens up the four corners and round the top and the bottom.
+  for (f32 x : {-47.0f, 47.0f})
+    for (f32 z : {-47.0f, 47.0f}) parts.push_back({artMesh::box({x, 100, z}, {4, 100, 4}), kBlack});
+  for (f32 y : {3.0f, 197.0f}) {
+    for (f32 z : {-47.0f, 47.0f}) parts.push_back({artMesh::box({0, y, z}, {50, 3, 4}), kBlack});
+    for (f32 x : {-47.0f, 47.0f}) parts.push_back({artMesh::box({x, y, 0}, {4, 3, 50}), kBlack});
+  }
+  // A cross brace on each face and a plank seam halfway up.
+  parts.push_back({artMesh::box({0, 100, 0}, {49, 2, 49}), kGunmetal});
+  Mesh all = join(parts);
+  artMesh::bindTo(&all, 0);
+  figureBuild::layOut(&m, {all});
+  return m;
+}
+
+modelWriter::Model chain() {
+  std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}};
+  for (u8 i = 1; i < kChainLinkNum; ++i) joints.push_back({i, u8(i - 1), {0, -kChainLinkLength * f32(i), 0}});
+  modelWriter::Model m;
+  figureBuild::addSkeleton(&m, joints, 1.0f);
+  m.textures = {kSwatchTexture};
+  modelWriter::Material mat = figureBuild::swatchMaterial(true);
+  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
+  m.materials = {mat};
+  Mesh all;
+  for (u8 i = 0; i < kChainLinkNum; ++i) {
+    // An oval link of four bars about its joint's span, turned a quarter
+    // from the last one as a chain's links hang.
+    // Each link is centred on its joint, where its body's centre is.
+    const f32 mid = -kChainLinkLength * f32(i), top = mid + kChainLinkLength * 0.5f;
+    const bool across = i % 2 == 0;
+    const Vec3 side = across ? Vec3{5, 17, 1.5f} : Vec3{1.5f, 17, 5};
+    const f32 o = 5.0f;
+    Mesh link = join({{artMesh::box(across ? Vec3{-o, mid, 0} : Vec3{0, mid, -o}, {side.x * 0.3f, side.y, side.z}), kSteel},
+                      {artMesh::box(across ? Vec3{o, mid, 0} : Vec3{0, mid, o}, {side.x * 0.3f, side.y, side.z}), kSteel},
+                      {artMesh::box({0, top - 3.0f, 0}, {6.5f, 2.0f, 2.0f}), kSteel},
+                      {artMesh::box({0, top - kChainLinkLength + 3.0f, 0}, {6.5f, 2.0f, 2.0f}), kSteel}});
+    artMesh::bindTo(&link, i);
+    artMesh::append(&all, link);
+  }
+  figureBuild::layOut(&m, {all});
+  return m;
+}
+
 modelWriter::Model lid() {
   // The hinge runs along x at the frame's back edge (z = -40).
   const std::vector<figureBuild::SkeletonJoint> joints = {{kLidRootJoint, 255, {0, 0, 0}},

@@ -61,6 +61,15 @@ modelWriter::Model coopDoor();
 // their split wood (the model the break swaps in, on the same joints).
 constexpr u8 kCrateRootJoint = 0, kCratePieceNum = 3;
 modelWriter::Model crate(bool broken);
+// The one-player push box: a plank box 100 across and deep and 200 high on
+// its root joint, its bottom at the origin, with dark battens on every edge.
+modelWriter::Model pushBox();
+// The hanging chain: eight links 40 long, each centred on its joint (0-7),
+// joint 0 at the origin and each the next link's parent 40 further down, as
+// the chain's eight bodies hang.
+constexpr u8 kChainLinkNum = 8;
+constexpr f32 kChainLinkLength = 40.0f;
+modelWriter::Model chain();
 modelWriter::Model cartridge(u32 variation);
 // A wooden beam jutting 60 out of a wall along -z from the origin (16
 // square), and the iron lamp that hangs from a point: a chain down from the

@@ -6,11 +6,14 @@
 // them: a resource row without its file ends the load.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/stage/StageWriter.h"
+
+class uWork;
 
 class rLayout;
 class ZeDTI;
@@ -87,5 +90,14 @@ bool writeEnemyResourceFiles(const std::string& root);
 // The loose files of the placed coin's, lid's and cartridge case's tables
 // that no other writer makes: effects, motion lists, montage, motion sounds.
 bool writePlacedModelResourceFiles(const std::string& root);
+// A unit's own files among its rows: its motion lists (by the list's number
+// among the unit's motion-list rows) and its collision; a unit without them
+// gives none, and a row it cannot fill fails the write.
+struct UnitFileBuilders {
+  std::function<std::vector<u8>(u32 listNo)> mMotionList;
+  std::function<std::vector<u8>()> mCollision;
+};
+// The loose files of the unit's resource rows that no other writer makes.
+bool writeRowFiles(const std::string& root, uWork& unit, const UnitFileBuilders& builders = {});
 
 }  // namespace stagetool

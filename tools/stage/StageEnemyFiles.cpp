@@ -285,15 +285,9 @@ std::vector<u8> cartridgeMontageFile() {
   return montageWriter::build(montage);
 }
 
-// A unit's own files among its rows: its motion lists (by the list's number
-// among the unit's motion-list rows) and its collision; a unit without them
-// gives none, and a row it cannot fill fails the write.
-struct UnitFileBuilders {
-  std::function<std::vector<u8>(u32 listNo)> mMotionList;
-  std::function<std::vector<u8>()> mCollision;
-};
+}  // namespace
 
-bool writeRowFiles(const std::string& root, uWork& unit, const UnitFileBuilders& builders = {}) {
+bool writeRowFiles(const std::string& root, uWork& unit, const UnitFileBuilders& builders) {
   const uWork::ResourceRow* rows = unit.getResourceTable();
   u32 motionListNo = 0;
   for (u32 n = 0; n < unit.getResourceCount(); ++n) {
@@ -325,8 +319,6 @@ bool writeRowFiles(const std::string& root, uWork& unit, const UnitFileBuilders&
   }
   return true;
 }
-
-}  // namespace
 
 bool writePlacedModelResourceFiles(const std::string& root) {
   uOm08fa coin;

@@ -48,6 +48,7 @@
 #include "tools/stage/StageOrders.h"
 #include "tools/stage/StageScripts.h"
 #include "tools/stage/StageObjects.h"
+#include "tools/stage/StagePhysicsObjects.h"
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -697,6 +698,7 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
     objects->addSetInfo(new rLayout::SetInfo(row.mClass, object));
   }
   if (stage == kStageNo) addPlacedModels(objects.get());
+  if (stage == kStageNo) addPhysicsObjects(objects.get());
   out.push_back(std::move(objects));
 
   auto items = std::make_unique<rLayout>();
@@ -1024,7 +1026,7 @@ bool writeStage100(const std::string& root) {
          writeActionButtonArt(root) && writeEnvSystemFiles(root) &&
          writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeViewEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
          writeStageObjectArchives(root) &&
-         writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root);
+         writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root);
 }
 
 }  // namespace stagetool

@@ -309,8 +309,6 @@ void cEm10ActAtkChainLong::openPrompt() {
   sAreaHit::Desc desc;
   desc.mType = kChainZoneKind;
   desc.mFlags = kChainZoneFlags;
-  desc.mPos = e->mPos;
-  desc.mAngle = ZeVector3(0, e->getAngleY(), 0);
   desc.mBoxSize = kChainZoneBox;
   desc.mShapeSize = kChainZoneShapeSize;
   desc.mHeight = kChainZoneHeight;

@@ -130,19 +130,18 @@ void cEm10ActPrompt::openRow(u32 n, const em10::PromptRow& row) {
   sActionButton* buttons = sActionButton::get();
   const sPlayer* players = sPlayer::get();
   if (!areas || !buttons || !players) return;
-  // Zones stay where they are made: the offset is turned by the enemy's yaw
-  // and added to its position, and a box takes the enemy's yaw.
+  // A zone stands at the enemy's place plus the offset turned by its yaw (a
+  // zone that follows the enemy keeps that place from it), and a box takes
+  // the enemy's yaw.
   const f32 yaw = e->getAngleY();
   const f32 c = std::cos(yaw), sn = std::sin(yaw);
   const ZeVector3& o = row.mOffset;
   sAreaHit::Desc desc;
   desc.mType = row.mAreaKind;
   desc.mFlags = row.mAttr;
-  desc.mPos = ZeVector3(o.x * c + o.z * sn, o.y, o.z * c - o.x * sn);
-  // A zone that follows the enemy's position takes it at every update: its
-  // own position is the turned offset alone.
-  if (!(row.mAttr & cAreaHit::kFlagFollowPos)) desc.mPos += e->mPos;
-  if (row.mAreaKind == 5) desc.mAngle = ZeVector3(0, yaw, 0);
+  const ZeVector3 at = e->mPos + ZeVector3(o.x * c + o.z * sn, o.y, o.z * c - o.x * sn);
+  // A box that follows the enemy's turn takes the yaw from it at every update.
+  if (row.mAreaKind == 5 && !(row.mAttr & cAreaHit::kFlagFollowRot)) desc.mAngle = ZeVector3(0, yaw, 0);
   if (row.mAreaKind == 5) {
     desc.mBoxSize = row.mSize;
   } else {
@@ -151,6 +150,7 @@ void cEm10ActPrompt::openRow(u32 n, const em10::PromptRow& row) {
   }
   if (row.mFlags & kPromptLying) desc.mParam1 = 4;
   cAreaHit* area = areas->createFromDesc(desc, e);
+  if (area) area->setWorldPos(at);
   mpAreaHit[n] = area;
   uPawn* grabbed = e->getTarget();
   const s32 grabbedSlot = grabbed && grabbed->castTo<uPlayer>() ? grabbed->castTo<uPlayer>()->mPlayerNo : -1;

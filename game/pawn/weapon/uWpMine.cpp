@@ -63,7 +63,7 @@ void uWpMine::aliveStart() {
     sAreaHit::Desc desc;
     desc.mType = kZoneKind;
     desc.mFlags = flags;
-    desc.mPos = mPos;
+    // The zone follows the mine's place and turn: its centre is the mine's.
     desc.mShapeSize = kZoneSize;
     desc.mHeight = kZoneSize;
     mpTriggerZone = zones->createFromDesc(desc, this);

@@ -18,6 +18,8 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmBolt.h"
 #include "game/object/uOmBreak.h"
+#include "game/object/uOmChain.h"
+#include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoin.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
@@ -169,6 +171,40 @@ TEST_F(PlacedObjectsGl, PlayerZeroSeesTheCoinsGoldClicksAndSeesItGone) {
   std::cout << "gold about the coin's spot before the shot " << goldBefore << ", after " << goldAfter << "\n";
   EXPECT_GE(goldBefore, 40u) << "no gold where the coin floats";
   EXPECT_LT(goldAfter, 5u) << "gold left where the coin was";
+}
+
+// The push box right of the start and the chain hanging behind the coin
+// ("placed_box_chain.png"), seen from the start's side: the box's planks
+// brown about its middle, the chain's steel links grey about its middle.
+TEST_F(PlacedObjectsGl, ThePushBoxStandsAsAPlankBoxAndTheChainHangsInLinks) {
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
+  uOm00031mBox* box = nullptr;
+  uOm0896* chain = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n)) {
+      if (auto* b = unit->castTo<uOm00031mBox>()) box = b;
+      if (auto* c = unit->castTo<uOm0896>()) chain = c;
+    }
+  ASSERT_TRUE(box && chain) << "stage 100 holds no push box or no chain";
+  const s32 view = sNoxCamera::get()->getViewOfPlayer(0);
+  ASSERT_GE(view, 0);
+  EXPECT_TRUE(box->getTransView() & (1u << view)) << "the box is out of player 0's view";
+  EXPECT_TRUE(chain->getTransView() & (1u << view)) << "the chain is out of player 0's view";
+  const ZeVector3 boxMiddle = box->mPos + ZeVector3(0, 100, 0), chainMiddle = chain->mPos + ZeVector3(0, -140, 0);
+  const ZeVector3 between = (boxMiddle + chainMiddle) * 0.5f;
+  const std::vector<u8> picture =
+      captureHeld(between + ZeVector3(60.0f, 120.0f, -900.0f), between, 30, "placed_box_chain", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
+  f64 wood[3] = {}, steel[3] = {};
+  ASSERT_TRUE(demogl::meanColourAround(picture, box->mPos + ZeVector3(0, 60, -50), 3, mW, mH, wood))
+      << "the box is off the screen";
+  ASSERT_TRUE(demogl::meanColourAround(picture, chain->mPos + ZeVector3(0, -100, 0), 1, mW, mH, steel))
+      << "the chain is off the screen";
+  std::cout << "the box's front " << wood[0] << " " << wood[1] << " " << wood[2] << ", the chain " << steel[0] << " "
+            << steel[1] << " " << steel[2] << "\n";
+  EXPECT_GT(wood[0], wood[2] + 30.0) << "no brown planks where the box stands";
+  EXPECT_GT(steel[0] + steel[1] + steel[2], 240.0) << "no bright steel where the chain hangs";
 }
 
 }  // namespace

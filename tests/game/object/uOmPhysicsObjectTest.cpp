@@ -23,8 +23,10 @@
 #include "game/object/uOmCoopBoxActions.h"
 #include "game/object/uOmExplosive.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -116,7 +118,10 @@ TEST_F(PhysObjects, SidesZonesAndPromptsOfTheSetUp) {
   cAreaHit* zone = b->mSideZone[0][0];
   ASSERT_NE(zone, nullptr);
   EXPECT_EQ(zone->mFlags, (1u << 0) | 0x0b200010u);
-  EXPECT_FLOAT_EQ(zone->mCheckAngle, cSub::kPi * 0.5f);
+  // The angle window: centred on side 0's yaw (a player there faces the
+  // box), twice the 45 degrees wide.
+  EXPECT_FLOAT_EQ(zone->mCheckAngle, -cSub::kPi);
+  EXPECT_FLOAT_EQ(zone->mCheckRange, cSub::kPi * 0.5f);
   EXPECT_EQ(b->mSideZone[1][0], nullptr) << "no zones for a slot without a player";
   const cActionButton* push = b->mPushPrompt[0][1];
   ASSERT_NE(push, nullptr);
@@ -136,6 +141,157 @@ TEST_F(PhysObjects, SidesZonesAndPromptsOfTheSetUp) {
   auto eight = box<uOm0856S114>();
   EXPECT_EQ(eight->mPushPrompt[0][0], nullptr);
   EXPECT_NE(eight->mPushPrompt[0][3], nullptr);
+}
+
+// The side zones follow the box's place and turn: a unit before a side,
+// facing the box, is in that side's zone wherever the box stands and however
+// it is turned; one facing away, or standing where the zone would lie if it
+// took the turn alone, is not. Boxes of unequal sides show a side zone
+// turned a second time (its depth and width swapped).
+TEST_F(PhysObjects, ASideZoneHoldsThePlayerBeforeThatSideOfAMovedTurnedBox) {
+  uPlayer* p = player(0);
+  auto b = box<uOm089aSelf>();  // half sizes 85, 85, 110: sides 0-1 and 2-3 differ
+  b->setPosChecked(ZeVector3(500, 0, -200));
+  b->setAngle(ZeVector3(0, cSub::kPi * 0.5f, 0));  // the box's +z looks along +x, its +x along -z
+  const f32 hx = b->mHalfSize.x, hz = b->mHalfSize.z;
+  struct Case {
+    const char* what;
+    ZeVector3 at;
+    f32 yaw;
+    s32 side;  // -1: in no side's zone
+  } cases[] = {
+      {"before side 0, facing the box", {500 + hz + 50, 0, -200}, -cSub::kPi * 0.5f, 0},
+      {"before side 1", {500 - hz - 50, 0, -200}, cSub::kPi * 0.5f, 1},
+      {"before side 2", {500, 0, -200 - hx - 50}, 0.0f, 2},
+      {"before side 3", {500, 0, -200 + hx + 50}, cSub::kPi, 3},
+      {"before side 0, facing away", {500 + hz + 50, 0, -200}, cSub::kPi * 0.5f, -1},
+      {"before side 2, 40 degrees off", {500, 0, -200 - hx - 50}, 0.7f, 2},
+      {"before side 2, 50 degrees off", {500, 0, -200 - hx - 50}, 0.87f, -1},
+      {"beside side 2, past its width", {500 + hz + 20, 0, -200 - hx - 50}, 0.0f, -1},
+      {"before side 2, near the end of its width", {500 + 80, 0, -200 - hx - 50}, 0.0f, 2},
+      {"where side 0's turned offset lies about the origin", {hz + 50, 0, 0}, -cSub::kPi * 0.5f, -1},
+  };
+  for (const Case& c : cases) {
+    p->setPosChecked(c.at);
+    p->setAngle(ZeVector3(0, c.yaw, 0));
+    for (s32 j = 0; j < 4; ++j) {
+      cAreaHit* zone = b->mSideZone[0][j];
+      ASSERT_NE(zone, nullptr);
+      zone->update();
+      EXPECT_EQ((zone->mResult & 1u) != 0, c.side == j) << c.what << ", side " << j;
+    }
+  }
+}
+
+// An enemy before a side of a placed, turned box takes it through its bang
+// (the hit side is that side), walks to the side's push point and lands 30
+// points once per raise of its motion's first event bit. One facing away or
+// standing off every side is refused; a box not waiting refuses every bang.
+TEST_F(PhysObjects, AnEnemyBeforeAPlacedBoxBangsItOncePerBlow) {
+  player(0);
+  auto b = box<uOm00031mBox>();
+  b->setPosChecked(ZeVector3(-400, 0, 700));
+  b->setAngle(ZeVector3(0, cSub::kPi * 0.5f, 0));
+  auto enemy = std::make_unique<uEnemy>();
+  enemy->setState(cUnit::kStateActive);
+  if (!enemy->getActionTableNum()) enemy->buildActionTable(enemy->getActionTable(), enemy->getActionCount());
+  const ZeVector3 beforeSide2(-400, 0, 700 - b->mHalfSize.x - 50);
+  struct Case {
+    const char* what;
+    ZeVector3 at;
+    f32 yaw;
+  } refused[] = {
+      {"before side 2, facing away", beforeSide2, cSub::kPi},
+      {"off every side", {-400 + 300, 0, 700}, -cSub::kPi * 0.5f},
+      {"before the side as an unplaced box would have it", {0, 0, -(b->mHalfSize.x + 50)}, 0.0f},
+  };
+  auto placeEnemy = [&](const ZeVector3& at, f32 yaw) {
+    enemy->setPosChecked(at);
+    enemy->setAngle(ZeVector3(0, yaw, 0));
+    for (s32 j = 0; j < 4; ++j) b->mSideZone[0][j]->update();
+  };
+  for (const Case& c : refused) {
+    placeEnemy(c.at, c.yaw);
+    EXPECT_FALSE(b->requestBang(enemy.get())) << c.what;
+  }
+  placeEnemy(beforeSide2, 0.0f);
+  ASSERT_TRUE(b->takeByEnemy(enemy.get()));
+  EXPECT_EQ(b->getHitSide(), 2u);
+  b->stepActionHook();
+  ASSERT_EQ(b->mActionNo, uOmCoopBox::kActBang);
+  EXPECT_FALSE(b->requestBang(enemy.get())) << "a box not waiting";
+  ASSERT_EQ(enemy->mActionNo, uPawn::kEventAction);
+
+  // Headless, motions do not advance: each ends by the next frame, and the
+  // test raises and drops the blow's event bit itself. A frame is one step.
+  const f32 savedFrame = sFps::get()->mDeltaFrame;
+  sFps::get()->mDeltaFrame = 1.0f;
+  // A motion that ends is followed by the next (the approach by the loop),
+  // which starts with its event bits clear: the blows land in the loop.
+  bool motionsEnd = true;
+  auto frame = [&](bool blow) {
+    if (motionsEnd) enemy->mMotion[0].mState |= uModel::Motion::kStateReachedEnd;
+    if (blow)
+      enemy->mMotion[0].mSequence[0] |= 1u;
+    else
+      enemy->mMotion[0].mSequence[0] &= ~1u;
+    enemy->stepAction();
+    b->stepActionHook();
+  };
+  ZeVector3 point, angles;
+  b->getPushPoint(enemy.get(), &point, &angles);
+  const auto atPoint = [&] {
+    return std::fabs(enemy->mPos.x - point.x) < 1.0f && std::fabs(enemy->mPos.z - point.z) < 1.0f;
+  };
+  for (s32 i = 0; i < 60 && !atPoint(); ++i) frame(false);
+  frame(false);  // the approach's last step: the bang begins
+  EXPECT_NEAR(enemy->mPos.x, point.x, 1.0f);
+  EXPECT_NEAR(enemy->mPos.z, point.z, 1.0f);
+  EXPECT_NEAR(point.z, 700 - b->mHalfSize.x - b->mStandOff, 1e-3f) << "side 2's push point of the placed box";
+  motionsEnd = false;
+  enemy->mMotion[0].mState &= ~uModel::Motion::kStateReachedEnd;
+  const s32 life = b->mLife;
+  EXPECT_EQ(enemy->mActionNo, uPawn::kEventAction) << "the enemy left its bang";
+  EXPECT_EQ(b->mActionNo, uOmCoopBox::kActBang) << "the box left its bang";
+  frame(true);
+  frame(true);
+  EXPECT_EQ(b->mLife, life - uOmCoopBox::kBangPoints) << "one blow for one raise";
+  frame(false);
+  frame(true);
+  EXPECT_EQ(b->mLife, life - 2 * uOmCoopBox::kBangPoints);
+  sFps::get()->mDeltaFrame = savedFrame;
+  enemy->clearActions();
+  b->clearActions();
+}
+
+// Variants 7 and 8 push under a camera of their own: the pusher's camera
+// controller holds the box's callback (its view of the side, entered by a
+// cut) while the push runs; the end of the push, or the box going, takes it
+// back. Other players' entries are left alone.
+TEST_F(PhysObjects, APushOfVariantEightHoldsItsCameraOnThePushersController) {
+  uPlayer* p = player(0);
+  uPlayer* other = player(1);
+  uCameraCtrl camera, otherCamera;
+  p->mpCameraCtrl = &camera;
+  other->mpCameraCtrl = &otherCamera;
+  const u32 base = camera.getCallbackNum();
+  auto eight = box<uOm0856S114>();
+  eight->mPushDir = 3;
+  eight->addPushCamera(p);
+  EXPECT_EQ(camera.getCallbackNum(), base + 1);
+  EXPECT_EQ(eight->mCameraView, 1) << "side 3 of variant 8 takes view 1";
+  EXPECT_EQ(eight->mbCameraCut, 1);
+  camera.mCallback.update(0.0f);
+  EXPECT_EQ(eight->mbCameraCut, 0) << "the first request took the cut";
+  eight->removePushCamera(other);
+  EXPECT_EQ(camera.getCallbackNum(), base + 1) << "another player's end takes nothing";
+  eight->removePushCamera(p);
+  EXPECT_EQ(camera.getCallbackNum(), base);
+  eight->addPushCamera(p);
+  eight.reset();
+  EXPECT_EQ(camera.getCallbackNum(), base) << "the box that goes takes its callback back";
+  p->mpCameraCtrl = nullptr;
+  other->mpCameraCtrl = nullptr;
 }
 
 TEST_F(PhysObjects, PushPointsOfTwoPlayerSidesAndTheRectangle) {

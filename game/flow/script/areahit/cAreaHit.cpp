@@ -82,6 +82,18 @@ ZeMatrix rotationOf(const uCoord& coord) {
   return r;
 }
 
+// The place a zone that follows its owner's position takes: a player's
+// offset position, the world position of a unit hanging on a parent, else
+// the unit's position.
+ZeVector3 ownerPlace(const uCoord& owner) {
+  ZeVector3 at = owner.mPos;
+  if (const uPlayer* player = const_cast<uCoord&>(owner).castTo<uPlayer>())
+    player->getOffsetPos(&at);
+  else if (owner.getParent())
+    at = worldPosition(owner);
+  return at;
+}
+
 // True when the stage collision holds nothing on the segment; the hit's
 // surface word goes to `surface`.
 bool lineClear(sNoxCollision* stage, const ZeVector3& from, const ZeVector3& to, u32 kind, u32 mask,
@@ -131,6 +143,24 @@ void cAreaHit::clear() {
 void cAreaHit::setPos(const ZeVector3& p) {
   mPosition = p;
   if (mpShape) mpShape->setPos(p);
+}
+
+void cAreaHit::setWorldPos(const ZeVector3& world) {
+  ZeVector3 local = world;
+  cUnit* ownerUnit = mpOwner.get();
+  if (const uCoord* owner = ownerUnit ? ownerUnit->castTo<uCoord>() : nullptr) {
+    if (mFlags & kFlagFollowPos) local = local - areahit::ownerPlace(*owner);
+    if (mFlags & kFlagFollowRot) {
+      // Turned back: the rotation's rows are orthonormal, so its transpose
+      // undoes it.
+      const ZeMatrix r = areahit::rotationOf(*owner);
+      const ZeVector3 v = local;
+      local = ZeVector3(v.x * r.m[0].x + v.y * r.m[0].y + v.z * r.m[0].z,
+                        v.x * r.m[1].x + v.y * r.m[1].y + v.z * r.m[1].z,
+                        v.x * r.m[2].x + v.y * r.m[2].y + v.z * r.m[2].z);
+    }
+  }
+  setPos(local);
 }
 
 void cAreaHit::setShapeParam1(f32 a) {
@@ -410,15 +440,15 @@ void cAreaHit::followOwner(uCoord* owner) {
       mpShape->setAngle(ZeMatrix::toEulerXMiddle(own * r));
     }
     if (!always) mFlags &= ~kFlagFollowRot;
-  } else if (mFlags & kFlagFollowPos) {
-    ZeVector3 at = owner->mPos;
-    if (const uPlayer* player = owner->castTo<uPlayer>())
-      player->getOffsetPos(&at);
-    else if (owner->getParent())
-      at = areahit::worldPosition(*owner);
-    mOffset += at;
+  }
+  // The place is added whether or not the turn is followed too: a zone that
+  // follows both sits at its turned position from the owner's place. Taking
+  // the turn alone, as an either-or reading of the two modes would, leaves a
+  // continuous zone turning about the stage's origin wherever its owner goes.
+  if (mFlags & kFlagFollowPos) {
+    mOffset += areahit::ownerPlace(*owner);
     if (!always) mFlags &= ~kFlagFollowPos;
-  } else if (mFlags & kFlagFollowJoint) {
+  } else if ((mFlags & kFlagFollowJoint) && !(mFlags & kFlagFollowRot)) {
     const uModel::Joint* joint = owner->castTo<uPawn>() ? areahit::findJoint(owner, mShapeJointNo) : nullptr;
     if (joint) {
       // This update's joint term takes the place of the last one's.

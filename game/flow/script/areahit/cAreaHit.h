@@ -130,6 +130,11 @@ public:
   void setPos(const ZeVector3& p);
   void setShapeParam1(f32 a);
   void setShapeParam2(f32 a);
+  // setPos from a point in the stage: for a zone that follows its owner, the
+  // point in the owner's frame (less the owner's place when it follows that,
+  // turned back by the owner's rotation when it follows the turn), so that
+  // its next update puts the zone at the point while the owner stands still.
+  void setWorldPos(const ZeVector3& world);
   // The shape's type (0 without a shape).
   s32 setAngle(const ZeVector3& angles);
   void setRotation(const ZeVector3& angles) { setAngle(angles); }

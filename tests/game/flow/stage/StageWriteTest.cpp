@@ -58,6 +58,7 @@
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageScripts.h"
 #include "tools/stage/StageObjects.h"
+#include "tools/stage/StagePhysicsObjects.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageAmbientUnits.h"
 #include "tools/stage/StageSound.h"
@@ -232,7 +233,8 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
     rLayout* layout = find(l.mPath) ? find(l.mPath)->castTo<rLayout>() : nullptr;
     ASSERT_NE(layout, nullptr) << l.mPath;
     const bool objects = l.mPath == std::string_view(stagetool::kLayoutObjects);
-    ASSERT_EQ(layout->getSetInfoCount(), l.mCount + (objects ? std::size(stagetool::kPlacedModelRows) : 0))
+    const size_t placed = std::size(stagetool::kPlacedModelRows) + std::size(stagetool::kPhysicsObjectRows);
+    ASSERT_EQ(layout->getSetInfoCount(), l.mCount + (objects ? placed : 0))
         << l.mPath;
     for (u32 n = 0; n < l.mCount; ++n) {
       const rLayout::SetInfo* entry = layout->getSetInfo(n);
@@ -631,7 +633,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   EXPECT_EQ(lists[3]->getSetInfoCount(), std::size(stagetool::kStageObjectRows));
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
   EXPECT_EQ(aStageBase::routeLayout(stagetool::kLayoutYardStock, story), 'e');
-  ASSERT_EQ(lists[1]->getSetInfoCount(), 1u + std::size(stagetool::kPlacedModelRows));
+  ASSERT_EQ(lists[1]->getSetInfoCount(),
+            1u + std::size(stagetool::kPlacedModelRows) + std::size(stagetool::kPhysicsObjectRows));
   EXPECT_STREQ(lists[1]->getSetInfo(0)->mUnitClass.getText(), stagetool::kObjectClass);
   ASSERT_EQ(lists[2]->getSetInfoCount(), stagetool::stageItemRows(stagetool::kStageNo).size());
   EXPECT_STREQ(lists[2]->getSetInfo(0)->mUnitClass.getText(), stagetool::kItemClass);
@@ -682,7 +685,9 @@ TEST(StageWriteCopy, EachStageTakesItsOwnPlacementsAndDoorArea) {
     ASSERT_EQ(lists.size(), c.mStage == stagetool::kStageNo ? 4u : 3u);
     EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
     // Stage 100's coin, lid and co-op area follow its door.
-    ASSERT_EQ(lists[1]->getSetInfoCount(), 1u + (c.mStage == stagetool::kStageNo ? std::size(stagetool::kPlacedModelRows) : 0));
+    ASSERT_EQ(lists[1]->getSetInfoCount(), 1u + (c.mStage == stagetool::kStageNo
+                ? std::size(stagetool::kPlacedModelRows) + std::size(stagetool::kPhysicsObjectRows)
+                : 0));
     const cSetInfoCoord* door = lists[1]->getSetInfo(0)->mpInfo->castTo<cSetInfoCoord>();
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(door->mPosition.x, c.mDoor.x);
