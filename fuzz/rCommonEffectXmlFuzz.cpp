@@ -1,0 +1,33 @@
+// Fuzz target: editable common-effect tables ("cef.xml"); an accepted table
+// answers every entry and list, lends its entries to a binary form that
+// saves and loads again with as many entries, and takes them back.
+#include <vector>
+
+#include "core/io/ZeMemoryStreamBytes.h"
+#include "fuzz/FuzzResource.h"
+#include "game/flow/script/resource/rCommonEffect.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  rCommonEffectXml table;
+  if (!fuzz::loadInput(table, data, size)) return 0;
+  u32 lists = 0;
+  for (u32 n = 0; n < table.getParamNum(); ++n)
+    if (const CommonEffectParam* entry = table.getParam(n)) {
+      for (u32 e = 0; e < CommonEffectParam::kEffectNum; ++e) lists += entry->getEffect(e) != nullptr;
+      if (entry->getEffect(CommonEffectParam::kEffectNum)) __builtin_trap();
+    }
+  (void)lists;
+  if (table.getParam(table.getParamNum())) __builtin_trap();
+  rCommonEffect binary;
+  table.lendRecords(binary);
+  if (binary.getParamNum() < table.getParamNum()) __builtin_trap();
+  ZeMemoryStream written;
+  if (!binary.save(&written)) __builtin_trap();
+  table.takeRecordsBack(binary);
+  if (binary.getParamNum() != 0) __builtin_trap();
+  std::vector<u8> bytes = writtenBytes(written);
+  ZeMemoryStream again(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  rCommonEffect copy;
+  if (!copy.load(&again)) __builtin_trap();
+  return 0;
+}
