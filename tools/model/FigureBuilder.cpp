@@ -121,12 +121,7 @@ std::vector<PartMesh> humanoidParts(const Look& look, u32 lod) {
   add(blob(at(kHips, 0, 5, 0), 14.8f * g, 2.5f * s, 10.3f * g), kHips, kAccent);
   add(blob(at(kSpine, 0, 4, 0), 13.5f * g, 12.0f * s, 9.0f * g), kSpine, kTop);
   add(blob(at(kChest, 0, 5, 0.5f), 17.5f * g, 13.0f * s, 10.5f * g), kChest, kTop);
-  if (look.backpack) {
-    addTo(&pack, artMesh::box(at(kChest, 0, 3, -12), {9.0f * g, 11.0f * s, 4.0f * g}), kChest, kAccent);
-    // Straps over the shoulders, down the front of the chest.
-    for (const f32 side : {1.0f, -1.0f})
-      addTo(&pack, artMesh::box(at(kChest, side * 7.0f, 4, 0.5f), {1.6f * g, 13.0f * s, 11.0f * g}), kChest, kAccent);
-  }
+  if (look.backpack) addTo(&pack, artMesh::box(at(kChest, 0, 3, -12), {9.0f * g, 11.0f * s, 4.0f * g}), kChest, kAccent);
   if (look.armour) {
     // A breastplate over the chest, a plate on each shoulder, shin guards.
     add(blob(at(kChest, 0, 4, 4.0f), 15.0f * g, 12.0f * s, 8.5f * g), kChest, kAccent);

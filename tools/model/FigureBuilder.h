@@ -35,7 +35,7 @@ struct Look {
   // hand) and 13 (the other hand), so the item hands carry those and the
   // head takes kEnemyHeadNumber.
   bool enemyJoints = false;
-  // The helmet and the backpack (with its straps) as parts of their own
+  // The helmet and the backpack as parts of their own
   // (kHeadgearPart, kPackPart), so a montage key can hide them.
   bool gearParts = false;
   // Plate armour: shoulder plates, a breastplate and shin guards.

@@ -664,7 +664,9 @@ constexpr const char kSceneLight[] =
     "}\n";
 
 // The lit pixel stage; `mapped` bends the normal by the material's normal
-// map, `glossy` adds each record's highlight scaled by the gloss map. The
+// map, `glossy` adds each record's highlight scaled by the gloss map (a
+// quarter of the light at full gloss: the surfaces are stone, brick and
+// wood, not mirrors). The
 // map's tangent frame comes from the pixel's derivatives of its world place
 // and texture coordinates (the model vertex carries no tangent): red along
 // +u, green up the picture (-v), blue out of the surface.
@@ -706,7 +708,7 @@ StageSpec materialPixelLit(bool mapped = false, bool glossy = false) {
             "    vec3 toLight = gQdLightParam[4 * i + 1].xyz - vWorld;\n"
             "    vec3 h = normalize(normalize(toLight + vec3(1e-6)) + v);\n"
             "    vec3 diffuse = record(i, n, vWorld, mask);\n"
-            "    sum += diffuse * pow(max(dot(n, h), 0.0), power) * gloss;\n"
+            "    sum += diffuse * (pow(max(dot(n, h), 0.0), power) * gloss * 0.25);\n"
             "  }\n"
             "  return sum;\n"
             "}\n";
