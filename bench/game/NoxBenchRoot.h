@@ -67,8 +67,12 @@ public:
     // The shadow receivers' noise texture: a stage whose scheduler makes a
     // shadow-map unit cannot start without it.
     const fs::path noise = texture.parent_path() / "QdPCFNoise.tex";
+    // And the light shafts' noise: a stage with a light shaft stops its load
+    // without it.
+    const fs::path shaftNoise = texture.parent_path() / "LightShaftNoise.tex";
     mbReady = ArcWriter::writeFile(texture.string(), texWriter::sample()) &&
               ArcWriter::writeFile(noise.string(), texWriter::pcfNoise()) &&
+              ArcWriter::writeFile(shaftNoise.string(), texWriter::lightShaftNoise()) &&
               ArcWriter::writeFile(settings, std::vector<u8>(kWindowed.begin(), kWindowed.end()));
     if (mbReady) ZeRegistry::get().setLocation(ZeRegistry::kKindPath, settings.c_str());
   }

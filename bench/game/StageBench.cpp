@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -155,7 +156,14 @@ public:
     mApp.mWindowSize = {320, 180};
     mpMain = std::make_unique<sNoxMain>();
     mpMain->setClock(&mFrameClock);
-    bool written = mRoot.writeBootArchives();
+    // The loose files of the demo tree first (the figures, sound tables and
+    // shape trees other tools write, which the stage's units load); the
+    // stage's own archives and the stand-in boot archives replace theirs.
+    std::error_code error;
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(GW_DEMO_TREE) / "nativePC", fs::path(mRoot.string()) / "nativePC",
+             fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+    bool written = !error && mRoot.writeBootArchives();
     written = stagetool::writeStage100(mRoot.string()) && written;
     written = ArcWriter::writeFile(stagetool::archiveFile(mRoot.string(), stagetool::kStageArchive),
                                    stagetool::buildArchive(stageContent())) &&

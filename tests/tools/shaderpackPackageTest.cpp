@@ -218,3 +218,38 @@ TEST_F(SystemShaderPackage, TheShadowTechniquesSkinThePaletteDigitAsTheDepthPrep
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the pixel stage of a technique's variation (pass 0) reads a sampler.
+bool pixelReads(const cTrans::Technique* t, u32 variation, u32 sampler) {
+  u32 word = 0;
+  if (!t || !t->getPipeline(0, variation, &word)) return false;
+  const u32 pi = cTrans::Technique::pixelIndex(word);
+  if (pi >= t->mPixelShader.size()) return false;
+  for (u32 ref : t->mPixelShader[pi].mParameter)
+    if (cTrans::Technique::refParameter(ref) == sampler) return true;
+  return false;
+}
+
+// The standard material's lit variations read the normal map when digit 2
+// is set and the gloss map when digit 3 is (the level's surfaces set both);
+// the fixed light (lighting digit 0) and the plain lit digits read neither.
+TEST_F(SystemShaderPackage, TheStandardMaterialReadsItsNormalAndGlossMapsByItsDigits) {
+  const cTrans::Technique* t = technique("tQdMaterialStandard");
+  ASSERT_NE(t, nullptr);
+  const struct {
+    u32 skin, lighting, normal, specular;
+    bool readsNormal, readsGloss;
+  } cases[] = {{0, 1, 0, 0, false, false}, {0, 1, 1, 0, true, false}, {0, 1, 0, 1, false, true},
+               {0, 1, 1, 1, true, true},   {2, 1, 1, 1, true, true},   {0, 0, 1, 1, false, false},
+               {1, 3, 3, 4, true, true}};
+  for (const auto& c : cases) {
+    const u32 variation = c.skin + 8 * c.lighting + 72 * c.normal + 288 * c.specular;
+    EXPECT_EQ(pixelReads(t, variation, QdSamplerNormalMap), c.readsNormal) << variation;
+    EXPECT_EQ(pixelReads(t, variation, QdSamplerGlossMap), c.readsGloss) << variation;
+    EXPECT_TRUE(pixelReads(t, variation, QdSamplerAlbedoMap)) << variation;
+  }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/resource/cGameResource.h"
 #include "game/flow/script/resource/rAdhesion.h"
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/script/resource/rJointEx.h"
 #include "game/flow/script/resource/rNoxBgmMap.h"
 #include "game/flow/script/resource/rSoundEQ.h"
@@ -186,6 +187,14 @@ Bytes jointEx(u32 combis, u32 twists, bool xml) {
   return writtenBytes(out);
 }
 
+Bytes commonEffectXml(u32 extra) {
+  rCommonEffectXml table;
+  for (u32 n = 0; n < extra; ++n) table.addParam();
+  ZeMemoryStream out;
+  if (!table.save(&out)) return {};
+  return writtenBytes(out);
+}
+
 Bytes bgmMap(const std::vector<BgmEntry>& entries, s32 stdReqNo) {
   rNoxBgmMap map;
   map.mStdBgmReqNo = stdReqNo;
@@ -234,6 +243,7 @@ std::vector<std::pair<std::string, Bytes>> samples() {
       {"s100.bgm",
        bgmMap({{0, false, false, 2}, {10, false, false, 3}, {20, false, true, 4}, {0, true, false, 5}}, 1)},
       {"pl.jex.xml", jointEx(1, 2, true)},
+      {"wp.cef.xml", commonEffectXml(2)},
   };
 }
 

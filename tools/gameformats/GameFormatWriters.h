@@ -66,6 +66,9 @@ Bytes seGenerator(const std::vector<SeArea>& areas);
 // by joint 4 from 30 to 60 degrees) and one mirror pair (5, 6); binary or
 // editable form.
 Bytes jointEx(u32 combis, u32 twists, bool xml);
+// A common-effect table in its editable form: a new table's entries and
+// `extra` more, none naming a list.
+Bytes commonEffectXml(u32 extra);
 
 // A music map: its entries (scenario number, battle, once, request number;
 // the delay is a tenth of the number) and the standard request number.

@@ -35,10 +35,14 @@ Look humanoidColours(Kind kind) {
   }
 }
 
-// Every humanoid enemy on the enemies' joint numbers.
+// Every humanoid enemy on the enemies' joint numbers, its helmet and pack
+// parts of their own (the parts its montage's keys 1 and 14 hide); the
+// heavy in plate armour.
 Look humanoidLook(Kind kind) {
   Look look = humanoidColours(kind);
   look.enemyJoints = true;
+  look.gearParts = true;
+  look.armour = kind == kEm20;
   return look;
 }
 

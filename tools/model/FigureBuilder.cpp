@@ -92,7 +92,7 @@ Mesh painted(Mesh mesh, u32 swatch) {
   return mesh;
 }
 
-Mesh humanoidBody(const Look& look, u32 lod) {
+std::vector<PartMesh> humanoidParts(const Look& look, u32 lod) {
   const std::vector<SkeletonJoint>& skeleton = skeletonOf(look);
   const f32 s = look.scale, g = look.girth * look.scale;
   const u32 seg = kSegments[lod < kLodNum ? lod : kLodNum - 1];
@@ -103,11 +103,16 @@ Mesh humanoidBody(const Look& look, u32 lod) {
     const f32* p = skeleton[j].at;
     return Vec3{s * (p[0] + dx), s * (p[1] + dy), s * (p[2] + dz)};
   };
-  Mesh body;
-  const auto add = [&](Mesh mesh, u8 joint, u32 swatch) {
+  std::vector<PartMesh> parts = {{kBodyPart, {}}};
+  if (look.gearParts) parts.push_back({kHeadgearPart, {}}), parts.push_back({kPackPart, {}});
+  Mesh& body = parts[0].mesh;
+  Mesh& headgear = look.gearParts ? parts[1].mesh : body;
+  Mesh& pack = look.gearParts ? parts[2].mesh : body;
+  const auto addTo = [&](Mesh* to, Mesh mesh, u8 joint, u32 swatch) {
     artMesh::bindTo(&mesh, joint);
-    artMesh::append(&body, painted(std::move(mesh), swatch));
+    artMesh::append(to, painted(std::move(mesh), swatch));
   };
+  const auto add = [&](Mesh mesh, u8 joint, u32 swatch) { addTo(&body, std::move(mesh), joint, swatch); };
   const auto blob = [&](const Vec3& c, f32 rx, f32 ry, f32 rz) { return artMesh::ellipsoid(c, {rx, ry, rz}, seg, sphereRings); };
   const auto limb = [&](const Vec3& a, const Vec3& b, f32 ra, f32 rb) { return artMesh::capsule(a, b, ra, rb, seg, rings); };
 
@@ -116,13 +121,23 @@ Mesh humanoidBody(const Look& look, u32 lod) {
   add(blob(at(kHips, 0, 5, 0), 14.8f * g, 2.5f * s, 10.3f * g), kHips, kAccent);
   add(blob(at(kSpine, 0, 4, 0), 13.5f * g, 12.0f * s, 9.0f * g), kSpine, kTop);
   add(blob(at(kChest, 0, 5, 0.5f), 17.5f * g, 13.0f * s, 10.5f * g), kChest, kTop);
-  if (look.backpack) add(artMesh::box(at(kChest, 0, 3, -12), {9.0f * g, 11.0f * s, 4.0f * g}), kChest, kAccent);
+  if (look.backpack) addTo(&pack, artMesh::box(at(kChest, 0, 3, -12), {9.0f * g, 11.0f * s, 4.0f * g}), kChest, kAccent);
+  if (look.armour) {
+    // A breastplate over the chest, a plate on each shoulder, shin guards.
+    add(blob(at(kChest, 0, 4, 4.0f), 15.0f * g, 12.0f * s, 8.5f * g), kChest, kAccent);
+    for (const bool left : {true, false}) {
+      const u8 upper = left ? kUpperArmL : kUpperArmR, knee = left ? kKneeL : kKneeR;
+      const f32 side = left ? 1.0f : -1.0f;
+      add(blob(at(upper, side * 1.5f, 3, 0), 8.5f * g, 5.0f * g, 8.0f * g), upper, kAccent);
+      add(blob(at(knee, 0, -14, 3.5f), 5.0f * g, 13.0f * s, 3.5f * g), knee, kAccent);
+    }
+  }
   // Neck and head; the face looks along +z.
   add(limb(at(kNeck, 0, -2, 0), at(kHead), 5.0f * g, 4.5f * g), kNeck, kSkin);
   add(blob(at(kHead, 0, 9, 1), 9.0f * s, 11.0f * s, 10.0f * s), kHead, kSkin);
   add(blob(at(kHead, 0, 8, 10.5f), 1.2f * s, 1.8f * s, 1.5f * s), kHead, kSkin);
   if (look.helmet) {
-    add(blob(at(kHead, 0, 13, 0), 10.5f * s, 9.0f * s, 11.0f * s), kHead, kHair);
+    addTo(&headgear, blob(at(kHead, 0, 13, 0), 10.5f * s, 9.0f * s, 11.0f * s), kHead, kHair);
   } else {
     add(blob(at(kHead, 0, 12, -1), 9.6f * s, 8.5f * s, 10.2f * s), kHead, kHair);
   }
@@ -149,6 +164,12 @@ Mesh humanoidBody(const Look& look, u32 lod) {
     add(limb(at(knee), at(ankle, 0, 2, 0), 5.6f * g, 4.2f * g), knee, kLegs);
     add(blob(at(ankle, 0, -4.5f, 4.5f), 4.8f * g, 4.2f * s, 11.0f * s), ankle, kShoes);
   }
+  return parts;
+}
+
+Mesh humanoidBody(const Look& look, u32 lod) {
+  Mesh body;
+  for (const PartMesh& p : humanoidParts(look, lod)) artMesh::append(&body, p.mesh);
   return body;
 }
 
@@ -157,9 +178,9 @@ modelWriter::Model humanoidModel(const Look& look, const std::string& texture) {
   addSkeleton(&m, skeletonOf(look), look.scale);
   m.textures = {texture};
   m.materials = {swatchMaterial(true)};
-  std::vector<Mesh> levels;
-  for (u32 lod = 0; lod < kLodNum; ++lod) levels.push_back(humanoidBody(look, lod));
-  layOut(&m, levels, 1.3f);
+  std::vector<std::vector<PartMesh>> levels;
+  for (u32 lod = 0; lod < kLodNum; ++lod) levels.push_back(humanoidParts(look, lod));
+  layOutParts(&m, levels, 1.3f);
   return m;
 }
 
@@ -172,19 +193,34 @@ modelWriter::Material swatchMaterial(bool skinned) {
 }
 
 void layOut(modelWriter::Model* m, const std::vector<Mesh>& levels, f32 boundGrowth) {
+  const u32 part = m->parts.empty() ? kBodyPart : m->parts[0].number;
+  std::vector<std::vector<PartMesh>> parted;
+  for (const Mesh& mesh : levels) parted.push_back({{part, mesh}});
+  layOutParts(m, parted, boundGrowth);
+}
+
+void layOutParts(modelWriter::Model* m, const std::vector<std::vector<PartMesh>>& levels, f32 boundGrowth) {
   const bool skinned = !m->joints.empty();
   modelWriter::setLightGroup(m, modelWriter::kDefaultLightGroups);
-  if (m->parts.empty()) {
-    modelWriter::Part part;
-    part.number = 1;
-    m->parts.push_back(part);
-  }
-  f32 lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-  for (const Mesh& mesh : levels)
-    for (const artMesh::Vertex& v : mesh.vertices) {
-      const f32 p[3] = {v.pos.x, v.pos.y, v.pos.z};
-      for (u32 a = 0; a < 3; ++a) lo[a] = std::min(lo[a], p[a]), hi[a] = std::max(hi[a], p[a]);
+  const auto held = [&](u32 number) {
+    return std::any_of(m->parts.begin(), m->parts.end(),
+                       [&](const modelWriter::Part& q) { return q.number == number; });
+  };
+  for (const std::vector<PartMesh>& level : levels)
+    for (const PartMesh& piece : level) {
+      if (held(piece.part)) continue;
+      modelWriter::Part part;
+      part.number = piece.part;
+      if (!m->parts.empty()) std::copy(std::begin(m->parts[0].centre), std::end(m->parts[0].centre), part.centre);
+      m->parts.push_back(part);
     }
+  f32 lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+  for (const std::vector<PartMesh>& level : levels)
+    for (const PartMesh& piece : level)
+      for (const artMesh::Vertex& v : piece.mesh.vertices) {
+        const f32 p[3] = {v.pos.x, v.pos.y, v.pos.z};
+        for (u32 a = 0; a < 3; ++a) lo[a] = std::min(lo[a], p[a]), hi[a] = std::max(hi[a], p[a]);
+      }
   f32 size[3];
   for (u32 a = 0; a < 3; ++a) {
     size[a] = hi[a] - lo[a];
@@ -200,60 +236,62 @@ void layOut(modelWriter::Model* m, const std::vector<Mesh>& levels, f32 boundGro
 
   u32 vertexNum = u32(m->vertexNum);
   for (size_t l = 0; l < levels.size(); ++l) {
-    const Mesh& mesh = levels[l];
-    if (mesh.vertices.empty()) continue;
-    modelWriter::Primitive p;
-    p.partNo = u16(m->parts[0].number);
-    p.materialNo = 0;
-    p.lodMask = levels.size() == 1 ? u8(0xFF) : u8(1u << l);
-    p.flags = sceneVertex::kStride | 1u << 29 | 1u << 30;  // shadow caster and receiver
-    p.vertexMin = u16(vertexNum);
-    p.vertexMax = u16(vertexNum + mesh.vertices.size() - 1);
-    p.indexFirst = u32(m->indices.size());
-    p.indexNum = u32(mesh.strip.size());
-    p.paletteNo = 0;
-    p.boundNum = 1;
-    m->primitives.push_back(p);
+    for (const PartMesh& piece : levels[l]) {
+      const Mesh& mesh = piece.mesh;
+      if (mesh.vertices.empty()) continue;
+      modelWriter::Primitive p;
+      p.partNo = u16(piece.part);
+      p.materialNo = 0;
+      p.lodMask = levels.size() == 1 ? u8(0xFF) : u8(1u << l);
+      p.flags = sceneVertex::kStride | 1u << 29 | 1u << 30;  // shadow caster and receiver
+      p.vertexMin = u16(vertexNum);
+      p.vertexMax = u16(vertexNum + mesh.vertices.size() - 1);
+      p.indexFirst = u32(m->indices.size());
+      p.indexNum = u32(mesh.strip.size());
+      p.paletteNo = 0;
+      p.boundNum = 1;
+      m->primitives.push_back(p);
 
-    modelWriter::Bound bound;
-    f32 blo[3] = {1e30f, 1e30f, 1e30f}, bhi[3] = {-1e30f, -1e30f, -1e30f};
-    for (const artMesh::Vertex& v : mesh.vertices) {
-      const f32 q[3] = {v.pos.x, v.pos.y, v.pos.z};
-      for (u32 a = 0; a < 3; ++a) blo[a] = std::min(blo[a], q[a]), bhi[a] = std::max(bhi[a], q[a]);
-    }
-    f32 radius = 0;
-    for (u32 a = 0; a < 3; ++a) bound.sphere[a] = 0.5f * (blo[a] + bhi[a]);
-    for (const artMesh::Vertex& v : mesh.vertices) {
-      const f32 d[3] = {v.pos.x - bound.sphere[0], v.pos.y - bound.sphere[1], v.pos.z - bound.sphere[2]};
-      radius = std::max(radius, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
-    }
-    for (u32 a = 0; a < 3; ++a) {
-      const f32 c = bound.sphere[a] - origin[a], half = 0.5f * (bhi[a] - blo[a]) * boundGrowth;
-      bound.sphere[a] = c;
-      bound.min[a] = c - half;
-      bound.max[a] = c + half;
-    }
-    bound.sphere[3] = radius * boundGrowth;
-    m->bounds.push_back(bound);
-
-    for (const artMesh::Vertex& v : mesh.vertices) {
-      sceneVertex::Vertex out;
-      out.position[0] = v.pos.x, out.position[1] = v.pos.y, out.position[2] = v.pos.z;
-      out.normal[0] = v.normal.x, out.normal[1] = v.normal.y, out.normal[2] = v.normal.z;
-      out.tangent[0] = v.tangent.x, out.tangent[1] = v.tangent.y, out.tangent[2] = v.tangent.z;
-      out.uv[0] = v.uv[0], out.uv[1] = v.uv[1];
-      for (u32 k = 0; k < 4; ++k) {
-        out.joints[k] = v.weights[k] ? v.joints[k] : 0;
-        out.weights[k] = v.weights[k];
+      modelWriter::Bound bound;
+      f32 blo[3] = {1e30f, 1e30f, 1e30f}, bhi[3] = {-1e30f, -1e30f, -1e30f};
+      for (const artMesh::Vertex& v : mesh.vertices) {
+        const f32 q[3] = {v.pos.x, v.pos.y, v.pos.z};
+        for (u32 a = 0; a < 3; ++a) blo[a] = std::min(blo[a], q[a]), bhi[a] = std::max(bhi[a], q[a]);
       }
-      if (skinned)
-        sceneVertex::putSkinned(&m->vertices, out, lo, size);
-      else
-        sceneVertex::putRigid(&m->vertices, out);
+      f32 radius = 0;
+      for (u32 a = 0; a < 3; ++a) bound.sphere[a] = 0.5f * (blo[a] + bhi[a]);
+      for (const artMesh::Vertex& v : mesh.vertices) {
+        const f32 d[3] = {v.pos.x - bound.sphere[0], v.pos.y - bound.sphere[1], v.pos.z - bound.sphere[2]};
+        radius = std::max(radius, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+      }
+      for (u32 a = 0; a < 3; ++a) {
+        const f32 c = bound.sphere[a] - origin[a], half = 0.5f * (bhi[a] - blo[a]) * boundGrowth;
+        bound.sphere[a] = c;
+        bound.min[a] = c - half;
+        bound.max[a] = c + half;
+      }
+      bound.sphere[3] = radius * boundGrowth;
+      m->bounds.push_back(bound);
+
+      for (const artMesh::Vertex& v : mesh.vertices) {
+        sceneVertex::Vertex out;
+        out.position[0] = v.pos.x, out.position[1] = v.pos.y, out.position[2] = v.pos.z;
+        out.normal[0] = v.normal.x, out.normal[1] = v.normal.y, out.normal[2] = v.normal.z;
+        out.tangent[0] = v.tangent.x, out.tangent[1] = v.tangent.y, out.tangent[2] = v.tangent.z;
+        out.uv[0] = v.uv[0], out.uv[1] = v.uv[1];
+        for (u32 k = 0; k < 4; ++k) {
+          out.joints[k] = v.weights[k] ? v.joints[k] : 0;
+          out.weights[k] = v.weights[k];
+        }
+        if (skinned)
+          sceneVertex::putSkinned(&m->vertices, out, lo, size);
+        else
+          sceneVertex::putRigid(&m->vertices, out);
+      }
+      for (u16 i : mesh.strip) m->indices.push_back(u16(i + vertexNum));
+      m->polygonNum += u32(artMesh::trianglesOfStrip(mesh.strip).size() / 3);
+      vertexNum += u32(mesh.vertices.size());
     }
-    for (u16 i : mesh.strip) m->indices.push_back(u16(i + vertexNum));
-    m->polygonNum += u32(artMesh::trianglesOfStrip(mesh.strip).size() / 3);
-    vertexNum += u32(mesh.vertices.size());
   }
   m->vertexNum = vertexNum;
 }

@@ -25,9 +25,9 @@ constexpr u32 kSegments[kLodNum] = {12, 8, 5};
 // member order (skin 0 ... accent 7).
 struct Look {
   artSwatches::Colour skin, hair, top, legs, shoes, hands, eyes, accent;
-  f32 girth = 1.0f;   // limb and torso thickness
-  f32 scale = 1.0f;   // the whole figure, skeleton included
-  bool visor = false; // a band across the eyes instead of two eyes
+  f32 girth = 1.0f;    // limb and torso thickness
+  f32 scale = 1.0f;    // the whole figure, skeleton included
+  bool visor = false;  // a band across the eyes instead of two eyes
   bool helmet = false;
   bool backpack = false;
   bool eyeJoints = false;  // each eye on a joint of its own, so a face can turn it
@@ -35,7 +35,16 @@ struct Look {
   // hand) and 13 (the other hand), so the item hands carry those and the
   // head takes kEnemyHeadNumber.
   bool enemyJoints = false;
+  // The helmet and the backpack as parts of their own
+  // (kHeadgearPart, kPackPart), so a montage key can hide them.
+  bool gearParts = false;
+  // Plate armour: shoulder plates, a breastplate and shin guards.
+  bool armour = false;
 };
+// The part numbers of a humanoid's body and of its gear when split.
+constexpr u32 kBodyPart = 1;
+constexpr u32 kHeadgearPart = 2;
+constexpr u32 kPackPart = 3;
 enum Swatch : u32 { kSkin, kHair, kTop, kLegs, kShoes, kHands, kEyes, kAccent, kSwatchUsed };
 std::vector<artSwatches::Colour> swatchColours(const Look& look);
 
@@ -49,17 +58,42 @@ struct SkeletonJoint {
 const std::vector<SkeletonJoint>& humanoidSkeleton();
 // Indices of that skeleton the body is built on.
 enum HumanoidJoint : u8 {
-  kHips, kSpine, kChest, kNeck, kHead,
-  kClavicleL, kUpperArmL, kForearmL, kHandL,
-  kClavicleR, kUpperArmR, kForearmR, kHandR,
-  kThighL, kKneeL, kAnkleL, kToeL,
-  kThighR, kKneeR, kAnkleR, kToeR,
-  kHeadTop, kJaw, kEye, kWeapon, kThumbL, kThumbR, kHipsBack, kHipsFront,
+  kHips,
+  kSpine,
+  kChest,
+  kNeck,
+  kHead,
+  kClavicleL,
+  kUpperArmL,
+  kForearmL,
+  kHandL,
+  kClavicleR,
+  kUpperArmR,
+  kForearmR,
+  kHandR,
+  kThighL,
+  kKneeL,
+  kAnkleL,
+  kToeL,
+  kThighR,
+  kKneeR,
+  kAnkleR,
+  kToeR,
+  kHeadTop,
+  kJaw,
+  kEye,
+  kWeapon,
+  kThumbL,
+  kThumbR,
+  kHipsBack,
+  kHipsFront,
   kHumanoidJointNum,
   // After the body's joints the humanoid skeleton holds the two item hands;
   // the skeleton of a look with eye joints holds the right and the left eye
   // there instead.
-  kEyeR = kHumanoidJointNum, kEyeL, kHumanoidEyedJointNum
+  kEyeR = kHumanoidJointNum,
+  kEyeL,
+  kHumanoidEyedJointNum
 };
 // Joint numbers of the two eye joints.
 constexpr u8 kEyeNumberR = 58;
@@ -80,8 +114,16 @@ const std::vector<SkeletonJoint>& skeletonOf(const Look& look);
 // palette of every joint (at most 32), one part numbered `part`.
 void addSkeleton(modelWriter::Model* m, const std::vector<SkeletonJoint>& joints, f32 scale, u32 part = 1);
 // A humanoid's body at one detail level, skinned by joint index to the
-// humanoid skeleton (scaled by look.scale).
+// humanoid skeleton (scaled by look.scale), its gear included.
 artMesh::Mesh humanoidBody(const Look& look, u32 lod);
+// The same body by part: the body's pieces in part kBodyPart, and with
+// look.gearParts the helmet's and the pack's in theirs (an empty mesh
+// where the look has no such gear).
+struct PartMesh {
+  u32 part;
+  artMesh::Mesh mesh;
+};
+std::vector<PartMesh> humanoidParts(const Look& look, u32 lod);
 // A whole humanoid model: skeleton, swatch material naming `texture`, and
 // its detail levels.
 modelWriter::Model humanoidModel(const Look& look, const std::string& texture);
@@ -92,6 +134,11 @@ modelWriter::Model humanoidModel(const Look& look, const std::string& texture);
 // the model's box and sphere from the vertices, and each primitive's bound
 // on joint 0 (grown by `boundGrowth` for limbs that swing out).
 void layOut(modelWriter::Model* m, const std::vector<artMesh::Mesh>& levels, f32 boundGrowth = 1.0f);
+// The same with several parts per level: levels[l] holds level l's meshes,
+// each a primitive of its part (m's parts are added for part numbers it
+// does not hold yet, centred on joint 0).
+void layOutParts(modelWriter::Model* m, const std::vector<std::vector<PartMesh>>& levels,
+                 f32 boundGrowth = 1.0f);
 // The one material: solid, depth-writing, of the standard technique (a
 // skinned one moved by its joints in the vertex stage), its base map the
 // model's texture 1.

@@ -25,6 +25,10 @@ struct Box {
 // The standard technique's lighting digit of materials lit by the scene's
 // lights; digit 0 keeps the fixed light the interface models are drawn in.
 constexpr u32 kLitDigit = 1;
+// Its digits 2 and 3 of a lit material that bends its normals by its normal
+// map and takes highlights by its gloss map (0 reads neither map).
+constexpr u32 kNormalMapDigit = 1;
+constexpr u32 kGlossMapDigit = 1;
 
 // A solid, depth-writing material of the standard model technique for the
 // rigid or the skinned vertex, in material group `group`; lit by the scene's

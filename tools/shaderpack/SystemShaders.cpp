@@ -39,6 +39,9 @@ constexpr ParamInfo kParams[] = {
     {"gQdLightEnable0", 1, 1},     {"gQdLightEnable1", 1, 1},        {"gQdLightEnable2", 1, 1},
     {"gQdLightEnable3", 1, 1},     {"QdSamplerLightMaskMap", 0, 1},   {"gQdLHDREncodeFactor", 4, 1},
     {"QdSamplerMatrixMap", 0, 1},  {"gQdMatrixMapFactor", 4, 1},     {"QdSamplerShapeMap", 0, 1},
+    // The standard material's surface maps and its highlight's eye and power.
+    {"QdSamplerNormalMap", 0, 1},  {"QdSamplerGlossMap", 0, 1},      {"gQdEyePos", 4, 1},
+    {"gQdFresnelFactor", 4, 1},
 };
 
 // The shadow passes' parameters (the shadow-map unit registers those named
@@ -660,23 +663,65 @@ constexpr const char kSceneLight[] =
     "  return max(light, vec3(0.0));\n"
     "}\n";
 
-StageSpec materialPixelLit() {
+// The lit pixel stage; `mapped` bends the normal by the material's normal
+// map, `glossy` adds each record's highlight scaled by the gloss map (a
+// quarter of the light at full gloss: the surfaces are stone, brick and
+// wood, not mirrors). The
+// map's tangent frame comes from the pixel's derivatives of its world place
+// and texture coordinates (the model vertex carries no tangent): red along
+// +u, green up the picture (-v), blue out of the surface.
+StageSpec materialPixelLit(bool mapped = false, bool glossy = false) {
   StageSpec s;
   s.stage = glBlobWriter::kPixel;
   std::vector<std::string> params = {"gQdBaseMapScale", "gQdBlendFactor"};
   params.insert(params.end(), kSceneLightParams.begin(), kSceneLightParams.end());
-  s.blocks = {{"cbQdMaterialPixelLit", params}};
+  if (glossy) params.insert(params.end(), {"gQdEyePos", "gQdFresnelFactor"});
+  s.blocks = {{std::string("cbQdMaterialPixelLit") + (mapped ? "N" : "") + (glossy ? "S" : ""), params}};
   s.samplers = {{"QdSamplerAlbedoMap"}, {"QdSamplerLightMaskMap"}};
-  s.body = std::string("in vec3 vNormal;\n"
-                       "in vec2 vTexCoord;\n"
-                       "in vec3 vWorld;\n"
-                       "out vec4 oColour;\n") +
-           kSceneLight +
-           "void main() {\n"
-           "  vec3 light = sceneLight(normalize(vNormal + vec3(1e-6)), vWorld);\n"
-           "  vec4 albedo = texture(QdSamplerAlbedoMap, vTexCoord) * vec4(gQdBaseMapScale.rgb, 1.0);\n"
-           "  oColour = vec4(albedo.rgb * light * gQdLHDREncodeFactor.x, albedo.a * gQdBlendFactor);\n"
-           "}\n";
+  if (mapped) s.samplers.push_back({"QdSamplerNormalMap"});
+  if (glossy) s.samplers.push_back({"QdSamplerGlossMap"});
+  std::string body = std::string("in vec3 vNormal;\n"
+                                  "in vec2 vTexCoord;\n"
+                                  "in vec3 vWorld;\n"
+                                  "out vec4 oColour;\n") +
+                     kSceneLight;
+  if (mapped)
+    body += "vec3 mappedNormal(vec3 n) {\n"
+            "  vec3 dpx = dFdx(vWorld), dpy = dFdy(vWorld);\n"
+            "  vec2 dux = dFdx(vTexCoord), duy = dFdy(vTexCoord);\n"
+            "  vec3 px = cross(dpy, n), py = cross(n, dpx);\n"
+            "  vec3 t = px * dux.x + py * duy.x;\n"
+            "  vec3 b = -(px * dux.y + py * duy.y);\n"
+            "  float scale = inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-20));\n"
+            "  vec3 m = texture(QdSamplerNormalMap, vTexCoord).xyz * 2.0 - 1.0;\n"
+            "  return normalize(t * (scale * m.x) + b * (scale * m.y) + n * max(m.z, 0.05));\n"
+            "}\n";
+  if (glossy)
+    body += "vec3 sceneHighlight(vec3 n, float gloss) {\n"
+            "  vec4 mask = texture(QdSamplerLightMaskMap, gl_FragCoord.xy * gQdScreen.zw);\n"
+            "  vec3 v = normalize(gQdEyePos.xyz - vWorld + vec3(1e-6));\n"
+            "  float power = max(gQdFresnelFactor.z, 1.0);\n"
+            "  vec3 sum = vec3(0.0);\n"
+            "  for (int i = 0; i < 4; ++i) {\n"
+            "    uint on = i == 0 ? gQdLightEnable0 : i == 1 ? gQdLightEnable1 : i == 2 ? gQdLightEnable2 : gQdLightEnable3;\n"
+            "    if (on == 0u) continue;\n"
+            "    vec3 toLight = gQdLightParam[4 * i + 1].xyz - vWorld;\n"
+            "    vec3 h = normalize(normalize(toLight + vec3(1e-6)) + v);\n"
+            "    vec3 diffuse = record(i, n, vWorld, mask);\n"
+            "    sum += diffuse * (pow(max(dot(n, h), 0.0), power) * gloss * 0.25);\n"
+            "  }\n"
+            "  return sum;\n"
+            "}\n";
+  body += "void main() {\n"
+          "  vec3 n = normalize(vNormal + vec3(1e-6));\n";
+  if (mapped) body += "  n = mappedNormal(n);\n";
+  body += "  vec3 light = sceneLight(n, vWorld);\n"
+          "  vec4 albedo = texture(QdSamplerAlbedoMap, vTexCoord) * vec4(gQdBaseMapScale.rgb, 1.0);\n"
+          "  vec3 colour = albedo.rgb * light;\n";
+  if (glossy) body += "  colour += sceneHighlight(n, texture(QdSamplerGlossMap, vTexCoord).r);\n";
+  body += "  oColour = vec4(colour * gQdLHDREncodeFactor.x, albedo.a * gQdBlendFactor);\n"
+          "}\n";
+  s.body = body;
   return s;
 }
 
@@ -757,6 +802,15 @@ TechniqueSpec materialZPass() {
 // picks the vertex stage; the lighting digit the pixel stage: 0 the fixed
 // light (interface and menu models, drawn without the scene's lights), any
 // other the scene's lights as the light set-up writes them.
+// The lit stages follow digit 2 (the normal map, any value but 0) and digit
+// 3 (the gloss highlight, likewise): stage 1 plain, 2 mapped, 3 glossy, 4
+// both. The settings turn either off by clearing its digit.
+u32 standardPixelOf(u32 variation) {
+  if ((variation / kSkinValues) % 9 == 0) return 0;
+  const bool mapped = (variation / 72) % 4 != 0, glossy = (variation / 288) % 5 != 0;
+  return 1 + (mapped ? 1 : 0) + (glossy ? 2 : 0);
+}
+
 TechniqueSpec materialStandard() {
   TechniqueSpec t;
   t.name = "tQdMaterialStandard";
@@ -768,8 +822,9 @@ TechniqueSpec materialStandard() {
                 {"QD_MAT_DIGIT5", 11520, {"0", "1"}}};
   t.variations = 23040;
   t.vertex = {materialVertex(kVertexRigid), materialVertex(kVertexQuantised), materialVertex(kVertexSkinned)};
-  t.pixel = {materialPixel(), materialPixelLit()};
-  for (u32 v = 0; v < t.variations; ++v) t.pixelOf.push_back((v / kSkinValues) % 9 == 0 ? 0 : 1);
+  t.pixel = {materialPixel(), materialPixelLit(), materialPixelLit(true, false), materialPixelLit(false, true),
+             materialPixelLit(true, true)};
+  for (u32 v = 0; v < t.variations; ++v) t.pixelOf.push_back(standardPixelOf(v));
   for (u32 v = 0; v < t.variations; ++v) t.vertexOf.push_back(skinnedVertexOf(v));
   return t;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/model/FigureBuilder.h"
 #include "tools/stage/StageWriter.h"
 
 class uWork;
@@ -70,7 +71,8 @@ bool writeEnemyArchives(const std::string& root);
 // the damage reactions and strikes its actions play by number, the walk
 // and run of list kEnemyWalkList, the stand everywhere else; its montage kEnemyMontageNum records (every number it
 // draws), none hiding a part; its entries give the parts of keys 1 and 14
-// (kEnemyKeyPart1, kEnemyKeyPart14) that a hundreds group hides.
+// (kEnemyKeyPart1, kEnemyKeyPart14: the figure's helmet and pack) that a
+// hundreds group hides.
 constexpr u32 kEnemyMotionNum = 200;
 constexpr u32 kEnemyWalkList = 8, kEnemyWalkMotion = 82, kEnemyRunMotion = 84;
 constexpr u32 kEnemyMontageNum = 51;
@@ -80,7 +82,7 @@ constexpr u16 kEnemyVoiceSetNum = 4, kEnemyVoiceSetStep = 50;
 constexpr u16 kEnemyDeathVoice = 329;
 constexpr u16 kEnemyHurtVoices[] = {303, 312, 313, 314, 315, 316, 317, 318, 319, 321, 322,
                                     323, 324, 325, 326, 327, 328, 331, kEnemyDeathVoice};
-constexpr u16 kEnemyKeyPart1 = 2, kEnemyKeyPart14 = 3;
+constexpr u16 kEnemyKeyPart1 = u16(figureBuild::kHeadgearPart), kEnemyKeyPart14 = u16(figureBuild::kPackPart);
 // The file of a row of the humanoid's resource table of class `type` (a
 // motion list's the list number it loads into); empty for a class whose
 // file another tool writes.

@@ -218,6 +218,8 @@ std::vector<u8> levelModel(bool casting, s32 stage) {
       const u32 first = u32(model.textures.size()) + 1;
       for (const char* map : kSurfaceMaps) model.textures.push_back(texturePath(piece.mSurface, map, stage));
       modelWriter::Material mat = flatBoxes::material(false, 0, true);
+      mat.switches = modelWriter::switchWord(sceneVertex::kRigidSkin, flatBoxes::kLitDigit, flatBoxes::kNormalMapDigit,
+                                             flatBoxes::kGlossMapDigit, 0, 0);
       mat.textures[modelWriter::kBaseMap] = first;
       mat.textures[modelWriter::kNormalMap] = first + 1;
       mat.textures[modelWriter::kGlossMap] = first + 2;

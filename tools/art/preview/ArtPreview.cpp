@@ -112,6 +112,7 @@ const std::vector<Subject>& subjects() {
       {"pl0100", Kind::kCharacter, nullptr, "pawn\\pl\\pl01\\model\\pl0100"},
       {"em1000", Kind::kCharacter, nullptr, "pawn\\em\\em10\\model\\em1000"},
       {"em1001", Kind::kCharacter, nullptr, "pawn\\em\\em10\\model\\em1001"},
+      {"em2000", Kind::kCharacter, nullptr, "pawn\\em\\em20\\model\\em2000"},
       {"em2200", Kind::kCharacter, nullptr, "pawn\\em\\em22\\model\\em2200"},
       // The parasites are not human-shaped: framed and filled, no body test.
       {"em0b00", Kind::kProp, nullptr, "pawn\\em\\em0b\\model\\em0b00"},

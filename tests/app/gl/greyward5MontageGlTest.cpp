@@ -1,0 +1,94 @@
+// The program's main system on the GL backend plays stage 100 from the demo
+// tree. The humanoid of enemy list 6 placed with montage number 100 draws
+// without its helmet and pack (the parts of its montage's keys 1 and 14):
+// its bald head shows where the helmet would be, until the test shows the
+// parts again ("montage_100.png", "montage_100_gear.png"). And the level's
+// surfaces draw with their normal and gloss maps: the paving's picture
+// changes when the settings turn the maps off ("surface_maps.png",
+// "surface_maps_flat.png"). The pictures stay in the build folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <vector>
+
+#include "core/app/sApp.h"
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/manager/sEnemy.h"
+#include "platform/input/Input.h"
+#include "platform/os/Clock.h"
+#include "render/shader/sShader.h"
+#include "tests/app/gl/DemoStageGlFixture.h"
+#include "tools/model/FigureBuilder.h"
+#include "tools/stage/StageEnemies.h"
+
+namespace {
+
+class MontageGl : public demogl::DemoStageGl {
+protected:
+  platform::input::ScriptedInput mInput;
+  platform::input::ScopedInput mScope{mInput};
+  sApp mApp;
+  os::ManualClock mClock;
+  u32 mW = 0, mH = 0;
+};
+
+TEST_F(MontageGl, MontageHundredsHumanoidDrawsWithoutItsHelmetAndPack) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(30);
+  const stagetool::StageDressedEnemyRow& row = stagetool::kStageEnemyRows2[1];
+  ASSERT_EQ(row.mMontageNo, 100u);
+  uEm10* hidden = nullptr;
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uEm10* em = sEnemy::get()->getWork(n) ? sEnemy::get()->getWork(n)->castTo<uEm10>() : nullptr)
+      if (std::hypot(em->mPos.x - row.mPlace.mPos[0], em->mPos.z - row.mPlace.mPos[2]) < 300.0f) hidden = em;
+  ASSERT_NE(hidden, nullptr);
+  ASSERT_FALSE(hidden->getPartDisp(stagetool::kEnemyKeyPart1));
+  ASSERT_FALSE(hidden->getPartDisp(stagetool::kEnemyKeyPart14));
+  // Ahead of it (it faces -z) and a little to its side, at its head's height.
+  const ZeVector3 at = hidden->mPos;
+  const ZeVector3 eye = at + ZeVector3(-70.0f, 165.0f, -190.0f), target = at + ZeVector3(0.0f, 130.0f, 0.0f);
+  const auto helmetTop = [&] {
+    const ZeMatrix& head = hidden->getJointMatrix(figureBuild::kEnemyHeadNumber);
+    return ZeVector3(head.m[3].x, head.m[3].y + 17.0f, head.m[3].z);
+  };
+  const std::vector<u8> bare = captureHeld(eye, target, 60, "montage_100", &mW, &mH);
+  ASSERT_FALSE(bare.empty());
+  const ZeVector3 top = helmetTop();
+  hidden->setPartDisp(true, stagetool::kEnemyKeyPart1);
+  hidden->setPartDisp(true, stagetool::kEnemyKeyPart14);
+  const std::vector<u8> geared = captureHeld(eye, target, 4, "montage_100_gear", &mW, &mH);
+  ASSERT_FALSE(geared.empty());
+  const f64 change = demogl::meanChangeAround(bare, geared, top, 2, mW, mH);
+  std::cout << "change at the helmet's top " << change << "\n";
+  EXPECT_GT(change, 20.0) << "the helmet part was drawn while hidden, or not drawn when shown";
+}
+
+TEST_F(MontageGl, TheLevelsSurfacesDrawWithTheirNormalAndGlossMaps) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(30);
+  // Looking down on the paving near the yard's middle.
+  const ZeVector3 eye(-600.0f, 260.0f, -300.0f), target(-600.0f, 0.0f, 150.0f);
+  const std::vector<u8> mapped = captureHeld(eye, target, 60, "surface_maps", &mW, &mH);
+  ASSERT_FALSE(mapped.empty());
+  sShader* shader = sShader::get();
+  ASSERT_NE(shader, nullptr);
+  shader->mNormalMapping = false;
+  shader->mSpecular = false;
+  const std::vector<u8> flat = captureHeld(eye, target, 4, "surface_maps_flat", &mW, &mH);
+  shader->mNormalMapping = shader->mSpecular = true;
+  ASSERT_EQ(flat.size(), mapped.size());
+  // The lower half of the picture: the paving before the camera.
+  u32 changed = 0, all = 0;
+  for (u32 y = mH / 2; y < mH; ++y)
+    for (u32 x = 0; x < mW; ++x, ++all) {
+      const size_t i = (size_t(y) * mW + x) * 4;
+      s32 d = 0;
+      for (u32 c = 0; c < 3; ++c) d += std::abs(s32(mapped[i + c]) - s32(flat[i + c]));
+      changed += d > 6 ? 1u : 0u;
+    }
+  std::cout << "pixels changed by the maps " << changed << " of " << all << "\n";
+  EXPECT_GT(changed, all / 4) << "the paving looks the same with and without its maps";
+}
+
+}  // namespace
