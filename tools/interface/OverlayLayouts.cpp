@@ -475,13 +475,20 @@ std::vector<SpriteRow> tutorial() {
   };
   add("SysRoot", -1, 0, 0, ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu);
   rows.back().mbShown = true;
-  // The panel: a dark plate 800 x 360 about the view's centre, a gold title
-  // bar along its top and a thin rule above the prompts.
-  add("null_00", 0, 640, 360, ZeRect{-400, -180, 400, 180}, 0xD0101418u);
+  // The panel's anchor at the view's centre (children take its colour, so
+  // it is white and has no area), the dark plate 800 x 360 about it, the
+  // title band along its top (the title is written at its corner) and a
+  // gold rule above the prompts.
+  add("null_00", 0, 640, 360, ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu);
   const s32 panel = 1;
-  add("title_base_00", panel, -380, -168, ZeRect{-10, -8, 0, 40}, 0xFFD0A040u);
-  add("title_base_01", panel, 0, 0, ZeRect{-400, -180, 400, -124}, 0xFF3A3020u);
-  add("title_base_02", panel, 0, 0, ZeRect{-380, 124, 380, 126}, 0xFFD0A040u);
+  // Priorities add up from the root's: the plate lies behind the band, and
+  // both behind the pages' texts, which draw at the root's own priority.
+  add("title_base_01", panel, 0, 0, ZeRect{-400, -180, 400, 180}, 0xD0101418u);
+  rows.back().mPri = 2;
+  add("title_base_00", panel, -380, -168, ZeRect{-20, -12, 780, 44}, 0xFF3A3020u);
+  rows.back().mPri = 1;
+  add("title_base_02", panel, 0, 0, ZeRect{-380, 124, 380, 127}, 0xFFD0A040u);
+  rows.back().mPri = 1;
   // Each page's root (an empty mark) and the text places: the body's lines
   // from the top left, the prompts on the bottom row.
   for (const char* root : {"null_01", "null_02", "null_03", "null07", "null_10", "null01", "null02"})

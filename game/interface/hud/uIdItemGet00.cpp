@@ -168,7 +168,8 @@ bool uIdItemGet00::closePressed() const {
   s32 index = pad->getActivePad();
   if (game && !game->mOnlineSession && !game->isComputerSlot(mSlot))
     index = mSlot >= 0 && mSlot < cGameSys::kSlotNum ? game->mPadNo[mSlot] : -1;
-  if (index >= 0 && (pad->getTrg(index) & kCloseBits)) return true;
+  // Decide and cancel as the player has them set (the two buttons can swap).
+  if (index >= 0 && (pad->getTrg(index) & (pad->getDecideMask() | pad->getCancelMask()))) return true;
   return pad->isKeyboardCancelTrg();
 }
 

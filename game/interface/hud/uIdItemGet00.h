@@ -19,8 +19,6 @@ public:
   static constexpr s32 kMessage = 270;
   static constexpr s32 kDimLayer = 65, kLayer = 64;
   static constexpr u8 kDimAlpha = 128;
-  // The pad bits that close the notice (decide and cancel).
-  static constexpr u32 kCloseBits = 0x8001;
   // The main system's status flag of the notice's request: cleared, the
   // notice closes.
   static constexpr u32 kStatusRequest = 0x100;

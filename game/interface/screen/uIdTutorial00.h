@@ -7,6 +7,7 @@
 
 #include "game/interface/base/uIdBase.h"
 
+class cResource;
 class uPlayer;
 
 class uIdTutorial00 : public uIdBase {

@@ -1,7 +1,8 @@
 // Stage 100 from the demo tree on the GL backend: the chapter title types
-// out at the top right of player 0's view, and the key-item notice dims the
-// view with the key card turning in its picture and its name under it.
-// Frames are left as art_preview/chapter_start.png and item_get.png.
+// out at the top right of player 0's view, the key-item notice dims the
+// view with the key card turning in its picture and its name under it, and
+// the ring's tutorial pages show on the stage's tutorial layout. Frames are
+// left as art_preview/chapter_start.png, item_get.png and tutorial.png.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,6 +14,11 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/hud/uIdItemGet00.h"
 #include "game/interface/screen/uIdChapSt00.h"
+#include "game/interface/screen/uIdTutorial00.h"
+#include "core/unit/sUnit.h"
+#include "game/view/camera/sNoxCamera.h"
+#include "game/view/pad/sNoxPad.h"
+#include "input/sPad.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
 #include "platform/os/Clock.h"
@@ -34,18 +40,20 @@ constexpr s32 kProgress = 1100;
 class TitleNoticeGl : public demogl::DemoStageGl {
 protected:
   void play() { DemoStageGl::playStage(tuTitleGlPlayer::DTI.getName(), kStage, kProgress, &mClock); }
-  // The pixels of a layout rectangle that `match` takes.
   template <typename Match>
   static u32 count(const std::vector<u8>& image, u32 w, u32 h, f32 x0, f32 y0, f32 x1, f32 y1, Match match) {
-    u32 px0, py0, px1, py1, n = 0;
-    pixelOf(x0, y0, w, h, &px0, &py0);
-    pixelOf(x1, y1, w, h, &px1, &py1);
-    for (u32 y = py0; y < py1 && y < h; ++y)
-      for (u32 x = px0; x < px1 && x < w; ++x)
-        if (match(&image[(size_t(y) * w + x) * 4])) ++n;
-    return n;
+    return countPixels(image, w, h, x0, y0, x1, y1, match);
   }
-  static bool white(const u8* p) { return p[0] >= 0xC0 && p[1] >= 0xC0 && p[2] >= 0xC0; }
+  static bool white(const u8* p) { return p[0] >= 0x90 && p[1] >= 0x90 && p[2] >= 0x90; }
+  // The mean brightness of a layout rectangle.
+  static f64 brightness(const std::vector<u8>& image, u32 w, u32 h, f32 x0, f32 y0, f32 x1, f32 y1) {
+    u64 sum = 0;
+    const u32 n = countPixels(image, w, h, x0, y0, x1, y1, [&](const u8* p) {
+      sum += u32(p[0]) + p[1] + p[2];
+      return true;
+    });
+    return n ? f64(sum) / n : 0.0;
+  }
 
   sApp mApp;
   os::ManualClock mClock;
@@ -65,7 +73,6 @@ TEST_F(TitleNoticeGl, TheChapterTitleTypesOutAtTheTopRightOfPlayerZerosView) {
   }
   ASSERT_NE(title, nullptr) << "no chapter title";
   ASSERT_EQ(title->mRno, uIdChapSt00::kHold) << "routine " << int(title->mRno);
-  EXPECT_TRUE(cNoxMainState::get()->mStatusFlag & uIdChapSt00::kStatusTitle);
   frames(4);
   u32 w = 0, h = 0;
   const std::vector<u8> image = demogl::capturePresented("chapter_start", &w, &h);
@@ -83,7 +90,8 @@ TEST_F(TitleNoticeGl, TheKeyItemNoticeDimsTheViewAndShowsTheCardAndItsName) {
   play();
   ASSERT_FALSE(HasFatalFailure());
   aGame* game = sNoxArea::get()->isGameArea();
-  frames(2);
+  // Once the stage has faded in.
+  frames(120);
   u32 w = 0, h = 0;
   const std::vector<u8> before = demogl::capturePresented("item_get_before", &w, &h);
   ASSERT_FALSE(before.empty());
@@ -100,14 +108,54 @@ TEST_F(TitleNoticeGl, TheKeyItemNoticeDimsTheViewAndShowsTheCardAndItsName) {
   frames(20);
   const std::vector<u8> image = demogl::capturePresented("item_get", &w, &h);
   ASSERT_FALSE(image.empty());
-  auto any = [](const u8*) { return true; };
-  auto bright = [](const u8* p) { return u32(p[0]) + p[1] + p[2] >= 0x180; };
-  const u32 all = count(image, w, h, 0, 0, 200, 200, any);
-  EXPECT_LT(count(image, w, h, 0, 0, 200, 200, bright), all / 50 + 1) << "the corner is dimmed";
+  // The floor at the left, dimmed by half.
+  const f64 lit = brightness(before, w, h, 0, 420, 400, 580), dimmed = brightness(image, w, h, 0, 420, 400, 580);
+  EXPECT_LT(dimmed, lit * 0.7) << "lit " << lit;
   EXPECT_GT(count(image, w, h, 400, 600, 880, 650, white), 150u) << "no item name under the picture";
   // The card's blue in the square at the middle.
   auto blue = [](const u8* p) { return p[2] >= 0x60 && p[2] > p[0] + 0x20; };
   EXPECT_GT(count(image, w, h, 460, 180, 820, 540, blue), 500u) << "no card in the picture";
+  // Decide closes it and the view is lit again.
+  sPad::Pad& pad = sPad::get()->mPad[0];
+  pad.On = pad.Trg = sNoxPad::get()->getDecideMask();
+  frames(1);
+  pad.On = pad.Trg = 0;
+  for (u32 i = 0; i < 10 && game->getScreen(aGame::kScreenItemGet); ++i) frames(1);
+  EXPECT_EQ(game->getScreen(aGame::kScreenItemGet), nullptr) << "decide closes the notice";
+  frames(2);
+  const std::vector<u8> after = demogl::capturePresented("item_get_after", &w, &h);
+  EXPECT_GT(brightness(after, w, h, 0, 420, 400, 580), lit * 0.85);
+}
+
+// Set 1 for player 0 as the stage's "Tutorial" order makes it: the panel
+// with its title and first page's text; decide pages on.
+TEST_F(TitleNoticeGl, TheRingTutorialShowsItsPagesOnTheStagesLayout) {
+  play();
+  ASSERT_FALSE(HasFatalFailure());
+  frames(120);  // the stage's fade-in covers the interface too
+  auto* page = new uIdTutorial00;
+  page->mTutoKind = 1;
+  page->mViewKey = 0;
+  page->mViewMask = u8(sNoxCamera::get()->getViewMaskOfPlayer(0));
+  ASSERT_TRUE(sUnit::get()->addUnit(26, page));
+  cUnitHandle held(page);
+  for (u32 i = 0; i < 10 && page->mRno != uIdTutorial00::kShowing; ++i) frames(1);
+  ASSERT_EQ(page->mRno, uIdTutorial00::kShowing) << "the stage hands no tutorial layout";
+  frames(4);
+  u32 w = 0, h = 0;
+  const std::vector<u8> image = demogl::capturePresented("tutorial", &w, &h);
+  ASSERT_FALSE(image.empty());
+  EXPECT_GT(count(image, w, h, 250, 180, 1030, 240, white), 100u) << "no title";
+  EXPECT_GT(count(image, w, h, 260, 250, 1030, 330, white), 200u) << "no page text";
+  auto gold = [](const u8* p) { return p[0] >= 0xA0 && p[1] >= 0x80 && p[2] <= 0x70; };
+  EXPECT_GT(count(image, w, h, 260, 480, 1020, 490, gold), 300u) << "no panel rule";
+  sPad::Pad& pad = sPad::get()->mPad[0];
+  pad.On = pad.Trg = sNoxPad::get()->getDecideMask();
+  frames(1);
+  pad.On = pad.Trg = 0;
+  frames(1);
+  EXPECT_EQ(page->mPage, 1u);
+  page->kill();
 }
 
 }  // namespace

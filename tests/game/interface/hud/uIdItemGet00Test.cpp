@@ -84,8 +84,8 @@ TEST_F(ItemGet, ClosesOnlyWhileItShowsByAPressOrTheRequestCleared) {
   };
   const Case cases[] = {
       {"timed out", 0, false, 40},
-      {"decide", 0x8000, false, 1},
-      {"cancel", 0x0001, false, 1},
+      {"decide", screenTest::kDecide, false, 1},
+      {"cancel", screenTest::kCancel, false, 1},
       {"request cleared", 0, true, 1},
       {"another button", 0x0010, false, 40},
   };
