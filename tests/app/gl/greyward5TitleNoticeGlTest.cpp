@@ -30,7 +30,7 @@ class tuTitleGlPlayer : public uPlayer {
 public:
   tuTitleGlPlayer() = default;
 };
-ZE_DTI_DEFINE(tuTitleGlPlayer, uPlayer, 0, 0x0103F301)
+ZE_DTI_DEFINE(tuTitleGlPlayer, uPlayer, 0, 0x0103F30A)
 
 namespace {
 
