@@ -40,6 +40,18 @@ constexpr s32 kProgress = 1100;
 class TitleNoticeGl : public demogl::DemoStageGl {
 protected:
   void play() { DemoStageGl::playStage(tuTitleGlPlayer::DTI.getName(), kStage, kProgress, &mClock); }
+  // Frames until the area's screen of `kind` is a T in routine `rno` (at
+  // most `limit`); the screen, or null when none came.
+  template <class T>
+  T* frameUntil(aGame* game, aGame::Screen kind, u8 rno, u32 limit) {
+    T* screen = nullptr;
+    for (u32 i = 0; i < limit && !(screen && screen->mRno == rno); ++i) {
+      frames(1);
+      cUnit* held = game->getScreen(kind);
+      screen = held ? held->castTo<T>() : nullptr;
+    }
+    return screen;
+  }
   template <typename Match>
   static u32 count(const std::vector<u8>& image, u32 w, u32 h, f32 x0, f32 y0, f32 x1, f32 y1, Match match) {
     return countPixels(image, w, h, x0, y0, x1, y1, match);
@@ -65,12 +77,7 @@ TEST_F(TitleNoticeGl, TheChapterTitleTypesOutAtTheTopRightOfPlayerZerosView) {
   aGame* game = sNoxArea::get()->isGameArea();
   sInfoMan::get()->getLiveGameInfo().mProgress.mChapterStart = 1;
   game->openChapterStartScreens();
-  uIdChapSt00* title = nullptr;
-  for (u32 i = 0; i < 600 && !(title && title->mRno == uIdChapSt00::kHold); ++i) {
-    frames(1);
-    cUnit* held = game->getScreen(aGame::kScreenChapterStart0);
-    title = held ? held->castTo<uIdChapSt00>() : nullptr;
-  }
+  uIdChapSt00* title = frameUntil<uIdChapSt00>(game, aGame::kScreenChapterStart0, uIdChapSt00::kHold, 600);
   ASSERT_NE(title, nullptr) << "no chapter title";
   ASSERT_EQ(title->mRno, uIdChapSt00::kHold) << "routine " << int(title->mRno);
   frames(4);
@@ -96,12 +103,7 @@ TEST_F(TitleNoticeGl, TheKeyItemNoticeDimsTheViewAndShowsTheCardAndItsName) {
   const std::vector<u8> before = demogl::capturePresented("item_get_before", &w, &h);
   ASSERT_FALSE(before.empty());
   game->showItemGet(0, 0x503);
-  uIdItemGet00* notice = nullptr;
-  for (u32 i = 0; i < 120 && !(notice && notice->mRno == uIdItemGet00::kShow); ++i) {
-    frames(1);
-    cUnit* held = game->getScreen(aGame::kScreenItemGet);
-    notice = held ? held->castTo<uIdItemGet00>() : nullptr;
-  }
+  uIdItemGet00* notice = frameUntil<uIdItemGet00>(game, aGame::kScreenItemGet, uIdItemGet00::kShow, 120);
   ASSERT_NE(notice, nullptr) << "no notice";
   ASSERT_EQ(notice->mRno, uIdItemGet00::kShow);
   EXPECT_NE(notice->getModel(), nullptr) << "the demo tree holds the picture's render target";
