@@ -86,6 +86,8 @@ constexpr u32 kItemViewCount[sActionButton::kItemKindNum] = {0, 144, 18, 19, 129
 constexpr u32 kItemViewTotal = 0 + 144 + 18 + 19 + 129 + 64 + 16;
 constexpr u32 kItemViewWords = 16;
 enum : u32 { kViewA = 0, kViewB = 4, kViewC = 8, kViewD = 9, kViewE = 12 };
+// Kind 5's record 3: the kinds before it hold 0 + 144 + 18 + 19 + 129.
+constexpr u32 kKeyCardView = 310 + 3;
 struct ItemViewTable {
   f32 mRecord[kItemViewTotal][kItemViewWords];
 };
@@ -107,6 +109,11 @@ constexpr ItemViewTable makeItemViews() {
   first[kViewB + 2] = 64.0f;
   first[kViewC] = 20.0f;
   first[kViewD] = 3.0f;
+  // The key card (0x503) in its notice's picture: lowered to its middle and
+  // framed close (a narrow field of view from the picture's camera).
+  f32* card = t.mRecord[kKeyCardView];
+  card[kViewA + 1] = -6.0f;
+  card[kViewC] = 8.0f;
   return t;
 }
 constexpr ItemViewTable kItemViews = makeItemViews();

@@ -1185,6 +1185,11 @@ TEST_F(Greyward5Flow, ANewGamePlaysTheOpeningAndArrivesOnStageOneHundred) {
   EXPECT_FALSE(playedOn601);
   EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mProgress, 1100);
   EXPECT_TRUE(runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 10)) << "stage 100 keeps player 0 held";
+  // The chapter's title types out in player 0's view as play starts.
+  cUnit* title = gameArea()->getScreen(aGame::kScreenChapterStart0);
+  const uIdChapSt00* chapter = title ? title->castTo<uIdChapSt00>() : nullptr;
+  ASSERT_NE(chapter, nullptr) << "no chapter title as play starts on stage 100";
+  EXPECT_EQ(chapter->mLine[0], uIdChapSt00::kStoryFirst);
   u32 openingTasks = 0;
   for (u32 line = 0; line < sUnit::get()->getLineNum(); ++line)
     for (cUnit* unit = sUnit::get()->getLine(line)->getTop(); unit; unit = unit->mpNext)

@@ -6,7 +6,7 @@ layout over its fill, stage 601's opening without the HUD's life gauge, and
 play on stage 100, where the opening leads; in play BackSpace opens the pause
 and BackSpace again closes it.
 On the logo screens, the title, the title menu, the top menu, the difficulty
-page, the loading screen and the pause it reads the words shown with
+page, the loading screen, the chapter title and the pause it reads the words shown with
 tesseract and finds every word of the texts the screen draws there,
 case-insensitive, one wrong letter allowed per word (none in the title's
 numeral); of the HUD it says what words it reads, if any. The texts are the
@@ -35,6 +35,12 @@ LOADING_BAND = (0, 210, 1280, 590)  # the loading layout's dim backdrop, y 200-6
 LOADING_ABOVE = (0, 120, 1280, 190)  # nothing of the layout between its marks and the backdrop
 HUD_GAUGE = (944, 496, 1138, 670)  # the cockpit's life gauge
 PAUSE_LABEL = (1000, 60, 1160, 110)  # the pause's label, right-aligned at 1152 on y 68
+# The chapter title types out at the top right when play starts on stage
+# 100: chapter 0's name right-aligned at 1152 on y 100, its second line on
+# y 139.
+CHAPTER_TITLE_LINE = (300, 92, 1168, 140)
+CHAPTER_SECOND_LINE = (300, 136, 1168, 180)
+CHAPTER_TITLE_MESSAGE, CHAPTER_SECOND_MESSAGE = 1696, 1707
 LOGO_PLATE = (384, 232, 896, 488)  # a logo screen's 512 x 256 plate, centred
 LOGO_ABOVE = (0, 0, 1280, 220)  # black on a logo screen: the title's sky is not
 
@@ -431,6 +437,8 @@ def sights(table):
         Sight("brightness page", [[(PAGE_TITLE, LIGHT, t(BRIGHTNESS_TITLE_MESSAGE))]]),
         Sight("records", [[(RECORD_TABS, LIGHT, t(n)) for n in RECORD_TAB_MESSAGES]]),
         Sight("credits", [[(CREDITS_ROLL, LIGHT, CREDITS_FIRST_LINE)]]),
+        Sight("chapter title", [[(CHAPTER_TITLE_LINE, LIGHT, t(CHAPTER_TITLE_MESSAGE)),
+                                  (CHAPTER_SECOND_LINE, LIGHT, t(CHAPTER_SECOND_MESSAGE))]]),
         Sight("pause", [[(PAUSE_LABEL, LIGHT, t(PAUSE_LABEL_MESSAGE)), pause_title] +
                         [(PAUSE_LIST, LIGHT, t(n)) for n in PAUSE_MESSAGES] + [back]]),
     ]
@@ -1044,6 +1052,10 @@ def main():
             route.fail("no opening without the HUD before play")
         if not seen["shown"]:
             route.fail("the opening is black all through")
+        # The chapter's title types out over the first seconds of play and
+        # holds for three seconds once both lines are out.
+        read_screen(route, sight["chapter title"], 12)
+        route.picture.save_png("chapter_start.png")
         # Stage 100's cockpit raises its panel only for what happens to the
         # players, never by itself: the gauge is said, not asked for.
         say("play on stage 100: the HUD's gauge %s" % ("shown" if gauge_shown(route.picture) else "not raised"))

@@ -45,4 +45,10 @@ std::vector<u8> tempScene() {
   return build(t);
 }
 
+std::vector<u8> keyItem() {
+  Target t;
+  t.width = t.height = 256;
+  return build(t);
+}
+
 }  // namespace rtxWriter

@@ -33,5 +33,8 @@ inline std::vector<u8> envCube() { return cubeInterp(); }
 // "system\filter\QdTempSceneTexture", the screen map's copy of the scene:
 // a 2D render target of the back buffer's size, one level.
 std::vector<u8> tempScene();
+// "id\jpn\cockpit\QdSSKeyItem", the key-item notice's picture: a 2D
+// render target 256 on a side, one level.
+std::vector<u8> keyItem();
 
 }  // namespace rtxWriter

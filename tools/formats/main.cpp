@@ -1,4 +1,4 @@
-// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), pcfnoise (the shadow receivers' PCF noise), shaftnoise (the light shafts' noise), laserstrip (the laser sight's strip), rtex, cubeinterp (the game environment map's cube), envcube (the engine environment map's), tempscene (the screen map's target), shp, shw, mtg, mod, bfx, fpt (a facial pattern table)).
+// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), pcfnoise (the shadow receivers' PCF noise), shaftnoise (the light shafts' noise), laserstrip (the laser sight's strip), rtex, cubeinterp (the game environment map's cube), envcube (the engine environment map's), tempscene (the screen map's target), keyitem (the key-item notice's picture), shp, shw, mtg, mod, bfx, fpt (a facial pattern table)).
 #include <cstdio>
 #include <cstring>
 
@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
       {"cubeinterp", rtxWriter::cubeInterp},
       {"envcube", rtxWriter::envCube},
       {"tempscene", rtxWriter::tempScene},
+      {"keyitem", rtxWriter::keyItem},
       {"mod", modelWriter::sample},
       {"bfx", shaderPackageWriter::sample},
       {"shp", shapeWriter::sample},

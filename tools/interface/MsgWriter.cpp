@@ -310,6 +310,67 @@ constexpr TextRow kSystemTexts[] = {
     {1704, "Chapter 4-1: Cinder Yard"},
     {1705, "Chapter 4-2: The Signal"},
     {1706, "Chapter 5-1: Grey Fields"},
+    // The tutorial sets' titles and their pages' texts (pad forms, then the
+    // keyboard forms from 861).
+    {856, "Getting up"},
+    {857, "The ring"},
+    {858, "Your partner"},
+    {859, "Cover"},
+    {860, "Close combat"},
+    {836, "When you fall, crawl to your partner."},
+    {837, "Your partner can lift you up."},
+    {838, "Help your partner up the same way."},
+    {839, "Open the ring to pick a weapon or an item."},
+    {840, "Turn the ring to a slot and take it in hand."},
+    {841, "Items can be combined or given to your partner."},
+    {842, "Your partner follows your orders."},
+    {843, "Call your partner to keep close."},
+    {844, "Press against a wall to take cover."},
+    {845, "Up close, strike instead of shooting."},
+    {846, "A staggered enemy can be thrown."},
+    {847, "Strike again while it reels."},
+    {848, "Finish it before it stands."},
+    {849, "A: Close"},
+    {850, "A: Next"},
+    {851, "A: Next   B: Back"},
+    {852, "A: Close   B: Back"},
+    {853, "Some items work only in hand."},
+    {861, "Press Tab to open the ring."},
+    {862, "Turn the ring with the mouse wheel."},
+    {863, "Some items work only in hand."},
+    {864, "Hold Shift against a wall to take cover."},
+    {865, "When you fall, crawl to your partner."},
+    {866, "Your partner can lift you up."},
+    // The chapter start's second lines, by chapter (0-10, then 11-15 from 1725).
+    {1707, "The harbour, before dawn"},
+    {1708, "Where the tide left the town"},
+    {1709, "Nothing is sold here now"},
+    {1710, "The old drains still run"},
+    {1711, "Twelve miles to the gate"},
+    {1712, "The works never stopped"},
+    {1713, "The wheel turns under water"},
+    {1714, "Rust grows like ivy"},
+    {1715, "Coal smoke and quiet"},
+    {1716, "Someone is still calling"},
+    {1717, "Open ground, no cover"},
+    {1725, "Straw and old iron"},
+    {1726, "The hill remembers"},
+    {1727, "The first of the walls"},
+    {1728, "Where the order was given"},
+    {1729, "The end of the grey"},
+    // The match start's first line by stage index, the second by stage word.
+    {1956, "Harbour Yard"},
+    {1957, "Drowned Mill"},
+    {1959, "Cinder Yard"},
+    {1960, "Hill Fort"},
+    {1931, "Score attack"},
+    {1932, "Score attack: timed"},
+    {1933, "Score attack: no continues"},
+    {1934, "Versus"},
+    {1935, "Versus: survival"},
+    {1936, "Versus: teams"},
+    {1937, "Versus: team survival"},
+    {1938, "Practice"},
     // The saving notice's two variants.
     {1718, "Saving..."},
     {1719, "Saving the system data..."},
@@ -855,6 +916,7 @@ constexpr TextRow kItemTexts[] = {
     {5, "Shotgun"},   {6, "Sniper rifle"}, {7, "Hand grenade"}, {201, "Handgun rounds"}, {202, "Machine gun rounds"},
     {203, "Shotgun shells"}, {204, "Rifle rounds"}, {239, "Spray"}, {240, "Spray"}, {241, "Spray"},
     {242, "Spray"},   {243, "First aid kit"}, {244, "First aid kit"}, {403, "Key card"},
+    {389, "key card"},
     {200, "Medkit"},  {238, "Grenade"}, {257, "Key card"},
     {264, "Red key"}, {386, "Armour"},  {453, "Map"},     {606, "Radio"},   {670, "Rifle icon"},
     {714, "Medkit icon"}, {844, "Card icon"}, {982, "Armour icon"},
@@ -866,6 +928,9 @@ constexpr TextRow kStage2Texts[] = {
     {0, "Report"}, {1, "Page one\fPage two\fPage three"}, {17, "Press A to climb up."}, {18, "Press Space to climb up."}};
 
 constexpr u32 kSystemCount = 2500;
+// The key-item notice's message and the code that puts the named item in.
+constexpr u32 kItemGetMessage = 270;
+constexpr u8 kCodeName = 43;
 constexpr u32 kItemCount = 1200;
 constexpr u32 kOtherCount = 64;
 constexpr u32 kStage2Table = 9;
@@ -954,6 +1019,10 @@ Table demoTable(u32 table) {
   if (table == 0) {
     Table system = fill(kSystemCount, kSystemTexts, std::size(kSystemTexts));
     addNoticeTexts(&system);
+    // The key-item notice names its item through the name code.
+    std::vector<u32> gotItem = text("You got the ");
+    gotItem.push_back(control(kCodeName));
+    system.mMessages[kItemGetMessage] = gotItem;
     return system;
   }
   if (table == 1) return fill(kItemCount, kItemTexts, std::size(kItemTexts));

@@ -85,6 +85,11 @@ std::vector<SpriteRow> saving() {
   const ZeRect icon = cockpitLayout::iconCell(cockpitLayout::kIconBox);
   rows.push_back(scopeRow("save01", 0, ZeRect{-36, -16, 28, 16}, icon, 0xFFFFFFFFu));
   rows.push_back(scopeRow("save02", 0, ZeRect{-28, -16, 36, 16}, icon, 0xFFFFFFFFu));
+  // The chapter title's band, placed by its right edge at the line's end,
+  // and the gold rule along its foot (a child, so it follows).
+  const s32 band = s32(rows.size());
+  rows.push_back(scopeRow("chapter01", 0, ZeRect{-760, -8, 0, 82}, cockpitLayout::kWhiteCell, 0xFF000000u));
+  rows.push_back(scopeRow("chapter02", band, ZeRect{-700, 82, 0, 85}, cockpitLayout::kWhiteCell, 0xFFD0A040u));
   return rows;
 }
 
@@ -459,6 +464,52 @@ std::vector<SpriteRow> actionButtons() {
     row.mTexture = kNullWhiteTexture;
     row.mImageRect = ZeRect{0, 0, 4, 4};
   }
+  return rows;
+}
+
+std::vector<SpriteRow> tutorial() {
+  using cockpitLayout::kWhiteCell;
+  std::vector<SpriteRow> rows;
+  auto add = [&](const char* name, s32 parent, f32 x, f32 y, const ZeRect& spr, u32 colour) {
+    rows.push_back(scopeRow(name, parent, spr, kWhiteCell, colour));
+    rows.back().mPos = ZeVector3(x, y, 0);
+    // The stage archive carries the layout without the cockpit sheet: its
+    // plates are the null-white texture tinted.
+    rows.back().mTexture = kNullWhiteTexture;
+    rows.back().mImageRect = ZeRect{0, 0, 4, 4};
+  };
+  add("SysRoot", -1, 0, 0, ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu);
+  rows.back().mbShown = true;
+  // The panel's anchor at the view's centre (children take its colour, so
+  // it is white and has no area), the dark plate 800 x 360 about it, the
+  // title band along its top (the title is written at its corner) and a
+  // gold rule above the prompts.
+  add("null_00", 0, 640, 360, ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu);
+  const s32 panel = 1;
+  // Priorities add up from the root's: the plate lies behind the band, and
+  // both behind the pages' texts, which draw at the root's own priority.
+  add("title_base_01", panel, 0, 0, ZeRect{-400, -180, 400, 180}, 0xD0101418u);
+  rows.back().mPri = 2;
+  add("title_base_00", panel, -380, -168, ZeRect{-20, -12, 780, 44}, 0xFF3A3020u);
+  rows.back().mPri = 1;
+  add("title_base_02", panel, 0, 0, ZeRect{-380, 124, 380, 127}, 0xFFD0A040u);
+  rows.back().mPri = 1;
+  // Each page's root (an empty mark) and the text places: the body's lines
+  // from the top left, the prompts on the bottom row.
+  for (const char* root : {"null_01", "null_02", "null_03", "null07", "null_10", "null01", "null02"})
+    add(root, panel, 0, 0, ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu);
+  struct Place {
+    const char* name;
+    f32 x, y;
+  };
+  const Place texts[] = {
+      {"se01", -370, -100}, {"se02", -370, -50}, {"se03", -370, -100}, {"se06", -370, -100}, {"se07", -370, -100},
+      {"se08", -370, -100}, {"se09", -370, -50}, {"se11", -370, -100}, {"se18", -370, -100},
+      {"se00", -80, 137},   {"se05", -180, 137}, {"se10", -180, 137}, {"se12", -180, 137}, {"se19", -180, 137},
+      {"se21", -180, 137},  {"se22", 20, 137},   {"se23", -180, 137}, {"se24", 20, 137},  {"se50", -80, 137},
+      {"se51", -180, 137},  {"se52", 20, 137},   {"se53", -180, 137}, {"se54", 20, 137},
+  };
+  for (const Place& t : texts) add(t.name, panel, t.x, t.y, ZeRect{0, 0, 0, 0}, 0xFFFFFFFFu);
   return rows;
 }
 

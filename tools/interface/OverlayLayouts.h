@@ -11,7 +11,8 @@ namespace overlayLayouts {
 
 std::vector<layoutWriter::SpriteRow> scope();
 // The saving notice ("id\jpn\cockpit\cp_save_360"): the root and the
-// two sides' icons "save01" and "save02".
+// two sides' icons "save01" and "save02"; the chapter title's band
+// "chapter01" and its rule "chapter02" (the layout the title shares).
 std::vector<layoutWriter::SpriteRow> saving();
 // The weapon-slot ring ("id\<language>\slot\cp_bukislot_360"): every name
 // the ring looks up, the two panels of 3 x 3 slots at x 416 and 864, the
@@ -42,5 +43,11 @@ std::vector<layoutWriter::SpriteRow> chapterBanner();
 // system looks up, each a key cap of its button's colour (the null-white
 // texture tinted), 64 across about its centre.
 std::vector<layoutWriter::SpriteRow> actionButtons();
+
+// A stage's tutorial pages ("\tuto\" in the stage archive): the root, the
+// panel "null_00" at the view's centre with its title plates, each page's
+// root and the text sprites the pages write their messages at, all under
+// the panel.
+std::vector<layoutWriter::SpriteRow> tutorial();
 
 }  // namespace overlayLayouts

@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
     ok = ok && writeResource(root, std::string("pawn\\it\\pickup\\") + heldModels::pickupName(pickup), "mod",
                              modelWriter::build(heldModels::pickup(pickup)));
   }
+  // The key card again where the key-item notice's table names it.
+  ok = ok && writeResource(root, "pawn\\it\\it0503\\model\\it0503", "mod",
+                           modelWriter::build(heldModels::pickup(heldModels::kKeyCard)));
   // The placed objects, where their classes' model rows name them.
   ok = ok && writeResource(root, "pawn\\om\\om08fa\\model\\om08fa", "mod", modelWriter::build(heldModels::coin())) &&
        writeResource(root, "pawn\\om\\om089f\\model\\om089F", "mod", modelWriter::build(heldModels::lid())) &&

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/interface/LayoutWriter.h"
+#include "tools/interface/OverlayLayouts.h"
 #include "tools/stage/Courtyard.h"
 
 namespace stagetool {
@@ -67,5 +68,7 @@ std::vector<u8> mapLayout() {
   rows[1].mbShown = false;
   return layoutWriter::build(rows);
 }
+
+std::vector<u8> tutorialLayout() { return layoutWriter::build(overlayLayouts::tutorial()); }
 
 }  // namespace stagetool

@@ -2,7 +2,8 @@
 // the map layout whose sprite 1 shows it. The picture's sprite covers the
 // world rectangle of the stage's floor row (x from 4400 over 9100, z from 0
 // over 8400) in its lower right quarter; the yard, centred on the origin,
-// lies up and to the left of it in the same texture.
+// lies up and to the left of it in the same texture. The stage's tutorial
+// layout beside them.
 #pragma once
 
 #include <vector>
@@ -23,5 +24,9 @@ f32 mapTexelX(f32 x);
 f32 mapTexelZ(f32 z);
 art::Image mapPicture();
 std::vector<u8> mapLayout();
+
+// The stage's tutorial pages: the layout a "\tuto\" path hands the stage.
+constexpr const char* kTutorialLayoutPath = "stage\\s100\\tuto\\s100_tuto";
+std::vector<u8> tutorialLayout();
 
 }  // namespace stagetool

@@ -651,6 +651,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     out.push_back(entry(kMapTexturePath, "rTexture", art::rgbaTexture(mapPicture())));
     out.push_back(entry(kMapLayoutPath, "rLayoutSpr", mapLayout()));
   }
+  if (stage == kStageNo) out.push_back(entry(kTutorialLayoutPath, "rLayoutSpr", tutorialLayout()));
   if (stage == kStageNo) addLightLinkEntries(&out);
   if (stage == kStageNo) {
     out.push_back(entry(kArrivalMachinePath, "rAIFSM", arrivalMachineFile()));

@@ -65,6 +65,8 @@ void cGameSys::reset() {
   mSettingsChoice = 0;
   mDemoPlay = 0;
   mBenchmarkKind = 0;
+  mStageWord = 0;
+  mSkipTitle = 0;
   mExchangeState = 0;
   mUnlockNotice[0] = mUnlockNotice[1] = 0;
   mEndReason = 0;

@@ -213,6 +213,10 @@ public:
   u8 mDemoPlay = 0;
   u8 mBenchmarkKind = 0;
   u8 mVariant = 0;
+  // The match's stage word (0-7, its name among the match stages) and the
+  // skip-title word: set, a versus match starts without the chapter title.
+  s32 mStageWord = 0;
+  u8 mSkipTitle = 0;
   // ---- The online lobby's slot table, kept alike on every member by the
   // session channel: each slot's kind word (1, or 2 for a member with a
   // private slot; 0 unused), its entry state, a slot word, the member's two

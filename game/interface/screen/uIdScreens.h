@@ -13,6 +13,9 @@
 #include "game/interface/hud/uIdMenu.h"
 #include "game/interface/screen/uIdStartUp10.h"
 #include "game/interface/screen/uIdChapEd00.h"
+#include "game/interface/screen/uIdChapSt00.h"
+#include "game/interface/screen/uIdTutorial00.h"
+#include "game/interface/hud/uIdItemGet00.h"
 #include "game/interface/screen/uIdGameover00.h"
 #include "game/interface/screen/uIdSaving00.h"
 #include "game/interface/screen/uIdTopMenu00.h"
@@ -102,20 +105,6 @@ public:
 
 // ---- The in-game area's screens.
 
-// A tutorial page over the play, made by a scripted order: the order sets
-// the kind (0-4, 6 for any other), the player's view key and the mask of
-// that player's views; the page says whether it reads the keyboard and sets
-// its ended byte once it is done.
-class uIdTutorial00 : public uIdBase {
-  ZE_DTI_DECLARE(uIdTutorial00)
-public:
-  u32 mTutoKind = 0;
-  u32 mViewKey = 0;
-  u8 mViewMask = 0;
-  u8 mbNeedKeyboard = 0;
-  u8 mbEnded = 0;
-};
-
 // The overlay of a benchmark run; the benchmark stage starts it.
 class uIdBenchmark00 : public uIdBase {
   ZE_DTI_DECLARE(uIdBenchmark00)
@@ -131,21 +120,6 @@ class uIdBenchEd00 : public uIdMenu {
 public:
   bool isOver() const { return mDone || mTimedOut; }
   u8 mTimedOut = 0;
-};
-
-// The chapter title over the start of play, one per player view.
-class uIdChapSt00 : public uIdBase {
-  ZE_DTI_DECLARE(uIdChapSt00)
-public:
-  s32 mSlot = 0;
-};
-
-// The item-obtained notice.
-class uIdItemGet00 : public uIdBase {
-  ZE_DTI_DECLARE(uIdItemGet00)
-public:
-  u32 mItemId = 0;
-  s32 mSlot = 0;
 };
 
 // clang-format off

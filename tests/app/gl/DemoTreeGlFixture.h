@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
@@ -97,6 +98,17 @@ protected:
     const f32 scale = f32(w) / kLayoutWidth;
     *px = u32(x * scale);
     *py = u32((f32(h) - kLayoutHeight * scale) * 0.5f + y * scale);
+  }
+  // The pixels of a layout rectangle that `match` takes.
+  template <typename Match>
+  static u32 countPixels(const std::vector<u8>& image, u32 w, u32 h, f32 x0, f32 y0, f32 x1, f32 y1, Match match) {
+    u32 px0, py0, px1, py1, n = 0;
+    pixelOf(x0, y0, w, h, &px0, &py0);
+    pixelOf(x1, y1, w, h, &px1, &py1);
+    for (u32 y = py0; y < py1 && y < h; ++y)
+      for (u32 x = px0; x < px1 && x < w; ++x)
+        if (match(&image[(size_t(y) * w + x) * 4])) ++n;
+    return n;
   }
 
   fs::path mFolder, mCwd;

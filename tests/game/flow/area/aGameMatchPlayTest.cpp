@@ -1,6 +1,9 @@
 // Versus and score attack in play: hit and kill reports (on the host and
 // written for it on a guest), respawn, survivor levels, results and records,
 // the time warning, and the match states 6 (intro) and 8 (end).
+#include <algorithm>
+#include <cstring>
+
 #include "core/math/ZeRandom.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/manager/sPlayer.h"
@@ -473,9 +476,11 @@ TEST_F(GameMatchStates, EveryoneReadySkipsTheRestOfTheIntro) {
   run(3);
   ASSERT_EQ(area().mMatchMessages.size(), 1u);
   EXPECT_EQ(area().mMatchMessages[0], 44);  // survivor versus
-  // Versus makes a chapter-start screen for each of the four slots.
-  for (s32 n = 0; n < 4; ++n)
-    EXPECT_NE(area().getScreen(aGame::Screen(aGame::kScreenChapterStart0 + n)), nullptr);
+  // Versus makes a chapter-start screen for each of the four slots (a title
+  // whose player has no view ends by itself, so the made screens are counted).
+  const std::vector<const char*>& made = uIdScreens::madeLog();
+  EXPECT_EQ(std::count_if(made.begin(), made.end(), [](const char* n) { return std::strcmp(n, "uIdChapSt00") == 0; }),
+            4);
   area().markIntroReady(0);  // the only local slot
   EXPECT_LT(runWhile(aGame::kStateMatchIntro), 600);
   EXPECT_EQ(area().mMatchMessages.size(), 1u);

@@ -3,6 +3,7 @@
 // keys, the motion-blur switch, the event viewer's jumps, and the event,
 // chapter-end, game-over, retry, quit, return-to-title and benchmark-end
 // states.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -647,12 +648,12 @@ TEST_F(GameState, EventStateShowsTheChapterTitleForAStageThatBeganWithAJump) {
   area().mJumpSave = 1;
   area().setState(aGame::kStateEvent);
   step(6);
-  auto* first = screen<uIdChapSt00>(aGame::kScreenChapterStart0);
-  auto* second = screen<uIdChapSt00>(aGame::kScreenChapterStart1);
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(second->mSlot, 1);
-  EXPECT_EQ(area().getScreen(aGame::kScreenChapterStart2), nullptr) << "two slots outside versus";
+  // One title per slot (a title whose player has no view ends by itself,
+  // so the made screens are counted).
+  const std::vector<const char*>& made = uIdScreens::madeLog();
+  EXPECT_EQ(std::count_if(made.begin(), made.end(), [](const char* n) { return std::strcmp(n, "uIdChapSt00") == 0; }),
+            2)
+      << "two slots outside versus";
   EXPECT_EQ(live().mProgress.mChapterStart, 0) << "the mark is taken once";
 }
 

@@ -595,6 +595,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       // The map's floor picture, and the layout the map binds.
       {stagetool::kMapTexturePath, {"tex", Receiver::kNone, -1}},
       {stagetool::kMapLayoutPath, {"lsp", Receiver::kMapLayout, -1}},
+      // The tutorial pages the stage keeps for its "Tutorial" orders.
+      {stagetool::kTutorialLayoutPath, {"lsp", Receiver::kTutoLayout, -1}},
   };
   // The lot selector and its move table share a path.
   const Case lotMoves = {"lom", Receiver::kLotSelectorMove, -1};
