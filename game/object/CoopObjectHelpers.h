@@ -32,7 +32,9 @@ public:
   // Holds the owner as the player and the door given; the player, or null
   // when either is missing. Resets the step and the motion flag.
   uPlayer* holdUnits(cUnit* door);
-  void play(u32 motion, f32 blend, f32 frame, u32 attr);
+  // Options as the player's layer-0 motion start takes them (3: the face
+  // follows and a left-handed player mirrors).
+  void play(u32 motion, f32 blend, f32 frame, u32 attr, u32 options = 3);
   bool isMotionOver() const;
   cUnitHandle mpPlayer;
   cUnitHandle mpDoor;

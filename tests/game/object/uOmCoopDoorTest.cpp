@@ -409,7 +409,7 @@ TEST_F(CoopCardDoor, TwoSwipesOpenItEvenInSinglePlayerModeAndItEndsOpen) {
   EXPECT_EQ(door->mShared[0], 0x100u);
   cardFrames(door.get(), 6);
   EXPECT_EQ(door->mbCardUsed[0], 1) << "the swipe";
-  EXPECT_EQ(door->mSituation[0], 5);
+  EXPECT_EQ(a->mSituationCode, 5) << "the partner AI reads the swipe";
   EXPECT_TRUE(a->mStatus & cOmCoopCardDoorEventPL_ActReady::kStatusSwiped);
   EXPECT_EQ(door->mActionNo, uOmCoopCardDoor::kActWait) << "one swipe is not enough, even with 0x80000";
   // A peer's reader above 1 is dropped.
