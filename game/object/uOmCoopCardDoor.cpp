@@ -187,10 +187,7 @@ void uOmCoopCardDoor::onRequest(s32 a, s32 code, s32 c) {
     }
     code = kCodeRefused;
   }
-  if (const sNoxNetwork* network = sNoxNetwork::get(); network && network->isSessionUp())
-    sendNetRequest(a, code, c);
-  else
-    onNetEvent(a, code, c);
+  coopobject::passOn(*this, a, code, c);
 }
 
 void uOmCoopCardDoor::onNetEvent(s32 a, s32 code, s32 c) {

@@ -50,11 +50,6 @@ const uPawn::ActionRow kCoopDoorRows[3] = {{&uOmCoopDoor::cOmCoopDoorAction_om_a
                                            {&uOmCoopDoor::cOmCoopDoorAction_om_act_push::DTI, 0},
                                            {&uOmCoopDoor::cOmCoopDoorAction_om_act_down::DTI, 0}};
 
-bool coopDoorInSession() {
-  const sNoxNetwork* network = sNoxNetwork::get();
-  return network && network->isSessionUp();
-}
-
 // The exit area's distances past the shape's edge, by variant and build.
 constexpr f32 kAreaStandDist[5][2] = {{60.0f, 89.0f}, {44.1f, 74.1f}, {74.0f, 74.0f}, {61.2f, 61.2f}, {0.0f, 0.0f}};
 
@@ -260,11 +255,7 @@ void uOmCoopDoor::onLetGoPrompt(cUnit* owner, s32 slot, s32 argument, s32, f32) 
 
 // ---- The host's decision and every member's side
 
-s32 uOmCoopDoor::countOnSide(s32 side) const {
-  s32 count = 0;
-  for (s32 i = 0; i < kSlotNum; ++i) count += testPlayerBit(i) && s32(getPlayerState(i)) == side;
-  return count;
-}
+s32 uOmCoopDoor::countOnSide(s32 side) const { return coopobject::countOnSide(*this, side); }
 
 void uOmCoopDoor::onRequest(s32 n, s32 code, s32 argument) {
   if (!coopobject::playerOf(n)) return;
@@ -297,10 +288,7 @@ void uOmCoopDoor::onRequest(s32 n, s32 code, s32 argument) {
     default:
       break;
   }
-  if (coopDoorInSession())
-    sendNetRequest(n, code, argument);
-  else
-    onNetEvent(n, code, argument);
+  coopobject::passOn(*this, n, code, argument);
 }
 
 void uOmCoopDoor::onNetEvent(s32 n, s32 code, s32 argument) {

@@ -66,11 +66,6 @@ constexpr GateStand kGateStands[12] = {
     {-43.5f, 93.9f, 3.14159265f},  {-56.2f, 48.6f, 2.0943952f},  {-82.5f, 49.6f, 3.14159265f},
     {43.5f, -93.9f, 0.0f},         {56.2f, -48.6f, -1.0471976f}, {82.5f, -49.6f, 0.0f}};
 
-bool gateInSession() {
-  const sNoxNetwork* network = sNoxNetwork::get();
-  return network && network->isSessionUp();
-}
-
 }  // namespace
 
 uOmCoopGate::~uOmCoopGate() {
@@ -199,11 +194,7 @@ void uOmCoopGate::onReleasePrompt(cUnit* owner, s32 slot, s32 argument, s32, f32
 
 // ---- The host's decision and every member's side
 
-s32 uOmCoopGate::countOnSide(s32 side) const {
-  s32 count = 0;
-  for (s32 n = 0; n < kSlotNum; ++n) count += testPlayerBit(n) && s32(getPlayerState(n)) == side;
-  return count;
-}
+s32 uOmCoopGate::countOnSide(s32 side) const { return coopobject::countOnSide(*this, side); }
 
 void uOmCoopGate::onRequest(s32 n, s32 code, s32 argument) {
   if (!coopobject::playerOf(n)) return;
@@ -236,10 +227,7 @@ void uOmCoopGate::onRequest(s32 n, s32 code, s32 argument) {
     default:
       break;
   }
-  if (gateInSession())
-    sendNetRequest(n, code, argument);
-  else
-    onNetEvent(n, code, argument);
+  coopobject::passOn(*this, n, code, argument);
 }
 
 void uOmCoopGate::onNetEvent(s32 n, s32 code, s32 argument) {

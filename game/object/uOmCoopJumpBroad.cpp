@@ -48,11 +48,6 @@ bool isJumpAction(const uPlayer* player) {
 }
 bool isReadyAction(s32 no) { return no == Jump::kActBroadReady || no == Jump::kActUpReady; }
 
-bool jumpInSession() {
-  const sNoxNetwork* network = sNoxNetwork::get();
-  return network && network->isSessionUp();
-}
-
 // A started event action is pending until the player's next step: both
 // count as running one.
 bool runsEventAction(const uPlayer& player) {
@@ -174,10 +169,7 @@ void uOmCoopJumpBroad::onRequest(s32 n, s32 code, s32 grant) {
     default:
       return;
   }
-  if (jumpInSession())
-    sendNetRequest(n, code, grant);
-  else
-    onNetEvent(n, code, grant);
+  coopobject::passOn(*this, n, code, grant);
 }
 
 void uOmCoopJumpBroad::onNetEvent(s32 n, s32 code, s32 grant) {
