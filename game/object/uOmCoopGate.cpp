@@ -21,7 +21,6 @@
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/sActionButton.h"
-#include "game/net/sNoxNetwork.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"

@@ -11,7 +11,6 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/interface/sActionButton.h"
-#include "game/net/sNoxNetwork.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
