@@ -1,9 +1,10 @@
 // Fuzz target: the two-player objects' requests and events with fuzzed
 // player slots, codes and arguments, the objects and their players stepped
 // for 60 frames in between. Offline, so every request is decided here. Each
-// step is four bytes: the object and the path (bit 7: an event as a peer's
-// would arrive), the slot, the code, the argument. Nothing may crash or read
-// past a table; the door's states stay two bits of its shared word.
+// step is four bytes: the object (door, exit area, gate, jump point) and the
+// path (bit 7: an event as a peer's would arrive), the slot, the code, the
+// argument. Nothing may crash or read past a table; the door's and the gate's
+// player states stay sides they have.
 #include <cstdint>
 #include <memory>
 
@@ -12,14 +13,17 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCoopDoorArea.h"
+#include "game/object/uOmCoopGate.h"
+#include "game/object/uOmCoopJumpBroad.h"
 
 namespace {
 
 constexpr s32 kFrames = 60;
 constexpr s32 kCodes[] = {0, 1, 240, 241, 242, 128, 2, 255};
 
-// A door and an exit area made fresh for every input, so what an input does
-// never depends on the inputs before it (an opened door stays opened).
+// A door, an exit area, a gate and a jump point made fresh for every input,
+// so what an input does never depends on the inputs before it (an opened
+// door stays opened).
 struct Family {
   Family() {
     mpDoor->buildActionTable(mpDoor->getActionTable(), mpDoor->getActionCount());
@@ -30,9 +34,18 @@ struct Family {
       o->setState(cUnit::kStateActive);
       o->requestAction(uOmCoopDoor::kActWait, uPawn::kNetFlagLocal);
     }
+    mpGate->buildActionTable(mpGate->getActionTable(), mpGate->getActionCount());
+    mpGate->setState(cUnit::kStateActive);
+    mpGate->setupObject();
+    mpJump->buildActionTable(mpJump->getActionTable(), mpJump->getActionCount());
+    mpJump->setState(cUnit::kStateActive);
+    mpJump->setJumpShape(&box);
+    mpJump->requestAction(uOmCoopJumpBroad::kActWait, uPawn::kNetFlagLocal);
   }
   std::unique_ptr<uOm1010> mpDoor = std::make_unique<uOm1010>();
   std::unique_ptr<uOmf300> mpArea = std::make_unique<uOmf300>();
+  std::unique_ptr<uOm0893> mpGate = std::make_unique<uOm0893>();
+  std::unique_ptr<uOmf111> mpJump = std::make_unique<uOmf111>();
 };
 
 uPlayer* fuzzPlayer(s32 slot) {
@@ -54,7 +67,11 @@ fuzz::Seeds requestSeeds() {
   // peer's side 2; the exit area's engage and let-go.
   return {{"door-kick.req", {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 1, 2, 0, 0, 0, 3, 0}},
           {"door-bad-side.req", {0x80, 1, 0, 2, 0x80, 0, 0, 0x7f, 0, 5, 0, 0}},
-          {"area-engage.req", {1, 0, 0, 0, 1, 0, 1, 0, 1, 1, 0, 1}}};
+          {"area-engage.req", {1, 0, 0, 0, 1, 0, 1, 0, 1, 1, 0, 1}},
+          // Both players push the gate from side 1; a peer's side 3.
+          {"gate-open.req", {2, 0, 0, 1, 2, 1, 0, 1, 0x82, 1, 0, 3}},
+          // Player 1 takes the jump point, player 0 jumps, player 1 steps away.
+          {"jump.req", {3, 1, 0, 0, 3, 0, 6, 0, 3, 1, 1, 0}}};
 }
 
 }  // namespace
@@ -67,12 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzPlayer(0);
   fuzzPlayer(1);
   Family f;
-  uOmCoopDoor* objects[2] = {f.mpDoor.get(), f.mpArea.get()};
+  uObjModel* objects[4] = {f.mpDoor.get(), f.mpArea.get(), f.mpGate.get(), f.mpJump.get()};
   const size_t steps = size / 4;
   for (s32 frame = 0; frame < kFrames; ++frame) {
     if (size_t(frame) < steps) {
       const uint8_t* s = data + 4 * frame;
-      uOmCoopDoor* o = objects[s[0] & 1];
+      uObjModel* o = objects[s[0] & 3];
       const s32 slot = s32(int8_t(s[1]));
       const s32 code = s[2] < 8 ? kCodes[s[2]] : s32(s[2]);
       const s32 argument = s32(int8_t(s[3]));
@@ -83,8 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (s32 slot = 0; slot < 2; ++slot)
       if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->stepAction();
-    for (uOmCoopDoor* o : objects) {
+    for (uObjModel* o : objects) {
       o->stepActionHook();
+      if (o == f.mpJump.get()) continue;
       for (s32 n = 0; n < 4; ++n)
         if (o->getPlayerState(n) >= u32(uOmCoopDoor::kSideNum)) __builtin_trap();
     }

@@ -434,7 +434,7 @@ void plainObjectKind(World& w, u32 k) {
     }
     case 5:
       plainCoord(w.record<cSetInfoCoord>(k), w.unit<uCoord>(k));
-      w.unit<uOmCoopJumpBroad>(k).setAreaShape(w.record<cSetInfoOmCoopJumpBroad>(k).getShape());
+      w.unit<uOmCoopJumpBroad>(k).setJumpShape(w.record<cSetInfoOmCoopJumpBroad>(k).getShape());
       return;
     case 6: {
       auto& r = w.record<cSetInfoOmCrouch>(k);

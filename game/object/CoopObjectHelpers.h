@@ -5,6 +5,8 @@
 
 #include "core/unit/cUnitHandle.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/object/uObjModel.h"
 #include "game/pawn/work/cEventAct.h"
 #include "game/pawn/player/uPlayer.h"
 #include "render/model/uModel.h"
@@ -14,6 +16,23 @@ namespace coopobject {
 inline uPlayer* playerOf(s32 slot) {
   sPlayer* players = sPlayer::get();
   return players && slot >= 0 && slot < 4 ? players->getPlayer(slot) : nullptr;
+}
+
+// What the host decided goes on as an object event to every member in a
+// session; offline the members' side runs at once.
+inline void passOn(uObjModel& object, s32 a, s32 code, s32 c) {
+  const sNoxNetwork* network = sNoxNetwork::get();
+  if (network && network->isSessionUp())
+    object.sendNetRequest(a, code, c);
+  else
+    object.onNetEvent(a, code, c);
+}
+
+// The engaged players whose two-bit state is that side.
+inline s32 countOnSide(const uObjModel& object, s32 side) {
+  s32 count = 0;
+  for (s32 n = 0; n < 4; ++n) count += object.testPlayerBit(n) && s32(object.getPlayerState(n)) == side;
+  return count;
 }
 
 inline bool isMotionOver(const uModel& model) {
@@ -32,7 +51,9 @@ public:
   // Holds the owner as the player and the door given; the player, or null
   // when either is missing. Resets the step and the motion flag.
   uPlayer* holdUnits(cUnit* door);
-  void play(u32 motion, f32 blend, f32 frame, u32 attr);
+  // Options as the player's layer-0 motion start takes them (3: the face
+  // follows and a left-handed player mirrors).
+  void play(u32 motion, f32 blend, f32 frame, u32 attr, u32 options = 3);
   bool isMotionOver() const;
   cUnitHandle mpPlayer;
   cUnitHandle mpDoor;

@@ -187,10 +187,7 @@ void uOmCoopCardDoor::onRequest(s32 a, s32 code, s32 c) {
     }
     code = kCodeRefused;
   }
-  if (const sNoxNetwork* network = sNoxNetwork::get(); network && network->isSessionUp())
-    sendNetRequest(a, code, c);
-  else
-    onNetEvent(a, code, c);
+  coopobject::passOn(*this, a, code, c);
 }
 
 void uOmCoopCardDoor::onNetEvent(s32 a, s32 code, s32 c) {
@@ -359,7 +356,7 @@ s32 cOmCoopCardDoorEventPL_ActReady::eventMove() {
       door->mbCardUsed[slot] = 1;
       play(0xF00u | u32((slot & 1) * 10 + 1), 30.0f, 0.0f, 0);
       player->setStatusFlags(kStatusSwiped, 0.0f);
-      door->mSituation[slot] = door->getSituationCode();
+      player->mSituationCode = door->getSituationCode();
       mStepNo = 3;
       door->request(slot, uOmCoopCardDoor::kCodeSwiped, 0);
       break;
@@ -379,7 +376,7 @@ void cOmCoopCardDoorEventPL_ActReady::end() {
     door->setReaderTaken(s32(door->getPlayerState(slot)), false);
     if (slot >= 0 && slot < uOmCoopCardDoor::kSlotNum) {
       door->mbCardUsed[slot] = 0;
-      door->mSituation[slot] = 0;
+      player->mSituationCode = 0;
     }
     door->clearManagerBit(slot);
     door->clearPlayerBit(slot);

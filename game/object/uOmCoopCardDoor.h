@@ -97,9 +97,6 @@ public:
   s32 mReaderEffect = -1;
   u8 mbSleep = 0;
   u8 mSignal = 0;
-  // The situation code of each swiped player (5, or 6 for variant 3), for the
-  // partner AI; kept here until the player carries a word of its own.
-  s32 mSituation[kSlotNum] = {};
 };
 
 class cOmCoopCardDoorEventPL : public cOmCoopEventPl {

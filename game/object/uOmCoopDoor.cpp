@@ -27,6 +27,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "geometry/ZeGeomRecords.h"
 #include "render/resource/rModel.h"
@@ -49,13 +50,21 @@ const uPawn::ActionRow kCoopDoorRows[3] = {{&uOmCoopDoor::cOmCoopDoorAction_om_a
                                            {&uOmCoopDoor::cOmCoopDoorAction_om_act_push::DTI, 0},
                                            {&uOmCoopDoor::cOmCoopDoorAction_om_act_down::DTI, 0}};
 
-bool coopDoorInSession() {
-  const sNoxNetwork* network = sNoxNetwork::get();
-  return network && network->isSessionUp();
-}
-
 // The exit area's distances past the shape's edge, by variant and build.
 constexpr f32 kAreaStandDist[5][2] = {{60.0f, 89.0f}, {44.1f, 74.1f}, {74.0f, 74.0f}, {61.2f, 61.2f}, {0.0f, 0.0f}};
+
+// The kick's second effect: generator masks -1 and the stage attribute
+// under the leaf's foot (0 without ground there).
+sNoxEffect::SpawnParam landingEffectParam(const uOmCoopDoor& door) {
+  ZeVector3 foot;
+  door.getJointPos(&foot, uOmCoopDoor::kLeafFootJoint, 0.0f);
+  sNoxCollision::LineHit ground;
+  sNoxCollision::checkLineSimple(foot, ZeVector3(0, 1, 0), &ground, nullptr);
+  sNoxEffect::SpawnParam param;
+  param.mGeneratorMaskA = 0xFFFFFFFFu;
+  param.mGeneratorMaskB = ground.mAttr;
+  return param;
+}
 
 }  // namespace
 
@@ -246,11 +255,7 @@ void uOmCoopDoor::onLetGoPrompt(cUnit* owner, s32 slot, s32 argument, s32, f32) 
 
 // ---- The host's decision and every member's side
 
-s32 uOmCoopDoor::countOnSide(s32 side) const {
-  s32 count = 0;
-  for (s32 i = 0; i < kSlotNum; ++i) count += testPlayerBit(i) && s32(getPlayerState(i)) == side;
-  return count;
-}
+s32 uOmCoopDoor::countOnSide(s32 side) const { return coopobject::countOnSide(*this, side); }
 
 void uOmCoopDoor::onRequest(s32 n, s32 code, s32 argument) {
   if (!coopobject::playerOf(n)) return;
@@ -283,10 +288,7 @@ void uOmCoopDoor::onRequest(s32 n, s32 code, s32 argument) {
     default:
       break;
   }
-  if (coopDoorInSession())
-    sendNetRequest(n, code, argument);
-  else
-    onNetEvent(n, code, argument);
+  coopobject::passOn(*this, n, code, argument);
 }
 
 void uOmCoopDoor::onNetEvent(s32 n, s32 code, s32 argument) {
@@ -473,11 +475,12 @@ void uOmCoopDoor::cOmCoopDoorAction_om_act_push::move() {
       door->mEffect[0] = effects->spawnOnUnit(key, door);
     }
     if (effects && door->mEffect[0] >= 0 && door->mEffect[1] < 0 && frame >= kEffectFrameSecond) {
-      // Spawned with the default parameter block: the block that would carry
-      // the ground under the leaf's foot has no form in the spawn call yet.
+      // The dust of the leaf's landing takes the ground under the leaf's
+      // foot (joint 1) as its second generator mask.
       sNoxEffect::EffectKey key;
       key.set(door, 1);
-      door->mEffect[1] = effects->spawnOnUnit(key, door);
+      door->mEffect[1] = effects->spawnOnUnit(key, door, -1, ZeVector3(0, 0, 0), sNoxEffect::kDefaultAxisType,
+                                              landingEffectParam(*door));
     }
   }
   if (mbNoMotion || coopobject::isMotionOver(*door)) {

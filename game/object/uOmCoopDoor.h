@@ -129,6 +129,7 @@ public:
   // The engaged players standing on that side.
   s32 countOnSide(s32 side) const;
   void updateNavCost();
+  static constexpr s32 kLeafFootJoint = 1;
   // The prompts' answers.
   static void onPushPrompt(cUnit* owner, s32 slot, s32 side, s32 second, f32 third);
   static void onLetGoPrompt(cUnit* owner, s32 slot, s32 argument, s32 second, f32 third);
@@ -155,10 +156,6 @@ public:
   ZeVector3 mNavBoxHalf{0, 0, 0};
   // Effect handles of the kick's two effects (-1 none).
   s32 mEffect[2] = {-1, -1};
-  // The situation code of each ready player (2 at a door, 7 in an exit
-  // area), which the partner AI is to read; kept here until the player
-  // carries a word of its own.
-  s32 mSituation[kSlotNum] = {};
   // What the exit area does when its push starts; nothing for a door.
   virtual void announceExit() {}
 

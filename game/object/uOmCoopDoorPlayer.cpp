@@ -68,9 +68,9 @@ bool cOmCoopEventPl::isMotionOver() const {
   return mbNoMotion || !player || coopobject::isMotionOver(*player);
 }
 
-void cOmCoopEventPl::play(u32 motion, f32 blend, f32 frame, u32 attr) {
+void cOmCoopEventPl::play(u32 motion, f32 blend, f32 frame, u32 attr, u32 options) {
   uPlayer* player = getPlayer();
-  mbNoMotion = !player || !player->playMotion(motion, blend, frame, 1.0f, attr);
+  mbNoMotion = !player || !player->playMotionOnLayer(0, motion, blend, frame, 1.0f, attr, options);
 }
 
 uOmCoopDoor* cOmCoopDoorActionPl::getDoor() const {
@@ -86,7 +86,7 @@ void cOmCoopDoorActionPl::start() {
   if (!player) return;
   player->mStatus = 0;
   player->mStatus2 = 0;
-  door->mSituation[player->mPlayerNo & 3] = 0;
+  player->mSituationCode = 0;
   player->setMotionList(door->getPlayerMotionList(), 15);
 }
 
@@ -158,7 +158,7 @@ s32 cOmCoopDoorAction_pl_act_push_ready::eventMove() {
       break;
     case 2: {
       player->setStatusFlags(kStatusReady, 0.0f);
-      door->mSituation[slot & 3] = door->isArea() ? kSituationArea : kSituationDoor;
+      player->mSituationCode = door->isArea() ? kSituationArea : kSituationDoor;
       if (door->isDoor()) player->setStatusFlags(kStatusSet, 0.0f);
       const bool areaAlt = door->isArea() && door->getVariant() == 3;
       play(areaAlt ? kAreaReadyMotion : doorPlMotion(*player, kMotionReady), 30.0f, 0.0f, 4);
@@ -194,7 +194,7 @@ void cOmCoopDoorAction_pl_act_push_ready::end() {
   if (door) {
     if (player) {
       door->clearManagerBit(s32(player->mPlayerNo));
-      door->mSituation[player->mPlayerNo & 3] = 0;
+      player->mSituationCode = 0;
     }
     door->updatePartnerPrompt(0, false);
   }

@@ -324,8 +324,11 @@ modelWriter::Model coopDoor() {
   modelWriter::Model m;
   figureBuild::addSkeleton(&m, joints, 1.0f);
   m.textures = {kSwatchTexture};
+  // Palette-skinned, so the leaf's vertices follow joint 1 as the swing
+  // turns it (the rigid form draws them through the unit's matrix and leaves
+  // the leaf standing); unlit, as the other placed objects.
   modelWriter::Material mat = figureBuild::swatchMaterial(true);
-  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
+  mat.switches = modelWriter::switchWord(sceneVertex::kPaletteSkin, 0, 0, 0, 0, 0);
   m.materials = {mat};
   // Planks with three steel bands, a kick plate at the foot on both faces
   // and the hinge straps on the hinge side.

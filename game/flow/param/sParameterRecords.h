@@ -178,6 +178,12 @@ public:
   u8 mHandType = 0;  // 0 right-handed, 1 left-handed
   const ITEM_WORK* mpItemWork = nullptr;
   s32 mNumItemWork = 0;
+  // The co-op jump point: the size of the zone around a bracing player in
+  // which the other gets its jump prompt, and how far in front of the spot
+  // the booster stands (the same for every character).
+  static constexpr f32 kBoostZoneSizeDefault = 120.0f, kJumpOffsetDefault = 100.0f;
+  f32 mBoostZoneSize = kBoostZoneSizeDefault;
+  f32 mJumpOffset = kJumpOffsetDefault;
 };
 
 // One melee attack of a player.

@@ -94,6 +94,9 @@ void uPawn::update() {
   from.y += kPushOutLift;
   to.y += kPushOutLift;
   mObjAdj.updateTravelNode(from, to, ZeVector3(mWorldMat.m[2].x, mWorldMat.m[2].y, mWorldMat.m[2].z));
+  // The pose is final: the push-out nodes enter the collision system, which
+  // pairs them later in the frame for the next move's push-out.
+  mObjAdj.frameBegin(true);
   stepPlayerTimers();
   const ZeVector3 jump = mPos - mHistory[0].mWorldPos;
   if (mWarpDistSq > 0.0f && jump.x * jump.x + jump.y * jump.y + jump.z * jump.z > mWarpDistSq) mbNoVelocity = true;

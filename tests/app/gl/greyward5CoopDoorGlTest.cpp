@@ -80,10 +80,9 @@ TEST_F(CoopDoorGl, TheLeafStandsClosedInPlayerZerosView) {
   EXPECT_GT(wood[0] - wood[2], 60.0) << "no wood where the leaf stands";
 }
 
-// Disabled: both players kick and the door reaches its down action, but the
-// drawn leaf still stands upright ("coopdoor_open.png" shows it as closed):
-// the leaf's swing does not reach its drawn pose yet.
-TEST_F(CoopDoorGl, DISABLED_TheLeafLiesOpenAfterTheKick) {
+// Both players kick, the door goes down and the drawn leaf lies open behind
+// its hinge ("coopdoor_open.png").
+TEST_F(CoopDoorGl, TheLeafLiesOpenAfterTheKick) {
   ASSERT_NO_FATAL_FAILURE(playBeforeTheDoor());
   for (s32 slot = 0; slot < 2; ++slot) {
     cActionButton* kick = mpDoor->mPushPrompt[slot][0];

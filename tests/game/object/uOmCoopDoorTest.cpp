@@ -26,6 +26,10 @@
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "render/model/uModel.h"
+#include "tests/game/flow/area/aGameTestSupport.h"
+#include "tests/game/flow/stage/StageEnemyTreeTestSupport.h"
+#include "tools/stage/StageEnemies.h"
 
 namespace {
 
@@ -409,7 +413,7 @@ TEST_F(CoopCardDoor, TwoSwipesOpenItEvenInSinglePlayerModeAndItEndsOpen) {
   EXPECT_EQ(door->mShared[0], 0x100u);
   cardFrames(door.get(), 6);
   EXPECT_EQ(door->mbCardUsed[0], 1) << "the swipe";
-  EXPECT_EQ(door->mSituation[0], 5);
+  EXPECT_EQ(a->mSituationCode, 5) << "the partner AI reads the swipe";
   EXPECT_TRUE(a->mStatus & cOmCoopCardDoorEventPL_ActReady::kStatusSwiped);
   EXPECT_EQ(door->mActionNo, uOmCoopCardDoor::kActWait) << "one swipe is not enough, even with 0x80000";
   // A peer's reader above 1 is dropped.
@@ -460,6 +464,67 @@ TEST_F(CoopCardDoor, ACancelGivesTheReaderBackButNotWhileItOpens) {
   EXPECT_EQ(door->mShared[0], 0x100u);
   EXPECT_EQ(uOmCoopCardDoor::canUseReader(nullptr, 0, 0), 0);
   sObjModel::get()->releaseUnitIds(door.get());
+}
+
+}  // namespace
+
+// ---- The leaf with the demo tree's files: once the door is down the leaf
+// joint lies flat behind the hinge.
+
+namespace {
+
+class CoopDoorLeaf : public gametest::GameWorld {
+protected:
+  void SetUp() override {
+    GameWorld::SetUp();
+    mSavedRoot = sResource::get()->getRootDirectory();
+    const std::string root = mRoot.string();
+    sResource::get()->setRootDirectory(root.c_str());
+    ASSERT_TRUE(stagetool::writeStage100(root));
+    ASSERT_TRUE(gametest::writeStageEnemyTree(root));
+    ASSERT_TRUE(stagetool::writePlacedModelResourceFiles(root));
+    sFps::get()->mDeltaSec = 1.0f / 30.0f;
+  }
+  void TearDown() override {
+    if (mpDoor) sObjModel::get()->releaseUnitIds(mpDoor.get());
+    mpDoor.reset();
+    sResource::get()->setRootDirectory(mSavedRoot.c_str());
+    GameWorld::TearDown();
+  }
+  // The manager's passes of one frame for the door.
+  void frame() {
+    mpDoor->move();
+    mpDoor->moveAfter();
+    mpDoor->moveLast();
+  }
+  // How far the leaf's up axis leans from upright (0 standing, 1 flat).
+  f32 leafLean() const {
+    const uModel::Joint* leaf = mpDoor->getJoint(1);
+    if (!leaf) return -1.0f;
+    ZeMatrix world;
+    leaf->getWorldMat(&world);
+    const f32 up = world.m[1].y / std::sqrt(world.m[1].x * world.m[1].x + world.m[1].y * world.m[1].y +
+                                            world.m[1].z * world.m[1].z);
+    return 1.0f - std::fabs(up);
+  }
+
+  gametest::ModelRoot mRoot;
+  std::string mSavedRoot;
+  std::unique_ptr<uOm1010> mpDoor;
+};
+
+TEST_F(CoopDoorLeaf, TheLeafLiesFlatOnceTheDoorIsDown) {
+  mpDoor = std::make_unique<uOm1010>();
+  mpDoor->setState(cUnit::kStateActive);
+  mpDoor->init();
+  ASSERT_NE(mpDoor->mpMotionList[0], nullptr) << "the door's motions did not load";
+  mpDoor->setupObject();
+  for (s32 i = 0; i < 3; ++i) frame();
+  EXPECT_NEAR(leafLean(), 0.0f, 1e-3f) << "the closed leaf stands";
+  mpDoor->requestAction(uOmCoopDoor::kActDown, uPawn::kNetFlagLocal);
+  for (s32 i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(mpDoor->mActionNo, uOmCoopDoor::kActDown);
+  EXPECT_NEAR(leafLean(), 1.0f, 1e-3f) << "the open leaf lies flat";
 }
 
 }  // namespace

@@ -322,7 +322,7 @@ bool cSetInfoOmCoopJumpBroad::applyToUnit(cUnit* unit) {
   if (!cSetInfoCoord::applyToUnit(unit)) return false;
   uOmCoopJumpBroad* jump = objectrecord::unitAs<uOmCoopJumpBroad>(unit);
   if (!jump) return false;
-  jump->setAreaShape(mpShape);
+  jump->setJumpShape(mpShape);
   return true;
 }
 

@@ -88,7 +88,7 @@ const std::vector<Kind>& kinds() {
       {"cSetInfoOmCoopDoorArea",
        "uOmCoopDoorArea",
        {"Shape", "mStageNo", "mStartPosNo", "mSceNo", "mSoundReqNo", "mbAddPlPoint", "mPlPoint", "mPosition"}},
-      {"cSetInfoOmCoopJumpBroad", "uOmCoopJumpBroad", {"Shape", "mPosition", "mAngle"}},
+      {"cSetInfoOmCoopJumpBroad", "uOmf111", {"Shape", "mPosition", "mAngle"}},
       {"cSetInfoOmCrouch", "uOmCrouch", {"Shape", "UseTarget", "mPosition", "mAngle"}},
       {"cSetInfoOmDead", "uOmDead", {"mMontageNo", "*"}},
       {"cSetInfoOmDive", "uOmDive", {"mDiveAngle", "Shape"}},
