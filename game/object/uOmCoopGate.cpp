@@ -25,6 +25,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/camera/sNoxCamera.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
