@@ -1,0 +1,89 @@
+// Fuzz target: the two-lever switch's requests and events with fuzzed player
+// slots, codes and levers, the switch and its players stepped for 60 frames
+// in between. Offline, so every request is decided here. Each step is four
+// bytes: the variant and the path (bit 7: an event as a peer's would
+// arrive), the slot, the code, the lever. Nothing may crash or read past a
+// table; every player's lever stays 0, 1 or none.
+#include <cstdint>
+#include <memory>
+
+#include "fuzz/FuzzCoop.h"
+#include "fuzz/FuzzResource.h"
+#include "game/object/uOmCoopSwitch.h"
+
+namespace {
+
+constexpr s32 kFrames = 60;
+constexpr s32 kCodes[] = {0, 1, 240, 241, 242, 128, 2, 255};
+
+uPlayer* fuzzPlayer(s32 slot) {
+  static const uPawn::ActionRow kRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
+  sPlayer* players = sPlayer::get();
+  if (!players) return nullptr;
+  if (uPlayer* p = players->getPlayer(slot)) return p;
+  uPlayer* p = players->createPlayer(&fzNetPlayer::DTI, slot);
+  if (p) {
+    p->mControlKind = uPlayer::kControlPad;
+    p->buildActionTable(kRows, 4);
+    p->setState(cUnit::kStateActive);
+  }
+  return p;
+}
+
+// A switch made fresh for every input (an opened switch stays opened):
+// variant 0 (partner help) or 5 (levers placed by code).
+std::unique_ptr<uOmCoopSwitch_S301> makeSwitch(bool placed) {
+  std::unique_ptr<uOmCoopSwitch_S301> sw;
+  if (placed)
+    sw = std::make_unique<uOma006>();
+  else
+    sw = std::make_unique<uOm0939>();
+  sw->setState(cUnit::kStateActive);
+  sw->createLevers();
+  sw->buildActionTable(sw->getActionTable(), sw->getActionCount());
+  sw->requestAction(uOmCoopSwitch_S301::kActWait, uPawn::kNetFlagLocal);
+  return sw;
+}
+
+fuzz::Seeds requestSeeds() {
+  // Two players take the two levers and stand ready; a peer's lever 2 and
+  // 255 and slot 9; a take, a second take of the same lever, a release.
+  return {{"switch-both-levers.req", {0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 0, 0, 1, 2, 0, 0, 0, 3, 0}},
+          {"switch-bad-lever.req", {0x80, 1, 0, 2, 0x80, 0, 0, 0xff, 0x80, 9, 0, 0, 0, 0, 0, 0xfe}},
+          {"switch-refuse-release.req", {1, 0, 0, 1, 1, 1, 0, 1, 1, 0, 1, 0, 0x81, 1, 5, 0}}};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::GameWorld::get();
+  fuzz::silenceDiagnostics();
+  fuzz::writeSeedsOnce(requestSeeds);
+  if (size > 4 * kFrames) return 0;
+  fuzzPlayer(0);
+  fuzzPlayer(1);
+  auto sw = makeSwitch(size > 0 && (data[0] & 1));
+  const size_t steps = size / 4;
+  for (s32 frame = 0; frame < kFrames; ++frame) {
+    if (size_t(frame) < steps) {
+      const uint8_t* s = data + 4 * frame;
+      const s32 slot = s32(int8_t(s[1]));
+      const s32 code = s[2] < 8 ? kCodes[s[2]] : s32(s[2]);
+      const s32 lever = s32(int8_t(s[3]));
+      if (s[0] & 0x80)
+        sw->onNetEvent(slot, code, lever);
+      else
+        sw->onRequest(slot, code, lever);
+    }
+    for (s32 slot = 0; slot < 2; ++slot)
+      if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->stepAction();
+    sw->stepActionHook();
+    for (u8 lever : sw->mPlayerLever)
+      if (lever > uOmCoopSwitch_S301::kLeverNone) __builtin_trap();
+    (void)sw->getPartnerTarget();
+  }
+  for (s32 slot = 0; slot < 2; ++slot)
+    if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->clearActions();
+  sw.reset();
+  return 0;
+}
