@@ -86,8 +86,9 @@ TEST_F(CameraGl, TheFarCornerShowsTheAuthoredSweepAndLeavingItCutsBack) {
   ASSERT_FALSE(middle.empty());
 
   // In the corner (the player's frame follows its position over a few
-  // frames): the sweep cuts in, and half-way through its 6 s it shows
-  // another picture.
+  // frames): the sweep cuts in, and a second into its 6 s it shows
+  // another picture (each frame costs a fifth of a second on the
+  // sanitised software-rendered tree: the test waits no longer than it must).
   const f32 inCorner = stagetool::kCornerAreaSize * 0.5f;
   const f32 cx = -courtyard::kHalfX + inCorner, cz = -courtyard::kHalfZ + inCorner;
   // The corner lies between the dock and the south wall: the player goes
@@ -103,12 +104,12 @@ TEST_F(CameraGl, TheFarCornerShowsTheAuthoredSweepAndLeavingItCutsBack) {
   // The presented picture is a frame or two behind the one being made.
   standAt(player, cx, cz, 5);
   const std::vector<u8> sweepStart = capture("sweep_start");
-  standAt(player, cx, cz, 180);
+  standAt(player, cx, cz, 60);
   EXPECT_EQ(camera->getLiveCamera(), &camera->mAnim);
   const std::vector<u8> sweepMiddle = capture("sweep_middle");
   // Back in the middle, round the dock again: the player's own camera.
   standAt(player, cx + 500.0f, cz, 10);
-  standAt(player, 0.0f, 0.0f, 120);
+  standAt(player, 0.0f, 0.0f, 60);
   EXPECT_EQ(camera->mAreaNo, -1);
   const std::vector<u8> back = capture("back");
 
