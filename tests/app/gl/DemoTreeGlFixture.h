@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/app/ZeRegistry.h"
+#include "core/app/sApp.h"
 #include "game/flow/system/sNoxMain.h"
 #include "platform/gpu/GlDevice.h"
 #include "render/device/sRender.h"
@@ -68,6 +69,10 @@ protected:
   // Makes the main system and answers its device's GL control (null when
   // it has none).
   gpu::GlControl* startMain() {
+    // The smallest window the program takes: the software rasteriser's
+    // shaders are three quarters of a stage test's time, and a quarter of
+    // the pixels costs a quarter of that.
+    if (sApp* app = sApp::get()) app->mWindowSize = {sApp::kMinWidth, sApp::kMinHeight};
     mpMain = new sNoxMain;
     sRender* render = sRender::get();
     if (!render) return nullptr;

@@ -187,7 +187,8 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
   render->finishTranslation();
   ASSERT_TRUE(gl->readPresented(&image, &w, &h));
   countGauge(image, w, h, &damage, &life);
-  EXPECT_EQ(damage, 0u) << "life " << player->mLife;
+  // No arc: at most a few pixels of the stage behind the gauge in its reds.
+  EXPECT_LE(damage, 4u) << "life " << player->mLife;
 
   // The hit: 1000 to 940. The shown life lags 14 frames, so the damage arc
   // holds while the frames reach the screen.

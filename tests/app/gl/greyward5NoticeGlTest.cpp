@@ -80,16 +80,18 @@ TEST_F(NoticeGl, TheNoticeBoardsPromptShowsItsTextInPlayerZerosWindow) {
   ASSERT_NE(noticePrompt()->mActive, 0) << "the notice's prompt is not offered by the board";
   const std::vector<u8> before = demogl::capturePresented("notice_before", &mW, &mH);
   ASSERT_FALSE(before.empty());
-  // The prompt's button art shows while it is offered (64 x 0.8 across).
-  EXPECT_GT(capPixels(before), 1500u) << "the prompt's button art is not drawn";
+  // The prompt's button art shows while it is offered (64 x 0.8 across);
+  // the counts are those of a 1280 x 720 picture, scaled to the one drawn.
+  const f64 scale = f64(mW) * f64(mH) / (1280.0 * 720.0);
+  EXPECT_GT(capPixels(before), u32(1500 * scale)) << "the prompt's button art is not drawn";
   noticePrompt()->execute(0);
   standByTheBoard(30);
   ASSERT_TRUE(messages->isShowingMessage(stagetool::kNoticeTable, 0, stagetool::kNoticeMessageId, 0));
   const std::vector<u8> after = demogl::capturePresented("notice_shown", &mW, &mH);
   ASSERT_EQ(after.size(), before.size());
-  EXPECT_GT(whitePixels(after), whitePixels(before) + 300) << "no text in the window";
+  EXPECT_GT(whitePixels(after), whitePixels(before) + u32(300 * scale)) << "no text in the window";
   // The open window holds the prompt back, and its reader stays drawn.
-  EXPECT_LT(capPixels(after), 100u) << "the prompt's art shows over the open notice";
+  EXPECT_LT(capPixels(after), u32(100 * scale)) << "the prompt's art shows over the open notice";
   EXPECT_NE(player->getTransView() & 1u, 0u) << "player 0 is hidden from his own view";
 }
 
