@@ -59,6 +59,9 @@ const std::vector<Sphere> kLidObjAdj = {{0, 0, 45.0f}};
 // sphere on the leaf's hinge joint.
 const std::vector<Sphere> kCoopDoorHit = {{kDamage, 1, 60.0f}};
 const std::vector<Sphere> kCoopDoorObjAdj = {{0, 1, 60.0f}};
+// The two-lever switch: a push-out sphere about its cabinet (the switch
+// lets it push no unit; its shapes are for the stage collision).
+const std::vector<Sphere> kCoopSwitchObjAdj = {{0, 0, 60.0f}};
 
 struct Row {
   const char* mPath;
@@ -92,6 +95,7 @@ const Row kRows[] = {
     {"pawn\\em\\em0c\\soft\\em0c", true, &kSacObjAdj, 1.0f},
     {"pawn\\om\\om089f\\soft\\om089f", true, &kLidObjAdj, 1.0f},
     {"pawn\\om\\om1000\\soft\\om1000", true, &kCoopDoorObjAdj, 1.0f},
+    {"pawn\\om\\om0939\\soft\\om0939", true, &kCoopSwitchObjAdj, 1.0f},
 };
 }  // namespace
 

@@ -223,6 +223,7 @@ TEST_F(CoopSwitch, AComputerPartnerIsSentToOneLeverAndThePlayerTakesTheOther) {
   // Variant 0: neither lever until the partner has been sent.
   EXPECT_EQ(Switch::canTakeLever(mpSwitch.get(), 0, 0), 0);
   EXPECT_EQ(Switch::canTakeLever(mpSwitch.get(), 0, 1), 0);
+  EXPECT_EQ(Switch::canSendPartner(mpSwitch.get(), 0, 1), 1) << "the computer partner can be sent to a switch";
   Switch::sendPartner(mpSwitch.get(), 0, 1, 0, 0.0f);
   EXPECT_TRUE(cNoxMainState::get()->checkGameFlag(71));
   EXPECT_FALSE(cNoxMainState::get()->checkGameFlag(70));
