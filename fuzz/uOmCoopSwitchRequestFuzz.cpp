@@ -16,20 +16,6 @@ namespace {
 constexpr s32 kFrames = 60;
 constexpr s32 kCodes[] = {0, 1, 240, 241, 242, 128, 2, 255};
 
-uPlayer* fuzzPlayer(s32 slot) {
-  static const uPawn::ActionRow kRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
-  sPlayer* players = sPlayer::get();
-  if (!players) return nullptr;
-  if (uPlayer* p = players->getPlayer(slot)) return p;
-  uPlayer* p = players->createPlayer(&fzNetPlayer::DTI, slot);
-  if (p) {
-    p->mControlKind = uPlayer::kControlPad;
-    p->buildActionTable(kRows, 4);
-    p->setState(cUnit::kStateActive);
-  }
-  return p;
-}
-
 // A switch made fresh for every input (an opened switch stays opened):
 // variant 0 (partner help) or 5 (levers placed by code).
 std::unique_ptr<uOmCoopSwitch_S301> makeSwitch(bool placed) {
@@ -60,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::silenceDiagnostics();
   fuzz::writeSeedsOnce(requestSeeds);
   if (size > 4 * kFrames) return 0;
-  fuzzPlayer(0);
-  fuzzPlayer(1);
+  fuzzcoop::padPlayer(0);
+  fuzzcoop::padPlayer(1);
   auto sw = makeSwitch(size > 0 && (data[0] & 1));
   const size_t steps = size / 4;
   for (s32 frame = 0; frame < kFrames; ++frame) {

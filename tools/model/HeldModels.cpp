@@ -265,6 +265,19 @@ modelWriter::Model lid() {
   return m;
 }
 
+namespace {
+// A rigid model of one swatch material on the joints given.
+modelWriter::Model rigidModel(const std::vector<figureBuild::SkeletonJoint>& joints) {
+  modelWriter::Model m;
+  figureBuild::addSkeleton(&m, joints, 1.0f);
+  m.textures = {kSwatchTexture};
+  modelWriter::Material mat = figureBuild::swatchMaterial(true);
+  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
+  m.materials = {mat};
+  return m;
+}
+}  // namespace
+
 modelWriter::Model coopSwitch() {
   const f32 mx = kSwitchMountX, my = kSwitchMountY, fz = kSwitchFrontZ;
   const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}},
@@ -272,12 +285,7 @@ modelWriter::Model coopSwitch() {
                                                           {kSwitchLeftMount, 0, {-mx, my, fz}},
                                                           {kSwitchRightMount, 0, {mx, my, fz}},
                                                           {kSwitchTopJoint, 0, {0, 120, 0}}};
-  modelWriter::Model m;
-  figureBuild::addSkeleton(&m, joints, 1.0f);
-  m.textures = {kSwatchTexture};
-  modelWriter::Material mat = figureBuild::swatchMaterial(true);
-  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
-  m.materials = {mat};
+  modelWriter::Model m = rigidModel(joints);
   // The cabinet on a dark plinth, a yellow-and-black band across its face
   // and a plate behind each lever's mount.
   Mesh body = join({{artMesh::box({0, 4, 0}, {106, 4, 24}), kBlack},
@@ -300,12 +308,7 @@ modelWriter::Model coopSwitchLever(bool right) {
   const f32 len = kLeverLength;
   const std::vector<figureBuild::SkeletonJoint> joints = {
       {0, 255, {0, 0, 0}}, {kLeverArmJoint, 0, {0, 0, 4}}, {grip, kLeverArmJoint, {0, len, 4}}};
-  modelWriter::Model m;
-  figureBuild::addSkeleton(&m, joints, 1.0f);
-  m.textures = {kSwatchTexture};
-  modelWriter::Material mat = figureBuild::swatchMaterial(true);
-  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
-  m.materials = {mat};
+  modelWriter::Model m = rigidModel(joints);
   Mesh hub = join({{artMesh::cylinder({-9, 0, 4}, {9, 0, 4}, 6, 6, kSeg), kSteel}});
   artMesh::bindTo(&hub, 0);
   Mesh arm = join({{artMesh::cylinder({0, 0, 4}, {0, len - 8, 4}, 2.5f, 2.5f, kSeg), kSteel},
