@@ -1,7 +1,9 @@
 // The two-lever switch: its class records and resource rows, the levers'
 // files and places, the host's decision on takes, the prompts and the
 // computer partner, the players walking to the levers, holding and pulling,
-// the opening through to the finished switch, and a peer's events.
+// the opening through to the finished switch, and a peer's events; the
+// co-op twist: stand points and the partner's target, opposite positions,
+// the turn that needs two players, the finished twist and its reset.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uOmCoopSwitch.h"
+#include "game/object/uOmCoopTwist.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
 #include "render/resource/rModel.h"
@@ -468,6 +471,164 @@ TEST_F(CoopSwitch, APeersTakeEventWithLeverTwoIsDroppedAndLeverOneEngages) {
   }
   EXPECT_TRUE(asked);
   EXPECT_EQ(mpSwitch->mPlayerState[0], Switch::kFree) << "only the host decides";
+}
+
+}  // namespace
+
+// ---- The co-op twist.
+
+namespace {
+
+using Twist = uOmCoopTwist;
+
+class CoopTwist : public cooptest::CoopWorld {
+protected:
+  void SetUp() override {
+    CoopWorld::SetUp();
+    mSavedRoot = sResource::get()->getRootDirectory();
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    sFps::get()->mDeltaSec = 1.0f / 30.0f;
+    mpTwist = std::make_unique<uOm08e4>();
+    mpTwist->setState(cUnit::kStateActive);
+    sObjModel::get()->entryWorkId(mpTwist.get(), 0, 1);  // the shared entry a first taker reserves
+    mpTwist->buildActionTable(mpTwist->getActionTable(), mpTwist->getActionCount());
+    mpTwist->requestAction(Twist::kActWait, uPawn::kNetFlagLocal);
+    mpTwist->stepAction();
+  }
+  void TearDown() override {
+    for (s32 slot = 0; slot < 4; ++slot)
+      if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->clearActions();
+    cNoxMainState::get()->mSystemFlag = 0;
+    sObjModel::get()->releaseUnitIds(mpTwist.get());
+    mpTwist.reset();
+    sResource::get()->setRootDirectory(mSavedRoot.c_str());
+    CoopWorld::TearDown();
+  }
+  uPlayer* player(s32 slot) {
+    uPlayer* p = sPlayer::get()->getPlayer(slot);
+    if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
+    p->mControlKind = uPlayer::kControlPad;
+    if (!p->getActionTableNum()) p->buildActionTable(p->getActionTable(), p->getActionCount());
+    p->setState(cUnit::kStateActive);
+    p->mLife = p->mLifeMax = 1000;
+    return p;
+  }
+  void frames(s32 n) {
+    for (s32 i = 0; i < n; ++i) {
+      for (s32 slot = 0; slot < 4; ++slot)
+        if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->stepAction();
+      mpTwist->stepActionHook();
+    }
+  }
+
+  gametest::ModelRoot mRoot;
+  std::string mSavedRoot;
+  std::unique_ptr<uOm08e4> mpTwist;
+};
+
+TEST_F(CoopTwist, StandPointsAndThePartnersTargetAcrossTheBar) {
+  EXPECT_EQ(uOm08e4::DTI.getId(), 0x0608E400u);
+  EXPECT_EQ(mpTwist->getResourceCount(), 7u);
+  ZeVector3 pos;
+  f32 yaw = 0.0f;
+  ASSERT_TRUE(mpTwist->getStandPoint(2, 0, &pos, &yaw));
+  EXPECT_NEAR(pos.x, 142.749f, 1e-3f);
+  EXPECT_NEAR(pos.z, -82.945f, 1e-3f);
+  EXPECT_NEAR(std::fabs(yaw), 0.0f, 1e-5f) << "positions 2 and 3 face back along yaw + pi + pi";
+  ASSERT_TRUE(mpTwist->getStandPoint(1, 1, &pos, &yaw));
+  EXPECT_NEAR(pos.x, -150.0f, 1e-3f);
+  EXPECT_NEAR(pos.z, 70.0f, 1e-3f);
+  EXPECT_FALSE(mpTwist->getStandPoint(4, 0, &pos, &yaw));
+  struct Case {
+    u32 occupied;
+    f32 x;
+  };
+  const Case cases[] = {{0x1, -142.749f}, {0x2, 142.749f}, {0x4, -142.749f}, {0x8, 142.749f}, {0x0, 142.749f},
+                        {0x3, 142.749f}};
+  for (const Case& c : cases) {
+    mpTwist->mShared[0] = c.occupied << 8;
+    EXPECT_NEAR(mpTwist->getPartnerTarget().x, c.x, 1e-3f) << c.occupied;
+    EXPECT_EQ(mpTwist->mPartnerTarget, mpTwist->getPartnerTarget());
+    EXPECT_EQ(mpTwist->isPartnerNeeded(), c.occupied != 0);
+  }
+}
+
+TEST_F(CoopTwist, TwoPlayersTakeOppositePositionsBraceAndTurnIt) {
+  uPlayer* a = player(0);
+  uPlayer* b = player(1);
+  cNoxMainState::get()->mSystemFlag = uObjModel::kSystemFlagSingle;
+  // Zone 1 gives the first player position 3; the second the opposite, 0.
+  Twist::onTwistPrompt(mpTwist.get(), 0, 1, Twist::kCodeTake, 0.0f);
+  EXPECT_EQ(mpTwist->getPlayerState(0), 3u);
+  EXPECT_EQ(mpTwist->occupied(), 0x8u);
+  frames(8);
+  EXPECT_EQ(mpTwist->mInPosition[0], 1);
+  EXPECT_EQ(mpTwist->mActionNo, Twist::kActWait) << "one player never turns it, even with 0x80000";
+  Twist::onTwistPrompt(mpTwist.get(), 1, 1, Twist::kCodeTake, 0.0f);
+  EXPECT_EQ(mpTwist->getPlayerState(1), 0u) << "across from position 3";
+  for (s32 i = 0; i < 20 && mpTwist->mActionNo == Twist::kActWait; ++i) frames(1);
+  ASSERT_EQ(mpTwist->mActionNo, Twist::kActRotate);
+  frames(1);
+  EXPECT_TRUE(b->isEventActionOf(&cOmCoopTwistEventPL_ActRotate::DTI));
+  const auto* turn = static_cast<const cOmCoopTwistEventPL*>(b->getRunningAction());
+  EXPECT_EQ(turn->slotMotion(0), 0xF0Au) << "player motions by slot";
+  EXPECT_EQ(mpTwist->mRotateValue[1], 30.0f);
+  // A let-go while it turns is dropped.
+  const u32 held = mpTwist->occupied();
+  mpTwist->onRequest(0, Twist::kCodeLetGo, 3);
+  EXPECT_EQ(mpTwist->occupied(), held);
+  EXPECT_TRUE(a->isEventActionOf(&cOmCoopTwistEventPL_ActRotate::DTI));
+  for (s32 i = 0; i < 10 && mpTwist->mActionNo != Twist::kActFinish; ++i) frames(1);
+  frames(2);
+  EXPECT_EQ(mpTwist->mActionNo, Twist::kActFinish);
+  EXPECT_TRUE(mpTwist->getOmFlag());
+  EXPECT_EQ(mpTwist->mShared[0], 0u);
+  EXPECT_EQ(a->mActionNo, 0);
+  EXPECT_EQ(b->mActionNo, 0);
+  EXPECT_EQ(mpTwist->mRotateValue[1], 0.0f);
+  // Stage code frees it again, or marks it finished.
+  mpTwist->resetTwist(false);
+  EXPECT_FALSE(mpTwist->isTwistFinished());
+  mpTwist->resetTwist(true);
+  EXPECT_TRUE(mpTwist->isTwistFinished());
+}
+
+TEST_F(CoopTwist, AHeldPositionFixesTheNextAndAPeersPositionAboveThreeIsDropped) {
+  player(0);
+  player(1);
+  struct Case {
+    u32 occupied;
+    s32 arg, expect;
+  };
+  // First taker by zone; then across from a single occupied position.
+  const Case cases[] = {{0x0, 0, 0}, {0x0, 2, 0}, {0x0, 3, 3}, {0x1, 0, 3}, {0x2, 0, 2}, {0x4, 1, 1}, {0x8, 1, 0}};
+  for (const Case& c : cases) {
+    mpTwist->resetTwist(false);
+    mpTwist->mShared[0] = c.occupied << 8;
+    mpTwist->onRequest(1, Twist::kCodeTake, c.arg);
+    EXPECT_EQ(mpTwist->getPlayerState(1), u32(c.expect)) << c.occupied << " " << c.arg;
+    EXPECT_TRUE(mpTwist->testPlayerBit(1));
+  }
+  // A free twist whose shared entry cannot be reserved (no network entry)
+  // refuses the take.
+  uOm08e4 unlisted;
+  unlisted.setState(cUnit::kStateActive);
+  uPlayer* b = sPlayer::get()->getPlayer(1);
+  b->requestAction(3, uPawn::kNetFlagLocal);
+  b->stepAction();
+  unlisted.onRequest(1, Twist::kCodeTake, 0);
+  b->stepAction();
+  EXPECT_EQ(b->mActionNo, 0) << "refused: back to action 0";
+  EXPECT_FALSE(unlisted.testPlayerBit(1));
+  mpTwist->resetTwist(false);
+  for (s32 arg : {4, 9, -1}) {
+    mpTwist->onNetEvent(1, Twist::kCodeTake, arg);
+    mpTwist->onRequest(1, Twist::kCodeTake, arg);  // free twist: an argument above 3 is kept, then dropped
+  }
+  mpTwist->mShared[0] = 0x3u << 8;  // two held: the argument is kept
+  mpTwist->onRequest(1, Twist::kCodeTake, 7);
+  EXPECT_FALSE(mpTwist->testPlayerBit(1));
+  EXPECT_EQ(mpTwist->mShared[0] & 0xFFu, 0u);
 }
 
 }  // namespace
