@@ -188,6 +188,8 @@ public:
   u8 mbOpened = 0;
   u8 mbPullStarted = 0;
   u8 mSentLever = kLeverNone;
+  // Where the partner query last sent the partner.
+  ZeVector3 mPartnerTarget{0, 0, 0};
   // The situation code of a player at a lever, which the partner AI reads;
   // kept here until the player carries its own.
   s32 mSituation[kSlotNum] = {};

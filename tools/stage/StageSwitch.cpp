@@ -1,24 +1,13 @@
-// Stage 100's two-lever switch: its placement record and its lever zones.
+// Stage 100's two-lever switch: its lever zones.
 #include "tools/stage/StageSwitch.h"
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
-#include "game/flow/script/resource/rLayout.h"
-#include "game/flow/script/scenario/cSetInfoObject.h"
 #include "tools/model/HeldModels.h"
-#include "tools/stage/StageWriter.h"
 
 namespace stagetool {
-
-void addSwitchPlacement(rLayout* objects) {
-  auto* record = new cSetInfoCoord;
-  record->setName("coopSwitch00");
-  record->setPosition(ZeVector3(kSwitchPos[0], kSwitchPos[1], kSwitchPos[2]));
-  record->setAngle(ZeVector3(0, 0, 0));
-  objects->addSetInfo(new rLayout::SetInfo(kSwitchClass, record));
-}
 
 std::vector<u8> switchZoneFile() {
   rAreaHitShape set;
@@ -37,7 +26,5 @@ std::vector<u8> switchZoneFile() {
   if (!set.save(&stream)) return {};
   return writtenBytes(stream);
 }
-
-bool writeSwitchArchive(const std::string& root) { return writeEmptyArchive(root, kSwitchClass); }
 
 }  // namespace stagetool

@@ -48,7 +48,6 @@
 #include "tools/stage/StageOrders.h"
 #include "tools/stage/StageScripts.h"
 #include "tools/stage/StageObjects.h"
-#include "tools/stage/StageSwitch.h"
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -698,7 +697,6 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
     objects->addSetInfo(new rLayout::SetInfo(row.mClass, object));
   }
   if (stage == kStageNo) addPlacedModels(objects.get());
-  if (stage == kStageNo) addSwitchPlacement(objects.get());
   out.push_back(std::move(objects));
 
   auto items = std::make_unique<rLayout>();
@@ -1025,7 +1023,7 @@ bool writeStage100(const std::string& root) {
          ArcWriter::writeFile(event, buildArchive(eventEntries())) && ArcWriter().write(object) &&
          writeActionButtonArt(root) && writeEnvSystemFiles(root) &&
          writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeViewEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
-         writeStageObjectArchives(root) && writeSwitchArchive(root) &&
+         writeStageObjectArchives(root) &&
          writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root);
 }
 
