@@ -178,6 +178,22 @@ inline uPlayer* localPlayer() {
   return local;
 }
 
+// A pad-driven player in the slot with a four-row action table (the
+// two-player objects' targets use slots 0 and 1).
+inline uPlayer* padPlayer(s32 slot) {
+  static const uPawn::ActionRow kRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
+  sPlayer* players = sPlayer::get();
+  if (!players) return nullptr;
+  if (uPlayer* p = players->getPlayer(slot)) return p;
+  uPlayer* p = players->createPlayer(&fzNetPlayer::DTI, slot);
+  if (p) {
+    p->mControlKind = uPlayer::kControlPad;
+    p->buildActionTable(kRows, 4);
+    p->setState(cUnit::kStateActive);
+  }
+  return p;
+}
+
 // The peer drives slot 1, as the co-op layer's slot table would say.
 inline u8 slotMember(s32 slot) { return slot == 1 ? kPeer : 255; }
 

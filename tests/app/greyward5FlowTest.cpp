@@ -66,6 +66,7 @@
 #include "game/object/uOmCoin.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoopDoor.h"
+#include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmWallStick.h"
@@ -3317,6 +3318,78 @@ TEST_F(Greyward5Flow, StageOneHundredsCoopDoorOpensWhenPlayerAndPartnerKickToget
   EXPECT_EQ(door->mPushPrompt[0][0], nullptr) << "the open door offers no prompt";
   for (u32 i = 0; i < 30; ++i) frame();
   EXPECT_EQ(door->mActionNo, uOmCoopDoor::kActDown) << "the door stays open";
+}
+
+// Stage 100's two-lever switch: player 0 stands in the left lever's zone
+// and takes it, the partner (player 1) stands in the right lever's zone and
+// answers its take prompt. Both walk to their levers and hold them; the
+// pull starts, both pull, the switch opens (its flag up) and finishes, and
+// both players are back in their idle action.
+TEST_F(Greyward5Flow, StageOneHundredsSwitchOpensWhenPlayerAndPartnerPullBothLevers) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOm0939* sw = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n))
+      if (auto* s = unit->castTo<uOm0939>()) sw = s;
+  ASSERT_NE(sw, nullptr) << "no switch placed";
+  EXPECT_EQ(sw->mPos, ZeVector3(500, 0, 600));
+  EXPECT_EQ(sw->mActionNo, uOmCoopSwitch_S301::kActWait);
+  EXPECT_FALSE(sw->getOmFlag());
+  ASSERT_TRUE(sw->getLever(0) && sw->getLever(1)) << "no levers";
+  EXPECT_NE(sw->getLever(0)->mpModel, nullptr) << "the left lever has no model";
+  ASSERT_TRUE(sw->mLeverZone[0] && sw->mLeverZone[1]) << "no lever zones";
+  uPlayer* players[2] = {sPlayer::get()->getPlayer(0), sPlayer::get()->getPlayer(1)};
+  ASSERT_TRUE(players[0] && players[1]);
+  auto standBefore = [&](s32 slot, s32 lever) {
+    players[slot]->mPos = sw->mPos + ZeVector3(lever ? 80.0f : -80.0f, kFloorHeight, 90.0f);
+    players[slot]->setAngleY(cSub::kPi);
+  };
+  // With the computer partner, player 0 first sends it to the right lever
+  // from that lever's zone; only then is the left lever his to take.
+  if (players[1]->isComputerControlled()) {
+    cActionButton* send1 = sw->mLeverPrompt[1][uOmCoopSwitch_S301::kPromptSend];
+    ASSERT_NE(send1, nullptr);
+    EXPECT_EQ(uOmCoopSwitch_S301::canTakeLever(sw, 0, 0), 0) << "a lever before the partner is sent";
+    EXPECT_TRUE(runUntil([&] { standBefore(0, 1); return send1->mActive != 0; }, 30))
+        << "the send prompt is not offered";
+    send1->execute(0);
+    EXPECT_EQ(sw->mSentLever, 1);
+    EXPECT_TRUE(cNoxMainState::get()->checkGameFlag(71));
+  }
+  for (u32 i = 0; i < 3; ++i) {
+    standBefore(0, 0);
+    standBefore(1, 1);
+    frame();
+  }
+  cActionButton* take0 = sw->mLeverPrompt[0][uOmCoopSwitch_S301::kPromptTake];
+  ASSERT_NE(take0, nullptr);
+  EXPECT_TRUE(runUntil([&] { return take0->mActive != 0; }, 30)) << "the left lever's take prompt is not offered";
+  take0->execute(0);
+  EXPECT_TRUE(runUntil([&] { return players[0]->isEventActionOf(&uOmCoopSwitch_S301::cActPlReady::DTI); }, 10))
+      << "player 0 does not go to the lever";
+  EXPECT_TRUE(runUntil([&] { return sw->mPlayerState[0] == uOmCoopSwitch_S301::kInPosition; }, 120))
+      << "player 0 never holds the lever";
+  EXPECT_EQ(sw->mActionNo, uOmCoopSwitch_S301::kActWait) << "one lever alone opens nothing";
+  cActionButton* take1 = sw->mLeverPrompt[1][uOmCoopSwitch_S301::kPromptTake];
+  ASSERT_NE(take1, nullptr);
+  for (u32 i = 0; i < 3; ++i) {
+    standBefore(1, 1);
+    frame();
+  }
+  EXPECT_TRUE(runUntil([&] { return take1->mActive != 0; }, 30)) << "the partner's take prompt is not offered";
+  take1->execute(1);
+  EXPECT_TRUE(runUntil([&] { return sw->mActionNo == uOmCoopSwitch_S301::kActAnother; }, 180))
+      << "the pull never starts";
+  EXPECT_TRUE(runUntil([&] { return sw->mActionNo == uOmCoopSwitch_S301::kActOpened; }, 240)) << "it never opens";
+  EXPECT_TRUE(runUntil([&] { return sw->getOmFlag(); }, 10));
+  EXPECT_TRUE(runUntil([&] { return sw->mActionNo == uOmCoopSwitch_S301::kActFinish; }, 60 * 12))
+      << "the switch never finishes";
+  EXPECT_TRUE(runUntil([&] { return players[0]->mActionNo == 0 && players[1]->mActionNo == 0; }, 60 * 12))
+      << "players stay at the levers: " << players[0]->mActionNo << " " << players[1]->mActionNo;
+  EXPECT_TRUE(sw->getOmFlag()) << "the switch stays open";
+  EXPECT_EQ(sw->mLeverPrompt[0][0], nullptr) << "the open switch offers no prompt";
 }
 
 // The coin held on player 0's aim line 250 out: one shot by the mouse kills

@@ -58,9 +58,11 @@ const std::vector<Sphere> kLidObjAdj = {{0, 0, 45.0f}};
 // The co-op door (its files under om1000): a damage sphere and a push-out
 // sphere on the leaf's hinge joint.
 const std::vector<Sphere> kCoopDoorHit = {{kDamage, 1, 60.0f}};
-// The push box's push-out about its root (the box's foot).
-const std::vector<Sphere> kPushBoxObjAdj = {{0, 0, 60.0f}};
 const std::vector<Sphere> kCoopDoorObjAdj = {{0, 1, 60.0f}};
+// The push box's push-out about its root (the box's foot), and the
+// two-lever switch's about its cabinet (the switch lets it push no unit;
+// its shapes are for the stage collision): one sphere on the root joint.
+const std::vector<Sphere> kRootObjAdj = {{0, 0, 60.0f}};
 
 struct Row {
   const char* mPath;
@@ -94,7 +96,8 @@ const Row kRows[] = {
     {"pawn\\em\\em0c\\soft\\em0c", true, &kSacObjAdj, 1.0f},
     {"pawn\\om\\om089f\\soft\\om089f", true, &kLidObjAdj, 1.0f},
     {"pawn\\om\\om1000\\soft\\om1000", true, &kCoopDoorObjAdj, 1.0f},
-    {"pawn\\om\\om0003\\soft\\om0003", true, &kPushBoxObjAdj, 1.0f},
+    {"pawn\\om\\om0003\\soft\\om0003", true, &kRootObjAdj, 1.0f},
+    {"pawn\\om\\om0939\\soft\\om0939", true, &kRootObjAdj, 1.0f},
 };
 }  // namespace
 

@@ -317,6 +317,60 @@ modelWriter::Model lid() {
   return m;
 }
 
+namespace {
+// A rigid model of one swatch material on the joints given.
+modelWriter::Model rigidModel(const std::vector<figureBuild::SkeletonJoint>& joints) {
+  modelWriter::Model m;
+  figureBuild::addSkeleton(&m, joints, 1.0f);
+  m.textures = {kSwatchTexture};
+  modelWriter::Material mat = figureBuild::swatchMaterial(true);
+  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
+  m.materials = {mat};
+  return m;
+}
+}  // namespace
+
+modelWriter::Model coopSwitch() {
+  const f32 mx = kSwitchMountX, my = kSwitchMountY, fz = kSwitchFrontZ;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}},
+                                                          {kSwitchArmJoint, 0, {70, 120, 0}},
+                                                          {kSwitchLeftMount, 0, {-mx, my, fz}},
+                                                          {kSwitchRightMount, 0, {mx, my, fz}},
+                                                          {kSwitchTopJoint, 0, {0, 120, 0}}};
+  modelWriter::Model m = rigidModel(joints);
+  // The cabinet on a dark plinth, a yellow-and-black band across its face
+  // and a plate behind each lever's mount.
+  Mesh body = join({{artMesh::box({0, 4, 0}, {106, 4, 24}), kBlack},
+                    {artMesh::box({0, 64, 0}, {100, 56, fz}), kOlive},
+                    {artMesh::box({0, 112, fz + 0.5f}, {100, 4, 0.5f}), kYellow},
+                    {artMesh::box({-mx, my, fz + 1}, {18, 22, 1}), kGunmetal},
+                    {artMesh::box({mx, my, fz + 1}, {18, 22, 1}), kGunmetal}});
+  artMesh::bindTo(&body, 0);
+  // The signal arm lying flat along the top until it is raised.
+  Mesh arm = join({{artMesh::box({70, 121, 0}, {5, 3, 5}), kGunmetal},
+                   {artMesh::box({70, 123, -20}, {3, 2, 20}), kRed}});
+  artMesh::bindTo(&arm, kSwitchArmJoint);
+  artMesh::append(&body, arm);
+  figureBuild::layOut(&m, {body});
+  return m;
+}
+
+modelWriter::Model coopSwitchLever(bool right) {
+  const u8 grip = right ? kLeverRightGrip : kLeverLeftGrip;
+  const f32 len = kLeverLength;
+  const std::vector<figureBuild::SkeletonJoint> joints = {
+      {0, 255, {0, 0, 0}}, {kLeverArmJoint, 0, {0, 0, 4}}, {grip, kLeverArmJoint, {0, len, 4}}};
+  modelWriter::Model m = rigidModel(joints);
+  Mesh hub = join({{artMesh::cylinder({-9, 0, 4}, {9, 0, 4}, 6, 6, kSeg), kSteel}});
+  artMesh::bindTo(&hub, 0);
+  Mesh arm = join({{artMesh::cylinder({0, 0, 4}, {0, len - 8, 4}, 2.5f, 2.5f, kSeg), kSteel},
+                   {artMesh::cylinder({0, len - 10, 4}, {0, len + 4, 4}, 4.0f, 4.0f, kSeg), kRed}});
+  artMesh::bindTo(&arm, kLeverArmJoint);
+  artMesh::append(&hub, arm);
+  figureBuild::layOut(&m, {hub});
+  return m;
+}
+
 modelWriter::Model coopDoor() {
   const f32 hw = kCoopDoorWidth / 2, hh = kCoopDoorHeight / 2, hd = kCoopDoorDepth / 2;
   const std::vector<figureBuild::SkeletonJoint> joints = {{kCoopDoorRootJoint, 255, {0, 0, 0}},

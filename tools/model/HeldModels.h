@@ -54,6 +54,16 @@ modelWriter::Model lid();
 constexpr u8 kCoopDoorRootJoint = 0, kCoopDoorLeafJoint = 1;
 constexpr f32 kCoopDoorWidth = 130.0f, kCoopDoorHeight = 230.0f, kCoopDoorDepth = 10.0f;
 modelWriter::Model coopDoor();
+// The two-lever switch: a steel cabinet 200 wide, 120 high and 40 deep
+// whose front faces +z, the levers' mounts on its front at joints 6 (left,
+// -x) and 8 (right), a signal arm on joint 1 on its top that the opening
+// raises, and joint 10 over its middle. A lever (left: grip joint 7, right:
+// 9) is a red-handled arm on joint 1 turning about x at its pivot.
+constexpr u8 kSwitchArmJoint = 1, kSwitchLeftMount = 6, kSwitchRightMount = 8, kSwitchTopJoint = 10;
+constexpr u8 kLeverArmJoint = 1, kLeverLeftGrip = 7, kLeverRightGrip = 9;
+constexpr f32 kSwitchMountX = 80.0f, kSwitchMountY = 80.0f, kSwitchFrontZ = 20.0f, kLeverLength = 60.0f;
+modelWriter::Model coopSwitch();
+modelWriter::Model coopSwitchLever(bool right);
 // The breakable crate: three wooden slabs 100 across and 50 high stacked on
 // joints 1-3 (their centres 25, 75 and 125 up, where the crate's physics
 // pieces "piece_1"-"piece_3" stand), each with dark corner posts and a

@@ -61,6 +61,11 @@ int main(int argc, char** argv) {
   ok = ok && writeResource(root, "pawn\\om\\om08fa\\model\\om08fa", "mod", modelWriter::build(heldModels::coin())) &&
        writeResource(root, "pawn\\om\\om089f\\model\\om089F", "mod", modelWriter::build(heldModels::lid())) &&
        writeResource(root, "pawn\\om\\om1010\\model\\om1010", "mod", modelWriter::build(heldModels::coopDoor())) &&
+       writeResource(root, "pawn\\om\\om0939\\model\\om0939", "mod", modelWriter::build(heldModels::coopSwitch())) &&
+       writeResource(root, "pawn\\om\\om093e\\model\\om093E", "mod",
+                     modelWriter::build(heldModels::coopSwitchLever(false))) &&
+       writeResource(root, "pawn\\om\\om093f\\model\\om093F", "mod",
+                     modelWriter::build(heldModels::coopSwitchLever(true))) &&
        writeResource(root, "pawn\\om\\om0823\\model\\om0823", "mod", modelWriter::build(heldModels::crate(false))) &&
        writeResource(root, "pawn\\om\\om0823\\model\\om0823_01", "mod", modelWriter::build(heldModels::crate(true))) &&
        writeResource(root, "pawn\\om\\om0003\\model\\om0003", "mod", modelWriter::build(heldModels::pushBox())) &&

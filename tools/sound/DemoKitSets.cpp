@@ -68,6 +68,9 @@ std::vector<KitSet> kitSets() {
   // The co-op door: its entry 16 is the thud of a player setting his shoulder
   // to the leaf; the leaf's fall knocks on stone.
   sets.push_back({"sound\\se\\om\\se_om1010", {{16, kImpactStone}, {0, kImpactMetal}, {1, kImpactStone}}});
+  // The two-lever switch and its levers: the opening and the pull clank.
+  sets.push_back({"sound\\se\\om\\se_om0939", {{0, kImpactMetal}, {1, kImpactMetal}}});
+  sets.push_back({"sound\\se\\om\\se_om093e", {{0, kImpactMetal}, {1, kImpactMetal}}});
   // The crate: its hit and break sounds (10, 11, 15) knock like stone, as do
   // its pieces landing (17, 19-23).
   std::vector<KitRoute> crate;

@@ -17,6 +17,7 @@
 #include "tools/gameformats/StageFormatWriters.h"
 #include "tools/model/EnemyShapeTrees.h"
 #include "tools/stage/Courtyard.h"
+#include "tools/stage/StageSwitch.h"
 
 namespace stagetool {
 
@@ -121,7 +122,8 @@ bool writePlacedModelFiles(const std::string& root) {
   set.addShape(zone);
   ZeMemoryStream stream;
   if (!set.save(&stream)) return false;
-  return writeResource(root, rAreaHitShape::DTI, "pawn\\om\\om089f\\soft\\om089F", writtenBytes(stream));
+  return writeResource(root, rAreaHitShape::DTI, "pawn\\om\\om089f\\soft\\om089F", writtenBytes(stream)) &&
+         writeResource(root, rAreaHitShape::DTI, "pawn\\om\\om0939\\soft\\om0939", switchZoneFile());
 }
 
 }  // namespace stagetool

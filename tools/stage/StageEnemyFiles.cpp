@@ -22,6 +22,7 @@
 #include "game/object/uOmCartridge.h"
 #include "game/object/uOmCoin.h"
 #include "game/object/uOmCoopDoor.h"
+#include "game/object/uOmCoopSwitch.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/rHkRBInfoList.h"
 #include "game/flow/script/resource/rCommonEffect.h"
@@ -278,6 +279,43 @@ std::vector<u8> coopDoorPlayerMotionList() {
   return motionWriter::buildLmt(list);
 }
 
+// The two-lever switch's list, which its levers share: 0-3 the left lever
+// (rest, hold, let go, pull), 4-7 the right, the arm on joint 1 leaning
+// toward the player until the pull swings it back over a second; 8 and 9
+// the switch's signal arm rising upright over 40 frames.
+std::vector<u8> coopSwitchMotionList() {
+  constexpr f32 kForward = 0.55f, kBack = -0.55f, kUp = -1.5707964f;
+  auto still = [](f32 angle) {
+    motionBuild::Clip c;
+    c.frames = 2;
+    c.loop = false;
+    c.poses = {{0.0f, {{1, angle}}}, {1.0f, {{1, angle}}}};
+    return motionBuild::build(c);
+  };
+  motionBuild::Clip pull;
+  pull.frames = 30;
+  pull.loop = false;
+  pull.poses = {{0.0f, {{1, kForward}}}, {29.0f, {{1, kBack}}}};
+  motionBuild::Clip raise;
+  raise.frames = 40;
+  raise.loop = false;
+  raise.poses = {{0.0f, {{1, 0.0f}}}, {39.0f, {{1, kUp}}}};
+  const motionWriter::Motion lever[4] = {still(kForward), still(kForward), still(kForward), motionBuild::build(pull)};
+  std::vector<std::optional<motionWriter::Motion>> list;
+  for (u32 side = 0; side < 2; ++side)
+    for (const motionWriter::Motion& m : lever) list.push_back(m);
+  list.push_back(motionBuild::build(raise));
+  list.push_back(motionBuild::build(raise));
+  return motionWriter::buildLmt(list);
+}
+
+// The players' lever motions (0xf00 take, 0xf01 hold, 0xf02 pull, 0xf03
+// let go), for both builds: his stand.
+std::vector<u8> coopSwitchPlayerMotionList() {
+  const motionWriter::Motion stand = playerBuild::footStand();
+  return motionWriter::buildLmt({stand, stand, stand, stand});
+}
+
 // The cartridge case's montage: a record per variation.
 std::vector<u8> cartridgeMontageFile() {
   montageWriter::Montage montage;
@@ -292,6 +330,7 @@ bool writeRowFiles(const std::string& root, uWork& unit, const UnitFileBuilders&
   u32 motionListNo = 0;
   for (u32 n = 0; n < unit.getResourceCount(); ++n) {
     const uWork::ResourceRow& row = rows[n];
+    if (row.mpPath && !row.mpPath[0]) break;  // an empty path ends the table, as in the loader
     const u32 listNo = motionListNo;
     if (row.mpClass == &rMotionList::DTI) ++motionListNo;
     // Models, shape trees, zones and request sets have writers of their own.
@@ -331,8 +370,12 @@ bool writePlacedModelResourceFiles(const std::string& root) {
       [](u32 listNo) { return listNo == 0 ? coopDoorMotionList() : coopDoorPlayerMotionList(); },
       [] { return physfixtures::coopDoorLeaf().write(); }};
   const UnitFileBuilders crateFiles{{}, [] { return physfixtures::breakable().write(); }};
+  uOm0939 coopSwitch;
+  const UnitFileBuilders switchFiles{
+      [](u32 listNo) { return listNo == 0 ? coopSwitchMotionList() : coopSwitchPlayerMotionList(); }, {}};
   return writeRowFiles(root, coin) && writeRowFiles(root, lid, lidFiles) && writeRowFiles(root, cartridge) &&
-         writeRowFiles(root, door, doorFiles) && writeRowFiles(root, crate, crateFiles);
+         writeRowFiles(root, door, doorFiles) && writeRowFiles(root, crate, crateFiles) &&
+         writeRowFiles(root, coopSwitch, switchFiles);
 }
 
 }  // namespace stagetool

@@ -32,13 +32,15 @@ std::unique_ptr<rLayout> stageObjectList();
 // coin floating in front of the start, the bolted lid to its left (turned a
 // quarter) and the co-op area behind the start, a box 300 wide, 200 high and
 // 300 deep on the ground; then the co-op door, its leaf hinged at its place,
-// and the wooden crate that a shot breaks into its pieces.
+// the wooden crate that a shot breaks into its pieces, and the two-lever
+// switch before the walkway (StageSwitch.h).
 constexpr StageObjectRow kPlacedModelRows[] = {
     {"uOm08fa", {0.0f, 120.0f, 400.0f}, 0.0f},
     {"uOm089F", {-150.0f, 0.0f, 150.0f}, 1.57079633f},
     {"uOmAreaCoop", {0.0f, 0.0f, -300.0f}, 0.0f},
     {"uOm1010", {300.0f, 0.0f, -350.0f}, 0.0f},  // the co-op door, kicked open together
     {"uOm0823", {-450.0f, 0.0f, 300.0f}, 0.0f},  // the breakable crate, left of the start
+    {"uOm0939", {500.0f, 0.0f, 600.0f}, 0.0f},   // the two-lever switch, its front to +z
 };
 constexpr f32 kCoopAreaHalfWidth = 150.0f, kCoopAreaHeight = 200.0f, kCoopAreaHalfDepth = 150.0f;
 void addPlacedModels(rLayout* objects);

@@ -65,8 +65,13 @@ s32 cameraCallback(void* data, uCameraCtrl::CallbackRecord* record) {
 
 bool uPlayer::canCallPartner(s32 kind, cUnit* target) {
   if (target) {
+    // A player must be ready for the call; a stage object (kind 6 in the
+    // top byte of its kind id) may be called for as it is: the switches,
+    // cranks and boxes the partner is sent to work.
+    constexpr u32 kKindObject = 6;
     const uPlayer* called = target->castTo<uPlayer>();
-    if (!called || !called->mbCallReady) return false;
+    const uPawn* pawn = target->castTo<uPawn>();
+    if (called ? !called->mbCallReady : !pawn || (pawn->getKindId() >> 24) != kKindObject) return false;
   }
   dropStaleLinks();
   const uPlayer* partner = getPartner(1);

@@ -101,6 +101,11 @@ public:
   virtual void onEventActionState(cEventAct* action) {}
   // Back to action 0, sent to the peer.
   virtual void cancelAction() { requestAction(0, 0, nullptr, -1, 0); }
+  // The partner AI's queries of a stage object while its human partner waits
+  // at it: whether a second player is wanted, and where that player should
+  // go. Objects that take two players answer them.
+  virtual bool isPartnerNeeded() { return false; }
+  virtual ZeVector3 getPartnerTarget() { return ZeVector3(0, 0, 0); }
 
   // Builds the table from the rows (a null array builds nothing); answers the entry count.
   u32 buildActionTable(const ActionRow* rows, u32 count);

@@ -23,8 +23,9 @@ inline bool writeStageEnemyTree(const std::string& root) {
   for (const char* model : {"pawn\\em\\em10\\model\\em1000", "pawn\\em\\em10\\model\\em1000_low"})
     if (!ArcWriter::writeFile(stagetool::nativeFile(root, model, "mod"), modelWriter::build(enemyFigures::model(kEm10))))
       return false;
-  // The placed coin, lid, cartridge case, co-op door, crate, push box and chain: their models, the
-  // lid's press zone and their request sets.
+  // The placed coin, lid, cartridge case, co-op door, crate, push box, chain
+  // and two-lever switch: their models, the lid's press zone and their
+  // request sets.
   const struct {
     const char* mPath;
     modelWriter::Model mModel;
@@ -35,7 +36,10 @@ inline bool writeStageEnemyTree(const std::string& root) {
                 {"pawn\\om\\om0823\\model\\om0823", heldModels::crate(false)},
                 {"pawn\\om\\om0823\\model\\om0823_01", heldModels::crate(true)},
                 {"pawn\\om\\om0003\\model\\om0003", heldModels::pushBox()},
-                {"pawn\\om\\om0896\\model\\om0896", heldModels::chain()}};
+                {"pawn\\om\\om0896\\model\\om0896", heldModels::chain()},
+                {"pawn\\om\\om0939\\model\\om0939", heldModels::coopSwitch()},
+                {"pawn\\om\\om093e\\model\\om093E", heldModels::coopSwitchLever(false)},
+                {"pawn\\om\\om093f\\model\\om093F", heldModels::coopSwitchLever(true)}};
   const auto writeIn = [](const std::string& file, const std::vector<u8>& bytes) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);

@@ -1,0 +1,91 @@
+// Fuzz target: the two-lever switch's and the co-op twist's requests and
+// events with fuzzed player slots, codes and arguments (lever, position),
+// the object and its players stepped for 60 frames in between. Offline, so
+// every request is decided here. The first byte's low two bits pick the
+// object (switch variant 0, switch variant 5, the twist); each step is four
+// bytes: the path (bit 7: an event as a peer's would arrive), the slot, the
+// code, the argument. Nothing may crash or read past a table; every
+// player's lever stays 0, 1 or none.
+#include <cstdint>
+#include <memory>
+
+#include "fuzz/FuzzCoop.h"
+#include "fuzz/FuzzResource.h"
+#include "game/object/uOmCoopSwitch.h"
+#include "game/object/uOmCoopTwist.h"
+
+namespace {
+
+constexpr s32 kFrames = 60;
+constexpr s32 kCodes[] = {0, 1, 240, 241, 242, 128, 2, 255};
+
+// A switch made fresh for every input (an opened switch stays opened):
+// variant 0 (partner help) or 5 (levers placed by code).
+std::unique_ptr<uOmCoopSwitch_S301> makeSwitch(bool placed) {
+  std::unique_ptr<uOmCoopSwitch_S301> sw;
+  if (placed)
+    sw = std::make_unique<uOma006>();
+  else
+    sw = std::make_unique<uOm0939>();
+  sw->setState(cUnit::kStateActive);
+  sw->createLevers();
+  sw->buildActionTable(sw->getActionTable(), sw->getActionCount());
+  sw->requestAction(uOmCoopSwitch_S301::kActWait, uPawn::kNetFlagLocal);
+  return sw;
+}
+
+fuzz::Seeds requestSeeds() {
+  // Two players take the two levers and stand ready; a peer's lever 2 and
+  // 255 and slot 9; a take, a second take of the same lever, a release.
+  return {{"switch-both-levers.req", {0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 0, 0, 1, 2, 0, 0, 0, 3, 0}},
+          {"switch-bad-lever.req", {0x80, 1, 0, 2, 0x80, 0, 0, 0xff, 0x80, 9, 0, 0, 0, 0, 0, 0xfe}},
+          {"switch-refuse-release.req", {1, 0, 0, 1, 1, 1, 0, 1, 1, 0, 1, 0, 0x81, 1, 5, 0}},
+          // The twist: two takes from zone 1, both brace and ask; a peer's position 4.
+          {"twist-turn.req", {2, 0, 0, 1, 2, 1, 0, 1, 2, 0, 2, 0, 2, 1, 3, 0, 0x82, 1, 0, 4}}};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::GameWorld::get();
+  fuzz::silenceDiagnostics();
+  fuzz::writeSeedsOnce(requestSeeds);
+  if (size > 4 * kFrames) return 0;
+  fuzzcoop::padPlayer(0);
+  fuzzcoop::padPlayer(1);
+  const u8 pick = size > 0 ? data[0] & 3 : 0;
+  std::unique_ptr<uOmCoopSwitch_S301> sw = pick < 2 ? makeSwitch(pick == 1) : nullptr;
+  std::unique_ptr<uOm08e4> twist;
+  if (!sw) {
+    twist = std::make_unique<uOm08e4>();
+    twist->setState(cUnit::kStateActive);
+    twist->buildActionTable(twist->getActionTable(), twist->getActionCount());
+    twist->requestAction(uOmCoopTwist::kActWait, uPawn::kNetFlagLocal);
+  }
+  uObjModel* object = sw ? static_cast<uObjModel*>(sw.get()) : twist.get();
+  const size_t steps = size / 4;
+  for (s32 frame = 0; frame < kFrames; ++frame) {
+    if (size_t(frame) < steps) {
+      const uint8_t* s = data + 4 * frame;
+      const s32 slot = s32(int8_t(s[1]));
+      const s32 code = s[2] < 8 ? kCodes[s[2]] : s32(s[2]);
+      const s32 lever = s32(int8_t(s[3]));
+      if (s[0] & 0x80)
+        object->onNetEvent(slot, code, lever);
+      else
+        object->onRequest(slot, code, lever);
+    }
+    for (s32 slot = 0; slot < 2; ++slot)
+      if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->stepAction();
+    object->stepActionHook();
+    if (sw)
+      for (u8 lever : sw->mPlayerLever)
+        if (lever > uOmCoopSwitch_S301::kLeverNone) __builtin_trap();
+    (void)object->getPartnerTarget();
+  }
+  for (s32 slot = 0; slot < 2; ++slot)
+    if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->clearActions();
+  sw.reset();
+  twist.reset();
+  return 0;
+}

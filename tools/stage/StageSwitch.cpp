@@ -1,0 +1,30 @@
+// Stage 100's two-lever switch: its lever zones.
+#include "tools/stage/StageSwitch.h"
+
+#include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
+#include "tools/model/HeldModels.h"
+
+namespace stagetool {
+
+std::vector<u8> switchZoneFile() {
+  rAreaHitShape set;
+  const f32 w = kSwitchZoneHalfWidth, n = kSwitchZoneNear, f = kSwitchZoneFar;
+  for (f32 x : {-heldModels::kSwitchMountX, heldModels::kSwitchMountX}) {
+    auto* zone = static_cast<AHShapeBoxRotate*>(AreaHitShape::createByType(AreaHitShape::kBoxRotate));
+    zone->Name = x < 0 ? "leverL" : "leverR";
+    zone->setCorner(ZeVector3(x - w, 0, f), 0);
+    zone->setCorner(ZeVector3(x + w, 0, f), 1);
+    zone->setCorner(ZeVector3(x + w, 0, n), 2);
+    zone->setCorner(ZeVector3(x - w, 0, n), 3);
+    zone->mHeight = kSwitchZoneHeight;
+    set.addShape(zone);
+  }
+  ZeMemoryStream stream;
+  if (!set.save(&stream)) return {};
+  return writtenBytes(stream);
+}
+
+}  // namespace stagetool
