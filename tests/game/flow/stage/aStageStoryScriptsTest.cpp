@@ -199,6 +199,20 @@ struct StoryWorld : StageScriptWorld {
     node->mEntry = true;
     node->update();
   }
+  // Stage 105's locked door #3 and a linked door, each over its own cell of
+  // a fresh navigation mesh (faces 0-1 and 2-3).
+  struct LockedPair {
+    cAIPathFinding* mpNav;
+    tuStoryDoor* mpDoor;
+    tuStoryDoor* mpLinked;
+  };
+  LockedPair lockedPairOverNav(s32 linkedSet) {
+    LockedPair pair{navCells(), object<tuStoryDoor>(aS105::kLockedDoorSet), object<tuStoryDoor>(linkedSet)};
+    pair.mpDoor->mpLinkedDoor = pair.mpLinked;
+    addNavShape(*pair.mpDoor, ZeVector3(50, 0, 50));
+    addNavShape(*pair.mpLinked, ZeVector3(150, 0, 50));
+    return pair;
+  }
   std::vector<std::unique_ptr<rCollision>> mMeshes;
   std::vector<uIdCockpit00*> mCockpits;
 };
@@ -391,13 +405,11 @@ TEST_F(StoryScripts, StageOneOFiveLocksItsDoorByProgressWithTheLinkedDoor) {
   for (const Case& c : {Case{2428, aS105::kLockedWord, false}, Case{2429, aS105::kUnlockedWord, true}}) {
     main().clearGameFlag(aS105::kUnlockFlag);
     setProgress(c.mProgress);
-    cAIPathFinding* nav = navCells();
-    ASSERT_NE(nav, nullptr);
-    tuStoryDoor* door = object<tuStoryDoor>(aS105::kLockedDoorSet);
-    tuStoryDoor* linked = object<tuStoryDoor>(99);
-    door->mpLinkedDoor = linked;
-    addNavShape(*door, ZeVector3(50, 0, 50));
-    addNavShape(*linked, ZeVector3(150, 0, 50));
+    const LockedPair pair = lockedPairOverNav(99);
+    ASSERT_NE(pair.mpNav, nullptr);
+    cAIPathFinding* nav = pair.mpNav;
+    tuStoryDoor* door = pair.mpDoor;
+    tuStoryDoor* linked = pair.mpLinked;
     aS105 stage;
     stage.start();
     EXPECT_EQ(door->mLockWord, c.mWord) << c.mProgress;
@@ -429,14 +441,9 @@ TEST_F(StoryScripts, StageOneOFiveOpensTheChaseDoorsOnceAndMarksTheUnlockedDoorO
   linked->updateWorldMatrix();
   door->updateLocalMatrix();
   door->updateWorldMatrix();
-  // The locked pair, each over its own cell of the navigation mesh.
-  cAIPathFinding* nav = navCells();
-  ASSERT_NE(nav, nullptr);
-  tuStoryDoor* locked = object<tuStoryDoor>(aS105::kLockedDoorSet);
-  tuStoryDoor* lockedLinked = object<tuStoryDoor>(97);
-  locked->mpLinkedDoor = lockedLinked;
-  addNavShape(*locked, ZeVector3(50, 0, 50));
-  addNavShape(*lockedLinked, ZeVector3(150, 0, 50));
+  const LockedPair locked = lockedPairOverNav(97);
+  ASSERT_NE(locked.mpNav, nullptr);
+  cAIPathFinding* nav = locked.mpNav;
 
   main().clearGameFlag(aS105::kUnlockFlag);
   setProgress(2428);
@@ -463,7 +470,7 @@ TEST_F(StoryScripts, StageOneOFiveOpensTheChaseDoorsOnceAndMarksTheUnlockedDoorO
   EXPECT_EQ(linked->mDoorSide, 0u) << "and in front of the linked door";
   stage.update();
   EXPECT_EQ(door->mRequests, opened) << "once";
-  locked->mpLinkedDoor = nullptr;
+  locked.mpDoor->mpLinkedDoor = nullptr;
   stage.end();
 }
 
