@@ -39,10 +39,7 @@ bool isOnline() {
   return game && game->mOnlineSession != 0;
 }
 
-s32 liveProgress() {
-  sInfoMan* info = sInfoMan::get();
-  return info ? info->getLiveGameInfo().mProgress.mProgress : 0;
-}
+s32 liveProgress() { return sInfoMan::getLiveProgress(); }
 
 // The views that show a player: one bit per view 0-3, none while the camera
 // system gives the player no view.

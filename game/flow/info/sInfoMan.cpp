@@ -524,6 +524,11 @@ const char* sInfoMan::makeLanguagePath(const char* path) {
   return nullptr;
 }
 
+s32 sInfoMan::getLiveProgress() {
+  sInfoMan* info = get();
+  return info ? s32(info->getLiveGameInfo().mProgress.mProgress) : 0;
+}
+
 s32 sInfoMan::getLiveDifficulty(s32 none) {
   sInfoMan* info = get();
   return info ? info->getLiveGameInfo().mProgress.mDifficulty : none;

@@ -63,6 +63,8 @@ public:
   cGameInfo& getLiveGameInfo() { return mGame[mLiveUser]; }
   // The live game's difficulty; `none` while there is no info manager.
   static s32 getLiveDifficulty(s32 none);
+  // The live user's story progress number; 0 while there is no info manager.
+  static s32 getLiveProgress();
 
   // ---- Record life
   void resetLiveRecords();

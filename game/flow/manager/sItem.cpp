@@ -471,10 +471,7 @@ s32 sItem::getDifficulty() { return sInfoMan::getLiveDifficulty(1); }
 // The drop table's "play count" thresholds (4,000, 6,000, 8,000) are the
 // story progress numbers of chapters 5, 8 and 11: the live user's progress
 // number is what they are compared with.
-s32 sItem::getPlayCount() {
-  sInfoMan* info = sInfoMan::get();
-  return info ? info->getLiveGameInfo().mProgress.mProgress : 0;
-}
+s32 sItem::getPlayCount() { return sInfoMan::getLiveProgress(); }
 
 s32 sItem::getStageNo() {
   sInfoMan* info = sInfoMan::get();

@@ -77,10 +77,7 @@ bool isListed(const cAreaHit* zone) {
   return std::find(list.begin(), list.end(), zone) != list.end();
 }
 
-u32 liveProgress() {
-  sInfoMan* info = sInfoMan::get();
-  return info ? u32(info->getLiveGameInfo().mProgress.mProgress) : 0;
-}
+u32 liveProgress() { return u32(sInfoMan::getLiveProgress()); }
 
 }  // namespace objmodellot
 

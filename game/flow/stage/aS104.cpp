@@ -9,6 +9,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/stage/aStageScript.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/object/cActRanOver.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
@@ -29,17 +30,18 @@ void aS104::registerProperties(ZePropertyList* list) {
 }
 
 ZeVector3 aS104::untransformPoint(const ZeMatrix& m, const ZeVector3& p) {
-  const ZeVector3 a(m[0].x, m[0].y, m[0].z), b(m[1].x, m[1].y, m[1].z), c(m[2].x, m[2].y, m[2].z);
-  const f32 det = a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x);
+  const f32 det = cSub::det3(m);
   if (det == 0.0f || !std::isfinite(det)) return p;
-  // q x M3 = p - t, solved by Cramer's rule on the rows.
-  const ZeVector3 d(p.x - m[3].x, p.y - m[3].y, p.z - m[3].z);
-  const auto det3 = [](const ZeVector3& r0, const ZeVector3& r1, const ZeVector3& r2) {
-    return r0.x * (r1.y * r2.z - r1.z * r2.y) - r0.y * (r1.x * r2.z - r1.z * r2.x) +
-           r0.z * (r1.x * r2.y - r1.y * r2.x);
-  };
-  // Row form: d = qx a + qy b + qz c.
-  return ZeVector3(det3(d, b, c) / det, det3(a, d, c) / det, det3(a, b, d) / det);
+  // q x M3 = p - t, solved by Cramer's rule on the rows: component n is the
+  // determinant with row n swapped for p - t, over the whole one.
+  const ZeVector4 d(p.x - m[3].x, p.y - m[3].y, p.z - m[3].z, 0.0f);
+  f32 q[3];
+  for (int n = 0; n < 3; ++n) {
+    ZeMatrix swapped = m;
+    swapped[n] = d;
+    q[n] = cSub::det3(swapped) / det;
+  }
+  return ZeVector3(q[0], q[1], q[2]);
 }
 
 const ZeVector3* aS104::getCameraPos(ZeVector3* out) {

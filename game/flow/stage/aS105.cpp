@@ -30,18 +30,30 @@ void aS105::start() {
   aStageShell::start();
   if (isStorageBusy()) return;
   const bool unlocked = aStageScript::currentProgress() >= kUnlockProgress;
-  if (unlocked) aStageScript::setGameFlag(kUnlockFlag, true);
   forDoorPair(aStageScript::findObjectOf<uOmDoor>(2, 0, kLockedDoorSet),
               [&](uOmDoor& door) { door.mLockWord = unlocked ? kUnlockedWord : kLockedWord; });
+  // A game resumed at or past the unlock gets the way under the open door
+  // too; the flag then keeps the update from marking it again.
+  if (unlocked) markUnlocked();
+}
+
+void aS105::markUnlocked() {
+  aStageScript::setGameFlag(kUnlockFlag, true);
+  forDoorPair(aStageScript::findObjectOf<uOmDoor>(2, 0, kLockedDoorSet), [](uOmDoor& door) {
+    door.setNavAttrByAdj(0, kNavWord, kNavBits, true, 0.0f, ZeVector3(1, 1, 1));
+  });
 }
 
 void aS105::update() {
   if (!updateBase()) return;
+  // Only the registration waits out the event stop; the riders are seated
+  // regardless.
   if (mStep[0] == 0) {
-    if (aStageScript::isEventStopped()) return;
-    aStageScript::registerCheck(&checkBombWall, nullptr, nullptr);
-    aStageScript::registerCheck(&checkWindow, nullptr, nullptr);
-    mStep[0] = 1;
+    if (!aStageScript::isEventStopped()) {
+      aStageScript::registerCheck(&checkBombWall, nullptr, nullptr);
+      aStageScript::registerCheck(&checkWindow, nullptr, nullptr);
+      mStep[0] = 1;
+    }
   } else if (mStep[0] == 1) {
     updateDoors();
   }
@@ -58,12 +70,7 @@ void aS105::updateDoors() {
     mStep[0] = 2;
     return;
   }
-  if (progress >= kUnlockProgress && !aStageScript::gameFlag(kUnlockFlag)) {
-    aStageScript::setGameFlag(kUnlockFlag, true);
-    forDoorPair(aStageScript::findObjectOf<uOmDoor>(2, 0, kLockedDoorSet), [](uOmDoor& door) {
-      door.setNavAttrByAdj(0, kNavWord, kNavBits, true, 0.0f, ZeVector3(1, 1, 1));
-    });
-  }
+  if (progress >= kUnlockProgress && !aStageScript::gameFlag(kUnlockFlag)) markUnlocked();
 }
 
 void aS105::seatRiders() {

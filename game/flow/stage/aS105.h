@@ -44,5 +44,7 @@ public:
 
 private:
   void updateDoors();
+  // Flag 64 up and the navigation under the locked door pair made passable.
+  void markUnlocked();
   void seatRiders();
 };

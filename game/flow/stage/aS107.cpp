@@ -88,7 +88,11 @@ bool aS107::isWinding(const uPlayer& player, s32 slot) {
   if (player.mbHold) return false;
   if (player.mpOpeWepSlot && player.mpOpeWepSlot->isRingOpen()) return false;
   const sNoxPad* pads = sNoxPad::get();
-  return pads && ((pads->getOn(slot) & kWindPadBit) || pads->isActionKeyOn(kWindKey));
+  if (!pads) return false;
+  if (pads->getOn(slot) & kWindPadBit) return true;
+  // The keyboard drives the local pad player alone: a computer partner or a
+  // peer's player at the other crank never takes a local key.
+  return player.mControlKind == uPlayer::kControlPad && pads->isActionKeyTrg(kWindKey);
 }
 
 void aS107::callOut(uOmCrank& crank, s32 voice) {
@@ -96,8 +100,8 @@ void aS107::callOut(uOmCrank& crank, s32 voice) {
   uPlayer* player = aStageScript::findPlayer(crank.mPlayerSlot);
   if (!player || !isWinding(*player, crank.mPlayerSlot) || player->isVoicePlaying(voice)) return;
   player->playVoice(voice, 0, 1, 1);
-  // The voice record talks, the player waits for it to end, no gap after.
+  // The player talks, then waits before the next call-out.
   player->mbTalk = 1;
-  player->mbVoiceBusy = 1;
-  player->mCueThirdTime = 0.0f;
+  player->startVoiceWait();
+  player->setVoiceGap(0.0f);
 }

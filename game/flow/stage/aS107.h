@@ -35,7 +35,6 @@ public:
   static constexpr u32 kAttackMask = 31;
 
   aS107() : aStageShell(107) {}
-  void setupBegin() override {}
   void setupEnd() override;
   void start() override;
   void update() override;

@@ -43,7 +43,7 @@ void aStageBench::partsOff(u32 slotZeroPart) {
 bool aStageBench::prepareProp() {
   uNoxModel* prop = aStageScript::findObject(2, 0, kPropSet);
   if (!prop) return false;
-  if (uPawn* pawn = prop->castTo<uPawn>()) pawn->mMotionFlag |= kPropMotionFlag;
+  if (uPawn* pawn = prop->castTo<uPawn>()) pawn->mMotionFlag = kPropMotionFlag;
   if (uModel::Joint* joint = prop->getJoint(kPropJoint)) joint->mScale = ZeVector3(0, 0, 0);
   prop->updateMotion();
   prop->updateLocalMatrix();

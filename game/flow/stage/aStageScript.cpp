@@ -68,10 +68,7 @@ cScenario* registerCheck(cScenarioArg::TaskFunc check, cScenarioArg::EndFunc run
   return scenario->entryAreaHit(check, run, 0, arg, nullptr, kCheckFlags, kCheckRow);
 }
 
-s32 currentProgress() {
-  sInfoMan* info = sInfoMan::get();
-  return info ? s32(info->getLiveGameInfo().mProgress.mProgress) : 0;
-}
+s32 currentProgress() { return sInfoMan::getLiveProgress(); }
 
 bool isEventStopped() {
   const cNoxMainState* main = cNoxMainState::get();

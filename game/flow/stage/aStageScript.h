@@ -54,6 +54,12 @@ cScenario* registerCheck(cScenarioArg::TaskFunc check, cScenarioArg::EndFunc run
 
 // The live user's progress number (0 without the information manager).
 s32 currentProgress();
+// The vector getter that property lists share: copies the vector member the
+// property registered into `out` and answers `out`.
+inline const ZeVector3* copyVector(const ZeVector3& member, ZeVector3* out) {
+  *out = member;
+  return out;
+}
 // The combined stop word holds the event stop (0x20000000): the stages'
 // scripted steps wait while it does.
 constexpr u32 kEventStopBit = 0x20000000;

@@ -1753,6 +1753,18 @@ public:
   u8 mbTalk = 0;          // 1 while a voice plays; drives the face layer
   u8 mbVoiceBusy = 0;     // cleared when the voice ends
   f32 mCueThirdTime = 0.0f;
+  // The wait after a scripted call-out (10 counts, its companion word
+  // cleared) and the gap kept after a voice (0.5 s when 0 is given).
+  static constexpr s32 kVoiceWaitCount = 10;
+  static constexpr f32 kVoiceGapDefault = 0.5f;
+  void startVoiceWait() {
+    mVoiceWaitCount = kVoiceWaitCount;
+    mVoiceWaitWord = 0;
+  }
+  void setVoiceGap(f32 gap) { mVoiceGap = gap == 0.0f ? kVoiceGapDefault : gap; }
+  s32 mVoiceWaitCount = 0;
+  u32 mVoiceWaitWord = 0;
+  f32 mVoiceGap = 0.0f;
   u8 mbHold = 0;
   s32 mHoldCount = 0;
   u8 mbMessageHold = 0;  // set while a scenario message holds the player

@@ -171,6 +171,7 @@ TEST_F(StageScenes, BenchmarkScenesWaitForBothPlayersAndTheirProps) {
   EXPECT_TRUE(machine->mRequests.empty());
   tuScenesOther* prop = object<tuScenesOther>(aStageBench::kPropSet);
   prop->mPos = ZeVector3(10, 20, 30);
+  prop->mMotionFlag = 0x13;  // a word the prop had before: the set-up replaces it
   {
     LentJoint joint(*prop);
     joint.mJoint.mWorldMat[3] = ZeVector4(0, 0, 0, 1);
@@ -179,7 +180,7 @@ TEST_F(StageScenes, BenchmarkScenesWaitForBothPlayersAndTheirProps) {
     // Joint 2 is hidden by its scale, and the prop's matrices are new: the
     // joint stands where the prop stands.
     EXPECT_EQ(joint.mJoint.mScale, ZeVector3(0, 0, 0));
-    EXPECT_EQ(prop->mMotionFlag & 0x40u, 0x40u) << "the prop plays as a stage prop";
+    EXPECT_EQ(prop->mMotionFlag, 0x40u) << "the prop plays as a stage prop";
     EXPECT_NEAR(joint.mJoint.mWorldMat[3].x, 10.0f, 1e-4f);
     EXPECT_NEAR(joint.mJoint.mWorldMat[3].y, 20.0f, 1e-4f);
     EXPECT_NEAR(joint.mJoint.mWorldMat[3].z, 30.0f, 1e-4f);

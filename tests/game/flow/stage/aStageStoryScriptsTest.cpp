@@ -21,6 +21,10 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sArea.h"
 #include "core/unit/sUnit.h"
+#include "game/ai/path/cAIPathFinding.h"
+#include "game/ai/sAI.h"
+#include "game/flow/area/aGame.h"
+#include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
@@ -43,12 +47,15 @@
 #include "game/object/uOmElevator.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmWindow.h"
+#include "game/pawn/adjust/cObjAdj.h"
 #include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/hit/cNoxTree.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/view/sound/uSoundSeGenerator.h"
@@ -58,7 +65,9 @@
 #include "render/resource/rModel.h"
 #include "resource/sResource.h"
 #include "sound/rSoundRequest.h"
+#include "tests/game/ai/path/PathTestWorld.h"
 #include "tests/game/flow/stage/StageScriptTestWorld.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tools/collision/SbcBuilder.h"
 #include "tools/collision/SbcTestMeshes.h"
 
@@ -161,6 +170,48 @@ struct StoryWorld : StageScriptWorld {
     unit->kill();
     sUnit::get()->move();
     sUnit::get()->move();
+  }
+  // The default path finder on two cells: faces 0-1 under x 0-100, faces
+  // 2-3 under x 100-200, word 0 of face f holding 0x10 + f.
+  static cAIPathFinding* navCells() {
+    sAI* ai = sAI::get();
+    if (!ai) return nullptr;
+    cAIPathFinding* finder = ai->findPathFinding(nullptr);
+    if (!finder) {
+      finder = new cAIPathFinding("PATH_FINDING");
+      ai->appendModule(finder);
+    }
+    rNavigationMesh* mesh = pathtestworld::makeCells({{0, 0}, {100, 0}});
+    finder->setNavigationMesh(mesh);
+    mesh->release();
+    return finder;
+  }
+  static u32 navWord(const cAIPathFinding& finder, u32 face) {
+    return static_cast<const cAIPathFinding::Node*>(finder.getGraphNode(face)->mpObject)->mpAttribute[0];
+  }
+  // One push-out sphere (the shape the marking reads) at `at` on an object.
+  static void addNavShape(uObjModel& o, const ZeVector3& at) {
+    ASSERT_TRUE(o.mObjAdj.setup(&o, 1));
+    cObjAdj::Node* node = o.mObjAdj.addNode(cObjAdj::Node::kTypeFixed, 5, cNoxTree::kShapeSphere);
+    ASSERT_NE(node, nullptr);
+    node->setOffset(0, at);
+    node->mRadius = node->mRadiusBase = 20.0f;
+    node->mEntry = true;
+    node->update();
+  }
+  // Stage 105's locked door #3 and a linked door, each over its own cell of
+  // a fresh navigation mesh (faces 0-1 and 2-3).
+  struct LockedPair {
+    cAIPathFinding* mpNav;
+    tuStoryDoor* mpDoor;
+    tuStoryDoor* mpLinked;
+  };
+  LockedPair lockedPairOverNav(s32 linkedSet) {
+    LockedPair pair{navCells(), object<tuStoryDoor>(aS105::kLockedDoorSet), object<tuStoryDoor>(linkedSet)};
+    pair.mpDoor->mpLinkedDoor = pair.mpLinked;
+    addNavShape(*pair.mpDoor, ZeVector3(50, 0, 50));
+    addNavShape(*pair.mpLinked, ZeVector3(150, 0, 50));
+    return pair;
   }
   std::vector<std::unique_ptr<rCollision>> mMeshes;
   std::vector<uIdCockpit00*> mCockpits;
@@ -354,14 +405,19 @@ TEST_F(StoryScripts, StageOneOFiveLocksItsDoorByProgressWithTheLinkedDoor) {
   for (const Case& c : {Case{2428, aS105::kLockedWord, false}, Case{2429, aS105::kUnlockedWord, true}}) {
     main().clearGameFlag(aS105::kUnlockFlag);
     setProgress(c.mProgress);
-    tuStoryDoor* door = object<tuStoryDoor>(aS105::kLockedDoorSet);
-    tuStoryDoor* linked = object<tuStoryDoor>(99);
-    door->mpLinkedDoor = linked;
+    const LockedPair pair = lockedPairOverNav(99);
+    ASSERT_NE(pair.mpNav, nullptr);
+    cAIPathFinding* nav = pair.mpNav;
+    tuStoryDoor* door = pair.mpDoor;
+    tuStoryDoor* linked = pair.mpLinked;
     aS105 stage;
     stage.start();
     EXPECT_EQ(door->mLockWord, c.mWord) << c.mProgress;
     EXPECT_EQ(linked->mLockWord, c.mWord) << c.mProgress;
     EXPECT_EQ(main().checkGameFlag(aS105::kUnlockFlag), c.mbFlag) << c.mProgress;
+    // A game resumed past the unlock has the way under both doors open.
+    EXPECT_EQ(navWord(*nav, 0), c.mbFlag ? 0x11u : 0x10u) << c.mProgress;
+    EXPECT_EQ(navWord(*nav, 2), c.mbFlag ? 0x13u : 0x12u) << c.mProgress;
     stage.end();
     door->mpLinkedDoor = nullptr;
     door->kill();
@@ -378,20 +434,30 @@ TEST_F(StoryScripts, StageOneOFiveOpensTheChaseDoorsOnceAndMarksTheUnlockedDoorO
   tuStoryDoor* linked = object<tuStoryDoor>(98);
   door->mpLinkedDoor = linked;
   // The door faces +z at the origin: the chase point (z -2518) is behind it.
-  // The linked door is turned round and stands behind the point.
+  // The linked door faces +z too but stands behind the point, so the point
+  // is in front of it.
   linked->mPos = ZeVector3(9433, 0, -5000);
-  linked->setAngle(ZeVector3(0, 3.14159265f, 0));
   linked->updateLocalMatrix();
   linked->updateWorldMatrix();
   door->updateLocalMatrix();
   door->updateWorldMatrix();
-  const u8 doorSide = door->isBackSide(aS105::kChasePoint) ? 1 : 0;
-  const u8 linkedSide = linked->isBackSide(aS105::kChasePoint) ? 1 : 0;
+  const LockedPair locked = lockedPairOverNav(97);
+  ASSERT_NE(locked.mpNav, nullptr);
+  cAIPathFinding* nav = locked.mpNav;
 
   main().clearGameFlag(aS105::kUnlockFlag);
+  setProgress(2428);
+  stage.update();
+  EXPECT_EQ(navWord(*nav, 0), 0x10u) << "still locked";
   setProgress(2429);
   stage.update();
   EXPECT_TRUE(main().checkGameFlag(aS105::kUnlockFlag)) << "the unlock mark sets flag 64";
+  EXPECT_EQ(navWord(*nav, 0), 0x11u) << "under the door";
+  EXPECT_EQ(navWord(*nav, 2), 0x13u) << "under the linked door";
+  // Marked once: with flag 64 up the faces are not marked again.
+  static_cast<cAIPathFinding::Node*>(nav->getGraphNode(0)->mpObject)->mpAttribute[0] = 0x10;
+  stage.update();
+  EXPECT_EQ(navWord(*nav, 0), 0x10u) << "once";
   EXPECT_EQ(stage.mStep[0], 1u);
   EXPECT_TRUE(door->mRequests.empty()) << "the chase doors wait for 2440";
   setProgress(2440);
@@ -400,10 +466,11 @@ TEST_F(StoryScripts, StageOneOFiveOpensTheChaseDoorsOnceAndMarksTheUnlockedDoorO
   const std::vector<std::array<s32, 2>> opened{{2, 1}};
   EXPECT_EQ(door->mRequests, opened);
   EXPECT_EQ(linked->mRequests, opened);
-  EXPECT_EQ(door->mDoorSide, doorSide);
-  EXPECT_EQ(linked->mDoorSide, linkedSide);
+  EXPECT_EQ(door->mDoorSide, 1u) << "the point is behind the door";
+  EXPECT_EQ(linked->mDoorSide, 0u) << "and in front of the linked door";
   stage.update();
   EXPECT_EQ(door->mRequests, opened) << "once";
+  locked.mpDoor->mpLinkedDoor = nullptr;
   stage.end();
 }
 
@@ -412,7 +479,7 @@ TEST_F(StoryScripts, StageOneOFiveChecksOpenTheWallAfterTheBombAndSoundTheWindow
   ASSERT_NE(running, nullptr);
   aS105& stage = *running;
   addCollision(stage, {0, 1}, {1});
-  aStageScript::registerCheck(nullptr, nullptr, nullptr);  // a null check is refused
+  EXPECT_EQ(aStageScript::registerCheck(nullptr, nullptr, nullptr), nullptr) << "a null check is refused";
   std::unique_ptr<cScenarioArg> wall(cScenarioArg::initForStage(cScenarioArg::operatorNew(0)));
   std::unique_ptr<cScenarioArg> glass(cScenarioArg::initForStage(cScenarioArg::operatorNew(0)));
   // The wall part goes off at the first call and stays off until the bomb goes.
@@ -442,7 +509,9 @@ TEST_F(StoryScripts, StageOneOFiveChecksOpenTheWallAfterTheBombAndSoundTheWindow
 
 TEST_F(StoryScripts, StageOneOFiveSeatsTheRidersOnlyWhenAllFiveAreThere) {
   aS105 stage;
-  stage.mStep[0] = 2;
+  // The event stop holds the checks' registration (step byte 0), never the riders.
+  main().setStopFlagWord(aStageScript::kEventStopBit, cNoxMainState::kStopEvent);
+  main().updateStopAndScriptFlags();
   uEnemy* riders[4] = {};
   for (s32 n = 0; n < 3; ++n) riders[n] = enemy(7, 4 + n);
   uObjModel* bed = object<uOmGlass>(0, aS105::kBedRoomA, aS105::kBedRoomB);
@@ -452,6 +521,11 @@ TEST_F(StoryScripts, StageOneOFiveSeatsTheRidersOnlyWhenAllFiveAreThere) {
   riders[3] = enemy(7, 7);
   stage.update();
   EXPECT_EQ(stage.mStep[1], 1u);
+  EXPECT_EQ(stage.mStep[0], 0u) << "the registration still waits";
+  main().setStopFlagWord(0, cNoxMainState::kStopEvent);
+  main().updateStopAndScriptFlags();
+  stage.update();
+  EXPECT_EQ(stage.mStep[0], 1u);
   for (uEnemy* rider : riders) {
     EXPECT_EQ(rider->getParent(), bed);
     EXPECT_EQ(rider->mParentNo, 0);
@@ -530,6 +604,51 @@ TEST_F(StoryScripts, StageOneOSevenRaisesAboveOneFiftyAndLowersAtIt) {
   stage.end();
 }
 
+// The value watch puffs steam when the follower's value moves, then rests
+// 10 frames; state 2 arms the follower's attack nodes, state 3 bursts every
+// frame it holds.
+TEST_F(StoryScripts, StageOneOSevenPuffsSteamOnValueChangesAndArmsOrBurstsByState) {
+  const sNoxEffect::EffectKey steam = effecttest::keyOf(1, 0, 107, aS107::kSteamEffect);
+  const sNoxEffect::EffectKey burst = effecttest::keyOf(1, 0, 107, aS107::kBurstEffect);
+  effecttest::addListUnderRoot(steam);
+  effecttest::addListUnderRoot(burst);
+  aS107 stage;
+  object<uOmCrank>(aS107::kCrankASet);
+  object<uOmCrank>(aS107::kCrankBSet);
+  uOmFollow* follower = object<uOmFollow>(aS107::kFollowerSet);
+  ASSERT_TRUE(follower->mHit.setup(follower, 1, true));
+  cHit::Node* attack = follower->mHit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeSphere);
+  ASSERT_NE(attack, nullptr);
+  stage.start();
+  struct Row {
+    f32 mValue, mStep;  // the value of the row's first frame, and its change per frame
+    u32 mFrames;
+    s32 mState;
+    size_t mSteam, mBurst;  // effects spawned so far
+  };
+  const Row rows[] = {
+      {0, 0, 1, 0, 0, 0},    // the value has not moved
+      {5, 0, 1, 0, 1, 0},    // it moves: a puff
+      {6, 1, 10, 0, 1, 0},   // moving every frame of the 10-frame rest: none
+      {20, 0, 1, 0, 2, 0},   // the rest is over
+      {20, 0, 11, 2, 2, 0},  // armed, still
+      {20, 0, 2, 3, 2, 2},   // a burst each frame
+  };
+  for (const Row& row : rows) {
+    for (u32 f = 0; f < row.mFrames; ++f) {
+      follower->mValue = row.mValue + row.mStep * f32(f);
+      follower->mFollowState = row.mState;
+      stage.update();
+    }
+    EXPECT_EQ(effecttest::listedOf(steam).size(), row.mSteam) << row.mValue << " state " << row.mState;
+    EXPECT_EQ(effecttest::listedOf(burst).size(), row.mBurst) << row.mValue << " state " << row.mState;
+    EXPECT_EQ(bool(attack->mEntry), row.mState >= aS107::kStateArmed) << "armed from state 2 on";
+  }
+  EXPECT_EQ(attack->mAttackMask, aS107::kAttackMask);
+  EXPECT_EQ(attack->getHitParamId(), aS107::kAttackParam);
+  stage.end();
+}
+
 TEST_F(StoryScripts, StageOneOEightSetsUpItsGunFromItsProgress) {
   aS108 stage;
   setProgress(3319);
@@ -586,8 +705,13 @@ TEST_F(StoryScripts, StageOneOEightBuildingsStandInForTheirPartsAndWindowPairsPl
   aS108::checkWindows(windows.get());
   EXPECT_EQ(done[1], 0u);
   second->mbGlassBroken = 1;
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  const u32 played = sound->mSeRequestNum;
   aS108::checkWindows(windows.get());
   aS108::checkWindows(windows.get());
+  EXPECT_EQ(sound->mSeRequestNum, played + 1) << "pair 1 plays once";
+  EXPECT_EQ(sound->mLastSe.mRequest, 32) << "pair 1's request";
   const std::array<u8, 8> want{0, 1, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(done, want.data(), 8), 0);
   EXPECT_EQ(glass->mRequests.size(), 1u);
@@ -614,6 +738,42 @@ TEST_F(StoryScripts, StageOneOEightResetsItsJokeAfterTheFlagStep) {
   stage.end();
 }
 
+// On the host, inside a game, flag 4 goes out again through the session:
+// offline it comes straight back, online the local copy waits for the
+// session's answer. A guest leaves its flag alone.
+TEST_F(StoryScripts, StageOneOEightHostSendsItsFlagAgainThroughTheGame) {
+  sArea* areas = sArea::get();
+  ASSERT_NE(areas, nullptr);
+  areas->requestJump(&aGame::DTI);
+  areas->move();
+  ASSERT_NE(sNoxArea::get()->isGameArea(), nullptr);
+  cGameSys session;
+  sInfoMan::Environment& env = sInfoMan::env();
+  cGameSys* const held = env.mpGameSys;
+  env.mpGameSys = &session;
+  struct Case {
+    const char* mName;
+    u8 mOnline;
+    s32 mMember;  // the host is member 0
+    bool mbFlagAfter;
+  };
+  for (const Case& c : {Case{"offline host", 0, 0, true}, Case{"online host", 1, 0, false},
+                        Case{"online guest", 1, 1, true}}) {
+    session.mOnlineSession = c.mOnline;
+    session.mMemberIndex = c.mMember;
+    session.mHostIndex = 0;
+    aS108 stage;
+    stage.mStep[4] = 2;
+    stage.mStep[0] = 3;
+    main().setGameFlag(aS108::kSyncFlag);
+    stage.update();
+    EXPECT_EQ(stage.mStep[2], 1u) << c.mName;
+    EXPECT_EQ(main().checkGameFlag(aS108::kSyncFlag), c.mbFlagAfter) << c.mName;
+    stage.end();
+  }
+  env.mpGameSys = held;
+}
+
 }  // namespace
 
 namespace {
@@ -634,34 +794,54 @@ TEST_F(StoryScripts, StageOneOSevenPlayersCallOutWhileTheyWindWithFreeHands) {
   ASSERT_NE(pads, nullptr);
   crankA->mPlayerSlot = 0;
   crankB->mPlayerSlot = 1;
+  // Action key 16 on key id 30; the keyboard is the input in use.
+  constexpr s32 kKeyId = 30;
+  sInfoMan::get()->setOption(aS107::kWindKey, kKeyId);
+  const s32 windKey = sNoxPad::keyIdToVirtualKey(kKeyId);
+  ASSERT_EQ(pads->getInputKind(), sNoxPad::kInputKeyboardMouse);
   struct Case {
     s32 mAction;
     u32 mPad;
     u8 mHold;
+    bool mbKeyHeld;
+    s32 mControl;
     bool mbCalls;
   };
   const Case cases[] = {
-      {1, aS107::kWindPadBit, 0, true},
-      {0, aS107::kWindPadBit, 0, false},  // the crank is not being wound
-      {1, 0, 0, false},                   // the player does not turn it
-      {1, aS107::kWindPadBit, 1, false},  // a hold is on
+      {1, aS107::kWindPadBit, 0, false, uPlayer::kControlPad, true},
+      {0, aS107::kWindPadBit, 0, false, uPlayer::kControlPad, false},  // the crank is not being wound
+      {1, 0, 0, false, uPlayer::kControlPad, false},                   // the player does not turn it
+      {1, aS107::kWindPadBit, 1, false, uPlayer::kControlPad, false},  // a hold is on
+      {1, 0, 0, true, uPlayer::kControlPad, true},                     // the key held down
+      {1, 0, 0, true, uPlayer::kControlPad, true},                     // still held the next frame
+      {1, 0, 0, true, uPlayer::kControlComputer, false},               // a partner never takes the key
+      {1, 0, 0, true, uPlayer::kControlNetwork, false},                // nor a peer's player
   };
   for (const Case& c : cases) {
     crankA->mActionNo = c.mAction;
     crankB->mActionNo = 0;
     pads->mOn[0] = c.mPad;
+    pads->setKeyHeld(windKey, c.mbKeyHeld);
+    p0->mControlKind = c.mControl;
     p0->mbHold = c.mHold;
+    p0->mVoiceWaitCount = 0;
+    p0->mVoiceGap = 0.0f;
     p0->mVoiceRecord = uPlayer::VoiceRecord{};
     p0->mPlayVoiceCount = 0;
     p0->mbTalk = 0;
     stage.update();
     EXPECT_EQ(p0->mPlayVoiceCount, c.mbCalls ? 1u : 0u) << c.mAction << " " << c.mPad << " " << int(c.mHold);
     EXPECT_EQ(p0->mbTalk, c.mbCalls ? 1u : 0u);
+    // The call-out's wait and the gap given as 0.
+    EXPECT_EQ(p0->mVoiceWaitCount, c.mbCalls ? uPlayer::kVoiceWaitCount : 0);
+    EXPECT_EQ(p0->mVoiceGap, c.mbCalls ? uPlayer::kVoiceGapDefault : 0.0f);
     if (c.mbCalls) {
       EXPECT_EQ(p0->mPlayVoice.mNo, aS107::kVoiceA);
       EXPECT_EQ(p0->mPlayVoice.mOption, 0);
     }
   }
+  pads->setKeyHeld(windKey, false);
+  p0->mControlKind = uPlayer::kControlPad;
   // Crank B's player calls its own voice; a voice still playing is not started again.
   crankA->mActionNo = 0;
   crankB->mActionNo = 1;
@@ -714,6 +894,36 @@ TEST_F(StoryScripts, TheDepotStagesFillSoundSlotsTwoAndThreeWithTheSoundsThatAre
   EXPECT_STREQ(two->getPath(), aS105::kSlotSounds[0]);
   EXPECT_EQ(sound->getSoundSlot(3), nullptr) << "its file is not there";
   for (u32 slot : {2u, 3u}) sound->setSoundSlot(nullptr, slot);
+}
+
+}  // namespace
+
+namespace {
+
+// The vector getter property lists share: a property read through it hands
+// out the member's value, and the getter answers the caller's buffer.
+class tVectorOwner : public ZeObject {
+public:
+  void registerProperties(ZePropertyList* list) override {
+    list->addAccessor<&tVectorOwner::getSize>(this, "mSize", ZeProperty::kVector3);
+  }
+  const ZeVector3* getSize(ZeVector3* out) { return aStageScript::copyVector(mSize, out); }
+  ZeVector3 mSize{120.0f, -4.5f, 3e7f};
+};
+
+TEST(StageScriptShared, TheSharedVectorGetterCopiesTheRegisteredMember) {
+  tVectorOwner owner;
+  ZeVector3 buffer(1, 2, 3);
+  EXPECT_EQ(owner.getSize(&buffer), &buffer);
+  EXPECT_EQ(buffer, owner.mSize);
+  ZePropertyList list;
+  owner.registerProperties(&list);
+  ZeProperty* property = list.findByName("mSize");
+  ASSERT_NE(property, nullptr);
+  owner.mSize = ZeVector3(-7.0f, 0.25f, 9.0f);
+  ZeVector3 read;
+  ASSERT_TRUE(property->get(&read));
+  EXPECT_EQ(read, ZeVector3(-7.0f, 0.25f, 9.0f));
 }
 
 }  // namespace
