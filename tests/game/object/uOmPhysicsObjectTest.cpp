@@ -630,7 +630,7 @@ TEST_F(PhysObjects, TheBreakMessageMatchesHandWrittenBytesAndIsTakenOnce) {
   crate->mBreakerClassId = 0x02012300;
   crate->mKillerSlot = 2;
   crate->sendBreakMessage();
-  const Bytes expected = {0x80, b1, b2, 0x07, 0x00, 0x23, 0x01, 0x02, 0x02, 0, 0, 0};
+  const cooptest::Bytes expected = {0x80, b1, b2, 0x07, 0x00, 0x23, 0x01, 0x02, 0x02, 0, 0, 0};
   const auto sent = sentRecords(cNetRecord::kChannelObject, cNetRecordObjModel::kTypeBreak);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], expected);
@@ -639,7 +639,7 @@ TEST_F(PhysObjects, TheBreakMessageMatchesHandWrittenBytesAndIsTakenOnce) {
   deliver(expected);
   EXPECT_EQ(crate->mLife, 1);
   // From the peer: taken at life > 0.
-  Bytes fromPeer = expected;
+  cooptest::Bytes fromPeer = expected;
   fromPeer[0] = u8(fromPeer[0] | 0x10);
   fromPeer[4] = 0x10;
   ASSERT_TRUE(deliver(fromPeer));
