@@ -61,6 +61,12 @@ u8 memberOfSlot(s32 slot) {
 }
 
 cGameSys* gameSys() { return sInfoMan::env().mpGameSys; }
+// The session's online byte and the main system's online-names flag (the
+// partner markers show gamer names by it) go up and down together.
+void setOnline(u8 on) {
+  if (cGameSys* sys = gameSys()) sys->mOnlineSession = on;
+  if (cNoxMainState* main = cNoxMainState::get()) main->mbOnlineNames = on;
+}
 // The manager whose units carry the network-id kind nibble.
 sWork* managerOfNetKind(u8 kind) {
   switch (kind) {
@@ -208,7 +214,7 @@ bool sNoxNetwork::addMember(u8 member, const u8 (&record)[kMemberRecordBytes]) {
   entry.mFlags = kMemberInGame;
   std::memcpy(entry.mRecord, record, kMemberRecordBytes);
   mLeftMask &= ~(1u << member);
-  if (cGameSys* sys = noxnetwork::gameSys()) sys->mOnlineSession = 1;
+  noxnetwork::setOnline(1);
   return true;
 }
 
@@ -226,7 +232,7 @@ void sNoxNetwork::onMemberLeft(u8 member) {
   for (u8 n = 0; n < kMemberMax; ++n)
     if (n != mOwnMember && mMember[n].mbPresent) anyOther = true;
   if (!anyOther)
-    if (cGameSys* sys = noxnetwork::gameSys()) sys->mOnlineSession = 0;
+    noxnetwork::setOnline(0);
 }
 
 void sNoxNetwork::onSessionDropped(s32 code) {
@@ -272,7 +278,7 @@ void sNoxNetwork::clearSessionState() {
 
 void sNoxNetwork::endCoopPlay() {
   ++mRequests.mEndCoopNum;
-  if (cGameSys* sys = noxnetwork::gameSys()) sys->mOnlineSession = 0;
+  noxnetwork::setOnline(0);
   sendSessionMessage(kSessionEndCoop, 0);
 }
 
@@ -760,7 +766,7 @@ bool sNoxNetwork::takeHostGameFlow(const Record& record) {
   static constexpr const char* kName = "host game flow";
   if (isHost() || record.mMember != mHostMember) return cNetRecord::report(kName, cNetRecord::kFaultMember);
   if (record.mType == kGameFlowDropPartner) {
-    if (cGameSys* sys = noxnetwork::gameSys()) sys->mOnlineSession = 0;
+    noxnetwork::setOnline(0);
     mbCoopEnded = 1;
     return true;
   }

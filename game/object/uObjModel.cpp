@@ -166,19 +166,21 @@ bool uObjModel::isLightViewRefused(const uWork& unit, s32 viewKind, s32 player) 
   return word == 0xffffffffu || (word & 0x2);
 }
 
-u32 uObjModel::getLightGroupAt(s32 view) {
+bool uObjModel::getLightGroupAt(s32 view, u32& group) {
   constexpr s32 kPlayerViewKind = 2;
   // Views 0-3 that show a player's camera ask for that player.
   const sNoxCamera* cameras = sNoxCamera::get();
   if (cameras && view >= 0 && view < s32(sNoxCamera::kKeyNum)) {
     const s32 player = cameras->mViewKey[view];
-    if (player >= 0 && isLightViewRefused(*this, kPlayerViewKind, player)) return 0;
+    if (player >= 0 && isLightViewRefused(*this, kPlayerViewKind, player)) return false;
   }
-  return mLightGroup;
+  group = mLightGroup;
+  return true;
 }
 
 bool uObjModel::cullForDraw(cTrans* context, s32& planeMask) {
-  if (context && getLightGroupAt(s32(context->mViewportNo)) == 0) return false;
+  u32 group = 0;
+  if (context && !getLightGroupAt(s32(context->mViewportNo), group)) return false;
   return uPawn::cullForDraw(context, planeMask);
 }
 

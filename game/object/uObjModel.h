@@ -83,9 +83,10 @@ public:
   // A player view n refuses the query for n >= 4 or a per-player view word
   // of -1 or with bit 1.
   static bool isLightViewRefused(const uWork& unit, s32 viewKind, s32 player);
-  // The light group the object is drawn with in viewport `view`; 0 when a
-  // player's view refuses it, and the object is not drawn there.
-  virtual u32 getLightGroupAt(s32 view);
+  // The light group the object is drawn with in viewport `view`, into
+  // `group`; false when a player's view refuses the object, which is then
+  // not drawn there (`group` untouched). Any group, 0 included, is drawn.
+  virtual bool getLightGroupAt(s32 view, u32& group);
   bool cullForDraw(cTrans* context, s32& planeMask) override;
 
   // The object time step: the unit's time scale x the frame's seconds.

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "game/interface/hud/uIdMap00.h"
 #include "game/interface/hud/uIdWpSlot00.h"
 #include "game/interface/sActionButton.h"
 
@@ -206,11 +207,12 @@ std::vector<SpriteRow> mapIcons() {
     rows.push_back(scopeRow(n == 0 ? "SysRoot" : name, n == 0 ? -1 : 0, ZeRect{0, 0, 0, 0}, kWhiteCell, 0xFFFFFFFFu));
   }
   rows[0].mbShown = true;
-  // The overlay picture (51) is laid over the window in texels of a floor
-  // picture's size; the demo has no overlay art, and the cockpit sheet there
-  // would show its glyphs through the floor plan, so it carries no picture
-  // and the map draws no overlay.
-  rows[51].mTexture = nullptr;
+  // The overlay picture is laid over the window in texels of a floor
+  // picture's size, so the cockpit sheet would show its glyphs through the
+  // floor plan. The demo's overlay is plain white: the map's overlay colour
+  // tints the plan evenly.
+  rows[size_t(uIdMap00::kOverlay)].mTexture = kNullWhiteTexture;
+  rows[size_t(uIdMap00::kOverlay)].mImageRect = ZeRect{0, 0, 4, 4};
   auto place = [&](s32 n, s32 parent, f32 x, f32 y, const ZeRect& spr, const ZeRect& image, u32 colour, u32 pri) {
     SpriteRow& r = rows[size_t(n)];
     r.mParent = parent;

@@ -40,13 +40,13 @@ uCharacter* uOmChildEm10::getParentCharacter() const {
   return parent ? parent->castTo<uCharacter>() : nullptr;
 }
 
-u32 uOmChildEm10::getLightGroupAt(s32 view) {
+bool uOmChildEm10::getLightGroupAt(s32 view, u32& group) {
   if (uCharacter* parent = getParentCharacter();
       om_child::isLive(parent) && view >= 0 && view < s32(kFadeViewNum)) {
     setViewFade(view, parent->getViewFade(view));
     applyViewFadeToMaterials(view);
   }
-  return uObjModel::getLightGroupAt(view);
+  return uObjModel::getLightGroupAt(view, group);
 }
 
 void uOmChildEm10::init() {

@@ -21,7 +21,7 @@ public:
   f32 getCameraDist() override { return 0.0f; }
   // The model takes the view fade of a live character parent before it
   // answers the object base's light group, so it fades with the body it sits on.
-  u32 getLightGroupAt(s32 view) override;
+  bool getLightGroupAt(s32 view, u32& group) override;
   // uObjModel's frame: begin, then the model's update.
   void move() override;
   // The class's resource rows loaded after the object base's init.

@@ -311,6 +311,7 @@ void aGame::returnToTitle() {
     game->mOnlineSession = 0;
     game->mSessionState = 0;
   }
+  if (main) main->mbOnlineNames = 0;
   if (info) info->getLiveSystemInfo().commit();
   if (isStory()) {
     sStorage* storage = sStorage::getBase();

@@ -178,6 +178,9 @@ public:
   u8 mIdWheelLock = 0;
   // Set while the game takes no menu input: the interface's menu words read 0.
   bool mbInputLock = false;
+  // Set: the partner markers show the members' gamer names. The network sets
+  // it while a session is online.
+  u8 mbOnlineNames = 0;
   u32 mStopFlag[kStopLevelNum] = {};
   u32 mRmfFlag[4] = {};
   u32 mPnfFlag[4] = {};

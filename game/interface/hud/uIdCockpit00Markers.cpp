@@ -7,6 +7,7 @@
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdCockpit00Frame.h"
@@ -194,7 +195,9 @@ void uIdCockpit00::drawMarkers(cTrans* context) {
   const cGameSys* game = cockpit::gameSys();
   const uPlayer* partner = mpPartner.get();
   sMessage* messages = sMessage::get();
-  if (!mPartnerMarkerShown || !game || !game->mOnlineSession || !messages || !cockpit::isPlayer(partner)) return;
+  const cNoxMainState* main = cNoxMainState::get();
+  if (!mPartnerMarkerShown || !game || !main || !main->mbOnlineNames || !messages || !cockpit::isPlayer(partner))
+    return;
   char name[cGameSys::kNameBytes + 1] = {};
   const u8* record = game->mMemberRecord[partner->mPlayerNo & 3];
   u32 n = 0;

@@ -553,10 +553,7 @@ bool uIdMap00::isAvailable(const uPlayer& player) const {
   const cNoxMainState* main = cNoxMainState::get();
   if (main && ((main->getStatusFlag() & kMapStatusOff) || (main->getStopFlag(cNoxMainState::kStopMix) & kMapStopHold)))
     return false;
-  if (cockpit::isPlayerStopped(mPlayer)) return false;
-  // The player's map-blocking conditions: held by an enemy's grab, the timed
-  // status, and a scripted event running.
-  if ((player.mStatus & 0x100) || !player.isEventIdle()) return false;
+  if (cockpit::isPlayerStopped(mPlayer) || player.isMapBlocked()) return false;
   const sNoxCamera* camera = sNoxCamera::get();
   return !camera || camera->isOwnCameraShown(player.getViewKey());
 }
@@ -565,6 +562,12 @@ bool uIdMap00::decideShown(const uPlayer& player) {
   if (!isAvailable(player)) {
     mShown = 0;
     return false;
+  }
+  // The player's camera forcing the map shows it; the button is not read then.
+  const uCameraCtrl* camera = player.getCameraCtrl();
+  if (camera && camera->mbMapForce) {
+    mShown = 1;
+    return true;
   }
   const cPad* pad = player.getIntelPad();
   u8& forced = mSwitch[kSwitchForce];
@@ -590,8 +593,15 @@ void uIdMap00::frameStep() {
   hideMarkers();
   const cNoxMainState* main = cNoxMainState::get();
   const uPlayer* player = getPlayer();
-  if ((main && (main->getStopFlag(cNoxMainState::kStopMix) & kMapStopMix)) || !player) {
+  if ((main && (main->getStopFlag(cNoxMainState::kStopMix) & kMapStopMix)) || !player || player->mbMapSuppress) {
+    // Stopped here: an open map's window and its slots must not stay on
+    // screen (the closed byte is kept, so no sound either way).
     mShown = 0;
+    for (s32 n : kDecor) mapShow(icon(n), false);
+    if (sLayoutSpr* layouts = sLayoutSpr::get()) {
+      layouts->setSlotDraw(0, kSlotPicture + mPlayer);
+      layouts->setSlotDraw(0, kSlotIcons + mPlayer);
+    }
     return;
   }
   // An unavailable map is hidden but keeps its closed byte: an event or
@@ -861,7 +871,9 @@ void uIdMap00::computeLayers() {
 
 void uIdMap00::draw(cTrans* context) {
   const cNoxMainState* main = cNoxMainState::get();
-  if ((main && (main->getStopFlag(cNoxMainState::kStopMix) & kMapStopMix)) || !getPlayer() || !mShown || mNoScroll)
+  const uPlayer* player = getPlayer();
+  if ((main && (main->getStopFlag(cNoxMainState::kStopMix) & kMapStopMix)) || !player || player->mbMapSuppress ||
+      !mShown || mNoScroll)
     return;
   for (u32 n = 0; n < mPointCopyNum; ++n)
     if (mPointShown[n]) mPointCopy[n].draw(context, this);

@@ -227,6 +227,19 @@ public:
   bool isEventFree() const { return (mEventState & (kEventSkip | kEventBusy | kEventHeld)) == 0; }
   // The view key (the player's slot), by which the views and windows know it.
   s32 getViewKey() const { return s32(mPlayerNo); }
+  // ---- What keeps the in-game map away. The suppress byte stops the map
+  // altogether (neither stepped nor drawn); the four blocking conditions make
+  // it unavailable: the grab byte an enemy's grab sets, status bit 0x100, the
+  // busy word and mode 1 of the carried-object record. The grab, action and
+  // carried-object work set them; until then they stay 0.
+  static constexpr s32 kCarryModeMapBlock = 1;
+  u8 mbMapSuppress = 0;
+  u8 mbGrabbed = 0;
+  s32 mBusyWord = 0;
+  s32 mCarryMode = 0;
+  bool isMapBlocked() const {
+    return mbGrabbed != 0 || (mStatus & kStatusTimed) != 0 || mBusyWord != 0 || mCarryMode == kCarryModeMapBlock;
+  }
   // ---- Status.
   u32 mStatus = 0;
   u32 mStatus2 = 0;

@@ -250,6 +250,9 @@ public:
   // first-person zoom (mode, level).
   bool isScope() const { return mbScope[0] != 0 || mbScope[1] != 0; }
   u8 mbScope[2] = {};
+  // Set by the camera work that wants the owner's in-game map shown whatever
+  // its toggle says (the map still needs to be available).
+  u8 mbMapForce = 0;
   s32 mScopeOption = 0;
   f32 mScopeFov2 = 0.0f;
   s32 mZoomMode = 0, mZoomLevel = 0;

@@ -332,10 +332,12 @@ TEST_F(CoopNetwork, AMemberRecordMustEndItsNameInsideIt) {
 TEST_F(CoopNetwork, AMemberThatLeavesEndsCoopPlayForTheGuest) {
   openCoop(kGuest);
   EXPECT_EQ(game().mOnlineSession, 1);
+  EXPECT_EQ(main().mbOnlineNames, 1);  // the partner markers show gamer names
   EXPECT_EQ(net().findOtherMember(nullptr), s32(kHost));
   net().onMemberLeft(kHost);
   EXPECT_TRUE(net().isCoopEnded());
   EXPECT_EQ(game().mOnlineSession, 0);
+  EXPECT_EQ(main().mbOnlineNames, 0);
   EXPECT_EQ(net().getLeftMask(), 1u << kHost);
   EXPECT_EQ(net().findOtherMember(nullptr), s32(sNoxNetwork::kNoMember));
   // A guest leaving the host's session does not end the host's.

@@ -22,6 +22,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/render/sNoxRender.h"
+#include "render/resource/rModel.h"
 #include "render/trans/cTrans.h"
 #include "resource/sResource.h"
 #include "tests/game/ai/path/PathTestWorld.h"
@@ -208,17 +209,33 @@ TEST_F(ObjModelBase, APlayersViewRefusesTheObjectByItsPerPlayerWordAndTheDrawEnd
       {"plain word", 0x1, 0, false}, {"word -1", 0xffffffffu, 0, true}, {"bit 1", 0x2, 0, true},
       {"other player's view", 0x2, 1, false}, {"view of nobody", 0x2, 2, false}, {"screen pass 6", 0x2, 6, false},
   };
+  // With a model the pawn's culling runs and writes the plane mask: a
+  // refused view must end the draw before it, the others must reach it.
+  rModel model;
+  o.mpModel = &model;
+  constexpr s32 kUntouched = 0x5a5a;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.mName);
     o.mPerPlayerWord[2] = c.mWord;
-    EXPECT_EQ(o.getLightGroupAt(c.mViewport), c.mRefused ? 0u : 0x8040u) << c.mName;
-    if (c.mRefused) {
-      cTrans context;
-      context.mViewportNo = u32(c.mViewport);
-      s32 planes = 0;
-      EXPECT_FALSE(o.cullForDraw(&context, planes)) << c.mName;
-      EXPECT_EQ(planes, 0) << "ended before culling: " << c.mName;
-    }
+    u32 group = 7;
+    EXPECT_EQ(o.getLightGroupAt(c.mViewport, group), !c.mRefused);
+    EXPECT_EQ(group, c.mRefused ? 7u : 0x8040u);
+    cTrans context;
+    context.mViewportNo = u32(c.mViewport);
+    s32 planes = kUntouched;
+    EXPECT_EQ(o.cullForDraw(&context, planes), !c.mRefused);
+    EXPECT_EQ(planes != kUntouched, !c.mRefused) << "the pawn's culling reached";
   }
+  // A light group of 0 is a group like any other: the object is drawn.
+  o.mLightGroup = 0;
+  o.mPerPlayerWord[2] = 0x1;
+  u32 group = 7;
+  EXPECT_TRUE(o.getLightGroupAt(0, group));
+  EXPECT_EQ(group, 0u);
+  cTrans context;
+  s32 planes = kUntouched;
+  EXPECT_TRUE(o.cullForDraw(&context, planes));
+  o.mpModel = nullptr;
   EXPECT_TRUE(uObjModel::isLightViewRefused(o, 2, 4)) << "no fifth player";
   EXPECT_FALSE(uObjModel::isLightViewRefused(o, 1, 2)) << "not a player's view";
   for (u32 i = 0; i < 4; ++i) cameras.mViewKey[i] = savedKeys[i];

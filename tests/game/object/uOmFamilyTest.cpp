@@ -267,6 +267,9 @@ public:
 
 TEST_F(ObjFamily, TheLidAndTheCoinTakeTheirOwnDrawSettingsAtInit) {
   auto lid = std::make_unique<tFilelessLid>();
+  // Fixed, as every placed lid is: the resource load leaves the group alone,
+  // so only the lid's own init can give it the objects' group.
+  lid->mbLightGroupFixed = true;
   lid->mLightGroup = 8;
   lid->init();
   EXPECT_EQ(lid->mLightGroup, 0x8040u);

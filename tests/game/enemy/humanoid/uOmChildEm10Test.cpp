@@ -366,11 +366,12 @@ TEST_F(CarriedObject, FamilyBaseAnswers) {
   e->mLife = 50;
   stump->setParent(e, 3);
   e->setViewFade(0, 0.25f);
-  stump->getLightGroupAt(0);
+  u32 group = 0;
+  stump->getLightGroupAt(0, group);
   EXPECT_EQ(stump->getViewFade(0), 0.25f) << "it fades with its wearer";
   e->setLife(0);
   e->setViewFade(0, 0.75f);
-  stump->getLightGroupAt(0);
+  stump->getLightGroupAt(0, group);
   EXPECT_EQ(stump->getViewFade(0), 0.25f) << "a dead wearer's fade is not taken";
   stump->kill();
   e->kill();

@@ -366,6 +366,57 @@ TEST_F(MapOverlay, StoppedPlayersAndOtherCamerasKeepTheMapShut) {
   EXPECT_EQ(mpMap->getTransView(), 1u);
 }
 
+// Each of the player's four blocking conditions keeps the map shut against
+// the press; the suppress byte stops it whole; the camera's force byte shows
+// it without a press, but not past a blocking condition. Carried-object modes
+// other than 1 block nothing.
+TEST_F(MapOverlay, ThePlayersBlockersSuppressAndTheCamerasForceDecideTheMap) {
+  struct Case {
+    const char* mName;
+    u8 mGrabbed;
+    u32 mStatus;
+    s32 mBusy;
+    s32 mCarry;
+    u8 mSuppress;
+    u8 mForce;
+    bool mPress;
+    bool mShown;
+  };
+  const Case cases[] = {
+      {"free", 0, 0, 0, 0, 0, 0, true, true},
+      {"grabbed", 1, 0, 0, 0, 0, 0, true, false},
+      {"status 0x100", 0, 0x100, 0, 0, 0, 0, true, false},
+      {"other status bits", 0, 0x40, 0, 0, 0, 0, true, true},
+      {"busy", 0, 0, 3, 0, 0, 0, true, false},
+      {"carrying, mode 1", 0, 0, 0, 1, 0, 0, true, false},
+      {"carrying, mode 2", 0, 0, 0, 2, 0, 0, true, true},
+      {"suppressed", 0, 0, 0, 0, 1, 0, true, false},
+      {"forced, no press", 0, 0, 0, 0, 0, 1, false, true},
+      {"forced, pressed", 0, 0, 0, 0, 0, 1, true, true},
+      {"forced but busy", 0, 0, 5, 0, 0, 1, false, false},
+      {"forced but suppressed", 0, 0, 0, 0, 1, 1, false, false},
+  };
+  uCameraCtrl* camera = mpPlayer->getCameraCtrl();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mName);
+    mpMap->mToggle = 0;
+    mpMap->mShown = 0;
+    mpPlayer->mbGrabbed = c.mGrabbed;
+    mpPlayer->mStatus = c.mStatus;
+    mpPlayer->mBusyWord = c.mBusy;
+    mpPlayer->mCarryMode = c.mCarry;
+    mpPlayer->mbMapSuppress = c.mSuppress;
+    camera->mbMapForce = c.mForce;
+    step(c.mPress, c.mPress);
+    EXPECT_EQ(mpMap->mShown != 0, c.mShown);
+    EXPECT_EQ(shows(uIdMap00::kWindow), c.mShown);
+    // A forced map leaves the toggle alone: the press was not read.
+    if (c.mForce) {
+      EXPECT_EQ(mpMap->mToggle, 0);
+    }
+  }
+}
+
 // An open map hidden by a grab or another camera keeps its closed byte: no
 // closing sound then, no opening sound when it shows again, and the next
 // press closes it with its one sound.
