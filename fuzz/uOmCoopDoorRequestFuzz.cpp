@@ -45,6 +45,9 @@ struct Family {
     // A work id gives the jump point its shared reservation entry.
     if (sObjModel* objects = sObjModel::get()) objects->entryWorkId(mpJump.get(), 0, 1);
     mpJump->requestAction(uOmCoopJumpBroad::kActWait, uPawn::kNetFlagLocal);
+    // The wait starts now: its start hands the entry back to the host, which
+    // would wipe what the first input reserved.
+    mpJump->stepAction();
   }
   ~Family() {
     if (sObjModel* objects = sObjModel::get()) objects->releaseUnitIds(mpJump.get());
@@ -106,15 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         o->onNetEvent(slot, code, argument);
       else
         o->onRequest(slot, code, argument);
+      // Checked at once: the spot's next frame may hand the entry back.
+      if (f.mpJump->getSharedReservation() & ~0x3u) __builtin_trap();
     }
     for (s32 slot = 0; slot < 2; ++slot)
       if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->stepAction();
     for (uObjModel* o : objects) {
       o->stepActionHook();
-      if (o == f.mpJump.get()) {
-        if (f.mpJump->getSharedReservation() & ~0x3u) __builtin_trap();
-        continue;
-      }
+      if (o == f.mpJump.get()) continue;
       for (s32 n = 0; n < 4; ++n)
         if (o->getPlayerState(n) >= u32(uOmCoopDoor::kSideNum)) __builtin_trap();
     }
