@@ -4,12 +4,14 @@
 // step is four bytes: the object (door, exit area, gate, jump point) and the
 // path (bit 7: an event as a peer's would arrive), the slot, the code, the
 // argument. Nothing may crash or read past a table; the door's and the gate's
-// player states stay sides they have.
+// player states stay sides they have; the jump point's reservation is only
+// ever held by a slot with a player (0 or 1 here).
 #include <cstdint>
 #include <memory>
 
 #include "fuzz/FuzzCoop.h"
 #include "fuzz/FuzzResource.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCoopDoorArea.h"
@@ -40,7 +42,15 @@ struct Family {
     mpJump->buildActionTable(mpJump->getActionTable(), mpJump->getActionCount());
     mpJump->setState(cUnit::kStateActive);
     mpJump->setJumpShape(&box);
+    // A work id gives the jump point its shared reservation entry.
+    if (sObjModel* objects = sObjModel::get()) objects->entryWorkId(mpJump.get(), 0, 1);
     mpJump->requestAction(uOmCoopJumpBroad::kActWait, uPawn::kNetFlagLocal);
+    // The wait starts now: its start hands the entry back to the host, which
+    // would wipe what the first input reserved.
+    mpJump->stepAction();
+  }
+  ~Family() {
+    if (sObjModel* objects = sObjModel::get()) objects->releaseUnitIds(mpJump.get());
   }
   std::unique_ptr<uOm1010> mpDoor = std::make_unique<uOm1010>();
   std::unique_ptr<uOmf300> mpArea = std::make_unique<uOmf300>();
@@ -71,7 +81,9 @@ fuzz::Seeds requestSeeds() {
           // Both players push the gate from side 1; a peer's side 3.
           {"gate-open.req", {2, 0, 0, 1, 2, 1, 0, 1, 0x82, 1, 0, 3}},
           // Player 1 takes the jump point, player 0 jumps, player 1 steps away.
-          {"jump.req", {3, 1, 0, 0, 3, 0, 6, 0, 3, 1, 1, 0}}};
+          {"jump.req", {3, 1, 0, 0, 3, 0, 6, 0, 3, 1, 1, 0}},
+          // Slots without a player (5, 2) take the jump point, then player 1.
+          {"jump-ghost-take.req", {3, 5, 0, 0, 3, 2, 0, 0, 3, 1, 0, 0}}};
 }
 
 }  // namespace
@@ -97,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         o->onNetEvent(slot, code, argument);
       else
         o->onRequest(slot, code, argument);
+      // Checked at once: the spot's next frame may hand the entry back.
+      if (f.mpJump->getSharedReservation() & ~0x3u) __builtin_trap();
     }
     for (s32 slot = 0; slot < 2; ++slot)
       if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->stepAction();

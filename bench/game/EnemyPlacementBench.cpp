@@ -86,7 +86,7 @@ struct World {
     kinds.push_back(kind<cSetInfoOmBackupHeli, uOm1316_BackupHeli>());
     kinds.push_back(kind<cSetInfoOmBackupHeli2, uOm1316_BackupHeli2>());
     kinds.push_back(kind<cSetInfoOmCoopDoorArea, uOmCoopDoorArea>());
-    kinds.push_back(kind<cSetInfoOmCoopJumpBroad, uOmCoopJumpBroad>());
+    kinds.push_back(kind<cSetInfoOmCoopJumpBroad, uOmf111>());
     kinds.push_back(kind<cSetInfoOmCrouch, uOmCrouch>());
     kinds.push_back(kind<cSetInfoOmDead, uOmDead>());
     kinds.push_back(kind<cSetInfoOmDive, uOmDive>());

@@ -11,6 +11,8 @@
 #include "game/pawn/player/uPlayer.h"
 #include "render/model/uModel.h"
 
+class cAreaHit;
+
 namespace coopobject {
 
 inline uPlayer* playerOf(s32 slot) {
@@ -34,6 +36,21 @@ inline s32 countOnSide(const uObjModel& object, s32 side) {
   for (s32 n = 0; n < 4; ++n) count += object.testPlayerBit(n) && s32(object.getPlayerState(n)) == side;
   return count;
 }
+
+// The first side with enough engaged players to open the object, once every
+// live player is engaged; -1 when there is none.
+inline s32 firstSideWithEnough(uObjModel& object, s32 needed) {
+  if (!object.areAllPlayersEngaged()) return -1;
+  for (s32 side = 0; side < 2; ++side)
+    if (countOnSide(object, side) >= needed) return side;
+  return -1;
+}
+
+// A side's box zone of a two-player object (centre and box in the object's
+// frame, the side's facing yaw), with the angle window the player must face
+// the object within (angleDeg either way). Null when no zone could be made.
+cAreaHit* makeSideZone(uObjModel& object, s32 kind, u32 flags, const ZeVector3& centre, const ZeVector3& box, f32 yaw,
+                       f32 angleDeg);
 
 inline bool isMotionOver(const uModel& model) {
   return (model.mMotion[0].mState & uModel::Motion::kStatePassEnd) != 0;

@@ -54,21 +54,25 @@ const uPawn::ActionRow kCoopDoorRows[3] = {{&uOmCoopDoor::cOmCoopDoorAction_om_a
 constexpr f32 kAreaStandDist[5][2] = {{60.0f, 89.0f}, {44.1f, 74.1f}, {74.0f, 74.0f}, {61.2f, 61.2f}, {0.0f, 0.0f}};
 
 // The kick's second effect: generator masks -1 and the stage attribute
-// under the leaf's foot (0 without ground there).
+// under the leaf's foot.
 sNoxEffect::SpawnParam landingEffectParam(const uOmCoopDoor& door) {
-  ZeVector3 foot;
-  door.getJointPos(&foot, uOmCoopDoor::kLeafFootJoint, 0.0f);
-  sNoxCollision::LineHit ground;
-  sNoxCollision::checkLineSimple(foot, ZeVector3(0, 1, 0), &ground, nullptr);
   sNoxEffect::SpawnParam param;
   param.mGeneratorMaskA = 0xFFFFFFFFu;
-  param.mGeneratorMaskB = ground.mAttr;
+  param.mGeneratorMaskB = door.getLeafGroundAttr();
   return param;
 }
 
 }  // namespace
 
 uOmCoopDoor::uOmCoopDoor() = default;
+
+u32 uOmCoopDoor::getLeafGroundAttr() const {
+  ZeVector3 foot;
+  getJointPos(&foot, kLeafFootJoint, 0.0f);
+  sNoxCollision::LineHit ground;
+  sNoxCollision::checkLineSimple(foot, ZeVector3(0, 1, 0), &ground, nullptr);
+  return ground.mAttr;
+}
 
 uOmCoopDoor::~uOmCoopDoor() {
   releasePrompts();
@@ -142,26 +146,16 @@ void uOmCoopDoor::buildPrompts() {
   const ZeVector3 centre[kSideNum] = {ZeVector3(hx, 0, hz + depth / 2), ZeVector3(hx, 0, -(hz + depth / 2))};
   const f32 yaw[kSideNum] = {-cSub::kPi, 0.0f};
   const s32 category = isDoor() ? kCategoryDoor : isArea() ? kCategoryArea : kCategoryOther;
-  const f32 angleLimit = 2.0f * kSideZoneAngleDeg * cSub::kPi / 180.0f;
   for (s32 u = 0; u < kSlotNum; ++u) {
     if (!players->getPlayer(u)) continue;
     for (s32 s = 0; s < kSideNum; ++s) {
       if (!(mSideMask >> s & 1)) continue;
       cAreaHit* zone = nullptr;
       if (isDoor()) {
-        sAreaHit::Desc desc;
-        desc.mType = kZoneKindDoor;
-        desc.mFlags = (1u << u) | kZoneFlagsDoor;
-        desc.mPos = centre[s];
-        desc.mBoxSize = ZeVector3(2 * hx, mHalfSize.y, depth);
-        desc.mAngle = ZeVector3(0, yaw[s], 0);
-        zone = zones->createFromDesc(desc, this);
         // The angle window: the player must face the leaf (the side's yaw,
         // turned with the door), within the limit.
-        if (zone) {
-          zone->setShapeParam1(yaw[s]);
-          zone->setShapeParam2(angleLimit);
-        }
+        zone = coopobject::makeSideZone(*this, kZoneKindDoor, (1u << u) | kZoneFlagsDoor, centre[s],
+                                        ZeVector3(2 * hx, mHalfSize.y, depth), yaw[s], kSideZoneAngleDeg);
       } else if (AreaHitShape* shape = getAreaShape()) {
         zone = zones->create(kZoneKindArea, this);
         if (zone) {
@@ -273,18 +267,14 @@ void uOmCoopDoor::onRequest(s32 n, s32 code, s32 argument) {
     case kCodeReady:
       if (countOnSide(0) < needed && countOnSide(1) < needed) return;
       break;
-    case kRequestRelease: {
-      if (areAllPlayersEngaged()) {
-        for (s32 s = 0; s < kSideNum; ++s) {
-          if (countOnSide(s) < needed) continue;
-          if (mActionNo != kActPush) requestAction(kActPush, 0, nullptr, -1, 0);
-          releaseLocalPlayers();
-          return;
-        }
+    case kRequestRelease:
+      if (coopobject::firstSideWithEnough(*this, needed) >= 0) {
+        if (mActionNo != kActPush) requestAction(kActPush, 0, nullptr, -1, 0);
+        releaseLocalPlayers();
+        return;
       }
       code = kCodeRefused;
       break;
-    }
     default:
       break;
   }

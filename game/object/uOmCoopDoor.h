@@ -130,6 +130,9 @@ public:
   s32 countOnSide(s32 side) const;
   void updateNavCost();
   static constexpr s32 kLeafFootJoint = 1;
+  // The stage attribute of the ground under the leaf's foot (0 with no
+  // ground there): the second generator mask of the landing dust.
+  u32 getLeafGroundAttr() const;
   // The prompts' answers.
   static void onPushPrompt(cUnit* owner, s32 slot, s32 side, s32 second, f32 third);
   static void onLetGoPrompt(cUnit* owner, s32 slot, s32 argument, s32 second, f32 third);

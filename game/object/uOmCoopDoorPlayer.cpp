@@ -2,6 +2,8 @@
 #include "core/unit/cUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/sActionButton.h"
 #include "game/object/CoopObjectHelpers.h"
@@ -15,6 +17,24 @@ ZE_DTI_DEFINE(cOmCoopEventPl, cEventAct, 0, 0)
 ZE_DTI_DEFINE(cOmCoopDoorActionPl, cOmCoopEventPl, 0, 0)
 ZE_DTI_DEFINE(cOmCoopDoorAction_pl_act_push_ready, cOmCoopDoorActionPl, 0, 0)
 ZE_DTI_DEFINE(cOmCoopDoorAction_pl_act_push_kick, cOmCoopDoorActionPl, 0, 0)
+
+cAreaHit* coopobject::makeSideZone(uObjModel& object, s32 kind, u32 flags, const ZeVector3& centre,
+                                   const ZeVector3& box, f32 yaw, f32 angleDeg) {
+  sAreaHit* zones = sAreaHit::get();
+  if (!zones) return nullptr;
+  sAreaHit::Desc desc;
+  desc.mType = kind;
+  desc.mFlags = flags;
+  desc.mPos = centre;
+  desc.mBoxSize = box;
+  desc.mAngle = ZeVector3(0, yaw, 0);
+  cAreaHit* zone = zones->createFromDesc(desc, &object);
+  if (zone) {
+    zone->setShapeParam1(yaw);
+    zone->setShapeParam2(2.0f * angleDeg * cSub::kPi / 180.0f);
+  }
+  return zone;
+}
 
 namespace {
 

@@ -141,22 +141,13 @@ void uOmCoopGate::buildPrompts() {
   const f32 depth = kPushZoneDepth, dz = mHalfSize.z + depth / 2;
   const ZeVector3 centre[kSideNum] = {ZeVector3(0, 0, dz), ZeVector3(0, 0, -dz)};
   const f32 yaw[kSideNum] = {-cSub::kPi, 0.0f};
-  const f32 angleLimit = 2.0f * kPushZoneAngleDeg * cSub::kPi / 180.0f;
   for (s32 n = 0; n < kSlotNum; ++n) {
     if (!coopobject::playerOf(n)) continue;
     for (s32 s = 0; s < kSideNum; ++s) {
       if (!(mSideMask >> s & 1)) continue;
-      sAreaHit::Desc desc;
-      desc.mType = kZoneKind;
-      desc.mFlags = (1u << n) | kZoneFlags;
-      desc.mPos = centre[s];
-      desc.mBoxSize = ZeVector3(2 * mHalfSize.x, mHalfSize.y, depth);
-      desc.mAngle = ZeVector3(0, yaw[s], 0);
-      cAreaHit* zone = zones->createFromDesc(desc, this);
-      if (zone) {
-        zone->setShapeParam1(yaw[s]);
-        zone->setShapeParam2(angleLimit);
-      }
+      cAreaHit* zone = coopobject::makeSideZone(*this, kZoneKind, (1u << n) | kZoneFlags, centre[s],
+                                                ZeVector3(2 * mHalfSize.x, mHalfSize.y, depth), yaw[s],
+                                                kPushZoneAngleDeg);
       mSideZone[n][s] = zone;
       mOpenPrompt[n][s] = buttons->entry(this, 1, n, kCategoryOpen, kModeZone, getCoopPromptId(), kCaptionOpen, 0.0f,
                                          zone, nullptr, 0, nullptr, -1, &uOmCoopGate::onOpenPrompt, s, 0, 0.0f,
@@ -213,14 +204,11 @@ void uOmCoopGate::onRequest(s32 n, s32 code, s32 argument) {
       if (countPlayerBits() < needed || (countOnSide(0) < needed && countOnSide(1) < needed)) return;
       break;
     case kRequestRelease:
-      if (areAllPlayersEngaged()) {
-        for (s32 s = 0; s < kSideNum; ++s) {
-          if (countOnSide(s) < needed) continue;
-          setOpenSide(s);
-          if (mActionNo != kActOpening) requestAction(kActOpening, 0, nullptr, -1, 0);
-          releaseLocalPlayers();
-          return;
-        }
+      if (const s32 side = coopobject::firstSideWithEnough(*this, needed); side >= 0) {
+        setOpenSide(side);
+        if (mActionNo != kActOpening) requestAction(kActOpening, 0, nullptr, -1, 0);
+        releaseLocalPlayers();
+        return;
       }
       code = kCodeRefused;
       break;
@@ -301,7 +289,6 @@ bool uOmCoopGate::isNavLeftAlone() const {
 }
 
 void uOmCoopGate::markNav(u8 value) {
-  mNavValue = value;
   setNavCostByAdj(0, value, kNavDrop);
 }
 

@@ -142,8 +142,6 @@ public:
   u8 mbBrokenByte = 0;
   // Set while an engaged player braces or pushes.
   u8 mSignal = 0;
-  // The last navigation value the gate asked for (-1 none yet).
-  s32 mNavValue = -1;
 };
 
 // The players' part of the gate: the common start and the typed gate.

@@ -27,7 +27,7 @@ ZE_DTI_DEFINE(Jump::cActWaitJumpReadyCancel, Jump::cActBase, 0, 0)
 ZE_DTI_DEFINE(Jump::cActJump, Jump::cActBase, 0, 0)
 ZE_DTI_DEFINE(Jump::cActPlBase, cOmCoopEventPl, 0, 0)
 ZE_DTI_DEFINE(Jump::cActPlJumpReady, Jump::cActPlBase, 0, 0)
-ZE_DTI_DEFINE(Jump::cActPlJumpBase, Jump::cActPlBase, 0, 0)
+ZE_DTI_DEFINE_NOINSTANCE(Jump::cActPlJumpBase, Jump::cActPlBase, 0, 0)
 ZE_DTI_DEFINE(Jump::cActPlJumpSecond, Jump::cActPlJumpBase, 0, 0)
 ZE_DTI_DEFINE(Jump::cActPlJump, Jump::cActPlJumpBase, 0, 0)
 ZE_DTI_DEFINE(uOmf111, uOmCoopJumpBroad, 0, uOmf111::kKindId)
@@ -142,6 +142,11 @@ s32 uOmCoopJumpBroad::alwaysTrue(cUnit*, s32, s32) { return 1; }
 // ---- The host's grants and every member's side
 
 void uOmCoopJumpBroad::onRequest(s32 n, s32 code, s32 grant) {
+  // A slot without a player (a peer's 4-7, or an empty one) must never hold
+  // the shared entry: its members would drop the grant and the spot would
+  // stay reserved for nobody.
+  uPlayer* player = coopobject::playerOf(n);
+  if (!player) return;
   switch (code) {
     case kCodeTake:
       grant = tryReserveShared(n) ? 1 : 0;
@@ -152,10 +157,9 @@ void uOmCoopJumpBroad::onRequest(s32 n, s32 code, s32 grant) {
       break;
     case kCodeJump: {
       if (getSharedReservation() == 0) break;
-      uPlayer* player = coopobject::playerOf(n);
-      uPlayer* partner = player ? player->getPartner(0) : nullptr;
+      uPlayer* partner = player->getPartner(0);
       grant = 0;
-      if (!player || !partner) {
+      if (!partner) {
         grant = 1;
       } else if (partner->isEventActionOf(&cActPlJumpReady::DTI)) {
         partner->cancelHit();
@@ -483,8 +487,9 @@ void uOmCoopJumpBroad::cActPlJumpSecond::start() {
 }
 
 void uOmCoopJumpBroad::cActPlJumpSecond::playJump() {
+  // The booster's own signal byte belongs to the pawn, which has none yet;
+  // nothing at the spot waits on it.
   play(kMotionJump, 10.0f, 0.0f, 4, 3);
-  if (uOmCoopJumpBroad* jump = getJump()) jump->mSignal = 1;
 }
 
 void uOmCoopJumpBroad::cActPlJumpSecond::finishJump(uPlayer* player) {

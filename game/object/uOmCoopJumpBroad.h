@@ -123,8 +123,8 @@ public:
     bool placeJumper();
 
   protected:
-    virtual void playJump() {}
-    virtual void finishJump(uPlayer* player) {}
+    virtual void playJump() = 0;
+    virtual void finishJump(uPlayer* player) = 0;
   };
   class cActPlJumpSecond : public cActPlJumpBase {
     ZE_DTI_DECLARE(cActPlJumpSecond)
@@ -180,10 +180,8 @@ public:
   static void onJumpPrompt(cUnit* owner, s32 slot, s32 argument, s32 second, f32 third);
   static s32 alwaysTrue(cUnit* owner, s32 slot, s32 argument);
 
-  // The two jumpers, held weakly.
-  cUnitRef<uPlayer> mpPlayer[2];
   cAreaHit* mJumpZone = nullptr;
-  // Cleared as a player's jump action starts, set while slot 0 jumps.
+  // Cleared as a player's jump action starts.
   u8 mSignal = 0;
 };
 

@@ -26,6 +26,7 @@
 #include "render/trans/cTrans.h"
 #include "resource/sResource.h"
 #include "tests/game/ai/path/PathTestWorld.h"
+#include "tests/game/object/NavMarkTestSupport.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
@@ -641,48 +642,10 @@ TEST_F(ObjModelBase, OnlyHitsFromThisMachinesAttackersCountHere) {
 
 // ---- Navigation marking
 
-// A row of four 100-unit cells on the floor (faces 2n below each cell's
-// diagonal, 2n + 1 above it; one attribute word each) as the default path
-// finder's mesh.
-cAIPathFinding* navFinderWithRow() {
-  sAI* ai = sAI::get();
-  cAIPathFinding* finder = ai->findPathFinding(nullptr);
-  if (!finder) {
-    finder = new cAIPathFinding("PATH_FINDING");
-    ai->appendModule(finder);
-  }
-  rNavigationMesh* mesh = pathtestworld::makeCells({{0, 0}, {100, 0}, {200, 0}, {300, 0}});
-  finder->setNavigationMesh(mesh);
-  mesh->release();
-  return finder;
-}
-u32 navWord(const cAIPathFinding& finder, u32 face) {
-  return static_cast<const cAIPathFinding::Node*>(finder.getGraphNode(face)->mpObject)->mpAttribute[0];
-}
-// The faces whose first word carries the bits, and those whose links in all
-// take the value.
-std::vector<u32> facesWithBits(const cAIPathFinding& finder, u32 bits) {
-  std::vector<u32> out;
-  for (u32 f = 0; f < 8; ++f)
-    if ((navWord(finder, f) & bits) == bits) out.push_back(f);
-  return out;
-}
-std::vector<u32> facesEnteredWith(const cAIPathFinding& finder, u8 value) {
-  std::vector<u32> out;
-  for (u32 f = 0; f < 8; ++f) {
-    bool all = true, any = false;
-    for (u32 g = 0; g < 8; ++g) {
-      const cAIGraph::Node* from = finder.getGraphNode(g);
-      for (u32 k = 0; k < from->mNumberOfLink; ++k)
-        if (from->getLinkTarget(k) == finder.getGraphNode(f)) {
-          any = true;
-          all = all && from->getLink(k)->mEnable == value;
-        }
-    }
-    if (any && all) out.push_back(f);
-  }
-  return out;
-}
+using navmarktest::facesEnteredWith;
+using navmarktest::facesWithBits;
+using navmarktest::navFinderWithRow;
+using navmarktest::navWord;
 
 // Each push-out shape kind, 50 below the floor, reaches the faces under it
 // only raised by dy; an oriented box's half extents grow by the scale in the

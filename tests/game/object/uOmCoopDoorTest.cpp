@@ -29,7 +29,10 @@
 #include "render/model/uModel.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/stage/StageEnemyTreeTestSupport.h"
+#include "tests/game/pawn/PawnTestWorld.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/model/HeldModels.h"
+#include "tools/model/SceneVertex.h"
 
 namespace {
 
@@ -168,6 +171,8 @@ TEST_F(CoopDoor, TwoReadyOnOneSideKickItOpenAndItStaysOpen) {
   EXPECT_TRUE(isReady(0));
   EXPECT_EQ(mpDoor->mActionNo, uOmCoopDoor::kActWait) << "one of two is not enough";
   EXPECT_TRUE(a->mStatus & cOmCoopDoorAction_pl_act_push_ready::kStatusReady);
+  for (s32 i = 0; i < 20 && !(a->mStatus & cOmCoopDoorAction_pl_act_push_ready::kStatusSet); ++i) frames(1);
+  EXPECT_EQ(a->mSituationCode, 2) << "the partner AI reads a player ready at a door";
   uOmCoopDoor::onPushPrompt(mpDoor.get(), 1, 0, 0, 0.0f);
   frames(1);
   EXPECT_EQ(mpDoor->mActionNo, uOmCoopDoor::kActPush) << "offline the 240 and 241 run as the second stands ready";
@@ -188,6 +193,7 @@ TEST_F(CoopDoor, TwoReadyOnOneSideKickItOpenAndItStaysOpen) {
       << "enemies read the opened door as out of use";
   EXPECT_EQ(a->mActionNo, 0);
   EXPECT_EQ(b->mActionNo, 0);
+  EXPECT_EQ(a->mSituationCode, 0);
   EXPECT_EQ(mpDoor->mPushPrompt[0][0], nullptr) << "its prompts are gone";
   EXPECT_FALSE(cNoxMainState::get()->getStatusFlag() & cOmCoopDoorAction_pl_act_push_kick::kMainStatusKick);
   // A door set up again from its broken byte goes straight down.
@@ -316,6 +322,32 @@ TEST_F(CoopDoor, TheExitAreaAnnouncesOnceAndStandsPlayersPastItsEdge) {
   area->stepAction();
   EXPECT_EQ(area->mAnnounceCount, 1u);
   EXPECT_TRUE(area->getOmFlag());
+  sObjModel::get()->releaseUnitIds(area.get());
+}
+
+// A player standing ready at the exit area tells the partner AI so (7);
+// letting go clears it.
+TEST_F(CoopDoor, APlayerReadyAtTheExitAreaTellsThePartnerAI) {
+  auto area = std::make_unique<uOmf300>();
+  AHShapeBoxRotate box;
+  area->setDoorShape(&box);
+  area->setState(cUnit::kStateActive);
+  area->buildActionTable(area->getActionTable(), area->getActionCount());
+  uPlayer* a = player(0);
+  player(1);
+  area->requestAction(uOmCoopDoor::kActWait, uPawn::kNetFlagLocal);
+  area->stepAction();
+  uOmCoopDoor::onPushPrompt(area.get(), 0, 0, 0, 0.0f);
+  for (s32 i = 0; i < 3; ++i) {
+    a->stepAction();
+    area->stepActionHook();
+  }
+  ASSERT_TRUE(isReady(0));
+  EXPECT_EQ(a->mSituationCode, 7);
+  uOmCoopDoor::onLetGoPrompt(area.get(), 0, 0, 0, 0.0f);
+  a->stepAction();
+  EXPECT_FALSE(isReady(0));
+  EXPECT_EQ(a->mSituationCode, 0);
   sObjModel::get()->releaseUnitIds(area.get());
 }
 
@@ -525,6 +557,27 @@ TEST_F(CoopDoorLeaf, TheLeafLiesFlatOnceTheDoorIsDown) {
   for (s32 i = 0; i < 10; ++i) frame();
   EXPECT_EQ(mpDoor->mActionNo, uOmCoopDoor::kActDown);
   EXPECT_NEAR(leafLean(), 1.0f, 1e-3f) << "the open leaf lies flat";
+}
+
+// The landing dust takes the stage attribute under the leaf's foot (here the
+// door's place, as it has no model) as its second generator mask.
+TEST(CoopDoorLanding, TheDustTakesTheGroundUnderTheLeafsFoot) {
+  pawntest::TestWorld world;
+  uOm1010 door;
+  door.mPos = ZeVector3(0, 20, 0);
+  EXPECT_EQ(door.getLeafGroundAttr(), pawntest::kTestAttr) << "over the floor";
+  door.mPos = ZeVector3(0, 20, 20000);
+  EXPECT_EQ(door.getLeafGroundAttr(), 0u) << "no ground under it";
+}
+
+// A turned joint moves the drawn leaf only when the door's material draws
+// its vertices through the joint palette; the rigid (held-item) form draws
+// them through the unit's matrix, and the leaf stays standing on screen.
+TEST(CoopDoorModel, TheLeafIsDrawnThroughTheJointPalette) {
+  const modelWriter::Model door = heldModels::coopDoor();
+  ASSERT_FALSE(door.materials.empty());
+  for (const modelWriter::Material& material : door.materials)
+    EXPECT_EQ(material.switches & 0xFu, sceneVertex::kPaletteSkin);
 }
 
 }  // namespace

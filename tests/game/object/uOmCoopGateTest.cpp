@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sAreaHit.h"
@@ -23,6 +24,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/object/NavMarkTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
@@ -87,17 +89,35 @@ protected:
   void TearDown() override {
     if (mpGate) sObjModel::get()->releaseUnitIds(mpGate.get());
     mpGate.reset();
+    if (mpFinder) mpFinder->releaseGraph();
     CoopPlayers::TearDown();
   }
   uOm0893* setUp() {
     mpGate = make<uOm0893>();
-    mpGate->setupObject();
+    setUpWithNavShape(*mpGate);
     mpGate->stepAction();
     return mpGate.get();
   }
+  // Sets the gate up over a fresh row of navigation cells, its push-out
+  // node 0 a box 50 above cells 2 (faces 4 and 5): what the gate marks is
+  // read back from the mesh.
+  void setUpWithNavShape(uOm0893& gate) {
+    mpFinder = navmarktest::navFinderWithRow();
+    gate.setupObject();
+    ASSERT_TRUE(gate.mObjAdj.setup(&gate, 1));
+    cObjAdj::Node* node = gate.mObjAdj.addNode(cObjAdj::Node::kTypeFixed, 5, cNoxTree::kShapeBox);
+    ASSERT_NE(node, nullptr);
+    node->setOffset(0, ZeVector3(210, 40, 10));
+    node->setOffset(1, ZeVector3(290, 60, 90));
+    node->mEntry = true;
+    node->update();
+  }
+  std::vector<u32> blockedFaces() const { return navmarktest::facesEnteredWith(*mpFinder, 0); }
+  std::vector<u32> openFaces() const { return navmarktest::facesEnteredWith(*mpFinder, 1); }
   bool runs(s32 slot, const ZeDTI& action) { return sPlayer::get()->getPlayer(slot)->isEventActionOf(&action); }
 
   std::unique_ptr<uOm0893> mpGate;
+  cAIPathFinding* mpFinder = nullptr;
 };
 
 TEST_F(CoopGate, PushZonesAndOpenPromptsOnTheSidesOfItsMask) {
@@ -183,7 +203,7 @@ TEST_F(CoopGate, TwoBracingOnOneSideOpenItAndItStaysOpen) {
   uPlayer* a = player(0);
   uPlayer* b = player(1);
   setUp();
-  EXPECT_EQ(mpGate->mNavValue, 0) << "the closed gate blocks the mesh";
+  EXPECT_EQ(blockedFaces(), (std::vector<u32>{4, 5})) << "the closed gate blocks the mesh under it";
   uOmCoopGate::onOpenPrompt(mpGate.get(), 0, 1, 0, 0.0f);
   EXPECT_EQ(mpGate->mPlayerMask & 0xf, 0x1);
   EXPECT_EQ(mpGate->getPlayerState(0), 1u);
@@ -203,7 +223,7 @@ TEST_F(CoopGate, TwoBracingOnOneSideOpenItAndItStaysOpen) {
   EXPECT_TRUE(runs(1, cOmCoopGateAction_pl_act_opening::DTI));
   for (s32 i = 0; i < 20 && !mpGate->getOmFlag(); ++i) frames(mpGate.get(), 1);
   EXPECT_EQ(mpGate->mActionNo, uOmCoopGate::kActOpened);
-  EXPECT_EQ(mpGate->mNavValue, 1) << "the opening frees the mesh";
+  EXPECT_EQ(openFaces().size(), 8u) << "the opening frees the mesh";
   EXPECT_TRUE(mpGate->getOmFlag());
   EXPECT_TRUE(mpGate->isBrokenFlag());
   EXPECT_EQ(mpGate->mPlayerMask, 0x80 | 0x10) << "nobody engaged, opened from side 1";
@@ -212,6 +232,57 @@ TEST_F(CoopGate, TwoBracingOnOneSideOpenItAndItStaysOpen) {
   EXPECT_EQ(b->mActionNo, 0);
   EXPECT_FALSE(cNoxMainState::get()->getStatusFlag() & cOmCoopGateAction_pl_act_opening::kMainStatusOpening);
   EXPECT_FALSE(a->mObjAdj.isAllSkip()) << "the player's push-out is back";
+}
+
+// The second build's players (0xF14-0xF16), the gate answering the
+// partner's build (2) and the side it opens from (5 and 6 for side 0); the
+// opening's main status is set while the gate opens.
+TEST_F(CoopGate, MotionsFollowTheBuildAndTheSideItOpensFrom) {
+  uPlayer* a = player(0);
+  uPlayer* b = player(1);
+  a->mSex = 1;
+  b->mSex = 1;
+  setUp();
+  uOmCoopGate::onOpenPrompt(mpGate.get(), 0, 0, 0, 0.0f);
+  for (s32 i = 0; i < 20 && !(a->mStatus & cOmCoopGateAction_pl_act_ready::kStatusSet); ++i) frames(mpGate.get(), 1);
+  EXPECT_EQ(a->mMotion[0].mMotionNo, 0xF15) << "bracing";
+  frames(mpGate.get(), 2);
+  EXPECT_EQ(mpGate->mMotion[0].mMotionNo, 2) << "the partner's build";
+  uOmCoopGate::onOpenPrompt(mpGate.get(), 1, 0, 0, 0.0f);
+  // Through the opening, frame by frame, what was seen on the way.
+  bool statusWhileOpening = false, bothOpenMotions = false, gateOpening = false;
+  for (s32 i = 0; i < 30 && mpGate->mActionNo != uOmCoopGate::kActOpened; ++i) {
+    frames(mpGate.get(), 1);
+    if (mpGate->mActionNo != uOmCoopGate::kActOpening) continue;
+    statusWhileOpening |=
+        (cNoxMainState::get()->getStatusFlag() & cOmCoopGateAction_pl_act_opening::kMainStatusOpening) != 0;
+    bothOpenMotions |= a->mMotion[0].mMotionNo == 0xF16 && b->mMotion[0].mMotionNo == 0xF16;
+    gateOpening |= mpGate->mMotion[0].mMotionNo == 5;
+  }
+  EXPECT_EQ(mpGate->getOpenSide(), 0);
+  EXPECT_TRUE(statusWhileOpening) << "the opening's main status while it opens";
+  EXPECT_TRUE(bothOpenMotions) << "both push in the second build's motion";
+  EXPECT_TRUE(gateOpening) << "opening from side 0";
+  frames(mpGate.get(), 1);
+  ASSERT_EQ(mpGate->mActionNo, uOmCoopGate::kActOpened);
+  EXPECT_EQ(mpGate->mMotion[0].mMotionNo, 6) << "opened from side 0";
+  EXPECT_EQ(mpGate->mPlayerMask, 0x80) << "side bit clear";
+}
+
+// A player brought down to life 1 leaves the bracing stance.
+TEST_F(CoopGate, APlayerAtLifeOneStopsBracing) {
+  uPlayer* a = player(0);
+  player(1);
+  setUp();
+  uOmCoopGate::onOpenPrompt(mpGate.get(), 0, 1, 0, 0.0f);
+  frames(mpGate.get(), 2);
+  ASSERT_TRUE(runs(0, cOmCoopGateAction_pl_act_ready::DTI));
+  const s16 life = a->mLife;
+  a->mLife = 1;
+  frames(mpGate.get(), 2);
+  EXPECT_FALSE(runs(0, cOmCoopGateAction_pl_act_ready::DTI));
+  EXPECT_FALSE(a->mPlayerMask & 0x4) << "no longer busy at the gate";
+  a->mLife = life;
 }
 
 TEST_F(CoopGate, OppositeSidesNeverOpenItAndOneIsEnoughAlone) {
@@ -274,16 +345,17 @@ TEST_F(CoopGate, TheSetUpStateAndTheNavigationMarkOfTheWait) {
   }
   // The wait blocks the mesh except on stage 104 from progress 2219 and on 800-899.
   struct NavCase {
-    s32 stage, progress, expected;
+    s32 stage, progress;
+    bool blocked;
   };
-  const NavCase navCases[] = {{104, 2218, 0}, {104, 2219, -1}, {799, 0, 0}, {800, 0, -1}, {899, 9999, -1}, {900, 0, 0}};
+  const NavCase navCases[] = {{104, 2218, 1}, {104, 2219, 0}, {799, 0, 1}, {800, 0, 0}, {899, 9999, 0}, {900, 0, 1}};
   for (const NavCase& c : navCases) {
     setStage(c.stage, c.progress);
     auto gate = make<uOm0893>();
-    gate->setupObject();
+    setUpWithNavShape(*gate);
     gate->stepAction();
     gate->stepAction();
-    EXPECT_EQ(gate->mNavValue, c.expected) << c.stage << " " << c.progress;
+    EXPECT_EQ(blockedFaces(), (c.blocked ? std::vector<u32>{4, 5} : std::vector<u32>{})) << c.stage << " " << c.progress;
     sObjModel::get()->releaseUnitIds(gate.get());
   }
   // The closed gate takes its saved start pose.
@@ -396,6 +468,10 @@ TEST_F(CoopJump, OneBracesTheOtherJumpsAndSlotZeroAlwaysBoosts) {
   ASSERT_NE(zone, nullptr);
   EXPECT_EQ(ready->mpJumpZone[1], nullptr) << "none for the bracing player itself";
   EXPECT_EQ(zone->mFlags, 0x1u | 0x0B000110u);
+  const auto* cylinder = zone->getShape() ? zone->getShape()->castTo<AHShapeCylinder>() : nullptr;
+  ASSERT_NE(cylinder, nullptr);
+  EXPECT_FLOAT_EQ(cylinder->mRadius, 120.0f) << "the player record's boost zone size";
+  EXPECT_FLOAT_EQ(cylinder->mHeight, 100.0f);
   const cActionButton* jumpPrompt = findPrompt(41, 0);
   ASSERT_NE(jumpPrompt, nullptr);
   EXPECT_EQ(jumpPrompt->mCheckCode, 260);
@@ -431,6 +507,18 @@ TEST_F(CoopJump, OneBracesTheOtherJumpsAndSlotZeroAlwaysBoosts) {
   EXPECT_NE(findPrompt(33, 4), nullptr) << "the take prompt again";
 }
 
+// A turned spot turns the bracing player's point with it, facing back.
+TEST_F(CoopJump, TheReadyPointTurnsWithTheSpot) {
+  setUp<uOmf111>(true, false);
+  mpJump->mPos = ZeVector3(100, 0, 200);
+  mpJump->setAngleY(kPi / 2);
+  ZeVector3 pos, angles;
+  mpJump->getReadyPoint(&pos, &angles);
+  EXPECT_NEAR(pos.x, 100 + 103.637f, 1e-3f);
+  EXPECT_NEAR(pos.z, 200 + 16.905f, 1e-3f);
+  EXPECT_NEAR(std::remainder(angles.y - (kPi / 2 + kPi), 2 * kPi), 0.0f, 1e-4f);
+}
+
 TEST_F(CoopJump, TheHostsGrantsForJumpsAndSteppingAway) {
   uPlayer* a = player(0);
   uPlayer* b = player(1);
@@ -456,11 +544,22 @@ TEST_F(CoopJump, TheHostsGrantsForJumpsAndSteppingAway) {
   mpJump->stepAction();
   EXPECT_EQ(mpJump->mActionNo, uOmCoopJumpBroad::kActWait);
   EXPECT_EQ(mpJump->getSharedReservation(), 0);
-  // A step-away without a reservation is dropped; with one it frees the spot.
-  mpJump->onRequest(1, uOmCoopJumpBroad::kCodeStepAway, 0);
+  // A take from a slot without a player (a peer's 4-7, an empty 3) reserves
+  // nothing, so a real player's take still gets the spot.
+  for (s32 ghost : {3, 5, 7}) {
+    mpJump->onRequest(ghost, uOmCoopJumpBroad::kCodeTake, 0);
+    EXPECT_EQ(mpJump->getSharedReservation(), 0) << "slot " << ghost;
+  }
   uOmCoopJumpBroad::onTakePrompt(mpJump.get(), 1, 0, 0, 0.0f);
   mpJump->stepAction();
   ASSERT_EQ(mpJump->mActionNo, uOmCoopJumpBroad::kActWaitJumpReady);
+  // A step-away without a reservation is dropped (the spot stays taken);
+  // with one it frees the spot.
+  mpJump->returnSharedToHost();
+  mpJump->onRequest(1, uOmCoopJumpBroad::kCodeStepAway, 0);
+  mpJump->stepAction();
+  EXPECT_EQ(mpJump->mActionNo, uOmCoopJumpBroad::kActWaitJumpReady);
+  ASSERT_TRUE(mpJump->tryReserveShared(1));
   mpJump->onRequest(1, uOmCoopJumpBroad::kCodeStepAway, 0);
   mpJump->stepAction();
   EXPECT_EQ(mpJump->mActionNo, uOmCoopJumpBroad::kActWait);

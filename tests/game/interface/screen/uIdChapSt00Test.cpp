@@ -26,7 +26,7 @@ namespace {
 // Five letters for the first line, three for the second.
 constexpr const char* kFirst = "ABCDE";
 constexpr const char* kSecond = "XYZ";
-constexpr f32 kChapStep = 0.05f;
+constexpr f32 kTitleStep = 0.05f;
 
 class ChapterStart : public screenTest::ScreenWorld, public messageTest::Fixture {
 protected:
@@ -41,7 +41,7 @@ protected:
     game().mSkipTitle = 0;
     live().mProgress.mChapter = 0;
     tcameraviews::keyViewsInOrder(*sNoxCamera::get());
-    sFps::get()->mDeltaSec = kChapStep;
+    sFps::get()->mDeltaSec = kTitleStep;
     mMain.clearStatusFlag(uIdChapSt00::kStatusTitle);
   }
   void TearDown() override {
