@@ -18,6 +18,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
@@ -96,6 +97,12 @@ protected:
     ASSERT_NO_FATAL_FAILURE(playStage(player->getName(), stagetool::kStageNo, kTestProgress, &mClock));
     mpPlayer = sPlayer::get()->getPlayer(0);
     ASSERT_NE(mpPlayer, nullptr);
+    // The placed objects (the crate, the push box, the switch, the chain…)
+    // stand on the paving and cast; the tests measure the level's own
+    // surfaces, whose boxes are all the occluders they know.
+    if (sObjModel* objects = sObjModel::get())
+      for (s32 n = 0; n < objects->getWorkNum(); ++n)
+        if (uNoxModel* unit = objects->getWork(n)) unit->setDraw(false);
     for (cUnit* u = sUnit::get()->getLine(stagetool::kShadowLine)->getTop(); u && !mpShadow; u = u->mpNext)
       mpShadow = u->castTo<uShadow>();
     ASSERT_NE(mpShadow, nullptr);
