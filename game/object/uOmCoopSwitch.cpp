@@ -51,24 +51,10 @@ const uPawn::ActionRow kSwitchRows[4] = {{&uOmCoopSwitch_S301::cActWait::DTI, 0}
                                          {&uOmCoopSwitch_S301::cActOpened::DTI, 0},
                                          {&uOmCoopSwitch_S301::cActFinish::DTI, 0}};
 
-bool switchInSession() {
-  const sNoxNetwork* network = sNoxNetwork::get();
-  return network && network->isSessionUp();
-}
-
 bool isPath(const cResource* resource, const char* path) {
   return resource && resource->getPath() && strcasecmp(resource->getPath(), path) == 0;
 }
 
-sNoxEffect::EffectKey stageEffect(u32 number) {
-  sNoxEffect::EffectKey key;
-  key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
-  key.mWord[sNoxEffect::EffectKey::kIdLow] = uOmCoopSwitch_S301::kEffectStage;
-  key.mWord[sNoxEffect::EffectKey::kNo] = number;
-  return key;
-}
-
-// The partner is already on its way to this switch.
 // The partner is already on its way to this switch, or about to be (a
 // call waits a moment before the partner takes it up).
 bool isSentHere(const uPlayer& partner, const cUnit* target) {
@@ -81,6 +67,16 @@ bool isSentHere(const uPlayer& partner, const cUnit* target) {
 }
 
 }  // namespace
+
+s32 uOmCoopSwitch_S301::spawnStageEffect(u32 number, cUnit* on, s32 joint) {
+  sNoxEffect* effects = sNoxEffect::get();
+  if (!effects) return -1;
+  sNoxEffect::EffectKey key;
+  key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
+  key.mWord[sNoxEffect::EffectKey::kIdLow] = kEffectStage;
+  key.mWord[sNoxEffect::EffectKey::kNo] = number;
+  return effects->spawnOnUnit(key, on, joint);
+}
 
 // ---- Life
 
@@ -323,10 +319,7 @@ void uOmCoopSwitch_S301::onRequest(s32 n, s32 code, s32 lever) {
     default:
       break;
   }
-  if (switchInSession())
-    sendNetRequest(n, code, lever);
-  else
-    onNetEvent(n, code, lever);
+  coopobject::passOn(*this, n, code, lever);
 }
 
 void uOmCoopSwitch_S301::freeLever(s32 n) {
@@ -414,6 +407,9 @@ void uOmCoopSwitch_S301::cActWait::start() {
   mStepNo = 0;
   uOmCoopSwitch_S301* sw = getSwitch();
   if (!sw) return;
+  // Only a waiting switch that takes the partner's help may have the
+  // partner called to it.
+  sw->mbPartnerUse = sw->mbPartnerHelp;
   for (s32 i = 0; i < kLeverNum; ++i) sw->createLeverPrompts(i);
   if (!sw->hasSwitchModel()) return;
   sw->setMotionLayer0(sw->getSwitchMotion(), 0.0f, 0.0f, 0.0f, 4);
@@ -422,6 +418,10 @@ void uOmCoopSwitch_S301::cActWait::start() {
       lever->setMotionLayer0(i ? kLeverRight + kLeverRest : kLeverRest, 0.0f, 0.0f, 0.0f, 4);
   sw->mbOpened = 0;
   sw->mbPullStarted = 0;
+}
+
+void uOmCoopSwitch_S301::cActWait::end() {
+  if (uOmCoopSwitch_S301* sw = getSwitch()) sw->mbPartnerUse = 0;
 }
 
 namespace {
@@ -483,10 +483,8 @@ void uOmCoopSwitch_S301::cActOpened::move() {
     const u32 variant = sw->getVariant();
     if (variant != 5) {
       mbNoMotion = !sw->setMotionLayer0(sw->getSwitchMotion(), 0.0f, 0.0f, 1.0f, 4);
-      if (sNoxEffect* effects = sNoxEffect::get()) {
-        mEffect[0] = effects->spawnOnUnit(stageEffect(kEffectOpen), sw);
-        if (variant == 4) mEffect[1] = effects->spawnOnUnit(stageEffect(kEffectOpen), sw, kSecondEffectJoint);
-      }
+      mEffect[0] = spawnStageEffect(kEffectOpen, sw);
+      if (variant == 4) mEffect[1] = spawnStageEffect(kEffectOpen, sw, kSecondEffectJoint);
     } else {
       mbNoMotion = 1;
     }

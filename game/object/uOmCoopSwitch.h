@@ -53,6 +53,8 @@ public:
   // The opening's stage effects and its least time.
   static constexpr u32 kEffectStage = 301, kEffectOpen = 17, kEffectPull = 8;
   static constexpr f32 kOpenSeconds = 10.0f;
+  // One of stage 301's effects on the unit (at the joint); -1 when none.
+  static s32 spawnStageEffect(u32 number, cUnit* on, s32 joint = -1);
   // The computer partner's messages (table 10, list 1; the second for player 1).
   static constexpr s32 kMsgTable = 10, kMsgList = 1;
   static constexpr f32 kMsgSeconds = 5.0f, kMsgDelay = 1.0f;
@@ -72,6 +74,7 @@ public:
     ZE_DTI_DECLARE(cActWait)
   public:
     void start() override;
+    void end() override;
   };
   class cActAnother : public cActBase {
     ZE_DTI_DECLARE(cActAnother)
@@ -114,6 +117,8 @@ public:
     // own height.
     void placeAt(f32 dist, bool turn);
     void playLever(s32 lever, u32 motion, f32 blend, f32 speed, u32 attr);
+    // The player's layer-0 motion has reached its end (or cannot play).
+    bool isMotionEnded() const;
   };
   class cActPlReady : public cActPlBase {
     ZE_DTI_DECLARE(cActPlReady)
@@ -188,8 +193,6 @@ public:
   u8 mbOpened = 0;
   u8 mbPullStarted = 0;
   u8 mSentLever = kLeverNone;
-  // Where the partner query last sent the partner.
-  ZeVector3 mPartnerTarget{0, 0, 0};
   // The situation code of a player at a lever, which the partner AI reads;
   // kept here until the player carries its own.
   s32 mSituation[kSlotNum] = {};

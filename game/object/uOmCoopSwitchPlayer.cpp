@@ -19,11 +19,14 @@ using Switch = uOmCoopSwitch_S301;
 // The player's lever motions: the right lever's attributes carry 0x100.
 u32 plAttr(s32 lever, u32 left) { return lever == 1 ? left | 0x100u : left; }
 
+// The end of a layer-0 motion as the switch's steps read it: the reached-end
+// bit, not the pass-end bit the doors' steps read.
+bool reachedEnd(const uModel& model) { return (model.mMotion[0].mState & uModel::Motion::kStateReachedEnd) != 0; }
+
 // The pull counts as done once the lever's motion ends or its model raises
 // the second state byte's first bit.
 bool leverPulled(const uModel& lever) {
-  const u16 state = lever.mMotion[0].mState;
-  return (state & uModel::Motion::kStateReachedEnd) || (state & 0x100u) || lever.mMotion[0].mFrameMax <= 0.0f;
+  return reachedEnd(lever) || (lever.mMotion[0].mState & 0x100u) || lever.mMotion[0].mFrameMax <= 0.0f;
 }
 
 }  // namespace
@@ -52,6 +55,11 @@ void uOmCoopSwitch_S301::cActPlBase::end() {
     player->setScrAdjSleep(0, player->mPos);
   }
   cOmCoopEventPl::end();
+}
+
+bool uOmCoopSwitch_S301::cActPlBase::isMotionEnded() const {
+  const uPlayer* player = getPlayer();
+  return mbNoMotion || !player || reachedEnd(*player);
 }
 
 s32 uOmCoopSwitch_S301::cActPlBase::eventMove() { return getPlayer() && getSwitch() ? kStateRunning : kStateAborted; }
@@ -140,7 +148,7 @@ s32 uOmCoopSwitch_S301::cActPlReady::eventMove() {
       break;
     }
     case 2:
-      if (isMotionOver()) mStepNo = 10;
+      if (isMotionEnded()) mStepNo = 10;
       break;
     case 10:
       placeAt(kHoldDist, true);
@@ -161,7 +169,7 @@ s32 uOmCoopSwitch_S301::cActPlReady::eventMove() {
       mStepNo = 12;
       break;
     case 12:
-      if (isMotionOver()) {
+      if (isMotionEnded()) {
         player->requestAction(0, 0, nullptr, -1, 0);
         mStepNo = 13;
       }
@@ -217,13 +225,7 @@ s32 uOmCoopSwitch_S301::cActPlPull::eventMove() {
       placeAt(kHoldDist, true);
       play(0xF02, 20.0f, 0.0f, plAttr(lever, 4));
       playLever(lever, kLeverPull, 0.0f, 1.0f, 4);
-      if (sNoxEffect* effects = sNoxEffect::get()) {
-        sNoxEffect::EffectKey key;
-        key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
-        key.mWord[sNoxEffect::EffectKey::kIdLow] = kEffectStage;
-        key.mWord[sNoxEffect::EffectKey::kNo] = kEffectPull;
-        mEffect = effects->spawnOnUnit(key, unit);
-      }
+      mEffect = spawnStageEffect(kEffectPull, unit);
       mStepNo = 1;
       break;
     case 1:
@@ -234,7 +236,7 @@ s32 uOmCoopSwitch_S301::cActPlPull::eventMove() {
       break;
     case 2:
       mTimer -= player->getTimerStep();
-      if (mTimer > 0.0f || !isMotionOver()) break;
+      if (mTimer > 0.0f || !isMotionEnded()) break;
       player->requestAction(0, 0, nullptr, -1, 0);
       mStepNo = 3;
       break;
@@ -256,7 +258,12 @@ void uOmCoopSwitch_S301::cActPlPull::end() {
     sw->mPlayerState[player->mPlayerNo] = kFree;
     sw->mPlayerLever[player->mPlayerNo] = kLeverNone;
   }
-  if (player) player->setWeaponDraw(1, 1, 1);
+  if (player) {
+    player->setWeaponDraw(1, 1, 1);
+    // The pull's start and the host's release turn damage off; nothing
+    // later turns it on again, so the player would stay unhurt for good.
+    player->setHitEnable(1, 1);
+  }
   if (sNoxEffect* effects = sNoxEffect::get(); effects && mEffect >= 0) effects->endOwnerEffect(mEffect);
   mEffect = -1;
 }

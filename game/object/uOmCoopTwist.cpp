@@ -54,11 +54,6 @@ constexpr f32 kStand[2][uOmCoopTwist::kPositionNum][2] = {
     {{142.749f, 82.945f}, {-142.749f, 82.945f}, {-142.749f, 82.945f}, {142.749f, 82.945f}},
     {{150.0f, 70.0f}, {-150.0f, 70.0f}, {-150.0f, 70.0f}, {150.0f, 70.0f}}};
 
-bool twistInSession() {
-  const sNoxNetwork* network = sNoxNetwork::get();
-  return network && network->isSessionUp();
-}
-
 sNoxEffect::EffectKey twistEffect(u32 number) {
   sNoxEffect::EffectKey key;
   key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindObject;
@@ -173,6 +168,9 @@ void uOmCoopTwist::onRequest(s32 n, s32 code, s32 arg) {
   if (!coopobject::playerOf(n)) return;
   switch (code) {
     case kCodeTake:
+      // A position outside 0-3 is dropped before a free twist reserves its
+      // shared entry: the take would be dropped later and leave it reserved.
+      if (arg < 0 || arg >= kPositionNum) return;
       switch (occupied()) {
         case 0:
           if (!tryReserveShared(n)) {
@@ -209,10 +207,7 @@ void uOmCoopTwist::onRequest(s32 n, s32 code, s32 arg) {
     default:
       break;
   }
-  if (twistInSession())
-    sendNetRequest(n, code, arg);
-  else
-    onNetEvent(n, code, arg);
+  coopobject::passOn(*this, n, code, arg);
 }
 
 void uOmCoopTwist::onNetEvent(s32 n, s32 code, s32 arg) {
@@ -229,7 +224,10 @@ void uOmCoopTwist::onNetEvent(s32 n, s32 code, s32 arg) {
       returnSharedToHost();
       break;
     case kCodeLetGo:
-      setOccupied(s32(getPlayerState(n)), false);
+      // The release prompt sends the player's own position: by the time the
+      // event arrives the ready action has ended and cleared the stored state
+      // (to 0, which may be the other player's position).
+      setOccupied(arg >= 0 && arg < kPositionNum ? arg : s32(getPlayerState(n)), false);
       clearPlayerBit(n);
       clearPlayerState(n);
       mInPosition[n] = 0;

@@ -96,8 +96,6 @@ public:
   cActionButton* mTwistPrompt[kZoneNum] = {};
   u8 mSignal = 0;
   u8 mbBroken = 0;
-  // Where the partner query last sent the partner.
-  ZeVector3 mPartnerTarget{0, 0, 0};
   // What the partner AI and the player's turn would read, kept here until
   // the player carries them: the situation code and the rotate value.
   s32 mSituation[kSlotNum] = {};

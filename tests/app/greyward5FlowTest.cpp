@@ -3348,7 +3348,8 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchOpensWhenPlayerAndPartnerPullBothLev
   };
   // With the computer partner, player 0 first sends it to the right lever
   // from that lever's zone; only then is the left lever his to take.
-  if (players[1]->isComputerControlled()) {
+  ASSERT_TRUE(players[1]->isComputerControlled()) << "a new game's partner is the computer's";
+  {
     cActionButton* send1 = sw->mLeverPrompt[1][uOmCoopSwitch_S301::kPromptSend];
     ASSERT_NE(send1, nullptr);
     EXPECT_EQ(uOmCoopSwitch_S301::canTakeLever(sw, 0, 0), 0) << "a lever before the partner is sent";
@@ -3389,6 +3390,7 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchOpensWhenPlayerAndPartnerPullBothLev
   EXPECT_TRUE(runUntil([&] { return players[0]->mActionNo == 0 && players[1]->mActionNo == 0; }, 60 * 12))
       << "players stay at the levers: " << players[0]->mActionNo << " " << players[1]->mActionNo;
   EXPECT_TRUE(sw->getOmFlag()) << "the switch stays open";
+  EXPECT_TRUE(players[0]->mbHitEnable && players[1]->mbHitEnable) << "the players take damage again";
   EXPECT_EQ(sw->mLeverPrompt[0][0], nullptr) << "the open switch offers no prompt";
 }
 

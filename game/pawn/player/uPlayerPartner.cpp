@@ -65,13 +65,11 @@ s32 cameraCallback(void* data, uCameraCtrl::CallbackRecord* record) {
 
 bool uPlayer::canCallPartner(s32 kind, cUnit* target) {
   if (target) {
-    // A player must be ready for the call; a stage object (kind 6 in the
-    // top byte of its kind id) may be called for as it is: the switches,
-    // cranks and boxes the partner is sent to work.
-    constexpr u32 kKindObject = 6;
+    // A player must be ready for the call; any other pawn must have its
+    // partner-use byte set (a waiting switch sets its own).
     const uPlayer* called = target->castTo<uPlayer>();
     const uPawn* pawn = target->castTo<uPawn>();
-    if (called ? !called->mbCallReady : !pawn || (pawn->getKindId() >> 24) != kKindObject) return false;
+    if (called ? !called->mbCallReady : !pawn || !pawn->mbPartnerUse) return false;
   }
   dropStaleLinks();
   const uPlayer* partner = getPartner(1);

@@ -378,6 +378,11 @@ public:
   cFSMOrder* mpFsmOrder = nullptr;
   cUnitRef<uFSMTask> mFsmTask;
   ZeVector3 mTargetPos{0, 0, 0};
+  // Where an object's partner query last sent the computer partner.
+  ZeVector3 mPartnerTarget{0, 0, 0};
+  // Set while a unit other than a player may have the computer partner
+  // called to it (its owner writes it); a partner call needs it on its target.
+  u8 mbPartnerUse = 0;
   s32 mPlayerTimerState[kPlayerNum] = {};
   u8 mFlag3 = 0;  // families' flag bits; 0x80: the enemy damage intake refuses every hit
   // Network smoothing: target position and yaw, per-frame velocity, time left.

@@ -227,6 +227,7 @@ TEST_F(CoopSwitch, AComputerPartnerIsSentToOneLeverAndThePlayerTakesTheOther) {
   EXPECT_EQ(Switch::canTakeLever(mpSwitch.get(), 0, 0), 0);
   EXPECT_EQ(Switch::canTakeLever(mpSwitch.get(), 0, 1), 0);
   EXPECT_EQ(Switch::canSendPartner(mpSwitch.get(), 0, 1), 1) << "the computer partner can be sent to a switch";
+  EXPECT_EQ(mpSwitch->mbPartnerUse, 1) << "a waiting switch that takes help lets the partner be called";
   Switch::sendPartner(mpSwitch.get(), 0, 1, 0, 0.0f);
   EXPECT_TRUE(cNoxMainState::get()->checkGameFlag(71));
   EXPECT_FALSE(cNoxMainState::get()->checkGameFlag(70));
@@ -257,6 +258,7 @@ TEST_F(CoopSwitch, AComputerPartnerIsSentToOneLeverAndThePlayerTakesTheOther) {
   auto one = make<uOm093a>();
   EXPECT_EQ(Switch::canTakeLever(one.get(), 0, 1), 1);
   EXPECT_EQ(Switch::canSendPartner(one.get(), 0, 1), 0);
+  EXPECT_EQ(one->mbPartnerUse, 0);
   partner->mControlKind = uPlayer::kControlPad;
   EXPECT_EQ(Switch::canTakeLever(four.get(), 0, 1), 1);
   EXPECT_EQ(Switch::canTakeLever(nullptr, 0, 1), 0);
@@ -351,6 +353,25 @@ TEST_F(CoopSwitch, APlayerWalksToTheLeverHoldsItAndLetsGo) {
   EXPECT_FALSE(mpSwitch->isPartnerNeeded());
 }
 
+TEST_F(CoopSwitch, TheTakeMotionEndsOnTheReachedEndBitNotThePassEndBit) {
+  uPlayer* a = player(0);
+  player(1)->mPos = ZeVector3(300, 0, 0);
+  mpSwitch->mbPartnerHelp = 0;
+  Switch::takeLever(mpSwitch.get(), 0, 0, 0, 0.0f);
+  a->stepAction();
+  ASSERT_TRUE(isReady(0));
+  auto* ready = static_cast<Switch::cActPlReady*>(a->getRunningAction());
+  // Waiting on the take motion, which plays here.
+  ready->mStepNo = 2;
+  ready->mbNoMotion = 0;
+  a->mMotion[0].mState = uModel::Motion::kStatePassEnd;
+  ready->eventMove();
+  EXPECT_EQ(ready->mStepNo, 2) << "one frame before the end";
+  a->mMotion[0].mState = uModel::Motion::kStateReachedEnd;
+  ready->eventMove();
+  EXPECT_EQ(ready->mStepNo, 10);
+}
+
 TEST_F(CoopSwitch, AtLifeOneThePlayerLeavesAndTheLeverIsFreed) {
   uPlayer* a = player(0);
   mpSwitch->mbPartnerHelp = 0;
@@ -417,6 +438,7 @@ TEST_F(CoopSwitch, BothPullThePullStartsAStepBeforeTheOpeningAndTheSwitchFinishe
   frames(15);
   EXPECT_FALSE(isPulling(0));
   EXPECT_EQ(b->mActionNo, 0);
+  EXPECT_TRUE(a->mbHitEnable && b->mbHitEnable) << "damage back once the pull is over";
   EXPECT_EQ(mpSwitch->mActionNo, Switch::kActFinish);
   frames(2);
   EXPECT_TRUE(mpSwitch->getOmFlag());
@@ -553,6 +575,42 @@ TEST_F(CoopTwist, StandPointsAndThePartnersTargetAcrossTheBar) {
   }
 }
 
+TEST_F(CoopTwist, ZonesFromTwoShapesOfferTakePromptsAndATakerGetsTheReleasePrompt) {
+  auto* shapes = new rAreaHitShape;
+  for (s32 i = 0; i < 2; ++i) shapes->addShape(new AHShapeBoxRotate);
+  mpTwist->mAreaHitShapeResource.set(shapes);
+  shapes->release();
+  mpTwist->createZones();
+  for (s32 i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(mpTwist->mTwistZone[i], nullptr);
+    EXPECT_EQ(mpTwist->mTwistZone[i]->mFlags, 0x0B100010u);
+    const cActionButton* take = mpTwist->mTwistPrompt[i];
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->mPlayer, 4);
+    EXPECT_EQ(take->mKindNo, 33);
+    EXPECT_EQ(take->mMode, 1);
+    EXPECT_EQ(take->mCheckCode, 260);
+    EXPECT_EQ(take->mMessage, 41);
+  }
+  uPlayer* b = player(1);
+  Twist::onTwistPrompt(mpTwist.get(), 1, 0, Twist::kCodeTake, 0.0f);
+  frames(1);
+  ASSERT_TRUE(b->isEventActionOf(&cOmCoopTwistEventPL_ActReady::DTI));
+  const auto* ready = static_cast<const cOmCoopTwistEventPL_ActReady*>(b->getRunningAction());
+  ASSERT_NE(ready->mpReleasePrompt, nullptr);
+  EXPECT_EQ(ready->mpReleasePrompt->mPlayer, 1);
+  EXPECT_EQ(ready->mpReleasePrompt->mKindNo, 2);
+  EXPECT_EQ(ready->mpReleasePrompt->mMode, 0);
+  EXPECT_EQ(ready->mpReleasePrompt->mCheckCode, 257);
+  EXPECT_EQ(ready->mpReleasePrompt->mMessage, 57);
+  // Position 0 held: zone 0's prompt (positions 0 and 2) closes, zone 1's stays.
+  frames(1);
+  EXPECT_EQ(mpTwist->mTwistPrompt[0]->mEnable, 0);
+  EXPECT_EQ(mpTwist->mTwistPrompt[1]->mEnable, 1);
+  mpTwist->removeZones();
+}
+
 TEST_F(CoopTwist, TwoPlayersTakeOppositePositionsBraceAndTurnIt) {
   uPlayer* a = player(0);
   uPlayer* b = player(1);
@@ -573,6 +631,7 @@ TEST_F(CoopTwist, TwoPlayersTakeOppositePositionsBraceAndTurnIt) {
   const auto* turn = static_cast<const cOmCoopTwistEventPL*>(b->getRunningAction());
   EXPECT_EQ(turn->slotMotion(0), 0xF0Au) << "player motions by slot";
   EXPECT_EQ(mpTwist->mRotateValue[1], 30.0f);
+  EXPECT_EQ(mpTwist->mMotion[0].mAttr, 4u) << "positions 0 and 3 turn it unmirrored";
   // A let-go while it turns is dropped.
   const u32 held = mpTwist->occupied();
   mpTwist->onRequest(0, Twist::kCodeLetGo, 3);
@@ -629,6 +688,28 @@ TEST_F(CoopTwist, AHeldPositionFixesTheNextAndAPeersPositionAboveThreeIsDropped)
   mpTwist->onRequest(1, Twist::kCodeTake, 7);
   EXPECT_FALSE(mpTwist->testPlayerBit(1));
   EXPECT_EQ(mpTwist->mShared[0] & 0xFFu, 0u);
+  // A dropped take on a free twist leaves its shared entry unreserved.
+  mpTwist->resetTwist(false);
+  mpTwist->onRequest(1, Twist::kCodeTake, 4);
+  EXPECT_EQ(sObjModel::get()->getEntryInfo(s32(mpTwist->mWorkId))->mReserve, 0);
+}
+
+TEST_F(CoopTwist, ALetGoArrivingAfterTheReadyEndedFreesOnlyThatPlayersPosition) {
+  player(0);
+  uPlayer* b = player(1);
+  // Player 0 at position 3, player 1 across at 0, neither braced yet.
+  Twist::onTwistPrompt(mpTwist.get(), 0, 1, Twist::kCodeTake, 0.0f);
+  Twist::onTwistPrompt(mpTwist.get(), 1, 1, Twist::kCodeTake, 0.0f);
+  ASSERT_EQ(mpTwist->occupied(), 0x9u);
+  // The release prompt starts the pre-event action first, which ends the
+  // ready action (clearing the stored state); the let-go event comes after.
+  Twist::onTwistPrompt(mpTwist.get(), 0, 3, Twist::kCodeLetGo, 0.0f);
+  mpTwist->onNetEvent(0, Twist::kCodeLetGo, 3);  // a peer's copy of the same event
+  frames(1);
+  EXPECT_EQ(mpTwist->occupied(), 0x1u) << "player 1's position 0 is still held";
+  EXPECT_TRUE(mpTwist->testPlayerBit(1));
+  EXPECT_TRUE(b->isEventActionOf(&cOmCoopTwistEventPL_ActReady::DTI));
+  EXPECT_NEAR(mpTwist->getPartnerTarget().x, -142.749f, 1e-3f) << "the partner goes across from 0, to 3";
 }
 
 }  // namespace

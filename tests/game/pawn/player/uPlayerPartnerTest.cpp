@@ -13,6 +13,7 @@
 #include "game/view/sound/sNoxSound.h"
 #include "game/view/sNoxVibration.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/uObjModel.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/pad/sNoxPad.h"
@@ -54,6 +55,11 @@ TEST_F(PlayerPartner, OnlyAnIdleComputerPartnerCanBeCalled) {
   EXPECT_TRUE(mHuman->canCallPartner(3, mP[3]));
   EXPECT_FALSE(mAi->canCallPartner(3));                              // its partner is a human
   EXPECT_FALSE(mHuman->canCallPartner(3, mHuman->mpPlIntel.get()));  // not a player
+  // Any other pawn only while its partner-use byte is set.
+  uObjModel object;
+  EXPECT_FALSE(mHuman->canCallPartner(3, &object));
+  object.mbPartnerUse = 1;
+  EXPECT_TRUE(mHuman->canCallPartner(3, &object));
   const struct {
     const char* name;
     void (*change)(uPlayer* ai, uPlayer* target);
