@@ -21,6 +21,7 @@
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/pawn/work/PawnActionTestSupport.h"
 
 namespace {
 
@@ -38,6 +39,13 @@ ZE_DTI_DEFINE(tNetPawnObject, uObjModel, 0, 0x06123500)
 
 // Four rows without class: requests are accepted and install nothing.
 const uPawn::ActionRow kPawnRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
+// The object's: four actions that do nothing, then a row without one (a
+// received record must not name it).
+const uPawn::ActionRow kObjectRows[5] = {{&pawnact::tQuietAction::DTI, 0},
+                                         {&pawnact::tQuietAction::DTI, 1},
+                                         {&pawnact::tQuietAction::DTI, 2},
+                                         {&pawnact::tQuietAction::DTI, 3},
+                                         {nullptr, 4}};
 
 class CoopPawn : public cooptest::CoopWorld {
 protected:
@@ -71,7 +79,7 @@ protected:
     mpEnemy = std::make_unique<tNetPawnEnemy>();
     mpObject = std::make_unique<tNetPawnObject>();
     mpEnemy->buildActionTable(kPawnRows, 4);
-    mpObject->buildActionTable(kPawnRows, 4);
+    mpObject->buildActionTable(kObjectRows, 5);
     ASSERT_NE(sEnemy::get()->entryWorkId(mpEnemy.get(), 0, 1), 0);
     ASSERT_NE(sObjModel::get()->entryWorkId(mpObject.get(), 0, 1), 0);
     sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = owner;
@@ -469,7 +477,9 @@ TEST_F(CoopPawn, AnObjectsActionRecordCarriesItsStateAndIsCheckedFirst) {
   shortRecord.pop_back();
   const Case cases[] = {
       {"short", shortRecord},
-      {"action past the table", objectBytes(kGuest, objectId, 4, ZeVector3(0, 0, 0), 1, 1)},
+      {"action past the table", objectBytes(kGuest, objectId, 5, ZeVector3(0, 0, 0), 1, 1)},
+      {"action of an empty row", objectBytes(kGuest, objectId, 4, ZeVector3(0, 0, 0), 1, 1)},
+      {"maximum life below 0", objectBytes(kGuest, objectId, 2, ZeVector3(0, 0, 0), 1, -3)},
       {"no such object", objectBytes(kGuest, objectId + 100, 2, ZeVector3(0, 0, 0), 1, 1)},
       {"not finite", objectBytes(kGuest, objectId, 2, ZeVector3(0, std::numeric_limits<f32>::infinity(), 0), 1, 1)},
   };
@@ -478,6 +488,8 @@ TEST_F(CoopPawn, AnObjectsActionRecordCarriesItsStateAndIsCheckedFirst) {
     EXPECT_FALSE(deliver(c.mBytes)) << c.mName;
     EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.mName;
     EXPECT_EQ(mpObject->mActionNo, 1) << c.mName;
+    EXPECT_EQ(mpObject->mLifeMax, 40) << c.mName;
+    EXPECT_EQ(mpObject->mLife, 0) << c.mName;
   }
   // The owner alone speaks for the object.
   sObjModel::get()->getEntryOf(mpObject.get())->mOwner = kHost;

@@ -32,6 +32,8 @@
 
 namespace {
 
+using cooptest::Bytes;
+
 class PhysObjects : public cooptest::CoopWorld {
 protected:
   void SetUp() override {
