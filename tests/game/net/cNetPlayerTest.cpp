@@ -538,6 +538,21 @@ protected:
     for (u32 cell = 0; cell < 8; ++cell) put(p, id, cell, 50, 50);
     put(p, id, 8, last, 50)->EquipType = kind;
   }
+  // The host's pad player 0 holds 12 of a stacking id in its hand; its
+  // partner is the guest's player 1.
+  void startHanding() {
+    start();
+    mOwn = player(0, uPlayer::kControlPad);
+    mPartner = player(1, uPlayer::kControlNetwork);
+    mOwn->mPartnerNo = 1;
+    mId = stackingId();
+    mHeld = put(mOwn, mId, 3, 12, 50);
+    mHeld->EquipType = 1;
+  }
+  uPlayer* mOwn = nullptr;
+  uPlayer* mPartner = nullptr;
+  u32 mId = 0;
+  cItem* mHeld = nullptr;
   // The outbox takes no more: every send fails until it is cleared.
   void jamOutbox() {
     const Bytes filler = handOverBytes(kHost, 0, 1, 1, 1);
@@ -549,15 +564,13 @@ protected:
 // The amount is what the partner has room for over its nine grid slots; the
 // rest stays with the giver.
 TEST_F(PlayerHandOver, TheGiverHandsWhatThePartnerHasRoomFor) {
-  start();
-  uPlayer* giver = player(0, uPlayer::kControlPad);
-  uPlayer* partner = player(1, uPlayer::kControlNetwork);
-  giver->mPartnerNo = 1;
-  const u32 id = stackingId();
+  startHanding();
+  uPlayer* giver = mOwn;
+  uPlayer* partner = mPartner;
+  const u32 id = mId;
   ASSERT_NE(id, 0u);
   const u32 other = id + 1;
-  cItem* held = put(giver, id, 3, 12, 50);
-  held->EquipType = 1;
+  cItem* held = mHeld;
   for (u32 cell = 0; cell < 8; ++cell) put(partner, other, cell, 5, 50);
   cItem* stack = put(partner, id, 8, 45, 50);  // room for 5
   EXPECT_EQ(giver->mpNetPlayer->handOverItem(), 5);
@@ -624,16 +637,14 @@ TEST_F(PlayerHandOver, TheReceiverFillsItsStacksAndSendsTheRestBack) {
 // marked returned, and returned items are stored where they fit and never
 // sent again (no swap, no send-back).
 TEST_F(PlayerHandOver, AKindThreeHandOverCrossesTheWireAndReturnsStayPut) {
-  start();
-  uPlayer* own = player(0, uPlayer::kControlPad);
-  uPlayer* partner = player(1, uPlayer::kControlNetwork);
-  own->mPartnerNo = 1;
-  const u32 id = stackingId();
+  startHanding();
+  uPlayer* own = mOwn;
+  uPlayer* partner = mPartner;
+  const u32 id = mId;
   ASSERT_NE(id, 0u);
   const u32 other = id + 1;
+  cItem* held = mHeld;
   // The giving machine: the partner's copy full, its last slot of kind 3.
-  cItem* held = put(own, id, 3, 12, 50);
-  held->EquipType = 1;
   fillGrid(partner, other, 5, 3);
   EXPECT_EQ(own->mpNetPlayer->handOverItem(), 12);
   EXPECT_FALSE(held->Alive);
@@ -678,21 +689,15 @@ TEST_F(PlayerHandOver, AKindThreeHandOverCrossesTheWireAndReturnsStayPut) {
 // The message goes first: when it cannot be sent the giver keeps its items
 // and nothing is reported as handed.
 TEST_F(PlayerHandOver, TheGiverKeepsItsItemsWhenTheMessageCannotGo) {
-  start();
-  uPlayer* own = player(0, uPlayer::kControlPad);
-  player(1, uPlayer::kControlNetwork);
-  own->mPartnerNo = 1;
-  const u32 id = stackingId();
-  ASSERT_NE(id, 0u);
-  cItem* held = put(own, id, 3, 12, 50);
-  held->EquipType = 1;
+  startHanding();
+  ASSERT_NE(mId, 0u);
   jamOutbox();
-  EXPECT_EQ(own->mpNetPlayer->handOverItem(), 0);
-  EXPECT_TRUE(held->Alive);
-  EXPECT_EQ(held->Num, 12);
+  EXPECT_EQ(mOwn->mpNetPlayer->handOverItem(), 0);
+  EXPECT_TRUE(mHeld->Alive);
+  EXPECT_EQ(mHeld->Num, 12);
   net().clearSentRecords();
-  EXPECT_EQ(own->mpNetPlayer->handOverItem(), 12);
-  EXPECT_FALSE(held->Alive);
+  EXPECT_EQ(mOwn->mpNetPlayer->handOverItem(), 12);
+  EXPECT_FALSE(mHeld->Alive);
 }
 
 // Every received item is stored, sent back, or reported as dropped; the
