@@ -5,7 +5,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fuzz/FuzzGame.h"
@@ -45,11 +47,17 @@
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpShell.h"
+#include "game/pawn/work/cAction.h"
 
 // The players of the records: a player unit and nothing of a character (a
 // name-derived class id: no parameter row, no resources).
 class fzNetPlayer : public uPlayer {
   ZE_DTI_DECLARE(fzNetPlayer)
+};
+
+// The action the peer player's seeded sync records name: it does nothing.
+class fzNetAction : public cAction {
+  ZE_DTI_DECLARE(fzNetAction)
 };
 
 // The item the item-state records name (variant 0x80: no game class).
@@ -67,15 +75,26 @@ constexpr u8 kOwnMember = 0;
 constexpr u8 kPeer = 1;
 constexpr s32 kFlagNum = 1024;
 
-// The peer's player in slot 1, with a table of four rows that install
-// nothing, for the pawn records to find.
+// The actions the seeded player sync records carry: one of each extra part
+// (walk, stance, the vectors, aim, target, pick-up, the bytes, ride, none).
+constexpr s32 kSyncActions[] = {2, 7, 10, 17, 30, 43, 48, 87, 105, 106, 129, 133, 140};
+constexpr u32 kPeerActionNum = 160;
+
+// The peer's player in slot 1. Its table's rows 0, 1 and 3 install nothing
+// (the pawn records request them); the sync actions have a class that does
+// nothing, so that the sync reader gets past its action check.
 inline void peerPlayer() {
-  static const uPawn::ActionRow kRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
+  static const std::array<uPawn::ActionRow, kPeerActionNum> kRows = [] {
+    std::array<uPawn::ActionRow, kPeerActionNum> rows{};
+    for (u32 i = 0; i < kPeerActionNum; ++i) rows[i] = {nullptr, s32(i)};
+    for (const s32 action : kSyncActions) rows[u32(action)].mpClass = &fzNetAction::DTI;
+    return rows;
+  }();
   sPlayer* players = sPlayer::get();
   if (!players || players->getPlayer(1)) return;
   if (uPlayer* p = players->createPlayer(&fzNetPlayer::DTI, 1)) {
     p->mControlKind = 2;
-    p->buildActionTable(kRows, 4);
+    p->buildActionTable(kRows.data(), kPeerActionNum);
   }
 }
 
@@ -405,12 +424,12 @@ inline fuzz::Seeds recordSeeds() {
     return bytes;
   };
   peerPlayer();
-  const std::vector<u8> playerWalk = playerSync(2), playerStance = playerSync(7), playerAim = playerSync(30);
+  fuzz::Seeds seeds;
+  for (const s32 action : kSyncActions)
+    seeds.emplace_back("player-sync-" + std::to_string(action) + ".rec", playerSync(action));
   if (sPlayer* players = sPlayer::get())
     if (uPlayer* p = players->getPlayer(1)) p->mActionNo = 0;
-  return {{"player-sync-walk.rec", playerWalk},
-          {"player-sync-stance.rec", playerStance},
-          {"player-sync-aim.rec", playerAim},
+  const fuzz::Seeds fixed = {
           {"slot.rec", seed(0, slot)},
           {"jump.rec", seed(1 | kHostPeerBit, jump)},
           {"stage.rec", seed(2 | kHostPeerBit, stage)},
@@ -468,6 +487,8 @@ inline fuzz::Seeds recordSeeds() {
           {"kill-record.rec", kill},
           {"enemy-hit.rec", seed(51, enemyHit)},
           {"hit-report.rec", seed(52, hitReport)}};
+  seeds.insert(seeds.end(), fixed.begin(), fixed.end());
+  return seeds;
 }
 
 }  // namespace fuzzcoop

@@ -254,7 +254,8 @@ size_t cNetPlayer::write(u8* out, size_t size, u32 flags) {
 bool cNetPlayer::parse(const u8* data, size_t size, Record* out) {
   using namespace netplayer;
   uPlayer* p = player();
-  if (!p || !data || size < kRecordBytes) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (!p) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+  if (!data || size < kRecordBytes) return cNetRecord::report(kName, cNetRecord::kFaultShort);
   cNetRecord::Reader r(data, size);
   Record rec;
   r.readS32(rec.mAction);
@@ -264,8 +265,7 @@ bool cNetPlayer::parse(const u8* data, size_t size, Record* out) {
   r.readU8(rec.mAttached), r.readU8(rec.mJoint), r.readU16(rec.mParentId);
   // The action must be one of the player's own rows (it picks the extra
   // part and is requested at the end).
-  if (rec.mAction < 0 || u32(rec.mAction) >= p->getActionTableNum() || !p->getAction(rec.mAction))
-    return cNetRecord::report(kName, kFaultAction);
+  if (!cNetRecordPawnTarget::isActionInTable(p, rec.mAction)) return cNetRecord::report(kName, kFaultAction);
   rec.mExtra = extraOf(rec.mAction);
   const u32 extraBytes = extraBytesOf(rec.mExtra);
   if (size - kRecordBytes < extraBytes) return cNetRecord::report(kName, cNetRecord::kFaultShort);
@@ -305,6 +305,18 @@ bool cNetPlayer::read(const u8* data, size_t size) {
   return true;
 }
 
+void cNetPlayer::applyNetPlace(uPlayer* p, u8 attached, u8 joint, u16 parentId, const ZeVector3& pos, f32 yaw) {
+  if (attached == (p->mbParented ? 1 : 0)) {
+    p->mNetTargetPos = pos;
+  } else {
+    // A parent id that names nothing reaches the player as no parent.
+    cUnit* parent = sNoxNetwork::resolveNetId(nullptr, parentId);
+    p->applyNetParent(parent ? parent->castTo<uCoord>() : nullptr, joint);
+    p->mNetTargetPos = p->mPos;
+  }
+  p->mNetTargetYaw = yaw;
+}
+
 void cNetPlayer::applyRecord(const Record& rec) {
   using namespace netplayer;
   uPlayer* p = player();
@@ -319,15 +331,7 @@ void cNetPlayer::applyRecord(const Record& rec) {
   p->mCtlPadOption = u8(rec.mState >> 22 & 1);
   n.mPadFlag2 = u8(rec.mState >> 23 & 1);
   p->mbPadOption = u8(rec.mState >> 24 & 1);
-  if (rec.mAttached == (p->mbParented ? 1 : 0)) {
-    p->mNetTargetPos = rec.mPos;
-  } else {
-    // A parent id that names nothing reaches the player as no parent.
-    cUnit* parent = sNoxNetwork::resolveNetId(nullptr, rec.mParentId);
-    p->applyNetParent(parent ? parent->castTo<uCoord>() : nullptr, rec.mJoint);
-    p->mNetTargetPos = p->mPos;
-  }
-  p->mNetTargetYaw = rec.mYaw;
+  applyNetPlace(p, rec.mAttached, rec.mJoint, rec.mParentId, rec.mPos, rec.mYaw);
   const bool ridingGun = (n.mStateFlags & 0x2) != 0;
   const bool gunHeld = (p->mRideState & 0x4000) != 0;
   if (ridingGun && !gunHeld) {
@@ -716,10 +720,8 @@ u32 cNetPlayer::launcherHandOverId(u32 kind) {
   }
 }
 
-namespace netplayer {
-
 // Player message 8 for `from`: `to`'s number and the id and count halves.
-bool sendItems(uPlayer* from, const uPlayer* to, u32 id, s32 count) {
+bool cNetPlayer::sendItems(uPlayer* from, const uPlayer* to, u32 id, s32 count, bool returned) {
   sNoxNetwork* network = sNoxNetwork::get();
   if (!network || !from || !to) return false;
   cNetRecordPlayerHandOver record;
@@ -728,12 +730,31 @@ bool sendItems(uPlayer* from, const uPlayer* to, u32 id, s32 count) {
   record.mReceiverSlot = to->mPlayerNo;
   record.mItemId = id;
   record.mCount = count;
+  record.mbReturned = returned;
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordPlayerHandOver::kPayloadBytes];
   const size_t n = record.write(bytes, sizeof bytes);
   return n && network->sendRecord(bytes, n);
 }
 
+namespace netplayer {
+
+// The room left below an entry's maximum.
+s32 freeRoomOf(const cItem* e) { return e->Num < e->Max ? e->Max - e->Num : 0; }
+
 }  // namespace netplayer
+
+s32 cNetPlayer::roomFor(uPlayer* receiver, u32 id, s32 full, s32 want) {
+  using namespace netplayer;
+  if (!receiver || want <= 0) return 0;
+  s32 room = 0;
+  for (s32 cell = 0; cell < kGridNum && room < want; ++cell) {
+    const cItem* other = receiver->mItemManager.getSlot(cell);
+    if (!other) room += full;
+    else if (other->EquipType == kEquipTypeTakesAll) room = want;
+    else if (other->Id == id) room += freeRoomOf(other);
+  }
+  return room < want ? room : want;
+}
 
 s32 cNetPlayer::handOver(uPlayer* giver, uPlayer* receiver, s32 slot) {
   using namespace netplayer;
@@ -745,15 +766,7 @@ s32 cNetPlayer::handOver(uPlayer* giver, uPlayer* receiver, s32 slot) {
   if (row && row->mThrowNum != -1 && row->mThrowNum != 0 && amount > row->mThrowNum) amount = row->mThrowNum;
   // A full stack: the entry's maximum, else the item table's.
   const s32 full = e->Max > 0 ? e->Max : row && row->mMax > 0 ? row->mMax : 1;
-  s32 room = 0;
-  for (s32 cell = 0; cell < kGridNum && room < amount; ++cell) {
-    const cItem* other = receiver->mItemManager.getSlot(cell);
-    const s32 otherMax = other && other->Max > 0 ? other->Max : full;
-    if (!other) room += full;
-    else if (other->EquipType == kEquipTypeTakesAll) room = amount;
-    else if (other->Id == e->Id && other->Num < otherMax) room += otherMax - other->Num;
-  }
-  s32 handed = amount < room ? amount : room;
+  s32 handed = roomFor(receiver, e->Id, full, amount);
   if (handed <= 0) {
     if (!cNetPlayer::passesWithoutRoom(e->Id)) return 0;
     handed = amount;
@@ -766,15 +779,15 @@ s32 cNetPlayer::handOver(uPlayer* giver, uPlayer* receiver, s32 slot) {
     id = launcher ? cNetPlayer::launcherHandOverId(launcher->mShellId) : 0;
     if (!id) return 0;
   }
+  // The items leave the giver only once the partner's message went out.
+  if (!sendItems(giver, receiver, id, handed, false)) return 0;
   const u32 slotNo = e->SlotNo;
   e->Num -= handed;
   if (e->Num <= 0) {
     giver->mItemManager.clearSelectedIf(e);
     cItem::clear(e);
   }
-  sNoxNetwork* network = sNoxNetwork::get();
-  if (network) network->sendPlayerType17(giver, s32(slotNo));
-  sendItems(giver, receiver, id, handed);
+  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendPlayerType17(giver, s32(slotNo));
   return handed;
 }
 
@@ -786,7 +799,7 @@ s32 cNetPlayer::handOverItem() {
   return handOver(p, players->getPlayer(p->mPartnerNo), cItemManager::kSelectEquip1);
 }
 
-s32 cNetPlayer::receiveItems(uPlayer* player, u32 id, s32 count) {
+s32 cNetPlayer::receiveItems(uPlayer* player, u32 id, s32 count, bool returned) {
   using namespace netplayer;
   uPlayer* giver = this->player();
   sNoxNetwork* network = sNoxNetwork::get();
@@ -796,14 +809,27 @@ s32 cNetPlayer::receiveItems(uPlayer* player, u32 id, s32 count) {
   const auto tell = [&](u32 slotNo) {
     if (network) network->sendPlayerType17(player, s32(slotNo));
   };
-  // A slot that takes everything is swapped: its entry goes back first.
-  for (s32 cell = 0; cell < kGridNum; ++cell) {
+  // What finds no place goes back once; returned items, or a return that
+  // could not be sent, are dropped and said so.
+  const auto giveBack = [&](s32 left) {
+    if (!returned && sendItems(player, giver, id, left, true)) return;
+    cNetRecord::report("player hand-over",
+                       returned ? "room (returned items dropped)" : "room (the rest could not go back, dropped)");
+  };
+  // A slot that takes everything is swapped: its entry goes back first, and
+  // is only cleared once it went. Returned items swap nothing (the swapped
+  // entry would travel again).
+  for (s32 cell = 0; cell < kGridNum && !returned; ++cell) {
     cItem* e = inventory.getSlot(cell);
     if (!e || e->EquipType != kEquipTypeTakesAll) continue;
-    sendItems(player, giver, e->Id, e->Num);
+    if (!sendItems(player, giver, e->Id, e->Num, true)) break;
     const u32 slotNo = e->SlotNo;
     cItem::clear(e);
-    inventory.requestItemSet(id, count, s32(slotNo), levels, player->getHandJointNo(), nullptr);
+    if (!inventory.requestItemSet(id, count, s32(slotNo), levels, player->getHandJointNo(), nullptr)) {
+      tell(slotNo);
+      giveBack(count);
+      return 0;
+    }
     tell(slotNo);
     player->playItemGetSe(id, 0);
     return count;
@@ -811,22 +837,23 @@ s32 cNetPlayer::receiveItems(uPlayer* player, u32 id, s32 count) {
   s32 left = count;
   for (s32 cell = 0; cell < kGridNum && left > 0; ++cell) {
     cItem* e = inventory.getSlot(cell);
-    if (!e || e->Id != id || e->Num >= e->Max) continue;
-    const s32 n = left < e->Max - e->Num ? left : e->Max - e->Num;
+    if (!e || e->Id != id) continue;
+    const s32 room = freeRoomOf(e);
+    if (room <= 0) continue;
+    const s32 n = left < room ? left : room;
     e->Num += n;
     left -= n;
     tell(e->SlotNo);
   }
   if (left > 0) {
     const u32 slotNo = inventory.findFreeSlotNo(id, false);
-    if (slotNo == cItem::kNoSlot) {
-      // No room: the rest goes back to the giver.
-      sendItems(player, giver, id, left);
-      if (left < count) player->playItemGetSe(id, 0);
-      return count - left;
+    if (slotNo != cItem::kNoSlot &&
+        inventory.requestItemSet(id, left, s32(slotNo), levels, player->getHandJointNo(), nullptr)) {
+      tell(slotNo);
+      left = 0;
     }
-    if (inventory.requestItemSet(id, left, s32(slotNo), levels, player->getHandJointNo(), nullptr)) tell(slotNo);
   }
-  player->playItemGetSe(id, 0);
-  return count;
+  if (left > 0) giveBack(left);
+  if (left < count) player->playItemGetSe(id, 0);
+  return count - left;
 }

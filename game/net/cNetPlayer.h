@@ -83,20 +83,35 @@ public:
   // (0 nothing).
   s32 handOverItem();
   // The hand-over of `giver`'s entry in `slot` to `receiver`: the amount
-  // limited by the item's hand-over limit and the receiver's room over its
-  // nine grid slots (a slot of kind 3 takes everything), a launcher handed
-  // as its round's id; taken from the giver and sent as player message 8.
+  // limited by the item's hand-over limit and roomFor, a launcher handed as
+  // its round's id. Player message 8 goes first; the giver's entry changes
+  // only once it was sent. Answers the amount handed (0 nothing).
   static s32 handOver(uPlayer* giver, uPlayer* receiver, s32 slot);
+  // How many of `id` the receiver's nine grid slots take, at most `want`: a
+  // free slot a stack of `full`, a slot of the id the room below its
+  // maximum, a slot of kind 3 everything. The giver and the receiving
+  // machine's check both count with it, so that what one hands the other
+  // accepts.
+  static s32 roomFor(uPlayer* receiver, u32 id, s32 full, s32 want);
   // A launcher is handed as the id its round kind picks (320-322 and 333-335
   // give 293-295 and 313-315); 0 for a kind that cannot be handed.
   static u32 launcherHandOverId(u32 kind);
   // Ids handed over even when the partner has no room for them.
   static bool passesWithoutRoom(u32 id) { return id == 278 || id == 284 || id == 283 || id == 268; }
+  // Ids that may arrive beyond the room: those above and the ids a launcher
+  // is handed as (the giver counted the launcher's room, not theirs).
+  static bool arrivesWithoutRoom(u32 id) { return passesWithoutRoom(id) || isLauncherRound(id); }
+  static bool isLauncherRound(u32 id) { return (id >= 293 && id <= 295) || (id >= 313 && id <= 315); }
   // Items this player handed over, put into `player`'s inventory: a kind-3
-  // slot is swapped (its entry goes back), then stacks of the id are
-  // filled, then a free slot; what finds no room goes back to this player as
-  // player message 8. Answers the count taken.
-  s32 receiveItems(uPlayer* player, u32 id, s32 count);
+  // slot is swapped (its entry goes back, and only once it went), then
+  // stacks of the id are filled, then a free slot; what finds no room goes
+  // back to this player as player message 8 marked returned. Items that
+  // come back (`returned`) are never sent again: what does not fit is
+  // dropped with a diagnostic, as is a remainder whose return could not be
+  // sent. Answers the count stored.
+  s32 receiveItems(uPlayer* player, u32 id, s32 count, bool returned = false);
+  // Player message 8 from `from` to `to`; `returned` marks items going back.
+  static bool sendItems(uPlayer* from, const uPlayer* to, u32 id, s32 count, bool returned);
 
   // The calls the player makes that have no sync message of their own, counted.
   void onUpdate() { ++mUpdateCount; }
@@ -173,6 +188,12 @@ public:
   u32 mItemTakenCount = 0, mPendingItemCount = 0, mHandOverCount = 0;
   cUnitHandle mpHandOverReceiver;
   s32 mHandOverSlot = -1;
+
+  // A received place: the position taken as the target when the attached
+  // byte matches the player's own state, else the player attaches to the
+  // unit the parent id names (none when it names nothing) and keeps where
+  // that puts it; the target yaw either way.
+  static void applyNetPlace(uPlayer* player, u8 attached, u8 joint, u16 parentId, const ZeVector3& pos, f32 yaw);
 
   // The values the thresholds watch, as the player has them now.
   static void currentAim(const uPlayer* player, f32 (&aim)[5]);

@@ -39,8 +39,9 @@ u32 knownTypeMask(u8 channel) {
              1u << 13 | 1u << 15;
     case cNetRecord::kChannelObject:
       // Hit sync, action request, then the object's state, event, player
-      // state, shared word, position and a physics object's break.
-      return 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 7;
+      // state, shared word, position, a physics object's and a glass
+      // pane's break and the destroyed notice.
+      return 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 7 | 1u << 8 | 1u << 9;
     default:
       return 0;
   }

@@ -26,6 +26,9 @@ inline constexpr u16 kHostRequest[] = {0, 8, 8, 12, 12, 8, 12, 12, 4, 8, 8, 12};
 inline constexpr u16 kOwnership[] = {0, 8, 8, 0, 48};
 inline constexpr u16 kPlayer[] = {0,  32, 8,  12, 28, 32, 20, 24, 12, 8,  8,  40, 72, 40, 52,
                                   8,  4,  20, 12, 12, 24, 24, 20, 8,  8,  4,  8,  4,  8,  4};
+// Channels 7 (objects) and 8 (items).
+inline constexpr u16 kObject[] = {0, 56, 24, 8, 8, 12, 16, 12, 12, 4, 40};
+inline constexpr u16 kItem[] = {0, 48, 4, 8, 44, 12, 8};
 template <size_t N>
 constexpr u32 of(const u16 (&table)[N], u8 type) {
   return type < N ? table[type] : 0;
@@ -305,6 +308,8 @@ public:
       case kChannelUnitId: return netrecordlength::of(netrecordlength::kHostRequest, type);
       case kChannelWork: return netrecordlength::of(netrecordlength::kOwnership, type);
       case kChannelPlayer: return netrecordlength::of(netrecordlength::kPlayer, type);
+      case kChannelObject: return netrecordlength::of(netrecordlength::kObject, type);
+      case kChannelItemEvent: return netrecordlength::of(netrecordlength::kItem, type);
       default: return 0;
     }
   }
@@ -328,6 +333,11 @@ public:
         return type == 1 || type == 2 || type == 3 || type == 4 || type == 9 || type == 10 || type == 14 ||
                type == 15 || type == 16 || type == 17 || type == 19 || type == 20 || type == 21 || type == 22 ||
                (type >= 24 && type <= 27) || (type >= 29 && type <= 31) || type == 33 || type == 34;
+      case kChannelObject:
+        // The action record, state, event, player state, shared word,
+        // position, the glass break and the destroyed notice have their
+        // lengths.
+        return (type >= 1 && type <= 6) || type == 8 || type == 9;
       case kChannelPlayer:
         return (type >= 2 && type <= 9) || type == 15 || type == 16 || type == 18 || type == 19 || type == 22 ||
                type == 23 || type == 24 || type == 29;

@@ -10,6 +10,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmHavok.h"
+#include "game/object/uOmStageProps.h"
 
 size_t cNetRecordObjModel::writeSpawn(u8* out, size_t size, u8 member, const Spawn& spawn) {
   cNetRecord::Header header;
@@ -68,8 +69,8 @@ const char* objRecordDrop(const char* fault) {
 u32 cNetRecordObjModel::getDroppedNum() { return gObjRecordDropped.load(std::memory_order_relaxed); }
 
 size_t cNetRecordObjModel::writeMessage(u8* out, size_t size, const Message& m) {
+  if (!isObjectRecord(m.mChannel, m.mType)) return 0;
   const u32 payload = payloadBytesOf(m.mChannel, m.mType);
-  if (!payload) return 0;
   cNetRecord::Header header;
   header.mChannel = m.mChannel;
   header.mType = m.mType;
@@ -116,6 +117,13 @@ size_t cNetRecordObjModel::writeMessage(u8* out, size_t size, const Message& m) 
         w.writeU8(m.mPlayer);
         for (int i = 0; i < 3; ++i) w.writeU8(0);
         break;
+      case kTypeGlass:
+        w.writeU32(m.mWord);
+        w.writeU8(u8(m.mArgs));
+        w.writeU8(u8(m.mArgs >> 8));
+        w.writeU16(0);
+        break;
+      case kTypeDestroyed: break;
       default:
         w.writeF32(m.mPos.x);
         w.writeF32(m.mPos.y);
@@ -129,8 +137,8 @@ size_t cNetRecordObjModel::writeMessage(u8* out, size_t size, const Message& m) 
 const char* cNetRecordObjModel::parseMessage(const u8* data, size_t size, s32 workIdNum, Message* out) {
   const u8 channel = cNetRecord::peekChannel(data, size);
   const u8 type = cNetRecord::peekType(data, size);
+  if (!isObjectRecord(channel, type)) return objRecordDrop(cNetRecord::kFaultType);
   const u32 payload = payloadBytesOf(channel, type);
-  if (!payload) return objRecordDrop(cNetRecord::kFaultType);
   // An object event and a host request come back to their sender too: the
   // local member counts as present for them, and for no other record.
   const bool echoes = (channel == cNetRecord::kChannelUnitId && type == kTypeRequest) ||
@@ -200,6 +208,13 @@ const char* cNetRecordObjModel::parseMessage(const u8* data, size_t size, s32 wo
       r.readU32(m.mWord);
       r.readU8(m.mPlayer);
       break;
+    case kTypeGlass:
+      r.readU32(m.mWord);
+      r.readU8(b0);
+      r.readU8(b1);
+      m.mArgs = u32(b0) | u32(b1) << 8;
+      break;
+    case kTypeDestroyed: break;
     default:
       r.readF32(m.mPos.x);
       r.readF32(m.mPos.y);
@@ -225,6 +240,8 @@ const char* cNetRecordObjModel::checkMessage(const u8* data, size_t size, sObjMo
     // for the object only from the host (events) or the entry's owner.
     if (m.mType == kTypeBreak) {
       if (!unit->castTo<uOmHavok>()) return objRecordDrop(kFaultNotPhysics);
+    } else if (m.mType == kTypeGlass && !unit->castTo<uOmGlass>()) {
+      return objRecordDrop(kFaultNotGlass);
     } else if (m.mType == kTypeEvent ? !fromHost : m.mMember != entry->mOwner) {
       return objRecordDrop(kFaultSender);
     }
@@ -262,6 +279,17 @@ bool cNetRecordObjModel::applyMessage(const Message& m, uObjModel& unit, u8 ownM
     case kTypeBreak:
       if (uOmHavok* physics = unit.castTo<uOmHavok>()) physics->takeBreakMessage(m.mWord, s8(m.mPlayer));
       break;
+    case kTypeGlass:
+      // A pane that broke here already takes no second break.
+      if (uOmGlass* glass = unit.castTo<uOmGlass>(); glass && !glass->mbBroken) {
+        glass->mPhysicsState = m.mWord;
+        glass->mShared[0] = m.mArgs & 0xff;
+        glass->mShared[1] = (m.mArgs >> 8) & 0xff;
+        glass->setLife(0);
+        glass->requestAction(1, uPawn::kNetFlagLocal, nullptr, -1, 0);
+      }
+      break;
+    case kTypeDestroyed: unit.setLife(0); break;
     default: unit.takePosition(m.mPos); break;
   }
   return true;

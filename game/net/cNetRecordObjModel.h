@@ -48,6 +48,8 @@ public:
     kTypeShared = 5,       // flag nibble 1; +4 u32 index, +8 u32 word
     kTypePosition = 6,     // +4 three f32
     kTypeBreak = 7,        // a physics object broke: +4 u32 breaker class id, +8 s8 killer slot, 3 spare
+    kTypeGlass = 8,        // glass broke: +4 u32 physics state word, +8 u8, +9 u8 low bytes of shared words 0, 1
+    kTypeDestroyed = 9,    // no payload: the object was destroyed on its owner's machine (life 0)
   };
   static constexpr u32 kSharedNum = 4;
   static constexpr f32 kPositionRange = 1e8f;
@@ -82,11 +84,14 @@ public:
       case kTypeEvent: case kTypePlayerState: return 4;
       case kTypeShared: return 8;
       case kTypePosition: return 12;
-      case kTypeBreak: return 8;
+      case kTypeBreak: case kTypeGlass: return 8;
       default: return 0;
     }
   }
-  static bool isObjectRecord(u8 channel, u8 type) { return payloadBytesOf(channel, type) != 0; }
+  // The types above; the destroyed notice has no payload.
+  static bool isObjectRecord(u8 channel, u8 type) {
+    return payloadBytesOf(channel, type) != 0 || (channel == cNetRecord::kChannelObject && type == kTypeDestroyed);
+  }
   static u32 packArgs(s32 a, s32 b, s32 c) { return (u32(a) | u32(b) << 8 | u32(c) << 16) & 0xffffffu; }
   // Writes one object record; its size, or 0 for another type or no room.
   static size_t writeMessage(u8* out, size_t size, const Message& message);
@@ -97,7 +102,7 @@ public:
   static const char* parseMessage(const u8* data, size_t size, s32 workIdNum, Message* out);
   // parseMessage, then against the game: the object of the work id, and the
   // sender's right (object events from the host; state, player state, shared
-  // word and position from the entry's owner; a request naming a player slot
+  // word, position and the destroyed notice from the entry's owner; a request naming a player slot
   // from the member that drives it). `outUnit` gets the object.
   static const char* checkMessage(const u8* data, size_t size, sObjModel& manager, Message* out,
                                   uObjModel** outUnit);
@@ -113,6 +118,7 @@ public:
   static constexpr const char* kFaultIndex = "shared index (above 3)";
   static constexpr const char* kFaultKiller = "killer slot (not -1 to 3)";
   static constexpr const char* kFaultNotPhysics = "work id (not a physics object)";
+  static constexpr const char* kFaultNotGlass = "work id (not glass)";
   static constexpr const char* kFaultSender = "sender (may not speak for the object)";
 
   static constexpr const char* kFaultHost = "sender (not the host)";
@@ -121,3 +127,14 @@ public:
   static constexpr const char* kFaultNo = "placement number";
   static constexpr const char* kFaultKind = "placement kind (not synced)";
 };
+
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelObject, cNetRecordObjModel::kTypeState,
+                                       cNetRecordObjModel::payloadBytesOf(cNetRecord::kChannelObject,
+                                                                          cNetRecordObjModel::kTypeState)));
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelObject, cNetRecordObjModel::kTypePosition,
+                                       cNetRecordObjModel::payloadBytesOf(cNetRecord::kChannelObject,
+                                                                          cNetRecordObjModel::kTypePosition)));
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelObject, cNetRecordObjModel::kTypeDestroyed, 0));
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelObject, cNetRecordObjModel::kTypeGlass,
+                                       cNetRecordObjModel::payloadBytesOf(cNetRecord::kChannelObject,
+                                                                          cNetRecordObjModel::kTypeGlass)));

@@ -100,6 +100,10 @@ uPawn* cNetRecordPawnTarget::find() const {
   return unit ? unit->castTo<uPawn>() : nullptr;
 }
 
+bool cNetRecordPawnTarget::isActionInTable(const uPawn* pawn, s32 action) {
+  return pawn && action >= 0 && u32(action) < pawn->getActionTableNum() && pawn->getAction(action);
+}
+
 bool cNetRecordPawnTarget::isDrivenBy(const uPawn* pawn, u8 member) {
   if (member == cNetRecord::localMember()) return false;
   if (const uPlayer* player = const_cast<uPawn*>(pawn)->castTo<uPlayer>()) {

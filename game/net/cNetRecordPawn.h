@@ -32,6 +32,9 @@ struct cNetRecordPawnTarget {
   static bool isDrivenBy(const uPawn* pawn, u8 member);
   // Whether this machine drives the pawn, so its requests go to the peer.
   static bool isDrivenLocally(const uPawn* pawn);
+  // Whether a received action number names a row of the pawn's own table
+  // (a number in range whose row is empty is refused too).
+  static bool isActionInTable(const uPawn* pawn, s32 action);
   // The network id of any unit that may be an attacker: a player as kind 1,
   // a managed unit by its work id; 0 for none or a unit without one.
   static u32 netIdOf(const uPawn* unit);

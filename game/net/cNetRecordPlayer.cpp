@@ -452,34 +452,13 @@ bool cNetRecordPlayer21::take(const u8* data, size_t size) {
 
 // ---- The peer's hand-over
 
-namespace net_record_player {
-constexpr s32 kGridNum = 9;
-s32 stackOf(const sParameter::ITEM_INFO_STRUCT* row) { return row->mMax > 0 ? row->mMax : 1; }
-}  // namespace net_record_player
-
-s32 cNetRecordPlayerHandOver::roomFor(uPlayer* receiver, u32 id) {
-  using namespace net_record_player;
-  const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(id);
-  if (!receiver || !row) return 0;
-  cItemManager& inventory = receiver->mItemManager;
-  s32 room = 0;
-  for (s32 cell = 0; cell < kGridNum; ++cell) {
-    const cItem* e = inventory.getSlot(cell);
-    if (!e)
-      room += stackOf(row);
-    else if (row->mbStack && e->Id == id && e->Num < stackOf(row))
-      room += stackOf(row) - e->Num;
-  }
-  return room;
-}
-
 size_t cNetRecordPlayerHandOver::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
   // The id and the count are the argument's two 16-bit halves.
   if (mReceiverSlot < 0 || mReceiverSlot > 3 || mItemId > 0xffff || mCount < 0 || mCount > 0xffff) return 0;
   net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
   writer.writeU8(u8(mReceiverSlot));
-  writer.writeU8(0), writer.writeU8(0), writer.writeU8(0);
+  writer.writeU8(mbReturned ? 1 : 0), writer.writeU8(0), writer.writeU8(0);
   writer.writeU16(u16(mItemId));
   writer.writeU16(u16(mCount));
   return writer.isOverflow() ? 0 : writer.getSize();
@@ -494,11 +473,12 @@ bool cNetRecordPlayerHandOver::validate(const u8* data, size_t size) {
   cNetRecord::Reader reader(nullptr, 0);
   s32 slot = 0;
   if (!readHead(kName, data, size, kType, kPayloadBytes, &header, &reader, &slot)) return false;
-  u8 receiverSlot = 0, pad = 0;
+  u8 receiverSlot = 0, returned = 0, pad = 0;
   u16 id = 0, low = 0;
-  if (!reader.readU8(receiverSlot) || !reader.readU8(pad) || !reader.readU8(pad) || !reader.readU8(pad) ||
+  if (!reader.readU8(receiverSlot) || !reader.readU8(returned) || !reader.readU8(pad) || !reader.readU8(pad) ||
       !reader.readU16(id) || !reader.readU16(low))
     return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (returned > 1) return cNetRecord::report(kName, "returned byte");
   const s32 count = low;
   if (receiverSlot > 3u || s32(receiverSlot) == slot) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
   uPlayer* receiver = playerOf(s32(receiverSlot));
@@ -506,15 +486,17 @@ bool cNetRecordPlayerHandOver::validate(const u8* data, size_t size) {
   const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(id);
   if (!row) return cNetRecord::report(kName, kFaultItem);
   if (count < 1 || (row->mThrowNum > 0 && count > row->mThrowNum)) return cNetRecord::report(kName, kFaultCount);
-  // What has no room goes back to the giver only for the ids that pass
-  // without it; any other count beyond the room is not what the giver sent.
-  if (!cNetPlayer::passesWithoutRoom(id) && count > roomFor(receiver, id))
+  // The giver counted the same room (a free slot takes any count it could
+  // hold); beyond it is not what a giver sends, except the ids that pass
+  // without room. Items coming back are stored as far as they fit.
+  if (!returned && !cNetPlayer::arrivesWithoutRoom(id) && count > cNetPlayer::roomFor(receiver, id, count, count))
     return cNetRecord::report(kName, kFaultRoom);
   mMember = header.mMember;
   mSlot = slot;
   mReceiverSlot = s32(receiverSlot);
   mItemId = id;
   mCount = count;
+  mbReturned = returned != 0;
   return true;
 }
 
@@ -523,7 +505,9 @@ bool cNetRecordPlayerHandOver::apply() const {
   uPlayer* giver = playerOf(mSlot);
   uPlayer* receiver = playerOf(mReceiverSlot);
   if (!giver || !giver->mpNetPlayer || !receiver) return false;
-  return giver->mpNetPlayer->receiveItems(receiver, mItemId, mCount) > 0;
+  // Stored, sent back or reported: the record was handled either way.
+  giver->mpNetPlayer->receiveItems(receiver, mItemId, mCount, mbReturned);
+  return true;
 }
 
 bool cNetRecordPlayerHandOver::take(const u8* data, size_t size) {

@@ -167,12 +167,13 @@ struct cNetRecordPlayer21 {
 };
 
 // Player type 8, the hand-over. Target: the giving slot. Payload: u8 the
-// receiving player's number, three zero bytes, u16 item id, u16 count. The
-// peer's player hands this machine's player an item. The giver must be a
-// player the sender drives, the receiver another player this machine
-// controls, the id one with an item row, and the count at least 1, within
-// the row's mThrowNum (when above 0) and within the room the receiver's nine
-// grid slots leave for it.
+// receiving player's number, u8 1 when the items come back (the rest of a
+// hand-over that found no room, or a swapped entry), two zero bytes, u16
+// item id, u16 count. The peer's player hands this machine's player an
+// item. The giver must be a player the sender drives, the receiver another
+// player this machine controls, the id one with an item row, and the count
+// at least 1, within the row's mThrowNum (when above 0) and, for items not
+// coming back, within cNetPlayer::roomFor (a few ids arrive beyond it).
 struct cNetRecordPlayerHandOver {
   static constexpr u8 kType = 8;
   static constexpr u32 kPayloadBytes = 8;
@@ -181,14 +182,12 @@ struct cNetRecordPlayerHandOver {
   s32 mReceiverSlot = 0;
   u32 mItemId = 0;
   s32 mCount = 0;
+  bool mbReturned = false;
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size);
   // The items go into the receiver's inventory (validated records only).
   bool apply() const;
   static bool take(const u8* data, size_t size);
-  // How many of the id the player's grid can still take: room in its stacks
-  // of a stacking item and a full stack per free grid slot.
-  static s32 roomFor(uPlayer* receiver, u32 id);
   // The giver's online hand-over of its entry in `slot`: the amount limited
   // by mThrowNum and the receiver's room, taken from the giver and sent.
   // Answers the amount sent (0 nothing).

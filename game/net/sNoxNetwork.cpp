@@ -560,13 +560,14 @@ bool sNoxNetwork::applySlotRecord(s32 slot) {
 // ---- Received records
 
 bool sNoxNetwork::takeRecord(const Record& record) {
+  // The object records hold their own lengths (and count what they drop).
+  if (cNetRecordObjModel::isObjectRecord(record.mChannel, record.mType) &&
+      (record.mChannel == cNetRecord::kChannelObject || isHost()))
+    return takeObjectRecord(record);
   // Every type has its own length: a message of another is dropped.
   if (!cNetRecord::hasTableLength(record.mChannel, record.mType, record.mSize))
     return cNetRecord::report("received", cNetRecord::kFaultLength);
   aGame* game = aGame::get();
-  if (cNetRecordObjModel::isObjectRecord(record.mChannel, record.mType) &&
-      (record.mChannel == cNetRecord::kChannelObject || isHost()))
-    return takeObjectRecord(record);
   switch (record.mChannel) {
     case cNetRecord::kChannelSession:
       return takeSessionMessage(record);

@@ -74,8 +74,9 @@ bool sNoxNetwork::takeObjectAction(const Record& record) {
   r.readU16(partnerId), r.readU8(flags), r.readU8(pad);
   r.readS16(life), r.readS16(lifeMax);
   for (u32& word : shared) r.readU32(word);
-  if (action < 0 || u32(action) >= object->getActionTableNum() || action == uPawn::kEventAction)
+  if (!cNetRecordPawnTarget::isActionInTable(object, action))
     return cNetRecord::report(kName, "action (outside the table)");
+  if (lifeMax < 0) return cNetRecord::report(kName, "maximum life (below 0)");
   if (!cNetRecord::isFiniteVector(pos) || !cNetRecord::isFiniteVector(angles))
     return cNetRecord::report(kName, "value (not finite)");
   object->mPlayerMask = flags;

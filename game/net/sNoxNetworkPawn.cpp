@@ -121,8 +121,7 @@ bool sNoxNetwork::takePlayerState(const Record& record) {
   s32 action = p->mActionNo;
   if (type != cNetPlayer::kMsgVehicle) {
     r.readS32(action);
-    if (action < 0 || u32(action) >= p->getActionTableNum() || !p->getAction(action))
-      return cNetRecord::report(kName, "action (outside the table)");
+    if (!cNetRecordPawnTarget::isActionInTable(p, action)) return cNetRecord::report(kName, "action (outside the table)");
   }
   ZeVector3 pos{0, 0, 0};
   s16 yaw = 0, walkAngle = 0;
@@ -163,14 +162,7 @@ bool sNoxNetwork::takePlayerState(const Record& record) {
   p->mpNetPlayer->clearSyncCounter();
   constexpr f32 kS16ToYaw = 9.58738e-5f;
   const auto place = [&] {
-    if (attached == (p->mbParented ? 1 : 0)) {
-      p->mNetTargetPos = pos;
-    } else {
-      cUnit* parent = resolveNetId(nullptr, parentId);
-      p->applyNetParent(parent ? parent->castTo<uCoord>() : nullptr, joint);
-      p->mNetTargetPos = p->mPos;
-    }
-    p->mNetTargetYaw = f32(yaw) * kS16ToYaw;
+    cNetPlayer::applyNetPlace(p, attached, joint, parentId, pos, f32(yaw) * kS16ToYaw);
     if (action != p->mActionNo || p->mpNetPlayer->isFarFromNetPos()) {
       p->snapToNetPose();
       p->requestAction(action, uPawn::kNetFlagLocal, nullptr, -1, 0);

@@ -128,6 +128,9 @@ public:
   // sender filled in); nothing offline or without a work id.
   void sendObjMessage(cNetRecordObjModel::Message& message);
   void sendPosition();
+  // The owner's notice that the object was destroyed: the others set its
+  // life to 0.
+  void sendDestroyed();
   void sendStateEvery(f32 interval);
   bool isDrivenHere();
   bool isDrivenElsewhere() { return !isDrivenHere(); }

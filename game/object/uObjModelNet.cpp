@@ -113,6 +113,12 @@ void uObjModel::sendPosition() {
   sendObjRecord(*this, m);
 }
 
+void uObjModel::sendDestroyed() {
+  if (!isDrivenHere()) return;
+  auto m = objMessage(cNetRecord::kChannelObject, cNetRecordObjModel::kTypeDestroyed);
+  sendObjRecord(*this, m);
+}
+
 void uObjModel::sendStateEvery(f32 interval) {
   if (!objSession()) return;
   mStateSendTimer += getObjectStep();

@@ -2,6 +2,7 @@
 #include "game/object/uOmStageProps.h"
 
 #include "core/object/ZePropertyList.h"
+#include "game/net/cNetRecordObjModel.h"
 
 ZE_DTI_DEFINE(uOm0933, uObjModel, 0, 0)
 ZE_DTI_DEFINE(uOmCrank, uObjModel, 0, 0)
@@ -14,4 +15,13 @@ void uOmFollow::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mMax", ZeProperty::kF32, &mMax);
   list->addMember(this, "mState", ZeProperty::kS32, &mFollowState);
   uObjModel::registerProperties(list);
+}
+
+void uOmGlass::sendBreak() {
+  if (!isDrivenHere()) return;
+  cNetRecordObjModel::Message m;
+  m.mType = cNetRecordObjModel::kTypeGlass;
+  m.mWord = mPhysicsState;
+  m.mArgs = cNetRecordObjModel::packArgs(s32(mShared[0] & 0xff), s32(mShared[1] & 0xff), 0);
+  sendObjMessage(m);
 }

@@ -44,6 +44,12 @@ public:
 
 class uOmGlass : public uObjModel {
   ZE_DTI_DECLARE(uOmGlass)
+public:
+  // The owner's break for the other machines (object type 8): the physics
+  // state word and the low bytes of parameter words 0 and 1.
+  void sendBreak();
+  u32 mPhysicsState = 0;
+  u8 mbBroken = 0;  // set once the glass broke; a later break message is ignored
 };
 
 class uOmJoke : public uObjModel {

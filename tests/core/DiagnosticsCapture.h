@@ -1,5 +1,6 @@
-// Test fixture: collects what is written to the message sink's error output
-// while it lives, and puts the previous output back when it goes.
+// Test fixture: collects what is written to one of the message sink's
+// outputs (the error output unless told) while it lives, and puts the
+// previous output back when it goes.
 #pragma once
 
 #include <string>
@@ -8,17 +9,17 @@
 
 class DiagnosticsCapture {
 public:
-  DiagnosticsCapture() {
+  explicit DiagnosticsCapture(ZeMessageSink::Kind kind = ZeMessageSink::kOutputError) : mKind(kind) {
     ZeMessageSink& sink = ZeMessageSink::global();
-    mpSavedOutput = sink.mOutput[ZeMessageSink::kOutputError];
-    mpSavedUser = sink.mpUser[ZeMessageSink::kOutputError];
-    sink.mOutput[ZeMessageSink::kOutputError] = &collect;
-    sink.mpUser[ZeMessageSink::kOutputError] = &mText;
+    mpSavedOutput = sink.mOutput[mKind];
+    mpSavedUser = sink.mpUser[mKind];
+    sink.mOutput[mKind] = &collect;
+    sink.mpUser[mKind] = &mText;
   }
   ~DiagnosticsCapture() {
     ZeMessageSink& sink = ZeMessageSink::global();
-    sink.mOutput[ZeMessageSink::kOutputError] = mpSavedOutput;
-    sink.mpUser[ZeMessageSink::kOutputError] = mpSavedUser;
+    sink.mOutput[mKind] = mpSavedOutput;
+    sink.mpUser[mKind] = mpSavedUser;
   }
   DiagnosticsCapture(const DiagnosticsCapture&) = delete;
   DiagnosticsCapture& operator=(const DiagnosticsCapture&) = delete;
@@ -32,6 +33,7 @@ public:
 
 private:
   static void collect(const char* text, void* user) { static_cast<std::string*>(user)->append(text); }
+  ZeMessageSink::Kind mKind;
   ZeMessageSink::Output mpSavedOutput;
   void* mpSavedUser;
   std::string mText;

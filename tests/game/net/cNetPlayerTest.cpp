@@ -18,6 +18,7 @@
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
+#include "tests/core/DiagnosticsCapture.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/net/NetRecordBytes.h"
@@ -188,6 +189,12 @@ TEST_F(PlayerSync, ABadRecordIsRefusedWholeAndChangesNothing) {
   EXPECT_EQ(remote->mActionNo, 7);
   EXPECT_FLOAT_EQ(remote->mNetSync.mStance, 0.5f);
   EXPECT_FLOAT_EQ(remote->mPos.z, -3.0f) << "snapped";
+  // A sync object whose player is gone names the player, not the length.
+  cNetPlayer lone;
+  DiagnosticsCapture warnings(ZeMessageSink::kOutputWarning);
+  EXPECT_FALSE(lone.read(stance.data(), stance.size()));
+  const std::string text = warnings.take();
+  EXPECT_NE(text.find("bad slot"), std::string::npos) << text;
 }
 
 // Every extra part written on the driving machine comes back on the copy:
@@ -519,27 +526,51 @@ protected:
         return id;
     return 0;
   }
-  // Player message 8 as sent: giver, receiver, id and count.
-  static Bytes handOverBytes(u8 member, u32 from, u8 to, u32 id, u32 count) {
+  // Player message 8 as sent: giver, receiver, the returned byte, id and count.
+  static Bytes handOverBytes(u8 member, u32 from, u8 to, u32 id, u32 count, u8 returned = 0) {
     Bytes b;
     putU32(b, cNetRecord::Header{cNetRecord::kChannelPlayer, 8, member, 0, u16(from), 0}.pack());
-    b.insert(b.end(), {to, 0, 0, 0, u8(id), u8(id >> 8), u8(count), u8(count >> 8)});
+    b.insert(b.end(), {to, returned, 0, 0, u8(id), u8(id >> 8), u8(count), u8(count >> 8)});
     return b;
+  }
+  // Grid slots 0-7 full stacks of `id`, slot 8 `last` items of it (kind `kind`).
+  static void fillGrid(uPlayer* p, u32 id, s32 last, u32 kind) {
+    for (u32 cell = 0; cell < 8; ++cell) put(p, id, cell, 50, 50);
+    put(p, id, 8, last, 50)->EquipType = kind;
+  }
+  // The host's pad player 0 holds 12 of a stacking id in its hand; its
+  // partner is the guest's player 1.
+  void startHanding() {
+    start();
+    mOwn = player(0, uPlayer::kControlPad);
+    mPartner = player(1, uPlayer::kControlNetwork);
+    mOwn->mPartnerNo = 1;
+    mId = stackingId();
+    mHeld = put(mOwn, mId, 3, 12, 50);
+    mHeld->EquipType = 1;
+  }
+  uPlayer* mOwn = nullptr;
+  uPlayer* mPartner = nullptr;
+  u32 mId = 0;
+  cItem* mHeld = nullptr;
+  // The outbox takes no more: every send fails until it is cleared.
+  void jamOutbox() {
+    const Bytes filler = handOverBytes(kHost, 0, 1, 1, 1);
+    while (net().sendRecord(filler.data(), filler.size())) {
+    }
   }
 };
 
 // The amount is what the partner has room for over its nine grid slots; the
 // rest stays with the giver.
 TEST_F(PlayerHandOver, TheGiverHandsWhatThePartnerHasRoomFor) {
-  start();
-  uPlayer* giver = player(0, uPlayer::kControlPad);
-  uPlayer* partner = player(1, uPlayer::kControlNetwork);
-  giver->mPartnerNo = 1;
-  const u32 id = stackingId();
+  startHanding();
+  uPlayer* giver = mOwn;
+  uPlayer* partner = mPartner;
+  const u32 id = mId;
   ASSERT_NE(id, 0u);
   const u32 other = id + 1;
-  cItem* held = put(giver, id, 3, 12, 50);
-  held->EquipType = 1;
+  cItem* held = mHeld;
   for (u32 cell = 0; cell < 8; ++cell) put(partner, other, cell, 5, 50);
   cItem* stack = put(partner, id, 8, 45, 50);  // room for 5
   EXPECT_EQ(giver->mpNetPlayer->handOverItem(), 5);
@@ -578,7 +609,7 @@ TEST_F(PlayerHandOver, TheReceiverFillsItsStacksAndSendsTheRestBack) {
   EXPECT_EQ(stack->Num, 50);
   std::vector<Bytes> back = sentRecords(cNetRecord::kChannelPlayer, 8);
   ASSERT_EQ(back.size(), 1u);
-  EXPECT_EQ(back[0], handOverBytes(kHost, 0, 1, id, 15)) << "from our player to the giver";
+  EXPECT_EQ(back[0], handOverBytes(kHost, 0, 1, id, 15, 1)) << "from our player to the giver, marked returned";
   EXPECT_EQ(sentCount(17), 1u);
   // The kind-3 entry goes back whole and the new items take its place.
   net().clearSentRecords();
@@ -588,7 +619,7 @@ TEST_F(PlayerHandOver, TheReceiverFillsItsStacksAndSendsTheRestBack) {
   EXPECT_EQ(giver->mpNetPlayer->receiveItems(own, id, 3), 3);
   back = sentRecords(cNetRecord::kChannelPlayer, 8);
   ASSERT_EQ(back.size(), 1u);
-  EXPECT_EQ(back[0], handOverBytes(kHost, 0, 1, other, 5));
+  EXPECT_EQ(back[0], handOverBytes(kHost, 0, 1, other, 5, 1));
   const cItem* now = own->mItemManager.getSlot(4);
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(now->Id, id);
@@ -599,6 +630,110 @@ TEST_F(PlayerHandOver, TheReceiverFillsItsStacksAndSendsTheRestBack) {
   for (u32 cell = 5; cell < 9; ++cell) own->mItemManager.clearSlot(s32(cell));
   ASSERT_TRUE(deliver(handOverBytes(kGuest, 1, 0, id, 4)));
   EXPECT_EQ(own->mItemManager.sumNum(id), 50 + 1 + 4);
+}
+
+// The giver counts the room as the receiving machine checks it: a hand-over
+// into a kind-3 slot crosses the wire whole, the swapped entry comes back
+// marked returned, and returned items are stored where they fit and never
+// sent again (no swap, no send-back).
+TEST_F(PlayerHandOver, AKindThreeHandOverCrossesTheWireAndReturnsStayPut) {
+  startHanding();
+  uPlayer* own = mOwn;
+  uPlayer* partner = mPartner;
+  const u32 id = mId;
+  ASSERT_NE(id, 0u);
+  const u32 other = id + 1;
+  cItem* held = mHeld;
+  // The giving machine: the partner's copy full, its last slot of kind 3.
+  fillGrid(partner, other, 5, 3);
+  EXPECT_EQ(own->mpNetPlayer->handOverItem(), 12);
+  EXPECT_FALSE(held->Alive);
+  std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelPlayer, 8);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], handOverBytes(kHost, 0, 1, id, 12));
+
+  // The receiving machine holds the same inventory: the same message, from
+  // the guest's player 1 to ours, is taken whole.
+  own->mItemManager.clearAll();
+  partner->mItemManager.clearAll();
+  fillGrid(own, other, 5, 3);
+  net().clearSentRecords();
+  ASSERT_TRUE(deliver(handOverBytes(kGuest, 1, 0, id, 12)));
+  const cItem* swapped = own->mItemManager.getSlot(8);
+  ASSERT_NE(swapped, nullptr);
+  EXPECT_EQ(swapped->Id, id);
+  EXPECT_EQ(swapped->Num, 12);
+  sent = sentRecords(cNetRecord::kChannelPlayer, 8);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], handOverBytes(kHost, 0, 1, other, 5, 1)) << "the swapped entry, marked returned";
+
+  // A returned message into a full grid with a kind-3 slot: nothing is
+  // swapped or sent, and the drop is reported.
+  own->mItemManager.getSlot(8)->EquipType = 3;
+  net().clearSentRecords();
+  const u32 reports = cNetRecord::getReportCount();
+  const s32 before = own->mItemManager.sumNum(other);
+  EXPECT_TRUE(deliver(handOverBytes(kGuest, 1, 0, other, 5, 1)));
+  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(own->mItemManager.getSlot(8)->Id, id);
+  EXPECT_EQ(own->mItemManager.sumNum(other), before);
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+  // With a free slot the returned items are stored, beyond the room check.
+  own->mItemManager.clearSlot(0);
+  EXPECT_TRUE(deliver(handOverBytes(kGuest, 1, 0, other, 5, 1)));
+  EXPECT_EQ(own->mItemManager.sumNum(other), before - 50 + 5);
+  EXPECT_EQ(net().getSentRecordNum(), 1u) << "only the new slot's message 17";
+  EXPECT_FALSE(deliver(handOverBytes(kGuest, 1, 0, other, 5, 2))) << "a returned byte of 2";
+}
+
+// The message goes first: when it cannot be sent the giver keeps its items
+// and nothing is reported as handed.
+TEST_F(PlayerHandOver, TheGiverKeepsItsItemsWhenTheMessageCannotGo) {
+  startHanding();
+  ASSERT_NE(mId, 0u);
+  jamOutbox();
+  EXPECT_EQ(mOwn->mpNetPlayer->handOverItem(), 0);
+  EXPECT_TRUE(mHeld->Alive);
+  EXPECT_EQ(mHeld->Num, 12);
+  net().clearSentRecords();
+  EXPECT_EQ(mOwn->mpNetPlayer->handOverItem(), 12);
+  EXPECT_FALSE(mHeld->Alive);
+}
+
+// Every received item is stored, sent back, or reported as dropped; the
+// answer is the count stored. The kind-3 swap waits for its return to go.
+TEST_F(PlayerHandOver, ItemsWithoutAPlaceGoBackOrAreReported) {
+  start();
+  uPlayer* own = player(0, uPlayer::kControlPad);
+  uPlayer* giver = player(1, uPlayer::kControlNetwork);
+  const u32 id = stackingId();
+  ASSERT_NE(id, 0u);
+  const u32 other = id + 1;
+  fillGrid(own, other, 50, 3);
+  // The return cannot go: the kind-3 entry stays, the items are dropped
+  // with a diagnostic and none are counted as taken.
+  jamOutbox();
+  u32 reports = cNetRecord::getReportCount();
+  EXPECT_EQ(giver->mpNetPlayer->receiveItems(own, id, 3), 0);
+  EXPECT_EQ(own->mItemManager.getSlot(8)->Id, other);
+  EXPECT_EQ(own->mItemManager.sumNum(id), 0);
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+  // Over the wire, the ids that arrive beyond the room (one passed without
+  // room, one a launcher is handed as) go back marked returned.
+  net().clearSentRecords();
+  own->mItemManager.getSlot(8)->EquipType = 0;
+  for (const u32 passed : {278u, 294u}) {
+    ASSERT_NE(sParameter::findItemInfo(passed), nullptr) << passed;
+    net().clearSentRecords();
+    ASSERT_TRUE(deliver(handOverBytes(kGuest, 1, 0, passed, 1))) << passed;
+    const std::vector<Bytes> back = sentRecords(cNetRecord::kChannelPlayer, 8);
+    ASSERT_EQ(back.size(), 1u) << passed;
+    EXPECT_EQ(back[0], handOverBytes(kHost, 0, 1, passed, 1, 1)) << passed;
+  }
+  // An ordinary id beyond the room is refused before anything changes.
+  reports = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(handOverBytes(kGuest, 1, 0, id, 1)));
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
 }
 
 }  // namespace

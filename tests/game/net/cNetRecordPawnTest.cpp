@@ -15,12 +15,14 @@
 #include "game/net/cNetRecordPawn.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmStageProps.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/pawn/work/PawnActionTestSupport.h"
 
 namespace {
 
@@ -38,6 +40,13 @@ ZE_DTI_DEFINE(tNetPawnObject, uObjModel, 0, 0x06123500)
 
 // Four rows without class: requests are accepted and install nothing.
 const uPawn::ActionRow kPawnRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
+// The object's: four actions that do nothing, then a row without one (a
+// received record must not name it).
+const uPawn::ActionRow kObjectRows[5] = {{&pawnact::tQuietAction::DTI, 0},
+                                         {&pawnact::tQuietAction::DTI, 1},
+                                         {&pawnact::tQuietAction::DTI, 2},
+                                         {&pawnact::tQuietAction::DTI, 3},
+                                         {nullptr, 4}};
 
 class CoopPawn : public cooptest::CoopWorld {
 protected:
@@ -71,7 +80,7 @@ protected:
     mpEnemy = std::make_unique<tNetPawnEnemy>();
     mpObject = std::make_unique<tNetPawnObject>();
     mpEnemy->buildActionTable(kPawnRows, 4);
-    mpObject->buildActionTable(kPawnRows, 4);
+    mpObject->buildActionTable(kObjectRows, 5);
     ASSERT_NE(sEnemy::get()->entryWorkId(mpEnemy.get(), 0, 1), 0);
     ASSERT_NE(sObjModel::get()->entryWorkId(mpObject.get(), 0, 1), 0);
     sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = owner;
@@ -469,7 +478,9 @@ TEST_F(CoopPawn, AnObjectsActionRecordCarriesItsStateAndIsCheckedFirst) {
   shortRecord.pop_back();
   const Case cases[] = {
       {"short", shortRecord},
-      {"action past the table", objectBytes(kGuest, objectId, 4, ZeVector3(0, 0, 0), 1, 1)},
+      {"action past the table", objectBytes(kGuest, objectId, 5, ZeVector3(0, 0, 0), 1, 1)},
+      {"action of an empty row", objectBytes(kGuest, objectId, 4, ZeVector3(0, 0, 0), 1, 1)},
+      {"maximum life below 0", objectBytes(kGuest, objectId, 2, ZeVector3(0, 0, 0), 1, -3)},
       {"no such object", objectBytes(kGuest, objectId + 100, 2, ZeVector3(0, 0, 0), 1, 1)},
       {"not finite", objectBytes(kGuest, objectId, 2, ZeVector3(0, std::numeric_limits<f32>::infinity(), 0), 1, 1)},
   };
@@ -478,11 +489,92 @@ TEST_F(CoopPawn, AnObjectsActionRecordCarriesItsStateAndIsCheckedFirst) {
     EXPECT_FALSE(deliver(c.mBytes)) << c.mName;
     EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.mName;
     EXPECT_EQ(mpObject->mActionNo, 1) << c.mName;
+    EXPECT_EQ(mpObject->mLifeMax, 40) << c.mName;
+    EXPECT_EQ(mpObject->mLife, 0) << c.mName;
   }
   // The owner alone speaks for the object.
   sObjModel::get()->getEntryOf(mpObject.get())->mOwner = kHost;
   EXPECT_FALSE(deliver(objectBytes(kGuest, objectId, 2, ZeVector3(0, 0, 0), 1, 1)));
   EXPECT_EQ(mpObject->mActionNo, 1);
+}
+
+// Object type 9: the owner's notice that the object was destroyed, a bare
+// header; the others set its life to 0.
+TEST_F(CoopPawn, TheDestroyedNoticeComesFromTheOwnerAndEmptiesTheLife) {
+  openCoop(kGuest);
+  makeManaged(kGuest);
+  const u32 id = mpObject->mWorkId;
+  // Object channel 7, member 1, the work id in the target, type 9.
+  const Bytes notice = {0x90, u8(0x03 | (id & 0xf) << 4), u8(id >> 4), 0x09};
+  mpObject->sendDestroyed();
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelObject, 9);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], notice);
+
+  openCoop(kHost);
+  makeManaged(kGuest);
+  mpObject->mLife = 5;
+  net().clearSentRecords();
+  mpObject->sendDestroyed();
+  EXPECT_EQ(net().getSentRecordNum(), 0u) << "not the owner here";
+  Bytes longer = notice;
+  longer.push_back(0);
+  EXPECT_FALSE(deliver(longer));
+  EXPECT_EQ(mpObject->mLife, 5);
+  ASSERT_TRUE(deliver(notice));
+  EXPECT_EQ(mpObject->mLife, 0);
+  mpObject->mLife = 5;
+  sObjModel::get()->getEntryOf(mpObject.get())->mOwner = kHost;
+  EXPECT_FALSE(deliver(notice)) << "the owner alone sends it";
+  EXPECT_EQ(mpObject->mLife, 5);
+}
+
+// Object type 8: a glass pane's break from its owner, its physics state
+// word and the low bytes of shared words 0 and 1; a pane broken already
+// keeps what it has, and an object that is not glass refuses the record.
+TEST_F(CoopPawn, AGlassBreakReachesAnUnbrokenPaneOnly) {
+  auto glass = std::make_unique<uOmGlass>();
+  glass->buildActionTable(kObjectRows, 5);
+  const auto manage = [&](u8 owner) {
+    makeManaged(owner);
+    sObjModel::get()->releaseUnitIds(glass.get());
+    ASSERT_NE(sObjModel::get()->entryWorkId(glass.get(), 0, 1), 0);
+    sObjModel::get()->getEntryOf(glass.get())->mOwner = owner;
+  };
+  // Object channel 7, member 1, the work id, type 8; the word, 0x34, 0x56, two zero bytes.
+  const auto bytesFor = [](u32 id) {
+    return Bytes{0x90, u8(0x03 | (id & 0xf) << 4), u8(id >> 4), 0x08, 0x0d, 0x0c, 0x0b, 0x0a, 0x34, 0x56, 0, 0};
+  };
+  openCoop(kGuest);
+  manage(kGuest);
+  glass->mPhysicsState = 0x0a0b0c0d;
+  glass->mShared[0] = 0x1234;
+  glass->mShared[1] = 0x56;
+  glass->sendBreak();
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelObject, 8);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], bytesFor(glass->mWorkId));
+
+  openCoop(kHost);
+  manage(kGuest);
+  const Bytes pane = bytesFor(glass->mWorkId);
+  glass->mLife = 9, glass->mPhysicsState = 0, glass->mShared[0] = 0, glass->mShared[1] = 0;
+  glass->mbBroken = 1;
+  ASSERT_TRUE(deliver(pane));
+  EXPECT_EQ(glass->mPhysicsState, 0u) << "broken already";
+  EXPECT_EQ(glass->mLife, 9);
+  glass->mbBroken = 0;
+  ASSERT_TRUE(deliver(pane));
+  EXPECT_EQ(glass->mPhysicsState, 0x0a0b0c0du);
+  EXPECT_EQ(glass->mShared[0], 0x34u);
+  EXPECT_EQ(glass->mShared[1], 0x56u);
+  EXPECT_EQ(glass->mLife, 0);
+  EXPECT_EQ(glass->mActionNo, 1);
+  // The same record naming a plain object is refused and changes nothing.
+  mpObject->mLife = 7;
+  EXPECT_FALSE(deliver(bytesFor(mpObject->mWorkId)));
+  EXPECT_EQ(mpObject->mLife, 7);
+  sObjModel::get()->releaseUnitIds(glass.get());
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ TEST(CoopLengths, EachChannelsTableMatchesTheListedLengths) {
       {cNetRecord::kChannelWork, {0, 8, 8, 0, 48}},
       {cNetRecord::kChannelPlayer, {0, 32, 8,  12, 28, 32, 20, 24, 12, 8,  8, 40, 72, 40, 52,
                                     8, 4,  20, 12, 12, 24, 24, 20, 8,  8,  4, 8,  4,  8,  4}},
+      {cNetRecord::kChannelObject, {0, 56, 24, 8, 8, 12, 16, 12, 12, 4, 40}},
+      {cNetRecord::kChannelItemEvent, {0, 48, 4, 8, 44, 12, 8}},
   };
   for (const Channel& c : channels) {
     for (u32 type = 0; type < c.mLength.size(); ++type)
@@ -52,6 +54,10 @@ TEST(CoopLengths, EachChannelsTableMatchesTheListedLengths) {
     const u32 length = cNetRecord::messageLength(cNetRecord::kChannelGameFlow, type);
     EXPECT_TRUE(cNetRecord::hasTableLength(cNetRecord::kChannelGameFlow, type, length)) << u32(type);
     EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelGameFlow, type, length + 4)) << u32(type);
+  }
+  for (u8 type : {1, 2, 3, 4, 5, 6, 8, 9}) {
+    const u32 length = cNetRecord::messageLength(cNetRecord::kChannelObject, type);
+    EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelObject, type, length + 4)) << u32(type);
   }
   for (u8 type : {2, 8, 9, 15, 18, 22, 23, 24, 29}) {
     const u32 length = cNetRecord::messageLength(cNetRecord::kChannelPlayer, type);
