@@ -126,12 +126,12 @@ std::vector<PartMesh> humanoidParts(const Look& look, u32 lod) {
     // A breastplate enclosing the chest, a plate on each shoulder, and shin
     // guards round the shins: each a little larger than what it covers and
     // centred on it, so it reads as one plate and not as patches through it.
-    add(blob(at(kChest, 0, 5, 0.5f), 18.8f * g, 13.6f * s, 11.4f * g), kChest, kAccent);
+    add(blob(at(kChest, 0, 5, 0.5f), 17.6f * g, 13.3f * s, 11.1f * g), kChest, kAccent);
     for (const bool left : {true, false}) {
       const u8 upper = left ? kUpperArmL : kUpperArmR, knee = left ? kKneeL : kKneeR, ankle = left ? kAnkleL : kAnkleR;
       const f32 side = left ? 1.0f : -1.0f;
       add(blob(at(upper, side * 1.5f, 3, 0), 8.5f * g, 5.0f * g, 8.0f * g), upper, kAccent);
-      add(limb(at(knee, 0, -5, 0), at(ankle, 0, 10, 0), 6.7f * g, 5.6f * g), knee, kAccent);
+      add(limb(at(knee, 0, -9, 0), at(ankle, 0, 15, 0), 5.5f * g, 4.8f * g), knee, kAccent);
     }
   }
   // Neck and head; the face looks along +z.
