@@ -198,6 +198,24 @@ protected:
     mpRender->present();
   }
 
+  // `built` loaded as unit 0 of a new unit system and a free camera as unit
+  // 1 on viewport 0; null when the model does not load.
+  uFreeCamera* placeModelAndCamera(const modelWriter::Model& built) {
+    if (!loadBytes(mModel, modelWriter::build(built))) return nullptr;
+    mpUnits = new sUnit;
+    auto* unit = new uModel;
+    unit->setModelResource(&mModel);
+    unit->setState(cUnit::kStateActive);
+    unit->updateLocalMatrix();
+    unit->updateWorldMatrix();
+    if (!mpUnits->addUnit(0, unit)) return nullptr;
+    auto* camera = new uFreeCamera;
+    camera->setState(cUnit::kStateActive);
+    if (!mpUnits->addUnit(1, camera)) return nullptr;
+    mpCamera->setViewportCamera(0, camera);
+    return camera;
+  }
+
   // The colour of a world point's pixel in a presented image through
   // `camera`'s view and projection; false off the screen.
   bool colourAt(uFreeCamera* camera, const std::vector<u8>& shown, const ZeVector3& p, int out[3]) {
@@ -611,20 +629,10 @@ TEST_F(GlRenderFrameTest, LitMaterialShowsTheSunsRecordAndBlackWithoutIt) {
   fixed.material = 1;
   flatBoxes::layOut(&floors, {lit, fixed});
   modelWriter::setLightGroup(&floors, modelWriter::kDefaultLightGroups);
-  ASSERT_TRUE(loadBytes(mModel, modelWriter::build(floors)));
-  mpUnits = new sUnit;
-  auto* floor = new uModel;
-  floor->setModelResource(&mModel);
-  floor->setState(cUnit::kStateActive);
-  floor->updateLocalMatrix();
-  floor->updateWorldMatrix();
-  ASSERT_TRUE(mpUnits->addUnit(0, floor));
-  auto* camera = new uFreeCamera;
+  uFreeCamera* camera = placeModelAndCamera(floors);
+  ASSERT_NE(camera, nullptr);
   camera->mCameraPos = ZeVector3(0, 800, -400);
   camera->mTargetPos = ZeVector3(0, 0, 0);
-  camera->setState(cUnit::kStateActive);
-  ASSERT_TRUE(mpUnits->addUnit(1, camera));
-  mpCamera->setViewportCamera(0, camera);
   auto* sun = new uInfiniteLight;
   sun->mDir = ZeVector3(0, 1, 0);
   sun->mColor = ZeVector4(0.8f, 0.4f, 0.2f, 1.0f);
@@ -679,18 +687,8 @@ TEST_F(GlRenderFrameTest, GlossyMaterialsHighlightFollowsTheEye) {
   floor.materials.push_back(glossy);
   flatBoxes::layOut(&floor, {flatBoxes::Box{{0, -10, 0}, {1500, 10, 1500}}});
   modelWriter::setLightGroup(&floor, modelWriter::kDefaultLightGroups);
-  ASSERT_TRUE(loadBytes(mModel, modelWriter::build(floor)));
-  mpUnits = new sUnit;
-  auto* unit = new uModel;
-  unit->setModelResource(&mModel);
-  unit->setState(cUnit::kStateActive);
-  unit->updateLocalMatrix();
-  unit->updateWorldMatrix();
-  ASSERT_TRUE(mpUnits->addUnit(0, unit));
-  auto* camera = new uFreeCamera;
-  camera->setState(cUnit::kStateActive);
-  ASSERT_TRUE(mpUnits->addUnit(1, camera));
-  mpCamera->setViewportCamera(0, camera);
+  uFreeCamera* camera = placeModelAndCamera(floor);
+  ASSERT_NE(camera, nullptr);
   auto* sun = new uInfiniteLight;
   sun->mDir = ZeVector3(0, 1, 0);
   sun->mColor = ZeVector4(0.6f, 0.6f, 0.6f, 1.0f);
