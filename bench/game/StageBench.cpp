@@ -1,8 +1,10 @@
 // The test stage, stage 100, under the whole main system: a story session
-// from the in-game area's request to its first play frame, beside a bare
-// resource-manager load of the archives that the stage loads (found by one
-// untimed run: those the loading manager holds at play and did not hold in the
-// demo area), from the same files; and the heap allocations of a play frame
+// from the in-game area's request to its first play frame (goal: under 2 s),
+// beside a bare resource-manager load of the files that the stage loads
+// (found by one untimed run: the archives the loading manager holds at play
+// and did not hold in the demo area, and the loose files, such as the
+// figures and sound tables, that the resource manager holds at play and did
+// not hold there), from the same files; and the heap allocations of a play frame
 // once the stage plays. The stage archive carries content of a stage's size,
 // made by the project's writers: the paving's albedo and normal maps at 1024 x 1024 BC1
 // with their mip chains, eight more 512 x 512 RGBA8 textures with theirs and
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -242,13 +245,38 @@ public:
     return paths;
   }
 
-  // ---- The reference: the same archives asked of the resource manager
-  // directly, waited for, and (outside the timing) released.
+  // A loose file's resource: its class and path.
+  struct Loose {
+    const ZeDTI* mpDti;
+    std::string mPath;
+    bool operator<(const Loose& o) const { return mpDti != o.mpDti ? mpDti < o.mpDti : mPath < o.mPath; }
+  };
+  // The ready resources the resource manager holds that were read from a
+  // file of their own (not from an archive entry, not an archive).
+  std::set<Loose> looseResources() const {
+    std::set<Loose> found;
+    sResource::get()->forEachCached([&](cResource* r) {
+      if (r->isReady() && !(r->mAttr & (cResource::kAttrArchived | cResource::kAttrDerived)) &&
+          r->getDTI() != &rArchive::DTI)
+        found.insert({r->getDTI(), r->getPath()});
+    });
+    // Only those whose file is there (not made in memory by their class).
+    char file[sResource::kFilePathMax];
+    for (auto it = found.begin(); it != found.end();)
+      it = sResource::get()->findFile(it->mpDti, it->mPath.c_str(), file) ? std::next(it) : found.erase(it);
+    return found;
+  }
+
+  // ---- The reference: the same archives and loose files asked of the
+  // resource manager directly, waited for, and (outside the timing)
+  // released.
   bool bareLoad(std::vector<cResource*>& held) {
     sResource* resources = sResource::get();
     held.clear();
     for (const std::string& path : mStageArchives)
       held.push_back(resources->getResource(&rArchive::DTI, path.c_str(), sResource::kQueue));
+    for (const Loose& loose : mStageLoose)
+      held.push_back(resources->getResource(loose.mpDti, loose.mPath.c_str(), sResource::kQueue));
     for (;;) {
       bool busy = false;
       for (cResource* r : held) {
@@ -265,19 +293,25 @@ public:
     held.clear();
   }
 
-  // What the stage loads: the archives held at its first play frame that
-  // were not held in the demo area. Found by one untimed run.
+  // What the stage loads: the archives and loose files held at its first
+  // play frame that were not held in the demo area. Found by one untimed run.
   bool findStageArchives() {
     const std::set<std::string> before = loadedArchives();
+    const std::set<Loose> looseBefore = looseResources();
     if (!playStage()) return false;
     mStageFrames = mFrames;
     const std::set<std::string> during = loadedArchives();
+    const std::set<Loose> looseDuring = looseResources();
     mStageArchives.clear();
     std::set_difference(during.begin(), during.end(), before.begin(), before.end(),
                         std::back_inserter(mStageArchives));
+    mStageLoose.clear();
+    std::set_difference(looseDuring.begin(), looseDuring.end(), looseBefore.begin(), looseBefore.end(),
+                        std::back_inserter(mStageLoose));
     return quitToDemo() && !mStageArchives.empty();
   }
   const std::vector<std::string>& stageArchives() const { return mStageArchives; }
+  const std::vector<Loose>& stageLoose() const { return mStageLoose; }
   // Frames the untimed run took to reach play.
   u32 mStageFrames = 0;
 
@@ -289,6 +323,7 @@ private:
   sApp mApp;
   std::unique_ptr<sNoxMain> mpMain;
   std::vector<std::string> mStageArchives;
+  std::vector<Loose> mStageLoose;
   bool mbReady = false;
 };
 
@@ -299,11 +334,14 @@ std::unique_ptr<StageWorld> gWorld;
 void BM_StageToPlay(benchmark::State& state) {
   StageWorld& w = *gWorld;
   u64 frames = 0;
+  f64 seconds = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     if (!w.playStage()) {
       state.SkipWithError("the stage did not reach play");
       break;
     }
+    seconds += std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
     frames += w.mFrames;
     state.PauseTiming();
     const bool back = w.quitToDemo();
@@ -314,6 +352,7 @@ void BM_StageToPlay(benchmark::State& state) {
     }
   }
   state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+  state.counters["seconds_to_play"] = benchmark::Counter(seconds, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StageToPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -329,8 +368,9 @@ void BM_StageToPlayOneJobThread(benchmark::State& state) {
 }
 BENCHMARK(BM_StageToPlayOneJobThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The reference: the same archives, from the same files, loaded through the
-// resource manager and waited for; released outside the timing.
+// The reference: the same archives and loose files, from the same files,
+// loaded through the resource manager and waited for; released outside the
+// timing.
 void BM_BareArchiveLoad(benchmark::State& state) {
   StageWorld& w = *gWorld;
   std::vector<cResource*> held;
@@ -413,21 +453,22 @@ int main(int argc, char** argv) {
   const bool same = gWorld->bareLoad(held);
   StageWorld::releaseAll(held);
   if (!same) {
-    std::fprintf(stderr, "the bare load did not load the stage's archives\n");
+    std::fprintf(stderr, "the bare load did not load the stage's archives and loose files\n");
     gWorld.reset();
     return 1;
   }
   std::printf("archives the stage loads:");
   for (const std::string& path : gWorld->stageArchives()) std::printf(" \"%s\"", path.c_str());
-  std::printf("\n");
+  std::printf("\nloose files the stage loads: %zu\n", gWorld->stageLoose().size());
   const int result = runBenchmarksWithRatios(
       {{"BM_StageToPlay/real_time", "BM_BareArchiveLoad/real_time", 0.9,
-        "test stage, in-game area request to first play frame, vs bare archive load"},
+        "test stage, in-game area request to first play frame, vs bare load of its archives and loose files"},
        {"BM_StageToPlay/real_time", "BM_DemoFrames/real_time", 0,
         "test stage to play, vs as many demo-area frames"},
        {"BM_StageToPlayOneJobThread/real_time", "BM_BareArchiveLoad/real_time", 0,
         "test stage to play at 1 job thread, vs bare archive load"}},
-      {{"BM_PlayFrame/real_time", "allocs_per_frame", 0, "heap allocations per play frame, steady state"},
+      {{"BM_StageToPlay/real_time", "seconds_to_play", 2.0, "test stage, seconds from request to first play frame"},
+       {"BM_PlayFrame/real_time", "allocs_per_frame", 0, "heap allocations per play frame, steady state"},
        {"BM_PlayFrame/real_time", "engine_allocs_per_frame", 0,
         "engine allocator-slot allocations per play frame, steady state"}});
   gWorld.reset();

@@ -5,6 +5,7 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
+#include "effect/rEffectList.h"
 #include "game/flow/script/resource/cGameResource.h"
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rCommonEffect.h"
@@ -17,6 +18,7 @@
 #include "game/flow/script/resource/rSoundReverb.h"
 #include "game/flow/script/resource/rSoundReverbTable.h"
 #include "game/flow/script/resource/rSoundSeGenerator.h"
+#include "resource/sResource.h"
 #include "tools/formats/FormatBytes.h"
 
 namespace gameformats {
@@ -188,8 +190,24 @@ Bytes jointEx(u32 combis, u32 twists, bool xml) {
 }
 
 Bytes commonEffectXml(u32 extra) {
+  // The document names a list through the resource property type, which
+  // only a resource manager registers: without it every list is written
+  // as an empty reference.
+  sResource::registerResourcePropertyType();
   rCommonEffectXml table;
   for (u32 n = 0; n < extra; ++n) table.addParam();
+  // The shot's sparks as list 0 of entry 0, and the list a pawn keeps
+  // running as list 7 of its live entry: the document names each by path.
+  const struct {
+    u32 mEntry, mList;
+    const char* mPath;
+  } named[] = {{0, 0, "effect\\wp\\wp00_spark"}, {rCommonEffect::kLiveParam, 7, "effect\\wp\\wp00_smoke"}};
+  for (const auto& n : named) {
+    auto* list = new rEffectList;
+    list->setPath(n.mPath);
+    if (const CommonEffectParam* entry = table.getParam(n.mEntry)) const_cast<CommonEffectParam*>(entry)->setEffect(n.mList, list);
+    list->release();
+  }
   ZeMemoryStream out;
   if (!table.save(&out)) return {};
   return writtenBytes(out);

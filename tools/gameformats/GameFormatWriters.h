@@ -67,7 +67,8 @@ Bytes seGenerator(const std::vector<SeArea>& areas);
 // editable form.
 Bytes jointEx(u32 combis, u32 twists, bool xml);
 // A common-effect table in its editable form: a new table's entries and
-// `extra` more, none naming a list.
+// `extra` more; entry 0 names a list as its list 0 and entry 7 (the live
+// entry) one as its list 7, the others none.
 Bytes commonEffectXml(u32 extra);
 
 // A music map: its entries (scenario number, battle, once, request number;

@@ -35,16 +35,6 @@ Look humanoidColours(Kind kind) {
   }
 }
 
-// Every humanoid enemy on the enemies' joint numbers, its helmet and pack
-// parts of their own (the parts its montage's keys 1 and 14 hide); the
-// heavy in plate armour.
-Look humanoidLook(Kind kind) {
-  Look look = humanoidColours(kind);
-  look.enemyJoints = true;
-  look.gearParts = true;
-  look.armour = kind == kEm20;
-  return look;
-}
 
 // The parasites' colours: flesh, a darker shell, glowing eyes, pale claws.
 const std::vector<C>& parasiteColours(Kind kind) {
@@ -54,7 +44,7 @@ const std::vector<C>& parasiteColours(Kind kind) {
 }
 enum ParasiteSwatch : u32 { kFlesh, kShell, kGlow, kClaw };
 
-Mesh piece(Mesh m, u8 joint, u32 swatch) {
+Mesh shape(Mesh m, u8 joint, u32 swatch) {
   artMesh::bindTo(&m, joint);
   return figureBuild::painted(std::move(m), swatch);
 }
@@ -72,16 +62,16 @@ Mesh crawlerBody(u32 lod) {
   Mesh body;
   const auto blob = [&](Vec3 c, Vec3 r) { return artMesh::ellipsoid(c, r, seg, rings); };
   for (u32 s = 0; s < 3; ++s)
-    artMesh::append(&body, piece(blob({0, 36.0f + 4.0f * f32(s % 2), -30.0f + 22.0f * f32(s)}, {22, 14, 15}), 1, s == 1 ? kShell : kFlesh));
-  artMesh::append(&body, piece(blob({0, 38, 42}, {14, 11, 14}), 2, kShell));
+    artMesh::append(&body, shape(blob({0, 36.0f + 4.0f * f32(s % 2), -30.0f + 22.0f * f32(s)}, {22, 14, 15}), 1, s == 1 ? kShell : kFlesh));
+  artMesh::append(&body, shape(blob({0, 38, 42}, {14, 11, 14}), 2, kShell));
   for (const f32 side : {1.0f, -1.0f}) {
-    artMesh::append(&body, piece(blob({side * 6, 43, 53}, {3, 3, 2.5f}), 2, kGlow));
-    artMesh::append(&body, piece(artMesh::capsule({side * 7, 32, 52}, {side * 3, 28, 66}, 2.5f, 1.0f, seg, 2), 2, kClaw));
+    artMesh::append(&body, shape(blob({side * 6, 43, 53}, {3, 3, 2.5f}), 2, kGlow));
+    artMesh::append(&body, shape(artMesh::capsule({side * 7, 32, 52}, {side * 3, 28, 66}, 2.5f, 1.0f, seg, 2), 2, kClaw));
     for (u32 leg = 0; leg < 3; ++leg) {
       const f32 z = -28.0f + 24.0f * f32(leg);
       const Vec3 hip{side * 18, 34, z}, knee{side * 42, 48, z + 4}, foot{side * 52, 0, z + 8};
-      artMesh::append(&body, piece(artMesh::capsule(hip, knee, 4.0f, 3.0f, seg, 2), 1, kShell));
-      artMesh::append(&body, piece(artMesh::capsule(knee, foot, 3.0f, 1.2f, seg, 2), 1, kClaw));
+      artMesh::append(&body, shape(artMesh::capsule(hip, knee, 4.0f, 3.0f, seg, 2), 1, kShell));
+      artMesh::append(&body, shape(artMesh::capsule(knee, foot, 3.0f, 1.2f, seg, 2), 1, kClaw));
     }
   }
   return body;
@@ -99,15 +89,15 @@ const std::vector<figureBuild::SkeletonJoint>& sacSkeleton() {
 Mesh sacBody(u32 lod) {
   const u32 seg = figureBuild::kSegments[lod], rings = lod == 0 ? 8 : lod == 1 ? 6 : 4;
   Mesh body;
-  artMesh::append(&body, piece(artMesh::cylinder({0, 0, 0}, {0, 60, 0}, 28.0f, 16.0f, seg), 0, kShell));
-  artMesh::append(&body, piece(artMesh::ellipsoid({0, 95, 0}, {42, 38, 42}, seg, rings), 1, kFlesh));
+  artMesh::append(&body, shape(artMesh::cylinder({0, 0, 0}, {0, 60, 0}, 28.0f, 16.0f, seg), 0, kShell));
+  artMesh::append(&body, shape(artMesh::ellipsoid({0, 95, 0}, {42, 38, 42}, seg, rings), 1, kFlesh));
   for (u32 e = 0; e < 5; ++e) {
     const f32 a = 0.6f * (f32(e) - 2.0f);
-    artMesh::append(&body, piece(artMesh::ellipsoid({32 * std::sin(a), 108, 32 * std::cos(a)}, {4.5f, 4.5f, 4.5f}, seg, rings / 2 + 2), 1, kGlow));
+    artMesh::append(&body, shape(artMesh::ellipsoid({32 * std::sin(a), 108, 32 * std::cos(a)}, {4.5f, 4.5f, 4.5f}, seg, rings / 2 + 2), 1, kGlow));
   }
   for (u32 m = 2; m < 6; ++m) {
     const f32* at = sacSkeleton()[m].at;
-    artMesh::append(&body, piece(artMesh::ellipsoid({at[0], at[1], at[2]}, {11, 11, 11}, seg, rings / 2 + 2), u8(m), kShell));
+    artMesh::append(&body, shape(artMesh::ellipsoid({at[0], at[1], at[2]}, {11, 11, 11}, seg, rings / 2 + 2), u8(m), kShell));
   }
   return body;
 }
@@ -122,9 +112,9 @@ const std::vector<figureBuild::SkeletonJoint>& tentacleSkeleton() {
 Mesh tentacleBody(u32 lod) {
   const u32 seg = figureBuild::kSegments[lod], rings = lod == 0 ? 3 : 1;
   Mesh body;
-  artMesh::append(&body, piece(artMesh::capsule({0, 0, 0}, {0, 0, 60}, 10.0f, 7.0f, seg, rings), 0, kFlesh));
-  artMesh::append(&body, piece(artMesh::capsule({0, 0, 60}, {0, 0, 120}, 7.0f, 4.0f, seg, rings), 1, kFlesh));
-  artMesh::append(&body, piece(artMesh::capsule({0, 0, 120}, {0, 8, 145}, 4.0f, 1.0f, seg, rings), 2, kClaw));
+  artMesh::append(&body, shape(artMesh::capsule({0, 0, 0}, {0, 0, 60}, 10.0f, 7.0f, seg, rings), 0, kFlesh));
+  artMesh::append(&body, shape(artMesh::capsule({0, 0, 60}, {0, 0, 120}, 7.0f, 4.0f, seg, rings), 1, kFlesh));
+  artMesh::append(&body, shape(artMesh::capsule({0, 0, 120}, {0, 8, 145}, 4.0f, 1.0f, seg, rings), 2, kClaw));
   return body;
 }
 
@@ -141,6 +131,17 @@ modelWriter::Model shapedModel(Kind kind, const std::vector<figureBuild::Skeleto
 }
 
 }  // namespace
+
+// Every humanoid enemy on the enemies' joint numbers, its helmet and pack
+// parts of their own (the parts its montage's keys 1 and 14 hide); the
+// heavy in plate armour.
+figureBuild::Look humanoidLook(Kind kind) {
+  figureBuild::Look look = humanoidColours(kind);
+  look.enemyJoints = true;
+  look.gearParts = true;
+  look.armour = kind == kEm20;
+  return look;
+}
 
 const char* modelPath(Kind kind) {
   static const char* const kPaths[kKindNum] = {

@@ -10,6 +10,10 @@
 
 #include "tools/formats/ModelWriter.h"
 
+namespace figureBuild {
+struct Look;
+}
+
 namespace enemyFigures {
 
 enum Kind : u32 { kEm10, kEm1d, kEm20, kEm22, kEm0b, kEm0c, kEm0cTentacle, kKindNum };
@@ -22,5 +26,8 @@ modelWriter::Model model(Kind kind);
 std::vector<u8> texture(Kind kind);
 // The kinds that stand on two legs.
 bool isHumanoid(Kind kind);
+// A humanoid kind's look: its colours, build and gear, its helmet and pack
+// in parts of their own.
+figureBuild::Look humanoidLook(Kind kind);
 
 }  // namespace enemyFigures

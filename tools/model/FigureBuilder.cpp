@@ -123,13 +123,15 @@ std::vector<PartMesh> humanoidParts(const Look& look, u32 lod) {
   add(blob(at(kChest, 0, 5, 0.5f), 17.5f * g, 13.0f * s, 10.5f * g), kChest, kTop);
   if (look.backpack) addTo(&pack, artMesh::box(at(kChest, 0, 3, -12), {9.0f * g, 11.0f * s, 4.0f * g}), kChest, kAccent);
   if (look.armour) {
-    // A breastplate over the chest, a plate on each shoulder, shin guards.
-    add(blob(at(kChest, 0, 4, 4.0f), 15.0f * g, 12.0f * s, 8.5f * g), kChest, kAccent);
+    // A breastplate enclosing the chest, a plate on each shoulder, and shin
+    // guards round the shins: each a little larger than what it covers and
+    // centred on it, so it reads as one plate and not as patches through it.
+    add(blob(at(kChest, 0, 5, 0.5f), 17.6f * g, 13.3f * s, 11.1f * g), kChest, kAccent);
     for (const bool left : {true, false}) {
-      const u8 upper = left ? kUpperArmL : kUpperArmR, knee = left ? kKneeL : kKneeR;
+      const u8 upper = left ? kUpperArmL : kUpperArmR, knee = left ? kKneeL : kKneeR, ankle = left ? kAnkleL : kAnkleR;
       const f32 side = left ? 1.0f : -1.0f;
       add(blob(at(upper, side * 1.5f, 3, 0), 8.5f * g, 5.0f * g, 8.0f * g), upper, kAccent);
-      add(blob(at(knee, 0, -14, 3.5f), 5.0f * g, 13.0f * s, 3.5f * g), knee, kAccent);
+      add(limb(at(knee, 0, -9, 0), at(ankle, 0, 15, 0), 5.5f * g, 4.8f * g), knee, kAccent);
     }
   }
   // Neck and head; the face looks along +z.
@@ -206,18 +208,20 @@ void layOutParts(modelWriter::Model* m, const std::vector<std::vector<PartMesh>>
     return std::any_of(m->parts.begin(), m->parts.end(),
                        [&](const modelWriter::Part& q) { return q.number == number; });
   };
+  // A part only for a mesh that draws something: a look without a pack has
+  // no pack part.
   for (const std::vector<PartMesh>& level : levels)
-    for (const PartMesh& piece : level) {
-      if (held(piece.part)) continue;
+    for (const PartMesh& entry : level) {
+      if (entry.mesh.vertices.empty() || held(entry.part)) continue;
       modelWriter::Part part;
-      part.number = piece.part;
+      part.number = entry.part;
       if (!m->parts.empty()) std::copy(std::begin(m->parts[0].centre), std::end(m->parts[0].centre), part.centre);
       m->parts.push_back(part);
     }
   f32 lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
   for (const std::vector<PartMesh>& level : levels)
-    for (const PartMesh& piece : level)
-      for (const artMesh::Vertex& v : piece.mesh.vertices) {
+    for (const PartMesh& entry : level)
+      for (const artMesh::Vertex& v : entry.mesh.vertices) {
         const f32 p[3] = {v.pos.x, v.pos.y, v.pos.z};
         for (u32 a = 0; a < 3; ++a) lo[a] = std::min(lo[a], p[a]), hi[a] = std::max(hi[a], p[a]);
       }
@@ -229,18 +233,26 @@ void layOutParts(modelWriter::Model* m, const std::vector<std::vector<PartMesh>>
     m->sphere[a] = 0.5f * (lo[a] + hi[a]);
   }
   m->sphere[3] = 0.5f * std::sqrt(size[0] * size[0] + size[1] * size[1] + size[2] * size[2]);
-  // Bounds are kept in joint 0's space.
-  f32 origin[3] = {0, 0, 0};
-  if (skinned)
-    for (u32 a = 0; a < 3; ++a) origin[a] = -m->baseMatrices[0][12 + a];
+  // A primitive's bound is kept in the space of the joint that moves it: the
+  // one joint all its vertices ride alone (a helmet its head, a pack its
+  // chest), else joint 0. On joint 0 a helmet's bound would stay behind
+  // when the figure crouches or lies dead, and the helmet be culled while
+  // in view.
+  const auto soleJoint = [&](const Mesh& mesh) -> u32 {
+    if (!skinned) return 0;
+    const u8 j = mesh.vertices[0].joints[0];
+    for (const artMesh::Vertex& v : mesh.vertices)
+      if (v.joints[0] != j || v.weights[0] != 255) return 0;
+    return j < m->baseMatrices.size() ? j : 0;
+  };
 
   u32 vertexNum = u32(m->vertexNum);
   for (size_t l = 0; l < levels.size(); ++l) {
-    for (const PartMesh& piece : levels[l]) {
-      const Mesh& mesh = piece.mesh;
+    for (const PartMesh& entry : levels[l]) {
+      const Mesh& mesh = entry.mesh;
       if (mesh.vertices.empty()) continue;
       modelWriter::Primitive p;
-      p.partNo = u16(piece.part);
+      p.partNo = u16(entry.part);
       p.materialNo = 0;
       p.lodMask = levels.size() == 1 ? u8(0xFF) : u8(1u << l);
       p.flags = sceneVertex::kStride | 1u << 29 | 1u << 30;  // shadow caster and receiver
@@ -253,6 +265,10 @@ void layOutParts(modelWriter::Model* m, const std::vector<std::vector<PartMesh>>
       m->primitives.push_back(p);
 
       modelWriter::Bound bound;
+      bound.joint = soleJoint(mesh);
+      f32 origin[3] = {0, 0, 0};
+      if (skinned)
+        for (u32 a = 0; a < 3; ++a) origin[a] = -m->baseMatrices[bound.joint][12 + a];
       f32 blo[3] = {1e30f, 1e30f, 1e30f}, bhi[3] = {-1e30f, -1e30f, -1e30f};
       for (const artMesh::Vertex& v : mesh.vertices) {
         const f32 q[3] = {v.pos.x, v.pos.y, v.pos.z};

@@ -116,7 +116,7 @@ void addSkeleton(modelWriter::Model* m, const std::vector<SkeletonJoint>& joints
 // A humanoid's body at one detail level, skinned by joint index to the
 // humanoid skeleton (scaled by look.scale), its gear included.
 artMesh::Mesh humanoidBody(const Look& look, u32 lod);
-// The same body by part: the body's pieces in part kBodyPart, and with
+// The same body by part: the body's shapes in part kBodyPart, and with
 // look.gearParts the helmet's and the pack's in theirs (an empty mesh
 // where the look has no such gear).
 struct PartMesh {
@@ -132,11 +132,12 @@ modelWriter::Model humanoidModel(const Look& look, const std::string& texture);
 // 1 << l (a single level draws at every level). Skinned (through palette
 // 0, joints as palette slots) when m has joints, else rigid. Material 0;
 // the model's box and sphere from the vertices, and each primitive's bound
-// on joint 0 (grown by `boundGrowth` for limbs that swing out).
+// on the joint its vertices all ride, else joint 0 (grown by `boundGrowth`
+// for limbs that swing out).
 void layOut(modelWriter::Model* m, const std::vector<artMesh::Mesh>& levels, f32 boundGrowth = 1.0f);
 // The same with several parts per level: levels[l] holds level l's meshes,
-// each a primitive of its part (m's parts are added for part numbers it
-// does not hold yet, centred on joint 0).
+// each a primitive of its part (m's parts are added for the part numbers of
+// non-empty meshes it does not hold yet, centred on joint 0).
 void layOutParts(modelWriter::Model* m, const std::vector<std::vector<PartMesh>>& levels,
                  f32 boundGrowth = 1.0f);
 // The one material: solid, depth-writing, of the standard technique (a

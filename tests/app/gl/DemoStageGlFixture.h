@@ -19,6 +19,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/area/sNoxArea.h"
+#include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "render/camera/sCamera.h"
 #include "tests/app/gl/DemoTreeGlFixture.h"
@@ -183,6 +184,17 @@ protected:
   fs::path mTree;
   std::vector<u8> mEmptyArchive;
   os::ManualClock* mpClock = nullptr;
+};
+
+// The stage played by a test: scripted input, the program's application,
+// a frame clock to hand to `playStage`, and the last picture's size.
+class DemoStagePlayGl : public DemoStageGl {
+protected:
+  platform::input::ScriptedInput mInput;
+  platform::input::ScopedInput mScope{mInput};
+  sApp mApp;
+  os::ManualClock mClock;
+  u32 mW = 0, mH = 0;
 };
 
 }  // namespace demogl

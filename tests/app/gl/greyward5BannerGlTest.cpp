@@ -22,17 +22,11 @@
 
 namespace {
 
-class BannerGl : public demogl::DemoStageGl {
+class BannerGl : public demogl::DemoStagePlayGl {
 protected:
   f64 changeAround(const std::vector<u8>& a, const std::vector<u8>& b, const ZeVector3& p) const {
     return demogl::meanChangeAround(a, b, p, 10, mW, mH);
   }
-
-  platform::input::ScriptedInput mInput;
-  platform::input::ScopedInput mScope{mInput};
-  sApp mApp;
-  os::ManualClock mClock;
-  u32 mW = 0, mH = 0;
 };
 
 TEST_F(BannerGl, TheBannersPictureRunsAlongTheCloth) {

@@ -30,7 +30,7 @@
 
 namespace {
 
-class EnemiesGl : public demogl::DemoStageGl {
+class EnemiesGl : public demogl::DemoStagePlayGl {
 protected:
   // The mean colour of the 5 x 5 pixels about a world point's pixel
   // through viewport 0's view and projection; false off the screen.
@@ -40,12 +40,6 @@ protected:
     for (u32 k = 0; k < 3; ++k) rgb[k] = f32(mean[k]);
     return true;
   }
-
-  platform::input::ScriptedInput mInput;
-  platform::input::ScopedInput mScope{mInput};
-  sApp mApp;
-  os::ManualClock mClock;
-  u32 mW = 0, mH = 0;
 };
 
 TEST_F(EnemiesGl, TheTwoHumanoidsStandInViewOfTheStart) {

@@ -1,14 +1,16 @@
 // The program's main system on the GL backend plays stage 100 from the demo
 // tree. The humanoid of enemy list 6 placed with montage number 100 draws
 // without its helmet and pack (the parts of its montage's keys 1 and 14):
-// its bald head shows where the helmet would be, until the test shows the
-// parts again ("montage_100.png", "montage_100_gear.png"). And the level's
+// its bald head shows where the helmet would be and its back is bare, until
+// the test shows the parts again ("montage_100.png", "montage_100_gear.png",
+// "montage_100_back.png", "montage_100_back_gear.png"). And the level's
 // surfaces draw with their normal and gloss maps: the paving's picture
 // changes when the settings turn the maps off ("surface_maps.png",
 // "surface_maps_flat.png"). The pictures stay in the build folder.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <vector>
 
@@ -19,19 +21,13 @@
 #include "platform/os/Clock.h"
 #include "render/shader/sShader.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
+#include "tools/model/EnemyFigures.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/stage/StageEnemies.h"
 
 namespace {
 
-class MontageGl : public demogl::DemoStageGl {
-protected:
-  platform::input::ScriptedInput mInput;
-  platform::input::ScopedInput mScope{mInput};
-  sApp mApp;
-  os::ManualClock mClock;
-  u32 mW = 0, mH = 0;
-};
+class MontageGl : public demogl::DemoStagePlayGl {};
 
 TEST_F(MontageGl, MontageHundredsHumanoidDrawsWithoutItsHelmetAndPack) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
@@ -45,23 +41,43 @@ TEST_F(MontageGl, MontageHundredsHumanoidDrawsWithoutItsHelmetAndPack) {
   ASSERT_NE(hidden, nullptr);
   ASSERT_FALSE(hidden->getPartDisp(stagetool::kEnemyKeyPart1));
   ASSERT_FALSE(hidden->getPartDisp(stagetool::kEnemyKeyPart14));
-  // Ahead of it (it faces -z) and a little to its side, at its head's height.
+  // Each view: the picture with the parts hidden, a control picture a few
+  // frames later (the idle's own motion must change little), then the
+  // picture with the parts shown, at a point on the helmet (from ahead: it
+  // faces -z; olive over skin) or on the pack (from behind; tan over the
+  // olive uniform, a smaller change); then the parts are hidden again.
   const ZeVector3 at = hidden->mPos;
-  const ZeVector3 eye = at + ZeVector3(-70.0f, 165.0f, -190.0f), target = at + ZeVector3(0.0f, 130.0f, 0.0f);
+  const auto view = [&](const ZeVector3& eye, const ZeVector3& target, const std::function<ZeVector3()>& point,
+                        const std::string& name, const char* what, f64 least) {
+    SCOPED_TRACE(name);
+    const std::vector<u8> bare = captureHeld(eye, target, 60, name, &mW, &mH);
+    ASSERT_FALSE(bare.empty());
+    const ZeVector3 p = point();
+    const std::vector<u8> control = captureHeld(eye, target, 4, name + "_control", &mW, &mH);
+    hidden->setPartDisp(true, stagetool::kEnemyKeyPart1);
+    hidden->setPartDisp(true, stagetool::kEnemyKeyPart14);
+    const std::vector<u8> geared = captureHeld(eye, target, 4, name + "_gear", &mW, &mH);
+    hidden->setPartDisp(false, stagetool::kEnemyKeyPart1);
+    hidden->setPartDisp(false, stagetool::kEnemyKeyPart14);
+    const f64 still = demogl::meanChangeAround(bare, control, p, 2, mW, mH);
+    const f64 change = demogl::meanChangeAround(bare, geared, p, 2, mW, mH);
+    std::cout << name << ": change at the " << what << " " << change << ", control " << still << "\n";
+    EXPECT_GE(still, 0.0) << "the point is off the picture";
+    EXPECT_LT(still, 8.0) << "the picture changes by itself there: the test shows nothing";
+    EXPECT_GT(change, least) << "the " << what << " was drawn while hidden, or not drawn when shown";
+  };
   const auto helmetTop = [&] {
     const ZeMatrix& head = hidden->getJointMatrix(figureBuild::kEnemyHeadNumber);
     return ZeVector3(head.m[3].x, head.m[3].y + 17.0f, head.m[3].z);
   };
-  const std::vector<u8> bare = captureHeld(eye, target, 60, "montage_100", &mW, &mH);
-  ASSERT_FALSE(bare.empty());
-  const ZeVector3 top = helmetTop();
-  hidden->setPartDisp(true, stagetool::kEnemyKeyPart1);
-  hidden->setPartDisp(true, stagetool::kEnemyKeyPart14);
-  const std::vector<u8> geared = captureHeld(eye, target, 4, "montage_100_gear", &mW, &mH);
-  ASSERT_FALSE(geared.empty());
-  const f64 change = demogl::meanChangeAround(bare, geared, top, 2, mW, mH);
-  std::cout << "change at the helmet's top " << change << "\n";
-  EXPECT_GT(change, 20.0) << "the helmet part was drawn while hidden, or not drawn when shown";
+  // The pack's middle, 12 cm behind the chest joint and a little above it.
+  const f32 scale = enemyFigures::humanoidLook(enemyFigures::kEm10).scale;
+  const auto packMiddle = [&] {
+    const ZeMatrix& chest = hidden->getJointMatrix(figureBuild::humanoidSkeleton()[figureBuild::kChest].number);
+    return chest.transformPoint(ZeVector3(0.0f, 3.0f * scale, -12.0f * scale));
+  };
+  view(at + ZeVector3(-70.0f, 165.0f, -190.0f), at + ZeVector3(0.0f, 130.0f, 0.0f), helmetTop, "montage_100", "helmet", 20.0);
+  view(at + ZeVector3(60.0f, 150.0f, 200.0f), at + ZeVector3(0.0f, 120.0f, 0.0f), packMiddle, "montage_100_back", "pack", 10.0);
 }
 
 TEST_F(MontageGl, TheLevelsSurfacesDrawWithTheirNormalAndGlossMaps) {

@@ -30,18 +30,12 @@ namespace {
 
 constexpr u32 kScanW = 0x11;
 
-class PartnerGl : public demogl::DemoStageGl {
+class PartnerGl : public demogl::DemoStagePlayGl {
 protected:
   std::vector<u8> capture(const char* name) {
     return demogl::capturePresented(std::string("partner_") + name, &mW, &mH);
   }
   static f64 difference(const std::vector<u8>& a, const std::vector<u8>& b) { return demogl::meanDifference(a, b); }
-
-  platform::input::ScriptedInput mInput;
-  platform::input::ScopedInput mScope{mInput};
-  sApp mApp;
-  os::ManualClock mClock;
-  u32 mW = 0, mH = 0;
 };
 
 TEST_F(PartnerGl, ThePartnerWalksUpBehindPlayerZeroAndThePicturesSettle) {

@@ -30,13 +30,8 @@
 
 namespace {
 
-class PlacedObjectsGl : public demogl::DemoStageGl {
+class PlacedObjectsGl : public demogl::DemoStagePlayGl {
 protected:
-  platform::input::ScriptedInput mInput;
-  platform::input::ScopedInput mScope{mInput};
-  sApp mApp;
-  os::ManualClock mClock;
-  u32 mW = 0, mH = 0;
   // Stage 100 in play past its fade-in, its enemies and players not drawn.
   void playWithoutCharacters() {
     ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));

@@ -27,18 +27,12 @@
 
 namespace {
 
-class PlayerAimGl : public demogl::DemoStageGl {
+class PlayerAimGl : public demogl::DemoStagePlayGl {
 protected:
   static ZeVector3 jointPlace(uPlayer* player, s32 joint) {
     const ZeMatrix& m = player->getJointMatrix(joint);
     return ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z);
   }
-
-  platform::input::ScriptedInput mInput;
-  platform::input::ScopedInput mScope{mInput};
-  sApp mApp;
-  os::ManualClock mClock;
-  u32 mW = 0, mH = 0;
 };
 
 TEST_F(PlayerAimGl, PlayerZeroRaisesHisHandgunToTheShoulder) {

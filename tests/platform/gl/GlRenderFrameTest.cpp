@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <iterator>
 #include <fstream>
 #include <string>
@@ -45,6 +46,7 @@
 #include "tools/model/CharacterBuilder.h"
 #include "tools/model/FlatBoxes.h"
 #include "tools/model/PlayerSetBuilder.h"
+#include "tools/model/SceneVertex.h"
 #include "tools/shaderpack/SystemShaders.h"
 
 namespace {
@@ -194,6 +196,41 @@ protected:
     mpCamera->move();
     mpRender->move();
     mpRender->present();
+  }
+
+  // `built` loaded as unit 0 of a new unit system and a free camera as unit
+  // 1 on viewport 0; null when the model does not load.
+  uFreeCamera* placeModelAndCamera(const modelWriter::Model& built) {
+    if (!loadBytes(mModel, modelWriter::build(built))) return nullptr;
+    mpUnits = new sUnit;
+    auto* unit = new uModel;
+    unit->setModelResource(&mModel);
+    unit->setState(cUnit::kStateActive);
+    unit->updateLocalMatrix();
+    unit->updateWorldMatrix();
+    if (!mpUnits->addUnit(0, unit)) return nullptr;
+    auto* camera = new uFreeCamera;
+    camera->setState(cUnit::kStateActive);
+    if (!mpUnits->addUnit(1, camera)) return nullptr;
+    mpCamera->setViewportCamera(0, camera);
+    return camera;
+  }
+
+  // The colour of a world point's pixel in a presented image through
+  // `camera`'s view and projection; false off the screen.
+  bool colourAt(uFreeCamera* camera, const std::vector<u8>& shown, const ZeVector3& p, int out[3]) {
+    const s32 w = mpRender->getScreenSize().mWidth, h = mpRender->getScreenSize().mHeight;
+    camera->mAspect = f32(w) / f32(h);
+    ZeMatrix view, projection;
+    camera->getViewMatrix(&view);
+    camera->getProjectionMatrix(&projection);
+    const ZeMatrix m = view * projection;
+    f32 c[4];
+    for (u32 k = 0; k < 4; ++k) c[k] = p.x * m[0][k] + p.y * m[1][k] + p.z * m[2][k] + m[3][k];
+    const s32 x = s32((c[0] / c[3] * 0.5f + 0.5f) * f32(w)), y = s32((0.5f - c[1] / c[3] * 0.5f) * f32(h));
+    if (c[3] <= 0 || x < 0 || x >= w || y < 0 || y >= h || shown.size() < size_t(w) * h * 4) return false;
+    for (u32 k = 0; k < 3; ++k) out[k] = shown[(size_t(y) * w + x) * 4 + k];
+    return true;
   }
 
   // Runs three frames (one deep: the third present shows the second) and
@@ -592,20 +629,10 @@ TEST_F(GlRenderFrameTest, LitMaterialShowsTheSunsRecordAndBlackWithoutIt) {
   fixed.material = 1;
   flatBoxes::layOut(&floors, {lit, fixed});
   modelWriter::setLightGroup(&floors, modelWriter::kDefaultLightGroups);
-  ASSERT_TRUE(loadBytes(mModel, modelWriter::build(floors)));
-  mpUnits = new sUnit;
-  auto* floor = new uModel;
-  floor->setModelResource(&mModel);
-  floor->setState(cUnit::kStateActive);
-  floor->updateLocalMatrix();
-  floor->updateWorldMatrix();
-  ASSERT_TRUE(mpUnits->addUnit(0, floor));
-  auto* camera = new uFreeCamera;
+  uFreeCamera* camera = placeModelAndCamera(floors);
+  ASSERT_NE(camera, nullptr);
   camera->mCameraPos = ZeVector3(0, 800, -400);
   camera->mTargetPos = ZeVector3(0, 0, 0);
-  camera->setState(cUnit::kStateActive);
-  ASSERT_TRUE(mpUnits->addUnit(1, camera));
-  mpCamera->setViewportCamera(0, camera);
   auto* sun = new uInfiniteLight;
   sun->mDir = ZeVector3(0, 1, 0);
   sun->mColor = ZeVector4(0.8f, 0.4f, 0.2f, 1.0f);
@@ -615,18 +642,8 @@ TEST_F(GlRenderFrameTest, LitMaterialShowsTheSunsRecordAndBlackWithoutIt) {
   for (u32 i = 0; i < 2; ++i) mpUnits->move();
   ASSERT_TRUE(sLight::isDrawable(sun, 0));
 
-  const s32 w = mpRender->getScreenSize().mWidth, h = mpRender->getScreenSize().mHeight;
-  camera->mAspect = f32(w) / f32(h);
-  ZeMatrix view, projection;
-  camera->getViewMatrix(&view);
-  camera->getProjectionMatrix(&projection);
-  const ZeMatrix m = view * projection;
   auto pixel = [&](const std::vector<u8>& shown, const ZeVector3& p, int out[3]) {
-    f32 c[4];
-    for (u32 k = 0; k < 4; ++k) c[k] = p.x * m[0][k] + p.y * m[1][k] + p.z * m[2][k] + m[3][k];
-    const s32 x = s32((c[0] / c[3] * 0.5f + 0.5f) * f32(w)), y = s32((0.5f - c[1] / c[3] * 0.5f) * f32(h));
-    ASSERT_TRUE(x >= 0 && x < w && y >= 0 && y < h);
-    for (u32 k = 0; k < 3; ++k) out[k] = shown[(size_t(y) * w + x) * 4 + k];
+    ASSERT_TRUE(colourAt(camera, shown, p, out));
   };
   const ZeVector3 litAt(-300, 0, 0), fixedAt(300, 0, 0);
   int litColour[3], fixedColour[3];
@@ -649,6 +666,62 @@ TEST_F(GlRenderFrameTest, LitMaterialShowsTheSunsRecordAndBlackWithoutIt) {
     EXPECT_EQ(fixedAgain[k], fixedColour[k]) << "the fixed light does not depend on the scene's lights";
   }
   EXPECT_GT(fixedColour[0], 60);
+}
+
+// A glossy lit floor under a sun straight above: its highlight is brightest
+// where the eye looks down along the normal, so it lies under the eye and
+// moves with it, while the light alone is the same all over the floor. Two
+// floor points, each under one of two eyes: from each eye its own point is
+// the brighter, and with the highlights off the two are the same.
+TEST_F(GlRenderFrameTest, GlossyMaterialsHighlightFollowsTheEye) {
+  if (!start()) GTEST_SKIP() << "no GL device: no X display or no GL 3.3 driver";
+  sLight lights;
+  ASSERT_TRUE(loadBytes(mWhite, texWriter::white()));
+  mpShader->setSystemTexture(&mWhite, 0);
+  // No gloss map: the material reads the system white, full gloss.
+  modelWriter::Model floor;
+  modelWriter::Material glossy = flatBoxes::material(false, 0, true);
+  glossy.switches =
+      modelWriter::switchWord(sceneVertex::kRigidSkin, flatBoxes::kLitDigit, 0, flatBoxes::kGlossMapDigit, 0, 0);
+  glossy.specularPow = 80.0f;
+  floor.materials.push_back(glossy);
+  flatBoxes::layOut(&floor, {flatBoxes::Box{{0, -10, 0}, {1500, 10, 1500}}});
+  modelWriter::setLightGroup(&floor, modelWriter::kDefaultLightGroups);
+  uFreeCamera* camera = placeModelAndCamera(floor);
+  ASSERT_NE(camera, nullptr);
+  auto* sun = new uInfiniteLight;
+  sun->mDir = ZeVector3(0, 1, 0);
+  sun->mColor = ZeVector4(0.6f, 0.6f, 0.6f, 1.0f);
+  sun->setState(cUnit::kStateActive);
+  ASSERT_TRUE(mpUnits->addUnit(3, sun));
+
+  const ZeVector3 left(-400, 0, 0), right(400, 0, 0);
+  // Each eye high above its point and a little behind it, looking at the middle.
+  const auto brightness = [&](const ZeVector3& under, int* atLeft, int* atRight) {
+    camera->mCameraPos = under + ZeVector3(0, 1600, -300);
+    camera->mTargetPos = ZeVector3(0, 0, 0);
+    for (u32 i = 0; i < 2; ++i) mpUnits->move();
+    const std::vector<u8> shown = presentedFrame();
+    int l[3], r[3];
+    ASSERT_TRUE(colourAt(camera, shown, left, l));
+    ASSERT_TRUE(colourAt(camera, shown, right, r));
+    *atLeft = l[0] + l[1] + l[2];
+    *atRight = r[0] + r[1] + r[2];
+  };
+  int a[2], b[2];
+  ASSERT_NO_FATAL_FAILURE(brightness(left, &a[0], &a[1]));
+  ASSERT_NO_FATAL_FAILURE(brightness(right, &b[0], &b[1]));
+  expectNoGlFaults();
+  std::cout << "eye over the left point: left " << a[0] << " right " << a[1] << "; over the right: left " << b[0]
+            << " right " << b[1] << "\n";
+  EXPECT_GT(a[0], a[1] + 30) << "the highlight is not under the eye over the left point";
+  EXPECT_GT(b[1], b[0] + 30) << "the highlight is not under the eye over the right point";
+  EXPECT_GT(a[1], 3 * 100) << "the light itself is missing";
+
+  mpShader->mSpecular = false;
+  ASSERT_NO_FATAL_FAILURE(brightness(left, &a[0], &a[1]));
+  mpShader->mSpecular = true;
+  EXPECT_NEAR(a[0], a[1], 9) << "without highlights the floor is lit the same all over";
 }
 
 }  // namespace

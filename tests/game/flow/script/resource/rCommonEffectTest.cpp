@@ -195,13 +195,15 @@ TEST(CommonEffects, AOneEntryTableIsTheDocumentWrittenByHand) {
   for (u32 n = 1; n < CommonEffectParam::kEffectNum; ++n) EXPECT_EQ(back.getParam(0)->getEffect(n), nullptr) << n;
 }
 
-// The fuzz targets start from the firearms' files as the demo kit writes them.
+// The fuzz targets start from the firearms' files as the demo kit writes them,
+// and the editable table's from the format writer's sample (which names lists).
 TEST(CommonEffects, TheFuzzSeedsAreTheKitsFirearmFiles) {
   const struct {
     const char* mTarget;
     std::vector<u8> mBytes;
   } seeds[] = {{"rCommonEffect/wp02.cef", stagetool::shotEffectFile()},
-               {"rAdhesion/wp_hand.adh", stagetool::shotHoleAdhesionFile()}};
+               {"rAdhesion/wp_hand.adh", stagetool::shotHoleAdhesionFile()},
+               {"rCommonEffectXml/wp.cef.xml", gameformats::commonEffectXml(2)}};
   for (const auto& seed : seeds) {
     ASSERT_FALSE(seed.mBytes.empty()) << seed.mTarget;
     std::ifstream in(std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/" + seed.mTarget, std::ios::binary);
