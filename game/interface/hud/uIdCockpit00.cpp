@@ -19,6 +19,7 @@
 #include "game/interface/hud/uIdCockpit00Nodes.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
+#include "game/view/pad/sNoxPad.h"
 #include "render/device/sRender.h"
 #include "render/prim/sPrim.h"
 #include "resource/sResource.h"
@@ -181,6 +182,14 @@ bool isEventByteSet() {
   const sNoxArea* areas = sNoxArea::get();
   const aGame* game = areas ? areas->isGameArea() : nullptr;
   return game && game->mEventMode;
+}
+
+s32 padOfSlot(s32 slot) {
+  const sNoxPad* pad = sNoxPad::get();
+  const cGameSys* game = gameSys();
+  const s32 main = pad ? pad->getActivePad() : 0;
+  if (!game || game->mOnlineSession || game->isComputerSlot(slot)) return main;
+  return slot >= 0 && slot < cGameSys::kSlotNum ? game->mPadNo[slot] : -1;
 }
 
 // The pawn's hold word (its second byte stops the unit) and the player's

@@ -23,6 +23,9 @@ f32 deltaSec();
 bool isPlayer(const uPlayer* unit);
 bool isPlayerStopped(s32 slot);
 bool isEventByteSet();
+// The pad a player slot reads: its own in local play, the main pad in online
+// co-op or for a computer slot; -1 for a local slot with no pad.
+s32 padOfSlot(s32 slot);
 // Key-item word n (0-7) of the live user's game information.
 u32 keyItemWord(s32 n);
 // The player's hold word and hold byte, which stop the ring and the map

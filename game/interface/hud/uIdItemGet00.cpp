@@ -131,7 +131,8 @@ void uIdItemGet00::makeModel() {
     model->mPivot = ZeVector3(view[kViewPivot], view[kViewPivot + 1], view[kViewPivot + 2]);
     model->mAngle = ZeVector3(view[kViewAngle], view[kViewAngle + 1], view[kViewAngle + 2]);
     model->mFov = view[kViewFov];
-    mScale = view[kViewScale];
+    // The record's uniform scale (word kViewScale) is not taken: the model
+    // unit has no scale of its own yet, and every key item's record holds 1.
   }
   if (!units->addUnit(kModelLine, model)) {
     delete model;
@@ -164,12 +165,8 @@ void uIdItemGet00::endNotice() {
 bool uIdItemGet00::closePressed() const {
   const sNoxPad* pad = sNoxPad::get();
   if (!pad) return false;
-  const cGameSys* game = cockpit::gameSys();
-  s32 index = pad->getActivePad();
-  if (game && !game->mOnlineSession && !game->isComputerSlot(mSlot))
-    index = mSlot >= 0 && mSlot < cGameSys::kSlotNum ? game->mPadNo[mSlot] : -1;
-  // Decide and cancel as the player has them set (the two buttons can swap).
-  if (index >= 0 && (pad->getTrg(index) & (pad->getDecideMask() | pad->getCancelMask()))) return true;
+  const s32 index = cockpit::padOfSlot(mSlot);
+  if (index >= 0 && (pad->getTrg(index) & kCloseButtons)) return true;
   return pad->isKeyboardCancelTrg();
 }
 

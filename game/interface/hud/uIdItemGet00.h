@@ -22,6 +22,9 @@ public:
   // The main system's status flag of the notice's request: cleared, the
   // notice closes.
   static constexpr u32 kStatusRequest = 0x100;
+  // The pad buttons that close it while it shows: the game's skip pair, as
+  // for skipping a camera or a note (not decide and cancel).
+  static constexpr u32 kCloseButtons = 0x8001;
   enum Routine : u8 { kWait, kWaiting, kShow, kEnd };
 
   uIdItemGet00() = default;
@@ -41,9 +44,6 @@ public:
   s32 mSlot = 0;      // the player who took the item, set by the creator
   u32 mItemId = 0;    // the key item, set by the creator
   cUnitHandle mModel;  // the u3dId that renders the item, owned by the notice
-  // The preview record's uniform scale; the model unit has no scale of its
-  // own to take it (every key item's record holds 1).
-  f32 mScale = 1;
 
 private:
   void makeModel();

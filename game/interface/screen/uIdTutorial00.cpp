@@ -65,7 +65,9 @@ constexpr TutoText kTutoTexts[] = {
 // Each global page's own root sprite.
 constexpr const char* kTutoPageRoots[uIdTutorial00::kGlobalPageMax + 1] = {
     "null_01", "null_01", "null_03", "null07", "null_10", "null01", "null02", "null_01", "null_02", "null_03"};
-constexpr const char* kTutoFrameNodes[] = {"null_00", "title_base_00", "title_base_01", "title_base_02"};
+constexpr const char* kTutoFrameNodes[] = {"null_00", "title_base_01", "title_base_02"};
+// The title's band: shown, and the title written at it, on a set's first page only.
+constexpr const char* kTutoTitleNode = "title_base_00";
 
 cNoxMainState* tutoMain() { return cNoxMainState::get(); }
 
@@ -77,6 +79,8 @@ void uIdTutorial00::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mLsIndex", ZeProperty::kU32, &mLsIndex);
   list->addMember(this, "mTutoMode", ZeProperty::kU32, &mTutoKind);
   list->addMember(this, "mPage", ZeProperty::kU32, &mPage);
+  // The routine, writable here (the unit's own entry of it is read-only).
+  list->addMember(this, "mRno", ZeProperty::kU32, &mRno);
   list->addMember(this, "mDrawFlag", ZeProperty::kU8, &mbDrawFlag);
   list->addMember(this, "mDispTimer", ZeProperty::kF32, &mDispTimer);
   list->addMember(this, "mIsFinish", ZeProperty::kU8, &mbEnded);
@@ -90,6 +94,8 @@ u32 uIdTutorial00::getFirstPage(u32 set) {
   for (u32 s = 0; s < set && s < kSetNum; ++s) first += kTutoPages[s];
   return first;
 }
+
+bool uIdTutorial00::isTitlePage() const { return mTutoKind < kSetNum && getGlobalPage() == getFirstPage(mTutoKind); }
 
 u32 uIdTutorial00::getGlobalPage() const { return std::min(getFirstPage(mTutoKind) + mPage, kGlobalPageMax); }
 
@@ -210,7 +216,9 @@ void uIdTutorial00::readInput() {
   setRegions();
   const sNoxPad* pad = sNoxPad::get();
   sId* ids = sId::get();
-  const u32 trg = getMenuTrg(s32(std::min(mViewKey, 1u)));
+  // The player slot's own pad; a slot with no pad reads nothing.
+  const s32 padNo = cockpit::padOfSlot(s32(mViewKey));
+  const u32 trg = padNo >= 0 ? getMenuTrg(padNo) : 0;
   const bool changed = pad && pad->isInputKindChanged();
   const bool next = (pad && (trg & pad->getDecideMask())) ||
                     (ids && (ids->isIdHit(0, sId::kHitPressed, 0) || ids->isIdHit(2, sId::kHitPressed, 0)));
@@ -249,6 +257,7 @@ void uIdTutorial00::drawPage() {
   }
   showNodes(kTutoFrameNodes, u32(std::size(kTutoFrameNodes)));
   const u32 page = getGlobalPage();
+  if (isTitlePage()) showNode(kTutoTitleNode);
   showNode(kTutoPageRoots[page]);
   const bool keyboard = mInputKind == sNoxPad::kInputKeyboardMouse;
   for (const TutoText& row : kTutoTexts)
@@ -269,8 +278,7 @@ void uIdTutorial00::draw(cTrans* context) {
     const cSprite* at = findNode(sprite);
     if (at && at->mIsDisp) drawMessage(size, s32(at->mWMat.m[3].x), s32(at->mWMat.m[3].y), &white, message, kLayer, -1);
   };
-  if (page == getFirstPage(mTutoKind) && mTutoKind < kSetNum && (page == 0 || page == 2 || page >= 5))
-    textAt("title_base_00", kTutoTitles[mTutoKind]);
+  if (isTitlePage()) textAt(kTutoTitleNode, kTutoTitles[mTutoKind]);
   for (const TutoText& row : kTutoTexts) {
     const s32 message = keyboard ? row.mKeyboard : row.mPad;
     if (row.mPage == page && message >= 0) textAt(row.mSprite, message);

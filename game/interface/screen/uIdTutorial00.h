@@ -36,6 +36,8 @@ public:
   static u32 getPageCount(u32 set);
   static u32 getFirstPage(u32 set);
   u32 getGlobalPage() const;
+  // The page shown is its set's first, which carries the set's title.
+  bool isTitlePage() const;
   // The mouse regions of a global page: next, and back (false: none).
   static ZeRect getNextRegion(u32 page);
   static bool getBackRegion(u32 page, ZeRect* out);

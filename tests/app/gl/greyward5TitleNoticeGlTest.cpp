@@ -2,7 +2,8 @@
 // out at the top right of player 0's view, the key-item notice dims the
 // view with the key card turning in its picture and its name under it, and
 // the ring's tutorial pages show on the stage's tutorial layout. Frames are
-// left as art_preview/chapter_start.png, item_get.png and tutorial.png.
+// left as art_preview/chapter_start.png, item_get.png, tutorial.png and
+// tutorial_next.png.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -117,20 +118,21 @@ TEST_F(TitleNoticeGl, TheKeyItemNoticeDimsTheViewAndShowsTheCardAndItsName) {
   // The card's blue in the square at the middle.
   auto blue = [](const u8* p) { return p[2] >= 0x60 && p[2] > p[0] + 0x20; };
   EXPECT_GT(count(image, w, h, 460, 180, 820, 540, blue), 500u) << "no card in the picture";
-  // Decide closes it and the view is lit again.
+  // One of the skip buttons closes it and the view is lit again.
   sPad::Pad& pad = sPad::get()->mPad[0];
-  pad.On = pad.Trg = sNoxPad::get()->getDecideMask();
+  pad.On = pad.Trg = uIdItemGet00::kCloseButtons & sPad::kRleft;
   frames(1);
   pad.On = pad.Trg = 0;
   for (u32 i = 0; i < 10 && game->getScreen(aGame::kScreenItemGet); ++i) frames(1);
-  EXPECT_EQ(game->getScreen(aGame::kScreenItemGet), nullptr) << "decide closes the notice";
+  EXPECT_EQ(game->getScreen(aGame::kScreenItemGet), nullptr) << "a skip button closes the notice";
   frames(2);
   const std::vector<u8> after = demogl::capturePresented("item_get_after", &w, &h);
   EXPECT_GT(brightness(after, w, h, 0, 420, 400, 580), lit * 0.85);
 }
 
 // Set 1 for player 0 as the stage's "Tutorial" order makes it: the panel
-// with its title and first page's text; decide pages on.
+// with its title band, title and first page's text; decide pages on to a
+// page without a title, which has no band.
 TEST_F(TitleNoticeGl, TheRingTutorialShowsItsPagesOnTheStagesLayout) {
   play();
   ASSERT_FALSE(HasFatalFailure());
@@ -151,12 +153,24 @@ TEST_F(TitleNoticeGl, TheRingTutorialShowsItsPagesOnTheStagesLayout) {
   EXPECT_GT(count(image, w, h, 260, 250, 1030, 330, white), 200u) << "no page text";
   auto gold = [](const u8* p) { return p[0] >= 0xA0 && p[1] >= 0x80 && p[2] <= 0x70; };
   EXPECT_GT(count(image, w, h, 260, 480, 1020, 490, gold), 300u) << "no panel rule";
+  // The title's brown band along the panel's top.
+  auto brown = [](const u8* p) {
+    return p[0] >= 0x30 && p[0] <= 0x48 && p[1] >= 0x26 && p[1] <= 0x3A && p[2] >= 0x16 && p[2] <= 0x2A;
+  };
+  const u32 band = count(image, w, h, 270, 185, 1030, 230, brown);
+  EXPECT_GT(band, 5000u) << "no title band";
   sPad::Pad& pad = sPad::get()->mPad[0];
   pad.On = pad.Trg = sNoxPad::get()->getDecideMask();
   frames(1);
   pad.On = pad.Trg = 0;
   frames(1);
   EXPECT_EQ(page->mPage, 1u);
+  // The second page has no title, and no band either.
+  frames(2);
+  const std::vector<u8> next = demogl::capturePresented("tutorial_next", &w, &h);
+  ASSERT_FALSE(next.empty());
+  EXPECT_LT(count(next, w, h, 270, 185, 1030, 230, brown), band / 20) << "an empty title band";
+  EXPECT_GT(count(next, w, h, 260, 480, 1020, 490, gold), 300u) << "no panel rule on the second page";
   page->kill();
 }
 

@@ -7,6 +7,7 @@
 #include "core/math/ZeRandom.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/interface/screen/uIdChapSt00.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/interface/uIdMatchScreens.h"
 #include "game/pawn/hit/cHit.h"
@@ -16,6 +17,7 @@
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 // Stands for a gun in a player's hand: the hit's attacker, parented to the player.
 class tuMatchGun : public uCoord {
@@ -472,15 +474,24 @@ TEST_F(GameMatchStates, IntroShowsItsMessagesInTurnThenPlaysWithTheHud) {
 }
 
 TEST_F(GameMatchStates, EveryoneReadySkipsTheRestOfTheIntro) {
+  // Every slot has a view, so the titles run (a title whose player has no
+  // view ends by itself).
+  tcameraviews::keyViewsInOrder(*sNoxCamera::get());
+  for (s32 n = 0; n < 4; ++n) game().setSlotState(n, n);  // the views' keys when the views are laid out
   area().setState(aGame::kStateMatchIntro);
   run(3);
   ASSERT_EQ(area().mMatchMessages.size(), 1u);
   EXPECT_EQ(area().mMatchMessages[0], 44);  // survivor versus
-  // Versus makes a chapter-start screen for each of the four slots (a title
-  // whose player has no view ends by itself, so the made screens are counted).
+  // Versus makes a chapter-start screen for each of the four slots.
   const std::vector<const char*>& made = uIdScreens::madeLog();
   EXPECT_EQ(std::count_if(made.begin(), made.end(), [](const char* n) { return std::strcmp(n, "uIdChapSt00") == 0; }),
             4);
+  for (s32 n = 0; n < 4; ++n) {
+    cUnit* unit = area().getScreen(aGame::Screen(aGame::kScreenChapterStart0 + n));
+    const uIdChapSt00* title = unit ? unit->castTo<uIdChapSt00>() : nullptr;
+    ASSERT_NE(title, nullptr) << n;
+    EXPECT_EQ(title->mSlot, n);
+  }
   area().markIntroReady(0);  // the only local slot
   EXPECT_LT(runWhile(aGame::kStateMatchIntro), 600);
   EXPECT_EQ(area().mMatchMessages.size(), 1u);

@@ -22,6 +22,7 @@
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/view/camera/tCameraViews.h"
 
 // A player of character 2 (kind id word 0x01IIIIVV: kind 1, character 2).
 class tuGameStatePlayer2 : public uPlayer {
@@ -646,14 +647,23 @@ TEST_F(GameState, EventStateShowsTheChapterTitleForAStageThatBeganWithAJump) {
   game().mActiveMask = 3;
   main().setStatusFlag(aGame::kStatusEvent);
   area().mJumpSave = 1;
+  // Both slots have a view, so their titles run (a title whose player has
+  // no view ends by itself).
+  tcameraviews::keyViewsInOrder(*sNoxCamera::get());
+  for (s32 n = 0; n < 4; ++n) game().setSlotState(n, n);  // the views' keys when the views are laid out
   area().setState(aGame::kStateEvent);
   step(6);
-  // One title per slot (a title whose player has no view ends by itself,
-  // so the made screens are counted).
   const std::vector<const char*>& made = uIdScreens::madeLog();
   EXPECT_EQ(std::count_if(made.begin(), made.end(), [](const char* n) { return std::strcmp(n, "uIdChapSt00") == 0; }),
             2)
       << "two slots outside versus";
+  auto* first = screen<uIdChapSt00>(aGame::kScreenChapterStart0);
+  auto* second = screen<uIdChapSt00>(aGame::kScreenChapterStart1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->mSlot, 0);
+  EXPECT_EQ(second->mSlot, 1);
+  EXPECT_EQ(area().getScreen(aGame::kScreenChapterStart2), nullptr) << "two slots outside versus";
   EXPECT_EQ(live().mProgress.mChapterStart, 0) << "the mark is taken once";
 }
 
