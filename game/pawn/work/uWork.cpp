@@ -2,6 +2,7 @@
 // frame start and update, and the third-pass world angles.
 #include "game/pawn/work/uWork.h"
 
+#include "core/ZeError.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/sub/cSub.h"
 #include "render/resource/rModel.h"
@@ -65,11 +66,19 @@ void uWork::loadResources(const ResourceRow* rows, u32 count) {
       onResourceMissing(row.mpClass);
     } else {
       if (row.mpPath[0] == '\0') break;
-      cResource* resource = manager && row.mpClass ? manager->getResource(row.mpClass, row.mpPath, kLoadNow) : nullptr;
-      if (resource && resource->isReady() && !resource->isFailed())
+      // Held already (an archive's entry) or its file there: a load-now of a
+      // file that is not there would end the whole program.
+      cResource* resource = manager && row.mpClass ? manager->getPresentResource(row.mpClass, row.mpPath) : nullptr;
+      if (resource && resource->isReady() && !resource->isFailed()) {
         setResource(resource, motionListNo);
-      else
-        onResourceMissing(row.mpClass);
+      } else if (!onResourceMissing(row.mpClass) && manager && row.mpClass && !resource) {
+        // A unit without its model has nothing to show or hit with: it is
+        // refused, and the log says which file the tree lacks.
+        const bool model = row.mpClass->isKindOf(&rModel::DTI);
+        ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: no %s \"%s\" in the asset tree%s\n", getName(),
+                              row.mpClass->getName(), row.mpPath, model ? "; the unit is refused" : "");
+        if (model) kill();
+      }
       // Whoever keeps the resource took a reference of its own.
       if (resource) resource->release();
     }

@@ -15,6 +15,7 @@
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 #include "resource/sResource.h"
+#include "tests/core/app/AppTestSupport.h"
 
 namespace uWorkTest {
 
@@ -133,6 +134,36 @@ TEST_F(WorkLoaderFiles, MotionListsAreNumberedInRowOrderAndOnlyTheHoldersReferen
   work.setMotionList(nullptr, 0);
   work.setMotionList(nullptr, 1);
   work.setModelResource(nullptr);
+}
+
+// A file the tree lacks no longer ends the program: the log names it, a
+// unit without its model is refused, and one that lacks another file keeps
+// what it has.
+TEST_F(WorkLoaderFiles, AMissingFileIsToldAndAUnitWithoutItsModelIsRefused) {
+  const struct {
+    const char* mName;
+    uWork::ResourceRow mRow;
+    const char* mMissing;
+    bool mRefused;
+  } cases[] = {
+      {"model", {"pawn\\nomodel", &tWorkModel::DTI}, "missing tWorkModel", true},
+      {"motion list", {"pawn\\nolist", &tWorkMotionList::DTI}, "missing tWorkMotionList", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    SinkCapture sink;
+    const uWork::ResourceRow rows[] = {{"pawn\\b", &tWorkMotionList::DTI}, c.mRow};
+    tWork work;
+    work.setState(cUnit::kStateActive);
+    work.loadResources(rows, 2);
+    EXPECT_EQ(work.mJournal, (std::vector<std::string>{c.mMissing, "render flags"}));
+    EXPECT_EQ(work.getState(), c.mRefused ? u32(cUnit::kStateKill) : u32(cUnit::kStateActive));
+    const std::string told = sink.takeErrors();
+    EXPECT_NE(told.find(std::string("\"") + c.mRow.mpPath + "\""), std::string::npos) << told;
+    EXPECT_EQ(told.find("refused") != std::string::npos, c.mRefused) << told;
+    EXPECT_NE(work.mpMotionList[0], nullptr) << "the file there is still taken";
+    work.setMotionList(nullptr, 0);
+  }
 }
 
 TEST(WorkLoader, MotionListsGoToTheirNumberAndOtherResourcesAreRefused) {
