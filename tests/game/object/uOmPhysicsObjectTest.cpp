@@ -34,6 +34,8 @@
 
 namespace {
 
+using cooptest::Bytes;
+
 class PhysObjects : public cooptest::CoopWorld {
 protected:
   void SetUp() override {
