@@ -11,7 +11,6 @@
 #include "resource/sResource.h"
 
 namespace {
-constexpr u32 kLoadNow = 1;
 constexpr u32 kDrawPassMask = 0x00FF0000u;
 // Parent links followed to the root; a longer chain is a loop and ends there.
 constexpr u32 kParentHopMax = 1024;
