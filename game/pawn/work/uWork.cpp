@@ -59,6 +59,7 @@ void uWork::loadResources(const ResourceRow* rows, u32 count) {
   if (!rows || count == 0) return;
   sResource* manager = sResource::get();
   s32 motionListNo = 0;
+  char file[sResource::kFilePathMax];
   for (u32 i = 0; i < count; ++i) {
     const ResourceRow& row = rows[i];
     if (!row.mpPath) {
@@ -70,9 +71,11 @@ void uWork::loadResources(const ResourceRow* rows, u32 count) {
       cResource* resource = manager && row.mpClass ? manager->getPresentResource(row.mpClass, row.mpPath) : nullptr;
       if (resource && resource->isReady() && !resource->isFailed()) {
         setResource(resource, motionListNo);
-      } else if (!onResourceMissing(row.mpClass) && manager && row.mpClass && !resource) {
-        // A unit without its model has nothing to show or hit with: it is
-        // refused, and the log says which file the tree lacks.
+      } else if (!onResourceMissing(row.mpClass) && manager && row.mpClass && !resource &&
+                 !manager->findFile(row.mpClass, row.mpPath, file)) {
+        // Not there at all (a file that is there but does not load has told
+        // why already). A unit without its model has nothing to show or hit
+        // with: it is refused, and the log says which file the tree lacks.
         const bool model = row.mpClass->isKindOf(&rModel::DTI);
         ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: no %s \"%s\" in the asset tree%s\n", getName(),
                               row.mpClass->getName(), row.mpPath, model ? "; the unit is refused" : "");
