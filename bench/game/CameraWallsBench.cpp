@@ -20,6 +20,7 @@
 #include "bench/common/BenchBulletStage.h"
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/common/BenchWalledStage.h"
 #include "bench/game/BenchPlainPlayer.h"
 #include "core/app/sMain.h"
 #include "core/unit/sUnit.h"
@@ -87,13 +88,7 @@ struct WallScene {
     main->setFrameWait(false);
     if (!sUnit::get()) units = std::make_unique<sUnit>();
     stage = new sNoxCollision();
-    SbcBuilder::Mesh terrain = SbcTestMeshes::terrain(kTerrainTriangles, 5000, 1);
-    for (SbcBuilder::Part& part : terrain.mParts)
-      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
-    SbcBuilder::buildInto(terrain, mesh);
-    stage->registerSbc(&mesh, 1, true, 0);
-    bullet.addMesh(mesh);
-    bullet.build();
+    buildWalledStage(SbcTestMeshes::terrain(kTerrainTriangles, 5000, 1), &mesh, stage, &bullet);
     // Seeded poses: a target 120 above the ground, the eye 300 away and 80
     // higher, often behind a hill; objects and enemies on some view lines.
     std::mt19937 random(120);
@@ -102,11 +97,7 @@ struct WallScene {
       const f32 x = across(random);
       const f32 z = across(random);
       const f32 yaw = turn(random);
-      ZeVector3 ground(x, 0, z);
-      sCollision::HitInfo report;
-      if (stage->findSegment(ZeSegment({x, 5000, z}, {x, -5000, z}), 0, &report, &sCollision::QueryInfo::kDefault))
-        ground = report.mPoint;
-      const ZeVector3 target = ground + ZeVector3(0, 120, 0);
+      const ZeVector3 target = groundUnder(stage, x, z) + ZeVector3(0, 120, 0);
       const ZeVector3 eye = target + ZeVector3(300 * std::sin(yaw), 80, 300 * std::cos(yaw));
       poses.push_back({eye, target});
       const f32 along = 0.3f + 0.05f * f32(i % 8);

@@ -16,12 +16,14 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/common/BenchBulletStage.h"
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchHkx.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/common/BenchWalledStage.h"
 #include "core/app/sMain.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/pawn/sub/cSub.h"
@@ -431,24 +433,15 @@ struct WallScene {
       const f32 d = size(random);
       SbcTestMeshes::addBox(terrain.mParts[0], ZeVector3(x, -200, z), ZeVector3(x + w, 400, z + d));
     }
-    for (SbcBuilder::Part& part : terrain.mParts)
-      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
-    SbcBuilder::buildInto(terrain, mMesh);
-    mpStage->registerSbc(&mMesh, 1, true, 0);
-    mBullet.addMesh(mMesh);
-    mBullet.build();
+    buildWalledStage(std::move(terrain), &mMesh, mpStage, &mBullet);
     // Boxes on the ground, many beside a block.
     std::uniform_real_distribution<f32> turn(-3.14159f, 3.14159f);
     for (u32 i = 0; i < kWallBoxes; ++i) {
       const f32 x = across(random);
       const f32 z = across(random);
       const f32 yaw = turn(random);
-      ZeVector3 ground(x, 0, z);
-      sCollision::HitInfo report;
-      if (mpStage->findSegment(ZeSegment({x, 5000, z}, {x, -5000, z}), 0, &report, &sCollision::QueryInfo::kDefault))
-        ground = report.mPoint;
       auto box = std::make_unique<uOm00031mBox>();
-      box->mPos = ground;
+      box->mPos = groundUnder(mpStage, x, z);
       box->setAngle(ZeVector3(0, yaw, 0));
       box->updateLocalMatrix();
       box->updateWorldMatrix();

@@ -203,7 +203,9 @@ s32 onPushCameraRequest(void* data, uCameraCallback::Request* request) {
 void uOmCoopBox::addPushCamera(uPlayer* player) {
   uCameraCtrl* camera = player ? player->getCameraCtrl() : nullptr;
   if (!camera) return;
-  if (mCameraEntry) camera->removeCallback(mCameraEntry);
+  // A leftover entry lives on its own pusher's controller, not this one's.
+  if (mCameraEntry) removePushCamera(mCameraPlayer.get() ? mCameraPlayer.get()->castTo<uPlayer>() : nullptr);
+  mCameraEntry = 0;
   mCameraView = selectCameraView();
   mCameraEntry = camera->addCallback(&onPushCameraRequest, this, kPushCameraPriority);
   mCameraPlayer = mCameraEntry ? player : nullptr;

@@ -3501,12 +3501,18 @@ TEST_F(Greyward5Flow, PlayerZeroTakesStageOneHundredsPushBoxAndHoldingThePushBut
   for (u32 i = 0; i < 30 * 2; ++i) frame();
   EXPECT_TRUE(box->isPlayerEngaged(0));
   EXPECT_NEAR(box->mPos.x - start.x, 100.0f, 25.0f) << "one stroke only";
+  // Left idle past ten seconds (frames are a 60th), he leaves the box, free
+  // again.
+  EXPECT_TRUE(runUntil([&] { return !box->isPlayerEngaged(0); }, 60 * 10)) << "he stays stuck at the box";
+  EXPECT_NE(player->mActionNo, uPawn::kEventAction);
+  EXPECT_EQ(box->mActionNo, uOmCoopBox::kActWait);
 }
 
 // Stage 100's chain hangs from its fixed top link. A push on its last link
-// (a handgun shot's impulse) swings it; the swinging chain rattles (its
-// entry 25 or 26) within the next seconds, then hangs still again.
-TEST_F(Greyward5Flow, AShotSwingsStageOneHundredsChainAndTheSwingingChainRattles) {
+// (the impulse a handgun shot hands the chain, given straight to it here)
+// swings it, and the swinging chain's wait picks a rattle (its entry 25 or
+// 26) within the next seconds.
+TEST_F(Greyward5Flow, APushOnItsLastLinkSwingsStageOneHundredsChainAndTheSwingingChainRattles) {
   ASSERT_TRUE(playStageOneHundredFree());
   frame();
   uOm0896* chain = findPlacedObject<uOm0896>();
@@ -3527,17 +3533,43 @@ TEST_F(Greyward5Flow, AShotSwingsStageOneHundredsChainAndTheSwingingChainRattles
   ASSERT_NE(gun, nullptr);
   chain->onHavokImpulse(end, ZeVector3(3.0f, 0, 0), ZeVector3(0, 0, 0), gun, false);
   f32 swing = 0.0f;
+  // The rattle is asked of the sound system: a voice of the chain's own
+  // sound set takes entry 25 or 26.
+  const cResource* bank = chain->mSoundResource.get();
+  ASSERT_NE(bank, nullptr) << "the chain has no sound set";
+  bool voiced = false;
   const bool rattled = runUntil(
       [&] {
         phys::Vec3 at;
         world->getPose(end, &at, nullptr);
         swing = std::max(swing, std::fabs(at.x - hanging.x));
-        return wait->mLastRattle == uOmChain::kSeRattleHard || wait->mLastRattle == uOmChain::kSeRattleSoft;
+        for (u32 n = 0; n < sSoundN::get()->mSeVoiceNum; ++n) {
+          const sSoundN::SeVoice& voice = sSoundN::get()->getSeVoice(n);
+          const s32 no = voice.mPostedNo.load();
+          voiced = voiced || (voice.mpRequest.load() == bank &&
+                              (no == uOmChain::kSeRattleHard || no == uOmChain::kSeRattleSoft));
+        }
+        return voiced;
       },
       30 * 3);
-  EXPECT_TRUE(rattled) << "the swinging chain does not rattle";
+  EXPECT_TRUE(rattled) << "the swinging chain asks for no rattle";
+  EXPECT_TRUE(wait->mLastRattle == uOmChain::kSeRattleHard || wait->mLastRattle == uOmChain::kSeRattleSoft);
   EXPECT_GT(swing, 0.2f) << "the push does not swing the chain";
   EXPECT_EQ(chain->getRunningAction(), wait) << "the chain still waits";
+  // Then the swing dies down: in the twentieth second the last link strays
+  // from where it hung by less than three quarters of its widest swing of
+  // the first two (the links' light damping takes well over a minute to
+  // hang them still).
+  f32 lateStray = 0.0f;
+  for (u32 i = 0; i < 60 * 20; ++i) {
+    frame();
+    phys::Vec3 at;
+    world->getPose(end, &at, nullptr);
+    const f32 stray = std::fabs(at.x - hanging.x);
+    if (i < 60 * 2) swing = std::max(swing, stray);
+    if (i >= 60 * 19) lateStray = std::max(lateStray, stray);
+  }
+  EXPECT_LT(lateStray, swing * 0.75f) << "the swing does not die down: " << lateStray << " m of " << swing;
 }
 
 // Stage 100's crate stands on its one body, waiting. A shot of player 0's

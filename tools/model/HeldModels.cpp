@@ -17,6 +17,20 @@ using artMesh::Mesh;
 using artMesh::Vec3;
 
 enum Colour : u32 { kGunmetal, kBlack, kWood, kOlive, kSteel, kBrass, kRed, kWhite, kBlue, kYellow, kGreen, kGold };
+
+// A model on the given skeleton with the swatch texture and one material
+// whose vertices ride their joints rigidly (`skin` kPaletteSkin: blended by
+// the joint palette, for parts a motion turns).
+modelWriter::Model skinnedSwatchModel(const std::vector<figureBuild::SkeletonJoint>& joints,
+                                      u32 skin = sceneVertex::kSkinnedSkin) {
+  modelWriter::Model m;
+  figureBuild::addSkeleton(&m, joints, 1.0f);
+  m.textures = {kSwatchTexture};
+  modelWriter::Material mat = figureBuild::swatchMaterial(true);
+  mat.switches = modelWriter::switchWord(skin, 0, 0, 0, 0, 0);
+  m.materials = {mat};
+  return m;
+}
 const std::vector<artSwatches::Colour>& colours() {
   static const std::vector<artSwatches::Colour> c = {
       {52, 54, 60},  {24, 24, 28},  {125, 78, 40},  {88, 98, 56},  {196, 200, 210}, {205, 165, 60},
@@ -158,15 +172,10 @@ modelWriter::Model weapon(Weapon w) {
   std::vector<figureBuild::SkeletonJoint> joints;
   for (u32 j = 0; j < kHeldJointNum; ++j)
     joints.push_back({kNumbers[j], kParents[j], {plan.at[j].x, plan.at[j].y, plan.at[j].z}});
-  modelWriter::Model m;
-  figureBuild::addSkeleton(&m, joints, 1.0f);
-  m.textures = {kSwatchTexture};
   // Held rigidly: every vertex on the root, drawn through the unit's world
   // matrix (the hand it is held in), not the palette.
-  modelWriter::Material mat = figureBuild::swatchMaterial(true);
-  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
-  mat.specularPow = 24.0f;
-  m.materials = {mat};
+  modelWriter::Model m = skinnedSwatchModel(joints);
+  m.materials[0].specularPow = 24.0f;
   Mesh mesh = join(weaponPieces(w));
   artMesh::bindTo(&mesh, 0);
   figureBuild::layOut(&m, {mesh});
@@ -195,13 +204,8 @@ modelWriter::Model flame() {
 
 modelWriter::Model coin() {
   // One root joint at the disc's centre: its damage sphere sits about it.
-  modelWriter::Model m;
-  figureBuild::addSkeleton(&m, {{0, 255, {0, 12, 0}}}, 1.0f);
-  m.textures = {kSwatchTexture};
-  modelWriter::Material mat = figureBuild::swatchMaterial(true);
-  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
-  mat.specularPow = 32.0f;
-  m.materials = {mat};
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 12, 0}}});
+  m.materials[0].specularPow = 32.0f;
   // The disc faces +z; a raised rim and a boss on each face catch the light.
   const std::vector<Piece> pieces = {
       {artMesh::cylinder({0, 12, -1.2f}, {0, 12, 1.2f}, 10.0f, 10.0f, 20), kGold},
@@ -216,12 +220,7 @@ modelWriter::Model coin() {
 modelWriter::Model crate(bool broken) {
   std::vector<figureBuild::SkeletonJoint> joints = {{kCrateRootJoint, 255, {0, 0, 0}}};
   for (u8 i = 1; i <= kCratePieceNum; ++i) joints.push_back({i, 0, {0, 25.0f + 50.0f * f32(i - 1), 0}});
-  modelWriter::Model m;
-  figureBuild::addSkeleton(&m, joints, 1.0f);
-  m.textures = {kSwatchTexture};
-  modelWriter::Material mat = figureBuild::swatchMaterial(true);
-  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
-  m.materials = {mat};
+  modelWriter::Model m = skinnedSwatchModel(joints);
   Mesh all;
   for (u8 i = 1; i <= kCratePieceNum; ++i) {
     const f32 y = 25.0f + 50.0f * f32(i - 1);
@@ -239,12 +238,7 @@ modelWriter::Model crate(bool broken) {
 }
 
 modelWriter::Model pushBox() {
-  modelWriter::Model m;
-  figureBuild::addSkeleton(&m, {{0, 255, {0, 0, 0}}}, 1.0f);
-  m.textures = {kSwatchTexture};
-  modelWriter::Material mat = figureBuild::swatchMaterial(true);
-  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
-  m.materials = {mat};
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}});
   std::vector<Piece> parts = {{artMesh::box({0, 100, 0}, {48, 98, 48}), kWood}};
   // Battens up the four corners and round the top and the bottom.
   for (f32 x : {-47.0f, 47.0f})
@@ -253,7 +247,7 @@ modelWriter::Model pushBox() {
     for (f32 z : {-47.0f, 47.0f}) parts.push_back({artMesh::box({0, y, z}, {50, 3, 4}), kBlack});
     for (f32 x : {-47.0f, 47.0f}) parts.push_back({artMesh::box({x, y, 0}, {4, 3, 50}), kBlack});
   }
-  // A cross brace on each face and a plank seam halfway up.
+  // A plank seam halfway up, round all four faces.
   parts.push_back({artMesh::box({0, 100, 0}, {49, 2, 49}), kGunmetal});
   Mesh all = join(parts);
   artMesh::bindTo(&all, 0);
@@ -264,12 +258,7 @@ modelWriter::Model pushBox() {
 modelWriter::Model chain() {
   std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}};
   for (u8 i = 1; i < kChainLinkNum; ++i) joints.push_back({i, u8(i - 1), {0, -kChainLinkLength * f32(i), 0}});
-  modelWriter::Model m;
-  figureBuild::addSkeleton(&m, joints, 1.0f);
-  m.textures = {kSwatchTexture};
-  modelWriter::Material mat = figureBuild::swatchMaterial(true);
-  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
-  m.materials = {mat};
+  modelWriter::Model m = skinnedSwatchModel(joints);
   Mesh all;
   for (u8 i = 0; i < kChainLinkNum; ++i) {
     // An oval link of four bars about its joint's span, turned a quarter
@@ -286,6 +275,15 @@ modelWriter::Model chain() {
     artMesh::bindTo(&link, i);
     artMesh::append(&all, link);
   }
+  // The bracket rides the fixed top link: a hook over it, a timber arm back
+  // to the wall, an iron plate bolted there and a strut under the arm.
+  const f32 armY = kChainLinkLength * 0.5f + 8.0f, reach = kChainBracketReach;
+  Mesh bracket = join({{artMesh::box({0, armY - 5.0f, 0}, {2.0f, 5.0f, 2.0f}), kSteel},
+                       {artMesh::box({0, armY + 4.0f, reach * 0.5f}, {6.0f, 5.0f, reach * 0.5f + 4.0f}), kWood},
+                       {artMesh::box({0, armY, reach}, {14.0f, 22.0f, 2.0f}), kGunmetal},
+                       {artMesh::cylinder({0, armY - 40.0f, reach}, {0, armY, reach * 0.45f}, 2.2f, 2.2f, 8), kBlack}});
+  artMesh::bindTo(&bracket, 0);
+  artMesh::append(&all, bracket);
   figureBuild::layOut(&m, {all});
   return m;
 }
@@ -294,12 +292,7 @@ modelWriter::Model lid() {
   // The hinge runs along x at the frame's back edge (z = -40).
   const std::vector<figureBuild::SkeletonJoint> joints = {{kLidRootJoint, 255, {0, 0, 0}},
                                                           {kLidJoint, 0, {0, 6, -40}}};
-  modelWriter::Model m;
-  figureBuild::addSkeleton(&m, joints, 1.0f);
-  m.textures = {kSwatchTexture};
-  modelWriter::Material mat = figureBuild::swatchMaterial(true);
-  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
-  m.materials = {mat};
+  modelWriter::Model m = skinnedSwatchModel(joints);
   Mesh frame = join({{artMesh::box({0, 2.5f, -44}, {46, 2.5f, 4}), kGunmetal},
                      {artMesh::box({0, 2.5f, 44}, {46, 2.5f, 4}), kGunmetal},
                      {artMesh::box({-44, 2.5f, 0}, {4, 2.5f, 40}), kGunmetal},
@@ -317,18 +310,6 @@ modelWriter::Model lid() {
   return m;
 }
 
-namespace {
-// A rigid model of one swatch material on the joints given.
-modelWriter::Model rigidModel(const std::vector<figureBuild::SkeletonJoint>& joints) {
-  modelWriter::Model m;
-  figureBuild::addSkeleton(&m, joints, 1.0f);
-  m.textures = {kSwatchTexture};
-  modelWriter::Material mat = figureBuild::swatchMaterial(true);
-  mat.switches = modelWriter::switchWord(sceneVertex::kSkinnedSkin, 0, 0, 0, 0, 0);
-  m.materials = {mat};
-  return m;
-}
-}  // namespace
 
 modelWriter::Model coopSwitch() {
   const f32 mx = kSwitchMountX, my = kSwitchMountY, fz = kSwitchFrontZ;
@@ -337,7 +318,8 @@ modelWriter::Model coopSwitch() {
                                                           {kSwitchLeftMount, 0, {-mx, my, fz}},
                                                           {kSwitchRightMount, 0, {mx, my, fz}},
                                                           {kSwitchTopJoint, 0, {0, 120, 0}}};
-  modelWriter::Model m = rigidModel(joints);
+  // Palette-skinned, so the signal arm's vertices follow its joint up.
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
   // The cabinet on a dark plinth, a yellow-and-black band across its face
   // and a plate behind each lever's mount.
   Mesh body = join({{artMesh::box({0, 4, 0}, {106, 4, 24}), kBlack},
@@ -360,7 +342,8 @@ modelWriter::Model coopSwitchLever(bool right) {
   const f32 len = kLeverLength;
   const std::vector<figureBuild::SkeletonJoint> joints = {
       {0, 255, {0, 0, 0}}, {kLeverArmJoint, 0, {0, 0, 4}}, {grip, kLeverArmJoint, {0, len, 4}}};
-  modelWriter::Model m = rigidModel(joints);
+  // Palette-skinned, so the arm's vertices follow the pull.
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
   Mesh hub = join({{artMesh::cylinder({-9, 0, 4}, {9, 0, 4}, 6, 6, kSeg), kSteel}});
   artMesh::bindTo(&hub, 0);
   Mesh arm = join({{artMesh::cylinder({0, 0, 4}, {0, len - 8, 4}, 2.5f, 2.5f, kSeg), kSteel},
@@ -375,15 +358,10 @@ modelWriter::Model coopDoor() {
   const f32 hw = kCoopDoorWidth / 2, hh = kCoopDoorHeight / 2, hd = kCoopDoorDepth / 2;
   const std::vector<figureBuild::SkeletonJoint> joints = {{kCoopDoorRootJoint, 255, {0, 0, 0}},
                                                           {kCoopDoorLeafJoint, 0, {0, 0, 0}}};
-  modelWriter::Model m;
-  figureBuild::addSkeleton(&m, joints, 1.0f);
-  m.textures = {kSwatchTexture};
   // Palette-skinned, so the leaf's vertices follow joint 1 as the swing
   // turns it (the rigid form draws them through the unit's matrix and leaves
   // the leaf standing); unlit, as the other placed objects.
-  modelWriter::Material mat = figureBuild::swatchMaterial(true);
-  mat.switches = modelWriter::switchWord(sceneVertex::kPaletteSkin, 0, 0, 0, 0, 0);
-  m.materials = {mat};
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
   // Planks with three steel bands, a kick plate at the foot on both faces
   // and the hinge straps on the hinge side.
   Mesh leaf = join({{artMesh::box({hw, hh, 0}, {hw, hh, hd}), kWood},

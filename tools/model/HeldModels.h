@@ -76,9 +76,13 @@ modelWriter::Model crate(bool broken);
 modelWriter::Model pushBox();
 // The hanging chain: eight links 40 long, each centred on its joint (0-7),
 // joint 0 at the origin and each the next link's parent 40 further down, as
-// the chain's eight bodies hang.
+// the chain's eight bodies hang; the top link carries the bracket that
+// holds it to the wall behind.
 constexpr u8 kChainLinkNum = 8;
 constexpr f32 kChainLinkLength = 40.0f;
+// The bracket the chain hangs from: an arm running back (+z) from the top
+// link to the wall the chain stands before.
+constexpr f32 kChainBracketReach = 150.0f;
 modelWriter::Model chain();
 modelWriter::Model cartridge(u32 variation);
 // A wooden beam jutting 60 out of a wall along -z from the origin (16

@@ -1,6 +1,7 @@
 // Stage 100's push box and chain: their records and files.
 #include "tools/stage/StagePhysicsObjects.h"
 
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -57,6 +58,7 @@ std::vector<u8> pushBoxPlayerMotionList() {
 
 void addPhysicsObjects(rLayout* objects) {
   static const char* const kNames[] = {"pushBox00", "chain00"};
+  static_assert(std::size(kNames) == std::size(kPhysicsObjectRows), "one name for each physics object row");
   u32 n = 0;
   for (const StageObjectRow& row : kPhysicsObjectRows) {
     auto* record = new cSetInfoCoord;

@@ -132,7 +132,8 @@ void cEm10ActPrompt::openRow(u32 n, const em10::PromptRow& row) {
   if (!areas || !buttons || !players) return;
   // A zone stands at the enemy's place plus the offset turned by its yaw (a
   // zone that follows the enemy keeps that place from it), and a box takes
-  // the enemy's yaw.
+  // the enemy's yaw. A zone that rides a joint instead (the lying rows) gets
+  // the joint's place at every update, so it keeps the turned offset alone.
   const f32 yaw = e->getAngleY();
   const f32 c = std::cos(yaw), sn = std::sin(yaw);
   const ZeVector3& o = row.mOffset;
@@ -150,7 +151,11 @@ void cEm10ActPrompt::openRow(u32 n, const em10::PromptRow& row) {
   }
   if (row.mFlags & kPromptLying) desc.mParam1 = 4;
   cAreaHit* area = areas->createFromDesc(desc, e);
-  if (area) area->setWorldPos(at);
+  const u32 follow = cAreaHit::kFlagFollowPos | cAreaHit::kFlagFollowRot;
+  if (area && !(row.mAttr & follow) && (row.mAttr & cAreaHit::kFlagFollowJoint))
+    area->setPos(at - e->mPos);
+  else if (area)
+    area->setWorldPos(at);
   mpAreaHit[n] = area;
   uPawn* grabbed = e->getTarget();
   const s32 grabbedSlot = grabbed && grabbed->castTo<uPlayer>() ? grabbed->castTo<uPlayer>()->mPlayerNo : -1;

@@ -187,29 +187,25 @@ constexpr f32 kPi = 3.14159265f;
 constexpr u32 kShellKind = 7;
 constexpr char kWalkUpAction[] = "cOmEventPL_ActPre";
 
-// A point in the gun's frame: `ofs` turned by its yaw, at its place.
-ZeVector3 inGunFrame(const uWpGunEmpRide& gun, const ZeVector3& ofs) {
-  const f32 yaw = gun.getAngle().y, s = std::sin(yaw), c = std::cos(yaw);
-  return gun.mPos + ZeVector3(ofs.x * c + ofs.z * s, ofs.y, -ofs.x * s + ofs.z * c);
-}
-
-// The zone a player stands in to use the gun: a box behind it, turned to face it.
-sAreaHit::Desc useZoneOf(const uWpGunEmpRide& gun, s32 slot) {
+// Both zones follow the gun's place and turn at every update, so each is
+// given in the gun's frame: the offset behind it, and for the use box the
+// half turn that faces it back at the gun (the gun's yaw comes on top).
+sAreaHit::Desc useZoneOf(s32 slot) {
   sAreaHit::Desc d;
   d.mType = 5;
   d.mFlags = uWpGunEmpRide::kUseZoneFlags | (1u << slot);
-  d.mPos = inGunFrame(gun, {0, -25, -100});
+  d.mPos = {0, -25, -100};
   d.mBoxSize = {230, 200, 200};
-  d.mAngle = {0, gun.getAngle().y + kPi, 0};
+  d.mAngle = {0, kPi, 0};
   return d;
 }
 
 // The zone enemies and players share around the gun: a cylinder behind it.
-sAreaHit::Desc sharedZoneOf(const uWpGunEmpRide& gun) {
+sAreaHit::Desc sharedZoneOf() {
   sAreaHit::Desc d;
   d.mType = 3;
   d.mFlags = uWpGunEmpRide::kSharedZoneFlags;
-  d.mPos = inGunFrame(gun, {0, -80, -50});
+  d.mPos = {0, -80, -50};
   d.mShapeSize = 100;
   d.mHeight = 200;
   return d;
@@ -256,7 +252,7 @@ void uWpGunEmpRide::onPlaced() {
   if (!zones) return;
   for (s32 slot = 0; slot < kSlotNum; ++slot) {
     if (!playerOf(slot)) continue;
-    mpUseZone[slot] = zones->createFromDesc(useZoneOf(*this, slot), this);
+    mpUseZone[slot] = zones->createFromDesc(useZoneOf(slot), this);
     if (!prompts) continue;
     const s32 id = usePromptIdOf(isPadInput(), controlTypeOf(slot));
     mpUsePrompt[slot] = prompts->entry(this, 1, slot, kPromptKind, kPromptMode, id, kPromptMessage, 0.0f,
@@ -266,7 +262,7 @@ void uWpGunEmpRide::onPlaced() {
                                         0.0f, mpUseZone[slot], nullptr, 0, nullptr, 0, &callPromptAction, 0, 0, 0.0f,
                                         &callPromptTest, 0);
   }
-  mpSharedZone = zones->createFromDesc(sharedZoneOf(*this), this);
+  mpSharedZone = zones->createFromDesc(sharedZoneOf(), this);
 }
 
 void uWpGunEmpRide::refreshUsePrompts() {

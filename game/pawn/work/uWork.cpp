@@ -2,6 +2,7 @@
 // frame start and update, and the third-pass world angles.
 #include "game/pawn/work/uWork.h"
 
+#include "core/ZeError.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/sub/cSub.h"
 #include "render/resource/rModel.h"
@@ -10,7 +11,6 @@
 #include "resource/sResource.h"
 
 namespace {
-constexpr u32 kLoadNow = 1;
 constexpr u32 kDrawPassMask = 0x00FF0000u;
 // Parent links followed to the root; a longer chain is a loop and ends there.
 constexpr u32 kParentHopMax = 1024;
@@ -59,17 +59,28 @@ void uWork::loadResources(const ResourceRow* rows, u32 count) {
   if (!rows || count == 0) return;
   sResource* manager = sResource::get();
   s32 motionListNo = 0;
+  char file[sResource::kFilePathMax];
   for (u32 i = 0; i < count; ++i) {
     const ResourceRow& row = rows[i];
     if (!row.mpPath) {
       onResourceMissing(row.mpClass);
     } else {
       if (row.mpPath[0] == '\0') break;
-      cResource* resource = manager && row.mpClass ? manager->getResource(row.mpClass, row.mpPath, kLoadNow) : nullptr;
-      if (resource && resource->isReady() && !resource->isFailed())
+      // Held already (an archive's entry) or its file there: a load-now of a
+      // file that is not there would end the whole program.
+      cResource* resource = manager && row.mpClass ? manager->getPresentResource(row.mpClass, row.mpPath) : nullptr;
+      if (resource && resource->isReady() && !resource->isFailed()) {
         setResource(resource, motionListNo);
-      else
-        onResourceMissing(row.mpClass);
+      } else if (!onResourceMissing(row.mpClass) && manager && row.mpClass && !resource &&
+                 !manager->findFile(row.mpClass, row.mpPath, file)) {
+        // Not there at all (a file that is there but does not load has told
+        // why already). A unit without its model has nothing to show or hit
+        // with: it is refused, and the log says which file the tree lacks.
+        const bool model = row.mpClass->isKindOf(&rModel::DTI);
+        ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: no %s \"%s\" in the asset tree%s\n", getName(),
+                              row.mpClass->getName(), row.mpPath, model ? "; the unit is refused" : "");
+        if (model) kill();
+      }
       // Whoever keeps the resource took a reference of its own.
       if (resource) resource->release();
     }

@@ -315,7 +315,9 @@ void cEm20ButtonAction::openZone(f32 radius) {
   sAreaHit::Desc desc;
   desc.mType = kButtonZoneKind;
   desc.mFlags = kButtonZoneFlags;
-  desc.mPos = mpEm20->mPos - ZeVector3(0, kButtonZoneDrop, 0);
+  // The zone follows the enemy's place at every update: its own position is
+  // the drop under it, not a point in the stage.
+  desc.mPos = ZeVector3(0, -kButtonZoneDrop, 0);
   desc.mShapeSize = radius;
   desc.mHeight = kButtonZoneHeight;
   mpZone = areas->createFromDesc(desc, mpEm20);

@@ -3,6 +3,8 @@
 // help prompt, the standard ends, the small moves and the interpolated move.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game/enemy/em10/cEm10ActAtk.h"
 #include "game/enemy/em10/cEm10ActAtkGun.h"
 #include "game/enemy/em10/cEm10ActAtkSpear.h"
@@ -268,6 +270,36 @@ TEST_F(Family, PromptTableGivesAreasArtsAndActions) {
     a->closePrompt();
     EXPECT_EQ(requestCount(), before);
   }
+}
+
+// A lying enemy's zone rides its joint: it stands the row's offset (50
+// under) from the joint of an enemy placed away from the origin and turned,
+// not from the joint plus the enemy's place again.
+TEST_F(Family, ALyingPromptZoneStandsAtItsJointOfAPlacedTurnedEnemy) {
+  JournalEm10* e = makeEnemy({400, 0, -600});
+  e->setAngleY(1.0f);
+  uModel::Joint joint;
+  joint.mWorldMat.m[3] = ZeVector4{410, 30, -590, 1};
+  u8 map[256];
+  std::memset(map, 0xFF, sizeof map);
+  map[0] = 0;
+  e->mJoint = &joint;
+  e->mJointNum = 1;
+  e->mpJointNoMap = map;
+  cEm10ActPrompt* a = start<cEm10ActDmgIce>(e);
+  e->mActFlag = 0x8;
+  a->openPrompt();
+  cAreaHit* area = a->mpAreaHit[0];
+  ASSERT_NE(area, nullptr);
+  ASSERT_EQ(area->mFlags, 0xc100010u);
+  for (s32 frame = 0; frame < 2; ++frame) {
+    area->update();
+    EXPECT_EQ(area->getCenterPos(), ZeVector3(410, -20, -590)) << frame;
+  }
+  a->closePrompt();
+  e->mJoint = nullptr;
+  e->mJointNum = 0;
+  e->mpJointNoMap = uModel::sNoJointMap;
 }
 
 TEST_F(Family, InterruptedReactionClosesItsPromptInItsEnd) {

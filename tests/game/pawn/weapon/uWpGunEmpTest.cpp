@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/sActionButton.h"
@@ -368,6 +369,42 @@ TEST(MountedGunPrompt, TheUseTextFollowsTheInputAndControlType) {
   } cases[] = {{true, 1, 262}, {true, 0, 262}, {false, 1, 261}, {false, 3, 261}, {false, 0, 262}, {false, 2, 262}};
   for (const auto& c : cases)
     EXPECT_EQ(uWpGunEmpRide::usePromptIdOf(c.mbPad, c.mType), c.mWant) << c.mbPad << " " << c.mType;
+}
+
+// Both zones follow the gun's place and turn at every update: they stay
+// behind a gun placed away from the origin and turned, the use box with its
+// width across the gun (a second turn would swap its width and depth).
+TEST_F(MountedGun, ItsZonesStayBehindAPlacedTurnedGun) {
+  auto buttons = std::make_unique<sActionButton>();
+  const ZeVector3 at(500, 40, -300);
+  const f32 yaw = 1.5707963f;
+  place(&mGun, at, yaw);
+  ASSERT_TRUE(mGun.mObjAdj.setup(&mGun, 2));
+  for (u32 n = 0; n < 2; ++n) ASSERT_NE(mGun.mObjAdj.addNode(0, 5, 0), nullptr);
+  mGun.aliveStart();
+  const auto inGunFrame = [&](const ZeVector3& o) {
+    const f32 s = std::sin(yaw), c = std::cos(yaw);
+    return at + ZeVector3(o.x * c + o.z * s, o.y, -o.x * s + o.z * c);
+  };
+  cAreaHit* use = mGun.mpUseZone[0];
+  cAreaHit* shared = mGun.mpSharedZone;
+  ASSERT_NE(use, nullptr);
+  ASSERT_NE(shared, nullptr);
+  for (s32 frame = 0; frame < 2; ++frame) {
+    use->update();
+    shared->update();
+    const auto inUse = [&](const ZeVector3& o) { return use->getShape()->isInside(inGunFrame(o) - use->mOffset); };
+    // The use box: 230 across the gun, 200 deep, its centre 100 behind.
+    EXPECT_TRUE(inUse({0, 25, -100})) << frame;
+    EXPECT_TRUE(inUse({110, 25, -100})) << frame << " near the end of its width";
+    EXPECT_TRUE(inUse({0, 25, -190})) << frame << " near the back of its depth";
+    EXPECT_FALSE(inUse({125, 25, -100})) << frame << " past its width";
+    // The shared cylinder: radius 100, its centre 50 behind.
+    EXPECT_TRUE(shared->isPointInside(inGunFrame({0, -30, -50}), 0.0f)) << frame;
+    EXPECT_TRUE(shared->isPointInside(inGunFrame({0, -30, -140}), 0.0f)) << frame;
+    EXPECT_FALSE(shared->isPointInside(inGunFrame({0, -30, 60}), 0.0f)) << frame << " in front of the gun";
+  }
+  mGun.removePrompts();
 }
 
 TEST_F(MountedGun, PlacedItGivesEachPlayerAZoneAndTwoPromptsAndOneSharedZone) {

@@ -15,6 +15,7 @@
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 #include "resource/sResource.h"
+#include "tests/core/app/AppTestSupport.h"
 
 namespace uWorkTest {
 
@@ -86,7 +87,14 @@ public:
 ZE_DTI_DEFINE(tWorkModel, rModel, 0, 0)
 ZE_DTI_DEFINE(tWorkMotionList, rMotionList, 0, 0)
 ZE_DTI_DEFINE(tWorkOther, cResource, 0, 0)
+// A model file its class cannot read.
+class tWorkBrokenModel : public rModel {
+  ZE_DTI_DECLARE(tWorkBrokenModel)
+public:
+  bool load(ZeStream*) override { return false; }
+};
 ZE_DTI_DEFINE(tWorkBroken, tWorkOther, 0, 0)
+ZE_DTI_DEFINE(tWorkBrokenModel, rModel, 0, 0)
 
 namespace fs = std::filesystem;
 
@@ -100,7 +108,7 @@ protected:
     mpResources->setRootDirectory(mRoot.string().c_str());
     // Every model unit asks for the null-white texture; a placeholder lets that fail softly.
     fs::create_directories(mRoot / "nativePC" / "system" / "texture");
-    for (const char* file : {"pawn/a.mod", "pawn/b.lmt", "pawn/c.wko", "pawn/d.lmt", "pawn/e.wko", "system/texture/NullWhite.tex"})
+    for (const char* file : {"pawn/a.mod", "pawn/b.lmt", "pawn/c.wko", "pawn/d.lmt", "pawn/e.wko", "pawn/f.mod", "system/texture/NullWhite.tex"})
       std::ofstream(mRoot / "nativePC" / file) << "x";
   }
   void TearDown() override {
@@ -133,6 +141,38 @@ TEST_F(WorkLoaderFiles, MotionListsAreNumberedInRowOrderAndOnlyTheHoldersReferen
   work.setMotionList(nullptr, 0);
   work.setMotionList(nullptr, 1);
   work.setModelResource(nullptr);
+}
+
+// A file the tree lacks no longer ends the program: the log names it, a
+// unit without its model is refused, and one that lacks another file keeps
+// what it has. A model file that is there but does not load refuses nothing.
+TEST_F(WorkLoaderFiles, AMissingFileIsToldAndAUnitWithoutItsModelIsRefused) {
+  const struct {
+    const char* mName;
+    uWork::ResourceRow mRow;
+    const char* mMissing;
+    bool mRefused, mTold;
+  } cases[] = {
+      {"model", {"pawn\\nomodel", &tWorkModel::DTI}, "missing tWorkModel", true, true},
+      {"motion list", {"pawn\\nolist", &tWorkMotionList::DTI}, "missing tWorkMotionList", false, true},
+      {"model there, unreadable", {"pawn\\f", &tWorkBrokenModel::DTI}, "missing tWorkBrokenModel", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    SinkCapture sink;
+    const uWork::ResourceRow rows[] = {{"pawn\\b", &tWorkMotionList::DTI}, c.mRow};
+    tWork work;
+    work.setState(cUnit::kStateActive);
+    work.loadResources(rows, 2);
+    EXPECT_EQ(work.mJournal, (std::vector<std::string>{c.mMissing, "render flags"}));
+    EXPECT_EQ(work.getState(), c.mRefused ? u32(cUnit::kStateKill) : u32(cUnit::kStateActive));
+    const std::string told = sink.takeErrors();
+    EXPECT_EQ(told.find(std::string("\"") + c.mRow.mpPath + "\" in the asset tree") != std::string::npos, c.mTold)
+        << told;
+    EXPECT_EQ(told.find("refused") != std::string::npos, c.mRefused) << told;
+    EXPECT_NE(work.mpMotionList[0], nullptr) << "the file there is still taken";
+    work.setMotionList(nullptr, 0);
+  }
 }
 
 TEST(WorkLoader, MotionListsGoToTheirNumberAndOtherResourcesAreRefused) {

@@ -6,6 +6,7 @@
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/model/uChainEx.h"
@@ -95,6 +96,20 @@ TEST_F(Em20Atk, CatchSwitchesTheGroupOfTheTargetsSlotOnTheOwnHitSet) {
     katch->move();
     EXPECT_EQ(e->mbActEnd, 1);
   }
+}
+
+// The strike buttons' zone follows the enemy's place: it stands about an
+// enemy away from the origin, not at twice its place.
+TEST_F(Em20Atk, TheStrikeZoneStandsAboutAPlacedEnemy) {
+  JournalEm20* e = makeEnemy();
+  e->mPos = ZeVector3(600, 0, -400);
+  auto* dmg = start<cEm20ActDmg>(e, 31);
+  ASSERT_NE(dmg->mpZone, nullptr);
+  dmg->mpZone->update();
+  EXPECT_TRUE(dmg->mpZone->isPointInside(ZeVector3(600, 40, -400), 0.0f));
+  EXPECT_TRUE(dmg->mpZone->isPointInside(ZeVector3(790, 40, -400), 0.0f)) << "near its edge";
+  EXPECT_FALSE(dmg->mpZone->isPointInside(ZeVector3(810, 40, -400), 0.0f)) << "past its edge";
+  dmg->end();
 }
 
 TEST_F(Em20Atk, StrikeButtonsSkipAPlayerOnceAndClearItsBit) {
