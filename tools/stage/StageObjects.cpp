@@ -36,7 +36,8 @@ std::unique_ptr<rLayout> stageObjectList() {
 }
 
 void addPlacedModels(rLayout* objects) {
-  static const char* const kNames[] = {"coin00", "lid00", "coopArea00", "coopDoor00", "crate00", "coopSwitch00"};
+  static const char* const kNames[] = {"coin00", "lid00", "coopArea00", "coopDoor00", "crate00", "coopSwitch00",
+                                      "coopGate00", "coopJump00"};
   u32 n = 0;
   for (const StageObjectRow& row : kPlacedModelRows) {
     const ZeVector3 pos(row.mPos[0], row.mPos[1], row.mPos[2]);
@@ -52,6 +53,9 @@ void addPlacedModels(rLayout* objects) {
         box->mHeight = kCoopAreaHeight;
       }
       record = area;
+    } else if (row.mClass == std::string_view("uOmf111")) {
+      record = new cSetInfoOmCoopJumpBroad;
+      record->setAngle(ZeVector3(0.0f, row.mYaw, 0.0f));
     } else {
       record = new cSetInfoCoord;
       record->setAngle(ZeVector3(0.0f, row.mYaw, 0.0f));
