@@ -1,5 +1,7 @@
-// Two players at the co-op gate and at the two-player jump point, 600 frames
-// each: the gate opened from side 0 by both (both take its prompt, brace,
+// Two players at the co-op door, at the co-op gate and at the two-player
+// jump point, 600 frames each: the door kicked open by both (each takes its
+// kick prompt on side 0, both stand ready, kick, the door lies open), the
+// gate opened from side 0 by both (both take its prompt, brace,
 // the host opens it, it rests open) and the jump point taken by player 1
 // with player 0 jumping off him (take, brace, jump, both back). Beside each,
 // a hand-written switch loop over a std::vector of the same per-frame
@@ -22,6 +24,7 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCoopGate.h"
 #include "game/object/uOmCoopJumpBroad.h"
 #include "platform/os/Clock.h"
@@ -104,6 +107,31 @@ struct GateRun {
             mpGate->getOmFlag()};
   }
   void tearDown() { mpGate.reset(); }
+};
+
+struct DoorRun {
+  std::unique_ptr<uOm1010> mpDoor;
+  void setUp() {
+    gEngine->resetPlayers();
+    mpDoor = std::make_unique<uOm1010>();
+    mpDoor->setState(cUnit::kStateActive);
+    mpDoor->buildActionTable(mpDoor->getActionTable(), mpDoor->getActionCount());
+    mpDoor->mHalfSize = ZeVector3(uOmCoopDoor::kSetupHalfX, uOmCoopDoor::kSetupHeight, uOmCoopDoor::kSetupHalfZ);
+    mpDoor->requestAction(uOmCoopDoor::kActWait, uPawn::kNetFlagLocal);
+    mpDoor->stepAction();
+  }
+  void frame(u32 i) {
+    if (i == 0 || i == 30) uOmCoopDoor::onPushPrompt(mpDoor.get(), i == 0 ? 0 : 1, 0, 0, 0.0f);
+    ourFrame(*mpDoor);
+  }
+  Outcome outcome() const {
+    return {mpDoor->mActionNo, {gEngine->mpPlayer[0]->mActionNo, gEngine->mpPlayer[1]->mActionNo},
+            mpDoor->getOmFlag()};
+  }
+  void tearDown() {
+    sObjModel::get()->releaseUnitIds(mpDoor.get());
+    mpDoor.reset();
+  }
 };
 
 struct JumpRun {
@@ -206,6 +234,42 @@ Outcome plainGate(std::vector<PlainState>& units) {
   return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == uOmCoopGate::kActOpened};
 }
 
+// The door (entry 0) and both players (1, 2): each walks up and stands
+// ready; with both ready they kick, and the door goes down.
+Outcome plainDoor(std::vector<PlainState>& units) {
+  units.assign(3, PlainState{});
+  for (u32 i = 0; i < kFrames; ++i) {
+    if (i == 0 || i == 30) units[i == 0 ? 1 : 2] = {kEvent, 0, 0.0f, 0.0f};
+    u32 ready = 0;
+    for (u32 n = 1; n < 3; ++n) {
+      PlainState& p = units[n];
+      if (p.mAction != kEvent) continue;
+      switch (p.mStep) {
+        case 0:  // walking up
+          p.mAlong += kStep / kWalkUp;
+          if (p.mAlong >= 1.0f) p.mStep = 1;
+          break;
+        case 1:  // ready
+          ++ready;
+          break;
+        case 2:  // kicking: back once the door is down
+          if (units[0].mAction == uOmCoopDoor::kActDown) p = {};
+          break;
+        default:
+          break;
+      }
+    }
+    PlainState& d = units[0];
+    if (d.mAction == uOmCoopDoor::kActWait && ready == 2) {
+      d.mAction = uOmCoopDoor::kActPush;
+      for (u32 n = 1; n < 3; ++n) units[n].mStep = 2;
+    } else if (d.mAction == uOmCoopDoor::kActPush) {
+      d.mAction = uOmCoopDoor::kActDown;
+    }
+  }
+  return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == uOmCoopDoor::kActDown};
+}
+
 // The jump point (entry 0), player 0 the jumper and player 1 the bracer.
 Outcome plainJump(std::vector<PlainState>& units) {
   units.assign(3, PlainState{});
@@ -248,6 +312,7 @@ Outcome plainJump(std::vector<PlainState>& units) {
   return {units[0].mAction, {units[1].mAction, units[2].mAction}, false};
 }
 
+DoorRun gDoor;
 GateRun gGate;
 JumpRun gJump;
 
@@ -265,6 +330,15 @@ void timedFrames(benchmark::State& state, Run& run) {
     state.ResumeTiming();
   }
 }
+
+void BM_CoopDoorKick(benchmark::State& state) { timedFrames(state, gDoor); }
+BENCHMARK(BM_CoopDoorKick)->Unit(benchmark::kMicrosecond);
+
+void BM_CoopDoorKickSwitch(benchmark::State& state) {
+  std::vector<PlainState> units;
+  for (auto _ : state) benchmark::DoNotOptimize(plainDoor(units).mObject);
+}
+BENCHMARK(BM_CoopDoorKickSwitch)->Unit(benchmark::kMicrosecond);
 
 void BM_CoopGateOpening(benchmark::State& state) { timedFrames(state, gGate); }
 BENCHMARK(BM_CoopGateOpening)->Unit(benchmark::kMicrosecond);
@@ -302,6 +376,8 @@ void framesCounted(benchmark::State& state, Run& run) {
   state.counters["allocs_per_frame"] =
       benchmark::Counter(double(counted) / kFrames, benchmark::Counter::kAvgIterations);
 }
+void BM_CoopDoorFrames(benchmark::State& state) { framesCounted(state, gDoor); }
+BENCHMARK(BM_CoopDoorFrames)->Unit(benchmark::kMicrosecond);
 void BM_CoopGateFrames(benchmark::State& state) { framesCounted(state, gGate); }
 BENCHMARK(BM_CoopGateFrames)->Unit(benchmark::kMicrosecond);
 void BM_CoopJumpFrames(benchmark::State& state) { framesCounted(state, gJump); }
@@ -324,16 +400,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<PlainState> units;
-  if (!sameEnds("the gate", runOurs(gGate), plainGate(units), uOmCoopGate::kActOpened) ||
+  if (!sameEnds("the door", runOurs(gDoor), plainDoor(units), uOmCoopDoor::kActDown) ||
+      !sameEnds("the gate", runOurs(gGate), plainGate(units), uOmCoopGate::kActOpened) ||
       !sameEnds("the jump", runOurs(gJump), plainJump(units), uOmCoopJumpBroad::kActWait))
     return 1;
-  std::printf("the gate rests open and the jump point waits again on both sides, both players idle\n");
+  std::printf("the door lies open, the gate rests open and the jump point waits again on both sides, both players "
+              "idle\n");
   const int result = runBenchmarksWithRatios(
-      {{"BM_CoopGateOpening", "BM_CoopGateOpeningSwitch", 0.5,
+      {{"BM_CoopDoorKick", "BM_CoopDoorKickSwitch", 0.5,
+        "600 frames of two players kicking the co-op door open vs a switch over the same states"},
+       {"BM_CoopGateOpening", "BM_CoopGateOpeningSwitch", 0.5,
         "600 frames of two players opening the co-op gate vs a switch over the same states"},
        {"BM_CoopJump", "BM_CoopJumpSwitch", 0.5,
         "600 frames of two players at the jump point vs a switch over the same states"}},
-      {{"BM_CoopGateFrames", "allocs_per_frame", 0, "heap allocations per frame at the gate after set-up"},
+      {{"BM_CoopDoorFrames", "allocs_per_frame", 0, "heap allocations per frame at the door after set-up"},
+       {"BM_CoopGateFrames", "allocs_per_frame", 0, "heap allocations per frame at the gate after set-up"},
        {"BM_CoopJumpFrames", "allocs_per_frame", 0, "heap allocations per frame at the jump point after set-up"}});
   gEngine.reset();
   return result;
