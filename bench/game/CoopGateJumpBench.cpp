@@ -1,6 +1,7 @@
 // Two players at the co-op door, at the co-op gate and at the two-player
 // jump point, 600 frames each: the door kicked open by both (each takes its
 // kick prompt on side 0, both stand ready, kick, the door lies open), the
+// card door passed (each swipes its reader, both pass, it ends shut), the
 // gate opened from side 0 by both (both take its prompt, brace,
 // the host opens it, it rests open) and the jump point taken by player 1
 // with player 0 jumping off him (take, brace, jump, both back). Beside each,
@@ -24,6 +25,8 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
+#include "game/object/uOmCoopCardDoor.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCoopGate.h"
 #include "game/object/uOmCoopJumpBroad.h"
@@ -122,6 +125,41 @@ struct DoorRun {
   }
   void frame(u32 i) {
     if (i == 0 || i == 30) uOmCoopDoor::onPushPrompt(mpDoor.get(), i == 0 ? 0 : 1, 0, 0, 0.0f);
+    ourFrame(*mpDoor);
+  }
+  Outcome outcome() const {
+    return {mpDoor->mActionNo, {gEngine->mpPlayer[0]->mActionNo, gEngine->mpPlayer[1]->mActionNo},
+            mpDoor->getOmFlag()};
+  }
+  void tearDown() {
+    sObjModel::get()->releaseUnitIds(mpDoor.get());
+    mpDoor.reset();
+  }
+};
+
+struct CardRun {
+  std::unique_ptr<uOm0919> mpDoor;
+  void setUp() {
+    gEngine->resetPlayers();
+    mpDoor = std::make_unique<uOm0919>();
+    mpDoor->setState(cUnit::kStateActive);
+    // Both readers' zones from code-built shapes.
+    auto* shapes = new rAreaHitShape;
+    for (s32 i = 0; i < 2; ++i) {
+      auto* box = new AHShapeBoxRotate;
+      box->setPos(ZeVector3(f32(i) * 150.0f, 0, 100));
+      shapes->addShape(box);
+    }
+    mpDoor->mAreaHitShapeResource.set(shapes);
+    shapes->release();
+    mpDoor->buildActionTable(mpDoor->getActionTable(), mpDoor->getActionCount());
+    mpDoor->requestAction(uOmCoopCardDoor::kActWait, uPawn::kNetFlagLocal);
+    mpDoor->buildReaders();
+    mpDoor->stepAction();
+  }
+  void frame(u32 i) {
+    if (i == 0 || i == 30) uOmCoopCardDoor::onCardPrompt(mpDoor.get(), i == 0 ? 0 : 1, i == 0 ? 0 : 1,
+                                                         uOmCoopCardDoor::kCodeTake, 0.0f);
     ourFrame(*mpDoor);
   }
   Outcome outcome() const {
@@ -270,6 +308,44 @@ Outcome plainDoor(std::vector<PlainState>& units) {
   return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == uOmCoopDoor::kActDown};
 }
 
+// The card door (entry 0) and both players (1, 2): each walks to its
+// reader and swipes; with both cards used the door opens, both pass and it
+// ends shut.
+Outcome plainCard(std::vector<PlainState>& units) {
+  units.assign(3, PlainState{});
+  for (u32 i = 0; i < kFrames; ++i) {
+    if (i == 0 || i == 30) units[i == 0 ? 1 : 2] = {kEvent, 0, 0.0f, 0.0f};
+    u32 swiped = 0;
+    for (u32 n = 1; n < 3; ++n) {
+      PlainState& p = units[n];
+      if (p.mAction != kEvent) continue;
+      switch (p.mStep) {
+        case 0:  // walking to the reader
+          p.mAlong += kStep / kWalkUp;
+          if (p.mAlong >= 1.0f) p.mStep = 1;
+          break;
+        case 1:  // swiped, the cancel timer running
+          p.mTimer += kStep;
+          ++swiped;
+          break;
+        case 2:  // passing: beyond the door once it is shut
+          if (units[0].mAction == uOmCoopCardDoor::kActClose) p = {};
+          break;
+        default:
+          break;
+      }
+    }
+    PlainState& d = units[0];
+    if (d.mAction == uOmCoopCardDoor::kActWait && swiped == 2) {
+      d.mAction = uOmCoopCardDoor::kActOpen;
+      for (u32 n = 1; n < 3; ++n) units[n].mStep = 2;
+    } else if (d.mAction == uOmCoopCardDoor::kActOpen) {
+      d.mAction = uOmCoopCardDoor::kActClose;
+    }
+  }
+  return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == uOmCoopCardDoor::kActClose};
+}
+
 // The jump point (entry 0), player 0 the jumper and player 1 the bracer.
 Outcome plainJump(std::vector<PlainState>& units) {
   units.assign(3, PlainState{});
@@ -313,6 +389,7 @@ Outcome plainJump(std::vector<PlainState>& units) {
 }
 
 DoorRun gDoor;
+CardRun gCard;
 GateRun gGate;
 JumpRun gJump;
 
@@ -339,6 +416,15 @@ void BM_CoopDoorKickSwitch(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(plainDoor(units).mObject);
 }
 BENCHMARK(BM_CoopDoorKickSwitch)->Unit(benchmark::kMicrosecond);
+
+void BM_CoopCardPassage(benchmark::State& state) { timedFrames(state, gCard); }
+BENCHMARK(BM_CoopCardPassage)->Unit(benchmark::kMicrosecond);
+
+void BM_CoopCardPassageSwitch(benchmark::State& state) {
+  std::vector<PlainState> units;
+  for (auto _ : state) benchmark::DoNotOptimize(plainCard(units).mObject);
+}
+BENCHMARK(BM_CoopCardPassageSwitch)->Unit(benchmark::kMicrosecond);
 
 void BM_CoopGateOpening(benchmark::State& state) { timedFrames(state, gGate); }
 BENCHMARK(BM_CoopGateOpening)->Unit(benchmark::kMicrosecond);
@@ -378,6 +464,8 @@ void framesCounted(benchmark::State& state, Run& run) {
 }
 void BM_CoopDoorFrames(benchmark::State& state) { framesCounted(state, gDoor); }
 BENCHMARK(BM_CoopDoorFrames)->Unit(benchmark::kMicrosecond);
+void BM_CoopCardFrames(benchmark::State& state) { framesCounted(state, gCard); }
+BENCHMARK(BM_CoopCardFrames)->Unit(benchmark::kMicrosecond);
 void BM_CoopGateFrames(benchmark::State& state) { framesCounted(state, gGate); }
 BENCHMARK(BM_CoopGateFrames)->Unit(benchmark::kMicrosecond);
 void BM_CoopJumpFrames(benchmark::State& state) { framesCounted(state, gJump); }
@@ -401,19 +489,23 @@ int main(int argc, char** argv) {
   }
   std::vector<PlainState> units;
   if (!sameEnds("the door", runOurs(gDoor), plainDoor(units), uOmCoopDoor::kActDown) ||
+      !sameEnds("the card door", runOurs(gCard), plainCard(units), uOmCoopCardDoor::kActClose) ||
       !sameEnds("the gate", runOurs(gGate), plainGate(units), uOmCoopGate::kActOpened) ||
       !sameEnds("the jump", runOurs(gJump), plainJump(units), uOmCoopJumpBroad::kActWait))
     return 1;
-  std::printf("the door lies open, the gate rests open and the jump point waits again on both sides, both players "
+  std::printf("the door lies open, the card door is passed, the gate rests open and the jump point waits again on both sides, both players "
               "idle\n");
   const int result = runBenchmarksWithRatios(
       {{"BM_CoopDoorKick", "BM_CoopDoorKickSwitch", 0.5,
         "600 frames of two players kicking the co-op door open vs a switch over the same states"},
+       {"BM_CoopCardPassage", "BM_CoopCardPassageSwitch", 0.5,
+        "600 frames of two players passing the card door vs a switch over the same states"},
        {"BM_CoopGateOpening", "BM_CoopGateOpeningSwitch", 0.5,
         "600 frames of two players opening the co-op gate vs a switch over the same states"},
        {"BM_CoopJump", "BM_CoopJumpSwitch", 0.5,
         "600 frames of two players at the jump point vs a switch over the same states"}},
       {{"BM_CoopDoorFrames", "allocs_per_frame", 0, "heap allocations per frame at the door after set-up"},
+       {"BM_CoopCardFrames", "allocs_per_frame", 0, "heap allocations per frame at the card door after set-up"},
        {"BM_CoopGateFrames", "allocs_per_frame", 0, "heap allocations per frame at the gate after set-up"},
        {"BM_CoopJumpFrames", "allocs_per_frame", 0, "heap allocations per frame at the jump point after set-up"}});
   gEngine.reset();
