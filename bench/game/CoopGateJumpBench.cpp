@@ -91,58 +91,58 @@ void ourFrame(Object& object) {
   object.stepActionHook();
 }
 
-struct GateRun {
-  std::unique_ptr<uOm0893> mpGate;
-  void setUp() {
+// An object of the kind made fresh for a run, the players reset; what the
+// run leaves; its removal.
+template <class Object>
+struct ObjectRun {
+  std::unique_ptr<Object> mpObject;
+  Object* fresh() {
     gEngine->resetPlayers();
-    mpGate = std::make_unique<uOm0893>();
-    mpGate->setState(cUnit::kStateActive);
-    mpGate->buildActionTable(mpGate->getActionTable(), mpGate->getActionCount());
-    mpGate->setupObject();
-    mpGate->stepAction();
+    mpObject = std::make_unique<Object>();
+    mpObject->setState(cUnit::kStateActive);
+    return mpObject.get();
   }
-  void frame(u32 i) {
-    if (i < 2) uOmCoopGate::onOpenPrompt(mpGate.get(), s32(i), 0, 0, 0.0f);
-    ourFrame(*mpGate);
-  }
+  void built() { mpObject->buildActionTable(mpObject->getActionTable(), mpObject->getActionCount()); }
   Outcome outcome() const {
-    return {mpGate->mActionNo, {gEngine->mpPlayer[0]->mActionNo, gEngine->mpPlayer[1]->mActionNo},
-            mpGate->getOmFlag()};
-  }
-  void tearDown() { mpGate.reset(); }
-};
-
-struct DoorRun {
-  std::unique_ptr<uOm1010> mpDoor;
-  void setUp() {
-    gEngine->resetPlayers();
-    mpDoor = std::make_unique<uOm1010>();
-    mpDoor->setState(cUnit::kStateActive);
-    mpDoor->buildActionTable(mpDoor->getActionTable(), mpDoor->getActionCount());
-    mpDoor->mHalfSize = ZeVector3(uOmCoopDoor::kSetupHalfX, uOmCoopDoor::kSetupHeight, uOmCoopDoor::kSetupHalfZ);
-    mpDoor->requestAction(uOmCoopDoor::kActWait, uPawn::kNetFlagLocal);
-    mpDoor->stepAction();
-  }
-  void frame(u32 i) {
-    if (i == 0 || i == 30) uOmCoopDoor::onPushPrompt(mpDoor.get(), i == 0 ? 0 : 1, 0, 0, 0.0f);
-    ourFrame(*mpDoor);
-  }
-  Outcome outcome() const {
-    return {mpDoor->mActionNo, {gEngine->mpPlayer[0]->mActionNo, gEngine->mpPlayer[1]->mActionNo},
-            mpDoor->getOmFlag()};
+    return {mpObject->mActionNo, {gEngine->mpPlayer[0]->mActionNo, gEngine->mpPlayer[1]->mActionNo},
+            mpObject->getOmFlag()};
   }
   void tearDown() {
-    sObjModel::get()->releaseUnitIds(mpDoor.get());
-    mpDoor.reset();
+    sObjModel::get()->releaseUnitIds(mpObject.get());
+    mpObject.reset();
   }
 };
 
-struct CardRun {
-  std::unique_ptr<uOm0919> mpDoor;
+struct GateRun : ObjectRun<uOm0893> {
   void setUp() {
-    gEngine->resetPlayers();
-    mpDoor = std::make_unique<uOm0919>();
-    mpDoor->setState(cUnit::kStateActive);
+    fresh();
+    built();
+    mpObject->setupObject();
+    mpObject->stepAction();
+  }
+  void frame(u32 i) {
+    if (i < 2) uOmCoopGate::onOpenPrompt(mpObject.get(), s32(i), 0, 0, 0.0f);
+    ourFrame(*mpObject);
+  }
+};
+
+struct DoorRun : ObjectRun<uOm1010> {
+  void setUp() {
+    fresh();
+    built();
+    mpObject->mHalfSize = ZeVector3(uOmCoopDoor::kSetupHalfX, uOmCoopDoor::kSetupHeight, uOmCoopDoor::kSetupHalfZ);
+    mpObject->requestAction(uOmCoopDoor::kActWait, uPawn::kNetFlagLocal);
+    mpObject->stepAction();
+  }
+  void frame(u32 i) {
+    if (i == 0 || i == 30) uOmCoopDoor::onPushPrompt(mpObject.get(), i == 0 ? 0 : 1, 0, 0, 0.0f);
+    ourFrame(*mpObject);
+  }
+};
+
+struct CardRun : ObjectRun<uOm0919> {
+  void setUp() {
+    fresh();
     // Both readers' zones from code-built shapes.
     auto* shapes = new rAreaHitShape;
     for (s32 i = 0; i < 2; ++i) {
@@ -150,55 +150,37 @@ struct CardRun {
       box->setPos(ZeVector3(f32(i) * 150.0f, 0, 100));
       shapes->addShape(box);
     }
-    mpDoor->mAreaHitShapeResource.set(shapes);
+    mpObject->mAreaHitShapeResource.set(shapes);
     shapes->release();
-    mpDoor->buildActionTable(mpDoor->getActionTable(), mpDoor->getActionCount());
-    mpDoor->requestAction(uOmCoopCardDoor::kActWait, uPawn::kNetFlagLocal);
-    mpDoor->buildReaders();
-    mpDoor->stepAction();
+    built();
+    mpObject->requestAction(uOmCoopCardDoor::kActWait, uPawn::kNetFlagLocal);
+    mpObject->buildReaders();
+    mpObject->stepAction();
   }
   void frame(u32 i) {
-    if (i == 0 || i == 30) uOmCoopCardDoor::onCardPrompt(mpDoor.get(), i == 0 ? 0 : 1, i == 0 ? 0 : 1,
-                                                         uOmCoopCardDoor::kCodeTake, 0.0f);
-    ourFrame(*mpDoor);
-  }
-  Outcome outcome() const {
-    return {mpDoor->mActionNo, {gEngine->mpPlayer[0]->mActionNo, gEngine->mpPlayer[1]->mActionNo},
-            mpDoor->getOmFlag()};
-  }
-  void tearDown() {
-    sObjModel::get()->releaseUnitIds(mpDoor.get());
-    mpDoor.reset();
+    if (i == 0 || i == 30)
+      uOmCoopCardDoor::onCardPrompt(mpObject.get(), i == 0 ? 0 : 1, i == 0 ? 0 : 1, uOmCoopCardDoor::kCodeTake, 0.0f);
+    ourFrame(*mpObject);
   }
 };
 
-struct JumpRun {
-  std::unique_ptr<uOmf111> mpJump;
+struct JumpRun : ObjectRun<uOmf111> {
   void setUp() {
-    gEngine->resetPlayers();
-    mpJump = std::make_unique<uOmf111>();
-    mpJump->setState(cUnit::kStateActive);
-    mpJump->buildActionTable(mpJump->getActionTable(), mpJump->getActionCount());
-    sObjModel::get()->entryWorkId(mpJump.get(), 0, 1);
+    fresh();
+    built();
+    sObjModel::get()->entryWorkId(mpObject.get(), 0, 1);
     AHShapeBoxRotate box;
     box.setPos(ZeVector3(0, 0, 50));
-    mpJump->setJumpShape(&box);
-    mpJump->requestAction(uOmCoopJumpBroad::kActWait, uPawn::kNetFlagLocal);
-    mpJump->stepAction();
+    mpObject->setJumpShape(&box);
+    mpObject->requestAction(uOmCoopJumpBroad::kActWait, uPawn::kNetFlagLocal);
+    mpObject->stepAction();
   }
   void frame(u32 i) {
-    if (i == 0) uOmCoopJumpBroad::onTakePrompt(mpJump.get(), 1, 0, 0, 0.0f);
-    if (i == 30) uOmCoopJumpBroad::onJumpPrompt(mpJump.get(), 0, 0, 0, 0.0f);
-    ourFrame(*mpJump);
+    if (i == 0) uOmCoopJumpBroad::onTakePrompt(mpObject.get(), 1, 0, 0, 0.0f);
+    if (i == 30) uOmCoopJumpBroad::onJumpPrompt(mpObject.get(), 0, 0, 0, 0.0f);
+    ourFrame(*mpObject);
     // The player system's frame: it counts the held halves of the jump.
     sPlayer::get()->updateCoopReady(2);
-  }
-  Outcome outcome() const {
-    return {mpJump->mActionNo, {gEngine->mpPlayer[0]->mActionNo, gEngine->mpPlayer[1]->mActionNo}, false};
-  }
-  void tearDown() {
-    sObjModel::get()->releaseUnitIds(mpJump.get());
-    mpJump.reset();
   }
 };
 
@@ -272,9 +254,11 @@ Outcome plainGate(std::vector<PlainState>& units) {
   return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == uOmCoopGate::kActOpened};
 }
 
-// The door (entry 0) and both players (1, 2): each walks up and stands
-// ready; with both ready they kick, and the door goes down.
-Outcome plainDoor(std::vector<PlainState>& units) {
+// A door kind (entry 0) and both players (1, 2): player 0 comes at frame
+// 0, player 1 at 30; each walks up and stands ready (a card door's cancel
+// timer running); with both ready the door opens from `wait` to `open`,
+// both go through and are idle once it reaches `end`.
+Outcome plainPair(std::vector<PlainState>& units, s32 wait, s32 open, s32 end) {
   units.assign(3, PlainState{});
   for (u32 i = 0; i < kFrames; ++i) {
     if (i == 0 || i == 30) units[i == 0 ? 1 : 2] = {kEvent, 0, 0.0f, 0.0f};
@@ -288,62 +272,31 @@ Outcome plainDoor(std::vector<PlainState>& units) {
           if (p.mAlong >= 1.0f) p.mStep = 1;
           break;
         case 1:  // ready
+          p.mTimer += kStep;
           ++ready;
           break;
-        case 2:  // kicking: back once the door is down
-          if (units[0].mAction == uOmCoopDoor::kActDown) p = {};
+        case 2:  // going through: idle once the door has ended
+          if (units[0].mAction == end) p = {};
           break;
         default:
           break;
       }
     }
     PlainState& d = units[0];
-    if (d.mAction == uOmCoopDoor::kActWait && ready == 2) {
-      d.mAction = uOmCoopDoor::kActPush;
+    if (d.mAction == wait && ready == 2) {
+      d.mAction = open;
       for (u32 n = 1; n < 3; ++n) units[n].mStep = 2;
-    } else if (d.mAction == uOmCoopDoor::kActPush) {
-      d.mAction = uOmCoopDoor::kActDown;
+    } else if (d.mAction == open) {
+      d.mAction = end;
     }
   }
-  return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == uOmCoopDoor::kActDown};
+  return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == end};
 }
-
-// The card door (entry 0) and both players (1, 2): each walks to its
-// reader and swipes; with both cards used the door opens, both pass and it
-// ends shut.
+Outcome plainDoor(std::vector<PlainState>& units) {
+  return plainPair(units, uOmCoopDoor::kActWait, uOmCoopDoor::kActPush, uOmCoopDoor::kActDown);
+}
 Outcome plainCard(std::vector<PlainState>& units) {
-  units.assign(3, PlainState{});
-  for (u32 i = 0; i < kFrames; ++i) {
-    if (i == 0 || i == 30) units[i == 0 ? 1 : 2] = {kEvent, 0, 0.0f, 0.0f};
-    u32 swiped = 0;
-    for (u32 n = 1; n < 3; ++n) {
-      PlainState& p = units[n];
-      if (p.mAction != kEvent) continue;
-      switch (p.mStep) {
-        case 0:  // walking to the reader
-          p.mAlong += kStep / kWalkUp;
-          if (p.mAlong >= 1.0f) p.mStep = 1;
-          break;
-        case 1:  // swiped, the cancel timer running
-          p.mTimer += kStep;
-          ++swiped;
-          break;
-        case 2:  // passing: beyond the door once it is shut
-          if (units[0].mAction == uOmCoopCardDoor::kActClose) p = {};
-          break;
-        default:
-          break;
-      }
-    }
-    PlainState& d = units[0];
-    if (d.mAction == uOmCoopCardDoor::kActWait && swiped == 2) {
-      d.mAction = uOmCoopCardDoor::kActOpen;
-      for (u32 n = 1; n < 3; ++n) units[n].mStep = 2;
-    } else if (d.mAction == uOmCoopCardDoor::kActOpen) {
-      d.mAction = uOmCoopCardDoor::kActClose;
-    }
-  }
-  return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == uOmCoopCardDoor::kActClose};
+  return plainPair(units, uOmCoopCardDoor::kActWait, uOmCoopCardDoor::kActOpen, uOmCoopCardDoor::kActClose);
 }
 
 // The jump point (entry 0), player 0 the jumper and player 1 the bracer.
@@ -408,40 +361,34 @@ void timedFrames(benchmark::State& state, Run& run) {
   }
 }
 
+// The reference's runs, each into the same vector.
+void timedPlain(benchmark::State& state, Outcome (*plain)(std::vector<PlainState>&)) {
+  std::vector<PlainState> units;
+  for (auto _ : state) benchmark::DoNotOptimize(plain(units).mObject);
+}
+
 void BM_CoopDoorKick(benchmark::State& state) { timedFrames(state, gDoor); }
 BENCHMARK(BM_CoopDoorKick)->Unit(benchmark::kMicrosecond);
 
-void BM_CoopDoorKickSwitch(benchmark::State& state) {
-  std::vector<PlainState> units;
-  for (auto _ : state) benchmark::DoNotOptimize(plainDoor(units).mObject);
-}
+void BM_CoopDoorKickSwitch(benchmark::State& state) { timedPlain(state, plainDoor); }
 BENCHMARK(BM_CoopDoorKickSwitch)->Unit(benchmark::kMicrosecond);
 
 void BM_CoopCardPassage(benchmark::State& state) { timedFrames(state, gCard); }
 BENCHMARK(BM_CoopCardPassage)->Unit(benchmark::kMicrosecond);
 
-void BM_CoopCardPassageSwitch(benchmark::State& state) {
-  std::vector<PlainState> units;
-  for (auto _ : state) benchmark::DoNotOptimize(plainCard(units).mObject);
-}
+void BM_CoopCardPassageSwitch(benchmark::State& state) { timedPlain(state, plainCard); }
 BENCHMARK(BM_CoopCardPassageSwitch)->Unit(benchmark::kMicrosecond);
 
 void BM_CoopGateOpening(benchmark::State& state) { timedFrames(state, gGate); }
 BENCHMARK(BM_CoopGateOpening)->Unit(benchmark::kMicrosecond);
 
-void BM_CoopGateOpeningSwitch(benchmark::State& state) {
-  std::vector<PlainState> units;
-  for (auto _ : state) benchmark::DoNotOptimize(plainGate(units).mObject);
-}
+void BM_CoopGateOpeningSwitch(benchmark::State& state) { timedPlain(state, plainGate); }
 BENCHMARK(BM_CoopGateOpeningSwitch)->Unit(benchmark::kMicrosecond);
 
 void BM_CoopJump(benchmark::State& state) { timedFrames(state, gJump); }
 BENCHMARK(BM_CoopJump)->Unit(benchmark::kMicrosecond);
 
-void BM_CoopJumpSwitch(benchmark::State& state) {
-  std::vector<PlainState> units;
-  for (auto _ : state) benchmark::DoNotOptimize(plainJump(units).mObject);
-}
+void BM_CoopJumpSwitch(benchmark::State& state) { timedPlain(state, plainJump); }
 BENCHMARK(BM_CoopJumpSwitch)->Unit(benchmark::kMicrosecond);
 
 // Heap allocations per frame of a run, its set-up left out.
