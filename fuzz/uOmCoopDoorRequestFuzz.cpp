@@ -1,18 +1,21 @@
 // Fuzz target: the two-player objects' requests and events with fuzzed
 // player slots, codes and arguments, the objects and their players stepped
 // for 60 frames in between. Offline, so every request is decided here. Each
-// step is four bytes: the object (door, exit area, gate, jump point) and the
+// step is four bytes: the object (door, exit area, gate, jump point, card
+// door; the low three bits modulo five) and the
 // path (bit 7: an event as a peer's would arrive), the slot, the code, the
-// argument. Nothing may crash or read past a table; the door's and the gate's
-// player states stay sides they have; the jump point's reservation is only
+// argument. Nothing may crash or read past a table; the doors' and the
+// gate's player states stay sides (readers) they have; the jump point's reservation is only
 // ever held by a slot with a player (0 or 1 here).
 #include <cstdint>
 #include <memory>
 
 #include "fuzz/FuzzCoop.h"
 #include "fuzz/FuzzResource.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/object/uOmCoopCardDoor.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCoopDoorArea.h"
 #include "game/object/uOmCoopGate.h"
@@ -23,7 +26,8 @@ namespace {
 constexpr s32 kFrames = 60;
 constexpr s32 kCodes[] = {0, 1, 240, 241, 242, 128, 2, 255};
 
-// A door, an exit area, a gate and a jump point made fresh for every input,
+// A door, an exit area, a gate, a jump point and a card door (both readers'
+// zones from code-built shapes) made fresh for every input,
 // so what an input does never depends on the inputs before it (an opened
 // door stays opened).
 struct Family {
@@ -48,14 +52,30 @@ struct Family {
     // The wait starts now: its start hands the entry back to the host, which
     // would wipe what the first input reserved.
     mpJump->stepAction();
+    mpCard->setState(cUnit::kStateActive);
+    auto* shapes = new rAreaHitShape;
+    for (s32 i = 0; i < 2; ++i) {
+      auto* reader = new AHShapeBoxRotate;
+      reader->setPos(ZeVector3(f32(i) * 150.0f, 0, 100));
+      shapes->addShape(reader);
+    }
+    mpCard->mAreaHitShapeResource.set(shapes);
+    shapes->release();
+    mpCard->buildActionTable(mpCard->getActionTable(), mpCard->getActionCount());
+    mpCard->requestAction(uOmCoopCardDoor::kActWait, uPawn::kNetFlagLocal);
+    mpCard->buildReaders();
   }
   ~Family() {
-    if (sObjModel* objects = sObjModel::get()) objects->releaseUnitIds(mpJump.get());
+    if (sObjModel* objects = sObjModel::get()) {
+      objects->releaseUnitIds(mpJump.get());
+      objects->releaseUnitIds(mpCard.get());
+    }
   }
   std::unique_ptr<uOm1010> mpDoor = std::make_unique<uOm1010>();
   std::unique_ptr<uOmf300> mpArea = std::make_unique<uOmf300>();
   std::unique_ptr<uOm0893> mpGate = std::make_unique<uOm0893>();
   std::unique_ptr<uOmf111> mpJump = std::make_unique<uOmf111>();
+  std::unique_ptr<uOm0919> mpCard = std::make_unique<uOm0919>();
 };
 
 uPlayer* fuzzPlayer(s32 slot) {
@@ -83,7 +103,9 @@ fuzz::Seeds requestSeeds() {
           // Player 1 takes the jump point, player 0 jumps, player 1 steps away.
           {"jump.req", {3, 1, 0, 0, 3, 0, 6, 0, 3, 1, 1, 0}},
           // Slots without a player (5, 2) take the jump point, then player 1.
-          {"jump-ghost-take.req", {3, 5, 0, 0, 3, 2, 0, 0, 3, 1, 0, 0}}};
+          {"jump-ghost-take.req", {3, 5, 0, 0, 3, 2, 0, 0, 3, 1, 0, 0}},
+          // Both players swipe the card door's readers; a peer's reader 2.
+          {"card-swipe.req", {4, 0, 0, 0, 4, 1, 0, 1, 0x84, 1, 0, 2}}};
 }
 
 }  // namespace
@@ -96,12 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzPlayer(0);
   fuzzPlayer(1);
   Family f;
-  uObjModel* objects[4] = {f.mpDoor.get(), f.mpArea.get(), f.mpGate.get(), f.mpJump.get()};
+  uObjModel* objects[5] = {f.mpDoor.get(), f.mpArea.get(), f.mpGate.get(), f.mpJump.get(), f.mpCard.get()};
   const size_t steps = size / 4;
   for (s32 frame = 0; frame < kFrames; ++frame) {
     if (size_t(frame) < steps) {
       const uint8_t* s = data + 4 * frame;
-      uObjModel* o = objects[s[0] & 3];
+      uObjModel* o = objects[(s[0] & 7) % 5];
       const s32 slot = s32(int8_t(s[1]));
       const s32 code = s[2] < 8 ? kCodes[s[2]] : s32(s[2]);
       const s32 argument = s32(int8_t(s[3]));

@@ -5,6 +5,8 @@
 
 #include "core/unit/cUnitHandle.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/param/sParameter.h"
+#include "game/flow/param/sParameterRecords.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/work/cEventAct.h"
@@ -44,6 +46,25 @@ inline s32 firstSideWithEnough(uObjModel& object, s32 needed) {
   for (s32 side = 0; side < 2; ++side)
     if (countOnSide(object, side) >= needed) return side;
   return -1;
+}
+
+// The player record of the player's kind (id and costume), or null.
+inline const sParameter::PLAYER_INFO_STRUCT* playerRecordOf(const uPlayer& player) {
+  const u32 kind = player.getKindId();
+  return sParameter::findPlayerInfo((kind >> 8) & 0xFFFFu, kind & 0xFFu);
+}
+
+// A zone pair of the player's record: depth and angle window (degrees).
+struct ZonePair {
+  f32 mDepth = sParameter::PLAYER_INFO_STRUCT::kCoopZoneDepthDefault;
+  f32 mAngleDeg = sParameter::PLAYER_INFO_STRUCT::kCoopZoneAngleDefault;
+};
+// The side-zone pair (doors) or the push-zone pair (gates) of a player; the
+// defaults for a player without a record.
+inline ZonePair zonePairOf(const uPlayer& player, bool push) {
+  const sParameter::PLAYER_INFO_STRUCT* row = playerRecordOf(player);
+  if (!row) return {};
+  return push ? ZonePair{row->mPushZoneDepth, row->mPushZoneAngle} : ZonePair{row->mSideZoneDepth, row->mSideZoneAngle};
 }
 
 // A side's box zone of a two-player object (centre and box in the object's

@@ -142,12 +142,16 @@ void uOmCoopDoor::buildPrompts() {
   sActionButton* buttons = sActionButton::get();
   sPlayer* players = sPlayer::get();
   if (!zones || !buttons || !players || isBrokenFlag()) return;
-  const f32 hx = mHalfSize.x, hz = mHalfSize.z, depth = kSideZoneDepth;
-  const ZeVector3 centre[kSideNum] = {ZeVector3(hx, 0, hz + depth / 2), ZeVector3(hx, 0, -(hz + depth / 2))};
+  const f32 hx = mHalfSize.x, hz = mHalfSize.z;
   const f32 yaw[kSideNum] = {-cSub::kPi, 0.0f};
   const s32 category = isDoor() ? kCategoryDoor : isArea() ? kCategoryArea : kCategoryOther;
   for (s32 u = 0; u < kSlotNum; ++u) {
-    if (!players->getPlayer(u)) continue;
+    const uPlayer* player = players->getPlayer(u);
+    if (!player) continue;
+    // Each player's side zones take its record's side-zone pair.
+    const coopobject::ZonePair pair = coopobject::zonePairOf(*player, false);
+    const f32 depth = pair.mDepth;
+    const ZeVector3 centre[kSideNum] = {ZeVector3(hx, 0, hz + depth / 2), ZeVector3(hx, 0, -(hz + depth / 2))};
     for (s32 s = 0; s < kSideNum; ++s) {
       if (!(mSideMask >> s & 1)) continue;
       cAreaHit* zone = nullptr;
@@ -155,7 +159,7 @@ void uOmCoopDoor::buildPrompts() {
         // The angle window: the player must face the leaf (the side's yaw,
         // turned with the door), within the limit.
         zone = coopobject::makeSideZone(*this, kZoneKindDoor, (1u << u) | kZoneFlagsDoor, centre[s],
-                                        ZeVector3(2 * hx, mHalfSize.y, depth), yaw[s], kSideZoneAngleDeg);
+                                        ZeVector3(2 * hx, mHalfSize.y, depth), yaw[s], pair.mAngleDeg);
       } else if (AreaHitShape* shape = getAreaShape()) {
         zone = zones->create(kZoneKindArea, this);
         if (zone) {

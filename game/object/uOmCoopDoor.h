@@ -42,9 +42,6 @@ public:
   static constexpr u32 kZoneFlagsDoor = 0x03200010, kZoneFlagsArea = 0x03000010, kZoneFlagsPartner = 0x09000010;
   static constexpr u32 kZoneAreaAngle = 0x200000, kZoneAreaFacing = 0x400000;
   static constexpr f32 kPartnerZoneRadius = 120.0f, kPartnerZoneHeight = 160.0f, kPartnerZoneDrop = -80.0f;
-  // The player parameters that size the side zones: depth P and the zone
-  // angle in degrees (the angle limit is twice it).
-  static constexpr f32 kSideZoneDepth = 100.0f, kSideZoneAngleDeg = 45.0f;
   // The door's set-up leaf: half width, height, half depth.
   static constexpr f32 kSetupHalfX = 65.0f, kSetupHeight = 230.0f, kSetupHalfZ = 5.0f;
   // The navigation step that never writes; the box's drop below the door.

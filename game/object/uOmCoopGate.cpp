@@ -138,16 +138,20 @@ void uOmCoopGate::buildPrompts() {
   sAreaHit* zones = sAreaHit::get();
   sActionButton* buttons = sActionButton::get();
   if (!zones || !buttons || isBrokenFlag()) return;
-  const f32 depth = kPushZoneDepth, dz = mHalfSize.z + depth / 2;
-  const ZeVector3 centre[kSideNum] = {ZeVector3(0, 0, dz), ZeVector3(0, 0, -dz)};
   const f32 yaw[kSideNum] = {-cSub::kPi, 0.0f};
   for (s32 n = 0; n < kSlotNum; ++n) {
-    if (!coopobject::playerOf(n)) continue;
+    const uPlayer* player = coopobject::playerOf(n);
+    if (!player) continue;
+    // Each player's zones are as deep and as wide a window as its record's
+    // push-zone pair gives.
+    const coopobject::ZonePair pair = coopobject::zonePairOf(*player, true);
+    const f32 depth = pair.mDepth, dz = mHalfSize.z + depth / 2;
+    const ZeVector3 centre[kSideNum] = {ZeVector3(0, 0, dz), ZeVector3(0, 0, -dz)};
     for (s32 s = 0; s < kSideNum; ++s) {
       if (!(mSideMask >> s & 1)) continue;
       cAreaHit* zone = coopobject::makeSideZone(*this, kZoneKind, (1u << n) | kZoneFlags, centre[s],
                                                 ZeVector3(2 * mHalfSize.x, mHalfSize.y, depth), yaw[s],
-                                                kPushZoneAngleDeg);
+                                                pair.mAngleDeg);
       mSideZone[n][s] = zone;
       mOpenPrompt[n][s] = buttons->entry(this, 1, n, kCategoryOpen, kModeZone, getCoopPromptId(), kCaptionOpen, 0.0f,
                                          zone, nullptr, 0, nullptr, -1, &uOmCoopGate::onOpenPrompt, s, 0, 0.0f,

@@ -32,9 +32,6 @@ public:
   static constexpr s32 kButtonRelease = 257, kCaptionOpen = 89, kCaptionRelease = 57;
   static constexpr s32 kZoneKind = 5;
   static constexpr u32 kZoneFlags = 0x0b200010;
-  // The push zones' depth and angle (degrees; the limit is twice it): the
-  // player record's push-zone pair once it carries one.
-  static constexpr f32 kPushZoneDepth = 100.0f, kPushZoneAngleDeg = 45.0f;
   // The navigation box is push-out shape 0 lowered this much.
   static constexpr f32 kNavDrop = -50.0f;
   // Stage 104 leaves the mesh alone from this progress on, and stages

@@ -53,11 +53,6 @@ bool runsEventAction(const uPlayer& player) {
   return player.mActionNo == uPawn::kEventAction || player.getAction(uPawn::kEventAction);
 }
 
-const sParameter::PLAYER_INFO_STRUCT* playerRecordOf(const uPlayer& player) {
-  const u32 kind = player.getKindId();
-  return sParameter::findPlayerInfo((kind >> 8) & 0xFFFFu, kind & 0xFFu);
-}
-
 void backToAction0(uPlayer* player) {
   if (player) player->requestAction(0, uPawn::kNetFlagLocal, nullptr, -1, 0);
 }
@@ -100,12 +95,12 @@ void uOmCoopJumpBroad::getReadyPoint(ZeVector3* outPos, ZeVector3* outAngles) co
 }
 
 f32 uOmCoopJumpBroad::getBoostZoneSize(const uPlayer& player) {
-  const sParameter::PLAYER_INFO_STRUCT* row = playerRecordOf(player);
+  const sParameter::PLAYER_INFO_STRUCT* row = coopobject::playerRecordOf(player);
   return row ? row->mBoostZoneSize : sParameter::PLAYER_INFO_STRUCT::kBoostZoneSizeDefault;
 }
 
 f32 uOmCoopJumpBroad::getJumpOffset(const uPlayer& player) {
-  const sParameter::PLAYER_INFO_STRUCT* row = playerRecordOf(player);
+  const sParameter::PLAYER_INFO_STRUCT* row = coopobject::playerRecordOf(player);
   return row ? row->mJumpOffset : sParameter::PLAYER_INFO_STRUCT::kJumpOffsetDefault;
 }
 
@@ -453,6 +448,13 @@ bool uOmCoopJumpBroad::cActPlJumpBase::placeJumper() {
   return true;
 }
 
+void uOmCoopJumpBroad::cActPlJumpBase::end() {
+  // The jump turned the player's damage reception off; the player takes
+  // damage again however the jump ends.
+  if (uPlayer* player = getPlayer()) player->setHitEnable(1, 1);
+  cActPlBase::end();
+}
+
 s32 uOmCoopJumpBroad::cActPlJumpBase::eventMove() {
   uPlayer* player = getPlayer();
   if (cActPlBase::eventMove() == kStateAborted) {
@@ -463,6 +465,10 @@ s32 uOmCoopJumpBroad::cActPlJumpBase::eventMove() {
     case 0:
       playJump();
       player->mMotion[0].mAttr = u16(player->mMotion[0].mAttr | kLayerHold);
+      // This half's paired motion is started and held: the player system
+      // lets both go once it counts both halves so (the next action clears
+      // the byte).
+      player->mbPairReady = 1;
       mStepNo = 1;
       break;
     case 1: {
@@ -498,7 +504,7 @@ void uOmCoopJumpBroad::cActPlJumpSecond::finishJump(uPlayer* player) {
 
 void uOmCoopJumpBroad::cActPlJumpSecond::end() {
   const bool both = getPlayer() && getJump();
-  cActPlBase::end();
+  cActPlJumpBase::end();
   if (both)
     if (sNoxCamera* camera = sNoxCamera::get()) camera->resetViewLayout();
 }
@@ -526,7 +532,7 @@ void uOmCoopJumpBroad::cActPlJump::end() {
   if (player) player->setScrAdjSleep(0, player->mPos);
   if (player && mbFadePushed) player->popViewFadeMode();
   mbFadePushed = 0;
-  cActPlBase::end();
+  cActPlJumpBase::end();
 }
 
 // ---- The two spots

@@ -119,6 +119,7 @@ public:
   public:
     static constexpr u32 kMotionJump = 0xF02, kLayerHold = 0x10;
     s32 eventMove() override;
+    void end() override;
     // Where and how both jumpers are put at the spot; false without one.
     bool placeJumper();
 

@@ -66,6 +66,8 @@
 #include "game/object/uOmCoin.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoopDoor.h"
+#include "game/object/uOmCoopGate.h"
+#include "game/object/uOmCoopJumpBroad.h"
 #include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmLadderV.h"
@@ -3392,6 +3394,138 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchOpensWhenPlayerAndPartnerPullBothLev
   EXPECT_TRUE(sw->getOmFlag()) << "the switch stays open";
   EXPECT_TRUE(players[0]->mbHitEnable && players[1]->mbHitEnable) << "the players take damage again";
   EXPECT_EQ(sw->mLeverPrompt[0][0], nullptr) << "the open switch offers no prompt";
+}
+
+// Stage 100's west yard: the co-op gate and the jump point, found after the
+// first play frame.
+template <class Kind>
+Kind* findPlacedOfKind() {
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n))
+      if (auto* k = unit->castTo<Kind>()) return k;
+  return nullptr;
+}
+
+// Stage 100's co-op gate: player 0 takes side 0's open prompt in front of
+// it and braces; the partner takes side 1's behind it, and two players on
+// opposite sides open nothing. The partner lets go, takes side 0's prompt
+// beside player 0, and the gate opens from side 0 and stays open, both
+// players back in their idle action and the walk mesh under it free.
+TEST_F(Greyward5Flow, StageOneHundredsCoopGateOpensWhenPlayerAndPartnerPushFromOneSide) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOm0893* gate = findPlacedOfKind<uOm0893>();
+  ASSERT_NE(gate, nullptr) << "no co-op gate placed";
+  EXPECT_EQ(gate->mPos, ZeVector3(-1400, 0, 0));
+  EXPECT_EQ(gate->mActionNo, uOmCoopGate::kActWait);
+  EXPECT_FALSE(gate->getOmFlag());
+  EXPECT_NE(gate->mpModel, nullptr) << "the gate has no model";
+  EXPECT_NE(gate->getPlayerMotionList(), nullptr) << "the gate has no player motions";
+  uPlayer* players[2] = {sPlayer::get()->getPlayer(0), sPlayer::get()->getPlayer(1)};
+  ASSERT_TRUE(players[0] && players[1]);
+  ASSERT_TRUE(players[1]->isComputerControlled()) << "a new game's partner is the computer's";
+  // Side 0 is in front (+z), its pushers facing -z; side 1 behind.
+  const auto standAt = [&](s32 slot, s32 side, f32 x) {
+    players[slot]->mPos = gate->mPos + ZeVector3(x, kFloorHeight, side == 0 ? 85.0f : -85.0f);
+    players[slot]->setAngleY(side == 0 ? cSub::kPi : 0.0f);
+  };
+  const auto take = [&](s32 slot, s32 side, f32 x) {
+    cActionButton* open = gate->mOpenPrompt[slot][side];
+    if (!open) return false;
+    if (!runUntil([&] { standAt(slot, side, x); return open->mActive != 0; }, 30)) return false;
+    open->execute(slot);
+    return runUntil([&] { return players[slot]->isEventActionOf(&cOmCoopGateAction_pl_act_ready::DTI); }, 10);
+  };
+  ASSERT_TRUE(take(0, 0, -60.0f)) << "player 0 does not take side 0";
+  EXPECT_TRUE(runUntil([&] { return gate->mActionNo == uOmCoopGate::kActReady && gate->mSignal; }, 120))
+      << "player 0 never braces";
+  ASSERT_TRUE(take(1, 1, 60.0f)) << "the partner does not take side 1";
+  for (u32 i = 0; i < 60; ++i) frame();
+  EXPECT_EQ(gate->mActionNo, uOmCoopGate::kActReady) << "opposite sides open the gate";
+  EXPECT_EQ(gate->countOnSide(0), 1);
+  EXPECT_EQ(gate->countOnSide(1), 1);
+  // The partner's release prompt, offered once it braces, lets it go.
+  const auto* ready = static_cast<const cOmCoopGateAction_pl_act_ready*>(players[1]->getRunningAction());
+  ASSERT_TRUE(ready && players[1]->isEventActionOf(&cOmCoopGateAction_pl_act_ready::DTI));
+  ASSERT_NE(ready->mpReleasePrompt, nullptr);
+  EXPECT_TRUE(runUntil([&] { return ready->mpReleasePrompt->mEnable != 0; }, 120));
+  ready->mpReleasePrompt->execute(1);
+  EXPECT_TRUE(runUntil([&] { return players[1]->mActionNo == 0; }, 30)) << "the partner stays at the gate";
+  EXPECT_EQ(gate->countOnSide(1), 0);
+  ASSERT_TRUE(take(1, 0, 60.0f)) << "the partner does not take side 0";
+  EXPECT_TRUE(runUntil([&] { return gate->mActionNo == uOmCoopGate::kActOpening; }, 120)) << "it never opens";
+  EXPECT_EQ(gate->getOpenSide(), 0);
+  EXPECT_EQ(gate->mOpenPrompt[0][0], nullptr) << "the opening gate still offers its prompts";
+  EXPECT_TRUE(runUntil([&] { return gate->getOmFlag(); }, 60 * 6)) << "it never ends open";
+  EXPECT_EQ(gate->mActionNo, uOmCoopGate::kActOpened);
+  EXPECT_TRUE(runUntil([&] { return players[0]->mActionNo == 0 && players[1]->mActionNo == 0; }, 60 * 4))
+      << "players stay at the gate: " << players[0]->mActionNo << " " << players[1]->mActionNo;
+  for (u32 i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(gate->mActionNo, uOmCoopGate::kActOpened) << "the gate stays open";
+}
+
+// Stage 100's two-player jump point: its take prompt is offered to player
+// 0 standing before the spot facing it; he takes it and braces at its ready
+// point. The partner, beside him, gets the jump prompt and answers it: slot
+// 0 boosts and slot 1 jumps, both end back in their idle action and the
+// spot offers its take prompt again.
+TEST_F(Greyward5Flow, StageOneHundredsJumpPointBoostsThePartnerOverIt) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOmf111* jump = findPlacedOfKind<uOmf111>();
+  ASSERT_NE(jump, nullptr) << "no jump point placed";
+  EXPECT_EQ(jump->mPos, ZeVector3(-1050, 0, 350));
+  ASSERT_NE(jump->mJumpZone, nullptr) << "no take zone from its record";
+  EXPECT_EQ(jump->mJumpZone->mFlags, uOmCoopJumpBroad::kZoneAngle);
+  EXPECT_EQ(jump->mActionNo, uOmCoopJumpBroad::kActWait);
+  EXPECT_NE(jump->getPlayerMotionList(0), nullptr) << "no player motions";
+  uPlayer* players[2] = {sPlayer::get()->getPlayer(0), sPlayer::get()->getPlayer(1)};
+  ASSERT_TRUE(players[0] && players[1]);
+  const auto* wait = static_cast<const uOmCoopJumpBroad::cActWait*>(jump->getRunningAction());
+  ASSERT_TRUE(wait && wait->mpTakePrompt) << "no take prompt";
+  cActionButton* takePrompt = wait->mpTakePrompt;
+  EXPECT_EQ(takePrompt->mMessage, uOmCoopJumpBroad::kCaptionBroad);
+  // Before the spot (it faces -z; its box lies on its -z side), facing it.
+  const auto standBefore = [&](s32 slot, f32 x) {
+    players[slot]->mPos = jump->mPos + ZeVector3(x, kFloorHeight, -70.0f);
+    players[slot]->setAngleY(0.0f);
+  };
+  for (u32 i = 0; i < 3; ++i) {
+    standBefore(0, 0.0f);
+    players[1]->mPos = jump->mPos + ZeVector3(300, kFloorHeight, 0);
+    frame();
+  }
+  ASSERT_TRUE(runUntil([&] { standBefore(0, 0.0f); return takePrompt->mActive != 0; }, 30))
+      << "the take prompt is not offered before the spot";
+  takePrompt->execute(0);
+  ASSERT_TRUE(runUntil([&] { return players[0]->isEventActionOf(&uOmCoopJumpBroad::cActPlJumpReady::DTI); }, 10))
+      << "player 0 does not take the spot";
+  EXPECT_EQ(jump->mActionNo, uOmCoopJumpBroad::kActWaitJumpReady);
+  ZeVector3 readyPos, readyAngles;
+  jump->getReadyPoint(&readyPos, &readyAngles);
+  EXPECT_TRUE(runUntil([&] { return (players[0]->mPos - readyPos).length() < 1.0f; }, 30))
+      << "player 0 never stands at the ready point";
+  const auto* ready = static_cast<const uOmCoopJumpBroad::cActPlJumpReady*>(players[0]->getRunningAction());
+  ASSERT_NE(ready, nullptr);
+  cActionButton* jumpPrompt = ready->mpJumpPrompt[1];
+  ASSERT_NE(jumpPrompt, nullptr) << "the partner gets no jump prompt";
+  EXPECT_EQ(ready->mpJumpPrompt[0], nullptr) << "a jump prompt for the bracing player";
+  EXPECT_TRUE(runUntil([&] {
+    players[1]->mPos = players[0]->mPos + ZeVector3(60, 0, 0);
+    return jumpPrompt->mActive != 0;
+  }, 30)) << "the partner's jump prompt is not offered beside him";
+  jumpPrompt->execute(1);
+  EXPECT_TRUE(runUntil([&] { return players[0]->isEventActionOf(&uOmCoopJumpBroad::cActPlJumpSecond::DTI); }, 10))
+      << "slot 0 does not boost";
+  EXPECT_TRUE(players[1]->isEventActionOf(&uOmCoopJumpBroad::cActPlJump::DTI)) << "slot 1 does not jump";
+  EXPECT_TRUE(runUntil([&] { return players[0]->mActionNo == 0 && players[1]->mActionNo == 0; }, 60 * 4))
+      << "the jump never ends: " << players[0]->mActionNo << " " << players[1]->mActionNo;
+  EXPECT_TRUE(runUntil([&] { return players[0]->mbHitEnable && players[1]->mbHitEnable; }, 5))
+      << "the players take no damage after the jump";
+  EXPECT_TRUE(runUntil([&] { return jump->mActionNo == uOmCoopJumpBroad::kActWait; }, 10));
+  const auto* again = static_cast<const uOmCoopJumpBroad::cActWait*>(jump->getRunningAction());
+  EXPECT_TRUE(again && again->mpTakePrompt) << "no take prompt after the jump";
 }
 
 // The coin held on player 0's aim line 250 out: one shot by the mouse kills

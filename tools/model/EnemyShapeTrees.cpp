@@ -21,15 +21,17 @@ struct Sphere {
   s8 mType;
   s16 mJoint;
   f32 mRadius;
+  s16 mJoint1 = -1;  // set: a capsule from mJoint to this joint
 };
 
 std::vector<ShapeNode> nodes(const std::vector<Sphere>& spheres, f32 scale, f32 weight) {
   std::vector<ShapeNode> out;
   for (const Sphere& sphere : spheres) {
     ShapeNode& node = out.emplace_back();
-    node.mShape = 0;  // a sphere about the joint
+    node.mShape = sphere.mJoint1 < 0 ? 0 : 1;  // a sphere about the joint, or a capsule between two
     node.mType = sphere.mType;
-    node.mJnt0 = node.mJnt1 = sphere.mJoint;
+    node.mJnt0 = sphere.mJoint;
+    node.mJnt1 = sphere.mJoint1 < 0 ? sphere.mJoint : sphere.mJoint1;
     node.mRadius = sphere.mRadius * scale;
     node.mWeight = weight;
   }
@@ -63,6 +65,11 @@ const std::vector<Sphere> kCoopDoorObjAdj = {{0, 1, 60.0f}};
 // two-lever switch's about its cabinet (the switch lets it push no unit;
 // its shapes are for the stage collision): one sphere on the root joint.
 const std::vector<Sphere> kRootObjAdj = {{0, 0, 60.0f}};
+// The co-op gate: a damage and a push-out capsule along the closed leaves'
+// foot from hinge to hinge (joints 1 and 2), the push-out one the strip the
+// closed gate marks on the walk mesh.
+const std::vector<Sphere> kCoopGateHit = {{kDamage, 1, 40.0f, 2}};
+const std::vector<Sphere> kCoopGateObjAdj = {{0, 1, 40.0f, 2}};
 
 struct Row {
   const char* mPath;
@@ -85,6 +92,7 @@ const Row kRows[] = {
     {"pawn\\om\\om08fa\\soft\\om08fa", false, &kCoinHit, 1.0f},
     {"pawn\\om\\om089f\\soft\\om089f", false, &kLidHit, 1.0f},
     {"pawn\\om\\om1000\\soft\\om1000", false, &kCoopDoorHit, 1.0f},
+    {"pawn\\om\\om0893\\soft\\om0893", false, &kCoopGateHit, 1.0f},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},
@@ -98,6 +106,7 @@ const Row kRows[] = {
     {"pawn\\om\\om1000\\soft\\om1000", true, &kCoopDoorObjAdj, 1.0f},
     {"pawn\\om\\om0003\\soft\\om0003", true, &kRootObjAdj, 1.0f},
     {"pawn\\om\\om0939\\soft\\om0939", true, &kRootObjAdj, 1.0f},
+    {"pawn\\om\\om0893\\soft\\om0893", true, &kCoopGateObjAdj, 1.0f},
 };
 }  // namespace
 

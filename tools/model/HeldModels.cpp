@@ -376,6 +376,38 @@ modelWriter::Model coopDoor() {
   return m;
 }
 
+modelWriter::Model coopGate() {
+  const f32 hw = kCoopGateLeafWidth, h = kCoopGateHeight, d = kCoopGateLeafDepth / 2;
+  const std::vector<figureBuild::SkeletonJoint> joints = {
+      {kCoopGateRootJoint, 255, {0, 0, 0}}, {kCoopGateLeftJoint, 0, {-hw, 0, 0}}, {kCoopGateRightJoint, 0, {hw, 0, 0}}};
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // Two stone-grey posts outside the hinges and a sill between them, on the
+  // root; each leaf is iron-bound planking with a steel stile and a ring
+  // pull on both faces by its meeting edge, on its hinge joint.
+  Mesh frame = join({{artMesh::box({-hw - 15, h / 2 + 10, 0}, {15, h / 2 + 10, kCoopGateHalfDepth}), kGunmetal},
+                     {artMesh::box({hw + 15, h / 2 + 10, 0}, {15, h / 2 + 10, kCoopGateHalfDepth}), kGunmetal},
+                     {artMesh::box({0, 1, 0}, {hw, 1, kCoopGateHalfDepth}), kBlack}});
+  artMesh::bindTo(&frame, kCoopGateRootJoint);
+  std::vector<Mesh> leaves;
+  for (const f32 side : {-1.0f, 1.0f}) {
+    const f32 mid = side * hw / 2, edge = side * 4;
+    Mesh leaf = join({{artMesh::box({mid, h / 2 + 2, 0}, {hw / 2 - 1, h / 2 - 2, d}), kWood},
+                      {artMesh::box({mid, 30, 0}, {hw / 2 - 1, 6, d + 1}), kGunmetal},
+                      {artMesh::box({mid, h / 2, 0}, {hw / 2 - 1, 6, d + 1}), kGunmetal},
+                      {artMesh::box({mid, h - 26, 0}, {hw / 2 - 1, 6, d + 1}), kGunmetal},
+                      {artMesh::box({edge, h / 2 + 2, 0}, {4, h / 2 - 2, d + 1.5f}), kBlack},
+                      {artMesh::box({mid, h / 2 + 2, 0}, {5, h / 2 - 28, d + 1}), kSteel},
+                      {artMesh::cylinder({edge + side * 14, 120, d + 1}, {edge + side * 14, 120, d + 5}, 6, 6, kSeg), kBrass},
+                      {artMesh::cylinder({edge + side * 14, 120, -d - 1}, {edge + side * 14, 120, -d - 5}, 6, 6, kSeg), kBrass}});
+    artMesh::bindTo(&leaf, side < 0 ? kCoopGateLeftJoint : kCoopGateRightJoint);
+    leaves.push_back(leaf);
+  }
+  artMesh::append(&frame, leaves[0]);
+  artMesh::append(&frame, leaves[1]);
+  figureBuild::layOut(&m, {frame});
+  return m;
+}
+
 modelWriter::Model cartridge(u32 variation) {
   modelWriter::Model m;
   m.textures = {kSwatchTexture};

@@ -54,6 +54,14 @@ modelWriter::Model lid();
 constexpr u8 kCoopDoorRootJoint = 0, kCoopDoorLeafJoint = 1;
 constexpr f32 kCoopDoorWidth = 130.0f, kCoopDoorHeight = 230.0f, kCoopDoorDepth = 10.0f;
 modelWriter::Model coopDoor();
+// The co-op gate: two leaves 180 wide, 250 high and 12 deep meeting at the
+// origin, each hung on its hinge joint at its outer foot (left 1 at
+// x = -180, right 2 at x = 180), which the opening turns about y; posts 70
+// deep stand outside the hinges on the root.
+constexpr u8 kCoopGateRootJoint = 0, kCoopGateLeftJoint = 1, kCoopGateRightJoint = 2;
+constexpr f32 kCoopGateLeafWidth = 180.0f, kCoopGateHeight = 250.0f, kCoopGateLeafDepth = 12.0f,
+              kCoopGateHalfDepth = 35.0f;
+modelWriter::Model coopGate();
 // The two-lever switch: a steel cabinet 200 wide, 120 high and 40 deep
 // whose front faces +z, the levers' mounts on its front at joints 6 (left,
 // -x) and 8 (right), a signal arm on joint 1 on its top that the opening

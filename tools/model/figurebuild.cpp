@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   ok = ok && writeResource(root, "pawn\\om\\om08fa\\model\\om08fa", "mod", modelWriter::build(heldModels::coin())) &&
        writeResource(root, "pawn\\om\\om089f\\model\\om089F", "mod", modelWriter::build(heldModels::lid())) &&
        writeResource(root, "pawn\\om\\om1010\\model\\om1010", "mod", modelWriter::build(heldModels::coopDoor())) &&
+       writeResource(root, "pawn\\om\\om0893\\model\\om0893", "mod", modelWriter::build(heldModels::coopGate())) &&
        writeResource(root, "pawn\\om\\om0939\\model\\om0939", "mod", modelWriter::build(heldModels::coopSwitch())) &&
        writeResource(root, "pawn\\om\\om093e\\model\\om093E", "mod",
                      modelWriter::build(heldModels::coopSwitchLever(false))) &&

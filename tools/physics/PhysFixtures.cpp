@@ -142,6 +142,17 @@ cHkxPackfile coopDoorLeaf() {
   return file;
 }
 
+cHkxPackfile coopGateLeaves() {
+  cHkxPackfile file;
+  const f32 half[3] = {0.9f, 1.25f, 0.06f};
+  const u32 slab = addBox(file, half[0], half[1], half[2]);
+  const f32 left[3] = {-0.9f, 1.25f, 0}, right[3] = {0.9f, 1.25f, 0};
+  addBody(file, "leaf_1", slab, 300.0f, left, 7, half);
+  addBody(file, "leaf_2", slab, 300.0f, right, 7, half);
+  closeSystem(file);
+  return file;
+}
+
 cHkxPackfile statics(const rCollision& mesh) {
   cHkxPackfile file;
   constexpr f32 kToMetres = 0.01f;

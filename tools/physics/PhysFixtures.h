@@ -18,6 +18,8 @@ cHkxPackfile door();
 // The co-op door's leaf: one box 130 x 230 x 10 beside its hinge at the
 // origin, on joint 1 (the leaf's joint); the door makes it fixed.
 cHkxPackfile coopDoorLeaf();
+// The co-op gate's two leaves (bodies on joints 1 and 2), fixed.
+cHkxPackfile coopGateLeaves();
 // One fixed body per part of a loaded stage collision mesh ("SBC1"), each a
 // mesh shape of the part's triangles in metres (the mesh is in centimetres),
 // named "static_<part>", in one system. Parts stay where their own space puts them.

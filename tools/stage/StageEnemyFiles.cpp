@@ -22,6 +22,8 @@
 #include "game/object/uOmCartridge.h"
 #include "game/object/uOmCoin.h"
 #include "game/object/uOmCoopDoor.h"
+#include "game/object/uOmCoopGate.h"
+#include "game/object/uOmCoopJumpBroad.h"
 #include "game/object/uOmCoopSwitch.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/rHkRBInfoList.h"
@@ -44,6 +46,7 @@
 #include "tools/physics/PhysFixtures.h"
 #include "tools/model/CharacterTables.h"
 #include "tools/model/FigureBuilder.h"
+#include "tools/model/HeldModels.h"
 #include "tools/model/HumanoidMotions.h"
 #include "tools/model/MotionBuilder.h"
 #include "tools/model/PlayerSetBuilder.h"
@@ -316,6 +319,60 @@ std::vector<u8> coopSwitchPlayerMotionList() {
   return motionWriter::buildLmt({stand, stand, stand, stand});
 }
 
+// A player motion of `frames` frames that runs out once, standing.
+motionWriter::Motion standingRun(u32 frames) {
+  motionBuild::Clip c;
+  c.frames = frames;
+  c.loop = false;
+  c.poses = {{0.0f, {}}, {f32(frames - 1), {}}};
+  return motionBuild::build(c);
+}
+
+// The co-op gate's motions: 0 shut; 1 and 2 (by the bracing player's
+// build) the leaves giving a hand's breadth under the first push; 3 and 5
+// the opening from side 1 and side 0, both leaves swinging away from the
+// pushers over 90 frames; 4 and 6 lying open that way.
+std::vector<u8> coopGateMotionList() {
+  constexpr f32 kOpen = 1.4f, kGive = 0.05f;
+  auto pose = [](f32 frame, f32 left) {
+    return motionBuild::KeyPose{frame, {{heldModels::kCoopGateLeftJoint, 0, left, 0},
+                                        {heldModels::kCoopGateRightJoint, 0, -left, 0}}};
+  };
+  auto clip = [&](u32 frames, f32 from, f32 to) {
+    motionBuild::Clip c;
+    c.frames = frames;
+    c.loop = false;
+    c.poses = {pose(0.0f, from), pose(f32(frames - 1), to)};
+    return motionBuild::build(c);
+  };
+  // Side 0 pushes from +z: the left leaf's free end goes to -z as it turns
+  // by a positive angle about y.
+  const motionWriter::Motion shut = clip(2, 0.0f, 0.0f), give = clip(40, 0.0f, kGive);
+  return motionWriter::buildLmt({shut, give, give, clip(90, 0.0f, -kOpen), clip(2, -kOpen, -kOpen),
+                                 clip(90, 0.0f, kOpen), clip(2, kOpen, kOpen)});
+}
+
+// The players' gate motions (0xf00 the walk-up, 0xf01 the braced stance,
+// 0xf02 the push through), the same 20 on for the second build: the walk-up
+// and the push run out, the stance holds; all stand.
+std::vector<u8> coopGatePlayerMotionList() {
+  const motionWriter::Motion stand = playerBuild::footStand();
+  std::vector<std::optional<motionWriter::Motion>> list(23);
+  for (u32 base : {0u, 20u}) {
+    list[base] = standingRun(20);
+    list[base + 1] = stand;
+    list[base + 2] = standingRun(90);
+  }
+  return motionWriter::buildLmt(list);
+}
+
+// The jump point's player motions for either build (0xf00 the step to the
+// spot, 0xf01 the braced wait, 0xf02 the boost or the jump, held at its
+// start until both are in it): all stand.
+std::vector<u8> coopJumpPlayerMotionList() {
+  return motionWriter::buildLmt({standingRun(20), playerBuild::footStand(), standingRun(60)});
+}
+
 // The cartridge case's montage: a record per variation.
 std::vector<u8> cartridgeMontageFile() {
   montageWriter::Montage montage;
@@ -373,9 +430,16 @@ bool writePlacedModelResourceFiles(const std::string& root) {
   uOm0939 coopSwitch;
   const UnitFileBuilders switchFiles{
       [](u32 listNo) { return listNo == 0 ? coopSwitchMotionList() : coopSwitchPlayerMotionList(); }, {}};
+  uOm0893 gate;
+  const UnitFileBuilders gateFiles{
+      [](u32 listNo) { return listNo == 0 ? coopGateMotionList() : coopGatePlayerMotionList(); },
+      [] { return physfixtures::coopGateLeaves().write(); }};
+  uOmf111 jump;
+  const UnitFileBuilders jumpFiles{[](u32) { return coopJumpPlayerMotionList(); }, {}};
   return writeRowFiles(root, coin) && writeRowFiles(root, lid, lidFiles) && writeRowFiles(root, cartridge) &&
          writeRowFiles(root, door, doorFiles) && writeRowFiles(root, crate, crateFiles) &&
-         writeRowFiles(root, coopSwitch, switchFiles);
+         writeRowFiles(root, coopSwitch, switchFiles) && writeRowFiles(root, gate, gateFiles) &&
+         writeRowFiles(root, jump, jumpFiles);
 }
 
 }  // namespace stagetool

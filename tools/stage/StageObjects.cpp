@@ -1,6 +1,7 @@
 // Stage 100's ladder, crouch and wall-stick records.
 #include "tools/stage/StageObjects.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "game/flow/script/resource/rLayout.h"
@@ -36,7 +37,8 @@ std::unique_ptr<rLayout> stageObjectList() {
 }
 
 void addPlacedModels(rLayout* objects) {
-  static const char* const kNames[] = {"coin00", "lid00", "coopArea00", "coopDoor00", "crate00", "coopSwitch00"};
+  static const char* const kNames[] = {"coin00", "lid00", "coopArea00", "coopDoor00", "crate00", "coopSwitch00",
+                                      "coopGate00", "coopJump00"};
   u32 n = 0;
   for (const StageObjectRow& row : kPlacedModelRows) {
     const ZeVector3 pos(row.mPos[0], row.mPos[1], row.mPos[2]);
@@ -52,6 +54,17 @@ void addPlacedModels(rLayout* objects) {
         box->mHeight = kCoopAreaHeight;
       }
       record = area;
+    } else if (row.mClass == std::string_view("uOmf111")) {
+      auto* jump = new cSetInfoOmCoopJumpBroad;
+      jump->setAngle(ZeVector3(0.0f, row.mYaw, 0.0f));
+      // The box's facing window is a stage direction: the record's default
+      // (facing -z, at the spot of a spot turned 0) turned with the spot.
+      constexpr f32 kTwoPi = 6.28318531f;
+      if (AHShapeBoxRotate* box = jump->getBox()) {
+        const f32 facing = std::fmod(box->CheckAngle + row.mYaw, kTwoPi);
+        box->CheckAngle = facing < 0.0f ? facing + kTwoPi : facing;
+      }
+      record = jump;
     } else {
       record = new cSetInfoCoord;
       record->setAngle(ZeVector3(0.0f, row.mYaw, 0.0f));

@@ -33,7 +33,9 @@ std::unique_ptr<rLayout> stageObjectList();
 // quarter) and the co-op area behind the start, a box 300 wide, 200 high and
 // 300 deep on the ground; then the co-op door, its leaf hinged at its place,
 // the wooden crate that a shot breaks into its pieces, and the two-lever
-// switch before the walkway (StageSwitch.h).
+// switch before the walkway (StageSwitch.h); in the west yard the co-op
+// gate, two leaves between posts, and the two-player jump point (no model:
+// its take zone is its record's default box, before the spot, turned with it).
 constexpr StageObjectRow kPlacedModelRows[] = {
     {"uOm08fa", {0.0f, 120.0f, 400.0f}, 0.0f},
     {"uOm089F", {-150.0f, 0.0f, 150.0f}, 1.57079633f},
@@ -41,6 +43,8 @@ constexpr StageObjectRow kPlacedModelRows[] = {
     {"uOm1010", {300.0f, 0.0f, -350.0f}, 0.0f},  // the co-op door, kicked open together
     {"uOm0823", {-450.0f, 0.0f, 300.0f}, 0.0f},  // the breakable crate, left of the start
     {"uOm0939", {500.0f, 0.0f, 600.0f}, 0.0f},   // the two-lever switch, its front to +z
+    {"uOm0893", {-1400.0f, 0.0f, 0.0f}, 0.0f},   // the co-op gate across the west yard, pushed from +z or -z
+    {"uOmf111", {-1050.0f, 0.0f, 350.0f}, 3.14159265f},  // the two-player broad jump, the jump toward -z
 };
 constexpr f32 kCoopAreaHalfWidth = 150.0f, kCoopAreaHeight = 200.0f, kCoopAreaHalfDepth = 150.0f;
 void addPlacedModels(rLayout* objects);

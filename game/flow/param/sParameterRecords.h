@@ -184,6 +184,14 @@ public:
   static constexpr f32 kBoostZoneSizeDefault = 120.0f, kJumpOffsetDefault = 100.0f;
   f32 mBoostZoneSize = kBoostZoneSizeDefault;
   f32 mJumpOffset = kJumpOffsetDefault;
+  // The two-player objects' zones before a player: a door's side zones and
+  // a gate's push zones, each its depth out from the object and the half
+  // width of the window (degrees) the player must face the object within.
+  static constexpr f32 kCoopZoneDepthDefault = 100.0f, kCoopZoneAngleDefault = 45.0f;
+  f32 mSideZoneDepth = kCoopZoneDepthDefault;
+  f32 mSideZoneAngle = kCoopZoneAngleDefault;
+  f32 mPushZoneDepth = kCoopZoneDepthDefault;
+  f32 mPushZoneAngle = kCoopZoneAngleDefault;
 };
 
 // One melee attack of a player.

@@ -495,14 +495,17 @@ TEST_F(CoopJump, OneBracesTheOtherJumpsAndSlotZeroAlwaysBoosts) {
   EXPECT_FLOAT_EQ(b->mActionTarget.mYaw, 0.25f) << "both anchored with player 0's yaw";
   EXPECT_NEAR(std::hypot(a->mPos.x, a->mPos.z), 100.0f, 1e-3f) << "the booster stands the jump offset out";
   EXPECT_TRUE(a->mStatus2 & 0x1);
-  // The jump holds until the player system's state comes up.
+  // The jump holds until the player system's state comes up: both halves
+  // mark their paired motion held, which the player system counts.
   frames(mpJump.get(), 3);
   EXPECT_TRUE(runs(0, uOmCoopJumpBroad::cActPlJumpSecond::DTI));
   EXPECT_TRUE(a->mMotion[0].mAttr & uOmCoopJumpBroad::cActPlJumpBase::kLayerHold);
-  sPlayer::get()->mbCoopReady = true;
+  EXPECT_TRUE(a->mbPairReady && b->mbPairReady) << "a jumping half does not mark its held motion";
+  EXPECT_TRUE(sPlayer::get()->updateCoopReady(2));
   frames(mpJump.get(), 3);
   EXPECT_EQ(a->mActionNo, 0);
   EXPECT_EQ(b->mActionNo, 0);
+  EXPECT_TRUE(a->mbHitEnable && b->mbHitEnable) << "a jumper stays out of reach of damage";
   EXPECT_EQ(mpJump->mActionNo, uOmCoopJumpBroad::kActWait);
   EXPECT_NE(findPrompt(33, 4), nullptr) << "the take prompt again";
 }

@@ -1,7 +1,8 @@
 // The enemies' shape trees as the stage tool writes them: every file loads
 // through its resource class where the resource manager looks, a hit tree
 // has damage and attack spheres about its body's joints, a push-out tree
-// spheres of weight 100, and the large humanoid's are half as large again.
+// spheres of weight 100, and the large humanoid's are half as large again;
+// the co-op gate's are capsules from hinge to hinge (joints 1 and 2).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,6 +31,19 @@ bool loadShapeFile(cResource& resource, const std::string& file) {
   return !bytes.empty() && resource.load(&stream);
 }
 
+// A sphere about one joint; the gate's shapes are capsules across its
+// leaves' hinges.
+void expectSphereOrGateCapsule(const std::string& path, s32 shape, s32 joint0, s32 joint1) {
+  if (path == "pawn\\om\\om0893\\soft\\om0893") {
+    EXPECT_EQ(shape, 1);
+    EXPECT_EQ(joint0, 1);
+    EXPECT_EQ(joint1, 2);
+  } else {
+    EXPECT_EQ(shape, 0);
+    EXPECT_EQ(joint0, joint1);
+  }
+}
+
 TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
   const fs::path root = fs::temp_directory_path() / ("gw_enemyshapes_" + std::to_string(std::random_device()()));
   ASSERT_TRUE(stagetool::writeEnemyShapeTrees(root.string()));
@@ -43,8 +57,7 @@ TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
       for (u32 n = 0; n < tree.getNodeNum(); ++n) {
         const auto* node = tree.getNode(n)->castTo<rObjAdj::Node>();
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->mShape, 0);
-        EXPECT_EQ(node->mJnt0, node->mJnt1);
+        expectSphereOrGateCapsule(shapes.mPath, node->mShape, node->mJnt0, node->mJnt1);
         EXPECT_EQ(node->mWeight, 100.0f);
       }
       continue;
@@ -55,7 +68,7 @@ TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
     for (u32 n = 0; n < tree.getNodeNum(); ++n) {
       const auto* node = tree.getNode(n)->castTo<rHit::Node>();
       ASSERT_NE(node, nullptr);
-      EXPECT_EQ(node->mShape, 0);
+      expectSphereOrGateCapsule(shapes.mPath, node->mShape, node->mJnt0, node->mJnt1);
       EXPECT_GT(node->mRadius, 0.0f);
       damage += node->mType == 1;
       attack += node->mType == 0;

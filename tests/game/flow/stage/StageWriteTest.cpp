@@ -246,11 +246,13 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
     }
   }
   // After the door: the coin, the lid, the co-op area, the co-op door, the
-  // crate and the two-lever switch, the area's box 300 x 200 x 300 on the
-  // ground at its place.
+  // crate, the two-lever switch, the co-op gate and the jump point, the
+  // area's box 300 x 200 x 300 on the ground at its place, the jump point's
+  // box at its place turned with it.
   const rLayout* objectList = find(stagetool::kLayoutObjects)->castTo<rLayout>();
   const ZeDTI* const placedRecords[] = {&cSetInfoCoord::DTI, &cSetInfoCoord::DTI, &cSetInfoOmArea::DTI,
-                                        &cSetInfoCoord::DTI, &cSetInfoCoord::DTI, &cSetInfoCoord::DTI};
+                                        &cSetInfoCoord::DTI, &cSetInfoCoord::DTI, &cSetInfoCoord::DTI,
+                                        &cSetInfoCoord::DTI, &cSetInfoOmCoopJumpBroad::DTI};
   static_assert(std::size(placedRecords) == std::size(stagetool::kPlacedModelRows));
   for (u32 n = 0; n < std::size(stagetool::kPlacedModelRows); ++n) {
     const stagetool::StageObjectRow& row = stagetool::kPlacedModelRows[n];
@@ -271,6 +273,12 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
       EXPECT_EQ(box->mHeight, 200.0f);
     } else {
       EXPECT_FLOAT_EQ(coord->mAngle.y, row.mYaw) << n;
+    }
+    if (const cSetInfoOmCoopJumpBroad* jump = entry->mpInfo->castTo<cSetInfoOmCoopJumpBroad>()) {
+      const AHShapeBoxRotate* box = jump->getBox();
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->getPos(), coord->mPosition);
+      EXPECT_FLOAT_EQ(box->getAngle().y, row.mYaw);
     }
   }
   const rLayout* items = find(stagetool::kLayoutItems)->castTo<rLayout>();
