@@ -73,6 +73,8 @@ std::string parentOf(std::string_view name) {
   if (name == "SysRoot") return "";
   if (name == "null") return "SysRoot";
   if (name == "1p_null" || name == "2p_null") return "null";
+  // The vehicle HUD's icons hang beside the gauge's anchor, not under it.
+  if (vehicleIconOf(name) >= 0) return "null";
   // The pick-up displays hang under their anchors: items 1-9, 20, 21 under
   // the side-0 anchors, 10-19 and 22 under the side-1 ones.
   if (const s32 item = pickUpItemOf(name); item >= 0) {
@@ -127,8 +129,9 @@ Place placeOf(std::string_view name) {
       {"count03", {0, 0}}, {"comma02", {15, 0}}, {"count04", {30, 0}}, {"count05", {48, 0}},
       {"aim", {0, 0}}};
   if (auto it = kPlaces.find(name); it != kPlaces.end()) return it->second;
-  // The vehicle HUD's icon stands where the cockpit's first icon copy does.
-  if (vehicleIconOf(name) >= 0) return {150, -4};
+  // The vehicle HUD's icon stands where the cockpit's first icon copy does,
+  // right of the gauge's anchor ("1p_null" at (97, 185) under "null").
+  if (vehicleIconOf(name) >= 0) return {97 + 150, 185 - 4};
   // The pick-up display: its panel, the icon on the left, the count's
   // places from the right (ones at item 20).
   if (const s32 item = pickUpItemOf(name); item >= 0) {

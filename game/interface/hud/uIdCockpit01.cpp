@@ -10,7 +10,6 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
-#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/param/sParameter.h"
 #include "game/interface/base/cLayoutSprite.h"
@@ -27,7 +26,6 @@
 #include "game/view/sound/sNoxSound.h"
 #include "render/device/sRender.h"
 #include "render/prim/sPrim.h"
-#include "resource/sResource.h"
 
 ZE_DTI_DEFINE(uIdCockpit01, cUnit, 0, 0)
 ZE_DTI_DEFINE(uIdCockpit01::Plug, ZeObject, 0, 0)
@@ -248,30 +246,19 @@ void uIdCockpit01::loadLayout() {
   if (!layouts) return;
   layouts->releaseSlot(mLayoutSlot);
   releaseNodes();
-  sInfoMan* info = sInfoMan::get();
-  sResource* resources = sResource::get();
-  const char* path = info ? info->makeLanguagePath(uIdCockpit00::kLayoutPath) : uIdCockpit00::kLayoutPath;
-  // A missing layout is no error: the HUD then shows nothing.
-  cResource* found = resources && path ? resources->getPresentResource(&rLayoutSpr::DTI, path) : nullptr;
+  cResource* found = cockpit::findHudLayout(uIdCockpit00::kLayoutPath);
   if (!found) return;
   if (auto* resource = found->castTo<rLayoutSpr>()) bindLayout(resource);
   found->release();
 }
 
 void uIdCockpit01::bindLayout(rLayoutSpr* resource) {
-  sLayoutSpr* layouts = sLayoutSpr::get();
-  if (!layouts || !resource) return;
+  if (!sLayoutSpr::get() || !resource) return;
   releaseNodes();
-  layouts->bindSlot(resource, mLayoutSlot, nullptr);
-  layouts->setSlotPause(true, mLayoutSlot);
-  layouts->setSlotStop(true, mLayoutSlot);
-  cLayoutSprite* layout = layouts->getSlotLayout(mLayoutSlot);
-  cSprite* root = layout ? layout->findSysRoot() : nullptr;
-  if (!root) return;
-  root->setPri(kRootPri);
-  layout->calcWorldPriColors();
+  cLayoutSprite* layout = cockpit::bindHudLayout(resource, mLayoutSlot, kRootPri);
+  if (!layout) return;
   mpLayout = layout;
-  mpNode[0] = root;
+  mpNode[0] = layout->findSysRoot();
   for (s32 n = 1; n < kNodeNum; ++n)
     if (kNames[n]) mpNode[n] = layout->findSprite(ZeString(kNames[n]));
   hideLayout();
@@ -293,7 +280,9 @@ bool uIdCockpit01::checkLayout() {
 }
 
 // Every sprite of the slot's layout, not only the table's: the cockpit's
-// other nodes must not show in the vehicle's slot.
+// other nodes must not show in the vehicle's slot. Done when the layout is
+// bound; each frame then hides the nodes shown since, which is the same, as
+// nothing but the table's operations shows a sprite of this paused slot.
 void uIdCockpit01::hideLayout() {
   nodes().hideShown();
   if (!mpLayout) return;
@@ -324,7 +313,7 @@ bool uIdCockpit01::isLayoutChanged() {
 void uIdCockpit01::move() {
   checkLayout();
   if (isLayoutChanged()) mRelayout = 1;
-  hideLayout();
+  nodes().hideShown();
   mShown = isShown();
   if (!isPlaying() || !mShown) return;
   const sNoxCamera* camera = sNoxCamera::get();
