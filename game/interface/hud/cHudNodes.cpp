@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/interface/base/cLayoutSprite.h"
 #include "game/interface/base/cSprite.h"
+#include "game/interface/base/sLayoutSpr.h"
 
 namespace cockpit {
 
@@ -176,6 +178,17 @@ void stepPanel(const PanelMachine& m, bool needed, f32 delta, f32 deltaSec) {
       m.mStep = kStepReset;
       break;
   }
+}
+
+void hideAllSprites(cLayoutSprite* layout) {
+  if (!layout) return;
+  for (u32 i = 0, n = layout->getSpriteNum(); i < n; ++i)
+    if (cSprite* s = layout->getSprite(s32(i))) s->mIsDisp = false;
+}
+
+bool isSlotLayout(s32 slot, const cLayoutSprite* layout) {
+  const sLayoutSpr* layouts = sLayoutSpr::get();
+  return layout && layouts && layouts->getSlotLayout(slot) == layout;
 }
 
 u32 lerpRgb(u32 a, u32 b, f32 r) {

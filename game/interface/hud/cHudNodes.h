@@ -5,6 +5,7 @@
 
 #include "core/ZeTypes.h"
 
+class cLayoutSprite;
 class cSprite;
 
 namespace cockpit {
@@ -64,6 +65,11 @@ struct PanelMachine {
 };
 // One frame of it: delta in frames, deltaSec in seconds.
 void stepPanel(const PanelMachine& m, bool needed, f32 delta, f32 deltaSec);
+
+// Hides every sprite of a layout (those outside a HUD's table too).
+void hideAllSprites(cLayoutSprite* layout);
+// The slot still holds the layout a HUD's table was made from.
+bool isSlotLayout(s32 slot, const cLayoutSprite* layout);
 
 // Each of red, green and blue from the first to the second colour by r.
 u32 lerpRgb(u32 a, u32 b, f32 r);

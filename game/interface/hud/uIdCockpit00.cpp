@@ -15,6 +15,7 @@
 #include "game/interface/base/cLayoutSprite.h"
 #include "game/interface/base/rLayoutSpr.h"
 #include "game/interface/base/sLayoutSpr.h"
+#include "game/interface/hud/cHudNodes.h"
 #include "game/interface/hud/uIdCockpit00Frame.h"
 #include "game/interface/hud/uIdCockpit00Nodes.h"
 #include "game/pawn/player/uPlayer.h"
@@ -304,8 +305,7 @@ void uIdCockpit00::bindLayout(rLayoutSpr* resource) {
 void uIdCockpit00::bindNodes(cLayoutSprite* layout) {
   // The layout's sprites outside the table (the vehicle HUD's own icons in
   // the shared layout) never show in this slot.
-  for (u32 i = 0, n = layout->getSpriteNum(); i < n; ++i)
-    if (cSprite* s = layout->getSprite(s32(i))) s->mIsDisp = false;
+  cockpit::hideAllSprites(layout);
   mpNode[0] = layout->findSysRoot();
   for (s32 n = 1; n < kNodeNum; ++n)
     if (const char* name = cockpit::kNodeNames[n]) mpNode[n] = layout->findSprite(ZeString(name));
@@ -342,8 +342,7 @@ void uIdCockpit00::releaseNodes() {
 // dropped (the slot was released or bound again elsewhere).
 bool uIdCockpit00::checkLayout() {
   if (!mpLayout) return false;
-  const sLayoutSpr* layouts = sLayoutSpr::get();
-  if (layouts && layouts->getSlotLayout(mLayoutSlot) == mpLayout) return true;
+  if (cockpit::isSlotLayout(mLayoutSlot, mpLayout)) return true;
   releaseNodes();
   return false;
 }

@@ -273,8 +273,7 @@ void uIdCockpit01::releaseNodes() {
 
 bool uIdCockpit01::checkLayout() {
   if (!mpLayout) return false;
-  const sLayoutSpr* layouts = sLayoutSpr::get();
-  if (layouts && layouts->getSlotLayout(mLayoutSlot) == mpLayout) return true;
+  if (cockpit::isSlotLayout(mLayoutSlot, mpLayout)) return true;
   releaseNodes();
   return false;
 }
@@ -285,9 +284,7 @@ bool uIdCockpit01::checkLayout() {
 // nothing but the table's operations shows a sprite of this paused slot.
 void uIdCockpit01::hideLayout() {
   nodes().hideShown();
-  if (!mpLayout) return;
-  for (u32 i = 0, n = mpLayout->getSpriteNum(); i < n; ++i)
-    if (cSprite* s = mpLayout->getSprite(s32(i))) s->mIsDisp = false;
+  cockpit::hideAllSprites(mpLayout);
 }
 
 // ---- Frame
