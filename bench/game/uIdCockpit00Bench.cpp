@@ -16,6 +16,7 @@
 
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/common/BenchShownSprites.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -52,14 +53,6 @@ constexpr u32 kArenaBytes = 8u << 20;
 constexpr s32 kHudNum = 2;
 
 // What a HUD frame left on one shown node.
-struct ShownNode {
-  cSprite* mpSprite;
-  f32 mFrame;
-  u32 mColor;
-  ZeVector3 mPos, mRot, mScale;
-  const void* mpOwner;  // the layout unit, or the HUD for its icon copies
-};
-
 struct CockpitBenchWorld {
   std::unique_ptr<cGameSys> session = std::make_unique<cGameSys>();
   std::unique_ptr<sUnit> units;
@@ -77,7 +70,7 @@ struct CockpitBenchWorld {
   // The hand-written side: every node of both layouts, and the shown set of
   // one frame in draw order.
   std::vector<cSprite*> nodes;
-  std::vector<ShownNode> shown;
+  std::vector<benchhud::ShownSprite> shown;
   u32 frameNo = 0;
 
   CockpitBenchWorld() {
@@ -154,53 +147,23 @@ struct CockpitBenchWorld {
   void captureShown() {
     shown.clear();
     for (uIdCockpit00* h : hud) {
-      cLayoutSprite* layout = layouts->getSlotLayout(h->mLayoutSlot);
-      for (u32 i = 0; i < layout->getSpriteNum(); ++i)
-        if (cSprite* s = layout->getSprite(s32(i)); s->mIsDisp) capture(s, layouts->getSlotUnit(h->mLayoutSlot));
+      benchhud::captureLayout(&shown, layouts->getSlotLayout(h->mLayoutSlot), layouts->getSlotUnit(h->mLayoutSlot));
       if (h->mPanelVisible)
         for (s32 n : {uIdCockpit00::kIconCopy0, uIdCockpit00::kIconCopy1})
-          if (cSprite* s = h->getNode(n); s && s->mIsDisp) capture(s, h);
+          if (cSprite* s = h->getNode(n); s && s->mIsDisp) benchhud::captureSprite(&shown, s, h);
     }
   }
-  void capture(cSprite* s, const void* owner) {
-    shown.push_back({s, s->mFrame, s->mColor, s->mPos, s->mRot, s->mScale, owner});
-  }
+
   void referenceFrame() {
     beginFrame();
-    for (cSprite* s : nodes) s->mIsDisp = false;
-    for (const ShownNode& n : shown) {
-      cSprite* s = n.mpSprite;
-      s->mIsDisp = true;
-      s->mFrameApplied = 0;
-      s->setFrame(n.mFrame);
-      s->mColor = n.mColor;
-      s->mPos = n.mPos;
-      s->mRot = n.mRot;
-      s->mScale = n.mScale;
-      s->calcWorldPriColor();
-    }
-    for (const ShownNode& n : shown) n.mpSprite->mMatrixDone = 0;
-    for (const ShownNode& n : shown) n.mpSprite->calcWorldMatrix();
-    for (const ShownNode& n : shown) n.mpSprite->draw(&trans, n.mpOwner);
+    benchhud::replayShown(&trans, nodes, shown);
   }
+
 };
 
 CockpitBenchWorld& world() {
   static CockpitBenchWorld* w = new CockpitBenchWorld;  // lives to the end of the program
   return *w;
-}
-
-u32 recordedItems(const sPrim& prim, std::vector<u8>* out) {
-  out->clear();
-  const sPrim::Context* c = prim.getContext(0);
-  for (u32 i = 0; i < c->mItemNum; ++i) {
-    const auto* r = static_cast<const sPrim::Record*>(c->mpItem[i].mpRecord);
-    const auto* bytes = reinterpret_cast<const u8*>(r->vertices());
-    out->insert(out->end(), bytes, bytes + 4 * sizeof(sPrim::Vertex));
-    const auto* key = reinterpret_cast<const u8*>(&c->mpItem[i].mKey);
-    out->insert(out->end(), key, key + sizeof c->mpItem[i].mKey);
-  }
-  return c->mItemNum;
 }
 
 void BM_TwoHudFrames(benchmark::State& state) {
@@ -261,10 +224,10 @@ bool sameWork() {
   CockpitBenchWorld& w = world();
   for (u32 i = 0; i < 40; ++i) w.oursFrame();
   std::vector<u8> ours, reference;
-  const u32 ourItems = recordedItems(w.prim, &ours);
+  const u32 ourItems = benchhud::recordedQuads(w.prim, &ours);
   w.captureShown();
   w.referenceFrame();
-  const u32 referenceItems = recordedItems(w.prim, &reference);
+  const u32 referenceItems = benchhud::recordedQuads(w.prim, &reference);
   const bool panels = w.hud[0]->mPanelVisible && w.hud[1]->mPanelVisible && w.hud[0]->mRequest.mShown &&
                       w.hud[1]->mDyingAnim[0].mStep && w.hud[0]->mReadyAnim[0].mStep && w.hud[0]->mDanger[0].mStep;
   if (!panels || ourItems < 50 || ourItems != referenceItems || ours != reference) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/interface/hud/uIdCockpit00.h"
+#include "game/interface/hud/uIdCockpit01.h"
 #include "tools/formats/TexWriter.h"
 
 namespace cockpitLayout {
@@ -30,6 +31,25 @@ bool isQuarter(std::string_view name) {
 
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
+// The vehicle HUD's own weapon icons ("1p_Knife", "1p_Rifle_bullet"...).
+s32 vehicleIconOf(std::string_view name) {
+  if (!startsWith(name, "1p_") || name.size() < 4 || name[3] < 'A' || name[3] > 'Z') {
+    if (name == "1p_rocket") return kIconLauncher;
+    if (name == "1p_right") return kIconHandgun;
+    if (name == "1p_green" || name == "1p_red" || name == "1p_green_green" || name == "1p_green_red")
+      return kIconFirstAid;
+    return -1;
+  }
+  if (name.ends_with("_bullet")) return kIconAmmo;
+  const std::string_view kind = name.substr(3);
+  if (kind == "Knife") return kIconKnife;
+  if (kind == "Machinegun") return kIconMachineGun;
+  if (kind == "Shotgun" || kind == "Rifle") return kIconRifle;
+  if (kind == "Pineaple" || kind == "Shell" || kind == "Flash" || kind == "Landmine") return kIconGrenade;
+  if (kind == "Spray") return kIconSpray;
+  return kIconHandgun;
+}
+
 // Two hexadecimal digits of a "wpNN" name; -1 for another name.
 s32 weaponOf(std::string_view name) {
   if (name.size() != 4 || !startsWith(name, "wp")) return -1;
@@ -53,6 +73,8 @@ std::string parentOf(std::string_view name) {
   if (name == "SysRoot") return "";
   if (name == "null") return "SysRoot";
   if (name == "1p_null" || name == "2p_null") return "null";
+  // The vehicle HUD's icons hang beside the gauge's anchor, not under it.
+  if (vehicleIconOf(name) >= 0) return "null";
   // The pick-up displays hang under their anchors: items 1-9, 20, 21 under
   // the side-0 anchors, 10-19 and 22 under the side-1 ones.
   if (const s32 item = pickUpItemOf(name); item >= 0) {
@@ -107,6 +129,9 @@ Place placeOf(std::string_view name) {
       {"count03", {0, 0}}, {"comma02", {15, 0}}, {"count04", {30, 0}}, {"count05", {48, 0}},
       {"aim", {0, 0}}};
   if (auto it = kPlaces.find(name); it != kPlaces.end()) return it->second;
+  // The vehicle HUD's icon stands where the cockpit's first icon copy does,
+  // right of the gauge's anchor ("1p_null" at (97, 185) under "null").
+  if (vehicleIconOf(name) >= 0) return {97 + 150, 185 - 4};
   // The pick-up display: its panel, the icon on the left, the count's
   // places from the right (ones at item 20).
   if (const s32 item = pickUpItemOf(name); item >= 0) {
@@ -192,6 +217,7 @@ s32 glyphOf(std::string_view name) {
 
 s32 iconOf(std::string_view name) {
   if (name == "wp35_empty") return kIconLauncher;
+  if (const s32 v = vehicleIconOf(name); v >= 0) return v;
   if (const s32 w = weaponOf(name); w >= 0) {
     switch (w) {
       case 0x01: return kIconKnife;
@@ -217,13 +243,19 @@ s32 iconOf(std::string_view name) {
 }
 
 std::vector<layoutWriter::SpriteRow> rows() {
+  // The cockpit's names in its node order, then the vehicle HUD's that the
+  // cockpit lacks.
+  std::vector<const char*> names;
   std::map<std::string, s32, std::less<>> rowOf;
-  for (s32 n = 0, row = 0; n < uIdCockpit00::kNodeNum; ++n)
-    if (const char* name = uIdCockpit00::getNodeName(n)) rowOf[name] = row++;
+  auto add = [&](const char* name) {
+    if (!name || rowOf.count(name)) return;
+    rowOf[name] = s32(names.size());
+    names.push_back(name);
+  };
+  for (s32 n = 0; n < uIdCockpit00::kNodeNum; ++n) add(uIdCockpit00::getNodeName(n));
+  for (s32 n = 0; n < uIdCockpit01::kNodeNum; ++n) add(uIdCockpit01::getNodeName(n));
   std::vector<layoutWriter::SpriteRow> out;
-  for (s32 n = 0; n < uIdCockpit00::kNodeNum; ++n) {
-    const char* name = uIdCockpit00::getNodeName(n);
-    if (!name) continue;
+  for (const char* name : names) {
     layoutWriter::SpriteRow row;
     row.mName = name;
     const std::string parent = parentOf(name);

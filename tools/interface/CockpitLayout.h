@@ -52,7 +52,7 @@ s32 glyphOf(std::string_view name);
 s32 iconOf(std::string_view name);
 
 // The rows; node n of the HUD (the two icon copies apart) is row n, or
-// n - 2 past them.
+// n - 2 past them; the vehicle HUD's own icon names follow them.
 std::vector<layoutWriter::SpriteRow> rows();
 // The plain white texture the tests bind (the sheet's size, no art).
 std::vector<u8> texture();

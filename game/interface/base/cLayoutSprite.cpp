@@ -51,10 +51,6 @@ void cLayoutSprite::deleteSprites() {
   mSprites.clear();
 }
 
-cSprite* cLayoutSprite::getSprite(s32 n) const {
-  return n >= 0 ? static_cast<cSprite*>(mSprites.at(u32(n))) : nullptr;
-}
-
 void cLayoutSprite::setSprite(cSprite* sprite, s32 n) {
   if (!sprite || n < 0 || u32(n) >= mSprites.mLength || mSprites.mpArray[n] == sprite) return;
   delete mSprites.mpArray[n];

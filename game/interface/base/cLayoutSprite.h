@@ -18,7 +18,8 @@ public:
 
   void registerProperties(ZePropertyList* list) override;
 
-  cSprite* getSprite(s32 n) const;
+  // Inline: the layout units' draw walks every sprite of their layout each frame.
+  cSprite* getSprite(s32 n) const { return n >= 0 ? static_cast<cSprite*>(mSprites.at(u32(n))) : nullptr; }
   u32 getSpriteNum() const { return mSprites.mLength; }
   // Replaces entry n, deleting the old sprite; a null sprite or an index out
   // of range is ignored.

@@ -15,6 +15,7 @@
 #include "game/interface/base/cLayoutSprite.h"
 #include "game/interface/base/rLayoutSpr.h"
 #include "game/interface/base/sLayoutSpr.h"
+#include "game/interface/hud/cHudNodes.h"
 #include "game/interface/hud/uIdCockpit00Frame.h"
 #include "game/interface/hud/uIdCockpit00Nodes.h"
 #include "game/pawn/player/uPlayer.h"
@@ -201,14 +202,32 @@ cLayoutSprite* bindOverlayLayout(const char* path, s32 slot) {
   sLayoutSpr* layouts = sLayoutSpr::get();
   if (!layouts) return nullptr;
   layouts->releaseSlot(slot);
-  sInfoMan* info = sInfoMan::get();
-  sResource* resources = sResource::get();
-  const char* full = info ? info->makeLanguagePath(path) : path;
-  cResource* found = resources && full ? resources->getPresentResource(&rLayoutSpr::DTI, full) : nullptr;
+  cResource* found = findHudLayout(path);
   if (!found) return nullptr;
   if (auto* resource = found->castTo<rLayoutSpr>()) layouts->bindSlot(resource, slot, nullptr);
   found->release();
   return layouts->getSlotLayout(slot);
+}
+
+cResource* findHudLayout(const char* path) {
+  sInfoMan* info = sInfoMan::get();
+  sResource* resources = sResource::get();
+  const char* full = info ? info->makeLanguagePath(path) : path;
+  return resources && full ? resources->getPresentResource(&rLayoutSpr::DTI, full) : nullptr;
+}
+
+cLayoutSprite* bindHudLayout(rLayoutSpr* resource, s32 slot, u32 rootPri) {
+  sLayoutSpr* layouts = sLayoutSpr::get();
+  if (!layouts || !resource) return nullptr;
+  layouts->bindSlot(resource, slot, nullptr);
+  layouts->setSlotPause(true, slot);
+  layouts->setSlotStop(true, slot);
+  cLayoutSprite* layout = layouts->getSlotLayout(slot);
+  cSprite* root = layout ? layout->findSysRoot() : nullptr;
+  if (!root) return nullptr;
+  root->setPri(rootPri);
+  layout->calcWorldPriColors();
+  return layout;
 }
 
 }  // namespace cockpit
@@ -268,34 +287,25 @@ void uIdCockpit00::loadLayout() {
   if (!layouts) return;
   layouts->releaseSlot(mLayoutSlot);
   releaseNodes();
-  sInfoMan* info = sInfoMan::get();
-  sResource* resources = sResource::get();
-  const char* path = info ? info->makeLanguagePath(kLayoutPath) : kLayoutPath;
-  // A missing layout is no error: the HUD then shows nothing.
-  cResource* found = resources && path ? resources->getPresentResource(&rLayoutSpr::DTI, path) : nullptr;
+  cResource* found = cockpit::findHudLayout(kLayoutPath);
   if (!found) return;
   if (auto* resource = found->castTo<rLayoutSpr>()) bindLayout(resource);
   found->release();
 }
 
 void uIdCockpit00::bindLayout(rLayoutSpr* resource) {
-  sLayoutSpr* layouts = sLayoutSpr::get();
-  if (!layouts || !resource) return;
+  if (!sLayoutSpr::get() || !resource) return;
   releaseNodes();
-  layouts->bindSlot(resource, mLayoutSlot, nullptr);
-  layouts->setSlotPause(true, mLayoutSlot);
-  layouts->setSlotStop(true, mLayoutSlot);
-  cLayoutSprite* layout = layouts->getSlotLayout(mLayoutSlot);
+  cLayoutSprite* layout = cockpit::bindHudLayout(resource, mLayoutSlot, kRootPri);
   if (!layout) return;
-  cSprite* root = layout->findSysRoot();
-  if (!root) return;
-  root->setPri(kRootPri);
-  layout->calcWorldPriColors();
   mpLayout = layout;
   bindNodes(layout);
 }
 
 void uIdCockpit00::bindNodes(cLayoutSprite* layout) {
+  // The layout's sprites outside the table (the vehicle HUD's own icons in
+  // the shared layout) never show in this slot.
+  cockpit::hideAllSprites(layout);
   mpNode[0] = layout->findSysRoot();
   for (s32 n = 1; n < kNodeNum; ++n)
     if (const char* name = cockpit::kNodeNames[n]) mpNode[n] = layout->findSprite(ZeString(name));
@@ -332,8 +342,7 @@ void uIdCockpit00::releaseNodes() {
 // dropped (the slot was released or bound again elsewhere).
 bool uIdCockpit00::checkLayout() {
   if (!mpLayout) return false;
-  const sLayoutSpr* layouts = sLayoutSpr::get();
-  if (layouts && layouts->getSlotLayout(mLayoutSlot) == mpLayout) return true;
+  if (cockpit::isSlotLayout(mLayoutSlot, mpLayout)) return true;
   releaseNodes();
   return false;
 }

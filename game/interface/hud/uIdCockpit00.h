@@ -13,6 +13,9 @@ class uCamera;
 class cLayoutSprite;
 class rLayoutSpr;
 class uPlayer;
+namespace cockpit {
+class cHudNodes;
+}
 
 class uIdCockpit00 : public cUnit {
   ZE_DTI_DECLARE(uIdCockpit00)
@@ -327,6 +330,7 @@ public:
   u8 mSpreadFast = 0;
 
 private:
+  cockpit::cHudNodes nodes();
   void loadLayout();
   bool checkLayout();
   f32 virtualTop();

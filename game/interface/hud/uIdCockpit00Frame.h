@@ -8,6 +8,8 @@
 
 class cGameSys;
 class cLayoutSprite;
+class cResource;
+class rLayoutSpr;
 class uPlayer;
 
 namespace cockpit {
@@ -38,5 +40,12 @@ s32 launcherShownId(s32 id, s32 shell);
 // bound to it when the tree has it (looked for first: a missing layout
 // leaves the slot empty, never a fatal load), its layout or null.
 cLayoutSprite* bindOverlayLayout(const char* path, s32 slot);
+// A HUD's layout resource at the language path of `path` when the tree has
+// it (a missing layout is no error: the HUD then shows nothing), or null;
+// the caller releases the answer.
+cResource* findHudLayout(const char* path);
+// Binds a HUD's layout to its slot, paused and stopped, the root at
+// priority rootPri: the slot's layout, or null.
+cLayoutSprite* bindHudLayout(rLayoutSpr* resource, s32 slot, u32 rootPri);
 
 }  // namespace cockpit

@@ -3,10 +3,10 @@
 // last one, the 270-degree life gauge with its colours, the state animations
 // with their cues, the partner's item request and the partner-command panel.
 #include <algorithm>
-#include <cmath>
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/interface/hud/cHudNodes.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdCockpit00Frame.h"
 #include "game/interface/hud/uIdCockpit00Nodes.h"
@@ -14,6 +14,8 @@
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
 
+using cockpit::lerpRgb;
+using cockpit::loopCounter;
 using cockpit::node;
 
 namespace {
@@ -24,10 +26,6 @@ constexpr s32 kLifeStateDying = 3, kLifeStateTwo = 4, kLifeStateDanger = 5;
 constexpr s32 kHalfReady = 1, kHalfHelp = 2, kHalfDying = 3, kHalfTwo = 4;
 constexpr u32 kPanelEvents = 0x1 | 0x4 | 0x8 | uPlayer::kStatusReady | uPlayer::kStatusHelp;
 constexpr s32 kActionRelax = 1;
-constexpr f32 kPanelHold = 15.0f;  // seconds
-constexpr f32 kPanelFrames = 60.0f;
-constexpr f32 kPanelFade = 0.04f;
-constexpr u8 kStepReset = 0, kStepWaiting = 1, kStepRisen = 2, kStepSinking = 3;
 
 // Gauge: a 270-degree ring from 90 degrees; colours by state.
 constexpr f32 kRingStart = 90.0f, kRingSweep = 270.0f, kDyingSweep = 90.0f;
@@ -130,26 +128,6 @@ static_assert(node("2p_gauge02_death") == 194 && node("2p_gauge01_death") == 195
 
 u8 colourByte(u32 c, s32 shift) { return u8(c >> shift); }
 
-// Each of red, green and blue from the first to the second colour by r.
-u32 lerpRgb(u32 a, u32 b, f32 r) {
-  u32 out = 0;
-  for (s32 shift : {16, 8, 0}) {
-    const f32 x = f32(colourByte(a, shift)) + (f32(colourByte(b, shift)) - f32(colourByte(a, shift))) * r;
-    out |= u32(u8(x)) << shift;
-  }
-  return out;
-}
-
-u8 alphaByte(f32 a255) { return a255 <= 0.0f ? 0 : a255 >= 255.0f ? 255 : u8(a255); }
-
-// Advances a looping counter; true when it wrapped.
-bool loopCounter(f32* counter, f32 delta, f32 length) {
-  *counter += delta;
-  if (*counter < length) return false;
-  *counter = 0;
-  return true;
-}
-
 uPlayer* validPlayer(uPlayer* unit) { return cockpit::isPlayer(unit) ? unit : nullptr; }
 
 s32 characterOf(const uPlayer& unit) {
@@ -247,67 +225,8 @@ bool uIdCockpit00::isPanelNeeded() {
 // ---- Appearance machine
 
 void uIdCockpit00::stepPanel() {
-  const f32 delta = cockpit::deltaFrame();
-  switch (mPanelStep) {
-    case kStepReset:
-      mPanelStep = kStepWaiting;
-      mPanelFrame = 0;
-      mHoldTimer = kPanelHold;
-      mPanelVisible = 0;
-      mPanelAlpha = 0;
-      mPanelPhase = 0;
-      mWave[0] = mWave[1] = 0;
-      break;
-    case kStepWaiting:
-      if (!mPanelNeeded) break;
-      mPanelStep = kStepRisen;
-      mPanelFrame = 0;
-      mHoldTimer = kPanelHold;
-      mPanelVisible = 1;
-      mPanelPhase = 0;
-      mWave[0] = mWave[1] = 0;
-      break;
-    case kStepRisen:
-      mPanelFrame = std::min(mPanelFrame + delta, kPanelFrames);
-      mPanelAlpha = std::min(mPanelAlpha + delta * kPanelFade, 1.0f);
-      mHoldTimer -= cockpit::deltaSec();
-      mWave[0] += delta;
-      mWave[1] += delta;
-      if (mPanelNeeded) mHoldTimer = kPanelHold;
-      if (mPanelFrame >= kPanelFrames && mHoldTimer <= 0.0f) {
-        mPanelStep = kStepSinking;
-        mPanelFrame = 0;
-        mHoldTimer = 0;
-        mPanelAlpha = 1;
-        mPanelPhase = 1;
-      }
-      break;
-    case kStepSinking:
-      mPanelFrame += delta;
-      mPanelAlpha = std::max(mPanelAlpha - delta * kPanelFade, 0.0f);
-      mWave[0] += delta;
-      mWave[1] += delta;
-      if (mPanelFrame >= kPanelFrames) {
-        mPanelFrame = kPanelFrames;
-        mPanelAlpha = 0;
-        mPanelVisible = 0;
-        mPanelStep = kStepReset;
-        mPanelPhase = 1;
-      }
-      // An event while sinking (also in the frame it ends) raises it again at once.
-      if (mPanelNeeded) {
-        mPanelStep = kStepRisen;
-        mPanelFrame = 0;
-        mPanelAlpha = 0;
-        mHoldTimer = kPanelHold;
-        mPanelVisible = 1;
-        mPanelPhase = 0;
-      }
-      break;
-    default:
-      mPanelStep = kStepReset;
-      break;
-  }
+  cockpit::stepPanel({mPanelStep, mPanelVisible, mPanelPhase, mHoldTimer, mPanelFrame, mPanelAlpha, mWave},
+                     mPanelNeeded != 0, cockpit::deltaFrame(), cockpit::deltaSec());
 }
 
 // ---- Element machines
@@ -545,7 +464,7 @@ void uIdCockpit00::drawGauge(const Record& r, s32 half) {
     s = 360.0f - f32(r.mShownLife) * kRingSweep / f32(r.mMaxLife);
   }
   const s32 speed = kPulseSpeed[state];
-  const f32 pulse = (std::sin(f32(s32(mWave[half] * f32(speed)) % 360) * 3.14159265f / 180.0f) + 1.0f) * 0.5f;
+  const f32 pulse = cockpit::gaugePulse(mWave[half], speed);
   const u32 colour = lerpRgb(kColourPairs[state][0], kColourPairs[state][1], pulse);
   const f32 alpha = mPanelAlpha * 255.0f;
   if (state == kColourFull || state == kColourDying) {
@@ -568,20 +487,8 @@ void uIdCockpit00::drawGauge(const Record& r, s32 half) {
   for (const s32* n = g.mBase[0]; *n >= 0; ++n) showNodeAt(*n, mPanelFrame);
 }
 
-// One arc from a to `end` over the quarter nodes at ring positions first,
-// first + 2, + 4, + 6: the quarter holding the end turns to it, the later
-// ones lie at the start, the earlier ones stay hidden.
 void uIdCockpit00::composeGaugeArc(s32 half, s32 first, f32 a, f32 end, u32 colour, f32 alpha) {
-  const s32* ring = kHalves[half]->mRing[0];
-  const s32 k = end < 90.0f ? 0 : end < 180.0f ? 1 : end < 270.0f ? 2 : 3;
-  for (s32 j = k; j < 4; ++j) {
-    const s32 n = ring[first + 2 * j];
-    cSprite* quarter = getNode(n);
-    if (!quarter) continue;
-    setNodeDisp(n, true);
-    quarter->mRot.z = j == k ? a - end + 90.0f * f32(k) : a;
-    setNodeColorAlpha(n, colour, alpha);
-  }
+  nodes().composeArc(kHalves[half]->mRing[0], first, a, end, colour, alpha);
 }
 
 void uIdCockpit00::composeDamageFlash(s32 half) {
@@ -648,19 +555,4 @@ void uIdCockpit00::composeCommandPanel() {
     setNodeColor(kEmotion[sign], kGrey);
   }
   for (s32 e = 1; e <= 14; ++e) setNodeAlpha(kEmotion[e], mPanelAlpha * 255.0f);
-}
-
-// ---- Node helpers used by every element
-
-void uIdCockpit00::showNodeAt(s32 n, f32 frame) {
-  setNodeFrame(n, frame);
-  setNodeDisp(n, true);
-}
-
-void uIdCockpit00::setNodeColorAlpha(s32 n, u32 rgb, f32 alpha255) {
-  if (cSprite* s = getNode(n)) s->mColor = (rgb & 0x00FFFFFFu) | u32(alphaByte(alpha255)) << 24;
-}
-
-void uIdCockpit00::setNodeAlpha(s32 n, f32 alpha255) {
-  if (cSprite* s = getNode(n)) s->mColor = (s->mColor & 0x00FFFFFFu) | u32(alphaByte(alpha255)) << 24;
 }

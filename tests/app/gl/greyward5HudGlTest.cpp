@@ -20,6 +20,9 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/interface/hud/uIdCockpit00.h"
+#include "game/interface/hud/uIdCockpit01.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/object/uOmJeep.h"
 #include "game/interface/hud/uIdTextLines.h"
 #include "game/interface/hud/uIdMap00.h"
 #include "game/interface/hud/uIdWpSlot00.h"
@@ -504,3 +507,49 @@ TEST_F(HudGl, TheChapterResultsShowTheBannerThenTheFiguresAndThePrompt) {
 }
 
 }  // namespace
+
+// The vehicle HUD over the test stage. The demo tree holds no vehicle stage,
+// so the test makes a jeep object on stage 100 and sets what the HUD reads
+// of it (its life, 300 of 1,200: the danger state) and of the player (a
+// handgun in hand, the aiming bit): the jeep's first move makes the seats'
+// HUDs. The frame is left as art_preview/hud_vehicle.png.
+TEST_F(HudGl, TheVehicleHudShowsTheJeepsLifeInDangerTheWeaponAndTheAim) {
+  uPlayer* player = playStage(kTestStage);
+  ASSERT_NE(player, nullptr);
+  for (cItem& e : player->mItemManager.mItem)
+    if (e.EquipType == 1) e.EquipType = 0;
+  cItem* hand = player->mItemManager.getEntry(cItemManager::kItemNum - 1);
+  hand->Alive = true, hand->Id = 0x102, hand->Num = 10, hand->Max = 10, hand->SlotNo = 0, hand->EquipType = 1;
+  auto* jeep = static_cast<uOmJeep*>(sObjModel::get()->create(&uOmJeep::DTI, sObjModel::kMoveLine, true, 1));
+  ASSERT_NE(jeep, nullptr);
+  jeep->mLife = 300;
+  jeep->mLifeMax = 1200;
+  player->mStatus |= 0x4;
+  ASSERT_TRUE(bootUntil([&] {
+    const uIdCockpit01* hud = jeep->getHud(0);
+    return hud && hud->mShown && hud->mPanelAlpha >= 1.0f && hud->mPanelFrame >= 60.0f;
+  })) << "jeep state " << jeep->getState();
+  uIdCockpit01* hud = jeep->getHud(0);
+  EXPECT_EQ(hud->mPlug.mRecord.mState, uIdCockpit01::kStateDanger);
+  EXPECT_EQ(hud->mPlug.mRecord.mWeaponId, 0x102);
+  EXPECT_EQ(hud->mDanger.mStep, 1) << "the ripple runs";
+  ASSERT_NE(hud->getNode(uIdCockpit01::kNodeNum - 1), nullptr);
+  EXPECT_TRUE(hud->getNode(uIdCockpit01::kNodeNum - 1)->mIsDisp) << "the aiming point";
+  u32 w = 0, h = 0;
+  const std::vector<u8> image = demogl::capturePresented("hud_vehicle", &w, &h);
+  ASSERT_FALSE(image.empty());
+  auto count = [&](f32 x0, f32 y0, f32 x1, f32 y1, auto match) {
+    return countPixels(image, w, h, x0, y0, x1, y1, match);
+  };
+  // The life's quarter, a spoke of the demo art, in the danger colours
+  // (0xC38A12 pulsing to 0x9B6C0D).
+  const f32 r = kSpokeLength;
+  const u32 danger = count(kGaugeX - r, kGaugeY - r, kGaugeX + r, kGaugeY + r, [](const u8* p) {
+    return p[0] >= 0x90 && p[1] >= 0x58 && p[1] <= 0x98 && p[2] <= 0x28;
+  });
+  EXPECT_GT(danger, 20u) << "no life spoke in the danger colours";
+  // The handgun's icon right of the circle, white (the vehicle's full tint).
+  const u32 icon = count(kGaugeX + 118, kGaugeY - 20, kGaugeX + 182, kGaugeY + 12,
+                         [](const u8* p) { return p[0] >= 0xF0 && p[1] >= 0xF0 && p[2] >= 0xF0; });
+  EXPECT_GT(icon, 20u) << "no white icon beside the circle";
+}

@@ -83,7 +83,8 @@ TEST_F(CockpitWorld, TheDemoTreesCockpitDocumentHoldsEveryNode) {
   ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   auto* loaded = new rLayoutSpr;
   ASSERT_TRUE(loaded->load(&stream));
-  EXPECT_EQ(loaded->mLayoutSpr.getSpriteNum(), 595u);
+  // The cockpit's nodes but its two icon copies, then the vehicle HUD's own icons.
+  EXPECT_EQ(loaded->mLayoutSpr.getSpriteNum(), 595u + 22u);
   uIdCockpit00* hud = makeHud(makePlayer(0));
   hud->bindLayout(loaded);
   loaded->release();
