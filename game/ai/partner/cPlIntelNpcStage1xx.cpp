@@ -1,0 +1,89 @@
+// The partner's stage routines of stages 102 to 114.
+#include "game/ai/partner/cPlIntelNpcStageRoutines.h"
+#include "game/enemy/uEmKinds.h"
+#include "game/object/uObjModel.h"
+
+namespace npcstage {
+
+// Two item posts (the item of set 0 still lying there) and two areas that
+// follow the leader.
+void stage102(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner || !s.list) return;
+  Goal g[4];
+  const bool item = findUnit<uItem>(0, 0) != nullptr;
+  if (s.free() && s.ownerIn(0) && item) g[0].set(s.owner, ZeVector3(2300, 300, -4255), yaw(-kPi / 2));
+  if (stage.mRno[0] == 2 && s.owner->isGotoArrived(cPlIntelNpcStage::kStageSlot)) stage.mbLatch = 1;
+  if (s.free() && s.ownerIn(11) && item && !stage.mbLatch)
+    g[1].set(s.owner, ZeVector3(3235, 400, -4275), yaw(-kPi / 2));
+  if (s.free() && s.leaderIn(0)) {
+    g[2].setTargetArea(s.owner, 1);
+    s.think->mSituation |= 0x20;
+  }
+  if (s.free() && s.leaderIn(11)) {
+    g[3].setTargetArea(s.owner, 12);
+    s.think->mSituation |= 0x20;
+  }
+  const Candidate c[] = {{1, &g[0], Keep::kMove, Step::kMove, 128, 0},
+                         {2, &g[1], Keep::kMove, Step::kMove, 1, 0},
+                         {3, &g[2], Keep::kArea, Step::kArea, 0, 0},
+                         {4, &g[3], Keep::kArea, Step::kArea, 0, 0}};
+  const u8 order[] = {1, 2, 3, 4};
+  stage.runCandidates(c, 4, order, 4);
+}
+
+// The leader's visit to area 5 is latched (and raises flag 65); an owner
+// in area 16 that has not seen it goes to area 7, unless the leader is in
+// area 16 too (area 17 then).
+void stage105(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner || !s.list || !findObject<uOmDoor>(2, 0, 3)) return;
+  Goal g[3];
+  if (s.free()) {
+    if (s.leaderIn(5)) {
+      stage.mbLatch = 1;
+      setFlag(65);
+    }
+    if (s.ownerIn(16) && !stage.mbLatch) g[0].setTargetArea(s.owner, 7);
+    if (s.leaderIn(16)) g[0].setTargetArea(s.owner, 17);
+  }
+  s.free();  // two candidates that never hold
+  s.free();
+  const Candidate c[] = {{1, &g[0], Keep::kArea, Step::kArea, 0, 16},
+                         {2, &g[1], Keep::kArea, Step::kArea, 0, 0},
+                         {3, &g[2], Keep::kArea, Step::kArea, 0, 0}};
+  const u8 order[] = {1, 2, 3};
+  stage.runCandidates(c, 3, order, 3);
+}
+
+// An area post until the leader reaches area 17, then (in its progress
+// window) the arena ring round enemy 44.
+void stage108(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner || !s.list) return;
+  uEm44* rival = findUnit<uEm44>(0, 0);
+  if (!cPlIntelNpcStage::isEnemyUsable(rival)) rival = nullptr;
+  Goal g[3];
+  if (s.free()) {
+    if (s.leaderIn(17)) stage.mbLatch = 1;
+    if (s.ownerIn(17) && !stage.mbLatch) g[0].setTargetArea(s.owner, 15);
+  }
+  const s32 p = progress();
+  if (s.free() && (!rival || p < 3340 || p > 3358)) stage.claim();
+  s.free();  // candidate 3 never holds
+  if (s.free() && rival && rival->mActionNo != 33) stage.arenaRing(g[1], rival, 19, 39, 4);
+  const Candidate c[] = {{1, &g[0], Keep::kArea, Step::kArea, 0, 16},
+                         {2, &g[1], Keep::kMove, Step::kMoveOnce, 0, 0},
+                         {3, &g[2], Keep::kArea, Step::kArea, 0, 0}};
+  const u8 order[] = {1, 2, 3};
+  stage.runCandidates(c, 3, order, 3);
+}
+
+// The routine only counts its one candidate: the partner is never sent
+// anywhere in this stage.
+void stage114(cPlIntelNpcStage& stage) {
+  if (!stage.getThink()) return;
+  stage.countIfFree();
+}
+
+}  // namespace npcstage
