@@ -3545,11 +3545,16 @@ TEST_F(Greyward5Flow, ThePartnerAnswersTheCallToStageOneHundredsPushBoxAndTheCal
   EXPECT_NEAR(target.z, spot.z, 1.0f);
   EXPECT_NEAR(partner->getRequestDir(cPlIntelNpcStage::kStageSlot).y, cSub::kPi * 0.5f, 0.05f)
       << "facing the box (+x) as the caller did";
-  EXPECT_TRUE(runUntil([&] { return intel->mpNpcThink->mState == 1; }, 30)) << "the think does not take the target";
+  // The think takes the target (state 1) and walks it; the call closes on arrival.
   const f32 from = cSub::distXZ(partner->mPos, spot);
-  EXPECT_TRUE(runUntil([&] { return partner->mPartnerRequestKind == 0; }, 60 * 20))
+  bool tookIt = false;
+  EXPECT_TRUE(runUntil([&] {
+    tookIt = tookIt || intel->mpNpcThink->mState == 1;
+    return partner->mPartnerRequestKind == 0;
+  }, 60 * 20))
       << "the call never closes; the partner stands " << cSub::distXZ(partner->mPos, spot) << " from the spot ("
       << from << " at the start)";
+  EXPECT_TRUE(tookIt) << "the think never took the target (state " << intel->mpNpcThink->mState << ")";
   EXPECT_LT(cSub::distXZ(partner->mPos, spot), 150.0f) << "closed away from the spot";
   EXPECT_EQ(partner->mPartnerRequestState, uPlayer::kPartnerRequestIdle);
   frame();

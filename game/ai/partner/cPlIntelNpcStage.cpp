@@ -11,6 +11,7 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmStageProps.h"
+#include "game/object/uOmSwitch.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
@@ -215,6 +216,17 @@ void cPlIntelNpcStage::setGoalAtObject2(Goal& goal, uObjModel* object, s32 seat,
   ZeVector3 at;
   cSub::transformPoint(at, ZeVector3(0, 0, 60), pos, angles);
   goal.set(owner, at, ZeVector3(angles.x, angles.y + kPi, angles.z));
+}
+
+void cPlIntelNpcStage::takeFreeOfPair(Goal& goal, uOmSwitch* a, uOmSwitch* b) {
+  if (!mpOwner || !a || !b) return;
+  auto takenByOther = [&](const uOmSwitch* sw) {
+    return (sw->mSeat == 0 || sw->mSeat == 1) && sw->mSeatPlayerNo != s32(mpOwner->mPlayerNo);
+  };
+  uOmSwitch* target = takenByOther(b) ? a : takenByOther(a) ? b : nullptr;
+  if (!target) return;
+  setGoalAtObject2(goal, target, target->mSeat, target->mSeatPlayerNo);
+  mpOwner->endHoldState(1, 0.0f);
 }
 
 // ---- Keeps and steps

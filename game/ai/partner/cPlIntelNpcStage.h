@@ -17,6 +17,7 @@
 
 class cPlIntelNpcThink;
 class uObjModel;
+class uOmSwitch;
 class uPawn;
 class uPlayer;
 class uPlIntel;
@@ -78,6 +79,11 @@ public:
   // For objects that seat one player: its seat byte (0 or 1 in use) and the
   // player number it recorded.
   void setGoalAtObject2(Goal& goal, uObjModel* object, s32 seat, s32 playerNo);
+
+  // The first of two one-seat switches free of the other player: A when B
+  // is taken, B when A is; it gets setGoalAtObject2 and the owner answers.
+  // Nothing when neither is taken.
+  void takeFreeOfPair(Goal& goal, uOmSwitch* a, uOmSwitch* b);
 
   // ---- Keep checks (run while "mRno0" names the candidate).
   void keepMove(const Goal& goal);

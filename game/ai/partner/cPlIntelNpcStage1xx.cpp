@@ -2,6 +2,7 @@
 #include "game/ai/partner/cPlIntelNpcStageRoutines.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmSwitch.h"
 
 namespace npcstage {
 
@@ -30,6 +31,18 @@ void stage102(cPlIntelNpcStage& stage) {
                          {4, &g[3], Keep::kArea, Step::kArea, 0, 0}};
   const u8 order[] = {1, 2, 3, 4};
   stage.runCandidates(c, 4, order, 4);
+}
+
+// Under flag 10 an owner in area 0 acts at the truck's point.
+void stage104(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner || !s.list || !findObject<uOm1303_Truck>(3, 0, 0)) return;
+  Goal g;
+  if (s.free() && s.ownerIn(0) && flag(10)) g.setPos(s.owner, ZeVector3(3750, 170, -8050));
+  const Candidate c[] = {{1, &g, Keep::kPlain, Step::kToThink, 0, 0x10000}};
+  const u8 order[] = {1};
+  stage.runCandidates(c, 1, order, 1);
+  if (stage.mLastStep == 1) s.think->mSituation |= 0x40000;
 }
 
 // The leader's visit to area 5 is latched (and raises flag 65); an owner

@@ -1,6 +1,8 @@
 // The partner's stage routines of stages 304 to 316.
 #include "game/ai/partner/cPlIntelNpcStageRoutines.h"
 #include "game/enemy/uEmKinds.h"
+#include "game/object/uOmCoopTwist.h"
+#include "game/object/uOmSwitch.h"
 #include "game/pawn/item/cItemManager.h"
 
 namespace npcstage {
@@ -15,6 +17,20 @@ bool holds(uPlayer* player, u32 id) {
   return item && item->Id == id;
 }
 }  // namespace
+
+// The twist asks for a second player while the leader holds it (status
+// bit 0x40): the partner goes to its partner position.
+void stage300(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  uOmCoopTwist* twist = findObject<uOmCoopTwist>(2, 0, 7);
+  if (!s.think || !s.owner || !twist) return;
+  Goal g;
+  if (s.free() && s.leader && (s.leader->mStatus & 0x40u) && twist->isPartnerNeeded())
+    g.setFacing(s.owner, twist->getPartnerTarget());
+  const Candidate c[] = {{1, &g, Keep::kMove, Step::kMove, 0, 0}};
+  const u8 order[] = {1};
+  stage.runCandidates(c, 1, order, 1);
+}
 
 // The arena ring round enemy 43; while flags 13 is set and 21 clear the
 // partner only asks the think for request 262.
@@ -61,6 +77,27 @@ void stage308(cPlIntelNpcStage& stage) {
                          {2, &g[1], Keep::kMove, Step::kMoveOnce, 0, 0}};
   const u8 order[] = {1, 2};
   stage.runCandidates(c, 2, order, 2);
+}
+
+// The switch pair of the two one-seat switches, while A is off.
+void switchPair(cPlIntelNpcStage& stage, s16 noA, s16 noB) {
+  Scene s(stage);
+  uOmSwitch* a = findObject<uOmSwitch>(2, 0, noA);
+  uOmSwitch* b = findObject<uOmSwitch>(2, 0, noB);
+  if (!s.think || !s.owner || !a || !b) return;
+  Goal g;
+  if (s.free() && !a->isOn()) stage.takeFreeOfPair(g, a, b);
+  const Candidate c[] = {{1, &g, Keep::kMove, Step::kMove, 4, 0}};
+  const u8 order[] = {1};
+  stage.runCandidates(c, 1, order, 1);
+}
+
+// Flag 64 before flag 69 raises S bits 0x1040; then the switch pair 4 and 5.
+void stage315(cPlIntelNpcStage& stage) {
+  cPlIntelNpcThink* think = stage.getThink();
+  if (think && flag(64) && !flag(69) && findObject<uOmSwitch>(2, 0, 4) && findObject<uOmSwitch>(2, 0, 5))
+    think->mSituation |= 0x1040;
+  switchPair(stage, 4, 5);
 }
 
 // No goal: an owner in area 0 or 1 before flag 30 raises S bit 0x400000.

@@ -4,6 +4,9 @@
 
 namespace npcstage {
 
+// The switch pair 3 and 2.
+void stage505(cPlIntelNpcStage& stage) { switchPair(stage, 3, 2); }
+
 // Under flag 0, while free: area 1 below the height 3000, area 2 from it.
 void stage511(cPlIntelNpcStage& stage) {
   Scene s(stage);

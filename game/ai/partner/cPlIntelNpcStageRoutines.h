@@ -38,14 +38,20 @@ struct Scene {
 
 // The routine table's rows, by stage number.
 void stage102(cPlIntelNpcStage&);
+void stage104(cPlIntelNpcStage&);
 void stage105(cPlIntelNpcStage&);
 void stage108(cPlIntelNpcStage&);
 void stage114(cPlIntelNpcStage&);
 void stage200(cPlIntelNpcStage&);
 void stage205(cPlIntelNpcStage&);
+void stage300(cPlIntelNpcStage&);
 void stage304(cPlIntelNpcStage&);
 void stage308(cPlIntelNpcStage&);
+void stage315(cPlIntelNpcStage&);
 void stage316(cPlIntelNpcStage&);
+void stage505(cPlIntelNpcStage&);
 void stage511(cPlIntelNpcStage&);
+// The two one-seat switches (2, 0) #a and #b, while #a is off.
+void switchPair(cPlIntelNpcStage& stage, s16 noA, s16 noB);
 
 }  // namespace npcstage

@@ -19,6 +19,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmStageProps.h"
+#include "game/object/uOmSwitch.h"
 #include "game/pawn/item/uItem.h"
 #include "tests/game/ai/partner/PartnerSandbox.h"
 
@@ -46,7 +47,7 @@ protected:
       scenario->mAccessList[2] = nullptr;
     }
     if (cNoxMainState* main = cNoxMainState::get())
-      for (u32 f : {0u, 13u, 14u, 21u, 30u, 65u}) main->clearGameFlag(f);
+      for (u32 f : {0u, 10u, 13u, 14u, 21u, 30u, 64u, 65u}) main->clearGameFlag(f);
     PartnerSandbox::TearDown();
   }
   // Entry n of list 2: a box of half size `half` on the floor round the
@@ -506,8 +507,54 @@ TEST_F(PartnerStage, Stage304UnderFlag13WithoutFlag21OnlyAsksForRequest262) {
   EXPECT_EQ(mThink->mSituation & 0x800u, 0u);
 }
 
+TEST_F(PartnerStage, ASwitchPairSendsThePartnerToTheSwitchTheLeaderLeftFree) {
+  auto* a = object<uOmSwitch>(40, 3, at(500, 1000));
+  auto* b = object<uOmSwitch>(40, 2, at(1500, 1000));
+  ASSERT_TRUE(a && b);
+  setStage(505, 0);
+  mStage->move();
+  EXPECT_FALSE(gotoUsed()) << "neither switch is taken";
+  a->mSeat = 0, a->mSeatPlayerNo = 0;  // the leader took A
+  mStage->move();
+  ASSERT_TRUE(gotoUsed());
+  EXPECT_NEAR(mPartner->getRequestPos(2).x, b->mPos.x, 1e-2f);
+  EXPECT_NEAR(mPartner->getRequestPos(2).z, b->mPos.z + 60.0f, 1e-2f) << "60 before B";
+  EXPECT_EQ(mStage->mRno[0], 1);
+  a->mSwitchState = 1;  // A on: the pair is done and the hand-over undone
+  mStage->move();
+  EXPECT_FALSE(gotoUsed());
+  EXPECT_EQ(mStage->mRno[0], 0);
+  // Stage 315's pair raises S bits 0x1040 under flag 64 before flag 69.
+  ASSERT_NE(object<uOmSwitch>(40, 4, at(500, 1000)), nullptr);
+  ASSERT_NE(object<uOmSwitch>(40, 5, at(1500, 1000)), nullptr);
+  setStage(315, 0);
+  flag(64, true);
+  mStage->move();
+  EXPECT_EQ(mThink->mSituation & 0x1040u, 0x1040u);
+  flag(64, false);
+}
+
+TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
+  box(0, 1000, 100);
+  setStage(104, 0);
+  flag(10, true);
+  mStage->move();
+  EXPECT_EQ(mThink->mSituation & 0x50000u, 0u) << "no truck";
+  ASSERT_NE(object<uOm1303_Truck>(60, 0, at(0, 0)), nullptr);
+  mStage->move();
+  EXPECT_EQ(mThink->mSituation & 0x50000u, 0x50000u);
+  EXPECT_EQ(mThink->mForcedAimPos, ZeVector3(3750, 170, -8050));
+  EXPECT_FALSE(gotoUsed());
+  flag(10, false);
+  mThink->mSituation = 0;
+  mStage->move();
+  EXPECT_EQ(mThink->mSituation & 0x50000u, 0u);
+  EXPECT_EQ(mStage->mRno[0], 0) << "the plain keep forgets the candidate";
+}
+
 TEST_F(PartnerStage, TheStageTableKnowsItsRowsOnly) {
-  for (s32 s : {102, 105, 108, 114, 200, 205, 304, 308, 316, 511}) EXPECT_TRUE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
+  for (s32 s : {102, 104, 105, 108, 114, 200, 205, 300, 304, 308, 315, 316, 505, 511})
+    EXPECT_TRUE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
   for (s32 s : {0, 100, 101, 206, 601, 99999, -1}) EXPECT_FALSE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
 }
 
