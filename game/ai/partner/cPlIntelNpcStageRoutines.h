@@ -45,6 +45,7 @@ void stage114(cPlIntelNpcStage&);
 void stage200(cPlIntelNpcStage&);
 void stage205(cPlIntelNpcStage&);
 void stage300(cPlIntelNpcStage&);
+void stage302(cPlIntelNpcStage&);
 void stage304(cPlIntelNpcStage&);
 void stage308(cPlIntelNpcStage&);
 void stage315(cPlIntelNpcStage&);

@@ -20,6 +20,7 @@
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmSwitch.h"
+#include "game/object/uOma00b_LaserArea.h"
 #include "game/pawn/item/uItem.h"
 #include "tests/game/ai/partner/PartnerSandbox.h"
 
@@ -534,6 +535,44 @@ TEST_F(PartnerStage, ASwitchPairSendsThePartnerToTheSwitchTheLeaderLeftFree) {
   flag(64, false);
 }
 
+TEST_F(PartnerStage, Stage302WaitsInTheRowsAreaWhileItsLaserFires) {
+  // The owner's areas 34, 65 and 68 in turn; the six lasers (3, 3) #4, 5, 2, 3, 9, 10.
+  box(34, 200, 1000);
+  box(65, 800, 1000);
+  box(68, 1400, 1000);
+  uOma00b_LaserArea* laser[6] = {};
+  const s16 sets[6] = {4, 5, 2, 3, 9, 10};
+  for (s32 i = 0; i < 6; ++i) ASSERT_NE(laser[i] = object<uOma00b_LaserArea>(63, sets[i], at(0, 0)), nullptr);
+  struct Case {
+    f32 x;
+    s32 firing;  // laser index, -1 none
+    s32 area;    // -1 no goal
+  } cases[] = {
+      {200, 0, 0},  {200, 1, -1}, {200, -1, -1},  // area 34 follows laser 0 only
+      {800, 4, 31}, {800, 5, 31}, {800, 0, -1},   // areas 63-67 follow laser 4 or 5
+      {1400, 0, 7},                               // area 68 follows (68, 7, 0, 7)
+  };
+  setStage(302, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "x " << c.x << " laser " << c.firing);
+    for (uOma00b_LaserArea* l : laser) l->mbFiring = 0;
+    if (c.firing >= 0) laser[c.firing]->mbFiring = 1;
+    place(mPartner, at(c.x, 1000), 0);
+    mStage->move();
+    EXPECT_EQ(areaUsed(), c.area >= 0);
+    if (c.area >= 0) {
+      EXPECT_EQ(area(), c.area);
+    }
+  }
+  laser[5]->kill();
+  mIntel->mpNpcStage->init(mPartner, mIntel);
+  mPartner->clearKeepArea(2);
+  sObjModel::get()->update();
+  laser[0]->mbFiring = 1;
+  mStage->move();
+  EXPECT_FALSE(areaUsed()) << "a missing laser ends the routine";
+}
+
 TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
   box(0, 1000, 100);
   setStage(104, 0);
@@ -553,7 +592,7 @@ TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
 }
 
 TEST_F(PartnerStage, TheStageTableKnowsItsRowsOnly) {
-  for (s32 s : {102, 104, 105, 108, 114, 200, 205, 300, 304, 308, 315, 316, 505, 511})
+  for (s32 s : {102, 104, 105, 108, 114, 200, 205, 300, 302, 304, 308, 315, 316, 505, 511})
     EXPECT_TRUE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
   for (s32 s : {0, 100, 101, 206, 601, 99999, -1}) EXPECT_FALSE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
 }
