@@ -92,6 +92,54 @@ void stage108(cPlIntelNpcStage& stage) {
   stage.runCandidates(c, 3, order, 3);
 }
 
+namespace {
+// The nearest targetable unit of the kind in the manager's first 250 live
+// units, from the centre.
+uNoxModel* nearestOfKind(sWork* work, u32 kind, const ZeVector3& centre) {
+  if (!work) return nullptr;
+  sWork::SearchParam p;
+  p.mId = kind;
+  p.mVariant = 0xff;
+  p.mFlags = sWork::kSearchNearest | sWork::kSearchTargetable;
+  p.mPos = centre;
+  p.mFirst = 0;
+  p.mLast = 250;
+  return work->search(p);
+}
+// A point handed to the think with S bits 0x10000, then 0x40000.
+void actAtPoint(cPlIntelNpcStage& stage, Scene& s, uPawn* unit, f32 raise) {
+  Goal g;
+  if (s.free() && unit) {
+    ZeVector3 at;
+    unit->getJointPos(&at, 0, 0.0f);
+    at.y += raise;
+    g.setPos(s.owner, at);
+  }
+  const Candidate c[] = {{1, &g, Keep::kPlain, Step::kToThink, 0, 0x10000}};
+  const u8 order[] = {1};
+  stage.runCandidates(c, 1, order, 1);
+  if (stage.mLastStep == 1) s.think->mSituation |= 0x40000;
+}
+}  // namespace
+
+// The nearest object of kind 0xa008: the partner acts 50 above its root.
+void stage109(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner) return;
+  uNoxModel* found = nearestOfKind(sObjModel::get(), 0xa008, ZeVector3(0, 0, 0));
+  actAtPoint(stage, s, found ? found->castTo<uPawn>() : nullptr, 50.0f);
+}
+
+// The item of kind 376 nearest the owner: the partner acts at it.
+void stage111(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner) return;
+  ZeVector3 from;
+  s.owner->getJointPos(&from, 0, 0.0f);
+  uNoxModel* found = nearestOfKind(sItem::get(), 376, from);
+  actAtPoint(stage, s, found ? found->castTo<uPawn>() : nullptr, 0.0f);
+}
+
 // The routine only counts its one candidate: the partner is never sent
 // anywhere in this stage.
 void stage114(cPlIntelNpcStage& stage) {

@@ -41,6 +41,8 @@ void stage102(cPlIntelNpcStage&);
 void stage104(cPlIntelNpcStage&);
 void stage105(cPlIntelNpcStage&);
 void stage108(cPlIntelNpcStage&);
+void stage109(cPlIntelNpcStage&);
+void stage111(cPlIntelNpcStage&);
 void stage114(cPlIntelNpcStage&);
 void stage200(cPlIntelNpcStage&);
 void stage205(cPlIntelNpcStage&);

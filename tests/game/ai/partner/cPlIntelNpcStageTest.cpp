@@ -450,6 +450,8 @@ TEST_F(PartnerStage, StageRoutinesHandOverTheirGoalsByStageNumber) {
       {102, 3, 11, {}, kArea, 12, 0x20},  // and into area 11
       {105, 16, 3, {}, kArea, 7, 0},      // the owner's post in area 16
       {105, 16, 16, {}, kArea, 17, 0},    // the leader in 16 wins
+      {109, 2, 2, {}, kNone, 0, 0},       // no object of its kind
+      {111, 2, 2, {}, kNone, 0, 0},       // no item of its kind
       {114, 2, 2, {}, kNone, 0, 0},       // never a goal
       {205, 3, 3, {}, kArea, 0, 0},
       {316, 1, 3, {}, kNone, 0, 0x400000},
@@ -592,7 +594,7 @@ TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
 }
 
 TEST_F(PartnerStage, TheStageTableKnowsItsRowsOnly) {
-  for (s32 s : {102, 104, 105, 108, 114, 200, 205, 300, 302, 304, 308, 315, 316, 505, 511})
+  for (s32 s : {102, 104, 105, 108, 109, 111, 114, 200, 205, 300, 302, 304, 308, 315, 316, 505, 511})
     EXPECT_TRUE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
   for (s32 s : {0, 100, 101, 206, 601, 99999, -1}) EXPECT_FALSE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
 }
