@@ -218,6 +218,12 @@ void cPlIntelNpcStage::setGoalAtObject2(Goal& goal, uObjModel* object, s32 seat,
   goal.set(owner, at, ZeVector3(angles.x, angles.y + kPi, angles.z));
 }
 
+void cPlIntelNpcStage::answerAtObject(Goal& goal, uObjModel* object) {
+  if (!object || !mpOwner || mpOwner->mPartnerRequestKind != kRequestCrank) return;
+  setGoalAtObject(goal, object);
+  mpOwner->endHoldState(1, 0.0f);
+}
+
 void cPlIntelNpcStage::takeFreeOfPair(Goal& goal, uOmSwitch* a, uOmSwitch* b) {
   if (!mpOwner || !a || !b) return;
   auto takenByOther = [&](const uOmSwitch* sw) {

@@ -80,6 +80,9 @@ public:
   // player number it recorded.
   void setGoalAtObject2(Goal& goal, uObjModel* object, s32 seat, s32 playerNo);
 
+  // With the object and a pending request 5: the goal at the object, and
+  // the owner answers.
+  void answerAtObject(Goal& goal, uObjModel* object);
   // The first of two one-seat switches free of the other player: A when B
   // is taken, B when A is; it gets setGoalAtObject2 and the owner answers.
   // Nothing when neither is taken.

@@ -575,6 +575,60 @@ TEST_F(PartnerStage, Stage302WaitsInTheRowsAreaWhileItsLaserFires) {
   EXPECT_FALSE(areaUsed()) << "a missing laser ends the routine";
 }
 
+TEST_F(PartnerStage, Stage204ClearsFlag64WithS0x100AndAnswersACallToItsSwitches) {
+  auto* a = object<uOmSwitch>(40, 565, at(500, 1000));
+  auto* b = object<uOmSwitch>(40, 566, at(1500, 1000));
+  ASSERT_TRUE(a && b);
+  setStage(204, 0);
+  flag(64, true);
+  mStage->move();
+  EXPECT_EQ(mThink->mSituation & 0x100u, 0x100u);
+  EXPECT_FALSE(cNoxMainState::get()->checkGameFlag(64)) << "cleared in the same frame";
+  EXPECT_EQ(a->mbPartnerUse, 1);
+  EXPECT_EQ(b->mbPartnerUse, 1);
+  request(cPlIntelNpcStage::kRequestCrank, b, at(0, 0), ZeVector3(0, 0, 1));
+  mStage->move();
+  EXPECT_TRUE(areaUsed());
+  EXPECT_EQ(area(), 1) << "the call's target is B";
+  EXPECT_EQ(mStage->mbLatch, 1) << "its message said once";
+}
+
+TEST_F(PartnerStage, Stage207FollowsThePulleysActionToItsPointsOrItsArea) {
+  box(2, 500, 500);   // the owner's area of pulley 13's row
+  box(3, 1500, 500);  // the leader's
+  box(6, 500, 1500);
+  auto* pulley = object<uOmSwitchPulley>(40, 13, at(0, 0));
+  ASSERT_NE(pulley, nullptr);
+  ASSERT_NE(object<uOmSwitchPulley>(40, 12, at(0, 0)), nullptr);
+  ASSERT_NE(object<uOmDoor>(40, 0, at(0, 0)), nullptr);
+  for (s16 n : {10, 11, 20}) ASSERT_NE(object<uOmCrank>(40, n, at(0, 0)), nullptr);
+  place(mPartner, at(500, 500), 0);
+  place(mLeader, at(1500, 500), 0);
+  setStage(207, 0);
+  struct Case {
+    s32 action;
+    bool move;
+    f32 x;      // the point's x for a move
+    s32 area;   // the area otherwise
+  } cases[] = {{0, true, 388, 0}, {5, true, 588, 0}, {2, false, 0, 6}, {9, false, 0, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    mStage->init(mPartner, mIntel);
+    mPartner->clearGotoRequest(2);
+    mPartner->clearKeepArea(2);
+    pulley->mActionNo = c.action;
+    mStage->move();
+    EXPECT_EQ(gotoUsed(), c.move);
+    EXPECT_EQ(areaUsed(), !c.move);
+    if (c.move) {
+      EXPECT_FLOAT_EQ(mPartner->getRequestPos(2).x, c.x);
+    } else {
+      EXPECT_EQ(area(), c.area);
+    }
+    EXPECT_NE(mThink->mSituation & 0x20u, 0u);
+  }
+}
+
 TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
   box(0, 1000, 100);
   setStage(104, 0);
@@ -594,7 +648,7 @@ TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
 }
 
 TEST_F(PartnerStage, TheStageTableKnowsItsRowsOnly) {
-  for (s32 s : {102, 104, 105, 108, 109, 111, 114, 200, 205, 300, 302, 304, 308, 315, 316, 505, 511})
+  for (s32 s : {102, 104, 105, 108, 109, 111, 114, 200, 204, 205, 207, 300, 302, 304, 308, 315, 316, 505, 511})
     EXPECT_TRUE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
   for (s32 s : {0, 100, 101, 206, 601, 99999, -1}) EXPECT_FALSE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
 }
