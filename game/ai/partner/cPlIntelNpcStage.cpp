@@ -9,6 +9,8 @@
 #include "game/ai/partner/cPlIntelNpcStageUnits.h"
 #include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/script/scenario/cScenario.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmSwitch.h"
@@ -368,23 +370,26 @@ bool cPlIntelNpcStage::isEnemyUsable(uPawn* unit) {
   return enemy && !(enemy->mStateFlag & 0x4u);
 }
 
+// One pass over the range with the inline zone readers (the list's own
+// getShape costs two calls an entry); the current entry's distance is taken
+// in the same pass.
 s32 cPlIntelNpcStage::nearestArea(s32 current, const ZeVector3& pos, s32 first, s32 last) {
   const SCE_AH_LIST* list = npcstage::areaList();
   if (!list || first > last) return first;
-  auto distOf = [&](s32 n, f32& out) {
-    const AreaHitShape* shape = n >= 0 ? list->getShape(u32(n)) : nullptr;
-    if (!shape) return false;
-    out = cSub::distXZSq(shape->getPos(), pos);
-    return true;
-  };
+  const s32 num = s32(list->mArray.size());
+  const s32 from = first > 0 ? first : 0, to = last < num - 1 ? last : num - 1;
   s32 nearest = -1;
-  f32 nearestDist = std::numeric_limits<f32>::infinity();
-  for (s32 n = first; n <= last; ++n) {
-    f32 d = 0.0f;
-    if (distOf(n, d) && d < nearestDist) nearest = n, nearestDist = d;
+  f32 nearestDist = std::numeric_limits<f32>::infinity(), currentDist = 0.0f;
+  bool hasCurrent = false;
+  for (s32 n = from; n <= to; ++n) {
+    const cScenario* trigger = list->mArray[size_t(n)];
+    const cAreaHit* zone = trigger ? trigger->getAreaHit() : nullptr;
+    const AreaHitShape* shape = zone ? zone->getShape() : nullptr;
+    if (!shape) continue;
+    const f32 d = cSub::distXZSq(shape->getPos(), pos);
+    if (d < nearestDist) nearest = n, nearestDist = d;
+    if (n == current) hasCurrent = true, currentDist = d;
   }
-  f32 currentDist = 0.0f;
-  const bool hasCurrent = current >= first && current <= last && distOf(current, currentDist);
   if (nearest < 0) return hasCurrent ? current : first;
   if (!hasCurrent) return nearest;
   return currentDist - nearestDist >= kAreaKeepMargin ? nearest : current;
