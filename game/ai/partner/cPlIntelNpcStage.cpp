@@ -266,16 +266,21 @@ bool cPlIntelNpcStage::isArrived(const Goal& goal) const {
          cSub::isInCylinder(cPlIntelNpcThink::posOf(mpOwner), goal.mPos, think->mStageArriveRange, kArriveHeight);
 }
 
-bool cPlIntelNpcStage::stepMove(const Goal& goal, u32 bitsC, u32 bitsS) {
-  cPlIntelNpcThink* think = getThink();
-  if (!think || !mpOwner) return false;
+// An active goal becomes the owner's move target; an inactive one undoes
+// it and forgets the candidate (false).
+bool cPlIntelNpcStage::handOverMove(const Goal& goal) {
   if (!goal.mbActive) {
     mpOwner->clearGotoRequest(goal.mMoveTargetSlot);
     clearRno();
     return false;
   }
   mpOwner->setGotoRequest(goal.mPos, goal.mAngle, 1, goal.mMoveTargetSlot, 0.0f);
-  if (!isArrived(goal)) return false;
+  return true;
+}
+
+bool cPlIntelNpcStage::stepMove(const Goal& goal, u32 bitsC, u32 bitsS) {
+  cPlIntelNpcThink* think = getThink();
+  if (!think || !mpOwner || !handOverMove(goal) || !isArrived(goal)) return false;
   think->mFrameFlagsC |= bitsC;
   think->mSituation |= bitsS;
   return true;
@@ -298,14 +303,7 @@ bool cPlIntelNpcStage::stepArea(const Goal& goal, u32 bitsC, u32 bitsS) {
 }
 
 bool cPlIntelNpcStage::stepMoveOnce(const Goal& goal) {
-  if (!getThink() || !mpOwner) return false;
-  if (!goal.mbActive) {
-    mpOwner->clearGotoRequest(goal.mMoveTargetSlot);
-    clearRno();
-    return false;
-  }
-  mpOwner->setGotoRequest(goal.mPos, goal.mAngle, 1, goal.mMoveTargetSlot, 0.0f);
-  if (!isArrived(goal)) return false;
+  if (!getThink() || !mpOwner || !handOverMove(goal) || !isArrived(goal)) return false;
   mpOwner->clearGotoRequest(goal.mMoveTargetSlot);
   mRingReached = mRingTarget;
   clearRno();

@@ -99,6 +99,7 @@ public:
   bool stepMoveOnce(const Goal& goal);
   bool stepToThink(const Goal& goal, u32 bitsC, u32 bitsS);
   bool isArrived(const Goal& goal) const;
+  bool handOverMove(const Goal& goal);
 
   // ---- Queries.
   bool isFreeToAct() const;
