@@ -54,10 +54,12 @@ public:
   // Stage-local state: latches, timers and the route word the routines
   // keep between frames; init zeroes it.
   struct Local {
-    u8 mbStarted = 0;    // the routine ran once since init
+    u8 mbStarted = 0;    // a first per-stage latch (a wait done, a first frame seen)
     u8 mbLatch2 = 0;     // a second per-stage latch (a message said once)
     f32 mTimer = 0.0f;   // a per-stage timer (seconds)
     s32 mRouteArea = 0;  // an area the routine walks along
+    u8 mbLatch3 = 0;     // a third latch
+    f32 mTimer2 = 0.0f;  // a second timer
   };
 
   cPlIntelNpcStage();

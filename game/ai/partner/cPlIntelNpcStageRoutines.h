@@ -55,6 +55,7 @@ void stage308(cPlIntelNpcStage&);
 void stage315(cPlIntelNpcStage&);
 void stage316(cPlIntelNpcStage&);
 void stage505(cPlIntelNpcStage&);
+void stage508(cPlIntelNpcStage&);
 void stage511(cPlIntelNpcStage&);
 // The two one-seat switches (2, 0) #a and #b, while #a is off.
 void switchPair(cPlIntelNpcStage& stage, s16 noA, s16 noB);

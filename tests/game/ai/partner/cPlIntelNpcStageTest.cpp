@@ -9,6 +9,7 @@
 
 #include "core/object/ZePropertyList.h"
 #include "game/enemy/uEm42.h"
+#include "game/enemy/uEm80.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
@@ -48,7 +49,7 @@ protected:
       scenario->mAccessList[2] = nullptr;
     }
     if (cNoxMainState* main = cNoxMainState::get())
-      for (u32 f : {0u, 10u, 13u, 14u, 21u, 30u, 64u, 65u}) main->clearGameFlag(f);
+      for (u32 f : {0u, 6u, 10u, 13u, 14u, 21u, 30u, 64u, 65u}) main->clearGameFlag(f);
     PartnerSandbox::TearDown();
   }
   // Entry n of list 2: a box of half size `half` on the floor round the
@@ -629,6 +630,50 @@ TEST_F(PartnerStage, Stage207FollowsThePulleysActionToItsPointsOrItsArea) {
   }
 }
 
+TEST_F(PartnerStage, Stage508PicksItsPhaseByProgressAndFlag6) {
+  for (s32 n = 0; n < 12; ++n) box(n, 100.0f + 150.0f * f32(n), 1800, 60);
+  auto* boss = enemy<uEm82>(0, at(1000, 1000));
+  ASSERT_NE(boss, nullptr);
+  place(mPartner, at(1000, 100), 0);  // in no area
+  struct Case {
+    s32 progress;
+    bool flag6;
+    u32 bossState;
+    s32 area;  // -1: a move goal, -2: no goal
+    u32 situation;
+  } cases[] = {
+      {11600, false, 0, 4, 0},         {11627, false, 0, 1, 0x220},  // phase 1: the partner's kind is 0
+      {11630, false, 0, -1, 0x20},     {11630, true, 0, -1, 0x20},   // phase 2 either way
+      {11634, true, 0, 1, 0},          {11640, false, 0x1000, -1, 0}, // phase 3; phase 4 behind the open back
+      {11640, false, 0, -2, 0x100000}, {11640, false, 0x80000, -2, 0x100100},
+  };
+  setStage(508, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.progress << " flag 6 " << c.flag6);
+    mStage->init(mPartner, mIntel);
+    mPartner->clearGotoRequest(2);
+    mPartner->clearKeepArea(2);
+    mThink->mSituation = 0x200;  // cleared at entry
+    flag(6, c.flag6);
+    boss->mBossState = c.bossState;
+    setStage(508, c.progress);
+    mStage->move();
+    EXPECT_EQ(areaUsed(), c.area >= 0);
+    EXPECT_EQ(gotoUsed(), c.area == -1);
+    if (c.area >= 0) {
+      EXPECT_EQ(area(), c.area);
+    }
+    EXPECT_EQ(mThink->mSituation, c.situation);
+  }
+  flag(6, false);
+  // Phase 4 behind the open back: 2 x 150 behind the boss.
+  boss->mBossState = 0x1000;
+  mStage->init(mPartner, mIntel);
+  setStage(508, 11640);
+  mStage->move();
+  EXPECT_NEAR(mPartner->getRequestPos(2).z, boss->mPos.z - 300.0f, 1e-2f);
+}
+
 TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
   box(0, 1000, 100);
   setStage(104, 0);
@@ -648,7 +693,7 @@ TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
 }
 
 TEST_F(PartnerStage, TheStageTableKnowsItsRowsOnly) {
-  for (s32 s : {102, 104, 105, 108, 109, 111, 114, 200, 204, 205, 207, 300, 302, 304, 308, 315, 316, 505, 511})
+  for (s32 s : {102, 104, 105, 108, 109, 111, 114, 200, 204, 205, 207, 300, 302, 304, 308, 315, 316, 505, 508, 511})
     EXPECT_TRUE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
   for (s32 s : {0, 100, 101, 206, 601, 99999, -1}) EXPECT_FALSE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
 }
