@@ -185,10 +185,14 @@ bool cPlIntelNpcStage::checkRequest() {
 
 // ---- Goals at objects
 
+bool cPlIntelNpcStage::isEngagedByOther(const uObjModel* object) const {
+  return object && mpOwner && object->countPlayerBits() > 0 && object->getFirstPlayerBit() != s32(mpOwner->mPlayerNo);
+}
+
 void cPlIntelNpcStage::setGoalAtObject(Goal& goal, uObjModel* object) {
   uPlayer* owner = mpOwner;
   if (!object || !owner) return;
-  if (object->countPlayerBits() > 0 && object->getFirstPlayerBit() != s32(owner->mPlayerNo)) {
+  if (isEngagedByOther(object)) {
     owner->pollPartnerRequest();
     return;
   }

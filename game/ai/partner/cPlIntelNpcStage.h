@@ -85,6 +85,8 @@ public:
   // With the object and a pending request 5: the goal at the object, and
   // the owner answers.
   void answerAtObject(Goal& goal, uObjModel* object);
+  // The object's engaged players are there and the lowest is not the owner.
+  bool isEngagedByOther(const uObjModel* object) const;
   // The first of two one-seat switches free of the other player: A when B
   // is taken, B when A is; it gets setGoalAtObject2 and the owner answers.
   // Nothing when neither is taken.

@@ -29,6 +29,110 @@ void stage200(cPlIntelNpcStage& stage) {
   if (wanted) s.think->mRequestItem = s32(wanted->mItemSerial);
 }
 
+// The crank and the broken door: on the first frame at progress 4425 the
+// partner calls itself to the crank; then the door's points, the crank's
+// areas while the leader winds it, and the crank itself.
+void stage201(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner || !s.list) return;
+  uOmCrank* crank = findObject<uOmCrank>(2, 0, 607);
+  uOmDoor* door = findObject<uOmDoor>(2, 0, 660);
+  if (!crank || !findObject<uOmFollow>(2, 0, 601) || !door) return;
+  crank->mbPartnerUse = 1;
+  if (!stage.mLocal.mbStarted) {
+    stage.mLocal.mbStarted = 1;
+    if (progress() == 4425) {
+      s.owner->queuePartnerRequest(cPlIntelNpcStage::kRequestCrank, crank);
+      s.owner->requestNpcMessage(9, 1, 56, 41, 5.0f, 255, 1.0f);
+    }
+  }
+  const bool broken = door->isBroken(), engaged = stage.isEngagedByOther(crank), leaderIn0 = s.leaderIn(0);
+  Goal g[6];  // candidates 1 to 6
+  if (s.free() && flag(64) && s.ownerIn(1)) {
+    g[2].set(s.owner, ZeVector3(4552, -245, 2353), ZeVector3(0, 0, 0));
+    s.think->mSituation |= 0x20;
+  }
+  if (s.free() && !flag(64) && s.ownerIn(1) && broken) {
+    g[3].setFacing(s.owner, ZeVector3(5264, -200, 2672));
+    s.think->mSituation |= 0x20;
+  }
+  if (s.free() && broken && engaged && !flag(66)) g[0].setTargetArea(s.owner, 3);
+  if (s.free() && broken && engaged && s.ownerIn(0)) {
+    g[1].setTargetArea(s.owner, 3);
+    s.think->mSituation |= 0x20;
+  }
+  if (s.free() && broken && !leaderIn0) {
+    if (s.leaderIn(1)) {
+      g[5].setTargetArea(s.owner, 2);
+      s.think->mSituation |= 0x20;
+    } else if (crank->getProgressPercent() > 0.0f) {
+      g[5].setTargetArea(s.owner, 2);
+    } else if (s.request(cPlIntelNpcStage::kRequestCrank)) {
+      g[5].setTargetArea(s.owner, 2);
+      s.owner->endHoldState(1, 0.0f);
+    }
+  }
+  if (s.free() && broken) {
+    if (flag(68) && leaderIn0) stage.setGoalAtObject(g[4], crank);
+    else stage.answerAtObject(g[4], crank);
+  }
+  const Candidate c[] = {{1, &g[0], Keep::kArea, Step::kArea, 0, 0},
+                         {2, &g[1], Keep::kArea, Step::kArea, 0, 0},
+                         {3, &g[2], Keep::kMove, Step::kMove, 4, 0},
+                         {4, &g[3], Keep::kMove, Step::kMove, 4096, 0},
+                         {5, &g[4], Keep::kMove, Step::kMove, leaderIn0 ? 8u : 0x80000008u, 0},
+                         {6, &g[5], Keep::kArea, Step::kArea, 0, 0}};
+  const u8 order[] = {1, 2, 3, 4, 5, 6};
+  stage.runCandidates(c, 6, order, 6);
+  if (stage.mLastStep == 2 || stage.mLastStep == 4) s.think->mSituation |= 0x40;
+  if (stage.mLastStep == 5 && leaderIn0) {
+    if (!stage.mbLatch) {
+      s.owner->requestNpcMessage(9, 1, 63, 48, 5.0f, 255, 1.0f);
+      stage.mbLatch = 1;
+    }
+    s.think->mSituation |= 0x20;
+  }
+}
+
+// Flags 10 without 5 and the players split over areas 14-16 raise S 0x20;
+// then the door's three points, the crank's areas and the crank.
+void stage202(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner) return;
+  auto inSplit = [&](cUnit* u) { return inArea(s.list, 14, u) || inArea(s.list, 15, u) || inArea(s.list, 16, u); };
+  if (flag(10) && !flag(5) && inSplit(s.owner) != inSplit(s.leader)) s.think->mSituation |= 0x20;
+  uOmDoor* door = findObject<uOmDoor>(2, 0, 24);
+  uOmCrank* crank = findObject<uOmCrank>(2, 0, 10);
+  if (!s.list || !door || !crank) return;
+  crank->mbPartnerUse = 1;
+  const bool broken = door->isBroken(), engaged = stage.isEngagedByOther(crank);
+  Goal g[4];  // candidates 1 to 4
+  if (s.free() && broken) {
+    if (s.ownerIn(9)) {
+      g[1].set(s.owner, ZeVector3(-6200, 420, 2700), yaw(kPi / 2));
+      s.think->mSituation |= 0x60;
+    } else if (s.ownerIn(0) || s.ownerIn(8) || s.ownerIn(13)) {
+      g[1].set(s.owner, ZeVector3(-6350, 420, 2700), yaw(kPi / 2));
+      s.think->mSituation |= 0x20;
+    } else if (engaged && (flag(21) || s.ownerIn(5))) {
+      g[1].set(s.owner, ZeVector3(-6945, 100, 3103), yaw(kPi));
+    }
+  }
+  if (s.free() && engaged && broken) g[0].setTargetArea(s.owner, 7);
+  if (s.free() && broken &&
+      (s.leaderIn(0) || s.leaderIn(8) || s.leaderIn(12) || (s.leaderIn(13) && !s.request(cPlIntelNpcStage::kRequestCrank)))) {
+    g[3].setTargetArea(s.owner, 6);
+    s.think->mSituation |= 0x20;
+  }
+  if (s.free() && broken) stage.answerAtObject(g[2], crank);
+  const Candidate c[] = {{1, &g[0], Keep::kArea, Step::kArea, 0, 0},
+                         {2, &g[1], Keep::kMove, Step::kMove, 4096, 0},
+                         {3, &g[2], Keep::kMove, Step::kMove, 8, 0},
+                         {4, &g[3], Keep::kArea, Step::kArea, 0, 0}};
+  const u8 order[] = {1, 2, 3, 4};
+  stage.runCandidates(c, 4, order, 4);
+}
+
 // Two switches: the leader's call to one sends the partner to its area
 // (a message the first time); otherwise the one the leader left free.
 void stage204(cPlIntelNpcStage& stage) {

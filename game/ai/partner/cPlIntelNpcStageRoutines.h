@@ -45,6 +45,8 @@ void stage109(cPlIntelNpcStage&);
 void stage111(cPlIntelNpcStage&);
 void stage114(cPlIntelNpcStage&);
 void stage200(cPlIntelNpcStage&);
+void stage201(cPlIntelNpcStage&);
+void stage202(cPlIntelNpcStage&);
 void stage204(cPlIntelNpcStage&);
 void stage205(cPlIntelNpcStage&);
 void stage207(cPlIntelNpcStage&);

@@ -674,6 +674,44 @@ TEST_F(PartnerStage, Stage508PicksItsPhaseByProgressAndFlag6) {
   EXPECT_NEAR(mPartner->getRequestPos(2).z, boss->mPos.z - 300.0f, 1e-2f);
 }
 
+TEST_F(PartnerStage, Stage201CallsItselfToTheCrankOnlyOnItsFirstFrameAt4425) {
+  box(0, 1000, 1500);
+  auto* crank = object<uOmCrank>(40, 607, at(500, 1000));
+  ASSERT_NE(crank, nullptr);
+  ASSERT_NE(object<uOmFollow>(40, 601, at(0, 0)), nullptr);
+  ASSERT_NE(object<uOmDoor>(40, 660, at(0, 0)), nullptr);
+  setStage(201, 4400);
+  mStage->move();
+  EXPECT_EQ(crank->mbPartnerUse, 1);
+  setStage(201, 4425);
+  mStage->move();
+  EXPECT_FALSE(mPartner->mQueuedRequestDelay > 0.0f) << "progress reaching 4425 later schedules nothing";
+  mStage->init(mPartner, mIntel);
+  mStage->move();
+  EXPECT_TRUE(mPartner->mQueuedRequestDelay > 0.0f);
+  EXPECT_EQ(mPartner->mQueuedRequestKind, cPlIntelNpcStage::kRequestCrank);
+  EXPECT_EQ(mPartner->mpQueuedRequestTarget.get(), crank);
+}
+
+TEST_F(PartnerStage, Stage202WaitsInArea7WhileTheLeaderWindsTheCrankBehindTheBrokenDoor) {
+  box(0, 1000, 1500);
+  auto* door = object<uOmDoor>(40, 24, at(0, 0));
+  auto* crank = object<uOmCrank>(40, 10, at(500, 1000));
+  ASSERT_TRUE(door && crank);
+  setStage(202, 0);
+  crank->setPlayerBit(0);
+  mStage->move();
+  EXPECT_FALSE(areaUsed()) << "the door stands";
+  door->mbBroken = 1;
+  mStage->move();
+  EXPECT_TRUE(areaUsed());
+  EXPECT_EQ(area(), 7);
+  crank->clearPlayerBit(0);
+  place(mLeader, at(1000, 1500), 0);  // in area 0
+  mStage->move();
+  EXPECT_EQ(area(), 6) << "the keep forgot area 7; the leader's area 0 gives 6";
+}
+
 TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
   box(0, 1000, 100);
   setStage(104, 0);
@@ -693,7 +731,7 @@ TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
 }
 
 TEST_F(PartnerStage, TheStageTableKnowsItsRowsOnly) {
-  for (s32 s : {102, 104, 105, 108, 109, 111, 114, 200, 204, 205, 207, 300, 302, 304, 308, 315, 316, 505, 508, 511})
+  for (s32 s : {102, 104, 105, 108, 109, 111, 114, 200, 201, 202, 204, 205, 207, 300, 302, 304, 308, 315, 316, 505, 508, 511})
     EXPECT_TRUE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
   for (s32 s : {0, 100, 101, 206, 601, 99999, -1}) EXPECT_FALSE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
 }
