@@ -33,6 +33,50 @@ void stage102(cPlIntelNpcStage& stage) {
   stage.runCandidates(c, 4, order, 4);
 }
 
+// The giant's arena: the switch the leader calls the partner to while the
+// giant stands in area 1 (else area 0), and the ring round the giant, its
+// range by flags and areas; flag 66 sends an owner in area 1 to entry 25.
+void stage103(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner) return;
+  s.think->mSituation &= ~0x200u;
+  uOmSwitch* sw = findObject<uOmSwitch>(2, 0, 213);
+  if (!s.list || !sw) return;
+  uEm40* rival = findUnit<uEm40>(0, 0);
+  if (!cPlIntelNpcStage::isEnemyUsable(rival)) rival = nullptr;
+  const s32 p = progress();
+  if (s.free() && (!rival || p < 1600 || p > 1620)) stage.claim();
+  sw->mbPartnerUse = stage.mbClaimed ? 0 : 1;
+  if (rival && rival->hasHeldUnit()) s.think->mSituation |= 0x200;
+  Goal g[3];
+  if (s.free() && s.request(cPlIntelNpcStage::kRequestCrank)) {
+    if (inArea(s.list, 1, rival)) {
+      stage.setGoalAtObject2(g[0], sw, sw->mSeat, sw->mSeatPlayerNo);
+    } else {
+      g[1].setTargetArea(s.owner, 0);
+      s.think->mSituation |= 0x100;
+    }
+    s.owner->endHoldState(1, 0.0f);
+  }
+  if (s.free()) {
+    if (s.ownerIn(1) && flag(66)) {
+      stage.mRingTarget = 25;
+      g[2].setToAreaGround(s.owner, 25);
+    } else if (flag(67)) {
+      stage.arenaRing(g[2], rival, 18, 32, 4);
+    } else if (flag(65) && s.ownerIn(1) && inArea(s.list, 1, rival)) {
+      stage.arenaRing(g[2], rival, 9, 16, 4);
+    } else {
+      stage.arenaRing(g[2], rival, 12, 33, 4);
+    }
+  }
+  const Candidate c[] = {{1, &g[0], Keep::kMove, Step::kMove, 4, 0},
+                         {2, &g[1], Keep::kArea, Step::kArea, 0, 0},
+                         {3, &g[2], Keep::kMove, Step::kMoveOnce, 0, 0}};
+  const u8 order[] = {3, 1, 2};
+  stage.runCandidates(c, 3, order, 3);
+}
+
 // Under flag 10 an owner in area 0 acts at the truck's point.
 void stage104(cPlIntelNpcStage& stage) {
   Scene s(stage);

@@ -12,14 +12,14 @@ struct RoutineRow {
   void (*mpRun)(cPlIntelNpcStage&);
 };
 constexpr RoutineRow kRoutines[] = {
-    {102, npcstage::stage102}, {104, npcstage::stage104}, {105, npcstage::stage105},
-    {108, npcstage::stage108}, {109, npcstage::stage109}, {111, npcstage::stage111},
-    {114, npcstage::stage114}, {200, npcstage::stage200}, {201, npcstage::stage201},
-    {202, npcstage::stage202}, {204, npcstage::stage204}, {205, npcstage::stage205},
-    {207, npcstage::stage207}, {300, npcstage::stage300}, {302, npcstage::stage302},
-    {304, npcstage::stage304}, {308, npcstage::stage308}, {315, npcstage::stage315},
-    {316, npcstage::stage316}, {505, npcstage::stage505}, {508, npcstage::stage508},
-    {511, npcstage::stage511},
+    {102, npcstage::stage102}, {103, npcstage::stage103}, {104, npcstage::stage104},
+    {105, npcstage::stage105}, {108, npcstage::stage108}, {109, npcstage::stage109},
+    {111, npcstage::stage111}, {114, npcstage::stage114}, {200, npcstage::stage200},
+    {201, npcstage::stage201}, {202, npcstage::stage202}, {204, npcstage::stage204},
+    {205, npcstage::stage205}, {207, npcstage::stage207}, {300, npcstage::stage300},
+    {302, npcstage::stage302}, {304, npcstage::stage304}, {308, npcstage::stage308},
+    {315, npcstage::stage315}, {316, npcstage::stage316}, {505, npcstage::stage505},
+    {508, npcstage::stage508}, {511, npcstage::stage511},
 };
 static_assert(std::is_sorted(std::begin(kRoutines), std::end(kRoutines),
                              [](const RoutineRow& a, const RoutineRow& b) { return a.mStage < b.mStage; }),

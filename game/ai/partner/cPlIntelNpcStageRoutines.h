@@ -38,6 +38,7 @@ struct Scene {
 
 // The routine table's rows, by stage number.
 void stage102(cPlIntelNpcStage&);
+void stage103(cPlIntelNpcStage&);
 void stage104(cPlIntelNpcStage&);
 void stage105(cPlIntelNpcStage&);
 void stage108(cPlIntelNpcStage&);

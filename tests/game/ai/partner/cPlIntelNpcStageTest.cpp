@@ -712,6 +712,27 @@ TEST_F(PartnerStage, Stage202WaitsInArea7WhileTheLeaderWindsTheCrankBehindTheBro
   EXPECT_EQ(area(), 6) << "the keep forgot area 7; the leader's area 0 gives 6";
 }
 
+TEST_F(PartnerStage, Stage103GatesItsSwitchByProgressAndCirclesTheGiant) {
+  for (s32 n = 0; n < 34; ++n) box(n, 100.0f + 50.0f * f32(n), 1800, 20);
+  auto* sw = object<uOmSwitch>(40, 213, at(500, 1000));
+  auto* giant = enemy<uEm40>(0, at(100 + 50 * 12, 1800));  // at entry 12
+  ASSERT_TRUE(sw && giant);
+  place(mPartner, at(100 + 50 * 20, 1800), 0);  // at entry 20
+  setStage(103, 1500);
+  mStage->move();
+  EXPECT_EQ(sw->mbPartnerUse, 0) << "outside its progress window the frame is claimed";
+  EXPECT_FALSE(gotoUsed());
+  setStage(103, 1610);
+  giant->mbHolding = 1;
+  mStage->move();
+  EXPECT_EQ(sw->mbPartnerUse, 1);
+  EXPECT_NE(mThink->mSituation & 0x200u, 0u);
+  EXPECT_EQ(mStage->mRivalArea, 12);
+  EXPECT_EQ(mStage->mRingTarget, 16) << "12..33 by 4 toward the partner's 20";
+  EXPECT_TRUE(gotoUsed());
+  EXPECT_EQ(mStage->mRno[0], 3);
+}
+
 TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
   box(0, 1000, 100);
   setStage(104, 0);
@@ -731,7 +752,7 @@ TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
 }
 
 TEST_F(PartnerStage, TheStageTableKnowsItsRowsOnly) {
-  for (s32 s : {102, 104, 105, 108, 109, 111, 114, 200, 201, 202, 204, 205, 207, 300, 302, 304, 308, 315, 316, 505, 508, 511})
+  for (s32 s : {102, 103, 104, 105, 108, 109, 111, 114, 200, 201, 202, 204, 205, 207, 300, 302, 304, 308, 315, 316, 505, 508, 511})
     EXPECT_TRUE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
   for (s32 s : {0, 100, 101, 206, 601, 99999, -1}) EXPECT_FALSE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
 }
