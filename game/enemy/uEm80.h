@@ -43,6 +43,10 @@ class uEm82 : public uEm80 {
 public:
   static constexpr u32 kKindId = 0x03008200;
   uEm82() = default;
+  // The boss's state word as its partner-facing queries read it: bit 12
+  // its back open, bit 18 its front open, bit 19 a charge coming. Its own
+  // actions keep it.
+  u32 mBossState = 0;
 };
 class uEm83 : public uEm80 {
   ZE_DTI_DECLARE(uEm83)

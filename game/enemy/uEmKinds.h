@@ -106,6 +106,9 @@ public:
   void setPartLives(s16 armL, s16 armR, s16 head);
   Part mPartLife[kPartNum];
   u8 mState = 0;
+  // Whether the giant holds a unit in its hand (its grab actions keep it).
+  bool hasHeldUnit() const { return mbHolding != 0; }
+  u8 mbHolding = 0;
 };
 
 class uEm44 : public uEnemy {

@@ -24,6 +24,12 @@ public:
   f32 mWindValue = 0.0f;
   s32 mPlayerSlot = -1;
   f32 mFrameStep = 1.0f;
+  // Wound all the way, and how far (0-100) toward it; the crank's own
+  // winding keeps both.
+  bool isDone() const { return mbDone != 0; }
+  f32 getProgressPercent() const { return mProgressPercent; }
+  u8 mbDone = 0;
+  f32 mProgressPercent = 0.0f;
 };
 
 class uOmFollow : public uObjModel {

@@ -30,4 +30,7 @@ public:
   ZeArray mPosList;  // owned copies
   f32 mSleepSec = 0.0f;
   u8 mProjector = 0;
+  // Whether the beam is on (the partner waits while it is); the sweep sets it.
+  bool isFiring() const { return mbFiring != 0; }
+  u8 mbFiring = 0;
 };

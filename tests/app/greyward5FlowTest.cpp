@@ -24,6 +24,8 @@
 #include "core/app/sApp.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/sUnit.h"
+#include "game/ai/partner/cPlIntelNpcStage.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameInfo.h"
@@ -35,6 +37,7 @@
 #include "game/flow/stage/aStageRows.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/script/resource/rGoalPos.h"
+#include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/ai/sAI.h"
@@ -3640,6 +3643,57 @@ TEST_F(Greyward5Flow, PlayerZeroTakesStageOneHundredsPushBoxAndHoldingThePushBut
   EXPECT_TRUE(runUntil([&] { return !box->isPlayerEngaged(0); }, 60 * 10)) << "he stays stuck at the box";
   EXPECT_NE(player->mActionNo, uPawn::kEventAction);
   EXPECT_EQ(box->mActionNo, uOmCoopBox::kActWait);
+}
+
+// Player 0 calls the computer partner to stage 100's push box from its side
+// 3 and steps back: the partner's stage object answers the call (its hold
+// ends), hands the partner the spot and facing of the call as move target
+// 2, the partner's think takes the target (state 1) and walks there, and on
+// arrival the call closes (the request idle again) and the target goes.
+TEST_F(Greyward5Flow, ThePartnerAnswersTheCallToStageOneHundredsPushBoxAndTheCallClosesOnArrival) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  frame();
+  uOm00031mBox* box = findPlacedObject<uOm00031mBox>();
+  ASSERT_NE(box, nullptr) << "stage 100 holds no push box";
+  uPlayer* leader = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_NE(leader, nullptr);
+  ASSERT_NE(partner, nullptr);
+  ASSERT_TRUE(partner->isComputerControlled());
+  const uPlIntel* intel = partner->mpPlIntel.get();
+  ASSERT_TRUE(intel && intel->mpNpcStage && intel->mpNpcThink);
+  const ZeVector3 spot = box->mPos + ZeVector3(-(box->mHalfSize.x + 60.0f), 0, 0);
+  leader->mPos = spot;
+  leader->setAngleY(cSub::kPi * 0.5f);
+  frame();
+  leader->callPartner(uOmCoopBox::kPartnerRequestKind, box);
+  // The call waits its delay, then the stage object hands it over.
+  EXPECT_TRUE(runUntil([&] { return partner->mPartnerRequestKind == uOmCoopBox::kPartnerRequestKind; }, 120))
+      << "the call never reaches the partner";
+  leader->mPos = spot + ZeVector3(0, 0, -500.0f);  // out of the partner's way
+  EXPECT_TRUE(runUntil([&] { return partner->isRequestUsed(cPlIntelNpcStage::kStageSlot); }, 10))
+      << "no move target 2";
+  EXPECT_EQ(intel->mpNpcStage->mRno[0], cPlIntelNpcStage::kRnoRequestBox);
+  const ZeVector3 target = partner->getRequestPos(cPlIntelNpcStage::kStageSlot);
+  EXPECT_NEAR(target.x, spot.x, 1.0f);
+  EXPECT_NEAR(target.z, spot.z, 1.0f);
+  EXPECT_NEAR(partner->getRequestDir(cPlIntelNpcStage::kStageSlot).y, cSub::kPi * 0.5f, 0.05f)
+      << "facing the box (+x) as the caller did";
+  // The think takes the target (state 1) and walks it; the call closes on arrival.
+  const f32 from = cSub::distXZ(partner->mPos, spot);
+  bool tookIt = false;
+  EXPECT_TRUE(runUntil([&] {
+    tookIt = tookIt || intel->mpNpcThink->mState == 1;
+    return partner->mPartnerRequestKind == 0;
+  }, 60 * 20))
+      << "the call never closes; the partner stands " << cSub::distXZ(partner->mPos, spot) << " from the spot ("
+      << from << " at the start)";
+  EXPECT_TRUE(tookIt) << "the think never took the target (state " << intel->mpNpcThink->mState << ")";
+  EXPECT_LT(cSub::distXZ(partner->mPos, spot), 150.0f) << "closed away from the spot";
+  EXPECT_EQ(partner->mPartnerRequestState, uPlayer::kPartnerRequestIdle);
+  frame();
+  EXPECT_FALSE(partner->isRequestUsed(cPlIntelNpcStage::kStageSlot)) << "the move target stays after the call";
+  EXPECT_EQ(intel->mpNpcStage->mRno[0], 0);
 }
 
 // Stage 100's chain hangs from its fixed top link. A push on its last link

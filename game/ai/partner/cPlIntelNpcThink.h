@@ -95,6 +95,10 @@ struct cPlIntelNpcThinkTuning {
   f32 mFollowDist = 150.0f;
   f32 mFollowLookWait = 2.0f;
   f32 mNearItemRadius = 2200.0f;
+  // The stage object's arrival radius (XZ) and the lead a flanking partner
+  // keeps over the leader.
+  f32 mStageArriveRange = 100.0f;
+  f32 mLeaveMarginNear = 150.0f;
   ZeVector3 mIdleOffset[3] = {{-80, 0, 30}, {-100, 0, 80}, {-180, 0, 150}};
   ZeVector3 mGunRideOffset{0, 0, -100};
 };
@@ -211,6 +215,8 @@ struct cPlIntelNpcThinkMemory {
   s32 mRequestItem = 0, mRequestItemOverride = 0;
   f32 mEquipWaitTimer = 0;
   u8 mbNeedSupply = 0;
+  // The point the stage object asks the think to aim and act at.
+  ZeVector3 mForcedAimPos{0, 0, 0};
 };
 
 // The player parameter block's values that the partner reads.

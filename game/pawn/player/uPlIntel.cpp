@@ -220,7 +220,7 @@ void uPlIntel::resetThink() {
 void uPlIntel::reinitPartner() {
   using namespace plintel;
   uPlayer* player = getPlayer();
-  if (mpNpcStage) mpNpcStage->setup(player, this);
+  if (mpNpcStage) mpNpcStage->init(player, this);
   if (mpNpcThink) mpNpcThink->init(player, this, &mPadEx);
 }
 

@@ -4,6 +4,7 @@
 // flash ringing loop). The second pass lives with the unit's record.
 #include <cmath>
 
+#include "game/ai/partner/cPlIntelNpcStage.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -17,6 +18,7 @@
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/cPadExRules.h"
+#include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/player/uPlayerAimRules.h"
 #include "game/pawn/sub/cSub.h"
@@ -171,6 +173,7 @@ void uPlayer::frameBegin() {
     stepPartnerCue();
     updatePartnerRequest();
     updatePartnerSignal();
+    if (uPlIntel* intel = mpPlIntel.get(); intel && intel->mpNpcStage) intel->mpNpcStage->move();
     if (hasPartnerThink()) runThink();
   }
   dropDeadSubUnits();

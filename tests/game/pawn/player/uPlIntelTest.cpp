@@ -215,13 +215,13 @@ TEST_F(ControlUnit, TakesThreeFramesToReachItsStep) {
 
 TEST_F(ControlUnit, AKindChangeSetsTheStateUpAgain) {
   frames(4);
-  const u32 setups = mIntel->mpNpcStage->mSetupCount;
+  const u32 setups = mIntel->mpNpcStage->mInitCount;
   cPlIntelNpcThink* think = mIntel->mpNpcThink;
   think->mWaitTimer = 0;
   think->mState = 7;
   mPlayer->mControlKind = uPlayer::kControlComputer;
   mIntel->move();  // the change is seen; the partner step runs once
-  EXPECT_EQ(mIntel->mpNpcStage->mSetupCount, setups + 1);
+  EXPECT_EQ(mIntel->mpNpcStage->mInitCount, setups + 1);
   EXPECT_EQ(think->mpPadEx, &mIntel->mPadEx);
   EXPECT_EQ(think->getOwner(), mPlayer.get());
   EXPECT_EQ(think->mState, 0) << "init forgets the think state";

@@ -1,0 +1,40 @@
+// The stage routine table: sorted by stage number, searched by halves. A
+// stage without a row runs nothing.
+#include <algorithm>
+#include <iterator>
+
+#include "game/ai/partner/cPlIntelNpcStageRoutines.h"
+
+namespace {
+
+struct RoutineRow {
+  s32 mStage;
+  void (*mpRun)(cPlIntelNpcStage&);
+};
+constexpr RoutineRow kRoutines[] = {
+    {102, npcstage::stage102}, {103, npcstage::stage103}, {104, npcstage::stage104},
+    {105, npcstage::stage105}, {108, npcstage::stage108}, {109, npcstage::stage109},
+    {111, npcstage::stage111}, {114, npcstage::stage114}, {200, npcstage::stage200},
+    {201, npcstage::stage201}, {202, npcstage::stage202}, {204, npcstage::stage204},
+    {205, npcstage::stage205}, {207, npcstage::stage207}, {300, npcstage::stage300},
+    {302, npcstage::stage302}, {304, npcstage::stage304}, {308, npcstage::stage308},
+    {315, npcstage::stage315}, {316, npcstage::stage316}, {505, npcstage::stage505},
+    {508, npcstage::stage508}, {511, npcstage::stage511},
+};
+static_assert(std::is_sorted(std::begin(kRoutines), std::end(kRoutines),
+                             [](const RoutineRow& a, const RoutineRow& b) { return a.mStage < b.mStage; }),
+              "the routine rows are sorted by stage number");
+
+const RoutineRow* findRoutine(s32 stage) {
+  const RoutineRow* row = std::lower_bound(std::begin(kRoutines), std::end(kRoutines), stage,
+                                           [](const RoutineRow& r, s32 s) { return r.mStage < s; });
+  return row != std::end(kRoutines) && row->mStage == stage ? row : nullptr;
+}
+
+}  // namespace
+
+bool cPlIntelNpcStage::hasStageRoutine(s32 stage) { return findRoutine(stage) != nullptr; }
+
+void cPlIntelNpcStage::runStageRoutine(s32 stage) {
+  if (const RoutineRow* row = findRoutine(stage)) row->mpRun(*this);
+}

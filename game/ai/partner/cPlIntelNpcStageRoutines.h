@@ -1,0 +1,66 @@
+// The stage routines of the partner stage object, one function per stage
+// number, reached through one sorted table (cPlIntelNpcStageRoutines.cpp).
+// Included only by the stage object's own sources.
+#pragma once
+
+#include "game/ai/partner/cPlIntelNpcStage.h"
+#include "game/ai/partner/cPlIntelNpcStageUnits.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
+#include "game/pawn/player/uPlayer.h"
+
+namespace npcstage {
+
+using Goal = cPlIntelNpcStage::Goal;
+using Keep = cPlIntelNpcStage::Keep;
+using Step = cPlIntelNpcStage::Step;
+using Candidate = cPlIntelNpcStage::Candidate;
+
+constexpr f32 kPi = 3.14159265358979f;
+inline ZeVector3 yaw(f32 y) { return ZeVector3(0, y, 0); }
+
+// What every routine reads first: the owner, its leader and think, and
+// area-hit list 2 (null when the scenario has none).
+struct Scene {
+  cPlIntelNpcStage& stage;
+  uPlayer* owner;
+  uPlayer* leader;
+  cPlIntelNpcThink* think;
+  SCE_AH_LIST* list;
+  explicit Scene(cPlIntelNpcStage& s)
+      : stage(s), owner(s.getOwner()), leader(s.mpLeader), think(s.getThink()), list(areaList()) {}
+  bool ownerIn(s32 n) const { return inArea(list, n, owner); }
+  bool leaderIn(s32 n) const { return inArea(list, n, leader); }
+  // The owner's pending partner request has that kind.
+  bool request(s32 kind) const { return owner->mPartnerRequestKind == kind; }
+  // The candidate is evaluated: the frame is free (counted).
+  bool free() const { return stage.countIfFree(); }
+};
+
+// The routine table's rows, by stage number.
+void stage102(cPlIntelNpcStage&);
+void stage103(cPlIntelNpcStage&);
+void stage104(cPlIntelNpcStage&);
+void stage105(cPlIntelNpcStage&);
+void stage108(cPlIntelNpcStage&);
+void stage109(cPlIntelNpcStage&);
+void stage111(cPlIntelNpcStage&);
+void stage114(cPlIntelNpcStage&);
+void stage200(cPlIntelNpcStage&);
+void stage201(cPlIntelNpcStage&);
+void stage202(cPlIntelNpcStage&);
+void stage204(cPlIntelNpcStage&);
+void stage205(cPlIntelNpcStage&);
+void stage207(cPlIntelNpcStage&);
+void stage300(cPlIntelNpcStage&);
+void stage302(cPlIntelNpcStage&);
+void stage304(cPlIntelNpcStage&);
+void stage308(cPlIntelNpcStage&);
+void stage315(cPlIntelNpcStage&);
+void stage316(cPlIntelNpcStage&);
+void stage505(cPlIntelNpcStage&);
+void stage508(cPlIntelNpcStage&);
+void stage511(cPlIntelNpcStage&);
+// The two one-seat switches (2, 0) #a and #b, while #a is off.
+void switchPair(cPlIntelNpcStage& stage, s16 noA, s16 noB);
+
+}  // namespace npcstage

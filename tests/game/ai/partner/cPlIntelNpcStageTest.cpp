@@ -1,0 +1,760 @@
+// The partner stage object: its record and init, the frame and its counts,
+// the co-op box and joke calls, the goal setters at objects, keeps and
+// steps, the queries (free to act, nearest area, the ring step) and the
+// stage routines run with their stage numbers over a list 2 of numbered
+// boxes on the sandbox floor.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/object/ZePropertyList.h"
+#include "game/enemy/uEm42.h"
+#include "game/enemy/uEm80.h"
+#include "game/enemy/uEmKinds.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/sScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/object/uOmCoopBox.h"
+#include "game/object/uOmStageProps.h"
+#include "game/object/uOmSwitch.h"
+#include "game/object/uOma00b_LaserArea.h"
+#include "game/pawn/item/uItem.h"
+#include "tests/game/ai/partner/PartnerSandbox.h"
+
+namespace partnerstagetest {
+
+using namespace partnersandbox;
+using Goal = cPlIntelNpcStage::Goal;
+constexpr f32 kStagePi = 3.14159265358979f;
+
+class PartnerStage : public PartnerSandbox {
+protected:
+  void SetUp() override {
+    PartnerSandbox::SetUp();
+    if (HasFatalFailure()) return;
+    mStage = mIntel->mpNpcStage;
+    mStage->init(mPartner, mIntel);
+    if (!sScenario::get()) mOwnScenario = std::make_unique<sScenario>();
+    mList = new SCE_AH_LIST;
+    sScenario::get()->mAccessList[2] = mList;
+    mThink->mThinkFlags |= 1u << 29;  // free to act unless a case says otherwise
+  }
+  void TearDown() override {
+    if (sScenario* scenario = sScenario::get()) {
+      delete scenario->mAccessList[2];
+      scenario->mAccessList[2] = nullptr;
+    }
+    if (cNoxMainState* main = cNoxMainState::get())
+      for (u32 f : {0u, 6u, 10u, 13u, 14u, 21u, 30u, 64u, 65u}) main->clearGameFlag(f);
+    PartnerSandbox::TearDown();
+  }
+  // Entry n of list 2: a box of half size `half` on the floor round the
+  // sandbox point (x, z); the entries before it stay empty when unset.
+  void box(s32 n, f32 x, f32 z, f32 half = 100.0f) {
+    while (mList->getEntryNum() <= u32(n)) mList->appendEntry(nullptr);
+    auto* shape = new AHShapeBox;
+    const ZeVector3 c = at(x, z);
+    shape->mPos[0] = ZeVector3(c.x - half, 0, c.z - half);
+    shape->mPos[1] = ZeVector3(c.x - half, 0, c.z + half);
+    shape->mPos[2] = ZeVector3(c.x + half, 0, c.z + half);
+    shape->mPos[3] = ZeVector3(c.x + half, 0, c.z - half);
+    shape->mPosY = -200.0f;
+    shape->mHeight = 5000.0f;
+    cScenario* trigger = sScenario::get()->createTrigger(0);
+    trigger->setShape(shape);
+    mList->mArray[u32(n)] = trigger;
+  }
+  template <class T>
+  T* placed(sWork* work, u32 line, s32 group, s32 no) {
+    work->mbActive = 1;
+    auto* unit = static_cast<T*>(work->create(&T::DTI, line, true, 1));
+    if (!unit) return nullptr;
+    unit->mSetGroup = group;
+    unit->mSetNo = no;
+    unit->mLife = 100;
+    unit->setState(cUnit::kStateActive);
+    work->update();
+    return unit;
+  }
+  template <class T>
+  T* object(s32 group, s32 no, const ZeVector3& pos) {
+    T* unit = placed<T>(sObjModel::get(), sObjModel::kMoveLine, group, no);
+    if (unit) place(unit, pos, 0.0f);
+    return unit;
+  }
+  template <class T>
+  T* enemy(s32 no, const ZeVector3& pos) {
+    T* unit = placed<T>(sEnemy::get(), sEnemy::kMoveLine, 0, no);
+    if (unit) place(unit, pos, 0.0f);
+    return unit;
+  }
+  static void place(uPawn* p, const ZeVector3& pos, f32 yaw) {
+    p->mPos = pos;
+    p->setAngleY(yaw);
+    p->updateLocalMatrix();
+    p->updateWorldMatrix();
+  }
+  void request(s32 kind, cUnit* target, const ZeVector3& pos, const ZeVector3& facing) {
+    mPartner->mPartnerRequestKind = kind;
+    mPartner->mpPartnerRequestTarget = target;
+    mPartner->setPartnerRequestPos(pos, facing);
+  }
+  void flag(u32 n, bool on) {
+    cNoxMainState* main = cNoxMainState::get();
+    ASSERT_NE(main, nullptr);
+    on ? main->setGameFlag(n) : main->clearGameFlag(n);
+  }
+  bool gotoUsed() const { return mPartner->isRequestUsed(cPlIntelNpcStage::kStageSlot); }
+  bool areaUsed() const { return mPartner->isRefUsed(cPlIntelNpcStage::kStageSlot); }
+  s32 area() const { return mPartner->getRefWord(cPlIntelNpcStage::kStageSlot); }
+
+  cPlIntelNpcStage* mStage = nullptr;
+  SCE_AH_LIST* mList = nullptr;
+  std::unique_ptr<sScenario> mOwnScenario;
+};
+
+// ---- Record, init and the frame
+
+TEST_F(PartnerStage, RecordsItsRoutineBytesAndInitForgetsEveryDecision) {
+  EXPECT_STREQ(cPlIntelNpcStage::DTI.getName(), "cPlIntelNpcStage");
+  ZePropertyList list;
+  mStage->registerProperties(&list);
+  EXPECT_NE(list.findProperty(ZeProperty::kGroup, "Variable"), nullptr);
+  EXPECT_NE(list.findProperty(ZeProperty::kGroup, "Constant"), nullptr);
+  for (const char* name : {"mRno0", "mRno1", "mRno2", "mRno3"}) EXPECT_NE(list.findProperty(ZeProperty::kU8, name), nullptr) << name;
+  EXPECT_FLOAT_EQ(mStage->mCooldownTime, 3.0f);
+  mStage->mRno[0] = 7, mStage->mRno[3] = 2, mStage->mbLatch = 1, mStage->mRingReached = 5;
+  mStage->mLocal.mTimer = 2.0f;
+  mStage->mpLeader = mLeader;
+  mStage->init(mPartner, mIntel);
+  EXPECT_EQ(mStage->mRno[0], 0);
+  EXPECT_EQ(mStage->mRno[3], 0);
+  EXPECT_EQ(mStage->mbLatch, 0);
+  EXPECT_EQ(mStage->mRingReached, 0);
+  EXPECT_EQ(mStage->mLocal.mTimer, 0.0f);
+  EXPECT_EQ(mStage->mpLeader, nullptr);
+  EXPECT_EQ(mStage->getOwner(), mPartner);
+}
+
+TEST_F(PartnerStage, AFrameWithoutRequestOrRoutineOnlyCountsAndWithoutLeaderDoesNothing) {
+  for (s32 stage : {100, 601}) {
+    setStage(stage, 0);
+    mStage->mCheckCount = 9;
+    mStage->move();
+    EXPECT_EQ(mStage->mCheckCountPrev, 9) << stage;
+    EXPECT_EQ(mStage->mCheckCount, 4) << "the pending test, both requests, the unclaimed frame: " << stage;
+    EXPECT_FALSE(gotoUsed());
+  }
+  mPartner->mpPartner[1] = nullptr;
+  mStage->mCheckCount = 9;
+  mStage->move();
+  EXPECT_EQ(mStage->mCheckCount, 9);
+  EXPECT_EQ(mStage->mpLeader, nullptr);
+}
+
+TEST_F(PartnerStage, ThePendingArrivalClaimsAndTheCooldownRearmsWhenBlocked) {
+  mThink->mbArrivePending = 1;
+  mThink->mSituation = 0x21;
+  mStage->move();
+  EXPECT_EQ(mStage->mbClaimed, 1);
+  EXPECT_EQ(mStage->mCheckCount, 1) << "the requests are not evaluated once claimed";
+  EXPECT_EQ(mThink->mSituation, 0x1u);
+  mThink->mbArrivePending = 0;
+  mThink->mBlockedTime = mThink->mBlockedLong;
+  mStage->move();
+  EXPECT_FLOAT_EQ(mStage->mCooldown, 3.0f);
+  mStage->move();
+  EXPECT_FLOAT_EQ(mStage->mCooldown, 3.0f - kDelta);
+}
+
+// ---- Requests
+
+TEST_F(PartnerStage, TheBoxCallSendsThePartnerAndEndsOnArrivalWhileNoRoutineRuns) {
+  box(0, 1000, 100, 400);
+  setStage(205, 0);  // its routine would hand over area 0
+  auto* b = object<uOm1302Track>(2, 0, at(1200, 800));
+  ASSERT_NE(b, nullptr);
+  const ZeVector3 spot = at(1200, 600);
+  request(cPlIntelNpcStage::kRequestCoopBox, b, spot, ZeVector3(1, 0, 0));
+  mStage->move();
+  EXPECT_EQ(mStage->mRno[0], cPlIntelNpcStage::kRnoRequestBox);
+  ASSERT_TRUE(gotoUsed());
+  EXPECT_EQ(mPartner->getRequestPos(2), spot);
+  EXPECT_NEAR(mPartner->getRequestDir(2).y, kStagePi / 2, 1e-5f) << "facing +x";
+  EXPECT_FALSE(areaUsed()) << "the stage routine does not run";
+  EXPECT_EQ(mThink->mFrameFlagsC & 0x2u, 0u);
+  // At the spot, the think marks move target 2 reached: the call closes.
+  place(mPartner, spot, 0);
+  mPartner->setRequestState(1, 2);
+  mStage->move();
+  EXPECT_NE(mThink->mFrameFlagsC & 0x2u, 0u);
+  EXPECT_EQ(mPartner->mPartnerRequestKind, 0);
+  EXPECT_EQ(mPartner->mPartnerRequestState, uPlayer::kPartnerRequestIdle);
+  // Without the call the keep undoes the move target, and the routine runs again.
+  mStage->move();
+  EXPECT_EQ(mStage->mRno[0], 1);
+  EXPECT_FALSE(gotoUsed());
+  EXPECT_TRUE(areaUsed());
+}
+
+TEST_F(PartnerStage, ABusyBoxSetsNoGoalAndABusyJokeCancelsAtOnce) {
+  auto* b = object<uOm1302Track>(2, 0, at(1200, 800));
+  ASSERT_NE(b, nullptr);
+  b->mbMoving = 1;
+  request(cPlIntelNpcStage::kRequestCoopBox, b, at(1200, 600), ZeVector3(0, 0, 1));
+  mStage->move();
+  EXPECT_FALSE(gotoUsed());
+  EXPECT_EQ(mPartner->mPartnerRequestKind, cPlIntelNpcStage::kRequestCoopBox) << "the call stays pending";
+
+  auto* joke = object<uOmJoke>(2, 1, at(500, 800));
+  ASSERT_NE(joke, nullptr);
+  joke->mActionNo = 3;
+  request(cPlIntelNpcStage::kRequestJoke, joke, at(500, 600), ZeVector3(0, 0, 1));
+  mStage->move();
+  EXPECT_EQ(mPartner->mPartnerRequestKind, 0);
+  EXPECT_FALSE(gotoUsed());
+
+  joke->mActionNo = 0;
+  request(cPlIntelNpcStage::kRequestJoke, joke, at(500, 600), ZeVector3(0, 0, 1));
+  mStage->move();
+  EXPECT_EQ(mStage->mRno[0], cPlIntelNpcStage::kRnoRequestJoke);
+  EXPECT_TRUE(gotoUsed());
+  place(mPartner, at(500, 640), 0);  // within the arrival radius
+  mStage->move();
+  EXPECT_NE(mThink->mFrameFlagsC & 0x400000u, 0u);
+}
+
+// ---- Goals at objects
+
+TEST_F(PartnerStage, AGoalAtAnObjectStandsOffItOrAnswersTheOtherPlayersUse) {
+  auto* door = object<uOmDoor>(2, 0, at(1000, 1000));  // kind byte 0: the general offset
+  ASSERT_NE(door, nullptr);
+  place(door, at(1000, 1000), kStagePi / 2);
+  Goal g;
+  mStage->setGoalAtObject(g, door);
+  ASSERT_TRUE(g.mbActive);
+  EXPECT_EQ(mStage->mbClaimed, 1);
+  // (59, -100, -50) turned a quarter: local +z is world +x, local +x world -z.
+  EXPECT_NEAR(g.mPos.x, door->mPos.x - 50.0f, 1e-2f);
+  EXPECT_NEAR(g.mPos.y, door->mPos.y - 100.0f, 1e-2f);
+  EXPECT_NEAR(g.mPos.z, door->mPos.z - 59.0f, 1e-2f);
+  EXPECT_NEAR(g.mAngle.y, kStagePi / 2, 1e-5f);
+
+  Goal g2;
+  mStage->setGoalAtObject2(g2, door, 2, 0);  // no seat in use
+  EXPECT_NEAR(g2.mPos.x, door->mPos.x + 60.0f, 1e-2f);
+  EXPECT_NEAR(std::fabs(cSub::wrapAngle(g2.mAngle.y)), kStagePi / 2, 1e-4f) << "turned half round";
+
+  // Engaged by player 0 (not the owner, player 1): the call is answered, no goal.
+  mPartner->mPartnerRequestKind = 5;
+  door->setPlayerBit(0);
+  Goal g3;
+  mStage->setGoalAtObject(g3, door);
+  EXPECT_FALSE(g3.mbActive);
+  EXPECT_EQ(mPartner->mPartnerRequestKind, 0);
+  door->clearPlayerBit(0);
+  door->setPlayerBit(1);
+  mStage->setGoalAtObject(g3, door);
+  EXPECT_TRUE(g3.mbActive) << "engaged by the owner itself";
+  Goal g4;
+  mStage->setGoalAtObject2(g4, door, 0, 0);
+  EXPECT_FALSE(g4.mbActive) << "seat 0 taken by player 0";
+}
+
+TEST_F(PartnerStage, AreaGroundAndFacingGoalsFaceFromTheOwner) {
+  box(3, 1000, 1100);
+  Goal g;
+  g.setToAreaGround(mPartner, 3);
+  EXPECT_TRUE(g.mbActive);
+  EXPECT_NEAR(g.mPos.x, at(1000, 1100).x, 1e-2f);
+  EXPECT_NEAR(g.mPos.z, at(1000, 1100).z, 1e-2f);
+  EXPECT_NEAR(g.mAngle.y, 0.0f, 1e-4f) << "straight ahead along +z";
+  Goal missing;
+  missing.setToAreaGround(mPartner, 9);
+  EXPECT_TRUE(missing.mbActive);
+  EXPECT_EQ(missing.mPos, ZeVector3(0, 0, 0));
+  Goal facing;
+  facing.setFacing(mPartner, at(2000, 100));
+  EXPECT_NEAR(facing.mAngle.y, kStagePi / 2, 1e-4f);
+  // An owner without a stage object sets nothing.
+  Goal none;
+  mIntel->mpNpcStage = nullptr;
+  none.setPos(mPartner, at(0, 0));
+  mIntel->mpNpcStage = mStage;
+  EXPECT_FALSE(none.mbActive);
+}
+
+// ---- Keeps and steps
+
+TEST_F(PartnerStage, StepsHandOverAndArriveWithinTheRangeAndKeepsUndoAVanishedGoal) {
+  Goal g;
+  g.set(mPartner, at(1000, 300), ZeVector3(0, 1, 0));
+  EXPECT_FALSE(mStage->stepMove(g, 0x10, 0x20)) << "200 away";
+  EXPECT_TRUE(gotoUsed());
+  place(mPartner, at(1000, 201), 0);
+  EXPECT_TRUE(mStage->stepMove(g, 0x10, 0x20));
+  EXPECT_EQ(mThink->mFrameFlagsC & 0x10u, 0x10u);
+  EXPECT_EQ(mThink->mSituation & 0x20u, 0x20u);
+  // A vanished goal: keepMove undoes the move target and the routine bytes.
+  mStage->mRno[0] = 3, mStage->mRno[2] = 1;
+  mStage->keepMove(Goal{});
+  EXPECT_FALSE(gotoUsed());
+  EXPECT_EQ(mStage->mRno[0], 0);
+  EXPECT_EQ(mStage->mRno[2], 0);
+  // stepMoveOnce: on arrival the target goes and the ring entry counts as reached.
+  mStage->mRingTarget = 6;
+  mStage->mRno[0] = 2;
+  EXPECT_TRUE(mStage->stepMoveOnce(g));
+  EXPECT_FALSE(gotoUsed());
+  EXPECT_EQ(mStage->mRingReached, 6);
+  EXPECT_EQ(mStage->mRno[0], 0);
+  // stepToThink writes the point into the think.
+  EXPECT_TRUE(mStage->stepToThink(g, 0, 0x10000));
+  EXPECT_EQ(mThink->mForcedAimPos, g.mPos);
+  // An area step arrives with the owner inside the entry.
+  box(4, 1000, 200);
+  Goal a;
+  a.setTargetArea(mPartner, 4);
+  EXPECT_TRUE(mStage->stepArea(a, 0, 0x40));
+  EXPECT_EQ(area(), 4);
+  EXPECT_NE(mThink->mSituation & 0x40u, 0u);
+  mStage->keepArea(Goal{});
+  EXPECT_FALSE(areaUsed());
+  // Without a think no step acts.
+  mIntel->mpNpcThink = nullptr;
+  EXPECT_FALSE(mStage->stepMove(g, 1, 1));
+  EXPECT_FALSE(gotoUsed());
+  mIntel->mpNpcThink = mThink;
+}
+
+TEST_F(PartnerStage, AnUnknownRoutineByteRunsNoKeepAndNoStep) {
+  Goal g;
+  g.set(mPartner, at(0, 0), ZeVector3(0, 0, 0));
+  const cPlIntelNpcStage::Candidate c[] = {{1, &g, cPlIntelNpcStage::Keep::kMove, cPlIntelNpcStage::Step::kMove, 0, 0}};
+  const u8 order[] = {1};
+  mStage->mRno[0] = 77;
+  EXPECT_FALSE(mStage->runCandidates(c, 1, order, 1));
+  EXPECT_EQ(mStage->mRno[0], 77);
+  EXPECT_FALSE(gotoUsed());
+  mStage->mRno[0] = 0;
+  mStage->runCandidates(c, 1, order, 1);
+  EXPECT_EQ(mStage->mRno[0], 1);
+  EXPECT_TRUE(gotoUsed());
+}
+
+// ---- Queries
+
+TEST_F(PartnerStage, FreeToActNeedsTheThinksLeaveAndALeaderWithoutStatus0x100) {
+  struct Case {
+    u32 think, frameA, leaderStatus;
+    bool free;
+  } cases[] = {
+      {1u << 29, 0, 0, true}, {0, 0, 0, false}, {1u << 29, 0x4, 0, false}, {1u << 29, 0x2, 0, true},
+      {1u << 29, 0, 0x100, false},
+  };
+  mStage->mpLeader = mLeader;
+  for (const Case& c : cases) {
+    mThink->mThinkFlags = c.think;
+    mThink->mFrameFlagsA = c.frameA;
+    mLeader->mStatus = c.leaderStatus;
+    EXPECT_EQ(mStage->isFreeToAct(), c.free) << c.think << " " << c.frameA << " " << c.leaderStatus;
+  }
+  mLeader->mStatus = 0;
+  mIntel->mpNpcThink = nullptr;
+  EXPECT_FALSE(mStage->isFreeToAct());
+  mIntel->mpNpcThink = mThink;
+}
+
+TEST_F(PartnerStage, TheRingStepTakesTheSideNearerTheTargetAndDegenerateRingsKeepTheEntry) {
+  struct Case {
+    s32 target, current, first, last, step, answer;
+  } cases[] = {
+      {5, 0, 0, 11, 4, 4},   {0, 0, 0, 11, 4, 4},   {10, 0, 0, 11, 4, 8},  {20, 13, 13, 34, 4, 17},
+      {14, 33, 13, 34, 4, 15}, {3, 3, 0, 11, 0, 3}, {3, 3, 0, 11, -2, 3}, {3, 5, 6, 5, 4, 5},
+      {9, 4, 4, 4, 1, 4},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cPlIntelNpcStage::ringStep(c.target, c.current, c.first, c.last, c.step), c.answer)
+        << c.target << " " << c.current << " " << c.first << ".." << c.last << " by " << c.step;
+}
+
+TEST_F(PartnerStage, TheNearestAreaKeepsTheCurrentEntryUnlessAnotherIsNearerBy900) {
+  // Squared XZ distances from the probe: entry 1 1000, entry 2 101 or 100.
+  const ZeVector3 probe = at(1000, 1000);
+  box(1, 1000 + std::sqrt(1000.0f), 1000, 5);
+  box(2, 1000, 1000 + std::sqrt(101.0f), 5);
+  EXPECT_EQ(cPlIntelNpcStage::nearestArea(1, probe, 0, 3), 1);
+  box(2, 1000, 1010, 5);
+  EXPECT_EQ(cPlIntelNpcStage::nearestArea(1, probe, 0, 3), 2);
+  EXPECT_EQ(cPlIntelNpcStage::nearestArea(0, probe, 0, 3), 2) << "an empty current entry gives way";
+  EXPECT_EQ(cPlIntelNpcStage::nearestArea(7, probe, 0, 3), 2) << "a current entry past the range gives way";
+  EXPECT_EQ(cPlIntelNpcStage::nearestArea(1, probe, 5, 2), 5) << "an empty range answers its first";
+  sScenario::get()->mAccessList[2] = nullptr;
+  EXPECT_EQ(cPlIntelNpcStage::nearestArea(1, probe, 0, 3), 0) << "no list";
+  sScenario::get()->mAccessList[2] = mList;
+}
+
+TEST_F(PartnerStage, TheArenaRingSendsThePartnerRoundTheRivalOnceATargetIsNew) {
+  // Twelve entries round a circle of radius 800 about the floor's middle.
+  for (s32 n = 0; n < 12; ++n) {
+    const f32 a = 2.0f * kStagePi * f32(n) / 12.0f;
+    box(n, 1000 + 800 * std::sin(a), 1000 + 800 * std::cos(a), 50);
+  }
+  auto* rival = enemy<uEm43>(0, at(1000, 1800));  // at entry 0
+  ASSERT_NE(rival, nullptr);
+  place(mPartner, at(1000 + 800 * std::sin(kStagePi / 3), 1000 + 800 * std::cos(kStagePi / 3)), 0);  // entry 2
+  setStage(304, 0);
+  mStage->mRingReached = -1;
+  mStage->move();
+  EXPECT_EQ(mStage->mRivalArea, 0);
+  EXPECT_EQ(mStage->mOwnerArea, 2);
+  EXPECT_EQ(mStage->mRingTarget, 4) << "four steps from the rival on the partner's side";
+  ASSERT_TRUE(gotoUsed());
+  EXPECT_EQ(mStage->mRno[0], 1);
+  // Arrived: reached, and no new goal while the target stays.
+  place(mPartner, mPartner->getRequestPos(2), 0);
+  mStage->move();
+  EXPECT_EQ(mStage->mRingReached, 4);
+  EXPECT_FALSE(gotoUsed());
+  mStage->move();
+  EXPECT_FALSE(gotoUsed());
+  EXPECT_EQ(mStage->mRno[0], 0);
+}
+
+// ---- Stage routines
+
+TEST_F(PartnerStage, StageRoutinesHandOverTheirGoalsByStageNumber) {
+  // Entries 0..17 along a row on the floor, 100 apart; the owner stands in
+  // entry 0, the leader where each case puts it.
+  for (s32 n = 0; n < 18; ++n) box(n, 100.0f + 100.0f * f32(n % 18), 1500, 45);
+  auto* item = placed<uItem>(sItem::get(), 0, 0, 0);
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(object<uOmDoor>(2 * 20 + 0, 3, at(0, 0)), nullptr);  // object (2, 0, 3)
+  auto* em42 = enemy<uEm42>(0, at(1500, 1500));
+  ASSERT_NE(em42, nullptr);
+  auto areaOf = [&](s32 n) { return at(100.0f + 100.0f * f32(n), 1500); };
+  enum Expect { kArea, kMove, kNone };
+  struct Case {
+    s32 stage;
+    s32 ownerArea, leaderArea;
+    std::initializer_list<u32> flags;
+    Expect expect;
+    s32 area;  // the area handed over, or the routine byte of a move
+    u32 situation;
+  } cases[] = {
+      {102, 0, 5, {}, kMove, 1, 0},       // the item post in area 0
+      {102, 3, 0, {}, kArea, 1, 0x20},    // follows the leader into area 0
+      {102, 3, 11, {}, kArea, 12, 0x20},  // and into area 11
+      {105, 16, 3, {}, kArea, 7, 0},      // the owner's post in area 16
+      {105, 16, 16, {}, kArea, 17, 0},    // the leader in 16 wins
+      {109, 2, 2, {}, kNone, 0, 0},       // no object of its kind
+      {111, 2, 2, {}, kNone, 0, 0},       // no item of its kind
+      {114, 2, 2, {}, kNone, 0, 0},       // never a goal
+      {205, 3, 3, {}, kArea, 0, 0},
+      {316, 1, 3, {}, kNone, 0, 0x400000},
+      {316, 1, 3, {30}, kNone, 0, 0},
+      {511, 2, 3, {0}, kArea, 1, 0},      // below the height 3000
+      {511, 2, 3, {}, kNone, 0, 0},
+      {601, 0, 0, {}, kNone, 0, 0},       // no routine
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << c.stage << " owner " << c.ownerArea << " leader " << c.leaderArea);
+    mStage->init(mPartner, mIntel);
+    mPartner->clearGotoRequest(2);
+    mPartner->clearKeepArea(2);
+    mThink->mSituation = 0;
+    for (u32 f : {0u, 30u, 65u}) flag(f, false);
+    for (u32 f : c.flags) flag(f, true);
+    place(mPartner, areaOf(c.ownerArea), 0);
+    place(mLeader, areaOf(c.leaderArea), 0);
+    setStage(c.stage, 0);
+    mStage->move();
+    EXPECT_EQ(areaUsed(), c.expect == kArea);
+    EXPECT_EQ(gotoUsed(), c.expect == kMove);
+    if (c.expect == kArea) {
+      EXPECT_EQ(area(), c.area);
+    }
+    if (c.expect == kMove) {
+      EXPECT_EQ(mStage->mRno[0], c.area);
+    }
+    EXPECT_EQ(mThink->mSituation, c.situation);
+  }
+  // Stage 511 at exactly 3000 high: area 2.
+  flag(0, true);
+  mStage->init(mPartner, mIntel);
+  mPartner->clearKeepArea(2);
+  place(mPartner, areaOf(2) + ZeVector3(0, 3000, 0), 0);
+  setStage(511, 0);
+  mStage->move();
+  EXPECT_EQ(area(), 2);
+  EXPECT_EQ(mStage->mCheckCount, 3 + 2) << "the request checks, the gate and the claiming candidate";
+}
+
+TEST_F(PartnerStage, Stage304UnderFlag13WithoutFlag21OnlyAsksForRequest262) {
+  for (s32 n = 0; n < 12; ++n) box(n, 200.0f + 100.0f * f32(n), 1500, 45);
+  ASSERT_NE(enemy<uEm43>(0, at(200, 1500)), nullptr);
+  place(mPartner, at(800, 1500), 0);
+  flag(13, true);
+  setStage(304, 0);
+  mStage->move();
+  EXPECT_FALSE(gotoUsed());
+  EXPECT_EQ(mThink->mSituation & 0x800u, 0x800u);
+  EXPECT_EQ(mThink->mRequestItemOverride, 262);
+  flag(21, true);
+  mThink->mSituation = 0;
+  mStage->move();
+  EXPECT_TRUE(gotoUsed()) << "the ring again";
+  EXPECT_EQ(mThink->mSituation & 0x800u, 0u);
+}
+
+TEST_F(PartnerStage, ASwitchPairSendsThePartnerToTheSwitchTheLeaderLeftFree) {
+  auto* a = object<uOmSwitch>(40, 3, at(500, 1000));
+  auto* b = object<uOmSwitch>(40, 2, at(1500, 1000));
+  ASSERT_TRUE(a && b);
+  setStage(505, 0);
+  mStage->move();
+  EXPECT_FALSE(gotoUsed()) << "neither switch is taken";
+  a->mSeat = 0, a->mSeatPlayerNo = 0;  // the leader took A
+  mStage->move();
+  ASSERT_TRUE(gotoUsed());
+  EXPECT_NEAR(mPartner->getRequestPos(2).x, b->mPos.x, 1e-2f);
+  EXPECT_NEAR(mPartner->getRequestPos(2).z, b->mPos.z + 60.0f, 1e-2f) << "60 before B";
+  EXPECT_EQ(mStage->mRno[0], 1);
+  a->mSwitchState = 1;  // A on: the pair is done and the hand-over undone
+  mStage->move();
+  EXPECT_FALSE(gotoUsed());
+  EXPECT_EQ(mStage->mRno[0], 0);
+  // Stage 315's pair raises S bits 0x1040 under flag 64 before flag 69.
+  ASSERT_NE(object<uOmSwitch>(40, 4, at(500, 1000)), nullptr);
+  ASSERT_NE(object<uOmSwitch>(40, 5, at(1500, 1000)), nullptr);
+  setStage(315, 0);
+  flag(64, true);
+  mStage->move();
+  EXPECT_EQ(mThink->mSituation & 0x1040u, 0x1040u);
+  flag(64, false);
+}
+
+TEST_F(PartnerStage, Stage302WaitsInTheRowsAreaWhileItsLaserFires) {
+  // The owner's areas 34, 65 and 68 in turn; the six lasers (3, 3) #4, 5, 2, 3, 9, 10.
+  box(34, 200, 1000);
+  box(65, 800, 1000);
+  box(68, 1400, 1000);
+  uOma00b_LaserArea* laser[6] = {};
+  const s16 sets[6] = {4, 5, 2, 3, 9, 10};
+  for (s32 i = 0; i < 6; ++i) ASSERT_NE(laser[i] = object<uOma00b_LaserArea>(63, sets[i], at(0, 0)), nullptr);
+  struct Case {
+    f32 x;
+    s32 firing;  // laser index, -1 none
+    s32 area;    // -1 no goal
+  } cases[] = {
+      {200, 0, 0},  {200, 1, -1}, {200, -1, -1},  // area 34 follows laser 0 only
+      {800, 4, 31}, {800, 5, 31}, {800, 0, -1},   // areas 63-67 follow laser 4 or 5
+      {1400, 0, 7},                               // area 68 follows (68, 7, 0, 7)
+  };
+  setStage(302, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "x " << c.x << " laser " << c.firing);
+    for (uOma00b_LaserArea* l : laser) l->mbFiring = 0;
+    if (c.firing >= 0) laser[c.firing]->mbFiring = 1;
+    place(mPartner, at(c.x, 1000), 0);
+    mStage->move();
+    EXPECT_EQ(areaUsed(), c.area >= 0);
+    if (c.area >= 0) {
+      EXPECT_EQ(area(), c.area);
+    }
+  }
+  laser[5]->kill();
+  mIntel->mpNpcStage->init(mPartner, mIntel);
+  mPartner->clearKeepArea(2);
+  sObjModel::get()->update();
+  laser[0]->mbFiring = 1;
+  mStage->move();
+  EXPECT_FALSE(areaUsed()) << "a missing laser ends the routine";
+}
+
+TEST_F(PartnerStage, Stage204ClearsFlag64WithS0x100AndAnswersACallToItsSwitches) {
+  auto* a = object<uOmSwitch>(40, 565, at(500, 1000));
+  auto* b = object<uOmSwitch>(40, 566, at(1500, 1000));
+  ASSERT_TRUE(a && b);
+  setStage(204, 0);
+  flag(64, true);
+  mStage->move();
+  EXPECT_EQ(mThink->mSituation & 0x100u, 0x100u);
+  EXPECT_FALSE(cNoxMainState::get()->checkGameFlag(64)) << "cleared in the same frame";
+  EXPECT_EQ(a->mbPartnerUse, 1);
+  EXPECT_EQ(b->mbPartnerUse, 1);
+  request(cPlIntelNpcStage::kRequestCrank, b, at(0, 0), ZeVector3(0, 0, 1));
+  mStage->move();
+  EXPECT_TRUE(areaUsed());
+  EXPECT_EQ(area(), 1) << "the call's target is B";
+  EXPECT_EQ(mStage->mbLatch, 1) << "its message said once";
+}
+
+TEST_F(PartnerStage, Stage207FollowsThePulleysActionToItsPointsOrItsArea) {
+  box(2, 500, 500);   // the owner's area of pulley 13's row
+  box(3, 1500, 500);  // the leader's
+  box(6, 500, 1500);
+  auto* pulley = object<uOmSwitchPulley>(40, 13, at(0, 0));
+  ASSERT_NE(pulley, nullptr);
+  ASSERT_NE(object<uOmSwitchPulley>(40, 12, at(0, 0)), nullptr);
+  ASSERT_NE(object<uOmDoor>(40, 0, at(0, 0)), nullptr);
+  for (s16 n : {10, 11, 20}) ASSERT_NE(object<uOmCrank>(40, n, at(0, 0)), nullptr);
+  place(mPartner, at(500, 500), 0);
+  place(mLeader, at(1500, 500), 0);
+  setStage(207, 0);
+  struct Case {
+    s32 action;
+    bool move;
+    f32 x;      // the point's x for a move
+    s32 area;   // the area otherwise
+  } cases[] = {{0, true, 388, 0}, {5, true, 588, 0}, {2, false, 0, 6}, {9, false, 0, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    mStage->init(mPartner, mIntel);
+    mPartner->clearGotoRequest(2);
+    mPartner->clearKeepArea(2);
+    pulley->mActionNo = c.action;
+    mStage->move();
+    EXPECT_EQ(gotoUsed(), c.move);
+    EXPECT_EQ(areaUsed(), !c.move);
+    if (c.move) {
+      EXPECT_FLOAT_EQ(mPartner->getRequestPos(2).x, c.x);
+    } else {
+      EXPECT_EQ(area(), c.area);
+    }
+    EXPECT_NE(mThink->mSituation & 0x20u, 0u);
+  }
+}
+
+TEST_F(PartnerStage, Stage508PicksItsPhaseByProgressAndFlag6) {
+  for (s32 n = 0; n < 12; ++n) box(n, 100.0f + 150.0f * f32(n), 1800, 60);
+  auto* boss = enemy<uEm82>(0, at(1000, 1000));
+  ASSERT_NE(boss, nullptr);
+  place(mPartner, at(1000, 100), 0);  // in no area
+  struct Case {
+    s32 progress;
+    bool flag6;
+    u32 bossState;
+    s32 area;  // -1: a move goal, -2: no goal
+    u32 situation;
+  } cases[] = {
+      {11600, false, 0, 4, 0},         {11627, false, 0, 1, 0x220},  // phase 1: the partner's kind is 0
+      {11630, false, 0, -1, 0x20},     {11630, true, 0, -1, 0x20},   // phase 2 either way
+      {11634, true, 0, 1, 0},          {11640, false, 0x1000, -1, 0}, // phase 3; phase 4 behind the open back
+      {11640, false, 0, -2, 0x100000}, {11640, false, 0x80000, -2, 0x100100},
+  };
+  setStage(508, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.progress << " flag 6 " << c.flag6);
+    mStage->init(mPartner, mIntel);
+    mPartner->clearGotoRequest(2);
+    mPartner->clearKeepArea(2);
+    mThink->mSituation = 0x200;  // cleared at entry
+    flag(6, c.flag6);
+    boss->mBossState = c.bossState;
+    setStage(508, c.progress);
+    mStage->move();
+    EXPECT_EQ(areaUsed(), c.area >= 0);
+    EXPECT_EQ(gotoUsed(), c.area == -1);
+    if (c.area >= 0) {
+      EXPECT_EQ(area(), c.area);
+    }
+    EXPECT_EQ(mThink->mSituation, c.situation);
+  }
+  flag(6, false);
+  // Phase 4 behind the open back: 2 x 150 behind the boss.
+  boss->mBossState = 0x1000;
+  mStage->init(mPartner, mIntel);
+  setStage(508, 11640);
+  mStage->move();
+  EXPECT_NEAR(mPartner->getRequestPos(2).z, boss->mPos.z - 300.0f, 1e-2f);
+}
+
+TEST_F(PartnerStage, Stage201CallsItselfToTheCrankOnlyOnItsFirstFrameAt4425) {
+  box(0, 1000, 1500);
+  auto* crank = object<uOmCrank>(40, 607, at(500, 1000));
+  ASSERT_NE(crank, nullptr);
+  ASSERT_NE(object<uOmFollow>(40, 601, at(0, 0)), nullptr);
+  ASSERT_NE(object<uOmDoor>(40, 660, at(0, 0)), nullptr);
+  setStage(201, 4400);
+  mStage->move();
+  EXPECT_EQ(crank->mbPartnerUse, 1);
+  setStage(201, 4425);
+  mStage->move();
+  EXPECT_FALSE(mPartner->mQueuedRequestDelay > 0.0f) << "progress reaching 4425 later schedules nothing";
+  mStage->init(mPartner, mIntel);
+  mStage->move();
+  EXPECT_TRUE(mPartner->mQueuedRequestDelay > 0.0f);
+  EXPECT_EQ(mPartner->mQueuedRequestKind, cPlIntelNpcStage::kRequestCrank);
+  EXPECT_EQ(mPartner->mpQueuedRequestTarget.get(), crank);
+}
+
+TEST_F(PartnerStage, Stage202WaitsInArea7WhileTheLeaderWindsTheCrankBehindTheBrokenDoor) {
+  box(0, 1000, 1500);
+  auto* door = object<uOmDoor>(40, 24, at(0, 0));
+  auto* crank = object<uOmCrank>(40, 10, at(500, 1000));
+  ASSERT_TRUE(door && crank);
+  setStage(202, 0);
+  crank->setPlayerBit(0);
+  mStage->move();
+  EXPECT_FALSE(areaUsed()) << "the door stands";
+  door->mbBroken = 1;
+  mStage->move();
+  EXPECT_TRUE(areaUsed());
+  EXPECT_EQ(area(), 7);
+  crank->clearPlayerBit(0);
+  place(mLeader, at(1000, 1500), 0);  // in area 0
+  mStage->move();
+  EXPECT_EQ(area(), 6) << "the keep forgot area 7; the leader's area 0 gives 6";
+}
+
+TEST_F(PartnerStage, Stage103GatesItsSwitchByProgressAndCirclesTheGiant) {
+  for (s32 n = 0; n < 34; ++n) box(n, 100.0f + 50.0f * f32(n), 1800, 20);
+  auto* sw = object<uOmSwitch>(40, 213, at(500, 1000));
+  auto* giant = enemy<uEm40>(0, at(100 + 50 * 12, 1800));  // at entry 12
+  ASSERT_TRUE(sw && giant);
+  place(mPartner, at(100 + 50 * 20, 1800), 0);  // at entry 20
+  setStage(103, 1500);
+  mStage->move();
+  EXPECT_EQ(sw->mbPartnerUse, 0) << "outside its progress window the frame is claimed";
+  EXPECT_FALSE(gotoUsed());
+  setStage(103, 1610);
+  giant->mbHolding = 1;
+  mStage->move();
+  EXPECT_EQ(sw->mbPartnerUse, 1);
+  EXPECT_NE(mThink->mSituation & 0x200u, 0u);
+  EXPECT_EQ(mStage->mRivalArea, 12);
+  EXPECT_EQ(mStage->mRingTarget, 16) << "12..33 by 4 toward the partner's 20";
+  EXPECT_TRUE(gotoUsed());
+  EXPECT_EQ(mStage->mRno[0], 3);
+}
+
+TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
+  box(0, 1000, 100);
+  setStage(104, 0);
+  flag(10, true);
+  mStage->move();
+  EXPECT_EQ(mThink->mSituation & 0x50000u, 0u) << "no truck";
+  ASSERT_NE(object<uOm1303_Truck>(60, 0, at(0, 0)), nullptr);
+  mStage->move();
+  EXPECT_EQ(mThink->mSituation & 0x50000u, 0x50000u);
+  EXPECT_EQ(mThink->mForcedAimPos, ZeVector3(3750, 170, -8050));
+  EXPECT_FALSE(gotoUsed());
+  flag(10, false);
+  mThink->mSituation = 0;
+  mStage->move();
+  EXPECT_EQ(mThink->mSituation & 0x50000u, 0u);
+  EXPECT_EQ(mStage->mRno[0], 0) << "the plain keep forgets the candidate";
+}
+
+TEST_F(PartnerStage, TheStageTableKnowsItsRowsOnly) {
+  for (s32 s : {102, 103, 104, 105, 108, 109, 111, 114, 200, 201, 202, 204, 205, 207, 300, 302, 304, 308, 315, 316, 505, 508, 511})
+    EXPECT_TRUE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
+  for (s32 s : {0, 100, 101, 206, 601, 99999, -1}) EXPECT_FALSE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
+}
+
+}  // namespace partnerstagetest
