@@ -78,7 +78,9 @@ bool writeCarrierArchives(const std::string& root) {
   if (!writeEmptyArchive(root, kCarriedCrateClass)) return false;
   for (const CarrierRow& row : kCarrierRows)
     if (!writeEmptyArchive(root, row.mClass)) return false;
-  return true;
+  // A kind derived from the common humanoid loads the humanoid's effects
+  // archive with its own.
+  return writeEmptyArchive(root, "uEm10Eff");
 }
 
 }  // namespace stagetool

@@ -17,10 +17,12 @@ class rLayout;
 
 namespace stagetool {
 
-constexpr const char* kLayoutCarriedCrates = "stage\\s100\\scr\\s100_id079";
+// The object manager reads the room from the name: "_id", then one digit of
+// the room's first part and two of its second.
+constexpr const char* kLayoutCarriedCrates = "stage\\s100\\scr\\s100_id319";
 constexpr s32 kCarriedCrateList = 79;
-// The crates' kind: a plain placed model (its model row comes with its kind).
-constexpr const char* kCarriedCrateClass = "uOm083f";
+// The crates' kind: the yard's breakable wooden crate.
+constexpr const char* kCarriedCrateClass = "uOm0823";
 constexpr u32 kCarriedCrateNum = 6;
 
 // One carrier: its list, its number in that list, its class and where it
