@@ -2578,7 +2578,10 @@ TEST_F(Greyward5Flow, StageOneHundredsTwoHumanoidsStandOnTheFloorNearTheirPlaces
   std::vector<uEm10*> found;
   for (s32 n = 0; n < enemies->getWorkNum(); ++n)
     if (uNoxModel* unit = enemies->getWork(n))
-      if (uEm10* em = unit->castTo<uEm10>()) found.push_back(em);
+      if (uEm10* em = unit->castTo<uEm10>();
+          em && (em->mSetGroup == stagetool::kStageEnemyList || em->mSetGroup == stagetool::kStageEnemyList2))
+        found.push_back(em);
+  // Lists 5 and 6 only: the crates' carriers wait elsewhere.
   // Enemy list 6's two humanoids stand at the yard's far corners, well
   // apart from list 5's places; they are looked at in the next test.
   ASSERT_EQ(found.size(), std::size(stagetool::kStageEnemyRows) + std::size(stagetool::kStageEnemyRows2));

@@ -92,19 +92,24 @@ FsmDesc arrivalMachine() {
   return d;
 }
 
-FsmDesc noticeMachine() {
+namespace {
+FsmDesc noticeMachineNamed(const char* name, s32 notice) {
   FsmDesc d;
-  d.name = kNoticeMachine;
+  d.name = name;
   d.initial = "Notice";
   d.world.name = "_World";
   d.states.push_back({"Notice", {{"EventTask", "notice"}}, {}, true, 0, nullptr});
   d.params.push_back({"cFSMOrder::FuncParamEventTask",
                       "notice",
-                      {{"s32", "mParamS0", std::to_string(kNoticeTaskNo)},
+                      {{"s32", "mParamS0", std::to_string(notice)},
                        {"f32", "mParamF0", std::to_string(kNoticeTaskSeconds)},
                        {"u32", "mFlagNo", std::to_string(kNoticeTaskFlag)}}});
   return d;
 }
+}  // namespace
+
+FsmDesc noticeMachine() { return noticeMachineNamed(kNoticeMachine, kNoticeTaskNo); }
+FsmDesc secondNoticeMachine() { return noticeMachineNamed(kSecondNoticeMachine, kSecondNoticeNo); }
 
 FsmDesc chapterMachine() {
   FsmDesc d;

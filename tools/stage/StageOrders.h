@@ -62,5 +62,11 @@ constexpr const char* kChapterMachinePath = "stage\\s100\\soft\\s100_fsm04";
 constexpr s32 kChapterStage = 114, kChapterStartPos = 2;
 FsmDesc noticeMachine();
 FsmDesc chapterMachine();
+// Stage 114's own notice machine, "s114_fsm01": the same task with notice
+// kSecondNoticeNo ("R: Reload"), started by its start trigger.
+constexpr const char* kSecondNoticeMachine = "s114_fsm01";
+constexpr const char* kSecondNoticeMachinePath = "stage\\s114\\soft\\s114_fsm01";
+constexpr s32 kSecondNoticeNo = 2;
+FsmDesc secondNoticeMachine();
 
 }  // namespace stagetool

@@ -100,6 +100,12 @@ std::vector<u8> storyScenarioList() {
   return scenarioSavedBytes(list);
 }
 
+std::vector<u8> secondStageStoryList() {
+  rScenario list;
+  list.addRecord(bootRecord(kStoryStartBox, "start", kSecondNoticeMachine));
+  return scenarioSavedBytes(list);
+}
+
 std::vector<u8> courtyardLinkList() {
   rLinkUnit list;
   // The door's machine starts once the door (object 0 of group 0) is placed.

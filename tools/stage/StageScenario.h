@@ -33,6 +33,8 @@ constexpr const char* kStoryScenarioList = "stage\\s100\\soft\\s100_fsm";
 constexpr f32 kStoryStartBox[4] = {-250.0f, -450.0f, 250.0f, 150.0f};  // x0, z0, x1, z1
 constexpr f32 kStoryGoalBox[4] = {-1300.0f, 760.0f, -1140.0f, 950.0f};
 std::vector<u8> storyScenarioList();
+// Stage 114's: the start trigger alone, starting its own notice machine.
+std::vector<u8> secondStageStoryList();
 std::vector<u8> courtyardLinkList();
 std::vector<u8> courtyardScreenHiding();
 std::vector<u8> courtyardScreenHidingXml();

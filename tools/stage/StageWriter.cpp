@@ -642,6 +642,10 @@ std::vector<Entry> stageEntries(s32 stage) {
   } else {
     add(kScenarioList, "rScenario", scenarioList());
   }
+  if (stage == kSecondStage) {
+    add(kStoryScenarioList, "rScenario", secondStageStoryList());
+    out.push_back(entry(kSecondNoticeMachinePath, "rAIFSM", FsmWriter::writeBinary(secondNoticeMachine())));
+  }
   add(kAreaEffects, "rAHEffect", areaEffectList(stage));
   if (stage == kStageNo) out.push_back(entry(kCameraRainList, "rEffectList", viewEffectList()));
   add(kWaterSet, "rAreaHitShape", waterSet());
