@@ -123,6 +123,28 @@ TEST(StageStoryScript, TheStartBootsTheNoticeForAnyoneAndTheGoalTheChapterForPla
   }
 }
 
+TEST(StageStoryScript, StageOneFourteensStartBootsItsOwnNoticeMachine) {
+  std::vector<u8> bytes = stagetool::secondStageStoryList();
+  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  rScenario list;
+  ASSERT_TRUE(!bytes.empty() && list.load(&stream));
+  ASSERT_EQ(list.getRecordNum(), 1u);
+  const auto* boot = list.getData(0)->mpArg->castTo<cScenarioArg_BootFSM>();
+  ASSERT_NE(boot, nullptr);
+  EXPECT_STREQ(boot->mFSMList.at(0)->castTo<cFSMRelate>()->mFSMName.getText(), stagetool::kSecondNoticeMachine);
+  cAIFSM machine;
+  std::string name;
+  ASSERT_TRUE(loadStoryMachine(stagetool::secondNoticeMachine(), &machine, &name));
+  EXPECT_EQ(name, stagetool::kSecondNoticeMachine);
+  const auto* task = machine.getFuncParam(0)->castTo<cFSMOrder::FuncParamEventTask>();
+  ASSERT_NE(task, nullptr);
+  EXPECT_EQ(task->mParamS0, stagetool::kSecondNoticeNo);
+  bool listed = false;
+  for (const stagetool::Entry& e : stagetool::stageEntries(stagetool::kSecondStage))
+    listed = listed || e.mPath == "stage\\s114\\soft\\s114_fsm";
+  EXPECT_TRUE(listed) << "stage 114's archive lacks its story list";
+}
+
 // The carriers' lists hold an entry at every number up to the last carrier;
 // the carriers come in with the stage, the others never.
 TEST(StageStoryScript, EveryCarrierPairFindsItsCrateAndItsCarrierByNumber) {
