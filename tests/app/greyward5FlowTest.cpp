@@ -164,6 +164,7 @@
 #include "render/light/uGridEnvLight.h"
 #include "render/light/uShadowLightKinds.h"
 #include "tools/stage/StageScenario.h"
+#include "tools/stage/StageCarriers.h"
 #include "tools/ai/FsmWriter.h"
 #include "tools/stage/StageUnits.h"
 #include "tools/stage/StageViewEffects.h"
@@ -2582,7 +2583,10 @@ TEST_F(Greyward5Flow, StageOneHundredsTwoHumanoidsStandOnTheFloorNearTheirPlaces
   std::vector<uEm10*> found;
   for (s32 n = 0; n < enemies->getWorkNum(); ++n)
     if (uNoxModel* unit = enemies->getWork(n))
-      if (uEm10* em = unit->castTo<uEm10>()) found.push_back(em);
+      if (uEm10* em = unit->castTo<uEm10>();
+          em && (em->mSetGroup == stagetool::kStageEnemyList || em->mSetGroup == stagetool::kStageEnemyList2))
+        found.push_back(em);
+  // Lists 5 and 6 only: the crates' carriers wait elsewhere.
   // Enemy list 6's two humanoids stand at the yard's far corners, well
   // apart from list 5's places; they are looked at in the next test.
   ASSERT_EQ(found.size(), std::size(stagetool::kStageEnemyRows) + std::size(stagetool::kStageEnemyRows2));
@@ -3770,7 +3774,9 @@ TEST_F(Greyward5Flow, AShotBreaksStageOneHundredsCrateIntoFlyingPiecesAndItGoes)
   uOm0823* crate = nullptr;
   sObjModel* objects = sObjModel::get();
   for (s32 n = 0; n < objects->getWorkNum(); ++n)
-    if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<uOm0823>()) crate = unit->castTo<uOm0823>();
+    // The yard's own crate (list 0), not a carried one.
+    if (uNoxModel* unit = objects->getWork(n); unit && unit->mSetGroup == 0 && unit->castTo<uOm0823>())
+      crate = unit->castTo<uOm0823>();
   ASSERT_NE(crate, nullptr) << "stage 100 holds no crate";
   EXPECT_EQ(crate->mPos, ZeVector3(-450, 0, 300));
   EXPECT_EQ(crate->mActionNo, uOmBreak::kActWait);
@@ -4023,6 +4029,87 @@ TEST_F(Greyward5FlowTexts, TheChapterEndShowsTheResultsAndReturnGoesOn) {
     return game && game->getState() != aGame::kStateChapterEnd && !game->getScreen(aGame::kScreenChapterEnd);
   }, 6000)) << "the chapter end did not go on; state " << int(gameArea() ? gameArea()->getState() : -1);
   EXPECT_EQ(currentStage(), 114);
+}
+
+// A new game's stage 100 runs its story script: the crates ride their
+// carriers' hands and one falls away as its carrier dies; the start's
+// trigger shows the notice on player 0's cockpit for ten seconds; player 0
+// walks by keys through the back building's doorway, the goal's trigger
+// ends the chapter, the results go on at Return into stage 114's area 2.
+TEST_F(Greyward5Flow, StageOneHundredsStoryRunsFromTheCratesThroughTheGoalToStageOneFourteen) {
+  ASSERT_TRUE(reachPlay());
+  aS100* stage = sNoxArea::get()->getStageArea() ? sNoxArea::get()->getStageArea()->castTo<aS100>() : nullptr;
+  ASSERT_NE(stage, nullptr);
+  ASSERT_TRUE(runUntil([&] { return stage->getPair(aS100::kCarrierNum - 1).mStep == aS100::kPairRiding; }, 300))
+      << "the last crate never rode: " << [&] {
+           std::string why = "list " + std::to_string(sObjModel::get()->getSetCount(stagetool::kCarriedCrateList)) +
+                             " class " + std::to_string(sObjModel::get()->getSetClass(stagetool::kCarriedCrateList, 0) != nullptr);
+           for (u32 n = 0; n < aS100::kCarrierNum; ++n) {
+             const aS100::Carrier& row = aS100::kCarriers[n];
+             why += " pair " + std::to_string(n) + " step " + std::to_string(stage->getPair(n).mStep) + " crate " +
+                    std::to_string(sObjModel::get()->findBySetNo(u8(stagetool::kCarriedCrateList), s16(n)) != nullptr) +
+                    " carrier " + std::to_string(sEnemy::get()->findBySetNo(row.mEnemyGroup, row.mEnemySet) != nullptr);
+           }
+           return why;
+         }();
+  for (u32 n = 0; n < aS100::kCarrierNum; ++n) {
+    SCOPED_TRACE(n);
+    const aS100::Pair& pair = stage->getPair(n);
+    uNoxModel* crate = pair.mpObject.get();
+    uPawn* carrier = pair.mpEnemy.get();
+    ASSERT_TRUE(crate && carrier);
+    EXPECT_EQ(crate->mSetGroup, stagetool::kCarriedCrateList);
+    EXPECT_EQ(crate->mSetNo, s32(n));
+    EXPECT_EQ(carrier->mSetGroup, s32(aS100::kCarriers[n].mEnemyGroup));
+    EXPECT_EQ(carrier->mSetNo, s32(aS100::kCarriers[n].mEnemySet));
+    EXPECT_EQ(crate->getParent(), carrier);
+    EXPECT_EQ(crate->mParentNo, aS100::kCarriers[n].mJoint);
+  }
+  EXPECT_STREQ(stage->getPair(5).mpEnemy.get()->getDTI()->getName(), "uEm1d");
+  // The start's trigger ran the notice task: ten seconds of notice 1.
+  uIdCockpit00* cockpit = sPlayer::get()->getPlayer(0)->mpIdCockpit.get();
+  ASSERT_NE(cockpit, nullptr);
+  EXPECT_EQ(cockpit->mNoticeNo, stagetool::kNoticeTaskNo);
+  EXPECT_FLOAT_EQ(cockpit->mNoticeDuration, 10.0f * 30.0f);
+
+  uNoxModel* crate = stage->getPair(0).mpObject.get();
+  stage->getPair(0).mpEnemy.get()->kill();
+  ASSERT_TRUE(runUntil([&] { return stage->getPair(0).mStep == aS100::kPairDone; }, 10));
+  EXPECT_EQ(crate->getParent(), nullptr);
+  EXPECT_EQ(crate->mParentNo, -1);
+  EXPECT_FALSE(crate->mFlags & cUnit::kFlagTrans) << "the fallen crate is still drawn";
+  EXPECT_EQ(stage->getPair(1).mStep, aS100::kPairRiding) << "the other crates ride on";
+
+  // The walk: the enemies leave first, then player 0 turns to each point
+  // and walks there on W, round the crates and into the doorway.
+  removeStageEnemies();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  const f32 route[][2] = {{-300.0f, 500.0f}, {-1220.0f, 500.0f}, {-1220.0f, 900.0f}};
+  bool chapterEnded = false;
+  for (const auto& point : route) {
+    mInput.mKeys[kScanW] = 0x80;
+    for (u32 i = 0; i < 900 && !chapterEnded; ++i) {
+      const f32 dx = point[0] - player->mPos.x, dz = point[1] - player->mPos.z;
+      if (dx * dx + dz * dz < 40.0f * 40.0f) break;
+      player->setAngleY(std::atan2(dx, dz));
+      frame();
+      chapterEnded = gameArea() && gameArea()->getState() == aGame::kStateChapterEnd;
+    }
+    mInput.mKeys[kScanW] = 0;
+  }
+  uIdChapEd00* results = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    cUnit* held = gameArea() ? gameArea()->getScreen(aGame::kScreenChapterEnd) : nullptr;
+    results = held ? held->castTo<uIdChapEd00>() : nullptr;
+    return results && results->mRno == uIdChapEd00::kInput;
+  }, 3000)) << "no chapter end; player 0 at (" << player->mPos.x << ", " << player->mPos.z << ")";
+  press(kScanReturn);
+  // On into stage 114 (its area's jump is the area flow's to finish).
+  ASSERT_TRUE(runUntil([&] {
+    aGame* game = gameArea();
+    return currentStage() == 114 && game && game->getState() != aGame::kStateChapterEnd;
+  }, 6000)) << "stage " << currentStage() << "; area state " << int(gameArea() ? gameArea()->getState() : -1);
+  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mVariant, stagetool::kChapterStartPos);
 }
 
 }  // namespace

@@ -1005,14 +1005,17 @@ constexpr const char* kNoticeTexts[][2] = {
 };
 constexpr u32 kNoticeNum = 32, kNoticeKeyBase = 800, kNoticePadBase = 728;
 
+// The pad texts of notices 18-31 share their numbers with the keyboard
+// texts (728 + 4n + type reaches 800): the keyboard's are written last, so
+// the named notices read right on a keyboard.
 void addNoticeTexts(Table* table) {
-  for (u32 n = 0; n < kNoticeNum; ++n) {
-    const bool named = n < std::size(kNoticeTexts);
-    const std::string key = named ? kNoticeTexts[n][0] : "Guide " + std::to_string(n);
-    const std::string pad = named ? kNoticeTexts[n][1] : "Guide " + std::to_string(n);
-    table->mMessages[kNoticeKeyBase + n] = text(key.c_str());
-    for (u32 type = 0; type < 4; ++type) table->mMessages[kNoticePadBase + n * 4 + type] = text(pad.c_str());
-  }
+  const auto noticeText = [](u32 n, u32 kind) {
+    return n < std::size(kNoticeTexts) ? std::string(kNoticeTexts[n][kind]) : "Guide " + std::to_string(n);
+  };
+  for (u32 n = 0; n < kNoticeNum; ++n)
+    for (u32 type = 0; type < 4; ++type)
+      table->mMessages[kNoticePadBase + n * 4 + type] = text(noticeText(n, 1).c_str());
+  for (u32 n = 0; n < kNoticeNum; ++n) table->mMessages[kNoticeKeyBase + n] = text(noticeText(n, 0).c_str());
 }
 
 Table demoTable(u32 table) {

@@ -8,7 +8,6 @@
 
 namespace stagetool {
 
-namespace {
 cSetInfoEm10* placedHumanoid(const StageEnemyRow& row) {
   auto* record = new cSetInfoEm10;
   record->setName("em10");
@@ -26,7 +25,6 @@ cSetInfoEm10* placedHumanoid(const StageEnemyRow& row) {
   record->mGotoAng = record->mAngle;
   return record;
 }
-}  // namespace
 
 std::unique_ptr<rLayout> stageEnemyList() {
   auto list = std::make_unique<rLayout>();

@@ -16,6 +16,7 @@
 
 class uWork;
 
+class cSetInfoEm10;
 class rLayout;
 class ZeDTI;
 
@@ -58,6 +59,9 @@ constexpr StageDressedEnemyRow kStageEnemyRows2[] = {
     {{{1400.0f, 0.0f, 1250.0f}, 300.0f, 400.0f, 200.0f, false, {0, 0, 0}}, 0x70100, 100},
 };
 
+// A placed humanoid's record from its row: spawned with the stage, facing
+// the start, the class's own life.
+cSetInfoEm10* placedHumanoid(const StageEnemyRow& row);
 // The lists, and their archive entries.
 std::unique_ptr<rLayout> stageEnemyList();
 std::unique_ptr<rLayout> stageDressedEnemyList();

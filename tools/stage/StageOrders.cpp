@@ -92,6 +92,38 @@ FsmDesc arrivalMachine() {
   return d;
 }
 
+namespace {
+FsmDesc noticeMachineNamed(const char* name, s32 notice) {
+  FsmDesc d;
+  d.name = name;
+  d.initial = "Notice";
+  d.world.name = "_World";
+  d.states.push_back({"Notice", {{"EventTask", "notice"}}, {}, true, 0, nullptr});
+  d.params.push_back({"cFSMOrder::FuncParamEventTask",
+                      "notice",
+                      {{"s32", "mParamS0", std::to_string(notice)},
+                       {"f32", "mParamF0", std::to_string(kNoticeTaskSeconds)},
+                       {"u32", "mFlagNo", std::to_string(kNoticeTaskFlag)}}});
+  return d;
+}
+}  // namespace
+
+FsmDesc noticeMachine() { return noticeMachineNamed(kNoticeMachine, kNoticeTaskNo); }
+FsmDesc secondNoticeMachine() { return noticeMachineNamed(kSecondNoticeMachine, kSecondNoticeNo); }
+
+FsmDesc chapterMachine() {
+  FsmDesc d;
+  d.name = kChapterMachine;
+  d.initial = "Goal";
+  d.world.name = "_World";
+  d.states.push_back({"Goal", {{"Chapter", "nextStage"}}, {}, true, 0, nullptr});
+  d.params.push_back({"cFSMOrder::FuncParamChapter",
+                      "nextStage",
+                      {{"s32", "mStageNo", std::to_string(kChapterStage)},
+                       {"s32", "mStartPosNo", std::to_string(kChapterStartPos)}}});
+  return d;
+}
+
 std::vector<u8> machineFileWith(const FsmDesc& desc, void (*fill)(ZeObject* record)) {
   std::string xml = FsmWriter::writeXml(desc);
   ZeMemoryStream in(reinterpret_cast<u8*>(xml.data()), u32(xml.size()), ZeMemoryStream::kReadable);

@@ -46,4 +46,27 @@ FsmDesc::Condition flagSet(const char* name, u32 flag);
 std::vector<u8> machineFileWith(const FsmDesc& desc, void (*fill)(ZeObject* record));
 std::unique_ptr<rLayout> yardStockList();
 
+// The story script's two machines, each a stage task its scenario trigger
+// starts. "s100_fsm03", at the start entry: "EventTask" runs the stage's
+// notice task (notice kNoticeTaskNo, its time left to the stage) and
+// reports on the order set's local flag kNoticeTaskFlag. "s100_fsm04", at
+// the goal: "Chapter" ends the chapter into stage kChapterStage at its
+// start position kChapterStartPos.
+constexpr const char* kNoticeMachine = "s100_fsm03";
+constexpr const char* kNoticeMachinePath = "stage\\s100\\soft\\s100_fsm03";
+constexpr s32 kNoticeTaskNo = 1;
+constexpr f32 kNoticeTaskSeconds = 0.0f;
+constexpr u32 kNoticeTaskFlag = 0;
+constexpr const char* kChapterMachine = "s100_fsm04";
+constexpr const char* kChapterMachinePath = "stage\\s100\\soft\\s100_fsm04";
+constexpr s32 kChapterStage = 114, kChapterStartPos = 2;
+FsmDesc noticeMachine();
+FsmDesc chapterMachine();
+// Stage 114's own notice machine, "s114_fsm01": the same task with notice
+// kSecondNoticeNo ("R: Reload"), started by its start trigger.
+constexpr const char* kSecondNoticeMachine = "s114_fsm01";
+constexpr const char* kSecondNoticeMachinePath = "stage\\s114\\soft\\s114_fsm01";
+constexpr s32 kSecondNoticeNo = 2;
+FsmDesc secondNoticeMachine();
+
 }  // namespace stagetool

@@ -10,6 +10,8 @@
 #include "game/flow/script/scenario/cLinkUnit.h"
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
+#include "game/flow/script/scenario/cScenarioParam.h"
+#include "tools/stage/StageOrders.h"
 
 namespace stagetool {
 namespace {
@@ -44,6 +46,15 @@ cScenarioData* scenarioRecord(u32 taskType, u32 bootType, AreaHitShape* shape, c
   return record;
 }
 
+// A trigger that starts a machine as a stage task.
+cScenarioData* bootRecord(const f32 (&area)[4], const char* name, const char* machine) {
+  auto* boot = new cScenarioArg_BootFSM;
+  auto* relate = new cFSMRelate;
+  relate->mFSMName = machine;
+  boot->mFSMList.push(relate);
+  return scenarioRecord(6, 3, scenarioBox(area[0], area[1], area[2], area[3], name), boot);
+}
+
 }  // namespace
 
 std::vector<u8> courtyardScenarioList() {
@@ -74,11 +85,24 @@ std::vector<u8> courtyardScenarioList() {
   checkpoint->mStartPosNo = kCourtyardStartPos;
   list.addRecord(scenarioRecord(5, 3, scenarioBox(-300, 1300, 300, 1500, "checkpoint"), checkpoint));
   // The corridor starts the stage's machine.
-  auto* boot = new cScenarioArg_BootFSM;
-  auto* relate = new cFSMRelate;
-  relate->mFSMName = kCourtyardBootFsm;
-  boot->mFSMList.push(relate);
-  list.addRecord(scenarioRecord(6, 3, scenarioBox(600, -200, 900, 200, "corridor"), boot));
+  constexpr f32 kCorridor[4] = {600, -200, 900, 200};
+  list.addRecord(bootRecord(kCorridor, "corridor", kCourtyardBootFsm));
+  return scenarioSavedBytes(list);
+}
+
+std::vector<u8> storyScenarioList() {
+  rScenario list;
+  list.addRecord(bootRecord(kStoryStartBox, "start", kNoticeMachine));
+  cScenarioData* goal = bootRecord(kStoryGoalBox, "goal", kChapterMachine);
+  // The chapter is player 0's to end: the partner following him in stays out.
+  goal->mpParam->setDetectAttr(0x1);
+  list.addRecord(goal);
+  return scenarioSavedBytes(list);
+}
+
+std::vector<u8> secondStageStoryList() {
+  rScenario list;
+  list.addRecord(bootRecord(kStoryStartBox, "start", kSecondNoticeMachine));
   return scenarioSavedBytes(list);
 }
 

@@ -47,6 +47,7 @@
 #include "tools/ai/FsmWriter.h"
 #include "tools/stage/StageOrders.h"
 #include "tools/stage/StageScripts.h"
+#include "tools/stage/StageCarriers.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StagePhysicsObjects.h"
 #include "tools/ai/ModXmlWriter.h"
@@ -615,6 +616,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     addSoundEntries(&out);
   }
   if (stage == kStageNo) addEnemyEntries(&out);
+  if (stage == kStageNo) addCarrierEntries(&out);
   add(kModelGround, "rModel", groundModel(stage));
   add(kModelWall, "rModel", wallModel(stage));
   // One level, two collision meshes: the players' (every triangle with the
@@ -636,8 +638,13 @@ std::vector<Entry> stageEntries(s32 stage) {
     add(kScenarioList, "rScenario", courtyardScenarioList());
     add(kLinkList, "rLinkUnit", courtyardLinkList());
     add(kScreenHiding, "rScrHiding", courtyardScreenHiding());
+    add(kStoryScenarioList, "rScenario", storyScenarioList());
   } else {
     add(kScenarioList, "rScenario", scenarioList());
+  }
+  if (stage == kSecondStage) {
+    add(kStoryScenarioList, "rScenario", secondStageStoryList());
+    out.push_back(entry(kSecondNoticeMachinePath, "rAIFSM", FsmWriter::writeBinary(secondNoticeMachine())));
   }
   add(kAreaEffects, "rAHEffect", areaEffectList(stage));
   if (stage == kStageNo) out.push_back(entry(kCameraRainList, "rEffectList", viewEffectList()));
@@ -659,6 +666,9 @@ std::vector<Entry> stageEntries(s32 stage) {
     // The machines the scenario's corridor trigger and the door's link start.
     out.push_back(entry(FsmWriter::kCorridorMachinePath, "rAIFSM", FsmWriter::writeBinary(FsmWriter::corridorMachine())));
     out.push_back(entry(FsmWriter::kDoorMachinePath, "rAIFSM", FsmWriter::writeBinary(FsmWriter::doorMachine())));
+    // The machines the story script's start and goal triggers start.
+    out.push_back(entry(kNoticeMachinePath, "rAIFSM", FsmWriter::writeBinary(noticeMachine())));
+    out.push_back(entry(kChapterMachinePath, "rAIFSM", FsmWriter::writeBinary(chapterMachine())));
     std::unique_ptr<rLayout> stock = yardStockList();
     out.push_back(entry(stock->getPath(), "rLayout", placementListFile(*stock)));
   }
@@ -1028,7 +1038,7 @@ bool writeStage100(const std::string& root) {
          ArcWriter::writeFile(event, buildArchive(eventEntries())) && ArcWriter().write(object) &&
          writeActionButtonArt(root) && writeEnvSystemFiles(root) &&
          writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeViewEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
-         writeStageObjectArchives(root) &&
+         writeStageObjectArchives(root) && writeCarrierArchives(root) &&
          writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root);
 }
 

@@ -101,7 +101,9 @@ TEST_F(PlacedObjectsGl, TheCrateStandsAsThreeWoodenSlabs) {
   uOm0823* crate = nullptr;
   sObjModel* objects = sObjModel::get();
   for (s32 n = 0; n < objects->getWorkNum(); ++n)
-    if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<uOm0823>()) crate = unit->castTo<uOm0823>();
+    // The yard's own crate (list 0), not a carried one.
+    if (uNoxModel* unit = objects->getWork(n); unit && unit->mSetGroup == 0 && unit->castTo<uOm0823>())
+      crate = unit->castTo<uOm0823>();
   ASSERT_NE(crate, nullptr) << "stage 100 holds no crate";
   const s32 view = sNoxCamera::get()->getViewOfPlayer(0);
   ASSERT_GE(view, 0);

@@ -72,6 +72,7 @@
 #include "tools/stage/StageOrders.h"
 #include "tools/stage/StageMapLayout.h"
 #include "tools/stage/StageWriter.h"
+#include "tools/stage/StageCarriers.h"
 
 namespace {
 
@@ -606,6 +607,16 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kMapLayoutPath, {"lsp", Receiver::kMapLayout, -1}},
       // The tutorial pages the stage keeps for its "Tutorial" orders.
       {stagetool::kTutorialLayoutPath, {"lsp", Receiver::kTutoLayout, -1}},
+      // The story script: its triggers, the machines they start, the carried
+      // crates and their carriers.
+      {stagetool::kStoryScenarioList, {"sce", Receiver::kScenario, -1}},
+      {stagetool::kNoticeMachinePath, {"fsm", Receiver::kFsm, -1}},
+      {stagetool::kChapterMachinePath, {"fsm", Receiver::kFsm, -1}},
+      {stagetool::kLayoutCarriedCrates, {"lot", Receiver::kNone, -1}},
+      {"stage\\s100\\scr\\s100_em02", {"lot", Receiver::kNone, -1}},
+      {"stage\\s100\\scr\\s100_em03", {"lot", Receiver::kNone, -1}},
+      {"stage\\s100\\scr\\s100_em04", {"lot", Receiver::kNone, -1}},
+      {"stage\\s100\\scr\\s100_em07", {"lot", Receiver::kNone, -1}},
   };
   // The lot selector and its move table share a path.
   const Case lotMoves = {"lom", Receiver::kLotSelectorMove, -1};

@@ -35,6 +35,7 @@
 #include "game/flow/stage/aS105.h"
 #include "game/flow/stage/aS107.h"
 #include "game/flow/stage/aS108.h"
+#include "game/flow/stage/aS114.h"
 #include "game/flow/stage/aS800.h"
 #include "game/flow/stage/aStageScript.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -546,6 +547,34 @@ TEST_F(StoryScripts, StageOneOFiveEventTaskTellsItsStarterAloneOrEveryone) {
     EXPECT_TRUE(stage.eventTask(c.mStarter, 3, 0, 2.0f, 0.0f));
     for (s32 slot = 0; slot < 4; ++slot) EXPECT_EQ(mCockpits[slot]->mNoticeShown, c.mShown[slot]) << c.mStarter;
   }
+  EXPECT_TRUE(stage.checkEventTask(0, 0, 0, 0.0f, 0.0f));
+  stage.end();
+}
+
+// Stage 114's notice task: a starter above 3 names every slot, F0 = 0 gives
+// ten seconds; a missing player 1 leaves player 0 served and answers false.
+TEST_F(StoryScripts, StageOneFourteenNoticeTaskServesEverySlotUntilOneIsMissing) {
+  aS114 stage;
+  ASSERT_NE(player(0), nullptr);
+  EXPECT_FALSE(stage.eventTask(7, 2, 0, 0.0f, 0.0f));
+  EXPECT_EQ(mCockpits[0]->mNoticeShown, 1u);
+  EXPECT_EQ(mCockpits[0]->mNoticeNo, 2);
+  EXPECT_FLOAT_EQ(mCockpits[0]->mNoticeDuration, 10.0f * 30.0f);
+  EXPECT_EQ(stage.mNoticeNo[0], 2u);
+  EXPECT_FLOAT_EQ(stage.mNoticeSec[0], 10.0f);
+  EXPECT_EQ(stage.mNoticeNo[1], 0u);
+  for (s32 slot = 1; slot < 4; ++slot) ASSERT_NE(player(slot), nullptr);
+  struct Case {
+    u32 mStarter;
+    f32 mSeconds;
+    std::array<u32, 4> mShown;
+  };
+  for (const Case& c : {Case{1, 4.0f, {0, 1, 0, 0}}, Case{7, -1.0f, {1, 1, 1, 1}}}) {
+    for (uIdCockpit00* cockpit : mCockpits) cockpit->mNoticeShown = 0;
+    EXPECT_TRUE(stage.eventTask(c.mStarter, 3, 0, c.mSeconds, 0.0f)) << c.mStarter;
+    for (s32 slot = 0; slot < 4; ++slot) EXPECT_EQ(mCockpits[slot]->mNoticeShown, c.mShown[slot]) << c.mStarter;
+  }
+  EXPECT_FLOAT_EQ(stage.mNoticeSec[1], 10.0f) << "the last call's seconds";
   EXPECT_TRUE(stage.checkEventTask(0, 0, 0, 0.0f, 0.0f));
   stage.end();
 }
