@@ -737,6 +737,17 @@ def bright(r, g, b):  # the pause label's white glyphs, not the pale sky behind 
     return min(r, g, b) >= 0xC0 and max(r, g, b) - min(r, g, b) <= 0x20
 
 
+def press_until(route, key, want, seconds=20):
+    """`key` until a picture shows `want`, pressed again while the game does
+    not take it yet; False when `seconds` pass first."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        route.key(key)
+        if route.wait_for(2.0, want):
+            return True
+    return False
+
+
 def read_pause(route, sights):
     """BackSpace opens the pause in play: its label lights at the top right.
     Its words are read while it shows; BackSpace again, once the menu takes
@@ -744,12 +755,7 @@ def read_pause(route, sights):
     is pressed again."""
     shown = lambda p: p.count(PAUSE_LABEL, bright) >= 50
     for step, want in (("open", shown), ("close", lambda p: p.count(PAUSE_LABEL, bright) == 0)):
-        seen = False
-        end = time.monotonic() + 20
-        while not seen and time.monotonic() < end:
-            route.key("BackSpace")
-            seen = route.wait_for(2.0, want)
-        if not seen:
+        if not press_until(route, "BackSpace", want):
             route.fail("the pause did not %s" % step)
         say("pause %s" % ("opened" if step == "open" else "closed"))
         if step == "open":
@@ -850,12 +856,7 @@ def read_map(route):
     opened = lambda p: p.count(MAP_MARKER, map_marker) >= 10 and p.count(MAP_WINDOW, map_floor) >= before + 2000
     closed = lambda p: p.count(MAP_MARKER, map_marker) < 10
     for step, want in (("open", opened), ("close", closed)):
-        seen = False
-        end = time.monotonic() + 20
-        while not seen and time.monotonic() < end:
-            route.key("m")
-            seen = route.wait_for(2.0, want)
-        if not seen:
+        if not press_until(route, "m", want):
             route.fail("the map did not %s" % step)
         if step == "open":
             route.picture.save_png("map.png")
