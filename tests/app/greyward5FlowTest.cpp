@@ -50,6 +50,7 @@
 #include "game/view/sound/uBgmCtrl.h"
 #include "game/view/sound/uSoundSeGenerator.h"
 #include "game/flow/stage/aStageBase.h"
+#include "tools/model/FaceModels.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HeldModels.h"
 #include "tools/stage/Courtyard.h"
@@ -1945,6 +1946,40 @@ TEST_F(Greyward5Flow, TheOpeningsPlayersAreActorModelsOfTheirCostumes) {
     ASSERT_NE(player->mpModel, nullptr);
     EXPECT_EQ(actor->mpModel, player->mpModel) << "not the live player's model";
     EXPECT_EQ(static_cast<cResource*>(actor->getMontageEx()), player->getMontageResource());
+  }
+}
+
+// Each of the opening's player actors wears its face: a face unit of its
+// character after it on the model line, hung from the actor's head joint,
+// its face id the live costume's, its model loaded once from the event's
+// path format with that id (the face models are in the event's archive).
+TEST_F(Greyward5Flow, TheOpeningsPlayersWearTheFacesOfTheirCostumes) {
+  ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
+  constexpr u32 kModelLine = 3;
+  const ZeDTI* actors[2] = {&uNoxActorPL00::DTI, &uNoxActorPL01::DTI};
+  const ZeDTI* faces[2] = {&uNoxActorPL00Face::DTI, &uNoxActorPL01Face::DTI};
+  ASSERT_TRUE(runUntil([&] { return liveUnitOn(*faces[1], kModelLine) != nullptr; }, 10));
+  frame();
+  for (u32 p = 0; p < 2; ++p) {
+    SCOPED_TRACE(p);
+    auto* actor = static_cast<uNoxActorModel*>(liveUnitOn(*actors[p], kModelLine));
+    auto* face = static_cast<uNoxActorPLFace*>(liveUnitOn(*faces[p], kModelLine));
+    ASSERT_NE(actor, nullptr);
+    ASSERT_NE(face, nullptr);
+    const s32 costume = s32(sInfoMan::get()->getLiveGameInfo().mPlayer.block(cPlayerInfo::kLive).mHeader[p].mVariant);
+    EXPECT_EQ(face->mId, uNoxActorPLFace::faceIdOf(s32(p), costume));
+    EXPECT_FALSE(face->mbLoad) << "the path did not reach the unit";
+    EXPECT_STREQ(face->getModelPath(), faceModels::kFacePathFormat[p]);
+    ASSERT_NE(face->mpModel, nullptr) << "no face model for face " << face->mId;
+    EXPECT_EQ(faceModels::facePath(p, face->mId), face->mpModel->getPath());
+    EXPECT_EQ(face->getParent(), actor);
+    EXPECT_EQ(face->mParentNo, s32(figureBuild::kHeadNumber));
+    // Drawn where the actor's head is, in front of the actor's feet.
+    const ZeMatrix& head = actor->getJointMatrix(figureBuild::kHeadNumber);
+    EXPECT_NEAR(face->mWorldMat[3].x, head[3].x, 0.01f);
+    EXPECT_NEAR(face->mWorldMat[3].y, head[3].y, 0.01f);
+    EXPECT_NEAR(face->mWorldMat[3].z, head[3].z, 0.01f);
+    EXPECT_GT(face->mWorldMat[3].y, actor->mWorldMat[3].y + 120.0f) << "not at head height";
   }
 }
 

@@ -3,8 +3,9 @@
 sent by xdotool, reading the window's picture (xwd) at each step: the title's
 prompt, the title menu's selected entry in its red, the loading screen's
 layout over its fill, stage 601's opening without the HUD's life gauge, and
-play on stage 100, where the opening leads; in play BackSpace opens the pause
-and BackSpace again closes it.
+play on stage 100, where the opening leads; in play M opens the map (its
+window's floor picture and marker counted) and closes it, BackSpace opens the
+pause and BackSpace again closes it.
 On the logo screens, the title, the title menu, the top menu, the difficulty
 page, the loading screen, the chapter title and the pause it reads the words shown with
 tesseract and finds every word of the texts the screen draws there,
@@ -35,6 +36,10 @@ LOADING_BAND = (0, 210, 1280, 590)  # the loading layout's dim backdrop, y 200-6
 LOADING_ABOVE = (0, 120, 1280, 190)  # nothing of the layout between its marks and the backdrop
 HUD_GAUGE = (944, 496, 1138, 670)  # the cockpit's life gauge
 PAUSE_LABEL = (1000, 60, 1160, 110)  # the pause's label, right-aligned at 1152 on y 68
+# The in-game map's window, 260 x 200 about (1120, 168) at the view's upper
+# right, and the player's own marker at its centre.
+MAP_WINDOW = (990, 68, 1250, 268)
+MAP_MARKER = (1110, 158, 1130, 178)
 # The chapter title types out at the top right when play starts on stage
 # 100: chapter 0's name right-aligned at 1152 on y 100, its second line on
 # y 139.
@@ -732,6 +737,17 @@ def bright(r, g, b):  # the pause label's white glyphs, not the pale sky behind 
     return min(r, g, b) >= 0xC0 and max(r, g, b) - min(r, g, b) <= 0x20
 
 
+def press_until(route, key, want, seconds=20):
+    """`key` until a picture shows `want`, pressed again while the game does
+    not take it yet; False when `seconds` pass first."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        route.key(key)
+        if route.wait_for(2.0, want):
+            return True
+    return False
+
+
 def read_pause(route, sights):
     """BackSpace opens the pause in play: its label lights at the top right.
     Its words are read while it shows; BackSpace again, once the menu takes
@@ -739,12 +755,7 @@ def read_pause(route, sights):
     is pressed again."""
     shown = lambda p: p.count(PAUSE_LABEL, bright) >= 50
     for step, want in (("open", shown), ("close", lambda p: p.count(PAUSE_LABEL, bright) == 0)):
-        seen = False
-        end = time.monotonic() + 20
-        while not seen and time.monotonic() < end:
-            route.key("BackSpace")
-            seen = route.wait_for(2.0, want)
-        if not seen:
+        if not press_until(route, "BackSpace", want):
             route.fail("the pause did not %s" % step)
         say("pause %s" % ("opened" if step == "open" else "closed"))
         if step == "open":
@@ -825,6 +836,34 @@ def opening_shown(picture):
     pixels = list(picture.pixels(WINDOW, 8))
     lit = [p for p in pixels if sum(p) > 60]
     return len(lit) >= len(pixels) / 10 and len(set(grey_key(*p) for p in lit)) > OPENING_COLOURS
+
+
+def map_floor(r, g, b):  # the floor picture's brown tint
+    return r > g > b and r - b >= 18 and r >= 0x30
+
+
+def map_marker(r, g, b):  # the player's own blue arrow
+    return b >= 0xB0 and r <= 0x80
+
+
+def read_map(route):
+    """M, the map key the default key assignments give the map button (bit
+    0x200 of the pad word), opens the map: its window at the upper right
+    fills with the floor picture around the player's blue marker. M again
+    closes it. A press the game does not take yet is pressed again. The
+    open map is left as map.png."""
+    before = route.picture.count(MAP_WINDOW, map_floor)
+    opened = lambda p: p.count(MAP_MARKER, map_marker) >= 10 and p.count(MAP_WINDOW, map_floor) >= before + 2000
+    closed = lambda p: p.count(MAP_MARKER, map_marker) < 10
+    for step, want in (("open", opened), ("close", closed)):
+        if not press_until(route, "m", want):
+            route.fail("the map did not %s" % step)
+        if step == "open":
+            route.picture.save_png("map.png")
+            say("map opened: %d floor pixels in its window (%d before), %d of its marker" %
+                (route.picture.count(MAP_WINDOW, map_floor), before, route.picture.count(MAP_MARKER, map_marker)))
+        else:
+            say("map closed")
 
 
 def check_play(route):
@@ -927,13 +966,23 @@ def select_option(route, entry, sight):
 
 def back_to_top(route, sight):
     """Escape until the top menu's input line shows again with no page's
-    title band over it."""
+    title band over it; a changed setting's save notice on the way is taken
+    with Return."""
     end = time.monotonic() + 60
     at_top = lambda p: not band_shown(p) and sight["top menu's input line"].shows(p)
+    notice = sight["saved notice"].shows
     while time.monotonic() < end:
-        press(route, "Escape", 1, 0.5)
-        if route.wait_for(8.0, at_top, 0.5):
+        picture = route.read()
+        if notice(picture):
+            # Taken, the notice leaves the top menu: Escape there would
+            # leave it for the title.
+            press(route, "Return", 1, 1.0)
+            route.wait_for(8.0, lambda p: not notice(p), 0.5)
+            continue
+        if at_top(picture):
             return
+        press(route, "Escape", 1, 0.5)
+        route.wait_for(8.0, lambda p: at_top(p) or notice(p), 0.5)
     route.fail("no top menu after Escape")
 
 
@@ -1062,6 +1111,7 @@ def main():
         check_play(route)
         (hud,) = read_words(route.picture, [(WINDOW, LIGHT)], 1)
         say("HUD words read: %s" % (" ".join(hud) or "none"))
+        read_map(route)
         read_loading(route, sight["loading screen"], pictures)
         read_pause(route, sight)
         # Last: the mouse's moves stay out of the pause menu's way.

@@ -3,7 +3,8 @@
 # frames of play with keys sent by xdotool, reading the window's picture
 # (xwd) at each step: the logo screens, the title's prompt, the title menu's
 # selected entry in its red, the loading screen's layout over its fill,
-# stage 601's opening without the HUD and play on stage 100 after it;
+# stage 601's opening without the HUD and play on stage 100 after it, where
+# M opens and closes the map (its window's pixels counted);
 # tesseract reads the words of the logo
 # screens, the title's name, the title menu, the top menu, the difficulty
 # page, the loading screen and the pause (greyward5Route.py has the steps).

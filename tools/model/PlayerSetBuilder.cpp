@@ -55,7 +55,9 @@ struct CharacterLook {
   u32 character;
   figureBuild::Look look;
 };
-figureBuild::Look lookOf(u32 character) {
+}  // namespace
+
+figureBuild::Look costumeLook(u32 character) {
   using C = artSwatches::Colour;
   static const CharacterLook kLooks[] = {
       {0x00, {C{224, 172, 140}, C{60, 40, 28}, C{40, 70, 150}, C{160, 140, 96}, C{60, 40, 28}, C{40, 40, 40},
@@ -76,16 +78,14 @@ figureBuild::Look lookOf(u32 character) {
   return kLooks[0].look;
 }
 
-}  // namespace
-
 std::string costumeTexturePath(const std::string& modelPath) { return modelPath + "_col"; }
 
 std::vector<u8> costumeTexture(u32 character) {
-  return artSwatches::texture(figureBuild::swatchColours(lookOf(character)));
+  return artSwatches::texture(figureBuild::swatchColours(costumeLook(character)));
 }
 
 modelWriter::Model costumeModel(u32 character, const std::string& texture) {
-  return figureBuild::humanoidModel(lookOf(character), texture);
+  return figureBuild::humanoidModel(costumeLook(character), texture);
 }
 
 std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank) {

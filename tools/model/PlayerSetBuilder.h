@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/formats/ModelWriter.h"
+#include "tools/model/FigureBuilder.h"
 #include "tools/formats/MotionWriter.h"
 
 namespace playerBuild {
@@ -42,6 +43,8 @@ constexpr f32 kCostumeHeight = 170.0f;
 // the model's own path.
 std::string costumeTexturePath(const std::string& modelPath);
 std::vector<u8> costumeTexture(u32 character);
+// A character's colours and build (the first player's for unknown ones).
+figureBuild::Look costumeLook(u32 character);
 constexpr const char* kFirstCostumeModel = "pawn\\pl\\pl00\\model\\pl0000";
 modelWriter::Model costumeModel(u32 character = 0, const std::string& texture = costumeTexturePath(kFirstCostumeModel));
 std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank);

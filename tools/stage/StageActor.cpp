@@ -2,8 +2,9 @@
 // joints of their own) as an actor model unit "actor00" with a montage of
 // two rows, a facial unit that turns its eyes and opens its jaw, and a shape
 // of one group of two targets over its body whose weights swell in and out;
-// behind it the two players as their own actor models. The event scheduler
-// places them; the event archive carries the resources they name.
+// behind it the two players as their own actor models, each with its face
+// hung from its head. The event scheduler places them; the event archive
+// carries the resources they name.
 #include <algorithm>
 
 #include "core/object/ZeProperty.h"
@@ -15,7 +16,9 @@
 #include "tools/formats/ShapeWeightWriter.h"
 #include "tools/formats/ShapeWriter.h"
 #include "tools/art/Swatches.h"
+#include "tools/model/FaceModels.h"
 #include "tools/model/FigureBuilder.h"
+#include "tools/model/PlayerSetBuilder.h"
 #include "tools/stage/StageUnits.h"
 
 namespace stagetool {
@@ -162,9 +165,19 @@ void addActorUnits(SdlWriter& w) {
   addStageResource(w, face, "mpAnimation", "rFacialAnimation", kActorShapePath);
   for (u32 p = 0; p < 2; ++p) {
     const f32* at = kOpeningPlayerPos[p];
-    addStageUnit(w, kScrModelLine, kOpeningPlayerNames[p], kOpeningPlayerClasses[p],
-                 {vectorValue("mAngle", ZeVector4(0, kActorYaw, 0, 0)),
-                  vectorValue("mOffsetPos", ZeVector4(at[0], at[1], at[2], 0))});
+    const u32 player = addStageUnit(w, kScrModelLine, kOpeningPlayerNames[p], kOpeningPlayerClasses[p],
+                                    {vectorValue("mAngle", ZeVector4(0, kActorYaw, 0, 0)),
+                                     vectorValue("mOffsetPos", ZeVector4(at[0], at[1], at[2], 0))});
+    // Its face after it on the line, hung from its head: the unit picks its
+    // face id by the costume and loads the model the path names with it.
+    const u32 face = addStageUnit(w, kScrModelLine, kOpeningFaceNames[p], kOpeningFaceClasses[p],
+                                  {integerValue("mParentNo", figureBuild::kHeadNumber)});
+    std::vector<u8> head;
+    SdlWriter::append(head, player);
+    w.tracks.push_back({kActorUnitRefTrack, u8(ZeProperty::kClassRef), face, "mpParent", 0, {0}, head});
+    std::vector<u8> path;
+    SdlWriter::append(path, w.addText(faceModels::kFacePathFormat[p]));
+    w.tracks.push_back({u8(rScheduler::kTypeText), u8(ZeProperty::kString), face, "modelpath", 0, {0}, path});
   }
   // The camera: eye and target each a linear track from the event's first
   // frame to its last.
@@ -203,6 +216,14 @@ void addActorEntries(std::vector<Entry>* out) {
   const u8 jaw = figureBuild::humanoidSkeleton()[figureBuild::kJaw].number;
   out->push_back({kActorShapePath, "rFacialPattern", FacialPatternWriter::jaw(jaw).build()});
   out->push_back({kActorShapePath, "rFacialAnimation", actorFace()});
+  // Every face of the two characters' costumes, each character's texture first.
+  for (u32 character = 0; character < 2; ++character) {
+    const figureBuild::Look face = playerBuild::costumeLook(character);
+    out->push_back({faceModels::faceTexturePath(character), "rTexture", faceModels::faceTexture(face)});
+    for (const u32 id : faceModels::kFaceIds[character])
+      out->push_back({faceModels::facePath(character, id), "rModel",
+                      modelWriter::build(faceModels::faceModel(face, id, faceModels::faceTexturePath(character)))});
+  }
 }
 
 }  // namespace stagetool

@@ -123,6 +123,10 @@ constexpr f32 kActorCameraTarget[2][3] = {{0.0f, 140.0f, 300.0f}, {0.0f, 150.0f,
 constexpr const char* kOpeningPlayerNames[2] = {"actorpl00", "actorpl01"};
 constexpr const char* kOpeningPlayerClasses[2] = {"uNoxActorPL00", "uNoxActorPL01"};
 constexpr f32 kOpeningPlayerPos[2][3] = {{-100.0f, 0.0f, 440.0f}, {100.0f, 0.0f, 460.0f}};
+// Each player's face: a face unit of its character hung from the player
+// actor's head joint, its model path a format of the costume's face id.
+constexpr const char* kOpeningFaceNames[2] = {"actorface00", "actorface01"};
+constexpr const char* kOpeningFaceClasses[2] = {"uNoxActorPL00Face", "uNoxActorPL01Face"};
 std::vector<u8> actorFace();
 std::vector<u8> actorShape(u32 vertexNum);
 std::vector<u8> actorShapeWeights();

@@ -131,8 +131,10 @@ void uIdItemGet00::makeModel() {
     model->mPivot = ZeVector3(view[kViewPivot], view[kViewPivot + 1], view[kViewPivot + 2]);
     model->mAngle = ZeVector3(view[kViewAngle], view[kViewAngle + 1], view[kViewAngle + 2]);
     model->mFov = view[kViewFov];
-    // The record's uniform scale (word kViewScale) is not taken: the model
-    // unit has no scale of its own yet, and every key item's record holds 1.
+    // The record's uniform scale sizes the model unit; a record of 0 (some
+    // hold it) shows the model at its own size rather than not at all.
+    const f32 scale = view[kViewScale];
+    if (model->mpModel && scale > 0.0f) model->mpModel->mScale = ZeVector3(scale, scale, scale);
   }
   if (!units->addUnit(kModelLine, model)) {
     delete model;

@@ -14,6 +14,8 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/hud/uIdItemGet00.h"
+#include "game/interface/sActionButton.h"
+#include "game/view/model/u3dId.h"
 #include "game/interface/screen/uIdChapSt00.h"
 #include "game/interface/screen/uIdTutorial00.h"
 #include "core/unit/sUnit.h"
@@ -107,7 +109,13 @@ TEST_F(TitleNoticeGl, TheKeyItemNoticeDimsTheViewAndShowsTheCardAndItsName) {
   uIdItemGet00* notice = frameUntil<uIdItemGet00>(game, aGame::kScreenItemGet, uIdItemGet00::kShow, 120);
   ASSERT_NE(notice, nullptr) << "no notice";
   ASSERT_EQ(notice->mRno, uIdItemGet00::kShow);
-  EXPECT_NE(notice->getModel(), nullptr) << "the demo tree holds the picture's render target";
+  ASSERT_NE(notice->getModel(), nullptr) << "the demo tree holds the picture's render target";
+  // The model unit sized by the item's view record.
+  const f32* view = sActionButton::getItemViewRecord(0x503);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(notice->getModel()->mpModel, nullptr);
+  EXPECT_EQ(notice->getModel()->mpModel->mScale.x, view[9]);
+  EXPECT_EQ(notice->getModel()->mpModel->mScale.z, view[9]);
   frames(20);
   const std::vector<u8> image = demogl::capturePresented("item_get", &w, &h);
   ASSERT_FALSE(image.empty());
