@@ -590,6 +590,7 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordObjModel::kSpawnType) return takeObjectSpawn(record);
       if (record.mType == kGameFlowShareGameInfo) return takeSharedGameInfo(record);
       if (record.mType == kGameFlowKill) return takeKillRelay(record);
+      if (record.mType == cNetRecordEnemySpawn::kType) return takeEnemySpawn(record);
       if (record.mType == cNetRecordGameVersus::kRelayType)
         return game ? game->takeNetVersusReport(record.mBytes, record.mSize)
                     : cNetRecord::report("score record", "no game area");
