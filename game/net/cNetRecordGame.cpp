@@ -375,7 +375,10 @@ size_t cNetRecordGameWait::write(u8* out, size_t size) const {
 bool cNetRecordGameWait::validate(const u8* data, size_t size) {
   static constexpr const char* kName = "wait point";
   cNetRecord::Header header;
-  if (!netrecordgame::takeHeader(kName, data, size, kChannel, kType, kPayloadBytes, header)) return false;
+  // The host's relay comes back to the host too.
+  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header,
+                                                         s32(cNetRecord::localMember()))))
+    return false;
   cNetRecord::Reader reader = netrecordgame::payloadOf(data, size);
   u8 waiter = 0, kind = 0;
   u16 pad = 0;
@@ -383,7 +386,9 @@ bool cNetRecordGameWait::validate(const u8* data, size_t size) {
     return cNetRecord::report(kName, cNetRecord::kFaultShort);
   if (pad != 0) return cNetRecord::report(kName, netrecordgame::kFaultArgument);
   if (kind >= kKindNum) return cNetRecord::report(kName, netrecordgame::kFaultArgument);
-  if (waiter >= cNetRecord::kMemberNum || (waiter != header.mMember && !netrecordgame::isFromHost(header)))
+  // Only the host relays wait points, its own and (from host request 5)
+  // the guests'.
+  if (waiter >= cNetRecord::kMemberNum || !netrecordgame::isFromHost(header))
     return cNetRecord::report(kName, cNetRecord::kFaultMember);
   mMember = header.mMember;
   mWaiter = waiter;

@@ -156,8 +156,8 @@ struct cNetRecordGamePrompt {
 };
 
 // Game-flow type 3, a wait point reached: u8 member, u8 wait kind (0-12), two
-// zero bytes. A member speaks for itself; only the host relays the points of
-// the others.
+// zero bytes. Only the host sends it: its own points, and the guests' it
+// was asked to relay.
 struct cNetRecordGameWait {
   static constexpr u8 kChannel = cNetRecord::kChannelGameFlow;
   static constexpr u8 kType = 3;

@@ -273,7 +273,9 @@ bool sNoxNetwork::takeGameFlowState(const Record& record) {
       u8 slot = 0, level = 0;
       u16 points = 0;
       reader.readU8(slot), reader.readU8(level), reader.readU16(points);
-      if (!speaksFor(slot)) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+      // The host keeps every slot's level.
+      if (!fromHost) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+      if (slot >= cNetRecord::kSlotNum) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
       if (!game) return cNetRecord::report(kName, "no game area");
       game->setPlayerLevel(slot, level);
       game->setRankPoints(slot, points);
