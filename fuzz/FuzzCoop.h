@@ -266,6 +266,8 @@ inline fuzz::Seeds recordSeeds() {
   stage.mStage = 100;  // a stage whose area class exists
   cNetRecordGameVersus versus;
   versus.mVictim = 1, versus.mAttacker = 0, versus.mKillKind = 1;
+  cNetRecordGameVersus versusRelay = versus;
+  versusRelay.mChannel = cNetRecordGameVersus::kRelayChannel, versusRelay.mAttackerPoints = 2000;
   cNetRecordGamePrompt prompt;
   prompt.mPlayer = 1;
   cNetRecordGameWait wait;
@@ -434,6 +436,7 @@ inline fuzz::Seeds recordSeeds() {
           {"jump.rec", seed(1 | kHostPeerBit, jump)},
           {"stage.rec", seed(2 | kHostPeerBit, stage)},
           {"versus.rec", seed(3, versus)},
+          {"score-relay.rec", seed(3 | kHostPeerBit, versusRelay)},
           {"prompt.rec", seed(4, prompt)},
           {"wait.rec", seed(5, wait)},
           {"start.rec", seed(6, cNetRecordGameStart{})},

@@ -327,12 +327,13 @@ public:
         return type == 2 || type == 4;
       case kChannelGameFlow:
         // The partner's drop, the wait relay, the stage message, progress and
-        // game flags, the partner value, battle music, the set-flag clear,
-        // the ready relay, the kill relay, the shared masks and the two
-        // shared records have their lengths.
-        return type == 1 || type == 2 || type == 3 || type == 4 || type == 9 || type == 10 || type == 14 ||
+        // game flags, the placed enemy's spawn, the partner value, battle
+        // music, the set-flag clear,
+        // the ready relay, the kill and score relays, the shared masks and
+        // the two shared records have their lengths.
+        return type == 1 || type == 2 || type == 3 || type == 4 || type == 9 || type == 10 || type == 12 || type == 14 ||
                type == 15 || type == 16 || type == 17 || type == 19 || type == 20 || type == 21 || type == 22 ||
-               (type >= 24 && type <= 27) || (type >= 29 && type <= 31) || type == 33 || type == 34;
+               type == 23 || (type >= 24 && type <= 27) || (type >= 29 && type <= 31) || type == 33 || type == 34;
       case kChannelObject:
         // The action record, state, event, player state, shared word,
         // position, the glass break and the destroyed notice have their

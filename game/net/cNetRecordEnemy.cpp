@@ -80,7 +80,11 @@ size_t finish(cNetRecord::Writer& writer) { return writer.isOverflow() ? 0 : wri
 size_t cNetRecordEnemySpawn::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
   writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
-  writer.writeS32(s32(mWorkId));
+  writer.writeU16(mWorkId);
+  writer.writeU16(mSpawnParam);
+  writer.writeU8(mMontage);
+  writer.writeU8(mGroup);
+  writer.writeU16(mSetNo);
   return writer.isOverflow() ? 0 : writer.getSize();
 }
 
@@ -93,12 +97,19 @@ bool cNetRecordEnemySpawn::validate(const u8* data, size_t size, const sWork& ma
   if (!sys || s32(header.mMember) != sys->mHostIndex)
     return cNetRecord::report(name, netrecordenemy::kFaultSender);
   cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
-  s32 workId = 0;
-  if (!reader.readS32(workId)) return cNetRecord::report(name, cNetRecord::kFaultShort);
-  if (workId < 0) return cNetRecord::report(name, cNetRecord::kFaultWorkId);
-  if (!cNetRecord::report(name, cNetRecord::checkWorkIdRun(u32(workId), 0, manager.mWorkIdNum))) return false;
+  u16 workId = 0, param = 0, setNo = 0;
+  u8 montage = 0, group = 0;
+  if (!reader.readU16(workId) || !reader.readU16(param) || !reader.readU8(montage) || !reader.readU8(group) ||
+      !reader.readU16(setNo))
+    return cNetRecord::report(name, cNetRecord::kFaultShort);
+  if (!cNetRecord::report(name, cNetRecord::checkWorkIdRun(workId, 0, manager.mWorkIdNum))) return false;
+  if (group >= manager.mSetListMax) return cNetRecord::report(name, "placement group");
   mMember = header.mMember;
-  mWorkId = u32(workId);
+  mWorkId = workId;
+  mSpawnParam = param;
+  mMontage = montage;
+  mGroup = group;
+  mSetNo = setNo;
   return true;
 }
 

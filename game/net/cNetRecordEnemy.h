@@ -13,17 +13,23 @@
 
 class sWork;
 
-// Game-flow record, type 12. Payload: s32 argument, the enemy's work id. Only
-// the co-op host spawns scripted enemies, so only the host may send it; the
-// id must name an entry of the enemy manager's table other than the reserved
-// entry 0.
+// Game-flow record, type 12: a placed enemy the host spawned got its work
+// id. Payload: u16 work id, u16 spawn parameter, u8 montage number, u8
+// placement group, u16 placement number. Only the co-op host spawns placed
+// enemies, so only the host may send it; the id must name an entry of the
+// enemy manager's table other than the reserved entry 0, and the group one
+// of its placement lists.
 struct cNetRecordEnemySpawn {
   static constexpr u8 kChannel = cNetRecord::kChannelGameFlow;
   static constexpr u8 kType = 12;
-  static constexpr u32 kPayloadBytes = 4;
+  static constexpr u32 kPayloadBytes = 8;
 
   u8 mMember = 0;
-  u32 mWorkId = 0;
+  u16 mWorkId = 0;
+  u16 mSpawnParam = 0;
+  u8 mMontage = 0;
+  u8 mGroup = 0;
+  u16 mSetNo = 0;
 
   // Header and payload into `out`; the byte count, 0 when it does not fit.
   size_t write(u8* out, size_t size) const;

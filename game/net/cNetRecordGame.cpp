@@ -263,7 +263,7 @@ bool cNetRecordGameStage::validate(const u8* data, size_t size) {
   return true;
 }
 
-// ---- Versus report
+// ---- Score record
 
 size_t cNetRecordGameVersus::write(u8* out, size_t size) const {
   const auto fields = [&](cNetRecord::Writer& writer) {
@@ -274,13 +274,16 @@ size_t cNetRecordGameVersus::write(u8* out, size_t size) const {
     writer.writeU8(mKillKind);
     writer.writeU8(0);
   };
-  return netrecordgame::writeWith(out, size, kChannel, kType, mMember, kPayloadBytes, fields);
+  return netrecordgame::writeWith(out, size, isRelay() ? kRelayChannel : kChannel, isRelay() ? kRelayType : kType,
+                                  mMember, kPayloadBytes, fields);
 }
 
 bool cNetRecordGameVersus::validate(const u8* data, size_t size) {
-  static constexpr const char* kName = "versus report";
+  static constexpr const char* kName = "score record";
+  const bool relay = cNetRecord::peekChannel(data, size) == kRelayChannel;
   cNetRecord::Header header;
-  if (!netrecordgame::takeHeaderAtHost(kName, data, size, kChannel, kType, kPayloadBytes, header))
+  if (relay ? !netrecordgame::takeHeader(kName, data, size, kRelayChannel, kRelayType, kPayloadBytes, header)
+            : !netrecordgame::takeHeaderAtHost(kName, data, size, kChannel, kType, kPayloadBytes, header))
     return false;
   cNetRecord::Reader reader = netrecordgame::payloadOf(data, size);
   s16 attackerPoints = 0, victimPoints = 0;
@@ -288,13 +291,21 @@ bool cNetRecordGameVersus::validate(const u8* data, size_t size) {
   if (!reader.readS16(attackerPoints) || !reader.readS16(victimPoints) || !reader.readU8(attacker) ||
       !reader.readU8(victim) || !reader.readU8(killKind) || !reader.readU8(pad))
     return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  // The victim's machine reports: the victim slot must be one the sender drives.
-  if (!cNetRecord::report(kName,
-                          victim > 3u ? cNetRecord::kFaultSlot : cNetRecord::checkPeerSlot(s32(victim))))
+  if (relay) {
+    // The host applied it and speaks for every slot; nobody else relays.
+    if (netrecordgame::isHost() || !netrecordgame::isFromHost(header))
+      return cNetRecord::report(kName, cNetRecord::kFaultMember);
+    if (victim > 3u) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+  } else if (!cNetRecord::report(kName, victim > 3u ? cNetRecord::kFaultSlot
+                                                    : cNetRecord::checkSenderSlot(s32(victim), header.mMember))) {
+    // The victim's machine reports: the victim slot must be one the sender
+    // drives.
     return false;
+  }
   const s8 attackerSlot = s8(attacker);
   if (attackerSlot < -1 || attackerSlot > 3) return cNetRecord::report(kName, netrecordgame::kFaultAttacker);
   if (killKind > 2) return cNetRecord::report(kName, netrecordgame::kFaultKillKind);
+  mChannel = relay ? kRelayChannel : kChannel;
   mMember = header.mMember;
   mAttackerPoints = attackerPoints;
   mVictimPoints = victimPoints;
@@ -364,7 +375,10 @@ size_t cNetRecordGameWait::write(u8* out, size_t size) const {
 bool cNetRecordGameWait::validate(const u8* data, size_t size) {
   static constexpr const char* kName = "wait point";
   cNetRecord::Header header;
-  if (!netrecordgame::takeHeader(kName, data, size, kChannel, kType, kPayloadBytes, header)) return false;
+  // The host's relay comes back to the host too.
+  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header,
+                                                         s32(cNetRecord::localMember()))))
+    return false;
   cNetRecord::Reader reader = netrecordgame::payloadOf(data, size);
   u8 waiter = 0, kind = 0;
   u16 pad = 0;
@@ -372,7 +386,9 @@ bool cNetRecordGameWait::validate(const u8* data, size_t size) {
     return cNetRecord::report(kName, cNetRecord::kFaultShort);
   if (pad != 0) return cNetRecord::report(kName, netrecordgame::kFaultArgument);
   if (kind >= kKindNum) return cNetRecord::report(kName, netrecordgame::kFaultArgument);
-  if (waiter >= cNetRecord::kMemberNum || (waiter != header.mMember && !netrecordgame::isFromHost(header)))
+  // Only the host relays wait points, its own and (from host request 5)
+  // the guests'.
+  if (waiter >= cNetRecord::kMemberNum || !netrecordgame::isFromHost(header))
     return cNetRecord::report(kName, cNetRecord::kFaultMember);
   mMember = header.mMember;
   mWaiter = waiter;

@@ -101,15 +101,23 @@ struct cNetRecordGameStage {
   static bool hasStageClass(s32 stage);
 };
 
-// Unit-id type 11, a versus report (8 bytes): s16 attacker points, s16 victim
-// points, s8 attacker slot (-1 none), u8 victim slot, u8 kill kind (0 hit,
-// 1 kill, 2 melee kill), one byte of padding. Taken by the host only, and only
-// for a victim slot the sending member drives.
+// The score record (8 bytes): s16 attacker points, s16 victim points, s8
+// attacker slot (-1 none), u8 victim slot, u8 kill kind (0 hit, 1 kill, 2
+// melee kill), one byte of padding. Our design note: the host request that
+// carries a score (type 11) and its relay (game flow 23) carry this one
+// record, the versus report the in-game area builds; its attacker slot
+// stands where a reader of a score expects the player slot (+8), and the
+// attacker points are the points a team bonus doubles. A guest sends it
+// to the host (host request 11), only for a victim slot it drives; the
+// host applies it and tells the others (game flow 23, from the host only).
 struct cNetRecordGameVersus {
   static constexpr u8 kChannel = cNetRecord::kChannelUnitId;
   static constexpr u8 kType = 11;
+  static constexpr u8 kRelayChannel = cNetRecord::kChannelGameFlow;
+  static constexpr u8 kRelayType = 23;
   static constexpr u32 kPayloadBytes = 8;
 
+  u8 mChannel = kChannel;  // kChannel with kType, or kRelayChannel with kRelayType
   u8 mMember = 0;
   s16 mAttackerPoints = 0;
   s16 mVictimPoints = 0;
@@ -117,6 +125,7 @@ struct cNetRecordGameVersus {
   u8 mVictim = 0;
   u8 mKillKind = 0;
 
+  bool isRelay() const { return mChannel == kRelayChannel; }
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size);
 };
@@ -147,8 +156,8 @@ struct cNetRecordGamePrompt {
 };
 
 // Game-flow type 3, a wait point reached: u8 member, u8 wait kind (0-12), two
-// zero bytes. A member speaks for itself; only the host relays the points of
-// the others.
+// zero bytes. Only the host sends it: its own points, and the guests' it
+// was asked to relay.
 struct cNetRecordGameWait {
   static constexpr u8 kChannel = cNetRecord::kChannelGameFlow;
   static constexpr u8 kType = 3;
@@ -224,6 +233,8 @@ static_assert(cNetRecord::messageLength(cNetRecordGameSlot::kShareChannel, cNetR
 static_assert(cNetRecord::matchesTable(cNetRecordGameStage::kChannel, cNetRecordGameStage::kType,
                                        cNetRecordGameStage::kPayloadBytes));
 static_assert(cNetRecord::matchesTable(cNetRecordGameVersus::kChannel, cNetRecordGameVersus::kType,
+                                       cNetRecordGameVersus::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecordGameVersus::kRelayChannel, cNetRecordGameVersus::kRelayType,
                                        cNetRecordGameVersus::kPayloadBytes));
 static_assert(cNetRecord::matchesTable(cNetRecordGamePrompt::kChannel, cNetRecordGamePrompt::kType,
                                        cNetRecordGamePrompt::kPayloadBytes));

@@ -23,6 +23,7 @@ class uPawn;
 class uEnemy;
 class uObjModel;
 class uPlayer;
+class uNoxModel;
 class NetworkSessionManagerLive;
 class sWork;
 
@@ -201,6 +202,12 @@ public:
   bool sendSlotStatus(s32 slot);
   bool sendNotice(u8 type, s32 n);
   bool sendSlotOff(s32 slot);
+  // Game flow 12 (host): a placed enemy this machine spawned got its work
+  // id; the others give their copy of the placement the same id (or spawn
+  // it) with the host's spawn parameter and montage. Nothing for a unit
+  // without a work id or a placement; the enemy manager calls it on the
+  // host alone.
+  bool sendEnemySpawn(const uNoxModel* enemy);
   // Game-flow type 5: the game-over screen's choice, s32 1 continue, 2 quit
   // (0 and 3 are the in-game area's own game-over notices).
   static constexpr u8 kGameFlowGameOver = 5;
@@ -884,6 +891,7 @@ private:
   bool applyUnitId(u8 type, u32 argument, bool relay = true);
   bool takeHostGameFlow(const Record& record);
   bool takeGameFlowState(const Record& record);
+  bool takeEnemySpawn(const Record& record);
   bool takeRoundFinished(const Record& record);
   // The round end as every machine applies it, the sender's own included.
   bool applyRoundEnd(bool cancel, f32 time, u32 word);

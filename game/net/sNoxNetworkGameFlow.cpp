@@ -9,10 +9,13 @@
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecord.h"
+#include "game/net/cNetRecordEnemy.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/pawn/character/uCharacter.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
 
@@ -177,7 +180,53 @@ bool sNoxNetwork::sendSlotOff(s32 slot) {
   return sendGameFlowBytes(kGameFlowSlotOff, u16(slot), nullptr, 0, slot);
 }
 
+bool sNoxNetwork::sendEnemySpawn(const uNoxModel* enemy) {
+  if (!enemy || enemy->mWorkId == 0 || enemy->mSetGroup < 0 || enemy->mSetNo < 0) return false;
+  cNetRecordEnemySpawn record;
+  record.mMember = mOwnMember;
+  record.mWorkId = u16(enemy->mWorkId);
+  record.mSpawnParam = u16(enemy->mSetArg);
+  // No montage goes as 255, which the others leave alone.
+  const uCharacter* character = const_cast<uNoxModel*>(enemy)->castTo<uCharacter>();
+  record.mMontage = character ? u8(character->getMontageNo()) : u8(255);
+  record.mGroup = u8(enemy->mSetGroup);
+  record.mSetNo = u16(enemy->mSetNo);
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemySpawn::kPayloadBytes];
+  if (record.write(bytes, sizeof bytes) != sizeof bytes) return false;
+  return sendGameFlowBytes(cNetRecordEnemySpawn::kType, 0, bytes + cNetRecord::kHeaderBytes,
+                           cNetRecordEnemySpawn::kPayloadBytes, s32(enemy->mWorkId));
+}
+
 // ---- Received
+
+// Game flow 12 from the host: this machine's copy of the placed enemy takes
+// the host's work id, or is spawned from the placement with it.
+bool sNoxNetwork::takeEnemySpawn(const Record& record) {
+  static constexpr const char* kName = "enemy spawn";
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies) return cNetRecord::report(kName, "no enemy manager");
+  cNetRecordEnemySpawn spawn;
+  if (!spawn.validate(record.mBytes, record.mSize, *enemies)) return false;
+  if (!aGame::get()) return cNetRecord::report(kName, "no game area");
+  uNoxModel* unit = enemies->findBySetNo(spawn.mGroup, s16(spawn.mSetNo));
+  if (unit) {
+    if (unit->mWorkId != spawn.mWorkId && !enemies->entryWorkId(unit, spawn.mWorkId, 1))
+      return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
+  } else {
+    enemies->setRequest(spawn.mWorkId);
+    enemies->clearSetDone(spawn.mGroup, spawn.mSetNo);
+    unit = enemies->spawnFromSet(spawn.mGroup, spawn.mSetNo, 1);
+    if (!unit || unit->mWorkId != spawn.mWorkId) {
+      enemies->clearRequest();
+      return cNetRecord::report(kName, "placement");
+    }
+  }
+  unit->mSetArg = spawn.mSpawnParam;
+  if (uCharacter* character = unit->castTo<uCharacter>(); character && spawn.mMontage != 255)
+    character->setMontage(spawn.mMontage);
+  if (cGameSys* sys = liveGameSys()) ++sys->mHostSpawnCount;
+  return true;
+}
 
 bool sNoxNetwork::takeGameFlowState(const Record& record) {
   static constexpr const char* kName = "game flow state";
@@ -224,7 +273,9 @@ bool sNoxNetwork::takeGameFlowState(const Record& record) {
       u8 slot = 0, level = 0;
       u16 points = 0;
       reader.readU8(slot), reader.readU8(level), reader.readU16(points);
-      if (!speaksFor(slot)) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+      // The host keeps every slot's level.
+      if (!fromHost) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+      if (slot >= cNetRecord::kSlotNum) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
       if (!game) return cNetRecord::report(kName, "no game area");
       game->setPlayerLevel(slot, level);
       game->setRankPoints(slot, points);

@@ -206,7 +206,7 @@ public:
   // switch, the progress store and the partner-lost notice are words here.
   bool isMenuBlocked() const { return mbMenuBlocked != 0; }
   // Online modes: the stage plays on every machine.
-  bool isOnlineStageReady() const { return isPlaying(); }
+  bool isOnlineStageReady() const { return !isStory() && isPlaying(); }
   bool hasPendingJump() const { return mJumpPending >= 0; }
   void onPartnerLost() { mbPartnerLost = 1; }
   void storeProgress(s32 kind) { mStoredProgress = kind; }
@@ -596,7 +596,15 @@ public:
     u8 mKillKind = 0;
   };
   void applyVersusReport(const VersusReport& report);
+  // The host's side of a score record (its own or a guest's): applied only
+  // while a match stage runs, a scoring attacker's points doubled while its
+  // team has bonus time, then told to the others with co-op on. False when
+  // nothing was applied.
+  bool applyScoreRecord(VersusReport report);
+  // A received score record: a guest's on the host (applyScoreRecord), the
+  // host's relay on the others (applied as it came).
   bool takeNetVersusReport(const u8* data, size_t size);
+  bool isTeamBonus(s32 team) const { return team >= 0 && team < kSlotNum && mMatch[team].mBonusTime != 0; }
   MatchSlot mMatch[kSlotNum];
   u8 mSpotMask = 0;
   s32 mSessionKills = 0;

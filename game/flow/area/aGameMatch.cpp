@@ -330,6 +330,31 @@ void aGame::applyVersusReport(const VersusReport& report) {
   }
 }
 
+bool aGame::applyScoreRecord(VersusReport report) {
+  const cGameSys* game = gameSys();
+  sNoxNetwork* network = sNoxNetwork::get();
+  cSystem::Lock guard = network ? network->lock() : cSystem::Lock();
+  // Only while a match stage runs: never in the story.
+  if (!game || !isOnlineStageReady()) return false;
+  if (report.mAttacker >= 0 && report.mAttackerPoints > 0 && isTeamBonus(game->getTeamOf(report.mAttacker)))
+    report.mAttackerPoints = s16(report.mAttackerPoints > 0x3fff ? 0x7fff : report.mAttackerPoints * 2);
+  applyVersusReport(report);
+  if (network && network->isCoopOn()) {
+    cNetRecordGameVersus record;
+    record.mChannel = cNetRecordGameVersus::kRelayChannel;
+    record.mMember = network->getOwnMember();
+    record.mAttackerPoints = report.mAttackerPoints;
+    record.mVictimPoints = report.mVictimPoints;
+    record.mAttacker = report.mAttacker;
+    record.mVictim = report.mVictim;
+    record.mKillKind = report.mKillKind;
+    u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameVersus::kPayloadBytes] = {};
+    if (record.write(bytes, sizeof bytes) == sizeof bytes)
+      network->sendGameFlowRecord(cNetRecordGameVersus::kRelayType, report.mAttackerPoints, bytes, sizeof bytes);
+  }
+  return true;
+}
+
 bool aGame::takeNetVersusReport(const u8* data, size_t size) {
   cNetRecordGameVersus record;
   if (!record.validate(data, size)) return false;
@@ -339,6 +364,7 @@ bool aGame::takeNetVersusReport(const u8* data, size_t size) {
   report.mAttacker = record.mAttacker;
   report.mVictim = record.mVictim;
   report.mKillKind = record.mKillKind;
+  if (!record.isRelay()) return applyScoreRecord(report);
   applyVersusReport(report);
   return true;
 }

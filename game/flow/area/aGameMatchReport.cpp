@@ -123,7 +123,7 @@ void aGame::reportVersusKill(uPlayer* victim, const DmgInfo* hit) {
 
 void aGame::sendVersusReport(const VersusReport& report) {
   if (isHost()) {
-    applyVersusReport(report);
+    applyScoreRecord(report);
     return;
   }
   cNetRecordGameVersus record;

@@ -331,7 +331,7 @@ uNoxModel* sEnemy::spawnEnemy(s32 list, s32 no, bool unmarkFirst) {
   if (!unit) return nullptr;
   static_cast<uEnemy*>(unit)->onHostSpawn();
   if (sNoxNetwork* net = sNoxNetwork::get())
-    net->sendGameFlowMessage(kGameFlowEnemySpawn, s32(unit->mWorkId));
+    net->sendEnemySpawn(unit);
   Lock guard = lock();
   if (sys) ++sys->mHostSpawnCount;
   return unit;

@@ -118,11 +118,14 @@ TEST_F(CoopFrame, InCoopTheReadyBitComesWithTheRelayAndEverySlotCounts) {
 // sender's own copy of anything but the relays changes nothing.
 TEST_F(CoopFrame, DeliveredMessagesNeedTheirSendersIndexAndOwnCopiesAreLeftAlone) {
   openCoop(kHost);
-  const Bytes wait = peerWait(5);  // the guest at wait point 5
+  // The guest asks the host to relay its wait point 5 (host request 5).
+  const Bytes wait{0x90, 0x01, 0x00, 0x05, 5, 0, 0, 0};
   EXPECT_FALSE(net().receiveMessage(kHost, wait.data(), wait.size()));
-  EXPECT_FALSE(net().hasSyncFlag(kGuest, 5));
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelGameFlow, cNetRecordGameWait::kType).empty());
   EXPECT_TRUE(net().receiveMessage(kGuest, wait.data(), wait.size()));
-  EXPECT_TRUE(net().hasSyncFlag(kGuest, 5));
+  const std::vector<Bytes> relay = sentRecords(cNetRecord::kChannelGameFlow, cNetRecordGameWait::kType);
+  ASSERT_EQ(relay.size(), 1u);
+  EXPECT_EQ(relay[0], (Bytes{0x00, 0x01, 0x00, 0x03, kGuest, 5, 0, 0}));
   // The host's own kill record coming back is not credited again.
   const u8 record[8] = {3, 5, 0, 2, 4, 0, 0, 0};
   openCoop(kGuest);

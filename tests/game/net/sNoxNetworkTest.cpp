@@ -132,11 +132,20 @@ TEST_F(CoopNetwork, WaitRecordKeepsItsByteLayout) {
   const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelGameFlow, 3);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0], (Bytes{0x00, 0x01, 0x00, 0x03, 0x00, 0x08, 0x00, 0x00}));
-  // The same bytes on the host's side, taken as they arrive.
-  openCoop(kHost);
-  const Bytes in{0x10, 0x01, 0x00, 0x03, 0x01, 0x08, 0x00, 0x00};
-  ASSERT_TRUE(net().receiveMessage(kGuest, in.data(), in.size()));
+  // The host's relay of the guest's point, on the guest's side, taken as
+  // it arrives.
+  openCoop(kGuest);
+  const Bytes in{0x00, 0x01, 0x00, 0x03, 0x01, 0x08, 0x00, 0x00};
+  ASSERT_TRUE(net().receiveMessage(kHost, in.data(), in.size()));
   EXPECT_TRUE(net().hasSyncFlag(kGuest, 8));
+  // Only the host relays: the same point sent by the guest itself is
+  // refused on the host.
+  openCoop(kHost);
+  const Bytes own{0x10, 0x01, 0x00, 0x03, 0x01, 0x08, 0x00, 0x00};
+  const u32 reports = cNetRecord::getReportCount();
+  EXPECT_FALSE(net().receiveMessage(kGuest, own.data(), own.size()));
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+  EXPECT_FALSE(net().hasSyncFlag(kGuest, 8));
 }
 
 // Unit-id requests: the host applies its own at once; a guest's arrives at

@@ -170,6 +170,54 @@ TEST_F(GameCoop, TheHostsAreaJumpGoesToTheGuestAsItStands) {
   EXPECT_EQ(area().mJumpPendingRecord.mProgressNo, 2345);
 }
 
+// The score record: a guest's versus report goes to the host (host request
+// 11), the host applies it and relays the same bytes (game flow 23), and
+// the guest's copy of the match follows.
+TEST_F(GameCoop, AGuestsScoreRecordIsAppliedOnTheHostThenOnTheGuest) {
+  const auto versus = [&] {
+    game().mPlayMode = cGameSys::kModeVersus;
+    game().mPlayKind = 1;  // survivor kind: no combo steps
+    game().mTeamNo[0] = 0, game().mTeamNo[1] = 1;
+    playing();
+  };
+  openCoop(kGuest);
+  versus();
+  aGame::VersusReport report;
+  report.mAttackerPoints = 3000, report.mVictimPoints = -1000, report.mAttacker = 0, report.mVictim = 1;
+  report.mKillKind = 1;
+  area().sendVersusReport(report);
+  const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelUnitId, cNetRecordGameVersus::kType);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], (Bytes{0x90, 0x01, 0x00, 0x0b, 0xb8, 0x0b, 0x18, 0xfc, 0x00, 0x01, 0x01, 0x00}));
+  EXPECT_EQ(area().mMatch[0].mScore, 0);  // nothing applied on the guest yet
+
+  mGame.reset();
+  openCoop(kHost);
+  versus();
+  area().mMatch[1].mScore = 4000;
+  ASSERT_TRUE(deliver(out[0]));
+  EXPECT_EQ(area().mMatch[0].mScore, 3000);
+  EXPECT_EQ(area().mMatch[1].mScore, 3000);
+  const std::vector<Bytes> relay = sentRecords(cNetRecord::kChannelGameFlow, cNetRecordGameVersus::kRelayType);
+  ASSERT_EQ(relay.size(), 1u);
+  EXPECT_EQ(relay[0], (Bytes{0x00, 0x01, 0x00, 0x17, 0xb8, 0x0b, 0x18, 0xfc, 0x00, 0x01, 0x01, 0x00}));
+  // A report about the host's own slot is not the guest's to make.
+  Bytes forged = out[0];
+  forged[9] = 0;
+  const u32 reports = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(forged));
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+  EXPECT_EQ(area().mMatch[0].mScore, 3000);
+
+  mGame.reset();
+  openCoop(kGuest);
+  versus();
+  area().mMatch[1].mScore = 4000;
+  ASSERT_TRUE(deliver(relay[0]));
+  EXPECT_EQ(area().mMatch[0].mScore, 3000);
+  EXPECT_EQ(area().mMatch[1].mScore, 3000);
+}
+
 TEST_F(GameCoop, AGuestsKillRecordIsCreditedOnTheHostOnly) {
   openCoop(kGuest);
   const u8 record[8] = {3, 5, 0, 0x2, 4, 0, 0, 0};  // kind 3, statistics 5, killer slot 1, weapon slot 4

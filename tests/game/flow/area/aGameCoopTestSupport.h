@@ -79,9 +79,12 @@ protected:
     out.resize(record.write(out.data(), out.size()));
     return out;
   }
+  // The peer's wait point as this machine hears it: always the host's
+  // relay (a guest asks the host by host request 5; on the host the relay
+  // comes back to it like every message it sends).
   Bytes peerWait(s32 kind) {
     cNetRecordGameWait wait;
-    wait.mMember = peer();
+    wait.mMember = kHost;
     wait.mWaiter = peer();
     wait.mKind = u8(kind);
     return bytesOf(wait);

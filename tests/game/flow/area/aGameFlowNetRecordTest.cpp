@@ -250,6 +250,8 @@ Bytes versusBytes(s8 attacker, u8 victim, u8 kind) {
 }
 
 TEST_F(GameRecords, VersusReportTakenByTheHostForTheSendersSlot) {
+  // Slot 1 is member 1's; slot 0 is this machine's.
+  cNetRecord::setSlotMemberQuery([](s32 slot) -> u8 { return slot == 1 ? 1 : 0; });
   cNetRecordGameVersus record;
   const Bytes b = versusBytes(0, 1, 1);
   ASSERT_TRUE(record.validate(b.data(), b.size()));
@@ -275,6 +277,39 @@ TEST_F(GameRecords, VersusReportTakenByTheHostForTheSendersSlot) {
   mGameSys.mHostIndex = 1;  // a guest takes no reports
   mGameSys.mJoinMember = 1;
   EXPECT_TRUE(refusedOnce([&] { return record.validate(b.data(), b.size()); }));
+  cNetRecord::setSlotMemberQuery(nullptr);
+}
+
+// Game flow 23: the score record the host applied, the same 8 bytes, taken
+// by the others from the host alone, for any slot.
+TEST_F(GameRecords, ScoreRelayOnlyFromTheHostToTheOthers) {
+  // Host member 1 relays: slot 1 killed slot 0 (this machine's), 2000 points.
+  const Bytes relay = {0x10, 0x01, 0x00, 0x17, 0xd0, 0x07, 0x18, 0xfc, 0x01, 0x00, 0x02, 0x00};
+  mGameSys.mHostIndex = 1;
+  cNetRecordGameVersus record;
+  ASSERT_TRUE(record.validate(relay.data(), relay.size()));
+  EXPECT_TRUE(record.isRelay());
+  EXPECT_EQ(record.mAttackerPoints, 2000);
+  EXPECT_EQ(record.mAttacker, 1);
+  EXPECT_EQ(record.mVictim, 0);
+  EXPECT_EQ(record.mKillKind, 2);
+  Bytes again(relay.size(), 0);
+  ASSERT_EQ(record.write(again.data(), again.size()), again.size());
+  EXPECT_EQ(again, relay);
+  Bytes fromGuest = relay;
+  fromGuest[0] = 0x20;  // member 2 is not the host
+  Bytes badVictim = relay;
+  badVictim[9] = 4;
+  for (const Bytes& r : {fromGuest, badVictim}) {
+    cNetRecordGameVersus untouched;
+    EXPECT_TRUE(refusedOnce([&] { return untouched.validate(r.data(), r.size()); }));
+    EXPECT_EQ(untouched.mAttackerPoints, 0);
+  }
+  // The host itself takes no relay.
+  mGameSys.mMemberIndex = 1;
+  EXPECT_TRUE(refusedOnce([&] { return record.validate(relay.data(), relay.size()); }));
+  EXPECT_EQ(cNetRecord::messageLength(2, 23), 12u);
+  EXPECT_TRUE(cNetRecord::isLengthChecked(2, 23));
 }
 
 // ---- Event prompts

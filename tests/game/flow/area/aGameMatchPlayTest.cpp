@@ -56,6 +56,9 @@ protected:
     game().mMatchTimeSetting = 120.0f;
     area().resetMatch();
     game().mMatchPhase = 1;
+    // The match stage plays: score records apply only then.
+    area().mInit = true;
+    area().setState(aGame::kStatePlay);
   }
   void TearDown() override {
     GameWorld::TearDown();

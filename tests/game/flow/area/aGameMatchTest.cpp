@@ -166,8 +166,15 @@ TEST_F(GameMatch, VersusReportFromThePeerScoresAndNeverGoesBelowZero) {
   sys().mTeamNo[0] = 0;
   sys().mTeamNo[1] = 1;
   mpGame->mMatch[1].mScore = 400;
+  // Slot 1 is member 1's.
+  cNetRecord::setSlotMemberQuery([](s32 slot) -> u8 { return slot == 1 ? 1 : 255; });
   // Member 1 reports that slot 0 killed its slot 1: +1000 / -1000.
   const std::vector<u8> kill = {0x90, 0x01, 0x00, 0x0b, 0xe8, 0x03, 0x18, 0xfc, 0x00, 0x01, 0x01, 0x00};
+  // Only while the match stage plays.
+  EXPECT_FALSE(mpGame->takeNetVersusReport(kill.data(), kill.size()));
+  EXPECT_EQ(mpGame->mMatch[0].mScore, 0);
+  mpGame->mInit = true;
+  mpGame->setState(aGame::kStatePlay);
   ASSERT_TRUE(mpGame->takeNetVersusReport(kill.data(), kill.size()));
   EXPECT_EQ(mpGame->mMatch[0].mScore, 1000);
   EXPECT_EQ(mpGame->mMatch[1].mScore, 0);
@@ -179,6 +186,28 @@ TEST_F(GameMatch, VersusReportFromThePeerScoresAndNeverGoesBelowZero) {
   EXPECT_FALSE(mpGame->takeNetVersusReport(forged.data(), forged.size()));
   EXPECT_EQ(mpGame->mMatch[0].mScore, 1000);
   EXPECT_EQ(mpGame->mMatch[1].mScore, 0);
+  // While the attacker's team has bonus time its points are doubled; a
+  // victim's points (negative) never are.
+  mpGame->mMatch[0].mBonusTime = 1;
+  mpGame->mMatch[1].mBonusTime = 1;
+  mpGame->mMatch[1].mScore = 5000;
+  ASSERT_TRUE(mpGame->takeNetVersusReport(kill.data(), kill.size()));
+  EXPECT_EQ(mpGame->mMatch[0].mScore, 3000);
+  EXPECT_EQ(mpGame->mMatch[1].mScore, 4000);
+  cNetRecord::setSlotMemberQuery(nullptr);
+}
+
+TEST_F(GameMatch, ScoreRecordsAreNeverAppliedInTheStory) {
+  sys().mPlayMode = cGameSys::kModeStory;
+  mpGame->mInit = true;
+  mpGame->setState(aGame::kStatePlay);
+  aGame::VersusReport report;
+  report.mAttackerPoints = 1000, report.mAttacker = 0, report.mVictim = 1, report.mKillKind = 1;
+  EXPECT_FALSE(mpGame->applyScoreRecord(report));
+  EXPECT_EQ(mpGame->mMatch[0].mScore, 0);
+  sys().mPlayMode = cGameSys::kModeVersus;
+  EXPECT_TRUE(mpGame->applyScoreRecord(report));
+  EXPECT_EQ(mpGame->mMatch[0].mScore, 1000);
 }
 
 TEST(GameMatchTables, HitPointsByAttackerKindThenTheHalfAndFullMarks) {

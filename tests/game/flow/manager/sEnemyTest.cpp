@@ -18,6 +18,7 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
@@ -319,6 +320,51 @@ TEST_F(EnemySpawn, ScriptedSpawnFollowsTheCoopRules) {
   }
   mMain.mStatusFlag = 0;
   sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 0;
+}
+
+// Game flow 12 on a guest: the placed enemy takes the host's work id (its
+// copy spawned from the placement when it has none), the spawn parameter
+// and the spawn count; nothing happens without a game area.
+TEST_F(EnemySpawn, GameFlow12OnAGuestSpawnsThePlacementWithTheHostsWorkId) {
+  sNoxNetwork& net = *sNoxNetwork::get();
+  ASSERT_TRUE(net.openSession(1, 0));
+  const u8 hostRecord[sNoxNetwork::kMemberRecordBytes] = {'H'};
+  ASSERT_TRUE(net.addMember(0, hostRecord));
+  enterList("em04.lot", {{"uEm10", enemyInfo()}, {"uEm10", enemyInfo()}});
+  const auto spawnBytes = [](u16 workId, u16 no) {
+    cNetRecordEnemySpawn record;
+    record.mMember = 0, record.mWorkId = workId, record.mSpawnParam = 7, record.mMontage = 255;
+    record.mGroup = 4, record.mSetNo = no;
+    std::vector<u8> bytes(12);
+    record.write(bytes.data(), bytes.size());
+    return bytes;
+  };
+  const std::vector<u8> first = spawnBytes(9, 0);
+  EXPECT_FALSE(net.receiveMessage(0, first.data(), first.size()));  // no game area
+  EXPECT_EQ(mEnemy.findBySetNo(4, 0), nullptr);
+
+  auto game = std::make_unique<aGame>();
+  sys().mHostSpawnCount = 0;
+  ASSERT_TRUE(net.receiveMessage(0, first.data(), first.size()));
+  uNoxModel* spawned = mEnemy.findBySetNo(4, 0);
+  ASSERT_NE(spawned, nullptr);
+  EXPECT_EQ(spawned->mWorkId, 9u);
+  EXPECT_EQ(spawned->mSetArg, 7);
+  EXPECT_EQ(sys().mHostSpawnCount, 1);
+  // A copy this machine already has takes the id as it is.
+  uNoxModel* local = mEnemy.spawnFromSet(4, 1, 0);
+  ASSERT_NE(local, nullptr);
+  ASSERT_EQ(local->mWorkId, 0u);
+  const std::vector<u8> second = spawnBytes(12, 1);
+  ASSERT_TRUE(net.receiveMessage(0, second.data(), second.size()));
+  EXPECT_EQ(local->mWorkId, 12u);
+  EXPECT_EQ(mEnemy.findBySetNo(4, 1), local);
+  // A placement that is not there spawns nothing and keeps no forced id.
+  const std::vector<u8> missing = spawnBytes(14, 5);
+  EXPECT_FALSE(net.receiveMessage(0, missing.data(), missing.size()));
+  EXPECT_EQ(mEnemy.findBySetNo(4, 5), nullptr);
+  game.reset();
+  net.clearSessionState();
 }
 
 // ---- Attack slots, claims, counters, holders
@@ -962,44 +1008,56 @@ TEST_F(EnemyStageWorld, PlacedEnemiesGoToTheStageDispatch) {
 // ---- Co-op record
 
 // Game-flow 12 as the host writes it, the bytes written out by hand: header
-// word (member << 4 | channel 2 << 7 | type 12 << 24), then
-// the work id as s32, little-endian.
-TEST_F(EnemyWorld, GameFlow12RecordChecksSenderAndWorkId) {
+// word (member << 4 | channel 2 << 7 | type 12 << 24), then u16 work id, u16
+// spawn parameter, u8 montage, u8 placement group, u16 placement number.
+TEST_F(EnemyWorld, GameFlow12RecordChecksSenderWorkIdAndGroup) {
   // This machine is member 2; the host 0 and member 1 are present.
   sys().mMemberIndex = 2;
   sys().mHostIndex = 0;
   sys().mJoinMember = 1;
-  const std::vector<u8> hand = {0x00, 0x01, 0x00, 0x0c, 0x2a, 0x00, 0x00, 0x00};
+  const std::vector<u8> hand = {0x00, 0x01, 0x00, 0x0c, 0x2a, 0x00, 0x34, 0x12, 0x03, 0x04, 0x05, 0x01};
   cNetRecordEnemySpawn written;
   written.mMember = 0;
   written.mWorkId = 42;
+  written.mSpawnParam = 0x1234;
+  written.mMontage = 3;
+  written.mGroup = 4;
+  written.mSetNo = 0x105;
   u8 buffer[16] = {};
-  ASSERT_EQ(written.write(buffer, sizeof(buffer)), 8u);
-  EXPECT_EQ(std::vector<u8>(buffer, buffer + 8), hand);
-  EXPECT_EQ(written.write(buffer, 7), 0u);
+  ASSERT_EQ(written.write(buffer, sizeof(buffer)), 12u);
+  EXPECT_EQ(std::vector<u8>(buffer, buffer + 12), hand);
+  EXPECT_EQ(written.write(buffer, 11), 0u);
 
   cNetRecordEnemySpawn in;
   ASSERT_TRUE(in.validate(hand.data(), hand.size(), mEnemy));
   EXPECT_EQ(in.mWorkId, 42u);
+  EXPECT_EQ(in.mSpawnParam, 0x1234u);
+  EXPECT_EQ(in.mMontage, 3u);
+  EXPECT_EQ(in.mGroup, 4u);
+  EXPECT_EQ(in.mSetNo, 0x105u);
 
   const u32 reports = cNetRecord::getReportCount();
-  auto record = [](u8 member, s32 id) {
-    std::vector<u8> r(8);
-    cNetRecordEnemySpawn{member, u32(id)}.write(r.data(), r.size());
-    return r;
+  auto record = [&](u8 member, u16 id, u8 group) {
+    cNetRecordEnemySpawn r = written;
+    r.mMember = member, r.mWorkId = id, r.mGroup = group;
+    std::vector<u8> bytes(12);
+    r.write(bytes.data(), bytes.size());
+    return bytes;
   };
+  std::vector<u8> longer = hand;
+  longer.push_back(0);
   const struct {
     const char* mName;
     std::vector<u8> mBytes;
   } bad[] = {
-      {"short", std::vector<u8>(hand.begin(), hand.begin() + 6)},
-      {"header only", std::vector<u8>(hand.begin(), hand.begin() + 4)},
-      {"work id 0", record(0, 0)},
-      {"work id past the table", record(0, 256)},
-      {"negative work id", record(0, -1)},
-      {"from a member that is not the host", record(1, 5)},
-      {"from this machine's own index", record(2, 5)},
-      {"from a member not present", record(3, 5)},
+      {"short", std::vector<u8>(hand.begin(), hand.begin() + 8)},
+      {"long", longer},
+      {"work id 0", record(0, 0, 4)},
+      {"work id past the table", record(0, 256, 4)},
+      {"group past the lists", record(0, 5, u8(mEnemy.mSetListMax))},
+      {"from a member that is not the host", record(1, 5, 4)},
+      {"from this machine's own index", record(2, 5, 4)},
+      {"from a member not present", record(3, 5, 4)},
   };
   for (const auto& c : bad) {
     cNetRecordEnemySpawn out;
