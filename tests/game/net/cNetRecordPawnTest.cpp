@@ -10,6 +10,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/net/cNetEnemy.h"
 #include "game/net/cNetPlayer.h"
 #include "game/net/cNetRecordHit.h"
 #include "game/net/cNetRecordPawn.h"
@@ -29,8 +30,23 @@ namespace {
 using cooptest::Bytes;
 using N = sNoxNetwork;
 
+// An enemy kind whose sync record is the base alone: read, it requests the
+// received action without sending it back.
 class tNetPawnEnemy : public uEnemy {
   ZE_DTI_DECLARE(tNetPawnEnemy)
+public:
+  u32 writeNet(u8* out, u32 size) override {
+    cNetRecord::Writer w(out, size);
+    cNetEnemy::writeBase(w, cNetEnemy::makeBase(*this));
+    return w.isOverflow() ? 0 : u32(w.getSize());
+  }
+  bool readNet(const u8* data, u32 size) override {
+    cNetRecord::Reader r(data, size);
+    cNetEnemy::Base base;
+    if (size != cNetEnemy::kBaseBytes || cNetEnemy::readBase(r, *this, &base)) return false;
+    requestAction(base.mAction, kNetFlagLocal, nullptr, -1, 0);
+    return true;
+  }
 };
 class tNetPawnObject : public uObjModel {
   ZE_DTI_DECLARE(tNetPawnObject)
@@ -99,10 +115,11 @@ protected:
     };
     if (channel == cNetRecord::kChannelPlayer) return playerBytes(member, target, action, flags);
     if (channel == cNetRecord::kChannelObject) return objectBytes(member, target, action, ZeVector3(1, 2, 3), 5, 10);
-    put32(cNetRecord::Header{channel, cNetRecordPawnAction::kType, member, 12}.pack());
-    put32(target);
+    // An enemy's: the work id in the header, then its sync record, here the
+    // 32-byte base with the action and every other field 0.
+    put32(cNetRecord::Header{channel, cNetRecordPawnAction::kType, member, 0, u16(target & 0xfff)}.pack());
     put32(u32(action));
-    put32(flags);
+    for (int i = 0; i < 7; ++i) put32(0);
     return b;
   }
   // An object's request: the work id in the header; action, position,
@@ -265,7 +282,7 @@ TEST_F(CoopPawn, AHitSyncTravelsWithTheAttackerAsANetworkId) {
   openCoop(kHost);
   makeManaged(kHost);
   uPlayer* p = player(0, 0);
-  uPawn::HitNetRecord& hit = mpEnemy->mHitSend;
+  uPawn::HitNetRecord& hit = mpObject->mHitSend;
   hit.mDmgVec = ZeVector3{1.5f, -2.0f, 0.25f};
   hit.mDmgPoint = 120;
   hit.mNodeNo = 3;
@@ -274,8 +291,10 @@ TEST_F(CoopPawn, AHitSyncTravelsWithTheAttackerAsANetworkId) {
   hit.mUnique = 0xdeadbeef;
   hit.mCriticalRatio = 2.0f;
   hit.mpAttacker = p;
-  ASSERT_TRUE(net().sendHitSync(mpEnemy.get()));
-  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelEnemy, cNetRecordPawnHit::kType);
+  // An enemy's hits go by its own hit report (type 12), never by this sync.
+  EXPECT_FALSE(net().sendHitSync(mpEnemy.get()));
+  ASSERT_TRUE(net().sendHitSync(mpObject.get()));
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelObject, cNetRecordPawnHit::kType);
   ASSERT_EQ(sent.size(), 1u);
   ASSERT_EQ(sent[0].size(), 40u);
   // Node, hit id high byte and low word at payload bytes 20-23; the attacker
@@ -283,25 +302,25 @@ TEST_F(CoopPawn, AHitSyncTravelsWithTheAttackerAsANetworkId) {
   EXPECT_EQ((Bytes{sent[0].begin() + 24, sent[0].begin() + 28}), (Bytes{3, 0x12, 0x56, 0x34}));
   EXPECT_EQ((Bytes{sent[0].end() - 4, sent[0].end()}), (Bytes{0x00, 0x10, 0, 0}));
 
-  // The same bytes as the guest's, about an enemy the guest drives.
-  sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = kGuest;
+  // The same bytes as the guest's, about an object the guest drives.
+  sObjModel::get()->getEntryOf(mpObject.get())->mOwner = kGuest;
   Bytes in = sent[0];
   in[0] = u8((in[0] & 0x8f) | kGuest << 4);
   ASSERT_TRUE(deliver(in));
-  EXPECT_EQ(mpEnemy->mHitRecv.mDmgPoint, 120);
-  EXPECT_EQ(mpEnemy->mHitRecv.mHitIdLow, 0x3456);
-  EXPECT_EQ(mpEnemy->mHitRecv.mpAttacker.get(), p);
+  EXPECT_EQ(mpObject->mHitRecv.mDmgPoint, 120);
+  EXPECT_EQ(mpObject->mHitRecv.mHitIdLow, 0x3456);
+  EXPECT_EQ(mpObject->mHitRecv.mpAttacker.get(), p);
   // An attacker id that names nothing is none; a non-finite value refuses the record.
   Bytes unknown = in;
   unknown[unknown.size() - 2] = 0x40;  // kind 4 (item), work id 0: no such unit
   ASSERT_TRUE(deliver(unknown));
-  EXPECT_EQ(mpEnemy->mHitRecv.mpAttacker.get(), nullptr);
+  EXPECT_EQ(mpObject->mHitRecv.mpAttacker.get(), nullptr);
   for (f32 bad : {std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::infinity()}) {
     Bytes nan = in;
     std::memcpy(&nan[8], &bad, 4);
-    mpEnemy->mHitRecv.mDmgPoint = 0;
+    mpObject->mHitRecv.mDmgPoint = 0;
     EXPECT_FALSE(deliver(nan));
-    EXPECT_EQ(mpEnemy->mHitRecv.mDmgPoint, 0);
+    EXPECT_EQ(mpObject->mHitRecv.mDmgPoint, 0);
   }
 }
 
