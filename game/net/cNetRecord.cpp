@@ -41,8 +41,9 @@ u32 knownTypeMask(u8 channel) {
     case cNetRecord::kChannelObject:
       // Hit sync, action request, then the object's state, event, player
       // state, shared word, position, a physics object's and a glass
-      // pane's break and the destroyed notice.
-      return 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 7 | 1u << 8 | 1u << 9;
+      // pane's break, the destroyed notice and the hovercraft's state.
+      return 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 7 | 1u << 8 | 1u << 9 |
+             1u << 10;
     default:
       return 0;
   }

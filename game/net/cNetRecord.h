@@ -344,9 +344,9 @@ public:
         return type != 1;
       case kChannelObject:
         // The action record, state, event, player state, shared word,
-        // position, the glass break and the destroyed notice have their
-        // lengths.
-        return (type >= 1 && type <= 6) || type == 8 || type == 9;
+        // position, the glass break, the destroyed notice and the
+        // hovercraft's state have their lengths.
+        return (type >= 1 && type <= 6) || type == 8 || type == 9 || type == 10;
       case kChannelPlayer:
         return (type >= 2 && type <= 9) || type == 15 || type == 16 || type == 18 || type == 19 || type == 22 ||
                type == 23 || type == 24 || type == 29;

@@ -668,7 +668,8 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       [[fallthrough]];
     case cNetRecord::kChannelEnemy:
     case cNetRecord::kChannelObject:
-      if (record.mType == cNetRecordPawnAction::kType || record.mType == cNetRecordPawnHit::kType)
+      if (record.mType == cNetRecordPawnAction::kType || record.mType == cNetRecordPawnHit::kType ||
+          (record.mChannel == cNetRecord::kChannelObject && record.mType == kObjectBoat))
         return takePawnRecord(record);
       break;
     default:

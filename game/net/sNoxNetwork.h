@@ -21,6 +21,7 @@ class uItem;
 struct cNetRecordShellFired;
 class uPawn;
 class uEnemy;
+class uOmBoatAir;
 class uObjModel;
 class uPlayer;
 class NetworkSessionManagerLive;
@@ -314,6 +315,10 @@ public:
   // place, angles, partner, state flags, life and parameter words.
   static constexpr u8 kObjectAction = 1;
   bool sendObjectAction(const uObjModel* object);
+  // An owned hovercraft's state as object type 10 (40 bytes): its action,
+  // place, angles, state flags, life and motion word.
+  static constexpr u8 kObjectBoat = 10;
+  bool sendBoatState(const uOmBoatAir* boat);
   // An item's own message on the item-event channel (sNoxNetworkItem.cpp),
   // for an item with a work id, while the session is up.
   bool sendItemMessage(const uItem* item, u8 type, u32 word);
@@ -877,6 +882,7 @@ private:
   bool takePlayerSync(const Record& record);
   bool takePlayerState(const Record& record);
   bool takeObjectAction(const Record& record);
+  bool takeBoatState(const Record& record);
   bool takeHitReport(const Record& record);
   // The enemy's own messages (sNoxNetworkEnemy.cpp): hand-over, owner change,
   // kind request and re-parent on the enemy channel; its event to the host.

@@ -16,6 +16,7 @@
 #include "game/net/cNetRecordPawn.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmBoatAir.h"
 #include "game/object/uOmStageProps.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
@@ -594,6 +595,78 @@ TEST_F(CoopPawn, AGlassBreakReachesAnUnbrokenPaneOnly) {
   EXPECT_FALSE(deliver(bytesFor(mpObject->mWorkId)));
   EXPECT_EQ(mpObject->mLife, 7);
   sObjModel::get()->releaseUnitIds(glass.get());
+}
+
+// Object type 10: the owner's hovercraft state, written against bytes by
+// hand; the others take it whole, a place far outside is kept as it was,
+// and a record naming another object or from another member is refused.
+TEST_F(CoopPawn, AHovercraftsStateGoesFromItsOwner) {
+  auto boat = std::make_unique<uOmBoatAir>();
+  boat->buildActionTable(kObjectRows, 5);
+  const auto manage = [&](u8 owner) {
+    makeManaged(owner);
+    sObjModel::get()->releaseUnitIds(boat.get());
+    ASSERT_NE(sObjModel::get()->entryWorkId(boat.get(), 0, 1), 0);
+    sObjModel::get()->getEntryOf(boat.get())->mOwner = owner;
+  };
+  // Object channel 7, member 1, the work id, type 10; action 2, position
+  // (1, 0, -2), angles (0, 0.5, 0), flags 0x11, a zero byte, life 30, motion
+  // word 0x01020304.
+  const auto bytesFor = [](u32 id, f32 y) {
+    Bytes b{0x90, u8(0x03 | (id & 0xf) << 4), u8(id >> 4), 0x0a, 2, 0, 0, 0};
+    for (f32 v : {1.0f, y, -2.0f, 0.0f, 0.5f, 0.0f}) {
+      u8 raw[4];
+      std::memcpy(raw, &v, 4);
+      b.insert(b.end(), raw, raw + 4);
+    }
+    b.insert(b.end(), {0x11, 0, 30, 0, 0x04, 0x03, 0x02, 0x01});
+    return b;
+  };
+  openCoop(kGuest);
+  manage(kGuest);
+  boat->mActionNo = 2;
+  boat->mPos = ZeVector3(1, 0, -2);
+  boat->setAngle(ZeVector3(0, 0.5f, 0));
+  boat->mPlayerMask = 0x11;
+  boat->mLife = 30;
+  boat->mMotionWord = 0x01020304;
+  ASSERT_TRUE(net().sendBoatState(boat.get()));
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelObject, 10);
+  ASSERT_EQ(sent.size(), 1u);
+  // The angles go as the unit gives them back from its rotation.
+  const Bytes expected = bytesFor(boat->mWorkId, 0.0f);
+  ASSERT_EQ(sent[0].size(), 40u);
+  EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 20), Bytes(expected.begin(), expected.begin() + 20));
+  EXPECT_EQ(Bytes(sent[0].begin() + 32, sent[0].end()), Bytes(expected.begin() + 32, expected.end()));
+  f32 yaw = 0;
+  std::memcpy(&yaw, &sent[0][24], 4);
+  EXPECT_NEAR(yaw, 0.5f, 1e-5f);
+
+  openCoop(kHost);
+  manage(kGuest);
+  EXPECT_FALSE(net().sendBoatState(boat.get())) << "not the owner here";
+  boat->mLifeMax = 100;
+  boat->mLife = 5;
+  boat->mPos = ZeVector3(9, 9, 9);
+  ASSERT_TRUE(deliver(bytesFor(boat->mWorkId, 0.0f)));
+  EXPECT_EQ(boat->mActionNo, 2);
+  EXPECT_EQ(boat->mPos, ZeVector3(1, 0, -2));
+  EXPECT_NEAR(boat->getAngle().y, 0.5f, 1e-5f);
+  EXPECT_EQ(boat->mPlayerMask, 0x11);
+  EXPECT_EQ(boat->mLife, 30);
+  EXPECT_EQ(boat->mMotionWord, 0x01020304u);
+  boat->mPos = ZeVector3(9, 9, 9);
+  ASSERT_TRUE(deliver(bytesFor(boat->mWorkId, -1.5e8f)));
+  EXPECT_EQ(boat->mPos, ZeVector3(9, 9, 9)) << "a place outside the range is not taken";
+  Bytes shortRecord = bytesFor(boat->mWorkId, 0.0f);
+  shortRecord.pop_back();
+  EXPECT_FALSE(deliver(shortRecord));
+  EXPECT_FALSE(deliver(bytesFor(mpObject->mWorkId, 0.0f))) << "not a hovercraft";
+  sObjModel::get()->getEntryOf(boat.get())->mOwner = kHost;
+  boat->mLife = 7;
+  EXPECT_FALSE(deliver(bytesFor(boat->mWorkId, 0.0f))) << "not from the owner";
+  EXPECT_EQ(boat->mLife, 7);
+  sObjModel::get()->releaseUnitIds(boat.get());
 }
 
 }  // namespace
