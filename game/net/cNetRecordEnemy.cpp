@@ -75,9 +75,11 @@ s16 clampLife(s16 life, const uEnemy* enemy) {
 
 size_t finish(cNetRecord::Writer& writer) { return writer.isOverflow() ? 0 : writer.getSize(); }
 
-// The header word of an enemy's message: its work id in the target.
+// The header word of an enemy's message: its work id in the target; the
+// two way points, sent often, carry flag bit 0.
 u32 enemyHeader(u8 type, u8 member, u32 netId) {
-  return cNetRecord::Header{cNetRecord::kChannelEnemy, type, member, 0, u16(cNetRecord::getNetWorkId(netId)), 0}
+  const u8 flags = type == 15 || type == 16 ? 1 : 0;
+  return cNetRecord::Header{cNetRecord::kChannelEnemy, type, member, 0, u16(cNetRecord::getNetWorkId(netId)), flags}
       .pack();
 }
 }  // namespace netrecordenemy

@@ -24,6 +24,24 @@ uObjModel* objectOf(u32 workId) {
   return unit ? unit->castTo<uObjModel>() : nullptr;
 }
 
+// The start both the action record and the hovercraft's state share: the
+// header (the work id in its target), the action, position and angles.
+void writeActionPlace(cNetRecord::Writer& w, u8 type, u8 member, u32 payloadBytes, uObjModel& object) {
+  cNetRecord::Header{cNetRecord::kChannelObject, type, member, u16(payloadBytes),
+                     u16(object.mWorkId & cNetRecord::kNetWorkIdMask), 0}
+      .write(w.writeSpan(cNetRecord::kHeaderBytes));
+  w.writeS32(object.mActionNo);
+  w.writeF32(object.mPos.x), w.writeF32(object.mPos.y), w.writeF32(object.mPos.z);
+  const ZeVector3 angles = object.getAngle();
+  w.writeF32(angles.x), w.writeF32(angles.y), w.writeF32(angles.z);
+}
+template <class R>
+void readActionPlace(R& r, s32* action, ZeVector3* pos, ZeVector3* angles) {
+  r.readS32(*action);
+  r.readF32(pos->x), r.readF32(pos->y), r.readF32(pos->z);
+  r.readF32(angles->x), r.readF32(angles->y), r.readF32(angles->z);
+}
+
 }  // namespace netobject
 
 // +4 action; +8 position; +20 Euler angles; +32 u16 network id of the
@@ -35,13 +53,7 @@ bool sNoxNetwork::sendObjectAction(const uObjModel* constObject) {
   if (!object->mWorkId || !cNetRecordPawnTarget::isDrivenLocally(object)) return false;
   u8 bytes[cNetRecord::kHeaderBytes + kPayloadBytes];
   cNetRecord::Writer w(bytes, sizeof bytes);
-  cNetRecord::Header{cNetRecord::kChannelObject, kObjectAction, mOwnMember, u16(kPayloadBytes),
-                     u16(object->mWorkId & cNetRecord::kNetWorkIdMask), 0}
-      .write(w.writeSpan(cNetRecord::kHeaderBytes));
-  w.writeS32(object->mActionNo);
-  w.writeF32(object->mPos.x), w.writeF32(object->mPos.y), w.writeF32(object->mPos.z);
-  const ZeVector3 angles = object->getAngle();
-  w.writeF32(angles.x), w.writeF32(angles.y), w.writeF32(angles.z);
+  writeActionPlace(w, kObjectAction, mOwnMember, kPayloadBytes, *object);
   const cAction* action = object->getAction(object->mActionNo);
   w.writeU16(makeNetId(action ? action->getPartner() : nullptr));
   w.writeU8(object->mPlayerMask);
@@ -69,9 +81,7 @@ bool sNoxNetwork::takeObjectAction(const Record& record) {
   u8 flags = 0, pad = 0;
   s16 life = 0, lifeMax = 0;
   u32 shared[cNetRecordObjModel::kSharedNum] = {};
-  r.readS32(action);
-  r.readF32(pos.x), r.readF32(pos.y), r.readF32(pos.z);
-  r.readF32(angles.x), r.readF32(angles.y), r.readF32(angles.z);
+  readActionPlace(r, &action, &pos, &angles);
   r.readU16(partnerId), r.readU8(flags), r.readU8(pad);
   r.readS16(life), r.readS16(lifeMax);
   for (u32& word : shared) r.readU32(word);
@@ -106,13 +116,7 @@ bool sNoxNetwork::sendBoatState(const uOmBoatAir* constBoat) {
     return false;
   u8 bytes[cNetRecord::kHeaderBytes + kBoatPayloadBytes];
   cNetRecord::Writer w(bytes, sizeof bytes);
-  cNetRecord::Header{cNetRecord::kChannelObject, kObjectBoat, mOwnMember, u16(kBoatPayloadBytes),
-                     u16(boat->mWorkId & cNetRecord::kNetWorkIdMask), 0}
-      .write(w.writeSpan(cNetRecord::kHeaderBytes));
-  w.writeS32(boat->mActionNo);
-  w.writeF32(boat->mPos.x), w.writeF32(boat->mPos.y), w.writeF32(boat->mPos.z);
-  const ZeVector3 angles = boat->getAngle();
-  w.writeF32(angles.x), w.writeF32(angles.y), w.writeF32(angles.z);
+  writeActionPlace(w, kObjectBoat, mOwnMember, kBoatPayloadBytes, *boat);
   w.writeU8(boat->mPlayerMask);
   w.writeU8(0);
   w.writeS16(boat->mLife);
@@ -136,9 +140,7 @@ bool sNoxNetwork::takeBoatState(const Record& record) {
   u8 flags = 0, pad = 0;
   s16 life = 0;
   u32 motion = 0;
-  r.readS32(action);
-  r.readF32(pos.x), r.readF32(pos.y), r.readF32(pos.z);
-  r.readF32(angles.x), r.readF32(angles.y), r.readF32(angles.z);
+  readActionPlace(r, &action, &pos, &angles);
   r.readU8(flags), r.readU8(pad), r.readS16(life), r.readU32(motion);
   if (!cNetRecordPawnTarget::isActionInTable(boat, action))
     return cNetRecord::report(kBoatName, "action (outside the table)");

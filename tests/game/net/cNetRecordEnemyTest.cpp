@@ -12,7 +12,6 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/enemy/uEmKinds.h"
-#include "game/net/cNetEnemy.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/pawn/enemy/uEnemy.h"
@@ -21,6 +20,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/net/NetEnemyBaseRecordTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace {
@@ -35,18 +35,8 @@ public:
   void onNetRequest(u8 a, u8 b, u8 c) override { mRequest = s32(packNetArgument(a, b, c)); }
   // The sync record is the base alone; read, the received action is
   // requested without being sent back.
-  u32 writeNet(u8* out, u32 size) override {
-    cNetRecord::Writer w(out, size);
-    cNetEnemy::writeBase(w, cNetEnemy::makeBase(*this));
-    return w.isOverflow() ? 0 : u32(w.getSize());
-  }
-  bool readNet(const u8* data, u32 size) override {
-    cNetRecord::Reader r(data, size);
-    cNetEnemy::Base base;
-    if (size != cNetEnemy::kBaseBytes || cNetEnemy::readBase(r, *this, &base)) return false;
-    requestAction(base.mAction, kNetFlagLocal, nullptr, -1, 0);
-    return true;
-  }
+  u32 writeNet(u8* out, u32 size) override { return net_enemy_test::writeBaseRecord(*this, out, size); }
+  bool readNet(const u8* data, u32 size) override { return net_enemy_test::readBaseRecord(*this, data, size); }
   s32 mEvent = -1, mRequest = -1;
 };
 
@@ -59,9 +49,11 @@ namespace {
 // The header word of an enemy message, written out by hand: the member in
 // bits 4-6, the channel (6) in bits 7-11, the enemy's work id (the low 12
 // bits of its network id) in bits 12-23, the type in the top byte.
+// The two way points (15, 16) carry flag bit 0.
 Bytes enemyMsgHead(u8 member, u8 type, u32 netId, u8 channel = 6) {
   const u32 w = netId & 0xfff;
-  return {u8(member << 4 | (channel & 1) << 7), u8(channel >> 1 | (w & 0xf) << 4), u8(w >> 4), type};
+  const u8 flag = channel == 6 && (type == 15 || type == 16) ? 1 : 0;
+  return {u8(member << 4 | (channel & 1) << 7 | flag), u8(channel >> 1 | (w & 0xf) << 4), u8(w >> 4), type};
 }
 Bytes enemyMsgJoin(Bytes head, const Bytes& payload) {
   head.insert(head.end(), payload.begin(), payload.end());

@@ -10,7 +10,6 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/net/cNetEnemy.h"
 #include "game/net/cNetPlayer.h"
 #include "game/net/cNetRecordHit.h"
 #include "game/net/cNetRecordPawn.h"
@@ -23,6 +22,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/net/NetEnemyBaseRecordTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
 
@@ -36,18 +36,8 @@ using N = sNoxNetwork;
 class tNetPawnEnemy : public uEnemy {
   ZE_DTI_DECLARE(tNetPawnEnemy)
 public:
-  u32 writeNet(u8* out, u32 size) override {
-    cNetRecord::Writer w(out, size);
-    cNetEnemy::writeBase(w, cNetEnemy::makeBase(*this));
-    return w.isOverflow() ? 0 : u32(w.getSize());
-  }
-  bool readNet(const u8* data, u32 size) override {
-    cNetRecord::Reader r(data, size);
-    cNetEnemy::Base base;
-    if (size != cNetEnemy::kBaseBytes || cNetEnemy::readBase(r, *this, &base)) return false;
-    requestAction(base.mAction, kNetFlagLocal, nullptr, -1, 0);
-    return true;
-  }
+  u32 writeNet(u8* out, u32 size) override { return net_enemy_test::writeBaseRecord(*this, out, size); }
+  bool readNet(const u8* data, u32 size) override { return net_enemy_test::readBaseRecord(*this, data, size); }
 };
 class tNetPawnObject : public uObjModel {
   ZE_DTI_DECLARE(tNetPawnObject)
