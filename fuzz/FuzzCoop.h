@@ -335,16 +335,23 @@ inline fuzz::Seeds recordSeeds() {
   gunEnemyTake.mGunNetId = gunTake.mGunNetId, gunEnemyTake.mEnemyNetId = enemyId;
   cNetRecordEnemyThrow thrown;
   thrown.mNetId = enemyId;
-  thrown.mItemNetId = u16(itemState.mNetId);
+  thrown.mItemWorkId = u16(cNetRecord::getNetWorkId(itemState.mNetId));
   thrown.mItemId = u16(uItem::getItemId(sharedItem));
   thrown.mPos = ZeVector3(100, 20, -50), thrown.mVec[0] = ZeVector3(400, 0, 900), thrown.mValue = 1.0f;
   const uItem* sharedBow = peerBowgun();
   cNetRecordEnemyWeaponUse weaponUse;
   weaponUse.mNetId = enemyId;
-  weaponUse.mItemNetId = u16(cNetRecord::makeNetId(cNetRecord::kNetKindItem, sharedBow ? sharedBow->mWorkId : 1));
+  weaponUse.mItemWorkId = u16(sharedBow ? sharedBow->mWorkId : 1);
   weaponUse.mValue = 900.0f;
   cNetRecordEnemyWayPoint wayPoint;
   wayPoint.mNetId = enemyId, wayPoint.mDestDir = -1.5f, wayPoint.mDestPos = ZeVector3(120, 30, -800);
+  cNetRecordEnemyState flags;
+  flags.mType = cNetRecordEnemyState::kTypeFlags, flags.mNetId = enemyId, flags.mFlags = 0x80;
+  cNetRecordEnemyState heading;
+  heading.mType = cNetRecordEnemyState::kTypeDestDir, heading.mNetId = enemyId, heading.mDestDir = 0.75f;
+  cNetRecordEnemyJointAim jointAim;
+  jointAim.mNetId = enemyId, jointAim.mTargetId = u16(cNetRecord::makeNetId(cNetRecordPawnTarget::kNetKindPlayer, 0));
+  jointAim.mValue = 2;
   std::vector<u8> sync(1 + kRecordMax);
   sync[0] = 30;
   if (uEnemy* e = peerEnemy()) {
@@ -385,6 +392,15 @@ inline fuzz::Seeds recordSeeds() {
     em22.resize(1 + e->writeNet(em22.data() + 1, kRecordMax));
   } else {
     em22.resize(1);
+  }
+  // Enemy type 1 as the owner sends it: the header (the work id in its
+  // target), then the kind's record.
+  std::vector<u8> enemySyncMessage = {56};
+  if (sync.size() > 1) {
+    enemySyncMessage.resize(5);
+    cNetRecord::Header{cNetRecord::kChannelEnemy, 1, kPeer, 0, u16(cNetRecord::getNetWorkId(enemyId)), 0}.write(
+        enemySyncMessage.data() + 1);
+    enemySyncMessage.insert(enemySyncMessage.end(), sync.begin() + 1, sync.end());
   }
   cNetRecordPlayer2 overheat;
   overheat.mSlot = 1;
@@ -489,7 +505,11 @@ inline fuzz::Seeds recordSeeds() {
           {"player-ask.rec", seed(49, ask)},
           {"kill-record.rec", kill},
           {"enemy-hit.rec", seed(51, enemyHit)},
-          {"hit-report.rec", seed(52, hitReport)}};
+          {"hit-report.rec", seed(52, hitReport)},
+          {"enemy-flags.rec", seed(54, flags)},
+          {"enemy-heading.rec", seed(54, heading)},
+          {"enemy-joint-aim.rec", seed(55 | kHostPeerBit, jointAim)},
+          {"enemy-sync-message.rec", enemySyncMessage}};
   seeds.insert(seeds.end(), fixed.begin(), fixed.end());
   return seeds;
 }

@@ -315,6 +315,16 @@ const RecordRun kRecords[] = {
       if (p && p->mpNetPlayer && n >= cNetRecord::kHeaderBytes)
         p->mpNetPlayer->read(d + cNetRecord::kHeaderBytes, n - cNetRecord::kHeaderBytes);
     },
+    enemyRecord<cNetRecordEnemyState>,
+    enemyRecord<cNetRecordEnemyJointAim>,
+    // Enemy type 1: a header naming the peer's enemy, then its kind's record.
+    [](const u8* d, size_t n) {
+      uEnemy* e = peerEnemy();
+      if (!e || n < cNetRecord::kHeaderBytes || n > cNetRecord::kHeaderBytes + sNoxNetwork::kEnemySyncBytesMax) return;
+      const cNetRecord::Header header = cNetRecord::Header::read(d);
+      if (header.mChannel != cNetRecord::kChannelEnemy || header.mType != 1 || header.mTarget != e->mWorkId) return;
+      e->readNet(d + cNetRecord::kHeaderBytes, u32(n - cNetRecord::kHeaderBytes));
+    },
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 

@@ -4,6 +4,7 @@
 #include "game/flow/script/order/cFSMOrderKinds.h"
 
 GW_ENEMY_KIND_TABLE(GW_ENEMY_KIND_RECORD)
+GW_ENEMY_KIND_RECORD(uEm46, uEnemy, uEm46::kKindId)
 GW_ENEMY_KIND_RECORD(uEm30, uEnemy, uEm30::kKindId)
 GW_ENEMY_KIND_RECORD(uEm31, uEm30, uEm31::kKindId)
 GW_ENEMY_KIND_RECORD(uEm32, uEnemy, uEm32::kKindId)

@@ -10,8 +10,7 @@
 // X(class, parent, kind id word)
 #define GW_ENEMY_KIND_TABLE(X)     \
   X(uEm43, uEnemy, 0x03004300)     \
-  X(uEm45, uEnemy, 0x03004500)     \
-  X(uEm46, uEnemy, 0x03004600)
+  X(uEm45, uEnemy, 0x03004500)
 
 #define GW_ENEMY_KIND_DECLARE(Class, Parent, Kind) \
   class Class : public Parent {                    \
@@ -21,6 +20,22 @@
     Class() = default;                             \
   };
 GW_ENEMY_KIND_TABLE(GW_ENEMY_KIND_DECLARE)
+
+// The gimmick enemy that other members drive by event: the event byte its
+// owner's event sets on every copy and its two kind timers (values as the
+// owner sets them; its own work reads them).
+class uEm46 : public uEnemy {
+  ZE_DTI_DECLARE(uEm46)
+public:
+  static constexpr u32 kKindId = 0x03004600;
+  static constexpr s32 kTimerNum = 2;
+  uEm46() = default;
+  void setTimer(s32 n, s32 value) {
+    if (n >= 0 && n < kTimerNum) mTimer[n] = value;
+  }
+  u8 mEventByte = 0;
+  s32 mTimer[kTimerNum] = {};
+};
 
 // The parasite-bearing creature and its larger form: whether it may carry a
 // parasite, whether it carries one from the start, and its size variation.

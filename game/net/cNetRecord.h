@@ -26,6 +26,10 @@ inline constexpr u16 kHostRequest[] = {0, 8, 8, 12, 12, 8, 12, 12, 4, 8, 8, 12};
 inline constexpr u16 kOwnership[] = {0, 8, 8, 0, 48};
 inline constexpr u16 kPlayer[] = {0,  32, 8,  12, 28, 32, 20, 24, 12, 8,  8,  40, 72, 40, 52,
                                   8,  4,  20, 12, 12, 24, 24, 20, 8,  8,  4,  8,  4,  8,  4};
+// Channel 6 (enemies). Type 1 carries the enemy's sync record after its
+// word: its entry is the minimum, the word and the 32-byte base. Type 17
+// is the re-parent; 18 and 19 have no sender.
+inline constexpr u16 kEnemy[] = {0, 36, 12, 8, 4, 64, 8, 8, 8, 4, 8, 8, 36, 24, 4, 20, 8, 8, 4, 4};
 // Channels 7 (objects) and 8 (items).
 inline constexpr u16 kObject[] = {0, 56, 24, 8, 8, 12, 16, 12, 12, 4, 40};
 inline constexpr u16 kItem[] = {0, 48, 4, 8, 44, 12, 8};
@@ -297,7 +301,7 @@ public:
 
   // Whether the co-op layer can send this channel and type at all.
   static bool isKnownType(u8 channel, u8 type);
-  // The whole length (header included) of a message of channels 1-5 by
+  // The whole length (header included) of a message of channels 1-8 by
   // type; 0 for a type the channel does not have. Player type 1 carries a
   // sync record of its own length after its word: its entry is the
   // minimum.
@@ -308,6 +312,7 @@ public:
       case kChannelUnitId: return netrecordlength::of(netrecordlength::kHostRequest, type);
       case kChannelWork: return netrecordlength::of(netrecordlength::kOwnership, type);
       case kChannelPlayer: return netrecordlength::of(netrecordlength::kPlayer, type);
+      case kChannelEnemy: return netrecordlength::of(netrecordlength::kEnemy, type);
       case kChannelObject: return netrecordlength::of(netrecordlength::kObject, type);
       case kChannelItemEvent: return netrecordlength::of(netrecordlength::kItem, type);
       default: return 0;
@@ -328,17 +333,24 @@ public:
       case kChannelGameFlow:
         // The partner's drop, the wait relay, the stage message, progress and
         // game flags, the placed enemy's spawn, the partner value, battle
-        // music, the set-flag clear,
-        // the ready relay, the kill and score relays, the shared masks and
-        // the two shared records have their lengths.
+        // music, the set-flag clear, the ready relay, the kill and score
+        // relays, the shared masks and the two shared records have their
+        // lengths.
         return type == 1 || type == 2 || type == 3 || type == 4 || type == 9 || type == 10 || type == 12 || type == 14 ||
                type == 15 || type == 16 || type == 17 || type == 19 || type == 20 || type == 21 || type == 22 ||
                type == 23 || (type >= 24 && type <= 27) || (type >= 29 && type <= 31) || type == 33 || type == 34;
+      case kChannelEnemy:
+        // Every type but the sync record, which its kind's reader holds to
+        // the length of its action's extra part.
+        return type != 1;
       case kChannelObject:
         // The action record, state, event, player state, shared word,
-        // position, the glass break and the destroyed notice have their
-        // lengths.
-        return (type >= 1 && type <= 6) || type == 8 || type == 9;
+        // position, the glass break, the destroyed notice and the
+        // hovercraft's state have their lengths.
+        return (type >= 1 && type <= 6) || type == 8 || type == 9 || type == 10;
+      case kChannelItemEvent:
+        // The erase, the request and the network word have their lengths.
+        return type == 2 || type == 3 || type == 6;
       case kChannelPlayer:
         return (type >= 2 && type <= 9) || type == 15 || type == 16 || type == 18 || type == 19 || type == 22 ||
                type == 23 || type == 24 || type == 29;

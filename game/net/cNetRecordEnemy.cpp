@@ -6,6 +6,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/manager/sWork.h"
 #include "game/enemy/intel/uEmIntel.h"
+#include "game/enemy/uEmKinds.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
@@ -45,17 +46,16 @@ uEnemy* enemyAt(const sWork& manager, u32 workId, const sWork::WorkIdEntry** out
   return enemy;
 }
 
-// Header, then the network id: an enemy kind id whose work id names a live
-// enemy. The reader is left after the id.
+// Header, whose target is the work id of a live enemy. The reader is left
+// at the payload; `netId` gets the enemy's network id.
 bool readEnemyHeader(const char* name, const u8* data, size_t size, u8 type, u32 payload, const sWork& manager,
                      cNetRecord::Header* header, cNetRecord::Reader* reader, u32* netId, uEnemy** enemy,
                      const sWork::WorkIdEntry** entry) {
   if (!cNetRecord::report(name, cNetRecord::checkHeader(data, size, cNetRecord::kChannelEnemy, type, payload, header)))
     return false;
   *reader = cNetRecord::Reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
-  if (!reader->readU32(*netId)) return cNetRecord::report(name, cNetRecord::kFaultShort);
-  if (!cNetRecord::report(name, cNetRecord::checkNetKind(*netId, cNetRecord::kNetKindEnemy))) return false;
-  *enemy = enemyAt(manager, cNetRecord::getNetWorkId(*netId), entry);
+  *netId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, header->mTarget);
+  *enemy = enemyAt(manager, header->mTarget, entry);
   if (!*enemy) return cNetRecord::report(name, kFaultEnemy);
   return true;
 }
@@ -74,6 +74,14 @@ s16 clampLife(s16 life, const uEnemy* enemy) {
 }
 
 size_t finish(cNetRecord::Writer& writer) { return writer.isOverflow() ? 0 : writer.getSize(); }
+
+// The header word of an enemy's message: its work id in the target; the
+// two way points, sent often, carry flag bit 0.
+u32 enemyHeader(u8 type, u8 member, u32 netId) {
+  const u8 flags = type == 15 || type == 16 ? 1 : 0;
+  return cNetRecord::Header{cNetRecord::kChannelEnemy, type, member, 0, u16(cNetRecord::getNetWorkId(netId)), flags}
+      .pack();
+}
 }  // namespace netrecordenemy
 
 
@@ -117,8 +125,7 @@ bool cNetRecordEnemySpawn::validate(const u8* data, size_t size, const sWork& ma
 
 size_t cNetRecordEnemyHandOver::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
-  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
-  writer.writeU32(mNetId);
+  writer.writeU32(netrecordenemy::enemyHeader(kType, mMember, mNetId));
   writer.writeS32(mAction);
   writer.writeS16(mLife);
   writer.writeU8(mPlayer);
@@ -176,8 +183,7 @@ bool cNetRecordEnemyHandOver::apply(sWork& manager) const {
 
 size_t cNetRecordEnemyOwner::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
-  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
-  writer.writeU32(mNetId);
+  writer.writeU32(netrecordenemy::enemyHeader(kType, mMember, mNetId));
   writer.writeS16(mLife);
   writer.writeU16(0);
   return netrecordenemy::finish(writer);
@@ -215,8 +221,7 @@ bool cNetRecordEnemyOwner::apply(sWork& manager) const {
 
 size_t cNetRecordEnemyDeath::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
-  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
-  writer.writeU32(mNetId);
+  writer.writeU32(netrecordenemy::enemyHeader(kType, mMember, mNetId));
   return netrecordenemy::finish(writer);
 }
 
@@ -242,8 +247,7 @@ bool cNetRecordEnemyDeath::validate(const u8* data, size_t size, const sWork& ma
 
 size_t cNetRecordEnemyRequest::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
-  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
-  writer.writeU32(mNetId);
+  writer.writeU32(netrecordenemy::enemyHeader(kType, mMember, mNetId));
   for (u8 a : mArg) writer.writeU8(a);
   writer.writeU8(0);
   return netrecordenemy::finish(writer);
@@ -279,8 +283,7 @@ bool cNetRecordEnemyRequest::apply() const {
 
 size_t cNetRecordEnemyParent::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
-  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
-  writer.writeU32(mNetId);
+  writer.writeU32(netrecordenemy::enemyHeader(kType, mMember, mNetId));
   writer.writeU16(mParentId);
   writer.writeU8(mJoint);
   writer.writeU8(0);
@@ -366,8 +369,7 @@ bool cNetRecordEnemyEvent::apply() const {
 
 size_t cNetRecordEnemyHeadBreak::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
-  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
-  writer.writeU32(mNetId);
+  writer.writeU32(netrecordenemy::enemyHeader(kType, mMember, mNetId));
   writer.writeU8(mBreakRegionReq);
   writer.writeU8(mBreakRegionBit);
   writer.writeU8(mSyncByte);
@@ -465,17 +467,15 @@ bool isSaneVector(const ZeVector3& v) {
     if (!std::isfinite(f) || std::fabs(f) > uItem::kPosLimit) return false;
   return true;
 }
-uItem* itemOf(cNetGunEmpLookup lookup, u32 netId) {
-  cUnit* unit = lookup ? lookup(cNetRecord::kNetKindItem, cNetRecord::getNetWorkId(netId)) : nullptr;
+uItem* itemOf(cNetGunEmpLookup lookup, u32 workId) {
+  cUnit* unit = lookup ? lookup(cNetRecord::kNetKindItem, workId) : nullptr;
   return unit ? unit->castTo<uItem>() : nullptr;
 }
-// An item kind id whose work id lies in the item table; `item` is the live
-// item it names, or null.
-bool readItemId(const char* name, u32 itemNetId, s32 itemTableSize, cNetGunEmpLookup lookup, uItem** item) {
-  if (!cNetRecord::report(name, cNetRecord::checkNetKind(itemNetId, cNetRecord::kNetKindItem))) return false;
-  if (!cNetRecord::report(name, cNetRecord::checkWorkIdRun(cNetRecord::getNetWorkId(itemNetId), 0, itemTableSize)))
-    return false;
-  *item = itemOf(lookup, itemNetId);
+// A work id inside the item table; `item` is the live item it names, or
+// null.
+bool readItemId(const char* name, u32 itemWorkId, s32 itemTableSize, cNetGunEmpLookup lookup, uItem** item) {
+  if (!cNetRecord::report(name, cNetRecord::checkWorkIdRun(itemWorkId, 0, itemTableSize))) return false;
+  *item = itemOf(lookup, itemWorkId);
   return true;
 }
 // The enemy header of a record that only the enemy's owner sends about a
@@ -491,9 +491,8 @@ bool readOwnedEm10Header(const char* name, const u8* data, size_t size, u8 type,
 size_t cNetRecordEnemyThrow::write(u8* out, size_t size) const {
   using namespace netrecordenemy;
   cNetRecord::Writer writer(out, size);
-  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
-  writer.writeU32(mNetId);
-  writer.writeU16(mItemNetId);
+  writer.writeU32(netrecordenemy::enemyHeader(kType, mMember, mNetId));
+  writer.writeU16(mItemWorkId);
   writer.writeU8(mMember);
   writer.writeU8(mFlags);
   writer.writeU16(mItemId);
@@ -516,18 +515,18 @@ bool cNetRecordEnemyThrow::validate(const u8* data, size_t size, const sWork& ma
   uEnemy* enemy = nullptr;
   if (!readOwnedEm10Header(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy))
     return false;
-  u16 itemNetId = 0, itemId = 0, pad = 0;
+  u16 itemWorkId = 0, itemId = 0, pad = 0;
   u8 sender = 0, flags = 0;
   ZeVector3 pos, angle, vec[2];
   f32 value = 0;
-  if (!reader.readU16(itemNetId) || !reader.readU8(sender) || !reader.readU8(flags) || !reader.readU16(itemId) ||
+  if (!reader.readU16(itemWorkId) || !reader.readU8(sender) || !reader.readU8(flags) || !reader.readU16(itemId) ||
       !reader.readU16(pad) || !readVector(reader, &pos) || !readVector(reader, &angle) ||
       !readVector(reader, &vec[0]) || !readVector(reader, &vec[1]) || !reader.readF32(value))
     return cNetRecord::report(name, cNetRecord::kFaultShort);
   if (pad != 0 || (flags & ~u8(kFlagThrown | kFlagReSetUp))) return cNetRecord::report(name, kFaultPadding);
   if (sender != header.mMember) return cNetRecord::report(name, "member (not the sender)");
   uItem* item = nullptr;
-  if (!readItemId(name, itemNetId, itemTableSize, lookup, &item)) return false;
+  if (!readItemId(name, itemWorkId, itemTableSize, lookup, &item)) return false;
   if (!item || item->getItemId() == uItem::kNoItem || item->getItemId() != itemId)
     return cNetRecord::report(name, "item (no such kind-7 item)");
   if (!isSaneVector(pos) || !isSaneVector(angle) || !isSaneVector(vec[0]) || !isSaneVector(vec[1]) ||
@@ -535,7 +534,7 @@ bool cNetRecordEnemyThrow::validate(const u8* data, size_t size, const sWork& ma
     return cNetRecord::report(name, "vector (not finite or out of range)");
   mMember = header.mMember;
   mNetId = netId;
-  mItemNetId = itemNetId;
+  mItemWorkId = itemWorkId;
   mFlags = flags;
   mItemId = itemId;
   mPos = pos;
@@ -549,7 +548,7 @@ bool cNetRecordEnemyThrow::validate(const u8* data, size_t size, const sWork& ma
 
 bool cNetRecordEnemyThrow::apply(cNetGunEmpLookup lookup) const {
   using namespace netrecordenemy;
-  uItem* item = itemOf(lookup, mItemNetId);
+  uItem* item = itemOf(lookup, mItemWorkId);
   uEm10* em = mpEnemy ? mpEnemy->castTo<uEm10>() : nullptr;
   if (!item || !em) return false;
   item->resetWorldTransform();
@@ -570,7 +569,7 @@ bool cNetRecordEnemyThrow::apply(cNetGunEmpLookup lookup) const {
   }
   em->playNetSe(kThrowNetSe);
   if (sItem* items = sItem::get())
-    if (sWork::WorkIdEntry* entry = items->getEntryInfo(s32(cNetRecord::getNetWorkId(mItemNetId)))) entry->mOwner = mMember;
+    if (sWork::WorkIdEntry* entry = items->getEntryInfo(s32(mItemWorkId))) entry->mOwner = mMember;
   return true;
 }
 
@@ -583,11 +582,7 @@ constexpr const char* kWayPointName = "enemy way point";
 size_t cNetRecordEnemyWayPoint::write(u8* out, size_t size) const {
   using namespace netrecordenemy;
   cNetRecord::Writer writer(out, size);
-  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
-  writer.writeU32(mNetId);
-  writer.writeU8(mArgument);
-  writer.writeU8(0);
-  writer.writeU16(0);
+  writer.writeU32(netrecordenemy::enemyHeader(kType, mMember, mNetId));
   writer.writeF32(mDestDir);
   writeVector(writer, mDestPos);
   return finish(writer);
@@ -602,19 +597,12 @@ bool cNetRecordEnemyWayPoint::validate(const u8* data, size_t size, const sWork&
   uEnemy* enemy = nullptr;
   if (!readOwnedEnemyHeader(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy))
     return false;
-  u8 argument = 0, pad8 = 0;
-  u16 pad16 = 0;
   f32 dir = 0;
   ZeVector3 pos;
-  if (!reader.readU8(argument) || !reader.readU8(pad8) || !reader.readU16(pad16) || !reader.readF32(dir) ||
-      !readVector(reader, &pos))
-    return cNetRecord::report(name, cNetRecord::kFaultShort);
-  if (pad8 != 0 || pad16 != 0) return cNetRecord::report(name, kFaultPadding);
-  if (argument != 0) return cNetRecord::report(name, "argument (unknown)");
+  if (!reader.readF32(dir) || !readVector(reader, &pos)) return cNetRecord::report(name, cNetRecord::kFaultShort);
   if (!std::isfinite(dir) || !isSaneVector(pos)) return cNetRecord::report(name, "value (not finite or out of range)");
   mMember = header.mMember;
   mNetId = netId;
-  mArgument = argument;
   mDestDir = dir;
   mDestPos = pos;
   mpEnemy = enemy;
@@ -638,9 +626,8 @@ bool isThrowingWeapon(uItem& item) { return item.castTo<uWp52>() || item.castTo<
 size_t cNetRecordEnemyWeaponUse::write(u8* out, size_t size) const {
   using namespace netrecordenemy;
   cNetRecord::Writer writer(out, size);
-  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
-  writer.writeU32(mNetId);
-  writer.writeU16(mItemNetId);
+  writer.writeU32(netrecordenemy::enemyHeader(kType, mMember, mNetId));
+  writer.writeU16(mItemWorkId);
   writer.writeU16(0);
   writer.writeF32(mValue);
   writeVector(writer, mVector);
@@ -657,14 +644,14 @@ bool cNetRecordEnemyWeaponUse::validate(const u8* data, size_t size, const sWork
   uEnemy* enemy = nullptr;
   if (!readOwnedEm10Header(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy))
     return false;
-  u16 itemNetId = 0, pad = 0;
+  u16 itemWorkId = 0, pad = 0;
   f32 value = 0;
   ZeVector3 vector;
-  if (!reader.readU16(itemNetId) || !reader.readU16(pad) || !reader.readF32(value) || !readVector(reader, &vector))
+  if (!reader.readU16(itemWorkId) || !reader.readU16(pad) || !reader.readF32(value) || !readVector(reader, &vector))
     return cNetRecord::report(name, cNetRecord::kFaultShort);
   if (pad != 0) return cNetRecord::report(name, kFaultPadding);
   uItem* item = nullptr;
-  if (!readItemId(name, itemNetId, itemTableSize, lookup, &item)) return false;
+  if (!readItemId(name, itemWorkId, itemTableSize, lookup, &item)) return false;
   if (!item || !isThrowingWeapon(*item)) return cNetRecord::report(name, "item (no bowgun or held charge)");
   const uWeapon* weapon = item->castTo<uWeapon>();
   if (weapon->getHolder() != enemy) return cNetRecord::report(name, "item (not held by the enemy)");
@@ -672,7 +659,7 @@ bool cNetRecordEnemyWeaponUse::validate(const u8* data, size_t size, const sWork
     return cNetRecord::report(name, "value (not finite or out of range)");
   mMember = header.mMember;
   mNetId = netId;
-  mItemNetId = itemNetId;
+  mItemWorkId = itemWorkId;
   mValue = value;
   mVector = vector;
   mpEnemy = enemy;
@@ -681,11 +668,145 @@ bool cNetRecordEnemyWeaponUse::validate(const u8* data, size_t size, const sWork
 
 bool cNetRecordEnemyWeaponUse::apply(cNetGunEmpLookup lookup) const {
   using namespace netrecordenemy;
-  uItem* item = itemOf(lookup, mItemNetId);
+  uItem* item = itemOf(lookup, mItemWorkId);
   if (!item || !mpEnemy) return false;
   if (uWp52* bowgun = item->castTo<uWp52>()) bowgun->throwHeld(mValue);
   else if (uWp62* charge = item->castTo<uWp62>()) charge->throwAt(mVector, mValue);
   else return false;
   mpEnemy->playNetSe(kUseNetSe);
+  return true;
+}
+
+// ---- Death (type 4), received
+
+bool cNetRecordEnemyDeath::apply(sWork& manager) const {
+  sWork::WorkIdEntry* entry = mpEnemy ? manager.getEntryOf(mpEnemy) : nullptr;
+  if (!entry) return false;
+  // A copy already dead dies no second time.
+  if (!(mpEnemy->mbDeadFlag & uEmIntel::kStatusDead))
+    if (uEmIntel* intel = mpEnemy->getIntel()) intel->killOwner();
+  entry->mReserve = 0;
+  entry->mOwner = netrecordenemy::hostIndex();
+  return true;
+}
+
+// ---- State flags, event, timer, heading (types 6, 9, 10, 16)
+
+namespace netrecordenemy {
+constexpr const char* kStateName = "enemy state";
+constexpr const char* kJointAimName = "enemy joint aim";
+}  // namespace netrecordenemy
+
+size_t cNetRecordEnemyState::write(u8* out, size_t size) const {
+  if (!isStateType(mType)) return 0;
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(netrecordenemy::enemyHeader(mType, mMember, mNetId));
+  switch (mType) {
+    case kTypeFlags:
+      writer.writeU8(mFlags);
+      writer.writeU8(0), writer.writeU16(0);
+      break;
+    case kTypeTimer:
+      writer.writeS16(mValue);
+      writer.writeU16(0);
+      break;
+    case kTypeDestDir: writer.writeF32(mDestDir); break;
+    default: break;
+  }
+  return netrecordenemy::finish(writer);
+}
+
+bool cNetRecordEnemyState::validate(const u8* data, size_t size, const sWork& manager) {
+  using namespace netrecordenemy;
+  const char* name = kStateName;
+  const u8 type = cNetRecord::peekType(data, size);
+  if (!isStateType(type)) return cNetRecord::report(name, cNetRecord::kFaultType);
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  u32 netId = 0;
+  uEnemy* enemy = nullptr;
+  if (!readOwnedEnemyHeader(name, data, size, type, payloadBytesOf(type), manager, &header, &reader, &netId, &enemy))
+    return false;
+  if ((type == kTypeEvent || type == kTypeTimer) && !enemy->castTo<uEm46>())
+    return cNetRecord::report(name, "network id (not the gimmick enemy)");
+  u8 flags = 0, pad8 = 0;
+  u16 pad16 = 0;
+  s16 value = 0;
+  f32 dir = 0;
+  // The header check held the payload to its type's length.
+  if (type == kTypeFlags) reader.readU8(flags), reader.readU8(pad8), reader.readU16(pad16);
+  if (type == kTypeTimer) reader.readS16(value), reader.readU16(pad16);
+  if (type == kTypeDestDir) reader.readF32(dir);
+  if (pad8 != 0 || pad16 != 0) return cNetRecord::report(name, kFaultPadding);
+  if (!std::isfinite(dir)) return cNetRecord::report(name, "heading (not finite)");
+  mType = type;
+  mMember = header.mMember;
+  mNetId = netId;
+  mFlags = flags;
+  mValue = value;
+  mDestDir = dir;
+  mpEnemy = enemy;
+  return true;
+}
+
+bool cNetRecordEnemyState::apply() const {
+  if (!mpEnemy) return false;
+  switch (mType) {
+    case kTypeFlags: mpEnemy->mbDeadFlag = mFlags; break;
+    case kTypeEvent:
+      if (uEm46* em = mpEnemy->castTo<uEm46>()) em->mEventByte = 1;
+      break;
+    case kTypeTimer:
+      if (uEm46* em = mpEnemy->castTo<uEm46>()) em->setTimer(1, mValue);
+      break;
+    case kTypeDestDir: mpEnemy->mDestDir = mDestDir; break;
+    default: return false;
+  }
+  return true;
+}
+
+// ---- Joint aim (type 11)
+
+size_t cNetRecordEnemyJointAim::write(u8* out, size_t size) const {
+  cNetRecord::Writer writer(out, size);
+  writer.writeU32(netrecordenemy::enemyHeader(kType, mMember, mNetId));
+  writer.writeU16(mTargetId);
+  writer.writeU8(mValue);
+  writer.writeU8(0);
+  return netrecordenemy::finish(writer);
+}
+
+bool cNetRecordEnemyJointAim::validate(const u8* data, size_t size, const sWork& manager) {
+  using namespace netrecordenemy;
+  const char* name = kJointAimName;
+  cNetRecord::Header header;
+  cNetRecord::Reader reader(nullptr, 0);
+  u32 netId = 0;
+  uEnemy* enemy = nullptr;
+  if (!readEnemyHeader(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy, nullptr))
+    return false;
+  // The host alone works the joint aim out.
+  if (header.mMember != hostIndex()) return cNetRecord::report(name, kFaultSender);
+  u16 targetId = 0;
+  u8 value = 0, pad = 0;
+  reader.readU16(targetId), reader.readU8(value), reader.readU8(pad);
+  if (pad != 0) return cNetRecord::report(name, kFaultPadding);
+  uPawn* target = nullptr;
+  if (targetId != 0) {
+    target = cNetRecordPawnTarget::findByNetId(targetId);
+    if (!target) return cNetRecord::report(name, "target (no such unit)");
+  }
+  mMember = header.mMember;
+  mNetId = netId;
+  mTargetId = targetId;
+  mValue = value;
+  mpEnemy = enemy;
+  mpTarget = target;
+  return true;
+}
+
+bool cNetRecordEnemyJointAim::apply() const {
+  if (!mpEnemy) return false;
+  mpEnemy->applyJointAim(mpTarget, mValue);
   return true;
 }

@@ -38,20 +38,21 @@ struct cNetRecordEnemySpawn {
 
 class uCoord;
 class uEnemy;
+class uPawn;
 
-// The enemy's own messages on the enemy channel all start with the enemy's
-// network id (kind 2 over its work id), which must name a live enemy in the
-// enemy manager's table.
+// The enemy's own messages on the enemy channel carry the enemy's work id
+// in the header's target, which must name a live enemy in the enemy
+// manager's table. `mNetId` is the enemy's network id (kind 2 over it).
 //
 // Hand-over, type 2: the owner hands the enemy to the member that drives a
-// player. Payload: u32 network id, s32 action (-1 none), s16 life, u8 target
-// player, u8 zero. Only the member that the receiver's entry names as owner
+// player. Payload: s32 action (-1 none), s16 life, u8 target player, u8
+// zero. Only the member that the receiver's entry names as owner
 // may send it; the action lies in the enemy's table or is -1; the player is
 // 0-3; the life is clamped to 0 ... the enemy's maximum.
 struct cNetRecordEnemyHandOver {
   static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
   static constexpr u8 kType = 2;
-  static constexpr u32 kPayloadBytes = 12;
+  static constexpr u32 kPayloadBytes = 8;
 
   u8 mMember = 0;
   u32 mNetId = 0;
@@ -67,12 +68,11 @@ struct cNetRecordEnemyHandOver {
   bool apply(sWork& manager) const;
 };
 
-// Owner change back to the host, type 3. Payload: u32 network id, s16 life,
-// u16 zero. Only from the entry's owner; the life is clamped.
+// Owner change back to the host, type 3. Payload: s16 life, u16 zero. Only from the entry's owner; the life is clamped.
 struct cNetRecordEnemyOwner {
   static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
   static constexpr u8 kType = 3;
-  static constexpr u32 kPayloadBytes = 8;
+  static constexpr u32 kPayloadBytes = 4;
 
   u8 mMember = 0;
   u32 mNetId = 0;
@@ -84,13 +84,14 @@ struct cNetRecordEnemyOwner {
   bool apply(sWork& manager) const;
 };
 
-// Death, type 4: the owner's intel marked the enemy dead. No payload past
-// the network id. Only from the entry's owner, and only for an enemy shared
-// with the peer.
+// Death, type 4: the owner's intel marked the enemy dead. No payload. Only
+// from the entry's owner, and only for an enemy shared with the peer; the
+// receiver's copy dies too (unless already dead) and the entry goes back to
+// the host with no claim.
 struct cNetRecordEnemyDeath {
   static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
   static constexpr u8 kType = 4;
-  static constexpr u32 kPayloadBytes = 4;
+  static constexpr u32 kPayloadBytes = 0;
 
   u8 mMember = 0;
   u32 mNetId = 0;
@@ -98,14 +99,15 @@ struct cNetRecordEnemyDeath {
 
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size, const sWork& manager);
+  bool apply(sWork& manager) const;
 };
 
-// Kind request, type 8. Payload: u32 network id, u8 a, b, c, u8 zero; from
+// Kind request, type 8. Payload: u8 a, b, c, u8 zero; from
 // any present member, read by the receiving kind.
 struct cNetRecordEnemyRequest {
   static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
   static constexpr u8 kType = 8;
-  static constexpr u32 kPayloadBytes = 8;
+  static constexpr u32 kPayloadBytes = 4;
 
   u8 mMember = 0;
   u32 mNetId = 0;
@@ -117,14 +119,14 @@ struct cNetRecordEnemyRequest {
   bool apply() const;
 };
 
-// Re-parent, type 11, from the host only. Payload: u32 network id, u16 the
-// parent's network id (0: none), u8 joint (255: none), u8 zero. A parent id
+// Re-parent, type 17, from the host only. Payload: u16 the parent's network
+// id (0: none), u8 joint (255: none), u8 zero. A parent id
 // that names no unit here refuses the record; a joint the parent's model
 // does not map is no joint.
 struct cNetRecordEnemyParent {
   static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
-  static constexpr u8 kType = 11;
-  static constexpr u32 kPayloadBytes = 8;
+  static constexpr u8 kType = 17;
+  static constexpr u32 kPayloadBytes = 4;
   static constexpr u8 kNoJoint = 255;
 
   u8 mMember = 0;
@@ -158,14 +160,14 @@ struct cNetRecordEnemyEvent {
   bool apply() const;
 };
 
-// Head break, type 7: the owner broke the enemy's head. Payload: u32 network
-// id, u8 the break request byte, u8 the broken-region byte, u8 the enemy's
+// Head break, type 7: the owner broke the enemy's head. Payload: u8 the
+// break request byte, u8 the broken-region byte, u8 the enemy's
 // sync byte, u8 zero. Only from the entry's owner; the receiver stores the
 // three bytes, so its move step plays the head explosion.
 struct cNetRecordEnemyHeadBreak {
   static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
   static constexpr u8 kType = 7;
-  static constexpr u32 kPayloadBytes = 8;
+  static constexpr u32 kPayloadBytes = 4;
 
   u8 mMember = 0;
   u32 mNetId = 0;
@@ -198,8 +200,8 @@ struct cNetRecordPlayerHeadShot {
 #include "game/net/cNetRecordGunEmp.h"
 
 // Weapon throw, type 5: the owner's enemy let go of its weapon item at the
-// release frame. Payload (64 bytes): u32 network id of the enemy, u16
-// network id of the item (kind 4), u8 the sender's member, u8 flags (bit 0
+// release frame. Payload (60 bytes): u16 work id of the item, u8 the
+// sender's member, u8 flags (bit 0
 // thrown, bit 1 set up again), s16 the item's id, u16 zero, the item's
 // position and Euler angles, two throw vectors (the landing point or the
 // velocity, then the spin) and f32 the throw's decay. Only from the
@@ -209,12 +211,12 @@ struct cNetRecordPlayerHeadShot {
 struct cNetRecordEnemyThrow {
   static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
   static constexpr u8 kType = 5;
-  static constexpr u32 kPayloadBytes = 64;
+  static constexpr u32 kPayloadBytes = 60;
   static constexpr u8 kFlagThrown = 0x1, kFlagReSetUp = 0x2;
 
   u8 mMember = 0;
   u32 mNetId = 0;
-  u16 mItemNetId = 0;
+  u16 mItemWorkId = 0;
   u8 mFlags = 0;
   u16 mItemId = 0;
   ZeVector3 mPos{0, 0, 0};
@@ -231,18 +233,16 @@ struct cNetRecordEnemyThrow {
 };
 
 // Way point, type 15: the owner's enemy heads for a new point of its path.
-// Payload (24 bytes): u32 network id of the enemy, u8 the message argument
-// (0, the only one sent), three zero bytes, f32 the enemy's `mDestDir` and
-// its `mDestPos` (3 × f32). Only from the enemy's owner, about any shared
+// Payload (16 bytes): f32 the enemy's `mDestDir` and its `mDestPos` (3 ×
+// f32). Only from the enemy's owner, about any shared
 // enemy; every float finite and the position within the unit limit.
 struct cNetRecordEnemyWayPoint {
   static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
   static constexpr u8 kType = 15;
-  static constexpr u32 kPayloadBytes = 24;
+  static constexpr u32 kPayloadBytes = 16;
 
   u8 mMember = 0;
   u32 mNetId = 0;
-  u8 mArgument = 0;
   f32 mDestDir = 0;
   ZeVector3 mDestPos{0, 0, 0};
   uEnemy* mpEnemy = nullptr;  // set by validate
@@ -255,8 +255,7 @@ struct cNetRecordEnemyWayPoint {
 
 // Weapon use, type 13: the owner's enemy let its held weapon throw what it
 // holds, and the peer's copy of the weapon throws its own the same way.
-// Payload (24 bytes): u32 network id of the enemy, u16 network id of the
-// weapon item (kind 4), u16 zero, f32 the use's value (a bolt's speed, a
+// Payload (20 bytes): u16 work id of the weapon item, u16 zero, f32 the use's value (a bolt's speed, a
 // charge's throw power) and its vector (the charge's target; zero for a
 // bolt). Only from the enemy's owner about a common humanoid enemy, for a
 // bowgun or a held charge of the item table that this enemy holds; the
@@ -264,12 +263,12 @@ struct cNetRecordEnemyWayPoint {
 struct cNetRecordEnemyWeaponUse {
   static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
   static constexpr u8 kType = 13;
-  static constexpr u32 kPayloadBytes = 24;
+  static constexpr u32 kPayloadBytes = 20;
   static constexpr s32 kUseNetSe = 19;  // the enemy's sound of a use seen on another machine
 
   u8 mMember = 0;
   u32 mNetId = 0;
-  u16 mItemNetId = 0;
+  u16 mItemWorkId = 0;
   f32 mValue = 0;
   ZeVector3 mVector{0, 0, 0};
   uEnemy* mpEnemy = nullptr;  // set by validate
@@ -284,3 +283,71 @@ struct cNetRecordEnemyWeaponUse {
 // The payload is the one the receiver's length table holds it to.
 static_assert(cNetRecord::matchesTable(cNetRecordEnemyEvent::kChannel, cNetRecordEnemyEvent::kType,
                                        cNetRecordEnemyEvent::kPayloadBytes));
+
+// The owner's small state records about an enemy: type 6 its state flags
+// (+4 u8, three zero bytes), 9 a gimmick enemy's event (no payload), 10
+// that enemy's timer 1 (+4 s16 value, u16 zero), 16 where it heads (+4 f32
+// "mDestDir", finite). Only from the entry's owner; 9 and 10 only about the
+// gimmick enemy.
+struct cNetRecordEnemyState {
+  static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
+  static constexpr u8 kTypeFlags = 6, kTypeEvent = 9, kTypeTimer = 10, kTypeDestDir = 16;
+  static constexpr bool isStateType(u8 type) {
+    return type == kTypeFlags || type == kTypeEvent || type == kTypeTimer || type == kTypeDestDir;
+  }
+  static constexpr u32 payloadBytesOf(u8 type) { return type == kTypeEvent ? 0 : 4; }
+
+  u8 mType = kTypeFlags;
+  u8 mMember = 0;
+  u32 mNetId = 0;
+  u8 mFlags = 0;
+  s16 mValue = 0;
+  f32 mDestDir = 0;
+  uEnemy* mpEnemy = nullptr;  // set by validate
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, const sWork& manager);
+  bool apply() const;
+  // Enemy-channel records refused (bad field, length or sender) since the
+  // start, of every type.
+  static u32 getDroppedNum();
+};
+
+// Joint aim, type 11, from the host only: whom the enemy's joints turn to.
+// Payload: u16 network id of the aim target (0: none), u8 value, u8 zero. An
+// id that names no unit here refuses the record.
+struct cNetRecordEnemyJointAim {
+  static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
+  static constexpr u8 kType = 11;
+  static constexpr u32 kPayloadBytes = 4;
+
+  u8 mMember = 0;
+  u32 mNetId = 0;
+  u16 mTargetId = 0;
+  u8 mValue = 0;
+  uEnemy* mpEnemy = nullptr;
+  uPawn* mpTarget = nullptr;  // set by validate
+
+  size_t write(u8* out, size_t size) const;
+  bool validate(const u8* data, size_t size, const sWork& manager);
+  bool apply() const;
+};
+
+// Each record's payload is the one the receiver's length table holds it to.
+#define GW_NET_ENEMY_TABLE_CHECK(Record, Type, Bytes) \
+  static_assert(cNetRecord::matchesTable(cNetRecord::kChannelEnemy, Type, Bytes), #Record);
+GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyHandOver, cNetRecordEnemyHandOver::kType, cNetRecordEnemyHandOver::kPayloadBytes)
+GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyOwner, cNetRecordEnemyOwner::kType, cNetRecordEnemyOwner::kPayloadBytes)
+GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyDeath, cNetRecordEnemyDeath::kType, cNetRecordEnemyDeath::kPayloadBytes)
+GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyThrow, cNetRecordEnemyThrow::kType, cNetRecordEnemyThrow::kPayloadBytes)
+GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyHeadBreak, cNetRecordEnemyHeadBreak::kType, cNetRecordEnemyHeadBreak::kPayloadBytes)
+GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyRequest, cNetRecordEnemyRequest::kType, cNetRecordEnemyRequest::kPayloadBytes)
+GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyJointAim, cNetRecordEnemyJointAim::kType, cNetRecordEnemyJointAim::kPayloadBytes)
+GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyWeaponUse, cNetRecordEnemyWeaponUse::kType, cNetRecordEnemyWeaponUse::kPayloadBytes)
+GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyWayPoint, cNetRecordEnemyWayPoint::kType, cNetRecordEnemyWayPoint::kPayloadBytes)
+GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyParent, cNetRecordEnemyParent::kType, cNetRecordEnemyParent::kPayloadBytes)
+GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyState6, cNetRecordEnemyState::kTypeFlags, 4)
+GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyState9, cNetRecordEnemyState::kTypeEvent, 0)
+GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyState10, cNetRecordEnemyState::kTypeTimer, 4)
+GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyState16, cNetRecordEnemyState::kTypeDestDir, 4)
+#undef GW_NET_ENEMY_TABLE_CHECK

@@ -1,5 +1,6 @@
 // The item manager's co-op records: parse, check and write.
 #include "game/net/cNetRecordItem.h"
+#include "game/net/sNoxNetwork.h"
 
 #include "core/object/ZeDTI.h"
 #include "game/flow/manager/sItem.h"
@@ -96,6 +97,12 @@ bool cNetRecordItemEvent::validate(const u8* data, size_t size, s32 tableSize) {
 
 size_t cNetRecordItemState::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
+  if (isTargetLayout(mChannel, mType)) {
+    writer.writeU32(cNetRecord::Header{mChannel, mType, mMember, 0, u16(cNetRecord::getNetWorkId(mNetId)), 0}.pack());
+    if (mType == kTypeState) writer.writeU32(mWord & 0xffffffu);
+    if (mType == kTypeSix) writer.writeU32(mWord);
+    return netrecorditem::finish(writer);
+  }
   netrecorditem::writeHeader(writer, mChannel, mType, mMember, kPayloadBytes);
   writer.writeU32(mNetId);
   writer.writeU32(mWord);
@@ -110,18 +117,30 @@ bool cNetRecordItemState::validate(const u8* data, size_t size, OwnerLookup owne
   if (channel != cNetRecord::kChannelUnitId) channel = cNetRecord::kChannelItemEvent;
   if (channel == cNetRecord::kChannelUnitId) type = kUnitIdState;
   else if (type != kTypeWait && type != kTypeErase && type != kTypeExplode && type != kTypeSix) type = kTypeState;
+  // A request comes back to its sender too: this machine counts as present
+  // for it, and for no other record.
+  const sNoxNetwork* network = channel == cNetRecord::kChannelItemEvent && type == kTypeState ? sNoxNetwork::get() : nullptr;
+  const s32 own = network && network->isSessionUp() ? s32(network->getOwnMember()) : -1;
   cNetRecord::Header header;
-  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, channel, type, kPayloadBytes, &header)))
-    return false;
-  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
   u32 netId = 0, word = 0;
-  if (!reader.readU32(netId) || !reader.readU32(word)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  if (!cNetRecord::report(kName, cNetRecord::checkNetKind(netId, cNetRecord::kNetKindItem))) return false;
+  if (isTargetLayout(channel, type)) {
+    if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, channel, type, payloadBytesOf(type), &header, own)))
+      return false;
+    netId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, header.mTarget);
+    cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+    if (type != kTypeErase) reader.readU32(word);
+  } else {
+    if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, channel, type, kPayloadBytes, &header)))
+      return false;
+    cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+    if (!reader.readU32(netId) || !reader.readU32(word)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+    if (!cNetRecord::report(kName, cNetRecord::checkNetKind(netId, cNetRecord::kNetKindItem))) return false;
+  }
   const s32 itemOwner = owner ? owner(cNetRecord::getNetWorkId(netId)) : -1;
   if (itemOwner < 0) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
   if (isOwnerOnly(channel, type) && itemOwner != header.mMember)
     return cNetRecord::report(kName, cNetRecord::kFaultMember);
-  if (word >> 24) return cNetRecord::report(kName, "state word bits 24-31");
+  if (type != kTypeSix && (word >> 24)) return cNetRecord::report(kName, "state word bits 24-31");
   mChannel = channel;
   mType = type;
   mMember = header.mMember;

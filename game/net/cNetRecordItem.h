@@ -83,10 +83,20 @@ struct cNetRecordItemState {
   static u32 pack(u8 a, u8 b, u8 c) { return u32(a) | u32(b) << 8 | u32(c) << 16; }
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size, OwnerLookup owner);
-  // Whether only the item's owner may send this kind.
+  // Whether only the item's owner may send this kind: the request (3) and
+  // the network word (6) come from any member.
   static bool isOwnerOnly(u8 channel, u8 type) {
-    return channel == cNetRecord::kChannelItemEvent && type != kTypeSix;
+    return channel == cNetRecord::kChannelItemEvent && type != kTypeSix && type != kTypeState;
   }
+  // The erase (2), the request (3) and the network word (6) carry the
+  // item's work id in the header's target: no payload, then a, b, c and a
+  // zero byte, then the u32 word. The wait (1) and the explosion (4) keep
+  // the network id and the word after the header, as their callers send
+  // them.
+  static constexpr bool isTargetLayout(u8 channel, u8 type) {
+    return channel == cNetRecord::kChannelItemEvent && (type == kTypeErase || type == kTypeState || type == kTypeSix);
+  }
+  static constexpr u32 payloadBytesOf(u8 type) { return type == kTypeErase ? 0 : 4; }
   // Applies a validated record to the item it names: the wait is its action
   // 0 kept local (the sender has it already), erase kills it, a state
   // goes to its state hook, the network word is stored, a request goes to
@@ -98,3 +108,10 @@ struct cNetRecordItemState {
   static uItem* findLiveItem(u32 workId);
   static s32 findLiveItemOwner(u32 workId);
 };
+
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeErase,
+                                       cNetRecordItemState::payloadBytesOf(cNetRecordItemState::kTypeErase)));
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeState,
+                                       cNetRecordItemState::payloadBytesOf(cNetRecordItemState::kTypeState)));
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeSix,
+                                       cNetRecordItemState::payloadBytesOf(cNetRecordItemState::kTypeSix)));

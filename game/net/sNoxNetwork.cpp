@@ -564,6 +564,9 @@ bool sNoxNetwork::takeRecord(const Record& record) {
   if (cNetRecordObjModel::isObjectRecord(record.mChannel, record.mType) &&
       (record.mChannel == cNetRecord::kChannelObject || isHost()))
     return takeObjectRecord(record);
+  // The enemy channel holds its records to their lengths and counts what
+  // it drops.
+  if (record.mChannel == cNetRecord::kChannelEnemy) return takeEnemyRecord(record);
   // Every type has its own length: a message of another is dropped.
   if (!cNetRecord::hasTableLength(record.mChannel, record.mType, record.mSize))
     return cNetRecord::report("received", cNetRecord::kFaultLength);
@@ -669,11 +672,9 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       [[fallthrough]];
     case cNetRecord::kChannelEnemy:
     case cNetRecord::kChannelObject:
-      if (record.mType == cNetRecordPawnAction::kType || record.mType == cNetRecordPawnHit::kType)
+      if (record.mType == cNetRecordPawnAction::kType || record.mType == cNetRecordPawnHit::kType ||
+          (record.mChannel == cNetRecord::kChannelObject && record.mType == kObjectBoat))
         return takePawnRecord(record);
-      if (record.mChannel == cNetRecord::kChannelEnemy && record.mType == cNetRecordEnemyHit::kType)
-        return takeHitReport(record);
-      if (record.mChannel == cNetRecord::kChannelEnemy) return takeEnemyRecord(record);
       break;
     default:
       break;

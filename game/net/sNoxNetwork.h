@@ -21,6 +21,7 @@ class uItem;
 struct cNetRecordShellFired;
 class uPawn;
 class uEnemy;
+class uOmBoatAir;
 class uObjModel;
 class uPlayer;
 class uNoxModel;
@@ -250,10 +251,17 @@ public:
   // Enemy message 7 after a head break, and player message 28 (the head shot
   // of a live player), for an enemy with a network id; only while co-op is on.
   bool sendEnemyType7(const uEnemy* enemy);
-  // An enemy kind's short message on the enemy channel: the type, then the
-  // network id and a u32 argument; for an enemy with a network id, only
-  // while co-op is on.
+  // An enemy's short message on the enemy channel from the enemy's own
+  // fields: 6 its state flags, 9 its event, 10 its timer (the argument's
+  // low 16 bits), 15 and 16 where it heads; for an enemy with a network id,
+  // only while co-op is on. Other types have senders of their own.
   bool sendEnemyMessage(const uEnemy* enemy, u8 type, u32 argument);
+  // Enemy message 1: the locally owned enemy's sync record after an accepted
+  // action; nothing when its kind writes none.
+  bool sendEnemySync(const uEnemy* enemy, u32 netFlags);
+  static constexpr u32 kEnemySyncBytesMax = 508;
+  // Enemy message 11, host only: the joint aim the host worked out.
+  bool sendJointAim(const uEnemy* enemy, const uPawn* target, u8 value);
   // Enemy message 5: the enemy threw its weapon item (the landing point or
   // velocity and spin, the decay, the throw's flags); only while co-op is on.
   bool sendEnemyThrow(const uEnemy* enemy, const uItem* item, const ZeVector3& first, const ZeVector3& second,
@@ -314,6 +322,10 @@ public:
   // place, angles, partner, state flags, life and parameter words.
   static constexpr u8 kObjectAction = 1;
   bool sendObjectAction(const uObjModel* object);
+  // An owned hovercraft's state as object type 10 (40 bytes): its action,
+  // place, angles, state flags, life and motion word.
+  static constexpr u8 kObjectBoat = 10;
+  bool sendBoatState(const uOmBoatAir* boat);
   // An item's own message on the item-event channel (sNoxNetworkItem.cpp),
   // for an item with a work id, while the session is up.
   bool sendItemMessage(const uItem* item, u8 type, u32 word);
@@ -877,10 +889,12 @@ private:
   bool takePlayerSync(const Record& record);
   bool takePlayerState(const Record& record);
   bool takeObjectAction(const Record& record);
+  bool takeBoatState(const Record& record);
   bool takeHitReport(const Record& record);
   // The enemy's own messages (sNoxNetworkEnemy.cpp): hand-over, owner change,
   // kind request and re-parent on the enemy channel; its event to the host.
   bool takeEnemyRecord(const Record& record);
+  bool takeEnemySync(const Record& record);
   bool takeEnemyEvent(const Record& record);
   // An item unit's own messages (sNoxNetworkItem.cpp): wait, erase, state
   // and network word on the item-event channel, its request to the host.

@@ -1,13 +1,18 @@
-// The co-op layer's side of the enemy's own messages: who drives a player
-// slot, and the receipt of the enemy hand-over, owner change, kind request,
-// re-parent and event records, each through its `validate`.
+// The co-op layer's side of the enemy channel: who drives a player slot, the
+// enemy's sync record, and the receipt of every enemy message, each through
+// its `validate` (read whole and checked, the sender checked) before the
+// enemy changes; refused records are counted.
 #include "game/net/sNoxNetwork.h"
+
+#include <atomic>
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/net/cNetRecordEnemy.h"
+#include "game/net/cNetRecordHit.h"
+#include "game/net/cNetRecordPawn.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
@@ -25,48 +30,128 @@ u8 sNoxNetwork::findMemberSlot(s32 player) {
 }
 
 namespace {
+// Records of the enemy channel refused since the start (for tests and the
+// trace).
+std::atomic<u32> gEnemyRecordDropped{0};
+
+bool countEnemyDrop(bool taken) {
+  if (!taken) gEnemyRecordDropped.fetch_add(1, std::memory_order_relaxed);
+  return taken;
+}
+
+// A refused record is counted; one that passes but finds nothing to change
+// (a hand-over for a player another member drives) is not.
 template <class R>
 bool takeEnemyRecordOf(const sNoxNetwork::Record& record, sEnemy& enemies) {
   R message;
-  if (!message.validate(record.mBytes, record.mSize, enemies)) return false;
+  if (!countEnemyDrop(message.validate(record.mBytes, record.mSize, enemies))) return false;
   if constexpr (requires { message.apply(enemies); }) return message.apply(enemies);
   else return message.apply();
 }
 }  // namespace
 
+u32 cNetRecordEnemyState::getDroppedNum() { return gEnemyRecordDropped.load(std::memory_order_relaxed); }
+
 bool sNoxNetwork::takeEnemyRecord(const Record& record) {
   sEnemy* enemies = sEnemy::get();
-  if (!enemies) return cNetRecord::report("enemy message", cNetRecord::kFaultType);
+  if (!enemies) return countEnemyDrop(cNetRecord::report("enemy message", cNetRecord::kFaultType));
+  // Every type but the sync record has its own length.
+  if (!cNetRecord::hasTableLength(record.mChannel, record.mType, record.mSize))
+    return countEnemyDrop(cNetRecord::report("enemy message", cNetRecord::kFaultLength));
   switch (record.mType) {
+    case 1:
+      return takeEnemySync(record);
     case cNetRecordEnemyHandOver::kType:
       return takeEnemyRecordOf<cNetRecordEnemyHandOver>(record, *enemies);
     case cNetRecordEnemyOwner::kType:
       return takeEnemyRecordOf<cNetRecordEnemyOwner>(record, *enemies);
+    case cNetRecordEnemyDeath::kType:
+      return takeEnemyRecordOf<cNetRecordEnemyDeath>(record, *enemies);
+    case cNetRecordEnemyState::kTypeFlags:
+    case cNetRecordEnemyState::kTypeEvent:
+    case cNetRecordEnemyState::kTypeTimer:
+    case cNetRecordEnemyState::kTypeDestDir:
+      return takeEnemyRecordOf<cNetRecordEnemyState>(record, *enemies);
     case cNetRecordEnemyRequest::kType:
       return takeEnemyRecordOf<cNetRecordEnemyRequest>(record, *enemies);
+    case cNetRecordEnemyJointAim::kType:
+      return takeEnemyRecordOf<cNetRecordEnemyJointAim>(record, *enemies);
     case cNetRecordEnemyParent::kType:
       return takeEnemyRecordOf<cNetRecordEnemyParent>(record, *enemies);
     case cNetRecordEnemyHeadBreak::kType:
       return takeEnemyRecordOf<cNetRecordEnemyHeadBreak>(record, *enemies);
     case cNetRecordEnemyWayPoint::kType:
       return takeEnemyRecordOf<cNetRecordEnemyWayPoint>(record, *enemies);
+    case cNetRecordEnemyHit::kType:
+      return countEnemyDrop(takeHitReport(record));
+    case 14:
+      return true;  // no sender and no effect
     case cNetRecordEnemyWeaponUse::kType: {
       cNetRecordEnemyWeaponUse message;
-      if (!message.validate(record.mBytes, record.mSize, *enemies, sItem::kWorkIdNum,
-                            &cNetRecordGunEmpTake::findLiveUnit))
+      if (!countEnemyDrop(message.validate(record.mBytes, record.mSize, *enemies, sItem::kWorkIdNum,
+                                           &cNetRecordGunEmpTake::findLiveUnit)))
         return false;
       return message.apply(&cNetRecordGunEmpTake::findLiveUnit);
     }
     case cNetRecordEnemyThrow::kType: {
       cNetRecordEnemyThrow message;
-      if (!message.validate(record.mBytes, record.mSize, *enemies, sItem::kWorkIdNum, &cNetRecordGunEmpTake::findLiveUnit))
+      if (!countEnemyDrop(message.validate(record.mBytes, record.mSize, *enemies, sItem::kWorkIdNum,
+                                           &cNetRecordGunEmpTake::findLiveUnit)))
         return false;
       return message.apply(&cNetRecordGunEmpTake::findLiveUnit);
     }
     default:
-      ++mRefusedReceiveNum;  // a type of no handler: ignored, as the frame's dispatch does
+      ++mRefusedReceiveNum;  // 18, 19 and types of no handler: ignored, as the frame's dispatch does
       return false;
   }
+}
+
+// Type 1: the header (the enemy's work id in its target), then the record
+// its kind wrote. The kind's reader checks the record whole against the
+// received action before the enemy changes.
+bool sNoxNetwork::takeEnemySync(const Record& record) {
+  static constexpr const char* kName = "enemy sync record";
+  sEnemy* enemies = sEnemy::get();
+  if (record.mSize < cNetRecord::messageLength(cNetRecord::kChannelEnemy, 1))
+    return countEnemyDrop(cNetRecord::report(kName, cNetRecord::kFaultShort));
+  if (record.mSize > cNetRecord::kHeaderBytes + kEnemySyncBytesMax)
+    return countEnemyDrop(cNetRecord::report(kName, cNetRecord::kFaultLength));
+  const cNetRecord::Header header = cNetRecord::Header::read(record.mBytes);
+  sWork::WorkIdEntry* entry = enemies && header.mTarget ? enemies->getEntryInfo(s32(header.mTarget)) : nullptr;
+  uNoxModel* unit = entry && entry->mId == header.mTarget ? entry->mpUnit.get() : nullptr;
+  uEnemy* enemy = unit ? unit->castTo<uEnemy>() : nullptr;
+  if (!enemy) return countEnemyDrop(cNetRecord::report(kName, "work id (no such enemy)"));
+  // Only the owner of the enemy's entry sends its state; a record sent
+  // before the entry changed hands is late and dropped.
+  if (entry->mOwner != header.mMember || header.mMember == mOwnMember)
+    return countEnemyDrop(cNetRecord::report(kName, "member (not the enemy's owner)"));
+  return countEnemyDrop(
+      enemy->readNet(record.mBytes + cNetRecord::kHeaderBytes, u32(record.mSize - cNetRecord::kHeaderBytes)));
+}
+
+bool sNoxNetwork::sendEnemySync(const uEnemy* constEnemy, u32 netFlags) {
+  uEnemy* enemy = const_cast<uEnemy*>(constEnemy);
+  if (!enemy || !enemy->mWorkId || !isSessionUp() || isCoopEnded() || (netFlags & uPawn::kNetFlagLocal) ||
+      !cNetRecordPawnTarget::isDrivenLocally(enemy))
+    return false;
+  u8 bytes[cNetRecord::kHeaderBytes + kEnemySyncBytesMax];
+  const u32 n = enemy->writeNet(bytes + cNetRecord::kHeaderBytes, kEnemySyncBytesMax);
+  // A kind that told a repeated walk by a short message writes no record.
+  if (n == 0) return false;
+  cNetRecord::Header{cNetRecord::kChannelEnemy, 1, mOwnMember, u16(n), u16(enemy->mWorkId & cNetRecord::kNetWorkIdMask), 0}
+      .write(bytes);
+  return sendRecord(bytes, cNetRecord::kHeaderBytes + n);
+}
+
+bool sNoxNetwork::sendJointAim(const uEnemy* enemy, const uPawn* target, u8 value) {
+  if (!enemy || !enemy->mWorkId || !isSessionUp() || isCoopEnded() || !isHost()) return false;
+  cNetRecordEnemyJointAim record;
+  record.mMember = getOwnMember();
+  record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
+  record.mTargetId = u16(cNetRecordPawnTarget::netIdOf(target));
+  record.mValue = value;
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemyJointAim::kPayloadBytes];
+  return record.write(bytes, sizeof(bytes)) && sendRecord(bytes, sizeof(bytes));
 }
 
 bool sNoxNetwork::sendEnemyDeath(const uPawn* enemy) {
@@ -97,19 +182,22 @@ bool sNoxNetwork::sendEnemyMessage(const uEnemy* enemy, u8 type, u32 argument) {
     cNetRecordEnemyWayPoint record;
     record.mMember = getOwnMember();
     record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
-    record.mArgument = u8(argument);
     record.mDestDir = enemy->mDestDir;
     record.mDestPos = enemy->mDestPos;
     u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemyWayPoint::kPayloadBytes];
-    return argument <= 0xff && record.write(bytes, sizeof(bytes)) && sendRecord(bytes, sizeof(bytes));
+    return argument == 0 && record.write(bytes, sizeof(bytes)) && sendRecord(bytes, sizeof(bytes));
   }
-  constexpr u32 kPayloadBytes = 8;
-  u8 bytes[cNetRecord::kHeaderBytes + kPayloadBytes];
-  cNetRecord::Writer writer(bytes, sizeof(bytes));
-  writer.writeU32(cNetRecord::Header{cNetRecord::kChannelEnemy, type, getOwnMember(), u16(kPayloadBytes)}.pack());
-  writer.writeU32(cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId));
-  writer.writeU32(argument);
-  return !writer.isOverflow() && sendRecord(bytes, sizeof(bytes));
+  if (!cNetRecordEnemyState::isStateType(type)) return false;
+  cNetRecordEnemyState record;
+  record.mType = type;
+  record.mMember = getOwnMember();
+  record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
+  record.mFlags = enemy->mbDeadFlag;
+  record.mValue = s16(argument & 0xffff);
+  record.mDestDir = enemy->mDestDir;
+  u8 bytes[cNetRecord::kHeaderBytes + 4];
+  const size_t n = record.write(bytes, sizeof(bytes));
+  return n != 0 && sendRecord(bytes, n);
 }
 
 bool sNoxNetwork::sendEnemyThrow(const uEnemy* enemy, const uItem* item, const ZeVector3& first,
@@ -118,7 +206,7 @@ bool sNoxNetwork::sendEnemyThrow(const uEnemy* enemy, const uItem* item, const Z
   cNetRecordEnemyThrow record;
   record.mMember = getOwnMember();
   record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
-  record.mItemNetId = u16(cNetRecord::makeNetId(cNetRecord::kNetKindItem, item->mWorkId));
+  record.mItemWorkId = u16(item->mWorkId & cNetRecord::kNetWorkIdMask);
   record.mFlags = flags;
   record.mItemId = u16(item->getItemId());
   record.mPos = item->mPos;
@@ -139,7 +227,7 @@ bool sNoxNetwork::sendWeaponUse(const uEnemy* enemy, const uItem* item, f32 valu
   cNetRecordEnemyWeaponUse record;
   record.mMember = getOwnMember();
   record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
-  record.mItemNetId = u16(cNetRecord::makeNetId(cNetRecord::kNetKindItem, item->mWorkId));
+  record.mItemWorkId = u16(item->mWorkId & cNetRecord::kNetWorkIdMask);
   record.mValue = value;
   record.mVector = vector;
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemyWeaponUse::kPayloadBytes];

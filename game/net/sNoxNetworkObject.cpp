@@ -9,6 +9,7 @@
 #include "game/net/cNetRecordPawn.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmBoatAir.h"
 #include "game/pawn/work/cAction.h"
 
 namespace netobject {
@@ -23,6 +24,24 @@ uObjModel* objectOf(u32 workId) {
   return unit ? unit->castTo<uObjModel>() : nullptr;
 }
 
+// The start both the action record and the hovercraft's state share: the
+// header (the work id in its target), the action, position and angles.
+void writeActionPlace(cNetRecord::Writer& w, u8 type, u8 member, u32 payloadBytes, uObjModel& object) {
+  cNetRecord::Header{cNetRecord::kChannelObject, type, member, u16(payloadBytes),
+                     u16(object.mWorkId & cNetRecord::kNetWorkIdMask), 0}
+      .write(w.writeSpan(cNetRecord::kHeaderBytes));
+  w.writeS32(object.mActionNo);
+  w.writeF32(object.mPos.x), w.writeF32(object.mPos.y), w.writeF32(object.mPos.z);
+  const ZeVector3 angles = object.getAngle();
+  w.writeF32(angles.x), w.writeF32(angles.y), w.writeF32(angles.z);
+}
+template <class R>
+void readActionPlace(R& r, s32* action, ZeVector3* pos, ZeVector3* angles) {
+  r.readS32(*action);
+  r.readF32(pos->x), r.readF32(pos->y), r.readF32(pos->z);
+  r.readF32(angles->x), r.readF32(angles->y), r.readF32(angles->z);
+}
+
 }  // namespace netobject
 
 // +4 action; +8 position; +20 Euler angles; +32 u16 network id of the
@@ -34,13 +53,7 @@ bool sNoxNetwork::sendObjectAction(const uObjModel* constObject) {
   if (!object->mWorkId || !cNetRecordPawnTarget::isDrivenLocally(object)) return false;
   u8 bytes[cNetRecord::kHeaderBytes + kPayloadBytes];
   cNetRecord::Writer w(bytes, sizeof bytes);
-  cNetRecord::Header{cNetRecord::kChannelObject, kObjectAction, mOwnMember, u16(kPayloadBytes),
-                     u16(object->mWorkId & cNetRecord::kNetWorkIdMask), 0}
-      .write(w.writeSpan(cNetRecord::kHeaderBytes));
-  w.writeS32(object->mActionNo);
-  w.writeF32(object->mPos.x), w.writeF32(object->mPos.y), w.writeF32(object->mPos.z);
-  const ZeVector3 angles = object->getAngle();
-  w.writeF32(angles.x), w.writeF32(angles.y), w.writeF32(angles.z);
+  writeActionPlace(w, kObjectAction, mOwnMember, kPayloadBytes, *object);
   const cAction* action = object->getAction(object->mActionNo);
   w.writeU16(makeNetId(action ? action->getPartner() : nullptr));
   w.writeU8(object->mPlayerMask);
@@ -68,9 +81,7 @@ bool sNoxNetwork::takeObjectAction(const Record& record) {
   u8 flags = 0, pad = 0;
   s16 life = 0, lifeMax = 0;
   u32 shared[cNetRecordObjModel::kSharedNum] = {};
-  r.readS32(action);
-  r.readF32(pos.x), r.readF32(pos.y), r.readF32(pos.z);
-  r.readF32(angles.x), r.readF32(angles.y), r.readF32(angles.z);
+  readActionPlace(r, &action, &pos, &angles);
   r.readU16(partnerId), r.readU8(flags), r.readU8(pad);
   r.readS16(life), r.readS16(lifeMax);
   for (u32& word : shared) r.readU32(word);
@@ -88,5 +99,59 @@ bool sNoxNetwork::takeObjectAction(const Record& record) {
   object->mLife = life < 0 ? 0 : life > lifeMax ? lifeMax : life;
   cUnit* partner = resolveNetId(object, partnerId);
   object->requestAction(action, uPawn::kNetFlagLocal, partner ? partner : object, -1, 0);
+  return true;
+}
+
+// Type 10, the hovercraft: +4 action; +8 position; +20 Euler angles; +32
+// u8 state flags, a zero byte; +34 s16 life; +36 u32 motion word.
+namespace netobject {
+constexpr const char* kBoatName = "hovercraft state";
+constexpr u32 kBoatPayloadBytes = 36;
+}  // namespace netobject
+
+bool sNoxNetwork::sendBoatState(const uOmBoatAir* constBoat) {
+  using namespace netobject;
+  uOmBoatAir* boat = const_cast<uOmBoatAir*>(constBoat);
+  if (!boat || !boat->mWorkId || !isSessionUp() || isCoopEnded() || !cNetRecordPawnTarget::isDrivenLocally(boat))
+    return false;
+  u8 bytes[cNetRecord::kHeaderBytes + kBoatPayloadBytes];
+  cNetRecord::Writer w(bytes, sizeof bytes);
+  writeActionPlace(w, kObjectBoat, mOwnMember, kBoatPayloadBytes, *boat);
+  w.writeU8(boat->mPlayerMask);
+  w.writeU8(0);
+  w.writeS16(boat->mLife);
+  w.writeU32(boat->mMotionWord);
+  return !w.isOverflow() && sendRecord(bytes, w.getSize());
+}
+
+bool sNoxNetwork::takeBoatState(const Record& record) {
+  using namespace netobject;
+  if (record.mSize != cNetRecord::kHeaderBytes + kBoatPayloadBytes)
+    return cNetRecord::report(kBoatName, cNetRecord::kFaultLength);
+  const cNetRecord::Header header = cNetRecord::Header::read(record.mBytes);
+  uObjModel* object = objectOf(header.mTarget);
+  uOmBoatAir* boat = object ? object->castTo<uOmBoatAir>() : nullptr;
+  if (!boat) return cNetRecord::report(kBoatName, "work id (no hovercraft)");
+  if (!cNetRecordPawnTarget::isDrivenBy(boat, header.mMember))
+    return cNetRecord::report(kBoatName, cNetRecordObjModel::kFaultSender);
+  cNetRecord::SpanReader r(record.mBytes + cNetRecord::kHeaderBytes);
+  s32 action = 0;
+  ZeVector3 pos, angles;
+  u8 flags = 0, pad = 0;
+  s16 life = 0;
+  u32 motion = 0;
+  readActionPlace(r, &action, &pos, &angles);
+  r.readU8(flags), r.readU8(pad), r.readS16(life), r.readU32(motion);
+  if (!cNetRecordPawnTarget::isActionInTable(boat, action))
+    return cNetRecord::report(kBoatName, "action (outside the table)");
+  if (!cNetRecord::isFiniteVector(pos) || !cNetRecord::isFiniteVector(angles))
+    return cNetRecord::report(kBoatName, "value (not finite)");
+  // A place far outside the stage is not taken; the rest of the record is.
+  if (cNetRecordObjModel::isInRange({pos.x, pos.y, pos.z})) boat->mPos = pos;
+  boat->setAngle(angles);
+  boat->mPlayerMask = flags;
+  boat->setLife(life);
+  boat->mMotionWord = motion;
+  boat->requestAction(action, uPawn::kNetFlagLocal, nullptr, -1, 0);
   return true;
 }

@@ -24,6 +24,7 @@ bool sNoxNetwork::sendActionRequest(const uPawn* pawn, u32 netFlags) {
   if (!isSessionUp() || isCoopEnded() || (netFlags & uPawn::kNetFlagLocal)) return false;
   if (const uPlayer* player = const_cast<uPawn*>(pawn)->castTo<uPlayer>()) return sendPlayerSync(player, netFlags);
   if (const uObjModel* object = const_cast<uPawn*>(pawn)->castTo<uObjModel>()) return sendObjectAction(object);
+  if (const uEnemy* enemy = const_cast<uPawn*>(pawn)->castTo<uEnemy>()) return sendEnemySync(enemy, netFlags);
   cNetRecordPawnAction record;
   if (!record.mTarget.setFrom(pawn) || !cNetRecordPawnTarget::isDrivenLocally(pawn)) return false;
   record.mMember = mOwnMember;
@@ -35,7 +36,8 @@ bool sNoxNetwork::sendActionRequest(const uPawn* pawn, u32 netFlags) {
 }
 
 bool sNoxNetwork::sendHitSync(const uPawn* pawn) {
-  if (!isSessionUp() || isCoopEnded()) return false;
+  // An enemy's hits travel as its hit report to the owner (sendHit).
+  if (!isSessionUp() || isCoopEnded() || const_cast<uPawn*>(pawn)->castTo<uEnemy>()) return false;
   cNetRecordPawnHit record;
   if (!record.mTarget.setFrom(pawn)) return false;
   const uPawn::HitNetRecord& hit = pawn->mHitSend;
@@ -217,6 +219,7 @@ bool sNoxNetwork::takePawnRecord(const Record& record) {
   if (record.mChannel == cNetRecord::kChannelPlayer && record.mType == cNetPlayer::kMsgAction)
     return takePlayerSync(record);
   if (record.mChannel == cNetRecord::kChannelObject && record.mType == kObjectAction) return takeObjectAction(record);
+  if (record.mChannel == cNetRecord::kChannelObject && record.mType == kObjectBoat) return takeBoatState(record);
   if (record.mType == cNetRecordPawnAction::kType) {
     cNetRecordPawnAction action;
     return action.validate(record.mBytes, record.mSize, record.mChannel) && action.apply();

@@ -13,4 +13,7 @@ public:
   // boat's driving model takes them from here.
   f32 mDriveInput[3] = {};
   f32 mSteerView = 0.0f;
+  // The driving model's motion word, copied as is to the other members'
+  // copies with the boat's state.
+  u32 mMotionWord = 0;
 };

@@ -95,9 +95,7 @@ public:
   void registerProperties(ZePropertyList* list) override;
   // The co-op sync record carries the unit's state to the peer.
   u32 writeNet(u8* out, u32 size) override { return mpNetSync ? mpNetSync->write(out, size) : 0; }
-  void readNet(const u8* data, u32 size) override {
-    if (mpNetSync) mpNetSync->read(data, size);
-  }
+  bool readNet(const u8* data, u32 size) override { return mpNetSync && mpNetSync->read(data, size); }
   // Resources, montage, the placed weapon, the action table, the voice set,
   // the push-out nodes, action 0, and the saved placement state.
   void init() override;

@@ -140,9 +140,10 @@ public:
   virtual s32 getExInt2() { return mExInt2; }
   virtual void setFrozenLook();
   virtual void clearFrozenLook();
-  // The co-op sync record: nothing in the base.
+  // The co-op sync record: nothing in the base. The read answers whether
+  // the record was taken (false: refused, the enemy unchanged).
   virtual u32 writeNet(u8* out, u32 size) { return 0; }
-  virtual void readNet(const u8* data, u32 size) {}
+  virtual bool readNet(const u8* data, u32 size) { return false; }
   // The receivers of the unit-id event (4) and the kind request (8).
   virtual void onNetEvent(u8 a, u8 b, u8 c) {}
   virtual void onNetRequest(u8 a, u8 b, u8 c) {}
@@ -165,6 +166,12 @@ public:
   bool askIntel() const;
   uPawn* getWeapon() const;
   uPawn* getTarget() const { return mpTarget.get(); }
+  // The joint aim the host worked out for the enemy: whom its joints turn
+  // to and how (the value). The joint turn reads them.
+  void applyJointAim(uPawn* target, u8 value) {
+    mpJointAimTarget = target;
+    mJointAimValue = value;
+  }
   static uPlayer* asPlayerIfAlive(cUnit* unit);
   bool requestWeaponAction(s32 no, cUnit* partner);
 
@@ -286,6 +293,8 @@ public:
   u8 mbDeathEnd = 0;     // set by the death actions when they end
   u8 mIsCtrlHere = 1;
   cUnitRef<uPawn> mpTarget;
+  cUnitRef<uPawn> mpJointAimTarget;
+  u8 mJointAimValue = 0;
   u32 mEmStatus2 = 0;
   cMotVarManager mMotVar;
   u32 mWepId = kDefaultWepId;

@@ -221,8 +221,11 @@ void uPawn::startNetTurn(f32 frames) {
     setAngleY(mNetTargetYaw);
     return;
   }
-  const s32 target = s32(mNetTargetYaw * kYawToUnits);
-  const s32 current = s32(getAngle().y * kYawToUnits);
+  // A yaw received from the peer may be any finite number: taken round to
+  // one turn first, so it converts to the turn's units without overflow.
+  constexpr f32 kTurn = 6.2831853f;
+  const s32 target = s32(std::remainder(mNetTargetYaw, kTurn) * kYawToUnits);
+  const s32 current = s32(std::remainder(getAngle().y, kTurn) * kYawToUnits);
   const s16 diff = s16(u16(u32(target - current)));
   mNetFlags |= kNetTurnOn;
   mNetTurnRemain = frames;

@@ -11,6 +11,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/enemy/uEmKinds.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/pawn/enemy/uEnemy.h"
@@ -19,6 +20,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/net/NetEnemyBaseRecordTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace {
@@ -31,6 +33,10 @@ class tNetEnemy : public uEnemy {
 public:
   void onNetEvent(u8 a, u8 b, u8 c) override { mEvent = s32(packNetArgument(a, b, c)); }
   void onNetRequest(u8 a, u8 b, u8 c) override { mRequest = s32(packNetArgument(a, b, c)); }
+  // The sync record is the base alone; read, the received action is
+  // requested without being sent back.
+  u32 writeNet(u8* out, u32 size) override { return net_enemy_test::writeBaseRecord(*this, out, size); }
+  bool readNet(const u8* data, u32 size) override { return net_enemy_test::readBaseRecord(*this, data, size); }
   s32 mEvent = -1, mRequest = -1;
 };
 
@@ -39,6 +45,20 @@ public:
 ZE_DTI_DEFINE(tNetEnemy, uEnemy, 0, 0x03123600)
 
 namespace {
+
+// The header word of an enemy message, written out by hand: the member in
+// bits 4-6, the channel (6) in bits 7-11, the enemy's work id (the low 12
+// bits of its network id) in bits 12-23, the type in the top byte.
+// The two way points (15, 16) carry flag bit 0.
+Bytes enemyMsgHead(u8 member, u8 type, u32 netId, u8 channel = 6) {
+  const u32 w = netId & 0xfff;
+  const u8 flag = channel == 6 && (type == 15 || type == 16) ? 1 : 0;
+  return {u8(member << 4 | (channel & 1) << 7 | flag), u8(channel >> 1 | (w & 0xf) << 4), u8(w >> 4), type};
+}
+Bytes enemyMsgJoin(Bytes head, const Bytes& payload) {
+  head.insert(head.end(), payload.begin(), payload.end());
+  return head;
+}
 
 const uPawn::ActionRow kEnemyRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
 
@@ -96,8 +116,8 @@ TEST_F(CoopEnemy, HandOverBytesByHand) {
   openCoop(kHost);
   makeEnemy(kGuest);
   const u32 id = netId();
-  const Bytes expected = {0x10, 0x03, 0x00, 0x02,  // enemy channel (6), type 2, member 1
-                          u8(id), u8(id >> 8), 0, 0, 0x02, 0, 0, 0, 0x2c, 0x01, 0x03, 0x00};
+  const Bytes expected = enemyMsgJoin(enemyMsgHead(kGuest, 2, id), {0x02, 0, 0, 0, 0x2c, 0x01, 0x03, 0x00});
+  EXPECT_EQ(expected[1] >> 4, s32(mpEnemy->mWorkId & 0xf)) << "the work id rides in the header";
   EXPECT_EQ(bytesOf(handOver(kGuest, 2, 300, 3)), expected);
   cNetRecordEnemyHandOver in;
   ASSERT_TRUE(in.validate(expected.data(), expected.size(), *sEnemy::get()));
@@ -193,25 +213,23 @@ TEST_F(CoopEnemy, DeathRecordFromTheOwnerOfASharedEnemy) {
   cNetRecordEnemyDeath r;
   r.mMember = kGuest;
   r.mNetId = id;
-  const Bytes expected = {0x10, 0x03, 0x00, 0x04, u8(id), u8(id >> 8), 0, 0};  // enemy channel (6), type 4, member 1
+  const Bytes expected = enemyMsgHead(kGuest, 4, id);
   ASSERT_EQ(bytesOf(r), expected);
   cNetRecordEnemyDeath in;
   ASSERT_TRUE(in.validate(expected.data(), expected.size(), *sEnemy::get()));
   EXPECT_EQ(in.mpEnemy, mpEnemy.get());
   EXPECT_EQ(in.mMember, kGuest);
 
-  const u32 foreignKind = cNetRecord::makeNetId(cNetRecord::kNetKindItem, mpEnemy->mWorkId);
   const struct {
     const char* name;
     Bytes bytes;
     bool unshare, hostOwns;
   } cases[] = {
-      {"channel", {0x10, 0x02, 0x00, 0x04, u8(id), u8(id >> 8), 0, 0}, false, false},
-      {"type", {0x10, 0x03, 0x00, 0x05, u8(id), u8(id >> 8), 0, 0}, false, false},
-      {"length word", {0x70, 0x04, 0x81, 0x00, u8(id), u8(id >> 8), 0, 0}, false, false},
-      {"short", {0x70, 0x04, 0x41, 0x00, u8(id), u8(id >> 8), 0}, false, false},
-      {"network id kind", {0x10, 0x03, 0x00, 0x04, u8(foreignKind), u8(foreignKind >> 8), 0, 0}, false, false},
-      {"work id past the table", {0x10, 0x03, 0x00, 0x04, 0xff, 0x2f, 0, 0}, false, false},
+      {"channel", enemyMsgHead(kGuest, 4, id, 2), false, false},
+      {"type", enemyMsgHead(kGuest, 5, id), false, false},
+      {"long", enemyMsgJoin(expected, {0}), false, false},
+      {"target 0", enemyMsgHead(kGuest, 4, 0), false, false},
+      {"work id past the table", enemyMsgHead(kGuest, 4, 0xfff), false, false},
       {"enemy not shared", expected, true, false},
       {"sender not the owner", expected, false, true},
   };
@@ -295,6 +313,164 @@ TEST_F(CoopEnemy, EventGoesToTheHostFromAnyPresentMember) {
 }
 
 
+// The sync record (type 1): the owner's enemy sends the work id in the
+// header and its kind's record after it; the peer's copy takes it only from
+// the entry's owner and only at a length the record may have.
+TEST_F(CoopEnemy, SyncRecordGoesFromTheOwnerAndIsHeldToItsLength) {
+  openCoop(kHost);
+  makeEnemy(kHost);
+  mpEnemy->mbActionSync = 1;
+  ASSERT_TRUE(mpEnemy->requestAction(2, 0));
+  std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelEnemy, 1);
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent[0].size(), 36u);
+  EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 8), enemyMsgJoin(enemyMsgHead(kHost, 1, netId()), {2, 0, 0, 0}));
+  net().clearSentRecords();
+  ASSERT_TRUE(mpEnemy->requestAction(3, uPawn::kNetFlagLocal));
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelEnemy, 1).empty()) << "a request taken from the peer is not sent back";
+
+  // The same record from the guest, which now owns the enemy.
+  entry()->mOwner = kGuest;
+  mpEnemy->cancelAction();
+  mpEnemy->mActionNo = 0;
+  Bytes fromGuest = enemyMsgJoin(enemyMsgHead(kGuest, 1, netId()), Bytes(sent[0].begin() + 4, sent[0].end()));
+  Bytes longer = fromGuest;
+  longer.resize(4 + sNoxNetwork::kEnemySyncBytesMax + 1);
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool hostOwns;
+  } refused[] = {
+      {"sender not the owner", fromGuest, true},
+      {"short", Bytes(fromGuest.begin(), fromGuest.end() - 1), false},
+      {"no such enemy", enemyMsgJoin(enemyMsgHead(kGuest, 1, 0xfff), Bytes(fromGuest.begin() + 4, fromGuest.end())),
+       false},
+  };
+  for (const auto& c : refused) {
+    entry()->mOwner = c.hostOwns ? kHost : kGuest;
+    const u32 dropped = cNetRecordEnemyState::getDroppedNum();
+    EXPECT_FALSE(deliver(c.bytes)) << c.name;
+    EXPECT_EQ(cNetRecordEnemyState::getDroppedNum(), dropped + 1) << c.name;
+    EXPECT_EQ(mpEnemy->mActionNo, 0) << c.name;
+  }
+  entry()->mOwner = kGuest;
+  EXPECT_FALSE(deliver(longer)) << "past the longest record";
+  net().clearSentRecords();
+  ASSERT_TRUE(deliver(fromGuest));
+  EXPECT_EQ(mpEnemy->mActionNo, 2);
+  EXPECT_EQ(net().getSentRecordNum(), 0u) << "never echoed";
+}
+
+// Every enemy type is held to its length; 14 has no effect, 18 and 19 are
+// not dispatched, and there is no type 0.
+TEST_F(CoopEnemy, EveryTypeIsHeldToItsLength) {
+  openCoop(kHost);
+  makeEnemy(kGuest);
+  for (u8 type = 2; type <= 19; ++type) {
+    const u32 length = cNetRecord::messageLength(cNetRecord::kChannelEnemy, type);
+    ASSERT_GE(length, 4u) << u32(type);
+    Bytes b = enemyMsgHead(kGuest, type, netId());
+    b.resize(length + 4);
+    const u32 dropped = cNetRecordEnemyState::getDroppedNum();
+    EXPECT_FALSE(deliver(b)) << u32(type);
+    EXPECT_EQ(cNetRecordEnemyState::getDroppedNum(), dropped + 1) << u32(type);
+  }
+  EXPECT_TRUE(deliver(enemyMsgHead(kGuest, 14, netId()))) << "14: taken, nothing changes";
+  for (u8 type : {18, 19}) {
+    const u32 ignored = net().getRefusedReceiveNum();
+    EXPECT_FALSE(deliver(enemyMsgHead(kGuest, type, netId())));
+    EXPECT_EQ(net().getRefusedReceiveNum(), ignored + 1) << u32(type);
+  }
+  Bytes typeZero = enemyMsgHead(kGuest, 0, netId());
+  typeZero.resize(40);
+  EXPECT_FALSE(deliver(typeZero));
+}
+
+// The owner's state flags (6) and heading (16), a gimmick enemy's event (9)
+// and timer (10): writers against bytes by hand, then what the copy takes.
+TEST_F(CoopEnemy, StateRecordsByHandFromTheOwner) {
+  openCoop(kHost);
+  makeEnemy(kGuest);
+  uEm46 gimmick;
+  ASSERT_NE(sEnemy::get()->entryWorkId(&gimmick, 0, 1), 0);
+  sEnemy::get()->getEntryOf(&gimmick)->mOwner = kGuest;
+  const u32 gimmickId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, gimmick.mWorkId);
+  auto state = [](u8 type, u32 id) {
+    cNetRecordEnemyState r;
+    r.mType = type, r.mMember = kGuest, r.mNetId = id;
+    r.mFlags = 0x81, r.mValue = -300, r.mDestDir = 2.5f;
+    return r;
+  };
+  const struct {
+    u8 type;
+    bool gimmick;
+    Bytes payload;
+  } cases[] = {
+      {6, false, {0x81, 0, 0, 0}},
+      {16, false, {0, 0, 0x20, 0x40}},  // 2.5
+      {9, true, {}},
+      {10, true, {0xd4, 0xfe, 0, 0}},  // -300
+  };
+  for (const auto& c : cases) {
+    const u32 id = c.gimmick ? gimmickId : netId();
+    const Bytes expected = enemyMsgJoin(enemyMsgHead(kGuest, c.type, id), c.payload);
+    EXPECT_EQ(bytesOf(state(c.type, id)), expected) << u32(c.type);
+    entry()->mOwner = kHost;
+    sEnemy::get()->getEntryOf(&gimmick)->mOwner = kHost;
+    EXPECT_FALSE(deliver(expected)) << u32(c.type) << ": not from the owner";
+    entry()->mOwner = kGuest;
+    sEnemy::get()->getEntryOf(&gimmick)->mOwner = kGuest;
+    ASSERT_TRUE(deliver(expected)) << u32(c.type);
+  }
+  EXPECT_EQ(mpEnemy->mbDeadFlag, 0x81);
+  EXPECT_EQ(mpEnemy->mDestDir, 2.5f);
+  EXPECT_EQ(gimmick.mEventByte, 1);
+  EXPECT_EQ(gimmick.mTimer[1], -300);
+  // The gimmick's own records about another kind, a heading that is no
+  // number, and padding that is not zero are refused.
+  EXPECT_FALSE(deliver(enemyMsgHead(kGuest, 9, netId())));
+  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kGuest, 16, netId()), {0, 0, 0xc0, 0x7f})));
+  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kGuest, 6, netId()), {0x01, 0, 1, 0})));
+  EXPECT_EQ(mpEnemy->mbDeadFlag, 0x81);
+  EXPECT_EQ(mpEnemy->mDestDir, 2.5f);
+  sEnemy::get()->releaseUnitIds(&gimmick);
+}
+
+TEST_F(CoopEnemy, JointAimFromTheHostOnly) {
+  openCoop(kGuest);
+  makeEnemy(kHost);
+  uPlayer* aimed = player(0, cGameSys::kControlNetwork);
+  const u32 aimedId = cNetRecordPawnTarget::netIdOf(aimed);
+  cNetRecordEnemyJointAim r;
+  r.mMember = kHost, r.mNetId = netId(), r.mTargetId = u16(aimedId), r.mValue = 5;
+  const Bytes expected = enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {u8(aimedId), u8(aimedId >> 8), 5, 0});
+  EXPECT_EQ(bytesOf(r), expected);
+  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kGuest, 11, netId()), {u8(aimedId), u8(aimedId >> 8), 5, 0})))
+      << "from the guest";
+  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {0xff, 0x2f, 5, 0}))) << "no such target";
+  EXPECT_EQ(mpEnemy->mpJointAimTarget.get(), nullptr);
+  ASSERT_TRUE(deliver(expected));
+  EXPECT_EQ(mpEnemy->mpJointAimTarget.get(), aimed);
+  EXPECT_EQ(mpEnemy->mJointAimValue, 5);
+  ASSERT_TRUE(deliver(enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {0, 0, 1, 0})));
+  EXPECT_EQ(mpEnemy->mpJointAimTarget.get(), nullptr) << "id 0 is no target";
+}
+
+// The owner's death record kills the copy here and hands the entry back to
+// the host with no claim; a copy already dead dies no second time.
+TEST_F(CoopEnemy, DeathKillsTheCopyAndHandsTheEntryBack) {
+  openCoop(kHost);
+  makeEnemy(kGuest);
+  mpEnemy->mNetShared = 1;
+  mpIntel->setOwner(mpEnemy.get());
+  entry()->mReserve = 3;
+  ASSERT_TRUE(deliver(enemyMsgHead(kGuest, 4, netId())));
+  EXPECT_NE(mpEnemy->mbDeadFlag & uEmIntel::kStatusDead, 0);
+  EXPECT_EQ(entry()->mOwner, kHost);
+  EXPECT_EQ(entry()->mReserve, 0);
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelEnemy, 4).empty()) << "the copy tells nobody";
+}
+
 // Head break (type 7) and head shot (player type 28): writers against bytes
 // written out by hand, the sender and id checks on crafted records, and
 // what a taken head break changes.
@@ -309,20 +485,19 @@ TEST_F(CoopEnemy, HeadBreakFromTheOwnerStoresTheThreeBytes) {
   r.mBreakRegionBit = 0;
   r.mSyncByte = 0xfe;
   // enemy channel (6), type 7, member 1
-  const Bytes expected = {0x10, 0x03, 0x00, 0x07, u8(id), u8(id >> 8), 0, 0, 1, 0, 0xfe, 0};
+  const Bytes expected = enemyMsgJoin(enemyMsgHead(kGuest, 7, id), {1, 0, 0xfe, 0});
   ASSERT_EQ(bytesOf(r), expected);
-  const u32 foreignKind = cNetRecord::makeNetId(cNetRecord::kNetKindObjModel, mpEnemy->mWorkId);
   const struct {
     const char* name;
     Bytes bytes;
     bool hostOwns;
   } refused[] = {
       {"sender not the owner", expected, true},
-      {"padding", {0x10, 0x03, 0x00, 0x07, u8(id), u8(id >> 8), 0, 0, 1, 0, 0xfe, 7}, false},
-      {"short", {0x10, 0x03, 0x00, 0x07, u8(id), u8(id >> 8), 0, 0, 1, 0, 0xfe}, false},
-      {"network id kind", {0x10, 0x03, 0x00, 0x07, u8(foreignKind), u8(foreignKind >> 8), 0, 0, 1, 0, 0, 0}, false},
-      {"work id past the table", {0x10, 0x03, 0x00, 0x07, 0xff, 0x2f, 0, 0, 1, 0, 0, 0}, false},
-      {"sender absent", {0x30, 0x03, 0x00, 0x07, u8(id), u8(id >> 8), 0, 0, 1, 0, 0, 0}, false},
+      {"padding", enemyMsgJoin(enemyMsgHead(kGuest, 7, id), {1, 0, 0xfe, 7}), false},
+      {"short", enemyMsgJoin(enemyMsgHead(kGuest, 7, id), {1, 0, 0xfe}), false},
+      {"target 0", enemyMsgJoin(enemyMsgHead(kGuest, 7, 0), {1, 0, 0, 0}), false},
+      {"work id past the table", enemyMsgJoin(enemyMsgHead(kGuest, 7, 0xfff), {1, 0, 0, 0}), false},
+      {"sender absent", enemyMsgJoin(enemyMsgHead(3, 7, id), {1, 0, 0, 0}), false},
   };
   for (const auto& c : refused) {
     entry()->mOwner = c.hostOwns ? kHost : kGuest;
@@ -409,7 +584,7 @@ protected:
     cNetRecordEnemyThrow r;
     r.mMember = kGuest;
     r.mNetId = em10Id();
-    r.mItemNetId = u16(cNetRecord::makeNetId(cNetRecord::kNetKindItem, kItemWorkId));
+    r.mItemWorkId = u16(kItemWorkId);
     r.mItemId = u16(mItem.getItemId());
     r.mPos = {1, 0, 0};
     r.mVec[0] = {0, 0, 2};
@@ -424,26 +599,24 @@ protected:
   tThrownCharge mItem;
 };
 
-// The 64 bytes written out by hand from the layout.
-Bytes throwBytes(u32 enemyId, u16 itemNetId, u16 itemId, u8 sender, u8 flags) {
-  Bytes b = {0x10, 0x03, 0x00, 0x05,  // enemy channel (6), type 5, member 1
-             u8(enemyId), u8(enemyId >> 8), 0, 0, u8(itemNetId), u8(itemNetId >> 8), sender, flags,
-             u8(itemId), u8(itemId >> 8), 0, 0,
+// The 64 bytes written out by hand from the layout (the header from member 1).
+Bytes throwBytes(u32 enemyId, u16 itemWorkId, u16 itemId, u8 sender, u8 flags) {
+  return enemyMsgJoin(enemyMsgHead(1, 5, enemyId),
+            {u8(itemWorkId), u8(itemWorkId >> 8), sender, flags, u8(itemId), u8(itemId >> 8), 0, 0,
              0, 0, 0x80, 0x3f, 0, 0, 0, 0, 0, 0, 0, 0,  // position (1, 0, 0)
              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // angles
              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40,     // first vector (0, 0, 2)
              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // second vector
-             0, 0, 0x80, 0xbf};                         // value -1
-  return b;
+             0, 0, 0x80, 0xbf});                        // value -1
 }
 
 TEST_F(CoopEnemyThrow, BytesByHandThenThePeerThrowsItsCopyAndTheEnemyLetsGo) {
   openCoop(kHost);
   ASSERT_NE(mItem.getItemId(), uItem::kNoItem) << "a kind-7 item";
-  const u16 itemNet = u16(cNetRecord::makeNetId(cNetRecord::kNetKindItem, kItemWorkId));
+  const u16 itemNet = u16(kItemWorkId);
   const u16 itemId = u16(mItem.getItemId());
   const Bytes expected = throwBytes(em10Id(), itemNet, itemId, kGuest, 0);
-  ASSERT_EQ(expected.size(), 68u);
+  ASSERT_EQ(expected.size(), 64u);
   EXPECT_EQ(bytesOf(record()), expected);
   ASSERT_TRUE(take(expected));
   ASSERT_EQ(mItem.mAt.size(), 1u);
@@ -457,16 +630,16 @@ TEST_F(CoopEnemyThrow, BytesByHandThenThePeerThrowsItsCopyAndTheEnemyLetsGo) {
 TEST_F(CoopEnemyThrow, CraftedRecordsChangeNothing) {
   openCoop(kHost);
   const u32 id = em10Id();
-  const u16 itemNet = u16(cNetRecord::makeNetId(cNetRecord::kNetKindItem, kItemWorkId));
+  const u16 itemNet = u16(kItemWorkId);
   const u16 itemId = u16(mItem.getItemId());
   const u32 plainEnemy = [&] {
     makeEnemy(kGuest);
     return netId();
   }();
   Bytes nan = throwBytes(id, itemNet, itemId, kGuest, 0);
-  nan[4 + 36 + 3] = 0x7f, nan[4 + 36 + 2] = 0xc0;  // first vector x: NaN
+  nan[36 + 3] = 0x7f, nan[36 + 2] = 0xc0;  // first vector x: NaN
   Bytes far = throwBytes(id, itemNet, itemId, kGuest, 0);
-  far[4 + 12 + 3] = 0x7f, far[4 + 12 + 2] = 0x00;  // position x: 2^127
+  far[12 + 3] = 0x7f, far[12 + 2] = 0x00;  // position x: 2^127
   Bytes shortRecord = throwBytes(id, itemNet, itemId, kGuest, 0);
   shortRecord.pop_back();
   const struct {
@@ -478,7 +651,7 @@ TEST_F(CoopEnemyThrow, CraftedRecordsChangeNothing) {
       {"not a common enemy", throwBytes(plainEnemy, itemNet, itemId, kGuest, 0), false},
       {"sender byte", throwBytes(id, itemNet, itemId, kHost, 0), false},
       {"flag bits", throwBytes(id, itemNet, itemId, kGuest, 4), false},
-      {"item kind", throwBytes(id, u16(cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, kItemWorkId)), itemId, kGuest, 0), false},
+      {"item past the table", throwBytes(id, 2048, itemId, kGuest, 0), false},
       {"no such item", throwBytes(id, u16(itemNet + 1), itemId, kGuest, 0), false},
       {"item id", throwBytes(id, itemNet, u16(itemId + 1), kGuest, 0), false},
       {"not finite", nan, false},
@@ -500,19 +673,18 @@ TEST_F(CoopEnemyThrow, CraftedRecordsChangeNothing) {
 
 using CoopEnemyWayPoint = CoopEnemyThrow;
 
-// The 28 bytes written out by hand from the layout: direction -1.5, point (2, 0, -4).
-Bytes wayPointBytes(u32 enemyId, u8 argument, u8 pad) {
-  return {0x10, 0x03, 0x00, 0x0f,  // enemy channel (6), type 15, member 1
-          u8(enemyId), u8(enemyId >> 8), 0, 0, argument, pad, 0, 0,
-          0, 0, 0xc0, 0xbf,                             // -1.5
-          0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0x80, 0xc0};  // (2, 0, -4)
+// The 20 bytes written out by hand from the layout (from member 1):
+// direction -1.5, point (2, 0, -4).
+Bytes wayPointBytes(u32 enemyId) {
+  return enemyMsgJoin(enemyMsgHead(1, 15, enemyId), {0, 0, 0xc0, 0xbf,                                 // -1.5
+                                                     0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0x80, 0xc0});  // (2, 0, -4)
 }
 
 TEST_F(CoopEnemyWayPoint, BytesByHandThenThePeerHeadsThere) {
   openCoop(kHost);
   cNetRecordEnemyWayPoint out;
   out.mMember = kGuest, out.mNetId = em10Id(), out.mDestDir = -1.5f, out.mDestPos = {2, 0, -4};
-  const Bytes expected = wayPointBytes(em10Id(), 0, 0);
+  const Bytes expected = wayPointBytes(em10Id());
   EXPECT_EQ(bytesOf(out), expected);
   cNetRecordEnemyWayPoint in;
   ASSERT_TRUE(in.validate(expected.data(), expected.size(), *sEnemy::get()));
@@ -525,7 +697,7 @@ TEST_F(CoopEnemyWayPoint, BytesByHandThenThePeerHeadsThere) {
 TEST_F(CoopEnemyWayPoint, AnyEnemyKindHeadsWhereItsOwnerSays) {
   openCoop(kHost);
   makeEnemy(kGuest);
-  const Bytes bytes = wayPointBytes(netId(), 0, 0);
+  const Bytes bytes = wayPointBytes(netId());
   cNetRecordEnemyWayPoint in;
   ASSERT_TRUE(in.validate(bytes.data(), bytes.size(), *sEnemy::get()));
   ASSERT_TRUE(in.apply());
@@ -536,20 +708,18 @@ TEST_F(CoopEnemyWayPoint, AnyEnemyKindHeadsWhereItsOwnerSays) {
 TEST_F(CoopEnemyWayPoint, CraftedRecordsChangeNothing) {
   openCoop(kHost);
   const u32 id = em10Id();
-  Bytes nan = wayPointBytes(id, 0, 0);
-  nan[12 + 3] = 0x7f, nan[12 + 2] = 0xc0;  // direction: NaN
-  Bytes far = wayPointBytes(id, 0, 0);
-  far[16 + 3] = 0x7f, far[16 + 2] = 0x00;  // x: 2^127
-  Bytes shortRecord = wayPointBytes(id, 0, 0);
+  Bytes nan = wayPointBytes(id);
+  nan[4 + 3] = 0x7f, nan[4 + 2] = 0xc0;  // direction: NaN
+  Bytes far = wayPointBytes(id);
+  far[8 + 3] = 0x7f, far[8 + 2] = 0x00;  // x: 2^127
+  Bytes shortRecord = wayPointBytes(id);
   shortRecord.pop_back();
   const struct {
     const char* name;
     Bytes bytes;
     bool hostOwns;
   } refused[] = {
-      {"sender not the owner", wayPointBytes(id, 0, 0), true},
-      {"unknown argument", wayPointBytes(id, 1, 0), false},
-      {"padding", wayPointBytes(id, 0, 2), false},
+      {"sender not the owner", wayPointBytes(id), true},
       {"not finite", nan, false},
       {"out of range", far, false},
       {"short", shortRecord, false},
@@ -602,17 +772,16 @@ protected:
     return in.validate(bytes.data(), bytes.size(), *sEnemy::get(), sItem::kWorkIdNum, &findUseWeapon) &&
            in.apply(&findUseWeapon);
   }
-  u16 itemNet(const uItem* item) const { return u16(cNetRecord::makeNetId(cNetRecord::kNetKindItem, item->mWorkId)); }
+  u16 itemNet(const uItem* item) const { return u16(item->mWorkId); }
   uWp52* mpBow = nullptr;
   uWp62* mpCharge = nullptr;
 };
 
-// The 28 bytes written out by hand from the layout: value 900, vector (0, 50, -200).
-Bytes weaponUseBytes(u8 member, u32 enemyId, u16 itemNetId, u8 pad) {
-  return {u8(member << 4), 0x03, 0x00, 0x0d,  // member, enemy channel (6), type 13
-          u8(enemyId), u8(enemyId >> 8), 0, 0, u8(itemNetId), u8(itemNetId >> 8), pad, 0,
-          0, 0, 0x61, 0x44,                                   // 900
-          0, 0, 0, 0, 0, 0, 0x48, 0x42, 0, 0, 0x48, 0xc3};   // (0, 50, -200)
+// The 24 bytes written out by hand from the layout: value 900, vector (0, 50, -200).
+Bytes weaponUseBytes(u8 member, u32 enemyId, u16 itemWorkId, u8 pad) {
+  return enemyMsgJoin(enemyMsgHead(member, 13, enemyId),
+                      {u8(itemWorkId), u8(itemWorkId >> 8), pad, 0, 0, 0, 0x61, 0x44,  // item, 900
+                       0, 0, 0, 0, 0, 0, 0x48, 0x42, 0, 0, 0x48, 0xc3});             // (0, 50, -200)
 }
 
 TEST_F(CoopEnemyWeaponUse, TheOwnersBoltIsToldAndThePeersCopyShootsItsOwn) {
@@ -625,7 +794,7 @@ TEST_F(CoopEnemyWeaponUse, TheOwnersBoltIsToldAndThePeersCopyShootsItsOwn) {
   const std::vector<Bytes> told = sentRecords(cNetRecord::kChannelEnemy, cNetRecordEnemyWeaponUse::kType);
   ASSERT_EQ(told.size(), 1u);
   Bytes expected = weaponUseBytes(kHost, em10Id(), itemNet(mpBow), 0);
-  for (u32 i = 0; i < 12; ++i) expected[16 + i] = 0;  // a bolt carries no vector
+  for (u32 i = 0; i < 12; ++i) expected[12 + i] = 0;  // a bolt carries no vector
   EXPECT_EQ(told[0], expected);
 
   // The same record arriving from the guest, who now owns the enemy: the
@@ -681,9 +850,9 @@ TEST_F(CoopEnemyWeaponUse, CraftedRecordsChangeNothing) {
   otherBow->setParentWork(mpEnemy.get());
   sItem::get()->handleUnitItem(otherBow, 0);
   Bytes nan = weaponUseBytes(kGuest, id, bow, 0);
-  nan[12 + 3] = 0x7f, nan[12 + 2] = 0xc0;  // value: NaN
+  nan[8 + 3] = 0x7f, nan[8 + 2] = 0xc0;  // value: NaN
   Bytes far = weaponUseBytes(kGuest, id, bow, 0);
-  far[20 + 3] = 0x7f, far[20 + 2] = 0x00;  // vector y: 2^127
+  far[16 + 3] = 0x7f, far[16 + 2] = 0x00;  // vector y: 2^127
   Bytes shortRecord = weaponUseBytes(kGuest, id, bow, 0);
   shortRecord.pop_back();
   const struct {
@@ -694,7 +863,7 @@ TEST_F(CoopEnemyWeaponUse, CraftedRecordsChangeNothing) {
       {"sender not the owner", weaponUseBytes(kGuest, id, bow, 0), true},
       {"not a common enemy", weaponUseBytes(kGuest, plainEnemy, bow, 0), false},
       {"padding", weaponUseBytes(kGuest, id, bow, 1), false},
-      {"item kind", weaponUseBytes(kGuest, id, u16(cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, mpBow->mWorkId)), 0), false},
+      {"item past the table", weaponUseBytes(kGuest, id, u16(sItem::kWorkIdNum), 0), false},
       {"no such item", weaponUseBytes(kGuest, id, u16(bow + 1), 0), false},
       {"throws nothing", weaponUseBytes(kGuest, id, itemNet(knife), 0), false},
       {"another enemy's", weaponUseBytes(kGuest, id, itemNet(otherBow), 0), false},

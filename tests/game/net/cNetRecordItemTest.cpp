@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/flow/manager/sItem.h"
 #include "game/net/cNetRecordItem.h"
@@ -45,19 +47,31 @@ protected:
   void TearDown() override { cNetRecord::setPresenceQuery(nullptr); }
 };
 
+// Erase, request and network word carry the work id in the header's
+// target; the wait and the explosion keep the network id and the word.
 TEST_F(ItemStateRecord, WritesTheHeaderNetIdAndWord) {
-  cNetRecordItemState record;
-  record.mType = cNetRecordItemState::kTypeState;
-  record.mMember = 1;
-  record.mNetId = kNetId;
-  record.mWord = cNetRecordItemState::pack(1, 2, 3);
-  u8 bytes[16] = {};
-  ASSERT_EQ(record.write(bytes, sizeof(bytes)), 12u);
-  const cNetRecord::Header header{cNetRecord::kChannelItemEvent, 3, 1, 8};
-  const u32 word = header.pack();
-  const u8 want[12] = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24), 0x12, 0x40, 0, 0, 1, 2, 3, 0};
-  EXPECT_EQ(std::memcmp(bytes, want, sizeof(want)), 0);
-  EXPECT_EQ(record.write(bytes, 11), 0u) << "too small a buffer writes nothing";
+  const struct {
+    u8 mType;
+    std::vector<u8> mWant;
+  } cases[] = {
+      // member 1, item channel (8), target 0x12, then the type
+      {2, {0x10, 0x24, 0x01, 2}},
+      {3, {0x10, 0x24, 0x01, 3, 1, 2, 3, 0}},
+      {6, {0x10, 0x24, 0x01, 6, 1, 2, 3, 0}},
+      {1, {0x10, 0x04, 0x00, 1, 0x12, 0x40, 0, 0, 1, 2, 3, 0}},
+      {4, {0x10, 0x04, 0x00, 4, 0x12, 0x40, 0, 0, 1, 2, 3, 0}},
+  };
+  for (const auto& c : cases) {
+    cNetRecordItemState record;
+    record.mType = c.mType;
+    record.mMember = 1;
+    record.mNetId = kNetId;
+    record.mWord = cNetRecordItemState::pack(1, 2, 3);
+    u8 bytes[16] = {};
+    ASSERT_EQ(record.write(bytes, sizeof(bytes)), c.mWant.size()) << int(c.mType);
+    EXPECT_EQ(std::vector<u8>(bytes, bytes + c.mWant.size()), c.mWant) << int(c.mType);
+    EXPECT_EQ(record.write(bytes, c.mWant.size() - 1), 0u) << "too small a buffer writes nothing";
+  }
 }
 
 TEST_F(ItemStateRecord, RoundTripOfTheSixKinds) {
@@ -75,12 +89,14 @@ TEST_F(ItemStateRecord, RoundTripOfTheSixKinds) {
     out.mNetId = kNetId;
     out.mWord = 0x00030201;
     u8 bytes[12];
-    ASSERT_EQ(out.write(bytes, sizeof(bytes)), 12u);
+    const size_t n = out.write(bytes, sizeof(bytes));
+    ASSERT_NE(n, 0u);
     cNetRecordItemState in;
-    ASSERT_TRUE(in.validate(bytes, sizeof(bytes), &ownerOfWorkId)) << int(c.mChannel) << " " << int(c.mType);
+    ASSERT_TRUE(in.validate(bytes, n, &ownerOfWorkId)) << int(c.mChannel) << " " << int(c.mType);
     EXPECT_EQ(in.mChannel, c.mChannel);
     EXPECT_EQ(in.mType, c.mType);
-    EXPECT_EQ(in.mWord, 0x00030201u);
+    EXPECT_EQ(in.mNetId, kNetId);
+    EXPECT_EQ(in.mWord, c.mType == 2 && c.mChannel == cNetRecord::kChannelItemEvent ? 0u : 0x00030201u);
   }
 }
 
@@ -93,16 +109,16 @@ TEST_F(ItemStateRecord, CraftedRecordsChangeNothing) {
     u8 mType;
     size_t mSize;
   } const cases[] = {
-      {"short", 1, kNetId, 0, 3, 11},
-      {"unknown type", 1, kNetId, 0, 5, 12},
+      {"short", 1, kNetId, 0, 3, 7},
+      {"long", 1, kNetId, 0, 2, 8},
+      {"unknown type", 1, kNetId, 0, 5, 8},
       {"explosion not from the owner", 2, kNetId, 0, 4, 12},
       {"wait, not the owner", 2, kNetId, 0, 1, 12},
       {"wait, no live item", 1, cNetRecord::makeNetId(cNetRecord::kNetKindItem, 0x13), 0, 1, 12},
-      {"enemy kind", 1, cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, 0x12), 0, 3, 12},
-      {"no live item", 1, cNetRecord::makeNetId(cNetRecord::kNetKindItem, 0x13), 0, 3, 12},
-      {"not the owner", 2, kNetId, 0, 3, 12},
-      {"erase not from the owner", 2, kNetId, 0, 2, 12},
-      {"bits 24-31", 1, kNetId, 0x01000000, 3, 12},
+      {"wait, enemy kind", 1, cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, 0x12), 0, 1, 12},
+      {"no live item", 1, cNetRecord::makeNetId(cNetRecord::kNetKindItem, 0x13), 0, 3, 8},
+      {"erase not from the owner", 2, kNetId, 0, 2, 4},
+      {"bits 24-31", 1, kNetId, 0x01000000, 1, 12},
   };
   for (const Case& c : cases) {
     cNetRecordItemState crafted;
@@ -110,8 +126,9 @@ TEST_F(ItemStateRecord, CraftedRecordsChangeNothing) {
     crafted.mMember = c.mMember;
     crafted.mNetId = c.mNetId;
     crafted.mWord = c.mWord;
-    u8 bytes[12];
-    ASSERT_EQ(crafted.write(bytes, sizeof(bytes)), 12u);
+    u8 bytes[12] = {};
+    ASSERT_NE(crafted.write(bytes, sizeof(bytes)), 0u);
+    if (c.mType == 5) bytes[3] = 5;  // the writer takes it as the request
     cNetRecordItemState in;
     in.mWord = 0xABCD;
     const u32 reportsBefore = cNetRecord::getReportCount();
@@ -123,20 +140,23 @@ TEST_F(ItemStateRecord, CraftedRecordsChangeNothing) {
   EXPECT_FALSE(in.validate(nullptr, 12, &ownerOfWorkId));
 }
 
-// The network word and the request ask the owner for something: any present
+// The network word and the requests ask the owner for something: any present
 // member may send them.
 TEST_F(ItemStateRecord, WordAndRequestComeFromAnyPresentMember) {
-  for (u8 channel : {u8(cNetRecord::kChannelItemEvent), u8(cNetRecord::kChannelUnitId)}) {
+  for (const auto& [channel, type] : {std::pair<u8, u8>{cNetRecord::kChannelItemEvent, 6},
+                                     {cNetRecord::kChannelItemEvent, 3},
+                                     {cNetRecord::kChannelUnitId, 6}}) {
     cNetRecordItemState out;
     out.mChannel = channel;
-    out.mType = 6;
+    out.mType = type;
     out.mMember = 2;
     out.mNetId = kNetId;
     out.mWord = 5;
     u8 bytes[12];
-    ASSERT_EQ(out.write(bytes, sizeof(bytes)), 12u);
+    const size_t n = out.write(bytes, sizeof(bytes));
+    ASSERT_NE(n, 0u);
     cNetRecordItemState in;
-    EXPECT_TRUE(in.validate(bytes, sizeof(bytes), &ownerOfWorkId)) << int(channel);
+    EXPECT_TRUE(in.validate(bytes, n, &ownerOfWorkId)) << int(channel) << " " << int(type);
     EXPECT_EQ(in.mMember, 2);
   }
 }

@@ -15,12 +15,14 @@
 #include "game/net/cNetRecordPawn.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmBoatAir.h"
 #include "game/object/uOmStageProps.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/net/NetEnemyBaseRecordTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
 
@@ -29,8 +31,13 @@ namespace {
 using cooptest::Bytes;
 using N = sNoxNetwork;
 
+// An enemy kind whose sync record is the base alone: read, it requests the
+// received action without sending it back.
 class tNetPawnEnemy : public uEnemy {
   ZE_DTI_DECLARE(tNetPawnEnemy)
+public:
+  u32 writeNet(u8* out, u32 size) override { return net_enemy_test::writeBaseRecord(*this, out, size); }
+  bool readNet(const u8* data, u32 size) override { return net_enemy_test::readBaseRecord(*this, data, size); }
 };
 class tNetPawnObject : public uObjModel {
   ZE_DTI_DECLARE(tNetPawnObject)
@@ -99,10 +106,11 @@ protected:
     };
     if (channel == cNetRecord::kChannelPlayer) return playerBytes(member, target, action, flags);
     if (channel == cNetRecord::kChannelObject) return objectBytes(member, target, action, ZeVector3(1, 2, 3), 5, 10);
-    put32(cNetRecord::Header{channel, cNetRecordPawnAction::kType, member, 12}.pack());
-    put32(target);
+    // An enemy's: the work id in the header, then its sync record, here the
+    // 32-byte base with the action and every other field 0.
+    put32(cNetRecord::Header{channel, cNetRecordPawnAction::kType, member, 0, u16(target & 0xfff)}.pack());
     put32(u32(action));
-    put32(flags);
+    for (int i = 0; i < 7; ++i) put32(0);
     return b;
   }
   // An object's request: the work id in the header; action, position,
@@ -265,7 +273,7 @@ TEST_F(CoopPawn, AHitSyncTravelsWithTheAttackerAsANetworkId) {
   openCoop(kHost);
   makeManaged(kHost);
   uPlayer* p = player(0, 0);
-  uPawn::HitNetRecord& hit = mpEnemy->mHitSend;
+  uPawn::HitNetRecord& hit = mpObject->mHitSend;
   hit.mDmgVec = ZeVector3{1.5f, -2.0f, 0.25f};
   hit.mDmgPoint = 120;
   hit.mNodeNo = 3;
@@ -274,8 +282,10 @@ TEST_F(CoopPawn, AHitSyncTravelsWithTheAttackerAsANetworkId) {
   hit.mUnique = 0xdeadbeef;
   hit.mCriticalRatio = 2.0f;
   hit.mpAttacker = p;
-  ASSERT_TRUE(net().sendHitSync(mpEnemy.get()));
-  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelEnemy, cNetRecordPawnHit::kType);
+  // An enemy's hits go by its own hit report (type 12), never by this sync.
+  EXPECT_FALSE(net().sendHitSync(mpEnemy.get()));
+  ASSERT_TRUE(net().sendHitSync(mpObject.get()));
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelObject, cNetRecordPawnHit::kType);
   ASSERT_EQ(sent.size(), 1u);
   ASSERT_EQ(sent[0].size(), 40u);
   // Node, hit id high byte and low word at payload bytes 20-23; the attacker
@@ -283,25 +293,25 @@ TEST_F(CoopPawn, AHitSyncTravelsWithTheAttackerAsANetworkId) {
   EXPECT_EQ((Bytes{sent[0].begin() + 24, sent[0].begin() + 28}), (Bytes{3, 0x12, 0x56, 0x34}));
   EXPECT_EQ((Bytes{sent[0].end() - 4, sent[0].end()}), (Bytes{0x00, 0x10, 0, 0}));
 
-  // The same bytes as the guest's, about an enemy the guest drives.
-  sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = kGuest;
+  // The same bytes as the guest's, about an object the guest drives.
+  sObjModel::get()->getEntryOf(mpObject.get())->mOwner = kGuest;
   Bytes in = sent[0];
   in[0] = u8((in[0] & 0x8f) | kGuest << 4);
   ASSERT_TRUE(deliver(in));
-  EXPECT_EQ(mpEnemy->mHitRecv.mDmgPoint, 120);
-  EXPECT_EQ(mpEnemy->mHitRecv.mHitIdLow, 0x3456);
-  EXPECT_EQ(mpEnemy->mHitRecv.mpAttacker.get(), p);
+  EXPECT_EQ(mpObject->mHitRecv.mDmgPoint, 120);
+  EXPECT_EQ(mpObject->mHitRecv.mHitIdLow, 0x3456);
+  EXPECT_EQ(mpObject->mHitRecv.mpAttacker.get(), p);
   // An attacker id that names nothing is none; a non-finite value refuses the record.
   Bytes unknown = in;
   unknown[unknown.size() - 2] = 0x40;  // kind 4 (item), work id 0: no such unit
   ASSERT_TRUE(deliver(unknown));
-  EXPECT_EQ(mpEnemy->mHitRecv.mpAttacker.get(), nullptr);
+  EXPECT_EQ(mpObject->mHitRecv.mpAttacker.get(), nullptr);
   for (f32 bad : {std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::infinity()}) {
     Bytes nan = in;
     std::memcpy(&nan[8], &bad, 4);
-    mpEnemy->mHitRecv.mDmgPoint = 0;
+    mpObject->mHitRecv.mDmgPoint = 0;
     EXPECT_FALSE(deliver(nan));
-    EXPECT_EQ(mpEnemy->mHitRecv.mDmgPoint, 0);
+    EXPECT_EQ(mpObject->mHitRecv.mDmgPoint, 0);
   }
 }
 
@@ -575,6 +585,78 @@ TEST_F(CoopPawn, AGlassBreakReachesAnUnbrokenPaneOnly) {
   EXPECT_FALSE(deliver(bytesFor(mpObject->mWorkId)));
   EXPECT_EQ(mpObject->mLife, 7);
   sObjModel::get()->releaseUnitIds(glass.get());
+}
+
+// Object type 10: the owner's hovercraft state, written against bytes by
+// hand; the others take it whole, a place far outside is kept as it was,
+// and a record naming another object or from another member is refused.
+TEST_F(CoopPawn, AHovercraftsStateGoesFromItsOwner) {
+  auto boat = std::make_unique<uOmBoatAir>();
+  boat->buildActionTable(kObjectRows, 5);
+  const auto manage = [&](u8 owner) {
+    makeManaged(owner);
+    sObjModel::get()->releaseUnitIds(boat.get());
+    ASSERT_NE(sObjModel::get()->entryWorkId(boat.get(), 0, 1), 0);
+    sObjModel::get()->getEntryOf(boat.get())->mOwner = owner;
+  };
+  // Object channel 7, member 1, the work id, type 10; action 2, position
+  // (1, 0, -2), angles (0, 0.5, 0), flags 0x11, a zero byte, life 30, motion
+  // word 0x01020304.
+  const auto bytesFor = [](u32 id, f32 y) {
+    Bytes b{0x90, u8(0x03 | (id & 0xf) << 4), u8(id >> 4), 0x0a, 2, 0, 0, 0};
+    for (f32 v : {1.0f, y, -2.0f, 0.0f, 0.5f, 0.0f}) {
+      u8 raw[4];
+      std::memcpy(raw, &v, 4);
+      b.insert(b.end(), raw, raw + 4);
+    }
+    b.insert(b.end(), {0x11, 0, 30, 0, 0x04, 0x03, 0x02, 0x01});
+    return b;
+  };
+  openCoop(kGuest);
+  manage(kGuest);
+  boat->mActionNo = 2;
+  boat->mPos = ZeVector3(1, 0, -2);
+  boat->setAngle(ZeVector3(0, 0.5f, 0));
+  boat->mPlayerMask = 0x11;
+  boat->mLife = 30;
+  boat->mMotionWord = 0x01020304;
+  ASSERT_TRUE(net().sendBoatState(boat.get()));
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelObject, 10);
+  ASSERT_EQ(sent.size(), 1u);
+  // The angles go as the unit gives them back from its rotation.
+  const Bytes expected = bytesFor(boat->mWorkId, 0.0f);
+  ASSERT_EQ(sent[0].size(), 40u);
+  EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 20), Bytes(expected.begin(), expected.begin() + 20));
+  EXPECT_EQ(Bytes(sent[0].begin() + 32, sent[0].end()), Bytes(expected.begin() + 32, expected.end()));
+  f32 yaw = 0;
+  std::memcpy(&yaw, &sent[0][24], 4);
+  EXPECT_NEAR(yaw, 0.5f, 1e-5f);
+
+  openCoop(kHost);
+  manage(kGuest);
+  EXPECT_FALSE(net().sendBoatState(boat.get())) << "not the owner here";
+  boat->mLifeMax = 100;
+  boat->mLife = 5;
+  boat->mPos = ZeVector3(9, 9, 9);
+  ASSERT_TRUE(deliver(bytesFor(boat->mWorkId, 0.0f)));
+  EXPECT_EQ(boat->mActionNo, 2);
+  EXPECT_EQ(boat->mPos, ZeVector3(1, 0, -2));
+  EXPECT_NEAR(boat->getAngle().y, 0.5f, 1e-5f);
+  EXPECT_EQ(boat->mPlayerMask, 0x11);
+  EXPECT_EQ(boat->mLife, 30);
+  EXPECT_EQ(boat->mMotionWord, 0x01020304u);
+  boat->mPos = ZeVector3(9, 9, 9);
+  ASSERT_TRUE(deliver(bytesFor(boat->mWorkId, -1.5e8f)));
+  EXPECT_EQ(boat->mPos, ZeVector3(9, 9, 9)) << "a place outside the range is not taken";
+  Bytes shortRecord = bytesFor(boat->mWorkId, 0.0f);
+  shortRecord.pop_back();
+  EXPECT_FALSE(deliver(shortRecord));
+  EXPECT_FALSE(deliver(bytesFor(mpObject->mWorkId, 0.0f))) << "not a hovercraft";
+  sObjModel::get()->getEntryOf(boat.get())->mOwner = kHost;
+  boat->mLife = 7;
+  EXPECT_FALSE(deliver(bytesFor(boat->mWorkId, 0.0f))) << "not from the owner";
+  EXPECT_EQ(boat->mLife, 7);
+  sObjModel::get()->releaseUnitIds(boat.get());
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ TEST(CoopLengths, EachChannelsTableMatchesTheListedLengths) {
       {cNetRecord::kChannelWork, {0, 8, 8, 0, 48}},
       {cNetRecord::kChannelPlayer, {0, 32, 8,  12, 28, 32, 20, 24, 12, 8,  8, 40, 72, 40, 52,
                                     8, 4,  20, 12, 12, 24, 24, 20, 8,  8,  4, 8,  4,  8,  4}},
+      {cNetRecord::kChannelEnemy, {0, 36, 12, 8, 4, 64, 8, 8, 8, 4, 8, 8, 36, 24, 4, 20, 8, 8, 4, 4}},
       {cNetRecord::kChannelObject, {0, 56, 24, 8, 8, 12, 16, 12, 12, 4, 40}},
       {cNetRecord::kChannelItemEvent, {0, 48, 4, 8, 44, 12, 8}},
   };
@@ -41,7 +42,9 @@ TEST(CoopLengths, EachChannelsTableMatchesTheListedLengths) {
           << "channel " << u32(c.mChannel) << " type " << type;
     EXPECT_EQ(cNetRecord::messageLength(c.mChannel, u8(c.mLength.size())), 0u);
   }
-  EXPECT_EQ(cNetRecord::messageLength(6, 1), 0u) << "the unit channels keep their own";
+  // The enemy's sync record is held to its action's length by its kind.
+  EXPECT_TRUE(cNetRecord::hasTableLength(cNetRecord::kChannelEnemy, 1, 200));
+  EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelEnemy, 0, 40)) << "no type 0";
   // A checked type takes its length only.
   EXPECT_TRUE(cNetRecord::hasTableLength(cNetRecord::kChannelSession, 2, 4));
   EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelSession, 2, 8));

@@ -225,8 +225,8 @@ bool uEm0b::onHit(DmgInfo* record) {
 
 u32 uEm0b::writeNet(u8* out, u32 size) { return mpNet ? mpNet->write(out, size) : 0; }
 
-void uEm0b::readNet(const u8* data, u32 size) {
-  if (mpNet) mpNet->read(data, size);
+bool uEm0b::readNet(const u8* data, u32 size) {
+  return mpNet && mpNet->read(data, size);
 }
 
 f32 uEm0b::clampToRange(f32 a, f32 b, f32 c) {

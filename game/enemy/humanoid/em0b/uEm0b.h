@@ -77,7 +77,7 @@ public:
   // Records the damage kind for the intel; always false.
   bool onHit(DmgInfo* record) override;
   u32 writeNet(u8* out, u32 size) override;
-  void readNet(const u8* data, u32 size) override;
+  bool readNet(const u8* data, u32 size) override;
 
   // A 0b in a dying host's place (the host's angles, its position when
   // finite, its placement link and work id + 1); null without a host or

@@ -521,9 +521,9 @@ uEm0c* uEm0c::spawnFromHost(s32 appearKind, uEnemy* host) {
 
 u32 uEm0c::writeNet(u8* out, u32 size) { return mpNet ? mpNet->write(out, size) : 0; }
 
-void uEm0c::readNet(const u8* data, u32 size) {
+bool uEm0c::readNet(const u8* data, u32 size) {
   using namespace em0c_unit;
-  if (mpNet) mpNet->read(data, size);
+  return mpNet && mpNet->read(data, size);
 }
 
 // ---- Tentacles

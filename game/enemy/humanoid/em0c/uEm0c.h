@@ -77,7 +77,7 @@ public:
   bool onHit(DmgInfo* record) override;
   void playHitSe(const DmgInfo* record, uPawn* hitUnit) override;
   u32 writeNet(u8* out, u32 size) override;
-  void readNet(const u8* data, u32 size) override;
+  bool readNet(const u8* data, u32 size) override;
 
   // ---- Hooks.
   // The carrier follow after the base movement.

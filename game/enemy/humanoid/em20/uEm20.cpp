@@ -432,8 +432,8 @@ void uEm20::playHitSe(const DmgInfo* record, uPawn*) {
 
 u32 uEm20::writeNet(u8* out, u32 size) { return mpNet ? mpNet->write(out, size) : 0; }
 
-void uEm20::readNet(const u8* data, u32 size) {
-  if (mpNet) mpNet->read(data, size);
+bool uEm20::readNet(const u8* data, u32 size) {
+  return mpNet && mpNet->read(data, size);
 }
 
 // ---- The watch point

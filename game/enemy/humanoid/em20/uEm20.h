@@ -75,7 +75,7 @@ public:
   static s32 selectHitSe(u32 category);
 
   u32 writeNet(u8* out, u32 size) override;
-  void readNet(const u8* data, u32 size) override;
+  bool readNet(const u8* data, u32 size) override;
 
   // The held weapon: item kind 7 at joint 190; null when none is made.
   uPawn* createWeapon(s32 itemId, const ZeVector3& pos, const ZeVector3& angle, bool mirror);

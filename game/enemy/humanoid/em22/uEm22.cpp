@@ -379,6 +379,6 @@ void uEm22::playHitSe(const DmgInfo* record, uPawn* hitUnit) {
 
 u32 uEm22::writeNet(u8* out, u32 size) { return mpNet ? mpNet->write(out, size) : 0; }
 
-void uEm22::readNet(const u8* data, u32 size) {
-  if (mpNet) mpNet->read(data, size);
+bool uEm22::readNet(const u8* data, u32 size) {
+  return mpNet && mpNet->read(data, size);
 }

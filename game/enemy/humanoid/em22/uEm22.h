@@ -93,7 +93,7 @@ public:
   bool onHit(DmgInfo* record) override;
   void playHitSe(const DmgInfo* record, uPawn* hitUnit) override;
   u32 writeNet(u8* out, u32 size) override;
-  void readNet(const u8* data, u32 size) override;
+  bool readNet(const u8* data, u32 size) override;
 
   // The damage rule over an attack block's words: points doubled by the
   // attribute word's 0x4000000, the maximum life for an instant kill

@@ -403,9 +403,9 @@ TEST_F(ThrownCoop, AGuestAsksTheOwnerAndTakesItsDestroyedBit) {
   auto asked = sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeSix);
   ASSERT_EQ(asked.size(), 1u);
   const u32 id = mpCharge->mWorkId;
-  const u32 header = cNetRecord::Header{cNetRecord::kChannelItemEvent, 6, kGuest, 8}.pack();
-  const cooptest::Bytes want{u8(header), u8(header >> 8), u8(header >> 16), u8(header >> 24),
-                             u8(id),      u8(id >> 8 | 0x40), 0,               0,           0, 0, 0, 0};
+  // The item's work id rides in the header's target; then the word.
+  const u32 header = cNetRecord::Header{cNetRecord::kChannelItemEvent, 6, kGuest, 0, u16(id), 0}.pack();
+  const cooptest::Bytes want{u8(header), u8(header >> 8), u8(header >> 16), u8(header >> 24), 0, 0, 0, 0};
   ASSERT_LT(id, 0x100u);
   EXPECT_EQ(asked[0], want);
   // Below 1 point the guest asks again but leaves the bit to the owner.

@@ -218,6 +218,17 @@ TEST(PawnNet, PositionSmoothingAndTheShortTurnAcrossPi) {
   EXPECT_NEAR(std::remainder(yaw - (-3.0f), 6.283185307f), 0.0f, 2e-3f);
   pawn.startNetTurn(1);
   EXPECT_NEAR(pawn.getAngle().y, -3.0f, 1e-5f);
+  // A received yaw of many turns, or past what the turn's units hold, turns
+  // to the same place as its angle within one turn.
+  for (f32 far : {-3.0f + 6.283185307f * 1000.0f, 3e34f}) {
+    pawn.setAngleY(0.0f);
+    pawn.mNetTargetYaw = far;
+    pawn.startNetTurn(2);
+    pawn.netTurnStep();
+    pawn.netTurnStep();
+    const f32 within = std::remainder(far, 6.2831853f);
+    EXPECT_NEAR(std::remainder(pawn.getAngle().y - within, 6.283185307f), 0.0f, 2e-2f) << far;
+  }
   fps->mTimeSpeed = savedSpeed;
 }
 
