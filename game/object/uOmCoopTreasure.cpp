@@ -118,7 +118,9 @@ void uOmCoopTreasure::createOpenPrompt() {
   auto* shapes = mAreaHitShapeResource.get() ? mAreaHitShapeResource.get()->castTo<rAreaHitShape>() : nullptr;
   AreaHitShape* shape = rAreaHitShape::getShape(shapes, 0);
   if (!shape || mOpenZone) return;
-  mOpenZone = setZoneFromShape(nullptr, shape, kZoneFlags, kZoneFlags);
+  // A shape without an angle window takes the word without the window bit,
+  // or no facing would ever pass it.
+  mOpenZone = setZoneFromShape(nullptr, shape, kZoneFlags, kZoneFlags & ~cAreaHit::kFlagAngle);
   if (sActionButton* buttons = sActionButton::get(); buttons && mOpenZone)
     mOpenPrompt = buttons->entry(this, 1, 4, kCategoryOpen, kModeZone, getCoopPromptId(), kCaptionOpen, 0.0f,
                                  mOpenZone, nullptr, 0, nullptr, -1, &onChestOpenPrompt, 0, 0, 0.0f, nullptr, 0);

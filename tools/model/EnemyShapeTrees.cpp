@@ -98,6 +98,7 @@ const Row kRows[] = {
     {"pawn\\om\\om1000\\soft\\om1000", true, &kCoopDoorObjAdj, 1.0f},
     {"pawn\\om\\om0003\\soft\\om0003", true, &kRootObjAdj, 1.0f},
     {"pawn\\om\\om0939\\soft\\om0939", true, &kRootObjAdj, 1.0f},
+    {"pawn\\om\\om08e2\\soft\\om08e2", true, &kRootObjAdj, 1.0f},
 };
 }  // namespace
 

@@ -71,6 +71,8 @@ std::vector<KitSet> kitSets() {
   // The two-lever switch and its levers: the opening and the pull clank.
   sets.push_back({"sound\\se\\om\\se_om0939", {{0, kImpactMetal}, {1, kImpactMetal}}});
   sets.push_back({"sound\\se\\om\\se_om093e", {{0, kImpactMetal}, {1, kImpactMetal}}});
+  // The co-op chest: the lid knocks on wood as it opens.
+  sets.push_back({"sound\\se\\om\\se_om08e2", {{0, kImpactStone}, {1, kImpactStone}}});
   // The crate: its hit and break sounds (10, 11, 15) knock like stone, as do
   // its pieces landing (17, 19-23).
   std::vector<KitRoute> crate;

@@ -23,6 +23,7 @@
 #include "game/object/uOmCoin.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCoopSwitch.h"
+#include "game/object/uOmCoopTreasure.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/rHkRBInfoList.h"
 #include "game/flow/script/resource/rCommonEffect.h"
@@ -316,6 +317,30 @@ std::vector<u8> coopSwitchPlayerMotionList() {
   return motionWriter::buildLmt({stand, stand, stand, stand});
 }
 
+// The co-op chest's list: 0 shut, 1 the lid swinging up and back over 40
+// frames about its hinge (joint 1).
+std::vector<u8> coopChestMotionList() {
+  constexpr f32 kOpen = 1.9f;
+  motionBuild::Clip shut;
+  shut.frames = 2;
+  shut.loop = false;
+  shut.poses = {{0.0f, {{1, 0.0f}}}, {1.0f, {{1, 0.0f}}}};
+  motionBuild::Clip open;
+  open.frames = 40;
+  open.loop = false;
+  open.poses = {{0.0f, {{1, 0.0f}}}, {10.0f, {{1, 0.2f}}}, {39.0f, {{1, kOpen}}}};
+  return motionWriter::buildLmt({motionBuild::build(shut), motionBuild::build(open)});
+}
+
+// The players' chest motions (0xf00 brace, 0xf01 hold, 0xf02 lift; 0xf14-
+// 0xf16 the second build's): his stand.
+std::vector<u8> coopChestPlayerMotionList() {
+  const motionWriter::Motion stand = playerBuild::footStand();
+  std::vector<std::optional<motionWriter::Motion>> list(0x17);
+  for (u32 n : {0u, 1u, 2u, 0x14u, 0x15u, 0x16u}) list[n] = stand;
+  return motionWriter::buildLmt(list);
+}
+
 // The cartridge case's montage: a record per variation.
 std::vector<u8> cartridgeMontageFile() {
   montageWriter::Montage montage;
@@ -373,9 +398,12 @@ bool writePlacedModelResourceFiles(const std::string& root) {
   uOm0939 coopSwitch;
   const UnitFileBuilders switchFiles{
       [](u32 listNo) { return listNo == 0 ? coopSwitchMotionList() : coopSwitchPlayerMotionList(); }, {}};
+  uOm08e2 coopChest;
+  const UnitFileBuilders chestFiles{
+      [](u32 listNo) { return listNo == 0 ? coopChestMotionList() : coopChestPlayerMotionList(); }, {}};
   return writeRowFiles(root, coin) && writeRowFiles(root, lid, lidFiles) && writeRowFiles(root, cartridge) &&
          writeRowFiles(root, door, doorFiles) && writeRowFiles(root, crate, crateFiles) &&
-         writeRowFiles(root, coopSwitch, switchFiles);
+         writeRowFiles(root, coopSwitch, switchFiles) && writeRowFiles(root, coopChest, chestFiles);
 }
 
 }  // namespace stagetool

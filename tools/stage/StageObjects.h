@@ -32,8 +32,9 @@ std::unique_ptr<rLayout> stageObjectList();
 // coin floating in front of the start, the bolted lid to its left (turned a
 // quarter) and the co-op area behind the start, a box 300 wide, 200 high and
 // 300 deep on the ground; then the co-op door, its leaf hinged at its place,
-// the wooden crate that a shot breaks into its pieces, and the two-lever
-// switch before the walkway (StageSwitch.h).
+// the wooden crate that a shot breaks into its pieces, the two-lever switch
+// before the walkway and the chest two players open together east of the
+// start (their zones: StageSwitch.h).
 constexpr StageObjectRow kPlacedModelRows[] = {
     {"uOm08fa", {0.0f, 120.0f, 400.0f}, 0.0f},
     {"uOm089F", {-150.0f, 0.0f, 150.0f}, 1.57079633f},
@@ -41,7 +42,9 @@ constexpr StageObjectRow kPlacedModelRows[] = {
     {"uOm1010", {300.0f, 0.0f, -350.0f}, 0.0f},  // the co-op door, kicked open together
     {"uOm0823", {-450.0f, 0.0f, 300.0f}, 0.0f},  // the breakable crate, left of the start
     {"uOm0939", {500.0f, 0.0f, 600.0f}, 0.0f},   // the two-lever switch, its front to +z
+    {"uOm08e2", {1300.0f, 0.0f, -350.0f}, 0.0f},  // the co-op chest, opened from its -z side
 };
+
 constexpr f32 kCoopAreaHalfWidth = 150.0f, kCoopAreaHeight = 200.0f, kCoopAreaHalfDepth = 150.0f;
 void addPlacedModels(rLayout* objects);
 // The archive the stage's load asks for each of these classes and the

@@ -76,7 +76,9 @@ protected:
     chest->mbBroken = broken ? 1 : 0;
     sObjModel::get()->entryWorkId(chest.get(), 0, 1);
     auto* shapes = new rAreaHitShape;
-    shapes->addShape(new AHShapeBoxRotate);
+    auto* box = new AHShapeBoxRotate;
+    box->AngleFlag = true;
+    shapes->addShape(box);
     chest->mAreaHitShapeResource.set(shapes);
     shapes->release();
     chest->buildActionTable(chest->getActionTable(), chest->getActionCount());
@@ -188,6 +190,12 @@ TEST_F(CoopTreasure, SetUpOffersTheOpenPromptAndAUsedChestComesUpOpened) {
   setUp(single.get());
   ASSERT_NE(single->mOpenPrompt, nullptr);
   EXPECT_EQ(single->mOpenPrompt->mCheckCode, 257);
+  // A shape without an angle window drops the window bit.
+  single->removeOpenPrompt();
+  rAreaHitShape::getShape(single->mAreaHitShapeResource.get()->castTo<rAreaHitShape>(), 0)->AngleFlag = false;
+  single->createOpenPrompt();
+  ASSERT_NE(single->mOpenZone, nullptr);
+  EXPECT_EQ(single->mOpenZone->mFlags, 0x3000010u);
   // A used chest builds no prompt and rests open.
   auto used = make(true);
   setUp(used.get());
