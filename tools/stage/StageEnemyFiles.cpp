@@ -283,9 +283,11 @@ std::vector<u8> coopDoorPlayerMotionList() {
 // The two-lever switch's list, which its levers share: 0-3 the left lever
 // (rest, hold, let go, pull), 4-7 the right, the arm on joint 1 leaning
 // toward the player until the pull swings it back over a second; 8 and 9
-// the switch's signal arm rising upright over 40 frames.
+// the switch's signal arm rising upright over 40 frames. The arm lies back
+// (-z) from its joint, so a positive turn about x raises it; a negative one
+// would sink it into the cabinet.
 std::vector<u8> coopSwitchMotionList() {
-  constexpr f32 kForward = 0.55f, kBack = -0.55f, kUp = -1.5707964f;
+  constexpr f32 kForward = 0.55f, kBack = -0.55f, kUp = 1.5707964f;
   auto still = [](f32 angle) {
     motionBuild::Clip c;
     c.frames = 2;
