@@ -274,6 +274,12 @@ void uOmClutch::onEscapeButton(cUnit* owner, s32 slot, s32, s32, f32) {
   object->mEscaped = 1;
 }
 
+void uOmClutch::onRescuePrompt(cUnit* owner, s32 slot, s32, s32, f32) {
+  Clutch* object = owner ? owner->castTo<Clutch>() : nullptr;
+  if (uPlayer* partner = coopobject::playerOf(slot); object && partner)
+    partner->requestAction(kRescueAction, 0, object, -1, 0);
+}
+
 void uOmClutch::moveObject() {
   moveRoutine();
   checkStrike();
@@ -417,8 +423,8 @@ void uOmClutch::cActClutch::onStart(uOmClutch& object) {
     mpZone = object.setZoneFromShape(nullptr, shape, kClutchZoneFlags, kClutchZoneFlags);
   if (sActionButton* buttons = sActionButton::get(); buttons && player && mpZone && !mpRescuePrompt)
     mpRescuePrompt = buttons->entry(&object, 1, s32(player->mPlayerNo ^ 1), kRescueCategory, 1, kRescueButton,
-                                    kRescueCaption, 0.0f, mpZone, nullptr, 0, &object, kRescueAction, nullptr, 0, 0,
-                                    0.0f, nullptr, 0);
+                                    kRescueCaption, 0.0f, mpZone, nullptr, 0, nullptr, -1, &uOmClutch::onRescuePrompt,
+                                    0, 0, 0.0f, nullptr, 0);
 }
 
 void uOmClutch::cActClutch::onMove(uOmClutch& object) {

@@ -174,6 +174,9 @@ public:
   // is a montage.
   void setVariation(s32 n);
   static void onEscapeButton(cUnit* owner, s32 slot, s32, s32, f32);
+  // The rescue prompt's press: the partner's melee attack (action 55) on
+  // the object.
+  static void onRescuePrompt(cUnit* owner, s32 slot, s32, s32, f32);
   // The grabbed player's motion list (row 7 for male, 8 for female).
   rMotionList* getPlayerMotionList(const uPlayer& player) const;
 

@@ -221,6 +221,13 @@ TEST_F(GrabbingObject, AFrontGrabEscapedOnceThenARescueCollapsesItForGood) {
   EXPECT_EQ(grab->mpRescuePrompt->mPlayer, 1) << "the partner's rescue prompt";
   EXPECT_EQ(grab->mpRescuePrompt->mKindNo, 17);
   EXPECT_EQ(grab->mpRescuePrompt->mCheckCode, 268);
+  EXPECT_EQ(grab->mpRescuePrompt->mMessage, 43);
+  // The partner's press: its melee attack on the object.
+  grab->mpRescuePrompt->mActive = 1;
+  grab->mpRescuePrompt->execute(1);
+  EXPECT_EQ(b->mActionNo, Clutch::kRescueAction);
+  b->requestAction(0, uPawn::kNetFlagLocal);
+  b->stepAction();
   // Two presses send one escape.
   mpObject->mHit.mpVictim.clear();
   Clutch::onEscapeButton(mpObject.get(), 0, 0, 0, 0.0f);
