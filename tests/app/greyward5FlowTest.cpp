@@ -1198,12 +1198,14 @@ TEST_F(Greyward5Flow, ANewGamePlaysTheOpeningAndArrivesOnStageOneHundred) {
       if (const uFSMTask* task = unit->castTo<uFSMTask>(); task && unit->isAlive() && task->mpOrder)
         openingTasks += std::strcmp(task->mpOrder->getMachineName(), "s601fix00") == 0;
   EXPECT_EQ(openingTasks, 0u);
-  // The lot's items that come in at the start, by their record numbers.
+  // The lot's items that come in at the start, by their record numbers (an
+  // item held in an object comes in too, locked).
   std::vector<std::pair<u32, s32>> expected, placed;
   s32 no = 0;
   for (const stagetool::ItemRow& row : stagetool::kItemRows) {
     if (row.mStage != 100) continue;
-    if (row.mSetType == stagetool::kItemSetAtStart) expected.emplace_back(row.mItemId, no);
+    if (row.mSetType == stagetool::kItemSetAtStart || row.mSetType == stagetool::kItemSetHeld)
+      expected.emplace_back(row.mItemId, no);
     ++no;
   }
   sItem* items = sItem::get();
