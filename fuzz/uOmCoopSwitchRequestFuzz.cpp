@@ -1,8 +1,10 @@
-// Fuzz target: the two-lever switch's and the co-op twist's requests and
-// events with fuzzed player slots, codes and arguments (lever, position),
-// the object and its players stepped for 60 frames in between. Offline, so
-// every request is decided here. The first byte's low two bits pick the
-// object (switch variant 0, switch variant 5, the twist); each step is four
+// Fuzz target: the two-lever switch's, the co-op twist's, the co-op chest's
+// and the grabbing object's requests and events with fuzzed player slots,
+// codes and arguments (lever, position), the object and its players stepped
+// for 60 frames in between. Offline, so every request is decided here. The
+// first byte's low three bits pick the object (switch variant 0, switch
+// variant 5, the twist, the chest, the grabbing object; 5-7 the chest);
+// each step is four
 // bytes: the path (bit 7: an event as a peer's would arrive), the slot, the
 // code, the argument. Nothing may crash or read past a table; every
 // player's lever stays 0, 1 or none.
@@ -12,6 +14,8 @@
 #include "fuzz/FuzzCoop.h"
 #include "fuzz/FuzzResource.h"
 #include "game/object/uOmCoopSwitch.h"
+#include "game/object/uOmClutch.h"
+#include "game/object/uOmCoopTreasure.h"
 #include "game/object/uOmCoopTwist.h"
 
 namespace {
@@ -41,7 +45,11 @@ fuzz::Seeds requestSeeds() {
           {"switch-bad-lever.req", {0x80, 1, 0, 2, 0x80, 0, 0, 0xff, 0x80, 9, 0, 0, 0, 0, 0, 0xfe}},
           {"switch-refuse-release.req", {1, 0, 0, 1, 1, 1, 0, 1, 1, 0, 1, 0, 0x81, 1, 5, 0}},
           // The twist: two takes from zone 1, both brace and ask; a peer's position 4.
-          {"twist-turn.req", {2, 0, 0, 1, 2, 1, 0, 1, 2, 0, 2, 0, 2, 1, 3, 0, 0x82, 1, 0, 4}}};
+          {"twist-turn.req", {2, 0, 0, 1, 2, 1, 0, 1, 2, 0, 2, 0, 2, 1, 3, 0, 0x82, 1, 0, 4}},
+          // The chest: two engage and ask, a peer's engage with argument 3.
+          {"chest-open.req", {3, 0, 0, 0, 3, 1, 0, 0, 3, 0, 2, 0, 0x83, 1, 0, 3, 3, 0, 3, 0}},
+          // The grabbing object: a wake, a front grab, two escapes, a grant refused.
+          {"clutch-grab.req", {4, 0, 0, 0, 4, 0, 1, 0, 4, 0, 3, 0, 4, 0, 3, 0, 0x84, 1, 2, 0}}};
 }
 
 }  // namespace
@@ -53,16 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4 * kFrames) return 0;
   fuzzcoop::padPlayer(0);
   fuzzcoop::padPlayer(1);
-  const u8 pick = size > 0 ? data[0] & 3 : 0;
+  const u8 pick = size > 0 ? data[0] & 7 : 0;
   std::unique_ptr<uOmCoopSwitch_S301> sw = pick < 2 ? makeSwitch(pick == 1) : nullptr;
-  std::unique_ptr<uOm08e4> twist;
+  std::unique_ptr<uObjModel> other;
   if (!sw) {
-    twist = std::make_unique<uOm08e4>();
-    twist->setState(cUnit::kStateActive);
-    twist->buildActionTable(twist->getActionTable(), twist->getActionCount());
-    twist->requestAction(uOmCoopTwist::kActWait, uPawn::kNetFlagLocal);
+    if (pick == 2)
+      other = std::make_unique<uOm08e4>();
+    else if (pick == 4)
+      other = std::make_unique<uOmdc10>();
+    else
+      other = std::make_unique<uOm08e2>();
+    other->setState(cUnit::kStateActive);
+    other->buildActionTable(other->getActionTable(), other->getActionCount());
+    other->requestAction(0, uPawn::kNetFlagLocal);
   }
-  uObjModel* object = sw ? static_cast<uObjModel*>(sw.get()) : twist.get();
+  uObjModel* object = sw ? static_cast<uObjModel*>(sw.get()) : other.get();
   const size_t steps = size / 4;
   for (s32 frame = 0; frame < kFrames; ++frame) {
     if (size_t(frame) < steps) {
@@ -86,6 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (s32 slot = 0; slot < 2; ++slot)
     if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->clearActions();
   sw.reset();
-  twist.reset();
+  other.reset();
   return 0;
 }

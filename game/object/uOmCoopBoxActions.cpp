@@ -98,6 +98,13 @@ void cOmCoopBoxAction_om_act_wait::start() {
   box->mShared[0] &= ~uOmCoopBox::kSharedPushing;
   box->mbMoving = 0;
   box->mbPartnerDone = 0;
+  // A waiting box with a call prompt may have the computer partner called
+  // to it; the partner's call checks this byte on its target.
+  box->mbPartnerUse = box->getBoxVariant() != 6 ? 1 : 0;
+}
+
+void cOmCoopBoxAction_om_act_wait::end() {
+  if (uOmCoopBox* box = getBox()) box->mbPartnerUse = 0;
 }
 
 void cOmCoopBoxAction_om_act_wait::move() {

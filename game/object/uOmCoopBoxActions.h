@@ -25,6 +25,7 @@ class cOmCoopBoxAction_om_act_wait : public cOmCoopBoxAction {
 public:
   void start() override;
   void move() override;
+  void end() override;
 };
 class cOmCoopBoxAction_om_act_push : public cOmCoopBoxAction {
   ZE_DTI_DECLARE(cOmCoopBoxAction_om_act_push)

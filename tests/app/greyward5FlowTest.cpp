@@ -73,6 +73,7 @@
 #include "game/object/uOmCoopGate.h"
 #include "game/object/uOmCoopJumpBroad.h"
 #include "game/object/uOmCoopSwitch.h"
+#include "game/object/uOmCoopTreasure.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmWallStick.h"
@@ -1204,12 +1205,14 @@ TEST_F(Greyward5Flow, ANewGamePlaysTheOpeningAndArrivesOnStageOneHundred) {
       if (const uFSMTask* task = unit->castTo<uFSMTask>(); task && unit->isAlive() && task->mpOrder)
         openingTasks += std::strcmp(task->mpOrder->getMachineName(), "s601fix00") == 0;
   EXPECT_EQ(openingTasks, 0u);
-  // The lot's items that come in at the start, by their record numbers.
+  // The lot's items that come in at the start, by their record numbers (an
+  // item held in an object comes in too, locked).
   std::vector<std::pair<u32, s32>> expected, placed;
   s32 no = 0;
   for (const stagetool::ItemRow& row : stagetool::kItemRows) {
     if (row.mStage != 100) continue;
-    if (row.mSetType == stagetool::kItemSetAtStart) expected.emplace_back(row.mItemId, no);
+    if (row.mSetType == stagetool::kItemSetAtStart || row.mSetType == stagetool::kItemSetHeld)
+      expected.emplace_back(row.mItemId, no);
     ++no;
   }
   sItem* items = sItem::get();
@@ -3568,6 +3571,53 @@ TEST_F(Greyward5Flow, StageOneHundredsJumpPointBoostsThePartnerOverIt) {
   EXPECT_TRUE(runUntil([&] { return jump->mActionNo == uOmCoopJumpBroad::kActWait; }, 10));
   const auto* again = static_cast<const uOmCoopJumpBroad::cActWait*>(jump->getRunningAction());
   EXPECT_TRUE(again && again->mpTakePrompt) << "no take prompt after the jump";
+}
+
+// Stage 100's co-op chest: it holds the placed ammunition, which cannot be
+// picked up. Player 0 stands in its zone and presses the open prompt, the
+// partner (player 1) stands there too and answers it; both brace, the host
+// opens it, the lid comes up and the ammunition can be picked up; once it is
+// taken the chest stays open and used.
+TEST_F(Greyward5Flow, StageOneHundredsCoopChestOpensForPlayerAndPartner) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOm08e2* chest = findPlacedOfKind<uOm08e2>();
+  ASSERT_NE(chest, nullptr) << "no chest placed";
+  EXPECT_EQ(chest->mPos, ZeVector3(1300, 0, -350));
+  EXPECT_EQ(chest->mActionNo, uOmCoopTreasure::kActWait);
+  EXPECT_FALSE(chest->getOmFlag());
+  ASSERT_NE(chest->mOpenPrompt, nullptr) << "no open prompt (no zone file?)";
+  ASSERT_TRUE(chest->hasDropOwner()) << "the chest holds no placed item";
+  uItem* ammo = sItem::get()->findByOwner(chest->mDropOwner.get());
+  ASSERT_NE(ammo, nullptr);
+  EXPECT_EQ(ammo->getParent(), chest) << "the ammunition sits in the chest";
+  EXPECT_FALSE(ammo->isPickUpActive()) << "pickable before the chest opens";
+  uPlayer* players[2] = {sPlayer::get()->getPlayer(0), sPlayer::get()->getPlayer(1)};
+  ASSERT_TRUE(players[0] && players[1]);
+  auto standBefore = [&](s32 slot) {
+    players[slot]->mPos = chest->mPos + ZeVector3(slot ? 60.0f : -60.0f, kFloorHeight, -120.0f);
+    players[slot]->setAngleY(0.0f);
+  };
+  cActionButton* open = chest->mOpenPrompt;
+  EXPECT_TRUE(runUntil([&] { standBefore(0); return open->mActive != 0; }, 30)) << "the open prompt is not offered";
+  open->execute(0);
+  EXPECT_TRUE(runUntil([&] { return players[0]->isEventActionOf(&uOmCoopTreasure::cActPlOpening::DTI); }, 10))
+      << "player 0 does not brace";
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(chest->mActionNo, uOmCoopTreasure::kActWait) << "one player alone opens nothing";
+  EXPECT_TRUE(runUntil([&] { standBefore(1); return open->mActive != 0; }, 30)) << "the partner is not offered it";
+  open->execute(1);
+  EXPECT_TRUE(runUntil([&] { return chest->mActionNo == uOmCoopTreasure::kActOpening; }, 60)) << "it never opens";
+  EXPECT_TRUE(runUntil([&] { return chest->getOmFlag(); }, 120)) << "the lid never comes up";
+  EXPECT_TRUE(runUntil([&] { return ammo->isPickUpActive(); }, 10)) << "the ammunition cannot be picked up";
+  EXPECT_EQ(chest->mActionNo, uOmCoopTreasure::kActOpening) << "used before its item is taken";
+  EXPECT_TRUE(runUntil([&] { return players[0]->mActionNo == 0 && players[1]->mActionNo == 0; }, 120))
+      << "players stay at the chest: " << players[0]->mActionNo << " " << players[1]->mActionNo;
+  sItem::get()->pickUpItem(ammo->mItemSerial, true);
+  EXPECT_TRUE(runUntil([&] { return chest->mActionNo == uOmCoopTreasure::kActOpened; }, 30))
+      << "the emptied chest is not used";
+  EXPECT_TRUE(chest->getOmFlag()) << "the chest stays open";
+  EXPECT_EQ(chest->mOpenPrompt, nullptr);
 }
 
 // The coin held on player 0's aim line 250 out: one shot by the mouse kills

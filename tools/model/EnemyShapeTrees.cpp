@@ -107,6 +107,7 @@ const Row kRows[] = {
     {"pawn\\om\\om0003\\soft\\om0003", true, &kRootObjAdj, 1.0f},
     {"pawn\\om\\om0939\\soft\\om0939", true, &kRootObjAdj, 1.0f},
     {"pawn\\om\\om0893\\soft\\om0893", true, &kCoopGateObjAdj, 1.0f},
+    {"pawn\\om\\om08e2\\soft\\om08e2", true, &kRootObjAdj, 1.0f},
 };
 }  // namespace
 

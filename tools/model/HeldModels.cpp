@@ -337,6 +337,31 @@ modelWriter::Model coopSwitch() {
   return m;
 }
 
+modelWriter::Model coopChest() {
+  const f32 w = kChestHalfWidth, d = kChestHalfDepth, h = kChestHeight;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{kChestRootJoint, 255, {0, 0, 0}},
+                                                          {kChestLidJoint, 0, {0, h, d}}};
+  // Palette-skinned, so the lid's vertices follow its joint up.
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // The wooden body on its feet, iron bands round its corners and a brass
+  // lock plate on the front.
+  Mesh body = join({{artMesh::box({0, h / 2, 0}, {w, h / 2, d}), kWood},
+                    {artMesh::box({-w + 3, h / 2, 0}, {3.5f, h / 2 + 0.5f, d + 0.5f}), kGunmetal},
+                    {artMesh::box({w - 3, h / 2, 0}, {3.5f, h / 2 + 0.5f, d + 0.5f}), kGunmetal},
+                    {artMesh::box({0, h - 8, -d - 1}, {7, 7, 1}), kBrass}});
+  artMesh::bindTo(&body, kChestRootJoint);
+  // The lid: a slab over the box with two iron straps and a red hasp at its
+  // front edge.
+  Mesh lid = join({{artMesh::box({0, h + 5, 0}, {w + 1, 5, d + 1}), kWood},
+                   {artMesh::box({-w + 12, h + 10.5f, 0}, {3, 0.8f, d + 1.5f}), kGunmetal},
+                   {artMesh::box({w - 12, h + 10.5f, 0}, {3, 0.8f, d + 1.5f}), kGunmetal},
+                   {artMesh::box({0, h + 2, -d - 2}, {4, 5, 1}), kRed}});
+  artMesh::bindTo(&lid, kChestLidJoint);
+  artMesh::append(&body, lid);
+  figureBuild::layOut(&m, {body});
+  return m;
+}
+
 modelWriter::Model coopSwitchLever(bool right) {
   const u8 grip = right ? kLeverRightGrip : kLeverLeftGrip;
   const f32 len = kLeverLength;

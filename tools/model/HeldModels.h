@@ -71,6 +71,11 @@ constexpr u8 kSwitchArmJoint = 1, kSwitchLeftMount = 6, kSwitchRightMount = 8, k
 constexpr u8 kLeverArmJoint = 1, kLeverLeftGrip = 7, kLeverRightGrip = 9;
 constexpr f32 kSwitchMountX = 80.0f, kSwitchMountY = 80.0f, kSwitchFrontZ = 20.0f, kLeverLength = 60.0f;
 modelWriter::Model coopSwitch();
+// The co-op chest: a wooden box 100 wide, 60 deep and 40 high, its front to
+// -z, the lid on its own joint hinged along the back top edge.
+constexpr u8 kChestRootJoint = 0, kChestLidJoint = 1;
+constexpr f32 kChestHalfWidth = 50.0f, kChestHalfDepth = 30.0f, kChestHeight = 40.0f;
+modelWriter::Model coopChest();
 modelWriter::Model coopSwitchLever(bool right);
 // The breakable crate: three wooden slabs 100 across and 50 high stacked on
 // joints 1-3 (their centres 25, 75 and 125 up, where the crate's physics

@@ -74,6 +74,8 @@ std::vector<KitSet> kitSets() {
   // The co-op gate: its iron-bound leaves groan as they give and knock
   // against their stops.
   sets.push_back({"sound\\se\\om\\se_om0893", {{0, kImpactMetal}, {1, kImpactStone}}});
+  // The co-op chest: the lid knocks on wood as it opens.
+  sets.push_back({"sound\\se\\om\\se_om08e2", {{0, kImpactStone}, {1, kImpactStone}}});
   // The crate: its hit and break sounds (10, 11, 15) knock like stone, as do
   // its pieces landing (17, 19-23).
   std::vector<KitRoute> crate;

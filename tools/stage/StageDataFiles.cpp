@@ -123,7 +123,8 @@ bool writePlacedModelFiles(const std::string& root) {
   ZeMemoryStream stream;
   if (!set.save(&stream)) return false;
   return writeResource(root, rAreaHitShape::DTI, "pawn\\om\\om089f\\soft\\om089F", writtenBytes(stream)) &&
-         writeResource(root, rAreaHitShape::DTI, "pawn\\om\\om0939\\soft\\om0939", switchZoneFile());
+         writeResource(root, rAreaHitShape::DTI, "pawn\\om\\om0939\\soft\\om0939", switchZoneFile()) &&
+         writeResource(root, rAreaHitShape::DTI, "pawn\\om\\om08e2\\soft\\om08e2", chestZoneFile());
 }
 
 }  // namespace stagetool

@@ -25,6 +25,7 @@
 #include "game/object/uOmCoopGate.h"
 #include "game/object/uOmCoopJumpBroad.h"
 #include "game/object/uOmCoopSwitch.h"
+#include "game/object/uOmCoopTreasure.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/rHkRBInfoList.h"
 #include "game/flow/script/resource/rCommonEffect.h"
@@ -285,9 +286,11 @@ std::vector<u8> coopDoorPlayerMotionList() {
 // The two-lever switch's list, which its levers share: 0-3 the left lever
 // (rest, hold, let go, pull), 4-7 the right, the arm on joint 1 leaning
 // toward the player until the pull swings it back over a second; 8 and 9
-// the switch's signal arm rising upright over 40 frames.
+// the switch's signal arm rising upright over 40 frames. The arm lies back
+// (-z) from its joint, so a positive turn about x raises it; a negative one
+// would sink it into the cabinet.
 std::vector<u8> coopSwitchMotionList() {
-  constexpr f32 kForward = 0.55f, kBack = -0.55f, kUp = -1.5707964f;
+  constexpr f32 kForward = 0.55f, kBack = -0.55f, kUp = 1.5707964f;
   auto still = [](f32 angle) {
     motionBuild::Clip c;
     c.frames = 2;
@@ -373,6 +376,30 @@ std::vector<u8> coopJumpPlayerMotionList() {
   return motionWriter::buildLmt({standingRun(20), playerBuild::footStand(), standingRun(60)});
 }
 
+// The co-op chest's list: 0 shut, 1 the lid swinging up and back over 40
+// frames about its hinge (joint 1).
+std::vector<u8> coopChestMotionList() {
+  constexpr f32 kOpen = 1.9f;
+  motionBuild::Clip shut;
+  shut.frames = 2;
+  shut.loop = false;
+  shut.poses = {{0.0f, {{1, 0.0f}}}, {1.0f, {{1, 0.0f}}}};
+  motionBuild::Clip open;
+  open.frames = 40;
+  open.loop = false;
+  open.poses = {{0.0f, {{1, 0.0f}}}, {10.0f, {{1, 0.2f}}}, {39.0f, {{1, kOpen}}}};
+  return motionWriter::buildLmt({motionBuild::build(shut), motionBuild::build(open)});
+}
+
+// The players' chest motions (0xf00 brace, 0xf01 hold, 0xf02 lift; 0xf14-
+// 0xf16 the second build's): his stand.
+std::vector<u8> coopChestPlayerMotionList() {
+  const motionWriter::Motion stand = playerBuild::footStand();
+  std::vector<std::optional<motionWriter::Motion>> list(0x17);
+  for (u32 n : {0u, 1u, 2u, 0x14u, 0x15u, 0x16u}) list[n] = stand;
+  return motionWriter::buildLmt(list);
+}
+
 // The cartridge case's montage: a record per variation.
 std::vector<u8> cartridgeMontageFile() {
   montageWriter::Montage montage;
@@ -436,10 +463,13 @@ bool writePlacedModelResourceFiles(const std::string& root) {
       [] { return physfixtures::coopGateLeaves().write(); }};
   uOmf111 jump;
   const UnitFileBuilders jumpFiles{[](u32) { return coopJumpPlayerMotionList(); }, {}};
+  uOm08e2 coopChest;
+  const UnitFileBuilders chestFiles{
+      [](u32 listNo) { return listNo == 0 ? coopChestMotionList() : coopChestPlayerMotionList(); }, {}};
   return writeRowFiles(root, coin) && writeRowFiles(root, lid, lidFiles) && writeRowFiles(root, cartridge) &&
          writeRowFiles(root, door, doorFiles) && writeRowFiles(root, crate, crateFiles) &&
          writeRowFiles(root, coopSwitch, switchFiles) && writeRowFiles(root, gate, gateFiles) &&
-         writeRowFiles(root, jump, jumpFiles);
+         writeRowFiles(root, jump, jumpFiles) && writeRowFiles(root, coopChest, chestFiles);
 }
 
 }  // namespace stagetool

@@ -37,8 +37,8 @@ std::unique_ptr<rLayout> stageObjectList() {
 }
 
 void addPlacedModels(rLayout* objects) {
-  static const char* const kNames[] = {"coin00", "lid00", "coopArea00", "coopDoor00", "crate00", "coopSwitch00",
-                                      "coopGate00", "coopJump00"};
+  static const char* const kNames[] = {"coin00",       "lid00",      "coopArea00", "coopDoor00", "crate00",
+                                      "coopSwitch00", "coopGate00", "coopJump00", "coopChest00"};
   u32 n = 0;
   for (const StageObjectRow& row : kPlacedModelRows) {
     const ZeVector3 pos(row.mPos[0], row.mPos[1], row.mPos[2]);

@@ -35,7 +35,9 @@ std::unique_ptr<rLayout> stageObjectList();
 // the wooden crate that a shot breaks into its pieces, and the two-lever
 // switch before the walkway (StageSwitch.h); in the west yard the co-op
 // gate, two leaves between posts, and the two-player jump point (no model:
-// its take zone is its record's default box, before the spot, turned with it).
+// its take zone is its record's default box, before the spot, turned with
+// it); and the chest two players open together east of the start (its
+// zones: StageSwitch.h).
 constexpr StageObjectRow kPlacedModelRows[] = {
     {"uOm08fa", {0.0f, 120.0f, 400.0f}, 0.0f},
     {"uOm089F", {-150.0f, 0.0f, 150.0f}, 1.57079633f},
@@ -45,7 +47,9 @@ constexpr StageObjectRow kPlacedModelRows[] = {
     {"uOm0939", {500.0f, 0.0f, 600.0f}, 0.0f},   // the two-lever switch, its front to +z
     {"uOm0893", {-1400.0f, 0.0f, 0.0f}, 0.0f},   // the co-op gate across the west yard, pushed from +z or -z
     {"uOmf111", {-1050.0f, 0.0f, 350.0f}, 3.14159265f},  // the two-player broad jump, the jump toward -z
+    {"uOm08e2", {1300.0f, 0.0f, -350.0f}, 0.0f},  // the co-op chest, opened from its -z side
 };
+
 constexpr f32 kCoopAreaHalfWidth = 150.0f, kCoopAreaHeight = 200.0f, kCoopAreaHalfDepth = 150.0f;
 void addPlacedModels(rLayout* objects);
 // The archive the stage's load asks for each of these classes and the

@@ -1,4 +1,4 @@
-// Stage 100's two-lever switch: its lever zones.
+// Stage 100's two-lever switch: its lever zones; the co-op chest's zone.
 #include "tools/stage/StageSwitch.h"
 
 #include "core/io/ZeMemoryStream.h"
@@ -22,6 +22,22 @@ std::vector<u8> switchZoneFile() {
     zone->mHeight = kSwitchZoneHeight;
     set.addShape(zone);
   }
+  ZeMemoryStream stream;
+  if (!set.save(&stream)) return {};
+  return writtenBytes(stream);
+}
+
+std::vector<u8> chestZoneFile() {
+  rAreaHitShape set;
+  const f32 w = kChestZoneHalfWidth, n = kChestZoneNear, f = kChestZoneFar;
+  auto* zone = static_cast<AHShapeBoxRotate*>(AreaHitShape::createByType(AreaHitShape::kBoxRotate));
+  zone->Name = "open";
+  zone->setCorner(ZeVector3(-w, 0, -n), 0);
+  zone->setCorner(ZeVector3(w, 0, -n), 1);
+  zone->setCorner(ZeVector3(w, 0, -f), 2);
+  zone->setCorner(ZeVector3(-w, 0, -f), 3);
+  zone->mHeight = kChestZoneHeight;
+  set.addShape(zone);
   ZeMemoryStream stream;
   if (!set.save(&stream)) return {};
   return writtenBytes(stream);

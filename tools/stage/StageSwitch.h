@@ -1,5 +1,6 @@
 // Stage 100's two-lever switch (its row in StageObjects.h, before the
-// walkway, its front facing +z): the lever zones' shape set.
+// walkway, its front facing +z): the lever zones' shape set; the co-op
+// chest's open zone.
 #pragma once
 
 #include <vector>
@@ -14,5 +15,11 @@ constexpr f32 kSwitchZoneHalfWidth = 50.0f, kSwitchZoneNear = 30.0f, kSwitchZone
               kSwitchZoneHeight = 200.0f;
 // The two rotated boxes, the left lever's first.
 std::vector<u8> switchZoneFile();
+
+// The co-op chest's open zone, in its frame: a box before its front (-z),
+// 200 wide, from 40 to 220 out, 200 high.
+constexpr f32 kChestZoneHalfWidth = 100.0f, kChestZoneNear = 40.0f, kChestZoneFar = 220.0f,
+              kChestZoneHeight = 200.0f;
+std::vector<u8> chestZoneFile();
 
 }  // namespace stagetool

@@ -114,9 +114,10 @@ struct ItemRow {
 };
 // Stage 100's item lot: the handgun, the rifle and a box of ammunition by
 // the players' start, a first-aid spray further in, the key card by the back
-// building, and the ammunition the door drops when it opens.
+// building, the ammunition the door drops when it opens and the box held in
+// the co-op chest.
 constexpr u32 kItemHandgun = 0x102, kItemRifle = 0x105, kItemAmmo = 513, kItemFirstAid = 774, kItemKeyCard = 0x503;
-constexpr u16 kItemSetAtStart = 0, kItemSetByOwner = 7;
+constexpr u16 kItemSetAtStart = 0, kItemSetHeld = 3, kItemSetByOwner = 7;
 constexpr ItemRow kItemRows[] = {
     {kStageNo, "handgun", kItemHandgun, {150.0f, 0.0f, 150.0f}, kItemSetAtStart, -1},
     {kStageNo, "rifle", kItemRifle, {-150.0f, 0.0f, 150.0f}, kItemSetAtStart, -1},
@@ -124,6 +125,8 @@ constexpr ItemRow kItemRows[] = {
     {kStageNo, "firstaid", kItemFirstAid, {400.0f, 0.0f, 500.0f}, kItemSetAtStart, -1},
     {kStageNo, "keycard", kItemKeyCard, {-1100.0f, 0.0f, 500.0f}, kItemSetAtStart, -1},
     {kStageNo, "doorammo", kItemAmmo, {300.0f, 0.0f, 0.0f}, kItemSetByOwner, 0},
+    // Held in the co-op chest (placement 9 of the object list) until it opens.
+    {kStageNo, "chestammo", kItemAmmo, {1300.0f, 0.0f, -350.0f}, kItemSetHeld, 9},
     {kSecondStage, "item00", kItemId, {0.0f, 0.0f, 0.0f}, kItemSetAtStart, -1},
 };
 // The rows of a stage's item lot, in lot order.

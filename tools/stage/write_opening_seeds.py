@@ -20,7 +20,8 @@ MACHINE = {"name": "s601fix00", "state": "Opening", "order": "Event", "param": "
 # Stage 100's item lot: name, item id, position, set type, owner record.
 ITEMS = [("handgun", 0x102, (150, 0, 150), 0, -1), ("rifle", 0x105, (-150, 0, 150), 0, -1),
          ("ammo", 513, (0, 0, 250), 0, -1), ("firstaid", 774, (400, 0, 500), 0, -1),
-         ("keycard", 0x503, (-1100, 0, 500), 0, -1), ("doorammo", 513, (300, 0, 0), 7, 0)]
+         ("keycard", 0x503, (-1100, 0, 500), 0, -1), ("doorammo", 513, (300, 0, 0), 7, 0),
+         ("chestammo", 513, (1300, 0, -350), 3, 9)]
 
 
 # Stage 100's placed-object list 1: record class, unit class, position, yaw

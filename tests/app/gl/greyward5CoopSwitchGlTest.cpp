@@ -1,8 +1,8 @@
 // The program's main system on the GL backend plays stage 100 from the demo
 // tree: the two-lever switch stands in player 0's view, its olive cabinet
 // and both red-handled levers before the camera ("coopswitch_wait.png");
-// once both levers are pulled its signal arm is to stand up over the
-// cabinet ("coopswitch_open.png", disabled below).
+// once both levers are pulled its signal arm stands up over the cabinet
+// ("coopswitch_open.png").
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -77,11 +77,9 @@ TEST_F(CoopSwitchGl, TheCabinetStandsInPlayerZerosView) {
   EXPECT_GT(olive[1], olive[2] + 15.0) << "no olive cabinet where the switch stands";
 }
 
-// Disabled: both levers are taken and pulled and the switch reaches its
-// finished action, but the drawn signal arm still lies flat
-// ("coopswitch_open.png" shows it as before), as the co-op door's leaf: an
-// object's motion does not reach its drawn pose yet.
-TEST_F(CoopSwitchGl, DISABLED_TheSignalArmRisesWhenBothLeversArePulled) {
+// Both levers are taken and pulled and the switch reaches its finished
+// action: the signal arm stands up over the cabinet's right end.
+TEST_F(CoopSwitchGl, TheSignalArmRisesWhenBothLeversArePulled) {
   ASSERT_NO_FATAL_FAILURE(playBeforeTheSwitch());
   for (s32 lever = 0; lever < 2; ++lever) {
     mpSwitch->mSentLever = u8(1 - lever);  // the partner was sent to the other

@@ -143,6 +143,16 @@ TEST_F(PhysObjects, SidesZonesAndPromptsOfTheSetUp) {
   auto eight = box<uOm0856S114>();
   EXPECT_EQ(eight->mPushPrompt[0][0], nullptr);
   EXPECT_NE(eight->mPushPrompt[0][3], nullptr);
+  // A waiting box with a partner prompt lets the computer partner be
+  // called to it, until it leaves the wait; variant 6 has no such prompt.
+  b->stepAction();
+  six->stepAction();
+  EXPECT_EQ(b->mActionNo, uOmCoopBox::kActWait);
+  EXPECT_EQ(b->mbPartnerUse, 1);
+  EXPECT_EQ(six->mbPartnerUse, 0);
+  b->requestAction(uOmCoopBox::kActReady, uPawn::kNetFlagLocal);
+  b->stepAction();
+  EXPECT_EQ(b->mbPartnerUse, 0);
 }
 
 // The side zones follow the box's place and turn: a unit before a side,

@@ -24,7 +24,8 @@ class tuItemEnemy : public uEnemy {
 class tuItemObject : public uObjModel {
   ZE_DTI_DECLARE(tuItemObject)
 };
-// An object of kind id 0x8e2: it takes the item of its SetType 3 placement.
+// An object of kind id 0x8e2 (a variant the game has no class of): it takes
+// the item of its SetType 3 placement.
 class tuItemReceiver : public uObjModel {
   ZE_DTI_DECLARE(tuItemReceiver)
 public:
@@ -83,7 +84,7 @@ GW_ITEM_TEST_CLASSES(GW_ITEM_TEST_DEFINE)
 #undef GW_ITEM_TEST_DEFINE
 ZE_DTI_DEFINE(itemtest_manager::tuItemEnemy, uEnemy, 0, 0)
 ZE_DTI_DEFINE(itemtest_manager::tuItemObject, uObjModel, 0, 0)
-ZE_DTI_DEFINE(itemtest_manager::tuItemReceiver, uObjModel, 0, 0x0608e200)
+ZE_DTI_DEFINE(itemtest_manager::tuItemReceiver, uObjModel, 0, 0x0608e2fe)
 
 TEST_F(ItemManager, CreatesItemsOnTheirLineWithSerialsAndWorkIds) {
   uItem* ammo = items().createById(7, 0x20a, 0, 1);

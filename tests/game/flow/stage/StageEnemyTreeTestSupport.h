@@ -24,8 +24,8 @@ inline bool writeStageEnemyTree(const std::string& root) {
     if (!ArcWriter::writeFile(stagetool::nativeFile(root, model, "mod"), modelWriter::build(enemyFigures::model(kEm10))))
       return false;
   // The placed coin, lid, cartridge case, co-op door, crate, push box, chain
-  // and two-lever switch: their models, the lid's press zone and their
-  // request sets.
+  // two-lever switch and co-op chest: their models, the lid's press zone and
+  // their request sets.
   const struct {
     const char* mPath;
     modelWriter::Model mModel;
@@ -39,7 +39,8 @@ inline bool writeStageEnemyTree(const std::string& root) {
                 {"pawn\\om\\om0896\\model\\om0896", heldModels::chain()},
                 {"pawn\\om\\om0939\\model\\om0939", heldModels::coopSwitch()},
                 {"pawn\\om\\om093e\\model\\om093E", heldModels::coopSwitchLever(false)},
-                {"pawn\\om\\om093f\\model\\om093F", heldModels::coopSwitchLever(true)}};
+                {"pawn\\om\\om093f\\model\\om093F", heldModels::coopSwitchLever(true)},
+                {"pawn\\om\\om08e2\\model\\om08E2", heldModels::coopChest()}};
   const auto writeIn = [](const std::string& file, const std::vector<u8>& bytes) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
@@ -164,8 +165,11 @@ TEST(StageItemLot, ARecordWrittenByHandReadsAsTheTablesRow) {
   const cSetInfoItem* item = lot.getSetInfo(0)->mpInfo ? lot.getSetInfo(0)->mpInfo->castTo<cSetInfoItem>() : nullptr;
   ASSERT_NE(item, nullptr);
   const std::vector<stagetool::ItemRow> rows = stagetool::stageItemRows(stagetool::kStageNo);
-  const stagetool::ItemRow& row = rows.back();
-  ASSERT_STREQ(row.mName, "doorammo");
+  const stagetool::ItemRow* door = nullptr;
+  for (const stagetool::ItemRow& r : rows)
+    if (std::string_view(r.mName) == "doorammo") door = &r;
+  ASSERT_NE(door, nullptr);
+  const stagetool::ItemRow& row = *door;
   EXPECT_STREQ(item->mName.getText(), row.mName);
   EXPECT_EQ(item->mItemSet.ItemId, row.mItemId);
   EXPECT_EQ(item->mItemSet.SetType, row.mSetType);

@@ -247,13 +247,13 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
     }
   }
   // After the door: the coin, the lid, the co-op area, the co-op door, the
-  // crate, the two-lever switch, the co-op gate and the jump point, the
-  // area's box 300 x 200 x 300 on the ground at its place, the jump point's
-  // box at its place turned with it.
+  // crate, the two-lever switch, the co-op gate, the jump point and the
+  // co-op chest, the area's box 300 x 200 x 300 on the ground at its place,
+  // the jump point's box at its place turned with it.
   const rLayout* objectList = find(stagetool::kLayoutObjects)->castTo<rLayout>();
   const ZeDTI* const placedRecords[] = {&cSetInfoCoord::DTI, &cSetInfoCoord::DTI, &cSetInfoOmArea::DTI,
                                         &cSetInfoCoord::DTI, &cSetInfoCoord::DTI, &cSetInfoCoord::DTI,
-                                        &cSetInfoCoord::DTI, &cSetInfoOmCoopJumpBroad::DTI};
+                                        &cSetInfoCoord::DTI, &cSetInfoOmCoopJumpBroad::DTI, &cSetInfoCoord::DTI};
   static_assert(std::size(placedRecords) == std::size(stagetool::kPlacedModelRows));
   for (u32 n = 0; n < std::size(stagetool::kPlacedModelRows); ++n) {
     const stagetool::StageObjectRow& row = stagetool::kPlacedModelRows[n];

@@ -1,0 +1,62 @@
+// The program's main system on the GL backend plays stage 100 from the demo
+// tree: the co-op chest stands shut before player 0's camera
+// ("coopchest_shut.png"); once two players brace at it and the host opens
+// it, its lid stands up and back over the box ("coopchest_open.png").
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <vector>
+
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/object/uOmCoopTreasure.h"
+#include "game/pawn/player/uPlayer.h"
+#include "tests/app/gl/DemoStageGlFixture.h"
+
+namespace {
+
+class CoopChestGl : public demogl::DemoStagePlayGl {
+protected:
+  uOm08e2* findChest() {
+    sObjModel* objects = sObjModel::get();
+    for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
+      if (uNoxModel* unit = objects->getWork(n))
+        if (auto* c = unit->castTo<uOm08e2>()) return c;
+    return nullptr;
+  }
+  ZeVector3 eye() const { return mpChest->mPos + ZeVector3(-120, 170, -330); }
+  ZeVector3 target() const { return mpChest->mPos + ZeVector3(0, 40, 0); }
+  // The shut lid's front edge, where the open lid leaves the box's inside.
+  ZeVector3 lidFront() const { return mpChest->mPos + ZeVector3(0, 47, -22); }
+  void standAside() {
+    for (s32 slot = 0; slot < 2; ++slot)
+      if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->mPos = mpChest->mPos + ZeVector3(400.0f + 60.0f * f32(slot), 0, 200);
+  }
+  uOm08e2* mpChest = nullptr;
+};
+
+TEST_F(CoopChestGl, TheLidStandsUpWhenTwoPlayersOpenTheChest) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(120);  // the fade-in
+  mpChest = findChest();
+  ASSERT_NE(mpChest, nullptr);
+  standAside();
+  const std::vector<u8> shut = captureHeld(eye(), target(), 20, "coopchest_shut", &mW, &mH);
+  ASSERT_FALSE(shut.empty());
+  f64 wood[3] = {};
+  ASSERT_TRUE(demogl::meanColourAround(shut, lidFront(), 4, mW, mH, wood)) << "the chest is off the screen";
+  std::cout << "the shut lid " << wood[0] << " " << wood[1] << " " << wood[2] << "\n";
+  EXPECT_GT(wood[0], wood[2] + 10.0) << "no wooden lid where the chest stands";
+  for (s32 slot = 0; slot < 2; ++slot) mpChest->onRequest(slot, uOmCoopTreasure::kCodeEngage, 0);
+  for (u32 i = 0; i < 600 && !mpChest->getOmFlag(); ++i) frames(1);
+  ASSERT_TRUE(mpChest->getOmFlag()) << "the chest never opens";
+  frames(30);
+  standAside();
+  const std::vector<u8> open = captureHeld(eye(), target(), 20, "coopchest_open", &mW, &mH);
+  ASSERT_FALSE(open.empty());
+  const f64 change = demogl::meanChangeAround(shut, open, lidFront(), 4, mW, mH);
+  std::cout << "at the lid's front edge changed by " << change << "\n";
+  EXPECT_GT(change, 12.0) << "the lid did not move";
+}
+
+}  // namespace
