@@ -27,6 +27,20 @@
 
 namespace partnerstagetest {
 
+// Objects whose class ids end in kind bytes 1, 2 and 3.
+class tuPartnerStageKind1 : public uObjModel {
+  ZE_DTI_DECLARE(tuPartnerStageKind1)
+};
+class tuPartnerStageKind2 : public uObjModel {
+  ZE_DTI_DECLARE(tuPartnerStageKind2)
+};
+class tuPartnerStageKind3 : public uObjModel {
+  ZE_DTI_DECLARE(tuPartnerStageKind3)
+};
+ZE_DTI_DEFINE(tuPartnerStageKind1, uObjModel, 0, 0x0000fe01)
+ZE_DTI_DEFINE(tuPartnerStageKind2, uObjModel, 0, 0x0000fe02)
+ZE_DTI_DEFINE(tuPartnerStageKind3, uObjModel, 0, 0x0000fe03)
+
 using namespace partnersandbox;
 using Goal = cPlIntelNpcStage::Goal;
 constexpr f32 kStagePi = 3.14159265358979f;
@@ -219,10 +233,14 @@ TEST_F(PartnerStage, ABusyBoxSetsNoGoalAndABusyJokeCancelsAtOnce) {
   EXPECT_FALSE(gotoUsed());
 
   joke->mActionNo = 0;
-  request(cPlIntelNpcStage::kRequestJoke, joke, at(500, 600), ZeVector3(0, 0, 1));
+  mPartner->mbHold = 1;  // the partner was holding: the answer ends it
+  request(cPlIntelNpcStage::kRequestJoke, joke, at(500, 600), ZeVector3(-1, 0, 0));
   mStage->move();
   EXPECT_EQ(mStage->mRno[0], cPlIntelNpcStage::kRnoRequestJoke);
-  EXPECT_TRUE(gotoUsed());
+  ASSERT_TRUE(gotoUsed());
+  EXPECT_NEAR(mPartner->getRequestDir(2).y, -kStagePi / 2, 1e-5f) << "the yaw of the call's facing, -x";
+  EXPECT_EQ(mPartner->mbHold, 0);
+  EXPECT_GT(mPartner->mSubCueTime, 0.0f) << "the answer's cue";
   place(mPartner, at(500, 640), 0);  // within the arrival radius
   mStage->move();
   EXPECT_NE(mThink->mFrameFlagsC & 0x400000u, 0u);
@@ -262,7 +280,42 @@ TEST_F(PartnerStage, AGoalAtAnObjectStandsOffItOrAnswersTheOtherPlayersUse) {
   EXPECT_TRUE(g3.mbActive) << "engaged by the owner itself";
   Goal g4;
   mStage->setGoalAtObject2(g4, door, 0, 0);
-  EXPECT_FALSE(g4.mbActive) << "seat 0 taken by player 0";
+  EXPECT_TRUE(g4.mbActive) << "a stale seat byte: player 0 no longer engaged";
+  door->setPlayerBit(0);
+  mPartner->mPartnerRequestKind = 5;
+  Goal g5;
+  mStage->setGoalAtObject2(g5, door, 0, 0);
+  EXPECT_FALSE(g5.mbActive) << "seat 0 taken by player 0";
+  EXPECT_EQ(mPartner->mPartnerRequestKind, 0) << "the call is cancelled";
+  Goal g6;
+  mStage->setGoalAtObject2(g6, door, 1, 1);
+  EXPECT_TRUE(g6.mbActive) << "seated by the owner itself";
+}
+
+TEST_F(PartnerStage, AGoalAtAnObjectTakesTheOffsetAndTurnOfItsKindByte) {
+  struct Case {
+    uObjModel* object;
+    ZeVector3 local;  // the offset in the object's frame
+    f32 turn;
+  } cases[] = {
+      {object<uOmDoor>(2, 10, at(1000, 1000)), {59, -100, -50}, 0.0f},
+      {object<tuPartnerStageKind1>(2, 11, at(1000, 1000)), {74, -100, -50}, 0.0f},
+      {object<tuPartnerStageKind2>(2, 12, at(1000, 1000)), {0, 0, 80}, kStagePi},
+      {object<tuPartnerStageKind3>(2, 13, at(1000, 1000)), {0, 0, 80}, kStagePi},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.object, nullptr);
+    SCOPED_TRACE(c.object->getDTI()->getName());
+    place(c.object, at(1000, 1000), kStagePi / 2);
+    Goal g;
+    mStage->setGoalAtObject(g, c.object);
+    ASSERT_TRUE(g.mbActive);
+    // A quarter turn: local +z is world +x, local +x is world -z.
+    EXPECT_NEAR(g.mPos.x, c.object->mPos.x + c.local.z, 1e-2f);
+    EXPECT_NEAR(g.mPos.y, c.object->mPos.y + c.local.y, 1e-2f);
+    EXPECT_NEAR(g.mPos.z, c.object->mPos.z - c.local.x, 1e-2f);
+    EXPECT_NEAR(g.mAngle.y, kStagePi / 2 + c.turn, 1e-4f);
+  }
 }
 
 TEST_F(PartnerStage, AreaGroundAndFacingGoalsFaceFromTheOwner) {
@@ -315,12 +368,17 @@ TEST_F(PartnerStage, StepsHandOverAndArriveWithinTheRangeAndKeepsUndoAVanishedGo
   // stepToThink writes the point into the think.
   EXPECT_TRUE(mStage->stepToThink(g, 0, 0x10000));
   EXPECT_EQ(mThink->mForcedAimPos, g.mPos);
-  // An area step arrives with the owner inside the entry.
+  // An area step hands over the area; arrival is the move test on mPos, so
+  // an owner inside the entry but away from mPos has not arrived.
   box(4, 1000, 200);
   Goal a;
   a.setTargetArea(mPartner, 4);
-  EXPECT_TRUE(mStage->stepArea(a, 0, 0x40));
+  mThink->mSituation = 0;
+  EXPECT_FALSE(mStage->stepArea(a, 0, 0x40)) << "inside the entry, far from mPos (zero)";
   EXPECT_EQ(area(), 4);
+  EXPECT_EQ(mThink->mSituation & 0x40u, 0u);
+  a.mPos = at(1000, 260);
+  EXPECT_TRUE(mStage->stepArea(a, 0, 0x40));
   EXPECT_NE(mThink->mSituation & 0x40u, 0u);
   mStage->keepArea(Goal{});
   EXPECT_FALSE(areaUsed());
@@ -423,6 +481,12 @@ TEST_F(PartnerStage, TheArenaRingSendsThePartnerRoundTheRivalOnceATargetIsNew) {
   mStage->move();
   EXPECT_FALSE(gotoUsed());
   EXPECT_EQ(mStage->mRno[0], 0);
+  // The rival moves on to entry 6: the target changes and the goal comes back.
+  place(rival, at(1000 + 800 * std::sin(kStagePi), 1000 + 800 * std::cos(kStagePi)), 0);
+  mStage->move();
+  EXPECT_EQ(mStage->mRivalArea, 6);
+  EXPECT_NE(mStage->mRingTarget, 4);
+  EXPECT_TRUE(gotoUsed()) << "a new ring target";
 }
 
 // ---- Stage routines
@@ -518,7 +582,10 @@ TEST_F(PartnerStage, ASwitchPairSendsThePartnerToTheSwitchTheLeaderLeftFree) {
   setStage(505, 0);
   mStage->move();
   EXPECT_FALSE(gotoUsed()) << "neither switch is taken";
-  a->mSeat = 0, a->mSeatPlayerNo = 0;  // the leader took A
+  a->mSeat = 0, a->mSeatPlayerNo = 0;  // a stale seat byte: nobody engaged
+  mStage->move();
+  EXPECT_FALSE(gotoUsed()) << "a seat byte without its player takes nothing";
+  a->setPlayerBit(0);  // the leader took A
   mStage->move();
   ASSERT_TRUE(gotoUsed());
   EXPECT_NEAR(mPartner->getRequestPos(2).x, b->mPos.x, 1e-2f);
