@@ -1,8 +1,9 @@
-// The partner's stage routines of stages 102 to 114.
+// The partner's stage routines of stages 102 to 115.
 #include "game/ai/partner/cPlIntelNpcStageRoutines.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmSwitch.h"
+#include "game/pawn/item/cItemManager.h"
 
 namespace npcstage {
 
@@ -51,12 +52,12 @@ void stage103(cPlIntelNpcStage& stage) {
   Goal g[3];
   if (s.free() && s.request(cPlIntelNpcStage::kRequestCrank)) {
     if (inArea(s.list, 1, rival)) {
-      stage.setGoalAtObject2(g[0], sw, sw->mSeat, sw->mSeatPlayerNo);
+      stage.answerAtObject2(g[0], sw);
     } else {
       g[1].setTargetArea(s.owner, 0);
       s.think->mSituation |= 0x100;
+      s.owner->endHoldState(1, 0.0f);
     }
-    s.owner->endHoldState(1, 0.0f);
   }
   if (s.free()) {
     if (s.ownerIn(1) && flag(66)) {
@@ -189,6 +190,31 @@ void stage111(cPlIntelNpcStage& stage) {
 void stage114(cPlIntelNpcStage& stage) {
   if (!stage.getThink()) return;
   stage.countIfFree();
+}
+
+// Before progress 1175, with nothing in hand and a free slot, the partner
+// goes to the item table while the leader carries something; the two table
+// items (0, 6) and (0, 7) take turns as the one it asks for.
+void stage115(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner) return;
+  stage.mbLatch = stage.mbLatch ? 0 : 1;
+  uItem* first = findUnit<uItem>(0, stage.mbLatch ? 6 : 7);
+  uItem* item = first ? first : findUnit<uItem>(0, stage.mbLatch ? 7 : 6);
+  Goal g;
+  if (s.free() && progress() <= 1174 && s.leader) {
+    bool leaderCarries = false;
+    for (s32 slot = 0; slot < cItemManager::kRingSlotNum && !leaderCarries; ++slot)
+      leaderCarries = !s.leader->mItemManager.isSlotFree(slot);
+    cItemManager& own = s.owner->mItemManager;
+    if (leaderCarries && own.findFreeSlotNo(0, true) != cItem::kNoSlot &&
+        own.getSlotNo(cItemManager::kSelectEquip1) == u32(cItemManager::kSlotNoEquip))
+      g.set(s.owner, ZeVector3(5026, 0, 1871), yaw(0));
+  }
+  const Candidate c[] = {{1, &g, Keep::kMove, Step::kMove, 32, 0}};
+  const u8 order[] = {1};
+  stage.runCandidates(c, 1, order, 1);
+  if (stage.mLastStep == 1 && item) s.think->mRequestItem = s32(item->mItemSerial);
 }
 
 }  // namespace npcstage

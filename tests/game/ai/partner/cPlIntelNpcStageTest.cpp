@@ -18,10 +18,13 @@
 #include "game/flow/script/sScenario.h"
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/object/uOm090d_Floor.h"
 #include "game/object/uOmCoopBox.h"
+#include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOma00b_LaserArea.h"
+#include "game/pawn/item/cItemManager.h"
 #include "game/pawn/item/uItem.h"
 #include "tests/game/ai/partner/PartnerSandbox.h"
 
@@ -63,7 +66,7 @@ protected:
       scenario->mAccessList[2] = nullptr;
     }
     if (cNoxMainState* main = cNoxMainState::get())
-      for (u32 f : {0u, 6u, 10u, 13u, 14u, 21u, 30u, 64u, 65u}) main->clearGameFlag(f);
+      for (u32 f : {0u, 1u, 6u, 10u, 13u, 14u, 21u, 30u, 64u, 65u, 66u, 67u, 68u}) main->clearGameFlag(f);
     PartnerSandbox::TearDown();
   }
   // Entry n of list 2: a box of half size `half` on the floor round the
@@ -500,6 +503,24 @@ TEST_F(PartnerStage, StageRoutinesHandOverTheirGoalsByStageNumber) {
   ASSERT_NE(object<uOmDoor>(2 * 20 + 0, 3, at(0, 0)), nullptr);  // object (2, 0, 3)
   auto* em42 = enemy<uEm42>(0, at(1500, 1500));
   ASSERT_NE(em42, nullptr);
+  // The stages' objects, away from the row: 301's six two-lever switches
+  // (72 has a player at a lever; (3, 19, 2) is finished), 307's switches,
+  // 311's switch and box, 314's switches and floor.
+  uOmCoopSwitch_S301* lever[6] = {};
+  const s16 leverNos[5] = {70, 71, 72, 73, 74};
+  for (s32 i = 0; i < 5; ++i) ASSERT_NE(lever[i] = object<uOm0939>(40, leverNos[i], at(200 + 100 * i, 500)), nullptr);
+  ASSERT_NE(lever[5] = object<uOm0939>(3 * 20 + 19, 2, at(800, 500)), nullptr);
+  lever[2]->mPlayerState[0] = uOmCoopSwitch_S301::kGranted;
+  lever[5]->mActionNo = uOmCoopSwitch_S301::kActFinish;
+  for (s16 n : {56, 55, 54, 2, 50, 49}) ASSERT_NE(object<uOmSwitch>(40, n, at(1000, 500)), nullptr) << n;
+  ASSERT_NE(object<uOm1302Track>(40, 4, at(1100, 500)), nullptr);
+  ASSERT_NE(object<uOm090d_Floor>(40, 32, at(1200, 500)), nullptr);
+  // Stage 115: the leader carries an item; the partner has bare hands (slot 11) in hand.
+  cItem* carried = mLeader->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
+  cItem* hands = mPartner->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
+  ASSERT_TRUE(carried && hands);
+  carried->Id = 0x106, carried->SlotNo = 0, carried->Num = 1, carried->Alive = true;
+  hands->Id = 0x101, hands->SlotNo = cItemManager::kSlotNoEquip, hands->EquipType = 1, hands->Alive = true;
   auto areaOf = [&](s32 n) { return at(100.0f + 100.0f * f32(n), 1500); };
   enum Expect { kArea, kMove, kNone };
   struct Case {
@@ -509,21 +530,38 @@ TEST_F(PartnerStage, StageRoutinesHandOverTheirGoalsByStageNumber) {
     Expect expect;
     s32 area;  // the area handed over, or the routine byte of a move
     u32 situation;
+    s32 call;  // the request-5 target: index into lever[], -1 none
+    u32 leaderStatus;
   } cases[] = {
-      {102, 0, 5, {}, kMove, 1, 0},       // the item post in area 0
-      {102, 3, 0, {}, kArea, 1, 0x20},    // follows the leader into area 0
-      {102, 3, 11, {}, kArea, 12, 0x20},  // and into area 11
-      {105, 16, 3, {}, kArea, 7, 0},      // the owner's post in area 16
-      {105, 16, 16, {}, kArea, 17, 0},    // the leader in 16 wins
-      {109, 2, 2, {}, kNone, 0, 0},       // no object of its kind
-      {111, 2, 2, {}, kNone, 0, 0},       // no item of its kind
-      {114, 2, 2, {}, kNone, 0, 0},       // never a goal
-      {205, 3, 3, {}, kArea, 0, 0},
-      {316, 1, 3, {}, kNone, 0, 0x400000},
-      {316, 1, 3, {30}, kNone, 0, 0},
-      {511, 2, 3, {0}, kArea, 1, 0},      // below the height 3000
-      {511, 2, 3, {}, kNone, 0, 0},
-      {601, 0, 0, {}, kNone, 0, 0},       // no routine
+      {102, 0, 5, {}, kMove, 1, 0, -1, 0},       // the item post in area 0
+      {102, 3, 0, {}, kArea, 1, 0x20, -1, 0},    // follows the leader into area 0
+      {102, 3, 11, {}, kArea, 12, 0x20, -1, 0},  // and into area 11
+      {105, 16, 3, {}, kArea, 7, 0, -1, 0},      // the owner's post in area 16
+      {105, 16, 16, {}, kArea, 17, 0, -1, 0},    // the leader in 16 wins
+      {109, 2, 2, {}, kNone, 0, 0, -1, 0},       // no object of its kind
+      {111, 2, 2, {}, kNone, 0, 0, -1, 0},       // no item of its kind
+      {114, 2, 2, {}, kNone, 0, 0, -1, 0},       // never a goal
+      {205, 3, 3, {}, kArea, 0, 0, -1, 0},
+      {316, 1, 3, {}, kNone, 0, 0x400000, -1, 0},
+      {316, 1, 3, {30}, kNone, 0, 0, -1, 0},
+      {511, 2, 3, {0}, kArea, 1, 0, -1, 0},      // below the height 3000
+      {511, 2, 3, {}, kNone, 0, 0, -1, 0},
+      {115, 2, 2, {}, kMove, 1, 0, -1, 0},         // to the item table
+      {301, 0, 0, {}, kArea, 4, 0, 0, 0},          // called to switch 70
+      {301, 0, 0, {}, kArea, 6, 0, 4, 0},          // called to switch 74
+      {301, 0, 0, {}, kNone, 0, 0, 5, 0},          // a finished switch: the call is cancelled
+      {301, 0, 0, {}, kMove, 2, 0, -1, 0x40},      // the leader at a lever of 72
+      {301, 0, 0, {}, kNone, 0, 0, -1, 0},
+      {307, 0, 5, {}, kNone, 0, 0x104, -1, 0},     // no switch taken; areas 0-2 raise S
+      {311, 3, 3, {1}, kArea, 2, 0, -1, 0},
+      {311, 3, 5, {}, kArea, 6, 0x20, -1, 0},      // the leader in area 5
+      {311, 3, 3, {}, kArea, 0, 0, 0, 0},          // a call without flag 10
+      {311, 3, 3, {10}, kMove, 6, 0, 0, 0},        // a call under flag 10: the switch point
+      {314, 5, 5, {}, kArea, 1, 0x20, -1, 0},      // no X: area 1
+      {314, 3, 5, {}, kArea, 2, 0x20, -1, 0},      // on the floor's area 3
+      {314, 6, 7, {}, kNone, 0, 0, -1, 0},         // both in 6 or 7: claimed
+      {314, 5, 4, {64}, kMove, 1, 0x20, -1, 0},    // X under flag 64 with the leader in 4
+      {601, 0, 0, {}, kNone, 0, 0, -1, 0},       // no routine
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "stage " << c.stage << " owner " << c.ownerArea << " leader " << c.leaderArea);
@@ -531,8 +569,11 @@ TEST_F(PartnerStage, StageRoutinesHandOverTheirGoalsByStageNumber) {
     mPartner->clearGotoRequest(2);
     mPartner->clearKeepArea(2);
     mThink->mSituation = 0;
-    for (u32 f : {0u, 30u, 65u}) flag(f, false);
+    for (u32 f : {0u, 1u, 10u, 30u, 64u, 65u, 66u, 67u, 68u}) flag(f, false);
     for (u32 f : c.flags) flag(f, true);
+    mLeader->mStatus = c.leaderStatus;
+    if (c.call >= 0) request(cPlIntelNpcStage::kRequestCrank, lever[c.call], at(0, 0), ZeVector3(0, 0, 1));
+    else mPartner->mPartnerRequestKind = 0;
     place(mPartner, areaOf(c.ownerArea), 0);
     place(mLeader, areaOf(c.leaderArea), 0);
     setStage(c.stage, 0);
@@ -819,7 +860,8 @@ TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
 }
 
 TEST_F(PartnerStage, TheStageTableKnowsItsRowsOnly) {
-  for (s32 s : {102, 103, 104, 105, 108, 109, 111, 114, 200, 201, 202, 204, 205, 207, 300, 302, 304, 308, 315, 316, 505, 508, 511})
+  for (s32 s : {102, 103, 104, 105, 108, 109, 111, 114, 115, 200, 201, 202, 204, 205, 207, 300, 301, 302, 304, 307, 308,
+                311, 314, 315, 316, 505, 508, 511})
     EXPECT_TRUE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
   for (s32 s : {0, 100, 101, 206, 601, 99999, -1}) EXPECT_FALSE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
 }
