@@ -14,17 +14,6 @@
 
 namespace npcstage {
 
-namespace {
-// The owner's hand item: its id and count (0 and 0 for none).
-const cItem* handItem(uPlayer* player) {
-  return player ? player->mItemManager.getSlot(cItemManager::kSelectEquip1) : nullptr;
-}
-bool holds(uPlayer* player, u32 id) {
-  const cItem* item = handItem(player);
-  return item && item->Id == id;
-}
-}  // namespace
-
 // The six two-lever switches: a call to one that is not finished sends the
 // partner to its area; without a call, while the leader holds a lever, the
 // partner goes to the last switch asking for a second player.

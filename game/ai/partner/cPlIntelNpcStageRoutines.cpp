@@ -15,7 +15,7 @@ struct RoutineRow {
 };
 constexpr RoutineRow kRoutines[] = {
     {102, npcstage::stage102}, {103, npcstage::stage103}, {104, npcstage::stage104},
-    {105, npcstage::stage105}, {108, npcstage::stage108}, {109, npcstage::stage109},
+    {105, npcstage::stage105}, {107, npcstage::stage107}, {108, npcstage::stage108}, {109, npcstage::stage109},
     {111, npcstage::stage111}, {114, npcstage::stage114}, {115, npcstage::stage115}, {200, npcstage::stage200},
     {201, npcstage::stage201}, {202, npcstage::stage202}, {204, npcstage::stage204},
     {205, npcstage::stage205}, {207, npcstage::stage207}, {300, npcstage::stage300}, {301, npcstage::stage301},

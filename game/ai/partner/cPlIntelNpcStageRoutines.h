@@ -6,6 +6,7 @@
 #include "game/ai/partner/cPlIntelNpcStage.h"
 #include "game/ai/partner/cPlIntelNpcStageUnits.h"
 #include "game/ai/partner/cPlIntelNpcThink.h"
+#include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
 
 namespace npcstage {
@@ -44,6 +45,15 @@ struct Scene {
   }
 };
 
+// The player's hand item (selector 14), null for none; whether it is item id.
+inline const cItem* handItem(uPlayer* player) {
+  return player ? player->mItemManager.getSlot(cItemManager::kSelectEquip1) : nullptr;
+}
+inline bool holds(uPlayer* player, u32 id) {
+  const cItem* item = handItem(player);
+  return item && item->Id == id;
+}
+
 // Binds entry n of the list to an object: the zone follows the object's
 // joint `joint` every update.
 void bindArea(SCE_AH_LIST* list, s32 n, cUnit* object, u32 joint);
@@ -53,6 +63,7 @@ void stage102(cPlIntelNpcStage&);
 void stage103(cPlIntelNpcStage&);
 void stage104(cPlIntelNpcStage&);
 void stage105(cPlIntelNpcStage&);
+void stage107(cPlIntelNpcStage&);
 void stage108(cPlIntelNpcStage&);
 void stage109(cPlIntelNpcStage&);
 void stage111(cPlIntelNpcStage&);

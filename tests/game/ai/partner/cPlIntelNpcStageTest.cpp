@@ -66,7 +66,7 @@ protected:
       scenario->mAccessList[2] = nullptr;
     }
     if (cNoxMainState* main = cNoxMainState::get())
-      for (u32 f : {0u, 1u, 6u, 10u, 13u, 14u, 21u, 30u, 64u, 65u, 66u, 67u, 68u}) main->clearGameFlag(f);
+      for (u32 f : {0u, 1u, 2u, 6u, 10u, 13u, 14u, 21u, 30u, 64u, 65u, 66u, 67u, 68u}) main->clearGameFlag(f);
     PartnerSandbox::TearDown();
   }
   // Entry n of list 2: a box of half size `half` on the floor round the
@@ -563,13 +563,13 @@ TEST_F(PartnerStage, StageRoutinesHandOverTheirGoalsByStageNumber) {
       {314, 5, 4, {64}, kMove, 1, 0x20, -1, 0},    // X under flag 64 with the leader in 4
       {601, 0, 0, {}, kNone, 0, 0, -1, 0},       // no routine
   };
-  for (const Case& c : cases) {
+  auto run = [&](const Case& c) {
     SCOPED_TRACE(testing::Message() << "stage " << c.stage << " owner " << c.ownerArea << " leader " << c.leaderArea);
     mStage->init(mPartner, mIntel);
     mPartner->clearGotoRequest(2);
     mPartner->clearKeepArea(2);
     mThink->mSituation = 0;
-    for (u32 f : {0u, 1u, 10u, 30u, 64u, 65u, 66u, 67u, 68u}) flag(f, false);
+    for (u32 f : {0u, 1u, 2u, 10u, 30u, 64u, 65u, 66u, 67u, 68u}) flag(f, false);
     for (u32 f : c.flags) flag(f, true);
     mLeader->mStatus = c.leaderStatus;
     if (c.call >= 0) request(cPlIntelNpcStage::kRequestCrank, lever[c.call], at(0, 0), ZeVector3(0, 0, 1));
@@ -587,7 +587,19 @@ TEST_F(PartnerStage, StageRoutinesHandOverTheirGoalsByStageNumber) {
       EXPECT_EQ(mStage->mRno[0], c.area);
     }
     EXPECT_EQ(mThink->mSituation, c.situation);
-  }
+  };
+  for (const Case& c : cases) run(c);
+  // Stage 107's cranks (2, 0, 1) and (2, 0, 2) share set number 2 with
+  // stage 311's switch, which goes first.
+  if (uNoxModel* sw = sObjModel::get()->findBySetStageRoom(2, 0, 2)) sw->kill();
+  sObjModel::get()->update();
+  for (s16 n : {1, 2}) ASSERT_NE(object<uOmCrank>(40, n, at(1300, 500)), nullptr) << n;
+  const Case cranks[] = {
+      {107, 0, 0, {}, kMove, 2, 0, 0, 0},       // both up: a call to crank 1
+      {107, 0, 0, {2}, kMove, 3, 0x20, -1, 0},  // flag 2: crank 2
+      {107, 0, 0, {}, kNone, 0, 0, -1, 0},      // no call, no item
+  };
+  for (const Case& c : cranks) run(c);
   // Stage 511 at exactly 3000 high: area 2.
   flag(0, true);
   mStage->init(mPartner, mIntel);
@@ -860,7 +872,7 @@ TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
 }
 
 TEST_F(PartnerStage, TheStageTableKnowsItsRowsOnly) {
-  for (s32 s : {102, 103, 104, 105, 108, 109, 111, 114, 115, 200, 201, 202, 204, 205, 207, 300, 301, 302, 304, 307, 308,
+  for (s32 s : {102, 103, 104, 105, 107, 108, 109, 111, 114, 115, 200, 201, 202, 204, 205, 207, 300, 301, 302, 304, 307, 308,
                 311, 314, 315, 316, 505, 508, 511})
     EXPECT_TRUE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
   for (s32 s : {0, 100, 101, 206, 601, 99999, -1}) EXPECT_FALSE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
