@@ -11,7 +11,7 @@ class uOmSwitch : public uObjModel {
 public:
   static constexpr s32 kSeatNone = -1;
   s32 getSwitchState() const { return mSwitchState; }
-  bool isOn() const { return mSwitchState == 1; }
+  bool isOn() const { return getSwitchState() == 1; }
   s32 mSwitchState = 0;
   s32 mSeat = kSeatNone;
   s32 mSeatPlayerNo = -1;

@@ -211,10 +211,15 @@ void cPlIntelNpcStage::setGoalAtObject(Goal& goal, uObjModel* object) {
   goal.set(owner, at, ZeVector3(angles.x, angles.y + turn, angles.z));
 }
 
+bool cPlIntelNpcStage::isSeatTakenByOther(const uObjModel* object, s32 seat, s32 playerNo) const {
+  return object && mpOwner && (seat == 0 || seat == 1) && object->testPlayerBit(playerNo) &&
+         playerNo != s32(mpOwner->mPlayerNo);
+}
+
 void cPlIntelNpcStage::setGoalAtObject2(Goal& goal, uObjModel* object, s32 seat, s32 playerNo) {
   uPlayer* owner = mpOwner;
   if (!object || !owner) return;
-  if ((seat == 0 || seat == 1) && playerNo != s32(owner->mPlayerNo)) {
+  if (isSeatTakenByOther(object, seat, playerNo)) {
     owner->pollPartnerRequest();
     return;
   }
@@ -223,21 +228,30 @@ void cPlIntelNpcStage::setGoalAtObject2(Goal& goal, uObjModel* object, s32 seat,
   cSub::transformPoint(at, ZeVector3(0, 0, 60), pos, angles);
   goal.set(owner, at, ZeVector3(angles.x, angles.y + kPi, angles.z));
 }
+void cPlIntelNpcStage::setGoalAtObject2(Goal& goal, uOmSwitch* sw) {
+  if (sw) setGoalAtObject2(goal, sw, sw->mSeat, sw->mSeatPlayerNo);
+}
 
 void cPlIntelNpcStage::answerAtObject(Goal& goal, uObjModel* object) {
   if (!object || !mpOwner || mpOwner->mPartnerRequestKind != kRequestCrank) return;
   setGoalAtObject(goal, object);
   mpOwner->endHoldState(1, 0.0f);
 }
+void cPlIntelNpcStage::answerAtObject2(Goal& goal, uOmSwitch* sw) {
+  if (!sw || !mpOwner || mpOwner->mPartnerRequestKind != kRequestCrank) return;
+  setGoalAtObject2(goal, sw);
+  mpOwner->endHoldState(1, 0.0f);
+}
+
+bool cPlIntelNpcStage::isSwitchTakenByOther(const uOmSwitch* sw) const {
+  return sw && isSeatTakenByOther(sw, sw->mSeat, sw->mSeatPlayerNo);
+}
 
 void cPlIntelNpcStage::takeFreeOfPair(Goal& goal, uOmSwitch* a, uOmSwitch* b) {
   if (!mpOwner || !a || !b) return;
-  auto takenByOther = [&](const uOmSwitch* sw) {
-    return (sw->mSeat == 0 || sw->mSeat == 1) && sw->mSeatPlayerNo != s32(mpOwner->mPlayerNo);
-  };
-  uOmSwitch* target = takenByOther(b) ? a : takenByOther(a) ? b : nullptr;
+  uOmSwitch* target = isSwitchTakenByOther(b) ? a : isSwitchTakenByOther(a) ? b : nullptr;
   if (!target) return;
-  setGoalAtObject2(goal, target, target->mSeat, target->mSeatPlayerNo);
+  setGoalAtObject2(goal, target);
   mpOwner->endHoldState(1, 0.0f);
 }
 
@@ -290,7 +304,10 @@ bool cPlIntelNpcStage::stepMove(const Goal& goal, u32 bitsC, u32 bitsS) {
   return true;
 }
 
-// An area goal has arrived when the owner stands in its entry of list 2.
+// Arrival is the move step's test on mPos. An area goal made by
+// setTargetArea leaves mPos at zero, so its bits are set only for an owner
+// standing at the origin: standing in the entry is not arrival here, since
+// the think reads the target area and its arrival itself.
 bool cPlIntelNpcStage::stepArea(const Goal& goal, u32 bitsC, u32 bitsS) {
   cPlIntelNpcThink* think = getThink();
   if (!think || !mpOwner) return false;
@@ -300,7 +317,7 @@ bool cPlIntelNpcStage::stepArea(const Goal& goal, u32 bitsC, u32 bitsS) {
     return false;
   }
   mpOwner->setKeepArea(goal.mArea, goal.mAreaSlot);
-  if (!npcstage::inArea(npcstage::areaList(), goal.mArea, mpOwner)) return false;
+  if (!isArrived(goal)) return false;
   think->mFrameFlagsC |= bitsC;
   think->mSituation |= bitsS;
   return true;
@@ -392,7 +409,7 @@ s32 cPlIntelNpcStage::nearestArea(s32 current, const ZeVector3& pos, s32 first, 
     if (d < nearestDist) nearest = n, nearestDist = d;
     if (n == current) hasCurrent = true, currentDist = d;
   }
-  if (nearest < 0) return hasCurrent ? current : first;
+  if (nearest < 0) return first;
   if (!hasCurrent) return nearest;
   return currentDist - nearestDist >= kAreaKeepMargin ? nearest : current;
 }

@@ -51,13 +51,12 @@ public:
     void setToAreaGround(uPlayer* owner, s32 n);
   };
 
-  // Stage-local state: latches, timers and the route word the routines
+  // Stage-local state: latches and timers the routines
   // keep between frames; init zeroes it.
   struct Local {
     u8 mbStarted = 0;    // a first per-stage latch (a wait done, a first frame seen)
     u8 mbLatch2 = 0;     // a second per-stage latch (a message said once)
     f32 mTimer = 0.0f;   // a per-stage timer (seconds)
-    s32 mRouteArea = 0;  // an area the routine walks along
     u8 mbLatch3 = 0;     // a third latch
     f32 mTimer2 = 0.0f;  // a second timer
   };
@@ -66,7 +65,7 @@ public:
   void registerProperties(ZePropertyList* list) override;
 
   // Binds the owner and its control unit and forgets every stage decision.
-  virtual void init(uPlayer* owner, uPlIntel* intel);
+  void init(uPlayer* owner, uPlIntel* intel);
   // One frame, at the start of the owner's frame.
   void move();
   // The leader's call requests; true when they own the frame.
@@ -81,10 +80,16 @@ public:
   // For objects that seat one player: its seat byte (0 or 1 in use) and the
   // player number it recorded.
   void setGoalAtObject2(Goal& goal, uObjModel* object, s32 seat, s32 playerNo);
+  void setGoalAtObject2(Goal& goal, uOmSwitch* sw);
+  // The seat (0 or 1) is in use by that player, still engaged with the
+  // object, and the player is not the owner. A stale seat byte takes nothing.
+  bool isSeatTakenByOther(const uObjModel* object, s32 seat, s32 playerNo) const;
+  bool isSwitchTakenByOther(const uOmSwitch* sw) const;
 
   // With the object and a pending request 5: the goal at the object, and
   // the owner answers.
   void answerAtObject(Goal& goal, uObjModel* object);
+  void answerAtObject2(Goal& goal, uOmSwitch* sw);
   // The object's engaged players are there and the lowest is not the owner.
   bool isEngagedByOther(const uObjModel* object) const;
   // The first of two one-seat switches free of the other player: A when B

@@ -1,8 +1,10 @@
-// The partner's stage routines of stages 102 to 114.
+// The partner's stage routines of stages 102 to 115.
 #include "game/ai/partner/cPlIntelNpcStageRoutines.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmStageProps.h"
 #include "game/object/uOmSwitch.h"
+#include "game/pawn/sub/cSub.h"
 
 namespace npcstage {
 
@@ -51,12 +53,12 @@ void stage103(cPlIntelNpcStage& stage) {
   Goal g[3];
   if (s.free() && s.request(cPlIntelNpcStage::kRequestCrank)) {
     if (inArea(s.list, 1, rival)) {
-      stage.setGoalAtObject2(g[0], sw, sw->mSeat, sw->mSeatPlayerNo);
+      stage.answerAtObject2(g[0], sw);
     } else {
       g[1].setTargetArea(s.owner, 0);
       s.think->mSituation |= 0x100;
+      s.owner->endHoldState(1, 0.0f);
     }
-    s.owner->endHoldState(1, 0.0f);
   }
   if (s.free()) {
     if (s.ownerIn(1) && flag(66)) {
@@ -111,6 +113,72 @@ void stage105(cPlIntelNpcStage& stage) {
                          {3, &g[2], Keep::kArea, Step::kArea, 0, 0}};
   const u8 order[] = {1, 2, 3};
   stage.runCandidates(c, 3, order, 3);
+}
+
+// The two cranks of the shaft (heights are world z, the shaft going down
+// to -18300): the partner winds crank 1 while both are up, crank 2 or the
+// bottom point once one is down; it fetches item 304 for the leader and,
+// carrying it, acts where the leader stands.
+void stage107(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner || !s.leader || !s.list) return;
+  uOmCrank* crank1 = findObject<uOmCrank>(2, 0, 1);
+  uOmCrank* crank2 = findObject<uOmCrank>(2, 0, 2);
+  if (!crank1 || !crank2) return;
+  crank1->mbPartnerUse = 1;
+  crank2->mbPartnerUse = 0;
+  const ZeVector3 ownerPos = cPlIntelNpcThink::posOf(s.owner), leaderPos = cPlIntelNpcThink::posOf(s.leader);
+  const f32 oz = ownerPos.z, lz = leaderPos.z;
+  const bool ownCarries = holds(s.owner, 304);
+  Goal g[6];  // g[n - 1] is candidate n
+  uItem* item = nullptr;
+  if (s.free()) {
+    if (sWork* items = sItem::get()) {
+      sWork::SearchParam p;
+      p.mId = 304;
+      p.mVariant = 0xff;
+      p.mFlags = sWork::kSearchFirst;
+      p.mFirst = 0;
+      p.mLast = 250;
+      item = asKind<uItem>(items->search(p));
+    }
+    if (item && !ownCarries && !holds(s.leader, 304) && !s.think->mpTarget.get() && oz >= -16600.0f &&
+        lz >= -15700.0f && lz <= -1000.0f) {
+      const ZeVector3 at = cPlIntelNpcThink::posOf(item);
+      const f32 r = kPlayerParam.mStage107Radius;
+      if (cSub::distXZSq(leaderPos, at) > r * r && s.think->isItemWanted(item, 304)) g[0].setFacing(s.owner, at);
+    }
+  }
+  if (s.free() && ownCarries && oz < -15700.0f && lz < -15700.0f) {
+    s.think->mFrameFlagsC |= 0x80000;
+    stage.claim();
+  }
+  if (s.free() && oz > -16650.0f && lz > -16650.0f) stage.answerAtObject(g[1], crank1);
+  if (s.free() && ((oz > -16650.0f && flag(2)) || (oz <= -16650.0f && lz > -16650.0f))) {
+    stage.setGoalAtObject(g[2], crank2);
+    s.think->mSituation |= 0x20;
+  }
+  if (s.free() && lz <= -16650.0f && oz > -16650.0f && !flag(2)) {
+    g[3].setTargetArea(s.owner, 1);
+    s.think->mSituation |= 0x20;
+  }
+  if (s.free() && lz <= -16650.0f && oz > -18000.0f && flag(2)) g[4].setFacing(s.owner, ZeVector3(2550, 0, -18300));
+  if (s.free() && ownCarries) {
+    // The leader's aiming point for a held throw (status 4 or 8) is not kept
+    // by the player yet: only the point before the leader is used.
+    if (!(s.leader->mStatus & 0x1000000u) && s.think->mbNearLeader) {
+      ZeVector3 at;
+      cSub::transformPoint(at, ZeVector3(0, 100, 500), leaderPos, cPlIntelNpcThink::anglesOf(s.leader));
+      g[5].setPos(s.owner, at);
+    }
+  }
+  const Candidate c[] = {{1, &g[0], Keep::kMove, Step::kMove, 32, 0}, {2, &g[1], Keep::kMove, Step::kMove, 8, 0},
+                         {3, &g[2], Keep::kMove, Step::kMove, 8, 0},  {4, &g[3], Keep::kArea, Step::kArea, 0, 0},
+                         {5, &g[4], Keep::kMove, Step::kMove, 0, 0},  {6, &g[5], Keep::kPlain, Step::kToThink, 0, 0x8000}};
+  const u8 order[] = {2, 3, 4, 5, 1, 6};
+  stage.runCandidates(c, 6, order, 6);
+  if (stage.mLastStep == 1 && item) s.think->mRequestItem = s32(item->mItemSerial);
+  if (stage.mLastStep == 6) s.think->mSituation |= 0x40000;
 }
 
 // An area post until the leader reaches area 17, then (in its progress
@@ -189,6 +257,31 @@ void stage111(cPlIntelNpcStage& stage) {
 void stage114(cPlIntelNpcStage& stage) {
   if (!stage.getThink()) return;
   stage.countIfFree();
+}
+
+// Before progress 1175, with nothing in hand and a free slot, the partner
+// goes to the item table while the leader carries something; the two table
+// items (0, 6) and (0, 7) take turns as the one it asks for.
+void stage115(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner) return;
+  stage.mbLatch = stage.mbLatch ? 0 : 1;
+  uItem* first = findUnit<uItem>(0, stage.mbLatch ? 6 : 7);
+  uItem* item = first ? first : findUnit<uItem>(0, stage.mbLatch ? 7 : 6);
+  Goal g;
+  if (s.free() && progress() <= 1174 && s.leader) {
+    bool leaderCarries = false;
+    for (s32 slot = 0; slot < cItemManager::kRingSlotNum && !leaderCarries; ++slot)
+      leaderCarries = !s.leader->mItemManager.isSlotFree(slot);
+    cItemManager& own = s.owner->mItemManager;
+    if (leaderCarries && own.findFreeSlotNo(0, true) != cItem::kNoSlot &&
+        own.getSlotNo(cItemManager::kSelectEquip1) == u32(cItemManager::kSlotNoEquip))
+      g.set(s.owner, ZeVector3(5026, 0, 1871), yaw(0));
+  }
+  const Candidate c[] = {{1, &g, Keep::kMove, Step::kMove, 32, 0}};
+  const u8 order[] = {1};
+  stage.runCandidates(c, 1, order, 1);
+  if (stage.mLastStep == 1 && item) s.think->mRequestItem = s32(item->mItemSerial);
 }
 
 }  // namespace npcstage

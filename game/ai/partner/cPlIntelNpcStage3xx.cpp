@@ -1,8 +1,12 @@
-// The partner's stage routines of stages 304 to 316.
+// The partner's stage routines of stages 300 to 316.
 #include <iterator>
 
 #include "game/ai/partner/cPlIntelNpcStageRoutines.h"
 #include "game/enemy/uEmKinds.h"
+#include "game/flow/area/aGame.h"
+#include "game/object/uOm090d_Floor.h"
+#include "game/object/uOmCoopBox.h"
+#include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmCoopTwist.h"
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOma00b_LaserArea.h"
@@ -10,16 +14,50 @@
 
 namespace npcstage {
 
-namespace {
-// The owner's hand item: its id and count (0 and 0 for none).
-const cItem* handItem(uPlayer* player) {
-  return player ? player->mItemManager.getSlot(cItemManager::kSelectEquip1) : nullptr;
+// The six two-lever switches: a call to one that is not finished sends the
+// partner to its area; without a call, while the leader holds a lever, the
+// partner goes to the last switch asking for a second player.
+void stage301(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner || !s.list) return;
+  // In the call's matching order: 73, 74, 72, 71, 70, then (3, 19, 2).
+  uOmCoopSwitch_S301* sw[6] = {
+      findObject<uOmCoopSwitch_S301>(2, 0, 73), findObject<uOmCoopSwitch_S301>(2, 0, 74),
+      findObject<uOmCoopSwitch_S301>(2, 0, 72), findObject<uOmCoopSwitch_S301>(2, 0, 71),
+      findObject<uOmCoopSwitch_S301>(2, 0, 70), findObject<uOmCoopSwitch_S301>(3, 19, 2),
+  };
+  for (uOmCoopSwitch_S301* w : sw)
+    if (!w) return;
+  for (uOmCoopSwitch_S301* w : sw) w->mbPartnerUse = 1;
+  enum { k73, k74, k72, k71, k70, k3192 };
+  Goal g[2];
+  const bool call = s.request(cPlIntelNpcStage::kRequestCrank);
+  if (s.free() && call) {
+    cUnit* target = s.owner->mpPartnerRequestTarget.get();
+    s32 match = -1;
+    for (s32 i = 0; i < 6 && match < 0; ++i)
+      if (target == sw[i]) match = i;
+    if (match >= 0 && sw[match]->mActionNo != uOmCoopSwitch_S301::kActFinish) {
+      const bool state = sw[match]->getOmFlag();
+      const s32 area = match == k70 ? (state ? 5 : 4) : match == k74 ? (state ? 7 : 6) : 4;
+      g[0].setTargetArea(s.owner, area);
+      s.owner->endHoldState(1, 0.0f);
+    } else {
+      s.owner->pollPartnerRequest();
+    }
+  }
+  if (s.free() && !call && s.leader && (s.leader->mStatus & uOmCoopSwitch_S301::kStatusAtLever)) {
+    const bool late = progress() > 6252;
+    uOmCoopSwitch_S301* const asking[6] = {sw[k3192], sw[k70], sw[k71], sw[k72], late ? sw[k74] : nullptr, sw[k73]};
+    uOmCoopSwitch_S301* chosen = nullptr;
+    for (uOmCoopSwitch_S301* w : asking)
+      if (w && w->isPartnerNeeded()) chosen = w;
+    if (chosen) g[1].setFacing(s.owner, chosen->getPartnerTarget());
+  }
+  const Candidate c[] = {{1, &g[0], Keep::kArea, Step::kArea, 0, 0}, {2, &g[1], Keep::kMove, Step::kMove, 0x8000, 0}};
+  const u8 order[] = {1, 2};
+  stage.runCandidates(c, 2, order, 2);
 }
-bool holds(uPlayer* player, u32 id) {
-  const cItem* item = handItem(player);
-  return item && item->Id == id;
-}
-}  // namespace
 
 // The twist asks for a second player while the leader holds it (status
 // bit 0x40): the partner goes to its partner position.
@@ -131,6 +169,141 @@ void stage308(cPlIntelNpcStage& stage) {
                          {2, &g[1], Keep::kMove, Step::kMoveOnce, 0, 0}};
   const u8 order[] = {1, 2};
   stage.runCandidates(c, 2, order, 2);
+}
+
+// The switch pair 56 and 55 while 56 is off; then, under flag 64 with the
+// partner in area 3 and the leader away, switch 54 once a pushed crate
+// (kind 2315 or 56320) stands in area 4.
+void stage307(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner || !s.list) return;
+  uOmSwitch* a = findObject<uOmSwitch>(2, 0, 56);
+  uOmSwitch* b = findObject<uOmSwitch>(2, 0, 55);
+  uOmSwitch* c = findObject<uOmSwitch>(2, 0, 54);
+  if (!a || !b || !c) return;
+  if (uEnemy* e = findUnit<uEnemy>(0, 9); cPlIntelNpcStage::isEnemyUsable(e)) e->mPawnState |= 1u << 2;
+  Goal g[2];
+  if (s.free() && !a->isOn()) stage.takeFreeOfPair(g[0], a, b);
+  if (s.free() && s.ownerIn(3) && !s.leaderIn(3) && flag(64)) {
+    bool crate = false;
+    if (const sObjModel* objects = sObjModel::get())
+      for (const auto& ref : objects->getWorkList()) {
+        uNoxModel* unit = ref.get();
+        const u32 kind = aGame::getClassKindNo(unit);
+        if ((kind == 2315 || kind == 56320) && inArea(s.list, 4, unit)) {
+          crate = true;
+          break;
+        }
+      }
+    if (crate) stage.setGoalAtObject2(g[1], c);
+  }
+  if (s.ownerIn(0) || s.ownerIn(1) || s.ownerIn(2)) s.think->mSituation |= 0x104;
+  const Candidate cands[] = {{1, &g[0], Keep::kMove, Step::kMove, 4, 0}, {2, &g[1], Keep::kMove, Step::kMove, 4, 0}};
+  const u8 order[] = {1, 2};
+  stage.runCandidates(cands, 2, order, 2);
+}
+
+// The switch room: the partner keeps to the heights and areas around the
+// switch and the box, and answers a call to the switch under flag 10.
+void stage311(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner || !s.list) return;
+  uOmSwitch* sw = findObject<uOmSwitch>(2, 0, 2);
+  uOmCoopBox* box = findObject<uOmCoopBox>(2, 0, 4);
+  if (!sw || !box) return;
+  sw->mbPartnerUse = flag(10) ? 1 : 0;
+  box->mbPartnerUse = 0;
+  bindArea(s.list, 1, sw, 2);
+  clearFlag(64);
+  clearFlag(65);
+  if (s.ownerIn(4)) setFlag(65);
+  if (s.leaderIn(4)) setFlag(64);
+  if (s.free() && flag(0) && flag(1)) stage.claim();
+  const f32 ownerY = Scene::heightOf(s.owner), leaderY = Scene::heightOf(s.leader);
+  const bool call = s.request(cPlIntelNpcStage::kRequestCrank);
+  Goal g[8];  // g[n - 1] is candidate n
+  if (s.free() && flag(1)) g[3].setTargetArea(s.owner, 2);
+  if (s.free() && s.ownerIn(5) && !flag(1)) g[2].set(s.owner, ZeVector3(850, 0, 5349), yaw(0));
+  if (s.free() && ownerY > 500.0f) g[1].set(s.owner, ZeVector3(660, 0, 5200), yaw(0));
+  if (s.free() && s.leaderIn(5) && !flag(1)) g[7].setTargetArea(s.owner, 6);
+  if (s.free() && leaderY > 300.0f) g[6].setTargetArea(s.owner, 3);
+  if (s.free() && call && flag(10) && (s.leaderIn(4) || (leaderY < 300.0f && sw->getSwitchState() == 0))) {
+    g[5].set(s.owner, ZeVector3(-1230, 0, 6156), yaw(-kPi / 2));
+    s.owner->endHoldState(1, 0.0f);
+  }
+  if (s.free() && call && !s.leaderIn(1) && leaderY < 300.0f) {
+    g[4].setTargetArea(s.owner, 0);
+    s.owner->endHoldState(1, 0.0f);
+  }
+  if (s.free() && !call && ((ownerY < 300.0f && sw->isOn()) || (s.ownerIn(4) && sw->getSwitchState() != 0)))
+    g[0].setTargetArea(s.owner, 1);
+  const Candidate c[] = {{1, &g[0], Keep::kArea, Step::kArea, 0, 0}, {2, &g[1], Keep::kMove, Step::kMove, 0, 0},
+                         {3, &g[2], Keep::kMove, Step::kMove, 0x200000, 0}, {4, &g[3], Keep::kArea, Step::kArea, 0, 0},
+                         {5, &g[4], Keep::kArea, Step::kArea, 0, 0}, {6, &g[5], Keep::kMove, Step::kMove, 4, 0},
+                         {7, &g[6], Keep::kArea, Step::kArea, 0, 0}, {8, &g[7], Keep::kArea, Step::kArea, 0, 0}};
+  const u8 order[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  stage.runCandidates(c, 8, order, 8);
+  if (stage.mLastStep == 2) s.think->mFrameFlagsC |= 2;
+  if (stage.mLastStep == 1 && s.targetAreaReached()) s.owner->requestNpcMessage(10, 11, 55, 40, 5.0f, 255, 1.0f);
+  const u8 n = stage.mRno[0];
+  if (n == 2 || n == 3 || n == 7 || n == 8 || (n == 1 && !sw->isOn()) || ((n == 5 || n == 6) && s.leaderIn(1)))
+    s.think->mSituation |= 0x20;
+}
+
+// The floor lift between the two switches: the partner rides the floor
+// (areas 2 and 3), takes the switch the leader left or waits in area 1 or 0.
+void stage314(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner || !s.list) return;
+  uOmSwitch* q = findObject<uOmSwitch>(2, 0, 50);
+  uOmSwitch* r = findObject<uOmSwitch>(2, 0, 49);
+  uOm090d_Floor* floor = findObject<uOm090d_Floor>(2, 0, 32);
+  if (!q || !r || !floor) return;
+  r->mbPartnerUse = flag(0) ? 1 : 0;
+  bindArea(s.list, 2, floor, 0);
+  bindArea(s.list, 3, floor, 0);
+  clearFlag(67);
+  clearFlag(68);
+  const bool o3 = s.ownerIn(3), l3 = s.leaderIn(3);
+  if (o3) setFlag(68);
+  if (l3) setFlag(67);
+  const bool o67 = s.ownerIn(6) || s.ownerIn(7), l67 = s.leaderIn(6) || s.leaderIn(7);
+  const bool o4 = s.ownerIn(4), l4 = s.leaderIn(4);
+  const bool f64 = flag(64), f65 = flag(65);
+  cPlIntelNpcStage::Local& local = stage.mLocal;
+  local.mTimer = flag(66) ? local.mTimer + cPlIntelNpcThink::frameSec() : 0.0f;
+  const bool t1 = local.mTimer >= 1.0f;
+  const bool x = f64 ? (!f65 && l4) : (f65 ? l3 : t1);
+  const bool call = s.request(cPlIntelNpcStage::kRequestCrank);
+  if (s.free() && o67 && l67) {
+    stage.claim();
+    if (call) s.owner->pollPartnerRequest();
+  }
+  Goal g[5];  // g[n - 1] is candidate n
+  if (s.free() && (!call || l67) && !f64 && (f65 ? o3 || o4 : o3)) g[4].setTargetArea(s.owner, 2);
+  if (s.free() && (f64 || !f65 || !o3) && !l67 && !o4) {
+    if (stage.isSwitchTakenByOther(q)) g[2].setTargetArea(s.owner, 1);
+    else if (x) g[0].set(s.owner, ZeVector3(-4182, 900, -16278), yaw(kPi));
+    else g[2].setTargetArea(s.owner, 1);
+  }
+  if (s.free() && !o67 && !(l4 && !call)) {
+    if (!stage.isSwitchTakenByOther(r) && x) {
+      g[1].set(s.owner, ZeVector3(-3307, 900, -18526), yaw(0));
+      s.owner->endHoldState(1, 0.0f);
+    } else {
+      g[3].setTargetArea(s.owner, 0);
+      if (!(s.think->mThinkFlags & (1u << 17))) s.owner->endHoldState(1, 0.0f);
+    }
+  }
+  const Candidate c[] = {{1, &g[0], Keep::kMove, Step::kMove, 4, 0}, {2, &g[1], Keep::kMove, Step::kMove, 4, 0},
+                         {3, &g[2], Keep::kArea, Step::kArea, 0, 0}, {4, &g[3], Keep::kArea, Step::kArea, 0, 0},
+                         {5, &g[4], Keep::kArea, Step::kArea, 0, 0}};
+  const u8 order[] = {1, 2, 5, 3, 4};
+  stage.runCandidates(c, 5, order, 5);
+  if (stage.mLastStep == 5 && s.targetAreaReached()) s.owner->requestNpcMessage(10, 14, 56, 41, 5.0f, 255, 1.0f);
+  const u8 n = stage.mRno[0];
+  if (n == 1 || n == 3 || (n == 5 && (!l4 || (o3 && !f64 && !f65))) || ((n == 2 || n == 4) && (l3 || !l4)))
+    s.think->mSituation |= 0x20;
 }
 
 // The switch pair of the two one-seat switches, while A is off.

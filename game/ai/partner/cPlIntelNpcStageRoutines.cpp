@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "game/ai/partner/cPlIntelNpcStageRoutines.h"
+#include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/script/scenario/cScenario.h"
 
 namespace {
 
@@ -13,11 +15,12 @@ struct RoutineRow {
 };
 constexpr RoutineRow kRoutines[] = {
     {102, npcstage::stage102}, {103, npcstage::stage103}, {104, npcstage::stage104},
-    {105, npcstage::stage105}, {108, npcstage::stage108}, {109, npcstage::stage109},
-    {111, npcstage::stage111}, {114, npcstage::stage114}, {200, npcstage::stage200},
+    {105, npcstage::stage105}, {107, npcstage::stage107}, {108, npcstage::stage108}, {109, npcstage::stage109},
+    {111, npcstage::stage111}, {114, npcstage::stage114}, {115, npcstage::stage115}, {200, npcstage::stage200},
     {201, npcstage::stage201}, {202, npcstage::stage202}, {204, npcstage::stage204},
-    {205, npcstage::stage205}, {207, npcstage::stage207}, {300, npcstage::stage300},
-    {302, npcstage::stage302}, {304, npcstage::stage304}, {308, npcstage::stage308},
+    {205, npcstage::stage205}, {207, npcstage::stage207}, {300, npcstage::stage300}, {301, npcstage::stage301},
+    {302, npcstage::stage302}, {304, npcstage::stage304}, {307, npcstage::stage307}, {308, npcstage::stage308},
+    {311, npcstage::stage311}, {314, npcstage::stage314},
     {315, npcstage::stage315}, {316, npcstage::stage316}, {505, npcstage::stage505},
     {508, npcstage::stage508}, {511, npcstage::stage511},
 };
@@ -32,6 +35,16 @@ const RoutineRow* findRoutine(s32 stage) {
 }
 
 }  // namespace
+
+void npcstage::bindArea(SCE_AH_LIST* list, s32 n, cUnit* object, u32 joint) {
+  if (!list || n < 0 || u32(n) >= list->mArray.size() || !object) return;
+  const cScenario* trigger = list->mArray[size_t(n)];
+  cAreaHit* zone = trigger ? trigger->getAreaHit() : nullptr;
+  if (!zone) return;
+  zone->mFlags |= cAreaHit::kFlagFollowJoint | cAreaHit::kFlagFollowAlways;
+  zone->mpOwner = object;
+  zone->mShapeJointNo = joint;
+}
 
 bool cPlIntelNpcStage::hasStageRoutine(s32 stage) { return findRoutine(stage) != nullptr; }
 

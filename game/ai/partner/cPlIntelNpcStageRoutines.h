@@ -6,6 +6,7 @@
 #include "game/ai/partner/cPlIntelNpcStage.h"
 #include "game/ai/partner/cPlIntelNpcStageUnits.h"
 #include "game/ai/partner/cPlIntelNpcThink.h"
+#include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
 
 namespace npcstage {
@@ -34,17 +35,40 @@ struct Scene {
   bool request(s32 kind) const { return owner->mPartnerRequestKind == kind; }
   // The candidate is evaluated: the frame is free (counted).
   bool free() const { return stage.countIfFree(); }
+  // The owner's character reports its current target area reached.
+  bool targetAreaReached() const { return owner->getRefState(uCharacter::kNewestRecord) != 0; }
+  // The owner's or the leader's raised offset height.
+  static f32 heightOf(uPawn* p) {
+    ZeVector3 v(0, 0, 0);
+    if (p) p->getOffsetPosRaised(&v);
+    return v.y;
+  }
 };
+
+// The player's hand item (selector 14), null for none; whether it is item id.
+inline const cItem* handItem(uPlayer* player) {
+  return player ? player->mItemManager.getSlot(cItemManager::kSelectEquip1) : nullptr;
+}
+inline bool holds(uPlayer* player, u32 id) {
+  const cItem* item = handItem(player);
+  return item && item->Id == id;
+}
+
+// Binds entry n of the list to an object: the zone follows the object's
+// joint `joint` every update.
+void bindArea(SCE_AH_LIST* list, s32 n, cUnit* object, u32 joint);
 
 // The routine table's rows, by stage number.
 void stage102(cPlIntelNpcStage&);
 void stage103(cPlIntelNpcStage&);
 void stage104(cPlIntelNpcStage&);
 void stage105(cPlIntelNpcStage&);
+void stage107(cPlIntelNpcStage&);
 void stage108(cPlIntelNpcStage&);
 void stage109(cPlIntelNpcStage&);
 void stage111(cPlIntelNpcStage&);
 void stage114(cPlIntelNpcStage&);
+void stage115(cPlIntelNpcStage&);
 void stage200(cPlIntelNpcStage&);
 void stage201(cPlIntelNpcStage&);
 void stage202(cPlIntelNpcStage&);
@@ -52,9 +76,13 @@ void stage204(cPlIntelNpcStage&);
 void stage205(cPlIntelNpcStage&);
 void stage207(cPlIntelNpcStage&);
 void stage300(cPlIntelNpcStage&);
+void stage301(cPlIntelNpcStage&);
 void stage302(cPlIntelNpcStage&);
 void stage304(cPlIntelNpcStage&);
+void stage307(cPlIntelNpcStage&);
 void stage308(cPlIntelNpcStage&);
+void stage311(cPlIntelNpcStage&);
+void stage314(cPlIntelNpcStage&);
 void stage315(cPlIntelNpcStage&);
 void stage316(cPlIntelNpcStage&);
 void stage505(cPlIntelNpcStage&);

@@ -95,10 +95,8 @@ struct cPlIntelNpcThinkTuning {
   f32 mFollowDist = 150.0f;
   f32 mFollowLookWait = 2.0f;
   f32 mNearItemRadius = 2200.0f;
-  // The stage object's arrival radius (XZ) and the lead a flanking partner
-  // keeps over the leader.
+  // The stage object's arrival radius (XZ).
   f32 mStageArriveRange = 100.0f;
-  f32 mLeaveMarginNear = 150.0f;
   ZeVector3 mIdleOffset[3] = {{-80, 0, 30}, {-100, 0, 80}, {-180, 0, 150}};
   ZeVector3 mGunRideOffset{0, 0, -100};
 };

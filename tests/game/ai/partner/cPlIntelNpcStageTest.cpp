@@ -18,14 +18,31 @@
 #include "game/flow/script/sScenario.h"
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/object/uOm090d_Floor.h"
 #include "game/object/uOmCoopBox.h"
+#include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOma00b_LaserArea.h"
+#include "game/pawn/item/cItemManager.h"
 #include "game/pawn/item/uItem.h"
 #include "tests/game/ai/partner/PartnerSandbox.h"
 
 namespace partnerstagetest {
+
+// Objects whose class ids end in kind bytes 1, 2 and 3.
+class tuPartnerStageKind1 : public uObjModel {
+  ZE_DTI_DECLARE(tuPartnerStageKind1)
+};
+class tuPartnerStageKind2 : public uObjModel {
+  ZE_DTI_DECLARE(tuPartnerStageKind2)
+};
+class tuPartnerStageKind3 : public uObjModel {
+  ZE_DTI_DECLARE(tuPartnerStageKind3)
+};
+ZE_DTI_DEFINE(tuPartnerStageKind1, uObjModel, 0, 0x0000fe01)
+ZE_DTI_DEFINE(tuPartnerStageKind2, uObjModel, 0, 0x0000fe02)
+ZE_DTI_DEFINE(tuPartnerStageKind3, uObjModel, 0, 0x0000fe03)
 
 using namespace partnersandbox;
 using Goal = cPlIntelNpcStage::Goal;
@@ -49,7 +66,7 @@ protected:
       scenario->mAccessList[2] = nullptr;
     }
     if (cNoxMainState* main = cNoxMainState::get())
-      for (u32 f : {0u, 6u, 10u, 13u, 14u, 21u, 30u, 64u, 65u}) main->clearGameFlag(f);
+      for (u32 f : {0u, 1u, 2u, 6u, 10u, 13u, 14u, 21u, 30u, 64u, 65u, 66u, 67u, 68u}) main->clearGameFlag(f);
     PartnerSandbox::TearDown();
   }
   // Entry n of list 2: a box of half size `half` on the floor round the
@@ -219,10 +236,14 @@ TEST_F(PartnerStage, ABusyBoxSetsNoGoalAndABusyJokeCancelsAtOnce) {
   EXPECT_FALSE(gotoUsed());
 
   joke->mActionNo = 0;
-  request(cPlIntelNpcStage::kRequestJoke, joke, at(500, 600), ZeVector3(0, 0, 1));
+  mPartner->mbHold = 1;  // the partner was holding: the answer ends it
+  request(cPlIntelNpcStage::kRequestJoke, joke, at(500, 600), ZeVector3(-1, 0, 0));
   mStage->move();
   EXPECT_EQ(mStage->mRno[0], cPlIntelNpcStage::kRnoRequestJoke);
-  EXPECT_TRUE(gotoUsed());
+  ASSERT_TRUE(gotoUsed());
+  EXPECT_NEAR(mPartner->getRequestDir(2).y, -kStagePi / 2, 1e-5f) << "the yaw of the call's facing, -x";
+  EXPECT_EQ(mPartner->mbHold, 0);
+  EXPECT_GT(mPartner->mSubCueTime, 0.0f) << "the answer's cue";
   place(mPartner, at(500, 640), 0);  // within the arrival radius
   mStage->move();
   EXPECT_NE(mThink->mFrameFlagsC & 0x400000u, 0u);
@@ -262,7 +283,42 @@ TEST_F(PartnerStage, AGoalAtAnObjectStandsOffItOrAnswersTheOtherPlayersUse) {
   EXPECT_TRUE(g3.mbActive) << "engaged by the owner itself";
   Goal g4;
   mStage->setGoalAtObject2(g4, door, 0, 0);
-  EXPECT_FALSE(g4.mbActive) << "seat 0 taken by player 0";
+  EXPECT_TRUE(g4.mbActive) << "a stale seat byte: player 0 no longer engaged";
+  door->setPlayerBit(0);
+  mPartner->mPartnerRequestKind = 5;
+  Goal g5;
+  mStage->setGoalAtObject2(g5, door, 0, 0);
+  EXPECT_FALSE(g5.mbActive) << "seat 0 taken by player 0";
+  EXPECT_EQ(mPartner->mPartnerRequestKind, 0) << "the call is cancelled";
+  Goal g6;
+  mStage->setGoalAtObject2(g6, door, 1, 1);
+  EXPECT_TRUE(g6.mbActive) << "seated by the owner itself";
+}
+
+TEST_F(PartnerStage, AGoalAtAnObjectTakesTheOffsetAndTurnOfItsKindByte) {
+  struct Case {
+    uObjModel* object;
+    ZeVector3 local;  // the offset in the object's frame
+    f32 turn;
+  } cases[] = {
+      {object<uOmDoor>(2, 10, at(1000, 1000)), {59, -100, -50}, 0.0f},
+      {object<tuPartnerStageKind1>(2, 11, at(1000, 1000)), {74, -100, -50}, 0.0f},
+      {object<tuPartnerStageKind2>(2, 12, at(1000, 1000)), {0, 0, 80}, kStagePi},
+      {object<tuPartnerStageKind3>(2, 13, at(1000, 1000)), {0, 0, 80}, kStagePi},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.object, nullptr);
+    SCOPED_TRACE(c.object->getDTI()->getName());
+    place(c.object, at(1000, 1000), kStagePi / 2);
+    Goal g;
+    mStage->setGoalAtObject(g, c.object);
+    ASSERT_TRUE(g.mbActive);
+    // A quarter turn: local +z is world +x, local +x is world -z.
+    EXPECT_NEAR(g.mPos.x, c.object->mPos.x + c.local.z, 1e-2f);
+    EXPECT_NEAR(g.mPos.y, c.object->mPos.y + c.local.y, 1e-2f);
+    EXPECT_NEAR(g.mPos.z, c.object->mPos.z - c.local.x, 1e-2f);
+    EXPECT_NEAR(g.mAngle.y, kStagePi / 2 + c.turn, 1e-4f);
+  }
 }
 
 TEST_F(PartnerStage, AreaGroundAndFacingGoalsFaceFromTheOwner) {
@@ -315,12 +371,17 @@ TEST_F(PartnerStage, StepsHandOverAndArriveWithinTheRangeAndKeepsUndoAVanishedGo
   // stepToThink writes the point into the think.
   EXPECT_TRUE(mStage->stepToThink(g, 0, 0x10000));
   EXPECT_EQ(mThink->mForcedAimPos, g.mPos);
-  // An area step arrives with the owner inside the entry.
+  // An area step hands over the area; arrival is the move test on mPos, so
+  // an owner inside the entry but away from mPos has not arrived.
   box(4, 1000, 200);
   Goal a;
   a.setTargetArea(mPartner, 4);
-  EXPECT_TRUE(mStage->stepArea(a, 0, 0x40));
+  mThink->mSituation = 0;
+  EXPECT_FALSE(mStage->stepArea(a, 0, 0x40)) << "inside the entry, far from mPos (zero)";
   EXPECT_EQ(area(), 4);
+  EXPECT_EQ(mThink->mSituation & 0x40u, 0u);
+  a.mPos = at(1000, 260);
+  EXPECT_TRUE(mStage->stepArea(a, 0, 0x40));
   EXPECT_NE(mThink->mSituation & 0x40u, 0u);
   mStage->keepArea(Goal{});
   EXPECT_FALSE(areaUsed());
@@ -423,6 +484,12 @@ TEST_F(PartnerStage, TheArenaRingSendsThePartnerRoundTheRivalOnceATargetIsNew) {
   mStage->move();
   EXPECT_FALSE(gotoUsed());
   EXPECT_EQ(mStage->mRno[0], 0);
+  // The rival moves on to entry 6: the target changes and the goal comes back.
+  place(rival, at(1000 + 800 * std::sin(kStagePi), 1000 + 800 * std::cos(kStagePi)), 0);
+  mStage->move();
+  EXPECT_EQ(mStage->mRivalArea, 6);
+  EXPECT_NE(mStage->mRingTarget, 4);
+  EXPECT_TRUE(gotoUsed()) << "a new ring target";
 }
 
 // ---- Stage routines
@@ -436,6 +503,24 @@ TEST_F(PartnerStage, StageRoutinesHandOverTheirGoalsByStageNumber) {
   ASSERT_NE(object<uOmDoor>(2 * 20 + 0, 3, at(0, 0)), nullptr);  // object (2, 0, 3)
   auto* em42 = enemy<uEm42>(0, at(1500, 1500));
   ASSERT_NE(em42, nullptr);
+  // The stages' objects, away from the row: 301's six two-lever switches
+  // (72 has a player at a lever; (3, 19, 2) is finished), 307's switches,
+  // 311's switch and box, 314's switches and floor.
+  uOmCoopSwitch_S301* lever[6] = {};
+  const s16 leverNos[5] = {70, 71, 72, 73, 74};
+  for (s32 i = 0; i < 5; ++i) ASSERT_NE(lever[i] = object<uOm0939>(40, leverNos[i], at(200 + 100 * i, 500)), nullptr);
+  ASSERT_NE(lever[5] = object<uOm0939>(3 * 20 + 19, 2, at(800, 500)), nullptr);
+  lever[2]->mPlayerState[0] = uOmCoopSwitch_S301::kGranted;
+  lever[5]->mActionNo = uOmCoopSwitch_S301::kActFinish;
+  for (s16 n : {56, 55, 54, 2, 50, 49}) ASSERT_NE(object<uOmSwitch>(40, n, at(1000, 500)), nullptr) << n;
+  ASSERT_NE(object<uOm1302Track>(40, 4, at(1100, 500)), nullptr);
+  ASSERT_NE(object<uOm090d_Floor>(40, 32, at(1200, 500)), nullptr);
+  // Stage 115: the leader carries an item; the partner has bare hands (slot 11) in hand.
+  cItem* carried = mLeader->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
+  cItem* hands = mPartner->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
+  ASSERT_TRUE(carried && hands);
+  carried->Id = 0x106, carried->SlotNo = 0, carried->Num = 1, carried->Alive = true;
+  hands->Id = 0x101, hands->SlotNo = cItemManager::kSlotNoEquip, hands->EquipType = 1, hands->Alive = true;
   auto areaOf = [&](s32 n) { return at(100.0f + 100.0f * f32(n), 1500); };
   enum Expect { kArea, kMove, kNone };
   struct Case {
@@ -445,30 +530,50 @@ TEST_F(PartnerStage, StageRoutinesHandOverTheirGoalsByStageNumber) {
     Expect expect;
     s32 area;  // the area handed over, or the routine byte of a move
     u32 situation;
+    s32 call;  // the request-5 target: index into lever[], -1 none
+    u32 leaderStatus;
   } cases[] = {
-      {102, 0, 5, {}, kMove, 1, 0},       // the item post in area 0
-      {102, 3, 0, {}, kArea, 1, 0x20},    // follows the leader into area 0
-      {102, 3, 11, {}, kArea, 12, 0x20},  // and into area 11
-      {105, 16, 3, {}, kArea, 7, 0},      // the owner's post in area 16
-      {105, 16, 16, {}, kArea, 17, 0},    // the leader in 16 wins
-      {109, 2, 2, {}, kNone, 0, 0},       // no object of its kind
-      {111, 2, 2, {}, kNone, 0, 0},       // no item of its kind
-      {114, 2, 2, {}, kNone, 0, 0},       // never a goal
-      {205, 3, 3, {}, kArea, 0, 0},
-      {316, 1, 3, {}, kNone, 0, 0x400000},
-      {316, 1, 3, {30}, kNone, 0, 0},
-      {511, 2, 3, {0}, kArea, 1, 0},      // below the height 3000
-      {511, 2, 3, {}, kNone, 0, 0},
-      {601, 0, 0, {}, kNone, 0, 0},       // no routine
+      {102, 0, 5, {}, kMove, 1, 0, -1, 0},       // the item post in area 0
+      {102, 3, 0, {}, kArea, 1, 0x20, -1, 0},    // follows the leader into area 0
+      {102, 3, 11, {}, kArea, 12, 0x20, -1, 0},  // and into area 11
+      {105, 16, 3, {}, kArea, 7, 0, -1, 0},      // the owner's post in area 16
+      {105, 16, 16, {}, kArea, 17, 0, -1, 0},    // the leader in 16 wins
+      {109, 2, 2, {}, kNone, 0, 0, -1, 0},       // no object of its kind
+      {111, 2, 2, {}, kNone, 0, 0, -1, 0},       // no item of its kind
+      {114, 2, 2, {}, kNone, 0, 0, -1, 0},       // never a goal
+      {205, 3, 3, {}, kArea, 0, 0, -1, 0},
+      {316, 1, 3, {}, kNone, 0, 0x400000, -1, 0},
+      {316, 1, 3, {30}, kNone, 0, 0, -1, 0},
+      {511, 2, 3, {0}, kArea, 1, 0, -1, 0},      // below the height 3000
+      {511, 2, 3, {}, kNone, 0, 0, -1, 0},
+      {115, 2, 2, {}, kMove, 1, 0, -1, 0},         // to the item table
+      {301, 0, 0, {}, kArea, 4, 0, 0, 0},          // called to switch 70
+      {301, 0, 0, {}, kArea, 6, 0, 4, 0},          // called to switch 74
+      {301, 0, 0, {}, kNone, 0, 0, 5, 0},          // a finished switch: the call is cancelled
+      {301, 0, 0, {}, kMove, 2, 0, -1, 0x40},      // the leader at a lever of 72
+      {301, 0, 0, {}, kNone, 0, 0, -1, 0},
+      {307, 0, 5, {}, kNone, 0, 0x104, -1, 0},     // no switch taken; areas 0-2 raise S
+      {311, 3, 3, {1}, kArea, 2, 0, -1, 0},
+      {311, 3, 5, {}, kArea, 6, 0x20, -1, 0},      // the leader in area 5
+      {311, 3, 3, {}, kArea, 0, 0, 0, 0},          // a call without flag 10
+      {311, 3, 3, {10}, kMove, 6, 0, 0, 0},        // a call under flag 10: the switch point
+      {314, 5, 5, {}, kArea, 1, 0x20, -1, 0},      // no X: area 1
+      {314, 3, 5, {}, kArea, 2, 0x20, -1, 0},      // on the floor's area 3
+      {314, 6, 7, {}, kNone, 0, 0, -1, 0},         // both in 6 or 7: claimed
+      {314, 5, 4, {64}, kMove, 1, 0x20, -1, 0},    // X under flag 64 with the leader in 4
+      {601, 0, 0, {}, kNone, 0, 0, -1, 0},       // no routine
   };
-  for (const Case& c : cases) {
+  auto run = [&](const Case& c) {
     SCOPED_TRACE(testing::Message() << "stage " << c.stage << " owner " << c.ownerArea << " leader " << c.leaderArea);
     mStage->init(mPartner, mIntel);
     mPartner->clearGotoRequest(2);
     mPartner->clearKeepArea(2);
     mThink->mSituation = 0;
-    for (u32 f : {0u, 30u, 65u}) flag(f, false);
+    for (u32 f : {0u, 1u, 2u, 10u, 30u, 64u, 65u, 66u, 67u, 68u}) flag(f, false);
     for (u32 f : c.flags) flag(f, true);
+    mLeader->mStatus = c.leaderStatus;
+    if (c.call >= 0) request(cPlIntelNpcStage::kRequestCrank, lever[c.call], at(0, 0), ZeVector3(0, 0, 1));
+    else mPartner->mPartnerRequestKind = 0;
     place(mPartner, areaOf(c.ownerArea), 0);
     place(mLeader, areaOf(c.leaderArea), 0);
     setStage(c.stage, 0);
@@ -482,7 +587,19 @@ TEST_F(PartnerStage, StageRoutinesHandOverTheirGoalsByStageNumber) {
       EXPECT_EQ(mStage->mRno[0], c.area);
     }
     EXPECT_EQ(mThink->mSituation, c.situation);
-  }
+  };
+  for (const Case& c : cases) run(c);
+  // Stage 107's cranks (2, 0, 1) and (2, 0, 2) share set number 2 with
+  // stage 311's switch, which goes first.
+  if (uNoxModel* sw = sObjModel::get()->findBySetStageRoom(2, 0, 2)) sw->kill();
+  sObjModel::get()->update();
+  for (s16 n : {1, 2}) ASSERT_NE(object<uOmCrank>(40, n, at(1300, 500)), nullptr) << n;
+  const Case cranks[] = {
+      {107, 0, 0, {}, kMove, 2, 0, 0, 0},       // both up: a call to crank 1
+      {107, 0, 0, {2}, kMove, 3, 0x20, -1, 0},  // flag 2: crank 2
+      {107, 0, 0, {}, kNone, 0, 0, -1, 0},      // no call, no item
+  };
+  for (const Case& c : cranks) run(c);
   // Stage 511 at exactly 3000 high: area 2.
   flag(0, true);
   mStage->init(mPartner, mIntel);
@@ -518,7 +635,10 @@ TEST_F(PartnerStage, ASwitchPairSendsThePartnerToTheSwitchTheLeaderLeftFree) {
   setStage(505, 0);
   mStage->move();
   EXPECT_FALSE(gotoUsed()) << "neither switch is taken";
-  a->mSeat = 0, a->mSeatPlayerNo = 0;  // the leader took A
+  a->mSeat = 0, a->mSeatPlayerNo = 0;  // a stale seat byte: nobody engaged
+  mStage->move();
+  EXPECT_FALSE(gotoUsed()) << "a seat byte without its player takes nothing";
+  a->setPlayerBit(0);  // the leader took A
   mStage->move();
   ASSERT_TRUE(gotoUsed());
   EXPECT_NEAR(mPartner->getRequestPos(2).x, b->mPos.x, 1e-2f);
@@ -752,7 +872,8 @@ TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
 }
 
 TEST_F(PartnerStage, TheStageTableKnowsItsRowsOnly) {
-  for (s32 s : {102, 103, 104, 105, 108, 109, 111, 114, 200, 201, 202, 204, 205, 207, 300, 302, 304, 308, 315, 316, 505, 508, 511})
+  for (s32 s : {102, 103, 104, 105, 107, 108, 109, 111, 114, 115, 200, 201, 202, 204, 205, 207, 300, 301, 302, 304, 307, 308,
+                311, 314, 315, 316, 505, 508, 511})
     EXPECT_TRUE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
   for (s32 s : {0, 100, 101, 206, 601, 99999, -1}) EXPECT_FALSE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
 }
