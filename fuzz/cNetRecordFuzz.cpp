@@ -317,13 +317,19 @@ const RecordRun kRecords[] = {
     },
     enemyRecord<cNetRecordEnemyState>,
     enemyRecord<cNetRecordEnemyJointAim>,
-    // Enemy type 1: a header naming the peer's enemy, then its kind's record.
+    // Enemy type 1: a header naming an enemy its sender owns, then the
+    // kind's record (the whole receipt, with its length and sender checks,
+    // is the sNoxNetwork target's).
     [](const u8* d, size_t n) {
-      uEnemy* e = peerEnemy();
-      if (!e || n < cNetRecord::kHeaderBytes || n > cNetRecord::kHeaderBytes + sNoxNetwork::kEnemySyncBytesMax) return;
+      sEnemy* enemies = sEnemy::get();
+      if (!peerEnemy() || !enemies || n < cNetRecord::kHeaderBytes ||
+          n > cNetRecord::kHeaderBytes + sNoxNetwork::kEnemySyncBytesMax)
+        return;
       const cNetRecord::Header header = cNetRecord::Header::read(d);
-      if (header.mChannel != cNetRecord::kChannelEnemy || header.mType != 1 || header.mTarget != e->mWorkId) return;
-      e->readNet(d + cNetRecord::kHeaderBytes, u32(n - cNetRecord::kHeaderBytes));
+      if (header.mChannel != cNetRecord::kChannelEnemy || header.mType != 1) return;
+      u8 owner = 0;
+      uEnemy* e = netrecordenemy::enemyAt(*enemies, header.mTarget, &owner);
+      if (e && owner == header.mMember) e->readNet(d + cNetRecord::kHeaderBytes, u32(n - cNetRecord::kHeaderBytes));
     },
 };
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);

@@ -30,7 +30,7 @@ public:
   static constexpr u32 kKindId = 0x03004600;
   static constexpr s32 kTimerNum = 2;
   uEm46() = default;
-  void setTimer(s32 n, s32 value) {
+  void setTimer(s32 n, s32 value) override {
     if (n >= 0 && n < kTimerNum) mTimer[n] = value;
   }
   u8 mEventByte = 0;

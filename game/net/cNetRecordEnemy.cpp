@@ -35,14 +35,12 @@ u8 hostIndex() {
   return sys ? u8(sys->mHostIndex) : 0;
 }
 
-// The enemy a work id names in the manager's table; null when the id lies
-// outside it or the entry holds no enemy.
-uEnemy* enemyAt(const sWork& manager, u32 workId, const sWork::WorkIdEntry** outEntry) {
+uEnemy* enemyAt(const sWork& manager, u32 workId, u8* outOwner) {
   if (cNetRecord::checkWorkIdRun(workId, 0, manager.mWorkIdNum)) return nullptr;
   const sWork::WorkIdEntry* entry = const_cast<sWork&>(manager).getEntryInfo(s32(workId));
-  uNoxModel* unit = entry ? entry->mpUnit.get() : nullptr;
+  uNoxModel* unit = entry && entry->mId == workId ? entry->mpUnit.get() : nullptr;
   uEnemy* enemy = unit ? unit->castTo<uEnemy>() : nullptr;
-  if (enemy && outEntry) *outEntry = entry;
+  if (enemy && outOwner) *outOwner = entry->mOwner;
   return enemy;
 }
 
@@ -50,21 +48,34 @@ uEnemy* enemyAt(const sWork& manager, u32 workId, const sWork::WorkIdEntry** out
 // at the payload; `netId` gets the enemy's network id.
 bool readEnemyHeader(const char* name, const u8* data, size_t size, u8 type, u32 payload, const sWork& manager,
                      cNetRecord::Header* header, cNetRecord::Reader* reader, u32* netId, uEnemy** enemy,
-                     const sWork::WorkIdEntry** entry) {
+                     u8* owner) {
   if (!cNetRecord::report(name, cNetRecord::checkHeader(data, size, cNetRecord::kChannelEnemy, type, payload, header)))
     return false;
   *reader = cNetRecord::Reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
   *netId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, header->mTarget);
-  *enemy = enemyAt(manager, header->mTarget, entry);
+  *enemy = enemyAt(manager, header->mTarget, owner);
   if (!*enemy) return cNetRecord::report(name, kFaultEnemy);
   return true;
 }
 // The same, for a record that only the enemy's owner sends.
 bool readOwnedEnemyHeader(const char* name, const u8* data, size_t size, u8 type, u32 payload, const sWork& manager,
                           cNetRecord::Header* header, cNetRecord::Reader* reader, u32* netId, uEnemy** enemy) {
-  const sWork::WorkIdEntry* entry = nullptr;
-  if (!readEnemyHeader(name, data, size, type, payload, manager, header, reader, netId, enemy, &entry)) return false;
-  if (entry->mOwner != header->mMember) return cNetRecord::report(name, kFaultOwner);
+  u8 owner = 0;
+  if (!readEnemyHeader(name, data, size, type, payload, manager, header, reader, netId, enemy, &owner)) return false;
+  if (owner != header->mMember) return cNetRecord::report(name, kFaultOwner);
+  return true;
+}
+// The host's records about an enemy with a u16 network id, a byte and a
+// zero byte (re-parent, joint aim).
+bool readHostIdByte(const char* name, const u8* data, size_t size, u8 type, const sWork& manager,
+                    cNetRecord::Header* header, u32* netId, uEnemy** enemy, u16* id, u8* byte) {
+  cNetRecord::Reader reader(nullptr, 0);
+  if (!readEnemyHeader(name, data, size, type, 4, manager, header, &reader, netId, enemy, nullptr)) return false;
+  if (header->mMember != hostIndex()) return cNetRecord::report(name, kFaultSender);
+  u8 pad = 0;
+  if (!reader.readU16(*id) || !reader.readU8(*byte) || !reader.readU8(pad))
+    return cNetRecord::report(name, cNetRecord::kFaultShort);
+  if (pad != 0) return cNetRecord::report(name, kFaultPadding);
   return true;
 }
 
@@ -231,12 +242,12 @@ bool cNetRecordEnemyDeath::validate(const u8* data, size_t size, const sWork& ma
   cNetRecord::Reader reader(nullptr, 0);
   u32 netId = 0;
   uEnemy* enemy = nullptr;
-  const sWork::WorkIdEntry* entry = nullptr;
+  u8 owner = 0;
   if (!netrecordenemy::readEnemyHeader(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId,
-                                       &enemy, &entry))
+                                       &enemy, &owner))
     return false;
   if (!enemy->mNetShared) return cNetRecord::report(name, netrecordenemy::kFaultUnshared);
-  if (entry->mOwner != header.mMember) return cNetRecord::report(name, netrecordenemy::kFaultOwner);
+  if (owner != header.mMember) return cNetRecord::report(name, netrecordenemy::kFaultOwner);
   mMember = header.mMember;
   mNetId = netId;
   mpEnemy = enemy;
@@ -291,19 +302,15 @@ size_t cNetRecordEnemyParent::write(u8* out, size_t size) const {
 }
 
 bool cNetRecordEnemyParent::validate(const u8* data, size_t size, const sWork& manager) {
+  static_assert(kPayloadBytes == 4);
   cNetRecord::Header header;
-  cNetRecord::Reader reader(nullptr, 0);
   u32 netId = 0;
   uEnemy* enemy = nullptr;
-  if (!netrecordenemy::readEnemyHeader(netrecordenemy::kParentName, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy,
-                       nullptr))
-    return false;
-  if (header.mMember != netrecordenemy::hostIndex()) return cNetRecord::report(netrecordenemy::kParentName, netrecordenemy::kFaultSender);
   u16 parentId = 0;
-  u8 joint = 0, pad = 0;
-  if (!reader.readU16(parentId) || !reader.readU8(joint) || !reader.readU8(pad))
-    return cNetRecord::report(netrecordenemy::kParentName, cNetRecord::kFaultShort);
-  if (pad != 0) return cNetRecord::report(netrecordenemy::kParentName, netrecordenemy::kFaultPadding);
+  u8 joint = 0;
+  if (!netrecordenemy::readHostIdByte(netrecordenemy::kParentName, data, size, kType, manager, &header, &netId, &enemy,
+                                      &parentId, &joint))
+    return false;
   uPawn* parent = nullptr;
   if (parentId != 0) {
     parent = cNetRecordPawnTarget::findByNetId(parentId);
@@ -757,7 +764,7 @@ bool cNetRecordEnemyState::apply() const {
       if (uEm46* em = mpEnemy->castTo<uEm46>()) em->mEventByte = 1;
       break;
     case kTypeTimer:
-      if (uEm46* em = mpEnemy->castTo<uEm46>()) em->setTimer(1, mValue);
+      mpEnemy->setTimer(1, mValue);  // validate held it to the gimmick enemy
       break;
     case kTypeDestDir: mpEnemy->mDestDir = mDestDir; break;
     default: return false;
@@ -779,18 +786,14 @@ size_t cNetRecordEnemyJointAim::write(u8* out, size_t size) const {
 bool cNetRecordEnemyJointAim::validate(const u8* data, size_t size, const sWork& manager) {
   using namespace netrecordenemy;
   const char* name = kJointAimName;
+  static_assert(kPayloadBytes == 4);
   cNetRecord::Header header;
-  cNetRecord::Reader reader(nullptr, 0);
   u32 netId = 0;
   uEnemy* enemy = nullptr;
-  if (!readEnemyHeader(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy, nullptr))
-    return false;
-  // The host alone works the joint aim out.
-  if (header.mMember != hostIndex()) return cNetRecord::report(name, kFaultSender);
   u16 targetId = 0;
-  u8 value = 0, pad = 0;
-  reader.readU16(targetId), reader.readU8(value), reader.readU8(pad);
-  if (pad != 0) return cNetRecord::report(name, kFaultPadding);
+  u8 value = 0;
+  // The host alone works the joint aim out.
+  if (!readHostIdByte(name, data, size, kType, manager, &header, &netId, &enemy, &targetId, &value)) return false;
   uPawn* target = nullptr;
   if (targetId != 0) {
     target = cNetRecordPawnTarget::findByNetId(targetId);

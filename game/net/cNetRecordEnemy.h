@@ -40,6 +40,13 @@ class uCoord;
 class uEnemy;
 class uPawn;
 
+namespace netrecordenemy {
+// The enemy a work id names in the manager's table; null when the id lies
+// outside it (0 included) or its entry is not in use or holds no enemy.
+// `outOwner`, when given, gets the entry's owner.
+uEnemy* enemyAt(const sWork& manager, u32 workId, u8* outOwner = nullptr);
+}  // namespace netrecordenemy
+
 // The enemy's own messages on the enemy channel carry the enemy's work id
 // in the header's target, which must name a live enemy in the enemy
 // manager's table. `mNetId` is the enemy's network id (kind 2 over it).
@@ -308,9 +315,6 @@ struct cNetRecordEnemyState {
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size, const sWork& manager);
   bool apply() const;
-  // Enemy-channel records refused (bad field, length or sender) since the
-  // start, of every type.
-  static u32 getDroppedNum();
 };
 
 // Joint aim, type 11, from the host only: whom the enemy's joints turn to.

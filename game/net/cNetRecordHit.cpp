@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/enemy/intel/uEmIntel.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
@@ -23,6 +25,7 @@ constexpr const char* kEnemyHitName = "enemy hit report";
 constexpr const char* kReportName = "hit report";
 constexpr const char* kFaultUnit = "target (no such unit)";
 constexpr const char* kFaultOwner = "target (not owned here)";
+constexpr const char* kFaultDead = "target (enemy already dead)";
 constexpr const char* kFaultOwnCopy = "member (our own report)";
 constexpr const char* kFaultNumber = "value (not finite)";
 
@@ -99,12 +102,13 @@ bool cNetRecordEnemyHit::validate(const u8* data, size_t size) {
   if (!cNetRecord::isFiniteVector(hit.mHit.mDmgVec) || !cNetRecord::isFinite(hit.mHit.mCriticalRatio))
     return cNetRecord::report(kEnemyHitName, kFaultNumber);
   sEnemy* enemies = sEnemy::get();
-  const sWork::WorkIdEntry* entry = enemies && header.mTarget ? enemies->getEntryInfo(header.mTarget) : nullptr;
-  uNoxModel* unit = entry ? entry->mpUnit.get() : nullptr;
-  uEnemy* enemy = unit ? unit->castTo<uEnemy>() : nullptr;
+  u8 owner = 0;
+  uEnemy* enemy = enemies ? netrecordenemy::enemyAt(*enemies, header.mTarget, &owner) : nullptr;
   if (!enemy) return cNetRecord::report(kEnemyHitName, kFaultUnit);
   // Only the owner applies a report, so each hit counts once.
-  if (!enemies->isLocalOwner(enemy)) return cNetRecord::report(kEnemyHitName, kFaultOwner);
+  if (owner != cNetRecord::localMember()) return cNetRecord::report(kEnemyHitName, kFaultOwner);
+  // A report that arrives after the enemy died hits nothing.
+  if (enemy->mbDeadFlag & uEmIntel::kStatusDead) return cNetRecord::report(kEnemyHitName, kFaultDead);
   hit.mMember = header.mMember;
   hit.mWorkId = header.mTarget;
   hit.mpEnemy = enemy;

@@ -117,14 +117,13 @@ bool cNetRecordItemState::validate(const u8* data, size_t size, OwnerLookup owne
   if (channel != cNetRecord::kChannelUnitId) channel = cNetRecord::kChannelItemEvent;
   if (channel == cNetRecord::kChannelUnitId) type = kUnitIdState;
   else if (type != kTypeWait && type != kTypeErase && type != kTypeExplode && type != kTypeSix) type = kTypeState;
-  // A request comes back to its sender too: this machine counts as present
-  // for it, and for no other record.
-  const sNoxNetwork* network = channel == cNetRecord::kChannelItemEvent && type == kTypeState ? sNoxNetwork::get() : nullptr;
-  const s32 own = network && network->isSessionUp() ? s32(network->getOwnMember()) : -1;
+  // The sender's own copy takes its request when it is sent (uItem's
+  // sendItemState): a record naming this machine as sender is refused like
+  // any other from a member not present.
   cNetRecord::Header header;
   u32 netId = 0, word = 0;
   if (isTargetLayout(channel, type)) {
-    if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, channel, type, payloadBytesOf(type), &header, own)))
+    if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, channel, type, payloadBytesOf(type), &header)))
       return false;
     netId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, header.mTarget);
     cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);

@@ -68,6 +68,11 @@ const char* objRecordDrop(const char* fault) {
 
 u32 cNetRecordObjModel::getDroppedNum() { return gObjRecordDropped.load(std::memory_order_relaxed); }
 
+bool cNetRecordObjModel::countDrop(bool taken) {
+  objRecordDrop(taken ? nullptr : cNetRecord::kFaultType);
+  return taken;
+}
+
 size_t cNetRecordObjModel::writeMessage(u8* out, size_t size, const Message& m) {
   if (!isObjectRecord(m.mChannel, m.mType)) return 0;
   const u32 payload = payloadBytesOf(m.mChannel, m.mType);

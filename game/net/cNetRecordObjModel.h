@@ -112,6 +112,9 @@ public:
   static bool applyMessage(const Message& message, uObjModel& unit, u8 ownMember);
   // Records dropped for a bad field or sender since the start.
   static u32 getDroppedNum();
+  // Counts a refused object record taken elsewhere (the action and the
+  // hovercraft's state); answers `taken`.
+  static bool countDrop(bool taken);
 
   static constexpr const char* kFaultObject = "work id (no object)";
   static constexpr const char* kFaultPlayer = "player (above 3)";

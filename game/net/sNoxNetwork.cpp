@@ -670,7 +670,6 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         return enemies && shot.validate(record.mBytes, record.mSize, *enemies);
       }
       [[fallthrough]];
-    case cNetRecord::kChannelEnemy:
     case cNetRecord::kChannelObject:
       if (record.mType == cNetRecordPawnAction::kType || record.mType == cNetRecordPawnHit::kType ||
           (record.mChannel == cNetRecord::kChannelObject && record.mType == kObjectBoat))

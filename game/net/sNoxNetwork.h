@@ -254,8 +254,11 @@ public:
   // An enemy's short message on the enemy channel from the enemy's own
   // fields: 6 its state flags, 9 its event, 10 its timer (the argument's
   // low 16 bits), 15 and 16 where it heads; for an enemy with a network id,
-  // only while co-op is on. Other types have senders of their own.
+  // only while co-op is on, and only about an enemy this member drives.
+  // Other types have senders of their own.
   bool sendEnemyMessage(const uEnemy* enemy, u8 type, u32 argument);
+  // Enemy message 6: the state flags of an enemy this member drives.
+  bool sendEnemyType6(const uEnemy* enemy);
   // Enemy message 1: the locally owned enemy's sync record after an accepted
   // action; nothing when its kind writes none.
   bool sendEnemySync(const uEnemy* enemy, u32 netFlags);
@@ -423,6 +426,9 @@ public:
   // Messages no handler took: a channel or type nobody knows, a header not
   // naming its sender.
   u32 getRefusedReceiveNum() const { return mRefusedReceiveNum; }
+  // Enemy-channel records refused for a bad length, field or sender since
+  // the start, of every type (a type no handler takes counts above).
+  static u32 getEnemyDroppedNum();
 
   // ---- Frames and traffic: frames stepped since the start, and per frame
   // the bytes sent and its time in seconds, the last 32 frames (index & 31).

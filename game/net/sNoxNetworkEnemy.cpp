@@ -39,8 +39,16 @@ bool countEnemyDrop(bool taken) {
   return taken;
 }
 
-// A refused record is counted; one that passes but finds nothing to change
-// (a hand-over for a player another member drives) is not.
+// Whether this member owns the enemy's entry, so its state is this
+// member's to send.
+bool isEnemyOwnedHere(const uEnemy* enemy) {
+  sEnemy* enemies = sEnemy::get();
+  return enemies && enemies->isLocalOwner(const_cast<uEnemy*>(enemy));
+}
+
+// A refused record (a bad length, field or sender) is counted; one that
+// passes but finds nothing to change (a hand-over for a player another
+// member drives) is not, nor a type no handler takes.
 template <class R>
 bool takeEnemyRecordOf(const sNoxNetwork::Record& record, sEnemy& enemies) {
   R message;
@@ -50,7 +58,7 @@ bool takeEnemyRecordOf(const sNoxNetwork::Record& record, sEnemy& enemies) {
 }
 }  // namespace
 
-u32 cNetRecordEnemyState::getDroppedNum() { return gEnemyRecordDropped.load(std::memory_order_relaxed); }
+u32 sNoxNetwork::getEnemyDroppedNum() { return gEnemyRecordDropped.load(std::memory_order_relaxed); }
 
 bool sNoxNetwork::takeEnemyRecord(const Record& record) {
   sEnemy* enemies = sEnemy::get();
@@ -82,8 +90,10 @@ bool sNoxNetwork::takeEnemyRecord(const Record& record) {
       return takeEnemyRecordOf<cNetRecordEnemyHeadBreak>(record, *enemies);
     case cNetRecordEnemyWayPoint::kType:
       return takeEnemyRecordOf<cNetRecordEnemyWayPoint>(record, *enemies);
-    case cNetRecordEnemyHit::kType:
-      return countEnemyDrop(takeHitReport(record));
+    case cNetRecordEnemyHit::kType: {
+      cNetRecordEnemyHit hit;
+      return countEnemyDrop(hit.validate(record.mBytes, record.mSize)) && hit.apply();
+    }
     case 14:
       return true;  // no sender and no effect
     case cNetRecordEnemyWeaponUse::kType: {
@@ -117,13 +127,12 @@ bool sNoxNetwork::takeEnemySync(const Record& record) {
   if (record.mSize > cNetRecord::kHeaderBytes + kEnemySyncBytesMax)
     return countEnemyDrop(cNetRecord::report(kName, cNetRecord::kFaultLength));
   const cNetRecord::Header header = cNetRecord::Header::read(record.mBytes);
-  sWork::WorkIdEntry* entry = enemies && header.mTarget ? enemies->getEntryInfo(s32(header.mTarget)) : nullptr;
-  uNoxModel* unit = entry && entry->mId == header.mTarget ? entry->mpUnit.get() : nullptr;
-  uEnemy* enemy = unit ? unit->castTo<uEnemy>() : nullptr;
+  u8 owner = 0;
+  uEnemy* enemy = enemies ? netrecordenemy::enemyAt(*enemies, header.mTarget, &owner) : nullptr;
   if (!enemy) return countEnemyDrop(cNetRecord::report(kName, "work id (no such enemy)"));
   // Only the owner of the enemy's entry sends its state; a record sent
   // before the entry changed hands is late and dropped.
-  if (entry->mOwner != header.mMember || header.mMember == mOwnMember)
+  if (owner != header.mMember || header.mMember == mOwnMember)
     return countEnemyDrop(cNetRecord::report(kName, "member (not the enemy's owner)"));
   return countEnemyDrop(
       enemy->readNet(record.mBytes + cNetRecord::kHeaderBytes, u32(record.mSize - cNetRecord::kHeaderBytes)));
@@ -176,7 +185,9 @@ bool sNoxNetwork::sendEnemyType7(const uEnemy* enemy) {
 }
 
 bool sNoxNetwork::sendEnemyMessage(const uEnemy* enemy, u8 type, u32 argument) {
-  if (!enemy || !enemy->mWorkId || !isSessionUp() || isCoopEnded()) return false;
+  // Every type sent here is the owner's to tell; the peer would refuse it
+  // from anyone else.
+  if (!enemy || !enemy->mWorkId || !isSessionUp() || isCoopEnded() || !isEnemyOwnedHere(enemy)) return false;
   if (type == cNetRecordEnemyWayPoint::kType) {
     // The way point carries where the enemy now heads.
     cNetRecordEnemyWayPoint record;
@@ -198,6 +209,10 @@ bool sNoxNetwork::sendEnemyMessage(const uEnemy* enemy, u8 type, u32 argument) {
   u8 bytes[cNetRecord::kHeaderBytes + 4];
   const size_t n = record.write(bytes, sizeof(bytes));
   return n != 0 && sendRecord(bytes, n);
+}
+
+bool sNoxNetwork::sendEnemyType6(const uEnemy* enemy) {
+  return sendEnemyMessage(enemy, cNetRecordEnemyState::kTypeFlags, 0);
 }
 
 bool sNoxNetwork::sendEnemyThrow(const uEnemy* enemy, const uItem* item, const ZeVector3& first,
@@ -222,8 +237,7 @@ bool sNoxNetwork::sendWeaponUse(const uEnemy* enemy, const uItem* item, f32 valu
   if (!enemy || !enemy->mWorkId || !item || !item->mWorkId || !isSessionUp() || isCoopEnded()) return false;
   // Only the enemy's owner tells: the peer's copy runs the same use without
   // sending it back.
-  sEnemy* enemies = sEnemy::get();
-  if (!enemies || !enemies->isLocalOwner(const_cast<uEnemy*>(enemy))) return false;
+  if (!isEnemyOwnedHere(enemy)) return false;
   cNetRecordEnemyWeaponUse record;
   record.mMember = getOwnMember();
   record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);

@@ -17,6 +17,11 @@ namespace netobject {
 constexpr const char* kName = "object action";
 constexpr u32 kPayloadBytes = 52;
 
+// A refused record: one diagnostic, counted with the object channel's drops.
+bool refuseObject(const char* name, const char* fault) {
+  return cNetRecordObjModel::countDrop(cNetRecord::report(name, fault));
+}
+
 uObjModel* objectOf(u32 workId) {
   sObjModel* objects = sObjModel::get();
   sWork::WorkIdEntry* entry = objects && workId ? objects->getEntryInfo(s32(workId)) : nullptr;
@@ -66,14 +71,14 @@ bool sNoxNetwork::sendObjectAction(const uObjModel* constObject) {
 
 bool sNoxNetwork::takeObjectAction(const Record& record) {
   using namespace netobject;
-  if (record.mSize < cNetRecord::kHeaderBytes + kPayloadBytes) return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  if (record.mSize != cNetRecord::kHeaderBytes + kPayloadBytes) return cNetRecord::report(kName, cNetRecord::kFaultLength);
+  if (record.mSize < cNetRecord::kHeaderBytes + kPayloadBytes) return refuseObject(kName, cNetRecord::kFaultShort);
+  if (record.mSize != cNetRecord::kHeaderBytes + kPayloadBytes) return refuseObject(kName, cNetRecord::kFaultLength);
   const cNetRecord::Header header = cNetRecord::Header::read(record.mBytes);
   uObjModel* object = objectOf(header.mTarget);
-  if (!object) return cNetRecord::report(kName, cNetRecordObjModel::kFaultObject);
+  if (!object) return refuseObject(kName, cNetRecordObjModel::kFaultObject);
   // Only the owner of the object's entry speaks for it.
   if (!cNetRecordPawnTarget::isDrivenBy(object, header.mMember))
-    return cNetRecord::report(kName, cNetRecordObjModel::kFaultSender);
+    return refuseObject(kName, cNetRecordObjModel::kFaultSender);
   cNetRecord::Reader r(record.mBytes + cNetRecord::kHeaderBytes, kPayloadBytes);
   s32 action = 0;
   ZeVector3 pos, angles;
@@ -86,10 +91,10 @@ bool sNoxNetwork::takeObjectAction(const Record& record) {
   r.readS16(life), r.readS16(lifeMax);
   for (u32& word : shared) r.readU32(word);
   if (!cNetRecordPawnTarget::isActionInTable(object, action))
-    return cNetRecord::report(kName, "action (outside the table)");
-  if (lifeMax < 0) return cNetRecord::report(kName, "maximum life (below 0)");
+    return refuseObject(kName, "action (outside the table)");
+  if (lifeMax < 0) return refuseObject(kName, "maximum life (below 0)");
   if (!cNetRecord::isFiniteVector(pos) || !cNetRecord::isFiniteVector(angles))
-    return cNetRecord::report(kName, "value (not finite)");
+    return refuseObject(kName, "value (not finite)");
   object->mPlayerMask = flags;
   for (u32 i = 0; i < cNetRecordObjModel::kSharedNum; ++i) object->mShared[i] = shared[i];
   // A place far outside the stage is not taken; the rest of the record is.
@@ -127,13 +132,13 @@ bool sNoxNetwork::sendBoatState(const uOmBoatAir* constBoat) {
 bool sNoxNetwork::takeBoatState(const Record& record) {
   using namespace netobject;
   if (record.mSize != cNetRecord::kHeaderBytes + kBoatPayloadBytes)
-    return cNetRecord::report(kBoatName, cNetRecord::kFaultLength);
+    return refuseObject(kBoatName, cNetRecord::kFaultLength);
   const cNetRecord::Header header = cNetRecord::Header::read(record.mBytes);
   uObjModel* object = objectOf(header.mTarget);
   uOmBoatAir* boat = object ? object->castTo<uOmBoatAir>() : nullptr;
-  if (!boat) return cNetRecord::report(kBoatName, "work id (no hovercraft)");
+  if (!boat) return refuseObject(kBoatName, "work id (no hovercraft)");
   if (!cNetRecordPawnTarget::isDrivenBy(boat, header.mMember))
-    return cNetRecord::report(kBoatName, cNetRecordObjModel::kFaultSender);
+    return refuseObject(kBoatName, cNetRecordObjModel::kFaultSender);
   cNetRecord::SpanReader r(record.mBytes + cNetRecord::kHeaderBytes);
   s32 action = 0;
   ZeVector3 pos, angles;
@@ -142,10 +147,11 @@ bool sNoxNetwork::takeBoatState(const Record& record) {
   u32 motion = 0;
   readActionPlace(r, &action, &pos, &angles);
   r.readU8(flags), r.readU8(pad), r.readS16(life), r.readU32(motion);
+  if (pad != 0) return refuseObject(kBoatName, "padding");
   if (!cNetRecordPawnTarget::isActionInTable(boat, action))
-    return cNetRecord::report(kBoatName, "action (outside the table)");
+    return refuseObject(kBoatName, "action (outside the table)");
   if (!cNetRecord::isFiniteVector(pos) || !cNetRecord::isFiniteVector(angles))
-    return cNetRecord::report(kBoatName, "value (not finite)");
+    return refuseObject(kBoatName, "value (not finite)");
   // A place far outside the stage is not taken; the rest of the record is.
   if (cNetRecordObjModel::isInRange({pos.x, pos.y, pos.z})) boat->mPos = pos;
   boat->setAngle(angles);

@@ -314,10 +314,6 @@ void sNoxNetwork::sendHit(uPawn* unit, u32 argument) {
 }
 
 bool sNoxNetwork::takeHitReport(const Record& record) {
-  if (record.mChannel == cNetRecord::kChannelEnemy) {
-    cNetRecordEnemyHit hit;
-    return hit.validate(record.mBytes, record.mSize) && hit.apply();
-  }
   cNetRecordHitReport report;
   return report.validate(record.mBytes, record.mSize) && report.apply();
 }

@@ -147,6 +147,9 @@ public:
   // The receivers of the unit-id event (4) and the kind request (8).
   virtual void onNetEvent(u8 a, u8 b, u8 c) {}
   virtual void onNetRequest(u8 a, u8 b, u8 c) {}
+  // A kind's timer n set from outside (the owner's timer record); a kind
+  // without timers ignores it.
+  virtual void setTimer(s32 n, s32 value) {}
   virtual void onSpare0() {}
   virtual void onSpare1() {}
 

@@ -223,9 +223,8 @@ void uPawn::startNetTurn(f32 frames) {
   }
   // A yaw received from the peer may be any finite number: taken round to
   // one turn first, so it converts to the turn's units without overflow.
-  constexpr f32 kTurn = 6.2831853f;
-  const s32 target = s32(std::remainder(mNetTargetYaw, kTurn) * kYawToUnits);
-  const s32 current = s32(std::remainder(getAngle().y, kTurn) * kYawToUnits);
+  const s32 target = s32(std::remainder(mNetTargetYaw, pawnframe::kTwoPi) * kYawToUnits);
+  const s32 current = s32(std::remainder(getAngle().y, pawnframe::kTwoPi) * kYawToUnits);
   const s16 diff = s16(u16(u32(target - current)));
   mNetFlags |= kNetTurnOn;
   mNetTurnRemain = frames;

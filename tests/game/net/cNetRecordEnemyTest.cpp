@@ -186,6 +186,40 @@ TEST_F(CoopEnemy, HandOverTakesTheEnemyOnlyWhereThePlayerIsDriven) {
   EXPECT_EQ(mpEnemy->mActionNo, 2);
 }
 
+// Hand-over, owner change and death with target 0 name no enemy: refused
+// and counted, and the enemy and its entry stay as they were.
+TEST_F(CoopEnemy, OwnershipRecordsWithTargetZeroChangeNothing) {
+  openCoop(kHost);
+  makeEnemy(kGuest);
+  mpEnemy->mNetShared = 1;
+  mpIntel->setOwner(mpEnemy.get());
+  player(0, cGameSys::kControlLocal);
+  const struct {
+    u8 type;
+    Bytes payload;
+  } cases[] = {
+      {2, {0xff, 0xff, 0xff, 0xff, 30, 0, 0, 0}},  // no action, life 30, player 0
+      {3, {30, 0, 0, 0}},
+      {4, {}},
+  };
+  for (const auto& c : cases) {
+    const Bytes atZero = enemyMsgJoin(enemyMsgHead(kGuest, c.type, 0), c.payload);
+    entry()->mReserve = 2;
+    const u32 dropped = sNoxNetwork::getEnemyDroppedNum();
+    EXPECT_FALSE(deliver(atZero)) << u32(c.type);
+    EXPECT_EQ(sNoxNetwork::getEnemyDroppedNum(), dropped + 1) << u32(c.type);
+    EXPECT_EQ(entry()->mOwner, kGuest) << u32(c.type);
+    EXPECT_EQ(entry()->mReserve, 2) << u32(c.type);
+    EXPECT_EQ(mpEnemy->mLife, 50) << u32(c.type);
+    EXPECT_EQ(mpEnemy->mbDeadFlag, 0) << u32(c.type);
+    // The same record about the enemy itself is taken.
+    EXPECT_TRUE(deliver(enemyMsgJoin(enemyMsgHead(kGuest, c.type, netId()), c.payload))) << u32(c.type);
+    entry()->mOwner = kGuest;
+    mpEnemy->mLife = 50;
+    mpEnemy->mbDeadFlag = 0;
+  }
+}
+
 TEST_F(CoopEnemy, OwnerChangeFromTheOwnerOnly) {
   openCoop(kHost);
   makeEnemy(kHost);
@@ -348,9 +382,9 @@ TEST_F(CoopEnemy, SyncRecordGoesFromTheOwnerAndIsHeldToItsLength) {
   };
   for (const auto& c : refused) {
     entry()->mOwner = c.hostOwns ? kHost : kGuest;
-    const u32 dropped = cNetRecordEnemyState::getDroppedNum();
+    const u32 dropped = sNoxNetwork::getEnemyDroppedNum();
     EXPECT_FALSE(deliver(c.bytes)) << c.name;
-    EXPECT_EQ(cNetRecordEnemyState::getDroppedNum(), dropped + 1) << c.name;
+    EXPECT_EQ(sNoxNetwork::getEnemyDroppedNum(), dropped + 1) << c.name;
     EXPECT_EQ(mpEnemy->mActionNo, 0) << c.name;
   }
   entry()->mOwner = kGuest;
@@ -371,9 +405,9 @@ TEST_F(CoopEnemy, EveryTypeIsHeldToItsLength) {
     ASSERT_GE(length, 4u) << u32(type);
     Bytes b = enemyMsgHead(kGuest, type, netId());
     b.resize(length + 4);
-    const u32 dropped = cNetRecordEnemyState::getDroppedNum();
+    const u32 dropped = sNoxNetwork::getEnemyDroppedNum();
     EXPECT_FALSE(deliver(b)) << u32(type);
-    EXPECT_EQ(cNetRecordEnemyState::getDroppedNum(), dropped + 1) << u32(type);
+    EXPECT_EQ(sNoxNetwork::getEnemyDroppedNum(), dropped + 1) << u32(type);
   }
   EXPECT_TRUE(deliver(enemyMsgHead(kGuest, 14, netId()))) << "14: taken, nothing changes";
   for (u8 type : {18, 19}) {
@@ -434,6 +468,23 @@ TEST_F(CoopEnemy, StateRecordsByHandFromTheOwner) {
   EXPECT_EQ(mpEnemy->mbDeadFlag, 0x81);
   EXPECT_EQ(mpEnemy->mDestDir, 2.5f);
   sEnemy::get()->releaseUnitIds(&gimmick);
+}
+
+// The owner's short records leave only from the enemy's owner: a member
+// that does not own it sends none of 6, 9, 10, 15 and 16.
+TEST_F(CoopEnemy, ShortStateRecordsLeaveOnlyFromTheOwner) {
+  openCoop(kHost);
+  makeEnemy(kGuest);
+  mpEnemy->mbDeadFlag = 0x81;
+  EXPECT_FALSE(net().sendEnemyType6(mpEnemy.get()));
+  for (u8 type : {6, 9, 10, 15, 16}) EXPECT_FALSE(net().sendEnemyMessage(mpEnemy.get(), type, 0)) << u32(type);
+  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  entry()->mOwner = kHost;
+  ASSERT_TRUE(net().sendEnemyType6(mpEnemy.get()));
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelEnemy, 6);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], enemyMsgJoin(enemyMsgHead(kHost, 6, netId()), {0x81, 0, 0, 0}));
+  EXPECT_FALSE(net().sendEnemyType6(nullptr));
 }
 
 TEST_F(CoopEnemy, JointAimFromTheHostOnly) {

@@ -243,6 +243,12 @@ TEST_F(CoopItem, OwnRequestAndStateOnTheSendingMachine) {
   mpItem->sendItemState(1, 2, 3);
   EXPECT_EQ(mpItem->mState, 0x030201);
   EXPECT_EQ(sentRecords(cNetRecord::kChannelItemEvent, 3).size(), 1u);
+  // Its copy was taken at the send: the same record naming this machine as
+  // sender, should it come back, is refused.
+  const cooptest::Bytes echo = record(cNetRecord::kChannelItemEvent, 3, kHost, 0x010101);
+  cNetRecordItemState in;
+  EXPECT_FALSE(in.validate(echo.data(), echo.size(), &cNetRecordItemState::findLiveItemOwner));
+  EXPECT_EQ(mpItem->mState, 0x030201);
 }
 
 // A charge's explosion goes off on every machine: the owner's message sets

@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "game/enemy/intel/uEmIntel.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/net/cNetPlayer.h"
 #include "game/net/cNetRecordHit.h"
+#include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/object/uObjModel.h"
@@ -368,6 +370,13 @@ TEST_F(CoopPawn, AnEnemysHitIsReportedToItsOwnerOnly) {
   EXPECT_FALSE(deliver(nan));
   EXPECT_FALSE(deliver(Bytes(in.begin(), in.end() - 4)));
   EXPECT_EQ(mpEnemy->mHitRecv.mDmgPoint, 0);
+  // A late report about an enemy already dead here: refused.
+  mpEnemy->mbDeadFlag = uEmIntel::kStatusDead;
+  EXPECT_FALSE(deliver(in));
+  EXPECT_EQ(mpEnemy->mHitRecv.mDmgPoint, 0);
+  mpEnemy->mbDeadFlag = 0x01;  // other state flags do not matter
+  EXPECT_TRUE(deliver(in));
+  EXPECT_EQ(mpEnemy->mHitRecv.mDmgPoint, 120);
 }
 
 // An object model's hit goes out as ownership type 4 only from the hit
@@ -656,6 +665,42 @@ TEST_F(CoopPawn, AHovercraftsStateGoesFromItsOwner) {
   boat->mLife = 7;
   EXPECT_FALSE(deliver(bytesFor(boat->mWorkId, 0.0f))) << "not from the owner";
   EXPECT_EQ(boat->mLife, 7);
+
+  // Bad fields from the owner: refused whole and counted with the object
+  // channel's drops.
+  sObjModel::get()->getEntryOf(boat.get())->mOwner = kGuest;
+  const Bytes good = bytesFor(boat->mWorkId, 0.0f);
+  const auto withFloat = [&](size_t at, f32 v) {
+    Bytes b = good;
+    std::memcpy(&b[at], &v, 4);
+    return b;
+  };
+  Bytes farAction = good;
+  farAction[4] = 5;  // the table has rows 0-4
+  Bytes padded = good;
+  padded[33] = 1;
+  const f32 nan = std::numeric_limits<f32>::quiet_NaN(), inf = std::numeric_limits<f32>::infinity();
+  const struct {
+    const char* mCase;
+    Bytes mBytes;
+  } bad[] = {
+      {"NaN position", withFloat(8, nan)},   {"inf position", withFloat(16, -inf)},
+      {"NaN angle", withFloat(24, nan)},     {"inf angle", withFloat(28, inf)},
+      {"action outside the table", farAction}, {"padding not zero", padded},
+  };
+  for (const auto& c : bad) {
+    boat->mLife = 7;
+    boat->mPos = ZeVector3(9, 9, 9);
+    const u32 dropped = cNetRecordObjModel::getDroppedNum();
+    EXPECT_FALSE(deliver(c.mBytes)) << c.mCase;
+    EXPECT_EQ(cNetRecordObjModel::getDroppedNum(), dropped + 1) << c.mCase;
+    EXPECT_EQ(boat->mLife, 7) << c.mCase;
+    EXPECT_EQ(boat->mPos, ZeVector3(9, 9, 9)) << c.mCase;
+  }
+  sObjModel::get()->getEntryOf(boat.get())->mOwner = kHost;
+  const u32 dropped = cNetRecordObjModel::getDroppedNum();
+  EXPECT_FALSE(deliver(good)) << "not from the owner";
+  EXPECT_EQ(cNetRecordObjModel::getDroppedNum(), dropped + 1);
   sObjModel::get()->releaseUnitIds(boat.get());
 }
 
