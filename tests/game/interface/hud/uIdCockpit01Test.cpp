@@ -265,6 +265,33 @@ TEST_F(VehicleHud, TheGaugeTurnsAFullCircleAndIsEmptyWithoutAMaximum) {
   EXPECT_FALSE(shown(mpHud, "1p_cockpit03_birth")) << "no full-life glow";
 }
 
+// A loss not yet shown draws the damage arc (the second quarter set, in its
+// own colour) behind the life's; full life adds the glow.
+TEST_F(VehicleHud, TheDamageArcAndTheFullLifeGlow) {
+  rise(mpHud);
+  const cSprite* glow = vnode(mpHud, "1p_cockpit03_birth");
+  ASSERT_NE(glow, nullptr);
+  EXPECT_TRUE(glow->mIsDisp);
+  EXPECT_EQ(glow->mColor & 0xFF00FF, 0u) << "green only";
+  EXPECT_GE((glow->mColor >> 8) & 0xFF, 160u);
+  EXPECT_NEAR(f32(glow->mColor >> 24), mpHud->mPanelAlpha * 100.0f, 1.0f);
+  mpJeep->mLife = 960;  // 80 %: the life ends at 72 degrees
+  step(mpHud, 60);  // the hold, then 5 a frame
+  ASSERT_EQ(mpHud->mPlug.mRecord.mShownLife, 960);
+  mpJeep->mLife = 480;  // the life ends at 216, the shown life still at 72
+  step(mpHud);
+  EXPECT_FALSE(glow->mIsDisp);
+  ASSERT_EQ(mpHud->mPlug.mRecord.mShownLife, 960);
+  const cSprite* damage = vnode(mpHud, "1p_gauge02_birth");
+  const cSprite* life = vnode(mpHud, "1p_gauge05_birth");
+  ASSERT_TRUE(damage && life);
+  EXPECT_TRUE(damage->mIsDisp);
+  EXPECT_EQ(damage->mColor & 0xFFFFFF, 0xC33612u);
+  EXPECT_NEAR(f32(damage->mColor >> 24), mpHud->mPanelAlpha * 255.0f, 1.0f);
+  EXPECT_TRUE(life->mIsDisp);
+  EXPECT_NE(life->mColor & 0xFFFFFF, 0xC33612u);
+}
+
 TEST_F(VehicleHud, TheWeaponIconComesFromTheVehicleTable) {
   const struct {
     s32 mId;
