@@ -101,8 +101,8 @@ struct VehicleBenchWorld {
     p->mLife = p->mLifeMax = 1000;
     p->mControlKind = cGameSys::kControlLocal;
     p->mStatus |= 0x4;  // aiming
-    // A handgun in hand (no unit: the entry's counts), its magazine empty:
-    // the icon in grey and the empty sign.
+    // A handgun in hand (no unit: the entry's counts, never empty), its
+    // magazine out: the white icon.
     for (cItem& e : p->mItemManager.mItem)
       if (e.EquipType == 1) e.EquipType = 0;
     cItem* hand = p->mItemManager.getEntry(cItemManager::kItemNum - 1);
@@ -130,10 +130,8 @@ struct VehicleBenchWorld {
   void oursFrame() {
     beginFrame();
     for (uIdCockpit01* h : hud) h->move();
-    for (uIdCockpit01* h : hud) {
-      layouts->getSlotUnit(h->mLayoutSlot)->draw(&trans);
-      h->draw(&trans);
-    }
+    // The slots draw everything the HUDs show.
+    for (uIdCockpit01* h : hud) layouts->getSlotUnit(h->mLayoutSlot)->draw(&trans);
   }
   void captureShown() {
     shown.clear();

@@ -88,6 +88,11 @@ void cLayoutSprite::resizeSprites(u32 n) {
   mSprites.resize(n);
 }
 
+void cLayoutSprite::hideAll() {
+  for (u32 i = 0; i < getSpriteNum(); ++i)
+    if (cSprite* sprite = getSprite(s32(i))) sprite->mIsDisp = false;
+}
+
 cSprite* cLayoutSprite::findSprite(const ZeString& name) const {
   const s32 i = findSpriteIndex(name);
   return i < 0 ? nullptr : getSprite(i);

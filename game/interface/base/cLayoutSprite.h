@@ -21,6 +21,8 @@ public:
   // Inline: the layout units' draw walks every sprite of their layout each frame.
   cSprite* getSprite(s32 n) const { return n >= 0 ? static_cast<cSprite*>(mSprites.at(u32(n))) : nullptr; }
   u32 getSpriteNum() const { return mSprites.mLength; }
+  // Hides every sprite of the list.
+  void hideAll();
   // Replaces entry n, deleting the old sprite; a null sprite or an index out
   // of range is ignored.
   void setSprite(cSprite* sprite, s32 n);

@@ -213,9 +213,7 @@ void sMessage::setIconResources(rLayoutSpr* layout, rTexture* texture) {
   if (!layout || !layouts) return;
   layouts->bindSlot(layout, s32(kIconSlot), this);
   cLayoutSprite* bound = layouts->getSlotLayout(s32(kIconSlot));
-  if (!bound) return;
-  for (u32 i = 0; i < bound->getSpriteNum(); ++i)
-    if (cSprite* sprite = bound->getSprite(s32(i))) sprite->mIsDisp = false;
+  if (bound) bound->hideAll();
 }
 
 void sMessage::releaseIconResources() {

@@ -82,8 +82,7 @@ cSprite* uIdBase::hideAllSprites() {
   sLayoutSpr* layouts = sLayoutSpr::get();
   cLayoutSprite* layout = hasLayoutSlot() && layouts ? layouts->getSlotLayout(s32(mLayoutSlot)) : nullptr;
   if (!layout) return nullptr;
-  for (u32 i = 0; i < layout->getSpriteNum(); ++i)
-    if (cSprite* sprite = layout->getSprite(s32(i))) sprite->mIsDisp = false;
+  layout->hideAll();
   return showNode(kRootName);
 }
 

@@ -7,6 +7,8 @@
 #include "game/interface/base/cLayoutSprite.h"
 #include "game/interface/base/cSprite.h"
 #include "game/interface/base/sLayoutSpr.h"
+#include "render/device/sRender.h"
+#include "render/prim/sPrim.h"
 
 namespace cockpit {
 
@@ -64,6 +66,14 @@ void cHudNodes::setAllDisp(bool disp) const {
     mpListed[n] = 0;
     if (mpNode[n]) setDisp(n, disp);
   }
+}
+
+void cHudNodes::clear() const {
+  for (s32 n = 0; n < mNum; ++n) {
+    mpNode[n] = nullptr;
+    mpListed[n] = 0;
+  }
+  *mpShownNum = 0;
 }
 
 // The same as hiding every node, as nothing but these operations shows one.
@@ -180,10 +190,33 @@ void stepPanel(const PanelMachine& m, bool needed, f32 delta, f32 deltaSec) {
   }
 }
 
-void hideAllSprites(cLayoutSprite* layout) {
-  if (!layout) return;
-  for (u32 i = 0, n = layout->getSpriteNum(); i < n; ++i)
-    if (cSprite* s = layout->getSprite(s32(i))) s->mIsDisp = false;
+f32 virtualTop() {
+  const sPrim* prim = sPrim::get();
+  if (!prim) return 0.0f;
+  const s32 corner[2] = {0, 0};
+  s32 out[2] = {0, 0};
+  prim->toVirtualScreen(out, corner);
+  return f32(out[1]);
+}
+
+bool backBufferChanged(s32* width, s32* height) {
+  const sRender* render = sRender::get();
+  const s32 w = render ? render->mBackBufferSize.mWidth : 0, h = render ? render->mBackBufferSize.mHeight : 0;
+  const bool changed = w != *width || h != *height;
+  *width = w;
+  *height = h;
+  return changed;
+}
+
+void stepShownLife(s32* shown, s32* lagHold, s32 life, s32 step, s32 hold) {
+  if (*shown == life) {
+    *lagHold = hold;
+  } else if (life > *shown) {
+    *shown = std::min(*shown + step, life);
+  } else if (--*lagHold <= 0) {
+    *lagHold = 0;
+    *shown = std::max(*shown - step, life);
+  }
 }
 
 bool isSlotLayout(s32 slot, const cLayoutSprite* layout) {

@@ -33,6 +33,8 @@ public:
   void setAlpha(s32 n, f32 alpha255) const;
   void calcMatrix(s32 n) const;
   void setAllDisp(bool disp) const;
+  // Forgets every node and the shown list (the layout went).
+  void clear() const;
   void hideShown() const;
   void calcShownMatrices() const;
   // Position (x, y, 0), flat pass, and the scale when given (> 0).
@@ -66,10 +68,18 @@ struct PanelMachine {
 // One frame of it: delta in frames, deltaSec in seconds.
 void stepPanel(const PanelMachine& m, bool needed, f32 delta, f32 deltaSec);
 
-// Hides every sprite of a layout (those outside a HUD's table too).
-void hideAllSprites(cLayoutSprite* layout);
 // The slot still holds the layout a HUD's table was made from.
 bool isSlotLayout(s32 slot, const cLayoutSprite* layout);
+// The y of the display's top-left corner in the layout space: not 0 when
+// the display's aspect letterboxes the layout.
+f32 virtualTop();
+// Whether the back buffer's size differs from the one cached in width and
+// height, which take the new size.
+bool backBufferChanged(s32* width, s32* height);
+// One frame of a gauge's lagging shown life: a heal rises `step` a frame at
+// once; a loss waits until the hold ran out, then sinks `step` a frame; the
+// hold refills to `hold` while the two agree.
+void stepShownLife(s32* shown, s32* lagHold, s32 life, s32 step, s32 hold);
 
 // Each of red, green and blue from the first to the second colour by r.
 u32 lerpRgb(u32 a, u32 b, f32 r);

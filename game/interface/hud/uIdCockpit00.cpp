@@ -305,7 +305,7 @@ void uIdCockpit00::bindLayout(rLayoutSpr* resource) {
 void uIdCockpit00::bindNodes(cLayoutSprite* layout) {
   // The layout's sprites outside the table (the vehicle HUD's own icons in
   // the shared layout) never show in this slot.
-  cockpit::hideAllSprites(layout);
+  layout->hideAll();
   mpNode[0] = layout->findSysRoot();
   for (s32 n = 1; n < kNodeNum; ++n)
     if (const char* name = cockpit::kNodeNames[n]) mpNode[n] = layout->findSprite(ZeString(name));
@@ -331,9 +331,7 @@ void uIdCockpit00::copyIcon(s32 source, s32 copy) {
 
 // Forgets the layout's sprites; the icon copies lose their parent in it too.
 void uIdCockpit00::releaseNodes() {
-  for (cSprite*& n : mpNode) n = nullptr;
-  mShownNum = 0;
-  for (u8& listed : mListed) listed = 0;
+  nodes().clear();
   for (cSprite& s : mSprite) s.mpParent = nullptr;
   mpLayout = nullptr;
 }
@@ -421,12 +419,7 @@ bool uIdCockpit00::isLayoutChanged() {
   const sNoxCamera* camera = sNoxCamera::get();
   if (cockpit::sceneState() != mSceneState) return true;
   if ((camera ? camera->getViewOfPlayer(mPlayerSlot) : -1) != mViewIndex) return true;
-  const sRender* render = sRender::get();
-  const s32 w = render ? render->mBackBufferSize.mWidth : 0, h = render ? render->mBackBufferSize.mHeight : 0;
-  const bool changed = w != mBackWidth || h != mBackHeight;
-  mBackWidth = w;
-  mBackHeight = h;
-  return changed;
+  return cockpit::backBufferChanged(&mBackWidth, &mBackHeight);
 }
 
 void uIdCockpit00::updateShown() {
@@ -461,21 +454,10 @@ void uIdCockpit00::relayout() {
   setTransView(mask);
   mHudScale = split ? kHudSplitScale : 1.0f;
   const s32 h = s32(mRightSide != 0) + 2 * s32(split) + 2 * s32(mViewIndex != 0);
-  placeAnchors(h, virtualTop());
+  placeAnchors(h, cockpit::virtualTop());
   placeEdgeAnchors(split);
   if (cSprite* backdrop = getNode(node("file00")))
     backdrop->mSprRect = ZeRect{0, 0, kBackdropWidth[split], kBackdropHeight[split]};
-}
-
-// The y of the display's top-left corner in the layout space: not 0 when
-// the display's aspect letterboxes the layout.
-f32 uIdCockpit00::virtualTop() {
-  const sPrim* prim = sPrim::get();
-  if (!prim) return 0.0f;
-  const s32 corner[2] = {0, 0};
-  s32 out[2] = {0, 0};
-  prim->toVirtualScreen(out, corner);
-  return f32(out[1]);
 }
 
 void uIdCockpit00::placeAnchors(s32 h, f32 v) {

@@ -333,7 +333,6 @@ private:
   cockpit::cHudNodes nodes();
   void loadLayout();
   bool checkLayout();
-  f32 virtualTop();
   cLayoutSprite* mpLayout = nullptr;  // the slot's layout the node table points into
   void bindNodes(cLayoutSprite* layout);
   void copyIcon(s32 source, s32 copy);

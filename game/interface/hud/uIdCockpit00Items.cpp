@@ -245,6 +245,77 @@ s32 launcherShownId(s32 id, s32 shell) {
     default: return id;
   }
 }
+
+WeaponRead readWeapon(cItemManager& items, const WeaponFields& f, u32* entryId) {
+  cItem* entry = items.getSlot(cItemManager::kSelectEquip1);
+  uWeapon* weapon = items.getWeaponUnit(cItemManager::kSelectEquip1);
+  if (entry && s32(entry->SlotNo) == kKnifeSlot) {
+    entry = items.getSlot(cItemManager::kSelectEquip2);
+    weapon = items.getWeaponUnit(cItemManager::kSelectEquip2);
+    if (!entry) return WeaponRead::kKept;
+  }
+  if (!entry) {
+    f.mWeaponId = f.mEntryCount = f.mLoaded = f.mCapacity = f.mAmmoId = f.mStock = f.mAmmoKind = 0;
+    f.mEmpty = 1;
+    f.mInfinite = 0;
+    f.mHasUnit = 0;
+    return WeaponRead::kNone;
+  }
+  if (entryId) *entryId = entry->Id;
+  f.mEmpty = 0;
+  f.mWeaponId = s32(entry->Id);
+  if (entry->Id == cItemManager::kLauncherId && weapon)
+    if (const uWpLauncher* launcher = weapon->castTo<uWpLauncher>())
+      f.mWeaponId = launcherShownId(f.mWeaponId, s32(launcher->mShellId));
+  f.mEntryCount = entry->Num;
+  f.mInfinite = cItemManager::isBulletInfinite(entry) ? 1 : 0;
+  readAmmoKind(f.mWeaponId, &f.mAmmoKind);
+  if (!weapon) {
+    f.mHasUnit = 0;
+    f.mLoaded = entry->Num;
+    f.mCapacity = entry->Max;
+    return WeaponRead::kEntry;
+  }
+  f.mHasUnit = 1;
+  if (!entry->isWeapon()) return WeaponRead::kOtherUnit;
+  f.mLoaded = cItemManager::getEntryNum(entry);
+  f.mCapacity = cItemManager::getCapacity(entry);
+  const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(u32(f.mWeaponId));
+  if (!row) row = sParameter::findWeaponInfo(entry->Id);
+  f.mAmmoId = row ? s32(row->mBulletId) : 0;
+  f.mStock = items.sumNum(u32(f.mAmmoId));
+  f.mEmpty = !f.mInfinite && f.mAmmoKind != 0 && f.mLoaded == 0 && f.mStock == 0;
+  return WeaponRead::kWeaponUnit;
+}
+
+// Entering the overheated state shows the full gauge for that frame; the
+// loop (and its gauge value) belongs to the frames that start overheated,
+// the one that leaves it included.
+HeatFrame heatForm(u8* state, f32* timer, bool overheated, f32 heat, f32 delta, bool charge) {
+  HeatFrame out;
+  if (*state == 0) {
+    if (overheated) {
+      *state = 1;
+      *timer = 0;
+      out.mValue = 1;
+    } else {
+      out.mValue = heat;
+      out.mCool = !charge;
+    }
+    return out;
+  }
+  if (!overheated) *state = 0;
+  *timer += delta;
+  if (charge) {
+    out.mValue = overheated ? 1 - heat : 0;
+    if (*timer > kHeatLoop) *timer -= kHeatLoop;
+  } else {
+    out.mValue = 0;
+    if (*timer >= kHeatLoop) *timer = 0;
+  }
+  out.mLoop = true;
+  return out;
+}
 }  // namespace cockpit
 
 // ---- Icons
@@ -286,45 +357,8 @@ void uIdCockpit00::updatePlugWeapon(s32 half) {
   uPlayer* unit = half ? mpPartner.get() : mpPlayer.get();
   if (!isPlayerUnit(unit)) return;
   Record& r = mPlug.mRecord[half];
-  cItemManager& items = unit->mItemManager;
-  cItem* entry = items.getSlot(cItemManager::kSelectEquip1);
-  uWeapon* weapon = items.getWeaponUnit(cItemManager::kSelectEquip1);
-  if (entry && s32(entry->SlotNo) == kKnifeSlot) {
-    entry = items.getSlot(cItemManager::kSelectEquip2);
-    weapon = items.getWeaponUnit(cItemManager::kSelectEquip2);
-    // Knife in hand and nothing second: the last frame's values stay.
-    if (!entry) return;
-  }
-  if (!entry) {
-    r.mWeaponId = r.mEntryCount = r.mLoaded = r.mCapacity = r.mAmmoId = r.mStock = r.mAmmoKind = 0;
-    r.mEmpty = 1;
-    r.mInfinite = 0;
-    r.mHasUnit = 0;
-    return;
-  }
-  r.mEmpty = 0;
-  r.mWeaponId = s32(entry->Id);
-  if (entry->Id == cItemManager::kLauncherId && weapon)
-    if (const uWpLauncher* launcher = weapon->castTo<uWpLauncher>())
-      r.mWeaponId = cockpit::launcherShownId(r.mWeaponId, s32(launcher->mShellId));
-  r.mEntryCount = entry->Num;
-  r.mInfinite = cItemManager::isBulletInfinite(entry) ? 1 : 0;
-  readAmmoKind(r.mWeaponId, &r.mAmmoKind);
-  if (!weapon) {
-    r.mHasUnit = 0;
-    r.mLoaded = entry->Num;
-    r.mCapacity = entry->Max;
-    return;
-  }
-  r.mHasUnit = 1;
-  if (!entry->isWeapon()) return;
-  r.mLoaded = cItemManager::getEntryNum(entry);
-  r.mCapacity = cItemManager::getCapacity(entry);
-  const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(u32(r.mWeaponId));
-  if (!row) row = sParameter::findWeaponInfo(entry->Id);
-  r.mAmmoId = row ? s32(row->mBulletId) : 0;
-  r.mStock = items.sumNum(u32(r.mAmmoId));
-  r.mEmpty = !r.mInfinite && r.mAmmoKind != 0 && r.mLoaded == 0 && r.mStock == 0;
+  cockpit::readWeapon(unit->mItemManager, {r.mWeaponId, r.mEntryCount, r.mLoaded, r.mCapacity, r.mAmmoId, r.mStock,
+                                           r.mAmmoKind, r.mEmpty, r.mInfinite, r.mHasUnit});
 }
 
 // ---- Weapon display
@@ -391,47 +425,14 @@ void uIdCockpit00::composeHeat() {
   const f32 h = std::clamp(weapon->TimerNow, 0.0f, 1.0f);
   const bool hot = weapon->Now != 0;
   const s32 id = mPlug.mRecord[0].mWeaponId;
-  const f32 delta = cockpit::deltaFrame();
-  f32 value = h;
-  u32 colour;
-  if (id == 0x134) {
-    colour = kHeatGreen;
-    if (mHeatState == 0) {
-      if (hot) {
-        mHeatState = 1;
-        mHeatTimer = 0;
-        value = 1;
-      }
-    } else if (hot) {
-      value = 1 - h;
-    } else {
-      mHeatState = 0;
-      value = 0;
-    }
-    if (mHeatState == 1) {
-      mHeatTimer += delta;
-      if (mHeatTimer > kHeatLoop) mHeatTimer -= kHeatLoop;
-      for (s32 n : kWeaponNodes[0].mHeatLoop) showNodeAt(n, mHeatTimer);
-    }
-  } else {
-    colour = kHeatRed;
-    if (mHeatState == 0 && hot) {
-      mHeatState = 1;
-      mHeatTimer = 0;
-      value = 1;
-    } else if (mHeatState == 0) {
-      if (id != 0x12C)
-        for (s32 n : kOverheatCool) setNodeDisp(n, true);
-    } else if (!hot) {
-      mHeatState = 0;
-    }
-    if (mHeatState == 1) {
-      mHeatTimer += delta;
-      if (mHeatTimer >= kHeatLoop) mHeatTimer = 0;
-      for (s32 n : kOverheatLoop) showNodeAt(n, mHeatTimer);
-      value = 0;
-    }
-  }
+  const bool charge = id == 0x134;
+  const cockpit::HeatFrame heat = cockpit::heatForm(&mHeatState, &mHeatTimer, hot, h, cockpit::deltaFrame(), charge);
+  const u32 colour = charge ? kHeatGreen : kHeatRed;
+  if (heat.mLoop)
+    for (s32 n : charge ? kWeaponNodes[0].mHeatLoop : kOverheatLoop) showNodeAt(n, mHeatTimer);
+  if (heat.mCool && id != 0x12C)
+    for (s32 n : kOverheatCool) setNodeDisp(n, true);
+  const f32 value = heat.mValue;
   setNodeColorAlpha(kOverheatGauge, colour & 0xFFFFFF, f32(colour >> 24));
   showNodeAt(kOverheatGauge, value * 100.0f);
   mHeatValue = h;
@@ -581,7 +582,7 @@ void uIdCockpit00::layoutKeyItems() {
   if (row == 3 || row == 4) row -= 2;
   if (row < 0 || row > 2) row = 0;
   const f32 scale = row == 0 ? 1.0f : 0.7f;
-  placeNode(kKeyNull, kKeyFrameX[side][row], kKeyFrameY[row] + virtualTop(), scale);
+  placeNode(kKeyNull, kKeyFrameX[side][row], kKeyFrameY[row] + cockpit::virtualTop(), scale);
   calcNodeMatrix(kKeyNull);
   for (s32 k = 0; k < kKeySlotNum; ++k) {
     placeNode(kKeySlotNull[k], side ? -kKeySlotX[k] : kKeySlotX[k], kKeySlotY, 0.0f);

@@ -160,14 +160,7 @@ void uIdCockpit00::updatePlug(bool first) {
     }
     r.mLife = life;
     r.mMaxLife = unit->mLifeMax;
-    if (r.mShownLife == r.mLife) {
-      r.mLagHold = kLagHold;
-    } else if (r.mLife > r.mShownLife) {
-      r.mShownLife = std::min(r.mShownLife + kLifeStep, r.mLife);
-    } else if (--r.mLagHold <= 0) {
-      r.mLagHold = 0;
-      r.mShownLife = std::max(r.mShownLife - kLifeStep, r.mLife);
-    }
+    cockpit::stepShownLife(&r.mShownLife, &r.mLagHold, r.mLife, kLifeStep, kLagHold);
     r.mPrevLifeState = r.mLifeState;
     r.mLifeState = life == 1                                                ? kLifeStateDying
                    : life == 2                                              ? kLifeStateTwo

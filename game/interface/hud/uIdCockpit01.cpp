@@ -32,7 +32,7 @@ ZE_DTI_DEFINE(uIdCockpit01::Plug, ZeObject, 0, 0)
 
 namespace {
 
-constexpr const char* kNames[uIdCockpit01::kNodeNum] = {
+constexpr const char* kVehicleNames[uIdCockpit01::kNodeNum] = {
     // 0-3
     "SysRoot", "null", "1p_null", "2p_null",
     // 4-27: the weapon icons
@@ -60,61 +60,67 @@ constexpr const char* kNames[uIdCockpit01::kNodeNum] = {
     "aim",
 };
 
+// A name missing from the table stops the build: every node operation
+// skips -1, so a misspelt name would otherwise show nothing, silently.
 consteval s32 vnode(std::string_view name) {
   for (s32 i = 0; i < uIdCockpit01::kNodeNum; ++i)
-    if (kNames[i] && name == kNames[i]) return i;
-  return -1;
+    if (kVehicleNames[i] && name == kVehicleNames[i]) return i;
+  throw "not a node of the vehicle HUD's table";
 }
 
-constexpr u32 kRootPri = 192;
-constexpr u32 kStatusHide = 0x8000, kStatusHideAny = 0x600;
-constexpr u32 kPlayerAiming = 0x4;
-constexpr s32 kViewMax = 8;
-constexpr f32 kFramesPerSec = 30.0f;
-constexpr s32 kLifeStep = 5, kLagHold = 10, kFirstLagHold = 5;
-constexpr s32 kDangerPercent = 26, kLowPercent = 25;
-constexpr f32 kDangerLoop = 35, kAccentFrames = 20, kHeatLoop = 13;
-constexpr s32 kCueDanger = 33, kCueDangerLoop = 34, kCueDangerEnter = 35;
-constexpr f32 kAimDepth = 600.0f;
-constexpr s32 kKnifeSlot = 9;
+constexpr u32 kVehicleRootPri = 192;
+constexpr u32 kVehicleStatusHide = 0x8000, kVehicleStatusHideAny = 0x600;
+constexpr u32 kVehiclePlayerAiming = 0x4;
+constexpr s32 kVehicleViewMax = 8;
+constexpr f32 kVehicleFramesPerSec = 30.0f;
+constexpr s32 kVehicleLifeStep = 5, kVehicleLagHold = 10, kVehicleFirstLagHold = 5;
+constexpr s32 kVehicleDangerPercent = 26, kVehicleLowPercent = 25;
+constexpr f32 kVehicleDangerLoop = 35, kVehicleAccentFrames = 20;
+constexpr s32 kVehicleCueDanger = 33, kVehicleCueDangerLoop = 34, kVehicleCueDangerEnter = 35;
+constexpr f32 kVehicleAimDepth = 600.0f;
 
-enum ColourState : s32 { kColourNormal = 0, kColourLow = 1, kColourFull = 3 };
-constexpr u32 kColourPairs[4][2] = {
-    {0xFF94AF12, 0xFF758B0D}, {0xFFC38A12, 0xFF9B6C0D}, {0xFF94AF12, 0xFF758B0D}, {0xFF70F01A, 0xFF3F8F0A}};
-constexpr u32 kDamageArc = 0xC33612;  // red 195, green 54, blue 18
-constexpr s32 kPulseSpeed = 10;
-constexpr f32 kGlowAlpha = 100.0f;
-constexpr u32 kHeatColour = 0xFF800000u;
-constexpr u32 kIconFull = 0xFFFFFF, kIconEmpty = 0x808080;
+enum VehicleColour : s32 { kVehicleColourNormal = 0, kVehicleColourLow = 1, kVehicleColourFull = 3 };
+// The pulse's two colours of states 0, 1 and 3.
+constexpr u32 kVehicleColourPairs[3][2] = {
+    {0xFF94AF12, 0xFF758B0D}, {0xFFC38A12, 0xFF9B6C0D}, {0xFF70F01A, 0xFF3F8F0A}};
+constexpr const u32* vehicleColoursOf(s32 state) {
+  return kVehicleColourPairs[state == kVehicleColourFull ? 2 : state == kVehicleColourLow ? 1 : 0];
+}
+constexpr u32 kVehicleDamageArc = 0xC33612;  // red 195, green 54, blue 18
+constexpr s32 kVehiclePulseSpeed = 10;
+constexpr f32 kVehicleGlowAlpha = 100.0f;
+constexpr u32 kVehicleHeatColour = 0xFF800000u;
+constexpr u32 kVehicleIconFull = 0xFFFFFF, kVehicleIconEmpty = 0x808080;
 
 // Ring positions 0-8 (the quarters and the cap) of the rise and the sink.
-constexpr s32 kRing[2][10] = {
+constexpr s32 kVehicleRing[2][10] = {
     {vnode("1p_gauge01_birth"), vnode("1p_gauge02_birth"), vnode("1p_gauge03_birth"), vnode("1p_gauge04_birth"),
      vnode("1p_gauge05_birth"), vnode("1p_gauge06_birth"), vnode("1p_gauge07_birth"), vnode("1p_gauge08_birth"),
      vnode("1p_gauge09_birth"), -1},
     {vnode("1p_gauge01_death"), vnode("1p_gauge02_death"), vnode("1p_gauge03_death"), vnode("1p_gauge04_death"),
      vnode("1p_gauge05_death"), vnode("1p_gauge06_death"), vnode("1p_gauge07_death"), vnode("1p_gauge08_death"),
      vnode("1p_gauge09_death"), -1}};
-constexpr s32 kBase[2][4] = {
+constexpr s32 kVehicleBase[2][4] = {
     {vnode("1p_gauge00_birth"), vnode("1p_cockpit01_birth"), vnode("1p_cockpit02_birth"), -1},
     {vnode("1p_gauge00_death"), vnode("1p_cockpit01_death"), vnode("1p_cockpit02_death"), -1}};
-constexpr s32 kPlate[2] = {vnode("1p_cockpit_birth"), vnode("1p_cockpit_death")};
-constexpr s32 kName[2] = {vnode("1p_vehicle_birth"), vnode("1p_vehicle_death")};
-constexpr s32 kGlow = vnode("1p_cockpit03_birth");
-constexpr s32 kAccent = vnode("1p_cockpit04_birth");
-constexpr s32 kRipple[] = {vnode("1p_dying_mark"), vnode("1p_dying_hamon01"), vnode("1p_dying_hamon02")};
-constexpr s32 kEmpty = vnode("1p_empty");
-constexpr s32 kHeatLoopNodes[] = {vnode("1p_overheat01"), vnode("1p_overheat02"), vnode("1p_overheat03"),
-                                  vnode("1p_overheat04")};
-constexpr s32 kHeatGauge = vnode("1p_overheat05");
-constexpr s32 kHeatCool[] = {vnode("1p_overheat06"), vnode("1p_overheat07")};
-constexpr s32 kAim = vnode("aim");
+constexpr s32 kVehiclePlate[2] = {vnode("1p_cockpit_birth"), vnode("1p_cockpit_death")};
+constexpr s32 kVehicleName[2] = {vnode("1p_vehicle_birth"), vnode("1p_vehicle_death")};
+constexpr s32 kVehicleGlow = vnode("1p_cockpit03_birth");
+constexpr s32 kVehicleAccent = vnode("1p_cockpit04_birth");
+constexpr s32 kVehicleRipple[] = {vnode("1p_dying_mark"), vnode("1p_dying_hamon01"),
+                                  vnode("1p_dying_hamon02")};
+constexpr s32 kVehicleEmpty = vnode("1p_empty");
+constexpr s32 kVehicleHeatLoop[] = {vnode("1p_overheat01"), vnode("1p_overheat02"), vnode("1p_overheat03"),
+                                    vnode("1p_overheat04")};
+constexpr s32 kVehicleHeatGauge = vnode("1p_overheat05");
+constexpr s32 kVehicleHeatCool[] = {vnode("1p_overheat06"), vnode("1p_overheat07")};
+constexpr s32 kVehicleAim = vnode("aim");
 
-struct IconRow {
+struct VehicleIconRow {
   s32 mId;
   s32 mNode;
 };
-constexpr IconRow kIcons[] = {
+constexpr VehicleIconRow kVehicleIcons[] = {
     {0x101, vnode("1p_Knife")},         {0x10E, vnode("1p_Knife")},         {0x102, vnode("1p_Handgun")},
     {0x110, vnode("1p_Handgun")},       {0x111, vnode("1p_Handgun")},       {0x11E, vnode("1p_Handgun")},
     {0x129, vnode("1p_Handgun")},       {0x11F, vnode("1p_Handgun")},       {0x103, vnode("1p_Machinegun")},
@@ -130,20 +136,20 @@ constexpr IconRow kIcons[] = {
     {0x307, vnode("1p_green_green")},   {0x309, vnode("1p_green_red")},     {0x304, vnode("1p_Spray")},
     {0x12D, vnode("wp2d")},             {0x12E, vnode("wp2e")},
 };
-static_assert(std::size(kIcons) == 41 && kAim == 76 && vnode("1p_vehicle_birth") == 46);
+static_assert(std::size(kVehicleIcons) == 41 && kVehicleAim == 76);
 
 // Anchors of the view layout: seat 0 and seat 1, split and single view.
-struct Place {
+struct VehiclePlace {
   s32 mNode;
   f32 mX, mY, mScale;
   u8 mLowered;  // the virtual-screen offset is taken off y in single view
 };
-constexpr Place kSplit[2][5] = {
+constexpr VehiclePlace kVehicleSplit[2][5] = {
     {{vnode("null"), 650, 160, 0.7f, 0}, {vnode("1p_null"), 97, 185, 0, 0}, {vnode("1p_null_name"), 70, 58, 0, 0},
      {vnode("null_1p_item"), 512, 289, 0.7f, 0}, {vnode("null_full"), -154, 11, 0, 0}},
     {{vnode("null"), 20, 125, 0.7f, 0}, {vnode("1p_null"), 97, 185, 0, 0}, {vnode("1p_null_name"), -80, 58, 0, 0},
      {vnode("null_2p_item"), 288, 257, 0.7f, 0}, {vnode("null_full"), 64, 11, 0, 0}}};
-constexpr Place kSingle[2][7] = {
+constexpr VehiclePlace kVehicleSingle[2][7] = {
     {{vnode("null"), 944, 398, 1, 0}, {vnode("1p_null"), 97, 185, 0, 1}, {vnode("2p_null"), 190, 66, 0, 1},
      {vnode("1p_null_name"), 95, 58, 0, 1}, {vnode("2p_null_name"), 100, 10, 0, 1},
      {vnode("null_1p_item"), 800, 597, 1, 1}, {vnode("null_full"), -154, 11, 0, 1}},
@@ -151,7 +157,7 @@ constexpr Place kSingle[2][7] = {
      {vnode("2p_null_name"), -100, 10, 0, 1}, {vnode("null_2p_item"), 480, 597, 0, 1},
      {vnode("null_full"), 64, 11, 0, 1}, {vnode("1p_null"), 97, 185, 0, 1}}};
 
-bool isPlaying() {
+bool isAreaPlaying() {
   const aGame* game = aGame::get();
   return game && game->isPlaying();
 }
@@ -161,7 +167,7 @@ bool isJeepActive(uOmJeep* jeep) {
   return jeep && objects && objects->isActiveObject(jeep);
 }
 
-bool isStereo() {
+bool isStereoRendering() {
   const sRender* render = sRender::get();
   return render && render->isStereoEnabled();
 }
@@ -180,7 +186,8 @@ uIdCockpit01::uIdCockpit01() {
 
 uIdCockpit01::~uIdCockpit01() {
   sLayoutSpr* layouts = sLayoutSpr::get();
-  if (layouts && mpLayout && layouts->getSlotLayout(mLayoutSlot) == mpLayout) layouts->releaseSlot(mLayoutSlot);
+  if (layouts && mpLayout && layouts->getSlotLayout(mLayoutSlot) == mpLayout)
+    layouts->releaseSlot(mLayoutSlot);
   releaseNodes();
 }
 
@@ -195,23 +202,23 @@ uIdCockpit01* uIdCockpit01::create() {
   return hud;
 }
 
-const char* uIdCockpit01::getNodeName(s32 n) { return n >= 0 && n < kNodeNum ? kNames[n] : nullptr; }
+const char* uIdCockpit01::getNodeName(s32 n) { return n >= 0 && n < kNodeNum ? kVehicleNames[n] : nullptr; }
 
 s32 uIdCockpit01::iconNodeOf(s32 id) {
-  for (const IconRow& row : kIcons)
+  for (const VehicleIconRow& row : kVehicleIcons)
     if (row.mId == id) return row.mNode;
   return -1;
 }
 
 s32 uIdCockpit01::stateOf(s32 life, s32 maxLife) {
   if (maxLife <= 0) return kStateNormal;
-  return s64(life) * 100 / maxLife < kDangerPercent ? kStateDanger : kStateNormal;
+  return s64(life) * 100 / maxLife < kVehicleDangerPercent ? kStateDanger : kStateNormal;
 }
 
 s32 uIdCockpit01::colourStateOf(s32 life, s32 maxLife) {
-  if (maxLife <= 0) return kColourNormal;
-  if (s64(life) * 100 / maxLife <= kLowPercent) return kColourLow;
-  return life >= maxLife ? kColourFull : kColourNormal;
+  if (maxLife <= 0) return kVehicleColourNormal;
+  if (s64(life) * 100 / maxLife <= kVehicleLowPercent) return kVehicleColourLow;
+  return life >= maxLife ? kVehicleColourFull : kVehicleColourNormal;
 }
 
 uOmJeep* uIdCockpit01::getVehicle() const { return mpJeep.get(); }
@@ -255,19 +262,17 @@ void uIdCockpit01::loadLayout() {
 void uIdCockpit01::bindLayout(rLayoutSpr* resource) {
   if (!sLayoutSpr::get() || !resource) return;
   releaseNodes();
-  cLayoutSprite* layout = cockpit::bindHudLayout(resource, mLayoutSlot, kRootPri);
+  cLayoutSprite* layout = cockpit::bindHudLayout(resource, mLayoutSlot, kVehicleRootPri);
   if (!layout) return;
   mpLayout = layout;
   mpNode[0] = layout->findSysRoot();
   for (s32 n = 1; n < kNodeNum; ++n)
-    if (kNames[n]) mpNode[n] = layout->findSprite(ZeString(kNames[n]));
+    if (kVehicleNames[n]) mpNode[n] = layout->findSprite(ZeString(kVehicleNames[n]));
   hideLayout();
 }
 
 void uIdCockpit01::releaseNodes() {
-  for (cSprite*& n : mpNode) n = nullptr;
-  mShownNum = 0;
-  for (u8& listed : mListed) listed = 0;
+  nodes().clear();
   mpLayout = nullptr;
 }
 
@@ -284,27 +289,22 @@ bool uIdCockpit01::checkLayout() {
 // nothing but the table's operations shows a sprite of this paused slot.
 void uIdCockpit01::hideLayout() {
   nodes().hideShown();
-  cockpit::hideAllSprites(mpLayout);
+  if (mpLayout) mpLayout->hideAll();
 }
 
 // ---- Frame
 
 bool uIdCockpit01::isShown() {
   mJeepActive = isJeepActive(mpJeep.get());
-  if (cockpit::statusFlags() & (kStatusHide | kStatusHideAny)) return false;
+  if (cockpit::statusFlags() & (kVehicleStatusHide | kVehicleStatusHideAny)) return false;
   if (cockpit::isEventByteSet()) return false;
   const uPlayer* player = mpPlayer.get();
   return mJeepActive && cockpit::isPlayer(player) && player->mControlKind == cGameSys::kControlLocal;
 }
 
 bool uIdCockpit01::isLayoutChanged() {
-  bool changed = cockpit::sceneState() != mSceneState;
-  const sRender* render = sRender::get();
-  const s32 w = render ? render->mBackBufferSize.mWidth : 0, h = render ? render->mBackBufferSize.mHeight : 0;
-  changed = changed || w != mBackWidth || h != mBackHeight;
-  mBackWidth = w;
-  mBackHeight = h;
-  return changed;
+  const bool scene = cockpit::sceneState() != mSceneState;
+  return cockpit::backBufferChanged(&mBackWidth, &mBackHeight) || scene;
 }
 
 void uIdCockpit01::move() {
@@ -312,10 +312,10 @@ void uIdCockpit01::move() {
   if (isLayoutChanged()) mRelayout = 1;
   nodes().hideShown();
   mShown = isShown();
-  if (!isPlaying() || !mShown) return;
+  if (!isAreaPlaying() || !mShown) return;
   const sNoxCamera* camera = sNoxCamera::get();
   const s32 view = camera ? camera->getViewOfPlayer(mSeat) : -1;
-  if (view < 0 || view >= kViewMax) return;
+  if (view < 0 || view >= kVehicleViewMax) return;
   mViewIndex = view;
   mViewNo = sNoxCamera::getViewNoForPlayer(view);
   if (mRelayout) {
@@ -324,7 +324,7 @@ void uIdCockpit01::move() {
   }
   updatePlug(false);
   cockpit::stepPanel({mPanelStep, mPanelVisible, mPanelPhase, mHoldTimer, mPanelFrame, mPanelAlpha, mWave},
-                     mJeepActive != 0, cockpit::deltaSec() * kFramesPerSec, cockpit::deltaSec());
+                     mJeepActive != 0, cockpit::deltaSec() * kVehicleFramesPerSec, cockpit::deltaSec());
   stepAccent();
   stepDanger();
   if (sLayoutSpr* layouts = sLayoutSpr::get()) layouts->setSlotDraw(mShown, mLayoutSlot);
@@ -339,24 +339,16 @@ void uIdCockpit01::relayout() {
   const u8 mask = split ? u8(1u << seat) : u8(1);
   if (sLayoutSpr* layouts = sLayoutSpr::get()) layouts->setSlotViewportMask(mLayoutSlot, mask);
   setTransView(mask);
-  const f32 v = split ? 0.0f : virtualTop();
+  const f32 v = split ? 0.0f : cockpit::virtualTop();
   const cockpit::cHudNodes table = nodes();
   if (split) {
-    for (const Place& p : kSplit[seat]) table.place(p.mNode, p.mX, p.mY, p.mScale);
+    for (const VehiclePlace& p : kVehicleSplit[seat]) table.place(p.mNode, p.mX, p.mY, p.mScale);
   } else {
-    for (const Place& p : kSingle[seat]) table.place(p.mNode, p.mX, p.mLowered ? p.mY - v : p.mY, p.mScale);
+    for (const VehiclePlace& p : kVehicleSingle[seat])
+      table.place(p.mNode, p.mX, p.mLowered ? p.mY - v : p.mY, p.mScale);
   }
-  table.place(kAim, split ? 400.0f : 640.0f, split ? 180.0f : 360.0f, 0.0f);
+  table.place(kVehicleAim, split ? 400.0f : 640.0f, split ? 180.0f : 360.0f, 0.0f);
   for (s32 n = 0; n < kNodeNum; ++n) table.calcMatrix(n);
-}
-
-f32 uIdCockpit01::virtualTop() {
-  const sPrim* prim = sPrim::get();
-  if (!prim) return 0.0f;
-  const s32 corner[2] = {0, 0};
-  s32 out[2] = {0, 0};
-  prim->toVirtualScreen(out, corner);
-  return f32(out[1]);
 }
 
 void uIdCockpit01::updatePlug(bool first) {
@@ -367,61 +359,46 @@ void uIdCockpit01::updatePlug(bool first) {
   r.mMaxLife = jeep->mLifeMax;
   if (first) {
     r.mShownLife = r.mLife;
-    r.mLagHold = kFirstLagHold;
-  } else if (r.mShownLife == r.mLife) {
-    r.mLagHold = kLagHold;
-  } else if (r.mLife > r.mShownLife) {
-    r.mShownLife = std::min(r.mShownLife + kLifeStep, r.mLife);
-  } else if (--r.mLagHold <= 0) {
-    r.mLagHold = 0;
-    r.mShownLife = std::max(r.mShownLife - kLifeStep, r.mLife);
+    r.mLagHold = kVehicleFirstLagHold;
+  } else {
+    cockpit::stepShownLife(&r.mShownLife, &r.mLagHold, r.mLife, kVehicleLifeStep, kVehicleLagHold);
   }
   r.mPrevState = first ? kStateNormal : r.mState;
   r.mState = stateOf(r.mLife, r.mMaxLife);
   updatePlugWeapon();
 }
 
+// As the cockpit reads it, with the summed capacity, and without a unit the
+// stock counted over the entry's own id.
 void uIdCockpit01::updatePlugWeapon() {
   uPlayer* player = mpPlayer.get();
   if (!cockpit::isPlayer(player)) return;
   Record& r = mPlug.mRecord;
   cItemManager& items = player->mItemManager;
-  cItem* entry = items.getSlot(cItemManager::kSelectEquip1);
-  uWeapon* weapon = items.getWeaponUnit(cItemManager::kSelectEquip1);
-  if (entry && s32(entry->SlotNo) == kKnifeSlot) {
-    entry = items.getSlot(cItemManager::kSelectEquip2);
-    weapon = items.getWeaponUnit(cItemManager::kSelectEquip2);
+  u32 entryId = 0;
+  switch (cockpit::readWeapon(items,
+                              {r.mWeaponId, r.mEntryCount, r.mLoaded, r.mCapacity, r.mAmmoId, r.mStock,
+                               r.mAmmoKind, r.mEmpty, r.mInfinite, r.mHasUnit},
+                              &entryId)) {
+    case cockpit::WeaponRead::kNone:
+      r.mStockMax = 0;
+      break;
+    case cockpit::WeaponRead::kEntry:
+      r.mStock = items.sumNum(entryId);
+      r.mStockMax = items.sumMax(entryId);
+      break;
+    case cockpit::WeaponRead::kWeaponUnit:
+      r.mStockMax = items.sumMax(u32(r.mAmmoId));
+      break;
+    case cockpit::WeaponRead::kKept:
+    case cockpit::WeaponRead::kOtherUnit:
+      break;
   }
-  if (!entry) {
-    r.mWeaponId = r.mEntryCount = r.mAmmoId = r.mLoaded = r.mCapacity = r.mStock = r.mStockMax = r.mAmmoKind = 0;
-    r.mEmpty = 1;
-    r.mHasUnit = 0;
-    return;
-  }
-  r.mWeaponId = s32(entry->Id);
-  r.mEntryCount = entry->Num;
-  r.mAmmoKind = 0;
-  if (const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(entry->Id)) r.mAmmoKind = s32(row->mIdDispFlag);
-  r.mHasUnit = weapon ? 1 : 0;
-  u32 counted = entry->Id;
-  if (weapon) {
-    r.mLoaded = cItemManager::getEntryNum(entry);
-    r.mCapacity = cItemManager::getCapacity(entry);
-    const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(entry->Id);
-    r.mAmmoId = row ? s32(row->mBulletId) : 0;
-    counted = u32(r.mAmmoId);
-  } else {
-    r.mAmmoId = 0;
-    r.mLoaded = entry->Num;
-    r.mCapacity = entry->Max;
-  }
-  r.mStock = items.sumNum(counted);
-  r.mStockMax = items.sumMax(counted);
-  r.mEmpty = !cItemManager::isBulletInfinite(entry) && r.mAmmoKind != 0 && r.mLoaded == 0 && r.mStock == 0;
 }
 
 void uIdCockpit01::stepAccent() {
-  if (mAccent.mStep && (mAccent.mTimer += cockpit::deltaSec() * kFramesPerSec) >= kAccentFrames) mAccent = Machine{};
+  if (mAccent.mStep && (mAccent.mTimer += cockpit::deltaSec() * kVehicleFramesPerSec) >= kVehicleAccentFrames)
+    mAccent = Machine{};
 }
 
 // The ripple's counter and cues: 33 at the start (with 35 and the accent
@@ -434,14 +411,15 @@ void uIdCockpit01::stepDanger() {
   }
   if (mDanger.mStep == 0) {
     mDanger = Machine{1, 0, 1};
-    playSe(kCueDanger);
+    playSe(kVehicleCueDanger);
     if (r.mPrevState != kStateDanger) {
-      playSe(kCueDangerEnter);
+      playSe(kVehicleCueDangerEnter);
       mAccent = Machine{1, 0, 1};
     }
     return;
   }
-  if (cockpit::loopCounter(&mDanger.mTimer, cockpit::deltaSec() * kFramesPerSec, kDangerLoop)) playSe(kCueDangerLoop);
+  if (cockpit::loopCounter(&mDanger.mTimer, cockpit::deltaSec() * kVehicleFramesPerSec, kVehicleDangerLoop))
+    playSe(kVehicleCueDangerLoop);
 }
 
 // In split view only the HUD on the first view plays, so a cue sounds once.
@@ -456,32 +434,33 @@ void uIdCockpit01::compose() {
   const cockpit::cHudNodes table = nodes();
   if (mPanelVisible) {
     composeGauge();
-    table.showAt(kName[mPanelPhase ? 1 : 0], mPanelFrame);
+    table.showAt(kVehicleName[mPanelPhase ? 1 : 0], mPanelFrame);
     if (mDanger.mStep)
-      for (s32 n : kRipple) table.showAt(n, mDanger.mTimer);
-    if (mAccent.mStep) table.showAt(kAccent, mAccent.mTimer);
+      for (s32 n : kVehicleRipple) table.showAt(n, mDanger.mTimer);
+    if (mAccent.mStep) table.showAt(kVehicleAccent, mAccent.mTimer);
     if (mPlug.mRecord.mEmpty) {
-      table.setAlpha(kEmpty, mPanelAlpha * 255.0f);
-      table.setDisp(kEmpty, true);
+      table.setAlpha(kVehicleEmpty, mPanelAlpha * 255.0f);
+      table.setDisp(kVehicleEmpty, true);
     }
     composeWeapon();
     composeHeat();
   }
   const uPlayer* player = mpPlayer.get();
-  if (cockpit::isPlayer(player) && (player->mStatus & kPlayerAiming)) {
+  if (cockpit::isPlayer(player) && (player->mStatus & kVehiclePlayerAiming)) {
     const bool split = mSceneState != 0;
-    table.setPos(kAim, split ? 400.0f : 640.0f, split ? 180.0f : 360.0f, isStereo() ? 1 : 0, kAimDepth);
-    table.setDisp(kAim, true);
+    table.setPos(kVehicleAim, split ? 400.0f : 640.0f, split ? 180.0f : 360.0f, isStereoRendering() ? 1 : 0,
+                 kVehicleAimDepth);
+    table.setDisp(kVehicleAim, true);
   }
 }
 
 void uIdCockpit01::composeGauge() {
   const cockpit::cHudNodes table = nodes();
   const s32 phase = mPanelPhase ? 1 : 0;
-  for (const s32* n = kRing[phase]; *n >= 0; ++n) table.setFrame(*n, mPanelFrame);
+  for (const s32* n = kVehicleRing[phase]; *n >= 0; ++n) table.setFrame(*n, mPanelFrame);
   if (phase == 1) {
-    table.showAt(kPlate[1], mPanelFrame);
-    for (const s32* n = kBase[1]; *n >= 0; ++n) table.showAt(*n, mPanelFrame);
+    table.showAt(kVehiclePlate[1], mPanelFrame);
+    for (const s32* n = kVehicleBase[1]; *n >= 0; ++n) table.showAt(*n, mPanelFrame);
     return;
   }
   const Record& r = mPlug.mRecord;
@@ -493,34 +472,34 @@ void uIdCockpit01::composeGauge() {
     e = 360.0f - f32(std::clamp(r.mLife, 0, r.mMaxLife)) * 360.0f / m;
     s = 360.0f - f32(std::clamp(r.mShownLife, 0, r.mMaxLife)) * 360.0f / m;
   }
-  const f32 pulse = cockpit::gaugePulse(mWave[0], kPulseSpeed);
-  const u32 colour = cockpit::lerpRgb(kColourPairs[state][0], kColourPairs[state][1], pulse);
+  const f32 pulse = cockpit::gaugePulse(mWave[0], kVehiclePulseSpeed);
+  const u32 colour = cockpit::lerpRgb(vehicleColoursOf(state)[0], vehicleColoursOf(state)[1], pulse);
   const f32 alpha = mPanelAlpha * 255.0f;
-  if (state == kColourFull) {
-    table.setDisp(kGlow, true);
-    table.setColorAlpha(kGlow, u32(u8(255.0f - 95.0f * pulse)) << 8, mPanelAlpha * kGlowAlpha);
+  if (state == kVehicleColourFull) {
+    table.setDisp(kVehicleGlow, true);
+    table.setColorAlpha(kVehicleGlow, u32(u8(255.0f - 95.0f * pulse)) << 8, mPanelAlpha * kVehicleGlowAlpha);
   }
   if (s < e) {
-    table.composeArc(kRing[0], 0, 0.0f, e, colour, alpha);
-    table.composeArc(kRing[0], 1, 0.0f, s, kDamageArc, alpha);
+    table.composeArc(kVehicleRing[0], 0, 0.0f, e, colour, alpha);
+    table.composeArc(kVehicleRing[0], 1, 0.0f, s, kVehicleDamageArc, alpha);
   } else {
-    table.composeArc(kRing[0], 0, 0.0f, s, colour, alpha);
+    table.composeArc(kVehicleRing[0], 0, 0.0f, s, colour, alpha);
   }
-  if (cSprite* cap = getNode(kRing[0][8])) {
-    table.setDisp(kRing[0][8], true);
+  if (cSprite* cap = getNode(kVehicleRing[0][8])) {
+    table.setDisp(kVehicleRing[0][8], true);
     cap->mRot.z = 0.0f;
   }
-  table.showAt(kPlate[0], mPanelFrame);
-  for (const s32* n = kBase[0]; *n >= 0; ++n) table.showAt(*n, mPanelFrame);
+  table.showAt(kVehiclePlate[0], mPanelFrame);
+  for (const s32* n = kVehicleBase[0]; *n >= 0; ++n) table.showAt(*n, mPanelFrame);
 }
 
 void uIdCockpit01::composeWeapon() {
   const Record& r = mPlug.mRecord;
-  mPrevIconNode = mIconNode;
+  mPrevIconNode = mIconNode;  // hidden already with the frame's shown nodes
   mIconNode = iconNodeOf(r.mWeaponId);
   if (mIconNode < 0) return;
   const cockpit::cHudNodes table = nodes();
-  table.setColorAlpha(mIconNode, r.mEmpty ? kIconEmpty : kIconFull, mPanelAlpha * 255.0f);
+  table.setColorAlpha(mIconNode, r.mEmpty ? kVehicleIconEmpty : kVehicleIconFull, mPanelAlpha * 255.0f);
   table.setDisp(mIconNode, true);
 }
 
@@ -533,33 +512,13 @@ void uIdCockpit01::composeHeat() {
   if (!weapon || !weapon->Enable) return;
   const cockpit::cHudNodes table = nodes();
   const f32 h = std::clamp(weapon->TimerNow, 0.0f, 1.0f);
-  const bool hot = weapon->Now != 0;
-  f32 value = h;
-  if (mHeatState == 0 && hot) {
-    mHeatState = 1;
-    mHeatTimer = 0;
-    value = 1;
-  } else if (mHeatState == 0) {
-    for (s32 n : kHeatCool) table.setDisp(n, true);
-  } else if (!hot) {
-    mHeatState = 0;
-  }
-  if (mHeatState == 1) {
-    mHeatTimer += cockpit::deltaSec() * kFramesPerSec;
-    if (mHeatTimer >= kHeatLoop) mHeatTimer = 0;
-    for (s32 n : kHeatLoopNodes) table.showAt(n, mHeatTimer);
-    value = 0;
-  }
-  table.setColorAlpha(kHeatGauge, kHeatColour & 0xFFFFFF, f32(kHeatColour >> 24));
-  table.showAt(kHeatGauge, value * 100.0f);
+  const cockpit::HeatFrame heat = cockpit::heatForm(&mHeatState, &mHeatTimer, weapon->Now != 0, h,
+                                                    cockpit::deltaSec() * kVehicleFramesPerSec, false);
+  if (heat.mLoop)
+    for (s32 n : kVehicleHeatLoop) table.showAt(n, mHeatTimer);
+  if (heat.mCool)
+    for (s32 n : kVehicleHeatCool) table.setDisp(n, true);
+  table.setColorAlpha(kVehicleHeatGauge, kVehicleHeatColour & 0xFFFFFF, f32(kVehicleHeatColour >> 24));
+  table.showAt(kVehicleHeatGauge, heat.mValue * 100.0f);
   mHeatValue = h;
-}
-
-// The layout's slot draws the table's nodes, the weapon icon among them
-// (drawing it here again would lay it twice); only the embedded sprites,
-// which lie outside the layout, are the HUD's to draw.
-void uIdCockpit01::draw(cTrans* context) {
-  if (!mShown || !mPanelVisible || !checkLayout()) return;
-  for (cSprite& s : mSprite)
-    if (s.mIsDisp) s.draw(context, this);
 }

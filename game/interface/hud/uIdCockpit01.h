@@ -43,6 +43,7 @@ public:
     s32 mStock = 0;
     s32 mStockMax = 0;  // the summed capacity of what the stock counts
     u8 mEmpty = 0;
+    u8 mInfinite = 0;
     u8 mHasUnit = 0;
     s32 mState = kStateNormal;
     s32 mPrevState = kStateNormal;
@@ -82,7 +83,6 @@ public:
 
   void init() override;
   void move() override;
-  void draw(cTrans* context) override;
   bool getPosition(ZeVector3* out) override { return false; }
 
   // Binds the layout resource to the slot and looks the nodes up.
@@ -97,7 +97,7 @@ public:
   u8 mSeat = 0;  // the player slot the HUD belongs to, and its layout side
   s32 mLayoutSlot = kSlotBase;
   s32 mViewIndex = 0;
-  s32 mViewNo = 0;
+  s32 mViewNo = 0;  // kept with the view index; nothing reads it
   s32 mSceneState = 0;
   s32 mBackWidth = 0;
   s32 mBackHeight = 0;
@@ -116,10 +116,12 @@ public:
   Machine mAccent;  // the damage accent of entering the danger state
   u8 mHeatState = 0;
   f32 mHeatTimer = 0;
-  f32 mHeatValue = 0;
+  f32 mHeatValue = 0;  // the last heat read, kept; nothing reads it
   s32 mIconNode = -1;
-  s32 mPrevIconNode = -1;
+  s32 mPrevIconNode = -1;  // kept; the frame hides every shown node first
   cSprite* mpNode[kNodeNum] = {};
+  // Kept: nothing shows them, so the HUD draws nothing of its own (the
+  // slot's layout draws the table's nodes, the weapon icon among them).
   cSprite mSprite[kSpriteNum];
   s16 mShownList[kNodeNum] = {};
   s32 mShownNum = 0;
@@ -142,6 +144,5 @@ private:
   void composeWeapon();
   void composeHeat();
   void releaseNodes();
-  f32 virtualTop();
   cLayoutSprite* mpLayout = nullptr;
 };

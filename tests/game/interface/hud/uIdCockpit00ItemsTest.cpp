@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "game/flow/manager/sItem.h"
 #include "game/pawn/item/cItemManager.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "tests/game/interface/hud/CockpitTestSupport.h"
 
 namespace {
@@ -372,6 +374,34 @@ TEST_F(CockpitItems, MoneyShowsWhileTheRingIsOpen) {
   mpHud->setAllNodesDisp(false);
   mpHud->composeMoney();
   EXPECT_TRUE(shows("money_000000", "num_9"));
+}
+
+// The frame a weapon overheats shows the full gauge; the loop and its empty
+// gauge belong to the frames after (the cockpit's heat form, 0x102).
+TEST_F(CockpitItems, TheHeatGaugeShowsTheFullGaugeOnTheFrameItOverheats) {
+  auto cockpitItemUnits = std::make_unique<sItem>();
+  cItem* gun = equip(0, 0x102, 7, 10, 0, 1);
+  uItem* made = cockpitItemUnits->createByClass(&uWeapon::DTI, 0);
+  ASSERT_NE(made, nullptr);
+  cockpitItemUnits->update();
+  gun->mpUnit = made;
+  uWeapon* unit = made->castTo<uWeapon>();
+  unit->Enable = 1;
+  unit->Now = 1;
+  unit->TimerNow = 1.0f;
+  record().mWeaponId = 0x102;
+  const cSprite* gauge = node(mpHud, "1p_overheat05");
+  ASSERT_NE(gauge, nullptr);
+  mpHud->setAllNodesDisp(false);
+  mpHud->composeHeat();
+  EXPECT_EQ(mpHud->mHeatState, 1);
+  EXPECT_FLOAT_EQ(gauge->mFrame, 100.0f) << "the entry frame";
+  EXPECT_FALSE(shown("1p_overheat01"));
+  mpHud->setAllNodesDisp(false);
+  mpHud->composeHeat();
+  EXPECT_FLOAT_EQ(gauge->mFrame, 0.0f);
+  EXPECT_TRUE(shown("1p_overheat01"));
+  gun->mpUnit.clear();
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "game/flow/area/aGame.h"
+#include "game/flow/manager/sItem.h"
+#include "game/interface/hud/uIdCockpit00Frame.h"
+#include "game/pawn/item/cItemManager.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/interface/hud/uIdCockpit01.h"
 #include "game/object/uOmJeep.h"
@@ -35,6 +39,10 @@ protected:
     mpHud = makeVehicleHud(mpPlayer, 0);
   }
   void TearDown() override {
+    // Only tests that gave units made the manager; their player still lives.
+    if (mItemUnits)
+      for (s32 n = 0; n < cItemManager::kItemNum; ++n) mpPlayer->mItemManager.getEntry(n)->mpUnit.clear();
+    mItemUnits.reset();
     for (uIdCockpit01* hud : mVehicleHuds) delete hud;
     mVehicleHuds.clear();
     mpGame.reset();
@@ -69,6 +77,21 @@ protected:
     const cSprite* s = vnode(hud, name);
     return s && s->mIsDisp;
   }
+  // A live entry of the player's inventory.
+  cItem* equip(s32 n, u32 id, s32 num, s32 max, u32 slotNo, u32 equipType) {
+    cItem* e = mpPlayer->mItemManager.getEntry(n);
+    e->Alive = true, e->Id = id, e->Num = num, e->Max = max, e->SlotNo = slotNo, e->EquipType = equipType;
+    return e;
+  }
+  // Gives the entry a weapon unit the item manager manages.
+  uWeapon* giveUnit(cItem* e) {
+    if (!mItemUnits) mItemUnits = std::make_unique<sItem>();
+    uItem* unit = mItemUnits->createByClass(&uWeapon::DTI, 0);
+    EXPECT_NE(unit, nullptr);
+    mItemUnits->update();
+    e->mpUnit = unit;
+    return unit ? unit->castTo<uWeapon>() : nullptr;
+  }
   // Rises the panel fully: the jeep active raises it, 60 frames end the rise.
   void rise(uIdCockpit01* hud) { step(hud, 61); }
 
@@ -79,6 +102,7 @@ public:
   uOmJeep* mpJeep = nullptr;
   uIdCockpit01* mpHud = nullptr;
   std::vector<uIdCockpit01*> mVehicleHuds;
+  std::unique_ptr<sItem> mItemUnits;
 };
 
 TEST_F(VehicleHud, TheJeepMakesOneHudASeatOnceAndKillsThemWhenItGoes) {
@@ -241,6 +265,33 @@ TEST_F(VehicleHud, TheGaugeTurnsAFullCircleAndIsEmptyWithoutAMaximum) {
   EXPECT_FALSE(shown(mpHud, "1p_cockpit03_birth")) << "no full-life glow";
 }
 
+// A loss not yet shown draws the damage arc (the second quarter set, in its
+// own colour) behind the life's; full life adds the glow.
+TEST_F(VehicleHud, TheDamageArcAndTheFullLifeGlow) {
+  rise(mpHud);
+  const cSprite* glow = vnode(mpHud, "1p_cockpit03_birth");
+  ASSERT_NE(glow, nullptr);
+  EXPECT_TRUE(glow->mIsDisp);
+  EXPECT_EQ(glow->mColor & 0xFF00FF, 0u) << "green only";
+  EXPECT_GE((glow->mColor >> 8) & 0xFF, 160u);
+  EXPECT_NEAR(f32(glow->mColor >> 24), mpHud->mPanelAlpha * 100.0f, 1.0f);
+  mpJeep->mLife = 960;  // 80 %: the life ends at 72 degrees
+  step(mpHud, 60);  // the hold, then 5 a frame
+  ASSERT_EQ(mpHud->mPlug.mRecord.mShownLife, 960);
+  mpJeep->mLife = 480;  // the life ends at 216, the shown life still at 72
+  step(mpHud);
+  EXPECT_FALSE(glow->mIsDisp);
+  ASSERT_EQ(mpHud->mPlug.mRecord.mShownLife, 960);
+  const cSprite* damage = vnode(mpHud, "1p_gauge02_birth");
+  const cSprite* life = vnode(mpHud, "1p_gauge05_birth");
+  ASSERT_TRUE(damage && life);
+  EXPECT_TRUE(damage->mIsDisp);
+  EXPECT_EQ(damage->mColor & 0xFFFFFF, 0xC33612u);
+  EXPECT_NEAR(f32(damage->mColor >> 24), mpHud->mPanelAlpha * 255.0f, 1.0f);
+  EXPECT_TRUE(life->mIsDisp);
+  EXPECT_NE(life->mColor & 0xFFFFFF, 0xC33612u);
+}
+
 TEST_F(VehicleHud, TheWeaponIconComesFromTheVehicleTable) {
   const struct {
     s32 mId;
@@ -254,15 +305,142 @@ TEST_F(VehicleHud, TheWeaponIconComesFromTheVehicleTable) {
   }
   for (s32 id : {0x100, 0x10C, 0x12C, 0x503, -1}) EXPECT_EQ(uIdCockpit01::iconNodeOf(id), -1) << id;
   rise(mpHud);
-  mpHud->mPlug.mRecord.mWeaponId = 0x102;
-  mpHud->mPlug.mRecord.mEmpty = 0;
-  mpHud->mIconNode = -1;
-  // The record is refreshed from the player each frame: with no weapon it
-  // is empty, so the icon is grey.
-  step(mpHud);
   EXPECT_EQ(mpHud->mPlug.mRecord.mEmpty, 1);
   EXPECT_EQ(mpHud->mIconNode, -1) << "no weapon, no icon";
   EXPECT_TRUE(shown(mpHud, "1p_empty"));
+  // A handgun with its unit: white while it has rounds, grey when it and
+  // the stock are out; the alpha is the panel's.
+  cItem* gun = equip(0, 0x102, 7, 10, 0, 1);
+  giveUnit(gun);
+  mpHud->mPanelAlpha = 0.5f;
+  step(mpHud);
+  const cSprite* icon = vnode(mpHud, "1p_Handgun");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->mIsDisp);
+  EXPECT_EQ(icon->mColor & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_NEAR(f32(icon->mColor >> 24), mpHud->mPanelAlpha * 255.0f, 1.0f);
+  EXPECT_FALSE(shown(mpHud, "1p_empty"));
+  gun->Num = 0;
+  step(mpHud);
+  EXPECT_TRUE(icon->mIsDisp);
+  EXPECT_EQ(icon->mColor & 0xFFFFFF, 0x808080u);
+  EXPECT_TRUE(shown(mpHud, "1p_empty"));
+}
+
+// The weapon is read as the cockpit reads it, with the summed capacity: over
+// the ammunition with a unit, over the weapon's own id without one.
+TEST_F(VehicleHud, TheWeaponRecordFollowsTheCockpitsRules) {
+  const uIdCockpit01::Record& r = mpHud->mPlug.mRecord;
+  cItem* gun = equip(0, 0x102, 7, 10, 0, 1);
+  equip(2, 0x201, 30, 50, 2, 0);
+  step(mpHud);
+  EXPECT_EQ(r.mWeaponId, 0x102);
+  EXPECT_EQ(r.mHasUnit, 0);
+  EXPECT_EQ(r.mStock, 7) << "without a unit, over the handgun itself";
+  EXPECT_EQ(r.mStockMax, 10);
+  gun->Num = 0;
+  equip(2, 0x201, 0, 50, 2, 0);
+  step(mpHud);
+  EXPECT_EQ(r.mEmpty, 0) << "without a unit the entry is never empty";
+  gun->Num = 7;
+  equip(2, 0x201, 30, 50, 2, 0);
+  giveUnit(gun);
+  step(mpHud);
+  EXPECT_EQ(r.mHasUnit, 1);
+  EXPECT_EQ(r.mAmmoId, 0x201);
+  EXPECT_EQ(r.mLoaded, 7);
+  EXPECT_EQ(r.mStock, 30) << "with a unit, over the rounds";
+  EXPECT_EQ(r.mStockMax, 50);
+  // The knife in hand: the second equip is read; without one the last
+  // values stay, icon included.
+  cItem* knife = equip(1, 0x101, 1, 1, 9, 1);
+  gun->EquipType = 2;
+  step(mpHud);
+  EXPECT_EQ(r.mWeaponId, 0x102);
+  EXPECT_EQ(r.mLoaded, 7);
+  gun->EquipType = 0;
+  step(mpHud);
+  EXPECT_EQ(r.mWeaponId, 0x102);
+  EXPECT_EQ(r.mEmpty, 0);
+  EXPECT_EQ(r.mStockMax, 50);
+  EXPECT_TRUE(shown(mpHud, "1p_Handgun"));
+  EXPECT_FALSE(shown(mpHud, "1p_empty"));
+  // A unit on an entry that is no weapon leaves loaded, capacity and the
+  // rounds alone.
+  knife->Alive = false;
+  cItem* spray = equip(3, 0x304, 2, 3, 3, 1);
+  giveUnit(spray);
+  step(mpHud);
+  EXPECT_EQ(r.mWeaponId, 0x304);
+  EXPECT_EQ(r.mLoaded, 7);
+  EXPECT_EQ(r.mCapacity, 10);
+  EXPECT_EQ(r.mAmmoId, 0x201);
+  EXPECT_EQ(r.mStockMax, 50);
+}
+
+// The entry frame shows the full gauge; the loop and its empty gauge follow
+// in the frames after, the leaving frame included.
+TEST_F(VehicleHud, TheHeatGaugeShowsTheFullGaugeOnTheFrameItOverheats) {
+  cItem* gun = equip(0, 0x102, 7, 10, 0, 1);
+  uWeapon* unit = giveUnit(gun);
+  ASSERT_NE(unit, nullptr);
+  unit->Enable = 1;
+  unit->TimerNow = 0.4f;
+  rise(mpHud);
+  const cSprite* gauge = vnode(mpHud, "1p_overheat05");
+  ASSERT_NE(gauge, nullptr);
+  EXPECT_FLOAT_EQ(gauge->mFrame, 40.0f);
+  EXPECT_TRUE(shown(mpHud, "1p_overheat06")) << "cooling";
+  EXPECT_EQ(gauge->mColor, 0xFF800000u);
+  unit->Now = 1;
+  unit->TimerNow = 1.0f;
+  step(mpHud);
+  EXPECT_EQ(mpHud->mHeatState, 1);
+  EXPECT_FLOAT_EQ(gauge->mFrame, 100.0f) << "the entry frame";
+  EXPECT_FALSE(shown(mpHud, "1p_overheat01"));
+  step(mpHud);
+  EXPECT_FLOAT_EQ(gauge->mFrame, 0.0f);
+  EXPECT_TRUE(shown(mpHud, "1p_overheat01"));
+  EXPECT_FLOAT_EQ(mpHud->mHeatTimer, 1.0f);
+  unit->Now = 0;
+  step(mpHud);
+  EXPECT_EQ(mpHud->mHeatState, 0);
+  EXPECT_FLOAT_EQ(gauge->mFrame, 0.0f);
+  EXPECT_TRUE(shown(mpHud, "1p_overheat01"));
+  step(mpHud);
+  EXPECT_FLOAT_EQ(gauge->mFrame, 100.0f) << "TimerNow 1, cooling";
+  EXPECT_FALSE(shown(mpHud, "1p_overheat01"));
+}
+
+// Both forms frame by frame: (state, overheated) → value, loop, cooling.
+TEST(HudHeatForm, EntryLoopAndExitOfBothForms) {
+  const struct {
+    bool mCharge;
+    u8 mState;
+    bool mHot;
+    f32 mTimer;
+    u8 mNextState;
+    f32 mValue;
+    bool mLoop, mCool;
+    f32 mNextTimer;
+  } cases[] = {
+      {false, 0, false, 5, 0, 0.25f, false, true, 5},  {false, 0, true, 5, 1, 1, false, false, 0},
+      {false, 1, true, 5, 1, 0, true, false, 6},       {false, 1, true, 12, 1, 0, true, false, 0},
+      {false, 1, false, 5, 0, 0, true, false, 6},      {true, 0, false, 5, 0, 0.25f, false, false, 5},
+      {true, 0, true, 5, 1, 1, false, false, 0},       {true, 1, true, 5, 1, 0.75f, true, false, 6},
+      {true, 1, true, 12.5f, 1, 0.75f, true, false, 0.5f}, {true, 1, false, 5, 0, 0, true, false, 6},
+  };
+  for (const auto& c : cases) {
+    u8 state = c.mState;
+    f32 timer = c.mTimer;
+    const cockpit::HeatFrame out = cockpit::heatForm(&state, &timer, c.mHot, 0.25f, 1.0f, c.mCharge);
+    SCOPED_TRACE(testing::Message() << c.mCharge << " " << int(c.mState) << " " << c.mHot << " " << c.mTimer);
+    EXPECT_EQ(state, c.mNextState);
+    EXPECT_FLOAT_EQ(out.mValue, c.mValue);
+    EXPECT_EQ(out.mLoop, c.mLoop);
+    EXPECT_EQ(out.mCool, c.mCool);
+    EXPECT_FLOAT_EQ(timer, c.mNextTimer);
+  }
 }
 
 TEST_F(VehicleHud, TheLayoutFollowsTheSeatAndTheView) {
