@@ -12,7 +12,6 @@
 
 #include "fuzz/FuzzCoop.h"
 #include "fuzz/FuzzResource.h"
-#include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/object/uOmCoopCardDoor.h"
@@ -20,6 +19,7 @@
 #include "game/object/uOmCoopDoorArea.h"
 #include "game/object/uOmCoopGate.h"
 #include "game/object/uOmCoopJumpBroad.h"
+#include "tests/game/object/CardDoorTestSupport.h"
 
 namespace {
 
@@ -53,14 +53,7 @@ struct Family {
     // would wipe what the first input reserved.
     mpJump->stepAction();
     mpCard->setState(cUnit::kStateActive);
-    auto* shapes = new rAreaHitShape;
-    for (s32 i = 0; i < 2; ++i) {
-      auto* reader = new AHShapeBoxRotate;
-      reader->setPos(ZeVector3(f32(i) * 150.0f, 0, 100));
-      shapes->addShape(reader);
-    }
-    mpCard->mAreaHitShapeResource.set(shapes);
-    shapes->release();
+    coopfixture::giveCardReaders(*mpCard);
     mpCard->buildActionTable(mpCard->getActionTable(), mpCard->getActionCount());
     mpCard->requestAction(uOmCoopCardDoor::kActWait, uPawn::kNetFlagLocal);
     mpCard->buildReaders();
@@ -139,8 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uObjModel* o : objects) {
       o->stepActionHook();
       if (o == f.mpJump.get()) continue;
+      // Each object's states count its own sides or readers.
+      const s32 limit = o == f.mpCard.get()   ? uOmCoopCardDoor::kReaderNum
+                        : o == f.mpGate.get() ? uOmCoopGate::kSideNum
+                                              : uOmCoopDoor::kSideNum;
       for (s32 n = 0; n < 4; ++n)
-        if (o->getPlayerState(n) >= u32(uOmCoopDoor::kSideNum)) __builtin_trap();
+        if (o->getPlayerState(n) >= u32(limit)) __builtin_trap();
     }
   }
   for (s32 slot = 0; slot < 2; ++slot)

@@ -25,7 +25,6 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
-#include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/object/uOmCoopCardDoor.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCoopGate.h"
@@ -33,6 +32,7 @@
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/object/CardDoorTestSupport.h"
 
 namespace {
 
@@ -143,15 +143,7 @@ struct DoorRun : ObjectRun<uOm1010> {
 struct CardRun : ObjectRun<uOm0919> {
   void setUp() {
     fresh();
-    // Both readers' zones from code-built shapes.
-    auto* shapes = new rAreaHitShape;
-    for (s32 i = 0; i < 2; ++i) {
-      auto* box = new AHShapeBoxRotate;
-      box->setPos(ZeVector3(f32(i) * 150.0f, 0, 100));
-      shapes->addShape(box);
-    }
-    mpObject->mAreaHitShapeResource.set(shapes);
-    shapes->release();
+    coopfixture::giveCardReaders(*mpObject);
     built();
     mpObject->requestAction(uOmCoopCardDoor::kActWait, uPawn::kNetFlagLocal);
     mpObject->buildReaders();

@@ -13,6 +13,7 @@
 #include "game/flow/manager/sEnemyShared.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/param/sParameter.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/rHkRBInfoList.h"
 #include "game/flow/script/areahit/cAreaHit.h"
@@ -48,8 +49,10 @@ constexpr uOmCoopBox::Variant kBoxVariants[] = {
     {8, {80.0f, 120.0f, 40.0f}, 12, 1},
 };
 
-// The push zone's depth and half angle (degrees) for both characters.
-constexpr f32 kBoxZoneDepth = 100.0f, kBoxZoneAngle = 45.0f;
+// The push zone's depth and half angle (degrees) for both characters: the
+// player record's default zone pair.
+constexpr f32 kBoxZoneDepth = sParameter::PLAYER_INFO_STRUCT::kCoopZoneDepthDefault,
+              kBoxZoneAngle = sParameter::PLAYER_INFO_STRUCT::kCoopZoneAngleDefault;
 
 bool boxSession() {
   const sNoxNetwork* network = sNoxNetwork::get();

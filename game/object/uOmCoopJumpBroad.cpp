@@ -449,8 +449,11 @@ bool uOmCoopJumpBroad::cActPlJumpBase::placeJumper() {
 }
 
 void uOmCoopJumpBroad::cActPlJumpBase::end() {
-  // The jump turned the player's damage reception off; the player takes
-  // damage again however the jump ends.
+  // The jump's start turns the player's damage reception off and nothing
+  // else turns it back on: left so, a player who once jumped could never
+  // take damage again. Turning it on here covers every way the jump ends
+  // (landed, aborted, cut off by another action), as the card door's
+  // opening does at its end.
   if (uPlayer* player = getPlayer()) player->setHitEnable(1, 1);
   cActPlBase::end();
 }
@@ -465,9 +468,10 @@ s32 uOmCoopJumpBroad::cActPlJumpBase::eventMove() {
     case 0:
       playJump();
       player->mMotion[0].mAttr = u16(player->mMotion[0].mAttr | kLayerHold);
-      // This half's paired motion is started and held: the player system
-      // lets both go once it counts both halves so (the next action clears
-      // the byte).
+      // This half's paired motion is started and held. The player system
+      // lets both halves go only once it counts both pawns ready, and no one
+      // else raises the byte for a jump: without it both jumpers would hang
+      // on the held motion for good (the next action clears the byte).
       player->mbPairReady = 1;
       mStepNo = 1;
       break;

@@ -155,6 +155,7 @@
 #include "render/device/sRender.h"
 #include "render/prim/sPrim.h"
 #include "tests/app/LotHandgun.h"
+#include "tests/app/PlacedObjectFinder.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tests/game/interface/base/GlyphQuadsTestSupport.h"
 #include "render/light/sLight.h"
@@ -3441,26 +3442,15 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchOpensWhenPlayerAndPartnerPullBothLev
   EXPECT_EQ(sw->mLeverPrompt[0][0], nullptr) << "the open switch offers no prompt";
 }
 
-// Stage 100's west yard: the co-op gate and the jump point, found after the
-// first play frame.
-template <class Kind>
-Kind* findPlacedOfKind() {
-  sObjModel* objects = sObjModel::get();
-  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
-    if (uNoxModel* unit = objects->getWork(n))
-      if (auto* k = unit->castTo<Kind>()) return k;
-  return nullptr;
-}
-
 // Stage 100's co-op gate: player 0 takes side 0's open prompt in front of
 // it and braces; the partner takes side 1's behind it, and two players on
 // opposite sides open nothing. The partner lets go, takes side 0's prompt
 // beside player 0, and the gate opens from side 0 and stays open, both
-// players back in their idle action and the walk mesh under it free.
+// players back in their idle action.
 TEST_F(Greyward5Flow, StageOneHundredsCoopGateOpensWhenPlayerAndPartnerPushFromOneSide) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   frame();
-  uOm0893* gate = findPlacedOfKind<uOm0893>();
+  uOm0893* gate = apptest::findPlacedOfKind<uOm0893>();
   ASSERT_NE(gate, nullptr) << "no co-op gate placed";
   EXPECT_EQ(gate->mPos, ZeVector3(-1400, 0, 0));
   EXPECT_EQ(gate->mActionNo, uOmCoopGate::kActWait);
@@ -3518,7 +3508,7 @@ TEST_F(Greyward5Flow, StageOneHundredsCoopGateOpensWhenPlayerAndPartnerPushFromO
 TEST_F(Greyward5Flow, StageOneHundredsJumpPointBoostsThePartnerOverIt) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   frame();
-  uOmf111* jump = findPlacedOfKind<uOmf111>();
+  uOmf111* jump = apptest::findPlacedOfKind<uOmf111>();
   ASSERT_NE(jump, nullptr) << "no jump point placed";
   EXPECT_EQ(jump->mPos, ZeVector3(-1050, 0, 350));
   ASSERT_NE(jump->mJumpZone, nullptr) << "no take zone from its record";

@@ -65,10 +65,14 @@ const std::vector<Sphere> kCoopDoorObjAdj = {{0, 1, 60.0f}};
 // two-lever switch's about its cabinet (the switch lets it push no unit;
 // its shapes are for the stage collision): one sphere on the root joint.
 const std::vector<Sphere> kRootObjAdj = {{0, 0, 60.0f}};
-// The co-op gate: a damage and a push-out capsule along the closed leaves'
-// foot from hinge to hinge (joints 1 and 2), the push-out one the strip the
-// closed gate marks on the walk mesh.
-const std::vector<Sphere> kCoopGateHit = {{kDamage, 1, 40.0f, 2}};
+// The co-op gate: per leaf, a damage capsule across its middle (mid-height,
+// hinge to meeting edge) on joints that ride on the leaf, so that it swings
+// open with it. The push-out capsule lies along the shut leaves' foot from
+// hinge to hinge (joints 1 and 2): it pushes nobody (the gate skips every
+// push-out shape; its bodies block), it is the strip the gate marks on the
+// walk mesh, and freeing that strip as the opening starts needs the whole
+// gateway in the one shape.
+const std::vector<Sphere> kCoopGateHit = {{kDamage, 3, 60.0f, 4}, {kDamage, 5, 60.0f, 6}};
 const std::vector<Sphere> kCoopGateObjAdj = {{0, 1, 40.0f, 2}};
 
 struct Row {

@@ -404,7 +404,13 @@ modelWriter::Model coopDoor() {
 modelWriter::Model coopGate() {
   const f32 hw = kCoopGateLeafWidth, h = kCoopGateHeight, d = kCoopGateLeafDepth / 2;
   const std::vector<figureBuild::SkeletonJoint> joints = {
-      {kCoopGateRootJoint, 255, {0, 0, 0}}, {kCoopGateLeftJoint, 0, {-hw, 0, 0}}, {kCoopGateRightJoint, 0, {hw, 0, 0}}};
+      {kCoopGateRootJoint, 255, {0, 0, 0}},
+      {kCoopGateLeftJoint, 0, {-hw, 0, 0}},
+      {kCoopGateRightJoint, 0, {hw, 0, 0}},
+      {kCoopGateLeftMidHinge, kCoopGateLeftJoint, {-hw, h / 2, 0}},
+      {kCoopGateLeftMidEnd, kCoopGateLeftJoint, {0, h / 2, 0}},
+      {kCoopGateRightMidHinge, kCoopGateRightJoint, {hw, h / 2, 0}},
+      {kCoopGateRightMidEnd, kCoopGateRightJoint, {0, h / 2, 0}}};
   modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
   // Two stone-grey posts outside the hinges and a sill between them, on the
   // root; each leaf is iron-bound planking with a steel stile and a ring

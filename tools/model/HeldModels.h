@@ -59,6 +59,9 @@ modelWriter::Model coopDoor();
 // x = -180, right 2 at x = 180), which the opening turns about y; posts 70
 // deep stand outside the hinges on the root.
 constexpr u8 kCoopGateRootJoint = 0, kCoopGateLeftJoint = 1, kCoopGateRightJoint = 2;
+// Joints on the leaves for their damage shapes: each leaf's hinge and
+// meeting edges at mid-height.
+constexpr u8 kCoopGateLeftMidHinge = 3, kCoopGateLeftMidEnd = 4, kCoopGateRightMidHinge = 5, kCoopGateRightMidEnd = 6;
 constexpr f32 kCoopGateLeafWidth = 180.0f, kCoopGateHeight = 250.0f, kCoopGateLeafDepth = 12.0f,
               kCoopGateHalfDepth = 35.0f;
 modelWriter::Model coopGate();

@@ -146,9 +146,23 @@ cHkxPackfile coopGateLeaves() {
   cHkxPackfile file;
   const f32 half[3] = {0.9f, 1.25f, 0.06f};
   const u32 slab = addBox(file, half[0], half[1], half[2]);
-  const f32 left[3] = {-0.9f, 1.25f, 0}, right[3] = {0.9f, 1.25f, 0};
-  addBody(file, "leaf_1", slab, 300.0f, left, 7, half);
-  addBody(file, "leaf_2", slab, 300.0f, right, 7, half);
+  // The gate places each body's origin on its hinge joint and turns it with
+  // the joint, so each leaf's slab sits off its body's origin, reaching from
+  // the hinge toward the gateway's middle: it swings about the hinge.
+  for (const f32 side : {1.0f, -1.0f}) {
+    cHkxPackfile::Child child;
+    child.mShape = slab;
+    child.mTranslation[0] = side * half[0], child.mTranslation[1] = half[1];
+    file.mChildren.push_back(child);
+    cHkxPackfile::Shape leaf;
+    leaf.mKind = cHkxPackfile::kCompound;
+    leaf.mFirst = u32(file.mChildren.size() - 1);
+    leaf.mCount = 1;
+    file.mShapes.push_back(leaf);
+  }
+  const f32 left[3] = {-2 * half[0], 0, 0}, right[3] = {2 * half[0], 0, 0};
+  addBody(file, "leaf_1", slab + 1, 300.0f, left, 7, half);
+  addBody(file, "leaf_2", slab + 2, 300.0f, right, 7, half);
   closeSystem(file);
   return file;
 }

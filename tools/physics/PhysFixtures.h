@@ -18,7 +18,8 @@ cHkxPackfile door();
 // The co-op door's leaf: one box 130 x 230 x 10 beside its hinge at the
 // origin, on joint 1 (the leaf's joint); the door makes it fixed.
 cHkxPackfile coopDoorLeaf();
-// The co-op gate's two leaves (bodies on joints 1 and 2), fixed.
+// The co-op gate's two leaves (bodies on joints 1 and 2, the hinges at
+// x -180 and 180), fixed: each a slab 180 x 250 x 12 beside its body's origin.
 cHkxPackfile coopGateLeaves();
 // One fixed body per part of a loaded stage collision mesh ("SBC1"), each a
 // mesh shape of the part's triangles in metres (the mesh is in centimetres),

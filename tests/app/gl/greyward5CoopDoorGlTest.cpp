@@ -17,26 +17,20 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
+#include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 
 namespace {
 
 class CoopDoorGl : public demogl::DemoStageGl {
 protected:
-  uOm1010* findDoor() {
-    sObjModel* objects = sObjModel::get();
-    for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
-      if (uNoxModel* unit = objects->getWork(n))
-        if (auto* d = unit->castTo<uOm1010>()) return d;
-    return nullptr;
-  }
   // Stage 100 in play, player 0 and the partner in front of the leaf,
   // facing it, inside their side-0 zones; the leaf seen from before them
   // ("coopdoor_closed.png").
   void playBeforeTheDoor() {
     ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
     frames(120);  // the fade-in
-    mpDoor = findDoor();
+    mpDoor = apptest::findPlacedOfKind<uOm1010>();
     ASSERT_NE(mpDoor, nullptr);
     mPlayers[0] = sPlayer::get()->getPlayer(0);
     mPlayers[1] = sPlayer::get()->getPlayer(1);

@@ -6,7 +6,6 @@
 // leaves met, the yard behind shows through.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <vector>
 
 #include "core/app/sApp.h"
@@ -16,26 +15,20 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/cActionButton.h"
 #include "game/view/camera/sNoxCamera.h"
+#include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 
 namespace {
 
 class CoopGateGl : public demogl::DemoStagePlayGl {
 protected:
-  uOm0893* findGate() {
-    sObjModel* objects = sObjModel::get();
-    for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
-      if (uNoxModel* unit = objects->getWork(n))
-        if (auto* g = unit->castTo<uOm0893>()) return g;
-    return nullptr;
-  }
   // Stage 100 in play, player 0 and the partner in front of the gate,
   // facing it, in their side-0 zones; the gate seen from behind them
   // ("coopgate_closed.png").
   void playBeforeTheGate() {
     ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
     frames(120);  // the fade-in
-    mpGate = findGate();
+    mpGate = apptest::findPlacedOfKind<uOm0893>();
     ASSERT_NE(mpGate, nullptr);
     mPlayers[0] = sPlayer::get()->getPlayer(0);
     mPlayers[1] = sPlayer::get()->getPlayer(1);
@@ -70,7 +63,6 @@ TEST_F(CoopGateGl, TheLeavesStandShutInPlayerZerosView) {
   for (s32 side = 0; side < 2; ++side) {
     f64 wood[3] = {};
     ASSERT_TRUE(demogl::meanColourAround(mClosed, leafTop(side), 5, mW, mH, wood)) << "the leaf is off the screen";
-    std::cout << "leaf " << side << ": " << wood[0] << " " << wood[1] << " " << wood[2] << "\n";
     EXPECT_GT(wood[0], wood[1]) << "no wood on leaf " << side;
     EXPECT_GT(wood[0] - wood[2], 50.0) << "no wood on leaf " << side;
   }
@@ -97,7 +89,6 @@ TEST_F(CoopGateGl, TheLeavesSwingOpenAwayFromThePushers) {
   ASSERT_FALSE(open.empty());
   for (s32 side = 0; side < 2; ++side) {
     const f64 change = demogl::meanChangeAround(mClosed, open, leafTop(side), 5, mW, mH);
-    std::cout << "leaf " << side << " changed by " << change << "\n";
     EXPECT_GT(change, 12.0) << "leaf " << side << "'s pixels did not move";
   }
 }

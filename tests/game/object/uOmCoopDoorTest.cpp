@@ -17,7 +17,6 @@
 #include "game/interface/sActionButton.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/object/cOmEventPL_ActPre.h"
-#include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/object/uOmCoopCardDoor.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCoopDoorArea.h"
@@ -25,6 +24,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/object/CardDoorTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "render/model/uModel.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
@@ -363,14 +363,7 @@ protected:
   std::unique_ptr<uOm0919> makeCardDoor() {
     auto door = std::make_unique<uOm0919>();
     door->setState(cUnit::kStateActive);
-    auto* shapes = new rAreaHitShape;
-    for (s32 i = 0; i < 2; ++i) {
-      auto* box = new AHShapeBoxRotate;
-      box->setPos(ZeVector3(f32(i) * 150.0f, 0, 100));
-      shapes->addShape(box);
-    }
-    door->mAreaHitShapeResource.set(shapes);
-    shapes->release();
+    coopfixture::giveCardReaders(*door);
     door->buildActionTable(door->getActionTable(), door->getActionCount());
     door->requestAction(uOmCoopCardDoor::kActWait, uPawn::kNetFlagLocal);
     door->buildReaders();

@@ -18,6 +18,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
+#include "game/object/CoopObjectHelpers.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uOmCoopGate.h"
 #include "game/object/uOmCoopJumpBroad.h"
@@ -27,6 +28,12 @@
 #include "tests/game/object/NavMarkTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+
+// A player of character 0 in costume 1: a class with a parameter row.
+class tCoopGateRecordPlayer : public tPlainPlayer {
+  ZE_DTI_DECLARE(tCoopGateRecordPlayer)
+};
+ZE_DTI_DEFINE(tCoopGateRecordPlayer, tPlainPlayer, 0, 0x7F000001)
 
 namespace {
 
@@ -157,6 +164,44 @@ TEST_F(CoopGate, PushZonesAndOpenPromptsOnTheSidesOfItsMask) {
   mpGate->mbBrokenByte = 1;
   mpGate->buildPrompts();
   EXPECT_EQ(gate->mOpenPrompt[0][1], nullptr);
+}
+
+// Each player's push zones are as deep and as wide a window as its own
+// record's push-zone pair (a door reads the side pair): a deeper pair moves
+// the zones out from the gate.
+TEST_F(CoopGate, APlayersRecordSetsItsPushZones) {
+  uPlayer* first = sPlayer::get()->createPlayer(&tCoopGateRecordPlayer::DTI, 0);
+  ASSERT_NE(first, nullptr);
+  player(0);
+  player(1);
+  const sParameter::PLAYER_INFO_STRUCT* found = coopobject::playerRecordOf(*first);
+  ASSERT_NE(found, nullptr) << "the test player has a record";
+  // The tables are the tools' to edit; the test edits its row and puts it back.
+  auto* row = const_cast<sParameter::PLAYER_INFO_STRUCT*>(found);
+  const sParameter::PLAYER_INFO_STRUCT saved = *row;
+  row->mPushZoneDepth = 200.0f;
+  row->mPushZoneAngle = 30.0f;
+  row->mSideZoneDepth = 70.0f;
+  EXPECT_EQ(coopobject::zonePairOf(*first, true).mDepth, 200.0f);
+  EXPECT_EQ(coopobject::zonePairOf(*first, true).mAngleDeg, 30.0f);
+  EXPECT_EQ(coopobject::zonePairOf(*first, false).mDepth, 70.0f);
+  const uOm0893* gate = setUp();
+  *row = saved;
+  ASSERT_FALSE(HasFatalFailure());
+  // Player 1 has no record (the defaults: 85 out, 100 deep); player 0's
+  // zones are 35 of half depth plus half the pair's depth out from the gate.
+  EXPECT_EQ(gate->mSideZone[1][0]->getShape()->castTo<AHShapeBoxRotate>()->getPos(), ZeVector3(0, 0, 85));
+  for (s32 n = 0; n < 1; ++n)
+    for (s32 s = 0; s < 2; ++s) {
+      const cAreaHit* zone = gate->mSideZone[n][s];
+      ASSERT_NE(zone, nullptr) << n << s;
+      const auto* box = zone->getShape()->castTo<AHShapeBoxRotate>();
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->getPos(), ZeVector3(0, 0, s == 0 ? 135.0f : -135.0f)) << n << s;
+      EXPECT_EQ(std::fabs(box->getCorner(0).z), 100.0f) << "depth 200";
+      EXPECT_EQ(std::fabs(box->getCorner(0).x), 180.0f) << "width unchanged";
+      EXPECT_NEAR(box->CheckRange, 2 * 30.0f * kPi / 180.0f, 1e-5f) << "30 degrees either way";
+    }
 }
 
 TEST_F(CoopGate, StandRowsByIndexSideAndBuild) {

@@ -3,6 +3,7 @@
 // every triangle, in metres.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/physics/Physics.h"
@@ -12,7 +13,7 @@
 namespace {
 
 // Adds every body and constraint of the file's systems; false when one is refused.
-bool buildFixtureWorld(const cHkxPackfile& file, phys::World& world) {
+bool buildFixtureWorld(const cHkxPackfile& file, phys::World& world, std::vector<phys::Handle>* made = nullptr) {
   std::vector<phys::Shape*> shapes;
   if (!file.createShapes(shapes)) return false;
   std::vector<phys::Handle> bodies;
@@ -40,6 +41,7 @@ bool buildFixtureWorld(const cHkxPackfile& file, phys::World& world) {
     ok = ok && !world.addConstraint(desc).isNone();
   }
   for (phys::Shape* shape : shapes) phys::release(shape);
+  if (made) *made = bodies;
   return ok;
 }
 
@@ -72,6 +74,48 @@ TEST(PhysFixtures, EveryFixtureReadsBackAndBuilds) {
   cHkxPackfile breakable = physfixtures::breakable();
   EXPECT_EQ(breakable.mBodies.back().mName.find('_'), std::string::npos);
   EXPECT_NE(breakable.mBodies.back().mName.find("null"), std::string::npos);
+}
+
+// The gate puts each leaf body's origin on its hinge joint and turns it with
+// the joint: shut or swung open, the slab must reach from its hinge to the
+// gateway's middle and from the ground to the leaf's top.
+TEST(PhysFixtures, GateLeavesSwingAboutTheirHinges) {
+  for (phys::u32 id = 0; id < phys::kReportIdCount; ++id) phys::muteReport(id, true);
+  const cHkxPackfile file = physfixtures::coopGateLeaves();
+  phys::World world;
+  std::vector<phys::Handle> leaves;
+  ASSERT_TRUE(buildFixtureWorld(file, world, &leaves));
+  ASSERT_EQ(leaves.size(), 2u);
+  struct Case {
+    const char* mName;
+    f32 mYaw;  // the hinge joints' turn about y
+  } cases[] = {{"shut", 0.0f}, {"open", 1.5707963f}, {"open the other way", -1.5707963f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mName);
+    for (int n = 0; n < 2; ++n) {
+      const f32 hinge = n == 0 ? -1.8f : 1.8f, inward = n == 0 ? 1.0f : -1.0f;
+      // Each leaf turns the opposite way so that both swing to one side.
+      const f32 yaw = inward * c.mYaw;
+      ASSERT_TRUE(world.setPosition(leaves[n], {hinge, 0, 0}));
+      ASSERT_TRUE(world.setRotation(leaves[n], {0, std::sin(yaw / 2), 0, std::cos(yaw / 2)}));
+      ASSERT_TRUE(world.setPosition(leaves[1 - n], {0, -50, 0}));  // out of the way
+      // Along the leaf from its hinge (local x inward): a point at distance
+      // d lands at (hinge + d cos yaw, -d sin yaw) for a turn about y.
+      for (const f32 along : {0.1f, 0.9f, 1.7f, -0.3f, 2.1f}) {
+        SCOPED_TRACE(along);
+        const f32 x = hinge + inward * along * std::cos(yaw), z = -inward * along * std::sin(yaw);
+        phys::RayHit hit;
+        const bool inside = along > 0 && along < 1.8f;
+        ASSERT_EQ(world.castRayClosest({x, 5, z}, {x, -5, z}, 0, &hit), inside);
+        if (!inside) continue;
+        EXPECT_EQ(hit.mBody, leaves[n]);
+        EXPECT_NEAR(5 - 10 * hit.mFraction, 2.5f, 1e-3f);  // the leaf's top
+        // and its foot on the ground, seen from below
+        ASSERT_TRUE(world.castRayClosest({x, -5, z}, {x, 5, z}, 0, &hit));
+        EXPECT_NEAR(-5 + 10 * hit.mFraction, 0.0f, 1e-3f);
+      }
+    }
+  }
 }
 
 TEST(PhysFixtures, StaticsKeepEveryTriangleInMetres) {

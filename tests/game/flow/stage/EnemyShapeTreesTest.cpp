@@ -2,7 +2,7 @@
 // through its resource class where the resource manager looks, a hit tree
 // has damage and attack spheres about its body's joints, a push-out tree
 // spheres of weight 100, and the large humanoid's are half as large again;
-// the co-op gate's are capsules from hinge to hinge (joints 1 and 2).
+// the co-op gate's are capsules (damage ones along its leaves).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,13 +31,19 @@ bool loadShapeFile(cResource& resource, const std::string& file) {
   return !bytes.empty() && resource.load(&stream);
 }
 
-// A sphere about one joint; the gate's shapes are capsules across its
-// leaves' hinges.
-void expectSphereOrGateCapsule(const std::string& path, s32 shape, s32 joint0, s32 joint1) {
+// A sphere about one joint; the gate's shapes are capsules: damage ones
+// along each leaf, both ends on joints of that leaf (hinge joint 1 with
+// joints 3 and 4, hinge joint 2 with 5 and 6) so that they swing with it,
+// and the push-out one across the shut gateway from hinge to hinge.
+void expectSphereOrGateCapsule(const std::string& path, bool objAdj, s32 shape, s32 joint0, s32 joint1) {
   if (path == "pawn\\om\\om0893\\soft\\om0893") {
     EXPECT_EQ(shape, 1);
-    EXPECT_EQ(joint0, 1);
-    EXPECT_EQ(joint1, 2);
+    if (objAdj) {
+      EXPECT_EQ(joint0, 1);
+      EXPECT_EQ(joint1, 2);
+    } else {
+      EXPECT_TRUE((joint0 == 3 && joint1 == 4) || (joint0 == 5 && joint1 == 6)) << joint0 << "-" << joint1;
+    }
   } else {
     EXPECT_EQ(shape, 0);
     EXPECT_EQ(joint0, joint1);
@@ -57,7 +63,7 @@ TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
       for (u32 n = 0; n < tree.getNodeNum(); ++n) {
         const auto* node = tree.getNode(n)->castTo<rObjAdj::Node>();
         ASSERT_NE(node, nullptr);
-        expectSphereOrGateCapsule(shapes.mPath, node->mShape, node->mJnt0, node->mJnt1);
+        expectSphereOrGateCapsule(shapes.mPath, true, node->mShape, node->mJnt0, node->mJnt1);
         EXPECT_EQ(node->mWeight, 100.0f);
       }
       continue;
@@ -68,7 +74,7 @@ TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
     for (u32 n = 0; n < tree.getNodeNum(); ++n) {
       const auto* node = tree.getNode(n)->castTo<rHit::Node>();
       ASSERT_NE(node, nullptr);
-      expectSphereOrGateCapsule(shapes.mPath, node->mShape, node->mJnt0, node->mJnt1);
+      expectSphereOrGateCapsule(shapes.mPath, false, node->mShape, node->mJnt0, node->mJnt1);
       EXPECT_GT(node->mRadius, 0.0f);
       damage += node->mType == 1;
       attack += node->mType == 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -280,6 +281,14 @@ TEST_F(StageWrite, EntriesHoldWhatTheStageNeeds) {
       ASSERT_NE(box, nullptr);
       EXPECT_EQ(box->getPos(), coord->mPosition);
       EXPECT_FLOAT_EQ(box->getAngle().y, row.mYaw);
+      // The facing window is a stage direction: the record's default turned
+      // by the spot's yaw, kept in 0 to 2 pi.
+      cSetInfoOmCoopJumpBroad fresh;
+      ASSERT_NE(fresh.getBox(), nullptr);
+      const f64 turned = f64(fresh.getBox()->CheckAngle) + row.mYaw;
+      EXPECT_GE(box->CheckAngle, 0.0f);
+      EXPECT_LT(box->CheckAngle, 6.2831854f);
+      EXPECT_NEAR(std::remainder(box->CheckAngle - turned, 2 * 3.14159265358979), 0.0, 1e-4) << n;
     }
   }
   const rLayout* items = find(stagetool::kLayoutItems)->castTo<rLayout>();
