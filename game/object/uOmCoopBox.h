@@ -102,6 +102,8 @@ public:
   // ---- Stage scripts and scenario arguments
   void setRanges(const s32 (&values)[4]);
   bool isPlayerEngaged(s32 n) const { return testPlayerBit(n); }
+  // Ready for a stage's next step: pushed to its rectangle's edge.
+  bool isReady() const { return isAtRangeEnd(); }
   bool isAtRangeEnd() const { return (mShared[0] & kSharedRangeEnd) != 0; }
   // Not shaking, not broken, not moving.
   bool isUsable() const;
@@ -177,6 +179,8 @@ public:
 
   // The box's own flag byte: set, the box stands aside and blocks no door.
   u8 mBoxFlag = 0;
+  // The kind of use a stage gives the box (4 or 8 in the stages that set it).
+  s32 mUseMode = 0;
 
   u8 mbHavokBody = 0;
   u8 mbPiecesBuilt = 0;

@@ -184,6 +184,7 @@
 #include "game/flow/script/cFSMTaskCtrl.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
+#include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageOrders.h"
 #include "tools/stage/StageScripts.h"
 #include "game/enemy/humanoid/uEm10.h"
@@ -4099,11 +4100,13 @@ TEST_F(Greyward5FlowTexts, TheChapterEndShowsTheResultsAndReturnGoesOn) {
   EXPECT_GT(takeChecked(), 5u);
   press(kScanReturn);
   EXPECT_EQ(results->mStage, uIdChapEd00::kStageClosing);
-  EXPECT_TRUE(runUntil([&] {
-    aGame* game = gameArea();
-    return game && game->getState() != aGame::kStateChapterEnd && !game->getScreen(aGame::kScreenChapterEnd);
-  }, 6000)) << "the chapter end did not go on; state " << int(gameArea() ? gameArea()->getState() : -1);
+  // A new area loads (its routine word holds load steps until then) and
+  // reaches play on the stage's area 0.
+  EXPECT_TRUE(runUntil([&] { return isPlaying() && !gameArea()->getScreen(aGame::kScreenChapterEnd); }, 6000))
+      << "the chapter end did not go on; area loaded " << (gameArea() && gameArea()->mInit) << " routine 0x"
+      << std::hex << (gameArea() ? gameArea()->mRno : 0u);
   EXPECT_EQ(currentStage(), 114);
+  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mVariant, 0);
 }
 
 // A new game's stage 100 runs its story script: the crates ride their
@@ -4179,12 +4182,18 @@ TEST_F(Greyward5Flow, StageOneHundredsStoryRunsFromTheCratesThroughTheGoalToStag
     return results && results->mRno == uIdChapEd00::kInput;
   }, 3000)) << "no chapter end; player 0 at (" << player->mPos.x << ", " << player->mPos.z << ")";
   press(kScanReturn);
-  // On into stage 114 (its area's jump is the area flow's to finish).
-  ASSERT_TRUE(runUntil([&] {
-    aGame* game = gameArea();
-    return currentStage() == 114 && game && game->getState() != aGame::kStateChapterEnd;
-  }, 6000)) << "stage " << currentStage() << "; area state " << int(gameArea() ? gameArea()->getState() : -1);
+  // On into play on stage 114's area, with player 0 standing in it.
+  ASSERT_TRUE(runUntil([&] { return isPlaying() && currentStage() == 114; }, 6000))
+      << "stage " << currentStage() << "; area loaded " << (gameArea() && gameArea()->mInit) << " routine 0x"
+      << std::hex << (gameArea() ? gameArea()->mRno : 0u);
   EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mVariant, stagetool::kChapterStartPos);
+  uPlayer* arrived = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(arrived, nullptr);
+  // The first play frame: player 0 free, standing at the area's start.
+  EXPECT_FALSE(gameArea()->isPlayerStopped(0));
+  EXPECT_NEAR(arrived->mPos.x, stagetool::kStartPos[0], 50.0f);
+  EXPECT_NEAR(arrived->mPos.y, stagetool::kStartPos[1], 5.0f);
+  EXPECT_NEAR(arrived->mPos.z, stagetool::kStartPos[2], 50.0f);
 }
 
 }  // namespace

@@ -7,22 +7,10 @@
 #include "game/object/uOmStageProps.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/effect/sNoxEffect.h"
 #include "game/view/pad/sNoxPad.h"
 
 ZE_DTI_DEFINE(aS107, aStageBase, 0, 0)
 
-namespace {
-void spawnStageEffect(u32 number) {
-  sNoxEffect* effects = sNoxEffect::get();
-  if (!effects) return;
-  sNoxEffect::EffectKey key;
-  key.mWord[sNoxEffect::EffectKey::kKind] = 1;
-  key.mWord[sNoxEffect::EffectKey::kIdLow] = 107;
-  key.mWord[sNoxEffect::EffectKey::kNo] = number;
-  effects->spawnById(key, ZeVector3(0, 0, 0));
-}
-}  // namespace
 
 void aS107::setupEnd() { aStageScript::setSoundSlots(aS105::kSlotSounds, aS105::kFirstSoundSlot); }
 
@@ -70,14 +58,14 @@ void aS107::update() {
     mWatchTimer -= crankA->mFrameStep;
   } else if (follower->getValue() != mLastValue) {
     mWatchTimer = kWatchFrames;
-    spawnStageEffect(kSteamEffect);
+    aStageScript::spawnStageEffect(getRowStage(), kSteamEffect);
   }
   mLastValue = follower->getValue();
 
   if (follower->mFollowState == kStateArmed)
     follower->mHit.enableAllAttackNodes(true, kAttackParam, kAttackMask);
   else if (follower->mFollowState == kStateBurst)
-    spawnStageEffect(kBurstEffect);
+    aStageScript::spawnStageEffect(getRowStage(), kBurstEffect);
 
   const f32 shown[kNeedleNum] = {crankA->mWindValue, crankA->mWindValue, crankB->mWindValue};
   for (u32 n = 0; n < kNeedleNum; ++n)

@@ -7,8 +7,11 @@
 #include "game/flow/script/scenario/cScenarioArg.h"
 #include "game/flow/stage/aStageScript.h"
 #include "game/object/uOmBreak.h"
+#include "game/object/uOmCoopBox.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmWindow.h"
+#include "game/pawn/motion/cSubAction.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpGunEmp.h"
 #include "game/view/area/sNoxArea.h"
@@ -45,6 +48,7 @@ void aS108::update() {
                                 cScenarioArg::initForStage(cScenarioArg::operatorNew(sizeof(WindowWords))));
     mStep[0] = kCheckSteps + 1;
   }
+  updateBox();
   updateSync();
 }
 
@@ -57,6 +61,44 @@ void aS108::createGun() {
   if (uWpGunEmp* gun = unit->castTo<uWpGunEmp>()) {
     gun->mLimitAngle = kGunAngle;
     gun->mLimitRange = kGunRange;
+  }
+}
+
+void aS108::updateBox() {
+  uOmCoopBox* box = aStageScript::findObjectOf<uOmCoopBox>(2, 0, kBoxSet);
+  if (!box) return;
+  switch (mStep[1]) {
+    case 0:
+      box->mUseMode = kBoxUseMode;
+      box->setRanges(kBoxRanges);
+      box->mbScrAdjOn = 0;
+      mStep[1] = 1;
+      return;
+    case 1: {
+      if (!box->isReady()) return;
+      aStageScript::spawnStageEffect(getRowStage(), kBoxEffect);
+      ZeObject* object = cSubAction::Motion::DTI.newInstance();
+      if (auto* motion = object ? object->castTo<cSubAction::Motion>() : nullptr) {
+        motion->init(box, 0);
+        motion->set(kBoxMotion, 0.0f, 0.0f, 1.0f, kBoxMotionAttributes);
+        if (!box->setEventAction(motion, nullptr)) delete motion;
+      } else {
+        delete object;
+      }
+      box->mObjAdj.setAllSkip(true);
+      for (s32 slot = 0; slot < aStageScript::kPlayerSlotNum; ++slot)
+        if (box->isPlayerEngaged(slot))
+          if (uPlayer* player = aStageScript::findPlayer(slot)) player->requestAction(0, 0, nullptr, -1, 0);
+      mStep[1] = 2;
+      return;
+    }
+    case 2:
+      if (!box->isMotionStop()) return;
+      box->setDrawEnable(false);
+      mStep[1] = 3;
+      return;
+    default:
+      return;
   }
 }
 

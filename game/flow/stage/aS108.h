@@ -28,6 +28,11 @@ public:
   static constexpr u32 kWindowPairNum = 8;
   static constexpr s32 kFirstWindowSet = 11;
   static constexpr s32 kWindowSound[kWindowPairNum] = {33, 32, 31, 30, 29, 26, 25, 24};
+  // The co-op box (2, 0) #87: pushed to its rectangle's edge, it plays its
+  // event motion (list 15, index 0x40) and goes.
+  static constexpr s32 kBoxSet = 87, kBoxUseMode = 8;
+  static constexpr s32 kBoxRanges[4] = {-7335, -11430, -7504, -11569};
+  static constexpr u32 kBoxEffect = 3, kBoxMotion = 3904, kBoxMotionAttributes = 4;
   // The flag the host sends again, and the joke prop.
   static constexpr u32 kSyncFlag = 4;
   static constexpr s32 kJokeSet = 90;
@@ -40,5 +45,6 @@ public:
 
 private:
   void createGun();
+  void updateBox();
   void updateSync();
 };

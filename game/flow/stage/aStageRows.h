@@ -40,6 +40,8 @@ public:
   void createItemLight() override;
 
   const Row* getRow() const { return mpRow; }
+  // The stage number of the class's row (its effect table's key), 0 without one.
+  s32 getRowStage() const { return mpRow ? mpRow->mStage : 0; }
   // The resource the stage claimed by its row (held until the stage goes).
   cResource* getClaimed() const { return mpClaimed; }
 

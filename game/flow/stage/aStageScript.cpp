@@ -12,6 +12,7 @@
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/object/uOmCoopGate.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/view/sound/sNoxSound.h"
 #include "resource/sResource.h"
 #include "sound/rSoundRequest.h"
@@ -119,6 +120,16 @@ u32 showNotices(s32 first, s32 last, s32 notice, f32 seconds) {
     ++served;
   }
   return served;
+}
+
+void spawnStageEffect(s32 stage, u32 number) {
+  sNoxEffect* effects = sNoxEffect::get();
+  if (!effects) return;
+  sNoxEffect::EffectKey key;
+  key.mWord[sNoxEffect::EffectKey::kKind] = 1;
+  key.mWord[sNoxEffect::EffectKey::kIdLow] = u32(stage);
+  key.mWord[sNoxEffect::EffectKey::kNo] = number;
+  effects->spawnById(key, ZeVector3(0, 0, 0));
 }
 
 }  // namespace aStageScript

@@ -78,6 +78,10 @@ void setSoundSlots(const char* const (&paths)[N], u32 first) {
   for (u32 n = 0; n < N; ++n) setSoundSlot(paths[n], first + n);
 }
 
+// Effect (1, 0, stage, number) of the stage's effect table, spawned at the
+// origin with no angle; nothing without the effect system.
+void spawnStageEffect(s32 stage, u32 number);
+
 // The co-op gate (2, 0) #set opened by the script, with no player pushing
 // it: once its sub-routine stands at 2 it gets its script bit and is asked
 // for `action`. False (nothing done) while the gate is missing or not ready.

@@ -179,12 +179,17 @@ TEST_F(GameLoad, ItemArrangementConfirmedHandshakesAgainUnconfirmedWithExitCodeF
   }
 }
 
-TEST_F(GameLoad, MatchesAndBenchmarkRunsNeverArrangeItems) {
+TEST_F(GameLoad, MatchesBenchmarkRunsAndAStandInScreenNeverArrangeItems) {
   struct Case {
     const char* mName;
     s32 mMode;
     u8 mDemoPlay;
-  } cases[] = {{"versus", cGameSys::kModeVersus, 0}, {"score attack", cGameSys::kModeSkirm, 0}, {"benchmark", 0, 1}};
+  } cases[] = {{"versus", cGameSys::kModeVersus, 0},
+               {"score attack", cGameSys::kModeSkirm, 0},
+               {"benchmark", 0, 1},
+               // No script drives the arrangement screen, so it is the stand-in
+               // that never closes: a story load must not wait on it.
+               {"story, screen not built", cGameSys::kModeStory, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mName);
     mGame.reset();
@@ -197,6 +202,8 @@ TEST_F(GameLoad, MatchesAndBenchmarkRunsNeverArrangeItems) {
     EXPECT_EQ(main().mStatusFlag & aGame::kStatusItemBox, 0u);
     EXPECT_TRUE(uIdScreens::madeLog().empty());
     EXPECT_EQ(mPort.mHandshakes, 1);
+    EXPECT_EQ(std::count(mPort.mWaitPoints.begin(), mPort.mWaitPoints.end(), 2), 0);
+    EXPECT_EQ(mPort.mStageLoads.size(), 1u);
   }
 }
 

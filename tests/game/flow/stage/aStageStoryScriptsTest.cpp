@@ -35,6 +35,8 @@
 #include "game/flow/stage/aS105.h"
 #include "game/flow/stage/aS107.h"
 #include "game/flow/stage/aS108.h"
+#include "game/object/uOmCoopBox.h"
+#include "game/pawn/motion/cSubAction.h"
 #include "game/flow/stage/aS114.h"
 #include "game/flow/stage/aS800.h"
 #include "game/flow/stage/aStageScript.h"
@@ -745,6 +747,43 @@ TEST_F(StoryScripts, StageOneOEightBuildingsStandInForTheirPartsAndWindowPairsPl
   EXPECT_EQ(std::memcmp(done, want.data(), 8), 0);
   EXPECT_EQ(glass->mRequests.size(), 1u);
   stage.end();  // the running stage lets go of the test meshes
+}
+
+// The box: set up once found; at its rectangle's edge the effect, its event
+// motion and its push-out asleep; hidden once the motion has stopped.
+TEST_F(StoryScripts, StageOneOEightsBoxPlaysItsMotionAtTheRangesEndAndGoes) {
+  const sNoxEffect::EffectKey puff = effecttest::keyOf(1, 0, 108, aS108::kBoxEffect);
+  effecttest::addListUnderRoot(puff);
+  aS108 stage;
+  stage.mStep[4] = 2;
+  stage.mStep[0] = 3;
+  stage.update();
+  EXPECT_EQ(stage.mStep[1], 0u) << "waits for the box";
+  uOmCoopBox* box = object<uOm00031mBox>(aS108::kBoxSet);
+  stage.update();
+  EXPECT_EQ(stage.mStep[1], 1u);
+  EXPECT_EQ(box->mUseMode, aS108::kBoxUseMode);
+  EXPECT_EQ(box->mRangeMin[0], -7504);
+  EXPECT_EQ(box->mRangeMax[1], -11430);
+  EXPECT_EQ(box->mbScrAdjOn, 0);
+  stage.update();
+  EXPECT_EQ(stage.mStep[1], 1u) << "not at the edge yet";
+  EXPECT_TRUE(effecttest::listedOf(puff).empty());
+  box->mShared[0] |= uOmCoopBox::kSharedRangeEnd;
+  stage.update();
+  EXPECT_EQ(stage.mStep[1], 2u);
+  EXPECT_EQ(effecttest::listedOf(puff).size(), 1u);
+  EXPECT_TRUE(box->mObjAdj.isAllSkip());
+  const auto* motion = box->mEventAction.get() ? box->mEventAction.get()->castTo<cSubAction::Motion>() : nullptr;
+  ASSERT_NE(motion, nullptr) << "the event action";
+  EXPECT_EQ(motion->mMotionNo, aS108::kBoxMotion);
+  EXPECT_EQ(motion->mBlend, 0.0f);
+  EXPECT_EQ(motion->mAttributes, aS108::kBoxMotionAttributes);
+  // The box has no model here: its layer 0 plays nothing, which counts as stopped.
+  stage.update();
+  EXPECT_EQ(stage.mStep[1], 3u);
+  EXPECT_FALSE(box->mFlags & cUnit::kFlagTrans) << "hidden";
+  stage.end();
 }
 
 TEST_F(StoryScripts, StageOneOEightResetsItsJokeAfterTheFlagStep) {
