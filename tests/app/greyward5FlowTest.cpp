@@ -3572,7 +3572,7 @@ TEST_F(Greyward5Flow, StageOneHundredsJumpPointBoostsThePartnerOverIt) {
 TEST_F(Greyward5Flow, StageOneHundredsCoopChestOpensForPlayerAndPartner) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   frame();
-  uOm08e2* chest = findPlacedOfKind<uOm08e2>();
+  uOm08e2* chest = apptest::findPlacedOfKind<uOm08e2>();
   ASSERT_NE(chest, nullptr) << "no chest placed";
   EXPECT_EQ(chest->mPos, ZeVector3(1300, 0, -350));
   EXPECT_EQ(chest->mActionNo, uOmCoopTreasure::kActWait);
