@@ -227,6 +227,9 @@ public:
   // angle flag, the check window turned against the object's yaw. Answers
   // the zone (null without an area-hit system or a shape).
   cAreaHit* setZoneFromShape(cAreaHit* zone, AreaHitShape* shape, u32 attrAngle, u32 attrPlain);
+  // Shape n of the object's area-hit shape resource, or null (no resource,
+  // or n past its shapes).
+  AreaHitShape* getAreaShape(u32 n) const;
   // Gives a zone the object made back to the area-hit system.
   static void removeZone(cAreaHit* zone);
 

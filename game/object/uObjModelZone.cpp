@@ -2,7 +2,12 @@
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/object/uObjModel.h"
+
+AreaHitShape* uObjModel::getAreaShape(u32 n) const {
+  return rAreaHitShape::getShape(mAreaHitShapeResource.getAs<rAreaHitShape>(), n);
+}
 
 cAreaHit* uObjModel::setZoneFromShape(cAreaHit* zone, AreaHitShape* shape, u32 attrAngle, u32 attrPlain) {
   sAreaHit* zones = sAreaHit::get();

@@ -116,8 +116,7 @@ void uOmBolt::cOmBoltActWait::start() {
   uOmBolt* bolt = getBolt();
   if (!bolt) return;
   bolt->mbShootFlag = 0;
-  auto* shapes = bolt->mAreaHitShapeResource.get() ? bolt->mAreaHitShapeResource.get()->castTo<rAreaHitShape>() : nullptr;
-  mpZone = bolt->setZoneFromShape(mpZone, rAreaHitShape::getShape(shapes, 0), uOmArea::kZoneAngle, uOmArea::kZonePlain);
+  mpZone = bolt->setZoneFromShape(mpZone, bolt->getAreaShape(0), uOmArea::kZoneAngle, uOmArea::kZonePlain);
   if (sActionButton* buttons = sActionButton::get())
     mpButton = buttons->entry(bolt, 0, kPromptPlayer, kPromptCategory, kPromptMode, kPromptButton, kPromptCaption, 0.0f,
                               mpZone, nullptr, 0, nullptr, -1, &uOmBolt::onPrompt, 0, 0, 0.0f, nullptr, 0);

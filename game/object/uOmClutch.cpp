@@ -38,7 +38,7 @@ ZE_DTI_DEFINE(uOmClutch::cActWake, uOmClutch::cActBase, 0, 0)
 ZE_DTI_DEFINE(uOmClutch::cActClutch, uOmClutch::cActBase, 0, 0)
 ZE_DTI_DEFINE(uOmClutch::cActDown, uOmClutch::cActBase, 0, 0)
 ZE_DTI_DEFINE(uOmClutch::cActBurnt, uOmClutch::cActBase, 0, 0)
-ZE_DTI_DEFINE(uOmClutch::cActPlBase, cEventAct, 0, 0)
+ZE_DTI_DEFINE(uOmClutch::cActPlBase, cOmCoopEventPl, 0, 0)
 ZE_DTI_DEFINE(uOmClutch::cActPlClutched, uOmClutch::cActPlBase, 0, 0)
 ZE_DTI_DEFINE(uOmClutch::cActPlEscape, uOmClutch::cActPlBase, 0, 0)
 ZE_DTI_DEFINE(uOmdc9d, uOmClutch, 0, 0x06dc009du)
@@ -264,7 +264,8 @@ void uOmClutch::onNetEvent(s32 n, s32 type, s32 granted) {
     default: return;
   }
   returnSharedToHost();
-  requestAction(action, 0, player, -1, 0);
+  // Every member runs this event itself, so the action stays local.
+  requestAction(action, kNetFlagLocal, player, -1, 0);
 }
 
 void uOmClutch::onEscapeButton(cUnit* owner, s32 slot, s32, s32, f32) {
@@ -295,7 +296,7 @@ void uOmClutch::checkStrike() {
   }
   if (mShared[0] != kStrikeNone) {
     if (mShared[0] == kStrikePlayer) mRescued = 1;
-    requestAction(kActBurnt, 0, nullptr, -1, 0);
+    requestAction(kActBurnt, kNetFlagLocal, nullptr, -1, 0);
   }
 }
 
@@ -336,9 +337,7 @@ void uOmClutch::cActBase::end() {
 
 void uOmClutch::cActWait::onStart(uOmClutch& object) {
   object.mPose = mArg != 0;
-  auto* shapes = object.mAreaHitShapeResource.get() ? object.mAreaHitShapeResource.get()->castTo<rAreaHitShape>()
-                                                     : nullptr;
-  if (AreaHitShape* shape = rAreaHitShape::getShape(shapes, 0); shape && !mpZone)
+  if (AreaHitShape* shape = object.getAreaShape(0); shape && !mpZone)
     mpZone = object.setZoneFromShape(nullptr, shape, kWaitZoneFlags, kWaitZoneFlags);
   const u32 motion = object.mPose ? 20 : 0;
   if (play(object, motion, 90.0f, 0.0f, randomSpeed(), 4))
@@ -392,7 +391,7 @@ void uOmClutch::cActWake::onMove(uOmClutch& object) {
     }
   }
   if (motionOver(object)) {
-    object.requestAction(kActWait0, 0, nullptr, -1, 0);
+    object.requestAction(kActWait0, kNetFlagLocal, nullptr, -1, 0);
     return;
   }
   if (mStep[0]) return;
@@ -417,9 +416,7 @@ void uOmClutch::cActClutch::onStart(uOmClutch& object) {
     followPlayer(object, *player, isFront());
   }
   play(object, isFront() ? 40 : 43, 10.0f, 0.0f, 1.0f, 4);
-  auto* shapes = object.mAreaHitShapeResource.get() ? object.mAreaHitShapeResource.get()->castTo<rAreaHitShape>()
-                                                     : nullptr;
-  if (AreaHitShape* shape = rAreaHitShape::getShape(shapes, 1); shape && !mpZone)
+  if (AreaHitShape* shape = object.getAreaShape(1); shape && !mpZone)
     mpZone = object.setZoneFromShape(nullptr, shape, kClutchZoneFlags, kClutchZoneFlags);
   if (sActionButton* buttons = sActionButton::get(); buttons && player && mpZone && !mpRescuePrompt)
     mpRescuePrompt = buttons->entry(&object, 1, s32(player->mPlayerNo ^ 1), kRescueCategory, 1, kRescueButton,
@@ -432,7 +429,7 @@ void uOmClutch::cActClutch::onMove(uOmClutch& object) {
   if (player) followPlayer(object, *player, isFront());
   if (mStep[1]) return;
   if (!player || !player->isEventActionOf(&cActPlClutched::DTI)) {
-    object.requestAction(kActBurnt, kNetFlagLocal, nullptr, -1, 0);
+    object.requestAction(kActBurnt, 0, nullptr, -1, 0);
     mStep[1] = 1;
     return;
   }
@@ -472,7 +469,7 @@ void uOmClutch::cActDown::onMove(uOmClutch& object) {
     mStep[0] = 1;
   }
   if (mStep[0] == 1 && motionOver(object)) {
-    object.requestAction(isFront() ? kActWait1 : kActWait0, kNetFlagLocal, nullptr, -1, 0);
+    object.requestAction(isFront() ? kActWait1 : kActWait0, 0, nullptr, -1, 0);
     mStep[0] = 2;
   }
 }
@@ -505,37 +502,18 @@ void uOmClutch::cActBurnt::onMove(uOmClutch& object) {
 
 // ---- The grabbed player
 
-uPlayer* uOmClutch::cActPlBase::getPlayer() const {
-  cUnit* unit = mpPlayer.get();
-  return unit ? unit->castTo<uPlayer>() : nullptr;
-}
-
 uOmClutch* uOmClutch::cActPlBase::getClutch() const {
-  cUnit* unit = mpObject.get();
+  cUnit* unit = mpDoor.get();
   return unit ? unit->castTo<uOmClutch>() : nullptr;
 }
 
-void uOmClutch::cActPlBase::play(u32 motion, f32 blend, u32 attr) {
-  uPlayer* player = getPlayer();
-  mbNoMotion = !player || !player->playMotionOnLayer(0, motion, blend, 0.0f, 1.0f, attr, 3);
-}
-
-bool uOmClutch::cActPlBase::isMotionOver() const {
-  const uPlayer* player = getPlayer();
-  return mbNoMotion || !player || coopobject::isMotionOver(*player);
-}
-
 void uOmClutch::cActPlBase::start() {
-  cEventAct::start();
-  cUnit* owner = getOwner();
+  cOmCoopEventPl::start();
   cUnit* partner = getPartner();
-  uPlayer* player = owner ? owner->castTo<uPlayer>() : nullptr;
   uOmClutch* object = partner && partner->isAlive() ? partner->castTo<uOmClutch>() : nullptr;
-  mpPlayer = player;
-  mpObject = object;
+  uPlayer* player = holdUnits(object);
   for (u8& b : mStep) b = 0;
-  mbNoMotion = 0;
-  if (!player || !object) return;
+  if (!player) return;
   player->stopForEvent(1, 0, 1);
   player->mObjAdj.setAllSkip(true);
   player->setWeaponDraw(0, 1, 1);
@@ -547,7 +525,7 @@ void uOmClutch::cActPlBase::end() {
   uPlayer* player = getPlayer();
   if (player) player->mObjAdj.setAllSkip(false);
   if (uOmClutch* object = getClutch(); player && object) onEnd(*player, *object);
-  cEventAct::end();
+  cOmCoopEventPl::end();
 }
 
 s32 uOmClutch::cActPlBase::eventMove() {
@@ -566,14 +544,14 @@ void uOmClutch::cActPlClutched::onStart(uPlayer& player, uOmClutch& object) {
     mpEscapePrompt = buttons->entry(&object, 1, s32(player.mPlayerNo), kEscapeCategory, 0, kEscapeButton,
                                     kEscapeCaption, kEscapeCount, nullptr, nullptr, 0, nullptr, -1,
                                     &uOmClutch::onEscapeButton, 0, 0, 0.0f, nullptr, 0);
-  play(isFront() ? 0xf00 : 0xf03, 10.0f, 4);
+  play(isFront() ? 0xf00 : 0xf03, 10.0f, 0.0f, 4);
   player.setStatusFlags(kPlStatusHeld, 2.0f);
   object.mEscaped = 0;
 }
 
 s32 uOmClutch::cActPlClutched::onMove(uPlayer&, uOmClutch&) {
   if (!mStep[0] && isMotionOver()) {
-    play(isFront() ? 0xf01 : 0xf04, 10.0f, 0);
+    play(isFront() ? 0xf01 : 0xf04, 10.0f, 0.0f, 0);
     mStep[0] = 1;
   }
   return kStateRunning;
@@ -585,13 +563,15 @@ void uOmClutch::cActPlClutched::onEnd(uPlayer& player, uOmClutch&) {
 }
 
 void uOmClutch::cActPlEscape::onStart(uPlayer& player, uOmClutch& object) {
-  play(isFront() ? 0xf02 : 0xf05, 45.0f, 4);
+  play(isFront() ? 0xf02 : 0xf05, 45.0f, 0.0f, 4);
   player.setHitEnable(1, 1);
   object.mEscaped = 1;
 }
 
 s32 uOmClutch::cActPlEscape::onMove(uPlayer& player, uOmClutch& object) {
   if (!isFront()) {
+    // The cue reads event bit 8 of the object's layer-0 motion, which runs
+    // in step with the player's escape motion.
     const uModel::Motion& layer = object.mMotion[0];
     if ((layer.mSequence[0] & 8u) && !(layer.mPrevSequence[0] & 8u)) {
       player.playSeByView(62, 19, 62, &player, -1);

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "core/math/ZeVector.h"
+#include "game/object/CoopObjectHelpers.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/work/cAction.h"
-#include "game/pawn/work/cEventAct.h"
 
 class cActionButton;
 class cAreaHit;
@@ -100,7 +100,9 @@ public:
     void onMove(uOmClutch& object) override;
   };
 
-  class cActPlBase : public cEventAct {
+  // The grabbed player's actions: the player and the object are held weakly
+  // (the object in the base's second handle).
+  class cActPlBase : public cOmCoopEventPl {
     ZE_DTI_DECLARE(cActPlBase)
   public:
     void start() override;
@@ -109,15 +111,8 @@ public:
     virtual void onStart(uPlayer& player, uOmClutch& object) {}
     virtual void onEnd(uPlayer& player, uOmClutch& object) {}
     virtual s32 onMove(uPlayer& player, uOmClutch& object) { return kStateRunning; }
-    uPlayer* getPlayer() const;
     uOmClutch* getClutch() const;
     bool isFront() const { return mArg == kActClutchFront || mArg == kActDownFront; }
-    // The player's motion; a motion that cannot play counts as ended.
-    void play(u32 motion, f32 blend, u32 attr);
-    bool isMotionOver() const;
-    cUnitHandle mpPlayer;
-    cUnitHandle mpObject;
-    u8 mbNoMotion = 0;
   };
   class cActPlClutched : public cActPlBase {
     ZE_DTI_DECLARE(cActPlClutched)

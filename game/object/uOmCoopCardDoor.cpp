@@ -93,13 +93,12 @@ void uOmCoopCardDoor::startDoor() {
 }
 
 void uOmCoopCardDoor::buildReaders() {
-  auto* shapes = mAreaHitShapeResource.get() ? mAreaHitShapeResource.get()->castTo<rAreaHitShape>() : nullptr;
   sAreaHit* zones = sAreaHit::get();
   sActionButton* buttons = sActionButton::get();
-  if (!shapes || !zones || !buttons) return;
+  if (!zones || !buttons) return;
   const s32 caption = getVariant() == 0 || getVariant() == 3 ? kCaptionCard : kCaptionOther;
   for (s32 i = 0; i < kReaderNum; ++i) {
-    AreaHitShape* shape = rAreaHitShape::getShape(shapes, u32(i));
+    AreaHitShape* shape = getAreaShape(u32(i));
     if (!shape || mReaderZone[i]) continue;
     cAreaHit* zone = zones->create(shape->getType(), this);
     if (!zone) continue;

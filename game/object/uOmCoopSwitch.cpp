@@ -177,10 +177,8 @@ bool uOmCoopSwitch_S301::setupObject() {
 }
 
 void uOmCoopSwitch_S301::createZones() {
-  auto* shapes = mAreaHitShapeResource.get() ? mAreaHitShapeResource.get()->castTo<rAreaHitShape>() : nullptr;
-  if (!shapes) return;
   for (s32 i = 0; i < kLeverNum; ++i)
-    if (AreaHitShape* shape = rAreaHitShape::getShape(shapes, u32(i)); shape && !mLeverZone[i])
+    if (AreaHitShape* shape = getAreaShape(u32(i)); shape && !mLeverZone[i])
       mLeverZone[i] = setZoneFromShape(nullptr, shape, kZoneAngle, kZonePlain);
 }
 

@@ -100,11 +100,11 @@ bool uOmCoopTreasure::setupObject() {
   const bool done = uObjModel::setupObject();
   mObjAdj.setAllSkip(true);
   requestAction(kActWait, kNetFlagLocal, nullptr, -1, 0);
-  if (!mbBroken) createOpenPrompt();
+  if (!isBrokenFlag()) createOpenPrompt();
   updateLocalMatrix();
   updateWorldMatrix();
   linkContents();
-  if (mbBroken) mPlayerMask = kOpenedBit;
+  if (isBrokenFlag()) mPlayerMask = kOpenedBit;
   if (mPlayerMask & kOpenedBit)
     requestAction(kActOpened, kNetFlagLocal, nullptr, -1, 0);
   else if (countPlayerBits() >= getCoopPromptKind())
@@ -115,8 +115,7 @@ bool uOmCoopTreasure::setupObject() {
 // ---- Zone and prompts
 
 void uOmCoopTreasure::createOpenPrompt() {
-  auto* shapes = mAreaHitShapeResource.get() ? mAreaHitShapeResource.get()->castTo<rAreaHitShape>() : nullptr;
-  AreaHitShape* shape = rAreaHitShape::getShape(shapes, 0);
+  AreaHitShape* shape = getAreaShape(0);
   if (!shape || mOpenZone) return;
   // A shape without an angle window takes the word without the window bit,
   // or no facing would ever pass it.
@@ -242,7 +241,7 @@ void uOmCoopTreasure::releaseContents() {
 }
 
 bool uOmCoopTreasure::isEmptied() {
-  if (mbBroken) return true;
+  if (isBrokenFlag()) return true;
   if (!mbDropOwner) {
     // Taken items are gone from the unit heap or no longer alive.
     std::erase_if(mContents, [](const cUnitHandle& handle) {
@@ -313,7 +312,7 @@ void uOmCoopTreasure::cActOpening::move() {
       break;
     case 3:
       if (!chest->isEmptied()) break;
-      chest->mbBroken = 1;
+      chest->mbBrokenByte = 1;
       chest->requestAction(kActOpened, kNetFlagLocal, nullptr, -1, 0);
       mStepNo = 4;
       break;

@@ -71,7 +71,8 @@ public:
     s32 eventMove() override;
     uOmCoopTreasure* getChest() const;
     // Places the player at stand point `index` with the chest's angles (the
-    // position only when it is in range).
+    // position only when it is in range: both stand points, as every checked
+    // position set is, so a chest placed far out never throws a player off).
     void placeAtChest(s32 index);
     // The player's motion `motion`, or its mSex 1 form.
     u32 sexMotion(u32 motion) const;
@@ -126,6 +127,7 @@ public:
   bool getStandPoint(s32 index, u8 sex, ZeVector3* pos) const;
   rMotionList* getPlayerMotionList() const { return mpMotionList[1]; }
 
+  bool isBrokenFlag() const { return mbBrokenByte != 0; }
   static void onChestOpenPrompt(cUnit* owner, s32 slot, s32 arg, s32 code, f32);
   static void onChestReleasePrompt(cUnit* owner, s32 slot, s32 arg, s32 code, f32);
 
@@ -136,7 +138,9 @@ public:
   cUnitHandle mDropOwner;
   u8 mbDropOwner = 0;
   std::vector<cUnitHandle> mContents;
-  u8 mbBroken = 0;  // used: set once emptied; a chest set up used comes up opened
+  // The pawn's broken byte: set once emptied; a chest set up used comes up
+  // opened.
+  u8 mbBrokenByte = 0;
 };
 
 class uOm08e2 : public uOmCoopTreasure {

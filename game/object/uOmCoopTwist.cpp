@@ -98,10 +98,9 @@ const uWork::ResourceRow* uOm08e4::getResourceTable() { return kTwistResources; 
 u32 uOm08e4::getResourceCount() { return u32(std::size(kTwistResources)); }
 
 void uOmCoopTwist::createZones() {
-  auto* shapes = mAreaHitShapeResource.get() ? mAreaHitShapeResource.get()->castTo<rAreaHitShape>() : nullptr;
   sActionButton* buttons = sActionButton::get();
   for (s32 i = 0; i < kZoneNum; ++i) {
-    AreaHitShape* shape = rAreaHitShape::getShape(shapes, u32(i));
+    AreaHitShape* shape = getAreaShape(u32(i));
     if (!shape || mTwistZone[i]) continue;
     mTwistZone[i] = setZoneFromShape(nullptr, shape, kZoneFlags, kZoneFlags);
     if (buttons && mTwistZone[i])

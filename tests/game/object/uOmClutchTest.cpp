@@ -1,12 +1,15 @@
 // The grabbing object: its six class records and files, the grab side by
 // the yaw difference, the strike result by attacker, the turn, the host's
 // grants and refusals, the wait's delay and a network-driven player, and
-// the wake, grab, escape and rescue through to the collapse.
+// the wake, grab, escape and rescue through to the collapse; which action
+// changes each member runs itself and which the driving machine announces;
+// a player's hit during a grab; the collapse motions by the action before.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
@@ -16,7 +19,10 @@
 #include "game/flow/script/resource/rJointEx.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
+#include "game/net/cNetRecord.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/object/uOmClutch.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "render/resource/rModel.h"
@@ -31,6 +37,16 @@ using Clutch = uOmClutch;
 
 constexpr f32 kClutchDeg = 3.14159265f / 180.0f;
 
+// The grabbing object with the motions it starts written down.
+class tClutchMotionProbe : public uOmdc10 {
+public:
+  bool playMotion(u32 index, f32 blend, f32 frame, f32 speed, u32 attr) override {
+    mPlayed.push_back(index);
+    return uOmdc10::playMotion(index, blend, frame, speed, attr);
+  }
+  std::vector<u32> mPlayed;
+};
+
 class GrabbingObject : public cooptest::CoopWorld {
 protected:
   void SetUp() override {
@@ -38,7 +54,7 @@ protected:
     mSavedRoot = sResource::get()->getRootDirectory();
     sResource::get()->setRootDirectory(mRoot.string().c_str());
     sFps::get()->mDeltaSec = 1.0f / 30.0f;
-    mpObject = std::make_unique<uOmdc10>();
+    mpObject = std::make_unique<tClutchMotionProbe>();
     mpObject->setState(cUnit::kStateActive);
     sObjModel::get()->entryWorkId(mpObject.get(), 0, 1);
     auto* shapes = new rAreaHitShape;
@@ -81,9 +97,20 @@ protected:
     return wait ? wait->mpZone : nullptr;
   }
 
+  // The object's action records sent since the last clear, whole.
+  std::vector<cooptest::Bytes> sentClutchActions() {
+    return sentRecords(cNetRecord::kChannelObject, sNoxNetwork::kObjectAction);
+  }
+  // A host session in which this machine drives the object.
+  void driveOnline() {
+    openCoop(kHost);
+    sObjModel::get()->getEntryOf(mpObject.get())->mOwner = kHost;
+    net().clearSentRecords();
+  }
+
   gametest::ModelRoot mRoot;
   std::string mSavedRoot;
-  std::unique_ptr<uOmdc10> mpObject;
+  std::unique_ptr<tClutchMotionProbe> mpObject;
 };
 
 TEST_F(GrabbingObject, SixClassRecordsShareTheirRowsAndTheActionTable) {
@@ -240,10 +267,13 @@ TEST_F(GrabbingObject, AFrontGrabEscapedOnceThenARescueCollapsesItForGood) {
   EXPECT_EQ(a->mActionNo, 0) << "the escape ends in action 0";
   // A grab from behind, then the partner's strike (as another member sent it).
   a->setAngleY(ZeVector3(0, 0, 0), mpObject->getAngleY());
+  startStorySession();
   const s32 evaluation = b->mPartnerEvaluation, ownEvaluation = a->mPartnerEvaluation;
   mpObject->onRequest(0, Clutch::kTypeBack, 0);
-  frames(1);
+  frames(2);
   ASSERT_EQ(mpObject->mActionNo, Clutch::kActClutchBack);
+  // Held, player 0 counts as assisted; the rescue settles that for it.
+  area().updatePlayTime(1.0f);
   mpObject->mShared[0] = Clutch::kStrikePlayer;
   frames(2);
   EXPECT_EQ(mpObject->mActionNo, Clutch::kActBurnt);
@@ -252,11 +282,116 @@ TEST_F(GrabbingObject, AFrontGrabEscapedOnceThenARescueCollapsesItForGood) {
   EXPECT_EQ(a->mActionNo, 0) << "the grabbed player goes back to action 0";
   EXPECT_EQ(a->mVoiceCueKind, 0);
   EXPECT_NEAR(a->mVoiceCueTime, 3.0f, 0.1f);
-  EXPECT_EQ(a->mPartnerEvaluation, ownEvaluation + 1);
+  EXPECT_EQ(a->mPartnerEvaluation, ownEvaluation + 1 + 20) << "one point, and the rescue recorded for slot 0 by 1";
   EXPECT_EQ(b->mPartnerEvaluation, evaluation);
   // The collapse is final: nothing in it asks for another action.
   frames(60);
   EXPECT_EQ(mpObject->mActionNo, Clutch::kActBurnt);
+}
+
+TEST_F(GrabbingObject, OnlineEventsStayLocalAndTheDriverAnnouncesTheActionsItDecides) {
+  driveOnline();
+  uPlayer* a = player(0);
+  player(1);
+  a->setAngleY(ZeVector3(0, 0, 0), 3.0f);
+  // Every member runs the wake and the grab from the event: no copy goes out,
+  // nor for the missed lunge's return to wait 0 (every member sees it end).
+  mpObject->onNetEvent(0, Clutch::kTypeWake, 1);
+  frames(1);
+  EXPECT_EQ(mpObject->mActionPrev, Clutch::kActWake);
+  EXPECT_EQ(mpObject->mActionNo, Clutch::kActWait0);
+  mpObject->onNetEvent(0, Clutch::kTypeFront, 1);
+  frames(2);
+  ASSERT_EQ(mpObject->mActionNo, Clutch::kActClutchFront);
+  ASSERT_TRUE(a->isEventActionOf(&Clutch::cActPlClutched::DTI));
+  mpObject->onNetEvent(0, Clutch::kTypeEscape, 1);
+  EXPECT_TRUE(sentClutchActions().empty());
+  // The escape's end is announced: one record, action 1.
+  frames(1);
+  ASSERT_EQ(mpObject->mActionNo, Clutch::kActWait1);
+  std::vector<cooptest::Bytes> sent = sentClutchActions();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][cNetRecord::kHeaderBytes], Clutch::kActWait1);
+  // A grab from behind the player leaves without escaping: collapse, announced.
+  frames(2);
+  a->setAngleY(ZeVector3(0, 0, 0), mpObject->getAngleY());
+  mpObject->onNetEvent(0, Clutch::kTypeBack, 1);
+  frames(2);
+  ASSERT_EQ(mpObject->mActionNo, Clutch::kActClutchBack);
+  ASSERT_TRUE(a->isEventActionOf(&Clutch::cActPlClutched::DTI));
+  net().clearSentRecords();
+  a->requestAction(0, uPawn::kNetFlagLocal);
+  frames(1);
+  EXPECT_EQ(mpObject->mActionNo, Clutch::kActBurnt);
+  EXPECT_EQ(mpObject->mRescued, 0);
+  sent = sentClutchActions();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][cNetRecord::kHeaderBytes], Clutch::kActBurnt);
+}
+
+TEST_F(GrabbingObject, APlayersHitDuringAGrabSendsTheRescueAndCollapsesItHere) {
+  driveOnline();
+  uPlayer* a = player(0);
+  player(1);
+  a->setAngleY(ZeVector3(0, 0, 0), mpObject->getAngleY());
+  ASSERT_TRUE(mpObject->mHit.createTable(1, true));
+  DmgInfo* hit = mpObject->mHit.getDmgInfo();
+  ASSERT_NE(hit, nullptr);
+  // A hit outside a grab decides nothing.
+  hit->Flag = true;
+  hit->DmgPoint = 30;
+  hit->mAttackerKindId = 0x01000100u;  // a player
+  mpObject->checkStrike();
+  EXPECT_EQ(mpObject->mShared[0], Clutch::kStrikeNone);
+  hit->Flag = false;
+  mpObject->onNetEvent(0, Clutch::kTypeBack, 1);
+  frames(2);
+  ASSERT_EQ(mpObject->mActionNo, Clutch::kActClutchBack);
+  // No damage: still held.
+  hit->Flag = true;
+  hit->DmgPoint = 0;
+  mpObject->checkStrike();
+  EXPECT_EQ(mpObject->mActionNo, Clutch::kActClutchBack);
+  net().clearSentRecords();
+  hit->DmgPoint = 30;
+  mpObject->checkStrike();
+  hit->Flag = false;
+  EXPECT_EQ(mpObject->mShared[0], Clutch::kStrikePlayer);
+  EXPECT_EQ(mpObject->mRescued, 1);
+  const std::vector<cooptest::Bytes> shared = sentRecords(cNetRecord::kChannelObject, 5);
+  ASSERT_EQ(shared.size(), 1u) << "the strike result goes to the other members";
+  const cooptest::Bytes word(shared[0].end() - 8, shared[0].end());
+  EXPECT_EQ(word, (cooptest::Bytes{0, 0, 0, 0, 2, 0, 0, 0})) << "word 0 holds 2";
+  EXPECT_EQ(mpObject->mActionNo, Clutch::kActBurnt);
+  EXPECT_TRUE(sentClutchActions().empty()) << "every member collapses it from the word";
+  frames(1);
+  EXPECT_EQ(mpObject->mShared[0], 0u);
+  EXPECT_EQ(a->mActionNo, 0);
+}
+
+TEST_F(GrabbingObject, TheCollapseMotionsFollowTheActionBefore) {
+  struct Case {
+    s32 before;
+    std::vector<u32> motions;
+  };
+  // From the wake, the grab in front and its escape the body first falls
+  // (50), then lies (11); from a wait it lies in its own pose; a collapse
+  // asked again plays nothing.
+  const Case cases[] = {{Clutch::kActWait0, {11}},          {Clutch::kActWait1, {31}},
+                        {Clutch::kActWake, {50, 11}},       {Clutch::kActClutchFront, {50, 11}},
+                        {Clutch::kActDownFront, {50, 11}},  {Clutch::kActClutchBack, {11}},
+                        {Clutch::kActDownBack, {11}},       {Clutch::kActBurnt, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    mpObject->requestAction(c.before, uPawn::kNetFlagLocal);
+    mpObject->stepAction();
+    mpObject->mPlayed.clear();
+    mpObject->requestAction(Clutch::kActBurnt, uPawn::kNetFlagLocal);
+    ASSERT_EQ(mpObject->mActionPrev, c.before);
+    for (s32 i = 0; i < 3; ++i) mpObject->stepAction();
+    EXPECT_EQ(mpObject->mPlayed, c.motions);
+    EXPECT_EQ(mpObject->mActionNo, Clutch::kActBurnt);
+  }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ protected:
     chest->setAngleY(1.5707964f);
     chest->mSetGroup = 0;
     chest->mSetNo = 7;
-    chest->mbBroken = broken ? 1 : 0;
+    chest->mbBrokenByte = broken ? 1 : 0;
     sObjModel::get()->entryWorkId(chest.get(), 0, 1);
     auto* shapes = new rAreaHitShape;
     auto* box = new AHShapeBoxRotate;
@@ -267,7 +267,7 @@ TEST_F(CoopTreasure, TwoPlayersBraceTheHostOpensAndTheChestIsUsedOnceEmptied) {
   frames(2);
   EXPECT_EQ(mpChest->mActionNo, Chest::kActOpened);
   EXPECT_EQ(mpChest->mLife, 0);
-  EXPECT_EQ(mpChest->mbBroken, 1);
+  EXPECT_TRUE(mpChest->isBrokenFlag());
   EXPECT_EQ(a->mActionNo, 0);
   EXPECT_TRUE(a->mbHitEnable && b->mbHitEnable) << "damage back once the lid is up";
 }
