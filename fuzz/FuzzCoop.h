@@ -454,7 +454,7 @@ inline fuzz::Seeds recordSeeds() {
           {"versus.rec", seed(3, versus)},
           {"score-relay.rec", seed(3 | kHostPeerBit, versusRelay)},
           {"prompt.rec", seed(4, prompt)},
-          {"wait.rec", seed(5, wait)},
+          {"wait.rec", seed(5 | kHostPeerBit, wait)},
           {"start.rec", seed(6, cNetRecordGameStart{})},
           {"unit-id.rec", seed(7, unitId)},
           {"kill.rec", seed(8, cNetRecordGameKill{})},

@@ -103,13 +103,19 @@ struct cNetRecordGameStage {
 
 // The score record (8 bytes): s16 attacker points, s16 victim points, s8
 // attacker slot (-1 none), u8 victim slot, u8 kill kind (0 hit, 1 kill, 2
-// melee kill), one byte of padding. Our design note: the host request that
-// carries a score (type 11) and its relay (game flow 23) carry this one
-// record, the versus report the in-game area builds; its attacker slot
-// stands where a reader of a score expects the player slot (+8), and the
-// attacker points are the points a team bonus doubles. A guest sends it
-// to the host (host request 11), only for a victim slot it drives; the
-// host applies it and tells the others (game flow 23, from the host only).
+// melee kill), one byte of padding. A guest sends it to the host (host
+// request 11), only for a victim slot it drives; the host applies it and
+// tells the others (game flow 23, from the host only).
+// Design note, kept on purpose: both messages carry this one record, the
+// versus report the in-game area builds, and not a bare s32 score with a
+// slot. A score moves two teams at once (the attacker's gain, the victim's
+// loss) and a kill also steps the combo and, for a melee kill, the match
+// time, so a lone score and slot cannot say what every member must apply.
+// The area builds no other score record, so there is nothing else to send.
+// Its attacker slot sits at +8, where a reader of a score expects the
+// player slot, and the attacker points are the points a team bonus
+// doubles (saturating at the largest s16). Widening the points to s32
+// would break every member that reads the 8 bytes.
 struct cNetRecordGameVersus {
   static constexpr u8 kChannel = cNetRecord::kChannelUnitId;
   static constexpr u8 kType = 11;

@@ -208,6 +208,9 @@ bool sNoxNetwork::takeEnemySpawn(const Record& record) {
   cNetRecordEnemySpawn spawn;
   if (!spawn.validate(record.mBytes, record.mSize, *enemies)) return false;
   if (!aGame::get()) return cNetRecord::report(kName, "no game area");
+  // The manager's lock is re-entrant: held from the forced id to the spawn,
+  // no other create takes the id in between.
+  cSystem::Lock guard = enemies->lock();
   uNoxModel* unit = enemies->findBySetNo(spawn.mGroup, s16(spawn.mSetNo));
   if (unit) {
     if (unit->mWorkId != spawn.mWorkId && !enemies->entryWorkId(unit, spawn.mWorkId, 1))
@@ -216,9 +219,14 @@ bool sNoxNetwork::takeEnemySpawn(const Record& record) {
     enemies->setRequest(spawn.mWorkId);
     enemies->clearSetDone(spawn.mGroup, spawn.mSetNo);
     unit = enemies->spawnFromSet(spawn.mGroup, spawn.mSetNo, 1);
-    if (!unit || unit->mWorkId != spawn.mWorkId) {
-      enemies->clearRequest();
-      return cNetRecord::report(kName, "placement");
+    enemies->clearRequest();
+    if (!unit) return cNetRecord::report(kName, "placement");
+    if (unit->mWorkId != spawn.mWorkId) {
+      // Spawned without the host's id (its run did not fit): a copy the
+      // host's records could never reach is not kept.
+      enemies->releaseUnitIds(unit);
+      unit->kill();
+      return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
     }
   }
   unit->mSetArg = spawn.mSpawnParam;
@@ -273,9 +281,9 @@ bool sNoxNetwork::takeGameFlowState(const Record& record) {
       u8 slot = 0, level = 0;
       u16 points = 0;
       reader.readU8(slot), reader.readU8(level), reader.readU16(points);
-      // The host keeps every slot's level.
-      if (!fromHost) return cNetRecord::report(kName, cNetRecord::kFaultMember);
-      if (slot >= cNetRecord::kSlotNum) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+      // Each member sends the levels of the slots it drives; the host may
+      // send any slot's.
+      if (!speaksFor(slot)) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
       if (!game) return cNetRecord::report(kName, "no game area");
       game->setPlayerLevel(slot, level);
       game->setRankPoints(slot, points);

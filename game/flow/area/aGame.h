@@ -17,6 +17,7 @@ class cUnit;
 class cGameInfo;
 class cGameSys;
 class uPlayer;
+struct cNetRecordGameVersus;
 
 class aGame : public cArea {
   ZE_DTI_DECLARE(aGame)
@@ -596,6 +597,10 @@ public:
     u8 mKillKind = 0;
   };
   void applyVersusReport(const VersusReport& report);
+  // The score record that carries a report from this member (the host
+  // request, or with `relay` the host's relay), and the report a record carries.
+  static cNetRecordGameVersus toVersusRecord(const VersusReport& report, u8 member, bool relay);
+  static VersusReport toVersusReport(const cNetRecordGameVersus& record);
   // The host's side of a score record (its own or a guest's): applied only
   // while a match stage runs, a scoring attacker's points doubled while its
   // team has bonus time, then told to the others with co-op on. False when

@@ -330,24 +330,43 @@ void aGame::applyVersusReport(const VersusReport& report) {
   }
 }
 
+cNetRecordGameVersus aGame::toVersusRecord(const VersusReport& report, u8 member, bool relay) {
+  cNetRecordGameVersus record;
+  record.mChannel = relay ? cNetRecordGameVersus::kRelayChannel : cNetRecordGameVersus::kChannel;
+  record.mMember = member;
+  record.mAttackerPoints = report.mAttackerPoints;
+  record.mVictimPoints = report.mVictimPoints;
+  record.mAttacker = report.mAttacker;
+  record.mVictim = report.mVictim;
+  record.mKillKind = report.mKillKind;
+  return record;
+}
+
+aGame::VersusReport aGame::toVersusReport(const cNetRecordGameVersus& record) {
+  VersusReport report;
+  report.mAttackerPoints = record.mAttackerPoints;
+  report.mVictimPoints = record.mVictimPoints;
+  report.mAttacker = record.mAttacker;
+  report.mVictim = record.mVictim;
+  report.mKillKind = record.mKillKind;
+  return report;
+}
+
 bool aGame::applyScoreRecord(VersusReport report) {
   const cGameSys* game = gameSys();
   sNoxNetwork* network = sNoxNetwork::get();
   cSystem::Lock guard = network ? network->lock() : cSystem::Lock();
   // Only while a match stage runs: never in the story.
   if (!game || !isOnlineStageReady()) return false;
-  if (report.mAttacker >= 0 && report.mAttackerPoints > 0 && isTeamBonus(game->getTeamOf(report.mAttacker)))
-    report.mAttackerPoints = s16(report.mAttackerPoints > 0x3fff ? 0x7fff : report.mAttackerPoints * 2);
-  applyVersusReport(report);
+  {
+    // The bonus time is written under the area's lock by the match update.
+    std::lock_guard<std::recursive_mutex> matchGuard(mLock);
+    if (report.mAttacker >= 0 && report.mAttackerPoints > 0 && isTeamBonus(game->getTeamOf(report.mAttacker)))
+      report.mAttackerPoints = s16(report.mAttackerPoints > 0x3fff ? 0x7fff : report.mAttackerPoints * 2);
+    applyVersusReport(report);
+  }
   if (network && network->isCoopOn()) {
-    cNetRecordGameVersus record;
-    record.mChannel = cNetRecordGameVersus::kRelayChannel;
-    record.mMember = network->getOwnMember();
-    record.mAttackerPoints = report.mAttackerPoints;
-    record.mVictimPoints = report.mVictimPoints;
-    record.mAttacker = report.mAttacker;
-    record.mVictim = report.mVictim;
-    record.mKillKind = report.mKillKind;
+    const cNetRecordGameVersus record = toVersusRecord(report, network->getOwnMember(), true);
     u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameVersus::kPayloadBytes] = {};
     if (record.write(bytes, sizeof bytes) == sizeof bytes)
       network->sendGameFlowRecord(cNetRecordGameVersus::kRelayType, report.mAttackerPoints, bytes, sizeof bytes);
@@ -358,12 +377,7 @@ bool aGame::applyScoreRecord(VersusReport report) {
 bool aGame::takeNetVersusReport(const u8* data, size_t size) {
   cNetRecordGameVersus record;
   if (!record.validate(data, size)) return false;
-  VersusReport report;
-  report.mAttackerPoints = record.mAttackerPoints;
-  report.mVictimPoints = record.mVictimPoints;
-  report.mAttacker = record.mAttacker;
-  report.mVictim = record.mVictim;
-  report.mKillKind = record.mKillKind;
+  const VersusReport report = toVersusReport(record);
   if (!record.isRelay()) return applyScoreRecord(report);
   applyVersusReport(report);
   return true;

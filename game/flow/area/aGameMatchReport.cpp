@@ -126,15 +126,9 @@ void aGame::sendVersusReport(const VersusReport& report) {
     applyScoreRecord(report);
     return;
   }
-  cNetRecordGameVersus record;
-  record.mAttackerPoints = report.mAttackerPoints;
-  record.mVictimPoints = report.mVictimPoints;
-  record.mAttacker = report.mAttacker;
-  record.mVictim = report.mVictim;
-  record.mKillKind = report.mKillKind;
   sNoxNetwork* network = sNoxNetwork::get();
   if (!network) return;
-  record.mMember = network->getOwnMember();
+  const cNetRecordGameVersus record = toVersusRecord(report, network->getOwnMember(), false);
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameVersus::kPayloadBytes] = {};
   if (record.write(bytes, sizeof(bytes)) != sizeof(bytes)) return;
   // Nothing leaves while the session is down: without a host there is no

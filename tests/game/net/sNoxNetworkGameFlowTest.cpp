@@ -186,6 +186,24 @@ TEST_F(GameFlowState, TheRoundEndReachesTheGuestWhichReportsItsPlayer) {
   EXPECT_EQ(cNetRecord::getReportCount(), reports + 2);
 }
 
+// A player's level comes from whoever drives its slot: on the host, a
+// guest's level for its own slot is taken, one for a slot it does not drive
+// is refused; a guest takes the host's for any slot (above).
+TEST_F(GameFlowState, TheHostTakesAGuestsLevelOnlyForTheSlotItDrives) {
+  coop(kHost);
+  area().setPlayerLevel(0, 1);
+  ASSERT_TRUE(deliver(flow(kGuest, N::kGameFlowPlayerLevel, 0, {1, 3, 0xD0, 0x07})));
+  EXPECT_EQ(area().getPlayerLevel(1), 3);
+  EXPECT_EQ(area().getRankPoints(1), 2000);
+  const u32 reports = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(flow(kGuest, N::kGameFlowPlayerLevel, 0, {0, 4, 0, 0}))) << "the host's slot";
+  EXPECT_FALSE(deliver(flow(kGuest, N::kGameFlowPlayerLevel, 0, {2, 4, 0, 0}))) << "a slot nobody drives";
+  EXPECT_FALSE(deliver(flow(kGuest, N::kGameFlowPlayerLevel, 0, {4, 4, 0, 0}))) << "past 3";
+  EXPECT_EQ(area().getPlayerLevel(0), 1);
+  EXPECT_EQ(area().getPlayerLevel(2), 0);
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 3);
+}
+
 // Co-op play runs only with the game system's co-op flag, the session up
 // and co-op not ended here. Otherwise nothing goes out, and what every
 // member applies is applied here once; while it runs, the round value and

@@ -194,6 +194,35 @@ TEST_F(GameMatch, VersusReportFromThePeerScoresAndNeverGoesBelowZero) {
   ASSERT_TRUE(mpGame->takeNetVersusReport(kill.data(), kill.size()));
   EXPECT_EQ(mpGame->mMatch[0].mScore, 3000);
   EXPECT_EQ(mpGame->mMatch[1].mScore, 4000);
+  // The edges of the doubling (hits, kind 0, on slot 1; both teams in bonus
+  // time): it saturates at the largest s16, and no attacker, no points or
+  // lost points are never doubled.
+  const struct {
+    const char* mName;
+    s16 mAttackerPoints;
+    s16 mVictimPoints;
+    s8 mAttacker;
+    s32 mTeam0, mTeam1;  // the scores after, from 1000 and 5000
+  } edges[] = {
+      {"0x3fff doubles", 0x3fff, 0, 0, 1000 + 0x7ffe, 5000},
+      {"0x4000 saturates", 0x4000, 0, 0, 1000 + 0x7fff, 5000},
+      {"the largest saturates", 0x7fff, 0, 0, 1000 + 0x7fff, 5000},
+      {"no points", 0, -100, 0, 1000, 4900},
+      {"lost points", -300, 0, 0, 700, 5000},
+      {"no attacker", 500, -100, -1, 1000, 4900},
+  };
+  for (const auto& e : edges) {
+    SCOPED_TRACE(e.mName);
+    const u16 attackerPoints = u16(e.mAttackerPoints);
+    const u16 victimPoints = u16(e.mVictimPoints);
+    const std::vector<u8> hit = {0x90, 0x01, 0x00, 0x0b, u8(attackerPoints), u8(attackerPoints >> 8),
+                                 u8(victimPoints), u8(victimPoints >> 8), u8(e.mAttacker), 0x01, 0x00, 0x00};
+    mpGame->mMatch[0].mScore = 1000;
+    mpGame->mMatch[1].mScore = 5000;
+    ASSERT_TRUE(mpGame->takeNetVersusReport(hit.data(), hit.size()));
+    EXPECT_EQ(mpGame->mMatch[0].mScore, e.mTeam0);
+    EXPECT_EQ(mpGame->mMatch[1].mScore, e.mTeam1);
+  }
   cNetRecord::setSlotMemberQuery(nullptr);
 }
 

@@ -52,6 +52,14 @@ public:
 };
 ZE_DTI_DEFINE(uEnemyTestNoSplash, uEnemy, 0, 0x03006380)
 
+// An enemy that needs two further consecutive work ids.
+class uEnemyTestTriple : public uEnemy {
+  ZE_DTI_DECLARE(uEnemyTestTriple)
+public:
+  uEnemyTestTriple() { mExtraIdNum = 2; }
+};
+ZE_DTI_DEFINE(uEnemyTestTriple, uEnemy, 0, 0x0300FE80)
+
 namespace {
 
 struct EnemyWorld : ::testing::Test {
@@ -322,6 +330,34 @@ TEST_F(EnemySpawn, ScriptedSpawnFollowsTheCoopRules) {
   sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 0;
 }
 
+// The host's game flow 12 as its bytes: work id, spawn parameter, montage
+// (the placement's 0, then 3), group, placement number.
+TEST_F(EnemySpawn, TheHostsGameFlow12GoesOutAsItsBytes) {
+  sNoxNetwork& net = *sNoxNetwork::get();
+  ASSERT_TRUE(net.openSession(0, 0));
+  const u8 guestRecord[sNoxNetwork::kMemberRecordBytes] = {'G'};
+  ASSERT_TRUE(net.addMember(1, guestRecord));
+  sys().mMemberIndex = 0, sys().mHostIndex = 0, sys().mOnlineSession = 1;
+  ASSERT_TRUE(net.isCoopOn());
+  net.clearSentRecords();
+  enterList("em04.lot", {{"uEm10", enemyInfo()}, {"uEm10", enemyInfo()}});
+  auto* em = static_cast<uEm10*>(mEnemy.spawnEnemy(4, 1, true));
+  ASSERT_NE(em, nullptr);
+  ASSERT_EQ(em->mWorkId, 1u);
+  ASSERT_EQ(net.getSentRecordNum(), 1u);
+  const auto sentBytes = [&](u32 i) {
+    const sNoxNetwork::Record* r = net.getSentRecord(i);
+    return r ? std::vector<u8>(r->mBytes, r->mBytes + r->mSize) : std::vector<u8>{};
+  };
+  EXPECT_EQ(sentBytes(0), (std::vector<u8>{0x00, 0x01, 0x00, 12, 0x01, 0x00, 0x00, 0x00, 0x00, 0x04, 0x01, 0x00}));
+  em->mSetArg = 0x0102;
+  em->setMontage(3);
+  ASSERT_TRUE(net.sendEnemySpawn(em));
+  EXPECT_EQ(sentBytes(1), (std::vector<u8>{0x00, 0x01, 0x00, 12, 0x01, 0x00, 0x02, 0x01, 0x03, 0x04, 0x01, 0x00}));
+  sys().mOnlineSession = 0;
+  net.clearSessionState();
+}
+
 // Game flow 12 on a guest: the placed enemy takes the host's work id (its
 // copy spawned from the placement when it has none), the spawn parameter
 // and the spawn count; nothing happens without a game area.
@@ -330,10 +366,10 @@ TEST_F(EnemySpawn, GameFlow12OnAGuestSpawnsThePlacementWithTheHostsWorkId) {
   ASSERT_TRUE(net.openSession(1, 0));
   const u8 hostRecord[sNoxNetwork::kMemberRecordBytes] = {'H'};
   ASSERT_TRUE(net.addMember(0, hostRecord));
-  enterList("em04.lot", {{"uEm10", enemyInfo()}, {"uEm10", enemyInfo()}});
-  const auto spawnBytes = [](u16 workId, u16 no) {
+  enterList("em04.lot", {{"uEm10", enemyInfo()}, {"uEm10", enemyInfo()}, {"uEnemyTestTriple", enemyInfo()}});
+  const auto spawnBytes = [](u16 workId, u16 no, u8 montage = 255) {
     cNetRecordEnemySpawn record;
-    record.mMember = 0, record.mWorkId = workId, record.mSpawnParam = 7, record.mMontage = 255;
+    record.mMember = 0, record.mWorkId = workId, record.mSpawnParam = 7, record.mMontage = montage;
     record.mGroup = 4, record.mSetNo = no;
     std::vector<u8> bytes(12);
     record.write(bytes.data(), bytes.size());
@@ -350,19 +386,31 @@ TEST_F(EnemySpawn, GameFlow12OnAGuestSpawnsThePlacementWithTheHostsWorkId) {
   ASSERT_NE(spawned, nullptr);
   EXPECT_EQ(spawned->mWorkId, 9u);
   EXPECT_EQ(spawned->mSetArg, 7);
+  EXPECT_EQ(static_cast<uEm10*>(spawned)->getMontageNo(), 0) << "255 leaves the placement's montage";
   EXPECT_EQ(sys().mHostSpawnCount, 1);
   // A copy this machine already has takes the id as it is.
   uNoxModel* local = mEnemy.spawnFromSet(4, 1, 0);
   ASSERT_NE(local, nullptr);
   ASSERT_EQ(local->mWorkId, 0u);
-  const std::vector<u8> second = spawnBytes(12, 1);
+  const std::vector<u8> second = spawnBytes(12, 1, 3);
   ASSERT_TRUE(net.receiveMessage(0, second.data(), second.size()));
   EXPECT_EQ(local->mWorkId, 12u);
   EXPECT_EQ(mEnemy.findBySetNo(4, 1), local);
-  // A placement that is not there spawns nothing and keeps no forced id.
+  EXPECT_EQ(static_cast<uEm10*>(local)->getMontageNo(), 3);
+  // A placement that is not there spawns nothing and keeps no forced id:
+  // the next enemy made here takes an id of its own.
   const std::vector<u8> missing = spawnBytes(14, 5);
   EXPECT_FALSE(net.receiveMessage(0, missing.data(), missing.size()));
   EXPECT_EQ(mEnemy.findBySetNo(4, 5), nullptr);
+  uNoxModel* next = mEnemy.create(&uEnemyTestNoSplash::DTI, sEnemy::kMoveLine, true, 1);
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next->mWorkId, 14u);
+  // A spawn whose id run does not fit the table (the id is its last entry,
+  // the enemy needs three) is refused, and its copy is not kept.
+  const std::vector<u8> noFit = spawnBytes(u16(mEnemy.getWorkIdNum() - 1), 2);
+  EXPECT_FALSE(net.receiveMessage(0, noFit.data(), noFit.size()));
+  mEnemy.update();
+  EXPECT_EQ(mEnemy.findBySetNo(4, 2), nullptr);
   game.reset();
   net.clearSessionState();
 }
