@@ -1,0 +1,308 @@
+// Two players at the two-lever switch, the co-op twist, the co-op treasure
+// and the grabbing object, 600 frames each: both take a lever, hold, pull
+// and the switch finishes; both take opposite places on the twist bar,
+// brace and turn it; both brace at the chest, the host opens it and the
+// empty chest is used; the object lunges at player 0, grabs him from the
+// front and he struggles free, the object resting in its second pose.
+// Beside each, a hand-written switch loop over a std::vector of the same
+// per-frame states (the object's and every player's action and step) doing
+// the same arithmetic per frame (the walk-up's interpolation, the hold and
+// motion timers). Both sides reach the same end states before timing (goal:
+// ours at least 0.5x). A run of 600 frames after its set-up is counted for
+// heap allocations per frame (goal: none).
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "bench/common/BenchRatio.h"
+#include "bench/game/BenchCoopPair.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
+#include "game/object/uOmClutch.h"
+#include "game/object/uOmCoopSwitch.h"
+#include "game/object/uOmCoopTreasure.h"
+#include "game/object/uOmCoopTwist.h"
+
+namespace {
+
+using namespace coopbench;
+using Switch = uOmCoopSwitch_S301;
+
+// Both players whole, where the object's players stand.
+void standPlayers(const ZeVector3& at) {
+  for (uPlayer* p : gEngine->mpPlayer) {
+    p->mLife = p->mLifeMax = 1000;
+    p->mPos = at;
+  }
+}
+
+// Zones from `count` code-built shapes, the first turned with its object.
+void giveShapes(uObjModel* object, s32 count) {
+  auto* shapes = new rAreaHitShape;
+  for (s32 i = 0; i < count; ++i) {
+    auto* box = new AHShapeBoxRotate;
+    box->AngleFlag = i == 0;
+    shapes->addShape(box);
+  }
+  object->mAreaHitShapeResource.set(shapes);
+  shapes->release();
+}
+
+struct SwitchRun : ObjectRun<uOm0939> {
+  void setUp() {
+    fresh();
+    standPlayers(ZeVector3(0, 5, 0));
+    mpObject->mPos = ZeVector3(100, 0, 200);
+    mpObject->setAngleY(1.5707964f);
+    mpObject->mbPartnerHelp = 0;
+    mpObject->createLevers();
+    mpObject->placeLevers();
+    built();
+    mpObject->requestAction(Switch::kActWait, uPawn::kNetFlagLocal);
+    mpObject->stepAction();
+    mpObject->updateLocalMatrix();
+    mpObject->updateWorldMatrix();
+    for (s32 i = 0; i < 2; ++i)
+      if (uOmCoopSwitch_S301_Lever* lever = mpObject->getLever(i)) {
+        lever->updateLocalMatrix();
+        lever->updateWorldMatrix();
+      }
+  }
+  void frame(u32 i) {
+    if (i == 0 || i == 30) Switch::takeLever(mpObject.get(), i == 0 ? 0 : 1, i == 0 ? 0 : 1, 0, 0.0f);
+    ourFrame(*mpObject);
+  }
+};
+
+struct TwistRun : ObjectRun<uOm08e4> {
+  void setUp() {
+    fresh();
+    standPlayers(ZeVector3(0, 0, 0));
+    sObjModel::get()->entryWorkId(mpObject.get(), 0, 1);
+    built();
+    mpObject->requestAction(uOmCoopTwist::kActWait, uPawn::kNetFlagLocal);
+    mpObject->stepAction();
+  }
+  void frame(u32 i) {
+    // Zone 1 gives the first taker position 3, the second the one across.
+    if (i == 0 || i == 30) uOmCoopTwist::onTwistPrompt(mpObject.get(), i == 0 ? 0 : 1, 1, uOmCoopTwist::kCodeTake, 0.0f);
+    ourFrame(*mpObject);
+  }
+};
+
+struct TreasureRun : ObjectRun<uOm08e2> {
+  void setUp() {
+    fresh();
+    standPlayers(ZeVector3(-350, 0, -500));
+    mpObject->mPos = ZeVector3(-350, 0, -350);
+    mpObject->setAngleY(1.5707964f);
+    mpObject->mSetGroup = 0;
+    mpObject->mSetNo = 7;
+    sObjModel::get()->entryWorkId(mpObject.get(), 0, 1);
+    giveShapes(mpObject.get(), 1);
+    built();
+    mpObject->setupObject();
+    mpObject->stepAction();
+  }
+  void frame(u32 i) {
+    if (i == 0 || i == 30) uOmCoopTreasure::onChestOpenPrompt(mpObject.get(), i == 0 ? 0 : 1, 0, 0, 0.0f);
+    ourFrame(*mpObject);
+  }
+};
+
+struct ClutchRun : ObjectRun<uOmdc10> {
+  void setUp() {
+    fresh();
+    standPlayers(ZeVector3(0, 0, 80));
+    gEngine->mpPlayer[0]->setAngleY(ZeVector3(0, 0, 0), 3.0f);  // facing it: a front grab
+    sObjModel::get()->entryWorkId(mpObject.get(), 0, 1);
+    giveShapes(mpObject.get(), 2);
+    built();
+    mpObject->requestAction(uOmClutch::kActWait0, uPawn::kNetFlagLocal);
+    mpObject->stepAction();
+  }
+  void frame(u32 i) {
+    if (i == 0) {
+      // The lunge strikes player 0.
+      mpObject->onRequest(0, uOmClutch::kTypeWake, 0);
+      mpObject->mHit.mpVictim = gEngine->mpPlayer[0];
+    }
+    if (i == 30) {
+      // Two presses send one escape.
+      mpObject->mHit.mpVictim.clear();
+      uOmClutch::onEscapeButton(mpObject.get(), 0, 0, 0, 0.0f);
+      uOmClutch::onEscapeButton(mpObject.get(), 0, 0, 0, 0.0f);
+    }
+    for (uPlayer* p : gEngine->mpPlayer) p->stepAction();
+    mpObject->stepAction();
+    mpObject->checkStrike();
+  }
+};
+
+// ---- The reference: the same per-frame states in a vector, one switch
+
+// An object whose players come at frames 0 and 30, walk up and hold their
+// places; with both holding it runs through `stages` (the first the wait),
+// each for its count of frames, and both players are idle at the last.
+struct PlainStages {
+  s32 mStage[4];
+  u32 mFrames[4];
+  u32 mCount;
+};
+Outcome plainStages(std::vector<PlainState>& units, const PlainStages& object) {
+  units.assign(3, PlainState{});
+  u32 stage = 0;
+  const s32 last = object.mStage[object.mCount - 1];
+  for (u32 i = 0; i < kFrames; ++i) {
+    if (i == 0 || i == 30) units[i == 0 ? 1 : 2] = {kEvent, 0, 0.0f, 0.0f};
+    u32 holding = 0;
+    for (u32 n = 1; n < 3; ++n) {
+      PlainState& p = units[n];
+      if (p.mAction != kEvent) continue;
+      switch (p.mStep) {
+        case 0:  // walking up
+          p.mAlong += kStep / kWalkUp;
+          if (p.mAlong >= 1.0f) p.mStep = 1;
+          break;
+        case 1:  // holding its place
+          p.mTimer += kStep;
+          ++holding;
+          break;
+        case 2:  // working it: idle once the object is done
+          p.mTimer += kStep;
+          if (units[0].mAction == last) p = {};
+          break;
+        default:
+          break;
+      }
+    }
+    PlainState& o = units[0];
+    switch (stage) {
+      case 0:
+        if (holding == 2) {
+          stage = 1;
+          o = {object.mStage[1], 0, 0.0f, 0.0f};
+          for (u32 n = 1; n < 3; ++n) units[n].mStep = 2;
+        }
+        break;
+      default:
+        if (stage + 1 < object.mCount && ++o.mStep >= object.mFrames[stage]) {
+          ++stage;
+          o = {object.mStage[stage], 0, 0.0f, 0.0f};
+        }
+        break;
+    }
+  }
+  return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == last};
+}
+constexpr PlainStages kPlainSwitch = {
+    {Switch::kActWait, Switch::kActAnother, Switch::kActOpened, Switch::kActFinish}, {0, 10, 300, 0}, 4};
+constexpr PlainStages kPlainTwist = {
+    {uOmCoopTwist::kActWait, uOmCoopTwist::kActRotate, uOmCoopTwist::kActFinish, 0}, {0, 10, 0, 0}, 3};
+constexpr PlainStages kPlainChest = {
+    {uOmCoopTreasure::kActWait, uOmCoopTreasure::kActOpening, uOmCoopTreasure::kActOpened, 0}, {0, 5, 0, 0}, 3};
+Outcome plainSwitch(std::vector<PlainState>& units) { return plainStages(units, kPlainSwitch); }
+Outcome plainTwist(std::vector<PlainState>& units) { return plainStages(units, kPlainTwist); }
+Outcome plainChest(std::vector<PlainState>& units) { return plainStages(units, kPlainChest); }
+
+// The grabbing object (entry 0) and both players: it wakes at frame 0,
+// strikes player 0 and holds him; two presses at frame 30 break free, it
+// falls and rests in its second pose, player 0 idle again.
+Outcome plainGrab(std::vector<PlainState>& units) {
+  units.assign(3, PlainState{});
+  u32 presses = 0;
+  for (u32 i = 0; i < kFrames; ++i) {
+    PlainState& o = units[0];
+    PlainState& held = units[1];
+    if (i == 0) o = {uOmClutch::kActWake, 0, 0.0f, 0.0f};
+    if (i == 30) presses += 2;
+    switch (o.mAction) {
+      case uOmClutch::kActWake:  // the lunge: it grabs at its second frame
+        if (++o.mStep >= 2) {
+          o = {uOmClutch::kActClutchFront, 0, 0.0f, 0.0f};
+          held = {kEvent, 0, 0.0f, 0.0f};
+        }
+        break;
+      case uOmClutch::kActClutchFront:
+        o.mTimer += kStep;
+        held.mAlong += kStep / kWalkUp;
+        if (presses >= 2) {
+          presses = 0;
+          o = {uOmClutch::kActDownFront, 0, 0.0f, 0.0f};
+        }
+        break;
+      case uOmClutch::kActDownFront:
+        o = {uOmClutch::kActWait1, 0, 0.0f, 0.0f};
+        held = {};
+        break;
+      default:
+        break;
+    }
+  }
+  return {units[0].mAction, {units[1].mAction, units[2].mAction}, false};
+}
+
+SwitchRun gSwitch;
+TwistRun gTwist;
+TreasureRun gTreasure;
+ClutchRun gClutch;
+
+void BM_CoopSwitchPull(benchmark::State& state) { timedFrames(state, gSwitch); }
+BENCHMARK(BM_CoopSwitchPull)->Unit(benchmark::kMicrosecond);
+void BM_CoopSwitchPullSwitch(benchmark::State& state) { timedPlain(state, plainSwitch); }
+BENCHMARK(BM_CoopSwitchPullSwitch)->Unit(benchmark::kMicrosecond);
+void BM_CoopTwistTurn(benchmark::State& state) { timedFrames(state, gTwist); }
+BENCHMARK(BM_CoopTwistTurn)->Unit(benchmark::kMicrosecond);
+void BM_CoopTwistTurnSwitch(benchmark::State& state) { timedPlain(state, plainTwist); }
+BENCHMARK(BM_CoopTwistTurnSwitch)->Unit(benchmark::kMicrosecond);
+void BM_CoopTreasureOpening(benchmark::State& state) { timedFrames(state, gTreasure); }
+BENCHMARK(BM_CoopTreasureOpening)->Unit(benchmark::kMicrosecond);
+void BM_CoopTreasureOpeningSwitch(benchmark::State& state) { timedPlain(state, plainChest); }
+BENCHMARK(BM_CoopTreasureOpeningSwitch)->Unit(benchmark::kMicrosecond);
+void BM_ClutchEscape(benchmark::State& state) { timedFrames(state, gClutch); }
+BENCHMARK(BM_ClutchEscape)->Unit(benchmark::kMicrosecond);
+void BM_ClutchEscapeSwitch(benchmark::State& state) { timedPlain(state, plainGrab); }
+BENCHMARK(BM_ClutchEscapeSwitch)->Unit(benchmark::kMicrosecond);
+
+void BM_CoopSwitchFrames(benchmark::State& state) { framesCounted(state, gSwitch); }
+BENCHMARK(BM_CoopSwitchFrames)->Unit(benchmark::kMicrosecond);
+void BM_CoopTwistFrames(benchmark::State& state) { framesCounted(state, gTwist); }
+BENCHMARK(BM_CoopTwistFrames)->Unit(benchmark::kMicrosecond);
+void BM_CoopTreasureFrames(benchmark::State& state) { framesCounted(state, gTreasure); }
+BENCHMARK(BM_CoopTreasureFrames)->Unit(benchmark::kMicrosecond);
+void BM_ClutchFrames(benchmark::State& state) { framesCounted(state, gClutch); }
+BENCHMARK(BM_ClutchFrames)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  gEngine = std::make_unique<Engine>();
+  if (!gEngine->ready()) {
+    std::fprintf(stderr, "the players could not be made\n");
+    return 1;
+  }
+  std::vector<PlainState> units;
+  if (!sameEnds("the switch", runOurs(gSwitch), plainSwitch(units), Switch::kActFinish) ||
+      !sameEnds("the twist", runOurs(gTwist), plainTwist(units), uOmCoopTwist::kActFinish) ||
+      !sameEnds("the chest", runOurs(gTreasure), plainChest(units), uOmCoopTreasure::kActOpened) ||
+      !sameEnds("the grab", runOurs(gClutch), plainGrab(units), uOmClutch::kActWait1))
+    return 1;
+  std::printf("the switch and the twist are finished, the chest is open and used, the grabbing object rests in its "
+              "second pose on both sides, both players idle\n");
+  const int result = runBenchmarksWithRatios(
+      {{"BM_CoopSwitchPull", "BM_CoopSwitchPullSwitch", 0.5,
+        "600 frames of two players pulling the two-lever switch vs a switch over the same states"},
+       {"BM_CoopTwistTurn", "BM_CoopTwistTurnSwitch", 0.5,
+        "600 frames of two players turning the co-op twist vs a switch over the same states"},
+       {"BM_CoopTreasureOpening", "BM_CoopTreasureOpeningSwitch", 0.5,
+        "600 frames of two players opening the co-op treasure vs a switch over the same states"},
+       {"BM_ClutchEscape", "BM_ClutchEscapeSwitch", 0.5,
+        "600 frames of a grab and an escape at the grabbing object vs a switch over the same states"}},
+      {{"BM_CoopSwitchFrames", "allocs_per_frame", 0, "heap allocations per frame at the switch after set-up"},
+       {"BM_CoopTwistFrames", "allocs_per_frame", 0, "heap allocations per frame at the twist after set-up"},
+       {"BM_CoopTreasureFrames", "allocs_per_frame", 0, "heap allocations per frame at the treasure after set-up"},
+       {"BM_ClutchFrames", "allocs_per_frame", 0, "heap allocations per frame at the grabbing object after set-up"}});
+  gEngine.reset();
+  return result;
+}
