@@ -8,10 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchRatio.h"
 #include "bench/game/BenchPlainPlayer.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
@@ -165,6 +168,55 @@ inline bool sameEnds(const char* what, const Outcome& ours, const Outcome& plain
   std::fprintf(stderr, "%s: ours ends %d (%d %d), the switch %d (%d %d)\n", what, ours.mObject, ours.mPlayer[0],
                ours.mPlayer[1], plain.mObject, plain.mPlayer[0], plain.mPlayer[1]);
   return false;
+}
+
+
+// One object's case: its run timed beside the reference and counted for
+// heap allocations, and the end both must reach. `name` makes the
+// benchmarks BM_<name>, BM_<name>Switch and BM_<name>Frames.
+struct CoopCase {
+  std::string mName;
+  std::string mWhat;  // what the 600 frames do, e.g. "two players opening the co-op gate"
+  std::string mAt;    // where, e.g. "the gate"
+  s32 mEnd;
+  std::function<Outcome()> mOurs;
+  Outcome (*mPlain)(std::vector<PlainState>&);
+};
+template <class Run>
+CoopCase coopCase(const char* name, const char* what, const char* at, Run& run,
+                  Outcome (*plain)(std::vector<PlainState>&), s32 end) {
+  const std::string bm = std::string("BM_") + name;
+  benchmark::RegisterBenchmark(bm.c_str(), [&run](benchmark::State& state) { timedFrames(state, run); })
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark((bm + "Switch").c_str(), [plain](benchmark::State& state) { timedPlain(state, plain); })
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark((bm + "Frames").c_str(), [&run](benchmark::State& state) { framesCounted(state, run); })
+      ->Unit(benchmark::kMicrosecond);
+  return {name, what, at, end, [&run] { return runOurs(run); }, plain};
+}
+
+// The program: the players made, every case's ends checked on both sides
+// (`ends` said once they agree), then every benchmark run and judged.
+inline int runCoopBench(int argc, char** argv, const std::vector<CoopCase>& cases, const char* ends) {
+  benchmark::Initialize(&argc, argv);
+  gEngine = std::make_unique<Engine>();
+  if (!gEngine->ready()) {
+    std::fprintf(stderr, "the players could not be made\n");
+    return 1;
+  }
+  std::vector<PlainState> units;
+  std::vector<BenchRatio> ratios;
+  std::vector<BenchCounterLimit> limits;
+  for (const CoopCase& c : cases) {
+    if (!sameEnds(c.mAt.c_str(), c.mOurs(), c.mPlain(units), c.mEnd)) return 1;
+    const std::string bm = "BM_" + c.mName;
+    ratios.push_back({bm, bm + "Switch", 0.5, "600 frames of " + c.mWhat + " vs a switch over the same states"});
+    limits.push_back({bm + "Frames", "allocs_per_frame", 0, "heap allocations per frame at " + c.mAt + " after set-up"});
+  }
+  std::printf("%s\n", ends);
+  const int result = runBenchmarksWithRatios(ratios, limits);
+  gEngine.reset();
+  return result;
 }
 
 }  // namespace coopbench

@@ -15,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-#include "bench/common/BenchRatio.h"
 #include "bench/game/BenchCoopPair.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
@@ -240,69 +239,19 @@ CardRun gCard;
 GateRun gGate;
 JumpRun gJump;
 
-void BM_CoopDoorKick(benchmark::State& state) { timedFrames(state, gDoor); }
-BENCHMARK(BM_CoopDoorKick)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopDoorKickSwitch(benchmark::State& state) { timedPlain(state, plainDoor); }
-BENCHMARK(BM_CoopDoorKickSwitch)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopCardPassage(benchmark::State& state) { timedFrames(state, gCard); }
-BENCHMARK(BM_CoopCardPassage)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopCardPassageSwitch(benchmark::State& state) { timedPlain(state, plainCard); }
-BENCHMARK(BM_CoopCardPassageSwitch)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopGateOpening(benchmark::State& state) { timedFrames(state, gGate); }
-BENCHMARK(BM_CoopGateOpening)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopGateOpeningSwitch(benchmark::State& state) { timedPlain(state, plainGate); }
-BENCHMARK(BM_CoopGateOpeningSwitch)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopJump(benchmark::State& state) { timedFrames(state, gJump); }
-BENCHMARK(BM_CoopJump)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopJumpSwitch(benchmark::State& state) { timedPlain(state, plainJump); }
-BENCHMARK(BM_CoopJumpSwitch)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopDoorFrames(benchmark::State& state) { framesCounted(state, gDoor); }
-BENCHMARK(BM_CoopDoorFrames)->Unit(benchmark::kMicrosecond);
-void BM_CoopCardFrames(benchmark::State& state) { framesCounted(state, gCard); }
-BENCHMARK(BM_CoopCardFrames)->Unit(benchmark::kMicrosecond);
-void BM_CoopGateFrames(benchmark::State& state) { framesCounted(state, gGate); }
-BENCHMARK(BM_CoopGateFrames)->Unit(benchmark::kMicrosecond);
-void BM_CoopJumpFrames(benchmark::State& state) { framesCounted(state, gJump); }
-BENCHMARK(BM_CoopJumpFrames)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  gEngine = std::make_unique<Engine>();
-  if (!gEngine->ready()) {
-    std::fprintf(stderr, "the players could not be made\n");
-    return 1;
-  }
-  std::vector<PlainState> units;
-  if (!sameEnds("the door", runOurs(gDoor), plainDoor(units), uOmCoopDoor::kActDown) ||
-      !sameEnds("the card door", runOurs(gCard), plainCard(units), uOmCoopCardDoor::kActClose) ||
-      !sameEnds("the gate", runOurs(gGate), plainGate(units), uOmCoopGate::kActOpened) ||
-      !sameEnds("the jump", runOurs(gJump), plainJump(units), uOmCoopJumpBroad::kActWait))
-    return 1;
-  std::printf("the door lies open, the card door is passed, the gate rests open and the jump point waits again on both sides, both players "
-              "idle\n");
-  const int result = runBenchmarksWithRatios(
-      {{"BM_CoopDoorKick", "BM_CoopDoorKickSwitch", 0.5,
-        "600 frames of two players kicking the co-op door open vs a switch over the same states"},
-       {"BM_CoopCardPassage", "BM_CoopCardPassageSwitch", 0.5,
-        "600 frames of two players passing the card door vs a switch over the same states"},
-       {"BM_CoopGateOpening", "BM_CoopGateOpeningSwitch", 0.5,
-        "600 frames of two players opening the co-op gate vs a switch over the same states"},
-       {"BM_CoopJump", "BM_CoopJumpSwitch", 0.5,
-        "600 frames of two players at the jump point vs a switch over the same states"}},
-      {{"BM_CoopDoorFrames", "allocs_per_frame", 0, "heap allocations per frame at the door after set-up"},
-       {"BM_CoopCardFrames", "allocs_per_frame", 0, "heap allocations per frame at the card door after set-up"},
-       {"BM_CoopGateFrames", "allocs_per_frame", 0, "heap allocations per frame at the gate after set-up"},
-       {"BM_CoopJumpFrames", "allocs_per_frame", 0, "heap allocations per frame at the jump point after set-up"}});
-  gEngine.reset();
-  return result;
+  return runCoopBench(
+      argc, argv,
+      {coopCase("CoopDoorKick", "two players kicking the co-op door open", "the door", gDoor, plainDoor,
+                uOmCoopDoor::kActDown),
+       coopCase("CoopCardPassage", "two players passing the card door", "the card door", gCard, plainCard,
+                uOmCoopCardDoor::kActClose),
+       coopCase("CoopGateOpening", "two players opening the co-op gate", "the gate", gGate, plainGate,
+                uOmCoopGate::kActOpened),
+       coopCase("CoopJump", "two players at the jump point", "the jump point", gJump, plainJump,
+                uOmCoopJumpBroad::kActWait)},
+      "the door lies open, the card door is passed, the gate rests open and the jump point waits again on both "
+      "sides, both players idle");
 }

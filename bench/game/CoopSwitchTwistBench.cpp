@@ -14,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "bench/common/BenchRatio.h"
 #include "bench/game/BenchCoopPair.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
@@ -246,63 +245,19 @@ SwitchRun gSwitch;
 TwistRun gTwist;
 TreasureRun gTreasure;
 ClutchRun gClutch;
-
-void BM_CoopSwitchPull(benchmark::State& state) { timedFrames(state, gSwitch); }
-BENCHMARK(BM_CoopSwitchPull)->Unit(benchmark::kMicrosecond);
-void BM_CoopSwitchPullSwitch(benchmark::State& state) { timedPlain(state, plainSwitch); }
-BENCHMARK(BM_CoopSwitchPullSwitch)->Unit(benchmark::kMicrosecond);
-void BM_CoopTwistTurn(benchmark::State& state) { timedFrames(state, gTwist); }
-BENCHMARK(BM_CoopTwistTurn)->Unit(benchmark::kMicrosecond);
-void BM_CoopTwistTurnSwitch(benchmark::State& state) { timedPlain(state, plainTwist); }
-BENCHMARK(BM_CoopTwistTurnSwitch)->Unit(benchmark::kMicrosecond);
-void BM_CoopTreasureOpening(benchmark::State& state) { timedFrames(state, gTreasure); }
-BENCHMARK(BM_CoopTreasureOpening)->Unit(benchmark::kMicrosecond);
-void BM_CoopTreasureOpeningSwitch(benchmark::State& state) { timedPlain(state, plainChest); }
-BENCHMARK(BM_CoopTreasureOpeningSwitch)->Unit(benchmark::kMicrosecond);
-void BM_ClutchEscape(benchmark::State& state) { timedFrames(state, gClutch); }
-BENCHMARK(BM_ClutchEscape)->Unit(benchmark::kMicrosecond);
-void BM_ClutchEscapeSwitch(benchmark::State& state) { timedPlain(state, plainGrab); }
-BENCHMARK(BM_ClutchEscapeSwitch)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopSwitchFrames(benchmark::State& state) { framesCounted(state, gSwitch); }
-BENCHMARK(BM_CoopSwitchFrames)->Unit(benchmark::kMicrosecond);
-void BM_CoopTwistFrames(benchmark::State& state) { framesCounted(state, gTwist); }
-BENCHMARK(BM_CoopTwistFrames)->Unit(benchmark::kMicrosecond);
-void BM_CoopTreasureFrames(benchmark::State& state) { framesCounted(state, gTreasure); }
-BENCHMARK(BM_CoopTreasureFrames)->Unit(benchmark::kMicrosecond);
-void BM_ClutchFrames(benchmark::State& state) { framesCounted(state, gClutch); }
-BENCHMARK(BM_ClutchFrames)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  gEngine = std::make_unique<Engine>();
-  if (!gEngine->ready()) {
-    std::fprintf(stderr, "the players could not be made\n");
-    return 1;
-  }
-  std::vector<PlainState> units;
-  if (!sameEnds("the switch", runOurs(gSwitch), plainSwitch(units), Switch::kActFinish) ||
-      !sameEnds("the twist", runOurs(gTwist), plainTwist(units), uOmCoopTwist::kActFinish) ||
-      !sameEnds("the chest", runOurs(gTreasure), plainChest(units), uOmCoopTreasure::kActOpened) ||
-      !sameEnds("the grab", runOurs(gClutch), plainGrab(units), uOmClutch::kActWait1))
-    return 1;
-  std::printf("the switch and the twist are finished, the chest is open and used, the grabbing object rests in its "
-              "second pose on both sides, both players idle\n");
-  const int result = runBenchmarksWithRatios(
-      {{"BM_CoopSwitchPull", "BM_CoopSwitchPullSwitch", 0.5,
-        "600 frames of two players pulling the two-lever switch vs a switch over the same states"},
-       {"BM_CoopTwistTurn", "BM_CoopTwistTurnSwitch", 0.5,
-        "600 frames of two players turning the co-op twist vs a switch over the same states"},
-       {"BM_CoopTreasureOpening", "BM_CoopTreasureOpeningSwitch", 0.5,
-        "600 frames of two players opening the co-op treasure vs a switch over the same states"},
-       {"BM_ClutchEscape", "BM_ClutchEscapeSwitch", 0.5,
-        "600 frames of a grab and an escape at the grabbing object vs a switch over the same states"}},
-      {{"BM_CoopSwitchFrames", "allocs_per_frame", 0, "heap allocations per frame at the switch after set-up"},
-       {"BM_CoopTwistFrames", "allocs_per_frame", 0, "heap allocations per frame at the twist after set-up"},
-       {"BM_CoopTreasureFrames", "allocs_per_frame", 0, "heap allocations per frame at the treasure after set-up"},
-       {"BM_ClutchFrames", "allocs_per_frame", 0, "heap allocations per frame at the grabbing object after set-up"}});
-  gEngine.reset();
-  return result;
+  return runCoopBench(
+      argc, argv,
+      {coopCase("CoopSwitchPull", "two players pulling the two-lever switch", "the switch", gSwitch, plainSwitch,
+                Switch::kActFinish),
+       coopCase("CoopTwistTurn", "two players turning the co-op twist", "the twist", gTwist, plainTwist,
+                uOmCoopTwist::kActFinish),
+       coopCase("CoopTreasureOpening", "two players opening the co-op treasure", "the treasure", gTreasure, plainChest,
+                uOmCoopTreasure::kActOpened),
+       coopCase("ClutchEscape", "a grab and an escape at the grabbing object", "the grabbing object", gClutch,
+                plainGrab, uOmClutch::kActWait1)},
+      "the switch and the twist are finished, the chest is open and used, the grabbing object rests in its second "
+      "pose on both sides, both players idle");
 }
