@@ -94,7 +94,8 @@ struct ObjectRun {
   }
   void built() { mpObject->buildActionTable(mpObject->getActionTable(), mpObject->getActionCount()); }
   Outcome outcome() const {
-    return {mpObject->mActionNo, {gEngine->mpPlayer[0]->mActionNo, gEngine->mpPlayer[1]->mActionNo},
+    return {mpObject->mActionNo,
+            {gEngine->mpPlayer[0]->mActionNo, gEngine->mpPlayer[1]->mActionNo},
             mpObject->getOmFlag()};
   }
   void tearDown() {
@@ -124,6 +125,60 @@ struct PlainState {
 inline constexpr f32 kStep = 1.0f / 30.0f, kWalkUp = 0.1f, kRelease = 0.5f;
 inline constexpr s32 kEvent = s32(0x80000000);
 
+// An object whose players come at frames 0 and 30, walk up and hold their
+// places; with both holding it runs through `stages` (the first the wait),
+// each for its count of frames, and both players are idle at the last.
+struct PlainStages {
+  s32 mStage[4];
+  u32 mFrames[4];
+  u32 mCount;
+};
+inline Outcome plainStages(std::vector<PlainState>& units, const PlainStages& object) {
+  units.assign(3, PlainState{});
+  u32 stage = 0;
+  const s32 last = object.mStage[object.mCount - 1];
+  for (u32 i = 0; i < kFrames; ++i) {
+    if (i == 0 || i == 30) units[i == 0 ? 1 : 2] = {kEvent, 0, 0.0f, 0.0f};
+    u32 holding = 0;
+    for (u32 n = 1; n < 3; ++n) {
+      PlainState& p = units[n];
+      if (p.mAction != kEvent) continue;
+      switch (p.mStep) {
+        case 0:  // walking up
+          p.mAlong += kStep / kWalkUp;
+          if (p.mAlong >= 1.0f) p.mStep = 1;
+          break;
+        case 1:  // holding its place
+          p.mTimer += kStep;
+          ++holding;
+          break;
+        case 2:  // working it: idle once the object is done
+          p.mTimer += kStep;
+          if (units[0].mAction == last) p = {};
+          break;
+        default:
+          break;
+      }
+    }
+    PlainState& o = units[0];
+    switch (stage) {
+      case 0:
+        if (holding == 2) {
+          stage = 1;
+          o = {object.mStage[1], 0, 0.0f, 0.0f};
+          for (u32 n = 1; n < 3; ++n) units[n].mStep = 2;
+        }
+        break;
+      default:
+        if (stage + 1 < object.mCount && ++o.mStep >= object.mFrames[stage]) {
+          ++stage;
+          o = {object.mStage[stage], 0, 0.0f, 0.0f};
+        }
+        break;
+    }
+  }
+  return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == last};
+}
 // The frames alone are timed: the object's set-up and removal are not.
 template <class Run>
 void timedFrames(benchmark::State& state, Run& run) {
@@ -165,11 +220,10 @@ void framesCounted(benchmark::State& state, Run& run) {
 }
 inline bool sameEnds(const char* what, const Outcome& ours, const Outcome& plain, s32 objectEnd) {
   if (ours == plain && ours.mObject == objectEnd) return true;
-  std::fprintf(stderr, "%s: ours ends %d (%d %d), the switch %d (%d %d)\n", what, ours.mObject, ours.mPlayer[0],
-               ours.mPlayer[1], plain.mObject, plain.mPlayer[0], plain.mPlayer[1]);
+  std::fprintf(stderr, "%s: ours ends %d (%d %d), the switch %d (%d %d)\n", what, ours.mObject,
+               ours.mPlayer[0], ours.mPlayer[1], plain.mObject, plain.mPlayer[0], plain.mPlayer[1]);
   return false;
 }
-
 
 // One object's case: its run timed beside the reference and counted for
 // heap allocations, and the end both must reach. `name` makes the
@@ -186,12 +240,15 @@ template <class Run>
 CoopCase coopCase(const char* name, const char* what, const char* at, Run& run,
                   Outcome (*plain)(std::vector<PlainState>&), s32 end) {
   const std::string bm = std::string("BM_") + name;
-  benchmark::RegisterBenchmark(bm.c_str(), [&run](benchmark::State& state) { timedFrames(state, run); })
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark((bm + "Switch").c_str(), [plain](benchmark::State& state) { timedPlain(state, plain); })
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark((bm + "Frames").c_str(), [&run](benchmark::State& state) { framesCounted(state, run); })
-      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(bm.c_str(), [&run](benchmark::State& state) {
+    timedFrames(state, run);
+  })->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark((bm + "Switch").c_str(), [plain](benchmark::State& state) {
+    timedPlain(state, plain);
+  })->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark((bm + "Frames").c_str(), [&run](benchmark::State& state) {
+    framesCounted(state, run);
+  })->Unit(benchmark::kMicrosecond);
   return {name, what, at, end, [&run] { return runOurs(run); }, plain};
 }
 
@@ -210,8 +267,10 @@ inline int runCoopBench(int argc, char** argv, const std::vector<CoopCase>& case
   for (const CoopCase& c : cases) {
     if (!sameEnds(c.mAt.c_str(), c.mOurs(), c.mPlain(units), c.mEnd)) return 1;
     const std::string bm = "BM_" + c.mName;
-    ratios.push_back({bm, bm + "Switch", 0.5, "600 frames of " + c.mWhat + " vs a switch over the same states"});
-    limits.push_back({bm + "Frames", "allocs_per_frame", 0, "heap allocations per frame at " + c.mAt + " after set-up"});
+    ratios.push_back(
+        {bm, bm + "Switch", 0.5, "600 frames of " + c.mWhat + " vs a switch over the same states"});
+    limits.push_back(
+        {bm + "Frames", "allocs_per_frame", 0, "heap allocations per frame at " + c.mAt + " after set-up"});
   }
   std::printf("%s\n", ends);
   const int result = runBenchmarksWithRatios(ratios, limits);

@@ -44,7 +44,8 @@ struct DoorRun : ObjectRun<uOm1010> {
   void setUp() {
     fresh();
     built();
-    mpObject->mHalfSize = ZeVector3(uOmCoopDoor::kSetupHalfX, uOmCoopDoor::kSetupHeight, uOmCoopDoor::kSetupHalfZ);
+    mpObject->mHalfSize =
+        ZeVector3(uOmCoopDoor::kSetupHalfX, uOmCoopDoor::kSetupHeight, uOmCoopDoor::kSetupHalfZ);
     mpObject->requestAction(uOmCoopDoor::kActWait, uPawn::kNetFlagLocal);
     mpObject->stepAction();
   }
@@ -73,7 +74,8 @@ struct CardRun : ObjectRun<uOm0919> {
   }
   void frame(u32 i) {
     if (i == 0 || i == 30)
-      uOmCoopCardDoor::onCardPrompt(mpObject.get(), i == 0 ? 0 : 1, i == 0 ? 0 : 1, uOmCoopCardDoor::kCodeTake, 0.0f);
+      uOmCoopCardDoor::onCardPrompt(mpObject.get(), i == 0 ? 0 : 1, i == 0 ? 0 : 1,
+                                    uOmCoopCardDoor::kCodeTake, 0.0f);
     ourFrame(*mpObject);
   }
 };
@@ -144,53 +146,17 @@ Outcome plainGate(std::vector<PlainState>& units) {
         break;
     }
   }
-  return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == uOmCoopGate::kActOpened};
+  return {
+      units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == uOmCoopGate::kActOpened};
 }
 
-// A door kind (entry 0) and both players (1, 2): player 0 comes at frame
-// 0, player 1 at 30; each walks up and stands ready (a card door's cancel
-// timer running); with both ready the door opens from `wait` to `open`,
-// both go through and are idle once it reaches `end`.
-Outcome plainPair(std::vector<PlainState>& units, s32 wait, s32 open, s32 end) {
-  units.assign(3, PlainState{});
-  for (u32 i = 0; i < kFrames; ++i) {
-    if (i == 0 || i == 30) units[i == 0 ? 1 : 2] = {kEvent, 0, 0.0f, 0.0f};
-    u32 ready = 0;
-    for (u32 n = 1; n < 3; ++n) {
-      PlainState& p = units[n];
-      if (p.mAction != kEvent) continue;
-      switch (p.mStep) {
-        case 0:  // walking up
-          p.mAlong += kStep / kWalkUp;
-          if (p.mAlong >= 1.0f) p.mStep = 1;
-          break;
-        case 1:  // ready
-          p.mTimer += kStep;
-          ++ready;
-          break;
-        case 2:  // going through: idle once the door has ended
-          if (units[0].mAction == end) p = {};
-          break;
-        default:
-          break;
-      }
-    }
-    PlainState& d = units[0];
-    if (d.mAction == wait && ready == 2) {
-      d.mAction = open;
-      for (u32 n = 1; n < 3; ++n) units[n].mStep = 2;
-    } else if (d.mAction == open) {
-      d.mAction = end;
-    }
-  }
-  return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == end};
-}
-Outcome plainDoor(std::vector<PlainState>& units) {
-  return plainPair(units, uOmCoopDoor::kActWait, uOmCoopDoor::kActPush, uOmCoopDoor::kActDown);
-}
-Outcome plainCard(std::vector<PlainState>& units) {
-  return plainPair(units, uOmCoopCardDoor::kActWait, uOmCoopCardDoor::kActOpen, uOmCoopCardDoor::kActClose);
-}
+// The door kinds: with both ready the door opens for a frame and ends.
+constexpr PlainStages kPlainDoor = {
+    {uOmCoopDoor::kActWait, uOmCoopDoor::kActPush, uOmCoopDoor::kActDown, 0}, {0, 1, 0, 0}, 3};
+constexpr PlainStages kPlainCard = {
+    {uOmCoopCardDoor::kActWait, uOmCoopCardDoor::kActOpen, uOmCoopCardDoor::kActClose, 0}, {0, 1, 0, 0}, 3};
+Outcome plainDoor(std::vector<PlainState>& units) { return plainStages(units, kPlainDoor); }
+Outcome plainCard(std::vector<PlainState>& units) { return plainStages(units, kPlainCard); }
 
 // The jump point (entry 0), player 0 the jumper and player 1 the bracer.
 Outcome plainJump(std::vector<PlainState>& units) {
@@ -242,16 +208,16 @@ JumpRun gJump;
 }  // namespace
 
 int main(int argc, char** argv) {
-  return runCoopBench(
-      argc, argv,
-      {coopCase("CoopDoorKick", "two players kicking the co-op door open", "the door", gDoor, plainDoor,
-                uOmCoopDoor::kActDown),
-       coopCase("CoopCardPassage", "two players passing the card door", "the card door", gCard, plainCard,
-                uOmCoopCardDoor::kActClose),
-       coopCase("CoopGateOpening", "two players opening the co-op gate", "the gate", gGate, plainGate,
-                uOmCoopGate::kActOpened),
-       coopCase("CoopJump", "two players at the jump point", "the jump point", gJump, plainJump,
-                uOmCoopJumpBroad::kActWait)},
-      "the door lies open, the card door is passed, the gate rests open and the jump point waits again on both "
-      "sides, both players idle");
+  return runCoopBench(argc, argv,
+                      {coopCase("CoopDoorKick", "two players kicking the co-op door open", "the door", gDoor,
+                                plainDoor, uOmCoopDoor::kActDown),
+                       coopCase("CoopCardPassage", "two players passing the card door", "the card door",
+                                gCard, plainCard, uOmCoopCardDoor::kActClose),
+                       coopCase("CoopGateOpening", "two players opening the co-op gate", "the gate", gGate,
+                                plainGate, uOmCoopGate::kActOpened),
+                       coopCase("CoopJump", "two players at the jump point", "the jump point", gJump,
+                                plainJump, uOmCoopJumpBroad::kActWait)},
+                      "the door lies open, the card door is passed, the gate rests open and the jump point "
+                      "waits again on both "
+                      "sides, both players idle");
 }

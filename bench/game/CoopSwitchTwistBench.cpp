@@ -84,7 +84,8 @@ struct TwistRun : ObjectRun<uOm08e4> {
   }
   void frame(u32 i) {
     // Zone 1 gives the first taker position 3, the second the one across.
-    if (i == 0 || i == 30) uOmCoopTwist::onTwistPrompt(mpObject.get(), i == 0 ? 0 : 1, 1, uOmCoopTwist::kCodeTake, 0.0f);
+    if (i == 0 || i == 30)
+      uOmCoopTwist::onTwistPrompt(mpObject.get(), i == 0 ? 0 : 1, 1, uOmCoopTwist::kCodeTake, 0.0f);
     ourFrame(*mpObject);
   }
 };
@@ -140,66 +141,14 @@ struct ClutchRun : ObjectRun<uOmdc10> {
 
 // ---- The reference: the same per-frame states in a vector, one switch
 
-// An object whose players come at frames 0 and 30, walk up and hold their
-// places; with both holding it runs through `stages` (the first the wait),
-// each for its count of frames, and both players are idle at the last.
-struct PlainStages {
-  s32 mStage[4];
-  u32 mFrames[4];
-  u32 mCount;
-};
-Outcome plainStages(std::vector<PlainState>& units, const PlainStages& object) {
-  units.assign(3, PlainState{});
-  u32 stage = 0;
-  const s32 last = object.mStage[object.mCount - 1];
-  for (u32 i = 0; i < kFrames; ++i) {
-    if (i == 0 || i == 30) units[i == 0 ? 1 : 2] = {kEvent, 0, 0.0f, 0.0f};
-    u32 holding = 0;
-    for (u32 n = 1; n < 3; ++n) {
-      PlainState& p = units[n];
-      if (p.mAction != kEvent) continue;
-      switch (p.mStep) {
-        case 0:  // walking up
-          p.mAlong += kStep / kWalkUp;
-          if (p.mAlong >= 1.0f) p.mStep = 1;
-          break;
-        case 1:  // holding its place
-          p.mTimer += kStep;
-          ++holding;
-          break;
-        case 2:  // working it: idle once the object is done
-          p.mTimer += kStep;
-          if (units[0].mAction == last) p = {};
-          break;
-        default:
-          break;
-      }
-    }
-    PlainState& o = units[0];
-    switch (stage) {
-      case 0:
-        if (holding == 2) {
-          stage = 1;
-          o = {object.mStage[1], 0, 0.0f, 0.0f};
-          for (u32 n = 1; n < 3; ++n) units[n].mStep = 2;
-        }
-        break;
-      default:
-        if (stage + 1 < object.mCount && ++o.mStep >= object.mFrames[stage]) {
-          ++stage;
-          o = {object.mStage[stage], 0, 0.0f, 0.0f};
-        }
-        break;
-    }
-  }
-  return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == last};
-}
 constexpr PlainStages kPlainSwitch = {
     {Switch::kActWait, Switch::kActAnother, Switch::kActOpened, Switch::kActFinish}, {0, 10, 300, 0}, 4};
 constexpr PlainStages kPlainTwist = {
     {uOmCoopTwist::kActWait, uOmCoopTwist::kActRotate, uOmCoopTwist::kActFinish, 0}, {0, 10, 0, 0}, 3};
 constexpr PlainStages kPlainChest = {
-    {uOmCoopTreasure::kActWait, uOmCoopTreasure::kActOpening, uOmCoopTreasure::kActOpened, 0}, {0, 5, 0, 0}, 3};
+    {uOmCoopTreasure::kActWait, uOmCoopTreasure::kActOpening, uOmCoopTreasure::kActOpened, 0},
+    {0, 5, 0, 0},
+    3};
 Outcome plainSwitch(std::vector<PlainState>& units) { return plainStages(units, kPlainSwitch); }
 Outcome plainTwist(std::vector<PlainState>& units) { return plainStages(units, kPlainTwist); }
 Outcome plainChest(std::vector<PlainState>& units) { return plainStages(units, kPlainChest); }
@@ -248,16 +197,16 @@ ClutchRun gClutch;
 }  // namespace
 
 int main(int argc, char** argv) {
-  return runCoopBench(
-      argc, argv,
-      {coopCase("CoopSwitchPull", "two players pulling the two-lever switch", "the switch", gSwitch, plainSwitch,
-                Switch::kActFinish),
-       coopCase("CoopTwistTurn", "two players turning the co-op twist", "the twist", gTwist, plainTwist,
-                uOmCoopTwist::kActFinish),
-       coopCase("CoopTreasureOpening", "two players opening the co-op treasure", "the treasure", gTreasure, plainChest,
-                uOmCoopTreasure::kActOpened),
-       coopCase("ClutchEscape", "a grab and an escape at the grabbing object", "the grabbing object", gClutch,
-                plainGrab, uOmClutch::kActWait1)},
-      "the switch and the twist are finished, the chest is open and used, the grabbing object rests in its second "
-      "pose on both sides, both players idle");
+  return runCoopBench(argc, argv,
+                      {coopCase("CoopSwitchPull", "two players pulling the two-lever switch", "the switch",
+                                gSwitch, plainSwitch, Switch::kActFinish),
+                       coopCase("CoopTwistTurn", "two players turning the co-op twist", "the twist", gTwist,
+                                plainTwist, uOmCoopTwist::kActFinish),
+                       coopCase("CoopTreasureOpening", "two players opening the co-op treasure",
+                                "the treasure", gTreasure, plainChest, uOmCoopTreasure::kActOpened),
+                       coopCase("ClutchEscape", "a grab and an escape at the grabbing object",
+                                "the grabbing object", gClutch, plainGrab, uOmClutch::kActWait1)},
+                      "the switch and the twist are finished, the chest is open and used, the grabbing "
+                      "object rests in its second "
+                      "pose on both sides, both players idle");
 }
