@@ -125,6 +125,12 @@ struct PlainState {
 inline constexpr f32 kStep = 1.0f / 30.0f, kWalkUp = 0.1f, kRelease = 0.5f;
 inline constexpr s32 kEvent = s32(0x80000000);
 
+// A frame of a player's walk-up: at its place it goes on to step 1.
+inline void walkUp(PlainState& p) {
+  p.mAlong += kStep / kWalkUp;
+  if (p.mAlong >= 1.0f) p.mStep = 1;
+}
+
 // An object whose players come at frames 0 and 30, walk up and hold their
 // places; with both holding it runs through `stages` (the first the wait),
 // each for its count of frames, and both players are idle at the last.
@@ -145,8 +151,7 @@ inline Outcome plainStages(std::vector<PlainState>& units, const PlainStages& ob
       if (p.mAction != kEvent) continue;
       switch (p.mStep) {
         case 0:  // walking up
-          p.mAlong += kStep / kWalkUp;
-          if (p.mAlong >= 1.0f) p.mStep = 1;
+          walkUp(p);
           break;
         case 1:  // holding its place
           p.mTimer += kStep;

@@ -114,8 +114,7 @@ Outcome plainGate(std::vector<PlainState>& units) {
       if (p.mAction != kEvent) continue;
       switch (p.mStep) {
         case 0:  // walking up
-          p.mAlong += kStep / kWalkUp;
-          if (p.mAlong >= 1.0f) p.mStep = 1;
+          walkUp(p);
           break;
         case 1:  // bracing
           p.mStep = 2;
