@@ -11,107 +11,21 @@
 // Both sides reach the same end states before timing (goal: ours at least
 // 0.5x). A run of 600 frames after its set-up is counted for heap
 // allocations per frame (goal: none).
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "bench/common/BenchHeapCount.h"
-#include "bench/common/BenchRatio.h"
-#include "bench/game/BenchPlainPlayer.h"
-#include "game/flow/manager/sObjModel.h"
-#include "game/flow/manager/sPlayer.h"
+#include "bench/game/BenchCoopPair.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
-#include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/object/uOmCoopCardDoor.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCoopGate.h"
 #include "game/object/uOmCoopJumpBroad.h"
-#include "platform/os/Clock.h"
-#include "resource/sResource.h"
-#include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/object/CardDoorTestSupport.h"
 
 namespace {
 
-constexpr u32 kFrames = 600;
-
-struct Engine {
-  gametest::ModelRoot mRoot;
-  os::ManualClock mClock{1};
-  os::ScopedClock mScoped{mClock};
-  sNoxMain mMain;
-  uPlayer* mpPlayer[2] = {};
-
-  Engine() {
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
-    sFps::get()->mDeltaSec = 1.0f / 30.0f;
-    sFps::get()->mTimeSpeed = 1.0f;
-    for (s32 slot = 0; slot < 2; ++slot) {
-      uPlayer* p = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, slot);
-      if (!p) return;
-      p->mControlKind = uPlayer::kControlPad;
-      p->buildActionTable(p->getActionTable(), p->getActionCount());
-      p->setState(cUnit::kStateActive);
-      mpPlayer[slot] = p;
-    }
-    mpPlayer[0]->mpPartner[0] = mpPlayer[1];
-    mpPlayer[1]->mpPartner[0] = mpPlayer[0];
-  }
-  bool ready() const { return mpPlayer[0] && mpPlayer[1]; }
-  void resetPlayers() {
-    for (uPlayer* p : mpPlayer) {
-      p->clearActions();
-      p->buildActionTable(p->getActionTable(), p->getActionCount());
-      p->mPos = ZeVector3(0, 0, 0);
-      p->setAngleY(0.0f);
-      p->mbPairReady = 0;
-    }
-    sPlayer::get()->mbCoopReady = false;
-  }
-};
-
-std::unique_ptr<Engine> gEngine;
-
-// What a run leaves: the object's action and both players' actions.
-struct Outcome {
-  s32 mObject = -1;
-  s32 mPlayer[2] = {-1, -1};
-  bool mFlag = false;
-  bool operator==(const Outcome&) const = default;
-};
-
-// ---- Ours: the object and the players, a frame each as the game runs them
-
-template <class Object>
-void ourFrame(Object& object) {
-  for (uPlayer* p : gEngine->mpPlayer) p->stepAction();
-  object.stepActionHook();
-}
-
-// An object of the kind made fresh for a run, the players reset; what the
-// run leaves; its removal.
-template <class Object>
-struct ObjectRun {
-  std::unique_ptr<Object> mpObject;
-  Object* fresh() {
-    gEngine->resetPlayers();
-    mpObject = std::make_unique<Object>();
-    mpObject->setState(cUnit::kStateActive);
-    return mpObject.get();
-  }
-  void built() { mpObject->buildActionTable(mpObject->getActionTable(), mpObject->getActionCount()); }
-  Outcome outcome() const {
-    return {mpObject->mActionNo, {gEngine->mpPlayer[0]->mActionNo, gEngine->mpPlayer[1]->mActionNo},
-            mpObject->getOmFlag()};
-  }
-  void tearDown() {
-    sObjModel::get()->releaseUnitIds(mpObject.get());
-    mpObject.reset();
-  }
-};
+using namespace coopbench;
 
 struct GateRun : ObjectRun<uOm0893> {
   void setUp() {
@@ -130,7 +44,8 @@ struct DoorRun : ObjectRun<uOm1010> {
   void setUp() {
     fresh();
     built();
-    mpObject->mHalfSize = ZeVector3(uOmCoopDoor::kSetupHalfX, uOmCoopDoor::kSetupHeight, uOmCoopDoor::kSetupHalfZ);
+    mpObject->mHalfSize =
+        ZeVector3(uOmCoopDoor::kSetupHalfX, uOmCoopDoor::kSetupHeight, uOmCoopDoor::kSetupHalfZ);
     mpObject->requestAction(uOmCoopDoor::kActWait, uPawn::kNetFlagLocal);
     mpObject->stepAction();
   }
@@ -151,7 +66,8 @@ struct CardRun : ObjectRun<uOm0919> {
   }
   void frame(u32 i) {
     if (i == 0 || i == 30)
-      uOmCoopCardDoor::onCardPrompt(mpObject.get(), i == 0 ? 0 : 1, i == 0 ? 0 : 1, uOmCoopCardDoor::kCodeTake, 0.0f);
+      uOmCoopCardDoor::onCardPrompt(mpObject.get(), i == 0 ? 0 : 1, i == 0 ? 0 : 1,
+                                    uOmCoopCardDoor::kCodeTake, 0.0f);
     ourFrame(*mpObject);
   }
 };
@@ -176,27 +92,6 @@ struct JumpRun : ObjectRun<uOmf111> {
   }
 };
 
-template <class Run>
-Outcome runOurs(Run& run) {
-  run.setUp();
-  for (u32 i = 0; i < kFrames; ++i) run.frame(i);
-  const Outcome o = run.outcome();
-  run.tearDown();
-  return o;
-}
-
-// ---- The reference: the same per-frame states in a vector, one switch
-
-// A unit's action, step, timer and place along its walk-up.
-struct PlainState {
-  s32 mAction = 0;
-  u32 mStep = 0;
-  f32 mTimer = 0.0f;
-  f32 mAlong = 0.0f;
-};
-constexpr f32 kStep = 1.0f / 30.0f, kWalkUp = 0.1f, kRelease = 0.5f;
-constexpr s32 kEvent = s32(0x80000000);
-
 // The gate (entry 0) and both players (1, 2).
 Outcome plainGate(std::vector<PlainState>& units) {
   units.assign(3, PlainState{});
@@ -211,8 +106,7 @@ Outcome plainGate(std::vector<PlainState>& units) {
       if (p.mAction != kEvent) continue;
       switch (p.mStep) {
         case 0:  // walking up
-          p.mAlong += kStep / kWalkUp;
-          if (p.mAlong >= 1.0f) p.mStep = 1;
+          walkUp(p);
           break;
         case 1:  // bracing
           p.mStep = 2;
@@ -243,53 +137,17 @@ Outcome plainGate(std::vector<PlainState>& units) {
         break;
     }
   }
-  return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == uOmCoopGate::kActOpened};
+  return {
+      units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == uOmCoopGate::kActOpened};
 }
 
-// A door kind (entry 0) and both players (1, 2): player 0 comes at frame
-// 0, player 1 at 30; each walks up and stands ready (a card door's cancel
-// timer running); with both ready the door opens from `wait` to `open`,
-// both go through and are idle once it reaches `end`.
-Outcome plainPair(std::vector<PlainState>& units, s32 wait, s32 open, s32 end) {
-  units.assign(3, PlainState{});
-  for (u32 i = 0; i < kFrames; ++i) {
-    if (i == 0 || i == 30) units[i == 0 ? 1 : 2] = {kEvent, 0, 0.0f, 0.0f};
-    u32 ready = 0;
-    for (u32 n = 1; n < 3; ++n) {
-      PlainState& p = units[n];
-      if (p.mAction != kEvent) continue;
-      switch (p.mStep) {
-        case 0:  // walking up
-          p.mAlong += kStep / kWalkUp;
-          if (p.mAlong >= 1.0f) p.mStep = 1;
-          break;
-        case 1:  // ready
-          p.mTimer += kStep;
-          ++ready;
-          break;
-        case 2:  // going through: idle once the door has ended
-          if (units[0].mAction == end) p = {};
-          break;
-        default:
-          break;
-      }
-    }
-    PlainState& d = units[0];
-    if (d.mAction == wait && ready == 2) {
-      d.mAction = open;
-      for (u32 n = 1; n < 3; ++n) units[n].mStep = 2;
-    } else if (d.mAction == open) {
-      d.mAction = end;
-    }
-  }
-  return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == end};
-}
-Outcome plainDoor(std::vector<PlainState>& units) {
-  return plainPair(units, uOmCoopDoor::kActWait, uOmCoopDoor::kActPush, uOmCoopDoor::kActDown);
-}
-Outcome plainCard(std::vector<PlainState>& units) {
-  return plainPair(units, uOmCoopCardDoor::kActWait, uOmCoopCardDoor::kActOpen, uOmCoopCardDoor::kActClose);
-}
+// The door kinds: with both ready the door opens for a frame and ends.
+constexpr PlainStages kPlainDoor = {
+    {uOmCoopDoor::kActWait, uOmCoopDoor::kActPush, uOmCoopDoor::kActDown, 0}, {0, 1, 0, 0}, 3};
+constexpr PlainStages kPlainCard = {
+    {uOmCoopCardDoor::kActWait, uOmCoopCardDoor::kActOpen, uOmCoopCardDoor::kActClose, 0}, {0, 1, 0, 0}, 3};
+Outcome plainDoor(std::vector<PlainState>& units) { return plainStages(units, kPlainDoor); }
+Outcome plainCard(std::vector<PlainState>& units) { return plainStages(units, kPlainCard); }
 
 // The jump point (entry 0), player 0 the jumper and player 1 the bracer.
 Outcome plainJump(std::vector<PlainState>& units) {
@@ -338,115 +196,19 @@ CardRun gCard;
 GateRun gGate;
 JumpRun gJump;
 
-// The frames alone are timed: the object's set-up and removal are not.
-template <class Run>
-void timedFrames(benchmark::State& state, Run& run) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    run.setUp();
-    state.ResumeTiming();
-    for (u32 i = 0; i < kFrames; ++i) run.frame(i);
-    benchmark::DoNotOptimize(run.outcome().mObject);
-    state.PauseTiming();
-    run.tearDown();
-    state.ResumeTiming();
-  }
-}
-
-// The reference's runs, each into the same vector.
-void timedPlain(benchmark::State& state, Outcome (*plain)(std::vector<PlainState>&)) {
-  std::vector<PlainState> units;
-  for (auto _ : state) benchmark::DoNotOptimize(plain(units).mObject);
-}
-
-void BM_CoopDoorKick(benchmark::State& state) { timedFrames(state, gDoor); }
-BENCHMARK(BM_CoopDoorKick)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopDoorKickSwitch(benchmark::State& state) { timedPlain(state, plainDoor); }
-BENCHMARK(BM_CoopDoorKickSwitch)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopCardPassage(benchmark::State& state) { timedFrames(state, gCard); }
-BENCHMARK(BM_CoopCardPassage)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopCardPassageSwitch(benchmark::State& state) { timedPlain(state, plainCard); }
-BENCHMARK(BM_CoopCardPassageSwitch)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopGateOpening(benchmark::State& state) { timedFrames(state, gGate); }
-BENCHMARK(BM_CoopGateOpening)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopGateOpeningSwitch(benchmark::State& state) { timedPlain(state, plainGate); }
-BENCHMARK(BM_CoopGateOpeningSwitch)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopJump(benchmark::State& state) { timedFrames(state, gJump); }
-BENCHMARK(BM_CoopJump)->Unit(benchmark::kMicrosecond);
-
-void BM_CoopJumpSwitch(benchmark::State& state) { timedPlain(state, plainJump); }
-BENCHMARK(BM_CoopJumpSwitch)->Unit(benchmark::kMicrosecond);
-
-// Heap allocations per frame of a run, its set-up left out.
-template <class Run>
-void framesCounted(benchmark::State& state, Run& run) {
-  u64 counted = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    run.setUp();
-    state.ResumeTiming();
-    const u64 before = benchHeapAllocations();
-    for (u32 i = 0; i < kFrames; ++i) run.frame(i);
-    counted += benchHeapAllocations() - before;
-    state.PauseTiming();
-    run.tearDown();
-    state.ResumeTiming();
-  }
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(double(counted) / kFrames, benchmark::Counter::kAvgIterations);
-}
-void BM_CoopDoorFrames(benchmark::State& state) { framesCounted(state, gDoor); }
-BENCHMARK(BM_CoopDoorFrames)->Unit(benchmark::kMicrosecond);
-void BM_CoopCardFrames(benchmark::State& state) { framesCounted(state, gCard); }
-BENCHMARK(BM_CoopCardFrames)->Unit(benchmark::kMicrosecond);
-void BM_CoopGateFrames(benchmark::State& state) { framesCounted(state, gGate); }
-BENCHMARK(BM_CoopGateFrames)->Unit(benchmark::kMicrosecond);
-void BM_CoopJumpFrames(benchmark::State& state) { framesCounted(state, gJump); }
-BENCHMARK(BM_CoopJumpFrames)->Unit(benchmark::kMicrosecond);
-
-bool sameEnds(const char* what, const Outcome& ours, const Outcome& plain, s32 objectEnd) {
-  if (ours == plain && ours.mObject == objectEnd) return true;
-  std::fprintf(stderr, "%s: ours ends %d (%d %d), the switch %d (%d %d)\n", what, ours.mObject, ours.mPlayer[0],
-               ours.mPlayer[1], plain.mObject, plain.mPlayer[0], plain.mPlayer[1]);
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  gEngine = std::make_unique<Engine>();
-  if (!gEngine->ready()) {
-    std::fprintf(stderr, "the players could not be made\n");
-    return 1;
-  }
-  std::vector<PlainState> units;
-  if (!sameEnds("the door", runOurs(gDoor), plainDoor(units), uOmCoopDoor::kActDown) ||
-      !sameEnds("the card door", runOurs(gCard), plainCard(units), uOmCoopCardDoor::kActClose) ||
-      !sameEnds("the gate", runOurs(gGate), plainGate(units), uOmCoopGate::kActOpened) ||
-      !sameEnds("the jump", runOurs(gJump), plainJump(units), uOmCoopJumpBroad::kActWait))
-    return 1;
-  std::printf("the door lies open, the card door is passed, the gate rests open and the jump point waits again on both sides, both players "
-              "idle\n");
-  const int result = runBenchmarksWithRatios(
-      {{"BM_CoopDoorKick", "BM_CoopDoorKickSwitch", 0.5,
-        "600 frames of two players kicking the co-op door open vs a switch over the same states"},
-       {"BM_CoopCardPassage", "BM_CoopCardPassageSwitch", 0.5,
-        "600 frames of two players passing the card door vs a switch over the same states"},
-       {"BM_CoopGateOpening", "BM_CoopGateOpeningSwitch", 0.5,
-        "600 frames of two players opening the co-op gate vs a switch over the same states"},
-       {"BM_CoopJump", "BM_CoopJumpSwitch", 0.5,
-        "600 frames of two players at the jump point vs a switch over the same states"}},
-      {{"BM_CoopDoorFrames", "allocs_per_frame", 0, "heap allocations per frame at the door after set-up"},
-       {"BM_CoopCardFrames", "allocs_per_frame", 0, "heap allocations per frame at the card door after set-up"},
-       {"BM_CoopGateFrames", "allocs_per_frame", 0, "heap allocations per frame at the gate after set-up"},
-       {"BM_CoopJumpFrames", "allocs_per_frame", 0, "heap allocations per frame at the jump point after set-up"}});
-  gEngine.reset();
-  return result;
+  return runCoopBench(argc, argv,
+                      {coopCase("CoopDoorKick", "two players kicking the co-op door open", "the door", gDoor,
+                                plainDoor, uOmCoopDoor::kActDown),
+                       coopCase("CoopCardPassage", "two players passing the card door", "the card door",
+                                gCard, plainCard, uOmCoopCardDoor::kActClose),
+                       coopCase("CoopGateOpening", "two players opening the co-op gate", "the gate", gGate,
+                                plainGate, uOmCoopGate::kActOpened),
+                       coopCase("CoopJump", "two players at the jump point", "the jump point", gJump,
+                                plainJump, uOmCoopJumpBroad::kActWait)},
+                      "the door lies open, the card door is passed, the gate rests open and the jump point "
+                      "waits again on both "
+                      "sides, both players idle");
 }
