@@ -32,7 +32,7 @@ ZE_DTI_DEFINE(uIdCockpit01::Plug, ZeObject, 0, 0)
 
 namespace {
 
-constexpr const char* kNames[uIdCockpit01::kNodeNum] = {
+constexpr const char* kVhNames[uIdCockpit01::kNodeNum] = {
     // 0-3
     "SysRoot", "null", "1p_null", "2p_null",
     // 4-27: the weapon icons
@@ -60,108 +60,108 @@ constexpr const char* kNames[uIdCockpit01::kNodeNum] = {
     "aim",
 };
 
-consteval s32 vnode(std::string_view name) {
+consteval s32 vhNode(std::string_view name) {
   for (s32 i = 0; i < uIdCockpit01::kNodeNum; ++i)
-    if (kNames[i] && name == kNames[i]) return i;
+    if (kVhNames[i] && name == kVhNames[i]) return i;
   return -1;
 }
 
-constexpr u32 kRootPri = 192;
-constexpr u32 kStatusHide = 0x8000, kStatusHideAny = 0x600;
-constexpr u32 kPlayerAiming = 0x4;
-constexpr s32 kViewMax = 8;
-constexpr f32 kFramesPerSec = 30.0f;
-constexpr s32 kLifeStep = 5, kLagHold = 10, kFirstLagHold = 5;
-constexpr s32 kDangerPercent = 26, kLowPercent = 25;
-constexpr f32 kDangerLoop = 35, kAccentFrames = 20, kHeatLoop = 13;
-constexpr s32 kCueDanger = 33, kCueDangerLoop = 34, kCueDangerEnter = 35;
-constexpr f32 kAimDepth = 600.0f;
-constexpr s32 kKnifeSlot = 9;
+constexpr u32 kVhRootPri = 192;
+constexpr u32 kVhStatusHide = 0x8000, kVhStatusHideAny = 0x600;
+constexpr u32 kVhPlayerAiming = 0x4;
+constexpr s32 kVhViewMax = 8;
+constexpr f32 kVhFramesPerSec = 30.0f;
+constexpr s32 kVhLifeStep = 5, kVhLagHold = 10, kVhFirstLagHold = 5;
+constexpr s32 kVhDangerPercent = 26, kVhLowPercent = 25;
+constexpr f32 kVhDangerLoop = 35, kVhAccentFrames = 20, kVhHeatLoop = 13;
+constexpr s32 kVhCueDanger = 33, kVhCueDangerLoop = 34, kVhCueDangerEnter = 35;
+constexpr f32 kVhAimDepth = 600.0f;
+constexpr s32 kVhKnifeSlot = 9;
 
-enum ColourState : s32 { kColourNormal = 0, kColourLow = 1, kColourFull = 3 };
-constexpr u32 kColourPairs[4][2] = {
+enum VhColourState : s32 { kVhColourNormal = 0, kVhColourLow = 1, kVhColourFull = 3 };
+constexpr u32 kVhColourPairs[4][2] = {
     {0xFF94AF12, 0xFF758B0D}, {0xFFC38A12, 0xFF9B6C0D}, {0xFF94AF12, 0xFF758B0D}, {0xFF70F01A, 0xFF3F8F0A}};
-constexpr u32 kDamageArc = 0xC33612;  // red 195, green 54, blue 18
-constexpr s32 kPulseSpeed = 10;
-constexpr f32 kGlowAlpha = 100.0f;
-constexpr u32 kHeatColour = 0xFF800000u;
-constexpr u32 kIconFull = 0xFFFFFF, kIconEmpty = 0x808080;
+constexpr u32 kVhDamageArc = 0xC33612;  // red 195, green 54, blue 18
+constexpr s32 kVhPulseSpeed = 10;
+constexpr f32 kVhGlowAlpha = 100.0f;
+constexpr u32 kVhHeatColour = 0xFF800000u;
+constexpr u32 kVhIconFull = 0xFFFFFF, kVhIconEmpty = 0x808080;
 
 // Ring positions 0-8 (the quarters and the cap) of the rise and the sink.
-constexpr s32 kRing[2][10] = {
-    {vnode("1p_gauge01_birth"), vnode("1p_gauge02_birth"), vnode("1p_gauge03_birth"), vnode("1p_gauge04_birth"),
-     vnode("1p_gauge05_birth"), vnode("1p_gauge06_birth"), vnode("1p_gauge07_birth"), vnode("1p_gauge08_birth"),
-     vnode("1p_gauge09_birth"), -1},
-    {vnode("1p_gauge01_death"), vnode("1p_gauge02_death"), vnode("1p_gauge03_death"), vnode("1p_gauge04_death"),
-     vnode("1p_gauge05_death"), vnode("1p_gauge06_death"), vnode("1p_gauge07_death"), vnode("1p_gauge08_death"),
-     vnode("1p_gauge09_death"), -1}};
-constexpr s32 kBase[2][4] = {
-    {vnode("1p_gauge00_birth"), vnode("1p_cockpit01_birth"), vnode("1p_cockpit02_birth"), -1},
-    {vnode("1p_gauge00_death"), vnode("1p_cockpit01_death"), vnode("1p_cockpit02_death"), -1}};
-constexpr s32 kPlate[2] = {vnode("1p_cockpit_birth"), vnode("1p_cockpit_death")};
-constexpr s32 kName[2] = {vnode("1p_vehicle_birth"), vnode("1p_vehicle_death")};
-constexpr s32 kGlow = vnode("1p_cockpit03_birth");
-constexpr s32 kAccent = vnode("1p_cockpit04_birth");
-constexpr s32 kRipple[] = {vnode("1p_dying_mark"), vnode("1p_dying_hamon01"), vnode("1p_dying_hamon02")};
-constexpr s32 kEmpty = vnode("1p_empty");
-constexpr s32 kHeatLoopNodes[] = {vnode("1p_overheat01"), vnode("1p_overheat02"), vnode("1p_overheat03"),
-                                  vnode("1p_overheat04")};
-constexpr s32 kHeatGauge = vnode("1p_overheat05");
-constexpr s32 kHeatCool[] = {vnode("1p_overheat06"), vnode("1p_overheat07")};
-constexpr s32 kAim = vnode("aim");
+constexpr s32 kVhRing[2][10] = {
+    {vhNode("1p_gauge01_birth"), vhNode("1p_gauge02_birth"), vhNode("1p_gauge03_birth"), vhNode("1p_gauge04_birth"),
+     vhNode("1p_gauge05_birth"), vhNode("1p_gauge06_birth"), vhNode("1p_gauge07_birth"), vhNode("1p_gauge08_birth"),
+     vhNode("1p_gauge09_birth"), -1},
+    {vhNode("1p_gauge01_death"), vhNode("1p_gauge02_death"), vhNode("1p_gauge03_death"), vhNode("1p_gauge04_death"),
+     vhNode("1p_gauge05_death"), vhNode("1p_gauge06_death"), vhNode("1p_gauge07_death"), vhNode("1p_gauge08_death"),
+     vhNode("1p_gauge09_death"), -1}};
+constexpr s32 kVhBase[2][4] = {
+    {vhNode("1p_gauge00_birth"), vhNode("1p_cockpit01_birth"), vhNode("1p_cockpit02_birth"), -1},
+    {vhNode("1p_gauge00_death"), vhNode("1p_cockpit01_death"), vhNode("1p_cockpit02_death"), -1}};
+constexpr s32 kVhPlate[2] = {vhNode("1p_cockpit_birth"), vhNode("1p_cockpit_death")};
+constexpr s32 kVhName[2] = {vhNode("1p_vehicle_birth"), vhNode("1p_vehicle_death")};
+constexpr s32 kVhGlow = vhNode("1p_cockpit03_birth");
+constexpr s32 kVhAccent = vhNode("1p_cockpit04_birth");
+constexpr s32 kVhRipple[] = {vhNode("1p_dying_mark"), vhNode("1p_dying_hamon01"), vhNode("1p_dying_hamon02")};
+constexpr s32 kVhEmpty = vhNode("1p_empty");
+constexpr s32 kVhHeatLoopNodes[] = {vhNode("1p_overheat01"), vhNode("1p_overheat02"), vhNode("1p_overheat03"),
+                                  vhNode("1p_overheat04")};
+constexpr s32 kVhHeatGauge = vhNode("1p_overheat05");
+constexpr s32 kVhHeatCool[] = {vhNode("1p_overheat06"), vhNode("1p_overheat07")};
+constexpr s32 kVhAim = vhNode("aim");
 
-struct IconRow {
+struct VhIconRow {
   s32 mId;
   s32 mNode;
 };
-constexpr IconRow kIcons[] = {
-    {0x101, vnode("1p_Knife")},         {0x10E, vnode("1p_Knife")},         {0x102, vnode("1p_Handgun")},
-    {0x110, vnode("1p_Handgun")},       {0x111, vnode("1p_Handgun")},       {0x11E, vnode("1p_Handgun")},
-    {0x129, vnode("1p_Handgun")},       {0x11F, vnode("1p_Handgun")},       {0x103, vnode("1p_Machinegun")},
-    {0x109, vnode("1p_Machinegun")},    {0x113, vnode("1p_Machinegun")},    {0x11D, vnode("1p_Machinegun")},
-    {0x115, vnode("1p_Machinegun")},    {0x104, vnode("1p_Shotgun")},       {0x116, vnode("1p_Shotgun")},
-    {0x117, vnode("1p_Shotgun")},       {0x119, vnode("1p_Shotgun")},       {0x105, vnode("1p_Rifle")},
-    {0x120, vnode("1p_Rifle")},         {0x11C, vnode("1p_Rifle")},         {0x10B, vnode("1p_Magnum")},
-    {0x11A, vnode("1p_Magnum")},        {0x11B, vnode("1p_Magnum")},        {0x10D, vnode("1p_rocket")},
-    {0x106, vnode("1p_Pineaple")},      {0x107, vnode("1p_Shell")},         {0x108, vnode("1p_Flash")},
-    {0x10A, vnode("1p_Landmine")},      {0x130, vnode("1p_right")},         {0x201, vnode("1p_Handgun_bullet")},
-    {0x202, vnode("1p_Machinegun_bullet")}, {0x203, vnode("1p_Shotgun_bullet")}, {0x204, vnode("1p_Rifle_bullet")},
-    {0x209, vnode("1p_Magnum_bullet")}, {0x305, vnode("1p_green")},         {0x306, vnode("1p_red")},
-    {0x307, vnode("1p_green_green")},   {0x309, vnode("1p_green_red")},     {0x304, vnode("1p_Spray")},
-    {0x12D, vnode("wp2d")},             {0x12E, vnode("wp2e")},
+constexpr VhIconRow kVhIcons[] = {
+    {0x101, vhNode("1p_Knife")},         {0x10E, vhNode("1p_Knife")},         {0x102, vhNode("1p_Handgun")},
+    {0x110, vhNode("1p_Handgun")},       {0x111, vhNode("1p_Handgun")},       {0x11E, vhNode("1p_Handgun")},
+    {0x129, vhNode("1p_Handgun")},       {0x11F, vhNode("1p_Handgun")},       {0x103, vhNode("1p_Machinegun")},
+    {0x109, vhNode("1p_Machinegun")},    {0x113, vhNode("1p_Machinegun")},    {0x11D, vhNode("1p_Machinegun")},
+    {0x115, vhNode("1p_Machinegun")},    {0x104, vhNode("1p_Shotgun")},       {0x116, vhNode("1p_Shotgun")},
+    {0x117, vhNode("1p_Shotgun")},       {0x119, vhNode("1p_Shotgun")},       {0x105, vhNode("1p_Rifle")},
+    {0x120, vhNode("1p_Rifle")},         {0x11C, vhNode("1p_Rifle")},         {0x10B, vhNode("1p_Magnum")},
+    {0x11A, vhNode("1p_Magnum")},        {0x11B, vhNode("1p_Magnum")},        {0x10D, vhNode("1p_rocket")},
+    {0x106, vhNode("1p_Pineaple")},      {0x107, vhNode("1p_Shell")},         {0x108, vhNode("1p_Flash")},
+    {0x10A, vhNode("1p_Landmine")},      {0x130, vhNode("1p_right")},         {0x201, vhNode("1p_Handgun_bullet")},
+    {0x202, vhNode("1p_Machinegun_bullet")}, {0x203, vhNode("1p_Shotgun_bullet")}, {0x204, vhNode("1p_Rifle_bullet")},
+    {0x209, vhNode("1p_Magnum_bullet")}, {0x305, vhNode("1p_green")},         {0x306, vhNode("1p_red")},
+    {0x307, vhNode("1p_green_green")},   {0x309, vhNode("1p_green_red")},     {0x304, vhNode("1p_Spray")},
+    {0x12D, vhNode("wp2d")},             {0x12E, vhNode("wp2e")},
 };
-static_assert(std::size(kIcons) == 41 && kAim == 76 && vnode("1p_vehicle_birth") == 46);
+static_assert(std::size(kVhIcons) == 41 && kVhAim == 76 && vhNode("1p_vehicle_birth") == 46);
 
 // Anchors of the view layout: seat 0 and seat 1, split and single view.
-struct Place {
+struct VhPlace {
   s32 mNode;
   f32 mX, mY, mScale;
   u8 mLowered;  // the virtual-screen offset is taken off y in single view
 };
-constexpr Place kSplit[2][5] = {
-    {{vnode("null"), 650, 160, 0.7f, 0}, {vnode("1p_null"), 97, 185, 0, 0}, {vnode("1p_null_name"), 70, 58, 0, 0},
-     {vnode("null_1p_item"), 512, 289, 0.7f, 0}, {vnode("null_full"), -154, 11, 0, 0}},
-    {{vnode("null"), 20, 125, 0.7f, 0}, {vnode("1p_null"), 97, 185, 0, 0}, {vnode("1p_null_name"), -80, 58, 0, 0},
-     {vnode("null_2p_item"), 288, 257, 0.7f, 0}, {vnode("null_full"), 64, 11, 0, 0}}};
-constexpr Place kSingle[2][7] = {
-    {{vnode("null"), 944, 398, 1, 0}, {vnode("1p_null"), 97, 185, 0, 1}, {vnode("2p_null"), 190, 66, 0, 1},
-     {vnode("1p_null_name"), 95, 58, 0, 1}, {vnode("2p_null_name"), 100, 10, 0, 1},
-     {vnode("null_1p_item"), 800, 597, 1, 1}, {vnode("null_full"), -154, 11, 0, 1}},
-    {{vnode("null"), 144, 398, 1, 0}, {vnode("2p_null"), 0, 66, 0, 1}, {vnode("1p_null_name"), -95, 58, 0, 1},
-     {vnode("2p_null_name"), -100, 10, 0, 1}, {vnode("null_2p_item"), 480, 597, 0, 1},
-     {vnode("null_full"), 64, 11, 0, 1}, {vnode("1p_null"), 97, 185, 0, 1}}};
+constexpr VhPlace kVhSplit[2][5] = {
+    {{vhNode("null"), 650, 160, 0.7f, 0}, {vhNode("1p_null"), 97, 185, 0, 0}, {vhNode("1p_null_name"), 70, 58, 0, 0},
+     {vhNode("null_1p_item"), 512, 289, 0.7f, 0}, {vhNode("null_full"), -154, 11, 0, 0}},
+    {{vhNode("null"), 20, 125, 0.7f, 0}, {vhNode("1p_null"), 97, 185, 0, 0}, {vhNode("1p_null_name"), -80, 58, 0, 0},
+     {vhNode("null_2p_item"), 288, 257, 0.7f, 0}, {vhNode("null_full"), 64, 11, 0, 0}}};
+constexpr VhPlace kVhSingle[2][7] = {
+    {{vhNode("null"), 944, 398, 1, 0}, {vhNode("1p_null"), 97, 185, 0, 1}, {vhNode("2p_null"), 190, 66, 0, 1},
+     {vhNode("1p_null_name"), 95, 58, 0, 1}, {vhNode("2p_null_name"), 100, 10, 0, 1},
+     {vhNode("null_1p_item"), 800, 597, 1, 1}, {vhNode("null_full"), -154, 11, 0, 1}},
+    {{vhNode("null"), 144, 398, 1, 0}, {vhNode("2p_null"), 0, 66, 0, 1}, {vhNode("1p_null_name"), -95, 58, 0, 1},
+     {vhNode("2p_null_name"), -100, 10, 0, 1}, {vhNode("null_2p_item"), 480, 597, 0, 1},
+     {vhNode("null_full"), 64, 11, 0, 1}, {vhNode("1p_null"), 97, 185, 0, 1}}};
 
-bool isPlaying() {
+bool vhIsPlaying() {
   const aGame* game = aGame::get();
   return game && game->isPlaying();
 }
 
-bool isJeepActive(uOmJeep* jeep) {
+bool vhIsJeepActive(uOmJeep* jeep) {
   const sObjModel* objects = sObjModel::get();
   return jeep && objects && objects->isActiveObject(jeep);
 }
 
-bool isStereo() {
+bool vhIsStereo() {
   const sRender* render = sRender::get();
   return render && render->isStereoEnabled();
 }
@@ -195,30 +195,30 @@ uIdCockpit01* uIdCockpit01::create() {
   return hud;
 }
 
-const char* uIdCockpit01::getNodeName(s32 n) { return n >= 0 && n < kNodeNum ? kNames[n] : nullptr; }
+const char* uIdCockpit01::getNodeName(s32 n) { return n >= 0 && n < kNodeNum ? kVhNames[n] : nullptr; }
 
 s32 uIdCockpit01::iconNodeOf(s32 id) {
-  for (const IconRow& row : kIcons)
+  for (const VhIconRow& row : kVhIcons)
     if (row.mId == id) return row.mNode;
   return -1;
 }
 
 s32 uIdCockpit01::stateOf(s32 life, s32 maxLife) {
   if (maxLife <= 0) return kStateNormal;
-  return s64(life) * 100 / maxLife < kDangerPercent ? kStateDanger : kStateNormal;
+  return s64(life) * 100 / maxLife < kVhDangerPercent ? kStateDanger : kStateNormal;
 }
 
 s32 uIdCockpit01::colourStateOf(s32 life, s32 maxLife) {
-  if (maxLife <= 0) return kColourNormal;
-  if (s64(life) * 100 / maxLife <= kLowPercent) return kColourLow;
-  return life >= maxLife ? kColourFull : kColourNormal;
+  if (maxLife <= 0) return kVhColourNormal;
+  if (s64(life) * 100 / maxLife <= kVhLowPercent) return kVhColourLow;
+  return life >= maxLife ? kVhColourFull : kVhColourNormal;
 }
 
 uOmJeep* uIdCockpit01::getVehicle() const { return mpJeep.get(); }
 uPlayer* uIdCockpit01::getPlayer() const { return mpPlayer.get(); }
 
 bool uIdCockpit01::setVehicle(uOmJeep* jeep) {
-  if (!isJeepActive(jeep)) return false;
+  if (!vhIsJeepActive(jeep)) return false;
   mpJeep = jeep;
   return true;
 }
@@ -255,12 +255,12 @@ void uIdCockpit01::loadLayout() {
 void uIdCockpit01::bindLayout(rLayoutSpr* resource) {
   if (!sLayoutSpr::get() || !resource) return;
   releaseNodes();
-  cLayoutSprite* layout = cockpit::bindHudLayout(resource, mLayoutSlot, kRootPri);
+  cLayoutSprite* layout = cockpit::bindHudLayout(resource, mLayoutSlot, kVhRootPri);
   if (!layout) return;
   mpLayout = layout;
   mpNode[0] = layout->findSysRoot();
   for (s32 n = 1; n < kNodeNum; ++n)
-    if (kNames[n]) mpNode[n] = layout->findSprite(ZeString(kNames[n]));
+    if (kVhNames[n]) mpNode[n] = layout->findSprite(ZeString(kVhNames[n]));
   hideLayout();
 }
 
@@ -290,8 +290,8 @@ void uIdCockpit01::hideLayout() {
 // ---- Frame
 
 bool uIdCockpit01::isShown() {
-  mJeepActive = isJeepActive(mpJeep.get());
-  if (cockpit::statusFlags() & (kStatusHide | kStatusHideAny)) return false;
+  mJeepActive = vhIsJeepActive(mpJeep.get());
+  if (cockpit::statusFlags() & (kVhStatusHide | kVhStatusHideAny)) return false;
   if (cockpit::isEventByteSet()) return false;
   const uPlayer* player = mpPlayer.get();
   return mJeepActive && cockpit::isPlayer(player) && player->mControlKind == cGameSys::kControlLocal;
@@ -312,10 +312,10 @@ void uIdCockpit01::move() {
   if (isLayoutChanged()) mRelayout = 1;
   nodes().hideShown();
   mShown = isShown();
-  if (!isPlaying() || !mShown) return;
+  if (!vhIsPlaying() || !mShown) return;
   const sNoxCamera* camera = sNoxCamera::get();
   const s32 view = camera ? camera->getViewOfPlayer(mSeat) : -1;
-  if (view < 0 || view >= kViewMax) return;
+  if (view < 0 || view >= kVhViewMax) return;
   mViewIndex = view;
   mViewNo = sNoxCamera::getViewNoForPlayer(view);
   if (mRelayout) {
@@ -324,7 +324,7 @@ void uIdCockpit01::move() {
   }
   updatePlug(false);
   cockpit::stepPanel({mPanelStep, mPanelVisible, mPanelPhase, mHoldTimer, mPanelFrame, mPanelAlpha, mWave},
-                     mJeepActive != 0, cockpit::deltaSec() * kFramesPerSec, cockpit::deltaSec());
+                     mJeepActive != 0, cockpit::deltaSec() * kVhFramesPerSec, cockpit::deltaSec());
   stepAccent();
   stepDanger();
   if (sLayoutSpr* layouts = sLayoutSpr::get()) layouts->setSlotDraw(mShown, mLayoutSlot);
@@ -342,11 +342,11 @@ void uIdCockpit01::relayout() {
   const f32 v = split ? 0.0f : virtualTop();
   const cockpit::cHudNodes table = nodes();
   if (split) {
-    for (const Place& p : kSplit[seat]) table.place(p.mNode, p.mX, p.mY, p.mScale);
+    for (const VhPlace& p : kVhSplit[seat]) table.place(p.mNode, p.mX, p.mY, p.mScale);
   } else {
-    for (const Place& p : kSingle[seat]) table.place(p.mNode, p.mX, p.mLowered ? p.mY - v : p.mY, p.mScale);
+    for (const VhPlace& p : kVhSingle[seat]) table.place(p.mNode, p.mX, p.mLowered ? p.mY - v : p.mY, p.mScale);
   }
-  table.place(kAim, split ? 400.0f : 640.0f, split ? 180.0f : 360.0f, 0.0f);
+  table.place(kVhAim, split ? 400.0f : 640.0f, split ? 180.0f : 360.0f, 0.0f);
   for (s32 n = 0; n < kNodeNum; ++n) table.calcMatrix(n);
 }
 
@@ -367,14 +367,14 @@ void uIdCockpit01::updatePlug(bool first) {
   r.mMaxLife = jeep->mLifeMax;
   if (first) {
     r.mShownLife = r.mLife;
-    r.mLagHold = kFirstLagHold;
+    r.mLagHold = kVhFirstLagHold;
   } else if (r.mShownLife == r.mLife) {
-    r.mLagHold = kLagHold;
+    r.mLagHold = kVhLagHold;
   } else if (r.mLife > r.mShownLife) {
-    r.mShownLife = std::min(r.mShownLife + kLifeStep, r.mLife);
+    r.mShownLife = std::min(r.mShownLife + kVhLifeStep, r.mLife);
   } else if (--r.mLagHold <= 0) {
     r.mLagHold = 0;
-    r.mShownLife = std::max(r.mShownLife - kLifeStep, r.mLife);
+    r.mShownLife = std::max(r.mShownLife - kVhLifeStep, r.mLife);
   }
   r.mPrevState = first ? kStateNormal : r.mState;
   r.mState = stateOf(r.mLife, r.mMaxLife);
@@ -388,7 +388,7 @@ void uIdCockpit01::updatePlugWeapon() {
   cItemManager& items = player->mItemManager;
   cItem* entry = items.getSlot(cItemManager::kSelectEquip1);
   uWeapon* weapon = items.getWeaponUnit(cItemManager::kSelectEquip1);
-  if (entry && s32(entry->SlotNo) == kKnifeSlot) {
+  if (entry && s32(entry->SlotNo) == kVhKnifeSlot) {
     entry = items.getSlot(cItemManager::kSelectEquip2);
     weapon = items.getWeaponUnit(cItemManager::kSelectEquip2);
   }
@@ -421,7 +421,7 @@ void uIdCockpit01::updatePlugWeapon() {
 }
 
 void uIdCockpit01::stepAccent() {
-  if (mAccent.mStep && (mAccent.mTimer += cockpit::deltaSec() * kFramesPerSec) >= kAccentFrames) mAccent = Machine{};
+  if (mAccent.mStep && (mAccent.mTimer += cockpit::deltaSec() * kVhFramesPerSec) >= kVhAccentFrames) mAccent = Machine{};
 }
 
 // The ripple's counter and cues: 33 at the start (with 35 and the accent
@@ -434,14 +434,14 @@ void uIdCockpit01::stepDanger() {
   }
   if (mDanger.mStep == 0) {
     mDanger = Machine{1, 0, 1};
-    playSe(kCueDanger);
+    playSe(kVhCueDanger);
     if (r.mPrevState != kStateDanger) {
-      playSe(kCueDangerEnter);
+      playSe(kVhCueDangerEnter);
       mAccent = Machine{1, 0, 1};
     }
     return;
   }
-  if (cockpit::loopCounter(&mDanger.mTimer, cockpit::deltaSec() * kFramesPerSec, kDangerLoop)) playSe(kCueDangerLoop);
+  if (cockpit::loopCounter(&mDanger.mTimer, cockpit::deltaSec() * kVhFramesPerSec, kVhDangerLoop)) playSe(kVhCueDangerLoop);
 }
 
 // In split view only the HUD on the first view plays, so a cue sounds once.
@@ -456,32 +456,32 @@ void uIdCockpit01::compose() {
   const cockpit::cHudNodes table = nodes();
   if (mPanelVisible) {
     composeGauge();
-    table.showAt(kName[mPanelPhase ? 1 : 0], mPanelFrame);
+    table.showAt(kVhName[mPanelPhase ? 1 : 0], mPanelFrame);
     if (mDanger.mStep)
-      for (s32 n : kRipple) table.showAt(n, mDanger.mTimer);
-    if (mAccent.mStep) table.showAt(kAccent, mAccent.mTimer);
+      for (s32 n : kVhRipple) table.showAt(n, mDanger.mTimer);
+    if (mAccent.mStep) table.showAt(kVhAccent, mAccent.mTimer);
     if (mPlug.mRecord.mEmpty) {
-      table.setAlpha(kEmpty, mPanelAlpha * 255.0f);
-      table.setDisp(kEmpty, true);
+      table.setAlpha(kVhEmpty, mPanelAlpha * 255.0f);
+      table.setDisp(kVhEmpty, true);
     }
     composeWeapon();
     composeHeat();
   }
   const uPlayer* player = mpPlayer.get();
-  if (cockpit::isPlayer(player) && (player->mStatus & kPlayerAiming)) {
+  if (cockpit::isPlayer(player) && (player->mStatus & kVhPlayerAiming)) {
     const bool split = mSceneState != 0;
-    table.setPos(kAim, split ? 400.0f : 640.0f, split ? 180.0f : 360.0f, isStereo() ? 1 : 0, kAimDepth);
-    table.setDisp(kAim, true);
+    table.setPos(kVhAim, split ? 400.0f : 640.0f, split ? 180.0f : 360.0f, vhIsStereo() ? 1 : 0, kVhAimDepth);
+    table.setDisp(kVhAim, true);
   }
 }
 
 void uIdCockpit01::composeGauge() {
   const cockpit::cHudNodes table = nodes();
   const s32 phase = mPanelPhase ? 1 : 0;
-  for (const s32* n = kRing[phase]; *n >= 0; ++n) table.setFrame(*n, mPanelFrame);
+  for (const s32* n = kVhRing[phase]; *n >= 0; ++n) table.setFrame(*n, mPanelFrame);
   if (phase == 1) {
-    table.showAt(kPlate[1], mPanelFrame);
-    for (const s32* n = kBase[1]; *n >= 0; ++n) table.showAt(*n, mPanelFrame);
+    table.showAt(kVhPlate[1], mPanelFrame);
+    for (const s32* n = kVhBase[1]; *n >= 0; ++n) table.showAt(*n, mPanelFrame);
     return;
   }
   const Record& r = mPlug.mRecord;
@@ -493,25 +493,25 @@ void uIdCockpit01::composeGauge() {
     e = 360.0f - f32(std::clamp(r.mLife, 0, r.mMaxLife)) * 360.0f / m;
     s = 360.0f - f32(std::clamp(r.mShownLife, 0, r.mMaxLife)) * 360.0f / m;
   }
-  const f32 pulse = cockpit::gaugePulse(mWave[0], kPulseSpeed);
-  const u32 colour = cockpit::lerpRgb(kColourPairs[state][0], kColourPairs[state][1], pulse);
+  const f32 pulse = cockpit::gaugePulse(mWave[0], kVhPulseSpeed);
+  const u32 colour = cockpit::lerpRgb(kVhColourPairs[state][0], kVhColourPairs[state][1], pulse);
   const f32 alpha = mPanelAlpha * 255.0f;
-  if (state == kColourFull) {
-    table.setDisp(kGlow, true);
-    table.setColorAlpha(kGlow, u32(u8(255.0f - 95.0f * pulse)) << 8, mPanelAlpha * kGlowAlpha);
+  if (state == kVhColourFull) {
+    table.setDisp(kVhGlow, true);
+    table.setColorAlpha(kVhGlow, u32(u8(255.0f - 95.0f * pulse)) << 8, mPanelAlpha * kVhGlowAlpha);
   }
   if (s < e) {
-    table.composeArc(kRing[0], 0, 0.0f, e, colour, alpha);
-    table.composeArc(kRing[0], 1, 0.0f, s, kDamageArc, alpha);
+    table.composeArc(kVhRing[0], 0, 0.0f, e, colour, alpha);
+    table.composeArc(kVhRing[0], 1, 0.0f, s, kVhDamageArc, alpha);
   } else {
-    table.composeArc(kRing[0], 0, 0.0f, s, colour, alpha);
+    table.composeArc(kVhRing[0], 0, 0.0f, s, colour, alpha);
   }
-  if (cSprite* cap = getNode(kRing[0][8])) {
-    table.setDisp(kRing[0][8], true);
+  if (cSprite* cap = getNode(kVhRing[0][8])) {
+    table.setDisp(kVhRing[0][8], true);
     cap->mRot.z = 0.0f;
   }
-  table.showAt(kPlate[0], mPanelFrame);
-  for (const s32* n = kBase[0]; *n >= 0; ++n) table.showAt(*n, mPanelFrame);
+  table.showAt(kVhPlate[0], mPanelFrame);
+  for (const s32* n = kVhBase[0]; *n >= 0; ++n) table.showAt(*n, mPanelFrame);
 }
 
 void uIdCockpit01::composeWeapon() {
@@ -520,7 +520,7 @@ void uIdCockpit01::composeWeapon() {
   mIconNode = iconNodeOf(r.mWeaponId);
   if (mIconNode < 0) return;
   const cockpit::cHudNodes table = nodes();
-  table.setColorAlpha(mIconNode, r.mEmpty ? kIconEmpty : kIconFull, mPanelAlpha * 255.0f);
+  table.setColorAlpha(mIconNode, r.mEmpty ? kVhIconEmpty : kVhIconFull, mPanelAlpha * 255.0f);
   table.setDisp(mIconNode, true);
 }
 
@@ -540,18 +540,18 @@ void uIdCockpit01::composeHeat() {
     mHeatTimer = 0;
     value = 1;
   } else if (mHeatState == 0) {
-    for (s32 n : kHeatCool) table.setDisp(n, true);
+    for (s32 n : kVhHeatCool) table.setDisp(n, true);
   } else if (!hot) {
     mHeatState = 0;
   }
   if (mHeatState == 1) {
-    mHeatTimer += cockpit::deltaSec() * kFramesPerSec;
-    if (mHeatTimer >= kHeatLoop) mHeatTimer = 0;
-    for (s32 n : kHeatLoopNodes) table.showAt(n, mHeatTimer);
+    mHeatTimer += cockpit::deltaSec() * kVhFramesPerSec;
+    if (mHeatTimer >= kVhHeatLoop) mHeatTimer = 0;
+    for (s32 n : kVhHeatLoopNodes) table.showAt(n, mHeatTimer);
     value = 0;
   }
-  table.setColorAlpha(kHeatGauge, kHeatColour & 0xFFFFFF, f32(kHeatColour >> 24));
-  table.showAt(kHeatGauge, value * 100.0f);
+  table.setColorAlpha(kVhHeatGauge, kVhHeatColour & 0xFFFFFF, f32(kVhHeatColour >> 24));
+  table.showAt(kVhHeatGauge, value * 100.0f);
   mHeatValue = h;
 }
 

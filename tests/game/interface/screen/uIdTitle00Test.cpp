@@ -180,12 +180,11 @@ TEST_F(TitleScreen, MenuEntriesGiveTheirResultsAndSounds) {
 
 // Until the benchmark run has its screen, its entry refuses with request 71
 // and the menu stays as it is.
-TEST_F(TitleScreen, EntriesWhoseScreenIsNotBuiltAreRefused) {
+// Every entry's screen is built: none is greyed, and the benchmark entry
+// opens its sub-menu without a script standing in for its overlay.
+TEST_F(TitleScreen, EveryEntryIsOfferedOnceItsScreensAreBuilt) {
   uIdScreens::reset();
-  EXPECT_TRUE(uIdTitle00::isEntryOffered(0));
-  EXPECT_TRUE(uIdTitle00::isEntryOffered(1));
-  EXPECT_FALSE(uIdTitle00::isEntryOffered(2));
-  EXPECT_TRUE(uIdTitle00::isEntryOffered(3));
+  for (s32 entry = 0; entry < uIdTitle00::kEntryNum; ++entry) EXPECT_TRUE(uIdTitle00::isEntryOffered(entry)) << entry;
   toMenu();
   frame(uIdBase::kDown);
   takeSe();
@@ -193,16 +192,9 @@ TEST_F(TitleScreen, EntriesWhoseScreenIsNotBuiltAreRefused) {
   ASSERT_EQ(mpTitle->mCursor, 2);
   takeSe();
   frame(screenTest::kDecide);
-  EXPECT_EQ(takeSe(), 71);
+  EXPECT_EQ(takeSe(), 69);
+  EXPECT_EQ(mpTitle->mbSubMenuShown, 1);
   EXPECT_EQ(mpTitle->mResult, 0);
-  EXPECT_EQ(mpTitle->mStep, 1);
-  EXPECT_EQ(mpTitle->mbSubMenuShown, 0);
-  EXPECT_EQ(mpTitle->mbMenuShown, 1);
-  // The cursor still moves on, and a built entry is taken.
-  frame(uIdBase::kDown);
-  takeSe();
-  frame(screenTest::kDecide);
-  EXPECT_EQ(mpTitle->mResult, uIdTitle00::kResultQuit);
 }
 
 TEST_F(TitleScreen, SubMenuDecidesABenchmarkOrGoesBackAndCancelReturnsToThePrompt) {
@@ -324,12 +316,10 @@ TEST_F(TitleTexts, MenuAndSubMenuEntriesArePlacedAndColouredByTheCursor) {
   for (s32 n = 0; n < 120 && !mpTitle->mbMenuShown; ++n) frame();
   ASSERT_TRUE(mpTitle->mbMenuShown);
   takeSe();
-  // The entries whose screens are stand-ins are greyed, the selected one too.
-  expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 0, {2});
+  // Every entry's screen is built: none is greyed.
+  expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 0);
   frame(uIdBase::kDown);
   takeSe();
-  expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 1, {2});
-  offerStandIns();
   expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 1);
   frame(uIdBase::kDown);  // entry 2: the sub-menu
   frame(screenTest::kDecide);
