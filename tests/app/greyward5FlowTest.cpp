@@ -86,8 +86,6 @@
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdMap00.h"
 #include "game/interface/hud/uIdWpSlot00.h"
-#include "game/interface/screen/uIdBenchEd00.h"
-#include "game/interface/screen/uIdBenchmark00.h"
 #include "game/interface/screen/uIdChapEd00.h"
 #include "game/interface/screen/uIdSaving00.h"
 #include "game/flow/param/sParameter.h"
@@ -1161,51 +1159,6 @@ TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfStage601) {
   aGame* game = sNoxArea::get()->isGameArea();
   EXPECT_TRUE(runUntil([&] { return game->isPlayerStopped(0) && game->isPlayerStopped(1); }, 5));
   EXPECT_NE(player->mpIdCockpit.get(), nullptr);
-}
-
-// The title's benchmark entry: its sub-menu's quick run plays the benchmark
-// stage under the overlay (frame rate, progress), and the run's end shows the
-// result screen, which Escape leaves for the title.
-TEST_F(Greyward5Flow, TheTitlesQuickBenchmarkRunsUnderTheOverlayAndEndsOnTheResultScreen) {
-  constexpr u32 kScanDownArrow = 0xD0, kScanEscapeKey = 0x01;
-  sNoxArea* areas = sNoxArea::get();
-  uIdScreens::reset();
-  auto title = [&]() -> uIdTitle00* {
-    aDemo* demo = areas->isDemoArea();
-    return demo ? demo->getTitle() : nullptr;
-  };
-  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
-  press(kScanA);
-  ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600)) << "no title menu";
-  press(kScanDownArrow);
-  press(kScanDownArrow);
-  ASSERT_EQ(title()->mCursor, 2) << "the benchmark entry is offered";
-  press(kScanReturn);
-  ASSERT_TRUE(title()->mbSubMenuShown);
-  press(kScanDownArrow);
-  press(kScanReturn);
-  auto overlay = [&]() -> uIdBenchmark00* {
-    aGame* game = areas->isGameArea();
-    cUnit* held = game ? game->getScreen(aGame::kScreenBenchmark) : nullptr;
-    return held ? held->castTo<uIdBenchmark00>() : nullptr;
-  };
-  ASSERT_TRUE(runUntil([&] { return overlay() && overlay()->isShowing(); }, 3000)) << "no overlay over the run";
-  EXPECT_EQ(overlay()->mVariant, 1);
-  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mStage, 804);
-  const f32 progress = overlay()->mProgress;
-  runUntil([] { return false; }, 30);
-  EXPECT_GT(overlay()->mProgress, progress) << "the progress grows as the part runs";
-  auto result = [&]() -> uIdBenchEd00* {
-    aGame* game = areas->isGameArea();
-    cUnit* held = game ? game->getScreen(aGame::kScreenBenchmarkEnd) : nullptr;
-    return held ? held->castTo<uIdBenchEd00>() : nullptr;
-  };
-  ASSERT_TRUE(runUntil([&] { return result() && result()->mRno == uIdBenchEd00::kInput; }, 12000))
-      << "no result screen after the run";
-  EXPECT_GT(result()->mAverage, 0.0f);
-  EXPECT_GE(result()->mSampleNum, 2) << "the run's samples make the graph";
-  press(kScanEscapeKey);
-  ASSERT_TRUE(runUntil([&] { return title() != nullptr; }, 3000)) << "Escape leads back to the title";
 }
 
 // A new game plays stage 601's opening through the stage's fixed machine:

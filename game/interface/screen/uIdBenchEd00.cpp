@@ -29,6 +29,8 @@ constexpr u32 kBenchEdMarkColour = 0x80646464u;   // (100, 100, 100) half
 constexpr u32 kBenchEdHoldFlags = 0x100 | 0x400;
 constexpr u32 kBenchEdPadDecide = 0x1;
 constexpr s32 kBenchEdLayer = 224;
+// The graph's lines stand in front of the screen's texts and sprites.
+constexpr s32 kBenchEdGraphLayer = 94;
 constexpr s32 kBenchEdLanguageAlt = 6;
 
 const char* const kBenchEdTitleNodes[] = {
@@ -298,16 +300,21 @@ void uIdBenchEd00::draw(cTrans* context) {
   uIdMenu::draw(context);
   if (mSampleNum >= 2) {
     const s32 shown = std::min(mSampleNum, s32(mReveal));
+    // Each step of the strip as two thin bars, along at the last sample's
+    // height and then up or down to this one's, so the graph reads at any
+    // picture size.
     for (s32 i = 1; i < shown; ++i) {
       const Colour c = benchEdColour(mGraph[i].mColour);
-      drawLineXY(s32(mGraph[i - 1].mX), s32(mGraph[i - 1].mY), s32(mGraph[i].mX), s32(mGraph[i].mY), &c,
-                 kBenchEdLayer);
+      const s32 x0 = s32(mGraph[i - 1].mX), x1 = s32(mGraph[i].mX), last = s32(mGraph[i - 1].mY);
+      const s32 y0 = s32(std::min(mGraph[i - 1].mY, mGraph[i].mY)), y1 = s32(std::max(mGraph[i - 1].mY, mGraph[i].mY));
+      drawRect(x0, last, std::max(2, x1 - x0), 2, &c, kBenchEdGraphLayer);
+      drawRect(x1, y0, 2, std::max(2, y1 - y0), &c, kBenchEdGraphLayer);
     }
     for (s32 k = 0; k < mMarkNum; ++k) {
       if (f32(mMarks[k].mFrame) >= mReveal) continue;
       const Colour c = benchEdColour(mMarks[k].mLine[0].mColour);
-      drawLineXY(s32(mMarks[k].mLine[0].mX), s32(mMarks[k].mLine[0].mY), s32(mMarks[k].mLine[1].mX),
-                 s32(mMarks[k].mLine[1].mY), &c, kBenchEdLayer);
+      drawRect(s32(mMarks[k].mLine[0].mX), s32(mMarks[k].mLine[0].mY), 2,
+               s32(mMarks[k].mLine[1].mY - mMarks[k].mLine[0].mY), &c, kBenchEdGraphLayer);
     }
   }
   const Colour white{255, 255, 255, benchEdAlpha(mTextAlpha)};

@@ -36,7 +36,8 @@ public:
   static constexpr u32 kStateRunning = 5;
   static constexpr u32 kKeySpace = 0x20;
   static constexpr s32 kPanelLeft = 75, kPanelTop = 494, kPanelRight = 661, kPanelBottom = 654;
-  static constexpr s32 kPanelLayer = 97, kTextLayer = 98;
+  // Lower layers draw in front: the texts over the panel.
+  static constexpr s32 kPanelLayer = 97, kTextLayer = 96;
   static constexpr s32 kMessageBack = 2403, kMessageFps = 2342;
 
   void init() override;

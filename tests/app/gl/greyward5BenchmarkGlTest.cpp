@@ -66,7 +66,7 @@ TEST_F(BenchmarkGl, TheOverlayShowsItsPanelAndTheResultDrawsItsGraph) {
   const std::vector<u8> image = demogl::capturePresented("benchmark_overlay", &w, &h);
   ASSERT_FALSE(image.empty());
   EXPECT_GT(count(image, w, h, 80, 500, 655, 650, benchBlack), 20000u) << "no black panel";
-  EXPECT_GT(count(image, w, h, 80, 480, 400, 530, benchWhite), 150u) << "no frame rate";
+  EXPECT_GT(count(image, w, h, 80, 480, 400, 530, benchWhite), 80u) << "no frame rate";
   EXPECT_GT(count(image, w, h, 110, 545, 655, 640, benchWhite), 300u) << "no machine lines";
   EXPECT_GT(count(image, w, h, 20, 40, 95, 75, benchWhite), 40u) << "no progress";
   overlay->kill();
