@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/unit/sUnit.h"
+#include "game/flow/info/cGameSys.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/base/cSprite.h"
 #include "game/interface/base/rLayoutSpr.h"
