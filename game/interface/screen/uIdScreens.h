@@ -14,6 +14,8 @@
 #include "game/interface/screen/uIdStartUp10.h"
 #include "game/interface/screen/uIdChapEd00.h"
 #include "game/interface/screen/uIdChapSt00.h"
+#include "game/interface/screen/uIdBenchEd00.h"
+#include "game/interface/screen/uIdBenchmark00.h"
 #include "game/interface/screen/uIdTutorial00.h"
 #include "game/interface/hud/uIdItemGet00.h"
 #include "game/interface/screen/uIdGameover00.h"
@@ -101,25 +103,6 @@ class uIdShop00 : public uIdShop {
 public:
   bool hasChanged() const { return mChange != 0; }
   u8 mChange = 0;
-};
-
-// ---- The in-game area's screens.
-
-// The overlay of a benchmark run; the benchmark stage starts it.
-class uIdBenchmark00 : public uIdBase {
-  ZE_DTI_DECLARE(uIdBenchmark00)
-public:
-  u8 mStart = 0;
-  u8 mVariant = 0;
-};
-
-// The benchmark result screen: the done byte when a player pressed on, the
-// timed-out byte when nobody did (the run then starts again).
-class uIdBenchEd00 : public uIdMenu {
-  ZE_DTI_DECLARE(uIdBenchEd00)
-public:
-  bool isOver() const { return mDone || mTimedOut; }
-  u8 mTimedOut = 0;
 };
 
 // clang-format off

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/io/ZeFile.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -61,6 +62,8 @@ constexpr s32 kTitleEntryMessages[uIdTitle00::kEntryNum] = {2331, 2214, 2332, 23
 // and the benchmark run's overlay (both benchmark kinds run under it).
 const ZeDTI* const kTitleEntryScreens[uIdTitle00::kEntryNum] = {nullptr, &uIdOption06::DTI, &uIdBenchmark00::DTI,
                                                                 nullptr};
+constexpr s32 kTitleBenchmarkEntry = 2;
+constexpr s32 kTitleBenchmarkStages[2] = {803, 804};
 constexpr s32 kTitleSubMessages[uIdTitle00::kSubEntryNum] = {2383, 2384};
 constexpr s32 kTitleSubDescriptions[uIdTitle00::kSubEntryNum] = {2385, 2386};
 constexpr s32 kTitleEntryX = 640, kTitleEntryY = 510, kTitleSubY = 505, kTitleEntryStep = 32;
@@ -415,9 +418,26 @@ bool titleCancelled(u32 trg) {
 }
 }  // namespace
 
+namespace {
+// Whether the asset tree holds a stage's archive: a benchmark run loads its
+// stage at once, and a tree without it could only stop the program.
+bool titleTreeHoldsStage(s32 stage) {
+  const sResource* resources = sResource::get();
+  if (!resources) return true;
+  char path[512];
+  std::snprintf(path, sizeof path, "%s\\Image\\Archive\\s%03d.arc", resources->getNativePath(), stage);
+  return ZeFile::exists(path);
+}
+}  // namespace
+
 bool uIdTitle00::isEntryOffered(s32 entry) {
   if (entry < 0 || entry >= kEntryNum) return false;
-  return !kTitleEntryScreens[entry] || uIdScreens::isBuilt(*kTitleEntryScreens[entry]);
+  if (kTitleEntryScreens[entry] && !uIdScreens::isBuilt(*kTitleEntryScreens[entry])) return false;
+  // Both runs' first stages must be there for the benchmark entry.
+  if (entry == kTitleBenchmarkEntry)
+    for (const s32 stage : kTitleBenchmarkStages)
+      if (!titleTreeHoldsStage(stage)) return false;
+  return true;
 }
 
 void uIdTitle00::runMainEntries() {

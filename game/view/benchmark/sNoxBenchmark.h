@@ -82,6 +82,9 @@ public:
   // (cleared by `prepareRun`); the overlay's hidden byte (the overlay flips it).
   u8 mEnded = 0;
   u8 mOverlayHidden = 0;
+  // Set for a run whose samples are taken on a fixed clock, so that a full
+  // run spans the result graph's width whatever it measured.
+  u8 mTimedRun = 0;
 
   bool mStartedFromMenu = false;
   u8 mKind = 0;

@@ -125,7 +125,7 @@ TEST(ScreenTable, AScreenIsBuiltWhenItsClassMovesItOrAScriptDoes) {
       {&uIdTitle00::DTI, true},        {&uIdTopMenu00::DTI, true},     {&uIdStartUp00::DTI, true},
       {&uIdStartUp01::DTI, true},      {&uIdStartUp11::DTI, true},     {&uIdNowLoading00::DTI, true},
       {&uIdOption06::DTI, true},       {&uIdOption00::DTI, true},      {&uIdViewer00::DTI, false},
-      {&uIdBenchmark00::DTI, false},   {&uIdBenchEd00::DTI, false},    {&uIdCredit00::DTI, true},
+      {&uIdBenchmark00::DTI, true},    {&uIdBenchEd00::DTI, true},     {&uIdCredit00::DTI, true},
       {&uIdLeaderboard20::DTI, false}, {&uIdSkirmEd00::DTI, false},
   };
   for (const auto& c : cases) EXPECT_EQ(uIdScreens::isBuilt(*c.record), c.built) << c.record->getName();

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "game/flow/system/sTransition.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdTitle00.h"
+#include "resource/sResource.h"
 #include "resource/cResource.h"
 #include "sound/sSoundN.h"
 #include "tests/game/interface/base/MessageTestSupport.h"
@@ -63,12 +66,31 @@ protected:
   void renew() {
     mpTitle = std::make_unique<uIdTitle00>();
   }
-  // The benchmark overlay is a stand-in and the display page more than
-  // these tests drive: a script stands in for each.
+  // The display page and the benchmark overlay do more than these tests
+  // drive: a script stands in for each, and the tree holds both benchmark
+  // runs' first stages.
   void offerStandIns() {
     for (const char* name : {"uIdOption06", "uIdBenchmark00"}) uIdScreens::setScript(name, [](uIdBase&) {});
+    holdBenchmarkStages(true);
+  }
+  // Writes (or removes) empty archives of stages 803 and 804 in the tree.
+  void holdBenchmarkStages(bool on) {
+    std::string folder = sResource::get()->getNativePath();
+    for (char& c : folder)
+      if (c == '\\') c = '/';
+    const std::filesystem::path archives = std::filesystem::path(folder) / "Image" / "Archive";
+    for (const char* name : {"s803.arc", "s804.arc"}) {
+      std::error_code error;
+      if (!on) {
+        std::filesystem::remove(archives / name, error);
+        continue;
+      }
+      std::filesystem::create_directories(archives, error);
+      std::ofstream(archives / name, std::ios::binary).put(0);
+    }
   }
   void TearDown() override {
+    holdBenchmarkStages(false);
     uIdScreens::reset();
     ScreenWorld::TearDown();
   }
@@ -180,7 +202,10 @@ TEST_F(TitleScreen, MenuEntriesGiveTheirResultsAndSounds) {
 
 // Until the benchmark run has its screen, its entry refuses with request 71
 // and the menu stays as it is.
-TEST_F(TitleScreen, EntriesWhoseScreenIsNotBuiltAreRefused) {
+// The benchmark entry needs both runs' first stages in the tree: without
+// them it is greyed and refused with the disabled sound; with them every
+// entry is offered and the benchmark entry opens its sub-menu.
+TEST_F(TitleScreen, TheBenchmarkEntryIsRefusedWithoutItsStagesInTheTree) {
   uIdScreens::reset();
   EXPECT_TRUE(uIdTitle00::isEntryOffered(0));
   EXPECT_TRUE(uIdTitle00::isEntryOffered(1));
@@ -195,14 +220,13 @@ TEST_F(TitleScreen, EntriesWhoseScreenIsNotBuiltAreRefused) {
   frame(screenTest::kDecide);
   EXPECT_EQ(takeSe(), 71);
   EXPECT_EQ(mpTitle->mResult, 0);
-  EXPECT_EQ(mpTitle->mStep, 1);
   EXPECT_EQ(mpTitle->mbSubMenuShown, 0);
-  EXPECT_EQ(mpTitle->mbMenuShown, 1);
-  // The cursor still moves on, and a built entry is taken.
-  frame(uIdBase::kDown);
-  takeSe();
+  holdBenchmarkStages(true);
+  for (s32 entry = 0; entry < uIdTitle00::kEntryNum; ++entry) EXPECT_TRUE(uIdTitle00::isEntryOffered(entry)) << entry;
   frame(screenTest::kDecide);
-  EXPECT_EQ(mpTitle->mResult, uIdTitle00::kResultQuit);
+  EXPECT_EQ(takeSe(), 69);
+  EXPECT_EQ(mpTitle->mbSubMenuShown, 1);
+  EXPECT_EQ(mpTitle->mResult, 0);
 }
 
 TEST_F(TitleScreen, SubMenuDecidesABenchmarkOrGoesBackAndCancelReturnsToThePrompt) {
@@ -324,7 +348,8 @@ TEST_F(TitleTexts, MenuAndSubMenuEntriesArePlacedAndColouredByTheCursor) {
   for (s32 n = 0; n < 120 && !mpTitle->mbMenuShown; ++n) frame();
   ASSERT_TRUE(mpTitle->mbMenuShown);
   takeSe();
-  // The entries whose screens are stand-ins are greyed, the selected one too.
+  // Without its stages in the tree the benchmark entry is greyed, the
+  // selected one too.
   expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 0, {2});
   frame(uIdBase::kDown);
   takeSe();
