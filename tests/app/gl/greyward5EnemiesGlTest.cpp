@@ -51,7 +51,10 @@ TEST_F(EnemiesGl, TheTwoHumanoidsStandInViewOfTheStart) {
   u32 humanoids = 0, seen = 0;
   for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n) {
     uNoxModel* unit = sEnemy::get()->getWork(n);
-    if (!unit || !unit->castTo<uEm10>()) continue;
+    auto* em = unit ? unit->castTo<uEm10>() : nullptr;
+    // Lists 5 and 6 only: the crate carriers of the stage's other lists
+    // stand on the east paving, out of this view.
+    if (!em || (em->mSetGroup != stagetool::kStageEnemyList && em->mSetGroup != stagetool::kStageEnemyList2)) continue;
     ++humanoids;
     // The chest, 120 up: the uniform's olive drab has clearly more green
     // than blue and about as much as red (the stage's warm cube-map ambient
