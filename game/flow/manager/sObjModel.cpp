@@ -742,11 +742,15 @@ void sObjModel::ReflectionManager::update(sObjModel* owner, f32 deltaSec) {
       uObjModel* unit = ref.get() ? ref.get()->castTo<uObjModel>() : nullptr;
       if (!unit || !(unit->getTransMode() & kFlagByteReflect)) continue;
       unit->mReflection[view] = uObjModel::kReflectOff;
-      if (seesObject(eye, unit)) mCandidates.push_back(Candidate{unit, view, distSq(unit->mPos, eye->mCameraPos)});
+      if (seesObject(eye, unit))
+        mCandidates.push_back(Candidate{unit, view, distSq(unit->mPos, eye->mCameraPos), u32(mCandidates.size())});
     }
   }
-  std::stable_sort(mCandidates.begin(), mCandidates.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.mDist < b.mDist; });
+  // Nearest first, ties in gathering order; std::stable_sort would take a
+  // temporary buffer from the heap on every choice.
+  std::sort(mCandidates.begin(), mCandidates.end(), [](const Candidate& a, const Candidate& b) {
+    return a.mDist < b.mDist || (a.mDist == b.mDist && a.mOrder < b.mOrder);
+  });
   const size_t chosen = std::min(mCandidates.size(), size_t(std::max(mMaxNum, 0)));
   for (size_t i = 0; i < chosen; ++i) mCandidates[i].mpUnit->mReflection[mCandidates[i].mView] = uObjModel::kReflectOn;
 }

@@ -209,6 +209,7 @@ public:
       uObjModel* mpUnit;
       s32 mView;
       f32 mDist;
+      u32 mOrder;  // gathering order: equal distances keep it
     };
     // Kept between choices, so a steady frame allocates nothing.
     std::vector<Candidate> mCandidates;

@@ -499,6 +499,19 @@ TEST_F(ObjModelViews, OnlyThe20NearestReflectiveObjectsInViewReflect) {
   EXPECT_EQ(units.back()->mReflection[0], uObjModel::kReflectOn);
 }
 
+// At the cut, objects at one distance keep the live list's order: the
+// earlier ones reflect.
+TEST_F(ObjModelViews, TiesAtTheCutGoToTheEarlierObjects) {
+  for (s32 i = 1; i <= 18; ++i) objectAt(f32(i) * 100.0f);
+  std::vector<uObjModel*> tied;
+  for (s32 i = 0; i < 4; ++i) tied.push_back(objectAt(2500.0f));
+  om().move();
+  EXPECT_EQ(tied[0]->mReflection[0], uObjModel::kReflectOn);
+  EXPECT_EQ(tied[1]->mReflection[0], uObjModel::kReflectOn);
+  EXPECT_EQ(tied[2]->mReflection[0], uObjModel::kReflectOff);
+  EXPECT_EQ(tied[3]->mReflection[0], uObjModel::kReflectOff);
+}
+
 TEST_F(ObjModelViews, CullKeepsNearObjectsDetailedAndRemovesUnseenOnes) {
   uObjModel* near = objectAt(500.0f);
   uObjModel* far = objectAt(1500.0f);
