@@ -74,6 +74,9 @@ const std::vector<Sphere> kRootObjAdj = {{0, 0, 60.0f}};
 // gateway in the one shape.
 const std::vector<Sphere> kCoopGateHit = {{kDamage, 3, 60.0f, 4}, {kDamage, 5, 60.0f, 6}};
 const std::vector<Sphere> kCoopGateObjAdj = {{0, 1, 40.0f, 2}};
+// The co-op chest: its one attack sphere (the chest arms it while the lid
+// opens) on the lid joint.
+const std::vector<Sphere> kCoopChestHit = {{kAttack, 1, 40.0f}};
 
 struct Row {
   const char* mPath;
@@ -97,6 +100,7 @@ const Row kRows[] = {
     {"pawn\\om\\om089f\\soft\\om089f", false, &kLidHit, 1.0f},
     {"pawn\\om\\om1000\\soft\\om1000", false, &kCoopDoorHit, 1.0f},
     {"pawn\\om\\om0893\\soft\\om0893", false, &kCoopGateHit, 1.0f},
+    {"pawn\\om\\om08e2\\soft\\om08e2", false, &kCoopChestHit, 1.0f},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},

@@ -2,7 +2,8 @@
 // through its resource class where the resource manager looks, a hit tree
 // has damage and attack spheres about its body's joints, a push-out tree
 // spheres of weight 100, and the large humanoid's are half as large again;
-// the co-op gate's are capsules (damage ones along its leaves).
+// the co-op gate's are capsules (damage ones along its leaves); the co-op
+// chest's lid only strikes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,10 +80,16 @@ TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
       damage += node->mType == 1;
       attack += node->mType == 0;
     }
-    EXPECT_GT(damage, 0u);
-    // The placed objects only take hits.
-    if (shapes.mPath.find("\\om\\") == std::string::npos) {
-      EXPECT_GT(attack, 0u);
+    if (shapes.mPath == "pawn\\om\\om08e2\\soft\\om08e2") {
+      // The co-op chest takes no hits: its one attack node is armed while the lid opens.
+      EXPECT_EQ(damage, 0u);
+      EXPECT_EQ(attack, 1u);
+    } else {
+      EXPECT_GT(damage, 0u);
+      // The other placed objects only take hits.
+      if (shapes.mPath.find("\\om\\") == std::string::npos) {
+        EXPECT_GT(attack, 0u);
+      }
     }
     firstHitRadius[shapes.mPath] = tree.getNode(0)->castTo<rHit::Node>()->mRadius;
   }
