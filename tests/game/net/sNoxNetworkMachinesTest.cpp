@@ -244,6 +244,28 @@ TEST_F(TwoMachines, APlayersActionRecordReachesTheGuestsCopy) {
   sPlayer::get()->removePlayer(p);
 }
 
+// A program ending with its session up tells the members at once
+// (close-leave) rather than leaving them to the link's time-out: the host
+// counts one member again within a few frames of the guest's network
+// system going.
+TEST_F(TwoMachines, AGuestEndingWithItsSessionUpLeavesTheHostAtOnce) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  enter(1);
+  mMachine[1]->mpNetwork.reset();
+  mMachine[1]->mpLibrary = nullptr;   // went with its network system
+  mMachine[1]->mpMediator = nullptr;
+  u32 frames = 0;
+  for (; frames < 600 && nox(0).getPresentCount() != 1; ++frames) {
+    mClock.advanceMs(33);
+    enter(0);
+    nox(0).move();
+  }
+  N::setInstance(mpMain);
+  EXPECT_EQ(nox(0).getPresentCount(), 1);
+  EXPECT_LT(frames, 15u) << "frames until the host saw the guest leave";
+}
+
 // The menus' path on both machines: the host's create step makes the
 // session (initialise, create, start, in game) and answers 1 once its box
 // has been up a second; the guest's search step lists the host's session

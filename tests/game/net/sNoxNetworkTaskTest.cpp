@@ -245,6 +245,12 @@ TEST_F(SessionTasks, ContextAndSearchRecordsFollowTheGameMode) {
   EXPECT_EQ(net().versionAndMode(false), 0x20000u | (25u << 8));
   cNoxMainState::get()->mSystemFlag = 3;
   EXPECT_EQ(net().versionAndMode(false), 0x20000u | (35u << 8));
+  // Versus with flag 2: the mode in the low byte, bit 24 inside a game area.
+  game().mPlayMode = cGameSys::kModeVersus;
+  cNoxMainState::get()->mSystemFlag = 2;
+  EXPECT_EQ(net().versionAndMode(true), 0x01021901u);
+  EXPECT_EQ(net().versionAndMode(false), 0x00021901u);
+  game().mPlayMode = cGameSys::kModeStory;
   cNoxMainState::get()->mSystemFlag = 0;
 
   u8 search[N::kSearchRecordBytes];
