@@ -277,7 +277,6 @@ void sNoxNetwork::clearSessionState() {
 }
 
 void sNoxNetwork::endCoopPlay() {
-  ++mRequests.mEndCoopNum;
   noxnetwork::setOnline(0);
   sendSessionMessage(kSessionEndCoop, 0);
 }

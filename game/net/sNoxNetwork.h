@@ -541,53 +541,30 @@ public:
   // test sets its own, > 0).
   void setFrameSeconds(f32 seconds) { mFrameSeconds = seconds; }
 
-  // ---- Session requests of the menus' online steps. The session service
-  // is not here yet: each request is counted and answers with the outcome
-  // written into mScript (by a test, or the offline defaults). A result word
-  // of 0 means the task has not finished.
-  struct SessionScript {
-    // Set: the script answers the menus' requests and the task machine
-    // stays out (the menus' own tests).
-    u8 mbScripted = 0;
-    u8 mbNetworkOffline = 1;  // no network at all: the menus refuse at once
-    u8 mbTaskBusy = 0;        // the session task runs
-    s32 mCreateResult = 0;
-    s32 mSearchResult = 0;
-    s32 mJoinResult = 0;
-    s32 mTask6Result = 0;
-    u32 mErrorCode = 0;       // the last error code of the session service
-    u8 mbLinkFailure[2] = {}; // the two link-failure words
-    u8 mbPeerLeft = 0;
-    u8 mbJoinedRecord = 0;    // the joined session's record has arrived
-  };
-  struct SessionRequests {
-    s32 mCreatePlaces = -1, mCreateSecond = -1;
-    s32 mJoinIndex = -1;      // -2: join any
-    u32 mCreateNum = 0, mSearchNum = 0, mJoinNum = 0, mTask6Num = 0, mCloseNum = 0;
-    u32 mEndCoopNum = 0, mAdoptNum = 0, mType1Num = 0;
-    s32 mType1Argument = -1;
-    s32 mStoredMember = -1;
-  };
-  SessionScript mScript;
-  SessionRequests mRequests;
-
-  // With the network library running the link decides; without it (tests,
-  // or a machine whose library did not start) the script does.
-  bool isNetworkOffline() const { return mScript.mbScripted ? mScript.mbNetworkOffline != 0 : !isLinkActive(); }
-  bool isSessionTaskBusy() const { return mScript.mbScripted ? mScript.mbTaskBusy != 0 : mbBusy != 0; }
-  u32 getErrorCode() const { return mScript.mbScripted ? mScript.mErrorCode : mErrorRecord[0]; }
-  bool hasLinkFailure() const { return mScript.mbLinkFailure[0] || mScript.mbLinkFailure[1]; }
-  bool hasPeerLeft() const { return mScript.mbPeerLeft != 0; }
-  bool hasJoinedRecord() const { return mScript.mbJoinedRecord != 0; }
-  s32 getCreateResult() const { return mScript.mbScripted ? mScript.mCreateResult : mCreateResult; }
-  s32 getSearchResult() const { return mScript.mbScripted ? mScript.mSearchResult : mSearchResult; }
-  s32 getJoinResult() const { return mScript.mbScripted ? mScript.mJoinResult : mJoinResult; }
-  void requestSessionTask6() { ++mRequests.mTask6Num; }
-  s32 getTask6Result() const { return mScript.mTask6Result; }
+  // ---- What the menus' online steps read of the session tasks. Offline:
+  // the link is down. The two link-failure words are the session-drop and
+  // network-drop codes, the peer-left flag the co-op-ended flag. The
+  // joined session's record is held once joined with a listed result (a
+  // join-any's comes with the host's accept). A result word of 0 means the
+  // task has not finished.
+  bool isNetworkOffline() const { return !isLinkActive(); }
+  bool isSessionTaskBusy() const { return mbBusy != 0; }
+  u32 getErrorCode() const { return mErrorRecord[0]; }
+  bool hasLinkFailure() const { return mSessionDrop != 0 || mNetworkDrop != 0; }
+  bool hasPeerLeft() const { return mbCoopEnded != 0; }
+  bool hasJoinedRecord() const { return mbJoined != 0 && mListedCount > 0; }
+  s32 getCreateResult() const { return mCreateResult; }
+  s32 getSearchResult() const { return mSearchResult; }
+  s32 getJoinResult() const { return mJoinResult; }
+  // Session task 6 is the match.
+  void requestSessionTask6() { requestMatch(); }
+  s32 getTask6Result() const { return mMatchResult; }
   // Clears the co-op flag; with the session up the members hear it
   // (session type 10, target 0).
   void endCoopPlay();
-  void adoptHostSettings() { ++mRequests.mAdoptNum; }
+  // The host's settings into the live user's game information, the live
+  // user switched to the other player number.
+  void adoptHostSettings() { swapSlotPreference(); }
   // The member state this machine reports to the host: 1 asking, 2
   // accepted, 0 refused or none, 0xFE and 0xFF turned away.
   void setOwnMemberState(s32 state) { mOwnMemberState = state; }

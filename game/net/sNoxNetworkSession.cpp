@@ -17,7 +17,6 @@ void cleanName(u8* text, u32 bytes) {
 
 void sNoxNetwork::storeMemberRecord(s32 member, const u8* record, size_t size) {
   if (member < 0 || member >= kMemberMax || !record) return;
-  mRequests.mStoredMember = member;
   std::memcpy(mMember[member].mRecord, record, std::min<size_t>(size, kMemberRecordBytes));
   cleanName(mMember[member].mRecord, kMemberRecordBytes);
 }
@@ -535,8 +534,6 @@ bool sNoxNetwork::sendSessionMessage(u8 type, u32 target) {
 }
 
 bool sNoxNetwork::sendSessionType1(s32 flags) {
-  ++mRequests.mType1Num;
-  mRequests.mType1Argument = flags;
   if (!isSessionUp()) return false;
   // The storage's flag byte is taken as set, so a request keeps its flags.
   const u32 target = u32(flags) | 0x8;

@@ -94,9 +94,6 @@ void sNoxNetwork::acceptRequest(s32 task) {
 // ---- Requests
 
 void sNoxNetwork::requestCreateSession(s32 a, s32 b) {
-  ++mRequests.mCreateNum;
-  mRequests.mCreatePlaces = a, mRequests.mCreateSecond = b;
-  if (mScript.mbScripted) return;
   if (mbInitialized && hasDrop()) return;
   mCreateA = u32(a), mCreateB = u32(b);
   mCreateResult = 0;
@@ -104,8 +101,6 @@ void sNoxNetwork::requestCreateSession(s32 a, s32 b) {
 }
 
 void sNoxNetwork::requestSearchSessions() {
-  ++mRequests.mSearchNum;
-  if (mScript.mbScripted) return;
   if (mbInitialized && hasDrop()) return;
   mSearchResult = 0;
   mListedCount = 0;
@@ -113,9 +108,6 @@ void sNoxNetwork::requestSearchSessions() {
 }
 
 void sNoxNetwork::requestJoinAny() {
-  ++mRequests.mJoinNum;
-  mRequests.mJoinIndex = -2;
-  if (mScript.mbScripted) return;
   if (mbInitialized && hasDrop()) return;
   mJoinIndex = -1;
   mJoinResult = 0;
@@ -123,9 +115,6 @@ void sNoxNetwork::requestJoinAny() {
 }
 
 void sNoxNetwork::requestJoinSession(s32 n) {
-  ++mRequests.mJoinNum;
-  mRequests.mJoinIndex = n;
-  if (mScript.mbScripted) return;
   if (hasDrop()) return;
   if (!isOnline()) return refuse(&mJoinResult, true);
   setTask(kTaskJoin, 0);
@@ -165,10 +154,6 @@ void sNoxNetwork::requestTerminate() {
 s32 sNoxNetwork::startSessionTask(s32 keep) {
   setCoop(false);
   mbSessionAlive = 0;
-  if (mScript.mbScripted) {
-    if (keep == 0) clearSessionState();
-    return 0;
-  }
   // A session made without the manager (openSession) ends here; whoever
   // made it keeps its busy flag.
   if (!mpManager) {
@@ -194,8 +179,6 @@ void sNoxNetwork::requestSessionTask11() {
 }
 
 void sNoxNetwork::requestCloseSession() {
-  ++mRequests.mCloseNum;
-  if (mScript.mbScripted) return;
   if (hasDrop()) return;
   if (!isOnline()) return refuse(&mRequestResult, true);
   setTask(kTaskClose, 0);

@@ -10,6 +10,8 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/system/sFps.h"
+#include "game/interface/hud/uIdMenu.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
@@ -22,6 +24,9 @@
 namespace {
 
 using N = sNoxNetwork;
+
+// A menu that runs the online steps and nothing else.
+class MachinesMenu : public uIdMenu {};
 
 class TwoMachines : public cooptest::CoopWorld {
 protected:
@@ -237,6 +242,79 @@ TEST_F(TwoMachines, APlayersActionRecordReachesTheGuestsCopy) {
   EXPECT_FLOAT_EQ(p->mPos.x, 120.0f) << "snapped to the sent place";
   EXPECT_FLOAT_EQ(p->mPos.z, -40.0f);
   sPlayer::get()->removePlayer(p);
+}
+
+// A program ending with its session up tells the members at once
+// (close-leave) rather than leaving them to the link's time-out: the host
+// counts one member again within a few frames of the guest's network
+// system going.
+TEST_F(TwoMachines, AGuestEndingWithItsSessionUpLeavesTheHostAtOnce) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  enter(1);
+  mMachine[1]->mpNetwork.reset();
+  mMachine[1]->mpLibrary = nullptr;   // went with its network system
+  mMachine[1]->mpMediator = nullptr;
+  u32 frames = 0;
+  for (; frames < 600 && nox(0).getPresentCount() != 1; ++frames) {
+    mClock.advanceMs(33);
+    enter(0);
+    nox(0).move();
+  }
+  N::setInstance(mpMain);
+  EXPECT_EQ(nox(0).getPresentCount(), 1);
+  EXPECT_LT(frames, 15u) << "frames until the host saw the guest leave";
+}
+
+// The menus' path on both machines: the host's create step makes the
+// session (initialise, create, start, in game) and answers 1 once its box
+// has been up a second; the guest's search step lists the host's session
+// (its name and the campaign's mode from the context record) and its
+// join-first step joins it and announces itself. Both count two members,
+// the host knows the guest's record, and both leave back to idle.
+TEST_F(TwoMachines, TheGuestJoinsTheHostsSessionThroughTheMenusSteps) {
+  ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
+  sFps::get()->mDeltaSec = 0.25f;
+  game().setRuleWord(1, 0);
+  MachinesMenu hostMenu, guestMenu;
+  // One frame of a menu's step on its machine, then both networks step.
+  const auto step = [&](u32 i, MachinesMenu& menu, s32 (uIdMenu::*online)()) {
+    enter(i);
+    const s32 answer = (menu.*online)();
+    frame();
+    return answer;
+  };
+  s32 created = 0;
+  for (u32 f = 0; f < 300 && created == 0; ++f) created = step(0, hostMenu, &uIdMenu::stepCreateSession);
+  ASSERT_EQ(created, 1) << "box " << hostMenu.mBoxKind;
+  ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskInGame; }));
+  EXPECT_TRUE(nox(0).isHost());
+
+  s32 found = 0;
+  for (u32 f = 0; f < 300 && found == 0; ++f) found = step(1, guestMenu, &uIdMenu::stepOnlineCheck);
+  ASSERT_EQ(found, 1) << "box " << guestMenu.mBoxKind;
+  ASSERT_EQ(nox(1).getListedCount(), 1);
+  char host[32] = {};
+  nox(1).copyResultText(host, sizeof host, 0);
+  EXPECT_STREQ(host, "player1");
+  EXPECT_EQ(nox(1).getResultAttr0(0), u32(cGameSys::kModeStory));
+
+  guestMenu.mRno = 0;
+  s32 joined = 0;
+  for (u32 f = 0; f < 300 && joined == 0; ++f) joined = step(1, guestMenu, &uIdMenu::stepJoinFirst);
+  ASSERT_EQ(joined, 1) << "box " << guestMenu.mBoxKind;
+  ASSERT_TRUE(until([&] { return nox(1).getTask() == N::kTaskInGame && nox(0).getPresentCount() == 2; }));
+  EXPECT_EQ(nox(1).getPresentCount(), 2);
+  EXPECT_TRUE(nox(1).isGuest());
+  // The guest's announcement reached the host with its member record.
+  ASSERT_TRUE(until([&] { return nox(0).getMember(1)->mRecord[0] != 0; }));
+  EXPECT_STREQ(reinterpret_cast<const char*>(nox(0).getMember(1)->mRecord), "player2");
+
+  for (u32 i = 0; i < 2; ++i) {
+    enter(i);
+    nox(i).startSessionTask(0);
+  }
+  ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskIdle && nox(1).getTask() == N::kTaskIdle; }));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the sender's own copy left alone but for the relays).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -84,6 +85,22 @@ TEST_F(CoopFrame, OfflineReadyBitsAreSetAtOnceAndAnyOneIsEnough) {
   net().setReady(-1);
   EXPECT_EQ(net().getReadyMask(), 0x04);
   EXPECT_EQ(net().getSentNum(), 0u);
+}
+
+// A message of 420 bytes or more would make the session drop this
+// machine: it is not sent, while 419 bytes still go.
+TEST_F(CoopFrame, AMessageOf420BytesOrMoreIsNotSent) {
+  openCoop(kHost);
+  u32 word = 0;
+  N::makeHeader(word, 0, cNetRecord::kChannelGameFlow, 0, N::kGameFlowPartnerValue);
+  Bytes bytes(N::kSendBytesMax + 1, 0);
+  std::memcpy(bytes.data(), &word, sizeof word);
+  for (const size_t size : {size_t(N::kSendBytesMax) + 1, size_t(N::kSendBytesMax)})
+    EXPECT_FALSE(net().sendRecord(bytes.data(), size)) << size;
+  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_TRUE(net().sendRecord(bytes.data(), N::kSendBytesMax - 1));
+  ASSERT_EQ(net().getSentRecordNum(), 1u);
+  EXPECT_EQ(net().getSentRecord(0)->mSize, N::kSendBytesMax - 1);
 }
 
 // In co-op the bit waits for game-flow 17 to come back, the sender's own

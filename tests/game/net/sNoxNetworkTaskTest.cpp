@@ -21,61 +21,13 @@
 #include "platform/online/net/SimNet.h"
 #include "platform/os/Clock.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/net/ScriptedSessionTestSupport.h"
 
 namespace {
 
 using N = sNoxNetwork;
 
-// Requests end in the frame after they are made, each raising its events.
-class ScriptedManager : public NetworkSessionManagerLive {
-public:
-  std::map<u32, s32> mCode;   // by event: the code it answers with (0 success)
-  std::vector<u32> mEvents;   // the events raised, in order
-  bool mbTransport = true;
-  u8 mOwn = 0, mHost = 0;
-  u8 mEntry = 1;
-  std::vector<u8> mMatch = {0, 1};
-
-  bool hasTransport() const override { return mbTransport; }
-  s32 answer(u32 event, u32 member = 0, u32 count = 0, const void* data = nullptr) {
-    mEvents.push_back(event);
-    const auto it = mCode.find(event);
-    const s32 code = it == mCode.end() ? 0 : it->second;
-    const u32 record[3] = {u32(code), 14, 0x77};
-    raise(event, member, u32(code), count, code < 0 ? record : data);
-    return 1;
-  }
-  s32 moveNetworkStart(NetworkRequest&) override { return answer(1); }
-  s32 moveNetworkStop(NetworkRequest&) override { return answer(2); }
-  s32 moveCreate(NetworkRequest&) override {
-    answer(14, mHost);
-    return answer(4, mOwn);
-  }
-  s32 moveSearch(NetworkRequest&) override { return answer(5); }
-  s32 moveJoin(NetworkRequest&) override {
-    answer(6, mOwn);
-    answer(7, mHost);
-    return answer(14, mHost);
-  }
-  s32 moveEntry(NetworkRequest&) override { return answer(26, mOwn, 1, &mEntry); }
-  s32 moveMatch(NetworkRequest&) override { return answer(24, mOwn, u32(mMatch.size()), mMatch.data()); }
-  s32 moveStart(NetworkRequest&) override { return answer(28); }
-  s32 moveTerminate(NetworkRequest&) override { return answer(30); }
-  s32 moveEnd(NetworkRequest&) override { return answer(32); }
-  s32 moveQuit(NetworkRequest&) override { return answer(16); }
-  s32 moveLeave(NetworkRequest&) override { return answer(8); }
-  // Member n's user id is 0x1000 + n; a search row's host 0x2000 + row;
-  // member 1 is talking.
-  bool exportMemberUserId(u32 member, NetworkUniqueId* out) const override {
-    const u64 id = 0x1000 + member;
-    return member < 4 && out->importFrom(4, &id, sizeof id);
-  }
-  bool isMemberTalking(u32 member) const override { return member == 1; }
-  bool getSearchHostUserId(u32 row, NetworkUniqueId* out) const override {
-    const u64 id = 0x2000 + row;
-    return out->importFrom(4, &id, sizeof id);
-  }
-};
+using sessiontest::ScriptedManager;
 
 class SessionTasks : public cooptest::CoopWorld {
 protected:
@@ -85,59 +37,25 @@ protected:
     mOnline.signIn(0, "host");
     mOnline.mOnlineState[0] = online::kSigninOnline;
     // The library again, on the simulated network.
-    net().init(nullptr, &SessionTasks::simLayer, this);
-    net().clearSessionState();
-    N::setManagerFactory(&SessionTasks::makeManager, this);
-    frames(2);  // the link comes up
-    ASSERT_TRUE(net().getLibrary()->isLinkActive());
+    ASSERT_TRUE(mRig.start(net(), mClock));
   }
   void TearDown() override {
-    N::setManagerFactory(nullptr, nullptr);
     // The manager goes with the task machine, the library with the system.
-    while (net().getTask() != N::kTaskIdle && mFrames++ < 1000) {
-      if (net().getSessionManager() && net().getTask() < N::kTaskLeave) net().requestCloseSession();
-      frames(1);
-    }
-    net().shutdownLibrary();
+    mRig.stop();
     online::set(nullptr);
     CoopWorld::TearDown();
   }
-  static std::unique_ptr<net::Layer> simLayer(void* user) {
-    return net::createOnSim(static_cast<SessionTasks*>(user)->mSim, 10u | (1u << 24), net::Settings());
-  }
-  static NetworkSessionManagerLive* makeManager(void* user) {
-    auto* self = static_cast<SessionTasks*>(user);
-    if (self->mbFailAllocation) return nullptr;
-    self->mpManager = new ScriptedManager;
-    self->mpManager->mCode = self->mCodes;
-    self->mpManager->mOwn = self->mOwn;
-    self->mpManager->mHost = self->mHost;
-    return self->mpManager;
-  }
-  void frames(u32 n) {
-    for (u32 i = 0; i < n; ++i) {
-      mClock.advance(33000000ull);
-      net().move();
-    }
-  }
-  // Frames until the task is `task` (at most 40); the tasks seen on the way.
-  std::vector<s32> walkTo(s32 task) {
-    std::vector<s32> seen{net().getTask()};
-    for (u32 i = 0; i < 40 && net().getTask() != task; ++i) {
-      frames(1);
-      if (seen.back() != net().getTask()) seen.push_back(net().getTask());
-    }
-    return seen;
-  }
+  void frames(u32 n) { mRig.frames(n); }
+  std::vector<s32> walkTo(s32 task) { return mRig.walkTo(task); }
   os::ManualClock mClock{5000000000ull};
   os::ScopedClock mScope{mClock};
-  net::SimNet mSim{3};
   online::ScriptedOnline mOnline;
-  ScriptedManager* mpManager = nullptr;
-  std::map<u32, s32> mCodes;
-  u8 mOwn = 0, mHost = 0;
-  bool mbFailAllocation = false;
-  u32 mFrames = 0;
+  sessiontest::ScriptedSessions mRig;
+  ScriptedManager*& mpManager = mRig.mpManager;
+  std::map<u32, s32>& mCodes = mRig.mCodes;
+  u8& mOwn = mRig.mOwn;
+  u8& mHost = mRig.mHost;
+  bool& mbFailAllocation = mRig.mbFailAllocation;
 };
 
 // The host of a campaign: initialise, create, start, in game; then the end,
@@ -327,6 +245,12 @@ TEST_F(SessionTasks, ContextAndSearchRecordsFollowTheGameMode) {
   EXPECT_EQ(net().versionAndMode(false), 0x20000u | (25u << 8));
   cNoxMainState::get()->mSystemFlag = 3;
   EXPECT_EQ(net().versionAndMode(false), 0x20000u | (35u << 8));
+  // Versus with flag 2: the mode in the low byte, bit 24 inside a game area.
+  game().mPlayMode = cGameSys::kModeVersus;
+  cNoxMainState::get()->mSystemFlag = 2;
+  EXPECT_EQ(net().versionAndMode(true), 0x01021901u);
+  EXPECT_EQ(net().versionAndMode(false), 0x00021901u);
+  game().mPlayMode = cGameSys::kModeStory;
   cNoxMainState::get()->mSystemFlag = 0;
 
   u8 search[N::kSearchRecordBytes];

@@ -1,5 +1,6 @@
 // The menu base: fades, highlights, tables, the message box and band, the
-// button guide, and the online steps over scripted session outcomes.
+// button guide, and the online steps over the session tasks, their
+// requests answered by a scripted session manager.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include "network/core/sNetworkLibraryXbox.h"
 #include "platform/online/Online.h"
 #include "tests/game/interface/base/MessageMainFixture.h"
+#include "tests/game/net/ScriptedSessionTestSupport.h"
 
 namespace {
 
@@ -40,14 +42,51 @@ protected:
     // The network library's sign-in object reads the new sign-in, as it
     // does on the service's notification.
     if (sNetworkLibraryXbox* lib = sNetworkLibraryXbox::getXbox()) lib->onNotify(online::kNotifySigninChanged, nullptr);
-    mpNet->mScript.mbScripted = 1;
-    mpNet->mScript.mbNetworkOffline = 0;
+    setOnline(true);
     mpPad->mDecideButton = 0x1000;
     mpPad->mCancelButton = 0x2000;
   }
   void TearDown() override {
+    mRig.stop();
+    mpNet->clearSessionState();
     online::set(nullptr);
     MessageMain::TearDown();
+  }
+  // Online: the library up on a simulated network; offline: none.
+  void setOnline(bool on) {
+    if (on && !mbOnline) {
+      ASSERT_TRUE(mRig.start(*mpNet, mClock));
+    }
+    if (!on && mbOnline) mRig.stop();
+    mbOnline = on;
+  }
+  // The session tasks back to idle (the manager gone) and a clean state.
+  void toIdle() {
+    if (mpNet->getTask() != sNoxNetwork::kTaskIdle && mpNet->getTask() < sNoxNetwork::kTaskLeave)
+      mpNet->requestCloseSession();
+    mRig.walkTo(sNoxNetwork::kTaskIdle);
+    mpNet->clearSessionState();
+    mpNet->clearSentRecords();
+  }
+  // A search that lists one session (the host's row), the task machine
+  // initialised and waiting on the list: what a join starts from.
+  void listOneSession() {
+    mpNet->requestSearchSessions();
+    mRig.walkTo(sNoxNetwork::kTaskSearch);
+    mRig.frames(4);
+    ASSERT_EQ(mpNet->getSearchResult(), 1);
+    const u32 values[8] = {0x20500, 22, 0, 1, 0, 0, 100, 0};
+    mpNet->storeResult(0, "host", values, true);
+  }
+  // The target of the latest session type 1 this machine sent; -1 none.
+  s32 lastType1Target() const {
+    s32 target = -1;
+    for (u32 i = 0; i < mpNet->getSentRecordNum(); ++i) {
+      const sNoxNetwork::Record* r = mpNet->getSentRecord(i);
+      if (r->mChannel == cNetRecord::kChannelSession && r->mType == sNoxNetwork::kSessionAnnounce)
+        target = s32(cNetRecord::Header::read(r->mBytes).mTarget);
+    }
+    return target;
   }
   // The multiplayer privilege is read at sign-in: the user signs in again.
   void setPrivilege(bool on) {
@@ -72,6 +111,8 @@ protected:
 
   online::ScriptedOnline mOnline;
   sNoxNetwork* mpNet = nullptr;
+  sessiontest::ScriptedSessions mRig;
+  bool mbOnline = false;
   TestMenu mMenu;
 };
 
@@ -305,7 +346,7 @@ TEST_F(MenuBase, RefusedEntriesWaitForTheAcknowledgementAndTheIdleTask) {
   for (const auto& c : cases) {
     mMenu.mRno = 0;
     mMenu.mBoxKind = 0;
-    mpNet->mScript.mbNetworkOffline = c.offline;
+    setOnline(!c.offline);
     setPrivilege(c.privilege);
     mpGame->setRuleWord(1, 0);
     EXPECT_EQ(run(c.step), 0);
@@ -314,13 +355,14 @@ TEST_F(MenuBase, RefusedEntriesWaitForTheAcknowledgementAndTheIdleTask) {
     EXPECT_EQ(run(c.step), 0);  // no input: the box stays
     EXPECT_EQ(run(c.step, 0x1000), 0);
     EXPECT_EQ(mpSound->mLastSystemSe, c.sound);
-    mpNet->mScript.mbTaskBusy = 1;
+    mpNet->setBusy(true);
     EXPECT_EQ(run(c.step), 0);
     EXPECT_EQ(mMenu.mBoxKind, 1);
-    mpNet->mScript.mbTaskBusy = 0;
+    mpNet->setBusy(false);
     EXPECT_EQ(run(c.step), -1);
     EXPECT_EQ(mMenu.mBoxKind, 0);
   }
+  setOnline(true);
   setPrivilege(true);
 }
 
@@ -328,95 +370,120 @@ TEST_F(MenuBase, CreateSession) {
   // Rule word 1 = 2: a local session succeeds at once and asks nothing.
   mpGame->setRuleWord(1, 2);
   EXPECT_EQ(run(&uIdMenu::stepCreateSession), 1);
-  EXPECT_EQ(mpNet->mRequests.mCreateNum, 0u);
+  EXPECT_EQ(mpNet->getTask(), sNoxNetwork::kTaskIdle);
+  EXPECT_EQ(mRig.mAsked.mCreateNum, 0u);
 
+  // The create task's answer decides once the box has been up a second.
   const struct {
-    s32 result;
     u32 code;
     s32 answer, box;
-  } cases[] = {{1, 0, 1, 0}, {2, 0x80050031u, 0, 32}, {2, 0x80050030u, 0, 3}};
+  } cases[] = {{0, 1, 0}, {0x80050031u, 0, 32}, {0x80050030u, 0, 3}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    toIdle();
     mMenu.mRno = 0;
+    mRig.mCodes[sNoxNetwork::kEvCreate] = s32(c.code);
     mpGame->setRuleWord(1, 1);
-    mpNet->mScript.mCreateResult = c.result;
-    mpNet->mScript.mErrorCode = c.code;
     sFps::get()->mDeltaSec = 0.25f;
     EXPECT_EQ(run(&uIdMenu::stepCreateSession), 0);
-    EXPECT_EQ(mpNet->mRequests.mCreatePlaces, 2);
-    EXPECT_EQ(mpNet->mRequests.mCreateSecond, 1);
     // Box 2 stays up for a second whatever the result says.
     for (s32 frame = 0; frame < 4; ++frame) {
+      mRig.frames(3);
       EXPECT_EQ(run(&uIdMenu::stepCreateSession), 0);
       EXPECT_EQ(mMenu.mBoxKind, 2);
     }
+    EXPECT_EQ(mRig.mAsked.mCreateArg[0], 2);
+    EXPECT_EQ(mRig.mAsked.mCreateArg[1], 1);
     EXPECT_EQ(run(&uIdMenu::stepCreateSession), c.answer);
     EXPECT_EQ(mMenu.mBoxKind, c.box);
   }
+  mRig.mCodes.clear();
+  toIdle();
   mpGame->setRuleWord(1, 2);
 }
 
 TEST_F(MenuBase, CreateCountsThePlacesOfTheEntryWords) {
   const s32 words[] = {1, 2, 3, 2};
   for (s32 i = 0; i < 4; ++i) mpGame->setSlotState(i, words[i]);
-  mpNet->mScript.mCreateResult = 1;
   run(&uIdMenu::stepCreateSession4);
-  EXPECT_EQ(mpNet->mRequests.mCreatePlaces, 4);
-  EXPECT_EQ(mpNet->mRequests.mCreateSecond, 2);
+  mRig.frames(4);
+  EXPECT_EQ(mRig.mAsked.mCreateArg[0], 4);
+  EXPECT_EQ(mRig.mAsked.mCreateArg[1], 2);
+  toIdle();
   mMenu.mRno = 0;
   run(&uIdMenu::stepCreateSession2);
-  EXPECT_EQ(mpNet->mRequests.mCreatePlaces, 2);
-  EXPECT_EQ(mpNet->mRequests.mCreateSecond, 1);
+  mRig.frames(4);
+  EXPECT_EQ(mRig.mAsked.mCreateArg[0], 2);
+  EXPECT_EQ(mRig.mAsked.mCreateArg[1], 1);
+  toIdle();
 }
 
 TEST_F(MenuBase, JoinFailuresByErrorCodeAndLink) {
+  // The join's own failure codes, then a session drop (a link-failure
+  // word) and the host's departure (the peer-left flag) while joining.
+  enum Fault { kNone, kDrop, kHostGone };
   const struct {
     u32 code;
     s32 mode;
-    u8 linkFailure, peerLeft;
+    Fault fault;
     s32 box;
   } cases[] = {
-      {0x80050037u, 0, 0, 0, 14}, {0x80050038u, 0, 0, 0, 12}, {0x80050039u, 1, 0, 0, 13},
-      {0x80050039u, 0, 0, 0, 12}, {0x80050047u, 0, 0, 0, 8},  {0x80050001u, 0, 0, 0, 9},
-      {0, 0, 1, 0, 32},           {0, 0, 0, 1, 30},
+      {0x80050037u, 0, kNone, 14}, {0x80050038u, 0, kNone, 12}, {0x80050039u, 1, kNone, 13},
+      {0x80050039u, 0, kNone, 12}, {0x80050047u, 0, kNone, 8},  {0x80050001u, 0, kNone, 9},
+      {0, 0, kDrop, 32},           {0, 0, kHostGone, 30},
   };
+  mpGame->mPlayMode = cGameSys::kModeStory;
+  mRig.mOwn = 1, mRig.mHost = 0;
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    toIdle();
+    if (c.code) mRig.mCodes[sNoxNetwork::kEvJoin] = s32(c.code);
+    listOneSession();
     mMenu.mRno = 0;
-    mpNet->mScript = sNoxNetwork::SessionScript{};
-    mpNet->mScript.mbScripted = 1;
-    mpNet->mScript.mbNetworkOffline = 0;
-    mpNet->mScript.mJoinResult = 3;
-    mpNet->mScript.mErrorCode = c.code;
-    mpNet->mScript.mbLinkFailure[1] = c.linkFailure;
-    mpNet->mScript.mbPeerLeft = c.peerLeft;
     mpGame->mNetworkMode = c.mode;
     mpNet->setOwnMemberState(1);
     EXPECT_EQ(run(&uIdMenu::stepJoinSelected), 0);
     EXPECT_EQ(mMenu.mBoxKind, 6);
+    mRig.frames(3);
+    if (c.fault == kDrop) mpNet->onSessionEvent(sNoxNetwork::kEvSessionDrop, 1, -5, 0, nullptr);
+    // The host known, a second host change: the host is gone.
+    if (c.fault == kHostGone) mpNet->onSessionEvent(sNoxNetwork::kEvHostChange, 0, 0, 0, nullptr);
     EXPECT_EQ(run(&uIdMenu::stepJoinSelected), 0);
     EXPECT_EQ(mMenu.mBoxKind, c.box) << std::hex << c.code;
     EXPECT_EQ(mMenu.getSubStep(), 10);
     EXPECT_EQ(mpNet->getOwnMemberState(), 0);
+    mRig.mCodes.clear();
   }
+  toIdle();
   mpGame->mNetworkMode = 0;
 }
 
 TEST_F(MenuBase, JoinSelectedTakesTheHostsAnswer) {
-  ASSERT_TRUE(mpNet->openSession(1, 0));
+  mpGame->mPlayMode = cGameSys::kModeStory;
+  mRig.mOwn = 1, mRig.mHost = 0;
   const struct {
     u8 slot;
     s32 answer, box;
   } cases[] = {{0, 1, 0}, {1, 1, 0}, {2, 0, 9}, {0xFF, 0, 9}};
-  for (const auto& c : cases) {
+  // Each case joins the listed session anew: the join task's answer, then
+  // the host's.
+  const auto joinAgain = [&] {
+    toIdle();
+    listOneSession();
     mMenu.mRno = 0;
-    mpNet->mScript.mJoinResult = 1;
+    run(&uIdMenu::stepJoinSelected);
+    mRig.frames(6);
+    ASSERT_EQ(mpNet->getJoinResult(), 1);
+    run(&uIdMenu::stepJoinSelected);
+  };
+  for (const auto& c : cases) {
     u8 record[uIdMenu::kSessionRecordBytes] = {'h', 'o', 's', 't'};
     record[35] = 5;
     record[37] = c.slot;
     mMenu.setSessionRecord(record);
-    run(&uIdMenu::stepJoinSelected);
-    run(&uIdMenu::stepJoinSelected);
+    joinAgain();
     EXPECT_EQ(mMenu.mBoxKind, 7);
-    EXPECT_EQ(mpNet->mRequests.mType1Argument, 0);
+    EXPECT_EQ(lastType1Target(), 8);  // flags 0 with bit 3
     EXPECT_EQ(run(&uIdMenu::stepJoinSelected), 0);  // the host has not answered
     // Acceptance takes the live user's players back from their saved block.
     cPlayerInfo& players = sInfoMan::get()->getLiveGameInfo().mPlayer;
@@ -439,14 +506,14 @@ TEST_F(MenuBase, JoinSelectedTakesTheHostsAnswer) {
     EXPECT_EQ(answer, c.answer) << int(c.slot);
     EXPECT_EQ(mMenu.mBoxKind, c.box) << int(c.slot);
   }
-  // Cancelling while the host decides ends the join with box 8.
-  mMenu.mRno = 0;
-  run(&uIdMenu::stepJoinSelected);
-  run(&uIdMenu::stepJoinSelected);
+  // Cancelling while the host decides ends the join with box 8, and the
+  // session's end task leaves it.
+  joinAgain();
   EXPECT_EQ(run(&uIdMenu::stepJoinSelected, 0x2000), 0);
   EXPECT_EQ(mMenu.mBoxKind, 8);
   EXPECT_EQ(mpSound->mLastSystemSe, 64);
-  mpNet->clearSessionState();
+  EXPECT_EQ(mpNet->getTask(), sNoxNetwork::kTaskEnd);
+  toIdle();
 }
 
 TEST_F(MenuBase, JoinRequestedAndQuickMatchByMemberState) {
@@ -462,10 +529,16 @@ TEST_F(MenuBase, JoinRequestedAndQuickMatchByMemberState) {
   sStorage* storage = sStorage::getBase();
   ASSERT_NE(storage, nullptr);
   u64 handle = 0x40;
+  mpGame->mPlayMode = cGameSys::kModeStory;
+  mRig.mOwn = 1, mRig.mHost = 0;
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    toIdle();
+    if (c.step != &uIdMenu::stepQuickMatch) listOneSession();
     mMenu.mRno = 0;
-    mpNet->mScript.mJoinResult = 1;
     run(c.step);
+    mRig.frames(8);
+    ASSERT_EQ(mpNet->getJoinResult(), 1);
     run(c.step);
     EXPECT_EQ(mpNet->getOwnMemberState(), 1);
     EXPECT_EQ(run(c.step), 0);  // asking
@@ -479,51 +552,76 @@ TEST_F(MenuBase, JoinRequestedAndQuickMatchByMemberState) {
     EXPECT_EQ(storage->mPendingHandle, c.box ? 0u : handle);
   }
   storage->mPendingHandle = 0;
-  // Quick match in a network mode waits on the member state after the record.
+  // Quick match in a network mode joins any session (no row) and, once
+  // joined, waits on the member state.
+  toIdle();
   mMenu.mRno = 0;
   mpGame->mNetworkMode = 1;
-  mpNet->mScript.mbJoinedRecord = 1;
+  const u32 joins = mRig.mAsked.mJoinNum;
   run(&uIdMenu::stepQuickMatch);
+  mRig.frames(8);
   run(&uIdMenu::stepQuickMatch);
-  EXPECT_EQ(mpNet->mRequests.mJoinIndex, -2);
-  EXPECT_EQ(mpNet->mRequests.mType1Argument, 1);
+  EXPECT_EQ(mRig.mAsked.mJoinNum, joins + 1);
+  EXPECT_EQ(mRig.mAsked.mJoinArg, -1);
+  EXPECT_EQ(lastType1Target(), 9);  // flags 1 with bit 3
+  EXPECT_EQ(run(&uIdMenu::stepQuickMatch), 0);
+  EXPECT_EQ(mMenu.getSubStep(), 2) << "no session record yet";
+  // The host's accept holds the joined session's record.
+  const u32 values[8] = {0x20500, 22, 0, 1, 0, 0, 100, 0};
+  mpNet->storeResult(0, "host", values, true);
   EXPECT_EQ(run(&uIdMenu::stepQuickMatch), 0);
   EXPECT_EQ(mMenu.getSubStep(), 3);
   mpNet->setOwnMemberState(2);
   EXPECT_EQ(run(&uIdMenu::stepQuickMatch), 1);
   mpGame->mNetworkMode = 0;
+  toIdle();
 }
 
 TEST_F(MenuBase, SearchJoinFirstAndTaskSix) {
-  mpNet->mScript.mSearchResult = 1;
+  mpGame->mPlayMode = cGameSys::kModeVersus;
   mpNet->setChosenResult(4);
   run(&uIdMenu::stepOnlineCheck);
   EXPECT_EQ(mMenu.mBoxKind, 4);
+  mRig.frames(6);
   EXPECT_EQ(run(&uIdMenu::stepOnlineCheck), 1);
   EXPECT_EQ(mpNet->getChosenResult(), 0);
+  EXPECT_EQ(mRig.mAsked.mSearchNum, 1u);
 
+  // A failed first join: the busy box until the task machine has left.
+  const u32 values[8] = {0x20500, 22, 0, 1, 0, 0, 100, 0};
+  mpNet->storeResult(0, "host", values, true);
+  mRig.mpManager->mCode[sNoxNetwork::kEvJoin] = s32(0x80050038u);
   mMenu.mRno = 0;
-  mpNet->mScript.mJoinResult = 2;
-  mpNet->mScript.mErrorCode = 0x80050038u;
   run(&uIdMenu::stepJoinFirst);
+  mRig.frames(2);
   EXPECT_EQ(run(&uIdMenu::stepJoinFirst), 0);
   EXPECT_EQ(mMenu.mBoxKind, 1);
-  mpNet->mScript.mbTaskBusy = 1;
+  mRig.walkTo(sNoxNetwork::kTaskIdle);  // the failed join closes the session
+  mpNet->setBusy(true);
   EXPECT_EQ(run(&uIdMenu::stepJoinFirst), 0);
-  mpNet->mScript.mbTaskBusy = 0;
+  mpNet->setBusy(false);
   EXPECT_EQ(run(&uIdMenu::stepJoinFirst), -2);
   EXPECT_EQ(mMenu.mBoxKind, 1);
 
+  // Session task 6 is the match: its result decides (a versus host
+  // waiting on its entry).
+  toIdle();
+  mpNet->requestCreateSession(2, 0);
+  EXPECT_EQ(mRig.walkTo(sNoxNetwork::kTaskEntry).back(), sNoxNetwork::kTaskEntry);
+  mRig.frames(3);
   mMenu.mRno = 0;
-  mpNet->mScript.mTask6Result = 1;
   EXPECT_EQ(run(&uIdMenu::stepSessionTask6), 0);
+  EXPECT_EQ(mpNet->getTask(), sNoxNetwork::kTaskMatch);
+  mRig.frames(3);
   EXPECT_EQ(run(&uIdMenu::stepSessionTask6), 1);
   EXPECT_EQ(mMenu.mBoxKind, 15);
+  // Refused (no session manager): box 16.
+  toIdle();
   mMenu.mRno = 0;
-  mpNet->mScript.mTask6Result = 3;
   run(&uIdMenu::stepSessionTask6);
   run(&uIdMenu::stepSessionTask6);
   EXPECT_EQ(mMenu.mBoxKind, 16);
+  mpGame->mPlayMode = cGameSys::kModeStory;
 }
 
 }  // namespace

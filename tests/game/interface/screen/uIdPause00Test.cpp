@@ -369,7 +369,12 @@ TEST_F(Pause, ConnectionLossOpensTheFailurePage) {
   game().mHostIndex = 0;
   sNoxNetwork* net = sNoxNetwork::get();
   ASSERT_TRUE(net->openSession(1, 0));
-  net->mScript.mbPeerLeft = 1;
+  // The session drops this machine: a link-failure word.
+  net->onSessionEvent(sNoxNetwork::kEvSessionDrop, 1, -5, 0, nullptr);
+  ASSERT_TRUE(net->hasLinkFailure());
+  // The own departure took the member count and with it the co-op flag
+  // down; the failure watch is looked at with co-op still on.
+  game().mOnlineSession = 1;
   step();
   ASSERT_TRUE(mPause->isOpen());
   EXPECT_EQ(mPause->mFailure, 1);

@@ -34,6 +34,7 @@
 #include "resource/sResource.h"
 #include "game/interface/screen/uIdStartUp10.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
+#include "tests/game/net/ScriptedSessionTestSupport.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/interface/MenuPageLayouts.h"
@@ -561,8 +562,7 @@ TEST_F(Pages, SessionRowsStepOverMaskedValuesAndKeepTheOldAtTheEnd) {
 }
 
 TEST_F(Pages, SessionOfflineForcesTheOnlineRowsAndStartsAtOnce) {
-  sNoxNetwork::get()->mScript.mbScripted = 1;
-  sNoxNetwork::get()->mScript.mbNetworkOffline = 1;
+  sNoxNetwork::get()->shutdownLibrary();  // no network library: offline
   game().setRuleWord(1, 0);
   auto page = open<uIdStartUp04>();
   EXPECT_EQ(page->mCursor, uIdStartUp04::kConfirm);
@@ -592,8 +592,9 @@ TEST_F(Pages, SessionOffersTheOnlineValueOnlyWithTheGoldMembership) {
   service.signIn(0, "ann");
   service.mOnlineState[0] = online::kSigninOnline;
   service.mbMultiplayer[0] = true;
-  sNoxNetwork::get()->mScript.mbScripted = 1;
-  sNoxNetwork::get()->mScript.mbNetworkOffline = 0;
+  // The library up on a simulated network: online.
+  sessiontest::ScriptedSessions sessions;
+  ASSERT_TRUE(sessions.start(*sNoxNetwork::get(), mClock));
   sNoxStorage::get()->refreshUsers();
   ASSERT_TRUE(sNoxStorage::get()->setDefaultUser(0));
   // The network system's sign-in object reads the new sign-in.
@@ -611,12 +612,12 @@ TEST_F(Pages, SessionOffersTheOnlineValueOnlyWithTheGoldMembership) {
   toInput(*local);
   EXPECT_EQ(local->mRows[0].mask, 2u);
   EXPECT_EQ(local->mRows[0].value, 1);
+  sessions.stop();
   online::set(nullptr);
 }
 
 TEST_F(Pages, SessionDecideOnARowMovesToConfirmAndCancelGoesBack) {
-  sNoxNetwork::get()->mScript.mbScripted = 1;
-  sNoxNetwork::get()->mScript.mbNetworkOffline = 1;
+  sNoxNetwork::get()->shutdownLibrary();  // no network library: offline
   mMain.mSystemFlag = kPageClearedFlag;
   auto page = open<uIdStartUp04>();
   toInput(*page);
