@@ -426,10 +426,10 @@ s32 cPlIntelNpcStage::ringStep(s32 target, s32 current, s32 first, s32 last, s32
   return around(down) < around(up) ? down : up;
 }
 
-void cPlIntelNpcStage::arenaRing(Goal& goal, uPawn* rival, s32 first, s32 last, s32 step) {
+void cPlIntelNpcStage::arenaRing(Goal& goal, uPawn* rival, s32 first, s32 last, s32 step, bool onlyNew) {
   if (!rival || !mpOwner || !isFreeToAct()) return;
   mOwnerArea = nearestArea(mOwnerArea, cPlIntelNpcThink::posOf(mpOwner), first, last);
   mRivalArea = nearestArea(mRivalArea, cPlIntelNpcThink::posOf(rival), first, last);
   mRingTarget = ringStep(mOwnerArea, mRivalArea, first, last, step);
-  if (mRingTarget != mRingReached) goal.setToAreaGround(mpOwner, mRingTarget);
+  if (!onlyNew || mRingTarget != mRingReached) goal.setToAreaGround(mpOwner, mRingTarget);
 }
