@@ -14,7 +14,6 @@ using namespace npcowner;
 
 namespace npcthinkgoal {
 constexpr u32 kB0 = 0x1;
-constexpr u32 kNoSlot = cPlIntelNpcThink::kNoSlot;
 constexpr f32 kNoLimit = 100000.0f;
 constexpr f32 kPi = 3.1415927f;
 }  // namespace npcthinkgoal
