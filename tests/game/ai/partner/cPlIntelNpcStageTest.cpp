@@ -15,6 +15,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -465,6 +466,11 @@ TEST_F(PartnerStage, TheNearestAreaKeepsTheCurrentEntryUnlessAnotherIsNearerBy90
   EXPECT_EQ(cPlIntelNpcStage::nearestArea(0, probe, 0, 3), 2) << "an empty current entry gives way";
   EXPECT_EQ(cPlIntelNpcStage::nearestArea(7, probe, 0, 3), 2) << "a current entry past the range gives way";
   EXPECT_EQ(cPlIntelNpcStage::nearestArea(1, probe, 5, 2), 5) << "an empty range answers its first";
+  // The answers follow an entry its zone moves and one the list loses.
+  mList->mArray[1]->getAreaHit()->setPos(probe + ZeVector3(3, 0, 0));
+  EXPECT_EQ(cPlIntelNpcStage::nearestArea(0, probe, 0, 3), 1) << "entry 1 moved beside the probe";
+  mList->removeEntry(mList->mArray[1]);
+  EXPECT_EQ(cPlIntelNpcStage::nearestArea(0, probe, 0, 3), 2) << "entry 1 removed";
   sScenario::get()->mAccessList[2] = nullptr;
   EXPECT_EQ(cPlIntelNpcStage::nearestArea(1, probe, 0, 3), 0) << "no list";
   sScenario::get()->mAccessList[2] = mList;
