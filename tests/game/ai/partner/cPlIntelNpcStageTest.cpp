@@ -46,15 +46,11 @@ class tuPartnerStageKind3 : public uObjModel {
 ZE_DTI_DEFINE(tuPartnerStageKind1, uObjModel, 0, 0x0000fe01)
 ZE_DTI_DEFINE(tuPartnerStageKind2, uObjModel, 0, 0x0000fe02)
 ZE_DTI_DEFINE(tuPartnerStageKind3, uObjModel, 0, 0x0000fe03)
-// Items the boss fights and the lift stage search for by kind: 309, 529 and 1302.
-class tuPartnerStageItem309 : public uItem {
-  ZE_DTI_DECLARE(tuPartnerStageItem309)
-};
+// An item of kind 529 the boss fight searches for (variant 0xfe: a class id of its own).
 class tuPartnerStageItem529 : public uItem {
   ZE_DTI_DECLARE(tuPartnerStageItem529)
 };
-ZE_DTI_DEFINE(tuPartnerStageItem309, uItem, 0, 0x07013500)
-ZE_DTI_DEFINE(tuPartnerStageItem529, uItem, 0, 0x07021100)
+ZE_DTI_DEFINE(tuPartnerStageItem529, uItem, 0, 0x070211fe)
 
 using namespace partnersandbox;
 using Goal = cPlIntelNpcStage::Goal;
@@ -92,15 +88,11 @@ protected:
   }
   template <class T>
   T* object(s32 group, s32 no, const ZeVector3& pos) {
-    T* unit = placed<T>(sObjModel::get(), sObjModel::kMoveLine, group, no);
-    if (unit) place(unit, pos, 0.0f);
-    return unit;
+    return partnerstagescene::placeObject<T>(group, no, pos);
   }
   template <class T>
   T* enemy(s32 no, const ZeVector3& pos) {
-    T* unit = placed<T>(sEnemy::get(), sEnemy::kMoveLine, 0, no);
-    if (unit) place(unit, pos, 0.0f);
-    return unit;
+    return partnerstagescene::placeEnemy<T>(0, no, pos);
   }
   static void place(uPawn* p, const ZeVector3& pos, f32 yaw) { partnerstagescene::placePawn(p, pos, yaw); }
   void request(s32 kind, cUnit* target, const ZeVector3& pos, const ZeVector3& facing) {
@@ -116,9 +108,7 @@ protected:
   // A unit of the enemy manager in placement group g.
   template <class T>
   T* enemyIn(s32 group, s32 no, const ZeVector3& pos, f32 yaw = 0.0f) {
-    T* unit = placed<T>(sEnemy::get(), sEnemy::kMoveLine, group, no);
-    if (unit) place(unit, pos, yaw);
-    return unit;
+    return partnerstagescene::placeEnemy<T>(group, no, pos, yaw);
   }
   // The player's hand item (selector 14): id, ammunition and slot number.
   static cItem* equip(uPlayer* player, u32 id, s32 num, u32 slotNo = cItemManager::kSlotNoEquip) {
