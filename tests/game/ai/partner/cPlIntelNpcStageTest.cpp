@@ -46,10 +46,15 @@ class tuPartnerStageKind3 : public uObjModel {
 ZE_DTI_DEFINE(tuPartnerStageKind1, uObjModel, 0, 0x0000fe01)
 ZE_DTI_DEFINE(tuPartnerStageKind2, uObjModel, 0, 0x0000fe02)
 ZE_DTI_DEFINE(tuPartnerStageKind3, uObjModel, 0, 0x0000fe03)
-// An item of kind 529 the boss fight searches for (variant 0xfe: a class id of its own).
+// Items of kinds 309 and 529 the boss fight searches for (variant 0xfe:
+// class ids of their own).
+class tuPartnerStageItem309 : public uItem {
+  ZE_DTI_DECLARE(tuPartnerStageItem309)
+};
 class tuPartnerStageItem529 : public uItem {
   ZE_DTI_DECLARE(tuPartnerStageItem529)
 };
+ZE_DTI_DEFINE(tuPartnerStageItem309, uItem, 0, 0x070135fe)
 ZE_DTI_DEFINE(tuPartnerStageItem529, uItem, 0, 0x070211fe)
 
 using namespace partnersandbox;
@@ -1162,6 +1167,20 @@ TEST_F(PartnerStage, Stage506TakesOnlySwitchesThatAreOffAndClearsItsLatchOnceAll
   mPartner->clearGotoRequest(2);
   mStage->move();
   EXPECT_FALSE(gotoUsed());
+  // With no 529 about and the leader holding one, the partner goes for a
+  // live 309 at once, with its message.
+  ammo->setRoutine(uItem::kRoutineDead, 0);
+  auto* gun = floorItem<tuPartnerStageItem309>(at(900, 200));
+  ASSERT_NE(gun, nullptr);
+  equip(mPartner, 0x106, 1);
+  equip(mLeader, 529, 1);
+  mStage->init(mPartner, mIntel);
+  mPartner->clearGotoRequest(2);
+  mStage->move();
+  ASSERT_TRUE(gotoUsed());
+  EXPECT_EQ(mStage->mRno[0], 6);
+  EXPECT_EQ(mThink->mRequestItem, s32(gun->mItemSerial));
+  EXPECT_EQ(mPartner->mLastNpcMessage[2], 69);
 }
 
 TEST_F(PartnerStage, TheStageTableKnowsItsRowsOnly) {
