@@ -5,6 +5,7 @@
 // the state; its behaviour comes with the enemy itself).
 #pragma once
 
+#include "core/unit/cUnitHandle.h"
 #include "game/pawn/enemy/uEnemy.h"
 
 class uWpShell;
@@ -26,10 +27,25 @@ public:
   // them on, and either grows to kGuardScale.
   void setGuardMode(u8 mode, bool apply);
 
+  // The family's state query for a player number: 1 the per-player flag
+  // bit of that player (it attacks that player), 2 action 104, 3 actions
+  // 100, 101 or 103, 4 action 106, 5 action 102 without state flag
+  // 0x400000, 6 actions 68 to 75; any other type false.
+  bool queryState(s32 type, s32 playerNo) const;
+
   u8 mShellState = kShellHit;
   u8 mbPose = 0;
   // Set by the message-hold task while a message holds the unit.
   u8 mbTalk = 0;
+  // What the partner's stage routines read; the enemies' own actions keep
+  // them. The state flag word, one flag bit per player number, the unit it
+  // is engaged with, its hold flags (0 while it holds nobody) and a byte a
+  // boss fight's partner sets on its support enemy.
+  u32 mStateFlag = 0;
+  u32 mPlayerFlag = 0;
+  cUnitRef<cUnit> mpLinkedUnit;
+  u32 mHoldFlags = 0;
+  u8 mbSupportByte = 0;
 };
 
 class uEm81 : public uEm80 {
@@ -61,4 +77,6 @@ class uEm84 : public uEm80 {
 public:
   static constexpr u32 kKindId = 0x03008400;
   uEm84() = default;
+  // Its attack counter, read by the partner's boss-fight routine.
+  s32 mAttackCount = 0;
 };

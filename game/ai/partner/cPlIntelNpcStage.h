@@ -59,6 +59,11 @@ public:
     f32 mTimer = 0.0f;   // a per-stage timer (seconds)
     u8 mbLatch3 = 0;     // a third latch
     f32 mTimer2 = 0.0f;  // a second timer
+    // The boss fights keep more: two more latches, three more timers and
+    // the route area a stage walks the partner along.
+    u8 mbLatch4 = 0, mbLatch5 = 0;
+    f32 mTimer3 = 0.0f, mTimer4 = 0.0f, mTimer5 = 0.0f;
+    s32 mRouteArea = 0;
   };
 
   cPlIntelNpcStage();
@@ -119,8 +124,8 @@ public:
   bool countIfFree();
   // The arena ring around the rival over entries first..last: a goal to the
   // ground of the ring target while the partner is free and the target is
-  // not the one reached last.
-  void arenaRing(Goal& goal, uPawn* rival, s32 first, s32 last, s32 step);
+  // not the one reached last (any target when `onlyNew` is false).
+  void arenaRing(Goal& goal, uPawn* rival, s32 first, s32 last, s32 step, bool onlyNew = true);
 
   // ---- The routine pattern as a table: per candidate its number, goal,
   // keep and step kinds and bits. runCandidates runs the keep of the

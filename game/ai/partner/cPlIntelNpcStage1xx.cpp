@@ -133,15 +133,7 @@ void stage107(cPlIntelNpcStage& stage) {
   Goal g[6];  // g[n - 1] is candidate n
   uItem* item = nullptr;
   if (s.free()) {
-    if (sWork* items = sItem::get()) {
-      sWork::SearchParam p;
-      p.mId = 304;
-      p.mVariant = 0xff;
-      p.mFlags = sWork::kSearchFirst;
-      p.mFirst = 0;
-      p.mLast = 250;
-      item = asKind<uItem>(items->search(p));
-    }
+    item = searchItem(304, sWork::kSearchFirst);
     if (item && !ownCarries && !holds(s.leader, 304) && !s.think->mpTarget.get() && oz >= -16600.0f &&
         lz >= -15700.0f && lz <= -1000.0f) {
       const ZeVector3 at = cPlIntelNpcThink::posOf(item);

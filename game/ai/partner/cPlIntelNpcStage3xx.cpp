@@ -1,7 +1,9 @@
 // The partner's stage routines of stages 300 to 316.
+#include <cmath>
 #include <iterator>
 
 #include "game/ai/partner/cPlIntelNpcStageRoutines.h"
+#include "game/enemy/uEm80.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/area/aGame.h"
 #include "game/object/uOm090d_Floor.h"
@@ -11,6 +13,7 @@
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOma00b_LaserArea.h"
 #include "game/pawn/item/cItemManager.h"
+#include "game/pawn/sub/cSub.h"
 
 namespace npcstage {
 
@@ -304,6 +307,167 @@ void stage314(cPlIntelNpcStage& stage) {
   const u8 n = stage.mRno[0];
   if (n == 1 || n == 3 || (n == 5 && (!l4 || (o3 && !f64 && !f65))) || ((n == 2 || n == 4) && (l3 || !l4)))
     s.think->mSituation |= 0x20;
+}
+
+namespace {
+// Stage 309's route: from a route area, the area either enemy stands in
+// leads to the next one. The rows of one route area are tried in order and
+// a later match wins.
+struct RouteRow {
+  u8 mFrom, mIn, mTo;
+};
+constexpr RouteRow kRoute309[] = {
+    {25, 30, 26}, {25, 36, 20}, {26, 31, 27}, {26, 37, 25}, {27, 32, 21}, {27, 38, 28}, {27, 39, 21},
+    {21, 33, 28}, {21, 40, 27}, {28, 34, 29}, {28, 42, 27}, {28, 41, 29}, {29, 35, 20},
+};
+}  // namespace
+
+// The boss fight of stage 309 round enemy 84 (or 83) and its support
+// enemy: per phase by progress the flanks of the boss, the point under
+// its charge, the arena ring and a route through the arena areas.
+void stage309(cPlIntelNpcStage& stage) {
+  Scene s(stage);
+  if (!s.think || !s.owner || !s.list) return;
+  cPlIntelNpcThink* think = s.think;
+  uEm84* em84 = findUnit<uEm84>(1, 0);
+  if (!cPlIntelNpcStage::isEnemyUsable(em84)) em84 = nullptr;
+  uEm83* em83 = em84 ? nullptr : findUnit<uEm83>(0, 0);
+  if (!cPlIntelNpcStage::isEnemyUsable(em83)) em83 = nullptr;
+  uEm80* boss = em84 ? static_cast<uEm80*>(em84) : em83;
+  uEm80* support = nullptr;
+  for (s16 n = 0; n < 3 && !support; ++n)
+    if (uEm80* e = findUnit<uEm80>(2, n); cPlIntelNpcStage::isEnemyUsable(e)) support = e;
+  const s32 p = progress();
+  const s32 phase = p > 9549 ? 2 : p >= 9526 ? 1 : 0;
+  if (phase == 2) {
+    think->mSituation |= 0x100;
+    think->mFrameFlagsB |= 1u << 2;
+    sInfoMan* info = sInfoMan::get();
+    if (info && info->getLiveGameInfo().mProgress.mPlayerWord != 0) think->resetMoveState();
+  }
+  if (s.free() && (p < 9520 || p > 9579)) stage.claim();
+  const bool hold = hasNoForcedWeapon(think);
+  const ZeVector3 ownerPos = cPlIntelNpcThink::posOf(s.owner);
+  const ZeVector3 bossPos = boss ? cPlIntelNpcThink::posOf(boss) : ZeVector3(0, 0, 0);
+  const ZeVector3 bossAngles = boss ? cPlIntelNpcThink::anglesOf(boss) : ZeVector3(0, 0, 0);
+  if (phase < 2 && boss && support &&
+      cSub::isYawInRange(ownerPos, bossPos, cSub::yawTo(ownerPos, cPlIntelNpcThink::posOf(support)),
+                         0.17453292f))
+    think->mSituation |= 0x100;
+  if (support) support->mbSupportByte = phase == 0 ? 1 : 0;
+  cPlIntelNpcStage::Local& local = stage.mLocal;
+  // mTimer the charge wait, mbStarted the first frame, mbLatch2 the route
+  // latch, mbLatch3 the latch of the point under the charge.
+  local.mTimer =
+      local.mTimer > cPlIntelNpcThink::frameSec() ? local.mTimer - cPlIntelNpcThink::frameSec() : 0.0f;
+  if (!local.mbStarted) {
+    local.mbStarted = 1;
+    local.mRouteArea = 25;
+  }
+  const ZeVector3 leaderPos = s.leader ? cPlIntelNpcThink::posOf(s.leader) : ZeVector3(0, 0, 0);
+  Goal g[9];  // g[n - 1] is candidate n
+  if (s.free() && phase == 1 && !local.mbLatch2) {
+    s32& route = local.mRouteArea;
+    const bool high = s.leader && leaderPos.y >= 200.0f;
+    if (route == 25 && (s.leaderIn(30) || high))
+      route = 26;
+    else if (route == 26 && (s.leaderIn(31) || (high && leaderPos.x <= 1000.0f)))
+      route = 27;
+    else if (route == 27 && (s.leaderIn(32) || (high && leaderPos.x <= -500.0f)))
+      route = 21;
+    if (route == 21 && s.targetAreaReached()) {
+      local.mbLatch2 = 1;
+      s.owner->requestNpcMessage(10, 9, 67, 52, 5.0f, 255, 1.0f);
+    }
+    g[5].setTargetArea(s.owner, route);
+  }
+  if (s.free() && phase == 2 && boss && aGame::getClassKindNo(s.owner) == 0 && local.mTimer == 0.0f) {
+    local.mTimer = 5.0f;
+    think->mFrameFlagsC |= 0x1000000;
+    stage.claim();
+  }
+  if (s.free() && phase == 2 && boss && em84 && em84->mAttackCount > 0 && (em84->mStateFlag & 4u) &&
+      boss->mHoldFlags == 0 && !hold && stage.mCooldown == 0.0f) {
+    const ZeVector3 w = jointOf(boss, 160);
+    const bool faced = cSub::isYawInRange(w, ownerPos, bossAngles.y, 0.5235988f);
+    if ((faced && !cSub::isInCylinder(ownerPos, w, 150.0f, 100000.0f)) ||
+        (local.mbLatch3 && !cSub::isInCylinder(ownerPos, w, 100.0f, 100000.0f))) {
+      g[8].setPos(s.owner, w);
+      local.mbLatch3 = 1;
+      think->mSituation &= ~0x100u;
+    } else {
+      ZeVector3 at;
+      g[7].set(s.owner, cSub::transformPoint(at, ZeVector3(0, 0, 500), bossPos, bossAngles),
+               ZeVector3(0, bossAngles.y + kPi, 0));
+      local.mbLatch3 = 0;
+    }
+  }
+  if (s.free() && s.leader && (s.leader->mStatus & 0x40u)) stage.claim();
+  if (s.free() && boss) {
+    const u32 engagedBits = boss == em84 ? 0x600u : 0x300u;
+    if ((boss->mStateFlag & engagedBits) && boss->mpLinkedUnit.get() == s.owner)
+      stage.arenaRing(g[3], boss, 0, 16, 6, phase == 2);
+  }
+  const f32 d = kPlayerParam.mFlank;
+  // A flank point of the enemy: behind it facing as it does, or before it
+  // facing it.
+  auto flank = [&](Goal& goal, uEm80* e, bool behind) {
+    const ZeVector3 at = cPlIntelNpcThink::posOf(e), angles = cPlIntelNpcThink::anglesOf(e);
+    ZeVector3 point;
+    if (behind)
+      goal.set(s.owner, cSub::transformPoint(point, ZeVector3(0, 0, -2.0f * d), at, angles), angles);
+    else
+      goal.set(s.owner, cSub::transformPoint(point, ZeVector3(0, 0, 2.0f * d), at, angles),
+               ZeVector3(0, angles.y + kPi, 0));
+  };
+  if (s.free() && boss && stage.mCooldown == 0.0f) {
+    if (phase == 2 && em84) {
+      if (em84->mActionNo == 64) {
+        think->mSituation |= 0x800000;
+      } else {
+        const bool pointed = think->mpPointTarget.get() == boss && think->mbTargetOwnerWithin600;
+        const f32 h = ownerPos.y - cPlIntelNpcThink::posOf(em84).y;
+        const bool free84 = boss->mHoldFlags == 0 && pointed && std::fabs(h) <= 180.0f;
+        const bool charging = (em84->mStateFlag & 4u) && (em84->mAttackCount < 1 || hold) && pointed;
+        if (charging) think->mFrameFlagsC |= 0x800000;
+        if (free84 || charging)
+          flank(g[0], boss,
+                !(em84->mStateFlag & 4u) && s.leader &&
+                    cSub::isYawInRange(bossPos, leaderPos, bossAngles.y, kPi / 2));
+      }
+    } else if (phase == 1) {
+      if (boss->mHoldFlags == 0) flank(g[0], boss, (boss->mStateFlag & 1u) != 0);
+    } else if (phase == 0) {
+      if (boss->mStateFlag & 2u) flank(g[0], boss, true);
+    }
+  }
+  const s32 ownerNo = s.owner->mPlayerNo;
+  if (s.free() && support && stage.mCooldown == 0.0f) {
+    const bool front = support->queryState(3, ownerNo);
+    if (front || support->queryState(2, ownerNo) || support->queryState(4, ownerNo))
+      flank(g[1], support, !front);
+  }
+  if (s.free() && phase == 0 && p < 9526 && support) stage.arenaRing(g[4], support, 0, 16, 6);
+  if (s.free() && phase == 1 && local.mbLatch2) {
+    s32& route = local.mRouteArea;
+    const bool heading = s.owner->isRefUsed(uCharacter::kNewestRecord) && !s.targetAreaReached();
+    if (!heading) {
+      const s32 from = route;
+      for (const RouteRow& row : kRoute309)
+        if (row.mFrom == from && (inArea(s.list, row.mIn, support) || inArea(s.list, row.mIn, boss)))
+          route = row.mTo;
+      if (from == 20 && inArea(s.list, 20, support)) route = 25;
+    }
+    g[5].setTargetArea(s.owner, route);
+  }
+  s.free();  // candidate 7 never holds
+  const Candidate c[] = {
+      {1, &g[0], Keep::kMove, Step::kMove, 0, 0},     {2, &g[1], Keep::kMove, Step::kMove, 0, 0},
+      {4, &g[3], Keep::kMove, Step::kMoveOnce, 0, 0}, {5, &g[4], Keep::kMove, Step::kMoveOnce, 0, 0},
+      {6, &g[5], Keep::kArea, Step::kArea, 0, 0},     {7, &g[6], Keep::kArea, Step::kArea, 0, 0},
+      {8, &g[7], Keep::kMove, Step::kMove, 0, 0},     {9, &g[8], Keep::kPlain, Step::kToThink, 0, 0x10000}};
+  const u8 order[] = {1, 2, 4, 5, 6, 7, 8, 9};
+  stage.runCandidates(c, 8, order, 8);
 }
 
 // The switch pair of the two one-seat switches, while A is off.

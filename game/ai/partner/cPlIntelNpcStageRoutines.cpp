@@ -20,9 +20,9 @@ constexpr RoutineRow kRoutines[] = {
     {201, npcstage::stage201}, {202, npcstage::stage202}, {204, npcstage::stage204},
     {205, npcstage::stage205}, {207, npcstage::stage207}, {300, npcstage::stage300}, {301, npcstage::stage301},
     {302, npcstage::stage302}, {304, npcstage::stage304}, {307, npcstage::stage307}, {308, npcstage::stage308},
-    {311, npcstage::stage311}, {314, npcstage::stage314},
-    {315, npcstage::stage315}, {316, npcstage::stage316}, {505, npcstage::stage505},
-    {508, npcstage::stage508}, {511, npcstage::stage511},
+    {309, npcstage::stage309},     {311, npcstage::stage311}, {314, npcstage::stage314},
+    {315, npcstage::stage315}, {316, npcstage::stage316}, {500, npcstage::stage500}, {505, npcstage::stage505},
+    {506, npcstage::stage506}, {508, npcstage::stage508}, {511, npcstage::stage511},
 };
 static_assert(std::is_sorted(std::begin(kRoutines), std::end(kRoutines),
                              [](const RoutineRow& a, const RoutineRow& b) { return a.mStage < b.mStage; }),
@@ -44,6 +44,19 @@ void npcstage::bindArea(SCE_AH_LIST* list, s32 n, cUnit* object, u32 joint) {
   zone->mFlags |= cAreaHit::kFlagFollowJoint | cAreaHit::kFlagFollowAlways;
   zone->mpOwner = object;
   zone->mShapeJointNo = joint;
+}
+
+uItem* npcstage::searchItem(u32 kind, u32 flags, s32 index, s32 first, s32 last) {
+  sWork* items = sItem::get();
+  if (!items) return nullptr;
+  sWork::SearchParam p;
+  p.mId = kind;
+  p.mVariant = 0xff;
+  p.mFlags = flags;
+  p.mIndex = index;
+  p.mFirst = first;
+  p.mLast = last;
+  return asKind<uItem>(items->search(p));
 }
 
 bool cPlIntelNpcStage::hasStageRoutine(s32 stage) { return findRoutine(stage) != nullptr; }

@@ -54,6 +54,24 @@ inline bool holds(uPlayer* player, u32 id) {
   return item && item->Id == id;
 }
 
+// The item search of the routines: kind `kind` (any variant) over the
+// items' live list [first, last), with the search flags; `index` is the
+// k of an index search.
+uItem* searchItem(u32 kind, u32 flags, s32 index = 0, s32 first = 0, s32 last = 250);
+// An item counts while its routine is the live one (not being set up,
+// dying or dead).
+inline bool isItemLive(const uItem* item) { return item && item->getRoutine() == uItem::kRoutineAlive; }
+// The think's forced weapon choice (query 8) finds no weapon.
+inline bool hasNoForcedWeapon(const cPlIntelNpcThink* think) {
+  return think->chooseWeaponSlot(8) == s32(cPlIntelNpcThink::kNoSlot);
+}
+// A point of the unit's joint, in the world.
+inline ZeVector3 jointOf(const uPawn* unit, s32 joint) {
+  ZeVector3 at(0, 0, 0);
+  unit->getJointPos(&at, joint, 0.0f);
+  return at;
+}
+
 // Binds entry n of the list to an object: the zone follows the object's
 // joint `joint` every update.
 void bindArea(SCE_AH_LIST* list, s32 n, cUnit* object, u32 joint);
@@ -81,11 +99,14 @@ void stage302(cPlIntelNpcStage&);
 void stage304(cPlIntelNpcStage&);
 void stage307(cPlIntelNpcStage&);
 void stage308(cPlIntelNpcStage&);
+void stage309(cPlIntelNpcStage&);
 void stage311(cPlIntelNpcStage&);
 void stage314(cPlIntelNpcStage&);
 void stage315(cPlIntelNpcStage&);
 void stage316(cPlIntelNpcStage&);
+void stage500(cPlIntelNpcStage&);
 void stage505(cPlIntelNpcStage&);
+void stage506(cPlIntelNpcStage&);
 void stage508(cPlIntelNpcStage&);
 void stage511(cPlIntelNpcStage&);
 // The two one-seat switches (2, 0) #a and #b, while #a is off.

@@ -97,6 +97,9 @@ struct cPlIntelNpcThinkTuning {
   f32 mNearItemRadius = 2200.0f;
   // The stage object's arrival radius (XZ).
   f32 mStageArriveRange = 100.0f;
+  // How much nearer than the leader the owner must stand to an enemy to
+  // take the enemy on itself.
+  f32 mLeaveMarginNear = 150.0f;
   ZeVector3 mIdleOffset[3] = {{-80, 0, 30}, {-100, 0, 80}, {-180, 0, 150}};
   ZeVector3 mGunRideOffset{0, 0, -100};
 };
@@ -116,6 +119,10 @@ struct cPlIntelNpcThinkMemory {
       mpItemFarOld, mpScan5Old;
   cUnitRef<uPawn> mpTargetLost;
   cUnitRef<uPawn> mpAimUnit;
+  // The unit whose point the aim step last took, and whether that point
+  // lies within 600 of the owner (500 to enter).
+  cUnitRef<uPawn> mpPointTarget;
+  u8 mbTargetOwnerWithin600 = 0;
   s32 mAimUnitIndex = 0;
   ZeVector3 mAimUnitPos{0, 0, 0};
   s32 mTargetLock = 0, mTargetMode = 0, mTargetParam = 0, mTargetReason = 0;
@@ -310,7 +317,9 @@ public:
   void adjustForStayOrder(ZeVector3& point);
   void setMoveGoal(const ZeVector3& pos, f32 yaw, s32 kind);
   void requestWeapon(bool thirteenAsEleven, bool onlyOffSlot10);
-  s32 chooseWeaponSlot(s32 purpose) const;  // 13 (none) until the weapon choice lands
+  // The slot the partner should hold for a purpose, kNoSlot for none.
+  static constexpr u32 kNoSlot = 13;
+  s32 chooseWeaponSlot(s32 purpose) const;
   void followGoal();
   void formationGoal5();
   void formationGoal11();

@@ -14,7 +14,6 @@ using namespace npcowner;
 
 namespace npcthinkgoal {
 constexpr u32 kB0 = 0x1;
-constexpr u32 kNoSlot = 13;
 constexpr f32 kNoLimit = 100000.0f;
 constexpr f32 kPi = 3.1415927f;
 }  // namespace npcthinkgoal
@@ -79,7 +78,14 @@ void cPlIntelNpcThink::setMoveGoal(const ZeVector3& pos, f32 yaw, s32 kind) {
   mMoveGoalKind = kind;
 }
 
-s32 cPlIntelNpcThink::chooseWeaponSlot(s32) const { return s32(kNoSlot); }
+// Only the choice's first step so far: without a leader none, an owner held
+// to slot 10 keeps it; the weapon lists come with the weapon choice.
+s32 cPlIntelNpcThink::chooseWeaponSlot(s32) const {
+  uPlayer* owner = getOwner();
+  if (!owner || !mpLeader.get()) return s32(kNoSlot);
+  if (owner->mItemManager.getSlotNo(cItemManager::kSelectEquip1) == 10) return 10;
+  return s32(kNoSlot);
+}
 
 void cPlIntelNpcThink::requestWeapon(bool thirteenAsEleven, bool onlyOffSlot10) {
   uPlayer* owner = getOwner();

@@ -35,6 +35,8 @@ public:
   bool containsB(u8 value) const { return indexIn(mByteSetB, value) < kByteSetSize; }
   u8 getA(u32 n) const { return n < kByteSetSize ? mByteSetA[n] : 0; }
   u8 getB(u32 n) const { return n < kByteSetSize ? mByteSetB[n] : 0; }
+  // The record lists the number: its low byte is one of the key-item bytes.
+  bool hasListedNo(u32 n) const { return containsA(u8(n & 0xffu)); }
 
   void copyTo(cStageInfo& other) const;
   void writeData(u8 (&out)[kDataBytes]) const;

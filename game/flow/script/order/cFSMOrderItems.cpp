@@ -50,7 +50,7 @@ s32 selectedSlot(s32 selector, u32 starter) {
 
 bool hasKeyItem(u8 id) {
   sInfoMan* info = sInfoMan::get();
-  return info && info->getLiveGameInfo().mStage.containsA(id);
+  return info && info->getLiveGameInfo().mStage.hasListedNo(id);
 }
 
 bool hasEtcItem(u8 id) {

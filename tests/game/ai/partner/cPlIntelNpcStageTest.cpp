@@ -15,10 +15,12 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/object/uOm090d_Floor.h"
+#include "game/object/uOm0924_Container.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmStageProps.h"
@@ -27,6 +29,7 @@
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/item/uItem.h"
 #include "tests/game/ai/partner/PartnerSandbox.h"
+#include "tests/game/ai/partner/PartnerStageScene.h"
 
 namespace partnerstagetest {
 
@@ -43,6 +46,16 @@ class tuPartnerStageKind3 : public uObjModel {
 ZE_DTI_DEFINE(tuPartnerStageKind1, uObjModel, 0, 0x0000fe01)
 ZE_DTI_DEFINE(tuPartnerStageKind2, uObjModel, 0, 0x0000fe02)
 ZE_DTI_DEFINE(tuPartnerStageKind3, uObjModel, 0, 0x0000fe03)
+// Items of kinds 309 and 529 the boss fight searches for (variant 0xfe:
+// class ids of their own).
+class tuPartnerStageItem309 : public uItem {
+  ZE_DTI_DECLARE(tuPartnerStageItem309)
+};
+class tuPartnerStageItem529 : public uItem {
+  ZE_DTI_DECLARE(tuPartnerStageItem529)
+};
+ZE_DTI_DEFINE(tuPartnerStageItem309, uItem, 0, 0x070135fe)
+ZE_DTI_DEFINE(tuPartnerStageItem529, uItem, 0, 0x070211fe)
 
 using namespace partnersandbox;
 using Goal = cPlIntelNpcStage::Goal;
@@ -72,49 +85,21 @@ protected:
   // Entry n of list 2: a box of half size `half` on the floor round the
   // sandbox point (x, z); the entries before it stay empty when unset.
   void box(s32 n, f32 x, f32 z, f32 half = 100.0f) {
-    while (mList->getEntryNum() <= u32(n)) mList->appendEntry(nullptr);
-    auto* shape = new AHShapeBox;
-    const ZeVector3 c = at(x, z);
-    shape->mPos[0] = ZeVector3(c.x - half, 0, c.z - half);
-    shape->mPos[1] = ZeVector3(c.x - half, 0, c.z + half);
-    shape->mPos[2] = ZeVector3(c.x + half, 0, c.z + half);
-    shape->mPos[3] = ZeVector3(c.x + half, 0, c.z - half);
-    shape->mPosY = -200.0f;
-    shape->mHeight = 5000.0f;
-    cScenario* trigger = sScenario::get()->createTrigger(0);
-    trigger->setShape(shape);
-    mList->mArray[u32(n)] = trigger;
+    partnerstagescene::addBox(*sScenario::get(), *mList, n, at(x, z), half);
   }
   template <class T>
   T* placed(sWork* work, u32 line, s32 group, s32 no) {
-    work->mbActive = 1;
-    auto* unit = static_cast<T*>(work->create(&T::DTI, line, true, 1));
-    if (!unit) return nullptr;
-    unit->mSetGroup = group;
-    unit->mSetNo = no;
-    unit->mLife = 100;
-    unit->setState(cUnit::kStateActive);
-    work->update();
-    return unit;
+    return partnerstagescene::placeUnit<T>(work, line, group, no);
   }
   template <class T>
   T* object(s32 group, s32 no, const ZeVector3& pos) {
-    T* unit = placed<T>(sObjModel::get(), sObjModel::kMoveLine, group, no);
-    if (unit) place(unit, pos, 0.0f);
-    return unit;
+    return partnerstagescene::placeObject<T>(group, no, pos);
   }
   template <class T>
   T* enemy(s32 no, const ZeVector3& pos) {
-    T* unit = placed<T>(sEnemy::get(), sEnemy::kMoveLine, 0, no);
-    if (unit) place(unit, pos, 0.0f);
-    return unit;
+    return partnerstagescene::placeEnemy<T>(0, no, pos);
   }
-  static void place(uPawn* p, const ZeVector3& pos, f32 yaw) {
-    p->mPos = pos;
-    p->setAngleY(yaw);
-    p->updateLocalMatrix();
-    p->updateWorldMatrix();
-  }
+  static void place(uPawn* p, const ZeVector3& pos, f32 yaw) { partnerstagescene::placePawn(p, pos, yaw); }
   void request(s32 kind, cUnit* target, const ZeVector3& pos, const ZeVector3& facing) {
     mPartner->mPartnerRequestKind = kind;
     mPartner->mpPartnerRequestTarget = target;
@@ -124,6 +109,28 @@ protected:
     cNoxMainState* main = cNoxMainState::get();
     ASSERT_NE(main, nullptr);
     on ? main->setGameFlag(n) : main->clearGameFlag(n);
+  }
+  // A unit of the enemy manager in placement group g.
+  template <class T>
+  T* enemyIn(s32 group, s32 no, const ZeVector3& pos, f32 yaw = 0.0f) {
+    return partnerstagescene::placeEnemy<T>(group, no, pos, yaw);
+  }
+  // The player's hand item (selector 14): id, ammunition and slot number.
+  static cItem* equip(uPlayer* player, u32 id, s32 num, u32 slotNo = cItemManager::kSlotNoEquip) {
+    cItem* e = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
+    if (!e) e = player->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
+    if (!e) return nullptr;
+    e->Id = id, e->Num = num, e->SlotNo = slotNo, e->EquipType = 1, e->Alive = true;
+    return e;
+  }
+  // A live item placed on the floor.
+  template <class T>
+  T* floorItem(const ZeVector3& pos) {
+    T* item = placed<T>(sItem::get(), 0, 0, 900);
+    if (!item) return nullptr;
+    item->setRoutine(uItem::kRoutineAlive, 0);
+    place(item, pos, 0.0f);
+    return item;
   }
   bool gotoUsed() const { return mPartner->isRequestUsed(cPlIntelNpcStage::kStageSlot); }
   bool areaUsed() const { return mPartner->isRefUsed(cPlIntelNpcStage::kStageSlot); }
@@ -454,6 +461,11 @@ TEST_F(PartnerStage, TheNearestAreaKeepsTheCurrentEntryUnlessAnotherIsNearerBy90
   EXPECT_EQ(cPlIntelNpcStage::nearestArea(0, probe, 0, 3), 2) << "an empty current entry gives way";
   EXPECT_EQ(cPlIntelNpcStage::nearestArea(7, probe, 0, 3), 2) << "a current entry past the range gives way";
   EXPECT_EQ(cPlIntelNpcStage::nearestArea(1, probe, 5, 2), 5) << "an empty range answers its first";
+  // The answers follow an entry its zone moves and one the list loses.
+  mList->mArray[1]->getAreaHit()->setPos(probe + ZeVector3(3, 0, 0));
+  EXPECT_EQ(cPlIntelNpcStage::nearestArea(0, probe, 0, 3), 1) << "entry 1 moved beside the probe";
+  mList->removeEntry(mList->mArray[1]);
+  EXPECT_EQ(cPlIntelNpcStage::nearestArea(0, probe, 0, 3), 2) << "entry 1 removed";
   sScenario::get()->mAccessList[2] = nullptr;
   EXPECT_EQ(cPlIntelNpcStage::nearestArea(1, probe, 0, 3), 0) << "no list";
   sScenario::get()->mAccessList[2] = mList;
@@ -495,33 +507,19 @@ TEST_F(PartnerStage, TheArenaRingSendsThePartnerRoundTheRivalOnceATargetIsNew) {
 // ---- Stage routines
 
 TEST_F(PartnerStage, StageRoutinesHandOverTheirGoalsByStageNumber) {
-  // Entries 0..17 along a row on the floor, 100 apart; the owner stands in
-  // entry 0, the leader where each case puts it.
-  for (s32 n = 0; n < 18; ++n) box(n, 100.0f + 100.0f * f32(n % 18), 1500, 45);
-  auto* item = placed<uItem>(sItem::get(), 0, 0, 0);
-  ASSERT_NE(item, nullptr);
-  ASSERT_NE(object<uOmDoor>(2 * 20 + 0, 3, at(0, 0)), nullptr);  // object (2, 0, 3)
-  auto* em42 = enemy<uEm42>(0, at(1500, 1500));
-  ASSERT_NE(em42, nullptr);
-  // The stages' objects, away from the row: 301's six two-lever switches
-  // (72 has a player at a lever; (3, 19, 2) is finished), 307's switches,
-  // 311's switch and box, 314's switches and floor.
-  uOmCoopSwitch_S301* lever[6] = {};
-  const s16 leverNos[5] = {70, 71, 72, 73, 74};
-  for (s32 i = 0; i < 5; ++i) ASSERT_NE(lever[i] = object<uOm0939>(40, leverNos[i], at(200 + 100 * i, 500)), nullptr);
-  ASSERT_NE(lever[5] = object<uOm0939>(3 * 20 + 19, 2, at(800, 500)), nullptr);
-  lever[2]->mPlayerState[0] = uOmCoopSwitch_S301::kGranted;
-  lever[5]->mActionNo = uOmCoopSwitch_S301::kActFinish;
-  for (s16 n : {56, 55, 54, 2, 50, 49}) ASSERT_NE(object<uOmSwitch>(40, n, at(1000, 500)), nullptr) << n;
-  ASSERT_NE(object<uOm1302Track>(40, 4, at(1100, 500)), nullptr);
-  ASSERT_NE(object<uOm090d_Floor>(40, 32, at(1200, 500)), nullptr);
+  // The table scene: entries 0..17 along a row on the floor, 100 apart, and
+  // the stages' objects away from the row; the owner stands in entry 0,
+  // the leader where each case puts it.
+  const partnerstagescene::TableScene scene = partnerstagescene::placeTableScene(*sScenario::get(), *mList, at(0, 0));
+  ASSERT_TRUE(scene.mbReady);
+  uOmCoopSwitch_S301* const* lever = scene.mLever;
   // Stage 115: the leader carries an item; the partner has bare hands (slot 11) in hand.
   cItem* carried = mLeader->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
   cItem* hands = mPartner->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
   ASSERT_TRUE(carried && hands);
   carried->Id = 0x106, carried->SlotNo = 0, carried->Num = 1, carried->Alive = true;
   hands->Id = 0x101, hands->SlotNo = cItemManager::kSlotNoEquip, hands->EquipType = 1, hands->Alive = true;
-  auto areaOf = [&](s32 n) { return at(100.0f + 100.0f * f32(n), 1500); };
+  auto areaOf = [&](s32 n) { return partnerstagescene::TableScene::areaOf(at(0, 0), n); };
   enum Expect { kArea, kMove, kNone };
   struct Case {
     s32 stage;
@@ -532,6 +530,7 @@ TEST_F(PartnerStage, StageRoutinesHandOverTheirGoalsByStageNumber) {
     u32 situation;
     s32 call;  // the request-5 target: index into lever[], -1 none
     u32 leaderStatus;
+    s32 progress = 0;
   } cases[] = {
       {102, 0, 5, {}, kMove, 1, 0, -1, 0},       // the item post in area 0
       {102, 3, 0, {}, kArea, 1, 0x20, -1, 0},    // follows the leader into area 0
@@ -561,7 +560,16 @@ TEST_F(PartnerStage, StageRoutinesHandOverTheirGoalsByStageNumber) {
       {314, 3, 5, {}, kArea, 2, 0x20, -1, 0},      // on the floor's area 3
       {314, 6, 7, {}, kNone, 0, 0, -1, 0},         // both in 6 or 7: claimed
       {314, 5, 4, {64}, kMove, 1, 0x20, -1, 0},    // X under flag 64 with the leader in 4
-      {601, 0, 0, {}, kNone, 0, 0, -1, 0},       // no routine
+      {309, 0, 0, {}, kNone, 0, 0, -1, 0},              // progress outside 9520..9579: claimed
+      {309, 0, 0, {}, kArea, 25, 0, -1, 0, 9530},       // phase 1: the route starts at 25
+      {309, 0, 0, {}, kNone, 0, 0x100, -1, 0, 9560},    // phase 2 without a boss
+      {500, 10, 9, {}, kArea, 21, 0, -1, 0},            // owner in 10..17, leader in 9
+      {500, 12, 13, {}, kArea, 18, 0, -1, 0},           // both in 10..17, the leader before 15
+      {500, 12, 16, {}, kNone, 0, 0, -1, 0},            // the leader in 15..17
+      {500, 0, 9, {}, kArea, 3, 0, -1, 0},              // container 134 down
+      {500, 0, 12, {}, kArea, 20, 0x20, -1, 0},         // the leader in 10..17 wins, with S 0x20
+      {500, 0, 12, {}, kArea, 20, 0x20, -1, 0, 10265},  // and progress 10260..10269 raises it too
+      {601, 0, 0, {}, kNone, 0, 0, -1, 0},              // no routine
   };
   auto run = [&](const Case& c) {
     SCOPED_TRACE(testing::Message() << "stage " << c.stage << " owner " << c.ownerArea << " leader " << c.leaderArea);
@@ -576,7 +584,7 @@ TEST_F(PartnerStage, StageRoutinesHandOverTheirGoalsByStageNumber) {
     else mPartner->mPartnerRequestKind = 0;
     place(mPartner, areaOf(c.ownerArea), 0);
     place(mLeader, areaOf(c.leaderArea), 0);
-    setStage(c.stage, 0);
+    setStage(c.stage, c.progress);
     mStage->move();
     EXPECT_EQ(areaUsed(), c.expect == kArea);
     EXPECT_EQ(gotoUsed(), c.expect == kMove);
@@ -871,9 +879,313 @@ TEST_F(PartnerStage, Stage104ActsAtTheTrucksPointUnderFlag10) {
   EXPECT_EQ(mStage->mRno[0], 0) << "the plain keep forgets the candidate";
 }
 
+TEST_F(PartnerStage, Stage309WalksItsRouteWithTheLeaderThenWithTheEnemiesWhereTheLaterRowWins) {
+  for (s32 n = 0; n <= 42; ++n) box(n, 100.0f * f32(n % 10), 3000.0f + 200.0f * f32(n / 10), 45);
+  auto entry = [](s32 n) { return at(100.0f * f32(n % 10), 3000.0f + 200.0f * f32(n / 10)); };
+  auto* boss = enemyIn<uEm84>(1, 0, at(1900, 100));
+  auto* support = enemyIn<uEm80>(2, 0, at(1900, 600));
+  ASSERT_TRUE(boss && support);
+  boss->mHoldFlags = 1;  // holding someone: no flank in phase 1
+  place(mPartner, at(1500, 100), 0);
+  place(mLeader, at(1500, 400), 0);
+  setStage(309, 9530);
+  mStage->move();
+  EXPECT_EQ(area(), 25) << "the route starts at 25";
+  EXPECT_EQ(support->mbSupportByte, 0) << "1 only in phase 0";
+  // The leader leads on one route area a frame: up (25 to 26), into 31
+  // (to 27), into 32 (to 21).
+  place(mLeader, at(1500, 400) + ZeVector3(0, 250, 0), 0);
+  mStage->move();
+  EXPECT_EQ(area(), 26);
+  mStage->move();
+  EXPECT_EQ(area(), 26) << "x above 1000 keeps 26";
+  place(mLeader, entry(31), 0);
+  mStage->move();
+  EXPECT_EQ(area(), 27);
+  place(mLeader, entry(32), 0);
+  mStage->move();
+  EXPECT_EQ(area(), 21);
+  // At 21, once the partner reports the area reached, the route latches
+  // with a message; then the enemies lead.
+  const u32 said = mPartner->mNpcMessageCount;
+  mPartner->setRefState(1, cPlIntelNpcStage::kStageSlot);
+  mStage->move();
+  EXPECT_EQ(mStage->mLocal.mbLatch2, 1);
+  EXPECT_EQ(mPartner->mNpcMessageCount, said + 1);
+  EXPECT_EQ(mPartner->mLastNpcMessage[2], 67);
+  place(support, entry(33), 0);
+  mStage->move();
+  EXPECT_EQ(area(), 28) << "21: either enemy in 33 goes to 28";
+  // From 27 the support in 38 and the boss in 39: the later row (39, to
+  // 21) overwrites the earlier (38, to 28).
+  mStage->mLocal.mRouteArea = 27;
+  place(support, entry(38), 0);
+  place(boss, entry(39), 0);
+  mStage->move();
+  EXPECT_EQ(area(), 27) << "the target area 28 is not reached yet: the route stays";
+  mPartner->setRefState(1, cPlIntelNpcStage::kStageSlot);
+  mStage->move();
+  EXPECT_EQ(area(), 21);
+  mStage->mLocal.mRouteArea = 27;
+  place(boss, at(1900, 100), 0);
+  mStage->move();
+  mPartner->setRefState(1, cPlIntelNpcStage::kStageSlot);
+  mStage->move();
+  EXPECT_EQ(area(), 28) << "38 alone";
+  EXPECT_EQ(mPartner->mNpcMessageCount, said + 1) << "the message is said once";
+}
+
+TEST_F(PartnerStage, Stage309FlanksTheBossByPhaseAndStandsUnderItsCharge) {
+  for (s32 n = 0; n < 17; ++n) box(n, 100.0f * f32(n), 3000, 45);
+  const ZeVector3 bossAt = at(1000, 1000);
+  auto* boss = enemyIn<uEm84>(1, 0, bossAt);
+  ASSERT_NE(boss, nullptr);
+  const f32 d2 = 2.0f * kPlayerParam.mFlank;
+  // Phase 1 and 0: behind the boss (its facing kept) or before it (turned
+  // round), by its state flags.
+  struct Flank {
+    s32 progress;
+    u32 stateFlag;
+    bool goal, behind;
+  } flanks[] = {
+      {9530, 1, true, true}, {9530, 0, true, false}, {9521, 2, true, true}, {9521, 1, false, false},
+  };
+  place(mPartner, at(1500, 100), 0);
+  for (const Flank& f : flanks) {
+    SCOPED_TRACE(testing::Message() << f.progress << " flag " << f.stateFlag);
+    mStage->init(mPartner, mIntel);
+    mStage->mLocal.mbLatch2 = 1;  // the route latched: it no longer leads in phase 1
+    mPartner->clearGotoRequest(2);
+    boss->mStateFlag = f.stateFlag;
+    setStage(309, f.progress);
+    mStage->move();
+    ASSERT_EQ(gotoUsed(), f.goal);
+    if (!f.goal) continue;
+    EXPECT_EQ(mStage->mRno[0], 1);
+    ZeVector3 want;
+    cSub::transformPoint(want, ZeVector3(0, 0, f.behind ? -d2 : d2), bossAt, ZeVector3(0, 0, 0));
+    EXPECT_NEAR(mPartner->getRequestPos(2).x, want.x, 1e-2f);
+    EXPECT_NEAR(mPartner->getRequestPos(2).z, want.z, 1e-2f);
+    EXPECT_NEAR(std::fabs(mPartner->getRequestDir(2).y), f.behind ? 0.0f : kStagePi, 1e-4f);
+  }
+  // Phase 2, the boss charging (flag 4, attacks left) and a weapon at hand
+  // (slot 10 held): the first frame of the partner's kind only raises C
+  // 0x1000000 and waits 5 s; then a partner the boss faces stands under
+  // it (its joint 160; without a model, its position).
+  equip(mPartner, 0x106, 1, 10);
+  mThink->mpLeader = mLeader;
+  boss->mStateFlag = 4;
+  boss->mAttackCount = 1;
+  mStage->init(mPartner, mIntel);
+  mPartner->clearGotoRequest(2);
+  mThink->mFrameFlagsC = 0;
+  place(mPartner, bossAt + ZeVector3(0, 0, 400), 0);
+  setStage(309, 9560);
+  mStage->move();
+  EXPECT_NE(mThink->mFrameFlagsC & 0x1000000u, 0u);
+  EXPECT_EQ(mStage->mRno[0], 0) << "claimed";
+  EXPECT_NEAR(mStage->mLocal.mTimer, 5.0f, 1e-4f);
+  mThink->mSituation = 0;
+  mStage->move();
+  EXPECT_EQ(mStage->mRno[0], 9);
+  EXPECT_NEAR(mThink->mForcedAimPos.x, bossAt.x, 1e-2f);
+  EXPECT_NEAR(mThink->mForcedAimPos.z, bossAt.z, 1e-2f);
+  EXPECT_EQ(mThink->mSituation & 0x100u, 0u) << "the charge point clears S 0x100";
+  EXPECT_NE(mThink->mSituation & 0x10000u, 0u);
+  // Behind it, the latch keeps the point while the partner is 100 or more
+  // away; within 100 it takes the point 500 before the boss instead.
+  place(mPartner, bossAt + ZeVector3(0, 0, -300), 0);
+  mStage->move();
+  EXPECT_EQ(mStage->mRno[0], 9);
+  place(mPartner, bossAt + ZeVector3(0, 0, -50), 0);
+  mStage->move();
+  EXPECT_EQ(mStage->mRno[0], 8);
+  ASSERT_TRUE(gotoUsed());
+  EXPECT_NEAR(mPartner->getRequestPos(2).z, bossAt.z + 500.0f, 1e-2f);
+  EXPECT_EQ(mStage->mLocal.mbLatch3, 0);
+  // Without a weapon at hand (query 8 finds none) the charge point is off.
+  mPartner->mItemManager.getSlot(cItemManager::kSelectEquip1)->SlotNo = cItemManager::kSlotNoEquip;
+  mStage->init(mPartner, mIntel);
+  mStage->mLocal.mTimer = 5.0f;
+  mPartner->clearGotoRequest(2);
+  place(mPartner, bossAt + ZeVector3(0, 0, 400), 0);
+  mStage->move();
+  EXPECT_NE(mStage->mRno[0], 9);
+}
+
+TEST_F(PartnerStage, Stage500SaysItsVoiceWithoutAWeaponAndGoesOnByTheStageRecordAndTheDoor) {
+  for (s32 n = 0; n <= 32; ++n) box(n, 100.0f * f32(n % 10), 3000.0f + 200.0f * f32(n / 10), 45);
+  auto entry = [](s32 n) { return at(100.0f * f32(n % 10), 3000.0f + 200.0f * f32(n / 10)); };
+  uOm0924_Container* lift[4] = {};
+  const s16 liftNos[4] = {134, 133, 131, 130};
+  for (s32 i = 0; i < 4; ++i) ASSERT_NE(lift[i] = object<uOm0924_Container>(40, liftNos[i], at(1500, 500)), nullptr);
+  auto* door = object<uOmDoor>(40, 100, at(1600, 500));
+  ASSERT_NE(door, nullptr);
+  lift[3]->mLiftState = 1;  // container 130 up: its candidates rest
+  // Container 134 down, the leader in 2 and the partner in 5: without a
+  // weapon only the voice flag, said the next frame (cue 5, countdown 3).
+  place(mLeader, entry(2), 0);
+  place(mPartner, entry(5), 0);
+  setStage(500, 0);
+  mStage->move();
+  EXPECT_FALSE(gotoUsed());
+  EXPECT_EQ(mStage->mRno[0], 0);
+  mPartner->mVoiceCueKind = 0;
+  mStage->move();
+  EXPECT_EQ(mPartner->mVoiceCueKind, 5);
+  EXPECT_NEAR(mPartner->mVoiceCueTime, 3.0f, 1e-5f);
+  mPartner->mVoiceCueKind = 0;
+  for (s32 i = 0; i < 30 * 9; ++i) mStage->move();
+  EXPECT_EQ(mPartner->mVoiceCueKind, 0) << "not again within 10 s";
+  for (s32 i = 0; i < 30 * 2; ++i) mStage->move();
+  EXPECT_EQ(mPartner->mVoiceCueKind, 5) << "again after 10 s";
+  // With a weapon at hand the partner acts at the container's post.
+  equip(mPartner, 0x106, 1, 10);
+  mThink->mpLeader = mLeader;
+  mStage->init(mPartner, mIntel);
+  mStage->move();
+  EXPECT_EQ(mStage->mRno[0], 1);
+  EXPECT_FLOAT_EQ(mThink->mForcedAimPos.x, 1660.0f);
+  EXPECT_NE(mThink->mSituation & 0x10000u, 0u);
+  // Progress 10240..10269: by the stage record's number 1302 (its low
+  // byte listed), container 131 and the door.
+  place(mLeader, at(1900, 100), 0);
+  cStageInfo& record = mInfo->getLiveGameInfo().mStage;
+  struct Case {
+    bool listed, in27, broken;
+    s32 area;  // the area handed over; 0 for a move goal
+    f32 x;     // the move goal's x
+  } cases[] = {
+      {true, true, false, 26, 0},  {false, true, false, 28, 0},  {true, false, true, 0, -386},
+      {true, false, false, 0, -929}, {false, false, false, 0, -929},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "listed " << c.listed << " in 27 " << c.in27 << " broken " << c.broken);
+    mStage->init(mPartner, mIntel);
+    mPartner->clearGotoRequest(2);
+    mPartner->clearKeepArea(2);
+    c.listed ? record.insertA(u8(1302 & 0xff)) : record.removeA(u8(1302 & 0xff));
+    door->mbBroken = c.broken;
+    place(mPartner, c.in27 ? entry(27) : at(1900, 300), 0);
+    setStage(500, 10250);
+    mStage->move();
+    EXPECT_EQ(areaUsed(), c.area != 0);
+    EXPECT_EQ(gotoUsed(), c.area == 0);
+    if (c.area != 0) {
+      EXPECT_EQ(area(), c.area);
+    } else {
+      EXPECT_FLOAT_EQ(mPartner->getRequestPos(2).x, c.x);
+    }
+  }
+  record.removeA(u8(1302 & 0xff));
+  // Past 10269 none of them: the partner rests.
+  mStage->init(mPartner, mIntel);
+  mPartner->clearGotoRequest(2);
+  setStage(500, 10270);
+  mStage->move();
+  EXPECT_FALSE(gotoUsed());
+}
+
+TEST_F(PartnerStage, Stage506TakesOnlySwitchesThatAreOffAndClearsItsLatchOnceAllAreOn) {
+  for (s32 n = 0; n < 19; ++n) box(n, 100.0f * f32(n), 3000, 45);
+  uOmSwitch* sw[3] = {};
+  for (s32 i = 0; i < 3; ++i)
+    ASSERT_NE(sw[i] = object<uOmSwitch>(40, s16(i + 1), at(300.0f + 600.0f * f32(i), 1000)), nullptr);
+  setStage(506, 0);
+  place(mPartner, at(100, 1000), 0);
+  mStage->move();
+  EXPECT_EQ(mStage->mCheckCount, 3 + 1) << "no rival: the request checks and the claim";
+  EXPECT_FALSE(gotoUsed());
+  auto* rival = enemyIn<uEm81>(0, 0, at(1500, 1800));
+  ASSERT_NE(rival, nullptr);
+  EXPECT_EQ(sw[0]->mbPartnerUse, 1);
+  // A call to switch 3 (off) latches the switches: the nearest switch that
+  // is off gets the goal, switch 1 first.
+  request(cPlIntelNpcStage::kRequestCrank, sw[2], at(0, 0), ZeVector3(0, 0, 1));
+  mStage->move();
+  EXPECT_EQ(mStage->mbLatch, 1);
+  ASSERT_TRUE(gotoUsed());
+  EXPECT_EQ(mStage->mRno[0], 3);
+  EXPECT_NEAR(mPartner->getRequestPos(2).x, sw[0]->mPos.x, 1e-2f);
+  sw[0]->mSwitchState = 1;
+  mStage->move();
+  EXPECT_NEAR(mPartner->getRequestPos(2).x, sw[1]->mPos.x, 1e-2f) << "switch 1 is on: the next nearest";
+  sw[1]->mSwitchState = 1;
+  sw[2]->mSwitchState = 1;
+  mStage->move();
+  EXPECT_EQ(mStage->mbLatch, 0) << "all three on";
+  EXPECT_FALSE(gotoUsed());
+  // A call to a switch that is on latches nothing.
+  request(cPlIntelNpcStage::kRequestCrank, sw[1], at(0, 0), ZeVector3(0, 0, 1));
+  mStage->move();
+  EXPECT_EQ(mStage->mbLatch, 0);
+  mPartner->mPartnerRequestKind = 0;
+  // The rival's flanks: action 106 before it (turned round); 100 behind
+  // it when the partner is nearer to it than the leader by 150 or more,
+  // else the frame is only claimed.
+  const f32 d2 = 2.0f * kPlayerParam.mFlank;
+  struct Flank {
+    s32 action;
+    f32 partnerZ;  // the partner's distance before the rival (the leader at 1000)
+    bool goal;
+    f32 z;  // the goal's offset along the rival's facing
+  } flanks[] = {{106, 900, true, d2}, {100, 200, true, -d2}, {100, 900, false, 0}, {0, 200, false, 0}};
+  place(mLeader, at(1500, 1800) + ZeVector3(0, 0, 1000), 0);
+  for (const Flank& f : flanks) {
+    SCOPED_TRACE(testing::Message() << "action " << f.action << " at " << f.partnerZ);
+    mStage->init(mPartner, mIntel);
+    mPartner->clearGotoRequest(2);
+    rival->mActionNo = f.action;
+    place(mPartner, at(1500, 1800) + ZeVector3(0, 0, f.partnerZ), 0);
+    mStage->move();
+    ASSERT_EQ(gotoUsed(), f.goal);
+    EXPECT_EQ(mStage->mRno[0], f.goal ? 2 : 0);
+    if (f.goal) {
+      EXPECT_NEAR(mPartner->getRequestPos(2).z, at(1500, 1800).z + f.z, 1e-2f);
+    }
+  }
+  rival->mActionNo = 0;
+  // The leader's gun of item 309 is empty and a live 529 lies about: after
+  // 5 s the partner goes for it, and the ammunition item becomes its
+  // requested item once the step runs.
+  auto* ammo = floorItem<tuPartnerStageItem529>(at(800, 200));
+  ASSERT_NE(ammo, nullptr);
+  equip(mLeader, 309, 0);
+  equip(mPartner, 0x106, 1);
+  mStage->init(mPartner, mIntel);
+  mPartner->clearGotoRequest(2);
+  place(mPartner, at(100, 200), 0);
+  for (s32 i = 0; i < 30 * 4; ++i) mStage->move();
+  EXPECT_FALSE(gotoUsed()) << "before 5 s";
+  for (s32 i = 0; i < 30 * 2; ++i) mStage->move();
+  ASSERT_TRUE(gotoUsed());
+  EXPECT_EQ(mStage->mRno[0], 4);
+  EXPECT_EQ(mThink->mRequestItem, s32(ammo->mItemSerial));
+  // The partner holding the 529 beside the leader's empty gun only waits.
+  equip(mPartner, 529, 1);
+  mStage->init(mPartner, mIntel);
+  mPartner->clearGotoRequest(2);
+  mStage->move();
+  EXPECT_FALSE(gotoUsed());
+  // With no 529 about and the leader holding one, the partner goes for a
+  // live 309 at once, with its message.
+  ammo->setRoutine(uItem::kRoutineDead, 0);
+  auto* gun = floorItem<tuPartnerStageItem309>(at(900, 200));
+  ASSERT_NE(gun, nullptr);
+  equip(mPartner, 0x106, 1);
+  equip(mLeader, 529, 1);
+  mStage->init(mPartner, mIntel);
+  mPartner->clearGotoRequest(2);
+  mStage->move();
+  ASSERT_TRUE(gotoUsed());
+  EXPECT_EQ(mStage->mRno[0], 6);
+  EXPECT_EQ(mThink->mRequestItem, s32(gun->mItemSerial));
+  EXPECT_EQ(mPartner->mLastNpcMessage[2], 69);
+}
+
 TEST_F(PartnerStage, TheStageTableKnowsItsRowsOnly) {
   for (s32 s : {102, 103, 104, 105, 107, 108, 109, 111, 114, 115, 200, 201, 202, 204, 205, 207, 300, 301, 302, 304, 307, 308,
-                311, 314, 315, 316, 505, 508, 511})
+                309, 311, 314, 315, 316, 500, 505, 506, 508, 511})
     EXPECT_TRUE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
   for (s32 s : {0, 100, 101, 206, 601, 99999, -1}) EXPECT_FALSE(cPlIntelNpcStage::hasStageRoutine(s)) << s;
 }
