@@ -1,0 +1,206 @@
+// The item box's shop pages on the live user's records: buying into the
+// stock (a part pack charged for what went in), selling a slot (a loaded
+// weapon leaves its rounds), upgrading slots and stock entries, and the
+// complete marks and bonus items of a fully upgraded weapon.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/unit/sUnit.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/interface/screen/uIdItemBox00.h"
+
+namespace {
+
+using ItemBoxShopOps = uIdItemBox00;
+
+class ItemBoxShop : public ::testing::Test {
+protected:
+  void SetUp() override {
+    sInfoMan::env() = sInfoMan::Environment();
+    mUnits = std::make_unique<sUnit>();
+    mInfo = std::make_unique<sInfoMan>();
+    for (cSystemInfo::StockEntry& s : sys().mLive.mStock) s = cSystemInfo::StockEntry();
+  }
+  void TearDown() override {
+    mInfo.reset();
+    mUnits.reset();
+    sInfoMan::env() = sInfoMan::Environment();
+  }
+  cSystemInfo& sys() { return mInfo->getLiveSystemInfo(); }
+  s32 money() { return s32(sys().mLive.mBalance[0]); }
+  void setMoney(u32 v) { sys().mLive.mBalance[0] = v; }
+  cPlayerInfo::Item& slot(u32 n) { return mInfo->getLiveGameInfo().mPlayer.block(cPlayerInfo::kLive).mItem[0][n]; }
+  // Every stock entry holds one weapon: nothing more fits.
+  void fillStock() {
+    for (cSystemInfo::StockEntry& s : sys().mLive.mStock) s.mId = 258, s.mCount = 1;
+  }
+  void clearChapters(s32 first, s32 last) {
+    for (s32 c = first; c <= last; ++c) sys().mLive.mClearMask[0] |= 1u << c;
+  }
+  void putWeapon(u32 n, u32 id, s32 count, u8 power, u8 reload, u8 capacity) {
+    slot(n) = cPlayerInfo::Item();
+    slot(n).mId = id;
+    slot(n).mCount = count;
+    slot(n).mLevelWord = u32(power) | u32(reload) << 16 | u32(capacity) << 24;
+  }
+  std::unique_ptr<sUnit> mUnits;
+  std::unique_ptr<sInfoMan> mInfo;
+};
+
+TEST_F(ItemBoxShop, BuyingPutsAPackIntoTheStock) {
+  EXPECT_EQ(ItemBoxShopOps::getPackSize(266), 5) << "the grenade's pack is its capacity";
+  EXPECT_EQ(ItemBoxShopOps::getBuyPrice(266), 1500);
+  EXPECT_EQ(ItemBoxShopOps::getBuyPrice(518), 4000) << "400 a round, packs of 10";
+  EXPECT_EQ(ItemBoxShopOps::getBuyPrice(258), 2000);
+
+  setMoney(1999);
+  EXPECT_EQ(ItemBoxShopOps::buyItem(258), ItemBoxShopOps::kShopNoMoney);
+  EXPECT_EQ(sys().mLive.mStock[0].mId, 0);
+  setMoney(5000);
+  sys().setBit(uIdShop::kNewSet, 0);
+  s32 paid = 0;
+  EXPECT_EQ(ItemBoxShopOps::buyItem(258, &paid), ItemBoxShopOps::kShopDone);
+  EXPECT_EQ(paid, 2000);
+  EXPECT_EQ(money(), 3000);
+  EXPECT_EQ(sys().mLive.mStock[0].mId, 258);
+  EXPECT_EQ(sys().mLive.mStock[0].mCount, 10);
+  EXPECT_FALSE(sys().testBit(uIdShop::kNewSet, 0)) << "bought: no longer new";
+  EXPECT_EQ(ItemBoxShopOps::buyItem(262), ItemBoxShopOps::kShopRefused) << "not a buyable";
+}
+
+TEST_F(ItemBoxShop, APartPackCostsOnlyWhatWentIn) {
+  fillStock();
+  setMoney(10000);
+  EXPECT_EQ(ItemBoxShopOps::buyItem(518), ItemBoxShopOps::kShopStockFull);
+  EXPECT_EQ(money(), 10000);
+  sys().mLive.mStock[7] = cSystemInfo::StockEntry();
+  sys().mLive.mStock[7].mId = 518;
+  sys().mLive.mStock[7].mCount = 995;
+  s32 paid = 0;
+  EXPECT_EQ(ItemBoxShopOps::buyItem(518, &paid), ItemBoxShopOps::kShopDone);
+  EXPECT_EQ(sys().mLive.mStock[7].mCount, 999);
+  EXPECT_EQ(paid, 4 * (4000 / 10));
+  EXPECT_EQ(money(), 10000 - 1600);
+}
+
+TEST_F(ItemBoxShop, SellingASlot) {
+  struct Case {
+    const char* mWhat;
+    u32 mId;
+    s32 mCount;
+    u8 mPower, mCapacity;
+    s32 mQuantity;
+    bool mbStockFull;
+    s32 mEarned;
+    u32 mSlotId;
+    s32 mSlotCount;
+    s32 mStockRounds;
+  };
+  const Case cases[] = {
+      // Two power levels bought (5,000) and the base 2,000: 1,450; the 30
+      // rounds stay in the slot as ammunition 513.
+      {"a loaded weapon", 258, 30, 2, 0, 0, false, 1450, 513, 30, 0},
+      // The whole capacity table bought: 35,000.
+      {"more rounds than a stack: the rest to the stock", 258, 80, 0, 13, 0, false, 35000 / 4 + 200, 513, 50, 30},
+      {"what the stock cannot take is sold at a tenth", 258, 80, 0, 13, 0, true, 35000 / 4 + 200 + 30 * 2, 513, 50, 0},
+      {"an empty weapon", 258, 0, 0, 0, 0, false, 200, 0, 0, 0},
+      {"part of a stack", 513, 40, 0, 0, 15, false, 15 * 2, 513, 25, 0},
+      {"a whole stack", 513, 40, 0, 0, 40, false, 40 * 2, 0, 0, 0},
+      {"more than the slot holds", 513, 40, 0, 0, 41, false, 0, 513, 40, 0},
+  };
+  for (const Case& c : cases) {
+    for (cSystemInfo::StockEntry& s : sys().mLive.mStock) s = cSystemInfo::StockEntry();
+    if (c.mbStockFull) fillStock();
+    setMoney(1000);
+    putWeapon(3, c.mId, c.mCount, c.mPower, 0, c.mCapacity);
+    EXPECT_EQ(ItemBoxShopOps::sellInventorySlot(0, 3, c.mQuantity), c.mEarned) << c.mWhat;
+    EXPECT_EQ(money(), 1000 + c.mEarned) << c.mWhat;
+    EXPECT_EQ(slot(3).mId, c.mSlotId) << c.mWhat;
+    EXPECT_EQ(slot(3).mCount, c.mSlotCount) << c.mWhat;
+    s32 rounds = 0;
+    for (const cSystemInfo::StockEntry& s : sys().mLive.mStock)
+      if (s.mId == 513) rounds += s.mCount;
+    EXPECT_EQ(rounds, c.mStockRounds) << c.mWhat;
+  }
+  setMoney(cSystemInfo::kCounterCap - 10);
+  putWeapon(3, 258, 0, 0, 0, 0);
+  ItemBoxShopOps::sellInventorySlot(0, 3, 0);
+  EXPECT_EQ(money(), s32(cSystemInfo::kCounterCap)) << "money stops at its cap";
+  EXPECT_EQ(ItemBoxShopOps::sellInventorySlot(0, 3, 0), 0) << "an empty slot sells nothing";
+}
+
+TEST_F(ItemBoxShop, UpgradingChecksAndPays) {
+  clearChapters(0, 3);
+  struct Case {
+    const char* mWhat;
+    u8 mPower;
+    u32 mKind;
+    u32 mMoney;
+    ItemBoxShopOps::ShopResult mResult;
+    s32 mPaid;
+  };
+  const Case cases[] = {
+      {"the first power level", 0, 0, 10000, ItemBoxShopOps::kShopDone, 2000},
+      {"a level the progress does not allow yet", 4, 0, 10000, ItemBoxShopOps::kShopNotYet, 0},
+      {"the top", 5, 0, 10000, ItemBoxShopOps::kShopAtMaximum, 0},
+      {"too little money", 0, 0, 1999, ItemBoxShopOps::kShopNoMoney, 0},
+      {"a kind the weapon has no table for", 0, 4, 10000, ItemBoxShopOps::kShopRefused, 0},
+  };
+  for (const Case& c : cases) {
+    putWeapon(2, 258, 7, c.mPower, 0, 0);
+    setMoney(c.mMoney);
+    s32 paid = 0;
+    EXPECT_EQ(ItemBoxShopOps::upgradeInventorySlot(0, 2, c.mKind, &paid), c.mResult) << c.mWhat;
+    EXPECT_EQ(paid, c.mPaid) << c.mWhat;
+    EXPECT_EQ(money(), s32(c.mMoney) - c.mPaid) << c.mWhat;
+    EXPECT_EQ(uIdShop::getEntryLevel(slot(2), 0), c.mPower + (c.mResult == ItemBoxShopOps::kShopDone ? 1 : 0)) << c.mWhat;
+  }
+  // The capacity kind refills the weapon to the new magazine (13 at level 1).
+  putWeapon(2, 258, 2, 0, 0, 0);
+  setMoney(10000);
+  EXPECT_EQ(ItemBoxShopOps::upgradeInventorySlot(0, 2, 2), ItemBoxShopOps::kShopDone);
+  EXPECT_EQ(slot(2).mCount, 13);
+  EXPECT_EQ(slot(2).mLevelWord >> 24, 1u);
+  // A stock entry the same way.
+  cSystemInfo::StockEntry& s = sys().mLive.mStock[4];
+  s.mId = 258, s.mCount = 3;
+  EXPECT_EQ(ItemBoxShopOps::upgradeStockEntry(4, 2), ItemBoxShopOps::kShopDone);
+  EXPECT_EQ(s.mState[2], 1);
+  EXPECT_EQ(s.mCount, 13);
+  EXPECT_EQ(money(), 10000 - 500 - 500);
+  EXPECT_EQ(ItemBoxShopOps::upgradeStockEntry(54, 2), ItemBoxShopOps::kShopRefused);
+}
+
+TEST_F(ItemBoxShop, TheLastLevelMarksTheWeaponAndOpensItsBonus) {
+  clearChapters(0, 15);
+  setMoney(100000);
+  // Weapon 258 at its top but kind 3 (3 levels).
+  putWeapon(0, 258, 7, 5, 3, 13);
+  slot(0).mState[1] = 2;
+  EXPECT_FALSE(sys().testBit(uIdShop::kUnlockSet, 3));
+  EXPECT_EQ(ItemBoxShopOps::upgradeInventorySlot(0, 0, 3), ItemBoxShopOps::kShopDone);
+  for (cSystemInfo::BitSet set : uIdShop::kCompleteSets) EXPECT_TRUE(sys().testBit(set, 55)) << int(set);
+  EXPECT_TRUE(sys().testBit(uIdShop::kUnlockSet, 3)) << "286 opens";
+  EXPECT_TRUE(sys().testBit(uIdShop::kNewSet, 3));
+  cShopItem again;
+  uIdShop::readItemRecord(again, slot(0));
+  EXPECT_FALSE(ItemBoxShopOps::checkUpgradeComplete(again)) << "nothing set twice";
+
+  // 259's bonus (row 21) needs every chapter graded.
+  sys().mLive.mClearMask[0] = 1u << 15;
+  cSystemInfo::StockEntry& s = sys().mLive.mStock[0];
+  s.mId = 259;
+  const u8 levels[] = {3, 3, 13, 1};
+  std::copy(std::begin(levels), std::end(levels), s.mState);
+  EXPECT_EQ(ItemBoxShopOps::upgradeStockEntry(0, 3), ItemBoxShopOps::kShopDone);
+  EXPECT_TRUE(sys().testBit(cSystemInfo::kSetE, 55 + 8));
+  EXPECT_FALSE(sys().testBit(uIdShop::kUnlockSet, 21));
+  sys().mLive.mClearMask[1] = 0x7fff;
+  cShopItem full;
+  uIdShop::readStockRecord(full, s);
+  EXPECT_TRUE(ItemBoxShopOps::checkUpgradeComplete(full));
+  EXPECT_TRUE(sys().testBit(uIdShop::kUnlockSet, 21));
+}
+
+}  // namespace
