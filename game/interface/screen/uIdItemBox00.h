@@ -80,6 +80,20 @@ public:
   // when it cannot be). True when an entry changed.
   static bool settleInventory(cPlayerInfo::Item (&entries)[cPlayerInfo::kItemNum]);
 
+  // ---- Inventory and stock of the live user (uIdItemBoxStock.cpp); a
+  // player's nine slots of inventory set 0 or 1.
+  // Whether the player can take the record: a stacking id into a slot of
+  // its kind with room or a free slot; another id only when the player
+  // does not hold its kind yet and a slot is free.
+  static bool canTake(const cShopItem& record, s32 player, s32 set = 0);
+  // Puts a slot into the stock (test only with `apply` false); the slot
+  // keeps what did not fit, and empties when everything went in.
+  static bool putSlotIntoStock(s32 player, s32 slot, bool apply, s32 set = 0);
+  // Takes a stock entry into the player's slots: a stacking id fills the
+  // slots of its kind first, then a free slot; another id goes whole into a
+  // free slot. Answers the last slot written, -1 when refused.
+  static s32 takeFromStock(s32 index, s32 player, bool keyboardOrder, s32 set = 0);
+
   // ---- The shop pages' operations on the live user's records
   // (uIdItemBoxShop.cpp). Money stays within 0 and the shop's cap.
   enum ShopResult : u8 {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/interface/screen/uIdItemBox00.h"
@@ -219,4 +220,99 @@ bool uIdItemBox00::settleInventory(cPlayerInfo::Item (&entries)[cPlayerInfo::kIt
   const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(entries[first].mId);
   entries[row && row->mbEquip ? first : kEquipRange - 1].mEquip = 1;
   return true;
+}
+
+namespace {
+
+cPlayerInfo::Item* boxSlot(s32 player, s32 slot, s32 set) {
+  return slot >= 0 && slot < uIdItemBox00::kSlotNum ? uIdShop::getItemEntry(player, slot, set) : nullptr;
+}
+
+// The ids of a player's nine slots; false when the player has no entries.
+bool readSlotIds(s32 player, s32 set, u32 (&ids)[uIdItemBox00::kSlotNum]) {
+  for (s32 n = 0; n < uIdItemBox00::kSlotNum; ++n) {
+    const cPlayerInfo::Item* entry = boxSlot(player, n, set);
+    if (!entry) return false;
+    ids[n] = entry->mId;
+  }
+  return true;
+}
+
+bool holdsKind(const u32 (&ids)[uIdItemBox00::kSlotNum], u32 id) {
+  for (u32 held : ids)
+    if (!uIdItemBox00::isEmptyId(held) && uIdItemBox00::isSameKind(held, id)) return true;
+  return false;
+}
+
+s32 slotRoom(const cPlayerInfo::Item& entry) {
+  return uIdItemBox00::getSlotCapacity(entry.mId, uIdShop::getEntryLevel(entry, 2)) - entry.mCount;
+}
+
+}  // namespace
+
+bool uIdItemBox00::canTake(const cShopItem& record, s32 player, s32 set) {
+  u32 ids[kSlotNum] = {};
+  if (isEmptyId(record.mId) || !readSlotIds(player, set, ids)) return false;
+  const bool freeSlot = std::any_of(std::begin(ids), std::end(ids), isEmptyId);
+  if (!isStacking(record.mId)) return !holdsKind(ids, record.mId) && freeSlot;
+  for (s32 n = 0; n < kSlotNum; ++n)
+    if (ids[n] == record.mId && slotRoom(*boxSlot(player, n, set)) > 0) return true;
+  return freeSlot;
+}
+
+bool uIdItemBox00::putSlotIntoStock(s32 player, s32 slot, bool apply, s32 set) {
+  sInfoMan* info = sInfoMan::get();
+  cPlayerInfo::Item* entry = boxSlot(player, slot, set);
+  if (!info || !entry || isEmptyId(entry->mId) || entry->mId > 0xffff) return false;
+  auto guard = info->lock();
+  cSystemInfo::StockItem item;
+  item.mId = u16(entry->mId);
+  item.mCount = u16(std::clamp<s32>(entry->mCount, 0, 0xffff));
+  for (u32 kind = 0; kind < cShopItem::kLevelKinds; ++kind) item.mState[kind] = getEntryLevel(*entry, kind);
+  if (!info->getLiveSystemInfo().addToItemStock(item, apply)) return false;
+  // What the stock did not take stays in the slot.
+  if (apply) setItemCount(player, slot, item.mCount, set);
+  return true;
+}
+
+s32 uIdItemBox00::takeFromStock(s32 index, s32 player, bool keyboardOrder, s32 set) {
+  sInfoMan* info = sInfoMan::get();
+  u32 ids[kSlotNum] = {};
+  if (!info || index < 0 || index >= s32(cSystemInfo::kStockNum) || !readSlotIds(player, set, ids)) return -1;
+  auto guard = info->lock();
+  cSystemInfo::StockEntry& stock = info->getLiveSystemInfo().mLive.mStock[index];
+  if (isEmptyId(stock.mId)) return -1;
+  cShopItem record;
+  readStockRecord(record, stock);
+  s32 last = -1;
+  if (isStacking(stock.mId)) {
+    s32 left = stock.mCount;
+    for (s32 n = 0; n < kSlotNum && left > 0; ++n) {
+      cPlayerInfo::Item& entry = *boxSlot(player, n, set);
+      if (entry.mId != stock.mId) continue;
+      const s32 moved = std::min(std::max(slotRoom(entry), 0), left);
+      if (moved == 0) continue;
+      entry.mCount += moved;
+      left -= moved;
+      last = n;
+    }
+    const s32 free = left > 0 ? findFreeSlot(ids, stock.mId, keyboardOrder) : -1;
+    if (free >= 0) {
+      const s32 capacity = getSlotCapacity(stock.mId, stock.mState[2]);
+      record.mCount = s16(capacity > 0 ? std::min(capacity, left) : left);
+      putItemEntry(player, free, record, set);
+      left -= record.mCount;
+      last = free;
+    }
+    if (last < 0) return -1;
+    stock.mCount = u16(left);
+  } else {
+    const s32 free = findFreeSlot(ids, stock.mId, keyboardOrder);
+    if (holdsKind(ids, stock.mId) || free < 0) return -1;
+    putItemEntry(player, free, record, set);
+    stock.mCount = 0;
+    last = free;
+  }
+  if (stock.mCount == 0) stock = cSystemInfo::StockEntry();
+  return last;
 }

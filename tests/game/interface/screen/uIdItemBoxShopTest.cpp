@@ -203,4 +203,83 @@ TEST_F(ItemBoxShop, TheLastLevelMarksTheWeaponAndOpensItsBonus) {
   EXPECT_TRUE(sys().testBit(uIdShop::kUnlockSet, 21));
 }
 
+// The stock view's two ways: a slot into the stock, a stock entry into a
+// player's slots.
+using ItemBoxStock = ItemBoxShop;
+
+TEST_F(ItemBoxStock, WhatAPlayerCanTake) {
+  cShopItem rounds;
+  rounds.mId = 513;
+  cShopItem gun;
+  gun.mId = 294;
+  for (u32 n = 0; n < 9; ++n) putWeapon(n, 258 + n, 1, 0, 0, 0);
+  EXPECT_FALSE(ItemBoxShopOps::canTake(rounds, 0)) << "no slot free";
+  putWeapon(4, 513, 45, 0, 0, 0);
+  EXPECT_TRUE(ItemBoxShopOps::canTake(rounds, 0)) << "a stack with room";
+  slot(4).mCount = 50;
+  EXPECT_FALSE(ItemBoxShopOps::canTake(rounds, 0)) << "a full stack and no free slot";
+  slot(7) = cPlayerInfo::Item();
+  EXPECT_TRUE(ItemBoxShopOps::canTake(rounds, 0));
+  EXPECT_TRUE(ItemBoxShopOps::canTake(gun, 0));
+  putWeapon(8, 293, 1, 0, 0, 0);
+  EXPECT_FALSE(ItemBoxShopOps::canTake(gun, 0)) << "one of the launcher's kind is enough";
+  gun.mId = 259;  // slot 1 holds it
+  EXPECT_FALSE(ItemBoxShopOps::canTake(gun, 0));
+  EXPECT_FALSE(ItemBoxShopOps::canTake(gun, 4)) << "no such player";
+}
+
+TEST_F(ItemBoxStock, ASlotGoesIntoTheStock) {
+  putWeapon(2, 258, 10, 2, 0, 5);
+  EXPECT_TRUE(ItemBoxShopOps::putSlotIntoStock(0, 2, false));
+  EXPECT_EQ(sys().mLive.mStock[0].mId, 0) << "a test changes nothing";
+  EXPECT_EQ(slot(2).mId, 258u);
+  EXPECT_TRUE(ItemBoxShopOps::putSlotIntoStock(0, 2, true));
+  EXPECT_EQ(sys().mLive.mStock[0].mId, 258);
+  EXPECT_EQ(sys().mLive.mStock[0].mCount, 10);
+  EXPECT_EQ(sys().mLive.mStock[0].mState[0], 2);
+  EXPECT_EQ(sys().mLive.mStock[0].mState[2], 5) << "levels travel with it";
+  EXPECT_EQ(slot(2).mId, 0u);
+
+  fillStock();
+  putWeapon(3, 513, 40, 0, 0, 0);
+  EXPECT_FALSE(ItemBoxShopOps::putSlotIntoStock(0, 3, true));
+  EXPECT_EQ(slot(3).mCount, 40);
+  sys().mLive.mStock[9] = cSystemInfo::StockEntry();
+  sys().mLive.mStock[9].mId = 513;
+  sys().mLive.mStock[9].mCount = 990;
+  EXPECT_TRUE(ItemBoxShopOps::putSlotIntoStock(0, 3, true));
+  EXPECT_EQ(sys().mLive.mStock[9].mCount, 999);
+  EXPECT_EQ(slot(3).mCount, 31) << "the slot keeps what did not fit";
+  EXPECT_FALSE(ItemBoxShopOps::putSlotIntoStock(0, 5, true)) << "an empty slot";
+}
+
+TEST_F(ItemBoxStock, AStockEntryGoesIntoTheSlots) {
+  putWeapon(0, 513, 45, 0, 0, 0);
+  cSystemInfo::StockEntry& rounds = sys().mLive.mStock[5];
+  rounds.mId = 513, rounds.mCount = 70;
+  // The part-filled stack first, then the next free even slot.
+  EXPECT_EQ(ItemBoxShopOps::takeFromStock(5, 0, false), 2);
+  EXPECT_EQ(slot(0).mCount, 50);
+  EXPECT_EQ(slot(2).mId, 513u);
+  EXPECT_EQ(slot(2).mCount, 50);
+  EXPECT_EQ(rounds.mCount, 15);
+  EXPECT_EQ(ItemBoxShopOps::takeFromStock(5, 0, true), 1) << "keyboard order: slots 0-8";
+  EXPECT_EQ(slot(1).mCount, 15);
+  EXPECT_EQ(rounds.mId, 0) << "an entry taken whole is emptied";
+
+  cSystemInfo::StockEntry& gun = sys().mLive.mStock[6];
+  gun.mId = 258, gun.mCount = 10, gun.mState[0] = 2, gun.mState[2] = 5;
+  EXPECT_EQ(ItemBoxShopOps::takeFromStock(6, 0, false), 3) << "weapons take the odd slots first";
+  EXPECT_EQ(slot(3).mCount, 10);
+  EXPECT_EQ(slot(3).mLevelWord, 2u | 5u << 24);
+  EXPECT_EQ(gun.mId, 0);
+  gun.mId = 258, gun.mCount = 10;
+  EXPECT_EQ(ItemBoxShopOps::takeFromStock(6, 0, false), -1) << "one of a kind";
+  EXPECT_EQ(gun.mId, 258);
+  gun.mId = 295;
+  putWeapon(8, 313, 1, 0, 0, 0);
+  EXPECT_EQ(ItemBoxShopOps::takeFromStock(6, 0, false), -1) << "the launcher's kind";
+  EXPECT_EQ(ItemBoxShopOps::takeFromStock(7, 0, false), -1) << "an empty entry";
+}
+
 }  // namespace
