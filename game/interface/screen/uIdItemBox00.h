@@ -94,6 +94,12 @@ public:
   // free slot. Answers the last slot written, -1 when refused.
   static s32 takeFromStock(s32 index, s32 player, bool keyboardOrder, s32 set = 0);
 
+  // Swaps two slots (of one player or of the two): the whole entries change
+  // places but for their slot numbers. Between the players the swap is
+  // refused for the one-of items 271 and 277, and when an item would come to
+  // a player who already holds its kind; it clears both equip words.
+  static bool swapSlots(s32 playerA, s32 slotA, s32 playerB, s32 slotB, s32 set = 0);
+
   // ---- The shop pages' operations on the live user's records
   // (uIdItemBoxShop.cpp). Money stays within 0 and the shop's cap.
   enum ShopResult : u8 {

@@ -316,3 +316,41 @@ s32 uIdItemBox00::takeFromStock(s32 index, s32 player, bool keyboardOrder, s32 s
   if (stock.mCount == 0) stock = cSystemInfo::StockEntry();
   return last;
 }
+
+namespace {
+
+// Items that never change hands between the players.
+constexpr u32 kPersonalIds[] = {271, 277};
+
+// Whether a player holds the kind in another slot than `except`.
+bool holdsKindElsewhere(s32 player, s32 except, s32 set, u32 id) {
+  for (s32 n = 0; n < uIdItemBox00::kSlotNum; ++n) {
+    const cPlayerInfo::Item* entry = boxSlot(player, n, set);
+    if (n != except && entry && !uIdItemBox00::isEmptyId(entry->mId) && uIdItemBox00::isSameKind(entry->mId, id))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool uIdItemBox00::swapSlots(s32 playerA, s32 slotA, s32 playerB, s32 slotB, s32 set) {
+  sInfoMan* info = sInfoMan::get();
+  cPlayerInfo::Item* a = boxSlot(playerA, slotA, set);
+  cPlayerInfo::Item* b = boxSlot(playerB, slotB, set);
+  if (!info || !a || !b || a == b) return false;
+  const bool cross = playerA != playerB;
+  if (cross) {
+    const bool emptyA = isEmptyId(a->mId), emptyB = isEmptyId(b->mId);
+    if ((!emptyA && isOneOf(kPersonalIds, a->mId)) || (!emptyB && isOneOf(kPersonalIds, b->mId))) return false;
+    if (emptyA != emptyB || !isSameKind(a->mId, b->mId)) {
+      if (!emptyA && holdsKindElsewhere(playerB, slotB, set, a->mId)) return false;
+      if (!emptyB && holdsKindElsewhere(playerA, slotA, set, b->mId)) return false;
+    }
+  }
+  auto guard = info->lock();
+  std::swap(*a, *b);
+  std::swap(a->mSlotNo, b->mSlotNo);
+  if (cross) a->mEquip = b->mEquip = 0;
+  return true;
+}

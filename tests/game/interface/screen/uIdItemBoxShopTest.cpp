@@ -283,3 +283,64 @@ TEST_F(ItemBoxStock, AStockEntryGoesIntoTheSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+class ItemBoxSwap : public ItemBoxShop {
+protected:
+  cPlayerInfo::Item& partnerSlot(u32 n) {
+    return mInfo->getLiveGameInfo().mPlayer.block(cPlayerInfo::kLive).mItem[1][n];
+  }
+  void putPartner(u32 n, u32 id, s32 count) {
+    partnerSlot(n) = cPlayerInfo::Item();
+    partnerSlot(n).mId = id, partnerSlot(n).mCount = count, partnerSlot(n).mSlotNo = s32(n), partnerSlot(n).mEquip = 1;
+  }
+};
+
+TEST_F(ItemBoxSwap, WithinOneGridEverythingMovesButTheSlotNumbers) {
+  putWeapon(1, 258, 7, 2, 0, 5);
+  slot(1).mSlotNo = 1, slot(1).mEquip = 1;
+  putWeapon(4, 266, 3, 0, 0, 0);
+  slot(4).mSlotNo = 4;
+  EXPECT_TRUE(ItemBoxShopOps::swapSlots(0, 1, 0, 4));
+  EXPECT_EQ(slot(4).mId, 258u);
+  EXPECT_EQ(slot(4).mCount, 7);
+  EXPECT_EQ(slot(4).mEquip, 1) << "the equip word goes with the item";
+  EXPECT_EQ(slot(4).mSlotNo, 4);
+  EXPECT_EQ(slot(1).mId, 266u);
+  EXPECT_EQ(slot(1).mSlotNo, 1);
+  EXPECT_FALSE(ItemBoxShopOps::swapSlots(0, 1, 0, 1)) << "a slot with itself";
+  EXPECT_FALSE(ItemBoxShopOps::swapSlots(0, 1, 0, 9)) << "past the nine slots";
+}
+
+TEST_F(ItemBoxSwap, BetweenThePlayers) {
+  const struct {
+    const char* mWhat;
+    u32 mOwn, mPartner;  // the two slots' ids (0 empty)
+    u32 mPartnerHolds;   // another of the partner's slots, 0 none
+    bool mbSwapped;
+  } cases[] = {
+      {"grenades into an empty own slot", 0, 266, 0, true},
+      {"two weapons", 258, 259, 0, true},
+      {"the partner's one-of item", 0, 271, 0, false},
+      {"our one-of item", 277, 0, 0, false},
+      {"a launcher to a partner who has one", 293, 0, 313, false},
+      {"launcher for launcher", 293, 314, 0, true},
+      {"a kind the partner holds elsewhere", 258, 266, 258, false},
+  };
+  for (const auto& c : cases) {
+    for (u32 n = 0; n < 9; ++n) slot(n) = cPlayerInfo::Item(), partnerSlot(n) = cPlayerInfo::Item();
+    if (c.mOwn) putWeapon(0, c.mOwn, 1, 0, 0, 0), slot(0).mEquip = 1;
+    if (c.mPartner) putPartner(3, c.mPartner, 3);
+    if (c.mPartnerHolds) putPartner(5, c.mPartnerHolds, 1);
+    EXPECT_EQ(ItemBoxShopOps::swapSlots(0, 0, 1, 3), c.mbSwapped) << c.mWhat;
+    EXPECT_EQ(slot(0).mId, c.mbSwapped ? c.mPartner : c.mOwn) << c.mWhat;
+    EXPECT_EQ(partnerSlot(3).mId, c.mbSwapped ? c.mOwn : c.mPartner) << c.mWhat;
+    if (c.mbSwapped) {
+      EXPECT_EQ(slot(0).mEquip | partnerSlot(3).mEquip, 0) << c.mWhat << ": equip words cleared";
+      EXPECT_EQ(partnerSlot(3).mSlotNo, 3) << c.mWhat;
+    }
+  }
+}
+
+}  // namespace
