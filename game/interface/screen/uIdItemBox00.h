@@ -100,6 +100,18 @@ public:
   // a player who already holds its kind; it clears both equip words.
   static bool swapSlots(s32 playerA, s32 slotA, s32 playerB, s32 slotB, s32 set = 0);
 
+  // Handing a slot to the other player: what can go (`hand` gets the slot's
+  // record with the amount that fits; false when nothing does), and the
+  // delivery of a hand buffer into a player's slots (a stacking id fills
+  // the slots of its kind first; the rest takes a free slot unequipped).
+  // The delivery answers what stays in the hand (its id cleared at 0).
+  static bool prepareGive(s32 player, s32 slot, s32 toPlayer, cShopItem& hand, s32 set = 0);
+  static s32 deliverHand(cShopItem& hand, s32 player, bool keyboardOrder, s32 set = 0);
+  // Both: the slot gives to the hand (a stack keeps the rest) and the hand
+  // goes into the other player's slots; false (nothing changed) when
+  // refused. What could not be delivered stays in `hand`.
+  static bool giveSlot(s32 player, s32 slot, s32 toPlayer, bool keyboardOrder, cShopItem& hand, s32 set = 0);
+
   // ---- The shop pages' operations on the live user's records
   // (uIdItemBoxShop.cpp). Money stays within 0 and the shop's cap.
   enum ShopResult : u8 {

@@ -354,3 +354,76 @@ bool uIdItemBox00::swapSlots(s32 playerA, s32 slotA, s32 playerB, s32 slotB, s32
   if (cross) a->mEquip = b->mEquip = 0;
   return true;
 }
+
+namespace {
+
+// The most of a stack that goes over at once (0 or -1: all of it).
+s32 handOverLimit(u32 id, s32 count) {
+  const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(id);
+  return row && row->mThrowNum > 0 ? std::min(count, row->mThrowNum) : count;
+}
+
+// What a player's slots of the id take below their capacities.
+s32 stackRoom(s32 player, s32 set, u32 id) {
+  s32 room = 0;
+  for (s32 n = 0; n < uIdItemBox00::kSlotNum; ++n)
+    if (const cPlayerInfo::Item* entry = boxSlot(player, n, set); entry && entry->mId == id)
+      room += std::max(slotRoom(*entry), 0);
+  return room;
+}
+
+}  // namespace
+
+bool uIdItemBox00::prepareGive(s32 player, s32 slot, s32 toPlayer, cShopItem& hand, s32 set) {
+  const cPlayerInfo::Item* entry = boxSlot(player, slot, set);
+  u32 ids[kSlotNum] = {};
+  if (!entry || isEmptyId(entry->mId) || player == toPlayer || !readSlotIds(toPlayer, set, ids)) return false;
+  const bool freeSlot = std::any_of(std::begin(ids), std::end(ids), isEmptyId);
+  cShopItem record;
+  readItemRecord(record, *entry);
+  if (isStacking(entry->mId)) {
+    const s32 amount = handOverLimit(entry->mId, record.mCount);
+    const s32 fits = freeSlot ? amount : std::min(amount, stackRoom(toPlayer, set, entry->mId));
+    if (fits <= 0) return false;
+    record.mCount = s16(fits);
+  } else if (holdsKind(ids, entry->mId) || !freeSlot) {
+    return false;
+  }
+  hand = record;
+  return true;
+}
+
+s32 uIdItemBox00::deliverHand(cShopItem& hand, s32 player, bool keyboardOrder, s32 set) {
+  sInfoMan* info = sInfoMan::get();
+  u32 ids[kSlotNum] = {};
+  if (!info || isEmptyId(hand.mId) || !readSlotIds(player, set, ids)) return hand.mCount;
+  auto guard = info->lock();
+  if (isStacking(hand.mId)) {
+    for (s32 n = 0; n < kSlotNum && hand.mCount > 0; ++n) {
+      cPlayerInfo::Item& entry = *boxSlot(player, n, set);
+      if (entry.mId != hand.mId) continue;
+      const s32 moved = std::min<s32>(std::max(slotRoom(entry), 0), hand.mCount);
+      entry.mCount += moved;
+      hand.mCount = s16(hand.mCount - moved);
+    }
+  } else if (holdsKind(ids, hand.mId)) {
+    return hand.mCount;
+  }
+  const s32 free = hand.mCount > 0 || !isStacking(hand.mId) ? findFreeSlot(ids, hand.mId, keyboardOrder) : -1;
+  if (free >= 0) {
+    hand.mFlagWord = 0;
+    hand.mCount = s16(putItemEntry(player, free, hand, set));
+  }
+  if (hand.mCount <= 0 && (free >= 0 || isStacking(hand.mId))) hand = cShopItem();
+  return hand.mCount;
+}
+
+bool uIdItemBox00::giveSlot(s32 player, s32 slot, s32 toPlayer, bool keyboardOrder, cShopItem& hand, s32 set) {
+  if (!prepareGive(player, slot, toPlayer, hand, set)) return false;
+  cShopItem source;
+  readItemRecord(source, *boxSlot(player, slot, set));
+  const s32 left = isStacking(hand.mId) ? source.mCount - hand.mCount : 0;
+  setItemCount(player, slot, left, set);
+  deliverHand(hand, toPlayer, keyboardOrder, set);
+  return true;
+}

@@ -288,6 +288,11 @@ namespace {
 
 class ItemBoxSwap : public ItemBoxShop {
 protected:
+  // Both players start without the record's default items.
+  void SetUp() override {
+    ItemBoxShop::SetUp();
+    for (u32 n = 0; n < 9; ++n) slot(n) = cPlayerInfo::Item(), partnerSlot(n) = cPlayerInfo::Item();
+  }
   cPlayerInfo::Item& partnerSlot(u32 n) {
     return mInfo->getLiveGameInfo().mPlayer.block(cPlayerInfo::kLive).mItem[1][n];
   }
@@ -341,6 +346,58 @@ TEST_F(ItemBoxSwap, BetweenThePlayers) {
       EXPECT_EQ(partnerSlot(3).mSlotNo, 3) << c.mWhat;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+using ItemBoxGive = ItemBoxSwap;
+
+// Ammunition 513 goes over 30 at a time and stacks to 50.
+TEST_F(ItemBoxGive, AStackGoesOverWhatFits) {
+  putWeapon(0, 513, 40, 0, 0, 0);
+  putPartner(2, 513, 45);
+  cShopItem hand;
+  EXPECT_TRUE(ItemBoxShopOps::giveSlot(0, 0, 1, false, hand));
+  EXPECT_EQ(slot(0).mCount, 10) << "the hand-over limit";
+  EXPECT_EQ(partnerSlot(2).mCount, 50) << "the partner's stack first";
+  EXPECT_EQ(partnerSlot(0).mId, 513u) << "then the first free even slot";
+  EXPECT_EQ(partnerSlot(0).mCount, 25);
+  EXPECT_EQ(partnerSlot(0).mEquip, 0);
+  EXPECT_EQ(hand.mId, 0) << "all delivered";
+
+  // A partner without a free slot takes only the room of his stacks.
+  for (u32 n = 0; n < 9; ++n) putPartner(n, 258 + n, 1);
+  putPartner(4, 513, 48);
+  EXPECT_TRUE(ItemBoxShopOps::giveSlot(0, 0, 1, false, hand));
+  EXPECT_EQ(slot(0).mCount, 8);
+  EXPECT_EQ(partnerSlot(4).mCount, 50);
+  EXPECT_FALSE(ItemBoxShopOps::giveSlot(0, 0, 1, false, hand)) << "no room at all";
+  EXPECT_EQ(slot(0).mCount, 8);
+}
+
+TEST_F(ItemBoxGive, AWeaponGoesWholeToAPartnerWithoutItsKind) {
+  putWeapon(1, 293, 4, 0, 0, 0);
+  slot(1).mEquip = 1;
+  putPartner(5, 313, 1);
+  cShopItem hand;
+  EXPECT_FALSE(ItemBoxShopOps::giveSlot(0, 1, 1, false, hand)) << "the partner has the launcher's kind";
+  EXPECT_EQ(slot(1).mId, 293u);
+  partnerSlot(5) = cPlayerInfo::Item();
+  EXPECT_TRUE(ItemBoxShopOps::giveSlot(0, 1, 1, false, hand));
+  EXPECT_EQ(slot(1).mId, 0u);
+  EXPECT_EQ(partnerSlot(1).mId, 293u) << "weapons take the odd slots first";
+  EXPECT_EQ(partnerSlot(1).mCount, 4);
+  EXPECT_EQ(partnerSlot(1).mEquip, 0);
+  EXPECT_FALSE(ItemBoxShopOps::giveSlot(0, 1, 0, false, hand)) << "not to oneself";
+
+  // Delivered to a full inventory, the weapon stays in the hand.
+  for (u32 n = 0; n < 9; ++n) putPartner(n, 513, 1);
+  cShopItem kept;
+  kept.mId = 258, kept.mCount = 7;
+  EXPECT_EQ(ItemBoxShopOps::deliverHand(kept, 1, false), 7);
+  EXPECT_EQ(kept.mId, 258);
 }
 
 }  // namespace
