@@ -134,6 +134,9 @@ public:
   // ammunition: in the slot up to its stack, the rest into the stock, what
   // the stock cannot take sold at a tenth of its price.
   static s32 sellInventorySlot(s32 player, s32 slot, s32 quantity);
+  // The same for a stock entry; the entry empties at 0, a loaded weapon's
+  // rounds go into the stock.
+  static s32 sellStockEntry(s32 index, s32 quantity);
   // Raises one upgrade kind of an inventory slot or a stock entry by a
   // level and pays for it; the capacity kind refills the weapon.
   static ShopResult upgradeInventorySlot(s32 player, s32 slot, u32 kind, s32* paid = nullptr);

@@ -91,6 +91,25 @@ uIdItemBox00::ShopResult uIdItemBox00::buyItem(u32 id, s32* paid) {
   return kShopDone;
 }
 
+namespace {
+
+// The ammunition a sold weapon leaves behind (0 none): a loaded weapon
+// whose row names an ammunition item, but for 277.
+u32 leftAmmunition(u32 weaponId, s32 loaded) {
+  if ((weaponId >> 8) != 1 || loaded <= 0 || weaponId == kKeepsNoAmmunition) return 0;
+  const sParameter::WEAPON_INFO_STRUCT* weapon = sParameter::findWeaponInfo(weaponId);
+  const u32 ammo = weapon ? weapon->mBulletId : kNoAmmunition;
+  return ammo != kNoAmmunition && sParameter::findItemInfo(ammo) ? ammo : 0;
+}
+
+// Rounds into the stock; the money for those it cannot take (a tenth of
+// their price each).
+s32 stockOrSell(cSystemInfo& system, u32 ammo, s32 rounds) {
+  return putIntoStock(system, ammo, rounds, nullptr) * s32(uIdShop::getPrice(ammo) / 10);
+}
+
+}  // namespace
+
 s32 uIdItemBox00::sellInventorySlot(s32 player, s32 slot, s32 quantity) {
   sInfoMan* info = sInfoMan::get();
   cPlayerInfo::Item* entry = getItemEntry(player, slot, 0);
@@ -102,23 +121,39 @@ s32 uIdItemBox00::sellInventorySlot(s32 player, s32 slot, s32 quantity) {
   const s32 count = std::max<s32>(record.mCount, 0);
   if (quantity < 0 || quantity > count) return 0;
   s32 earned = record.mPrice * std::max(quantity, 1);
-  const u32 id = entry->mId;
-  const s32 loaded = (id >> 8) == 1 ? count : 0;
+  const u32 ammo = quantity == 0 ? leftAmmunition(entry->mId, count) : 0;
   setItemCount(player, slot, quantity == 0 ? 0 : count - quantity);
-  // A loaded weapon leaves its rounds behind.
-  const sParameter::WEAPON_INFO_STRUCT* weapon = sParameter::findWeaponInfo(id);
-  const u32 ammo = weapon ? weapon->mBulletId : kNoAmmunition;
-  if (quantity == 0 && loaded > 0 && id != kKeepsNoAmmunition && ammo != kNoAmmunition && sParameter::findItemInfo(ammo)) {
-    const s32 kept = std::min(loaded, std::max(getMaxCountOf(ammo, 0), 1));
-    cPlayerInfo::Item& slotEntry = *entry;
-    slotEntry = cPlayerInfo::Item();
-    slotEntry.mId = ammo;
-    slotEntry.mCount = kept;
-    slotEntry.mValue[0] = getMaxCountOf(ammo, 0);
-    slotEntry.mSlotNo = slot;
-    const s32 left = putIntoStock(system, ammo, loaded - kept, nullptr);
-    earned += left * s32(getPrice(ammo) / 10);
+  // A loaded weapon leaves its rounds in the slot, up to a stack.
+  if (ammo) {
+    const s32 kept = std::min(count, std::max(getMaxCountOf(ammo, 0), 1));
+    *entry = cPlayerInfo::Item();
+    entry->mId = ammo;
+    entry->mCount = kept;
+    entry->mValue[0] = getMaxCountOf(ammo, 0);
+    entry->mSlotNo = slot;
+    earned += stockOrSell(system, ammo, count - kept);
   }
+  system.addBalance(0, u32(std::max(earned, 0)));
+  return earned;
+}
+
+s32 uIdItemBox00::sellStockEntry(s32 index, s32 quantity) {
+  sInfoMan* info = sInfoMan::get();
+  if (!info || index < 0 || index >= s32(cSystemInfo::kStockNum)) return 0;
+  auto guard = info->lock();
+  cSystemInfo& system = info->getLiveSystemInfo();
+  cSystemInfo::StockEntry& entry = system.mLive.mStock[index];
+  if (isEmptyId(entry.mId)) return 0;
+  cShopItem record;
+  readStockRecord(record, entry);
+  const s32 count = entry.mCount;
+  if (quantity < 0 || quantity > count) return 0;
+  s32 earned = record.mPrice * std::max(quantity, 1);
+  const u32 ammo = quantity == 0 ? leftAmmunition(entry.mId, count) : 0;
+  entry.mCount = u16(quantity == 0 ? 0 : count - quantity);
+  if (entry.mCount == 0) entry = cSystemInfo::StockEntry();
+  // A loaded weapon's rounds stay in the stock.
+  if (ammo) earned += stockOrSell(system, ammo, count);
   system.addBalance(0, u32(std::max(earned, 0)));
   return earned;
 }

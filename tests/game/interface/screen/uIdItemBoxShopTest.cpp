@@ -401,3 +401,39 @@ TEST_F(ItemBoxGive, AWeaponGoesWholeToAPartnerWithoutItsKind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemBoxShop, SellingAStockEntry) {
+  setMoney(0);
+  cSystemInfo::StockEntry& gun = sys().mLive.mStock[2];
+  gun.mId = 258, gun.mCount = 30, gun.mState[0] = 2;
+  // 1,450 for the weapon; its 30 rounds stay in the stock.
+  EXPECT_EQ(ItemBoxShopOps::sellStockEntry(2, 0), 1450);
+  EXPECT_EQ(money(), 1450);
+  s32 rounds = 0;
+  for (const cSystemInfo::StockEntry& s : sys().mLive.mStock) {
+    if (s.mId == 513) rounds += s.mCount;
+    EXPECT_NE(s.mId, 258) << "the weapon is gone";
+  }
+  EXPECT_EQ(rounds, 30);
+
+  cSystemInfo::StockEntry& stack = sys().mLive.mStock[8];
+  stack.mId = 513, stack.mCount = 40;
+  EXPECT_EQ(ItemBoxShopOps::sellStockEntry(8, 15), 30);
+  EXPECT_EQ(stack.mCount, 25);
+  EXPECT_EQ(ItemBoxShopOps::sellStockEntry(8, 26), 0) << "more than the entry holds";
+  EXPECT_EQ(ItemBoxShopOps::sellStockEntry(8, 25), 50);
+  EXPECT_EQ(stack.mId, 0) << "emptied at 0";
+  EXPECT_EQ(ItemBoxShopOps::sellStockEntry(8, 0), 0) << "an empty entry";
+  EXPECT_EQ(ItemBoxShopOps::sellStockEntry(54, 0), 0);
+
+  // In a full stock the sold weapon's own entry takes its rounds.
+  fillStock();
+  sys().mLive.mStock[0].mCount = 20;
+  EXPECT_EQ(ItemBoxShopOps::sellStockEntry(0, 0), 200);
+  EXPECT_EQ(sys().mLive.mStock[0].mId, 513);
+  EXPECT_EQ(sys().mLive.mStock[0].mCount, 20);
+}
+
+}  // namespace
