@@ -19,7 +19,7 @@ u32 knownTypeMask(u8 channel) {
     case cNetRecord::kChannelSession:
       return 1u << 2 | 1u << 3 | 1u << 5;
     case cNetRecord::kChannelGameFlow:
-      return 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 7 | 1u << 8 | 1u << 11 | 1u << 12 | 1u << 19 |
+      return 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 7 | 1u << 8 | 1u << 11 | 1u << 12 | 1u << 18 | 1u << 19 |
              1u << 20 | 1u << 22 | 1u << 23 | 1u << 24 | 1u << 25 | 1u << 26 | 1u << 27 | 1u << 28 | 1u << 29 | 1u << 30 |
              1u << 31;
     case cNetRecord::kChannelUnitId:

@@ -100,6 +100,12 @@ public:
   // none), set on a start-up screen. Kept while the program runs: the save
   // image does not carry it yet.
   s32 mScreenFilter = 0;
+  // The play settings chosen on the start-up pages: the chosen player and
+  // outfit, the four-way choice and the weapon switch (0 or 1). Kept while
+  // the program runs: the save image does not carry them yet.
+  s32 mPlayerOutfitChoice[2] = {};
+  s32 mFourWayChoice = 0;
+  s32 mWeaponSwitch = 0;
 
   void resetSettings(bool clearSlots);
   void resetProgress();

@@ -343,6 +343,22 @@ void sInfoMan::setPreferredRule2(s32 v) {
   getLiveSystemInfo().mLive.mWordC = v;
 }
 
+void sInfoMan::setPlayerOutfitChoice(s32 index, s32 value) {
+  if (index != 0 && index != 1) return;
+  auto guard = lock();
+  getLiveSystemInfo().mPlayerOutfitChoice[index] = value;
+}
+
+void sInfoMan::setFourWayChoice(s32 value) {
+  auto guard = lock();
+  getLiveSystemInfo().mFourWayChoice = value;
+}
+
+void sInfoMan::setWeaponSwitch(s32 value) {
+  auto guard = lock();
+  getLiveSystemInfo().mWeaponSwitch = value;
+}
+
 void sInfoMan::setChapterNo(s32 c) {
   if (c < 0 || c > 15) return;
   auto guard = lock();

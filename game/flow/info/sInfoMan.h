@@ -190,6 +190,11 @@ public:
   // next session's settings.
   void setPreferredRule1(s32 v);
   void setPreferredRule2(s32 v);
+  // The start-up pages' play settings of the live user: the chosen player
+  // (index 0) or outfit (index 1), the four-way choice, the weapon switch.
+  void setPlayerOutfitChoice(s32 index, s32 value);
+  void setFourWayChoice(s32 value);
+  void setWeaponSwitch(s32 value);
 
   // ---- Alert requests
   s32 requestAlert(s32 type, u8 value);

@@ -22,6 +22,8 @@
 #include "game/interface/screen/uIdSaving00.h"
 #include "game/interface/screen/uIdTopMenu00.h"
 #include "game/interface/screen/uIdOption.h"
+#include "game/interface/screen/uIdShop.h"
+#include "game/interface/screen/uIdItemBox00.h"
 #include "game/interface/screen/uIdCredit00.h"
 #include "game/interface/screen/uIdRecord00.h"
 
@@ -60,11 +62,6 @@ UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
   [[maybe_unused]] static const bool ZE_DTI_CONCAT(sUidScreenNoted, __COUNTER__) =                      \
       uIdScreens::noteStandIn(#Class, std::is_same_v<decltype(&Class::move), decltype(&uIdBase::move)>);
 
-// The shops' abstract family (the options family is uIdOption.h's).
-class uIdShop : public uIdMenu {
-  ZE_DTI_DECLARE(uIdShop)
-};
-
 // The invitation confirmation; the accept byte is set when the invitation is taken.
 class uIdStartUp0a : public uIdMenu {
   ZE_DTI_DECLARE(uIdStartUp0a)
@@ -85,16 +82,6 @@ class uIdStartUp20 : public uIdMenu {
   ZE_DTI_DECLARE(uIdStartUp20)
 public:
   u8 mArg = 0;
-};
-
-// Item management: two confirm bytes and the exit code; a non-zero exit code
-// reports that the inventories changed.
-class uIdItemBox00 : public uIdShop {
-  ZE_DTI_DECLARE(uIdItemBox00)
-public:
-  bool hasChanged() const { return mExitCode != 0; }
-  u8 mConfirm[2] = {};
-  s32 mExitCode = 0;
 };
 
 // The shop; the change byte reports that something was bought or sold.
