@@ -654,6 +654,7 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordPlayer22::kType) return cNetRecordPlayer22::take(record.mBytes, record.mSize);
       // Type 29 has no sender and no effect.
       if (record.mType == kPlayerNothing) return true;
+      if (isPlayerAction(record.mType)) return takePlayerAction(record);
       if (record.mType == cNetRecordPlayer23::kType) {
         cNetRecordPlayer23 link;
         return link.receive(record.mBytes, record.mSize);

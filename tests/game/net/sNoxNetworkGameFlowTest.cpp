@@ -144,6 +144,47 @@ TEST_F(GameFlowState, AGuestTakesTheHostsWordsAndNobodyElses) {
   EXPECT_EQ(cNetRecord::getReportCount(), reports + 9);
 }
 
+// The item box's record as its screen receives it: registered by the open
+// screen, whole, with its sender; none open, none taken.
+class GameFlowItemBoxCatcher final : public sNoxNetwork::ItemBoxReceiver {
+public:
+  void receiveItemBoxRecord(u8 member, const u8 (&record)[sNoxNetwork::kItemBoxRecordBytes]) override {
+    mMember = member;
+    mRecord.assign(record, record + sizeof record);
+    ++mCount;
+  }
+  u8 mMember = 255;
+  Bytes mRecord;
+  u32 mCount = 0;
+};
+
+TEST_F(GameFlowState, TheItemBoxRecordGoesWholeToTheOpenScreen) {
+  coop(kGuest);
+  u8 box[N::kItemBoxRecordBytes];
+  for (u32 i = 0; i < sizeof box; ++i) box[i] = u8(0xA0 + i);
+  ASSERT_TRUE(net().sendItemBoxRecord(box));
+  EXPECT_EQ(std::memcmp(net().getSentItemBoxRecord(), box, sizeof box), 0) << "kept";
+  Bytes expected = {0x10, 0x01, 0x00, 18};
+  expected.insert(expected.end(), box, box + sizeof box);
+  EXPECT_EQ(sentFlow(N::kGameFlowItemBox), (std::vector<Bytes>{expected}));
+
+  // The host's record: nobody takes it until a screen registers.
+  const Bytes fromHost = flow(kHost, N::kGameFlowItemBox, 0, Bytes(expected.begin() + 4, expected.end()));
+  GameFlowItemBoxCatcher screen;
+  EXPECT_FALSE(deliver(fromHost));
+  net().setItemBoxReceiver(&screen);
+  ASSERT_TRUE(deliver(fromHost));
+  EXPECT_EQ(screen.mMember, kHost);
+  EXPECT_EQ(screen.mRecord, Bytes(box, box + sizeof box));
+  // A record off the length and this machine's own copy reach no screen.
+  EXPECT_FALSE(deliver(flow(kHost, N::kGameFlowItemBox, 0, Bytes(24, 0))));
+  EXPECT_FALSE(deliver(expected));
+  EXPECT_EQ(screen.mCount, 1u);
+  net().setItemBoxReceiver(nullptr);
+  EXPECT_FALSE(deliver(fromHost));
+  EXPECT_EQ(screen.mCount, 1u);
+}
+
 // The host's round end on a guest: the round is over there too and the
 // guest tells the host its round player finished (host request 8, target
 // the player); the host sets that bit. A cancel drops the flagged slots.
