@@ -12,7 +12,9 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/param/sParameter.h"
 #include "game/net/cNetRecord.h"
+#include "game/net/cNetRecordPlayer.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
@@ -180,6 +182,82 @@ TEST_F(PlayerActions, AnEnemysEventComesFromItsOwnerAndStartsOnThePlayers) {
   EXPECT_FALSE(deliver(player(kGuest, N::kPlayerEnemyEvent, 1, {N::kEventRescue, id, 1, 0})));
   EXPECT_EQ(cNetRecord::getReportCount(), reports + 4);
   EXPECT_EQ(at(1)->mEventAction.get() ? at(1)->mEventAction.get()->castTo<cEm8ePlEvent_Tornado>() : nullptr, nullptr);
+}
+
+// Player 17: an inventory slot as its driver holds it, written by hand:
+// header word (member in bits 4-6, the player channel 5 in bits 7-11, the
+// player in 12-23, type 17 in 24-31), then inventory slot, equip state, id
+// 0x0106, count 2, the nine upgrade bytes 1-9 and launcher state 0.
+std::vector<u8> slotRecordBytes(u8 member, u32 playerNo, u8 inventorySlot, u8 state = 1) {
+  const u32 header = u32(member) << 4 | 5u << 7 | (playerNo & 0xfff) << 12 | 17u << 24;
+  return {u8(header), u8(header >> 8), u8(header >> 16), u8(header >> 24), inventorySlot, state, 0x06, 0x01, 2, 0,
+          1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+}
+
+TEST_F(PlayerActions, AnInventorySlotGoesAsItsBytesAndTheDriversCopyFollowsIt) {
+  players(kHost);
+  ASSERT_NE(sParameter::findItemInfo(0x106), nullptr) << "the hand bytes name a known item";
+  cNetRecordPlayer17 record;
+  record.mMember = kGuest, record.mSlot = 1, record.mInventorySlot = 11, record.mState = 1;
+  record.mItemId = 0x106, record.mCount = 2;
+  for (u8 i = 0; i < 9; ++i) record.mLevel[i] = u8(i + 1);
+  u8 written[20] = {};
+  ASSERT_EQ(record.write(written, sizeof written), 20u);
+  EXPECT_EQ(Bytes(written, written + 20), slotRecordBytes(kGuest, 1, 11));
+  u8 small[19];
+  EXPECT_EQ(record.write(small, sizeof small), 0u);
+
+  // The guest's player 1: a new entry of the id in slot 11, then its count.
+  ASSERT_TRUE(deliver(slotRecordBytes(kGuest, 1, 11)));
+  cItem* entry = at(1)->mItemManager.getSlot(11);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->Id, 0x106u);
+  EXPECT_EQ(entry->Num, 2);
+  EXPECT_EQ(entry->mLevel[8], 9);
+  EXPECT_EQ(entry->EquipType, 1u);
+  Bytes three = slotRecordBytes(kGuest, 1, 11, 0);
+  three[8] = 3;
+  ASSERT_TRUE(deliver(three));
+  EXPECT_EQ(at(1)->mItemManager.getSlot(11), entry) << "the same id keeps its entry";
+  EXPECT_EQ(entry->Num, 3);
+  EXPECT_EQ(entry->EquipType, 0u);
+  Bytes empty = slotRecordBytes(kGuest, 1, 11);
+  empty[6] = empty[7] = 0;
+  ASSERT_TRUE(deliver(empty));
+  cItem* cleared = at(1)->mItemManager.getSlot(11);
+  EXPECT_TRUE(!cleared || !cleared->Alive || cleared->Id == 0);
+
+  // Refused, each with one diagnostic and nothing changed.
+  const auto patched = [](Bytes b, size_t at, u8 value) {
+    b[at] = value;
+    return b;
+  };
+  Bytes shortRecord = slotRecordBytes(kGuest, 1, 3);
+  shortRecord.pop_back();
+  const struct {
+    const char* mName;
+    Bytes mBytes;
+  } cases[] = {
+      {"short", shortRecord},
+      {"player past the slots", slotRecordBytes(kGuest, 4, 3)},
+      {"the host's own player", slotRecordBytes(kGuest, 0, 3)},
+      {"a player nobody drives", slotRecordBytes(kGuest, 2, 3)},
+      {"inventory slot 12", slotRecordBytes(kGuest, 1, 12)},
+      {"equip state 5", slotRecordBytes(kGuest, 1, 3, 5)},
+      {"an id without a row", patched(slotRecordBytes(kGuest, 1, 3), 7, 0x7E)},
+      {"a negative id", patched(slotRecordBytes(kGuest, 1, 3), 7, 0x80)},
+  };
+  for (const auto& c : cases) {
+    const u32 before = cNetRecord::getReportCount();
+    EXPECT_FALSE(deliver(c.mBytes)) << c.mName;
+    EXPECT_EQ(cNetRecord::getReportCount(), before + 1) << c.mName;
+  }
+  cItem* slot3 = at(1)->mItemManager.getSlot(3);
+  EXPECT_TRUE(!slot3 || !slot3->Alive || slot3->Id == 0);
+  // The flag bits 0-3 (the frequent-update mark) are the sender's.
+  Bytes flagged = slotRecordBytes(kGuest, 1, 3);
+  flagged[0] |= 0x1;
+  EXPECT_TRUE(deliver(flagged));
 }
 
 }  // namespace
