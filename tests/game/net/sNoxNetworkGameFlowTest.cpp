@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
@@ -30,11 +31,7 @@ class GameFlowState : public cooptest::CoopWorld {
 protected:
   static constexpr u8 kThird = 2;
   static Bytes flow(u8 member, u8 type, u32 target, Bytes payload = {}) {
-    const u32 word = u32(member) << 4 | u32(cNetRecord::kChannelGameFlow) << 7 | (target & 0xfff) << 12 |
-                     u32(type) << 24;
-    Bytes out = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
+    return cooptest::message(member, cNetRecord::kChannelGameFlow, type, target, std::move(payload));
   }
   void coop(u8 own) {
     openCoop(own);

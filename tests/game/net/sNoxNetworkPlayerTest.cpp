@@ -4,7 +4,7 @@
 // an enemy's event on a player (10), from the enemy's owner.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "game/enemy/cBossPlayerEvents.h"
@@ -19,9 +19,7 @@
 #include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
-#include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
-#include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 // An object that notes the host-side requests it takes.
@@ -47,23 +45,10 @@ namespace {
 using N = sNoxNetwork;
 using cooptest::Bytes;
 
-class PlayerActions : public cooptest::CoopWorld {
+class PlayerActions : public cooptest::CoopModelWorld {
 protected:
-  void SetUp() override {
-    CoopWorld::SetUp();
-    mSavedRoot = sResource::get()->getRootDirectory();
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
-  }
-  void TearDown() override {
-    sResource::get()->setRootDirectory(mSavedRoot.c_str());
-    CoopWorld::TearDown();
-  }
   static Bytes player(u8 member, u8 type, u32 target, Bytes payload = {}) {
-    const u32 word = u32(member) << 4 | u32(cNetRecord::kChannelPlayer) << 7 | (target & 0xfff) << 12 |
-                     u32(type) << 24;
-    Bytes out = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
+    return cooptest::message(member, cNetRecord::kChannelPlayer, type, target, std::move(payload));
   }
   // Co-op of two with this machine `own`: its player drives itself, the
   // other's is network-controlled here.
@@ -80,8 +65,6 @@ protected:
     }
   }
   static uPlayer* at(s32 slot) { return sPlayer::get()->getPlayer(slot); }
-  gametest::ModelRoot mRoot;
-  std::string mSavedRoot;
 };
 
 TEST_F(PlayerActions, GoAsTheirBytesForThePlayerThisMachineDrives) {

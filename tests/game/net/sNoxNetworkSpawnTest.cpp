@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "game/enemy/uEm42.h"
@@ -16,6 +17,7 @@
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uOm0026.h"
+#include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
 
 namespace {
@@ -45,11 +47,7 @@ struct NetSpawnWorld : objmodeltest::MainWorld {
     net().clearSentRecords();
   }
   static SpawnBytes flow(u8 member, u8 type, u32 target, SpawnBytes payload) {
-    const u32 word = u32(member) << 4 | u32(cNetRecord::kChannelGameFlow) << 7 | (target & 0xfff) << 12 |
-                     u32(type) << 24;
-    SpawnBytes out = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
+    return cooptest::message(member, cNetRecord::kChannelGameFlow, type, target, std::move(payload));
   }
   static bool deliver(const SpawnBytes& bytes) {
     return net().receiveMessage(bytes.empty() ? 0 : bytes[0] >> 4 & 7, bytes.data(), bytes.size());
