@@ -85,6 +85,24 @@ fuzz::Seeds receiveSeeds() {
                          .pack();
     seeds.push_back({"round-finished.rec", {0, 4, u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)}});
   }
+  // The item box, a boulder and a tentacle from the host; the peer's
+  // player's weapon action, object use and action mark.
+  std::vector<u8> box(sNoxNetwork::kItemBoxRecordBytes);
+  for (size_t i = 0; i < box.size(); ++i) box[i] = u8(i);
+  fromHost("item-box.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowItemBox, 0, box);
+  fromHost("boulder.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowObjectUnit, 0x12A, {0x2A, 1, 0, 0});
+  std::vector<u8> tentacle(28, 0);
+  tentacle[0] = 0x33, tentacle[4] = 1;
+  fromHost("split-tentacle.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowSplitEnemy, 0, tentacle);
+  const auto fromPeer = [&](const char* name, u8 type, std::vector<u8> payload) {
+    const u32 word = cNetRecord::Header{cNetRecord::kChannelPlayer, type, kPeer, 0, 1, 0}.pack();
+    std::vector<u8> bytes = {0, u8(4 + payload.size()), u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    seeds.push_back({name, bytes});
+  };
+  fromPeer("player-weapon-action.rec", sNoxNetwork::kPlayerWeaponAction, {});
+  fromPeer("player-object-use.rec", sNoxNetwork::kPlayerObjectUse, {1, 0, 3, 4});
+  fromPeer("player-action-mark.rec", sNoxNetwork::kPlayerActionMark, {});
   cNetRecordPlayer22 position;
   position.mMember = kPeer, position.mSlot = 1, position.mPos[0] = 5.0f, position.mYaw = 0.5f;
   std::vector<u8> positionBytes(cNetRecord::kHeaderBytes + cNetRecordPlayer22::kPayloadBytes);

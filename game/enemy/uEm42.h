@@ -18,3 +18,23 @@ class uEm42Core : public uEnemy {
 public:
   uEm42Core() = default;
 };
+
+// What enemy 42 splits into. Only what the co-op layer needs of them so far:
+// their classes, the parent each came from, and the slime's state the host's
+// split record carries.
+class uEm42Slime : public uEnemy {
+  ZE_DTI_DECLARE(uEm42Slime)
+public:
+  uEm42Slime() = default;
+  cUnitRef<uEm42> mpParent;
+  u8 mSplitByte = 0;
+  u8 mbSplitFlag = 0;
+  u32 mSplitWord[2] = {};
+};
+
+class uEm42Tentacle : public uEnemy {
+  ZE_DTI_DECLARE(uEm42Tentacle)
+public:
+  uEm42Tentacle() = default;
+  cUnitRef<uEm42> mpParent;
+};

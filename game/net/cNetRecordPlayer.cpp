@@ -2,6 +2,7 @@
 #include "game/net/cNetRecordPlayer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -59,33 +60,66 @@ void writeHead(cNetRecord::Writer& writer, u8 type, u8 member, u32 payload, s32 
 
 size_t cNetRecordPlayer17::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
-  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
-  writer.writeU32(u32(mSlot));
-  writer.writeS32(mInventorySlot);
-  writer.writeS32(mValue);
+  net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
+  writer.writeU8(u8(mInventorySlot));
+  writer.writeU8(mState);
+  writer.writeS16(mItemId);
+  writer.writeU16(mCount);
+  for (const u8 level : mLevel) writer.writeU8(level);
+  writer.writeU8(mLauncher);
   return writer.isOverflow() ? 0 : writer.getSize();
 }
 
 bool cNetRecordPlayer17::validate(const u8* data, size_t size) {
+  using namespace net_record_player;
   static constexpr const char* kName = "player 17";
-  static constexpr const char* kFaultInventorySlot = "inventory slot";
   cNetRecord::Header header;
-  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
-    return false;
-  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
-  u32 slot = 0;
-  s32 inventorySlot = 0, value = 0;
-  if (!reader.readU32(slot) || !reader.readS32(inventorySlot) || !reader.readS32(value))
-    return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  // Read as unsigned first, so a huge slot word never turns into a valid negative index.
-  if (!cNetRecord::report(kName, slot > 3u ? cNetRecord::kFaultSlot : cNetRecord::checkPeerSlot(s32(slot))))
-    return false;
-  if (inventorySlot < 0 || inventorySlot >= kInventorySlotNum) return cNetRecord::report(kName, kFaultInventorySlot);
+  cNetRecord::Reader reader(nullptr, 0);
+  s32 slot = 0;
+  if (!readHead(kName, data, size, kType, kPayloadBytes, &header, &reader, &slot)) return false;
+  u8 inventorySlot = 0, state = 0, launcher = 0;
+  s16 id = 0;
+  u16 count = 0;
+  u8 level[kLevelNum] = {};
+  reader.readU8(inventorySlot), reader.readU8(state), reader.readS16(id), reader.readU16(count);
+  for (u8& b : level) reader.readU8(b);
+  if (!reader.readU8(launcher)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (!cNetRecord::report(kName, cNetRecord::checkSenderSlot(slot, header.mMember))) return false;
+  if (inventorySlot >= kInventorySlotNum) return cNetRecord::report(kName, "inventory slot");
+  if (state > kEquipStateMax) return cNetRecord::report(kName, "equip state");
+  if (id < 0 || (id != 0 && !sParameter::findItemInfo(u32(id)))) return cNetRecord::report(kName, "item id");
+  if (!playerOf(slot)) return cNetRecord::report(kName, kFaultPlayer);
   mMember = header.mMember;
-  mSlot = s32(slot);
+  mSlot = slot;
   mInventorySlot = inventorySlot;
-  mValue = value;
+  mState = state;
+  mItemId = id;
+  mCount = count;
+  std::memcpy(mLevel, level, sizeof mLevel);
+  mLauncher = launcher;
   return true;
+}
+
+bool cNetRecordPlayer17::apply() const {
+  uPlayer* player = net_record_player::playerOf(mSlot);
+  if (!player) return false;
+  cItemManager& items = player->mItemManager;
+  cItem* entry = items.getSlot(mInventorySlot);
+  if (entry && entry->Id == u32(mItemId) && mItemId != 0) {
+    entry->Num = mCount;
+  } else {
+    if (entry) items.removeEntry(entry);
+    entry = mItemId != 0 ? items.requestItemSet(u32(u16(mItemId)), mCount, mInventorySlot, mLevel,
+                                                player->getHandJointNo(), player)
+                         : nullptr;
+  }
+  if (entry) entry->EquipType = mState;
+  return true;
+}
+
+bool cNetRecordPlayer17::take(const u8* data, size_t size) {
+  cNetRecordPlayer17 record;
+  return record.validate(data, size) && record.apply();
 }
 
 // ---- The peer's voice

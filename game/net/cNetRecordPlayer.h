@@ -13,22 +13,33 @@
 
 class uPlayer;
 
-// Payload: u32 player slot, s32 inventory slot number, s32 value (-1 as the
-// player code sends it). The slot must be one the peer drives, the inventory
-// slot one of the 24 entries.
+// An inventory slot as the player's driver holds it; the player number in
+// the header's target. Payload: u8 inventory slot (0-11), u8 its equip
+// state (0-4), s16 item id (0: empty), u16 count, the nine upgrade bytes, u8
+// the launcher state. The player must be one the sender drives; a known id
+// (or 0). The receiver's entry follows: cleared for 0, the count for the
+// same id, else a new entry of the id.
 struct cNetRecordPlayer17 {
   static constexpr u8 kChannel = cNetRecord::kChannelPlayer;
   static constexpr u8 kType = 17;
-  static constexpr u32 kPayloadBytes = 12;
-  static constexpr s32 kInventorySlotNum = 24;
+  static constexpr u32 kPayloadBytes = 16;
+  static constexpr s32 kInventorySlotNum = 12;
+  static constexpr u32 kLevelNum = 9;
+  static constexpr u8 kEquipStateMax = 4;
 
   u8 mMember = 0;
   s32 mSlot = 0;
   s32 mInventorySlot = 0;
-  s32 mValue = -1;
+  u8 mState = 0;
+  s16 mItemId = 0;
+  u16 mCount = 0;
+  u8 mLevel[kLevelNum] = {};
+  u8 mLauncher = 0;
 
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size);
+  bool apply() const;
+  static bool take(const u8* data, size_t size);
 };
 
 // The player records' header target is the player number. Type 15:

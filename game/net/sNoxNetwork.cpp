@@ -650,9 +650,11 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType >= cNetRecordPlayer11::kTypeFirst && record.mType <= cNetRecordPlayer11::kTypeLast)
         return cNetRecordPlayer11::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer18::kType) return cNetRecordPlayer18::take(record.mBytes, record.mSize);
+      if (record.mType == cNetRecordPlayer17::kType) return cNetRecordPlayer17::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer22::kType) return cNetRecordPlayer22::take(record.mBytes, record.mSize);
       // Type 29 has no sender and no effect.
       if (record.mType == kPlayerNothing) return true;
+      if (isPlayerAction(record.mType)) return takePlayerAction(record);
       if (record.mType == cNetRecordPlayer23::kType) {
         cNetRecordPlayer23 link;
         return link.receive(record.mBytes, record.mSize);

@@ -169,6 +169,7 @@ public:
     kGameFlowRoundValue = 25, kGameFlowDropSlot = 26, kGameFlowSlotStatus = 27, kGameFlowNotice29 = 29,
     kGameFlowNotice30 = 30, kGameFlowSlotOff = 31,
   };
+
   static constexpr bool isGameFlowState(u8 type) {
     switch (type) {
       case kGameFlowSlotSummary:
@@ -181,6 +182,9 @@ public:
       case kGameFlowNotice29:
       case kGameFlowNotice30:
       case kGameFlowSlotOff:
+      case kGameFlowItemBox:
+      case kGameFlowObjectUnit:
+      case kGameFlowSplitEnemy:
         return true;
       default:
         return false;
@@ -281,6 +285,23 @@ public:
   // Player message 15: a voice the player spoke (id, priority, flags); never
   // for a remote player, only while co-op is on.
   bool sendVoice(const uPlayer* player, s32 voice, s32 priority, s32 flags);
+  // Player messages 25-27 (sNoxNetworkPlayer.cpp), for a player this machine
+  // drives, only while co-op is on; the target holds the player number. 25:
+  // its weapon action; 26: it uses an object with a work id (+4 the id, +6
+  // a, +7 b); 27: a mark in its action state.
+  static constexpr u8 kPlayerWeaponAction = 25, kPlayerObjectUse = 26, kPlayerActionMark = 27;
+  static constexpr bool isPlayerAction(u8 type) {
+    return (type >= kPlayerWeaponAction && type <= kPlayerActionMark) || type == kPlayerEnemyEvent;
+  }
+  bool sendWeaponAction(const uPlayer* player);
+  bool sendObjectUse(const uPlayer* player, const uObjModel* object, s32 a, s32 b);
+  bool sendPlayerType27(const uPlayer* player);
+  // Player message 10: an enemy's event took the player (kind 0 enemy 44's
+  // entwine, 1 its rescue with the other player escaping, 2 enemy 8e's
+  // tornado); sent by the enemy's owner, the enemy's work id below 256.
+  static constexpr u8 kPlayerEnemyEvent = 10;
+  enum PlayerEnemyEvent : u8 { kEventEntwine = 0, kEventRescue = 1, kEventTornado = 2 };
+  bool sendPlayerEnemyEvent(const uPlayer* player, const uEnemy* enemy, u8 kind, s32 otherPlayer);
   // Player message 22: where the game put a player this machine drives
   // (position and yaw); only while co-op is on.
   bool sendPlayerPosition(const uPlayer* player);
@@ -633,8 +654,34 @@ public:
   // The main system's millisecond clock (2^56 wrap).
   static u64 clockMs();
   bool isLinkActive() const;
-  void setItemBoxReceiver(void* screen) { mpItemBoxReceiver = screen; }
-  void* getItemBoxReceiver() const { return mpItemBoxReceiver; }
+  // Game flow 18: the item box's 28-byte record. sendItemBoxRecord keeps the
+  // record and sends it whole to the others (any member may); a received one
+  // goes to the receiver the open item-box screen registered, and is dropped
+  // while none is. The screen clears its registration (nullptr) before it
+  // goes; the session's end clears it too.
+  static constexpr u8 kGameFlowItemBox = 18;
+  static constexpr u32 kItemBoxRecordBytes = 28;
+  class ItemBoxReceiver {
+  public:
+    // `member`: the sender's member index; `record`: the 28 bytes as sent.
+    virtual void receiveItemBoxRecord(u8 member, const u8 (&record)[kItemBoxRecordBytes]) = 0;
+
+  protected:
+    ~ItemBoxReceiver() = default;
+  };
+  void setItemBoxReceiver(ItemBoxReceiver* screen) { mpItemBoxReceiver = screen; }
+  ItemBoxReceiver* getItemBoxReceiver() const { return mpItemBoxReceiver; }
+  bool sendItemBoxRecord(const u8 (&record)[kItemBoxRecordBytes]);
+  // Game flow 32 (host): a boulder the stage made, argument = its side word
+  // << 8 | its work id (1-255); the others make one of the same id and side.
+  static constexpr u8 kGameFlowObjectUnit = 32;
+  bool sendObjectUnitSpawn(s32 argument);
+  // Game flow 13 (host): a slime or tentacle enemy 42 split off; the others
+  // make one of the same work id where it is (a slime linked to its parent,
+  // with its state). Nothing for a slime whose parent has no network id.
+  static constexpr u8 kGameFlowSplitEnemy = 13;
+  bool sendSplitEnemy(const uEnemy* unit);
+  const u8* getSentItemBoxRecord() const { return mItemBoxRecord; }
 
   // ---- The message frame (sNoxNetworkMessage.cpp). The header word: flags
   // & 15, the local member index & 7, channel & 31, target & 0xFFF, type.
@@ -807,7 +854,8 @@ private:
   void* mpTrace = nullptr;  // the trace's FILE
   u64 mTraceNextMs = 0;
   void stepTrace();
-  void* mpItemBoxReceiver = nullptr;
+  ItemBoxReceiver* mpItemBoxReceiver = nullptr;
+  u8 mItemBoxRecord[kItemBoxRecordBytes] = {};
   u8 mReadyMask = 0;
   NetworkUniqueId mSlotUserId[4];
   s32 mCountry[4] = {22, 22, 22, 22};
@@ -888,6 +936,7 @@ private:
   bool applyUnitId(u8 type, u32 argument, bool relay = true);
   bool takeHostGameFlow(const Record& record);
   bool takeGameFlowState(const Record& record);
+  bool takePlayerAction(const Record& record);
   bool takeEnemySpawn(const Record& record);
   bool takeRoundFinished(const Record& record);
   // The round end as every machine applies it, the sender's own included.

@@ -6,15 +6,19 @@
 #include <bit>
 #include <cstring>
 
+#include "game/enemy/uEm42.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordEnemy.h"
+#include "game/net/cNetRecordObjModel.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/uOm0026.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
@@ -180,6 +184,44 @@ bool sNoxNetwork::sendSlotOff(s32 slot) {
   return sendGameFlowBytes(kGameFlowSlotOff, u16(slot), nullptr, 0, slot);
 }
 
+bool sNoxNetwork::sendItemBoxRecord(const u8 (&record)[kItemBoxRecordBytes]) {
+  Lock guard = lock();
+  std::memcpy(mItemBoxRecord, record, sizeof mItemBoxRecord);
+  return sendGameFlowBytes(kGameFlowItemBox, 0, record, sizeof record, 0);
+}
+
+bool sNoxNetwork::sendObjectUnitSpawn(s32 argument) {
+  const u32 id = u32(argument) & 0xff, side = u32(argument) >> 8 & 0xff;
+  // The host's stage makes the boulders; the others only copy them.
+  if (id == 0 || isGuest()) return false;
+  const u8 payload[4] = {u8(id), u8(side), 0, 0};
+  return sendGameFlowBytes(kGameFlowObjectUnit, u16((side << 8 | id) & 0xfff), payload, sizeof payload, argument);
+}
+
+bool sNoxNetwork::sendSplitEnemy(const uEnemy* unit) {
+  if (!unit || unit->mWorkId == 0 || unit->mWorkId > 0xffff || isGuest()) return false;
+  uEnemy* enemy = const_cast<uEnemy*>(unit);
+  const uEm42Slime* slime = enemy->castTo<uEm42Slime>();
+  const uEm42Tentacle* tentacle = enemy->castTo<uEm42Tentacle>();
+  if (!slime && !tentacle) return false;
+  const uEm42* parent = slime ? slime->mpParent.get() : tentacle->mpParent.get();
+  const u16 parentId = makeNetId(parent);
+  // A slime's copy needs its parent there.
+  if (slime && parentId == 0) return false;
+  u8 payload[28] = {};
+  cNetRecord::Writer writer(payload, sizeof payload);
+  writer.writeU16(u16(unit->mWorkId));
+  writer.writeU16(parentId);
+  writer.writeU8(slime ? 0 : 1);
+  writer.writeU8(slime ? slime->mbDeadFlag : 0);
+  writer.writeU8(slime ? slime->mSplitByte : 0);
+  writer.writeU8(slime ? slime->mbSplitFlag : 0);
+  writer.writeF32(unit->mPos.x), writer.writeF32(unit->mPos.y), writer.writeF32(unit->mPos.z);
+  writer.writeU32(slime ? slime->mSplitWord[0] : 0);
+  writer.writeU32(slime ? slime->mSplitWord[1] : 0);
+  return sendGameFlowBytes(kGameFlowSplitEnemy, 0, payload, sizeof payload, s32(unit->mWorkId));
+}
+
 bool sNoxNetwork::sendEnemySpawn(const uNoxModel* enemy) {
   if (!enemy || enemy->mWorkId == 0 || enemy->mSetGroup < 0 || enemy->mSetNo < 0) return false;
   cNetRecordEnemySpawn record;
@@ -336,6 +378,79 @@ bool sNoxNetwork::takeGameFlowState(const Record& record) {
       const s32 slot = header.mTarget;
       if (!speaksFor(slot)) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
       sys->mSlotEntry[slot].mActive = 0;
+      return true;
+    }
+    case kGameFlowItemBox: {
+      // Nobody to hand it to while no item-box screen is open.
+      if (!mpItemBoxReceiver) return cNetRecord::report(kName, "item box (no screen open)");
+      u8 box[kItemBoxRecordBytes];
+      std::memcpy(box, payload, sizeof box);
+      mpItemBoxReceiver->receiveItemBoxRecord(record.mMember, box);
+      return true;
+    }
+    case kGameFlowObjectUnit: {
+      u8 id = 0, side = 0;
+      reader.readU8(id), reader.readU8(side);
+      if (!fromHost) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+      sObjModel* objects = sObjModel::get();
+      if (!objects || !game) return cNetRecord::report(kName, "no game area");
+      if (id == 0 || id >= objects->getWorkIdNum()) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
+      // Held from the forced id to the create: no other create takes it.
+      cSystem::Lock guard = objects->lock();
+      objects->setRequest(id);
+      uNoxModel* unit = objects->create(&uOm0026::DTI, sObjModel::kMoveLine, true, 1);
+      objects->clearRequest();
+      uOm0026* boulder = unit ? unit->castTo<uOm0026>() : nullptr;
+      if (!boulder) return cNetRecord::report(kName, "unit (not made)");
+      if (boulder->mWorkId != id) {
+        // The id is taken here: a copy the host's records cannot reach goes.
+        objects->releaseUnitIds(boulder);
+        boulder->kill();
+        return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
+      }
+      boulder->mSideWord = side;
+      return true;
+    }
+    case kGameFlowSplitEnemy: {
+      u16 workId = 0, parentId = 0;
+      u8 kind = 0, flags = 0, byte = 0, flag = 0;
+      ZeVector3 pos(0, 0, 0);
+      u32 word[2] = {};
+      reader.readU16(workId), reader.readU16(parentId);
+      reader.readU8(kind), reader.readU8(flags), reader.readU8(byte), reader.readU8(flag);
+      reader.readF32(pos.x), reader.readF32(pos.y), reader.readF32(pos.z);
+      reader.readU32(word[0]), reader.readU32(word[1]);
+      if (!fromHost) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+      sEnemy* enemies = sEnemy::get();
+      if (!enemies || !game) return cNetRecord::report(kName, "no game area");
+      if (workId == 0 || workId >= enemies->getWorkIdNum()) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
+      if (kind > 1 || flag > 1) return cNetRecord::report(kName, "split kind");
+      if (!cNetRecordObjModel::isInRange({pos.x, pos.y, pos.z})) return cNetRecord::report(kName, "position");
+      uEm42* parent = nullptr;
+      if (kind == 0) {
+        cUnit* found = resolveNetId(nullptr, parentId);
+        parent = found ? found->castTo<uEm42>() : nullptr;
+        if (!parent) return cNetRecord::report(kName, "parent (not enemy 42)");
+      }
+      cSystem::Lock guard = enemies->lock();
+      enemies->setRequest(workId);
+      uNoxModel* unit = enemies->create(kind == 0 ? static_cast<const ZeDTI*>(&uEm42Slime::DTI) : &uEm42Tentacle::DTI,
+                                         sEnemy::kMoveLine, true, 1);
+      enemies->clearRequest();
+      if (!unit) return cNetRecord::report(kName, "unit (not made)");
+      if (unit->mWorkId != workId) {
+        enemies->releaseUnitIds(unit);
+        unit->kill();
+        return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
+      }
+      unit->setPosChecked(pos);
+      if (uEm42Slime* slime = unit->castTo<uEm42Slime>()) {
+        slime->mpParent = parent;
+        slime->mbDeadFlag = flags;
+        slime->mSplitByte = byte;
+        slime->mbSplitFlag = flag;
+        slime->mSplitWord[0] = word[0], slime->mSplitWord[1] = word[1];
+      }
       return true;
     }
     default:

@@ -3,6 +3,8 @@
 // the item's request that only the host answers, each through its
 // `validate` against the item manager's work-id table before it touches the
 // item.
+#include <cstring>
+
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordGunEmp.h"
@@ -44,6 +46,14 @@ bool sNoxNetwork::sendPlayerType17(const uPlayer* player, s32 inventorySlot) {
   record.mMember = getOwnMember();
   record.mSlot = player->mPlayerNo;
   record.mInventorySlot = inventorySlot;
+  // What the slot holds now; an empty slot goes as id 0.
+  if (cItem* entry = const_cast<uPlayer*>(player)->mItemManager.getSlot(inventorySlot);
+      entry && entry->Alive && entry->Id != 0 && entry->Id < 0x8000) {
+    record.mItemId = s16(entry->Id);
+    record.mCount = u16(entry->Num < 0 ? 0 : (entry->Num > 0xffff ? 0xffff : entry->Num));
+    record.mState = u8(entry->EquipType > cNetRecordPlayer17::kEquipStateMax ? 0 : entry->EquipType);
+    std::memcpy(record.mLevel, entry->mLevel, sizeof record.mLevel);
+  }
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordPlayer17::kPayloadBytes];
   const size_t size = record.write(bytes, sizeof(bytes));
   return size != 0 && sendRecord(bytes, size);

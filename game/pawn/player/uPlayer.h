@@ -308,6 +308,12 @@ public:
   cPosHokanParent* mpPosHokan = nullptr;  // owned
   cHavok* mpHavokProxy = nullptr;         // owned
   cNetPlayer* mpNetPlayer = nullptr;      // owned, made by the constructor
+  // The co-op player messages' marks until the weapon and action code take
+  // them: the weapon actions the driving member started (player type 25)
+  // and the mark in the action state (type 27).
+  void netWeaponAction() { ++mNetWeaponActionNum; }
+  u32 mNetWeaponActionNum = 0;
+  u8 mbNetActionMark = 0;
   cUnitRef<uWeapon> mpPropUnit;
   u8 mbPropCreated = 0;
   cUnitHandle mpScheduler;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
@@ -30,11 +31,7 @@ class GameFlowState : public cooptest::CoopWorld {
 protected:
   static constexpr u8 kThird = 2;
   static Bytes flow(u8 member, u8 type, u32 target, Bytes payload = {}) {
-    const u32 word = u32(member) << 4 | u32(cNetRecord::kChannelGameFlow) << 7 | (target & 0xfff) << 12 |
-                     u32(type) << 24;
-    Bytes out = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
+    return cooptest::message(member, cNetRecord::kChannelGameFlow, type, target, std::move(payload));
   }
   void coop(u8 own) {
     openCoop(own);
@@ -142,6 +139,47 @@ TEST_F(GameFlowState, AGuestTakesTheHostsWordsAndNobodyElses) {
   EXPECT_EQ(area().mDroppedSlotMask, 2u);
   EXPECT_EQ(game().mRoundState, 0);
   EXPECT_EQ(cNetRecord::getReportCount(), reports + 9);
+}
+
+// The item box's record as its screen receives it: registered by the open
+// screen, whole, with its sender; none open, none taken.
+class GameFlowItemBoxCatcher final : public sNoxNetwork::ItemBoxReceiver {
+public:
+  void receiveItemBoxRecord(u8 member, const u8 (&record)[sNoxNetwork::kItemBoxRecordBytes]) override {
+    mMember = member;
+    mRecord.assign(record, record + sizeof record);
+    ++mCount;
+  }
+  u8 mMember = 255;
+  Bytes mRecord;
+  u32 mCount = 0;
+};
+
+TEST_F(GameFlowState, TheItemBoxRecordGoesWholeToTheOpenScreen) {
+  coop(kGuest);
+  u8 box[N::kItemBoxRecordBytes];
+  for (u32 i = 0; i < sizeof box; ++i) box[i] = u8(0xA0 + i);
+  ASSERT_TRUE(net().sendItemBoxRecord(box));
+  EXPECT_EQ(std::memcmp(net().getSentItemBoxRecord(), box, sizeof box), 0) << "kept";
+  Bytes expected = {0x10, 0x01, 0x00, 18};
+  expected.insert(expected.end(), box, box + sizeof box);
+  EXPECT_EQ(sentFlow(N::kGameFlowItemBox), (std::vector<Bytes>{expected}));
+
+  // The host's record: nobody takes it until a screen registers.
+  const Bytes fromHost = flow(kHost, N::kGameFlowItemBox, 0, Bytes(expected.begin() + 4, expected.end()));
+  GameFlowItemBoxCatcher screen;
+  EXPECT_FALSE(deliver(fromHost));
+  net().setItemBoxReceiver(&screen);
+  ASSERT_TRUE(deliver(fromHost));
+  EXPECT_EQ(screen.mMember, kHost);
+  EXPECT_EQ(screen.mRecord, Bytes(box, box + sizeof box));
+  // A record off the length and this machine's own copy reach no screen.
+  EXPECT_FALSE(deliver(flow(kHost, N::kGameFlowItemBox, 0, Bytes(24, 0))));
+  EXPECT_FALSE(deliver(expected));
+  EXPECT_EQ(screen.mCount, 1u);
+  net().setItemBoxReceiver(nullptr);
+  EXPECT_FALSE(deliver(fromHost));
+  EXPECT_EQ(screen.mCount, 1u);
 }
 
 // The host's round end on a guest: the round is over there too and the

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -32,10 +33,7 @@ class Lobby : public cooptest::CoopWorld {
 protected:
   // A message of `channel` from `member`: the header, then the payload.
   static Bytes message(u8 member, u8 channel, u8 type, u32 target, Bytes payload = {}) {
-    const u32 word = u32(member) << 4 | u32(channel) << 7 | (target & 0xfff) << 12 | u32(type) << 24;
-    Bytes out = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
+    return cooptest::message(member, channel, type, target, std::move(payload));
   }
   static Bytes session(u8 member, u8 type, u32 target, Bytes payload = {}) {
     return message(member, cNetRecord::kChannelSession, type, target, std::move(payload));

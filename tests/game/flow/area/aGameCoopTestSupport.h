@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/flow/area/aGame.h"
@@ -12,7 +13,9 @@
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
+#include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 namespace cooptest {
 
@@ -34,6 +37,14 @@ struct CoopPort : gametest::RecordingPort {
 };
 
 using Bytes = std::vector<u8>;
+
+// A message as `member` sends it: the header word, then the payload.
+inline Bytes message(u8 member, u8 channel, u8 type, u32 target, Bytes payload = {}) {
+  const u32 word = u32(member) << 4 | u32(channel) << 7 | (target & 0xfff) << 12 | u32(type) << 24;
+  Bytes out = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
 
 class CoopWorld : public gametest::GameWorld {
 protected:
@@ -106,6 +117,23 @@ protected:
   }
 
   CoopPort mCoopPort;
+};
+
+// CoopWorld over a throw-away resource root: model units (players,
+// objects) ask for the null-white texture when they are made.
+class CoopModelWorld : public CoopWorld {
+protected:
+  void SetUp() override {
+    CoopWorld::SetUp();
+    mSavedRoot = sResource::get()->getRootDirectory();
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+  }
+  void TearDown() override {
+    sResource::get()->setRootDirectory(mSavedRoot.c_str());
+    CoopWorld::TearDown();
+  }
+  gametest::ModelRoot mRoot;
+  std::string mSavedRoot;
 };
 
 }  // namespace cooptest

@@ -438,15 +438,18 @@ TEST_F(Firearm, AShotShakesTheCameraAndTheFireEndTellsThePeerItsSlot) {
   frame(std::max(back, 0.0f));
   EXPECT_EQ(mPlayer->mbLaserDisp, 1);
   run(28);
-  // Player channel, type 17, 12 bytes: player slot 0, inventory slot 2, -1.
+  // Player channel, type 17, 16 bytes for player 0 (the target): inventory
+  // slot 2 and the gun's id in it.
   bool found = false;
   for (u32 i = 0; i < net.getSentRecordNum(); ++i) {
     const sNoxNetwork::Record* r = net.getSentRecord(i);
     if (r->mChannel != cNetRecord::kChannelPlayer || r->mType != 17) continue;
     found = true;
-    const u8 expected[] = {0, 0, 0, 0, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};
-    ASSERT_EQ(r->mSize, cNetRecord::kHeaderBytes + sizeof(expected));
-    for (u32 b = 0; b < sizeof(expected); ++b) EXPECT_EQ(r->mBytes[cNetRecord::kHeaderBytes + b], expected[b]) << b;
+    ASSERT_EQ(r->mSize, cNetRecord::kHeaderBytes + 16u);
+    EXPECT_EQ(cNetRecord::Header::read(r->mBytes).mTarget, 0u);
+    const u8* payload = r->mBytes + cNetRecord::kHeaderBytes;
+    EXPECT_EQ(payload[0], 2);
+    EXPECT_EQ(u32(payload[2] | payload[3] << 8), id & 0xffffu);
   }
   EXPECT_TRUE(found);
   net.clearSessionState();
