@@ -150,8 +150,9 @@ TEST_F(EnemiesGl, TheTorchBearersTorchAndFlameDrawTheirModels) {
 
 // The crate carriers on the east paving, seen from its south end: the
 // carrier kind that carries the last crate (enemy list 7) draws with its own
-// montage and holds its crate at its hand joint. The picture stays in the
-// build folder ("crate_carriers.png").
+// montage and has its crate parented to its hand joint. Where the crate
+// then stands (its placement taken in the hand's frame) is printed beside
+// the hand. The picture stays in the build folder ("crate_carriers.png").
 TEST_F(EnemiesGl, TheCrateCarrierDrawsWithItsOwnMontageAndHoldsItsCrate) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   frames(30);
