@@ -150,9 +150,9 @@ TEST_F(EnemiesGl, TheTorchBearersTorchAndFlameDrawTheirModels) {
 
 // The crate carriers on the east paving, seen from its south end: the
 // carrier kind that carries the last crate (enemy list 7) draws with its own
-// montage and has its crate parented to its hand joint. Where the crate
-// then stands (its placement taken in the hand's frame) is printed beside
-// the hand. The picture stays in the build folder ("crate_carriers.png").
+// montage and has its crate parented to its hand joint, and every crate
+// stands at its carrier's hand. The picture stays in the build folder
+// ("crate_carriers.png").
 TEST_F(EnemiesGl, TheCrateCarrierDrawsWithItsOwnMontageAndHoldsItsCrate) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   frames(30);
@@ -184,6 +184,15 @@ TEST_F(EnemiesGl, TheCrateCarrierDrawsWithItsOwnMontageAndHoldsItsCrate) {
   std::cout << "carrier at (" << carrier->mPos.x << ", " << carrier->mPos.y << ", " << carrier->mPos.z << "), hand ("
             << hand.x << ", " << hand.y << ", " << hand.z << "), crate (" << held.x << ", " << held.y << ", " << held.z
             << ")\n";
+  // Every crate rides at its carrier's hand, not somewhere in the hand's frame.
+  for (u32 n = 0; n < aS100::kCarrierNum; ++n) {
+    uPawn* owner = stage->getPair(n).mpEnemy.get();
+    uNoxModel* box = stage->getPair(n).mpObject.get();
+    ASSERT_TRUE(owner && box) << n;
+    const ZeVector4 at = owner->getJointMatrix(aS100::kCarriers[n].mJoint).m[3];
+    const ZeVector4 on = box->mWorldMat.m[3];
+    EXPECT_LT(std::hypot(on.x - at.x, on.y - at.y, on.z - at.z), 1.0f) << "crate " << n;
+  }
   const std::vector<u8> picture = demogl::capturePresented("crate_carriers", &mW, &mH);
   ASSERT_FALSE(picture.empty());
 }
