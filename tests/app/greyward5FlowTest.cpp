@@ -4186,7 +4186,11 @@ TEST_F(Greyward5Flow, StageOneHundredsStoryRunsFromTheCratesThroughTheGoalToStag
   ASSERT_TRUE(runUntil([&] { return isPlaying() && currentStage() == 114; }, 6000))
       << "stage " << currentStage() << "; area loaded " << (gameArea() && gameArea()->mInit) << " routine 0x"
       << std::hex << (gameArea() ? gameArea()->mRno : 0u);
-  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mVariant, stagetool::kChapterStartPos);
+  const cGameInfo::Progress& progress = sInfoMan::get()->getLiveGameInfo().mProgress;
+  EXPECT_EQ(progress.mVariant, stagetool::kChapterStartPos);
+  // The chapter end moved the story on: chapter 1 starts here at 1360.
+  EXPECT_EQ(progress.mChapter, 1);
+  EXPECT_EQ(progress.mProgress, 1360);
   uPlayer* arrived = sPlayer::get()->getPlayer(0);
   ASSERT_NE(arrived, nullptr);
   // The first play frame: player 0 free, standing at the area's start.

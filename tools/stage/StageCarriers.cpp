@@ -13,7 +13,6 @@ namespace stagetool {
 namespace {
 // Small reach: the carriers stay where they wait until a player comes close.
 constexpr f32 kCarrierSearchCircle = 250.0f, kCarrierSearchForward = 350.0f, kCarrierKeep = 150.0f;
-constexpr f32 kCrateHeight = 100.0f;
 
 std::string carrierListPath(s32 list) {
   char path[40];
@@ -32,13 +31,14 @@ std::unique_ptr<rLayout> carriedCrateList() {
   auto list = std::make_unique<rLayout>();
   list->setPath(kLayoutCarriedCrates);
   for (u32 n = 0; n < kCarriedCrateNum; ++n) {
-    const CarrierRow& carrier = kCarrierRows[n];
     auto* record = new cSetInfoCoord;
     char name[16];
     std::snprintf(name, sizeof name, "crate%02u", n);
     record->setName(name);
-    // Beside its carrier's hand height; the script moves it into the hand.
-    record->setPosition(ZeVector3(carrier.mPos[0], kCrateHeight, carrier.mPos[1]));
+    // The script hangs the crate on its carrier's hand at the first frame, and
+    // from then on its position is an offset in the hand's frame: none, so
+    // it rides in the hand.
+    record->setPosition(ZeVector3(0.0f, 0.0f, 0.0f));
     list->addSetInfo(new rLayout::SetInfo(kCarriedCrateClass, record));
   }
   return list;

@@ -1,13 +1,14 @@
-// The common humanoid's loose resource files: every row of its resource
-// table the load asks for. Its body stands on the players' skeleton in the
-// enemies' numbers (the item hands 8 and 13, the head 5), so the players'
-// motions on foot serve it with the head's tracks renumbered, and their
-// joint extensions and adhesion sets as they are. Its models, hit and push-out
-// trees and footstep tables come from their own writers (figurebuild,
-// the stage's shape trees, soundwrite); a row whose file is missing ends
-// the stage's load.
+// The common humanoid's loose resource files, and its crate-carrying
+// variant's: every row of their resource tables the load asks for. The body
+// stands on the players' skeleton in the enemies' numbers (the item hands 8
+// and 13, the head 5), so the players' motions on foot serve it with the
+// head's tracks renumbered, and their joint extensions and adhesion sets as
+// they are. Its models, hit and push-out trees and footstep tables come from
+// their own writers (figurebuild, the stage's shape trees, soundwrite); a
+// row whose file is missing ends the stage's load.
 #include "tools/stage/StageEnemies.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -15,9 +16,11 @@
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/humanoid/uEm1d.h"
 #include "game/enemy/humanoid/uEm10Motions.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/object/uOmBolt.h"
+#include "game/pawn/adjust/rNeck.h"
 #include "game/object/uOmBreak.h"
 #include "game/object/uOmCartridge.h"
 #include "game/object/uOmCoin.h"
@@ -202,24 +205,35 @@ std::vector<u8> enemyResourceFile(const ZeDTI* type, u32 motionListNo) {
   if (type == &rShapeWeight::DTI) return shapeWeightWriter::build({0, 0, 0, {-1}, {}});
   if (type == &rSoundRequest::DTI) return voiceTableFile();
   if (type == &rCommonEffect::DTI) return savedEmpty<rCommonEffect>();
+  if (type == &rNeck::DTI) return savedEmpty<rNeck>();
   return characterTables::fileOf(type);
 }
 
 bool writeEnemyResourceFiles(const std::string& root) {
-  uEm10 unit;
-  const uWork::ResourceRow* rows = unit.getResourceTable();
-  u32 motionListNo = 0;  // motion-list rows load into lists 0, 1, ... in table order, pathless ones too
-  for (u32 n = 0; n < unit.getResourceCount(); ++n) {
-    const uWork::ResourceRow& row = rows[n];
-    const u32 listNo = motionListNo;
-    if (row.mpClass == &rMotionList::DTI) ++motionListNo;
-    if (!row.mpPath || isWrittenElsewhere(row.mpClass)) continue;
-    const std::vector<u8> bytes = enemyResourceFile(row.mpClass, listNo);
-    const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
-    if (file.empty() || bytes.empty()) return false;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-    if (error || !ArcWriter::writeFile(file, bytes)) return false;
+  // The plain humanoid's rows, then the crate carrier's (its own body,
+  // cries, montage and shape, list 7 and the look-at tuning); a file both
+  // name is written once.
+  uEm10 plain;
+  uEm1d carrier;
+  uEm10* const units[] = {&plain, &carrier};
+  std::vector<std::string> written;
+  for (uEm10* unit : units) {
+    const uWork::ResourceRow* rows = unit->getResourceTable();
+    u32 motionListNo = 0;  // motion-list rows load into lists 0, 1, ... in table order, pathless ones too
+    for (u32 n = 0; n < unit->getResourceCount(); ++n) {
+      const uWork::ResourceRow& row = rows[n];
+      const u32 listNo = motionListNo;
+      if (row.mpClass == &rMotionList::DTI) ++motionListNo;
+      if (!row.mpPath || isWrittenElsewhere(row.mpClass)) continue;
+      const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
+      if (std::find(written.begin(), written.end(), file) != written.end()) continue;
+      const std::vector<u8> bytes = enemyResourceFile(row.mpClass, listNo);
+      if (file.empty() || bytes.empty()) return false;
+      std::error_code error;
+      std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+      if (error || !ArcWriter::writeFile(file, bytes)) return false;
+      written.push_back(file);
+    }
   }
   return true;
 }

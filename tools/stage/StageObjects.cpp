@@ -1,7 +1,6 @@
 // Stage 100's ladder, crouch and wall-stick records.
 #include "tools/stage/StageObjects.h"
 
-#include <cmath>
 #include <string_view>
 
 #include "game/flow/script/resource/rLayout.h"
@@ -59,11 +58,7 @@ void addPlacedModels(rLayout* objects) {
       jump->setAngle(ZeVector3(0.0f, row.mYaw, 0.0f));
       // The box's facing window is a stage direction: the record's default
       // (facing -z, at the spot of a spot turned 0) turned with the spot.
-      constexpr f32 kTwoPi = 6.28318531f;
-      if (AHShapeBoxRotate* box = jump->getBox()) {
-        const f32 facing = std::fmod(box->CheckAngle + row.mYaw, kTwoPi);
-        box->CheckAngle = facing < 0.0f ? facing + kTwoPi : facing;
-      }
+      if (AHShapeBoxRotate* box = jump->getBox()) box->CheckAngle = objectrecord::wrapFacing(box->CheckAngle + row.mYaw);
       record = jump;
     } else {
       record = new cSetInfoCoord;

@@ -515,6 +515,7 @@ void aGame::updateChapterEndStateFull() {
         setState(kStateQuit);
         return;
       }
+      if (info) info->nextChapter();
       setStep(6);
       return;
     default:

@@ -172,9 +172,8 @@ bool aGame::checkPlayRequests() {
   const cGameInfo::Progress* live = info ? &info->getLiveGameInfo().mProgress : nullptr;
   const s32 progress = live ? live->mProgress : 0;
   // The two chapter-end progress numbers end the chapter when play reaches
-  // them in this area. Nothing moves the number on past a chapter end, so an
-  // area that begins with it (the one the chapter end asked for) does not end
-  // the chapter again.
+  // them in this area; an area that begins with one (a record saved there)
+  // does not end the chapter again.
   const s32 seen = mPlayProgress;
   mPlayProgress = progress;
   const bool progressEnd = (progress == 8550 || progress == 10650) && seen >= 0 && seen != progress;

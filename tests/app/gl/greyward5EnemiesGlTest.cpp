@@ -18,6 +18,7 @@
 #include "game/flow/area/aGame.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/stage/aS100.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
 #include "platform/input/Input.h"
@@ -144,6 +145,55 @@ TEST_F(EnemiesGl, TheTorchBearersTorchAndFlameDrawTheirModels) {
   EXPECT_NE(flame->mpModel, nullptr) << "the flame has no model";
   EXPECT_TRUE(torch->isDraw() && flame->isDraw());
   const std::vector<u8> picture = demogl::capturePresented("torch_bearer", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
+}
+
+// The crate carriers on the east paving, seen from its south end: the
+// carrier kind that carries the last crate (enemy list 7) draws with its own
+// montage and has its crate parented to its hand joint, and every crate
+// stands at its carrier's hand. The picture stays in the build folder
+// ("crate_carriers.png").
+TEST_F(EnemiesGl, TheCrateCarrierDrawsWithItsOwnMontageAndHoldsItsCrate) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(30);
+  aStageBase* area = sNoxArea::get()->getStageArea();
+  aS100* stage = area ? area->castTo<aS100>() : nullptr;
+  ASSERT_NE(stage, nullptr);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  constexpr u32 kCarrierPair = aS100::kCarrierNum - 1;
+  for (u32 i = 0; i < 150; ++i) {
+    player->mPos = ZeVector3(1300.0f, 0.0f, 400.0f);
+    player->setAngle(ZeVector3(0.0f, 0.0f, 0.0f));
+    frames(1);
+  }
+  const aS100::Pair& pair = stage->getPair(kCarrierPair);
+  ASSERT_EQ(pair.mStep, aS100::kPairRiding);
+  uPawn* pawn = pair.mpEnemy.get();
+  auto* carrier = pawn ? pawn->castTo<uEm10>() : nullptr;
+  uNoxModel* crate = pair.mpObject.get();
+  ASSERT_TRUE(carrier && crate);
+  EXPECT_STREQ(carrier->getDTI()->getName(), "uEm1d");
+  EXPECT_NE(carrier->mpModel, nullptr);
+  EXPECT_NE(carrier->getMontageResource(), nullptr) << "the carrier's montage is not in the demo tree";
+  EXPECT_TRUE(carrier->isDraw() && crate->isDraw());
+  EXPECT_EQ(crate->getParent(), carrier);
+  EXPECT_EQ(crate->mParentNo, aS100::kCarriers[kCarrierPair].mJoint);
+  const ZeVector4 hand = carrier->getJointMatrix(aS100::kCarriers[kCarrierPair].mJoint).m[3];
+  const ZeVector4 held = crate->mWorldMat.m[3];
+  std::cout << "carrier at (" << carrier->mPos.x << ", " << carrier->mPos.y << ", " << carrier->mPos.z << "), hand ("
+            << hand.x << ", " << hand.y << ", " << hand.z << "), crate (" << held.x << ", " << held.y << ", " << held.z
+            << ")\n";
+  // Every crate rides at its carrier's hand, not somewhere in the hand's frame.
+  for (u32 n = 0; n < aS100::kCarrierNum; ++n) {
+    uPawn* owner = stage->getPair(n).mpEnemy.get();
+    uNoxModel* box = stage->getPair(n).mpObject.get();
+    ASSERT_TRUE(owner && box) << n;
+    const ZeVector4 at = owner->getJointMatrix(aS100::kCarriers[n].mJoint).m[3];
+    const ZeVector4 on = box->mWorldMat.m[3];
+    EXPECT_LT(std::hypot(on.x - at.x, on.y - at.y, on.z - at.z), 1.0f) << "crate " << n;
+  }
+  const std::vector<u8> picture = demogl::capturePresented("crate_carriers", &mW, &mH);
   ASSERT_FALSE(picture.empty());
 }
 

@@ -51,7 +51,6 @@ namespace objectrecord {
 constexpr u16 kGroupOpen = 6;
 constexpr u16 kNotSaved = ZeProperty::kAttrNotStored;
 constexpr f32 kPi = 3.14159265f;
-constexpr f32 kTwoPi = 6.28318531f;
 constexpr f32 kTwoThirdsPi = 2.0944f;
 constexpr f32 kPositionLimit = 1e8f;
 
@@ -92,6 +91,11 @@ void placeAgain(uCoord* unit, const cSetInfoCoord& r) {
 template <class T>
 T* unitAs(cUnit* unit) {
   return unit ? unit->castTo<T>() : nullptr;
+}
+
+f32 wrapFacing(f32 angle) {
+  const f32 facing = std::fmod(angle, kTwoPi);
+  return facing < 0.0f ? facing + kTwoPi : facing;
 }
 }  // namespace objectrecord
 
@@ -278,9 +282,7 @@ void cSetInfoOmCoopDoorArea::syncFromLink() {
   if (!box) return;
   mAngle = box->getAngle();
   // The door faces back across its area: the Y angle turned half round, in 0 to 2 pi.
-  f32 facing = std::fmod(mAngle.y + objectrecord::kPi, objectrecord::kTwoPi);
-  if (facing < 0.0f) facing += objectrecord::kTwoPi;
-  mpShape->CheckAngle = facing;
+  mpShape->CheckAngle = objectrecord::wrapFacing(mAngle.y + objectrecord::kPi);
 }
 
 void cSetInfoOmCoopDoorArea::setPosition(const ZeVector3& position) { storePosition(&mPosition, position); }

@@ -13,6 +13,13 @@
 class AreaHitShape;
 class AHShapeBoxRotate;
 
+namespace objectrecord {
+// A full turn, and an angle brought into 0 to 2 pi: the zone shapes keep
+// their facing windows there, and the stage writer turns them the same way.
+inline constexpr f32 kTwoPi = 6.28318531f;
+f32 wrapFacing(f32 angle);
+}  // namespace objectrecord
+
 // The point light's values, kept by the light unit itself as its "mInfo".
 class cSetInfoLt00 : public cSetInfoCoord {
   ZE_DTI_DECLARE(cSetInfoLt00)

@@ -340,9 +340,11 @@ TEST_F(GameState, ChapterEndSendsTheRecordsShowsTheResultAndGoesOnOrQuits) {
     bool mbStatus4;
     bool mbLast;
     bool mbLeave;
+    s32 mNextChapter, mNextProgress;  // the live record after the screen, unless it quits
   };
-  for (const Case& c : {Case{15, false, true, false}, Case{3, true, true, false}, Case{0, true, false, false},
-                        Case{3, false, false, true}}) {
+  // The chapter after 15 starts the story over at 1000 and keeps its word.
+  for (const Case& c : {Case{15, false, true, false, 15, 1000}, Case{3, true, true, false, 4, 3400},
+                        Case{0, true, false, false, 1, 1360}, Case{3, false, false, true, 3, 0}}) {
     SCOPED_TRACE(c.mChapter);
     mGame.reset();
     sNoxArea::get()->requestArea(nullptr);
@@ -351,6 +353,8 @@ TEST_F(GameState, ChapterEndSendsTheRecordsShowsTheResultAndGoesOnOrQuits) {
     if (c.mbStatus4) main().setStatusFlag(0x4);
     live().mProgress.mChapter = c.mChapter;
     live().mProgress.mVariant = 0;
+    live().mProgress.mChapterStart = 0;
+    live().mProgress.mProgress = 0;
     game().mStageEntryKind = 0;
     game().mSessionState = 0;
     game().mFinishedMask = 1;  // a slot change waiting for the join check
@@ -372,6 +376,8 @@ TEST_F(GameState, ChapterEndSendsTheRecordsShowsTheResultAndGoesOnOrQuits) {
       result->mDone = 1;
     if (c.mbLeave) {
       ASSERT_TRUE(runUntilState(aGame::kStateQuit, 60));
+      EXPECT_EQ(live().mProgress.mChapter, c.mChapter) << "a quit leaves the chapter where it was";
+      EXPECT_EQ(live().mProgress.mProgress, 0);
       continue;
     }
     for (s32 i = 0; i < 60 && !requestedArea(); ++i) step();
@@ -379,6 +385,9 @@ TEST_F(GameState, ChapterEndSendsTheRecordsShowsTheResultAndGoesOnOrQuits) {
     EXPECT_STREQ(requestedArea(), "aGame");
     EXPECT_EQ(live().mProgress.mStage, 200);
     EXPECT_EQ(live().mProgress.mVariant, 2) << "the next stage's area goes with it";
+    EXPECT_EQ(live().mProgress.mChapter, c.mNextChapter);
+    EXPECT_EQ(live().mProgress.mProgress, c.mNextProgress);
+    EXPECT_EQ(live().mProgress.mChapterStart, c.mChapter < 15 ? 1 : 0) << "a new chapter starts";
     EXPECT_EQ(game().mStageEntryKind, 2);
     EXPECT_TRUE(main().mStatusFlag & aGame::kStatusItemBox);
     EXPECT_EQ(game().mFinishedMask, 0u) << "the join check ran";

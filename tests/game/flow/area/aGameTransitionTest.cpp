@@ -625,6 +625,7 @@ TEST_F(ChapterEndRepeat, AChapterEndByProgressIsTakenOnceAcrossAreas) {
     return area().getState() == aGame::kStatePlay;
   };
   ASSERT_TRUE(runToPlay());
+  live().mProgress.mChapter = 11;  // 8550 is chapter 11's boss
   live().mProgress.mProgress = 8540;
   area().update();
   frame();
@@ -639,8 +640,13 @@ TEST_F(ChapterEndRepeat, AChapterEndByProgressIsTakenOnceAcrossAreas) {
   ASSERT_NE(sNoxArea::get()->getRequest(), nullptr);
   EXPECT_STREQ(sNoxArea::get()->getRequest(), "aGame");
   EXPECT_EQ(live().mProgress.mStage, 100) << "no stage was named: the stage stays";
+  // The chapter end moved the story on to chapter 12's first progress number.
+  EXPECT_EQ(live().mProgress.mChapter, 12);
+  EXPECT_EQ(live().mProgress.mProgress, 9000);
 
-  // The next area.
+  // The next area, begun at 8550 again (a record saved there).
+  live().mProgress.mChapter = 11;
+  live().mProgress.mProgress = 8550;
   mGame.reset();
   sNoxArea::get()->requestArea(nullptr);
   ASSERT_TRUE(runToPlay());

@@ -13,6 +13,7 @@
 #include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/enemy/humanoid/em22/uEm22.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/humanoid/uEm1d.h"
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rJointEx.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
@@ -115,6 +116,7 @@ TEST(CharacterTables, AdhesionSetsInEveryGroupAndNoFileForOtherRows) {
 // table's three floors.
 TEST(CharacterTables, TheEnemiesSoundTablesAreWhereTheirRowsLook) {
   uEm10 em10;
+  uEm1d em1d;
   uEm22 em22;
   uEm0b em0b;
   auto named = [](uWork& enemy, const char* path, const ZeDTI* type) {
@@ -128,7 +130,8 @@ TEST(CharacterTables, TheEnemiesSoundTablesAreWhereTheirRowsLook) {
   for (const characterSounds::EnemyTable& table : characterSounds::kEnemyTables) {
     const bool motion = std::string(table.mpExtension) == "mse";
     const ZeDTI* type = motion ? static_cast<const ZeDTI*>(&rSoundMotionSe::DTI) : &rSoundAttributeSe::DTI;
-    EXPECT_TRUE(named(em10, table.mpPath, type) || named(em22, table.mpPath, type) || named(em0b, table.mpPath, type))
+    EXPECT_TRUE(named(em10, table.mpPath, type) || named(em1d, table.mpPath, type) || named(em22, table.mpPath, type) ||
+                named(em0b, table.mpPath, type))
         << table.mpPath << "." << table.mpExtension << ": no enemy row names it";
     const std::vector<u8> bytes = characterSounds::enemyFile(table);
     if (motion) {

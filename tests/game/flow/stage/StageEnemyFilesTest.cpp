@@ -4,6 +4,9 @@
 // cover the numbers the humanoid plays and draws.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,12 +14,15 @@
 #include "core/io/ZeMemoryStream.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Motions.h"
+#include "game/enemy/humanoid/uEm1d.h"
+#include "game/pawn/adjust/rNeck.h"
 #include "render/resource/rModelMontage.h"
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageWriter.h"
 
 namespace stageenemyfilestest {
 
@@ -125,6 +131,47 @@ TEST_F(StageEnemyFiles, HeadTurnsRideTheEnemysHeadJointNotItsItemHand) {
     }
   }
   EXPECT_GT(headTracks, 0u);
+}
+
+// Both humanoids the stage places, the plain one and the crate carrier:
+// after the writer every row with a path has its file but the other tools'
+// (models, trees, footstep tables), and the carrier's own files load: its
+// montage, cries, list 7 (the one motion list it adds), shape and look-at
+// tuning.
+TEST_F(StageEnemyFiles, TheWriterLeavesNoRowOfEitherHumanoidWithoutItsFile) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / "gw_stage_enemy_files";
+  std::filesystem::remove_all(root);
+  ASSERT_TRUE(stagetool::writeEnemyResourceFiles(root.string()));
+  uEm10 plain;
+  uEm1d carrier;
+  uEm10* const units[] = {&plain, &carrier};
+  for (uEm10* unit : units) {
+    const uWork::ResourceRow* rows = unit->getResourceTable();
+    for (u32 n = 0; n < uEm10::kResourceNum; ++n) {
+      const uWork::ResourceRow& row = rows[n];
+      if (!row.mpPath || stagetool::enemyResourceFile(row.mpClass, 0).empty()) continue;
+      EXPECT_TRUE(std::filesystem::exists(stagetool::resourceFile(root.string(), *row.mpClass, row.mpPath)))
+          << unit->getName() << " row " << n << ": " << row.mpClass->getName() << " " << row.mpPath;
+    }
+  }
+  const uWork::ResourceRow* rows = carrier.getResourceTable();
+  u32 own = 0;
+  for (u32 n = 0; n < uEm10::kResourceNum; ++n) {
+    const uWork::ResourceRow& row = rows[n];
+    const uWork::ResourceRow& base = plain.getResourceTable()[n];
+    if (!row.mpPath || (base.mpPath && std::string(base.mpPath) == row.mpPath)) continue;
+    if (stagetool::enemyResourceFile(row.mpClass, 0).empty()) continue;
+    ++own;
+    std::unique_ptr<ZeObject> made(const_cast<ZeDTI*>(row.mpClass)->newInstance());
+    cResource* resource = made ? made->castTo<cResource>() : nullptr;
+    ASSERT_NE(resource, nullptr);
+    const std::string file = stagetool::resourceFile(root.string(), *row.mpClass, row.mpPath);
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(loads(*resource, bytes)) << row.mpClass->getName() << " " << row.mpPath;
+  }
+  EXPECT_EQ(own, 5u) << "montage, cries, list 7, shape, neck";
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(StageEnemyFiles, TheMontageCoversEveryNumberDrawn) {

@@ -69,6 +69,7 @@
 #include "resource/sResource.h"
 #include "sound/rSoundRequest.h"
 #include "tests/game/ai/path/PathTestWorld.h"
+#include "tests/game/flow/stage/StageLogFixture.h"
 #include "tests/game/flow/stage/StageScriptTestWorld.h"
 #include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tools/collision/SbcBuilder.h"
@@ -81,6 +82,7 @@
   public:                                                                                    \
     bool requestAction(s32 no, u32 netFlags, cUnit* partner, s32 priority, s32 spare) override { \
       mRequests.push_back({no, s32(netFlags)});                                              \
+      stagelog::note("action %s #%d %d/%u", #Name, mSetNo, no, netFlags);                    \
       return true;                                                                           \
     }                                                                                        \
     std::vector<std::array<s32, 2>> mRequests;                                               \
@@ -115,10 +117,10 @@ public:
 
 using Keys = std::vector<u32>;
 
-struct StoryWorld : StageScriptWorld {
+struct StoryWorld : StageLogWorld {
   void TearDown() override {
     mMeshes.clear();
-    StageScriptWorld::TearDown();
+    StageLogWorld::TearDown();
   }
   static cNoxMainState& main() { return *cNoxMainState::get(); }
   static void setProgress(s32 progress) { sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = u16(progress); }
@@ -262,20 +264,23 @@ TEST_F(StoryScripts, StageOneOFourTouchesTheGateOnlyFromItsProgressAndOutsideThe
 TEST_F(StoryScripts, SceneEightOOneOpensTheGateOnceItIsReady) {
   aS801 stage;
   stage.mStep[0] = 2;
-  stage.update();
-  EXPECT_EQ(stage.mStep[0], 2u) << "no gate";
-  tuStoryGate* gate = object<tuStoryGate>(aS801::kGateSet);
-  gate->setRoutine(uObjModel::kRoutineMain, 1);
-  stage.update();
-  EXPECT_EQ(stage.mStep[0], 2u) << "not ready";
-  EXPECT_TRUE(gate->mRequests.empty());
-  gate->setRoutine(uObjModel::kRoutineMain, uOmCoopGate::kSubReady);
-  gate->setPlayerBit(1);
-  stage.update();
-  stage.update();
+  tuStoryGate* gate = nullptr;
+  const std::vector<Row> rows = {
+      {1, [&] {
+         EXPECT_EQ(stage.mStep[0], 2u) << "no gate";
+         gate = object<tuStoryGate>(aS801::kGateSet);
+         gate->setRoutine(uObjModel::kRoutineMain, 1);
+       }},
+      {2, [&] {
+         EXPECT_EQ(stage.mStep[0], 2u) << "not ready";
+         gate->setRoutine(uObjModel::kRoutineMain, uOmCoopGate::kSubReady);
+         gate->setPlayerBit(1);
+       }},
+  };
+  run(stage, rows, 6);
+  EXPECT_EQ(mLog, (std::vector<std::string>{"2: action tuStoryGate #164 3/1"})) << "once, the frame it is ready";
   EXPECT_EQ(stage.mStep[0], 3u);
   EXPECT_EQ(gate->mPlayerMask, 0x12) << "bit 4 joins the engaged player";
-  EXPECT_EQ(gate->mRequests, (std::vector<std::array<s32, 2>>{{3, 1}}));
   stage.end();
 }
 
@@ -377,24 +382,26 @@ TEST_F(StoryScripts, StageOneOFourHandsTheRunOverPlayersCameraToEveryView) {
   sNoxCamera* cameras = sNoxCamera::get();
   ASSERT_NE(cameras, nullptr);
   const s32 stack = cameras->getCamStack();
-  stage.update();
-  EXPECT_EQ(stage.mStep[1], 0u) << "flag 64 first";
-  main().setGameFlag(aS104::kSceneFlag);
-  stage.update();
-  EXPECT_EQ(stage.mStep[1], 1u);
-  stage.update();
-  EXPECT_EQ(stage.mStep[1], 1u) << "no one is run over";
-  EXPECT_EQ(cameras->getCamStack(), stack);
-  ASSERT_TRUE(p1->setEventAction(new cActRanOver, nullptr));
-  p1->mpCameraCtrl = nullptr;
-  stage.update();
-  EXPECT_EQ(stage.mStep[1], 1u) << "a player without a camera is passed over";
-  p1->mpCameraCtrl = camera;
-  stage.update();
+  const std::vector<Row> rows = {
+      {1, [&] {
+         EXPECT_EQ(stage.mStep[1], 0u) << "flag 64 first";
+         main().setGameFlag(aS104::kSceneFlag);
+       }},
+      {2, [&] { EXPECT_EQ(stage.mStep[1], 1u); }},
+      {3, [&] {
+         EXPECT_EQ(stage.mStep[1], 1u) << "no one is run over";
+         ASSERT_TRUE(p1->setEventAction(new cActRanOver, nullptr));
+         p1->mpCameraCtrl = nullptr;
+       }},
+      {4, [&] {
+         EXPECT_EQ(stage.mStep[1], 1u) << "a player without a camera is passed over";
+         p1->mpCameraCtrl = camera;
+       }},
+  };
+  run(stage, rows, 7);
+  // The views are saved once, by the frame that found the camera.
+  EXPECT_EQ(mLog, (std::vector<std::string>{"4: camera stack " + std::to_string(stack + 1)}));
   EXPECT_EQ(stage.mStep[1], 2u);
-  EXPECT_EQ(cameras->getCamStack(), stack + 1) << "the views were saved once";
-  stage.update();
-  EXPECT_EQ(cameras->getCamStack(), stack + 1);
   cameras->popViewState();
   stage.end();
 }
@@ -643,6 +650,11 @@ TEST_F(StoryScripts, StageOneOSevenPuffsSteamOnValueChangesAndArmsOrBurstsByStat
   const sNoxEffect::EffectKey burst = effecttest::keyOf(1, 0, 107, aS107::kBurstEffect);
   effecttest::addListUnderRoot(steam);
   effecttest::addListUnderRoot(burst);
+  const auto pathOf = [](const sNoxEffect::EffectKey& key) {
+    ZeString path;
+    sNoxEffect::makeEffectPath(path, key);
+    return std::string(path.getText());
+  };
   aS107 stage;
   object<uOmCrank>(aS107::kCrankASet);
   object<uOmCrank>(aS107::kCrankBSet);
@@ -651,30 +663,27 @@ TEST_F(StoryScripts, StageOneOSevenPuffsSteamOnValueChangesAndArmsOrBurstsByStat
   cHit::Node* attack = follower->mHit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeSphere);
   ASSERT_NE(attack, nullptr);
   stage.start();
-  struct Row {
-    f32 mValue, mStep;  // the value of the row's first frame, and its change per frame
-    u32 mFrames;
-    s32 mState;
-    size_t mSteam, mBurst;  // effects spawned so far
+  // The follower's value and state, frame by frame: still at 0 on frame 0;
+  // a move to 5 on frame 1, then a move every frame of the 10-frame rest
+  // (2-11); 20 on frame 12, after the rest; armed and still from 13; the
+  // burst state on 24 and 25.
+  const auto set = [&](f32 value, s32 state) {
+    return [=] {
+      follower->mValue = value;
+      follower->mFollowState = state;
+    };
   };
-  const Row rows[] = {
-      {0, 0, 1, 0, 0, 0},    // the value has not moved
-      {5, 0, 1, 0, 1, 0},    // it moves: a puff
-      {6, 1, 10, 0, 1, 0},   // moving every frame of the 10-frame rest: none
-      {20, 0, 1, 0, 2, 0},   // the rest is over
-      {20, 0, 11, 2, 2, 0},  // armed, still
-      {20, 0, 2, 3, 2, 2},   // a burst each frame
-  };
-  for (const Row& row : rows) {
-    for (u32 f = 0; f < row.mFrames; ++f) {
-      follower->mValue = row.mValue + row.mStep * f32(f);
-      follower->mFollowState = row.mState;
-      stage.update();
-    }
-    EXPECT_EQ(effecttest::listedOf(steam).size(), row.mSteam) << row.mValue << " state " << row.mState;
-    EXPECT_EQ(effecttest::listedOf(burst).size(), row.mBurst) << row.mValue << " state " << row.mState;
-    EXPECT_EQ(bool(attack->mEntry), row.mState >= aS107::kStateArmed) << "armed from state 2 on";
-  }
+  std::vector<Row> rows = {{0, set(0, 0)}, {1, set(5, 0)}};
+  for (s32 f = 2; f <= 11; ++f) rows.push_back({f, set(f32(4 + f), 0)});
+  rows.push_back({12, set(20, 0)});
+  rows.push_back({13, [&] { EXPECT_FALSE(attack->mEntry) << "unarmed below state 2"; }});
+  rows.push_back({13, set(20, 2)});
+  rows.push_back({24, [&] { EXPECT_TRUE(attack->mEntry) << "armed from state 2 on"; }});
+  rows.push_back({24, set(20, 3)});
+  run(stage, rows, 26);
+  const std::string puff = "effect " + pathOf(steam) + " +1", bang = "effect " + pathOf(burst) + " +1";
+  EXPECT_EQ(mLog, (std::vector<std::string>{"1: " + puff, "12: " + puff, "24: " + bang, "25: " + bang}));
+  EXPECT_TRUE(attack->mEntry);
   EXPECT_EQ(attack->mAttackMask, aS107::kAttackMask);
   EXPECT_EQ(attack->getHitParamId(), aS107::kAttackParam);
   stage.end();
