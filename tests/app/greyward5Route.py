@@ -11,8 +11,8 @@ the goal marker's offset), and its trigger ends the chapter: the results
 screen, Return, the next area's loading and play on stage 114, where E opens
 the weapon ring and closes it again.
 On the logo screens, the title, the title menu, the top menu, the difficulty
-page, the loading screen, the chapter title, the pause, the chapter's results
-and the ring it reads the words shown with tesseract and finds every word of the texts the screen draws there,
+page, the loading screen, the chapter title, the pause, the chapter's results,
+stage 114's notice and the ring it reads the words shown with tesseract and finds every word of the texts the screen draws there,
 case-insensitive, one wrong letter allowed per word (none in the title's
 numeral); of the HUD it says what words it reads, if any. The texts are the
 demo tree's own: the system message table of its message archive, the top
@@ -124,6 +124,10 @@ RESULT_TITLE_MESSAGE = 1742  # chapter 0's
 RESULT_LABEL_MESSAGES = (1732, 1733, 1734, 1735, 1789)
 RESULT_PROMPT_MESSAGES = (2376, 2360)
 PLAYER_NAME_MESSAGE, PARTNER_NAME_MESSAGE = 2316, 2317  # Dorin's and Ilva's characters
+# The cockpit's notice plate at the top left, and stage 114's start notice
+# (notice 2 in the keyboard's words, message 800 + n).
+NOTICE_PLATE = (110, 295, 520, 345)
+SECOND_STAGE_NOTICE_MESSAGE = 802
 # The ring's own panel, left of the view's middle: the player's name over
 # it, the partner's under that.
 RING_NAMES = (260, 180, 580, 250)
@@ -467,6 +471,7 @@ def sights(table):
                                   [(RESULTS_ROWS, LIGHT, t(n)) for n in RESULT_LABEL_MESSAGES] +
                                   [(RESULTS_ROWS, LIGHT, t(PLAYER_NAME_MESSAGE))]]),
         Sight("chapter prompt", [[(RESULTS_PROMPT, LIGHT, t(n)) for n in RESULT_PROMPT_MESSAGES]]),
+        Sight("stage 114's notice", [[(NOTICE_PLATE, LIGHT, t(SECOND_STAGE_NOTICE_MESSAGE))]]),
         Sight("ring", [[(RING_NAMES, LIGHT, t(PLAYER_NAME_MESSAGE)), (RING_NAMES, LIGHT, t(PARTNER_NAME_MESSAGE))]]),
         Sight("pause", [[(PAUSE_LABEL, LIGHT, t(PAUSE_LABEL_MESSAGE)), pause_title] +
                         [(PAUSE_LIST, LIGHT, t(n)) for n in PAUSE_MESSAGES] + [back]]),
@@ -975,6 +980,7 @@ class MapReader:
 WALK_KEYS = {("x", 1): "d", ("x", -1): "a", ("z", 1): "w", ("z", -1): "s"}
 WALK_SPEED = 200.0  # world units a second, about
 KEY_LAG = 1.5  # seconds from a key's release until its walk has stopped on a loaded machine
+DOORWAY_WEST = 20.0  # world units west of the goal's middle where the walk north starts
 
 
 def hold_key(route, key, seconds):
@@ -1021,13 +1027,17 @@ def walk_to_the_goal(route):
     if not reader.calibrate(route.read(), (0.0, 0.0)):
         route.fail("no goal marker on the map at the start")
     say("walk: the map's turn %.1f degrees" % math.degrees(reader.turn))
-    # North of the crates and the breakable crate, south of the building.
-    for axis, target in (("z", 450.0), ("x", goal[0]), ("z", 450.0), ("x", goal[0])):
-        place = walk_axis(route, reader, axis, target, 40.0, 40)
+    # North of the crates and the breakable crate, south of the building;
+    # then the doorway's line. The doorway leaves player 0 little room on
+    # either side: a walk begun east of its middle has caught on the east
+    # jamb, one begun a little west of it passed.
+    line = goal[0] - DOORWAY_WEST
+    for axis, target, within in (("z", 500.0, 60.0), ("x", line, 40.0), ("z", 500.0, 60.0), ("x", line, 40.0)):
+        place = walk_axis(route, reader, axis, target, within, 40)
         if not place:
             route.fail("the walk did not reach %s %.0f (map read %s)" % (axis, target, reader.place(route.picture)))
         say("walk: at (%.0f, %.0f)" % place)
-    for attempt in range(3):
+    for _ in range(3):
         hold_key(route, "w", 3.0)
         if route.wait_for(4.0, lambda p: not map_shown(p)):
             say("walk: the chapter ends at the doorway")
@@ -1035,7 +1045,9 @@ def walk_to_the_goal(route):
         place = reader.place(route.picture)
         say("walk: stopped at %s" % (place and "(%.0f, %.0f)" % place))
         if place:
-            walk_axis(route, reader, "x", goal[0], 30.0, 20)
+            # Stopped on a jamb: the next try starts further from it.
+            line += DOORWAY_WEST if place[0] < goal[0] else -DOORWAY_WEST
+            walk_axis(route, reader, "x", line, 30.0, 20)
     route.fail("the doorway's trigger did not end the chapter")
 
 
@@ -1051,16 +1063,17 @@ def read_chapter_end(route, sight):
     say("chapter results: Return taken")
 
 
-def reach_second_stage(route):
+def reach_second_stage(route, sight):
     """The next area loads (the loading screen) and play goes on there:
-    stage 114's area 2, the same courtyard. Left as stage114.png."""
+    stage 114's area 2, the same courtyard, where the start's trigger shows
+    the stage's own notice for ten seconds. Left as stage114.png."""
     if not route.wait_for(120, loading_shown):
         route.fail("no loading screen after the chapter's results")
     say("loading the chapter's next area")
     if not route.wait_for(240, lambda p: not loading_shown(p) and play_problem(p) is None):
         route.fail("no play after the chapter's next area loaded")
     route.picture.save_png("stage114.png")
-    say("play on stage 114")
+    read_screen(route, sight["stage 114's notice"], 8)
 
 
 def read_ring(route, sight):
@@ -1329,7 +1342,7 @@ def main():
         read_pause(route, sight)
         walk_to_the_goal(route)
         read_chapter_end(route, sight)
-        reach_second_stage(route)
+        reach_second_stage(route, sight)
         read_ring(route, sight)
         # Last: the mouse's moves stay out of the pause menu's way.
         mouse_turns_the_view(route)
