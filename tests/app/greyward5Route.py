@@ -12,9 +12,9 @@ screen, Return, the next area's loading and play on stage 114, where E opens
 the weapon ring and closes it again.
 On the logo screens, the title, the title menu, the top menu, the difficulty
 page, the loading screen, the chapter title, the pause, the chapter's results,
-stage 114's notice and the ring it reads the words shown with tesseract and finds every word of the texts the screen draws there,
-case-insensitive, one wrong letter allowed per word (none in the title's
-numeral); of the HUD it says what words it reads, if any. The texts are the
+stage 114's notice and the ring it reads the words shown with tesseract and
+finds every word of the texts the screen draws there, case-insensitive, one
+wrong letter allowed per word (none in the title's numeral); of the HUD it says what words it reads, if any. The texts are the
 demo tree's own: the system message table of its message archive, the top
 menu's entry words from the menu scene's writer and the logos' words from
 the logo writer.
