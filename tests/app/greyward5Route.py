@@ -5,12 +5,16 @@ prompt, the title menu's selected entry in its red, the loading screen's
 layout over its fill, stage 601's opening without the HUD's life gauge, and
 play on stage 100, where the opening leads; in play M opens the map (its
 window's floor picture and marker counted) and closes it, BackSpace opens the
-pause and BackSpace again closes it.
+pause and BackSpace again closes it. Then player 0 walks by the strafing keys
+to the back building's doorway, steered by the open map (his place read from
+the goal marker's offset), and its trigger ends the chapter: the results
+screen, Return, the next area's loading and play on stage 114, where E opens
+the weapon ring and closes it again.
 On the logo screens, the title, the title menu, the top menu, the difficulty
-page, the loading screen, the chapter title and the pause it reads the words shown with
-tesseract and finds every word of the texts the screen draws there,
-case-insensitive, one wrong letter allowed per word (none in the title's
-numeral); of the HUD it says what words it reads, if any. The texts are the
+page, the loading screen, the chapter title, the pause, the chapter's results,
+stage 114's notice and the ring it reads the words shown with tesseract and
+finds every word of the texts the screen draws there, case-insensitive, one
+wrong letter allowed per word (none in the title's numeral); of the HUD it says what words it reads, if any. The texts are the
 demo tree's own: the system message table of its message archive, the top
 menu's entry words from the menu scene's writer and the logos' words from
 the logo writer.
@@ -20,6 +24,7 @@ A step that is not reached in its time ends the run with code 1 and leaves the
 last picture read as route-failure.png in the current folder.
 """
 import collections
+import math
 import os
 import re
 import struct
@@ -108,6 +113,24 @@ OPTION_MESSAGES = (1327, 2212, 1405, 1329, 1328, 2214, 1330)
 OPTION_HELP_MESSAGES = (1331, 2213, 1406, 1333, 1332, 2215, 1334)  # the help line of each entry
 BRIGHTNESS_TITLE_MESSAGE = 1328
 RECORD_TAB_MESSAGES = (1427, 1428, 1429, 1430, 1431)
+# The chapter's results: the chapter's title on the top band, the rows'
+# labels (accuracy, kills, deaths, time, total) and player 0's name over
+# his column, then the keyboard's prompt (cancel, next) on the bottom band;
+# the weapon ring names its panels' players.
+RESULTS_TITLE = (300, 70, 980, 125)
+RESULTS_ROWS = (0, 270, 1280, 600)
+RESULTS_PROMPT = (300, 610, 980, 655)
+RESULT_TITLE_MESSAGE = 1742  # chapter 0's
+RESULT_LABEL_MESSAGES = (1732, 1733, 1734, 1735, 1789)
+RESULT_PROMPT_MESSAGES = (2376, 2360)
+PLAYER_NAME_MESSAGE, PARTNER_NAME_MESSAGE = 2316, 2317  # Dorin's and Ilva's characters
+# The cockpit's notice plate at the top left, and stage 114's start notice
+# (notice 2 in the keyboard's words, message 800 + n).
+NOTICE_PLATE = (110, 295, 520, 345)
+SECOND_STAGE_NOTICE_MESSAGE = 802
+# The ring's own panel, left of the view's middle: the player's name over
+# it, the partner's under that.
+RING_NAMES = (260, 180, 580, 250)
 # The credits' first line, the program's name, from the credit list.
 CREDITS_FIRST_LINE = "GREYWARD 5 for Linux"
 
@@ -444,6 +467,12 @@ def sights(table):
         Sight("credits", [[(CREDITS_ROLL, LIGHT, CREDITS_FIRST_LINE)]]),
         Sight("chapter title", [[(CHAPTER_TITLE_LINE, LIGHT, t(CHAPTER_TITLE_MESSAGE)),
                                   (CHAPTER_SECOND_LINE, LIGHT, t(CHAPTER_SECOND_MESSAGE))]]),
+        Sight("chapter results", [[(RESULTS_TITLE, LIGHT, t(RESULT_TITLE_MESSAGE))] +
+                                  [(RESULTS_ROWS, LIGHT, t(n)) for n in RESULT_LABEL_MESSAGES] +
+                                  [(RESULTS_ROWS, LIGHT, t(PLAYER_NAME_MESSAGE))]]),
+        Sight("chapter prompt", [[(RESULTS_PROMPT, LIGHT, t(n)) for n in RESULT_PROMPT_MESSAGES]]),
+        Sight("stage 114's notice", [[(NOTICE_PLATE, LIGHT, t(SECOND_STAGE_NOTICE_MESSAGE))]]),
+        Sight("ring", [[(RING_NAMES, LIGHT, t(PLAYER_NAME_MESSAGE)), (RING_NAMES, LIGHT, t(PARTNER_NAME_MESSAGE))]]),
         Sight("pause", [[(PAUSE_LABEL, LIGHT, t(PAUSE_LABEL_MESSAGE)), pause_title] +
                         [(PAUSE_LIST, LIGHT, t(n)) for n in PAUSE_MESSAGES] + [back]]),
     ]
@@ -866,6 +895,203 @@ def read_map(route):
             say("map closed")
 
 
+# ---- Stage 100's goal, walked to by the map
+
+# The goal's marker on the map: a gold diamond in a gold ring.
+def map_gold(r, g, b):
+    return r >= 0xE0 and 0x90 <= g <= 0xE8 and b <= 0x90
+
+
+MAP_CENTRE = (1120.0, 168.0)  # the window's anchor: the own marker's place
+STAGE_DATA_WRITER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "stage")
+
+
+def stage_map_facts():
+    """The goal's world place and the map's layout pixels per world unit in
+    x and z, from the stage tool's tables: the floor picture's sprite shows
+    half the map texture's side over the floor row's extent, at zoom 1."""
+    with open(os.path.join(STAGE_DATA_WRITER, "StageDataFiles.h")) as f:
+        goal = re.search(r"kGoalPos\[3\]\s*=\s*\{([^}]*)\}", f.read())
+    with open(os.path.join(STAGE_DATA_WRITER, "StageMapLayout.h")) as f:
+        text = f.read()
+    side = re.search(r"kMapTextureSide\s*=\s*(\d+)", text)
+    extent = re.search(r"kMapExtentX\s*=\s*([\d.]+)f?,\s*kMapExtentZ\s*=\s*([\d.]+)", text)
+    if not (goal and side and extent):
+        raise ValueError("no goal or map extent in %s" % STAGE_DATA_WRITER)
+    x, _, z = (float(v.strip().rstrip("f")) for v in goal.group(1).split(","))
+    half = int(side.group(1)) / 2.0
+    return (x, z), (half / float(extent.group(1)), half / float(extent.group(2)))
+
+
+def map_goal(picture):
+    """The goal marker's middle in layout pixels, or None: the ring's side
+    columns halve its width and its top row lies half that width above the
+    middle (the own marker at the window's centre may hide the ring's lower
+    part)."""
+    x0, y0, x1, y1 = picture.window_rect(MAP_WINDOW)
+    sx, sy = 1280.0 / picture.w, 720.0 / picture.h
+    xs, ys = [], []
+    for y in range(y0, y1):
+        row = picture.start + y * picture.line
+        for x in range(x0, x1):
+            at = row + x * picture.step
+            if map_gold(picture.data[at + 2], picture.data[at + 1], picture.data[at]):
+                xs.append(x * sx)
+                ys.append(y * sy)
+    if len(xs) < 40:
+        return None
+    return (min(xs) + max(xs)) / 2.0, min(ys) + (max(xs) - min(xs)) / 2.0
+
+
+class MapReader:
+    """Player 0's place in the world from the open map: the goal marker's
+    offset from the window's centre, turned back by the map's turn and
+    scaled to world units. The turn is the camera's heading; it is found
+    where the place is known, at the start, and the camera keeps it while
+    the player strafes and walks without the mouse."""
+
+    def __init__(self, goal, scale):
+        self.goal, self.scale, self.turn = goal, scale, None
+
+    def offset(self, picture):
+        found = map_goal(picture)
+        return found and (found[0] - MAP_CENTRE[0], found[1] - MAP_CENTRE[1])
+
+    def calibrate(self, picture, at):
+        """The turn from the marker's offset with the player at `at`: the
+        map shows the floor turned half round and then by the heading."""
+        o = self.offset(picture)
+        if not o:
+            return False
+        dx, dz = (self.goal[0] - at[0]) * self.scale[0], (self.goal[1] - at[1]) * self.scale[1]
+        self.turn = math.atan2(o[1], o[0]) - math.atan2(-dz, -dx)
+        return True
+
+    def place(self, picture):
+        o = self.offset(picture)
+        if not o or self.turn is None:
+            return None
+        c, s = math.cos(-self.turn), math.sin(-self.turn)
+        u, v = o[0] * c - o[1] * s, o[0] * s + o[1] * c
+        return self.goal[0] + u / self.scale[0], self.goal[1] + v / self.scale[1]
+
+
+# The strafing keys and the world axis and way each walks player 0 along.
+WALK_KEYS = {("x", 1): "d", ("x", -1): "a", ("z", 1): "w", ("z", -1): "s"}
+WALK_SPEED = 200.0  # world units a second, about
+KEY_LAG = 1.5  # seconds from a key's release until its walk has stopped on a loaded machine
+DOORWAY_WEST = 20.0  # world units west of the goal's middle where the walk north starts
+
+
+def hold_key(route, key, seconds):
+    subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
+    subprocess.run(["xdotool", "keydown", key], check=False)
+    time.sleep(seconds)
+    subprocess.run(["xdotool", "keyup", key], check=False)
+
+
+def walk_axis(route, reader, axis, target, within, seconds):
+    """Strafes player 0 along one world axis until the map shows him
+    `within` units of `target` there: each hold is most of the way left,
+    read once the walk has stopped. His place, or None after `seconds`."""
+    end = time.monotonic() + seconds
+    index = 0 if axis == "x" else 1
+    while time.monotonic() < end:
+        place = reader.place(route.read())
+        if not place:
+            return None
+        error = target - place[index]
+        if abs(error) < within:
+            return place
+        hold_key(route, WALK_KEYS[axis, 1 if error > 0 else -1], min(max(0.7 * abs(error) / WALK_SPEED, 0.5), 2.0))
+        time.sleep(KEY_LAG)
+    return None
+
+
+def map_shown(p):
+    return p.count(MAP_MARKER, map_marker) >= 10
+
+
+def walk_to_the_goal(route):
+    """Player 0 walks from the start to stage 100's goal, the back
+    building's doorway, steered by the open map: along the yard north of
+    the crates to the doorway's line, then north through it, where its
+    trigger ends the chapter (the map goes as the chapter's end holds the
+    players). A walk that stops short (on a jamb) is set right and tried
+    again."""
+    goal, scale = stage_map_facts()
+    reader = MapReader(goal, scale)
+    if not press_until(route, "m", map_shown):
+        route.fail("the map did not open for the walk")
+    time.sleep(1.0)
+    if not reader.calibrate(route.read(), (0.0, 0.0)):
+        route.fail("no goal marker on the map at the start")
+    say("walk: the map's turn %.1f degrees" % math.degrees(reader.turn))
+    # North of the crates and the breakable crate, south of the building;
+    # then the doorway's line. The doorway leaves player 0 little room on
+    # either side: a walk begun east of its middle has caught on the east
+    # jamb, one begun a little west of it passed.
+    line = goal[0] - DOORWAY_WEST
+    for axis, target, within in (("z", 500.0, 60.0), ("x", line, 40.0), ("z", 500.0, 60.0), ("x", line, 40.0)):
+        place = walk_axis(route, reader, axis, target, within, 40)
+        if not place:
+            route.fail("the walk did not reach %s %.0f (map read %s)" % (axis, target, reader.place(route.picture)))
+        say("walk: at (%.0f, %.0f)" % place)
+    for _ in range(3):
+        hold_key(route, "w", 3.0)
+        if route.wait_for(4.0, lambda p: not map_shown(p)):
+            say("walk: the chapter ends at the doorway")
+            return
+        place = reader.place(route.picture)
+        say("walk: stopped at %s" % (place and "(%.0f, %.0f)" % place))
+        if place:
+            # Stopped on a jamb: the next try starts further from it.
+            line += DOORWAY_WEST if place[0] < goal[0] else -DOORWAY_WEST
+            walk_axis(route, reader, "x", line, 30.0, 20)
+    route.fail("the doorway's trigger did not end the chapter")
+
+
+def read_chapter_end(route, sight):
+    """The chapter's results after its banner: the rows' labels and player
+    0's name, then the prompt once the save is written; Return presses on.
+    Left as chapter_end.png."""
+    read_screen(route, sight["chapter results"], 90)
+    read_screen(route, sight["chapter prompt"], 60)
+    route.picture.save_png("chapter_end.png")
+    if not press_until(route, "Return", lambda p: not sight["chapter prompt"].shows(p), 30):
+        route.fail("Return did not leave the chapter's results")
+    say("chapter results: Return taken")
+
+
+def reach_second_stage(route, sight):
+    """The next area loads (the loading screen) and play goes on there:
+    stage 114's area 2, the same courtyard, where the start's trigger shows
+    the stage's own notice for ten seconds. Left as stage114.png."""
+    if not route.wait_for(120, loading_shown):
+        route.fail("no loading screen after the chapter's results")
+    say("loading the chapter's next area")
+    if not route.wait_for(240, lambda p: not loading_shown(p) and play_problem(p) is None):
+        route.fail("no play after the chapter's next area loaded")
+    route.picture.save_png("stage114.png")
+    read_screen(route, sight["stage 114's notice"], 8)
+
+
+def read_ring(route, sight):
+    """E, the key of the pad's top button, opens player 0's weapon ring on
+    stage 114 (stage 100 keeps it shut): its panels' names are read; E again
+    closes it. A press the game does not take yet is pressed again. The
+    open ring is left as ring.png."""
+    ring = sight["ring"]
+    if not press_until(route, "e", ring.shows, 40):
+        route.fail("the ring did not open: %s" % ring.check(route.picture)[1])
+    shown, report = ring.check(route.picture)
+    route.picture.save_png("ring.png")
+    say("ring opened: read %s" % report)
+    if not press_until(route, "e", lambda p: not ring.shows(p), 40):
+        route.fail("the ring did not close")
+    say("ring closed")
+
+
 def check_play(route):
     """The play picture shows the stage and the player. Left as play.png."""
     route.picture.save_png("play.png")
@@ -1114,6 +1340,10 @@ def main():
         read_map(route)
         read_loading(route, sight["loading screen"], pictures)
         read_pause(route, sight)
+        walk_to_the_goal(route)
+        read_chapter_end(route, sight)
+        reach_second_stage(route, sight)
+        read_ring(route, sight)
         # Last: the mouse's moves stay out of the pause menu's way.
         mouse_turns_the_view(route)
         read_logos(route, designs, logos)
