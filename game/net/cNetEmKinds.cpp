@@ -469,9 +469,10 @@ Em* ownerOf(const cNetEnemy& rec) {
 
 struct RowOf {
   const ZeDTI* mRecord;
+  const ZeDTI* mEnemy;
   const Kind* mRow;
 };
-#define GW_NET_EM_KIND_ROW(Record, Enemy) {&Record::DTI, &kRow_##Record},
+#define GW_NET_EM_KIND_ROW(Record, Enemy) {&Record::DTI, &Enemy::DTI, &kRow_##Record},
 constexpr RowOf kRows[] = {GW_NET_EM_KIND_TABLE(GW_NET_EM_KIND_ROW)};
 #undef GW_NET_EM_KIND_ROW
 
@@ -479,6 +480,15 @@ u32 getRecordBytes(const ZeDTI* record, s32 action) {
   if (record == &cNetEm32::DTI) return cNetEnemy::kBaseBytes + cNetEm32::kExtraBytes;
   for (const RowOf& r : kRows)
     if (r.mRecord == record) return recordBytes(*r.mRow, action);
+  return 0;
+}
+
+u32 getRecordBytes(const uEnemy& enemy, s32 action) {
+  for (const ZeDTI* dti = enemy.getDTI(); dti; dti = dti->getParent()) {
+    if (dti == &uEm32::DTI) return getRecordBytes(&cNetEm32::DTI, action);
+    for (const RowOf& r : kRows)
+      if (r.mEnemy == dti) return recordBytes(*r.mRow, action);
+  }
   return 0;
 }
 

@@ -8,6 +8,8 @@
 
 #include "game/net/cNetEnemy.h"
 
+class uEnemy;
+
 // X(record class, enemy class): the kinds whose record is told by a table
 // row of cNetEmKinds.cpp alone.
 #define GW_NET_EM_KIND_TABLE(X)  \
@@ -81,4 +83,7 @@ namespace netemkinds {
 // The length of a kind's record for an action (its table row's parts), for
 // tests and fuzz targets; 0 for a class without a row.
 u32 getRecordBytes(const ZeDTI* record, s32 action);
+// The same for an enemy of a kind with such a record (or of a kind derived
+// from one, which keeps its parent's).
+u32 getRecordBytes(const uEnemy& enemy, s32 action);
 }  // namespace netemkinds
