@@ -371,7 +371,7 @@ inline fuzz::Seeds recordSeeds() {
   gunTake.mGunNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, sharedGun ? sharedGun->mWorkId : 1);
   gunTake.mSlot = 1;
   cNetRecordGunEmpEnemyTake gunEnemyTake;
-  gunEnemyTake.mGunNetId = gunTake.mGunNetId, gunEnemyTake.mEnemyNetId = enemyId;
+  gunEnemyTake.mGunNetId = gunTake.mGunNetId, gunEnemyTake.mEnemyNetId = enemyId, gunEnemyTake.mYaw = 0.75f;
   cNetRecordEnemyThrow thrown;
   thrown.mNetId = enemyId;
   thrown.mItemWorkId = u16(cNetRecord::getNetWorkId(itemState.mNetId));

@@ -121,6 +121,7 @@ bool sNoxNetwork::sendGunEnemyTake(const uItem* gun, const uEnemy* enemy) {
   record.mMember = getOwnMember();
   record.mGunNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, gun->mWorkId);
   record.mEnemyNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
+  record.mYaw = gun->getAngleY();
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGunEmpEnemyTake::kPayloadBytes];
   const size_t size = record.write(bytes, sizeof(bytes));
   return size != 0 && sendRecord(bytes, size);
