@@ -27,6 +27,10 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/net/cNetEm0c.h"
 #include "game/net/cNetEm22.h"
+#include "game/net/cNetEmKinds.h"
+#include "game/enemy/uEm42.h"
+#include "game/enemy/uEm80.h"
+#include "game/enemy/uEmKinds.h"
 #include "game/net/cNetEnemy.h"
 #include "game/net/cNetPlayer.h"
 #include "game/net/cNetRecordClaim.h"
@@ -73,6 +77,10 @@ constexpr size_t kRecordMax = cNetRecord::kHeaderBytes + cNetRecord::kPayloadMax
 constexpr u8 kHostPeerBit = 0x80;
 constexpr u8 kOwnMember = 0;
 constexpr u8 kPeer = 1;
+// The record target's selector of the kinds' sync records.
+constexpr u8 kKindSyncSelector = 57;
+// ... and of the items' poses.
+constexpr u8 kItemPoseSelector = 58;
 constexpr s32 kFlagNum = 1024;
 
 // The actions the seeded player sync records carry: one of each extra part
@@ -171,6 +179,31 @@ inline Enemy* peerBareEnemy() {
   return e;
 }
 inline uEm0c* peerEm0c() { return peerBareEnemy<uEm0c>(); }
+
+// The creature, boss and gimmick kinds with a sync record of their table row,
+// and the lasher.
+#define GW_FUZZ_KIND_ENEMY(Record, Enemy) &Enemy::DTI,
+inline const ZeDTI* const kKindEnemies[] = {GW_NET_EM_KIND_TABLE(GW_FUZZ_KIND_ENEMY) & uEm32::DTI};
+#undef GW_FUZZ_KIND_ENEMY
+constexpr u8 kKindEnemyNum = u8(sizeof kKindEnemies / sizeof kKindEnemies[0]);
+constexpr u32 kKindActionNum = 160;  // every kind's action numbers have a row
+// The peer's enemy of kind n (of kKindEnemies), made once: live, its work id
+// the peer's, a row for every action its record names.
+inline uEnemy* peerKindEnemy(u8 n) {
+  static const std::vector<uPawn::ActionRow> kRows(kKindActionNum);
+  static cUnitRef<uEnemy> made[kKindEnemyNum];
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies || n >= kKindEnemyNum) return nullptr;
+  if (uEnemy* e = made[n].get()) return e;
+  auto* e = static_cast<uEnemy*>(enemies->create(const_cast<ZeDTI*>(kKindEnemies[n]), sEnemy::kMoveLine, true, 1));
+  if (!e) return nullptr;
+  e->buildActionTable(kRows.data(), kKindActionNum);
+  e->setState(cUnit::kStateActive);
+  e->mNetShared = 1;
+  if (sWork::WorkIdEntry* entry = enemies->getEntryOf(e)) entry->mOwner = kPeer;
+  made[n] = e;
+  return e;
+}
 inline uEm20* peerEm20() { return peerBareEnemy<uEm20>(); }
 inline uEm22* peerEm22() { return peerBareEnemy<uEm22>(); }
 
@@ -314,8 +347,14 @@ inline fuzz::Seeds recordSeeds() {
   cNetRecordItemState itemState;
   itemState.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, sharedItem ? sharedItem->mWorkId : 1);
   itemState.mWord = cNetRecordItemState::pack(1, 2, 3);
-  cNetRecordItemState itemWait = itemState;
-  itemWait.mType = cNetRecordItemState::kTypeWait, itemWait.mWord = 0;
+  // The peer item's poses as its owner sends them.
+  cNetRecordItemPose itemAction, itemPose;
+  if (sharedItem) {
+    itemAction = cNetRecordItemPose::of(*sharedItem, cNetRecordItemPose::kTypeAction);
+    itemPose = cNetRecordItemPose::of(*sharedItem, cNetRecordItemPose::kTypeState);
+  }
+  itemAction.mMember = itemPose.mMember = kPeer;
+  itemPose.mPos = ZeVector3(100, 5, -40), itemPose.mMotion = ZeVector3(0, -2, 0), itemPose.mStateFlags = 2;
   const uWpShell* sharedShell = peerShell();
   cNetRecordShellFired fired;
   fired.mSlot = 1, fired.mWorkId = sharedShell ? sharedShell->mWorkId : 1;
@@ -332,7 +371,7 @@ inline fuzz::Seeds recordSeeds() {
   gunTake.mGunNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, sharedGun ? sharedGun->mWorkId : 1);
   gunTake.mSlot = 1;
   cNetRecordGunEmpEnemyTake gunEnemyTake;
-  gunEnemyTake.mGunNetId = gunTake.mGunNetId, gunEnemyTake.mEnemyNetId = enemyId;
+  gunEnemyTake.mGunNetId = gunTake.mGunNetId, gunEnemyTake.mEnemyNetId = enemyId, gunEnemyTake.mYaw = 0.75f;
   cNetRecordEnemyThrow thrown;
   thrown.mNetId = enemyId;
   thrown.mItemWorkId = u16(cNetRecord::getNetWorkId(itemState.mNetId));
@@ -392,6 +431,27 @@ inline fuzz::Seeds recordSeeds() {
     em22.resize(1 + e->writeNet(em22.data() + 1, kRecordMax));
   } else {
     em22.resize(1);
+  }
+  // Each kind's record, for an action that adds its conditional part where
+  // it has one: the selector, the kind's number, then the record.
+  fuzz::Seeds kindSeeds;
+  for (u8 n = 0; n < kKindEnemyNum; ++n) {
+    uEnemy* e = peerKindEnemy(n);
+    if (!e) continue;
+    const ZeDTI* dti = kKindEnemies[n];
+    s32 action = 1;
+    if (dti == &uEm80::DTI) action = 109;
+    if (dti == &uEm82::DTI) action = 47;
+    if (dti == &uEm83::DTI) action = 13;
+    if (dti == &uEm84::DTI) action = 22;
+    if (dti == &uEm40::DTI) action = 9;
+    e->mActionNo = action, e->mActionPrev = 0, e->mbDeadFlag = 0x80, e->mLifeMax = 100, e->mLife = 60;
+    e->mActRandom = 0x1234u + n, e->mDestDir = 0.25f, e->mDestPos = ZeVector3(5, 6, 7);
+    e->mSyncWords[0] = 1, e->mSyncWords[3] = 4;
+    std::vector<u8> bytes(2 + kRecordMax);
+    bytes[0] = kKindSyncSelector, bytes[1] = n;
+    bytes.resize(2 + e->writeNet(bytes.data() + 2, kRecordMax));
+    kindSeeds.emplace_back(std::string("kind-sync-") + (dti->getName() + 3) + ".rec", bytes);
   }
   // Enemy type 1 as the owner sends it: the header (the work id in its
   // target), then the kind's record.
@@ -475,7 +535,6 @@ inline fuzz::Seeds recordSeeds() {
           {"enemy-parent.rec", seed(23 | kHostPeerBit, parent)},
           {"enemy-event.rec", seed(24, event)},
           {"item-state.rec", seed(25, itemState)},
-          {"item-wait.rec", seed(25, itemWait)},
           {"enemy-death.rec", seed(26, death)},
           {"shell-fired.rec", seed(27, fired)},
           {"shell-fired-alt.rec", seed(27, firedAlt)},
@@ -509,8 +568,11 @@ inline fuzz::Seeds recordSeeds() {
           {"enemy-flags.rec", seed(54, flags)},
           {"enemy-heading.rec", seed(54, heading)},
           {"enemy-joint-aim.rec", seed(55 | kHostPeerBit, jointAim)},
-          {"enemy-sync-message.rec", enemySyncMessage}};
+          {"enemy-sync-message.rec", enemySyncMessage},
+          {"item-pose-action.rec", seed(kItemPoseSelector, itemAction)},
+          {"item-pose-state.rec", seed(kItemPoseSelector, itemPose)}};
   seeds.insert(seeds.end(), fixed.begin(), fixed.end());
+  seeds.insert(seeds.end(), kindSeeds.begin(), kindSeeds.end());
   return seeds;
 }
 

@@ -135,6 +135,19 @@ void em22Sync(const u8* data, size_t size) {
   if (n != cNetEm22::getRecordBytes(e->mActionNo) || !net->validate(out, n, &record)) __builtin_trap();
 }
 
+// A kind's sync record on the peer's enemy of that kind (the first byte picks
+// it): one that the reader takes is applied, and the enemy's own record
+// written after it has its action's length and is taken again.
+void kindSync(const u8* data, size_t size) {
+  if (size < 1 || size > 0xffffffffu) return;
+  uEnemy* e = peerKindEnemy(u8(data[0] % kKindEnemyNum));
+  if (!e || !e->readNet(data + 1, u32(size - 1))) return;
+  e->mActionPrev = e->mActionNo + 1;  // no repeat: the whole record goes
+  u8 out[kRecordMax];
+  const u32 n = e->writeNet(out, sizeof out);
+  if (n == 0 || n != netemkinds::getRecordBytes(*e, e->mActionNo) || !e->readNet(out, n)) __builtin_trap();
+}
+
 // The co-op move request: the peer's player of slot 1 asks this machine's
 // player of slot 0, who hangs from a ledge (the climb rescue's condition).
 void coopRequest(const u8* data, size_t size) {
@@ -331,7 +344,19 @@ const RecordRun kRecords[] = {
       uEnemy* e = netrecordenemy::enemyAt(*enemies, header.mTarget, &owner);
       if (e && owner == header.mMember) e->readNet(d + cNetRecord::kHeaderBytes, u32(n - cNetRecord::kHeaderBytes));
     },
+    kindSync,
+    // The peer item's pose, taken (the item's owner is the peer's again
+    // after each input).
+    [](const u8* d, size_t n) {
+      uItem* item = peerItem();
+      if (!item) return;
+      roundTrip<cNetRecordItemPose>(d, n, &cNetRecordItemState::findLiveItemOwner);
+      cNetRecordItemPose pose;
+      if (pose.validate(d, n, &cNetRecordItemState::findLiveItemOwner)) pose.apply();
+    },
 };
+static_assert(sizeof kRecords / sizeof kRecords[0] == kItemPoseSelector + 1, "the selectors name their entries");
+static_assert(kKindSyncSelector + 1 == kItemPoseSelector);
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
 }  // namespace

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
-#include "game/pawn/enemy/uEnemy.h"
+#include "game/enemy/uEmKinds.h"
 
 class uWpShell;
 
@@ -46,6 +46,11 @@ public:
   cUnitRef<cUnit> mpLinkedUnit;
   u32 mHoldFlags = 0;
   u8 mbSupportByte = 0;
+  // The aim of its shooting actions as its sync record carries it: four
+  // aim bytes and the aim vector (three words, copied as they are).
+  u8 mAimByte[4] = {};
+  u32 mAimVector[3] = {};
+  GW_ENEMY_NET_SYNC()
 };
 
 class uEm81 : public uEm80 {
@@ -58,7 +63,14 @@ class uEm82 : public uEm80 {
   ZE_DTI_DECLARE(uEm82)
 public:
   static constexpr u32 kKindId = 0x03008200;
-  uEm82() = default;
+  uEm82() { mNet.reset(this, &makeNet); }
+  GW_ENEMY_NET_SYNC_OVERRIDE()
+  // Its stance: two stance bytes and the stance state (its sync record
+  // tells the peer whether the state is 1); its grab's word and byte.
+  u8 mStance[2] = {};
+  u8 mStanceState = 0;
+  s16 mGrabWord = 0;
+  s8 mGrabByte = 0;
   // The boss's state word as its partner-facing queries read it: bit 12
   // its back open, bit 18 its front open, bit 19 a charge coming. Its own
   // actions keep it.
@@ -68,15 +80,23 @@ class uEm83 : public uEm80 {
   ZE_DTI_DECLARE(uEm83)
 public:
   static constexpr u32 kKindId = 0x03008300;
-  uEm83() = default;
+  uEm83() { mNet.reset(this, &makeNet); }
+  GW_ENEMY_NET_SYNC_OVERRIDE()
+  // Its grab's three words, and the two words a grab taken from the peer
+  // clears (the grab's own work fills them).
+  u32 mGrabWords[3] = {};
+  u32 mGrabHeld[2] = {};
   // The super-mode hook: nothing yet.
   virtual void setSuperMode(u8 on) {}
 };
-class uEm84 : public uEm80 {
+class uEm84 : public uEm80, public uEmPartWords {
   ZE_DTI_DECLARE(uEm84)
 public:
   static constexpr u32 kKindId = 0x03008400;
-  uEm84() = default;
+  uEm84() { mNet.reset(this, &makeNet); }
+  GW_ENEMY_NET_SYNC_OVERRIDE()
+  // Its grab's three words.
+  u32 mGrabWords[3] = {};
   // Its attack counter, read by the partner's boss-fight routine.
   s32 mAttackCount = 0;
 };

@@ -1,9 +1,13 @@
 // Class records of the enemy kinds of the table.
 #include "game/enemy/uEmKinds.h"
 
+#include "game/enemy/cEm40Action.h"
+
 #include "game/flow/script/order/cFSMOrderKinds.h"
 
-GW_ENEMY_KIND_TABLE(GW_ENEMY_KIND_RECORD)
+#define GW_ENEMY_KIND_TABLE_RECORD(Class, Kind, Fields) ZE_DTI_DEFINE(Class, uEnemy, 0, Kind)
+GW_ENEMY_KIND_TABLE(GW_ENEMY_KIND_TABLE_RECORD)
+#undef GW_ENEMY_KIND_TABLE_RECORD
 GW_ENEMY_KIND_RECORD(uEm46, uEnemy, uEm46::kKindId)
 GW_ENEMY_KIND_RECORD(uEm30, uEnemy, uEm30::kKindId)
 GW_ENEMY_KIND_RECORD(uEm31, uEm30, uEm31::kKindId)
@@ -22,6 +26,8 @@ GW_ENEMY_KIND_RECORD(uEm6d, uEnemy, uEm6d::kKindId)
 GW_ENEMY_KIND_RECORD(uEm6f, uEnemy, uEm6f::kKindId)
 GW_ENEMY_KIND_RECORD(uEm70, uEnemy, uEm70::kKindId)
 GW_ENEMY_KIND_RECORD(uEm71, uEnemy, uEm71::kKindId)
+ZE_DTI_DEFINE(cEm40ActNearCatchEscape_PL, cEventAct, 0, 0)
+ZE_DTI_DEFINE(cEm40ActFarCatchEscape_PL, cEventAct, 0, 0)
 
 void uEm40::setPartLives(s16 armL, s16 armR, s16 head) {
   const s16 values[kPartNum] = {armL, armR, head};

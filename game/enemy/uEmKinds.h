@@ -5,19 +5,45 @@
 #pragma once
 
 #include "game/flow/script/scenario/cLinkUnit.h"
+#include "game/net/cNetEmSlot.h"
 #include "game/pawn/enemy/uEnemy.h"
 
-// X(class, parent, kind id word)
-#define GW_ENEMY_KIND_TABLE(X)     \
-  X(uEm43, uEnemy, 0x03004300)     \
-  X(uEm45, uEnemy, 0x03004500)
+// The fields the co-op sync records of the boss kinds copy: the kind's two
+// part words and its part-state byte (their own work keeps them).
+struct uEmPartWords {
+  u32 mPartWord[2] = {};
+  u8 mPartState = 0;
+};
+// A kind whose record copies no field of its own.
+struct uEmNoNetFields {};
 
-#define GW_ENEMY_KIND_DECLARE(Class, Parent, Kind) \
-  class Class : public Parent {                    \
-    ZE_DTI_DECLARE(Class)                          \
-  public:                                          \
-    static constexpr u32 kKindId = Kind;           \
-    Class() = default;                             \
+// The kinds that are, so far, their class records, kind id words and sync
+// records alone: X(class, kind id word, the fields their records copy).
+#define GW_ENEMY_KIND_TABLE(X)                  \
+  X(uEm41Arm, 0x03004101, uEmPartWords)         \
+  X(uEm41Core, 0x03004102, uEmPartWords)        \
+  X(uEm42Slime, 0x03004202, uEmPartWords)       \
+  X(uEm42Tentacle, 0x03004203, uEmPartWords)    \
+  X(uEm43, 0x03004300, uEmNoNetFields)          \
+  X(uEm45, 0x03004500, uEmNoNetFields)          \
+  X(uEm4502, 0x03004502, uEmNoNetFields)        \
+  X(uEm50, 0x03005000, uEmNoNetFields)          \
+  X(uEm60, 0x03006000, uEmNoNetFields)          \
+  X(uEm66, 0x03006600, uEmNoNetFields)          \
+  X(uEm87, 0x03008700, uEmNoNetFields)          \
+  X(uEm8e, 0x03008e00, uEmNoNetFields)          \
+  X(uEmc0, 0x0300c000, uEmNoNetFields)          \
+  X(uEmc2, 0x0300c200, uEmNoNetFields)          \
+  X(uEmc3, 0x0300c300, uEmNoNetFields)          \
+  X(uEmc5, 0x0300c500, uEmNoNetFields)
+
+#define GW_ENEMY_KIND_DECLARE(Class, Kind, Fields)   \
+  class Class : public uEnemy, public Fields {       \
+    ZE_DTI_DECLARE(Class)                            \
+  public:                                            \
+    static constexpr u32 kKindId = Kind;             \
+    Class() = default;                               \
+    GW_ENEMY_NET_SYNC()                              \
   };
 GW_ENEMY_KIND_TABLE(GW_ENEMY_KIND_DECLARE)
 
@@ -35,6 +61,7 @@ public:
   }
   u8 mEventByte = 0;
   s32 mTimer[kTimerNum] = {};
+  GW_ENEMY_NET_SYNC()
 };
 
 // The parasite-bearing creature and its larger form: whether it may carry a
@@ -48,6 +75,7 @@ public:
   u8 mbSkarnEnable = 1;
   u8 mbDefaultSkarn = 0;
   u32 mSizeVariation = 0;
+  GW_ENEMY_NET_SYNC()
 };
 class uEm31 : public uEm30 {
   ZE_DTI_DECLARE(uEm31)
@@ -72,6 +100,12 @@ public:
   s32 mAppearLife = 300;
   u8 mbCanFind = 1;
   s32 mAppearMuteki = 1;
+  // What its sync record carries of the tongue: the part-link word (kept in
+  // both of its fields) and the tongue's anchor, as the owner's machine has
+  // them; the tongue's own work places it from them.
+  u32 mPartLink[2] = {};
+  u32 mPartAnchor[3] = {};
+  GW_ENEMY_NET_SYNC()
 };
 
 // The burrowing creature and its sleeping variant (start-up bits of the
@@ -96,6 +130,7 @@ public:
   }
   u32 mEm34State = 0;
   cUnitRef<uEm34> mpLinkedPart;
+  GW_ENEMY_NET_SYNC()
 };
 class uEm3401 : public uEm34 {
   ZE_DTI_DECLARE(uEm3401)
@@ -105,7 +140,7 @@ public:
 };
 
 // The giant: three breakable parts with lives of their own.
-class uEm40 : public uEnemy {
+class uEm40 : public uEnemy, public uEmPartWords {
   ZE_DTI_DECLARE(uEm40)
 public:
   static constexpr u32 kKindId = 0x03004000;
@@ -124,6 +159,7 @@ public:
   // Whether the giant holds a unit in its hand (its grab actions keep it).
   bool hasHeldUnit() const { return mbHolding != 0; }
   u8 mbHolding = 0;
+  GW_ENEMY_NET_SYNC()
 };
 
 class uEm44 : public uEnemy {
@@ -132,6 +168,7 @@ public:
   static constexpr u32 kKindId = 0x03004400;
   uEm44() = default;
   s32 mAppearAction = 0;
+  GW_ENEMY_NET_SYNC()
 };
 
 // The mounted enemy: its rider's life and kind.
@@ -142,6 +179,7 @@ public:
   uEm52() = default;
   u32 mRiderLife = 0;
   u8 mRiderType = 0;
+  GW_ENEMY_NET_SYNC()
 };
 
 // What the flying creatures fly by.
@@ -172,6 +210,7 @@ struct EmFlierValues {
     Class() = default;                            \
     u8 mItemSwitch = 0;                           \
     Members                                       \
+    GW_ENEMY_NET_SYNC()                           \
   };
 GW_ENEMY_ITEM_KIND(uEm61, 0x03006100, EmFlierValues mFly;)
 GW_ENEMY_ITEM_KIND(uEm62, 0x03006200, )

@@ -89,6 +89,15 @@ void cNetEnemy::applyBase(uEnemy& enemy, const Base& b) {
   enemy.startNetPosLerp(f32(net_enemy::kInterpFrames));
 }
 
+bool cNetEnemy::placeIfFirstFrame(uEnemy& enemy) {
+  constexpr u8 kStateLive = 0x80;
+  if ((enemy.mbDeadFlag & kStateLive) || enemy.getState() != cUnit::kStateInit) return false;
+  enemy.mNetFlags &= u8(~(uPawn::kNetPosOn | uPawn::kNetTurnOn));
+  enemy.setPosChecked(mRecvPos);
+  enemy.setAngle(mRecvAngle);
+  return true;
+}
+
 // ---- Enemy 10
 
 u32 cNetEm10::getRecordBytes(s32 action) {

@@ -81,6 +81,10 @@ public:
   // Life clamped to 0 ... maximum, state flags, sync byte and word, the
   // received action, position and yaw for the interpolation.
   void applyBase(uEnemy& enemy, const Base& base);
+  // After applyBase: an enemy that has not run its first frame (unit state
+  // 1, and the received state flags without bit 7) is placed at once at the
+  // received position (within range) and angles, and the read ends there.
+  bool placeIfFirstFrame(uEnemy& enemy);
 
   cUnitHandle mpOwner;  // the enemy the record belongs to
   s32 mRecvAction = 0;

@@ -29,7 +29,7 @@ u32 knownTypeMask(u8 channel) {
       return 1u << 0 | 1u << 1 | 1u << 2 | 1u << 8 | 1u << 9 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 14 | 1u << 15 | 1u << 17 | 1u << 18 |
              1u << 19 | 1u << 20 | 1u << 21 | 1u << 22 | 1u << 23 | 1u << 24 | 1u << 28;
     case cNetRecord::kChannelItemEvent:
-      return 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 6 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 14 | 1u << 15;
+      return 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 14;
     case cNetRecord::kChannelWork:
       return 1u << 1 | 1u << 2 | 1u << 4;
     case cNetRecord::kChannelEnemy:

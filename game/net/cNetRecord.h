@@ -350,8 +350,9 @@ public:
         // hovercraft's state have their lengths.
         return (type >= 1 && type <= 6) || type == 8 || type == 9 || type == 10;
       case kChannelItemEvent:
-        // The erase, the request and the network word have their lengths.
-        return type == 2 || type == 3 || type == 6;
+        // The action and periodic poses, the erase, the request, the gun
+        // an enemy took and the network word have their lengths.
+        return type >= 1 && type <= 6;
       case kChannelPlayer:
         return (type >= 2 && type <= 9) || type == 15 || type == 16 || type == 18 || type == 19 || type == 22 ||
                type == 23 || type == 24 || (type >= 25 && type <= 27) || type == 29 || type == 10;

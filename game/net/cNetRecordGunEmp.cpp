@@ -1,6 +1,8 @@
 // The mounted guns' co-op records: parse, check, write and apply.
 #include "game/net/cNetRecordGunEmp.h"
 
+#include <cmath>
+
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
@@ -88,10 +90,15 @@ bool cNetRecordGunEmpTake::apply(cNetGunEmpLookup lookup) const {
   return true;
 }
 
-// ---- Item event 15
+// ---- Item event 5
 
 size_t cNetRecordGunEmpEnemyTake::write(u8* out, size_t size) const {
-  return netrecordgunemp::writeTwo(out, size, kType, mMember, mGunNetId, mEnemyNetId);
+  cNetRecord::Writer w(out, size);
+  w.writeU32(cNetRecord::Header{kChannel, kType, mMember, 0, u16(cNetRecord::getNetWorkId(mGunNetId)), 0}.pack());
+  w.writeU16(u16(cNetRecord::getNetWorkId(mEnemyNetId)));
+  w.writeU16(0);
+  w.writeF32(mYaw);
+  return w.isOverflow() ? 0 : w.getSize();
 }
 
 bool cNetRecordGunEmpEnemyTake::validate(const u8* data, size_t size, s32 itemTableSize, s32 enemyTableSize,
@@ -99,8 +106,17 @@ bool cNetRecordGunEmpEnemyTake::validate(const u8* data, size_t size, s32 itemTa
   using namespace netrecordgunemp;
   static constexpr const char* kName = "gun enemy take";
   cNetRecord::Header header;
-  u32 gun = 0, enemy = 0;
-  if (!readTwo(kName, data, size, kType, &header, gun, enemy)) return false;
+  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
+    return false;
+  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  u16 enemyWorkId = 0, spare = 0;
+  f32 yaw = 0;
+  reader.readU16(enemyWorkId), reader.readU16(spare), reader.readF32(yaw);
+  if (enemyWorkId > cNetRecord::kNetWorkIdMask) return cNetRecord::report(kName, "enemy work id (above 12 bits)");
+  if (spare != 0) return cNetRecord::report(kName, "zero bytes");
+  if (!std::isfinite(yaw)) return cNetRecord::report(kName, "yaw (not finite)");
+  const u32 gun = cNetRecord::makeNetId(cNetRecord::kNetKindItem, header.mTarget);
+  const u32 enemy = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemyWorkId);
   if (!cNetRecord::report(kName, checkId(gun, cNetRecord::kNetKindItem, itemTableSize))) return false;
   if (!cNetRecord::report(kName, checkId(enemy, cNetRecord::kNetKindEnemy, enemyTableSize))) return false;
   if (!gunOf(lookup, gun)) return cNetRecord::report(kName, "gun class");
@@ -108,6 +124,7 @@ bool cNetRecordGunEmpEnemyTake::validate(const u8* data, size_t size, s32 itemTa
   mMember = header.mMember;
   mGunNetId = gun;
   mEnemyNetId = enemy;
+  mYaw = yaw;
   return true;
 }
 
@@ -115,6 +132,7 @@ bool cNetRecordGunEmpEnemyTake::apply(cNetGunEmpLookup lookup) const {
   uWpGunEmpRide* gun = netrecordgunemp::gunOf(lookup, mGunNetId);
   uEm10* enemy = netrecordgunemp::enemyOf(lookup, mEnemyNetId);
   if (!gun || !enemy) return false;
+  gun->setAngleY(mYaw);
   gun->takeByEnemy(enemy);
   return true;
 }

@@ -35,17 +35,19 @@ struct cNetRecordGunEmpTake {
   static cUnit* findLiveUnit(u8 netKind, u32 workId);
 };
 
-// Item event 15: payload u32 network id of the gun (kind 4), u32 network id
-// of the enemy (kind 2) that took it. The gun is a stand gun, the enemy a
-// common humanoid enemy.
+// Item event 5: the gun's work id in the header's target, then +4 u16 the
+// work id of the enemy that took it, two zero bytes, +8 f32 the gun's yaw.
+// The gun is a stand gun, the enemy a common humanoid enemy; the gun takes
+// the yaw before it goes to the enemy.
 struct cNetRecordGunEmpEnemyTake {
   static constexpr u8 kChannel = cNetRecord::kChannelItemEvent;
-  static constexpr u8 kType = 15;
+  static constexpr u8 kType = 5;
   static constexpr u32 kPayloadBytes = 8;
 
   u8 mMember = 0;
   u32 mGunNetId = 0;
   u32 mEnemyNetId = 0;
+  f32 mYaw = 0;
 
   size_t write(u8* out, size_t size) const;
   // `itemTableSize`, `enemyTableSize`: the two managers' work-id table sizes.

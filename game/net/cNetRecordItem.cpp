@@ -116,7 +116,7 @@ bool cNetRecordItemState::validate(const u8* data, size_t size, OwnerLookup owne
   u8 type = cNetRecord::peekType(data, size);
   if (channel != cNetRecord::kChannelUnitId) channel = cNetRecord::kChannelItemEvent;
   if (channel == cNetRecord::kChannelUnitId) type = kUnitIdState;
-  else if (type != kTypeWait && type != kTypeErase && type != kTypeExplode && type != kTypeSix) type = kTypeState;
+  else if (type != kTypeErase && type != kTypeSix) type = kTypeState;
   // The sender's own copy takes its request when it is sent (uItem's
   // sendItemState): a record naming this machine as sender is refused like
   // any other from a member not present.
@@ -171,21 +171,90 @@ bool cNetRecordItemState::apply() const {
     return true;
   }
   switch (mType) {
-    case kTypeWait:
-      // A flying projectile's impact runs here too.
-      if (uWpShell* shell = item->castTo<uWpShell>()) shell->takeNetImpact();
-      item->requestAction(uItem::kActWait, uPawn::kNetFlagLocal, nullptr, -1, 0);
-      break;
     case kTypeErase: item->kill(); break;
     case kTypeState: item->onNetState(a, b, c); break;
-    case kTypeExplode:
-      // Only weapons explode; the request byte's bit 0 sets them off here.
-      if (uWeapon* weapon = item->castTo<uWeapon>()) weapon->mRequestByte |= kExplodeRequest;
-      break;
     default:
       item->mNetWord = mWord;
       item->mbHitFall = 1;
       break;
   }
+  return true;
+}
+
+// ---- Item poses
+
+u8& cNetRecordItemPose::stateFlagsOf(uItem& item) {
+  if (uWeapon* weapon = item.castTo<uWeapon>()) return weapon->mRequestByte;
+  return item.mbDeadFlag;
+}
+
+cNetRecordItemPose cNetRecordItemPose::of(const uItem& item, u8 type) {
+  cNetRecordItemPose p;
+  p.mType = type;
+  p.mWorkId = u16(item.mWorkId);
+  p.mAction = item.mActionNo;
+  p.mPos = item.mPos;
+  p.mMotion = item.mVelocity;
+  p.mAngle = item.getAngle();
+  p.mStateFlags = stateFlagsOf(const_cast<uItem&>(item));
+  return p;
+}
+
+size_t cNetRecordItemPose::write(u8* out, size_t size) const {
+  cNetRecord::Writer w(out, size);
+  w.writeU32(cNetRecord::Header{cNetRecord::kChannelItemEvent, mType, mMember, 0, mWorkId, 0}.pack());
+  if (mType == kTypeAction) w.writeS32(mAction);
+  for (const ZeVector3* v : {&mPos, &mMotion, &mAngle}) w.writeF32(v->x), w.writeF32(v->y), w.writeF32(v->z);
+  w.writeU8(mStateFlags);
+  w.writeU8(0), w.writeU8(0), w.writeU8(0);
+  return netrecorditem::finish(w);
+}
+
+bool cNetRecordItemPose::validate(const u8* data, size_t size, OwnerLookup owner) {
+  static constexpr const char* kName = "item pose";
+  const u8 type = cNetRecord::peekType(data, size) == kTypeState ? kTypeState : kTypeAction;
+  cNetRecord::Header header;
+  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, cNetRecord::kChannelItemEvent, type,
+                                                         payloadBytesOf(type), &header)))
+    return false;
+  cNetRecord::Reader r(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  cNetRecordItemPose p;
+  p.mType = type;
+  if (type == kTypeAction) r.readS32(p.mAction);
+  for (ZeVector3* v : {&p.mPos, &p.mMotion, &p.mAngle}) r.readF32(v->x), r.readF32(v->y), r.readF32(v->z);
+  u8 spare[3] = {};
+  r.readU8(p.mStateFlags), r.readU8(spare[0]), r.readU8(spare[1]), r.readU8(spare[2]);
+  if (!cNetRecord::isFiniteVector(p.mPos) || !cNetRecord::isFiniteVector(p.mMotion) ||
+      !cNetRecord::isFiniteVector(p.mAngle))
+    return cNetRecord::report(kName, "vector (not finite)");
+  const s32 itemOwner = owner ? owner(header.mTarget) : -1;
+  if (itemOwner < 0) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
+  if (itemOwner != header.mMember) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  if (type == kTypeAction) {
+    const uItem* item = cNetRecordItemState::findLiveItem(header.mTarget);
+    if (!item || p.mAction < 0 || u32(p.mAction) >= item->getActionTableNum())
+      return cNetRecord::report(kName, "action (outside the table)");
+  }
+  p.mMember = header.mMember;
+  p.mWorkId = header.mTarget;
+  *this = p;
+  return true;
+}
+
+bool cNetRecordItemPose::apply() const {
+  uItem* item = cNetRecordItemState::findLiveItem(mWorkId);
+  if (!item) return false;
+  u8& flags = stateFlagsOf(*item);
+  // A weapon that went off no longer takes its owner's later states.
+  if (mType == kTypeState && (flags & kExplodeRequest)) return true;
+  item->setPosChecked(mPos);
+  item->mVelocity = mMotion;
+  item->setAngle(mAngle);
+  item->mScrAdj.setMove(item->mPos, false);
+  flags = mStateFlags;
+  if (mType == kTypeState) return true;
+  // A flying projectile's impact runs here too.
+  if (uWpShell* shell = item->castTo<uWpShell>()) shell->takeNetImpact();
+  item->requestAction(mAction, uPawn::kNetFlagLocal, nullptr, -1, 0);
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "core/math/ZeVector.h"
 #include "game/net/cNetRecord.h"
 
 // Game-flow record 8: the dropped item's network id (kind 4 over its work id).
@@ -51,24 +52,61 @@ struct cNetRecordItemEvent {
   static bool isItemClass(u32 id);
 };
 
-// An item unit's own messages: item-event types 1 (back to its wait action,
-// a word of 0), 2 (erased), 3 (a state word every machine takes), 4 (a
-// weapon's explosion: a charge or shield went off on its owner's machine) and
-// 6 (a network word), and unit-id type 6 (a request the host answers). Payload:
+class uItem;
+
+// An item's pose from its owner, the work id in the header's target: type 1
+// when an action starts (+4 u32 action, +8 position, +20 motion vector, +32
+// angles, +44 u8 state flags, 3 zero bytes) and type 4, its periodic state
+// (the same without the action: +4 position, +16 motion, +28 angles, +40 u8
+// state flags, 3 zero bytes). A weapon's state flags are its request byte:
+// bit 0 is its explosion, so a charge or shield that went off on its owner's
+// machine goes off here too, and later states no longer move it.
+struct cNetRecordItemPose {
+  static constexpr u8 kTypeAction = 1;
+  static constexpr u8 kTypeState = 4;
+  static constexpr u32 kActionPayloadBytes = 44, kStatePayloadBytes = 40;
+  static constexpr u8 kExplodeRequest = 0x1;
+  using OwnerLookup = s32 (*)(u32 workId);
+
+  u8 mType = kTypeAction;
+  u8 mMember = 0;
+  u16 mWorkId = 0;
+  s32 mAction = 0;
+  ZeVector3 mPos{0, 0, 0};
+  ZeVector3 mMotion{0, 0, 0};
+  ZeVector3 mAngle{0, 0, 0};
+  u8 mStateFlags = 0;
+
+  static constexpr u32 payloadBytesOf(u8 type) { return type == kTypeAction ? kActionPayloadBytes : kStatePayloadBytes; }
+  // The item's pose as its owner sends it.
+  static cNetRecordItemPose of(const uItem& item, u8 type);
+  // The byte the records carry as the item's state flags.
+  static u8& stateFlagsOf(uItem& item);
+  size_t write(u8* out, size_t size) const;
+  // The header (type 1 or 4 at its length), finite vectors, a live item
+  // whose owner sent it, and for type 1 an action of the item's table.
+  bool validate(const u8* data, size_t size, OwnerLookup owner);
+  // Type 1: the pose (a position outside the range is left as it was), the
+  // push-out helper moved along, the state flags, a flying projectile's
+  // impact, then the action, kept local. Type 4: the same without the
+  // action, for an item whose state flags lack bit 0. False when the item
+  // has gone since.
+  bool apply() const;
+};
+
+// An item unit's own messages: item-event types 2 (erased), 3 (a state word
+// every machine takes) and 6 (a network word), and unit-id type 6 (a request
+// the host answers). Payload:
 // u32 network id of the item (kind 4), u32 word a | b << 8 | c << 16 (bits
 // 24-31 clear). `validate` also needs the item to be a live managed item: the
 // lookup answers the owner member of the work id, or -1 when no live managed
-// item bears it. The wait, erase and state come only from the item's owner;
+// item bears it. The erase comes only from the item's owner;
 // the network word and the request are how the other machines ask the owner
 // (a cracked weapon, a use), so any present member may send those.
 class uItem;
 struct cNetRecordItemState {
-  static constexpr u8 kTypeWait = 1;
   static constexpr u8 kTypeErase = 2;
   static constexpr u8 kTypeState = 3;
-  static constexpr u8 kTypeExplode = 4;
-  // The explosion request: bit 0 of a weapon's request byte.
-  static constexpr u8 kExplodeRequest = 0x1;
   static constexpr u8 kTypeSix = 6;
   static constexpr u8 kUnitIdState = 6;
   static constexpr u32 kPayloadBytes = 8;
@@ -90,17 +128,15 @@ struct cNetRecordItemState {
   }
   // The erase (2), the request (3) and the network word (6) carry the
   // item's work id in the header's target: no payload, then a, b, c and a
-  // zero byte, then the u32 word. The wait (1) and the explosion (4) keep
-  // the network id and the word after the header, as their callers send
-  // them.
+  // zero byte, then the u32 word. The host request keeps the network id and
+  // the word after the header.
   static constexpr bool isTargetLayout(u8 channel, u8 type) {
     return channel == cNetRecord::kChannelItemEvent && (type == kTypeErase || type == kTypeState || type == kTypeSix);
   }
   static constexpr u32 payloadBytesOf(u8 type) { return type == kTypeErase ? 0 : 4; }
-  // Applies a validated record to the item it names: the wait is its action
-  // 0 kept local (the sender has it already), erase kills it, a state
-  // goes to its state hook, the network word is stored, a request goes to
-  // its request hook. The network word also marks a strike the peer saw
+  // Applies a validated record to the item it names: erase kills it, a
+  // state goes to its state hook, the network word is stored, a request
+  // goes to its request hook. The network word also marks a strike the peer saw
   // (the item's hit-fall flag). False when the item has gone since.
   bool apply() const;
   // The item manager's live item of a work id, and its entry's owner (-1
@@ -109,6 +145,10 @@ struct cNetRecordItemState {
   static s32 findLiveItemOwner(u32 workId);
 };
 
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelItemEvent, cNetRecordItemPose::kTypeAction,
+                                       cNetRecordItemPose::kActionPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelItemEvent, cNetRecordItemPose::kTypeState,
+                                       cNetRecordItemPose::kStatePayloadBytes));
 static_assert(cNetRecord::matchesTable(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeErase,
                                        cNetRecordItemState::payloadBytesOf(cNetRecordItemState::kTypeErase)));
 static_assert(cNetRecord::matchesTable(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeState,

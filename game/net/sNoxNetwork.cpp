@@ -621,8 +621,8 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         return takeUnitId(record);
       break;
     case cNetRecord::kChannelItemEvent:
-      if (record.mType == cNetRecordItemState::kTypeWait || record.mType == cNetRecordItemState::kTypeErase ||
-          record.mType == cNetRecordItemState::kTypeState || record.mType == cNetRecordItemState::kTypeExplode ||
+      if (record.mType == cNetRecordItemPose::kTypeAction || record.mType == cNetRecordItemState::kTypeErase ||
+          record.mType == cNetRecordItemState::kTypeState || record.mType == cNetRecordItemPose::kTypeState ||
           record.mType == cNetRecordItemState::kTypeSix)
         return takeItemState(record);
       if (record.mType == cNetRecordGunEmpTake::kType || record.mType == cNetRecordGunEmpEnemyTake::kType)

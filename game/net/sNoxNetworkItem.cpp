@@ -20,6 +20,11 @@
 bool sNoxNetwork::takeItemState(const Record& record) {
   // Requests are the host's to answer; on a guest the record changes nothing.
   if (record.mChannel == cNetRecord::kChannelUnitId && !isHost()) return false;
+  if (record.mChannel == cNetRecord::kChannelItemEvent &&
+      (record.mType == cNetRecordItemPose::kTypeAction || record.mType == cNetRecordItemPose::kTypeState)) {
+    cNetRecordItemPose pose;
+    return pose.validate(record.mBytes, record.mSize, &cNetRecordItemState::findLiveItemOwner) && pose.apply();
+  }
   cNetRecordItemState state;
   if (!state.validate(record.mBytes, record.mSize, &cNetRecordItemState::findLiveItemOwner)) return false;
   return state.apply();
@@ -27,6 +32,14 @@ bool sNoxNetwork::takeItemState(const Record& record) {
 
 bool sNoxNetwork::sendItemMessage(const uItem* item, u8 type, u32 word) {
   if (!item || !isSessionUp() || item->mWorkId == 0) return false;
+  if (type == cNetRecordItemPose::kTypeAction || type == cNetRecordItemPose::kTypeState) {
+    // The item's pose as it stands (the word is not part of it).
+    cNetRecordItemPose pose = cNetRecordItemPose::of(*item, type);
+    pose.mMember = getOwnMember();
+    u8 bytes[cNetRecord::kHeaderBytes + cNetRecordItemPose::kActionPayloadBytes];
+    const size_t size = pose.write(bytes, sizeof(bytes));
+    return size != 0 && sendRecord(bytes, size);
+  }
   cNetRecordItemState record;
   record.mType = type;
   record.mMember = getOwnMember();
@@ -118,6 +131,7 @@ bool sNoxNetwork::sendGunEnemyTake(const uItem* gun, const uEnemy* enemy) {
   record.mMember = getOwnMember();
   record.mGunNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, gun->mWorkId);
   record.mEnemyNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
+  record.mYaw = gun->getAngleY();
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGunEmpEnemyTake::kPayloadBytes];
   const size_t size = record.write(bytes, sizeof(bytes));
   return size != 0 && sendRecord(bytes, size);

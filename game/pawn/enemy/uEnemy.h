@@ -392,6 +392,9 @@ public:
   u32 mDmgReq = 0;
   s32 mSyncByte = 0;  // the co-op sync byte, kept sign-extended
   u32 mSyncWord2 = 0;  // the co-op second sync word
+  // The four sync words the kinds' sync records copy (values their intel
+  // or owner writes before it requests an action).
+  u32 mSyncWords[4] = {};
   // The kind's calcDamage already scales its points by the attacker.
   u8 mbCalcScalesDamage = 0;
   u8 mbFallEffect = 0;          // a falling enemy: its water splash is the heavy one

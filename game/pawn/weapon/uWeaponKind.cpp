@@ -59,7 +59,7 @@ void uWeapon::requestWaitNotify(uItem* unit) {
   if (!unit) return;
   // Local: the peer learns of it through the item message, not a second copy.
   unit->requestAction(kActWait, kNetFlagLocal, nullptr, -1, 0);
-  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendItemMessage(unit, cNetRecordItemState::kTypeWait, 0);
+  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendItemMessage(unit, cNetRecordItemPose::kTypeAction, 0);
 }
 
 void uWeapon::stopDriftOnHit(uItem* unit) {

@@ -84,7 +84,7 @@ void spawnAt(uWeapon& weapon, u32 variant, const ZeVector3& at) {
 
 void sendDestroyed(uWeapon& weapon) {
   if (sNoxNetwork* net = sNoxNetwork::get())
-    net->sendItemMessage(&weapon, cNetRecordItemState::kTypeExplode, 0);
+    net->sendItemMessage(&weapon, cNetRecordItemPose::kTypeState, 0);
 }
 
 // Another machine asks the owner to destroy it: the message is the request.
@@ -170,7 +170,7 @@ void uWp5a::moveActive() {
   whoosh(*this, mWhooshTimer);
   strikeStep(*this, false);
   // The owner's destroyed bit reaches the other machines as item message 4.
-  if (mRequestByte & cNetRecordItemState::kExplodeRequest) mStatus |= kStatusDestroyed;
+  if (mRequestByte & cNetRecordItemPose::kExplodeRequest) mStatus |= kStatusDestroyed;
   ZeVector3 at;
   copyPos(&at);
   if (mStep == 0 && mParabola.mbLanding) {

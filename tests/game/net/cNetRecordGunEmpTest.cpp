@@ -1,4 +1,4 @@
-// The mounted guns' co-op records (item events 14 and 15): the bytes they
+// The mounted guns' co-op records (item events 14 and 5): the bytes they
 // write, crafted records refused by validate with one diagnostic and nothing
 // filled, and the enemy take handing the gun to the enemy.
 #include <gtest/gtest.h>
@@ -65,7 +65,8 @@ protected:
 
 // Header: member 1, the item channel (8), the type.
 const std::vector<u8> kTake = bytes({0x10, 0x04, 0x00, 0x0e, 0x03, 0x40, 0, 0, 1, 0, 0, 0});
-const std::vector<u8> kEnemyTake = bytes({0x10, 0x04, 0x00, 0x0f, 0x03, 0x40, 0, 0, 0x05, 0x20, 0, 0});
+// The enemy take: the gun's work id 3 in the target, enemy 5, yaw 0.5.
+const std::vector<u8> kEnemyTake = bytes({0x10, 0x34, 0x00, 0x05, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3f});
 
 TEST_F(GunEmpRecord, WritesTheBytesByHand) {
   cNetRecordGunEmpTake take;
@@ -75,7 +76,7 @@ TEST_F(GunEmpRecord, WritesTheBytesByHand) {
   EXPECT_EQ(std::memcmp(out, kTake.data(), kTake.size()), 0);
   EXPECT_EQ(take.write(out, 11), 0u) << "too small a buffer writes nothing";
   cNetRecordGunEmpEnemyTake enemy;
-  enemy.mMember = 1, enemy.mGunNetId = kGunId, enemy.mEnemyNetId = kEnemyId;
+  enemy.mMember = 1, enemy.mGunNetId = kGunId, enemy.mEnemyNetId = kEnemyId, enemy.mYaw = 0.5f;
   ASSERT_EQ(enemy.write(out, sizeof out), kEnemyTake.size());
   EXPECT_EQ(std::memcmp(out, kEnemyTake.data(), kEnemyTake.size()), 0);
 
@@ -87,6 +88,8 @@ TEST_F(GunEmpRecord, WritesTheBytesByHand) {
   cNetRecordGunEmpEnemyTake readEnemy;
   ASSERT_TRUE(readEnemy.validate(kEnemyTake.data(), kEnemyTake.size(), kItemTable, kEnemyTable, &lookup));
   EXPECT_EQ(readEnemy.mEnemyNetId, kEnemyId);
+  EXPECT_EQ(readEnemy.mGunNetId, kGunId);
+  EXPECT_EQ(readEnemy.mYaw, 0.5f);
 }
 
 // Each crafted record: one diagnostic, and the record object untouched.
@@ -124,13 +127,15 @@ TEST_F(GunEmpRecord, CraftedEnemyTakesAreRefused) {
     const char* mpWhat;
     std::vector<u8> mBytes;
   } cases[] = {
-      {"sender not present", bytes({0x00, 0x04, 0x00, 0x0f, 0x03, 0x40, 0, 0, 0x05, 0x20, 0, 0})},
-      {"gun with the enemy nibble", bytes({0x10, 0x04, 0x00, 0x0f, 0x03, 0x20, 0, 0, 0x05, 0x20, 0, 0})},
-      {"enemy with the item nibble", bytes({0x10, 0x04, 0x00, 0x0f, 0x03, 0x40, 0, 0, 0x05, 0x40, 0, 0})},
-      {"enemy past its table", bytes({0x10, 0x04, 0x00, 0x0f, 0x03, 0x40, 0, 0, 0x10, 0x20, 0, 0})},
-      {"a vehicle gun", bytes({0x10, 0x04, 0x00, 0x0f, 0x04, 0x40, 0, 0, 0x05, 0x20, 0, 0})},
-      {"not a common humanoid enemy", bytes({0x10, 0x04, 0x00, 0x0f, 0x03, 0x40, 0, 0, 0x06, 0x20, 0, 0})},
-      {"long", bytes({0x50, 15, 0x81, 0x00, 0x03, 0x40, 0, 0, 0x05, 0x20, 0, 0, 0})},
+      {"sender not present", bytes({0x00, 0x34, 0x00, 0x05, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3f})},
+      {"gun past its table", bytes({0x10, 0x04, 0x04, 0x05, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3f})},
+      {"enemy work id above 12 bits", bytes({0x10, 0x34, 0x00, 0x05, 0x05, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3f})},
+      {"enemy past its table", bytes({0x10, 0x34, 0x00, 0x05, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3f})},
+      {"a vehicle gun", bytes({0x10, 0x44, 0x00, 0x05, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3f})},
+      {"not a common humanoid enemy", bytes({0x10, 0x34, 0x00, 0x05, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3f})},
+      {"zero bytes", bytes({0x10, 0x34, 0x00, 0x05, 0x05, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x3f})},
+      {"yaw not finite", bytes({0x10, 0x34, 0x00, 0x05, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0xc0, 0x7f})},
+      {"long", bytes({0x10, 0x34, 0x00, 0x05, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3f, 0x00})},
   };
   for (const auto& c : cases) {
     cNetRecordGunEmpEnemyTake take;
@@ -149,6 +154,7 @@ TEST_F(GunEmpRecord, TheEnemyTakeHandsTheGunToTheEnemy) {
   EXPECT_EQ(mUnits.mEnemy.mWepUse, uWp2f::kEnemyWepUseGunEmp);
   EXPECT_EQ(mUnits.mGun.getParentWork(), &mUnits.mEnemy);
   EXPECT_EQ(mUnits.mGun.mRequestByte & 0x3, 0x3);
+  EXPECT_NEAR(mUnits.mGun.getAngleY(), 0.5f, 1e-5f) << "the gun takes the sent yaw";
   // Gone since: nothing happens.
   gUnits = nullptr;
   EXPECT_FALSE(take.apply([](u8, u32) -> cUnit* { return nullptr; }));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,7 +49,7 @@ protected:
 };
 
 // Erase, request and network word carry the work id in the header's
-// target; the wait and the explosion keep the network id and the word.
+// target (types 1 and 4 are the item's pose, below).
 TEST_F(ItemStateRecord, WritesTheHeaderNetIdAndWord) {
   const struct {
     u8 mType;
@@ -58,8 +59,6 @@ TEST_F(ItemStateRecord, WritesTheHeaderNetIdAndWord) {
       {2, {0x10, 0x24, 0x01, 2}},
       {3, {0x10, 0x24, 0x01, 3, 1, 2, 3, 0}},
       {6, {0x10, 0x24, 0x01, 6, 1, 2, 3, 0}},
-      {1, {0x10, 0x04, 0x00, 1, 0x12, 0x40, 0, 0, 1, 2, 3, 0}},
-      {4, {0x10, 0x04, 0x00, 4, 0x12, 0x40, 0, 0, 1, 2, 3, 0}},
   };
   for (const auto& c : cases) {
     cNetRecordItemState record;
@@ -74,11 +73,10 @@ TEST_F(ItemStateRecord, WritesTheHeaderNetIdAndWord) {
   }
 }
 
-TEST_F(ItemStateRecord, RoundTripOfTheSixKinds) {
+TEST_F(ItemStateRecord, RoundTripOfTheFourKinds) {
   struct Case {
     u8 mChannel, mType;
-  } const cases[] = {{cNetRecord::kChannelItemEvent, 1}, {cNetRecord::kChannelItemEvent, 2},
-                     {cNetRecord::kChannelItemEvent, 3}, {cNetRecord::kChannelItemEvent, 4},
+  } const cases[] = {{cNetRecord::kChannelItemEvent, 2}, {cNetRecord::kChannelItemEvent, 3},
                      {cNetRecord::kChannelItemEvent, 6},
                      {cNetRecord::kChannelUnitId, 6}};
   for (const Case& c : cases) {
@@ -261,21 +259,106 @@ TEST_F(CoopItem, ExplosionFromTheOwnerSetsTheWeaponsRequest) {
   ASSERT_NE(sItem::get()->entryWorkId(charge.get(), 0, 1), 0);
   sItem::get()->getEntryOf(charge.get())->mOwner = kHost;
   auto recordFor = [&](u8 member) {
-    cNetRecordItemState r;
-    r.mType = cNetRecordItemState::kTypeExplode;
+    cNetRecordItemPose r = cNetRecordItemPose::of(*charge, cNetRecordItemPose::kTypeState);
     r.mMember = member;
-    r.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, charge->mWorkId);
+    r.mStateFlags = cNetRecordItemPose::kExplodeRequest;
     return bytesOf(r);
   };
   EXPECT_FALSE(deliver(recordFor(kGuest)));
   EXPECT_EQ(charge->mRequestByte, 0);
   EXPECT_TRUE(deliver(recordFor(kHost)));
-  EXPECT_EQ(charge->mRequestByte, cNetRecordItemState::kExplodeRequest);
+  EXPECT_EQ(charge->mRequestByte, cNetRecordItemPose::kExplodeRequest);
   sItem::get()->releaseUnitIds(charge.get());
 
   makeItem(kHost);
-  EXPECT_TRUE(deliver(record(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeExplode, kHost, 0)));
+  cNetRecordItemPose state = cNetRecordItemPose::of(*mpItem, cNetRecordItemPose::kTypeState);
+  state.mMember = kHost, state.mStateFlags = 1;
+  EXPECT_TRUE(deliver(bytesOf(state)));
   EXPECT_EQ(mpItem->mState, -1);
+}
+
+const uPawn::ActionRow kPoseItemRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
+
+// The item's pose, written out by hand: type 1 with the action, type 4
+// without; our writer gives those bytes and the peer's copy takes them.
+TEST_F(CoopItem, ThePoseRecordsHaveTheirLayoutBothWays) {
+  openCoop(kGuest);
+  makeItem(kHost);
+  mpItem->buildActionTable(kPoseItemRows, 4);
+  const auto f32Bytes = [](cooptest::Bytes& b, f32 v) {
+    u32 x;
+    std::memcpy(&x, &v, 4);
+    for (int i = 0; i < 4; ++i) b.push_back(u8(x >> (8 * i)));
+  };
+  const u32 id = mpItem->mWorkId;
+  for (const u8 type : {cNetRecordItemPose::kTypeAction, cNetRecordItemPose::kTypeState}) {
+    SCOPED_TRACE(int(type));
+    const u32 header = cNetRecord::Header{cNetRecord::kChannelItemEvent, type, kHost, 0, u16(id), 0}.pack();
+    cooptest::Bytes want{u8(header), u8(header >> 8), u8(header >> 16), u8(header >> 24)};
+    if (type == cNetRecordItemPose::kTypeAction) want.insert(want.end(), {0, 0, 0, 0});  // action 0
+    for (const f32 v : {10.f, 20.f, 30.f, 0.f, -1.5f, 0.f, 0.f, 0.f, 0.f}) f32Bytes(want, v);
+    want.insert(want.end(), {0x6, 0, 0, 0});  // state flags, three zero bytes
+    cNetRecordItemPose out;
+    out.mType = type, out.mMember = kHost, out.mWorkId = u16(id);
+    out.mPos = ZeVector3(10, 20, 30), out.mMotion = ZeVector3(0, -1.5f, 0), out.mStateFlags = 6;
+    EXPECT_EQ(bytesOf(out), want);
+
+    mpItem->mPos = ZeVector3(0, 0, 0), mpItem->mVelocity = ZeVector3(0, 0, 0), mpItem->mbDeadFlag = 0;
+    ASSERT_TRUE(deliver(want));
+    EXPECT_EQ(mpItem->mPos.z, 30);
+    EXPECT_EQ(mpItem->mVelocity.y, -1.5f);
+    EXPECT_EQ(mpItem->mbDeadFlag, 6);
+  }
+  // A state while the copy's bit 0 is set changes nothing; a position out of
+  // range is left as it was while the rest is taken.
+  cNetRecordItemPose state = cNetRecordItemPose::of(*mpItem, cNetRecordItemPose::kTypeState);
+  state.mMember = kHost, state.mPos = ZeVector3(0, 2e8f, 0), state.mMotion = ZeVector3(1, 1, 1);
+  mpItem->mbDeadFlag = 1;
+  EXPECT_TRUE(deliver(bytesOf(state)));
+  EXPECT_EQ(mpItem->mVelocity.x, 0);
+  mpItem->mbDeadFlag = 0;
+  EXPECT_TRUE(deliver(bytesOf(state)));
+  EXPECT_EQ(mpItem->mVelocity.x, 1);
+  EXPECT_EQ(mpItem->mPos.y, 20);
+}
+
+TEST_F(CoopItem, CraftedPosesAreRefused) {
+  openCoop(kGuest);
+  makeItem(kHost);
+  mpItem->buildActionTable(kPoseItemRows, 4);
+  const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+  const auto pose = [&](u8 type, u8 member) {
+    cNetRecordItemPose r = cNetRecordItemPose::of(*mpItem, type);
+    r.mMember = member;
+    return r;
+  };
+  cNetRecordItemPose nanPos = pose(1, kHost), nanMotion = pose(4, kHost), nanAngle = pose(1, kHost);
+  nanPos.mPos.x = nan, nanMotion.mMotion.z = nan, nanAngle.mAngle.y = std::numeric_limits<f32>::infinity();
+  cNetRecordItemPose farAction = pose(1, kHost), negative = pose(1, kHost), other = pose(1, kHost);
+  farAction.mAction = s32(mpItem->getActionTableNum()), negative.mAction = -1;
+  other.mWorkId = u16(mpItem->mWorkId + 1);
+  cooptest::Bytes longer = bytesOf(pose(4, kHost)), shorter = bytesOf(pose(1, kHost));
+  longer.push_back(0), shorter.pop_back();
+  const struct {
+    const char* mName;
+    cooptest::Bytes mBytes;
+    u8 mOwner = kHost;
+  } cases[] = {
+      {"not the owner", bytesOf(pose(1, kHost)), kGuest},  {"position", bytesOf(nanPos)},
+      {"motion", bytesOf(nanMotion)},               {"angles", bytesOf(nanAngle)},
+      {"action outside the table", bytesOf(farAction)}, {"negative action", bytesOf(negative)},
+      {"no live item", bytesOf(other)},             {"long", longer},
+      {"short", shorter},
+  };
+  mpItem->mPos = ZeVector3(5, 5, 5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    sItem::get()->getEntryOf(mpItem.get())->mOwner = c.mOwner;
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(deliver(c.mBytes));
+    EXPECT_GT(cNetRecord::getReportCount(), reports);
+    EXPECT_EQ(mpItem->mPos.x, 5);
+  }
 }
 
 }  // namespace

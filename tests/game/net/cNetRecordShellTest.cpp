@@ -149,9 +149,8 @@ TEST_F(ShellNetTaken, TheFiredRecordCreditsAnOwnerlessShellAndTheImpactMessageRa
   EXPECT_TRUE(fired.apply(player));
   EXPECT_EQ(s->getParentWork(), weapon) << "an owner is kept";
   // Item message 1 for a flying projectile: its impact runs here too.
-  cNetRecordItemState impact;
-  impact.mType = cNetRecordItemState::kTypeWait;
-  impact.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, id);
+  cNetRecordItemPose impact = cNetRecordItemPose::of(*s, cNetRecordItemPose::kTypeAction);
+  impact.mAction = 0;
   EXPECT_TRUE(impact.apply());
   EXPECT_TRUE(s->mShellStatus & uWpShell::kStatusImpact);
   frame(s);

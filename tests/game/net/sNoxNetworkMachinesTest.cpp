@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "game/flow/info/cGameSys.h"
+#include "game/enemy/uEmKinds.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/areahit/cAreaHit.h"
@@ -315,6 +317,37 @@ TEST_F(TwoMachines, TheGuestJoinsTheHostsSessionThroughTheMenusSteps) {
     nox(i).startSessionTask(0);
   }
   ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskIdle && nox(1).getTask() == N::kTaskIdle; }));
+}
+
+// A creature's action goes over the wire as its kind's sync record: the
+// host owns the flier, requests its action with a fresh random word and
+// heading; the guest's copy (the same unit, scrambled on the guest's turn)
+// takes the action, the word and the heading from the record.
+TEST_F(TwoMachines, AnEnemyKindsRecordReachesTheGuestsCopy) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  static const uPawn::ActionRow kRows[8] = {};
+  enter(0);
+  auto* e = static_cast<uEnemy*>(sEnemy::get()->create(&uEm61::DTI, sEnemy::kMoveLine, true, 1));
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(e->mWorkId, 0u);
+  e->buildActionTable(kRows, 8);
+  e->setState(cUnit::kStateActive);
+  e->mNetShared = 1, e->mbActionSync = 1, e->mbDeadFlag = 0x80, e->mLifeMax = 80, e->mLife = 50;
+  sEnemy::get()->getEntryOf(e)->mOwner = nox(0).getOwnMember();
+  e->mActRandom = 0xabcd, e->mDestDir = 1.25f, e->mDestPos = ZeVector3(40, 0, -60);
+  e->mPos = ZeVector3(300, 0, 200);
+  ASSERT_TRUE(e->requestAction(5));
+  // The guest's copy before the record lands.
+  e->mActionNo = 0, e->mActRandom = 0, e->mDestDir = 0, e->mLife = 80, e->mPos = ZeVector3(0, 0, 0);
+  ASSERT_TRUE(until([&] { return e->mActionNo == 5; }));
+  EXPECT_EQ(e->mActRandom, 0xabcdu);
+  EXPECT_FLOAT_EQ(e->mDestDir, 1.25f);
+  EXPECT_FLOAT_EQ(e->mDestPos.z, -60.0f);
+  EXPECT_EQ(e->mLife, 50);
+  EXPECT_FLOAT_EQ(e->mPos.x, 300.0f) << "action 5 snaps to the sent place";
+  sEnemy::get()->releaseUnitIds(e);
+  e->kill();
 }
 
 }  // namespace

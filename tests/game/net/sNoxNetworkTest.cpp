@@ -651,11 +651,10 @@ TEST_F(CoopManagers, ItemWaitTakesThePeersItemBackToWaitWithoutEcho) {
   ASSERT_NE(item->mWorkId, 0u);
   ASSERT_EQ(item->mActionNo, uItem::kActPut);
   auto waitFrom = [&](u8 member, u32 workId) {
-    cNetRecordItemState wait;
-    wait.mType = cNetRecordItemState::kTypeWait;
+    cNetRecordItemPose wait = cNetRecordItemPose::of(*item, cNetRecordItemPose::kTypeAction);
+    wait.mAction = uItem::kActWait;
     wait.mMember = member;
-    wait.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, workId);
-    wait.mWord = 0;
+    wait.mWorkId = u16(workId);
     return bytesOf(wait);
   };
   items.getEntryInfo(s32(item->mWorkId))->mOwner = kHost;  // ours: the guest may not speak for it
@@ -680,13 +679,12 @@ TEST_F(CoopManagers, WaitNoticeSendsItemMessageOneOnly) {
   net().clearSentRecords();
   uWeapon::requestWaitNotify(item);
   EXPECT_EQ(item->mActionNo, uItem::kActWait);
-  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeWait);
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemPose::kTypeAction);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(net().getSentRecordNum(), 1u);
-  cNetRecordItemState wait;
-  wait.mType = cNetRecordItemState::kTypeWait;
+  cNetRecordItemPose wait = cNetRecordItemPose::of(*item, cNetRecordItemPose::kTypeAction);
   wait.mMember = kHost;
-  wait.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, item->mWorkId);
+  EXPECT_EQ(wait.mAction, uItem::kActWait);
   EXPECT_EQ(sent[0], bytesOf(wait));
   uWeapon::requestWaitNotify(nullptr);
 }

@@ -376,6 +376,14 @@ protected:
     r.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, workId);
     return bytesOf(r);
   }
+  // The owner's state of the charge with its explosion bit, as it sends it.
+  cooptest::Bytes explosion(u8 member, u32 workId) const {
+    cNetRecordItemPose r = cNetRecordItemPose::of(*mpCharge, cNetRecordItemPose::kTypeState);
+    r.mMember = member;
+    r.mWorkId = u16(workId);
+    r.mStateFlags = cNetRecordItemPose::kExplodeRequest;
+    return bytesOf(r);
+  }
 
   gametest::ModelRoot mRoot;
   std::string mSavedRoot;
@@ -414,14 +422,14 @@ TEST_F(ThrownCoop, AGuestAsksTheOwnerAndTakesItsDestroyedBit) {
   EXPECT_LT(mpCharge->mLife, 1);
   EXPECT_EQ(mpCharge->mStatus, 0);
   EXPECT_EQ(sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeSix).size(), 2u);
-  EXPECT_TRUE(sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeExplode).empty());
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemPose::kTypeState).empty());
   mpCharge->mHit.getDmgInfo()->Flag = false;
   // A crafted record from a member that does not own it changes nothing.
-  EXPECT_FALSE(deliver(record(cNetRecordItemState::kTypeExplode, kGuest, id)));
+  EXPECT_FALSE(deliver(explosion(kGuest, id)));
   mpCharge->moveActive();
   EXPECT_EQ(mpCharge->mStatus, 0);
   EXPECT_TRUE(mpCharge->isDraw());
-  EXPECT_TRUE(deliver(record(cNetRecordItemState::kTypeExplode, kHost, id)));
+  EXPECT_TRUE(deliver(explosion(kHost, id)));
   mpCharge->moveActive();
   EXPECT_EQ(mpCharge->mStatus, uWp5a::kStatusDestroyed);
   EXPECT_EQ(mpCharge->mLife, 0);
@@ -446,7 +454,7 @@ TEST_F(ThrownCoop, TheOwnerTakesThePeersStrikeAndSharesTheBit) {
   EXPECT_TRUE(deliver(record(cNetRecordItemState::kTypeSix, kGuest, id)));
   mpCharge->moveActive();
   EXPECT_EQ(mpCharge->mStatus, uWp5a::kStatusDestroyed);
-  EXPECT_EQ(sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeExplode).size(), 1u);
+  EXPECT_EQ(sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemPose::kTypeState).size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,619 @@
+// The creature, boss and gimmick kinds' sync records: one table row per kind
+// tells its extra part, the actions that add a part, the repeated actions
+// that send a short message instead, and the outcome of each received
+// action; one writer and one reader work from the row.
+#include "game/net/cNetEmKinds.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/enemy/cEm40Action.h"
+#include "game/enemy/uEm42.h"
+#include "game/enemy/uEm80.h"
+#include "game/enemy/uEmKinds.h"
+#include "game/net/cNetRecordEnemy.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/pawn/player/uPlayer.h"
+
+namespace netemkinds {
+
+// The fields of an extra part, each copied as it is.
+enum Op : u8 {
+  kRandom,       // u32, the action random word
+  kDestDir,      // f32, "mDestDir"
+  kDestPos,      // 3 x f32, "mDestPos"
+  kSync1,        // u32 each, the enemy's four sync words
+  kSync2,
+  kSync3,
+  kSync4,
+  kPart1,        // u32 each, the kind's two part words
+  kPart2,
+  kPartState,    // u8, the kind's part-state byte
+  kPad,          // u8, written 0 and not read
+  kAimBytes,     // 4 x u8
+  kAimVector,    // 3 x u32
+  kStance,       // 2 x u8
+  kStanceFlag,   // u8: 1 while the stance state is 1 (told, not taken)
+  kGrabWord,     // s16
+  kGrabByte,     // s8
+  kGrabWords,    // 3 x u32
+};
+constexpr u8 kOpBytes[] = {4, 4, 12, 4, 4, 4, 4, 4, 4, 1, 1, 4, 12, 2, 1, 2, 1, 12};
+// What a received action makes of the easing toward the received pose.
+enum Outcome : u8 {
+  kSnap,      // the pose placed at once
+  kStop,      // the easing stops where it is
+  kHold,      // the easing runs on
+  kMoveOn,    // the enemy's move enable set on, the easing runs on
+};
+// What runs besides the outcome.
+enum Hook : u8 {
+  kNoHook,
+  kNearEscape,  // the held player breaks free of the near catch
+  kFarEscape,   // ... of the far catch
+  kGrabHeld,    // the grab's two held words cleared
+};
+struct Span {
+  s16 mFirst, mLast;
+};
+struct Rule {
+  s16 mFirst, mLast;
+  Outcome mOutcome;
+  Hook mHook = kNoHook;
+};
+template <class T>
+struct List {
+  const T* mp = nullptr;
+  u8 mNum = 0;
+  constexpr List() = default;
+  template <size_t N>
+  constexpr List(const T (&a)[N]) : mp(a), mNum(u8(N)) {}
+  const T* begin() const { return mp; }
+  const T* end() const { return mp + mNum; }
+};
+struct Kind {
+  const char* mName;
+  List<Op> mExtra;
+  // The actions that add the conditional part, and that part.
+  List<Span> mCondActions;
+  List<Op> mCond;
+  // Repeated actions (current and previous alike) send this short enemy
+  // message (16: "mDestDir", 15: "mDestDir" and "mDestPos") instead.
+  List<s16> mRepeats;
+  u8 mShortType = 0;
+  List<Rule> mRules;
+  Outcome mOther = kSnap;
+};
+
+// Where the ops' values live on an enemy; null for a field its kind has
+// not (its ops then write 0 and read into nothing).
+struct Fields {
+  u32* mSync = nullptr;
+  u32* mPart = nullptr;
+  u8* mPartState = nullptr;
+  u8* mAim = nullptr;
+  u32* mAimVector = nullptr;
+  u8* mStance = nullptr;
+  const u8* mStanceState = nullptr;
+  s16* mGrabWord = nullptr;
+  s8* mGrabByte = nullptr;
+  u32* mGrabWords = nullptr;
+  u32* mGrabHeld = nullptr;
+};
+template <class Em>
+Fields bindFields(Em& e) {
+  Fields f;
+  f.mSync = e.mSyncWords;
+  if constexpr (requires { e.mPartWord; }) f.mPart = e.mPartWord, f.mPartState = &e.mPartState;
+  if constexpr (requires { e.mAimVector; }) f.mAim = e.mAimByte, f.mAimVector = e.mAimVector;
+  if constexpr (requires { e.mStance; })
+    f.mStance = e.mStance, f.mStanceState = &e.mStanceState, f.mGrabWord = &e.mGrabWord, f.mGrabByte = &e.mGrabByte;
+  if constexpr (requires { e.mGrabWords; }) f.mGrabWords = e.mGrabWords;
+  if constexpr (requires { e.mGrabHeld; }) f.mGrabHeld = e.mGrabHeld;
+  return f;
+}
+
+namespace {
+
+constexpr const char* kFaultNoOwner = "owner (none)";
+constexpr const char* kFaultLength = "length (not the received action's)";
+constexpr const char* kFaultDest = "destination (not finite or out of range)";
+constexpr const char* kFaultQuat = "rotation (not finite, out of range or zero)";
+constexpr f32 kLimit = 1e8f;
+constexpr u32 kSlotMax = 16;
+
+bool within(f32 x) { return -kLimit < x && x < kLimit; }
+bool inSpans(List<Span> spans, s32 action) {
+  for (const Span& s : spans)
+    if (action >= s.mFirst && action <= s.mLast) return true;
+  return false;
+}
+u32 opsBytes(List<Op> ops) {
+  u32 n = 0;
+  for (const Op op : ops) n += kOpBytes[op];
+  return n;
+}
+u32 recordBytes(const Kind& k, s32 action) {
+  return cNetEnemy::kBaseBytes + opsBytes(k.mExtra) + (inSpans(k.mCondActions, action) ? opsBytes(k.mCond) : 0);
+}
+
+// ---- The rows
+
+constexpr Op kRdp[] = {kRandom, kDestDir, kDestPos};
+constexpr Op kRd[] = {kRandom, kDestDir};
+constexpr Op kD[] = {kDestDir};
+constexpr Op kDp[] = {kDestDir, kDestPos};
+constexpr Op kR[] = {kRandom};
+constexpr Op kRdpS1[] = {kRandom, kDestDir, kDestPos, kSync1};
+constexpr Op kRdParts[] = {kRandom, kDestDir, kPart1, kPart2};
+constexpr Op kRdPartsState[] = {kRandom, kDestDir, kPart1, kPart2, kPartState, kPad, kPad, kPad};
+constexpr Op kS123[] = {kSync1, kSync2, kSync3};
+constexpr Op kS1[] = {kSync1};
+constexpr Op kC0[] = {kSync1, kSync2, kSync3, kSync4, kDestPos, kDestDir};
+constexpr Op kRdpStance[] = {kRandom, kDestDir, kDestPos, kStance, kStanceFlag, kPad};
+constexpr Op kRdpK1[] = {kRandom, kDestDir, kDestPos, kPart1};
+constexpr Op kAim[] = {kAimBytes, kAimVector};
+constexpr Op kGrab82[] = {kGrabWord, kGrabByte, kPad};
+constexpr Op kGrab3[] = {kGrabWords};
+
+constexpr Span kAim80[] = {{88, 104}, {109, 110}, {113, 121}};
+constexpr Span kGrabs82[] = {{47, 52}};
+constexpr Span kGrabs83[] = {{13, 16}};
+constexpr Span kGrabs84[] = {{22, 23}, {25, 26}, {29, 32}, {50, 50}, {52, 52}};
+
+constexpr s16 kRep246[] = {2, 4, 6};
+constexpr s16 kRep23[] = {2, 3};
+constexpr s16 kRep5[] = {5};
+constexpr s16 kRep12[] = {1, 2};
+constexpr s16 kRep34[] = {3, 4};
+constexpr s16 kRep2[] = {2};
+
+constexpr Rule kRules30[] = {{0, 0, kStop}, {1, 7, kHold}};
+constexpr Rule kRules34[] = {{0, 3, kStop}, {4, 7, kHold}};
+constexpr Rule kRules40[] = {{0, 0, kStop}, {1, 2, kHold}, {9, 9, kSnap, kNearEscape}, {13, 13, kSnap, kFarEscape}};
+constexpr Rule kRules44[] = {{0, 0, kStop}, {1, 8, kHold}};
+constexpr Rule kRules4502[] = {{1, 1, kMoveOn}};
+constexpr Rule kRules61[] = {{0, 1, kStop}, {2, 4, kHold}};
+constexpr Rule kRules62[] = {{0, 3, kStop}, {4, 5, kHold}};
+constexpr Rule kRules63[] = {{0, 0, kStop}, {1, 2, kHold}};
+constexpr Rule kRules65[] = {{0, 0, kStop}, {3, 4, kHold}};
+constexpr Rule kRules66[] = {{3, 5, kHold}};
+constexpr Rule kRules6c[] = {{0, 0, kStop}, {1, 3, kHold}};
+constexpr Rule kRules6d[] = {{0, 0, kStop}, {2, 2, kHold}};
+constexpr Rule kRules80[] = {{0, 1, kStop}, {12, 16, kHold}};
+constexpr Rule kRules82[] = {{0, 1, kStop}, {2, 3, kHold}};
+constexpr Rule kRules83[] = {{0, 0, kStop}, {1, 5, kHold}, {13, 16, kSnap, kGrabHeld}};
+constexpr Rule kRules84[] = {{0, 1, kStop}, {2, 5, kHold}};
+
+constexpr Kind kSnapRdParts(const char* name) { return {name, kRdParts, {}, {}, {}, 0, {}, kSnap}; }
+constexpr Kind kSnapS123(const char* name) { return {name, kS123, {}, {}, {}, 0, {}, kSnap}; }
+constexpr Kind kSnapBase(const char* name) { return {name, {}, {}, {}, {}, 0, {}, kSnap}; }
+
+}  // namespace
+
+// One row per record class, by its name.
+constexpr Kind kRow_cNetEm30{"enemy-30 sync record", kD, {}, {}, kRep246, 16, kRules30};
+constexpr Kind kRow_cNetEm34{"enemy-34 sync record", kRdpS1, {}, {}, {}, 0, kRules34};
+constexpr Kind kRow_cNetEm40{"enemy-40 sync record", kRdPartsState, {}, {}, {}, 0, kRules40};
+constexpr Kind kRow_cNetEm41Arm = kSnapRdParts("enemy-41 arm sync record");
+constexpr Kind kRow_cNetEm41Core = kSnapRdParts("enemy-41 core sync record");
+constexpr Kind kRow_cNetEm42 = kSnapRdParts("enemy-42 sync record");
+constexpr Kind kRow_cNetEm42Core = kSnapRdParts("enemy-42 core sync record");
+constexpr Kind kRow_cNetEm42Slime = kSnapRdParts("enemy-42 slime sync record");
+constexpr Kind kRow_cNetEm42Tentacle = kSnapRdParts("enemy-42 tentacle sync record");
+constexpr Kind kRow_cNetEm43 = kSnapS123("enemy-43 sync record");
+constexpr Kind kRow_cNetEm46 = kSnapS123("enemy-46 sync record");
+constexpr Kind kRow_cNetEmc5 = kSnapS123("enemy-c5 sync record");
+constexpr Kind kRow_cNetEm44{"enemy-44 sync record", kDp, {}, {}, {}, 0, kRules44};
+constexpr Kind kRow_cNetEm45{"enemy-45 sync record", kRdp, {}, {}, {}, 0, {}, kSnap};
+constexpr Kind kRow_cNetEm4502{"enemy-4502 sync record", kR, {}, {}, {}, 0, kRules4502};
+constexpr Kind kRow_cNetEm50{"enemy-50 sync record", kRdp, {}, {}, {}, 0, {}, kStop};
+constexpr Kind kRow_cNetEm52{"enemy-52 sync record", kRdp, {}, {}, {}, 0, {}, kStop};
+constexpr Kind kRow_cNetEm60 = kSnapBase("enemy-60 sync record");
+constexpr Kind kRow_cNetEm71 = kSnapBase("enemy-71 sync record");
+constexpr Kind kRow_cNetEmc3 = kSnapBase("enemy-c3 sync record");
+constexpr Kind kRow_cNetEm61{"enemy-61 sync record", kRdp, {}, {}, kRep23, 15, kRules61};
+constexpr Kind kRow_cNetEm62{"enemy-62 sync record", kRdp, {}, {}, kRep5, 15, kRules62};
+constexpr Kind kRow_cNetEm63{"enemy-63 sync record", kRdp, {}, {}, kRep12, 15, kRules63};
+constexpr Kind kRow_cNetEm65{"enemy-65 sync record", kRdp, {}, {}, kRep34, 15, kRules65};
+constexpr Kind kRow_cNetEm66{"enemy-66 sync record", kRdp, {}, {}, {}, 0, kRules66};
+constexpr Kind kRow_cNetEm6c{"enemy-6c sync record", kRdp, {}, {}, kRep12, 15, kRules6c};
+constexpr Kind kRow_cNetEm6f{"enemy-6f sync record", kRdp, {}, {}, kRep12, 15, kRules6c};
+constexpr Kind kRow_cNetEm6d{"enemy-6d sync record", kRdp, {}, {}, kRep2, 15, kRules6d};
+constexpr Kind kRow_cNetEm70{"enemy-70 sync record", kRdp, {}, {}, {}, 0, {}, kSnap};
+constexpr Kind kRow_cNetEm80{"enemy-80 sync record", kRdp, kAim80, kAim, {}, 0, kRules80};
+constexpr Kind kRow_cNetEm82{"enemy-82 sync record", kRdpStance, kGrabs82, kGrab82, {}, 0, kRules82};
+constexpr Kind kRow_cNetEm83{"enemy-83 sync record", kRdp, kGrabs83, kGrab3, {}, 0, kRules83};
+constexpr Kind kRow_cNetEm84{"enemy-84 sync record", kRdpK1, kGrabs84, kGrab3, {}, 0, kRules84};
+constexpr Kind kRow_cNetEm87{"enemy-87 sync record", kRd, {}, {}, {}, 0, {}, kSnap};
+constexpr Kind kRow_cNetEm8e{"enemy-8e sync record", kRd, {}, {}, {}, 0, {}, kSnap};
+constexpr Kind kRow_cNetEmc0{"enemy-c0 sync record", kC0, {}, {}, {}, 0, {}, kSnap};
+constexpr Kind kRow_cNetEmc2{"enemy-c2 sync record", kS1, {}, {}, {}, 0, {}, kSnap};
+
+namespace {
+
+// ---- Writing
+
+void putOps(cNetRecord::Writer& w, List<Op> ops, const uEnemy& e, const Fields& f) {
+  u32 aim = 0, grab = 0;
+  for (const Op op : ops) {
+    switch (op) {
+      case kRandom: w.writeU32(e.mActRandom); break;
+      case kDestDir: w.writeF32(e.mDestDir); break;
+      case kDestPos: cNetEnemy::putVector(w, e.mDestPos); break;
+      case kSync1: case kSync2: case kSync3: case kSync4: w.writeU32(f.mSync[op - kSync1]); break;
+      case kPart1: case kPart2: w.writeU32(f.mPart ? f.mPart[op - kPart1] : 0); break;
+      case kPartState: w.writeU8(f.mPartState ? *f.mPartState : 0); break;
+      case kPad: w.writeU8(0); break;
+      case kAimBytes:
+        for (aim = 0; aim < 4; ++aim) w.writeU8(f.mAim ? f.mAim[aim] : 0);
+        break;
+      case kAimVector:
+        for (aim = 0; aim < 3; ++aim) w.writeU32(f.mAimVector ? f.mAimVector[aim] : 0);
+        break;
+      case kStance: w.writeU8(f.mStance ? f.mStance[0] : 0), w.writeU8(f.mStance ? f.mStance[1] : 0); break;
+      case kStanceFlag: w.writeU8(f.mStanceState && *f.mStanceState == 1 ? 1 : 0); break;
+      case kGrabWord: w.writeS16(f.mGrabWord ? *f.mGrabWord : 0); break;
+      case kGrabByte: w.writeU8(f.mGrabByte ? u8(*f.mGrabByte) : 0); break;
+      case kGrabWords:
+        for (grab = 0; grab < 3; ++grab) w.writeU32(f.mGrabWords ? f.mGrabWords[grab] : 0);
+        break;
+    }
+  }
+}
+
+bool isRepeat(const Kind& k, const uEnemy& e) {
+  if (!k.mShortType || e.mActionNo != e.mActionPrev) return false;
+  for (const s16 a : k.mRepeats)
+    if (e.mActionNo == a) return true;
+  return false;
+}
+
+u32 writeKind(const Kind& k, uEnemy& e, const Fields& f, u8* out, u32 size) {
+  if (isRepeat(k, e)) {
+    if (sNoxNetwork* net = sNoxNetwork::get()) net->sendEnemyMessage(&e, k.mShortType, 0);
+    return 0;
+  }
+  cNetRecord::Writer w(out, size);
+  cNetEnemy::writeBase(w, cNetEnemy::makeBase(e));
+  putOps(w, k.mExtra, e, f);
+  if (inSpans(k.mCondActions, e.mActionNo)) putOps(w, k.mCond, e, f);
+  return w.isOverflow() ? 0 : u32(w.getSize());
+}
+
+// ---- Reading
+
+// The values of a parsed extra part, in the ops' order, one word each
+// (bytes widened; floats as their bits).
+struct Values {
+  u32 mWord[kSlotMax] = {};
+  u32 mNum = 0;
+};
+
+// Parses the ops' fields; null when they pass, else the fault.
+const char* getOps(cNetRecord::Reader& r, List<Op> ops, Values* v) {
+  const auto word = [&](u32 x) { v->mWord[v->mNum++] = x; };
+  for (const Op op : ops) {
+    u32 x = 0;
+    u8 b = 0;
+    u16 h = 0;
+    f32 fl = 0;
+    switch (op) {
+      case kDestDir:
+        if (!r.readF32(fl)) return cNetRecord::kFaultShort;
+        if (!within(fl)) return kFaultDest;
+        std::memcpy(&x, &fl, 4), word(x);
+        break;
+      case kDestPos:
+        for (u32 i = 0; i < 3; ++i) {
+          if (!r.readF32(fl)) return cNetRecord::kFaultShort;
+          if (!within(fl)) return kFaultDest;
+          std::memcpy(&x, &fl, 4), word(x);
+        }
+        break;
+      case kAimVector:
+      case kGrabWords:
+        for (u32 i = 0; i < 3; ++i) {
+          if (!r.readU32(x)) return cNetRecord::kFaultShort;
+          word(x);
+        }
+        break;
+      case kAimBytes:
+        for (u32 i = 0; i < 4; ++i) {
+          if (!r.readU8(b)) return cNetRecord::kFaultShort;
+          word(b);
+        }
+        break;
+      case kStance:
+        for (u32 i = 0; i < 2; ++i) {
+          if (!r.readU8(b)) return cNetRecord::kFaultShort;
+          word(b);
+        }
+        break;
+      case kPartState:
+      case kPad:
+      case kStanceFlag:
+      case kGrabByte:
+        if (!r.readU8(b)) return cNetRecord::kFaultShort;
+        if (op != kPad) word(b);
+        break;
+      case kGrabWord:
+        if (!r.readU16(h)) return cNetRecord::kFaultShort;
+        word(h);
+        break;
+      default:  // the plain words
+        if (!r.readU32(x)) return cNetRecord::kFaultShort;
+        word(x);
+        break;
+    }
+  }
+  return nullptr;
+}
+
+f32 asFloat(u32 x) {
+  f32 f = 0;
+  std::memcpy(&f, &x, 4);
+  return f;
+}
+
+// Stores parsed values into the enemy's fields, from slot `at` on.
+void applyOps(List<Op> ops, const Values& v, u32 at, uEnemy& e, const Fields& f) {
+  const auto next = [&]() { return v.mWord[at++]; };
+  for (const Op op : ops) {
+    switch (op) {
+      case kRandom: e.mActRandom = next(); break;
+      case kDestDir: e.mDestDir = asFloat(next()); break;
+      case kDestPos:
+        e.mDestPos.x = asFloat(next()), e.mDestPos.y = asFloat(next()), e.mDestPos.z = asFloat(next());
+        break;
+      case kSync1: case kSync2: case kSync3: case kSync4: f.mSync[op - kSync1] = next(); break;
+      case kPart1: case kPart2: {
+        const u32 x = next();
+        if (f.mPart) f.mPart[op - kPart1] = x;
+        break;
+      }
+      case kPartState: {
+        const u32 x = next();
+        if (f.mPartState) *f.mPartState = u8(x);
+        break;
+      }
+      case kPad: break;
+      case kAimBytes:
+        for (u32 i = 0; i < 4; ++i) {
+          const u32 x = next();
+          if (f.mAim) f.mAim[i] = u8(x);
+        }
+        break;
+      case kAimVector:
+      case kGrabWords:
+        for (u32 i = 0; i < 3; ++i) {
+          const u32 x = next();
+          u32* to = op == kAimVector ? f.mAimVector : f.mGrabWords;
+          if (to) to[i] = x;
+        }
+        break;
+      case kStance:
+        for (u32 i = 0; i < 2; ++i) {
+          const u32 x = next();
+          if (f.mStance) f.mStance[i] = u8(x);
+        }
+        break;
+      case kStanceFlag: next(); break;  // the peer's own stance state tells it
+      case kGrabWord: {
+        const u32 x = next();
+        if (f.mGrabWord) *f.mGrabWord = s16(u16(x));
+        break;
+      }
+      case kGrabByte: {
+        const u32 x = next();
+        if (f.mGrabByte) *f.mGrabByte = s8(u8(x));
+        break;
+      }
+    }
+  }
+}
+
+const Rule* findRule(const Kind& k, s32 action) {
+  for (const Rule& r : k.mRules)
+    if (action >= r.mFirst && action <= r.mLast) return &r;
+  return nullptr;
+}
+
+// The held target player breaks free as it did on the owner's machine.
+void startEscape(uEnemy& e, const ZeDTI* record) {
+  if (uPlayer* p = uEnemy::asPlayerIfAlive(e.getTarget())) p->startEventAction(const_cast<ZeDTI*>(record), &e, 0, 0);
+}
+
+bool readKind(cNetEnemy& rec, const Kind& k, uEnemy& e, const Fields& f, const u8* data, u32 size) {
+  cNetRecord::Reader r(data, size);
+  cNetEnemy::Base base;
+  if (!cNetRecord::report(k.mName, cNetEnemy::readBase(r, e, &base))) return false;
+  const s32 action = base.mAction;
+  if (size != recordBytes(k, action)) return cNetRecord::report(k.mName, kFaultLength);
+  Values v;
+  if (!cNetRecord::report(k.mName, getOps(r, k.mExtra, &v))) return false;
+  const u32 condAt = v.mNum;
+  const bool cond = inSpans(k.mCondActions, action);
+  if (cond && !cNetRecord::report(k.mName, getOps(r, k.mCond, &v))) return false;
+
+  rec.applyBase(e, base);
+  if (rec.placeIfFirstFrame(e)) return true;
+  applyOps(k.mExtra, v, 0, e, f);
+  if (cond) applyOps(k.mCond, v, condAt, e, f);
+  const Rule* rule = findRule(k, action);
+  switch (rule ? rule->mHook : kNoHook) {
+    case kNearEscape: startEscape(e, &cEm40ActNearCatchEscape_PL::DTI); break;
+    case kFarEscape: startEscape(e, &cEm40ActFarCatchEscape_PL::DTI); break;
+    case kGrabHeld:
+      if (f.mGrabHeld) f.mGrabHeld[0] = f.mGrabHeld[1] = 0;
+      break;
+    case kNoHook: break;
+  }
+  switch (rule ? rule->mOutcome : k.mOther) {
+    case kSnap: e.snapToNetPose(); break;
+    case kStop: e.mNetFlags &= u8(~(uPawn::kNetPosOn | uPawn::kNetTurnOn)); break;
+    case kMoveOn: e.setMoveEnable(true); break;
+    case kHold: break;
+  }
+  e.requestAction(action, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  return true;
+}
+
+template <class Em>
+Em* ownerOf(const cNetEnemy& rec) {
+  cUnit* unit = rec.mpOwner.get();
+  return unit ? unit->castTo<Em>() : nullptr;
+}
+
+}  // namespace
+
+struct RowOf {
+  const ZeDTI* mRecord;
+  const ZeDTI* mEnemy;
+  const Kind* mRow;
+};
+#define GW_NET_EM_KIND_ROW(Record, Enemy) {&Record::DTI, &Enemy::DTI, &kRow_##Record},
+constexpr RowOf kRows[] = {GW_NET_EM_KIND_TABLE(GW_NET_EM_KIND_ROW)};
+#undef GW_NET_EM_KIND_ROW
+
+u32 getRecordBytes(const ZeDTI* record, s32 action) {
+  if (record == &cNetEm32::DTI) return cNetEnemy::kBaseBytes + cNetEm32::kExtraBytes;
+  for (const RowOf& r : kRows)
+    if (r.mRecord == record) return recordBytes(*r.mRow, action);
+  return 0;
+}
+
+u32 getRecordBytes(const uEnemy& enemy, s32 action) {
+  for (const ZeDTI* dti = enemy.getDTI(); dti; dti = dti->getParent()) {
+    if (dti == &uEm32::DTI) return getRecordBytes(&cNetEm32::DTI, action);
+    for (const RowOf& r : kRows)
+      if (r.mEnemy == dti) return recordBytes(*r.mRow, action);
+  }
+  return 0;
+}
+
+}  // namespace netemkinds
+
+// ---- The kinds' classes and hooks
+
+#define GW_NET_EM_KIND_DEFINE(Record, Enemy)                                                              \
+  ZE_DTI_DEFINE(Record, cNetEnemy, 0, 0)                                                                  \
+  u32 Record::write(u8* out, u32 size) {                                                                  \
+    Enemy* e = netemkinds::ownerOf<Enemy>(*this);                                                         \
+    return e ? netemkinds::writeKind(netemkinds::kRow_##Record, *e, netemkinds::bindFields(*e), out, size) \
+             : 0;                                                                                         \
+  }                                                                                                       \
+  bool Record::read(const u8* data, u32 size) {                                                           \
+    Enemy* e = netemkinds::ownerOf<Enemy>(*this);                                                         \
+    if (!e) return cNetRecord::report(netemkinds::kRow_##Record.mName, netemkinds::kFaultNoOwner);        \
+    return netemkinds::readKind(*this, netemkinds::kRow_##Record, *e, netemkinds::bindFields(*e), data,   \
+                                size);                                                                    \
+  }                                                                                                       \
+  cNetEnemy* Enemy::makeNet() { return new Record; }                                                      \
+  u32 Enemy::writeNet(u8* out, u32 size) {                                                                \
+    Record* r = getNetRecord() ? getNetRecord()->castTo<Record>() : nullptr;                             \
+    return r ? r->write(out, size) : 0;                                                                   \
+  }                                                                                                       \
+  bool Enemy::readNet(const u8* data, u32 size) {                                                         \
+    Record* r = getNetRecord() ? getNetRecord()->castTo<Record>() : nullptr;                             \
+    return r && r->read(data, size);                                                                      \
+  }
+GW_NET_EM_KIND_TABLE(GW_NET_EM_KIND_DEFINE)
+#undef GW_NET_EM_KIND_DEFINE
+
+// ---- Enemy 32
+
+ZE_DTI_DEFINE(cNetEm32, cNetEnemy, 0, 0)
+
+namespace netem32 {
+constexpr const char* kName = "enemy-32 sync record";
+// The actions (before the request) in which the pose is placed at once.
+bool placesAtOnce(s32 current, s32 received) {
+  return (current >= 15 && current <= 20) || (current >= 23 && current <= 26) || received >= 2;
+}
+}  // namespace netem32
+
+u32 cNetEm32::write(u8* out, u32 size) {
+  uEm32* e = netemkinds::ownerOf<uEm32>(*this);
+  if (!e) return 0;
+  if (e->mActionNo == e->mActionPrev && (e->mActionNo == 3 || e->mActionNo == 6)) {
+    if (sNoxNetwork* net = sNoxNetwork::get()) net->sendEnemyMessage(e, cNetRecordEnemyWayPoint::kType, 0);
+    return 0;
+  }
+  cNetRecord::Writer w(out, size);
+  writeBase(w, makeBase(*e));
+  w.writeF32(e->mQuat.x), w.writeF32(e->mQuat.y), w.writeF32(e->mQuat.z), w.writeF32(e->mQuat.w);
+  w.writeU32(e->mPartLink[0]);
+  for (const u32 a : e->mPartAnchor) w.writeU32(a);
+  w.writeU32(e->mActRandom);
+  w.writeF32(e->mDestDir);
+  putVector(w, e->mDestPos);
+  return w.isOverflow() ? 0 : u32(w.getSize());
+}
+
+bool cNetEm32::read(const u8* data, u32 size) {
+  using namespace netemkinds;
+  uEm32* e = ownerOf<uEm32>(*this);
+  if (!e) return cNetRecord::report(netem32::kName, kFaultNoOwner);
+  cNetRecord::Reader r(data, size);
+  Base base;
+  if (!cNetRecord::report(netem32::kName, readBase(r, *e, &base))) return false;
+  if (size != kBaseBytes + kExtraBytes) return cNetRecord::report(netem32::kName, kFaultLength);
+  ZeQuaternion q;
+  u32 link = 0, anchor[3] = {}, random = 0;
+  f32 dir = 0;
+  ZeVector3 dest{0, 0, 0};
+  r.readF32(q.x), r.readF32(q.y), r.readF32(q.z), r.readF32(q.w);
+  r.readU32(link), r.readU32(anchor[0]), r.readU32(anchor[1]), r.readU32(anchor[2]), r.readU32(random);
+  r.readF32(dir), getVector(r, &dest);
+  // A rotation that is not finite, out of range or of no length would
+  // leave the lasher's frame undefined: refused; any other is normalised.
+  const f32 len2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+  if (!within(q.x) || !within(q.y) || !within(q.z) || !within(q.w) || !std::isfinite(len2) || len2 <= 0)
+    return cNetRecord::report(netem32::kName, kFaultQuat);
+  if (!within(dir) || !within(dest.x) || !within(dest.y) || !within(dest.z))
+    return cNetRecord::report(netem32::kName, kFaultDest);
+  const f32 inv = 1.0f / std::sqrt(len2);
+  q = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+
+  const s32 current = e->mActionNo;
+  applyBase(*e, base);
+  if (placeIfFirstFrame(*e)) return true;
+  mRecvQuat = q;
+  e->mPartLink[0] = e->mPartLink[1] = link;
+  for (u32 i = 0; i < 3; ++i) e->mPartAnchor[i] = anchor[i];
+  e->mActRandom = random;
+  e->mDestDir = dir;
+  e->mDestPos = dest;
+  if (netem32::placesAtOnce(current, base.mAction)) {
+    // The pose at once: position and rotation, the matrices rebuilt; the
+    // tongue's own work places it from the anchor.
+    e->setPosChecked(mRecvPos);
+    e->setQuatChecked(mRecvQuat);
+    e->updateLocalMatrix();
+    e->updateWorldMatrix();
+  }
+  e->mNetFlags &= u8(~(uPawn::kNetPosOn | uPawn::kNetTurnOn));
+  e->requestAction(base.mAction, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  return true;
+}
+
+u32 uEm32::writeNet(u8* out, u32 size) {
+  cNetEm32* r = getNetRecord() ? getNetRecord()->castTo<cNetEm32>() : nullptr;
+  return r ? r->write(out, size) : 0;
+}
+bool uEm32::readNet(const u8* data, u32 size) {
+  cNetEm32* r = getNetRecord() ? getNetRecord()->castTo<cNetEm32>() : nullptr;
+  return r && r->read(data, size);
+}
+cNetEnemy* uEm32::makeNet() { return new cNetEm32; }
+
+// ---- The slot
+
+cNetEmSlot::~cNetEmSlot() { delete mpRecord; }
+
+void cNetEmSlot::reset(uEnemy* owner, Make make) {
+  delete mpRecord;
+  mpRecord = make();
+  if (mpRecord) mpRecord->mpOwner = owner;
+}
