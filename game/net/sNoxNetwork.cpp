@@ -257,7 +257,7 @@ void sNoxNetwork::clearSessionState() {
   mJoinedCount = 0;
   mLeftMask = 0;
   mSessionDrop = mNetworkDrop = 0;
-  mbCoopEnded = mbEndRequested = 0;
+  mbCoopEnded = mbEndedByHost = mbEndRequested = 0;
   for (f32& t : mWaitTimer) t = 0.0f;
   for (u8& b : mbSlotRecord) b = 0;
   for (u8& m : mSlotMember) m = kNoMember;
@@ -773,7 +773,7 @@ bool sNoxNetwork::takeHostGameFlow(const Record& record) {
   if (isHost() || record.mMember != mHostMember) return cNetRecord::report(kName, cNetRecord::kFaultMember);
   if (record.mType == kGameFlowDropPartner) {
     noxnetwork::setOnline(0);
-    mbCoopEnded = 1;
+    mbCoopEnded = mbEndedByHost = 1;
     return true;
   }
   u32 argument = 0;

@@ -134,6 +134,11 @@ public:
   bool hasError() const { return mSessionDrop != 0 || mNetworkDrop != 0; }
   // A guest whose host has gone (or that was dropped) plays on alone.
   bool isCoopEnded() const { return mbCoopEnded != 0; }
+  // Raised with co-op-ended when the host's order ended co-op play (the
+  // host stays; a host that left or changed leaves it clear).
+  bool isEndedByHost() const { return mbEndedByHost != 0; }
+  // The in-game task gave the session up (co-op ended, or the game's
+  // session-alive flag went down): it runs the end task next.
   bool isEndRequested() const { return mbEndRequested != 0; }
   void setEndRequested(bool on) { mbEndRequested = on ? 1 : 0; }
   // A session task is running.
@@ -573,6 +578,8 @@ public:
   u32 getErrorCode() const { return mErrorRecord[0]; }
   bool hasLinkFailure() const { return mSessionDrop != 0 || mNetworkDrop != 0; }
   bool hasPeerLeft() const { return mbCoopEnded != 0; }
+  // The listed count stands for the record: a join picks a listed result,
+  // and a join-any waits (join step 3) until the host's accept lists one.
   bool hasJoinedRecord() const { return mbJoined != 0 && mListedCount > 0; }
   s32 getCreateResult() const { return mCreateResult; }
   s32 getSearchResult() const { return mSearchResult; }
@@ -964,6 +971,7 @@ private:
   s32 mSessionDrop = 0;
   s32 mNetworkDrop = 0;
   u8 mbCoopEnded = 0;
+  u8 mbEndedByHost = 0;
   u8 mbEndRequested = 0;
   u8 mbBusy = 0;
   f32 mWaitTimer[kWaitKindNum] = {};

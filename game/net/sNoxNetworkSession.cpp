@@ -416,7 +416,7 @@ void sNoxNetwork::clearSearchState() {
   mMatchResult = mMatchCount = mTerminateResult = 0;
   std::memset(mMatchList, 0, sizeof mMatchList);
   mSessionDrop = mNetworkDrop = 0;
-  mbCoopEnded = mbEndRequested = 0;
+  mbCoopEnded = mbEndedByHost = mbEndRequested = 0;
   mListedCount = 0;
   mbPingPending = 0;
   mHostMember = mPartner = kNoMember;

@@ -124,17 +124,21 @@ void uIdPause00::move() {
   stepMenus();
 }
 
-// A co-op guest watches for the session being lost or ended.
+// A guest watches for the session being lost or ended. Not on co-op: a
+// drop or the host's end order has switched co-op off by the time it looks.
+// Offline both indices are 0.
 void uIdPause00::watchFailure() {
   const cGameSys* g = sessionGame();
   const sNoxNetwork* net = sNoxNetwork::get();
-  if (!g || !net || !isCoop() || g->mMemberIndex == g->mHostIndex) return;
+  if (!g || !net || g->mMemberIndex == g->mHostIndex) return;
   if ((systemFlag() & kSysDemoEdition) || g->isSkirmNormal() || g->isSkirmKind2() || mLeaving || mFailure)
     return;
+  // Reason 2: the host ended co-op; 1: the host left or changed; 0: a drop,
+  // the in-game task giving the session up, or a failed session event.
   if (net->isCoopEnded()) {
     mFailure = 1;
-    mFailureReason = net->isEndRequested() ? 2 : 1;
-  } else if (isStoryMode() && (net->hasError() || net->hasPeerLeft() || (statusFlag() & kStatusLeaving))) {
+    mFailureReason = net->isEndedByHost() ? 2 : 1;
+  } else if (isStoryMode() && (net->hasError() || net->isEndRequested() || (statusFlag() & kStatusLeaving))) {
     mFailure = 1;
     mFailureReason = 0;
   }

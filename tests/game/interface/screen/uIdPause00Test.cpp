@@ -10,6 +10,8 @@
 #include "game/flow/system/sFps.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/interface/screen/uIdPause00.h"
+#include "game/net/cNetRecord.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/net/sNoxStorage.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/pad/sNoxPad.h"
@@ -373,8 +375,8 @@ TEST_F(Pause, ConnectionLossOpensTheFailurePage) {
   net->onSessionEvent(sNoxNetwork::kEvSessionDrop, 1, -5, 0, nullptr);
   ASSERT_TRUE(net->hasLinkFailure());
   // The own departure took the member count and with it the co-op flag
-  // down; the failure watch is looked at with co-op still on.
-  game().mOnlineSession = 1;
+  // down: the guest watches all the same.
+  ASSERT_EQ(game().mOnlineSession, 0);
   step();
   ASSERT_TRUE(mPause->isOpen());
   EXPECT_EQ(mPause->mFailure, 1);
@@ -399,6 +401,81 @@ TEST_F(Pause, ConnectionLossOpensTheFailurePage) {
   EXPECT_EQ(mPause->mFailure, 0);
   net->clearSessionState();
   game().mOnlineSession = 0;
+}
+
+// The guest's failure page names why the session went: the host's end
+// order (2), the host gone or changed (1), the in-game task giving the
+// session up (0). The reason is taken in the frame the session reports it.
+TEST_F(Pause, TheGuestsFailurePageNamesTheReason) {
+  using Lose = void (*)(sNoxNetwork&);
+  const struct {
+    const char* what;
+    Lose lose;
+    s32 reason;
+    std::vector<s32> lines;
+  } cases[] = {
+      {"the host ends co-op",
+       [](sNoxNetwork& n) {
+         // Game-flow type 2 from the host (member 0) to the guest (target 1).
+         const u32 word = u32(cNetRecord::kChannelGameFlow) << 7 | 1u << 12 |
+                          u32(sNoxNetwork::kGameFlowDropPartner) << 24;
+         const u8 order[] = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
+         ASSERT_TRUE(n.receiveMessage(0, order, sizeof order));
+       },
+       2, {1865, 1866}},
+      {"the host leaves", [](sNoxNetwork& n) { n.onSessionEvent(sNoxNetwork::kEvDropOther, 0, 0, 0, nullptr); }, 1,
+       {1864, 1866}},
+      {"a new host while one is known",
+       [](sNoxNetwork& n) { n.onSessionEvent(sNoxNetwork::kEvHostChange, 1, 0, 0, nullptr); }, 1, {1864, 1866}},
+      {"the in-game task gives the session up", [](sNoxNetwork& n) { n.setEndRequested(true); }, 0, {650}},
+  };
+  sNoxNetwork* net = sNoxNetwork::get();
+  const u8 hostRecord[sNoxNetwork::kMemberRecordBytes] = {'H', 'o', 's', 't'};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mPause = std::make_unique<uIdPause00>();
+    game().mOnlineSession = 1;
+    ASSERT_TRUE(net->openSession(1, 0));
+    ASSERT_TRUE(net->addMember(0, hostRecord));
+    ASSERT_EQ(game().mMemberIndex, 1);
+    step();
+    ASSERT_EQ(mPause->mFailure, 0);
+    c.lose(*net);
+    step();
+    EXPECT_EQ(mPause->mFailure, 1);
+    EXPECT_EQ(mPause->mFailureReason, c.reason);
+    step();
+    EXPECT_EQ(mPause->mMenus[0].page, uIdPause00::kPageFailure);
+    mPause->draw(nullptr);
+    for (s32 line : c.lines) EXPECT_NE(mPause->getLines().find(line), nullptr) << line;
+    // The end order switches co-op off. The next case's session starts
+    // with its flag cleared.
+    if (c.reason == 2) {
+      EXPECT_EQ(game().mOnlineSession, 0);
+      EXPECT_TRUE(net->isEndedByHost());
+    }
+  }
+  // A search clears the end order's flag too.
+  ASSERT_TRUE(net->openSession(1, 0));
+  cases[0].lose(*net);
+  ASSERT_TRUE(net->isEndedByHost());
+  net->clearSearchState();
+  EXPECT_FALSE(net->isEndedByHost());
+  net->clearSessionState();
+  game().mOnlineSession = 0;
+}
+
+// Offline both indices are 0: no failure, whatever the status words say.
+TEST_F(Pause, AnOfflineGameNeverFails) {
+  ASSERT_EQ(game().mOnlineSession, 0);
+  ASSERT_EQ(game().mMemberIndex, 0);
+  ASSERT_EQ(game().mHostIndex, 0);
+  mMain->setStatusFlag(uIdPause00::kStatusLeaving);
+  sNoxNetwork::get()->setEndRequested(true);
+  steps(3);
+  EXPECT_EQ(mPause->mFailure, 0);
+  sNoxNetwork::get()->setEndRequested(false);
+  mMain->clearStatusFlag(uIdPause00::kStatusLeaving);
 }
 
 TEST_F(Pause, NoticeOpensAtOnceAndNamesTheTitleAfterTheSave) {
