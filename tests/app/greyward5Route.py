@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays the real greyward5 on the X display from the logos to play with keys
 sent by xdotool, reading the window's picture (xwd) at each step: the title's
-prompt, the title menu's selected entry in its red, the loading screen's
+prompt, the title's quick benchmark run to its result screen's words and back
+to the title, the title menu's selected entry in its red, the loading screen's
 layout over its fill, stage 601's opening without the HUD's life gauge, and
 play on stage 100, where the opening leads; in play M opens the map (its
 window's floor picture and marker counted) and closes it, BackSpace opens the

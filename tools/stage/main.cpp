@@ -1,7 +1,7 @@
 // stagebuild: writes the test stage (stage 100 and its first event's archive),
 // the stage a new story enters (601 and its events) and the second playable
-// stage (114 and its events) and the benchmark runs' scenes (800-804 and
-// their events), all on the courtyard with their own placements, and the
+// stage (114 and its events) and the benchmark runs' scenes (800-804),
+// all on the courtyard with their own placements, and the
 // player set's archives (with the weapons' cartridge objects) under a
 // resource root.
 //   stagebuild <root>
@@ -11,9 +11,10 @@
 #include "tools/stage/StageWriter.h"
 
 namespace {
+// Their one event (stage 800's) plays stage 114's scene from its archive.
 bool writeBenchmarkStages(const char* root) {
   for (const s32 stage : stagetool::kBenchmarkStages)
-    if (!stagetool::writeStageCopy(root, stage) || !stagetool::writeStageEvents(root, stage)) return false;
+    if (!stagetool::writeStageCopy(root, stage)) return false;
   return true;
 }
 }  // namespace
