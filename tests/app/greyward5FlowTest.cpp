@@ -4181,6 +4181,9 @@ TEST_F(Greyward5FlowTexts, TheTitlesQuickBenchmarkPlaysUnderItsOverlayToTheResul
   EXPECT_TRUE(results->isOver());
   EXPECT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000))
       << "no title after the results";
+  // The run leaves nothing behind: a new game from there reaches play.
+  EXPECT_TRUE(reachPlay()) << "no play after the benchmark; stage " << currentStage() << ", demo play "
+                           << int(sInfoMan::env().mpGameSys->mDemoPlay);
 }
 
 // Stage 100's key card lies by the back building: walking up to it, player
