@@ -88,6 +88,8 @@
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdMap00.h"
 #include "game/interface/hud/uIdWpSlot00.h"
+#include "game/interface/screen/uIdBenchEd00.h"
+#include "game/interface/screen/uIdBenchmark00.h"
 #include "game/interface/screen/uIdChapEd00.h"
 #include "game/interface/screen/uIdSaving00.h"
 #include "game/flow/param/sParameter.h"
@@ -106,6 +108,7 @@
 #include "game/flow/script/sScenario.h"
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
+#include "game/view/benchmark/sNoxBenchmark.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/uNoxEffect.h"
@@ -4107,6 +4110,122 @@ TEST_F(Greyward5FlowTexts, TheChapterEndShowsTheResultsAndReturnGoesOn) {
       << std::hex << (gameArea() ? gameArea()->mRno : 0u);
   EXPECT_EQ(currentStage(), 114);
   EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mVariant, 0);
+}
+
+// The title's quick benchmark, chosen by keys, plays stage 804 under its
+// overlay (the frame rate and its unit in the frame's glyphs; Space hides
+// them and shows them again), then the result screen with its title, its
+// average and the part's label; Escape leaves it for the title.
+constexpr u32 kScanDown = 0xD0, kScanSpace = 0x39;
+
+TEST_F(Greyward5FlowTexts, TheTitlesQuickBenchmarkPlaysUnderItsOverlayToTheResultsAndBackToTheTitle) {
+  uIdScreens::reset();
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
+  press(kScanA);
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600));
+  ASSERT_TRUE(title()->offers(2)) << "the demo tree holds no benchmark stages";
+  for (u32 i = 0; i < 10 && title()->mCursor != 2; ++i) press(kScanDown);
+  ASSERT_EQ(title()->mCursor, 2);
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mbSubMenuShown; }, 60));
+  press(kScanDown);
+  ASSERT_EQ(title()->mSubCursor, 1);
+  press(kScanReturn);
+
+  uIdBenchmark00* overlay = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    overlay = findScreen<uIdBenchmark00>();
+    return overlay && overlay->isShowing();
+  }, 6000)) << "no overlay; stage " << currentStage();
+  EXPECT_EQ(currentStage(), 804);
+  EXPECT_EQ(overlay->mVariant, 1);
+  // The frame rate ("%1.1f", three glyphs at least) ends just left of its
+  // unit, on the unit's line.
+  auto rateShown = [](const std::vector<glyphTest::Glyph>& glyphs) {
+    const s32 at = glyphTest::findMessage(
+        glyphs, glyphTest::messageCells(*sMessage::get(), 0, u32(uIdBenchmark00::kMessageFps)));
+    if (at < 0) return false;
+    const glyphTest::Glyph& unit = glyphs[size_t(at)];
+    return std::count_if(glyphs.begin(), glyphs.end(), [&](const glyphTest::Glyph& g) {
+             return g.context == unit.context && g.y == unit.y && g.x < unit.x;
+           }) >= 3;
+  };
+  std::vector<glyphTest::Glyph> glyphs = glyphFrame();
+  EXPECT_TRUE(drawn(glyphs, uIdBenchmark00::kMessageFps));
+  EXPECT_TRUE(rateShown(glyphs));
+  EXPECT_EQ(takeChecked(), 1u);
+  press(kScanSpace);
+  glyphs = glyphFrame();
+  EXPECT_FALSE(drawn(glyphs, uIdBenchmark00::kMessageFps)) << "Space hides the overlay";
+  press(kScanSpace);
+  glyphs = glyphFrame();
+  EXPECT_TRUE(drawn(glyphs, uIdBenchmark00::kMessageFps)) << "Space shows it again";
+  takeChecked();
+
+  // The run's 2,700 frames, its outro, then the result screen's figures.
+  uIdBenchEd00* results = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    results = findScreen<uIdBenchEd00>();
+    return results && results->mRno == uIdBenchEd00::kInput;
+  }, 6000)) << "no result screen; stage " << currentStage() << ", benchmark state "
+              << sNoxBenchmark::get()->getState() << " after " << sNoxBenchmark::get()->mFrameTime << " of "
+              << sNoxBenchmark::get()->mMaxFrameTime << ", area state " << int(gameArea() ? gameArea()->getState() : -1);
+  EXPECT_EQ(results->mVariant, 1);
+  EXPECT_GT(results->mAverage, 0.0f);
+  EXPECT_GE(results->mSampleNum, 2) << "the graph needs two samples";
+  glyphs = glyphFrame();
+  for (s32 message : {2343, 2344, 2342, 2345})
+    EXPECT_TRUE(drawn(glyphs, message)) << "result message " << message;
+  EXPECT_EQ(takeChecked(), 4u);
+  press(kScanEscape);
+  EXPECT_TRUE(results->isOver());
+  EXPECT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000))
+      << "no title after the results";
+  // The run leaves nothing behind: a new game from there reaches play.
+  EXPECT_TRUE(reachPlay()) << "no play after the benchmark; stage " << currentStage() << ", demo play "
+                           << int(sInfoMan::env().mpGameSys->mDemoPlay);
+}
+
+// Stage 100's key card lies by the back building: walking up to it, player
+// 0 is offered its pick-up (placed items are pickable) only close by, and
+// answering the prompt starts his pick-up action.
+TEST_F(Greyward5FlowTexts, PlayerZeroWalkingUpToStageOneHundredsKeyCardIsOfferedItsPickUp) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  sItem* items = sItem::get();
+  ASSERT_TRUE(player && items);
+  uItem* card = nullptr;
+  for (s32 n = 0; n < items->getWorkNum() && !card; ++n)
+    if (uNoxModel* unit = items->getWork(n); unit && unit->castTo<uItem>() &&
+                                             unit->castTo<uItem>()->getItemId() == stagetool::kItemKeyCard)
+      card = unit->castTo<uItem>();
+  ASSERT_NE(card, nullptr) << "no key card in the lot";
+  EXPECT_NEAR(card->mPos.x, -1100.0f, 1.0f);
+  EXPECT_NEAR(card->mPos.z, 500.0f, 1.0f);
+  // A stride a frame from 300 short of it, until its prompt is offered
+  // (the first frames there let go of the start's prompts).
+  cActionButton* prompt = nullptr;
+  f32 along = 300.0f;
+  const auto standShort = [&](f32 by) {
+    player->mPos = ZeVector3(card->mPos.x, kFloorHeight, card->mPos.z - by);
+    player->setAngleY(0.0f);
+    frame();
+  };
+  for (u32 i = 0; i < 10; ++i) standShort(along);
+  EXPECT_NE(items->findPromptItem(0), card) << "offered from afar";
+  for (; along > 0.0f; along -= 10.0f) {
+    standShort(along);
+    prompt = items->getPromptRequest(0, 0);
+    if (prompt && prompt->mActive && items->findPromptItem(0) == card) break;
+  }
+  const cAreaHit* zone = card->mDropItem.mpAreaHit;
+  ASSERT_TRUE(prompt && prompt->mActive && items->findPromptItem(0) == card)
+      << "the key card's pick-up prompt is never offered; zone " << (zone != nullptr) << " enabled "
+      << (zone && zone->mbEnable) << " result " << (zone ? zone->mResult : 0u);
+  EXPECT_LT(along, 250.0f) << "offered from afar";
+  prompt->execute(0);
+  EXPECT_TRUE(runUntil([&] { return player->mActionNo == 87; }, 30)) << "no pick-up action";
 }
 
 // A new game's stage 100 runs its story script: the crates ride their

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays the real greyward5 on the X display from the logos to play with keys
 sent by xdotool, reading the window's picture (xwd) at each step: the title's
-prompt, the title menu's selected entry in its red, the loading screen's
+prompt, the title's quick benchmark run to its result screen's words and back
+to the title, the title menu's selected entry in its red, the loading screen's
 layout over its fill, stage 601's opening without the HUD's life gauge, and
 play on stage 100, where the opening leads; in play M opens the map (its
 window's floor picture and marker counted) and closes it, BackSpace opens the
@@ -87,6 +88,11 @@ RECORD_TABS = (100, 118, 1180, 172)  # the records' five tab labels, centred on 
 CREDITS_ROLL = (200, 0, 1080, 720)  # the credits' centre column, wherever the roll has brought it
 SCENE_LEFT = (0, 200, 330, 600)  # the menu scene left of an options page's texts
 OPTION_HELP = (300, 535, 980, 585)  # the options' help line at y 560
+
+# The benchmark's result screen: its title and its average's label, read
+# over the whole window (they sit at its layout's nodes).
+BENCHMARK_RESULTS = WINDOW
+BENCHMARK_TITLE_MESSAGE, BENCHMARK_AVERAGE_MESSAGE = 2343, 2344
 
 # Message numbers of the system table (table 0) that the screens draw.
 TITLE_ENTRY_MESSAGES = (2331, 2214, 2332, 2333)  # Start, Options, Benchmark, Quit
@@ -473,6 +479,8 @@ def sights(table):
         Sight("chapter prompt", [[(RESULTS_PROMPT, LIGHT, t(n)) for n in RESULT_PROMPT_MESSAGES]]),
         Sight("stage 114's notice", [[(NOTICE_PLATE, LIGHT, t(SECOND_STAGE_NOTICE_MESSAGE))]]),
         Sight("ring", [[(RING_NAMES, LIGHT, t(PLAYER_NAME_MESSAGE)), (RING_NAMES, LIGHT, t(PARTNER_NAME_MESSAGE))]]),
+        Sight("benchmark results", [[(BENCHMARK_RESULTS, LIGHT, t(BENCHMARK_TITLE_MESSAGE)),
+                                      (BENCHMARK_RESULTS, LIGHT, t(BENCHMARK_AVERAGE_MESSAGE))]]),
         Sight("pause", [[(PAUSE_LABEL, LIGHT, t(PAUSE_LABEL_MESSAGE)), pause_title] +
                         [(PAUSE_LIST, LIGHT, t(n)) for n in PAUSE_MESSAGES] + [back]]),
     ]
@@ -1257,6 +1265,42 @@ def tour_menus(route, sight):
     select_top_entry(route, 0, sight)
 
 
+def run_benchmark(route, sight):
+    """From the title's prompt: any key opens the menu, Down twice and
+    Return open the benchmark's two runs, Down and Return start the quick
+    one. It plays under its overlay for its timed part, then the result
+    screen reads "Benchmark results" and "Average frame rate" (left as
+    benchmark_result.png); Escape leaves it, and the title's prompt comes
+    back with the title's name."""
+    route.key("a")
+    if not route.wait_for(30, title_entry_selected):
+        route.fail("no selected title-menu entry before the benchmark")
+    settle(route, [MENU_ENTRIES], 8)
+    press(route, "Down", 2, 1.0)
+    press(route, "Return", 1, 1.5)
+    press(route, "Down", 1, 1.0)
+    press(route, "Return", 1, 1.0)
+    say("benchmark: the quick run chosen")
+    read_screen(route, sight["benchmark results"], 300)
+    route.picture.save_png("benchmark_result.png")
+    # Escape again only while the results still show: at the prompt it
+    # would cancel the title.
+    prompt = lambda p: p.count(PROMPT_BAR, pale, 2) >= 500
+    end = time.monotonic() + 120
+    while True:
+        press(route, "Escape", 1, 0.5)
+        if route.wait_for(10, prompt):
+            break
+        if not sight["benchmark results"].shows(route.picture):
+            if route.wait_for(max(1.0, end - time.monotonic()), prompt):
+                break
+            route.fail("the result screen does not leave for the title")
+        if time.monotonic() >= end:
+            route.fail("the result screen does not take Escape")
+    read_title(route, 60)
+    say("benchmark: back at the title")
+
+
 def main():
     exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
     try:
@@ -1275,6 +1319,7 @@ def main():
         logos = watch_logos(route, 150)
         say("prompt shown after %d logo screens" % len(logos))
         read_title(route, 10)
+        run_benchmark(route, sight)
         # Any key opens the title menu; its first entry is drawn selected in red.
         route.key("a")
         if not route.wait_for(30, title_entry_selected):

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the real greyward5 on the X display from the logos to the first
 # frames of play with keys sent by xdotool, reading the window's picture
-# (xwd) at each step: the logo screens, the title's prompt, the title menu's
+# (xwd) at each step: the logo screens, the title's prompt, the title's quick
+# benchmark to its result screen and back, the title menu's
 # selected entry in its red, the loading screen's layout over its fill,
 # stage 601's opening without the HUD and play on stage 100 after it, where
 # M opens and closes the map (its window's pixels counted); then player 0

@@ -134,10 +134,31 @@ cHkxPackfile door() {
   return file;
 }
 
+namespace {
+// A compound of one child, the slab, off the body's origin by (side x half
+// width, half height, 0): a body placed on a hinge joint and turned with it
+// then swings the slab about the hinge, not about the slab's middle.
+u32 addSlabBesideOrigin(cHkxPackfile& file, u32 slab, const f32 half[3], f32 side) {
+  cHkxPackfile::Child child;
+  child.mShape = slab;
+  child.mTranslation[0] = side * half[0], child.mTranslation[1] = half[1];
+  file.mChildren.push_back(child);
+  cHkxPackfile::Shape leaf;
+  leaf.mKind = cHkxPackfile::kCompound;
+  leaf.mFirst = u32(file.mChildren.size() - 1);
+  leaf.mCount = 1;
+  file.mShapes.push_back(leaf);
+  return u32(file.mShapes.size() - 1);
+}
+}  // namespace
+
 cHkxPackfile coopDoorLeaf() {
   cHkxPackfile file;
-  const f32 half[3] = {0.65f, 1.15f, 0.05f}, at[3] = {0.65f, 1.15f, 0};
-  addBody(file, "leaf_1", addBox(file, half[0], half[1], half[2]), 80.0f, at, 1, half);
+  // The door places the body on the leaf's joint, the hinge at the leaf's
+  // foot: the drawn leaf reaches from there along x and up.
+  const f32 half[3] = {0.65f, 1.15f, 0.05f}, hinge[3] = {0, 0, 0};
+  const u32 slab = addBox(file, half[0], half[1], half[2]);
+  addBody(file, "leaf_1", addSlabBesideOrigin(file, slab, half, 1.0f), 80.0f, hinge, 1, half);
   closeSystem(file);
   return file;
 }
@@ -149,20 +170,11 @@ cHkxPackfile coopGateLeaves() {
   // The gate places each body's origin on its hinge joint and turns it with
   // the joint, so each leaf's slab sits off its body's origin, reaching from
   // the hinge toward the gateway's middle: it swings about the hinge.
-  for (const f32 side : {1.0f, -1.0f}) {
-    cHkxPackfile::Child child;
-    child.mShape = slab;
-    child.mTranslation[0] = side * half[0], child.mTranslation[1] = half[1];
-    file.mChildren.push_back(child);
-    cHkxPackfile::Shape leaf;
-    leaf.mKind = cHkxPackfile::kCompound;
-    leaf.mFirst = u32(file.mChildren.size() - 1);
-    leaf.mCount = 1;
-    file.mShapes.push_back(leaf);
-  }
+  const u32 leftLeaf = addSlabBesideOrigin(file, slab, half, 1.0f);
+  const u32 rightLeaf = addSlabBesideOrigin(file, slab, half, -1.0f);
   const f32 left[3] = {-2 * half[0], 0, 0}, right[3] = {2 * half[0], 0, 0};
-  addBody(file, "leaf_1", slab + 1, 300.0f, left, 7, half);
-  addBody(file, "leaf_2", slab + 2, 300.0f, right, 7, half);
+  addBody(file, "leaf_1", leftLeaf, 300.0f, left, 7, half);
+  addBody(file, "leaf_2", rightLeaf, 300.0f, right, 7, half);
   closeSystem(file);
   return file;
 }

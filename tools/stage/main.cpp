@@ -1,13 +1,23 @@
 // stagebuild: writes the test stage (stage 100 and its first event's archive),
 // the stage a new story enters (601 and its events) and the second playable
-// stage (114 and its events), all three on the courtyard with their own
-// placements, and the player set's archives (with the weapons' cartridge
-// objects) under a resource root.
+// stage (114 and its events) and the benchmark runs' scenes (800-804),
+// all on the courtyard with their own placements, and the
+// player set's archives (with the weapons' cartridge objects) under a
+// resource root.
 //   stagebuild <root>
 #include <cstdio>
 
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageWriter.h"
+
+namespace {
+// Their one event (stage 800's) plays stage 114's scene from its archive.
+bool writeBenchmarkStages(const char* root) {
+  for (const s32 stage : stagetool::kBenchmarkStages)
+    if (!stagetool::writeStageCopy(root, stage)) return false;
+  return true;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -17,7 +27,8 @@ int main(int argc, char** argv) {
   if (stagetool::writeStage100(argv[1]) && stagetool::writeStageCopy(argv[1], stagetool::kNewGameStage) &&
       stagetool::writeStageEvents(argv[1], stagetool::kNewGameStage) &&
       stagetool::writeStageCopy(argv[1], stagetool::kSecondStage) &&
-      stagetool::writeStageEvents(argv[1], stagetool::kSecondStage) && stagetool::writePlayerSet(argv[1]) &&
+      stagetool::writeStageEvents(argv[1], stagetool::kSecondStage) && writeBenchmarkStages(argv[1]) &&
+      stagetool::writePlayerSet(argv[1]) &&
       stagetool::writeEnemyShapeTrees(argv[1]) && stagetool::writePlacedModelFiles(argv[1]) &&
       stagetool::writeStageDataFiles(argv[1]))
     return 0;

@@ -840,9 +840,7 @@ void aGame::updateBenchmarkEndState() {
       // the run is prepared, and the whole chain follows.
       if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) {
         if (sInfoMan* info = sInfoMan::get()) info->setStageNo(stage);
-        benchmark->prepareRun();
-        benchmark->mStartedFromMenu = true;
-        benchmark->mBenchmarkAll = true;
+        benchmark->startFromMenu();
       }
       requestStageArea(stage);
       setState(kStateStageStart);

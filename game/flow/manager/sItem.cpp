@@ -215,7 +215,11 @@ uNoxModel* sItem::spawnSet(s32 list, s32 no) {
   cSetInfoItem* record = object ? object->castTo<cSetInfoItem>() : nullptr;
   if (!record) return nullptr;
   uItem* item = createFromSetInfo(record->mItemSet, 0, no, true);
-  if (item) record->applyToUnit(item);
+  if (!item) return nullptr;
+  // Made from its placement record: its set-up takes the record's place and
+  // turns its pick-up area on (an item never marked so is never picked up).
+  item->mbPlaced = true;
+  record->applyToUnit(item);
   return item;
 }
 

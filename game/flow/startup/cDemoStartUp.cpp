@@ -17,6 +17,7 @@
 #include "game/flow/system/sTransition.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
+#include "game/view/benchmark/sNoxBenchmark.h"
 #include "platform/online/Online.h"
 
 ZE_DTI_DEFINE(cDemoStartUp, cDemoBase, 0, 0)
@@ -39,6 +40,10 @@ constexpr f32 kStartUpResumeFade = 1.0f;
 
 bool startUpOffline() { return false; }
 void startUpNothing() {}
+// The run of the live stage (the controller set it) from the menu.
+void startUpBenchmark() {
+  if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) benchmark->startFromMenu();
+}
 s32 startUpNoMember() { return 0; }
 void startUpNoRequest(s32) {}
 
@@ -48,7 +53,7 @@ void startUpNoRequest(s32) {}
 
 cDemoStartUp::Hooks cDemoStartUp::defaultHooks() {
   return {startUpOffline, startUpNothing, startUpNoMember, startUpNoRequest,
-          startUpNothing, startUpNothing, startUpNothing,  startUpOffline};
+          startUpNothing, startUpBenchmark, startUpNothing, startUpOffline};
 }
 
 cDemoStartUp::Hooks& cDemoStartUp::hooks() {

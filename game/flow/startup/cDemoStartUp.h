@@ -29,9 +29,10 @@ public:
   // Main-system flag: every chapter has been cleared at some difficulty.
   static constexpr u32 kFlagAllChapters = 0x200000;
 
-  // What the controller needs of the co-op network system and the game's
-  // benchmark run, which are not here yet: the defaults answer offline and
-  // do nothing; tests install their own.
+  // What the controller needs of the co-op network system, which is not
+  // here yet, and of the game's benchmark run: the defaults answer offline
+  // and do nothing, but start the benchmark system's run; tests install
+  // their own.
   struct Hooks {
     bool (*mIsOnline)();            // the network system is not offline
     void (*mClearCoopSession)();    // clears the co-op session state

@@ -440,6 +440,16 @@ bool uIdTitle00::isEntryOffered(s32 entry) {
   return true;
 }
 
+bool uIdTitle00::offers(s32 entry) {
+  // The menu draws every frame: the archives are looked for once per title.
+  if (mOffered == kOfferUndecided) {
+    mOffered = 0;
+    for (s32 i = 0; i < kEntryNum; ++i)
+      if (isEntryOffered(i)) mOffered = u8(mOffered | 1u << i);
+  }
+  return entry >= 0 && entry < kEntryNum && (mOffered >> entry & 1u);
+}
+
 void uIdTitle00::runMainEntries() {
   titleSetMap(kMenuMap);
   const sNoxPad* pads = sNoxPad::get();
@@ -450,7 +460,7 @@ void uIdTitle00::runMainEntries() {
     titleLockMouse();
     static constexpr u8 kResults[kEntryNum] = {kResultStart, kResultOptions, kResultNone, kResultQuit};
     const s32 entry = mCursor >= 0 && mCursor < kEntryNum ? mCursor : 0;
-    if (!isEntryOffered(entry)) {
+    if (!offers(entry)) {
       playSe71();
       return;
     }
@@ -607,7 +617,7 @@ void uIdTitle00::drawMenu() {
       Colour colour = i == mCursor ? kTitleSelected : kTitleUnselected;
       // An entry not offered keeps only its red and alpha, as the start-up
       // menus show a disabled entry.
-      if (!isEntryOffered(i)) colour = Colour{0, 0, colour.r, colour.a};
+      if (!offers(i)) colour = Colour{0, 0, colour.r, colour.a};
       drawMessageCentered(kTitleTextSize, kTitleEntryX, kTitleEntryY + kTitleEntryStep * i, &colour,
                           kTitleEntryMessages[i], kTitleMenuLayer);
     }

@@ -58,8 +58,10 @@ public:
   }
   uScheduler* getScenePlayer() const;
   // A main-menu entry whose screen is not built yet (uIdScreens::isBuilt) is
-  // greyed and refused with request 71, as a disabled entry is.
+  // greyed and refused with request 71, as a disabled entry is. This asks
+  // the tree each time; a title decides once, on its first look (offers).
   static bool isEntryOffered(s32 entry);
+  bool offers(s32 entry);
   // Every sprite name the title can show (both regions, every language's
   // prompt), for the writers of its layout.
   using NameSink = void (*)(void* user, const char* name);
@@ -81,6 +83,9 @@ public:
   s32 mEntryCount = kEntryNum;
   s32 mSubCursor = 0;
   f32 mTimer = 0;
+  // The entries offered, bit per entry, once decided (kOfferUndecided before).
+  static constexpr u8 kOfferUndecided = 0xFF;
+  u8 mOffered = kOfferUndecided;
 
 private:
   // The routines, by number.

@@ -118,7 +118,9 @@ void uItem::setupOnce() {
   const sParameter::ITEM_INFO_STRUCT* row = getItemInfo();
   if (!mbAreaWanted || !row || !row->mbItemGet) return;
   makePickUpArea();
-  setPickUpEnable(mbNoPickUpAtSetUp ? false : mbPlaced);
+  // A placed item its owner placement holds (a chest's) waits for the
+  // owner to let it go.
+  setPickUpEnable(mbNoPickUpAtSetUp || mbPickUpLock ? false : mbPlaced);
   if (mbPlaced) placeFromSetInfo();
   mHit.mDamageEnable = mbStrikable;
 }

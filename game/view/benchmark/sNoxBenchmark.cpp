@@ -107,6 +107,12 @@ void sNoxBenchmark::prepareRun() {
   if (game) game->mSessionState = 2;
 }
 
+void sNoxBenchmark::startFromMenu() {
+  prepareRun();
+  mStartedFromMenu = true;
+  mBenchmarkAll = true;
+}
+
 bool sNoxBenchmark::startRun(BenchmarkInfo* entry) {
   sInfoMan* info = sInfoMan::get();
   cGameSys* game = sInfoMan::env().mpGameSys;

@@ -42,6 +42,10 @@ public:
   // Readies the members and the session for a run of the live stage
   // number's kind: both players computer-played with the kind's loadouts.
   void prepareRun();
+  // A run chosen from a menu (the title's or the options'), or started again
+  // by nobody leaving its results: the live stage's run prepared, the whole
+  // chain to follow, the result screen at its end.
+  void startFromMenu();
   // The engine's start of an entry: the stage number from its name, the
   // session prepared, then the jump. False without the entry, the session,
   // the information system or the area system.

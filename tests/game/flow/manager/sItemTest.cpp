@@ -154,6 +154,8 @@ TEST_F(ItemManager, WeaponParamWordsFollowTheRowLayoutAndRefuseOtherWords) {
   EXPECT_EQ(sItem::getBulletMax(0x102, 14), 0);
 }
 
+// Every spawned item is marked placed: its set-up then places it by its
+// record and turns its pick-up area on.
 TEST_F(ItemManager, SpawnAllFollowsTheSetTypeTable) {
   struct Case {
     u32 mSetType;
@@ -179,6 +181,7 @@ TEST_F(ItemManager, SpawnAllFollowsTheSetTypeTable) {
     EXPECT_EQ(item->mbKeepLocked, c.mKeepLocked) << "SetType " << c.mSetType;
     EXPECT_EQ(item->mbPickUpLock, c.mPickUpLock) << "SetType " << c.mSetType;
     EXPECT_EQ(item->mbHitOnReveal, c.mHitOnReveal) << "SetType " << c.mSetType;
+    EXPECT_TRUE(item->mbPlaced) << "made from its placement record; SetType " << c.mSetType;
   }
 }
 

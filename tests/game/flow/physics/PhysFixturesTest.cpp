@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/physics/Physics.h"
 #include "tools/collision/SbcTestMeshes.h"
@@ -114,6 +115,51 @@ TEST(PhysFixtures, GateLeavesSwingAboutTheirHinges) {
         ASSERT_TRUE(world.castRayClosest({x, -5, z}, {x, 5, z}, 0, &hit));
         EXPECT_NEAR(-5 + 10 * hit.mFraction, 0.0f, 1e-3f);
       }
+    }
+  }
+}
+
+// The co-op door places its leaf body on the leaf's joint, the hinge at
+// the leaf's foot, and turns it with the joint as the leaf falls: standing
+// or lying either way, the slab reaches from the hinge 1.3 across and 2.3
+// up, as the drawn leaf does. A ray along the leaf's face normal through a
+// point of the leaf's own plane meets the face 0.05 out.
+TEST(PhysFixtures, TheCoopDoorLeafReachesFromItsHinge) {
+  for (phys::u32 id = 0; id < phys::kReportIdCount; ++id) phys::muteReport(id, true);
+  cHkxPackfile file = physfixtures::coopDoorLeaf();
+  ASSERT_EQ(file.mBodies.size(), 1u);
+  file.mBodies[0].mMotion = 7;  // fixed, as the door makes it: a moved fixed body's bounds follow at once
+  phys::World world;
+  std::vector<phys::Handle> bodies;
+  ASSERT_TRUE(buildFixtureWorld(file, world, &bodies));
+  ASSERT_EQ(bodies.size(), 1u);
+  const phys::Handle leaf = bodies[0];
+  const f32 hinge[3] = {1.0f, 0.0f, 2.0f};
+  ASSERT_TRUE(world.setPosition(leaf, {hinge[0], hinge[1], hinge[2]}));
+  const struct {
+    const char* mName;
+    f32 mTurn;  // about x
+  } turns[] = {{"standing", 0.0f}, {"lying forward", 1.5707963f}, {"lying back", -1.5707963f}};
+  const struct {
+    f32 mAcross, mUp;
+    bool mOnLeaf;
+  } points[] = {{0.1f, 0.1f, true},  {1.2f, 2.2f, true},  {0.65f, 1.15f, true}, {-0.2f, 1.0f, false},
+                {1.4f, 1.0f, false}, {0.65f, -0.2f, false}, {0.65f, 2.4f, false}};
+  for (const auto& turn : turns) {
+    SCOPED_TRACE(turn.mName);
+    const f32 c = std::cos(turn.mTurn), s = std::sin(turn.mTurn);
+    ASSERT_TRUE(world.setRotation(leaf, {std::sin(turn.mTurn / 2), 0, 0, std::cos(turn.mTurn / 2)}));
+    for (const auto& point : points) {
+      SCOPED_TRACE(testing::Message() << point.mAcross << ", " << point.mUp);
+      // The leaf's (across, up, 0) and its face normal (0, 0, 1), turned about x.
+      const f32 x = hinge[0] + point.mAcross, y = hinge[1] + point.mUp * c, z = hinge[2] + point.mUp * s;
+      const f32 ny = -s, nz = c;
+      phys::RayHit hit;
+      ASSERT_EQ(world.castRayClosest({x, y + 5 * ny, z + 5 * nz}, {x, y - 5 * ny, z - 5 * nz}, 0, &hit),
+                point.mOnLeaf);
+      if (!point.mOnLeaf) continue;
+      EXPECT_EQ(hit.mBody, leaf);
+      EXPECT_NEAR(10 * hit.mFraction, 4.95f, 1e-3f);
     }
   }
 }

@@ -734,11 +734,13 @@ TEST(StageWriteCopy, EachStageTakesItsOwnPlacementsAndDoorArea) {
   }
 }
 
-// A new story enters stage 601, whose area class is the shell, and the
-// second playable stage is 114: each loads the archive stagebuild writes
-// for it.
+// A new story enters stage 601, whose area class is the shell, the second
+// playable stage is 114, and the benchmark runs play 800-804: each loads
+// the archive stagebuild writes for it.
 TEST_F(StageWrite, OtherStagesLoadTheirOwnArchives) {
-  for (s32 number : {stagetool::kNewGameStage, stagetool::kSecondStage}) {
+  std::vector<s32> numbers = {stagetool::kNewGameStage, stagetool::kSecondStage};
+  numbers.insert(numbers.end(), std::begin(stagetool::kBenchmarkStages), std::end(stagetool::kBenchmarkStages));
+  for (s32 number : numbers) {
     SCOPED_TRACE(testing::Message() << "stage " << number);
     ASSERT_TRUE(stagetool::writeStageCopy(mRoot.string(), number));
     sInfoMan::get()->getLiveGameInfo().mProgress.mStage = number;

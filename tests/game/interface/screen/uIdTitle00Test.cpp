@@ -204,7 +204,9 @@ TEST_F(TitleScreen, MenuEntriesGiveTheirResultsAndSounds) {
 // and the menu stays as it is.
 // The benchmark entry needs both runs' first stages in the tree: without
 // them it is greyed and refused with the disabled sound; with them every
-// entry is offered and the benchmark entry opens its sub-menu.
+// entry is offered and the benchmark entry opens its sub-menu. A title
+// looks at the tree once: stages written under a running title change
+// nothing until the next title.
 TEST_F(TitleScreen, TheBenchmarkEntryIsRefusedWithoutItsStagesInTheTree) {
   uIdScreens::reset();
   EXPECT_TRUE(uIdTitle00::isEntryOffered(0));
@@ -223,6 +225,16 @@ TEST_F(TitleScreen, TheBenchmarkEntryIsRefusedWithoutItsStagesInTheTree) {
   EXPECT_EQ(mpTitle->mbSubMenuShown, 0);
   holdBenchmarkStages(true);
   for (s32 entry = 0; entry < uIdTitle00::kEntryNum; ++entry) EXPECT_TRUE(uIdTitle00::isEntryOffered(entry)) << entry;
+  frame(screenTest::kDecide);
+  EXPECT_EQ(takeSe(), 71) << "decided when this title first looked";
+  EXPECT_EQ(mpTitle->mbSubMenuShown, 0);
+  renew();
+  toMenu();
+  for (s32 i = 0; i < 2; ++i) {
+    frame(uIdBase::kDown);
+    takeSe();
+  }
+  ASSERT_EQ(mpTitle->mCursor, 2);
   frame(screenTest::kDecide);
   EXPECT_EQ(takeSe(), 69);
   EXPECT_EQ(mpTitle->mbSubMenuShown, 1);
@@ -354,7 +366,16 @@ TEST_F(TitleTexts, MenuAndSubMenuEntriesArePlacedAndColouredByTheCursor) {
   frame(uIdBase::kDown);
   takeSe();
   expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 1, {2});
+  // A title looks at the tree once: the next one offers the entry.
   offerStandIns();
+  expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 1, {2});
+  renew();
+  toPrompt();
+  frame(kPadStart);
+  for (s32 n = 0; n < 120 && !mpTitle->mbMenuShown; ++n) frame();
+  ASSERT_TRUE(mpTitle->mbMenuShown);
+  frame(uIdBase::kDown);
+  takeSe();
   expectEntries(frameGlyphs(), {"AB", "ABC", "A", "ABCD"}, 510, 1);
   frame(uIdBase::kDown);  // entry 2: the sub-menu
   frame(screenTest::kDecide);

@@ -161,6 +161,13 @@ TEST_F(ItemSetUp, SecondCallMissingRowAndNoPickUpChangeNothing) {
   EXPECT_EQ(unwanted->mDropItem.mpAreaHit, nullptr);
   EXPECT_EQ(unwanted->mPos.x, 1.0f);
 
+  // Held by its owner placement (a chest) until the owner lets it go.
+  uItem* locked = placed(0x301, 3);
+  locked->mbPickUpLock = 1;
+  locked->setupOnce();
+  ASSERT_NE(locked->mDropItem.mpAreaHit, nullptr);
+  EXPECT_FALSE(locked->isPickUpActive());
+
   uItem* notPlaced = make(0x301, {1, 2, 3});
   notPlaced->setupOnce();
   ASSERT_NE(notPlaced->mDropItem.mpAreaHit, nullptr);
