@@ -13,6 +13,15 @@ namespace {
 // The main system's settings byte that silences stage 500's voice; the
 // settings record does not keep it yet, so the voice always runs.
 constexpr bool kStage500VoiceOff = false;
+
+// A boss fight's frame opens: with the owner and its think, the routine's
+// situation bits are cleared (even on a stage without list 2); the frame
+// goes on only with the list.
+bool openFrame(const Scene& s, u32 situationBits) {
+  if (!s.think || !s.owner) return false;
+  s.think->mSituation &= ~situationBits;
+  return s.list != nullptr;
+}
 }  // namespace
 
 // The lift containers: the partner rides or waits by the containers the
@@ -172,9 +181,7 @@ uItem* first309() {
 // 309.
 void stage506(cPlIntelNpcStage& stage) {
   Scene s(stage);
-  if (!s.think || !s.owner) return;
-  s.think->mSituation &= ~0x200u;
-  if (!s.list) return;
+  if (!openFrame(s, 0x200u)) return;
   uOmSwitch* sw[3] = {findObject<uOmSwitch>(2, 0, 1), findObject<uOmSwitch>(2, 0, 2),
                       findObject<uOmSwitch>(2, 0, 3)};
   for (uOmSwitch* w : sw)
@@ -362,9 +369,7 @@ s32 phaseOf508(s32 p) {
 // boss, the side by the partner's character kind.
 void stage508(cPlIntelNpcStage& stage) {
   Scene s(stage);
-  if (!s.think || !s.owner) return;
-  s.think->mSituation &= ~0x100200u;
-  if (!s.list) return;
+  if (!openFrame(s, 0x100200u)) return;
   uEm82* rival = nullptr;
   for (u8 g = 0; g < 3 && !rival; ++g)
     if (uEm82* e = findUnit<uEm82>(g, 0); cPlIntelNpcStage::isEnemyUsable(e)) rival = e;
