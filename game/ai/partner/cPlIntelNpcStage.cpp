@@ -4,13 +4,11 @@
 
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "core/object/ZePropertyList.h"
 #include "game/ai/partner/cPlIntelNpcStageUnits.h"
 #include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
-#include "game/flow/script/areahit/AreaHitStamp.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/object/uOmCoopBox.h"
@@ -392,62 +390,36 @@ bool cPlIntelNpcStage::isEnemyUsable(uPawn* unit) {
 }
 
 namespace {
-// The XZ centres of the entries of the list last asked, read again only
-// when the list's entries or any zone's shape changed (the area-hit shape
-// stamp); one per thread. Its arrays grow to the longest list asked and
-// are reused. An entry without a shape stands infinitely far: never the
-// nearest, and as the current entry it gives way.
-struct AreaCentres {
-  const SCE_AH_LIST* mpList = nullptr;
-  const void* mpData = nullptr;
-  size_t mSize = 0;
-  u32 mStamp = 0;
-  bool mbValid = false;
-  std::vector<f32> mX, mZ;
-};
-thread_local AreaCentres tAreaCentres;
-
-const AreaCentres& centresOf(const SCE_AH_LIST& list) {
-  AreaCentres& c = tAreaCentres;
-  const size_t size = list.mArray.size();
-  const u32 stamp = areahit::shapeStamp();
-  if (c.mbValid && c.mpList == &list && c.mpData == list.mArray.data() && c.mSize == size && c.mStamp == stamp)
-    return c;
-  c.mX.resize(size);
-  c.mZ.resize(size);
-  const f32 far = std::numeric_limits<f32>::infinity();
-  for (size_t n = 0; n < size; ++n) {
-    const cScenario* trigger = list.mArray[n];
-    const cAreaHit* zone = trigger ? trigger->getAreaHit() : nullptr;
-    const AreaHitShape* shape = zone ? zone->getShape() : nullptr;
-    const ZeVector3 at = shape ? shape->getPos() : ZeVector3(far, 0, far);
-    c.mX[n] = at.x, c.mZ[n] = at.z;
-  }
-  c.mpList = &list, c.mpData = list.mArray.data(), c.mSize = size, c.mStamp = stamp, c.mbValid = true;
-  return c;
+// The shape of a list entry; null for an empty slot or a zone without one.
+const AreaHitShape* entryShape(const SCE_AH_LIST& list, s32 n) {
+  const cScenario* trigger = list.mArray[size_t(n)];
+  const cAreaHit* zone = trigger ? trigger->getAreaHit() : nullptr;
+  return zone ? zone->getShape() : nullptr;
 }
 }  // namespace
 
-// One pass over the range of the cached centres, then the current entry's
-// distance.
+// One pass over the range with the inline zone readers (the list's own
+// getShape costs two calls an entry), each centre read where it stands
+// now; then the current entry's distance. A current entry outside the range
+// or without a shape gives way.
 s32 cPlIntelNpcStage::nearestArea(s32 current, const ZeVector3& pos, s32 first, s32 last) {
   const SCE_AH_LIST* list = npcstage::areaList();
   if (!list || first > last) return first;
   const s32 num = s32(list->mArray.size());
   const s32 from = first > 0 ? first : 0, to = last < num - 1 ? last : num - 1;
-  const AreaCentres& c = centresOf(*list);
-  const f32* xs = c.mX.data();
-  const f32* zs = c.mZ.data();
   s32 nearest = -1;
   f32 nearestDist = std::numeric_limits<f32>::infinity();
   for (s32 n = from; n <= to; ++n) {
-    const f32 dx = xs[n] - pos.x, dz = zs[n] - pos.z, d = dx * dx + dz * dz;
+    const AreaHitShape* shape = entryShape(*list, n);
+    if (!shape) continue;
+    const f32 d = cSub::distXZSq(shape->getPos(), pos);
     if (d < nearestDist) nearest = n, nearestDist = d;
   }
   if (nearest < 0) return first;
   if (current < from || current > to) return nearest;
-  const f32 dx = xs[current] - pos.x, dz = zs[current] - pos.z;
-  return dx * dx + dz * dz - nearestDist >= kAreaKeepMargin ? nearest : current;
+  const AreaHitShape* shape = entryShape(*list, current);
+  if (!shape) return nearest;
+  return cSub::distXZSq(shape->getPos(), pos) - nearestDist >= kAreaKeepMargin ? nearest : current;
 }
 
 s32 cPlIntelNpcStage::ringStep(s32 target, s32 current, s32 first, s32 last, s32 step) {

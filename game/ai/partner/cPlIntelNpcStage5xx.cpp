@@ -13,6 +13,15 @@ namespace {
 // The main system's settings byte that silences stage 500's voice; the
 // settings record does not keep it yet, so the voice always runs.
 constexpr bool kStage500VoiceOff = false;
+
+// A boss fight's frame opens: with the owner and its think, the routine's
+// situation bits are cleared (even on a stage without list 2); the frame
+// goes on only with the list.
+bool openFrame(const Scene& s, u32 situationBits) {
+  if (!s.think || !s.owner) return false;
+  s.think->mSituation &= ~situationBits;
+  return s.list != nullptr;
+}
 }  // namespace
 
 // The lift containers: the partner rides or waits by the containers the
@@ -172,9 +181,7 @@ uItem* first309() {
 // 309.
 void stage506(cPlIntelNpcStage& stage) {
   Scene s(stage);
-  if (!s.think || !s.owner) return;
-  s.think->mSituation &= ~0x200u;
-  if (!s.list) return;
+  if (!openFrame(s, 0x200u)) return;
   uOmSwitch* sw[3] = {findObject<uOmSwitch>(2, 0, 1), findObject<uOmSwitch>(2, 0, 2),
                       findObject<uOmSwitch>(2, 0, 3)};
   for (uOmSwitch* w : sw)
@@ -278,20 +285,22 @@ void stage506(cPlIntelNpcStage& stage) {
     }
   }
   if (!chargeHeld) local.mTimer2 = 0.0f, local.mbLatch2 = 0;
-  if (s.free()) {
-    if (ownEq && isEmpty309(leadEq) && !isId(ownEq, 529) && near529) {
-      local.mTimer3 += dt;
-      if (local.mTimer3 >= 5.0f) {
-        g[3].setFacing(s.owner, cPlIntelNpcThink::posOf(near529));
-        if (firstFrame) {
-          s.owner->requestNpcMessage(12, 6, 57, 42, 5.0f, 255, 1.0f);
-          local.mbLatch3 = 0;
-        }
-      }
-    } else {
-      local.mTimer3 = 0.0f;
+  // Candidate 4: the nearest ammunition fetched once its wait has run 5 s
+  // (the wait starts again whenever `waiting` fails); true on the frame
+  // its message is said.
+  auto fetch529 = [&](bool waiting, f32& timer, s32 msg0, s32 msg1) {
+    if (!waiting || !near529) {
+      timer = 0.0f;
+      return false;
     }
-  }
+    timer += dt;
+    if (timer < 5.0f) return false;
+    g[3].setFacing(s.owner, cPlIntelNpcThink::posOf(near529));
+    if (firstFrame) s.owner->requestNpcMessage(12, 6, msg0, msg1, 5.0f, 255, 1.0f);
+    return firstFrame;
+  };
+  if (s.free() && fetch529(ownEq && isEmpty309(leadEq) && !isId(ownEq, 529), local.mTimer3, 57, 42))
+    local.mbLatch3 = 0;
   if (s.free() && ownEq && isEmpty309(leadEq) && isId(ownEq, 529)) {
     stage.claim();
     if (think->mbLeaderNear && !local.mbLatch3) {
@@ -307,17 +316,7 @@ void stage506(cPlIntelNpcStage& stage) {
     g[5].setFacing(s.owner, cPlIntelNpcThink::posOf(item309));
     if (firstFrame) s.owner->requestNpcMessage(12, 6, 69, 54, 5.0f, 255, 1.0f);
   }
-  if (s.free()) {
-    if (isEmpty309(ownEq) && leadEq && !isId(leadEq, 529) && near529) {
-      local.mTimer4 += dt;
-      if (local.mTimer4 >= 5.0f) {
-        g[3].setFacing(s.owner, cPlIntelNpcThink::posOf(near529));
-        if (firstFrame) s.owner->requestNpcMessage(12, 6, 79, 77, 5.0f, 255, 1.0f);
-      }
-    } else {
-      local.mTimer4 = 0.0f;
-    }
-  }
+  if (s.free()) fetch529(isEmpty309(ownEq) && leadEq && !isId(leadEq, 529), local.mTimer4, 79, 77);
   if (s.free() && isEmpty309(ownEq) && isId(leadEq, 529)) {
     g[8].setFacing(s.owner, s.leader ? cPlIntelNpcThink::posOf(s.leader) : ownerPos);
     if (firstFrame) s.owner->requestNpcMessage(12, 6, 62, 47, 5.0f, 255, 1.0f);
@@ -370,9 +369,7 @@ s32 phaseOf508(s32 p) {
 // boss, the side by the partner's character kind.
 void stage508(cPlIntelNpcStage& stage) {
   Scene s(stage);
-  if (!s.think || !s.owner) return;
-  s.think->mSituation &= ~0x100200u;
-  if (!s.list) return;
+  if (!openFrame(s, 0x100200u)) return;
   uEm82* rival = nullptr;
   for (u8 g = 0; g < 3 && !rival; ++g)
     if (uEm82* e = findUnit<uEm82>(g, 0); cPlIntelNpcStage::isEnemyUsable(e)) rival = e;

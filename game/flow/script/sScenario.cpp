@@ -12,7 +12,6 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
-#include "game/flow/script/areahit/AreaHitStamp.h"
 #include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
@@ -81,7 +80,6 @@ void SCE_AH_LIST::removeEntry(const cScenario* trigger) {
   for (cScenario*& entry : mArray)
     if (entry == trigger) {
       entry = nullptr;
-      areahit::touchShapes();
       return;
     }
 }
@@ -89,7 +87,6 @@ void SCE_AH_LIST::removeEntry(const cScenario* trigger) {
 void SCE_AH_LIST::eraseEntry(const cScenario* trigger) {
   auto it = std::find(mArray.begin(), mArray.end(), trigger);
   if (it != mArray.end()) mArray.erase(it);
-  areahit::touchShapes();
 }
 
 // ---- The system.

@@ -2,14 +2,12 @@
 // facing and line-of-sight tests, and the per-frame update.
 #include "game/flow/script/areahit/cAreaHit.h"
 
-#include <atomic>
 #include <cmath>
 
 #include "core/math/ZeMatrix.h"
 #include "core/memory/ZeAllocator.h"
 #include "core/unit/QuatOfRotation.h"
 #include "core/unit/uCoord.h"
-#include "game/flow/script/areahit/AreaHitStamp.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
@@ -119,17 +117,7 @@ void* cAreaHit::operator new(size_t size) noexcept {
 
 void cAreaHit::operator delete(void* p) noexcept { ZeAllocator::getSlot(ZeAllocator::kSlotGlobal)->free(p); }
 
-namespace {
-std::atomic<u32> gShapeStamp{0};
-}  // namespace
-
-u32 areahit::shapeStamp() { return gShapeStamp.load(std::memory_order_relaxed); }
-void areahit::touchShapes() { gShapeStamp.fetch_add(1, std::memory_order_relaxed); }
-
-cAreaHit::~cAreaHit() {
-  areahit::touchShapes();
-  delete mpShape;
-}
+cAreaHit::~cAreaHit() { delete mpShape; }
 
 AreaHitShape* cAreaHit::init(s32 type, cUnit* owner) {
   mpOwner = owner;
@@ -141,12 +129,10 @@ AreaHitShape* cAreaHit::init(s32 type, cUnit* owner) {
   mOffset = mPosition = mAngle = mJointTerm = ZeVector3(0, 0, 0);
   mCheckAngle = mCheckRange = 0.0f;
   mpShape = AreaHitShape::remakeOrCreate(mpShape, type);
-  areahit::touchShapes();
   return mpShape;
 }
 
 void cAreaHit::clear() {
-  areahit::touchShapes();
   delete mpShape;
   mpShape = nullptr;
   mbEnable = false;
@@ -157,7 +143,6 @@ void cAreaHit::clear() {
 void cAreaHit::setPos(const ZeVector3& p) {
   mPosition = p;
   if (mpShape) mpShape->setPos(p);
-  areahit::touchShapes();
 }
 
 void cAreaHit::setWorldPos(const ZeVector3& world) {
@@ -197,7 +182,6 @@ s32 cAreaHit::setAngle(const ZeVector3& angles) {
 
 void cAreaHit::setBoxSize(const ZeVector3& size) {
   if (!mpShape) return;
-  areahit::touchShapes();
   ZeVector3* corners = nullptr;
   f32 y0 = 0.0f;
   if (auto* box = mpShape->castTo<AHShapeBox>()) {
@@ -242,11 +226,9 @@ void cAreaHit::setShapeType(s32 type) {
   delete mpShape;
   mpShape = AreaHitShape::createByType(type);
   if (mpShape && move) mpShape->setPos(at);
-  areahit::touchShapes();
 }
 
 void cAreaHit::setShapeFrom(AreaHitShape* shape) {
-  areahit::touchShapes();
   if (!shape) {
     delete mpShape;
     mpShape = nullptr;
@@ -448,7 +430,6 @@ void cAreaHit::followOwner(uCoord* owner) {
   if (mFlags & kFlagFollowRot) {
     const ZeMatrix r = areahit::rotationOf(*owner);
     mpShape->setPos(r.transformVector(mPosition));
-    areahit::touchShapes();
     if (mFlags & kFlagAngle) mpShape->CheckAngle = ZeMatrix::toEulerXMiddle(r).y + mCheckAngle;
     if (mpShape->getKind() == AreaHitShape::kBoxRotate) {
       // The zone's own rotation first, then the owner's.

@@ -6,7 +6,6 @@
 
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
-#include "game/flow/script/areahit/AreaHitStamp.h"
 #include "game/object/uOm1316_BackupHeli.h"
 #include "game/object/uOmArea.h"
 #include "game/object/uOmCoopDoorArea.h"
@@ -124,7 +123,6 @@ void cSetInfoShapeOwner::registerShape(ZePropertyList* list, ZeObject* owner) {
 void cSetInfoShapeOwner::storePosition(ZeVector3* position, const ZeVector3& p) {
   *position = p;
   if (mpShape) mpShape->setPos(p);
-  areahit::touchShapes();
 }
 
 void cSetInfoShapeOwner::pullPosition(ZeVector3* position) const {

@@ -33,29 +33,22 @@
 
 namespace partnerstagetest {
 
+// Test classes, each with a class id of its own.
+#define PARTNER_STAGE_TEST_CLASS(Name, Parent, id) \
+  class Name : public Parent {                      \
+    ZE_DTI_DECLARE(Name)                            \
+  };                                                \
+  ZE_DTI_DEFINE(Name, Parent, 0, id)
+
 // Objects whose class ids end in kind bytes 1, 2 and 3.
-class tuPartnerStageKind1 : public uObjModel {
-  ZE_DTI_DECLARE(tuPartnerStageKind1)
-};
-class tuPartnerStageKind2 : public uObjModel {
-  ZE_DTI_DECLARE(tuPartnerStageKind2)
-};
-class tuPartnerStageKind3 : public uObjModel {
-  ZE_DTI_DECLARE(tuPartnerStageKind3)
-};
-ZE_DTI_DEFINE(tuPartnerStageKind1, uObjModel, 0, 0x0000fe01)
-ZE_DTI_DEFINE(tuPartnerStageKind2, uObjModel, 0, 0x0000fe02)
-ZE_DTI_DEFINE(tuPartnerStageKind3, uObjModel, 0, 0x0000fe03)
+PARTNER_STAGE_TEST_CLASS(tuPartnerStageKind1, uObjModel, 0x0000fe01)
+PARTNER_STAGE_TEST_CLASS(tuPartnerStageKind2, uObjModel, 0x0000fe02)
+PARTNER_STAGE_TEST_CLASS(tuPartnerStageKind3, uObjModel, 0x0000fe03)
 // Items of kinds 309 and 529 the boss fight searches for (variant 0xfe:
 // class ids of their own).
-class tuPartnerStageItem309 : public uItem {
-  ZE_DTI_DECLARE(tuPartnerStageItem309)
-};
-class tuPartnerStageItem529 : public uItem {
-  ZE_DTI_DECLARE(tuPartnerStageItem529)
-};
-ZE_DTI_DEFINE(tuPartnerStageItem309, uItem, 0, 0x070135fe)
-ZE_DTI_DEFINE(tuPartnerStageItem529, uItem, 0, 0x070211fe)
+PARTNER_STAGE_TEST_CLASS(tuPartnerStageItem309, uItem, 0x070135fe)
+PARTNER_STAGE_TEST_CLASS(tuPartnerStageItem529, uItem, 0x070211fe)
+#undef PARTNER_STAGE_TEST_CLASS
 
 using namespace partnersandbox;
 using Goal = cPlIntelNpcStage::Goal;
@@ -451,21 +444,30 @@ TEST_F(PartnerStage, TheRingStepTakesTheSideNearerTheTargetAndDegenerateRingsKee
 }
 
 TEST_F(PartnerStage, TheNearestAreaKeepsTheCurrentEntryUnlessAnotherIsNearerBy900) {
-  // Squared XZ distances from the probe: entry 1 1000, entry 2 101 or 100.
+  // Squared XZ distances from the probe: entry 1 1000, entry 2 101 or 100,
+  // entry 3 2500.
   const ZeVector3 probe = at(1000, 1000);
   box(1, 1000 + std::sqrt(1000.0f), 1000, 5);
   box(2, 1000, 1000 + std::sqrt(101.0f), 5);
+  box(3, 1050, 1000, 5);
   EXPECT_EQ(cPlIntelNpcStage::nearestArea(1, probe, 0, 3), 1);
   box(2, 1000, 1010, 5);
   EXPECT_EQ(cPlIntelNpcStage::nearestArea(1, probe, 0, 3), 2);
   EXPECT_EQ(cPlIntelNpcStage::nearestArea(0, probe, 0, 3), 2) << "an empty current entry gives way";
   EXPECT_EQ(cPlIntelNpcStage::nearestArea(7, probe, 0, 3), 2) << "a current entry past the range gives way";
   EXPECT_EQ(cPlIntelNpcStage::nearestArea(1, probe, 5, 2), 5) << "an empty range answers its first";
-  // The answers follow an entry its zone moves and one the list loses.
+  // Each answer reads the entries as they stand now: one its zone moves, one
+  // whose shape is moved by itself, one the list loses, one whose zone loses
+  // its shape.
   mList->mArray[1]->getAreaHit()->setPos(probe + ZeVector3(3, 0, 0));
-  EXPECT_EQ(cPlIntelNpcStage::nearestArea(0, probe, 0, 3), 1) << "entry 1 moved beside the probe";
+  EXPECT_EQ(cPlIntelNpcStage::nearestArea(0, probe, 0, 3), 1) << "entry 1 moved by its zone beside the probe";
+  mList->mArray[2]->getAreaHit()->getShape()->setPos(probe);
+  EXPECT_EQ(cPlIntelNpcStage::nearestArea(0, probe, 0, 3), 2) << "entry 2's shape moved onto the probe";
+  EXPECT_EQ(cPlIntelNpcStage::nearestArea(1, probe, 0, 3), 1) << "entry 1 is kept: 9 behind";
   mList->removeEntry(mList->mArray[1]);
-  EXPECT_EQ(cPlIntelNpcStage::nearestArea(0, probe, 0, 3), 2) << "entry 1 removed";
+  EXPECT_EQ(cPlIntelNpcStage::nearestArea(1, probe, 0, 3), 2) << "entry 1 removed";
+  mList->mArray[2]->getAreaHit()->clear();
+  EXPECT_EQ(cPlIntelNpcStage::nearestArea(2, probe, 0, 3), 3) << "a current entry that lost its shape gives way";
   sScenario::get()->mAccessList[2] = nullptr;
   EXPECT_EQ(cPlIntelNpcStage::nearestArea(1, probe, 0, 3), 0) << "no list";
   sScenario::get()->mAccessList[2] = mList;
