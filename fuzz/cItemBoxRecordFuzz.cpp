@@ -33,7 +33,8 @@ fuzz::Seeds itemBoxSeeds() {
   swap.mSlotA = 7, swap.mSlotB = 2;
   swap.mItem[0].mId = 518, swap.mItem[0].mCount = 50;
   swap.mItem[1].mId = 258, swap.mItem[1].mCount = 30;
-  swap.mItem[1].mLevel[0] = 2, swap.mItem[1].mLevel[1] = 1, swap.mItem[1].mLevel[2] = 5, swap.mItem[1].mLevel[3] = 3;
+  swap.mItem[1].mLevel[0] = 2, swap.mItem[1].mLevel[1] = 1, swap.mItem[1].mLevel[2] = 5,
+  swap.mItem[1].mLevel[3] = 3;
   cItemBoxRecord activity = itemBoxSeedRecord(cItemBoxRecord::kActivity);
   activity.mSlotA = 1;
   cItemBoxRecord buy = itemBoxSeedRecord(cItemBoxRecord::kBuy);

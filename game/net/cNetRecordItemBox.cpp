@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/flow/info/cSystemInfo.h"
 #include "game/flow/param/sParameter.h"
 #include "game/interface/screen/uIdShop.h"
 
@@ -16,32 +17,49 @@ constexpr const char* kFaultId = "item id";
 constexpr const char* kFaultCount = "item count";
 constexpr const char* kFaultLevel = "level";
 constexpr u16 kOneOffId = 0xffff;
-// The top row of the weapon level table's curves.
-constexpr u32 kLevelTop = sParameter::kLevelNum - 1;
 
 bool isKnownId(u16 id) { return id == 0 || id == kOneOffId || sParameter::findItemInfo(id) != nullptr; }
 
 bool isSlotNo(u8 slot) { return slot < cItemBoxRecord::kSlotNum || slot == cItemBoxRecord::kNoSlot; }
 
-// The most a record may carry of an item: its capacity at the record's
-// capacity level, at least one (items without a count travel as 1).
-s32 countLimit(u16 id, const u8 (&level)[cItemBoxRecord::kLevelNum]) {
+// The most a slot or the hand may hold of an item: its capacity at the
+// record's capacity level, at least one (items without a count travel as 1).
+s32 slotCountLimit(u16 id, const u8 (&level)[cItemBoxRecord::kLevelNum]) {
   return std::max(uIdShop::getMaxCountOf(id, level[2]), 1);
 }
 
+// A stock entry holds a stack of up to the stock's cap, or a weapon with
+// the rounds it was put away with.
+s32 stockCountLimit(u16 id, const u8 (&level)[cItemBoxRecord::kLevelNum]) {
+  return std::max(s32(cSystemInfo::stockCap(id)), slotCountLimit(id, level));
+}
+
 bool areLevelsInTable(u16 id, const u8 (&level)[cItemBoxRecord::kLevelNum]) {
-  for (u32 kind = 0; kind < cItemBoxRecord::kLevelNum; ++kind) {
-    const uIdShop::UpgradeAttribute* a = uIdShop::findUpgradeAttribute(id, kind);
-    const u32 top = uIdShop::findUpgradeTable(id) >= 0 ? (a ? a->mLevelCount : 0u) : kLevelTop;
-    if (level[kind] > top) return false;
-  }
+  for (u32 kind = 0; kind < cItemBoxRecord::kLevelNum; ++kind)
+    if (level[kind] > uIdShop::getLevelTop(id, kind)) return false;
   return true;
 }
 
-const char* checkItem(const cItemBoxRecord::Item& item) {
+// Where the receiver puts an item of the record.
+enum class ItemUse { kSlot, kStock, kIdOnly };
+
+// Buy, sell and upgrade carry the affected entry in item 0 (a stock entry
+// when slot A is none) and only the id in item 1; the other actions put
+// both items into slots or the hand.
+ItemUse itemUse(const cItemBoxRecord& record, u32 item) {
+  if (record.mAction < cItemBoxRecord::kBuy || record.mAction > cItemBoxRecord::kUpgrade)
+    return ItemUse::kSlot;
+  if (item == 1) return ItemUse::kIdOnly;
+  return record.mSlotA == cItemBoxRecord::kNoSlot ? ItemUse::kStock : ItemUse::kSlot;
+}
+
+const char* checkItem(const cItemBoxRecord::Item& item, ItemUse use) {
   const u16 id = u16(item.mId);
   if (!isKnownId(id)) return kFaultId;
-  if (item.mCount < 0 || item.mCount > countLimit(id, item.mLevel)) return kFaultCount;
+  if (use == ItemUse::kIdOnly) return nullptr;
+  const s32 limit =
+      use == ItemUse::kStock ? stockCountLimit(id, item.mLevel) : slotCountLimit(id, item.mLevel);
+  if (item.mCount < 0 || item.mCount > limit) return kFaultCount;
   if (!areLevelsInTable(id, item.mLevel)) return kFaultLevel;
   return nullptr;
 }
@@ -66,7 +84,8 @@ size_t cItemBoxRecord::write(u8* out, size_t size) const {
 bool cItemBoxRecord::validate(const u8* data, size_t size) {
   using namespace netrecorditembox;
   cNetRecord::Header header;
-  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
+  if (!cNetRecord::report(kName,
+                          cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
     return false;
   cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
   cItemBoxRecord in;
@@ -80,8 +99,8 @@ bool cItemBoxRecord::validate(const u8* data, size_t size) {
   if (in.mPanel > 1) return cNetRecord::report(kName, kFaultPanel);
   if (in.mAction >= kActionNum) return cNetRecord::report(kName, kFaultAction);
   if (!isSlotNo(in.mSlotA) || !isSlotNo(in.mSlotB)) return cNetRecord::report(kName, kFaultSlotNo);
-  for (const Item& item : in.mItem)
-    if (const char* fault = checkItem(item)) return cNetRecord::report(kName, fault);
+  for (u32 n = 0; n < 2; ++n)
+    if (const char* fault = checkItem(in.mItem[n], itemUse(in, n))) return cNetRecord::report(kName, fault);
   // A member speaks only for the panel of the slot it drives.
   if (!cNetRecord::report(kName, cNetRecord::checkSenderSlot(s32(in.mPanel), header.mMember))) return false;
   in.mMember = header.mMember;

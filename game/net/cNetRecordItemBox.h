@@ -16,7 +16,9 @@
 //   +12 8 x u8 item 0 levels, +20 8 x u8 item 1 levels
 // Taken only for the panel of the slot the sending member drives; ids known
 // to the item tables (0 empty, 0xffff the one-off id), counts 0 up to the
-// item's capacity, levels within the weapon's upgrade table.
+// item's capacity in a slot or the hand, or the stock's cap for a stock
+// entry (buy, sell and upgrade with slot A none), levels up to the shop's
+// level top. Item 1 of buy, sell and upgrade is checked for its id alone.
 struct cItemBoxRecord {
   static constexpr u8 kChannel = cNetRecord::kChannelGameFlow;
   static constexpr u8 kType = 18;
@@ -25,14 +27,14 @@ struct cItemBoxRecord {
   static constexpr u8 kSlotNum = 9;
   static constexpr u32 kLevelNum = 8;
   enum Action : u8 {
-    kActivity,   // slot A = the activity
-    kSlot,       // slot A, item 0 = the slot's record
-    kHand,       // item 0 = the hand buffer
-    kSwap,       // slot B / item 1 the source, slot A / item 0 the destination
-    kCombine,    // as kSwap
-    kBuy,        // slot A 255, item 1 id = the bought id
-    kSell,       // slot A = the slot or 255, item 0 = the slot, item 1 id = the sold id
-    kUpgrade,    // slot A = the slot or 255, item 0 = the slot, item 1 id = the upgraded id
+    kActivity,  // slot A = the activity
+    kSlot,      // slot A, item 0 = the slot's record
+    kHand,      // item 0 = the hand buffer
+    kSwap,      // slot B / item 1 the source, slot A / item 0 the destination
+    kCombine,   // as kSwap
+    kBuy,       // slot A 255, item 1 id = the bought id
+    kSell,      // slot A = the slot or 255, item 0 = the slot, item 1 id = the sold id
+    kUpgrade,   // slot A = the slot or 255, item 0 = the slot, item 1 id = the upgraded id
     kFinish,
     kWithdraw,
     kDone,

@@ -25,27 +25,41 @@ struct BonusRow {
 constexpr BonusRow kBonusRows[] = {
     {258, 3, false}, {259, 21, true}, {260, 7, false}, {261, 22, true}, {267, 17, false}};
 
-bool isPackAmmo(u32 id) { return std::find(std::begin(kPackAmmoIds), std::end(kPackAmmoIds), id) != std::end(kPackAmmoIds); }
+bool isPackAmmo(u32 id) {
+  return std::find(std::begin(kPackAmmoIds), std::end(kPackAmmoIds), id) != std::end(kPackAmmoIds);
+}
 bool isSoldInPacks(u32 id) { return id == kGrenadeId || isPackAmmo(id); }
 
 s32 balance(const cSystemInfo& system) { return s32(system.mLive.mBalance[0]); }
 
-// Stock takes what fits of an item; answers what did not.
+// Stock takes what fits of an item; answers what did not. A stack goes in
+// a stock's cap at a time, so that no entry holds more than the cap; a
+// weapon's count is the rounds it holds and goes whole.
 s32 putIntoStock(cSystemInfo& system, u32 id, s32 count, const u8* levels) {
-  if (count <= 0) return 0;
-  cSystemInfo::StockItem item;
-  item.mId = u16(id);
-  item.mCount = u16(std::min(count, 0xffff));
-  if (levels) std::copy(levels, levels + cShopItem::kLevelKinds, item.mState);
-  const u16 offered = item.mCount;
-  if (!system.addToItemStock(item, true)) return count;
-  return count - (offered - item.mCount);
+  const s32 cap = s32(cSystemInfo::stockCap(id));
+  const s32 chunk = std::min(cap > 1 ? cap : count, 0xffff);
+  s32 left = std::max(count, 0);
+  while (left > 0) {
+    cSystemInfo::StockItem item;
+    item.mId = u16(id);
+    item.mCount = u16(std::min(left, chunk));
+    if (levels) std::copy(levels, levels + cShopItem::kLevelKinds, item.mState);
+    const s32 offered = item.mCount;
+    if (!system.addToItemStock(item, true)) break;
+    const s32 went = offered - item.mCount;
+    if (went <= 0) break;
+    left -= went;
+    if (cap <= 1) break;  // one entry per weapon
+  }
+  return left;
 }
 
 // The level up itself, shared by slots and stock entries: the checks, then
 // the new level and the price; `level` is the entry's byte.
-uIdItemBox00::ShopResult raiseLevel(cSystemInfo& system, const cShopItem& record, u32 kind, u8& level, s32* paid) {
-  if (kind >= cShopItem::kLevelKinds || !(record.mUpgradableMask >> kind & 1)) return uIdItemBox00::kShopRefused;
+uIdItemBox00::ShopResult raiseLevel(cSystemInfo& system, const cShopItem& record, u32 kind, u8& level,
+                                    s32* paid) {
+  if (kind >= cShopItem::kLevelKinds || !(record.mUpgradableMask >> kind & 1))
+    return uIdItemBox00::kShopRefused;
   if (record.mLevel[kind] >= record.mLevelCount[kind]) return uIdItemBox00::kShopAtMaximum;
   if (record.mLevel[kind] >= record.mAvailable[kind]) return uIdItemBox00::kShopNotYet;
   const s32 price = record.mNextPrice[kind];
@@ -72,9 +86,12 @@ s32 uIdItemBox00::getBuyPrice(u32 id) {
 
 uIdItemBox00::ShopResult uIdItemBox00::buyItem(u32 id, s32* paid) {
   sInfoMan* info = sInfoMan::get();
-  if (!info || findCatalogueIndex(id) < 0) return kShopRefused;
+  const s32 row = findCatalogueIndex(id);
+  if (!info || row < 0) return kShopRefused;
   auto guard = info->lock();
   cSystemInfo& system = info->getLiveSystemInfo();
+  // Only the buyables the progress has unlocked are for sale.
+  if (row >= s32(kBuyableRows) || !system.testBit(kUnlockSet, u32(row))) return kShopRefused;
   const s32 pack = getPackSize(id);
   const s32 price = getBuyPrice(id);
   cSystemInfo::StockItem test;
@@ -86,7 +103,7 @@ uIdItemBox00::ShopResult uIdItemBox00::buyItem(u32 id, s32* paid) {
   if (taken <= 0) return kShopStockFull;
   const s32 charge = isSoldInPacks(id) && taken < pack ? taken * (price / pack) : price;
   system.subBalance(0, u32(charge));
-  system.clearBit(kNewSet, u32(findCatalogueIndex(id)));
+  system.clearBit(kNewSet, u32(row));
   if (paid) *paid = charge;
   return kShopDone;
 }

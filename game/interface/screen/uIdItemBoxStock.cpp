@@ -64,7 +64,8 @@ constexpr s32 kPlainSlotOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 struct LauncherPair {
   u32 mAmmo, mWeapon;
 };
-constexpr LauncherPair kLauncherPairs[] = {{518, 293}, {519, 294}, {520, 295}, {526, 313}, {527, 314}, {528, 315}};
+constexpr LauncherPair kLauncherPairs[] = {{518, 293}, {519, 294}, {520, 295},
+                                           {526, 313}, {527, 314}, {528, 315}};
 // Ids outside the ammunition range that merge into a stack of their own id.
 constexpr u32 kStackMergeIds[] = {262, 263, 264, 266, 310, 316, 317, 318};
 constexpr u32 kHerbA = 773, kHerbB = 774, kHerbAA = 775, kHerbAB = 777;
@@ -91,7 +92,8 @@ bool prefersEvenSlots(u32 id) {
 }
 
 // Moves what fits below the destination's capacity.
-uIdItemBox00::CombineResult mergeInto(uIdItemBox00::CombineSlot& source, uIdItemBox00::CombineSlot& destination) {
+uIdItemBox00::CombineResult mergeInto(uIdItemBox00::CombineSlot& source,
+                                      uIdItemBox00::CombineSlot& destination) {
   const s32 room = destination.mCapacity - destination.mCount;
   if (room <= 0 || source.mCount <= 0) return uIdItemBox00::kCombineNone;
   const s32 moved = std::min(room, source.mCount);
@@ -132,7 +134,8 @@ s32 uIdItemBox00::getSlotCapacity(u32 id, u32 capacityLevel) {
 
 s32 uIdItemBox00::findFreeSlot(const u32 (&ids)[kSlotNum], u32 id, bool keyboardOrder) {
   const s32* order = kPlainSlotOrder;
-  if (!keyboardOrder) order = (id >> 8) == 1 ? kWeaponSlotOrder : (prefersEvenSlots(id) ? kItemSlotOrder : kPlainSlotOrder);
+  if (!keyboardOrder)
+    order = (id >> 8) == 1 ? kWeaponSlotOrder : (prefersEvenSlots(id) ? kItemSlotOrder : kPlainSlotOrder);
   for (s32 n = 0; n < kSlotNum; ++n)
     if (isEmptyId(ids[order[n]])) return order[n];
   return -1;
@@ -164,7 +167,8 @@ uIdItemBox00::CombineResult uIdItemBox00::combine(CombineSlot& source, CombineSl
   }
   u32 made = 0;
   if (source.mId == kHerbA && destination.mId == kHerbA) made = kHerbAA;
-  if ((source.mId == kHerbA && destination.mId == kHerbB) || (source.mId == kHerbB && destination.mId == kHerbA))
+  if ((source.mId == kHerbA && destination.mId == kHerbB) ||
+      (source.mId == kHerbB && destination.mId == kHerbA))
     made = kHerbAB;
   if (!made) return kCombineNone;
   source = CombineSlot();
@@ -326,7 +330,8 @@ constexpr u32 kPersonalIds[] = {271, 277};
 bool holdsKindElsewhere(s32 player, s32 except, s32 set, u32 id) {
   for (s32 n = 0; n < uIdItemBox00::kSlotNum; ++n) {
     const cPlayerInfo::Item* entry = boxSlot(player, n, set);
-    if (n != except && entry && !uIdItemBox00::isEmptyId(entry->mId) && uIdItemBox00::isSameKind(entry->mId, id))
+    if (n != except && entry && !uIdItemBox00::isEmptyId(entry->mId) &&
+        uIdItemBox00::isSameKind(entry->mId, id))
       return true;
   }
   return false;
@@ -342,7 +347,8 @@ bool uIdItemBox00::swapSlots(s32 playerA, s32 slotA, s32 playerB, s32 slotB, s32
   const bool cross = playerA != playerB;
   if (cross) {
     const bool emptyA = isEmptyId(a->mId), emptyB = isEmptyId(b->mId);
-    if ((!emptyA && isOneOf(kPersonalIds, a->mId)) || (!emptyB && isOneOf(kPersonalIds, b->mId))) return false;
+    if ((!emptyA && isOneOf(kPersonalIds, a->mId)) || (!emptyB && isOneOf(kPersonalIds, b->mId)))
+      return false;
     if (emptyA != emptyB || !isSameKind(a->mId, b->mId)) {
       if (!emptyA && holdsKindElsewhere(playerB, slotB, set, a->mId)) return false;
       if (!emptyB && holdsKindElsewhere(playerA, slotA, set, b->mId)) return false;
@@ -418,7 +424,8 @@ s32 uIdItemBox00::deliverHand(cShopItem& hand, s32 player, bool keyboardOrder, s
   return hand.mCount;
 }
 
-bool uIdItemBox00::giveSlot(s32 player, s32 slot, s32 toPlayer, bool keyboardOrder, cShopItem& hand, s32 set) {
+bool uIdItemBox00::giveSlot(s32 player, s32 slot, s32 toPlayer, bool keyboardOrder, cShopItem& hand,
+                            s32 set) {
   if (!prepareGive(player, slot, toPlayer, hand, set)) return false;
   cShopItem source;
   readItemRecord(source, *boxSlot(player, slot, set));

@@ -29,6 +29,9 @@ constexpr u32 kWeapon286 = 286;
 // The top row of the weapon level table's curves.
 constexpr u32 kLevelRowTop = sParameter::kLevelNum - 1;
 
+// The level word's byte of kinds 0-2.
+constexpr u32 kWordByte[3] = {0, 2, 3};
+
 bool isWeaponId(u32 id) { return id >= kWeaponIdFirst && id <= kWeaponIdLast; }
 
 sInfoMan* shopInfo() { return sInfoMan::get(); }
@@ -68,8 +71,8 @@ bool isMaxedBy(u32 weaponId, LevelOf levelOf) {
 
 cPlayerInfo::Item* uIdShop::getItemEntry(s32 player, s32 slot, s32 set) {
   sInfoMan* info = shopInfo();
-  if (!info || player < 0 || player >= s32(cPlayerInfo::kSlotNum) || slot < 0 || slot >= s32(cPlayerInfo::kItemNum) ||
-      set < 0 || set > 1)
+  if (!info || player < 0 || player >= s32(cPlayerInfo::kSlotNum) || slot < 0 ||
+      slot >= s32(cPlayerInfo::kItemNum) || set < 0 || set > 1)
     return nullptr;
   const cPlayerInfo::Block block = set == 1 ? cPlayerInfo::kCheckpoint : cPlayerInfo::kLive;
   return &info->getLiveGameInfo().mPlayer.block(block).mItem[player][slot];
@@ -149,14 +152,12 @@ s32 uIdShop::putItemEntry(s32 player, s32 slot, const cShopItem& record, s32 set
 // Kinds 0-2 are bytes 0, 2 and 3 of the level word (byte 1 is the fire-rate
 // level the shop does not sell); kinds 3-6 the state bytes 1-4.
 u8 uIdShop::getEntryLevel(const cPlayerInfo::Item& entry, u32 kind) {
-  static constexpr u32 kWordByte[3] = {0, 2, 3};
   if (kind < 3) return u8(entry.mLevelWord >> (8 * kWordByte[kind]));
   if (kind < cShopItem::kLevelKinds) return entry.mState[kind - 2];
   return 0;
 }
 
 void uIdShop::setEntryLevel(cPlayerInfo::Item& entry, u32 kind, u8 level) {
-  static constexpr u32 kWordByte[3] = {0, 2, 3};
   if (kind < 3) {
     const u32 shift = 8 * kWordByte[kind];
     entry.mLevelWord = (entry.mLevelWord & ~(0xffu << shift)) | u32(level) << shift;
@@ -214,12 +215,18 @@ const uIdShop::UpgradeAttribute* uIdShop::findUpgradeAttribute(u32 weaponId, u32
   return nullptr;
 }
 
+u32 uIdShop::getLevelTop(u32 id, u32 kind) {
+  const UpgradeAttribute* a = findUpgradeAttribute(id, kind);
+  return a ? std::min<u32>(a->mLevelCount, kLevelRowTop) : kLevelRowTop;
+}
+
 bool uIdShop::isInventoryWeaponMaxed(const cPlayerInfo::Item& entry) {
   return isMaxedBy(entry.mId, [&](u32 kind) { return getEntryLevel(entry, kind); });
 }
 
 bool uIdShop::isStockWeaponMaxed(const cSystemInfo::StockEntry& entry) {
-  return isMaxedBy(entry.mId, [&](u32 kind) { return kind < cShopItem::kLevelKinds ? entry.mState[kind] : u8(0); });
+  return isMaxedBy(entry.mId,
+                   [&](u32 kind) { return kind < cShopItem::kLevelKinds ? entry.mState[kind] : u8(0); });
 }
 
 u32 uIdShop::getAttributeText(u32 kind, u32 weaponId) {
@@ -269,14 +276,10 @@ s32 uIdShop::calcUpgradeState(cShopItem& record) {
 
 namespace {
 
-// Levels from saved data: at most the table's count for kinds it lists,
-// at most the level table's top row for the rest.
+// Levels from saved data, within the level top.
 void clampRecordLevels(cShopItem& record) {
-  for (u32 kind = 0; kind < cShopItem::kLevelKinds; ++kind) {
-    const uIdShop::UpgradeAttribute* a = uIdShop::findUpgradeAttribute(record.mId, kind);
-    const u32 top = a ? std::min<u32>(a->mLevelCount, kLevelRowTop) : kLevelRowTop;
-    record.mLevel[kind] = u8(std::min<u32>(record.mLevel[kind], top));
-  }
+  for (u32 kind = 0; kind < cShopItem::kLevelKinds; ++kind)
+    record.mLevel[kind] = u8(std::min<u32>(record.mLevel[kind], uIdShop::getLevelTop(record.mId, kind)));
 }
 
 s16 clampCount(s32 count) { return s16(std::clamp<s32>(count, 0, 0x7fff)); }
@@ -318,26 +321,34 @@ f32 uIdShop::getAttributeValue(s32 display, u32 weaponId, u32 level) {
   if (!isWeaponId(weaponId)) return 0.0f;
   using Level = sParameter::WEAPON_LEVEL_STRUCT;
   switch (display) {
-    case 0: return sParameter::getWeaponLevelParam(&Level::mPower, weaponId, level);
+    case 0:
+      return sParameter::getWeaponLevelParam(&Level::mPower, weaponId, level);
     case 1: {
       // The reload time in seconds: the reload factor at the level times
       // the weapon's reload frames (60 a second).
       const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(weaponId);
       const f32 frames = row ? row->mFrameReload : 0.0f;
-      return sParameter::getWeaponLevelParam(&Level::mReloadSpeed, weaponId, level) * frames / 60.0f + 0.0001f;
+      return sParameter::getWeaponLevelParam(&Level::mReloadSpeed, weaponId, level) * frames / 60.0f +
+             0.0001f;
     }
-    case 2: return f32(sParameter::getWeaponLevelParam(&Level::mBullletMax, weaponId, level));
-    default: return 0.0f;
+    case 2:
+      return f32(sParameter::getWeaponLevelParam(&Level::mBullletMax, weaponId, level));
+    default:
+      return 0.0f;
   }
 }
 
 f32 uIdShop::getAttributeGauge(s32 display, u32 weaponId, u32 level) {
   const f32 v = getAttributeValue(display, weaponId, level);
   switch (display) {
-    case 0: return std::min(v, 5000.0f) / 5000.0f;
-    case 1: return 1.0f - std::min(v, 4.0f) / 4.0f;
-    case 2: return std::min(v, 200.0f) / 200.0f;
-    default: return 0.0f;
+    case 0:
+      return std::min(v, 5000.0f) / 5000.0f;
+    case 1:
+      return 1.0f - std::min(v, 4.0f) / 4.0f;
+    case 2:
+      return std::min(v, 200.0f) / 200.0f;
+    default:
+      return 0.0f;
   }
 }
 
@@ -346,10 +357,18 @@ s32 uIdShop::formatAttributeValue(char* text, u32 size, s32 display, u32 weaponI
   const f32 v = getAttributeValue(display, weaponId, level);
   s32 n = 0;
   switch (display) {
-    case 0: n = std::snprintf(text, size, "%1.0f", f64(v)); break;
-    case 1: n = std::snprintf(text, size, "%1.2f", f64(v)); break;
-    case 2: n = std::snprintf(text, size, "%d", s32(v)); break;
-    default: text[0] = 0; return 0;
+    case 0:
+      n = std::snprintf(text, size, "%1.0f", f64(v));
+      break;
+    case 1:
+      n = std::snprintf(text, size, "%1.2f", f64(v));
+      break;
+    case 2:
+      n = std::snprintf(text, size, "%d", s32(v));
+      break;
+    default:
+      text[0] = 0;
+      return 0;
   }
   if (n < 0) {
     text[0] = 0;
@@ -380,7 +399,9 @@ s32 uIdShop::findCatalogueIndex(u32 id) {
   return -1;
 }
 
-u32 uIdShop::getCatalogueId(s32 row) { return row >= 0 && row < s32(kCatalogueRows) ? kCatalogue[row].mId : 0; }
+u32 uIdShop::getCatalogueId(s32 row) {
+  return row >= 0 && row < s32(kCatalogueRows) ? kCatalogue[row].mId : 0;
+}
 
 bool uIdShop::unlockCatalogueItem(u32 id) {
   sInfoMan* info = shopInfo();

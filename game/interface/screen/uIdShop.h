@@ -14,20 +14,20 @@
 // The record every list of the shop screens holds: one item with its upgrade
 // state, filled from an inventory or stock entry or from the catalogue.
 struct cShopItem {
-  static constexpr u32 kKindNum = 8;  // upgrade attribute kinds 0-7
+  static constexpr u32 kKindNum = 8;     // upgrade attribute kinds 0-7
   static constexpr u32 kLevelKinds = 7;  // kinds 0-6 carry a level byte
 
   u16 mId = 0;
   s16 mCount = 0;
-  s32 mFlagWord = 0;     // the entry's flag word (1: equipped)
-  u8 mSource = 0;        // 2: taken from the stock or the treasure list
-  u8 mSourceIndex = 0;   // stock entry, treasure entry or buyable index
+  s32 mFlagWord = 0;    // the entry's flag word (1: equipped)
+  u8 mSource = 0;       // 2: taken from the stock or the treasure list
+  u8 mSourceIndex = 0;  // stock entry, treasure entry or buyable index
   u8 mNew = 0;
-  u8 mHeldMask = 0;      // buy list: bit j when player j's slots hold the id
-  u8 mKindMask = 0;      // kinds the weapon's upgrade table lists
-  u8 mUpgradableMask = 0;  // kinds with at least one level
-  u8 mMaxedMask = 0;     // kinds at or above the levels available now
-  s32 mPrice = 0;        // sale value (lists of held items) or buy price
+  u8 mHeldMask = 0;               // buy list: bit j when player j's slots hold the id
+  u8 mKindMask = 0;               // kinds the weapon's upgrade table lists
+  u8 mUpgradableMask = 0;         // kinds with at least one level
+  u8 mMaxedMask = 0;              // kinds at or above the levels available now
+  s32 mPrice = 0;                 // sale value (lists of held items) or buy price
   s32 mNextPrice[kKindNum] = {};  // price of the level after the current one; 0 at the top
   u8 mLevel[kKindNum] = {};       // current levels (kind 7 has none)
   u8 mAvailable[kKindNum] = {};   // levels that the progress allows now
@@ -111,6 +111,12 @@ public:
   static void setEntryLevel(cPlayerInfo::Item& entry, u32 kind, u8 level);
 
   // ---- Upgrade tables.
+  // The highest level an item may carry for a kind, for levels read from
+  // saves and received from the partner alike: the table's level count for
+  // the kinds a weapon's upgrade table lists (kind 7 has none), the level
+  // table's top row for every other kind and item. Levels from outside the
+  // shop (picked-up weapons) may sit on kinds the table lacks.
+  static u32 getLevelTop(u32 id, u32 kind);
   static s32 findUpgradeTable(u32 weaponId);
   static const UpgradeAttribute* findUpgradeAttribute(u32 weaponId, u32 kind);
   static bool isInventoryWeaponMaxed(const cPlayerInfo::Item& entry);

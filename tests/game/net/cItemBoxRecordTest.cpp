@@ -2,37 +2,18 @@
 // hand, what validate takes back, and the crafted records it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
-#include "game/flow/info/cGameSys.h"
-#include "game/flow/info/sInfoMan.h"
+#include "game/interface/screen/uIdShop.h"
 #include "game/net/cNetRecordItemBox.h"
 #include "tests/game/net/NetRecordBytes.h"
 #include "tests/game/net/NetRecordTestPeers.h"
 
 namespace {
 
-// Member 1 drives slot 1, the guest's panel.
-u8 itemBoxSlotMember(s32 slot) { return slot == 1 ? 1 : 255; }
-
-class ItemBoxRecord : public ::testing::Test {
-protected:
-  void SetUp() override {
-    sInfoMan::env() = sInfoMan::Environment();
-    sInfoMan::env().mpGameSys = &mGameSys;
-    mGameSys.mActiveMask = 0x3;
-    mGameSys.setControlKind(0, cGameSys::kControlLocal);
-    mGameSys.setControlKind(1, cGameSys::kControlNetwork);
-    cNetRecord::setPresenceQuery(&net_record_test::twoPeers);
-    cNetRecord::setSlotMemberQuery(&itemBoxSlotMember);
-  }
-  void TearDown() override {
-    cNetRecord::setPresenceQuery(nullptr);
-    cNetRecord::setSlotMemberQuery(nullptr);
-    sInfoMan::env() = sInfoMan::Environment();
-  }
-  cGameSys mGameSys;
-};
+using ItemBoxRecord = net_record_test::GuestSlotFixture;
 
 // A swap from member 1's panel: weapon 258 (magazine 30 at capacity level 5)
 // from slot 2 to slot 7 where ammunition 518 was.
@@ -108,7 +89,7 @@ TEST_F(ItemBoxRecord, RefusesWhatThePartnerCouldNotHaveSent) {
       {"more than the stack of 50", 12, {51, 0}, 0},
       {"more than the magazine at level 5", 14, {31, 0}, 0},
       {"a level past weapon 258's kind-0 table", 20 + 4, {6}, 0},
-      {"a level of a kind 258 has no table for", 20 + 4 + 4, {1}, 0},
+      {"a level past the level table on a kind 258 has no table for", 20 + 4 + 4, {14}, 0},
       {"a level past the level table for an item", 12 + 4, {14}, 0},
       {"member 2 speaks for slot 1", 0, {0x20}, 0},
       {"another type", 3, {17}, 0},
@@ -140,6 +121,8 @@ TEST_F(ItemBoxRecord, TakesTheEdgesOfEachField) {
       {"an empty item 0", 8, {0, 0}},
       {"the one-off id with one", 8, {0xff, 0xff}},
       {"a full magazine at the top level", 14, {100, 0}},
+      // Levels from outside the shop (a picked-up weapon) may sit there.
+      {"a level of a kind 258 has no table for", 20 + 4 + 4, {1}},
   };
   for (const Case& c : cases) {
     std::vector<u8> bytes = itemBoxSwapBytes();
@@ -149,6 +132,97 @@ TEST_F(ItemBoxRecord, TakesTheEdgesOfEachField) {
     cItemBoxRecord r;
     EXPECT_TRUE(r.validate(bytes.data(), bytes.size())) << c.mWhat;
   }
+}
+
+// Buy, sell and upgrade carry a stock entry in item 0 when slot A is none:
+// its count is bound by the stock's cap (999 for a stack, a stock weapon's
+// rounds by its magazine); a slot's by its capacity; item 1 by its id alone.
+TEST_F(ItemBoxRecord, ChecksEachItemWhereTheReceiverPutsIt) {
+  struct Case {
+    const char* mWhat;
+    u8 mAction, mSlotA;
+    s16 mId0, mCount0;
+    u8 mCapacityLevel0;
+    s16 mId1, mCount1;
+    u8 mLevel1;
+    bool mbTaken;
+  };
+  constexpr u8 kSell = cItemBoxRecord::kSell, kBuy = cItemBoxRecord::kBuy,
+               kUpgrade = cItemBoxRecord::kUpgrade;
+  constexpr u8 kStock = cItemBoxRecord::kNoSlot;
+  const Case cases[] = {
+      {"200 rounds sold from the stock", kSell, kStock, 513, 200, 0, 513, 0, 0, true},
+      {"a full stock stack sold", kSell, kStock, 513, 999, 0, 513, 0, 0, true},
+      {"grenades bought into a stack of 600", kBuy, kStock, 266, 600, 0, 266, 0, 0, true},
+      {"a stock weapon with its 30 rounds upgraded", kUpgrade, kStock, 258, 30, 5, 258, 0, 0, true},
+      {"more than the stock's cap", kSell, kStock, 513, 1000, 0, 513, 0, 0, false},
+      {"a stock weapon with more rounds than its magazine", kUpgrade, kStock, 258, 31, 5, 258, 0, 0, false},
+      {"200 rounds sold from a slot", kSell, 3, 513, 200, 0, 513, 0, 0, false},
+      {"50 rounds sold from a slot", kSell, 3, 513, 50, 0, 513, 0, 0, true},
+      {"item 1 of a sale: its count and levels are not read", kSell, kStock, 513, 20, 0, 513, 2000, 200,
+       true},
+      {"item 1 of a sale: an unknown id", kSell, kStock, 513, 20, 0, 0x7ff, 0, 0, false},
+      {"a swap: both items go into slots", cItemBoxRecord::kSwap, 2, 513, 20, 0, 513, 200, 0, false},
+  };
+  for (const Case& c : cases) {
+    cItemBoxRecord r;
+    r.mMember = 1;
+    r.mPanel = 1;
+    r.mAction = c.mAction;
+    r.mSlotA = c.mSlotA;
+    r.mItem[0].mId = c.mId0;
+    r.mItem[0].mCount = c.mCount0;
+    r.mItem[0].mLevel[2] = c.mCapacityLevel0;
+    r.mItem[1].mId = c.mId1;
+    r.mItem[1].mCount = c.mCount1;
+    std::fill(std::begin(r.mItem[1].mLevel), std::end(r.mItem[1].mLevel), c.mLevel1);
+    u8 bytes[32] = {};
+    ASSERT_EQ(r.write(bytes, sizeof bytes), sizeof bytes) << c.mWhat;
+    cItemBoxRecord got;
+    EXPECT_EQ(got.validate(bytes, sizeof bytes), c.mbTaken) << c.mWhat;
+  }
+}
+
+// One level top for levels read from a save and levels received: a record
+// read from a save's entry and sent as it is gets through the check.
+TEST_F(ItemBoxRecord, ARecordReadFromASaveIsTakenBack) {
+  struct Case {
+    u32 mId, mKind, mTop;
+  };
+  const Case tops[] = {
+      {258, 0, 5},   // the kind's table
+      {258, 4, 13},  // a kind the table lacks: the level table's top row
+      {286, 7, 0},   // kind 7 has no levels
+      {513, 0, 13},  // no upgrade table
+  };
+  for (const Case& c : tops)
+    EXPECT_EQ(uIdShop::getLevelTop(c.mId, c.mKind), c.mTop) << c.mId << " " << c.mKind;
+
+  cPlayerInfo::Item saved;
+  saved.mId = 258;
+  saved.mCount = 30;
+  saved.mLevelWord = 99u | 5u << 24;  // kind 0 past its table, capacity level 5
+  saved.mState[2] = 7;                // kind 4, which 258's table lacks
+  saved.mState[4] = 40;               // kind 6, past every table
+  cShopItem read;
+  uIdShop::readItemRecord(read, saved);
+  EXPECT_EQ(read.mLevel[0], 5);
+  EXPECT_EQ(read.mLevel[4], 7) << "a level on a kind the table lacks is kept";
+  EXPECT_EQ(read.mLevel[6], 13);
+
+  cItemBoxRecord sent;
+  sent.mMember = 1;
+  sent.mPanel = 1;
+  sent.mAction = cItemBoxRecord::kSlot;
+  sent.mSlotA = 4;
+  sent.mItem[0].mId = s16(read.mId);
+  sent.mItem[0].mCount = read.mCount;
+  std::copy(read.mLevel, read.mLevel + cItemBoxRecord::kLevelNum, sent.mItem[0].mLevel);
+  u8 bytes[32] = {};
+  ASSERT_EQ(sent.write(bytes, sizeof bytes), sizeof bytes);
+  cItemBoxRecord got;
+  ASSERT_TRUE(got.validate(bytes, sizeof bytes));
+  EXPECT_EQ(got.mItem[0].mLevel[4], 7);
 }
 
 }  // namespace

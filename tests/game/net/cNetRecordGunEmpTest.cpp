@@ -36,30 +36,18 @@ cUnit* lookup(u8 kind, u32 workId) {
   return nullptr;
 }
 
-// Member 1 drives slot 1.
-u8 slotMember(s32 slot) { return slot == 1 ? 1 : 255; }
-
 std::vector<u8> bytes(std::initializer_list<u8> list) { return std::vector<u8>(list); }
 
-class GunEmpRecord : public ::testing::Test {
+class GunEmpRecord : public net_record_test::GuestSlotFixture {
 protected:
   void SetUp() override {
     gUnits = &mUnits;
-    sInfoMan::env() = sInfoMan::Environment();
-    sInfoMan::env().mpGameSys = &mGameSys;
-    mGameSys.mActiveMask = 0x3;
-    mGameSys.setControlKind(0, cGameSys::kControlLocal);
-    mGameSys.setControlKind(1, cGameSys::kControlNetwork);
-    cNetRecord::setPresenceQuery(&net_record_test::twoPeers);
-    cNetRecord::setSlotMemberQuery(&slotMember);
+    GuestSlotFixture::SetUp();
   }
   void TearDown() override {
-    cNetRecord::setPresenceQuery(nullptr);
-    cNetRecord::setSlotMemberQuery(nullptr);
+    GuestSlotFixture::TearDown();
     gUnits = nullptr;
-    sInfoMan::env() = sInfoMan::Environment();
   }
-  cGameSys mGameSys;
   Units mUnits;
 };
 

@@ -30,7 +30,9 @@ protected:
   cSystemInfo& sys() { return mInfo->getLiveSystemInfo(); }
   s32 money() { return s32(sys().mLive.mBalance[0]); }
   void setMoney(u32 v) { sys().mLive.mBalance[0] = v; }
-  cPlayerInfo::Item& slot(u32 n) { return mInfo->getLiveGameInfo().mPlayer.block(cPlayerInfo::kLive).mItem[0][n]; }
+  cPlayerInfo::Item& slot(u32 n) {
+    return mInfo->getLiveGameInfo().mPlayer.block(cPlayerInfo::kLive).mItem[0][n];
+  }
   // Every stock entry holds one weapon: nothing more fits.
   void fillStock() {
     for (cSystemInfo::StockEntry& s : sys().mLive.mStock) s.mId = 258, s.mCount = 1;
@@ -69,7 +71,30 @@ TEST_F(ItemBoxShop, BuyingPutsAPackIntoTheStock) {
   EXPECT_EQ(ItemBoxShopOps::buyItem(262), ItemBoxShopOps::kShopRefused) << "not a buyable";
 }
 
+// Only the buyables the progress has unlocked are sold; a fresh record has
+// rows 0 (258) and 30 unlocked.
+TEST_F(ItemBoxShop, OnlyAnUnlockedBuyableIsSold) {
+  setMoney(100000);
+  const s32 row = uIdShop::findCatalogueIndex(272);
+  ASSERT_EQ(row, 1);
+  ASSERT_FALSE(sys().testBit(uIdShop::kUnlockSet, u32(row)));
+  sys().setBit(uIdShop::kNewSet, u32(row));
+  EXPECT_EQ(ItemBoxShopOps::buyItem(272), ItemBoxShopOps::kShopRefused);
+  EXPECT_EQ(money(), 100000);
+  EXPECT_EQ(sys().mLive.mStock[0].mId, 0) << "nothing bought";
+  EXPECT_TRUE(sys().testBit(uIdShop::kNewSet, u32(row))) << "still new";
+  sys().setBit(uIdShop::kUnlockSet, u32(row));
+  EXPECT_EQ(ItemBoxShopOps::buyItem(272), ItemBoxShopOps::kShopDone);
+  EXPECT_EQ(money(), 100000 - 4000);
+  EXPECT_EQ(sys().mLive.mStock[0].mId, 272);
+  // A catalogue row past the buyables has no unlock flag: never sold.
+  const u32 later = uIdShop::getCatalogueId(uIdShop::kBuyableRows);
+  ASSERT_NE(later, 0u);
+  EXPECT_EQ(ItemBoxShopOps::buyItem(later), ItemBoxShopOps::kShopRefused);
+}
+
 TEST_F(ItemBoxShop, APartPackCostsOnlyWhatWentIn) {
+  sys().setBit(uIdShop::kUnlockSet, u32(uIdShop::findCatalogueIndex(518)));
   fillStock();
   setMoney(10000);
   EXPECT_EQ(ItemBoxShopOps::buyItem(518), ItemBoxShopOps::kShopStockFull);
@@ -102,8 +127,10 @@ TEST_F(ItemBoxShop, SellingASlot) {
       // rounds stay in the slot as ammunition 513.
       {"a loaded weapon", 258, 30, 2, 0, 0, false, 1450, 513, 30, 0},
       // The whole capacity table bought: 35,000.
-      {"more rounds than a stack: the rest to the stock", 258, 80, 0, 13, 0, false, 35000 / 4 + 200, 513, 50, 30},
-      {"what the stock cannot take is sold at a tenth", 258, 80, 0, 13, 0, true, 35000 / 4 + 200 + 30 * 2, 513, 50, 0},
+      {"more rounds than a stack: the rest to the stock", 258, 80, 0, 13, 0, false, 35000 / 4 + 200, 513, 50,
+       30},
+      {"what the stock cannot take is sold at a tenth", 258, 80, 0, 13, 0, true, 35000 / 4 + 200 + 30 * 2,
+       513, 50, 0},
       {"an empty weapon", 258, 0, 0, 0, 0, false, 200, 0, 0, 0},
       {"part of a stack", 513, 40, 0, 0, 15, false, 15 * 2, 513, 25, 0},
       {"a whole stack", 513, 40, 0, 0, 40, false, 40 * 2, 0, 0, 0},
@@ -154,7 +181,8 @@ TEST_F(ItemBoxShop, UpgradingChecksAndPays) {
     EXPECT_EQ(ItemBoxShopOps::upgradeInventorySlot(0, 2, c.mKind, &paid), c.mResult) << c.mWhat;
     EXPECT_EQ(paid, c.mPaid) << c.mWhat;
     EXPECT_EQ(money(), s32(c.mMoney) - c.mPaid) << c.mWhat;
-    EXPECT_EQ(uIdShop::getEntryLevel(slot(2), 0), c.mPower + (c.mResult == ItemBoxShopOps::kShopDone ? 1 : 0)) << c.mWhat;
+    EXPECT_EQ(uIdShop::getEntryLevel(slot(2), 0), c.mPower + (c.mResult == ItemBoxShopOps::kShopDone ? 1 : 0))
+        << c.mWhat;
   }
   // The capacity kind refills the weapon to the new magazine (13 at level 1).
   putWeapon(2, 258, 2, 0, 0, 0);
@@ -298,7 +326,8 @@ protected:
   }
   void putPartner(u32 n, u32 id, s32 count) {
     partnerSlot(n) = cPlayerInfo::Item();
-    partnerSlot(n).mId = id, partnerSlot(n).mCount = count, partnerSlot(n).mSlotNo = s32(n), partnerSlot(n).mEquip = 1;
+    partnerSlot(n).mId = id, partnerSlot(n).mCount = count, partnerSlot(n).mSlotNo = s32(n),
+    partnerSlot(n).mEquip = 1;
   }
 };
 
@@ -434,6 +463,26 @@ TEST_F(ItemBoxShop, SellingAStockEntry) {
   EXPECT_EQ(ItemBoxShopOps::sellStockEntry(0, 0), 200);
   EXPECT_EQ(sys().mLive.mStock[0].mId, 513);
   EXPECT_EQ(sys().mLive.mStock[0].mCount, 20);
+
+  // Rounds past what the stock takes are sold at a tenth of their price (2
+  // each): every other entry a full stack, the freed entry takes 999.
+  for (cSystemInfo::StockEntry& s : sys().mLive.mStock) s.mId = 513, s.mCount = 999;
+  sys().mLive.mStock[5] = cSystemInfo::StockEntry();
+  sys().mLive.mStock[5].mId = 258, sys().mLive.mStock[5].mCount = 1200;
+  setMoney(0);
+  EXPECT_EQ(ItemBoxShopOps::sellStockEntry(5, 0), 200 + 201 * 2);
+  EXPECT_EQ(money(), 200 + 201 * 2);
+  EXPECT_EQ(sys().mLive.mStock[5].mId, 513);
+  EXPECT_EQ(sys().mLive.mStock[5].mCount, 999);
+}
+
+// A stock entry's capacity refill has a branch for weapons outside
+// 256-335; no upgrade table names one, so it is never taken.
+TEST(ShopTablesRange, EveryUpgradeTableNamesAWeaponWithAMagazine) {
+  for (const uIdShop::UpgradeTable& t : uIdShop::kUpgradeTables) {
+    EXPECT_GE(t.mWeaponId, 256) << t.mWeaponId;
+    EXPECT_LE(t.mWeaponId, 335) << t.mWeaponId;
+  }
 }
 
 }  // namespace

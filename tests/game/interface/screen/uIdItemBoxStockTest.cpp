@@ -20,8 +20,8 @@ TEST(ItemBoxRules, OrderIconsKindsAndCapacities) {
     u32 mImage;
     bool mbStack;
   } cases[] = {
-      {0, 0, 0, false},      {258, 1, 292, false},  {271, 28, 305, false},  {262, 29, 296, true},
-      {518, 42, 339, true},  {1537, 53, 358, false}, {1047, 55, 360, false}, {1150, 94, 410, false},
+      {0, 0, 0, false},        {258, 1, 292, false},   {271, 28, 305, false},  {262, 29, 296, true},
+      {518, 42, 339, true},    {1537, 53, 358, false}, {1047, 55, 360, false}, {1150, 94, 410, false},
       {1136, 104, 400, false}, {999, 0, 148, false},  // unknown: order 0, the blank icon
   };
   for (const auto& c : cases) {
@@ -29,15 +29,18 @@ TEST(ItemBoxRules, OrderIconsKindsAndCapacities) {
     EXPECT_EQ(ItemBoxStockRules::getIconImage(c.mId), c.mImage) << c.mId;
     EXPECT_EQ(ItemBoxStockRules::isStacking(c.mId), c.mbStack) << c.mId;
   }
-  for (u32 id : {293u, 294u, 295u, 313u, 314u, 315u}) EXPECT_TRUE(ItemBoxStockRules::isSameKind(id, 293)) << id;
+  for (u32 id : {293u, 294u, 295u, 313u, 314u, 315u})
+    EXPECT_TRUE(ItemBoxStockRules::isSameKind(id, 293)) << id;
   EXPECT_FALSE(ItemBoxStockRules::isSameKind(296, 293));
   EXPECT_FALSE(ItemBoxStockRules::isSameKind(312, 315));
 
   const struct {
     u32 mId, mLevel;
     s32 mCapacity;
-  } capacities[] = {{290, 0, 0}, {1537, 0, 0}, {1542, 0, 0}, {0xffff, 0, 1}, {258, 5, 30}, {513, 0, 50}, {400, 0, 0}};
-  for (const auto& c : capacities) EXPECT_EQ(ItemBoxStockRules::getSlotCapacity(c.mId, c.mLevel), c.mCapacity) << c.mId;
+  } capacities[] = {{290, 0, 0},  {1537, 0, 0}, {1542, 0, 0}, {0xffff, 0, 1},
+                    {258, 5, 30}, {513, 0, 50}, {400, 0, 0}};
+  for (const auto& c : capacities)
+    EXPECT_EQ(ItemBoxStockRules::getSlotCapacity(c.mId, c.mLevel), c.mCapacity) << c.mId;
 }
 
 TEST(ItemBoxRules, ANewItemTakesTheFirstFreeSlotOfItsPreference) {
@@ -47,16 +50,23 @@ TEST(ItemBoxRules, ANewItemTakesTheFirstFreeSlotOfItsPreference) {
     bool mbKeyboard;
     s32 mSlot;
   } cases[] = {
-      {258, {}, false, 1},           {258, {1, 3, 5, 7}, false, 0},  {258, {}, true, 0},
-      {513, {}, false, 0},           {513, {0, 2, 4, 6, 8}, false, 1}, {1542, {0}, false, 2},
-      {774, {0, 2}, false, 4},       {772, {}, false, 0},            {772, {0}, false, 1},
+      {258, {}, false, 1},
+      {258, {1, 3, 5, 7}, false, 0},
+      {258, {}, true, 0},
+      {513, {}, false, 0},
+      {513, {0, 2, 4, 6, 8}, false, 1},
+      {1542, {0}, false, 2},
+      {774, {0, 2}, false, 4},
+      {772, {}, false, 0},
+      {772, {0}, false, 1},
       {258, {0, 1, 2, 3, 4, 5, 6, 7, 8}, false, -1},
   };
   for (const auto& c : cases) {
     u32 ids[ItemBoxStockRules::kSlotNum] = {};
     std::fill(std::begin(ids), std::end(ids), 256u);  // 256 counts as empty
     for (s32 n : c.mTaken) ids[n] = 513;
-    EXPECT_EQ(ItemBoxStockRules::findFreeSlot(ids, c.mId, c.mbKeyboard), c.mSlot) << c.mId << " " << c.mTaken.size();
+    EXPECT_EQ(ItemBoxStockRules::findFreeSlot(ids, c.mId, c.mbKeyboard), c.mSlot)
+        << c.mId << " " << c.mTaken.size();
   }
 }
 
@@ -66,31 +76,35 @@ TEST(ItemBoxRules, CombiningTwoSlots) {
     u32 mId;
     s32 mCount, mCapacity;
   };
+  constexpr ItemBoxStockRules::CombineResult kMerged = ItemBoxStockRules::kCombineMerged,
+                                             kNone = ItemBoxStockRules::kCombineNone,
+                                             kRecipe = ItemBoxStockRules::kCombineRecipe;
   const struct {
     const char* mWhat;
     Slot mSource, mDestination;
     ItemBoxStockRules::CombineResult mResult;
     Slot mSourceAfter, mDestinationAfter;
   } cases[] = {
-      {"own ammunition loads to capacity", {518, 20, 50}, {293, 5, 12}, ItemBoxStockRules::kCombineMerged, {518, 13, 50}, {293, 12, 12}},
-      {"all of it fits", {518, 5, 50}, {293, 7, 12}, ItemBoxStockRules::kCombineMerged, {0, 0, 50}, {293, 12, 12}},
-      {"a full launcher takes none", {518, 5, 50}, {293, 12, 12}, ItemBoxStockRules::kCombineNone, {518, 5, 50}, {293, 12, 12}},
-      {"other ammunition changes the load", {519, 7, 50}, {293, 5, 12}, ItemBoxStockRules::kCombineMerged, {518, 5, 50}, {294, 7, 12}},
-      {"an empty launcher gives nothing back", {527, 3, 50}, {313, 0, 12}, ItemBoxStockRules::kCombineMerged, {0, 0, 50}, {314, 3, 12}},
-      {"a weapon's own ammunition", {513, 40, 50}, {258, 4, 10}, ItemBoxStockRules::kCombineMerged, {513, 34, 50}, {258, 10, 10}},
-      {"another weapon's ammunition", {514, 40, 50}, {258, 4, 10}, ItemBoxStockRules::kCombineNone, {514, 40, 50}, {258, 4, 10}},
-      {"a stack of the same id", {513, 10, 50}, {513, 45, 50}, ItemBoxStockRules::kCombineMerged, {513, 5, 50}, {513, 50, 50}},
-      {"a stack of another id", {513, 10, 50}, {514, 5, 50}, ItemBoxStockRules::kCombineNone, {513, 10, 50}, {514, 5, 50}},
-      {"stacking weapon ids merge", {262, 3, 10}, {262, 4, 10}, ItemBoxStockRules::kCombineMerged, {0, 0, 10}, {262, 7, 10}},
-      {"two of one herb", {773, 1, 1}, {773, 1, 1}, ItemBoxStockRules::kCombineRecipe, {0, 0, 0}, {775, 1, 1}},
-      {"herbs one way", {773, 1, 1}, {774, 1, 1}, ItemBoxStockRules::kCombineRecipe, {0, 0, 0}, {777, 1, 1}},
-      {"herbs the other way", {774, 1, 1}, {773, 1, 1}, ItemBoxStockRules::kCombineRecipe, {0, 0, 0}, {777, 1, 1}},
-      {"no recipe", {774, 1, 1}, {774, 1, 1}, ItemBoxStockRules::kCombineNone, {774, 1, 1}, {774, 1, 1}},
-      {"a weapon onto ammunition", {258, 4, 10}, {513, 40, 50}, ItemBoxStockRules::kCombineNone, {258, 4, 10}, {513, 40, 50}},
+      {"own rounds load to capacity", {518, 20, 50}, {293, 5, 12}, kMerged, {518, 13, 50}, {293, 12, 12}},
+      {"all of it fits", {518, 5, 50}, {293, 7, 12}, kMerged, {0, 0, 50}, {293, 12, 12}},
+      {"a full launcher takes none", {518, 5, 50}, {293, 12, 12}, kNone, {518, 5, 50}, {293, 12, 12}},
+      {"other ammunition changes the load", {519, 7, 50}, {293, 5, 12}, kMerged, {518, 5, 50}, {294, 7, 12}},
+      {"an empty launcher gives nothing back", {527, 3, 50}, {313, 0, 12}, kMerged, {0, 0, 50}, {314, 3, 12}},
+      {"a weapon's own ammunition", {513, 40, 50}, {258, 4, 10}, kMerged, {513, 34, 50}, {258, 10, 10}},
+      {"another weapon's ammunition", {514, 40, 50}, {258, 4, 10}, kNone, {514, 40, 50}, {258, 4, 10}},
+      {"a stack of the same id", {513, 10, 50}, {513, 45, 50}, kMerged, {513, 5, 50}, {513, 50, 50}},
+      {"a stack of another id", {513, 10, 50}, {514, 5, 50}, kNone, {513, 10, 50}, {514, 5, 50}},
+      {"stacking weapon ids merge", {262, 3, 10}, {262, 4, 10}, kMerged, {0, 0, 10}, {262, 7, 10}},
+      {"two of one herb", {773, 1, 1}, {773, 1, 1}, kRecipe, {0, 0, 0}, {775, 1, 1}},
+      {"herbs one way", {773, 1, 1}, {774, 1, 1}, kRecipe, {0, 0, 0}, {777, 1, 1}},
+      {"herbs the other way", {774, 1, 1}, {773, 1, 1}, kRecipe, {0, 0, 0}, {777, 1, 1}},
+      {"no recipe", {774, 1, 1}, {774, 1, 1}, kNone, {774, 1, 1}, {774, 1, 1}},
+      {"a weapon onto ammunition", {258, 4, 10}, {513, 40, 50}, kNone, {258, 4, 10}, {513, 40, 50}},
   };
   for (const auto& c : cases) {
     ItemBoxStockRules::CombineSlot source{c.mSource.mId, c.mSource.mCount, c.mSource.mCapacity};
-    ItemBoxStockRules::CombineSlot destination{c.mDestination.mId, c.mDestination.mCount, c.mDestination.mCapacity};
+    ItemBoxStockRules::CombineSlot destination{c.mDestination.mId, c.mDestination.mCount,
+                                               c.mDestination.mCapacity};
     EXPECT_EQ(ItemBoxStockRules::combine(source, destination), c.mResult) << c.mWhat;
     EXPECT_EQ(source.mId, c.mSourceAfter.mId) << c.mWhat;
     EXPECT_EQ(source.mCount, c.mSourceAfter.mCount) << c.mWhat;
@@ -108,21 +122,22 @@ TEST(ItemBoxRules, GridCursor) {
     bool mbToStock;
   } cases[] = {
       {0, 4, ItemBoxStockRules::kRight, false, true, 0, 5, false},
-      {0, 2, ItemBoxStockRules::kRight, true, true, 1, 0, false},   // into the partner's grid
+      {0, 2, ItemBoxStockRules::kRight, true, true, 1, 0, false},  // into the partner's grid
       {0, 8, ItemBoxStockRules::kRight, true, true, 1, 6, false},
       {0, 2, ItemBoxStockRules::kRight, false, true, 0, 2, false},  // a partner with a pad: no crossing
       {0, 2, ItemBoxStockRules::kRight, true, false, 0, 2, false},  // a held direction stops at the edge
       {1, 3, ItemBoxStockRules::kLeft, true, true, 0, 5, false},    // back
       {1, 2, ItemBoxStockRules::kRight, true, true, 1, 2, false},   // nothing right of the partner's grid
       {0, 0, ItemBoxStockRules::kLeft, true, true, 0, 0, false},
-      {0, 7, ItemBoxStockRules::kDown, false, true, 0, 7, true},    // down into the stock view
+      {0, 7, ItemBoxStockRules::kDown, false, true, 0, 7, true},  // down into the stock view
       {0, 7, ItemBoxStockRules::kDown, false, false, 0, 7, false},
       {1, 8, ItemBoxStockRules::kUp, false, true, 1, 5, false},
       {0, 1, ItemBoxStockRules::kUp, false, true, 0, 1, false},
-      {0, 9, ItemBoxStockRules::kUp, true, true, 0, 9, false},      // no such slot: stays
+      {0, 9, ItemBoxStockRules::kUp, true, true, 0, 9, false},  // no such slot: stays
   };
   for (const auto& c : cases) {
-    const ItemBoxStockRules::GridStep step = ItemBoxStockRules::stepGridCursor(c.mGrid, c.mSlot, c.mDirection, c.mbCanCross, c.mbPressed);
+    const ItemBoxStockRules::GridStep step =
+        ItemBoxStockRules::stepGridCursor(c.mGrid, c.mSlot, c.mDirection, c.mbCanCross, c.mbPressed);
     EXPECT_EQ(step.mGrid, c.mWantGrid) << c.mGrid << " " << c.mSlot << " " << int(c.mDirection);
     EXPECT_EQ(step.mSlot, c.mWantSlot) << c.mGrid << " " << c.mSlot << " " << int(c.mDirection);
     EXPECT_EQ(step.mbToStock, c.mbToStock) << c.mGrid << " " << c.mSlot << " " << int(c.mDirection);

@@ -17,6 +17,7 @@
 
 namespace {
 
+// clang-format off
 // The catalogue as id:category:price:availability, rows in order.
 constexpr const char* kShopCatalogueText =
     "258:1:2000:1; 272:1:4000:4; 273:1:4000:9; 286:1:30000:255; 260:4:2000:1; 278:4:4000:7; 279:4:4000:15; "
@@ -76,6 +77,7 @@ constexpr const char* kShopUpgradeText[] = {
     "283 kind 0: 2000/0 2000/1 3000/2 4000/3 4000/5 5000/6 6000/7 6000/8 8000/9 8000/10 10000/11 10000/12 15000/13 "
     "kind 1: 2000/0 kind 2: 2000/0 kind 4: 2000/0",
 };
+// clang-format on
 
 // One table of the text as kinds and price/progress pairs.
 struct ShopTextAttribute {
@@ -135,7 +137,8 @@ TEST(ShopTables, TheUpgradeTablesAreTheWrittenOnes) {
       ASSERT_EQ(attribute.mLevelCount, want[a].mLevels.size()) << "table " << t << " kind " << want[a].mKind;
       for (u32 l = 0; l < attribute.mLevelCount; ++l) {
         EXPECT_EQ(attribute.mLevel[l].mPrice, want[a].mLevels[l].first) << "table " << t << " level " << l;
-        EXPECT_EQ(attribute.mLevel[l].mProgress, want[a].mLevels[l].second) << "table " << t << " level " << l;
+        EXPECT_EQ(attribute.mLevel[l].mProgress, want[a].mLevels[l].second)
+            << "table " << t << " level " << l;
       }
     }
     EXPECT_EQ(a, want.size()) << "table " << t << " ends its list where the text does";
@@ -149,10 +152,10 @@ TEST(ShopTables, CatalogueLookups) {
     u32 mPrice;
     s32 mIndex;
   } cases[] = {
-      {258, 1, 2000, 0},     {1542, 9, 10000, 32},  {262, 5, 2500, -1},   // row 33: no unlock flag
-      {1150, 8, 40000, -1},  {293, 10, 10000, 18},  {294, 8, 10000, -1},  // the launcher's forms: 293's price
-      {295, 8, 10000, -1},   {313, 8, 10000, -1},   {315, 8, 10000, -1},  {316, 5, 2500, -1},
-      {999, 8, 0, -1},       {0, 8, 0, -1},
+      {258, 1, 2000, 0},    {1542, 9, 10000, 32}, {262, 5, 2500, -1},   // row 33: no unlock flag
+      {1150, 8, 40000, -1}, {293, 10, 10000, 18}, {294, 8, 10000, -1},  // the launcher's forms: 293's price
+      {295, 8, 10000, -1},  {313, 8, 10000, -1},  {315, 8, 10000, -1},
+      {316, 5, 2500, -1},   {999, 8, 0, -1},      {0, 8, 0, -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(uIdShop::getCategory(c.mId), c.mCategory) << c.mId;
@@ -164,8 +167,8 @@ TEST(ShopTables, CatalogueLookups) {
   EXPECT_EQ(uIdShop::getCatalogueId(-1), 0u);
   EXPECT_EQ(uIdShop::findUpgradeTable(283), 17);
   EXPECT_EQ(uIdShop::findUpgradeTable(293), -1);
-  const u32 texts[][3] = {{0, 258, 290}, {1, 258, 292}, {2, 258, 293}, {6, 284, 285}, {7, 284, 286}, {7, 286, 320},
-                          {8, 258, 0}};
+  const u32 texts[][3] = {{0, 258, 290}, {1, 258, 292}, {2, 258, 293}, {6, 284, 285},
+                          {7, 284, 286}, {7, 286, 320}, {8, 258, 0}};
   for (const auto& t : texts) EXPECT_EQ(uIdShop::getAttributeText(t[0], t[1]), t[2]) << t[0] << " " << t[1];
 }
 
@@ -176,12 +179,12 @@ TEST(ShopTables, ItemCapacities) {
     u32 mId, mLevel;
     s32 mMax;
   } cases[] = {
-      {258, 0, 10},   {258, 5, 30},  {258, 13, 100}, {258, 200, 100},  // a level past the curve takes its top
-      {518, 0, 50},   {0xffff, 0, 1},
-      {336, 0, 0},    {0x1ff, 3, 0},                                  // weapon ids with no level row
-      {0x7ff, 0, 1},  // no item row
+      {258, 0, 10},  {258, 5, 30},   {258, 13, 100}, {258, 200, 100},  // a level past the curve takes its top
+      {518, 0, 50},  {0xffff, 0, 1}, {336, 0, 0},    {0x1ff, 3, 0},    // 336, 0x1ff: no level row
+      {0x7ff, 0, 1},                                                   // no item row
   };
-  for (const auto& c : cases) EXPECT_EQ(uIdShop::getMaxCountOf(c.mId, c.mLevel), c.mMax) << c.mId << " " << c.mLevel;
+  for (const auto& c : cases)
+    EXPECT_EQ(uIdShop::getMaxCountOf(c.mId, c.mLevel), c.mMax) << c.mId << " " << c.mLevel;
 }
 
 // The live user's records, in a made info manager.
@@ -257,7 +260,10 @@ TEST_F(ShopRecords, PuttingARecordKeepsTheCapacityAndAnswersTheRest) {
       {258, 5, 30, 30, 30, 0},   // exactly full
       {258, 5, 12, 12, 30, 0},
       {518, 0, 60, 50, 50, 10},  // stack of 50
-      {400, 0, 60, 60, 0, 0},    // a weapon id without a row: no maximum, all kept
+      // No maximum: the whole count is kept, for a weapon id without a row
+      // and for a weapon without a magazine alike.
+      {400, 0, 60, 60, 0, 0},
+      {320, 0, 1, 1, 0, 0},
   };
   for (const auto& c : cases) {
     cPlayerInfo::Item& e = entry(0, 4);
@@ -289,9 +295,9 @@ TEST_F(ShopRecords, UpgradeStateFollowsTheProgress) {
     s32 mNext;
   } cases[] = {
       {-1, 0, 0, true, 2000},  // nothing before the first chapter, not even progress-0 levels
-      {0, 0, 1, false, 2000}, {3, 0, 4, false, 2000}, {4, 4, 4, true, 6000},
-      {15, 5, 5, true, 0},     // at the top: no next price
-      {15, 40, 5, true, 0},    // a level beyond the table counts as the top
+      {0, 0, 1, false, 2000}, {3, 0, 4, false, 2000},
+      {4, 4, 4, true, 6000},  {15, 5, 5, true, 0},  // at the top: no next price
+      {15, 40, 5, true, 0},                         // a level beyond the table counts as the top
   };
   for (const auto& c : cases) {
     cShopItem r = weapon(258, {c.mLevel});
