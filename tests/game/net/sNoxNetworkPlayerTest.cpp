@@ -68,14 +68,19 @@ protected:
     }
   }
   static uPlayer* at(s32 slot) { return sPlayer::get()->getPlayer(slot); }
+  // A use-test object with a work id, in action 0 (null when not made).
+  static uOmPlayerUseTest* useObject() {
+    sObjModel& objects = *sObjModel::get();
+    auto* object = static_cast<uOmPlayerUseTest*>(objects.create(&uOmPlayerUseTest::DTI, 12, true, 1));
+    objects.update();
+    return object && object->mWorkId != 0 ? object : nullptr;
+  }
 };
 
 TEST_F(PlayerActions, GoAsTheirBytesForThePlayerThisMachineDrives) {
   players(kGuest);
-  sObjModel& objects = *sObjModel::get();
-  auto* object = static_cast<uOmPlayerUseTest*>(objects.create(&uOmPlayerUseTest::DTI, 12, true, 1));
+  uOmPlayerUseTest* object = useObject();
   ASSERT_NE(object, nullptr);
-  ASSERT_NE(object->mWorkId, 0u);
   const u8 id = u8(object->mWorkId);
   ASSERT_TRUE(net().sendWeaponAction(at(1)));
   ASSERT_TRUE(net().sendPlayerType27(at(1)));
@@ -122,10 +127,8 @@ TEST_F(PlayerActions, AreTakenOnlyFromTheMemberThatDrivesThePlayer) {
 // waits on the object and its one request reaches the host's side once.
 TEST_F(PlayerActions, AnObjectUseIsAskedOfThePlayersDriverAndItsRequestRunsOnce) {
   players(kHost);
-  sObjModel& objects = *sObjModel::get();
-  auto* object = static_cast<uOmPlayerUseTest*>(objects.create(&uOmPlayerUseTest::DTI, 12, true, 1));
+  uOmPlayerUseTest* object = useObject();
   ASSERT_NE(object, nullptr);
-  objects.update();
   const u8 id = u8(object->mWorkId);
   // The guest asks the host's player 0: the host's side runs here, once,
   // with the player's number first.
@@ -151,10 +154,8 @@ TEST_F(PlayerActions, AnObjectUseIsAskedOfThePlayersDriverAndItsRequestRunsOnce)
 
 TEST_F(PlayerActions, AnObjectUseAskedOfAGuestGoesToTheHostAsItsOneRequest) {
   players(kGuest);
-  sObjModel& objects = *sObjModel::get();
-  auto* object = static_cast<uOmPlayerUseTest*>(objects.create(&uOmPlayerUseTest::DTI, 12, true, 1));
+  uOmPlayerUseTest* object = useObject();
   ASSERT_NE(object, nullptr);
-  objects.update();
   const u8 id = u8(object->mWorkId);
   ASSERT_TRUE(deliver(player(kHost, N::kPlayerObjectUse, 1, {id, 0, 3, 4})));
   EXPECT_TRUE(object->mRequests.empty()) << "the host's side does not run on a guest";
