@@ -17,17 +17,17 @@ std::atomic<u32> gNetRecordReports{0};
 u32 knownTypeMask(u8 channel) {
   switch (channel) {
     case cNetRecord::kChannelSession:
-      return 1u << 2 | 1u << 3 | 1u << 5;
+      // Types 1-10.
+      return (1u << 11) - 2;
     case cNetRecord::kChannelGameFlow:
-      return 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 7 | 1u << 8 | 1u << 11 | 1u << 12 | 1u << 18 | 1u << 19 |
-             1u << 20 | 1u << 22 | 1u << 23 | 1u << 24 | 1u << 25 | 1u << 26 | 1u << 27 | 1u << 28 | 1u << 29 | 1u << 30 |
-             1u << 31;
+      // Types 1-31 but 6.
+      return 0xffffffffu & ~(1u << 0 | 1u << 6);
     case cNetRecord::kChannelUnitId:
       return 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10 |
              1u << 11;
     case cNetRecord::kChannelPlayer:
-      return 1u << 0 | 1u << 1 | 1u << 2 | 1u << 8 | 1u << 9 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 14 | 1u << 15 | 1u << 17 | 1u << 18 |
-             1u << 19 | 1u << 20 | 1u << 21 | 1u << 22 | 1u << 23 | 1u << 24 | 1u << 28;
+      // Types 0-29.
+      return (1u << 30) - 1;
     case cNetRecord::kChannelItemEvent:
       return 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 14;
     case cNetRecord::kChannelWork:
@@ -69,8 +69,8 @@ u8 cNetRecord::hostMember() {
 }
 
 bool cNetRecord::isKnownType(u8 channel, u8 type) {
-  // Game flow's two sharing types lie past the mask's 32.
-  if (type >= 32) return channel == kChannelGameFlow && (type == 33 || type == 34);
+  // Game flow's boulder and its two sharing types lie past the mask's 32.
+  if (type >= 32) return channel == kChannelGameFlow && (type == 32 || type == 33 || type == 34);
   return knownTypeMask(channel) >> type & 1u;
 }
 

@@ -109,9 +109,11 @@ bool cNetRecordPlayer17::apply() const {
     entry->Num = mCount;
   } else {
     if (entry) items.removeEntry(entry);
-    entry = mItemId != 0 ? items.requestItemSet(u32(u16(mItemId)), mCount, mInventorySlot, mLevel,
-                                                player->getHandJointNo(), player)
-                         : nullptr;
+    if (mItemId == 0) return true;
+    entry = items.requestItemSet(u32(u16(mItemId)), mCount, mInventorySlot, mLevel, player->getHandJointNo(), player);
+    // The old entry is gone either way; a new one that could not be made is
+    // a failure, not a cleared slot.
+    if (!entry) return cNetRecord::report("player 17", "entry (not made)");
   }
   if (entry) entry->EquipType = mState;
   return true;

@@ -213,5 +213,7 @@ static_assert(cNetRecord::matchesTable(cNetRecord::kChannelPlayer, cNetRecordPla
                                        cNetRecordPlayer15::kPayloadBytes));
 static_assert(cNetRecord::matchesTable(cNetRecord::kChannelPlayer, cNetRecordPlayer18::kType,
                                        cNetRecordPlayer18::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelPlayer, cNetRecordPlayer17::kType,
+                                       cNetRecordPlayer17::kPayloadBytes));
 static_assert(cNetRecord::matchesTable(cNetRecord::kChannelPlayer, cNetRecordPlayerHandOver::kType,
                                        cNetRecordPlayerHandOver::kPayloadBytes));

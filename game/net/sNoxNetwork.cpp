@@ -273,6 +273,8 @@ void sNoxNetwork::clearSessionState() {
   std::memset(mRankingError, 0, sizeof mRankingError);
   for (u32& b : mTrafficBytes) b = 0;
   for (f32& t : mTrafficSeconds) t = 0.0f;
+  // A screen still registered would outlive the session's records.
+  mpItemBoxReceiver = nullptr;
   if (cNoxMainState* main = cNoxMainState::get()) main->clearStatusFlag(kStatusSessionFailed);
 }
 

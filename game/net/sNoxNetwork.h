@@ -290,10 +290,10 @@ public:
   // Player message 15: a voice the player spoke (id, priority, flags); never
   // for a remote player, only while co-op is on.
   bool sendVoice(const uPlayer* player, s32 voice, s32 priority, s32 flags);
-  // Player messages 25-27 (sNoxNetworkPlayer.cpp), for a player this machine
-  // drives, only while co-op is on; the target holds the player number. 25:
-  // its weapon action; 26: it uses an object with a work id (+4 the id, +6
-  // a, +7 b); 27: a mark in its action state.
+  // Player messages 25-27 (sNoxNetworkPlayer.cpp) while co-op is on, target
+  // the player number. 25, 27: a weapon action, an action-state mark of a player
+  // driven here; 26: a player another member drives uses an object with a work
+  // id (+4 the id, +6 a, +7 b), that member making the request.
   static constexpr u8 kPlayerWeaponAction = 25, kPlayerObjectUse = 26, kPlayerActionMark = 27;
   static constexpr bool isPlayerAction(u8 type) {
     return (type >= kPlayerWeaponAction && type <= kPlayerActionMark) || type == kPlayerEnemyEvent;

@@ -431,6 +431,8 @@ bool sNoxNetwork::takeGameFlowState(const Record& record) {
         cUnit* found = resolveNetId(nullptr, parentId);
         parent = found ? found->castTo<uEm42>() : nullptr;
         if (!parent) return cNetRecord::report(kName, "parent (not enemy 42)");
+        // The forced id would kill the parent to make room for its own slime.
+        if (parent->mWorkId == workId) return cNetRecord::report(kName, "parent's own id");
       }
       cSystem::Lock guard = enemies->lock();
       enemies->setRequest(workId);

@@ -59,9 +59,11 @@ bool sNoxNetwork::sendPlayerType17(const uPlayer* player, s32 inventorySlot) {
   record.mMember = getOwnMember();
   record.mSlot = player->mPlayerNo;
   record.mInventorySlot = inventorySlot;
-  // What the slot holds now; an empty slot goes as id 0.
-  if (cItem* entry = const_cast<uPlayer*>(player)->mItemManager.getSlot(inventorySlot);
-      entry && entry->Alive && entry->Id != 0 && entry->Id < 0x8000) {
+  // What the slot holds now; an empty slot goes as id 0. An id the record
+  // cannot carry sends nothing: as 0 it would clear the peer's slot.
+  cItem* entry = const_cast<uPlayer*>(player)->mItemManager.getSlot(inventorySlot);
+  if (entry && entry->Alive && entry->Id >= 0x8000) return false;
+  if (entry && entry->Alive && entry->Id != 0) {
     record.mItemId = s16(entry->Id);
     record.mCount = u16(entry->Num < 0 ? 0 : (entry->Num > 0xffff ? 0xffff : entry->Num));
     record.mState = u8(entry->EquipType > cNetRecordPlayer17::kEquipStateMax ? 0 : entry->EquipType);

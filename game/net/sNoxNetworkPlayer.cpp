@@ -1,8 +1,9 @@
-// The player channel's short messages: a player's weapon action (25), its
-// use of an object (26) and the mark in its action state (27), each for a
-// player this machine drives and taken only from the member that drives it;
-// and an enemy's event on a player (10), from the enemy's owner. All go while
-// co-op play runs, the player number in the header's target.
+// The player channel's short messages: a player's weapon action (25) and the
+// mark in its action state (27), each for a player this machine drives and
+// taken only from the member that drives it; an object use (26) asked of the
+// member that drives the named player; and an enemy's event on a player
+// (10), from the enemy's owner. All go while co-op play runs, the player
+// number in the header's target.
 #include <cstring>
 
 #include "game/enemy/cBossPlayerEvents.h"
@@ -66,6 +67,29 @@ bool takePlayerEnemyEvent(const sNoxNetwork::Record& record, uPlayer* player) {
   return true;
 }
 
+// Player 26: another member asks this machine's own player to use an
+// object. This machine makes the request (on a guest it goes to the host),
+// so the host's side runs once; a player driven elsewhere takes none.
+bool takePlayerObjectUse(const sNoxNetwork::Record& record, uPlayer* player) {
+  static constexpr const char* kName = "player object use";
+  if (!isDrivenHere(player)) return cNetRecord::report(kName, "player (not driven here)");
+  cNetRecord::Reader reader(record.mBytes + cNetRecord::kHeaderBytes, record.mSize - cNetRecord::kHeaderBytes);
+  u16 workId = 0;
+  u8 a = 0, b = 0;
+  reader.readU16(workId), reader.readU8(a), reader.readU8(b);
+  sObjModel* objects = sObjModel::get();
+  sWork::WorkIdEntry* entry =
+      objects && workId != 0 && workId < objects->getWorkIdNum() ? objects->getEntryInfo(workId) : nullptr;
+  uNoxModel* unit = entry ? entry->mpUnit.get() : nullptr;
+  uObjModel* object = unit ? unit->castTo<uObjModel>() : nullptr;
+  if (!object) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
+  // An object already busy, or a player who is down, takes no use.
+  if (object->mActionNo != 0 || player->isDownOrDead()) return false;
+  player->startEventAction(&cOmEventPL_ActPre::DTI, object, 0);
+  object->request(s32(player->mPlayerNo), a, b);
+  return true;
+}
+
 }  // namespace
 
 bool sNoxNetwork::sendWeaponAction(const uPlayer* player) {
@@ -79,7 +103,12 @@ bool sNoxNetwork::sendPlayerType27(const uPlayer* player) {
 }
 
 bool sNoxNetwork::sendObjectUse(const uPlayer* player, const uObjModel* object, s32 a, s32 b) {
-  if (!isDrivenHere(player) || !object || object->mWorkId == 0 || object->mWorkId > 0xffff) return false;
+  // The use is asked of the member that drives the player: that member makes
+  // the one request to the host, so this machine makes none of its own.
+  const sPlayer* players = sPlayer::get();
+  if (!player || !player->isNetworkControlled() || !players || !players->isPlayer(player) || !object ||
+      object->mWorkId == 0 || object->mWorkId > 0xffff)
+    return false;
   const u8 payload[4] = {u8(object->mWorkId), u8(object->mWorkId >> 8), u8(a), u8(b)};
   return sendPlayerBytes(*this, kPlayerObjectUse, player, payload, sizeof payload);
 }
@@ -104,6 +133,7 @@ bool sNoxNetwork::takePlayerAction(const Record& record) {
   sPlayer* players = sPlayer::get();
   uPlayer* player = players ? players->getPlayer(s32(target)) : nullptr;
   if (record.mType == kPlayerEnemyEvent) return takePlayerEnemyEvent(record, player);
+  if (record.mType == kPlayerObjectUse) return takePlayerObjectUse(record, player);
   // Only the member that drives the player speaks for it.
   if (!cNetRecord::report(kName, cNetRecord::checkSenderSlot(s32(target), record.mMember))) return false;
   if (!player || !players->isPlayer(player)) return cNetRecord::report(kName, "player (none)");
@@ -114,23 +144,6 @@ bool sNoxNetwork::takePlayerAction(const Record& record) {
     case kPlayerActionMark:
       player->mbNetActionMark = 1;
       return true;
-    case kPlayerObjectUse: {
-      cNetRecord::Reader reader(record.mBytes + cNetRecord::kHeaderBytes, record.mSize - cNetRecord::kHeaderBytes);
-      u16 workId = 0;
-      u8 a = 0, b = 0;
-      reader.readU16(workId), reader.readU8(a), reader.readU8(b);
-      sObjModel* objects = sObjModel::get();
-      sWork::WorkIdEntry* entry =
-          objects && workId != 0 && workId < objects->getWorkIdNum() ? objects->getEntryInfo(workId) : nullptr;
-      uNoxModel* unit = entry ? entry->mpUnit.get() : nullptr;
-      uObjModel* object = unit ? unit->castTo<uObjModel>() : nullptr;
-      if (!object) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
-      // An object already busy, or a player who is down, takes no use.
-      if (object->mActionNo != 0 || player->isDownOrDead()) return false;
-      player->startEventAction(&cOmEventPL_ActPre::DTI, object, 0);
-      object->request(s32(target), a, b);
-      return true;
-    }
     default:
       return false;
   }

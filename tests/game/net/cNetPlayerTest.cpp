@@ -43,17 +43,11 @@ ZE_DTI_DEFINE(tSyncPlayer, tPlainPlayer, 0, 0)
 using netbytes::putF32;
 using netbytes::putU32;
 
-class PlayerSync : public cooptest::CoopWorld {
+class PlayerSync : public cooptest::CoopModelWorld {
 protected:
-  void SetUp() override {
-    CoopWorld::SetUp();
-    mSavedRoot = sResource::get()->getRootDirectory();
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
-  }
   void TearDown() override {
     if (cNoxMainState* main = cNoxMainState::get()) main->clearStatusFlag(cNetPlayer::kStopStatus);
-    sResource::get()->setRootDirectory(mSavedRoot.c_str());
-    CoopWorld::TearDown();
+    CoopModelWorld::TearDown();
   }
   // The host's machine: slot 0 is its own pad player, slot 1 the guest's.
   tSyncPlayer* player(s32 slot, s32 control) {
@@ -93,8 +87,6 @@ protected:
     return out;
   }
   u32 sentCount(u8 type) { return u32(sentRecords(cNetRecord::kChannelPlayer, type).size()); }
-  gametest::ModelRoot mRoot;
-  std::string mSavedRoot;
 };
 
 TEST_F(PlayerSync, TheRecordAndItsExtraPartMatchBytesWrittenByHand) {

@@ -62,19 +62,13 @@ Bytes enemyMsgJoin(Bytes head, const Bytes& payload) {
 
 const uPawn::ActionRow kEnemyRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};
 
-class CoopEnemy : public cooptest::CoopWorld {
+class CoopEnemy : public cooptest::CoopModelWorld {
 protected:
-  void SetUp() override {
-    CoopWorld::SetUp();
-    mSavedRoot = sResource::get()->getRootDirectory();
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
-  }
   void TearDown() override {
     if (mpEnemy) sEnemy::get()->releaseUnitIds(mpEnemy.get());
     if (mpIntel) mpIntel.reset();
     mpEnemy.reset();
-    sResource::get()->setRootDirectory(mSavedRoot.c_str());
-    CoopWorld::TearDown();
+    CoopModelWorld::TearDown();
   }
   // The enemy with a work id owned by `owner`, life 50 of 80, an intelligence.
   void makeEnemy(u8 owner) {
@@ -105,8 +99,6 @@ protected:
     return r;
   }
 
-  gametest::ModelRoot mRoot;
-  std::string mSavedRoot;
   std::unique_ptr<tNetEnemy> mpEnemy;
   std::unique_ptr<uEmIntel> mpIntel;
 };

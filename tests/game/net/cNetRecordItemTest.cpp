@@ -161,18 +161,12 @@ TEST_F(ItemStateRecord, WordAndRequestComeFromAnyPresentMember) {
 
 // A two-machine session with one managed item, through the co-op layer's
 // receive path as the transport delivers records.
-class CoopItem : public cooptest::CoopWorld {
+class CoopItem : public cooptest::CoopModelWorld {
 protected:
-  void SetUp() override {
-    CoopWorld::SetUp();
-    mSavedRoot = sResource::get()->getRootDirectory();
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
-  }
   void TearDown() override {
     if (mpItem) sItem::get()->releaseUnitIds(mpItem.get());
     mpItem.reset();
-    sResource::get()->setRootDirectory(mSavedRoot.c_str());
-    CoopWorld::TearDown();
+    CoopModelWorld::TearDown();
   }
   void makeItem(u8 owner) {
     mpItem = std::make_unique<tNetItem>();
@@ -190,8 +184,6 @@ protected:
     return bytesOf(r);
   }
 
-  gametest::ModelRoot mRoot;
-  std::string mSavedRoot;
   std::unique_ptr<tNetItem> mpItem;
 };
 

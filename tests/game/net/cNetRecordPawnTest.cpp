@@ -57,18 +57,11 @@ const uPawn::ActionRow kObjectRows[5] = {{&pawnact::tQuietAction::DTI, 0},
                                          {&pawnact::tQuietAction::DTI, 3},
                                          {nullptr, 4}};
 
-class CoopPawn : public cooptest::CoopWorld {
+class CoopPawn : public cooptest::CoopModelWorld {
 protected:
-  // Model units ask for the null-white texture when they are made.
-  void SetUp() override {
-    CoopWorld::SetUp();
-    mSavedRoot = sResource::get()->getRootDirectory();
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
-  }
   void TearDown() override {
     dropManaged();
-    sResource::get()->setRootDirectory(mSavedRoot.c_str());
-    CoopWorld::TearDown();
+    CoopModelWorld::TearDown();
   }
   void dropManaged() {
     if (mpEnemy) sEnemy::get()->releaseUnitIds(mpEnemy.get());
@@ -151,8 +144,6 @@ protected:
     return b;
   }
 
-  gametest::ModelRoot mRoot;
-  std::string mSavedRoot;
   std::unique_ptr<tNetPawnEnemy> mpEnemy;
   std::unique_ptr<tNetPawnObject> mpObject;
 };

@@ -169,6 +169,11 @@ TEST_F(GameFlowState, TheItemBoxRecordGoesWholeToTheOpenScreen) {
   const Bytes fromHost = flow(kHost, N::kGameFlowItemBox, 0, Bytes(expected.begin() + 4, expected.end()));
   GameFlowItemBoxCatcher screen;
   EXPECT_FALSE(deliver(fromHost));
+  // The stack screen never stays registered past this test, even when an
+  // assertion ends it early.
+  struct ReceiverGuard {
+    ~ReceiverGuard() { sNoxNetwork::get()->setItemBoxReceiver(nullptr); }
+  } guard;
   net().setItemBoxReceiver(&screen);
   ASSERT_TRUE(deliver(fromHost));
   EXPECT_EQ(screen.mMember, kHost);
@@ -180,6 +185,10 @@ TEST_F(GameFlowState, TheItemBoxRecordGoesWholeToTheOpenScreen) {
   net().setItemBoxReceiver(nullptr);
   EXPECT_FALSE(deliver(fromHost));
   EXPECT_EQ(screen.mCount, 1u);
+  // The session's end lets go of a screen that did not clear itself.
+  net().setItemBoxReceiver(&screen);
+  net().clearSessionState();
+  EXPECT_EQ(net().getItemBoxReceiver(), nullptr);
 }
 
 // The host's round end on a guest: the round is over there too and the

@@ -494,6 +494,12 @@ TEST_F(PlayerPosition, APlacedPlayerThisMachineDrivesIsSent) {
   EXPECT_FALSE(net().sendPlayerType17(guest, 2));
   EXPECT_FALSE(net().sendPlayerType17(own, 12));
   EXPECT_FALSE(net().sendPlayerType17(own, -1));
+  // Nor for an id the record cannot carry: sent as 0 it would clear the
+  // peer's copy of a slot that holds something.
+  cItem* wide = own->mItemManager.getEntry(0);
+  wide->Alive = true, wide->SlotNo = 11, wide->Id = 0x8001, wide->Num = 1;
+  EXPECT_FALSE(net().sendPlayerType17(own, 11));
+  wide->Alive = false;
   EXPECT_TRUE(sentRecords(cNetRecord::kChannelPlayer, cNetRecordPlayer17::kType).empty());
   EXPECT_TRUE(net().sendPlayerType17(own, 11));
   EXPECT_EQ(sentRecords(cNetRecord::kChannelPlayer, cNetRecordPlayer17::kType).size(), 1u);

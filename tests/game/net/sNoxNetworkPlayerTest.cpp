@@ -1,7 +1,8 @@
 // The player channel's short messages against bytes written by hand: the
-// weapon action (25), an object's use (26) and the action-state mark (27),
-// sent only for a player this machine drives and taken only from its driver;
-// an enemy's event on a player (10), from the enemy's owner.
+// weapon action (25) and the action-state mark (27), sent only for a player
+// this machine drives and taken only from its driver; an object's use (26),
+// asked of the member that drives the player; an enemy's event on a player
+// (10), from the enemy's owner.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -14,8 +15,10 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/net/cNetRecord.h"
+#include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
@@ -65,31 +68,37 @@ protected:
     }
   }
   static uPlayer* at(s32 slot) { return sPlayer::get()->getPlayer(slot); }
+  // A use-test object with a work id, in action 0 (null when not made).
+  static uOmPlayerUseTest* useObject() {
+    sObjModel& objects = *sObjModel::get();
+    auto* object = static_cast<uOmPlayerUseTest*>(objects.create(&uOmPlayerUseTest::DTI, 12, true, 1));
+    objects.update();
+    return object && object->mWorkId != 0 ? object : nullptr;
+  }
 };
 
 TEST_F(PlayerActions, GoAsTheirBytesForThePlayerThisMachineDrives) {
   players(kGuest);
-  sObjModel& objects = *sObjModel::get();
-  auto* object = static_cast<uOmPlayerUseTest*>(objects.create(&uOmPlayerUseTest::DTI, 12, true, 1));
+  uOmPlayerUseTest* object = useObject();
   ASSERT_NE(object, nullptr);
-  ASSERT_NE(object->mWorkId, 0u);
   const u8 id = u8(object->mWorkId);
   ASSERT_TRUE(net().sendWeaponAction(at(1)));
   ASSERT_TRUE(net().sendPlayerType27(at(1)));
-  ASSERT_TRUE(net().sendObjectUse(at(1), object, 3, 250));
+  ASSERT_TRUE(net().sendObjectUse(at(0), object, 3, 250)) << "asked of the host, which drives player 0";
   EXPECT_EQ(sentRecords(cNetRecord::kChannelPlayer, N::kPlayerWeaponAction),
             (std::vector<Bytes>{{0x90, 0x12, 0x00, 25}}));
   EXPECT_EQ(sentRecords(cNetRecord::kChannelPlayer, N::kPlayerActionMark),
             (std::vector<Bytes>{{0x90, 0x12, 0x00, 27}}));
   EXPECT_EQ(sentRecords(cNetRecord::kChannelPlayer, N::kPlayerObjectUse),
-            (std::vector<Bytes>{{0x90, 0x12, 0x00, 26, id, 0, 3, 250}}));
-  // Never for the host's player (network-controlled here), nor with co-op
-  // off, nor for an object without a work id.
+            (std::vector<Bytes>{{0x90, 0x02, 0x00, 26, id, 0, 3, 250}}));
+  // Never a weapon action for the host's player (network-controlled here),
+  // nor an object use asked of this machine's own player (its request is
+  // its own), nor with co-op off, nor for an object without a work id.
   net().clearSentRecords();
   EXPECT_FALSE(net().sendWeaponAction(at(0)));
-  EXPECT_FALSE(net().sendObjectUse(at(0), object, 0, 0));
-  object->mWorkId = 0;
   EXPECT_FALSE(net().sendObjectUse(at(1), object, 0, 0));
+  object->mWorkId = 0;
+  EXPECT_FALSE(net().sendObjectUse(at(0), object, 0, 0));
   object->mWorkId = id;
   game().mOnlineSession = 0;
   EXPECT_FALSE(net().sendPlayerType27(at(1)));
@@ -98,37 +107,63 @@ TEST_F(PlayerActions, GoAsTheirBytesForThePlayerThisMachineDrives) {
 
 TEST_F(PlayerActions, AreTakenOnlyFromTheMemberThatDrivesThePlayer) {
   players(kHost);
-  sObjModel& objects = *sObjModel::get();
-  auto* object = static_cast<uOmPlayerUseTest*>(objects.create(&uOmPlayerUseTest::DTI, 12, true, 1));
-  ASSERT_NE(object, nullptr);
-  objects.update();
-  const u8 id = u8(object->mWorkId);
   ASSERT_TRUE(deliver(player(kGuest, N::kPlayerWeaponAction, 1)));
   ASSERT_TRUE(deliver(player(kGuest, N::kPlayerActionMark, 1)));
-  ASSERT_TRUE(deliver(player(kGuest, N::kPlayerObjectUse, 1, {id, 0, 3, 4})));
   EXPECT_EQ(at(1)->mNetWeaponActionNum, 1u);
   EXPECT_EQ(at(1)->mbNetActionMark, 1);
-  // The host's side of the request, with the player's number first.
-  EXPECT_EQ(object->mRequests, (std::vector<std::vector<s32>>{{1, 3, 4}}));
 
-  // Refused or ignored, each changing nothing: the host's own player named
-  // by the guest, a player past 3, a length off the table, an object id
-  // nobody holds, an object already in an action, a player who is down.
+  // Refused, each changing nothing: the host's own player named by the
+  // guest, a player past 3, a length off the table.
   const u32 reports = cNetRecord::getReportCount();
   EXPECT_FALSE(deliver(player(kGuest, N::kPlayerWeaponAction, 0)));
   EXPECT_FALSE(deliver(player(kGuest, N::kPlayerActionMark, 4)));
   EXPECT_FALSE(deliver(player(kGuest, N::kPlayerWeaponAction, 1, {0, 0, 0, 0})));
-  EXPECT_FALSE(deliver(player(kGuest, N::kPlayerObjectUse, 1, {u8(id + 1), 0, 3, 4})));
-  EXPECT_EQ(cNetRecord::getReportCount(), reports + 4);
-  object->mActionNo = 2;
-  EXPECT_FALSE(deliver(player(kGuest, N::kPlayerObjectUse, 1, {id, 0, 5, 6})));
-  object->mActionNo = 0;
-  at(1)->mLife = 0;
-  ASSERT_TRUE(at(1)->isDownOrDead());
-  EXPECT_FALSE(deliver(player(kGuest, N::kPlayerObjectUse, 1, {id, 0, 5, 6})));
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 3);
   EXPECT_EQ(at(0)->mNetWeaponActionNum, 0u);
   EXPECT_EQ(at(1)->mNetWeaponActionNum, 1u);
+}
+
+// An object use is asked of the member that drives the player: its player
+// waits on the object and its one request reaches the host's side once.
+TEST_F(PlayerActions, AnObjectUseIsAskedOfThePlayersDriverAndItsRequestRunsOnce) {
+  players(kHost);
+  uOmPlayerUseTest* object = useObject();
+  ASSERT_NE(object, nullptr);
+  const u8 id = u8(object->mWorkId);
+  // The guest asks the host's player 0: the host's side runs here, once,
+  // with the player's number first.
+  ASSERT_TRUE(deliver(player(kGuest, N::kPlayerObjectUse, 0, {id, 0, 3, 4})));
+  EXPECT_EQ(object->mRequests, (std::vector<std::vector<s32>>{{0, 3, 4}}));
+  EXPECT_NE(at(0)->mEventAction.get() ? at(0)->mEventAction.get()->castTo<cOmEventPL_ActPre>() : nullptr, nullptr);
+
+  // Refused or ignored, each changing nothing: the guest's own player (its
+  // request is the guest's to make), an object id nobody holds, an object
+  // already in an action, a player who is down.
+  const u32 reports = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(player(kGuest, N::kPlayerObjectUse, 1, {id, 0, 3, 4})));
+  EXPECT_FALSE(deliver(player(kGuest, N::kPlayerObjectUse, 0, {u8(id + 1), 0, 3, 4})));
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 2);
+  object->mActionNo = 2;
+  EXPECT_FALSE(deliver(player(kGuest, N::kPlayerObjectUse, 0, {id, 0, 5, 6})));
+  object->mActionNo = 0;
+  at(0)->mLife = 0;
+  ASSERT_TRUE(at(0)->isDownOrDead());
+  EXPECT_FALSE(deliver(player(kGuest, N::kPlayerObjectUse, 0, {id, 0, 5, 6})));
   EXPECT_EQ(object->mRequests.size(), 1u);
+}
+
+TEST_F(PlayerActions, AnObjectUseAskedOfAGuestGoesToTheHostAsItsOneRequest) {
+  players(kGuest);
+  uOmPlayerUseTest* object = useObject();
+  ASSERT_NE(object, nullptr);
+  const u8 id = u8(object->mWorkId);
+  ASSERT_TRUE(deliver(player(kHost, N::kPlayerObjectUse, 1, {id, 0, 3, 4})));
+  EXPECT_TRUE(object->mRequests.empty()) << "the host's side does not run on a guest";
+  const std::vector<Bytes> asked = sentRecords(cNetRecord::kChannelUnitId, cNetRecordObjModel::kTypeRequest);
+  ASSERT_EQ(asked.size(), 1u);
+  ASSERT_EQ(asked[0].size(), 12u);
+  EXPECT_EQ(Bytes(asked[0].begin() + 6, asked[0].begin() + 9), (Bytes{1, 3, 4}));
+  EXPECT_NE(at(1)->mEventAction.get() ? at(1)->mEventAction.get()->castTo<cOmEventPL_ActPre>() : nullptr, nullptr);
 }
 
 // The enemy's owner starts its event on a player; the others start the same
@@ -153,6 +188,13 @@ TEST_F(PlayerActions, AnEnemysEventComesFromItsOwnerAndStartsOnThePlayers) {
   ASSERT_TRUE(deliver(player(kGuest, N::kPlayerEnemyEvent, 0, {N::kEventRescue, id, 1, 0})));
   EXPECT_NE(at(0)->mEventAction.get() ? at(0)->mEventAction.get()->castTo<cEm44PlEvent_Rescue>() : nullptr, nullptr);
   EXPECT_NE(at(1)->mEventAction.get() ? at(1)->mEventAction.get()->castTo<cEm44PlEvent_Escape>() : nullptr, nullptr);
+  // Entwine and tornado start on the target player alone.
+  ASSERT_TRUE(deliver(player(kGuest, N::kPlayerEnemyEvent, 1, {N::kEventEntwine, id, 0, 0})));
+  EXPECT_NE(at(1)->mEventAction.get() ? at(1)->mEventAction.get()->castTo<cEm44PlEvent_Entwine>() : nullptr, nullptr);
+  EXPECT_NE(at(0)->mEventAction.get() ? at(0)->mEventAction.get()->castTo<cEm44PlEvent_Rescue>() : nullptr, nullptr);
+  ASSERT_TRUE(deliver(player(kGuest, N::kPlayerEnemyEvent, 0, {N::kEventTornado, id, 0, 0})));
+  EXPECT_NE(at(0)->mEventAction.get() ? at(0)->mEventAction.get()->castTo<cEm8ePlEvent_Tornado>() : nullptr, nullptr);
+  EXPECT_NE(at(1)->mEventAction.get() ? at(1)->mEventAction.get()->castTo<cEm44PlEvent_Entwine>() : nullptr, nullptr);
 
   // Refused: from a member that does not own the enemy, an id nobody holds,
   // kind 3, a rescue whose other player is the player itself.
@@ -204,11 +246,32 @@ TEST_F(PlayerActions, AnInventorySlotGoesAsItsBytesAndTheDriversCopyFollowsIt) {
   EXPECT_EQ(at(1)->mItemManager.getSlot(11), entry) << "the same id keeps its entry";
   EXPECT_EQ(entry->Num, 3);
   EXPECT_EQ(entry->EquipType, 0u);
+  // Another id: the old entry goes and one of the new id takes the slot.
+  Bytes other = slotRecordBytes(kGuest, 1, 11, 2);
+  other[6] = 0x03, other[8] = 5;
+  ASSERT_TRUE(deliver(other));
+  cItem* replaced = at(1)->mItemManager.getSlot(11);
+  ASSERT_NE(replaced, nullptr);
+  EXPECT_EQ(replaced->Id, 0x103u);
+  EXPECT_EQ(replaced->Num, 5);
+  EXPECT_EQ(replaced->EquipType, 2u);
+  EXPECT_EQ(at(1)->mItemManager.countLive(), 1);
   Bytes empty = slotRecordBytes(kGuest, 1, 11);
   empty[6] = empty[7] = 0;
   ASSERT_TRUE(deliver(empty));
   cItem* cleared = at(1)->mItemManager.getSlot(11);
   EXPECT_TRUE(!cleared || !cleared->Alive || cleared->Id == 0);
+  // No free entry for the new id: a failure with its diagnostic, not a
+  // success that left the slot empty.
+  for (s32 n = 0; n < cItemManager::kItemNum; ++n) {
+    cItem* e = at(1)->mItemManager.getEntry(n);
+    e->Alive = true, e->SlotNo = 200;
+  }
+  const u32 beforeFull = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(slotRecordBytes(kGuest, 1, 11)));
+  EXPECT_EQ(cNetRecord::getReportCount(), beforeFull + 1);
+  EXPECT_EQ(at(1)->mItemManager.getSlot(11), nullptr);
+  for (s32 n = 0; n < cItemManager::kItemNum; ++n) at(1)->mItemManager.getEntry(n)->Alive = false;
 
   // Refused, each with one diagnostic and nothing changed.
   const auto patched = [](Bytes b, size_t at, u8 value) {

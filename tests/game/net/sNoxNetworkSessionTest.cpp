@@ -53,7 +53,7 @@ TEST(CoopLengths, EachChannelsTableMatchesTheListedLengths) {
   EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelPlayer, 24, 12));
   // Every game-flow and player type whose record has its listed layout is
   // held to its length.
-  for (u8 type : {1, 2, 3, 4, 9, 10, 14, 15, 16, 17, 19, 20, 21, 22, 24, 25, 26, 27, 29, 30, 31, 33, 34}) {
+  for (u8 type : {1, 2, 3, 4, 9, 10, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 26, 27, 29, 30, 31, 32, 33, 34}) {
     const u32 length = cNetRecord::messageLength(cNetRecord::kChannelGameFlow, type);
     EXPECT_TRUE(cNetRecord::hasTableLength(cNetRecord::kChannelGameFlow, type, length)) << u32(type);
     EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelGameFlow, type, length + 4)) << u32(type);
@@ -62,10 +62,23 @@ TEST(CoopLengths, EachChannelsTableMatchesTheListedLengths) {
     const u32 length = cNetRecord::messageLength(cNetRecord::kChannelObject, type);
     EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelObject, type, length + 4)) << u32(type);
   }
-  for (u8 type : {2, 8, 9, 15, 18, 22, 23, 24, 29}) {
+  for (u8 type : {2, 8, 9, 10, 15, 17, 18, 22, 23, 24, 25, 26, 27, 29}) {
     const u32 length = cNetRecord::messageLength(cNetRecord::kChannelPlayer, type);
     EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelPlayer, type, length - 4)) << u32(type);
   }
+}
+
+// A record whose length the table holds is one the layer has: checkHeader
+// must not refuse its type. Enemy types 14, 18 and 19 have no sender.
+TEST(CoopLengths, EveryLengthCheckedTypeIsAKnownType) {
+  for (u8 channel = cNetRecord::kChannelSession; channel <= cNetRecord::kChannelItemEvent; ++channel)
+    for (u32 type = 0; type < 64; ++type) {
+      if (!cNetRecord::isLengthChecked(channel, u8(type)) || cNetRecord::messageLength(channel, u8(type)) == 0) continue;
+      if (channel == cNetRecord::kChannelEnemy && (type == 14 || type == 18 || type == 19)) continue;
+      EXPECT_TRUE(cNetRecord::isKnownType(channel, u8(type))) << "channel " << u32(channel) << " type " << type;
+    }
+  EXPECT_FALSE(cNetRecord::isKnownType(cNetRecord::kChannelGameFlow, 35));
+  EXPECT_FALSE(cNetRecord::isKnownType(cNetRecord::kChannelPlayer, 32));
 }
 
 class SessionChannel : public cooptest::CoopWorld {

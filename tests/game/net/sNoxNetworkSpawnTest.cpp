@@ -107,6 +107,9 @@ TEST_F(NetBoulder, TheHostsBoulderGoesAsItsBytesAndAGuestMakesItWithItsIdAndSide
   ASSERT_NE(boulderOf(0x2A), nullptr);
   EXPECT_NE(boulderOf(0x2A), boulder);
   EXPECT_EQ(boulderOf(0x2A)->mSideWord, 0u);
+  // and the old copy is gone, not left beside it.
+  om().update();
+  EXPECT_EQ(om().getUnitCount(), before);
 }
 
 using NetSplitEnemy = NetSpawnWorld;
@@ -165,7 +168,8 @@ TEST_F(NetSplitEnemy, TheHostsSplitGoesAsItsBytesAndAGuestMakesItBesideItsParent
 
   // Refused, each making nothing: from another member, a slime whose parent
   // is not enemy 42 (the tentacle's id), kind 2, a place past the range,
-  // work id 0.
+  // work id 0, and a slime forced onto its own parent's id (the parent
+  // lives on).
   const auto split = [&](u8 member, u8 at, u8 value) {
     SpawnBytes bytes = fromHost;
     bytes[0] = u8(member << 4);
@@ -179,9 +183,12 @@ TEST_F(NetSplitEnemy, TheHostsSplitGoesAsItsBytesAndAGuestMakesItBesideItsParent
   EXPECT_FALSE(deliver(split(kHost, 8, 2)));
   EXPECT_FALSE(deliver(split(kHost, 15, 0x7F)));  // x infinite
   EXPECT_FALSE(deliver(split(kHost, 4, 0)));
+  EXPECT_FALSE(deliver(split(kHost, 4, 0x30)));
   enemies.update();
   EXPECT_EQ(enemies.getEntryInfo(0x40)->mpUnit.get(), nullptr);
-  EXPECT_EQ(cNetRecord::getReportCount(), reports + 5);
+  EXPECT_EQ(enemies.getEntryInfo(0x30)->mpUnit.get(), copy);
+  EXPECT_EQ(made->mpParent.get(), copy);
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 6);
   enemies.killAll();
   enemies.update();
 }

@@ -358,22 +358,9 @@ TEST_F(CoopNetwork, AMemberThatLeavesEndsCoopPlayForTheGuest) {
 
 // ---- The managers' records
 
-class CoopManagers : public cooptest::CoopWorld {
+class CoopManagers : public cooptest::CoopModelWorld {
 protected:
-  // Object units ask for the null-white texture when they are made: the
-  // main system's resource root is a throw-away one that has it.
-  void SetUp() override {
-    CoopWorld::SetUp();
-    mSavedRoot = sResource::get()->getRootDirectory();
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
-  }
-  void TearDown() override {
-    sResource::get()->setRootDirectory(mSavedRoot.c_str());
-    CoopWorld::TearDown();
-  }
   sObjModel& om() { return *sObjModel::get(); }
-  gametest::ModelRoot mRoot;
-  std::string mSavedRoot;
   // Placement list 0 of the object manager: `n` synced objects.
   void placeObjects(s32 n) {
     rLayout* layout = new rLayout;
