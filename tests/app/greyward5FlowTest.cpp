@@ -4319,4 +4319,30 @@ TEST_F(Greyward5Flow, StageOneHundredsStoryRunsFromTheCratesThroughTheGoalToStag
   EXPECT_NEAR(arrived->mPos.z, stagetool::kStartPos[2], 50.0f);
 }
 
+// Play frames on the second stage run player 0's chapter time by the
+// frames' clock (a sixtieth of a second each), and the chapter's results
+// show it in their time row.
+TEST_F(Greyward5Flow, PlayFramesRunTheChapterTimeTheResultsShow) {
+  ASSERT_TRUE(playSecondStage());
+  const cGameInfo::PlayerStats& stats = sInfoMan::get()->getLiveGameInfo().mStats[0];
+  const f32 start = stats.mTime;
+  u32 played = 0;
+  for (u32 i = 0; i < 300; ++i) {
+    played += isPlaying() ? 1 : 0;
+    frame();
+  }
+  ASSERT_GT(played, 250u);
+  const f32 counted = stats.mTime - start;
+  EXPECT_NEAR(counted, f32(played) / 60.0f, 0.5f) << "over " << played << " play frames";
+  gameArea()->requestStageEnd(114, 0);
+  uIdChapEd00* results = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    cUnit* held = gameArea() ? gameArea()->getScreen(aGame::kScreenChapterEnd) : nullptr;
+    results = held ? held->castTo<uIdChapEd00>() : nullptr;
+    return results && results->mRno == uIdChapEd00::kInput;
+  }, 3000)) << "no results";
+  EXPECT_GE(results->mResult[0].mTime, 4) << "the time row of " << stats.mTime << " s";
+  EXPECT_EQ(results->mResult[0].mTime, uIdChapEd00::cutTime(stats.mTime));
+}
+
 }  // namespace

@@ -572,8 +572,13 @@ void aGame::recordPlayerDeath(s32 slot) {
 
 void aGame::updatePlayTime(f32 seconds) {
   if (isBenchmarkRun()) return;
-  sInfoMan* info = sInfoMan::get();
-  if (info) info->addPlayTime(seconds);
+  // The chapter time runs on through a pause; the user's lasting play time
+  // (shown on the records screen) leaves paused time out.
+  if (sInfoMan* info = sInfoMan::get()) {
+    info->addPlayerTime(seconds);
+    const cNoxMainState* main = cNoxMainState::get();
+    if (!main || !(main->mStatusFlag & kStatusPause)) info->addPlayTime(seconds);
+  }
   const cGameSys* game = gameSys();
   sPlayer* players = sPlayer::get();
   if (!game || !players) return;

@@ -407,22 +407,7 @@ bool uIdMap00::setUp() {
 
   setUpFloors(stageNo, *pictures);
 
-  // Goal records and the point markers' copies.
-  mGoalNum = mPointCopyNum = 0;
-  const rGoalPos* goals = stage->getGoalPos() ? stage->getGoalPos()->castTo<rGoalPos>() : nullptr;
-  for (u32 n = 0; goals && n < goals->getGoalNum() && mGoalNum < kGoalMax; ++n) {
-    if (mPointCopyNum >= kPointCopyNum) break;
-    const cGoalPos* entry = goals->getGoal(n);
-    if (!entry) continue;
-    Goal& goal = mGoal[mGoalNum++];
-    goal = Goal{entry, -1, 0};
-    if (entry->mMarkType >= 1 && entry->mMarkType <= 4)
-      if (const cSprite* source = icon(kMapPointIcon[entry->mMarkType - 1])) {
-        mPointCopy[mPointCopyNum].copyFrom(*source);
-        mPointCopy[mPointCopyNum].mpParent = source->mpParent;
-        goal.mCopy = s32(mPointCopyNum++);
-      }
-  }
+  setUpGoals(stage->getGoalPos() ? stage->getGoalPos()->castTo<rGoalPos>() : nullptr);
   for (u32 n = 0; n < kTrackNum; ++n)
     if (const cSprite* source = icon(kTrackIcon)) {
       mTrackCopy[n].copyFrom(*source);
@@ -439,6 +424,23 @@ bool uIdMap00::setUp() {
 
 // Floors: stage 107's picture, the special stages' sets, else the stage's
 // row or the unlisted stages' table.
+void uIdMap00::setUpGoals(const rGoalPos* goals) {
+  mGoalNum = mPointCopyNum = 0;
+  for (u32 n = 0; goals && n < goals->getGoalNum() && mGoalNum < kGoalMax; ++n) {
+    if (mPointCopyNum >= kPointCopyNum) break;
+    const cGoalPos* entry = goals->getGoal(n);
+    if (!entry) continue;
+    Goal& goal = mGoal[mGoalNum++];
+    goal = Goal{entry, -1, 0};
+    if (entry->mMarkType >= 1 && entry->mMarkType <= 4)
+      if (const cSprite* source = icon(kMapPointIcon[entry->mMarkType - 1])) {
+        mPointCopy[mPointCopyNum].copyFrom(*source);
+        mPointCopy[mPointCopyNum].mpParent = source->mpParent;
+        goal.mCopy = s32(mPointCopyNum++);
+      }
+  }
+}
+
 void uIdMap00::setUpFloors(s32 stageNo, cLayoutSprite& pictures) {
   mNoScroll = 0;
   mFixedPicture = 0;
@@ -817,6 +819,8 @@ void uIdMap00::updateMap(const uPlayer& player) {
       copy.mPos.y = window->mPos.y + p.mY;
       if (mFixedPicture) fixedPoint(pos, &copy.mPos.x, &copy.mPos.y);
       copy.setFrame(mOpenClock);
+      // The copy was taken from a hidden icon: the draw skips it unless shown.
+      copy.mIsDisp = true;
       mPointShown[goal.mCopy] = 1;
     }
   }

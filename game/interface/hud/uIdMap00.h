@@ -14,6 +14,7 @@
 
 class ZeDTI;
 class cGoalPos;
+class rGoalPos;
 class cLayoutSprite;
 class rTexture;
 class uPlayer;
@@ -251,6 +252,9 @@ public:
   bool setUp();
   // The floors of the stage from the pictures of slot A.
   void setUpFloors(s32 stageNo, cLayoutSprite& pictures);
+  // The goal records from the stage's goal list and their point markers'
+  // copies of the icon sprites.
+  void setUpGoals(const rGoalPos* goals);
   void frameStep();
 
 private:

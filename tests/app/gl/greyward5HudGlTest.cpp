@@ -381,7 +381,8 @@ TEST_F(HudGl, TheTopFaceButtonOpensTheRingWithItsSlotsCountsAndNames) {
 
 // Stage 100's map: the map button (the right shoulder's bit) opens player 0's
 // map in the view's upper right, the yard's floor picture tinted brown under
-// the window's frame, the player's blue arrow in its middle; the frame is
+// the window's frame, the player's blue arrow in its middle and the near
+// point marker's green disc beside it; the frame is
 // left as art_preview/hud_map.png.
 TEST_F(HudGl, TheMapButtonShowsTheYardsPictureAndThePlayersMarker) {
   uPlayer* player = playStage(kTestStage);
@@ -412,6 +413,12 @@ TEST_F(HudGl, TheMapButtonShowsTheYardsPictureAndThePlayersMarker) {
     return p[2] >= 0xB0 && p[0] <= 0x80;
   });
   EXPECT_GT(blue, 10u) << "no own marker at the window's centre";
+  // The yard's near point marker, 300 units beside the start: a green disc
+  // close beside the own marker (the far one lies out in the yard).
+  const u32 green = countPixels(image, w, h, 1085, 148, 1155, 188, [](const u8* p) {
+    return p[1] >= 0xB0 && p[0] <= 0x80 && p[2] <= 0x80;
+  });
+  EXPECT_GT(green, 10u) << "no point marker beside the own one";
 }
 
 // The game over on the second stage: the screen's layout over the view, the

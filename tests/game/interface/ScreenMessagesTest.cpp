@@ -3,6 +3,7 @@
 // code, and the demo message tables checked against the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/info/cSystemInfo.h"
 #include "tests/game/interface/base/MessageTestSupport.h"
 
 namespace {
@@ -233,6 +235,33 @@ TEST(ScreenMessages, TheDemoTablesHoldATextForEveryListedId) {
       fixture.mSystem.measureMessage(table, u32(id), &box, 0, kGlyph, kGlyph, -1);
       EXPECT_LT(box.w, kLayoutWidth) << "table " << table << " message " << id << " is " << box.w << " wide";
     }
+  }
+}
+
+// A keyboard notice (800 + n) opens with the name of the key its action has
+// by default (key name 441 + key id) and a colon.
+TEST(ScreenMessages, TheKeyboardNoticesNameTheDefaultKeysOfTheirActions) {
+  const struct {
+    const char* mName;
+    u32 mNotice;
+    s32 mAction;  // option word of the key assignments
+  } cases[] = {
+      {"reload", 2, 18},
+      {"pick up: the keyboard key of the item prompt's button", 3, 15},
+      {"weapon ring: the key of the pad's top button", 4, 22},
+      {"map: the key of the right shoulder", 5, 21},
+  };
+  const msgWriter::Table table = msgWriter::demoTable(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    const s32 key = cSystemInfo::kDefaultKeys[c.mAction];
+    ASSERT_GT(key, 0);
+    std::vector<u32> expected = table.mMessages.at(441 + u32(key));
+    const std::vector<u32> colon = msgWriter::text(":");
+    expected.insert(expected.end(), colon.begin(), colon.end());
+    const std::vector<u32>& notice = table.mMessages.at(800 + c.mNotice);
+    ASSERT_GE(notice.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), notice.begin())) << "notice " << 800 + c.mNotice;
   }
 }
 

@@ -182,6 +182,30 @@ TEST_F(GameRecordChapter, ChapterSummaryTakesTheSlotsCountersAndIsSent) {
   EXPECT_FALSE(area().sendChapterRecord(7));
 }
 
+// Each play frame runs every slot's chapter time, which the results screen
+// shows; a pause stops only the users' lasting play time.
+TEST_F(GameRecordChapter, PlayFramesRunTheChapterTimeAndAPauseStopsOnlyTheUsersPlayTime) {
+  const struct {
+    const char* mName;
+    bool mbPaused;
+    f32 mChapter;  // every slot's chapter time after the frame
+    u32 mUserSeconds;
+  } steps[] = {{"playing", false, 1.5f, 1}, {"paused", true, 3.0f, 1}, {"playing again", false, 4.5f, 3}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.mName);
+    if (step.mbPaused)
+      main().mStatusFlag |= aGame::kStatusPause;
+    else
+      main().mStatusFlag &= ~aGame::kStatusPause;
+    area().updatePlayTime(1.5f);
+    for (s32 slot = 0; slot < 4; ++slot) EXPECT_FLOAT_EQ(live().mStats[slot].mTime, step.mChapter) << slot;
+    for (s32 user = 0; user < 2; ++user) EXPECT_EQ(records(user).mLive.mPlaySeconds, step.mUserSeconds) << user;
+  }
+  // The summary carries the chapter time on to the results.
+  ASSERT_TRUE(area().sendChapterRecord(0));
+  EXPECT_FLOAT_EQ(area().getChapterSummary(0).mTime, 4.5f);
+}
+
 TEST_F(GameRecordChapter, APeersSummaryIsKeptOnlyWithinItsRanges) {
   const f32 nan = std::numeric_limits<f32>::quiet_NaN();
   const f32 inf = std::numeric_limits<f32>::infinity();

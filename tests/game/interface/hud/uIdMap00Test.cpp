@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 
+#include "game/flow/script/resource/rGoalPos.h"
 #include "game/interface/hud/uIdCockpit00Frame.h"
 #include "game/interface/hud/uIdMap00.h"
 #include "game/interface/hud/uIdSubScreen00.h"
@@ -492,6 +493,60 @@ TEST_F(MapOverlay, MarkersAndLayersFollowTheFloorTable) {
   EXPECT_NEAR(mpMap->mLayer[0].mU[0], 100.0f - halfW, 1.0f);
   EXPECT_NEAR(mpMap->mLayer[0].mV[0], 100.0f - halfH, 1.0f);
   mpMap->mpFloorSprite[0] = mpMap->mpFloorSprite[1] = nullptr;
+}
+
+// The goal list's point markers (kinds 1-4) get copies of their kinds'
+// icons; a copy shows at its point while that lies inside the window on
+// the player's floor and its entry is active.
+TEST_F(MapOverlay, PointMarkersShowTheirKindsIconsInsideTheWindow) {
+  static const uIdMap00::Floor kFloors[] = {
+      {1, 0, 0, -1000, -1000, 2000, 2000, 0},
+      {uIdMap00::kFloorEnd, 0, 0, 0, 0, 0, 0, 0},
+  };
+  cSprite picture;
+  picture.mImageRect = ZeRect{0, 0, 200, 200};  // 0.1 texels per unit
+  mpMap->mpFloors = kFloors;
+  mpMap->mpFloorSprite[0] = &picture;
+  mpMap->mFloorNum = 1;
+  mpMap->mZoom = mpMap->mOverlayZoom = 1.0f;
+  sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 100;
+  const struct {
+    u8 mKind;
+    ZeVector3 mPos;
+    u32 mFrom;  // first scenario number of the entry
+  } entries[] = {
+      {0, {0, 0, -200}, 0},     // the goal: no copy
+      {1, {300, 0, 0}, 0},      // 30 texels right of the player
+      {3, {0, 0, 5000}, 0},     // beyond the window
+      {7, {0, 0, 100}, 0},      // no point kind: no copy
+      {2, {-100, 0, 0}, 200},   // not active yet
+  };
+  rGoalPos goals;
+  for (const auto& e : entries) {
+    auto* goal = new cGoalPos;
+    goal->mMarkType = e.mKind;
+    goal->mPos = e.mPos;
+    goal->mSceNoFrom = e.mFrom;
+    ASSERT_TRUE(goals.addGoal(goal));
+  }
+  mpMap->setUpGoals(&goals);
+  EXPECT_EQ(mpMap->mGoalNum, 5u);
+  ASSERT_EQ(mpMap->mPointCopyNum, 3u);
+  const s32 icons[3] = {72, 74, 100};
+  for (u32 n = 0; n < 3; ++n) EXPECT_EQ(mpMap->mPointCopy[n].mColor, mpMap->icon(icons[n])->mColor) << n;
+  mpPlayer->mPos = ZeVector3(0, 0, 0);
+  step(true, true);
+  ASSERT_TRUE(mpMap->mShown);
+  const cSprite* window = mpMap->icon(uIdMap00::kWindow);
+  const cSprite& near = mpMap->mPointCopy[0];
+  EXPECT_TRUE(mpMap->mPointShown[0]);
+  EXPECT_TRUE(near.mIsDisp) << "a shown copy the draw skips";
+  EXPECT_NEAR(near.mPos.x, window->mPos.x + 30.0f, 1e-3f);
+  EXPECT_NEAR(near.mPos.y, window->mPos.y, 1e-3f);
+  EXPECT_FALSE(mpMap->mPointShown[1]) << "beyond the window";
+  EXPECT_FALSE(mpMap->mPointShown[2]) << "not active";
+  mpMap->setUpGoals(nullptr);
+  mpMap->mpFloorSprite[0] = nullptr;
 }
 
 // A special stage's set is chosen every frame: stage 500's crane at state 4
