@@ -139,8 +139,13 @@ const KindRow kKinds[] = {
     row<uEmc3>("c3", 0, [](Bytes&) {}, Pose::kSnap),
     row<uEm61>("61", 1, RDP, Pose::kStop),
     row<uEm62>("62", 5, RDP, Pose::kHold),
+    row<uEm62>("62 stop", 3, RDP, Pose::kStop),
+    row<uEm62>("62 after hold", 6, RDP, Pose::kSnap),
     row<uEm63>("63", 3, RDP, Pose::kSnap),
     row<uEm65>("65", 2, RDP, Pose::kSnap),
+    row<uEm65>("65 stop", 0, RDP, Pose::kStop),
+    row<uEm65>("65 after stop", 1, RDP, Pose::kSnap),
+    row<uEm65>("65 hold", 3, RDP, Pose::kHold),
     row<uEm66>("66", 0, RDP, Pose::kSnap),
     row<uEm66>("66 hold", 5, RDP, Pose::kHold),
     row<uEm6c>("6c", 3, RDP, Pose::kHold),
@@ -157,12 +162,16 @@ const KindRow kKinds[] = {
                Pose::kSnap),
     row<uEm82>("82", 2, [](Bytes& b) { RDP(b), b.push_back(5), b.push_back(6), b.push_back(1), b.push_back(0); },
                Pose::kHold),
+    row<uEm82>("82 stop", 1, [](Bytes& b) { RDP(b), b.push_back(5), b.push_back(6), b.push_back(1), b.push_back(0); },
+               Pose::kStop),
     row<uEm82>("82 grab", 47,
                [](Bytes& b) {
                  RDP(b), b.push_back(5), b.push_back(6), b.push_back(1), b.push_back(0);
                  putU16(b, u16(kGrabWord)), b.push_back(u8(kGrabByte)), b.push_back(0);
                },
                Pose::kSnap),
+    row<uEm83>("83 stop", 0, RDP, Pose::kStop),
+    row<uEm83>("83 hold", 5, RDP, Pose::kHold),
     row<uEm83>("83 grab", 16,
                [](Bytes& b) {
                  RDP(b);
@@ -170,6 +179,7 @@ const KindRow kKinds[] = {
                },
                Pose::kSnap),
     row<uEm84>("84", 1, [](Bytes& b) { RDP(b), K(b, 1); }, Pose::kStop),
+    row<uEm84>("84 hold", 5, [](Bytes& b) { RDP(b), K(b, 1); }, Pose::kHold),
     row<uEm84>("84 grab", 52,
                [](Bytes& b) {
                  RDP(b), K(b, 1);
@@ -225,7 +235,15 @@ TEST_F(NetEmKinds, EveryKindWritesItsLayoutByHandAndThePeerTakesItWithItsPose) {
     copy->mPos = ZeVector3(110, 20, 30);
     copy->mActionNo = 7;
     copy->setMoveEnable(false);
+    // 83's grab clears the two words the grab part does not carry.
+    uEm83* grabber = copy->castTo<uEm83>();
+    if (grabber) grabber->mGrabHeld[0] = grabber->mGrabHeld[1] = 0x55;
     ASSERT_TRUE(copy->readNet(want.data(), u32(want.size())));
+    if (grabber) {
+      const u32 left = k.mAction >= 13 && k.mAction <= 16 ? 0 : 0x55;
+      EXPECT_EQ(grabber->mGrabHeld[0], left);
+      EXPECT_EQ(grabber->mGrabHeld[1], left);
+    }
     EXPECT_EQ(copy->mActionNo, k.mAction);
     EXPECT_EQ(copy->mLife, 300);
     EXPECT_EQ(copy->mSyncByte, -2);
