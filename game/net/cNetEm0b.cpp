@@ -73,7 +73,7 @@ bool cNetEm0b::read(const u8* data, u32 size) {
   Record rec;
   if (!validate(data, size, &rec)) return false;
   uEm0b* em = getEm0b();
-  applyBase(*em, rec.mBase);
+  if (applyBase(*em, rec.mBase)) return true;
   em->mActRandom = rec.mExtra.mRandom;
   em->mDestDir = rec.mExtra.mDestDir;
   em->mDestPos = rec.mExtra.mDestPos;

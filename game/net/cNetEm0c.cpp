@@ -57,7 +57,7 @@ bool cNetEm0c::read(const u8* data, u32 size) {
   Record rec;
   if (!validate(data, size, &rec)) return false;
   uEm0c* enemy = getOwnerEm0c();
-  applyBase(*enemy, rec.mBase);
+  if (applyBase(*enemy, rec.mBase)) return true;
   enemy->mDestDir = rec.mDestDir;
   enemy->mDestPos = rec.mDestPos;
   const s32 action = rec.mBase.mAction;

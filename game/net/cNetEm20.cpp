@@ -78,7 +78,7 @@ bool cNetEm20::read(const u8* data, u32 size) {
   Record rec;
   if (!validate(data, size, &rec)) return false;
   uEm20* em = getEm20();
-  applyBase(*em, rec.mBase);
+  if (applyBase(*em, rec.mBase)) return true;
   em->mActRandom = rec.mExtra.mRandom;
   em->mDestDir = rec.mExtra.mDestDir;
   const s32 action = rec.mBase.mAction;

@@ -87,7 +87,7 @@ bool cNetEm22::read(const u8* data, u32 size) {
   Record rec;
   if (!validate(data, size, &rec)) return false;
   uEm22* em = getEm22();
-  applyBase(*em, rec.mBase);
+  if (applyBase(*em, rec.mBase)) return true;
   em->mActRandom = rec.mExtra.mRandom;
   em->mDestDir = rec.mExtra.mDestDir;
   em->mWaitTime = rec.mExtra.mWaitTime;

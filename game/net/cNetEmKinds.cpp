@@ -31,14 +31,17 @@ enum Op : u8 {
   kPartState,    // u8, the kind's part-state byte
   kPad,          // u8, written 0 and not read
   kAimBytes,     // 4 x u8
-  kAimVector,    // 3 x u32
+  kAimVector,    // 3 x f32, the hit position
   kStance,       // 2 x u8
   kStanceFlag,   // u8: 1 while the stance state is 1 (told, not taken)
   kGrabWord,     // s16
   kGrabByte,     // s8
-  kGrabWords,    // 3 x u32
+  kGrabWords,    // 3 x f32, the aim pitch target, the aim pitch, the twist
+  kSync4F,       // f32, the fourth sync word holding a float
+  kPart2F,       // f32, the second part word holding a float
 };
-constexpr u8 kOpBytes[] = {4, 4, 12, 4, 4, 4, 4, 4, 4, 1, 1, 4, 12, 2, 1, 2, 1, 12};
+constexpr u8 kOpBytes[] = {4, 4, 12, 4, 4, 4, 4, 4, 4, 1, 1, 4, 12, 2, 1, 2, 1, 12, 4, 4};
+static_assert(sizeof(kOpBytes) == kPart2F + 1);
 // What a received action makes of the easing toward the received pose.
 enum Outcome : u8 {
   kSnap,      // the pose placed at once
@@ -68,8 +71,8 @@ struct List {
   constexpr List() = default;
   template <size_t N>
   constexpr List(const T (&a)[N]) : mp(a), mNum(u8(N)) {}
-  const T* begin() const { return mp; }
-  const T* end() const { return mp + mNum; }
+  constexpr const T* begin() const { return mp; }
+  constexpr const T* end() const { return mp + mNum; }
 };
 struct Kind {
   const char* mName;
@@ -118,6 +121,7 @@ namespace {
 constexpr const char* kFaultNoOwner = "owner (none)";
 constexpr const char* kFaultLength = "length (not the received action's)";
 constexpr const char* kFaultDest = "destination (not finite or out of range)";
+constexpr const char* kFaultFloat = "float (not finite or out of range)";
 constexpr const char* kFaultQuat = "rotation (not finite, out of range or zero)";
 constexpr f32 kLimit = 1e8f;
 constexpr u32 kSlotMax = 16;
@@ -131,6 +135,13 @@ bool inSpans(List<Span> spans, s32 action) {
 u32 opsBytes(List<Op> ops) {
   u32 n = 0;
   for (const Op op : ops) n += kOpBytes[op];
+  return n;
+}
+// The words an op's values take in a parsed part.
+constexpr u32 opsWords(List<Op> ops) {
+  u32 n = 0;
+  for (const Op op : ops)
+    n += op == kPad ? 0 : op == kDestPos || op == kAimVector || op == kGrabWords ? 3 : op == kAimBytes ? 4 : op == kStance ? 2 : 1;
   return n;
 }
 u32 recordBytes(const Kind& k, s32 action) {
@@ -149,7 +160,8 @@ constexpr Op kRdParts[] = {kRandom, kDestDir, kPart1, kPart2};
 constexpr Op kRdPartsState[] = {kRandom, kDestDir, kPart1, kPart2, kPartState, kPad, kPad, kPad};
 constexpr Op kS123[] = {kSync1, kSync2, kSync3};
 constexpr Op kS1[] = {kSync1};
-constexpr Op kC0[] = {kSync1, kSync2, kSync3, kSync4, kDestPos, kDestDir};
+constexpr Op kRdPartsF[] = {kRandom, kDestDir, kPart1, kPart2F};
+constexpr Op kC0[] = {kSync1, kSync2, kSync3, kSync4F, kDestPos, kDestDir};
 constexpr Op kRdpStance[] = {kRandom, kDestDir, kDestPos, kStance, kStanceFlag, kPad};
 constexpr Op kRdpK1[] = {kRandom, kDestDir, kDestPos, kPart1};
 constexpr Op kAim[] = {kAimBytes, kAimVector};
@@ -199,7 +211,7 @@ constexpr Kind kRow_cNetEm41Arm = kSnapRdParts("enemy-41 arm sync record");
 constexpr Kind kRow_cNetEm41Core = kSnapRdParts("enemy-41 core sync record");
 constexpr Kind kRow_cNetEm42 = kSnapRdParts("enemy-42 sync record");
 constexpr Kind kRow_cNetEm42Core = kSnapRdParts("enemy-42 core sync record");
-constexpr Kind kRow_cNetEm42Slime = kSnapRdParts("enemy-42 slime sync record");
+constexpr Kind kRow_cNetEm42Slime{"enemy-42 slime sync record", kRdPartsF, {}, {}, {}, 0, {}, kSnap};
 constexpr Kind kRow_cNetEm42Tentacle = kSnapRdParts("enemy-42 tentacle sync record");
 constexpr Kind kRow_cNetEm43 = kSnapS123("enemy-43 sync record");
 constexpr Kind kRow_cNetEm46 = kSnapS123("enemy-46 sync record");
@@ -242,7 +254,9 @@ void putOps(cNetRecord::Writer& w, List<Op> ops, const uEnemy& e, const Fields& 
       case kDestDir: w.writeF32(e.mDestDir); break;
       case kDestPos: cNetEnemy::putVector(w, e.mDestPos); break;
       case kSync1: case kSync2: case kSync3: case kSync4: w.writeU32(f.mSync[op - kSync1]); break;
+      case kSync4F: w.writeU32(f.mSync[3]); break;
       case kPart1: case kPart2: w.writeU32(f.mPart ? f.mPart[op - kPart1] : 0); break;
+      case kPart2F: w.writeU32(f.mPart ? f.mPart[1] : 0); break;
       case kPartState: w.writeU8(f.mPartState ? *f.mPartState : 0); break;
       case kPad: w.writeU8(0); break;
       case kAimBytes:
@@ -313,9 +327,13 @@ const char* getOps(cNetRecord::Reader& r, List<Op> ops, Values* v) {
         break;
       case kAimVector:
       case kGrabWords:
-        for (u32 i = 0; i < 3; ++i) {
-          if (!r.readU32(x)) return cNetRecord::kFaultShort;
-          word(x);
+      case kSync4F:
+      case kPart2F:
+        // Floats: a value that is not finite or out of range is refused.
+        for (u32 i = 0, n = kOpBytes[op] / 4; i < n; ++i) {
+          if (!r.readF32(fl)) return cNetRecord::kFaultShort;
+          if (!within(fl)) return kFaultFloat;
+          std::memcpy(&x, &fl, 4), word(x);
         }
         break;
       case kAimBytes:
@@ -367,9 +385,10 @@ void applyOps(List<Op> ops, const Values& v, u32 at, uEnemy& e, const Fields& f)
         e.mDestPos.x = asFloat(next()), e.mDestPos.y = asFloat(next()), e.mDestPos.z = asFloat(next());
         break;
       case kSync1: case kSync2: case kSync3: case kSync4: f.mSync[op - kSync1] = next(); break;
-      case kPart1: case kPart2: {
+      case kSync4F: f.mSync[3] = next(); break;
+      case kPart1: case kPart2: case kPart2F: {
         const u32 x = next();
-        if (f.mPart) f.mPart[op - kPart1] = x;
+        if (f.mPart) f.mPart[op == kPart1 ? 0 : 1] = x;
         break;
       }
       case kPartState: {
@@ -436,8 +455,7 @@ bool readKind(cNetEnemy& rec, const Kind& k, uEnemy& e, const Fields& f, const u
   const bool cond = inSpans(k.mCondActions, action);
   if (cond && !cNetRecord::report(k.mName, getOps(r, k.mCond, &v))) return false;
 
-  rec.applyBase(e, base);
-  if (rec.placeIfFirstFrame(e)) return true;
+  if (rec.applyBase(e, base)) return true;
   applyOps(k.mExtra, v, 0, e, f);
   if (cond) applyOps(k.mCond, v, condAt, e, f);
   const Rule* rule = findRule(k, action);
@@ -475,6 +493,14 @@ struct RowOf {
 #define GW_NET_EM_KIND_ROW(Record, Enemy) {&Record::DTI, &Enemy::DTI, &kRow_##Record},
 constexpr RowOf kRows[] = {GW_NET_EM_KIND_TABLE(GW_NET_EM_KIND_ROW)};
 #undef GW_NET_EM_KIND_ROW
+
+// Every row's parsed parts fit the values' slots.
+constexpr bool rowsFitTheSlots() {
+  for (const RowOf& r : kRows)
+    if (opsWords(r.mRow->mExtra) + opsWords(r.mRow->mCond) > kSlotMax) return false;
+  return true;
+}
+static_assert(rowsFitTheSlots());
 
 u32 getRecordBytes(const ZeDTI* record, s32 action) {
   if (record == &cNetEm32::DTI) return cNetEnemy::kBaseBytes + cNetEm32::kExtraBytes;
@@ -577,8 +603,7 @@ bool cNetEm32::read(const u8* data, u32 size) {
   q = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
 
   const s32 current = e->mActionNo;
-  applyBase(*e, base);
-  if (placeIfFirstFrame(*e)) return true;
+  if (applyBase(*e, base)) return true;
   mRecvQuat = q;
   e->mPartLink[0] = e->mPartLink[1] = link;
   for (u32 i = 0; i < 3; ++i) e->mPartAnchor[i] = anchor[i];

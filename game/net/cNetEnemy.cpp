@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/enemy/uEnemy.h"
 
 ZE_DTI_DEFINE(cNetEnemy, ZeObject, 0, 0)
@@ -33,9 +34,7 @@ cNetEnemy::Base cNetEnemy::makeBase(const uEnemy& enemy) {
   b.mLifeMax = enemy.mLifeMax;
   b.mState = enemy.mbDeadFlag;
   b.mSyncByte = s8(enemy.mSyncByte);
-  // The target's network id comes with the network ids of every unit kind;
-  // until then no target is named.
-  b.mTargetId = 0;
+  b.mTargetId = sNoxNetwork::makeNetId(enemy.getTarget());
   b.mPos = enemy.mPos;
   b.mYaw = enemy.getAngleY();
   b.mSyncWord = enemy.mSyncWord2;
@@ -72,7 +71,7 @@ const char* cNetEnemy::checkBase(const Base& b, const uEnemy& enemy) {
   return nullptr;
 }
 
-void cNetEnemy::applyBase(uEnemy& enemy, const Base& b) {
+bool cNetEnemy::applyBase(uEnemy& enemy, const Base& b) {
   mStateBefore = enemy.mbDeadFlag;
   const s16 max = b.mLifeMax > 0 ? b.mLifeMax : 0;
   enemy.mLifeMax = max;
@@ -80,6 +79,8 @@ void cNetEnemy::applyBase(uEnemy& enemy, const Base& b) {
   enemy.mbDeadFlag = b.mState;
   enemy.mSyncWord2 = b.mSyncWord;
   enemy.mSyncByte = b.mSyncByte;
+  cUnit* target = b.mTargetId ? sNoxNetwork::resolveNetId(nullptr, b.mTargetId) : nullptr;
+  enemy.mpTarget = target ? target->castTo<uPawn>() : nullptr;
   mRecvAction = b.mAction;
   mRecvPos = b.mPos;
   mRecvAngle = enemy.getAngle();
@@ -87,11 +88,7 @@ void cNetEnemy::applyBase(uEnemy& enemy, const Base& b) {
   enemy.mNetTargetPos = b.mPos;
   enemy.mNetTargetYaw = b.mYaw;
   enemy.startNetPosLerp(f32(net_enemy::kInterpFrames));
-}
-
-bool cNetEnemy::placeIfFirstFrame(uEnemy& enemy) {
-  constexpr u8 kStateLive = 0x80;
-  if ((enemy.mbDeadFlag & kStateLive) || enemy.getState() != cUnit::kStateInit) return false;
+  if ((enemy.mbDeadFlag & kStateDead) || enemy.getState() != cUnit::kStateInit) return false;
   enemy.mNetFlags &= u8(~(uPawn::kNetPosOn | uPawn::kNetTurnOn));
   enemy.setPosChecked(mRecvPos);
   enemy.setAngle(mRecvAngle);
@@ -162,7 +159,7 @@ bool cNetEm10::read(const u8* data, u32 size) {
   Record rec;
   if (!validate(data, size, &rec)) return false;
   uEm10* enemy = mpOwner.get()->castTo<uEm10>();
-  applyBase(*enemy, rec.mBase);
+  if (applyBase(*enemy, rec.mBase)) return true;
   const Extra& x = rec.mExtra;
   enemy->mActRandom = x.mRandom;
   enemy->mDestDir = x.mDestDir;

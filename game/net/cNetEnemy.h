@@ -78,13 +78,15 @@ public:
   [[gnu::always_inline]] static bool getVector(R& r, ZeVector3* v) {
     return r.readF32(v->x) && r.readF32(v->y) && r.readF32(v->z);
   }
+  // Bit 7 of the state flags: the enemy is dead.
+  static constexpr u8 kStateDead = 0x80;
   // Life clamped to 0 ... maximum, state flags, sync byte and word, the
-  // received action, position and yaw for the interpolation.
-  void applyBase(uEnemy& enemy, const Base& base);
-  // After applyBase: an enemy that has not run its first frame (unit state
-  // 1, and the received state flags without bit 7) is placed at once at the
-  // received position (within range) and angles, and the read ends there.
-  bool placeIfFirstFrame(uEnemy& enemy);
+  // target resolved from its network id (none unless a pawn), the received
+  // action, position and yaw for the interpolation. Then an enemy that has
+  // not run its first frame (unit state 1, and the received state flags
+  // without the dead bit) is placed at once at the received position
+  // (within range) and angles: true then, and the read ends there.
+  [[nodiscard]] bool applyBase(uEnemy& enemy, const Base& base);
 
   cUnitHandle mpOwner;  // the enemy the record belongs to
   s32 mRecvAction = 0;

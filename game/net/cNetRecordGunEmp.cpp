@@ -101,8 +101,10 @@ size_t cNetRecordGunEmpEnemyTake::write(u8* out, size_t size) const {
   return w.isOverflow() ? 0 : w.getSize();
 }
 
+s32 cNetRecordGunEmpEnemyTake::itemOwnerOf(u32 workId) { return cNetRecordItemState::findLiveItemOwner(workId); }
+
 bool cNetRecordGunEmpEnemyTake::validate(const u8* data, size_t size, s32 itemTableSize, s32 enemyTableSize,
-                                         cNetGunEmpLookup lookup) {
+                                         cNetGunEmpLookup lookup, OwnerLookup owner) {
   using namespace netrecordgunemp;
   static constexpr const char* kName = "gun enemy take";
   cNetRecord::Header header;
@@ -121,6 +123,7 @@ bool cNetRecordGunEmpEnemyTake::validate(const u8* data, size_t size, s32 itemTa
   if (!cNetRecord::report(kName, checkId(enemy, cNetRecord::kNetKindEnemy, enemyTableSize))) return false;
   if (!gunOf(lookup, gun)) return cNetRecord::report(kName, "gun class");
   if (!enemyOf(lookup, enemy)) return cNetRecord::report(kName, "enemy class");
+  if (!owner || owner(header.mTarget) != s32(header.mMember)) return cNetRecord::report(kName, cNetRecord::kFaultMember);
   mMember = header.mMember;
   mGunNetId = gun;
   mEnemyNetId = enemy;

@@ -48,9 +48,14 @@ struct cNetRecordGunEmpEnemyTake {
   u32 mGunNetId = 0;
   u32 mEnemyNetId = 0;
   f32 mYaw = 0;
+  // The owner member of an item's work id, -1 for none.
+  using OwnerLookup = s32 (*)(u32 workId);
 
   size_t write(u8* out, size_t size) const;
   // `itemTableSize`, `enemyTableSize`: the two managers' work-id table sizes.
-  bool validate(const u8* data, size_t size, s32 itemTableSize, s32 enemyTableSize, cNetGunEmpLookup lookup);
+  // Only the gun's owner sends it (`owner`: the item manager's by default).
+  bool validate(const u8* data, size_t size, s32 itemTableSize, s32 enemyTableSize, cNetGunEmpLookup lookup,
+                OwnerLookup owner = &itemOwnerOf);
+  static s32 itemOwnerOf(u32 workId);
   bool apply(cNetGunEmpLookup lookup) const;
 };

@@ -137,7 +137,8 @@ bool cNetRecordItemState::validate(const u8* data, size_t size, OwnerLookup owne
   }
   const s32 itemOwner = owner ? owner(cNetRecord::getNetWorkId(netId)) : -1;
   if (itemOwner < 0) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
-  if (isOwnerOnly(channel, type) && itemOwner != header.mMember)
+  const bool explosion = channel == cNetRecord::kChannelItemEvent && type == kTypeState && u8(word) == kStateExplode;
+  if ((isOwnerOnly(channel, type) || explosion) && itemOwner != header.mMember)
     return cNetRecord::report(kName, cNetRecord::kFaultMember);
   if (type != kTypeSix && (word >> 24)) return cNetRecord::report(kName, "state word bits 24-31");
   mChannel = channel;
@@ -183,11 +184,6 @@ bool cNetRecordItemState::apply() const {
 
 // ---- Item poses
 
-u8& cNetRecordItemPose::stateFlagsOf(uItem& item) {
-  if (uWeapon* weapon = item.castTo<uWeapon>()) return weapon->mRequestByte;
-  return item.mbDeadFlag;
-}
-
 cNetRecordItemPose cNetRecordItemPose::of(const uItem& item, u8 type) {
   cNetRecordItemPose p;
   p.mType = type;
@@ -196,7 +192,7 @@ cNetRecordItemPose cNetRecordItemPose::of(const uItem& item, u8 type) {
   p.mPos = item.mPos;
   p.mMotion = item.mVelocity;
   p.mAngle = item.getAngle();
-  p.mStateFlags = stateFlagsOf(const_cast<uItem&>(item));
+  p.mStateFlags = item.mbDeadFlag;
   return p;
 }
 
@@ -244,17 +240,16 @@ bool cNetRecordItemPose::validate(const u8* data, size_t size, OwnerLookup owner
 bool cNetRecordItemPose::apply() const {
   uItem* item = cNetRecordItemState::findLiveItem(mWorkId);
   if (!item) return false;
-  u8& flags = stateFlagsOf(*item);
-  // A weapon that went off no longer takes its owner's later states.
-  if (mType == kTypeState && (flags & kExplodeRequest)) return true;
+  if (mType == kTypeState && (item->mbDeadFlag & kDeadBit)) return true;
   item->setPosChecked(mPos);
   item->mVelocity = mMotion;
   item->setAngle(mAngle);
   item->mScrAdj.setMove(item->mPos, false);
-  flags = mStateFlags;
+  item->mbDeadFlag = mStateFlags;
   if (mType == kTypeState) return true;
-  // A flying projectile's impact runs here too.
-  if (uWpShell* shell = item->castTo<uWpShell>()) shell->takeNetImpact();
+  // A flying projectile told to wait has struck: its impact runs here too.
+  if (mAction == uItem::kActWait)
+    if (uWpShell* shell = item->castTo<uWpShell>()) shell->takeNetImpact();
   item->requestAction(mAction, uPawn::kNetFlagLocal, nullptr, -1, 0);
   return true;
 }

@@ -58,14 +58,12 @@ class uItem;
 // when an action starts (+4 u32 action, +8 position, +20 motion vector, +32
 // angles, +44 u8 state flags, 3 zero bytes) and type 4, its periodic state
 // (the same without the action: +4 position, +16 motion, +28 angles, +40 u8
-// state flags, 3 zero bytes). A weapon's state flags are its request byte:
-// bit 0 is its explosion, so a charge or shield that went off on its owner's
-// machine goes off here too, and later states no longer move it.
+// state flags, 3 zero bytes). The state flags are the item's dead flag, for
+// every kind; an item whose flags have bit 0 set takes no later type 4.
 struct cNetRecordItemPose {
   static constexpr u8 kTypeAction = 1;
   static constexpr u8 kTypeState = 4;
   static constexpr u32 kActionPayloadBytes = 44, kStatePayloadBytes = 40;
-  static constexpr u8 kExplodeRequest = 0x1;
   using OwnerLookup = s32 (*)(u32 workId);
 
   u8 mType = kTypeAction;
@@ -80,8 +78,8 @@ struct cNetRecordItemPose {
   static constexpr u32 payloadBytesOf(u8 type) { return type == kTypeAction ? kActionPayloadBytes : kStatePayloadBytes; }
   // The item's pose as its owner sends it.
   static cNetRecordItemPose of(const uItem& item, u8 type);
-  // The byte the records carry as the item's state flags.
-  static u8& stateFlagsOf(uItem& item);
+  // Bit 0 of the state flags: the item is dead.
+  static constexpr u8 kDeadBit = 0x1;
   size_t write(u8* out, size_t size) const;
   // The header (type 1 or 4 at its length), finite vectors, a live item
   // whose owner sent it, and for type 1 an action of the item's table.
@@ -109,6 +107,10 @@ struct cNetRecordItemState {
   static constexpr u8 kTypeState = 3;
   static constexpr u8 kTypeSix = 6;
   static constexpr u8 kUnitIdState = 6;
+  // A state whose a is the explosion comes only from the item's owner: a
+  // weapon takes it as bit 0 of its request byte (uWeapon::onNetState).
+  static constexpr u8 kStateExplode = 1;
+  static constexpr u8 kExplodeRequest = 0x1;
   static constexpr u32 kPayloadBytes = 8;
   using OwnerLookup = s32 (*)(u32 workId);
 

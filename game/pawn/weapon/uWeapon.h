@@ -153,6 +153,11 @@ public:
   virtual void useAtPoint(const ZeVector3& target, const ZeVector3& throwParam, f32 throwAngle) {}
   // The unit goes back to its item wait and tells the peer (item message 1).
   static void requestWaitNotify(uItem* unit);
+  // The owner's explosion: bit 0 of the request byte, told to every machine
+  // as the item request (a = the explosion state). The request byte's other
+  // bits are each machine's own (the stand guns' take and use, their user).
+  void sendExplosion();
+  void onNetState(u8 a, u8 b, u8 c) override;
   // A live hit that is not a sweep stops a drifting weapon sideways: sound 3,
   // and only the fall of its flight is kept.
   static void stopDriftOnHit(uItem* unit);

@@ -62,6 +62,15 @@ void uWeapon::requestWaitNotify(uItem* unit) {
   if (sNoxNetwork* network = sNoxNetwork::get()) network->sendItemMessage(unit, cNetRecordItemPose::kTypeAction, 0);
 }
 
+void uWeapon::sendExplosion() {
+  mRequestByte |= cNetRecordItemState::kExplodeRequest;
+  sendItemState(cNetRecordItemState::kStateExplode, 0, 0);
+}
+
+void uWeapon::onNetState(u8 a, u8 b, u8 c) {
+  if (a == cNetRecordItemState::kStateExplode) mRequestByte |= cNetRecordItemState::kExplodeRequest;
+}
+
 void uWeapon::stopDriftOnHit(uItem* unit) {
   const DmgInfo* record = unit ? unit->mHit.getDmgInfo() : nullptr;
   if (!record || !record->Flag || (record->Attribute1 & weapon_kind::kHitSweep)) return;

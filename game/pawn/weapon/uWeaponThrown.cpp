@@ -82,11 +82,6 @@ void spawnAt(uWeapon& weapon, u32 variant, const ZeVector3& at) {
     effects->spawnById(wp_enemy::effectKeyOf(kEffectList5a, variant), at);
 }
 
-void sendDestroyed(uWeapon& weapon) {
-  if (sNoxNetwork* net = sNoxNetwork::get())
-    net->sendItemMessage(&weapon, cNetRecordItemPose::kTypeState, 0);
-}
-
 // Another machine asks the owner to destroy it: the message is the request.
 // The pending-hit word stays as it is; the item's struck step would take it
 // as a fresh hit each frame and ask again.
@@ -169,8 +164,8 @@ void uWp5a::moveActive() {
   uWeapon::moveActive();
   whoosh(*this, mWhooshTimer);
   strikeStep(*this, false);
-  // The owner's destroyed bit reaches the other machines as item message 4.
-  if (mRequestByte & cNetRecordItemPose::kExplodeRequest) mStatus |= kStatusDestroyed;
+  // The owner's destroyed bit reaches the other machines as its explosion state.
+  if (mRequestByte & cNetRecordItemState::kExplodeRequest) mStatus |= kStatusDestroyed;
   ZeVector3 at;
   copyPos(&at);
   if (mStep == 0 && mParabola.mbLanding) {
@@ -201,7 +196,7 @@ void uWp5a::moveActive() {
     if (mLife < 1) {
       if (isLocalOwner(*this)) {
         mStatus |= kStatusDestroyed;
-        sendDestroyed(*this);
+        sendExplosion();
       } else {
         askOwner(*this);
       }

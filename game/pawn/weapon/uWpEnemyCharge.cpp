@@ -30,7 +30,7 @@ using wp_enemy::setStateOf;
 using wp_enemy::stateOf;
 
 // Request byte: bit 0 the explosion request, bits 1-3 the triggers.
-constexpr u8 kExplode = cNetRecordItemPose::kExplodeRequest, kTriggerMask = 0xE, kTriggerFuse = 0x4;
+constexpr u8 kExplode = cNetRecordItemState::kExplodeRequest, kTriggerMask = 0xE, kTriggerFuse = 0x4;
 // Record flags that keep a player's blow from setting a charge off.
 constexpr u32 kNoStrikeFlags = 0x1000000u | 0x2000000u | 0x800u, kNoStrikeByte2 = 0x200u;
 constexpr u32 kValueA = 0xFFFF09FFu;
@@ -232,9 +232,7 @@ void stepBlastFrames(Charge& c, u32 node, s32 hitParam) {
 // Raises the explosion request once, telling the other machines.
 void raiseExplosion(uWeapon& weapon) {
   if (weapon.mRequestByte & kExplode) return;
-  weapon.mRequestByte |= kExplode;
-  if (sNoxNetwork* net = sNoxNetwork::get())
-    net->sendItemMessage(&weapon, cNetRecordItemPose::kTypeState, 0);
+  weapon.sendExplosion();
 }
 
 }  // namespace wp_charge

@@ -160,12 +160,11 @@ void stepShield(Shield& s) {
   }
   // Only a part the set-up marks broken that still stands is taken.
   const u32 setUpStanding = s.mSetUpBroken & s.mParts.mMask & kShieldPartMask;
-  if (!(s.mRequestByte & cNetRecordItemPose::kExplodeRequest) && setUpStanding != 0)
+  if (!(s.mRequestByte & cNetRecordItemState::kExplodeRequest) && setUpStanding != 0)
     for (u32 p = 1; p <= kShieldPartNum; ++p)
       if (((s.mSetUpBroken >> (p - 1)) & 1u) && s.mParts.remove(p)) s.spawnBreakEffect(0, p);
   if (s.mLife <= 0 || s.mParts.mBreakCount >= kShieldBreakFall) {
-    s.mRequestByte |= cNetRecordItemPose::kExplodeRequest;
-    if (sNoxNetwork* net = sNoxNetwork::get()) net->sendItemMessage(&s, cNetRecordItemPose::kTypeState, 0);
+    s.sendExplosion();
     spawnOn(s, Shield::kEffectList, kEffectFall, -1);
     s.setLife(0);
     s.mParts.mMask = 0;

@@ -12,6 +12,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
@@ -303,7 +304,10 @@ void uWp2f::moveActive() {
   if (settled && !(mRequestByte & kReqTake) && mEnemyCoolDown <= 0.0f && shared)
     if (uEnemy* enemy = findEnemyUser()) {
       takeByEnemy(enemy);
-      if (sNoxNetwork* net = sNoxNetwork::get()) net->sendGunEnemyTake(this, enemy);
+      // The gun's owner tells the others; their copies took it as well.
+      sItem* items = sItem::get();
+      if (sNoxNetwork* net = sNoxNetwork::get(); net && (!items || items->isLocalOwner(this)))
+        net->sendGunEnemyTake(this, enemy);
     }
   if (Enable && Now) {
     if (!mbOverheatSe) playSe(kSeOverheat);

@@ -26,6 +26,7 @@ protected:
     auto* e = static_cast<uEm10*>(sEnemy::get()->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
     EXPECT_NE(e, nullptr);
     e->buildActionTable(e->getActionTable(), e->getActionCount());
+    e->setState(cUnit::kStateActive);  // past its first frame
     return e;
   }
   // A record for action `action` written by hand from the layout.

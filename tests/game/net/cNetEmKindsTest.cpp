@@ -16,6 +16,11 @@
 #include "game/enemy/uEm42.h"
 #include "game/enemy/uEm80.h"
 #include "game/enemy/uEmKinds.h"
+#include "game/enemy/humanoid/em0b/uEm0b.h"
+#include "game/enemy/humanoid/em0c/uEm0c.h"
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/humanoid/em20/uEm20.h"
+#include "game/enemy/humanoid/em22/uEm22.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/enemy/IntelTestWorld.h"
@@ -134,8 +139,13 @@ const KindRow kKinds[] = {
     row<uEmc3>("c3", 0, [](Bytes&) {}, Pose::kSnap),
     row<uEm61>("61", 1, RDP, Pose::kStop),
     row<uEm62>("62", 5, RDP, Pose::kHold),
+    row<uEm62>("62 stop", 3, RDP, Pose::kStop),
+    row<uEm62>("62 after hold", 6, RDP, Pose::kSnap),
     row<uEm63>("63", 3, RDP, Pose::kSnap),
     row<uEm65>("65", 2, RDP, Pose::kSnap),
+    row<uEm65>("65 stop", 0, RDP, Pose::kStop),
+    row<uEm65>("65 after stop", 1, RDP, Pose::kSnap),
+    row<uEm65>("65 hold", 3, RDP, Pose::kHold),
     row<uEm66>("66", 0, RDP, Pose::kSnap),
     row<uEm66>("66 hold", 5, RDP, Pose::kHold),
     row<uEm6c>("6c", 3, RDP, Pose::kHold),
@@ -152,12 +162,16 @@ const KindRow kKinds[] = {
                Pose::kSnap),
     row<uEm82>("82", 2, [](Bytes& b) { RDP(b), b.push_back(5), b.push_back(6), b.push_back(1), b.push_back(0); },
                Pose::kHold),
+    row<uEm82>("82 stop", 1, [](Bytes& b) { RDP(b), b.push_back(5), b.push_back(6), b.push_back(1), b.push_back(0); },
+               Pose::kStop),
     row<uEm82>("82 grab", 47,
                [](Bytes& b) {
                  RDP(b), b.push_back(5), b.push_back(6), b.push_back(1), b.push_back(0);
                  putU16(b, u16(kGrabWord)), b.push_back(u8(kGrabByte)), b.push_back(0);
                },
                Pose::kSnap),
+    row<uEm83>("83 stop", 0, RDP, Pose::kStop),
+    row<uEm83>("83 hold", 5, RDP, Pose::kHold),
     row<uEm83>("83 grab", 16,
                [](Bytes& b) {
                  RDP(b);
@@ -165,6 +179,7 @@ const KindRow kKinds[] = {
                },
                Pose::kSnap),
     row<uEm84>("84", 1, [](Bytes& b) { RDP(b), K(b, 1); }, Pose::kStop),
+    row<uEm84>("84 hold", 5, [](Bytes& b) { RDP(b), K(b, 1); }, Pose::kHold),
     row<uEm84>("84 grab", 52,
                [](Bytes& b) {
                  RDP(b), K(b, 1);
@@ -220,7 +235,15 @@ TEST_F(NetEmKinds, EveryKindWritesItsLayoutByHandAndThePeerTakesItWithItsPose) {
     copy->mPos = ZeVector3(110, 20, 30);
     copy->mActionNo = 7;
     copy->setMoveEnable(false);
+    // 83's grab clears the two words the grab part does not carry.
+    uEm83* grabber = copy->castTo<uEm83>();
+    if (grabber) grabber->mGrabHeld[0] = grabber->mGrabHeld[1] = 0x55;
     ASSERT_TRUE(copy->readNet(want.data(), u32(want.size())));
+    if (grabber) {
+      const u32 left = k.mAction >= 13 && k.mAction <= 16 ? 0 : 0x55;
+      EXPECT_EQ(grabber->mGrabHeld[0], left);
+      EXPECT_EQ(grabber->mGrabHeld[1], left);
+    }
     EXPECT_EQ(copy->mActionNo, k.mAction);
     EXPECT_EQ(copy->mLife, 300);
     EXPECT_EQ(copy->mSyncByte, -2);
@@ -322,35 +345,65 @@ TEST_F(NetEmKinds, TheLasherCarriesItsRotationAndTongueAndPlacesThemByAction) {
   }
 }
 
+// Every kind, the humanoid ones included: an enemy that has not run its
+// first frame and is not dead is placed at once, and the read ends there.
 TEST_F(NetEmKinds, AnEnemyBeforeItsFirstFrameIsPlacedAndTheReadEndsThere) {
-  uEnemy* copy = make(&uEm61::DTI);
-  ASSERT_NE(copy, nullptr);
-  copy->setState(cUnit::kStateInit);
+  const struct {
+    const char* mName;
+    const ZeDTI* mEnemy;
+    u32 mExtraBytes;
+  } cases[] = {{"61", &uEm61::DTI, 20}, {"0b", &uEm0b::DTI, 20}, {"0c", &uEm0c::DTI, 16},
+               {"10", &uEm10::DTI, 24}, {"20", &uEm20::DTI, 8},  {"22", &uEm22::DTI, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    uEnemy* copy = make(c.mEnemy);
+    ASSERT_NE(copy, nullptr);
+    copy->setState(cUnit::kStateInit);
+    Bytes b = baseByHand(3);
+    b[8] = 0;  // not dead
+    for (u32 i = 0; i < c.mExtraBytes; ++i) b.push_back(i < 4 ? 0x44 : 0);
+    copy->mActionNo = 7;
+    ASSERT_TRUE(copy->readNet(b.data(), u32(b.size())));
+    EXPECT_EQ(copy->mPos.x, kRecvPos.x);
+    EXPECT_EQ(copy->mActionNo, 7);    // no request
+    EXPECT_EQ(copy->mActRandom, 0u);  // nor the extra part
+  }
+  // A dead one is not placed: the read goes on.
+  uEnemy* dead = make(&uEm61::DTI);
+  ASSERT_NE(dead, nullptr);
+  dead->setState(cUnit::kStateInit);
   Bytes b = baseByHand(3);
-  b[8] = 0;  // not yet live
   RDP(b);
-  copy->mActionNo = 7;
-  ASSERT_TRUE(copy->readNet(b.data(), u32(b.size())));
-  EXPECT_EQ(copy->mPos.x, kRecvPos.x);
-  EXPECT_EQ(copy->mActionNo, 7);           // no request
-  EXPECT_EQ(copy->mActRandom, 0u);         // nor the extra part
+  ASSERT_TRUE(dead->readNet(b.data(), u32(b.size())));
+  EXPECT_EQ(dead->mActionNo, 3);
 }
 
+// The base names the target by its network id: the copy's escapes start on
+// the player the owner's giant held, whatever the copy's own target was.
 TEST_F(NetEmKinds, TheGiantsEscapesStartOnTheHeldPlayer) {
   const struct {
     s32 mAction;
     const ZeDTI* mEscape;
   } cases[] = {{9, &cEm40ActNearCatchEscape_PL::DTI}, {13, &cEm40ActFarCatchEscape_PL::DTI}};
   for (const auto& c : cases) {
+    auto* owner = static_cast<uEm40*>(make(&uEm40::DTI));
     auto* copy = static_cast<uEm40*>(make(&uEm40::DTI));
     ASSERT_NE(copy, nullptr);
     uPlayer* held = mWorld.player(0);
+    uPlayer* other = mWorld.player(1);
     ASSERT_NE(held, nullptr);
-    copy->mpTarget = held;
-    Bytes b = baseByHand(c.mAction);
-    R(b), D(b), K(b, 1), K(b, 2), b.push_back(0), b.resize(b.size() + 3);
-    ASSERT_TRUE(copy->readNet(b.data(), u32(b.size())));
+    ASSERT_NE(other, nullptr);
+    owner->mpTarget = held;
+    owner->mActionNo = c.mAction;
+    u8 out[256];
+    const u32 n = owner->writeNet(out, sizeof out);
+    ASSERT_GT(n, 12u);
+    EXPECT_EQ(out[10] | out[11] << 8, 0x1000 | held->mPlayerNo);
+    copy->mpTarget = other;
+    ASSERT_TRUE(copy->readNet(out, n));
+    EXPECT_EQ(copy->getTarget(), held);
     EXPECT_TRUE(held->isEventActionOf(c.mEscape));
+    EXPECT_FALSE(other->isEventActionOf(c.mEscape));
   }
 }
 
@@ -366,6 +419,21 @@ TEST_F(NetEmKinds, CraftedRecordsAreRefusedAndChangeNothing) {
     return b;
   };
   Bytes aim80 = rdp(109);  // the aim action without its aim part
+  // The float fields of the kinds' parts, each given a value no float field
+  // takes: 80's hit position, 83's aim pitch target, c0's fourth work word,
+  // the slime's sync value.
+  Bytes aimNan = rdp(109);
+  aimNan.resize(aimNan.size() + 16);
+  aimNan = withFloat(aimNan, 56, nan);
+  Bytes grabInf = rdp(16);
+  grabInf.resize(grabInf.size() + 12);
+  grabInf = withFloat(grabInf, 52, std::numeric_limits<f32>::infinity());
+  Bytes c0Nan = baseByHand(0);
+  c0Nan.resize(c0Nan.size() + 32);
+  c0Nan = withFloat(c0Nan, 44, nan);
+  Bytes slimeNan = baseByHand(1);
+  slimeNan.resize(slimeNan.size() + 16);
+  slimeNan = withFloat(slimeNan, 44, nan);
   Bytes grab83 = rdp(13);
   Bytes plain80 = rdp(14);
   plain80.resize(plain80.size() + 16);  // an aim part the action does not carry
@@ -393,6 +461,10 @@ TEST_F(NetEmKinds, CraftedRecordsAreRefusedAndChangeNothing) {
       {"aim part missing", &uEm80::DTI, aim80},
       {"aim part not carried", &uEm80::DTI, plain80},
       {"grab part missing", &uEm83::DTI, grab83},
+      {"NaN hit position", &uEm80::DTI, aimNan},
+      {"infinite aim pitch", &uEm83::DTI, grabInf},
+      {"NaN work word", &uEmc0::DTI, c0Nan},
+      {"NaN sync value", &uEm42Slime::DTI, slimeNan},
       {"empty", &uEm60::DTI, Bytes{}},
       {"rotation of no length", &uEm32::DTI, lasher(0, 0)},
       {"rotation not finite", &uEm32::DTI, lasher(nan, 1)},

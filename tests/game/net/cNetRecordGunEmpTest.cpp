@@ -36,6 +36,9 @@ cUnit* lookup(u8 kind, u32 workId) {
   return nullptr;
 }
 
+// Member 1 owns the stand gun (item 3).
+s32 gunOwner(u32 workId) { return workId == 3 ? 1 : -1; }
+
 std::vector<u8> bytes(std::initializer_list<u8> list) { return std::vector<u8>(list); }
 
 class GunEmpRecord : public net_record_test::GuestSlotFixture {
@@ -74,7 +77,7 @@ TEST_F(GunEmpRecord, WritesTheBytesByHand) {
   EXPECT_EQ(readTake.mSlot, 1);
   EXPECT_EQ(readTake.mMember, 1);
   cNetRecordGunEmpEnemyTake readEnemy;
-  ASSERT_TRUE(readEnemy.validate(kEnemyTake.data(), kEnemyTake.size(), kItemTable, kEnemyTable, &lookup));
+  ASSERT_TRUE(readEnemy.validate(kEnemyTake.data(), kEnemyTake.size(), kItemTable, kEnemyTable, &lookup, &gunOwner));
   EXPECT_EQ(readEnemy.mEnemyNetId, kEnemyId);
   EXPECT_EQ(readEnemy.mGunNetId, kGunId);
   EXPECT_EQ(readEnemy.mYaw, 0.5f);
@@ -124,11 +127,12 @@ TEST_F(GunEmpRecord, CraftedEnemyTakesAreRefused) {
       {"zero bytes", bytes({0x10, 0x34, 0x00, 0x05, 0x05, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x3f})},
       {"yaw not finite", bytes({0x10, 0x34, 0x00, 0x05, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0xc0, 0x7f})},
       {"long", bytes({0x10, 0x34, 0x00, 0x05, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3f, 0x00})},
+      {"not the gun's owner", bytes({0x20, 0x34, 0x00, 0x05, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3f})},
   };
   for (const auto& c : cases) {
     cNetRecordGunEmpEnemyTake take;
     const u32 reports = cNetRecord::getReportCount();
-    EXPECT_FALSE(take.validate(c.mBytes.data(), c.mBytes.size(), kItemTable, kEnemyTable, &lookup)) << c.mpWhat;
+    EXPECT_FALSE(take.validate(c.mBytes.data(), c.mBytes.size(), kItemTable, kEnemyTable, &lookup, &gunOwner)) << c.mpWhat;
     EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.mpWhat;
     EXPECT_EQ(take.mEnemyNetId, 0u) << c.mpWhat;
   }
@@ -136,7 +140,7 @@ TEST_F(GunEmpRecord, CraftedEnemyTakesAreRefused) {
 
 TEST_F(GunEmpRecord, TheEnemyTakeHandsTheGunToTheEnemy) {
   cNetRecordGunEmpEnemyTake take;
-  ASSERT_TRUE(take.validate(kEnemyTake.data(), kEnemyTake.size(), kItemTable, kEnemyTable, &lookup));
+  ASSERT_TRUE(take.validate(kEnemyTake.data(), kEnemyTake.size(), kItemTable, kEnemyTable, &lookup, &gunOwner));
   EXPECT_TRUE(take.apply(&lookup));
   EXPECT_EQ(mUnits.mEnemy.mpWeapon.get(), &mUnits.mGun);
   EXPECT_EQ(mUnits.mEnemy.mWepUse, uWp2f::kEnemyWepUseGunEmp);

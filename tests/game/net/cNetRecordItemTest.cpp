@@ -14,6 +14,7 @@
 #include "game/net/cNetRecordItem.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/pawn/weapon/uWpGunEmpRide.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -241,9 +242,9 @@ TEST_F(CoopItem, OwnRequestAndStateOnTheSendingMachine) {
   EXPECT_EQ(mpItem->mState, 0x030201);
 }
 
-// A charge's explosion goes off on every machine: the owner's message sets
-// the weapon's explosion request; nobody else's does, and an item that is
-// no weapon takes it without harm.
+// A charge's explosion goes off on every machine: the owner's explosion
+// state sets the weapon's explosion request; nobody else's does, and an item
+// that is no weapon takes it as any other state.
 TEST_F(CoopItem, ExplosionFromTheOwnerSetsTheWeaponsRequest) {
   openCoop(kGuest);
   auto charge = std::make_unique<uWp54>();
@@ -251,22 +252,53 @@ TEST_F(CoopItem, ExplosionFromTheOwnerSetsTheWeaponsRequest) {
   ASSERT_NE(sItem::get()->entryWorkId(charge.get(), 0, 1), 0);
   sItem::get()->getEntryOf(charge.get())->mOwner = kHost;
   auto recordFor = [&](u8 member) {
-    cNetRecordItemPose r = cNetRecordItemPose::of(*charge, cNetRecordItemPose::kTypeState);
+    cNetRecordItemState r;
+    r.mType = cNetRecordItemState::kTypeState;
     r.mMember = member;
-    r.mStateFlags = cNetRecordItemPose::kExplodeRequest;
+    r.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, charge->mWorkId);
+    r.mWord = cNetRecordItemState::kStateExplode;
     return bytesOf(r);
   };
   EXPECT_FALSE(deliver(recordFor(kGuest)));
   EXPECT_EQ(charge->mRequestByte, 0);
   EXPECT_TRUE(deliver(recordFor(kHost)));
-  EXPECT_EQ(charge->mRequestByte, cNetRecordItemPose::kExplodeRequest);
+  EXPECT_EQ(charge->mRequestByte, cNetRecordItemState::kExplodeRequest);
   sItem::get()->releaseUnitIds(charge.get());
 
   makeItem(kHost);
-  cNetRecordItemPose state = cNetRecordItemPose::of(*mpItem, cNetRecordItemPose::kTypeState);
-  state.mMember = kHost, state.mStateFlags = 1;
+  EXPECT_TRUE(deliver(record(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeState, kHost,
+                             cNetRecordItemState::kStateExplode)));
+  EXPECT_EQ(mpItem->mState, s32(cNetRecordItemState::kStateExplode));
+}
+
+// The pose's state flags are the dead flag of every item: a stand gun's
+// request bits (taken, used, its user) stay this machine's own, and a gun
+// that was taken here still follows its owner's later states.
+TEST_F(CoopItem, APoseLeavesAWeaponsRequestByteAlone) {
+  openCoop(kGuest);
+  auto gun = std::make_unique<uWpGunEmpRide>();
+  gun->setState(cUnit::kStateActive);
+  ASSERT_NE(sItem::get()->entryWorkId(gun.get(), 0, 1), 0);
+  sItem::get()->getEntryOf(gun.get())->mOwner = kHost;
+  const u8 ownBits = uWpGunEmpRide::kReqTake | uWpGunEmpRide::kReqUsed | 2 << uWpGunEmp::kReqUserShift;
+  gun->mRequestByte = ownBits;
+  cNetRecordItemPose state = cNetRecordItemPose::of(*gun, cNetRecordItemPose::kTypeState);
+  state.mMember = kHost;
+  state.mPos = {40.f, 0.f, -25.f};
+  state.mStateFlags = 0;
   EXPECT_TRUE(deliver(bytesOf(state)));
-  EXPECT_EQ(mpItem->mState, -1);
+  EXPECT_EQ(gun->mRequestByte, ownBits);
+  EXPECT_EQ(gun->mPos.x, 40.f);
+  EXPECT_EQ(gun->mbDeadFlag, 0);
+  // Dead on its owner's machine: the flag arrives, and later states stop.
+  state.mStateFlags = cNetRecordItemPose::kDeadBit;
+  EXPECT_TRUE(deliver(bytesOf(state)));
+  EXPECT_EQ(gun->mbDeadFlag, cNetRecordItemPose::kDeadBit);
+  state.mPos = {90.f, 0.f, 0.f};
+  EXPECT_TRUE(deliver(bytesOf(state)));
+  EXPECT_EQ(gun->mPos.x, 40.f);
+  EXPECT_EQ(gun->mRequestByte, ownBits);
+  sItem::get()->releaseUnitIds(gun.get());
 }
 
 const uPawn::ActionRow kPoseItemRows[4] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}};

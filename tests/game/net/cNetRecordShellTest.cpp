@@ -148,9 +148,13 @@ TEST_F(ShellNetTaken, TheFiredRecordCreditsAnOwnerlessShellAndTheImpactMessageRa
   s->setParentWork(weapon);
   EXPECT_TRUE(fired.apply(player));
   EXPECT_EQ(s->getParentWork(), weapon) << "an owner is kept";
-  // Item message 1 for a flying projectile: its impact runs here too.
+  // Item message 1 for a flying projectile: told to wait, its impact runs
+  // here too; any other action is no impact.
   cNetRecordItemPose impact = cNetRecordItemPose::of(*s, cNetRecordItemPose::kTypeAction);
-  impact.mAction = 0;
+  impact.mAction = uItem::kActThrow;
+  EXPECT_TRUE(impact.apply());
+  EXPECT_FALSE(s->mShellStatus & uWpShell::kStatusImpact);
+  impact.mAction = uItem::kActWait;
   EXPECT_TRUE(impact.apply());
   EXPECT_TRUE(s->mShellStatus & uWpShell::kStatusImpact);
   frame(s);

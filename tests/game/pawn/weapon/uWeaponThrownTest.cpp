@@ -376,12 +376,14 @@ protected:
     r.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, workId);
     return bytesOf(r);
   }
-  // The owner's state of the charge with its explosion bit, as it sends it.
+  // The owner's explosion of the charge, as it sends it: the item request
+  // with a = the explosion state.
   cooptest::Bytes explosion(u8 member, u32 workId) const {
-    cNetRecordItemPose r = cNetRecordItemPose::of(*mpCharge, cNetRecordItemPose::kTypeState);
+    cNetRecordItemState r;
+    r.mType = cNetRecordItemState::kTypeState;
     r.mMember = member;
-    r.mWorkId = u16(workId);
-    r.mStateFlags = cNetRecordItemPose::kExplodeRequest;
+    r.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, workId);
+    r.mWord = cNetRecordItemState::kStateExplode;
     return bytesOf(r);
   }
 
@@ -392,7 +394,7 @@ protected:
 
 // A guest cracks the host's charge: it asks with message 6 (checked against
 // hand-written bytes), never sets the bit itself, and only the host's
-// message 4 destroys it.
+// explosion state destroys it.
 TEST_F(ThrownCoop, AGuestAsksTheOwnerAndTakesItsDestroyedBit) {
   openCoop(kGuest);
   own(kHost);
@@ -422,7 +424,7 @@ TEST_F(ThrownCoop, AGuestAsksTheOwnerAndTakesItsDestroyedBit) {
   EXPECT_LT(mpCharge->mLife, 1);
   EXPECT_EQ(mpCharge->mStatus, 0);
   EXPECT_EQ(sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeSix).size(), 2u);
-  EXPECT_TRUE(sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemPose::kTypeState).empty());
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeState).empty());
   mpCharge->mHit.getDmgInfo()->Flag = false;
   // A crafted record from a member that does not own it changes nothing.
   EXPECT_FALSE(deliver(explosion(kGuest, id)));
@@ -437,7 +439,7 @@ TEST_F(ThrownCoop, AGuestAsksTheOwnerAndTakesItsDestroyedBit) {
 }
 
 // The owner takes a peer's message 6 as the hit-fall flag and then sends
-// message 4 itself; a record naming no live item is refused.
+// its explosion state itself; a record naming no live item is refused.
 TEST_F(ThrownCoop, TheOwnerTakesThePeersStrikeAndSharesTheBit) {
   openCoop(kHost);
   own(kHost);
@@ -454,7 +456,7 @@ TEST_F(ThrownCoop, TheOwnerTakesThePeersStrikeAndSharesTheBit) {
   EXPECT_TRUE(deliver(record(cNetRecordItemState::kTypeSix, kGuest, id)));
   mpCharge->moveActive();
   EXPECT_EQ(mpCharge->mStatus, uWp5a::kStatusDestroyed);
-  EXPECT_EQ(sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemPose::kTypeState).size(), 1u);
+  EXPECT_EQ(sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemState::kTypeState).size(), 1u);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ protected:
     auto* e = static_cast<uEm0b*>(sEnemy::get()->create(&uEm0b::DTI, sEnemy::kMoveLine, true, 1));
     EXPECT_NE(e, nullptr);
     e->buildActionTable(e->getActionTable(), e->getActionCount());
+    e->setState(cUnit::kStateActive);  // past its first frame
     return e;
   }
   inteltest::IntelTestWorld mWorld;

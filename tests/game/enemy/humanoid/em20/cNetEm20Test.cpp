@@ -62,6 +62,7 @@ protected:
     auto* e = static_cast<uEm20*>(sEnemy::get()->create(&uEm20::DTI, sEnemy::kMoveLine, true, 1));
     EXPECT_NE(e, nullptr);
     e->buildActionTable(e->getActionTable(), e->getActionCount());
+    e->setState(cUnit::kStateActive);  // past its first frame
     return e;
   }
   inteltest::IntelTestWorld mWorld;
@@ -131,7 +132,8 @@ TEST_F(NetEm20, AReceivedEscapeLetsTheHeldPlayerFallOutFirst) {
   e->mpTarget = p;
   p->startEventAction(&cEm20ActAtkHanging_PL::DTI, e, 0, 0);
   ASSERT_TRUE(p->isEventActionOf(&cEm20ActAtkHanging_PL::DTI));
-  const Bytes rec = byHand(25, 0.0f, nullptr);
+  Bytes rec = byHand(25, 0.0f, nullptr);
+  rec[10] = u8(p->mPlayerNo), rec[11] = 0x10;  // the target: player 1's network id
   ASSERT_TRUE(e->mpNet->read(rec.data(), u32(rec.size())));
   EXPECT_TRUE(p->isEventActionOf(&cEm20ActAtkHangingEscape_PL::DTI));
   EXPECT_EQ(e->mPos, ZeVector3(10, 20, 30));
@@ -139,7 +141,7 @@ TEST_F(NetEm20, AReceivedEscapeLetsTheHeldPlayerFallOutFirst) {
   // A target not held is left alone.
   uEm20* other = make();
   uPlayer* q = mWorld.player(2);
-  other->mpTarget = q;
+  rec[10] = u8(q->mPlayerNo);
   const s32 before = q->mActionNo;
   ASSERT_TRUE(other->mpNet->read(rec.data(), u32(rec.size())));
   EXPECT_EQ(q->mActionNo, before);

@@ -61,6 +61,7 @@ protected:
     auto* e = static_cast<uEm22*>(sEnemy::get()->create(&uEm22::DTI, sEnemy::kMoveLine, true, 1));
     EXPECT_NE(e, nullptr);
     e->buildActionTable(e->getActionTable(), e->getActionCount());
+    e->setState(cUnit::kStateActive);  // past its first frame
     return e;
   }
   inteltest::IntelTestWorld mWorld;
