@@ -39,6 +39,7 @@
 #include "game/pawn/motion/cSubAction.h"
 #include "game/flow/stage/aS114.h"
 #include "game/flow/stage/aS800.h"
+#include "game/flow/stage/aStageRows.h"
 #include "game/flow/stage/aStageScript.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxMain.h"
@@ -685,6 +686,38 @@ TEST_F(StoryScripts, StageOneOSevenPuffsSteamOnValueChangesAndArmsOrBurstsByStat
   EXPECT_EQ(attack->mAttackMask, aS107::kAttackMask);
   EXPECT_EQ(attack->getHitParamId(), aS107::kAttackParam);
   stage.end();
+}
+
+// The log's own effect watch: a frame in which one effect of a list ends
+// and another of the same list starts still notes the new one, and an
+// effect a stimulus starts is not the stage's.
+struct tLogEffectStage : aStageShell {
+  tLogEffectStage() : aStageShell(107) {}
+  void update() override {
+    if (mbSwap)
+      if (sNoxEffect* effects = sNoxEffect::get())
+        if (uNoxEffect* old = effects->getEffectTop()) effects->killOwnerEffect(old->mHandle);
+    if (mbSpawn) aStageScript::spawnStageEffect(107, aS107::kSteamEffect);
+    mbSwap = mbSpawn = false;
+  }
+  bool mbSwap = false, mbSpawn = false;
+};
+
+TEST_F(StoryScripts, TheLogNotesAnEffectThatStartsAsAnotherOfItsListEnds) {
+  const sNoxEffect::EffectKey steam = effecttest::keyOf(1, 0, 107, aS107::kSteamEffect);
+  effecttest::addListUnderRoot(steam);
+  ZeString path;
+  sNoxEffect::makeEffectPath(path, steam);
+  const std::string puff = "effect " + std::string(path.getText()) + " +1";
+  tLogEffectStage stage;
+  const std::vector<Row> rows = {
+      {1, [&] { stage.mbSpawn = true; }},
+      {2, [&] { stage.mbSwap = stage.mbSpawn = true; }},
+      {3, [] { aStageScript::spawnStageEffect(107, aS107::kSteamEffect); }},
+  };
+  run(stage, rows, 4);
+  ASSERT_NE(sNoxEffect::get()->getEffectTop(), nullptr);
+  EXPECT_EQ(mLog, (std::vector<std::string>{"1: " + puff, "2: " + puff}));
 }
 
 TEST_F(StoryScripts, StageOneOEightSetsUpItsGunFromItsProgress) {
