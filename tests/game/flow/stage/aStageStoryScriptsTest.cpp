@@ -689,8 +689,8 @@ TEST_F(StoryScripts, StageOneOSevenPuffsSteamOnValueChangesAndArmsOrBurstsByStat
 }
 
 // The log's own effect watch: a frame in which one effect of a list ends
-// and another of the same list starts still notes the new one, and an
-// effect a stimulus starts is not the stage's.
+// and another of the same list starts still notes the new one, and what a
+// stimulus starts (an effect, a sound trigger) is not the stage's.
 struct tLogEffectStage : aStageShell {
   tLogEffectStage() : aStageShell(107) {}
   void update() override {
@@ -714,6 +714,7 @@ TEST_F(StoryScripts, TheLogNotesAnEffectThatStartsAsAnotherOfItsListEnds) {
       {1, [&] { stage.mbSpawn = true; }},
       {2, [&] { stage.mbSwap = stage.mbSpawn = true; }},
       {3, [] { aStageScript::spawnStageEffect(107, aS107::kSteamEffect); }},
+      {3, [] { sNoxSound::get()->mpSeGenerator->trigger(7, 1); }},
   };
   run(stage, rows, 4);
   ASSERT_NE(sNoxEffect::get()->getEffectTop(), nullptr);
