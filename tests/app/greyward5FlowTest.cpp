@@ -4067,7 +4067,7 @@ TEST_F(Greyward5Flow, TheOpeningsHandHeldCameraSwaysTheView) {
 // A chapter end on the second stage, asked of the area: the results screen
 // plays its banner, the saving notice spells its letters, the labels, the
 // player's name and the prompt are drawn from the message table, and Return
-// presses on into the stage's next area.
+// presses on into the next chapter, whose first row names its own area.
 TEST_F(Greyward5FlowTexts, TheChapterEndShowsTheResultsAndReturnGoesOn) {
   ASSERT_TRUE(playSecondStage());
   // The player's save is in use, as the title's load or new save leaves it:
@@ -4104,12 +4104,14 @@ TEST_F(Greyward5FlowTexts, TheChapterEndShowsTheResultsAndReturnGoesOn) {
   press(kScanReturn);
   EXPECT_EQ(results->mStage, uIdChapEd00::kStageClosing);
   // A new area loads (its routine word holds load steps until then) and
-  // reaches play on the stage's area 0.
+  // reaches play. The end asked for 114's area 0, but chapter 1 begins on
+  // 114's area 2, and the record holds the chapter's row whole.
   EXPECT_TRUE(runUntil([&] { return isPlaying() && !gameArea()->getScreen(aGame::kScreenChapterEnd); }, 6000))
       << "the chapter end did not go on; area loaded " << (gameArea() && gameArea()->mInit) << " routine 0x"
       << std::hex << (gameArea() ? gameArea()->mRno : 0u);
   EXPECT_EQ(currentStage(), 114);
-  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mVariant, 0);
+  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mChapter, 1);
+  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mVariant, 2);
 }
 
 // The title's quick benchmark, chosen by keys, plays stage 804 under its

@@ -110,6 +110,20 @@ Clip idle(u32 frames) {
   return c;
 }
 
+Clip carry(u32 frames) {
+  // Upper arm -0.45 about x and the forearm -1.15 more: the forearm lies
+  // near level, so the hands are before the chest at elbow height.
+  const std::vector<JointTurn> held = {{kUpperArmL, -0.45f, 0, 0.05f}, {kUpperArmR, -0.45f, 0, -0.05f},
+                                       {kForearmL, -1.15f, 0, 0},       {kForearmR, -1.15f, 0, 0},
+                                       {kSpine, -0.04f, 0, 0}};
+  std::vector<JointTurn> breathe = held;
+  breathe.push_back({kChest, -0.02f, 0, 0});
+  Clip c;
+  c.frames = frames;
+  c.poses = {at(0, held), at(0.5f * f32(frames), breathe)};
+  return c;
+}
+
 Clip walk(u32 frames, f32 stride) {
   Clip c = cycle(frames,
                  {{kThighL, -0.42f, 0, 0}, {kKneeL, 0.05f, 0, 0}, {kAnkleL, 0.12f, 0, 0}, {kThighR, 0.32f, 0, 0},

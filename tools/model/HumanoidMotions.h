@@ -28,6 +28,11 @@ motionBuild::Clip sideStep(u32 frames, f32 stride);
 // radians about y over the motion (positive: to the left, toward +x from +z).
 motionBuild::Clip turn(u32 frames, f32 yaw, bool loop = true);
 
+// Standing with a load held in both hands before the chest: the upper arms
+// a little forward, the forearms level ahead, the hands at the load's sides
+// (a cycle of `frames` frames, breathing).
+motionBuild::Clip carry(u32 frames);
+
 // The named one-off or held motions; each holds its key poses over the
 // frames given, the action frame where it has one.
 enum Action : u32 {

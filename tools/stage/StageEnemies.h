@@ -93,6 +93,10 @@ constexpr u16 kEnemyKeyPart1 = u16(figureBuild::kHeadgearPart), kEnemyKeyPart14 
 std::vector<u8> enemyResourceFile(const ZeDTI* type, u32 motionListNo);
 // Those files of every row with a path, loose under the root.
 bool writeEnemyResourceFiles(const std::string& root);
+// The stage's own motion list (list 15 of whoever takes it), in the
+// humanoid enemies' joint numbers: motion 0 (0xf00) is the crate carrier's
+// stance, the load held before the chest.
+std::vector<u8> stageMotionListFile();
 // The loose files of the placed coin's, lid's and cartridge case's tables
 // that no other writer makes: effects, motion lists, montage, motion sounds.
 bool writePlacedModelResourceFiles(const std::string& root);

@@ -16,11 +16,16 @@
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "game/enemy/humanoid/uEm10.h"
-#include "game/enemy/humanoid/uEm1d.h"
 #include "game/enemy/humanoid/uEm10Motions.h"
+#include "game/enemy/humanoid/uEm1d.h"
+#include "game/flow/physics/rHkCollision.h"
+#include "game/flow/physics/rHkRBInfoList.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
+#include "game/flow/script/resource/rCommonEffect.h"
+#include "game/flow/script/resource/rHit.h"
+#include "game/flow/script/resource/rObjAdj.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/object/uOmBolt.h"
-#include "game/pawn/adjust/rNeck.h"
 #include "game/object/uOmBreak.h"
 #include "game/object/uOmCartridge.h"
 #include "game/object/uOmCoin.h"
@@ -29,12 +34,7 @@
 #include "game/object/uOmCoopJumpBroad.h"
 #include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmCoopTreasure.h"
-#include "game/flow/physics/rHkCollision.h"
-#include "game/flow/physics/rHkRBInfoList.h"
-#include "game/flow/script/resource/rCommonEffect.h"
-#include "game/flow/script/resource/rHit.h"
-#include "game/flow/script/resource/rObjAdj.h"
-#include "game/flow/script/resource/rSoundMotionSe.h"
+#include "game/pawn/adjust/rNeck.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
 #include "render/resource/rShape.h"
@@ -43,17 +43,17 @@
 #include "sound/rSoundRequest.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/MontageWriter.h"
-#include "tools/gameformats/GameFormatWriters.h"
 #include "tools/formats/ShapeWeightWriter.h"
 #include "tools/formats/ShapeWriter.h"
-#include "tools/physics/PhysDocuments.h"
-#include "tools/physics/PhysFixtures.h"
+#include "tools/gameformats/GameFormatWriters.h"
 #include "tools/model/CharacterTables.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HeldModels.h"
 #include "tools/model/HumanoidMotions.h"
 #include "tools/model/MotionBuilder.h"
 #include "tools/model/PlayerSetBuilder.h"
+#include "tools/physics/PhysDocuments.h"
+#include "tools/physics/PhysFixtures.h"
 #include "tools/sound/DemoSounds.h"
 
 namespace stagetool {
@@ -207,6 +207,17 @@ std::vector<u8> enemyResourceFile(const ZeDTI* type, u32 motionListNo) {
   if (type == &rCommonEffect::DTI) return savedEmpty<rCommonEffect>();
   if (type == &rNeck::DTI) return savedEmpty<rNeck>();
   return characterTables::fileOf(type);
+}
+
+std::vector<u8> stageMotionListFile() {
+  // Motion 0 is the carry stance; 1 stays empty and 2 shares 0's tracks, so
+  // the list keeps the numbers it has always had.
+  motionWriter::Motion carry = motionBuild::renumbered(
+      motionBuild::build(humanoidMotions::carry(playerBuild::kMotionFrames)), figureBuild::kHeadNumber,
+      figureBuild::kEnemyHeadNumber);
+  motionWriter::Motion shared = carry;
+  shared.sharedTableOf = 0;
+  return motionWriter::buildLmt({carry, std::nullopt, shared});
 }
 
 bool writeEnemyResourceFiles(const std::string& root) {

@@ -628,7 +628,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kCollisionEff, "rCollision", SbcBuilder::build(courtyard::collisionMesh(0, &surfaceGround)));
   add(kNavMesh, "rNavigationMesh", navigationMesh());
   add(kWayPoints, "rAIWayPoint", wayPoints());
-  add(kMotionList, "rMotionList", motionWriter::sampleList());
+  add(kMotionList, "rMotionList", stageMotionListFile());
   add(kCameraList, "rCameraList", cameraListFile());
   add(kCameraList, "rAHCamera", areaCameraList());
   add(kCameraScheduler, "rScheduler", cameraScheduler(stage));

@@ -515,7 +515,6 @@ void aGame::updateChapterEndStateFull() {
         setState(kStateQuit);
         return;
       }
-      if (info) info->nextChapter();
       setStep(6);
       return;
     default:
@@ -525,11 +524,14 @@ void aGame::updateChapterEndStateFull() {
       mNoItemBox = 0;
       if (game) game->mStageEntryKind = 2;
       if (info) {
-        // The next stage and its area (the progress record's variant).
+        // The next stage and its area (the progress record's variant), then
+        // the next chapter, under one lock: a chapter's first row names its
+        // own stage and area, and after the last chapter the named ones stay.
         auto guard = info->lock();
-        cGameInfo::Progress& progress = info->getLiveGameInfo().mProgress;
-        progress.mStage = mNextStage;
-        progress.mVariant = mNextArea;
+        cGameInfo& live = info->getLiveGameInfo();
+        live.mProgress.mStage = mNextStage;
+        live.mProgress.mVariant = mNextArea;
+        live.nextChapter();
       }
       aGameState::requestArea(aGameState::kGameArea);
       setStep(7);

@@ -179,7 +179,8 @@ bool aGame::checkPlayRequests() {
   const bool progressEnd = (progress == 8550 || progress == 10650) && seen >= 0 && seen != progress;
   if (mChapterEndReq || progressEnd) {
     if (!mChapterEndReq && live) {
-      // No stage was named: the chapter end stays in this stage and area.
+      // No stage was named: this stage and area, unless the next chapter's
+      // first row names its own (it does for every chapter but the last).
       mNextStage = live->mStage;
       mNextArea = live->mVariant;
     }

@@ -562,7 +562,8 @@ s32 cGameInfo::chapterFromProgress() const {
 
 void cGameInfo::nextChapter() {
   // Past the last chapter the story starts over at its first progress
-  // number; the chapter word stays a valid chapter.
+  // number. Ruling: the chapter word stays 15 rather than becoming 16, so it
+  // always names a row of the chapter tables (15 -> 15 is tested).
   if (mProgress.mChapter + 1 >= s32(kChapterRows)) {
     mProgress.mProgress = 1000;
     return;

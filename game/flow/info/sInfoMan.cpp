@@ -393,11 +393,6 @@ void sInfoMan::addPlayerTime(f32 seconds) {
   for (u32 slot = 0; slot < cPlayerInfo::kSlotNum; ++slot) getLiveGameInfo().addPlayerTime(slot, seconds);
 }
 
-void sInfoMan::nextChapter() {
-  auto guard = lock();
-  getLiveGameInfo().nextChapter();
-}
-
 void sInfoMan::startChapter() {
   const cGameSys* gameSys = env().mpGameSys;
   s32 c = gameSys ? gameSys->mChapterNo : 0;

@@ -140,9 +140,6 @@ public:
   void addPlayerStat(u32 slot, u32 counter, u32 n);
   void addPlayerTime(f32 seconds);
   void startChapter();
-  // The chapter end tells the records the chapter is over: the live game
-  // record moves on to the next chapter's first stage and progress number.
-  void nextChapter();
   // The coins of a chapter and the number the live user has found (0 and 0
   // for a chapter out of 0-15). The stages' coin tables and the collection
   // records that count them are not here yet: until they are, a chapter has

@@ -52,7 +52,10 @@ bool aS100::updateCarriers() {
       uNoxModel* object = aStageScript::findObject(kCarrierRoomA, kCarrierRoomB, row.mObjectSet);
       if (!object) continue;
       uPawn* enemy = aStageScript::findEnemy(row.mEnemyGroup, row.mEnemySet);
-      if (!enemy) return false;
+      if (!enemy) {
+        hideWaitingCrates(n);
+        return false;
+      }
       // Parents are compared first: a write that changes nothing is skipped.
       if (object->getParent() != enemy || object->mParentNo != row.mJoint) object->setParent(enemy, row.mJoint);
       object->show();
@@ -74,6 +77,17 @@ bool aS100::updateCarriers() {
     }
   }
   return true;
+}
+
+// An unparented crate stands where its record puts it, which is an offset
+// in its carrier's hand (the world origin for the yard's crates): the ones
+// still waiting, from pair `first` on, stay hidden until they ride.
+void aS100::hideWaitingCrates(u32 first) {
+  for (u32 n = first; n < kCarrierNum; ++n) {
+    if (mPair[n].mStep != kPairWaiting) continue;
+    if (uNoxModel* object = aStageScript::findObject(kCarrierRoomA, kCarrierRoomB, kCarriers[n].mObjectSet))
+      object->setDrawEnable(false);
+  }
 }
 
 void aS100::quietHumanoids() {

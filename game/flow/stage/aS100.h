@@ -46,6 +46,7 @@ public:
   bool updateCarriers();
 
 private:
+  void hideWaitingCrates(u32 first);
   void quietHumanoids();
 
   Pair mPair[kCarrierNum];

@@ -148,8 +148,9 @@ TEST_F(EnemiesGl, TheTorchBearersTorchAndFlameDrawTheirModels) {
   ASSERT_FALSE(picture.empty());
 }
 
-// The crate carriers on the east paving, seen from its south end: the
-// carrier kind that carries the last crate (enemy list 7) draws with its own
+// The crate carriers on the east paving, seen from its north end, where the
+// carrier kind that carries the last crate (enemy list 7) stands nearest the
+// camera: it draws with its own
 // montage and has its crate parented to its hand joint, and every crate
 // stands at its carrier's hand. The picture stays in the build folder
 // ("crate_carriers.png").
@@ -163,8 +164,8 @@ TEST_F(EnemiesGl, TheCrateCarrierDrawsWithItsOwnMontageAndHoldsItsCrate) {
   ASSERT_NE(player, nullptr);
   constexpr u32 kCarrierPair = aS100::kCarrierNum - 1;
   for (u32 i = 0; i < 150; ++i) {
-    player->mPos = ZeVector3(1300.0f, 0.0f, 400.0f);
-    player->setAngle(ZeVector3(0.0f, 0.0f, 0.0f));
+    player->mPos = ZeVector3(1300.0f, 0.0f, 1350.0f);
+    player->setAngle(ZeVector3(0.0f, 3.1415927f, 0.0f));
     frames(1);
   }
   const aS100::Pair& pair = stage->getPair(kCarrierPair);
@@ -184,6 +185,19 @@ TEST_F(EnemiesGl, TheCrateCarrierDrawsWithItsOwnMontageAndHoldsItsCrate) {
   std::cout << "carrier at (" << carrier->mPos.x << ", " << carrier->mPos.y << ", " << carrier->mPos.z << "), hand ("
             << hand.x << ", " << hand.y << ", " << hand.z << "), crate (" << held.x << ", " << held.y << ", " << held.z
             << ")\n";
+  // The carrier stands as tall as the common humanoid (the first pair's
+  // carrier): its hips at standing height, its hand above them, lifted to
+  // the crate it holds. A body lying on the floor keeps its crate in hand
+  // too, so the hand's place alone shows nothing.
+  uPawn* plain = stage->getPair(0).mpEnemy.get();
+  ASSERT_NE(plain, nullptr);
+  constexpr s32 kHipJoint = 1;
+  const f32 hip = carrier->getJointMatrix(kHipJoint).m[3].y - carrier->mPos.y;
+  const f32 plainHip = plain->getJointMatrix(kHipJoint).m[3].y - plain->mPos.y;
+  std::cout << "carrier's hips " << hip << " above its feet, the plain humanoid's " << plainHip << "\n";
+  EXPECT_GT(hip, 80.0f) << "the carrier's hips are not at a standing height";
+  EXPECT_NEAR(hip, plainHip, 15.0f);
+  EXPECT_GT(hand.y - carrier->mPos.y, hip) << "the carrying hand hangs below the hips";
   // Every crate rides at its carrier's hand, not somewhere in the hand's frame.
   for (u32 n = 0; n < aS100::kCarrierNum; ++n) {
     uPawn* owner = stage->getPair(n).mpEnemy.get();

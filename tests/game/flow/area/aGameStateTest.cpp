@@ -340,11 +340,14 @@ TEST_F(GameState, ChapterEndSendsTheRecordsShowsTheResultAndGoesOnOrQuits) {
     bool mbStatus4;
     bool mbLast;
     bool mbLeave;
-    s32 mNextChapter, mNextProgress;  // the live record after the screen, unless it quits
+    // The live record after the screen, unless it quits.
+    s32 mNextChapter, mNextProgress, mNextStage, mNextVariant;
   };
-  // The chapter after 15 starts the story over at 1000 and keeps its word.
-  for (const Case& c : {Case{15, false, true, false, 15, 1000}, Case{3, true, true, false, 4, 3400},
-                        Case{0, true, false, false, 1, 1360}, Case{3, false, false, true, 3, 0}}) {
+  // A new chapter's first row names its own stage and area over the jump's
+  // (200/2); the chapter after 15 starts the story over at 1000, keeps its
+  // word and the jump's stage.
+  for (const Case& c : {Case{15, false, true, false, 15, 1000, 200, 2}, Case{3, true, true, false, 4, 3400, 109, 0},
+                        Case{0, true, false, false, 1, 1360, 114, 2}, Case{3, false, false, true, 3, 0, 0, 0}}) {
     SCOPED_TRACE(c.mChapter);
     mGame.reset();
     sNoxArea::get()->requestArea(nullptr);
@@ -383,8 +386,8 @@ TEST_F(GameState, ChapterEndSendsTheRecordsShowsTheResultAndGoesOnOrQuits) {
     for (s32 i = 0; i < 60 && !requestedArea(); ++i) step();
     ASSERT_NE(requestedArea(), nullptr);
     EXPECT_STREQ(requestedArea(), "aGame");
-    EXPECT_EQ(live().mProgress.mStage, 200);
-    EXPECT_EQ(live().mProgress.mVariant, 2) << "the next stage's area goes with it";
+    EXPECT_EQ(live().mProgress.mStage, c.mNextStage);
+    EXPECT_EQ(live().mProgress.mVariant, c.mNextVariant) << "the next stage's area goes with it";
     EXPECT_EQ(live().mProgress.mChapter, c.mNextChapter);
     EXPECT_EQ(live().mProgress.mProgress, c.mNextProgress);
     EXPECT_EQ(live().mProgress.mChapterStart, c.mChapter < 15 ? 1 : 0) << "a new chapter starts";

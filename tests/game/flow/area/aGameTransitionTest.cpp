@@ -639,9 +639,11 @@ TEST_F(ChapterEndRepeat, AChapterEndByProgressIsTakenOnceAcrossAreas) {
   }
   ASSERT_NE(sNoxArea::get()->getRequest(), nullptr);
   EXPECT_STREQ(sNoxArea::get()->getRequest(), "aGame");
-  EXPECT_EQ(live().mProgress.mStage, 100) << "no stage was named: the stage stays";
-  // The chapter end moved the story on to chapter 12's first progress number.
+  // No stage was named, and the chapter end moved the story on to chapter
+  // 12's first row: its stage, area and progress number, all of one row.
   EXPECT_EQ(live().mProgress.mChapter, 12);
+  EXPECT_EQ(live().mProgress.mStage, 308);
+  EXPECT_EQ(live().mProgress.mVariant, 2);
   EXPECT_EQ(live().mProgress.mProgress, 9000);
 
   // The next area, begun at 8550 again (a record saved there).

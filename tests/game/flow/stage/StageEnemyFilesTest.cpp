@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -133,13 +134,47 @@ TEST_F(StageEnemyFiles, HeadTurnsRideTheEnemysHeadJointNotItsItemHand) {
   EXPECT_GT(headTracks, 0u);
 }
 
+// The stage's own list, which the crate carrier stands by (0xf00): motion 0
+// moves the root and turns joints of the enemy skeleton only (its head at
+// 5, none on the item hand 13), both forearms among them; 1 is empty and 2 shares 0's tracks.
+TEST_F(StageEnemyFiles, TheStageListsFirstMotionIsTheCarryStanceOnTheEnemySkeleton) {
+  rMotionList motions;
+  ASSERT_TRUE(loads(motions, stagetool::stageMotionListFile()));
+  ASSERT_EQ(motions.getMotionNum(), 3u);
+  const rMotionList::Motion* stance = motions.getMotion(0);
+  ASSERT_NE(stance, nullptr);
+  EXPECT_EQ(motions.getMotion(1), nullptr);
+  ASSERT_NE(motions.getMotion(2), nullptr);
+  EXPECT_EQ(motions.getMotion(2)->mpTrack, stance->mpTrack);
+  const auto isEnemyJoint = [](u32 joint) {
+    if (joint == 0 || joint == figureBuild::kEnemyHeadNumber) return true;  // 0: the root's own travel
+    if (joint == figureBuild::kHeadNumber || joint == figureBuild::kItemHandNumberR ||
+        joint == figureBuild::kItemHandNumberL)
+      return false;
+    for (const figureBuild::SkeletonJoint& j : figureBuild::humanoidSkeleton())
+      if (j.number == joint) return true;
+    return false;
+  };
+  constexpr u32 kForearmL = 42, kForearmR = 46;
+  bool forearms[2] = {false, false};
+  ASSERT_GT(stance->mTrackNum, 0u);
+  for (u32 t = 0; t < stance->mTrackNum; ++t) {
+    const u32 joint = stance->mpTrack[t].mJointNo;
+    EXPECT_TRUE(isEnemyJoint(joint)) << "track " << t << " turns joint " << joint;
+    forearms[0] = forearms[0] || joint == kForearmL;
+    forearms[1] = forearms[1] || joint == kForearmR;
+  }
+  EXPECT_TRUE(forearms[0] && forearms[1]) << "the arms hold the load";
+}
+
 // Both humanoids the stage places, the plain one and the crate carrier:
 // after the writer every row with a path has its file but the other tools'
 // (models, trees, footstep tables), and the carrier's own files load: its
 // montage, cries, list 7 (the one motion list it adds), shape and look-at
 // tuning.
 TEST_F(StageEnemyFiles, TheWriterLeavesNoRowOfEitherHumanoidWithoutItsFile) {
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / "gw_stage_enemy_files";
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("gw_stage_enemy_files_" + std::to_string(std::random_device()()));
   std::filesystem::remove_all(root);
   ASSERT_TRUE(stagetool::writeEnemyResourceFiles(root.string()));
   uEm10 plain;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "game/view/effect/uNoxEffect.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/view/sound/uSoundSeGenerator.h"
+#include "core/unit/cUnitHandle.h"
 #include "resource/cResource.h"
 #include "tests/game/flow/stage/StageScriptTestWorld.h"
 
@@ -37,9 +39,15 @@ inline s32& currentFrame() {
   static s32 frame = 0;
   return frame;
 }
+// While set (as the stimuli run), notes are dropped: only the stage's own
+// doings go in the log.
+inline bool& muted() {
+  static bool on = false;
+  return on;
+}
 inline void note(const char* format, ...) {
   std::vector<std::string>* log = current();
-  if (!log) return;
+  if (!log || muted()) return;
   char text[160];
   va_list args;
   va_start(args, format);
@@ -73,16 +81,21 @@ struct StageLogWorld : StageScriptWorld {
     StageScriptWorld::SetUp();
     stagelog::current() = &mLog;
     stagelog::currentFrame() = 0;
-    if (sNoxSound* sound = sNoxSound::get()) sound->mpSeGenerator = &mGenerator;
+    stagelog::muted() = false;
+    if (sNoxSound* sound = sNoxSound::get()) {
+      mpOldGenerator = sound->mpSeGenerator;
+      sound->mpSeGenerator = &mGenerator;
+    }
   }
   void TearDown() override {
-    if (sNoxSound* sound = sNoxSound::get()) sound->mpSeGenerator = nullptr;
+    if (sNoxSound* sound = sNoxSound::get()) sound->mpSeGenerator = mpOldGenerator;
     stagelog::current() = nullptr;
+    stagelog::muted() = false;
     StageScriptWorld::TearDown();
   }
 
   static cNoxMainState& mainState() { return *cNoxMainState::get(); }
-  static void setProgress(s32 progress) { sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = progress; }
+  static void setProgress(s32 progress) { sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = u16(progress); }
 
   // What the log looks at besides the calls it is told of.
   void watchFlags(std::vector<u32> flags) { mFlags = std::move(flags); }
@@ -97,9 +110,13 @@ struct StageLogWorld : StageScriptWorld {
     look(stage, true);
     for (s32 f = 0; f < frames; ++f) {
       stagelog::currentFrame() = f;
+      // What the stimuli change, and what they make units note, is theirs,
+      // not the stage's.
+      stagelog::muted() = true;
       for (const Row& row : rows)
         if (row.mFrame == f && row.mStimulus) row.mStimulus();
-      look(stage, true);  // what the stimuli changed is theirs, not the stage's
+      stagelog::muted() = false;
+      look(stage, true);
       stage.update();
       look(stage, false);
     }
@@ -131,17 +148,22 @@ private:
         });
       change(mAreaSound, sound->mAreaReqNo, [&](s32 no) { stagelog::note("sound area %d", no); });
     }
-    std::map<std::string, u32> effects;
-    if (const sNoxEffect* list = sNoxEffect::get())
-      for (const uNoxEffect* e = list->getEffectTop(); e; e = e->mpNext) {
+    // Effects by identity (a handle is a unit and its slot's generation), so
+    // one ending and another of the same list starting in a frame still
+    // shows the new one.
+    std::vector<cUnitHandle> effects;
+    std::map<std::string, u32> started;
+    if (sNoxEffect* list = sNoxEffect::get())
+      for (uNoxEffect* e = list->getEffectTop(); e; e = e->mpNext) {
+        const cUnitHandle handle(e);
+        effects.push_back(handle);
+        if (std::find(mEffects.begin(), mEffects.end(), handle) != mEffects.end()) continue;
         const cResource* played = e->getEffectList();
-        ++effects[played ? played->mPath : "?"];
+        ++started[played ? played->mPath : "?"];
       }
-    for (const auto& [path, count] : effects) {
-      const u32 before = mEffects.count(path) ? mEffects[path] : 0;
-      if (!quiet && count > before) stagelog::note("effect %s +%u", path.c_str(), count - before);
-    }
-    mEffects = effects;
+    if (!quiet)
+      for (const auto& [path, count] : started) stagelog::note("effect %s +%u", path.c_str(), count);
+    mEffects = std::move(effects);
     if (const sNoxCamera* cameras = sNoxCamera::get())
       change(mCamStack, cameras->getCamStack(), [](s32 depth) { stagelog::note("camera stack %d", depth); });
     mPartOn.resize(mParts.size(), -1);
@@ -159,12 +181,13 @@ private:
   }
 
   stagelog::LoggedGenerator mGenerator;
+  uSoundSeGenerator* mpOldGenerator = nullptr;
   std::vector<u32> mFlags;
   std::vector<Part> mParts;
   std::vector<bool> mFlagOn;
   std::vector<s32> mPartOn;
   cResource* mSlots[sNoxSound::kSlotNum] = {};
   s32 mAreaSound = 0;
-  std::map<std::string, u32> mEffects;
+  std::vector<cUnitHandle> mEffects;
   s32 mCamStack = 0;
 };

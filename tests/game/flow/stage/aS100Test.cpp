@@ -115,11 +115,16 @@ TEST_F(S100, CratesRideTheirEnemiesJointsAndFallAwayHiddenAsEachDies) {
 TEST_F(S100, AMissingOrDeadEnemyHoldsTheRestOfTheFrameAndTheOnceOnlySteps) {
   uPawn::setGlobalParams(uPawn::TransDist{});
   sEnemy::get()->mLodCtrl.init();
-  crate(0);  // its enemy (3) #1 is not there
+  uObjModel* first = crate(0);  // its enemy (3) #1 is not there
   uObjModel* second = crate(1);
   uEnemy* carrier = enemy(3, 2);
+  first->setDraw(true);
+  second->setDraw(true);
   for (s32 frame = 0; frame < 3; ++frame) mStage->update();
   EXPECT_EQ(second->getParent(), nullptr) << "later pairs wait";
+  // Unparented, a crate's offset in the hand would put it at the origin.
+  EXPECT_FALSE(drawn(first)) << "a crate waiting for its carrier is hidden";
+  EXPECT_FALSE(drawn(second)) << "and so is every later one";
   EXPECT_EQ(mStage->mStep[0], 0u);
   EXPECT_EQ(uPawn::sTransDist.mOff, 60.0f);
   EXPECT_EQ(sEnemy::get()->mLodCtrl.mLength[0], 700.0f);
@@ -136,6 +141,7 @@ TEST_F(S100, AMissingOrDeadEnemyHoldsTheRestOfTheFrameAndTheOnceOnlySteps) {
   cNoxMainState::get()->mSystemFlag = 0;
   mStage->update();
   EXPECT_EQ(second->getParent(), carrier);
+  EXPECT_TRUE(drawn(first) && drawn(second)) << "a crate shows once it rides";
   EXPECT_EQ(mStage->mStep[0], 1u);
   EXPECT_EQ(mStage->mStep[1], 1u);
   const uPawn::TransDist& t = uPawn::sTransDist;

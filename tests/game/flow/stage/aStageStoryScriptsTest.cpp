@@ -39,6 +39,7 @@
 #include "game/pawn/motion/cSubAction.h"
 #include "game/flow/stage/aS114.h"
 #include "game/flow/stage/aS800.h"
+#include "game/flow/stage/aStageRows.h"
 #include "game/flow/stage/aStageScript.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxMain.h"
@@ -122,8 +123,6 @@ struct StoryWorld : StageLogWorld {
     mMeshes.clear();
     StageLogWorld::TearDown();
   }
-  static cNoxMainState& main() { return *cNoxMainState::get(); }
-  static void setProgress(s32 progress) { sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = u16(progress); }
   // Stage-collision slots 0 and 1, one small box part per key.
   void addCollision(aStageBase& stage, const Keys& slot0, const Keys& slot1) {
     const std::pair<const Keys*, const char*> slots[] = {{&slot0, "stage\\s104\\scr\\s104_scr"},
@@ -243,8 +242,8 @@ TEST_F(StoryScripts, StageOneOFourTouchesTheGateOnlyFromItsProgressAndOutsideThe
     tuStoryGate* gate = object<tuStoryGate>(aS104::kGateSet);
     gate->setRoutine(uObjModel::kRoutineMain, c.mSub);
     setProgress(c.mProgress);
-    main().setStopFlagWord(c.mbEventStop ? aStageScript::kEventStopBit : 0, cNoxMainState::kStopEvent);
-    main().updateStopAndScriptFlags();
+    mainState().setStopFlagWord(c.mbEventStop ? aStageScript::kEventStopBit : 0, cNoxMainState::kStopEvent);
+    mainState().updateStopAndScriptFlags();
     aS104 stage;
     stage.update();
     stage.update();
@@ -257,8 +256,8 @@ TEST_F(StoryScripts, StageOneOFourTouchesTheGateOnlyFromItsProgressAndOutsideThe
     stage.end();
     killObject(gate);
   }
-  main().setStopFlagWord(0, cNoxMainState::kStopEvent);
-  main().updateStopAndScriptFlags();
+  mainState().setStopFlagWord(0, cNoxMainState::kStopEvent);
+  mainState().updateStopAndScriptFlags();
 }
 
 TEST_F(StoryScripts, SceneEightOOneOpensTheGateOnceItIsReady) {
@@ -350,10 +349,10 @@ TEST_F(StoryScripts, StageOneOFourStartSwitchesItsPartsAndShowsTheSkidMarkModel)
     model->setAllPartsDisp(false);
     ASSERT_TRUE(sUnit::get()->addUnit(aS104::kEffectLine, model));
   }
-  main().mSystemFlag = 0x400;
+  mainState().mSystemFlag = 0x400;
   stage.start();
   EXPECT_EQ(stage.getCollisionPartEnable(0, 16), 1) << "the storage system works";
-  main().mSystemFlag = 0;
+  mainState().mSystemFlag = 0;
   stage.start();
   EXPECT_EQ(stage.getCollisionPartEnable(0, 16), 0);
   EXPECT_EQ(stage.getCollisionPartEnable(0, 1), 1);
@@ -373,7 +372,7 @@ TEST_F(StoryScripts, StageOneOFourStartSwitchesItsPartsAndShowsTheSkidMarkModel)
 TEST_F(StoryScripts, StageOneOFourHandsTheRunOverPlayersCameraToEveryView) {
   aS104 stage;
   stage.mStep[0] = 1;
-  main().clearGameFlag(aS104::kSceneFlag);
+  mainState().clearGameFlag(aS104::kSceneFlag);
   uPlayer* p1 = player(1);
   ASSERT_NE(p1, nullptr);
   auto* camera = new uCameraCtrl;
@@ -385,7 +384,7 @@ TEST_F(StoryScripts, StageOneOFourHandsTheRunOverPlayersCameraToEveryView) {
   const std::vector<Row> rows = {
       {1, [&] {
          EXPECT_EQ(stage.mStep[1], 0u) << "flag 64 first";
-         main().setGameFlag(aS104::kSceneFlag);
+         mainState().setGameFlag(aS104::kSceneFlag);
        }},
       {2, [&] { EXPECT_EQ(stage.mStep[1], 1u); }},
       {3, [&] {
@@ -413,7 +412,7 @@ TEST_F(StoryScripts, StageOneOFiveLocksItsDoorByProgressWithTheLinkedDoor) {
     bool mbFlag;
   };
   for (const Case& c : {Case{2428, aS105::kLockedWord, false}, Case{2429, aS105::kUnlockedWord, true}}) {
-    main().clearGameFlag(aS105::kUnlockFlag);
+    mainState().clearGameFlag(aS105::kUnlockFlag);
     setProgress(c.mProgress);
     const LockedPair pair = lockedPairOverNav(99);
     ASSERT_NE(pair.mpNav, nullptr);
@@ -424,7 +423,7 @@ TEST_F(StoryScripts, StageOneOFiveLocksItsDoorByProgressWithTheLinkedDoor) {
     stage.start();
     EXPECT_EQ(door->mLockWord, c.mWord) << c.mProgress;
     EXPECT_EQ(linked->mLockWord, c.mWord) << c.mProgress;
-    EXPECT_EQ(main().checkGameFlag(aS105::kUnlockFlag), c.mbFlag) << c.mProgress;
+    EXPECT_EQ(mainState().checkGameFlag(aS105::kUnlockFlag), c.mbFlag) << c.mProgress;
     // A game resumed past the unlock has the way under both doors open.
     EXPECT_EQ(navWord(*nav, 0), c.mbFlag ? 0x11u : 0x10u) << c.mProgress;
     EXPECT_EQ(navWord(*nav, 2), c.mbFlag ? 0x13u : 0x12u) << c.mProgress;
@@ -455,13 +454,13 @@ TEST_F(StoryScripts, StageOneOFiveOpensTheChaseDoorsOnceAndMarksTheUnlockedDoorO
   ASSERT_NE(locked.mpNav, nullptr);
   cAIPathFinding* nav = locked.mpNav;
 
-  main().clearGameFlag(aS105::kUnlockFlag);
+  mainState().clearGameFlag(aS105::kUnlockFlag);
   setProgress(2428);
   stage.update();
   EXPECT_EQ(navWord(*nav, 0), 0x10u) << "still locked";
   setProgress(2429);
   stage.update();
-  EXPECT_TRUE(main().checkGameFlag(aS105::kUnlockFlag)) << "the unlock mark sets flag 64";
+  EXPECT_TRUE(mainState().checkGameFlag(aS105::kUnlockFlag)) << "the unlock mark sets flag 64";
   EXPECT_EQ(navWord(*nav, 0), 0x11u) << "under the door";
   EXPECT_EQ(navWord(*nav, 2), 0x13u) << "under the linked door";
   // Marked once: with flag 64 up the faces are not marked again.
@@ -520,8 +519,8 @@ TEST_F(StoryScripts, StageOneOFiveChecksOpenTheWallAfterTheBombAndSoundTheWindow
 TEST_F(StoryScripts, StageOneOFiveSeatsTheRidersOnlyWhenAllFiveAreThere) {
   aS105 stage;
   // The event stop holds the checks' registration (step byte 0), never the riders.
-  main().setStopFlagWord(aStageScript::kEventStopBit, cNoxMainState::kStopEvent);
-  main().updateStopAndScriptFlags();
+  mainState().setStopFlagWord(aStageScript::kEventStopBit, cNoxMainState::kStopEvent);
+  mainState().updateStopAndScriptFlags();
   uEnemy* riders[4] = {};
   for (s32 n = 0; n < 3; ++n) riders[n] = enemy(7, 4 + n);
   uObjModel* bed = object<uOmGlass>(0, aS105::kBedRoomA, aS105::kBedRoomB);
@@ -532,8 +531,8 @@ TEST_F(StoryScripts, StageOneOFiveSeatsTheRidersOnlyWhenAllFiveAreThere) {
   stage.update();
   EXPECT_EQ(stage.mStep[1], 1u);
   EXPECT_EQ(stage.mStep[0], 0u) << "the registration still waits";
-  main().setStopFlagWord(0, cNoxMainState::kStopEvent);
-  main().updateStopAndScriptFlags();
+  mainState().setStopFlagWord(0, cNoxMainState::kStopEvent);
+  mainState().updateStopAndScriptFlags();
   stage.update();
   EXPECT_EQ(stage.mStep[0], 1u);
   for (uEnemy* rider : riders) {
@@ -598,11 +597,11 @@ TEST_F(StoryScripts, StageOneOSevenRaisesAboveOneFiftyAndLowersAtIt) {
   uOmFollow* follower = object<uOmFollow>(aS107::kFollowerSet);
   uOmFollow* needles[3] = {};
   for (s32 n = 0; n < 3; ++n) needles[n] = object<uOmFollow>(aS107::kNeedleSet + n);
-  main().setGameFlag(aS107::kGateFlag);
+  mainState().setGameFlag(aS107::kGateFlag);
   stage.start();
   EXPECT_EQ(elevator->mbScript, 1u);
   EXPECT_EQ(elevator->mMoveEffect, 0);
-  EXPECT_FALSE(main().checkGameFlag(aS107::kGateFlag));
+  EXPECT_FALSE(mainState().checkGameFlag(aS107::kGateFlag));
   EXPECT_FLOAT_EQ(needles[0]->mMax, -10.0f * aS107::kPi);
   EXPECT_FLOAT_EQ(needles[1]->mMax, -10.0f * aS107::kPi);
   EXPECT_FLOAT_EQ(needles[2]->mMax, 10.0f * aS107::kPi);
@@ -625,7 +624,7 @@ TEST_F(StoryScripts, StageOneOSevenRaisesAboveOneFiftyAndLowersAtIt) {
     crankB->mWindValue = f.mB / 10.0f;
     stage.update();
     EXPECT_EQ(stage.isRaised(), f.mbRaised) << f.mA << "+" << f.mB;
-    EXPECT_EQ(main().checkGameFlag(aS107::kGateFlag), f.mbRaised) << f.mA << "+" << f.mB;
+    EXPECT_EQ(mainState().checkGameFlag(aS107::kGateFlag), f.mbRaised) << f.mA << "+" << f.mB;
     EXPECT_EQ(stage.getCollisionPartEnable(0, aS107::kGatePart), f.mbRaised ? 0 : 1) << f.mA << "+" << f.mB;
     EXPECT_EQ(follower->mVol, f.mA);
     EXPECT_EQ(follower->mVol2, f.mB);
@@ -687,6 +686,39 @@ TEST_F(StoryScripts, StageOneOSevenPuffsSteamOnValueChangesAndArmsOrBurstsByStat
   EXPECT_EQ(attack->mAttackMask, aS107::kAttackMask);
   EXPECT_EQ(attack->getHitParamId(), aS107::kAttackParam);
   stage.end();
+}
+
+// The log's own effect watch: a frame in which one effect of a list ends
+// and another of the same list starts still notes the new one, and what a
+// stimulus starts (an effect, a sound trigger) is not the stage's.
+struct tLogEffectStage : aStageShell {
+  tLogEffectStage() : aStageShell(107) {}
+  void update() override {
+    if (mbSwap)
+      if (sNoxEffect* effects = sNoxEffect::get())
+        if (uNoxEffect* old = effects->getEffectTop()) effects->killOwnerEffect(old->mHandle);
+    if (mbSpawn) aStageScript::spawnStageEffect(107, aS107::kSteamEffect);
+    mbSwap = mbSpawn = false;
+  }
+  bool mbSwap = false, mbSpawn = false;
+};
+
+TEST_F(StoryScripts, TheLogNotesAnEffectThatStartsAsAnotherOfItsListEnds) {
+  const sNoxEffect::EffectKey steam = effecttest::keyOf(1, 0, 107, aS107::kSteamEffect);
+  effecttest::addListUnderRoot(steam);
+  ZeString path;
+  sNoxEffect::makeEffectPath(path, steam);
+  const std::string puff = "effect " + std::string(path.getText()) + " +1";
+  tLogEffectStage stage;
+  const std::vector<Row> rows = {
+      {1, [&] { stage.mbSpawn = true; }},
+      {2, [&] { stage.mbSwap = stage.mbSpawn = true; }},
+      {3, [] { aStageScript::spawnStageEffect(107, aS107::kSteamEffect); }},
+      {3, [] { sNoxSound::get()->mpSeGenerator->trigger(7, 1); }},
+  };
+  run(stage, rows, 4);
+  ASSERT_NE(sNoxEffect::get()->getEffectTop(), nullptr);
+  EXPECT_EQ(mLog, (std::vector<std::string>{"1: " + puff, "2: " + puff}));
 }
 
 TEST_F(StoryScripts, StageOneOEightSetsUpItsGunFromItsProgress) {
@@ -800,10 +832,10 @@ TEST_F(StoryScripts, StageOneOEightResetsItsJokeAfterTheFlagStep) {
   stage.mStep[4] = 2;
   stage.mStep[0] = 3;
   uOmJoke* joke = object<uOmJoke>(aS108::kJokeSet);
-  main().clearGameFlag(aS108::kSyncFlag);
+  mainState().clearGameFlag(aS108::kSyncFlag);
   stage.update();
   EXPECT_EQ(stage.mStep[2], 0u) << "waits for flag 4";
-  main().setGameFlag(aS108::kSyncFlag);
+  mainState().setGameFlag(aS108::kSyncFlag);
   stage.update();
   EXPECT_EQ(stage.mStep[2], 1u);
   EXPECT_EQ(joke->mResetCount, 0u);
@@ -842,10 +874,10 @@ TEST_F(StoryScripts, StageOneOEightHostSendsItsFlagAgainThroughTheGame) {
     aS108 stage;
     stage.mStep[4] = 2;
     stage.mStep[0] = 3;
-    main().setGameFlag(aS108::kSyncFlag);
+    mainState().setGameFlag(aS108::kSyncFlag);
     stage.update();
     EXPECT_EQ(stage.mStep[2], 1u) << c.mName;
-    EXPECT_EQ(main().checkGameFlag(aS108::kSyncFlag), c.mbFlagAfter) << c.mName;
+    EXPECT_EQ(mainState().checkGameFlag(aS108::kSyncFlag), c.mbFlagAfter) << c.mName;
     stage.end();
   }
   env.mpGameSys = held;
