@@ -24,19 +24,25 @@ public:
 // What enemy 42 splits into. Only what the co-op layer needs of them so far:
 // their classes, the parent each came from, and the slime's state the host's
 // split record carries.
-class uEm42Slime : public uEnemy {
+class uEm42Slime : public uEnemy, public uEmPartWords {
   ZE_DTI_DECLARE(uEm42Slime)
 public:
+  static constexpr u32 kKindId = 0x03004202;
   uEm42Slime() = default;
+  GW_ENEMY_NET_SYNC()
+public:
   cUnitRef<uEm42> mpParent;
   u8 mSplitByte = 0;
   u8 mbSplitFlag = 0;
   u32 mSplitWord[2] = {};
 };
 
-class uEm42Tentacle : public uEnemy {
+class uEm42Tentacle : public uEnemy, public uEmPartWords {
   ZE_DTI_DECLARE(uEm42Tentacle)
 public:
+  static constexpr u32 kKindId = 0x03004203;
   uEm42Tentacle() = default;
+  GW_ENEMY_NET_SYNC()
+public:
   cUnitRef<uEm42> mpParent;
 };

@@ -22,8 +22,6 @@ struct uEmNoNetFields {};
 #define GW_ENEMY_KIND_TABLE(X)                  \
   X(uEm41Arm, 0x03004101, uEmPartWords)         \
   X(uEm41Core, 0x03004102, uEmPartWords)        \
-  X(uEm42Slime, 0x03004202, uEmPartWords)       \
-  X(uEm42Tentacle, 0x03004203, uEmPartWords)    \
   X(uEm43, 0x03004300, uEmNoNetFields)          \
   X(uEm45, 0x03004500, uEmNoNetFields)          \
   X(uEm4502, 0x03004502, uEmNoNetFields)        \
