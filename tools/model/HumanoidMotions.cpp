@@ -94,12 +94,12 @@ std::vector<JointTurn> crouchPose(f32 depth) {
 }
 
 // Bent to the ground before the feet, the right hand down to it.
-constexpr f32 kReachLowDrop = 28.0f;
+constexpr f32 kReachLowDrop = 40.0f;
 std::vector<JointTurn> reachLowPose() {
-  std::vector<JointTurn> p = crouchPose(0.75f);
+  std::vector<JointTurn> p = crouchPose(1.0f);
   for (JointTurn& t : p)
-    if (t.joint == kSpine) t.x = 0.6f;
-  p.insert(p.end(), {{kUpperArmR, -0.9f, 0, -0.05f}, {kForearmR, -0.15f, 0, 0}, {kHead, 0.25f, 0, 0}});
+    if (t.joint == kSpine) t.x = 1.0f;
+  p.insert(p.end(), {{kUpperArmR, -1.1f, 0, -0.05f}, {kForearmR, -0.1f, 0, 0}, {kHead, 0.1f, 0, 0}});
   return p;
 }
 
