@@ -86,6 +86,7 @@
 #include "game/interface/base/cSprite.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/hud/uIdCockpit00.h"
+#include "game/interface/hud/uIdItemGet00.h"
 #include "game/interface/hud/uIdMap00.h"
 #include "game/interface/hud/uIdWpSlot00.h"
 #include "game/interface/screen/uIdBenchEd00.h"
@@ -364,6 +365,45 @@ protected:
       if (cUnit* unit = liveUnitOn(dti, line)) return unit;
     return nullptr;
   }
+  // The lot's live item of that id (the first), or null.
+  static uItem* lotItemOf(u32 id) {
+    sItem* items = sItem::get();
+    for (s32 n = 0; items && n < items->getWorkNum(); ++n) {
+      uNoxModel* unit = items->getWork(n);
+      uItem* item = unit ? unit->castTo<uItem>() : nullptr;
+      if (item && item->isAlive() && item->getItemId() == id) return item;
+    }
+    return nullptr;
+  }
+  // That item is still a live item of the lot (compared by address only).
+  static bool isLiveLotItem(const uItem* item) {
+    sItem* items = sItem::get();
+    for (s32 n = 0; items && n < items->getWorkNum(); ++n)
+      if (uNoxModel* unit = items->getWork(n); unit && unit == item) return unit->isAlive();
+    return false;
+  }
+  // Player 0 walks up to `item` from 300 short of it, facing it, a stride
+  // a frame, until its prompt is offered (the first frames there let go of
+  // the start's prompts; it is never offered there): the prompt, null when
+  // it never was, and in `along` how far short of the item he stood.
+  cActionButton* walkUpToPrompt(uPlayer* player, const uItem* item, f32* along) {
+    sItem* items = sItem::get();
+    const auto standShort = [&](f32 by) {
+      player->mPos = ZeVector3(item->mPos.x, kFloorHeight, item->mPos.z - by);
+      player->setAngleY(0.0f);
+      frame();
+    };
+    for (u32 i = 0; i < 10; ++i) standShort(300.0f);
+    EXPECT_NE(items->findPromptItem(0), item) << "offered from afar";
+    for (*along = 300.0f; *along > 0.0f; *along -= 10.0f) {
+      standShort(*along);
+      cActionButton* prompt = items->getPromptRequest(0, 0);
+      if (prompt && prompt->mActive && items->findPromptItem(0) == item) return prompt;
+    }
+    return nullptr;
+  }
+  // In the item get's first or second action.
+  static bool isPickingUp(const uPlayer* player) { return player->mActionNo == 87 || player->mActionNo == 88; }
   // Player 0 takes the lot's handgun and holds it raised with the right
   // mouse button (the shot's ready loop); then shoots a humanoid held on his
   // aim line, raising the gun first unless it is up (defined by their tests).
@@ -4189,38 +4229,22 @@ TEST_F(Greyward5FlowTexts, TheTitlesQuickBenchmarkPlaysUnderItsOverlayToTheResul
 }
 
 // Stage 100's key card lies by the back building: walking up to it, player
-// 0 is offered its pick-up (placed items are pickable) only close by, and
-// answering the prompt starts his pick-up action.
-TEST_F(Greyward5FlowTexts, PlayerZeroWalkingUpToStageOneHundredsKeyCardIsOfferedItsPickUp) {
+// 0 is offered its pick-up (placed items are pickable) only close by;
+// answering the prompt starts his pick-up, which takes the card: the notice
+// names it ("You got the key card") over the paused game and closes after
+// its time, and the pick-up ends with the player free again.
+TEST_F(Greyward5FlowTexts, PlayerZeroPicksUpStageOneHundredsKeyCardAndItsNoticeNamesIt) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   removeStageEnemies();
   uPlayer* player = sPlayer::get()->getPlayer(0);
   sItem* items = sItem::get();
   ASSERT_TRUE(player && items);
-  uItem* card = nullptr;
-  for (s32 n = 0; n < items->getWorkNum() && !card; ++n)
-    if (uNoxModel* unit = items->getWork(n); unit && unit->castTo<uItem>() &&
-                                             unit->castTo<uItem>()->getItemId() == stagetool::kItemKeyCard)
-      card = unit->castTo<uItem>();
+  uItem* card = lotItemOf(stagetool::kItemKeyCard);
   ASSERT_NE(card, nullptr) << "no key card in the lot";
   EXPECT_NEAR(card->mPos.x, -1100.0f, 1.0f);
   EXPECT_NEAR(card->mPos.z, 500.0f, 1.0f);
-  // A stride a frame from 300 short of it, until its prompt is offered
-  // (the first frames there let go of the start's prompts).
-  cActionButton* prompt = nullptr;
-  f32 along = 300.0f;
-  const auto standShort = [&](f32 by) {
-    player->mPos = ZeVector3(card->mPos.x, kFloorHeight, card->mPos.z - by);
-    player->setAngleY(0.0f);
-    frame();
-  };
-  for (u32 i = 0; i < 10; ++i) standShort(along);
-  EXPECT_NE(items->findPromptItem(0), card) << "offered from afar";
-  for (; along > 0.0f; along -= 10.0f) {
-    standShort(along);
-    prompt = items->getPromptRequest(0, 0);
-    if (prompt && prompt->mActive && items->findPromptItem(0) == card) break;
-  }
+  f32 along = 0.0f;
+  cActionButton* prompt = walkUpToPrompt(player, card, &along);
   const cAreaHit* zone = card->mDropItem.mpAreaHit;
   ASSERT_TRUE(prompt && prompt->mActive && items->findPromptItem(0) == card)
       << "the key card's pick-up prompt is never offered; zone " << (zone != nullptr) << " enabled "
@@ -4228,6 +4252,56 @@ TEST_F(Greyward5FlowTexts, PlayerZeroWalkingUpToStageOneHundredsKeyCardIsOffered
   EXPECT_LT(along, 250.0f) << "offered from afar";
   prompt->execute(0);
   EXPECT_TRUE(runUntil([&] { return player->mActionNo == 87; }, 30)) << "no pick-up action";
+  // The notice, once it shows: "You got the " and the card's name from the
+  // item table right after it, on one line.
+  const auto notice = [&] { return static_cast<uIdItemGet00*>(gameArea()->getScreen(aGame::kScreenItemGet)); };
+  ASSERT_TRUE(runUntil([&] { return notice() && notice()->mRno == uIdItemGet00::kShow; }, 180))
+      << "no key-item notice; action " << player->mActionNo << " frame " << player->mMotion[0].mFrame;
+  EXPECT_EQ(notice()->mItemId, stagetool::kItemKeyCard);
+  EXPECT_FALSE(isLiveLotItem(card)) << "the card still lies in the lot";
+  const std::vector<glyphTest::Glyph> glyphs = glyphFrame();
+  const std::vector<glyphTest::Cell> got = glyphTest::messageCells(*sMessage::get(), 0, u32(uIdItemGet00::kMessage));
+  const u32 nameKey = sMessage::getNameMessage(stagetool::kItemKeyCard >> 8 & 0xFF, stagetool::kItemKeyCard & 0xFF);
+  const std::vector<glyphTest::Cell> name = glyphTest::messageCells(*sMessage::get(), 1, nameKey);
+  ASSERT_FALSE(got.empty() || name.empty()) << "the tables lack the notice's words";
+  const s32 at = glyphTest::findMessage(glyphs, got);
+  ASSERT_GE(at, 0) << "\"You got the\" not drawn";
+  EXPECT_EQ(glyphTest::findMessage(glyphs, name, size_t(at) + got.size()), at + s32(got.size()))
+      << "the card's name does not follow";
+  // Its time up, it closes and the pick-up runs to its end.
+  EXPECT_TRUE(runUntil([&] { return notice() == nullptr; }, 60 * 4)) << "the notice stays";
+  EXPECT_TRUE(runUntil([&] { return !isPickingUp(player); }, 120))
+      << "the pick-up never ends; action " << player->mActionNo << " frame " << player->mMotion[0].mFrame;
+  EXPECT_FALSE(gameArea()->isPlayerStopped(0));
+}
+
+// The lot's ammunition and rifle by the start (the handgun is refused: he
+// holds one): each pick-up ends with the player free again, the item in his
+// inventory and gone from the lot.
+TEST_F(Greyward5Flow, PlayerZerosPickUpsOfTheLotsAmmunitionAndRifleEnd) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  sItem* items = sItem::get();
+  ASSERT_TRUE(player && items);
+  for (const u32 id : {stagetool::kItemAmmo, stagetool::kItemRifle}) {
+    SCOPED_TRACE(id);
+    uItem* item = lotItemOf(id);
+    ASSERT_NE(item, nullptr) << "not in the lot";
+    f32 along = 0.0f;
+    cActionButton* prompt = walkUpToPrompt(player, item, &along);
+    const uItem* offered = items->findPromptItem(0);
+    ASSERT_TRUE(prompt && prompt->mActive && offered == item)
+        << "no prompt beside it; prompt " << (prompt && prompt->mActive) << " for "
+        << (offered ? offered->getItemId() : 0u) << " at " << item->mPos.x << "," << item->mPos.z << " zone "
+        << (item->mDropItem.mpAreaHit && item->mDropItem.mpAreaHit->mbEnable);
+    prompt->execute(0);
+    ASSERT_TRUE(runUntil([&] { return isPickingUp(player); }, 30)) << "no pick-up action";
+    EXPECT_TRUE(runUntil([&] { return !isPickingUp(player); }, 240))
+        << "the pick-up never ends; action " << player->mActionNo << " frame " << player->mMotion[0].mFrame;
+    EXPECT_NE(player->mItemManager.findItem(id), nullptr) << "not taken";
+    EXPECT_FALSE(isLiveLotItem(item)) << "still in the lot";
+  }
 }
 
 // A new game's stage 100 runs its story script: the crates ride their

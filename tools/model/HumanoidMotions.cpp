@@ -93,6 +93,21 @@ std::vector<JointTurn> crouchPose(f32 depth) {
           {kSpine, 0.35f * depth, 0, 0}};
 }
 
+// Bent to the ground before the feet, the right hand down to it.
+constexpr f32 kReachLowDrop = 40.0f;
+std::vector<JointTurn> reachLowPose() {
+  std::vector<JointTurn> p = crouchPose(1.0f);
+  for (JointTurn& t : p)
+    if (t.joint == kSpine) t.x = 1.0f;
+  p.insert(p.end(), {{kUpperArmR, -1.1f, 0, -0.05f}, {kForearmR, -0.1f, 0, 0}, {kHead, 0.1f, 0, 0}});
+  return p;
+}
+
+// The right hand ahead at chest height.
+std::vector<JointTurn> reachHighPose() {
+  return {{kUpperArmR, -1.35f, 0, -0.05f}, {kForearmR, -0.15f, 0, 0}, {kSpine, 0.1f, 0, 0}, {kHead, 0.1f, 0, 0}};
+}
+
 KeyPose at(f32 frame, std::vector<JointTurn> turns, f32 drop = 0) {
   KeyPose k{frame, pose(std::move(turns))};
   k.hipsDrop = drop;
@@ -290,6 +305,21 @@ Clip action(Action a, u32 frames) {
                  at(0.85f * n, crouchPose(0.35f), 12.0f), at(last, {})};
       c.travel[2] = 150.0f;
       break;
+    case kPickUpLow:
+    case kPickUpHigh: {
+      const bool low = a == kPickUpLow;
+      const std::vector<JointTurn> reach = low ? reachLowPose() : reachHighPose();
+      const f32 drop = low ? kReachLowDrop : 0.0f;
+      c.poses = {at(0, {}), at(0.45f * n, reach, drop), at(0.55f * n, reach, drop), at(last, {})};
+      break;
+    }
+    case kCrouchRise:
+    case kCrouchSink: {
+      const bool rise = a == kCrouchRise;
+      c.poses = {rise ? at(0, crouchPose(1.0f), 38.0f) : at(0, {}),
+                 rise ? at(last, {}) : at(last, crouchPose(1.0f), 38.0f)};
+      break;
+    }
     case kActionNum:
       break;
   }

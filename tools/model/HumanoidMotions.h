@@ -34,10 +34,15 @@ motionBuild::Clip turn(u32 frames, f32 yaw, bool loop = true);
 motionBuild::Clip carry(u32 frames);
 
 // The named one-off or held motions; each holds its key poses over the
-// frames given, the action frame where it has one.
+// frames given, the action frame where it has one. The pick-ups reach from
+// the stand for something, hold the reach from 0.45 to 0.55 of the motion
+// and come back to the stand: low bends down to the ground before the feet,
+// high reaches ahead at chest height; the crouch's rise and sinking go
+// between it and the stand.
 enum Action : u32 {
   kAim, kFire, kReload, kCrouch, kCover, kMelee, kThrow,
   kHurtFront, kHurtBack, kHurtLeft, kHurtRight, kDown, kGetUp, kDie, kClimb, kJump,
+  kPickUpLow, kPickUpHigh, kCrouchRise, kCrouchSink,
   kActionNum
 };
 motionBuild::Clip action(Action a, u32 frames);

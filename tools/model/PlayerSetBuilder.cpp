@@ -168,6 +168,24 @@ motionWriter::Motion footStand() {
   return *list[0];
 }
 
+std::vector<std::optional<motionWriter::Motion>> actionMotionList() {
+  using namespace humanoidMotions;
+  const struct {
+    u32 index;
+    Action action;
+  } kRows[] = {{0x33, kPickUpLow},  {0x34, kPickUpLow},  {0x36, kPickUpHigh}, {0x69, kPickUpHigh},
+               {0xc9, kPickUpLow},  {0xcb, kPickUpHigh}, {0xcd, kPickUpLow},  {0xce, kPickUpHigh},
+               {0xcf, kPickUpHigh}, {0xd3, kPickUpLow},  {0xd4, kPickUpLow},  {0xd5, kPickUpHigh},
+               {0xa2, kCrouchRise}, {0xa0, kCrouchSink}};
+  std::vector<std::optional<motionWriter::Motion>> list;
+  for (const auto& row : kRows) {
+    if (list.size() <= row.index) list.resize(row.index + 1);
+    const bool crouch = row.action == kCrouchRise || row.action == kCrouchSink;
+    list[row.index] = motionBuild::build(action(row.action, crouch ? kCrouchChangeFrames : kItemMotionFrames));
+  }
+  return list;
+}
+
 std::vector<NodeDesc> hitNodes() {
   std::vector<NodeDesc> nodes{{kDamage, 2, 30.0f}};
   while (nodes.size() < kHitNodeNum) nodes.push_back({kAttack, kHandJoint, 10.0f});

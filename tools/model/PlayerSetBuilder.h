@@ -79,6 +79,16 @@ std::vector<std::optional<motionWriter::Motion>> footMotionList(bool leftHanded 
 std::vector<std::optional<motionWriter::Motion>> footMotionsOnly();
 // The stand (motion 0x00 of those lists) alone, with its sound table.
 motionWriter::Motion footStand();
+// The action list (list 1, which a player plays bank 1 from): the item
+// pick-ups, each kItemMotionFrames long with the reach held about
+// kItemReachFrame, which every pick-up's sync frame lies near: 0x34 low and
+// 0x36 high (the plain pick-ups), 0x69 on a seat, 0x33, 0xc9/0xcb and
+// 0xcd/0xce the items with their own pick-ups, 0xcf/0xd3 the ammunition
+// high and low, 0xd4/0xd5 the refused reach low and high; and 0xa2/0xa0 the
+// crouch's rise before and sinking after a crouched pick-up. Every other
+// index is empty.
+constexpr u32 kItemMotionFrames = 60, kItemReachFrame = 30, kCrouchChangeFrames = 16;
+std::vector<std::optional<motionWriter::Motion>> actionMotionList();
 // The hit tree's and the push-out set's nodes (their resources have no file
 // form yet: tests fill them in memory from these): type, joint, radius.
 struct NodeDesc {

@@ -809,15 +809,15 @@ std::string resourceFile(const std::string& root, const ZeDTI& type, const char*
 
 // What a costume's row holds: its model the character's costume body (over
 // the player set's joint numbers, naming a swatch texture beside it), its
-// weapon-motion list (list 2, the list a player without a weapon unit plays
-// bank 5 from) the motions on foot, whose root travel is
-// what moves a walking player, and its camera lists the play camera's
+// action list (list 1) the item pick-ups, its weapon-motion list (list 2,
+// the list a player without a weapon unit plays bank 5 from) the motions on
+// foot, whose root travel is what moves a walking player, and its camera lists the play camera's
 // parameter sets, its joint extensions, adhesion sets and sound tables the
 // generated characters' (tools/model/CharacterTables,
 // tools/sound/CharacterSounds), its request set the character's own blows,
 // cries and ice (tools/sound/DemoSounds); every other row an empty file.
 static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionListNo, u32 character, u32 costume) {
-  constexpr u32 kWeaponMotionList = 2;
+  constexpr u32 kActionMotionList = 1, kWeaponMotionList = 2;
   if (row.mpClass == &rModel::DTI)
     return modelWriter::build(playerBuild::costumeModel(character, playerBuild::costumeTexturePath(row.mpPath)));
   if (row.mpClass == &rMotionList::DTI && motionListNo == kWeaponMotionList) {
@@ -835,6 +835,8 @@ static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionList
     const sParameter::PLAYER_INFO_STRUCT* info = sParameter::findPlayerInfo(owner, ownerCostume);
     return motionWriter::buildLmt(playerBuild::footMotionList(info && info->mHandType == 1));
   }
+  if (row.mpClass == &rMotionList::DTI && motionListNo == kActionMotionList)
+    return motionWriter::buildLmt(playerBuild::actionMotionList());
   if (row.mpClass == &rAHCamera::DTI) return playerBuild::cameraSet(0);
   if (row.mpClass == &rHit::DTI) return playerBuild::hitFile();
   if (row.mpClass == &rObjAdj::DTI) return playerBuild::objAdjFile();

@@ -109,7 +109,12 @@ TEST(HumanoidMotions, HeldAndOneOffPosesPlaceTheBody) {
                {kDown, 1.0f, "lying"},
                {kGetUp, 1.0f, "standing"},
                {kClimb, 0.0f, "a hand above the head"},
-               {kThrow, 0.3f, "the throwing hand back and up"}};
+               {kThrow, 0.3f, "the throwing hand back and up"},
+               {kPickUpLow, 0.5f, "the right hand down by the ground ahead"},
+               {kPickUpHigh, 0.5f, "the right hand ahead at chest height"},
+               {kPickUpLow, 1.0f, "standing"},
+               {kCrouchSink, 1.0f, "hips low, feet on the ground"},
+               {kCrouchRise, 1.0f, "standing"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const u32 frames = 40;
@@ -117,8 +122,13 @@ TEST(HumanoidMotions, HeldAndOneOffPosesPlaceTheBody) {
     ASSERT_TRUE(p.load(action(c.action, frames)));
     p.pose(c.frame * f32(frames - 1));
     const ZeVector3 hips = p.at(kHips), head = p.at(kHead), chest = p.at(kChest);
+    if (c.frame == 1.0f && (c.action == kPickUpLow || c.action == kCrouchRise)) {
+      EXPECT_GT(head.y, 150.0f);
+      continue;
+    }
     switch (c.action) {
       case kCrouch:
+      case kCrouchSink:
         EXPECT_LT(hips.y, 65.0f);
         EXPECT_LT(p.at(kAnkleL).y, 15.0f);
         EXPECT_LT(p.at(kAnkleR).y, 15.0f);
@@ -136,6 +146,14 @@ TEST(HumanoidMotions, HeldAndOneOffPosesPlaceTheBody) {
         break;
       case kGetUp:
         EXPECT_GT(head.y, 150.0f);
+        break;
+      case kPickUpLow:
+        EXPECT_LT(p.at(kHandR).y, 40.0f);
+        EXPECT_GT(p.at(kHandR).z, hips.z + 20.0f);
+        break;
+      case kPickUpHigh:
+        EXPECT_GT(p.at(kHandR).z - chest.z, 40.0f);
+        EXPECT_NEAR(p.at(kHandR).y, chest.y, 25.0f);
         break;
       case kClimb:
         EXPECT_GT(p.at(kHandL).y, head.y);
