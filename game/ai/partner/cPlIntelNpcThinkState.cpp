@@ -20,7 +20,6 @@ namespace npcthinkstate {
 constexpr u32 kB0 = 0x1, kB1 = 0x2, kB2 = 0x4, kB4 = 0x10;
 constexpr u32 kAlarm = 0x4000000;
 constexpr f32 kOnPathAngle = 0.7853982f;
-constexpr u32 kNoSlot = 13;
 bool inRange(s32 v, s32 lo, s32 hi) { return v >= lo && v <= hi; }
 }  // namespace npcthinkstate
 
