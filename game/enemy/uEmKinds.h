@@ -8,40 +8,32 @@
 #include "game/net/cNetEmSlot.h"
 #include "game/pawn/enemy/uEnemy.h"
 
-// The fields the co-op sync records of the boss kinds copy: the kind's two
-// part words and its part-state byte (their own work keeps them).
-struct uEmPartWords {
-  u32 mPartWord[2] = {};
-  u8 mPartState = 0;
-};
-// A kind whose record copies no field of its own.
-struct uEmNoNetFields {};
-
 // The kinds that are, so far, their class records, kind id words and sync
-// records alone: X(class, kind id word, the fields their records copy).
-#define GW_ENEMY_KIND_TABLE(X)                  \
-  X(uEm41Arm, 0x03004101, uEmPartWords)         \
-  X(uEm41Core, 0x03004102, uEmPartWords)        \
-  X(uEm43, 0x03004300, uEmNoNetFields)          \
-  X(uEm45, 0x03004500, uEmNoNetFields)          \
-  X(uEm4502, 0x03004502, uEmNoNetFields)        \
-  X(uEm50, 0x03005000, uEmNoNetFields)          \
-  X(uEm60, 0x03006000, uEmNoNetFields)          \
-  X(uEm66, 0x03006600, uEmNoNetFields)          \
-  X(uEm87, 0x03008700, uEmNoNetFields)          \
-  X(uEm8e, 0x03008e00, uEmNoNetFields)          \
-  X(uEmc0, 0x0300c000, uEmNoNetFields)          \
-  X(uEmc2, 0x0300c200, uEmNoNetFields)          \
-  X(uEmc3, 0x0300c300, uEmNoNetFields)          \
-  X(uEmc5, 0x0300c500, uEmNoNetFields)
+// records alone: X(class, kind id word). The giant's arm and cores carry
+// the enemy's two script arguments in their records.
+#define GW_ENEMY_KIND_TABLE(X) \
+  X(uEm41Arm, 0x03004101)      \
+  X(uEm41Core, 0x03004102)     \
+  X(uEm43, 0x03004300)         \
+  X(uEm45, 0x03004500)         \
+  X(uEm4502, 0x03004502)       \
+  X(uEm50, 0x03005000)         \
+  X(uEm60, 0x03006000)         \
+  X(uEm66, 0x03006600)         \
+  X(uEm87, 0x03008700)         \
+  X(uEm8e, 0x03008e00)         \
+  X(uEmc0, 0x0300c000)         \
+  X(uEmc2, 0x0300c200)         \
+  X(uEmc3, 0x0300c300)         \
+  X(uEmc5, 0x0300c500)
 
-#define GW_ENEMY_KIND_DECLARE(Class, Kind, Fields)   \
-  class Class : public uEnemy, public Fields {       \
-    ZE_DTI_DECLARE(Class)                            \
-  public:                                            \
-    static constexpr u32 kKindId = Kind;             \
-    Class() = default;                               \
-    GW_ENEMY_NET_SYNC()                              \
+#define GW_ENEMY_KIND_DECLARE(Class, Kind) \
+  class Class : public uEnemy {            \
+    ZE_DTI_DECLARE(Class)                  \
+  public:                                  \
+    static constexpr u32 kKindId = Kind;   \
+    Class() = default;                     \
+    GW_ENEMY_NET_SYNC()                    \
   };
 GW_ENEMY_KIND_TABLE(GW_ENEMY_KIND_DECLARE)
 
@@ -137,8 +129,10 @@ public:
   uEm3401() = default;
 };
 
-// The giant: three breakable parts with lives of their own.
-class uEm40 : public uEnemy, public uEmPartWords {
+// The giant: three breakable parts with lives of their own. Which parts are
+// broken is the enemy's region-break bits (bit n: part n); its sync record
+// carries them with the two script arguments.
+class uEm40 : public uEnemy {
   ZE_DTI_DECLARE(uEm40)
 public:
   static constexpr u32 kKindId = 0x03004000;
