@@ -2,7 +2,7 @@
 // locks onto (records only; their behaviour comes with the enemy itself).
 #pragma once
 
-#include "game/enemy/uEmKinds.h"
+#include "game/enemy/uEmKindBase.h"
 
 class uEm42 : public uEnemy {
   ZE_DTI_DECLARE(uEm42)

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
-#include "game/enemy/uEmKinds.h"
+#include "game/enemy/uEmKindBase.h"
 
 class uWpShell;
 

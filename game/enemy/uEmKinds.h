@@ -1,12 +1,14 @@
 // The creature, boss and gimmick enemy kinds that other units name by class:
 // their class records with their parents and kind id words, declared from one
 // table, and the values their placement records write into them. Their own
-// work comes with their families.
+// work comes with their families. The lasher and the gimmick enemy, which
+// the players' and the co-op code name, have light headers of their own.
 #pragma once
 
+#include "game/enemy/uEm32.h"
+#include "game/enemy/uEm46.h"
+#include "game/enemy/uEmKindBase.h"
 #include "game/flow/script/scenario/cLinkUnit.h"
-#include "game/net/cNetEmSlot.h"
-#include "game/pawn/enemy/uEnemy.h"
 
 // The kinds that are, so far, their class records, kind id words and sync
 // records alone: X(class, kind id word). The giant's arm and cores carry
@@ -37,23 +39,6 @@
   };
 GW_ENEMY_KIND_TABLE(GW_ENEMY_KIND_DECLARE)
 
-// The gimmick enemy that other members drive by event: the event byte its
-// owner's event sets on every copy and its two kind timers (values as the
-// owner sets them; its own work reads them).
-class uEm46 : public uEnemy {
-  ZE_DTI_DECLARE(uEm46)
-public:
-  static constexpr u32 kKindId = 0x03004600;
-  static constexpr s32 kTimerNum = 2;
-  uEm46() = default;
-  void setTimer(s32 n, s32 value) override {
-    if (n >= 0 && n < kTimerNum) mTimer[n] = value;
-  }
-  u8 mEventByte = 0;
-  s32 mTimer[kTimerNum] = {};
-  GW_ENEMY_NET_SYNC()
-};
-
 // The parasite-bearing creature and its larger form: whether it may carry a
 // parasite, whether it carries one from the start, and its size variation.
 class uEm30 : public uEnemy {
@@ -72,30 +57,6 @@ class uEm31 : public uEm30 {
 public:
   static constexpr u32 kKindId = 0x03003100;
   uEm31() = default;
-};
-
-// The lasher creature. Its tongue is a unit of its own linked to it; the
-// player's knife attack on the tongue aims at the tongue's joint 30.
-class uEm32 : public uEnemy {
-  ZE_DTI_DECLARE(uEm32)
-public:
-  static constexpr u32 kKindId = 0x03003200;
-  static constexpr s32 kTongueJoint = 30;
-  uEm32() = default;
-  // The linked tongue (uEm32::Tongue); reads null while none is linked.
-  cUnitRef<uPawn> mpTongue;
-  // How it appears: appear number and life, whether players can find it
-  // before, and its invincibility while appearing.
-  s32 mAppearNo = 0;
-  s32 mAppearLife = 300;
-  u8 mbCanFind = 1;
-  s32 mAppearMuteki = 1;
-  // What its sync record carries of the tongue: the part-link word (kept in
-  // both of its fields) and the tongue's anchor, as the owner's machine has
-  // them; the tongue's own work places it from them.
-  u32 mPartLink[2] = {};
-  u32 mPartAnchor[3] = {};
-  GW_ENEMY_NET_SYNC()
 };
 
 // The burrowing creature and its sleeping variant (start-up bits of the
@@ -214,6 +175,3 @@ GW_ENEMY_ITEM_KIND(uEm6f, 0x03006f00, EmFlierValues mFly;)
 GW_ENEMY_ITEM_KIND(uEm70, 0x03007000, f32 mChargeTimer = 1.0f; u8 mStartActType = 0; cLinkUnitOne mLinkUnit;)
 GW_ENEMY_ITEM_KIND(uEm71, 0x03007100, )
 #undef GW_ENEMY_ITEM_KIND
-
-// Kept defined: the humanoid kinds declare and define theirs with these.
-#define GW_ENEMY_KIND_RECORD(Class, Parent, Kind) ZE_DTI_DEFINE(Class, Parent, 0, Kind)

@@ -6,7 +6,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/manager/sWork.h"
 #include "game/enemy/intel/uEmIntel.h"
-#include "game/enemy/uEmKinds.h"
+#include "game/enemy/uEm46.h"
 #include "game/net/cNetEmKinds.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/pawn/enemy/uEnemy.h"
