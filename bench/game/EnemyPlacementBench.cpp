@@ -144,7 +144,7 @@ s64 sumOf(cUnit& unit) {
   const uCoord& u = *coord;
   s64 sum = s64(u.mPos.x) + s64(u.mPos.z) + s64(u.mScale.x * 100.0f) + s64(u.getAngle().y * 100.0f);
   if (const auto* e = unit.castTo<uEnemy>())
-    sum += s64(e->getSearchCircle()) + s64(e->getSetPos().z) + e->mScriptArg0 + s64(e->mBehaviorFlag) +
+    sum += s64(e->getSearchCircle()) + s64(e->getSetPos().z) + e->SArg0 + s64(e->mBehaviorFlag) +
            s64(e->mWepId) + s64(e->mLife);
   return sum;
 }
@@ -196,8 +196,8 @@ void plainCommon(const cSetInfoEnemy& r, uEnemy& e) {
   e.setSetPos(r.mPosition);
   if (r.mIsGoto || r.mIsGotoAng) e.setGotoRequest(r.mGotoPos, r.mGotoAng, 1, 1, 0);
   e.mbForNet = r.mIsForNet;
-  e.mScriptArg0 = r.mSArg00;
-  e.mScriptArg1 = r.mSArg01;
+  e.SArg0 = r.mSArg00;
+  e.SArg1 = r.mSArg01;
   if (r.mIsScrHitOff) e.mbScrHitOff = 1;
   if (r.mbForceMoveFSM) e.mbForceMoveFSM = 1;
 }

@@ -2,9 +2,9 @@
 // locks onto (records only; their behaviour comes with the enemy itself).
 #pragma once
 
-#include "game/enemy/uEmKinds.h"
+#include "game/enemy/uEmKindBase.h"
 
-class uEm42 : public uEnemy, public uEmPartWords {
+class uEm42 : public uEnemy {
   ZE_DTI_DECLARE(uEm42)
 public:
   static constexpr u32 kKindId = 0x03004200;
@@ -14,7 +14,7 @@ public:
 };
 
 // The core units of enemy 42 (no kind word of their own yet).
-class uEm42Core : public uEnemy, public uEmPartWords {
+class uEm42Core : public uEnemy {
   ZE_DTI_DECLARE(uEm42Core)
 public:
   uEm42Core() = default;
@@ -22,9 +22,11 @@ public:
 };
 
 // What enemy 42 splits into. Only what the co-op layer needs of them so far:
-// their classes, the parent each came from, the slime's state the host's
-// split record carries, and the fields their sync records copy.
-class uEm42Slime : public uEnemy, public uEmPartWords {
+// their classes, the parent each came from and the slime's state the host's
+// split record carries. The family's sync records carry the enemy's two
+// sync words (for the slime its leap: mSyncValue holds the distance's f32
+// bits).
+class uEm42Slime : public uEnemy {
   ZE_DTI_DECLARE(uEm42Slime)
 public:
   static constexpr u32 kKindId = 0x03004202;
@@ -36,7 +38,7 @@ public:
   GW_ENEMY_NET_SYNC()
 };
 
-class uEm42Tentacle : public uEnemy, public uEmPartWords {
+class uEm42Tentacle : public uEnemy {
   ZE_DTI_DECLARE(uEm42Tentacle)
 public:
   static constexpr u32 kKindId = 0x03004203;

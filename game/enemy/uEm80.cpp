@@ -7,8 +7,8 @@ ZE_DTI_DEFINE(uEm82, uEm80, 0, uEm82::kKindId)
 ZE_DTI_DEFINE(uEm83, uEm80, 0, uEm83::kKindId)
 ZE_DTI_DEFINE(uEm84, uEm80, 0, uEm84::kKindId)
 
-void uEm80::setGuardMode(u8 mode, bool apply) {
-  mbPose = mode;
+void uEm82::setGuardMode(u8 mode, bool apply) {
+  mGuardMode = mode;
   if (!apply) return;
   const bool posed = mode == 1;
   setMontage(posed ? 1u : 0u);

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
-#include "game/enemy/uEmKinds.h"
+#include "game/enemy/uEmKindBase.h"
 
 class uWpShell;
 
@@ -22,11 +22,6 @@ public:
   virtual ShellAnswer answerShell(uWpShell* shell) { return ShellAnswer(mShellState); }
   // The pose byte: the enemy starts posed.
   virtual void setPose(u8 on) { mbPose = on; }
-  // The guard set-up: stores the mode; applied at once, the posed enemy (1)
-  // takes montage 1 with damage nodes 3-5 off, any other mode montage 0 with
-  // them on, and either grows to kGuardScale.
-  void setGuardMode(u8 mode, bool apply);
-
   // The family's state query for a player number: 1 the per-player flag
   // bit of that player (it attacks that player), 2 action 104, 3 actions
   // 100, 101 or 103, 4 action 106, 5 action 102 without state flag
@@ -46,10 +41,12 @@ public:
   cUnitRef<cUnit> mpLinkedUnit;
   u32 mHoldFlags = 0;
   u8 mbSupportByte = 0;
-  // The aim of its shooting actions as its sync record carries it: four
-  // aim bytes and the aim vector (three words, copied as they are).
-  u8 mAimByte[4] = {};
-  u32 mAimVector[3] = {};
+  // The player slot (0-3) whose hit was recorded last, and the staggers of
+  // the current series (the intel writes it; 3 or more absorbs ordinary
+  // hits). Its sync record carries both, with the recorded hit's sector,
+  // part and vector, in its damage reactions.
+  s32 mLastHitPlayer = 0;
+  s32 mStaggerCount = 0;
   GW_ENEMY_NET_SYNC()
 };
 
@@ -65,12 +62,17 @@ public:
   static constexpr u32 kKindId = 0x03008200;
   uEm82() { mNet.reset(this, &makeNet); }
   GW_ENEMY_NET_SYNC_OVERRIDE()
-  // Its stance: two stance bytes and the stance state (its sync record
-  // tells the peer whether the state is 1); its grab's word and byte.
-  u8 mStance[2] = {};
-  u8 mStanceState = 0;
-  s16 mGrabWord = 0;
-  s8 mGrabByte = 0;
+  // The guard set-up: stores the mode; applied at once, the posed enemy (1)
+  // takes montage 1 with damage nodes 3-5 off, any other mode montage 0 with
+  // them on, and either grows to kGuardScale.
+  void setGuardMode(u8 mode, bool apply);
+  // The arm attack variant (0 none, 1-3), the phase (0 down with its core
+  // open, 1 attacking, 2 neutral), the guard mode, and what is left of the
+  // damage its body takes before it reacts (every hit drains it, floor 0).
+  s32 mArmKind = 0;
+  s32 mPhase = 2;
+  u8 mGuardMode = 0;
+  s32 mDamageBudget = 2000;
   // The boss's state word as its partner-facing queries read it: bit 12
   // its back open, bit 18 its front open, bit 19 a charge coming. Its own
   // actions keep it.
@@ -82,21 +84,26 @@ public:
   static constexpr u32 kKindId = 0x03008300;
   uEm83() { mNet.reset(this, &makeNet); }
   GW_ENEMY_NET_SYNC_OVERRIDE()
-  // Its grab's three words, and the two words a grab taken from the peer
-  // clears (the grab's own work fills them).
-  u32 mGrabWords[3] = {};
-  u32 mGrabHeld[2] = {};
+  // The aim pitch the intel wants and the current one (radians, in the
+  // vector's first component; hides the enemy's single pitch on purpose:
+  // the pitch easing of this boss is its own).
+  f32 mAimPitchTarget = 0;
+  ZeVector3 mAimPitch{0, 0, 0};
   // The super-mode hook: nothing yet.
   virtual void setSuperMode(u8 on) {}
 };
-class uEm84 : public uEm80, public uEmPartWords {
+class uEm84 : public uEm80 {
   ZE_DTI_DECLARE(uEm84)
 public:
   static constexpr u32 kKindId = 0x03008400;
   uEm84() { mNet.reset(this, &makeNet); }
   GW_ENEMY_NET_SYNC_OVERRIDE()
-  // Its grab's three words.
-  u32 mGrabWords[3] = {};
+  // The aim pitch the intel wants and the current one (as enemy 83's), and
+  // the core counter: 10000 at construction, lowered by core hits and some
+  // prompt presses.
+  f32 mAimPitchTarget = 0;
+  ZeVector3 mAimPitch{0, 0, 0};
+  s32 mCoreLife = 10000;
   // Its attack counter, read by the partner's boss-fight routine.
   s32 mAttackCount = 0;
 };

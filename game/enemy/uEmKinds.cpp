@@ -5,7 +5,7 @@
 
 #include "game/flow/script/order/cFSMOrderKinds.h"
 
-#define GW_ENEMY_KIND_TABLE_RECORD(Class, Kind, Fields) ZE_DTI_DEFINE(Class, uEnemy, 0, Kind)
+#define GW_ENEMY_KIND_TABLE_RECORD(Class, Kind) ZE_DTI_DEFINE(Class, uEnemy, 0, Kind)
 GW_ENEMY_KIND_TABLE(GW_ENEMY_KIND_TABLE_RECORD)
 #undef GW_ENEMY_KIND_TABLE_RECORD
 GW_ENEMY_KIND_RECORD(uEm46, uEnemy, uEm46::kKindId)

@@ -1,66 +1,43 @@
 // The creature, boss and gimmick enemy kinds that other units name by class:
 // their class records with their parents and kind id words, declared from one
 // table, and the values their placement records write into them. Their own
-// work comes with their families.
+// work comes with their families. The lasher and the gimmick enemy, which
+// the players' and the co-op code name, have light headers of their own.
 #pragma once
 
+#include "game/enemy/uEm32.h"
+#include "game/enemy/uEm46.h"
+#include "game/enemy/uEmKindBase.h"
 #include "game/flow/script/scenario/cLinkUnit.h"
-#include "game/net/cNetEmSlot.h"
-#include "game/pawn/enemy/uEnemy.h"
-
-// The fields the co-op sync records of the boss kinds copy: the kind's two
-// part words and its part-state byte (their own work keeps them).
-struct uEmPartWords {
-  u32 mPartWord[2] = {};
-  u8 mPartState = 0;
-};
-// A kind whose record copies no field of its own.
-struct uEmNoNetFields {};
 
 // The kinds that are, so far, their class records, kind id words and sync
-// records alone: X(class, kind id word, the fields their records copy).
-#define GW_ENEMY_KIND_TABLE(X)                  \
-  X(uEm41Arm, 0x03004101, uEmPartWords)         \
-  X(uEm41Core, 0x03004102, uEmPartWords)        \
-  X(uEm43, 0x03004300, uEmNoNetFields)          \
-  X(uEm45, 0x03004500, uEmNoNetFields)          \
-  X(uEm4502, 0x03004502, uEmNoNetFields)        \
-  X(uEm50, 0x03005000, uEmNoNetFields)          \
-  X(uEm60, 0x03006000, uEmNoNetFields)          \
-  X(uEm66, 0x03006600, uEmNoNetFields)          \
-  X(uEm87, 0x03008700, uEmNoNetFields)          \
-  X(uEm8e, 0x03008e00, uEmNoNetFields)          \
-  X(uEmc0, 0x0300c000, uEmNoNetFields)          \
-  X(uEmc2, 0x0300c200, uEmNoNetFields)          \
-  X(uEmc3, 0x0300c300, uEmNoNetFields)          \
-  X(uEmc5, 0x0300c500, uEmNoNetFields)
+// records alone: X(class, kind id word). The giant's arm and cores carry
+// the enemy's two script arguments in their records.
+#define GW_ENEMY_KIND_TABLE(X) \
+  X(uEm41Arm, 0x03004101)      \
+  X(uEm41Core, 0x03004102)     \
+  X(uEm43, 0x03004300)         \
+  X(uEm45, 0x03004500)         \
+  X(uEm4502, 0x03004502)       \
+  X(uEm50, 0x03005000)         \
+  X(uEm60, 0x03006000)         \
+  X(uEm66, 0x03006600)         \
+  X(uEm87, 0x03008700)         \
+  X(uEm8e, 0x03008e00)         \
+  X(uEmc0, 0x0300c000)         \
+  X(uEmc2, 0x0300c200)         \
+  X(uEmc3, 0x0300c300)         \
+  X(uEmc5, 0x0300c500)
 
-#define GW_ENEMY_KIND_DECLARE(Class, Kind, Fields)   \
-  class Class : public uEnemy, public Fields {       \
-    ZE_DTI_DECLARE(Class)                            \
-  public:                                            \
-    static constexpr u32 kKindId = Kind;             \
-    Class() = default;                               \
-    GW_ENEMY_NET_SYNC()                              \
+#define GW_ENEMY_KIND_DECLARE(Class, Kind) \
+  class Class : public uEnemy {            \
+    ZE_DTI_DECLARE(Class)                  \
+  public:                                  \
+    static constexpr u32 kKindId = Kind;   \
+    Class() = default;                     \
+    GW_ENEMY_NET_SYNC()                    \
   };
 GW_ENEMY_KIND_TABLE(GW_ENEMY_KIND_DECLARE)
-
-// The gimmick enemy that other members drive by event: the event byte its
-// owner's event sets on every copy and its two kind timers (values as the
-// owner sets them; its own work reads them).
-class uEm46 : public uEnemy {
-  ZE_DTI_DECLARE(uEm46)
-public:
-  static constexpr u32 kKindId = 0x03004600;
-  static constexpr s32 kTimerNum = 2;
-  uEm46() = default;
-  void setTimer(s32 n, s32 value) override {
-    if (n >= 0 && n < kTimerNum) mTimer[n] = value;
-  }
-  u8 mEventByte = 0;
-  s32 mTimer[kTimerNum] = {};
-  GW_ENEMY_NET_SYNC()
-};
 
 // The parasite-bearing creature and its larger form: whether it may carry a
 // parasite, whether it carries one from the start, and its size variation.
@@ -80,30 +57,6 @@ class uEm31 : public uEm30 {
 public:
   static constexpr u32 kKindId = 0x03003100;
   uEm31() = default;
-};
-
-// The lasher creature. Its tongue is a unit of its own linked to it; the
-// player's knife attack on the tongue aims at the tongue's joint 30.
-class uEm32 : public uEnemy {
-  ZE_DTI_DECLARE(uEm32)
-public:
-  static constexpr u32 kKindId = 0x03003200;
-  static constexpr s32 kTongueJoint = 30;
-  uEm32() = default;
-  // The linked tongue (uEm32::Tongue); reads null while none is linked.
-  cUnitRef<uPawn> mpTongue;
-  // How it appears: appear number and life, whether players can find it
-  // before, and its invincibility while appearing.
-  s32 mAppearNo = 0;
-  s32 mAppearLife = 300;
-  u8 mbCanFind = 1;
-  s32 mAppearMuteki = 1;
-  // What its sync record carries of the tongue: the part-link word (kept in
-  // both of its fields) and the tongue's anchor, as the owner's machine has
-  // them; the tongue's own work places it from them.
-  u32 mPartLink[2] = {};
-  u32 mPartAnchor[3] = {};
-  GW_ENEMY_NET_SYNC()
 };
 
 // The burrowing creature and its sleeping variant (start-up bits of the
@@ -137,8 +90,10 @@ public:
   uEm3401() = default;
 };
 
-// The giant: three breakable parts with lives of their own.
-class uEm40 : public uEnemy, public uEmPartWords {
+// The giant: three breakable parts with lives of their own. Which parts are
+// broken is the enemy's region-break bits (bit n: part n); its sync record
+// carries them with the two script arguments.
+class uEm40 : public uEnemy {
   ZE_DTI_DECLARE(uEm40)
 public:
   static constexpr u32 kKindId = 0x03004000;
@@ -220,6 +175,3 @@ GW_ENEMY_ITEM_KIND(uEm6f, 0x03006f00, EmFlierValues mFly;)
 GW_ENEMY_ITEM_KIND(uEm70, 0x03007000, f32 mChargeTimer = 1.0f; u8 mStartActType = 0; cLinkUnitOne mLinkUnit;)
 GW_ENEMY_ITEM_KIND(uEm71, 0x03007100, )
 #undef GW_ENEMY_ITEM_KIND
-
-// Kept defined: the humanoid kinds declare and define theirs with these.
-#define GW_ENEMY_KIND_RECORD(Class, Parent, Kind) ZE_DTI_DEFINE(Class, Parent, 0, Kind)

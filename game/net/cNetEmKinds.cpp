@@ -6,11 +6,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "game/enemy/cEm40Action.h"
+#include "game/enemy/humanoid/em0b/uEm0b.h"
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/uEm42.h"
 #include "game/enemy/uEm80.h"
 #include "game/enemy/uEmKinds.h"
+#include "game/net/cNetEm0b.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
@@ -22,26 +26,26 @@ enum Op : u8 {
   kRandom,       // u32, the action random word
   kDestDir,      // f32, "mDestDir"
   kDestPos,      // 3 x f32, "mDestPos"
-  kSync1,        // u32 each, the enemy's four sync words
+  kSync1,        // u32 each, the pawn's four sync words
   kSync2,
   kSync3,
   kSync4,
-  kPart1,        // u32 each, the kind's two part words
-  kPart2,
-  kPartState,    // u8, the kind's part-state byte
+  kArg1,         // 32 bits each, the kind's two words (script arguments,
+  kArg2,         // sync word and value, or the core counter)
+  kBreakBits,    // u8, the region-break bits
   kPad,          // u8, written 0 and not read
-  kAimBytes,     // 4 x u8
-  kAimVector,    // 3 x f32, the hit position
-  kStance,       // 2 x u8
-  kStanceFlag,   // u8: 1 while the stance state is 1 (told, not taken)
-  kGrabWord,     // s16
-  kGrabByte,     // s8
-  kGrabWords,    // 3 x f32, the aim pitch target, the aim pitch, the twist
+  kHitBytes,     // 4 x u8: sector, part, last hitting player, stagger count
+  kHitVector,    // 3 x f32, the recorded hit's vector
+  kArmPhase,     // 2 x s8, the arm attack variant and the phase
+  kGuardFlag,    // u8: 1 while the guard mode is 1; read back through the guard set-up
+  kBudget,       // s16, the damage budget
+  kHitSector8,   // s8, the hit direction sector
+  kAim,          // 3 x f32: the aim pitch target, the aim pitch, the twist
   kSync4F,       // f32, the fourth sync word holding a float
-  kPart2F,       // f32, the second part word holding a float
+  kArg2F,        // f32, the second word holding a float
 };
 constexpr u8 kOpBytes[] = {4, 4, 12, 4, 4, 4, 4, 4, 4, 1, 1, 4, 12, 2, 1, 2, 1, 12, 4, 4};
-static_assert(sizeof(kOpBytes) == kPart2F + 1);
+static_assert(sizeof(kOpBytes) == kArg2F + 1);
 // What a received action makes of the easing toward the received pose.
 enum Outcome : u8 {
   kSnap,      // the pose placed at once
@@ -54,7 +58,6 @@ enum Hook : u8 {
   kNoHook,
   kNearEscape,  // the held player breaks free of the near catch
   kFarEscape,   // ... of the far catch
-  kGrabHeld,    // the grab's two held words cleared
 };
 struct Span {
   s16 mFirst, mLast;
@@ -92,27 +95,44 @@ struct Kind {
 // not (its ops then write 0 and read into nothing).
 struct Fields {
   u32* mSync = nullptr;
-  u32* mPart = nullptr;
-  u8* mPartState = nullptr;
-  u8* mAim = nullptr;
-  u32* mAimVector = nullptr;
-  u8* mStance = nullptr;
-  const u8* mStanceState = nullptr;
-  s16* mGrabWord = nullptr;
-  s8* mGrabByte = nullptr;
-  u32* mGrabWords = nullptr;
-  u32* mGrabHeld = nullptr;
+  s32* mArg[2] = {};
+  u8* mBreakBits = nullptr;
+  // Enemy 80's damage reaction: the sector, the part, the last hitting
+  // player and the stagger count (each sent as its low byte), the vector.
+  s32* mHit[4] = {};
+  ZeVector3* mHitVec = nullptr;
+  // Enemy 82: the arm variant and the phase, its guard, the damage budget
+  // and the hit sector its damage reactions carry.
+  s32* mArmPhase[2] = {};
+  uEm82* mGuard = nullptr;
+  s32* mBudget = nullptr;
+  s32* mHitSector = nullptr;
+  // Enemies 83 and 84: the aim.
+  f32* mAimPitchTarget = nullptr;
+  ZeVector3* mAimPitch = nullptr;
+  f32* mTwistAngle = nullptr;
 };
 template <class Em>
 Fields bindFields(Em& e) {
   Fields f;
   f.mSync = e.mSyncWords;
-  if constexpr (requires { e.mPartWord; }) f.mPart = e.mPartWord, f.mPartState = &e.mPartState;
-  if constexpr (requires { e.mAimVector; }) f.mAim = e.mAimByte, f.mAimVector = e.mAimVector;
-  if constexpr (requires { e.mStance; })
-    f.mStance = e.mStance, f.mStanceState = &e.mStanceState, f.mGrabWord = &e.mGrabWord, f.mGrabByte = &e.mGrabByte;
-  if constexpr (requires { e.mGrabWords; }) f.mGrabWords = e.mGrabWords;
-  if constexpr (requires { e.mGrabHeld; }) f.mGrabHeld = e.mGrabHeld;
+  if constexpr (std::is_same_v<Em, uEm40> || std::is_same_v<Em, uEm41Arm> || std::is_same_v<Em, uEm41Core>)
+    f.mArg[0] = &e.SArg0, f.mArg[1] = &e.SArg1;
+  if constexpr (std::is_same_v<Em, uEm40>) f.mBreakBits = &e.mBreakRegionBit;
+  if constexpr (std::is_same_v<Em, uEm42> || std::is_same_v<Em, uEm42Core> || std::is_same_v<Em, uEm42Slime> ||
+                std::is_same_v<Em, uEm42Tentacle>)
+    f.mArg[0] = &e.mSyncWord, f.mArg[1] = &e.mSyncValue;
+  if constexpr (std::is_same_v<Em, uEm80>) {
+    f.mHit[0] = &e.mHitSector, f.mHit[1] = &e.mHitRegion, f.mHit[2] = &e.mLastHitPlayer, f.mHit[3] = &e.mStaggerCount;
+    f.mHitVec = &e.mHitVec;
+  }
+  if constexpr (std::is_same_v<Em, uEm82>) {
+    f.mArmPhase[0] = &e.mArmKind, f.mArmPhase[1] = &e.mPhase;
+    f.mGuard = &e, f.mBudget = &e.mDamageBudget, f.mHitSector = &e.mHitSector;
+  }
+  if constexpr (std::is_same_v<Em, uEm83> || std::is_same_v<Em, uEm84>)
+    f.mAimPitchTarget = &e.mAimPitchTarget, f.mAimPitch = &e.mAimPitch, f.mTwistAngle = &e.mTwistAngle;
+  if constexpr (std::is_same_v<Em, uEm84>) f.mArg[0] = &e.mCoreLife;
   return f;
 }
 
@@ -141,7 +161,7 @@ u32 opsBytes(List<Op> ops) {
 constexpr u32 opsWords(List<Op> ops) {
   u32 n = 0;
   for (const Op op : ops)
-    n += op == kPad ? 0 : op == kDestPos || op == kAimVector || op == kGrabWords ? 3 : op == kAimBytes ? 4 : op == kStance ? 2 : 1;
+    n += op == kPad ? 0 : op == kDestPos || op == kHitVector || op == kAim ? 3 : op == kHitBytes ? 4 : op == kArmPhase ? 2 : 1;
   return n;
 }
 u32 recordBytes(const Kind& k, s32 action) {
@@ -156,22 +176,22 @@ constexpr Op kD[] = {kDestDir};
 constexpr Op kDp[] = {kDestDir, kDestPos};
 constexpr Op kR[] = {kRandom};
 constexpr Op kRdpS1[] = {kRandom, kDestDir, kDestPos, kSync1};
-constexpr Op kRdParts[] = {kRandom, kDestDir, kPart1, kPart2};
-constexpr Op kRdPartsState[] = {kRandom, kDestDir, kPart1, kPart2, kPartState, kPad, kPad, kPad};
+constexpr Op kRdArgs[] = {kRandom, kDestDir, kArg1, kArg2};
+constexpr Op kRdArgsBreak[] = {kRandom, kDestDir, kArg1, kArg2, kBreakBits, kPad, kPad, kPad};
 constexpr Op kS123[] = {kSync1, kSync2, kSync3};
 constexpr Op kS1[] = {kSync1};
-constexpr Op kRdPartsF[] = {kRandom, kDestDir, kPart1, kPart2F};
+constexpr Op kRdArgsF[] = {kRandom, kDestDir, kArg1, kArg2F};
 constexpr Op kC0[] = {kSync1, kSync2, kSync3, kSync4F, kDestPos, kDestDir};
-constexpr Op kRdpStance[] = {kRandom, kDestDir, kDestPos, kStance, kStanceFlag, kPad};
-constexpr Op kRdpK1[] = {kRandom, kDestDir, kDestPos, kPart1};
-constexpr Op kAim[] = {kAimBytes, kAimVector};
-constexpr Op kGrab82[] = {kGrabWord, kGrabByte, kPad};
-constexpr Op kGrab3[] = {kGrabWords};
+constexpr Op kRdpGuard[] = {kRandom, kDestDir, kDestPos, kArmPhase, kGuardFlag, kPad};
+constexpr Op kRdpK1[] = {kRandom, kDestDir, kDestPos, kArg1};
+constexpr Op kHit80[] = {kHitBytes, kHitVector};
+constexpr Op kDamage82[] = {kBudget, kHitSector8, kPad};
+constexpr Op kAimPart[] = {kAim};
 
-constexpr Span kAim80[] = {{88, 104}, {109, 110}, {113, 121}};
-constexpr Span kGrabs82[] = {{47, 52}};
-constexpr Span kGrabs83[] = {{13, 16}};
-constexpr Span kGrabs84[] = {{22, 23}, {25, 26}, {29, 32}, {50, 50}, {52, 52}};
+constexpr Span kDamageActions80[] = {{88, 104}, {109, 110}, {113, 121}};
+constexpr Span kDamageActions82[] = {{47, 52}};
+constexpr Span kAimActions83[] = {{13, 16}};
+constexpr Span kAimActions84[] = {{22, 23}, {25, 26}, {29, 32}, {50, 50}, {52, 52}};
 
 constexpr s16 kRep246[] = {2, 4, 6};
 constexpr s16 kRep23[] = {2, 3};
@@ -194,10 +214,10 @@ constexpr Rule kRules6c[] = {{0, 0, kStop}, {1, 3, kHold}};
 constexpr Rule kRules6d[] = {{0, 0, kStop}, {2, 2, kHold}};
 constexpr Rule kRules80[] = {{0, 1, kStop}, {12, 16, kHold}};
 constexpr Rule kRules82[] = {{0, 1, kStop}, {2, 3, kHold}};
-constexpr Rule kRules83[] = {{0, 0, kStop}, {1, 5, kHold}, {13, 16, kSnap, kGrabHeld}};
+constexpr Rule kRules83[] = {{0, 0, kStop}, {1, 5, kHold}};
 constexpr Rule kRules84[] = {{0, 1, kStop}, {2, 5, kHold}};
 
-constexpr Kind kSnapRdParts(const char* name) { return {name, kRdParts, {}, {}, {}, 0, {}, kSnap}; }
+constexpr Kind kSnapRdArgs(const char* name) { return {name, kRdArgs, {}, {}, {}, 0, {}, kSnap}; }
 constexpr Kind kSnapS123(const char* name) { return {name, kS123, {}, {}, {}, 0, {}, kSnap}; }
 constexpr Kind kSnapBase(const char* name) { return {name, {}, {}, {}, {}, 0, {}, kSnap}; }
 
@@ -206,13 +226,13 @@ constexpr Kind kSnapBase(const char* name) { return {name, {}, {}, {}, {}, 0, {}
 // One row per record class, by its name.
 constexpr Kind kRow_cNetEm30{"enemy-30 sync record", kD, {}, {}, kRep246, 16, kRules30};
 constexpr Kind kRow_cNetEm34{"enemy-34 sync record", kRdpS1, {}, {}, {}, 0, kRules34};
-constexpr Kind kRow_cNetEm40{"enemy-40 sync record", kRdPartsState, {}, {}, {}, 0, kRules40};
-constexpr Kind kRow_cNetEm41Arm = kSnapRdParts("enemy-41 arm sync record");
-constexpr Kind kRow_cNetEm41Core = kSnapRdParts("enemy-41 core sync record");
-constexpr Kind kRow_cNetEm42 = kSnapRdParts("enemy-42 sync record");
-constexpr Kind kRow_cNetEm42Core = kSnapRdParts("enemy-42 core sync record");
-constexpr Kind kRow_cNetEm42Slime{"enemy-42 slime sync record", kRdPartsF, {}, {}, {}, 0, {}, kSnap};
-constexpr Kind kRow_cNetEm42Tentacle = kSnapRdParts("enemy-42 tentacle sync record");
+constexpr Kind kRow_cNetEm40{"enemy-40 sync record", kRdArgsBreak, {}, {}, {}, 0, kRules40};
+constexpr Kind kRow_cNetEm41Arm = kSnapRdArgs("enemy-41 arm sync record");
+constexpr Kind kRow_cNetEm41Core = kSnapRdArgs("enemy-41 core sync record");
+constexpr Kind kRow_cNetEm42 = kSnapRdArgs("enemy-42 sync record");
+constexpr Kind kRow_cNetEm42Core = kSnapRdArgs("enemy-42 core sync record");
+constexpr Kind kRow_cNetEm42Slime{"enemy-42 slime sync record", kRdArgsF, {}, {}, {}, 0, {}, kSnap};
+constexpr Kind kRow_cNetEm42Tentacle = kSnapRdArgs("enemy-42 tentacle sync record");
 constexpr Kind kRow_cNetEm43 = kSnapS123("enemy-43 sync record");
 constexpr Kind kRow_cNetEm46 = kSnapS123("enemy-46 sync record");
 constexpr Kind kRow_cNetEmc5 = kSnapS123("enemy-c5 sync record");
@@ -233,10 +253,10 @@ constexpr Kind kRow_cNetEm6c{"enemy-6c sync record", kRdp, {}, {}, kRep12, 15, k
 constexpr Kind kRow_cNetEm6f{"enemy-6f sync record", kRdp, {}, {}, kRep12, 15, kRules6c};
 constexpr Kind kRow_cNetEm6d{"enemy-6d sync record", kRdp, {}, {}, kRep2, 15, kRules6d};
 constexpr Kind kRow_cNetEm70{"enemy-70 sync record", kRdp, {}, {}, {}, 0, {}, kSnap};
-constexpr Kind kRow_cNetEm80{"enemy-80 sync record", kRdp, kAim80, kAim, {}, 0, kRules80};
-constexpr Kind kRow_cNetEm82{"enemy-82 sync record", kRdpStance, kGrabs82, kGrab82, {}, 0, kRules82};
-constexpr Kind kRow_cNetEm83{"enemy-83 sync record", kRdp, kGrabs83, kGrab3, {}, 0, kRules83};
-constexpr Kind kRow_cNetEm84{"enemy-84 sync record", kRdpK1, kGrabs84, kGrab3, {}, 0, kRules84};
+constexpr Kind kRow_cNetEm80{"enemy-80 sync record", kRdp, kDamageActions80, kHit80, {}, 0, kRules80};
+constexpr Kind kRow_cNetEm82{"enemy-82 sync record", kRdpGuard, kDamageActions82, kDamage82, {}, 0, kRules82};
+constexpr Kind kRow_cNetEm83{"enemy-83 sync record", kRdp, kAimActions83, kAimPart, {}, 0, kRules83};
+constexpr Kind kRow_cNetEm84{"enemy-84 sync record", kRdpK1, kAimActions84, kAimPart, {}, 0, kRules84};
 constexpr Kind kRow_cNetEm87{"enemy-87 sync record", kRd, {}, {}, {}, 0, {}, kSnap};
 constexpr Kind kRow_cNetEm8e{"enemy-8e sync record", kRd, {}, {}, {}, 0, {}, kSnap};
 constexpr Kind kRow_cNetEmc0{"enemy-c0 sync record", kC0, {}, {}, {}, 0, {}, kSnap};
@@ -246,8 +266,11 @@ namespace {
 
 // ---- Writing
 
+// The low byte of a 32-bit field, 0 without one.
+u8 lowByte(const s32* x) { return x ? u8(*x) : 0; }
+
 void putOps(cNetRecord::Writer& w, List<Op> ops, const uEnemy& e, const Fields& f) {
-  u32 aim = 0, grab = 0;
+  const auto putF = [&](const f32* x) { w.writeF32(x ? *x : 0.0f); };
   for (const Op op : ops) {
     switch (op) {
       case kRandom: w.writeU32(e.mActRandom); break;
@@ -255,22 +278,22 @@ void putOps(cNetRecord::Writer& w, List<Op> ops, const uEnemy& e, const Fields& 
       case kDestPos: cNetEnemy::putVector(w, e.mDestPos); break;
       case kSync1: case kSync2: case kSync3: case kSync4: w.writeU32(f.mSync[op - kSync1]); break;
       case kSync4F: w.writeU32(f.mSync[3]); break;
-      case kPart1: case kPart2: w.writeU32(f.mPart ? f.mPart[op - kPart1] : 0); break;
-      case kPart2F: w.writeU32(f.mPart ? f.mPart[1] : 0); break;
-      case kPartState: w.writeU8(f.mPartState ? *f.mPartState : 0); break;
+      case kArg1: case kArg2: w.writeU32(f.mArg[op - kArg1] ? u32(*f.mArg[op - kArg1]) : 0); break;
+      case kArg2F: w.writeU32(f.mArg[1] ? u32(*f.mArg[1]) : 0); break;
+      case kBreakBits: w.writeU8(f.mBreakBits ? *f.mBreakBits : 0); break;
       case kPad: w.writeU8(0); break;
-      case kAimBytes:
-        for (aim = 0; aim < 4; ++aim) w.writeU8(f.mAim ? f.mAim[aim] : 0);
+      case kHitBytes:
+        for (const s32* x : f.mHit) w.writeU8(lowByte(x));
         break;
-      case kAimVector:
-        for (aim = 0; aim < 3; ++aim) w.writeU32(f.mAimVector ? f.mAimVector[aim] : 0);
+      case kHitVector: cNetEnemy::putVector(w, f.mHitVec ? *f.mHitVec : ZeVector3(0, 0, 0)); break;
+      case kArmPhase:
+        for (const s32* x : f.mArmPhase) w.writeU8(lowByte(x));
         break;
-      case kStance: w.writeU8(f.mStance ? f.mStance[0] : 0), w.writeU8(f.mStance ? f.mStance[1] : 0); break;
-      case kStanceFlag: w.writeU8(f.mStanceState && *f.mStanceState == 1 ? 1 : 0); break;
-      case kGrabWord: w.writeS16(f.mGrabWord ? *f.mGrabWord : 0); break;
-      case kGrabByte: w.writeU8(f.mGrabByte ? u8(*f.mGrabByte) : 0); break;
-      case kGrabWords:
-        for (grab = 0; grab < 3; ++grab) w.writeU32(f.mGrabWords ? f.mGrabWords[grab] : 0);
+      case kGuardFlag: w.writeU8(f.mGuard && f.mGuard->mGuardMode == 1 ? 1 : 0); break;
+      case kBudget: w.writeS16(f.mBudget ? s16(*f.mBudget) : 0); break;
+      case kHitSector8: w.writeU8(lowByte(f.mHitSector)); break;
+      case kAim:
+        putF(f.mAimPitchTarget), putF(f.mAimPitch ? &f.mAimPitch->x : nullptr), putF(f.mTwistAngle);
         break;
     }
   }
@@ -325,10 +348,10 @@ const char* getOps(cNetRecord::Reader& r, List<Op> ops, Values* v) {
           std::memcpy(&x, &fl, 4), word(x);
         }
         break;
-      case kAimVector:
-      case kGrabWords:
+      case kHitVector:
+      case kAim:
       case kSync4F:
-      case kPart2F:
+      case kArg2F:
         // Floats: a value that is not finite or out of range is refused.
         for (u32 i = 0, n = kOpBytes[op] / 4; i < n; ++i) {
           if (!r.readF32(fl)) return cNetRecord::kFaultShort;
@@ -336,26 +359,26 @@ const char* getOps(cNetRecord::Reader& r, List<Op> ops, Values* v) {
           std::memcpy(&x, &fl, 4), word(x);
         }
         break;
-      case kAimBytes:
+      case kHitBytes:
         for (u32 i = 0; i < 4; ++i) {
           if (!r.readU8(b)) return cNetRecord::kFaultShort;
           word(b);
         }
         break;
-      case kStance:
+      case kArmPhase:
         for (u32 i = 0; i < 2; ++i) {
           if (!r.readU8(b)) return cNetRecord::kFaultShort;
           word(b);
         }
         break;
-      case kPartState:
+      case kBreakBits:
       case kPad:
-      case kStanceFlag:
-      case kGrabByte:
+      case kGuardFlag:
+      case kHitSector8:
         if (!r.readU8(b)) return cNetRecord::kFaultShort;
         if (op != kPad) word(b);
         break;
-      case kGrabWord:
+      case kBudget:
         if (!r.readU16(h)) return cNetRecord::kFaultShort;
         word(h);
         break;
@@ -377,6 +400,12 @@ f32 asFloat(u32 x) {
 // Stores parsed values into the enemy's fields, from slot `at` on.
 void applyOps(List<Op> ops, const Values& v, u32 at, uEnemy& e, const Fields& f) {
   const auto next = [&]() { return v.mWord[at++]; };
+  const auto setS32 = [](s32* to, s32 x) {
+    if (to) *to = x;
+  };
+  const auto setF = [](f32* to, u32 x) {
+    if (to) *to = asFloat(x);
+  };
   for (const Op op : ops) {
     switch (op) {
       case kRandom: e.mActRandom = next(); break;
@@ -386,46 +415,37 @@ void applyOps(List<Op> ops, const Values& v, u32 at, uEnemy& e, const Fields& f)
         break;
       case kSync1: case kSync2: case kSync3: case kSync4: f.mSync[op - kSync1] = next(); break;
       case kSync4F: f.mSync[3] = next(); break;
-      case kPart1: case kPart2: case kPart2F: {
+      case kArg1: case kArg2: case kArg2F: setS32(f.mArg[op == kArg1 ? 0 : 1], s32(next())); break;
+      case kBreakBits: {
         const u32 x = next();
-        if (f.mPart) f.mPart[op == kPart1 ? 0 : 1] = x;
-        break;
-      }
-      case kPartState: {
-        const u32 x = next();
-        if (f.mPartState) *f.mPartState = u8(x);
+        if (f.mBreakBits) *f.mBreakBits = u8(x);
         break;
       }
       case kPad: break;
-      case kAimBytes:
-        for (u32 i = 0; i < 4; ++i) {
-          const u32 x = next();
-          if (f.mAim) f.mAim[i] = u8(x);
-        }
+      case kHitBytes:
+        for (s32* to : f.mHit) setS32(to, s32(next()));
         break;
-      case kAimVector:
-      case kGrabWords:
-        for (u32 i = 0; i < 3; ++i) {
-          const u32 x = next();
-          u32* to = op == kAimVector ? f.mAimVector : f.mGrabWords;
-          if (to) to[i] = x;
-        }
-        break;
-      case kStance:
-        for (u32 i = 0; i < 2; ++i) {
-          const u32 x = next();
-          if (f.mStance) f.mStance[i] = u8(x);
-        }
-        break;
-      case kStanceFlag: next(); break;  // the peer's own stance state tells it
-      case kGrabWord: {
-        const u32 x = next();
-        if (f.mGrabWord) *f.mGrabWord = s16(u16(x));
+      case kHitVector: {
+        const f32 x = asFloat(next()), y = asFloat(next()), z = asFloat(next());
+        if (f.mHitVec) *f.mHitVec = ZeVector3(x, y, z);
         break;
       }
-      case kGrabByte: {
+      case kArmPhase:
+        for (s32* to : f.mArmPhase) setS32(to, s8(u8(next())));
+        break;
+      case kGuardFlag: {
         const u32 x = next();
-        if (f.mGrabByte) *f.mGrabByte = s8(u8(x));
+        if (f.mGuard) f.mGuard->setGuardMode(x == 1 ? 1 : 0, true);
+        break;
+      }
+      case kBudget: setS32(f.mBudget, s16(u16(next()))); break;
+      case kHitSector8: setS32(f.mHitSector, s8(u8(next()))); break;
+      case kAim: {
+        setF(f.mAimPitchTarget, next());
+        const u32 pitch = next();
+        // Only the pitch's first component travels; the other two are 0.
+        if (f.mAimPitch) *f.mAimPitch = ZeVector3(asFloat(pitch), 0, 0);
+        setF(f.mTwistAngle, next());
         break;
       }
     }
@@ -462,9 +482,6 @@ bool readKind(cNetEnemy& rec, const Kind& k, uEnemy& e, const Fields& f, const u
   switch (rule ? rule->mHook : kNoHook) {
     case kNearEscape: startEscape(e, &cEm40ActNearCatchEscape_PL::DTI); break;
     case kFarEscape: startEscape(e, &cEm40ActFarCatchEscape_PL::DTI); break;
-    case kGrabHeld:
-      if (f.mGrabHeld) f.mGrabHeld[0] = f.mGrabHeld[1] = 0;
-      break;
     case kNoHook: break;
   }
   switch (rule ? rule->mOutcome : k.mOther) {
@@ -514,6 +531,16 @@ u32 getRecordBytes(const uEnemy& enemy, s32 action) {
     if (dti == &uEm32::DTI) return getRecordBytes(&cNetEm32::DTI, action);
     for (const RowOf& r : kRows)
       if (r.mEnemy == dti) return recordBytes(*r.mRow, action);
+  }
+  return 0;
+}
+
+u8 getShortType(const uEnemy& enemy) {
+  for (const ZeDTI* dti = enemy.getDTI(); dti; dti = dti->getParent()) {
+    if (dti == &uEm32::DTI || dti == &uEm10::DTI) return cNetRecordEnemyWayPoint::kType;
+    if (dti == &uEm0b::DTI) return cNetEm0b::kWalkMessage;
+    for (const RowOf& r : kRows)
+      if (r.mEnemy == dti) return r.mRow->mShortType;
   }
   return 0;
 }

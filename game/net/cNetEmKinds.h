@@ -86,4 +86,9 @@ u32 getRecordBytes(const ZeDTI* record, s32 action);
 // The same for an enemy of a kind with such a record (or of a kind derived
 // from one, which keeps its parent's).
 u32 getRecordBytes(const uEnemy& enemy, s32 action);
+// The short enemy message an enemy's kind sends for its repeated walks
+// (16: "mDestDir"; 15: "mDestDir" and "mDestPos", which the common
+// humanoid's path also sends for each way point); 0 for a kind that sends
+// neither. A receiver takes only the type the enemy's kind sends.
+u8 getShortType(const uEnemy& enemy);
 }  // namespace netemkinds

@@ -4,9 +4,12 @@
 
 #include <cmath>
 
+#include "game/enemy/em10/cEm10ActCatch.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/object/cOmLadderEvent.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE(cNetEnemy, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cNetEm10, cNetEnemy, 0, 0)
@@ -184,9 +187,38 @@ bool cNetEm10::read(const u8* data, u32 size) {
   mAim[1] = x.mAim[1];
   for (u32 i = 0; i < 3; ++i) mAimVector[i] = x.mAimVector[i];
   if (rec.mBase.mAction == kVisibleAction) enemy->setDrawEnable(x.mVisible != 0);
-  // Waits are requested only when they change; the rest always.
   const s32 action = rec.mBase.mAction;
+  applyOutcome(*enemy, action);
+  // Waits are requested only when they change; the rest always.
   if ((action == 0 || action == 1) && action == enemy->mActionNo) return true;
   enemy->requestAction(action, 1, nullptr, -1, 0);
   return true;
+}
+
+cNetEm10::Outcome cNetEm10::outcomeOf(s32 action) {
+  switch (action) {
+    case 0: case 1: return kOutcomeHold;
+    case 9: case 19: case 20: case 41: case 42: case 106: case 107: return kOutcomeStop;
+    case kNeckHangEscape: case kBackHoldEscape: return kOutcomeSnap;
+    default: break;
+  }
+  if ((action >= 2 && action <= 8) || (action >= 10 && action <= 18)) return kOutcomeHold;
+  return kOutcomeSnap;  // the aim actions and the visible flag among them
+}
+
+void cNetEm10::applyOutcome(uEm10& enemy, s32 action) {
+  // The held target player breaks free as it did on the owner's machine.
+  const ZeDTI* escape = nullptr;
+  if (action == kNeckHangEscape) escape = &cEm10ActNeckHangEscape_PL::DTI;
+  if (action == kBackHoldEscape) escape = &cEm10ActBackHoldEscape_PL::DTI;
+  if (escape)
+    if (uPlayer* p = uEnemy::asPlayerIfAlive(enemy.getTarget())) p->startEventAction(const_cast<ZeDTI*>(escape), &enemy, 0, 0);
+  // A climb on a ladder keeps to the owner's pose, whatever the action.
+  const bool climbing =
+      enemy.isEventActionOf(&cOmLadderEvent_climb::DTI) || enemy.isEventActionOf(&cOmLadderEventV_climb::DTI);
+  switch (climbing ? kOutcomeSnap : outcomeOf(action)) {
+    case kOutcomeSnap: enemy.snapToNetPose(); break;
+    case kOutcomeStop: enemy.mNetFlags &= u8(~(uPawn::kNetPosOn | uPawn::kNetTurnOn)); break;
+    case kOutcomeHold: break;
+  }
 }

@@ -104,6 +104,11 @@ class cNetEm10 : public cNetEnemy {
 public:
   static constexpr u32 kExtraBytes = 24, kAimBytes = 16, kVisibleBytes = 4;
   static constexpr s32 kAimFirst = 108, kAimLast = 138, kVisibleAction = 150;
+  static constexpr s32 kNeckHangEscape = 154, kBackHoldEscape = 156;
+  // What a received action makes of the easing toward the received pose:
+  // the pose placed at once, the easing stopped where it is, or left to run.
+  enum Outcome : u8 { kOutcomeSnap, kOutcomeStop, kOutcomeHold };
+  static Outcome outcomeOf(s32 action);
   struct Extra {
     u32 mRandom = 0;
     f32 mDestDir = 0;
@@ -134,4 +139,9 @@ public:
   // The aim part the record carries for the damage actions.
   u8 mAim[2] = {};
   u32 mAimVector[3] = {};
+
+private:
+  // The received action's outcome on the easing, after the escapes of the
+  // holds start on the target player; a ladder climb always snaps.
+  static void applyOutcome(uEm10& enemy, s32 action);
 };

@@ -6,7 +6,8 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/manager/sWork.h"
 #include "game/enemy/intel/uEmIntel.h"
-#include "game/enemy/uEmKinds.h"
+#include "game/enemy/uEm46.h"
+#include "game/net/cNetEmKinds.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
@@ -584,6 +585,9 @@ bool cNetRecordEnemyThrow::apply(cNetGunEmpLookup lookup) const {
 
 namespace netrecordenemy {
 constexpr const char* kWayPointName = "enemy way point";
+// A short walk message (15 or 16) for an enemy whose kind sends the other
+// one, or none.
+constexpr const char* kFaultShortType = "type (not the short message the enemy's kind sends)";
 }  // namespace netrecordenemy
 
 size_t cNetRecordEnemyWayPoint::write(u8* out, size_t size) const {
@@ -604,6 +608,7 @@ bool cNetRecordEnemyWayPoint::validate(const u8* data, size_t size, const sWork&
   uEnemy* enemy = nullptr;
   if (!readOwnedEnemyHeader(name, data, size, kType, kPayloadBytes, manager, &header, &reader, &netId, &enemy))
     return false;
+  if (netemkinds::getShortType(*enemy) != kType) return cNetRecord::report(name, kFaultShortType);
   f32 dir = 0;
   ZeVector3 pos;
   if (!reader.readF32(dir) || !readVector(reader, &pos)) return cNetRecord::report(name, cNetRecord::kFaultShort);
@@ -736,6 +741,8 @@ bool cNetRecordEnemyState::validate(const u8* data, size_t size, const sWork& ma
     return false;
   if ((type == kTypeEvent || type == kTypeTimer) && !enemy->castTo<uEm46>())
     return cNetRecord::report(name, "network id (not the gimmick enemy)");
+  if (type == kTypeDestDir && netemkinds::getShortType(*enemy) != kTypeDestDir)
+    return cNetRecord::report(name, kFaultShortType);
   u8 flags = 0, pad8 = 0;
   u16 pad16 = 0;
   s16 value = 0;

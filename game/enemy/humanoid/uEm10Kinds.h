@@ -12,4 +12,4 @@
 #include "game/enemy/humanoid/uOm120a.h"
 #include "game/enemy/humanoid/uOmChildEm10.h"
 #include "game/enemy/humanoid/uEmVariant.h"
-#include "game/enemy/uEmKinds.h"
+#include "game/enemy/uEmKindBase.h"

@@ -239,7 +239,7 @@ bool uEmIntel22::decideByAction() {
     case uEm22::kActRun:
       return decideRun();
     case uEm22::kActEngine:
-      return post(em->mScriptArg0 == e22::kSubTypeWalk ? kReqRun : kReqWalk);
+      return post(em->SArg0 == e22::kSubTypeWalk ? kReqRun : kReqWalk);
     case uEm22::kActAtkCut:
     case uEm22::kActAtkTurnCut:
       return decideCut(uEm22::kActAtkCutting);

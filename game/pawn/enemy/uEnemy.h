@@ -392,9 +392,11 @@ public:
   u32 mDmgReq = 0;
   s32 mSyncByte = 0;  // the co-op sync byte, kept sign-extended
   u32 mSyncWord2 = 0;  // the co-op second sync word
-  // The four sync words the kinds' sync records copy (values their intel
-  // or owner writes before it requests an action).
-  u32 mSyncWords[4] = {};
+  // The two words an intel or owner writes before it requests an action
+  // (a spawn direction and distance, a leap's parameters); the kinds' sync
+  // records carry them.
+  s32 mSyncWord = 0;
+  s32 mSyncValue = 0;
   // The kind's calcDamage already scales its points by the attacker.
   u8 mbCalcScalesDamage = 0;
   u8 mbFallEffect = 0;          // a falling enemy: its water splash is the heavy one
@@ -609,11 +611,12 @@ public:
   f32 mSearchCircle = 1000.0f;
   // The find-player byte (the enemy looks for players from the start), the
   // network byte (the enemy is shared with the co-op peer), the two script
-  // argument words, the scr-hit-off and force-move-state-machine bytes.
+  // argument words (values handed to the next action; the sync records of
+  // the giant's family carry them), the scr-hit-off and force-move-state-machine bytes.
   u8 mbFindPL = 0;
   u8 mbForNet = 1;
-  s32 mScriptArg0 = 0;
-  s32 mScriptArg1 = 0;
+  s32 SArg0 = 0;
+  s32 SArg1 = 0;
   u8 mbScrHitOff = 0;
   u8 mbForceMoveFSM = 0;
   // The behaviour flag word the kinds' own code reads (placement sets bits

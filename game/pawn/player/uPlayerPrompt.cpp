@@ -7,7 +7,7 @@
 #include "core/ZeError.h"
 #include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/enemy/humanoid/uEm10.h"
-#include "game/enemy/uEmKinds.h"
+#include "game/enemy/uEm32.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"

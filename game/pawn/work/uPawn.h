@@ -429,6 +429,9 @@ public:
   // The action random word: actions pick their variants from it; the peer
   // gets it with a shared unit's action requests.
   u32 mActRandom = 0;
+  // The four sync words the enemy kinds' sync records copy (values their
+  // intel or owner writes before it requests an action).
+  u32 mSyncWords[4] = {};
   u8 mNetShared = 0;  // the unit is shared with the co-op peer
   // A request word a family posts for its own next step, and whether it waits.
   void setPendingRequest(u32 word) {

@@ -7,9 +7,12 @@
 #include <limits>
 #include <vector>
 
+#include "game/enemy/em10/cEm10ActCatch.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/net/cNetEnemy.h"
+#include "game/object/cOmLadderEvent.h"
+#include "game/pawn/player/uPlayer.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/net/NetRecordBytes.h"
 
@@ -147,6 +150,64 @@ TEST_F(NetEm10, RefusesCraftedRecordsAndChangesNothing) {
   }
   Bytes event = byHand(s32(0x80000000u), 0, {0, 0, 0}, 0);
   EXPECT_TRUE(e->mpNetSync->read(event.data(), u32(event.size()))) << "the event action";
+}
+
+}  // namespace
+
+namespace {
+
+// What a received action makes of the easing toward the received pose
+// (the copy stands 100 units off): the pose placed at once, the easing
+// stopped where it is, or left to run; the holds' escapes start on the
+// player the owner's enemy held; a climb on a ladder always snaps.
+TEST_F(NetEm10, TheReceivedActionSnapsStopsOrHoldsTheEasing) {
+  enum class Pose { kSnap, kStop, kHold };
+  const struct {
+    s32 mAction;
+    Pose mPose;
+  } cases[] = {{0, Pose::kHold},   {1, Pose::kHold},   {5, Pose::kHold},   {12, Pose::kHold},
+               {9, Pose::kStop},   {19, Pose::kStop},  {42, Pose::kStop},  {107, Pose::kStop},
+               {108, Pose::kSnap}, {138, Pose::kSnap}, {150, Pose::kSnap}, {30, Pose::kSnap},
+               {139, Pose::kSnap}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mAction);
+    uEm10* copy = make();
+    copy->mPos = {110, 20, 30};
+    copy->mActionNo = 7;
+    const Bytes b = byHand(c.mAction, 0.5f, {1, 2, 3}, 0);
+    ASSERT_TRUE(copy->mpNetSync->read(b.data(), u32(b.size())));
+    const bool easing = copy->mNetFlags & uPawn::kNetPosOn;
+    EXPECT_EQ(copy->mPos.x, c.mPose == Pose::kSnap ? 10.0f : 110.0f);
+    EXPECT_EQ(easing, c.mPose == Pose::kHold);
+  }
+
+  const struct {
+    s32 mAction;
+    const ZeDTI* mEscape;
+  } escapes[] = {{154, &cEm10ActNeckHangEscape_PL::DTI}, {156, &cEm10ActBackHoldEscape_PL::DTI}};
+  for (const auto& c : escapes) {
+    SCOPED_TRACE(c.mAction);
+    uPlayer* held = mWorld.player(0);
+    ASSERT_NE(held, nullptr);
+    uEm10* copy = make();
+    copy->mPos = {110, 20, 30};
+    Bytes b = byHand(c.mAction, 0.5f, {1, 2, 3}, 0);
+    const u16 target = u16(0x1000 | held->mPlayerNo);
+    b[10] = u8(target), b[11] = u8(target >> 8);
+    ASSERT_TRUE(copy->mpNetSync->read(b.data(), u32(b.size())));
+    EXPECT_TRUE(held->isEventActionOf(c.mEscape));
+    EXPECT_EQ(copy->mPos.x, 10.0f);
+  }
+
+  // On a ladder a walk record snaps too.
+  uEm10* climber = make();
+  climber->mPos = {110, 20, 30};
+  ASSERT_TRUE(climber->startEventAction(&cOmLadderEvent_climb::DTI, nullptr, 0, 0));
+  ASSERT_TRUE(climber->isEventActionOf(&cOmLadderEvent_climb::DTI));
+  const Bytes walk = byHand(5, 0.5f, {1, 2, 3}, 0);
+  ASSERT_TRUE(climber->mpNetSync->read(walk.data(), u32(walk.size())));
+  EXPECT_EQ(climber->mPos.x, 10.0f);
+  EXPECT_FALSE(climber->mNetFlags & uPawn::kNetPosOn);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 #include <cmath>
 #include <limits>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "game/enemy/cEm40Action.h"
 #include "game/enemy/uEm42.h"
@@ -77,30 +79,48 @@ Bytes baseByHand(s32 action) {
 
 enum class Pose { kStop, kHold, kSnap, kMoveOn };
 
+f32 fromBits(u32 x) {
+  f32 f = 0;
+  std::memcpy(&f, &x, 4);
+  return f;
+}
+
 template <class Em>
 void fillKind(Em& e) {
   e.mActRandom = kRandom, e.mDestDir = kDestDir, e.mDestPos = kDestPos;
   for (u32 i = 0; i < 4; ++i) e.mSyncWords[i] = kSync[i];
-  if constexpr (requires { e.mPartWord; }) e.mPartWord[0] = kPart[0], e.mPartWord[1] = kPart[1], e.mPartState = kPartState;
-  if constexpr (requires { e.mAimVector; })
-    for (u32 i = 0; i < 4; ++i) e.mAimByte[i] = kAimBytes[i], e.mAimVector[i % 3] = kAimVector[i % 3];
-  if constexpr (requires { e.mStance; })
-    e.mStance[0] = kStance[0], e.mStance[1] = kStance[1], e.mStanceState = 1, e.mGrabWord = kGrabWord,
-    e.mGrabByte = kGrabByte;
-  if constexpr (requires { e.mGrabWords; })
-    for (u32 i = 0; i < 3; ++i) e.mGrabWords[i] = kGrabWords[i];
-}
-// The stance state is each machine's own (the record only tells it).
-template <class Em>
-void ownState(Em& e) {
-  if constexpr (requires { e.mStanceState; }) e.mStanceState = 1;
+  e.SArg0 = e.SArg1 = e.mSyncWord = e.mSyncValue = 0;
+  // The two words: the giant family's script arguments, enemy 42's sync
+  // word and value; 40's region-break bits; 84's core counter.
+  if constexpr (std::is_same_v<Em, uEm40> || std::is_same_v<Em, uEm41Arm> || std::is_same_v<Em, uEm41Core>)
+    e.SArg0 = s32(kPart[0]), e.SArg1 = s32(kPart[1]);
+  else
+    e.mSyncWord = s32(kPart[0]), e.mSyncValue = s32(kPart[1]);
+  e.mBreakRegionBit = kPartState;
+  if constexpr (std::is_same_v<Em, uEm84>) e.mCoreLife = s32(kPart[0]);
+  // 80's damage reaction: sector, part, last hitting player, staggers, the
+  // hit's vector.
+  if constexpr (std::is_same_v<Em, uEm80>) {
+    e.mHitSector = kAimBytes[0], e.mHitRegion = kAimBytes[1], e.mLastHitPlayer = kAimBytes[2];
+    e.mStaggerCount = kAimBytes[3];
+    e.mHitVec = ZeVector3(fromBits(kAimVector[0]), fromBits(kAimVector[1]), fromBits(kAimVector[2]));
+  }
+  // 82's arm variant, phase and guard; its damage budget and hit sector.
+  if constexpr (std::is_same_v<Em, uEm82>)
+    e.mArmKind = kStance[0], e.mPhase = kStance[1], e.mGuardMode = 1, e.mDamageBudget = kGrabWord,
+    e.mHitSector = kGrabByte;
+  // 83's and 84's aim: the pitch target, the pitch, the twist.
+  if constexpr (std::is_same_v<Em, uEm83> || std::is_same_v<Em, uEm84>) {
+    e.mAimPitchTarget = fromBits(kGrabWords[0]);
+    e.mAimPitch = ZeVector3(fromBits(kGrabWords[1]), 0, 0);
+    e.mTwistAngle = fromBits(kGrabWords[2]);
+  }
 }
 
 struct KindRow {
   const char* mName;
   const ZeDTI* mEnemy;
   void (*mFill)(uEnemy&);
-  void (*mOwnState)(uEnemy&);
   const ZeDTI* (*mRecord)(uEnemy&);
   s32 mAction;
   void (*mExtra)(Bytes&);
@@ -109,7 +129,6 @@ struct KindRow {
 template <class Em>
 KindRow row(const char* name, s32 action, void (*extra)(Bytes&), Pose pose) {
   return {name, &Em::DTI, [](uEnemy& e) { fillKind(static_cast<Em&>(e)); },
-          [](uEnemy& e) { ownState(static_cast<Em&>(e)); },
           [](uEnemy& e) -> const ZeDTI* { return static_cast<Em&>(e).getNetRecord()->getDTI(); }, action, extra, pose};
 }
 
@@ -231,18 +250,26 @@ TEST_F(NetEmKinds, EveryKindWritesItsLayoutByHandAndThePeerTakesItWithItsPose) {
     // The peer's copy stands 100 units off, facing elsewhere, doing action 7.
     uEnemy* copy = make(k.mEnemy);
     ASSERT_NE(copy, nullptr);
-    k.mOwnState(*copy);
     copy->mPos = ZeVector3(110, 20, 30);
     copy->mActionNo = 7;
     copy->setMoveEnable(false);
-    // 83's grab clears the two words the grab part does not carry.
-    uEm83* grabber = copy->castTo<uEm83>();
-    if (grabber) grabber->mGrabHeld[0] = grabber->mGrabHeld[1] = 0x55;
+    // 83's and 84's aim part clears the two pitch components it does not
+    // carry; without the part they stay.
+    ZeVector3* pitch = nullptr;
+    if (uEm83* e83 = copy->castTo<uEm83>()) pitch = &e83->mAimPitch;
+    if (uEm84* e84 = copy->castTo<uEm84>()) pitch = &e84->mAimPitch;
+    if (pitch) *pitch = ZeVector3(0, 0.5f, 0.5f);
     ASSERT_TRUE(copy->readNet(want.data(), u32(want.size())));
-    if (grabber) {
-      const u32 left = k.mAction >= 13 && k.mAction <= 16 ? 0 : 0x55;
-      EXPECT_EQ(grabber->mGrabHeld[0], left);
-      EXPECT_EQ(grabber->mGrabHeld[1], left);
+    if (pitch) {
+      const bool aimed = want.size() > cNetEnemy::kBaseBytes + 24;
+      EXPECT_EQ(pitch->y, aimed ? 0.0f : 0.5f);
+      EXPECT_EQ(pitch->z, aimed ? 0.0f : 0.5f);
+      if (!aimed) *pitch = ZeVector3(0, 0, 0);  // as the owner's, for the record written back
+    }
+    // 82's guard came back through its set-up (montage 1 for the guard).
+    if (uEm82* e82 = copy->castTo<uEm82>()) {
+      EXPECT_EQ(e82->mGuardMode, 1);
+      EXPECT_EQ(e82->getMontageNo(), 1);
     }
     EXPECT_EQ(copy->mActionNo, k.mAction);
     EXPECT_EQ(copy->mLife, 300);

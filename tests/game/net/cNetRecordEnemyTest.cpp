@@ -6,11 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/enemy/uEm42.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordPawn.h"
@@ -414,9 +416,14 @@ TEST_F(CoopEnemy, EveryTypeIsHeldToItsLength) {
 
 // The owner's state flags (6) and heading (16), a gimmick enemy's event (9)
 // and timer (10): writers against bytes by hand, then what the copy takes.
+// The heading goes to a kind whose walk sends it (enemy 30).
 TEST_F(CoopEnemy, StateRecordsByHandFromTheOwner) {
   openCoop(kHost);
   makeEnemy(kGuest);
+  uEm30 walker;
+  ASSERT_NE(sEnemy::get()->entryWorkId(&walker, 0, 1), 0);
+  sEnemy::get()->getEntryOf(&walker)->mOwner = kGuest;
+  const u32 walkerId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, walker.mWorkId);
   uEm46 gimmick;
   ASSERT_NE(sEnemy::get()->entryWorkId(&gimmick, 0, 1), 0);
   sEnemy::get()->getEntryOf(&gimmick)->mOwner = kGuest;
@@ -438,28 +445,31 @@ TEST_F(CoopEnemy, StateRecordsByHandFromTheOwner) {
       {10, true, {0xd4, 0xfe, 0, 0}},  // -300
   };
   for (const auto& c : cases) {
-    const u32 id = c.gimmick ? gimmickId : netId();
+    const u32 id = c.gimmick ? gimmickId : c.type == 16 ? walkerId : netId();
     const Bytes expected = enemyMsgJoin(enemyMsgHead(kGuest, c.type, id), c.payload);
     EXPECT_EQ(bytesOf(state(c.type, id)), expected) << u32(c.type);
     entry()->mOwner = kHost;
     sEnemy::get()->getEntryOf(&gimmick)->mOwner = kHost;
+    sEnemy::get()->getEntryOf(&walker)->mOwner = kHost;
     EXPECT_FALSE(deliver(expected)) << u32(c.type) << ": not from the owner";
     entry()->mOwner = kGuest;
     sEnemy::get()->getEntryOf(&gimmick)->mOwner = kGuest;
+    sEnemy::get()->getEntryOf(&walker)->mOwner = kGuest;
     ASSERT_TRUE(deliver(expected)) << u32(c.type);
   }
   EXPECT_EQ(mpEnemy->mbDeadFlag, 0x81);
-  EXPECT_EQ(mpEnemy->mDestDir, 2.5f);
+  EXPECT_EQ(walker.mDestDir, 2.5f);
   EXPECT_EQ(gimmick.mEventByte, 1);
   EXPECT_EQ(gimmick.mTimer[1], -300);
   // The gimmick's own records about another kind, a heading that is no
   // number, and padding that is not zero are refused.
   EXPECT_FALSE(deliver(enemyMsgHead(kGuest, 9, netId())));
-  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kGuest, 16, netId()), {0, 0, 0xc0, 0x7f})));
+  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kGuest, 16, walkerId), {0, 0, 0xc0, 0x7f})));
   EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kGuest, 6, netId()), {0x01, 0, 1, 0})));
   EXPECT_EQ(mpEnemy->mbDeadFlag, 0x81);
-  EXPECT_EQ(mpEnemy->mDestDir, 2.5f);
+  EXPECT_EQ(walker.mDestDir, 2.5f);
   sEnemy::get()->releaseUnitIds(&gimmick);
+  sEnemy::get()->releaseUnitIds(&walker);
 }
 
 // The owner's short records leave only from the enemy's owner: a member
@@ -736,16 +746,47 @@ TEST_F(CoopEnemyWayPoint, BytesByHandThenThePeerHeadsThere) {
   EXPECT_EQ(mpEm10->mDestPos, ZeVector3(2, 0, -4));
 }
 
-// Every shared enemy kind sends its way points, not the common enemy alone.
-TEST_F(CoopEnemyWayPoint, AnyEnemyKindHeadsWhereItsOwnerSays) {
+// A short walk message goes only to a kind that sends that type: 15 to the
+// kinds whose repeated walks send it (and to the common enemy, whose path
+// sends its way points), 16 to those that send the heading alone. Any other
+// is refused with one diagnostic and changes nothing.
+TEST_F(CoopEnemyWayPoint, AShortWalkMessageIsTakenOnlyByAKindThatSendsItsType) {
   openCoop(kHost);
   makeEnemy(kGuest);
-  const Bytes bytes = wayPointBytes(netId());
-  cNetRecordEnemyWayPoint in;
-  ASSERT_TRUE(in.validate(bytes.data(), bytes.size(), *sEnemy::get()));
-  ASSERT_TRUE(in.apply());
-  EXPECT_EQ(mpEnemy->mDestDir, -1.5f);
-  EXPECT_EQ(mpEnemy->mDestPos, ZeVector3(2, 0, -4));
+  uEm61 flier;
+  uEm6d swimmer;
+  uEm30 crawler;
+  uEm0b parasite;
+  uEm42 boss;
+  const struct {
+    const char* mName;
+    uEnemy* mEnemy;
+    u8 mType;
+    bool mTaken;
+  } cases[] = {
+      {"61 heads", &flier, 15, true},          {"6d heads", &swimmer, 15, true},
+      {"30 turns", &crawler, 16, true},        {"0b turns", &parasite, 16, true},
+      {"61 sends no heading", &flier, 16, false}, {"30 sends no way point", &crawler, 15, false},
+      {"42 sends neither", &boss, 15, false},  {"42 sends neither (16)", &boss, 16, false},
+      {"a kind of no walk", mpEnemy.get(), 15, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    if (c.mEnemy != mpEnemy.get()) {
+      ASSERT_NE(sEnemy::get()->entryWorkId(c.mEnemy, 0, 1), 0);
+    }
+    sEnemy::get()->getEntryOf(c.mEnemy)->mOwner = kGuest;
+    const u32 id = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, c.mEnemy->mWorkId);
+    c.mEnemy->mDestDir = 0.25f;
+    c.mEnemy->mDestPos = {7, 8, 9};
+    const Bytes bytes = c.mType == 15 ? wayPointBytes(id) : enemyMsgJoin(enemyMsgHead(kGuest, 16, id), {0, 0, 0xc0, 0xbf});
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_EQ(deliver(bytes), c.mTaken);
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + (c.mTaken ? 0 : 1));
+    EXPECT_EQ(c.mEnemy->mDestDir, c.mTaken ? -1.5f : 0.25f);
+    EXPECT_EQ(c.mEnemy->mDestPos, c.mTaken && c.mType == 15 ? ZeVector3(2, 0, -4) : ZeVector3(7, 8, 9));
+    if (c.mEnemy != mpEnemy.get()) sEnemy::get()->releaseUnitIds(c.mEnemy);
+  }
 }
 
 TEST_F(CoopEnemyWayPoint, CraftedRecordsChangeNothing) {

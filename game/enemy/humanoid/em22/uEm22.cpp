@@ -168,7 +168,7 @@ void uEm22::init() {
   mIsRanbu = false;
   mIsRanbuOk = computeRanbuOk();
   s32 first = kActWait;
-  if (mScriptArg0 != 0) {
+  if (SArg0 != 0) {
     first = kActEngine;
   } else {
     startEngineEffect();

@@ -109,8 +109,8 @@ bool cSetInfoEnemy::applyCommon(uEnemy* enemy) {
   enemy->setSetPos(mPosition);
   if (mIsGoto || mIsGotoAng) enemy->setGotoRequest(mGotoPos, mGotoAng, kGotoKind, kGotoLevel, 0);
   enemy->mbForNet = mIsForNet ? 1 : 0;
-  enemy->mScriptArg0 = mSArg00;
-  enemy->mScriptArg1 = mSArg01;
+  enemy->SArg0 = mSArg00;
+  enemy->SArg1 = mSArg01;
   if (mIsScrHitOff) enemy->mbScrHitOff = 1;
   if (mbForceMoveFSM) enemy->mbForceMoveFSM = 1;
   return true;

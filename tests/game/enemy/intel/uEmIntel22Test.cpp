@@ -317,7 +317,7 @@ TEST_F(EmIntel22, DeciderRowsAtActionEnd) {
   for (const auto& c : cases) {
     mIntel->mOwnerActionNo = c.mAction;
     mEnemy->mIsRanbu = c.mRanbu;
-    mEnemy->mScriptArg0 = c.mSubType;
+    mEnemy->SArg0 = c.mSubType;
     mEnemy->mbActEnd = 1;
     mIntel->mThinkReqNo = -7;
     EXPECT_EQ(mIntel->decideByAction(), c.mPost >= 0) << c.mAction;

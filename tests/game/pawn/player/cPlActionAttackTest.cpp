@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/enemy/humanoid/uEm10.h"
-#include "game/enemy/uEmKinds.h"
+#include "game/enemy/uEm32.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sFps.h"

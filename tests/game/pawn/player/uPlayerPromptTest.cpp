@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/ai/partner/cPlIntelNpcThink.h"
-#include "game/enemy/uEmKinds.h"
+#include "game/enemy/uEm32.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/areahit/cAreaHit.h"

@@ -14,7 +14,7 @@
 #include "game/flow/stage/aS601.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uOm120a.h"
-#include "game/enemy/uEmKinds.h"
+#include "game/enemy/uEm46.h"
 #include "game/object/uOmNamed.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlCharacters.h"

@@ -156,7 +156,7 @@ TEST_F(Em22, PlacementValuesAreBroughtIntoRange) {
     EXPECT_EQ(e->mRanbuSetLife, c.mLifeOut) << c.mLife;
     EXPECT_EQ(e->mbKeySet, 0);
     EXPECT_EQ(e->mbForceSuper, 1);
-    EXPECT_EQ(e->mScriptArg0, 3);
+    EXPECT_EQ(e->SArg0, 3);
     EXPECT_EQ(e->mPatternNo, 2);
     EXPECT_EQ(e->mPlaceMontage, 1);
   }
@@ -355,7 +355,7 @@ TEST_F(Em22, InitStartsTheEngineOrTheWaitByTheFirstArgument) {
     uEm22* e = make();
     // The rows before the empty end row.
     pawntest::writeUnreadableRows(e->getResourceTable(), uEm22::kResourceNum - 1);
-    e->mScriptArg0 = arg;
+    e->SArg0 = arg;
     e->setState(cUnit::kStateActive);
     e->init();
     // The chain made from the chain rows: its gravity and damping; its

@@ -149,8 +149,8 @@ TEST_F(EnemyPlacement, CommonStepValuesAndReplacements) {
     EXPECT_EQ(enemy.mbForceMoveFSM, 0);
     EXPECT_EQ(enemy.mbFindPL, 1);
     EXPECT_EQ(enemy.mbForNet, 0);
-    EXPECT_EQ(enemy.mScriptArg0, -3);
-    EXPECT_EQ(enemy.mScriptArg1, 12);
+    EXPECT_EQ(enemy.SArg0, -3);
+    EXPECT_EQ(enemy.SArg1, 12);
     EXPECT_EQ(enemy.mAppearType, 4);
     const bool goes = c.mGoto || c.mGotoAng;
     EXPECT_EQ(enemy.mGoto[1].mbGoto, goes);
@@ -209,7 +209,7 @@ void checkKind(const char* name, u32 life) {
   if (!std::is_same_v<Unit, uEm45>) {
     again.mSArg01 = 99;
     EXPECT_FALSE(again.applyToUnit(other.get())) << name;
-    EXPECT_EQ(other->mScriptArg1, 99) << name;  // the common values stay written
+    EXPECT_EQ(other->SArg1, 99) << name;  // the common values stay written
   }
   uCoord coord;
   EXPECT_FALSE(again.applyToUnit(&coord)) << name;
@@ -583,7 +583,7 @@ TEST_F(EnemyPlacement, OtherKindsValues) {
   cSetInfoEm82 r82;
   r82.mIsPose = true;
   ASSERT_TRUE(r82.applyToUnit(&guard));
-  EXPECT_EQ(guard.mbPose, 1);
+  EXPECT_EQ(guard.mGuardMode, 1);
   EXPECT_EQ(guard.getMontageNo(), 1);
   EXPECT_EQ(guard.mScale.x, 1.25f);
   uEm80 boss;

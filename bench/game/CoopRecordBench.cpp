@@ -1,0 +1,262 @@
+// The enemy kinds' sync records on both machines. 100,000 seeded enemy states,
+// spread over every kind of the kinds' table and the lasher, each written by
+// the owner's copy (base and the kind's extra part for the action) and read
+// by the peer's copy through the record's checks (length for the action,
+// action inside the table, finite values, the lasher's rotation) with the
+// pose outcome and the action request; beside a hand-written copy of the
+// same fields (a flat struct of the base and the kind's extra words, copied
+// out and in with memcpy and the same float checks; the goal's reference:
+// at least 0.7x). Both first run every state and must agree on the length
+// and on the action and life read back. The records' loop is also counted
+// for heap allocations: none per record.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "bench/common/BenchHeapCount.h"
+#include "bench/common/BenchRatio.h"
+#include "game/enemy/uEm42.h"
+#include "game/enemy/uEm80.h"
+#include "game/enemy/uEmKinds.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/system/sFps.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/net/cNetEmKinds.h"
+#include "platform/os/Clock.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+
+namespace {
+
+constexpr u32 kStateNum = 100000;
+constexpr u32 kRows = 160;  // action rows for every kind's numbers
+constexpr u32 kBufferBytes = 128;
+
+// Every kind of the kinds' table, and the lasher.
+#define GW_COOP_BENCH_KIND(Record, Enemy) &Enemy::DTI,
+const ZeDTI* const kKinds[] = {GW_NET_EM_KIND_TABLE(GW_COOP_BENCH_KIND) & uEm32::DTI};
+#undef GW_COOP_BENCH_KIND
+constexpr u32 kKindNum = u32(sizeof kKinds / sizeof kKinds[0]);
+
+struct State {
+  u32 mKind;
+  s32 mAction;
+  s16 mLife;
+  u32 mRandom;
+  f32 mDestDir;
+  ZeVector3 mPos, mDestPos;
+  u32 mSync[4];
+};
+
+u32 nextRandom(u32& state) {
+  state = state * 1664525u + 1013904223u;
+  return state >> 8;
+}
+
+std::vector<State> makeStates() {
+  std::vector<State> states(kStateNum);
+  u32 seed = 0xc0095eedu;
+  for (State& s : states) {
+    const u32 kind = nextRandom(seed) % kKindNum;
+    const u32 action = nextRandom(seed) % kRows;
+    const u32 life = nextRandom(seed) % 1001;
+    const u32 random = nextRandom(seed);
+    const u32 dir = nextRandom(seed) % 628;
+    const u32 px = nextRandom(seed) % 4000, pz = nextRandom(seed) % 4000;
+    const u32 dx = nextRandom(seed) % 4000, dz = nextRandom(seed) % 4000;
+    const u32 sync0 = nextRandom(seed), sync1 = nextRandom(seed), sync2 = nextRandom(seed);
+    const u32 sync3 = nextRandom(seed) % 1000;  // a float's bits where the fourth word is one
+    s.mKind = kind;
+    s.mAction = s32(action);
+    s.mLife = s16(life);
+    s.mRandom = random;
+    s.mDestDir = f32(dir) * 0.01f - 3.14f;
+    s.mPos = {f32(px) - 2000.0f, 0.0f, f32(pz) - 2000.0f};
+    s.mDestPos = {f32(dx) - 2000.0f, 10.0f, f32(dz) - 2000.0f};
+    s.mSync[0] = sync0, s.mSync[1] = sync1, s.mSync[2] = sync2;
+    const f32 f = f32(sync3);
+    std::memcpy(&s.mSync[3], &f, 4);
+  }
+  return states;
+}
+
+// What a read gives back, on either side.
+struct Out {
+  u32 mBytes;
+  s32 mAction;
+  s16 mLife;
+};
+
+struct Engine {
+  gametest::ModelRoot mRoot;
+  os::ManualClock mClock{1};
+  os::ScopedClock mScoped{mClock};
+  sNoxMain mMain;
+  uPawn::ActionRow mRows[kRows] = {};
+  uEnemy* mpOwner[kKindNum] = {};
+  uEnemy* mpCopy[kKindNum] = {};
+
+  uEnemy* make(const ZeDTI* dti) {
+    auto* e = static_cast<uEnemy*>(sEnemy::get()->create(const_cast<ZeDTI*>(dti), sEnemy::kMoveLine, true, 1));
+    if (!e) return nullptr;
+    e->buildActionTable(mRows, kRows);
+    e->setState(cUnit::kStateActive);
+    return e;
+  }
+  Engine() {
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    sFps::get()->mDeltaSec = 1.0f / 30.0f;
+    sFps::get()->mTimeSpeed = 1.0f;
+    for (u32 k = 0; k < kKindNum; ++k) mpOwner[k] = make(kKinds[k]), mpCopy[k] = make(kKinds[k]);
+    sEnemy::get()->update();
+  }
+  bool ready() const {
+    for (u32 k = 0; k < kKindNum; ++k)
+      if (!mpOwner[k] || !mpCopy[k]) return false;
+    return true;
+  }
+
+  bool run(const State& s, Out* out, u8* buffer) {
+    uEnemy* e = mpOwner[s.mKind];
+    e->mActionNo = s.mAction;
+    e->mActionPrev = s.mAction + 1;  // no repeat: a whole record every time
+    e->mLife = s.mLife, e->mLifeMax = 1000;
+    e->mbDeadFlag = 0x80;
+    e->mActRandom = s.mRandom;
+    e->mDestDir = s.mDestDir;
+    e->mPos = s.mPos;
+    e->mDestPos = s.mDestPos;
+    for (u32 i = 0; i < 4; ++i) e->mSyncWords[i] = s.mSync[i];
+    const u32 n = e->writeNet(buffer, kBufferBytes);
+    uEnemy* copy = mpCopy[s.mKind];
+    if (!n || !copy->readNet(buffer, n)) return false;
+    *out = {n, copy->mActionNo, copy->mLife};
+    return true;
+  }
+};
+
+// The reference: the same fields in a flat struct (the base's, then as many
+// extra words as the kind's record has for the action), copied with memcpy,
+// the floats checked as the record's reader checks them.
+struct Flat {
+  s32 mAction;
+  s16 mLife, mLifeMax;
+  u8 mState, mSync;
+  u16 mTarget;
+  f32 mPos[3], mYaw;
+  u32 mSyncWord;
+  u32 mExtra[24];
+};
+
+bool within(f32 x) { return std::isfinite(x) && x > -1e8f && x < 1e8f; }
+
+struct FlatRecord {
+  const u32* mRecordBytes;  // per kind and action, the record's length
+  Flat mIn{};
+
+  bool run(const State& s, Out* out, u8* buffer) const {
+    const u32 n = mRecordBytes[s.mKind * kRows + u32(s.mAction)];
+    Flat p{};
+    p.mAction = s.mAction;
+    p.mLife = s.mLife;
+    p.mLifeMax = 1000;
+    p.mState = 0x80;
+    p.mPos[0] = s.mPos.x, p.mPos[1] = s.mPos.y, p.mPos[2] = s.mPos.z;
+    // The extra words: R, D, P, then the sync words (what most kinds carry).
+    p.mExtra[0] = s.mRandom;
+    std::memcpy(&p.mExtra[1], &s.mDestDir, 4);
+    std::memcpy(&p.mExtra[2], &s.mDestPos, 12);
+    for (u32 i = 0; i < 4; ++i) p.mExtra[5 + i] = s.mSync[i];
+    std::memcpy(buffer, &p, n);
+    Flat q;
+    std::memcpy(&q, buffer, n);
+    if (q.mAction < 0 || q.mAction >= s32(kRows)) return false;
+    if (!within(q.mPos[0]) || !within(q.mPos[1]) || !within(q.mPos[2]) || !within(q.mYaw)) return false;
+    const u32 extraWords = (n - cNetEnemy::kBaseBytes) / 4;
+    for (u32 i = 1; i < extraWords && i < 5; ++i) {
+      f32 f;
+      std::memcpy(&f, &q.mExtra[i], 4);
+      if (!within(f)) return false;
+    }
+    const s16 life = q.mLife < 0 ? 0 : q.mLife > q.mLifeMax ? q.mLifeMax : q.mLife;
+    *out = {n, q.mAction, life};
+    return true;
+  }
+};
+
+std::vector<State> gStates;
+std::unique_ptr<Engine> gEngine;
+std::vector<u32> gRecordBytes;
+FlatRecord gFlat{nullptr};
+
+bool sidesAgree() {
+  u8 a[kBufferBytes], b[sizeof(Flat)];
+  for (const State& s : gStates) {
+    Out x{}, y{};
+    if (!gEngine->run(s, &x, a) || !gFlat.run(s, &y, b)) return false;
+    if (x.mBytes != y.mBytes || x.mAction != y.mAction || x.mLife != y.mLife) return false;
+  }
+  return true;
+}
+
+void BM_CoopEnemyRecords(benchmark::State& state) {
+  u8 buffer[kBufferBytes];
+  u64 counted = 0, records = 0;
+  for (auto _ : state) {
+    u32 sum = 0;
+    const u64 before = benchHeapAllocations();
+    for (const State& s : gStates) {
+      Out out;
+      if (gEngine->run(s, &out, buffer)) sum += out.mBytes;
+    }
+    counted += benchHeapAllocations() - before;
+    records += gStates.size();
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["allocs_per_record"] = benchmark::Counter(records ? double(counted) / double(records) : 0);
+}
+BENCHMARK(BM_CoopEnemyRecords)->Unit(benchmark::kMillisecond);
+
+void BM_CoopEnemyRecordsFlat(benchmark::State& state) {
+  u8 buffer[sizeof(Flat)];
+  for (auto _ : state) {
+    u32 sum = 0;
+    for (const State& s : gStates) {
+      Out out;
+      if (gFlat.run(s, &out, buffer)) sum += out.mBytes;
+      benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_CoopEnemyRecordsFlat)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  gStates = makeStates();
+  gEngine = std::make_unique<Engine>();
+  if (!gEngine->ready()) {
+    std::fprintf(stderr, "the enemies could not be made\n");
+    return 1;
+  }
+  gRecordBytes.resize(kKindNum * kRows);
+  for (u32 k = 0; k < kKindNum; ++k)
+    for (u32 a = 0; a < kRows; ++a) gRecordBytes[k * kRows + a] = netemkinds::getRecordBytes(*gEngine->mpOwner[k], s32(a));
+  gFlat.mRecordBytes = gRecordBytes.data();
+  if (!sidesAgree()) {
+    std::fprintf(stderr, "the records and the flat copy disagree\n");
+    return 1;
+  }
+  const int result = runBenchmarksWithRatios(
+      {{"BM_CoopEnemyRecords", "BM_CoopEnemyRecordsFlat", 0.7,
+        "100,000 enemy sync records of every kind written and read on the peer vs a flat struct with memcpy"}},
+      {{"BM_CoopEnemyRecords", "allocs_per_record", 0, "heap allocations per enemy record"}});
+  gEngine.reset();
+  return result;
+}
