@@ -11,15 +11,21 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordEnemy.h"
+#include "game/net/cNetRecordGameFlow6.h"
+#include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uOm0026.h"
+#include "game/object/uObjModel.h"
 #include "game/pawn/character/uCharacter.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
 
@@ -243,6 +249,117 @@ bool sNoxNetwork::sendEnemySpawn(const uNoxModel* enemy) {
 
 // Game flow 12 from the host: this machine's copy of the placed enemy takes
 // the host's work id, or is spawned from the placement with it.
+bool sNoxNetwork::sendObjectSpawn(const uObjModel& unit) {
+  if (unit.mWorkId == 0 || isGuest()) return false;
+  u8 record[cNetRecordObjModel::kSpawnRecordBytes];
+  const size_t size =
+      cNetRecordObjModel::writeSpawn(record, sizeof record, mOwnMember, cNetRecordObjModel::of(unit));
+  return size && sendGameFlowRecord(cNetRecordObjModel::kSpawnType, s32(unit.mWorkId), record, size);
+}
+
+bool sNoxNetwork::sendItemSpawn(const uItem& item) {
+  if (item.mWorkId == 0 || isGuest()) return false;
+  cNetRecordGameFlow8 spawn = cNetRecordGameFlow8::of(item);
+  spawn.mMember = mOwnMember;
+  u8 record[cNetRecord::kHeaderBytes + cNetRecordGameFlow8::kPayloadBytes];
+  const size_t size = spawn.write(record, sizeof record);
+  return size && sendGameFlowRecord(cNetRecordGameFlow8::kType, s32(item.mWorkId), record, size);
+}
+
+bool sNoxNetwork::takeItemSpawn(const Record& record) {
+  static constexpr const char* kName = "item spawn";
+  sItem* items = sItem::get();
+  if (!items) return cNetRecord::report(kName, "no item manager");
+  cNetRecordGameFlow8 spawn;
+  if (!spawn.validate(record.mBytes, record.mSize, items->getWorkIdNum(), items->getSetCount(0))) return false;
+  if (!aGame::get()) return cNetRecord::report(kName, "no game area");
+  // The manager's lock is re-entrant: held from the forced id to the spawn.
+  cSystem::Lock guard = items->lock();
+  uItem* item = nullptr;
+  const ZeVector3 angle(0.0f, spawn.mYaw, 0.0f);
+  if (spawn.mGroup == cNetRecordGameFlow8::kGroupNotPlaced) {
+    cItemSetInfo info;
+    info.ItemId = u16(spawn.mItemId);
+    info.ItemNum = spawn.mCount;
+    info.mPos = spawn.mPos;
+    info.mAngle = angle;
+    info.mOffsetYaw = cNetRecord::angleFromS16(spawn.mOffsetYaw);
+    items->setRequest(spawn.mWorkId);
+    item = items->createFromSetInfo(info, sItem::kSetGroupNone, -1, true);
+  } else {
+    items->setRequest(spawn.mWorkId);
+    items->clearSetDone(0, spawn.mNo);
+    uNoxModel* unit = items->spawnSet(0, spawn.mNo);
+    item = unit ? unit->castTo<uItem>() : nullptr;
+    if (item) {
+      item->mPos = spawn.mPos;
+      item->mPrevPos = spawn.mPos;
+      item->setAngle(angle);
+      item->setLifeTime(-1.0f);
+      cItemSetInfo& own = item->mDropItem.mItemSetInfo;
+      own.mPos = spawn.mPos;
+      own.mAngle = angle;
+      own.mOffsetYaw = cNetRecord::angleFromS16(spawn.mOffsetYaw);
+    }
+  }
+  items->clearRequest();
+  if (!item) return cNetRecord::report(kName, "placement");
+  if (item->mWorkId != spawn.mWorkId) {
+    // Made without the host's id: a copy the host's records never reach is
+    // not kept.
+    items->releaseUnitIds(item);
+    item->kill();
+    return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
+  }
+  spawn.apply(*item);
+  return true;
+}
+
+bool sNoxNetwork::sendEnemySpawn(const uEnemy& enemy) {
+  if (enemy.mWorkId == 0 || isGuest()) return false;
+  cNetRecordGameFlow6 spawn = cNetRecordGameFlow6::of(enemy);
+  spawn.mMember = mOwnMember;
+  u8 record[cNetRecord::kHeaderBytes + cNetRecordGameFlow6::kPayloadBytes];
+  const size_t size = spawn.write(record, sizeof record);
+  return size && sendGameFlowRecord(cNetRecordGameFlow6::kType, s32(enemy.mWorkId), record, size);
+}
+
+bool sNoxNetwork::takePlacedEnemySpawn(const Record& record) {
+  static constexpr const char* kName = "enemy spawn";
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies) return cNetRecord::report(kName, "no enemy manager");
+  cNetRecordGameFlow6 spawn;
+  const ZeDTI* dti = nullptr;
+  if (!spawn.validate(record.mBytes, record.mSize, *enemies, &dti)) return false;
+  if (!aGame::get()) return cNetRecord::report(kName, "no game area");
+  // The manager's lock is re-entrant: held from the forced id to the spawn.
+  cSystem::Lock guard = enemies->lock();
+  enemies->setRequest(spawn.mWorkId);
+  uNoxModel* unit = nullptr;
+  if (dti) {
+    unit = enemies->create(dti, sEnemy::kMoveLine, true, 1);
+  } else {
+    enemies->clearSetDone(spawn.mGroup, spawn.mNo);
+    unit = enemies->spawnFromSet(spawn.mGroup, spawn.mNo, 1);
+  }
+  enemies->clearRequest();
+  uEnemy* enemy = unit ? unit->castTo<uEnemy>() : nullptr;
+  if (!enemy) {
+    if (unit) unit->kill();
+    return cNetRecord::report(kName, "placement");
+  }
+  if (enemy->mWorkId != spawn.mWorkId) {
+    // Made without the host's id: a copy the host's records never reach is
+    // not kept.
+    enemies->releaseUnitIds(enemy);
+    enemy->kill();
+    return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
+  }
+  spawn.apply(*enemy);
+  if (cGameSys* sys = liveGameSys()) ++sys->mHostSpawnCount;
+  return true;
+}
+
 bool sNoxNetwork::takeEnemySpawn(const Record& record) {
   static constexpr const char* kName = "enemy spawn";
   sEnemy* enemies = sEnemy::get();
