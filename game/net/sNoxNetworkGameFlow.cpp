@@ -34,6 +34,24 @@ namespace {
 constexpr u32 kStatusRoundEnd = 0x80000000u;
 constexpr u32 kStopRoundEnd = 0x400000u;
 
+// A host's spawn record of its own member, sent as the game-flow type.
+template <class Spawn>
+bool sendSpawnRecord(sNoxNetwork& net, Spawn spawn, u8 member, u32 workId) {
+  spawn.mMember = member;
+  u8 record[cNetRecord::kHeaderBytes + Spawn::kPayloadBytes];
+  const size_t size = spawn.write(record, sizeof record);
+  return size && net.sendGameFlowRecord(Spawn::kType, s32(workId), record, size);
+}
+
+// A copy spawned without the host's work id (its run did not fit) is one
+// the host's records could never reach: it is not kept.
+bool keepsHostWorkId(sWork& manager, uNoxModel* unit, u32 workId, const char* name) {
+  if (unit->mWorkId == workId) return true;
+  manager.releaseUnitIds(unit);
+  unit->kill();
+  return cNetRecord::report(name, cNetRecord::kFaultWorkId);
+}
+
 }  // namespace
 
 bool sNoxNetwork::isCoopOn() const {
@@ -259,11 +277,7 @@ bool sNoxNetwork::sendObjectSpawn(const uObjModel& unit) {
 
 bool sNoxNetwork::sendItemSpawn(const uItem& item) {
   if (item.mWorkId == 0 || isGuest()) return false;
-  cNetRecordGameFlow8 spawn = cNetRecordGameFlow8::of(item);
-  spawn.mMember = mOwnMember;
-  u8 record[cNetRecord::kHeaderBytes + cNetRecordGameFlow8::kPayloadBytes];
-  const size_t size = spawn.write(record, sizeof record);
-  return size && sendGameFlowRecord(cNetRecordGameFlow8::kType, s32(item.mWorkId), record, size);
+  return sendSpawnRecord(*this, cNetRecordGameFlow8::of(item), mOwnMember, item.mWorkId);
 }
 
 bool sNoxNetwork::takeItemSpawn(const Record& record) {
@@ -304,24 +318,14 @@ bool sNoxNetwork::takeItemSpawn(const Record& record) {
   }
   items->clearRequest();
   if (!item) return cNetRecord::report(kName, "placement");
-  if (item->mWorkId != spawn.mWorkId) {
-    // Made without the host's id: a copy the host's records never reach is
-    // not kept.
-    items->releaseUnitIds(item);
-    item->kill();
-    return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
-  }
+  if (!keepsHostWorkId(*items, item, spawn.mWorkId, kName)) return false;
   spawn.apply(*item);
   return true;
 }
 
 bool sNoxNetwork::sendEnemySpawn(const uEnemy& enemy) {
   if (enemy.mWorkId == 0 || isGuest()) return false;
-  cNetRecordGameFlow6 spawn = cNetRecordGameFlow6::of(enemy);
-  spawn.mMember = mOwnMember;
-  u8 record[cNetRecord::kHeaderBytes + cNetRecordGameFlow6::kPayloadBytes];
-  const size_t size = spawn.write(record, sizeof record);
-  return size && sendGameFlowRecord(cNetRecordGameFlow6::kType, s32(enemy.mWorkId), record, size);
+  return sendSpawnRecord(*this, cNetRecordGameFlow6::of(enemy), mOwnMember, enemy.mWorkId);
 }
 
 bool sNoxNetwork::takePlacedEnemySpawn(const Record& record) {
@@ -348,13 +352,7 @@ bool sNoxNetwork::takePlacedEnemySpawn(const Record& record) {
     if (unit) unit->kill();
     return cNetRecord::report(kName, "placement");
   }
-  if (enemy->mWorkId != spawn.mWorkId) {
-    // Made without the host's id: a copy the host's records never reach is
-    // not kept.
-    enemies->releaseUnitIds(enemy);
-    enemy->kill();
-    return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
-  }
+  if (!keepsHostWorkId(*enemies, enemy, spawn.mWorkId, kName)) return false;
   spawn.apply(*enemy);
   if (cGameSys* sys = liveGameSys()) ++sys->mHostSpawnCount;
   return true;
@@ -380,13 +378,7 @@ bool sNoxNetwork::takeEnemySpawn(const Record& record) {
     unit = enemies->spawnFromSet(spawn.mGroup, spawn.mSetNo, 1);
     enemies->clearRequest();
     if (!unit) return cNetRecord::report(kName, "placement");
-    if (unit->mWorkId != spawn.mWorkId) {
-      // Spawned without the host's id (its run did not fit): a copy the
-      // host's records could never reach is not kept.
-      enemies->releaseUnitIds(unit);
-      unit->kill();
-      return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
-    }
+    if (!keepsHostWorkId(*enemies, unit, spawn.mWorkId, kName)) return false;
   }
   unit->mSetArg = spawn.mSpawnParam;
   if (uCharacter* character = unit->castTo<uCharacter>(); character && spawn.mMontage != 255)
