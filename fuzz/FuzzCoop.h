@@ -38,6 +38,7 @@
 #include "game/net/cNetRecordGame.h"
 #include "game/net/cNetRecordGunEmp.h"
 #include "game/net/cNetRecordHit.h"
+#include "game/net/cNetRecordGameFlow6.h"
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
@@ -81,6 +82,8 @@ constexpr u8 kPeer = 1;
 constexpr u8 kKindSyncSelector = 57;
 // ... and of the items' poses.
 constexpr u8 kItemPoseSelector = 58;
+// ... and of the host's enemy spawn (game flow 6).
+constexpr u8 kEnemySpawnSelector = 59;
 constexpr s32 kFlagNum = 1024;
 
 // The actions the seeded player sync records carry: one of each extra part
@@ -310,9 +313,14 @@ inline fuzz::Seeds recordSeeds() {
   cNetRecordPlayer17 player;
   player.mSlot = 1, player.mInventorySlot = 3;
   cNetRecordGameFlow8 drop;
-  drop.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, 9);
+  drop.mWorkId = 9, drop.mItemId = 0x201, drop.mCount = 3, drop.mPickUp = cNetRecordGameFlow8::kPickUpEnable;
+  drop.mPos = ZeVector3(10.0f, 0.0f, -20.0f), drop.mYaw = 1.5f, drop.mOffsetYaw = 4096;
+  cNetRecordGameFlow6 enemySpawn;
+  enemySpawn.mWorkId = 7, enemySpawn.mNo = 0x10, enemySpawn.mClassTop = 0x03, enemySpawn.mLife = 50;
+  enemySpawn.mLifeMax = 60, enemySpawn.mbFlag = 1, enemySpawn.mPos = ZeVector3(1.0f, -2.0f, 0.5f);
   cNetRecordItemEvent item;
-  item.mType = cNetRecordItemEvent::kTypeThrow, item.mNetId = drop.mNetId, item.mSlot = 1, item.mCount = 1;
+  item.mType = cNetRecordItemEvent::kTypeThrow, item.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, 9);
+  item.mSlot = 1, item.mCount = 1;
   cNetRecordEnemySpawn enemy;
   enemy.mWorkId = 7;
   cNetRecordCreate create;
@@ -479,7 +487,10 @@ inline fuzz::Seeds recordSeeds() {
   std::copy(killBytes, killBytes + sizeof killBytes, kill.begin() + 1);
   std::vector<u8> spawn(1 + cNetRecordObjModel::kSpawnRecordBytes);
   spawn[0] = 13 | kHostPeerBit;
-  cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, {5, 0, 0});
+  cNetRecordObjModel::Spawn objectSpawn{5, 0, 0};
+  objectSpawn.mSpawnParam = 2, objectSpawn.mLife = 30, objectSpawn.mLifeMax = 40, objectSpawn.mYaw = 0.5f;
+  objectSpawn.mPos = ZeVector3(100.0f, 0.0f, 50.0f), objectSpawn.mParam0 = 7;
+  cNetRecordObjModel::writeSpawn(spawn.data() + 1, spawn.size() - 1, kPeer, objectSpawn);
   cNetRecordEnemyHit enemyHit;
   enemyHit.mWorkId = u16(cNetRecord::getNetWorkId(enemyId));
   enemyHit.mHit.mDmgVec = ZeVector3(0, 0, 1), enemyHit.mHit.mDmgPoint = 25, enemyHit.mHit.mAttacker = 0x1001;
@@ -519,7 +530,7 @@ inline fuzz::Seeds recordSeeds() {
           {"unit-id.rec", seed(7, unitId)},
           {"kill.rec", seed(8, cNetRecordGameKill{})},
           {"player.rec", seed(9, player)},
-          {"drop.rec", seed(10, drop)},
+          {"drop.rec", seed(10 | kHostPeerBit, drop)},
           {"item.rec", seed(11, item)},
           {"enemy.rec", seed(12 | kHostPeerBit, enemy)},
           {"objmodel.rec", spawn},
@@ -570,7 +581,8 @@ inline fuzz::Seeds recordSeeds() {
           {"enemy-joint-aim.rec", seed(55 | kHostPeerBit, jointAim)},
           {"enemy-sync-message.rec", enemySyncMessage},
           {"item-pose-action.rec", seed(kItemPoseSelector, itemAction)},
-          {"item-pose-state.rec", seed(kItemPoseSelector, itemPose)}};
+          {"item-pose-state.rec", seed(kItemPoseSelector, itemPose)},
+          {"enemy-spawn-by-class.rec", seed(kEnemySpawnSelector | kHostPeerBit, enemySpawn)}};
   seeds.insert(seeds.end(), fixed.begin(), fixed.end());
   seeds.insert(seeds.end(), kindSeeds.begin(), kindSeeds.end());
   return seeds;

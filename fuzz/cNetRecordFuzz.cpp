@@ -30,11 +30,13 @@ void objModelSpawn(const u8* data, size_t size) {
   sObjModel* manager = sObjModel::get();
   cNetRecordObjModel::Spawn spawn;
   if (!manager || !cNetRecordObjModel::validateSpawn(data, size, *manager, &spawn)) return;
-  u8 first[kRecordMax];
-  const size_t n = cNetRecordObjModel::writeSpawn(first, sizeof first, u8(data[2] & 0xf), spawn);
+  const u8 member = cNetRecord::Header::read(data).mMember;
+  u8 first[kRecordMax], second[kRecordMax];
+  const size_t n = cNetRecordObjModel::writeSpawn(first, sizeof first, member, spawn);
   cNetRecordObjModel::Spawn again;
   if (n == 0 || !cNetRecordObjModel::validateSpawn(first, n, *manager, &again)) __builtin_trap();
-  if (again.mWorkId != spawn.mWorkId || again.mList != spawn.mList || again.mNo != spawn.mNo) __builtin_trap();
+  if (cNetRecordObjModel::writeSpawn(second, sizeof second, member, again) != n || std::memcmp(first, second, n) != 0)
+    __builtin_trap();
 }
 
 // A pawn record on the channel its header names.
@@ -234,7 +236,9 @@ const RecordRun kRecords[] = {
     [](const u8* d, size_t n) { roundTrip<cNetRecordGameUnitId>(d, n, u32(kFlagNum)); },
     [](const u8* d, size_t n) { roundTrip<cNetRecordGameKill>(d, n); },
     [](const u8* d, size_t n) { roundTrip<cNetRecordPlayer17>(d, n); },
-    [](const u8* d, size_t n) { roundTrip<cNetRecordGameFlow8>(d, n, sItem::kWorkIdNum); },
+    [](const u8* d, size_t n) {
+      if (sItem* items = sItem::get()) roundTrip<cNetRecordGameFlow8>(d, n, sItem::kWorkIdNum, items->getSetCount(0));
+    },
     [](const u8* d, size_t n) { roundTrip<cNetRecordItemEvent>(d, n, sItem::kWorkIdNum); },
     [](const u8* d, size_t n) {
       if (sEnemy* enemy = sEnemy::get()) roundTrip<cNetRecordEnemySpawn>(d, n, static_cast<const sWork&>(*enemy));
@@ -354,9 +358,12 @@ const RecordRun kRecords[] = {
       cNetRecordItemPose pose;
       if (pose.validate(d, n, &cNetRecordItemState::findLiveItemOwner)) pose.apply();
     },
+    [](const u8* d, size_t n) {
+      if (sEnemy* enemy = sEnemy::get()) roundTrip<cNetRecordGameFlow6>(d, n, static_cast<const sWork&>(*enemy));
+    },
 };
-static_assert(sizeof kRecords / sizeof kRecords[0] == kItemPoseSelector + 1, "the selectors name their entries");
-static_assert(kKindSyncSelector + 1 == kItemPoseSelector);
+static_assert(sizeof kRecords / sizeof kRecords[0] == kEnemySpawnSelector + 1, "the selectors name their entries");
+static_assert(kKindSyncSelector + 1 == kItemPoseSelector && kItemPoseSelector + 1 == kEnemySpawnSelector);
 constexpr u8 kRecordNum = u8(sizeof kRecords / sizeof kRecords[0]);
 
 }  // namespace

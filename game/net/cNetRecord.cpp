@@ -20,8 +20,8 @@ u32 knownTypeMask(u8 channel) {
       // Types 1-10.
       return (1u << 11) - 2;
     case cNetRecord::kChannelGameFlow:
-      // Types 1-31 but 6.
-      return 0xffffffffu & ~(1u << 0 | 1u << 6);
+      // Types 1-31.
+      return 0xffffffffu & ~1u;
     case cNetRecord::kChannelUnitId:
       return 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10 |
              1u << 11;

@@ -291,6 +291,16 @@ public:
     u8* mpAt;
   };
 
+  // An angle sent in 16 bits: radians x 10430.378 (65536 / 2 pi) truncated
+  // toward zero and wrapped into 16 bits (not finite: 0), read back x
+  // 9.58738e-5.
+  static constexpr f32 kAngleToWord = 10430.378f, kWordToAngle = 9.58738e-5f;
+  static s16 angleToS16(f32 radians) {
+    const f32 v = radians * kAngleToWord;
+    return std::isfinite(v) ? s16(u16(s64(std::fmod(v, 65536.0f)))) : 0;
+  }
+  static f32 angleFromS16(s16 word) { return f32(word) * kWordToAngle; }
+
   // Every float read from a peer passes this before use: NaN and infinities
   // are refused (a vector: each of its x, y and z).
   static bool isFinite(f32 v) { return std::isfinite(v); }
@@ -331,12 +341,13 @@ public:
         // Type 1 also carries the host's creation record, of its own length.
         return type == 2 || type == 4;
       case kChannelGameFlow:
-        // The partner's drop, the wait relay, the stage message, progress and
+        // The partner's drop, the wait relay, the stage message, the enemy,
+        // object and item spawns, progress and
         // game flags, the placed and split enemies' spawns, the partner value, battle
         // music, the set-flag clear, the ready relay, the item box, the kill
         // and score relays, the shared masks, the boulder and the two shared
         // records have their lengths.
-        return type == 1 || type == 2 || type == 3 || type == 4 || type == 9 || type == 10 || type == 12 || type == 13 || type == 14 ||
+        return type == 1 || type == 2 || type == 3 || type == 4 || (type >= 6 && type <= 8) || type == 9 || type == 10 || type == 12 || type == 13 || type == 14 ||
                type == 15 || type == 16 || type == 17 || type == 18 || type == 19 || type == 20 || type == 21 ||
                type == 22 ||
                type == 23 || (type >= 24 && type <= 27) || (type >= 29 && type <= 31) || type == 32 || type == 33 || type == 34;

@@ -5,6 +5,7 @@
 #include "core/object/ZeDTI.h"
 #include "game/flow/manager/sItem.h"
 #include "game/pawn/item/uItem.h"
+#include "game/pawn/item/cItemSetInfo.h"
 #include "game/pawn/weapon/uWpShell.h"
 
 namespace netrecorditem {
@@ -19,28 +20,81 @@ size_t finish(const cNetRecord::Writer& writer) { return writer.isOverflow() ? 0
 
 // ---- Game-flow 8
 
+cNetRecordGameFlow8 cNetRecordGameFlow8::of(const uItem& item) {
+  cNetRecordGameFlow8 r;
+  r.mWorkId = u16(item.mWorkId);
+  r.mSpawnParam = u16(item.mSetArg);
+  r.mStateFlags = item.mbDeadFlag;
+  const bool placed = item.mSetGroup == 0 && item.mSetNo >= 0;
+  r.mGroup = placed ? 0 : kGroupNotPlaced;
+  r.mNo = placed ? u16(item.mSetNo) : 0;
+  const cItemSetInfo& info = item.mDropItem.mItemSetInfo;
+  r.mItemId = s16(info.ItemId);
+  // The count as the record carries it: -1 (the item's default) up to the
+  // top of 16 bits.
+  r.mCount = s16(info.ItemNum < -1 ? -1 : (info.ItemNum > 0x7fff ? 0x7fff : info.ItemNum));
+  r.mFlags = u8((item.mbPickUpLock ? kFlagPickUpLock : 0) | (item.mbKeepLocked ? kFlagKeepLocked : 0) |
+                (item.mbHitOnReveal ? kFlagHitOnReveal : 0));
+  r.mStateByte = item.mbHitFall;
+  r.mOffsetYaw = cNetRecord::angleToS16(info.mOffsetYaw);
+  r.mPos = info.mPos;
+  r.mYaw = info.mAngle.y;
+  return r;
+}
+
 size_t cNetRecordGameFlow8::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
-  netrecorditem::writeHeader(writer, kChannel, kType, mMember, kPayloadBytes);
-  writer.writeU32(mNetId);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes), u16(mWorkId & 0xfff)}.pack());
+  writer.writeU16(mWorkId), writer.writeU16(mSpawnParam);
+  writer.writeU8(mStateFlags), writer.writeU8(mGroup), writer.writeU16(mNo);
+  writer.writeS16(mItemId), writer.writeS16(mCount);
+  writer.writeU8(mFlags), writer.writeU8(mPickUp), writer.writeU8(mStateByte), writer.writeU8(0);
+  writer.writeS16(mOffsetYaw), writer.writeU16(0);
+  writer.writeF32(mPos.x), writer.writeF32(mPos.y), writer.writeF32(mPos.z);
+  writer.writeF32(mYaw);
   return netrecorditem::finish(writer);
 }
 
-bool cNetRecordGameFlow8::validate(const u8* data, size_t size, s32 tableSize) {
+bool cNetRecordGameFlow8::validate(const u8* data, size_t size, s32 tableSize, s32 placedNum) {
   static constexpr const char* kName = "game-flow 8";
   cNetRecord::Header header;
-  if (!cNetRecord::report(kName,
-                          cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
+  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
     return false;
+  // Only the host spawns shared items.
+  if (header.mMember != cNetRecord::hostMember()) return cNetRecord::report(kName, "sender (not the host)");
   cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
-  u32 netId = 0;
-  if (!reader.readU32(netId)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  if (!cNetRecord::report(kName, cNetRecord::checkNetKind(netId, cNetRecord::kNetKindItem))) return false;
-  if (!cNetRecord::report(kName, cNetRecord::checkWorkIdRun(cNetRecord::getNetWorkId(netId), 0, tableSize)))
-    return false;
-  mMember = header.mMember;
-  mNetId = netId;
+  cNetRecordGameFlow8 r;
+  u8 zero8 = 0;
+  u16 zero16 = 0;
+  reader.readU16(r.mWorkId), reader.readU16(r.mSpawnParam);
+  reader.readU8(r.mStateFlags), reader.readU8(r.mGroup), reader.readU16(r.mNo);
+  reader.readS16(r.mItemId), reader.readS16(r.mCount);
+  reader.readU8(r.mFlags), reader.readU8(r.mPickUp), reader.readU8(r.mStateByte), reader.readU8(zero8);
+  reader.readS16(r.mOffsetYaw), reader.readU16(zero16);
+  reader.readF32(r.mPos.x), reader.readF32(r.mPos.y), reader.readF32(r.mPos.z);
+  if (!reader.readF32(r.mYaw)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (!cNetRecord::report(kName, cNetRecord::checkWorkIdRun(r.mWorkId, 0, tableSize))) return false;
+  if (zero8 || zero16) return cNetRecord::report(kName, "zero bytes");
+  if (!uCoord::isPosInRange(r.mPos) || !cNetRecord::isFinite(r.mYaw)) return cNetRecord::report(kName, "position");
+  if (r.mPickUp > kPickUpEnable || r.mFlags > 7) return cNetRecord::report(kName, "flags");
+  if (r.mGroup == kGroupNotPlaced) {
+    if (!cNetRecordItemEvent::isItemClass(u16(r.mItemId))) return cNetRecord::report(kName, "item id (no item class)");
+  } else if (r.mGroup != 0 || s32(r.mNo) >= placedNum) {
+    return cNetRecord::report(kName, "placement");
+  }
+  r.mMember = header.mMember;
+  *this = r;
   return true;
+}
+
+void cNetRecordGameFlow8::apply(uItem& item) const {
+  item.mSetArg = s32(mSpawnParam);
+  item.mbDeadFlag = mStateFlags;
+  item.mbPickUpLock = (mFlags & kFlagPickUpLock) ? 1 : 0;
+  item.mbKeepLocked = (mFlags & kFlagKeepLocked) ? 1 : 0;
+  item.mbHitOnReveal = (mFlags & kFlagHitOnReveal) ? 1 : 0;
+  item.mbHitFall = mStateByte;
+  if (mPickUp != kPickUpUnchanged) item.setPickUpEnable(mPickUp == kPickUpEnable);
 }
 
 // ---- Item events

@@ -10,20 +10,55 @@
 #include "core/math/ZeVector.h"
 #include "game/net/cNetRecord.h"
 
-// Game-flow record 8: the dropped item's network id (kind 4 over its work id).
+class uItem;
+
+// Game-flow record 8: the host spawns an item on the others with its work id
+// and placement. Payload (offsets from the message start): +4 u16 work id,
+// +6 u16 spawn parameter, +8 u8 state flags (the dead flag), +9 u8 placement
+// group (0, or 255: not placed), +10 u16 placement number, +12 s16 item id
+// and +14 s16 count of its placement record, +16 u8 flags (bit 0 pick-up
+// lock, bit 1 kept locked, bit 2 hit on reveal), +17 u8 pick-up state (0
+// unchanged, 1 disable, 2 enable), +18 u8 the state byte (the fall hit), a
+// zero byte, +20 s16 the placement's offset yaw (radians x 10430.378), two
+// zero bytes, +24 the placement position, +36 f32 the placement yaw.
 struct cNetRecordGameFlow8 {
   static constexpr u8 kChannel = cNetRecord::kChannelGameFlow;
   static constexpr u8 kType = 8;
-  static constexpr u32 kPayloadBytes = 4;
+  static constexpr u32 kPayloadBytes = 36;
+  static constexpr u8 kGroupNotPlaced = 255;
+  enum Flag : u8 { kFlagPickUpLock = 1, kFlagKeepLocked = 2, kFlagHitOnReveal = 4 };
+  enum PickUp : u8 { kPickUpUnchanged = 0, kPickUpDisable = 1, kPickUpEnable = 2 };
 
   u8 mMember = 0;
-  u32 mNetId = 0;
+  u16 mWorkId = 0;
+  u16 mSpawnParam = 0;
+  u8 mStateFlags = 0;
+  u8 mGroup = kGroupNotPlaced;
+  u16 mNo = 0;
+  s16 mItemId = 0;
+  s16 mCount = 0;
+  u8 mFlags = 0;
+  u8 mPickUp = kPickUpUnchanged;
+  u8 mStateByte = 0;
+  s16 mOffsetYaw = 0;
+  ZeVector3 mPos{0, 0, 0};
+  f32 mYaw = 0.0f;
 
-  u32 getWorkId() const { return cNetRecord::getNetWorkId(mNetId); }
+  // The record of the host's item: a placed item by its placement, any
+  // other by its placement record.
+  static cNetRecordGameFlow8 of(const uItem& item);
   size_t write(u8* out, size_t size) const;
-  // `tableSize`: the item manager's work-id table size.
-  bool validate(const u8* data, size_t size, s32 tableSize);
+  // `tableSize`: the item manager's work-id table size; `placedNum`: the
+  // count of its placements. Checks the host as sender, a work id inside the
+  // table, the zero bytes, a finite position inside +-1e8 and yaw, the
+  // pick-up state, and for a placed item group 0 and a number below
+  // `placedNum`, else an item id of a registered item class.
+  bool validate(const u8* data, size_t size, s32 tableSize, s32 placedNum);
+  // The received state on the item made or found for the record.
+  void apply(uItem& item) const;
 };
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelGameFlow, cNetRecordGameFlow8::kType,
+                                       cNetRecordGameFlow8::kPayloadBytes));
 
 // Item event record (item-event channel, types 11-13): a player put, threw
 // or released an item. Payload: u32 network id of the item unit, u32 item id,
@@ -51,8 +86,6 @@ struct cNetRecordItemEvent {
   // An item id of a registered class of kind 7 (items and weapons).
   static bool isItemClass(u32 id);
 };
-
-class uItem;
 
 // An item's pose from its owner, the work id in the header's target: type 1
 // when an action starts (+4 u32 action, +8 position, +20 motion vector, +32

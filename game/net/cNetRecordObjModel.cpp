@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "core/object/ZeDTI.h"
+
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sObjModel.h"
@@ -12,22 +14,58 @@
 #include "game/object/uOmHavok.h"
 #include "game/object/uOmStageProps.h"
 
+cNetRecordObjModel::Spawn cNetRecordObjModel::of(const uObjModel& unit) {
+  Spawn spawn;
+  spawn.mWorkId = u16(unit.mWorkId);
+  const ZeDTI* dti = unit.getDTI();
+  if (unit.mSetGroup >= 0 && unit.mSetGroup < kGroupNotPlaced && unit.mSetNo >= 0) {
+    spawn.mList = u8(unit.mSetGroup);
+    spawn.mNo = s16(unit.mSetNo);
+  } else {
+    spawn.mList = kGroupNotPlaced;
+    spawn.mNo = s16(u16(dti ? dti->getId() >> 8 : 0));
+  }
+  spawn.mClassLow = u8(dti ? dti->getId() : 0);
+  spawn.mSpawnParam = u16(unit.mSetArg);
+  spawn.mStateFlags = unit.mbDeadFlag;
+  spawn.mAction = unit.mActionNo;
+  spawn.mLife = unit.mLife;
+  spawn.mLifeMax = unit.mLifeMax;
+  spawn.mStateByte = u8(unit.mObjState);
+  spawn.mPos = unit.mPos;
+  spawn.mYaw = unit.getAngleY();
+  spawn.mParam0 = unit.mShared[0];
+  return spawn;
+}
+
 size_t cNetRecordObjModel::writeSpawn(u8* out, size_t size, u8 member, const Spawn& spawn) {
   cNetRecord::Header header;
   header.mChannel = cNetRecord::kChannelGameFlow;
   header.mType = kSpawnType;
   header.mMember = member;
   header.mPayloadBytes = u16(kSpawnPayloadBytes);
+  header.mTarget = u16(spawn.mWorkId & cNetRecord::kNetWorkIdMask);
   cNetRecord::Writer writer(out, size);
   writer.writeU32(header.pack());
-  writer.writeU32(spawn.mWorkId);
+  writer.writeU16(spawn.mWorkId);
+  writer.writeU16(spawn.mSpawnParam);
+  writer.writeU8(spawn.mStateFlags);
   writer.writeU8(spawn.mList);
-  writer.writeU8(0);
   writer.writeS16(spawn.mNo);
+  writer.writeS32(spawn.mAction);
+  writer.writeS16(spawn.mLife);
+  writer.writeS16(spawn.mLifeMax);
+  writer.writeU8(spawn.mClassLow);
+  writer.writeU8(spawn.mStateByte);
+  writer.writeU16(0);
+  writer.writeF32(spawn.mPos.x), writer.writeF32(spawn.mPos.y), writer.writeF32(spawn.mPos.z);
+  writer.writeF32(spawn.mYaw);
+  writer.writeU32(spawn.mParam0);
   return writer.isOverflow() ? 0 : writer.getSize();
 }
 
-const char* cNetRecordObjModel::checkSpawn(const u8* data, size_t size, sObjModel& manager, Spawn* out) {
+const char* cNetRecordObjModel::checkSpawn(const u8* data, size_t size, sObjModel& manager, Spawn* out,
+                                           const ZeDTI** outClass) {
   cNetRecord::Header header;
   if (const char* fault = cNetRecord::checkHeader(data, size, cNetRecord::kChannelGameFlow, kSpawnType,
                                                   kSpawnPayloadBytes, &header))
@@ -37,22 +75,52 @@ const char* cNetRecordObjModel::checkSpawn(const u8* data, size_t size, sObjMode
   if (!sys || s32(header.mMember) != sys->mHostIndex) return kFaultHost;
 
   cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
-  u32 workId = 0;
-  u8 list = 0, zero = 0;
-  s16 no = 0;
-  if (!reader.readU32(workId) || !reader.readU8(list) || !reader.readU8(zero) || !reader.readS16(no))
-    return cNetRecord::kFaultShort;
-  if (const char* fault = cNetRecord::checkWorkIdRun(workId, 0, manager.getWorkIdNum())) return fault;
+  Spawn spawn;
+  u16 zero = 0;
+  reader.readU16(spawn.mWorkId), reader.readU16(spawn.mSpawnParam), reader.readU8(spawn.mStateFlags);
+  reader.readU8(spawn.mList), reader.readS16(spawn.mNo), reader.readS32(spawn.mAction);
+  reader.readS16(spawn.mLife), reader.readS16(spawn.mLifeMax), reader.readU8(spawn.mClassLow);
+  reader.readU8(spawn.mStateByte), reader.readU16(zero);
+  reader.readF32(spawn.mPos.x), reader.readF32(spawn.mPos.y), reader.readF32(spawn.mPos.z);
+  reader.readF32(spawn.mYaw);
+  if (!reader.readU32(spawn.mParam0)) return cNetRecord::kFaultShort;
+  if (const char* fault = cNetRecord::checkWorkIdRun(spawn.mWorkId, 0, manager.getWorkIdNum())) return fault;
   if (zero != 0) return kFaultReserved;
-  if (s32(list) >= manager.mSetListMax || !manager.getSetList(list)) return kFaultList;
-  if (no < 0 || no >= manager.getSetCount(list)) return kFaultNo;
-  if (!sObjModel::isSyncedKind(manager.getSetClass(list, no))) return kFaultKind;
-  if (out) *out = Spawn{u16(workId), list, no};
+  if (!isInRange({spawn.mPos.x, spawn.mPos.y, spawn.mPos.z}) || !cNetRecord::isFinite(spawn.mYaw)) return kFaultPos;
+  const ZeDTI* dti = nullptr;
+  if (spawn.mList == kGroupNotPlaced) {
+    // A class from the id is only made when it is a synced object model.
+    dti = ZeDTI::findById(classIdOf(u16(spawn.mNo), spawn.mClassLow));
+    if (!dti || !dti->isKindOf(&uObjModel::DTI) || !sObjModel::isSyncedKind(dti)) return kFaultClass;
+  } else {
+    if (s32(spawn.mList) >= manager.mSetListMax || !manager.getSetList(spawn.mList)) return kFaultList;
+    if (spawn.mNo < 0 || spawn.mNo >= manager.getSetCount(spawn.mList)) return kFaultNo;
+    if (!sObjModel::isSyncedKind(manager.getSetClass(spawn.mList, spawn.mNo))) return kFaultKind;
+  }
+  if (out) *out = spawn;
+  if (outClass) *outClass = dti;
   return nullptr;
 }
 
-bool cNetRecordObjModel::validateSpawn(const u8* data, size_t size, sObjModel& manager, Spawn* out) {
-  return cNetRecord::report("game-flow 7", checkSpawn(data, size, manager, out));
+bool cNetRecordObjModel::validateSpawn(const u8* data, size_t size, sObjModel& manager, Spawn* out,
+                                       const ZeDTI** outClass) {
+  return cNetRecord::report("game-flow 7", checkSpawn(data, size, manager, out, outClass));
+}
+
+bool cNetRecordObjModel::applySpawn(const Spawn& spawn, uObjModel& unit) {
+  unit.setPosChecked(spawn.mPos);
+  unit.setAngle(ZeVector3(0.0f, spawn.mYaw, 0.0f));
+  unit.mSetArg = s32(spawn.mSpawnParam);
+  unit.mbDeadFlag = spawn.mStateFlags;
+  unit.mLife = spawn.mLife;
+  unit.mLifeMax = spawn.mLifeMax;
+  unit.mObjState = s32(spawn.mStateByte);
+  unit.mShared[0] = spawn.mParam0;
+  // The host's action, when this copy's table has it.
+  if (spawn.mAction < 0 || u32(spawn.mAction) >= unit.getActionCount())
+    return cNetRecord::report("game-flow 7", kFaultAction);
+  if (spawn.mAction != unit.mActionNo) unit.requestAction(spawn.mAction, 1);
+  return true;
 }
 
 // ---- An object's own records

@@ -1,6 +1,6 @@
 // Co-op records of the object-model manager: game-flow 7, with which the host
-// tells the guest the work id it gave a synced placed object, so that both
-// machines number that object alike.
+// spawns a synced object on the others with its own work id and state, so
+// that both machines number and show that object alike.
 #pragma once
 
 #include <cstddef>
@@ -9,34 +9,65 @@
 #include "core/math/ZeVector.h"
 #include "game/net/cNetRecord.h"
 
+class ZeDTI;
 class sObjModel;
 class uObjModel;
 
 class cNetRecordObjModel {
 public:
   static constexpr u8 kSpawnType = 7;
-  // Payload: u32 argument (the work id), u8 placement list, u8 zero,
-  // s16 placement number; little-endian.
-  static constexpr u32 kSpawnPayloadBytes = 8;
+  // Payload (offsets from the message start): +4 u16 work id, +6 u16 spawn
+  // parameter, +8 u8 state flags, +9 u8 placement group (255: not placed),
+  // +10 u16 placement number (group 255: the class id's kind number), +12
+  // u32 current action, +16 s16 life, +18 s16 maximum, +20 u8 the class
+  // id's low byte, +21 u8 the state byte, two zero bytes, +24 position,
+  // +36 f32 yaw, +40 u32 parameter word 0; little-endian.
+  static constexpr u32 kSpawnPayloadBytes = 40;
   static constexpr size_t kSpawnRecordBytes = cNetRecord::kHeaderBytes + kSpawnPayloadBytes;
+  static constexpr u8 kGroupNotPlaced = 255;
+  // An object's class id: kind 6 in the top byte, the kind number, the low byte.
+  static constexpr u32 classIdOf(u16 kindNo, u8 low) { return 0x06u << 24 | u32(kindNo) << 8 | low; }
 
   struct Spawn {
     u16 mWorkId = 0;
-    u8 mList = 0;
-    s16 mNo = 0;
+    u8 mList = 0;  // the placement group; kGroupNotPlaced for a unit made by class
+    s16 mNo = 0;   // the placement number, or the kind number of an unplaced unit
+    u16 mSpawnParam = 0;
+    u8 mStateFlags = 0;
+    s32 mAction = 0;
+    s16 mLife = 0;
+    s16 mLifeMax = 0;
+    u8 mClassLow = 0;
+    u8 mStateByte = 0;
+    ZeVector3 mPos{0, 0, 0};
+    f32 mYaw = 0.0f;
+    u32 mParam0 = 0;
   };
+  // The record the host sends for its unit: placed units by their
+  // placement, others by class.
+  static Spawn of(const uObjModel& unit);
 
   // Writes the whole record; answers its size, or 0 when it does not fit.
   static size_t writeSpawn(u8* out, size_t size, u8 member, const Spawn& spawn);
   // Parses and checks a received record against the manager: the header
   // (game flow, type 7, a present sender that is the session's host), a work
-  // id 1 to table size - 1, the zero byte, a registered placement list, a
-  // record number inside it, and a placement whose class is a synced kind.
-  // `out` is filled only when every check passes; answers the failing
-  // field's name or null.
-  static const char* checkSpawn(const u8* data, size_t size, sObjModel& manager, Spawn* out);
+  // id 1 to table size - 1, the zero bytes, a finite position inside +-1e8
+  // and yaw; a placement: a registered list, a record number inside it and a
+  // synced kind; by class: a class of that id deriving from uObjModel of a
+  // synced kind. `out` is filled only when every check passes (`outClass`
+  // with the class of an unplaced unit); answers the failing field's name or
+  // null.
+  static const char* checkSpawn(const u8* data, size_t size, sObjModel& manager, Spawn* out,
+                                const ZeDTI** outClass = nullptr);
   // checkSpawn with its one diagnostic.
-  static bool validateSpawn(const u8* data, size_t size, sObjModel& manager, Spawn* out);
+  static bool validateSpawn(const u8* data, size_t size, sObjModel& manager, Spawn* out,
+                            const ZeDTI** outClass = nullptr);
+  // The received state on the unit made or found for the record: position,
+  // angles (0, yaw, 0), the spawn parameter, state flags, life and maximum,
+  // the state byte, parameter word 0, and the action when the unit's table
+  // has it. Answers false (one diagnostic) for an action outside the table,
+  // after everything else is taken.
+  static bool applySpawn(const Spawn& spawn, uObjModel& unit);
 
   // ---- An object's own records: the host request (channel 3) and the
   // object messages (channel 7, the work id in the header's target).
@@ -129,7 +160,13 @@ public:
   static constexpr const char* kFaultList = "placement list";
   static constexpr const char* kFaultNo = "placement number";
   static constexpr const char* kFaultKind = "placement kind (not synced)";
+  static constexpr const char* kFaultClass = "class id (not a synced object)";
+  static constexpr const char* kFaultPos = "position";
+  static constexpr const char* kFaultAction = "action (outside the table)";
 };
+
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelGameFlow, cNetRecordObjModel::kSpawnType,
+                                       cNetRecordObjModel::kSpawnPayloadBytes));
 
 static_assert(cNetRecord::matchesTable(cNetRecord::kChannelObject, cNetRecordObjModel::kTypeState,
                                        cNetRecordObjModel::payloadBytesOf(cNetRecord::kChannelObject,

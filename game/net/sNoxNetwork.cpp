@@ -21,6 +21,7 @@
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordGunEmp.h"
 #include "game/net/cNetRecordHit.h"
+#include "game/net/cNetRecordGameFlow6.h"
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
@@ -592,6 +593,8 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         return game ? game->takeNetStageChange(record.mBytes, record.mSize)
                     : cNetRecord::report("stage change", cNetRecord::kFaultType);
       if (record.mType == cNetRecordObjModel::kSpawnType) return takeObjectSpawn(record);
+      if (record.mType == cNetRecordGameFlow8::kType) return takeItemSpawn(record);
+      if (record.mType == cNetRecordGameFlow6::kType) return takePlacedEnemySpawn(record);
       if (record.mType == kGameFlowShareGameInfo) return takeSharedGameInfo(record);
       if (record.mType == kGameFlowKill) return takeKillRelay(record);
       if (record.mType == cNetRecordEnemySpawn::kType) return takeEnemySpawn(record);

@@ -688,6 +688,14 @@ public:
   // with its state). Nothing for a slime whose parent has no network id.
   static constexpr u8 kGameFlowSplitEnemy = 13;
   bool sendSplitEnemy(const uEnemy* unit);
+  // Game flow 7 and 8 (host): a synced object model or an item it made
+  // (placed or by class), with its work id and state; nothing for work id 0
+  // or on a guest. The others make or re-key their copy.
+  bool sendObjectSpawn(const uObjModel& unit);
+  bool sendItemSpawn(const uItem& item);
+  // Game flow 6 (host): an enemy it made, placed or by class, with its work
+  // id and state; nothing for work id 0 or on a guest.
+  bool sendEnemySpawn(const uEnemy& enemy);
   const u8* getSentItemBoxRecord() const { return mItemBoxRecord; }
 
   // ---- The message frame (sNoxNetworkMessage.cpp). The header word: flags
@@ -923,6 +931,8 @@ private:
   // placed object's id (game-flow 7).
   bool takeCreate(const Record& record);
   bool takeObjectSpawn(const Record& record);
+  bool takeItemSpawn(const Record& record);
+  bool takePlacedEnemySpawn(const Record& record);
   bool takePawnRecord(const Record& record);
   bool takePlayerSync(const Record& record);
   bool takePlayerState(const Record& record);

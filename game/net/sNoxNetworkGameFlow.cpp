@@ -11,15 +11,21 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordEnemy.h"
+#include "game/net/cNetRecordGameFlow6.h"
+#include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uOm0026.h"
+#include "game/object/uObjModel.h"
 #include "game/pawn/character/uCharacter.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
 
@@ -27,6 +33,24 @@ namespace {
 
 constexpr u32 kStatusRoundEnd = 0x80000000u;
 constexpr u32 kStopRoundEnd = 0x400000u;
+
+// A host's spawn record of its own member, sent as the game-flow type.
+template <class Spawn>
+bool sendSpawnRecord(sNoxNetwork& net, Spawn spawn, u8 member, u32 workId) {
+  spawn.mMember = member;
+  u8 record[cNetRecord::kHeaderBytes + Spawn::kPayloadBytes];
+  const size_t size = spawn.write(record, sizeof record);
+  return size && net.sendGameFlowRecord(Spawn::kType, s32(workId), record, size);
+}
+
+// A copy spawned without the host's work id (its run did not fit) is one
+// the host's records could never reach: it is not kept.
+bool keepsHostWorkId(sWork& manager, uNoxModel* unit, u32 workId, const char* name) {
+  if (unit->mWorkId == workId) return true;
+  manager.releaseUnitIds(unit);
+  unit->kill();
+  return cNetRecord::report(name, cNetRecord::kFaultWorkId);
+}
 
 }  // namespace
 
@@ -243,6 +267,97 @@ bool sNoxNetwork::sendEnemySpawn(const uNoxModel* enemy) {
 
 // Game flow 12 from the host: this machine's copy of the placed enemy takes
 // the host's work id, or is spawned from the placement with it.
+bool sNoxNetwork::sendObjectSpawn(const uObjModel& unit) {
+  if (unit.mWorkId == 0 || isGuest()) return false;
+  u8 record[cNetRecordObjModel::kSpawnRecordBytes];
+  const size_t size =
+      cNetRecordObjModel::writeSpawn(record, sizeof record, mOwnMember, cNetRecordObjModel::of(unit));
+  return size && sendGameFlowRecord(cNetRecordObjModel::kSpawnType, s32(unit.mWorkId), record, size);
+}
+
+bool sNoxNetwork::sendItemSpawn(const uItem& item) {
+  if (item.mWorkId == 0 || isGuest()) return false;
+  return sendSpawnRecord(*this, cNetRecordGameFlow8::of(item), mOwnMember, item.mWorkId);
+}
+
+bool sNoxNetwork::takeItemSpawn(const Record& record) {
+  static constexpr const char* kName = "item spawn";
+  sItem* items = sItem::get();
+  if (!items) return cNetRecord::report(kName, "no item manager");
+  cNetRecordGameFlow8 spawn;
+  if (!spawn.validate(record.mBytes, record.mSize, items->getWorkIdNum(), items->getSetCount(0))) return false;
+  if (!aGame::get()) return cNetRecord::report(kName, "no game area");
+  // The manager's lock is re-entrant: held from the forced id to the spawn.
+  cSystem::Lock guard = items->lock();
+  uItem* item = nullptr;
+  const ZeVector3 angle(0.0f, spawn.mYaw, 0.0f);
+  if (spawn.mGroup == cNetRecordGameFlow8::kGroupNotPlaced) {
+    cItemSetInfo info;
+    info.ItemId = u16(spawn.mItemId);
+    info.ItemNum = spawn.mCount;
+    info.mPos = spawn.mPos;
+    info.mAngle = angle;
+    info.mOffsetYaw = cNetRecord::angleFromS16(spawn.mOffsetYaw);
+    items->setRequest(spawn.mWorkId);
+    item = items->createFromSetInfo(info, sItem::kSetGroupNone, -1, true);
+  } else {
+    items->setRequest(spawn.mWorkId);
+    items->clearSetDone(0, spawn.mNo);
+    uNoxModel* unit = items->spawnSet(0, spawn.mNo);
+    item = unit ? unit->castTo<uItem>() : nullptr;
+    if (item) {
+      item->mPos = spawn.mPos;
+      item->mPrevPos = spawn.mPos;
+      item->setAngle(angle);
+      item->setLifeTime(-1.0f);
+      cItemSetInfo& own = item->mDropItem.mItemSetInfo;
+      own.mPos = spawn.mPos;
+      own.mAngle = angle;
+      own.mOffsetYaw = cNetRecord::angleFromS16(spawn.mOffsetYaw);
+    }
+  }
+  items->clearRequest();
+  if (!item) return cNetRecord::report(kName, "placement");
+  if (!keepsHostWorkId(*items, item, spawn.mWorkId, kName)) return false;
+  spawn.apply(*item);
+  return true;
+}
+
+bool sNoxNetwork::sendEnemySpawn(const uEnemy& enemy) {
+  if (enemy.mWorkId == 0 || isGuest()) return false;
+  return sendSpawnRecord(*this, cNetRecordGameFlow6::of(enemy), mOwnMember, enemy.mWorkId);
+}
+
+bool sNoxNetwork::takePlacedEnemySpawn(const Record& record) {
+  static constexpr const char* kName = "enemy spawn";
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies) return cNetRecord::report(kName, "no enemy manager");
+  cNetRecordGameFlow6 spawn;
+  const ZeDTI* dti = nullptr;
+  if (!spawn.validate(record.mBytes, record.mSize, *enemies, &dti)) return false;
+  if (!aGame::get()) return cNetRecord::report(kName, "no game area");
+  // The manager's lock is re-entrant: held from the forced id to the spawn.
+  cSystem::Lock guard = enemies->lock();
+  enemies->setRequest(spawn.mWorkId);
+  uNoxModel* unit = nullptr;
+  if (dti) {
+    unit = enemies->create(dti, sEnemy::kMoveLine, true, 1);
+  } else {
+    enemies->clearSetDone(spawn.mGroup, spawn.mNo);
+    unit = enemies->spawnFromSet(spawn.mGroup, spawn.mNo, 1);
+  }
+  enemies->clearRequest();
+  uEnemy* enemy = unit ? unit->castTo<uEnemy>() : nullptr;
+  if (!enemy) {
+    if (unit) unit->kill();
+    return cNetRecord::report(kName, "placement");
+  }
+  if (!keepsHostWorkId(*enemies, enemy, spawn.mWorkId, kName)) return false;
+  spawn.apply(*enemy);
+  if (cGameSys* sys = liveGameSys()) ++sys->mHostSpawnCount;
+  return true;
+}
+
 bool sNoxNetwork::takeEnemySpawn(const Record& record) {
   static constexpr const char* kName = "enemy spawn";
   sEnemy* enemies = sEnemy::get();
@@ -263,13 +378,7 @@ bool sNoxNetwork::takeEnemySpawn(const Record& record) {
     unit = enemies->spawnFromSet(spawn.mGroup, spawn.mSetNo, 1);
     enemies->clearRequest();
     if (!unit) return cNetRecord::report(kName, "placement");
-    if (unit->mWorkId != spawn.mWorkId) {
-      // Spawned without the host's id (its run did not fit): a copy the
-      // host's records could never reach is not kept.
-      enemies->releaseUnitIds(unit);
-      unit->kill();
-      return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
-    }
+    if (!keepsHostWorkId(*enemies, unit, spawn.mWorkId, kName)) return false;
   }
   unit->mSetArg = spawn.mSpawnParam;
   if (uCharacter* character = unit->castTo<uCharacter>(); character && spawn.mMontage != 255)

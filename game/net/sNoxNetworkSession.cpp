@@ -745,8 +745,20 @@ void sNoxNetwork::swapSlotPreference() {
   if (!info) return;
   auto guard = info->lock();
   cGameInfo& live = info->getLiveGameInfo();
-  if (mbGameInfoBlock && live.isSameLobbyBlock(mGameInfoBlock)) live.applyNetBlock(mGameInfoBlock, 0);
-  info->setMainPlayerNo((info->getMainPlayerNo() & 1) ^ 1);
+  const s32 flipped = (info->getMainPlayerNo() & 1) ^ 1;
+  if (!mbGameInfoBlock || !live.isSameLobbyBlock(mGameInfoBlock)) {
+    info->setMainPlayerNo(flipped);
+    return;
+  }
+  // The kept block of this lobby is the live user's now; the preference
+  // flips under the same lock and the records follow it.
+  live.applyNetBlock(mGameInfoBlock, 0);
+  const bool changed = info->mMainPlayerNo != flipped;
+  info->mMainPlayerNo = flipped;
+  if (changed) {
+    info->refreshLiveSystemRecord();
+    info->refreshLiveGameRecord();
+  }
 }
 
 // ---- The versus lobby

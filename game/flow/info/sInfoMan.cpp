@@ -157,7 +157,17 @@ const sInfoMan::RecordRow* sInfoMan::getRecordRow(s32 row) {
 
 void sInfoMan::commitLiveRecords() {
   auto guard = lock();
+  refreshLiveSystemRecord();
+  refreshLiveGameRecord();
+}
+
+void sInfoMan::refreshLiveSystemRecord() {
+  auto guard = lock();
   getLiveSystemInfo().commit();
+}
+
+void sInfoMan::refreshLiveGameRecord() {
+  auto guard = lock();
   getLiveGameInfo().commit();
 }
 

@@ -69,6 +69,11 @@ public:
   // ---- Record life
   void resetLiveRecords();
   void commitLiveRecords();
+  // The two halves of commitLiveRecords, each under the lock: the live
+  // system record's and the live game record's tails written again from
+  // their live parts (after the live user's slot preference changes).
+  void refreshLiveSystemRecord();
+  void refreshLiveGameRecord();
   // False (records unchanged, one diagnostic) when a tail holds a value that
   // could not be used; the storage system then refuses the image.
   bool restoreLiveRecords();

@@ -86,12 +86,12 @@ s32 killerSlotOf(cUnit* unit) {
   return pawn && pawn->mLastAttacker >= 0 && pawn->mLastAttacker < sItem::kSlotNum ? pawn->mLastAttacker : -1;
 }
 
-// Game-flow 8: the dropped item's network id, while co-op play is on.
+// Game-flow 8: the dropped item goes to the others, while co-op play is on.
 void announceDrop(uItem* item) {
   const cGameSys* sys = sInfoMan::env().mpGameSys;
   sNoxNetwork* network = sNoxNetwork::get();
   if (!network || !sys || !sys->hasMember() || item->mWorkId == 0) return;
-  network->sendGameFlowMessage(8, s32(cNetRecord::makeNetId(cNetRecord::kNetKindItem, item->mWorkId)));
+  network->sendItemSpawn(*item);
 }
 
 bool isHighByte5(u32 id) { return (id >> 8) == 5; }

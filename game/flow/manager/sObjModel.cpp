@@ -279,14 +279,8 @@ uNoxModel* sObjModel::spawnFromSetNet(s32 list, s32 no) {
   if (synced && isGuest()) return nullptr;
   uNoxModel* unit = spawnFromSet(list, no);
   sNoxNetwork* network = sNoxNetwork::get();
-  if (unit && synced && unit->mWorkId != 0 && network) {
-    // The record names the placement too, so the guest finds its own unit of it.
-    u8 record[cNetRecordObjModel::kSpawnRecordBytes];
-    const cNetRecordObjModel::Spawn spawn{u16(unit->mWorkId), u8(list), s16(no)};
-    const size_t size =
-        cNetRecordObjModel::writeSpawn(record, sizeof(record), network->getOwnMember(), spawn);
-    network->sendGameFlowRecord(cNetRecordObjModel::kSpawnType, s32(unit->mWorkId), record, size);
-  }
+  if (unit && synced && unit->mWorkId != 0 && network)
+    if (const uObjModel* object = unit->castTo<uObjModel>()) network->sendObjectSpawn(*object);
   return unit;
 }
 
@@ -310,23 +304,39 @@ void sObjModel::spawnAllAndEvaluate() {
 
 bool sObjModel::receiveSpawnRecord(const u8* data, size_t size) {
   cNetRecordObjModel::Spawn spawn;
-  if (!cNetRecordObjModel::validateSpawn(data, size, *this, &spawn)) return false;
-  // The guest's own unit of the placement takes the host's id; without one
-  // the unit is made now with the id forced.
-  if (uNoxModel* unit = findBySetNo(spawn.mList, spawn.mNo)) {
-    if (unit->mWorkId == spawn.mWorkId) return true;
-    if (WorkIdEntry* entry = getEntryOf(unit)) releaseWorkId(entry);
-    unit->mWorkId = 0;
-    return entryWorkId(unit, spawn.mWorkId, 0) == spawn.mWorkId;
+  const ZeDTI* dti = nullptr;
+  if (!cNetRecordObjModel::validateSpawn(data, size, *this, &spawn, &dti)) return false;
+  // The re-entrant lock holds from the forced id to the spawn, so no other
+  // create takes the id in between.
+  Lock guard = lock();
+  uNoxModel* unit = nullptr;
+  if (dti) {
+    setRequest(spawn.mWorkId);
+    unit = create(dti, getMoveLineOf(dti), true, 1);
+  } else if ((unit = findBySetNo(spawn.mList, spawn.mNo))) {
+    // The guest's own unit of the placement takes the host's id.
+    if (unit->mWorkId != spawn.mWorkId) {
+      if (WorkIdEntry* entry = getEntryOf(unit)) releaseWorkId(entry);
+      unit->mWorkId = 0;
+      if (entryWorkId(unit, spawn.mWorkId, 0) != spawn.mWorkId) return false;
+    }
+  } else {
+    setRequest(spawn.mWorkId);
+    clearSetDestroyed(spawn.mList, spawn.mNo);
+    unit = spawnFromSet(spawn.mList, spawn.mNo);
   }
-  setRequest(spawn.mWorkId);
-  uNoxModel* unit = spawnFromSet(spawn.mList, spawn.mNo);
-  if (!unit) {
-    // The forced id serves one allocation only; an unspent request is dropped.
-    Lock guard = lock();
-    mbIdRequest = 0;
+  // The forced id serves one allocation only; an unspent request is dropped.
+  clearRequest();
+  if (!unit) return false;
+  if (unit->mWorkId != spawn.mWorkId) {
+    // Made without the host's id: a copy the host's records never reach is
+    // not kept.
+    releaseUnitIds(unit);
+    unit->kill();
+    return cNetRecord::report("game-flow 7", cNetRecord::kFaultWorkId);
   }
-  return unit != nullptr;
+  uObjModel* object = unit->castTo<uObjModel>();
+  return object && cNetRecordObjModel::applySpawn(spawn, *object);
 }
 
 // ---- Destroy-once table

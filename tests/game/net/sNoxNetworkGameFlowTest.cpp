@@ -7,12 +7,18 @@
 
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecord.h"
@@ -338,6 +344,71 @@ TEST_F(GameFlowState, OfflineTheRoundEndMarksThePlayerAndInScoreAttackItsPair) {
   EXPECT_EQ(game().mRoundState, cGameSys::kRoundEnded);
   EXPECT_EQ(area().mRoundFinishedMask, 3u);
   sResource::get()->setRootDirectory(savedRoot.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// What a host-only game-flow record could change on a guest.
+struct GameFlowHostState {
+  bool mCoop = false;
+  u8 mReady = 0;
+  s32 mProgress = 0;
+  u32 mRoundWord = 0, mRoundValue = 0;
+  s32 mRoundState = 0, mSpawns = 0, mGameLevel = 0, mGamePoints = 0, mPlayerLevel[4] = {}, mRankPoints[4] = {};
+  u8 mSlotBytes[4][3] = {};
+  u32 mFlags[8] = {};
+  s32 mUnits[3] = {};
+  bool operator==(const GameFlowHostState&) const = default;
+};
+
+using GameFlowThirdMember = GameFlowState;
+
+// 10,000 crafted host-only records (the partner's drop, the wait relay, the
+// spawns, progress and flags, music, the set-flag clear, levels, the kill and
+// score relays, the round end, a slot leaving, an area-jump offer) from a
+// third member, none of them the host: each is refused and the guest's state
+// stays as it was.
+TEST_F(GameFlowThirdMember, HostOnlyRecordsFromAThirdMemberChangeNothing) {
+  coop(kGuest);
+  addThirdMember();
+  const auto snapshot = [&] {
+    GameFlowHostState s;
+    s.mCoop = net().isCoopOn();
+    s.mReady = net().getReadyMask();
+    s.mProgress = sInfoMan::getLiveProgress();
+    s.mRoundWord = game().mRoundWord, s.mRoundValue = game().mRoundValue, s.mRoundState = game().mRoundState;
+    s.mSpawns = game().mHostSpawnCount;
+    s.mGameLevel = area().getGameLevel(), s.mGamePoints = area().getGamePoints();
+    for (s32 slot = 0; slot < 4; ++slot) {
+      s.mPlayerLevel[slot] = area().getPlayerLevel(slot), s.mRankPoints[slot] = area().getRankPoints(slot);
+      const cGameSys::SlotEntry& e = game().mSlotEntry[slot];
+      s.mSlotBytes[slot][0] = e.mActive, s.mSlotBytes[slot][1] = e.mStatus[0], s.mSlotBytes[slot][2] = e.mStatus[1];
+    }
+    for (u32 n = 0; n < 256; ++n)
+      if (cNoxMainState::get()->checkGameFlag(n)) s.mFlags[n / 32] |= 1u << (n % 32);
+    s.mUnits[0] = sEnemy::get()->getUnitCount(), s.mUnits[1] = sObjModel::get()->getUnitCount();
+    s.mUnits[2] = sItem::get()->getUnitCount();
+    return s;
+  };
+  const GameFlowHostState before = snapshot();
+  ASSERT_TRUE(before.mCoop);
+  constexpr u8 kHostOnly[] = {2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 19, 20, 21, 23, 24, 26};
+  std::mt19937 random(0x3a1d7);
+  for (u32 i = 0; i < 10000; ++i) {
+    const u32 pick = random() % std::size(kHostOnly);
+    const u8 type = kHostOnly[pick];
+    const u32 targetDraw = random() & 0xfff;
+    const u32 target = type == 11 ? 0 : targetDraw;  // 11: the offer
+    Bytes payload(cNetRecord::messageLength(cNetRecord::kChannelGameFlow, type) - cNetRecord::kHeaderBytes);
+    for (u8& b : payload) {
+      const u32 value = random();
+      b = u8(value);
+    }
+    ASSERT_FALSE(deliver(flow(kThird, type, target, payload))) << "type " << u32(type) << " at " << i;
+  }
+  EXPECT_EQ(snapshot(), before);
 }
 
 }  // namespace

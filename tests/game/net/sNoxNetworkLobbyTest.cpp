@@ -330,13 +330,20 @@ TEST_F(Lobby, ASlotSwapTakesTheKeptBlockOfTheSameLobbyOnly) {
   ASSERT_TRUE(net().hasGameInfoBlock());
   sInfoMan::get()->setMainPlayerNo(0);
   info.mProgress.mProgress = 1000;
+  std::memset(info.getTail(), 0, cGameInfo::kTailBytes);
   net().swapSlotPreference();
   EXPECT_EQ(info.mProgress.mProgress, 1200) << "the kept block applied";
   EXPECT_EQ(sInfoMan::get()->getMainPlayerNo(), 1);
+  // The preference changed: the live records' tails were written again (the
+  // tail's progress words start with the continue flag, then the main player
+  // and the difficulty).
+  EXPECT_EQ(info.getTail()[8], 2) << "the game record's tail refreshed";
   info.mProgress.mProgress = 1000, info.mProgress.mDifficulty = 1;
+  std::memset(info.getTail(), 0, cGameInfo::kTailBytes);
   net().swapSlotPreference();
   EXPECT_EQ(info.mProgress.mProgress, 1000) << "another lobby's block stays kept";
   EXPECT_EQ(sInfoMan::get()->getMainPlayerNo(), 0);
+  EXPECT_EQ(info.getTail()[8], 0) << "the setter alone: no refresh";
 }
 
 TEST_F(Lobby, SessionFourAndGameFlowThirtyThreeCarryTheBlock) {

@@ -1,5 +1,6 @@
 // The host's spawns on the game-flow channel against bytes written by hand:
-// the boulder a stage makes (32), what enemy 42 splits into (13); who may
+// the boulder a stage makes (32), what enemy 42 splits into (13), a dropped
+// item (8), an enemy (6); who may
 // send each, the ids a guest takes
 // and what a refused record leaves alone.
 #include <gtest/gtest.h>
@@ -8,15 +9,20 @@
 #include <utility>
 #include <vector>
 
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/uEm42.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/net/cNetRecord.h"
+#include "game/net/cNetRecordGameFlow6.h"
+#include "game/net/cNetRecordItem.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uOm0026.h"
+#include "game/pawn/item/uItem.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
 
@@ -189,6 +195,147 @@ TEST_F(NetSplitEnemy, TheHostsSplitGoesAsItsBytesAndAGuestMakesItBesideItsParent
   EXPECT_EQ(enemies.getEntryInfo(0x30)->mpUnit.get(), copy);
   EXPECT_EQ(made->mpParent.get(), copy);
   EXPECT_EQ(cNetRecord::getReportCount(), reports + 6);
+  enemies.killAll();
+  enemies.update();
+}
+
+}  // namespace
+
+namespace {
+
+using NetItemSpawn = NetSpawnWorld;
+
+uItem* netSpawnItemOf(u16 id) {
+  sWork::WorkIdEntry* entry = sItem::get()->getEntryInfo(id);
+  uNoxModel* unit = entry ? entry->mpUnit.get() : nullptr;
+  return unit ? unit->castTo<uItem>() : nullptr;
+}
+
+// The host's dropped item (game flow 8) goes as its 40 bytes; the guest makes
+// it with the host's work id, place and flags; nothing goes for work id 0 or
+// from a guest, and a third member's copy of the record makes nothing.
+TEST_F(NetItemSpawn, TheHostsDropGoesAsItsBytesAndAGuestMakesItWithItsId) {
+  coop(kHost);
+  sItem& items = *sItem::get();
+  uItem* drop = items.createAt(ZeVector3(10.0f, 0.0f, -20.0f), 1.5f, 0x20a, 3);
+  ASSERT_NE(drop, nullptr);
+  drop->mbPickUpLock = 1, drop->mbHitOnReveal = 1, drop->mbDeadFlag = 0;
+  ASSERT_NE(drop->mWorkId, 0u);
+  const u16 id = u16(drop->mWorkId);
+  ASSERT_TRUE(net().sendItemSpawn(*drop));
+  const SpawnBytes expected = {0x00, u8(0x01 | (id & 0xf) << 4), u8(id >> 4), 0x08, u8(id), u8(id >> 8), 0, 0, 0,
+                               0xff, 0, 0, 0x0a, 0x02, 3, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0x41, 0, 0, 0, 0,
+                               0, 0, 0xa0, 0xc1, 0, 0, 0xc0, 0x3f};
+  EXPECT_EQ(sent(cNetRecordGameFlow8::kType), std::vector<SpawnBytes>{expected});
+  const u32 workId = drop->mWorkId;
+  drop->mWorkId = 0;
+  EXPECT_FALSE(net().sendItemSpawn(*drop)) << "no work id";
+  drop->mWorkId = workId;
+  net().clearSessionState();
+
+  coop(kGuest, true);
+  EXPECT_FALSE(net().sendItemSpawn(*drop)) << "a guest sends none";
+  items.releaseUnitIds(drop);
+  drop->kill();
+  items.update();
+  auto area = std::make_unique<aGame>();
+  SpawnBytes fromHost = expected;
+  const u32 reports = cNetRecord::getReportCount();
+  SpawnBytes fromThird = expected;
+  fromThird[0] = u8(kThird << 4);
+  EXPECT_FALSE(deliver(fromThird));
+  EXPECT_EQ(netSpawnItemOf(id), nullptr);
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+  ASSERT_TRUE(deliver(fromHost));
+  uItem* copy = netSpawnItemOf(id);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getItemId(), 0x20a);
+  EXPECT_EQ(copy->mPos.x, 10.0f);
+  EXPECT_EQ(copy->mPos.z, -20.0f);
+  EXPECT_NEAR(copy->getAngleY(), 1.5f, 1e-5f);
+  EXPECT_EQ(copy->mbPickUpLock, 1);
+  EXPECT_EQ(copy->mbKeepLocked, 0);
+  EXPECT_EQ(copy->mbHitOnReveal, 1);
+  EXPECT_EQ(copy->mDropItem.mItemSetInfo.ItemNum, 3);
+  EXPECT_EQ(items.mbIdRequest, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using NetEnemySpawn = NetSpawnWorld;
+
+// Game flow 6 of an unplaced enemy 10 (class 0x03001000): work id 0x21, life
+// 50 of 60, no montage, state bytes 3 and 4, the boolean, the enemy-10 byte
+// 9 (no enemy-12 byte: it is no enemy 12), state words 0x0102 and 0x0304, at
+// (1, -2, 0.5).
+const SpawnBytes kEnemySpawnBytes = {
+    0x00, 0x11, 0x02, 6, 0x21, 0, 0, 0, 0, 0xff, 0x10, 0, 0, 0, 0, 0, 50, 0, 60, 0, 0x03, 0x00, 0xff, 3, 4, 1, 9, 0,
+    0x02, 0x01, 0x04, 0x03, 0, 0, 0x80, 0x3f, 0, 0, 0, 0xc0, 0, 0, 0, 0x3f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0};
+
+TEST_F(NetEnemySpawn, TheHostsEnemyGoesAsItsBytesAndAGuestMakesItByClass) {
+  coop(kHost);
+  sEnemy& enemies = *sEnemy::get();
+  auto* enemy = static_cast<uEm10*>(enemies.create(&uEm10::DTI, sEnemy::kMoveLine, true, 0));
+  ASSERT_NE(enemy, nullptr);
+  enemy->mLife = 50, enemy->mLifeMax = 60;
+  enemy->mNetSpawn.mByte[0] = 3, enemy->mNetSpawn.mByte[1] = 4, enemy->mNetSpawn.mbFlag = 1;
+  enemy->mNetSpawn.mClassByte[0] = 9, enemy->mNetSpawn.mClassByte[1] = 7;
+  enemy->mNetSpawn.mWord[0] = 0x0102, enemy->mNetSpawn.mWord[1] = 0x0304;
+  enemy->mPos = ZeVector3(1.0f, -2.0f, 0.5f);
+  enemy->setAngle(ZeVector3(0, 0, 0));
+  EXPECT_FALSE(net().sendEnemySpawn(*enemy)) << "no work id";
+  enemy->mWorkId = 0x21;
+  ASSERT_TRUE(net().sendEnemySpawn(*enemy));
+  EXPECT_EQ(sent(cNetRecordGameFlow6::kType), std::vector<SpawnBytes>{kEnemySpawnBytes});
+  enemy->mWorkId = 0;
+  enemies.killAll();
+  enemies.update();
+  net().clearSessionState();
+
+  coop(kGuest, true);
+  EXPECT_FALSE(deliver(kEnemySpawnBytes)) << "no game area";
+  auto area = std::make_unique<aGame>();
+  // Refused, each making nothing: from a third member, a class that is no
+  // enemy (an item's), a boolean of 2, a zero byte set, a place past the
+  // range, work id 0, a record a byte short.
+  const auto patched = [](size_t at, u8 value) {
+    SpawnBytes bytes = kEnemySpawnBytes;
+    bytes[at] = value;
+    return bytes;
+  };
+  SpawnBytes shortRecord = kEnemySpawnBytes;
+  shortRecord.pop_back();
+  const u32 reports = cNetRecord::getReportCount();
+  for (const SpawnBytes& bad : {patched(0, kThird << 4), patched(20, 0x07), patched(25, 2), patched(60, 1),
+                                patched(35, 0x7f), patched(4, 0), shortRecord})
+    EXPECT_FALSE(deliver(bad));
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 7);
+  enemies.update();
+  EXPECT_EQ(enemies.getEntryInfo(0x21)->mpUnit.get(), nullptr);
+
+  ASSERT_TRUE(deliver(kEnemySpawnBytes));
+  enemies.update();
+  uNoxModel* unit = enemies.getEntryInfo(0x21)->mpUnit.get();
+  ASSERT_NE(unit, nullptr);
+  auto* made = unit->castTo<uEm10>();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->mLife, 50);
+  EXPECT_EQ(made->mLifeMax, 60);
+  EXPECT_EQ(made->mPos, ZeVector3(1.0f, -2.0f, 0.5f));
+  EXPECT_EQ(made->mNetSpawn.mByte[1], 4);
+  EXPECT_EQ(made->mNetSpawn.mWord[0], 0x0102);
+  EXPECT_EQ(made->mNetSpawn.mbFlag, 1);
+  EXPECT_EQ(made->mNetSpawn.mClassByte[0], 9);
+  EXPECT_EQ(made->mNetSpawn.mClassByte[1], 0) << "enemy 10 is no enemy 12";
+  // Read back as the host would send it: the same bytes.
+  cNetRecordGameFlow6 back = cNetRecordGameFlow6::of(*made);
+  back.mMember = kHost;
+  u8 bytes[64] = {};
+  ASSERT_EQ(back.write(bytes, sizeof bytes), 64u);
+  for (size_t i = 0; i < 64; ++i) EXPECT_EQ(bytes[i], kEnemySpawnBytes[i]) << i;
   enemies.killAll();
   enemies.update();
 }

@@ -118,24 +118,83 @@ TEST_F(ItemNetRecord, CraftedItemEventsAreRefusedWithOneDiagnosticEach) {
   EXPECT_FALSE(in.validate(nullptr, 0, sItem::kWorkIdNum));
 }
 
-TEST_F(ItemNetRecord, GameFlow8CarriesAnItemNetworkIdInsideTheTable) {
+// Game flow 8 from the host (member 0) to this guest (member 1): work id 9,
+// spawn parameter 2, state flags 1, not placed, item 0x20a, count 3, flags
+// 5, pick-up enabled, state byte 1, offset yaw 4096, position (10, 0, -20),
+// yaw 1.5.
+const std::vector<u8> kItemSpawnBytes = {0x00, 0x91, 0x00, 0x08, 9, 0, 2, 0, 1, 0xff, 0, 0, 0x0a, 0x02,
+                                         3,    0,    5,    2,    1, 0, 0, 0x10, 0, 0, 0, 0, 0x20, 0x41,
+                                         0,    0,    0,    0,    0, 0, 0xa0, 0xc1, 0, 0, 0xc0, 0x3f};
+
+TEST_F(ItemNetRecord, GameFlow8MatchesHandWrittenBytesBothWays) {
+  mSys->mMemberIndex = 1;
+  mSys->mJoinMember = 1;
   cNetRecordGameFlow8 out;
-  out.mMember = 1;
-  out.mNetId = 0x47ff;
-  u8 bytes[8] = {};
-  ASSERT_EQ(out.write(bytes, sizeof bytes), 8u);
-  const u8 expected[8] = {0x10, 0x01, 0x00, 0x08, 0xff, 0x47, 0x00, 0x00};
-  EXPECT_EQ(std::vector<u8>(bytes, bytes + 8), std::vector<u8>(expected, expected + 8));
+  out.mWorkId = 9, out.mSpawnParam = 2, out.mStateFlags = 1, out.mItemId = 0x20a, out.mCount = 3;
+  out.mFlags = 5, out.mPickUp = cNetRecordGameFlow8::kPickUpEnable, out.mStateByte = 1, out.mOffsetYaw = 4096;
+  out.mPos = ZeVector3(10, 0, -20), out.mYaw = 1.5f;
+  u8 bytes[40] = {};
+  ASSERT_EQ(out.write(bytes, sizeof bytes), 40u);
+  EXPECT_EQ(std::vector<u8>(bytes, bytes + 40), kItemSpawnBytes);
+  EXPECT_EQ(out.write(bytes, 39), 0u);
   cNetRecordGameFlow8 in;
-  ASSERT_TRUE(in.validate(bytes, sizeof bytes, sItem::kWorkIdNum));
-  EXPECT_EQ(in.getWorkId(), 0x7ffu);
-  // The same id refused by a smaller table, a wrong kind and a short record.
-  const u32 before = cNetRecord::getReportCount();
-  EXPECT_FALSE(in.validate(bytes, sizeof bytes, 256));
-  out.mNetId = 0x3001;
-  out.write(bytes, sizeof bytes);
-  EXPECT_FALSE(in.validate(bytes, sizeof bytes, sItem::kWorkIdNum));
-  EXPECT_FALSE(in.validate(bytes, 7, sItem::kWorkIdNum));
-  EXPECT_EQ(cNetRecord::getReportCount(), before + 3);
-  EXPECT_EQ(in.mNetId, 0x47ffu);
+  ASSERT_TRUE(in.validate(kItemSpawnBytes.data(), kItemSpawnBytes.size(), sItem::kWorkIdNum, 0));
+  EXPECT_EQ(in.mWorkId, 9);
+  EXPECT_EQ(in.mGroup, cNetRecordGameFlow8::kGroupNotPlaced);
+  EXPECT_EQ(in.mItemId, 0x20a);
+  EXPECT_EQ(in.mCount, 3);
+  EXPECT_EQ(in.mFlags, 5);
+  EXPECT_EQ(in.mOffsetYaw, 4096);
+  EXPECT_EQ(in.mPos.z, -20.0f);
+  EXPECT_EQ(in.mYaw, 1.5f);
+  // The 16-bit angle: truncated toward zero, read back by the inverse scale.
+  EXPECT_EQ(cNetRecord::angleToS16(0.39269908f), 4096);
+  EXPECT_EQ(cNetRecord::angleToS16(-0.39269908f), -4096);
+  EXPECT_EQ(cNetRecord::angleToS16(0.0000958f), 0);
+  EXPECT_NEAR(cNetRecord::angleFromS16(4096), 0.39269908f, 1e-6f);
+}
+
+TEST_F(ItemNetRecord, CraftedItemSpawnsAreRefusedWithOneDiagnosticEach) {
+  mSys->mMemberIndex = 1;
+  mSys->mJoinMember = 2;  // present, not the host
+  const auto patched = [](size_t at, u8 value, size_t size = 40) {
+    std::vector<u8> b = kItemSpawnBytes;
+    b[at] = value;
+    b.resize(size);
+    return b;
+  };
+  struct Case {
+    const char* mWhat;
+    std::vector<u8> mBytes;
+    s32 mPlacedNum = 0;
+  } cases[] = {
+      {"short", patched(0, 0x00, 39)},
+      {"long", [] { std::vector<u8> b = kItemSpawnBytes; b.push_back(0); return b; }()},
+      {"another type", patched(3, 7)},
+      {"not the host", patched(0, 0x20)},
+      {"own member", patched(0, 0x10)},
+      {"work id 0", patched(4, 0)},
+      {"work id past the table", patched(5, 0x08)},
+      {"zero byte", patched(19, 1)},
+      {"zero word", patched(22, 1)},
+      {"position past 1e8", patched(27, 0x7f)},
+      {"yaw not finite", [] { std::vector<u8> b = kItemSpawnBytes; b[38] = 0xff, b[39] = 0xff; return b; }()},
+      {"pick-up state 3", patched(17, 3)},
+      {"flags past bit 2", patched(16, 8)},
+      {"no item class", patched(13, 0x04)},
+      {"placement group 1", patched(9, 1), 4},
+      {"placement number past the placements", patched(9, 0), 0},
+  };
+  for (const Case& c : cases) {
+    cNetRecordGameFlow8 in;
+    in.mCount = 77;
+    const u32 before = cNetRecord::getReportCount();
+    EXPECT_FALSE(in.validate(c.mBytes.data(), c.mBytes.size(), sItem::kWorkIdNum, c.mPlacedNum)) << c.mWhat;
+    EXPECT_EQ(cNetRecord::getReportCount(), before + 1) << c.mWhat;
+    EXPECT_EQ(in.mCount, 77) << c.mWhat;
+  }
+  // A placed item inside the placements passes.
+  cNetRecordGameFlow8 in;
+  const std::vector<u8> placed = patched(9, 0);
+  EXPECT_TRUE(in.validate(placed.data(), placed.size(), sItem::kWorkIdNum, 1));
 }

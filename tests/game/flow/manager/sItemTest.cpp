@@ -319,8 +319,7 @@ TEST_F(ItemManager, DropsHappenOnTheHostOnlyAndReachThePeerAsGameFlow8) {
   EXPECT_EQ(item->mbHitOnReveal, 1);
   ASSERT_EQ(sNoxNetwork::get()->getSentNum(), 1u);
   EXPECT_EQ(sNoxNetwork::get()->getSent(0)->mType, 8u);
-  EXPECT_EQ(u32(sNoxNetwork::get()->getSent(0)->mArgument),
-            cNetRecord::makeNetId(cNetRecord::kNetKindItem, item->mWorkId));
+  EXPECT_EQ(sNoxNetwork::get()->getSent(0)->mArgument, s32(item->mWorkId));
 
   gameSys().mDemoPlay = 1;
   EXPECT_EQ(items().dropItem(enemy, true, false, true), 0u);

@@ -707,34 +707,72 @@ TEST_F(ObjModelNet, GuestLeavesSyncedKindsToTheHost) {
 }
 
 // The record's bytes written out by hand: header word (member 0 in bits
-// 4-6, channel 2 in 7-11, type 7 in 24-31), then
-// work id 37, list 1, zero, number 2.
-TEST(ObjModelNetRecord, WriterMatchesHandWrittenBytes) {
-  const u8 expected[] = {0x00, 0x01, 0x00, 0x07, 37, 0, 0, 0, 1, 0, 2, 0};
+// 4-6, channel 2 in 7-11, target = work id 37 in 12-23, type 7 in 24-31),
+// then work id 37, spawn parameter 3, state flags 1, list 1, number 2,
+// action 2, life 30, maximum 40, class low byte 0x80, state byte 5, two
+// zero bytes, position (1, 2, -4), yaw 0.5, parameter word 0x01020304.
+TEST(ObjModelNetRecord, WriterAndReaderMatchHandWrittenBytes) {
+  const u8 expected[] = {0x00, 0x51, 0x02, 0x07, 37, 0, 3, 0, 1, 1, 2, 0, 2, 0, 0, 0, 30, 0, 40, 0, 0x80, 5, 0, 0,
+                         0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0x80, 0xc0, 0, 0, 0, 0x3f, 4, 3, 2, 1};
+  cNetRecordObjModel::Spawn spawn{37, 1, 2};
+  spawn.mSpawnParam = 3, spawn.mStateFlags = 1, spawn.mAction = 2, spawn.mLife = 30, spawn.mLifeMax = 40;
+  spawn.mClassLow = 0x80, spawn.mStateByte = 5, spawn.mPos = ZeVector3(1, 2, -4), spawn.mYaw = 0.5f;
+  spawn.mParam0 = 0x01020304;
   u8 out[cNetRecordObjModel::kSpawnRecordBytes] = {};
-  ASSERT_EQ(cNetRecordObjModel::writeSpawn(out, sizeof(out), 0, {37, 1, 2}), sizeof(expected));
+  static_assert(sizeof(expected) == cNetRecordObjModel::kSpawnRecordBytes);
+  ASSERT_EQ(cNetRecordObjModel::writeSpawn(out, sizeof(out), 0, spawn), sizeof(expected));
   for (size_t i = 0; i < sizeof(expected); ++i) EXPECT_EQ(out[i], expected[i]) << i;
-  EXPECT_EQ(cNetRecordObjModel::writeSpawn(out, sizeof(out) - 1, 0, {37, 1, 2}), 0u);
+  EXPECT_EQ(cNetRecordObjModel::writeSpawn(out, sizeof(out) - 1, 0, spawn), 0u);
 }
 
-TEST_F(ObjModelNet, GuestTakesTheHostsWorkId) {
+TEST_F(ObjModelNet, GuestTakesTheHostsWorkIdAndState) {
   addList(0, {"uOmTest2162", "uOmTest3"});
   game().mMemberIndex = 1;
   game().mHostIndex = 0;
-  u8 record[cNetRecordObjModel::kSpawnRecordBytes];
-  ASSERT_NE(cNetRecordObjModel::writeSpawn(record, sizeof(record), 0, {40, 0, 0}), 0u);
-  ASSERT_TRUE(om().receiveSpawnRecord(record, sizeof(record)));
+  // The hand-written bytes above, read on the guest: list 1 is not entered
+  // here, so the same record on list 0, number 0.
+  const u8 bytes[] = {0x00, 0x81, 0x02, 0x07, 40, 0, 3, 0, 1, 0, 0, 0, 0, 0, 0, 0, 30, 0, 40, 0, 0x80, 5, 0, 0,
+                      0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0x80, 0xc0, 0, 0, 0, 0x3f, 4, 3, 2, 1};
+  ASSERT_TRUE(om().receiveSpawnRecord(bytes, sizeof(bytes)));
   uNoxModel* unit = om().findBySetNo(0, 0);
   ASSERT_NE(unit, nullptr);
   EXPECT_EQ(unit->mWorkId, 40u);
   EXPECT_EQ(om().getEntryInfo(40)->mpUnit.get(), unit);
+  uObjModel* object = unit->castTo<uObjModel>();
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->mSetArg, 3);
+  EXPECT_EQ(object->mbDeadFlag, 1);
+  EXPECT_EQ(object->mLife, 30);
+  EXPECT_EQ(object->mLifeMax, 40);
+  EXPECT_EQ(object->mObjState, 5);
+  EXPECT_EQ(object->mShared[0], 0x01020304u);
+  EXPECT_EQ(object->mPos.x, 1.0f);
+  EXPECT_EQ(object->mPos.z, -4.0f);
+  EXPECT_NEAR(object->getAngleY(), 0.5f, 1e-5f);
+  // The host's own record of the unit reads back the same fields.
+  const cNetRecordObjModel::Spawn back = cNetRecordObjModel::of(*object);
+  EXPECT_EQ(back.mWorkId, 40);
+  EXPECT_EQ(back.mList, 0);
+  EXPECT_EQ(back.mLife, 30);
+  EXPECT_EQ(back.mParam0, 0x01020304u);
   // A unit the guest already has is re-keyed.
   uNoxModel* own = om().spawnFromSet(0, 1);
   ASSERT_NE(own, nullptr);
+  u8 record[cNetRecordObjModel::kSpawnRecordBytes];
   ASSERT_NE(cNetRecordObjModel::writeSpawn(record, sizeof(record), 0, {41, 0, 1}), 0u);
   ASSERT_TRUE(om().receiveSpawnRecord(record, sizeof(record)));
   EXPECT_EQ(own->mWorkId, 41u);
   EXPECT_EQ(om().getEntryInfo(41)->mpUnit.get(), own);
+  // An unplaced unit goes by class: kind number 0x872, low byte 0x80.
+  cNetRecordObjModel::Spawn byClass{43, cNetRecordObjModel::kGroupNotPlaced, 0x872};
+  byClass.mClassLow = 0x80, byClass.mLife = 9;
+  ASSERT_NE(cNetRecordObjModel::writeSpawn(record, sizeof(record), 0, byClass), 0u);
+  ASSERT_TRUE(om().receiveSpawnRecord(record, sizeof(record)));
+  uNoxModel* made = om().getEntryInfo(43)->mpUnit.get();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->getDTI(), &uOmTest2162::DTI);
+  EXPECT_EQ(made->castTo<uObjModel>()->mLife, 9);
+  EXPECT_EQ(cNetRecordObjModel::of(*made->castTo<uObjModel>()).mNo, 0x872);
   // A record whose spawn is refused leaves no forced id for the next unit.
   om().getSetList(0)->addSetInfo(new rLayout::SetInfo("uOmTest2162", new cSetInfoCoord));
   mMain.setSystemFlag(0x40000000);
@@ -750,6 +788,7 @@ TEST_F(ObjModelNet, CraftedRecordsChangeNothingWithOneDiagnosticEach) {
   game().mMemberIndex = 1;
   game().mHostIndex = 0;
   game().mJoinMember = 2;  // present, but not the host
+  constexpr u8 kNotPlaced = cNetRecordObjModel::kGroupNotPlaced;
   struct Case {
     const char* mName;
     u8 mMember;
@@ -757,30 +796,38 @@ TEST_F(ObjModelNet, CraftedRecordsChangeNothingWithOneDiagnosticEach) {
     size_t mSize;
     s32 mPatchAt = -1;
     u8 mPatch = 0;
+    u8 mClassLow = 0x80;
   } cases[] = {
-      {"short", 0, {5, 0, 0}, 10},
+      {"short", 0, {5, 0, 0}, 40},
       {"empty", 0, {5, 0, 0}, 0},
-      {"long", 0, {5, 0, 0}, 13},
-      {"reserved header bits", 0, {5, 0, 0}, 12, 0, 0x21},
-      {"another channel", 0, {5, 0, 0}, 12, 0, 0x30},
-      {"another type", 0, {5, 0, 0}, 12, 1, 0x08},
-      {"not the host", 2, {5, 0, 0}, 12},
-      {"own member", 1, {5, 0, 0}, 12},
-      {"absent member", 3, {5, 0, 0}, 12},
-      {"work id 0", 0, {0, 0, 0}, 12},
-      {"work id 256", 0, {256, 0, 0}, 12},
-      {"work id above 16 bits", 0, {5, 0, 0}, 12, 6, 0x01},
-      {"zero byte", 0, {5, 0, 0}, 12, 9, 1},
-      {"list not entered", 0, {5, 3, 0}, 12},
-      {"list past 80", 0, {5, 200, 0}, 12},
-      {"number past the list", 0, {5, 0, 2}, 12},
-      {"negative number", 0, {5, 0, -1}, 12},
-      {"placement not synced", 0, {5, 0, 1}, 12},
+      {"long", 0, {5, 0, 0}, 45},
+      {"reserved header bits", 0, {5, 0, 0}, 44, 0, 0x21},
+      {"another channel", 0, {5, 0, 0}, 44, 0, 0x30},
+      {"another type", 0, {5, 0, 0}, 44, 3, 0x08},
+      {"not the host", 2, {5, 0, 0}, 44},
+      {"own member", 1, {5, 0, 0}, 44},
+      {"absent member", 3, {5, 0, 0}, 44},
+      {"work id 0", 0, {0, 0, 0}, 44},
+      {"work id 256", 0, {256, 0, 0}, 44},
+      {"zero bytes", 0, {5, 0, 0}, 44, 22, 1},
+      {"position past 1e8", 0, {5, 0, 0}, 44, 27, 0x7f},
+      {"yaw not finite", 0, {5, 0, 0}, 44, 39, 0xff},
+      {"list not entered", 0, {5, 3, 0}, 44},
+      {"list past 80", 0, {5, 200, 0}, 44},
+      {"number past the list", 0, {5, 0, 2}, 44},
+      {"negative number", 0, {5, 0, -1}, 44},
+      {"placement not synced", 0, {5, 0, 1}, 44},
+      {"class not synced", 0, {5, kNotPlaced, 5}, 44},
+      {"no class of the id", 0, {5, kNotPlaced, 0x777}, 44},
+      {"class of another kind byte", 0, {5, kNotPlaced, 0x872}, 44, -1, 0, 0x81},
   };
   for (const Case& c : cases) {
-    u8 record[16] = {};
-    cNetRecordObjModel::writeSpawn(record, sizeof(record), c.mMember, c.mSpawn);
+    u8 record[48] = {};
+    cNetRecordObjModel::Spawn spawn = c.mSpawn;
+    spawn.mClassLow = c.mClassLow;
+    cNetRecordObjModel::writeSpawn(record, sizeof(record), c.mMember, spawn);
     if (c.mPatchAt >= 0) record[c.mPatchAt] = c.mPatch;
+    if (c.mPatchAt == 39) record[38] = 0xff;  // a NaN yaw
     const u32 reports = cNetRecord::getReportCount();
     EXPECT_FALSE(om().receiveSpawnRecord(record, c.mSize)) << c.mName;
     EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.mName;
