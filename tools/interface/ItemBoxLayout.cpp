@@ -3,11 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "game/interface/screen/uIdItemBox00.h"
+#include "tools/art/Textures.h"
 #include "tools/font/FontKit.h"
-#include "tools/formats/TexWriter.h"
 
 namespace itemBoxLayout {
 
@@ -15,8 +14,6 @@ namespace {
 
 using artSilhouettes::Shape;
 using layoutWriter::SpriteRow;
-
-constexpr u32 kSheetCode = 21;  // 32-bit RGBA, one level
 
 // Colours (alpha in the top byte) and priorities, back to front.
 constexpr u32 kBack = 0xFF101820, kBand = 0xC0304860, kPanel = 0xB0182838, kBlade = 0xFF5878A0, kHeader = 0xFF284868;
@@ -27,24 +24,10 @@ constexpr u32 kBackPri = 60, kPanelPri = 70, kBasePri = 80, kFramePri = 84, kIco
 
 SpriteRow node(const std::string& name, s32 x, s32 y, s32 w, s32 h, u32 colour, u32 pri,
                const ZeRect& cell = kWhiteCell) {
-  SpriteRow row;
-  row.mName = name;
-  row.mParent = 0;
-  row.mSprRect = {-w / 2, -h / 2, w - w / 2, h - h / 2};
-  row.mImageRect = cell;
-  row.mColor = colour;
-  row.mTexture = kTexturePath;
-  row.mPos = {f32(x), f32(y), 0};
-  row.mPri = pri;
-  row.mbShown = false;
-  return row;
+  return layoutWriter::centredSprite(name, x, y, w, h, colour, pri, kTexturePath, cell);
 }
 
-std::string named(const char* format, s32 n) {
-  char name[32];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
+std::string named(const char* format, s32 n) { return layoutWriter::numberedName(format, n); }
 
 // The panel's own rows, by family.
 void addPanel(std::vector<SpriteRow>& rows, u32 p) {
@@ -353,13 +336,9 @@ std::vector<u8> texels() {
 }
 
 std::vector<u8> texture() {
-  std::vector<u8> pixels = texels();
-  if (pixels.empty()) return {};
-  texWriter::Texture t;
-  t.width = t.height = kSheetSize;
-  t.code = kSheetCode;
-  t.runs.push_back(std::move(pixels));
-  return texWriter::build(t);
+  art::Image sheet{kSheetSize, kSheetSize, texels()};
+  if (sheet.rgba.empty()) return {};
+  return art::rgbaTexture(sheet);
 }
 
 }  // namespace itemBoxLayout
