@@ -36,19 +36,25 @@ void addPanel(std::vector<SpriteRow>& rows, u32 p) {
   rows.push_back(node(named("blade_%03x", step), p == 0 ? cx - 244 : cx + 244, 372, 8, 648, kBlade, kPanelPri + 1));
   for (s32 a = 0; a < 4; ++a) rows.push_back(node(named("menu_%03x", 465 + 4 * step + a), cx, 72, 440, 40, kHeader, kBasePri));
   for (s32 i = 0; i < 3; ++i)
-    rows.push_back(node(named("top_%03x", 0x10 * step + i), cx, kTopMenuY[i], 320, 48, kBar, kBasePri));
-  rows.push_back(node(named("top_%03x", 0x10 * step + 3), cx, kTopMenuY[0], 320, 48, kCursor, kCursorPri, kFrameCell));
-  // The grid: backgrounds under the icons, frames over them.
+    rows.push_back(node(named("top_%03x", 3 * step + i), cx, kTopMenuY[i], 320, 48, kBar, kBasePri));
+  rows.push_back(node(named("top_%03x", 6 + step), cx, kTopMenuY[0], 320, 48, kCursor, kCursorPri, kFrameCell));
+  // The grids: the panel's own and the other player's (where the other
+  // panel stands), frames over the icons; backgrounds under its own.
+  for (u32 grid = 0; grid < 2; ++grid)
+    for (u32 s = 0; s < 9; ++s) {
+      const Point c = slotCentre(p ^ grid, s);
+      rows.push_back(node(named("slot_%03x", 18 * step + 9 * s32(grid) + s32(s)), c.x, c.y, 68, 68, kFrame, kFramePri,
+                          kFrameCell));
+    }
   for (u32 s = 0; s < 9; ++s) {
     const Point c = slotCentre(p, s);
-    rows.push_back(node(named("slot_%03x", 0x40 * step + s32(s)), c.x, c.y, 68, 68, kFrame, kFramePri, kFrameCell));
-    rows.push_back(node(named("slot_%03x", 0x40 * step + 0x10 + s32(s)), c.x, c.y, 66, 66, kSlotBack, kBasePri));
+    rows.push_back(node(named("slot_%03x", 0x40 + 0x10 * step + s32(s)), c.x, c.y, 66, 66, kSlotBack, kBasePri));
     rows.push_back(node(named("upgrade_%02d", 9 * step + s32(s)), c.x + 24, c.y - 24, 16, 16, kMark, kCursorPri,
                         kArrowUpCell));
   }
   const Point first = slotCentre(p, 4);
-  rows.push_back(node(named("slot_%03x", 0x40 * step + 0x20), first.x, first.y, 72, 72, kCursor, kCursorPri, kFrameCell));
-  rows.push_back(node(named("slot_%03x", 0x40 * step + 0x21), first.x, first.y, 72, 72, kMark, kCursorPri, kFrameCell));
+  rows.push_back(node(named("slot_%03x", 0x60 + step), first.x, first.y, 72, 72, kCursor, kCursorPri, kFrameCell));
+  rows.push_back(node(named("slot_%03x", 0x62 + step), first.x, first.y, 72, 72, kMark, kCursorPri, kFrameCell));
   // The slot menu and the stock menu over the grid.
   for (s32 base : {0x20, 0x60}) {
     const s32 n = base + 0x10 * step, rowsIn = base == 0x20 ? kMenuRows : 4, top = base == 0x20 ? 272 : 240;
@@ -63,20 +69,21 @@ void addPanel(std::vector<SpriteRow>& rows, u32 p) {
   rows.push_back(node(named("stockbai_%03x", step), cx - 104, 240, 20, 20, kMark, kPopupTopPri));
   rows.push_back(node(named("stockkai_%03x", step), cx - 104, 274, 20, 20, kMark, kPopupTopPri, kArrowUpCell));
   // The stock window.
-  const s32 sx = kStockX[p], sb = 0x40 * step;
+  const s32 sx = kStockX[p], sb = 0x40 + 0x10 * step;
   for (u32 c = 0; c < u32(kStockCells); ++c) {
     const Point at = stockCellCentre(sx, c);
-    rows.push_back(node(named("stock_%03x", sb + s32(c)), at.x, at.y, 68, 68, kFrame, kFramePri, kFrameCell));
+    rows.push_back(node(named("stock_%03x", kStockCells * step + s32(c)), at.x, at.y, 68, 68, kFrame, kFramePri,
+                        kFrameCell));
   }
-  rows.push_back(node(named("stock_%03x", sb + 0x12), sx + 216, kStockY + 108, 448, 232, kWindow, kBasePri - 1));
-  rows.push_back(node(named("stock_%03x", sb + 0x13), sx + 36, kStockY + 36, 72, 72, kCursor, kCursorPri, kFrameCell));
-  rows.push_back(node(named("stock_%03x", sb + 0x14), sx + 54, kStockY - 20, 104, 32, kHeader, kBasePri));
-  rows.push_back(node(named("stock_%03x", sb + 0x15), sx + 162, kStockY - 20, 104, 32, kHeader, kBasePri));
-  rows.push_back(node(named("stock_%03x", sb + 0x16), sx + 452, kStockY + 12, 16, 16, kArrow, kCursorPri, kArrowUpCell));
-  rows.push_back(node(named("stock_%03x", sb + 0x17), sx + 452, kStockY + 204, 16, 16, kArrow, kCursorPri,
+  rows.push_back(node(named("stock_%03x", sb), sx + 216, kStockY + 108, 448, 232, kWindow, kBasePri - 1));
+  rows.push_back(node(named("stock_%03x", sb + 1), sx + 36, kStockY + 36, 72, 72, kCursor, kCursorPri, kFrameCell));
+  rows.push_back(node(named("stock_%03x", sb + 2), sx + 54, kStockY - 20, 104, 32, kHeader, kBasePri));
+  rows.push_back(node(named("stock_%03x", sb + 3), sx + 162, kStockY - 20, 104, 32, kHeader, kBasePri));
+  rows.push_back(node(named("stock_%03x", sb + 4), sx + 452, kStockY + 12, 16, 16, kArrow, kCursorPri, kArrowUpCell));
+  rows.push_back(node(named("stock_%03x", sb + 5), sx + 452, kStockY + 204, 16, 16, kArrow, kCursorPri,
                       kArrowDownCell));
-  rows.push_back(node(named("stock_%03x", sb + 0x18), sx + 452, kStockY + 108, 10, 160, kBar, kBasePri));
-  rows.push_back(node(named("stock_%03x", sb + 0x19), sx + 452, kStockY + 48, 10, 40, kArrow, kFramePri));
+  rows.push_back(node(named("stock_%03x", sb + 6), sx + 452, kStockY + 108, 10, 160, kBar, kBasePri));
+  rows.push_back(node(named("stock_%03x", sb + 7), sx + 452, kStockY + 48, 10, 40, kArrow, kFramePri));
   // The shop window's list.
   const s32 bb = 0x20 * step;
   for (s32 r = 0; r < kBuyRows; ++r) {

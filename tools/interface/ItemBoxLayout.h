@@ -7,22 +7,25 @@
 //   haikei_000 the back, menu_00c the screen's band
 //   haikei_001 + p, blade_000 + p          a panel's frame and its edge
 //   menu_1d1 + 4p + activity               the headers
-//   top_000 + 10p + entry, top_003 + 10p   the top menu's entries and cursor
-//   slot_000 + 40p + slot                  the slot frames, + 10 their
-//                                          backgrounds, slot_020 + 40p the
-//                                          cursor, slot_021 + 40p the mark of
-//                                          a slot being moved
+//   top_000 + 3p + entry, top_006 + p      the top menu's entries and cursor
+//   slot_000 + 18p + 9 grid + slot         the slot frames of the panel's own
+//                                          grid (0) and the other player's (1,
+//                                          where the other panel stands);
+//                                          slot_040 + 10p + slot the own
+//                                          grid's backgrounds, slot_060 + p
+//                                          the cursor, slot_062 + p the mark
+//                                          of a slot being moved
 //   upgrade_00 + 9p + slot (decimal)       a slot's upgrade mark
 //   menu_020 + 10p, + 1, + 2 + entry       the slot menu's window, cursor, rows
 //   menu_060 + 10p, + 1, + 2 + entry       the stock menu's
 //   bai_000 + p, kai_000 + p               the slot menu's sell and upgrade
 //                                          marks; stockbai_, stockkai_ the
 //                                          stock menu's
-//   stock_000 + 40p + cell                 the 18 cells; + 12 the window,
-//                                          + 13 the cursor, + 14 and + 15 the
-//                                          page tabs, + 16 and + 17 the up
-//                                          and down arrows, + 18 the scroll
-//                                          bar, + 19 its thumb
+//   stock_000 + 18p + cell                 the 18 cells; stock_040 + 10p the
+//                                          window, + 1 the cursor, + 2 and
+//                                          + 3 the page tabs, + 4 and + 5 the
+//                                          up and down arrows, + 6 the scroll
+//                                          bar, + 7 its thumb
 //   new_j, new_g ... new_c                 the treasure tab's new mark by
 //                                          language letter
 //   buy_000 + 20p + row                    the five rows; + 5 the cursor,

@@ -77,10 +77,12 @@ TEST_F(ItemBoxKitLayout, HoldsEveryNodeFamilyOfBothPanelsOnceEach) {
       {"help_%03x", 442, 1, 1},      // help windows
       {"haikei_%03x", 1, 1, 1},      // panel frames
       {"blade_%03x", 0, 1, 1},
-      {"top_%03x", 0, 4, 0x10},      // entries and cursor
-      {"slot_%03x", 0, 9, 0x40},     // frames
-      {"slot_%03x", 0x10, 9, 0x40},  // backgrounds
-      {"slot_%03x", 0x20, 2, 0x40},  // cursor and move mark
+      {"top_%03x", 0, 3, 3},         // entries
+      {"top_%03x", 6, 1, 1},         // cursor
+      {"slot_%03x", 0, 18, 18},      // frames of both grids
+      {"slot_%03x", 0x40, 9, 0x10},  // backgrounds
+      {"slot_%03x", 0x60, 1, 1},     // cursor
+      {"slot_%03x", 0x62, 1, 1},     // move mark
       {"upgrade_%02d", 0, 9, 9},
       {"menu_%03x", 0x20, 10, 0x10},  // slot menu
       {"menu_%03x", 0x60, 6, 0x10},   // stock menu
@@ -88,7 +90,8 @@ TEST_F(ItemBoxKitLayout, HoldsEveryNodeFamilyOfBothPanelsOnceEach) {
       {"kai_%03x", 0, 1, 1},
       {"stockbai_%03x", 0, 1, 1},
       {"stockkai_%03x", 0, 1, 1},
-      {"stock_%03x", 0, 0x1a, 0x40},  // cells, window, cursor, tabs, arrows, bar
+      {"stock_%03x", 0, 18, 18},      // cells
+      {"stock_%03x", 0x40, 8, 0x10},  // window, cursor, tabs, arrows, bar
       {"buy_%03x", 0, 0xb, 0x20},
       {"new_%02d", 0, 5, 5},
       {"shosai_%03x", 0, 0x13, 0x20},
@@ -105,9 +108,10 @@ TEST_F(ItemBoxKitLayout, HoldsEveryNodeFamilyOfBothPanelsOnceEach) {
   for (s32 d = 0; d < 10; ++d) EXPECT_NE(find(itemBoxKitName("count_%03x", 431 + d)), nullptr) << d;
   // The grids and stock windows stand where the screen slides them from.
   EXPECT_EQ(find("slot_000")->mPos, ZeVector3(276 + 36, 108 + 36, 0));
-  EXPECT_EQ(find("slot_040")->mPos, ZeVector3(786 + 36, 108 + 36, 0));
+  EXPECT_EQ(find("slot_012")->mPos, ZeVector3(786 + 36, 108 + 36, 0));
+  EXPECT_EQ(find("slot_009")->mPos, find("slot_012")->mPos);  // panel 0's view of the other grid
   EXPECT_EQ(find("stock_000")->mPos, ZeVector3(168 + 36, 388 + 36, 0));
-  EXPECT_EQ(find("stock_051")->mPos, ZeVector3(680 + 5 * 72 + 36, 388 + 2 * 72 + 36, 0));
+  EXPECT_EQ(find("stock_023")->mPos, ZeVector3(680 + 5 * 72 + 36, 388 + 2 * 72 + 36, 0));
 }
 
 // Every item the order table lists has its icon by image number, and the
@@ -168,20 +172,20 @@ TEST(ItemBoxKitMaps, EveryMapOfThePanelsStandsOnItsNodes) {
   };
   for (s32 s = 0; s < 9; ++s) {
     expectOn(27, s, itemBoxKitName("slot_%03x", s));
-    expectOn(27, 9 + s, itemBoxKitName("slot_%03x", 0x40 + s));
-    expectOn(221, s, itemBoxKitName("slot_%03x", 0x40 + s));
-    expectOn(221, 9 + s, itemBoxKitName("slot_%03x", s));
+    expectOn(27, 9 + s, itemBoxKitName("slot_%03x", 9 + s));
+    expectOn(221, s, itemBoxKitName("slot_%03x", 18 + s));
+    expectOn(221, 9 + s, itemBoxKitName("slot_%03x", 27 + s));
   }
   for (s32 c = 0; c < 18; ++c) {
     expectOn(220, c, itemBoxKitName("stock_%03x", c));
-    expectOn(222, c, itemBoxKitName("stock_%03x", 0x40 + c));
+    expectOn(222, c, itemBoxKitName("stock_%03x", 18 + c));
   }
   for (s32 i = 0; i < 3; ++i) {
     expectOn(21, i, itemBoxKitName("top_%03x", i));
-    expectOn(208, i, itemBoxKitName("top_%03x", 0x10 + i));
+    expectOn(208, i, itemBoxKitName("top_%03x", 3 + i));
   }
-  expectOn(220, 18, "stock_014");  // the page tabs
-  expectOn(222, 19, "stock_055");
+  expectOn(220, 18, "stock_042");  // the page tabs
+  expectOn(222, 19, "stock_053");
   for (s32 r = 0; r < 5; ++r) expectOn(207, r, itemBoxKitName("buy_%03x", 0x20 + r));
   expectOn(209, 0, "shosai_024");  // the details window's yes of panel 1
   // The shared stock's cells are centred on the view.
