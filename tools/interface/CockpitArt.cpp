@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/art/Silhouettes.h"
 #include "tools/font/FontKit.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/interface/CockpitLayout.h"
@@ -29,54 +30,9 @@ struct Sheet {
   }
 };
 
-// Shapes in a cell's own coordinates (x right, y down, from the cell's corner).
-bool inBox(f32 x, f32 y, f32 x0, f32 y0, f32 x1, f32 y1) { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-bool inDisc(f32 x, f32 y, f32 cx, f32 cy, f32 r) { return std::hypot(x - cx, y - cy) <= r; }
-bool inRing(f32 x, f32 y, f32 cx, f32 cy, f32 r0, f32 r1) {
-  const f32 d = std::hypot(x - cx, y - cy);
-  return d >= r0 && d <= r1;
-}
-
-// A side view facing right of each icon, in a 64 x 32 cell.
-bool iconTexel(s32 icon, f32 x, f32 y) {
-  switch (icon) {
-    case kIconKnife:  // handle, guard, tapering blade
-      return inBox(x, y, 6, 14, 22, 20) || inBox(x, y, 22, 10, 25, 24) ||
-             (x >= 25 && x < 58 && y >= 13 && y < 19 - (x - 25) * 0.12f && y >= 13 + (x - 25) * 0.1f);
-    case kIconHandgun:  // slide, barrel, grip, trigger guard
-      return inBox(x, y, 14, 7, 50, 14) || inBox(x, y, 14, 14, 46, 17) ||
-             (y >= 14 && y < 29 && x >= 14 + (y - 14) * 0.3f && x < 24 + (y - 14) * 0.3f) ||
-             inRing(x, y, 28, 18, 2.5f, 4.5f);
-    case kIconMachineGun:  // stock, body, barrel, magazine, grip
-      return inBox(x, y, 2, 10, 12, 18) || inBox(x, y, 12, 8, 42, 16) || inBox(x, y, 42, 10, 62, 13) ||
-             inBox(x, y, 28, 16, 34, 29) || inBox(x, y, 18, 16, 23, 25);
-    case kIconRifle:  // long stock and barrel, scope on top
-      return inBox(x, y, 1, 13, 14, 20) || inBox(x, y, 14, 13, 40, 18) || inBox(x, y, 40, 14, 63, 16) ||
-             inBox(x, y, 18, 7, 36, 11) || inBox(x, y, 24, 11, 27, 13) || inBox(x, y, 20, 18, 24, 26);
-    case kIconGrenade:  // body and lever
-      return inDisc(x, y, 32, 19, 10) || inBox(x, y, 29, 5, 35, 10) || inBox(x, y, 35, 6, 42, 8);
-    case kIconAmmo:  // three rounds standing
-      for (f32 cx : {22.0f, 32.0f, 42.0f})
-        if (inBox(x, y, cx - 3.5f, 12, cx + 3.5f, 28) || (y >= 5 && y < 12 && std::fabs(x - cx) <= (y - 5) * 0.5f))
-          return true;
-      return false;
-    case kIconSpray:  // can, cap, nozzle
-      return inBox(x, y, 26, 10, 38, 29) || inBox(x, y, 28, 5, 36, 10) || inBox(x, y, 36, 6, 41, 8);
-    case kIconKeyCard:  // card with a notch and a stripe left open
-      return inBox(x, y, 14, 6, 50, 26) && !inBox(x, y, 14, 10, 50, 13) && !inDisc(x, y, 44, 20, 2.5f);
-    case kIconFirstAid:  // case with a cross cut out
-      return inBox(x, y, 16, 8, 48, 28) && !inBox(x, y, 29, 11, 35, 25) && !inBox(x, y, 24, 15, 40, 21);
-    case kIconCoin:
-      return inDisc(x, y, 32, 16, 12) && !inRing(x, y, 32, 16, 8, 9.5f);
-    case kIconGem:  // a cut stone: flat top, point below
-      return (y >= 7 && y < 13 && std::fabs(x - 32) <= 6 + (y - 7)) || (y >= 13 && y < 28 && std::fabs(x - 32) <= (28 - y) * 0.8f);
-    case kIconLauncher:  // a wide tube with a grip
-      return inBox(x, y, 4, 9, 60, 18) || inBox(x, y, 24, 18, 29, 27) || inBox(x, y, 36, 18, 40, 24);
-    case kIconBox:
-      return inBox(x, y, 18, 8, 46, 27);
-    default: return false;
-  }
-}
+using artSilhouettes::inBox;
+using artSilhouettes::inDisc;
+using artSilhouettes::inRing;
 
 bool glyphTexel(s32 glyph, f32 x, f32 y) {
   switch (glyph) {
@@ -150,8 +106,15 @@ std::vector<u8> texels() {
       for (u32 x = 0; x < w; ++x)
         if (const u8 a = coverage[y * w + x]) sheet.put(cell.left + s32(x), cell.top + s32(y), a);
   }
-  for (s32 icon = 0; icon < kIconNum; ++icon)
-    drawShape(iconCell(icon), [icon](f32 x, f32 y) { return iconTexel(icon, x, y); });
+  // The icons are the art library's silhouettes, in the sheet's icon order.
+  for (s32 icon = 0; icon < kIconNum; ++icon) {
+    const ZeRect cell = iconCell(icon);
+    const std::vector<u8> alpha = artSilhouettes::coverage(artSilhouettes::Shape(icon));
+    for (s32 y = 0; y < s32(artSilhouettes::kCellHeight); ++y)
+      for (s32 x = 0; x < s32(artSilhouettes::kCellWidth); ++x)
+        if (const u8 a = alpha[size_t(y) * artSilhouettes::kCellWidth + size_t(x)])
+          sheet.put(cell.left + x, cell.top + y, a);
+  }
   return sheet.mTexels;
 }
 

@@ -6,6 +6,7 @@
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "game/interface/base/sId.h"
+#include "tools/interface/ItemBoxLayout.h"
 
 namespace idmWriter {
 
@@ -121,7 +122,7 @@ std::vector<MapRow> menu() {
   // Entries the screens place at run time (the top menu's model entries)
   // start empty: they hit nothing until a screen sets them.
   const ZeRect none{0, 0, 0, 0};
-  return {
+  std::vector<MapRow> out = {
       {0, "prompt", {{0, 0, 1280, 720}}},
       {2, "start_choice", rows(540, 2, 40)},
       {3, "alert_one", answers(1)},
@@ -193,6 +194,9 @@ std::vector<MapRow> menu() {
       {204, "chapter_results", {around(520, 636, 240, 40), around(760, 636, 240, 40), around(760, 636, 240, 40)}},
       {205, "chapter_quit", answers(2)},
   };
+  // The item box's maps stand where its layout's nodes stand.
+  for (MapRow& row : itemBoxLayout::maps()) out.push_back(std::move(row));
+  return out;
 }
 
 }  // namespace idmWriter

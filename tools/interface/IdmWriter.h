@@ -19,7 +19,8 @@ struct MapRow {
 
 // The list document of the rows; maps the rows do not name are empty.
 std::vector<u8> build(const std::vector<MapRow>& rows);
-// The maps of the title flow, the start-up menus, the alert window and the
+// The maps of the title flow, the start-up menus, the item box, the alert
+// window and the
 // pause menu.
 std::vector<MapRow> menu();
 

@@ -35,6 +35,27 @@ void addKey(cSprite* s, const KeyRow& k) {
 
 }  // namespace
 
+SpriteRow centredSprite(const std::string& name, s32 x, s32 y, s32 w, s32 h, u32 colour, u32 pri, const char* texture,
+                        const ZeRect& cell) {
+  SpriteRow row;
+  row.mName = name;
+  row.mParent = 0;
+  row.mSprRect = {-w / 2, -h / 2, w / 2, h / 2};
+  row.mImageRect = cell;
+  row.mColor = colour;
+  row.mTexture = texture;
+  row.mPos = {f32(x), f32(y), 0};
+  row.mPri = pri;
+  row.mbShown = false;
+  return row;
+}
+
+std::string numberedName(const char* format, s32 n) {
+  char name[32];
+  std::snprintf(name, sizeof name, format, n);
+  return name;
+}
+
 bool fill(rLayoutSpr* layout, const std::vector<SpriteRow>& rows) {
   // Texture references are written by the "resource" property type.
   sResource::registerResourcePropertyType();

@@ -45,6 +45,13 @@ struct SpriteRow {
   std::vector<KeyRow> mKeys;
 };
 
+// A hidden sprite w x h centred on (x, y) under the root (row 0), drawing
+// `cell` of `texture`: the bars, frames and plates of the demo layouts.
+SpriteRow centredSprite(const std::string& name, s32 x, s32 y, s32 w, s32 h, u32 colour, u32 pri, const char* texture,
+                        const ZeRect& cell);
+// A node name from a printf format and its number ("sel_%02d", 3).
+std::string numberedName(const char* format, s32 n);
+
 // Fills the layout of a resource from the rows (its old sprites deleted);
 // false for a parent index that names no earlier-or-later row.
 bool fill(rLayoutSpr* layout, const std::vector<SpriteRow>& rows);

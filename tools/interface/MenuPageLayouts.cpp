@@ -17,24 +17,10 @@ using layoutWriter::SpriteRow;
 // Bars and frames: a solid sprite of w x h centred on (x, y), hidden until
 // its page shows it.
 SpriteRow solid(const std::string& name, s32 x, s32 y, s32 w, s32 h, u32 colour, u32 pri) {
-  SpriteRow row;
-  row.mName = name;
-  row.mParent = 0;
-  row.mSprRect = {-w / 2, -h / 2, w / 2, h / 2};
-  row.mImageRect = {0, 0, 4, 4};
-  row.mColor = colour;
-  row.mTexture = kSolidTexture;
-  row.mPos = {f32(x), f32(y), 0};
-  row.mPri = pri;
-  row.mbShown = false;
-  return row;
+  return layoutWriter::centredSprite(name, x, y, w, h, colour, pri, kSolidTexture, ZeRect{0, 0, 4, 4});
 }
 
-std::string numbered(const char* format, s32 n) {
-  char name[32];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
+std::string numbered(const char* format, s32 n) { return layoutWriter::numberedName(format, n); }
 
 constexpr u32 kBar = 0x60305878, kTitleBase = 0xC0101820, kFrame = 0x80203040, kPlate = 0xFF506070;
 constexpr u32 kArrow = 0xFFE0E0E0, kPicture = 0xFF7890A8;

@@ -69,6 +69,73 @@ constexpr TextRow kSystemTexts[] = {
     {380, "Ask for"},
     {397, "Exchange"},
     {399, "B: Cancel"},
+    // The item box: the top menu and the panel headers by activity, the slot
+    // and stock menus, the stock pages, the shop pages' questions and
+    // results, the upgrade kinds' names and descriptions, the attribute
+    // units and the waiting and partner windows. 398 is the arranging entry
+    // of a panel without the stock and the one hand-over entry of a menu.
+    {381, "Arrange"},
+    {382, "Shop"},
+    {383, "Sell"},
+    {384, "Upgrade"},
+    {396, "Finish"},
+    {398, "Inventory"},
+    {361, "Move"},
+    {362, "Combine"},
+    {363, "Put into stock"},
+    {385, "Give"},
+    {386, "Items"},
+    {387, "Treasures"},
+    {299, "Upgrade"},
+    {303, "Buy"},
+    {304, "Sell"},
+    {305, "Cancel"},
+    {312, "Buy this item?"},
+    {313, "Bought."},
+    {314, "The item stock is full."},
+    {315, "Not enough money."},
+    {317, "How many will you sell?"},
+    {318, "Sell this item?"},
+    {319, "Sold."},
+    {327, "Upgrade this weapon?"},
+    {328, "This level is not available yet."},
+    {335, "Sell all treasures?"},
+    {342, "Already at the maximum level."},
+    {369, "Upgraded."},
+    {372, "Waiting for your partner..."},
+    {373, "Your partner is choosing items."},
+    {290, "Firepower"},
+    {292, "Reload speed"},
+    {293, "Capacity"},
+    {282, "Critical hits"},
+    {283, "Piercing"},
+    {284, "Range"},
+    {285, "Scope"},
+    {286, "Special"},
+    {320, "Rapid fire"},
+    {321, "Raises the damage of every shot."},
+    {322, "A feature of this weapon that needs no upgrade."},
+    {323, "Shortens the time a reload takes."},
+    {324, "Raises the rounds the weapon holds."},
+    {352, "Raises the chance of a critical hit."},
+    {353, "Lets shots pass through more targets."},
+    {354, "Extends the distance shots reach."},
+    {355, "Raises the scope's magnification."},
+    {356, "A feature that needs no upgrade."},
+    {302, " > "},
+    {392, ""},
+    {393, " s"},
+    {394, " rounds"},
+    {685, " $"},
+    {1030, "To player 1"},
+    {1031, "To player 2"},
+    // The exchange screen: its question, its results, its yes and the mark of
+    // an owned row.
+    {300, "Exchange"},
+    {368, "Exchange your points for this?"},
+    {370, "Exchanged."},
+    {371, "Not enough points."},
+    {391, "Owned"},
     {400, "A: Confirm"},
     // The alert window: questions, notices and their answers.
     {600, "You are not signed in.\nSign in now?"},
@@ -944,6 +1011,10 @@ constexpr u32 kSystemCount = 2500;
 // The key-item notice's message and the code that puts the named item in.
 constexpr u32 kItemGetMessage = 270;
 constexpr u8 kCodeName = 43;
+constexpr TextRow kNamedItemTexts[] = {{kItemGetMessage, "You got the "},
+                                       {337, "Your partner bought: "},
+                                       {338, "Your partner sold: "},
+                                       {339, "Your partner upgraded: "}};
 constexpr u32 kItemCount = 1200;
 constexpr u32 kOtherCount = 64;
 constexpr u32 kStage2Table = 9;
@@ -1036,10 +1107,13 @@ Table demoTable(u32 table) {
   if (table == 0) {
     Table system = fill(kSystemCount, kSystemTexts, std::size(kSystemTexts));
     addNoticeTexts(&system);
-    // The key-item notice names its item through the name code.
-    std::vector<u32> gotItem = text("You got the ");
-    gotItem.push_back(control(kCodeName));
-    system.mMessages[kItemGetMessage] = gotItem;
+    // The key-item notice and the item box's partner notices name their
+    // item through the name code.
+    for (const TextRow& row : kNamedItemTexts) {
+      std::vector<u32> units = text(row.mText);
+      units.push_back(control(kCodeName));
+      system.mMessages[row.mNumber] = units;
+    }
     return system;
   }
   if (table == 1) return fill(kItemCount, kItemTexts, std::size(kItemTexts));

@@ -15,6 +15,7 @@
 //   layoutwrite loading OUT.lsp         the loading screen's layout
 //   layoutwrite show OUT.lsp            the loading screen's show layout
 //   layoutwrite pads DIR                its 36 controller pictures into DIR
+//   layoutwrite itembox OUT.lsp OUT.tex the item box's layout and its sheet
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,6 +23,7 @@
 #include "tools/formats/FormatBytes.h"
 #include "tools/interface/CockpitLayout.h"
 #include "tools/interface/IconArt.h"
+#include "tools/interface/ItemBoxLayout.h"
 #include "tools/interface/LayoutWriter.h"
 #include "tools/interface/MenuPageLayouts.h"
 #include "tools/interface/OverlayLayouts.h"
@@ -34,7 +36,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: layoutwrite icons OUT.lsp OUT.tex | layoutwrite sample OUT.lsp | layoutwrite cockpit OUT.lsp "
                "OUT.tex | layoutwrite scope OUT.lsp | layoutwrite saving OUT.lsp | layoutwrite ring OUT.lsp | layoutwrite map OUT.lsp | layoutwrite gameover OUT.lsp | layoutwrite gameover2 OUT.lsp | layoutwrite chapterend OUT.lsp | layoutwrite chapterbanner OUT.lsp | layoutwrite page NAME OUT.lsp | layoutwrite title OUT.lsp OUT.sdl | layoutwrite loading "
-               "OUT.lsp | layoutwrite show OUT.lsp | layoutwrite pads DIR\n");
+               "OUT.lsp | layoutwrite show OUT.lsp | layoutwrite pads DIR | layoutwrite itembox OUT.lsp OUT.tex\n");
   return 2;
 }
 
@@ -49,6 +51,9 @@ bool write(const char* file, const std::vector<u8>& bytes) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "icons") == 0)
     return write(argv[2], layoutWriter::build(layoutWriter::messageIcons())) && write(argv[3], iconArt::build()) ? 0
+                                                                                                                 : 1;
+  if (argc == 4 && std::strcmp(argv[1], "itembox") == 0)
+    return write(argv[2], layoutWriter::build(itemBoxLayout::rows())) && write(argv[3], itemBoxLayout::texture()) ? 0
                                                                                                                  : 1;
   if (argc == 4 && std::strcmp(argv[1], "cockpit") == 0)
     return write(argv[2], layoutWriter::build(cockpitLayout::rows())) && write(argv[3], cockpitLayout::texture()) ? 0

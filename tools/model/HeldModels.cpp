@@ -526,4 +526,26 @@ modelWriter::Model crawlerNest() {
   return m;
 }
 
+modelWriter::Model previewBox(bool partner) {
+  modelWriter::Model m;
+  m.textures = {kSwatchTexture};
+  m.materials = {figureBuild::swatchMaterial(false)};
+  const f32 h = kPreviewHalf, edge = 1.2f;
+  const u32 trim = partner ? kYellow : kBlue;
+  // The plinth under the plate, a trim ring round the plate's edge.
+  Mesh table = join({{artMesh::cylinder({0, -8, 0}, {0, -3, 0}, h + 4, h + 2, 24), kBlack},
+                     {artMesh::cylinder({0, -3, 0}, {0, 0, 0}, h, h, 24), kSteel},
+                     {artMesh::cylinder({0, -2.5f, 0}, {0, -0.5f, 0}, h + 1.5f, h + 1.5f, 24), trim}});
+  // The case: its twelve edges, the corner posts in the trim's colour.
+  std::vector<Piece> edges;
+  for (const f32 a : {-h, h})
+    for (const f32 b : {-h, h}) {
+      edges.push_back({artMesh::box({a, h, b}, {edge, h, edge}), trim});
+      edges.push_back({artMesh::box({0, h + a, b}, {h, edge, edge}), kSteel});
+      edges.push_back({artMesh::box({a, h + b, 0}, {edge, edge, h}), kSteel});
+    }
+  figureBuild::layOutParts(&m, {{{kPreviewTablePart, table}, {kPreviewCasePart, join(edges)}}});
+  return m;
+}
+
 }  // namespace heldModels

@@ -124,4 +124,13 @@ constexpr f32 kCrawlerStep = 7.0f, kCrawlerHeight = 4.0f;
 modelWriter::Model crawler();
 modelWriter::Model crawlerNest();
 
+// The item box's two preview stands ("id\jpn\cockpit\QdSSBox" for panel 0,
+// "QdSSBox2" for panel 1, the second's trim yellow where the first's is
+// blue): a turntable, part kPreviewTablePart, a round steel plate 60
+// across on a dark plinth with its top at the origin, and over it part
+// kPreviewCasePart, the edges of a display case 60 on a side. Rigid.
+constexpr u32 kPreviewTablePart = 1, kPreviewCasePart = 2;
+constexpr f32 kPreviewHalf = 30.0f;
+modelWriter::Model previewBox(bool partner);
+
 }  // namespace heldModels

@@ -1,6 +1,6 @@
-// figurebuild: writes the enemies' bodies, the held weapons and the pick-up
-// models, each with its swatch texture, under a resource root's native
-// folder.
+// figurebuild: writes the enemies' bodies, the held weapons, the pick-up
+// models and the item box's preview stands, each with its swatch texture,
+// under a resource root's native folder.
 //   figurebuild ROOT
 // Enemies and placed objects go where their classes' model rows name
 // them; weapons and pick-ups under "pawn\wp\held" and "pawn\it\pickup" by name.
@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
     ok = ok && writeResource(root, "pawn\\om\\om0043\\model\\" + name, "mod",
                              modelWriter::build(heldModels::cartridge(v)));
   }
+  // The item box's preview stands, where the screen loads them.
+  ok = ok && writeResource(root, "id\\jpn\\cockpit\\QdSSBox", "mod", modelWriter::build(heldModels::previewBox(false))) &&
+       writeResource(root, "id\\jpn\\cockpit\\QdSSBox2", "mod", modelWriter::build(heldModels::previewBox(true)));
   if (!ok) {
     std::fprintf(stderr, "figurebuild: cannot write under %s\n", argv[1]);
     return 1;

@@ -125,6 +125,8 @@ const std::vector<Subject>& subjects() {
       {"ammunition", Kind::kProp, nullptr, "pawn\\it\\pickup\\ammunition"},
       {"health", Kind::kProp, nullptr, "pawn\\it\\pickup\\health"},
       {"keycard", Kind::kProp, nullptr, "pawn\\it\\pickup\\keycard"},
+      {"itembox_stand", Kind::kProp, nullptr, "id\\jpn\\cockpit\\QdSSBox"},
+      {"itembox_stand2", Kind::kProp, nullptr, "id\\jpn\\cockpit\\QdSSBox2"},
   };
   return list;
 }
