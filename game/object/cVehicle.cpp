@@ -92,8 +92,11 @@ void cVehicle::stepDrive(f32 dt, ZeVector3* outPos, ZeVector3* outAngle, const Z
   // float heading gains the same rounding every frame of a steady turn, and
   // in ten minutes of circling that moves the hull by centimetres.
   const f64 heading = f64(yaw) + f64(mYawRemainder) + f64(mYawRate) * (f64(kPi) / 180.0) * f64(dt);
-  *outAngle = angle;
+  // Field by field: a whole-vector copy of a vector the caller has just
+  // written field by field waits on the store (measured).
+  outAngle->x = angle.x;
   outAngle->y = f32(heading);
+  outAngle->z = angle.z;
   mYawRemainder = f32(heading - f64(outAngle->y));
 }
 
@@ -108,7 +111,9 @@ void cVehicle::stepVertical(f32 dt, ZeVector3* outPos, const ZeVector3& pos, con
 
 void cVehicle::stepVerticalOver(f32 dt, ZeVector3* outPos, const ZeVector3& pos, const ZeVector3& previous,
                                 const f32* ground) {
-  *outPos = pos;
+  outPos->x = pos.x;
+  outPos->y = pos.y;
+  outPos->z = pos.z;
   if (mOnSurface == 1 && pos.y > previous.y)
     mFallSpeed += pos.y - previous.y;
   else

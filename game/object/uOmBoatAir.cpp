@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/pawn/sub/cSub.h"
+
 ZE_DTI_DEFINE(uOmBoatAir, uObjModel, 0, 0)
 ZE_DTI_DEFINE(uOm1306, uOmBoatAir, 0, uOm1306::kKindId)
 
@@ -128,6 +130,44 @@ f32 uOmBoatAir::hullRollOf(s32 state, f32 yawRate) {
   if (state == cVehicle::kStateIdle) return 0.0f;
   const f32 lean = state == cVehicle::kStateSlow ? 2.0f : 10.0f;
   return yawRate > 0.0f ? -lean : yawRate < 0.0f ? lean : 0.0f;
+}
+
+uOmBoatAir::CruiseBlend uOmBoatAir::cruiseBlendOf(f32 d) const {
+  f32 m = std::min(d, mCruiseBlendDist) / mCruiseBlendDist;
+  if (!std::isfinite(m)) m = 1.0f;
+  const f32 l = std::min(d, mCruiseFullDist) / mCruiseFullDist;
+  f32 speed = mCruiseMotionSpeed * l + (1.0f - l);
+  if (!std::isfinite(speed)) speed = 1.0f;
+  return {m, speed};
+}
+
+void uOmBoatAir::stepHullAttitude(f32 dt, f32* pitchDeg, f32* rollDeg) const {
+  const f32 pitch = hullPitchOf(mVehicle.mState), roll = hullRollOf(mVehicle.mState, mVehicle.mYawRate);
+  *pitchDeg += (pitch - *pitchDeg) * std::min(4.0f * dt, 1.0f);
+  *rollDeg += (roll - *rollDeg) * 2.0f * dt;
+}
+
+void uOmBoatAir::driveStep(f32 dt) {
+  ZeVector3 pos, angle;
+  mVehicle.stepDrive(dt, &pos, &angle, mPos, getAngle(), mScrapeFlag ? 0.5f : 0.0f);
+  setGuardedPos(pos);
+  setAngle(angle);
+}
+
+bool uOmBoatAir::floatStep(f32 dt, const ZeVector3& previous) {
+  ZeVector3 pos;
+  mVehicle.stepVertical(dt, &pos, mPos, previous);
+  setGuardedPos(pos);
+  return !mVehicle.mPrevOnWater && mVehicle.mOnWater;
+}
+
+s32 uOmBoatAir::testWall(const ZeVector3& beforePushOut, bool touched) {
+  if (!touched) return kWallScrape;
+  // The direction the push-out came from, relative to the heading.
+  const f32 h = cSub::yawDiffTo(mPos, beforePushOut, getAngleY()) / kBoatDeg;
+  const s32 crash = wallOutcome(h, isFast());
+  if (crash == kWallScrape) mScrapeFlag = 1;
+  return crash;
 }
 
 bool uOmBoatAir::setPointNo(s32 point) {

@@ -97,6 +97,27 @@ public:
   static f32 hullPitchOf(s32 state);
   static f32 hullRollOf(s32 state, f32 yawRate);
 
+  // The cruise motions' blend for the distance measure of a frame: layer 3
+  // gets 1 - mWeight, layer 4 mWeight, both the speed factor.
+  struct CruiseBlend {
+    f32 mWeight, mSpeed;
+  };
+  CruiseBlend cruiseBlendOf(f32 dist) const;
+  // The hull's pitch and roll (degrees) one frame toward the drive state's
+  // targets: the pitch closes min(4 dt, 1) of its gap, the roll 2 dt.
+  void stepHullAttitude(f32 dt, f32* pitchDeg, f32* rollDeg) const;
+
+  // The wait action's drive: the model's horizontal step with the scrape's
+  // drag; the guarded position and the heading are taken.
+  void driveStep(f32 dt);
+  // The update's vertical step on the stage below; answers true on the
+  // frame the hull comes down on water (the splash).
+  bool floatStep(f32 dt, const ZeVector3& previous);
+  // The wall test after the push-out: `beforePushOut` the position before
+  // it, `touched` whether a cylinder reported a contact. Sets the scrape
+  // flag or answers the crash row to request (-1 none).
+  s32 testWall(const ZeVector3& beforePushOut, bool touched);
+
   uOmBoatAir();
   ~uOmBoatAir() override = default;
 

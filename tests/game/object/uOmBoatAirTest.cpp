@@ -6,6 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+
+#include "game/pawn/sub/cSub.h"
+#include "game/view/collision/sNoxCollision.h"
+#include "geometry/collision/rCollision.h"
+#include "geometry/collision/sCollisionSbc.h"
+#include "tools/collision/SbcTestMeshes.h"
 
 namespace {
 
@@ -172,6 +179,141 @@ TEST(BoatAir, CrashRowsNameTheirArgumentsResumeFramesAndMotions) {
   const s32 args[15] = {-1, -1, -1, -1, -1, 0, 1, 2, 3, 4, 5, -1, 6, 7, 8};
   for (s32 row = 0; row < 15; ++row) EXPECT_EQ(uOmBoatAir::crashArgumentOf(row), args[row]) << row;
   EXPECT_EQ(uOmBoatAir::crashArgumentOf(15), -1);
+}
+
+}  // namespace
+
+// ---- On a water stage built in code: a wide floor 100 below the water plane.
+
+namespace {
+
+class tBoatWaterStage {
+public:
+  static constexpr f32 kFloorY = -100.0f;
+  tBoatWaterStage() : mpSystem(new sNoxCollision()) {
+    SbcBuilder::Mesh floor = SbcTestMeshes::floor(6000.0f, kFloorY);
+    for (SbcBuilder::Part& part : floor.mParts)
+      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
+    EXPECT_TRUE(SbcBuilder::buildInto(floor, mFloor));
+    mpSystem->registerSbc(&mFloor, 3, true, 0);
+  }
+  ~tBoatWaterStage() { delete mpSystem; }
+
+private:
+  rCollision mFloor;
+  sNoxCollision* mpSystem;
+};
+
+// Dropped onto the water the boat splashes once and floats at the ride
+// height; at half throttle and full steer it drives a lap on a steady
+// circle of radius (smoothed speed) / turn rate.
+TEST(BoatAirWater, ComesDownOnTheWaterAndDrivesALapOnASteadyCircle) {
+  tBoatWaterStage stage;
+  uOm1306 boat;
+  boat.mPos = ZeVector3(0, 200, 0);
+  ZeVector3 previous = boat.mPos;
+  constexpr f32 kDt = 1.0f / 60.0f;
+  s32 splashes = 0;
+  for (s32 i = 0; i < 120; ++i) {
+    const ZeVector3 before = boat.mPos;
+    if (boat.floatStep(kDt, previous)) ++splashes;
+    previous = before;
+  }
+  EXPECT_EQ(splashes, 1);
+  EXPECT_FLOAT_EQ(boat.mPos.y, 11.34f);
+  EXPECT_EQ(boat.mVehicle.mOnWater, 1);
+
+  boat.mVehicle.mThrottle = 0.5f;
+  boat.mVehicle.mSteer = 1.0f;
+  for (s32 i = 0; i < 600; ++i) boat.driveStep(kDt);  // up to speed and turn rate
+  ASSERT_FLOAT_EQ(boat.mVehicle.mSpeed, 60.0f);
+  ASSERT_NEAR(boat.mVehicle.mYawRate, -80.0f, 1e-3f);
+  // The smoothed velocity lags the heading and sets the radius.
+  const ZeVector3 v = boat.mVehicle.mVelocity;
+  const f32 radius = std::hypot(v.x, v.z) * 27.7f / (80.0f * kBoatTestDeg);
+  f32 turned = 0.0f, lastYaw = boat.getAngleY();
+  s32 frames = 0;
+  std::vector<ZeVector3> lap;
+  while (turned > -2.0f * 3.14159265f && frames < 1000) {
+    const ZeVector3 before = boat.mPos;
+    boat.driveStep(kDt);
+    boat.floatStep(kDt, before);
+    const f32 now = boat.getAngleY();
+    turned += cSub::angleDiff(now, lastYaw);
+    lastYaw = now;
+    ++frames;
+    lap.push_back(boat.mPos);
+    EXPECT_FLOAT_EQ(boat.mPos.y, 11.34f) << frames;
+  }
+  // Over one lap the points' mean is the centre; every point lies a radius
+  // from it.
+  ZeVector3 centre(0, 0, 0);
+  for (const ZeVector3& p : lap) centre += p * (1.0f / f32(lap.size()));
+  for (const ZeVector3& p : lap) EXPECT_NEAR(std::hypot(p.x - centre.x, p.z - centre.z), radius, radius * 0.005f);
+  EXPECT_NEAR(f32(frames) * kDt, 360.0f / 80.0f, 2.0f * kDt) << "a lap in 4.5 s";
+}
+
+// The wall test through the push-out's direction: fast head-on and in the
+// front quarters crashes, slow only scrapes (and the scrape drags), and a
+// side contact never crashes.
+TEST(BoatAirWater, AWallContactCrashesOrScrapesByItsDirectionAndSpeed) {
+  const struct {
+    const char* mCase;
+    f32 mFromDeg;  // where the push-out came from, relative to the heading
+    f32 mSpeed;
+    s32 mRow;
+  } cases[] = {
+      {"head-on, 90", 0, 90, 6},           {"head-on, 80", 0, 80, uOmBoatAir::kWallScrape},
+      {"front right, fast", 45, 100, 8},   {"front left, fast", -45, 100, 10},
+      {"side, fast", 90, 120, uOmBoatAir::kWallScrape}, {"behind, fast", 170, 100, 6},
+  };
+  for (const auto& c : cases) {
+    uOm1306 boat;
+    const f32 heading = 0.7f;
+    boat.mPos = ZeVector3(100, 11.34f, -50);
+    boat.setAngle(ZeVector3(0, heading, 0));
+    const f32 dir = heading + c.mFromDeg * kBoatTestDeg;
+    boat.mVehicle.mVelocity = ZeVector3(std::sin(heading), 0, std::cos(heading)) * c.mSpeed;
+    const ZeVector3 before = boat.mPos + ZeVector3(std::sin(dir), 0, std::cos(dir)) * 20.0f;
+    EXPECT_EQ(boat.testWall(before, true), c.mRow) << c.mCase;
+    EXPECT_EQ(boat.mScrapeFlag, c.mRow == uOmBoatAir::kWallScrape ? 1 : 0) << c.mCase;
+    EXPECT_EQ(boat.testWall(before, false), uOmBoatAir::kWallScrape) << "no contact: " << c.mCase;
+  }
+  // A scrape's drag: half the speed a second on top of the model's own.
+  uOm1306 free, scraping;
+  for (uOm1306* b : {&free, &scraping}) {
+    b->mVehicle.mThrottle = 0.5f;
+    b->mVehicle.mSpeed = 60.0f;
+    b->mVehicle.mAccel = 10.0f;
+  }
+  scraping.mScrapeFlag = 1;
+  free.driveStep(0.1f);
+  scraping.driveStep(0.1f);
+  EXPECT_FLOAT_EQ(free.mVehicle.mSpeed, 60.0f);
+  EXPECT_FLOAT_EQ(scraping.mVehicle.mSpeed, 57.0f);
+}
+
+TEST(BoatAirWater, CruiseBlendAndHullAttitudeApproachTheirTargets) {
+  uOm1306 boat;
+  const struct {
+    f32 mDist, mWeight, mSpeed;
+  } rows[] = {{0, 0, 1}, {0.02f, 0.5f, 1.01f}, {0.04f, 1, 1.02f}, {5, 1, 3.5f}, {10, 1, 6}, {50, 1, 6}};
+  for (const auto& r : rows) {
+    const uOmBoatAir::CruiseBlend b = boat.cruiseBlendOf(r.mDist);
+    EXPECT_NEAR(b.mWeight, r.mWeight, 1e-5f) << r.mDist;
+    EXPECT_NEAR(b.mSpeed, r.mSpeed, 1e-5f) << r.mDist;
+  }
+  EXPECT_EQ(boat.cruiseBlendOf(std::nanf("")).mWeight, 1.0f);
+  EXPECT_EQ(boat.cruiseBlendOf(std::nanf("")).mSpeed, 1.0f);
+  boat.mVehicle.mState = cVehicle::kStateFast;
+  boat.mVehicle.mYawRate = 30.0f;
+  f32 pitch = 0, roll = 0;
+  boat.stepHullAttitude(0.1f, &pitch, &roll);
+  EXPECT_FLOAT_EQ(pitch, -2.5f * 0.4f);
+  EXPECT_FLOAT_EQ(roll, -10.0f * 0.2f);
+  for (s32 i = 0; i < 400; ++i) boat.stepHullAttitude(1.0f / 60.0f, &pitch, &roll);
+  EXPECT_NEAR(pitch, -2.5f, 1e-4f);
+  EXPECT_NEAR(roll, -10.0f, 1e-3f);
 }
 
 }  // namespace
