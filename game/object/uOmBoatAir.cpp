@@ -4,10 +4,45 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/net/sNoxNetwork.h"
+#include "game/object/uOmBoatAirActions.h"
 #include "game/pawn/sub/cSub.h"
 
 ZE_DTI_DEFINE(uOmBoatAir, uObjModel, 0, 0)
 ZE_DTI_DEFINE(uOm1306, uOmBoatAir, 0, uOm1306::kKindId)
+
+namespace {
+const uPawn::ActionRow kBoatRows[uOmBoatAir::kActionNum] = {
+    {&cOmBoatAirAction_om_act_wait::DTI, 0},   {&cOmBoatAirAction_om_act_ride_on::DTI, 0},
+    {&cOmBoatAirAction_om_act_ride_off::DTI, 0}, {&cOmBoatAirAction_om_act_damage::DTI, 0},
+    {&cOmBoatAirAction_om_act_die::DTI, 0},    {&cOmBoatAirAction_om_act_crash::DTI, 0},
+    {&cOmBoatAirAction_om_act_crash::DTI, 1},  {&cOmBoatAirAction_om_act_crash::DTI, 2},
+    {&cOmBoatAirAction_om_act_crash::DTI, 3},  {&cOmBoatAirAction_om_act_crash::DTI, 4},
+    {&cOmBoatAirAction_om_act_crash::DTI, 5},  {&cOmBoatAirAction_om_act_change::DTI, 0},
+    {&cOmBoatAirAction_om_act_crash::DTI, 6},  {&cOmBoatAirAction_om_act_crash::DTI, 7},
+    {&cOmBoatAirAction_om_act_crash::DTI, 8},
+};
+}  // namespace
+
+void uOmBoatAir::init() {
+  uObjModel::init();
+  buildActionTable(getActionTable(), getActionCount());
+}
+
+const uPawn::ActionRow* uOmBoatAir::getActionTable() { return kBoatRows; }
+
+void uOmBoatAir::stepActionHook() {
+  stepAction();
+  if (u32(mObjState) & kDeathMark) setRoutine(kRoutineEnd, 0);
+}
+
+s32 uOmBoatAir::takeWallContact(const ZeVector3& beforePushOut, bool touched) {
+  const s32 crash = testWall(beforePushOut, touched);
+  if (crash == kWallScrape) return crash;
+  requestAction(crash, kNetFlagLocal, nullptr, -1, 0);
+  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendBoatState(this);
+  return crash;
+}
 
 namespace {
 constexpr f32 kBoatPi = 3.14159265358979f;

@@ -118,8 +118,17 @@ public:
   // flag or answers the crash row to request (-1 none).
   s32 testWall(const ZeVector3& beforePushOut, bool touched);
 
+  // The wall test's outcome taken: a crash row is requested here and, on
+  // the machine that drives the boat, its state goes to the others.
+  s32 takeWallContact(const ZeVector3& beforePushOut, bool touched);
+
   uOmBoatAir();
   ~uOmBoatAir() override = default;
+  void init() override;
+  const ActionRow* getActionTable() override;
+  u32 getActionCount() override { return kActionNum; }
+  // The action step, then the end of a boat the die action marked.
+  void stepActionHook() override;
 
   bool isRidden() const { return (mShared[0] & kRiddenBit) != 0; }
   s32 getPointNo() const { return s32(mShared[0] >> kPointShift & 0xf); }
@@ -145,6 +154,7 @@ public:
   f32 mCruiseBlendDist = 0.04f;
   cVehicle mVehicle;
   u32 mStopFlags = 0;
+  u8 mRideOffSignal = 0;  // set when the riders jump off
   f32 mThrottleSound = 0.0f;
 };
 

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "game/flow/system/sFps.h"
+#include "game/object/uOmBoatAirActions.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "geometry/collision/rCollision.h"
@@ -314,6 +316,114 @@ TEST(BoatAirWater, CruiseBlendAndHullAttitudeApproachTheirTargets) {
   for (s32 i = 0; i < 400; ++i) boat.stepHullAttitude(1.0f / 60.0f, &pitch, &roll);
   EXPECT_NEAR(pitch, -2.5f, 1e-4f);
   EXPECT_NEAR(roll, -10.0f, 1e-3f);
+}
+
+}  // namespace
+
+// ---- The object actions.
+
+namespace {
+
+// The frame-rate system at 60 frames a second for the actions' step.
+struct tBoatFps {
+  sFps mFps;
+  tBoatFps() { mFps.mDeltaSec = 1.0f / 60.0f; }
+};
+
+// A boat with its table built, in the wait action.
+void boatWithTable(uOm1306& boat) {
+  ASSERT_EQ(boat.buildActionTable(boat.getActionTable(), boat.getActionCount()), 15u);
+  ASSERT_TRUE(boat.requestAction(uOmBoatAir::kActWait, uPawn::kNetFlagLocal, nullptr, -1, 0));
+  boat.stepAction();
+  ASSERT_EQ(boat.mActionNo, uOmBoatAir::kActWait);
+}
+
+TEST(BoatAirActions, TheTableHoldsItsFifteenRowsWithTheCrashArguments) {
+  uOm1306 boat;
+  boatWithTable(boat);
+  for (s32 row = 0; row < 15; ++row) {
+    cAction* action = boat.getAction(row);
+    ASSERT_NE(action, nullptr) << row;
+    const s32 crash = uOmBoatAir::crashArgumentOf(row);
+    EXPECT_EQ(action->castTo<cOmBoatAirAction_om_act_crash>() != nullptr, crash >= 0) << row;
+    if (crash >= 0) {
+      EXPECT_EQ(action->mArg, crash) << row;
+    }
+  }
+  EXPECT_NE(boat.getAction(11)->castTo<cOmBoatAirAction_om_act_change>(), nullptr);
+}
+
+// Waiting, the boat drives from its driver's inputs; a scrape drags it and
+// sets the scrape weights; damage returns to waiting at once; die marks it
+// and the next main step ends it.
+TEST(BoatAirActions, WaitDrivesDamageReturnsAndDieEndsTheBoat) {
+  tBoatFps fps;
+  uOm1306 boat;
+  boatWithTable(boat);
+  boat.mVehicle.mThrottle = 1.0f;
+  for (s32 i = 0; i < 60; ++i) boat.stepAction();
+  EXPECT_GT(boat.mVehicle.mSpeed, 0.0f);
+  EXPECT_GT(boat.mPos.z, 0.0f) << "forward along +z at yaw 0";
+  boat.mScrapeFlag = 1;
+  boat.stepAction();
+  EXPECT_EQ(boat.mMotion[5].mBlend, 1.0f) << "the scrape motion shows";
+  EXPECT_EQ(boat.mMotion[3].mBlend, 0.0f);
+
+  ASSERT_TRUE(boat.requestAction(uOmBoatAir::kActDamage, uPawn::kNetFlagLocal, nullptr, -1, 0));
+  boat.stepAction();
+  EXPECT_EQ(boat.mStopFlags & uOmBoatAir::kStopBusy, uOmBoatAir::kStopBusy);
+  boat.stepAction();
+  EXPECT_EQ(boat.mActionNo, uOmBoatAir::kActWait);
+  EXPECT_EQ(boat.mStopFlags, 0u) << "the end clears the stop flags";
+
+  ASSERT_TRUE(boat.requestAction(uOmBoatAir::kActDie, uPawn::kNetFlagLocal, nullptr, -1, 0));
+  boat.stepActionHook();
+  EXPECT_NE(u32(boat.mObjState) & uOmBoatAir::kDeathMark, 0u);
+  EXPECT_EQ(boat.getMode(), u8(uObjModel::kRoutineEnd));
+}
+
+// A head-on crash at speed stops the boat and ends with the crash motion
+// (none here: at once) back in waiting; the big hit keeps 70 % of the speed.
+TEST(BoatAirActions, CrashesStopOrSlowTheBoatAndReturnToWaiting) {
+  tBoatFps fps;
+  for (const s32 row : {uOmBoatAir::kActCrash0 + 1, uOmBoatAir::kActCrash6 + 2}) {
+    uOm1306 boat;
+    boatWithTable(boat);
+    boat.mVehicle.mThrottle = 1.0f;
+    boat.mVehicle.mSpeed = 100.0f;
+    boat.mVehicle.mState = cVehicle::kStateFast;
+    boat.mVehicle.mVelocity = ZeVector3(0, 0, 100);
+    boat.setAngle(ZeVector3(0.1f, 0.4f, 0.2f));
+    s32 requested = -1;
+    if (row == uOmBoatAir::kActCrash0 + 1) {
+      requested = boat.takeWallContact(boat.mPos + ZeVector3(std::sin(0.4f), 0, std::cos(0.4f)) * 20.0f, true);
+    } else {
+      ASSERT_TRUE(boat.requestAction(row, uPawn::kNetFlagLocal, nullptr, -1, 0));
+      requested = row;
+    }
+    ASSERT_EQ(requested, row);
+    ASSERT_EQ(boat.mActionNo, row) << "a request sets the action at once";
+    boat.mVehicle.mState = cVehicle::kStateFast;
+    boat.stepAction();
+    EXPECT_EQ(boat.mStopFlags & uOmBoatAir::kStopBusy, uOmBoatAir::kStopBusy);
+    EXPECT_NEAR(boat.getAngle().x, 0.0f, 1e-5f) << "only the yaw stays";
+    EXPECT_NEAR(boat.getAngleY(), 0.4f, 1e-5f);
+    EXPECT_EQ(boat.mVehicle.mState, 0);
+    // The state moves into the previous one after the clearing (none kept
+    // then), and as it was for the big hit.
+    const bool bigHit = row == uOmBoatAir::kActCrash6 + 2;
+    EXPECT_EQ(boat.mVehicle.mPrevState, bigHit ? cVehicle::kStateFast : 0);
+    if (bigHit) {
+      EXPECT_FLOAT_EQ(boat.mVehicle.mSpeed, 70.0f);
+      EXPECT_EQ(boat.mVehicle.mThrottle, 1.0f) << "nothing else of the model changes";
+    } else {
+      EXPECT_EQ(boat.mVehicle.mSpeed, 0.0f);
+      EXPECT_EQ(boat.mVehicle.mThrottle, 0.0f);
+    }
+    boat.stepAction();
+    EXPECT_EQ(boat.mActionNo, uOmBoatAir::kActWait) << row;
+    EXPECT_EQ(boat.mStopFlags, 0u) << row;
+  }
 }
 
 }  // namespace
