@@ -23,12 +23,13 @@ class fzNetObject : public uOmHavok {
 };
 ZE_DTI_DEFINE(fzNetObject, uOmHavok, 0, 0x06123700)
 
-uObjModel* peerObject() {
-  static cUnitRef<uObjModel> made;
+// One object of the class the peer owns, made once and kept.
+template <class T>
+T* peerUnit(cUnitRef<T>& made, const ZeDTI* dti) {
   sObjModel* objects = sObjModel::get();
   if (!objects) return nullptr;
-  if (uObjModel* o = made.get()) return o;
-  auto* o = static_cast<uObjModel*>(objects->create(&fzNetObject::DTI, sObjModel::kMoveLine, true, 1));
+  if (T* o = made.get()) return o;
+  auto* o = static_cast<T*>(objects->create(dti, sObjModel::kMoveLine, true, 1));
   if (!o) return nullptr;
   o->setState(cUnit::kStateActive);
   if (sWork::WorkIdEntry* entry = objects->getEntryOf(o)) entry->mOwner = kPeer;
@@ -36,18 +37,15 @@ uObjModel* peerObject() {
   return o;
 }
 
+uObjModel* peerObject() {
+  static cUnitRef<uObjModel> made;
+  return peerUnit(made, &fzNetObject::DTI);
+}
+
 // The peer's boat: the work id after the physics object's.
 uOmBoatAir* peerBoat() {
   static cUnitRef<uOmBoatAir> made;
-  sObjModel* objects = sObjModel::get();
-  if (!objects || !peerObject()) return nullptr;
-  if (uOmBoatAir* b = made.get()) return b;
-  auto* b = static_cast<uOmBoatAir*>(objects->create(&uOm1306::DTI, sObjModel::kMoveLine, true, 1));
-  if (!b) return nullptr;
-  b->setState(cUnit::kStateActive);
-  if (sWork::WorkIdEntry* entry = objects->getEntryOf(b)) entry->mOwner = kPeer;
-  made = b;
-  return b;
+  return peerObject() ? peerUnit(made, &uOm1306::DTI) : nullptr;
 }
 
 fuzz::Seeds objectSeeds() {

@@ -57,7 +57,8 @@ struct OursFleet {
 
 // The same formulas, every value a double.
 struct PlainBoat {
-  f64 t, r, steer, accel = 0, speed = 0, yawRate = 0, yaw = 0, vx = 0, vz = 0, fall = 0, x, y, z, prevY;
+  f64 t = 0, r = 0, steer = 0, accel = 0, speed = 0, yawRate = 0, yaw = 0, vx = 0, vz = 0, fall = 0, x = 0, y = 0,
+      z = 0, prevY = 0;
   s32 state = 0, prevState = 0;
   u8 onSurface = 1;
   void step(f64 dt) {
@@ -117,7 +118,8 @@ struct PlainFleet {
   PlainFleet() {
     for (u32 i = 0; i < kBoats; ++i) {
       const BoatInput in = inputOf(i);
-      PlainBoat b{in.mThrottle, in.mReverse, in.mSteer};
+      PlainBoat b;
+      b.t = in.mThrottle, b.r = in.mReverse, b.steer = in.mSteer;
       b.x = f64(f32(i % 40) * 500.0f), b.y = b.prevY = 11.34f, b.z = f64(f32(i / 40) * 500.0f);
       mBoats.push_back(b);
     }

@@ -92,11 +92,9 @@ void cVehicle::stepDrive(f32 dt, ZeVector3* outPos, ZeVector3* outAngle, const Z
   // float heading gains the same rounding every frame of a steady turn, and
   // in ten minutes of circling that moves the hull by centimetres.
   const f64 heading = f64(yaw) + f64(mYawRemainder) + f64(mYawRate) * (f64(kPi) / 180.0) * f64(dt);
-  // Field by field: a whole-vector copy of a vector the caller has just
-  // written field by field waits on the store (measured).
-  outAngle->x = angle.x;
-  outAngle->y = f32(heading);
-  outAngle->z = angle.z;
+  // Fields read, the whole vector written: a whole-vector copy of a vector
+  // written field by field waits on the stores (measured).
+  *outAngle = ZeVector3(angle.x, f32(heading), angle.z);
   mYawRemainder = f32(heading - f64(outAngle->y));
 }
 
@@ -111,28 +109,27 @@ void cVehicle::stepVertical(f32 dt, ZeVector3* outPos, const ZeVector3& pos, con
 
 void cVehicle::stepVerticalOver(f32 dt, ZeVector3* outPos, const ZeVector3& pos, const ZeVector3& previous,
                                 const f32* ground) {
-  outPos->x = pos.x;
-  outPos->y = pos.y;
-  outPos->z = pos.z;
   if (mOnSurface == 1 && pos.y > previous.y)
     mFallSpeed += pos.y - previous.y;
   else
     mFallSpeed -= mGravity * dt * 100.0f;
-  outPos->y += mFallSpeed;
+  f32 y = pos.y + mFallSpeed;
   mPrevOnWater = mOnWater;
   mOnSurface = mOnWater = 0;
-  if (!ground) return;
-  const f32 water = mWaterLevel + mRideHeight;
-  if (outPos->y < water) {
-    outPos->y = water;
-    mFallSpeed = 0.0f;
-    mOnSurface = mOnWater = 1;
+  if (ground) {
+    const f32 water = mWaterLevel + mRideHeight;
+    if (y < water) {
+      y = water;
+      mFallSpeed = 0.0f;
+      mOnSurface = mOnWater = 1;
+    }
+    const f32 rest = *ground + mRideHeight;
+    if (y < rest) {
+      y = rest;
+      mFallSpeed = 0.0f;
+      mOnSurface = 1;
+      mOnWater = 0;
+    }
   }
-  const f32 rest = *ground + mRideHeight;
-  if (outPos->y < rest) {
-    outPos->y = rest;
-    mFallSpeed = 0.0f;
-    mOnSurface = 1;
-    mOnWater = 0;
-  }
+  *outPos = ZeVector3(pos.x, y, pos.z);
 }
