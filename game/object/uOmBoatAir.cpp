@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/net/sNoxNetwork.h"
+#include "game/object/CoopObjectHelpers.h"
 #include "game/object/uOmBoatAirActions.h"
 #include "game/pawn/sub/cSub.h"
 
@@ -203,6 +204,83 @@ s32 uOmBoatAir::testWall(const ZeVector3& beforePushOut, bool touched) {
   const s32 crash = wallOutcome(h, isFast());
   if (crash == kWallScrape) mScrapeFlag = 1;
   return crash;
+}
+
+s32 uOmBoatAir::getEngagedCount() const {
+  s32 count = 0;
+  for (s32 n = 0; n < 4; ++n) count += testPlayerBit(n);
+  return count;
+}
+
+void uOmBoatAir::onRequest(s32 a, s32 type, s32 arg) {
+  if (!coopobject::playerOf(a)) return;
+  const s32 needed = getCoopPromptKind();
+  const auto dropUnready = [this] {
+    for (s32 n = 0; n < 4; ++n)
+      if (!mReady[n]) clearPlayerBit(n);
+  };
+  switch (type) {
+    case kReqRideOn:
+      dropUnready();
+      setPlayerBit(a);
+      if (getEngagedCount() < needed) type = kReqRideOnReady;
+      break;
+    case kReqRideOnCancel:
+    case kReqChangeCancel:
+      // Both already engaged: the boarding goes on.
+      if (getEngagedCount() >= needed) return;
+      clearPlayerBit(a);
+      mReady[a] = 0;
+      break;
+    case kReqRideOff:
+      if (mActionNo != kActWait) return;
+      break;
+    case kReqChange:
+      dropUnready();
+      if (mActionNo != kActWait) return;
+      setPlayerBit(a);
+      if (getEngagedCount() < needed) type = kReqChangeReady;
+      break;
+    default:
+      break;
+  }
+  // Here at once, then to every member whatever the session state; in a
+  // session the broadcast also comes back here, and changes nothing then
+  // but a second cancel.
+  onNetEvent(a, type, arg);
+  sendNetRequest(a, type, arg);
+}
+
+void uOmBoatAir::onNetEvent(s32 a, s32 type, s32 arg) {
+  if (mActionNo != kActWait || !coopobject::playerOf(a)) return;
+  switch (type) {
+    case kReqRideOn: {
+      // Alone the presser drives; with a partner the one who waited does.
+      const bool pair = getCoopPromptKind() >= 2;
+      const s32 driver = pair ? (a ^ 1) : a, passenger = pair ? a : (a ^ 1);
+      mPlayerMask = u8((mPlayerMask & 0x0f) | (driver & 3) << 4 | (passenger & 3) << 6);
+      requestAction(kActRideOn, kNetFlagLocal, coopobject::playerOf(a), -1, 0);
+      break;
+    }
+    case kReqRideOnReady:
+    case kReqChangeReady:
+      mReady[a] = 1;
+      break;
+    case kReqRideOnCancel:
+    case kReqChangeCancel:
+      mReady[a] = 0;
+      break;
+    case kReqRideOff:
+      // A point above 15 from a peer is dropped with the request.
+      if (!setPointNo(arg)) return;
+      requestAction(kActRideOff, kNetFlagLocal, coopobject::playerOf(a), -1, 0);
+      break;
+    case kReqChange:
+      requestAction(kActChange, kNetFlagLocal, coopobject::playerOf(a), -1, 0);
+      break;
+    default:
+      break;
+  }
 }
 
 bool uOmBoatAir::setPointNo(s32 point) {

@@ -122,6 +122,25 @@ public:
   // the machine that drives the boat, its state goes to the others.
   s32 takeWallContact(const ZeVector3& beforePushOut, bool touched);
 
+  // Requests and their outcomes. Types: 0 ride on (1 waiting for the
+  // partner), 2 cancel it; 10 ride off; 20 change seats (21 waiting), 22
+  // cancel it.
+  enum Request : s32 {
+    kReqRideOn = 0,
+    kReqRideOnReady = 1,
+    kReqRideOnCancel = 2,
+    kReqRideOff = 10,
+    kReqChange = 20,
+    kReqChangeReady = 21,
+    kReqChangeCancel = 22,
+  };
+  // On the host (or offline): decides, runs the outcome here at once and
+  // broadcasts it.
+  void onRequest(s32 a, s32 type, s32 arg) override;
+  // On every member, only while waiting (action 0) and for a valid player.
+  void onNetEvent(s32 a, s32 type, s32 arg) override;
+  s32 getEngagedCount() const;
+
   uOmBoatAir();
   ~uOmBoatAir() override = default;
   void init() override;
@@ -155,6 +174,7 @@ public:
   cVehicle mVehicle;
   u32 mStopFlags = 0;
   u8 mRideOffSignal = 0;  // set when the riders jump off
+  u8 mReady[4] = {};      // per player: waiting for the partner
   f32 mThrottleSound = 0.0f;
 };
 
