@@ -1,6 +1,7 @@
 // Fuzz target: a placed object's co-op records (the host request and the
 // object messages) as a member sends them, through the record check and the
-// receivers of an object the peer drives (a physics object, for the break). This machine is member 0, member 1
+// receivers of the objects the peer drives (a physics object, for the break,
+// and a boat, for its state message). This machine is member 0, member 1
 // has joined and drives slot 1; bit 7 of the first byte makes member 1 the
 // host, the rest is the record. A record that passes is written back and
 // must parse to the same bytes.
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "fuzz/FuzzCoop.h"
+#include "game/object/uOmBoatAir.h"
 #include "game/object/uOmHavok.h"
 
 namespace {
@@ -21,17 +23,29 @@ class fzNetObject : public uOmHavok {
 };
 ZE_DTI_DEFINE(fzNetObject, uOmHavok, 0, 0x06123700)
 
-uObjModel* peerObject() {
-  static cUnitRef<uObjModel> made;
+// One object of the class the peer owns, made once and kept.
+template <class T>
+T* peerUnit(cUnitRef<T>& made, const ZeDTI* dti) {
   sObjModel* objects = sObjModel::get();
   if (!objects) return nullptr;
-  if (uObjModel* o = made.get()) return o;
-  auto* o = static_cast<uObjModel*>(objects->create(&fzNetObject::DTI, sObjModel::kMoveLine, true, 1));
+  if (T* o = made.get()) return o;
+  auto* o = static_cast<T*>(objects->create(dti, sObjModel::kMoveLine, true, 1));
   if (!o) return nullptr;
   o->setState(cUnit::kStateActive);
   if (sWork::WorkIdEntry* entry = objects->getEntryOf(o)) entry->mOwner = kPeer;
   made = o;
   return o;
+}
+
+uObjModel* peerObject() {
+  static cUnitRef<uObjModel> made;
+  return peerUnit(made, &fzNetObject::DTI);
+}
+
+// The peer's boat: the work id after the physics object's.
+uOmBoatAir* peerBoat() {
+  static cUnitRef<uOmBoatAir> made;
+  return peerObject() ? peerUnit(made, &uOm1306::DTI) : nullptr;
 }
 
 fuzz::Seeds objectSeeds() {
@@ -69,6 +83,19 @@ fuzz::Seeds objectSeeds() {
   m.mType = cNetRecordObjModel::kTypeBreak;
   m.mWord = 0x02012300, m.mPlayer = 1;
   add("break.rec", 0, m);
+  // The boat's state as its owner writes it.
+  if (uOmBoatAir* boat = peerBoat()) {
+    boat->mActionNo = uOmBoatAir::kActCrash0 + 1;
+    boat->mPos = ZeVector3(-7761.0f, 11.34f, -72116.0f);
+    boat->setAngle(ZeVector3(0, 1.5f, 0));
+    boat->mPlayerMask = 0x43;
+    boat->mLife = 30;
+    boat->mVehicle.mSpeed = 84.5f;
+    const cNetRecordObjModel::Message state = boat->makeStateMessage(kPeer);
+    std::vector<u8> bytes(64);
+    bytes.resize(1 + cNetRecordObjModel::writeMessage(bytes.data() + 1, bytes.size() - 1, state));
+    seeds.emplace_back("boat.rec", bytes);
+  }
   return seeds;
 }
 
@@ -82,13 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!session(data[0] & kHostPeerBit)) return 0;
   sObjModel* objects = sObjModel::get();
   uObjModel* object = peerObject();
-  if (!objects || !object) return 0;
+  uOmBoatAir* boat = peerBoat();
+  if (!objects || !object || !boat) return 0;
   const u8* record = data + 1;
   const size_t n = size - 1;
   cNetRecordObjModel::Message message;
   uObjModel* unit = nullptr;
   if (!cNetRecordObjModel::validateMessage(record, n, *objects, &message, &unit)) return 0;
-  if (unit != object) __builtin_trap();
+  if (unit != object && unit != boat) __builtin_trap();
   u8 again[64];
   const size_t written = cNetRecordObjModel::writeMessage(again, sizeof again, message);
   cNetRecordObjModel::Message reparsed;

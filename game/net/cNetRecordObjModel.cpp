@@ -3,6 +3,7 @@
 #include "game/net/cNetRecordObjModel.h"
 
 #include <atomic>
+#include <cmath>
 
 #include "core/object/ZeDTI.h"
 
@@ -11,6 +12,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmBoatAir.h"
 #include "game/object/uOmHavok.h"
 #include "game/object/uOmStageProps.h"
 
@@ -132,6 +134,26 @@ const char* objRecordDrop(const char* fault) {
   if (fault) gObjRecordDropped.fetch_add(1, std::memory_order_relaxed);
   return fault;
 }
+
+// The boat state's body in place: the action row, every float finite, the
+// zero byte. A position far outside is not refused here: the receiver keeps
+// its old one and takes the rest.
+const char* checkBoatBody(const u8* body) {
+  cNetRecord::SpanReader r(body);
+  s32 action = 0;
+  r.readS32(action);
+  if (action < 0 || action >= cNetRecordObjModel::kBoatActionNum) return cNetRecordObjModel::kFaultAction;
+  f32 values[6] = {};
+  for (f32& v : values) r.readF32(v);
+  u8 mask = 0, spare = 0;
+  s16 life = 0;
+  f32 speed = 0.0f;
+  r.readU8(mask), r.readU8(spare), r.readS16(life), r.readF32(speed);
+  for (f32 v : values)
+    if (!std::isfinite(v)) return cNetRecordObjModel::kFaultFinite;
+  if (!std::isfinite(speed)) return cNetRecordObjModel::kFaultFinite;
+  return spare != 0 ? cNetRecordObjModel::kFaultReserved : nullptr;
+}
 }  // namespace
 
 u32 cNetRecordObjModel::getDroppedNum() { return gObjRecordDropped.load(std::memory_order_relaxed); }
@@ -197,6 +219,14 @@ size_t cNetRecordObjModel::writeMessage(u8* out, size_t size, const Message& m) 
         w.writeU16(0);
         break;
       case kTypeDestroyed: break;
+      case kTypeBoat:
+        w.writeS32(m.mAction);
+        for (f32 v : {m.mPos.x, m.mPos.y, m.mPos.z, m.mAngle.x, m.mAngle.y, m.mAngle.z}) w.writeF32(v);
+        w.writeU8(m.mMask);
+        w.writeU8(0);
+        w.writeS16(m.mLife);
+        w.writeF32(m.mSpeed);
+        break;
       default:
         w.writeF32(m.mPos.x);
         w.writeF32(m.mPos.y);
@@ -236,6 +266,8 @@ const char* cNetRecordObjModel::parseMessage(const u8* data, size_t size, s32 wo
   } else if (type == kTypeBreak) {
     const s8 killer = s8(body[4]);
     if (killer < -1 || killer > 3) return objRecordDrop(kFaultKiller);
+  } else if (type == kTypeBoat) {
+    if (const char* fault = checkBoatBody(body)) return objRecordDrop(fault);
   }
   if (const char* fault = cNetRecord::checkWorkIdRun(workId, 0, workIdNum)) return objRecordDrop(fault);
   if (!out) return nullptr;
@@ -288,6 +320,14 @@ const char* cNetRecordObjModel::parseMessage(const u8* data, size_t size, s32 wo
       m.mArgs = u32(b0) | u32(b1) << 8;
       break;
     case kTypeDestroyed: break;
+    case kTypeBoat:
+      r.readS32(m.mAction);
+      for (f32* v : {&m.mPos.x, &m.mPos.y, &m.mPos.z, &m.mAngle.x, &m.mAngle.y, &m.mAngle.z}) r.readF32(*v);
+      r.readU8(m.mMask);
+      r.readU8(spare);
+      r.readS16(m.mLife);
+      r.readF32(m.mSpeed);
+      break;
     default:
       r.readF32(m.mPos.x);
       r.readF32(m.mPos.y);
@@ -315,6 +355,8 @@ const char* cNetRecordObjModel::checkMessage(const u8* data, size_t size, sObjMo
       if (!unit->castTo<uOmHavok>()) return objRecordDrop(kFaultNotPhysics);
     } else if (m.mType == kTypeGlass && !unit->castTo<uOmGlass>()) {
       return objRecordDrop(kFaultNotGlass);
+    } else if (m.mType == kTypeBoat && !unit->castTo<uOmBoatAir>()) {
+      return objRecordDrop(kFaultNotBoat);
     } else if (m.mType == kTypeEvent ? !fromHost : m.mMember != entry->mOwner) {
       return objRecordDrop(kFaultSender);
     }
@@ -363,6 +405,9 @@ bool cNetRecordObjModel::applyMessage(const Message& m, uObjModel& unit, u8 ownM
       }
       break;
     case kTypeDestroyed: unit.setLife(0); break;
+    case kTypeBoat:
+      if (uOmBoatAir* boat = unit.castTo<uOmBoatAir>()) boat->takeState(m);
+      break;
     default: unit.takePosition(m.mPos); break;
   }
   return true;

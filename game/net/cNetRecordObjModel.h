@@ -81,7 +81,13 @@ public:
     kTypeBreak = 7,        // a physics object broke: +4 u32 breaker class id, +8 s8 killer slot, 3 spare
     kTypeGlass = 8,        // glass broke: +4 u32 physics state word, +8 u8, +9 u8 low bytes of shared words 0, 1
     kTypeDestroyed = 9,    // no payload: the object was destroyed on its owner's machine (life 0)
+    // The boat's state from its owner: +4 s32 action, +8 position, +20 Euler
+    // angles (three f32 each), +32 u8 mask (seats in bits 4-7), a zero
+    // byte, +34 s16 life, +36 f32 driving speed.
+    kTypeBoat = 10,
   };
+  // The boat's action table rows (a state naming another is refused).
+  static constexpr s32 kBoatActionNum = 15;
   static constexpr u32 kSharedNum = 4;
   static constexpr f32 kPositionRange = 1e8f;
   // Each component strictly within the range (NaN is not).
@@ -106,6 +112,11 @@ public:
     u32 mIndex = 0;
     u32 mWord = 0;
     ZeVector3 mPos{0, 0, 0};
+    // The boat's state: the action, the angles and the speed (position,
+    // mask and life above).
+    s32 mAction = 0;
+    ZeVector3 mAngle{0, 0, 0};
+    f32 mSpeed = 0.0f;
   };
   static constexpr u32 payloadBytesOf(u8 channel, u8 type) {
     if (channel == cNetRecord::kChannelUnitId) return type == kTypeRequest ? 8 : 0;
@@ -116,6 +127,7 @@ public:
       case kTypeShared: return 8;
       case kTypePosition: return 12;
       case kTypeBreak: case kTypeGlass: return 8;
+      case kTypeBoat: return 36;
       default: return 0;
     }
   }
@@ -128,7 +140,8 @@ public:
   static size_t writeMessage(u8* out, size_t size, const Message& message);
   // Parses an object record and checks what needs no game: the header, the
   // length, a work id inside the table (of `workIdNum` entries), a player
-  // a shared index below 4 and a break's killer slot of -1 (none) to 3. Answers the failing field or null; `out` is
+  // a shared index below 4, a break's killer slot of -1 (none) to 3, and a
+  // boat state's action row, finite values and zero byte. Answers the failing field or null; `out` is
   // filled only when it passes.
   static const char* parseMessage(const u8* data, size_t size, s32 workIdNum, Message* out);
   // parseMessage, then against the game: the object of the work id, and the
@@ -153,6 +166,9 @@ public:
   static constexpr const char* kFaultKiller = "killer slot (not -1 to 3)";
   static constexpr const char* kFaultNotPhysics = "work id (not a physics object)";
   static constexpr const char* kFaultNotGlass = "work id (not glass)";
+  static constexpr const char* kFaultNotBoat = "work id (not a boat)";
+  static constexpr const char* kFaultAction = "action (outside the boat's table)";
+  static constexpr const char* kFaultFinite = "value (not finite)";
   static constexpr const char* kFaultSender = "sender (may not speak for the object)";
 
   static constexpr const char* kFaultHost = "sender (not the host)";
@@ -175,6 +191,9 @@ static_assert(cNetRecord::matchesTable(cNetRecord::kChannelObject, cNetRecordObj
                                        cNetRecordObjModel::payloadBytesOf(cNetRecord::kChannelObject,
                                                                           cNetRecordObjModel::kTypePosition)));
 static_assert(cNetRecord::matchesTable(cNetRecord::kChannelObject, cNetRecordObjModel::kTypeDestroyed, 0));
+static_assert(cNetRecord::matchesTable(cNetRecord::kChannelObject, cNetRecordObjModel::kTypeBoat,
+                                       cNetRecordObjModel::payloadBytesOf(cNetRecord::kChannelObject,
+                                                                          cNetRecordObjModel::kTypeBoat)));
 static_assert(cNetRecord::matchesTable(cNetRecord::kChannelObject, cNetRecordObjModel::kTypeGlass,
                                        cNetRecordObjModel::payloadBytesOf(cNetRecord::kChannelObject,
                                                                           cNetRecordObjModel::kTypeGlass)));

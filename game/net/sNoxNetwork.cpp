@@ -677,8 +677,7 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       }
       [[fallthrough]];
     case cNetRecord::kChannelObject:
-      if (record.mType == cNetRecordPawnAction::kType || record.mType == cNetRecordPawnHit::kType ||
-          (record.mChannel == cNetRecord::kChannelObject && record.mType == kObjectBoat))
+      if (record.mType == cNetRecordPawnAction::kType || record.mType == cNetRecordPawnHit::kType)
         return takePawnRecord(record);
       break;
     default:

@@ -351,8 +351,8 @@ public:
   // place, angles, partner, state flags, life and parameter words.
   static constexpr u8 kObjectAction = 1;
   bool sendObjectAction(const uObjModel* object);
-  // An owned hovercraft's state as object type 10 (40 bytes): its action,
-  // place, angles, state flags, life and motion word.
+  // An owned boat's state as object type 10 (40 bytes): its action, place,
+  // angles, seat mask, life and driving speed.
   static constexpr u8 kObjectBoat = 10;
   bool sendBoatState(const uOmBoatAir* boat);
   // An item's own message on the item-event channel (sNoxNetworkItem.cpp),
@@ -937,7 +937,6 @@ private:
   bool takePlayerSync(const Record& record);
   bool takePlayerState(const Record& record);
   bool takeObjectAction(const Record& record);
-  bool takeBoatState(const Record& record);
   bool takeHitReport(const Record& record);
   // The enemy's own messages (sNoxNetworkEnemy.cpp): hand-over, owner change,
   // kind request and re-parent on the enemy channel; its event to the host.

@@ -29,7 +29,7 @@ uObjModel* objectOf(u32 workId) {
   return unit ? unit->castTo<uObjModel>() : nullptr;
 }
 
-// The start both the action record and the hovercraft's state share: the
+// The start of the action record: the
 // header (the work id in its target), the action, position and angles.
 void writeActionPlace(cNetRecord::Writer& w, u8 type, u8 member, u32 payloadBytes, uObjModel& object) {
   cNetRecord::Header{cNetRecord::kChannelObject, type, member, u16(payloadBytes),
@@ -107,57 +107,11 @@ bool sNoxNetwork::takeObjectAction(const Record& record) {
   return true;
 }
 
-// Type 10, the hovercraft: +4 action; +8 position; +20 Euler angles; +32
-// u8 state flags, a zero byte; +34 s16 life; +36 u32 motion word.
-namespace netobject {
-constexpr const char* kBoatName = "hovercraft state";
-constexpr u32 kBoatPayloadBytes = 36;
-}  // namespace netobject
-
-bool sNoxNetwork::sendBoatState(const uOmBoatAir* constBoat) {
-  using namespace netobject;
-  uOmBoatAir* boat = const_cast<uOmBoatAir*>(constBoat);
+// Type 10, the boat's state: written and checked with the object records.
+bool sNoxNetwork::sendBoatState(const uOmBoatAir* boat) {
   if (!boat || !boat->mWorkId || !isSessionUp() || isCoopEnded() || !cNetRecordPawnTarget::isDrivenLocally(boat))
     return false;
-  u8 bytes[cNetRecord::kHeaderBytes + kBoatPayloadBytes];
-  cNetRecord::Writer w(bytes, sizeof bytes);
-  writeActionPlace(w, kObjectBoat, mOwnMember, kBoatPayloadBytes, *boat);
-  w.writeU8(boat->mPlayerMask);
-  w.writeU8(0);
-  w.writeS16(boat->mLife);
-  w.writeU32(boat->mMotionWord);
-  return !w.isOverflow() && sendRecord(bytes, w.getSize());
-}
-
-bool sNoxNetwork::takeBoatState(const Record& record) {
-  using namespace netobject;
-  if (record.mSize != cNetRecord::kHeaderBytes + kBoatPayloadBytes)
-    return refuseObject(kBoatName, cNetRecord::kFaultLength);
-  const cNetRecord::Header header = cNetRecord::Header::read(record.mBytes);
-  uObjModel* object = objectOf(header.mTarget);
-  uOmBoatAir* boat = object ? object->castTo<uOmBoatAir>() : nullptr;
-  if (!boat) return refuseObject(kBoatName, "work id (no hovercraft)");
-  if (!cNetRecordPawnTarget::isDrivenBy(boat, header.mMember))
-    return refuseObject(kBoatName, cNetRecordObjModel::kFaultSender);
-  cNetRecord::SpanReader r(record.mBytes + cNetRecord::kHeaderBytes);
-  s32 action = 0;
-  ZeVector3 pos, angles;
-  u8 flags = 0, pad = 0;
-  s16 life = 0;
-  u32 motion = 0;
-  readActionPlace(r, &action, &pos, &angles);
-  r.readU8(flags), r.readU8(pad), r.readS16(life), r.readU32(motion);
-  if (pad != 0) return refuseObject(kBoatName, "padding");
-  if (!cNetRecordPawnTarget::isActionInTable(boat, action))
-    return refuseObject(kBoatName, "action (outside the table)");
-  if (!cNetRecord::isFiniteVector(pos) || !cNetRecord::isFiniteVector(angles))
-    return refuseObject(kBoatName, "value (not finite)");
-  // A place far outside the stage is not taken; the rest of the record is.
-  if (cNetRecordObjModel::isInRange({pos.x, pos.y, pos.z})) boat->mPos = pos;
-  boat->setAngle(angles);
-  boat->mPlayerMask = flags;
-  boat->setLife(life);
-  boat->mMotionWord = motion;
-  boat->requestAction(action, uPawn::kNetFlagLocal, nullptr, -1, 0);
-  return true;
+  u8 bytes[cNetRecord::kHeaderBytes + 36];
+  const size_t size = cNetRecordObjModel::writeMessage(bytes, sizeof bytes, boat->makeStateMessage(mOwnMember));
+  return size != 0 && sendRecord(bytes, size);
 }

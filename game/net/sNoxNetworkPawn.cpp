@@ -219,7 +219,6 @@ bool sNoxNetwork::takePawnRecord(const Record& record) {
   if (record.mChannel == cNetRecord::kChannelPlayer && record.mType == cNetPlayer::kMsgAction)
     return takePlayerSync(record);
   if (record.mChannel == cNetRecord::kChannelObject && record.mType == kObjectAction) return takeObjectAction(record);
-  if (record.mChannel == cNetRecord::kChannelObject && record.mType == kObjectBoat) return takeBoatState(record);
   if (record.mType == cNetRecordPawnAction::kType) {
     cNetRecordPawnAction action;
     return action.validate(record.mBytes, record.mSize, record.mChannel) && action.apply();

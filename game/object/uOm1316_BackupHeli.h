@@ -26,6 +26,34 @@ public:
   };
   uOm1316_BackupHeli() = default;
   ~uOm1316_BackupHeli() override;
+  static constexpr u32 kKindId = 0x06131600u;
+
+  // Turning toward a heading, once a frame (not scaled by time): the speed
+  // grows by a tenth of a degree a frame up to 1.5 degrees, then shrinks,
+  // never below a tenth, until the target is passed.
+  void startTurn(f32 yaw);
+  bool stepTurn();
+  // The same on a given heading (radians).
+  void startTurnFrom(f32 heading, f32 yaw);
+  bool stepTurnOn(f32* heading);
+
+  // The flight toward the hover point: accelerating at 150 a second
+  // squared up to 500 while farther than the braking distance over the
+  // brake motion's time `brakeSec`, braking down to 10 after, arrived
+  // within 10. Answers whether the braking part is reached.
+  static constexpr f32 kNoFlightDist = 100.0f, kArriveDist = 10.0f;
+  static constexpr f32 kFlightAccel = 150.0f, kFlightMaxSpeed = 500.0f, kFlightMinSpeed = 10.0f;
+  static constexpr f32 kFlightStartSpeed = 50.0f;
+  static bool isBeyondBraking(f32 dist, f32 speed, f32 brakeSec) {
+    return dist > speed * brakeSec - 0.5f * kFlightAccel * brakeSec * brakeSec;
+  }
+  // One frame toward `target`: moves by speed x dt (never past it), then
+  // speeds up (accelerating) or slows down within the limits.
+  static ZeVector3 stepFlight(const ZeVector3& pos, const ZeVector3& target, f32* speed, f32 dt, bool accelerating);
+  s8 mTurnSpeed = 0;  // tenths of a degree a frame, -15 to 15
+  s8 mTurnDir = 1;
+  f32 mTurnTarget = 0.0f;
+  u8 mTurnPhase = 2;  // 0 accelerating, 1 braking, 2 done
   // Each element's values by name, and a zone from its "Shape" property.
   void setAreaList(const ZeArray& list);
   ZeArray mAreaList;  // owned Area copies
@@ -43,6 +71,17 @@ public:
     u32 mRSF = 0;
   };
   uOm1316_BackupHeli2() = default;
+  static constexpr u32 kKindId = 0x06131601u;
+  static constexpr u32 kPointNum = 3;
+  // The transition motion from one point to another, -1 for none (the same
+  // point, or a number above 2).
+  static s32 transitionMotion(s32 oldPoint, s32 target);
+  // The target point index: the low byte of shared word 0.
+  s32 getTargetIndex() const { return s32(mShared[0] & 0xff); }
+  // Points above 2 are not taken.
+  bool setTargetPoint(s32 index);
+  // The rotor turn in radians a second.
+  static constexpr f32 kRotorRate = 26.927938f;
   ~uOm1316_BackupHeli2() override { mPointList.deleteAll(); }
   void setPointList(const ZeArray& list);
   ZeArray mPointList;  // owned Point copies

@@ -1,4 +1,321 @@
-// The hovercraft's class record.
+// The ridable boat: its tables, rules and state message.
 #include "game/object/uOmBoatAir.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "game/net/sNoxNetwork.h"
+#include "game/object/CoopObjectHelpers.h"
+#include "game/object/uOmBoatAirActions.h"
+#include "game/pawn/sub/cSub.h"
+
 ZE_DTI_DEFINE(uOmBoatAir, uObjModel, 0, 0)
+ZE_DTI_DEFINE(uOm1306, uOmBoatAir, 0, uOm1306::kKindId)
+
+namespace {
+const uPawn::ActionRow kBoatRows[uOmBoatAir::kActionNum] = {
+    {&cOmBoatAirAction_om_act_wait::DTI, 0},   {&cOmBoatAirAction_om_act_ride_on::DTI, 0},
+    {&cOmBoatAirAction_om_act_ride_off::DTI, 0}, {&cOmBoatAirAction_om_act_damage::DTI, 0},
+    {&cOmBoatAirAction_om_act_die::DTI, 0},    {&cOmBoatAirAction_om_act_crash::DTI, 0},
+    {&cOmBoatAirAction_om_act_crash::DTI, 1},  {&cOmBoatAirAction_om_act_crash::DTI, 2},
+    {&cOmBoatAirAction_om_act_crash::DTI, 3},  {&cOmBoatAirAction_om_act_crash::DTI, 4},
+    {&cOmBoatAirAction_om_act_crash::DTI, 5},  {&cOmBoatAirAction_om_act_change::DTI, 0},
+    {&cOmBoatAirAction_om_act_crash::DTI, 6},  {&cOmBoatAirAction_om_act_crash::DTI, 7},
+    {&cOmBoatAirAction_om_act_crash::DTI, 8},
+};
+}  // namespace
+
+void uOmBoatAir::init() {
+  uObjModel::init();
+  buildActionTable(getActionTable(), getActionCount());
+}
+
+const uPawn::ActionRow* uOmBoatAir::getActionTable() { return kBoatRows; }
+
+void uOmBoatAir::stepActionHook() {
+  stepAction();
+  if (u32(mObjState) & kDeathMark) setRoutine(kRoutineEnd, 0);
+}
+
+s32 uOmBoatAir::takeWallContact(const ZeVector3& beforePushOut, bool touched) {
+  const s32 crash = testWall(beforePushOut, touched);
+  if (crash == kWallScrape) return crash;
+  requestAction(crash, kNetFlagLocal, nullptr, -1, 0);
+  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendBoatState(this);
+  return crash;
+}
+
+namespace {
+constexpr f32 kBoatPi = 3.14159265358979f;
+constexpr f32 kBoatDeg = kBoatPi / 180.0f;
+
+// Points 0-7 of the placement tables: x, z and yaw in degrees.
+struct tBoatPoint {
+  f32 x, z, yaw;
+};
+constexpr tBoatPoint kStartPoints[8] = {
+    {16812, -78687, 180}, {24299, -60048, 180}, {10927, -59305, -90}, {-7761, -72116, -151},
+    {-15856, -79316, -97}, {-9750, -58543, -79}, {-28533, -35376, -90}, {13828, -24972, 160},
+};
+constexpr tBoatPoint kBoardPoints[8] = {
+    {16561, -78329, -14}, {24299, -60048, 180}, {11199, -59128, 75}, {-7855, -71840, 16},
+    {-15667, -79040, 64}, {-9338, -58426, 87}, {-28717, -35230, -74}, {13751, -25088, 167},
+};
+// Points 11-15 copy points 6, 5, 0, 1 and 5; 8-10 are all zero.
+constexpr s32 kPointSource[uOmBoatAir::kPointNum] = {0, 1, 2, 3, 4, 5, 6, 7, -1, -1, -1, 6, 5, 0, 1, 5};
+
+uOmBoatAir::Placement placementOf(const tBoatPoint (&table)[8], s32 point) {
+  const s32 source = point >= 0 && point < uOmBoatAir::kPointNum ? kPointSource[point] : -1;
+  if (source < 0) return {ZeVector3(0, 0, 0), ZeVector3(0, 0, 0)};
+  const tBoatPoint& p = table[source];
+  return {ZeVector3(p.x, uOmBoatAir::kRideHeight, p.z), ZeVector3(0, p.yaw * kBoatDeg, 0)};
+}
+}  // namespace
+
+const s32 uOmBoatAir::kCheckPointTable[kPointNum] = {3, 5, 2, 7, 6, 8, 4, 9, 16, 16, 16, 11, 12, 13, 14, 15};
+const s32 uOmBoatAir::kExitPosTable[kPointNum] = {3, 5, 2, 7, 6, 8, 4, 0, -1, -1, -1, -1, 12, 13, 14, 15};
+const uOmBoatAir::CrashRow uOmBoatAir::kCrashRows[9] = {
+    {60, 4, -1}, {30, 5, -1}, {60, 8, -1}, {30, 9, -1}, {60, 6, -1},
+    {30, 7, -1}, {0, 11, -1}, {10, 12, -1}, {5, 10, 90},
+};
+
+uOmBoatAir::uOmBoatAir() {
+  // The boat writes its model's tuning again after constructing it; the
+  // values are the model's own.
+  mVehicle = cVehicle();
+  mVehicle.mRideHeight = kRideHeight;
+}
+
+uOmBoatAir::Placement uOmBoatAir::startPlacement(s32 point) { return placementOf(kStartPoints, point); }
+uOmBoatAir::Placement uOmBoatAir::boardPlacement(s32 point) { return placementOf(kBoardPoints, point); }
+
+s32 uOmBoatAir::pointForArea(s32 area) {
+  for (s32 i = 0; i < kPointNum; ++i)
+    if (kCheckPointTable[i] == area) return i;
+  return 7;
+}
+
+s32 uOmBoatAir::crashArgumentOf(s32 action) {
+  if (action >= kActCrash0 && action < kActChange) return action - kActCrash0;
+  if (action >= kActCrash6 && action < kActionNum) return action - kActCrash6 + 6;
+  return -1;
+}
+
+s32 uOmBoatAir::wallOutcome(f32 h, bool fast) {
+  // Head-on and from behind: crash argument 1; the front quarters 3 and 5;
+  // a contact from the side (60 to 135 degrees) only ever scrapes.
+  s32 crash = kWallScrape;
+  if ((h >= -30.0f && h <= 30.0f) || std::fabs(h) >= 135.0f)
+    crash = kActCrash0 + 1;
+  else if (h >= 30.0f && h <= 60.0f)
+    crash = kActCrash0 + 3;
+  else if (h >= -60.0f && h <= -30.0f)
+    crash = kActCrash0 + 5;
+  return fast ? crash : kWallScrape;
+}
+
+bool uOmBoatAir::isFast() const {
+  const ZeVector3& v = mVehicle.mVelocity;
+  const f32 limit = 0.7f * mVehicle.mMaxSpeed;
+  return v.x * v.x + v.y * v.y + v.z * v.z > limit * limit;
+}
+
+f32 uOmBoatAir::wantedEngineThrottle(const cVehicle& vehicle) {
+  f32 wanted = vehicle.mThrottle - vehicle.mReverse;
+  if (vehicle.mState == cVehicle::kStateIdle) wanted = 0.0f;
+  // Braking from forward speed does not spin the engine backwards.
+  const bool forward = vehicle.mState >= cVehicle::kStateSlow && vehicle.mState <= cVehicle::kStateFast;
+  if (forward && wanted < 0.0f && vehicle.mThrottle > 0.0f) wanted = 0.0f;
+  return wanted;
+}
+
+f32 uOmBoatAir::smoothEngineThrottle(f32 current, f32 wanted, f32 dt) {
+  const f32 g = dt <= 0.0f ? 0.5f : std::min(2.0f * dt, 1.0f);
+  return (1.0f - g) * current + g * wanted;
+}
+
+s32 uOmBoatAir::wakeEntryOf(s32 state) {
+  switch (state) {
+    case cVehicle::kStateIdle: return 0;
+    case cVehicle::kStateSlow: return 2;
+    case cVehicle::kStateCruise: return 1;
+    case cVehicle::kStateFast: return 8;
+    case cVehicle::kStateReverse: return 3;
+    default: return -1;
+  }
+}
+
+s32 uOmBoatAir::ramParamOf(s32 state) {
+  return state >= cVehicle::kStateSlow && state <= cVehicle::kStateFast ? 149 + state : 0;
+}
+
+uOmBoatAir::SteerPose uOmBoatAir::steerPoseOf(f32 s) {
+  return {{1.0f, std::max(-s, 0.0f) / 2.0f, std::max(s, 0.0f) / 2.0f}, s * 45.0f * kBoatDeg};
+}
+
+f32 uOmBoatAir::hullPitchOf(s32 state) {
+  switch (state) {
+    case cVehicle::kStateSlow: return -3.0f;
+    case cVehicle::kStateCruise: return -2.8f;
+    case cVehicle::kStateFast: return -2.5f;
+    default: return 0.0f;
+  }
+}
+
+f32 uOmBoatAir::hullRollOf(s32 state, f32 yawRate) {
+  if (state == cVehicle::kStateIdle) return 0.0f;
+  const f32 lean = state == cVehicle::kStateSlow ? 2.0f : 10.0f;
+  return yawRate > 0.0f ? -lean : yawRate < 0.0f ? lean : 0.0f;
+}
+
+uOmBoatAir::CruiseBlend uOmBoatAir::cruiseBlendOf(f32 d) const {
+  f32 m = std::min(d, mCruiseBlendDist) / mCruiseBlendDist;
+  if (!std::isfinite(m)) m = 1.0f;
+  const f32 l = std::min(d, mCruiseFullDist) / mCruiseFullDist;
+  f32 speed = mCruiseMotionSpeed * l + (1.0f - l);
+  if (!std::isfinite(speed)) speed = 1.0f;
+  return {m, speed};
+}
+
+void uOmBoatAir::stepHullAttitude(f32 dt, f32* pitchDeg, f32* rollDeg) const {
+  const f32 pitch = hullPitchOf(mVehicle.mState), roll = hullRollOf(mVehicle.mState, mVehicle.mYawRate);
+  *pitchDeg += (pitch - *pitchDeg) * std::min(4.0f * dt, 1.0f);
+  *rollDeg += (roll - *rollDeg) * 2.0f * dt;
+}
+
+void uOmBoatAir::driveStep(f32 dt) {
+  ZeVector3 pos, angle;
+  mVehicle.stepDrive(dt, &pos, &angle, mPos, getAngle(), mScrapeFlag ? 0.5f : 0.0f);
+  setGuardedPos(pos);
+  setAngle(angle);
+}
+
+bool uOmBoatAir::floatStep(f32 dt, const ZeVector3& previous) {
+  ZeVector3 pos;
+  mVehicle.stepVertical(dt, &pos, mPos, previous);
+  setGuardedPos(pos);
+  return !mVehicle.mPrevOnWater && mVehicle.mOnWater;
+}
+
+s32 uOmBoatAir::testWall(const ZeVector3& beforePushOut, bool touched) {
+  if (!touched) return kWallScrape;
+  // The direction the push-out came from, relative to the heading.
+  const f32 h = cSub::yawDiffTo(mPos, beforePushOut, getAngleY()) / kBoatDeg;
+  const s32 crash = wallOutcome(h, isFast());
+  if (crash == kWallScrape) mScrapeFlag = 1;
+  return crash;
+}
+
+s32 uOmBoatAir::getEngagedCount() const {
+  s32 count = 0;
+  for (s32 n = 0; n < 4; ++n) count += testPlayerBit(n);
+  return count;
+}
+
+void uOmBoatAir::onRequest(s32 a, s32 type, s32 arg) {
+  if (!coopobject::playerOf(a)) return;
+  const s32 needed = getCoopPromptKind();
+  const auto dropUnready = [this] {
+    for (s32 n = 0; n < 4; ++n)
+      if (!mReady[n]) clearPlayerBit(n);
+  };
+  switch (type) {
+    case kReqRideOn:
+      dropUnready();
+      setPlayerBit(a);
+      if (getEngagedCount() < needed) type = kReqRideOnReady;
+      break;
+    case kReqRideOnCancel:
+    case kReqChangeCancel:
+      // Both already engaged: the boarding goes on.
+      if (getEngagedCount() >= needed) return;
+      clearPlayerBit(a);
+      mReady[a] = 0;
+      break;
+    case kReqRideOff:
+      if (mActionNo != kActWait) return;
+      break;
+    case kReqChange:
+      dropUnready();
+      if (mActionNo != kActWait) return;
+      setPlayerBit(a);
+      if (getEngagedCount() < needed) type = kReqChangeReady;
+      break;
+    default:
+      break;
+  }
+  // Here at once, then to every member whatever the session state; in a
+  // session the broadcast also comes back here, and changes nothing then
+  // but a second cancel.
+  onNetEvent(a, type, arg);
+  sendNetRequest(a, type, arg);
+}
+
+void uOmBoatAir::onNetEvent(s32 a, s32 type, s32 arg) {
+  if (mActionNo != kActWait || !coopobject::playerOf(a)) return;
+  switch (type) {
+    case kReqRideOn: {
+      // Alone the presser drives; with a partner the one who waited does.
+      const bool pair = getCoopPromptKind() >= 2;
+      const s32 driver = pair ? (a ^ 1) : a, passenger = pair ? a : (a ^ 1);
+      mPlayerMask = u8((mPlayerMask & 0x0f) | (driver & 3) << 4 | (passenger & 3) << 6);
+      requestAction(kActRideOn, kNetFlagLocal, coopobject::playerOf(a), -1, 0);
+      break;
+    }
+    case kReqRideOnReady:
+    case kReqChangeReady:
+      mReady[a] = 1;
+      break;
+    case kReqRideOnCancel:
+    case kReqChangeCancel:
+      mReady[a] = 0;
+      break;
+    case kReqRideOff:
+      // A point above 15 from a peer is dropped with the request.
+      if (!setPointNo(arg)) return;
+      requestAction(kActRideOff, kNetFlagLocal, coopobject::playerOf(a), -1, 0);
+      break;
+    case kReqChange:
+      requestAction(kActChange, kNetFlagLocal, coopobject::playerOf(a), -1, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+bool uOmBoatAir::setPointNo(s32 point) {
+  if (point < 0 || point >= kPointNum) return false;
+  mShared[0] = (mShared[0] & ~(0xfu << kPointShift)) | u32(point) << kPointShift;
+  return true;
+}
+
+bool uOmBoatAir::setGuardedPos(const ZeVector3& pos) {
+  if (!cNetRecordObjModel::isInRange({pos.x, pos.y, pos.z})) return false;
+  mPos = pos;
+  return true;
+}
+
+cNetRecordObjModel::Message uOmBoatAir::makeStateMessage(u8 member) const {
+  cNetRecordObjModel::Message m;
+  m.mChannel = cNetRecord::kChannelObject;
+  m.mType = cNetRecordObjModel::kTypeBoat;
+  m.mMember = member;
+  m.mWorkId = u16(mWorkId & cNetRecord::kNetWorkIdMask);
+  m.mAction = mActionNo;
+  m.mPos = mPos;
+  m.mAngle = getAngle();
+  m.mMask = mPlayerMask;
+  m.mLife = mLife;
+  m.mSpeed = mVehicle.mSpeed;
+  return m;
+}
+
+void uOmBoatAir::takeState(const cNetRecordObjModel::Message& m) {
+  setGuardedPos(m.mPos);
+  setAngle(m.mAngle);
+  mPlayerMask = m.mMask;
+  setLife(m.mLife);
+  mVehicle.mSpeed = m.mSpeed;
+  requestAction(m.mAction, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  mNetPlayerBits = 0;
+}

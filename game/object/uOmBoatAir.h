@@ -1,19 +1,186 @@
-// The hovercraft object. Only its class record and what its driver hands it
-// are here yet: a thrown floating charge asks whether a touching unit is one.
+// The ridable motor boat: two players ride it, one driving, one riding with
+// the weapon drawn. It floats on the water, is steered through its embedded
+// driving model, crashes into walls and keeps both co-op machines in step
+// with its owner's state message. `uOm1306` is the class stages place.
 #pragma once
 
+#include "game/net/cNetRecordObjModel.h"
+#include "game/object/cVehicle.h"
 #include "game/object/uObjModel.h"
 
 class uOmBoatAir : public uObjModel {
   ZE_DTI_DECLARE(uOmBoatAir)
 public:
-  uOmBoatAir() = default;
-  // What the driver's wait hands over every frame: throttle, reverse and
-  // steer, and the driver's smoothed steer for the steering visuals. The
-  // boat's driving model takes them from here.
-  f32 mDriveInput[3] = {};
-  f32 mSteerView = 0.0f;
-  // The driving model's motion word, copied as is to the other members'
-  // copies with the boat's state.
-  u32 mMotionWord = 0;
+  static constexpr s32 kPointNum = 16;
+  static constexpr f32 kRideHeight = 11.34f;
+  // Stage numbers with the boat's own placement and ride-off rules.
+  static constexpr s32 kStageRiver = 200, kStageRiverB = 208;
+  // `mShared`[0]: the ridden bit and the point number in bits 12-15.
+  static constexpr u32 kRiddenBit = 0x100;
+  static constexpr u32 kPointShift = 12;
+  // `mStopFlags`: a ride-on, ride-off, seat change or crash runs (prompts
+  // off); a rider is inactive (no damage).
+  static constexpr u32 kStopBusy = 0x1, kStopRiderInactive = 0x2;
+  // The object spare word's death mark, set by the die action.
+  static constexpr u32 kDeathMark = 0x80000000u;
+  // Seat bits in a rider's object-state word.
+  static constexpr u32 kSeatDriverBit = 0x20, kSeatPassengerBit = 0x10;
+  // Object action rows.
+  enum Action : s32 {
+    kActWait = 0,
+    kActRideOn = 1,
+    kActRideOff = 2,
+    kActDamage = 3,
+    kActDie = 4,
+    kActCrash0 = 5,  // rows 5-10: crash arguments 0-5
+    kActChange = 11,
+    kActCrash6 = 12,  // rows 12-14: crash arguments 6-8
+    kActionNum = 15,
+  };
+  static_assert(kActionNum == cNetRecordObjModel::kBoatActionNum);
+  // The crash argument a row runs (-1: not a crash row).
+  static s32 crashArgumentOf(s32 action);
+  // Per crash argument: the layer-3 frame from which the boat drives again,
+  // the crash motion and the end frame (-1: the motion's end).
+  struct CrashRow {
+    f32 mResumeFrame;
+    s32 mMotion;
+    f32 mEndFrame;
+  };
+  static const CrashRow kCrashRows[9];
+
+  // The stage placement tables: A (restart and ride-off point) and B (where
+  // the riders board); positions at the ride height, angles (0, yaw, 0).
+  struct Placement {
+    ZeVector3 mPos;
+    ZeVector3 mAngle;
+  };
+  static Placement startPlacement(s32 point);
+  static Placement boardPlacement(s32 point);
+  static const s32 kCheckPointTable[kPointNum];
+  static const s32 kExitPosTable[kPointNum];
+  static constexpr s32 kPointFlagBase = 40;
+  // The point number of the live game information's area number: the first
+  // equal entry of the check point table, 7 when none is.
+  static s32 pointForArea(s32 area);
+  static s32 pointFlagOf(s32 point) { return kPointFlagBase + point; }
+
+  // A wall contact: `yawDeg` the direction the push-out came from relative
+  // to the heading. Answers the crash row, or kWallScrape.
+  static constexpr s32 kWallScrape = -1;
+  static s32 wallOutcome(f32 yawDeg, bool fast);
+  // |velocity| above 0.7 x the model's forward limit.
+  bool isFast() const;
+
+  // The engine sound: the smoothed throttle toward the wanted value, and the
+  // sound unit's control value of it.
+  static f32 wantedEngineThrottle(const cVehicle& vehicle);
+  static f32 smoothEngineThrottle(f32 current, f32 wanted, f32 dt);
+  static f32 engineValue(f32 throttle) {
+    const f32 t = throttle < 0.0f ? -throttle : throttle;
+    return (1.0f - t) * 0.05f + t * 0.9f;
+  }
+  // Propeller turn in radians per second at throttle 1 (twelve turns).
+  static constexpr f32 kPropellerRate = 75.398224f;
+  // The wake effect's entry for a drive state (4/19/6/n), -1 for none.
+  static s32 wakeEntryOf(s32 state);
+  // Ramming: the attack node's hit parameter in a drive state, 0 off.
+  static s32 ramParamOf(s32 state);
+  // Steering pose: weights of motion layers 0-2 and the rudder joints'
+  // target yaw in radians for a steer view value.
+  struct SteerPose {
+    f32 mWeight[3];
+    f32 mRudderYaw;
+  };
+  static SteerPose steerPoseOf(f32 steer);
+  // Hull attitude targets (degrees) for a drive state and yaw rate.
+  static f32 hullPitchOf(s32 state);
+  static f32 hullRollOf(s32 state, f32 yawRate);
+
+  // The cruise motions' blend for the distance measure of a frame: layer 3
+  // gets 1 - mWeight, layer 4 mWeight, both the speed factor.
+  struct CruiseBlend {
+    f32 mWeight, mSpeed;
+  };
+  CruiseBlend cruiseBlendOf(f32 dist) const;
+  // The hull's pitch and roll (degrees) one frame toward the drive state's
+  // targets: the pitch closes min(4 dt, 1) of its gap, the roll 2 dt.
+  void stepHullAttitude(f32 dt, f32* pitchDeg, f32* rollDeg) const;
+
+  // The wait action's drive: the model's horizontal step with the scrape's
+  // drag; the guarded position and the heading are taken.
+  void driveStep(f32 dt);
+  // The update's vertical step on the stage below; answers true on the
+  // frame the hull comes down on water (the splash).
+  bool floatStep(f32 dt, const ZeVector3& previous);
+  // The wall test after the push-out: `beforePushOut` the position before
+  // it, `touched` whether a cylinder reported a contact. Sets the scrape
+  // flag or answers the crash row to request (-1 none).
+  s32 testWall(const ZeVector3& beforePushOut, bool touched);
+
+  // The wall test's outcome taken: a crash row is requested here and, on
+  // the machine that drives the boat, its state goes to the others.
+  s32 takeWallContact(const ZeVector3& beforePushOut, bool touched);
+
+  // Requests and their outcomes. Types: 0 ride on (1 waiting for the
+  // partner), 2 cancel it; 10 ride off; 20 change seats (21 waiting), 22
+  // cancel it.
+  enum Request : s32 {
+    kReqRideOn = 0,
+    kReqRideOnReady = 1,
+    kReqRideOnCancel = 2,
+    kReqRideOff = 10,
+    kReqChange = 20,
+    kReqChangeReady = 21,
+    kReqChangeCancel = 22,
+  };
+  // On the host (or offline): decides, runs the outcome here at once and
+  // broadcasts it.
+  void onRequest(s32 a, s32 type, s32 arg) override;
+  // On every member, only while waiting (action 0) and for a valid player.
+  void onNetEvent(s32 a, s32 type, s32 arg) override;
+  s32 getEngagedCount() const;
+
+  uOmBoatAir();
+  ~uOmBoatAir() override = default;
+  void init() override;
+  const ActionRow* getActionTable() override;
+  u32 getActionCount() override { return kActionNum; }
+  // The action step, then the end of a boat the die action marked.
+  void stepActionHook() override;
+
+  bool isRidden() const { return (mShared[0] & kRiddenBit) != 0; }
+  s32 getPointNo() const { return s32(mShared[0] >> kPointShift & 0xf); }
+  // A point above 15 is not taken.
+  bool setPointNo(s32 point);
+  s32 getDriverNo() const { return mPlayerMask >> 4 & 3; }
+  s32 getPassengerNo() const { return mPlayerMask >> 6 & 3; }
+  bool isIdle() const { return mVehicle.mState == cVehicle::kStateIdle; }
+  // Every position the boat writes goes through this guard.
+  bool setGuardedPos(const ZeVector3& pos);
+
+  // The owner's state message (object type 10) and its receiving side.
+  cNetRecordObjModel::Message makeStateMessage(u8 member) const;
+  void takeState(const cNetRecordObjModel::Message& message);
+
+  u8 mScrapeFlag = 0;
+  s32 mWakeEffect = -1;
+  u8 mWakeRefresh = 0;
+  s32 mWakeState = 0;
+  f32 mWakeTimer = 0.0f;
+  f32 mCruiseMotionSpeed = 6.0f;
+  f32 mCruiseFullDist = 10.0f;
+  f32 mCruiseBlendDist = 0.04f;
+  cVehicle mVehicle;
+  u32 mStopFlags = 0;
+  u8 mRideOffSignal = 0;  // set when the riders jump off
+  u8 mReady[4] = {};      // per player: waiting for the partner
+  f32 mThrottleSound = 0.0f;
+};
+
+// The boat stages place.
+class uOm1306 : public uOmBoatAir {
+  ZE_DTI_DECLARE(uOm1306)
+public:
+  static constexpr u32 kKindId = 0x06130600u;
 };

@@ -500,7 +500,7 @@ void uIdMap00::selectFloorSet() {
   if (!mpSets) return;
   SetInput in;
   cUnit* special = mpSpecial.get();
-  if (const auto* boat = special ? special->castTo<uOmBoatAir>() : nullptr) in.mBoatState = u32(boat->mObjState);
+  if (const auto* boat = special ? special->castTo<uOmBoatAir>() : nullptr) in.mBoatState = boat->mShared[0];  // the ridden bit and the point number
   if (const auto* crane = special ? special->castTo<uOm0927_Crane>() : nullptr) in.mCraneState = crane->mCraneState;
   in.mForced = mSwitch[kSwitchForce];
   if (const cNoxMainState* main = cNoxMainState::get()) {

@@ -587,10 +587,10 @@ TEST_F(CoopPawn, AGlassBreakReachesAnUnbrokenPaneOnly) {
   sObjModel::get()->releaseUnitIds(glass.get());
 }
 
-// Object type 10: the owner's hovercraft state, written against bytes by
-// hand; the others take it whole, a place far outside is kept as it was,
-// and a record naming another object or from another member is refused.
-TEST_F(CoopPawn, AHovercraftsStateGoesFromItsOwner) {
+// Object type 10: the owner's boat state, written against bytes by hand;
+// the others take it whole, a place far outside is kept as it was, and a
+// record naming another object or from another member is refused.
+TEST_F(CoopPawn, ABoatsStateGoesFromItsOwner) {
   auto boat = std::make_unique<uOmBoatAir>();
   boat->buildActionTable(kObjectRows, 5);
   const auto manage = [&](u8 owner) {
@@ -600,8 +600,8 @@ TEST_F(CoopPawn, AHovercraftsStateGoesFromItsOwner) {
     sObjModel::get()->getEntryOf(boat.get())->mOwner = owner;
   };
   // Object channel 7, member 1, the work id, type 10; action 2, position
-  // (1, 0, -2), angles (0, 0.5, 0), flags 0x11, a zero byte, life 30, motion
-  // word 0x01020304.
+  // (1, 0, -2), angles (0, 0.5, 0), seats 0x11, a zero byte, life 30, speed
+  // 2.5 (0x40200000).
   const auto bytesFor = [](u32 id, f32 y) {
     Bytes b{0x90, u8(0x03 | (id & 0xf) << 4), u8(id >> 4), 0x0a, 2, 0, 0, 0};
     for (f32 v : {1.0f, y, -2.0f, 0.0f, 0.5f, 0.0f}) {
@@ -609,7 +609,7 @@ TEST_F(CoopPawn, AHovercraftsStateGoesFromItsOwner) {
       std::memcpy(raw, &v, 4);
       b.insert(b.end(), raw, raw + 4);
     }
-    b.insert(b.end(), {0x11, 0, 30, 0, 0x04, 0x03, 0x02, 0x01});
+    b.insert(b.end(), {0x11, 0, 30, 0, 0x00, 0x00, 0x20, 0x40});
     return b;
   };
   openCoop(kGuest);
@@ -619,7 +619,7 @@ TEST_F(CoopPawn, AHovercraftsStateGoesFromItsOwner) {
   boat->setAngle(ZeVector3(0, 0.5f, 0));
   boat->mPlayerMask = 0x11;
   boat->mLife = 30;
-  boat->mMotionWord = 0x01020304;
+  boat->mVehicle.mSpeed = 2.5f;
   ASSERT_TRUE(net().sendBoatState(boat.get()));
   const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelObject, 10);
   ASSERT_EQ(sent.size(), 1u);
@@ -638,20 +638,22 @@ TEST_F(CoopPawn, AHovercraftsStateGoesFromItsOwner) {
   boat->mLifeMax = 100;
   boat->mLife = 5;
   boat->mPos = ZeVector3(9, 9, 9);
+  boat->mNetPlayerBits = 0x30;
   ASSERT_TRUE(deliver(bytesFor(boat->mWorkId, 0.0f)));
   EXPECT_EQ(boat->mActionNo, 2);
   EXPECT_EQ(boat->mPos, ZeVector3(1, 0, -2));
   EXPECT_NEAR(boat->getAngle().y, 0.5f, 1e-5f);
   EXPECT_EQ(boat->mPlayerMask, 0x11);
   EXPECT_EQ(boat->mLife, 30);
-  EXPECT_EQ(boat->mMotionWord, 0x01020304u);
+  EXPECT_EQ(boat->mVehicle.mSpeed, 2.5f);
+  EXPECT_EQ(boat->mNetPlayerBits, 0) << "the byte after the mask is cleared";
   boat->mPos = ZeVector3(9, 9, 9);
   ASSERT_TRUE(deliver(bytesFor(boat->mWorkId, -1.5e8f)));
   EXPECT_EQ(boat->mPos, ZeVector3(9, 9, 9)) << "a place outside the range is not taken";
   Bytes shortRecord = bytesFor(boat->mWorkId, 0.0f);
   shortRecord.pop_back();
   EXPECT_FALSE(deliver(shortRecord));
-  EXPECT_FALSE(deliver(bytesFor(mpObject->mWorkId, 0.0f))) << "not a hovercraft";
+  EXPECT_FALSE(deliver(bytesFor(mpObject->mWorkId, 0.0f))) << "not a boat";
   sObjModel::get()->getEntryOf(boat.get())->mOwner = kHost;
   boat->mLife = 7;
   EXPECT_FALSE(deliver(bytesFor(boat->mWorkId, 0.0f))) << "not from the owner";
@@ -667,7 +669,9 @@ TEST_F(CoopPawn, AHovercraftsStateGoesFromItsOwner) {
     return b;
   };
   Bytes farAction = good;
-  farAction[4] = 5;  // the table has rows 0-4
+  farAction[4] = 15;  // the boat's table has rows 0-14
+  Bytes negativeAction = good;
+  negativeAction[7] = 0x80;
   Bytes padded = good;
   padded[33] = 1;
   const f32 nan = std::numeric_limits<f32>::quiet_NaN(), inf = std::numeric_limits<f32>::infinity();
@@ -678,6 +682,8 @@ TEST_F(CoopPawn, AHovercraftsStateGoesFromItsOwner) {
       {"NaN position", withFloat(8, nan)},   {"inf position", withFloat(16, -inf)},
       {"NaN angle", withFloat(24, nan)},     {"inf angle", withFloat(28, inf)},
       {"action outside the table", farAction}, {"padding not zero", padded},
+      {"negative action", negativeAction},     {"NaN speed", withFloat(36, nan)},
+      {"inf speed", withFloat(36, -inf)},
   };
   for (const auto& c : bad) {
     boat->mLife = 7;

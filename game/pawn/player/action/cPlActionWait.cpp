@@ -222,8 +222,10 @@ void cPlAction_pl_act_boatair_wait::steer(uPlayer* player) {
   const sObjModel* objects = sObjModel::get();
   if (!ride || !objects || !objects->isActiveObject(ride)) return;
   if (auto* boat = ride->castTo<uOmBoatAir>()) {
-    for (s32 n = 0; n < 3; ++n) boat->mDriveInput[n] = input[n];
-    boat->mSteerView = mLiftBlend;
+    boat->mVehicle.mThrottle = input[0];
+    boat->mVehicle.mReverse = input[1];
+    boat->mVehicle.mSteer = input[2];
+    boat->mVehicle.mSteerView = mLiftBlend;
   }
   player->mMotion[3].mBlend = ride->mMotion[1].mBlend;
   player->mMotion[4].mBlend = ride->mMotion[2].mBlend;

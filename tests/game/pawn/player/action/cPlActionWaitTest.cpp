@@ -233,10 +233,10 @@ TEST_F(PlayerWait, RideHandsTheInputsOnlyToAnActiveVehicle) {
     SCOPED_TRACE(managed);
     boat.mpWorkOwner = managed ? sObjModel::get() : nullptr;
     step();
-    EXPECT_FLOAT_EQ(boat.mDriveInput[0], managed ? 0.5f : 0.0f);
-    EXPECT_FLOAT_EQ(boat.mDriveInput[1], managed ? 0.25f : 0.0f);
-    EXPECT_FLOAT_EQ(boat.mDriveInput[2], managed ? 0.1f : 0.0f);
-    EXPECT_FLOAT_EQ(boat.mSteerView, managed ? 0.1f : 0.0f);
+    EXPECT_FLOAT_EQ(boat.mVehicle.mThrottle, managed ? 0.5f : 0.0f);
+    EXPECT_FLOAT_EQ(boat.mVehicle.mReverse, managed ? 0.25f : 0.0f);
+    EXPECT_FLOAT_EQ(boat.mVehicle.mSteer, managed ? 0.1f : 0.0f);
+    EXPECT_FLOAT_EQ(boat.mVehicle.mSteerView, managed ? 0.1f : 0.0f);
     EXPECT_FLOAT_EQ(mPlayer->mMotion[3].mBlend, managed ? 0.4f : 0.0f);
     EXPECT_FLOAT_EQ(mPlayer->mMotion[4].mBlend, managed ? 0.6f : 0.0f);
   }

@@ -1,0 +1,186 @@
+// The boat's object actions.
+#include "game/object/uOmBoatAirActions.h"
+
+#include <cmath>
+
+#include "game/flow/system/cNoxMainState.h"
+#include "game/object/uOmBoatAir.h"
+
+ZE_DTI_DEFINE_NOINSTANCE(cOmBoatAirAction, cAction, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_om_act_wait, cOmBoatAirAction, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_om_act_ride_on, cOmBoatAirAction, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_om_act_ride_off, cOmBoatAirAction, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_om_act_change, cOmBoatAirAction, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_om_act_damage, cOmBoatAirAction, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_om_act_die, cOmBoatAirAction, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_om_act_dummy, cOmBoatAirAction, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_om_act_crash, cOmBoatAirAction, 0, 0)
+
+namespace {
+// The main system's event mode: the boat does not drive.
+constexpr u32 kBoatEventModeBit = 0x400;
+// Motion layers of the boat: the hull, the two turns, the cruise pair and
+// the scrape.
+constexpr u32 kBoatLayerCruise = 3, kBoatLayerCruiseFast = 4, kBoatLayerScrape = 5;
+
+bool boatInEventMode() {
+  const cNoxMainState* main = cNoxMainState::get();
+  return main && (main->mStatusFlag & kBoatEventModeBit) != 0;
+}
+
+// A layer's motion ended, or none plays there.
+bool boatLayerEnded(const uOmBoatAir& boat, u32 layer) {
+  const uModel::Motion& m = boat.mMotion[layer];
+  return m.mMotionNo == uModel::kNoMotion ||
+         (m.mState & (uModel::Motion::kStateReachedEnd | uModel::Motion::kStatePassEnd)) != 0;
+}
+
+// The frame's drive, steering pose, cruise blend and scrape weights.
+void boatDriveFrame(uOmBoatAir& boat, u8* scrapeMotion) {
+  const f32 dt = boat.getObjectStep();
+  const ZeVector3 before = boat.mPos;
+  if (!boatInEventMode()) boat.driveStep(dt);
+  const uOmBoatAir::SteerPose pose = uOmBoatAir::steerPoseOf(boat.mVehicle.mSteerView);
+  for (u32 n = 0; n < 3; ++n) boat.mMotion[n].mBlend = pose.mWeight[n];
+  const ZeVector3 d = boat.mPos - before;
+  const uOmBoatAir::CruiseBlend cruise = boat.cruiseBlendOf(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) * dt);
+  boat.mMotion[kBoatLayerCruise].mBlend = 1.0f - cruise.mWeight;
+  boat.mMotion[kBoatLayerCruiseFast].mBlend = cruise.mWeight;
+  boat.mMotion[kBoatLayerCruise].mSpeed = boat.mMotion[kBoatLayerCruiseFast].mSpeed = cruise.mSpeed;
+  if (!scrapeMotion) return;
+  const bool scraping = boat.mScrapeFlag != 0;
+  if (*scrapeMotion && scraping) {
+    boat.mMotion[kBoatLayerCruise].mBlend = boat.mMotion[kBoatLayerCruiseFast].mBlend = 0.0f;
+    boat.mMotion[kBoatLayerScrape].mBlend = cruise.mSpeed;
+  } else if (*scrapeMotion) {
+    boat.mMotion[kBoatLayerScrape].mBlend = 0.0f;
+    *scrapeMotion = 0;
+  } else if (scraping) {
+    *scrapeMotion = 1;
+    boat.mMotion[kBoatLayerCruise].mBlend = boat.mMotion[kBoatLayerCruiseFast].mBlend = 0.0f;
+    boat.mMotion[kBoatLayerScrape].mBlend = 1.0f;
+  }
+}
+}  // namespace
+
+uOmBoatAir* cOmBoatAirAction::getBoat() const {
+  cUnit* owner = getOwner();
+  return owner ? owner->castTo<uOmBoatAir>() : nullptr;
+}
+
+void cOmBoatAirAction::start() {
+  for (u8& b : mStep) b = 0;
+  if (uOmBoatAir* boat = getBoat()) {
+    boat->mObjState = s32(u32(boat->mObjState) & ~uOmBoatAir::kDeathMark);
+    boat->mRideOffSignal = 0;
+  }
+}
+
+void cOmBoatAirAction::end() {
+  if (uOmBoatAir* boat = getBoat()) boat->mStopFlags = 0;
+}
+
+void cOmBoatAirAction_om_act_wait::start() {
+  cOmBoatAirAction::start();
+  mScrapeMotion = 0;
+  uOmBoatAir* boat = getBoat();
+  if (!boat) return;
+  static constexpr u32 kWaitMotions[6] = {0, 1, 2, 14, 15, 10};
+  for (u32 n = 0; n < 6; ++n) boat->setMotion(n, kWaitMotions[n], 10.0f, 0.0f, 1.0f, 0);
+  boat->mMotion[kBoatLayerScrape].mBlend = 0.0f;
+}
+
+void cOmBoatAirAction_om_act_wait::move() {
+  if (uOmBoatAir* boat = getBoat()) boatDriveFrame(*boat, &mScrapeMotion);
+}
+
+void cOmBoatAirAction_om_act_ride_on::start() {
+  cOmBoatAirAction::start();
+  if (uOmBoatAir* boat = getBoat()) {
+    boat->mVehicle.resetMotion();
+    boat->mStopFlags |= uOmBoatAir::kStopBusy;
+  }
+}
+
+void cOmBoatAirAction_om_act_ride_off::start() {
+  cOmBoatAirAction::start();
+  mUnboarded = 0;
+  mTimer = 10.0f;
+  if (uOmBoatAir* boat = getBoat()) {
+    boat->mVehicle.resetMotion();
+    boat->setAngle(ZeVector3(0, boat->getAngleY(), 0));
+    boat->mStopFlags |= uOmBoatAir::kStopBusy;
+    boat->mNetPlayerBits = 0;
+  }
+}
+
+void cOmBoatAirAction_om_act_change::start() {
+  cOmBoatAirAction::start();
+  if (uOmBoatAir* boat = getBoat()) {
+    boat->mVehicle.resetMotion();
+    boat->mStopFlags |= uOmBoatAir::kStopBusy;
+  }
+}
+
+void cOmBoatAirAction_om_act_damage::start() {
+  cOmBoatAirAction::start();
+  if (uOmBoatAir* boat = getBoat()) boat->mStopFlags |= uOmBoatAir::kStopBusy;
+}
+
+void cOmBoatAirAction_om_act_damage::move() {
+  if (uOmBoatAir* boat = getBoat(); boat && mStep[0] == 0) {
+    mStep[0] = 1;
+    boat->requestAction(uOmBoatAir::kActWait, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  }
+}
+
+void cOmBoatAirAction_om_act_die::start() {
+  cOmBoatAirAction::start();
+  if (uOmBoatAir* boat = getBoat()) boat->mStopFlags |= uOmBoatAir::kStopBusy;
+}
+
+void cOmBoatAirAction_om_act_die::move() {
+  if (uOmBoatAir* boat = getBoat()) boat->mObjState = s32(u32(boat->mObjState) | uOmBoatAir::kDeathMark);
+}
+
+void cOmBoatAirAction_om_act_crash::start() {
+  cOmBoatAirAction::start();
+  const s32 a = mArg >= 0 && mArg < 9 ? mArg : 0;
+  mResumeFrame = uOmBoatAir::kCrashRows[a].mResumeFrame;
+  mEndFrame = uOmBoatAir::kCrashRows[a].mEndFrame;
+  uOmBoatAir* boat = getBoat();
+  if (!boat) return;
+  boat->setAngle(ZeVector3(0, boat->getAngleY(), 0));
+  // A boat without its motion list has no crash motion to wait for.
+  mbNoMotion = !boat->setMotion(kBoatLayerCruise, u32(uOmBoatAir::kCrashRows[a].mMotion), 10.0f, 0.0f, 1.0f, 0);
+  boat->mMotion[kBoatLayerCruise].mBlend = 1.0f;
+  boat->mMotion[kBoatLayerCruiseFast].mBlend = boat->mMotion[kBoatLayerScrape].mBlend = 0.0f;
+  if (a == 8) {
+    // A big hit only slows the boat: no splash, the riders undisturbed.
+    boat->mVehicle.mSpeed *= 0.7f;
+  } else {
+    boat->mMotion[1].mBlend = boat->mMotion[2].mBlend = 0.0f;
+    boat->mVehicle.resetMotion();
+  }
+  boat->mWakeEffect = -1;
+  boat->mWakeState = 0;
+  boat->mWakeTimer = 1.0f;
+  boat->mStopFlags |= uOmBoatAir::kStopBusy;
+  boat->mVehicle.mPrevState = boat->mVehicle.mState;
+  boat->mVehicle.mState = 0;
+}
+
+void cOmBoatAirAction_om_act_crash::move() {
+  uOmBoatAir* boat = getBoat();
+  if (!boat) return;
+  const uModel::Motion& layer = boat->mMotion[kBoatLayerCruise];
+  if (layer.mFrame >= mResumeFrame) boatDriveFrame(*boat, nullptr);
+  if (mbNoMotion || boatLayerEnded(*boat, kBoatLayerCruise) || (mEndFrame > 0.0f && layer.mFrame >= mEndFrame)) {
+    // Announced by the machine that drives the boat.
+    boat->requestAction(uOmBoatAir::kActWait, 0, nullptr, -1, 0);
+    boat->setMotion(kBoatLayerCruise, 14, 10.0f, 0.0f, 1.0f, 0);
+    boat->setMotion(kBoatLayerCruiseFast, 15, 10.0f, 0.0f, 1.0f, 0);
+    boat->mMotion[kBoatLayerCruise].mBlend = 1.0f;
+    boat->mMotion[kBoatLayerCruiseFast].mBlend = 0.0f;
+  }
+}
