@@ -9,6 +9,7 @@
 #include "game/object/CoopObjectHelpers.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/sound/sNoxSound.h"
 #include "render/model/uModel.h"
