@@ -71,17 +71,21 @@ std::vector<SpriteRow> difficulty() {
   return rows;
 }
 
-std::vector<SpriteRow> session() {
+// Value rows from y 200, 50 apart, their bars numbered from 2 with side
+// arrows, and the confirm entry's bar 8 below them.
+std::vector<SpriteRow> valueRows(s32 rowNum) {
   std::vector<SpriteRow> rows = base();
-  for (s32 r = 0; r < 4; ++r) {
+  for (s32 r = 0; r < rowNum; ++r) {
     const s32 bar = r + 2, y = 200 + 50 * r;
     rows.push_back(solid(numbered("bar_%02d", bar), 640, y, 900, 40, kBar, kBarPri));
     rows.push_back(solid(numbered("left_%02d", bar), 760, y, 24, 24, kArrow, kFramePri));
     rows.push_back(solid(numbered("right_%02d", bar), 1040, y, 24, 24, kArrow, kFramePri));
   }
-  rows.push_back(solid("bar_08", 640, 400, 300, 40, kBar, kBarPri));
+  rows.push_back(solid("bar_08", 640, 200 + 50 * rowNum, 300, 40, kBar, kBarPri));
   return rows;
 }
+
+std::vector<SpriteRow> session() { return valueRows(4); }
 
 std::vector<SpriteRow> continueStory() {
   std::vector<SpriteRow> rows = base();
@@ -274,17 +278,7 @@ std::vector<SpriteRow> onlineMenu() {
   return rows;
 }
 
-std::vector<SpriteRow> searchSettings() {
-  std::vector<SpriteRow> rows = base();
-  for (s32 r = 0; r < 5; ++r) {
-    const s32 bar = r + 2, y = 200 + 50 * r;
-    rows.push_back(solid(numbered("bar_%02d", bar), 640, y, 900, 40, kBar, kBarPri));
-    rows.push_back(solid(numbered("left_%02d", bar), 760, y, 24, 24, kArrow, kFramePri));
-    rows.push_back(solid(numbered("right_%02d", bar), 1040, y, 24, 24, kArrow, kFramePri));
-  }
-  rows.push_back(solid("bar_08", 640, 450, 300, 40, kBar, kBarPri));
-  return rows;
-}
+std::vector<SpriteRow> searchSettings() { return valueRows(5); }
 
 // A list's rows: the lines, the selection, and per row the country flag,
 // the friends-only marks and the difficulty marks, each a sprite the page

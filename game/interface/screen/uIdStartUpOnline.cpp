@@ -11,13 +11,10 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sTransition.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
-#include "game/net/sNoxStorage.h"
 #include "game/view/pad/sNoxPad.h"
-#include "game/view/screen/uFade.h"
 #include "network/core/sNetworkLibraryXbox.h"
 
 UID_DEFINE_SCREEN(uIdStartUp06, uIdMenu)
@@ -36,23 +33,13 @@ constexpr s32 kOnlinePage = 6, kOnlineMainPage = 1, kOnlineStartPage = 99;
 constexpr s32 kOnlineMenuMap = 20, kOnlineSideMap = 55, kSearchMap = 47;
 constexpr s32 kListOneMap = 48, kListRowsMap = 49, kListEmptyMap = 52;
 constexpr s32 kOnlineJoinSound = 1;
-constexpr f32 kOnlineJoinFadeSeconds = 0.5f, kOnlineFadeBlack = 255.0f;
+constexpr f32 kOnlineJoinFadeSeconds = 0.5f;
 constexpr u32 kOnlineBusyFlags = 0x100 | 0x400;
 constexpr u32 kRefreshBit = 0x8000, kCardBit = 0x1000;
 constexpr s32 kRefreshKey = 90, kCardKey = 88;
 constexpr s32 kBoxLost = 32, kBoxJoinWait = 7;
 constexpr s32 kCountryMax = 48;
 constexpr s32 kChapterMax = 16;
-
-bool onlineIsOffline() {
-  const sNoxNetwork* n = sNoxNetwork::get();
-  return !n || n->isNetworkOffline();
-}
-
-bool onlineUserMissing() {
-  const sNoxStorage* s = sNoxStorage::get();
-  return !s || s->isActiveUserMissing();
-}
 
 bool onlineKey(s32 key) {
   const sNoxPad* pads = sNoxPad::get();
@@ -76,16 +63,6 @@ void formatChapter(char* out, size_t size, s32 c) {
   std::snprintf(out, size, "%d-%d", group + 1, minor);
 }
 
-// The whole picture goes black; true once the fade has run.
-void startOnlineFade(f32 seconds) {
-  if (sTransition* t = sTransition::get()) t->setFadeSec(seconds, kOnlineFadeBlack);
-}
-bool isOnlineFadeOver() {
-  const sTransition* t = sTransition::get();
-  const uFade* fade = t ? t->getFade() : nullptr;
-  return !fade || !fade->isRunning();
-}
-
 }  // namespace
 
 // ---- Page 6: the online menu
@@ -100,7 +77,7 @@ void uIdStartUp06::openHook() {
 }
 
 void uIdStartUp06::applyOnlineRules() {
-  if (onlineIsOffline() || !sNetworkLibraryXbox::isGoldMember()) {
+  if (startUpPage::isNetworkOffline() || !sNetworkLibraryXbox::isGoldMember()) {
     mValue = 1;
     mValueCount = 1;
   } else {
@@ -170,7 +147,7 @@ void uIdStartUp06::draw(cTrans* context) {
     makeItemColor(&colour, selected, selected && mDecided ? calcBlinkAlpha(mTimer) : 255, 0);
     const f32 scale = getItemScale(selected);
     if (e == 0) {
-      if (onlineIsOffline() || onlineUserMissing()) colour = maskedColour(colour);
+      if (startUpPage::isNetworkOffline() || startUpPage::isUserMissing()) colour = maskedColour(colour);
       drawMenuMessage(kLabels[0], 370, kYs[0], &colour, scale);
       drawMenuMessage(mValue == 0 ? 2340 : 1139, 830, kYs[0], &colour, scale);
       if (selected && mValueCount > 1) showSideArrows(2, mValue == 0 ? 2u : 1u);
@@ -412,11 +389,11 @@ void uIdStartUp08::move() {
     case kRoutineJoined:
       startUpPage::playAreaSound(kOnlineJoinSound);
       setTopMenuCamera(pageKey(), kOnlineStartPage);
-      startOnlineFade(kOnlineJoinFadeSeconds);
+      startUpPage::startFadeOut(kOnlineJoinFadeSeconds);
       setRoutine(kRoutineJoinFade);
       break;
     case kRoutineJoinFade:
-      if (isOnlineFadeOver()) setRoutine(kRoutineJoinDone);
+      if (startUpPage::isFadeOutOver()) setRoutine(kRoutineJoinDone);
       break;
     case kRoutineJoinDone:
       mDone = 1;
@@ -627,11 +604,11 @@ void uIdStartUp0a::move() {
       break;
     }
     case 10:
-      startOnlineFade(kFadeSeconds);
+      startUpPage::startFadeOut(kFadeSeconds);
       setRoutine(11);
       break;
     case 11:
-      if (isOnlineFadeOver()) setRoutine(12);
+      if (startUpPage::isFadeOutOver()) setRoutine(12);
       break;
     default:
       mDone = 1;

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Two copies of the real greyward5 on one X display meet through the local
+lobby (gw5-lobby on 127.0.0.1): copy A, its profile named after the login
+"hostanna", plays by keys through the title, the main menu's new game, the
+difficulty and the session settings (online: the lobby's sign-in gives the
+multiplayer privilege) into play, its session open. Copy B takes the main
+menu's third entry, the online menu's list entry, and its list shows copy
+A's session: tesseract reads the host's name on the list ("two_copies_list.png");
+Return joins it, the picture fades, and copy B reaches play too
+("two_copies_b_play.png"). The steps before the main menu are greyward5Route.py's.
+Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
+its config.ini with the lobby settings; DISPLAY names the X server)."""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import greyward5Route as route_steps  # noqa: E402
+from greyward5Route import LIGHT, Sight, Stop  # noqa: E402
+
+HOST_NAME = "hostanna"
+ONLINE_TITLE, SESSION_TITLE = 1136, 996
+LIST_ROW = (120, 166, 560, 214)  # the shown result's host text from (146, 176)
+
+
+class CopyRoute(route_steps.Route):
+    """A route whose program runs with a home and login of its own."""
+
+    def __init__(self, exe, demo, home, user):
+        self.log = tempfile.TemporaryFile()
+        self.runtime = tempfile.TemporaryDirectory()
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name, HOME=home, USER=user, LOGNAME=user)
+        self.proc = subprocess.Popen([exe], cwd=demo, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.win = None
+        self.picture = None
+
+
+def to_main_menu(route, sight):
+    route.find_window(60)
+    route_steps.watch_logos(route, 150)
+    route_steps.read_title(route, 10)
+    route.key("a")
+    if not route.wait_for(30, route_steps.title_entry_selected):
+        route.fail("no selected title-menu entry")
+    route_steps.walk(route, [
+        Stop("title menu", route_steps.title_entry_selected, sight["title menu"], again=12.0),
+        Stop("save question", sight["save question"]),
+        Stop("saved notice", sight["saved notice"]),
+        Stop("top menu", sight["top menu's input line"], key="Return"),
+        Stop("main menu", sight["main menu"], key=None),
+    ], 240)
+
+
+def in_play(route, seconds):
+    return route.wait_for(seconds, lambda p: route_steps.play_problem(p) is None, 1.0)
+
+
+def main():
+    exe, demo, home_a, home_b = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+    try:
+        table = route_steps.MessageTable(os.path.join(demo, route_steps.MESSAGE_ARCHIVE), route_steps.SYSTEM_TABLE)
+        sight = route_steps.sights(table)
+    except (OSError, ValueError, struct.error, zlib.error) as e:
+        print("the expected texts cannot be read: %s" % e)
+        sys.exit(1)
+    online = Sight("online menu", [[(route_steps.PAGE_TITLE, LIGHT, table.text(ONLINE_TITLE))]])
+    session = Sight("session settings", [[(route_steps.PAGE_TITLE, LIGHT, table.text(SESSION_TITLE))]])
+    host_row = Sight("the host's session", [[(LIST_ROW, LIGHT, HOST_NAME)]])
+    a = CopyRoute(exe, demo, home_a, HOST_NAME)
+    b = None
+    try:
+        to_main_menu(a, sight)
+        route_steps.walk(a, [
+            Stop("main menu", sight["main menu"]),
+            Stop("difficulty page", sight["difficulty page's title"]),
+            Stop("session settings", session),
+            Stop("loading screen", route_steps.loading_shown, key=None),
+        ], 240)
+        if not in_play(a, 400):
+            a.fail("copy A did not reach play")
+        route_steps.say("copy A plays, its session open")
+        b = CopyRoute(exe, demo, home_b, "guestbob")
+        to_main_menu(b, sight)
+        route_steps.settle(b, sight["main menu"].rects(), 8)
+        route_steps.press(b, "Down", 2)
+        route_steps.press(b, "Return")
+        route_steps.read_screen(b, online, 40)
+        b.picture.save_png("two_copies_online_menu.png")
+        route_steps.settle(b, online.rects(), 8)
+        route_steps.press(b, "Return")
+        route_steps.read_screen(b, host_row, 60)
+        b.picture.save_png("two_copies_list.png")
+        route_steps.press(b, "Return")
+        if not in_play(b, 400):
+            b.fail("copy B did not reach play after the join")
+        b.picture.save_png("two_copies_b_play.png")
+        route_steps.say("copy B joined and plays")
+    finally:
+        a.stop()
+        if b:
+            b.stop()
+    print("two copies: ok")
+
+
+if __name__ == "__main__":
+    main()
