@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Two copies of the real greyward5 on one X display meet through the local
-lobby (gw5-lobby on 127.0.0.1): copy A, its profile named after the login
-"hostanna", plays by keys through the title, the main menu's new game, the
+lobby (gw5-lobby on 127.0.0.1): copy A, its new profile named after the
+login, plays by keys through the title, the main menu's new game, the
 difficulty and the session settings (online: the lobby's sign-in gives the
-multiplayer privilege) into play, its session open. Copy B takes the main
+multiplayer privilege; the session row set to public) into play, its session open. Copy B takes the main
 menu's third entry, the online menu's list entry, and its list shows copy
 A's session: tesseract reads the host's name on the list ("two_copies_list.png");
 Return joins it, the picture fades, and copy B reaches play too
@@ -11,6 +11,7 @@ Return joins it, the picture fades, and copy B reaches play too
 Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
 its config.ini with the lobby settings; DISPLAY names the X server)."""
 import os
+import pwd
 import struct
 import subprocess
 import sys
@@ -21,13 +22,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import greyward5Route as route_steps  # noqa: E402
 from greyward5Route import LIGHT, Sight, Stop  # noqa: E402
 
-HOST_NAME = "hostanna"
 ONLINE_TITLE, SESSION_TITLE = 1136, 996
 LIST_ROW = (120, 166, 560, 214)  # the shown result's host text from (146, 176)
 
 
 class CopyRoute(route_steps.Route):
-    """A route whose program runs with a home and login of its own."""
+    """A route whose program runs with a home of its own."""
 
     def __init__(self, exe, demo, home, user):
         self.log = tempfile.TemporaryFile()
@@ -68,21 +68,30 @@ def main():
         sys.exit(1)
     online = Sight("online menu", [[(route_steps.PAGE_TITLE, LIGHT, table.text(ONLINE_TITLE))]])
     session = Sight("session settings", [[(route_steps.PAGE_TITLE, LIGHT, table.text(SESSION_TITLE))]])
-    host_row = Sight("the host's session", [[(LIST_ROW, LIGHT, HOST_NAME)]])
-    a = CopyRoute(exe, demo, home_a, HOST_NAME)
+    # A new profile takes the login's name: copy A's, the host's.
+    host_name = pwd.getpwuid(os.getuid()).pw_name
+    host_row = Sight("the host's session", [[(LIST_ROW, LIGHT, host_name)]])
+    a = CopyRoute(exe, demo, home_a, host_name)
     b = None
     try:
         to_main_menu(a, sight)
         route_steps.walk(a, [
             Stop("main menu", sight["main menu"]),
             Stop("difficulty page", sight["difficulty page's title"]),
-            Stop("session settings", session),
-            Stop("loading screen", route_steps.loading_shown, key=None),
+            Stop("session settings", session, key=None),
         ], 240)
+        # The session row (two up from the confirm entry: the clear-bonus
+        # row is skipped) from its stored "none" to "public", then confirm.
+        route_steps.settle(a, session.rects(), 8)
+        route_steps.press(a, "Up", 2)
+        route_steps.press(a, "Left", 2)
+        route_steps.press(a, "Return", 2, 1.0)
+        if not a.wait_for(120, route_steps.loading_shown):
+            a.fail("copy A's session did not start")
         if not in_play(a, 400):
             a.fail("copy A did not reach play")
         route_steps.say("copy A plays, its session open")
-        b = CopyRoute(exe, demo, home_b, "guestbob")
+        b = CopyRoute(exe, demo, home_b, host_name)
         to_main_menu(b, sight)
         route_steps.settle(b, sight["main menu"].rects(), 8)
         route_steps.press(b, "Down", 2)
@@ -98,6 +107,11 @@ def main():
             b.fail("copy B did not reach play after the join")
         b.picture.save_png("two_copies_b_play.png")
         route_steps.say("copy B joined and plays")
+    except SystemExit:
+        # A failure on copy B's side tells what copy A's program said too.
+        a.log.seek(0)
+        print("copy A:\n" + "\n".join(a.log.read().decode(errors="replace").splitlines()[-30:]))
+        raise
     finally:
         a.stop()
         if b:

@@ -38,4 +38,5 @@ done
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 unset XDG_DOCUMENTS_DIR XDG_DATA_HOME
-python3 "$(dirname "$0")/greyward5TwoCopies.py" "$exe" "$demo" "$work/a" "$work/b"
+python3 "$(dirname "$0")/greyward5TwoCopies.py" "$exe" "$demo" "$work/a" "$work/b" ||
+  { status=$?; echo "gw5-lobby:"; tail -20 "$work/lobby.err"; exit $status; }
