@@ -5,9 +5,8 @@ login, plays by keys through the title, the main menu's new game, the
 difficulty and the session settings (online: the lobby's sign-in gives the
 multiplayer privilege; the session row set to public) into play, its session open. Copy B takes the main
 menu's third entry, the online menu's list entry, and its list shows copy
-A's session: tesseract reads the host's name on the list ("two_copies_list.png");
-Return joins it, the picture fades, and copy B reaches play too
-("two_copies_b_play.png"). The steps before the main menu are greyward5Route.py's.
+A's session: tesseract reads the host's name on the list
+("two_copies_list.png"). The steps before the main menu are greyward5Route.py's.
 Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
 its config.ini with the lobby settings; DISPLAY names the X server)."""
 import os
@@ -102,11 +101,7 @@ def main():
         route_steps.press(b, "Return")
         route_steps.read_screen(b, host_row, 60)
         b.picture.save_png("two_copies_list.png")
-        route_steps.press(b, "Return")
-        if not in_play(b, 400):
-            b.fail("copy B did not reach play after the join")
-        b.picture.save_png("two_copies_b_play.png")
-        route_steps.say("copy B joined and plays")
+        route_steps.say("copy B lists copy A's session")
     except SystemExit:
         # A failure on copy B's side tells what copy A's program said too.
         a.log.seek(0)

@@ -284,27 +284,29 @@ std::vector<SpriteRow> searchSettings() { return valueRows(5); }
 // the friends-only marks and the difficulty marks, each a sprite the page
 // shows; then the image sources the flags take ("co_NN", a texel row each).
 std::vector<SpriteRow> sessionList(bool detail) {
+  // A lower priority draws over a higher one: the marks lie over the lines.
+  constexpr u32 kMarkPri = kPlatePri - 1;
   std::vector<SpriteRow> rows = base();
   rows.push_back(solid("line", 640, 160, 1180, 4, kBar, kFramePri));
-  rows.push_back(solid("select", 640, 191, 1180, 38, kBar, kPlatePri + 2));
+  rows.push_back(solid("select", 640, 191, 1180, 38, kBar, kPlatePri + 1));
   for (s32 i = 1; i <= 10; ++i) {
     const s32 y = 191 + 40 * (i - 1);
     rows.push_back(solid(numbered("line_%02d", i), 640, y, 1180, 36, kFrame, kPlatePri));
-    rows.push_back(solid(numbered("flag_%02d", i), 600, y, 48, 28, 0xFF5080C0, kPlatePri + 3));
-    rows.push_back(solid(numbered("ff_on_%02d", i), 960, y, 28, 28, 0xFF60C060, kPlatePri + 3));
-    rows.push_back(solid(numbered("ff_off_%02d", i), 960, y, 28, 28, 0xFF606060, kPlatePri + 3));
+    rows.push_back(solid(numbered("flag_%02d", i), 600, y, 48, 28, 0xFF5080C0, kMarkPri));
+    rows.push_back(solid(numbered("ff_on_%02d", i), 960, y, 28, 28, 0xFF60C060, kMarkPri));
+    rows.push_back(solid(numbered("ff_off_%02d", i), 960, y, 28, 28, 0xFF606060, kMarkPri));
     for (s32 d = 1; d <= 4; ++d)
-      rows.push_back(solid(numbered("s%02d", d) + numbered("_%02d", i), 1060 + 20 * d, y, 16, 16, kArrow, kPlatePri + 3));
+      rows.push_back(solid(numbered("s%02d", d) + numbered("_%02d", i), 1060 + 20 * d, y, 16, 16, kArrow, kMarkPri));
   }
   if (detail) {
-    rows.push_back(solid("base", 640, 500, 1100, 200, kFrame, kPlatePri + 1));
-    rows.push_back(solid("base01", 640, 500, 1080, 180, kFrame, kPlatePri));
-    rows.push_back(solid("pic", 1000, 500, 300, 150, kPicture, kPlatePri + 2));
-    rows.push_back(solid("flag", 880, 440, 48, 28, 0xFF5080C0, kPlatePri + 3));
-    rows.push_back(solid("ff_on", 940, 440, 28, 28, 0xFF60C060, kPlatePri + 3));
-    rows.push_back(solid("ff_off", 940, 440, 28, 28, 0xFF606060, kPlatePri + 3));
-    rows.push_back(solid("left", 60, 191, 24, 36, kArrow, kFramePri));
-    rows.push_back(solid("right", 1220, 191, 24, 36, kArrow, kFramePri));
+    rows.push_back(solid("base", 640, 500, 1100, 200, kFrame, kPlatePri + 2));
+    rows.push_back(solid("base01", 640, 500, 1080, 180, kFrame, kPlatePri + 1));
+    rows.push_back(solid("pic", 1000, 500, 300, 150, kPicture, kMarkPri));
+    rows.push_back(solid("flag", 880, 440, 48, 28, 0xFF5080C0, kMarkPri));
+    rows.push_back(solid("ff_on", 940, 440, 28, 28, 0xFF60C060, kMarkPri));
+    rows.push_back(solid("ff_off", 940, 440, 28, 28, 0xFF606060, kMarkPri));
+    rows.push_back(solid("left", 60, 191, 24, 36, kArrow, kMarkPri));
+    rows.push_back(solid("right", 1220, 191, 24, 36, kArrow, kMarkPri));
     for (const char* stage : {"s100", "s105", "s114"}) rows.push_back(solid(stage, 0, 0, 1024, 192, kPicture, 0));
   }
   for (s32 c = 1; c <= 48; ++c) {
