@@ -57,17 +57,21 @@ std::vector<SpriteRow> difficulty() {
   return rows;
 }
 
-std::vector<SpriteRow> session() {
+// Value rows from y 200, 50 apart, their bars numbered from 2 with side
+// arrows, and the confirm entry's bar 8 below them.
+std::vector<SpriteRow> valueRows(s32 rowNum) {
   std::vector<SpriteRow> rows = base();
-  for (s32 r = 0; r < 4; ++r) {
+  for (s32 r = 0; r < rowNum; ++r) {
     const s32 bar = r + 2, y = 200 + 50 * r;
     rows.push_back(solid(numbered("bar_%02d", bar), 640, y, 900, 40, kBar, kBarPri));
     rows.push_back(solid(numbered("left_%02d", bar), 760, y, 24, 24, kArrow, kFramePri));
     rows.push_back(solid(numbered("right_%02d", bar), 1040, y, 24, 24, kArrow, kFramePri));
   }
-  rows.push_back(solid("bar_08", 640, 400, 300, 40, kBar, kBarPri));
+  rows.push_back(solid("bar_08", 640, 200 + 50 * rowNum, 300, 40, kBar, kBarPri));
   return rows;
 }
+
+std::vector<SpriteRow> session() { return valueRows(4); }
 
 std::vector<SpriteRow> continueStory() {
   std::vector<SpriteRow> rows = base();
@@ -247,6 +251,58 @@ std::vector<SpriteRow> credits() {
   return rows;
 }
 
+// ---- The online pages: the online menu, the search settings and the two
+// session lists.
+
+std::vector<SpriteRow> onlineMenu() {
+  std::vector<SpriteRow> rows = base();
+  rows.push_back(solid("bar_02", 640, 200, 900, 40, kBar, kBarPri));
+  rows.push_back(solid("left_02", 760, 200, 24, 24, kArrow, kFramePri));
+  rows.push_back(solid("right_02", 1040, 200, 24, 24, kArrow, kFramePri));
+  rows.push_back(solid("bar_04", 640, 300, 300, 40, kBar, kBarPri));
+  rows.push_back(solid("bar_05", 640, 350, 300, 40, kBar, kBarPri));
+  return rows;
+}
+
+std::vector<SpriteRow> searchSettings() { return valueRows(5); }
+
+// A list's rows: the lines, the selection, and per row the country flag,
+// the friends-only marks and the difficulty marks, each a sprite the page
+// shows; then the image sources the flags take ("co_NN", a texel row each).
+std::vector<SpriteRow> sessionList(bool detail) {
+  // A lower priority draws over a higher one: the marks lie over the lines.
+  constexpr u32 kMarkPri = kPlatePri - 1;
+  std::vector<SpriteRow> rows = base();
+  rows.push_back(solid("line", 640, 160, 1180, 4, kBar, kFramePri));
+  rows.push_back(solid("select", 640, 191, 1180, 38, kBar, kPlatePri + 1));
+  for (s32 i = 1; i <= 10; ++i) {
+    const s32 y = 191 + 40 * (i - 1);
+    rows.push_back(solid(numbered("line_%02d", i), 640, y, 1180, 36, kFrame, kPlatePri));
+    rows.push_back(solid(numbered("flag_%02d", i), 600, y, 48, 28, 0xFF5080C0, kMarkPri));
+    rows.push_back(solid(numbered("ff_on_%02d", i), 960, y, 28, 28, 0xFF60C060, kMarkPri));
+    rows.push_back(solid(numbered("ff_off_%02d", i), 960, y, 28, 28, 0xFF606060, kMarkPri));
+    for (s32 d = 1; d <= 4; ++d)
+      rows.push_back(solid(numbered("s%02d", d) + numbered("_%02d", i), 1060 + 20 * d, y, 16, 16, kArrow, kMarkPri));
+  }
+  if (detail) {
+    rows.push_back(solid("base", 640, 500, 1100, 200, kFrame, kPlatePri + 2));
+    rows.push_back(solid("base01", 640, 500, 1080, 180, kFrame, kPlatePri + 1));
+    rows.push_back(solid("pic", 1000, 500, 300, 150, kPicture, kMarkPri));
+    rows.push_back(solid("flag", 880, 440, 48, 28, 0xFF5080C0, kMarkPri));
+    rows.push_back(solid("ff_on", 940, 440, 28, 28, 0xFF60C060, kMarkPri));
+    rows.push_back(solid("ff_off", 940, 440, 28, 28, 0xFF606060, kMarkPri));
+    rows.push_back(solid("left", 60, 191, 24, 36, kArrow, kMarkPri));
+    rows.push_back(solid("right", 1220, 191, 24, 36, kArrow, kMarkPri));
+    for (const char* stage : {"s100", "s105", "s114"}) rows.push_back(solid(stage, 0, 0, 1024, 192, kPicture, 0));
+  }
+  for (s32 c = 1; c <= 48; ++c) {
+    SpriteRow row = solid(numbered("co_%02d", c), 0, 0, 48, 28, kPicture, 0);
+    row.mImageRect = {0, (c - 1) % 4, 4, (c - 1) % 4 + 1};
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 }  // namespace
 
 std::vector<SpriteRow> rows(const std::string& page) {
@@ -264,6 +320,10 @@ std::vector<SpriteRow> rows(const std::string& page) {
   if (page == "top30" || page == "top31") return optionsList();
   if (page == "top14") return records();
   if (page == "credeits") return credits();
+  if (page == "top06") return onlineMenu();
+  if (page == "top08") return searchSettings();
+  if (page == "top07") return sessionList(true);
+  if (page == "top09") return sessionList(false);
   return {};
 }
 

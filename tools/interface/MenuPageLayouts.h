@@ -13,7 +13,8 @@ namespace menuPageLayouts {
 // The page layouts by their last path part ("credeits" is the credits'
 // layout, in the credits folder).
 constexpr const char* kPages[] = {"top26", "top02", "top03", "top04", "top05", "top27", "top20", "top21",
-                                  "top22", "top23", "top24", "top25", "top30", "top31", "top14", "credeits"};
+                                  "top22", "top23", "top24", "top25", "top30", "top31", "top14", "credeits",
+                                  "top06", "top07", "top08", "top09"};
 constexpr const char* kFolder = "id\\jpn\\menu\\";
 constexpr const char* kSolidTexture = "system\\texture\\NullWhite";
 

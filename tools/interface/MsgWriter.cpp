@@ -1103,9 +1103,51 @@ void addNoticeTexts(Table* table) {
   for (u32 n = 0; n < kNoticeNum; ++n) table->mMessages[kNoticeKeyBase + n] = text(noticeText(n, 0).c_str());
 }
 
+namespace {
+
+// The online pages' words, a table of their own laid over the system texts.
+constexpr TextRow kStartUpOnlineTexts[] = {
+    // The online menu.
+    {1136, "Online"},
+    {1137, "Connection"},
+    {1139, "Local network"},
+    {1141, "Look for sessions on the local network."},
+    {1142, "Join a session"},
+    {1143, "Search with settings"},
+    {1145, "List the sessions open now and join one."},
+    {1146, "Choose what to look for, then list the sessions."},
+    // The search settings.
+    {1166, "Search settings"},
+    {1167, "Difficulty"},
+    {1168, "Any"},
+    {1169, "Easy"},
+    {1170, "Normal"},
+    {1171, "Hard"},
+    {1172, "Extreme"},
+    {1174, "Chapter"},
+    {1176, "Clear bonus"},
+    {1177, "On"},
+    {1179, "Session"},
+    {1180, "Friends only"},
+    {1182, "Search"},
+    {1184, "Voice chat"},
+    // The session lists.
+    {1196, "Sessions"},
+    {1216, "Host: "},
+    {1226, "Session list"},
+    {1228, "Host"},
+    {1229, "Country"},
+    {1230, "Chapter"},
+    {1231, "Friends"},
+    {1232, "Difficulty"},
+};
+
+}  // namespace
+
 Table demoTable(u32 table) {
   if (table == 0) {
     Table system = fill(kSystemCount, kSystemTexts, std::size(kSystemTexts));
+    for (const TextRow& row : kStartUpOnlineTexts) system.mMessages[row.mNumber] = text(row.mText);
     addNoticeTexts(&system);
     // The key-item notice and the item box's partner notices name their
     // item through the name code.

@@ -5,6 +5,8 @@
 // versus lobbies) and cDemoStartUpSetup.cpp (session set-up).
 #include "game/flow/startup/cDemoStartUp.h"
 
+#include "game/net/sNoxNetwork.h"
+
 #include <cstring>
 
 #include "core/unit/sUnit.h"
@@ -39,6 +41,11 @@ constexpr f32 kStartUpTitleWait = 0.25f;
 constexpr f32 kStartUpResumeFade = 1.0f;
 
 bool startUpOffline() { return false; }
+// The co-op network system's link: online while it is active.
+bool startUpNetworkOnline() {
+  const sNoxNetwork* n = sNoxNetwork::get();
+  return n && !n->isNetworkOffline();
+}
 void startUpNothing() {}
 // The run of the live stage (the controller set it) from the menu.
 void startUpBenchmark() {
@@ -52,7 +59,7 @@ void startUpNoRequest(s32) {}
 // ---- Hooks
 
 cDemoStartUp::Hooks cDemoStartUp::defaultHooks() {
-  return {startUpOffline, startUpNothing, startUpNoMember, startUpNoRequest,
+  return {startUpNetworkOnline, startUpNothing, startUpNoMember, startUpNoRequest,
           startUpNothing, startUpBenchmark, startUpNothing, startUpOffline};
 }
 

@@ -30,9 +30,9 @@ public:
   static constexpr u32 kFlagAllChapters = 0x200000;
 
   // What the controller needs of the co-op network system, which is not
-  // here yet, and of the game's benchmark run: the defaults answer offline
-  // and do nothing, but start the benchmark system's run; tests install
-  // their own.
+  // here yet, and of the game's benchmark run: the defaults answer the
+  // network system's link for online and do nothing else, but start the
+  // benchmark system's run; tests install their own.
   struct Hooks {
     bool (*mIsOnline)();            // the network system is not offline
     void (*mClearCoopSession)();    // clears the co-op session state

@@ -166,6 +166,17 @@ public:
   s32 stepJoinFirst();
   s32 stepQuickMatch();
   s32 stepSessionTask6();
+  // The list pages' join of the chosen result: as stepJoinSelected, but a
+  // session that is full or gone answers -2 (once the task is idle) so the
+  // page shows its list again; a record whose slot byte is not 0-3 cannot
+  // be taken (box 32, nothing asked of the network).
+  s32 stepJoinListedSession();
+  // The join of any session (stepQuickMatch under the name the invitation
+  // screen and the lobby call it by).
+  s32 stepQuickJoin() { return stepQuickMatch(); }
+  // A search, then the join of its first result: -2 when the search found
+  // nothing or that session is full or gone.
+  s32 stepSearchAndJoin();
   // Starts the campaign's session by rule word 1: a local game (2) needs
   // nothing of the network; otherwise a session is created.
   s32 stepStartCampaignSession();

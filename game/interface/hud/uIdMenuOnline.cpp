@@ -552,3 +552,50 @@ s32 uIdMenu::stepSessionTask6() {
   if (done != 0) setNetErrorBox(kBoxTask6Failed);
   return 0;
 }
+
+// ---- The list pages' and the lobby's joins
+
+namespace {
+// The sub-step of a full or vanished session: box 1 until the task is idle.
+constexpr u8 kSubGone = 4;
+constexpr u32 kSlotLimit = 4;
+// The third byte of the routine word: 1 once stepSearchAndJoin's search is over.
+constexpr u32 kSearchDoneBit = 1u << 16;
+}  // namespace
+
+s32 uIdMenu::stepJoinListedSession() {
+  const sNoxNetwork* n = onlineNet();
+  if (getSubStep() == kSubBegin && mSessionRecord.slot() >= kSlotLimit) {
+    mBoxKind = kBoxNoPrivilege;
+    setSubStep(kSubAcknowledge);
+    drawMessageBox();
+    return 0;
+  }
+  if (getSubStep() == kSubGone) {
+    drawMessageBox();
+    if (n && n->isSessionTaskBusy()) return 0;
+    mBoxKind = kBoxNone;
+    return -2;
+  }
+  const s32 result = stepJoinSelected();
+  if (getSubStep() == kSubAcknowledge && (mBoxKind == kBoxFull || mBoxKind == kBoxNotFound)) {
+    mBoxKind = kBoxBusy;
+    setSubStep(kSubGone);
+  }
+  return result;
+}
+
+s32 uIdMenu::stepSearchAndJoin() {
+  if (!(mRno & kSearchDoneBit)) {
+    const s32 found = stepOnlineCheck();
+    if (found <= 0) return found;
+    const sNoxNetwork* n = onlineNet();
+    if (!n || n->getListedCount() == 0) return -2;
+    mRno |= kSearchDoneBit;
+    setSubStep(kSubBegin);
+    return 0;
+  }
+  const s32 joined = stepJoinFirst();
+  if (joined != 0) mRno &= ~kSearchDoneBit;
+  return joined;
+}

@@ -33,7 +33,6 @@
 // order that puts every parent before its children.
 // clang-format off
 #define UID_PLAIN_MENU_SCREENS(X)                                                                      \
-  X(uIdStartUp06, uIdMenu) X(uIdStartUp07, uIdMenu)                                                   \
   X(uIdStartUp0c, uIdMenu) X(uIdStartUp0d, uIdMenu) X(uIdStartUp0e, uIdMenu) X(uIdStartUp0f, uIdMenu) \
   X(uIdStartUp21, uIdMenu) X(uIdStartUp22, uIdMenu) X(uIdStartUp23, uIdMenu)                          \
   X(uIdStartUp25, uIdMenu) X(uIdStartUp26, uIdMenu) X(uIdStartUp27, uIdMenu)                          \
@@ -62,20 +61,8 @@ UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
   [[maybe_unused]] static const bool ZE_DTI_CONCAT(sUidScreenNoted, __COUNTER__) =                      \
       uIdScreens::noteStandIn(#Class, std::is_same_v<decltype(&Class::move), decltype(&uIdBase::move)>);
 
-// The invitation confirmation; the accept byte is set when the invitation is taken.
-class uIdStartUp0a : public uIdMenu {
-  ZE_DTI_DECLARE(uIdStartUp0a)
-public:
-  u8 mAccept = 0;
-};
-
-// The online co-op join screen; it takes the storage system's
-// invitation-taken byte when it is made.
-class uIdStartUp08 : public uIdMenu {
-  ZE_DTI_DECLARE(uIdStartUp08)
-public:
-  u8 mInvitation = 0;
-};
+// The online pages (the session lists are the base of the score-attack list).
+#include "game/interface/screen/uIdStartUpOnline.h"
 
 // The score-attack and versus entry; it takes the controller's lobby argument.
 class uIdStartUp20 : public uIdMenu {
@@ -94,7 +81,6 @@ public:
 
 // clang-format off
 #define UID_PLAIN_CHILD_SCREENS(X)                                                                     \
-  X(uIdStartUp09, uIdStartUp08) X(uIdStartUp28, uIdStartUp08) X(uIdStartUp0aHome, uIdStartUp0a)      \
   X(uIdStartUp24, uIdStartUp22) X(uIdStartUp32, uIdStartUp22)                                         \
   X(uIdLeaderboard10, uIdLeaderboard00)
 #define UID_PLAIN_GRANDCHILD_SCREENS(X)                                                                \

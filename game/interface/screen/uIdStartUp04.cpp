@@ -5,11 +5,8 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/net/sNoxStorage.h"
-#include "game/flow/system/sTransition.h"
-#include "game/view/screen/uFade.h"
 #include "game/interface/screen/uIdStartUpPages.h"
 #include "game/interface/screen/uIdScreens.h"
-#include "game/net/sNoxNetwork.h"
 #include "network/core/NetworkXboxMediator.h"
 #include "platform/online/Online.h"
 
@@ -30,18 +27,7 @@ constexpr s32 kRowBars[uIdStartUp04::kRowNum + 1] = {2, 3, 4, 5, 8};
 constexpr s32 kSessionLabelX = 370, kSessionConfirmX = 640, kSessionValueX = 830, kSessionRowY = 200, kSessionRowStep = 50, kSessionDescriptionY = 570;
 constexpr s32 kStartSound = 1;
 constexpr f32 kStartFadeSeconds = 0.5f;
-constexpr f32 kSessionFadeBlack = 255.0f;
 constexpr s32 kRuleSessionKind = 1;
-
-bool sessionNetworkOffline() {
-  const sNoxNetwork* n = sNoxNetwork::get();
-  return !n || n->isNetworkOffline();
-}
-
-bool sessionUserMissing() {
-  const sNoxStorage* s = sNoxStorage::get();
-  return !s || s->isActiveUserMissing();
-}
 
 // The online value needs the sign-in object's GOLD membership: signed in to
 // the online service with the multiplayer privilege.
@@ -67,14 +53,14 @@ void uIdStartUp04::openHook() {
 }
 
 void uIdStartUp04::applyOnlineRules() {
-  const bool offline = sessionNetworkOffline();
+  const bool offline = startUpPage::isNetworkOffline();
   Row& own = mRows[0];
   if (offline || !sessionMultiplayerMember())
     own = Row{1, 1, 2};
   else
     own.count = 2, own.mask = 3;
   Row& kind = mRows[kRuleSessionKind];
-  if (offline || sessionUserMissing()) {
+  if (offline || startUpPage::isUserMissing()) {
     kind = Row{2, 1, 4};
     return;
   }
@@ -122,15 +108,12 @@ void uIdStartUp04::move() {
     case kRoutineStarted:
       startUpPage::playAreaSound(kStartSound);
       setTopMenuCamera(kPageSession, kPageStart);
-      if (sTransition* t = sTransition::get()) t->setFadeSec(kStartFadeSeconds, kSessionFadeBlack);
+      startUpPage::startFadeOut(kStartFadeSeconds);
       setRoutine(kRoutineStartFade);
       break;
-    case kRoutineStartFade: {
-      const sTransition* t = sTransition::get();
-      const uFade* fade = t ? t->getFade() : nullptr;
-      if (!fade || !fade->isRunning()) setRoutine(kRoutineStartDone);
+    case kRoutineStartFade:
+      if (startUpPage::isFadeOutOver()) setRoutine(kRoutineStartDone);
       break;
-    }
     case kRoutineStartDone:
       mDone = 1;
       break;
@@ -229,7 +212,7 @@ void uIdStartUp04::confirm() {
 void uIdStartUp04::draw(cTrans* context) {
   uIdMenu::draw(context);
   showTitleBase(kSessionTitle);
-  const bool greyOwn = sessionNetworkOffline() || sessionUserMissing();
+  const bool greyOwn = startUpPage::isNetworkOffline() || startUpPage::isUserMissing();
   for (s32 r = 0; r <= kRowNum; ++r) {
     if (r < kRowNum && isRowSkipped(r)) continue;
     const bool selected = r == mCursor;

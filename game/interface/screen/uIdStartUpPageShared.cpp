@@ -6,9 +6,13 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sLoadMan.h"
+#include "game/flow/system/sTransition.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdStartUpPages.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/net/sNoxStorage.h"
 #include "game/view/pad/sNoxPad.h"
+#include "game/view/screen/uFade.h"
 
 namespace {
 
@@ -105,5 +109,25 @@ bool isExitOver(uIdMenu& page) {
 // Values from save data index tables and pick pages: out of range they are
 // brought back in.
 s32 clampChoice(s32 value, s32 low, s32 high) { return std::clamp(value, low, std::max(low, high)); }
+
+bool isNetworkOffline() {
+  const sNoxNetwork* n = sNoxNetwork::get();
+  return !n || n->isNetworkOffline();
+}
+
+bool isUserMissing() {
+  const sNoxStorage* s = sNoxStorage::get();
+  return !s || s->isActiveUserMissing();
+}
+
+void startFadeOut(f32 seconds) {
+  if (sTransition* t = sTransition::get()) t->setFadeSec(seconds, 255.0f);
+}
+
+bool isFadeOutOver() {
+  const sTransition* t = sTransition::get();
+  const uFade* fade = t ? t->getFade() : nullptr;
+  return !fade || !fade->isRunning();
+}
 
 }  // namespace startUpPage

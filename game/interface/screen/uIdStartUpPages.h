@@ -249,4 +249,11 @@ bool isExitOver(uIdMenu& page);
 bool isLoading();
 void playAreaSound(s32 request);
 s32 clampChoice(s32 value, s32 low, s32 high);
+// No network library or no active link; no signed-in active user.
+bool isNetworkOffline();
+bool isUserMissing();
+// A join or start: the whole picture fades to black over `seconds`; true
+// once no fade runs.
+void startFadeOut(f32 seconds);
+bool isFadeOutOver();
 }  // namespace startUpPage

@@ -624,6 +624,84 @@ TEST_F(MenuBase, SearchJoinFirstAndTaskSix) {
   mpGame->mPlayMode = cGameSys::kModeStory;
 }
 
+// The list pages' join: a session that is full or gone sends the page back
+// to its list (-2, after the busy box while the task settles); another
+// failure is acknowledged (-1); a slot byte outside 0-3 asks nothing.
+TEST_F(MenuBase, JoinListedSessionGoesBackToTheListWhenTheSessionIsGone) {
+  mpGame->mPlayMode = cGameSys::kModeStory;
+  mRig.mOwn = 1, mRig.mHost = 0;
+  const struct {
+    u32 code;
+    s32 answer;
+  } cases[] = {{0x80050038u, -2}, {0x80050037u, -2}, {0x80050001u, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    toIdle();
+    mRig.mCodes[sNoxNetwork::kEvJoin] = s32(c.code);
+    listOneSession();
+    mMenu.mRno = 0;
+    EXPECT_EQ(run(&uIdMenu::stepJoinListedSession), 0);
+    EXPECT_EQ(mMenu.mBoxKind, 6);
+    mRig.frames(3);
+    s32 answer = 0;
+    for (s32 frame = 0; frame < 200 && answer == 0; ++frame) {
+      mRig.frames(1);
+      answer = run(&uIdMenu::stepJoinListedSession, c.answer == -1 && mMenu.getSubStep() == 10 ? 0x1000 : 0);
+      if (answer == 0 && mMenu.getSubStep() == 4) {
+        EXPECT_EQ(mMenu.mBoxKind, 1);
+      }
+    }
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(mMenu.mBoxKind, 0);
+    mRig.mCodes.clear();
+  }
+  toIdle();
+  const u32 joins = mRig.mAsked.mJoinNum;
+  u8 record[uIdMenu::kSessionRecordBytes] = {'h'};
+  record[37] = 4;
+  mMenu.setSessionRecord(record);
+  mMenu.mRno = 0;
+  EXPECT_EQ(run(&uIdMenu::stepJoinListedSession), 0);
+  EXPECT_EQ(mMenu.mBoxKind, 32);
+  EXPECT_EQ(mMenu.getSubStep(), 10);
+  mRig.frames(3);
+  EXPECT_EQ(mRig.mAsked.mJoinNum, joins);
+  record[37] = 0;
+  mMenu.setSessionRecord(record);
+}
+
+// Search and join: nothing found answers -2 without a join; a found session
+// is joined as the first result.
+TEST_F(MenuBase, SearchAndJoinFindsNothingOrJoinsTheFirst) {
+  mpGame->mPlayMode = cGameSys::kModeStory;
+  mRig.mOwn = 1, mRig.mHost = 0;
+  mMenu.mRno = 0;
+  s32 answer = 0;
+  for (s32 frame = 0; frame < 50 && answer == 0; ++frame) {
+    mRig.frames(1);
+    answer = run(&uIdMenu::stepSearchAndJoin);
+  }
+  EXPECT_EQ(answer, -2);
+  EXPECT_EQ(mRig.mAsked.mJoinNum, 0u);
+
+  toIdle();
+  mMenu.mRno = 0;
+  EXPECT_EQ(run(&uIdMenu::stepSearchAndJoin), 0);
+  for (s32 frame = 0; frame < 40 && mpNet->getSearchResult() == 0; ++frame) mRig.frames(1);
+  const u32 values[8] = {0x20500, 22, 0, 1, 0, 0, 100, 0};
+  mpNet->storeResult(0, "host", values, true);
+  answer = 0;
+  for (s32 frame = 0; frame < 50 && answer == 0; ++frame) {
+    answer = run(&uIdMenu::stepSearchAndJoin);
+    mRig.frames(1);
+  }
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(mRig.mAsked.mJoinNum, 1u);
+  EXPECT_EQ(mRig.mAsked.mJoinArg, 0);
+  EXPECT_EQ(mMenu.mRno >> 16, 0u) << "the search phase ends with the join";
+  toIdle();
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Two copies of the real greyward5 on one X display meet through the local
+lobby (gw5-lobby on 127.0.0.1): copy A, its new profile named after the
+login, plays by keys through the title, the main menu's new game, the
+difficulty and the session settings (online: the lobby's sign-in gives the
+multiplayer privilege; the session row set to public) into play, its session open. Copy B takes the main
+menu's third entry, the online menu's list entry, and its list shows copy
+A's session: tesseract reads the host's name on the list
+("two_copies_list.png"). The steps before the main menu are greyward5Route.py's.
+Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
+its config.ini with the lobby settings; DISPLAY names the X server)."""
+import os
+import pwd
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import greyward5Route as route_steps  # noqa: E402
+from greyward5Route import LIGHT, Sight, Stop  # noqa: E402
+
+ONLINE_TITLE, SESSION_TITLE = 1136, 996
+LIST_ROW = (120, 166, 560, 214)  # the shown result's host text from (146, 176)
+
+
+class CopyRoute(route_steps.Route):
+    """A route whose program runs with a home of its own."""
+
+    def __init__(self, exe, demo, home, user):
+        self.log = tempfile.TemporaryFile()
+        self.runtime = tempfile.TemporaryDirectory()
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name, HOME=home, USER=user, LOGNAME=user)
+        self.proc = subprocess.Popen([exe], cwd=demo, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.win = None
+        self.picture = None
+
+
+def to_main_menu(route, sight):
+    route.find_window(60)
+    route_steps.watch_logos(route, 150)
+    route_steps.read_title(route, 10)
+    route.key("a")
+    if not route.wait_for(30, route_steps.title_entry_selected):
+        route.fail("no selected title-menu entry")
+    route_steps.walk(route, [
+        Stop("title menu", route_steps.title_entry_selected, sight["title menu"], again=12.0),
+        Stop("save question", sight["save question"]),
+        Stop("saved notice", sight["saved notice"]),
+        Stop("top menu", sight["top menu's input line"], key="Return"),
+        Stop("main menu", sight["main menu"], key=None),
+    ], 240)
+
+
+def in_play(route, seconds):
+    return route.wait_for(seconds, lambda p: route_steps.play_problem(p) is None, 1.0)
+
+
+def main():
+    exe, demo, home_a, home_b = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+    try:
+        table = route_steps.MessageTable(os.path.join(demo, route_steps.MESSAGE_ARCHIVE), route_steps.SYSTEM_TABLE)
+        sight = route_steps.sights(table)
+    except (OSError, ValueError, struct.error, zlib.error) as e:
+        print("the expected texts cannot be read: %s" % e)
+        sys.exit(1)
+    online = Sight("online menu", [[(route_steps.PAGE_TITLE, LIGHT, table.text(ONLINE_TITLE))]])
+    session = Sight("session settings", [[(route_steps.PAGE_TITLE, LIGHT, table.text(SESSION_TITLE))]])
+    # A new profile takes the login's name: copy A's, the host's.
+    host_name = pwd.getpwuid(os.getuid()).pw_name
+    host_row = Sight("the host's session", [[(LIST_ROW, LIGHT, host_name)]])
+    a = CopyRoute(exe, demo, home_a, host_name)
+    b = None
+    try:
+        to_main_menu(a, sight)
+        route_steps.walk(a, [
+            Stop("main menu", sight["main menu"]),
+            Stop("difficulty page", sight["difficulty page's title"]),
+            Stop("session settings", session, key=None),
+        ], 240)
+        # The session row (two up from the confirm entry: the clear-bonus
+        # row is skipped) from its stored "none" to "public", then confirm.
+        route_steps.settle(a, session.rects(), 8)
+        route_steps.press(a, "Up", 2)
+        route_steps.press(a, "Left", 2)
+        route_steps.press(a, "Return", 2, 1.0)
+        if not a.wait_for(120, route_steps.loading_shown):
+            a.fail("copy A's session did not start")
+        if not in_play(a, 400):
+            a.fail("copy A did not reach play")
+        route_steps.say("copy A plays, its session open")
+        b = CopyRoute(exe, demo, home_b, host_name)
+        to_main_menu(b, sight)
+        route_steps.settle(b, sight["main menu"].rects(), 8)
+        route_steps.press(b, "Down", 2)
+        route_steps.press(b, "Return")
+        route_steps.read_screen(b, online, 40)
+        b.picture.save_png("two_copies_online_menu.png")
+        route_steps.settle(b, online.rects(), 8)
+        route_steps.press(b, "Return")
+        route_steps.read_screen(b, host_row, 60)
+        b.picture.save_png("two_copies_list.png")
+        route_steps.say("copy B lists copy A's session")
+    except SystemExit:
+        # A failure on copy B's side tells what copy A's program said too.
+        a.log.seek(0)
+        print("copy A:\n" + "\n".join(a.log.read().decode(errors="replace").splitlines()[-30:]))
+        raise
+    finally:
+        a.stop()
+        if b:
+            b.stop()
+    print("two copies: ok")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Two copies of the real greyward5 meet through gw5-lobby on 127.0.0.1: copy
+# A starts a co-op game through the session settings and plays; copy B's
+# online list shows A's session and tesseract reads the host's name there
+# (greyward5TwoCopies.py has the steps).
+# Without a display it fails under CI=true and is skipped (code 77) elsewhere.
+# Usage: greyward5TwoCopiesTest.sh GREYWARD5 GW5-LOBBY DEMO_TREE
+set -u
+exe=$(realpath "$1")
+lobby=$(realpath "$2")
+demo=$3
+for tool in xdotool xwd tesseract; do
+  command -v "$tool" >/dev/null || { echo "no $tool (scripts/deps.sh installs it)"; exit 1; }
+done
+if [[ -z "${DISPLAY:-}" ]]; then
+  [[ "${CI:-}" == "true" ]] && { echo "no X display (CI runs the tests under xvfb-run)"; exit 1; }
+  echo "skipped: no X display"
+  exit 77
+fi
+work=$(mktemp -d)
+lobby_pid=
+finish() {
+  [[ -n "$lobby_pid" ]] && kill -KILL "$lobby_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+mkdir -m 0700 "$work/lobby"
+"$lobby" --listen 127.0.0.1:0 --data "$work/lobby" >"$work/lobby.out" 2>"$work/lobby.err" &
+lobby_pid=$!
+for _ in $(seq 100); do [[ -s "$work/lobby.out" ]] && break; sleep 0.05; done
+read -r _ _ _ address _ key <"$work/lobby.out"
+[[ -n "${address:-}" && ${#key} -eq 64 ]] || { echo "gw5-lobby gave no address and key"; exit 1; }
+for copy in a b; do
+  config="$work/$copy/Documents/ORVANE/GREYWARD 5"
+  mkdir -m 0700 -p "$config"
+  printf '[DISPLAY]\nFullScreen=off\n[NETWORK]\nLobby=%s\nLobbyKey=%s\n' "$address" "$key" >"$config/config.ini"
+done
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+unset XDG_DOCUMENTS_DIR XDG_DATA_HOME
+python3 "$(dirname "$0")/greyward5TwoCopies.py" "$exe" "$demo" "$work/a" "$work/b" ||
+  { status=$?; echo "gw5-lobby:"; tail -20 "$work/lobby.err"; exit $status; }
