@@ -142,7 +142,7 @@ const char* checkBoatBody(const u8* body) {
   cNetRecord::SpanReader r(body);
   s32 action = 0;
   r.readS32(action);
-  if (action < 0 || action >= cNetRecordObjModel::kBoatActionNum) return cNetRecordObjModel::kFaultAction;
+  if (action < 0 || action >= cNetRecordObjModel::kBoatActionNum) return cNetRecordObjModel::kFaultBoatAction;
   f32 values[6] = {};
   for (f32& v : values) r.readF32(v);
   u8 mask = 0, spare = 0;
