@@ -320,6 +320,28 @@ Clip action(Action a, u32 frames) {
                  rise ? at(last, {}) : at(last, crouchPose(1.0f), 38.0f)};
       break;
     }
+    case kWallStick: {
+      const std::vector<JointTurn> flat = {{kSpine, -0.12f, 0, 0},           {kHead, -0.05f, 0.7f, 0},
+                                           {kUpperArmR, -0.5f, 0, -0.25f},   {kForearmR, -1.6f, 0, 0},
+                                           {kUpperArmL, 0.1f, 0, 0.05f},     {kForearmL, -0.1f, 0, 0},
+                                           {kThighL, 0, 0, 0.08f},           {kThighR, 0, 0, -0.08f}};
+      c.poses = {at(0, {}), at(0.4f * n, flat), at(last, flat)};
+      break;
+    }
+    case kWeaponChange:
+      c.poses = {at(0, {}),
+                 at(0.33f * n, {{kUpperArmR, 0.7f, 0, -0.3f}, {kForearmR, -1.2f, 0, 0}, {kChest, 0, -0.35f, 0},
+                                {kHead, 0, -0.3f, 0}}),
+                 at(0.66f * n, {{kUpperArmR, -0.6f, 0, -0.15f}, {kForearmR, -0.9f, 0, 0}, {kChest, 0, -0.1f, 0}}),
+                 at(last, {})};
+      break;
+    case kLie:
+      c.poses = {at(0, lyingPose(), 83.0f), at(0.3f * n, [] {
+                   std::vector<JointTurn> p = lyingPose();
+                   p.push_back({kSpine, -0.08f, 0, 0});
+                   return p;
+                 }(), 80.0f), at(last, lyingPose(), 83.0f)};
+      break;
     case kActionNum:
       break;
   }
