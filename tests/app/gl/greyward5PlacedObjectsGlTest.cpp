@@ -207,7 +207,7 @@ TEST_F(PlacedObjectsGl, ThePushBoxStandsAsAPlankBoxAndTheChainHangsInLinks) {
 
 // The two-player box on the south-east paving ("placed_track.png"), seen
 // from the start's side past its cab: the cab red, the cargo box behind it
-// olive (green over blue), both where the lorry stands.
+// olive on top (green over blue), both where the lorry stands.
 TEST_F(PlacedObjectsGl, TheTwoPlayerBoxStandsAsALorryWithARedCab) {
   ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
   uOm1302Track* track = nullptr;
@@ -222,7 +222,7 @@ TEST_F(PlacedObjectsGl, TheTwoPlayerBoxStandsAsALorryWithARedCab) {
   f64 cab[3] = {}, cargo[3] = {};
   ASSERT_TRUE(demogl::meanColourAround(picture, track->mPos + ZeVector3(-60, 180, 300), 2, mW, mH, cab))
       << "the cab is off the screen";
-  ASSERT_TRUE(demogl::meanColourAround(picture, track->mPos + ZeVector3(-132, 200, -150), 2, mW, mH, cargo))
+  ASSERT_TRUE(demogl::meanColourAround(picture, track->mPos + ZeVector3(0, 300, -150), 2, mW, mH, cargo))
       << "the cargo box is off the screen";
   std::cout << "the cab " << cab[0] << " " << cab[1] << " " << cab[2] << ", the cargo box " << cargo[0] << " "
             << cargo[1] << " " << cargo[2] << "\n";
