@@ -465,6 +465,10 @@ protected:
     aGame* game = sNoxArea::get()->isGameArea();
     return runUntil([&] { return !game->isPlayerStopped(0); }, 10);
   }
+  // Player 0 calls the computer partner to a co-op box from its -x side and
+  // steps back; the partner answers the call and the call closes on arrival
+  // (below, beside the cases that call it).
+  void expectPartnerAnswersTheCallTo(uOmCoopBox* box);
   // The loading screen is up with its layout's sprites found by name.
   static bool loadingLayoutBound() {
     sUnit* units = sUnit::get();
@@ -3768,16 +3772,13 @@ TEST_F(Greyward5Flow, PlayerZeroTakesStageOneHundredsPushBoxAndHoldingThePushBut
   EXPECT_EQ(box->mActionNo, uOmCoopBox::kActWait);
 }
 
-// Player 0 calls the computer partner to stage 100's push box from its side
-// 3 and steps back: the partner's stage object answers the call (its hold
-// ends), hands the partner the spot and facing of the call as move target
-// 2, the partner's think takes the target (state 1) and walks there, and on
-// arrival the call closes (the request idle again) and the target goes.
-TEST_F(Greyward5Flow, ThePartnerAnswersTheCallToStageOneHundredsPushBoxAndTheCallClosesOnArrival) {
-  ASSERT_TRUE(playStageOneHundredFree());
-  frame();
-  uOm00031mBox* box = findPlacedObject<uOm00031mBox>();
-  ASSERT_NE(box, nullptr) << "stage 100 holds no push box";
+// Player 0 calls the computer partner to a co-op box from its -x side and
+// steps back: the partner's stage object answers the call (its hold ends),
+// hands the partner the spot and facing of the call as move target 2, the
+// partner's think takes the target (state 1) and walks there, and on arrival
+// the call closes (the request idle again) and the target goes. While the
+// call is answered no stage routine runs (stage 100 has none).
+void Greyward5Flow::expectPartnerAnswersTheCallTo(uOmCoopBox* box) {
   uPlayer* leader = sPlayer::get()->getPlayer(0);
   uPlayer* partner = sPlayer::get()->getPlayer(1);
   ASSERT_NE(leader, nullptr);
@@ -3817,6 +3818,29 @@ TEST_F(Greyward5Flow, ThePartnerAnswersTheCallToStageOneHundredsPushBoxAndTheCal
   frame();
   EXPECT_FALSE(partner->isRequestUsed(cPlIntelNpcStage::kStageSlot)) << "the move target stays after the call";
   EXPECT_EQ(intel->mpNpcStage->mRno[0], 0);
+}
+
+// The call to stage 100's one-player push box, from its side 3.
+TEST_F(Greyward5Flow, ThePartnerAnswersTheCallToStageOneHundredsPushBoxAndTheCallClosesOnArrival) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  frame();
+  uOm00031mBox* box = findPlacedObject<uOm00031mBox>();
+  ASSERT_NE(box, nullptr) << "stage 100 holds no push box";
+  expectPartnerAnswersTheCallTo(box);
+}
+
+// The call to stage 100's two-player box (the lorry, variant 5), from
+// beside its long side: the box a call to the partner is made for.
+TEST_F(Greyward5Flow, ThePartnerAnswersTheCallToStageOneHundredsTwoPlayerBoxAndTheCallClosesOnArrival) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  frame();
+  uOm1302Track* box = findPlacedObject<uOm1302Track>();
+  ASSERT_NE(box, nullptr) << "stage 100 holds no two-player box";
+  EXPECT_EQ(box->mPos, ZeVector3(1600, 0, -900));
+  EXPECT_EQ(box->mHalfSize, ZeVector3(130, 150, 375));
+  EXPECT_TRUE(box->isTwoPlayer());
+  EXPECT_TRUE(box->isUsable());
+  expectPartnerAnswersTheCallTo(box);
 }
 
 // Stage 100's chain hangs from its fixed top link. A push on its last link

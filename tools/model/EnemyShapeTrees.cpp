@@ -7,6 +7,7 @@
 
 #include "tools/gameformats/StageFormatWriters.h"
 #include "tools/model/FigureBuilder.h"
+#include "tools/model/HeldModels.h"
 
 namespace enemyShapes {
 
@@ -77,6 +78,13 @@ const std::vector<Sphere> kCoopGateObjAdj = {{0, 1, 40.0f, 2}};
 // The co-op chest: its one attack sphere (the chest arms it while the lid
 // opens) on the lid joint.
 const std::vector<Sphere> kCoopChestHit = {{kAttack, 1, 40.0f}};
+// The two-player box (its files under om1302): a damage capsule and a
+// push-out capsule down its length, between the joints 250 before and
+// behind its middle, as wide as the lorry.
+const std::vector<Sphere> kCoopTrackHit = {
+    {kDamage, heldModels::kTrackFrontJoint, heldModels::kTrackHalfWidth, heldModels::kTrackBackJoint}};
+const std::vector<Sphere> kCoopTrackObjAdj = {
+    {0, heldModels::kTrackFrontJoint, heldModels::kTrackHalfWidth, heldModels::kTrackBackJoint}};
 
 struct Row {
   const char* mPath;
@@ -101,6 +109,7 @@ const Row kRows[] = {
     {"pawn\\om\\om1000\\soft\\om1000", false, &kCoopDoorHit, 1.0f},
     {"pawn\\om\\om0893\\soft\\om0893", false, &kCoopGateHit, 1.0f},
     {"pawn\\om\\om08e2\\soft\\om08e2", false, &kCoopChestHit, 1.0f},
+    {"pawn\\om\\om1302\\soft\\om1302", false, &kCoopTrackHit, 1.0f},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},
@@ -116,6 +125,7 @@ const Row kRows[] = {
     {"pawn\\om\\om0939\\soft\\om0939", true, &kRootObjAdj, 1.0f},
     {"pawn\\om\\om0893\\soft\\om0893", true, &kCoopGateObjAdj, 1.0f},
     {"pawn\\om\\om08e2\\soft\\om08e2", true, &kRootObjAdj, 1.0f},
+    {"pawn\\om\\om1302\\soft\\om1302", true, &kCoopTrackObjAdj, 1.0f},
 };
 }  // namespace
 

@@ -255,6 +255,48 @@ modelWriter::Model pushBox() {
   return m;
 }
 
+modelWriter::Model coopTrack() {
+  // The root at its foot and two leaf joints 250 before and behind its
+  // middle, which its shape capsules run between.
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}},
+                                             {kTrackFrontJoint, 0, {0, 100, kTrackCapsuleReach}},
+                                             {kTrackBackJoint, 0, {0, 100, -kTrackCapsuleReach}}});
+  const f32 hx = kTrackHalfWidth, hz = kTrackHalfLength, top = kTrackHeight;
+  constexpr f32 kWheelRadius = 45.0f, kWheelWidth = 24.0f, kBedTop = 100.0f;
+  // The chassis rails and the bed on them.
+  std::vector<Piece> parts = {{artMesh::box({-hx + 30, 62, 0}, {12, 14, hz - 10}), kBlack},
+                              {artMesh::box({hx - 30, 62, 0}, {12, 14, hz - 10}), kBlack},
+                              {artMesh::box({0, kBedTop - 12, 0}, {hx, 12, hz}), kSteel}};
+  // The cab at the front (+z): its body, a dark windscreen, the bumper and the lamps.
+  const f32 cabBack = hz - 160;
+  parts.push_back({artMesh::box({0, (kBedTop + 250) * 0.5f, (cabBack + hz) * 0.5f},
+                                {hx - 6, (250 - kBedTop) * 0.5f, (hz - cabBack) * 0.5f}), kRed});
+  parts.push_back({artMesh::box({0, 200, hz - 2}, {hx - 20, 36, 4}), kBlack});
+  parts.push_back({artMesh::box({0, 55, hz + 6}, {hx, 12, 8}), kGunmetal});
+  for (f32 x : {-hx + 30, hx - 30}) parts.push_back({artMesh::box({x, 125, hz + 1}, {16, 10, 3}), kYellow});
+  // The cargo box behind it, a shade lower than the cab's roof line, with
+  // ribs down its sides and a door seam at the back.
+  const f32 boxFront = cabBack - 10, boxBack = -hz;
+  parts.push_back({artMesh::box({0, (kBedTop + top) * 0.5f, (boxFront + boxBack) * 0.5f},
+                                {hx, (top - kBedTop) * 0.5f, (boxFront - boxBack) * 0.5f}), kOlive});
+  for (f32 z = boxBack + 60; z < boxFront - 30; z += 110)
+    for (f32 x : {-hx - 2, hx + 2}) parts.push_back({artMesh::box({x, (kBedTop + top) * 0.5f, z}, {2, (top - kBedTop) * 0.5f - 4, 5}), kGunmetal});
+  parts.push_back({artMesh::box({0, (kBedTop + top) * 0.5f, boxBack - 2}, {2, (top - kBedTop) * 0.5f - 6, 2}), kBlack});
+  // Four wheels, their axles across the chassis.
+  for (f32 z : {hz - 110, -hz + 120})
+    for (f32 x : {-hx + kWheelWidth * 0.5f, hx - kWheelWidth * 0.5f}) {
+      const f32 half = kWheelWidth * 0.5f;
+      parts.push_back({artMesh::cylinder({x - half, kWheelRadius, z}, {x + half, kWheelRadius, z}, kWheelRadius,
+                                         kWheelRadius, 14), kBlack});
+      parts.push_back({artMesh::cylinder({x - half - 1, kWheelRadius, z}, {x + half + 1, kWheelRadius, z}, 20, 20, 10),
+                       kSteel});
+    }
+  Mesh all = join(parts);
+  artMesh::bindTo(&all, 0);
+  figureBuild::layOut(&m, {all});
+  return m;
+}
+
 modelWriter::Model chain() {
   std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}};
   for (u8 i = 1; i < kChainLinkNum; ++i) joints.push_back({i, u8(i - 1), {0, -kChainLinkLength * f32(i), 0}});

@@ -90,6 +90,16 @@ modelWriter::Model crate(bool broken);
 // The one-player push box: a plank box 100 across and deep and 200 high on
 // its root joint, its bottom at the origin, with dark battens on every edge.
 modelWriter::Model pushBox();
+// The two-player co-op box on wheels: a small lorry 260 wide, 750 long and
+// 300 high on its root joint, its bottom at the origin and its cab at +z (a
+// red cab with a dark windscreen, an olive cargo box ribbed down its sides,
+// four black wheels), the box's push size.
+// Joints 1 and 2 stand 100 up, kTrackCapsuleReach before and behind the
+// middle: the shape capsules' ends.
+constexpr f32 kTrackHalfWidth = 130.0f, kTrackHalfLength = 375.0f, kTrackHeight = 300.0f;
+constexpr f32 kTrackCapsuleReach = 250.0f;
+constexpr u8 kTrackFrontJoint = 1, kTrackBackJoint = 2;
+modelWriter::Model coopTrack();
 // The hanging chain: eight links 40 long, each centred on its joint (0-7),
 // joint 0 at the origin and each the next link's parent 40 further down, as
 // the chain's eight bodies hang; the top link carries the bracket that

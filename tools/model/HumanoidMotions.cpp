@@ -40,10 +40,14 @@ u8 mirrorOf(u8 j) {
 }
 
 // A pose: the arms a little out from the body and the elbows a little bent,
-// then the turns given (which replace those of the same joints).
+// every other joint of the body straight, then the turns given (which
+// replace those of the same joints). Every motion names every joint of the
+// body, so none keeps what the last motion left on it (a crouch's knees
+// under a blow).
 std::vector<JointTurn> pose(std::vector<JointTurn> turns) {
   const JointTurn rest[] = {{kUpperArmL, 0, 0, 0.12f}, {kUpperArmR, 0, 0, -0.12f}, {kForearmL, -0.2f, 0, 0},
-                            {kForearmR, -0.2f, 0, 0}};
+                            {kForearmR, -0.2f, 0, 0},  {kHips},  {kSpine},  {kChest},  {kHead},  {kHandNumberR},
+                            {kThighL},  {kKneeL},  {kAnkleL},  {kThighR},  {kKneeR},  {kAnkleR}};
   for (const JointTurn& r : rest) {
     bool named = false;
     for (const JointTurn& t : turns) named = named || t.joint == r.joint;
@@ -63,6 +67,7 @@ std::vector<JointTurn> mirrored(const std::vector<JointTurn>& turns) {
 Clip cycle(u32 frames, const std::vector<JointTurn>& contact, const std::vector<JointTurn>& passing) {
   const f32 n = f32(frames);
   Clip c;
+  c.placeHips = true;
   c.frames = frames;
   c.poses = {{0, pose(contact)}, {0.25f * n, pose(passing)}, {0.5f * n, pose(mirrored(contact))},
              {0.75f * n, pose(mirrored(passing))}};
@@ -118,6 +123,7 @@ KeyPose at(f32 frame, std::vector<JointTurn> turns, f32 drop = 0) {
 
 Clip idle(u32 frames) {
   Clip c;
+  c.placeHips = true;
   c.frames = frames;
   c.poses = {at(0, {}),
              at(0.5f * f32(frames), {{kChest, -0.03f, 0, 0}, {kHead, 0.03f, 0.05f, 0}, {kUpperArmL, 0, 0, 0.15f},
@@ -134,6 +140,7 @@ Clip carry(u32 frames) {
   std::vector<JointTurn> breathe = held;
   breathe.push_back({kChest, -0.02f, 0, 0});
   Clip c;
+  c.placeHips = true;
   c.frames = frames;
   c.poses = {at(0, held), at(0.5f * f32(frames), breathe)};
   return c;
@@ -176,6 +183,7 @@ Clip sideStep(u32 frames, f32 stride) {
   if (stride < 0) lead = mirrored(lead), follow = mirrored(follow);
   const f32 n = f32(frames);
   Clip c;
+  c.placeHips = true;
   c.frames = frames;
   c.poses = {at(0, {}), at(0.25f * n, lead), at(0.5f * n, {}), at(0.75f * n, follow)};
   c.events = {{kLeftFootContact | kRightFootContact, frames}};
@@ -186,6 +194,7 @@ Clip sideStep(u32 frames, f32 stride) {
 Clip turn(u32 frames, f32 yaw, bool loop) {
   const f32 n = f32(frames);
   Clip c;
+  c.placeHips = true;
   c.frames = frames;
   c.loop = loop;
   c.yaw = yaw;
@@ -207,6 +216,7 @@ s32 actionFrame(Action a, u32 frames) {
 Clip action(Action a, u32 frames) {
   const f32 n = f32(frames), last = f32(frames - 1);
   Clip c;
+  c.placeHips = true;
   c.frames = frames;
   c.loop = false;
   std::vector<JointTurn> aim = aimPose();
@@ -241,11 +251,15 @@ Clip action(Action a, u32 frames) {
       break;
     case kCover:
       c.loop = true;
+      // Ducked low behind the cover: the full crouch, the body bent well
+      // forward over the knees, the head kept down and turned to one side.
       c.poses = {at(0, [] {
-                   std::vector<JointTurn> p = crouchPose(0.8f);
-                   p.push_back({kHead, -0.1f, 0.4f, 0});
+                   std::vector<JointTurn> p = crouchPose(1.0f);
+                   for (JointTurn& t : p)
+                     if (t.joint == kSpine) t.x = 0.6f;
+                   p.push_back({kHead, -0.15f, 0.4f, 0});
                    return p;
-                 }(), 28.0f)};
+                 }(), 38.0f)};
       break;
     case kMelee:
       c.poses = {at(0, {}),
@@ -320,6 +334,28 @@ Clip action(Action a, u32 frames) {
                  rise ? at(last, {}) : at(last, crouchPose(1.0f), 38.0f)};
       break;
     }
+    case kWallStick: {
+      const std::vector<JointTurn> flat = {{kSpine, -0.12f, 0, 0},           {kHead, -0.05f, 0.7f, 0},
+                                           {kUpperArmR, -0.5f, 0, -0.25f},   {kForearmR, -1.6f, 0, 0},
+                                           {kUpperArmL, 0.1f, 0, 0.05f},     {kForearmL, -0.1f, 0, 0},
+                                           {kThighL, 0, 0, 0.08f},           {kThighR, 0, 0, -0.08f}};
+      c.poses = {at(0, {}), at(0.4f * n, flat), at(last, flat)};
+      break;
+    }
+    case kWeaponChange:
+      c.poses = {at(0, {}),
+                 at(0.33f * n, {{kUpperArmR, 0.7f, 0, -0.3f}, {kForearmR, -1.2f, 0, 0}, {kChest, 0, -0.35f, 0},
+                                {kHead, 0, -0.3f, 0}}),
+                 at(0.66f * n, {{kUpperArmR, -0.6f, 0, -0.15f}, {kForearmR, -0.9f, 0, 0}, {kChest, 0, -0.1f, 0}}),
+                 at(last, {})};
+      break;
+    case kLie:
+      c.poses = {at(0, lyingPose(), 83.0f), at(0.3f * n, [] {
+                   std::vector<JointTurn> p = lyingPose();
+                   p.push_back({kSpine, -0.08f, 0, 0});
+                   return p;
+                 }(), 80.0f), at(last, lyingPose(), 83.0f)};
+      break;
     case kActionNum:
       break;
   }
@@ -352,6 +388,7 @@ std::vector<JointTurn> pitched(std::vector<JointTurn> turns, f32 pitch) {
 Clip aimed(AimUse use, u32 frames, f32 pitch) {
   const f32 last = f32(frames - 1);
   Clip c;
+  c.placeHips = true;
   switch (use) {
     case kAimRaise:
     case kAimLower:

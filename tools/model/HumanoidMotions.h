@@ -38,11 +38,15 @@ motionBuild::Clip carry(u32 frames);
 // the stand for something, hold the reach from 0.45 to 0.55 of the motion
 // and come back to the stand: low bends down to the ground before the feet,
 // high reaches ahead at chest height; the crouch's rise and sinking go
-// between it and the stand.
+// between it and the stand. The wall stick turns from the stand to stand
+// flat against a wall behind, the gun hand up by the chest and the head
+// turned to look along the wall; the weapon change reaches back to the hip
+// (at a third of the motion, where the weapon swaps) and brings the hand
+// forward again; the lie holds the body flat on its back.
 enum Action : u32 {
   kAim, kFire, kReload, kCrouch, kCover, kMelee, kThrow,
   kHurtFront, kHurtBack, kHurtLeft, kHurtRight, kDown, kGetUp, kDie, kClimb, kJump,
-  kPickUpLow, kPickUpHigh, kCrouchRise, kCrouchSink,
+  kPickUpLow, kPickUpHigh, kCrouchRise, kCrouchSink, kWallStick, kWeaponChange, kLie,
   kActionNum
 };
 motionBuild::Clip action(Action a, u32 frames);

@@ -147,7 +147,7 @@ motionWriter::Motion build(const Clip& clip) {
   }
   bool drops = false;
   for (const KeyPose& p : clip.poses) drops = drops || p.hipsDrop != 0;
-  if (drops) {
+  if (drops || clip.placeHips) {
     std::vector<ZeVector3> place;
     for (u32 f = 0; f < clip.frames; ++f) place.push_back({0, clip.hipsRest - dropAt(clip, f32(f)), 0});
     motionWriter::Track t;

@@ -36,6 +36,9 @@ struct Clip {
   // translation track moves when a pose drops the hips.
   u8 hipsJoint = 1;
   f32 hipsRest = 95.0f;
+  // Place the hips in every frame even when no pose drops them, so that a
+  // drop the last motion left is not kept by this one.
+  bool placeHips = false;
 };
 
 // The angle of one joint's axis at a frame, as the curve through the key

@@ -2,6 +2,7 @@
 #include "tools/model/PlayerSetBuilder.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "tools/model/FigureBuilder.h"
@@ -151,6 +152,15 @@ std::vector<std::optional<motionWriter::Motion>> footMotionsOf(bool leftHanded, 
   for (const auto& set : aimSets)
     for (u32 layer = 0; layer < 3; ++layer) list[set.first + layer] = motionBuild::build(aimed(set.use, set.frames, pitches[layer]));
   list[kAimLowerNo] = motionBuild::build(aimed(kAimLower, kAimRaiseFrames, 0.0f));
+  // The weapon change (either half; the second half starts at the swap),
+  // the spent launcher thrown away, the reload behind cover and the
+  // mirrored reload's three layers.
+  list.resize(kAimListEnd);
+  list[kWeaponChangeNo] = motionBuild::build(action(kWeaponChange, kWeaponChangeFrames));
+  list[kThrowAwayNo] = motionBuild::build(action(kThrow, kThrowAwayFrames));
+  list[kCoverReloadNo] = motionBuild::build(aimed(kAimReload, kAimReloadFrames, 0.0f));
+  for (u32 layer = 0; layer < 3; ++layer)
+    list[kMirrorReloadFirst + layer] = motionBuild::build(aimed(kAimReload, kAimReloadFrames, pitches[layer]));
   addFootSoundTables(&list);
   return list;
 }
@@ -168,21 +178,81 @@ motionWriter::Motion footStand() {
   return *list[0];
 }
 
+namespace {
+
+// One table row of a list built from the key poses: the motion index, the
+// action whose poses it plays and its length in frames.
+struct PoseRow {
+  u32 index;
+  humanoidMotions::Action action;
+  u32 frames;
+};
+
+std::vector<std::optional<motionWriter::Motion>> poseList(std::initializer_list<PoseRow> rows) {
+  std::vector<std::optional<motionWriter::Motion>> list;
+  for (const PoseRow& row : rows) {
+    if (list.size() <= row.index) list.resize(row.index + 1);
+    list[row.index] = motionBuild::build(humanoidMotions::action(row.action, row.frames));
+  }
+  return list;
+}
+
+}  // namespace
+
 std::vector<std::optional<motionWriter::Motion>> actionMotionList() {
   using namespace humanoidMotions;
-  const struct {
-    u32 index;
-    Action action;
-  } kRows[] = {{0x33, kPickUpLow},  {0x34, kPickUpLow},  {0x36, kPickUpHigh}, {0x69, kPickUpHigh},
-               {0xc9, kPickUpLow},  {0xcb, kPickUpHigh}, {0xcd, kPickUpLow},  {0xce, kPickUpHigh},
-               {0xcf, kPickUpHigh}, {0xd3, kPickUpLow},  {0xd4, kPickUpLow},  {0xd5, kPickUpHigh},
-               {0xa2, kCrouchRise}, {0xa0, kCrouchSink}};
-  std::vector<std::optional<motionWriter::Motion>> list;
-  for (const auto& row : kRows) {
-    if (list.size() <= row.index) list.resize(row.index + 1);
-    const bool crouch = row.action == kCrouchRise || row.action == kCrouchSink;
-    list[row.index] = motionBuild::build(action(row.action, crouch ? kCrouchChangeFrames : kItemMotionFrames));
+  constexpr u32 kPick = kItemMotionFrames, kChange = kCrouchChangeFrames;
+  std::vector<std::optional<motionWriter::Motion>> list = poseList({
+      // The melee blows of both characters' attack rows, each past the last
+      // frame an attack playing it homes or holds its victim to (the held
+      // finishes 0x0d, 0x0e and 0x10 the longest), and the held victims'
+      // falls (0x1c, 0x1d) past their kill and blood frames.
+      {0x0a, kMelee, kMeleeFrames}, {0x0b, kMelee, kMeleeFrames}, {0x0c, kMelee, kMeleeFrames},
+      {0x0d, kMelee, 160}, {0x0e, kMelee, 140}, {0x0f, kMelee, 70},
+      {0x10, kMelee, 130}, {0x11, kMelee, 75}, {0x12, kMelee, kMeleeFrames},
+      {0x13, kMelee, kMeleeFrames}, {0x14, kMelee, kMeleeFrames}, {0x15, kMelee, kMeleeFrames},
+      {0x1c, kDie, kHeldVictimFrames}, {0x1d, kDie, kHeldVictimFrames},
+      // The item pick-ups.
+      {0x33, kPickUpLow, kPick}, {0x34, kPickUpLow, kPick}, {0x36, kPickUpHigh, kPick}, {0x69, kPickUpHigh, kPick},
+      {0xc9, kPickUpLow, kPick}, {0xcb, kPickUpHigh, kPick}, {0xcd, kPickUpLow, kPick}, {0xce, kPickUpHigh, kPick},
+      {0xcf, kPickUpHigh, kPick}, {0xd3, kPickUpLow, kPick}, {0xd4, kPickUpLow, kPick}, {0xd5, kPickUpHigh, kPick},
+      // The wall stick (either hand), its wait being the stand, and the
+      // steps out from it and back (the raised and the lowered aim).
+      {0x99, kWallStick, kWallStickFrames}, {0x9a, kWallStick, kWallStickFrames},
+      // The crouch behind cover: down, the wait (a loop), up, the turns.
+      {0xa0, kCrouchSink, kChange}, {0xa1, kCover, kMotionFrames}, {0xa2, kCrouchRise, kChange},
+      {0xa3, kCover, kMotionFrames}, {0xa4, kCover, kMotionFrames},
+      // The crouched weapon changes, and the change without a draw.
+      {0xa5, kWeaponChange, kWeaponChangeFrames}, {0xa6, kWeaponChange, kWeaponChangeFrames},
+      {0xa7, kWeaponChange, kWeaponChangeFrames}, {0xf0, kWeaponChange, kWeaponChangeFrames},
+  });
+  for (u32 index : {0x9bu, 0x9cu, 0x9du, 0x9eu}) {
+    const bool out = index == 0x9b || index == 0x9d;
+    list[index] = motionBuild::build(humanoidMotions::aimed(out ? kAimRaise : kAimLower, kAimRaiseFrames, 0.0f));
   }
+  return list;
+}
+
+std::vector<std::optional<motionWriter::Motion>> damageMotionList() {
+  using namespace humanoidMotions;
+  return poseList({
+      // Hit high or low, from the front or behind.
+      {0x00, kHurtFront, kHurtFrames}, {0x01, kHurtBack, kHurtFrames},
+      {0x02, kHurtFront, kHurtFrames}, {0x03, kHurtBack, kHurtFrames},
+      // Thrown down by a blow (front, back) and the landings; the heavy
+      // blows from either side; the knock-downs; the getting up; the death.
+      {0x04, kDown, kDownFrames}, {0x05, kDown, kDownFrames}, {0x16, kLie, kLieFrames}, {0x17, kLie, kLieFrames},
+      {0x0c, kDown, kDownFrames}, {0x0d, kDown, kDownFrames}, {0x0f, kDown, kDownFrames}, {0x13, kDown, kDownFrames},
+      {0x06, kGetUp, kGetUpFrames}, {0x07, kGetUp, kGetUpFrames},
+      {0x08, kDie, kDieFrames},
+  });
+}
+
+std::vector<std::optional<motionWriter::Motion>> hurtMotionList() {
+  std::vector<std::optional<motionWriter::Motion>> list = footMotionsOnly();
+  const size_t n = list.size();
+  list.resize(kHurtLastOffset + n);
+  for (size_t i = 0; i < n; ++i) list[kHurtLastOffset + i] = list[i];
   return list;
 }
 

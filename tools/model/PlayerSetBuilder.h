@@ -71,7 +71,15 @@ constexpr u32 kTurnAboutFrames = 40;
 // lowering 0x18. The up and down layers pitch the aim by kAimLayerPitch.
 constexpr u32 kAimRaiseFirst = 0x15, kAimLowerNo = 0x18, kAimHoldFirst = 0x19, kAimFireFirst = 0x1c,
               kAimReloadFirst = 0x1f, kAimMotionEnd = 0x22;
-constexpr u32 kAimRaiseFrames = 12, kAimFireFrames = 10, kAimReloadFrames = 45;
+// The shot is long enough for a thrown weapon's release (frame 11), which
+// plays it too.
+constexpr u32 kAimRaiseFrames = 12, kAimFireFrames = 16, kAimReloadFrames = 45;
+// Further on: the weapon change (0x14, both halves), the spent launcher
+// thrown away (0x28), the reload behind cover (0x4b) and the mirrored
+// reload's three layers (0x50-0x52).
+constexpr u32 kWeaponChangeNo = 0x14, kThrowAwayNo = 0x28, kCoverReloadNo = 0x4b, kMirrorReloadFirst = 0x50,
+              kAimListEnd = 0x53;
+constexpr u32 kWeaponChangeFrames = 30, kThrowAwayFrames = 60;
 constexpr f32 kAimLayerPitch = 0.7f;
 std::vector<std::optional<motionWriter::Motion>> footMotionList(bool leftHanded = false);
 // The motions on foot alone (0x00-0x0d, with their sound tables), for the
@@ -79,16 +87,34 @@ std::vector<std::optional<motionWriter::Motion>> footMotionList(bool leftHanded 
 std::vector<std::optional<motionWriter::Motion>> footMotionsOnly();
 // The stand (motion 0x00 of those lists) alone, with its sound table.
 motionWriter::Motion footStand();
-// The action list (list 1, which a player plays bank 1 from): the item
+// The action list (list 1, which a player plays bank 1 from), one table of
+// key-pose rows: the melee blows 0x0a-0x15 (kMeleeFrames, the held
+// finishes longer) and the held victims' falls 0x1c/0x1d; the item
 // pick-ups, each kItemMotionFrames long with the reach held about
 // kItemReachFrame, which every pick-up's sync frame lies near: 0x34 low and
 // 0x36 high (the plain pick-ups), 0x69 on a seat, 0x33, 0xc9/0xcb and
 // 0xcd/0xce the items with their own pick-ups, 0xcf/0xd3 the ammunition
-// high and low, 0xd4/0xd5 the refused reach low and high; and 0xa2/0xa0 the
-// crouch's rise before and sinking after a crouched pick-up. Every other
-// index is empty.
-constexpr u32 kItemMotionFrames = 60, kItemReachFrame = 30, kCrouchChangeFrames = 16;
+// high and low, 0xd4/0xd5 the refused reach low and high; the wall stick
+// 0x99/0x9a and its steps out (0x9b/0x9d) and back (0x9c/0x9e); the crouch
+// behind cover: 0xa0 down (also the sinking after a crouched pick-up), 0xa1
+// its wait, 0xa2 up (the rise before one), 0xa3/0xa4 its turns; the weapon
+// changes crouched (0xa5-0xa7) and without a draw (0xf0). Every other index
+// is empty.
+constexpr u32 kItemMotionFrames = 60, kItemReachFrame = 30, kCrouchChangeFrames = 24;
+constexpr u32 kMeleeFrames = 50, kHeldVictimFrames = 280, kWallStickFrames = 20;
 std::vector<std::optional<motionWriter::Motion>> actionMotionList();
+// The damage list (list 0, bank 0): hit high and low from the front and
+// behind (0-3), thrown down front and back (4, 5) and the landings (22,
+// 23, lying), the heavy blows from either side (12, 13), the knock-downs
+// (15, 19), getting up front and back (6, 7) and the death (8, long enough
+// for the pool under the body at frame 160).
+constexpr u32 kHurtFrames = 30, kDownFrames = 90, kLieFrames = 40, kGetUpFrames = 60, kDieFrames = 170;
+std::vector<std::optional<motionWriter::Motion>> damageMotionList();
+// The hurt player's motions on foot (list 3, bank 3, which a hurt player's
+// bank-5 indices 0x00-0x0d play from): the motions on foot at 0x00 and again
+// kHurtLastOffset on (the last point of life).
+constexpr u32 kHurtLastOffset = 40;
+std::vector<std::optional<motionWriter::Motion>> hurtMotionList();
 // The hit tree's and the push-out set's nodes (their resources have no file
 // form yet: tests fill them in memory from these): type, joint, radius.
 struct NodeDesc {

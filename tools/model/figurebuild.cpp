@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
        writeResource(root, "pawn\\om\\om0823\\model\\om0823", "mod", modelWriter::build(heldModels::crate(false))) &&
        writeResource(root, "pawn\\om\\om0823\\model\\om0823_01", "mod", modelWriter::build(heldModels::crate(true))) &&
        writeResource(root, "pawn\\om\\om0003\\model\\om0003", "mod", modelWriter::build(heldModels::pushBox())) &&
+       writeResource(root, "pawn\\om\\om1302\\model\\om1302", "mod", modelWriter::build(heldModels::coopTrack())) &&
        writeResource(root, "pawn\\om\\om0896\\model\\om0896", "mod", modelWriter::build(heldModels::chain()));
   // The cartridge case: its row names variation 0; the other two beside it.
   for (u32 v = 0; v < heldModels::kCartridgeVariationNum; ++v) {

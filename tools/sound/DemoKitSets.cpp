@@ -76,6 +76,10 @@ std::vector<KitSet> kitSets() {
   sets.push_back({"sound\\se\\om\\se_om0893", {{0, kImpactMetal}, {1, kImpactStone}}});
   // The co-op chest: the lid knocks on wood as it opens.
   sets.push_back({"sound\\se\\om\\se_om08e2", {{0, kImpactStone}, {1, kImpactStone}}});
+  // The two-player box: its stroke and the stroke's end rumble like metal,
+  // its shake and its break knock.
+  sets.push_back({"sound\\se\\om\\se_om1302",
+                  {{8, kImpactMetal}, {18, kImpactMetal}, {16, kImpactStone}, {11, kImpactStone}}});
   // The crate: its hit and break sounds (10, 11, 15) knock like stone, as do
   // its pieces landing (17, 19-23).
   std::vector<KitRoute> crate;

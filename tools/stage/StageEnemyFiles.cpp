@@ -396,9 +396,13 @@ std::vector<u8> coopGatePlayerMotionList() {
 
 // The jump point's player motions for either build (0xf00 the step to the
 // spot, 0xf01 the braced wait, 0xf02 the boost or the jump, held at its
-// start until both are in it): all stand.
+// start until both are in it): the step and the wait stand; the jump
+// crouches, springs up with the arms flung high, tucks and lands, on the
+// spot (the object carries the jumper, so the root stays put).
 std::vector<u8> coopJumpPlayerMotionList() {
-  return motionWriter::buildLmt({standingRun(20), playerBuild::footStand(), standingRun(60)});
+  motionBuild::Clip spring = humanoidMotions::action(humanoidMotions::kJump, 60);
+  spring.travel[2] = 0.0f;
+  return motionWriter::buildLmt({standingRun(20), playerBuild::footStand(), motionBuild::build(spring)});
 }
 
 // The co-op chest's list: 0 shut, 1 the lid swinging up and back over 40

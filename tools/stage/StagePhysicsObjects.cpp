@@ -57,7 +57,7 @@ std::vector<u8> pushBoxPlayerMotionList() {
 }  // namespace
 
 void addPhysicsObjects(rLayout* objects) {
-  static const char* const kNames[] = {"pushBox00", "chain00"};
+  static const char* const kNames[] = {"pushBox00", "chain00", "trackBox00"};
   static_assert(std::size(kNames) == std::size(kPhysicsObjectRows), "one name for each physics object row");
   u32 n = 0;
   for (const StageObjectRow& row : kPhysicsObjectRows) {
@@ -73,11 +73,14 @@ bool writePhysicsObjectFiles(const std::string& root) {
   for (const StageObjectRow& row : kPhysicsObjectRows)
     if (!writeEmptyArchive(root, row.mClass)) return false;
   uOm00031mBox box;
+  uOm1302Track track;
   uOm0896 chain;
   const UnitFileBuilders boxFiles{
       [](u32 listNo) { return listNo == 0 ? pushBoxMotionList() : pushBoxPlayerMotionList(); }, {}};
   const UnitFileBuilders chainFiles{{}, [] { return physfixtures::ragdollChain().write(); }};
-  return writeRowFiles(root, box, boxFiles) && writeRowFiles(root, chain, chainFiles);
+  // The two-player box moves with the push box's lists (the same files).
+  return writeRowFiles(root, box, boxFiles) && writeRowFiles(root, track, boxFiles) &&
+         writeRowFiles(root, chain, chainFiles);
 }
 
 }  // namespace stagetool

@@ -809,7 +809,9 @@ std::string resourceFile(const std::string& root, const ZeDTI& type, const char*
 
 // What a costume's row holds: its model the character's costume body (over
 // the player set's joint numbers, naming a swatch texture beside it), its
-// action list (list 1) the item pick-ups, its weapon-motion list (list 2,
+// damage list (list 0) the hurts, falls, getting up and death, its action
+// list (list 1) the blows, pick-ups, cover and changes, its hurt list
+// (list 3) the hurt player's motions on foot, its weapon-motion list (list 2,
 // the list a player without a weapon unit plays bank 5 from) the motions on
 // foot, whose root travel is what moves a walking player, and its camera lists the play camera's
 // parameter sets, its joint extensions, adhesion sets and sound tables the
@@ -817,7 +819,7 @@ std::string resourceFile(const std::string& root, const ZeDTI& type, const char*
 // tools/sound/CharacterSounds), its request set the character's own blows,
 // cries and ice (tools/sound/DemoSounds); every other row an empty file.
 static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionListNo, u32 character, u32 costume) {
-  constexpr u32 kActionMotionList = 1, kWeaponMotionList = 2;
+  constexpr u32 kDamageMotionList = 0, kActionMotionList = 1, kWeaponMotionList = 2, kHurtMotionList = 3;
   if (row.mpClass == &rModel::DTI)
     return modelWriter::build(playerBuild::costumeModel(character, playerBuild::costumeTexturePath(row.mpPath)));
   if (row.mpClass == &rMotionList::DTI && motionListNo == kWeaponMotionList) {
@@ -837,6 +839,10 @@ static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionList
   }
   if (row.mpClass == &rMotionList::DTI && motionListNo == kActionMotionList)
     return motionWriter::buildLmt(playerBuild::actionMotionList());
+  if (row.mpClass == &rMotionList::DTI && motionListNo == kDamageMotionList)
+    return motionWriter::buildLmt(playerBuild::damageMotionList());
+  if (row.mpClass == &rMotionList::DTI && motionListNo == kHurtMotionList)
+    return motionWriter::buildLmt(playerBuild::hurtMotionList());
   if (row.mpClass == &rAHCamera::DTI) return playerBuild::cameraSet(0);
   if (row.mpClass == &rHit::DTI) return playerBuild::hitFile();
   if (row.mpClass == &rObjAdj::DTI) return playerBuild::objAdjFile();

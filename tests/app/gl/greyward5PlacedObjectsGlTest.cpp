@@ -5,7 +5,8 @@
 // the lid's steel hatch where the lid lies; and the crate
 // ("placed_crate.png"), its wooden slabs; player 0's shot takes the coin:
 // its gold in his view before ("coin_in_sight.png"), none there after
-// ("coin_taken.png"). The pictures stay in the build folder.
+// ("coin_taken.png"); the two-player lorry on the south-east paving
+// ("placed_track.png"). The pictures stay in the build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,6 +203,31 @@ TEST_F(PlacedObjectsGl, ThePushBoxStandsAsAPlankBoxAndTheChainHangsInLinks) {
             << steel[1] << " " << steel[2] << "\n";
   EXPECT_GT(wood[0], wood[2] + 30.0) << "no brown planks where the box stands";
   EXPECT_GT(steel[0] + steel[1] + steel[2], 240.0) << "no bright steel where the chain hangs";
+}
+
+// The two-player box on the south-east paving ("placed_track.png"), seen
+// from the start's side past its cab: the cab red, the cargo box behind it
+// olive on top (green over blue), both where the lorry stands.
+TEST_F(PlacedObjectsGl, TheTwoPlayerBoxStandsAsALorryWithARedCab) {
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
+  uOm1302Track* track = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<uOm1302Track>()) track = unit->castTo<uOm1302Track>();
+  ASSERT_NE(track, nullptr) << "stage 100 holds no two-player box";
+  const ZeVector3 middle = track->mPos + ZeVector3(0, 150, 0);
+  const std::vector<u8> picture =
+      captureHeld(middle + ZeVector3(-700.0f, 350.0f, 900.0f), middle, 30, "placed_track", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
+  f64 cab[3] = {}, cargo[3] = {};
+  ASSERT_TRUE(demogl::meanColourAround(picture, track->mPos + ZeVector3(-60, 180, 300), 2, mW, mH, cab))
+      << "the cab is off the screen";
+  ASSERT_TRUE(demogl::meanColourAround(picture, track->mPos + ZeVector3(0, 300, -150), 2, mW, mH, cargo))
+      << "the cargo box is off the screen";
+  std::cout << "the cab " << cab[0] << " " << cab[1] << " " << cab[2] << ", the cargo box " << cargo[0] << " "
+            << cargo[1] << " " << cargo[2] << "\n";
+  EXPECT_GT(cab[0], cab[1] + 40.0) << "no red cab where the lorry's front stands";
+  EXPECT_GT(cargo[1], cargo[2] + 10.0) << "no olive cargo box behind the cab";
 }
 
 }  // namespace

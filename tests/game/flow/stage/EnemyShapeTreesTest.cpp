@@ -35,9 +35,15 @@ bool loadShapeFile(cResource& resource, const std::string& file) {
 // A sphere about one joint; the gate's shapes are capsules: damage ones
 // along each leaf, both ends on joints of that leaf (hinge joint 1 with
 // joints 3 and 4, hinge joint 2 with 5 and 6) so that they swing with it,
-// and the push-out one across the shut gateway from hinge to hinge.
+// and the push-out one across the shut gateway from hinge to hinge; the
+// two-player lorry's both down its length, from its front joint 1 to its
+// back joint 2.
 void expectSphereOrGateCapsule(const std::string& path, bool objAdj, s32 shape, s32 joint0, s32 joint1) {
-  if (path == "pawn\\om\\om0893\\soft\\om0893") {
+  if (path == "pawn\\om\\om1302\\soft\\om1302") {
+    EXPECT_EQ(shape, 1);
+    EXPECT_EQ(joint0, 1);
+    EXPECT_EQ(joint1, 2);
+  } else if (path == "pawn\\om\\om0893\\soft\\om0893") {
     EXPECT_EQ(shape, 1);
     if (objAdj) {
       EXPECT_EQ(joint0, 1);
