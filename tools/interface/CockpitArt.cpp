@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "tools/art/CoverageSheet.h"
 #include "tools/art/Silhouettes.h"
-#include "tools/font/FontKit.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/interface/CockpitLayout.h"
 
@@ -18,17 +18,6 @@ using namespace cockpitLayout;
 
 constexpr u32 kSheetCode = 21;  // 32-bit RGBA, one level
 constexpr u32 kSheet = kTextureSize;
-
-struct Sheet {
-  std::vector<u8> mTexels = std::vector<u8>(size_t(kSheet) * kSheet * 4, 0);
-  // White with the coverage as alpha, the larger of old and new.
-  void put(s32 x, s32 y, u8 a) {
-    if (x < 0 || y < 0 || x >= s32(kSheet) || y >= s32(kSheet)) return;
-    u8* t = &mTexels[(size_t(y) * kSheet + size_t(x)) * 4];
-    t[0] = t[1] = t[2] = 0xFF;
-    t[3] = std::max(t[3], a);
-  }
-};
 
 using artSilhouettes::inBox;
 using artSilhouettes::inDisc;
@@ -60,7 +49,7 @@ std::string glyphText(s32 glyph) {
 }  // namespace
 
 std::vector<u8> texels() {
-  Sheet sheet;
+  art::CoverageSheet sheet(kSheet);
   for (s32 y = kWhiteCell.top; y < kWhiteCell.bottom; ++y)
     for (s32 x = kWhiteCell.left; x < kWhiteCell.right; ++x) sheet.put(x, y, 0xFF);
   // Shapes are sampled four times a texel for soft edges.
@@ -80,12 +69,7 @@ std::vector<u8> texels() {
       drawShape(cell, [glyph](f32 x, f32 y) { return glyphTexel(glyph, x, y); });
       continue;
     }
-    std::vector<u8> coverage;
-    const u32 w = u32(kGlyphW), h = u32(kGlyphH);
-    if (!fontKit::renderLine(fontKit::kBold, text, 30, w, h, 1, &coverage)) return {};
-    for (u32 y = 0; y < h; ++y)
-      for (u32 x = 0; x < w; ++x)
-        if (const u8 a = coverage[y * w + x]) sheet.put(cell.left + s32(x), cell.top + s32(y), a);
+    if (!sheet.blitText(cell, text, 30)) return {};
   }
   drawShape(kScopeRingCell, [](f32 x, f32 y) { return !inDisc(x, y, 64, 64, 63); });
   // The arrow: a point at the top, a notch at the bottom.
@@ -98,24 +82,14 @@ std::vector<u8> texels() {
   drawShape(kMapShapeCell[kMapDiamond],
             [](f32 x, f32 y) { return std::fabs(x - 16.0f) + std::fabs(y - 16.0f) <= 13.0f; });
   for (s32 word = 0; word < kWordNum; ++word) {
-    const ZeRect& cell = kWordCell[word];
-    const u32 w = u32(cell.right - cell.left), h = u32(cell.bottom - cell.top);
-    std::vector<u8> coverage;
-    if (!fontKit::renderLine(fontKit::kBold, kWordText[word], kWordPixels[word], w, h, 1, &coverage)) return {};
-    for (u32 y = 0; y < h; ++y)
-      for (u32 x = 0; x < w; ++x)
-        if (const u8 a = coverage[y * w + x]) sheet.put(cell.left + s32(x), cell.top + s32(y), a);
+    if (!sheet.blitText(kWordCell[word], kWordText[word], kWordPixels[word])) return {};
   }
   // The icons are the art library's silhouettes, in the sheet's icon order.
   for (s32 icon = 0; icon < kIconNum; ++icon) {
     const ZeRect cell = iconCell(icon);
-    const std::vector<u8> alpha = artSilhouettes::coverage(artSilhouettes::Shape(icon));
-    for (s32 y = 0; y < s32(artSilhouettes::kCellHeight); ++y)
-      for (s32 x = 0; x < s32(artSilhouettes::kCellWidth); ++x)
-        if (const u8 a = alpha[size_t(y) * artSilhouettes::kCellWidth + size_t(x)])
-          sheet.put(cell.left + x, cell.top + y, a);
+    sheet.blit(cell.left, cell.top, artSilhouettes::kCellWidth, artSilhouettes::coverage(artSilhouettes::Shape(icon)));
   }
-  return sheet.mTexels;
+  return sheet.takeTexels();
 }
 
 std::vector<u8> build() {

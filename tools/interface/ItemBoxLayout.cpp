@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "game/interface/screen/uIdItemBox00.h"
+#include "tools/art/CoverageSheet.h"
 #include "tools/art/Textures.h"
-#include "tools/font/FontKit.h"
 
 namespace itemBoxLayout {
 
@@ -255,10 +255,11 @@ std::vector<idmWriter::MapRow> maps() {
   const auto yesNo = [&](u32 p, s32 y) {
     return std::vector<ZeRect>{around(kWindowX[p] - 80, y, 140, 40), around(kWindowX[p] + 80, y, 140, 40)};
   };
-  // The upgrade page: the kinds' rows, then yes and no.
+  // The upgrade page: the kinds' rows (a kind's name and its level bar,
+  // inside the details window), then yes and no.
   const auto upgrade = [&](u32 p) {
     std::vector<ZeRect> e;
-    for (s32 k = 0; k < 8; ++k) e.push_back(around(kWindowX[p] + 60, 440 + 16 * k, 400, 16));
+    for (s32 k = 0; k < 8; ++k) e.push_back(around(kWindowX[p] + 30, 440 + 16 * k, 360, 16));
     for (const ZeRect& r : yesNo(p, 580)) e.push_back(r);
     return e;
   };
@@ -307,39 +308,24 @@ std::vector<idmWriter::MapRow> maps() {
 }
 
 std::vector<u8> texels() {
-  std::vector<u8> sheet(size_t(kSheetSize) * kSheetSize * 4, 0);
-  const auto put = [&](s32 x, s32 y, u8 a) {
-    if (x < 0 || y < 0 || x >= s32(kSheetSize) || y >= s32(kSheetSize) || !a) return;
-    u8* t = &sheet[(size_t(y) * kSheetSize + size_t(x)) * 4];
-    t[0] = t[1] = t[2] = 0xFF;
-    t[3] = std::max(t[3], a);
-  };
+  art::CoverageSheet sheet(kSheetSize);
   const auto fill = [&](const ZeRect& cell, auto inside) {
     for (s32 y = cell.top; y < cell.bottom; ++y)
       for (s32 x = cell.left; x < cell.right; ++x)
-        if (inside(f32(x - cell.left) + 0.5f, f32(y - cell.top) + 0.5f)) put(x, y, 0xFF);
+        if (inside(f32(x - cell.left) + 0.5f, f32(y - cell.top) + 0.5f)) sheet.put(x, y, 0xFF);
   };
   fill(kWhiteCell, [](f32, f32) { return true; });
   fill(kFrameCell, [](f32 x, f32 y) { return x < 3 || y < 3 || x > 29 || y > 29; });
   fill(kArrowUpCell, [](f32 x, f32 y) { return y >= 6 && y < 26 && std::fabs(x - 16) <= (y - 6) * 0.7f; });
   fill(kArrowDownCell, [](f32 x, f32 y) { return y >= 6 && y < 26 && std::fabs(x - 16) <= (26 - y) * 0.7f; });
-  for (u32 d = 0; d < 10; ++d) {
-    std::vector<u8> coverage;
-    const u32 w = u32(kDigitW), h = u32(kDigitH);
-    if (!fontKit::renderLine(fontKit::kBold, std::string(1, char('0' + d)), 30, w, h, 1, &coverage)) return {};
-    const ZeRect cell = digitCell(d);
-    for (u32 y = 0; y < h; ++y)
-      for (u32 x = 0; x < w; ++x) put(cell.left + s32(x), cell.top + s32(y), coverage[y * w + x]);
-  }
+  for (u32 d = 0; d < 10; ++d)
+    if (!sheet.blitText(digitCell(d), std::string(1, char('0' + d)), 30)) return {};
   for (u32 s = 0; s < artSilhouettes::kShapeNum; ++s) {
     const auto shape = Shape(s);
     const ZeRect cell = shapeCell(shape);
-    const std::vector<u8> alpha = artSilhouettes::coverage(shape, u32(kShapeScale));
-    const s32 w = cell.right - cell.left;
-    for (s32 y = 0; y < cell.bottom - cell.top; ++y)
-      for (s32 x = 0; x < w; ++x) put(cell.left + x, cell.top + y, alpha[size_t(y) * size_t(w) + size_t(x)]);
+    sheet.blit(cell.left, cell.top, u32(cell.right - cell.left), artSilhouettes::coverage(shape, u32(kShapeScale)));
   }
-  return sheet;
+  return sheet.takeTexels();
 }
 
 std::vector<u8> texture() {

@@ -72,8 +72,11 @@ constexpr TextRow kSystemTexts[] = {
     // The item box: the top menu and the panel headers by activity, the slot
     // and stock menus, the stock pages, the shop pages' questions and
     // results, the upgrade kinds' names and descriptions, the attribute
-    // units and the waiting and partner windows. 398 is the arranging entry
-    // of a panel without the stock and the one hand-over entry of a menu.
+    // units and the waiting and partner windows. 398 names the arranging of a
+    // panel without the stock right (its top entry and header) and is the
+    // stock menu's one take-out entry when it lists no player: a word that
+    // reads as a heading and as where the item goes. 305 is the no of every
+    // question; 685 follows a price.
     {381, "Arrange"},
     {382, "Shop"},
     {383, "Sell"},
@@ -89,7 +92,7 @@ constexpr TextRow kSystemTexts[] = {
     {299, "Upgrade"},
     {303, "Buy"},
     {304, "Sell"},
-    {305, "Cancel"},
+    {305, "No"},
     {312, "Buy this item?"},
     {313, "Bought."},
     {314, "The item stock is full."},
@@ -126,7 +129,7 @@ constexpr TextRow kSystemTexts[] = {
     {392, ""},
     {393, " s"},
     {394, " rounds"},
-    {685, " $"},
+    {685, " gold"},
     {1030, "To player 1"},
     {1031, "To player 2"},
     // The exchange screen: its question, its results, its yes and the mark of

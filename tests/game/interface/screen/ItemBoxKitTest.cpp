@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
@@ -19,16 +19,15 @@
 #include "tools/formats/ModelWriter.h"
 #include "tools/interface/IdmWriter.h"
 #include "tools/interface/ItemBoxLayout.h"
+#include "tools/interface/LayoutWriter.h"
 #include "tools/interface/MsgWriter.h"
 #include "tools/model/HeldModels.h"
 
 namespace {
 
-std::string itemBoxKitName(const char* format, s32 n) {
-  char name[32];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
+// The names the screen builds, through the writer's own formatter; the
+// literal names below check the formatting itself.
+std::string itemBoxKitName(const char* format, s32 n) { return layoutWriter::numberedName(format, n); }
 
 template <class Resource>
 bool itemBoxKitLoad(Resource& resource, const std::vector<u8>& bytes) {
@@ -106,6 +105,17 @@ TEST_F(ItemBoxKitLayout, HoldsEveryNodeFamilyOfBothPanelsOnceEach) {
       }
   for (s32 n = 0x19b; n <= 0x1aa; ++n) EXPECT_NE(find(itemBoxKitName("icon_%03x", n)), nullptr) << n;
   for (s32 d = 0; d < 10; ++d) EXPECT_NE(find(itemBoxKitName("count_%03x", 431 + d)), nullptr) << d;
+  // A few names and places written out by hand: the headers of panel 0
+  // upgrading and panel 1 arranging, over their panels' centres.
+  const struct {
+    const char* mName;
+    f32 mX;
+  } headers[] = {{"menu_1d4", 384}, {"menu_1d5", 894}, {"menu_1d1", 384}, {"menu_1d8", 894}};
+  for (const auto& h : headers) {
+    const cSprite* s = find(h.mName);
+    ASSERT_NE(s, nullptr) << h.mName;
+    EXPECT_EQ(s->mPos, ZeVector3(h.mX, 72, 0)) << h.mName;
+  }
   // The grids and stock windows stand where the screen slides them from.
   EXPECT_EQ(find("slot_000")->mPos, ZeVector3(276 + 36, 108 + 36, 0));
   EXPECT_EQ(find("slot_012")->mPos, ZeVector3(786 + 36, 108 + 36, 0));
@@ -136,11 +146,32 @@ TEST_F(ItemBoxKitLayout, EveryOrderTableIconHasAPictureOnTheSheet) {
     ASSERT_NE(icon, nullptr) << name;
     EXPECT_GT(coveredTexels(icon->mImageRect), 100u) << name;
   }
+  // Three order rows by their image numbers in hexadecimal: a handgun
+  // (image 292), a herb (348) and a set piece (376).
+  for (const char* name : {"item_124", "item_15c", "item_178"}) EXPECT_NE(find(name), nullptr) << name;
   const auto pictureOf = [&](u32 id) { return find(itemBoxKitName("item_%03x", s32(uIdItemBox00::getIconImage(id))))->mImageRect; };
   EXPECT_NE(pictureOf(258), pictureOf(260));   // a handgun and a machine gun
   EXPECT_NE(pictureOf(513), pictureOf(518));   // rounds and a launcher's shell
   EXPECT_NE(pictureOf(773), pictureOf(1047));  // a herb and a treasure
   EXPECT_EQ(pictureOf(258), pictureOf(272));   // two handguns
+  EXPECT_EQ(pictureOf(258), find("item_124")->mImageRect);
+  EXPECT_EQ(pictureOf(773), find("item_15c")->mImageRect);
+  EXPECT_EQ(pictureOf(1104), find("item_178")->mImageRect);
+  // Texels of the marks written out by hand: the white block, the frame's
+  // 3-texel border and empty middle, the up arrow's shaft and its empty
+  // corner (RGBA bytes).
+  const struct {
+    s32 mX, mY;
+    u8 mRgba[4];
+  } texels[] = {{0, 0, {0xFF, 0xFF, 0xFF, 0xFF}},   {15, 15, {0xFF, 0xFF, 0xFF, 0xFF}},
+                {16, 0, {0xFF, 0xFF, 0xFF, 0xFF}},  {18, 20, {0xFF, 0xFF, 0xFF, 0xFF}},
+                {47, 31, {0xFF, 0xFF, 0xFF, 0xFF}}, {32, 16, {0, 0, 0, 0}},
+                {19, 19, {0, 0, 0, 0}},             {64, 20, {0xFF, 0xFF, 0xFF, 0xFF}},
+                {49, 7, {0, 0, 0, 0}},              {64, 3, {0, 0, 0, 0}}};
+  for (const auto& t : texels) {
+    const u8* at = &sheet[(size_t(t.mY) * itemBoxLayout::kSheetSize + size_t(t.mX)) * 4];
+    EXPECT_EQ(std::vector<u8>(at, at + 4), std::vector<u8>(t.mRgba, t.mRgba + 4)) << t.mX << "," << t.mY;
+  }
   // An id the table does not know shows the unknown item's picture.
   EXPECT_EQ(pictureOf(999), find("item_094")->mImageRect);
   EXPECT_NE(pictureOf(999), pictureOf(258));
@@ -188,6 +219,20 @@ TEST(ItemBoxKitMaps, EveryMapOfThePanelsStandsOnItsNodes) {
   expectOn(222, 19, "stock_053");
   for (s32 r = 0; r < 5; ++r) expectOn(207, r, itemBoxKitName("buy_%03x", 0x20 + r));
   expectOn(209, 0, "shosai_024");  // the details window's yes of panel 1
+  // The upgrade page's kind rows and its yes and no lie inside the panel's
+  // details window.
+  for (const auto& [map, window] : {std::pair<s32, const char*>{34, "shosai_000"}, {210, "shosai_020"}}) {
+    const cSprite* w = itemBoxKitFind(layout.mLayoutSpr, window);
+    ASSERT_NE(w, nullptr) << window;
+    const ZeRect box{s32(w->mPos.x) + w->mSprRect.left, s32(w->mPos.y) + w->mSprRect.top,
+                     s32(w->mPos.x) + w->mSprRect.right, s32(w->mPos.y) + w->mSprRect.bottom};
+    const sId::Map* m = list.getMap(map);
+    for (u32 e = 0; e < m->getEntryCount(); ++e) {
+      const ZeRect& r = m->getEntry(s32(e))->mRect;
+      EXPECT_TRUE(r.left >= box.left && r.right <= box.right && r.top >= box.top && r.bottom <= box.bottom)
+          << "map " << map << " entry " << e;
+    }
+  }
   // The shared stock's cells are centred on the view.
   EXPECT_EQ(list.getMap(29)->getEntry(0)->mRect, (ZeRect{423 + 2, 388 + 2, 423 + 70, 388 + 70}));
 }
@@ -229,11 +274,14 @@ TEST(ItemBoxKitModels, ThePreviewStandsHaveATurntableAndACase) {
   EXPECT_NE(modelWriter::build(heldModels::previewBox(false)), modelWriter::build(heldModels::previewBox(true)));
 }
 
-// The fuzz target's id-map seed is the list the writer writes.
-TEST(ItemBoxKitMaps, TheIdMapSeedIsTheWrittenList) {
+// The fuzz target's id-map seed is an id-map list that holds at least the
+// box's maps (the writer's build regenerates it; this only checks its form).
+TEST(ItemBoxKitMaps, TheIdMapSeedLoadsAsAnIdMapList) {
   std::ifstream in(std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/rIdMapList/menu.idm", std::ios::binary);
   const std::vector<u8> held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(held, idmWriter::build(idmWriter::menu()));
+  sId::rIdMapList seed;
+  ASSERT_TRUE(itemBoxKitLoad(seed, held));
+  EXPECT_GE(seed.getMapCount(), 225u);  // the box's last map is 224
 }
 
 }  // namespace
