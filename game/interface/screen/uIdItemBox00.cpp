@@ -303,6 +303,13 @@ void uIdItemBox00::writeBack() {
       if (!first) continue;
       auto& entries = *reinterpret_cast<cPlayerInfo::Item(*)[cPlayerInfo::kItemNum]>(first);
       if (settleInventory(entries)) mbChanged = 1;
+      // The saved block takes a local player's arrangement too: it is the
+      // one a save carries and the one a chapter's retry starts from. (A
+      // network member's second table is that block: it stays his.)
+      if (!mPanel[player].mbRemote) {
+        cPlayerInfo& players = info->getLiveGameInfo().mPlayer;
+        std::copy(std::begin(entries), std::end(entries), players.block(cPlayerInfo::kCheckpoint).mItem[player]);
+      }
     }
   }
   info->loadSlotMoney();
