@@ -55,7 +55,7 @@ constexpr s32 kBoxPageTabText[2] = {386, 387};
 constexpr s32 kBoxYesText = 694, kBoxNoText = 695;
 constexpr s32 kBoxHelpNode = 442;
 constexpr f32 kBoxPartnerNoticeSeconds = 3.0f;
-constexpr s32 kBoxTextLayer = 96;
+constexpr s32 kBoxTextLayer = 96, kBoxCellLayer = 100;
 constexpr s32 kBoxCell = 64;
 
 cGameSys* boxGame() { return sInfoMan::env().mpGameSys; }
@@ -1345,12 +1345,21 @@ void uIdItemBox00::stepNotice(cItemBoxPanel& panel) {
 
 // ---- Drawing
 
+// The layout's nodes are placed with the move; the texts and frames are
+// drawn into the screen's own draw context.
 void uIdItemBox00::drawPanels() {
   hideAllSprites();
   if (mbInGameArea) showNode("haikei_000");
   showNode("menu_00c");
+}
+
+void uIdItemBox00::draw(cTrans* context) {
+  uIdMenu::draw(context);
+  if (mDone || mRno == kRoutineOpen) return;
+  mDirectText = 1;
   for (const cItemBoxPanel& p : mPanel) drawPanel(p);
-  drawMessageBox();
+  if (mBoxKind != 0) drawMessageBox();
+  mDirectText = 0;
 }
 
 void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
@@ -1362,6 +1371,9 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   const Colour white = boxColour((kEntryColour & 0x00FFFFFFu) | u32(alpha) << 24);
   const Colour grey = boxColour(0x00808080u | u32(alpha) << 24);
   const Colour cursorColour = boxColour(0x0000C0FFu | u32(alpha) << 24);
+  // Cell backgrounds behind the icons and counts.
+  const Colour cellColour = boxColour(0x00303030u | u32(alpha * 3 / 4) << 24);
+  const Colour sourceColour = boxColour(0x00A06000u | u32(alpha) << 24);
   const s32 x = mPanelXNow[n];
   char name[24];
   // Header: the activity's name.
@@ -1429,7 +1441,8 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
                           (panel.mState == kStateMove || panel.mState == kStateCombine);
       std::snprintf(name, sizeof name, "slot_%03x", n * 18 + grid * 9 + slot);
       setNodePos(name, cx, cy);
-      drawFrame(cx + 2, cy + 2, kBoxCell - 4, kBoxCell - 4, cursor ? &cursorColour : source ? &white : &grey, kBoxTextLayer);
+      drawRect(cx + 2, cy + 2, kBoxCell - 4, kBoxCell - 4, cursor ? &cursorColour : source ? &sourceColour : &cellColour,
+               kBoxCellLayer);
       const cShopItem& item = mItem[player][slot];
       if (isEmptyId(item.mId)) continue;
       std::snprintf(name, sizeof name, "item_%03x", getIconImage(item.mId));
@@ -1472,7 +1485,7 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
     const bool cursor = (panel.mState == kStateStock || panel.mState == kStateStockMenu) && panel.mStockCursor == cell;
     std::snprintf(name, sizeof name, "stock_%03x", n * kStockVisible + cell);
     setNodePos(name, cx, cy);
-    drawFrame(cx + 2, cy + 2, kBoxCell - 4, kBoxCell - 4, cursor ? &cursorColour : &grey, kBoxTextLayer);
+    drawRect(cx + 2, cy + 2, kBoxCell - 4, kBoxCell - 4, cursor ? &cursorColour : &cellColour, kBoxCellLayer);
     const s32 place = s.mFirst + cell;
     if (place >= s.mCount[s.mPage & 1]) continue;
     const cShopItem& item = s.mEntry[s.mPage & 1][place];

@@ -241,6 +241,7 @@ public:
   ~uIdItemBox00() override;
   void init() override;
   void move() override;
+  void draw(cTrans* context) override;
 
   // A partner's record (28 bytes as sent): applied when it passes every check.
   void receiveRecord(u8 member, const u8* payload, u32 size);

@@ -4,8 +4,10 @@
 // frame is left as art_preview/item_box.png.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
+#include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
@@ -28,7 +30,10 @@ constexpr s32 kItemBoxGlStage = 100;
 constexpr s32 kItemBoxGlProgress = 1100;
 constexpr u32 kItemBoxGlLine = 26;
 
-class ItemBoxGl : public demogl::DemoStageGl {};
+class ItemBoxGl : public demogl::DemoStageGl {
+protected:
+  sApp mApp;
+};
 
 TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
   DemoStageGl::playStage(tuItemBoxGlPlayer::DTI.getName(), kItemBoxGlStage, kItemBoxGlProgress);
@@ -69,9 +74,14 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
   const std::vector<u8> image = demogl::capturePresented("item_box", &w, &h);
   ASSERT_FALSE(image.empty());
   EXPECT_EQ(box->mItem[1][2].mId, 266);
-  // The slot frames are drawn: grey lines across both grids.
-  auto grey = [](const u8* p) { return p[0] >= 0x70 && p[0] <= 0x90 && p[1] >= 0x70 && p[1] <= 0x90; };
-  EXPECT_GT(countPixels(image, w, h, 460, 150, 880, 342, grey), 100u) << "no slot frames";
+  // The cells are drawn: dark squares across both grids and the stock, the
+  // cursor's in its light blue.
+  auto grey = [](const u8* p) {
+    return p[0] <= 0x50 && p[1] <= 0x50 && p[2] <= 0x50 && std::abs(s32(p[0]) - s32(p[2])) < 16;
+  };
+  auto cursor = [](const u8* p) { return p[0] <= 0x40 && p[1] >= 0xA0 && p[1] <= 0xE0 && p[2] >= 0xE0; };
+  EXPECT_GT(countPixels(image, w, h, 460, 150, 880, 342, grey), 100u) << "no slot cells";
+  EXPECT_GT(countPixels(image, w, h, 460, 150, 880, 342, cursor), 20u) << "no cursor frame";
   EXPECT_GT(countPixels(image, w, h, 260, 388, 1000, 580, grey), 100u) << "no stock cells";
 }
 
