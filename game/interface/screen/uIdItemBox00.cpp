@@ -871,7 +871,11 @@ void uIdItemBox00::buildSlotMenu(cItemBoxPanel& panel) {
   // Selling and upgrading belong to the shop pages, not on this screen yet.
 }
 
-void uIdItemBox00::stepSlotMenu(cItemBoxPanel& panel) {
+void uIdItemBox00::stepSlotMenu(cItemBoxPanel& panel) { stepEntryMenu(panel, kStateGrid); }
+
+// The slot and stock menus' input: decide on an enabled entry does it, a
+// disabled one is refused; cancel goes back to the grid or the stock.
+void uIdItemBox00::stepEntryMenu(cItemBoxPanel& panel, u8 backState) {
   sId* ids = sId::get();
   const bool mouse = ids && panel.mPad == 0;
   const s32 clicked = mouse ? ids->getClickReleaseId(0) : -1;
@@ -882,13 +886,16 @@ void uIdItemBox00::stepSlotMenu(cItemBoxPanel& panel) {
       return;
     }
     resetMouse();
-    doSlotMenu(panel, panel.mMenu[panel.mMenuCursor]);
+    if (backState == kStateGrid)
+      doSlotMenu(panel, panel.mMenu[panel.mMenuCursor]);
+    else
+      doStockMenu(panel, panel.mMenu[panel.mMenuCursor]);
     return;
   }
   if (panel.mTrg & boxCancelMask()) {
     resetMouse();
     playSe(kBoxSeCancel);
-    panel.mState = kStateGrid;
+    panel.mState = backState;
     return;
   }
   s32 cursor = moveCursor(panel.mTrg, panel.mRep, panel.mMenuCursor, panel.mMenuCount);
@@ -1164,36 +1171,7 @@ void uIdItemBox00::buildStockMenu(cItemBoxPanel& panel) {
   // Selling and upgrading belong to the shop pages, not on this screen yet.
 }
 
-void uIdItemBox00::stepStockMenu(cItemBoxPanel& panel) {
-  sId* ids = sId::get();
-  const bool mouse = ids && panel.mPad == 0;
-  const s32 clicked = mouse ? ids->getClickReleaseId(0) : -1;
-  if ((panel.mTrg & boxDecideMask()) || (clicked >= 0 && clicked < panel.mMenuCount)) {
-    if (clicked >= 0) panel.mMenuCursor = clicked;
-    if (!(panel.mMenuEnabled >> panel.mMenuCursor & 1)) {
-      playSe(kBoxSeRefused);
-      return;
-    }
-    resetMouse();
-    doStockMenu(panel, panel.mMenu[panel.mMenuCursor]);
-    return;
-  }
-  if (panel.mTrg & boxCancelMask()) {
-    resetMouse();
-    playSe(kBoxSeCancel);
-    panel.mState = kStateStock;
-    return;
-  }
-  s32 cursor = moveCursor(panel.mTrg, panel.mRep, panel.mMenuCursor, panel.mMenuCount);
-  if (mouse) {
-    const s32 pointed = ids->getPointedId(0);
-    if (pointed >= 0 && pointed < panel.mMenuCount) cursor = pointed;
-  }
-  if (cursor != panel.mMenuCursor) {
-    panel.mMenuCursor = cursor;
-    playSe(kBoxSeMenuMove);
-  }
-}
+void uIdItemBox00::stepStockMenu(cItemBoxPanel& panel) { stepEntryMenu(panel, kStateStock); }
 
 void uIdItemBox00::doStockMenu(cItemBoxPanel& panel, u8 kind) {
   const StockList& s = stockOf(panel);

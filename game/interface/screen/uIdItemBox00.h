@@ -295,6 +295,7 @@ private:
   void stepTopMenu(cItemBoxPanel& panel);
   void stepGrid(cItemBoxPanel& panel);
   void stepSlotMenu(cItemBoxPanel& panel);
+  void stepEntryMenu(cItemBoxPanel& panel, u8 backState);
   void stepMoveSlot(cItemBoxPanel& panel);
   void stepStock(cItemBoxPanel& panel);
   void stepStockMenu(cItemBoxPanel& panel);

@@ -87,7 +87,15 @@ protected:
     }
     return false;
   }
-  static s32 lastSe() { return sNoxSound::get()->mLastSystemSe; }
+  // From the top menu: "finish", yes, and the wait for the partner.
+  bool finishAndWait() {
+    if (!settle(0, Box::kStateTopMenu, 10)) return false;
+    step(kBoxDown);
+    step(kBoxDecide);
+    if (!settle(0, Box::kStateFinish, 1)) return false;
+    step(kBoxDecide);
+    return settle(0, Box::kStateFinish, 20);
+  }
 
   sNoxPad* mpPad = nullptr;
   std::unique_ptr<Box> mBox;
@@ -343,12 +351,7 @@ TEST_F(ItemBoxScreen, ThePartnersRecordsAreCheckedThenApplied) {
 TEST_F(ItemBoxScreen, APartnerWhoLeavesLetsTheWaitingPanelFinish) {
   coopPartner();
   Box& box = open();
-  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
-  step(kBoxDown);
-  step(kBoxDecide);
-  ASSERT_TRUE(settle(0, Box::kStateFinish, 1));
-  step(kBoxDecide);
-  ASSERT_TRUE(settle(0, Box::kStateFinish, 20));
+  ASSERT_TRUE(finishAndWait());
   game().setControlKind(1, cGameSys::kControlComputer);
   game().mOnlineSession = 0;
   step();
@@ -364,12 +367,7 @@ TEST_F(ItemBoxScreen, APartnerWhoLeavesLetsTheWaitingPanelFinish) {
 TEST_F(ItemBoxScreen, TheFinishWaitReleasesASilentPartner) {
   coopPartner();
   Box& box = open();
-  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
-  step(kBoxDown);
-  step(kBoxDecide);
-  ASSERT_TRUE(settle(0, Box::kStateFinish, 1));
-  step(kBoxDecide);
-  ASSERT_TRUE(settle(0, Box::kStateFinish, 20));
+  ASSERT_TRUE(finishAndWait());
   EXPECT_FALSE(settle(0, Box::kStateDone, -1, 60 * 30)) << "not before 60.99 s";
   EXPECT_LT(box.mFinishWait, 1.0f);
   EXPECT_TRUE(settle(0, Box::kStateDone, -1, 2 * 30));
