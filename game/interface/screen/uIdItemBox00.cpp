@@ -44,7 +44,7 @@ constexpr u32 kBoxStatusDropped = 0x2000;
 constexpr s32 kBoxNoticeHostLost = 30, kBoxNoticeDropped = 32, kBoxNoticeEnded = 33, kBoxNoticeAgain = 23, kBoxNoticeBusy = 1;
 // Sounds.
 constexpr s32 kBoxSeGridMove = 60, kBoxSeMenuMove = 66, kBoxSeDecide = 57, kBoxSeRefused = 65, kBoxSeCancel = 64;
-constexpr s32 kBoxSeConfirm = 69, kBoxSeYes = 76, kBoxSeSwap = 58, kBoxSeTake = 49, kBoxSeStockBack = 59, kBoxSeDetails = 16;
+constexpr s32 kBoxSeConfirm = 69, kBoxSeYes = 76, kBoxSeSwap = 58, kBoxSeTake = 49, kBoxSeStockBack = 59;
 constexpr s32 kBoxSeMerge = 50, kBoxSeRecipe = 48;
 // Messages.
 constexpr s32 kBoxTopText[3] = {381, 382, 396};
