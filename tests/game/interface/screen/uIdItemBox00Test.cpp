@@ -374,4 +374,23 @@ TEST_F(ItemBoxScreen, TheFinishWaitReleasesASilentPartner) {
   EXPECT_EQ(sNoxNetwork::get()->getSentItemBoxRecord()[1], cItemBoxRecord::kDone);
 }
 
+// Refused actions play 65 and change nothing: an empty slot's menu and
+// move, and the shop pages' buttons, which this screen does not open yet.
+TEST_F(ItemBoxScreen, RefusedActionsPlayTheirSoundAndChangeNothing) {
+  put(0, 1, 258, 30);
+  Box& box = open();
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  step(kBoxDecide);
+  ASSERT_TRUE(settle(0, Box::kStateGrid));
+  ASSERT_EQ(box.mPanel[0].mSlot, 4);
+  for (u32 trg : {kBoxDecide, Box::kBitMove, Box::kBitSell, Box::kBitUpgrade, Box::kBitDetails}) {
+    sNoxSound::get()->mLastSystemSe = -1;
+    step(trg);
+    EXPECT_EQ(sNoxSound::get()->mLastSystemSe, 65) << std::hex << trg;
+    EXPECT_EQ(box.mPanel[0].mState, Box::kStateGrid) << std::hex << trg;
+  }
+  EXPECT_EQ(slot(0, 1).mId, 258u);
+  EXPECT_EQ(box.mSentCount, 0u) << "offline: nothing goes out";
+}
+
 }  // namespace
