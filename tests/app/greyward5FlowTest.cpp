@@ -92,6 +92,7 @@
 #include "game/interface/screen/uIdBenchEd00.h"
 #include "game/interface/screen/uIdBenchmark00.h"
 #include "game/interface/screen/uIdChapEd00.h"
+#include "game/interface/screen/uIdItemBox00.h"
 #include "game/interface/screen/uIdSaving00.h"
 #include "game/flow/param/sParameter.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
@@ -458,6 +459,28 @@ protected:
   bool isPlaying() const {
     aGame* game = sNoxArea::get()->isGameArea();
     return game && game->isPlaying();
+  }
+  // The item box the story load opens before a chapter: "finish" (down past
+  // the shop entry) and "yes" by keys. True once play goes on, with or
+  // without a box on the way.
+  bool finishItemBoxByKeys() {
+    auto box = [&]() -> uIdItemBox00* {
+      aGame* game = sNoxArea::get()->isGameArea();
+      cUnit* held = game ? game->getScreen(aGame::kScreenItemBox) : nullptr;
+      return held ? held->castTo<uIdItemBox00>() : nullptr;
+    };
+    auto atPanelStep = [&](u8 state, u8 subStep) {
+      const uIdItemBox00* b = box();
+      return b && b->mPanel[0].mState == state && b->mPanel[0].mSubStep == subStep;
+    };
+    if (!runUntil([&] { return isPlaying() || atPanelStep(uIdItemBox00::kStateTopMenu, 10); }, 6000)) return false;
+    if (isPlaying()) return true;
+    constexpr u32 kScanBoxDown = 0xD0;
+    press(kScanBoxDown);
+    press(kScanReturn);
+    if (!runUntil([&] { return atPanelStep(uIdItemBox00::kStateFinish, 1); }, 120)) return false;
+    press(kScanReturn);
+    return runUntil([&] { return !box() || box()->mDone; }, 300);
   }
   // Stage 100 in play with player 0 free to move.
   bool playStageOneHundredFree() {
@@ -4167,6 +4190,7 @@ TEST_F(Greyward5FlowTexts, TheChapterEndShowsTheResultsAndReturnGoesOn) {
   EXPECT_GT(takeChecked(), 5u);
   press(kScanReturn);
   EXPECT_EQ(results->mStage, uIdChapEd00::kStageClosing);
+  ASSERT_TRUE(finishItemBoxByKeys()) << "the item box before the next chapter did not finish";
   // A new area loads (its routine word holds load steps until then) and
   // reaches play. The end asked for 114's area 0, but chapter 1 begins on
   // 114's area 2, and the record holds the chapter's row whole.
@@ -4401,6 +4425,7 @@ TEST_F(Greyward5Flow, StageOneHundredsStoryRunsFromTheCratesThroughTheGoalToStag
     return results && results->mRno == uIdChapEd00::kInput;
   }, 3000)) << "no chapter end; player 0 at (" << player->mPos.x << ", " << player->mPos.z << ")";
   press(kScanReturn);
+  ASSERT_TRUE(finishItemBoxByKeys()) << "the item box before the next chapter did not finish";
   // On into play on stage 114's area, with player 0 standing in it.
   ASSERT_TRUE(runUntil([&] { return isPlaying() && currentStage() == 114; }, 6000))
       << "stage " << currentStage() << "; area loaded " << (gameArea() && gameArea()->mInit) << " routine 0x"
@@ -4443,6 +4468,96 @@ TEST_F(Greyward5Flow, PlayFramesRunTheChapterTimeTheResultsShow) {
   }, 3000)) << "no results";
   EXPECT_GE(results->mResult[0].mTime, 4) << "the time row of " << stats.mTime << " s";
   EXPECT_EQ(results->mResult[0].mTime, uIdChapEd00::cutTime(stats.mTime));
+}
+
+// Main menu entry 3 opens the item box over the menu scene. By keys: decide
+// on "arrange", across into the computer partner's grid, move his grenades
+// into an own slot, put them into the stock and take them back, finish with
+// yes; back at the main menu, the box opened again shows the arrangement kept.
+TEST_F(Greyward5FlowTexts, MainMenuEntryThreeOpensTheItemBoxAndKeepsTheArrangement) {
+  constexpr u32 kScanRight = 0xCD, kScanLeft = 0xCB, kScanUp = 0xC8, kScanDown = 0xD0, kScanZ = 0x2C,
+                kScanEscape = 0x01;
+  uIdScreens::reset();
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
+  press(kScanA);
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600));
+  press(kScanReturn);
+  ASSERT_NE(reachPage<uIdStartUp00>(), nullptr);
+  // The item entry comes with the first unlock of the progress.
+  sInfoMan::get()->getLiveSystemInfo().mLive.mProgressFlags |= 1;
+  sInfoMan::get()->getLiveSystemInfo().commit();
+  press(kScanReturn);
+  uIdStartUp01* menu = reachPage<uIdStartUp01>();
+  ASSERT_NE(menu, nullptr);
+  for (u32 i = 0; i < 8 && menu->mCursor != 3; ++i) press(kScanDown);
+  ASSERT_EQ(menu->mCursor, 3);
+  ASSERT_TRUE(menu->isOffered(3)) << "mask 0x" << std::hex << menu->mEnableMask;
+  // The two players' inventories: the partner carries a machine gun, its
+  // rounds and three grenades.
+  cPlayerInfo::PlayerBlock& block = sInfoMan::get()->getLiveGameInfo().mPlayer.block(cPlayerInfo::kLive);
+  auto put = [&](s32 player, s32 slot, u32 id, s32 count) {
+    block.mItem[player][slot] = cPlayerInfo::Item();
+    block.mItem[player][slot].mId = id;
+    block.mItem[player][slot].mCount = count;
+    block.mItem[player][slot].mSlotNo = u32(slot);
+  };
+  for (auto& player : block.mItem)
+    for (cPlayerInfo::Item& item : player) item = cPlayerInfo::Item();
+  put(0, 1, 258, 30);
+  put(1, 1, 258, 30);
+  put(1, 0, 513, 31);
+  put(1, 2, 266, 3);
+  for (cSystemInfo::StockEntry& e : sInfoMan::get()->getLiveSystemInfo().mLive.mStock) e = cSystemInfo::StockEntry();
+  press(kScanReturn);
+  auto atStep = [&](u8 state, s32 subStep) {
+    const uIdItemBox00* box = findScreen<uIdItemBox00>();
+    return box && box->mPanel[0].mState == state && (subStep < 0 || box->mPanel[0].mSubStep == subStep);
+  };
+  ASSERT_TRUE(runUntil([&] { return atStep(uIdItemBox00::kStateTopMenu, 10); }, 1200))
+      << "no item box: " << (findScreen<uIdItemBox00>() != nullptr) << " made "
+      << uIdScreens::madeLog().size() << " last " << uIdScreens::madeLog().back() << " panel "
+      << (findScreen<uIdItemBox00>() ? int(findScreen<uIdItemBox00>()->mPanel[0].mState) : -1) << "/"
+      << (findScreen<uIdItemBox00>() ? int(findScreen<uIdItemBox00>()->mPanel[0].mSubStep) : -1) << " rno "
+      << (findScreen<uIdItemBox00>() ? int(findScreen<uIdItemBox00>()->mRno) : -1);
+  uIdItemBox00* box = findScreen<uIdItemBox00>();
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] { return atStep(uIdItemBox00::kStateGrid, -1); }, 120));
+  for (u32 key : {kScanRight, kScanRight, kScanUp, kScanRight, kScanRight}) press(key);
+  ASSERT_EQ(box->mPanel[0].mGrid, 1);
+  ASSERT_EQ(box->mPanel[0].mSlot, 2);
+  press(kScanZ);
+  ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateMove);
+  for (u32 key : {kScanLeft, kScanLeft, kScanLeft, kScanReturn}) press(key);
+  EXPECT_EQ(box->mItem[0][2].mId, 266);
+  EXPECT_EQ(box->mItem[1][2].mId, 0);
+  press(kScanReturn);
+  press(kScanReturn);
+  EXPECT_EQ(box->mItem[0][2].mId, 0) << "into the stock";
+  EXPECT_EQ(box->mStock[0].mCount[0], 1);
+  for (u32 key : {kScanDown, kScanDown, kScanDown, kScanReturn, kScanReturn}) press(key);
+  EXPECT_EQ(box->mStock[0].mCount[0], 0) << "taken back";
+  EXPECT_EQ(box->mItem[0][3].mId, 266);
+  press(kScanEscape);
+  press(kScanEscape);
+  ASSERT_TRUE(runUntil([&] { return atStep(uIdItemBox00::kStateTopMenu, 10); }, 120));
+  press(kScanDown);
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] { return atStep(uIdItemBox00::kStateFinish, 1); }, 120));
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] { return !findScreen<uIdItemBox00>() || findScreen<uIdItemBox00>()->mDone; }, 600))
+      << "the box did not finish";
+  EXPECT_TRUE(box->hasChanged());
+  EXPECT_EQ(block.mItem[0][3].mId, 266u) << "live after the finish";
+  menu = reachPage<uIdStartUp01>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(block.mItem[0][3].mId, 266u);
+  for (u32 i = 0; i < 8 && menu->mCursor != 3; ++i) press(kScanDown);
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] { return atStep(uIdItemBox00::kStateTopMenu, 10); }, 1200)) << "no second box";
+  box = findScreen<uIdItemBox00>();
+  EXPECT_EQ(box->mItem[0][3].mId, 266);
+  EXPECT_EQ(box->mItem[0][3].mCount, 3);
+  EXPECT_EQ(box->mItem[1][2].mId, 0);
 }
 
 }  // namespace

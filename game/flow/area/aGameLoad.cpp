@@ -231,11 +231,8 @@ bool aGame::loadItemBox() {
   switch (getSubStep()) {
     case 0: {
       if (!main) return true;
-      // Matches and benchmark runs never arrange items. Nor does a program
-      // whose arrangement screen is still a stand-in: it shows nothing and
-      // nothing closes it, so the load would wait on it for ever.
-      if ((game && game->mPlayMode != cGameSys::kModeStory) || isBenchmarkRun() ||
-          !uIdScreens::isBuilt(uIdItemBox00::DTI))
+      // Matches and benchmark runs never arrange items.
+      if ((game && game->mPlayMode != cGameSys::kModeStory) || isBenchmarkRun())
         main->clearStatusFlag(kStatusItemBox);
       if (!(main->mStatusFlag & kStatusItemBox)) return true;
       if (loader) loader->requestMenu();

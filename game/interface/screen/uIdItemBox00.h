@@ -7,6 +7,9 @@
 
 #include "game/interface/screen/uIdShop.h"
 
+class uIdItemBoxReceiver;
+struct cItemBoxRecord;
+
 class uIdItemBox00 : public uIdShop {
   ZE_DTI_DECLARE(uIdItemBox00)
 public:
@@ -17,7 +20,8 @@ public:
   static constexpr u32 kLauncherKind = 268;
 
   // Whether the inventories changed (the start-up flow saves on it).
-  bool hasChanged() const { return mExitCode != 0; }
+  bool hasChanged() const { return mbChanged != 0 || changed != 0; }
+  u8 mbChanged = 0;
   // The two session-change bytes the chapter controller reads.
   u8 mConfirm[2] = {};
   // The menu base's cancel byte.
@@ -144,4 +148,184 @@ public:
   // After an upgrade: the weapon's complete marks when every kind is at
   // its top, and the bonus item it unlocks. True when anything was set.
   static bool checkUpgradeComplete(const cShopItem& record);
+  // ---- The screen (uIdItemBox00.cpp): two panels side by side, panel n
+  // for player slot n, each run by a local pad, by the network partner
+  // (through the records he sends) or by nobody (the computer partner).
+  static constexpr u32 kBoxLayoutSlot = 57, kBoxRootPri = 96;
+  static constexpr const char* kBoxLayoutPath = "id\\jpn\\itembox\\itembox_360";
+  static constexpr f32 kWindowSeconds = 0.26f, kBlinkSeconds = 0.25f, kScreenFadeSeconds = 0.25f;
+  static constexpr f32 kFinishWaitSeconds = 60.99f, kCloseSeconds = 0.5f, kNoticeSeconds = 0.25f;
+  static constexpr s32 kEaseSamples = 64;
+  static constexpr s32 kPanelX[2] = {276, 786}, kPanelY = 108;
+  static constexpr s32 kStockX[2] = {168, 680}, kStockY = 388, kSharedStockX = 423;
+  static constexpr s32 kTopMenuY[3] = {284, 388, 492}, kTopMenuSize = 40;
+  static constexpr u32 kEntryColour = 0xFFFFFFFFu, kEntryGreyColour = 0xFF2F2F2Fu;
+  static constexpr s32 kStockRows = 3, kStockColumns = 6, kStockVisible = 18;
+  static constexpr s32 kStockListNum = 2, kStockPageNum = 2, kStockPlaces = 54;
+  // Panel input bits besides the directions, decide and cancel.
+  static constexpr u32 kBitSell = 0x100, kBitUpgrade = 0x200, kBitPagePrev = 0x400, kBitPageNext = 0x800,
+                       kBitDetails = 0x1000, kBitMove = 0x8000;
+  // The keyboard's keys for them (virtual-key codes).
+  static constexpr s32 kKeySell = 67, kKeyUpgrade = 86, kKeyPagePrev = 73, kKeyPageNext = 84, kKeyTab = 9,
+                       kKeyDetails = 88, kKeyMove = 90;
+  enum PanelState : u8 {
+    kStateTopMenu, kStateGrid, kStateSlotMenu, kStateMove, kStateCombine, kStateStock, kStateStockMenu,
+    kStateBuy, kStateSell, kStateSellAll, kStateUpgrade, kStateDetails, kStateFinish, kStateNotice, kStateDone,
+    kStateNum
+  };
+  enum Ready : u8 { kReadyWorking, kReadyInStock, kReadyAsking, kReadyFinished, kReadyDone };
+  enum Activity : u8 { kActivityArrange, kActivityShop, kActivitySell, kActivityUpgrade, kActivityNone = 255 };
+  // Entries of the slot and stock menus.
+  enum MenuKind : u8 {
+    kMenuToStock, kMenuMove, kMenuCombine, kMenuGive, kMenuUnused4, kMenuSell, kMenuUpgrade, kMenuToPlayer1,
+    kMenuToPlayer2
+  };
+  // Screen routines (mRno).
+  enum Routine : u8 {
+    kRoutineOpen = 0, kRoutineFade = 1, kRoutineRun = 2, kRoutineClose = 3, kRoutineEnded = 4,
+    kRoutineSessionNotice = 10, kRoutineDropNotice = 20, kRoutineDropBack = 30, kRoutineDropJoin = 40
+  };
+  static constexpr s32 kMenuMax = 8;
+
+  struct cItemBoxPanel {
+    u8 mState = kStateGrid;
+    u8 mSubStep = 0;
+    u8 mIndex = 0;
+    s32 mPad = -1;
+    u8 mbSignedIn = 0;
+    u8 mbRemote = 0;
+    u32 mTrg = 0, mRep = 0, mOn = 0;
+    f32 mTimer = 0;
+    u8 mActivity = kActivityNone;
+    u8 mTopChoice = 0;
+    u8 mStockRight = 1;
+    u8 mReady = kReadyWorking;
+    u8 mbFromStock = 0;
+    s32 mMenuCount = 0;
+    s32 mMenuCursor = 0;
+    u8 mMenu[kMenuMax] = {};
+    u8 mMenuEnabled = 0;
+    u8 mHelp = 0;
+    u8 mbMovePending = 0;
+    u8 mbMoveCombine = 0;
+    s32 mMoveGrid = 0, mMoveSlot = 0;
+    s32 mGrid = 0;
+    s32 mSlot = -1;  // -1: the panel is not in use
+    s32 mStockList = 0;
+    s32 mStockCursor = 0;
+    u8 mbWindowIn = 0;
+    f32 mWindowTimer = 0;
+    s32 mYesNo = 0;
+    u8 mbBlink = 0;
+    s32 mMoney = 0;
+    cShopItem mSelected;
+    // The notice's saved state and sub-step.
+    u8 mSavedState = 0, mSavedSubStep = 0;
+    // The sub-window timers of the four activities (slide animation).
+    f32 mActivityTimer[4] = {};
+    // The partner's notice after his purchase, sale or upgrade (0 none).
+    s32 mPartnerNotice = 0;
+    u16 mPartnerItem = 0;
+    f32 mPartnerNoticeTimer = 0;
+  };
+  struct StockList {
+    cShopItem mEntry[kStockPageNum][kStockPlaces];
+    s32 mCount[kStockPageNum] = {};
+    s32 mPage = 0;
+    s32 mFirst = 0;  // first visible place, a multiple of 6 (0-36)
+    u8 mbNew = 0;
+    u8 mInspectMask = 0;
+  };
+
+  uIdItemBox00();
+  ~uIdItemBox00() override;
+  void init() override;
+  void move() override;
+  void draw(cTrans* context) override;
+
+  // A partner's record (28 bytes as sent): applied when it passes every check.
+  void receiveRecord(u8 member, const u8* payload, u32 size);
+  // The ease table's value at f (0-1): the cumulative sum of 64 samples of
+  // exp(-x^2 / 2), x = (i - 32) / 9, over its total; 0 below, 1 above.
+  static f32 ease(f32 f);
+  // The slide of one panel at a window timer: 640 x E(t / 0.26) - 640 for
+  // panel 0, 640 - that for panel 1.
+  static f32 slideOffset(s32 panel, f32 timer);
+  // Panel x from the sum of the two main offsets.
+  static s32 panelX(s32 panel, f32 sum);
+  static s32 sharedStockX(f32 sum);
+  static u8 frameAlpha(f32 offset0, f32 offset1);
+  // The id maps of a panel state in request slots 0 and 1 (0 none).
+  static s32 getStateMap(u8 state, s32 panel, bool coop, s32 slot);
+
+  // The inventories and stock lists the screen shows.
+  void reloadCopies();
+  void reloadCopy(s32 player);
+  void buildStockLists();
+  // The stock list of a panel (shared: list 0).
+  StockList& stockOf(const cItemBoxPanel& panel) { return mStock[panel.mStockList & 1]; }
+  // The places' source entry under a panel's stock cursor (-1 none).
+  s32 stockPlaceOf(const cItemBoxPanel& panel) const;
+  // Writes both inventories back (slot numbers, the equipped item) and the money.
+  void writeBack();
+
+  cItemBoxPanel mPanel[2];
+  s32 mActiveCount = 0;
+  u8 mbSharedStock = 0;
+  u8 mbInGameArea = 0;
+  cShopItem mItem[2][kSlotNum];
+  cShopItem mHand[2];
+  StockList mStock[kStockListNum];
+  f32 mFinishWait = kFinishWaitSeconds;
+  f32 mScreenTimer = 0;
+  u8 mScreenAlpha = 0;
+  f32 mCloseTimer = 0;
+  s32 mNoticeStep = 0;
+  f32 mNoticeTimer = 0;
+  s32 mPanelXNow[2] = {kPanelX[0], kPanelX[1]};
+  s32 mStockXNow[2] = {kStockX[0], kStockX[1]};
+  u8 mFrameAlpha = 0;
+  // Every action sent to the partner, in order (the last one kept whole).
+  u32 mSentCount = 0;
+
+private:
+  void construct();
+  void stepPanel(cItemBoxPanel& panel);
+  void runState(cItemBoxPanel& panel);
+  void stepTopMenu(cItemBoxPanel& panel);
+  void stepGrid(cItemBoxPanel& panel);
+  void stepSlotMenu(cItemBoxPanel& panel);
+  void stepEntryMenu(cItemBoxPanel& panel, u8 backState);
+  void stepMoveSlot(cItemBoxPanel& panel);
+  void stepStock(cItemBoxPanel& panel);
+  void stepStockMenu(cItemBoxPanel& panel);
+  void stepFinish(cItemBoxPanel& panel);
+  void stepNotice(cItemBoxPanel& panel);
+  void stepLeftPartner(s32 n);
+  bool checkSessionNotice();
+  void stepSessionNotice();
+  void stepSlide();
+  void enterStock(cItemBoxPanel& panel, s32 cursor);
+  void enterGridFromMenu(cItemBoxPanel& panel);
+  void openNotice(cItemBoxPanel& panel);
+  void buildSlotMenu(cItemBoxPanel& panel);
+  void buildStockMenu(cItemBoxPanel& panel);
+  void doSlotMenu(cItemBoxPanel& panel, u8 kind);
+  void doStockMenu(cItemBoxPanel& panel, u8 kind);
+  cItemBoxPanel& other(const cItemBoxPanel& panel) { return mPanel[panel.mIndex ^ 1]; }
+  const cItemBoxPanel& other(const cItemBoxPanel& panel) const { return mPanel[panel.mIndex ^ 1]; }
+  bool hasPlayer(const cItemBoxPanel& panel) const { return panel.mPad >= 0 || panel.mbRemote; }
+  s32 setOf(s32 player) const { return mPanel[player & 1].mbRemote ? 1 : 0; }
+  bool keyOn(const cItemBoxPanel& panel, s32 key) const;
+  void resetMouse();
+  void setMaps(const cItemBoxPanel& panel);
+  void sendActivity(cItemBoxPanel& panel, u8 activity);
+  void sendSlot(const cItemBoxPanel& panel, s32 player, s32 slot);
+  void sendAction(const cItemBoxPanel& panel, u8 action, u8 slotA = 255, u8 slotB = 255,
+                  const cShopItem* item0 = nullptr, const cShopItem* item1 = nullptr);
+  void applyRecord(const cItemBoxRecord& record);
+  void drawPanels();
+  void drawPanel(const cItemBoxPanel& panel);
+
+  uIdItemBoxReceiver* mpReceiver = nullptr;
 };

@@ -18,7 +18,6 @@ UID_DEFINE_SCREEN(uIdStartUp12, uIdStartUp10)
 UID_DEFINE_SCREEN(uIdStartUp13, uIdStartUp10)
 UID_DEFINE_SCREEN(uIdStartUp14, uIdStartUp10)
 UID_DEFINE_SCREEN(uIdStartUp20, uIdMenu)
-UID_DEFINE_SCREEN(uIdItemBox00, uIdShop)
 UID_DEFINE_SCREEN(uIdShop00, uIdShop)
 
 // The map overlay's two draw-state words are settled with the screen records,

@@ -179,17 +179,14 @@ TEST_F(GameLoad, ItemArrangementConfirmedHandshakesAgainUnconfirmedWithExitCodeF
   }
 }
 
-TEST_F(GameLoad, MatchesBenchmarkRunsAndAStandInScreenNeverArrangeItems) {
+TEST_F(GameLoad, MatchesAndBenchmarkRunsNeverArrangeItems) {
   struct Case {
     const char* mName;
     s32 mMode;
     u8 mDemoPlay;
   } cases[] = {{"versus", cGameSys::kModeVersus, 0},
                {"score attack", cGameSys::kModeSkirm, 0},
-               {"benchmark", 0, 1},
-               // No script drives the arrangement screen, so it is the stand-in
-               // that never closes: a story load must not wait on it.
-               {"story, screen not built", cGameSys::kModeStory, 0}};
+               {"benchmark", 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mName);
     mGame.reset();
@@ -205,6 +202,21 @@ TEST_F(GameLoad, MatchesBenchmarkRunsAndAStandInScreenNeverArrangeItems) {
     EXPECT_EQ(std::count(mPort.mWaitPoints.begin(), mPort.mWaitPoints.end(), 2), 0);
     EXPECT_EQ(mPort.mStageLoads.size(), 1u);
   }
+}
+
+// A story load opens the arrangement screen itself (no script drives it)
+// and waits on it: without a player's finish the load does not end.
+TEST_F(GameLoad, AStoryLoadOpensTheArrangementScreenAndWaitsForIt) {
+  uIdScreens::reset();
+  game().mPlayMode = cGameSys::kModeStory;
+  game().mDemoPlay = 0;
+  game().mStageEntryKind = 0;
+  main().setStatusFlag(aGame::kStatusItemBox);
+  EXPECT_FALSE(loadUntilReady(120));
+  ASSERT_EQ(uIdScreens::madeLog().size(), 1u);
+  EXPECT_STREQ(uIdScreens::madeLog()[0], "uIdItemBox00");
+  ASSERT_NE(area().getScreen(aGame::kScreenItemBox), nullptr);
+  EXPECT_TRUE(mPort.mStageLoads.empty());
 }
 
 TEST_F(GameLoad, StartRequestsTheStageAreaOnlyForEntryKindsUpToTwo) {

@@ -247,7 +247,7 @@ TEST(StartUpItems, AChangeIsSavedAndTheMainPlayerKept) {
     world.answer(name, {{kDone, [&](cGameSys& g, uIdBase& s) {
                            playerDuring = world.info().getLiveGameInfo().mProgress.mMainPlayer;
                            EXPECT_EQ(g.mActiveMask & 3u, 3u);
-                           if (auto* box = s.castTo<uIdItemBox00>()) box->mExitCode = c.mbChange ? 2 : 0;
+                           if (auto* box = s.castTo<uIdItemBox00>()) box->mbChanged = box->changed = c.mbChange;
                            if (auto* shop = s.castTo<uIdShop00>()) shop->mChange = c.mbChange;
                            world.info().setMainPlayer(0);
                          }}});

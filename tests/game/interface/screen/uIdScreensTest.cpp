@@ -126,7 +126,8 @@ TEST(ScreenTable, AScreenIsBuiltWhenItsClassMovesItOrAScriptDoes) {
       {&uIdStartUp01::DTI, true},      {&uIdStartUp11::DTI, true},     {&uIdNowLoading00::DTI, true},
       {&uIdOption06::DTI, true},       {&uIdOption00::DTI, true},      {&uIdViewer00::DTI, false},
       {&uIdBenchmark00::DTI, true},    {&uIdBenchEd00::DTI, true},     {&uIdCredit00::DTI, true},
-      {&uIdLeaderboard20::DTI, false}, {&uIdSkirmEd00::DTI, false},
+      {&uIdLeaderboard20::DTI, false}, {&uIdSkirmEd00::DTI, false},   {&uIdItemBox00::DTI, true},
+      {&uIdShop00::DTI, false},
   };
   for (const auto& c : cases) EXPECT_EQ(uIdScreens::isBuilt(*c.record), c.built) << c.record->getName();
   uIdScreens::setScript("uIdViewer00", [](uIdBase&) {});

@@ -1,0 +1,1474 @@
+// The item box screen: the two panels, the screen's routine, the panel
+// states of the top menu, the inventory grids, the slot menu, moving and
+// combining, the stock view and its menu, the finish and the notices; the
+// co-op records sent and received; the slide of the panels and the drawing.
+#include "game/interface/screen/uIdItemBox00.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/unit/sUnit.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sFps.h"
+#include "game/flow/system/sLoadMan.h"
+#include "game/interface/base/sId.h"
+#include "game/interface/screen/uIdScreens.h"
+#include "game/net/cNetRecordItemBox.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/view/area/sNoxArea.h"
+#include "game/view/pad/sNoxPad.h"
+
+UID_DEFINE_SCREEN(uIdItemBox00, uIdShop)
+
+// Hands the partner's records to the open screen.
+class uIdItemBoxReceiver final : public sNoxNetwork::ItemBoxReceiver {
+public:
+  explicit uIdItemBoxReceiver(uIdItemBox00& box) : mBox(box) {}
+  void receiveItemBoxRecord(u8 member, const u8 (&record)[sNoxNetwork::kItemBoxRecordBytes]) override {
+    mBox.receiveRecord(member, record, sizeof record);
+  }
+
+private:
+  uIdItemBox00& mBox;
+};
+
+namespace {
+
+using BoxScreen = uIdItemBox00;
+
+constexpr u32 kItemBoxStopped = 0x100 | 0x400;
+constexpr u32 kBoxStatusDropped = 0x2000;
+constexpr s32 kBoxNoticeHostLost = 30, kBoxNoticeDropped = 32, kBoxNoticeEnded = 33, kBoxNoticeAgain = 23, kBoxNoticeBusy = 1;
+// Sounds.
+constexpr s32 kBoxSeGridMove = 60, kBoxSeMenuMove = 66, kBoxSeDecide = 57, kBoxSeRefused = 65, kBoxSeCancel = 64;
+constexpr s32 kBoxSeConfirm = 69, kBoxSeYes = 76, kBoxSeSwap = 58, kBoxSeTake = 49, kBoxSeStockBack = 59;
+constexpr s32 kBoxSeMerge = 50, kBoxSeRecipe = 48;
+// Messages.
+constexpr s32 kBoxTopText[3] = {381, 382, 396};
+constexpr s32 kBoxArrangeAlone = 398;
+constexpr s32 kBoxHeaderText[4] = {381, 382, 383, 384};
+constexpr s32 kBoxWaitText = 372, kBoxPartnerText = 373, kBoxPartnerNotice[3] = {337, 338, 339};
+constexpr s32 kBoxPageTabText[2] = {386, 387};
+constexpr s32 kBoxYesText = 694, kBoxNoText = 695;
+constexpr s32 kBoxHelpNode = 442;
+constexpr f32 kBoxPartnerNoticeSeconds = 3.0f;
+constexpr s32 kBoxTextLayer = 96, kBoxCellLayer = 100;
+constexpr s32 kBoxCell = 64;
+
+cGameSys* boxGame() { return sInfoMan::env().mpGameSys; }
+cNoxMainState* boxMain() { return cNoxMainState::get(); }
+u32 boxStatus() { return boxMain() ? boxMain()->mStatusFlag : 0; }
+bool boxCoop() { return boxGame() && boxGame()->mOnlineSession; }
+f32 boxSeconds() {
+  const sFps* fps = sFps::get();
+  return fps ? fps->mDeltaSec : 1.0f / 30.0f;
+}
+u32 boxDecideMask() { return sNoxPad::get() ? sNoxPad::get()->getDecideMask() : 0x1000; }
+u32 boxCancelMask() { return sNoxPad::get() ? sNoxPad::get()->getCancelMask() : 0x2000; }
+bool boxCountDown(f32& timer) {
+  timer -= boxSeconds();
+  if (timer > 0.0f) return false;
+  timer = 0.0f;
+  return true;
+}
+uIdBase::Colour boxColour(u32 word) { return {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)}; }
+
+// The ease table: the running sum of the 64 samples.
+struct BoxEaseTable {
+  f32 mSum[BoxScreen::kEaseSamples] = {};
+  BoxEaseTable() {
+    f32 sum = 0.0f;
+    for (s32 i = 0; i < BoxScreen::kEaseSamples; ++i) {
+      const f32 x = f32(i - 32) / 9.0f;
+      sum += std::exp(-x * x / 2.0f);
+      mSum[i] = sum;
+    }
+  }
+};
+const BoxEaseTable& boxEaseTable() {
+  static const BoxEaseTable table;
+  return table;
+}
+
+// The id maps of each panel state: request slot 0 and 1, panel 0 / panel 1,
+// and the co-op forms (0: the same as the plain one).
+struct BoxStateMaps {
+  s32 mSlot0[2], mCoop0[2], mSlot1[2], mCoop1[2];
+};
+constexpr BoxStateMaps kBoxStateMaps[BoxScreen::kStateNum] = {
+    {{21, 208}, {0, 0}, {0, 0}, {0, 0}},        // top menu
+    {{27, 27}, {219, 221}, {29, 29}, {220, 222}},  // inventory
+    {{30, 30}, {0, 0}, {0, 0}, {0, 0}},          // slot menu
+    {{27, 27}, {219, 221}, {0, 0}, {0, 0}},      // move
+    {{27, 27}, {219, 221}, {0, 0}, {0, 0}},      // combine
+    {{29, 29}, {220, 222}, {27, 27}, {219, 221}},  // stock
+    {{31, 31}, {223, 224}, {0, 0}, {0, 0}},      // stock menu
+    {{37, 207}, {0, 0}, {0, 0}, {0, 0}},         // buy list
+    {{36, 212}, {0, 0}, {0, 0}, {0, 0}},         // sell (quantity)
+    {{35, 211}, {0, 0}, {0, 0}, {0, 0}},         // sell all
+    {{34, 210}, {0, 0}, {0, 0}, {0, 0}},         // upgrade
+    {{38, 38}, {0, 0}, {0, 0}, {0, 0}},          // details
+    {{39, 209}, {0, 0}, {0, 0}, {0, 0}},         // finish
+    {{0, 0}, {0, 0}, {0, 0}, {0, 0}},            // notice
+    {{0, 0}, {0, 0}, {0, 0}, {0, 0}},            // done
+};
+
+constexpr u32 kBoxPersonalA = 271, kBoxPersonalB = 277, kBoxCountless = 290;
+
+}  // namespace
+
+// ---- Tables
+
+f32 uIdItemBox00::ease(f32 f) {
+  if (!(f >= 0.0f)) return 0.0f;
+  if (f >= 1.0f) return 1.0f;
+  const BoxEaseTable& t = boxEaseTable();
+  const s32 i = std::clamp(s32(f * f32(kEaseSamples)), 0, kEaseSamples - 1);
+  return t.mSum[i] / t.mSum[kEaseSamples - 1];
+}
+
+f32 uIdItemBox00::slideOffset(s32 panel, f32 timer) {
+  const f32 b = 640.0f * ease(timer / kWindowSeconds);
+  return panel == 0 ? b - 640.0f : 640.0f - b;
+}
+
+s32 uIdItemBox00::panelX(s32 panel, f32 sum) {
+  // A single open panel moves towards the middle.
+  if (panel == 0) return kPanelX[0] + s32(sum * (sum >= 0.0f ? 388.0f : 126.0f) / 640.0f);
+  return kPanelX[1] + s32(sum * (sum >= 0.0f ? 126.0f : 388.0f) / 640.0f);
+}
+
+s32 uIdItemBox00::sharedStockX(f32 sum) {
+  return kSharedStockX + s32(sum * (sum >= 0.0f ? 257.0f : 255.0f) / 640.0f);
+}
+
+u8 uIdItemBox00::frameAlpha(f32 offset0, f32 offset1) {
+  return u8(std::clamp(255.0f * (offset1 - offset0) / 640.0f, 0.0f, 255.0f));
+}
+
+s32 uIdItemBox00::getStateMap(u8 state, s32 panel, bool coop, s32 slot) {
+  if (state >= kStateNum || panel < 0 || panel > 1 || slot < 0 || slot > 1) return 0;
+  const BoxStateMaps& m = kBoxStateMaps[state];
+  const s32 plain = slot == 0 ? m.mSlot0[panel] : m.mSlot1[panel];
+  const s32 co = slot == 0 ? m.mCoop0[panel] : m.mCoop1[panel];
+  return coop && co ? co : plain;
+}
+
+// ---- Life
+
+uIdItemBox00::uIdItemBox00() { construct(); }
+
+uIdItemBox00::~uIdItemBox00() {
+  if (sNoxNetwork* network = sNoxNetwork::get(); network && mpReceiver && network->getItemBoxReceiver() == mpReceiver)
+    network->setItemBoxReceiver(nullptr);
+  delete mpReceiver;
+}
+
+void uIdItemBox00::construct() {
+  for (s32 n = 0; n < 2; ++n) {
+    mPanel[n] = cItemBoxPanel();
+    mPanel[n].mIndex = u8(n);
+    mPanel[n].mStockList = n;
+  }
+  mActiveCount = 0;
+  const cGameSys* game = boxGame();
+  const sInfoMan* info = sInfoMan::get();
+  const bool liveSignedIn = info && info->isSignedIn(info->getLiveUser());
+  for (s32 n = 0; n < 2; ++n) {
+    cItemBoxPanel& p = mPanel[n];
+    const s32 user = game ? game->getUserIndex(n) : (n == 0 ? 0 : -1);
+    const bool network = game && game->isNetworkSlot(n);
+    if (user < 0 && !network) continue;
+    p.mPad = network ? -1 : user;
+    p.mSlot = 4;
+    p.mState = kStateTopMenu;
+    p.mSubStep = 0;
+    p.mbSignedIn = liveSignedIn && info && user >= 0 && info->isSignedIn(user) ? 1 : 0;
+    if (network) p.mbSignedIn = p.mbRemote = 1;
+    p.mStockRight = p.mbSignedIn ? 2 : 1;
+    p.mWindowTimer = kWindowSeconds;
+    ++mActiveCount;
+  }
+  if (!mPanel[0].mbSignedIn && !mPanel[1].mbSignedIn) {
+    const s32 active = sNoxPad::get() ? sNoxPad::get()->getActivePad() : 0;
+    for (cItemBoxPanel& p : mPanel)
+      if (p.mPad >= 0 && p.mPad == active) p.mStockRight = 2;
+  }
+  mbSharedStock = !(mPanel[0].mbSignedIn && mPanel[1].mbSignedIn) ? 1 : 0;
+  if (mbSharedStock) {
+    mPanel[0].mStockList = mPanel[1].mStockList = 0;
+    mStockXNow[0] = mStockXNow[1] = kSharedStockX;
+  }
+  mFinishWait = kFinishWaitSeconds;
+}
+
+void uIdItemBox00::init() {
+  uIdMenu::init();
+  sNoxArea* area = sNoxArea::get();
+  mbInGameArea = area && area->isGameArea() ? 1 : 0;
+  reloadCopies();
+  buildStockLists();
+  if (!mbSharedStock) {
+    // What the computer partner carried in each signed-in user's game goes
+    // into that user's stock; what does not fit stays in the slot.
+    sInfoMan* info = sInfoMan::get();
+    for (const cItemBoxPanel& p : mPanel) {
+      if (p.mPad < 0 || !info) continue;
+      info->pushUser(p.mPad);
+      for (s32 slot = 0; slot < kSlotNum; ++slot) putSlotIntoStock(p.mIndex ^ 1, slot, true, 0);
+      info->popUser();
+    }
+    reloadCopies();
+    buildStockLists();
+  }
+  if (unlockByProgress()) changed = 1;
+  loadLayout(kBoxLayoutSlot, kBoxLayoutPath, kBoxRootPri, kLayoutOptional);
+  hideAllSprites();
+  (void)boxEaseTable();
+  if (sNoxNetwork* network = sNoxNetwork::get()) {
+    if (!mpReceiver) mpReceiver = new uIdItemBoxReceiver(*this);
+    network->setItemBoxReceiver(mpReceiver);
+  }
+}
+
+// ---- Lists
+
+void uIdItemBox00::reloadCopy(s32 player) {
+  if (player < 0 || player > 1) return;
+  for (s32 slot = 0; slot < kSlotNum; ++slot) {
+    cShopItem& item = mItem[player][slot];
+    const cPlayerInfo::Item* entry = getItemEntry(player, slot, setOf(player));
+    if (!entry || isEmptyId(entry->mId)) {
+      item = cShopItem();
+      continue;
+    }
+    readItemRecord(item, *entry);
+  }
+}
+
+void uIdItemBox00::reloadCopies() {
+  reloadCopy(0);
+  reloadCopy(1);
+}
+
+void uIdItemBox00::buildStockLists() {
+  sInfoMan* info = sInfoMan::get();
+  for (s32 list = 0; list < kStockListNum; ++list) {
+    StockList& s = mStock[list];
+    s.mCount[0] = s.mCount[1] = 0;
+    if (!info || (list == 1 && mbSharedStock)) continue;
+    const s32 user = mbSharedStock ? info->getLiveUser() : mPanel[list].mPad;
+    if (user < 0 && !mbSharedStock) continue;
+    const cSystemInfo& system = user >= 0 ? info->getSystemInfoOf(user) : info->getLiveSystemInfo();
+    for (u32 n = 0; n < cSystemInfo::kStockNum; ++n) {
+      const cSystemInfo::StockEntry& entry = system.mLive.mStock[n];
+      if (isEmptyId(entry.mId)) continue;
+      cShopItem& item = s.mEntry[0][s.mCount[0]++];
+      readStockRecord(item, entry);
+      item.mSourceIndex = u8(n);
+    }
+    for (u32 n = 0; n < cSystemInfo::kListNum; ++n) {
+      const u32 word = system.mLive.mList[n];
+      const u16 id = u16(word);
+      if (id == 0) continue;
+      cShopItem& item = s.mEntry[1][s.mCount[1]++];
+      item = cShopItem();
+      item.mId = id;
+      item.mCount = s16(std::min<u32>(word >> 16, 0x7fff));
+      item.mSource = 2;
+      item.mSourceIndex = u8(n);
+      item.mPrice = s32(getPrice(id) / 10);
+    }
+    for (s32 page = 0; page < kStockPageNum; ++page)
+      std::stable_sort(s.mEntry[page], s.mEntry[page] + s.mCount[page], isStockBefore);
+  }
+}
+
+s32 uIdItemBox00::stockPlaceOf(const cItemBoxPanel& panel) const {
+  const StockList& s = mStock[panel.mStockList & 1];
+  const s32 place = s.mFirst + panel.mStockCursor;
+  return place >= 0 && place < s.mCount[s.mPage & 1] ? place : -1;
+}
+
+void uIdItemBox00::writeBack() {
+  sInfoMan* info = sInfoMan::get();
+  if (!info) return;
+  {
+    auto guard = info->lock();
+    for (s32 player = 0; player < 2; ++player) {
+      cPlayerInfo::Item* first = getItemEntry(player, 0, setOf(player));
+      if (!first) continue;
+      auto& entries = *reinterpret_cast<cPlayerInfo::Item(*)[cPlayerInfo::kItemNum]>(first);
+      if (settleInventory(entries)) mbChanged = 1;
+      // The saved block takes a local player's arrangement too: it is the
+      // one a save carries and the one a chapter's retry starts from. (A
+      // network member's second table is that block: it stays his.)
+      if (!mPanel[player].mbRemote) {
+        cPlayerInfo& players = info->getLiveGameInfo().mPlayer;
+        std::copy(std::begin(entries), std::end(entries), players.block(cPlayerInfo::kCheckpoint).mItem[player]);
+      }
+    }
+  }
+  info->loadSlotMoney();
+}
+
+// ---- Co-op records
+
+void uIdItemBox00::sendAction(const cItemBoxPanel& panel, u8 action, u8 slotA, u8 slotB, const cShopItem* item0,
+                              const cShopItem* item1) {
+  sNoxNetwork* network = sNoxNetwork::get();
+  if (!boxCoop() || !network) return;
+  cItemBoxRecord record;
+  record.mPanel = panel.mIndex;
+  record.mAction = action;
+  record.mSlotA = slotA;
+  record.mSlotB = slotB;
+  const cShopItem* items[2] = {item0, item1};
+  for (s32 n = 0; n < 2; ++n) {
+    if (!items[n]) continue;
+    record.mItem[n].mId = s16(items[n]->mId);
+    record.mItem[n].mCount = items[n]->mCount;
+    std::copy(std::begin(items[n]->mLevel), std::end(items[n]->mLevel), record.mItem[n].mLevel);
+  }
+  u8 bytes[cNetRecord::kHeaderBytes + cItemBoxRecord::kPayloadBytes] = {};
+  if (!record.write(bytes, sizeof bytes)) return;
+  u8 payload[sNoxNetwork::kItemBoxRecordBytes];
+  std::copy(bytes + cNetRecord::kHeaderBytes, bytes + sizeof bytes, payload);
+  network->sendItemBoxRecord(payload);
+  ++mSentCount;
+}
+
+void uIdItemBox00::sendActivity(cItemBoxPanel& panel, u8 activity) {
+  panel.mActivity = activity;
+  sendAction(panel, cItemBoxRecord::kActivity, activity);
+}
+
+void uIdItemBox00::sendSlot(const cItemBoxPanel& panel, s32 player, s32 slot) {
+  // Only the panel's own player's slots are the partner's to mirror.
+  if (player != panel.mIndex || slot < 0 || slot >= kSlotNum) return;
+  sendAction(panel, cItemBoxRecord::kSlot, u8(slot), 255, &mItem[player][slot]);
+}
+
+void uIdItemBox00::receiveRecord(u8 member, const u8* payload, u32 size) {
+  if (!payload || size != cItemBoxRecord::kPayloadBytes) return;
+  u8 bytes[cNetRecord::kHeaderBytes + cItemBoxRecord::kPayloadBytes];
+  cNetRecord::Writer writer(bytes, sizeof bytes);
+  writer.writeU32(cNetRecord::Header{cItemBoxRecord::kChannel, cItemBoxRecord::kType, member,
+                                     u16(cItemBoxRecord::kPayloadBytes)}
+                      .pack());
+  std::copy(payload, payload + size, bytes + cNetRecord::kHeaderBytes);
+  cItemBoxRecord record;
+  if (!record.validate(bytes, sizeof bytes)) return;
+  // Only the panel the sender plays on this screen takes his records.
+  if (!mPanel[record.mPanel & 1].mbRemote) {
+    cNetRecord::report("item box", "not the sender's panel");
+    return;
+  }
+  applyRecord(record);
+}
+
+void uIdItemBox00::applyRecord(const cItemBoxRecord& record) {
+  cItemBoxPanel& sender = mPanel[record.mPanel & 1];
+  const s32 player = sender.mIndex;
+  auto toShopItem = [](const cItemBoxRecord::Item& from) {
+    cShopItem item;
+    item.mId = u16(from.mId);
+    item.mCount = from.mCount;
+    std::copy(std::begin(from.mLevel), std::begin(from.mLevel) + cShopItem::kLevelKinds, item.mLevel);
+    return item;
+  };
+  // A slot of the sender's inventory (his second table here), cut to what
+  // the id may hold.
+  auto writeSlot = [&](u8 slot, const cItemBoxRecord::Item& from) {
+    if (slot >= kSlotNum) return;
+    const cShopItem item = toShopItem(from);
+    if (isEmptyId(item.mId))
+      clearItemEntry(player, slot);
+    else
+      putItemEntry(player, slot, item, setOf(player));
+    if (isEmptyId(item.mId))
+      if (cPlayerInfo::Item* entry = getItemEntry(player, slot, setOf(player))) *entry = cPlayerInfo::Item();
+  };
+  switch (record.mAction) {
+    case cItemBoxRecord::kActivity:
+      sender.mActivity = record.mSlotA;
+      break;
+    case cItemBoxRecord::kSlot:
+      writeSlot(record.mSlotA, record.mItem[0]);
+      break;
+    case cItemBoxRecord::kSwap:
+    case cItemBoxRecord::kCombine:
+      writeSlot(record.mSlotB, record.mItem[1]);
+      writeSlot(record.mSlotA, record.mItem[0]);
+      break;
+    case cItemBoxRecord::kHand: {
+      // The partner hands something to the player of this machine.
+      const s32 receiver = player ^ 1;
+      mHand[player] = toShopItem(record.mItem[0]);
+      const bool keyboard = false;
+      deliverHand(mHand[player], receiver, keyboard, setOf(receiver));
+      reloadCopy(receiver);
+      for (s32 slot = 0; slot < kSlotNum; ++slot) sendSlot(mPanel[receiver], receiver, slot);
+      break;
+    }
+    case cItemBoxRecord::kBuy:
+    case cItemBoxRecord::kSell:
+    case cItemBoxRecord::kUpgrade:
+      if (record.mSlotA != cItemBoxRecord::kNoSlot) writeSlot(record.mSlotA, record.mItem[0]);
+      sender.mPartnerNotice = kBoxPartnerNotice[record.mAction - cItemBoxRecord::kBuy];
+      sender.mPartnerItem = u16(record.mItem[1].mId);
+      sender.mPartnerNoticeTimer = kBoxPartnerNoticeSeconds;
+      break;
+    case cItemBoxRecord::kFinish:
+      sender.mReady = kReadyFinished;
+      mFinishWait = kFinishWaitSeconds;
+      break;
+    case cItemBoxRecord::kWithdraw:
+      sender.mReady = kReadyWorking;
+      break;
+    case cItemBoxRecord::kDone:
+      sender.mReady = kReadyDone;
+      sender.mState = kStateDone;
+      break;
+    default:
+      break;
+  }
+  reloadCopy(player);
+}
+
+// ---- The routine
+
+void uIdItemBox00::move() {
+  if (uIdScreens::runScript(*this)) return;
+  if (boxStatus() & kItemBoxStopped) return;
+  switch (mRno) {
+    case kRoutineOpen:
+      mScreenTimer = 0.0f;
+      mScreenAlpha = 0;
+      mRno = kRoutineFade;
+      break;
+    case kRoutineFade:
+      mScreenTimer += boxSeconds();
+      mScreenAlpha = u8(std::clamp(mScreenTimer * 1020.0f, 0.0f, 255.0f));
+      if (mScreenTimer >= kScreenFadeSeconds) {
+        mScreenAlpha = 255;
+        mRno = kRoutineRun;
+      }
+      break;
+    case kRoutineRun: {
+      if (checkSessionNotice()) break;
+      for (s32 n = 0; n < 2; ++n) stepLeftPartner(n);
+      for (cItemBoxPanel& p : mPanel)
+        if (p.mSlot >= 0) stepPanel(p);
+      // A panel nobody plays counts as done.
+      auto done = [](const cItemBoxPanel& p) { return p.mSlot < 0 || p.mReady == kReadyDone; };
+      if (done(mPanel[0]) && done(mPanel[1])) {
+        writeBack();
+        mExitCode = 0;
+        mCloseTimer = kCloseSeconds;
+        mRno = kRoutineClose;
+      }
+      break;
+    }
+    case kRoutineClose:
+      if (sLoadMan* loader = sLoadMan::get(); loader && loader->isLoading()) break;
+      if (boxCountDown(mCloseTimer)) mRno = kRoutineEnded;
+      break;
+    case kRoutineEnded:
+      mDone = 1;
+      break;
+    case kRoutineSessionNotice:
+      stepSessionNotice();
+      break;
+    default:
+      break;
+  }
+  if (mRno < kRoutineSessionNotice) {
+    if (mFinishWait > 0.0f) mFinishWait = std::max(mFinishWait - boxSeconds(), 0.0f);
+    stepSlide();
+  }
+  drawPanels();
+}
+
+void uIdItemBox00::stepLeftPartner(s32 n) {
+  cItemBoxPanel& p = mPanel[n];
+  const cGameSys* game = boxGame();
+  if (!p.mbRemote || (game && game->isNetworkSlot(n))) return;
+  // The partner left: his panel is the computer's from now on.
+  p.mbRemote = p.mbSignedIn = 0;
+  p.mActivity = kActivityNone;
+  p.mMenuCount = 0;
+  p.mReady = other(p).mReady >= kReadyFinished ? kReadyDone : kReadyWorking;
+  p.mStockList = other(p).mStockList;
+  p.mSlot = -1;
+  p.mState = p.mReady == kReadyDone ? kStateDone : kStateTopMenu;
+  mbSharedStock = 1;
+  reloadCopy(n);
+  if (cGameSys* g = boxGame()) g->mExchangeState = 1;
+}
+
+// A lost host, a dropped session or an ended session stops the panels.
+bool uIdItemBox00::checkSessionNotice() {
+  const cGameSys* game = boxGame();
+  const sNoxNetwork* network = sNoxNetwork::get();
+  s32 kind = 0;
+  if (game && network && game->mMemberIndex != game->mHostIndex && network->isCoopEnded())
+    kind = kBoxNoticeHostLost;
+  else if (network && network->hasError())
+    kind = kBoxNoticeDropped;
+  else if (boxStatus() & kBoxStatusDropped)
+    kind = kBoxNoticeEnded;
+  if (!kind) return false;
+  mBoxKind = kind;
+  mNoticeStep = 0;
+  mRno = kRoutineSessionNotice;
+  resetMouse();
+  if (sId* ids = sId::get()) ids->setMap(0, 0);
+  return true;
+}
+
+void uIdItemBox00::stepSessionNotice() {
+  cGameSys* game = boxGame();
+  sNoxNetwork* network = sNoxNetwork::get();
+  sId* ids = sId::get();
+  const bool decide = (getMenuTrg(-1) & boxDecideMask()) || (ids && ids->getClickReleaseId(0) >= 0);
+  const bool sameMember = !game || game->mMemberIndex == game->mHostIndex;
+  switch (mNoticeStep) {
+    case 0:
+      if (!decide) return;
+      playSe(kBoxSeConfirm);
+      if (sameMember) {
+        mNoticeStep = 1;
+      } else {
+        mBoxKind = kBoxNoticeAgain;
+        mNoticeStep = 10;
+      }
+      return;
+    case 1:
+    case 11:
+      if (network && network->isBusy()) {
+        mBoxKind = kBoxNoticeBusy;
+        return;
+      }
+      if (network) network->clearSessionState();
+      if (game) game->mExchangeState = 0;
+      mBoxKind = 0;
+      if (mNoticeStep == 11) {
+        mExitCode = 1;
+        mConfirm[0] = mConfirm[1] = 0;
+      }
+      if (mNoticeStep == 11 || mConfirm[0] || mConfirm[1]) {
+        writeBack();
+        mCloseTimer = kCloseSeconds;
+        mRno = kRoutineClose;
+      } else {
+        mRno = kRoutineRun;
+      }
+      return;
+    case 10:
+      if (!decide) return;
+      playSe(kBoxSeConfirm);
+      mNoticeStep = 11;
+      return;
+    default:
+      return;
+  }
+}
+
+void uIdItemBox00::stepSlide() {
+  const f32 dt = boxSeconds();
+  f32 offset[2];
+  for (s32 n = 0; n < 2; ++n) {
+    cItemBoxPanel& p = mPanel[n];
+    for (s32 a = 0; a < 4; ++a) {
+      f32& t = p.mActivityTimer[a];
+      t = p.mActivity == a ? std::min(t + dt, kWindowSeconds) : std::max(t - dt, 0.0f);
+    }
+    if (p.mSlot >= 0)
+      p.mWindowTimer = p.mbWindowIn ? std::min(p.mWindowTimer + dt, kWindowSeconds)
+                                    : std::max(p.mWindowTimer - dt, 0.0f);
+    offset[n] = slideOffset(n, p.mSlot >= 0 ? p.mWindowTimer : 0.0f);
+    if (p.mPartnerNoticeTimer > 0.0f && boxCountDown(p.mPartnerNoticeTimer)) p.mPartnerNotice = 0;
+  }
+  const f32 sum = offset[0] + offset[1];
+  mPanelXNow[0] = panelX(0, sum);
+  mPanelXNow[1] = panelX(1, sum);
+  mFrameAlpha = frameAlpha(offset[0], offset[1]);
+  if (mbSharedStock) mStockXNow[0] = mStockXNow[1] = sharedStockX(sum);
+}
+
+// ---- Panels
+
+bool uIdItemBox00::keyOn(const cItemBoxPanel& panel, s32 key) const {
+  // The keyboard folds into pad 0's words.
+  const sNoxPad* pad = sNoxPad::get();
+  return pad && panel.mPad == 0 && pad->isKeyboardKeyOn(key, false);
+}
+
+void uIdItemBox00::resetMouse() {
+  if (sId* ids = sId::get()) ids->resetSlots(0, 1);
+}
+
+void uIdItemBox00::setMaps(const cItemBoxPanel& panel) {
+  sId* ids = sId::get();
+  // The mouse belongs to the keyboard's panel.
+  if (!ids || panel.mPad != 0) return;
+  for (s32 slot = 0; slot < 2; ++slot)
+    if (const s32 map = getStateMap(panel.mState, panel.mIndex, boxCoop(), slot)) ids->setMap(map, slot);
+}
+
+void uIdItemBox00::stepPanel(cItemBoxPanel& panel) {
+  if (mBoxKind) return;
+  panel.mTrg = panel.mRep = panel.mOn = 0;
+  if (panel.mPad >= 0) {
+    panel.mTrg = getMenuTrg(panel.mPad);
+    panel.mRep = getMenuRep(panel.mPad);
+    panel.mOn = getMenuOn(panel.mPad);
+  }
+  if (panel.mReady != kReadyDone && other(panel).mReady == kReadyDone && other(panel).mSlot >= 0) {
+    if (!panel.mbRemote) sendAction(panel, cItemBoxRecord::kDone);
+    panel.mReady = kReadyDone;
+    panel.mState = kStateDone;
+  }
+  sInfoMan* info = sInfoMan::get();
+  if (panel.mbRemote) {
+    if (info) panel.mMoney = s32(info->getLiveSystemInfo().mLive.mBalance[0]);
+    return;
+  }
+  const bool push = info && !mbSharedStock && panel.mPad >= 0 && panel.mPad != info->getLiveUser();
+  if (push) info->pushUser(panel.mPad);
+  setMaps(panel);
+  runState(panel);
+  if (info) panel.mMoney = s32(info->getLiveSystemInfo().mLive.mBalance[0]);
+  if (push) info->popUser();
+}
+
+void uIdItemBox00::runState(cItemBoxPanel& panel) {
+  switch (panel.mState) {
+    case kStateTopMenu:
+      stepTopMenu(panel);
+      break;
+    case kStateGrid:
+      stepGrid(panel);
+      break;
+    case kStateSlotMenu:
+      stepSlotMenu(panel);
+      break;
+    case kStateMove:
+    case kStateCombine:
+      stepMoveSlot(panel);
+      break;
+    case kStateStock:
+      stepStock(panel);
+      break;
+    case kStateStockMenu:
+      stepStockMenu(panel);
+      break;
+    case kStateFinish:
+      stepFinish(panel);
+      break;
+    case kStateNotice:
+      stepNotice(panel);
+      break;
+    default:
+      // The shop pages and the details window are not on this screen yet:
+      // nothing enters them (see the menus below).
+      break;
+  }
+}
+
+void uIdItemBox00::stepTopMenu(cItemBoxPanel& panel) {
+  sId* ids = sId::get();
+  const bool mouse = ids && panel.mPad == 0;
+  switch (panel.mSubStep) {
+    case 0:
+      panel.mHelp = 1;
+      panel.mbWindowIn = 1;
+      panel.mSubStep = 1;
+      return;
+    case 1:
+      if (panel.mWindowTimer >= kWindowSeconds) panel.mSubStep = 10;
+      return;
+    case 10: {
+      // The shop is not built on this screen yet: its entry is passed over
+      // as for a panel without the right to it.
+      const bool shopOffered = false && panel.mStockRight == 2;
+      const s32 clicked = mouse ? ids->getClickReleaseId(0) : -1;
+      if ((panel.mTrg & boxDecideMask()) || (clicked >= 0 && clicked < 3)) {
+        if (clicked >= 0) panel.mTopChoice = u8(clicked);
+        if (panel.mTopChoice == 1 && !shopOffered) {
+          playSe(kBoxSeRefused);
+          return;
+        }
+        resetMouse();
+        playSe(kBoxSeConfirm);
+        panel.mbBlink = 1;
+        panel.mTimer = kBlinkSeconds;
+        panel.mSubStep = 11;
+        return;
+      }
+      if (panel.mTrg & boxCancelMask()) {
+        panel.mTopChoice = 2;
+        return;
+      }
+      s32 choice = panel.mTopChoice;
+      const s32 step = (panel.mTrg & uIdBase::kDown) ? 1 : (panel.mTrg & uIdBase::kUp) ? -1 : 0;
+      if (step) {
+        choice = (choice + step + 3) % 3;
+        if (choice == 1 && !shopOffered) choice = (choice + step + 3) % 3;
+      } else if (mouse) {
+        const s32 pointed = ids->getPointedId(0);
+        if (pointed >= 0 && pointed < 3 && (pointed != 1 || shopOffered)) choice = pointed;
+      }
+      if (choice != panel.mTopChoice) {
+        panel.mTopChoice = u8(choice);
+        playSe(kBoxSeMenuMove);
+      }
+      return;
+    }
+    case 11:
+      if (!boxCountDown(panel.mTimer)) return;
+      panel.mbBlink = 0;
+      if (panel.mTopChoice == 2) {
+        panel.mState = kStateFinish;
+        panel.mSubStep = 0;
+        return;
+      }
+      panel.mbWindowIn = 0;
+      panel.mSubStep = 40;
+      return;
+    case 40:
+      if (panel.mWindowTimer > 0.0f) return;
+      panel.mbWindowIn = 1;
+      sendActivity(panel, kActivityArrange);
+      panel.mState = kStateGrid;
+      panel.mSubStep = 0;
+      panel.mGrid = 0;
+      return;
+    default:
+      return;
+  }
+}
+
+void uIdItemBox00::enterStock(cItemBoxPanel& panel, s32 cursor) {
+  panel.mStockCursor = std::clamp(cursor, 0, kStockVisible - 1);
+  const cItemBoxPanel& o = other(panel);
+  const bool otherInStock = (o.mState == kStateStock || o.mState == kStateStockMenu) && o.mStockList == panel.mStockList;
+  if (otherInStock && o.mStockCursor == panel.mStockCursor) panel.mStockCursor = (panel.mStockCursor + 1) % kStockVisible;
+  panel.mReady = kReadyInStock;
+  playSe(kBoxSeGridMove);
+  panel.mState = kStateStock;
+  panel.mSubStep = 0;
+}
+
+void uIdItemBox00::stepGrid(cItemBoxPanel& panel) {
+  sId* ids = sId::get();
+  const bool mouse = ids && panel.mPad == 0;
+  const bool canCross = !hasPlayer(other(panel));
+  const s32 player = panel.mGrid == 0 ? panel.mIndex : panel.mIndex ^ 1;
+  const cShopItem& item = mItem[player][std::clamp(panel.mSlot, 0, kSlotNum - 1)];
+  // Page buttons take the panel into the stock on that page.
+  const bool pagePrev = (panel.mTrg & kBitPagePrev) || keyOn(panel, kKeyPagePrev);
+  const bool pageNext = (panel.mTrg & kBitPageNext) || keyOn(panel, kKeyPageNext);
+  if (pagePrev || pageNext) {
+    stockOf(panel).mPage = pageNext ? 1 : 0;
+    enterStock(panel, 0);
+    return;
+  }
+  if ((panel.mTrg & kBitMove) || keyOn(panel, kKeyMove)) {
+    if (isEmptyId(item.mId)) {
+      playSe(kBoxSeRefused);
+      return;
+    }
+    resetMouse();
+    playSe(kBoxSeDecide);
+    panel.mbMovePending = 1;
+    panel.mbMoveCombine = 0;
+    panel.mMoveGrid = panel.mGrid;
+    panel.mMoveSlot = panel.mSlot;
+    panel.mState = kStateMove;
+    return;
+  }
+  if ((panel.mTrg & (kBitSell | kBitUpgrade | kBitDetails)) || keyOn(panel, kKeySell) ||
+      keyOn(panel, kKeyUpgrade) || keyOn(panel, kKeyDetails)) {
+    // The shop pages and the details window are not on this screen yet.
+    playSe(kBoxSeRefused);
+    return;
+  }
+  if (panel.mTrg & boxDecideMask()) {
+    if (isEmptyId(item.mId)) {
+      playSe(kBoxSeRefused);
+      return;
+    }
+    resetMouse();
+    playSe(kBoxSeDecide);
+    buildSlotMenu(panel);
+    panel.mMenuCursor = 0;
+    panel.mState = kStateSlotMenu;
+    return;
+  }
+  if (panel.mTrg & boxCancelMask()) {
+    resetMouse();
+    playSe(kBoxSeCancel);
+    sendActivity(panel, kActivityNone);
+    panel.mState = kStateTopMenu;
+    panel.mSubStep = 0;
+    return;
+  }
+  const u32 masks[4] = {uIdBase::kRight, uIdBase::kLeft, uIdBase::kDown, uIdBase::kUp};
+  for (s32 d = 0; d < 4; ++d) {
+    const bool pressed = panel.mTrg & masks[d];
+    if (!pressed && !(panel.mRep & masks[d])) continue;
+    const GridStep step = stepGridCursor(panel.mGrid, panel.mSlot, Direction(d), canCross, pressed);
+    if (step.mbToStock) {
+      enterStock(panel, mbSharedStock && panel.mGrid == 1 ? 5 : 0);
+      return;
+    }
+    if (step.mGrid != panel.mGrid || step.mSlot != panel.mSlot) {
+      panel.mGrid = step.mGrid;
+      panel.mSlot = step.mSlot;
+      playSe(kBoxSeGridMove);
+    }
+    return;
+  }
+  if (mouse) {
+    const s32 pointed = ids->getPointedId(0);
+    if (pointed >= 0 && pointed < 2 * kSlotNum && (pointed < kSlotNum || canCross)) {
+      const s32 grid = pointed / kSlotNum, slot = pointed % kSlotNum;
+      if (grid != panel.mGrid || slot != panel.mSlot) {
+        panel.mGrid = grid;
+        panel.mSlot = slot;
+        playSe(kBoxSeGridMove);
+      }
+    }
+  }
+}
+
+// The slot menu's entries for the slot under the cursor.
+void uIdItemBox00::buildSlotMenu(cItemBoxPanel& panel) {
+  const s32 player = panel.mGrid == 0 ? panel.mIndex : panel.mIndex ^ 1;
+  const s32 set = setOf(player);
+  const cShopItem& item = mItem[player][panel.mSlot];
+  panel.mMenuCount = 0;
+  panel.mMenuEnabled = 0;
+  auto add = [&](u8 kind, bool enabled) {
+    if (panel.mMenuCount >= kMenuMax) return;
+    if (enabled) panel.mMenuEnabled |= u8(1u << panel.mMenuCount);
+    panel.mMenu[panel.mMenuCount++] = kind;
+  };
+  add(kMenuToStock, putSlotIntoStock(player, panel.mSlot, false, set));
+  if (mbSharedStock || isStacking(item.mId)) {
+    cShopItem hand;
+    const bool personal = item.mId == kBoxPersonalA || item.mId == kBoxPersonalB;
+    add(kMenuGive, !personal && prepareGive(player, panel.mSlot, player ^ 1, hand, set));
+  }
+  add(kMenuMove, true);
+  const s32 row = findOrderIndex(item.mId);
+  if (row > 0 && kOrderTable[row].mbCombine) add(kMenuCombine, true);
+  // Selling and upgrading belong to the shop pages, not on this screen yet.
+}
+
+void uIdItemBox00::stepSlotMenu(cItemBoxPanel& panel) { stepEntryMenu(panel, kStateGrid); }
+
+// The slot and stock menus' input: decide on an enabled entry does it, a
+// disabled one is refused; cancel goes back to the grid or the stock.
+void uIdItemBox00::stepEntryMenu(cItemBoxPanel& panel, u8 backState) {
+  sId* ids = sId::get();
+  const bool mouse = ids && panel.mPad == 0;
+  const s32 clicked = mouse ? ids->getClickReleaseId(0) : -1;
+  if ((panel.mTrg & boxDecideMask()) || (clicked >= 0 && clicked < panel.mMenuCount)) {
+    if (clicked >= 0) panel.mMenuCursor = clicked;
+    if (!(panel.mMenuEnabled >> panel.mMenuCursor & 1)) {
+      playSe(kBoxSeRefused);
+      return;
+    }
+    resetMouse();
+    if (backState == kStateGrid)
+      doSlotMenu(panel, panel.mMenu[panel.mMenuCursor]);
+    else
+      doStockMenu(panel, panel.mMenu[panel.mMenuCursor]);
+    return;
+  }
+  if (panel.mTrg & boxCancelMask()) {
+    resetMouse();
+    playSe(kBoxSeCancel);
+    panel.mState = backState;
+    return;
+  }
+  s32 cursor = moveCursor(panel.mTrg, panel.mRep, panel.mMenuCursor, panel.mMenuCount);
+  if (mouse) {
+    const s32 pointed = ids->getPointedId(0);
+    if (pointed >= 0 && pointed < panel.mMenuCount) cursor = pointed;
+  }
+  if (cursor != panel.mMenuCursor) {
+    panel.mMenuCursor = cursor;
+    playSe(kBoxSeMenuMove);
+  }
+}
+
+void uIdItemBox00::doSlotMenu(cItemBoxPanel& panel, u8 kind) {
+  const s32 player = panel.mGrid == 0 ? panel.mIndex : panel.mIndex ^ 1;
+  const s32 set = setOf(player);
+  const sNoxPad* pad = sNoxPad::get();
+  const sInfoMan* info = sInfoMan::get();
+  const bool keyboard = pad && pad->getInputKind() == sNoxPad::kInputKeyboardMouse && panel.mPad == 0 && info &&
+                        const_cast<sInfoMan*>(info)->getLiveSystemInfo().mLive.mWord1 == 0;
+  switch (kind) {
+    case kMenuToStock:
+      if (!putSlotIntoStock(player, panel.mSlot, true, set)) {
+        playSe(kBoxSeRefused);
+        return;
+      }
+      mbChanged = 1;
+      reloadCopy(player);
+      buildStockLists();
+      sendSlot(panel, player, panel.mSlot);
+      playSe(kBoxSeDecide);
+      panel.mState = kStateGrid;
+      return;
+    case kMenuGive: {
+      cShopItem& hand = mHand[panel.mIndex];
+      if (boxCoop()) {
+        if (!prepareGive(player, panel.mSlot, player ^ 1, hand, set)) {
+          playSe(kBoxSeRefused);
+          return;
+        }
+        const s32 left = isStacking(hand.mId) ? getItemCount(player, panel.mSlot, set) - hand.mCount : 0;
+        setItemCount(player, panel.mSlot, left, set);
+        reloadCopy(player);
+        sendSlot(panel, player, panel.mSlot);
+        sendAction(panel, cItemBoxRecord::kHand, 255, 255, &hand);
+      } else if (!giveSlot(player, panel.mSlot, player ^ 1, keyboard, hand, set)) {
+        playSe(kBoxSeRefused);
+        return;
+      }
+      mbChanged = 1;
+      reloadCopies();
+      playSe(kBoxSeDecide);
+      panel.mState = kStateGrid;
+      return;
+    }
+    case kMenuMove:
+    case kMenuCombine:
+      playSe(kBoxSeDecide);
+      panel.mbMovePending = 1;
+      panel.mbMoveCombine = kind == kMenuCombine ? 1 : 0;
+      panel.mMoveGrid = panel.mGrid;
+      panel.mMoveSlot = panel.mSlot;
+      panel.mState = kind == kMenuCombine ? kStateCombine : kStateMove;
+      return;
+    default:
+      playSe(kBoxSeRefused);
+      return;
+  }
+}
+
+namespace {
+
+// The combine rules on two inventory entries; writes both back when they apply.
+uIdItemBox00::CombineResult boxMergeEntries(cPlayerInfo::Item* source, cPlayerInfo::Item* destination) {
+  if (!source || !destination || source == destination) return uIdItemBox00::kCombineNone;
+  uIdItemBox00::CombineSlot from{source->mId, source->mCount,
+                                 uIdItemBox00::getSlotCapacity(source->mId, uIdShop::getEntryLevel(*source, 2))};
+  uIdItemBox00::CombineSlot to{destination->mId, destination->mCount,
+                               uIdItemBox00::getSlotCapacity(destination->mId,
+                                                             uIdShop::getEntryLevel(*destination, 2))};
+  const uIdItemBox00::CombineResult result = uIdItemBox00::combine(from, to);
+  if (result == uIdItemBox00::kCombineNone) return result;
+  destination->mId = to.mId;
+  destination->mCount = to.mCount;
+  if (uIdItemBox00::isEmptyId(from.mId) || from.mCount <= 0) {
+    const u32 slotNo = source->mSlotNo;
+    *source = cPlayerInfo::Item();
+    source->mSlotNo = slotNo;
+  } else {
+    source->mId = from.mId;
+    source->mCount = from.mCount;
+  }
+  return result;
+}
+
+}  // namespace
+
+void uIdItemBox00::stepMoveSlot(cItemBoxPanel& panel) {
+  const bool combineOnly = panel.mState == kStateCombine;
+  const s32 fromPlayer = panel.mMoveGrid == 0 ? panel.mIndex : panel.mIndex ^ 1;
+  const s32 toPlayer = panel.mGrid == 0 ? panel.mIndex : panel.mIndex ^ 1;
+  auto back = [&](s32 grid, s32 slot) {
+    panel.mbMovePending = 0;
+    panel.mGrid = grid;
+    panel.mSlot = slot;
+    panel.mState = kStateGrid;
+  };
+  if (panel.mTrg & boxCancelMask()) {
+    resetMouse();
+    playSe(kBoxSeCancel);
+    back(panel.mMoveGrid, panel.mMoveSlot);
+    return;
+  }
+  const bool decide = (panel.mTrg & boxDecideMask()) || (!combineOnly && ((panel.mTrg & kBitMove) || keyOn(panel, kKeyMove)));
+  if (decide) {
+    resetMouse();
+    if (fromPlayer == toPlayer && panel.mMoveSlot == panel.mSlot) {
+      back(panel.mGrid, panel.mSlot);
+      return;
+    }
+    sInfoMan* info = sInfoMan::get();
+    cPlayerInfo::Item* source = getItemEntry(fromPlayer, panel.mMoveSlot, setOf(fromPlayer));
+    cPlayerInfo::Item* destination = getItemEntry(toPlayer, panel.mSlot, setOf(toPlayer));
+    CombineResult merged = kCombineNone;
+    if (info) {
+      auto guard = info->lock();
+      merged = boxMergeEntries(source, destination);
+    }
+    if (merged != kCombineNone) {
+      playSe(merged == kCombineRecipe ? kBoxSeRecipe : kBoxSeMerge);
+      mbChanged = 1;
+      reloadCopies();
+      sendAction(panel, cItemBoxRecord::kCombine, u8(panel.mSlot), u8(panel.mMoveSlot), &mItem[toPlayer][panel.mSlot],
+                 &mItem[fromPlayer][panel.mMoveSlot]);
+      back(panel.mGrid, panel.mSlot);
+      return;
+    }
+    if (combineOnly || fromPlayer != toPlayer ? setOf(fromPlayer) != setOf(toPlayer) : false) {
+      playSe(kBoxSeRefused);
+      return;
+    }
+    if (!swapSlots(fromPlayer, panel.mMoveSlot, toPlayer, panel.mSlot, setOf(fromPlayer))) {
+      playSe(kBoxSeRefused);
+      return;
+    }
+    playSe(kBoxSeSwap);
+    mbChanged = 1;
+    reloadCopies();
+    sendAction(panel, cItemBoxRecord::kSwap, u8(panel.mSlot), u8(panel.mMoveSlot), &mItem[toPlayer][panel.mSlot],
+               &mItem[fromPlayer][panel.mMoveSlot]);
+    back(panel.mGrid, panel.mSlot);
+    return;
+  }
+  const bool canCross = !hasPlayer(other(panel));
+  const u32 masks[4] = {uIdBase::kRight, uIdBase::kLeft, uIdBase::kDown, uIdBase::kUp};
+  for (s32 d = 0; d < 4; ++d) {
+    const bool pressed = panel.mTrg & masks[d];
+    if (!pressed && !(panel.mRep & masks[d])) continue;
+    const GridStep step = stepGridCursor(panel.mGrid, panel.mSlot, Direction(d), canCross, pressed);
+    if (!step.mbToStock && (step.mGrid != panel.mGrid || step.mSlot != panel.mSlot)) {
+      panel.mGrid = step.mGrid;
+      panel.mSlot = step.mSlot;
+      playSe(kBoxSeGridMove);
+    }
+    return;
+  }
+}
+
+void uIdItemBox00::stepStock(cItemBoxPanel& panel) {
+  StockList& s = stockOf(panel);
+  const bool pagePrev = (panel.mTrg & kBitPagePrev) || keyOn(panel, kKeyPagePrev);
+  const bool pageNext = (panel.mTrg & kBitPageNext) || keyOn(panel, kKeyPageNext);
+  const bool tab = keyOn(panel, kKeyTab);
+  if ((pagePrev || pageNext || tab) && !s.mInspectMask) {
+    const s32 page = tab ? s.mPage ^ 1 : pageNext ? 1 : 0;
+    if (page != s.mPage) {
+      s.mPage = page;
+      s.mFirst = 0;
+      playSe(kBoxSeMenuMove);
+    }
+    return;
+  }
+  if (panel.mTrg & boxCancelMask()) {
+    resetMouse();
+    playSe(kBoxSeStockBack);
+    panel.mReady = kReadyWorking;
+    panel.mState = kStateGrid;
+    return;
+  }
+  if (panel.mTrg & boxDecideMask()) {
+    const s32 place = stockPlaceOf(panel);
+    if (place < 0 || s.mPage != 0) {
+      // Selling a treasure belongs to the shop pages, not on this screen yet.
+      playSe(kBoxSeRefused);
+      return;
+    }
+    resetMouse();
+    playSe(kBoxSeDecide);
+    buildStockMenu(panel);
+    panel.mMenuCursor = 0;
+    panel.mState = kStateStockMenu;
+    return;
+  }
+  if ((panel.mTrg & (kBitSell | kBitUpgrade | kBitDetails)) || keyOn(panel, kKeySell) ||
+      keyOn(panel, kKeyUpgrade) || keyOn(panel, kKeyDetails)) {
+    playSe(kBoxSeRefused);
+    return;
+  }
+  const cItemBoxPanel& o = other(panel);
+  const bool otherHere = (o.mState == kStateStock || o.mState == kStateStockMenu) && o.mStockList == panel.mStockList;
+  s32 column = panel.mStockCursor % kStockColumns, row = panel.mStockCursor / kStockColumns;
+  const s32 before = panel.mStockCursor, firstBefore = s.mFirst;
+  auto stepColumn = [&](s32 d, bool pressed) {
+    for (s32 tries = 0; tries < 2; ++tries) {
+      s32 next = column + d;
+      if (next < 0 || next >= kStockColumns) {
+        if (!pressed) return;
+        next = (next + kStockColumns) % kStockColumns;
+      }
+      column = next;
+      if (!(otherHere && o.mStockCursor == row * kStockColumns + column)) return;
+    }
+  };
+  if ((panel.mTrg | panel.mRep) & uIdBase::kRight) {
+    stepColumn(1, panel.mTrg & uIdBase::kRight);
+  } else if ((panel.mTrg | panel.mRep) & uIdBase::kLeft) {
+    stepColumn(-1, panel.mTrg & uIdBase::kLeft);
+  } else if ((panel.mTrg | panel.mRep) & uIdBase::kDown) {
+    if (row < kStockRows - 1)
+      ++row;
+    else if (s.mFirst + kStockVisible < kStockPlaces)
+      s.mFirst += kStockColumns;
+  } else if ((panel.mTrg | panel.mRep) & uIdBase::kUp) {
+    if (row > 0) {
+      --row;
+    } else if (s.mFirst > 0) {
+      s.mFirst -= kStockColumns;
+    } else if (panel.mTrg & uIdBase::kUp) {
+      playSe(kBoxSeGridMove);
+      panel.mReady = kReadyWorking;
+      panel.mState = kStateGrid;
+      return;
+    }
+  }
+  panel.mStockCursor = row * kStockColumns + column;
+  if (panel.mStockCursor != before || s.mFirst != firstBefore) playSe(kBoxSeGridMove);
+}
+
+void uIdItemBox00::buildStockMenu(cItemBoxPanel& panel) {
+  const StockList& s = stockOf(panel);
+  const s32 place = stockPlaceOf(panel);
+  panel.mMenuCount = 0;
+  panel.mMenuEnabled = 0;
+  if (place < 0) return;
+  const cShopItem& item = s.mEntry[s.mPage & 1][place];
+  auto add = [&](u8 kind, bool enabled) {
+    if (enabled) panel.mMenuEnabled |= u8(1u << panel.mMenuCount);
+    panel.mMenu[panel.mMenuCount++] = kind;
+  };
+  auto canGo = [&](u8 kind) {
+    const s32 player = kind == kMenuToPlayer1 ? 0 : 1;
+    if ((kind == kMenuToPlayer2 && item.mId == kBoxPersonalB) || (kind == kMenuToPlayer1 && item.mId == kBoxPersonalA))
+      return false;
+    return canTake(item, player, setOf(player));
+  };
+  if (mbSharedStock && mActiveCount <= 1) {
+    add(kMenuToPlayer1, canGo(kMenuToPlayer1));
+    add(kMenuToPlayer2, canGo(kMenuToPlayer2));
+  } else {
+    const u8 own = panel.mIndex == 0 ? kMenuToPlayer1 : kMenuToPlayer2;
+    add(own, canGo(own));
+  }
+  // Selling and upgrading belong to the shop pages, not on this screen yet.
+}
+
+void uIdItemBox00::stepStockMenu(cItemBoxPanel& panel) { stepEntryMenu(panel, kStateStock); }
+
+void uIdItemBox00::doStockMenu(cItemBoxPanel& panel, u8 kind) {
+  const StockList& s = stockOf(panel);
+  const s32 place = stockPlaceOf(panel);
+  if (place < 0 || (kind != kMenuToPlayer1 && kind != kMenuToPlayer2)) {
+    playSe(kBoxSeRefused);
+    return;
+  }
+  const s32 player = kind == kMenuToPlayer1 ? 0 : 1;
+  const sNoxPad* pad = sNoxPad::get();
+  sInfoMan* info = sInfoMan::get();
+  const bool keyboard = pad && pad->getInputKind() == sNoxPad::kInputKeyboardMouse && panel.mPad == 0 && info &&
+                        info->getLiveSystemInfo().mLive.mWord1 == 0;
+  const s32 slot = takeFromStock(s.mEntry[0][place].mSourceIndex, player, keyboard, setOf(player));
+  if (slot < 0) {
+    playSe(kBoxSeRefused);
+    return;
+  }
+  mbChanged = 1;
+  reloadCopies();
+  buildStockLists();
+  for (s32 n = 0; n < kSlotNum; ++n) sendSlot(panel, player, n);
+  playSe(kBoxSeTake);
+  panel.mState = kStateStock;
+}
+
+void uIdItemBox00::stepFinish(cItemBoxPanel& panel) {
+  sId* ids = sId::get();
+  const bool mouse = ids && panel.mPad == 0;
+  cItemBoxPanel& o = other(panel);
+  switch (panel.mSubStep) {
+    case 0:
+      panel.mYesNo = 0;
+      panel.mReady = kReadyAsking;
+      panel.mSubStep = 1;
+      return;
+    case 1: {
+      const s32 clicked = mouse ? ids->getClickReleaseId(0) : -1;
+      if ((panel.mTrg & boxDecideMask()) || clicked == 0 || clicked == 1) {
+        if (clicked >= 0) panel.mYesNo = clicked;
+        resetMouse();
+        playSe(panel.mYesNo == 0 ? kBoxSeYes : kBoxSeCancel);
+        panel.mbBlink = 1;
+        panel.mTimer = kBlinkSeconds;
+        panel.mSubStep = 2;
+        return;
+      }
+      if (panel.mTrg & boxCancelMask()) {
+        resetMouse();
+        playSe(kBoxSeCancel);
+        panel.mSubStep = 40;
+        return;
+      }
+      s32 choice = panel.mYesNo;
+      if (panel.mTrg & uIdBase::kRight) choice = 1;
+      if (panel.mTrg & uIdBase::kLeft) choice = 0;
+      if (mouse) {
+        const s32 pointed = ids->getPointedId(0);
+        if (pointed == 0 || pointed == 1) choice = pointed;
+      }
+      if (choice != panel.mYesNo) {
+        panel.mYesNo = choice;
+        playSe(kBoxSeMenuMove);
+      }
+      return;
+    }
+    case 2:
+      if (!boxCountDown(panel.mTimer)) return;
+      panel.mbBlink = 0;
+      if (panel.mYesNo != 0) {
+        panel.mSubStep = 40;
+        return;
+      }
+      if (hasPlayer(o)) {
+        sendAction(panel, cItemBoxRecord::kFinish);
+        panel.mReady = kReadyFinished;
+        if (o.mReady >= kReadyFinished) {
+          panel.mSubStep = 10;
+        } else {
+          mFinishWait = kFinishWaitSeconds;
+          panel.mSubStep = 20;
+        }
+      } else {
+        panel.mReady = kReadyDone;
+        panel.mState = kStateDone;
+      }
+      return;
+    case 10:
+      if (o.mReady < kReadyFinished) {
+        mFinishWait = kFinishWaitSeconds;
+        panel.mSubStep = 20;
+        return;
+      }
+      [[fallthrough]];
+    case 20: {
+      if (o.mReady >= kReadyFinished || (boxCoop() && mFinishWait <= 0.0f)) {
+        sendAction(panel, cItemBoxRecord::kDone);
+        panel.mReady = kReadyDone;
+        panel.mState = kStateDone;
+        return;
+      }
+      if (panel.mSubStep == 10) return;
+      const bool clicked = mouse && ids->getClickReleaseId(0) >= 0;
+      if ((panel.mTrg & boxCancelMask()) || clicked) {
+        resetMouse();
+        sendAction(panel, cItemBoxRecord::kWithdraw);
+        panel.mSubStep = 40;
+      }
+      return;
+    }
+    case 40:
+      // Back to the top menu, its window already shown.
+      panel.mReady = kReadyWorking;
+      panel.mState = kStateTopMenu;
+      panel.mSubStep = 10;
+      return;
+    default:
+      return;
+  }
+}
+
+void uIdItemBox00::openNotice(cItemBoxPanel& panel) {
+  panel.mSavedState = panel.mState;
+  panel.mSavedSubStep = panel.mSubStep;
+  panel.mState = kStateNotice;
+  panel.mSubStep = 0;
+}
+
+void uIdItemBox00::stepNotice(cItemBoxPanel& panel) {
+  sId* ids = sId::get();
+  switch (panel.mSubStep) {
+    case 0:
+      panel.mTimer = kNoticeSeconds;
+      panel.mSubStep = 1;
+      return;
+    case 1:
+      if (boxCountDown(panel.mTimer)) panel.mSubStep = 2;
+      return;
+    default: {
+      const bool clicked = ids && panel.mPad == 0 && ids->getClickReleaseId(0) >= 0;
+      if (!(panel.mTrg & (boxCancelMask() | 0x1)) && !clicked) return;
+      resetMouse();
+      panel.mState = panel.mSavedState;
+      panel.mSubStep = panel.mSavedSubStep;
+      return;
+    }
+  }
+}
+
+// ---- Drawing
+
+// The layout's nodes are placed with the move; the texts and frames are
+// drawn into the screen's own draw context.
+void uIdItemBox00::drawPanels() {
+  hideAllSprites();
+  if (mbInGameArea) showNode("haikei_000");
+  showNode("menu_00c");
+}
+
+void uIdItemBox00::draw(cTrans* context) {
+  uIdMenu::draw(context);
+  if (mDone || mRno == kRoutineOpen) return;
+  mDirectText = 1;
+  for (const cItemBoxPanel& p : mPanel) drawPanel(p);
+  if (mBoxKind != 0) drawMessageBox();
+  mDirectText = 0;
+}
+
+void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
+  const s32 n = panel.mIndex;
+  const bool shown = panel.mSlot >= 0;
+  // The computer partner's grid shows inside the other panel's window.
+  if (!shown) return;
+  const u8 alpha = mScreenAlpha;
+  const Colour white = boxColour((kEntryColour & 0x00FFFFFFu) | u32(alpha) << 24);
+  const Colour grey = boxColour(0x00808080u | u32(alpha) << 24);
+  const Colour cursorColour = boxColour(0x0000C0FFu | u32(alpha) << 24);
+  // Cell backgrounds behind the icons and counts.
+  const Colour cellColour = boxColour(0x00303030u | u32(alpha * 3 / 4) << 24);
+  const Colour sourceColour = boxColour(0x00A06000u | u32(alpha) << 24);
+  const s32 x = mPanelXNow[n];
+  char name[24];
+  // Header: the activity's name.
+  const u8 activity = panel.mActivity < 4 ? panel.mActivity : 0;
+  std::snprintf(name, sizeof name, "menu_%03x", 465 + n * 4 + activity);
+  if (cSprite* node = findNode(name)) (void)node, showNode(name);
+  const s32 header = activity == kActivityArrange && panel.mStockRight != 2 ? kBoxArrangeAlone : kBoxHeaderText[activity];
+  if (panel.mState != kStateTopMenu || panel.mSubStep >= 40) {
+    if (n == 0)
+      drawMessage(32, x - 220, kPanelY, &white, header, kBoxTextLayer, 0);
+    else
+      drawMessageRight(32, x + 220, kPanelY, &white, header, kBoxTextLayer, 0);
+  }
+  if (panel.mState == kStateTopMenu) {
+    for (s32 e = 0; e < 3; ++e) {
+      u32 word = panel.mReady >= kReadyAsking ? kEntryGreyColour : kEntryColour;
+      const bool shopOff = e == 1;  // the shop is not on this screen yet
+      if (shopOff) word &= 0xFFFF0000u;
+      if (e == panel.mTopChoice) word = word & 0xFF000000u ? (0xFF00C0FFu) : word;
+      if (panel.mbBlink && e == panel.mTopChoice && (s32(panel.mTimer * 16.0f) & 1)) continue;
+      const u8 a = u8(u32(word >> 24) * alpha / 255);
+      const Colour c = boxColour((word & 0x00FFFFFFu) | u32(std::max<u8>(a, shopOff ? 0x40 : a)) << 24);
+      const s32 text = e == 0 && panel.mStockRight != 2 ? kBoxArrangeAlone : kBoxTopText[e];
+      std::snprintf(name, sizeof name, "top_%03x", n * 3 + e);
+      setNodePos(name, x, kTopMenuY[e]);
+      drawMessageCentered(kTopMenuSize, x, kTopMenuY[e], &c, text, kBoxTextLayer);
+    }
+    return;
+  }
+  if (panel.mState == kStateFinish) {
+    drawMessageCentered(kTopMenuSize, x, kTopMenuY[0], &white, kBoxTopText[2], kBoxTextLayer);
+    if (panel.mReady >= kReadyFinished) {
+      drawMessageCentered(32, x, kTopMenuY[1], &white, kBoxWaitText, kBoxTextLayer);
+      if (boxCoop()) drawNumberCentered(32, x, kTopMenuY[2], &white, s32(mFinishWait), kBoxTextLayer);
+      return;
+    }
+    drawMessageCentered(kTopMenuSize, x - 100, kTopMenuY[1], panel.mYesNo == 0 ? &cursorColour : &white, kBoxYesText,
+                        kBoxTextLayer);
+    drawMessageCentered(kTopMenuSize, x + 100, kTopMenuY[1], panel.mYesNo == 1 ? &cursorColour : &white, kBoxNoText,
+                        kBoxTextLayer);
+    return;
+  }
+  if (panel.mbRemote) {
+    // The partner's state window: what he does, or that he waits.
+    const s32 text = panel.mReady >= kReadyFinished ? kBoxWaitText : panel.mPartnerNotice ? panel.mPartnerNotice : kBoxPartnerText;
+    drawMessageCentered(32, x, kTopMenuY[1], &white, text, kBoxTextLayer);
+    return;
+  }
+  if (panel.mState == kStateDone) {
+    drawMessageCentered(32, x, kTopMenuY[1], &white, kBoxWaitText, kBoxTextLayer);
+    return;
+  }
+  // The grids: the panel's own and, beside it, the computer partner's.
+  const bool bothGrids = !hasPlayer(other(panel));
+  const s32 gridTop = 150;
+  for (s32 grid = 0; grid < (bothGrids ? 2 : 1); ++grid) {
+    const s32 player = grid == 0 ? n : n ^ 1;
+    const s32 left = bothGrids ? (grid == 0 ? x - 3 * kBoxCell - 12 : x + 12) : x - 3 * kBoxCell / 2;
+    for (s32 slot = 0; slot < kSlotNum; ++slot) {
+      const s32 cx = left + (slot % 3) * kBoxCell, cy = gridTop + (slot / 3) * kBoxCell;
+      const bool cursor = (panel.mState == kStateGrid || panel.mState == kStateMove || panel.mState == kStateCombine ||
+                           panel.mState == kStateSlotMenu) &&
+                          panel.mGrid == grid && panel.mSlot == slot;
+      const bool source = panel.mbMovePending && panel.mMoveGrid == grid && panel.mMoveSlot == slot &&
+                          (panel.mState == kStateMove || panel.mState == kStateCombine);
+      std::snprintf(name, sizeof name, "slot_%03x", n * 18 + grid * 9 + slot);
+      setNodePos(name, cx, cy);
+      drawRect(cx + 2, cy + 2, kBoxCell - 4, kBoxCell - 4, cursor ? &cursorColour : source ? &sourceColour : &cellColour,
+               kBoxCellLayer);
+      const cShopItem& item = mItem[player][slot];
+      if (isEmptyId(item.mId)) continue;
+      std::snprintf(name, sizeof name, "item_%03x", getIconImage(item.mId));
+      drawItemIconCenteredXY(40, cx + kBoxCell / 2, cy + kBoxCell / 2 - 6, &white, item.mId, kBoxTextLayer, false);
+      if (item.isEquipped()) drawText(20, cx + 6, cy + 4, &white, "E", kBoxTextLayer);
+      if (item.mId == kBoxCountless) continue;
+      const s32 capacity = getSlotCapacity(item.mId, item.mLevel[2]);
+      const Colour count = boxColour(item.mCount <= 0    ? (0xFFFF0000u & 0x00FFFFFFu) | u32(alpha) << 24
+                                    : item.mCount >= capacity ? (0xFF00FF00u & 0x00FFFFFFu) | u32(alpha) << 24
+                                                              : white.word());
+      if (item.mId == kBoxPersonalA || item.mId == kBoxPersonalB)
+        drawTextRight(24, cx + kBoxCell - 6, cy + kBoxCell - 26, &count, "`", kBoxTextLayer);
+      else
+        drawNumberRight(24, cx + kBoxCell - 6, cy + kBoxCell - 26, &count, item.mCount, kBoxTextLayer);
+    }
+  }
+  // The slot and stock menus beside the cursor.
+  if (panel.mState == kStateSlotMenu || panel.mState == kStateStockMenu) {
+    static constexpr s32 kMenuText[] = {363, 361, 362, 385, -1, 383, 384, 1030, 1031};
+    const s32 mx = x + (n == 0 ? 3 * kBoxCell + 24 : -3 * kBoxCell - 160);
+    for (s32 e = 0; e < panel.mMenuCount; ++e) {
+      const u8 kind = panel.mMenu[e];
+      s32 text = kMenuText[std::min<u32>(kind, 8)];
+      if ((kind == kMenuToPlayer1 || kind == kMenuToPlayer2) && !(mbSharedStock && mActiveCount <= 1))
+        text = kBoxArrangeAlone;
+      const bool enabled = panel.mMenuEnabled >> e & 1;
+      const Colour& c = e == panel.mMenuCursor ? cursorColour : enabled ? white : grey;
+      drawMessage(28, mx, gridTop + 10 + e * 36, &c, text, kBoxTextLayer, 0);
+    }
+  }
+  // The stock window.
+  const StockList& s = mStock[panel.mStockList & 1];
+  if (mbSharedStock && n == 1 && hasPlayer(mPanel[0])) return;
+  const s32 sx = mStockXNow[n] - 3 * kBoxCell / 2 * 2 + kBoxCell / 2, sy = kStockY;
+  for (s32 page = 0; page < 2; ++page)
+    drawMessage(24, sx + page * 160, sy - 30, s.mPage == page ? &cursorColour : &white, kBoxPageTabText[page],
+                kBoxTextLayer, 0);
+  for (s32 cell = 0; cell < kStockVisible; ++cell) {
+    const s32 cx = sx + (cell % kStockColumns) * kBoxCell, cy = sy + (cell / kStockColumns) * kBoxCell;
+    const bool cursor = (panel.mState == kStateStock || panel.mState == kStateStockMenu) && panel.mStockCursor == cell;
+    std::snprintf(name, sizeof name, "stock_%03x", n * kStockVisible + cell);
+    setNodePos(name, cx, cy);
+    drawRect(cx + 2, cy + 2, kBoxCell - 4, kBoxCell - 4, cursor ? &cursorColour : &cellColour, kBoxCellLayer);
+    const s32 place = s.mFirst + cell;
+    if (place >= s.mCount[s.mPage & 1]) continue;
+    const cShopItem& item = s.mEntry[s.mPage & 1][place];
+    drawItemIconCenteredXY(40, cx + kBoxCell / 2, cy + kBoxCell / 2 - 6, &white, item.mId, kBoxTextLayer, false);
+    drawNumberRight(24, cx + kBoxCell - 6, cy + kBoxCell - 26, &white, item.mCount, kBoxTextLayer);
+  }
+  (void)kBoxHelpNode;
+}

@@ -1,0 +1,88 @@
+// The item box over the demo stage on the GL backend: player 0's nine slots
+// on the left, the computer partner's on the right with his machine gun,
+// its rounds and his grenades, the header and the stock window below. The
+// frame is left as art_preview/item_box.png.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "core/app/sApp.h"
+#include "core/unit/sUnit.h"
+#include "game/flow/info/cGameInfo.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/interface/screen/uIdItemBox00.h"
+#include "game/interface/screen/uIdScreens.h"
+#include "game/pawn/player/uPlayer.h"
+#include "tests/app/gl/DemoStageGlFixture.h"
+
+class tuItemBoxGlPlayer : public uPlayer {
+  ZE_DTI_DECLARE(tuItemBoxGlPlayer)
+public:
+  tuItemBoxGlPlayer() = default;
+};
+ZE_DTI_DEFINE(tuItemBoxGlPlayer, uPlayer, 0, 0x0103F3B1)
+
+namespace {
+
+constexpr s32 kItemBoxGlStage = 100;
+constexpr s32 kItemBoxGlProgress = 1100;
+constexpr u32 kItemBoxGlLine = 26;
+
+class ItemBoxGl : public demogl::DemoStageGl {
+protected:
+  sApp mApp;
+};
+
+TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
+  DemoStageGl::playStage(tuItemBoxGlPlayer::DTI.getName(), kItemBoxGlStage, kItemBoxGlProgress);
+  ASSERT_FALSE(HasFatalFailure());
+  sInfoMan* info = sInfoMan::get();
+  cPlayerInfo::PlayerBlock& block = info->getLiveGameInfo().mPlayer.block(cPlayerInfo::kLive);
+  auto put = [&](s32 player, s32 slot, u32 id, s32 count) {
+    block.mItem[player][slot] = cPlayerInfo::Item();
+    block.mItem[player][slot].mId = id;
+    block.mItem[player][slot].mCount = count;
+    block.mItem[player][slot].mSlotNo = u32(slot);
+  };
+  for (auto& player : block.mItem)
+    for (cPlayerInfo::Item& item : player) item = cPlayerInfo::Item();
+  put(0, 1, 258, 30);
+  put(0, 0, 513, 20);
+  put(1, 1, 258, 30);
+  put(1, 0, 513, 31);
+  put(1, 2, 266, 3);
+  cSystemInfo::StockEntry& stock = info->getLiveSystemInfo().mLive.mStock[0];
+  stock = cSystemInfo::StockEntry();
+  stock.mId = 773;
+  stock.mCount = 4;
+  uIdBase* screen = uIdScreens::create(uIdItemBox00::DTI);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(sUnit::get()->addUnit(kItemBoxGlLine, screen));
+  auto* box = screen->castTo<uIdItemBox00>();
+  // Into the grids: decide on "arrange".
+  for (u32 i = 0; i < 20; ++i) mpMain->move();
+  ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateTopMenu);
+  u32 w = 0, h = 0;
+  const std::vector<u8> menu = demogl::capturePresented("item_box_menu", &w, &h);
+  ASSERT_FALSE(menu.empty());
+  box->mPanel[0].mbWindowIn = 0;
+  box->mPanel[0].mSubStep = 40;
+  for (u32 i = 0; i < 30; ++i) mpMain->move();
+  ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateGrid);
+  const std::vector<u8> image = demogl::capturePresented("item_box", &w, &h);
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(box->mItem[1][2].mId, 266);
+  // The cells are drawn: dark squares across both grids and the stock, the
+  // cursor's in its light blue.
+  auto grey = [](const u8* p) {
+    return p[0] <= 0x50 && p[1] <= 0x50 && p[2] <= 0x50 && std::abs(s32(p[0]) - s32(p[2])) < 16;
+  };
+  auto cursor = [](const u8* p) { return p[0] <= 0x40 && p[1] >= 0xA0 && p[1] <= 0xE0 && p[2] >= 0xE0; };
+  EXPECT_GT(countPixels(image, w, h, 460, 150, 880, 342, grey), 100u) << "no slot cells";
+  EXPECT_GT(countPixels(image, w, h, 460, 150, 880, 342, cursor), 20u) << "no cursor frame";
+  EXPECT_GT(countPixels(image, w, h, 260, 388, 1000, 580, grey), 100u) << "no stock cells";
+}
+
+}  // namespace

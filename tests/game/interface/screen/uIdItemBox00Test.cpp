@@ -1,0 +1,396 @@
+// The item box screen over a story session: the slide and its ease, the
+// id maps by state, the panels a session gives, the opening fade, a whole
+// arrangement by keys with the computer partner, the finish with a network
+// partner, the partner's records and his leaving.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/flow/system/sFps.h"
+#include "game/interface/screen/uIdItemBox00.h"
+#include "game/net/cNetRecord.h"
+#include "game/net/cNetRecordItemBox.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/view/pad/sNoxPad.h"
+#include "game/view/sound/sNoxSound.h"
+#include "tests/game/flow/area/aGameTestSupport.h"
+
+namespace {
+
+using namespace gametest;
+using Box = uIdItemBox00;
+
+constexpr u32 kBoxDecide = 0x4000, kBoxCancel = 0x2000;
+constexpr u32 kBoxUp = 0x10, kBoxRight = 0x20, kBoxDown = 0x40, kBoxLeft = 0x80;
+
+class ItemBoxScreen : public GameWorld {
+protected:
+  void SetUp() override {
+    GameWorld::SetUp();
+    startStorySession();
+    game().setUserIndex(0, 0);
+    game().setUserIndex(1, -1);
+    mpPad = sNoxPad::get();
+    mpPad->mDecideButton = kBoxDecide;
+    mpPad->mCancelButton = kBoxCancel;
+    mpPad->mInputKind = sNoxPad::kInputPad;
+    sFps::get()->mDeltaSec = 1.0f / 30.0f;
+    for (cPlayerInfo::Block block : {cPlayerInfo::kLive, cPlayerInfo::kCheckpoint})
+      for (auto& player : live().mPlayer.block(block).mItem)
+        for (cPlayerInfo::Item& item : player) item = cPlayerInfo::Item();
+    for (cSystemInfo::StockEntry& s : info().getLiveSystemInfo().mLive.mStock) s = cSystemInfo::StockEntry();
+  }
+  void TearDown() override {
+    mBox.reset();
+    cNetRecord::setSlotMemberQuery(nullptr);
+    cNetRecord::setPresenceQuery(nullptr);
+    game().mOnlineSession = 0;
+    game().setControlKind(1, cGameSys::kControlComputer);
+    GameWorld::TearDown();
+  }
+  // Member 1 plays slot 1 over the network.
+  static u8 boxPartnerMember(s32 slot) { return slot == 1 ? 1 : 0; }
+  void coopPartner() {
+    game().mOnlineSession = 1;
+    game().mActiveMask = 3;
+    game().setControlKind(1, cGameSys::kControlNetwork);
+    cNetRecord::setSlotMemberQuery(&boxPartnerMember);
+    cNetRecord::setPresenceQuery(&boxPartnerPresent);
+  }
+  static bool boxPartnerPresent(u8 member) { return member == 1; }
+  cPlayerInfo::Item& slot(s32 player, s32 n, s32 set = 0) {
+    return live().mPlayer.block(set ? cPlayerInfo::kCheckpoint : cPlayerInfo::kLive).mItem[player][n];
+  }
+  void put(s32 player, s32 n, u32 id, s32 count, s32 set = 0) {
+    slot(player, n, set) = cPlayerInfo::Item();
+    slot(player, n, set).mId = id;
+    slot(player, n, set).mCount = count;
+    slot(player, n, set).mSlotNo = u32(n);
+  }
+  Box& open() {
+    mBox = std::make_unique<Box>();
+    mBox->init();
+    return *mBox;
+  }
+  void step(u32 trg = 0) {
+    for (u32& w : mpPad->mTrg) w = 0;
+    mpPad->mTrg[0] = trg;
+    mBox->move();
+    for (u32& w : mpPad->mTrg) w = 0;
+  }
+  // Moves without input until the panel reaches the state (and sub-step).
+  bool settle(s32 panel, u8 state, s32 subStep = -1, s32 limit = 90) {
+    for (s32 i = 0; i < limit; ++i) {
+      const Box::cItemBoxPanel& p = mBox->mPanel[panel];
+      if (p.mState == state && (subStep < 0 || p.mSubStep == subStep)) return true;
+      step();
+    }
+    return false;
+  }
+  // From the top menu: "finish", yes, and the wait for the partner.
+  bool finishAndWait() {
+    if (!settle(0, Box::kStateTopMenu, 10)) return false;
+    step(kBoxDown);
+    step(kBoxDecide);
+    if (!settle(0, Box::kStateFinish, 1)) return false;
+    step(kBoxDecide);
+    return settle(0, Box::kStateFinish, 20);
+  }
+
+  sNoxPad* mpPad = nullptr;
+  std::unique_ptr<Box> mBox;
+};
+
+TEST(ItemBoxSlide, EaseOffsetsPositionsAndFrameAlpha) {
+  EXPECT_EQ(Box::ease(-0.1f), 0.0f);
+  EXPECT_EQ(Box::ease(1.0f), 1.0f);
+  EXPECT_LT(Box::ease(0.0f), 0.001f) << "the first sample of the bell is tiny";
+  EXPECT_NEAR(Box::ease(0.5f), 0.5f, 0.04f);
+  EXPECT_LT(Box::ease(0.25f), Box::ease(0.26f) + 1e-6f);
+  EXPECT_EQ(Box::slideOffset(0, 0.0f) <= -639.0f, true);
+  EXPECT_EQ(Box::slideOffset(0, 0.26f), 0.0f);
+  EXPECT_EQ(Box::slideOffset(1, 0.26f), 0.0f);
+  EXPECT_GE(Box::slideOffset(1, 0.0f), 639.0f);
+  const struct {
+    f32 mSum;
+    s32 mX0, mX1, mShared;
+  } cases[] = {{0, 276, 786, 423}, {640, 664, 912, 680}, {-640, 150, 398, 168}, {320, 470, 849, 551}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Box::panelX(0, c.mSum), c.mX0) << c.mSum;
+    EXPECT_EQ(Box::panelX(1, c.mSum), c.mX1) << c.mSum;
+    EXPECT_EQ(Box::sharedStockX(c.mSum), c.mShared) << c.mSum;
+  }
+  EXPECT_EQ(Box::frameAlpha(0, 640), 255);
+  EXPECT_EQ(Box::frameAlpha(0, 0), 0);
+  EXPECT_EQ(Box::frameAlpha(-320, 320), 255) << "at most 255";
+  EXPECT_EQ(Box::frameAlpha(0, 320), 127);
+}
+
+TEST(ItemBoxMaps, EachStateTakesItsMapsAndTheCoopForms) {
+  const struct {
+    u8 mState;
+    s32 mPanel;
+    bool mbCoop;
+    s32 mSlot, mMap;
+  } cases[] = {
+      {Box::kStateTopMenu, 0, false, 0, 21},  {Box::kStateTopMenu, 1, true, 0, 208},
+      {Box::kStateGrid, 0, false, 0, 27},     {Box::kStateGrid, 1, true, 0, 221},
+      {Box::kStateGrid, 0, true, 1, 220},     {Box::kStateGrid, 1, false, 1, 29},
+      {Box::kStateMove, 1, true, 0, 221},     {Box::kStateStock, 0, true, 1, 219},
+      {Box::kStateStockMenu, 1, true, 0, 224}, {Box::kStateBuy, 1, false, 0, 207},
+      {Box::kStateSell, 1, false, 0, 212},    {Box::kStateUpgrade, 0, false, 0, 34},
+      {Box::kStateDetails, 1, true, 0, 38},   {Box::kStateFinish, 1, false, 0, 209},
+      {Box::kStateNotice, 0, false, 0, 0},    {Box::kStateTopMenu, 0, false, 1, 0},
+      {Box::kStateNum, 0, false, 0, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Box::getStateMap(c.mState, c.mPanel, c.mbCoop, c.mSlot), c.mMap)
+        << int(c.mState) << " " << c.mPanel << " " << c.mbCoop << " " << c.mSlot;
+}
+
+// The start-up's arrangement: the person in slot 0, the computer in slot 1.
+TEST_F(ItemBoxScreen, OnePersonAndTheComputerShareOneStockAndThePersonHasTheShopRight) {
+  Box& box = open();
+  const Box::cItemBoxPanel& p0 = box.mPanel[0];
+  const Box::cItemBoxPanel& p1 = box.mPanel[1];
+  EXPECT_EQ(p0.mSlot, 4);
+  EXPECT_EQ(p0.mState, Box::kStateTopMenu);
+  EXPECT_EQ(p0.mWindowTimer, Box::kWindowSeconds);
+  EXPECT_EQ(p0.mPad, 0);
+  EXPECT_EQ(p0.mStockRight, 2) << "nobody signed in: the active pad's panel";
+  EXPECT_EQ(p1.mSlot, -1);
+  EXPECT_EQ(p1.mStockList, 0);
+  EXPECT_EQ(p1.mIndex, 1);
+  EXPECT_EQ(box.mbSharedStock, 1);
+  EXPECT_EQ(box.mStockXNow[0], Box::kSharedStockX);
+  EXPECT_EQ(box.mActiveCount, 1);
+  EXPECT_EQ(sNoxNetwork::get()->getItemBoxReceiver() != nullptr, true);
+  // The fade: 255 once 0.25 s have passed.
+  step();
+  EXPECT_EQ(box.mRno, Box::kRoutineFade);
+  for (s32 i = 0; i < 7; ++i) step();
+  EXPECT_EQ(box.mRno, Box::kRoutineFade);
+  EXPECT_EQ(box.mScreenAlpha, 238);
+  step();
+  EXPECT_EQ(box.mRno, Box::kRoutineRun);
+  EXPECT_EQ(box.mScreenAlpha, 255);
+  mBox.reset();
+  EXPECT_EQ(sNoxNetwork::get()->getItemBoxReceiver(), nullptr) << "the registration goes with the screen";
+}
+
+// Arrange, cross into the computer partner's grid, swap his grenades into
+// an own slot, put them into the stock, take them back, finish with yes;
+// the screen ends and a new one shows the arrangement kept.
+TEST_F(ItemBoxScreen, AnArrangementByKeysWithTheComputerPartner) {
+  put(0, 1, 258, 30);
+  put(0, 0, 513, 20);
+  put(1, 1, 258, 30);
+  put(1, 0, 513, 31);
+  put(1, 2, 266, 3);
+  Box& box = open();
+  Box::cItemBoxPanel& p = box.mPanel[0];
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  step(kBoxDecide);  // arrange
+  ASSERT_TRUE(settle(0, Box::kStateGrid));
+  EXPECT_EQ(p.mActivity, Box::kActivityArrange);
+  EXPECT_EQ(p.mSlot, 4);
+  for (u32 key : {kBoxRight, kBoxRight}) step(key);
+  EXPECT_EQ(p.mGrid, 1) << "across into the partner's grid";
+  EXPECT_EQ(p.mSlot, 3);
+  for (u32 key : {kBoxUp, kBoxRight, kBoxRight}) step(key);
+  EXPECT_EQ(p.mSlot, 2);
+  step(Box::kBitMove);
+  EXPECT_EQ(p.mState, Box::kStateMove);
+  for (u32 key : {kBoxLeft, kBoxLeft, kBoxLeft}) step(key);
+  EXPECT_EQ(p.mGrid, 0);
+  EXPECT_EQ(p.mSlot, 2);
+  step(kBoxDecide);
+  EXPECT_EQ(p.mState, Box::kStateGrid);
+  EXPECT_EQ(slot(0, 2).mId, 266u);
+  EXPECT_EQ(slot(0, 2).mCount, 3);
+  EXPECT_EQ(slot(1, 2).mId, 0u);
+  EXPECT_EQ(box.mItem[0][2].mId, 266);
+  // Into the stock from the slot menu (its first entry).
+  step(kBoxDecide);
+  ASSERT_EQ(p.mState, Box::kStateSlotMenu);
+  EXPECT_EQ(p.mMenu[0], Box::kMenuToStock);
+  step(kBoxDecide);
+  EXPECT_EQ(p.mState, Box::kStateGrid);
+  EXPECT_EQ(slot(0, 2).mId, 0u);
+  ASSERT_EQ(box.mStock[0].mCount[0], 1);
+  EXPECT_EQ(box.mStock[0].mEntry[0][0].mId, 266);
+  EXPECT_EQ(box.mStock[0].mEntry[0][0].mCount, 3);
+  // Down out of the grid into the stock; take them back to player 1.
+  for (u32 key : {kBoxDown, kBoxDown, kBoxDown}) step(key);
+  ASSERT_EQ(p.mState, Box::kStateStock);
+  EXPECT_EQ(p.mReady, Box::kReadyInStock);
+  step(kBoxDecide);
+  ASSERT_EQ(p.mState, Box::kStateStockMenu);
+  ASSERT_EQ(p.mMenuCount, 2) << "one panel with the shared stock: to player 1 and to player 2";
+  step(kBoxDecide);
+  EXPECT_EQ(p.mState, Box::kStateStock);
+  EXPECT_EQ(box.mStock[0].mCount[0], 0);
+  EXPECT_EQ(slot(0, 3).mId, 266u) << "the first free slot of a weapon id's preference";
+  EXPECT_EQ(slot(0, 3).mCount, 3);
+  // Back out and finish.
+  step(kBoxCancel);
+  EXPECT_EQ(p.mState, Box::kStateGrid);
+  step(kBoxCancel);
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  step(kBoxDown);
+  EXPECT_EQ(p.mTopChoice, 2) << "the shop entry is passed over";
+  step(kBoxDecide);
+  ASSERT_TRUE(settle(0, Box::kStateFinish, 1));
+  step(kBoxDecide);  // yes
+  ASSERT_TRUE(settle(0, Box::kStateDone));
+  EXPECT_EQ(p.mReady, Box::kReadyDone);
+  for (s32 i = 0; i < 30 && !box.mDone; ++i) step();
+  EXPECT_EQ(box.mDone, 1);
+  EXPECT_EQ(box.mExitCode, 0);
+  EXPECT_TRUE(box.hasChanged());
+  EXPECT_EQ(slot(0, 0).mEquip + slot(0, 1).mEquip, 1u) << "the item first in order is equipped";
+  EXPECT_EQ(slot(0, 1).mEquip, 1u);
+  for (s32 n = 0; n < Box::kSlotNum; ++n) EXPECT_EQ(slot(0, n).mSlotNo, u32(n)) << "written back by index";
+  Box& again = open();
+  EXPECT_EQ(again.mItem[0][3].mId, 266);
+  EXPECT_EQ(again.mItem[0][3].mCount, 3);
+  EXPECT_EQ(again.mItem[1][2].mId, 0);
+}
+
+// With a network partner the cursor stays in its own grid, finishing waits
+// for him, and a partner who already finished lets the panel go at once.
+TEST_F(ItemBoxScreen, FinishingWithANetworkPartner) {
+  coopPartner();
+  put(0, 2, 258, 30);
+  Box& box = open();
+  Box::cItemBoxPanel& p = box.mPanel[0];
+  const Box::cItemBoxPanel& partner = box.mPanel[1];
+  EXPECT_EQ(partner.mbRemote, 1);
+  EXPECT_EQ(partner.mSlot, 4);
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  step(kBoxDecide);
+  ASSERT_TRUE(settle(0, Box::kStateGrid));
+  for (u32 key : {kBoxRight, kBoxRight, kBoxRight}) step(key);
+  EXPECT_EQ(p.mGrid, 0) << "no crossing into a person's grid";
+  EXPECT_EQ(p.mSlot, 5);
+  step(kBoxCancel);
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  step(kBoxDown);
+  step(kBoxDecide);
+  ASSERT_TRUE(settle(0, Box::kStateFinish, 1));
+  const u32 sent = box.mSentCount;
+  step(kBoxDecide);
+  ASSERT_TRUE(settle(0, Box::kStateFinish, 20));
+  EXPECT_EQ(p.mReady, Box::kReadyFinished);
+  EXPECT_EQ(box.mSentCount, sent + 1) << "action 8";
+  EXPECT_EQ(sNoxNetwork::get()->getSentItemBoxRecord()[1], cItemBoxRecord::kFinish);
+  // Withdraw: back to the top menu, its window shown.
+  step(kBoxCancel);
+  EXPECT_EQ(sNoxNetwork::get()->getSentItemBoxRecord()[1], cItemBoxRecord::kWithdraw);
+  step();
+  EXPECT_EQ(p.mState, Box::kStateTopMenu);
+  EXPECT_EQ(p.mSubStep, 10);
+  EXPECT_EQ(p.mTopChoice, 2);
+  EXPECT_EQ(p.mReady, Box::kReadyWorking);
+  // The partner finishes first; our yes then ends at once.
+  u8 record[28] = {1, cItemBoxRecord::kFinish, 255, 255};
+  box.receiveRecord(1, record, sizeof record);
+  EXPECT_EQ(partner.mReady, Box::kReadyFinished);
+  step(kBoxDecide);
+  ASSERT_TRUE(settle(0, Box::kStateFinish, 1));
+  step(kBoxDecide);
+  ASSERT_TRUE(settle(0, Box::kStateDone));
+  EXPECT_EQ(sNoxNetwork::get()->getSentItemBoxRecord()[1], cItemBoxRecord::kDone);
+  EXPECT_FALSE(box.mDone) << "the partner is not done yet";
+  record[1] = cItemBoxRecord::kDone;
+  box.receiveRecord(1, record, sizeof record);
+  for (s32 i = 0; i < 30 && !box.mDone; ++i) step();
+  EXPECT_EQ(box.mDone, 1);
+}
+
+// A record is taken only from the panel the sender plays and only when it
+// passes the record's checks; then it writes the partner's slots.
+TEST_F(ItemBoxScreen, ThePartnersRecordsAreCheckedThenApplied) {
+  coopPartner();
+  Box& box = open();
+  const struct {
+    const char* mName;
+    u8 mMember, mPanel, mAction, mSlot;
+    s16 mId, mCount;
+    bool mbApplied;
+  } cases[] = {
+      {"the partner's slot", 1, 1, cItemBoxRecord::kSlot, 3, 266, 4, true},
+      {"for the local panel", 0, 0, cItemBoxRecord::kSlot, 3, 266, 2, false},
+      {"another member's panel", 0, 1, cItemBoxRecord::kSlot, 3, 266, 2, false},
+      {"slot beyond the grid", 1, 1, cItemBoxRecord::kSlot, 9, 266, 2, false},
+      {"unknown id", 1, 1, cItemBoxRecord::kSlot, 3, 4000, 2, false},
+      {"count beyond capacity", 1, 1, cItemBoxRecord::kSlot, 3, 266, 999, false},
+      {"action 11", 1, 1, 11, 3, 266, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    put(1, 3, 0, 0, 1);
+    u8 record[28] = {c.mPanel, c.mAction, c.mSlot, 255};
+    record[4] = u8(c.mId), record[5] = u8(u16(c.mId) >> 8);
+    record[8] = u8(c.mCount), record[9] = u8(u16(c.mCount) >> 8);
+    box.receiveRecord(c.mMember, record, sizeof record);
+    EXPECT_EQ(slot(1, 3, 1).mId, c.mbApplied ? 266u : 0u);
+    if (c.mbApplied) {
+      EXPECT_EQ(box.mItem[1][3].mId, 266);
+      EXPECT_EQ(slot(1, 3, 1).mCount, c.mCount);
+    }
+  }
+  // The partner's activity shows on his panel.
+  u8 activity[28] = {1, cItemBoxRecord::kActivity, Box::kActivityShop, 255};
+  box.receiveRecord(1, activity, sizeof activity);
+  EXPECT_EQ(box.mPanel[1].mActivity, Box::kActivityShop);
+}
+
+// A partner who leaves while the local panel waits for him: his panel is
+// the computer's, done at once, and the screen ends.
+TEST_F(ItemBoxScreen, APartnerWhoLeavesLetsTheWaitingPanelFinish) {
+  coopPartner();
+  Box& box = open();
+  ASSERT_TRUE(finishAndWait());
+  game().setControlKind(1, cGameSys::kControlComputer);
+  game().mOnlineSession = 0;
+  step();
+  EXPECT_EQ(box.mPanel[1].mbRemote, 0);
+  EXPECT_EQ(box.mPanel[1].mReady, Box::kReadyDone);
+  EXPECT_EQ(box.mbSharedStock, 1);
+  EXPECT_EQ(game().mExchangeState, 1);
+  for (s32 i = 0; i < 30 && !box.mDone; ++i) step();
+  EXPECT_EQ(box.mDone, 1);
+}
+
+// In co-op the finish wait releases a partner who never answers.
+TEST_F(ItemBoxScreen, TheFinishWaitReleasesASilentPartner) {
+  coopPartner();
+  Box& box = open();
+  ASSERT_TRUE(finishAndWait());
+  EXPECT_FALSE(settle(0, Box::kStateDone, -1, 60 * 30)) << "not before 60.99 s";
+  EXPECT_LT(box.mFinishWait, 1.0f);
+  EXPECT_TRUE(settle(0, Box::kStateDone, -1, 2 * 30));
+  EXPECT_EQ(sNoxNetwork::get()->getSentItemBoxRecord()[1], cItemBoxRecord::kDone);
+}
+
+// Refused actions play 65 and change nothing: an empty slot's menu and
+// move, and the shop pages' buttons, which this screen does not open yet.
+TEST_F(ItemBoxScreen, RefusedActionsPlayTheirSoundAndChangeNothing) {
+  put(0, 1, 258, 30);
+  Box& box = open();
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  step(kBoxDecide);
+  ASSERT_TRUE(settle(0, Box::kStateGrid));
+  ASSERT_EQ(box.mPanel[0].mSlot, 4);
+  for (u32 trg : {kBoxDecide, Box::kBitMove, Box::kBitSell, Box::kBitUpgrade, Box::kBitDetails}) {
+    sNoxSound::get()->mLastSystemSe = -1;
+    step(trg);
+    EXPECT_EQ(sNoxSound::get()->mLastSystemSe, 65) << std::hex << trg;
+    EXPECT_EQ(box.mPanel[0].mState, Box::kStateGrid) << std::hex << trg;
+  }
+  EXPECT_EQ(slot(0, 1).mId, 258u);
+  EXPECT_EQ(box.mSentCount, 0u) << "offline: nothing goes out";
+}
+
+}  // namespace
