@@ -359,7 +359,7 @@ const RecordRun kRecords[] = {
       if (pose.validate(d, n, &cNetRecordItemState::findLiveItemOwner)) pose.apply();
     },
     [](const u8* d, size_t n) {
-      if (sEnemy* enemy = sEnemy::get()) roundTrip<cNetRecordGameFlow6>(d, n, static_cast<const sWork&>(*enemy));
+      if (sEnemy* enemy = sEnemy::get()) roundTrip<cNetRecordGameFlow6>(d, n, *enemy);
     },
 };
 static_assert(sizeof kRecords / sizeof kRecords[0] == kEnemySpawnSelector + 1, "the selectors name their entries");

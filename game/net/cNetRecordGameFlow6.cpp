@@ -5,7 +5,7 @@
 #include "core/unit/uCoord.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEmVariant.h"
-#include "game/flow/manager/sWork.h"
+#include "game/flow/manager/sEnemy.h"
 #include "game/pawn/enemy/uEnemy.h"
 
 namespace {
@@ -60,7 +60,7 @@ size_t cNetRecordGameFlow6::write(u8* out, size_t size) const {
   return writer.isOverflow() ? 0 : writer.getSize();
 }
 
-bool cNetRecordGameFlow6::validate(const u8* data, size_t size, const sWork& manager, const ZeDTI** outClass) {
+bool cNetRecordGameFlow6::validate(const u8* data, size_t size, sEnemy& manager, const ZeDTI** outClass) {
   cNetRecord::Header header;
   if (!cNetRecord::report(kGameFlow6Name,
                           cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
@@ -88,13 +88,19 @@ bool cNetRecordGameFlow6::validate(const u8* data, size_t size, const sWork& man
   if (!uCoord::isPosInRange(r.mPos) || !cNetRecord::isFiniteVector(r.mAngle))
     return cNetRecord::report(kGameFlow6Name, "position or angles");
   if (r.mbFlag > 1) return cNetRecord::report(kGameFlow6Name, "boolean");
+  if (r.mLifeMax < 0 || r.mLife < 0 || r.mLife > r.mLifeMax) return cNetRecord::report(kGameFlow6Name, "life");
   const ZeDTI* dti = nullptr;
   if (r.mGroup == kGroupNotPlaced) {
-    // A class from the id is made only when it is an enemy.
+    // A class from the id is made only when it is an enemy that can be made.
     dti = ZeDTI::findById(r.getClassId());
-    if (!dti || !dti->isKindOf(&uEnemy::DTI)) return cNetRecord::report(kGameFlow6Name, "class id (not an enemy)");
+    if (!dti || !dti->isKindOf(&uEnemy::DTI) || dti->isAbstract())
+      return cNetRecord::report(kGameFlow6Name, "class id (not an enemy)");
   } else if (r.mGroup >= manager.mSetListMax || r.mClassTop || r.mClassLow) {
     return cNetRecord::report(kGameFlow6Name, "placement group");
+  } else if (!manager.getSetList(r.mGroup) || r.mNo >= manager.getSetCount(r.mGroup) ||
+             !manager.getSetClass(r.mGroup, r.mNo)) {
+    // Checked before the receiver clears the placement's killed flag.
+    return cNetRecord::report(kGameFlow6Name, "placement number");
   }
   r.mMember = header.mMember;
   *this = r;

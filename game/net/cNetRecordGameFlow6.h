@@ -10,7 +10,7 @@
 #include "game/net/cNetRecord.h"
 
 class ZeDTI;
-class sWork;
+class sEnemy;
 class uEnemy;
 
 // Payload (offsets from the message start): +4 u16 work id, two zero bytes,
@@ -53,10 +53,11 @@ struct cNetRecordGameFlow6 {
   size_t write(u8* out, size_t size) const;
   // Checks the host as sender, a work id inside the manager's table, the
   // zero bytes, finite angles and a position inside +-1e8, booleans of 0 or
-  // 1; placed: a group of the manager's placement lists and the class bytes
-  // 0; not placed: a class of the id deriving from uEnemy (`outClass` gets
-  // it).
-  bool validate(const u8* data, size_t size, const sWork& manager, const ZeDTI** outClass = nullptr);
+  // 1, a life of 0 to its maximum; placed: a loaded placement list, a record
+  // number inside it naming an enemy class and the class bytes 0; not
+  // placed: a class of the id deriving from uEnemy, not abstract
+  // (`outClass` gets it).
+  bool validate(const u8* data, size_t size, sEnemy& manager, const ZeDTI** outClass = nullptr);
   // The received state on the enemy made or found for the record.
   void apply(uEnemy& enemy) const;
 };

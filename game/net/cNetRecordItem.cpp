@@ -77,6 +77,8 @@ bool cNetRecordGameFlow8::validate(const u8* data, size_t size, s32 tableSize, s
   if (zero8 || zero16) return cNetRecord::report(kName, "zero bytes");
   if (!uCoord::isPosInRange(r.mPos) || !cNetRecord::isFinite(r.mYaw)) return cNetRecord::report(kName, "position");
   if (r.mPickUp > kPickUpEnable || r.mFlags > 7) return cNetRecord::report(kName, "flags");
+  // A count is -1 (no count) or one of 0 and above.
+  if (r.mCount < -1) return cNetRecord::report(kName, "count");
   if (r.mGroup == kGroupNotPlaced) {
     if (!cNetRecordItemEvent::isItemClass(u16(r.mItemId))) return cNetRecord::report(kName, "item id (no item class)");
   } else if (r.mGroup != 0 || s32(r.mNo) >= placedNum) {

@@ -51,8 +51,9 @@ struct cNetRecordGameFlow8 {
   // `tableSize`: the item manager's work-id table size; `placedNum`: the
   // count of its placements. Checks the host as sender, a work id inside the
   // table, the zero bytes, a finite position inside +-1e8 and yaw, the
-  // pick-up state, and for a placed item group 0 and a number below
-  // `placedNum`, else an item id of a registered item class.
+  // pick-up state, a count of -1 or above, and for a placed item group 0
+  // and a number below `placedNum`, else an item id of a registered item
+  // class.
   bool validate(const u8* data, size_t size, s32 tableSize, s32 placedNum);
   // The received state on the item made or found for the record.
   void apply(uItem& item) const;

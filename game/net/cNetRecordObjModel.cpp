@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 
 #include "core/object/ZeDTI.h"
 
@@ -66,6 +67,16 @@ size_t cNetRecordObjModel::writeSpawn(u8* out, size_t size, u8 member, const Spa
   return writer.isOverflow() ? 0 : writer.getSize();
 }
 
+namespace {
+// The size of a class's action table, asked of a unit made only for that and
+// never entered anywhere (as a create that no move line takes).
+u32 spawnActionCountOf(const ZeDTI* dti) {
+  std::unique_ptr<ZeObject> probe(dti ? const_cast<ZeDTI*>(dti)->newInstance() : nullptr);
+  uObjModel* unit = probe ? probe->castTo<uObjModel>() : nullptr;
+  return unit ? unit->getActionCount() : 0;
+}
+}  // namespace
+
 const char* cNetRecordObjModel::checkSpawn(const u8* data, size_t size, sObjModel& manager, Spawn* out,
                                            const ZeDTI** outClass) {
   cNetRecord::Header header;
@@ -93,12 +104,16 @@ const char* cNetRecordObjModel::checkSpawn(const u8* data, size_t size, sObjMode
   if (spawn.mList == kGroupNotPlaced) {
     // A class from the id is only made when it is a synced object model.
     dti = ZeDTI::findById(classIdOf(u16(spawn.mNo), spawn.mClassLow));
-    if (!dti || !dti->isKindOf(&uObjModel::DTI) || !sObjModel::isSyncedKind(dti)) return kFaultClass;
+    if (!dti || !dti->isKindOf(&uObjModel::DTI) || dti->isAbstract() || !sObjModel::isSyncedKind(dti))
+      return kFaultClass;
   } else {
     if (s32(spawn.mList) >= manager.mSetListMax || !manager.getSetList(spawn.mList)) return kFaultList;
     if (spawn.mNo < 0 || spawn.mNo >= manager.getSetCount(spawn.mList)) return kFaultNo;
     if (!sObjModel::isSyncedKind(manager.getSetClass(spawn.mList, spawn.mNo))) return kFaultKind;
   }
+  // Checked before anything is made, so a refused record leaves no unit.
+  const ZeDTI* made = dti ? dti : manager.getSetClass(spawn.mList, spawn.mNo);
+  if (spawn.mAction < 0 || u32(spawn.mAction) >= spawnActionCountOf(made)) return kFaultAction;
   if (out) *out = spawn;
   if (outClass) *outClass = dti;
   return nullptr;
@@ -118,7 +133,8 @@ bool cNetRecordObjModel::applySpawn(const Spawn& spawn, uObjModel& unit) {
   unit.mLifeMax = spawn.mLifeMax;
   unit.mObjState = s32(spawn.mStateByte);
   unit.mShared[0] = spawn.mParam0;
-  // The host's action, when this copy's table has it.
+  // The action was checked against the class's table before the unit was
+  // made; a unit of another class (a placement's own copy) is checked again.
   if (spawn.mAction < 0 || u32(spawn.mAction) >= unit.getActionCount())
     return cNetRecord::report("game-flow 7", kFaultAction);
   if (spawn.mAction != unit.mActionNo) unit.requestAction(spawn.mAction, 1);

@@ -54,7 +54,8 @@ public:
   // id 1 to table size - 1, the zero bytes, a finite position inside +-1e8
   // and yaw; a placement: a registered list, a record number inside it and a
   // synced kind; by class: a class of that id deriving from uObjModel of a
-  // synced kind. `out` is filled only when every check passes (`outClass`
+  // synced kind, not abstract; an action inside the class's table. `out` is
+  // filled only when every check passes (`outClass`
   // with the class of an unplaced unit); answers the failing field's name or
   // null.
   static const char* checkSpawn(const u8* data, size_t size, sObjModel& manager, Spawn* out,
@@ -65,8 +66,9 @@ public:
   // The received state on the unit made or found for the record: position,
   // angles (0, yaw, 0), the spawn parameter, state flags, life and maximum,
   // the state byte, parameter word 0, and the action when the unit's table
-  // has it. Answers false (one diagnostic) for an action outside the table,
-  // after everything else is taken.
+  // has it. Answers false (one diagnostic) for an action outside the unit's
+  // table (checkSpawn already refused one outside its class's), after
+  // everything else is taken.
   static bool applySpawn(const Spawn& spawn, uObjModel& unit);
 
   // ---- An object's own records: the host request (channel 3) and the

@@ -692,10 +692,11 @@ public:
   // (placed or by class), with its work id and state; nothing for work id 0
   // or on a guest. The others make or re-key their copy.
   bool sendObjectSpawn(const uObjModel& unit);
-  bool sendItemSpawn(const uItem& item);
+  bool sendGameFlowType8(const uItem& item);
   // Game flow 6 (host): an enemy it made, placed or by class, with its work
-  // id and state; nothing for work id 0 or on a guest.
-  bool sendEnemySpawn(const uEnemy& enemy);
+  // id and state; nothing for work id 0 or on a guest. (sendEnemySpawn sends
+  // game flow 12, the short form for a placed enemy.)
+  bool sendGameFlowType6(const uEnemy& enemy);
   const u8* getSentItemBoxRecord() const { return mItemBoxRecord; }
 
   // ---- The message frame (sNoxNetworkMessage.cpp). The header word: flags

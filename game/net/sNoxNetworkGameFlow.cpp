@@ -275,7 +275,7 @@ bool sNoxNetwork::sendObjectSpawn(const uObjModel& unit) {
   return size && sendGameFlowRecord(cNetRecordObjModel::kSpawnType, s32(unit.mWorkId), record, size);
 }
 
-bool sNoxNetwork::sendItemSpawn(const uItem& item) {
+bool sNoxNetwork::sendGameFlowType8(const uItem& item) {
   if (item.mWorkId == 0 || isGuest()) return false;
   return sendSpawnRecord(*this, cNetRecordGameFlow8::of(item), mOwnMember, item.mWorkId);
 }
@@ -323,7 +323,7 @@ bool sNoxNetwork::takeItemSpawn(const Record& record) {
   return true;
 }
 
-bool sNoxNetwork::sendEnemySpawn(const uEnemy& enemy) {
+bool sNoxNetwork::sendGameFlowType6(const uEnemy& enemy) {
   if (enemy.mWorkId == 0 || isGuest()) return false;
   return sendSpawnRecord(*this, cNetRecordGameFlow6::of(enemy), mOwnMember, enemy.mWorkId);
 }
@@ -347,11 +347,9 @@ bool sNoxNetwork::takePlacedEnemySpawn(const Record& record) {
     unit = enemies->spawnFromSet(spawn.mGroup, spawn.mNo, 1);
   }
   enemies->clearRequest();
-  uEnemy* enemy = unit ? unit->castTo<uEnemy>() : nullptr;
-  if (!enemy) {
-    if (unit) unit->kill();
-    return cNetRecord::report(kName, "placement");
-  }
+  // Both ways make only classes deriving from uEnemy.
+  uEnemy* enemy = unit ? static_cast<uEnemy*>(unit) : nullptr;
+  if (!enemy) return cNetRecord::report(kName, "placement");
   if (!keepsHostWorkId(*enemies, enemy, spawn.mWorkId, kName)) return false;
   spawn.apply(*enemy);
   if (cGameSys* sys = liveGameSys()) ++sys->mHostSpawnCount;

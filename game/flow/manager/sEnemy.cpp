@@ -299,7 +299,7 @@ uNoxModel* sEnemy::spawnFromSet(s32 list, s32 no, u32 takeWorkId) {
   const rLayout* layout = getSetList(list);
   const rLayout::SetInfo* record = layout && no >= 0 ? layout->getSetInfo(u32(no)) : nullptr;
   if (!record) return nullptr;
-  const ZeDTI* dti = ZeDTI::findByName(record->mUnitClass.getText(), &uEnemy::DTI);
+  const ZeDTI* dti = getSetClass(list, no);
   cSetInfoPawn* info = record->mpInfo ? record->mpInfo->castTo<cSetInfoPawn>() : nullptr;
   if (!dti || !info) return nullptr;
   uNoxModel* unit = create(dti, kMoveLine, true, takeWorkId);
@@ -309,6 +309,13 @@ uNoxModel* sEnemy::spawnFromSet(s32 list, s32 no, u32 takeWorkId) {
   info->applyToUnit(unit);
   stagePort().dispatchUnitToFsm(unit);
   return unit;
+}
+
+const ZeDTI* sEnemy::getSetClass(s32 list, s32 no) {
+  const rLayout* layout = getSetList(list);
+  const rLayout::SetInfo* record = layout && no >= 0 ? layout->getSetInfo(u32(no)) : nullptr;
+  const ZeDTI* dti = record ? ZeDTI::findByName(record->mUnitClass.getText(), &uEnemy::DTI) : nullptr;
+  return dti && !dti->isAbstract() ? dti : nullptr;
 }
 
 uNoxModel* sEnemy::spawnEnemy(s32 list, s32 no, bool unmarkFirst) {

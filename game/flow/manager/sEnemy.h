@@ -162,6 +162,9 @@ public:
 
   // Spawning.
   uNoxModel* spawnFromSet(s32 list, s32 no, u32 takeWorkId);
+  // The enemy class record `no` of placement list `list` names (abstract
+  // classes and classes of no enemy excluded), or null.
+  const ZeDTI* getSetClass(s32 list, s32 no);
   uNoxModel* spawnEnemy(s32 list, s32 no, bool unmarkFirst);
   void spawnAll();
   void callPlacementSlot(uEnemy* enemy);

@@ -91,7 +91,7 @@ void announceDrop(uItem* item) {
   const cGameSys* sys = sInfoMan::env().mpGameSys;
   sNoxNetwork* network = sNoxNetwork::get();
   if (!network || !sys || !sys->hasMember() || item->mWorkId == 0) return;
-  network->sendItemSpawn(*item);
+  network->sendGameFlowType8(*item);
 }
 
 bool isHighByte5(u32 id) { return (id >> 8) == 5; }

@@ -318,7 +318,8 @@ bool sObjModel::receiveSpawnRecord(const u8* data, size_t size) {
     if (unit->mWorkId != spawn.mWorkId) {
       if (WorkIdEntry* entry = getEntryOf(unit)) releaseWorkId(entry);
       unit->mWorkId = 0;
-      if (entryWorkId(unit, spawn.mWorkId, 0) != spawn.mWorkId) return false;
+      if (entryWorkId(unit, spawn.mWorkId, 0) != spawn.mWorkId)
+        return cNetRecord::report("game-flow 7", cNetRecord::kFaultWorkId);
     }
   } else {
     setRequest(spawn.mWorkId);

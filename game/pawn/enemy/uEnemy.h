@@ -449,8 +449,15 @@ public:
   // Set by the partner of a two-unit exchange once its half has begun (a
   // grabbed or seized player's event, a host whose parasite emerges).
   u8 mbPartnerLinked = 0;
-  // Stand-in until the enemy kinds name them: what the host's spawn record carries beyond life and place (two state bytes and words, a boolean, the uEm10 and uEm12 class bytes).
-  struct NetSpawnState { u8 mByte[2] = {}; u16 mWord[2] = {}; u8 mbFlag = 0; u8 mClassByte[2] = {}; } mNetSpawn;
+  // Stand-in until the enemy kinds name them: what the host's spawn record
+  // carries beyond life and place.
+  struct NetSpawnState {
+    u8 mByte[2] = {};       // two state bytes
+    u16 mWord[2] = {};      // two state words
+    u8 mbFlag = 0;          // a boolean
+    u8 mClassByte[2] = {};  // the uEm10 byte, the uEm12 byte
+  };
+  NetSpawnState mNetSpawn;
   // The state of each sub-part record (a leap's key frame sets sub-part 0 to
   // state 0); the third value is kept for the records' own use.
   s32 mSubPartState[kSubPartNum] = {};

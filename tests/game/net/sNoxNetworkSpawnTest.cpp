@@ -1,8 +1,7 @@
 // The host's spawns on the game-flow channel against bytes written by hand:
 // the boulder a stage makes (32), what enemy 42 splits into (13), a dropped
-// item (8), an enemy (6); who may
-// send each, the ids a guest takes
-// and what a refused record leaves alone.
+// or placed item (8), an enemy by class or placement (6); who may send each,
+// the ids a guest takes and what a refused record leaves alone.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,6 +16,9 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/flow/script/resource/rLayout.h"
+#include "game/flow/script/scenario/cSetInfoEnemy.h"
+#include "game/flow/script/scenario/cSetInfoItem.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGameFlow6.h"
 #include "game/net/cNetRecordItem.h"
@@ -222,19 +224,19 @@ TEST_F(NetItemSpawn, TheHostsDropGoesAsItsBytesAndAGuestMakesItWithItsId) {
   drop->mbPickUpLock = 1, drop->mbHitOnReveal = 1, drop->mbDeadFlag = 0;
   ASSERT_NE(drop->mWorkId, 0u);
   const u16 id = u16(drop->mWorkId);
-  ASSERT_TRUE(net().sendItemSpawn(*drop));
+  ASSERT_TRUE(net().sendGameFlowType8(*drop));
   const SpawnBytes expected = {0x00, u8(0x01 | (id & 0xf) << 4), u8(id >> 4), 0x08, u8(id), u8(id >> 8), 0, 0, 0,
                                0xff, 0, 0, 0x0a, 0x02, 3, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0x41, 0, 0, 0, 0,
                                0, 0, 0xa0, 0xc1, 0, 0, 0xc0, 0x3f};
   EXPECT_EQ(sent(cNetRecordGameFlow8::kType), std::vector<SpawnBytes>{expected});
   const u32 workId = drop->mWorkId;
   drop->mWorkId = 0;
-  EXPECT_FALSE(net().sendItemSpawn(*drop)) << "no work id";
+  EXPECT_FALSE(net().sendGameFlowType8(*drop)) << "no work id";
   drop->mWorkId = workId;
   net().clearSessionState();
 
   coop(kGuest, true);
-  EXPECT_FALSE(net().sendItemSpawn(*drop)) << "a guest sends none";
+  EXPECT_FALSE(net().sendGameFlowType8(*drop)) << "a guest sends none";
   items.releaseUnitIds(drop);
   drop->kill();
   items.update();
@@ -260,7 +262,63 @@ TEST_F(NetItemSpawn, TheHostsDropGoesAsItsBytesAndAGuestMakesItWithItsId) {
   EXPECT_EQ(items.mbIdRequest, 0);
 }
 
+// Game flow 8 of placement 0/1, by hand: work id 0x33, spawn parameter 7,
+// pick-up lock and hit on reveal, pick-up state 2 (enable), placement angle
+// 0x2000 (pi/4), at (5, 6, 7) turned 0.5. The guest clears the placement's
+// used flag and makes it there with the host's id; its placement record
+// takes the pose and the angle, and it never times out. A count below -1 is
+// refused.
+TEST_F(NetItemSpawn, APlacedItemComesFromItsPlacementWithTheHostsPose) {
+  coop(kGuest, true);
+  auto area = std::make_unique<aGame>();
+  sItem& items = *sItem::get();
+  auto* layout = new rLayout;
+  for (u32 no = 0; no < 2; ++no) {
+    auto* record = new cSetInfoItem;
+    record->mItemSet.ItemId = 0x20a;
+    record->mItemSet.ItemNum = 2;
+    layout->addSetInfo(new rLayout::SetInfo("uIt020a", record));
+  }
+  items.entrySetList(layout);
+  items.setSetDone(0, 1);
+  const SpawnBytes placed = {0x00, 0x31, 0x03, 0x08, 0x33, 0, 7, 0, 0, 0, 1, 0, 0, 0, 0, 0, 5, 2, 0, 0,
+                             0, 0x20, 0, 0, 0, 0, 0xa0, 0x40, 0, 0, 0xc0, 0x40, 0, 0, 0xe0, 0x40, 0, 0, 0, 0x3f};
+  SpawnBytes badCount = placed;
+  badCount[14] = 0xfe, badCount[15] = 0xff;  // -2
+  const u32 reports = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(badCount));
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+  EXPECT_TRUE(items.isSetDone(0, 1)) << "a refused record leaves the flag";
+  ASSERT_TRUE(deliver(placed));
+  uItem* copy = netSpawnItemOf(0x33);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->mSetNo, 1);
+  EXPECT_EQ(copy->mSetArg, 7);
+  EXPECT_EQ(copy->mPos, ZeVector3(5.0f, 6.0f, 7.0f));
+  EXPECT_NEAR(copy->getAngleY(), 0.5f, 1e-5f);
+  EXPECT_EQ(copy->mbPickUpLock, 1);
+  EXPECT_EQ(copy->mbKeepLocked, 0);
+  EXPECT_EQ(copy->mbHitOnReveal, 1);
+  EXPECT_LT(copy->EraseTimer, 0.0f) << "a placed copy never times out";
+  const cItemSetInfo& own = copy->mDropItem.mItemSetInfo;
+  EXPECT_EQ(own.mPos, ZeVector3(5.0f, 6.0f, 7.0f));
+  EXPECT_NEAR(own.mAngle.y, 0.5f, 1e-5f);
+  EXPECT_NEAR(own.mOffsetYaw, 0.7853982f, 1e-4f);
+  EXPECT_EQ(items.mbIdRequest, 0);
+  items.killAll();
+  items.update();
+  items.releaseSetLists();
+  layout->release();
+}
+
 }  // namespace
+
+// An abstract enemy class with an id of its own: a record naming it makes
+// nothing.
+class tuNetSpawnAbstractEnemy : public uEnemy {
+  ZE_DTI_DECLARE(tuNetSpawnAbstractEnemy)
+};
+ZE_DTI_DEFINE_NOINSTANCE(tuNetSpawnAbstractEnemy, uEnemy, ZeDTI::kAbstract, 0x03FE7701u)
 
 namespace {
 
@@ -286,9 +344,9 @@ TEST_F(NetEnemySpawn, TheHostsEnemyGoesAsItsBytesAndAGuestMakesItByClass) {
   enemy->mNetSpawn.mWord[0] = 0x0102, enemy->mNetSpawn.mWord[1] = 0x0304;
   enemy->mPos = ZeVector3(1.0f, -2.0f, 0.5f);
   enemy->setAngle(ZeVector3(0, 0, 0));
-  EXPECT_FALSE(net().sendEnemySpawn(*enemy)) << "no work id";
+  EXPECT_FALSE(net().sendGameFlowType6(*enemy)) << "no work id";
   enemy->mWorkId = 0x21;
-  ASSERT_TRUE(net().sendEnemySpawn(*enemy));
+  ASSERT_TRUE(net().sendGameFlowType6(*enemy));
   EXPECT_EQ(sent(cNetRecordGameFlow6::kType), std::vector<SpawnBytes>{kEnemySpawnBytes});
   enemy->mWorkId = 0;
   enemies.killAll();
@@ -300,7 +358,8 @@ TEST_F(NetEnemySpawn, TheHostsEnemyGoesAsItsBytesAndAGuestMakesItByClass) {
   auto area = std::make_unique<aGame>();
   // Refused, each making nothing: from a third member, a class that is no
   // enemy (an item's), a boolean of 2, a zero byte set, a place past the
-  // range, work id 0, a record a byte short.
+  // range, work id 0, a record a byte short, life 61 of 60, a negative life,
+  // an abstract enemy class.
   const auto patched = [](size_t at, u8 value) {
     SpawnBytes bytes = kEnemySpawnBytes;
     bytes[at] = value;
@@ -308,11 +367,14 @@ TEST_F(NetEnemySpawn, TheHostsEnemyGoesAsItsBytesAndAGuestMakesItByClass) {
   };
   SpawnBytes shortRecord = kEnemySpawnBytes;
   shortRecord.pop_back();
+  SpawnBytes abstractClass = kEnemySpawnBytes;
+  abstractClass[10] = 0x77, abstractClass[11] = 0xfe, abstractClass[20] = 0x03, abstractClass[21] = 0x01;
   const u32 reports = cNetRecord::getReportCount();
   for (const SpawnBytes& bad : {patched(0, kThird << 4), patched(20, 0x07), patched(25, 2), patched(60, 1),
-                                patched(35, 0x7f), patched(4, 0), shortRecord})
+                                patched(35, 0x7f), patched(4, 0), shortRecord, patched(16, 61), patched(17, 0x80),
+                                abstractClass})
     EXPECT_FALSE(deliver(bad));
-  EXPECT_EQ(cNetRecord::getReportCount(), reports + 7);
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 10);
   enemies.update();
   EXPECT_EQ(enemies.getEntryInfo(0x21)->mpUnit.get(), nullptr);
 
@@ -338,6 +400,59 @@ TEST_F(NetEnemySpawn, TheHostsEnemyGoesAsItsBytesAndAGuestMakesItByClass) {
   for (size_t i = 0; i < 64; ++i) EXPECT_EQ(bytes[i], kEnemySpawnBytes[i]) << i;
   enemies.killAll();
   enemies.update();
+}
+
+// The same record by placement 0/0 (group 0, number 0, no class bytes): the
+// guest clears the killed flag and spawns the placed enemy with the host's
+// id and state. A number past the list, a list not loaded and a record
+// naming no enemy class are refused before the flag is touched.
+TEST_F(NetEnemySpawn, APlacedEnemyComesFromItsPlacementAndABadNumberChangesNothing) {
+  coop(kGuest, true);
+  auto area = std::make_unique<aGame>();
+  sEnemy& enemies = *sEnemy::get();
+  auto* layout = new rLayout;
+  layout->setPath("em00.lot");
+  layout->addSetInfo(new rLayout::SetInfo("uEm10", new cSetInfoEnemy));
+  layout->addSetInfo(new rLayout::SetInfo("uPlayer", new cSetInfoEnemy));
+  enemies.entrySetList(layout);
+  layout->release();
+  // Every placement the records name starts killed.
+  const std::pair<u8, u8> named[] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}};
+  for (const auto& [group, no] : named) enemies.setSetDone(group, no);
+  const auto placement = [](u8 group, u8 no) {
+    SpawnBytes bytes = kEnemySpawnBytes;
+    bytes[9] = group, bytes[10] = no, bytes[11] = 0, bytes[20] = 0, bytes[21] = 0;
+    return bytes;
+  };
+  const u32 reports = cNetRecord::getReportCount();
+  for (const SpawnBytes& bad : {placement(0, 2), placement(1, 0), placement(0, 1)}) EXPECT_FALSE(deliver(bad));
+  for (const auto& [group, no] : named)
+    EXPECT_TRUE(enemies.isSetDone(group, no)) << "the killed flag stays: " << int(group) << "/" << int(no);
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 3);
+  enemies.update();
+  EXPECT_EQ(enemies.getEntryInfo(0x21)->mpUnit.get(), nullptr);
+
+  const u32 spawns = game().mHostSpawnCount;
+  ASSERT_TRUE(deliver(placement(0, 0)));
+  enemies.update();
+  uNoxModel* unit = enemies.getEntryInfo(0x21)->mpUnit.get();
+  ASSERT_NE(unit, nullptr);
+  auto* made = unit->castTo<uEm10>();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->mWorkId, 0x21u);
+  EXPECT_EQ(made->mSetGroup, 0);
+  EXPECT_EQ(made->mSetNo, 0);
+  EXPECT_EQ(made->mPos, ZeVector3(1.0f, -2.0f, 0.5f));
+  EXPECT_EQ(made->mbDeadFlag, 0);
+  EXPECT_EQ(made->mLife, 50);
+  EXPECT_EQ(made->mLifeMax, 60);
+  EXPECT_EQ(made->mNetSpawn.mByte[0], 3);
+  EXPECT_EQ(made->mNetSpawn.mWord[1], 0x0304);
+  EXPECT_EQ(game().mHostSpawnCount, spawns + 1);
+  EXPECT_EQ(enemies.mbIdRequest, 0);
+  enemies.killAll();
+  enemies.update();
+  enemies.releaseSetLists();
 }
 
 }  // namespace

@@ -52,6 +52,12 @@ OM_TEST_CLASS(uOmTestBreak, uOmBreak, 0x06F80280u)      // a plain breakable
 OM_TEST_CLASS(uOmTestLine2322, uObjModel, 0x06091280u)  // move line 5
 OM_TEST_CLASS(uOmTest63489, uObjModel, 0x06F80180u)     // keeps a per-view mask
 
+// An abstract class of a synced kind: a record naming it makes nothing.
+class uOmTestAbstract2162 : public uObjModel {
+  ZE_DTI_DECLARE(uOmTestAbstract2162)
+};
+ZE_DTI_DEFINE_NOINSTANCE(uOmTestAbstract2162, uObjModel, ZeDTI::kAbstract, 0x060872FDu)
+
 // 81 object ids 0x3000-0x3050 for the kind table's capacity.
 #define OM_KIND_CLASS(n) OM_TEST_CLASS(uOmKindTest##n, uObjModel, 0x06000080u | ((0x3000u + (n)) << 8))
 #define OM_KIND_CLASS10(t)                                                                                   \
@@ -820,6 +826,11 @@ TEST_F(ObjModelNet, CraftedRecordsChangeNothingWithOneDiagnosticEach) {
       {"class not synced", 0, {5, kNotPlaced, 5}, 44},
       {"no class of the id", 0, {5, kNotPlaced, 0x777}, 44},
       {"class of another kind byte", 0, {5, kNotPlaced, 0x872}, 44, -1, 0, 0x81},
+      {"abstract class", 0, {5, kNotPlaced, 0x872}, 44, -1, 0, 0xfd},
+      // The plain object's table has one action: checked before the unit is made.
+      {"action past the placed class's table", 0, {5, 0, 0}, 44, 12, 1},
+      {"action past the class's table", 0, {5, kNotPlaced, 0x872}, 44, 15, 0x01},
+      {"negative action", 0, {5, 0, 0}, 44, 15, 0x80},
   };
   for (const Case& c : cases) {
     u8 record[48] = {};
