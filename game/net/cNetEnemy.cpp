@@ -11,6 +11,7 @@
 #include "game/net/cNetEmKinds.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE(cNetEnemy, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cNetEm10, cNetEnemy, 0, 0)
