@@ -423,7 +423,12 @@ void applyOps(List<Op> ops, const Values& v, u32 at, uEnemy& e, const Fields& f)
       }
       case kPad: break;
       case kHitBytes:
-        for (s32* to : f.mHit) setS32(to, s32(next()));
+        // The sector and the part are signed, as 82's sector is; the hitting
+        // player's number and the stagger count are not.
+        for (u32 i = 0; i < 4; ++i) {
+          const u32 x = next();
+          setS32(f.mHit[i], i < 2 ? s32(s8(u8(x))) : s32(x));
+        }
         break;
       case kHitVector: {
         const f32 x = asFloat(next()), y = asFloat(next()), z = asFloat(next());
@@ -456,11 +461,6 @@ const Rule* findRule(const Kind& k, s32 action) {
   for (const Rule& r : k.mRules)
     if (action >= r.mFirst && action <= r.mLast) return &r;
   return nullptr;
-}
-
-// The held target player breaks free as it did on the owner's machine.
-void startEscape(uEnemy& e, const ZeDTI* record) {
-  if (uPlayer* p = uEnemy::asPlayerIfAlive(e.getTarget())) p->startEventAction(const_cast<ZeDTI*>(record), &e, 0, 0);
 }
 
 bool readKind(cNetEnemy& rec, const Kind& k, uEnemy& e, const Fields& f, const u8* data, u32 size) {
@@ -501,6 +501,10 @@ Em* ownerOf(const cNetEnemy& rec) {
 }
 
 }  // namespace
+
+void startEscape(uEnemy& e, const ZeDTI* record) {
+  if (uPlayer* p = uEnemy::asPlayerIfAlive(e.getTarget())) p->startEventAction(const_cast<ZeDTI*>(record), &e, 0, 0);
+}
 
 struct RowOf {
   const ZeDTI* mRecord;

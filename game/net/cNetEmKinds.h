@@ -91,4 +91,7 @@ u32 getRecordBytes(const uEnemy& enemy, s32 action);
 // humanoid's path also sends for each way point); 0 for a kind that sends
 // neither. A receiver takes only the type the enemy's kind sends.
 u8 getShortType(const uEnemy& enemy);
+// The held target player breaks free as it did on the owner's machine: a
+// living player target starts the escape event of the record.
+void startEscape(uEnemy& enemy, const ZeDTI* record);
 }  // namespace netemkinds

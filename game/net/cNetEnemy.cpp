@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "game/enemy/em10/cEm10ActCatch.h"
+#include "game/enemy/em10/cEm10ActDmg.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/object/cOmLadderEvent.h"
+#include "game/net/cNetEmKinds.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
@@ -25,6 +27,10 @@ constexpr s32 kInterpFrames = 30;
 constexpr u8 kHoldDrop = 0, kHoldKeep = 6;
 constexpr u32 kWeaponKindBits = 0x70000;
 constexpr s32 kSeRegionBreak = 23;
+// State flags: bit 0 the death mark; 0x20 and 0x40 the erase effects a body
+// hidden on the owner shows (their entries in the kind's effect lists).
+constexpr u8 kStateDeathMark = 0x1, kStateEraseSink = 0x20, kStateEraseBurst = 0x40;
+constexpr u32 kEffectEraseSink = 0x0d, kEffectEraseBurst = 0x22;
 
 }  // namespace net_enemy
 
@@ -174,6 +180,9 @@ bool cNetEm10::read(const u8* data, u32 size) {
     enemy->playSe(net_enemy::kSeRegionBreak);
     enemy->attachHeadStump();
   }
+  // A dying enemy that holds no one lets its carried item go.
+  if ((enemy->mbDeadFlag & net_enemy::kStateDeathMark) && enemy->mHoldWord == 0)
+    em10::dropSubItem(enemy, enemy->mWepType);
   if (s32(x.mHoldState) != enemy->mWepType) {
     if (x.mHoldState == net_enemy::kHoldDrop) {
       if (uPawn* weapon = enemy->mpWeapon.get()) weapon->setParent(nullptr, -1);
@@ -186,7 +195,14 @@ bool cNetEm10::read(const u8* data, u32 size) {
   mAim[0] = x.mAim[0];
   mAim[1] = x.mAim[1];
   for (u32 i = 0; i < 3; ++i) mAimVector[i] = x.mAimVector[i];
-  if (rec.mBase.mAction == kVisibleAction) enemy->setDrawEnable(x.mVisible != 0);
+  if (rec.mBase.mAction == kVisibleAction) {
+    enemy->setDrawEnable(x.mVisible != 0);
+    const u32 group = u32(enemy->getBaseType());
+    if (enemy->mbDeadFlag & net_enemy::kStateEraseSink)
+      em10::spawnEffectOnEnemy(enemy, group, net_enemy::kEffectEraseSink);
+    if (enemy->mbDeadFlag & net_enemy::kStateEraseBurst)
+      em10::spawnEffectOnEnemy(enemy, group, net_enemy::kEffectEraseBurst);
+  }
   const s32 action = rec.mBase.mAction;
   applyOutcome(*enemy, action);
   // Waits are requested only when they change; the rest always.
@@ -199,20 +215,15 @@ cNetEm10::Outcome cNetEm10::outcomeOf(s32 action) {
   switch (action) {
     case 0: case 1: return kOutcomeHold;
     case 9: case 19: case 20: case 41: case 42: case 106: case 107: return kOutcomeStop;
-    case kNeckHangEscape: case kBackHoldEscape: return kOutcomeSnap;
     default: break;
   }
   if ((action >= 2 && action <= 8) || (action >= 10 && action <= 18)) return kOutcomeHold;
-  return kOutcomeSnap;  // the aim actions and the visible flag among them
+  return kOutcomeSnap;  // the aim actions, the visible flag and the escapes among them
 }
 
 void cNetEm10::applyOutcome(uEm10& enemy, s32 action) {
-  // The held target player breaks free as it did on the owner's machine.
-  const ZeDTI* escape = nullptr;
-  if (action == kNeckHangEscape) escape = &cEm10ActNeckHangEscape_PL::DTI;
-  if (action == kBackHoldEscape) escape = &cEm10ActBackHoldEscape_PL::DTI;
-  if (escape)
-    if (uPlayer* p = uEnemy::asPlayerIfAlive(enemy.getTarget())) p->startEventAction(const_cast<ZeDTI*>(escape), &enemy, 0, 0);
+  if (action == kNeckHangEscape) netemkinds::startEscape(enemy, &cEm10ActNeckHangEscape_PL::DTI);
+  if (action == kBackHoldEscape) netemkinds::startEscape(enemy, &cEm10ActBackHoldEscape_PL::DTI);
   // A climb on a ladder keeps to the owner's pose, whatever the action.
   const bool climbing =
       enemy.isEventActionOf(&cOmLadderEvent_climb::DTI) || enemy.isEventActionOf(&cOmLadderEventV_climb::DTI);

@@ -6,9 +6,13 @@
 
 #include "game/pawn/work/cEventAct.h"
 
-class cOmLadderEvent_climb : public cEventAct {
+// The base of the ladder's events that run on the character.
+class cOmLadderEvent : public cEventAct {
+  ZE_DTI_DECLARE(cOmLadderEvent)
+};
+class cOmLadderEvent_climb : public cOmLadderEvent {
   ZE_DTI_DECLARE(cOmLadderEvent_climb)
 };
-class cOmLadderEventV_climb : public cEventAct {
+class cOmLadderEventV_climb : public cOmLadderEvent {
   ZE_DTI_DECLARE(cOmLadderEventV_climb)
 };

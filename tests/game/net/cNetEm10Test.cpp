@@ -5,16 +5,21 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "game/enemy/em10/cEm10ActCatch.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/net/cNetEnemy.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/object/cOmLadderEvent.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWp.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "tests/game/enemy/IntelTestWorld.h"
 #include "tests/game/net/NetRecordBytes.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 
 namespace {
 
@@ -165,10 +170,11 @@ TEST_F(NetEm10, TheReceivedActionSnapsStopsOrHoldsTheEasing) {
   const struct {
     s32 mAction;
     Pose mPose;
-  } cases[] = {{0, Pose::kHold},   {1, Pose::kHold},   {5, Pose::kHold},   {12, Pose::kHold},
-               {9, Pose::kStop},   {19, Pose::kStop},  {42, Pose::kStop},  {107, Pose::kStop},
-               {108, Pose::kSnap}, {138, Pose::kSnap}, {150, Pose::kSnap}, {30, Pose::kSnap},
-               {139, Pose::kSnap}};
+  } cases[] = {{0, Pose::kHold},   {1, Pose::kHold},   {2, Pose::kHold},   {5, Pose::kHold},
+               {8, Pose::kHold},   {10, Pose::kHold},  {12, Pose::kHold},  {18, Pose::kHold},
+               {9, Pose::kStop},   {19, Pose::kStop},  {20, Pose::kStop},  {41, Pose::kStop},
+               {42, Pose::kStop},  {106, Pose::kStop}, {107, Pose::kStop}, {108, Pose::kSnap},
+               {138, Pose::kSnap}, {150, Pose::kSnap}, {30, Pose::kSnap},  {139, Pose::kSnap}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mAction);
     uEm10* copy = make();
@@ -199,15 +205,103 @@ TEST_F(NetEm10, TheReceivedActionSnapsStopsOrHoldsTheEasing) {
     EXPECT_EQ(copy->mPos.x, 10.0f);
   }
 
-  // On a ladder a walk record snaps too.
-  uEm10* climber = make();
-  climber->mPos = {110, 20, 30};
-  ASSERT_TRUE(climber->startEventAction(&cOmLadderEvent_climb::DTI, nullptr, 0, 0));
-  ASSERT_TRUE(climber->isEventActionOf(&cOmLadderEvent_climb::DTI));
-  const Bytes walk = byHand(5, 0.5f, {1, 2, 3}, 0);
-  ASSERT_TRUE(climber->mpNetSync->read(walk.data(), u32(walk.size())));
-  EXPECT_EQ(climber->mPos.x, 10.0f);
-  EXPECT_FALSE(climber->mNetFlags & uPawn::kNetPosOn);
+  // A hold whose target is another enemy starts no escape, and still snaps.
+  {
+    uEm10* other = make();
+    const u16 target = sNoxNetwork::makeNetId(other);
+    ASSERT_NE(target, 0);
+    uEm10* copy = make();
+    copy->mPos = {110, 20, 30};
+    Bytes b = byHand(154, 0.5f, {1, 2, 3}, 0);
+    b[10] = u8(target), b[11] = u8(target >> 8);
+    ASSERT_TRUE(copy->mpNetSync->read(b.data(), u32(b.size())));
+    EXPECT_EQ(copy->getTarget(), other);
+    EXPECT_FALSE(other->isEventActionOf(&cEm10ActNeckHangEscape_PL::DTI));
+    EXPECT_EQ(copy->mPos.x, 10.0f);
+    EXPECT_FALSE(copy->mNetFlags & uPawn::kNetPosOn);
+  }
+
+  // On either ladder a walk record snaps too.
+  const ZeDTI* const climbs[] = {&cOmLadderEvent_climb::DTI, &cOmLadderEventV_climb::DTI};
+  for (const ZeDTI* climb : climbs) {
+    SCOPED_TRACE(climb->getName());
+    uEm10* climber = make();
+    climber->mPos = {110, 20, 30};
+    ASSERT_TRUE(climber->startEventAction(const_cast<ZeDTI*>(climb), nullptr, 0, 0));
+    ASSERT_TRUE(climber->isEventActionOf(climb));
+    const Bytes walk = byHand(5, 0.5f, {1, 2, 3}, 0);
+    ASSERT_TRUE(climber->mpNetSync->read(walk.data(), u32(walk.size())));
+    EXPECT_EQ(climber->mPos.x, 10.0f);
+    EXPECT_FALSE(climber->mNetFlags & uPawn::kNetPosOn);
+  }
+}
+
+// Both climbs are the ladder's character-side events, under their base.
+TEST(LadderEventRecords, TheClimbsDeriveFromTheLaddersEventBase) {
+  EXPECT_EQ(cOmLadderEvent::DTI.getParent(), &cEventAct::DTI);
+  EXPECT_EQ(cOmLadderEvent_climb::DTI.getParent(), &cOmLadderEvent::DTI);
+  EXPECT_EQ(cOmLadderEventV_climb::DTI.getParent(), &cOmLadderEvent::DTI);
+}
+
+// A dying enemy (state flag bit 0) that holds no one (hold word 0) lets its
+// carried item go, when it carries one in the weapon states that have one.
+TEST_F(NetEm10, ADyingEnemyThatHoldsNoOneLetsItsCarriedItemGo) {
+  const struct {
+    u8 mState;
+    u32 mHoldWord;
+    s32 mWepType;
+    bool mDropped;
+  } cases[] = {
+      {0x01, 0, 8, true}, {0x81, 0, 13, true}, {0x00, 0, 8, false}, {0x01, 0x100, 8, false}, {0x01, 0, 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << u32(c.mState) << " hold " << c.mHoldWord << " kind "
+                                    << c.mWepType);
+    uEm10* copy = make();
+    auto carried = std::make_unique<uWp6d>();
+    carried->setState(cUnit::kStateActive);
+    carried->setParent(copy, -1);
+    copy->mpSubWeapon = carried.get();
+    copy->mWepType = c.mWepType;
+    copy->mHoldWord = c.mHoldWord;
+    Bytes b = byHand(3, 0, {0, 0, 0}, 0);
+    b[8] = c.mState;
+    b[53] = u8(c.mWepType);  // the hold state unchanged
+    ASSERT_TRUE(copy->mpNetSync->read(b.data(), u32(b.size())));
+    EXPECT_EQ(copy->mpSubWeapon.get() == nullptr, c.mDropped);
+    EXPECT_EQ(carried->getParent() == nullptr, c.mDropped);
+    copy->mpSubWeapon = nullptr;
+    carried->setParent(nullptr, -1);
+  }
+}
+
+// The erase record (150) of a body the owner erased with its sink (state
+// flag 0x20) or burst (0x40) shows that effect here too; other records with
+// those flags, and an erase without them, show none.
+TEST_F(NetEm10, TheEraseRecordShowsTheEffectOfItsStateFlags) {
+  effecttest::KeyLists lists;
+  const sNoxEffect::EffectKey sink = effecttest::keyOf(3, 0, 0x10, 0x0d);
+  const sNoxEffect::EffectKey burst = effecttest::keyOf(3, 0, 0x10, 0x22);
+  lists.add(sink);
+  lists.add(burst);
+  const struct {
+    s32 mAction;
+    u8 mState;
+    u32 mSinks;
+    u32 mBursts;
+  } cases[] = {{150, 0x20, 1, 0}, {150, 0x40, 0, 1}, {150, 0x60, 1, 1}, {150, 0x00, 0, 0}, {149, 0x60, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "action " << c.mAction << " state " << u32(c.mState));
+    uEm10* copy = make();
+    ASSERT_EQ(copy->getBaseType(), 0x10);
+    const size_t sinks = effecttest::listedOf(sink).size();
+    const size_t bursts = effecttest::listedOf(burst).size();
+    Bytes b = byHand(c.mAction, 0, {0, 0, 0}, 0);
+    b[8] = c.mState;
+    ASSERT_TRUE(copy->mpNetSync->read(b.data(), u32(b.size())));
+    EXPECT_EQ(effecttest::listedOf(sink).size() - sinks, c.mSinks);
+    EXPECT_EQ(effecttest::listedOf(burst).size() - bursts, c.mBursts);
+  }
 }
 
 }  // namespace

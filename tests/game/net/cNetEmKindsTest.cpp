@@ -407,6 +407,45 @@ TEST_F(NetEmKinds, AnEnemyBeforeItsFirstFrameIsPlacedAndTheReadEndsThere) {
 
 // The base names the target by its network id: the copy's escapes start on
 // the player the owner's giant held, whatever the copy's own target was.
+// A hit from no sector (-1) and on no part (-2) travels as bytes 0xff and
+// 0xfe and comes back negative on both damage kinds, not as 255 and 254;
+// 80's hitting player and stagger count are counts and stay unsigned.
+TEST_F(NetEmKinds, TheHitSectorComesBackSigned) {
+  const struct {
+    const ZeDTI* mEnemy;
+    s32 mAction;
+    u32 mSectorAt;
+  } cases[] = {{&uEm80::DTI, 109, 52}, {&uEm82::DTI, 47, 58}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mEnemy->getName());
+    uEnemy* owner = make(c.mEnemy);
+    ASSERT_NE(owner, nullptr);
+    owner->mActionNo = c.mAction, owner->mActionPrev = c.mAction + 1;
+    owner->mHitSector = -1, owner->mHitRegion = -2;
+    // (82 derives from 80: the class, not a cast, tells them apart.)
+    uEm80* owner80 = c.mEnemy == &uEm80::DTI ? owner->castTo<uEm80>() : nullptr;
+    if (owner80) owner80->mLastHitPlayer = 1, owner80->mStaggerCount = 200;
+    u8 out[256] = {};
+    const u32 n = owner->writeNet(out, sizeof out);
+    ASSERT_GT(n, c.mSectorAt);
+    EXPECT_EQ(out[c.mSectorAt], 0xff);
+    if (owner80) {
+      EXPECT_EQ(out[c.mSectorAt + 1], 0xfe);
+      EXPECT_EQ(out[c.mSectorAt + 2], 1);
+      EXPECT_EQ(out[c.mSectorAt + 3], 200);
+    }
+    uEnemy* copy = make(c.mEnemy);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->readNet(out, n));
+    EXPECT_EQ(copy->mHitSector, -1);
+    if (uEm80* copy80 = owner80 ? copy->castTo<uEm80>() : nullptr) {
+      EXPECT_EQ(copy80->mHitRegion, -2);
+      EXPECT_EQ(copy80->mLastHitPlayer, 1);
+      EXPECT_EQ(copy80->mStaggerCount, 200);
+    }
+  }
+}
+
 TEST_F(NetEmKinds, TheGiantsEscapesStartOnTheHeldPlayer) {
   const struct {
     s32 mAction;
