@@ -2,12 +2,13 @@
 // the message windows as the message system holds them: used when nobody
 // installs another link. The player's prompt state words, its action
 // tests and its partner think are not kept by the player unit yet, so they
-// read as "nothing blocks".
+// read as "nothing blocks". The keyboard is the game pad system's.
 #include "core/unit/cUnit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/pad/sNoxPad.h"
 
 namespace actionbuttonplayers {
 
@@ -30,6 +31,26 @@ public:
     return true;
   }
   bool isPlayerUnit(s32 slot, const cUnit* unit) override { return unit && playerOf(slot) == unit; }
+  // The keyboard and mouse are in use: prompts show and read the keys of
+  // the live user's assignments.
+  bool isKeyboardMode() override {
+    const sNoxPad* pads = sNoxPad::get();
+    return pads && pads->getInputKind() != sNoxPad::kInputPad;
+  }
+  s32 lookupKeyArt(s32 option) override {
+    const sNoxPad* pads = sNoxPad::get();
+    const u16 art = pads ? pads->getActionKeyArtGlyph(option) : 0;
+    return art ? s32(art) : -1;
+  }
+  sActionButton::KeyState readKeyOption(s32 option) override {
+    sActionButton::KeyState key;
+    if (const sNoxPad* pads = sNoxPad::get()) {
+      key.mbHeld = pads->isActionKeyTrg(option);
+      key.mbPressed = pads->isActionKeyOn(option);
+      key.mbReleased = pads->isActionKeyRel(option);
+    }
+    return key;
+  }
   // The slot's message window, as the message system holds it.
   bool isMessageWindowOpen(s32 slot) override {
     const sMessage* messages = sMessage::get();
