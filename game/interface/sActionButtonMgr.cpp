@@ -277,7 +277,8 @@ void sActionButton::ButtonMgr::readPad() {
 }
 
 // On the keyboard a prompt's buttons are the key its art names: that key's
-// state this frame counts as the prompt's buttons, over the pad's words.
+// state this frame (none while the pad is in use) counts as the prompt's
+// buttons, over the pad's words.
 sActionButton::PadInput sActionButton::ButtonMgr::withPromptKey(const ButtonUnit& unit, PadInput in) {
   const s32 art = getPromptArt(readButtonIndex(unit.mpRequest), unit.mCheckType);
   const s32 option = getKeyboardOption(art, 0, nullptr);
@@ -409,8 +410,7 @@ void sActionButton::ButtonMgr::chooseCheckAndFire(sActionButton& system) {
   const bool computer =
       player.mbExists && player.mControlKind == cGameSys::kControlComputer && player.mbPartnerThink;
   const bool aiHeld = computer && ((mixFlags() & kMixAiHold) || player.mbPartnerBusy);
-  const bool keyboard = link().isKeyboardMode();
-  const f32 gain = keyboard ? abm::kWiggleGainKeyboard : abm::kWiggleGainPad;
+  const f32 gain = link().isKeyboardMode() ? abm::kWiggleGainKeyboard : abm::kWiggleGainPad;
   bool fired = false;
   for (ButtonUnit* unit : order) {
     if (!unit->mbShown || !unit->mpRequest) continue;
@@ -424,7 +424,7 @@ void sActionButton::ButtonMgr::chooseCheckAndFire(sActionButton& system) {
     bool success = false;
     if (readButtonIndex(request) != 0) {
       if (!computer) {
-        success = unit->check(keyboard ? withPromptKey(*unit, mPad) : mPad, deltaFrame(), gain);
+        success = unit->check(withPromptKey(*unit, mPad), deltaFrame(), gain);
       } else if (!aiHeld) {
         if (unit->mCheckType >= kCheckMash && unit->mCheckType <= kCheckRotate) {
           success = unit->answerAi(deltaSec(), system, player.mbPartnerWait);

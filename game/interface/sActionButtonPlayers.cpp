@@ -2,7 +2,7 @@
 // the message windows as the message system holds them: used when nobody
 // installs another link. The player's prompt state words, its action
 // tests and its partner think are not kept by the player unit yet, so they
-// read as "nothing blocks". The keyboard is the game pad system's.
+// read as "nothing blocks". The keys are the game pad system's.
 #include "core/unit/cUnit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/base/sMessage.h"
@@ -31,17 +31,9 @@ public:
     return true;
   }
   bool isPlayerUnit(s32 slot, const cUnit* unit) override { return unit && playerOf(slot) == unit; }
-  // The keyboard and mouse are in use: prompts show and read the keys of
-  // the live user's assignments.
-  bool isKeyboardMode() override {
-    const sNoxPad* pads = sNoxPad::get();
-    return pads && pads->getInputKind() != sNoxPad::kInputPad;
-  }
-  s32 lookupKeyArt(s32 option) override {
-    const sNoxPad* pads = sNoxPad::get();
-    const u16 art = pads ? pads->getActionKeyArtGlyph(option) : 0;
-    return art ? s32(art) : -1;
-  }
+  // The key of an assignment while the keyboard and mouse are in use (the
+  // pad system answers no key while the pad is). The art stays the pad's
+  // here: the demo layout's key elements are still blank.
   sActionButton::KeyState readKeyOption(s32 option) override {
     sActionButton::KeyState key;
     if (const sNoxPad* pads = sNoxPad::get()) {

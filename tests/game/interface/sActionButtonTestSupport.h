@@ -54,7 +54,7 @@ struct FakeLink : sActionButton::Link {
   sActionButton::KeyState readKeyOption(s32 option) override {
     mKeyAsked.push_back(option);
     sActionButton::KeyState key;
-    if (option != mKeyOption) return key;
+    if (!mbKeyboard || option != mKeyOption) return key;  // the pad in use: no key
     key.mbHeld = mbKeyHeld;
     key.mbPressed = mbKeyHeld && !mbKeyWasHeld;
     key.mbReleased = !mbKeyHeld && mbKeyWasHeld;
