@@ -96,6 +96,12 @@ public:
     bool mbFreeHands = true;
     bool mbActionsAllowed = true;  // the four action-blocking tests all pass
   };
+  // A key's state in one frame: held, pressed and released.
+  struct KeyState {
+    bool mbHeld = false;
+    bool mbPressed = false;
+    bool mbReleased = false;
+  };
   // The player manager, the message windows and the session's player levels,
   // as the prompts see them. The base answers: no player, no window, level 0
   // (until the in-game area answers levels); without an installed link the
@@ -115,6 +121,8 @@ public:
     virtual bool isKeyboardMode() { return false; }
     // The key art of a key-assignment option of the live user; -1 for none.
     virtual s32 lookupKeyArt(s32 option) { return -1; }
+    // The key of a key-assignment option of the live user this frame.
+    virtual KeyState readKeyOption(s32 option) { return KeyState(); }
     // The slot's view shares the screen (the camera system's view of the player).
     virtual bool isSplitView(s32 slot) { return false; }
     // A message's width at a text size (the message system's measure).
@@ -226,6 +234,7 @@ public:
     void markVisible(const sActionButton& system, ButtonUnit& unit, bool computer) const;
     void fire(sActionButton& system, ButtonUnit& unit, const PlayerState& player);
     void readPad();
+    static PadInput withPromptKey(const ButtonUnit& unit, PadInput in);
   };
 
   sActionButton();
@@ -264,6 +273,12 @@ public:
   s32 getButtonCode(s32 kind, s32 slot);
   s32 getButtonForPawn(s32 kind, cUnit* pawn);
   s32 remapForKeyboard(s32 code, s32 part);
+  // The art code of a prompt: its button index's element, or the stick
+  // element of a stick check.
+  static s32 getPromptArt(s32 buttonIndex, s32 checkType);
+  // The key option that stands for part 0-2 of an art code on the keyboard,
+  // or -1; a part drawn as a fixed element writes it to *fixedArt.
+  static s32 getKeyboardOption(s32 code, s32 part, s32* fixedArt);
 
   // Item preview records (16 f32), null for an id without one.
   static const f32* getItemViewRecord(u32 itemId);

@@ -58,6 +58,21 @@ void showItemArt(const sActionButton& system, const sActionButton::DrawItem& ite
 
 namespace abd = actionbuttondraw;
 
+s32 sActionButton::getPromptArt(s32 buttonIndex, s32 checkType) {
+  switch (checkType) {
+    case kCheckWiggle:
+      return abd::kArtWiggle;
+    case kCheckRotate:
+      return abd::kArtRotate;
+    case kCheckStickUpDown:
+      return abd::kArtUpDown;
+    case kCheckStickLeftRight:
+      return abd::kArtLeftRight;
+    default:
+      return buttonIndex;
+  }
+}
+
 s32 sActionButton::getMessageClass(s32 message) {
   if (message == 1 || message == 15 || message == 113 || message == 173) return 1;
   return message == abd::kMessageItemPrompt ? 2 : 0;
@@ -94,15 +109,7 @@ void sActionButton::ButtonMgr::planDraw(sActionButton& system) {
     item.mLayoutSlot = unit.mLayoutSlot;
     const s32 index = readButtonIndex(request);
     const s32 type = unit.mCheckType;
-    s32 art = index;
-    if (type == kCheckWiggle)
-      art = abd::kArtWiggle;
-    else if (type == kCheckRotate)
-      art = abd::kArtRotate;
-    else if (type == kCheckStickUpDown)
-      art = abd::kArtUpDown;
-    else if (type == kCheckStickLeftRight)
-      art = abd::kArtLeftRight;
+    const s32 art = getPromptArt(index, type);
     item.mArt[0] = art;
     if (keyboard) {
       item.mArt[0] = system.remapForKeyboard(art, 0);

@@ -276,6 +276,20 @@ void sActionButton::ButtonMgr::readPad() {
   mPad.mRel = pad.Rel;
 }
 
+// On the keyboard a prompt's buttons are the key its art names: that key's
+// state this frame (none while the pad is in use) counts as the prompt's
+// buttons, over the pad's words.
+sActionButton::PadInput sActionButton::ButtonMgr::withPromptKey(const ButtonUnit& unit, PadInput in) {
+  const s32 art = getPromptArt(readButtonIndex(unit.mpRequest), unit.mCheckType);
+  const s32 option = getKeyboardOption(art, 0, nullptr);
+  if (option < 0) return in;
+  const KeyState key = link().readKeyOption(option);
+  if (key.mbHeld) in.mOn |= unit.mMask;
+  if (key.mbPressed) in.mTrg |= unit.mMask;
+  if (key.mbReleased) in.mRel |= unit.mMask;
+  return in;
+}
+
 void sActionButton::ButtonMgr::beginFrame(sActionButton& system) {
   PlayerState player;
   const bool exists = link().getPlayerState(mSlotNo, &player) && player.mbExists;
@@ -410,7 +424,7 @@ void sActionButton::ButtonMgr::chooseCheckAndFire(sActionButton& system) {
     bool success = false;
     if (readButtonIndex(request) != 0) {
       if (!computer) {
-        success = unit->check(mPad, deltaFrame(), gain);
+        success = unit->check(withPromptKey(*unit, mPad), deltaFrame(), gain);
       } else if (!aiHeld) {
         if (unit->mCheckType >= kCheckMash && unit->mCheckType <= kCheckRotate) {
           success = unit->answerAi(deltaSec(), system, player.mbPartnerWait);

@@ -2,12 +2,13 @@
 // the message windows as the message system holds them: used when nobody
 // installs another link. The player's prompt state words, its action
 // tests and its partner think are not kept by the player unit yet, so they
-// read as "nothing blocks".
+// read as "nothing blocks". The keys are the game pad system's.
 #include "core/unit/cUnit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/pad/sNoxPad.h"
 
 namespace actionbuttonplayers {
 
@@ -30,6 +31,18 @@ public:
     return true;
   }
   bool isPlayerUnit(s32 slot, const cUnit* unit) override { return unit && playerOf(slot) == unit; }
+  // The key of an assignment while the keyboard and mouse are in use (the
+  // pad system answers no key while the pad is). The art stays the pad's
+  // here: the demo layout's key elements are still blank.
+  sActionButton::KeyState readKeyOption(s32 option) override {
+    sActionButton::KeyState key;
+    if (const sNoxPad* pads = sNoxPad::get()) {
+      key.mbHeld = pads->isActionKeyTrg(option);
+      key.mbPressed = pads->isActionKeyOn(option);
+      key.mbReleased = pads->isActionKeyRel(option);
+    }
+    return key;
+  }
   // The slot's message window, as the message system holds it.
   bool isMessageWindowOpen(s32 slot) override {
     const sMessage* messages = sMessage::get();

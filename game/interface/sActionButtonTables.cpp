@@ -171,13 +171,11 @@ s32 sActionButton::getButtonForPawn(s32 kind, cUnit* pawn) {
   return kNoCode;
 }
 
-s32 sActionButton::remapForKeyboard(s32 code, s32 part) {
-  if (!link().isKeyboardMode()) return code;
+s32 sActionButton::getKeyboardOption(s32 code, s32 part, s32* fixedArt) {
   s32 option = -1;
-  s32 art = -1;
   auto byPart = [&](s32 a0, s32 o1, s32 o2) {
     if (part == 0) {
-      if (a0 >= 0) art = a0;
+      if (a0 >= 0 && fixedArt) *fixedArt = a0;
     } else if (part == 1) {
       option = o1;
     } else if (part == 2) {
@@ -198,9 +196,16 @@ s32 sActionButton::remapForKeyboard(s32 code, s32 part) {
     case 21: case 26: case 28: byPart(153, 2, 3); break;
     case 27: byPart(153, 0, 1); break;
     case 29: if (part == 0) option = 38; break;
-    case 30: case 31: return code;
+    case 30: case 31: break;
     default: if (part == 0) option = 4; break;
   }
+  return option;
+}
+
+s32 sActionButton::remapForKeyboard(s32 code, s32 part) {
+  if (!link().isKeyboardMode() || code == 30 || code == 31) return code;
+  s32 art = -1;
+  const s32 option = getKeyboardOption(code, part, &art);
   if (art >= 0) return art;
   if (option < 0) return part == 0 ? code : 0;
   const s32 key = link().lookupKeyArt(option);

@@ -202,7 +202,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Keyboard scan codes of the keys the player presses.
-constexpr u32 kScanA = 0x1E, kScanReturn = 0x1C, kScanW = 0x11, kScanD = 0x20, kScanS = 0x1F;
+constexpr u32 kScanA = 0x1E, kScanReturn = 0x1C, kScanW = 0x11, kScanD = 0x20, kScanS = 0x1F, kScanF = 0x21;
 // The demo stage's floor: level at this height, 500 each way from the origin.
 constexpr f32 kFloorHeight = 0.0f;
 
@@ -4355,8 +4355,9 @@ TEST_F(Greyward5Flow, PlayerZerosPickUpsOfTheLotsAmmunitionAndRifleEnd) {
 // A new game's stage 100 runs its story script: the crates ride their
 // carriers' hands and one falls away as its carrier dies; the start's
 // trigger shows the notice on player 0's cockpit for ten seconds; player 0
-// walks by keys through the back building's doorway, the goal's trigger
-// ends the chapter, the results go on at Return into stage 114's area 2.
+// takes the rifle by F (the key its prompt shows), walks by keys through
+// the back building's doorway, the goal's trigger ends the chapter, the
+// results go on at Return into stage 114's area 2.
 TEST_F(Greyward5Flow, StageOneHundredsStoryRunsFromTheCratesThroughTheGoalToStageOneFourteen) {
   ASSERT_TRUE(reachPlay());
   aS100* stage = sNoxArea::get()->getStageArea() ? sNoxArea::get()->getStageArea()->castTo<aS100>() : nullptr;
@@ -4405,6 +4406,18 @@ TEST_F(Greyward5Flow, StageOneHundredsStoryRunsFromTheCratesThroughTheGoalToStag
   // and walks there on W, round the crates and into the doorway.
   removeStageEnemies();
   uPlayer* player = sPlayer::get()->getPlayer(0);
+  // First he takes the lot's rifle by the start with the key its prompt
+  // shows (F): he begins the chapter with the knife alone.
+  ASSERT_EQ(player->mItemManager.findItem(stagetool::kItemRifle), nullptr) << "he starts with a rifle";
+  uItem* rifle = lotItemOf(stagetool::kItemRifle);
+  ASSERT_NE(rifle, nullptr);
+  f32 along = 0.0f;
+  cActionButton* prompt = walkUpToPrompt(player, rifle, &along);
+  ASSERT_TRUE(prompt && prompt->mActive && sItem::get()->findPromptItem(0) == rifle) << "no pick-up prompt by the rifle";
+  press(kScanF);
+  ASSERT_TRUE(runUntil([&] { return isPickingUp(player); }, 30)) << "F did not answer the prompt";
+  ASSERT_TRUE(runUntil([&] { return !isPickingUp(player); }, 240)) << "the pick-up never ends";
+  ASSERT_NE(player->mItemManager.findItem(stagetool::kItemRifle), nullptr) << "not taken";
   const f32 route[][2] = {{-300.0f, 500.0f}, {-1220.0f, 500.0f}, {-1220.0f, 900.0f}};
   bool chapterEnded = false;
   for (const auto& point : route) {

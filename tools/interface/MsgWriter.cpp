@@ -1082,14 +1082,15 @@ std::vector<u8> build(const Table& table) {
 
 // The HUD's button-guide notices 0-31: a keyboard text (800 + n) and one
 // pad text for each of the four control types (728 + n x 4 + type). The
-// keyboard texts name the default keys of their actions.
+// keyboard texts name the default keys of their actions, the pad texts the
+// prompt art of their actions' buttons.
 constexpr const char* kNoticeTexts[][2] = {
     {"WASD: Move   Mouse: Look", "Left stick: Move   Right stick: Look"},
     {"Right mouse button: Aim   Left: Fire", "LT: Aim   RT: Fire"},
-    {"R: Reload", "X: Reload"},
-    {"F: Pick up", "A: Pick up"},
+    {"R: Reload", "A: Reload"},
+    {"F: Pick up", "X: Pick up"},
     {"E: Weapon ring", "Y: Weapon ring"},
-    {"M: Map", "BACK: Map"},
+    {"M: Map", "RB: Map"},
 };
 constexpr u32 kNoticeNum = 32, kNoticeKeyBase = 800, kNoticePadBase = 728;
 

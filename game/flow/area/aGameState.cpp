@@ -5,6 +5,8 @@
 // return to the title and benchmark end.
 #include "game/flow/area/aGameState.h"
 
+#include <memory>
+
 #include "core/app/sMain.h"
 #include "core/object/ZeDTI.h"
 #include "core/unit/sUnit.h"
@@ -162,6 +164,18 @@ bool isReadyPressed(const cGameSys* game) {
     if (pads->mPad[user].Trg & kPadButtonBack) return true;
   }
   return false;
+}
+
+void refreshCurrentRecord() {
+  sInfoMan* info = sInfoMan::get();
+  if (!info) return;
+  auto capture = std::make_unique<cPlayerInfo::Capture>();
+  auto guard = info->lock();
+  cGameInfo& record = info->getLiveGameInfo();
+  for (s32 slot = 0; slot < aGame::kSlotNum; ++slot) {
+    *capture = cPlayerInfo::Capture();
+    if (sPlayer::captureSlot(slot, capture.get())) record.mPlayer.capturePlayer(u32(slot), *capture);
+  }
 }
 
 void releaseLoadSlot(u32 slot) {
@@ -458,8 +472,15 @@ void aGame::updateChapterEndStateFull() {
       aGameState::leaveForScreen(*main, aGameState::kStatusTitle | kStatusSaveBusy, aGameState::kFadeSeconds);
       setStep(1);
       return;
-    case 1: {
-      if (aGameState::isFading() || !updateUnloadWait()) return;
+    case 1:
+      // The players as they stand go into the live record before anything
+      // is unloaded: the next chapter starts from them.
+      if (aGameState::isFading()) return;
+      aGameState::refreshCurrentRecord();
+      setStep(2);
+      return;
+    case 2: {
+      if (!updateUnloadWait()) return;
       aGameState::releaseLoadSlot(aGameState::kSlotArea);
       if (mNextStage != currentStage()) {
         if (game && game->mSessionByte[2]) {
@@ -471,17 +492,17 @@ void aGame::updateChapterEndStateFull() {
       sendChapterRecord(0);
       sendChapterRecord(1);
       if (sLoadMan* loader = sLoadMan::get()) loader->requestMenu();
-      setStep(2);
+      setStep(3);
       return;
     }
-    case 2:
+    case 3:
       if (const sLoadMan* loader = sLoadMan::get(); loader && loader->isLoading()) return;
       port().setWaitPoint(aGameState::kWaitPointChapterEnd);
       main->setNowLoading(true, aGameState::kNowLoadingSpeed);
       aGameState::cancelTransition();
-      setStep(3);
+      setStep(4);
       return;
-    case 3: {
+    case 4: {
       if (!port().isWaitPointDone(aGameState::kWaitPointChapterEnd)) return;
       main->setNowLoading(false, 0.0f);
       aGameState::holdBlack();
@@ -497,28 +518,28 @@ void aGame::updateChapterEndStateFull() {
       }
       recordChapterResults();
       aGameState::playResultSound(*this);
-      setStep(4);
+      setStep(5);
       return;
     }
-    case 4: {
+    case 5: {
       // A screen that died (or was never made) counts as done.
       const uIdChapEd00* screen = aGameState::screenAs<uIdChapEd00>(*this, kScreenChapterEnd);
       if (screen && !screen->mDone && !screen->mLeave) return;
       mTimer = (screen && screen->mLeave) ? 1.0f : 0.0f;  // remembers the quit request past the screen
       aGameState::fadeOut(aGameState::kLeaveFadeSeconds);
-      setStep(5);
+      setStep(6);
       return;
     }
-    case 5:
+    case 6:
       if (aGameState::isFading()) return;
       if (mTimer > 0.0f) {
         setState(kStateQuit);
         return;
       }
-      setStep(6);
+      setStep(7);
       return;
     default:
-      if (getStep() != 6) return;
+      if (getStep() != 7) return;
       checkJoin(false);
       main->setStatusFlag(kStatusItemBox);
       mNoItemBox = 0;
@@ -534,7 +555,7 @@ void aGame::updateChapterEndStateFull() {
         live.nextChapter();
       }
       aGameState::requestArea(aGameState::kGameArea);
-      setStep(7);
+      setStep(8);
       return;
   }
 }

@@ -36,5 +36,8 @@ void holdBlack();
 // Stops the game: pause, the main stop group and the pause bit.
 void stopGame(cNoxMainState& main);
 void requestArea(const char* name);
+// The live record takes the players as they stand (life, place, inventory),
+// so that the next area, the next chapter or the checkpoint starts from them.
+void refreshCurrentRecord();
 
 }  // namespace aGameState

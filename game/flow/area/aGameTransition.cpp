@@ -297,20 +297,6 @@ void cancelTransition() {
   if (sTransition* transition = sTransition::get()) transition->clearFade();
 }
 
-// The live record takes the players as they stand (life, place, inventory),
-// so that the next area or the checkpoint starts from them.
-void refreshCurrentRecord() {
-  sInfoMan* info = sInfoMan::get();
-  if (!info) return;
-  auto capture = std::make_unique<cPlayerInfo::Capture>();
-  auto guard = info->lock();
-  cGameInfo& record = info->getLiveGameInfo();
-  for (s32 slot = 0; slot < aGame::kSlotNum; ++slot) {
-    *capture = cPlayerInfo::Capture();
-    if (sPlayer::captureSlot(slot, capture.get())) record.mPlayer.capturePlayer(u32(slot), *capture);
-  }
-}
-
 const bool kHandled = aGame::setStateHandler(aGame::kStateStageChange, &aGame::updateStageChangeState) &&
                       aGame::setStateHandler(aGame::kStateAreaJump, &aGame::updateAreaJumpState) &&
                       aGame::setStateHandler(aGame::kStateGameOver, &aGame::updateGameOverState) &&
@@ -349,7 +335,7 @@ void aGame::updateStageChangeState() {
     case 2:
       if (aGameState::isFading()) return;
       aGameState::holdBlack();
-      aGameTransition::refreshCurrentRecord();
+      aGameState::refreshCurrentRecord();
       setStep(3);
       return;
     case 3: {

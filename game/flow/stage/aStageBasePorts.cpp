@@ -162,6 +162,7 @@ public:
   bool isPlayerUnit(s32 slot, const cUnit* unit) override { return mpBase->isPlayerUnit(slot, unit); }
   bool isKeyboardMode() override { return mpBase->isKeyboardMode(); }
   s32 lookupKeyArt(s32 option) override { return mpBase->lookupKeyArt(option); }
+  sActionButton::KeyState readKeyOption(s32 option) override { return mpBase->readKeyOption(option); }
   bool isSplitView(s32 slot) override { return mpBase->isSplitView(slot); }
   f32 getTextWidth(s32 message, s32 size) override { return mpBase->getTextWidth(message, size); }
 };

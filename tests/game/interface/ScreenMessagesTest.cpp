@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/flow/info/cSystemInfo.h"
+#include "game/interface/sActionButton.h"
 #include "tests/game/interface/base/MessageTestSupport.h"
 
 namespace {
@@ -262,6 +263,31 @@ TEST(ScreenMessages, TheKeyboardNoticesNameTheDefaultKeysOfTheirActions) {
     const std::vector<u32>& notice = table.mMessages.at(800 + c.mNotice);
     ASSERT_GE(notice.size(), expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), notice.begin())) << "notice " << 800 + c.mNotice;
+  }
+}
+
+// A pad notice (728 + n x 4, control type 0) opens with the prompt art's
+// name of its action's pad button (the button index's element) and a colon:
+// the item prompt's left face button, the reload's bottom one, the ring's
+// top one and the map's right shoulder.
+TEST(ScreenMessages, ThePadNoticesNameTheArtOfTheirActionsButtons) {
+  const struct {
+    const char* mName;
+    u32 mNotice;
+    u32 mButtonIndex;
+  } cases[] = {
+      {"reload: the bottom face button", 2, 3},
+      {"pick up: the item prompt's button (code 0x101)", 3, 1},
+      {"weapon ring: the top face button", 4, 2},
+      {"map: the right shoulder", 5, 8},
+  };
+  const msgWriter::Table table = msgWriter::demoTable(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    std::vector<u32> expected = msgWriter::text((std::string(sActionButton::getArtName(c.mButtonIndex)) + ":").c_str());
+    const std::vector<u32>& notice = table.mMessages.at(728 + c.mNotice * 4);
+    ASSERT_GE(notice.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), notice.begin())) << "notice " << 728 + c.mNotice * 4;
   }
 }
 

@@ -208,6 +208,48 @@ TEST_F(ActionButtonFrame, RestartByteStartsTheCheckAgain) {
   EXPECT_FALSE(mSystem.mMgr[0].mUnit[0].mbVisible);
 }
 
+// On the keyboard a prompt reads the key its art names (button index 1: the
+// item prompt's option 15, index 4: option 16), over the pad; another key,
+// or the same key with the pad in use, does nothing.
+TEST_F(ActionButtonFrame, OnTheKeyboardThePromptsArtKeyAnswersIt) {
+  struct Case {
+    const char* mName;
+    s32 mCode;
+    f32 mValue;
+    bool mbKeyboard;
+    s32 mKeyOption;
+    std::vector<bool> mHeld;  // the key, frame by frame
+    const char* mAnswered;    // 'x' on the frames an answer comes
+  } cases[] = {
+      {"press: the pick-up key", 0x101, 0, true, 15, {false, true, true, false, true}, ".x..x"},
+      {"press: a key of another option", 0x101, 0, true, 14, {false, true, false, true}, "...."},
+      {"press: the pad in use", 0x101, 0, false, 15, {false, true, false, true}, "...."},
+      {"mash 3 of button index 4: its key", 0x404, 3, true, 16, {true, false, true, false, true}, "....x"},
+      {"release: the key let go", 0x201, 0, true, 15, {true, true, false}, "..x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mName);
+    answers().clear();
+    mLink.mbKeyboard = c.mbKeyboard;
+    mLink.mKeyOption = c.mKeyOption;
+    mLink.mbKeyHeld = mLink.mbKeyWasHeld = false;
+    cActionButton* request = post(3, c.mCode, 1, c.mValue);
+    frame();  // shown
+    std::string got;
+    for (bool held : c.mHeld) {
+      mLink.mbKeyWasHeld = mLink.mbKeyHeld;
+      mLink.mbKeyHeld = held;
+      const size_t before = answers().size();
+      frame();
+      got += answers().size() > before ? 'x' : '.';
+    }
+    EXPECT_EQ(got, c.mAnswered);
+    request->mLock = 0;
+    mSystem.remove(request);
+    frame();
+  }
+}
+
 // ---- Keyboard art.
 
 TEST(ActionButtonRemap, KeyboardArtByCodeAndPart) {

@@ -49,6 +49,17 @@ struct FakeLink : sActionButton::Link {
   s32 getPlayerLevel(s32 slot) override { return mLevel; }
   bool isKeyboardMode() override { return mbKeyboard; }
   s32 lookupKeyArt(s32 option) override { return option >= 0 && option < 64 ? mKeyArt[option] : -1; }
+  // The key of option mKeyOption is held on the frames mbKeyHeld says;
+  // pressed and released follow from the frame before.
+  sActionButton::KeyState readKeyOption(s32 option) override {
+    mKeyAsked.push_back(option);
+    sActionButton::KeyState key;
+    if (!mbKeyboard || option != mKeyOption) return key;  // the pad in use: no key
+    key.mbHeld = mbKeyHeld;
+    key.mbPressed = mbKeyHeld && !mbKeyWasHeld;
+    key.mbReleased = !mbKeyHeld && mbKeyWasHeld;
+    return key;
+  }
   bool isSplitView(s32 slot) override { return mbSplit; }
   f32 getTextWidth(s32 message, s32 size) override { return f32(message) * f32(size); }
 
@@ -57,6 +68,9 @@ struct FakeLink : sActionButton::Link {
   s32 mLevel = 0;
   bool mbKeyboard = false;
   s32 mKeyArt[64];
+  s32 mKeyOption = -1;
+  bool mbKeyHeld = false, mbKeyWasHeld = false;
+  std::vector<s32> mKeyAsked;
   bool mbDecide = false;
   bool mbSplit = false;
   std::vector<s32> mActions;

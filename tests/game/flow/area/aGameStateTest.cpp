@@ -398,6 +398,35 @@ TEST_F(GameState, ChapterEndSendsTheRecordsShowsTheResultAndGoesOnOrQuits) {
   }
 }
 
+// The players go into the live record when the chapter's fade is over, before
+// anything unloads: the next chapter's area builds them from it. Player 0 is
+// changed only after the record was taken: the record keeps the first state.
+TEST_F(GameState, ChapterEndTakesThePlayersIntoTheLiveRecordWhenItsFadeEnds) {
+  gametest::ModelRoot root;
+  sResource::get()->setRootDirectory(root.string().c_str());
+  uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
+  ASSERT_NE(player, nullptr);
+  player->mLife = 37;
+  player->mGold = 1234;
+  player->mPos = ZeVector3(-1220.0f, 0.0f, 900.0f);
+  const cPlayerInfo::Header& header = live().mPlayer.block(cPlayerInfo::kLive).mHeader[0];
+  ASSERT_NE(header.mLife, 37) << "the fixture's record already holds the player";
+  area().mNextStage = 114;
+  area().mNextArea = 2;
+  area().setState(aGame::kStateChapterEnd);
+  step();  // the fade starts
+  EXPECT_NE(header.mLife, 37) << "taken before the fade ended";
+  for (s32 i = 0; i < 80 && header.mLife != 37; ++i) step();
+  EXPECT_EQ(header.mLife, 37);
+  EXPECT_EQ(header.mStateWord[0], 1234) << "the money";
+  EXPECT_FLOAT_EQ(header.mPos[0], -1220.0f);
+  EXPECT_FLOAT_EQ(header.mPos[2], 900.0f);
+  player->mLife = 5;
+  for (s32 i = 0; i < 80 && !area().getScreen(aGame::kScreenChapterEnd); ++i) step();
+  ASSERT_NE(area().getScreen(aGame::kScreenChapterEnd), nullptr);
+  EXPECT_EQ(header.mLife, 37) << "taken again after the fade";
+}
+
 // ---- State 9: game over
 
 TEST_F(GameState, GameOverShowsItsScreenCountsADeathAndContinuesOrQuits) {

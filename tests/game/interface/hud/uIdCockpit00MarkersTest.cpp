@@ -148,6 +148,15 @@ TEST_F(CockpitMarkers, APartnerInViewGetsTheRingOverItsMarkerPoint) {
   EXPECT_FALSE(mpHud->mPartnerMarkerShown);
   EXPECT_FALSE(shown("attention00"));
   EXPECT_TRUE(shown("attention11"));
+  // A back buffer of no size (a lost device) places no marker: the partner
+  // in plain view gets neither the ring nor a position.
+  sRender::get()->mBackBufferSize = {0, 0};
+  mpHud->hideShownNodes();
+  mpPartner->mPos = ZeVector3(0, 0, 2000);
+  mpPartner->mMarkerPos = ZeVector3(0, 0, 1500);
+  mpHud->composeMarkers();
+  EXPECT_FALSE(mpHud->mPartnerMarkerShown);
+  EXPECT_FALSE(shown("attention00"));
 }
 
 TEST_F(CockpitMarkers, VersusTagsSkipTheLocalSlotAndFadeWithDistance) {

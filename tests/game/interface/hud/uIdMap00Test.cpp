@@ -549,6 +549,24 @@ TEST_F(MapOverlay, PointMarkersShowTheirKindsIconsInsideTheWindow) {
   mpMap->mpFloorSprite[0] = nullptr;
 }
 
+// A stage's goal list longer than the map's table: the first sixteen records
+// are kept in their order, the rest left out.
+TEST_F(MapOverlay, GoalRecordsPastSixteenAreLeftOut) {
+  rGoalPos goals;
+  for (s32 n = 0; n < 20; ++n) {
+    auto* goal = new cGoalPos;
+    goal->mMarkType = 0;
+    goal->mPos = ZeVector3(f32(n) * 10.0f, 0, 0);
+    ASSERT_TRUE(goals.addGoal(goal)) << n;
+  }
+  ASSERT_EQ(goals.getGoalNum(), 20u);
+  mpMap->setUpGoals(&goals);
+  ASSERT_EQ(mpMap->mGoalNum, uIdMap00::kGoalMax);
+  for (u32 n = 0; n < uIdMap00::kGoalMax; ++n) EXPECT_EQ(mpMap->mGoal[n].mpEntry, goals.getGoal(n)) << n;
+  mpMap->setUpGoals(nullptr);
+  EXPECT_EQ(mpMap->mGoalNum, 0u);
+}
+
 // A special stage's set is chosen every frame: stage 500's crane at state 4
 // shows its second set's picture as the scrolling layer.
 TEST_F(MapOverlay, TheSpecialStagesSetDecidesTheFloors) {
