@@ -28,6 +28,17 @@ bool boatInEventMode() {
   return main && (main->mStatusFlag & kBoatEventModeBit) != 0;
 }
 
+// Both riders are done with their boarding, leaving or seat change.
+bool boatRidersDone(const uOmBoatAir& boat) {
+  return uOmBoatAir::isRiderDone(boat.getDriver()) && uOmBoatAir::isRiderDone(boat.getPassenger());
+}
+
+// The ride actions' hold: the model cleared, the prompts off.
+void boatHold(uOmBoatAir& boat) {
+  boat.mVehicle.resetMotion();
+  boat.mStopFlags |= uOmBoatAir::kStopBusy;
+}
+
 // A layer's motion ended, or none plays there.
 bool boatLayerEnded(const uOmBoatAir& boat, u32 layer) {
   const uModel::Motion& m = boat.mMotion[layer];
@@ -97,16 +108,13 @@ void cOmBoatAirAction_om_act_wait::move() {
 
 void cOmBoatAirAction_om_act_ride_on::start() {
   cOmBoatAirAction::start();
-  if (uOmBoatAir* boat = getBoat()) {
-    boat->mVehicle.resetMotion();
-    boat->mStopFlags |= uOmBoatAir::kStopBusy;
-  }
+  if (uOmBoatAir* boat = getBoat()) boatHold(*boat);
 }
 
 void cOmBoatAirAction_om_act_ride_on::move() {
   uOmBoatAir* boat = getBoat();
   if (!boat || mStep[0] != 0) return;
-  if (!uOmBoatAir::isRiderDone(boat->getDriver()) || !uOmBoatAir::isRiderDone(boat->getPassenger())) return;
+  if (!boatRidersDone(*boat)) return;
   mStep[0] = 1;
   boat->boardBoth();
 }
@@ -123,9 +131,8 @@ void cOmBoatAirAction_om_act_ride_off::start() {
   mbNoMotion = false;
   if (uOmBoatAir* boat = getBoat()) {
     mbNoMotion = !boat->setMotion(kBoatLayerCruise, 3, 10.0f, 0.0f, 1.0f, 4);
-    boat->mVehicle.resetMotion();
+    boatHold(*boat);
     boat->setAngle(ZeVector3(0, boat->getAngleY(), 0));
-    boat->mStopFlags |= uOmBoatAir::kStopBusy;
     boat->mRideOffSignal = 0;
     boat->mNetPlayerBits = 0;
   }
@@ -147,7 +154,7 @@ void cOmBoatAirAction_om_act_ride_off::move() {
   uPlayer* driver = boat->getDriver();
   if (!driver) return;  // a missing driver holds the step
   mTimer -= boat->getObjectStep();
-  if (mTimer > 0.0f && !(uOmBoatAir::isRiderDone(driver) && uOmBoatAir::isRiderDone(boat->getPassenger()))) return;
+  if (mTimer > 0.0f && !boatRidersDone(*boat)) return;
   mUnboarded = 1;
   boat->unboardBoth();
 }
@@ -163,16 +170,13 @@ void cOmBoatAirAction_om_act_ride_off::end() {
 
 void cOmBoatAirAction_om_act_change::start() {
   cOmBoatAirAction::start();
-  if (uOmBoatAir* boat = getBoat()) {
-    boat->mVehicle.resetMotion();
-    boat->mStopFlags |= uOmBoatAir::kStopBusy;
-  }
+  if (uOmBoatAir* boat = getBoat()) boatHold(*boat);
 }
 
 void cOmBoatAirAction_om_act_change::move() {
   uOmBoatAir* boat = getBoat();
   if (!boat || mStep[0] != 0) return;
-  if (!uOmBoatAir::isRiderDone(boat->getDriver()) || !uOmBoatAir::isRiderDone(boat->getPassenger())) return;
+  if (!boatRidersDone(*boat)) return;
   mStep[0] = 1;
   boat->swapSeats();
 }
