@@ -373,6 +373,9 @@ const char* cNetRecordObjModel::checkMessage(const u8* data, size_t size, sObjMo
       return objRecordDrop(kFaultNotGlass);
     } else if (m.mType == kTypeBoat && !unit->castTo<uOmBoatAir>()) {
       return objRecordDrop(kFaultNotBoat);
+    } else if (m.mType == kTypeBoat && u32(m.mAction) >= unit->getActionTableNum()) {
+      // A row this boat's table lacks (or no table yet): nothing is taken.
+      return objRecordDrop(kFaultBoatAction);
     } else if (m.mType == kTypeEvent ? !fromHost : m.mMember != entry->mOwner) {
       return objRecordDrop(kFaultSender);
     }

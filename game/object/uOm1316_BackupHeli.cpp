@@ -16,7 +16,6 @@ ZE_DTI_DEFINE(uOm1316_BackupHeli2::Point, ZeObject, 0, 0)
 namespace {
 // Accessor-only (0x1) and editing-only (0x2) values stay behind.
 constexpr f32 kHeliPi = 3.14159265358979f;
-constexpr f32 kHeliTwoPi = 2.0f * kHeliPi;
 constexpr f32 kHeliTenthDeg = 0.1f * kHeliPi / 180.0f;
 }  // namespace
 
@@ -32,19 +31,15 @@ bool uOm1316_BackupHeli::stepTurn() {
 void uOm1316_BackupHeli::startTurnFrom(f32 heading, f32 yaw) {
   mTurnSpeed = 0;
   mTurnPhase = 0;
-  // The nearest of the three: a later one replaces only when strictly nearer.
-  f32 target = yaw;
-  for (f32 candidate : {yaw - kHeliTwoPi, yaw + kHeliTwoPi})
-    if (std::fabs(candidate - heading) < std::fabs(target - heading)) target = candidate;
+  // The target the short way round: the yaw, a turn below it or above it.
+  const f32 target = heading + cSub::angleDiff(yaw, heading);
   mTurnTarget = target;
   mTurnDir = heading < target ? 1 : -1;
 }
 
 bool uOm1316_BackupHeli::stepTurnOn(f32* heading) {
   if (mTurnPhase >= 2) return true;
-  f32 d = mTurnTarget - *heading;
-  if (std::fabs(d - kHeliTwoPi) < std::fabs(d)) d -= kHeliTwoPi;
-  if (std::fabs(d + kHeliTwoPi) < std::fabs(d)) d += kHeliTwoPi;
+  const f32 d = cSub::angleDiff(mTurnTarget, *heading);
   const f32 step = f32(mTurnSpeed) * kHeliTenthDeg;
   *heading += step;
   if (mTurnPhase == 0) {
@@ -67,7 +62,7 @@ bool uOm1316_BackupHeli::stepTurnOn(f32* heading) {
 ZeVector3 uOm1316_BackupHeli::stepFlight(const ZeVector3& pos, const ZeVector3& target, f32* speed, f32 dt,
                                           bool accelerating) {
   const ZeVector3 to = target - pos;
-  const f32 dist = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+  const f32 dist = to.length();
   const f32 move = *speed * dt;
   const ZeVector3 next = dist <= move || dist <= 0.0f ? target : pos + to * (move / dist);
   *speed = accelerating ? std::min(*speed + kFlightAccel * dt, kFlightMaxSpeed)

@@ -7,6 +7,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/object/CoopObjectHelpers.h"
 #include "game/object/uOmBoatAirActions.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 
 ZE_DTI_DEFINE(uOmBoatAir, uObjModel, 0, 0)
@@ -115,9 +116,8 @@ s32 uOmBoatAir::wallOutcome(f32 h, bool fast) {
 }
 
 bool uOmBoatAir::isFast() const {
-  const ZeVector3& v = mVehicle.mVelocity;
   const f32 limit = 0.7f * mVehicle.mMaxSpeed;
-  return v.x * v.x + v.y * v.y + v.z * v.z > limit * limit;
+  return mVehicle.mVelocity.lengthSq() > limit * limit;
 }
 
 f32 uOmBoatAir::wantedEngineThrottle(const cVehicle& vehicle) {
@@ -183,9 +183,9 @@ void uOmBoatAir::stepHullAttitude(f32 dt, f32* pitchDeg, f32* rollDeg) const {
   *rollDeg += (roll - *rollDeg) * 2.0f * dt;
 }
 
-void uOmBoatAir::driveStep(f32 dt) {
+void uOmBoatAir::driveStep(f32 dt, f32 drag) {
   ZeVector3 pos, angle;
-  mVehicle.stepDrive(dt, &pos, &angle, mPos, getAngle(), mScrapeFlag ? 0.5f : 0.0f);
+  mVehicle.stepDrive(dt, &pos, &angle, mPos, getAngle(), drag);
   setGuardedPos(pos);
   setAngle(angle);
 }
@@ -221,6 +221,9 @@ void uOmBoatAir::onRequest(s32 a, s32 type, s32 arg) {
   };
   switch (type) {
     case kReqRideOn:
+      // A ridden or busy boat boards nobody: a late or repeated press from a
+      // peer would reassign the seats under the riders.
+      if (isRidden() || mActionNo != kActWait) return;
       dropUnready();
       setPlayerBit(a);
       if (getEngagedCount() < needed) type = kReqRideOnReady;
@@ -280,6 +283,36 @@ void uOmBoatAir::onNetEvent(s32 a, s32 type, s32 arg) {
       break;
     default:
       break;
+  }
+}
+
+uPlayer* uOmBoatAir::getDriver() const { return coopobject::playerOf(getDriverNo()); }
+uPlayer* uOmBoatAir::getPassenger() const { return coopobject::playerOf(getPassengerNo()); }
+
+bool uOmBoatAir::isRiderDone(const uPlayer* rider) {
+  return !rider || (rider->mStatus & kRiderDoneBit) != 0 || rider->mActionNo != uPawn::kEventAction;
+}
+
+void uOmBoatAir::boardBoth() {
+  mShared[0] |= kRiddenBit;
+  requestAction(kActWait, kNetFlagLocal, getDriver(), -1, 0);
+}
+
+void uOmBoatAir::unboardBoth(bool requestWait) {
+  mShared[0] &= ~kRiddenBit;
+  if (requestWait) requestAction(kActWait, kNetFlagLocal, getDriver(), -1, 0);
+}
+
+void uOmBoatAir::swapSeats() {
+  const s32 driver = getDriverNo(), passenger = getPassengerNo();
+  mPlayerMask = u8((mPlayerMask & 0x0f) | (passenger & 3) << 4 | (driver & 3) << 6);
+  boardBoth();
+}
+
+void uOmBoatAir::releaseRiders() {
+  for (s32 n = 0; n < 2; ++n) {
+    clearPlayerBit(n);
+    mReady[n] = 0;
   }
 }
 

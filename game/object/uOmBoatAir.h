@@ -8,6 +8,8 @@
 #include "game/object/cVehicle.h"
 #include "game/object/uObjModel.h"
 
+class uPlayer;
+
 class uOmBoatAir : public uObjModel {
   ZE_DTI_DECLARE(uOmBoatAir)
 public:
@@ -25,6 +27,14 @@ public:
   static constexpr u32 kDeathMark = 0x80000000u;
   // Seat bits in a rider's object-state word.
   static constexpr u32 kSeatDriverBit = 0x20, kSeatPassengerBit = 0x10;
+  // A rider's status bit: its boarding, leaving or seat-change motion ended.
+  static constexpr u32 kRiderDoneBit = 0x800000;
+  // The extra drag while the hull scrapes a wall.
+  static constexpr f32 kScrapeDrag = 0.5f;
+  // The ride off waits this long for its riders before unboarding them.
+  static constexpr f32 kRideOffLimit = 10.0f;
+  // The frame of the ride-off motion at which the riders jump off.
+  static constexpr f32 kRideOffReleaseFrame = 90.0f;
   // Object action rows.
   enum Action : s32 {
     kActWait = 0,
@@ -108,8 +118,9 @@ public:
   void stepHullAttitude(f32 dt, f32* pitchDeg, f32* rollDeg) const;
 
   // The wait action's drive: the model's horizontal step with the scrape's
-  // drag; the guarded position and the heading are taken.
-  void driveStep(f32 dt);
+  // drag (or the one given); the guarded position and the heading are taken.
+  void driveStep(f32 dt) { driveStep(dt, mScrapeFlag ? kScrapeDrag : 0.0f); }
+  void driveStep(f32 dt, f32 drag);
   // The update's vertical step on the stage below; answers true on the
   // frame the hull comes down on water (the splash).
   bool floatStep(f32 dt, const ZeVector3& previous);
@@ -141,6 +152,21 @@ public:
   void onNetEvent(s32 a, s32 type, s32 arg) override;
   s32 getEngagedCount() const;
 
+  // The riders by the seat bits of `mPlayerMask` (null for an empty slot).
+  uPlayer* getDriver() const;
+  uPlayer* getPassenger() const;
+  // A rider the ride actions wait for no longer: none, done (kRiderDoneBit),
+  // or running no event action (no boarding motion to wait for).
+  static bool isRiderDone(const uPlayer* rider);
+  // The boat's side of boarding and leaving: the ridden bit, and waiting
+  // again with the driver as partner. Seat change: the seats swap first.
+  void boardBoth();
+  void unboardBoth(bool requestWait = true);
+  void swapSeats();
+  // Players 0 and 1 lose their engaged bits and ready marks (the ride
+  // actions' ends).
+  void releaseRiders();
+
   uOmBoatAir();
   ~uOmBoatAir() override = default;
   void init() override;
@@ -164,10 +190,6 @@ public:
   void takeState(const cNetRecordObjModel::Message& message);
 
   u8 mScrapeFlag = 0;
-  s32 mWakeEffect = -1;
-  u8 mWakeRefresh = 0;
-  s32 mWakeState = 0;
-  f32 mWakeTimer = 0.0f;
   f32 mCruiseMotionSpeed = 6.0f;
   f32 mCruiseFullDist = 10.0f;
   f32 mCruiseBlendDist = 0.04f;
@@ -175,7 +197,6 @@ public:
   u32 mStopFlags = 0;
   u8 mRideOffSignal = 0;  // set when the riders jump off
   u8 mReady[4] = {};      // per player: waiting for the partner
-  f32 mThrottleSound = 0.0f;
 };
 
 // The boat stages place.

@@ -1,10 +1,10 @@
 // The boat's object actions.
 #include "game/object/uOmBoatAirActions.h"
 
-#include <cmath>
 
 #include "game/flow/system/cNoxMainState.h"
 #include "game/object/uOmBoatAir.h"
+#include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cOmBoatAirAction, cAction, 0, 0)
 ZE_DTI_DEFINE(cOmBoatAirAction_om_act_wait, cOmBoatAirAction, 0, 0)
@@ -28,6 +28,17 @@ bool boatInEventMode() {
   return main && (main->mStatusFlag & kBoatEventModeBit) != 0;
 }
 
+// Both riders are done with their boarding, leaving or seat change.
+bool boatRidersDone(const uOmBoatAir& boat) {
+  return uOmBoatAir::isRiderDone(boat.getDriver()) && uOmBoatAir::isRiderDone(boat.getPassenger());
+}
+
+// The ride actions' hold: the model cleared, the prompts off.
+void boatHold(uOmBoatAir& boat) {
+  boat.mVehicle.resetMotion();
+  boat.mStopFlags |= uOmBoatAir::kStopBusy;
+}
+
 // A layer's motion ended, or none plays there.
 bool boatLayerEnded(const uOmBoatAir& boat, u32 layer) {
   const uModel::Motion& m = boat.mMotion[layer];
@@ -35,15 +46,15 @@ bool boatLayerEnded(const uOmBoatAir& boat, u32 layer) {
          (m.mState & (uModel::Motion::kStateReachedEnd | uModel::Motion::kStatePassEnd)) != 0;
 }
 
-// The frame's drive, steering pose, cruise blend and scrape weights.
-void boatDriveFrame(uOmBoatAir& boat, u8* scrapeMotion) {
+// The frame's drive with `drag`, steering pose, cruise blend and scrape
+// weights.
+void boatDriveFrame(uOmBoatAir& boat, f32 drag, u8* scrapeMotion) {
   const f32 dt = boat.getObjectStep();
   const ZeVector3 before = boat.mPos;
-  if (!boatInEventMode()) boat.driveStep(dt);
+  if (!boatInEventMode()) boat.driveStep(dt, drag);
   const uOmBoatAir::SteerPose pose = uOmBoatAir::steerPoseOf(boat.mVehicle.mSteerView);
   for (u32 n = 0; n < 3; ++n) boat.mMotion[n].mBlend = pose.mWeight[n];
-  const ZeVector3 d = boat.mPos - before;
-  const uOmBoatAir::CruiseBlend cruise = boat.cruiseBlendOf(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) * dt);
+  const uOmBoatAir::CruiseBlend cruise = boat.cruiseBlendOf((boat.mPos - before).length() * dt);
   boat.mMotion[kBoatLayerCruise].mBlend = 1.0f - cruise.mWeight;
   boat.mMotion[kBoatLayerCruiseFast].mBlend = cruise.mWeight;
   boat.mMotion[kBoatLayerCruise].mSpeed = boat.mMotion[kBoatLayerCruiseFast].mSpeed = cruise.mSpeed;
@@ -91,35 +102,88 @@ void cOmBoatAirAction_om_act_wait::start() {
 }
 
 void cOmBoatAirAction_om_act_wait::move() {
-  if (uOmBoatAir* boat = getBoat()) boatDriveFrame(*boat, &mScrapeMotion);
+  if (uOmBoatAir* boat = getBoat())
+    boatDriveFrame(*boat, boat->mScrapeFlag ? uOmBoatAir::kScrapeDrag : 0.0f, &mScrapeMotion);
 }
 
 void cOmBoatAirAction_om_act_ride_on::start() {
   cOmBoatAirAction::start();
-  if (uOmBoatAir* boat = getBoat()) {
-    boat->mVehicle.resetMotion();
-    boat->mStopFlags |= uOmBoatAir::kStopBusy;
-  }
+  if (uOmBoatAir* boat = getBoat()) boatHold(*boat);
+}
+
+void cOmBoatAirAction_om_act_ride_on::move() {
+  uOmBoatAir* boat = getBoat();
+  if (!boat || mStep[0] != 0) return;
+  if (!boatRidersDone(*boat)) return;
+  mStep[0] = 1;
+  boat->boardBoth();
+}
+
+void cOmBoatAirAction_om_act_ride_on::end() {
+  cOmBoatAirAction::end();
+  if (uOmBoatAir* boat = getBoat()) boat->releaseRiders();
 }
 
 void cOmBoatAirAction_om_act_ride_off::start() {
   cOmBoatAirAction::start();
   mUnboarded = 0;
-  mTimer = 10.0f;
+  mTimer = uOmBoatAir::kRideOffLimit;
+  mbNoMotion = false;
   if (uOmBoatAir* boat = getBoat()) {
-    boat->mVehicle.resetMotion();
+    mbNoMotion = !boat->setMotion(kBoatLayerCruise, 3, 10.0f, 0.0f, 1.0f, 4);
+    boatHold(*boat);
     boat->setAngle(ZeVector3(0, boat->getAngleY(), 0));
-    boat->mStopFlags |= uOmBoatAir::kStopBusy;
+    boat->mRideOffSignal = 0;
     boat->mNetPlayerBits = 0;
   }
 }
 
+void cOmBoatAirAction_om_act_ride_off::move() {
+  uOmBoatAir* boat = getBoat();
+  if (!boat) return;
+  if (mStep[0] == 0) {
+    const uModel::Motion& layer = boat->mMotion[kBoatLayerCruise];
+    if (!mbNoMotion && !boatLayerEnded(*boat, kBoatLayerCruise) && layer.mFrame < uOmBoatAir::kRideOffReleaseFrame)
+      return;
+    boat->setMotion(kBoatLayerCruise, 14, 10.0f, 0.0f, 1.0f, 0);
+    boat->mRideOffSignal = 1;  // the riders jump now
+    mStep[0] = 1;
+    return;
+  }
+  if (mStep[0] != 1 || mUnboarded) return;
+  uPlayer* driver = boat->getDriver();
+  if (!driver) return;  // a missing driver holds the step
+  mTimer -= boat->getObjectStep();
+  if (mTimer > 0.0f && !boatRidersDone(*boat)) return;
+  mUnboarded = 1;
+  boat->unboardBoth();
+}
+
+void cOmBoatAirAction_om_act_ride_off::end() {
+  cOmBoatAirAction::end();
+  uOmBoatAir* boat = getBoat();
+  if (!boat) return;
+  boat->releaseRiders();
+  // Leaving already: the ridden bit only, no second request.
+  if (!mUnboarded) boat->unboardBoth(false);
+}
+
 void cOmBoatAirAction_om_act_change::start() {
   cOmBoatAirAction::start();
-  if (uOmBoatAir* boat = getBoat()) {
-    boat->mVehicle.resetMotion();
-    boat->mStopFlags |= uOmBoatAir::kStopBusy;
-  }
+  if (uOmBoatAir* boat = getBoat()) boatHold(*boat);
+}
+
+void cOmBoatAirAction_om_act_change::move() {
+  uOmBoatAir* boat = getBoat();
+  if (!boat || mStep[0] != 0) return;
+  if (!boatRidersDone(*boat)) return;
+  mStep[0] = 1;
+  boat->swapSeats();
+}
+
+void cOmBoatAirAction_om_act_change::end() {
+  cOmBoatAirAction::end();
+  if (uOmBoatAir* boat = getBoat()) boat->releaseRiders();
 }
 
 void cOmBoatAirAction_om_act_damage::start() {
@@ -162,9 +226,6 @@ void cOmBoatAirAction_om_act_crash::start() {
     boat->mMotion[1].mBlend = boat->mMotion[2].mBlend = 0.0f;
     boat->mVehicle.resetMotion();
   }
-  boat->mWakeEffect = -1;
-  boat->mWakeState = 0;
-  boat->mWakeTimer = 1.0f;
   boat->mStopFlags |= uOmBoatAir::kStopBusy;
   boat->mVehicle.mPrevState = boat->mVehicle.mState;
   boat->mVehicle.mState = 0;
@@ -174,7 +235,8 @@ void cOmBoatAirAction_om_act_crash::move() {
   uOmBoatAir* boat = getBoat();
   if (!boat) return;
   const uModel::Motion& layer = boat->mMotion[kBoatLayerCruise];
-  if (layer.mFrame >= mResumeFrame) boatDriveFrame(*boat, nullptr);
+  // The crash drives on without the scrape's drag.
+  if (layer.mFrame >= mResumeFrame) boatDriveFrame(*boat, 0.0f, nullptr);
   if (mbNoMotion || boatLayerEnded(*boat, kBoatLayerCruise) || (mEndFrame > 0.0f && layer.mFrame >= mEndFrame)) {
     // Announced by the machine that drives the boat.
     boat->requestAction(uOmBoatAir::kActWait, 0, nullptr, -1, 0);

@@ -27,25 +27,39 @@ public:
 };
 
 // Ride on, ride off and seat change hold the boat (prompts off) with its
-// model cleared.
+// model cleared until the riders are done, then wait again.
 class cOmBoatAirAction_om_act_ride_on : public cOmBoatAirAction {
   ZE_DTI_DECLARE(cOmBoatAirAction_om_act_ride_on)
 public:
   void start() override;
+  // Both riders done: aboard, and waiting again.
+  void move() override;
+  // Players 0 and 1 lose their engaged bits and ready marks.
+  void end() override;
 };
 
 class cOmBoatAirAction_om_act_ride_off : public cOmBoatAirAction {
   ZE_DTI_DECLARE(cOmBoatAirAction_om_act_ride_off)
 public:
   void start() override;
+  // Step 0: the riders jump at the motion's release frame (or its end).
+  // Step 1: both riders done or the time limit out: unboarded.
+  void move() override;
+  // Unboards when the move did not; the engaged bits and ready marks go.
+  void end() override;
   u8 mUnboarded = 0;
   f32 mTimer = 0.0f;
+  // No ride-off motion to wait for: the riders jump at once.
+  bool mbNoMotion = false;
 };
 
 class cOmBoatAirAction_om_act_change : public cOmBoatAirAction {
   ZE_DTI_DECLARE(cOmBoatAirAction_om_act_change)
 public:
   void start() override;
+  // Both riders done: the seats swap, and the boat waits again.
+  void move() override;
+  void end() override;
 };
 
 class cOmBoatAirAction_om_act_damage : public cOmBoatAirAction {

@@ -672,6 +672,8 @@ TEST_F(CoopPawn, ABoatsStateGoesFromItsOwner) {
   farAction[4] = 15;  // the boat's table has rows 0-14
   Bytes negativeAction = good;
   negativeAction[7] = 0x80;
+  Bytes missingRow = good;
+  missingRow[4] = 5;  // a boat row, but this test boat's table has rows 0-4
   Bytes padded = good;
   padded[33] = 1;
   const f32 nan = std::numeric_limits<f32>::quiet_NaN(), inf = std::numeric_limits<f32>::infinity();
@@ -683,7 +685,7 @@ TEST_F(CoopPawn, ABoatsStateGoesFromItsOwner) {
       {"NaN angle", withFloat(24, nan)},     {"inf angle", withFloat(28, inf)},
       {"action outside the table", farAction}, {"padding not zero", padded},
       {"negative action", negativeAction},     {"NaN speed", withFloat(36, nan)},
-      {"inf speed", withFloat(36, -inf)},
+      {"inf speed", withFloat(36, -inf)},       {"a row the unit's table lacks", missingRow},
   };
   for (const auto& c : bad) {
     boat->mLife = 7;

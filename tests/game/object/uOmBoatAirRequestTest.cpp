@@ -1,12 +1,14 @@
 // The boat's request protocol offline: who drives with one or two players
 // needed, the wait for the partner, cancels, the ride-off's action and point
-// guard, and requests for an empty slot.
+// guard, and requests for an empty slot; the ride actions back to waiting.
 #include <gtest/gtest.h>
 
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/sFps.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/object/uOmBoatAir.h"
+#include "game/object/uOmBoatAirActions.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
@@ -17,6 +19,7 @@ class BoatRequest : public cooptest::CoopModelWorld {
 protected:
   void SetUp() override {
     CoopModelWorld::SetUp();
+    mFps.mDeltaSec = 1.0f / 60.0f;
     for (s32 slot = 0; slot < 2; ++slot) {
       uPlayer* p = sPlayer::get()->getPlayer(slot);
       if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
@@ -36,6 +39,25 @@ protected:
   void needOne(bool one) {
     cNoxMainState::get()->mSystemFlag = one ? uObjModel::kSystemFlagSingle : 0;
   }
+  static uPlayer* boatTestPlayer(s32 slot) { return sPlayer::get()->getPlayer(slot); }
+  // Steps the boat until it waits again; answers the frames taken, -1 when
+  // it still holds after `limit`.
+  s32 stepUntilWaiting(s32 limit) {
+    for (s32 frame = 1; frame <= limit; ++frame) {
+      mBoat.stepAction();
+      if (mBoat.mActionNo == uOmBoatAir::kActWait && !mBoat.mbActionChanged) return frame;
+    }
+    return -1;
+  }
+  // Boards players 0 (driving) and 1 with one press needed.
+  void boardAlone() {
+    needOne(true);
+    mBoat.onRequest(0, uOmBoatAir::kReqRideOn, 0);
+    ASSERT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOn);
+    ASSERT_GT(stepUntilWaiting(5), 0);
+    ASSERT_TRUE(mBoat.isRidden());
+  }
+  sFps mFps;
   uOm1306 mBoat;
 };
 
@@ -92,6 +114,150 @@ TEST_F(BoatRequest, RideOffTakesItsPointOnlyWhileWaiting) {
   EXPECT_EQ(mBoat.getPointNo(), 12) << "not waiting any more";
   mBoat.onRequest(0, uOmBoatAir::kReqChange, 0);
   EXPECT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOff);
+}
+
+// Ride on, ride off and seat change each end back in waiting with the stop
+// flags clear and the engaged bits and ready marks of players 0 and 1 gone;
+// aboard, ashore, the seats swapped.
+TEST_F(BoatRequest, TheRideActionsEachReturnToWaiting) {
+  needOne(false);
+  mBoat.onRequest(0, uOmBoatAir::kReqRideOn, 0);
+  mBoat.onRequest(1, uOmBoatAir::kReqRideOn, 0);
+  ASSERT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOn);
+  EXPECT_EQ(mBoat.mReady[0], 1);
+  EXPECT_GT(stepUntilWaiting(5), 0) << "ride on";
+  EXPECT_TRUE(mBoat.isRidden());
+  EXPECT_EQ(mBoat.mStopFlags, 0u);
+  EXPECT_EQ(mBoat.mReady[0], 0) << "the waiter's mark goes with the boarding";
+  EXPECT_EQ(mBoat.getEngagedCount(), 0);
+  EXPECT_EQ(mBoat.getDriverNo(), 0);
+
+  // Seat change: the first press waits ready (21), the second swaps.
+  mBoat.onRequest(1, uOmBoatAir::kReqChange, 0);
+  EXPECT_EQ(mBoat.mActionNo, uOmBoatAir::kActWait);
+  EXPECT_EQ(mBoat.mReady[1], 1);
+  mBoat.onRequest(0, uOmBoatAir::kReqChange, 0);
+  ASSERT_EQ(mBoat.mActionNo, uOmBoatAir::kActChange);
+  EXPECT_GT(stepUntilWaiting(5), 0) << "change";
+  EXPECT_EQ(mBoat.getDriverNo(), 1);
+  EXPECT_EQ(mBoat.getPassengerNo(), 0);
+  EXPECT_TRUE(mBoat.isRidden());
+  EXPECT_EQ(mBoat.mReady[1], 0);
+  EXPECT_EQ(mBoat.getEngagedCount(), 0);
+
+  mBoat.onRequest(1, uOmBoatAir::kReqRideOff, 4);
+  ASSERT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOff);
+  EXPECT_GT(stepUntilWaiting(5), 0) << "ride off";
+  EXPECT_FALSE(mBoat.isRidden());
+  EXPECT_EQ(mBoat.mStopFlags, 0u);
+}
+
+// A rider still in its boarding (an event action) holds the ride on and the
+// seat change until it carries the done bit.
+TEST_F(BoatRequest, ARiderInItsEventHoldsTheBoatUntilDone) {
+  uPlayer* rider = boatTestPlayer(1);
+  const s32 riderAction = rider->mActionNo;
+  for (const s32 type : {uOmBoatAir::kReqRideOn, uOmBoatAir::kReqChange}) {
+    needOne(true);
+    rider->mActionNo = uPawn::kEventAction;
+    rider->mStatus &= ~uOmBoatAir::kRiderDoneBit;
+    mBoat.onRequest(0, type, 0);
+    ASSERT_NE(mBoat.mActionNo, uOmBoatAir::kActWait) << type;
+    EXPECT_EQ(stepUntilWaiting(30), -1) << type;
+    EXPECT_EQ(mBoat.mStopFlags & uOmBoatAir::kStopBusy, uOmBoatAir::kStopBusy) << type;
+    rider->mStatus |= uOmBoatAir::kRiderDoneBit;
+    EXPECT_GT(stepUntilWaiting(5), 0) << type;
+  }
+  rider->mActionNo = riderAction;
+}
+
+// Ride off: the riders jump when the boat's motion reaches frame 90 (not
+// before), and a rider who never finishes is unboarded after 10 s.
+TEST_F(BoatRequest, RideOffReleasesAtFrameNinetyAndUnboardsAfterTenSeconds) {
+  boardAlone();
+  uPlayer* rider = boatTestPlayer(1);
+  const s32 riderAction = rider->mActionNo;
+  rider->mActionNo = uPawn::kEventAction;
+  rider->mStatus &= ~uOmBoatAir::kRiderDoneBit;
+  mBoat.onRequest(0, uOmBoatAir::kReqRideOff, 2);
+  ASSERT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOff);
+  auto* off = mBoat.getAction(uOmBoatAir::kActRideOff)->castTo<cOmBoatAirAction_om_act_ride_off>();
+  ASSERT_NE(off, nullptr);
+  // Run it by hand, playing its motion by hand too (this boat has no list).
+  off->start();
+  off->mbNoMotion = false;
+  uModel::Motion& layer = mBoat.mMotion[3];
+  layer.mMotionNo = 3;
+  layer.mState = 0;
+  layer.mFrame = 89.0f;
+  off->move();
+  EXPECT_EQ(mBoat.mRideOffSignal, 0) << "frame 89";
+  layer.mFrame = 90.0f;
+  off->move();
+  EXPECT_EQ(mBoat.mRideOffSignal, 1) << "frame 90";
+  // 10 s at 60 frames a second, the rider never done: unboarded at the limit.
+  s32 frames = 0;
+  while (!off->mUnboarded && frames < 1000) {
+    off->move();
+    ++frames;
+  }
+  EXPECT_NEAR(frames, 600, 1);
+  EXPECT_FALSE(mBoat.isRidden());
+  EXPECT_EQ(mBoat.mActionNo, uOmBoatAir::kActWait);
+  rider->mActionNo = riderAction;
+}
+
+// A ridden boat refuses a ride-on press (a late or repeated one from a
+// peer): the seats and the engaged bits stay.
+TEST_F(BoatRequest, ARiddenBoatRefusesARideOn) {
+  boardAlone();
+  const u8 mask = mBoat.mPlayerMask;
+  mBoat.onRequest(1, uOmBoatAir::kReqRideOn, 0);
+  EXPECT_EQ(mBoat.mActionNo, uOmBoatAir::kActWait);
+  EXPECT_EQ(mBoat.mPlayerMask, mask);
+  // Busy but not ridden (boarding): refused the same way.
+  mBoat.unboardBoth();
+  mBoat.stepAction();
+  mBoat.requestAction(uOmBoatAir::kActChange, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  mBoat.onRequest(1, uOmBoatAir::kReqRideOn, 0);
+  EXPECT_EQ(mBoat.mPlayerMask, mask);
+}
+
+// Change-seat ready and cancel, and the host's second run of each event
+// (its own broadcast coming back): the second changes nothing.
+TEST_F(BoatRequest, ChangeReadyAndCancelAndTheEchoesChangeNothing) {
+  boardAlone();
+  needOne(false);
+  mBoat.onRequest(1, uOmBoatAir::kReqChange, 0);
+  EXPECT_EQ(mBoat.mReady[1], 1);
+  EXPECT_TRUE(mBoat.testPlayerBit(1));
+  mBoat.onNetEvent(1, uOmBoatAir::kReqChangeReady, 0);
+  EXPECT_EQ(mBoat.mReady[1], 1) << "echo of 21";
+  mBoat.onRequest(1, uOmBoatAir::kReqChangeCancel, 0);
+  EXPECT_EQ(mBoat.mReady[1], 0);
+  EXPECT_FALSE(mBoat.testPlayerBit(1));
+  mBoat.onNetEvent(1, uOmBoatAir::kReqChangeCancel, 0);
+  EXPECT_EQ(mBoat.mReady[1], 0) << "echo of 22";
+  EXPECT_FALSE(mBoat.testPlayerBit(1));
+  EXPECT_EQ(mBoat.mActionNo, uOmBoatAir::kActWait);
+
+  // Ride-on cancel and its echo, on a boat ashore again.
+  mBoat.unboardBoth();
+  mBoat.stepAction();
+  mBoat.onRequest(0, uOmBoatAir::kReqRideOn, 0);
+  EXPECT_EQ(mBoat.mReady[0], 1);
+  mBoat.onRequest(0, uOmBoatAir::kReqRideOnCancel, 0);
+  mBoat.onNetEvent(0, uOmBoatAir::kReqRideOnCancel, 0);
+  EXPECT_EQ(mBoat.mReady[0], 0) << "echo of 2";
+  EXPECT_FALSE(mBoat.testPlayerBit(0));
+  // The boarding's echo: the boat left waiting, the seats stay.
+  mBoat.onRequest(0, uOmBoatAir::kReqRideOn, 0);
+  mBoat.onRequest(1, uOmBoatAir::kReqRideOn, 0);
+  ASSERT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOn);
+  const u8 mask = mBoat.mPlayerMask;
+  mBoat.onNetEvent(0, uOmBoatAir::kReqRideOn, 0);
+  EXPECT_EQ(mBoat.mPlayerMask, mask) << "echo of 0";
+  EXPECT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOn);
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ TEST(BoatAir, ThePlacedClassCarriesItsKindIdAndTheModelItsTuning) {
   EXPECT_FLOAT_EQ(boat.mCruiseMotionSpeed, 6.0f);
   EXPECT_FLOAT_EQ(boat.mCruiseFullDist, 10.0f);
   EXPECT_FLOAT_EQ(boat.mCruiseBlendDist, 0.04f);
-  EXPECT_EQ(boat.mWakeEffect, -1);
 }
 
 // Both tables by hand: points 0-7 as written, 8-10 all zero (height too),
@@ -424,6 +423,33 @@ TEST(BoatAirActions, CrashesStopOrSlowTheBoatAndReturnToWaiting) {
     EXPECT_EQ(boat.mActionNo, uOmBoatAir::kActWait) << row;
     EXPECT_EQ(boat.mStopFlags, 0u) << row;
   }
+}
+
+// A crash that drives on does so without the scrape's drag, even while
+// the scrape flag is still set; waiting with it drags.
+TEST(BoatAirActions, ACrashDrivesOnWithoutTheScrapeDrag) {
+  tBoatFps fps;
+  const auto speedAfterFrame = [](s32 row, u8 scrape) {
+    uOm1306 boat;
+    boatWithTable(boat);
+    cAction* action = boat.getAction(row);
+    if (row != uOmBoatAir::kActWait) {
+      action->start();
+      // Hold the crash as if its motion played (this boat has none).
+      action->castTo<cOmBoatAirAction_om_act_crash>()->mbNoMotion = false;
+    }
+    boat.mVehicle.mThrottle = 0.5f;
+    boat.mVehicle.mSpeed = 60.0f;
+    boat.mVehicle.mAccel = 10.0f;
+    boat.mScrapeFlag = scrape;
+    action->move();
+    return boat.mVehicle.mSpeed;
+  };
+  const f32 free = speedAfterFrame(uOmBoatAir::kActWait, 0);
+  const f32 waiting = speedAfterFrame(uOmBoatAir::kActWait, 1);
+  const f32 crashing = speedAfterFrame(uOmBoatAir::kActCrash6, 1);  // resumes at frame 0
+  EXPECT_NEAR(free - waiting, 0.5f * 60.0f / 60.0f, 1e-3f) << "waiting drags half the speed a second";
+  EXPECT_FLOAT_EQ(crashing, free) << "the crash does not";
 }
 
 }  // namespace
