@@ -6,7 +6,8 @@ difficulty and the session settings (online: the lobby's sign-in gives the
 multiplayer privilege; the session row set to public) into play, its session open. Copy B takes the main
 menu's third entry, the online menu's list entry, and its list shows copy
 A's session: tesseract reads the host's name on the list
-("two_copies_list.png"). The steps before the main menu are greyward5Route.py's.
+("two_copies_list.png"). Deciding on the row joins it: copy B's box waits
+for the host to let it in ("two_copies_waiting.png") and stays up. The steps before the main menu are greyward5Route.py's.
 Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
 its config.ini with the lobby settings; DISPLAY names the X server)."""
 import os
@@ -23,6 +24,10 @@ from greyward5Route import LIGHT, Sight, Stop  # noqa: E402
 
 ONLINE_TITLE, SESSION_TITLE = 1136, 996
 LIST_ROW = (120, 166, 560, 214)  # the shown result's host text from (146, 176)
+# The message box's two lines: waiting for the host (its name between two
+# texts, then the stop guide), or the partner gone.
+WAIT_BEFORE, WAIT_GUIDE, PARTNER_LEFT = 1209, 1214, 1864
+BOX_UPPER, BOX_LOWER = (300, 300, 980, 350), (300, 372, 980, 422)
 
 
 class CopyRoute(route_steps.Route):
@@ -102,6 +107,20 @@ def main():
         route_steps.read_screen(b, host_row, 60)
         b.picture.save_png("two_copies_list.png")
         route_steps.say("copy B lists copy A's session")
+        # Deciding on the row joins the session: copy B then waits for the
+        # host to let it in, and keeps waiting (the partner is not gone).
+        waiting = Sight("waiting for the host", [[(BOX_UPPER, LIGHT, table.text(WAIT_BEFORE)),
+                                                  (BOX_LOWER, LIGHT, table.text(WAIT_GUIDE))]])
+        gone = Sight("partner left", [[(BOX_UPPER, LIGHT, table.text(PARTNER_LEFT))]])
+        route_steps.settle(b, host_row.rects(), 8)
+        route_steps.press(b, "Return")
+        route_steps.read_screen(b, waiting, 90)
+        b.picture.save_png("two_copies_waiting.png")
+        if b.wait_for(20, gone.shows, 2.0):
+            b.picture.save_png("two_copies_join_failure.png")
+            b.fail("copy B's partner left while it waited for the host")
+        route_steps.read_screen(b, waiting, 10)
+        route_steps.say("copy B joined and waits for the host")
     except SystemExit:
         # A failure on copy B's side tells what copy A's program said too.
         a.log.seek(0)

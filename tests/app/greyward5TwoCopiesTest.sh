@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Two copies of the real greyward5 meet through gw5-lobby on 127.0.0.1: copy
 # A starts a co-op game through the session settings and plays; copy B's
-# online list shows A's session and tesseract reads the host's name there
+# online list shows A's session, tesseract reads the host's name there, and
+# deciding on the row joins it: B waits for the host to let it in, its
+# partner not gone
 # (greyward5TwoCopies.py has the steps).
 # Without a display it fails under CI=true and is skipped (code 77) elsewhere.
 # Usage: greyward5TwoCopiesTest.sh GREYWARD5 GW5-LOBBY DEMO_TREE
