@@ -62,7 +62,7 @@ void addPanel(std::vector<SpriteRow>& rows, u32 p) {
                         kPopupPri));
     rows.push_back(node(named("menu_%03x", n + 1), cx, top, 240, 32, kCursor, kPopupTopPri, kFrameCell));
     for (s32 i = 0; i < rowsIn; ++i)
-      rows.push_back(node(named("menu_%03x", n + 2 + i), cx, top + kMenuRowPitch * i, 236, 30, kBar, kPopupPri + 1));
+      rows.push_back(node(named("menu_%03x", n + 2 + i), cx, top + kMenuRowPitch * i, kMenuRowWidth, kMenuRowPitch - 4, kBar, kPopupPri + 1));
   }
   rows.push_back(node(named("bai_%03x", step), cx - 104, kSlotMenuY, 20, 20, kMark, kPopupTopPri));
   rows.push_back(node(named("kai_%03x", step), cx - 104, 306, 20, 20, kMark, kPopupTopPri, kArrowUpCell));
@@ -241,7 +241,7 @@ std::vector<idmWriter::MapRow> maps() {
   };
   const auto menu = [&](u32 p, s32 top, s32 n) {
     std::vector<ZeRect> e;
-    for (s32 i = 0; i < n; ++i) e.push_back(around(kWindowX[p], top + kMenuRowPitch * i, 236, 30));
+    for (s32 i = 0; i < n; ++i) e.push_back(around(kWindowX[p], top + kMenuRowPitch * i, kMenuRowWidth, kMenuRowPitch - 4));
     return e;
   };
   const auto yesNo = [&](u32 p, s32 y) {

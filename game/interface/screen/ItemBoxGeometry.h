@@ -22,7 +22,7 @@ constexpr s32 kStockColumns = 6;
 constexpr s32 kTopMenuY[3] = {284, 388, 492};
 // Centre lines inside a panel's window: the header, the slot and stock
 // menus' first rows and their pitch, and the yes/no pair (x ± kYesNoApart).
-constexpr s32 kHeaderY = 72, kSlotMenuY = 272, kStockMenuY = 240, kMenuRowPitch = 34;
+constexpr s32 kHeaderY = 72, kSlotMenuY = 272, kStockMenuY = 240, kMenuRowPitch = 34, kMenuRowWidth = 236;
 constexpr s32 kYesNoY = 580, kYesNoApart = 80;
 
 struct Point {

@@ -58,7 +58,7 @@ constexpr f32 kBoxPartnerNoticeSeconds = 3.0f;
 constexpr s32 kBoxTextLayer = 96, kBoxCellLayer = 100;
 constexpr s32 kBoxCell = uIdItemBox00::kCellPitch;
 using itemBoxGeometry::kHeaderY, itemBoxGeometry::kSlotMenuY, itemBoxGeometry::kStockMenuY;
-using itemBoxGeometry::kMenuRowPitch, itemBoxGeometry::kYesNoY, itemBoxGeometry::kYesNoApart;
+using itemBoxGeometry::kMenuRowPitch, itemBoxGeometry::kMenuRowWidth, itemBoxGeometry::kYesNoY, itemBoxGeometry::kYesNoApart;
 
 cGameSys* boxGame() { return sInfoMan::env().mpGameSys; }
 cNoxMainState* boxMain() { return cNoxMainState::get(); }
@@ -1459,7 +1459,8 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
         text = kBoxArrangeAlone;
       const bool enabled = panel.mMenuEnabled >> e & 1;
       const Colour& c = e == panel.mMenuCursor ? cursorColour : enabled ? white : grey;
-      drawRect(x - 118, top + e * kMenuRowPitch - 15, 236, 30, &cellColour, kBoxCellLayer);
+      drawRect(x - kMenuRowWidth / 2, top + e * kMenuRowPitch - kMenuRowPitch / 2 + 2, kMenuRowWidth, kMenuRowPitch - 4,
+               &cellColour, kBoxCellLayer);
       drawMessageCenteredXY(28, x, top + e * kMenuRowPitch, &c, text, kBoxTextLayer);
     }
   }
