@@ -34,7 +34,7 @@ void addPanel(std::vector<SpriteRow>& rows, u32 p) {
   const s32 cx = kWindowX[p], step = s32(p);
   rows.push_back(node(named("haikei_%03x", 1 + step), cx, 372, 480, 648, kPanel, kPanelPri));
   rows.push_back(node(named("blade_%03x", step), p == 0 ? cx - 244 : cx + 244, 372, 8, 648, kBlade, kPanelPri + 1));
-  for (s32 a = 0; a < 4; ++a) rows.push_back(node(named("menu_%03x", 465 + 4 * step + a), cx, 72, 440, 40, kHeader, kBasePri));
+  for (s32 a = 0; a < 4; ++a) rows.push_back(node(named("menu_%03x", 465 + 4 * step + a), cx, kHeaderY, 440, 40, kHeader, kBasePri));
   for (s32 i = 0; i < 3; ++i)
     rows.push_back(node(named("top_%03x", 3 * step + i), cx, kTopMenuY[i], 320, 48, kBar, kBasePri));
   rows.push_back(node(named("top_%03x", 6 + step), cx, kTopMenuY[0], 320, 48, kCursor, kCursorPri, kFrameCell));
@@ -57,21 +57,21 @@ void addPanel(std::vector<SpriteRow>& rows, u32 p) {
   rows.push_back(node(named("slot_%03x", 0x62 + step), first.x, first.y, 72, 72, kMark, kCursorPri, kFrameCell));
   // The slot menu and the stock menu over the grid.
   for (s32 base : {0x20, 0x60}) {
-    const s32 n = base + 0x10 * step, rowsIn = base == 0x20 ? kMenuRows : 4, top = base == 0x20 ? 272 : 240;
-    rows.push_back(node(named("menu_%03x", n), cx, top - 22 + (rowsIn * 34 + 10) / 2, 260, rowsIn * 34 + 10, kWindow,
+    const s32 n = base + 0x10 * step, rowsIn = base == 0x20 ? kMenuRows : 4, top = base == 0x20 ? kSlotMenuY : kStockMenuY;
+    rows.push_back(node(named("menu_%03x", n), cx, top - 22 + (rowsIn * kMenuRowPitch + 10) / 2, 260, rowsIn * kMenuRowPitch + 10, kWindow,
                         kPopupPri));
     rows.push_back(node(named("menu_%03x", n + 1), cx, top, 240, 32, kCursor, kPopupTopPri, kFrameCell));
     for (s32 i = 0; i < rowsIn; ++i)
-      rows.push_back(node(named("menu_%03x", n + 2 + i), cx, top + 34 * i, 236, 30, kBar, kPopupPri + 1));
+      rows.push_back(node(named("menu_%03x", n + 2 + i), cx, top + kMenuRowPitch * i, kMenuRowWidth, kMenuRowPitch - 4, kBar, kPopupPri + 1));
   }
-  rows.push_back(node(named("bai_%03x", step), cx - 104, 272, 20, 20, kMark, kPopupTopPri));
+  rows.push_back(node(named("bai_%03x", step), cx - 104, kSlotMenuY, 20, 20, kMark, kPopupTopPri));
   rows.push_back(node(named("kai_%03x", step), cx - 104, 306, 20, 20, kMark, kPopupTopPri, kArrowUpCell));
-  rows.push_back(node(named("stockbai_%03x", step), cx - 104, 240, 20, 20, kMark, kPopupTopPri));
+  rows.push_back(node(named("stockbai_%03x", step), cx - 104, kStockMenuY, 20, 20, kMark, kPopupTopPri));
   rows.push_back(node(named("stockkai_%03x", step), cx - 104, 274, 20, 20, kMark, kPopupTopPri, kArrowUpCell));
   // The stock window.
   const s32 sx = kStockX[p], sb = 0x40 + 0x10 * step;
   for (u32 c = 0; c < u32(kStockCells); ++c) {
-    const Point at = stockCellCentre(sx, c);
+    const Point at = stockCellCentre(sx, s32(c));
     rows.push_back(node(named("stock_%03x", kStockCells * step + s32(c)), at.x, at.y, 68, 68, kFrame, kFramePri,
                         kFrameCell));
   }
@@ -107,9 +107,9 @@ void addPanel(std::vector<SpriteRow>& rows, u32 p) {
                  {1, 0, 200, 256, 160, kPicture, kPopupPri + 1, kWhiteCell},
                  {2, 0, 300, 420, 36, kHeader, kPopupPri + 1, kWhiteCell},
                  {3, 0, 352, 420, 56, kBar, kPopupPri + 1, kWhiteCell},
-                 {4, -80, 580, 140, 40, kBar, kPopupPri + 1, kWhiteCell},
-                 {5, 80, 580, 140, 40, kBar, kPopupPri + 1, kWhiteCell},
-                 {6, -80, 580, 140, 40, kCursor, kPopupTopPri, kFrameCell},
+                 {4, -kYesNoApart, kYesNoY, 140, 40, kBar, kPopupPri + 1, kWhiteCell},
+                 {5, kYesNoApart, kYesNoY, 140, 40, kBar, kPopupPri + 1, kWhiteCell},
+                 {6, -kYesNoApart, kYesNoY, 140, 40, kCursor, kPopupTopPri, kFrameCell},
                  {7, 130, 390, 20, 16, kArrow, kPopupTopPri, kArrowUpCell},
                  {8, 130, 414, 20, 16, kArrow, kPopupTopPri, kArrowDownCell},
                  {9, 210, 100, 28, 28, kArrow, kPopupTopPri, kFrameCell},
@@ -125,15 +125,7 @@ void addPanel(std::vector<SpriteRow>& rows, u32 p) {
 
 }  // namespace
 
-Point slotCentre(u32 panel, u32 slot) {
-  return {kGridX[panel & 1] + kCellPitch / 2 + kCellPitch * s32(slot % 3),
-          kGridY + kCellPitch / 2 + kCellPitch * s32(slot / 3)};
-}
-
-Point stockCellCentre(s32 stockX, u32 cell) {
-  return {stockX + kCellPitch / 2 + kCellPitch * s32(cell % u32(kStockColumns)),
-          kStockY + kCellPitch / 2 + kCellPitch * s32(cell / u32(kStockColumns))};
-}
+Point slotCentre(u32 panel, u32 slot) { return slotCentreAt(kGridX[panel & 1], s32(slot)); }
 
 ZeRect digitCell(u32 digit) {
   const s32 x = kDigitW * s32(digit);
@@ -237,7 +229,7 @@ std::vector<idmWriter::MapRow> maps() {
   const auto stock = [&](s32 sx) {
     std::vector<ZeRect> e;
     for (u32 c = 0; c < u32(kStockCells); ++c) {
-      const Point at = stockCellCentre(sx, c);
+      const Point at = stockCellCentre(sx, s32(c));
       e.push_back(around(at.x, at.y, 68, 68));
     }
     e.push_back(around(sx + 54, kStockY - 20, 104, 32));
@@ -249,18 +241,18 @@ std::vector<idmWriter::MapRow> maps() {
   };
   const auto menu = [&](u32 p, s32 top, s32 n) {
     std::vector<ZeRect> e;
-    for (s32 i = 0; i < n; ++i) e.push_back(around(kWindowX[p], top + 34 * i, 236, 30));
+    for (s32 i = 0; i < n; ++i) e.push_back(around(kWindowX[p], top + kMenuRowPitch * i, kMenuRowWidth, kMenuRowPitch - 4));
     return e;
   };
   const auto yesNo = [&](u32 p, s32 y) {
-    return std::vector<ZeRect>{around(kWindowX[p] - 80, y, 140, 40), around(kWindowX[p] + 80, y, 140, 40)};
+    return std::vector<ZeRect>{around(kWindowX[p] - kYesNoApart, y, 140, 40), around(kWindowX[p] + kYesNoApart, y, 140, 40)};
   };
   // The upgrade page: the kinds' rows (a kind's name and its level bar,
   // inside the details window), then yes and no.
   const auto upgrade = [&](u32 p) {
     std::vector<ZeRect> e;
     for (s32 k = 0; k < 8; ++k) e.push_back(around(kWindowX[p] + 30, 440 + 16 * k, 360, 16));
-    for (const ZeRect& r : yesNo(p, 580)) e.push_back(r);
+    for (const ZeRect& r : yesNo(p, kYesNoY)) e.push_back(r);
     return e;
   };
   // The sell quantity's four entries: one more, one less, one, all.
@@ -277,7 +269,7 @@ std::vector<idmWriter::MapRow> maps() {
     e.push_back(around(x + 212, 110, 24, 24));
     e.push_back(around(x + 212, 358, 24, 24));
     e.push_back(around(x + 212, 234, 20, 220));
-    for (const ZeRect& r : yesNo(p, 580)) e.push_back(r);
+    for (const ZeRect& r : yesNo(p, kYesNoY)) e.push_back(r);
     return e;
   };
   return {
@@ -289,21 +281,21 @@ std::vector<idmWriter::MapRow> maps() {
       {29, "itembox_stock", stock(kSharedStockX)},
       {220, "itembox_stock_coop_0", stock(kStockX[0])},
       {222, "itembox_stock_coop_1", stock(kStockX[1])},
-      {30, "itembox_slot_menu", menu(0, 272, kMenuRows)},
-      {31, "itembox_stock_menu", menu(0, 240, 4)},
-      {223, "itembox_stock_menu_coop_0", menu(0, 240, 4)},
-      {224, "itembox_stock_menu_coop_1", menu(1, 240, 4)},
+      {30, "itembox_slot_menu", menu(0, kSlotMenuY, kMenuRows)},
+      {31, "itembox_stock_menu", menu(0, kStockMenuY, 4)},
+      {223, "itembox_stock_menu_coop_0", menu(0, kStockMenuY, 4)},
+      {224, "itembox_stock_menu_coop_1", menu(1, kStockMenuY, 4)},
       {34, "itembox_upgrade_0", upgrade(0)},
       {210, "itembox_upgrade_1", upgrade(1)},
-      {35, "itembox_sell_confirm_0", yesNo(0, 580)},
-      {211, "itembox_sell_confirm_1", yesNo(1, 580)},
+      {35, "itembox_sell_confirm_0", yesNo(0, kYesNoY)},
+      {211, "itembox_sell_confirm_1", yesNo(1, kYesNoY)},
       {36, "itembox_sell_count_0", quantity(0)},
       {212, "itembox_sell_count_1", quantity(1)},
       {37, "itembox_buy_0", buy(0)},
       {207, "itembox_buy_1", buy(1)},
       {38, "itembox_details", {around(kWindowX[0] + 210, 100, 28, 28), around(kWindowX[0], 200, 256, 160)}},
-      {39, "itembox_finish_0", yesNo(0, 580)},
-      {209, "itembox_finish_1", yesNo(1, 580)},
+      {39, "itembox_finish_0", yesNo(0, kYesNoY)},
+      {209, "itembox_finish_1", yesNo(1, kYesNoY)},
   };
 }
 

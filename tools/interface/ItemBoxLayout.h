@@ -50,6 +50,7 @@
 
 #include "core/ZeTypes.h"
 #include "core/math/ZeRect.h"
+#include "game/interface/screen/ItemBoxGeometry.h"
 #include "tools/art/Silhouettes.h"
 #include "tools/interface/IdmWriter.h"
 #include "tools/interface/LayoutWriter.h"
@@ -59,24 +60,12 @@ namespace itemBoxLayout {
 constexpr const char* kLayoutPath = "id\\jpn\\itembox\\itembox_360";
 constexpr const char* kTexturePath = "id\\jpn\\itembox\\itembox_tex";
 
-// ---- Where things stand: each panel's grid (its left edge, the grid's
-// top), each panel's windows (their centre line), the stock windows (their
-// left edge; the shared stock's at x 423) and their top.
-constexpr s32 kGridX[2] = {276, 786};
-constexpr s32 kGridY = 108;
-constexpr s32 kCellPitch = 72;
-constexpr s32 kWindowX[2] = {384, 894};
-constexpr s32 kStockX[2] = {168, 680};
-constexpr s32 kSharedStockX = 423;
-constexpr s32 kStockY = 388;
-constexpr s32 kTopMenuY[3] = {284, 388, 492};
-constexpr s32 kStockCells = 18, kStockColumns = 6, kBuyRows = 5, kMenuRows = 8;
+// ---- Where things stand: the screen's own geometry (left edges of the
+// grids and stock windows, windows centred on their grid).
+using namespace itemBoxGeometry;
+constexpr s32 kStockCells = 18, kBuyRows = 5, kMenuRows = 8;
 
-struct Point {
-  s32 x, y;
-};
 Point slotCentre(u32 panel, u32 slot);
-Point stockCellCentre(s32 stockX, u32 cell);
 
 // ---- The sheet (512 x 512): the white block the plain nodes tint, a
 // frame, two arrows, the ten digits and a cell per silhouette drawn at twice

@@ -56,7 +56,9 @@ constexpr s32 kBoxYesText = 694, kBoxNoText = 695;
 constexpr s32 kBoxHelpNode = 442;
 constexpr f32 kBoxPartnerNoticeSeconds = 3.0f;
 constexpr s32 kBoxTextLayer = 96, kBoxCellLayer = 100;
-constexpr s32 kBoxCell = 64;
+constexpr s32 kBoxCell = uIdItemBox00::kCellPitch;
+using itemBoxGeometry::kHeaderY, itemBoxGeometry::kSlotMenuY, itemBoxGeometry::kStockMenuY;
+using itemBoxGeometry::kMenuRowPitch, itemBoxGeometry::kMenuRowWidth, itemBoxGeometry::kYesNoY, itemBoxGeometry::kYesNoApart;
 
 cGameSys* boxGame() { return sInfoMan::env().mpGameSys; }
 cNoxMainState* boxMain() { return cNoxMainState::get(); }
@@ -1340,6 +1342,15 @@ void uIdItemBox00::draw(cTrans* context) {
   mDirectText = 0;
 }
 
+// A cell's node carries the item's picture from the kit's sheet; it is shown
+// only while the cell holds something (every frame starts all hidden).
+void uIdItemBox00::showCellIcon(const char* cellNode, u32 id, s32 x, s32 y) {
+  char icon[16];
+  std::snprintf(icon, sizeof icon, "item_%03x", getIconImage(id) & 0xFFFu);
+  copyNodeImage(cellNode, icon);
+  setNodePos(cellNode, x, y);
+}
+
 void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   const s32 n = panel.mIndex;
   const bool shown = panel.mSlot >= 0;
@@ -1352,7 +1363,8 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   // Cell backgrounds behind the icons and counts.
   const Colour cellColour = boxColour(0x00303030u | u32(alpha * 3 / 4) << 24);
   const Colour sourceColour = boxColour(0x00A06000u | u32(alpha) << 24);
-  const s32 x = mPanelXNow[n];
+  // The panel's windows are centred on its grid.
+  const s32 x = mPanelXNow[n] + kWindowOffset;
   char name[24];
   // Header: the activity's name.
   const u8 activity = panel.mActivity < 4 ? panel.mActivity : 0;
@@ -1360,10 +1372,7 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   if (cSprite* node = findNode(name)) (void)node, showNode(name);
   const s32 header = activity == kActivityArrange && panel.mStockRight != 2 ? kBoxArrangeAlone : kBoxHeaderText[activity];
   if (panel.mState != kStateTopMenu || panel.mSubStep >= 40) {
-    if (n == 0)
-      drawMessage(32, x - 220, kPanelY, &white, header, kBoxTextLayer, 0);
-    else
-      drawMessageRight(32, x + 220, kPanelY, &white, header, kBoxTextLayer, 0);
+    drawMessageCenteredXY(32, x, kHeaderY, &white, header, kBoxTextLayer);
   }
   if (panel.mState == kStateTopMenu) {
     for (s32 e = 0; e < 3; ++e) {
@@ -1377,7 +1386,7 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
       const s32 text = e == 0 && panel.mStockRight != 2 ? kBoxArrangeAlone : kBoxTopText[e];
       std::snprintf(name, sizeof name, "top_%03x", n * 3 + e);
       setNodePos(name, x, kTopMenuY[e]);
-      drawMessageCentered(kTopMenuSize, x, kTopMenuY[e], &c, text, kBoxTextLayer);
+      drawMessageCenteredXY(kTopMenuSize, x, kTopMenuY[e], &c, text, kBoxTextLayer);
     }
     return;
   }
@@ -1388,10 +1397,11 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
       if (boxCoop()) drawNumberCentered(32, x, kTopMenuY[2], &white, s32(mFinishWait), kBoxTextLayer);
       return;
     }
-    drawMessageCentered(kTopMenuSize, x - 100, kTopMenuY[1], panel.mYesNo == 0 ? &cursorColour : &white, kBoxYesText,
-                        kBoxTextLayer);
-    drawMessageCentered(kTopMenuSize, x + 100, kTopMenuY[1], panel.mYesNo == 1 ? &cursorColour : &white, kBoxNoText,
-                        kBoxTextLayer);
+    // Where the finish map's yes and no stand.
+    drawMessageCenteredXY(kTopMenuSize, x - kYesNoApart, kYesNoY, panel.mYesNo == 0 ? &cursorColour : &white,
+                          kBoxYesText, kBoxTextLayer);
+    drawMessageCenteredXY(kTopMenuSize, x + kYesNoApart, kYesNoY, panel.mYesNo == 1 ? &cursorColour : &white,
+                          kBoxNoText, kBoxTextLayer);
     return;
   }
   if (panel.mbRemote) {
@@ -1405,25 +1415,25 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
     return;
   }
   // The grids: the panel's own and, beside it, the computer partner's.
+  // The computer partner's grid stands where his own panel would stand.
   const bool bothGrids = !hasPlayer(other(panel));
-  const s32 gridTop = 150;
   for (s32 grid = 0; grid < (bothGrids ? 2 : 1); ++grid) {
     const s32 player = grid == 0 ? n : n ^ 1;
-    const s32 left = bothGrids ? (grid == 0 ? x - 3 * kBoxCell - 12 : x + 12) : x - 3 * kBoxCell / 2;
+    const s32 left = mPanelXNow[grid == 0 ? n : n ^ 1];
     for (s32 slot = 0; slot < kSlotNum; ++slot) {
-      const s32 cx = left + (slot % 3) * kBoxCell, cy = gridTop + (slot / 3) * kBoxCell;
+      const itemBoxGeometry::Point at = itemBoxGeometry::slotCentreAt(left, slot);
+      const s32 cx = at.x - kBoxCell / 2, cy = at.y - kBoxCell / 2;
       const bool cursor = (panel.mState == kStateGrid || panel.mState == kStateMove || panel.mState == kStateCombine ||
                            panel.mState == kStateSlotMenu) &&
                           panel.mGrid == grid && panel.mSlot == slot;
       const bool source = panel.mbMovePending && panel.mMoveGrid == grid && panel.mMoveSlot == slot &&
                           (panel.mState == kStateMove || panel.mState == kStateCombine);
-      std::snprintf(name, sizeof name, "slot_%03x", n * 18 + grid * 9 + slot);
-      setNodePos(name, cx, cy);
       drawRect(cx + 2, cy + 2, kBoxCell - 4, kBoxCell - 4, cursor ? &cursorColour : source ? &sourceColour : &cellColour,
                kBoxCellLayer);
       const cShopItem& item = mItem[player][slot];
       if (isEmptyId(item.mId)) continue;
-      std::snprintf(name, sizeof name, "item_%03x", getIconImage(item.mId));
+      std::snprintf(name, sizeof name, "slot_%03x", n * 18 + grid * 9 + slot);
+      showCellIcon(name, item.mId, at.x, at.y);
       drawItemIconCenteredXY(40, cx + kBoxCell / 2, cy + kBoxCell / 2 - 6, &white, item.mId, kBoxTextLayer, false);
       if (item.isEquipped()) drawText(20, cx + 6, cy + 4, &white, "E", kBoxTextLayer);
       if (item.mId == kBoxCountless) continue;
@@ -1440,7 +1450,8 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   // The slot and stock menus beside the cursor.
   if (panel.mState == kStateSlotMenu || panel.mState == kStateStockMenu) {
     static constexpr s32 kMenuText[] = {363, 361, 362, 385, -1, 383, 384, 1030, 1031};
-    const s32 mx = x + (n == 0 ? 3 * kBoxCell + 24 : -3 * kBoxCell - 160);
+    // Rows where the slot and stock menu maps have them, over the grid.
+    const s32 top = panel.mState == kStateSlotMenu ? kSlotMenuY : kStockMenuY;
     for (s32 e = 0; e < panel.mMenuCount; ++e) {
       const u8 kind = panel.mMenu[e];
       s32 text = kMenuText[std::min<u32>(kind, 8)];
@@ -1448,25 +1459,28 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
         text = kBoxArrangeAlone;
       const bool enabled = panel.mMenuEnabled >> e & 1;
       const Colour& c = e == panel.mMenuCursor ? cursorColour : enabled ? white : grey;
-      drawMessage(28, mx, gridTop + 10 + e * 36, &c, text, kBoxTextLayer, 0);
+      drawRect(x - kMenuRowWidth / 2, top + e * kMenuRowPitch - kMenuRowPitch / 2 + 2, kMenuRowWidth, kMenuRowPitch - 4,
+               &cellColour, kBoxCellLayer);
+      drawMessageCenteredXY(28, x, top + e * kMenuRowPitch, &c, text, kBoxTextLayer);
     }
   }
   // The stock window.
   const StockList& s = mStock[panel.mStockList & 1];
   if (mbSharedStock && n == 1 && hasPlayer(mPanel[0])) return;
-  const s32 sx = mStockXNow[n] - 3 * kBoxCell / 2 * 2 + kBoxCell / 2, sy = kStockY;
+  const s32 sx = mStockXNow[n], sy = kStockY;
   for (s32 page = 0; page < 2; ++page)
     drawMessage(24, sx + page * 160, sy - 30, s.mPage == page ? &cursorColour : &white, kBoxPageTabText[page],
                 kBoxTextLayer, 0);
   for (s32 cell = 0; cell < kStockVisible; ++cell) {
-    const s32 cx = sx + (cell % kStockColumns) * kBoxCell, cy = sy + (cell / kStockColumns) * kBoxCell;
+    const itemBoxGeometry::Point at = itemBoxGeometry::stockCellCentre(sx, cell);
+    const s32 cx = at.x - kBoxCell / 2, cy = at.y - kBoxCell / 2;
     const bool cursor = (panel.mState == kStateStock || panel.mState == kStateStockMenu) && panel.mStockCursor == cell;
-    std::snprintf(name, sizeof name, "stock_%03x", n * kStockVisible + cell);
-    setNodePos(name, cx, cy);
     drawRect(cx + 2, cy + 2, kBoxCell - 4, kBoxCell - 4, cursor ? &cursorColour : &cellColour, kBoxCellLayer);
     const s32 place = s.mFirst + cell;
     if (place >= s.mCount[s.mPage & 1]) continue;
     const cShopItem& item = s.mEntry[s.mPage & 1][place];
+    std::snprintf(name, sizeof name, "stock_%03x", n * kStockVisible + cell);
+    showCellIcon(name, item.mId, at.x, at.y);
     drawItemIconCenteredXY(40, cx + kBoxCell / 2, cy + kBoxCell / 2 - 6, &white, item.mId, kBoxTextLayer, false);
     drawNumberRight(24, cx + kBoxCell - 6, cy + kBoxCell - 26, &white, item.mCount, kBoxTextLayer);
   }

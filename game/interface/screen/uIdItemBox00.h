@@ -5,6 +5,7 @@
 // combine rules, the grid cursor table, the stock order and the write-back.
 #pragma once
 
+#include "game/interface/screen/ItemBoxGeometry.h"
 #include "game/interface/screen/uIdShop.h"
 
 class uIdItemBoxReceiver;
@@ -156,9 +157,15 @@ public:
   static constexpr f32 kWindowSeconds = 0.26f, kBlinkSeconds = 0.25f, kScreenFadeSeconds = 0.25f;
   static constexpr f32 kFinishWaitSeconds = 60.99f, kCloseSeconds = 0.5f, kNoticeSeconds = 0.25f;
   static constexpr s32 kEaseSamples = 64;
-  static constexpr s32 kPanelX[2] = {276, 786}, kPanelY = 108;
-  static constexpr s32 kStockX[2] = {168, 680}, kStockY = 388, kSharedStockX = 423;
-  static constexpr s32 kTopMenuY[3] = {284, 388, 492}, kTopMenuSize = 40;
+  // Geometry (ItemBoxGeometry.h, shared with the demo kit): panel x is the
+  // left edge of its grid, its windows are centred on kWindowX.
+  static constexpr const s32 (&kPanelX)[2] = itemBoxGeometry::kGridX;
+  static constexpr s32 kPanelY = itemBoxGeometry::kGridY, kCellPitch = itemBoxGeometry::kCellPitch;
+  static constexpr s32 kWindowOffset = itemBoxGeometry::kWindowX[0] - itemBoxGeometry::kGridX[0];
+  static constexpr const s32 (&kStockX)[2] = itemBoxGeometry::kStockX;
+  static constexpr s32 kStockY = itemBoxGeometry::kStockY, kSharedStockX = itemBoxGeometry::kSharedStockX;
+  static constexpr const s32 (&kTopMenuY)[3] = itemBoxGeometry::kTopMenuY;
+  static constexpr s32 kTopMenuSize = 40;
   static constexpr u32 kEntryColour = 0xFFFFFFFFu, kEntryGreyColour = 0xFF2F2F2Fu;
   static constexpr s32 kStockRows = 3, kStockColumns = 6, kStockVisible = 18;
   static constexpr s32 kStockListNum = 2, kStockPageNum = 2, kStockPlaces = 54;
@@ -326,6 +333,7 @@ private:
   void applyRecord(const cItemBoxRecord& record);
   void drawPanels();
   void drawPanel(const cItemBoxPanel& panel);
+  void showCellIcon(const char* cellNode, u32 id, s32 x, s32 y);
 
   uIdItemBoxReceiver* mpReceiver = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdItemBox00.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/pawn/player/uPlayer.h"
@@ -80,9 +81,38 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
     return p[0] <= 0x50 && p[1] <= 0x50 && p[2] <= 0x50 && std::abs(s32(p[0]) - s32(p[2])) < 16;
   };
   auto cursor = [](const u8* p) { return p[0] <= 0x40 && p[1] >= 0xA0 && p[1] <= 0xE0 && p[2] >= 0xE0; };
-  EXPECT_GT(countPixels(image, w, h, 460, 150, 880, 342, grey), 100u) << "no slot cells";
-  EXPECT_GT(countPixels(image, w, h, 460, 150, 880, 342, cursor), 20u) << "no cursor frame";
-  EXPECT_GT(countPixels(image, w, h, 260, 388, 1000, 580, grey), 100u) << "no stock cells";
+  // Where the cells stand: the own grid, the partner's grid in the other
+  // panel, the shared stock (each 72 px a cell), all where the slide has
+  // moved them (one open panel stands towards the middle).
+  namespace geo = itemBoxGeometry;
+  const f32 grid = 3 * geo::kCellPitch, gridTop = geo::kGridY, stockTop = geo::kStockY;
+  for (s32 n = 0; n < 2; ++n)
+    EXPECT_GT(countPixels(image, w, h, f32(box->mPanelXNow[n]), gridTop, box->mPanelXNow[n] + grid, gridTop + grid, grey),
+              100u)
+        << "no slot cells in grid " << n << " at x " << box->mPanelXNow[n];
+  // The cursor on the own grid's middle cell.
+  const geo::Point middle = geo::slotCentreAt(box->mPanelXNow[0], 4);
+  EXPECT_GT(countPixels(image, w, h, f32(middle.x - 36), f32(middle.y - 36), f32(middle.x + 36), f32(middle.y + 36), cursor),
+            20u)
+      << "no cursor on the middle cell";
+  EXPECT_GT(countPixels(image, w, h, f32(box->mStockXNow[0]), stockTop, box->mStockXNow[0] + 2.0f * grid,
+                        stockTop + grid, grey),
+            100u)
+      << "no stock cells";
+  // The grid map the screen set for the mouse has the drawn cells' pitch and
+  // rows: each own-grid entry's corner, moved by the panel's slide from its
+  // resting x, is a cell's pixel.
+  const sId* ids = sId::get();
+  ASSERT_NE(ids, nullptr);
+  ASSERT_EQ(ids->getEntryCount(0), 18u) << "map " << ids->getSlotMap(0);
+  const s32 slide = box->mPanelXNow[0] - geo::kGridX[0];
+  for (s32 entry = 0; entry < 9; ++entry) {
+    ZeRect r{};
+    ASSERT_TRUE(ids->getEntryRect(entry, &r, 0));
+    const f32 x = f32(r.left + slide + 6), y = f32(r.top + 6);
+    EXPECT_GT(countPixels(image, w, h, x, y, x + 4, y + 4, [&](const u8* p) { return grey(p) || cursor(p); }), 0u)
+        << "entry " << entry << " at " << r.left << "," << r.top << " is not on a drawn cell";
+  }
 }
 
 }  // namespace

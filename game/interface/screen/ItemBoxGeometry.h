@@ -1,0 +1,40 @@
+#pragma once
+// Where the item box's pieces stand on the 1280×720 screen. The screen
+// places its nodes and draws its cells from these, and the demo kit's
+// layout and mouse maps are written from them, so a click lands on the
+// cell that is drawn. The x values are LEFT edges: panel 1 mirrors panel 0
+// (786 = 1280 − 276 − 3 cells), and the shared stock stands in the middle
+// (423 ≈ (1280 − 6 cells) / 2).
+#include "core/ZeTypes.h"
+
+namespace itemBoxGeometry {
+
+constexpr s32 kGridX[2] = {276, 786};  // each panel's grid, left edge
+constexpr s32 kGridY = 108;            // the grids' top
+constexpr s32 kCellPitch = 72;         // grid and stock cells
+constexpr s32 kGridColumns = 3;
+// Each panel's windows (top menu, menus, details) are centred on its grid.
+constexpr s32 kWindowX[2] = {kGridX[0] + kGridColumns * kCellPitch / 2, kGridX[1] + kGridColumns * kCellPitch / 2};
+constexpr s32 kStockX[2] = {168, 680};  // the stock windows, left edge
+constexpr s32 kSharedStockX = 423;
+constexpr s32 kStockY = 388;
+constexpr s32 kStockColumns = 6;
+constexpr s32 kTopMenuY[3] = {284, 388, 492};
+// Centre lines inside a panel's window: the header, the slot and stock
+// menus' first rows and their pitch, and the yes/no pair (x ± kYesNoApart).
+constexpr s32 kHeaderY = 72, kSlotMenuY = 272, kStockMenuY = 240, kMenuRowPitch = 34, kMenuRowWidth = 236;
+constexpr s32 kYesNoY = 580, kYesNoApart = 80;
+
+struct Point {
+  s32 x, y;
+};
+// The centre of a grid cell whose grid's left edge is at gridX.
+constexpr Point slotCentreAt(s32 gridX, s32 slot) {
+  return {gridX + kCellPitch / 2 + kCellPitch * (slot % kGridColumns), kGridY + kCellPitch / 2 + kCellPitch * (slot / kGridColumns)};
+}
+// The centre of a stock cell whose window's left edge is at stockX.
+constexpr Point stockCellCentre(s32 stockX, s32 cell) {
+  return {stockX + kCellPitch / 2 + kCellPitch * (cell % kStockColumns), kStockY + kCellPitch / 2 + kCellPitch * (cell / kStockColumns)};
+}
+
+}  // namespace itemBoxGeometry
