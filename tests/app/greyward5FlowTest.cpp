@@ -4352,6 +4352,47 @@ TEST_F(Greyward5Flow, PlayerZerosPickUpsOfTheLotsAmmunitionAndRifleEnd) {
   }
 }
 
+// The lot's handgun lies on the paving by the start: its pick-up zone is at
+// the gun (not carried off by a placement near it), player 0 (knife only)
+// walking up to it gets its prompt, and the pick-up shows the gun and its
+// rounds in the pick-up display and puts it in his inventory.
+TEST_F(Greyward5Flow, PlayerZeroWalksOverTheLotsHandgunAndTakesIt) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  sItem* items = sItem::get();
+  ASSERT_TRUE(player && items);
+  ASSERT_EQ(player->mItemManager.findItem(stagetool::kItemHandgun), nullptr) << "he starts with a handgun";
+  uItem* gun = lotItemOf(stagetool::kItemHandgun);
+  ASSERT_NE(gun, nullptr) << "not in the lot";
+  for (u32 i = 0; i < 30; ++i) frame();
+  ZeVector3 at;
+  gun->getWorldPos(&at, u32(-1));
+  const ZeVector3 zone = gun->getPickUpCenter();
+  const uCoord* parent = gun->getParent();
+  EXPECT_EQ(parent, nullptr) << "the gun follows " << (parent ? parent->getDTI()->getName() : "");
+  EXPECT_NEAR(at.x, 150.0f, 1.0f);
+  EXPECT_NEAR(at.z, 150.0f, 1.0f);
+  EXPECT_LT(std::hypot(zone.x - at.x, zone.z - at.z), 60.0f)
+      << "zone at " << zone.x << "," << zone.y << "," << zone.z << " gun at " << at.x << "," << at.y << "," << at.z;
+  const s32 rounds = gun->mDropItem.mItemSetInfo.ItemNum;
+  ASSERT_GT(rounds, 0);
+  f32 along = 0.0f;
+  cActionButton* prompt = walkUpToPrompt(player, gun, &along);
+  ASSERT_TRUE(prompt && prompt->mActive && items->findPromptItem(0) == gun) << "no pick-up prompt by the handgun";
+  EXPECT_LT(along, 250.0f) << "offered from afar";
+  prompt->execute(0);
+  ASSERT_TRUE(runUntil([&] { return isPickingUp(player); }, 30)) << "no pick-up action";
+  uIdCockpit00* hud = player->mpIdCockpit.get();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_TRUE(runUntil([&] { return hud->mPickUpId[0] == s32(stagetool::kItemHandgun); }, 240))
+      << "the pick-up display shows " << hud->mPickUpId[0];
+  EXPECT_EQ(hud->mPickUpCount[0], rounds);
+  EXPECT_TRUE(runUntil([&] { return !isPickingUp(player); }, 240)) << "the pick-up never ends";
+  EXPECT_NE(player->mItemManager.findItem(stagetool::kItemHandgun), nullptr) << "not taken";
+  EXPECT_FALSE(isLiveLotItem(gun)) << "still in the lot";
+}
+
 // A new game's stage 100 runs its story script: the crates ride their
 // carriers' hands and one falls away as its carrier dies; the start's
 // trigger shows the notice on player 0's cockpit for ten seconds; player 0

@@ -113,11 +113,9 @@ std::vector<u8> courtyardLinkList() {
   door->addTarget(cLinkUnit::kObject, 0, 0);
   door->MainFSM.mFSMName = kDoorFsm;
   list.addRecord(door);
-  // The first-aid (item 0 of group 0) sits on the box (object 1 of group 0).
-  auto* seat = new cLinkUnitParent;
-  seat->addTarget(cLinkUnit::kItem, 0, 0);
-  seat->mParent.addTarget(cLinkUnit::kObject, 0, 1);
-  list.addRecord(seat);
+  // No lot item is seated on a placed object: each lies on the paving where
+  // its row puts it (a parent link keeps the row's place as the offset from
+  // the parent, which carried the handgun off to the coin's far side).
   // Every player starts facing the yard.
   auto* facing = new cLinkUnitPosAngle;
   facing->addTarget(cLinkUnit::kClass, -1, -1);

@@ -94,20 +94,17 @@ TEST(StageScenarioWrite, TheScriptsScenarioListReadsAsTheWrittenOne) {
   EXPECT_EQ(saved(fromScript), saved(fromWriter));
 }
 
-TEST(StageScenarioWrite, CourtyardLinksNameTheDoorTheSeatAndThePlayers) {
+TEST(StageScenarioWrite, CourtyardLinksNameTheDoorAndThePlayersAndSeatNoItem) {
   rLinkUnit list;
   ASSERT_TRUE(loadCourtyardList(list, stagetool::courtyardLinkList()));
-  ASSERT_EQ(list.getRecordNum(), 3u);
+  ASSERT_EQ(list.getRecordNum(), 2u);
+  for (u32 n = 0; n < list.getRecordNum(); ++n)
+    EXPECT_EQ(list.getLinkUnit(n)->castTo<cLinkUnitParent>(), nullptr) << "record " << n << " seats a unit";
   const auto* door = list.getLinkUnit(0)->castTo<cLinkUnitFSM>();
   ASSERT_NE(door, nullptr);
   EXPECT_STREQ(const_cast<cLinkUnitFSM*>(door)->getListText(), "OM(1) ");
   EXPECT_STREQ(door->MainFSM.mFSMName.getText(), stagetool::kDoorFsm);
-  const auto* seat = list.getLinkUnit(1)->castTo<cLinkUnitParent>();
-  ASSERT_NE(seat, nullptr);
-  ASSERT_EQ(seat->mParent.getTargetCount(), 1u);
-  EXPECT_EQ(seat->mParent.getLink(0)->mType, cLinkUnit::kObject);
-  EXPECT_EQ(seat->mParent.getLink(0)->mNo1, 1);
-  auto* facing = list.getLinkUnit(2)->castTo<cLinkUnitPosAngle>();
+  auto* facing = list.getLinkUnit(1)->castTo<cLinkUnitPosAngle>();
   ASSERT_NE(facing, nullptr);
   EXPECT_STREQ(facing->getListText(), "DTI(1) ");
   EXPECT_FALSE(facing->mSetPos);

@@ -362,9 +362,9 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
   ASSERT_NE(triggers->getAreaHit(1)->getParam(), nullptr);
   EXPECT_EQ(triggers->getAreaHit(1)->getParam()->mHitMemIndex, stagetool::kCourtyardFlagNo);
   EXPECT_EQ(triggers->getAreaHit(1)->mRow, triggers->getAreaHit(1)->getParam()->mPriority);
-  // The stage keeps its own copies of the link list's three units, and its
+  // The stage keeps its own copies of the link list's two units, and its
   // first screen hider reads the hiding list.
-  EXPECT_EQ(stage->getLinkUnitNum(), 3u);
+  EXPECT_EQ(stage->getLinkUnitNum(), 2u);
   ASSERT_NE(stage->getScrHiding(0), nullptr);
   EXPECT_EQ(static_cast<cResource*>(stage->getScrHiding(0)->getResource()), find(stagetool::kScreenHiding));
   // The placement lists became list 0 of their managers, and the stage
