@@ -4323,8 +4323,8 @@ TEST_F(Greyward5FlowTexts, PlayerZeroPicksUpStageOneHundredsKeyCardAndItsNoticeN
   EXPECT_FALSE(gameArea()->isPlayerStopped(0));
 }
 
-// The lot's ammunition and rifle by the start (the handgun is refused: he
-// holds one): each pick-up ends with the player free again, the item in his
+// The lot's ammunition and rifle by the start (the handgun has its own
+// case): each pick-up ends with the player free again, the item in his
 // inventory and gone from the lot.
 TEST_F(Greyward5Flow, PlayerZerosPickUpsOfTheLotsAmmunitionAndRifleEnd) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
