@@ -19,7 +19,9 @@ class BoatRequest : public cooptest::CoopModelWorld {
 protected:
   void SetUp() override {
     CoopModelWorld::SetUp();
-    mFps.mDeltaSec = 1.0f / 60.0f;
+    // The world may bring its own frame clock; the boat reads the one in use.
+    sFps* fps = sFps::get() ? sFps::get() : &mFps;
+    fps->mDeltaSec = 1.0f / 60.0f;
     for (s32 slot = 0; slot < 2; ++slot) {
       uPlayer* p = sPlayer::get()->getPlayer(slot);
       if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
