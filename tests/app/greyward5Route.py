@@ -137,6 +137,11 @@ SECOND_STAGE_NOTICE_MESSAGE = 802
 # The ring's own panel, left of the view's middle: the player's name over
 # it, the partner's under that.
 RING_NAMES = (260, 180, 580, 250)
+# The item box before the next chapter's area: player 0's panel alone slides
+# towards the middle, its top menu (arrange, shop, finish) centred on the
+# panel at y 284, 388 and 492.
+ITEM_BOX_TOP_MENU = (600, 255, 940, 522)
+ITEM_BOX_MESSAGES = (381, 382, 396)
 # The credits' first line, the program's name, from the credit list.
 CREDITS_FIRST_LINE = "GREYWARD 5 for Linux"
 
@@ -479,6 +484,7 @@ def sights(table):
         Sight("chapter prompt", [[(RESULTS_PROMPT, LIGHT, t(n)) for n in RESULT_PROMPT_MESSAGES]]),
         Sight("stage 114's notice", [[(NOTICE_PLATE, LIGHT, t(SECOND_STAGE_NOTICE_MESSAGE))]]),
         Sight("ring", [[(RING_NAMES, LIGHT, t(PLAYER_NAME_MESSAGE)), (RING_NAMES, LIGHT, t(PARTNER_NAME_MESSAGE))]]),
+        Sight("item box", [[(ITEM_BOX_TOP_MENU, COLOURED, t(n)) for n in ITEM_BOX_MESSAGES]]),
         Sight("benchmark results", [[(BENCHMARK_RESULTS, LIGHT, t(BENCHMARK_TITLE_MESSAGE)),
                                       (BENCHMARK_RESULTS, LIGHT, t(BENCHMARK_AVERAGE_MESSAGE))]]),
         Sight("pause", [[(PAUSE_LABEL, LIGHT, t(PAUSE_LABEL_MESSAGE)), pause_title] +
@@ -1071,6 +1077,27 @@ def read_chapter_end(route, sight):
     say("chapter results: Return taken")
 
 
+def finish_item_box(route, sight):
+    """The item box opens before the next chapter's area: its top menu's
+    entries are read; Down (the shop is passed over) and Return choose
+    finish, Return answers yes; the next area's loading screen follows. A
+    press the box does not take yet is pressed again. Left as
+    item_box.png."""
+    box = sight["item box"]
+    read_screen(route, box, 60)
+    route.picture.save_png("item_box.png")
+    time.sleep(0.5)
+    press(route, "Down")
+    press(route, "Return")
+    time.sleep(1.0)
+    for _ in range(5):
+        press(route, "Return")
+        if route.wait_for(10, loading_shown):
+            say("item box: finished")
+            return
+    route.fail("the item box did not finish: %s" % box.check(route.picture)[1])
+
+
 def reach_second_stage(route, sight):
     """The next area loads (the loading screen) and play goes on there:
     stage 114's area 2, the same courtyard, where the start's trigger shows
@@ -1387,6 +1414,7 @@ def main():
         read_pause(route, sight)
         walk_to_the_goal(route)
         read_chapter_end(route, sight)
+        finish_item_box(route, sight)
         reach_second_stage(route, sight)
         read_ring(route, sight)
         # Last: the mouse's moves stay out of the pause menu's way.
