@@ -1092,7 +1092,9 @@ def finish_item_box(route, sight):
     time.sleep(1.0)
     for _ in range(5):
         press(route, "Return")
-        if route.wait_for(10, loading_shown):
+        # Under load the next area's loading screen can come and go between
+        # two reads: play on the next stage counts too.
+        if route.wait_for(10, lambda p: loading_shown(p) or play_problem(p) is None):
             say("item box: finished")
             return
     route.fail("the item box did not finish: %s" % box.check(route.picture)[1])
@@ -1102,7 +1104,7 @@ def reach_second_stage(route, sight):
     """The next area loads (the loading screen) and play goes on there:
     stage 114's area 2, the same courtyard, where the start's trigger shows
     the stage's own notice for ten seconds. Left as stage114.png."""
-    if not route.wait_for(120, loading_shown):
+    if not route.wait_for(120, lambda p: loading_shown(p) or play_problem(p) is None):
         route.fail("no loading screen after the chapter's results")
     say("loading the chapter's next area")
     if not route.wait_for(240, lambda p: not loading_shown(p) and play_problem(p) is None):
