@@ -539,7 +539,7 @@ void uIdStartUp08::drawList() {
     sNoxNetwork::readString(text, sizeof text, reinterpret_cast<const u8*>(r.text),
                             reinterpret_cast<const u8*>(r.text) + kTextBytes);
     drawText(30, kHeaderX[0], y, &colour, text, kTextLayer);
-    char flag[16], source[16];
+    char flag[32], source[32];
     std::snprintf(flag, sizeof flag, "flag_%02d", line + 1);
     std::snprintf(source, sizeof source, "co_%02d", r.country);
     copyNodeImage(flag, source);
