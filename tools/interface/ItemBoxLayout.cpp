@@ -15,16 +15,23 @@ namespace {
 using artSilhouettes::Shape;
 using layoutWriter::SpriteRow;
 
-// Colours (alpha in the top byte) and priorities, back to front.
+// Colours (alpha in the top byte) and stacking heights, back to front: a
+// higher height draws over a lower one (node() turns it into the engine's
+// priority, where lower draws over higher).
 constexpr u32 kBack = 0xFF101820, kBand = 0xC0304860, kPanel = 0xB0182838, kBlade = 0xFF5878A0, kHeader = 0xFF284868;
 constexpr u32 kBar = 0xC0385878, kCursor = 0xFFF0C040, kFrame = 0xFF8898B0, kSlotBack = 0xFF202C3C, kMark = 0xFFF0D060;
 constexpr u32 kWindow = 0xE0142030, kArrow = 0xFFE0E0E0, kNew = 0xFFE04040, kPicture = 0xFF304050, kWhite = 0xFFFFFFFF;
 constexpr u32 kBackPri = 60, kPanelPri = 70, kBasePri = 80, kFramePri = 84, kIconPri = 88, kCursorPri = 92,
               kPopupPri = 100, kPopupTopPri = 104;
 
-SpriteRow node(const std::string& name, s32 x, s32 y, s32 w, s32 h, u32 colour, u32 pri,
+constexpr u32 kStackTop = 110;
+// The cells the screen copies the item pictures into stand where its own
+// cell squares expect them.
+static_assert(kStackTop - kFramePri == itemBoxGeometry::kCellNodePri);
+
+SpriteRow node(const std::string& name, s32 x, s32 y, s32 w, s32 h, u32 colour, u32 height,
                const ZeRect& cell = kWhiteCell) {
-  return layoutWriter::centredSprite(name, x, y, w, h, colour, pri, kTexturePath, cell);
+  return layoutWriter::centredSprite(name, x, y, w, h, colour, kStackTop - height, kTexturePath, cell);
 }
 
 std::string named(const char* format, s32 n) { return layoutWriter::numberedName(format, n); }

@@ -25,6 +25,16 @@ constexpr s32 kTopMenuY[3] = {284, 388, 492};
 constexpr s32 kHeaderY = 72, kSlotMenuY = 272, kStockMenuY = 240, kMenuRowPitch = 34, kMenuRowWidth = 236;
 constexpr s32 kYesNoY = 580, kYesNoApart = 80;
 
+// Draw order: a lower priority draws over a higher one. The layout's nodes
+// hang under its root (kRootPri) and add their own priority to it. The
+// screen's cell squares lie just behind the cell nodes (which carry the
+// item pictures) and in front of the bars and panels; its texts (counts,
+// headers) lie in front of every node.
+constexpr u32 kRootPri = 96;
+constexpr u32 kCellNodePri = 26;
+constexpr s32 kCellSquareLayer = s32(kRootPri + kCellNodePri + 2);
+constexpr s32 kTextLayer = s32(kRootPri);
+
 struct Point {
   s32 x, y;
 };

@@ -14,6 +14,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sLoadMan.h"
+#include "game/interface/base/cSprite.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/cNetRecordItemBox.h"
@@ -55,7 +56,7 @@ constexpr s32 kBoxPageTabText[2] = {386, 387};
 constexpr s32 kBoxYesText = 694, kBoxNoText = 695;
 constexpr s32 kBoxHelpNode = 442;
 constexpr f32 kBoxPartnerNoticeSeconds = 3.0f;
-constexpr s32 kBoxTextLayer = 96, kBoxCellLayer = 100;
+constexpr s32 kBoxTextLayer = itemBoxGeometry::kTextLayer, kBoxCellLayer = itemBoxGeometry::kCellSquareLayer;
 constexpr s32 kBoxCell = uIdItemBox00::kCellPitch;
 using itemBoxGeometry::kHeaderY, itemBoxGeometry::kSlotMenuY, itemBoxGeometry::kStockMenuY;
 using itemBoxGeometry::kMenuRowPitch, itemBoxGeometry::kMenuRowWidth, itemBoxGeometry::kYesNoY, itemBoxGeometry::kYesNoApart;
@@ -1325,12 +1326,64 @@ void uIdItemBox00::stepNotice(cItemBoxPanel& panel) {
 
 // ---- Drawing
 
-// The layout's nodes are placed with the move; the texts and frames are
+// The layout's nodes are placed with the move (the layout may be drawn while
+// the screen draws, so draw() never touches them); the texts and frames are
 // drawn into the screen's own draw context.
 void uIdItemBox00::drawPanels() {
   hideAllSprites();
   if (mbInGameArea) showNode("haikei_000");
   showNode("menu_00c");
+  if (mDone || mRno == kRoutineOpen) return;
+  for (const cItemBoxPanel& p : mPanel) placePanelNodes(p);
+}
+
+// The nodes drawPanel draws beside: the header, the top menu's entries and
+// the pictures of the cells that hold something, in the same states.
+void uIdItemBox00::placePanelNodes(const cItemBoxPanel& panel) {
+  const s32 n = panel.mIndex;
+  if (panel.mSlot < 0) return;
+  const s32 x = mPanelXNow[n] + kWindowOffset;
+  char name[24];
+  const u8 activity = panel.mActivity < 4 ? panel.mActivity : 0;
+  std::snprintf(name, sizeof name, "menu_%03x", 465 + n * 4 + activity);
+  setNodePos(name, x, kHeaderY);
+  if (panel.mState == kStateTopMenu) {
+    for (s32 e = 0; e < 3; ++e) {
+      std::snprintf(name, sizeof name, "top_%03x", n * 3 + e);
+      setNodePos(name, x, kTopMenuY[e]);
+    }
+    return;
+  }
+  if (panel.mState == kStateFinish || panel.mbRemote || panel.mState == kStateDone) return;
+  const bool bothGrids = !hasPlayer(other(panel));
+  for (s32 grid = 0; grid < (bothGrids ? 2 : 1); ++grid) {
+    const s32 player = grid == 0 ? n : n ^ 1;
+    for (s32 slot = 0; slot < kSlotNum; ++slot) {
+      const cShopItem& item = mItem[player][slot];
+      if (isEmptyId(item.mId)) continue;
+      const itemBoxGeometry::Point at = itemBoxGeometry::slotCentreAt(mPanelXNow[player], slot);
+      std::snprintf(name, sizeof name, "slot_%03x", n * 18 + grid * 9 + slot);
+      showCellIcon(name, item.mId, at.x, at.y, mScreenAlpha);
+    }
+  }
+  if (mbSharedStock && n == 1 && hasPlayer(mPanel[0])) return;
+  const StockList& s = mStock[panel.mStockList & 1];
+  for (s32 cell = 0; cell < kStockVisible; ++cell) {
+    const s32 place = s.mFirst + cell;
+    if (place >= s.mCount[s.mPage & 1]) continue;
+    const itemBoxGeometry::Point at = itemBoxGeometry::stockCellCentre(mStockXNow[n], cell);
+    std::snprintf(name, sizeof name, "stock_%03x", n * kStockVisible + cell);
+    showCellIcon(name, s.mEntry[s.mPage & 1][place].mId, at.x, at.y, mScreenAlpha);
+  }
+}
+
+// Whether the layout carries the cell node and the item's picture (else the
+// icon mark is drawn in its place).
+bool uIdItemBox00::hasCellPicture(const char* cellNode, u32 id) const {
+  char icon[16];
+  std::snprintf(icon, sizeof icon, "item_%03x", getIconImage(id) & 0xFFFu);
+  const cSprite* picture = findNode(icon);
+  return findNode(cellNode) && picture && picture->getTexture();
 }
 
 void uIdItemBox00::draw(cTrans* context) {
@@ -1342,13 +1395,22 @@ void uIdItemBox00::draw(cTrans* context) {
   mDirectText = 0;
 }
 
-// A cell's node carries the item's picture from the kit's sheet; it is shown
-// only while the cell holds something (every frame starts all hidden).
-void uIdItemBox00::showCellIcon(const char* cellNode, u32 id, s32 x, s32 y) {
+// A cell's node carries the item's picture from the kit's sheet, at the
+// picture's own size and colour; it is shown only while the cell holds
+// something (every frame starts all hidden).
+void uIdItemBox00::showCellIcon(const char* cellNode, u32 id, s32 x, s32 y, u8 alpha) {
+  if (!hasCellPicture(cellNode, id)) return;
   char icon[16];
   std::snprintf(icon, sizeof icon, "item_%03x", getIconImage(id) & 0xFFFu);
+  cSprite* cell = findNode(cellNode);
+  const cSprite* picture = findNode(icon);
   copyNodeImage(cellNode, icon);
+  cell->setSprRect(picture->mSprRect);
+  const u32 colour = picture->getColor();
+  const Colour tint{u8(colour), u8(colour >> 8), u8(colour >> 16), u8(u32(colour >> 24) * alpha / 255)};
+  setNodeColor(cellNode, &tint);
   setNodePos(cellNode, x, y);
+  cell->calcWorldPriColor();
 }
 
 void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
@@ -1368,8 +1430,6 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   char name[24];
   // Header: the activity's name.
   const u8 activity = panel.mActivity < 4 ? panel.mActivity : 0;
-  std::snprintf(name, sizeof name, "menu_%03x", 465 + n * 4 + activity);
-  if (cSprite* node = findNode(name)) (void)node, showNode(name);
   const s32 header = activity == kActivityArrange && panel.mStockRight != 2 ? kBoxArrangeAlone : kBoxHeaderText[activity];
   if (panel.mState != kStateTopMenu || panel.mSubStep >= 40) {
     drawMessageCenteredXY(32, x, kHeaderY, &white, header, kBoxTextLayer);
@@ -1384,8 +1444,6 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
       const u8 a = u8(u32(word >> 24) * alpha / 255);
       const Colour c = boxColour((word & 0x00FFFFFFu) | u32(std::max<u8>(a, shopOff ? 0x40 : a)) << 24);
       const s32 text = e == 0 && panel.mStockRight != 2 ? kBoxArrangeAlone : kBoxTopText[e];
-      std::snprintf(name, sizeof name, "top_%03x", n * 3 + e);
-      setNodePos(name, x, kTopMenuY[e]);
       drawMessageCenteredXY(kTopMenuSize, x, kTopMenuY[e], &c, text, kBoxTextLayer);
     }
     return;
@@ -1433,8 +1491,8 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
       const cShopItem& item = mItem[player][slot];
       if (isEmptyId(item.mId)) continue;
       std::snprintf(name, sizeof name, "slot_%03x", n * 18 + grid * 9 + slot);
-      showCellIcon(name, item.mId, at.x, at.y);
-      drawItemIconCenteredXY(40, cx + kBoxCell / 2, cy + kBoxCell / 2 - 6, &white, item.mId, kBoxTextLayer, false);
+      if (!hasCellPicture(name, item.mId))
+        drawItemIconCenteredXY(40, cx + kBoxCell / 2, cy + kBoxCell / 2 - 6, &white, item.mId, kBoxTextLayer, false);
       if (item.isEquipped()) drawText(20, cx + 6, cy + 4, &white, "E", kBoxTextLayer);
       if (item.mId == kBoxCountless) continue;
       const s32 capacity = getSlotCapacity(item.mId, item.mLevel[2]);
@@ -1480,8 +1538,8 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
     if (place >= s.mCount[s.mPage & 1]) continue;
     const cShopItem& item = s.mEntry[s.mPage & 1][place];
     std::snprintf(name, sizeof name, "stock_%03x", n * kStockVisible + cell);
-    showCellIcon(name, item.mId, at.x, at.y);
-    drawItemIconCenteredXY(40, cx + kBoxCell / 2, cy + kBoxCell / 2 - 6, &white, item.mId, kBoxTextLayer, false);
+    if (!hasCellPicture(name, item.mId))
+      drawItemIconCenteredXY(40, cx + kBoxCell / 2, cy + kBoxCell / 2 - 6, &white, item.mId, kBoxTextLayer, false);
     drawNumberRight(24, cx + kBoxCell - 6, cy + kBoxCell - 26, &white, item.mCount, kBoxTextLayer);
   }
   (void)kBoxHelpNode;

@@ -333,7 +333,9 @@ private:
   void applyRecord(const cItemBoxRecord& record);
   void drawPanels();
   void drawPanel(const cItemBoxPanel& panel);
-  void showCellIcon(const char* cellNode, u32 id, s32 x, s32 y);
+  void placePanelNodes(const cItemBoxPanel& panel);
+  bool hasCellPicture(const char* cellNode, u32 id) const;
+  void showCellIcon(const char* cellNode, u32 id, s32 x, s32 y, u8 alpha);
 
   uIdItemBoxReceiver* mpReceiver = nullptr;
 };

@@ -99,6 +99,33 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
                         stockTop + grid, grey),
             100u)
       << "no stock cells";
+  // A cell that holds something shows its item's white silhouette from the
+  // kit's sheet over the cell square; an empty cell shows none. (The icon
+  // marks drawn before the pictures showed a few pixels of a dash only.)
+  auto silhouette = [](const u8* p) { return p[0] >= 0xC0 && p[1] >= 0xC0 && p[2] >= 0xC0; };
+  auto silhouetteTexels = [&](geo::Point at) {
+    return countPixels(image, w, h, f32(at.x - 24), f32(at.y - 12), f32(at.x + 24), f32(at.y + 12), silhouette);
+  };
+  const struct {
+    const char* what;
+    geo::Point at;
+    bool holds;
+  } itemBoxGlCells[] = {
+      {"own slot 0 (rounds)", geo::slotCentreAt(box->mPanelXNow[0], 0), true},
+      {"own slot 1 (handgun)", geo::slotCentreAt(box->mPanelXNow[0], 1), true},
+      {"own slot 2 (empty)", geo::slotCentreAt(box->mPanelXNow[0], 2), false},
+      {"partner's slot 2 (grenades)", geo::slotCentreAt(box->mPanelXNow[1], 2), true},
+      {"partner's slot 5 (empty)", geo::slotCentreAt(box->mPanelXNow[1], 5), false},
+      {"stock cell 1", geo::stockCellCentre(box->mStockXNow[0], 1), true},
+      {"stock cell 2 (empty)", geo::stockCellCentre(box->mStockXNow[0], 2), false},
+  };
+  for (const auto& cell : itemBoxGlCells) {
+    const u32 texels = silhouetteTexels(cell.at);
+    if (cell.holds)
+      EXPECT_GT(texels, 30u) << cell.what << " shows no silhouette at " << cell.at.x << "," << cell.at.y;
+    else
+      EXPECT_EQ(texels, 0u) << cell.what << " shows a picture at " << cell.at.x << "," << cell.at.y;
+  }
   // The grid map the screen set for the mouse has the drawn cells' pitch and
   // rows: each own-grid entry's corner, moved by the panel's slide from its
   // resting x, is a cell's pixel.
