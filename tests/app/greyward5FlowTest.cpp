@@ -89,6 +89,8 @@
 #include "game/interface/hud/uIdItemGet00.h"
 #include "game/interface/hud/uIdMap00.h"
 #include "game/interface/hud/uIdWpSlot00.h"
+#include "game/interface/base/sId.h"
+#include "input/sMouse.h"
 #include "game/interface/screen/uIdBenchEd00.h"
 #include "game/interface/screen/uIdBenchmark00.h"
 #include "game/interface/screen/uIdChapEd00.h"
@@ -4321,6 +4323,74 @@ TEST_F(Greyward5FlowTexts, PlayerZeroPicksUpStageOneHundredsKeyCardAndItsNoticeN
   EXPECT_TRUE(runUntil([&] { return !isPickingUp(player); }, 120))
       << "the pick-up never ends; action " << player->mActionNo << " frame " << player->mMotion[0].mFrame;
   EXPECT_FALSE(gameArea()->isPlayerStopped(0));
+}
+
+// Stage 114's handgun lies a short walk ahead of the chapter's start, where
+// the players arrive with nothing in the ring's cells: player 0 walks on W
+// until its prompt shows, takes it with F, and E opens the ring with the
+// gun's icon and count in the cell it took (the first; the cursor starts on
+// the empty middle one); the pointer moved onto that cell puts the cursor on
+// it and the plate names it. The route test does the same and reads the name.
+TEST_F(Greyward5FlowTexts, OnTheSecondStagePlayerZeroTakesTheHandgunAndTheRingsCursorNamesIt) {
+  ASSERT_TRUE(playSecondStage());
+  ASSERT_TRUE(runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 60));
+  removeStageEnemies();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  for (s32 s = 0; s < cItemManager::kRingSlotNum; ++s) ASSERT_EQ(player->mItemManager.getSlot(s), nullptr) << s;
+  uItem* gun = lotItemOf(stagetool::kItemHandgun);
+  ASSERT_NE(gun, nullptr) << "no handgun in stage 114's lot";
+  EXPECT_GT(gun->mPos.z - player->mPos.z, 100.0f) << "not ahead of the start";
+  EXPECT_NEAR(gun->mPos.x, player->mPos.x, 50.0f);
+  // A few frames standing let go of the start's prompts: none for the gun yet.
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_NE(sItem::get()->findPromptItem(0), gun) << "offered at the start";
+  mInput.mKeys[kScanW] = 0x80;
+  const bool offered = runUntil([&] { return sItem::get()->findPromptItem(0) == gun; }, 120);
+  mInput.mKeys[kScanW] = 0;
+  ASSERT_TRUE(offered) << "no prompt on the walk; player 0 at (" << player->mPos.x << ", " << player->mPos.z << ")";
+  press(kScanF);
+  ASSERT_TRUE(runUntil([&] { return isPickingUp(player); }, 30)) << "F did not answer the prompt";
+  ASSERT_TRUE(runUntil([&] { return !isPickingUp(player); }, 240)) << "the pick-up never ends";
+  const cItem* held = player->mItemManager.findItem(stagetool::kItemHandgun);
+  ASSERT_NE(held, nullptr) << "not taken";
+  // A pick-up takes the first free cell: the top row's left.
+  ASSERT_EQ(held->SlotNo, 0u);
+
+  uIdWpSlot00* ring = player->mpIdWpSlot.get();
+  ASSERT_NE(ring, nullptr);
+  constexpr u32 kScanE = 0x12;
+  press(kScanE);
+  ASSERT_TRUE(runUntil([&] { return ring->mShown && ring->mAlpha >= 1.0f; }, 30)) << "E did not open the ring";
+  ASSERT_NE(player->mpOpeWepSlot, nullptr);
+  EXPECT_EQ(player->mpOpeWepSlot->mCursor, 4);
+  EXPECT_EQ(ring->mItemName, 0u) << "a name under the empty middle cell";
+  const s32 cell = s32(held->SlotNo) + uIdWpSlot00::kPanelSlots * ring->side();
+  const cSprite* icon = ring->getSprite(uIdWpSlot00::slotPart(cell, 3));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->mIsDisp) << "no icon in the gun's cell";
+  EXPECT_TRUE(ring->getSprite(uIdWpSlot00::slotDigit(cell, 0))->mIsDisp) << "no count in the gun's cell";
+  // On the keyboard the ring's cursor follows the pointer (its menu keys
+  // stay out while the equip function is on the right mouse button): the
+  // pointer moved onto the gun's cell.
+  const cSprite* anchor = ring->getSprite(uIdWpSlot00::slotAnchor(cell));
+  ASSERT_NE(anchor, nullptr);
+  // The pointer is in back-buffer pixels, the cell in the 1280 x 720 layout.
+  const sRender::Size back = sRender::get()->mBackBufferSize;
+  mInput.mCursorX = s32((anchor->mWMat.m[3].x + 10.0f) * f32(back.mWidth) / 1280.0f);
+  mInput.mCursorY = s32((anchor->mWMat.m[3].y + 10.0f) * f32(back.mHeight) / 720.0f);
+  mInput.mMouse.mDx = 1;
+  const bool pointed = runUntil([&] { return player->mpOpeWepSlot->mCursor == 0; }, 10);
+  mInput.mMouse.mDx = 0;
+  ASSERT_TRUE(pointed) << "the pointer did not move the cursor; it is on " << player->mpOpeWepSlot->mCursor;
+  const sParameter::ITEM_INFO_STRUCT* info = sParameter::findItemInfo(stagetool::kItemHandgun);
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(runUntil([&] { return ring->mItemName == info->mNameMsgNo; }, 10)) << "the plate holds " << ring->mItemName;
+  const std::vector<glyphTest::Cell> name = glyphTest::messageCells(*sMessage::get(), 1, info->mNameMsgNo);
+  ASSERT_FALSE(name.empty()) << "the table lacks the gun's name";
+  EXPECT_GE(glyphTest::findMessage(glyphFrame(), name), 0) << "the gun's name is not drawn";
+  press(kScanE);
+  EXPECT_TRUE(runUntil([&] { return !ring->mShown; }, 30));
 }
 
 // The lot's ammunition and rifle by the start (the handgun has its own

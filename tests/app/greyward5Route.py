@@ -10,10 +10,13 @@ pause and BackSpace again closes it. Then player 0 walks by the strafing keys
 to the back building's doorway, steered by the open map (his place read from
 the goal marker's offset), and its trigger ends the chapter: the results
 screen, Return, the next area's loading and play on stage 114, where E opens
-the weapon ring and closes it again.
+the weapon ring and closes it again; W with F pressed on the way takes the
+handgun ahead of the start, E opens the ring again, the pointer puts its
+cursor on the gun's cell and the plate under the cells names it.
 On the logo screens, the title, the title menu, the top menu, the difficulty
 page, the loading screen, the chapter title, the pause, the chapter's results,
-stage 114's notice and the ring it reads the words shown with tesseract and
+stage 114's notice, the ring and its cursor item's name (from the item
+table) it reads the words shown with tesseract and
 finds every word of the texts the screen draws there, case-insensitive, one
 wrong letter allowed per word (none in the title's numeral); of the HUD it says what words it reads, if any. The texts are the
 demo tree's own: the system message table of its message archive, the top
@@ -142,6 +145,14 @@ RING_NAMES = (260, 180, 580, 250)
 # panel at y 284, 388 and 492.
 ITEM_BOX_TOP_MENU = (600, 255, 940, 522)
 ITEM_BOX_MESSAGES = (381, 382, 396)
+# Stage 114's handgun lies 400 ahead of the chapter's start. A pick-up takes
+# the ring's first cell (its middle at (316, 272); the cursor starts on the
+# middle cell), and the plate under the cells names the cursor's item, from
+# the item table.
+ITEM_TABLE = "etc\\message\\mes_item_e"
+HANDGUN_NAME_MESSAGE = 3
+RING_FIRST_CELL = (326, 282)
+RING_ITEM_PLATE = (240, 486, 600, 546)
 # The credits' first line, the program's name, from the credit list.
 CREDITS_FIRST_LINE = "GREYWARD 5 for Linux"
 
@@ -1129,6 +1140,48 @@ def read_ring(route, sight):
     say("ring closed")
 
 
+def take_second_stage_gun(route):
+    """W walks player 0 from stage 114's start towards the handgun ahead of
+    him, with F (the pick-up prompt's key) pressed every 0.3 s on the way:
+    the first press inside the gun's prompt zone takes it. The pick-up's
+    action then runs out (some four seconds)."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
+    subprocess.run(["xdotool", "keydown", "w"], check=False)
+    try:
+        for _ in range(8):
+            time.sleep(0.3)
+            subprocess.run(["xdotool", "key", "f"], check=False)
+    finally:
+        subprocess.run(["xdotool", "keyup", "w"], check=False)
+    time.sleep(4.0)
+    say("walked to stage 114's handgun, F pressed on the way")
+
+
+def read_ring_item(route, sight, item_text):
+    """E opens the ring again. On the keyboard its cursor follows the
+    pointer (its menu keys stay out while the equip function is on the right
+    mouse button): the pointer moved onto the first cell, where the handgun
+    went, puts the cursor on it, and its name is read on the plate under the
+    cells. E closes the ring. Left as ring_item.png."""
+    ring = sight["ring"]
+    if not press_until(route, "e", ring.shows, 40):
+        route.fail("the ring did not open again: %s" % ring.check(route.picture)[1])
+    x, y = RING_FIRST_CELL
+    subprocess.run(["xdotool", "mousemove", "--window", route.win, str(int(x * route.picture.w / 1280.0)),
+                    str(int(y * route.picture.h / 720.0))], check=False)
+    # A move over the cell is what the ring answers: one more pixel each way.
+    for step in ("1", "-1"):
+        time.sleep(0.2)
+        subprocess.run(["xdotool", "mousemove_relative", "--", step, "0"], check=False)
+    plate = Sight("ring's item", [[(RING_ITEM_PLATE, LIGHT, item_text)]])
+    if not route.wait_for(10, plate.shows, 0.5):
+        route.fail("the ring's cursor names no handgun: %s" % plate.check(route.picture)[1])
+    route.picture.save_png("ring_item.png")
+    say("ring's cursor item: read %s" % plate.check(route.picture)[1])
+    if not press_until(route, "e", lambda p: not ring.shows(p), 40):
+        route.fail("the ring did not close")
+
+
 def check_play(route):
     """The play picture shows the stage and the player. Left as play.png."""
     route.picture.save_png("play.png")
@@ -1334,6 +1387,7 @@ def main():
     exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
     try:
         sight = sights(MessageTable(os.path.join(demo, MESSAGE_ARCHIVE), SYSTEM_TABLE))
+        handgun = MessageTable(os.path.join(demo, MESSAGE_ARCHIVE), ITEM_TABLE).text(HANDGUN_NAME_MESSAGE)
         designs = logo_designs()
     except (OSError, ValueError, struct.error, zlib.error) as e:
         print("the expected texts cannot be read: %s" % e)
@@ -1419,6 +1473,8 @@ def main():
         finish_item_box(route, sight)
         reach_second_stage(route, sight)
         read_ring(route, sight)
+        take_second_stage_gun(route)
+        read_ring_item(route, sight, handgun)
         # Last: the mouse's moves stay out of the pause menu's way.
         mouse_turns_the_view(route)
         read_logos(route, designs, logos)

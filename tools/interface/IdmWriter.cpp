@@ -97,6 +97,13 @@ std::vector<ZeRect> optionArrows(const std::vector<s32>& barYs) {
 constexpr ZeRect kOptionReset{80, 620, 280, 660};
 constexpr ZeRect kOptionDecide{560, 620, 720, 660};
 
+std::vector<ZeRect> ringCells() {
+  std::vector<ZeRect> out;
+  for (const s32 left : {316, 764})
+    for (s32 cell = 0; cell < 9; ++cell) out.push_back(around(left + cell % 3 * 100, 272 + cell / 3 * 84, 96, 80));
+  return out;
+}
+
 }  // namespace
 
 std::vector<u8> build(const std::vector<MapRow>& rowsIn) {
@@ -194,6 +201,10 @@ std::vector<MapRow> menu() {
       {203, "game_over", {{352, 448, 608, 496}, {736, 448, 864, 496}}},
       {204, "chapter_results", {around(520, 636, 240, 40), around(760, 636, 240, 40), around(760, 636, 240, 40)}},
       {205, "chapter_quit", answers(2)},
+      // The weapon ring's cells, where its layout puts them fully open in a
+      // single view: the own panel's nine left of the middle, the partner's
+      // nine mirrored right of it (row by row, 100 apart, rows 84 apart).
+      {200, "weapon_ring", ringCells()},
   };
   // The item box's maps stand where its layout's nodes stand.
   for (MapRow& row : itemBoxLayout::maps()) out.push_back(std::move(row));

@@ -131,6 +131,9 @@ constexpr ItemRow kItemRows[] = {
     // Held in the co-op chest (placement 9 of the object list) until it opens.
     {kStageNo, "chestammo", kItemAmmo, {1300.0f, 0.0f, -350.0f}, kItemSetHeld, 9},
     {kSecondStage, "item00", kItemId, {0.0f, 0.0f, 0.0f}, kItemSetAtStart, -1},
+    // Stage 114's handgun, a short walk ahead of the chapter's start (the
+    // players arrive with nothing in the ring's cells).
+    {kSecondStage, "handgun", kItemHandgun, {0.0f, 0.0f, 400.0f}, kItemSetAtStart, -1},
 };
 // The rows of a stage's item lot, in lot order.
 std::vector<ItemRow> stageItemRows(s32 stage);

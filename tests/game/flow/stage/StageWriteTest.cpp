@@ -708,7 +708,7 @@ TEST(StageWriteCopy, EachStageTakesItsOwnPlacementsAndDoorArea) {
     u32 mItems;
   } cases[] = {{stagetool::kStageNo, ZeVector3(300, 0, 0), u32(stagetool::stageItemRows(stagetool::kStageNo).size())},
                {stagetool::kNewGameStage, ZeVector3(300, 0, 0), 0},  // the opening event: nothing to pick up
-               {stagetool::kSecondStage, ZeVector3(-1220, 0, 715), 1}};
+               {stagetool::kSecondStage, ZeVector3(-1220, 0, 715), 2}};  // the placeholder and the handgun
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "stage " << c.mStage);
     const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists(c.mStage);
