@@ -88,7 +88,6 @@ struct cPlIntelNpcThinkTuning {
   f32 mApproachDist = 80.0f, mApproachDist2 = 80.0f;
   f32 mLeaderMargin = 50.0f;
   f32 mCandRefreshPeriod = 0.5f;
-  f32 mTargetHoldTime = 3.0f;
   f32 mBurstFireTime = 5.0f, mBurstPauseTime = 1.0f;
   f32 mCoverWait = 3.0f, mCoverFireDelay = 1.0f, mCoverFirePause = 0.5f;
   f32 mEquipWait = 3.0f;
@@ -100,6 +99,36 @@ struct cPlIntelNpcThinkTuning {
   // How much nearer than the leader the owner must stand to an enemy to
   // take the enemy on itself.
   f32 mLeaveMarginNear = 150.0f;
+  // Target searches, choice and ranges.
+  f32 mFarHeight = 1000.0f;
+  f32 mSideRadius = 200.0f;
+  f32 mViewHalfAngle = 100.0f;  // degrees
+  f32 mReachOuter = 1100.0f, mReachInner = 1000.0f;
+  f32 mFrontBackMargin = 300.0f;
+  f32 mScanKeepMargin = 2.0f;
+  f32 mNearSearchRange = 300.0f;
+  f32 mSwitchMargin = 30.0f;
+  f32 mTargetHoldMax = 3.0f;
+  f32 mWeaponStay = 2200.0f, mWeaponEnter = 2000.0f;
+  f32 mWeaponStayAlt = 3000.0f, mWeaponEnterAlt = 2800.0f;
+  f32 mNearOwnerStay = 150.0f, mNearOwnerEnter = 100.0f;
+  f32 mOwnerBandAStay = 600.0f, mOwnerBandAEnter = 500.0f;
+  f32 mOwnerBandBEnter = 200.0f;  // its stay radius is mNearSearchRange
+  f32 mRefBand1000Stay = 1000.0f, mRefBand1000Enter = 700.0f;
+  f32 mRefBand400Stay = 400.0f, mRefBand400Enter = 300.0f;
+  f32 mRefBand5000Stay = 5000.0f, mRefBand5000Enter = 4800.0f;
+  f32 mRefBand2500Stay = 2500.0f, mRefBand2500Enter = 2300.0f;
+  f32 mRefBand200Stay = 200.0f, mRefBand200Enter = 150.0f;
+  f32 mRefBand800Stay = 800.0f, mRefBand800Enter = 700.0f;
+  f32 mLauncherStay = 600.0f, mLauncherEnter = 400.0f;
+  f32 mOwnerFacingStay = 30.0f, mOwnerFacingEnter = 4.0f;    // degrees
+  f32 mTargetFacingStay = 60.0f, mTargetFacingEnter = 30.0f;  // degrees
+  f32 mItemReachOuter = 600.0f, mItemReachInner = 300.0f;
+  // Weapon choice.
+  f32 mSpotStay = 500.0f, mSpotEnter = 400.0f;
+  s32 mWideSearchCount = 3;
+  // Line of fire.
+  f32 mLineCheckPeriod = 1.0f, mLineOnDelay = 0.2f, mLineOffDelay = 1.0f;
   ZeVector3 mIdleOffset[3] = {{-80, 0, 30}, {-100, 0, 80}, {-180, 0, 150}};
   ZeVector3 mGunRideOffset{0, 0, -100};
 };
@@ -126,6 +155,16 @@ struct cPlIntelNpcThinkMemory {
   s32 mAimUnitIndex = 0;
   ZeVector3 mAimUnitPos{0, 0, 0};
   s32 mTargetLock = 0, mTargetMode = 0, mTargetParam = 0, mTargetReason = 0;
+  s32 mNearSearchResult = 0;
+  // ---- Target ranges (step 5).
+  f32 mTargetTime = 0, mTargetHoldTime = 0, mTargetDist = 0;
+  f32 mWeaponStayRadius = 0, mWeaponEnterRadius = 0, mWeaponStayHeight = 0, mWeaponEnterHeight = 0;
+  // ---- Line of fire and aim point (steps 6 and 7).
+  s32 mAimJoint = 0;
+  ZeVector3 mAimOffset{0, 0, 0};
+  u8 mbNoAimPart = 0, mbLineChecked = 0;
+  ZeVector3 mThrowAimPos{0, 0, 0};
+  ZeVector3 mTargetSpot{0, 0, 0};
   // ---- Flag words.
   u32 mFrameFlagsA = 0;
   u32 mThinkFlags = 0;
@@ -170,7 +209,7 @@ struct cPlIntelNpcThinkMemory {
   u8 mbOwnerNearSpot = 0, mbLeaderNearSpot = 0, mbExtraNearSpot = 0, mbTargetAnyRange = 0;
   u8 mbTargetReachable = 0, mbCand2Reachable = 0, mbItemCandReachable = 0;
   u8 mbTargetNearOwner = 0, mbTargetNearLeader = 0, mbTargetInWeaponRange = 0;
-  u8 mbTargetWithin[8] = {};  // 200 .. 2500
+  u8 mbTargetWithin[8] = {};  // by the kWithin indices
   u8 mbTargetInGuard = 0, mbTargetFacesOwner = 0, mbTargetProviderRange = 0;
   u8 mbOwnerFacesTarget = 0;
   ZeVector3 mAimJointPos{0, 0, 0};
@@ -284,6 +323,64 @@ public:
   void endThink();        // step 13
   void forgetTarget();
 
+  // ---- Targets (cPlIntelNpcThinkTarget.cpp).
+  // Indices of mbTargetWithin.
+  enum : u32 {
+    kWithin200,
+    kWithin400,
+    kWithin800,
+    kWithin1000,
+    kWithin2500,
+    kWithin5000,
+    kOwnerWithin300,
+  };
+  // A kind list row: 16-bit kind number and variant (0xff any).
+  struct KindRow {
+    u32 mKind;
+    u32 mVariant;
+  };
+  // The kind number (bits 8-23 of the class id word); 0 for no unit.
+  static u32 kindNumberOf(const cUnit* unit);
+  // The id of the player's current equip; 0 for none.
+  static u32 equipIdOf(uPlayer* player);
+  void chooseTarget();        // step 3
+  void updateTargetRanges();  // step 5
+  // The stage's range factor: its row's second factor with think-flag bit
+  // 25, else its first; 1 without a row.
+  f32 rangeFactor() const;
+  uPawn* findEnemy(u32 flags, const ZeVector3& origin, f32 radius, f32 height, f32 yaw, f32 halfAngle,
+                   f32* outDist, cUnit* requester, cUnit* exclude, const KindRow* kinds, s32 kindNum,
+                   s32* outCount = nullptr);
+  void setTarget(uPawn* unit, s32 lock, s32 mode, s32 param, s32 reason);
+  static bool isNeverTargetKind(const cUnit* unit);
+  static bool isTargetable(cUnit* unit);
+  bool isSoftTargetMode() const;
+  bool isLeaderDowned() const;
+  uPawn* searchBoss();
+  uPawn* searchSupply();
+  void spotEnemies();
+  uPawn* searchAroundLeader(f32* outDist, s32* outReason);
+  uPawn* searchAroundOwner(f32* outDist, s32* outReason);
+  uPawn* searchSoldier();
+  uPawn* searchCandidate2();
+  void updateTargetReach();
+  void updateCandReach();
+  void updateItemReach();
+  // The owner's line to an enemy or placed object (its aim joint, else its
+  // position) meets the stage or the placed objects.
+  bool isTargetLineBlocked(uPawn* unit) const;
+
+  // ---- Line of fire and aim point (cPlIntelNpcThinkAim.cpp).
+  void updateLineOfFire();  // step 6
+  void updateAimPoint(s32 selector, const ZeVector3& point, uPawn* unit);  // step 7
+  void resetAimRecord(uPawn* unit);
+  ZeVector3 computeAimPoint() const;
+  // The object test raises both ends by `objectRaise`.
+  bool isLineBlocked(const ZeVector3& from, const ZeVector3& to, f32 objectRaise = 0.0f) const;
+  bool findAimJoint();
+  bool isTargetButtonOffered() const;
+  bool isAimOnPart() const;
+
   // ---- Leader and stay order.
   bool isStayOrderHeld() const;
   // ---- Path query and points.
@@ -319,7 +416,12 @@ public:
   void requestWeapon(bool thirteenAsEleven, bool onlyOffSlot10);
   // The slot the partner should hold for a purpose, kNoSlot for none.
   static constexpr u32 kNoSlot = 13;
-  s32 chooseWeaponSlot(s32 purpose) const;
+  // (cPlIntelNpcThinkWeapon.cpp) Purposes 1-8: 6 asks whether any weapon
+  // is at hand, 7 is the providers', 5 throwing, 8 forced; `count` is the
+  // caller's enemy count for the wide search.
+  s32 chooseWeaponSlot(s32 purpose, uPawn* target = nullptr, s32 count = 0);
+  // The best usable entry of the ids in list order, kNoSlot for none.
+  s32 pickFromList(const u32* ids, s32 num, uPawn* target, bool anyState) const;
   void followGoal();
   void formationGoal5();
   void formationGoal11();

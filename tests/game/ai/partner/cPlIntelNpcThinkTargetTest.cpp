@@ -1,0 +1,683 @@
+// The partner's targets: the setter and its never-target kinds, the
+// targetable test, the searches round the leader and the owner with their
+// tie rules, the range factor, the target choice (a held leader's enemy,
+// the keep frames, the switch margin, the frozen situations, the search
+// cycle over many frames), the target ranges with the equip table and the
+// facing windows, then the line of fire: the aim-joint table, the aim point,
+// the debounce and the check period.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/enemy/uEm80.h"
+#include "game/enemy/uEmKinds.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/pawn/item/cItemManager.h"
+#include "tests/game/ai/partner/PartnerSandbox.h"
+#include "tests/game/ai/partner/PartnerStageScene.h"
+
+namespace partnertargettest {
+
+using namespace partnersandbox;
+constexpr f32 kTargetPi = 3.14159265f;
+
+class PartnerTarget : public PartnerSandbox {
+protected:
+  void SetUp() override {
+    PartnerSandbox::SetUp();
+    if (HasFatalFailure()) return;
+    sEnemy::get()->killAll();
+    mThink->linkLeader();
+    ASSERT_EQ(mThink->mpLeader.get(), mLeader);
+    refreshRefs();
+    // Not a search frame unless a case makes it one.
+    mThink->mCycleTimerSlow = 0.5f;
+    mThink->mCycleSlow = 1;
+    mThink->mCycleTimerScan = 0.1f;
+    mThink->mCycleScan = 0;
+  }
+  void TearDown() override {
+    sEnemy::get()->killAll();
+    mLeader->mStatus = 0;
+    PartnerSandbox::TearDown();
+  }
+  void refreshRefs() {
+    mThink->mOwnerRefPos = mPartner->mPos + ZeVector3(0, 100, 0);
+    mThink->mLeaderRefPos = mLeader->mPos + ZeVector3(0, 100, 0);
+  }
+  // An enemy of the class at the floor point, spotted by the partner.
+  // uEm30: a kind on no boss or soldier list.
+  template <class T = uEm30>
+  T* foe(f32 x, f32 z, f32 yaw = 0.0f) {
+    T* unit = partnerstagescene::placeEnemy<T>(0, mNextNo++, at(x, z), yaw);
+    EXPECT_NE(unit, nullptr);
+    if (unit) unit->mPlayerMark[mPartner->mPlayerNo] = 1;
+    return unit;
+  }
+  void searchFrame() {
+    mThink->mCycleTimerSlow = 0;
+    mThink->mCycleSlow = 0;
+  }
+  static void equip(uPlayer* player, u32 id) {
+    cItem* e = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
+    if (!e) e = player->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
+    ASSERT_NE(e, nullptr);
+    e->Id = id, e->Num = 1, e->SlotNo = cItemManager::kSlotNoEquip, e->EquipType = 1, e->Alive = true;
+  }
+  s32 mNextNo = 0;
+};
+
+// ---- Setter and targetable test
+
+TEST_F(PartnerTarget, NeverTargetKindsLeaveNoTargetButKeepTheirValues) {
+  uPawn* never[] = {foe<uEm60>(0, 0), foe<uEm61>(0, 0), foe<uEm62>(0, 0), foe<uEm65>(0, 0), foe<uEm66>(0, 0),
+                    foe<uEm6c>(0, 0), foe<uEm6d>(0, 0), foe<uEm6f>(0, 0), foe<uEm70>(0, 0), foe<uEm71>(0, 0)};
+  for (uPawn* unit : never) {
+    ASSERT_NE(unit, nullptr);
+    SCOPED_TRACE(cPlIntelNpcThink::kindNumberOf(unit));
+    mThink->mpTarget = mLeader;
+    mThink->setTarget(unit, 7, 2, 5, 6);
+    EXPECT_EQ(mThink->mpTarget.get(), nullptr);
+    EXPECT_EQ(mThink->mTargetLock, 0);
+    EXPECT_EQ(mThink->mTargetMode, 2);
+    EXPECT_EQ(mThink->mTargetParam, 5);
+    EXPECT_EQ(mThink->mTargetReason, 6);
+    EXPECT_TRUE(cPlIntelNpcThink::isNeverTargetKind(unit));
+  }
+  uPawn* giant = foe<uEm40>(0, 0);
+  mThink->setTarget(giant, 7, 1, 0, 8);
+  EXPECT_EQ(mThink->mpTarget.get(), giant);
+  EXPECT_EQ(mThink->mTargetLock, 7);
+  mThink->setTarget(nullptr, 7, 1, 0, 8);
+  EXPECT_EQ(mThink->mpTarget.get(), nullptr);
+  EXPECT_EQ(mThink->mTargetLock, 0);
+}
+
+TEST_F(PartnerTarget, UnappearedCreaturesAreNotTargetable) {
+  auto* creature = foe<uEm30>(0, 0);
+  auto* larger = foe<uEm31>(0, 0);
+  EXPECT_FALSE(cPlIntelNpcThink::isTargetable(nullptr));
+  EXPECT_TRUE(cPlIntelNpcThink::isTargetable(creature));
+  creature->mbAppeared = 0;
+  larger->mbAppeared = 0;
+  EXPECT_FALSE(cPlIntelNpcThink::isTargetable(creature));
+  EXPECT_FALSE(cPlIntelNpcThink::isTargetable(larger));
+  EXPECT_TRUE(cPlIntelNpcThink::isTargetable(foe<uEm40>(0, 0)));
+}
+
+// ---- Searches
+
+// The leader stands at (1000, 400) facing +z, the partner at (1000, 100).
+TEST_F(PartnerTarget, FrontAndBackOfTheLeaderAsOneTable) {
+  const struct {
+    const char* name;
+    f32 front, back;  // distance ahead of and behind the leader, 0 none
+    u32 equip;
+    s32 pick;  // 0 front, 1 back, -1 none
+    s32 reason;
+  } cases[] = {
+      {"front 300 nearer", 500, 800, 0, 0, 2},
+      {"front 200 nearer goes back", 600, 800, 0, 1, 3},
+      {"a tie goes back", 800, 800, 0, 1, 3},
+      {"back nearer", 1000, 500, 0, 1, 3},
+      {"the launcher keeps the front", 1000, 200, 290, 0, 2},
+      {"front alone", 900, 0, 0, 0, 2},
+      {"back alone", 0, 900, 0, 1, 3},
+      {"none", 0, 0, 0, -1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sEnemy::get()->killAll();
+    equip(mPartner, c.equip);
+    uPawn* front = c.front > 0 ? foe(1000, 400 + c.front) : nullptr;
+    uPawn* back = c.back > 0 ? foe(1000, 400 - c.back) : nullptr;
+    f32 dist = -1;
+    s32 reason = -1;
+    uPawn* got = mThink->searchAroundLeader(&dist, &reason);
+    EXPECT_EQ(got, c.pick == 0 ? front : c.pick == 1 ? back : nullptr);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_FLOAT_EQ(dist, c.pick == 0 ? c.front : c.pick == 1 ? c.back : 0.0f);
+  }
+}
+
+TEST_F(PartnerTarget, FrontAndBackOfTheOwnerTieToTheFront) {
+  const struct {
+    f32 front, back;
+    s32 pick, reason;
+  } cases[] = {{800, 800, 0, 0}, {800, 500, 1, 1}, {800, 600, 0, 0}, {0, 700, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.front << "/" << c.back);
+    sEnemy::get()->killAll();
+    uPawn* front = c.front > 0 ? foe(1000, 100 + c.front) : nullptr;
+    uPawn* back = foe(1000, 100 - c.back);
+    f32 dist = -1;
+    s32 reason = -1;
+    EXPECT_EQ(mThink->searchAroundOwner(&dist, &reason), c.pick == 0 ? front : back);
+    EXPECT_EQ(reason, c.reason);
+  }
+  sEnemy::get()->killAll();
+  f32 dist = -1;
+  s32 reason = -1;
+  EXPECT_EQ(mThink->searchAroundOwner(&dist, &reason), nullptr);
+  EXPECT_EQ(reason, 0);
+}
+
+TEST_F(PartnerTarget, TheRangeFactorScalesTheRadiusAlone) {
+  uPawn* far = foe(1000, 400 + 2500);
+  uPawn* high = foe(1500, 400);
+  high->mPos.y = 400;
+  auto search = [&](const ZeVector3& origin) {
+    return mThink->findEnemy(0x100052, origin, 1000, 200, 0, 0, nullptr, mPartner, nullptr, nullptr, 0);
+  };
+  const ZeVector3 origin = at(1000, 400);
+  EXPECT_EQ(search(origin), nullptr);
+  setStage(103, 1100);  // factor 3
+  EXPECT_FLOAT_EQ(mThink->rangeFactor(), 3.0f);
+  EXPECT_EQ(search(origin), far) << "the nearer enemy 400 up stays out at any radius";
+  far->mPos.z += 1000;
+  EXPECT_EQ(search(origin), nullptr);
+}
+
+TEST_F(PartnerTarget, TheSecondCandidateKeepsABossOnlyWhileItCharges) {
+  mThink->mOwnerRefPos = at(1000, 1000);
+  auto* boss = foe<uEm82>(1000, 1500);
+  EXPECT_EQ(mThink->searchCandidate2(), nullptr);
+  for (u32 bit : {0x80000u, 0x100000u}) {
+    boss->mBossState = bit;
+    EXPECT_EQ(mThink->searchCandidate2(), boss) << bit;
+  }
+}
+
+// ---- Target choice
+
+TEST_F(PartnerTarget, AHeldLeadersEnemyIsTheTargetAtOnce) {
+  uPawn* grabber = foe(1000, 600);
+  uPawn* other = foe(1000, 1600);
+  mThink->mpTargetOld = other;
+  mLeader->mStatus |= 0x100;
+  mThink->chooseTarget();
+  EXPECT_EQ(mThink->mpTarget.get(), grabber);
+  EXPECT_EQ(mThink->mpLeaderThreat.get(), grabber);
+  EXPECT_EQ(mThink->mpLeaderContact.get(), grabber);
+  EXPECT_EQ(mThink->mTargetMode, 2);
+  EXPECT_EQ(mThink->mTargetParam, 2);
+  EXPECT_EQ(mThink->mTargetReason, 1);
+  EXPECT_EQ(mThink->mpTargetUnit.get(), grabber) << "the head looks at it";
+}
+
+TEST_F(PartnerTarget, FramesWithoutSearchRestoreTheFourValues) {
+  uPawn* old = foe(1000, 2000);
+  foe(1000, 700);  // nearer, but no search runs
+  mThink->mpTargetOld = old;
+  mThink->mpTarget = old;
+  mThink->mTargetLock = 3, mThink->mTargetMode = 2, mThink->mTargetParam = 4, mThink->mTargetReason = 6;
+  mThink->chooseTarget();
+  EXPECT_EQ(mThink->mpTarget.get(), old);
+  EXPECT_EQ(mThink->mTargetLock, 3);
+  EXPECT_EQ(mThink->mTargetMode, 2);
+  EXPECT_EQ(mThink->mTargetParam, 4);
+  EXPECT_EQ(mThink->mTargetReason, 6);
+}
+
+TEST_F(PartnerTarget, ACandidateReplacesTheOldTargetOnlyThirtyNearer) {
+  const struct {
+    f32 nearer;
+    bool replaces;
+  } cases[] = {{0, false}, {20, false}, {30, true}, {40, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nearer);
+    sEnemy::get()->killAll();
+    uPawn* old = foe(1000, 1400);
+    uPawn* cand = c.nearer > 0 ? foe(1000, 1400 - c.nearer) : foe(1000, 1400);
+    mThink->mpTargetOld = old;
+    mThink->mTargetMode = 2;
+    searchFrame();
+    mThink->chooseTarget();
+    EXPECT_EQ(mThink->mpTarget.get(), c.replaces ? cand : old);
+    EXPECT_EQ(mThink->mTargetReason, 6);
+    EXPECT_EQ(mThink->mTargetMode, 2);
+  }
+}
+
+TEST_F(PartnerTarget, FrozenSituationsChooseNothingNewEvenInSearchFrames) {
+  uPawn* front = foe(1000, 900);
+  for (u32 bit : {0x8000u, 0x10000u, 0x20000u}) {
+    SCOPED_TRACE(bit);
+    mThink->mSituation = bit;
+    mThink->mpTargetOld = nullptr;
+    searchFrame();
+    mThink->chooseTarget();
+    EXPECT_EQ(mThink->mpTarget.get(), nullptr);
+  }
+  mThink->mSituation = 0;
+  searchFrame();
+  mThink->chooseTarget();
+  EXPECT_EQ(mThink->mpTarget.get(), front);
+}
+
+TEST_F(PartnerTarget, TheLastResortBringsThePreviousTargetBackWithLockOne) {
+  uPawn* old = foe(1000, 900);
+  old->mPlayerMark[mPartner->mPlayerNo] = 0;  // the searches cannot find it again
+  mThink->mpTargetOld = old;
+  mThink->mTargetLock = 0, mThink->mTargetMode = 2, mThink->mTargetParam = 5, mThink->mTargetReason = 6;
+  mThink->mThinkFlags |= 0x8000000;  // on its own: an old mode-2 target is dropped
+  mThink->mOwnerRefPos = at(5000, 5000);
+  searchFrame();
+  mThink->chooseTarget();
+  EXPECT_EQ(mThink->mpTarget.get(), old);
+  EXPECT_EQ(mThink->mTargetLock, 1);
+  EXPECT_EQ(mThink->mTargetMode, 2);
+  EXPECT_EQ(mThink->mTargetParam, 5);
+  EXPECT_EQ(mThink->mpAimUnit.get(), old);
+  EXPECT_EQ(mThink->mAimPart, -1);
+}
+
+// Over 600 frames the choice runs only in the slow cycle's frames: every
+// other period of 1 s, so ten times in 20 s (the start wait takes one).
+TEST_F(PartnerTarget, TheChoiceRunsOnlyInCycleFrames) {
+  s32 choices = 0;
+  for (s32 frame = 0; frame < 600; ++frame) {
+    mThink->mNearSearchResult = -1;
+    mThink->think();
+    if (mThink->mNearSearchResult == -1) continue;
+    ++choices;
+    EXPECT_EQ(mThink->mCycleSlow, 0) << frame;
+    EXPECT_FLOAT_EQ(mThink->mCycleTimerSlow, 0.0f) << frame;
+  }
+  EXPECT_GE(choices, 9);
+  EXPECT_LE(choices, 10);
+}
+
+// ---- Target ranges
+
+TEST_F(PartnerTarget, WeaponRangeByTheEquipAsOneTable) {
+  const struct {
+    const char* name;
+    u32 equip, thinkFlags;
+    f32 ahead;  // target distance ahead of the leader
+    u8 before, after;
+  } cases[] = {
+      {"257 keeps its value", 257, 0, 5000, 1, 1},
+      {"290 keeps its value", 290, 0, 100, 0, 0},
+      {"279 copies the 400 band", 279, 0, 250, 0, 1},
+      {"279 copies the 400 band out", 279, 0, 1500, 1, 0},
+      {"279 with bit 14 the weapon band", 279, 0x4000, 1500, 0, 1},
+      {"289 enters at 400", 289, 0, 500, 0, 0},
+      {"289 stays at 600", 289, 0, 500, 1, 1},
+      {"308 always", 308, 0, 9000, 0, 1},
+      {"258 enters at 2000", 258, 0, 2100, 0, 0},
+      {"258 stays at 2200", 258, 0, 2100, 1, 1},
+      {"258 with bit 25 stays at 3000", 258, 0x2000000, 2900, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sEnemy::get()->killAll();
+    equip(mPartner, c.equip);
+    uPawn* target = foe(1000, 400 + c.ahead);
+    mThink->mpTarget = target;
+    mThink->mTargetPos = target->mPos;
+    mThink->mThinkFlags = c.thinkFlags;
+    mThink->mbTargetWithin[cPlIntelNpcThink::kWithin400] = 0;
+    mThink->mbTargetInWeaponRange = c.before;
+    mThink->updateTargetRanges();
+    EXPECT_EQ(mThink->mbTargetInWeaponRange, c.after);
+  }
+}
+
+TEST_F(PartnerTarget, BandsScaleOnlyWhereTheFactorApplies) {
+  using T = cPlIntelNpcThink;
+  uPawn* target = foe(1000, 400 + 2000);
+  auto measure = [&](f32 ahead) {
+    target->mPos = at(1000, 400 + ahead);
+    mThink->mpTarget = target;
+    mThink->mTargetPos = target->mPos;
+    for (u8& b : mThink->mbTargetWithin) b = 0;
+    mThink->updateTargetRanges();
+  };
+  measure(2000);
+  EXPECT_EQ(mThink->mbTargetWithin[T::kWithin1000], 0);
+  EXPECT_EQ(mThink->mbTargetWithin[T::kWithin2500], 1);
+  EXPECT_EQ(mThink->mbTargetWithin[T::kWithin400], 0);
+  setStage(103, 1100);  // factor 3
+  measure(2000);
+  EXPECT_EQ(mThink->mbTargetWithin[T::kWithin1000], 1) << "700 x 3 enters";
+  measure(2400);
+  EXPECT_EQ(mThink->mbTargetWithin[T::kWithin2500], 0) << "not scaled: 2300 enters";
+  EXPECT_EQ(mThink->mbTargetWithin[T::kWithin5000], 1);
+  EXPECT_FLOAT_EQ(mThink->mWeaponStayRadius, 6600.0f);
+  EXPECT_FLOAT_EQ(mThink->mWeaponEnterHeight, 6000.0f);
+}
+
+TEST_F(PartnerTarget, AReasonEightTargetLiftsTheLimitsUntilItChanges) {
+  equip(mPartner, 258);
+  uPawn* target = foe(1000, 400 + 50000);
+  mThink->mpTarget = target;
+  mThink->mTargetPos = target->mPos;
+  mThink->mTargetReason = 8;
+  mThink->updateTargetRanges();
+  mThink->mTargetReason = 6;
+  mThink->updateTargetRanges();
+  EXPECT_EQ(mThink->mbTargetAnyRange, 1);
+  EXPECT_FLOAT_EQ(mThink->mWeaponStayRadius, 100000.0f);
+  EXPECT_EQ(mThink->mbTargetInWeaponRange, 1);
+  mThink->mpTargetOld = nullptr;
+  mThink->checkTargetChange();
+  EXPECT_EQ(mThink->mbTargetAnyRange, 0);
+}
+
+TEST_F(PartnerTarget, FacingWindowsAndTheHoldTime) {
+  // The partner at (1000, 100) facing +z; the target straight ahead.
+  uPawn* target = foe(1000, 1100, kTargetPi);
+  mThink->mpTarget = target;
+  mThink->mTargetPos = target->mPos;
+  const struct {
+    f32 ownerYawDeg, targetYawDeg;
+    u8 ownerBefore, targetBefore, ownerAfter, targetAfter;
+  } cases[] = {
+      {3, 29, 0, 0, 1, 1}, {5, 31, 0, 0, 0, 0}, {29, 59, 1, 1, 1, 1}, {31, 61, 1, 1, 0, 0}, {-3, -29, 0, 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ownerYawDeg << " " << c.targetYawDeg);
+    place(mPartner, mPartner->mPos, c.ownerYawDeg * kTargetPi / 180.0f);
+    partnerstagescene::placePawn(target, target->mPos, kTargetPi + c.targetYawDeg * kTargetPi / 180.0f);
+    mThink->mbOwnerFacesTarget = c.ownerBefore;
+    mThink->mbTargetFacesOwner = c.targetBefore;
+    mThink->updateTargetRanges();
+    EXPECT_EQ(mThink->mbOwnerFacesTarget, c.ownerAfter);
+    EXPECT_EQ(mThink->mbTargetFacesOwner, c.targetAfter);
+  }
+  mThink->mTargetHoldTime = 0;
+  mThink->mTargetTime = 0;
+  for (s32 i = 0; i < 120; ++i) mThink->updateTargetRanges();
+  EXPECT_NEAR(mThink->mTargetTime, 4.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(mThink->mTargetHoldTime, 3.0f);
+  mThink->mpTarget = nullptr;
+  mThink->updateTargetRanges();
+  EXPECT_FLOAT_EQ(mThink->mTargetTime, 0.0f);
+  EXPECT_FLOAT_EQ(mThink->mTargetHoldTime, 0.0f);
+}
+
+
+// ---- Line of fire and aim point. The sandbox floor holds no stage mesh
+// and no placed object, and the test enemies have no skeleton: every joint
+// reads the unit's own matrix and every line is free.
+
+TEST_F(PartnerTarget, AimPointIsTheJointMatrixTimesTheOffsetRaisedByOne) {
+  uPawn* target = foe(1000, 1000, kTargetPi * 0.5f);  // facing +x
+  mThink->resetAimRecord(target);
+  mThink->mAimJoint = 7;  // past the skeleton: the unit's matrix
+  mThink->mAimOffset = ZeVector3(0, 20, 100);
+  ZeVector3 p = mThink->computeAimPoint();
+  EXPECT_NEAR(p.x, target->mPos.x + 100, 1e-2f);
+  EXPECT_NEAR(p.y, 21, 1e-3f);
+  EXPECT_NEAR(p.z, target->mPos.z, 1e-2f);
+  mThink->resetAimRecord(nullptr);
+  p = mThink->computeAimPoint();
+  EXPECT_FLOAT_EQ(p.x + p.y + p.z, 0.0f) << "no unit, no point";
+}
+
+TEST_F(PartnerTarget, BurrowerWeakPointsByQuadrantAsOneTable) {
+  const struct {
+    const char* name;
+    f32 dx, dz;  // the owner, seen from the enemy facing +z
+    u32 open;
+    s32 joint, part;
+  } cases[] = {
+      {"front first point", 0, 600, 0x1 | 0x8, 126, 27},
+      {"front second", 0, 600, 0x8 | 0x40, 113, 28},
+      {"front third", 0, 600, 0x40, 120, 29},
+      {"right order", 600, 0, 0x80 | 0x10, 120, 29},
+      {"left order", -600, 0, 0x80 | 0x10, 113, 28},
+      {"behind", 0, -600, 0x100, 120, 29},
+      {"behind first", 0, -600, 0x4 | 0x20, 126, 27},
+      {"front shows none of the right's", 0, 600, 0x2 | 0x80, -1, -1},
+  };
+  auto* burrower = foe<uEm34>(1000, 1000);
+  mThink->mpTarget = burrower;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    place(mPartner, burrower->mPos + ZeVector3(c.dx, 0, c.dz), 0);
+    refreshRefs();
+    burrower->mOpenPoints = c.open;
+    const bool found = mThink->findAimJoint();
+    EXPECT_EQ(found, c.joint >= 0);
+    EXPECT_EQ(mThink->mbNoAimPart, c.joint >= 0 ? 0 : 1);
+    if (c.joint >= 0) {
+      EXPECT_EQ(mThink->mAimJoint, c.joint);
+      EXPECT_EQ(mThink->mAimPart, c.part);
+    }
+  }
+}
+
+TEST_F(PartnerTarget, AimJointsOfTheOtherKindsAsOneTable) {
+  auto* giant = foe<uEm40>(1000, 1500);
+  auto* armoured = foe<uEm43>(1200, 1500);
+  auto* boss = foe<uEm82>(800, 1500);  // facing +z, away from the owner
+  const s32 giantInfo = cSub::getEnemyInfoWord(giant);
+  const struct {
+    const char* name;
+    uPawn* unit;
+    u32 bits;
+    s32 joint;
+    ZeVector3 offset;
+  } cases[] = {
+      {"giant, no part flag: its row's joint", giant, 0, giantInfo, {0, 0, 0}},
+      {"giant, part flag 1", giant, 0x2, 13, {0, 0, 0}},
+      {"giant, part flag 0", giant, 0x1, 19, {0, 0, 0}},
+      {"armoured, right plate", armoured, 0x4 | 0x2, 3, {72, 112, 263}},
+      {"armoured, left plate", armoured, 0x8, 3, {-72, 112, 263}},
+      {"armoured, lower plate", armoured, 0x2, 3, {0, -18, 266}},
+      {"armoured, none: the tie goes to 115", armoured, 0, 115, {0, 0, 0}},
+      {"boss facing away", boss, 0, 2, {5, 10, -13}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    giant->mPartFlags = c.unit == giant ? c.bits : 0;
+    armoured->mExposure = c.unit == armoured ? c.bits : 0;
+    mThink->mpTarget = c.unit;
+    EXPECT_TRUE(mThink->findAimJoint());
+    EXPECT_EQ(mThink->mpAimUnit.get(), c.unit);
+    EXPECT_EQ(mThink->mAimJoint, c.joint);
+    EXPECT_EQ(mThink->mAimPart, -1);
+    EXPECT_FLOAT_EQ(mThink->mAimOffset.x, c.offset.x);
+    EXPECT_FLOAT_EQ(mThink->mAimOffset.y, c.offset.y);
+    EXPECT_FLOAT_EQ(mThink->mAimOffset.z, c.offset.z);
+  }
+  partnerstagescene::placePawn(boss, boss->mPos, kTargetPi);  // now facing the owner
+  mThink->mpTarget = boss;
+  EXPECT_TRUE(mThink->findAimJoint());
+  EXPECT_FLOAT_EQ(mThink->mAimOffset.z, 13.0f);
+  mThink->mpLeader = nullptr;
+  mThink->mAimJoint = 99;
+  EXPECT_FALSE(mThink->findAimJoint()) << "no leader";
+  EXPECT_EQ(mThink->mAimJoint, 99) << "and nothing changed";
+}
+
+TEST_F(PartnerTarget, TheFullCheckRunsOncePerPeriodAndTheAimFollowsBetween) {
+  uPawn* target = foe(1000, 1500);
+  mThink->mpTarget = target;
+  mThink->mLineCheckTimer = 0;
+  mThink->updateLineOfFire();
+  EXPECT_EQ(mThink->mbLineChecked, 1);
+  EXPECT_EQ(mThink->mbLineClear, 1);
+  EXPECT_FLOAT_EQ(mThink->mLineCheckTimer, 1.0f);
+  // Between checks: the answer stays, the point follows the kept joint.
+  mThink->mbLineClear = 0;
+  mThink->mbLineChecked = 0;
+  target->mPos = at(1100, 1500);
+  target->updateLocalMatrix();
+  target->updateWorldMatrix();
+  mThink->mLineCheckTimer = 0.5f;
+  mThink->updateLineOfFire();
+  EXPECT_EQ(mThink->mbLineChecked, 0);
+  EXPECT_EQ(mThink->mbLineClear, 0);
+  EXPECT_NEAR(mThink->mAimJointPos.x, target->mPos.x, 1e-2f);
+  // A button the target offers the partner skips the check.
+  target->mPerPlayerByte[mPartner->mPlayerNo] = 1;
+  mThink->mLineCheckTimer = 0;
+  mThink->updateLineOfFire();
+  EXPECT_EQ(mThink->mbLineChecked, 0);
+  mLeader->mState |= 0x100;  // unless the leader is down
+  mThink->updateLineOfFire();
+  EXPECT_EQ(mThink->mbLineChecked, 1);
+  mLeader->mState &= ~0x100u;
+}
+
+TEST_F(PartnerTarget, TheLineOfFireDebouncesOnAfterAFifthOffAfterASecond) {
+  auto framesUntil = [&](u8 want) {
+    for (s32 n = 1; n <= 100; ++n) {
+      mThink->updateLineOfFire();
+      if (mThink->mbLineOfFire == want) return n;
+    }
+    return -1;
+  };
+  mThink->mbLineClear = 1;
+  EXPECT_EQ(framesUntil(1), 6);  // 0.2 s of 1/30 s frames
+  mThink->mbLineClear = 0;
+  EXPECT_EQ(framesUntil(0), 30);
+  // A blip resets the count.
+  mThink->mbLineClear = 1;
+  for (s32 n = 0; n < 4; ++n) mThink->updateLineOfFire();
+  mThink->mbLineClear = 0;
+  mThink->updateLineOfFire();
+  mThink->mbLineClear = 1;
+  EXPECT_EQ(framesUntil(1), 6);
+}
+
+TEST_F(PartnerTarget, AimAndTargetPointsBySelectorAndKind) {
+  uPawn* plain = foe(1000, 1500);
+  uPawn* armoured = foe<uEm43>(1400, 1500);
+  const ZeVector3 point = at(1000, 1480) + ZeVector3(0, 120, 0);
+  mThink->mForcedAimPos = at(10, 10);
+  mThink->mThrowAimPos = at(20, 20);
+  const struct {
+    const char* name;
+    u32 situation;
+    s32 selector;
+    uPawn* unit;
+    ZeVector3 spot, pos;
+  } cases[] = {
+      {"a unit: its position", 0, 0, plain, point, plain->mPos},
+      {"kind 0x43: the point", 0, 0, armoured, point, point},
+      {"no unit: the point", 0, 0, nullptr, point, point},
+      {"throwing", 0, 3, plain, at(20, 20), at(20, 20)},
+      {"forced", 0x10000, 3, plain, at(10, 10), at(10, 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mThink->mSituation = c.situation;
+    mThink->updateAimPoint(c.selector, point, c.unit);
+    EXPECT_EQ(mThink->mpPointTarget.get(), c.unit);
+    EXPECT_FLOAT_EQ(mThink->mTargetSpot.x, c.spot.x);
+    EXPECT_FLOAT_EQ(mThink->mTargetSpot.z, c.spot.z);
+    EXPECT_FLOAT_EQ(mThink->mTargetPos.x, c.pos.x);
+    EXPECT_FLOAT_EQ(mThink->mTargetPos.y, c.pos.y);
+    EXPECT_FLOAT_EQ(mThink->mTargetPos.z, c.pos.z);
+  }
+}
+
+TEST_F(PartnerTarget, AimOnPartAsOneTable) {
+  uPawn* target = foe(1000, 1500);
+  const struct {
+    s32 want;
+    bool onUnit;
+    s32 aimed;
+    bool result;
+  } cases[] = {{-1, false, -1, true}, {3, true, 3, true}, {3, true, 2, false}, {3, false, 3, false}, {3, true, -1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.want << " " << c.onUnit << " " << c.aimed);
+    mThink->mAimPart = c.want;
+    mPartner->mpAimUnit = c.onUnit ? target : nullptr;
+    mPartner->mAimPart = c.aimed;
+    EXPECT_EQ(mThink->isAimOnPart(), c.result);
+  }
+  mPartner->mpAimUnit = nullptr;
+}
+
+
+// ---- Weapon choice
+
+class PartnerWeapon : public PartnerTarget {
+protected:
+  void SetUp() override {
+    PartnerTarget::SetUp();
+    if (HasFatalFailure()) return;
+    for (s32 n = 0; n < cItemManager::kItemNum; ++n) mPartner->mItemManager.getEntry(n)->Alive = false;
+  }
+  // A live entry of the id in inventory slot `slot` (its entry index too).
+  cItem* give(u32 id, u32 slot, s32 num = 10, u8 power = 0, u8 bulletMax = 0) {
+    cItem* e = mPartner->mItemManager.getEntry(s32(slot));
+    e->Id = id, e->Num = num, e->Max = 10, e->SlotNo = slot, e->EquipType = 0, e->Alive = true;
+    for (u8& l : e->mLevel) l = 0;
+    e->mLevel[cItem::kLvPower] = power;
+    e->mLevel[cItem::kLvBulletMax] = bulletMax;
+    return e;
+  }
+};
+
+TEST_F(PartnerWeapon, WithinAListTheBestScoreWinsAndTheFirstOnATie) {
+  const u32 listF[] = {297, 287, 286, 273, 272, 258};
+  give(258, 2, 10, 2);
+  give(258, 5, 10, 4);
+  give(258, 7, 10, 4);
+  EXPECT_EQ(mThink->pickFromList(listF, 6, nullptr, false), 5);
+  give(272, 9, 10, 1);  // earlier in the list, score 0
+  EXPECT_EQ(mThink->pickFromList(listF, 6, nullptr, false), 5) << "the score beats the list order";
+  give(258, 8, 10, 1, 14);  // unlimited: at once
+  give(297, 1, 10, 9);
+  EXPECT_EQ(mThink->pickFromList(listF, 6, nullptr, false), 8) << "unlimited: ahead of the better score";
+}
+
+TEST_F(PartnerWeapon, StepsAsOneTable) {
+  const struct {
+    const char* name;
+    std::vector<u32> ids;  // entry i holds ids[i] in slot i
+    s32 purpose;
+    u32 thinkFlags;
+    bool bigTarget;
+    s32 slot;
+  } cases[] = {
+      {"purpose 2 takes list A", {258, 279}, 2, 0, false, 1},
+      {"purpose 1 without list B", {258, 279}, 1, 0, false, 13},
+      {"the launcher first", {258, 290}, 7, 0, false, 1},
+      {"not at a big target", {258, 290}, 7, 0, true, 0},
+      {"list F before B without bit 28", {259, 258}, 7, 0, false, 1},
+      {"list B first with bit 28", {258, 259}, 7, 0x10000000, false, 1},
+      {"list A before C", {261, 281}, 7, 0x10000000, false, 1},
+      {"bit 14 puts A after F", {281, 258}, 7, 0x10004000, false, 1},
+      {"nothing", {}, 7, 0, false, 13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (s32 n = 0; n < cItemManager::kItemNum; ++n) mPartner->mItemManager.getEntry(n)->Alive = false;
+    for (size_t i = 0; i < c.ids.size(); ++i) give(c.ids[i], u32(i));
+    mThink->mThinkFlags = c.thinkFlags;
+    uPawn* target = c.bigTarget ? static_cast<uPawn*>(foe<uEm43>(1000, 1500)) : nullptr;
+    EXPECT_EQ(mThink->chooseWeaponSlot(c.purpose, target), c.slot);
+    sEnemy::get()->killAll();
+  }
+}
+
+TEST_F(PartnerWeapon, SlotTenHoldsAndAnEmptyPackTakesAnyState) {
+  give(258, 3, 0);
+  EXPECT_EQ(mThink->chooseWeaponSlot(6), 13) << "no bullets, nothing to reload";
+  EXPECT_EQ(mThink->chooseWeaponSlot(7), 3) << "any state will do";
+  cItem* held = give(0x106, 10);
+  held->EquipType = 1;
+  EXPECT_EQ(mThink->chooseWeaponSlot(7), 10);
+  mThink->mpLeader = nullptr;
+  EXPECT_EQ(mThink->chooseWeaponSlot(7), 13);
+}
+
+TEST_F(PartnerWeapon, GrenadeRefusedAgainstAnUntargetableTarget) {
+  give(264, 4);
+  mThink->mSectionC = 1;
+  mThink->mThinkFlags = 0x10000000;  // e clear for purpose 5
+  auto* creature = foe<uEm30>(1000, 1500);
+  EXPECT_EQ(mThink->chooseWeaponSlot(5, creature), 4);
+  creature->mbAppeared = 0;
+  EXPECT_EQ(mThink->chooseWeaponSlot(5, creature), 13);
+}
+
+}  // namespace partnertargettest
