@@ -420,6 +420,15 @@ public:
   // is at hand, 7 is the providers', 5 throwing, 8 forced; `count` is the
   // caller's enemy count for the wide search.
   s32 chooseWeaponSlot(s32 purpose, uPawn* target = nullptr, s32 count = 0);
+  // Fire with the held gun (30 and 110) while it has bullets, else reload
+  // it when it can be (31).
+  void pullTrigger();
+  // Reload the held gun, or switch to the reloadable slot.
+  void reloadOrSwitch();
+  // Ask the control state for the slot (32, 33); false when refused: from
+  // slot 10 (with `check`, until the goal is done), to none, to the current
+  // slot, or to a slot that holds no live entry (11, the empty hand, goes).
+  bool requestEquip(s32 slot, bool check);
   // The best usable entry of the ids in list order, kNoSlot for none.
   s32 pickFromList(const u32* ids, s32 num, uPawn* target, bool anyState) const;
   void followGoal();

@@ -84,11 +84,7 @@ void cPlIntelNpcThink::requestWeapon(bool thirteenAsEleven, bool onlyOffSlot10) 
   if (onlyOffSlot10 && current == 10) return;
   s32 slot = chooseWeaponSlot(7, mpTarget.get());
   if (thirteenAsEleven && slot == s32(kNoSlot)) slot = 11;
-  // Never switching away from slot 10 unless the goal is done; never to "none".
-  if ((current == 10 && !mbGoalDone) || slot == s32(kNoSlot) || u32(slot) == current || !mpPadEx) return;
-  mpPadEx->RequestEquipSlotNo = u32(slot);
-  mpPadEx->setRequest(32);
-  mpPadEx->setRequest(33);
+  requestEquip(slot, true);
 }
 
 bool cPlIntelNpcThink::isLeaderIdle() {

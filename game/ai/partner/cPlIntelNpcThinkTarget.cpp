@@ -46,7 +46,7 @@ constexpr f32 kFrontHalf = 1.7453293f, kBackHalf = 1.5707964f;
 constexpr f32 kNoLimit = 100000.0f;
 constexpr f32 kObjectLineRaise = 50.0f;
 // Think-flag bits.
-constexpr u32 kOwnNoFollow = 0x8000000, kButtonFromOwner = 0x4000000, kAltRange = 0x2000000, kTutorial = 0x20000000,
+constexpr u32 kOwnNoFollow = 0x8000000, kAltRange = 0x2000000, kTutorial = 0x20000000,
               kRangeWeapon = 0x4000;
 // Leader status: held by an enemy.
 constexpr u32 kLeaderHeld = 0x100;
@@ -221,56 +221,64 @@ void cPlIntelNpcThink::spotEnemies() {
   tagSpotted(threatUnit(mpLeader.get()), slot);
 }
 
+namespace {
+// The two searches round a player: the spotted enemies ahead (100 degrees
+// either side of its yaw) and behind (90 degrees), nearest first.
+struct FrontBack {
+  uPawn* mpFront = nullptr;
+  uPawn* mpBack = nullptr;
+  f32 mFrontDist = 0, mBackDist = 0;
+};
+}  // namespace
+
+static FrontBack searchFrontBack(cPlIntelNpcThink& t, const ZeVector3& origin, f32 yaw) {
+  u32 flags = sideFlag(t) | 0x120072;
+  if (!(t.mThinkFlags & kTutorial)) flags |= 0x4000;
+  if (t.mSectionA == 1) flags |= 0x400;
+  FrontBack r;
+  uPlayer* owner = t.getOwner();
+  r.mpFront = t.findEnemy(flags, origin, t.mKeepRange, t.mFarHeight, yaw, kFrontHalf, &r.mFrontDist, owner,
+                          t.mpLeaderContact.get(), nullptr, 0);
+  r.mpBack = t.findEnemy(flags, origin, t.mKeepRange, t.mFarHeight, cSub::wrapAngle(yaw + cSub::kPi), kBackHalf,
+                         &r.mBackDist, owner, t.mpLeaderContact.get(), nullptr, 0);
+  return r;
+}
+
 uPawn* cPlIntelNpcThink::searchAroundLeader(f32* outDist, s32* outReason) {
   const uPlayer* leader = mpLeader.get();
-  uPlayer* owner = getOwner();
-  u32 flags = sideFlag(*this) | 0x120072;
-  if (!(mThinkFlags & kTutorial)) flags |= 0x4000;
-  if (mSectionA == 1) flags |= 0x400;
-  const f32 yaw = yawOf(leader);
-  f32 dFront = 0, dBack = 0;
-  uPawn* front = findEnemy(flags, mLeaderRefPos, mKeepRange, mFarHeight, yaw, kFrontHalf, &dFront, owner,
-                           mpLeaderContact.get(), nullptr, 0);
-  uPawn* back = findEnemy(flags, mLeaderRefPos, mKeepRange, mFarHeight, cSub::wrapAngle(yaw + cSub::kPi), kBackHalf,
-                          &dBack, owner, mpLeaderContact.get(), nullptr, 0);
+  const FrontBack r = searchFrontBack(*this, mLeaderRefPos, yawOf(leader));
   auto take = [&](uPawn* unit, f32 d, s32 reason) {
     *outDist = d;
     *outReason = reason;
     return unit;
   };
-  if (front && back) {
-    if (cPlIntelNpcThink::equipIdOf(owner) == 290 || cSub::isNearerXZBy(posOf(leader), posOf(front), posOf(back), mFrontBackMargin))
-      return take(front, dFront, 2);
-    return take(back, dBack, 3);
+  if (r.mpFront && r.mpBack) {
+    if (equipIdOf(getOwner()) == 290 ||
+        cSub::isNearerXZBy(posOf(leader), posOf(r.mpFront), posOf(r.mpBack), mFrontBackMargin))
+      return take(r.mpFront, r.mFrontDist, 2);
+    return take(r.mpBack, r.mBackDist, 3);
   }
-  if (front) return take(front, dFront, 2);
-  if (back) return take(back, dBack, 3);
+  if (r.mpFront) return take(r.mpFront, r.mFrontDist, 2);
+  if (r.mpBack) return take(r.mpBack, r.mBackDist, 3);
   uPawn* contact = mpLeaderContact.get();
   return take(cSub::isTargetableEnemy(contact) ? contact : nullptr, 0, 2);
 }
 
 uPawn* cPlIntelNpcThink::searchAroundOwner(f32* outDist, s32* outReason) {
-  uPlayer* owner = getOwner();
-  u32 flags = sideFlag(*this) | 0x120072;
-  if (!(mThinkFlags & kTutorial)) flags |= 0x4000;
-  if (mSectionA == 1) flags |= 0x400;
-  const f32 yaw = yawOf(owner);
-  f32 dFront = 0, dBack = 0;
-  uPawn* front = findEnemy(flags, mOwnerRefPos, mKeepRange, mFarHeight, yaw, kFrontHalf, &dFront, owner,
-                           mpLeaderContact.get(), nullptr, 0);
-  uPawn* back = findEnemy(flags, mOwnerRefPos, mKeepRange, mFarHeight, cSub::wrapAngle(yaw + cSub::kPi), kBackHalf,
-                          &dBack, owner, mpLeaderContact.get(), nullptr, 0);
+  const uPlayer* owner = getOwner();
+  const FrontBack r = searchFrontBack(*this, mOwnerRefPos, yawOf(owner));
   auto take = [&](uPawn* unit, f32 d, s32 reason) {
     *outDist = d;
     *outReason = reason;
     return unit;
   };
-  if (front && back) {
-    if (cSub::isNearerXZBy(posOf(owner), posOf(back), posOf(front), mFrontBackMargin)) return take(back, dBack, 1);
-    return take(front, dFront, 0);
+  if (r.mpFront && r.mpBack) {
+    if (cSub::isNearerXZBy(posOf(owner), posOf(r.mpBack), posOf(r.mpFront), mFrontBackMargin))
+      return take(r.mpBack, r.mBackDist, 1);
+    return take(r.mpFront, r.mFrontDist, 0);
   }
-  if (front) return take(front, dFront, 0);
-  if (back) return take(back, dBack, 1);
+  if (r.mpFront) return take(r.mpFront, r.mFrontDist, 0);
+  if (r.mpBack) return take(r.mpBack, r.mBackDist, 1);
   uPawn* contact = mpLeaderContact.get();
   if (cSub::isTargetableEnemy(contact)) return take(contact, 0, 2);
   return take(nullptr, 0, 0);
@@ -502,7 +510,7 @@ void cPlIntelNpcThink::updateTargetRanges() {
   auto weaponBand = [&] {
     band(mbTargetInWeaponRange, p, ref, mWeaponStayRadius, mWeaponEnterRadius, mWeaponStayHeight, mWeaponEnterHeight);
   };
-  switch (const u32 id = cPlIntelNpcThink::equipIdOf(owner); id) {
+  switch (const u32 id = equipIdOf(owner); id) {
     case 0:
     case 257:
     case 270:

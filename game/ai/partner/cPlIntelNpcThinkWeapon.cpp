@@ -8,6 +8,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/item/cItemManager.h"
+#include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWpLauncher.h"
@@ -35,6 +36,9 @@ constexpr f32 kNoLimit = 100000.0f;
 // The grenade and the launcher's round that a target the partner may not
 // target refuses.
 constexpr u32 kGrenadeRefused = 264, kLauncher = 268, kRoundRefused = 334;
+// Control-state commands: ready the gun (27, 28), fire with its trigger
+// (30, 110), reload (31), change equip (32, 33).
+constexpr u32 kCmdReady = 28, kCmdFire = 30, kCmdTrigger = 110, kCmdReload = 31, kCmdEquip = 32, kCmdEquipGo = 33;
 
 s32 score(const cItem& e) {
   s32 sum = 0;
@@ -155,4 +159,51 @@ s32 cPlIntelNpcThink::chooseWeaponSlot(s32 purpose, uPawn* target, s32 count) {
     if (bit28 && found(pick(I, true))) return slot;
   }
   return s32(kNone);
+}
+
+// ---- Trigger, reload and switch
+
+void cPlIntelNpcThink::pullTrigger() {
+  uPlayer* owner = getOwner();
+  if (!owner || !mpPadEx) return;
+  cItemManager& items = owner->mItemManager;
+  const cItem* equip = items.getSlot(cItemManager::kSelectEquip1);
+  if (!equip || cItemManager::hasBullet(equip)) {
+    mpPadEx->setRequest(kCmdFire);
+    mpPadEx->setRequest(kCmdTrigger);
+  } else if (items.canReload(equip)) {
+    mpPadEx->setRequest(kCmdReload);
+  }
+}
+
+void cPlIntelNpcThink::reloadOrSwitch() {
+  uPlayer* owner = getOwner();
+  if (!owner || !mpPadEx) return;
+  cItemManager& items = owner->mItemManager;
+  const u32 reloadable = items.findReloadableSlot();
+  const u32 current = items.getSlotNo(cItemManager::kSelectEquip1);
+  if ((current == u32(cItemManager::kSlotSpecial) && !mbGoalDone) || reloadable == kNone || reloadable == current) {
+    mFrameFlagsB |= 0x1;
+    mpPadEx->setRequest(kCmdReady);
+    mpPadEx->setRequest(kCmdReload);
+    return;
+  }
+  requestEquip(s32(reloadable), true);
+}
+
+bool cPlIntelNpcThink::requestEquip(s32 slot, bool check) {
+  uPlayer* owner = getOwner();
+  if (!owner || !mpPadEx) return false;
+  cItemManager& items = owner->mItemManager;
+  const u32 current = items.getSlotNo(cItemManager::kSelectEquip1);
+  // Never away from slot 10 (with the check, not before the goal is done).
+  if (current == u32(cItemManager::kSlotSpecial) && (!check || !mbGoalDone)) return false;
+  if (slot == s32(kNone) || u32(slot) == current) return false;
+  // Only a slot that holds a live entry, or the empty hand.
+  if (slot != cItemManager::kSlotNoEquip && !(slot >= 0 && slot < cItemManager::kItemNum && items.getSlot(slot)))
+    return false;
+  mpPadEx->RequestEquipSlotNo = u32(slot);
+  mpPadEx->setRequest(kCmdEquip);
+  mpPadEx->setRequest(kCmdEquipGo);
+  return true;
 }

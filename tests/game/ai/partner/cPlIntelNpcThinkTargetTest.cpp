@@ -680,4 +680,90 @@ TEST_F(PartnerWeapon, GrenadeRefusedAgainstAnUntargetableTarget) {
   EXPECT_EQ(mThink->chooseWeaponSlot(5, creature), 13);
 }
 
+
+TEST_F(PartnerWeapon, TriggerReloadAndSwitchCommandsAsOneTable) {
+  // 258 fires from its pack of 513.
+  const struct {
+    const char* name;
+    s32 magazine, pack;
+    bool held;
+    bool fire, reload;
+  } cases[] = {
+      {"bullets: fire", 5, 0, true, true, false},
+      {"empty with a pack: reload", 0, 20, true, false, true},
+      {"empty, no pack: nothing", 0, 0, true, false, false},
+      {"nothing held: the fire commands", 0, 0, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (s32 n = 0; n < cItemManager::kItemNum; ++n) mPartner->mItemManager.getEntry(n)->Alive = false;
+    cItem* gun = give(258, 0, c.magazine);
+    gun->EquipType = c.held ? 1 : 0;
+    if (c.pack > 0) give(513, 1, c.pack);
+    mPad->beginFrame();
+    mThink->pullTrigger();
+    EXPECT_EQ(mPad->isRequest(30), c.fire);
+    EXPECT_EQ(mPad->isRequest(110), c.fire);
+    EXPECT_EQ(mPad->isRequest(31), c.reload);
+  }
+}
+
+TEST_F(PartnerWeapon, EquipRequestsReachOnlyLiveSlots) {
+  give(258, 2);
+  give(259, 4)->EquipType = 1;
+  const struct {
+    const char* name;
+    s32 slot;
+    bool check, goalDone, fromTen;
+    bool taken;
+  } cases[] = {
+      {"a live slot", 2, false, false, false, true},
+      {"the empty hand", 11, false, false, false, true},
+      {"none", 13, false, false, false, false},
+      {"the current slot", 4, false, false, false, false},
+      {"a slot without an entry", 7, false, false, false, false},
+      {"past the inventory", 30, false, false, false, false},
+      {"held to slot 10", 2, false, true, true, false},
+      {"held to slot 10 until the goal is done", 2, true, false, true, false},
+      {"slot 10 with the goal done", 2, true, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cItem* ten = mPartner->mItemManager.getEntry(10);
+    ten->Alive = c.fromTen;
+    if (c.fromTen) {
+      ten->Id = 0x106, ten->SlotNo = 10, ten->EquipType = 1;
+      mPartner->mItemManager.getEntry(4)->EquipType = 0;
+    } else {
+      mPartner->mItemManager.getEntry(4)->EquipType = 1;
+    }
+    mThink->mbGoalDone = c.goalDone;
+    mPad->beginFrame();
+    mPad->RequestEquipSlotNo = 99;
+    EXPECT_EQ(mThink->requestEquip(c.slot, c.check), c.taken);
+    EXPECT_EQ(mPad->isRequest(32), c.taken);
+    EXPECT_EQ(mPad->isRequest(33), c.taken);
+    EXPECT_EQ(mPad->RequestEquipSlotNo, c.taken ? u32(c.slot) : 99u);
+  }
+}
+
+TEST_F(PartnerWeapon, ReloadInPlaceOrSwitchToTheReloadableSlot) {
+  cItem* held = give(258, 0, 0);
+  held->EquipType = 1;
+  give(513, 1, 20);
+  mPad->beginFrame();
+  mThink->reloadOrSwitch();
+  EXPECT_TRUE(mPad->isRequest(28));
+  EXPECT_TRUE(mPad->isRequest(31));
+  EXPECT_TRUE(mThink->mFrameFlagsB & 0x1);
+  held->Num = held->Max;  // full: the reloadable one is elsewhere
+  give(258, 5, 0);
+  mThink->mFrameFlagsB = 0;
+  mPad->beginFrame();
+  mThink->reloadOrSwitch();
+  EXPECT_TRUE(mPad->isRequest(32));
+  EXPECT_EQ(mPad->RequestEquipSlotNo, 5u);
+  EXPECT_FALSE(mThink->mFrameFlagsB & 0x1);
+}
+
 }  // namespace partnertargettest
