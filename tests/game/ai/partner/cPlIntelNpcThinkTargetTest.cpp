@@ -189,6 +189,50 @@ TEST_F(PartnerTarget, TheSecondCandidateKeepsABossOnlyWhileItCharges) {
   }
 }
 
+
+// The enemy row's keep-away words: stay at the end distance, enter at the
+// start (700 and 1000 in the Cov stance; 300 and 500 for 0x82 with bit 29).
+TEST_F(PartnerTarget, SecondCandidateReachByTheEnemyRowAsOneTable) {
+  const struct {
+    f32 dist;
+    u32 thinkFlags;
+    u8 before, after;
+  } cases[] = {
+      {850, 0, 0, 0}, {850, 0, 1, 1}, {650, 0, 0, 1}, {1050, 0, 1, 0},
+      {400, 0x20000000, 0, 0}, {450, 0x20000000, 1, 1}, {250, 0x20000000, 0, 1},
+  };
+  auto* boss = foe<uEm82>(1000, 100);
+  mThink->mpTargetCand2 = boss;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dist << " " << c.thinkFlags << " " << int(c.before));
+    partnerstagescene::placePawn(boss, at(1000, 100 + c.dist), 0);
+    mThink->mThinkFlags = c.thinkFlags;
+    mThink->mbCand2Reachable = c.before;
+    mThink->updateCandReach();
+    EXPECT_EQ(mThink->mbCand2Reachable, c.after);
+  }
+  boss->mPerPlayerByte[mPartner->mPlayerNo] = 1;  // it offers a button: unchanged
+  mThink->mbCand2Reachable = 1;
+  partnerstagescene::placePawn(boss, at(1000, 3000), 0);
+  mThink->updateCandReach();
+  EXPECT_EQ(mThink->mbCand2Reachable, 1);
+}
+
+TEST_F(PartnerTarget, BossAndSoldierSearchesByTheirLists) {
+  // The soldier search reaches 1100 from the leader; 0x82 is on its list.
+  auto* near = foe<uEm82>(1000, 400 + 1050);
+  EXPECT_EQ(mThink->searchSoldier(), near);
+  partnerstagescene::placePawn(near, at(1000, 400 + 1150), 0);
+  EXPECT_EQ(mThink->searchSoldier(), nullptr);
+  // The boss search has no distance limit after its first list, which
+  // think-flag bit 29 skips.
+  EXPECT_EQ(mThink->searchBoss(), near);
+  mThink->mThinkFlags = 0x20000000;
+  EXPECT_EQ(mThink->searchBoss(), near);
+  auto* creature = foe<uEm30>(1000, 500);
+  EXPECT_NE(mThink->searchBoss(), creature) << "not on any boss list";
+}
+
 // ---- Target choice
 
 TEST_F(PartnerTarget, AHeldLeadersEnemyIsTheTargetAtOnce) {
