@@ -15,7 +15,6 @@
 // the enemy's two script arguments in their records.
 #define GW_ENEMY_KIND_TABLE(X) \
   X(uEm41Arm, 0x03004101)      \
-  X(uEm41Core, 0x03004102)     \
   X(uEm45, 0x03004500)         \
   X(uEm4502, 0x03004502)       \
   X(uEm50, 0x03005000)         \
@@ -122,6 +121,31 @@ public:
   bool isPartFlagSet(s32 n) const { return n >= 0 && n < 32 && ((mPartFlags >> u32(n)) & 1u) != 0; }
   u32 mPartFlags = 0;
   GW_ENEMY_NET_SYNC()
+};
+
+// The giant's breakable cores: a core counts while its part health is
+// above 0 (its own damage keeps it).
+class uEm41Core : public uEnemy {
+  ZE_DTI_DECLARE(uEm41Core)
+public:
+  static constexpr u32 kKindId = 0x03004102;
+  uEm41Core() = default;
+  s32 mPartHealth = 0;
+  GW_ENEMY_NET_SYNC()
+};
+
+// The giant's larger form: its three cores and its arm are units of their
+// own; while its core is exposed the cores are what a shot must hit. Its
+// actions keep the exposed byte and the links.
+class uEm41 : public uEm40 {
+  ZE_DTI_DECLARE(uEm41)
+public:
+  static constexpr u32 kKindId = 0x03004100;
+  static constexpr u32 kCoreNum = 3;
+  uEm41() = default;
+  u8 mbCoreExposed = 0;
+  cUnitRef<uEm41Core> mpCore[kCoreNum];
+  cUnitRef<uEm41Arm> mpArm;
 };
 
 // The armoured boss: which of its plates are off (0x2 the lower, 0x4 the

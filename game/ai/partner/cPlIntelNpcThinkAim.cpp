@@ -4,6 +4,7 @@
 #include "game/ai/partner/cPlIntelNpcThink.h"
 
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/uEm42.h"
 #include "game/enemy/uEm80.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/manager/sObjModel.h"
@@ -11,6 +12,7 @@
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/view/collision/sNoxCollision.h"
 
 namespace npcthinkaim {
@@ -21,6 +23,19 @@ constexpr u32 kLeaderHeld = 0x100;
 constexpr u32 kSegmentKind = 2;
 constexpr u32 kMaskDefault = 0x80005400u, kMaskPiercing = 0x80005800u;
 constexpr s32 kEm10Joints[6] = {4, 1, 8, 13, 18, 22};
+// The lock-on launcher and the boss parts it is meant for.
+constexpr u32 kLockLauncher = 308, kLockGun = 289;
+constexpr u32 kCoreShowsSpot = 0x80;
+constexpr s32 kCoreJoint = 15;
+const ZeVector3 kCoreOffset(0, 300, 0);
+
+u32 heldId(uPlayer* player) { return cPlIntelNpcThink::equipIdOf(player); }
+// The player holds the lock-on launcher as its weapon unit.
+uWp34* heldLockLauncher(uPlayer* player) {
+  if (!player || heldId(player) != kLockLauncher) return nullptr;
+  uWeapon* unit = player->mItemManager.getWeaponUnit(cItemManager::kSelectEquip1);
+  return unit ? unit->castTo<uWp34>() : nullptr;
+}
 
 bool isEm10Kind(u32 kind) { return (kind >= 0x10 && kind <= 0x15) || kind == 0x1f || kind == 0x92; }
 
@@ -128,6 +143,40 @@ bool cPlIntelNpcThink::findAimJoint() {
     const auto* giant = static_cast<uEm40*>(target);
     if (giant->isPartFlagSet(1) && attempt(target, 13, -1, zero)) return true;
     if (giant->isPartFlagSet(0) && attempt(target, 19, -1, zero)) return true;
+  } else if (kind == 0x41 && target->isKindOf(&uEm41::DTI)) {
+    auto* giant = static_cast<uEm41*>(target);
+    if (giant->mbCoreExposed) {
+      for (auto& ref : giant->mpCore)
+        if (uEm41Core* core = ref.get(); core && core->mPartHealth > 0 && attempt(core, kCoreJoint, -1, zero))
+          return true;
+    } else if (heldId(mpLeader.get()) == kLockGun) {
+      return false;
+    }
+    if (uEm41Arm* arm = giant->mpArm.get(); arm && !giant->isPartFlagSet(0) && attempt(arm, 7, -1, zero))
+      return true;
+    if (!giant->isPartFlagSet(1) && attempt(target, 13, -1, zero)) return true;
+  } else if (kind == 0x42 && (target->isKindOf(&uEm42Tentacle::DTI) || target->isKindOf(&uEm42Slime::DTI))) {
+    if (attempt(target, 0, -1, ZeVector3(0, 20, 0))) return true;
+  } else if (kind == 0x42 && target->isKindOf(&uEm42::DTI)) {
+    auto* boss = static_cast<uEm42*>(target);
+    const uWp34* leaderLauncher = heldLockLauncher(mpLeader.get());
+    const bool leaderLock = heldId(mpLeader.get()) == kLockLauncher;
+    if ((boss->mExposedFlags & 0x1) && !(leaderLauncher && leaderLauncher->TimerNow > 0.0f) &&
+        attempt(target, 47, -1, zero))
+      return true;
+    if (heldId(owner) == kLockLauncher)
+      if (uPawn* contact = mpLeaderContact.get();
+          contact && contact->isKindOf(&uEm42Core::DTI) && attempt(contact, kCoreJoint, -1, kCoreOffset))
+        return true;
+    for (auto& ref : boss->mpCore) {
+      uEm42Core* core = ref.get();
+      if (!core || !core->isVisible() || core->mActionNo == 3 || core->mActionNo == 5) continue;
+      if (leaderLock && (core->mExposedFlags & kCoreShowsSpot)) continue;
+      if (attempt(core, kCoreJoint, -1, kCoreOffset)) return true;
+    }
+    resetAimRecord(target);
+    mAimJointPos = computeAimPoint();
+    return false;
   } else if (kind == 0x43 && target->isKindOf(&uEm43::DTI)) {
     const u32 flags = static_cast<uEm43*>(target)->mExposure;
     if ((flags & 0x4) && attempt(target, 3, -1, ZeVector3(72, 112, 263))) return true;
