@@ -96,6 +96,8 @@ f32 cPlIntelNpcThink::yawFromTo(const ZeVector3& a, const ZeVector3& b) {
 }
 ZeVector3 cPlIntelNpcThink::anglesOf(const uPawn* unit) { return ZeVector3(0, yawOf(unit), 0); }
 
+s32 cPlIntelNpcThink::liveStageNo() { return stageNo(); }
+
 void cPlIntelNpcThink::init(uPlayer* owner, uPlIntel* intel, cPadEx* pad) {
   static_cast<cPlIntelNpcThinkMemory&>(*this) = cPlIntelNpcThinkMemory{};
   static_cast<cPlIntelNpcThinkTuning&>(*this) = cPlIntelNpcThinkTuning{};
@@ -254,6 +256,7 @@ void cPlIntelNpcThink::preThink() {
     f32& t = this->*timer;
     t = t > dt ? t - dt : 0.0f;
   }
+  tickWeaponTimers();
   mbEndFrame[0] = mbEndFrame[1] = 0;
   if (mFrameFlagsA & 0x10) {
     const f32 wait = kPlayerParam.mIdleWait;

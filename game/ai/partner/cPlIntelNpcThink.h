@@ -129,6 +129,24 @@ struct cPlIntelNpcThinkTuning {
   s32 mWideSearchCount = 3;
   // Line of fire.
   f32 mLineCheckPeriod = 1.0f, mLineOnDelay = 0.2f, mLineOffDelay = 1.0f;
+  // Weapon use: the timing sets (cool-down, pause after a burst, burst
+  // length, aim settle), by number 1-4.
+  f32 mTimingSets[4][4] = {{1.5f, 1.2f, 0.1f, 0.05f}, {0.8f, 0.8f, 0.2f, 0.05f}, {0.2f, 0.4f, 0.2f, 0.05f}, {}};
+  f32 mSettleClass9 = 0.1f;
+  f32 mOnlineErrorScale = 2.5f;
+  f32 mAimGood = 0.8f, mAimMelee = 0.95f;
+  f32 mAimFrontAngle = 90.0f;  // degrees
+  f32 mPartHoldTime = 0.5f, mEnemyPauseTime = 1.0f;
+  f32 mThrowPace = 0.5f, mThrowCooldownTime = 10.0f, mThrowHoldTime = 1.0f, mThrowOvershoot = 200.0f;
+  f32 mAimDropDiv = -13.0f;
+  s32 mThrowScore = 4000;
+  f32 mThrowRange = 2000.0f, mThrowMin = 400.0f;
+  // Orders and action buttons.
+  f32 mCallDistance = 300.0f;
+  f32 mButtonValueMin = 0.5f;
+  f32 mButtonDistance = 30.0f, mBlockedTimeMin = 0.1f;
+  f32 mOrderPointDist = 400.0f;
+  f32 mOrderMoveWeight = 2.0f;
   ZeVector3 mIdleOffset[3] = {{-80, 0, 30}, {-100, 0, 80}, {-180, 0, 150}};
   ZeVector3 mGunRideOffset{0, 0, -100};
 };
@@ -261,6 +279,20 @@ struct cPlIntelNpcThinkMemory {
   u8 mbNeedSupply = 0;
   // The point the stage object asks the think to aim and act at.
   ZeVector3 mForcedAimPos{0, 0, 0};
+  // ---- Weapon use.
+  s32 mTimingSet = 0;
+  f32 mAimError = 0;
+  f32 mAimHoldTime = 0;
+  f32 mThrowTimer = 0, mThrowCooldown = 0;
+  f32 mEnemyPause = 0;
+  u8 mbThrowReady = 0;
+  // The throw target's group: found, member count, weight.
+  u8 mbThrowGroupFound = 0;
+  u32 mThrowGroupCount = 0;
+  s32 mThrowGroupScore = 0;
+  // ---- Orders: bit 0 forces order mode 1, bit 1 mode 0 (the stage
+  // behaviour object writes them).
+  u32 mOrderFlags = 0;
 };
 
 // The player parameter block's values that the partner reads.
@@ -270,6 +302,8 @@ struct cPlIntelNpcPlayerParam {
   f32 mStepDist = 100.0f;
   f32 mEyeHeight = 150.0f;
   f32 mThrowSafety = 400.0f;
+  // The aim's fastest turn, yaw and pitch (degrees per second).
+  f32 mAimSpeedYaw = 180.0f, mAimSpeedPitch = 120.0f;
   f32 mFlank = 150.0f;
   f32 mStage107Radius = 300.0f;
 };
@@ -286,6 +320,8 @@ public:
   static constexpr u32 kPartnerRecordBytes = 24;
   // The stage numbers without partner.
   static bool isIdleStage(s32 stage);
+  // The live progress's stage number (0 without game information).
+  static s32 liveStageNo();
 
   cPlIntelNpcThink();
 
@@ -307,10 +343,18 @@ public:
   virtual bool askUnitA(cUnit*) const { return false; }
   virtual bool askUnitB(cUnit*) const { return true; }
   virtual void notifyUnit(cUnit* unit) { mpNotifiedUnit = unit; }
+  // The leader's order (its emotion 0-2, after the signal delay): the
+  // order mode of the game information and the partner's behaviour.
   virtual void receiveSignal(s32 signal) {
     mLastSignal = signal;
     ++mSignalCount;
+    setOrderMode(signal);
   }
+  // Order modes: 0 stay, 1 go ahead, 2 follow; any other changes nothing.
+  void setOrderMode(s32 mode);
+  // The point 400 ahead of the leader (at least twice its approach radius
+  // away), grounded, as the owner's move target.
+  void prepareOrderPoint();
 
   // ---- Steps (public so that each can be driven on its own).
   void preThink();
@@ -429,6 +473,22 @@ public:
   // slot 10 (with `check`, until the goal is done), to none, to the current
   // slot, or to a slot that holds no live entry (11, the empty hand, goes).
   bool requestEquip(s32 slot, bool check);
+  // Loads the launcher with the round the target's enemy row prefers;
+  // true when it holds that round already or a load started.
+  bool loadAmmoForTarget();
+  // Turns the owner's aim toward the point through the control state's aim
+  // pair; answers the aim error of the frame (0 on target, 1 a full step).
+  f32 aimAt(const ZeVector3& point);
+  // Weapon use by type: 0 fire, 1 and 2 melee, 3 throw, 4 quick attack.
+  enum : s32 { kUseFire, kUseMelee, kUseMelee2, kUseThrow, kUseQuick };
+  void useWeapon(s32 type);
+  // The fire class of the held equip for a use type, -1 for no use.
+  s32 fireClassOf(s32 type, u32 equipId) const;
+  // The timing set (1-4) this frame's shot takes.
+  s32 chooseTimingSet() const;
+  void updateThrowTarget();
+  // The weapon use's own timers (the pre-step runs it every frame).
+  void tickWeaponTimers();
   // The best usable entry of the ids in list order, kNoSlot for none.
   s32 pickFromList(const u32* ids, s32 num, uPawn* target, bool anyState) const;
   void followGoal();

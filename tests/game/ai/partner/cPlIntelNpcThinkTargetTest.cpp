@@ -7,13 +7,18 @@
 // the debounce and the check period.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "game/enemy/uEm80.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/param/sParameter.h"
+#include "game/flow/param/sParameterRecords.h"
 #include "game/pawn/item/cItemManager.h"
+#include "game/pawn/weapon/uWpLauncher.h"
 #include "tests/game/ai/partner/PartnerSandbox.h"
 #include "tests/game/ai/partner/PartnerStageScene.h"
 
@@ -538,6 +543,69 @@ TEST_F(PartnerTarget, AimJointsOfTheOtherKindsAsOneTable) {
   EXPECT_EQ(mThink->mAimJoint, 99) << "and nothing changed";
 }
 
+// The giant's larger form and the split boss aim at units of their own:
+// their cores and arm, chosen by exposure, health, visibility and action.
+TEST_F(PartnerTarget, AimUnitsOfTheGiantAndTheSplitBossAsOneTable) {
+  auto* giant = foe<uEm41>(1000, 1500);
+  uEm41Core* cores[3] = {foe<uEm41Core>(900, 1500), foe<uEm41Core>(1000, 1600), foe<uEm41Core>(1100, 1500)};
+  auto* arm = foe<uEm41Arm>(1200, 1500);
+  for (s32 i = 0; i < 3; ++i) giant->mpCore[i] = cores[i];
+  giant->mpArm = arm;
+  auto* boss = foe<uEm42>(1400, 1500);
+  uEm42Core* bossCores[4] = {foe<uEm42Core>(1300, 1600), foe<uEm42Core>(1400, 1600), foe<uEm42Core>(1500, 1600),
+                             foe<uEm42Core>(1600, 1600)};
+  for (s32 i = 0; i < 4; ++i) boss->mpCore[i] = bossCores[i];
+  auto* tentacle = foe<uEm42Tentacle>(1400, 1700);
+  const s32 giantInfo = cSub::getEnemyInfoWord(giant);
+  const struct {
+    const char* name;
+    uPawn* target;
+    u8 exposed;           // giant core exposed / boss exposed flags
+    s32 coreHealth[3];    // giant cores
+    u32 partFlags;        // giant
+    u32 leaderEquip;      // 0 none
+    s32 hiddenCore;       // boss core made invisible (-1 none)
+    s32 actingCore;       // boss core in action 3 (-1 none)
+    u32 spotCore;         // boss cores with bit 7 (bit n core n)
+    bool found;
+    uPawn* unit;
+    s32 joint;
+    f32 offsetY;
+  } cases[] = {
+      {"exposed core: the first live core", giant, 1, {0, 5, 5}, 0, 0, -1, -1, 0, true, cores[1], 15, 0},
+      {"exposed, no live core: the arm", giant, 1, {0, 0, 0}, 0, 0, -1, -1, 0, true, arm, 7, 0},
+      {"covered core, leader's 289: nothing", giant, 0, {5, 5, 5}, 0, 289, -1, -1, 0, false, giant, 0, 0},
+      {"covered core: the arm", giant, 0, {5, 5, 5}, 0, 0, -1, -1, 0, true, arm, 7, 0},
+      {"arm broken: joint 13", giant, 0, {5, 5, 5}, 0x1, 0, -1, -1, 0, true, giant, 13, 0},
+      {"both broken: the row's joint", giant, 0, {5, 5, 5}, 0x3, 0, -1, -1, 0, true, giant, giantInfo, 0},
+      {"split boss open: joint 47", boss, 1, {}, 0, 0, -1, -1, 0, true, boss, 47, 0},
+      {"closed: the first core", boss, 0, {}, 0, 0, -1, -1, 0, true, bossCores[0], 15, 300},
+      {"first hidden, second acting", boss, 0, {}, 0, 0, 0, 1, 0, true, bossCores[2], 15, 300},
+      {"leader's 308 skips shown spots", boss, 0, {}, 0, 308, -1, -1, 0x7, true, bossCores[3], 15, 300},
+      {"every core out: the boss, no line", boss, 0, {}, 0, 308, -1, -1, 0xf, false, boss, 0, 0},
+      {"a tentacle: joint 0 raised 20", tentacle, 0, {}, 0, 0, -1, -1, 0, true, tentacle, 0, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    giant->mbCoreExposed = c.target == giant ? c.exposed : 0;
+    for (s32 i = 0; i < 3; ++i) cores[i]->mPartHealth = c.coreHealth[i];
+    giant->mPartFlags = c.partFlags;
+    boss->mExposedFlags = c.target == boss ? c.exposed : 0;
+    for (s32 i = 0; i < 4; ++i) {
+      bossCores[i]->setVisible(i != c.hiddenCore);
+      bossCores[i]->mActionNo = i == c.actingCore ? 3 : 0;
+      bossCores[i]->mExposedFlags = (c.spotCore >> i) & 1 ? 0x80 : 0;
+    }
+    if (c.leaderEquip) equip(mLeader, c.leaderEquip);
+    else if (cItem* e = mLeader->mItemManager.getSlot(cItemManager::kSelectEquip1)) e->Id = 0;
+    mThink->mpTarget = c.target;
+    EXPECT_EQ(mThink->findAimJoint(), c.found);
+    EXPECT_EQ(mThink->mpAimUnit.get(), c.unit);
+    EXPECT_EQ(mThink->mAimJoint, c.joint);
+    EXPECT_FLOAT_EQ(mThink->mAimOffset.y, c.offsetY);
+  }
+}
+
 TEST_F(PartnerTarget, TheFullCheckRunsOncePerPeriodAndTheAimFollowsBetween) {
   uPawn* target = foe(1000, 1500);
   mThink->mpTarget = target;
@@ -808,6 +876,358 @@ TEST_F(PartnerWeapon, ReloadInPlaceOrSwitchToTheReloadableSlot) {
   EXPECT_TRUE(mPad->isRequest(32));
   EXPECT_EQ(mPad->RequestEquipSlotNo, 5u);
   EXPECT_FALSE(mThink->mFrameFlagsB & 0x1);
+}
+
+// ---- The launcher's round
+
+// Its weak-shell words pick the round; 334 never against an untargetable
+// target; only the first launcher counts.
+TEST_F(PartnerWeapon, TheLauncherTakesTheRoundTheEnemyRowPrefers) {
+  auto* creature = foe<uEm30>(1000, 1500);
+  mThink->mpTarget = creature;
+  const u32 word = creature->getDTI()->getId();
+  auto* row = const_cast<sParameter::ENEMY_INFO_STRUCT*>(sParameter::findEnemyInfo((word >> 8) & 0xffff, word & 0xff));
+  ASSERT_NE(row, nullptr);
+  u32 saved[6];
+  std::copy(std::begin(row->mWeak), std::end(row->mWeak), saved);
+  std::unique_ptr<uWpLauncher> unit(new uWpLauncher);
+  const struct {
+    const char* name;
+    u32 weak0, weak1;
+    u32 loaded;     // the launcher's round kind
+    u32 packItem;   // a shell in the pack (0 none)
+    bool appeared;
+    bool answer;
+    u32 loadedAfter;
+  } cases[] = {
+      {"loaded as wanted", 1, 0, 321, 0, true, true, 321},
+      {"loads the wanted shell", 1, 0, 320, 519, true, true, 321},
+      {"an unknown preference is the plain shell", 9, 0, 320, 0, true, true, 320},
+      {"the second preference when the first has none", 3, 5, 320, 528, true, true, 335},
+      {"334 skipped against a hidden target", 4, 0, 334, 0, false, false, 334},
+      {"334 wanted and loaded", 4, 0, 334, 0, true, true, 334},
+      {"nothing to load", 2, 3, 320, 0, true, false, 320},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (s32 n = 0; n < cItemManager::kItemNum; ++n) mPartner->mItemManager.getEntry(n)->Alive = false;
+    std::fill(std::begin(row->mWeak), std::end(row->mWeak), 0u);
+    row->mWeak[0] = c.weak0, row->mWeak[1] = c.weak1;
+    for (s32 i = 2; i < 6; ++i) row->mWeak[i] = c.weak1 ? c.weak1 : c.weak0;
+    unit->mShellId = c.loaded;
+    cItem* launcher = give(268, 0, 3);
+    launcher->mpUnit = unit.get();
+    if (c.packItem) give(c.packItem, 3, 5);
+    creature->mbAppeared = c.appeared ? 1 : 0;
+    EXPECT_EQ(mThink->loadAmmoForTarget(), c.answer);
+    EXPECT_EQ(unit->mShellId, c.loadedAfter);
+  }
+  std::copy(saved, saved + 6, row->mWeak);
+  creature->mbAppeared = 1;
+  mThink->mpTarget = nullptr;
+  EXPECT_FALSE(mThink->loadAmmoForTarget()) << "no target";
+}
+
+// ---- Weapon use
+
+class PartnerFire : public PartnerWeapon {
+protected:
+  void SetUp() override {
+    PartnerWeapon::SetUp();
+    if (HasFatalFailure()) return;
+    mGun = give(258, 0, 10);
+    mGun->EquipType = 1;
+    mEnemy = foe<uEm30>(1000, 1500);
+    mThink->mpTarget = mEnemy;
+    mThink->resetAimRecord(mEnemy);
+    mThink->mbLineOfFire = 1;
+    mThink->mbTargetInWeaponRange = 1;
+    mThink->mTargetSpot = mEnemy->mPos + ZeVector3(0, 100, 0);
+    mPartner->mShotOrigin = mPartner->mPos + ZeVector3(0, 150, 0);
+    mPartner->mShotTarget = mThink->mTargetSpot;
+    mPartner->mbAim = 1;
+    mPartner->mpAimUnit = mEnemy;
+    mPartner->mAimPart = -1;
+    mPartner->mAimTimer = 1.0f;
+    // 258 as a single-shot gun, whatever its row says.
+    mSavedBurst = gunRow().mBurstMode;
+    gunRow().mBurstMode = 0;
+  }
+  void TearDown() override {
+    gunRow().mBurstMode = mSavedBurst;
+    mPartner->mpAimUnit = nullptr;
+    PartnerWeapon::TearDown();
+  }
+  static sParameter::WEAPON_INFO_STRUCT& gunRow() { return sParameter::sWeaponTable[258 - 0x100]; }
+  u32 mSavedBurst = 0;
+  bool fires() const { return mPad->isRequest(30) && mPad->isRequest(110); }
+  void frame(s32 type = cPlIntelNpcThink::kUseFire) {
+    mPad->beginFrame();
+    mThink->mbAimWritten = 0;
+    mThink->useWeapon(type);
+  }
+  cItem* mGun = nullptr;
+  uEm30* mEnemy = nullptr;
+};
+
+TEST_F(PartnerFire, FireClassesByIdAndByTheWeaponRowAsOneTable) {
+  auto& row = gunRow();
+  const u32 group = row.mWepGroup;
+  const struct {
+    s32 type;
+    u32 id;
+    u32 burstMode, wepGroup;
+    s32 fireClass;
+  } cases[] = {
+      {0, 271, 0, 0, 10}, {0, 277, 0, 0, 4},  {0, 289, 0, 0, 1},  {0, 300, 0, 0, 11}, {0, 303, 0, 0, 12},
+      {0, 308, 0, 0, 13}, {0, 258, 0, 0, 3},  {0, 258, 2, 0, 0},  {0, 258, 4, 0, 0},  {0, 258, 1, 0, 2},
+      {0, 258, 0, 16, 9}, {0, 258, 3, 512, 9}, {0, 263, 0, 0, 6}, {1, 258, 0, 0, 7},  {2, 258, 0, 0, 7},
+      {3, 258, 0, 0, 6},  {4, 258, 0, 0, 8},  {0, 0, 0, 0, -1},   {4, 0, 0, 0, -1},   {0, 0x1ff, 0, 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " id " << c.id << " burst " << c.burstMode << " group "
+                                    << c.wepGroup);
+    row.mBurstMode = c.burstMode;
+    row.mWepGroup = c.wepGroup;
+    EXPECT_EQ(mThink->fireClassOf(c.type, c.id), c.fireClass);
+  }
+  row.mWepGroup = group;
+}
+
+TEST_F(PartnerFire, TimingSetsAsOneTable) {
+  // The leader at (1000, 400) faces +z; the enemy stands 1100 ahead of it.
+  const struct {
+    const char* name;
+    u32 thinkFlags, situation;
+    s32 sectionA;
+    bool target, within200, within800;
+    f32 targetZ;
+    s32 set;
+  } cases[] = {
+      {"no tuned timing", 0, 0, 1, true, false, false, 1500, 4},
+      {"tuned, section A", 0x40000000, 0, 1, true, true, false, 1500, 1},
+      {"tuned, quick-timing situation", 0x40000000, 0x400, 0, true, false, false, 1500, 1},
+      {"no target", 0x40000000, 0, 0, false, false, false, 1500, 3},
+      {"within 200", 0x40000000, 0, 0, true, true, false, 1500, 4},
+      {"in the leader's front", 0x40000000, 0, 0, true, false, false, 1500, 2},
+      {"in front but within 800", 0x40000000, 0, 0, true, false, true, 1500, 3},
+      {"behind the leader", 0x40000000, 0, 0, true, false, false, -500, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mThink->mThinkFlags = c.thinkFlags;
+    mThink->mSituation = c.situation;
+    mThink->mSectionA = c.sectionA;
+    mThink->mpTarget = c.target ? mEnemy : nullptr;
+    mThink->mbTargetWithin[cPlIntelNpcThink::kWithin200] = c.within200;
+    mThink->mbTargetWithin[cPlIntelNpcThink::kWithin800] = c.within800;
+    mThink->mTargetPos = at(1000, c.targetZ);
+    EXPECT_EQ(mThink->chooseTimingSet(), c.set);
+  }
+}
+
+// The error over the frame's step limit (180 and 120 degrees a second);
+// the direction as the stick's: 0 up, 90 right.
+TEST_F(PartnerFire, AimMagnitudeAndDirection) {
+  const f32 dt = mThink->frameTime();
+  const f32 limit = std::sqrt(180.0f * dt * 180.0f * dt + 120.0f * dt * 120.0f * dt);
+  const ZeVector3 origin = mPartner->mShotOrigin;
+  mPartner->mShotTarget = origin + ZeVector3(0, 0, 1000);  // level, along +z
+  const f32 yawNow = cSub::yawTo(origin, mPartner->mShotTarget);
+  auto pointAtYaw = [&](f32 degrees) {
+    ZeVector3 p = origin;
+    cSub::moveAlongYaw(p, 1000.0f, yawNow + degrees * kTargetPi / 180.0f);
+    return p;
+  };
+  const struct {
+    const char* name;
+    f32 yawDegrees;
+    f32 magnitude;
+  } cases[] = {
+      {"on target", 0.0f, 0.0f},
+      {"half a step", limit * 0.5f, 0.5f},
+      {"far off: a full step", 60.0f, 1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mThink->mbAimWritten = 0;
+    const f32 m = mThink->aimAt(pointAtYaw(c.yawDegrees));
+    EXPECT_NEAR(m, c.magnitude, 1e-3f);
+    EXPECT_FLOAT_EQ(mPad->mAimRateX, m);
+    EXPECT_EQ(mThink->mbAimWritten, 1);
+    if (c.magnitude > 0) {
+      EXPECT_NEAR(std::fabs(mPad->mAimAngleY), 90.0f, 1e-2f);
+    }
+  }
+  // Straight above the current aim: the stick's up.
+  ZeVector3 up = mPartner->mShotTarget + ZeVector3(0, 500, 0);
+  EXPECT_GT(mThink->aimAt(up), 0.0f);
+  EXPECT_NEAR(mPad->mAimAngleY, 0.0f, 1e-2f);
+  // A point that is no number writes nothing but zeros.
+  const f32 nan = std::nanf("");
+  EXPECT_EQ(mThink->aimAt(ZeVector3(nan, nan, nan)), 0.0f);
+  EXPECT_EQ(mPad->mAimRateX, 0.0f);
+  EXPECT_TRUE(std::isfinite(mPad->mAimAngleY));
+}
+
+TEST_F(PartnerFire, SingleShotsKeepTheirCoolDownAndWaitWithoutTheLine) {
+  mThink->mThinkFlags = 0x40000000;  // tuned timing; the enemy behind the leader: set 3
+  mThink->mTargetPos = at(1000, -500);
+  frame();
+  EXPECT_TRUE(mPad->isRequest(27) && mPad->isRequest(28));
+  EXPECT_TRUE(fires());
+  EXPECT_EQ(mThink->mTimingSet, 3);
+  EXPECT_FLOAT_EQ(mThink->mFireCooldown, 0.2f);
+  frame();
+  EXPECT_FALSE(fires()) << "cooling down";
+  for (s32 i = 0; i < 7; ++i) mThink->tickWeaponTimers();
+  frame();
+  EXPECT_TRUE(fires()) << "0.2 s later";
+  // The aim not yet on the enemy: a wait request, no shot.
+  mThink->mFireCooldown = 0;
+  mPartner->mpAimUnit = nullptr;
+  mThink->mbAimWaitRequest = 0;
+  frame();
+  EXPECT_FALSE(fires());
+  EXPECT_EQ(mThink->mbAimWaitRequest, 1);
+  mThink->mSituation = 0x40000;  // fire anyway
+  frame();
+  EXPECT_TRUE(fires());
+  mThink->mSituation = 0;
+  // No line: only the no-line request.
+  mThink->mbLineOfFire = 0;
+  mThink->mbNoLineRequest = 0;
+  frame();
+  EXPECT_FALSE(mPad->isRequest(27) || mPad->isRequest(28) || fires());
+  EXPECT_EQ(mThink->mbNoLineRequest, 1);
+}
+
+TEST_F(PartnerFire, WhatHoldsTheFireAsOneTable) {
+  const struct {
+    const char* name;
+    u8 perPlayer;   // the enemy offers the partner a button
+    u32 leaderState;
+    s32 sectionA;
+    f32 holdTime;
+    u32 situation;
+    f32 pause;
+    bool inRange;
+    bool fires;
+    f32 pauseAfter;
+  } cases[] = {
+      {"free", 0, 0, 0, 0, 0, 0, true, true, 0},
+      {"the enemy's button: a pause", 1, 0, 0, 0, 0, 0, true, false, 1.0f},
+      {"the leader's state bit 22: a pause", 0, 0x400000, 0, 0, 0, 0, true, false, 1.0f},
+      {"section A before the hold time", 0, 0, 1, 2.9f, 0, 0, true, false, 0},
+      {"section A after the hold time", 0, 0, 1, 3.0f, 0, 0, true, true, 0},
+      {"hold-fire situation", 0, 0, 0, 0, 0x200, 0, true, false, 0},
+      {"a running pause", 0, 0, 0, 0, 0, 0.5f, true, false, 0.5f},
+      {"out of weapon range", 0, 0, 0, 0, 0, 0, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mEnemy->mPerPlayerByte[mPartner->mPlayerNo] = c.perPlayer;
+    mLeader->mState = c.leaderState;
+    mThink->mSectionA = c.sectionA;
+    mThink->mTargetHoldTime = c.holdTime;
+    mThink->mSituation = c.situation;
+    mThink->mEnemyPause = c.pause;
+    mThink->mbTargetInWeaponRange = c.inRange;
+    mThink->mFireCooldown = 0;
+    frame();
+    EXPECT_EQ(fires(), c.fires);
+    EXPECT_FLOAT_EQ(mThink->mEnemyPause, c.pauseAfter);
+  }
+  mEnemy->mPerPlayerByte[mPartner->mPlayerNo] = 0;
+  mLeader->mState = 0;
+}
+
+TEST_F(PartnerFire, AnEmptyGunWithAPackReloadsAndAMissingRowStopsTheUse) {
+  mGun->Num = 0;
+  give(513, 4, 20);
+  frame();
+  EXPECT_TRUE(mPad->isRequest(31));
+  EXPECT_FALSE(fires());
+  mGun->Id = 0x1ff;  // no item or weapon row
+  mGun->Num = 5;
+  frame();
+  EXPECT_FALSE(fires() || mPad->isRequest(31));
+}
+
+TEST_F(PartnerFire, BurstsRunTheirLengthThenPause) {
+  gunRow().mBurstMode = 1;  // automatic
+  mThink->mThinkFlags = 0x40000000;  // set 3: bursts of 0.2 s, pauses of 0.4 s
+  s32 shots = 0;
+  for (s32 i = 0; i < 10 && !(mThink->mFireCooldown > 0.0f); ++i) {
+    frame();
+    shots += fires() ? 1 : 0;
+  }
+  EXPECT_NEAR(shots, 6, 1) << "0.2 s of frames at 1/30 s";
+  EXPECT_FLOAT_EQ(mThink->mFireCooldown, 0.4f);
+  EXPECT_FLOAT_EQ(mThink->mBurstTime, 0.0f);
+  // Off the part, the hold keeps the burst going.
+  mThink->mFireCooldown = 0;
+  mPartner->mpAimUnit = nullptr;
+  mThink->mAimHoldTime = 0.5f;
+  frame();
+  EXPECT_TRUE(fires());
+  mThink->mAimHoldTime = 0;
+  mThink->mbAimWaitRequest = 0;
+  frame();
+  EXPECT_FALSE(fires());
+}
+
+// ---- Orders
+
+TEST_F(PartnerTarget, OrderModesAndTheirForcingAsOneTable) {
+  const struct {
+    const char* name;
+    u32 orderFlags, thinkFlags;
+    s32 given;
+    s32 stored;          // the game information's word after (7: unchanged)
+    bool dropsTarget;
+    u8 pending, holdEnd, stayEnd;
+  } cases[] = {
+      {"stay", 0, 0, 0, 0, true, 1, 1, 0},
+      {"follow", 0, 0, 2, 2, true, 0, 1, 0},
+      {"ahead", 0, 0, 1, 1, true, 0, 0, 1},
+      {"forced ahead", 0x1, 0, 0, 1, true, 0, 0, 1},
+      {"forced stay, no hold end", 0x2, 0, 2, 0, true, 1, 0, 0},
+      {"busy: stored, nothing else", 0, 0x20000, 0, 0, false, 0, 0, 0},
+      {"an unknown mode changes nothing", 0, 0, 5, 7, false, 0, 0, 0},
+      {"nor a negative one", 0, 0, -1, 7, false, 0, 0, 0},
+  };
+  auto* enemy = foe(1000, 1500);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mInfo->setGameInfoWord(7);
+    mThink->mOrderFlags = c.orderFlags;
+    mThink->mThinkFlags = c.thinkFlags;
+    mThink->mpTarget = enemy;
+    mThink->mbArrivePending = mThink->mbHoldEndRequest = mThink->mbStayEndOnArrive = 0;
+    mThink->receiveSignal(c.given);
+    EXPECT_EQ(mInfo->getLiveGameInfo().mProgress.mPlayerWord, c.stored);
+    EXPECT_EQ(mThink->mpTarget.get() == nullptr, c.dropsTarget);
+    EXPECT_EQ(mThink->mbArrivePending, c.pending);
+    EXPECT_EQ(mThink->mbHoldEndRequest, c.holdEnd);
+    EXPECT_EQ(mThink->mbStayEndOnArrive, c.stayEnd);
+  }
+}
+
+// The leader at (1000, 400) faces +z; the partner stands at (1000, 100).
+TEST_F(PartnerTarget, TheOrderPointLiesAheadButNeverOnTheLeader) {
+  mThink->prepareOrderPoint();
+  ZeVector3 p = mPartner->getRequestPos(0);
+  EXPECT_NEAR(p.x, at(1000, 800).x, 1.0f);
+  EXPECT_NEAR(p.z, at(1000, 800).z, 1.0f);
+  EXPECT_NEAR(p.y, 0.0f, 1.0f) << "on the floor";
+  EXPECT_EQ(mPartner->getRequestWord(0), 1);
+  // 50 ahead is within twice the approach radius: 100 toward the partner.
+  mThink->mOrderPointDist = 50.0f;
+  mThink->prepareOrderPoint();
+  p = mPartner->getRequestPos(0);
+  EXPECT_NEAR(p.z, at(1000, 300).z, 1.0f);
+  EXPECT_NEAR(p.x, at(1000, 300).x, 1.0f);
 }
 
 }  // namespace partnertargettest
