@@ -1177,6 +1177,30 @@ TEST_F(PartnerFire, BurstsRunTheirLengthThenPause) {
   EXPECT_FALSE(fires());
 }
 
+// A throw waits for its pace, then arms the cool-down and the hold; the
+// ready throw target goes to the control state, for 262 pushed 200 on.
+TEST_F(PartnerFire, ThrowsKeepTheirPaceAndAimAtTheGroup) {
+  mGun->Id = 262;
+  mThink->mThrowAimPos = at(1000, 1100);  // 1000 ahead of the partner
+  mThink->mbThrowReady = 1;
+  mThink->mThrowTimer = 0.4f;
+  frame(cPlIntelNpcThink::kUseThrow);
+  EXPECT_FALSE(fires()) << "before the pace";
+  EXPECT_FALSE(mPad->mbFireTarget);
+  mThink->mThrowTimer = 0.6f;
+  frame(cPlIntelNpcThink::kUseThrow);
+  EXPECT_TRUE(fires());
+  EXPECT_FLOAT_EQ(mThink->mThrowCooldown, 10.0f);
+  EXPECT_FLOAT_EQ(mThink->mThrowHold, 1.0f);
+  EXPECT_FLOAT_EQ(mThink->mThrowTimer, 0.0f);
+  EXPECT_TRUE(mPad->mbFireTarget);
+  EXPECT_NEAR(mPad->mFireTargetPos.z, at(1000, 1300).z, 1e-2f);
+  // The sandbox holds no flock: no throw target.
+  mThink->updateThrowTarget();
+  EXPECT_EQ(mThink->mbThrowReady, 0);
+  EXPECT_EQ(mThink->mbThrowGroupFound, 0);
+}
+
 // ---- Orders
 
 TEST_F(PartnerTarget, OrderModesAndTheirForcingAsOneTable) {
