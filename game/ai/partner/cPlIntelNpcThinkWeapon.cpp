@@ -386,11 +386,11 @@ void cPlIntelNpcThink::useWeapon(s32 type) {
   uPlayer* owner = getOwner();
   uPlayer* leader = mpLeader.get();
   if (!owner || !leader || !mpPlIntel || !mpPlIntel->mpNpcStage || !mpPadEx) return;
+  mTimingSet = 0;
   cItemManager& items = owner->mItemManager;
   if (uWeapon* held = items.getWeaponUnit(cItemManager::kSelectEquip1);
       held && held->isKindOf(&uWpGunEmpRide::DTI) && mState != 21)
     return;
-  mTimingSet = 0;
   uPawn* target = mpTarget.get();
   const bool forced = (mSituation & kSituationFrozen) != 0;
   const bool gunUse = type == kUseFire || type == kUseThrow || type == kUseQuick;
