@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "game/ai/sAI.h"
+#include "game/ai/toolkit/cAIFlockFinder.h"
+#include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/enemy/uEm80.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/manager/sEnemy.h"
@@ -1199,6 +1202,45 @@ TEST_F(PartnerFire, ThrowsKeepTheirPaceAndAimAtTheGroup) {
   mThink->updateThrowTarget();
   EXPECT_EQ(mThink->mbThrowReady, 0);
   EXPECT_EQ(mThink->mbThrowGroupFound, 0);
+}
+
+// The throw target is the heaviest flock: worth 4000, farther than 400 and
+// within 2000 of the partner (at (1000, 100)), and farther than 400 from
+// the leader (at (1000, 400)).
+TEST_F(PartnerTarget, TheThrowTargetIsAWorthwhileFlockAwayFromTheLeaderAsOneTable) {
+  sAI* ai = sAI::get();
+  ASSERT_NE(ai, nullptr);
+  auto* manager = new cAIFlockManager("PartnerThrowFlocks", 4);
+  ai->appendModule(manager);
+  cAIFlockFinder finder("PartnerThrowFlocks");
+  cAIFlockFinder* own = mIntel->mpFinder;
+  mIntel->mpFinder = &finder;
+  const struct {
+    const char* name;
+    f32 x, z;
+    s32 weight;
+    bool ready;
+  } cases[] = {
+      {"worth it", 1000, 1100, 4000, true},
+      {"not heavy enough", 1000, 1100, 3999, false},
+      {"too near the partner", 1000, 480, 5000, false},
+      {"beyond the reach", 1000, 2150, 5000, false},
+      {"too near the leader", 1300, 400, 5000, false},
+      {"beside the leader, far enough", 1000, 900, 5000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(manager->addElementSpan(at(c.x, c.z), 50.0f, 0.0f, 180.0f, c.weight));
+    EXPECT_TRUE(manager->addElementSpan(at(3000, 3000), 50.0f, 0.0f, 180.0f, 10));  // a light one elsewhere
+    manager->move();
+    mThink->updateThrowTarget();
+    EXPECT_EQ(mThink->mbThrowGroupFound, 1);
+    EXPECT_EQ(mThink->mThrowGroupScore, c.weight) << "the heavier flock first";
+    EXPECT_NEAR(mThink->mThrowAimPos.z, at(c.x, c.z).z, 1e-2f);
+    EXPECT_EQ(mThink->mbThrowReady, c.ready ? 1 : 0);
+  }
+  mIntel->mpFinder = own;
+  ai->removeModuleByName("PartnerThrowFlocks");
 }
 
 // ---- Orders
