@@ -4,20 +4,29 @@
 
 #include "game/enemy/uEmKindBase.h"
 
+class uEm42Core;
+
+// Its exposed flags: bit 0 its weak part open to a shot. Its four cores are
+// units of their own. Its actions keep both.
 class uEm42 : public uEnemy {
   ZE_DTI_DECLARE(uEm42)
 public:
   static constexpr u32 kKindId = 0x03004200;
+  static constexpr u32 kCoreNum = 4;
   uEm42() = default;
   cFSMOrder* createFsmOrder() override;  // a cFSMOrderEm42 bound to it
+  u32 mExposedFlags = 0;
+  cUnitRef<uEm42Core> mpCore[kCoreNum];
   GW_ENEMY_NET_SYNC()
 };
 
-// The core units of enemy 42 (no kind word of their own yet).
+// The core units of enemy 42 (no kind word of their own yet). Exposed flag
+// bit 7: the core shows the spot the lock-on bomb sticks to.
 class uEm42Core : public uEnemy {
   ZE_DTI_DECLARE(uEm42Core)
 public:
   uEm42Core() = default;
+  u32 mExposedFlags = 0;
   GW_ENEMY_NET_SYNC()
 };
 

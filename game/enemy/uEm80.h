@@ -74,8 +74,8 @@ public:
   u8 mGuardMode = 0;
   s32 mDamageBudget = 2000;
   // The boss's state word as its partner-facing queries read it: bit 12
-  // its back open, bit 18 its front open, bit 19 a charge coming. Its own
-  // actions keep it.
+  // its back open, bit 18 its front open, bit 19 a charge coming, bit 20
+  // its charge running. Its own actions keep it.
   u32 mBossState = 0;
 };
 class uEm83 : public uEm80 {

@@ -15,8 +15,6 @@
 // the enemy's two script arguments in their records.
 #define GW_ENEMY_KIND_TABLE(X) \
   X(uEm41Arm, 0x03004101)      \
-  X(uEm41Core, 0x03004102)     \
-  X(uEm43, 0x03004300)         \
   X(uEm45, 0x03004500)         \
   X(uEm4502, 0x03004502)       \
   X(uEm50, 0x03005000)         \
@@ -50,6 +48,9 @@ public:
   u8 mbSkarnEnable = 1;
   u8 mbDefaultSkarn = 0;
   u32 mSizeVariation = 0;
+  // Set once it has come out (partners target it only then); its appear
+  // action comes with its behaviour, so until then it counts as out.
+  u8 mbAppeared = 1;
   GW_ENEMY_NET_SYNC()
 };
 class uEm31 : public uEm30 {
@@ -81,6 +82,10 @@ public:
   }
   u32 mEm34State = 0;
   cUnitRef<uEm34> mpLinkedPart;
+  // Its weak points open to a shot, by side (front 0x1, 0x8, 0x40; right
+  // 0x2, 0x80, 0x10; left 0x2, 0x10, 0x80; behind 0x4, 0x20, 0x100). Its
+  // own actions keep them; none is open until they come.
+  u32 mOpenPoints = 0;
   GW_ENEMY_NET_SYNC()
 };
 class uEm3401 : public uEm34 {
@@ -112,6 +117,45 @@ public:
   // Whether the giant holds a unit in its hand (its grab actions keep it).
   bool hasHeldUnit() const { return mbHolding != 0; }
   u8 mbHolding = 0;
+  // Part flag n (0 and 1 its two aimable points shown); its actions keep them.
+  bool isPartFlagSet(s32 n) const { return n >= 0 && n < 32 && ((mPartFlags >> u32(n)) & 1u) != 0; }
+  u32 mPartFlags = 0;
+  GW_ENEMY_NET_SYNC()
+};
+
+// The giant's breakable cores: a core counts while its part health is
+// above 0 (its own damage keeps it).
+class uEm41Core : public uEnemy {
+  ZE_DTI_DECLARE(uEm41Core)
+public:
+  static constexpr u32 kKindId = 0x03004102;
+  uEm41Core() = default;
+  s32 mPartHealth = 0;
+  GW_ENEMY_NET_SYNC()
+};
+
+// The giant's larger form: its three cores and its arm are units of their
+// own; while its core is exposed the cores are what a shot must hit. Its
+// actions keep the exposed byte and the links.
+class uEm41 : public uEm40 {
+  ZE_DTI_DECLARE(uEm41)
+public:
+  static constexpr u32 kKindId = 0x03004100;
+  static constexpr u32 kCoreNum = 3;
+  uEm41() = default;
+  u8 mbCoreExposed = 0;
+  cUnitRef<uEm41Core> mpCore[kCoreNum];
+  cUnitRef<uEm41Arm> mpArm;
+};
+
+// The armoured boss: which of its plates are off (0x2 the lower, 0x4 the
+// right, 0x8 the left); its actions keep them.
+class uEm43 : public uEnemy {
+  ZE_DTI_DECLARE(uEm43)
+public:
+  static constexpr u32 kKindId = 0x03004300;
+  uEm43() = default;
+  u32 mExposure = 0;
   GW_ENEMY_NET_SYNC()
 };
 

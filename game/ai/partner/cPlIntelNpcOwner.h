@@ -2,7 +2,8 @@
 // keep yet: each answer here is the one a player without that field gives
 // (no extra-player mark, no timed hold, stance kind 1, side byte 0, partner
 // counters below their thresholds, no hold kind or value, no request record,
-// no follow record, no contact pawn, no running order timer). Each moves to
+// no follow record, no contact pawn, no running order timer, no threat unit, an escape
+// value within its limit). Each moves to
 // the player once the player keeps the field.
 #pragma once
 
@@ -26,4 +27,8 @@ inline uPawn* contactPawn(const uPlayer*) { return nullptr; }
 inline f32 secondDownTimer(const uPlayer*) { return 0.0f; }
 inline f32 criticalTimer(const uPlayer*) { return 0.0f; }
 inline bool refusesHeal(const uPlayer*) { return false; }
+// The player's threat unit, and whether a held player's escape value is not
+// above its escape limit (no grab state yet: a held player never escapes).
+inline uPawn* threatUnit(const uPlayer*) { return nullptr; }
+inline bool isEscapeWithinLimit(const uPlayer*) { return true; }
 }  // namespace npcowner

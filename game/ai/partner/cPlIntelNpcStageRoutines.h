@@ -62,7 +62,7 @@ uItem* searchItem(u32 kind, u32 flags, s32 index = 0, s32 first = 0, s32 last = 
 // dying or dead).
 inline bool isItemLive(const uItem* item) { return item && item->getRoutine() == uItem::kRoutineAlive; }
 // The think's forced weapon choice (query 8) finds no weapon.
-inline bool hasNoForcedWeapon(const cPlIntelNpcThink* think) {
+inline bool hasNoForcedWeapon(cPlIntelNpcThink* think) {
   return think->chooseWeaponSlot(8) == s32(cPlIntelNpcThink::kNoSlot);
 }
 // A point of the unit's joint, in the world.

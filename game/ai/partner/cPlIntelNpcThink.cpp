@@ -96,6 +96,8 @@ f32 cPlIntelNpcThink::yawFromTo(const ZeVector3& a, const ZeVector3& b) {
 }
 ZeVector3 cPlIntelNpcThink::anglesOf(const uPawn* unit) { return ZeVector3(0, yawOf(unit), 0); }
 
+s32 cPlIntelNpcThink::liveStageNo() { return stageNo(); }
+
 void cPlIntelNpcThink::init(uPlayer* owner, uPlIntel* intel, cPadEx* pad) {
   static_cast<cPlIntelNpcThinkMemory&>(*this) = cPlIntelNpcThinkMemory{};
   static_cast<cPlIntelNpcThinkTuning&>(*this) = cPlIntelNpcThinkTuning{};
@@ -143,10 +145,12 @@ void cPlIntelNpcThink::think() {
   if (!passesGates()) return;
   linkLeader();
   updateFollowRanges();
-  // Step 3, the target choice, lands with the partner's targets.
+  chooseTarget();
   checkTargetChange();
-  // Steps 5-9 (target ranges, line of fire, aim point, supplies, scans)
-  // land with the partner's targets, scans and supplies.
+  updateTargetRanges();
+  updateLineOfFire();
+  updateAimPoint(0, mAimJointPos, mpTarget.get());
+  // Steps 8 and 9 (supplies, scans) land with the partner's scans and supplies.
   decideState();
   updateSteering();
   steer();
@@ -158,10 +162,11 @@ void cPlIntelNpcThink::forgetTarget() {
   mCycleSlow = 0;
   mCycleTimerScan = 0;
   mCycleScan = 4;
+  mLineCheckTimer = 0;
   mAimTimer = 0;
-  mpAimUnit = nullptr;
   mAimUnitIndex = -1;
   mAimUnitPos = ZeVector3(0, 0, 0);
+  resetAimRecord(nullptr);
 }
 
 void cPlIntelNpcThink::shieldRule(uPlayer* owner, uPlayer* leader) {
@@ -207,10 +212,7 @@ void cPlIntelNpcThink::preThink() {
     if (obj->get() && !obj->get()->isTargetable()) *obj = nullptr;
   // Ranges about the reference position.
   const ZeVector3 ref = (leader && !(mThinkFlags & 0x8000000)) ? posOf(leader) : posOf(owner);
-  f32 scale = 1.0f;
-  if (const sParameter::STAGE_INFO_STRUCT* row = sParameter::findStageInfo(u32(stageNo())))
-    scale = (mThinkFlags & 0x2000000) ? row->mLaserLengthMagAsl : row->mLaserLengthMagCov;
-  const f32 keep = mKeepRange * scale;
+  const f32 keep = mKeepRange * rangeFactor();
   constexpr f32 kNoHeight = 100000.0f;
   if (mpTarget.get() && !cSub::isInCylinder(mTargetPos, ref, keep, kNoHeight)) mpTarget = nullptr;
   auto keepNear = [&](cUnitRef<uPawn>& unit, f32 radius) {
@@ -254,6 +256,7 @@ void cPlIntelNpcThink::preThink() {
     f32& t = this->*timer;
     t = t > dt ? t - dt : 0.0f;
   }
+  tickWeaponTimers();
   mbEndFrame[0] = mbEndFrame[1] = 0;
   if (mFrameFlagsA & 0x10) {
     const f32 wait = kPlayerParam.mIdleWait;

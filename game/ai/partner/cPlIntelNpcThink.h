@@ -88,7 +88,6 @@ struct cPlIntelNpcThinkTuning {
   f32 mApproachDist = 80.0f, mApproachDist2 = 80.0f;
   f32 mLeaderMargin = 50.0f;
   f32 mCandRefreshPeriod = 0.5f;
-  f32 mTargetHoldTime = 3.0f;
   f32 mBurstFireTime = 5.0f, mBurstPauseTime = 1.0f;
   f32 mCoverWait = 3.0f, mCoverFireDelay = 1.0f, mCoverFirePause = 0.5f;
   f32 mEquipWait = 3.0f;
@@ -100,6 +99,54 @@ struct cPlIntelNpcThinkTuning {
   // How much nearer than the leader the owner must stand to an enemy to
   // take the enemy on itself.
   f32 mLeaveMarginNear = 150.0f;
+  // Target searches, choice and ranges.
+  f32 mFarHeight = 1000.0f;
+  f32 mSideRadius = 200.0f;
+  f32 mViewHalfAngle = 100.0f;  // degrees
+  f32 mReachOuter = 1100.0f, mReachInner = 1000.0f;
+  f32 mFrontBackMargin = 300.0f;
+  f32 mScanKeepMargin = 2.0f;
+  f32 mNearSearchRange = 300.0f;
+  f32 mSwitchMargin = 30.0f;
+  f32 mTargetHoldMax = 3.0f;
+  f32 mWeaponStay = 2200.0f, mWeaponEnter = 2000.0f;
+  f32 mWeaponStayAlt = 3000.0f, mWeaponEnterAlt = 2800.0f;
+  f32 mNearOwnerStay = 150.0f, mNearOwnerEnter = 100.0f;
+  f32 mOwnerBandAStay = 600.0f, mOwnerBandAEnter = 500.0f;
+  f32 mOwnerBandBEnter = 200.0f;  // its stay radius is mNearSearchRange
+  f32 mRefBand1000Stay = 1000.0f, mRefBand1000Enter = 700.0f;
+  f32 mRefBand400Stay = 400.0f, mRefBand400Enter = 300.0f;
+  f32 mRefBand5000Stay = 5000.0f, mRefBand5000Enter = 4800.0f;
+  f32 mRefBand2500Stay = 2500.0f, mRefBand2500Enter = 2300.0f;
+  f32 mRefBand200Stay = 200.0f, mRefBand200Enter = 150.0f;
+  f32 mRefBand800Stay = 800.0f, mRefBand800Enter = 700.0f;
+  f32 mLauncherStay = 600.0f, mLauncherEnter = 400.0f;
+  f32 mOwnerFacingStay = 30.0f, mOwnerFacingEnter = 4.0f;    // degrees
+  f32 mTargetFacingStay = 60.0f, mTargetFacingEnter = 30.0f;  // degrees
+  f32 mItemReachOuter = 600.0f, mItemReachInner = 300.0f;
+  // Weapon choice.
+  f32 mSpotStay = 500.0f, mSpotEnter = 400.0f;
+  s32 mWideSearchCount = 3;
+  // Line of fire.
+  f32 mLineCheckPeriod = 1.0f, mLineOnDelay = 0.2f, mLineOffDelay = 1.0f;
+  // Weapon use: the timing sets (cool-down, pause after a burst, burst
+  // length, aim settle), by number 1-4.
+  f32 mTimingSets[4][4] = {{1.5f, 1.2f, 0.1f, 0.05f}, {0.8f, 0.8f, 0.2f, 0.05f}, {0.2f, 0.4f, 0.2f, 0.05f}, {}};
+  f32 mSettleClass9 = 0.1f;
+  f32 mOnlineErrorScale = 2.5f;
+  f32 mAimGood = 0.8f, mAimMelee = 0.95f;
+  f32 mAimFrontAngle = 90.0f;  // degrees
+  f32 mPartHoldTime = 0.5f, mEnemyPauseTime = 1.0f;
+  f32 mThrowPace = 0.5f, mThrowCooldownTime = 10.0f, mThrowHoldTime = 1.0f, mThrowOvershoot = 200.0f;
+  f32 mAimDropDiv = -13.0f;
+  s32 mThrowScore = 4000;
+  f32 mThrowRange = 2000.0f, mThrowMin = 400.0f;
+  // Orders and action buttons.
+  f32 mCallDistance = 300.0f;
+  f32 mButtonValueMin = 0.5f;
+  f32 mButtonDistance = 30.0f, mBlockedTimeMin = 0.1f;
+  f32 mOrderPointDist = 400.0f;
+  f32 mOrderMoveWeight = 2.0f;
   ZeVector3 mIdleOffset[3] = {{-80, 0, 30}, {-100, 0, 80}, {-180, 0, 150}};
   ZeVector3 mGunRideOffset{0, 0, -100};
 };
@@ -126,6 +173,16 @@ struct cPlIntelNpcThinkMemory {
   s32 mAimUnitIndex = 0;
   ZeVector3 mAimUnitPos{0, 0, 0};
   s32 mTargetLock = 0, mTargetMode = 0, mTargetParam = 0, mTargetReason = 0;
+  s32 mNearSearchResult = 0;
+  // ---- Target ranges (step 5).
+  f32 mTargetTime = 0, mTargetHoldTime = 0, mTargetDist = 0;
+  f32 mWeaponStayRadius = 0, mWeaponEnterRadius = 0, mWeaponStayHeight = 0, mWeaponEnterHeight = 0;
+  // ---- Line of fire and aim point (steps 6 and 7).
+  s32 mAimJoint = 0;
+  ZeVector3 mAimOffset{0, 0, 0};
+  u8 mbNoAimPart = 0, mbLineChecked = 0;
+  ZeVector3 mThrowAimPos{0, 0, 0};
+  ZeVector3 mTargetSpot{0, 0, 0};
   // ---- Flag words.
   u32 mFrameFlagsA = 0;
   u32 mThinkFlags = 0;
@@ -170,7 +227,7 @@ struct cPlIntelNpcThinkMemory {
   u8 mbOwnerNearSpot = 0, mbLeaderNearSpot = 0, mbExtraNearSpot = 0, mbTargetAnyRange = 0;
   u8 mbTargetReachable = 0, mbCand2Reachable = 0, mbItemCandReachable = 0;
   u8 mbTargetNearOwner = 0, mbTargetNearLeader = 0, mbTargetInWeaponRange = 0;
-  u8 mbTargetWithin[8] = {};  // 200 .. 2500
+  u8 mbTargetWithin[8] = {};  // by the kWithin indices
   u8 mbTargetInGuard = 0, mbTargetFacesOwner = 0, mbTargetProviderRange = 0;
   u8 mbOwnerFacesTarget = 0;
   ZeVector3 mAimJointPos{0, 0, 0};
@@ -222,6 +279,20 @@ struct cPlIntelNpcThinkMemory {
   u8 mbNeedSupply = 0;
   // The point the stage object asks the think to aim and act at.
   ZeVector3 mForcedAimPos{0, 0, 0};
+  // ---- Weapon use.
+  s32 mTimingSet = 0;
+  f32 mAimError = 0;
+  f32 mAimHoldTime = 0;
+  f32 mThrowTimer = 0, mThrowCooldown = 0;
+  f32 mEnemyPause = 0;
+  u8 mbThrowReady = 0;
+  // The throw target's group: found, member count, weight.
+  u8 mbThrowGroupFound = 0;
+  u32 mThrowGroupCount = 0;
+  s32 mThrowGroupScore = 0;
+  // ---- Orders: bit 0 forces order mode 1, bit 1 mode 0 (the stage
+  // behaviour object writes them).
+  u32 mOrderFlags = 0;
 };
 
 // The player parameter block's values that the partner reads.
@@ -231,6 +302,8 @@ struct cPlIntelNpcPlayerParam {
   f32 mStepDist = 100.0f;
   f32 mEyeHeight = 150.0f;
   f32 mThrowSafety = 400.0f;
+  // The aim's fastest turn, yaw and pitch (degrees per second).
+  f32 mAimSpeedYaw = 180.0f, mAimSpeedPitch = 120.0f;
   f32 mFlank = 150.0f;
   f32 mStage107Radius = 300.0f;
 };
@@ -247,6 +320,8 @@ public:
   static constexpr u32 kPartnerRecordBytes = 24;
   // The stage numbers without partner.
   static bool isIdleStage(s32 stage);
+  // The live progress's stage number (0 without game information).
+  static s32 liveStageNo();
 
   cPlIntelNpcThink();
 
@@ -268,10 +343,18 @@ public:
   virtual bool askUnitA(cUnit*) const { return false; }
   virtual bool askUnitB(cUnit*) const { return true; }
   virtual void notifyUnit(cUnit* unit) { mpNotifiedUnit = unit; }
+  // The leader's order (its emotion 0-2, after the signal delay): the
+  // order mode of the game information and the partner's behaviour.
   virtual void receiveSignal(s32 signal) {
     mLastSignal = signal;
     ++mSignalCount;
+    setOrderMode(signal);
   }
+  // Order modes: 0 stay, 1 go ahead, 2 follow; any other changes nothing.
+  void setOrderMode(s32 mode);
+  // The point 400 ahead of the leader (at least twice its approach radius
+  // away), grounded, as the owner's move target.
+  void prepareOrderPoint();
 
   // ---- Steps (public so that each can be driven on its own).
   void preThink();
@@ -283,6 +366,64 @@ public:
   void steer();           // step 12
   void endThink();        // step 13
   void forgetTarget();
+
+  // ---- Targets (cPlIntelNpcThinkTarget.cpp).
+  // Indices of mbTargetWithin.
+  enum : u32 {
+    kWithin200,
+    kWithin400,
+    kWithin800,
+    kWithin1000,
+    kWithin2500,
+    kWithin5000,
+    kOwnerWithin300,
+  };
+  // A kind list row: 16-bit kind number and variant (0xff any).
+  struct KindRow {
+    u32 mKind;
+    u32 mVariant;
+  };
+  // The kind number (bits 8-23 of the class id word); 0 for no unit.
+  static u32 kindNumberOf(const cUnit* unit);
+  // The id of the player's current equip; 0 for none.
+  static u32 equipIdOf(uPlayer* player);
+  void chooseTarget();        // step 3
+  void updateTargetRanges();  // step 5
+  // The stage's range factor: its row's second factor with think-flag bit
+  // 25, else its first; 1 without a row.
+  f32 rangeFactor() const;
+  uPawn* findEnemy(u32 flags, const ZeVector3& origin, f32 radius, f32 height, f32 yaw, f32 halfAngle,
+                   f32* outDist, cUnit* requester, cUnit* exclude, const KindRow* kinds, s32 kindNum,
+                   s32* outCount = nullptr);
+  void setTarget(uPawn* unit, s32 lock, s32 mode, s32 param, s32 reason);
+  static bool isNeverTargetKind(const cUnit* unit);
+  static bool isTargetable(cUnit* unit);
+  bool isSoftTargetMode() const;
+  bool isLeaderDowned() const;
+  uPawn* searchBoss();
+  uPawn* searchSupply();
+  void spotEnemies();
+  uPawn* searchAroundLeader(f32* outDist, s32* outReason);
+  uPawn* searchAroundOwner(f32* outDist, s32* outReason);
+  uPawn* searchSoldier();
+  uPawn* searchCandidate2();
+  void updateTargetReach();
+  void updateCandReach();
+  void updateItemReach();
+  // The owner's line to an enemy or placed object (its aim joint, else its
+  // position) meets the stage or the placed objects.
+  bool isTargetLineBlocked(uPawn* unit) const;
+
+  // ---- Line of fire and aim point (cPlIntelNpcThinkAim.cpp).
+  void updateLineOfFire();  // step 6
+  void updateAimPoint(s32 selector, const ZeVector3& point, uPawn* unit);  // step 7
+  void resetAimRecord(uPawn* unit);
+  ZeVector3 computeAimPoint() const;
+  // The object test raises both ends by `objectRaise`.
+  bool isLineBlocked(const ZeVector3& from, const ZeVector3& to, f32 objectRaise = 0.0f) const;
+  bool findAimJoint();
+  bool isTargetButtonOffered() const;
+  bool isAimOnPart() const;
 
   // ---- Leader and stay order.
   bool isStayOrderHeld() const;
@@ -319,7 +460,37 @@ public:
   void requestWeapon(bool thirteenAsEleven, bool onlyOffSlot10);
   // The slot the partner should hold for a purpose, kNoSlot for none.
   static constexpr u32 kNoSlot = 13;
-  s32 chooseWeaponSlot(s32 purpose) const;
+  // (cPlIntelNpcThinkWeapon.cpp) Purposes 1-8: 6 asks whether any weapon
+  // is at hand, 7 is the providers', 5 throwing, 8 forced; `count` is the
+  // caller's enemy count for the wide search.
+  s32 chooseWeaponSlot(s32 purpose, uPawn* target = nullptr, s32 count = 0);
+  // Fire with the held gun (30 and 110) while it has bullets, else reload
+  // it when it can be (31).
+  void pullTrigger();
+  // Reload the held gun, or switch to the reloadable slot.
+  void reloadOrSwitch();
+  // Ask the control state for the slot (32, 33); false when refused: from
+  // slot 10 (with `check`, until the goal is done), to none, to the current
+  // slot, or to a slot that holds no live entry (11, the empty hand, goes).
+  bool requestEquip(s32 slot, bool check);
+  // Loads the launcher with the round the target's enemy row prefers;
+  // true when it holds that round already or a load started.
+  bool loadAmmoForTarget();
+  // Turns the owner's aim toward the point through the control state's aim
+  // pair; answers the aim error of the frame (0 on target, 1 a full step).
+  f32 aimAt(const ZeVector3& point);
+  // Weapon use by type: 0 fire, 1 and 2 melee, 3 throw, 4 quick attack.
+  enum : s32 { kUseFire, kUseMelee, kUseMelee2, kUseThrow, kUseQuick };
+  void useWeapon(s32 type);
+  // The fire class of the held equip for a use type, -1 for no use.
+  s32 fireClassOf(s32 type, u32 equipId) const;
+  // The timing set (1-4) this frame's shot takes.
+  s32 chooseTimingSet() const;
+  void updateThrowTarget();
+  // The weapon use's own timers (the pre-step runs it every frame).
+  void tickWeaponTimers();
+  // The best usable entry of the ids in list order, kNoSlot for none.
+  s32 pickFromList(const u32* ids, s32 num, uPawn* target, bool anyState) const;
   void followGoal();
   void formationGoal5();
   void formationGoal11();

@@ -78,26 +78,13 @@ void cPlIntelNpcThink::setMoveGoal(const ZeVector3& pos, f32 yaw, s32 kind) {
   mMoveGoalKind = kind;
 }
 
-// Only the choice's first step so far: without a leader none, an owner held
-// to slot 10 keeps it; the weapon lists come with the weapon choice.
-s32 cPlIntelNpcThink::chooseWeaponSlot(s32) const {
-  uPlayer* owner = getOwner();
-  if (!owner || !mpLeader.get()) return s32(kNoSlot);
-  if (owner->mItemManager.getSlotNo(cItemManager::kSelectEquip1) == 10) return 10;
-  return s32(kNoSlot);
-}
-
 void cPlIntelNpcThink::requestWeapon(bool thirteenAsEleven, bool onlyOffSlot10) {
   uPlayer* owner = getOwner();
   const u32 current = owner->mItemManager.getSlotNo(14);
   if (onlyOffSlot10 && current == 10) return;
-  s32 slot = chooseWeaponSlot(7);
+  s32 slot = chooseWeaponSlot(7, mpTarget.get());
   if (thirteenAsEleven && slot == s32(kNoSlot)) slot = 11;
-  // Never switching away from slot 10 unless the goal is done; never to "none".
-  if ((current == 10 && !mbGoalDone) || slot == s32(kNoSlot) || u32(slot) == current || !mpPadEx) return;
-  mpPadEx->RequestEquipSlotNo = u32(slot);
-  mpPadEx->setRequest(32);
-  mpPadEx->setRequest(33);
+  requestEquip(slot, true);
 }
 
 bool cPlIntelNpcThink::isLeaderIdle() {

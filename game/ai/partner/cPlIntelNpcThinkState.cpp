@@ -94,9 +94,6 @@ bool isCritical(const uPlayer* leader, u32 thinkFlags) {
   const f32 threshold = (thinkFlags & 0x80000000u) ? 1.0f : 2.0f;
   return leader->mLife == 1 && (criticalTimer(leader) < threshold || (leader->mState & 0x1));
 }
-bool isLeaderDowned(const uPlayer* leader) {
-  return leader && (leader->mState & 0x100) && leader->mDownTimer <= secondDownTimer(leader);
-}
 }  // namespace
 
 bool cPlIntelNpcThink::mayActFreely() const {
@@ -238,7 +235,7 @@ bool cPlIntelNpcThink::tryState(s32 state) {
       if (holdValue(leader) < mTakeHoldRange) return false;
       return take(5);
     case 6:
-      if (!isLeaderDowned(leader)) return false;
+      if (!isLeaderDowned()) return false;
       setState(6, mStateOld != 6 || (mFrameFlagsB & kB4));
       return true;
     case 7: {

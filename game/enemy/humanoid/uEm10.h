@@ -191,6 +191,9 @@ public:
   virtual bool queryHeadState() { return false; }
   virtual bool hasHeadGear() const { return false; }
   virtual s32 getBaseType() const { return 0x10; }
+  // 1 while the enemy must not be targeted by a partner (no variant hides
+  // yet).
+  virtual bool isHiddenFromPartner() const { return false; }
   // The variants' multipliers: step 2 (and the armour-piece rule) and the
   // armour multipliers after the guard rule.
   virtual s32 scaleVariantDamage(const DmgInfo* record, s32 d) { return d; }
