@@ -149,6 +149,14 @@ public:
   // After an upgrade: the weapon's complete marks when every kind is at
   // its top, and the bonus item it unlocks. True when anything was set.
   static bool checkUpgradeComplete(const cShopItem& record);
+  // Whether one pack of a buyable could be bought now (kShopDone), or why
+  // not; nothing changes.
+  static ShopResult checkBuy(u32 id);
+  // Sells `quantity` of treasure entry `index` (its list count lowers; the
+  // entry stays listed at 0) and answers the money earned; all treasures at
+  // once, answering the money.
+  static s32 sellTreasure(s32 index, s32 quantity);
+  static s32 sellAllTreasures();
   // ---- The screen (uIdItemBox00.cpp): two panels side by side, panel n
   // for player slot n, each run by a local pad, by the network partner
   // (through the records he sends) or by nobody (the computer partner).
@@ -234,6 +242,22 @@ public:
     s32 mPartnerNotice = 0;
     u16 mPartnerItem = 0;
     f32 mPartnerNoticeTimer = 0;
+    // The shop pages (uIdItemBoxShopPages.cpp): the buy list, five rows of
+    // it visible; the sell quantity and its maximum; the upgrade page's
+    // kinds; where the selected record came from (an inventory slot of
+    // mSelPlayer, or stock entry or treasure mSelIndex of page mSelPage);
+    // its fade while it goes, the preview's yaw and the page's timer.
+    s32 mBuyCount = 0, mBuyFirst = 0, mBuyCursor = 0;
+    u8 mbBuyNew = 0;
+    cShopItem mBuy[kBuyableRows];
+    s32 mSellQuantity = 0, mSellMax = 0;
+    s32 mUpgradeCursor = 0, mUpgradeCount = 0;
+    u8 mUpgradeKind[kMenuMax] = {};
+    s32 mSelPlayer = 0, mSelSlot = 0, mSelIndex = -1, mSelPage = 0;
+    u8 mSelectedAlpha = 255;
+    f32 mPreviewYaw = 0;
+    s32 mPreviewDragX = -1;  // the mouse's last x while it turns the preview
+    f32 mPageTimer = 0;
   };
   struct StockList {
     cShopItem mEntry[kStockPageNum][kStockPlaces];
@@ -331,6 +355,20 @@ private:
   void sendAction(const cItemBoxPanel& panel, u8 action, u8 slotA = 255, u8 slotB = 255,
                   const cShopItem* item0 = nullptr, const cShopItem* item1 = nullptr);
   void applyRecord(const cItemBoxRecord& record);
+  // ---- The shop pages and the details window (uIdItemBoxShopPages.cpp).
+  void buildBuyList(cItemBoxPanel& panel);
+  void buildBuyLists();
+  // Opens a page on the record under the panel's grid or stock cursor.
+  bool openShopPage(cItemBoxPanel& panel, u8 state);
+  void stepBuy(cItemBoxPanel& panel);
+  void stepSell(cItemBoxPanel& panel);
+  void stepSellAll(cItemBoxPanel& panel);
+  void stepUpgrade(cItemBoxPanel& panel);
+  void stepDetails(cItemBoxPanel& panel);
+  void closeShopPage(cItemBoxPanel& panel);
+  void refreshSelected(cItemBoxPanel& panel);
+  void drawShopPage(const cItemBoxPanel& panel);
+  void drawHelp(const cItemBoxPanel& panel);
   void drawPanels();
   void drawPanel(const cItemBoxPanel& panel);
   void placePanelNodes(const cItemBoxPanel& panel);
