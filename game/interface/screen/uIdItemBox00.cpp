@@ -168,6 +168,7 @@ uIdItemBox00::~uIdItemBox00() {
   if (sNoxNetwork* network = sNoxNetwork::get(); network && mpReceiver && network->getItemBoxReceiver() == mpReceiver)
     network->setItemBoxReceiver(nullptr);
   delete mpReceiver;
+  releasePreviews();
 }
 
 void uIdItemBox00::construct() {
@@ -232,6 +233,7 @@ void uIdItemBox00::init() {
   loadLayout(kBoxLayoutSlot, kBoxLayoutPath, kBoxRootPri, kLayoutOptional);
   hideAllSprites();
   (void)boxEaseTable();
+  createPreviews();
   if (sNoxNetwork* network = sNoxNetwork::get()) {
     if (!mpReceiver) mpReceiver = new uIdItemBoxReceiver(*this);
     network->setItemBoxReceiver(mpReceiver);
@@ -494,6 +496,7 @@ void uIdItemBox00::move() {
     if (mFinishWait > 0.0f) mFinishWait = std::max(mFinishWait - boxSeconds(), 0.0f);
     stepSlide();
   }
+  stepPreviews();
   drawPanels();
 }
 

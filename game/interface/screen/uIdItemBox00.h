@@ -5,9 +5,12 @@
 // combine rules, the grid cursor table, the stock order and the write-back.
 #pragma once
 
+#include "core/unit/cUnitHandle.h"
 #include "game/interface/screen/ItemBoxGeometry.h"
 #include "game/interface/screen/uIdShop.h"
 
+class cResource;
+class u3dId;
 class uIdItemBoxReceiver;
 struct cItemBoxRecord;
 
@@ -319,6 +322,25 @@ public:
   // Every action sent to the partner, in order (the last one kept whole).
   u32 mSentCount = 0;
 
+  // ---- The 3D preview of the details window (uIdItemBoxShopPages.cpp):
+  // per panel a model unit on its stand ("id\jpn\cockpit\QdSSBox", panel
+  // 1's "QdSSBox2") turning by the panel's yaw, rendering into its picture,
+  // and the item's own model once the tree has it (held by one reference).
+  static constexpr const char* kPreviewStandPath[2] = {"id\\jpn\\cockpit\\QdSSBox", "id\\jpn\\cockpit\\QdSSBox2"};
+  static constexpr const char* kPreviewTargetPath[2] = {"id\\jpn\\itembox\\itembox_preview0",
+                                                         "id\\jpn\\itembox\\itembox_preview1"};
+  static constexpr s32 kPreviewLine = 27;
+  static constexpr u32 kOwnedUnitFlag = 0x2000;
+  static constexpr f32 kPreviewPartScale[2] = {0.6f, 1.2f};
+  // The model path of an item's preview ("" when it has none): weapons
+  // under "pawn\wp", the rest under "pawn\it", by kind and row.
+  static bool getPreviewModelPath(u32 id, char* path, u32 size);
+  u3dId* getPreview(s32 panel) const;
+  cUnitHandle mPreview[2];
+  cResource* mpPreviewModel[2] = {};
+  u16 mPreviewShown[2] = {};
+  f32 mPreviewBaseYaw[2] = {};
+
 private:
   void construct();
   void stepPanel(cItemBoxPanel& panel);
@@ -369,6 +391,9 @@ private:
   void refreshSelected(cItemBoxPanel& panel);
   void drawShopPage(const cItemBoxPanel& panel);
   void drawHelp(const cItemBoxPanel& panel);
+  void createPreviews();
+  void stepPreviews();
+  void releasePreviews();
   void drawPanels();
   void drawPanel(const cItemBoxPanel& panel);
   void placePanelNodes(const cItemBoxPanel& panel);

@@ -7,12 +7,19 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/unit/sUnit.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/base/sId.h"
+#include "game/interface/sActionButton.h"
 #include "game/interface/screen/uIdItemBox00.h"
 #include "game/net/cNetRecordItemBox.h"
+#include "game/view/model/u3dId.h"
 #include "game/view/pad/sNoxPad.h"
+#include "render/resource/rModel.h"
+#include "render/resource/rRenderTargetTexture.h"
+#include "render/resource/rTexture.h"
+#include "resource/sResource.h"
 
 namespace {
 
@@ -831,7 +838,13 @@ void uIdItemBox00::drawShopPage(const cItemBoxPanel& panel) {
     if (panel.mState == kStateSellAll) {
       drawMessageCenteredXY(28, x, 200, &fade, 387, layer);
     } else {
-      drawItemIconCenteredXY(64, x, 190, &fade, item.mId, layer, false);
+      // The stand's picture, or the item's icon where there is none.
+      const u3dId* preview = getPreview(n);
+      cResource* picture = preview ? preview->getSubResource() : nullptr;
+      if (picture && preview->isDraw())
+        drawTexturedRect(x - 80, 110, 160, 160, &fade, layer, picture->castTo<rTexture>());
+      else
+        drawItemIconCenteredXY(64, x, 190, &fade, item.mId, layer, false);
       MessageBlock name{28, x, 288, &fade, item.mId, layer};
       drawMessageBlockCentered(name);
       // The count against what the item holds.
@@ -921,5 +934,150 @@ void uIdItemBox00::drawHelp(const cItemBoxPanel& panel) {
   if (kShopHelpYesMessage[help] && panel.mSubStep == kShopStepAsk) {
     drawMessageCenteredXY(32, x - itemBoxGeometry::kYesNoApart, itemBoxGeometry::kYesNoY, panel.mYesNo == 0 ? &cursor : &white, kShopHelpYesMessage[help], layer);
     drawMessageCenteredXY(32, x + itemBoxGeometry::kYesNoApart, itemBoxGeometry::kYesNoY, panel.mYesNo == 1 ? &cursor : &white, kPageNoText, layer);
+  }
+}
+
+// ---- The 3D preview
+
+namespace {
+
+// A resource the tree holds, loaded and sound; else none (a tree without a
+// preview model leaves the stand alone, never a failed load).
+cResource* previewLoaded(const ZeDTI& dti, const char* path) {
+  sResource* resources = sResource::get();
+  cResource* found = resources ? resources->getPresentResource(&dti, path) : nullptr;
+  if (found && found->isReady() && !found->isFailed()) return found;
+  if (found) found->release();
+  return nullptr;
+}
+
+// The pieces of the seven treasure sets share one model folder a set; their
+// folders are not derived from the ids.
+constexpr u32 kSetPieceFirst = 1104, kSetPieceLast = 1150;
+// The launcher's loaded forms all show the launcher's model.
+constexpr u32 kLauncherRow = 0x0c;
+constexpr u32 kPreviewWeaponWithFolder10 = 272;
+// Where the stand's camera looks from when the item has no placement.
+const ZeVector3 kStandEye(0.0f, 70.0f, 150.0f), kStandTarget(0.0f, 12.0f, 0.0f);
+// The preview record's words (as the key-item notice reads them).
+enum : u32 { kPreviewViewPos = 0, kPreviewViewAngle = 4, kPreviewViewFov = 8, kPreviewViewScale = 9, kPreviewViewPivot = 12 };
+
+}  // namespace
+
+bool uIdItemBox00::getPreviewModelPath(u32 id, char* path, u32 size) {
+  if (!path || size == 0) return false;
+  path[0] = '\0';
+  if (findOrderIndex(id) <= 0 || (id >= kSetPieceFirst && id <= kSetPieceLast)) return false;
+  const u32 kind = id >> 8 & 0xFF;
+  u32 row = id & 0xFF;
+  s32 n = 0;
+  if (id == kPreviewWeaponWithFolder10) {
+    n = std::snprintf(path, size, "pawn\\wp\\wp10\\Model\\wp1000");
+  } else if (kind == 1) {
+    if (kindOf(id) == kLauncherKind) row = kLauncherRow;
+    n = std::snprintf(path, size, "pawn\\wp\\wp%02x\\model\\wp%02x00", row, row);
+  } else {
+    n = std::snprintf(path, size, "pawn\\it\\it%02x%02x\\model\\it%02x%02x", kind, row, kind, row);
+  }
+  if (n <= 0 || u32(n) >= size) {
+    path[0] = '\0';
+    return false;
+  }
+  return true;
+}
+
+u3dId* uIdItemBox00::getPreview(s32 panel) const {
+  cUnit* unit = panel == 0 || panel == 1 ? mPreview[panel].get() : nullptr;
+  return unit ? unit->castTo<u3dId>() : nullptr;
+}
+
+// One model unit a panel, on the screen's move line for previews, owned by
+// the screen and not drawn until a window shows it. Its stand is the
+// layout model of the panel; its picture the panel's render target. The
+// unit exists only with the picture it renders into (a tree without one
+// shows the item's icon in the window).
+void uIdItemBox00::createPreviews() {
+  sUnit* units = sUnit::get();
+  if (!units) return;
+  for (s32 n = 0; n < 2; ++n) {
+    if (mPreview[n].get()) continue;
+    cResource* target = previewLoaded(rRenderTargetTexture::DTI, kPreviewTargetPath[n]);
+    if (!target) continue;
+    u3dId* unit = u3dId::create();
+    if (!unit || !units->addUnit(kPreviewLine, unit)) {
+      delete unit;
+      target->release();
+      continue;
+    }
+    unit->setFix(true);
+    unit->setTransMode(kTransMode);
+    unit->setDraw(false);
+    unit->mEye = kStandEye;
+    unit->mTarget = kStandTarget;
+    unit->setSubResource(target);
+    target->release();
+    mPreview[n] = unit;
+    if (cResource* stand = previewLoaded(rModel::DTI, kPreviewStandPath[n])) {
+      unit->setModelResource(stand);
+      stand->release();
+    }
+  }
+}
+
+void uIdItemBox00::releasePreviews() {
+  for (s32 n = 0; n < 2; ++n) {
+    if (cUnit* unit = mPreview[n].get()) {
+      unit->setFix(false);
+      unit->kill();
+    }
+    mPreview[n].clear();
+    if (mpPreviewModel[n]) mpPreviewModel[n]->release();
+    mpPreviewModel[n] = nullptr;
+    mPreviewShown[n] = 0;
+  }
+}
+
+// Each frame: the item under work on each panel's stand (its model once the
+// tree holds it), turned by the panel's yaw, drawn while a window shows it.
+void uIdItemBox00::stepPreviews() {
+  for (s32 n = 0; n < 2; ++n) {
+    u3dId* unit = getPreview(n);
+    if (!unit) continue;
+    const cItemBoxPanel& p = mPanel[n];
+    const bool window = p.mState == kStateSell || p.mState == kStateUpgrade || p.mState == kStateDetails ||
+                        (p.mState == kStateBuy && p.mBuyCount > 0);
+    const bool shown = window && p.mSlot >= 0 && !p.mbRemote && mRno < kRoutineSessionNotice;
+    u16 id = 0;
+    if (shown) id = p.mState == kStateBuy ? p.mBuy[std::clamp(p.mBuyCursor, 0, s32(kBuyableRows) - 1)].mId : p.mSelected.mId;
+    if (shown && id != mPreviewShown[n]) {
+      // A newer item: its model when the tree holds it, else the stand.
+      char path[64];
+      cResource* model = getPreviewModelPath(id, path, sizeof path) ? previewLoaded(rModel::DTI, path) : nullptr;
+      if (mpPreviewModel[n]) mpPreviewModel[n]->release();
+      mpPreviewModel[n] = model;
+      cResource* stand = model ? nullptr : previewLoaded(rModel::DTI, kPreviewStandPath[n]);
+      unit->setModelResource(model ? model : stand);
+      if (stand) stand->release();
+      const f32* view = model ? sActionButton::getItemViewRecord(id) : nullptr;
+      if (view) {
+        unit->mPos = ZeVector3(view[kPreviewViewPos], view[kPreviewViewPos + 1], view[kPreviewViewPos + 2]);
+        unit->mPivot = ZeVector3(view[kPreviewViewPivot], view[kPreviewViewPivot + 1], view[kPreviewViewPivot + 2]);
+        unit->mAngle = ZeVector3(view[kPreviewViewAngle], view[kPreviewViewAngle + 1], view[kPreviewViewAngle + 2]);
+        unit->mFov = view[kPreviewViewFov];
+        if (unit->mpModel && view[kPreviewViewScale] > 0.0f) {
+          const f32 s = view[kPreviewViewScale];
+          unit->mpModel->mScale = ZeVector3(s, s, s);
+        }
+      } else {
+        unit->mPos = unit->mPivot = unit->mAngle = ZeVector3(0, 0, 0);
+        unit->mEye = kStandEye;
+        unit->mTarget = kStandTarget;
+      }
+      mPreviewShown[n] = id;
+      mPreviewBaseYaw[n] = unit->mAngle.y;
+    }
+    // The panel's yaw is added to the second angle.
+    if (shown) unit->mAngle.y = mPreviewBaseYaw[n] + p.mPreviewYaw;
+    unit->setDraw(shown);
   }
 }

@@ -5,7 +5,9 @@
 // and what goes to a network partner.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "game/flow/system/sFps.h"
 #include "game/interface/screen/uIdItemBox00.h"
@@ -13,8 +15,16 @@
 #include "game/net/cNetRecordItemBox.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/pad/sNoxPad.h"
+#include "game/view/model/u3dId.h"
 #include "game/view/sound/sNoxSound.h"
+#include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tools/formats/FormatBytes.h"
+#include "tools/formats/ModelWriter.h"
+#include "tools/formats/RtxWriter.h"
+#include "tools/formats/TexWriter.h"
+#include "tools/model/HeldModels.h"
 
 namespace {
 
@@ -490,6 +500,84 @@ TEST_F(ItemBoxShopPage, ThePartnerHearsOfPurchasesSalesAndUpgrades) {
   box.receiveRecord(1, record, sizeof record);
   EXPECT_EQ(box.mPanel[1].mPartnerNotice, 337);
   EXPECT_EQ(box.mPanel[1].mPartnerItem, 266);
+}
+
+// The preview's model paths by the order table's rules: weapons by their
+// row (the launcher's forms share one, 272 has its own folder), the rest
+// by kind and row; ids outside the table and the set pieces have none.
+TEST(ItemBoxPreviewPaths, WeaponsItemsAndNone) {
+  const struct {
+    u32 mId;
+    const char* mPath;
+  } cases[] = {
+      {258, "pawn\\wp\\wp02\\model\\wp0200"},  {272, "pawn\\wp\\wp10\\Model\\wp1000"},
+      {294, "pawn\\wp\\wp0c\\model\\wp0c00"},  {315, "pawn\\wp\\wp0c\\model\\wp0c00"},
+      {513, "pawn\\it\\it0201\\model\\it0201"}, {1047, "pawn\\it\\it0417\\model\\it0417"},
+      {1104, ""}, {0, ""}, {4000, ""},
+  };
+  for (const auto& c : cases) {
+    char path[64] = "x";
+    EXPECT_EQ(ShopBox::getPreviewModelPath(c.mId, path, sizeof path), c.mPath[0] != 0) << c.mId;
+    EXPECT_STREQ(path, c.mPath) << c.mId;
+  }
+  char small[8];
+  EXPECT_FALSE(ShopBox::getPreviewModelPath(258, small, sizeof small)) << "a buffer too small takes nothing";
+  EXPECT_STREQ(small, "");
+}
+
+// The two preview units: made at init, owned and hidden; the details
+// window shows panel 0's and turns it by the panel's yaw; closing hides it;
+// the screen's end kills both.
+TEST_F(ItemBoxShopPage, ThePreviewUnitsShowTurnAndGo) {
+  // A tree with the two pictures and the two stands.
+  gametest::ModelRoot root;
+  const std::string native = root.string() + "/nativePC/id/jpn/";
+  std::filesystem::create_directories(native + "itembox");
+  std::filesystem::create_directories(native + "cockpit");
+  for (s32 n = 0; n < 2; ++n) {
+    ASSERT_TRUE(writeFormatFile(native + "itembox/itembox_preview" + char('0' + n) + ".rtex", rtxWriter::keyItem()));
+    ASSERT_TRUE(writeFormatFile(native + (n ? "cockpit/QdSSBox2.mod" : "cockpit/QdSSBox.mod"),
+                                modelWriter::build(heldModels::previewBox(n == 1))));
+  }
+  std::filesystem::create_directories(root.string() + "/nativePC/pawn/wp/common");
+  ASSERT_TRUE(writeFormatFile(root.string() + "/nativePC/pawn/wp/common/held_col.tex", heldModels::swatchTexture()));
+  ASSERT_TRUE(writeFormatFile(root.string() + "/nativePC/system/texture/NullWhite.tex", texWriter::white()));
+  sResource::get()->setRootDirectory(root.string().c_str());
+  put(0, 4, 258, 5);
+  {
+    // Without the pictures there are no units: the window shows icons.
+    sResource::get()->setRootDirectory("/nonexistent");
+    ShopBox& bare = open();
+    EXPECT_EQ(bare.getPreview(0), nullptr);
+    mBox.reset();
+    sResource::get()->setRootDirectory(root.string().c_str());
+  }
+  ShopBox& box = open();
+  u3dId* units[2] = {box.getPreview(0), box.getPreview(1)};
+  for (u3dId* unit : units) {
+    ASSERT_NE(unit, nullptr);
+    EXPECT_NE(unit->getModelResource(), nullptr) << "on its stand";
+    EXPECT_NE(unit->getSubResource(), nullptr) << "with its picture";
+    EXPECT_TRUE(unit->isFix()) << "owned by the screen";
+    EXPECT_EQ(unit->mFlags & cUnit::kFlagTrans, 0u) << "not drawn until used";
+  }
+  toGrid(4);
+  step(ShopBox::kBitDetails);
+  ASSERT_TRUE(settle(ShopBox::kStateDetails, 2));
+  EXPECT_NE(units[0]->mFlags & cUnit::kFlagTrans, 0u) << "shown with the window";
+  EXPECT_EQ(units[1]->mFlags & cUnit::kFlagTrans, 0u);
+  EXPECT_EQ(box.mPreviewShown[0], 258);
+  for (s32 i = 0; i < 10; ++i) step(0, 0x20000);
+  EXPECT_FLOAT_EQ(units[0]->mAngle.y, box.mPreviewBaseYaw[0] + panel().mPreviewYaw);
+  EXPECT_GT(panel().mPreviewYaw, 0.0f);
+  step(kShopCancel);
+  ASSERT_TRUE(settle(ShopBox::kStateGrid));
+  EXPECT_EQ(units[0]->mFlags & cUnit::kFlagTrans, 0u);
+  mBox.reset();
+  for (u3dId* unit : units) {
+    EXPECT_FALSE(unit->isAlive()) << "killed with the screen";
+    EXPECT_FALSE(unit->isFix());
+  }
 }
 
 }  // namespace
