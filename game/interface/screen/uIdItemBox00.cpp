@@ -1428,6 +1428,8 @@ void uIdItemBox00::placePanelNodes(const cItemBoxPanel& panel) {
     return;
   }
   if (panel.mState == kStateFinish || panel.mbRemote || panel.mState == kStateDone) return;
+  // A shop page's window stands where the grids and the stock were.
+  if (panel.mState >= kStateBuy && panel.mState <= kStateDetails) return;
   const bool bothGrids = !hasPlayer(other(panel));
   for (s32 grid = 0; grid < (bothGrids ? 2 : 1); ++grid) {
     const s32 player = grid == 0 ? n : n ^ 1;

@@ -382,6 +382,7 @@ private:
   void buildBuyLists();
   // Opens a page on the record under the panel's grid or stock cursor.
   bool openShopPage(cItemBoxPanel& panel, u8 state);
+  bool stepPageShape(cItemBoxPanel& panel, u8 afterFadeIn);
   void stepBuy(cItemBoxPanel& panel);
   void stepSell(cItemBoxPanel& panel);
   void stepSellAll(cItemBoxPanel& panel);

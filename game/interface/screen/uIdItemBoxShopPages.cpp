@@ -131,6 +131,18 @@ bool pageResultTaken(Box& box, Box::cItemBoxPanel& panel) {
 
 void pageHelp(Box::cItemBoxPanel& panel, u8 help) { panel.mHelp = help; }
 
+// A page's window starts fading in; a page's window starts fading out.
+void pageStart(Box::cItemBoxPanel& panel, u8 help) {
+  panel.mHelp = help;
+  panel.mPreviewYaw = 0.0f;
+  panel.mPageTimer = Box::kWindowSeconds;
+  panel.mSubStep = kShopStepFadeIn;
+}
+void pageClose(Box::cItemBoxPanel& panel) {
+  panel.mPageTimer = Box::kWindowSeconds;
+  panel.mSubStep = kShopStepFadeOut;
+}
+
 }  // namespace
 
 // ---- Operations on the live user's records
@@ -215,7 +227,39 @@ void uIdItemBox00::buildBuyLists() {
   }
 }
 
+// The steps every page shares: its window's fade in (the preview's yaw
+// held at 0 meanwhile) to `afterFadeIn`, a sold record's fade to the result,
+// and the fade out back to where the page was opened. True when one ran.
+bool uIdItemBox00::stepPageShape(cItemBoxPanel& panel, u8 afterFadeIn) {
+  switch (panel.mSubStep) {
+    case kShopStepFadeIn:
+      panel.mPreviewYaw = 0.0f;
+      if (pageCountDown(panel.mPageTimer)) panel.mSubStep = afterFadeIn;
+      return true;
+    case kShopStepRecordFade:
+      pageCountDown(panel.mPageTimer);
+      panel.mSelectedAlpha = u8(255.0f * panel.mPageTimer / kBlinkSeconds);
+      if (panel.mPageTimer <= 0.0f) panel.mSubStep = kShopStepResult;
+      return true;
+    case kShopStepFadeOut:
+      if (!pageCountDown(panel.mPageTimer)) return true;
+      if (panel.mState == kStateBuy) {
+        // Back to the top menu, the list rebuilt for the next visit.
+        buildBuyList(panel);
+        sendActivity(panel, kActivityNone);
+        panel.mState = kStateTopMenu;
+        panel.mSubStep = 0;
+      } else {
+        closeShopPage(panel);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
 void uIdItemBox00::stepBuy(cItemBoxPanel& panel) {
+  if (stepPageShape(panel, u8(kShopStepInput))) return;
   // The entry under the cursor is seen: no longer new.
   auto seen = [&] {
     if (panel.mBuyCursor >= panel.mBuyCount) return;
@@ -233,14 +277,7 @@ void uIdItemBox00::stepBuy(cItemBoxPanel& panel) {
       panel.mBuyCursor = panel.mBuyFirst = 0;
       buildBuyList(panel);
       seen();
-      pageHelp(panel, kShopHelpBuyList);
-      panel.mPreviewYaw = 0.0f;
-      panel.mPageTimer = kWindowSeconds;
-      panel.mSubStep = kShopStepFadeIn;
-      return;
-    case kShopStepFadeIn:
-      panel.mPreviewYaw = 0.0f;
-      if (pageCountDown(panel.mPageTimer)) panel.mSubStep = kShopStepInput;
+      pageStart(panel, kShopHelpBuyList);
       return;
     case kShopStepInput: {
       const s32 clicked = pageClicked(panel);
@@ -257,8 +294,7 @@ void uIdItemBox00::stepBuy(cItemBoxPanel& panel) {
       if (panel.mTrg & pageCancel()) {
         pageForgetMouse();
         playSe(kPageSeCancel);
-        panel.mPageTimer = kWindowSeconds;
-        panel.mSubStep = kShopStepFadeOut;
+        pageClose(panel);
         return;
       }
       if (panel.mBuyCount <= 0) return;
@@ -342,14 +378,6 @@ void uIdItemBox00::stepBuy(cItemBoxPanel& panel) {
       pageHelp(panel, kShopHelpBuyList);
       panel.mSubStep = kShopStepInput;
       return;
-    case kShopStepFadeOut:
-      if (!pageCountDown(panel.mPageTimer)) return;
-      // Back to the top menu, the list rebuilt for the next visit.
-      buildBuyList(panel);
-      sendActivity(panel, kActivityNone);
-      panel.mState = kStateTopMenu;
-      panel.mSubStep = 0;
-      return;
     default:
       return;
   }
@@ -427,16 +455,14 @@ void uIdItemBox00::closeShopPage(cItemBoxPanel& panel) {
 }
 
 void uIdItemBox00::stepSell(cItemBoxPanel& panel) {
+  if (stepPageShape(panel, u8(panel.mHelp == kShopHelpSellCount ? kShopStepQuantity : kShopStepAsk))) return;
   const bool treasure = panel.mbFromStock && panel.mSelPage == 1;
   auto ask = [&] {
     pageHelp(panel, kShopHelpSellAsk);
     panel.mYesNo = 1;  // selling starts on "no"
     panel.mSubStep = kShopStepAsk;
   };
-  auto close = [&] {
-    panel.mPageTimer = kWindowSeconds;
-    panel.mSubStep = kShopStepFadeOut;
-  };
+  auto close = [&] { pageClose(panel); };
   if (sId* ids = pageMouse(panel); ids && panel.mSubStep == kShopStepAsk) ids->setMap(kSellConfirmMap[panel.mIndex], 0);
   switch (panel.mSubStep) {
     case kShopStepStart: {
@@ -446,26 +472,17 @@ void uIdItemBox00::stepSell(cItemBoxPanel& panel) {
       if (!treasure && (row == 0 || kOrderTable[row].mSellUnit == 1)) {
         panel.mSellQuantity = 0;
         panel.mSellMax = 1;
-        pageHelp(panel, kShopHelpSellAsk);
+        panel.mHelp = kShopHelpSellAsk;
       } else {
         panel.mSellQuantity = 1;
         panel.mSellMax = std::max(count, 1);
-        pageHelp(panel, count >= 2 ? kShopHelpSellCount : kShopHelpSellAsk);
+        panel.mHelp = count >= 2 ? kShopHelpSellCount : kShopHelpSellAsk;
       }
-      panel.mYesNo = 1;
-      panel.mPreviewYaw = 0.0f;
-      panel.mPageTimer = kWindowSeconds;
-      panel.mSubStep = kShopStepFadeIn;
+      const u8 help = panel.mHelp;
+      pageStart(panel, help);
+      panel.mYesNo = 1;  // selling starts on "no"
       return;
     }
-    case kShopStepFadeIn:
-      panel.mPreviewYaw = 0.0f;
-      if (!pageCountDown(panel.mPageTimer)) return;
-      if (panel.mHelp == kShopHelpSellCount)
-        panel.mSubStep = kShopStepQuantity;
-      else
-        ask();
-      return;
     case kShopStepQuantity: {
       if (panel.mTrg & pageDecide()) {
         pageForgetMouse();
@@ -558,17 +575,9 @@ void uIdItemBox00::stepSell(cItemBoxPanel& panel) {
       panel.mbBlink = 0;
       close();
       return;
-    case kShopStepRecordFade:
-      pageCountDown(panel.mPageTimer);
-      panel.mSelectedAlpha = u8(255.0f * panel.mPageTimer / kBlinkSeconds);
-      if (panel.mPageTimer <= 0.0f) panel.mSubStep = kShopStepResult;
-      return;
     case kShopStepResult:
       if (!pageResultTaken(*this, panel)) return;
       close();
-      return;
-    case kShopStepFadeOut:
-      if (pageCountDown(panel.mPageTimer)) closeShopPage(panel);
       return;
     default:
       return;
@@ -576,23 +585,18 @@ void uIdItemBox00::stepSell(cItemBoxPanel& panel) {
 }
 
 void uIdItemBox00::stepSellAll(cItemBoxPanel& panel) {
+  if (stepPageShape(panel, u8(kShopStepAsk))) return;
   switch (panel.mSubStep) {
     case kShopStepStart:
-      pageHelp(panel, kShopHelpSellAllAsk);
+      pageStart(panel, kShopHelpSellAllAsk);
       panel.mYesNo = 1;
-      panel.mPageTimer = kWindowSeconds;
-      panel.mSubStep = kShopStepFadeIn;
-      return;
-    case kShopStepFadeIn:
-      if (pageCountDown(panel.mPageTimer)) panel.mSubStep = kShopStepAsk;
       return;
     case kShopStepAsk: {
       const s32 answer = pageAsk(*this, panel, 0);
       if (answer == 0) return;
       if (answer != 1) {
         if (answer == 2) playSe(kPageSeCancel);
-        panel.mPageTimer = kWindowSeconds;
-        panel.mSubStep = kShopStepFadeOut;
+        pageClose(panel);
         return;
       }
       playSe(kPageSeSold);
@@ -606,18 +610,9 @@ void uIdItemBox00::stepSellAll(cItemBoxPanel& panel) {
       panel.mSubStep = kShopStepRecordFade;
       return;
     }
-    case kShopStepRecordFade:
-      pageCountDown(panel.mPageTimer);
-      panel.mSelectedAlpha = u8(255.0f * panel.mPageTimer / kBlinkSeconds);
-      if (panel.mPageTimer <= 0.0f) panel.mSubStep = kShopStepResult;
-      return;
     case kShopStepResult:
       if (!pageResultTaken(*this, panel)) return;
-      panel.mPageTimer = kWindowSeconds;
-      panel.mSubStep = kShopStepFadeOut;
-      return;
-    case kShopStepFadeOut:
-      if (pageCountDown(panel.mPageTimer)) closeShopPage(panel);
+      pageClose(panel);
       return;
     default:
       return;
@@ -625,6 +620,7 @@ void uIdItemBox00::stepSellAll(cItemBoxPanel& panel) {
 }
 
 void uIdItemBox00::stepUpgrade(cItemBoxPanel& panel) {
+  if (stepPageShape(panel, u8(kShopStepInput))) return;
   const cShopItem& record = panel.mSelected;
   auto backToKinds = [&] {
     pageHelp(panel, kShopHelpUpgrade);
@@ -632,18 +628,11 @@ void uIdItemBox00::stepUpgrade(cItemBoxPanel& panel) {
   };
   switch (panel.mSubStep) {
     case kShopStepStart:
-      pageHelp(panel, kShopHelpUpgrade);
       panel.mUpgradeCursor = 0;
       panel.mUpgradeCount = 0;
       for (u32 kind = 0; kind < cShopItem::kKindNum; ++kind)
         if (record.mKindMask >> kind & 1) panel.mUpgradeKind[panel.mUpgradeCount++] = u8(kind);
-      panel.mPreviewYaw = 0.0f;
-      panel.mPageTimer = kWindowSeconds;
-      panel.mSubStep = kShopStepFadeIn;
-      return;
-    case kShopStepFadeIn:
-      panel.mPreviewYaw = 0.0f;
-      if (pageCountDown(panel.mPageTimer)) panel.mSubStep = kShopStepInput;
+      pageStart(panel, kShopHelpUpgrade);
       return;
     case kShopStepInput: {
       const s32 clicked = pageClicked(panel);
@@ -674,8 +663,7 @@ void uIdItemBox00::stepUpgrade(cItemBoxPanel& panel) {
       if (panel.mTrg & pageCancel()) {
         pageForgetMouse();
         playSe(kPageSeCancel);
-        panel.mPageTimer = kWindowSeconds;
-        panel.mSubStep = kShopStepFadeOut;
+        pageClose(panel);
         return;
       }
       s32 cursor = moveCursor(panel.mTrg, panel.mRep, panel.mUpgradeCursor, panel.mUpgradeCount);
@@ -735,32 +723,23 @@ void uIdItemBox00::stepUpgrade(cItemBoxPanel& panel) {
     case kShopStepResult:
       if (pageResultTaken(*this, panel)) backToKinds();
       return;
-    case kShopStepFadeOut:
-      if (pageCountDown(panel.mPageTimer)) closeShopPage(panel);
-      return;
     default:
       return;
   }
 }
 
 void uIdItemBox00::stepDetails(cItemBoxPanel& panel) {
+  if (stepPageShape(panel, u8(kShopStepInput))) return;
   switch (panel.mSubStep) {
     case kShopStepStart:
-      pageHelp(panel, kShopHelpDetails);
-      panel.mPreviewYaw = 0.0f;
-      panel.mPageTimer = kWindowSeconds;
-      panel.mSubStep = kShopStepFadeIn;
-      return;
-    case kShopStepFadeIn:
-      if (pageCountDown(panel.mPageTimer)) panel.mSubStep = kShopStepInput;
+      pageStart(panel, kShopHelpDetails);
       return;
     case kShopStepInput: {
       const s32 clicked = pageClicked(panel);
       if ((panel.mTrg & (pageCancel() | kBitDetails)) || pageKey(panel, kKeyDetails) || clicked == kDetailsClose) {
         pageForgetMouse();
         playSe(kPageSeDetails);
-        panel.mPageTimer = kWindowSeconds;
-        panel.mSubStep = kShopStepFadeOut;
+        pageClose(panel);
         return;
       }
       // The stand turns while the direction is held (or the mouse drags it).
@@ -777,9 +756,6 @@ void uIdItemBox00::stepDetails(cItemBoxPanel& panel) {
       }
       return;
     }
-    case kShopStepFadeOut:
-      if (pageCountDown(panel.mPageTimer)) closeShopPage(panel);
-      return;
     default:
       return;
   }
@@ -806,7 +782,7 @@ void uIdItemBox00::drawShopPage(const cItemBoxPanel& panel) {
   if (panel.mSubStep == kShopStepFadeOut) shown = panel.mPageTimer / kWindowSeconds;
   const u8 alpha = u8(f32(mScreenAlpha) * std::clamp(shown, 0.0f, 1.0f));
   const Colour white = pageColour(0xFFFFFF, alpha), grey = pageColour(0x808080, alpha);
-  const Colour cursor = pageColour(0xFFC000, alpha), gold = pageColour(0x40D0FF, alpha);
+  const Colour cursor = pageColour(0xFFC000, alpha), gold = pageColour(0xFFD040, alpha);
   const Colour back = pageColour(0x202020, u8(alpha * 3 / 4)), row = pageColour(0x383838, u8(alpha * 3 / 4));
   const s32 layer = itemBoxGeometry::kTextLayer, backLayer = itemBoxGeometry::kCellSquareLayer;
   const bool blinkOff = panel.mbBlink && (s32(panel.mPageTimer * 16.0f) & 1);
@@ -831,6 +807,11 @@ void uIdItemBox00::drawShopPage(const cItemBoxPanel& panel) {
     }
     if (panel.mBuyFirst > 0) drawTextCenteredXY(20, x + 212, 110, &white, "^", layer);
     if (panel.mBuyFirst + kBuyRowsShown < panel.mBuyCount) drawTextCenteredXY(20, x + 212, 358, &white, "v", layer);
+    // The stand with the entry under the cursor, under the list.
+    const u3dId* preview = getPreview(n);
+    cResource* picture = preview ? preview->getSubResource() : nullptr;
+    if (picture && preview->isDraw() && panel.mBuyCount > 0)
+      drawTexturedRect(x - 80, 436, 160, 160, &white, layer, picture->castTo<rTexture>());
   } else {
     const cShopItem& item = panel.mSelected;
     const Colour fade = pageColour(0xFFFFFF, u8(alpha * panel.mSelectedAlpha / 255));
