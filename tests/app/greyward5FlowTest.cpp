@@ -4687,7 +4687,8 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryThreeOpensTheItemBoxAndKeepsTheArrangeme
 // The item box's shop by keys: from the main menu into the box, down to
 // "shop", the first handgun bought with the points set here (the demo's
 // record has none), seen in the stock; then from the stock view the sell
-// key sells it back for a tenth of its price, and the box finishes.
+// key sells it back for a tenth of its price (its rounds stay in the
+// stock), and the box finishes.
 TEST_F(Greyward5FlowTexts, TheItemBoxsShopBuysIntoTheStockAndSellsBack) {
   constexpr u32 kScanShopUp = 0xC8, kScanShopDown = 0xD0, kScanShopLeft = 0xCB, kScanShopEscape = 0x01,
                 kScanShopC = 0x2E;
@@ -4752,7 +4753,11 @@ TEST_F(Greyward5FlowTexts, TheItemBoxsShopBuysIntoTheStockAndSellsBack) {
   press(kScanShopLeft);  // yes
   press(kScanReturn);
   EXPECT_EQ(system.mLive.mBalance[0], 3200u) << "sold back at a tenth";
-  EXPECT_EQ(box->mStock[0].mCount[0], 0);
+  // The gun came loaded: its rounds stay in the stock in its place.
+  ASSERT_EQ(box->mStock[0].mCount[0], 1);
+  EXPECT_NE(box->mStock[0].mEntry[0][0].mId, 258);
+  // The emptied record fades, then the result waits for a key.
+  ASSERT_TRUE(runUntil([&] { return waitsWith(uIdItemBox00::kStateSell, 10); }, 120)) << "no result";
   press(kScanReturn);
   ASSERT_TRUE(runUntil([&] { return atStep(uIdItemBox00::kStateStock, -1); }, 120));
   press(kScanShopEscape);
