@@ -462,9 +462,9 @@ protected:
     aGame* game = sNoxArea::get()->isGameArea();
     return game && game->isPlaying();
   }
-  // The item box the story load opens before a chapter: "finish" (down past
-  // the shop entry) and "yes" by keys. True once play goes on, with or
-  // without a box on the way.
+  // The item box the story load opens before a chapter: "finish" (up from
+  // the first entry wraps to it, past the shop) and "yes" by keys. True
+  // once play goes on, with or without a box on the way.
   bool finishItemBoxByKeys() {
     auto box = [&]() -> uIdItemBox00* {
       aGame* game = sNoxArea::get()->isGameArea();
@@ -477,8 +477,8 @@ protected:
     };
     if (!runUntil([&] { return isPlaying() || atPanelStep(uIdItemBox00::kStateTopMenu, 10); }, 6000)) return false;
     if (isPlaying()) return true;
-    constexpr u32 kScanBoxDown = 0xD0;
-    press(kScanBoxDown);
+    constexpr u32 kScanBoxUp = 0xC8;
+    press(kScanBoxUp);
     press(kScanReturn);
     if (!runUntil([&] { return atPanelStep(uIdItemBox00::kStateFinish, 1); }, 120)) return false;
     press(kScanReturn);
@@ -4664,7 +4664,7 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryThreeOpensTheItemBoxAndKeepsTheArrangeme
   press(kScanEscape);
   press(kScanEscape);
   ASSERT_TRUE(runUntil([&] { return atStep(uIdItemBox00::kStateTopMenu, 10); }, 120));
-  press(kScanDown);
+  press(kScanUp);  // wraps round to "finish"
   press(kScanReturn);
   ASSERT_TRUE(runUntil([&] { return atStep(uIdItemBox00::kStateFinish, 1); }, 120));
   press(kScanReturn);
@@ -4682,6 +4682,92 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryThreeOpensTheItemBoxAndKeepsTheArrangeme
   EXPECT_EQ(box->mItem[0][3].mId, 266);
   EXPECT_EQ(box->mItem[0][3].mCount, 3);
   EXPECT_EQ(box->mItem[1][2].mId, 0);
+}
+
+// The item box's shop by keys: from the main menu into the box, down to
+// "shop", the first handgun bought with the points set here (the demo's
+// record has none), seen in the stock; then from the stock view the sell
+// key sells it back for a tenth of its price (its rounds stay in the
+// stock), and the box finishes.
+TEST_F(Greyward5FlowTexts, TheItemBoxsShopBuysIntoTheStockAndSellsBack) {
+  constexpr u32 kScanShopUp = 0xC8, kScanShopDown = 0xD0, kScanShopLeft = 0xCB, kScanShopEscape = 0x01,
+                kScanShopC = 0x2E;
+  uIdScreens::reset();
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
+  press(kScanA);
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600));
+  press(kScanReturn);
+  ASSERT_NE(reachPage<uIdStartUp00>(), nullptr);
+  cSystemInfo& system = sInfoMan::get()->getLiveSystemInfo();
+  system.mLive.mProgressFlags |= 1;
+  system.commit();
+  press(kScanReturn);
+  uIdStartUp01* menu = reachPage<uIdStartUp01>();
+  ASSERT_NE(menu, nullptr);
+  for (u32 i = 0; i < 8 && menu->mCursor != 3; ++i) press(kScanShopDown);
+  ASSERT_EQ(menu->mCursor, 3);
+  for (cSystemInfo::StockEntry& e : system.mLive.mStock) e = cSystemInfo::StockEntry();
+  system.mLive.mBalance[0] = 5000;
+  press(kScanReturn);
+  auto panelOf = [&]() -> const uIdItemBox00::cItemBoxPanel* {
+    const uIdItemBox00* box = findScreen<uIdItemBox00>();
+    return box ? &box->mPanel[0] : nullptr;
+  };
+  auto atStep = [&](u8 state, s32 subStep) {
+    const uIdItemBox00::cItemBoxPanel* p = panelOf();
+    return p && p->mState == state && (subStep < 0 || p->mSubStep == subStep);
+  };
+  // A page waits for input once its help is set and no timer runs.
+  auto waitsWith = [&](u8 state, u8 help) {
+    const uIdItemBox00::cItemBoxPanel* p = panelOf();
+    return p && p->mState == state && p->mHelp == help && p->mPageTimer <= 0.0f && !p->mbBlink;
+  };
+  ASSERT_TRUE(runUntil([&] { return atStep(uIdItemBox00::kStateTopMenu, 10); }, 1200));
+  uIdItemBox00* box = findScreen<uIdItemBox00>();
+  press(kScanShopDown);
+  ASSERT_EQ(box->mPanel[0].mTopChoice, 1) << "the shop is offered";
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] { return waitsWith(uIdItemBox00::kStateBuy, 2); }, 120));
+  ASSERT_GE(box->mPanel[0].mBuyCount, 1);
+  ASSERT_EQ(box->mPanel[0].mBuy[0].mId, 258);
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] { return waitsWith(uIdItemBox00::kStateBuy, 3); }, 120)) << "no question";
+  EXPECT_EQ(box->mStock[0].mCount[0], 0);
+  press(kScanReturn);  // yes
+  EXPECT_EQ(box->mPanel[0].mHelp, 4) << "bought";
+  EXPECT_EQ(system.mLive.mBalance[0], 3000u);
+  ASSERT_EQ(box->mStock[0].mCount[0], 1) << "the stock grew";
+  EXPECT_EQ(box->mStock[0].mEntry[0][0].mId, 258);
+  press(kScanReturn);
+  press(kScanShopEscape);
+  ASSERT_TRUE(runUntil([&] { return atStep(uIdItemBox00::kStateTopMenu, 10); }, 120));
+  press(kScanShopUp);
+  press(kScanReturn);  // arrange
+  ASSERT_TRUE(runUntil([&] { return atStep(uIdItemBox00::kStateGrid, -1); }, 120));
+  // Down out of the grid's bottom row into the stock.
+  for (u32 i = 0; i < 3 && box->mPanel[0].mState != uIdItemBox00::kStateStock; ++i) press(kScanShopDown);
+  ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateStock);
+  ASSERT_EQ(box->mPanel[0].mStockCursor, 0);
+  press(kScanShopC);
+  ASSERT_TRUE(runUntil([&] { return waitsWith(uIdItemBox00::kStateSell, 8); }, 120)) << "no sell question";
+  press(kScanShopLeft);  // yes
+  press(kScanReturn);
+  EXPECT_EQ(system.mLive.mBalance[0], 3200u) << "sold back at a tenth";
+  // The gun came loaded: its rounds stay in the stock in its place.
+  ASSERT_EQ(box->mStock[0].mCount[0], 1);
+  EXPECT_NE(box->mStock[0].mEntry[0][0].mId, 258);
+  // The emptied record fades, then the result waits for a key.
+  ASSERT_TRUE(runUntil([&] { return waitsWith(uIdItemBox00::kStateSell, 10); }, 120)) << "no result";
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] { return atStep(uIdItemBox00::kStateStock, -1); }, 120));
+  press(kScanShopEscape);
+  press(kScanShopEscape);
+  ASSERT_TRUE(runUntil([&] { return atStep(uIdItemBox00::kStateTopMenu, 10); }, 120));
+  press(kScanShopUp);  // round to "finish"
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] { return atStep(uIdItemBox00::kStateFinish, 1); }, 120));
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] { return !findScreen<uIdItemBox00>() || findScreen<uIdItemBox00>()->mDone; }, 600));
 }
 
 }  // namespace

@@ -1090,15 +1090,15 @@ def read_chapter_end(route, sight):
 
 def finish_item_box(route, sight):
     """The item box opens before the next chapter's area: its top menu's
-    entries are read; Down (the shop is passed over) and Return choose
-    finish, Return answers yes; the next area's loading screen follows. A
+    entries are read; Up (round from the first entry, past the shop) and
+    Return choose finish, Return answers yes; the next area's loading screen follows. A
     press the box does not take yet is pressed again. Left as
     item_box.png."""
     box = sight["item box"]
     read_screen(route, box, 60)
     route.picture.save_png("item_box.png")
     time.sleep(0.5)
-    press(route, "Down")
+    press(route, "Up")
     press(route, "Return")
     time.sleep(1.0)
     for _ in range(5):

@@ -168,6 +168,7 @@ uIdItemBox00::~uIdItemBox00() {
   if (sNoxNetwork* network = sNoxNetwork::get(); network && mpReceiver && network->getItemBoxReceiver() == mpReceiver)
     network->setItemBoxReceiver(nullptr);
   delete mpReceiver;
+  releasePreviews();
 }
 
 void uIdItemBox00::construct() {
@@ -228,9 +229,11 @@ void uIdItemBox00::init() {
     buildStockLists();
   }
   if (unlockByProgress()) changed = 1;
+  buildBuyLists();
   loadLayout(kBoxLayoutSlot, kBoxLayoutPath, kBoxRootPri, kLayoutOptional);
   hideAllSprites();
   (void)boxEaseTable();
+  createPreviews();
   if (sNoxNetwork* network = sNoxNetwork::get()) {
     if (!mpReceiver) mpReceiver = new uIdItemBoxReceiver(*this);
     network->setItemBoxReceiver(mpReceiver);
@@ -493,6 +496,7 @@ void uIdItemBox00::move() {
     if (mFinishWait > 0.0f) mFinishWait = std::max(mFinishWait - boxSeconds(), 0.0f);
     stepSlide();
   }
+  stepPreviews();
   drawPanels();
 }
 
@@ -676,9 +680,22 @@ void uIdItemBox00::runState(cItemBoxPanel& panel) {
     case kStateNotice:
       stepNotice(panel);
       break;
+    case kStateBuy:
+      stepBuy(panel);
+      break;
+    case kStateSell:
+      stepSell(panel);
+      break;
+    case kStateSellAll:
+      stepSellAll(panel);
+      break;
+    case kStateUpgrade:
+      stepUpgrade(panel);
+      break;
+    case kStateDetails:
+      stepDetails(panel);
+      break;
     default:
-      // The shop pages and the details window are not on this screen yet:
-      // nothing enters them (see the menus below).
       break;
   }
 }
@@ -696,9 +713,8 @@ void uIdItemBox00::stepTopMenu(cItemBoxPanel& panel) {
       if (panel.mWindowTimer >= kWindowSeconds) panel.mSubStep = 10;
       return;
     case 10: {
-      // The shop is not built on this screen yet: its entry is passed over
-      // as for a panel without the right to it.
-      const bool shopOffered = false && panel.mStockRight == 2;
+      // Without the stock right the shop's entry is passed over.
+      const bool shopOffered = panel.mStockRight == 2;
       const s32 clicked = mouse ? ids->getClickReleaseId(0) : -1;
       if ((panel.mTrg & boxDecideMask()) || (clicked >= 0 && clicked < 3)) {
         if (clicked >= 0) panel.mTopChoice = u8(clicked);
@@ -746,6 +762,12 @@ void uIdItemBox00::stepTopMenu(cItemBoxPanel& panel) {
     case 40:
       if (panel.mWindowTimer > 0.0f) return;
       panel.mbWindowIn = 1;
+      if (panel.mTopChoice == 1) {
+        sendActivity(panel, kActivityShop);
+        panel.mState = kStateBuy;
+        panel.mSubStep = 0;
+        return;
+      }
       sendActivity(panel, kActivityArrange);
       panel.mState = kStateGrid;
       panel.mSubStep = 0;
@@ -797,8 +819,15 @@ void uIdItemBox00::stepGrid(cItemBoxPanel& panel) {
   }
   if ((panel.mTrg & (kBitSell | kBitUpgrade | kBitDetails)) || keyOn(panel, kKeySell) ||
       keyOn(panel, kKeyUpgrade) || keyOn(panel, kKeyDetails)) {
-    // The shop pages and the details window are not on this screen yet.
-    playSe(kBoxSeRefused);
+    const bool details = (panel.mTrg & kBitDetails) || keyOn(panel, kKeyDetails);
+    const bool sell = !details && ((panel.mTrg & kBitSell) || keyOn(panel, kKeySell));
+    const u8 page = details ? kStateDetails : sell ? kStateSell : kStateUpgrade;
+    if (!openShopPage(panel, page)) {
+      playSe(kBoxSeRefused);
+      return;
+    }
+    resetMouse();
+    if (details) playSe(16);
     return;
   }
   if (panel.mTrg & boxDecideMask()) {
@@ -871,7 +900,10 @@ void uIdItemBox00::buildSlotMenu(cItemBoxPanel& panel) {
   add(kMenuMove, true);
   const s32 row = findOrderIndex(item.mId);
   if (row > 0 && kOrderTable[row].mbCombine) add(kMenuCombine, true);
-  // Selling and upgrading belong to the shop pages, not on this screen yet.
+  if (panel.mStockRight == 2) {
+    add(kMenuSell, true);
+    if (item.mUpgradableMask) add(kMenuUpgrade, true);
+  }
 }
 
 void uIdItemBox00::stepSlotMenu(cItemBoxPanel& panel) { stepEntryMenu(panel, kStateGrid); }
@@ -962,6 +994,14 @@ void uIdItemBox00::doSlotMenu(cItemBoxPanel& panel, u8 kind) {
       panel.mMoveGrid = panel.mGrid;
       panel.mMoveSlot = panel.mSlot;
       panel.mState = kind == kMenuCombine ? kStateCombine : kStateMove;
+      return;
+    case kMenuSell:
+    case kMenuUpgrade:
+      if (!openShopPage(panel, kind == kMenuSell ? kStateSell : kStateUpgrade)) {
+        playSe(kBoxSeRefused);
+        return;
+      }
+      playSe(kBoxSeDecide);
       return;
     default:
       playSe(kBoxSeRefused);
@@ -1090,8 +1130,13 @@ void uIdItemBox00::stepStock(cItemBoxPanel& panel) {
   }
   if (panel.mTrg & boxDecideMask()) {
     const s32 place = stockPlaceOf(panel);
-    if (place < 0 || s.mPage != 0) {
-      // Selling a treasure belongs to the shop pages, not on this screen yet.
+    if (place >= 0 && s.mPage != 0) {
+      // A treasure is sold from its place.
+      if (!openShopPage(panel, kStateSell)) playSe(kBoxSeRefused);
+      resetMouse();
+      return;
+    }
+    if (place < 0) {
       playSe(kBoxSeRefused);
       return;
     }
@@ -1104,7 +1149,24 @@ void uIdItemBox00::stepStock(cItemBoxPanel& panel) {
   }
   if ((panel.mTrg & (kBitSell | kBitUpgrade | kBitDetails)) || keyOn(panel, kKeySell) ||
       keyOn(panel, kKeyUpgrade) || keyOn(panel, kKeyDetails)) {
-    playSe(kBoxSeRefused);
+    const bool details = (panel.mTrg & kBitDetails) || keyOn(panel, kKeyDetails);
+    const bool sell = !details && ((panel.mTrg & kBitSell) || keyOn(panel, kKeySell));
+    // The upgrade button on the treasure page sells them all.
+    const u8 page = details ? kStateDetails : sell ? kStateSell : s.mPage == 1 ? kStateSellAll : kStateUpgrade;
+    bool opened = false;
+    if (page == kStateSellAll) {
+      s32 value = 0;
+      for (s32 n = 0; n < s.mCount[1]; ++n) value += s.mEntry[1][n].mCount * s.mEntry[1][n].mPrice;
+      opened = value >= 1 && panel.mStockRight == 2 && openShopPage(panel, page);
+    } else {
+      opened = openShopPage(panel, page);
+    }
+    if (!opened) {
+      playSe(kBoxSeRefused);
+      return;
+    }
+    resetMouse();
+    if (details) playSe(16);
     return;
   }
   const cItemBoxPanel& o = other(panel);
@@ -1171,7 +1233,10 @@ void uIdItemBox00::buildStockMenu(cItemBoxPanel& panel) {
     const u8 own = panel.mIndex == 0 ? kMenuToPlayer1 : kMenuToPlayer2;
     add(own, canGo(own));
   }
-  // Selling and upgrading belong to the shop pages, not on this screen yet.
+  if (panel.mStockRight == 2) {
+    add(kMenuSell, item.mCount > 0);
+    if (item.mUpgradableMask) add(kMenuUpgrade, true);
+  }
 }
 
 void uIdItemBox00::stepStockMenu(cItemBoxPanel& panel) { stepEntryMenu(panel, kStateStock); }
@@ -1179,6 +1244,14 @@ void uIdItemBox00::stepStockMenu(cItemBoxPanel& panel) { stepEntryMenu(panel, kS
 void uIdItemBox00::doStockMenu(cItemBoxPanel& panel, u8 kind) {
   const StockList& s = stockOf(panel);
   const s32 place = stockPlaceOf(panel);
+  if (place >= 0 && (kind == kMenuSell || kind == kMenuUpgrade)) {
+    if (!openShopPage(panel, kind == kMenuSell ? kStateSell : kStateUpgrade)) {
+      playSe(kBoxSeRefused);
+      return;
+    }
+    playSe(kBoxSeDecide);
+    return;
+  }
   if (place < 0 || (kind != kMenuToPlayer1 && kind != kMenuToPlayer2)) {
     playSe(kBoxSeRefused);
     return;
@@ -1355,6 +1428,8 @@ void uIdItemBox00::placePanelNodes(const cItemBoxPanel& panel) {
     return;
   }
   if (panel.mState == kStateFinish || panel.mbRemote || panel.mState == kStateDone) return;
+  // A shop page's window stands where the grids and the stock were.
+  if (panel.mState >= kStateBuy && panel.mState <= kStateDetails) return;
   const bool bothGrids = !hasPlayer(other(panel));
   for (s32 grid = 0; grid < (bothGrids ? 2 : 1); ++grid) {
     const s32 player = grid == 0 ? n : n ^ 1;
@@ -1437,7 +1512,7 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   if (panel.mState == kStateTopMenu) {
     for (s32 e = 0; e < 3; ++e) {
       u32 word = panel.mReady >= kReadyAsking ? kEntryGreyColour : kEntryColour;
-      const bool shopOff = e == 1;  // the shop is not on this screen yet
+      const bool shopOff = e == 1 && panel.mStockRight != 2;
       if (shopOff) word &= 0xFFFF0000u;
       if (e == panel.mTopChoice) word = word & 0xFF000000u ? (0xFF00C0FFu) : word;
       if (panel.mbBlink && e == panel.mTopChoice && (s32(panel.mTimer * 16.0f) & 1)) continue;
@@ -1470,6 +1545,10 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   }
   if (panel.mState == kStateDone) {
     drawMessageCentered(32, x, kTopMenuY[1], &white, kBoxWaitText, kBoxTextLayer);
+    return;
+  }
+  if (panel.mState >= kStateBuy && panel.mState <= kStateDetails) {
+    drawShopPage(panel);
     return;
   }
   // The grids: the panel's own and, beside it, the computer partner's.

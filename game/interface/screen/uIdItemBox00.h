@@ -5,9 +5,12 @@
 // combine rules, the grid cursor table, the stock order and the write-back.
 #pragma once
 
+#include "core/unit/cUnitHandle.h"
 #include "game/interface/screen/ItemBoxGeometry.h"
 #include "game/interface/screen/uIdShop.h"
 
+class cResource;
+class u3dId;
 class uIdItemBoxReceiver;
 struct cItemBoxRecord;
 
@@ -149,6 +152,14 @@ public:
   // After an upgrade: the weapon's complete marks when every kind is at
   // its top, and the bonus item it unlocks. True when anything was set.
   static bool checkUpgradeComplete(const cShopItem& record);
+  // Whether one pack of a buyable could be bought now (kShopDone), or why
+  // not; nothing changes.
+  static ShopResult checkBuy(u32 id);
+  // Sells `quantity` of treasure entry `index` (its list count lowers; the
+  // entry stays listed at 0) and answers the money earned; all treasures at
+  // once, answering the money.
+  static s32 sellTreasure(s32 index, s32 quantity);
+  static s32 sellAllTreasures();
   // ---- The screen (uIdItemBox00.cpp): two panels side by side, panel n
   // for player slot n, each run by a local pad, by the network partner
   // (through the records he sends) or by nobody (the computer partner).
@@ -234,6 +245,22 @@ public:
     s32 mPartnerNotice = 0;
     u16 mPartnerItem = 0;
     f32 mPartnerNoticeTimer = 0;
+    // The shop pages (uIdItemBoxShopPages.cpp): the buy list, five rows of
+    // it visible; the sell quantity and its maximum; the upgrade page's
+    // kinds; where the selected record came from (an inventory slot of
+    // mSelPlayer, or stock entry or treasure mSelIndex of page mSelPage);
+    // its fade while it goes, the preview's yaw and the page's timer.
+    s32 mBuyCount = 0, mBuyFirst = 0, mBuyCursor = 0;
+    u8 mbBuyNew = 0;
+    cShopItem mBuy[kBuyableRows];
+    s32 mSellQuantity = 0, mSellMax = 0;
+    s32 mUpgradeCursor = 0, mUpgradeCount = 0;
+    u8 mUpgradeKind[kMenuMax] = {};
+    s32 mSelPlayer = 0, mSelSlot = 0, mSelIndex = -1, mSelPage = 0;
+    u8 mSelectedAlpha = 255;
+    f32 mPreviewYaw = 0;
+    s32 mPreviewDragX = -1;  // the mouse's last x while it turns the preview
+    f32 mPageTimer = 0;
   };
   struct StockList {
     cShopItem mEntry[kStockPageNum][kStockPlaces];
@@ -295,6 +322,25 @@ public:
   // Every action sent to the partner, in order (the last one kept whole).
   u32 mSentCount = 0;
 
+  // ---- The 3D preview of the details window (uIdItemBoxShopPages.cpp):
+  // per panel a model unit on its stand ("id\jpn\cockpit\QdSSBox", panel
+  // 1's "QdSSBox2") turning by the panel's yaw, rendering into its picture,
+  // and the item's own model once the tree has it (held by one reference).
+  static constexpr const char* kPreviewStandPath[2] = {"id\\jpn\\cockpit\\QdSSBox", "id\\jpn\\cockpit\\QdSSBox2"};
+  static constexpr const char* kPreviewTargetPath[2] = {"id\\jpn\\itembox\\itembox_preview0",
+                                                         "id\\jpn\\itembox\\itembox_preview1"};
+  static constexpr s32 kPreviewLine = 27;
+  static constexpr u32 kOwnedUnitFlag = 0x2000;
+  static constexpr f32 kPreviewPartScale[2] = {0.6f, 1.2f};
+  // The model path of an item's preview ("" when it has none): weapons
+  // under "pawn\wp", the rest under "pawn\it", by kind and row.
+  static bool getPreviewModelPath(u32 id, char* path, u32 size);
+  u3dId* getPreview(s32 panel) const;
+  cUnitHandle mPreview[2];
+  cResource* mpPreviewModel[2] = {};
+  u16 mPreviewShown[2] = {};
+  f32 mPreviewBaseYaw[2] = {};
+
 private:
   void construct();
   void stepPanel(cItemBoxPanel& panel);
@@ -331,6 +377,24 @@ private:
   void sendAction(const cItemBoxPanel& panel, u8 action, u8 slotA = 255, u8 slotB = 255,
                   const cShopItem* item0 = nullptr, const cShopItem* item1 = nullptr);
   void applyRecord(const cItemBoxRecord& record);
+  // ---- The shop pages and the details window (uIdItemBoxShopPages.cpp).
+  void buildBuyList(cItemBoxPanel& panel);
+  void buildBuyLists();
+  // Opens a page on the record under the panel's grid or stock cursor.
+  bool openShopPage(cItemBoxPanel& panel, u8 state);
+  bool stepPageShape(cItemBoxPanel& panel, u8 afterFadeIn);
+  void stepBuy(cItemBoxPanel& panel);
+  void stepSell(cItemBoxPanel& panel);
+  void stepSellAll(cItemBoxPanel& panel);
+  void stepUpgrade(cItemBoxPanel& panel);
+  void stepDetails(cItemBoxPanel& panel);
+  void closeShopPage(cItemBoxPanel& panel);
+  void refreshSelected(cItemBoxPanel& panel);
+  void drawShopPage(const cItemBoxPanel& panel);
+  void drawHelp(const cItemBoxPanel& panel);
+  void createPreviews();
+  void stepPreviews();
+  void releasePreviews();
   void drawPanels();
   void drawPanel(const cItemBoxPanel& panel);
   void placePanelNodes(const cItemBoxPanel& panel);

@@ -1,9 +1,12 @@
 // The item box over the demo stage on the GL backend: player 0's nine slots
 // on the left, the computer partner's on the right with his machine gun,
-// its rounds and his grenades, the header and the stock window below. The
-// frame is left as art_preview/item_box.png.
+// its rounds and his grenades, the header and the stock window below (left
+// as art_preview/item_box.png); the shop's buy list with its prices and the
+// money (item_box_buy.png); the details window with the turning stand
+// (item_box_details.png).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "game/interface/screen/uIdItemBox00.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/pad/sNoxPad.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 
 class tuItemBoxGlPlayer : public uPlayer {
@@ -33,35 +37,40 @@ constexpr u32 kItemBoxGlLine = 26;
 
 class ItemBoxGl : public demogl::DemoStageGl {
 protected:
+  // The box over stage 100: the player's handgun and rounds, the computer
+  // partner's machine gun, rounds and grenades, four herbs in the stock.
+  uIdItemBox00* openBox() {
+    DemoStageGl::playStage(tuItemBoxGlPlayer::DTI.getName(), kItemBoxGlStage, kItemBoxGlProgress);
+    if (HasFatalFailure()) return nullptr;
+    sInfoMan* info = sInfoMan::get();
+    cPlayerInfo::PlayerBlock& block = info->getLiveGameInfo().mPlayer.block(cPlayerInfo::kLive);
+    auto put = [&](s32 player, s32 slot, u32 id, s32 count) {
+      block.mItem[player][slot] = cPlayerInfo::Item();
+      block.mItem[player][slot].mId = id;
+      block.mItem[player][slot].mCount = count;
+      block.mItem[player][slot].mSlotNo = u32(slot);
+    };
+    for (auto& player : block.mItem)
+      for (cPlayerInfo::Item& item : player) item = cPlayerInfo::Item();
+    put(0, 1, 258, 30);
+    put(0, 0, 513, 20);
+    put(1, 1, 258, 30);
+    put(1, 0, 513, 31);
+    put(1, 2, 266, 3);
+    cSystemInfo::StockEntry& stock = info->getLiveSystemInfo().mLive.mStock[0];
+    stock = cSystemInfo::StockEntry();
+    stock.mId = 773;
+    stock.mCount = 4;
+    uIdBase* screen = uIdScreens::create(uIdItemBox00::DTI);
+    if (!screen || !sUnit::get()->addUnit(kItemBoxGlLine, screen)) return nullptr;
+    return screen->castTo<uIdItemBox00>();
+  }
   sApp mApp;
 };
 
 TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
-  DemoStageGl::playStage(tuItemBoxGlPlayer::DTI.getName(), kItemBoxGlStage, kItemBoxGlProgress);
-  ASSERT_FALSE(HasFatalFailure());
-  sInfoMan* info = sInfoMan::get();
-  cPlayerInfo::PlayerBlock& block = info->getLiveGameInfo().mPlayer.block(cPlayerInfo::kLive);
-  auto put = [&](s32 player, s32 slot, u32 id, s32 count) {
-    block.mItem[player][slot] = cPlayerInfo::Item();
-    block.mItem[player][slot].mId = id;
-    block.mItem[player][slot].mCount = count;
-    block.mItem[player][slot].mSlotNo = u32(slot);
-  };
-  for (auto& player : block.mItem)
-    for (cPlayerInfo::Item& item : player) item = cPlayerInfo::Item();
-  put(0, 1, 258, 30);
-  put(0, 0, 513, 20);
-  put(1, 1, 258, 30);
-  put(1, 0, 513, 31);
-  put(1, 2, 266, 3);
-  cSystemInfo::StockEntry& stock = info->getLiveSystemInfo().mLive.mStock[0];
-  stock = cSystemInfo::StockEntry();
-  stock.mId = 773;
-  stock.mCount = 4;
-  uIdBase* screen = uIdScreens::create(uIdItemBox00::DTI);
-  ASSERT_NE(screen, nullptr);
-  ASSERT_TRUE(sUnit::get()->addUnit(kItemBoxGlLine, screen));
-  auto* box = screen->castTo<uIdItemBox00>();
+  uIdItemBox00* box = openBox();
+  ASSERT_NE(box, nullptr);
   // Into the grids: decide on "arrange".
   for (u32 i = 0; i < 20; ++i) mpMain->move();
   ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateTopMenu);
@@ -140,6 +149,90 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
     EXPECT_GT(countPixels(image, w, h, x, y, x + 4, y + 4, [&](const u8* p) { return grey(p) || cursor(p); }), 0u)
         << "entry " << entry << " at " << r.left << "," << r.top << " is not on a drawn cell";
   }
+}
+
+// The buy list: five rows of names and prices, the cursor's row in amber,
+// the money in gold under the list, the stand's picture below it and the
+// help window's line at the bottom.
+TEST_F(ItemBoxGl, TheBuyListShowsNamesPricesAndTheMoney) {
+  uIdItemBox00* box = openBox();
+  ASSERT_NE(box, nullptr);
+  cSystemInfo& system = sInfoMan::get()->getLiveSystemInfo();
+  system.mLive.mBalance[0] = 12345;
+  for (u32 row : {0u, 4u, 8u, 23u, 30u, 31u}) system.setBit(uIdShop::kUnlockSet, row);
+  for (u32 i = 0; i < 20; ++i) mpMain->move();
+  ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateTopMenu);
+  box->mPanel[0].mTopChoice = 1;
+  box->mPanel[0].mbWindowIn = 0;
+  box->mPanel[0].mSubStep = 40;
+  for (u32 i = 0; i < 40; ++i) mpMain->move();
+  ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateBuy);
+  ASSERT_GE(box->mPanel[0].mBuyCount, 5);
+  u32 w = 0, h = 0;
+  const std::vector<u8> image = demogl::capturePresented("item_box_buy", &w, &h);
+  ASSERT_FALSE(image.empty());
+  const s32 x = box->mPanelXNow[0] + uIdItemBox00::kWindowOffset;
+  auto amber = [](const u8* p) { return p[0] >= 0xE0 && p[1] >= 0xA0 && p[1] <= 0xE0 && p[2] <= 0x40; };
+  auto light = [](const u8* p) { return p[0] >= 0xC0 && p[1] >= 0xC0 && p[2] >= 0xC0; };
+  EXPECT_GT(countPixels(image, w, h, f32(x - 200), 106, f32(x + 200), 154, amber), 200u) << "no cursor row";
+  // Each of the other four rows carries light words (a name and a price).
+  for (s32 r = 1; r < 5; ++r)
+    EXPECT_GT(countPixels(image, w, h, f32(x - 200), f32(106 + 52 * r), f32(x + 200), f32(154 + 52 * r), light), 20u)
+        << "row " << r << " shows no words";
+  // The money in gold under the list.
+  auto gold = [](const u8* p) { return p[0] >= 0xE0 && p[1] >= 0xB0 && p[2] >= 0x20 && p[2] <= 0x70; };
+  EXPECT_GT(countPixels(image, w, h, f32(x), 380, f32(x + 222), 420, gold), 20u) << "no money";
+  // The stand's picture under the list: more than one flat colour.
+  std::vector<u32> seen;
+  countPixels(image, w, h, f32(x - 80), 436, f32(x + 80), 596, [&](const u8* p) {
+    const u32 c = u32(p[0] >> 4) << 8 | u32(p[1] >> 4) << 4 | u32(p[2] >> 4);
+    if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    return true;
+  });
+  EXPECT_GT(seen.size(), 3u) << "no preview under the list";
+}
+
+// The details window over a slot: the stand's picture turns with the
+// direction held.
+TEST_F(ItemBoxGl, TheDetailsWindowShowsTheTurningStand) {
+  uIdItemBox00* box = openBox();
+  ASSERT_NE(box, nullptr);
+  for (u32 i = 0; i < 20; ++i) mpMain->move();
+  ASSERT_NE(box->getPreview(0), nullptr) << "the tree has the preview pictures";
+  box->mPanel[0].mbWindowIn = 0;
+  box->mPanel[0].mSubStep = 40;
+  for (u32 i = 0; i < 30; ++i) mpMain->move();
+  ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateGrid);
+  box->mPanel[0].mSlot = 1;  // the handgun
+  // The details button for one move of the box (the frame's pad read would
+  // replace a word set before it).
+  sNoxPad::get()->mTrg[0] = uIdItemBox00::kBitDetails;
+  box->move();
+  sNoxPad::get()->mTrg[0] = 0;
+  for (u32 i = 0; i < 20; ++i) mpMain->move();
+  ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateDetails);
+  u32 w = 0, h = 0;
+  const std::vector<u8> first = demogl::capturePresented("item_box_details", &w, &h);
+  ASSERT_FALSE(first.empty());
+  const s32 x = box->mPanelXNow[0] + uIdItemBox00::kWindowOffset;
+  // The picture's square holds more than one colour: the stand on its back.
+  std::vector<u32> seen;
+  countPixels(first, w, h, f32(x - 80), 110, f32(x + 80), 270, [&](const u8* p) {
+    const u32 c = u32(p[0] >> 4) << 8 | u32(p[1] >> 4) << 4 | u32(p[2] >> 4);
+    if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    return true;
+  });
+  EXPECT_GT(seen.size(), 3u) << "the picture is one flat colour";
+  box->mPanel[0].mPreviewYaw = 90.0f;
+  for (u32 i = 0; i < 2; ++i) mpMain->move();
+  const std::vector<u8> turned = demogl::capturePresented("item_box_details_turned", &w, &h);
+  ASSERT_FALSE(turned.empty());
+  ASSERT_EQ(turned.size(), first.size());
+  const u32 changed = countPixels(turned, w, h, f32(x - 80), 110, f32(x + 80), 270, [&](const u8* p) {
+    const size_t i = size_t(p - turned.data());
+    return std::abs(s32(first[i]) - s32(p[0])) + std::abs(s32(first[i + 1]) - s32(p[1])) > 24;
+  });
+  EXPECT_GT(changed, 20u) << "the stand did not turn";
 }
 
 }  // namespace

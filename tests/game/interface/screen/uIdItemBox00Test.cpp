@@ -226,7 +226,8 @@ TEST_F(ItemBoxScreen, AnArrangementByKeysWithTheComputerPartner) {
   EXPECT_EQ(p.mReady, Box::kReadyInStock);
   step(kBoxDecide);
   ASSERT_EQ(p.mState, Box::kStateStockMenu);
-  ASSERT_EQ(p.mMenuCount, 2) << "one panel with the shared stock: to player 1 and to player 2";
+  ASSERT_EQ(p.mMenuCount, 3) << "one panel with the shared stock: to player 1 and to player 2, then sell";
+  EXPECT_EQ(p.mMenu[2], Box::kMenuSell);
   step(kBoxDecide);
   EXPECT_EQ(p.mState, Box::kStateStock);
   EXPECT_EQ(box.mStock[0].mCount[0], 0);
@@ -238,7 +239,9 @@ TEST_F(ItemBoxScreen, AnArrangementByKeysWithTheComputerPartner) {
   step(kBoxCancel);
   ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
   step(kBoxDown);
-  EXPECT_EQ(p.mTopChoice, 2) << "the shop entry is passed over";
+  EXPECT_EQ(p.mTopChoice, 1) << "the shop is offered to the panel with the stock right";
+  step(kBoxDown);
+  EXPECT_EQ(p.mTopChoice, 2);
   step(kBoxDecide);
   ASSERT_TRUE(settle(0, Box::kStateFinish, 1));
   step(kBoxDecide);  // yes
@@ -374,8 +377,8 @@ TEST_F(ItemBoxScreen, TheFinishWaitReleasesASilentPartner) {
   EXPECT_EQ(sNoxNetwork::get()->getSentItemBoxRecord()[1], cItemBoxRecord::kDone);
 }
 
-// Refused actions play 65 and change nothing: an empty slot's menu and
-// move, and the shop pages' buttons, which this screen does not open yet.
+// Refused actions play 65 and change nothing: an empty slot's menu, move,
+// sell, upgrade and details.
 TEST_F(ItemBoxScreen, RefusedActionsPlayTheirSoundAndChangeNothing) {
   put(0, 1, 258, 30);
   Box& box = open();
