@@ -18,7 +18,9 @@ using layoutWriter::SpriteRow;
 // Colours (alpha in the top byte) and stacking heights, back to front: a
 // higher height draws over a lower one (node() turns it into the engine's
 // priority, where lower draws over higher).
-constexpr u32 kBack = 0xFF101820, kBand = 0xC0304860, kPanel = 0xB0182838, kBlade = 0xFF5878A0, kHeader = 0xFF284868;
+// The back dims the play view behind the box (it shows only in a game
+// area; over the menu scene nothing stands behind the panels).
+constexpr u32 kBack = 0xB0101820, kBand = 0xC0304860, kPanel = 0xB0182838, kBlade = 0xFF5878A0, kHeader = 0xFF284868;
 constexpr u32 kBar = 0xC0385878, kCursor = 0xFFF0C040, kFrame = 0xFF8898B0, kSlotBack = 0xFF202C3C, kMark = 0xFFF0D060;
 constexpr u32 kWindow = 0xE0142030, kArrow = 0xFFE0E0E0, kNew = 0xFFE04040, kPicture = 0xFF304050, kWhite = 0xFFFFFFFF;
 constexpr u32 kBackPri = 60, kPanelPri = 70, kBasePri = 80, kFramePri = 84, kIconPri = 88, kCursorPri = 92,
@@ -39,12 +41,17 @@ std::string named(const char* format, s32 n) { return layoutWriter::numberedName
 // The panel's own rows, by family.
 void addPanel(std::vector<SpriteRow>& rows, u32 p) {
   const s32 cx = kWindowX[p], step = s32(p);
-  rows.push_back(node(named("haikei_%03x", 1 + step), cx, 372, 480, 648, kPanel, kPanelPri));
-  rows.push_back(node(named("blade_%03x", step), p == 0 ? cx - 244 : cx + 244, 372, 8, 648, kBlade, kPanelPri + 1));
-  for (s32 a = 0; a < 4; ++a) rows.push_back(node(named("menu_%03x", 465 + 4 * step + a), cx, kHeaderY, 440, 40, kHeader, kBasePri));
+  const s32 bladeX = kFrameWidth / 2 + kBladeWidth / 2;
+  rows.push_back(node(named("haikei_%03x", 1 + step), cx, kFrameY, kFrameWidth, kFrameHeight, kPanel, kPanelPri));
+  rows.push_back(node(named("blade_%03x", step), p == 0 ? cx - bladeX : cx + bladeX, kFrameY, kBladeWidth, kFrameHeight,
+                      kBlade, kPanelPri + 1));
+  for (s32 a = 0; a < 4; ++a)
+    rows.push_back(node(named("menu_%03x", 465 + 4 * step + a), cx, kHeaderY, kHeaderWidth, kHeaderHeight, kHeader, kBasePri));
+  // The top menu stands over the grids and the stock window it leaves in
+  // view.
   for (s32 i = 0; i < 3; ++i)
-    rows.push_back(node(named("top_%03x", 3 * step + i), cx, kTopMenuY[i], 320, 48, kBar, kBasePri));
-  rows.push_back(node(named("top_%03x", 6 + step), cx, kTopMenuY[0], 320, 48, kCursor, kCursorPri, kFrameCell));
+    rows.push_back(node(named("top_%03x", 3 * step + i), cx, kTopMenuY[i], 320, 48, kBar, kPopupPri + 1));
+  rows.push_back(node(named("top_%03x", 6 + step), cx, kTopMenuY[0], 320, 48, kCursor, kPopupTopPri, kFrameCell));
   // The grids: the panel's own and the other player's (where the other
   // panel stands), frames over the icons; backgrounds under its own.
   for (u32 grid = 0; grid < 2; ++grid)

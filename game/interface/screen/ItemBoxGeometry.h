@@ -24,6 +24,13 @@ constexpr s32 kTopMenuY[3] = {284, 388, 492};
 // menus' first rows and their pitch, and the yes/no pair (x ± kYesNoApart).
 constexpr s32 kHeaderY = 72, kSlotMenuY = 272, kStockMenuY = 240, kMenuRowPitch = 34, kMenuRowWidth = 236;
 constexpr s32 kYesNoY = 580, kYesNoApart = 80;
+// A panel's frame behind its window (centred on it; it widens over the
+// computer partner's grid when that shows beside the own one), the blade
+// on its outer edge, and the header bars (narrowed to a grid's width over
+// each of two grids).
+constexpr s32 kFrameY = 372, kFrameWidth = 480, kFrameHeight = 648, kFrameMargin = 24;
+constexpr s32 kBladeWidth = 8;
+constexpr s32 kHeaderWidth = 440, kHeaderHeight = 40, kGridHeaderWidth = kGridColumns * kCellPitch + 24;
 
 // Draw order: a lower priority draws over a higher one. The layout's nodes
 // hang under its root (kRootPri) and add their own priority to it. The

@@ -1331,49 +1331,129 @@ void uIdItemBox00::stepNotice(cItemBoxPanel& panel) {
 // drawn into the screen's own draw context.
 void uIdItemBox00::drawPanels() {
   hideAllSprites();
+  // Every node fades in with the screen.
+  setRootAlpha(mScreenAlpha);
   if (mbInGameArea) showNode("haikei_000");
   showNode("menu_00c");
   if (mDone || mRno == kRoutineOpen) return;
   for (const cItemBoxPanel& p : mPanel) placePanelNodes(p);
 }
 
-// The nodes drawPanel draws beside: the header, the top menu's entries and
-// the pictures of the cells that hold something, in the same states.
+// Whether a panel shows the grids and the stock window: in every state of
+// its own but the done one; while no activity is the arranging one (the top
+// menu, the finish) they stand slid aside in their sub-window.
+bool uIdItemBox00::showsGrids(const cItemBoxPanel& panel) const {
+  return panel.mSlot >= 0 && !panel.mbRemote && panel.mState != kStateDone;
+}
+
+s32 uIdItemBox00::subWindowSlide(const cItemBoxPanel& panel, u8 activity) const {
+  return s32(slideOffset(panel.mIndex, panel.mActivityTimer[activity & 3]));
+}
+
+s32 uIdItemBox00::gridLeft(const cItemBoxPanel& panel, s32 player) const {
+  return mPanelXNow[player & 1] + subWindowSlide(panel, kActivityArrange);
+}
+
+s32 uIdItemBox00::stockLeft(const cItemBoxPanel& panel) const {
+  return mStockXNow[panel.mIndex] + subWindowSlide(panel, kActivityArrange);
+}
+
+s32 uIdItemBox00::menuX(const cItemBoxPanel& panel) const {
+  return mPanelXNow[panel.mIndex] + kWindowOffset + subWindowSlide(panel, kActivityArrange);
+}
+
+// The arranging header splits over the two grids when the computer
+// partner's grid shows beside the own one.
+bool uIdItemBox00::splitsHeader(const cItemBoxPanel& panel) const {
+  return showsGrids(panel) && !hasPlayer(other(panel)) && (panel.mActivity == kActivityArrange || panel.mActivity >= 4);
+}
+
+s32 uIdItemBox00::headerX(const cItemBoxPanel& panel, s32 grid) const {
+  if (splitsHeader(panel))
+    return gridLeft(panel, grid == 0 ? panel.mIndex : panel.mIndex ^ 1) + itemBoxGeometry::kGridColumns * kCellPitch / 2;
+  return mPanelXNow[panel.mIndex] + kWindowOffset + subWindowSlide(panel, panel.mActivity < 4 ? panel.mActivity : 0);
+}
+
+// Shows a node at a point, its width scaled by sx (its colour the layout's).
+void uIdItemBox00::placeNode(const char* name, s32 x, s32 y, f32 sx) {
+  cSprite* sprite = findNode(name);
+  if (!sprite) return;
+  sprite->mScale.x = sx;
+  setNodePos(name, x, y);
+}
+
+// The panel's frame behind its window, widened over the computer partner's
+// grid where that stands beside the window; the blade on its outer edge
+// fades with the slide's frame alpha.
+void uIdItemBox00::placePanelFrame(const cItemBoxPanel& panel) {
+  namespace geo = itemBoxGeometry;
+  const s32 n = panel.mIndex;
+  const s32 centre = mPanelXNow[n] + kWindowOffset;
+  s32 left = centre - geo::kFrameWidth / 2, right = centre + geo::kFrameWidth / 2;
+  if (showsGrids(panel) && !hasPlayer(other(panel))) {
+    const s32 partnerLeft = gridLeft(panel, n ^ 1), partnerRight = partnerLeft + geo::kGridColumns * kCellPitch;
+    if (partnerLeft < right && partnerRight > left) {
+      left = std::min(left, partnerLeft - geo::kFrameMargin);
+      right = std::max(right, partnerRight + geo::kFrameMargin);
+    }
+  }
+  char name[24];
+  std::snprintf(name, sizeof name, "haikei_%03x", 1 + n);
+  placeNode(name, (left + right) / 2, geo::kFrameY, f32(right - left) / f32(geo::kFrameWidth));
+  std::snprintf(name, sizeof name, "blade_%03x", n);
+  const s32 edge = n == 0 ? left - geo::kBladeWidth / 2 : right + geo::kBladeWidth / 2;
+  setNodePosAlpha(name, edge, geo::kFrameY, mFrameAlpha);
+}
+
+// The nodes drawPanel draws beside: the frame, the headers, the top menu's
+// entries and cursor, the stock window and the pictures of the cells that
+// hold something, in the same states and places.
 void uIdItemBox00::placePanelNodes(const cItemBoxPanel& panel) {
+  namespace geo = itemBoxGeometry;
   const s32 n = panel.mIndex;
   if (panel.mSlot < 0) return;
+  placePanelFrame(panel);
   const s32 x = mPanelXNow[n] + kWindowOffset;
+  const bool split = splitsHeader(panel);
   char name[24];
-  const u8 activity = panel.mActivity < 4 ? panel.mActivity : 0;
-  std::snprintf(name, sizeof name, "menu_%03x", 465 + n * 4 + activity);
-  setNodePos(name, x, kHeaderY);
+  for (s32 grid = 0; grid < (split ? 2 : 1); ++grid) {
+    const cItemBoxPanel& owner = mPanel[grid == 0 ? n : n ^ 1];
+    const u8 activity = owner.mActivity < 4 ? owner.mActivity : 0;
+    std::snprintf(name, sizeof name, "menu_%03x", 465 + owner.mIndex * 4 + activity);
+    placeNode(name, headerX(panel, grid), kHeaderY, split ? f32(geo::kGridHeaderWidth) / f32(geo::kHeaderWidth) : 1.0f);
+  }
   if (panel.mState == kStateTopMenu) {
     for (s32 e = 0; e < 3; ++e) {
       std::snprintf(name, sizeof name, "top_%03x", n * 3 + e);
       setNodePos(name, x, kTopMenuY[e]);
     }
-    return;
+    const bool blinkOff = panel.mbBlink && (s32(panel.mTimer * 16.0f) & 1);
+    std::snprintf(name, sizeof name, "top_%03x", 6 + n);
+    if (!blinkOff) setNodePos(name, x, kTopMenuY[std::min<u32>(panel.mTopChoice, 2)]);
   }
-  if (panel.mState == kStateFinish || panel.mbRemote || panel.mState == kStateDone) return;
+  if (!showsGrids(panel)) return;
   const bool bothGrids = !hasPlayer(other(panel));
   for (s32 grid = 0; grid < (bothGrids ? 2 : 1); ++grid) {
     const s32 player = grid == 0 ? n : n ^ 1;
     for (s32 slot = 0; slot < kSlotNum; ++slot) {
       const cShopItem& item = mItem[player][slot];
       if (isEmptyId(item.mId)) continue;
-      const itemBoxGeometry::Point at = itemBoxGeometry::slotCentreAt(mPanelXNow[player], slot);
+      const itemBoxGeometry::Point at = itemBoxGeometry::slotCentreAt(gridLeft(panel, player), slot);
       std::snprintf(name, sizeof name, "slot_%03x", n * 18 + grid * 9 + slot);
-      showCellIcon(name, item.mId, at.x, at.y, mScreenAlpha);
+      showCellIcon(name, item.mId, at.x, at.y, 255);
     }
   }
   if (mbSharedStock && n == 1 && hasPlayer(mPanel[0])) return;
   const StockList& s = mStock[panel.mStockList & 1];
+  const s32 sx = stockLeft(panel);
+  std::snprintf(name, sizeof name, "stock_%03x", 0x40 + 0x10 * n);
+  setNodePos(name, sx + kStockColumns * kCellPitch / 2, kStockY + kStockRows * kCellPitch / 2);
   for (s32 cell = 0; cell < kStockVisible; ++cell) {
     const s32 place = s.mFirst + cell;
     if (place >= s.mCount[s.mPage & 1]) continue;
-    const itemBoxGeometry::Point at = itemBoxGeometry::stockCellCentre(mStockXNow[n], cell);
+    const itemBoxGeometry::Point at = itemBoxGeometry::stockCellCentre(sx, cell);
     std::snprintf(name, sizeof name, "stock_%03x", n * kStockVisible + cell);
-    showCellIcon(name, s.mEntry[s.mPage & 1][place].mId, at.x, at.y, mScreenAlpha);
+    showCellIcon(name, s.mEntry[s.mPage & 1][place].mId, at.x, at.y, 255);
   }
 }
 
@@ -1428,11 +1508,26 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   // The panel's windows are centred on its grid.
   const s32 x = mPanelXNow[n] + kWindowOffset;
   char name[24];
-  // Header: the activity's name.
-  const u8 activity = panel.mActivity < 4 ? panel.mActivity : 0;
-  const s32 header = activity == kActivityArrange && panel.mStockRight != 2 ? kBoxArrangeAlone : kBoxHeaderText[activity];
-  if (panel.mState != kStateTopMenu || panel.mSubStep >= 40) {
-    drawMessageCenteredXY(32, x, kHeaderY, &white, header, kBoxTextLayer);
+  // The headers: the activity's name (arranging while none), over each grid
+  // when the computer partner's grid shows beside the own one.
+  const bool bothGrids = showsGrids(panel) && !hasPlayer(other(panel));
+  for (s32 grid = 0; grid < (splitsHeader(panel) ? 2 : 1); ++grid) {
+    const cItemBoxPanel& owner = mPanel[grid == 0 ? n : n ^ 1];
+    const u8 activity = owner.mActivity < 4 ? owner.mActivity : 0;
+    const s32 header =
+        activity == kActivityArrange && owner.mStockRight != 2 ? kBoxArrangeAlone : kBoxHeaderText[activity];
+    drawMessageCenteredXY(splitsHeader(panel) ? 28 : 32, headerX(panel, grid), kHeaderY, &white, header,
+                          kBoxTextLayer);
+  }
+  if (panel.mbRemote) {
+    // The partner's state window: what he does, or that he waits.
+    const s32 text = panel.mReady >= kReadyFinished ? kBoxWaitText : panel.mPartnerNotice ? panel.mPartnerNotice : kBoxPartnerText;
+    drawMessageCentered(32, x, kTopMenuY[1], &white, text, kBoxTextLayer);
+    return;
+  }
+  if (panel.mState == kStateDone) {
+    drawMessageCentered(32, x, kTopMenuY[1], &white, kBoxWaitText, kBoxTextLayer);
+    return;
   }
   if (panel.mState == kStateTopMenu) {
     for (s32 e = 0; e < 3; ++e) {
@@ -1446,38 +1541,25 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
       const s32 text = e == 0 && panel.mStockRight != 2 ? kBoxArrangeAlone : kBoxTopText[e];
       drawMessageCenteredXY(kTopMenuSize, x, kTopMenuY[e], &c, text, kBoxTextLayer);
     }
-    return;
   }
   if (panel.mState == kStateFinish) {
     drawMessageCentered(kTopMenuSize, x, kTopMenuY[0], &white, kBoxTopText[2], kBoxTextLayer);
     if (panel.mReady >= kReadyFinished) {
       drawMessageCentered(32, x, kTopMenuY[1], &white, kBoxWaitText, kBoxTextLayer);
       if (boxCoop()) drawNumberCentered(32, x, kTopMenuY[2], &white, s32(mFinishWait), kBoxTextLayer);
-      return;
+    } else {
+      // Where the finish map's yes and no stand.
+      drawMessageCenteredXY(kTopMenuSize, x - kYesNoApart, kYesNoY, panel.mYesNo == 0 ? &cursorColour : &white,
+                            kBoxYesText, kBoxTextLayer);
+      drawMessageCenteredXY(kTopMenuSize, x + kYesNoApart, kYesNoY, panel.mYesNo == 1 ? &cursorColour : &white,
+                            kBoxNoText, kBoxTextLayer);
     }
-    // Where the finish map's yes and no stand.
-    drawMessageCenteredXY(kTopMenuSize, x - kYesNoApart, kYesNoY, panel.mYesNo == 0 ? &cursorColour : &white,
-                          kBoxYesText, kBoxTextLayer);
-    drawMessageCenteredXY(kTopMenuSize, x + kYesNoApart, kYesNoY, panel.mYesNo == 1 ? &cursorColour : &white,
-                          kBoxNoText, kBoxTextLayer);
-    return;
-  }
-  if (panel.mbRemote) {
-    // The partner's state window: what he does, or that he waits.
-    const s32 text = panel.mReady >= kReadyFinished ? kBoxWaitText : panel.mPartnerNotice ? panel.mPartnerNotice : kBoxPartnerText;
-    drawMessageCentered(32, x, kTopMenuY[1], &white, text, kBoxTextLayer);
-    return;
-  }
-  if (panel.mState == kStateDone) {
-    drawMessageCentered(32, x, kTopMenuY[1], &white, kBoxWaitText, kBoxTextLayer);
-    return;
   }
   // The grids: the panel's own and, beside it, the computer partner's.
   // The computer partner's grid stands where his own panel would stand.
-  const bool bothGrids = !hasPlayer(other(panel));
   for (s32 grid = 0; grid < (bothGrids ? 2 : 1); ++grid) {
     const s32 player = grid == 0 ? n : n ^ 1;
-    const s32 left = mPanelXNow[grid == 0 ? n : n ^ 1];
+    const s32 left = gridLeft(panel, player);
     for (s32 slot = 0; slot < kSlotNum; ++slot) {
       const itemBoxGeometry::Point at = itemBoxGeometry::slotCentreAt(left, slot);
       const s32 cx = at.x - kBoxCell / 2, cy = at.y - kBoxCell / 2;
@@ -1510,6 +1592,7 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
     static constexpr s32 kMenuText[] = {363, 361, 362, 385, -1, 383, 384, 1030, 1031};
     // Rows where the slot and stock menu maps have them, over the grid.
     const s32 top = panel.mState == kStateSlotMenu ? kSlotMenuY : kStockMenuY;
+    const s32 x = menuX(panel);
     for (s32 e = 0; e < panel.mMenuCount; ++e) {
       const u8 kind = panel.mMenu[e];
       s32 text = kMenuText[std::min<u32>(kind, 8)];
@@ -1525,7 +1608,7 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   // The stock window.
   const StockList& s = mStock[panel.mStockList & 1];
   if (mbSharedStock && n == 1 && hasPlayer(mPanel[0])) return;
-  const s32 sx = mStockXNow[n], sy = kStockY;
+  const s32 sx = stockLeft(panel), sy = kStockY;
   for (s32 page = 0; page < 2; ++page)
     drawMessage(24, sx + page * 160, sy - 30, s.mPage == page ? &cursorColour : &white, kBoxPageTabText[page],
                 kBoxTextLayer, 0);

@@ -262,6 +262,12 @@ public:
   static s32 panelX(s32 panel, f32 sum);
   static s32 sharedStockX(f32 sum);
   static u8 frameAlpha(f32 offset0, f32 offset1);
+  // Where a panel draws its arranging sub-window (which slides aside while
+  // the activity is another or none): the x offset of an activity's
+  // sub-window, the left edge of a player's grid and of the stock window.
+  s32 subWindowSlide(const cItemBoxPanel& panel, u8 activity) const;
+  s32 gridLeft(const cItemBoxPanel& panel, s32 player) const;
+  s32 stockLeft(const cItemBoxPanel& panel) const;
   // The id maps of a panel state in request slots 0 and 1 (0 none).
   static s32 getStateMap(u8 state, s32 panel, bool coop, s32 slot);
 
@@ -334,6 +340,12 @@ private:
   void drawPanels();
   void drawPanel(const cItemBoxPanel& panel);
   void placePanelNodes(const cItemBoxPanel& panel);
+  void placePanelFrame(const cItemBoxPanel& panel);
+  void placeNode(const char* name, s32 x, s32 y, f32 sx);
+  bool showsGrids(const cItemBoxPanel& panel) const;
+  bool splitsHeader(const cItemBoxPanel& panel) const;
+  s32 headerX(const cItemBoxPanel& panel, s32 grid) const;
+  s32 menuX(const cItemBoxPanel& panel) const;
   bool hasCellPicture(const char* cellNode, u32 id) const;
   void showCellIcon(const char* cellNode, u32 id, s32 x, s32 y, u8 alpha);
 

@@ -68,6 +68,32 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
   u32 w = 0, h = 0;
   const std::vector<u8> menu = demogl::capturePresented("item_box_menu", &w, &h);
   ASSERT_FALSE(menu.empty());
+  namespace geo = itemBoxGeometry;
+  auto grey = [](const u8* p) {
+    return p[0] <= 0x50 && p[1] <= 0x50 && p[2] <= 0x50 && std::abs(s32(p[0]) - s32(p[2])) < 16;
+  };
+  {
+    // The top menu stands in the panel's frame, its cursor's yellow frame
+    // on "arrange"; the grids and the stock stay in view beside it, slid
+    // aside in their sub-window (no activity is the arranging one yet).
+    const s32 windowX = box->mPanelXNow[0] + uIdItemBox00::kWindowOffset;
+    auto yellow = [](const u8* p) { return p[0] >= 0xC0 && p[1] >= 0xA0 && p[1] <= 0xE0 && p[2] <= 0x80; };
+    EXPECT_GT(countPixels(menu, w, h, f32(windowX - 170), f32(geo::kTopMenuY[0] - 30), f32(windowX + 170),
+                          f32(geo::kTopMenuY[0] + 30), yellow),
+              40u)
+        << "no cursor on the top menu's first entry";
+    const uIdItemBox00::cItemBoxPanel& p0 = box->mPanel[0];
+    EXPECT_LT(box->subWindowSlide(p0, uIdItemBox00::kActivityArrange), 0) << "the grids are slid aside";
+    const f32 grid = 3 * geo::kCellPitch;
+    for (s32 player = 0; player < 2; ++player) {
+      const f32 left = f32(box->gridLeft(p0, player));
+      EXPECT_GT(countPixels(menu, w, h, left, f32(geo::kGridY), left + grid, geo::kGridY + grid, grey), 100u)
+          << "no cells of grid " << player << " under the top menu at x " << left;
+    }
+    const f32 stock = f32(box->stockLeft(p0));
+    EXPECT_GT(countPixels(menu, w, h, stock, geo::kStockY, stock + 2.0f * grid, geo::kStockY + grid, grey), 100u)
+        << "no stock cells under the top menu";
+  }
   box->mPanel[0].mbWindowIn = 0;
   box->mPanel[0].mSubStep = 40;
   for (u32 i = 0; i < 30; ++i) mpMain->move();
@@ -77,14 +103,10 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
   EXPECT_EQ(box->mItem[1][2].mId, 266);
   // The cells are drawn: dark squares across both grids and the stock, the
   // cursor's in its light blue.
-  auto grey = [](const u8* p) {
-    return p[0] <= 0x50 && p[1] <= 0x50 && p[2] <= 0x50 && std::abs(s32(p[0]) - s32(p[2])) < 16;
-  };
   auto cursor = [](const u8* p) { return p[0] <= 0x40 && p[1] >= 0xA0 && p[1] <= 0xE0 && p[2] >= 0xE0; };
   // Where the cells stand: the own grid, the partner's grid in the other
   // panel, the shared stock (each 72 px a cell), all where the slide has
   // moved them (one open panel stands towards the middle).
-  namespace geo = itemBoxGeometry;
   const f32 grid = 3 * geo::kCellPitch, gridTop = geo::kGridY, stockTop = geo::kStockY;
   for (s32 n = 0; n < 2; ++n)
     EXPECT_GT(countPixels(image, w, h, f32(box->mPanelXNow[n]), gridTop, box->mPanelXNow[n] + grid, gridTop + grid, grey),
