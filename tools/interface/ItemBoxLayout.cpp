@@ -18,9 +18,7 @@ using layoutWriter::SpriteRow;
 // Colours (alpha in the top byte) and stacking heights, back to front: a
 // higher height draws over a lower one (node() turns it into the engine's
 // priority, where lower draws over higher).
-// The back dims the play view behind the box (it shows only in a game
-// area; over the menu scene nothing stands behind the panels).
-constexpr u32 kBack = 0xB0101820, kBand = 0xC0304860, kPanel = 0xB0182838, kBlade = 0xFF5878A0, kHeader = 0xFF284868;
+constexpr u32 kBack = 0xFF101820, kBand = 0xC0304860, kPanel = 0xB0182838, kBlade = 0xFF5878A0, kHeader = 0xFF284868;
 constexpr u32 kBar = 0xC0385878, kCursor = 0xFFF0C040, kFrame = 0xFF8898B0, kSlotBack = 0xFF202C3C, kMark = 0xFFF0D060;
 constexpr u32 kWindow = 0xE0142030, kArrow = 0xFFE0E0E0, kNew = 0xFFE04040, kPicture = 0xFF304050, kWhite = 0xFFFFFFFF;
 constexpr u32 kBackPri = 60, kPanelPri = 70, kBasePri = 80, kFramePri = 84, kIconPri = 88, kCursorPri = 92,

@@ -97,27 +97,51 @@ const BoxEaseTable& boxEaseTable() {
 }
 
 // The id maps of each panel state: request slot 0 and 1, panel 0 / panel 1,
-// and the co-op forms (0: the same as the plain one).
+// and the co-op forms (0: the same as the plain one), with what each slot's
+// map holds: the screen moves a map's entries to where it draws their
+// pieces (the panels and sub-windows slide).
+enum BoxMapKind : u8 {
+  kBoxMapNone, kBoxMapTop, kBoxMapGrids, kBoxMapStock, kBoxMapSlotMenu, kBoxMapStockMenu, kBoxMapFinish,
+  kBoxMapWindow, kBoxMapScreen
+};
 struct BoxStateMaps {
   s32 mSlot0[2], mCoop0[2], mSlot1[2], mCoop1[2];
+  BoxMapKind mKind[2];
 };
 constexpr BoxStateMaps kBoxStateMaps[BoxScreen::kStateNum] = {
-    {{21, 208}, {0, 0}, {0, 0}, {0, 0}},        // top menu
-    {{27, 27}, {219, 221}, {29, 29}, {220, 222}},  // inventory
-    {{30, 30}, {0, 0}, {0, 0}, {0, 0}},          // slot menu
-    {{27, 27}, {219, 221}, {0, 0}, {0, 0}},      // move
-    {{27, 27}, {219, 221}, {0, 0}, {0, 0}},      // combine
-    {{29, 29}, {220, 222}, {27, 27}, {219, 221}},  // stock
-    {{31, 31}, {223, 224}, {0, 0}, {0, 0}},      // stock menu
-    {{37, 207}, {0, 0}, {0, 0}, {0, 0}},         // buy list
-    {{36, 212}, {0, 0}, {0, 0}, {0, 0}},         // sell (quantity)
-    {{35, 211}, {0, 0}, {0, 0}, {0, 0}},         // sell all
-    {{34, 210}, {0, 0}, {0, 0}, {0, 0}},         // upgrade
-    {{38, 38}, {0, 0}, {0, 0}, {0, 0}},          // details
-    {{39, 209}, {0, 0}, {0, 0}, {0, 0}},         // finish
-    {{0, 0}, {0, 0}, {0, 0}, {0, 0}},            // notice
-    {{0, 0}, {0, 0}, {0, 0}, {0, 0}},            // done
+    {{21, 208}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapTop, kBoxMapNone}},                // top menu
+    {{27, 27}, {219, 221}, {29, 29}, {220, 222}, {kBoxMapGrids, kBoxMapStock}},    // inventory
+    {{30, 30}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapSlotMenu, kBoxMapNone}},            // slot menu
+    {{27, 27}, {219, 221}, {0, 0}, {0, 0}, {kBoxMapGrids, kBoxMapNone}},           // move
+    {{27, 27}, {219, 221}, {0, 0}, {0, 0}, {kBoxMapGrids, kBoxMapNone}},           // combine
+    {{29, 29}, {220, 222}, {27, 27}, {219, 221}, {kBoxMapStock, kBoxMapGrids}},    // stock
+    {{31, 31}, {223, 224}, {0, 0}, {0, 0}, {kBoxMapStockMenu, kBoxMapNone}},       // stock menu
+    {{37, 207}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapWindow, kBoxMapNone}},             // buy list
+    {{36, 212}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapWindow, kBoxMapNone}},             // sell (quantity)
+    {{35, 211}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapWindow, kBoxMapNone}},             // sell all
+    {{34, 210}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapWindow, kBoxMapNone}},             // upgrade
+    {{38, 38}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapWindow, kBoxMapNone}},              // details
+    {{39, 209}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapFinish, kBoxMapNone}},             // finish
+    {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapScreen, kBoxMapNone}},                // notice
+    {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapNone, kBoxMapNone}},                  // done
 };
+
+// The centre of a runtime map's entry; false without it.
+bool boxEntryCentre(const sId& ids, s32 map, s32 entry, itemBoxGeometry::Point& out) {
+  const sId::Map* m = ids.getRuntimeMap(map);
+  const sId::Id* id = m ? m->getEntry(entry) : nullptr;
+  if (!id) return false;
+  out = {(id->mRect.left + id->mRect.right) / 2, (id->mRect.top + id->mRect.bottom) / 2};
+  return true;
+}
+
+// Puts a map into a slot, its entries moved so that the entry's centre
+// lands on the point where the screen draws what it stands for.
+void boxSetMapAt(sId& ids, s32 map, s32 slot, s32 entry, itemBoxGeometry::Point drawn) {
+  ids.setMap(map, slot);
+  itemBoxGeometry::Point at{};
+  if (boxEntryCentre(ids, map, entry, at)) ids.setSlotOffset(drawn.x - at.x, drawn.y - at.y, slot);
+}
 
 constexpr u32 kBoxPersonalA = 271, kBoxPersonalB = 277, kBoxCountless = 290;
 
@@ -615,12 +639,73 @@ void uIdItemBox00::resetMouse() {
   if (sId* ids = sId::get()) ids->resetSlots(0, 1);
 }
 
+// Each frame the state's maps go into their slots where the panel draws
+// them: a map's entries are written where the pieces stand at rest, and the
+// slot's offset carries them along the slide. The grid map holds two grids
+// that slide by different amounts, so it goes into two slots: the state's
+// for the own grid (entries 0-8) and the one two above for the other grid
+// (entries 9-17).
 void uIdItemBox00::setMaps(const cItemBoxPanel& panel) {
+  namespace geo = itemBoxGeometry;
   sId* ids = sId::get();
   // The mouse belongs to the keyboard's panel.
   if (!ids || panel.mPad != 0) return;
-  for (s32 slot = 0; slot < 2; ++slot)
-    if (const s32 map = getStateMap(panel.mState, panel.mIndex, boxCoop(), slot)) ids->setMap(map, slot);
+  const s32 n = panel.mIndex;
+  const s32 windowX = mPanelXNow[n] + kWindowOffset;
+  const BoxMapKind* kinds = panel.mState < kStateNum ? kBoxStateMaps[panel.mState].mKind : nullptr;
+  u8 spare = 0;
+  for (s32 slot = 0; slot < 2 && kinds; ++slot)
+    if (kinds[slot] == kBoxMapGrids) spare |= u8(1u << slot);
+  // The spare slots start clean when the state's use of them changes.
+  if (spare != mSpareSlots) ids->resetSlots(1, 2);
+  mSpareSlots = spare;
+  for (s32 slot = 0; slot < 2 && kinds; ++slot) {
+    const s32 map = getStateMap(panel.mState, n, boxCoop(), slot);
+    switch (kinds[slot]) {
+      case kBoxMapTop:
+        boxSetMapAt(*ids, map, slot, 0, {windowX, kTopMenuY[0]});
+        break;
+      case kBoxMapGrids:
+        boxSetMapAt(*ids, map, slot, 0, geo::slotCentreAt(gridLeft(panel, n), 0));
+        boxSetMapAt(*ids, map, slot + 2, kSlotNum, geo::slotCentreAt(gridLeft(panel, n ^ 1), 0));
+        break;
+      case kBoxMapStock:
+        boxSetMapAt(*ids, map, slot, 0, geo::stockCellCentre(stockLeft(panel), 0));
+        break;
+      case kBoxMapSlotMenu:
+        boxSetMapAt(*ids, map, slot, 0, {menuX(panel), geo::kSlotMenuY});
+        break;
+      case kBoxMapStockMenu:
+        boxSetMapAt(*ids, map, slot, 0, {menuX(panel), geo::kStockMenuY});
+        break;
+      case kBoxMapFinish:
+        boxSetMapAt(*ids, map, slot, 0, {windowX - geo::kYesNoApart, geo::kYesNoY});
+        break;
+      case kBoxMapWindow: {
+        // A page's map stands in the window of the panel it was written for
+        // (the half of the view its first entry lies in): it moves to this
+        // panel's window as it stands now.
+        ids->setMap(map, slot);
+        geo::Point at{};
+        if (boxEntryCentre(*ids, map, 0, at)) ids->setSlotOffset(windowX - geo::kWindowX[at.x < 640 ? 0 : 1], 0, slot);
+        break;
+      }
+      case kBoxMapScreen:
+        ids->setMap(map, slot);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+s32 uIdItemBox00::gridHit(s32 slot, s32 (sId::*query)(s32) const) const {
+  const sId* ids = sId::get();
+  if (!ids || slot < 0 || slot > 1) return -1;
+  const s32 own = (ids->*query)(slot);
+  if (own >= 0 && own < kSlotNum) return own;
+  const s32 other = (ids->*query)(slot + 2);
+  return other >= kSlotNum && other < 2 * kSlotNum ? other : -1;
 }
 
 void uIdItemBox00::stepPanel(cItemBoxPanel& panel) {
@@ -838,8 +923,8 @@ void uIdItemBox00::stepGrid(cItemBoxPanel& panel) {
     return;
   }
   if (mouse) {
-    const s32 pointed = ids->getPointedId(0);
-    if (pointed >= 0 && pointed < 2 * kSlotNum && (pointed < kSlotNum || canCross)) {
+    const s32 pointed = gridHit(0, &sId::getPointedId);
+    if (pointed >= 0 && (pointed < kSlotNum || canCross)) {
       const s32 grid = pointed / kSlotNum, slot = pointed % kSlotNum;
       if (grid != panel.mGrid || slot != panel.mSlot) {
         panel.mGrid = grid;

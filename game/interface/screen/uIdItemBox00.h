@@ -8,6 +8,7 @@
 #include "game/interface/screen/ItemBoxGeometry.h"
 #include "game/interface/screen/uIdShop.h"
 
+class sId;
 class uIdItemBoxReceiver;
 struct cItemBoxRecord;
 
@@ -332,6 +333,9 @@ private:
   bool keyOn(const cItemBoxPanel& panel, s32 key) const;
   void resetMouse();
   void setMaps(const cItemBoxPanel& panel);
+  // A grid entry (0-8 the own grid, 9-17 the other) hit in the way the query
+  // asks, from the grid map's slot and its spare slot; -1 none.
+  s32 gridHit(s32 slot, s32 (sId::*query)(s32) const) const;
   void sendActivity(cItemBoxPanel& panel, u8 activity);
   void sendSlot(const cItemBoxPanel& panel, s32 player, s32 slot);
   void sendAction(const cItemBoxPanel& panel, u8 action, u8 slotA = 255, u8 slotB = 255,
@@ -350,4 +354,7 @@ private:
   void showCellIcon(const char* cellNode, u32 id, s32 x, s32 y, u8 alpha);
 
   uIdItemBoxReceiver* mpReceiver = nullptr;
+  // The spare request slots the grid maps used last frame (bits 0, 1 for
+  // slots 2, 3).
+  u8 mSpareSlots = 0;
 };

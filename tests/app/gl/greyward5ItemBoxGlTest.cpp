@@ -149,12 +149,13 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
       EXPECT_EQ(texels, 0u) << cell.what << " shows a picture at " << cell.at.x << "," << cell.at.y;
   }
   // The grid map the screen set for the mouse has the drawn cells' pitch and
-  // rows: each own-grid entry's corner, moved by the panel's slide from its
-  // resting x, is a cell's pixel.
+  // rows: each own-grid entry's corner, moved by the slot's offset (the
+  // panel's slide from its resting x), is a cell's pixel.
   const sId* ids = sId::get();
   ASSERT_NE(ids, nullptr);
   ASSERT_EQ(ids->getEntryCount(0), 18u) << "map " << ids->getSlotMap(0);
-  const s32 slide = box->mPanelXNow[0] - geo::kGridX[0];
+  const s32 slide = ids->getSlot(0)->mOffsetX;
+  EXPECT_EQ(slide, box->mPanelXNow[0] - geo::kGridX[0]);
   for (s32 entry = 0; entry < 9; ++entry) {
     ZeRect r{};
     ASSERT_TRUE(ids->getEntryRect(entry, &r, 0));

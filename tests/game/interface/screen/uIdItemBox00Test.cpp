@@ -6,14 +6,21 @@
 
 #include <memory>
 
+#include "core/app/sApp.h"
+#include "core/io/ZeMemoryStream.h"
 #include "game/flow/system/sFps.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdItemBox00.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordItemBox.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/sound/sNoxSound.h"
+#include "input/sMouse.h"
+#include "render/prim/sPrim.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
+#include "tools/interface/IdmWriter.h"
 
 namespace {
 
@@ -391,6 +398,156 @@ TEST_F(ItemBoxScreen, RefusedActionsPlayTheirSoundAndChangeNothing) {
   }
   EXPECT_EQ(slot(0, 1).mId, 258u);
   EXPECT_EQ(box.mSentCount, 0u) << "offline: nothing goes out";
+}
+
+// The mouse on the box: the demo tree's id maps, the keyboard and mouse as
+// the active input, and a pointer moved each frame (the id system's update
+// runs after the screen's move, as in a frame of the game).
+class ItemBoxMouse : public ItemBoxScreen {
+protected:
+  void SetUp() override {
+    ItemBoxScreen::SetUp();
+    mApp.mbActive = true;
+    main().updateWindowState();
+    main().mSystemFlag = 0;
+    sPrim::get()->mScreenLayout = 0;  // the pointer is in layout units
+    mpPad->mMouseUsed = true;
+    mpPad->mInputKind = sNoxPad::kInputKeyboardMouse;
+    const std::vector<u8> bytes = idmWriter::build(idmWriter::menu());
+    ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
+    auto* list = new sId::rIdMapList;
+    ASSERT_TRUE(list->load(&stream));
+    sId::get()->setIdMapList(list);
+    list->release();
+  }
+  void TearDown() override {
+    sId::get()->clearIdMapList();
+    ItemBoxScreen::TearDown();
+  }
+  // Frames with the pointer at a layout point (the buttons held as given).
+  void pointAt(itemBoxGeometry::Point at, u32 held = 0, u32 frames = 2) {
+    for (u32 i = 0; i < frames; ++i) {
+      sMouse* mouse = sMouse::get();
+      mouse->mDx = at.x - mouse->mX;
+      mouse->mDy = at.y - mouse->mY;
+      mouse->mX = at.x;
+      mouse->mY = at.y;
+      mouse->mTrg = held & ~mouse->mOn;
+      mouse->mRel = mouse->mOn & ~held;
+      mouse->mOn = held;
+      step();
+      sId::get()->move();
+    }
+  }
+  // A press and a release on the point: a click, which the screen takes in
+  // the frame after the update that saw the release.
+  void clickAt(itemBoxGeometry::Point at) {
+    pointAt(at, 1, 1);
+    pointAt(at, 0, 1);
+    step();
+  }
+
+  sApp mApp;
+};
+
+// With the computer partner the one open panel slides towards the middle,
+// and his grid with it by another amount: the pointer on a drawn cell picks
+// that cell in either grid, and a click on a drawn top-menu entry takes it.
+TEST_F(ItemBoxMouse, APointerOnADrawnCellOrEntryPicksItAfterTheSlide) {
+  namespace geo = itemBoxGeometry;
+  put(0, 1, 258, 30);
+  Box& box = open();
+  const Box::cItemBoxPanel& p = box.mPanel[0];
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  const s32 windowX = box.mPanelXNow[0] + Box::kWindowOffset;
+  ASSERT_NE(windowX, geo::kWindowX[0]) << "the panel stands slid";
+  // Hovering moves the top menu's choice; a click on "finish" takes it.
+  pointAt({windowX, geo::kTopMenuY[2]});
+  EXPECT_EQ(p.mTopChoice, 2);
+  pointAt({windowX, geo::kTopMenuY[0]});
+  EXPECT_EQ(p.mTopChoice, 0);
+  clickAt({windowX, geo::kTopMenuY[0]});
+  ASSERT_TRUE(settle(0, Box::kStateGrid));
+  for (s32 i = 0; i < 12; ++i) step();  // the arranging sub-window slides in
+  ASSERT_EQ(box.subWindowSlide(p, Box::kActivityArrange), 0);
+  const s32 own = box.gridLeft(p, 0), partner = box.gridLeft(p, 1);
+  ASSERT_NE(own - geo::kGridX[0], partner - geo::kGridX[1]) << "the two grids slid by different amounts";
+  const struct {
+    s32 mLeft, mSlot, mGrid;
+  } cells[] = {{own, 5, 0}, {partner, 7, 1}, {own, 0, 0}, {partner, 2, 1}, {own, 8, 0}};
+  for (const auto& c : cells) {
+    pointAt(geo::slotCentreAt(c.mLeft, c.mSlot));
+    EXPECT_EQ(p.mGrid, c.mGrid) << "slot " << c.mSlot;
+    EXPECT_EQ(p.mSlot, c.mSlot) << "grid " << c.mGrid;
+  }
+  // Between the grids the cursor stays where it was.
+  pointAt({own + 3 * geo::kCellPitch + 10, geo::kGridY + 10});
+  EXPECT_EQ(p.mGrid, 0);
+  EXPECT_EQ(p.mSlot, 8);
+}
+
+// With a network partner the cursor keeps to its own grid: the pointer on
+// the partner's drawn cells does not take it across.
+TEST_F(ItemBoxMouse, APointerOnAPersonsGridDoesNotCross) {
+  coopPartner();
+  Box& box = open();
+  const Box::cItemBoxPanel& p = box.mPanel[0];
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  clickAt({box.mPanelXNow[0] + Box::kWindowOffset, itemBoxGeometry::kTopMenuY[0]});
+  ASSERT_TRUE(settle(0, Box::kStateGrid));
+  for (s32 i = 0; i < 12; ++i) step();
+  pointAt(itemBoxGeometry::slotCentreAt(box.gridLeft(p, 0), 6));
+  EXPECT_EQ(p.mSlot, 6);
+  pointAt(itemBoxGeometry::slotCentreAt(box.gridLeft(p, 1), 1));
+  EXPECT_EQ(p.mGrid, 0);
+  EXPECT_EQ(p.mSlot, 6);
+}
+
+// A second local panel on the keyboard and mouse: the slot menu's and the
+// stock menu's maps, written where panel 0's menus stand, move to panel 1's
+// window; a pointer on a drawn row takes that row.
+TEST_F(ItemBoxMouse, TheSecondPanelsMenusTakeThePointerOnTheirDrawnRows) {
+  namespace geo = itemBoxGeometry;
+  game().setUserIndex(0, 1);
+  game().setUserIndex(1, 0);
+  put(1, 4, 266, 3);  // stacks: the slot menu lists give
+  Box& box = open();
+  const Box::cItemBoxPanel& p = box.mPanel[1];
+  ASSERT_EQ(p.mPad, 0);
+  ASSERT_TRUE(settle(1, Box::kStateTopMenu, 10));
+  clickAt({box.mPanelXNow[1] + Box::kWindowOffset, geo::kTopMenuY[0]});
+  ASSERT_TRUE(settle(1, Box::kStateGrid));
+  for (s32 i = 0; i < 12; ++i) step();
+  clickAt(geo::slotCentreAt(box.gridLeft(p, 1), 4));
+  ASSERT_EQ(p.mSlot, 4);
+  for (u32& w : mpPad->mTrg) w = 0;
+  mpPad->mTrg[0] = kBoxDecide;
+  mBox->move();
+  mpPad->mTrg[0] = 0;
+  ASSERT_EQ(p.mState, Box::kStateSlotMenu);
+  ASSERT_GE(p.mMenuCount, 3);
+  const s32 rowX = box.mPanelXNow[1] + Box::kWindowOffset;
+  ASSERT_GT(rowX, 640) << "panel 1's window";
+  for (s32 row : {2, 0, 1}) {
+    pointAt({rowX, geo::kSlotMenuY + row * geo::kMenuRowPitch});
+    EXPECT_EQ(p.mMenuCursor, row) << "slot menu row " << row;
+  }
+  // Into the stock from the first row, then the stock menu's row.
+  clickAt({rowX, geo::kSlotMenuY});
+  ASSERT_EQ(p.mState, Box::kStateGrid);
+  ASSERT_EQ(box.mStock[0].mCount[0], 1);
+  for (u32 key : {kBoxDown, kBoxDown}) step(key);  // from the middle row out of the grid
+  ASSERT_EQ(p.mState, Box::kStateStock);
+  step(kBoxDecide);
+  ASSERT_EQ(p.mState, Box::kStateStockMenu);
+  ASSERT_EQ(p.mMenuCount, 1) << "two panels: only the own entry";
+  sNoxSound::get()->mLastSystemSe = -1;
+  clickAt({rowX, geo::kStockMenuY});
+  EXPECT_EQ(p.mState, Box::kStateStock) << "taken back";
+  EXPECT_EQ(box.mStock[0].mCount[0], 0);
+  s32 held = 0;
+  for (s32 n = 0; n < Box::kSlotNum; ++n) held += slot(1, n).mId == 266u ? 1 : 0;
+  EXPECT_EQ(held, 1);
 }
 
 }  // namespace
