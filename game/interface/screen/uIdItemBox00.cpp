@@ -43,6 +43,17 @@ using BoxScreen = uIdItemBox00;
 constexpr u32 kItemBoxStopped = 0x100 | 0x400;
 constexpr u32 kBoxStatusDropped = 0x2000;
 constexpr s32 kBoxNoticeHostLost = 30, kBoxNoticeDropped = 32, kBoxNoticeEnded = 33, kBoxNoticeAgain = 23, kBoxNoticeBusy = 1;
+// The drop-in notices: a member joins, the joined member left, the joining
+// member left, a member was taken in (host and guest alike).
+constexpr s32 kBoxNoticeJoin = 20, kBoxNoticeJoinedLeft = 21, kBoxNoticeJoiningLeft = 22, kBoxNoticeTakenIn = 19;
+constexpr f32 kBoxDropWaitSeconds = 0.5f, kBoxTakenInSeconds = 3.0f;
+// The exchange states: looking for a member, one joining, he left while
+// joining, one taken in, one playing (8: taken in on a guest).
+enum BoxExchange : s32 {
+  kBoxExchangeNone = 0, kBoxExchangeLook = 1, kBoxExchangeJoining = 2, kBoxExchangeJoiningLeft = 3,
+  kBoxExchangeTakenIn = 4, kBoxExchangePlaying = 5, kBoxExchangeGuest = 8
+};
+constexpr u8 kBoxSessionFull = 2;  // the session message: no room for another player
 // Sounds.
 constexpr s32 kBoxSeGridMove = 60, kBoxSeMenuMove = 66, kBoxSeDecide = 57, kBoxSeRefused = 65, kBoxSeCancel = 64;
 constexpr s32 kBoxSeConfirm = 69, kBoxSeYes = 76, kBoxSeSwap = 58, kBoxSeTake = 49, kBoxSeStockBack = 59;
@@ -144,6 +155,11 @@ void boxSetMapAt(sId& ids, s32 map, s32 slot, s32 entry, itemBoxGeometry::Point 
 }
 
 constexpr u32 kBoxPersonalA = 271, kBoxPersonalB = 277, kBoxCountless = 290;
+// The stock map's entries after the 18 cells; the pointer's travel that
+// drags the scroll bar's thumb by a row.
+constexpr s32 kBoxStockTab0 = 18, kBoxStockTab1 = 19, kBoxStockArrowUp = 20, kBoxStockArrowDown = 21,
+              kBoxStockBar = 22;
+constexpr s32 kBoxDragRowPixels = 16;
 
 }  // namespace
 
@@ -486,7 +502,7 @@ void uIdItemBox00::move() {
       }
       break;
     case kRoutineRun: {
-      if (checkSessionNotice()) break;
+      if (checkDropIn() || checkSessionNotice()) break;
       for (s32 n = 0; n < 2; ++n) stepLeftPartner(n);
       for (cItemBoxPanel& p : mPanel)
         if (p.mSlot >= 0) stepPanel(p);
@@ -509,6 +525,11 @@ void uIdItemBox00::move() {
       break;
     case kRoutineSessionNotice:
       stepSessionNotice();
+      break;
+    case kRoutineDropNotice:
+    case kRoutineDropBack:
+    case kRoutineDropJoin:
+      stepDropNotice();
       break;
     default:
       break;
@@ -534,7 +555,101 @@ void uIdItemBox00::stepLeftPartner(s32 n) {
   p.mState = p.mReady == kReadyDone ? kStateDone : kStateTopMenu;
   mbSharedStock = 1;
   reloadCopy(n);
-  if (cGameSys* g = boxGame()) g->mExchangeState = 1;
+  restoreSlotSettings();
+}
+
+void uIdItemBox00::restoreSlotSettings() {
+  cGameSys* game = boxGame();
+  if (!game) return;
+  game->mExchangeMask = 0;
+  game->mExchangeState = kBoxExchangeLook;
+}
+
+bool uIdItemBox00::checkDropIn() {
+  cGameSys* game = boxGame();
+  sNoxNetwork* network = sNoxNetwork::get();
+  if (!game || !network) return false;
+  auto notice = [&](s32 kind, u8 routine, f32 timer) {
+    mBoxKind = kind;
+    mRno = routine;
+    mNoticeTimer = timer;
+    resetMouse();
+    if (sId* ids = sId::get()) ids->setMap(0, 0);
+    return true;
+  };
+  switch (game->mExchangeState) {
+    case kBoxExchangeLook: {
+      const s32 member = network->findOtherMember(nullptr);
+      if (member < 0 || member >= sNoxNetwork::kMemberMax) return false;
+      if (network->getJoinedCount() >= 2) {
+        // Both slots are taken: the member hears there is no room. (Once:
+        // the exchange stops looking until a slot comes free.)
+        network->sendSessionMessage(kBoxSessionFull, u32(member));
+        game->mExchangeState = kBoxExchangeNone;
+        return false;
+      }
+      game->mExchangeState = kBoxExchangeJoining;
+      game->mJoinMember = member;
+      // His settings record (the cached partner's too: the search copies it
+      // only when it first finds him).
+      if (const sNoxNetwork::Member* entry = network->getMember(member))
+        std::copy(std::begin(entry->mRecord), std::end(entry->mRecord), game->mSessionSettings);
+      mConfirm[0] = 1;
+      return notice(kBoxNoticeJoin, kRoutineDropNotice, kBoxDropWaitSeconds);
+    }
+    case kBoxExchangeJoining:
+      if (!network->isMemberPresent(game->mJoinMember)) game->mExchangeState = kBoxExchangeJoiningLeft;
+      return false;
+    case kBoxExchangeJoiningLeft:
+      restoreSlotSettings();
+      mConfirm[0] = 0;
+      return notice(kBoxNoticeJoiningLeft, kRoutineDropBack, kBoxDropWaitSeconds);
+    case kBoxExchangeTakenIn:
+      game->mExchangeState = game->mMemberIndex == game->mHostIndex ? kBoxExchangePlaying : kBoxExchangeGuest;
+      return notice(kBoxNoticeTakenIn, kRoutineDropJoin, 0.0f);
+    case kBoxExchangePlaying:
+      if (network->isMemberPresent(game->mJoinMember)) return false;
+      restoreSlotSettings();
+      mConfirm[1] = 1;
+      return notice(kBoxNoticeJoinedLeft, kRoutineDropNotice, kBoxDropWaitSeconds);
+    default:
+      return false;
+  }
+}
+
+// The drop-in notices: 20 and 30 wait out half a second, then a decide
+// closes them (20 ends the screen for the controller to start again, 30
+// does so only when a session-change byte is set); 40 shows for three
+// seconds, or from half a second on until a key.
+void uIdItemBox00::stepDropNotice() {
+  if (mRno != kRoutineDropBack && checkDropIn()) return;
+  sId* ids = sId::get();
+  const bool decide = (getMenuTrg(-1) & boxDecideMask()) || (ids && ids->getClickReleaseId(0) >= 0);
+  if (mRno == kRoutineDropJoin) {
+    mNoticeTimer += boxSeconds();
+    const bool early = mNoticeTimer >= kBoxDropWaitSeconds && (decide || (getMenuTrg(-1) & boxCancelMask()));
+    if (mNoticeTimer < kBoxTakenInSeconds && !early) return;
+    playSe(kBoxSeConfirm);
+    mBoxKind = 0;
+    resetMouse();
+    mRno = kRoutineRun;
+    return;
+  }
+  if (mNoticeTimer > 0.0f) {
+    boxCountDown(mNoticeTimer);
+    return;
+  }
+  if (!decide) return;
+  resetMouse();
+  playSe(kBoxSeConfirm);
+  mBoxKind = 0;
+  if (mRno == kRoutineDropBack && !mConfirm[0] && !mConfirm[1]) {
+    mRno = kRoutineRun;
+    return;
+  }
+  writeBack();
+  mCloseTimer = kCloseSeconds;
+  mRno = kRoutineClose;
 }
 
 // A lost host, a dropped session or an ended session stops the panels.
@@ -580,8 +695,14 @@ void uIdItemBox00::stepSessionNotice() {
         mBoxKind = kBoxNoticeBusy;
         return;
       }
+      if (mNoticeStep == 1 && game) {
+        // A member joining loses his place; one who had joined leaves it.
+        if (game->mExchangeState == kBoxExchangeJoining) mConfirm[0] = 0;
+        if (game->mExchangeState == kBoxExchangePlaying) mConfirm[1] = 1;
+        game->mExchangeMask = 0;
+      }
       if (network) network->clearSessionState();
-      if (game) game->mExchangeState = 0;
+      if (game) game->mExchangeState = kBoxExchangeNone;
       mBoxKind = 0;
       if (mNoticeStep == 11) {
         mExitCode = 1;
@@ -637,6 +758,7 @@ bool uIdItemBox00::keyOn(const cItemBoxPanel& panel, s32 key) const {
 
 void uIdItemBox00::resetMouse() {
   if (sId* ids = sId::get()) ids->resetSlots(0, 1);
+  mLastClicked = -1;
 }
 
 // Each frame the state's maps go into their slots where the panel draws
@@ -858,25 +980,50 @@ void uIdItemBox00::stepGrid(cItemBoxPanel& panel) {
   const bool canCross = !hasPlayer(other(panel));
   const s32 player = panel.mGrid == 0 ? panel.mIndex : panel.mIndex ^ 1;
   const cShopItem& item = mItem[player][std::clamp(panel.mSlot, 0, kSlotNum - 1)];
-  // Page buttons take the panel into the stock on that page.
-  const bool pagePrev = (panel.mTrg & kBitPagePrev) || keyOn(panel, kKeyPagePrev);
-  const bool pageNext = (panel.mTrg & kBitPageNext) || keyOn(panel, kKeyPageNext);
+  // Page buttons (and the stock window's tabs) take the panel into the
+  // stock on that page; a click on a stock cell takes it there.
+  const s32 stockClick = mouse ? ids->getClickReleaseId(1) : -1;
+  const bool pagePrev = (panel.mTrg & kBitPagePrev) || keyOn(panel, kKeyPagePrev) || stockClick == kBoxStockTab0;
+  const bool pageNext = (panel.mTrg & kBitPageNext) || keyOn(panel, kKeyPageNext) || stockClick == kBoxStockTab1;
   if (pagePrev || pageNext) {
+    resetMouse();
     stockOf(panel).mPage = pageNext ? 1 : 0;
     enterStock(panel, 0);
     return;
   }
-  if ((panel.mTrg & kBitMove) || keyOn(panel, kKeyMove)) {
-    if (isEmptyId(item.mId)) {
-      playSe(kBoxSeRefused);
+  if (stockClick >= 0 && stockClick < kStockVisible) {
+    resetMouse();
+    enterStock(panel, stockClick);
+    return;
+  }
+  // A drag: the button went down on a slot and the pointer left it while
+  // held; the slot moves from there (as the move button would).
+  s32 dragFrom = -1;
+  if (mouse) {
+    const s32 pressed = gridHit(0, &sId::getClickedId);
+    if (pressed >= 0 && (pressed < kSlotNum || canCross)) mLastClicked = pressed;
+    if (!ids->isMouseButtonOn(sId::kButtonDecide)) {
+      mLastClicked = -1;
+    } else if (mLastClicked >= 0 && gridHit(0, &sId::getPointedId) != mLastClicked) {
+      dragFrom = mLastClicked;
+      mLastClicked = -1;
+    }
+  }
+  const bool moveKey = (panel.mTrg & kBitMove) || keyOn(panel, kKeyMove);
+  if (moveKey || dragFrom >= 0) {
+    const s32 grid = dragFrom >= 0 ? dragFrom / kSlotNum : panel.mGrid;
+    const s32 from = dragFrom >= 0 ? dragFrom % kSlotNum : panel.mSlot;
+    if (isEmptyId(mItem[grid == 0 ? panel.mIndex : panel.mIndex ^ 1][from].mId)) {
+      if (moveKey) playSe(kBoxSeRefused);
       return;
     }
     resetMouse();
     playSe(kBoxSeDecide);
+    mbMousePicked = dragFrom >= 0 ? 1 : 0;
     panel.mbMovePending = 1;
     panel.mbMoveCombine = 0;
-    panel.mMoveGrid = panel.mGrid;
-    panel.mMoveSlot = panel.mSlot;
+    panel.mMoveGrid = panel.mGrid = grid;
+    panel.mMoveSlot = panel.mSlot = from;
     panel.mState = kStateMove;
     return;
   }
@@ -912,7 +1059,9 @@ void uIdItemBox00::stepGrid(cItemBoxPanel& panel) {
     if (!pressed && !(panel.mRep & masks[d])) continue;
     const GridStep step = stepGridCursor(panel.mGrid, panel.mSlot, Direction(d), canCross, pressed);
     if (step.mbToStock) {
-      enterStock(panel, mbSharedStock && panel.mGrid == 1 ? 5 : 0);
+      // With the keyboard and mouse the stock opens on the cell pointed at.
+      const s32 hovered = mouse ? ids->getPointedId(1) : -1;
+      enterStock(panel, hovered >= 0 && hovered < kStockVisible ? hovered : mbSharedStock && panel.mGrid == 1 ? 5 : 0);
       return;
     }
     if (step.mGrid != panel.mGrid || step.mSlot != panel.mSlot) {
@@ -1006,16 +1155,7 @@ void uIdItemBox00::doSlotMenu(cItemBoxPanel& panel, u8 kind) {
                         const_cast<sInfoMan*>(info)->getLiveSystemInfo().mLive.mWord1 == 0;
   switch (kind) {
     case kMenuToStock:
-      if (!putSlotIntoStock(player, panel.mSlot, true, set)) {
-        playSe(kBoxSeRefused);
-        return;
-      }
-      mbChanged = 1;
-      reloadCopy(player);
-      buildStockLists();
-      sendSlot(panel, player, panel.mSlot);
-      playSe(kBoxSeDecide);
-      panel.mState = kStateGrid;
+      if (moveSlotToStock(panel, player, panel.mSlot)) panel.mState = kStateGrid;
       return;
     case kMenuGive: {
       cShopItem& hand = mHand[panel.mIndex];
@@ -1091,13 +1231,45 @@ void uIdItemBox00::stepMoveSlot(cItemBoxPanel& panel) {
     panel.mSlot = slot;
     panel.mState = kStateGrid;
   };
+  sId* ids = sId::get();
+  const bool mouse = ids && panel.mPad == 0;
+  const bool canCross = !hasPlayer(other(panel));
   if (panel.mTrg & boxCancelMask()) {
+    mbMousePicked = 0;
     resetMouse();
     playSe(kBoxSeCancel);
     back(panel.mMoveGrid, panel.mMoveSlot);
     return;
   }
-  const bool decide = (panel.mTrg & boxDecideMask()) || (!combineOnly && ((panel.mTrg & kBitMove) || keyOn(panel, kKeyMove)));
+  bool decide = (panel.mTrg & boxDecideMask()) || (!combineOnly && ((panel.mTrg & kBitMove) || keyOn(panel, kKeyMove)));
+  if (mouse) {
+    // The pointer takes the cursor to the slot under it; a click there (or
+    // the release of the slot's drag) decides on it.
+    const s32 moved = gridHit(0, &sId::getMovedId);
+    if (moved >= 0 && (moved < kSlotNum || canCross) &&
+        (moved / kSlotNum != panel.mGrid || moved % kSlotNum != panel.mSlot)) {
+      panel.mGrid = moved / kSlotNum;
+      panel.mSlot = moved % kSlotNum;
+      playSe(kBoxSeGridMove);
+    }
+    if (mbMousePicked && !ids->isMouseButtonOn(sId::kButtonDecide)) {
+      mbMousePicked = 0;
+      const s32 on = gridHit(0, &sId::getPointedId);
+      if (on < 0 || (on >= kSlotNum && !canCross)) {
+        dropDraggedSlot(panel);
+        return;
+      }
+      panel.mGrid = on / kSlotNum;
+      panel.mSlot = on % kSlotNum;
+      decide = true;
+    }
+    const s32 clicked = mbMousePicked ? -1 : gridHit(0, &sId::getClickReleaseId);
+    if (clicked >= 0 && (clicked < kSlotNum || canCross)) {
+      panel.mGrid = clicked / kSlotNum;
+      panel.mSlot = clicked % kSlotNum;
+      decide = true;
+    }
+  }
   if (decide) {
     resetMouse();
     if (fromPlayer == toPlayer && panel.mMoveSlot == panel.mSlot) {
@@ -1137,7 +1309,6 @@ void uIdItemBox00::stepMoveSlot(cItemBoxPanel& panel) {
     back(panel.mGrid, panel.mSlot);
     return;
   }
-  const bool canCross = !hasPlayer(other(panel));
   const u32 masks[4] = {uIdBase::kRight, uIdBase::kLeft, uIdBase::kDown, uIdBase::kUp};
   for (s32 d = 0; d < 4; ++d) {
     const bool pressed = panel.mTrg & masks[d];
@@ -1152,10 +1323,101 @@ void uIdItemBox00::stepMoveSlot(cItemBoxPanel& panel) {
   }
 }
 
+bool uIdItemBox00::moveSlotToStock(cItemBoxPanel& panel, s32 player, s32 slot) {
+  if (!putSlotIntoStock(player, slot, true, setOf(player))) {
+    playSe(kBoxSeRefused);
+    return false;
+  }
+  mbChanged = 1;
+  reloadCopy(player);
+  buildStockLists();
+  sendSlot(panel, player, slot);
+  playSe(kBoxSeDecide);
+  return true;
+}
+
+void uIdItemBox00::dropDraggedSlot(cItemBoxPanel& panel) {
+  namespace geo = itemBoxGeometry;
+  const sId* ids = sId::get();
+  const s32 x = ids ? ids->mCursorX : -1, y = ids ? ids->mCursorY : -1;
+  const s32 left = stockLeft(panel);
+  const bool overStock = x >= left && x < left + kStockColumns * kCellPitch && y >= geo::kStockY &&
+                         y < geo::kStockY + kStockRows * kCellPitch;
+  resetMouse();
+  if (overStock)
+    moveSlotToStock(panel, panel.mMoveGrid == 0 ? panel.mIndex : panel.mIndex ^ 1, panel.mMoveSlot);
+  else
+    playSe(kBoxSeCancel);
+  panel.mbMovePending = 0;
+  panel.mGrid = panel.mMoveGrid;
+  panel.mSlot = panel.mMoveSlot;
+  panel.mState = kStateGrid;
+}
+
+bool uIdItemBox00::scrollStock(cItemBoxPanel& panel, s32 rows) {
+  StockList& s = stockOf(panel);
+  const s32 first = std::clamp(s.mFirst + rows * kStockColumns, 0, kStockPlaces - kStockVisible);
+  const s32 moved = first - s.mFirst;
+  if (moved == 0) return false;
+  s.mFirst = first;
+  cItemBoxPanel& o = other(panel);
+  if (o.mStockList == panel.mStockList && (s.mInspectMask >> o.mIndex & 1))
+    o.mStockCursor = std::clamp(o.mStockCursor - moved, 0, kStockVisible - 1);
+  return true;
+}
+
+bool uIdItemBox00::stepStockScroll(cItemBoxPanel& panel) {
+  namespace geo = itemBoxGeometry;
+  sId* ids = sId::get();
+  if (!ids || panel.mPad != 0) return false;
+  const StockList& s = stockOf(panel);
+  s32 rows = 0;
+  if (mbDragScroll) {
+    // The thumb follows the pointer a row for each 16 pixels.
+    if (!ids->isMouseButtonOn(sId::kButtonDecide)) {
+      mbDragScroll = 0;
+      return true;
+    }
+    while (ids->mCursorY - mDragY >= kBoxDragRowPixels && s.mFirst + (rows + 1) * kStockColumns <= kStockPlaces - kStockVisible) {
+      ++rows;
+      mDragY += kBoxDragRowPixels;
+    }
+    while (mDragY - ids->mCursorY >= kBoxDragRowPixels && s.mFirst + (rows - 1) * kStockColumns >= 0) {
+      --rows;
+      mDragY -= kBoxDragRowPixels;
+    }
+    if (rows && scrollStock(panel, rows)) playSe(kBoxSeGridMove);
+    return true;
+  }
+  const s32 pressed = ids->getClickedId(0);
+  if (pressed == kBoxStockBar) {
+    // On the thumb the drag starts; beside it the window moves a row.
+    const s32 thumb = geo::stockThumbCentreY(s.mFirst);
+    if (std::abs(ids->mCursorY - thumb) <= geo::kStockThumbHeight / 2) {
+      mbDragScroll = 1;
+      mDragY = ids->mCursorY;
+      return true;
+    }
+    rows = ids->mCursorY < thumb ? -1 : 1;
+  }
+  const s32 repeat = ids->getRepeatId(0);
+  if (repeat == kBoxStockArrowUp) rows = -1;
+  if (repeat == kBoxStockArrowDown) rows = 1;
+  const s32 wheelOn = ids->getWheelTargetId(0), wheel = ids->getWheelDelta(0);
+  if (wheel != 0 && wheelOn >= 0 && (wheelOn < kStockVisible || wheelOn == kBoxStockBar)) rows = wheel > 0 ? -1 : 1;
+  if (rows == 0) return false;
+  if (scrollStock(panel, rows)) playSe(kBoxSeGridMove);
+  return true;
+}
+
 void uIdItemBox00::stepStock(cItemBoxPanel& panel) {
   StockList& s = stockOf(panel);
-  const bool pagePrev = (panel.mTrg & kBitPagePrev) || keyOn(panel, kKeyPagePrev);
-  const bool pageNext = (panel.mTrg & kBitPageNext) || keyOn(panel, kKeyPageNext);
+  sId* ids = sId::get();
+  const bool mouse = ids && panel.mPad == 0;
+  if (stepStockScroll(panel)) return;
+  const s32 clicked = mouse ? ids->getClickReleaseId(0) : -1;
+  const bool pagePrev = (panel.mTrg & kBitPagePrev) || keyOn(panel, kKeyPagePrev) || clicked == kBoxStockTab0;
+  const bool pageNext = (panel.mTrg & kBitPageNext) || keyOn(panel, kKeyPageNext) || clicked == kBoxStockTab1;
   const bool tab = keyOn(panel, kKeyTab);
   if ((pagePrev || pageNext || tab) && !s.mInspectMask) {
     const s32 page = tab ? s.mPage ^ 1 : pageNext ? 1 : 0;
@@ -1173,7 +1435,32 @@ void uIdItemBox00::stepStock(cItemBoxPanel& panel) {
     panel.mState = kStateGrid;
     return;
   }
-  if (panel.mTrg & boxDecideMask()) {
+  const cItemBoxPanel& o = other(panel);
+  const bool otherHere = (o.mState == kStateStock || o.mState == kStateStockMenu) && o.mStockList == panel.mStockList;
+  if (mouse) {
+    // A click on a slot of either grid goes back to the grid on it.
+    const bool canCross = !hasPlayer(o);
+    const s32 slot = gridHit(1, &sId::getClickReleaseId);
+    if (slot >= 0 && (slot < kSlotNum || canCross)) {
+      resetMouse();
+      playSe(kBoxSeGridMove);
+      panel.mGrid = slot / kSlotNum;
+      panel.mSlot = slot % kSlotNum;
+      panel.mReady = kReadyWorking;
+      panel.mState = kStateGrid;
+      return;
+    }
+    // The pointer moving over a cell takes the cursor there (not onto the
+    // other panel's).
+    const s32 moved = ids->getMovedId(0);
+    if (moved >= 0 && moved < kStockVisible && moved != panel.mStockCursor && !(otherHere && o.mStockCursor == moved)) {
+      panel.mStockCursor = moved;
+      playSe(kBoxSeGridMove);
+    }
+  }
+  const bool clickedCell = clicked >= 0 && clicked < kStockVisible && !(otherHere && o.mStockCursor == clicked);
+  if (clickedCell) panel.mStockCursor = clicked;
+  if ((panel.mTrg & boxDecideMask()) || clickedCell) {
     const s32 place = stockPlaceOf(panel);
     if (place < 0 || s.mPage != 0) {
       // Selling a treasure belongs to the shop pages, not on this screen yet.
@@ -1192,8 +1479,6 @@ void uIdItemBox00::stepStock(cItemBoxPanel& panel) {
     playSe(kBoxSeRefused);
     return;
   }
-  const cItemBoxPanel& o = other(panel);
-  const bool otherHere = (o.mState == kStateStock || o.mState == kStateStockMenu) && o.mStockList == panel.mStockList;
   s32 column = panel.mStockCursor % kStockColumns, row = panel.mStockCursor / kStockColumns;
   const s32 before = panel.mStockCursor, firstBefore = s.mFirst;
   auto stepColumn = [&](s32 d, bool pressed) {
@@ -1214,13 +1499,13 @@ void uIdItemBox00::stepStock(cItemBoxPanel& panel) {
   } else if ((panel.mTrg | panel.mRep) & uIdBase::kDown) {
     if (row < kStockRows - 1)
       ++row;
-    else if (s.mFirst + kStockVisible < kStockPlaces)
-      s.mFirst += kStockColumns;
+    else
+      scrollStock(panel, 1);
   } else if ((panel.mTrg | panel.mRep) & uIdBase::kUp) {
     if (row > 0) {
       --row;
     } else if (s.mFirst > 0) {
-      s.mFirst -= kStockColumns;
+      scrollStock(panel, -1);
     } else if (panel.mTrg & uIdBase::kUp) {
       playSe(kBoxSeGridMove);
       panel.mReady = kReadyWorking;
@@ -1531,8 +1816,24 @@ void uIdItemBox00::placePanelNodes(const cItemBoxPanel& panel) {
   if (mbSharedStock && n == 1 && hasPlayer(mPanel[0])) return;
   const StockList& s = mStock[panel.mStockList & 1];
   const s32 sx = stockLeft(panel);
-  std::snprintf(name, sizeof name, "stock_%03x", 0x40 + 0x10 * n);
+  const s32 sb = 0x40 + 0x10 * n;
+  std::snprintf(name, sizeof name, "stock_%03x", sb);
   setNodePos(name, sx + kStockColumns * kCellPitch / 2, kStockY + kStockRows * kCellPitch / 2);
+  // The page tabs, the arrows while more places lie above or below the
+  // window, the scroll bar and its thumb at the window's scroll.
+  for (s32 t = 0; t < 2; ++t) {
+    std::snprintf(name, sizeof name, "stock_%03x", sb + 2 + t);
+    setNodePos(name, sx + geo::kStockTabX[t], kStockY + geo::kStockTabY);
+  }
+  const s32 barX = sx + geo::kStockBarX;
+  std::snprintf(name, sizeof name, "stock_%03x", sb + 4);
+  if (s.mFirst > 0) setNodePos(name, barX, kStockY + geo::kStockArrowUpY);
+  std::snprintf(name, sizeof name, "stock_%03x", sb + 5);
+  if (s.mFirst + kStockVisible < s.mCount[s.mPage & 1]) setNodePos(name, barX, kStockY + geo::kStockArrowDownY);
+  std::snprintf(name, sizeof name, "stock_%03x", sb + 6);
+  setNodePos(name, barX, kStockY + geo::kStockBarTop + geo::kStockBarHeight / 2);
+  std::snprintf(name, sizeof name, "stock_%03x", sb + 7);
+  setNodePos(name, barX, geo::stockThumbCentreY(s.mFirst));
   for (s32 cell = 0; cell < kStockVisible; ++cell) {
     const s32 place = s.mFirst + cell;
     if (place >= s.mCount[s.mPage & 1]) continue;
@@ -1695,8 +1996,8 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   if (mbSharedStock && n == 1 && hasPlayer(mPanel[0])) return;
   const s32 sx = stockLeft(panel), sy = kStockY;
   for (s32 page = 0; page < 2; ++page)
-    drawMessage(24, sx + page * 160, sy - 30, s.mPage == page ? &cursorColour : &white, kBoxPageTabText[page],
-                kBoxTextLayer, 0);
+    drawMessageCenteredXY(24, sx + itemBoxGeometry::kStockTabX[page], sy + itemBoxGeometry::kStockTabY,
+                          s.mPage == page ? &cursorColour : &white, kBoxPageTabText[page], kBoxTextLayer);
   for (s32 cell = 0; cell < kStockVisible; ++cell) {
     const itemBoxGeometry::Point at = itemBoxGeometry::stockCellCentre(sx, cell);
     const s32 cx = at.x - kBoxCell / 2, cy = at.y - kBoxCell / 2;

@@ -301,6 +301,13 @@ public:
   u8 mFrameAlpha = 0;
   // Every action sent to the partner, in order (the last one kept whole).
   u32 mSentCount = 0;
+  // The mouse: the scroll bar's drag (on while the button holds the thumb,
+  // with the pointer's y of the last row moved), the grid entry the button
+  // went down on (-1 none) and whether a drag from it is moving the slot.
+  u8 mbDragScroll = 0;
+  s32 mDragY = 0;
+  s32 mLastClicked = -1;
+  u8 mbMousePicked = 0;
 
 private:
   void construct();
@@ -318,8 +325,28 @@ private:
   void stepLeftPartner(s32 n);
   bool checkSessionNotice();
   void stepSessionNotice();
+  // The drop-in exchange: a member joining or leaving while the box is
+  // open. True when a notice starts (nothing else runs that frame).
+  bool checkDropIn();
+  void stepDropNotice();
+  // The exchange's slot goes back to its local settings: the slot mask is
+  // cleared and the exchange looks for a member again.
+  void restoreSlotSettings();
   void stepSlide();
   void enterStock(cItemBoxPanel& panel, s32 cursor);
+  // Scrolls a panel's stock window by rows within its 54 places; a panel
+  // inspecting an entry of the same list keeps its cursor on that entry.
+  // False when the window stays.
+  bool scrollStock(cItemBoxPanel& panel, s32 rows);
+  // The stock window's mouse: the wheel, the arrows, the bar and its thumb.
+  // True when it took the frame's input.
+  bool stepStockScroll(cItemBoxPanel& panel);
+  // A slot dragged with the mouse, at the release: onto a slot it moves or
+  // combines as a decide there, over the stock window it goes into the
+  // stock, elsewhere the move is cancelled.
+  void dropDraggedSlot(cItemBoxPanel& panel);
+  // Puts a slot into the stock (65 when it cannot go).
+  bool moveSlotToStock(cItemBoxPanel& panel, s32 player, s32 slot);
   void enterGridFromMenu(cItemBoxPanel& panel);
   void openNotice(cItemBoxPanel& panel);
   void buildSlotMenu(cItemBoxPanel& panel);

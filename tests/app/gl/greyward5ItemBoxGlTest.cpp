@@ -163,6 +163,36 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
     EXPECT_GT(countPixels(image, w, h, x, y, x + 4, y + 4, [&](const u8* p) { return grey(p) || cursor(p); }), 0u)
         << "entry " << entry << " at " << r.left << "," << r.top << " is not on a drawn cell";
   }
+  // A longer stock, scrolled a row: the page tabs over the window, the up
+  // and down arrows beside it (places lie above and below), and the thumb
+  // a row's step down the bar.
+  constexpr u16 kMoreStock[24] = {262, 263, 264, 310, 316, 317, 318, 513, 514, 515, 516, 521,
+                                  518, 519, 520, 526, 527, 528, 772, 774, 775, 777, 1047, 1048};
+  for (u32 n = 0; n < 24; ++n) {
+    cSystemInfo::StockEntry& more = info->getLiveSystemInfo().mLive.mStock[1 + n];
+    more = cSystemInfo::StockEntry();
+    more.mId = kMoreStock[n];
+    more.mCount = 2;
+  }
+  box->buildStockLists();
+  box->mStock[0].mFirst = 6;
+  for (u32 i = 0; i < 4; ++i) mpMain->move();
+  const std::vector<u8> scrolled = demogl::capturePresented("item_box_stock", &w, &h);
+  ASSERT_FALSE(scrolled.empty());
+  auto light = [](const u8* p) { return p[0] >= 0xC8 && p[1] >= 0xC8 && p[2] >= 0xC8; };
+  const f32 barX = f32(box->stockLeft(box->mPanel[0]) + geo::kStockBarX);
+  const struct {
+    const char* what;
+    f32 y;
+  } stockParts[] = {{"up arrow", f32(geo::kStockY + geo::kStockArrowUpY)},
+                    {"down arrow", f32(geo::kStockY + geo::kStockArrowDownY)},
+                    {"thumb a row down", f32(geo::stockThumbCentreY(6))}};
+  for (const auto& part : stockParts)
+    EXPECT_GT(countPixels(scrolled, w, h, barX - 8, part.y - 6, barX + 8, part.y + 6, light), 12u)
+        << "no " << part.what << " at " << barX << "," << part.y;
+  const f32 barTop = f32(geo::kStockY + geo::kStockBarTop);
+  EXPECT_EQ(countPixels(scrolled, w, h, barX - 4, barTop + 2, barX + 4, barTop + 12, light), 0u)
+      << "the thumb still at the bar's top";
 }
 
 }  // namespace

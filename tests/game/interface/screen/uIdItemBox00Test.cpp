@@ -550,4 +550,196 @@ TEST_F(ItemBoxMouse, TheSecondPanelsMenusTakeThePointerOnTheirDrawnRows) {
   EXPECT_EQ(held, 1);
 }
 
+// The stock window under the mouse: a click on a stock cell from the grid
+// opens the stock there; the wheel over the cells, the down arrow, a press
+// beside the thumb and a drag of the thumb scroll by rows within the 54
+// places; a page tab turns the page; a click on a grid slot goes back.
+TEST_F(ItemBoxMouse, TheStockWindowScrollsByWheelArrowBarAndThumb) {
+  namespace geo = itemBoxGeometry;
+  constexpr u16 kIds[30] = {262, 263, 264, 266, 310, 316, 317, 318, 513, 514, 515, 516, 521, 518, 519,
+                            520, 526, 527, 528, 772, 773, 774, 775, 777, 1047, 1056, 1048, 1059, 1060, 1049};
+  for (u32 n = 0; n < 30; ++n) {
+    info().getLiveSystemInfo().mLive.mStock[n].mId = kIds[n];
+    info().getLiveSystemInfo().mLive.mStock[n].mCount = 1;
+  }
+  put(0, 1, 258, 30);
+  Box& box = open();
+  const Box::cItemBoxPanel& p = box.mPanel[0];
+  const Box::StockList& s = box.mStock[0];
+  ASSERT_EQ(s.mCount[0], 30);
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  clickAt({box.mPanelXNow[0] + Box::kWindowOffset, geo::kTopMenuY[0]});
+  ASSERT_TRUE(settle(0, Box::kStateGrid));
+  for (s32 i = 0; i < 12; ++i) step();
+  const s32 left = box.stockLeft(p), barX = left + geo::kStockBarX;
+  clickAt(geo::stockCellCentre(left, 8));
+  ASSERT_EQ(p.mState, Box::kStateStock);
+  EXPECT_EQ(p.mStockCursor, 8);
+  EXPECT_EQ(p.mReady, Box::kReadyInStock);
+  const auto wheelAt = [&](geo::Point at, s32 delta) {
+    sMouse::get()->mWheel = delta;
+    pointAt(at, 0, 1);
+    sMouse::get()->mWheel = 0;
+    pointAt(at, 0, 1);
+  };
+  wheelAt(geo::stockCellCentre(left, 8), -1);
+  EXPECT_EQ(s.mFirst, 6) << "the wheel down a row";
+  EXPECT_EQ(p.mStockCursor, 8) << "the cursor keeps its cell";
+  const geo::Point down{barX, geo::kStockY + geo::kStockArrowDownY};
+  pointAt(down, 1, 2);
+  pointAt(down, 0, 2);
+  EXPECT_EQ(s.mFirst, 12) << "the down arrow";
+  const geo::Point belowThumb{barX, geo::kStockY + geo::kStockBarTop + geo::kStockBarHeight - 4};
+  pointAt(belowThumb, 1, 2);
+  pointAt(belowThumb, 0, 2);
+  EXPECT_EQ(s.mFirst, 18) << "a press below the thumb";
+  const s32 thumb = geo::stockThumbCentreY(s.mFirst);
+  pointAt({barX, thumb}, 1, 2);
+  pointAt({barX, thumb - 2 * 16}, 1, 3);
+  pointAt({barX, thumb - 2 * 16}, 0, 2);
+  EXPECT_EQ(s.mFirst, 6) << "the thumb dragged up by two rows";
+  pointAt({barX, thumb + 10 * 16}, 0, 2);
+  EXPECT_EQ(s.mFirst, 6) << "the drag ended with the release";
+  for (s32 i = 0; i < 8; ++i) wheelAt(geo::stockCellCentre(left, 2), -1);
+  EXPECT_EQ(s.mFirst, 36) << "the last window of the 54 places";
+  clickAt({left + geo::kStockTabX[1], geo::kStockY + geo::kStockTabY});
+  EXPECT_EQ(s.mPage, 1);
+  EXPECT_EQ(s.mFirst, 0) << "a new page starts at its top";
+  clickAt(geo::slotCentreAt(box.gridLeft(p, 0), 7));
+  EXPECT_EQ(p.mState, Box::kStateGrid);
+  EXPECT_EQ(p.mSlot, 7);
+  EXPECT_EQ(p.mReady, Box::kReadyWorking);
+}
+
+// A slot dragged with the mouse: dropped on another slot it changes places
+// with it, dropped over the stock window it goes into the stock, dropped
+// anywhere else nothing moves.
+TEST_F(ItemBoxMouse, ADraggedSlotSwapsGoesIntoTheStockOrStays) {
+  namespace geo = itemBoxGeometry;
+  put(0, 0, 258, 10);
+  put(0, 1, 266, 3);
+  Box& box = open();
+  const Box::cItemBoxPanel& p = box.mPanel[0];
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  clickAt({box.mPanelXNow[0] + Box::kWindowOffset, geo::kTopMenuY[0]});
+  ASSERT_TRUE(settle(0, Box::kStateGrid));
+  for (s32 i = 0; i < 12; ++i) step();
+  const auto cell = [&](s32 n) { return geo::slotCentreAt(box.gridLeft(p, 0), n); };
+  const auto drag = [&](geo::Point from, geo::Point to) {
+    pointAt(from, 0, 1);
+    pointAt(from, 1, 2);
+    pointAt(to, 1, 2);
+    pointAt(to, 0, 2);
+  };
+  drag(cell(0), cell(2));
+  EXPECT_EQ(p.mState, Box::kStateGrid);
+  EXPECT_EQ(slot(0, 2).mId, 258u) << "swapped by the drop";
+  EXPECT_EQ(slot(0, 0).mId, 0u);
+  EXPECT_EQ(p.mSlot, 2);
+  drag(cell(1), geo::stockCellCentre(box.stockLeft(p), 3));
+  EXPECT_EQ(p.mState, Box::kStateGrid);
+  EXPECT_EQ(slot(0, 1).mId, 0u) << "dropped into the stock";
+  ASSERT_EQ(box.mStock[0].mCount[0], 1);
+  EXPECT_EQ(box.mStock[0].mEntry[0][0].mId, 266);
+  sNoxSound::get()->mLastSystemSe = -1;
+  drag(cell(2), {640, 700});
+  EXPECT_EQ(p.mState, Box::kStateGrid);
+  EXPECT_EQ(slot(0, 2).mId, 258u) << "dropped beside everything: it stays";
+  EXPECT_EQ(p.mSlot, 2);
+  EXPECT_EQ(sNoxSound::get()->mLastSystemSe, 64);
+}
+
+// A member dropping in while the box is open, over an open session: his
+// join shows notice 20 and ends the screen with the first session-change
+// byte; if he goes before it is read, notice 22 takes the byte back and
+// the box goes on. Taken in (host), notice 19 shows for three seconds; his
+// leaving afterwards shows notice 21 and sets the second byte.
+class ItemBoxDropIn : public ItemBoxScreen {
+protected:
+  void SetUp() override {
+    ItemBoxScreen::SetUp();
+    mpNet = sNoxNetwork::get();
+    ASSERT_NE(mpNet, nullptr);
+    ASSERT_TRUE(mpNet->openSession(0, 0));
+  }
+  void TearDown() override {
+    if (mpNet) mpNet->clearSessionState();
+    game().mExchangeState = 0;
+    game().mExchangeMask = 0;
+    ItemBoxScreen::TearDown();
+  }
+  void join() {
+    u8 record[sNoxNetwork::kMemberRecordBytes] = {'G', 'u', 'e', 's', 't'};
+    ASSERT_TRUE(mpNet->addMember(1, record));
+  }
+  // Frames until the screen's routine is the one asked for.
+  bool until(u8 routine, s32 limit = 120) {
+    for (s32 i = 0; i < limit && mBox->mRno != routine; ++i) step();
+    return mBox->mRno == routine;
+  }
+  sNoxNetwork* mpNet = nullptr;
+};
+
+TEST_F(ItemBoxDropIn, AJoiningMemberEndsTheScreenOrIsTakenBackWhenHeGoes) {
+  game().mExchangeState = 1;
+  join();
+  Box& box = open();
+  ASSERT_TRUE(until(Box::kRoutineDropNotice));
+  EXPECT_EQ(box.mBoxKind, 20);
+  EXPECT_EQ(box.mConfirm[0], 1);
+  EXPECT_EQ(game().mExchangeState, 2);
+  EXPECT_EQ(game().mJoinMember, 1);
+  EXPECT_EQ(game().mSessionSettings[0], 'G') << "his settings record";
+  step(kBoxDecide);
+  EXPECT_EQ(box.mRno, Box::kRoutineDropNotice) << "half a second before a key counts";
+  // He goes before the notice is read: the join is taken back.
+  mpNet->onMemberLeft(1);
+  ASSERT_TRUE(until(Box::kRoutineDropBack));
+  EXPECT_EQ(box.mBoxKind, 22);
+  EXPECT_EQ(box.mConfirm[0], 0);
+  EXPECT_EQ(game().mExchangeState, 1) << "looking again";
+  for (s32 i = 0; i < 20; ++i) step();
+  step(kBoxDecide);
+  EXPECT_EQ(box.mRno, Box::kRoutineRun) << "no session change: the box goes on";
+  EXPECT_EQ(box.mBoxKind, 0);
+  // He comes back and the notice is read: the screen ends for the restart.
+  join();
+  ASSERT_TRUE(until(Box::kRoutineDropNotice));
+  for (s32 i = 0; i < 20; ++i) step();
+  step(kBoxDecide);
+  ASSERT_TRUE(until(Box::kRoutineEnded));
+  step();
+  EXPECT_EQ(box.mDone, 1);
+  EXPECT_EQ(box.mConfirm[0], 1);
+}
+
+TEST_F(ItemBoxDropIn, AMemberTakenInIsAnnouncedAndHisLeavingEndsTheScreen) {
+  join();
+  game().mJoinMember = 1;
+  game().mExchangeState = 4;
+  game().mExchangeMask = 2;
+  Box& box = open();
+  ASSERT_TRUE(until(Box::kRoutineDropJoin));
+  EXPECT_EQ(box.mBoxKind, 19);
+  EXPECT_EQ(game().mExchangeState, 5) << "the host: the member plays";
+  s32 frames = 0;
+  while (box.mRno == Box::kRoutineDropJoin && frames < 200) {
+    step();
+    ++frames;
+  }
+  EXPECT_EQ(box.mRno, Box::kRoutineRun);
+  EXPECT_NEAR(frames, 90, 2) << "three seconds at 30 frames";
+  for (s32 i = 0; i < 10; ++i) step();
+  EXPECT_EQ(box.mRno, Box::kRoutineRun) << "while he is there nothing happens";
+  mpNet->onMemberLeft(1);
+  ASSERT_TRUE(until(Box::kRoutineDropNotice));
+  EXPECT_EQ(box.mBoxKind, 21);
+  EXPECT_EQ(box.mConfirm[1], 1);
+  EXPECT_EQ(game().mExchangeMask, 0u);
+  EXPECT_EQ(game().mExchangeState, 1);
+  for (s32 i = 0; i < 20; ++i) step();
+  step(kBoxDecide);
+  ASSERT_TRUE(until(Box::kRoutineEnded));
+}
+
 }  // namespace
