@@ -1997,7 +1997,7 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   const s32 sx = stockLeft(panel), sy = kStockY;
   for (s32 page = 0; page < 2; ++page)
     drawMessageCenteredXY(24, sx + itemBoxGeometry::kStockTabX[page], sy + itemBoxGeometry::kStockTabY,
-                          s.mPage == page ? &cursorColour : &white, kBoxPageTabText[page], kBoxTextLayer);
+                          s.mPage == page ? &white : &grey, kBoxPageTabText[page], kBoxTextLayer);
   for (s32 cell = 0; cell < kStockVisible; ++cell) {
     const itemBoxGeometry::Point at = itemBoxGeometry::stockCellCentre(sx, cell);
     const s32 cx = at.x - kBoxCell / 2, cy = at.y - kBoxCell / 2;

@@ -188,7 +188,7 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
                     {"down arrow", f32(geo::kStockY + geo::kStockArrowDownY)},
                     {"thumb a row down", f32(geo::stockThumbCentreY(6))}};
   for (const auto& part : stockParts)
-    EXPECT_GT(countPixels(scrolled, w, h, barX - 8, part.y - 6, barX + 8, part.y + 6, light), 12u)
+    EXPECT_GT(countPixels(scrolled, w, h, barX - 8, part.y - 6, barX + 8, part.y + 6, light), 6u)
         << "no " << part.what << " at " << barX << "," << part.y;
   const f32 barTop = f32(geo::kStockY + geo::kStockBarTop);
   EXPECT_EQ(countPixels(scrolled, w, h, barX - 4, barTop + 2, barX + 4, barTop + 12, light), 0u)

@@ -20,6 +20,7 @@
 #include "input/sMouse.h"
 #include "render/prim/sPrim.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
+#include "tests/game/interface/screen/ScreenTestWorld.h"
 #include "tools/interface/IdmWriter.h"
 
 namespace {
@@ -427,14 +428,7 @@ protected:
   // Frames with the pointer at a layout point (the buttons held as given).
   void pointAt(itemBoxGeometry::Point at, u32 held = 0, u32 frames = 2) {
     for (u32 i = 0; i < frames; ++i) {
-      sMouse* mouse = sMouse::get();
-      mouse->mDx = at.x - mouse->mX;
-      mouse->mDy = at.y - mouse->mY;
-      mouse->mX = at.x;
-      mouse->mY = at.y;
-      mouse->mTrg = held & ~mouse->mOn;
-      mouse->mRel = mouse->mOn & ~held;
-      mouse->mOn = held;
+      screenTest::setMouseFrame(at.x, at.y, held);
       step();
       sId::get()->move();
     }
