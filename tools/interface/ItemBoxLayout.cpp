@@ -39,12 +39,17 @@ std::string named(const char* format, s32 n) { return layoutWriter::numberedName
 // The panel's own rows, by family.
 void addPanel(std::vector<SpriteRow>& rows, u32 p) {
   const s32 cx = kWindowX[p], step = s32(p);
-  rows.push_back(node(named("haikei_%03x", 1 + step), cx, 372, 480, 648, kPanel, kPanelPri));
-  rows.push_back(node(named("blade_%03x", step), p == 0 ? cx - 244 : cx + 244, 372, 8, 648, kBlade, kPanelPri + 1));
-  for (s32 a = 0; a < 4; ++a) rows.push_back(node(named("menu_%03x", 465 + 4 * step + a), cx, kHeaderY, 440, 40, kHeader, kBasePri));
+  const s32 bladeX = kFrameWidth / 2 + kBladeWidth / 2;
+  rows.push_back(node(named("haikei_%03x", 1 + step), cx, kFrameY, kFrameWidth, kFrameHeight, kPanel, kPanelPri));
+  rows.push_back(node(named("blade_%03x", step), p == 0 ? cx - bladeX : cx + bladeX, kFrameY, kBladeWidth, kFrameHeight,
+                      kBlade, kPanelPri + 1));
+  for (s32 a = 0; a < 4; ++a)
+    rows.push_back(node(named("menu_%03x", 465 + 4 * step + a), cx, kHeaderY, kHeaderWidth, kHeaderHeight, kHeader, kBasePri));
+  // The top menu stands over the grids and the stock window it leaves in
+  // view.
   for (s32 i = 0; i < 3; ++i)
-    rows.push_back(node(named("top_%03x", 3 * step + i), cx, kTopMenuY[i], 320, 48, kBar, kBasePri));
-  rows.push_back(node(named("top_%03x", 6 + step), cx, kTopMenuY[0], 320, 48, kCursor, kCursorPri, kFrameCell));
+    rows.push_back(node(named("top_%03x", 3 * step + i), cx, kTopMenuY[i], 320, 48, kBar, kPopupPri + 1));
+  rows.push_back(node(named("top_%03x", 6 + step), cx, kTopMenuY[0], 320, 48, kCursor, kPopupTopPri, kFrameCell));
   // The grids: the panel's own and the other player's (where the other
   // panel stands), frames over the icons; backgrounds under its own.
   for (u32 grid = 0; grid < 2; ++grid)
@@ -84,13 +89,17 @@ void addPanel(std::vector<SpriteRow>& rows, u32 p) {
   }
   rows.push_back(node(named("stock_%03x", sb), sx + 216, kStockY + 108, 448, 232, kWindow, kBasePri - 1));
   rows.push_back(node(named("stock_%03x", sb + 1), sx + 36, kStockY + 36, 72, 72, kCursor, kCursorPri, kFrameCell));
-  rows.push_back(node(named("stock_%03x", sb + 2), sx + 54, kStockY - 20, 104, 32, kHeader, kBasePri));
-  rows.push_back(node(named("stock_%03x", sb + 3), sx + 162, kStockY - 20, 104, 32, kHeader, kBasePri));
-  rows.push_back(node(named("stock_%03x", sb + 4), sx + 452, kStockY + 12, 16, 16, kArrow, kCursorPri, kArrowUpCell));
-  rows.push_back(node(named("stock_%03x", sb + 5), sx + 452, kStockY + 204, 16, 16, kArrow, kCursorPri,
-                      kArrowDownCell));
-  rows.push_back(node(named("stock_%03x", sb + 6), sx + 452, kStockY + 108, 10, 160, kBar, kBasePri));
-  rows.push_back(node(named("stock_%03x", sb + 7), sx + 452, kStockY + 48, 10, 40, kArrow, kFramePri));
+  for (s32 t = 0; t < 2; ++t)
+    rows.push_back(node(named("stock_%03x", sb + 2 + t), sx + kStockTabX[t], kStockY + kStockTabY, kStockTabWidth,
+                        kStockTabHeight, kHeader, kBasePri));
+  rows.push_back(node(named("stock_%03x", sb + 4), sx + kStockBarX, kStockY + kStockArrowUpY, 16, 16, kArrow,
+                      kCursorPri, kArrowUpCell));
+  rows.push_back(node(named("stock_%03x", sb + 5), sx + kStockBarX, kStockY + kStockArrowDownY, 16, 16, kArrow,
+                      kCursorPri, kArrowDownCell));
+  rows.push_back(node(named("stock_%03x", sb + 6), sx + kStockBarX, kStockY + kStockBarTop + kStockBarHeight / 2, 10,
+                      kStockBarHeight, kBar, kBasePri));
+  rows.push_back(node(named("stock_%03x", sb + 7), sx + kStockBarX, stockThumbCentreY(0), 10, kStockThumbHeight, kArrow,
+                      kFramePri));
   // The shop window's list.
   const s32 bb = 0x20 * step;
   for (s32 r = 0; r < kBuyRows; ++r) {
@@ -239,11 +248,10 @@ std::vector<idmWriter::MapRow> maps() {
       const Point at = stockCellCentre(sx, s32(c));
       e.push_back(around(at.x, at.y, 68, 68));
     }
-    e.push_back(around(sx + 54, kStockY - 20, 104, 32));
-    e.push_back(around(sx + 162, kStockY - 20, 104, 32));
-    e.push_back(around(sx + 452, kStockY + 12, 24, 24));
-    e.push_back(around(sx + 452, kStockY + 204, 24, 24));
-    e.push_back(around(sx + 452, kStockY + 108, 20, 160));
+    for (s32 t = 0; t < 2; ++t) e.push_back(around(sx + kStockTabX[t], kStockY + kStockTabY, kStockTabWidth, kStockTabHeight));
+    e.push_back(around(sx + kStockBarX, kStockY + kStockArrowUpY, 24, 24));
+    e.push_back(around(sx + kStockBarX, kStockY + kStockArrowDownY, 24, 24));
+    e.push_back(around(sx + kStockBarX, kStockY + kStockBarTop + kStockBarHeight / 2, 20, kStockBarHeight));
     return e;
   };
   const auto menu = [&](u32 p, s32 top, s32 n) {

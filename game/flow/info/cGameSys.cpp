@@ -68,6 +68,7 @@ void cGameSys::reset() {
   mStageWord = 0;
   mSkipTitle = 0;
   mExchangeState = 0;
+  mExchangeMask = 0;
   mUnlockNotice[0] = mUnlockNotice[1] = 0;
   mEndReason = 0;
 }

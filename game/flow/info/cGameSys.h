@@ -234,6 +234,9 @@ public:
   // The drop-in exchange's state (0-5, 8): 0 once nothing is being handed
   // over; the quits of the game-over and results screens clear it.
   s32 mExchangeState = 0;
+  // The player slots the exchange handed to a member (a bit per slot): the
+  // first one's settings go back to the local ones when he leaves.
+  u32 mExchangeMask = 0;
   // What the chapter unlocked, one bit per notice 0-14, in two words that
   // the results screen announces together.
   u32 mUnlockNotice[2] = {};

@@ -20,10 +20,30 @@ constexpr s32 kSharedStockX = 423;
 constexpr s32 kStockY = 388;
 constexpr s32 kStockColumns = 6;
 constexpr s32 kTopMenuY[3] = {284, 388, 492};
+// The stock window's parts, from its left edge and kStockY: the two page
+// tabs, the up and down arrows and the scroll bar right of the cells with
+// its thumb, which runs the bar's length over the window's scroll (first
+// visible place 0 to 36, a row of 6 a step).
+constexpr s32 kStockTabX[2] = {54, 162}, kStockTabY = -20, kStockTabWidth = 104, kStockTabHeight = 32;
+constexpr s32 kStockBarX = kStockColumns * kCellPitch + 20;
+constexpr s32 kStockArrowUpY = 12, kStockArrowDownY = 204;
+constexpr s32 kStockBarTop = 28, kStockBarHeight = 160, kStockThumbHeight = 40;
+constexpr s32 kStockScrollRows = 6;  // (54 places - 18 visible) / 6
+constexpr s32 stockThumbCentreY(s32 first) {
+  return kStockY + kStockBarTop + kStockThumbHeight / 2 +
+         first / kStockColumns * (kStockBarHeight - kStockThumbHeight) / kStockScrollRows;
+}
 // Centre lines inside a panel's window: the header, the slot and stock
 // menus' first rows and their pitch, and the yes/no pair (x ± kYesNoApart).
 constexpr s32 kHeaderY = 72, kSlotMenuY = 272, kStockMenuY = 240, kMenuRowPitch = 34, kMenuRowWidth = 236;
 constexpr s32 kYesNoY = 580, kYesNoApart = 80;
+// A panel's frame behind its window (centred on it; it widens over the
+// computer partner's grid when that shows beside the own one), the blade
+// on its outer edge, and the header bars (narrowed to a grid's width over
+// each of two grids).
+constexpr s32 kFrameY = 372, kFrameWidth = 480, kFrameHeight = 648, kFrameMargin = 24;
+constexpr s32 kBladeWidth = 8;
+constexpr s32 kHeaderWidth = 440, kHeaderHeight = 40, kGridHeaderWidth = kGridColumns * kCellPitch + 24;
 
 // Draw order: a lower priority draws over a higher one. The layout's nodes
 // hang under its root (kRootPri) and add their own priority to it. The

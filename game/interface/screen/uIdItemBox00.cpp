@@ -43,6 +43,17 @@ using BoxScreen = uIdItemBox00;
 constexpr u32 kItemBoxStopped = 0x100 | 0x400;
 constexpr u32 kBoxStatusDropped = 0x2000;
 constexpr s32 kBoxNoticeHostLost = 30, kBoxNoticeDropped = 32, kBoxNoticeEnded = 33, kBoxNoticeAgain = 23, kBoxNoticeBusy = 1;
+// The drop-in notices: a member joins, the joined member left, the joining
+// member left, a member was taken in (host and guest alike).
+constexpr s32 kBoxNoticeJoin = 20, kBoxNoticeJoinedLeft = 21, kBoxNoticeJoiningLeft = 22, kBoxNoticeTakenIn = 19;
+constexpr f32 kBoxDropWaitSeconds = 0.5f, kBoxTakenInSeconds = 3.0f;
+// The exchange states: looking for a member, one joining, he left while
+// joining, one taken in, one playing (8: taken in on a guest).
+enum BoxExchange : s32 {
+  kBoxExchangeNone = 0, kBoxExchangeLook = 1, kBoxExchangeJoining = 2, kBoxExchangeJoiningLeft = 3,
+  kBoxExchangeTakenIn = 4, kBoxExchangePlaying = 5, kBoxExchangeGuest = 8
+};
+constexpr u8 kBoxSessionFull = 2;  // the session message: no room for another player
 // Sounds.
 constexpr s32 kBoxSeGridMove = 60, kBoxSeMenuMove = 66, kBoxSeDecide = 57, kBoxSeRefused = 65, kBoxSeCancel = 64;
 constexpr s32 kBoxSeConfirm = 69, kBoxSeYes = 76, kBoxSeSwap = 58, kBoxSeTake = 49, kBoxSeStockBack = 59;
@@ -97,29 +108,58 @@ const BoxEaseTable& boxEaseTable() {
 }
 
 // The id maps of each panel state: request slot 0 and 1, panel 0 / panel 1,
-// and the co-op forms (0: the same as the plain one).
+// and the co-op forms (0: the same as the plain one), with what each slot's
+// map holds: the screen moves a map's entries to where it draws their
+// pieces (the panels and sub-windows slide).
+enum BoxMapKind : u8 {
+  kBoxMapNone, kBoxMapTop, kBoxMapGrids, kBoxMapStock, kBoxMapSlotMenu, kBoxMapStockMenu, kBoxMapFinish,
+  kBoxMapWindow, kBoxMapScreen
+};
 struct BoxStateMaps {
   s32 mSlot0[2], mCoop0[2], mSlot1[2], mCoop1[2];
+  BoxMapKind mKind[2];
 };
 constexpr BoxStateMaps kBoxStateMaps[BoxScreen::kStateNum] = {
-    {{21, 208}, {0, 0}, {0, 0}, {0, 0}},        // top menu
-    {{27, 27}, {219, 221}, {29, 29}, {220, 222}},  // inventory
-    {{30, 30}, {0, 0}, {0, 0}, {0, 0}},          // slot menu
-    {{27, 27}, {219, 221}, {0, 0}, {0, 0}},      // move
-    {{27, 27}, {219, 221}, {0, 0}, {0, 0}},      // combine
-    {{29, 29}, {220, 222}, {27, 27}, {219, 221}},  // stock
-    {{31, 31}, {223, 224}, {0, 0}, {0, 0}},      // stock menu
-    {{37, 207}, {0, 0}, {0, 0}, {0, 0}},         // buy list
-    {{36, 212}, {0, 0}, {0, 0}, {0, 0}},         // sell (quantity)
-    {{35, 211}, {0, 0}, {0, 0}, {0, 0}},         // sell all
-    {{34, 210}, {0, 0}, {0, 0}, {0, 0}},         // upgrade
-    {{38, 38}, {0, 0}, {0, 0}, {0, 0}},          // details
-    {{39, 209}, {0, 0}, {0, 0}, {0, 0}},         // finish
-    {{0, 0}, {0, 0}, {0, 0}, {0, 0}},            // notice
-    {{0, 0}, {0, 0}, {0, 0}, {0, 0}},            // done
+    {{21, 208}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapTop, kBoxMapNone}},                // top menu
+    {{27, 27}, {219, 221}, {29, 29}, {220, 222}, {kBoxMapGrids, kBoxMapStock}},    // inventory
+    {{30, 30}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapSlotMenu, kBoxMapNone}},            // slot menu
+    {{27, 27}, {219, 221}, {0, 0}, {0, 0}, {kBoxMapGrids, kBoxMapNone}},           // move
+    {{27, 27}, {219, 221}, {0, 0}, {0, 0}, {kBoxMapGrids, kBoxMapNone}},           // combine
+    {{29, 29}, {220, 222}, {27, 27}, {219, 221}, {kBoxMapStock, kBoxMapGrids}},    // stock
+    {{31, 31}, {223, 224}, {0, 0}, {0, 0}, {kBoxMapStockMenu, kBoxMapNone}},       // stock menu
+    {{37, 207}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapWindow, kBoxMapNone}},             // buy list
+    {{36, 212}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapWindow, kBoxMapNone}},             // sell (quantity)
+    {{35, 211}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapWindow, kBoxMapNone}},             // sell all
+    {{34, 210}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapWindow, kBoxMapNone}},             // upgrade
+    {{38, 38}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapWindow, kBoxMapNone}},              // details
+    {{39, 209}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapFinish, kBoxMapNone}},             // finish
+    {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapScreen, kBoxMapNone}},                // notice
+    {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {kBoxMapNone, kBoxMapNone}},                  // done
 };
 
+// The centre of a runtime map's entry; false without it.
+bool boxEntryCentre(const sId& ids, s32 map, s32 entry, itemBoxGeometry::Point& out) {
+  const sId::Map* m = ids.getRuntimeMap(map);
+  const sId::Id* id = m ? m->getEntry(entry) : nullptr;
+  if (!id) return false;
+  out = {(id->mRect.left + id->mRect.right) / 2, (id->mRect.top + id->mRect.bottom) / 2};
+  return true;
+}
+
+// Puts a map into a slot, its entries moved so that the entry's centre
+// lands on the point where the screen draws what it stands for.
+void boxSetMapAt(sId& ids, s32 map, s32 slot, s32 entry, itemBoxGeometry::Point drawn) {
+  ids.setMap(map, slot);
+  itemBoxGeometry::Point at{};
+  if (boxEntryCentre(ids, map, entry, at)) ids.setSlotOffset(drawn.x - at.x, drawn.y - at.y, slot);
+}
+
 constexpr u32 kBoxPersonalA = 271, kBoxPersonalB = 277, kBoxCountless = 290;
+// The stock map's entries after the 18 cells; the pointer's travel that
+// drags the scroll bar's thumb by a row.
+constexpr s32 kBoxStockTab0 = 18, kBoxStockTab1 = 19, kBoxStockArrowUp = 20, kBoxStockArrowDown = 21,
+              kBoxStockBar = 22;
+constexpr s32 kBoxDragRowPixels = 16;
 
 }  // namespace
 
@@ -465,7 +505,7 @@ void uIdItemBox00::move() {
       }
       break;
     case kRoutineRun: {
-      if (checkSessionNotice()) break;
+      if (checkDropIn() || checkSessionNotice()) break;
       for (s32 n = 0; n < 2; ++n) stepLeftPartner(n);
       for (cItemBoxPanel& p : mPanel)
         if (p.mSlot >= 0) stepPanel(p);
@@ -488,6 +528,11 @@ void uIdItemBox00::move() {
       break;
     case kRoutineSessionNotice:
       stepSessionNotice();
+      break;
+    case kRoutineDropNotice:
+    case kRoutineDropBack:
+    case kRoutineDropJoin:
+      stepDropNotice();
       break;
     default:
       break;
@@ -514,7 +559,101 @@ void uIdItemBox00::stepLeftPartner(s32 n) {
   p.mState = p.mReady == kReadyDone ? kStateDone : kStateTopMenu;
   mbSharedStock = 1;
   reloadCopy(n);
-  if (cGameSys* g = boxGame()) g->mExchangeState = 1;
+  restoreSlotSettings();
+}
+
+void uIdItemBox00::restoreSlotSettings() {
+  cGameSys* game = boxGame();
+  if (!game) return;
+  game->mExchangeMask = 0;
+  game->mExchangeState = kBoxExchangeLook;
+}
+
+bool uIdItemBox00::checkDropIn() {
+  cGameSys* game = boxGame();
+  sNoxNetwork* network = sNoxNetwork::get();
+  if (!game || !network) return false;
+  auto notice = [&](s32 kind, u8 routine, f32 timer) {
+    mBoxKind = kind;
+    mRno = routine;
+    mNoticeTimer = timer;
+    resetMouse();
+    if (sId* ids = sId::get()) ids->setMap(0, 0);
+    return true;
+  };
+  switch (game->mExchangeState) {
+    case kBoxExchangeLook: {
+      const s32 member = network->findOtherMember(nullptr);
+      if (member < 0 || member >= sNoxNetwork::kMemberMax) return false;
+      if (network->getJoinedCount() >= 2) {
+        // Both slots are taken: the member hears there is no room. (Once:
+        // the exchange stops looking until a slot comes free.)
+        network->sendSessionMessage(kBoxSessionFull, u32(member));
+        game->mExchangeState = kBoxExchangeNone;
+        return false;
+      }
+      game->mExchangeState = kBoxExchangeJoining;
+      game->mJoinMember = member;
+      // His settings record (the cached partner's too: the search copies it
+      // only when it first finds him).
+      if (const sNoxNetwork::Member* entry = network->getMember(member))
+        std::copy(std::begin(entry->mRecord), std::end(entry->mRecord), game->mSessionSettings);
+      mConfirm[0] = 1;
+      return notice(kBoxNoticeJoin, kRoutineDropNotice, kBoxDropWaitSeconds);
+    }
+    case kBoxExchangeJoining:
+      if (!network->isMemberPresent(game->mJoinMember)) game->mExchangeState = kBoxExchangeJoiningLeft;
+      return false;
+    case kBoxExchangeJoiningLeft:
+      restoreSlotSettings();
+      mConfirm[0] = 0;
+      return notice(kBoxNoticeJoiningLeft, kRoutineDropBack, kBoxDropWaitSeconds);
+    case kBoxExchangeTakenIn:
+      game->mExchangeState = game->mMemberIndex == game->mHostIndex ? kBoxExchangePlaying : kBoxExchangeGuest;
+      return notice(kBoxNoticeTakenIn, kRoutineDropJoin, 0.0f);
+    case kBoxExchangePlaying:
+      if (network->isMemberPresent(game->mJoinMember)) return false;
+      restoreSlotSettings();
+      mConfirm[1] = 1;
+      return notice(kBoxNoticeJoinedLeft, kRoutineDropNotice, kBoxDropWaitSeconds);
+    default:
+      return false;
+  }
+}
+
+// The drop-in notices: 20 and 30 wait out half a second, then a decide
+// closes them (20 ends the screen for the controller to start again, 30
+// does so only when a session-change byte is set); 40 shows for three
+// seconds, or from half a second on until a key.
+void uIdItemBox00::stepDropNotice() {
+  if (mRno != kRoutineDropBack && checkDropIn()) return;
+  sId* ids = sId::get();
+  const bool decide = (getMenuTrg(-1) & boxDecideMask()) || (ids && ids->getClickReleaseId(0) >= 0);
+  if (mRno == kRoutineDropJoin) {
+    mNoticeTimer += boxSeconds();
+    const bool early = mNoticeTimer >= kBoxDropWaitSeconds && (decide || (getMenuTrg(-1) & boxCancelMask()));
+    if (mNoticeTimer < kBoxTakenInSeconds && !early) return;
+    playSe(kBoxSeConfirm);
+    mBoxKind = 0;
+    resetMouse();
+    mRno = kRoutineRun;
+    return;
+  }
+  if (mNoticeTimer > 0.0f) {
+    boxCountDown(mNoticeTimer);
+    return;
+  }
+  if (!decide) return;
+  resetMouse();
+  playSe(kBoxSeConfirm);
+  mBoxKind = 0;
+  if (mRno == kRoutineDropBack && !mConfirm[0] && !mConfirm[1]) {
+    mRno = kRoutineRun;
+    return;
+  }
+  writeBack();
+  mCloseTimer = kCloseSeconds;
+  mRno = kRoutineClose;
 }
 
 // A lost host, a dropped session or an ended session stops the panels.
@@ -560,8 +699,14 @@ void uIdItemBox00::stepSessionNotice() {
         mBoxKind = kBoxNoticeBusy;
         return;
       }
+      if (mNoticeStep == 1 && game) {
+        // A member joining loses his place; one who had joined leaves it.
+        if (game->mExchangeState == kBoxExchangeJoining) mConfirm[0] = 0;
+        if (game->mExchangeState == kBoxExchangePlaying) mConfirm[1] = 1;
+        game->mExchangeMask = 0;
+      }
       if (network) network->clearSessionState();
-      if (game) game->mExchangeState = 0;
+      if (game) game->mExchangeState = kBoxExchangeNone;
       mBoxKind = 0;
       if (mNoticeStep == 11) {
         mExitCode = 1;
@@ -617,14 +762,76 @@ bool uIdItemBox00::keyOn(const cItemBoxPanel& panel, s32 key) const {
 
 void uIdItemBox00::resetMouse() {
   if (sId* ids = sId::get()) ids->resetSlots(0, 1);
+  mLastClicked = -1;
 }
 
+// Each frame the state's maps go into their slots where the panel draws
+// them: a map's entries are written where the pieces stand at rest, and the
+// slot's offset carries them along the slide. The grid map holds two grids
+// that slide by different amounts, so it goes into two slots: the state's
+// for the own grid (entries 0-8) and the one two above for the other grid
+// (entries 9-17).
 void uIdItemBox00::setMaps(const cItemBoxPanel& panel) {
+  namespace geo = itemBoxGeometry;
   sId* ids = sId::get();
   // The mouse belongs to the keyboard's panel.
   if (!ids || panel.mPad != 0) return;
-  for (s32 slot = 0; slot < 2; ++slot)
-    if (const s32 map = getStateMap(panel.mState, panel.mIndex, boxCoop(), slot)) ids->setMap(map, slot);
+  const s32 n = panel.mIndex;
+  const s32 windowX = mPanelXNow[n] + kWindowOffset;
+  const BoxMapKind* kinds = panel.mState < kStateNum ? kBoxStateMaps[panel.mState].mKind : nullptr;
+  u8 spare = 0;
+  for (s32 slot = 0; slot < 2 && kinds; ++slot)
+    if (kinds[slot] == kBoxMapGrids) spare |= u8(1u << slot);
+  // The spare slots start clean when the state's use of them changes.
+  if (spare != mSpareSlots) ids->resetSlots(1, 2);
+  mSpareSlots = spare;
+  for (s32 slot = 0; slot < 2 && kinds; ++slot) {
+    const s32 map = getStateMap(panel.mState, n, boxCoop(), slot);
+    switch (kinds[slot]) {
+      case kBoxMapTop:
+        boxSetMapAt(*ids, map, slot, 0, {windowX, kTopMenuY[0]});
+        break;
+      case kBoxMapGrids:
+        boxSetMapAt(*ids, map, slot, 0, geo::slotCentreAt(gridLeft(panel, n), 0));
+        boxSetMapAt(*ids, map, slot + 2, kSlotNum, geo::slotCentreAt(gridLeft(panel, n ^ 1), 0));
+        break;
+      case kBoxMapStock:
+        boxSetMapAt(*ids, map, slot, 0, geo::stockCellCentre(stockLeft(panel), 0));
+        break;
+      case kBoxMapSlotMenu:
+        boxSetMapAt(*ids, map, slot, 0, {menuX(panel), geo::kSlotMenuY});
+        break;
+      case kBoxMapStockMenu:
+        boxSetMapAt(*ids, map, slot, 0, {menuX(panel), geo::kStockMenuY});
+        break;
+      case kBoxMapFinish:
+        boxSetMapAt(*ids, map, slot, 0, {windowX - geo::kYesNoApart, geo::kYesNoY});
+        break;
+      case kBoxMapWindow: {
+        // A page's map stands in the window of the panel it was written for
+        // (the half of the view its first entry lies in): it moves to this
+        // panel's window as it stands now.
+        ids->setMap(map, slot);
+        geo::Point at{};
+        if (boxEntryCentre(*ids, map, 0, at)) ids->setSlotOffset(windowX - geo::kWindowX[at.x < 640 ? 0 : 1], 0, slot);
+        break;
+      }
+      case kBoxMapScreen:
+        ids->setMap(map, slot);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+s32 uIdItemBox00::gridHit(s32 slot, s32 (sId::*query)(s32) const) const {
+  const sId* ids = sId::get();
+  if (!ids || slot < 0 || slot > 1) return -1;
+  const s32 own = (ids->*query)(slot);
+  if (own >= 0 && own < kSlotNum) return own;
+  const s32 other = (ids->*query)(slot + 2);
+  return other >= kSlotNum && other < 2 * kSlotNum ? other : -1;
 }
 
 void uIdItemBox00::stepPanel(cItemBoxPanel& panel) {
@@ -795,25 +1002,50 @@ void uIdItemBox00::stepGrid(cItemBoxPanel& panel) {
   const bool canCross = !hasPlayer(other(panel));
   const s32 player = panel.mGrid == 0 ? panel.mIndex : panel.mIndex ^ 1;
   const cShopItem& item = mItem[player][std::clamp(panel.mSlot, 0, kSlotNum - 1)];
-  // Page buttons take the panel into the stock on that page.
-  const bool pagePrev = (panel.mTrg & kBitPagePrev) || keyOn(panel, kKeyPagePrev);
-  const bool pageNext = (panel.mTrg & kBitPageNext) || keyOn(panel, kKeyPageNext);
+  // Page buttons (and the stock window's tabs) take the panel into the
+  // stock on that page; a click on a stock cell takes it there.
+  const s32 stockClick = mouse ? ids->getClickReleaseId(1) : -1;
+  const bool pagePrev = (panel.mTrg & kBitPagePrev) || keyOn(panel, kKeyPagePrev) || stockClick == kBoxStockTab0;
+  const bool pageNext = (panel.mTrg & kBitPageNext) || keyOn(panel, kKeyPageNext) || stockClick == kBoxStockTab1;
   if (pagePrev || pageNext) {
+    resetMouse();
     stockOf(panel).mPage = pageNext ? 1 : 0;
     enterStock(panel, 0);
     return;
   }
-  if ((panel.mTrg & kBitMove) || keyOn(panel, kKeyMove)) {
-    if (isEmptyId(item.mId)) {
-      playSe(kBoxSeRefused);
+  if (stockClick >= 0 && stockClick < kStockVisible) {
+    resetMouse();
+    enterStock(panel, stockClick);
+    return;
+  }
+  // A drag: the button went down on a slot and the pointer left it while
+  // held; the slot moves from there (as the move button would).
+  s32 dragFrom = -1;
+  if (mouse) {
+    const s32 pressed = gridHit(0, &sId::getClickedId);
+    if (pressed >= 0 && (pressed < kSlotNum || canCross)) mLastClicked = pressed;
+    if (!ids->isMouseButtonOn(sId::kButtonDecide)) {
+      mLastClicked = -1;
+    } else if (mLastClicked >= 0 && gridHit(0, &sId::getPointedId) != mLastClicked) {
+      dragFrom = mLastClicked;
+      mLastClicked = -1;
+    }
+  }
+  const bool moveKey = (panel.mTrg & kBitMove) || keyOn(panel, kKeyMove);
+  if (moveKey || dragFrom >= 0) {
+    const s32 grid = dragFrom >= 0 ? dragFrom / kSlotNum : panel.mGrid;
+    const s32 from = dragFrom >= 0 ? dragFrom % kSlotNum : panel.mSlot;
+    if (isEmptyId(mItem[grid == 0 ? panel.mIndex : panel.mIndex ^ 1][from].mId)) {
+      if (moveKey) playSe(kBoxSeRefused);
       return;
     }
     resetMouse();
     playSe(kBoxSeDecide);
+    mbMousePicked = dragFrom >= 0 ? 1 : 0;
     panel.mbMovePending = 1;
     panel.mbMoveCombine = 0;
-    panel.mMoveGrid = panel.mGrid;
-    panel.mMoveSlot = panel.mSlot;
+    panel.mMoveGrid = panel.mGrid = grid;
+    panel.mMoveSlot = panel.mSlot = from;
     panel.mState = kStateMove;
     return;
   }
@@ -856,7 +1088,9 @@ void uIdItemBox00::stepGrid(cItemBoxPanel& panel) {
     if (!pressed && !(panel.mRep & masks[d])) continue;
     const GridStep step = stepGridCursor(panel.mGrid, panel.mSlot, Direction(d), canCross, pressed);
     if (step.mbToStock) {
-      enterStock(panel, mbSharedStock && panel.mGrid == 1 ? 5 : 0);
+      // With the keyboard and mouse the stock opens on the cell pointed at.
+      const s32 hovered = mouse ? ids->getPointedId(1) : -1;
+      enterStock(panel, hovered >= 0 && hovered < kStockVisible ? hovered : mbSharedStock && panel.mGrid == 1 ? 5 : 0);
       return;
     }
     if (step.mGrid != panel.mGrid || step.mSlot != panel.mSlot) {
@@ -867,8 +1101,8 @@ void uIdItemBox00::stepGrid(cItemBoxPanel& panel) {
     return;
   }
   if (mouse) {
-    const s32 pointed = ids->getPointedId(0);
-    if (pointed >= 0 && pointed < 2 * kSlotNum && (pointed < kSlotNum || canCross)) {
+    const s32 pointed = gridHit(0, &sId::getPointedId);
+    if (pointed >= 0 && (pointed < kSlotNum || canCross)) {
       const s32 grid = pointed / kSlotNum, slot = pointed % kSlotNum;
       if (grid != panel.mGrid || slot != panel.mSlot) {
         panel.mGrid = grid;
@@ -953,16 +1187,7 @@ void uIdItemBox00::doSlotMenu(cItemBoxPanel& panel, u8 kind) {
                         const_cast<sInfoMan*>(info)->getLiveSystemInfo().mLive.mWord1 == 0;
   switch (kind) {
     case kMenuToStock:
-      if (!putSlotIntoStock(player, panel.mSlot, true, set)) {
-        playSe(kBoxSeRefused);
-        return;
-      }
-      mbChanged = 1;
-      reloadCopy(player);
-      buildStockLists();
-      sendSlot(panel, player, panel.mSlot);
-      playSe(kBoxSeDecide);
-      panel.mState = kStateGrid;
+      if (moveSlotToStock(panel, player, panel.mSlot)) panel.mState = kStateGrid;
       return;
     case kMenuGive: {
       cShopItem& hand = mHand[panel.mIndex];
@@ -1046,13 +1271,45 @@ void uIdItemBox00::stepMoveSlot(cItemBoxPanel& panel) {
     panel.mSlot = slot;
     panel.mState = kStateGrid;
   };
+  sId* ids = sId::get();
+  const bool mouse = ids && panel.mPad == 0;
+  const bool canCross = !hasPlayer(other(panel));
   if (panel.mTrg & boxCancelMask()) {
+    mbMousePicked = 0;
     resetMouse();
     playSe(kBoxSeCancel);
     back(panel.mMoveGrid, panel.mMoveSlot);
     return;
   }
-  const bool decide = (panel.mTrg & boxDecideMask()) || (!combineOnly && ((panel.mTrg & kBitMove) || keyOn(panel, kKeyMove)));
+  bool decide = (panel.mTrg & boxDecideMask()) || (!combineOnly && ((panel.mTrg & kBitMove) || keyOn(panel, kKeyMove)));
+  if (mouse) {
+    // The pointer takes the cursor to the slot under it; a click there (or
+    // the release of the slot's drag) decides on it.
+    const s32 moved = gridHit(0, &sId::getMovedId);
+    if (moved >= 0 && (moved < kSlotNum || canCross) &&
+        (moved / kSlotNum != panel.mGrid || moved % kSlotNum != panel.mSlot)) {
+      panel.mGrid = moved / kSlotNum;
+      panel.mSlot = moved % kSlotNum;
+      playSe(kBoxSeGridMove);
+    }
+    if (mbMousePicked && !ids->isMouseButtonOn(sId::kButtonDecide)) {
+      mbMousePicked = 0;
+      const s32 on = gridHit(0, &sId::getPointedId);
+      if (on < 0 || (on >= kSlotNum && !canCross)) {
+        dropDraggedSlot(panel);
+        return;
+      }
+      panel.mGrid = on / kSlotNum;
+      panel.mSlot = on % kSlotNum;
+      decide = true;
+    }
+    const s32 clicked = mbMousePicked ? -1 : gridHit(0, &sId::getClickReleaseId);
+    if (clicked >= 0 && (clicked < kSlotNum || canCross)) {
+      panel.mGrid = clicked / kSlotNum;
+      panel.mSlot = clicked % kSlotNum;
+      decide = true;
+    }
+  }
   if (decide) {
     resetMouse();
     if (fromPlayer == toPlayer && panel.mMoveSlot == panel.mSlot) {
@@ -1092,7 +1349,6 @@ void uIdItemBox00::stepMoveSlot(cItemBoxPanel& panel) {
     back(panel.mGrid, panel.mSlot);
     return;
   }
-  const bool canCross = !hasPlayer(other(panel));
   const u32 masks[4] = {uIdBase::kRight, uIdBase::kLeft, uIdBase::kDown, uIdBase::kUp};
   for (s32 d = 0; d < 4; ++d) {
     const bool pressed = panel.mTrg & masks[d];
@@ -1107,10 +1363,101 @@ void uIdItemBox00::stepMoveSlot(cItemBoxPanel& panel) {
   }
 }
 
+bool uIdItemBox00::moveSlotToStock(cItemBoxPanel& panel, s32 player, s32 slot) {
+  if (!putSlotIntoStock(player, slot, true, setOf(player))) {
+    playSe(kBoxSeRefused);
+    return false;
+  }
+  mbChanged = 1;
+  reloadCopy(player);
+  buildStockLists();
+  sendSlot(panel, player, slot);
+  playSe(kBoxSeDecide);
+  return true;
+}
+
+void uIdItemBox00::dropDraggedSlot(cItemBoxPanel& panel) {
+  namespace geo = itemBoxGeometry;
+  const sId* ids = sId::get();
+  const s32 x = ids ? ids->mCursorX : -1, y = ids ? ids->mCursorY : -1;
+  const s32 left = stockLeft(panel);
+  const bool overStock = x >= left && x < left + kStockColumns * kCellPitch && y >= geo::kStockY &&
+                         y < geo::kStockY + kStockRows * kCellPitch;
+  resetMouse();
+  if (overStock)
+    moveSlotToStock(panel, panel.mMoveGrid == 0 ? panel.mIndex : panel.mIndex ^ 1, panel.mMoveSlot);
+  else
+    playSe(kBoxSeCancel);
+  panel.mbMovePending = 0;
+  panel.mGrid = panel.mMoveGrid;
+  panel.mSlot = panel.mMoveSlot;
+  panel.mState = kStateGrid;
+}
+
+bool uIdItemBox00::scrollStock(cItemBoxPanel& panel, s32 rows) {
+  StockList& s = stockOf(panel);
+  const s32 first = std::clamp(s.mFirst + rows * kStockColumns, 0, kStockPlaces - kStockVisible);
+  const s32 moved = first - s.mFirst;
+  if (moved == 0) return false;
+  s.mFirst = first;
+  cItemBoxPanel& o = other(panel);
+  if (o.mStockList == panel.mStockList && (s.mInspectMask >> o.mIndex & 1))
+    o.mStockCursor = std::clamp(o.mStockCursor - moved, 0, kStockVisible - 1);
+  return true;
+}
+
+bool uIdItemBox00::stepStockScroll(cItemBoxPanel& panel) {
+  namespace geo = itemBoxGeometry;
+  sId* ids = sId::get();
+  if (!ids || panel.mPad != 0) return false;
+  const StockList& s = stockOf(panel);
+  s32 rows = 0;
+  if (mbDragScroll) {
+    // The thumb follows the pointer a row for each 16 pixels.
+    if (!ids->isMouseButtonOn(sId::kButtonDecide)) {
+      mbDragScroll = 0;
+      return true;
+    }
+    while (ids->mCursorY - mDragY >= kBoxDragRowPixels && s.mFirst + (rows + 1) * kStockColumns <= kStockPlaces - kStockVisible) {
+      ++rows;
+      mDragY += kBoxDragRowPixels;
+    }
+    while (mDragY - ids->mCursorY >= kBoxDragRowPixels && s.mFirst + (rows - 1) * kStockColumns >= 0) {
+      --rows;
+      mDragY -= kBoxDragRowPixels;
+    }
+    if (rows && scrollStock(panel, rows)) playSe(kBoxSeGridMove);
+    return true;
+  }
+  const s32 pressed = ids->getClickedId(0);
+  if (pressed == kBoxStockBar) {
+    // On the thumb the drag starts; beside it the window moves a row.
+    const s32 thumb = geo::stockThumbCentreY(s.mFirst);
+    if (std::abs(ids->mCursorY - thumb) <= geo::kStockThumbHeight / 2) {
+      mbDragScroll = 1;
+      mDragY = ids->mCursorY;
+      return true;
+    }
+    rows = ids->mCursorY < thumb ? -1 : 1;
+  }
+  const s32 repeat = ids->getRepeatId(0);
+  if (repeat == kBoxStockArrowUp) rows = -1;
+  if (repeat == kBoxStockArrowDown) rows = 1;
+  const s32 wheelOn = ids->getWheelTargetId(0), wheel = ids->getWheelDelta(0);
+  if (wheel != 0 && wheelOn >= 0 && (wheelOn < kStockVisible || wheelOn == kBoxStockBar)) rows = wheel > 0 ? -1 : 1;
+  if (rows == 0) return false;
+  if (scrollStock(panel, rows)) playSe(kBoxSeGridMove);
+  return true;
+}
+
 void uIdItemBox00::stepStock(cItemBoxPanel& panel) {
   StockList& s = stockOf(panel);
-  const bool pagePrev = (panel.mTrg & kBitPagePrev) || keyOn(panel, kKeyPagePrev);
-  const bool pageNext = (panel.mTrg & kBitPageNext) || keyOn(panel, kKeyPageNext);
+  sId* ids = sId::get();
+  const bool mouse = ids && panel.mPad == 0;
+  if (stepStockScroll(panel)) return;
+  const s32 clicked = mouse ? ids->getClickReleaseId(0) : -1;
+  const bool pagePrev = (panel.mTrg & kBitPagePrev) || keyOn(panel, kKeyPagePrev) || clicked == kBoxStockTab0;
+  const bool pageNext = (panel.mTrg & kBitPageNext) || keyOn(panel, kKeyPageNext) || clicked == kBoxStockTab1;
   const bool tab = keyOn(panel, kKeyTab);
   if ((pagePrev || pageNext || tab) && !s.mInspectMask) {
     const s32 page = tab ? s.mPage ^ 1 : pageNext ? 1 : 0;
@@ -1128,7 +1475,32 @@ void uIdItemBox00::stepStock(cItemBoxPanel& panel) {
     panel.mState = kStateGrid;
     return;
   }
-  if (panel.mTrg & boxDecideMask()) {
+  const cItemBoxPanel& o = other(panel);
+  const bool otherHere = (o.mState == kStateStock || o.mState == kStateStockMenu) && o.mStockList == panel.mStockList;
+  if (mouse) {
+    // A click on a slot of either grid goes back to the grid on it.
+    const bool canCross = !hasPlayer(o);
+    const s32 slot = gridHit(1, &sId::getClickReleaseId);
+    if (slot >= 0 && (slot < kSlotNum || canCross)) {
+      resetMouse();
+      playSe(kBoxSeGridMove);
+      panel.mGrid = slot / kSlotNum;
+      panel.mSlot = slot % kSlotNum;
+      panel.mReady = kReadyWorking;
+      panel.mState = kStateGrid;
+      return;
+    }
+    // The pointer moving over a cell takes the cursor there (not onto the
+    // other panel's).
+    const s32 moved = ids->getMovedId(0);
+    if (moved >= 0 && moved < kStockVisible && moved != panel.mStockCursor && !(otherHere && o.mStockCursor == moved)) {
+      panel.mStockCursor = moved;
+      playSe(kBoxSeGridMove);
+    }
+  }
+  const bool clickedCell = clicked >= 0 && clicked < kStockVisible && !(otherHere && o.mStockCursor == clicked);
+  if (clickedCell) panel.mStockCursor = clicked;
+  if ((panel.mTrg & boxDecideMask()) || clickedCell) {
     const s32 place = stockPlaceOf(panel);
     if (place >= 0 && s.mPage != 0) {
       // A treasure is sold from its place.
@@ -1169,8 +1541,6 @@ void uIdItemBox00::stepStock(cItemBoxPanel& panel) {
     if (details) playSe(16);
     return;
   }
-  const cItemBoxPanel& o = other(panel);
-  const bool otherHere = (o.mState == kStateStock || o.mState == kStateStockMenu) && o.mStockList == panel.mStockList;
   s32 column = panel.mStockCursor % kStockColumns, row = panel.mStockCursor / kStockColumns;
   const s32 before = panel.mStockCursor, firstBefore = s.mFirst;
   auto stepColumn = [&](s32 d, bool pressed) {
@@ -1191,13 +1561,13 @@ void uIdItemBox00::stepStock(cItemBoxPanel& panel) {
   } else if ((panel.mTrg | panel.mRep) & uIdBase::kDown) {
     if (row < kStockRows - 1)
       ++row;
-    else if (s.mFirst + kStockVisible < kStockPlaces)
-      s.mFirst += kStockColumns;
+    else
+      scrollStock(panel, 1);
   } else if ((panel.mTrg | panel.mRep) & uIdBase::kUp) {
     if (row > 0) {
       --row;
     } else if (s.mFirst > 0) {
-      s.mFirst -= kStockColumns;
+      scrollStock(panel, -1);
     } else if (panel.mTrg & uIdBase::kUp) {
       playSe(kBoxSeGridMove);
       panel.mReady = kReadyWorking;
@@ -1404,51 +1774,147 @@ void uIdItemBox00::stepNotice(cItemBoxPanel& panel) {
 // drawn into the screen's own draw context.
 void uIdItemBox00::drawPanels() {
   hideAllSprites();
+  // Every node fades in with the screen.
+  setRootAlpha(mScreenAlpha);
   if (mbInGameArea) showNode("haikei_000");
   showNode("menu_00c");
   if (mDone || mRno == kRoutineOpen) return;
   for (const cItemBoxPanel& p : mPanel) placePanelNodes(p);
 }
 
-// The nodes drawPanel draws beside: the header, the top menu's entries and
-// the pictures of the cells that hold something, in the same states.
+// Whether a panel shows the grids and the stock window: in every state of
+// its own but the done one; while no activity is the arranging one (the top
+// menu, the finish) they stand slid aside in their sub-window.
+// A shop page's window stands where the grids and the stock were.
+bool uIdItemBox00::showsGrids(const cItemBoxPanel& panel) const {
+  const bool shopPage = panel.mState >= kStateBuy && panel.mState <= kStateDetails;
+  return panel.mSlot >= 0 && !panel.mbRemote && panel.mState != kStateDone && !shopPage;
+}
+
+s32 uIdItemBox00::subWindowSlide(const cItemBoxPanel& panel, u8 activity) const {
+  return s32(slideOffset(panel.mIndex, panel.mActivityTimer[activity & 3]));
+}
+
+s32 uIdItemBox00::gridLeft(const cItemBoxPanel& panel, s32 player) const {
+  return mPanelXNow[player & 1] + subWindowSlide(panel, kActivityArrange);
+}
+
+s32 uIdItemBox00::stockLeft(const cItemBoxPanel& panel) const {
+  return mStockXNow[panel.mIndex] + subWindowSlide(panel, kActivityArrange);
+}
+
+s32 uIdItemBox00::menuX(const cItemBoxPanel& panel) const {
+  return mPanelXNow[panel.mIndex] + kWindowOffset + subWindowSlide(panel, kActivityArrange);
+}
+
+// The arranging header splits over the two grids when the computer
+// partner's grid shows beside the own one.
+bool uIdItemBox00::splitsHeader(const cItemBoxPanel& panel) const {
+  return showsGrids(panel) && !hasPlayer(other(panel)) && (panel.mActivity == kActivityArrange || panel.mActivity >= 4);
+}
+
+s32 uIdItemBox00::headerX(const cItemBoxPanel& panel, s32 grid) const {
+  if (splitsHeader(panel))
+    return gridLeft(panel, grid == 0 ? panel.mIndex : panel.mIndex ^ 1) + itemBoxGeometry::kGridColumns * kCellPitch / 2;
+  return mPanelXNow[panel.mIndex] + kWindowOffset + subWindowSlide(panel, panel.mActivity < 4 ? panel.mActivity : 0);
+}
+
+// Shows a node at a point, its width scaled by sx (its colour the layout's).
+void uIdItemBox00::placeNode(const char* name, s32 x, s32 y, f32 sx) {
+  cSprite* sprite = findNode(name);
+  if (!sprite) return;
+  sprite->mScale.x = sx;
+  setNodePos(name, x, y);
+}
+
+// The panel's frame behind its window, widened over the computer partner's
+// grid where that stands beside the window; the blade on its outer edge
+// fades with the slide's frame alpha.
+void uIdItemBox00::placePanelFrame(const cItemBoxPanel& panel) {
+  namespace geo = itemBoxGeometry;
+  const s32 n = panel.mIndex;
+  const s32 centre = mPanelXNow[n] + kWindowOffset;
+  s32 left = centre - geo::kFrameWidth / 2, right = centre + geo::kFrameWidth / 2;
+  if (showsGrids(panel) && !hasPlayer(other(panel))) {
+    const s32 partnerLeft = gridLeft(panel, n ^ 1), partnerRight = partnerLeft + geo::kGridColumns * kCellPitch;
+    if (partnerLeft < right && partnerRight > left) {
+      left = std::min(left, partnerLeft - geo::kFrameMargin);
+      right = std::max(right, partnerRight + geo::kFrameMargin);
+    }
+  }
+  char name[24];
+  std::snprintf(name, sizeof name, "haikei_%03x", 1 + n);
+  placeNode(name, (left + right) / 2, geo::kFrameY, f32(right - left) / f32(geo::kFrameWidth));
+  std::snprintf(name, sizeof name, "blade_%03x", n);
+  const s32 edge = n == 0 ? left - geo::kBladeWidth / 2 : right + geo::kBladeWidth / 2;
+  setNodePosAlpha(name, edge, geo::kFrameY, mFrameAlpha);
+}
+
+// The nodes drawPanel draws beside: the frame, the headers, the top menu's
+// entries and cursor, the stock window and the pictures of the cells that
+// hold something, in the same states and places.
 void uIdItemBox00::placePanelNodes(const cItemBoxPanel& panel) {
+  namespace geo = itemBoxGeometry;
   const s32 n = panel.mIndex;
   if (panel.mSlot < 0) return;
+  placePanelFrame(panel);
   const s32 x = mPanelXNow[n] + kWindowOffset;
+  const bool split = splitsHeader(panel);
   char name[24];
-  const u8 activity = panel.mActivity < 4 ? panel.mActivity : 0;
-  std::snprintf(name, sizeof name, "menu_%03x", 465 + n * 4 + activity);
-  setNodePos(name, x, kHeaderY);
+  for (s32 grid = 0; grid < (split ? 2 : 1); ++grid) {
+    const cItemBoxPanel& owner = mPanel[grid == 0 ? n : n ^ 1];
+    const u8 activity = owner.mActivity < 4 ? owner.mActivity : 0;
+    std::snprintf(name, sizeof name, "menu_%03x", 465 + owner.mIndex * 4 + activity);
+    placeNode(name, headerX(panel, grid), kHeaderY, split ? f32(geo::kGridHeaderWidth) / f32(geo::kHeaderWidth) : 1.0f);
+  }
   if (panel.mState == kStateTopMenu) {
     for (s32 e = 0; e < 3; ++e) {
       std::snprintf(name, sizeof name, "top_%03x", n * 3 + e);
       setNodePos(name, x, kTopMenuY[e]);
     }
-    return;
+    const bool blinkOff = panel.mbBlink && (s32(panel.mTimer * 16.0f) & 1);
+    std::snprintf(name, sizeof name, "top_%03x", 6 + n);
+    if (!blinkOff) setNodePos(name, x, kTopMenuY[std::min<u32>(panel.mTopChoice, 2)]);
   }
-  if (panel.mState == kStateFinish || panel.mbRemote || panel.mState == kStateDone) return;
-  // A shop page's window stands where the grids and the stock were.
-  if (panel.mState >= kStateBuy && panel.mState <= kStateDetails) return;
+  if (!showsGrids(panel)) return;
   const bool bothGrids = !hasPlayer(other(panel));
   for (s32 grid = 0; grid < (bothGrids ? 2 : 1); ++grid) {
     const s32 player = grid == 0 ? n : n ^ 1;
     for (s32 slot = 0; slot < kSlotNum; ++slot) {
       const cShopItem& item = mItem[player][slot];
       if (isEmptyId(item.mId)) continue;
-      const itemBoxGeometry::Point at = itemBoxGeometry::slotCentreAt(mPanelXNow[player], slot);
+      const itemBoxGeometry::Point at = itemBoxGeometry::slotCentreAt(gridLeft(panel, player), slot);
       std::snprintf(name, sizeof name, "slot_%03x", n * 18 + grid * 9 + slot);
-      showCellIcon(name, item.mId, at.x, at.y, mScreenAlpha);
+      showCellIcon(name, item.mId, at.x, at.y, 255);
     }
   }
   if (mbSharedStock && n == 1 && hasPlayer(mPanel[0])) return;
   const StockList& s = mStock[panel.mStockList & 1];
+  const s32 sx = stockLeft(panel);
+  const s32 sb = 0x40 + 0x10 * n;
+  std::snprintf(name, sizeof name, "stock_%03x", sb);
+  setNodePos(name, sx + kStockColumns * kCellPitch / 2, kStockY + kStockRows * kCellPitch / 2);
+  // The page tabs, the arrows while more places lie above or below the
+  // window, the scroll bar and its thumb at the window's scroll.
+  for (s32 t = 0; t < 2; ++t) {
+    std::snprintf(name, sizeof name, "stock_%03x", sb + 2 + t);
+    setNodePos(name, sx + geo::kStockTabX[t], kStockY + geo::kStockTabY);
+  }
+  const s32 barX = sx + geo::kStockBarX;
+  std::snprintf(name, sizeof name, "stock_%03x", sb + 4);
+  if (s.mFirst > 0) setNodePos(name, barX, kStockY + geo::kStockArrowUpY);
+  std::snprintf(name, sizeof name, "stock_%03x", sb + 5);
+  if (s.mFirst + kStockVisible < s.mCount[s.mPage & 1]) setNodePos(name, barX, kStockY + geo::kStockArrowDownY);
+  std::snprintf(name, sizeof name, "stock_%03x", sb + 6);
+  setNodePos(name, barX, kStockY + geo::kStockBarTop + geo::kStockBarHeight / 2);
+  std::snprintf(name, sizeof name, "stock_%03x", sb + 7);
+  setNodePos(name, barX, geo::stockThumbCentreY(s.mFirst));
   for (s32 cell = 0; cell < kStockVisible; ++cell) {
     const s32 place = s.mFirst + cell;
     if (place >= s.mCount[s.mPage & 1]) continue;
-    const itemBoxGeometry::Point at = itemBoxGeometry::stockCellCentre(mStockXNow[n], cell);
+    const itemBoxGeometry::Point at = itemBoxGeometry::stockCellCentre(sx, cell);
     std::snprintf(name, sizeof name, "stock_%03x", n * kStockVisible + cell);
-    showCellIcon(name, s.mEntry[s.mPage & 1][place].mId, at.x, at.y, mScreenAlpha);
+    showCellIcon(name, s.mEntry[s.mPage & 1][place].mId, at.x, at.y, 255);
   }
 }
 
@@ -1503,11 +1969,26 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   // The panel's windows are centred on its grid.
   const s32 x = mPanelXNow[n] + kWindowOffset;
   char name[24];
-  // Header: the activity's name.
-  const u8 activity = panel.mActivity < 4 ? panel.mActivity : 0;
-  const s32 header = activity == kActivityArrange && panel.mStockRight != 2 ? kBoxArrangeAlone : kBoxHeaderText[activity];
-  if (panel.mState != kStateTopMenu || panel.mSubStep >= 40) {
-    drawMessageCenteredXY(32, x, kHeaderY, &white, header, kBoxTextLayer);
+  // The headers: the activity's name (arranging while none), over each grid
+  // when the computer partner's grid shows beside the own one.
+  const bool bothGrids = showsGrids(panel) && !hasPlayer(other(panel));
+  for (s32 grid = 0; grid < (splitsHeader(panel) ? 2 : 1); ++grid) {
+    const cItemBoxPanel& owner = mPanel[grid == 0 ? n : n ^ 1];
+    const u8 activity = owner.mActivity < 4 ? owner.mActivity : 0;
+    const s32 header =
+        activity == kActivityArrange && owner.mStockRight != 2 ? kBoxArrangeAlone : kBoxHeaderText[activity];
+    drawMessageCenteredXY(splitsHeader(panel) ? 28 : 32, headerX(panel, grid), kHeaderY, &white, header,
+                          kBoxTextLayer);
+  }
+  if (panel.mbRemote) {
+    // The partner's state window: what he does, or that he waits.
+    const s32 text = panel.mReady >= kReadyFinished ? kBoxWaitText : panel.mPartnerNotice ? panel.mPartnerNotice : kBoxPartnerText;
+    drawMessageCentered(32, x, kTopMenuY[1], &white, text, kBoxTextLayer);
+    return;
+  }
+  if (panel.mState == kStateDone) {
+    drawMessageCentered(32, x, kTopMenuY[1], &white, kBoxWaitText, kBoxTextLayer);
+    return;
   }
   if (panel.mState == kStateTopMenu) {
     for (s32 e = 0; e < 3; ++e) {
@@ -1521,31 +2002,19 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
       const s32 text = e == 0 && panel.mStockRight != 2 ? kBoxArrangeAlone : kBoxTopText[e];
       drawMessageCenteredXY(kTopMenuSize, x, kTopMenuY[e], &c, text, kBoxTextLayer);
     }
-    return;
   }
   if (panel.mState == kStateFinish) {
     drawMessageCentered(kTopMenuSize, x, kTopMenuY[0], &white, kBoxTopText[2], kBoxTextLayer);
     if (panel.mReady >= kReadyFinished) {
       drawMessageCentered(32, x, kTopMenuY[1], &white, kBoxWaitText, kBoxTextLayer);
       if (boxCoop()) drawNumberCentered(32, x, kTopMenuY[2], &white, s32(mFinishWait), kBoxTextLayer);
-      return;
+    } else {
+      // Where the finish map's yes and no stand.
+      drawMessageCenteredXY(kTopMenuSize, x - kYesNoApart, kYesNoY, panel.mYesNo == 0 ? &cursorColour : &white,
+                            kBoxYesText, kBoxTextLayer);
+      drawMessageCenteredXY(kTopMenuSize, x + kYesNoApart, kYesNoY, panel.mYesNo == 1 ? &cursorColour : &white,
+                            kBoxNoText, kBoxTextLayer);
     }
-    // Where the finish map's yes and no stand.
-    drawMessageCenteredXY(kTopMenuSize, x - kYesNoApart, kYesNoY, panel.mYesNo == 0 ? &cursorColour : &white,
-                          kBoxYesText, kBoxTextLayer);
-    drawMessageCenteredXY(kTopMenuSize, x + kYesNoApart, kYesNoY, panel.mYesNo == 1 ? &cursorColour : &white,
-                          kBoxNoText, kBoxTextLayer);
-    return;
-  }
-  if (panel.mbRemote) {
-    // The partner's state window: what he does, or that he waits.
-    const s32 text = panel.mReady >= kReadyFinished ? kBoxWaitText : panel.mPartnerNotice ? panel.mPartnerNotice : kBoxPartnerText;
-    drawMessageCentered(32, x, kTopMenuY[1], &white, text, kBoxTextLayer);
-    return;
-  }
-  if (panel.mState == kStateDone) {
-    drawMessageCentered(32, x, kTopMenuY[1], &white, kBoxWaitText, kBoxTextLayer);
-    return;
   }
   if (panel.mState >= kStateBuy && panel.mState <= kStateDetails) {
     drawShopPage(panel);
@@ -1553,10 +2022,9 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   }
   // The grids: the panel's own and, beside it, the computer partner's.
   // The computer partner's grid stands where his own panel would stand.
-  const bool bothGrids = !hasPlayer(other(panel));
   for (s32 grid = 0; grid < (bothGrids ? 2 : 1); ++grid) {
     const s32 player = grid == 0 ? n : n ^ 1;
-    const s32 left = mPanelXNow[grid == 0 ? n : n ^ 1];
+    const s32 left = gridLeft(panel, player);
     for (s32 slot = 0; slot < kSlotNum; ++slot) {
       const itemBoxGeometry::Point at = itemBoxGeometry::slotCentreAt(left, slot);
       const s32 cx = at.x - kBoxCell / 2, cy = at.y - kBoxCell / 2;
@@ -1589,6 +2057,7 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
     static constexpr s32 kMenuText[] = {363, 361, 362, 385, -1, 383, 384, 1030, 1031};
     // Rows where the slot and stock menu maps have them, over the grid.
     const s32 top = panel.mState == kStateSlotMenu ? kSlotMenuY : kStockMenuY;
+    const s32 x = menuX(panel);
     for (s32 e = 0; e < panel.mMenuCount; ++e) {
       const u8 kind = panel.mMenu[e];
       s32 text = kMenuText[std::min<u32>(kind, 8)];
@@ -1604,10 +2073,10 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   // The stock window.
   const StockList& s = mStock[panel.mStockList & 1];
   if (mbSharedStock && n == 1 && hasPlayer(mPanel[0])) return;
-  const s32 sx = mStockXNow[n], sy = kStockY;
+  const s32 sx = stockLeft(panel), sy = kStockY;
   for (s32 page = 0; page < 2; ++page)
-    drawMessage(24, sx + page * 160, sy - 30, s.mPage == page ? &cursorColour : &white, kBoxPageTabText[page],
-                kBoxTextLayer, 0);
+    drawMessageCenteredXY(24, sx + itemBoxGeometry::kStockTabX[page], sy + itemBoxGeometry::kStockTabY,
+                          s.mPage == page ? &white : &grey, kBoxPageTabText[page], kBoxTextLayer);
   for (s32 cell = 0; cell < kStockVisible; ++cell) {
     const itemBoxGeometry::Point at = itemBoxGeometry::stockCellCentre(sx, cell);
     const s32 cx = at.x - kBoxCell / 2, cy = at.y - kBoxCell / 2;

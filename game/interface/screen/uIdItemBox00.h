@@ -10,6 +10,7 @@
 #include "game/interface/screen/uIdShop.h"
 
 class cResource;
+class sId;
 class u3dId;
 class uIdItemBoxReceiver;
 struct cItemBoxRecord;
@@ -289,6 +290,12 @@ public:
   static s32 panelX(s32 panel, f32 sum);
   static s32 sharedStockX(f32 sum);
   static u8 frameAlpha(f32 offset0, f32 offset1);
+  // Where a panel draws its arranging sub-window (which slides aside while
+  // the activity is another or none): the x offset of an activity's
+  // sub-window, the left edge of a player's grid and of the stock window.
+  s32 subWindowSlide(const cItemBoxPanel& panel, u8 activity) const;
+  s32 gridLeft(const cItemBoxPanel& panel, s32 player) const;
+  s32 stockLeft(const cItemBoxPanel& panel) const;
   // The id maps of a panel state in request slots 0 and 1 (0 none).
   static s32 getStateMap(u8 state, s32 panel, bool coop, s32 slot);
 
@@ -321,6 +328,13 @@ public:
   u8 mFrameAlpha = 0;
   // Every action sent to the partner, in order (the last one kept whole).
   u32 mSentCount = 0;
+  // The mouse: the scroll bar's drag (on while the button holds the thumb,
+  // with the pointer's y of the last row moved), the grid entry the button
+  // went down on (-1 none) and whether a drag from it is moving the slot.
+  u8 mbDragScroll = 0;
+  s32 mDragY = 0;
+  s32 mLastClicked = -1;
+  u8 mbMousePicked = 0;
 
   // ---- The 3D preview of the details window (uIdItemBoxShopPages.cpp):
   // per panel a model unit on its stand ("id\jpn\cockpit\QdSSBox", panel
@@ -357,8 +371,28 @@ private:
   void stepLeftPartner(s32 n);
   bool checkSessionNotice();
   void stepSessionNotice();
+  // The drop-in exchange: a member joining or leaving while the box is
+  // open. True when a notice starts (nothing else runs that frame).
+  bool checkDropIn();
+  void stepDropNotice();
+  // The exchange's slot goes back to its local settings: the slot mask is
+  // cleared and the exchange looks for a member again.
+  void restoreSlotSettings();
   void stepSlide();
   void enterStock(cItemBoxPanel& panel, s32 cursor);
+  // Scrolls a panel's stock window by rows within its 54 places; a panel
+  // inspecting an entry of the same list keeps its cursor on that entry.
+  // False when the window stays.
+  bool scrollStock(cItemBoxPanel& panel, s32 rows);
+  // The stock window's mouse: the wheel, the arrows, the bar and its thumb.
+  // True when it took the frame's input.
+  bool stepStockScroll(cItemBoxPanel& panel);
+  // A slot dragged with the mouse, at the release: onto a slot it moves or
+  // combines as a decide there, over the stock window it goes into the
+  // stock, elsewhere the move is cancelled.
+  void dropDraggedSlot(cItemBoxPanel& panel);
+  // Puts a slot into the stock (65 when it cannot go).
+  bool moveSlotToStock(cItemBoxPanel& panel, s32 player, s32 slot);
   void enterGridFromMenu(cItemBoxPanel& panel);
   void openNotice(cItemBoxPanel& panel);
   void buildSlotMenu(cItemBoxPanel& panel);
@@ -372,6 +406,9 @@ private:
   bool keyOn(const cItemBoxPanel& panel, s32 key) const;
   void resetMouse();
   void setMaps(const cItemBoxPanel& panel);
+  // A grid entry (0-8 the own grid, 9-17 the other) hit in the way the query
+  // asks, from the grid map's slot and its spare slot; -1 none.
+  s32 gridHit(s32 slot, s32 (sId::*query)(s32) const) const;
   void sendActivity(cItemBoxPanel& panel, u8 activity);
   void sendSlot(const cItemBoxPanel& panel, s32 player, s32 slot);
   void sendAction(const cItemBoxPanel& panel, u8 action, u8 slotA = 255, u8 slotB = 255,
@@ -398,8 +435,17 @@ private:
   void drawPanels();
   void drawPanel(const cItemBoxPanel& panel);
   void placePanelNodes(const cItemBoxPanel& panel);
+  void placePanelFrame(const cItemBoxPanel& panel);
+  void placeNode(const char* name, s32 x, s32 y, f32 sx);
+  bool showsGrids(const cItemBoxPanel& panel) const;
+  bool splitsHeader(const cItemBoxPanel& panel) const;
+  s32 headerX(const cItemBoxPanel& panel, s32 grid) const;
+  s32 menuX(const cItemBoxPanel& panel) const;
   bool hasCellPicture(const char* cellNode, u32 id) const;
   void showCellIcon(const char* cellNode, u32 id, s32 x, s32 y, u8 alpha);
 
   uIdItemBoxReceiver* mpReceiver = nullptr;
+  // The spare request slots the grid maps used last frame (bits 0, 1 for
+  // slots 2, 3).
+  u8 mSpareSlots = 0;
 };

@@ -77,6 +77,32 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
   u32 w = 0, h = 0;
   const std::vector<u8> menu = demogl::capturePresented("item_box_menu", &w, &h);
   ASSERT_FALSE(menu.empty());
+  namespace geo = itemBoxGeometry;
+  auto grey = [](const u8* p) {
+    return p[0] <= 0x50 && p[1] <= 0x50 && p[2] <= 0x50 && std::abs(s32(p[0]) - s32(p[2])) < 16;
+  };
+  {
+    // The top menu stands in the panel's frame, its cursor's yellow frame
+    // on "arrange"; the grids and the stock stay in view beside it, slid
+    // aside in their sub-window (no activity is the arranging one yet).
+    const s32 windowX = box->mPanelXNow[0] + uIdItemBox00::kWindowOffset;
+    auto yellow = [](const u8* p) { return p[0] >= 0xC0 && p[1] >= 0xA0 && p[1] <= 0xE0 && p[2] <= 0x80; };
+    EXPECT_GT(countPixels(menu, w, h, f32(windowX - 170), f32(geo::kTopMenuY[0] - 30), f32(windowX + 170),
+                          f32(geo::kTopMenuY[0] + 30), yellow),
+              40u)
+        << "no cursor on the top menu's first entry";
+    const uIdItemBox00::cItemBoxPanel& p0 = box->mPanel[0];
+    EXPECT_LT(box->subWindowSlide(p0, uIdItemBox00::kActivityArrange), 0) << "the grids are slid aside";
+    const f32 grid = 3 * geo::kCellPitch;
+    for (s32 player = 0; player < 2; ++player) {
+      const f32 left = f32(box->gridLeft(p0, player));
+      EXPECT_GT(countPixels(menu, w, h, left, f32(geo::kGridY), left + grid, geo::kGridY + grid, grey), 100u)
+          << "no cells of grid " << player << " under the top menu at x " << left;
+    }
+    const f32 stock = f32(box->stockLeft(p0));
+    EXPECT_GT(countPixels(menu, w, h, stock, geo::kStockY, stock + 2.0f * grid, geo::kStockY + grid, grey), 100u)
+        << "no stock cells under the top menu";
+  }
   box->mPanel[0].mbWindowIn = 0;
   box->mPanel[0].mSubStep = 40;
   for (u32 i = 0; i < 30; ++i) mpMain->move();
@@ -86,14 +112,10 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
   EXPECT_EQ(box->mItem[1][2].mId, 266);
   // The cells are drawn: dark squares across both grids and the stock, the
   // cursor's in its light blue.
-  auto grey = [](const u8* p) {
-    return p[0] <= 0x50 && p[1] <= 0x50 && p[2] <= 0x50 && std::abs(s32(p[0]) - s32(p[2])) < 16;
-  };
   auto cursor = [](const u8* p) { return p[0] <= 0x40 && p[1] >= 0xA0 && p[1] <= 0xE0 && p[2] >= 0xE0; };
   // Where the cells stand: the own grid, the partner's grid in the other
   // panel, the shared stock (each 72 px a cell), all where the slide has
   // moved them (one open panel stands towards the middle).
-  namespace geo = itemBoxGeometry;
   const f32 grid = 3 * geo::kCellPitch, gridTop = geo::kGridY, stockTop = geo::kStockY;
   for (s32 n = 0; n < 2; ++n)
     EXPECT_GT(countPixels(image, w, h, f32(box->mPanelXNow[n]), gridTop, box->mPanelXNow[n] + grid, gridTop + grid, grey),
@@ -136,12 +158,13 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
       EXPECT_EQ(texels, 0u) << cell.what << " shows a picture at " << cell.at.x << "," << cell.at.y;
   }
   // The grid map the screen set for the mouse has the drawn cells' pitch and
-  // rows: each own-grid entry's corner, moved by the panel's slide from its
-  // resting x, is a cell's pixel.
+  // rows: each own-grid entry's corner, moved by the slot's offset (the
+  // panel's slide from its resting x), is a cell's pixel.
   const sId* ids = sId::get();
   ASSERT_NE(ids, nullptr);
   ASSERT_EQ(ids->getEntryCount(0), 18u) << "map " << ids->getSlotMap(0);
-  const s32 slide = box->mPanelXNow[0] - geo::kGridX[0];
+  const s32 slide = ids->getSlot(0)->mOffsetX;
+  EXPECT_EQ(slide, box->mPanelXNow[0] - geo::kGridX[0]);
   for (s32 entry = 0; entry < 9; ++entry) {
     ZeRect r{};
     ASSERT_TRUE(ids->getEntryRect(entry, &r, 0));
@@ -149,6 +172,36 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
     EXPECT_GT(countPixels(image, w, h, x, y, x + 4, y + 4, [&](const u8* p) { return grey(p) || cursor(p); }), 0u)
         << "entry " << entry << " at " << r.left << "," << r.top << " is not on a drawn cell";
   }
+  // A longer stock, scrolled a row: the page tabs over the window, the up
+  // and down arrows beside it (places lie above and below), and the thumb
+  // a row's step down the bar.
+  constexpr u16 kMoreStock[24] = {262, 263, 264, 310, 316, 317, 318, 513, 514, 515, 516, 521,
+                                  518, 519, 520, 526, 527, 528, 772, 774, 775, 777, 1047, 1048};
+  for (u32 n = 0; n < 24; ++n) {
+    cSystemInfo::StockEntry& more = sInfoMan::get()->getLiveSystemInfo().mLive.mStock[1 + n];
+    more = cSystemInfo::StockEntry();
+    more.mId = kMoreStock[n];
+    more.mCount = 2;
+  }
+  box->buildStockLists();
+  box->mStock[0].mFirst = 6;
+  for (u32 i = 0; i < 4; ++i) mpMain->move();
+  const std::vector<u8> scrolled = demogl::capturePresented("item_box_stock", &w, &h);
+  ASSERT_FALSE(scrolled.empty());
+  auto light = [](const u8* p) { return p[0] >= 0xC8 && p[1] >= 0xC8 && p[2] >= 0xC8; };
+  const f32 barX = f32(box->stockLeft(box->mPanel[0]) + geo::kStockBarX);
+  const struct {
+    const char* what;
+    f32 y;
+  } stockParts[] = {{"up arrow", f32(geo::kStockY + geo::kStockArrowUpY)},
+                    {"down arrow", f32(geo::kStockY + geo::kStockArrowDownY)},
+                    {"thumb a row down", f32(geo::stockThumbCentreY(6))}};
+  for (const auto& part : stockParts)
+    EXPECT_GT(countPixels(scrolled, w, h, barX - 8, part.y - 6, barX + 8, part.y + 6, light), 6u)
+        << "no " << part.what << " at " << barX << "," << part.y;
+  const f32 barTop = f32(geo::kStockY + geo::kStockBarTop);
+  EXPECT_EQ(countPixels(scrolled, w, h, barX - 4, barTop + 2, barX + 4, barTop + 12, light), 0u)
+      << "the thumb still at the bar's top";
 }
 
 // The buy list: five rows of names and prices, the cursor's row in amber,

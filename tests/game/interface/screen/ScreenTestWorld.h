@@ -27,6 +27,18 @@ constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 struct Point {
   s32 x, y;
 };
+// One frame of the mouse at a layout point with the buttons held as given:
+// its motion, and the presses and releases against the last frame's.
+inline void setMouseFrame(s32 x, s32 y, u32 held) {
+  sMouse* mouse = sMouse::get();
+  mouse->mDx = x - mouse->mX;
+  mouse->mDy = y - mouse->mY;
+  mouse->mX = x;
+  mouse->mY = y;
+  mouse->mTrg = held & ~mouse->mOn;
+  mouse->mRel = mouse->mOn & ~held;
+  mouse->mOn = held;
+}
 // The centre of entry i of a map.
 inline Point entryPoint(s32 i) { return {100, 115 + 40 * i}; }
 inline Point outside() { return {1200, 700}; }
@@ -74,14 +86,7 @@ protected:
   void input(u32 trg, Point at = outside(), u32 mouseHeld = 0) {
     for (u32& word : mpPad->mTrg) word = 0;
     mpPad->mTrg[mpPad->getActivePad()] = trg;
-    sMouse* mouse = sMouse::get();
-    mouse->mDx = at.x - mouse->mX;
-    mouse->mDy = at.y - mouse->mY;
-    mouse->mX = at.x;
-    mouse->mY = at.y;
-    mouse->mTrg = mouseHeld & ~mouse->mOn;
-    mouse->mRel = mouse->mOn & ~mouseHeld;
-    mouse->mOn = mouseHeld;
+    setMouseFrame(at.x, at.y, mouseHeld);
     mpId->move();
   }
   // The system sound played since the last call (-1 none).

@@ -6,14 +6,22 @@
 
 #include <memory>
 
+#include "core/app/sApp.h"
+#include "core/io/ZeMemoryStream.h"
 #include "game/flow/system/sFps.h"
+#include "game/flow/system/sNoxMain.h"
+#include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdItemBox00.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordItemBox.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/sound/sNoxSound.h"
+#include "input/sMouse.h"
+#include "render/prim/sPrim.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
+#include "tests/game/interface/screen/ScreenTestWorld.h"
+#include "tools/interface/IdmWriter.h"
 
 namespace {
 
@@ -394,6 +402,344 @@ TEST_F(ItemBoxScreen, RefusedActionsPlayTheirSoundAndChangeNothing) {
   }
   EXPECT_EQ(slot(0, 1).mId, 258u);
   EXPECT_EQ(box.mSentCount, 0u) << "offline: nothing goes out";
+}
+
+// The mouse on the box: the demo tree's id maps, the keyboard and mouse as
+// the active input, and a pointer moved each frame (the id system's update
+// runs after the screen's move, as in a frame of the game).
+class ItemBoxMouse : public ItemBoxScreen {
+protected:
+  void SetUp() override {
+    ItemBoxScreen::SetUp();
+    mApp.mbActive = true;
+    main().updateWindowState();
+    main().mSystemFlag = 0;
+    sPrim::get()->mScreenLayout = 0;  // the pointer is in layout units
+    mpPad->mMouseUsed = true;
+    mpPad->mInputKind = sNoxPad::kInputKeyboardMouse;
+    const std::vector<u8> bytes = idmWriter::build(idmWriter::menu());
+    ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
+    auto* list = new sId::rIdMapList;
+    ASSERT_TRUE(list->load(&stream));
+    sId::get()->setIdMapList(list);
+    list->release();
+  }
+  void TearDown() override {
+    sId::get()->clearIdMapList();
+    ItemBoxScreen::TearDown();
+  }
+  // Frames with the pointer at a layout point (the buttons held as given).
+  void pointAt(itemBoxGeometry::Point at, u32 held = 0, u32 frames = 2) {
+    for (u32 i = 0; i < frames; ++i) {
+      screenTest::setMouseFrame(at.x, at.y, held);
+      step();
+      sId::get()->move();
+    }
+  }
+  // A press and a release on the point: a click, which the screen takes in
+  // the frame after the update that saw the release.
+  void clickAt(itemBoxGeometry::Point at) {
+    pointAt(at, 1, 1);
+    pointAt(at, 0, 1);
+    step();
+  }
+
+  sApp mApp;
+};
+
+// With the computer partner the one open panel slides towards the middle,
+// and his grid with it by another amount: the pointer on a drawn cell picks
+// that cell in either grid, and a click on a drawn top-menu entry takes it.
+TEST_F(ItemBoxMouse, APointerOnADrawnCellOrEntryPicksItAfterTheSlide) {
+  namespace geo = itemBoxGeometry;
+  put(0, 1, 258, 30);
+  Box& box = open();
+  const Box::cItemBoxPanel& p = box.mPanel[0];
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  const s32 windowX = box.mPanelXNow[0] + Box::kWindowOffset;
+  ASSERT_NE(windowX, geo::kWindowX[0]) << "the panel stands slid";
+  // Hovering moves the top menu's choice; a click on "finish" takes it.
+  pointAt({windowX, geo::kTopMenuY[2]});
+  EXPECT_EQ(p.mTopChoice, 2);
+  pointAt({windowX, geo::kTopMenuY[0]});
+  EXPECT_EQ(p.mTopChoice, 0);
+  clickAt({windowX, geo::kTopMenuY[0]});
+  ASSERT_TRUE(settle(0, Box::kStateGrid));
+  for (s32 i = 0; i < 12; ++i) step();  // the arranging sub-window slides in
+  ASSERT_EQ(box.subWindowSlide(p, Box::kActivityArrange), 0);
+  const s32 own = box.gridLeft(p, 0), partner = box.gridLeft(p, 1);
+  ASSERT_NE(own - geo::kGridX[0], partner - geo::kGridX[1]) << "the two grids slid by different amounts";
+  const struct {
+    s32 mLeft, mSlot, mGrid;
+  } cells[] = {{own, 5, 0}, {partner, 7, 1}, {own, 0, 0}, {partner, 2, 1}, {own, 8, 0}};
+  for (const auto& c : cells) {
+    pointAt(geo::slotCentreAt(c.mLeft, c.mSlot));
+    EXPECT_EQ(p.mGrid, c.mGrid) << "slot " << c.mSlot;
+    EXPECT_EQ(p.mSlot, c.mSlot) << "grid " << c.mGrid;
+  }
+  // Between the grids the cursor stays where it was.
+  pointAt({own + 3 * geo::kCellPitch + 10, geo::kGridY + 10});
+  EXPECT_EQ(p.mGrid, 0);
+  EXPECT_EQ(p.mSlot, 8);
+}
+
+// With a network partner the cursor keeps to its own grid: the pointer on
+// the partner's drawn cells does not take it across.
+TEST_F(ItemBoxMouse, APointerOnAPersonsGridDoesNotCross) {
+  coopPartner();
+  Box& box = open();
+  const Box::cItemBoxPanel& p = box.mPanel[0];
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  clickAt({box.mPanelXNow[0] + Box::kWindowOffset, itemBoxGeometry::kTopMenuY[0]});
+  ASSERT_TRUE(settle(0, Box::kStateGrid));
+  for (s32 i = 0; i < 12; ++i) step();
+  pointAt(itemBoxGeometry::slotCentreAt(box.gridLeft(p, 0), 6));
+  EXPECT_EQ(p.mSlot, 6);
+  pointAt(itemBoxGeometry::slotCentreAt(box.gridLeft(p, 1), 1));
+  EXPECT_EQ(p.mGrid, 0);
+  EXPECT_EQ(p.mSlot, 6);
+}
+
+// A second local panel on the keyboard and mouse: the slot menu's and the
+// stock menu's maps, written where panel 0's menus stand, move to panel 1's
+// window; a pointer on a drawn row takes that row.
+TEST_F(ItemBoxMouse, TheSecondPanelsMenusTakeThePointerOnTheirDrawnRows) {
+  namespace geo = itemBoxGeometry;
+  game().setUserIndex(0, 1);
+  game().setUserIndex(1, 0);
+  put(1, 4, 266, 3);  // stacks: the slot menu lists give
+  Box& box = open();
+  const Box::cItemBoxPanel& p = box.mPanel[1];
+  ASSERT_EQ(p.mPad, 0);
+  ASSERT_TRUE(settle(1, Box::kStateTopMenu, 10));
+  clickAt({box.mPanelXNow[1] + Box::kWindowOffset, geo::kTopMenuY[0]});
+  ASSERT_TRUE(settle(1, Box::kStateGrid));
+  for (s32 i = 0; i < 12; ++i) step();
+  clickAt(geo::slotCentreAt(box.gridLeft(p, 1), 4));
+  ASSERT_EQ(p.mSlot, 4);
+  for (u32& w : mpPad->mTrg) w = 0;
+  mpPad->mTrg[0] = kBoxDecide;
+  mBox->move();
+  mpPad->mTrg[0] = 0;
+  ASSERT_EQ(p.mState, Box::kStateSlotMenu);
+  ASSERT_GE(p.mMenuCount, 3);
+  const s32 rowX = box.mPanelXNow[1] + Box::kWindowOffset;
+  ASSERT_GT(rowX, 640) << "panel 1's window";
+  for (s32 row : {2, 0, 1}) {
+    pointAt({rowX, geo::kSlotMenuY + row * geo::kMenuRowPitch});
+    EXPECT_EQ(p.mMenuCursor, row) << "slot menu row " << row;
+  }
+  // Into the stock from the first row, then the stock menu's row.
+  clickAt({rowX, geo::kSlotMenuY});
+  ASSERT_EQ(p.mState, Box::kStateGrid);
+  ASSERT_EQ(box.mStock[0].mCount[0], 1);
+  for (u32 key : {kBoxDown, kBoxDown}) step(key);  // from the middle row out of the grid
+  ASSERT_EQ(p.mState, Box::kStateStock);
+  step(kBoxDecide);
+  ASSERT_EQ(p.mState, Box::kStateStockMenu);
+  // Two panels: of the players only the own one is offered (the shop's sell row may follow).
+  ASSERT_GE(p.mMenuCount, 1);
+  EXPECT_EQ(p.mMenu[0], Box::kMenuToPlayer2);
+  for (s32 row = 1; row < p.mMenuCount; ++row) EXPECT_NE(p.mMenu[row], Box::kMenuToPlayer1) << "row " << row;
+  sNoxSound::get()->mLastSystemSe = -1;
+  clickAt({rowX, geo::kStockMenuY});
+  EXPECT_EQ(p.mState, Box::kStateStock) << "taken back";
+  EXPECT_EQ(box.mStock[0].mCount[0], 0);
+  s32 held = 0;
+  for (s32 n = 0; n < Box::kSlotNum; ++n) held += slot(1, n).mId == 266u ? 1 : 0;
+  EXPECT_EQ(held, 1);
+}
+
+// The stock window under the mouse: a click on a stock cell from the grid
+// opens the stock there; the wheel over the cells, the down arrow, a press
+// beside the thumb and a drag of the thumb scroll by rows within the 54
+// places; a page tab turns the page; a click on a grid slot goes back.
+TEST_F(ItemBoxMouse, TheStockWindowScrollsByWheelArrowBarAndThumb) {
+  namespace geo = itemBoxGeometry;
+  constexpr u16 kIds[30] = {262, 263, 264, 266, 310, 316, 317, 318, 513, 514, 515, 516, 521, 518, 519,
+                            520, 526, 527, 528, 772, 773, 774, 775, 777, 1047, 1056, 1048, 1059, 1060, 1049};
+  for (u32 n = 0; n < 30; ++n) {
+    info().getLiveSystemInfo().mLive.mStock[n].mId = kIds[n];
+    info().getLiveSystemInfo().mLive.mStock[n].mCount = 1;
+  }
+  put(0, 1, 258, 30);
+  Box& box = open();
+  const Box::cItemBoxPanel& p = box.mPanel[0];
+  const Box::StockList& s = box.mStock[0];
+  ASSERT_EQ(s.mCount[0], 30);
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  clickAt({box.mPanelXNow[0] + Box::kWindowOffset, geo::kTopMenuY[0]});
+  ASSERT_TRUE(settle(0, Box::kStateGrid));
+  for (s32 i = 0; i < 12; ++i) step();
+  const s32 left = box.stockLeft(p), barX = left + geo::kStockBarX;
+  clickAt(geo::stockCellCentre(left, 8));
+  ASSERT_EQ(p.mState, Box::kStateStock);
+  EXPECT_EQ(p.mStockCursor, 8);
+  EXPECT_EQ(p.mReady, Box::kReadyInStock);
+  const auto wheelAt = [&](geo::Point at, s32 delta) {
+    sMouse::get()->mWheel = delta;
+    pointAt(at, 0, 1);
+    sMouse::get()->mWheel = 0;
+    pointAt(at, 0, 1);
+  };
+  wheelAt(geo::stockCellCentre(left, 8), -1);
+  EXPECT_EQ(s.mFirst, 6) << "the wheel down a row";
+  EXPECT_EQ(p.mStockCursor, 8) << "the cursor keeps its cell";
+  const geo::Point down{barX, geo::kStockY + geo::kStockArrowDownY};
+  pointAt(down, 1, 2);
+  pointAt(down, 0, 2);
+  EXPECT_EQ(s.mFirst, 12) << "the down arrow";
+  const geo::Point belowThumb{barX, geo::kStockY + geo::kStockBarTop + geo::kStockBarHeight - 4};
+  pointAt(belowThumb, 1, 2);
+  pointAt(belowThumb, 0, 2);
+  EXPECT_EQ(s.mFirst, 18) << "a press below the thumb";
+  const s32 thumb = geo::stockThumbCentreY(s.mFirst);
+  pointAt({barX, thumb}, 1, 2);
+  pointAt({barX, thumb - 2 * 16}, 1, 3);
+  pointAt({barX, thumb - 2 * 16}, 0, 2);
+  EXPECT_EQ(s.mFirst, 6) << "the thumb dragged up by two rows";
+  pointAt({barX, thumb + 10 * 16}, 0, 2);
+  EXPECT_EQ(s.mFirst, 6) << "the drag ended with the release";
+  for (s32 i = 0; i < 8; ++i) wheelAt(geo::stockCellCentre(left, 2), -1);
+  EXPECT_EQ(s.mFirst, 36) << "the last window of the 54 places";
+  clickAt({left + geo::kStockTabX[1], geo::kStockY + geo::kStockTabY});
+  EXPECT_EQ(s.mPage, 1);
+  EXPECT_EQ(s.mFirst, 0) << "a new page starts at its top";
+  clickAt(geo::slotCentreAt(box.gridLeft(p, 0), 7));
+  EXPECT_EQ(p.mState, Box::kStateGrid);
+  EXPECT_EQ(p.mSlot, 7);
+  EXPECT_EQ(p.mReady, Box::kReadyWorking);
+}
+
+// A slot dragged with the mouse: dropped on another slot it changes places
+// with it, dropped over the stock window it goes into the stock, dropped
+// anywhere else nothing moves.
+TEST_F(ItemBoxMouse, ADraggedSlotSwapsGoesIntoTheStockOrStays) {
+  namespace geo = itemBoxGeometry;
+  put(0, 0, 258, 10);
+  put(0, 1, 266, 3);
+  Box& box = open();
+  const Box::cItemBoxPanel& p = box.mPanel[0];
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  clickAt({box.mPanelXNow[0] + Box::kWindowOffset, geo::kTopMenuY[0]});
+  ASSERT_TRUE(settle(0, Box::kStateGrid));
+  for (s32 i = 0; i < 12; ++i) step();
+  const auto cell = [&](s32 n) { return geo::slotCentreAt(box.gridLeft(p, 0), n); };
+  const auto drag = [&](geo::Point from, geo::Point to) {
+    pointAt(from, 0, 1);
+    pointAt(from, 1, 2);
+    pointAt(to, 1, 2);
+    pointAt(to, 0, 2);
+  };
+  drag(cell(0), cell(2));
+  EXPECT_EQ(p.mState, Box::kStateGrid);
+  EXPECT_EQ(slot(0, 2).mId, 258u) << "swapped by the drop";
+  EXPECT_EQ(slot(0, 0).mId, 0u);
+  EXPECT_EQ(p.mSlot, 2);
+  drag(cell(1), geo::stockCellCentre(box.stockLeft(p), 3));
+  EXPECT_EQ(p.mState, Box::kStateGrid);
+  EXPECT_EQ(slot(0, 1).mId, 0u) << "dropped into the stock";
+  ASSERT_EQ(box.mStock[0].mCount[0], 1);
+  EXPECT_EQ(box.mStock[0].mEntry[0][0].mId, 266);
+  sNoxSound::get()->mLastSystemSe = -1;
+  drag(cell(2), {640, 700});
+  EXPECT_EQ(p.mState, Box::kStateGrid);
+  EXPECT_EQ(slot(0, 2).mId, 258u) << "dropped beside everything: it stays";
+  EXPECT_EQ(p.mSlot, 2);
+  EXPECT_EQ(sNoxSound::get()->mLastSystemSe, 64);
+}
+
+// A member dropping in while the box is open, over an open session: his
+// join shows notice 20 and ends the screen with the first session-change
+// byte; if he goes before it is read, notice 22 takes the byte back and
+// the box goes on. Taken in (host), notice 19 shows for three seconds; his
+// leaving afterwards shows notice 21 and sets the second byte.
+class ItemBoxDropIn : public ItemBoxScreen {
+protected:
+  void SetUp() override {
+    ItemBoxScreen::SetUp();
+    mpNet = sNoxNetwork::get();
+    ASSERT_NE(mpNet, nullptr);
+    ASSERT_TRUE(mpNet->openSession(0, 0));
+  }
+  void TearDown() override {
+    if (mpNet) mpNet->clearSessionState();
+    game().mExchangeState = 0;
+    game().mExchangeMask = 0;
+    ItemBoxScreen::TearDown();
+  }
+  void join() {
+    u8 record[sNoxNetwork::kMemberRecordBytes] = {'G', 'u', 'e', 's', 't'};
+    ASSERT_TRUE(mpNet->addMember(1, record));
+  }
+  // Frames until the screen's routine is the one asked for.
+  bool until(u8 routine, s32 limit = 120) {
+    for (s32 i = 0; i < limit && mBox->mRno != routine; ++i) step();
+    return mBox->mRno == routine;
+  }
+  sNoxNetwork* mpNet = nullptr;
+};
+
+TEST_F(ItemBoxDropIn, AJoiningMemberEndsTheScreenOrIsTakenBackWhenHeGoes) {
+  game().mExchangeState = 1;
+  join();
+  Box& box = open();
+  ASSERT_TRUE(until(Box::kRoutineDropNotice));
+  EXPECT_EQ(box.mBoxKind, 20);
+  EXPECT_EQ(box.mConfirm[0], 1);
+  EXPECT_EQ(game().mExchangeState, 2);
+  EXPECT_EQ(game().mJoinMember, 1);
+  EXPECT_EQ(game().mSessionSettings[0], 'G') << "his settings record";
+  step(kBoxDecide);
+  EXPECT_EQ(box.mRno, Box::kRoutineDropNotice) << "half a second before a key counts";
+  // He goes before the notice is read: the join is taken back.
+  mpNet->onMemberLeft(1);
+  ASSERT_TRUE(until(Box::kRoutineDropBack));
+  EXPECT_EQ(box.mBoxKind, 22);
+  EXPECT_EQ(box.mConfirm[0], 0);
+  EXPECT_EQ(game().mExchangeState, 1) << "looking again";
+  for (s32 i = 0; i < 20; ++i) step();
+  step(kBoxDecide);
+  EXPECT_EQ(box.mRno, Box::kRoutineRun) << "no session change: the box goes on";
+  EXPECT_EQ(box.mBoxKind, 0);
+  // He comes back and the notice is read: the screen ends for the restart.
+  join();
+  ASSERT_TRUE(until(Box::kRoutineDropNotice));
+  for (s32 i = 0; i < 20; ++i) step();
+  step(kBoxDecide);
+  ASSERT_TRUE(until(Box::kRoutineEnded));
+  step();
+  EXPECT_EQ(box.mDone, 1);
+  EXPECT_EQ(box.mConfirm[0], 1);
+}
+
+TEST_F(ItemBoxDropIn, AMemberTakenInIsAnnouncedAndHisLeavingEndsTheScreen) {
+  join();
+  game().mJoinMember = 1;
+  game().mExchangeState = 4;
+  game().mExchangeMask = 2;
+  Box& box = open();
+  ASSERT_TRUE(until(Box::kRoutineDropJoin));
+  EXPECT_EQ(box.mBoxKind, 19);
+  EXPECT_EQ(game().mExchangeState, 5) << "the host: the member plays";
+  s32 frames = 0;
+  while (box.mRno == Box::kRoutineDropJoin && frames < 200) {
+    step();
+    ++frames;
+  }
+  EXPECT_EQ(box.mRno, Box::kRoutineRun);
+  EXPECT_NEAR(frames, 90, 2) << "three seconds at 30 frames";
+  for (s32 i = 0; i < 10; ++i) step();
+  EXPECT_EQ(box.mRno, Box::kRoutineRun) << "while he is there nothing happens";
+  mpNet->onMemberLeft(1);
+  ASSERT_TRUE(until(Box::kRoutineDropNotice));
+  EXPECT_EQ(box.mBoxKind, 21);
+  EXPECT_EQ(box.mConfirm[1], 1);
+  EXPECT_EQ(game().mExchangeMask, 0u);
+  EXPECT_EQ(game().mExchangeState, 1);
+  for (s32 i = 0; i < 20; ++i) step();
+  step(kBoxDecide);
+  ASSERT_TRUE(until(Box::kRoutineEnded));
 }
 
 }  // namespace
