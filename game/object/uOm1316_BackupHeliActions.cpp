@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/flow/script/resource/rCommonEffect.h"
-#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/stage/aStageScript.h"
 #include "game/flow/system/sFps.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/CoopObjectHelpers.h"
@@ -35,18 +35,8 @@ namespace {
 constexpr f32 kHeliActPi = 3.14159265358979f;
 constexpr f32 kHeliMotionRate = 60.0f;
 
-bool heliGameFlag(u32 n) {
-  const cNoxMainState* main = cNoxMainState::get();
-  return main && main->checkGameFlag(n);
-}
-void heliSetGameFlag(u32 n, bool on) {
-  cNoxMainState* main = cNoxMainState::get();
-  if (!main) return;
-  if (on)
-    main->setGameFlag(n);
-  else
-    main->clearGameFlag(n);
-}
+bool heliGameFlag(u32 n) { return aStageScript::gameFlag(n); }
+void heliSetGameFlag(u32 n, bool on) { aStageScript::setGameFlag(n, on); }
 bool heliIsHostOrOffline() {
   const sNoxNetwork* network = sNoxNetwork::get();
   return !network || !network->isSessionUp() || network->isHost();

@@ -217,10 +217,15 @@ void uOmBoatAir::onChangeCancelButton(cUnit* owner, s32 slot, s32, s32, f32) {
   if (uOmBoatAir* boat = boatOf(owner)) boat->request(slot, kReqChangeCancel, boat->getPointNo());
 }
 
-s32 uOmBoatAir::checkDamage(f32 dt) {
+bool uOmBoatAir::isPlayRunning() {
   const cNoxMainState* main = cNoxMainState::get();
   const sNoxNetwork* network = sNoxNetwork::get();
-  if ((network && network->isSessionUp() && !network->isEveryoneReady(false)) || (main && (main->mStatusFlag & 0x80000000u))) return -1;
+  if (network && network->isSessionUp() && !network->isEveryoneReady(false)) return false;
+  return !main || !(main->mStatusFlag & 0x80000000u);
+}
+
+s32 uOmBoatAir::checkDamage(f32 dt) {
+  if (!isPlayRunning()) return -1;
   countDownMuteki(dt);
   if (mMutekiTimer > 0.0f || !isRidden() || (mStopFlags & kStopRiderInactive)) return -1;
   const DmgInfo* record = mHit.getDmgInfo();
@@ -243,15 +248,18 @@ void uOmBoatAir::stepEngine(f32 dt) {
 void uOmBoatAir::moveLast() {
   mScrapeFlag = 0;
   uObjModel::moveLast();
-  if (!isRidden()) return;
-  const uPlayer* driver = getDriver();
-  const uPlayer* passenger = getPassenger();
-  if ((driver && driver->isInactive()) || (passenger && passenger->isInactive())) {
-    resetDriveInput();
-    mStopFlags |= kStopRiderInactive;
-  } else {
-    mStopFlags &= ~kStopRiderInactive;
+  if (isRidden()) {
+    const uPlayer* driver = getDriver();
+    const uPlayer* passenger = getPassenger();
+    if ((driver && driver->isInactive()) || (passenger && passenger->isInactive())) {
+      resetDriveInput();
+      mStopFlags |= kStopRiderInactive;
+    } else {
+      mStopFlags &= ~kStopRiderInactive;
+    }
   }
+  if (!isPlayRunning() || mActionNo != kActWait || mScrAdj.mbSleep) return;
+  takeWallContact(mBeforePushOut, mbWallTouched != 0);
 }
 
 s32 uOmBoatAir::takeWallContact(const ZeVector3& beforePushOut, bool touched) {
@@ -301,6 +309,48 @@ uOmBoatAir::uOmBoatAir() {
   // values are the model's own.
   mVehicle = cVehicle();
   mVehicle.mRideHeight = kRideHeight;
+  mbKeepHeight = 1;
+  setupPushOut();
+}
+
+void uOmBoatAir::setupPushOut() {
+  const f32 along[3] = {kAdjAhead, 0.0f, kAdjBehind};
+  cScrAdj* cylinders[3] = {&mScrAdj, &mScrAdjMid, &mScrAdjBack};
+  for (s32 n = 0; n < 3; ++n) {
+    cScrAdj& c = *cylinders[n];
+    c.setup(kAdjRadius, kAdjHeight, ZeVector3(0, kAdjDrop, along[n]), cScrAdj::kDefaultFilter);
+    c.mSlopeAngleU = c.mSlopeAngleD = kAdjSlopeDeg;
+    c.mSlopeRaiseU = c.mSlopeRaiseD = kAdjStep;
+  }
+}
+
+bool uOmBoatAir::pushOut() {
+  const ZeVector3 saved = mPos;
+  ZeVector3 pos = mPos;
+  mObjAdj.applyAdjust(pos, ZeVector3(0, 0, 0), false, true);
+  u32 contact = 0;
+  for (cScrAdj* c : {&mScrAdj, &mScrAdjMid, &mScrAdjBack})
+    contact |= c->adjust(pos, mQuat, ZeMatrix(), kAdjProbeTop, kAdjProbeBottom, kAdjSweepDrop);
+  pos.y = saved.y;
+  if (setGuardedPos(pos)) {
+    mMoveDelta = mPos - saved;
+    shiftModel(mMoveDelta);
+  }
+  return (contact & kAdjWallFlag) != 0;
+}
+
+void uOmBoatAir::update() {
+  mBeforePushOut = mPos;
+  mbWallTouched = 0;
+  if (mbFirstUpdate)
+    mbFirstUpdate = 0;
+  else
+    mbWallTouched = pushOut() ? 1 : 0;
+  uObjModel::update();
+  const ZeVector3 previous = mbHasPrevFrame ? mPrevFramePos : mPos;
+  floatStep(getObjectStep(), previous);
+  mPrevFramePos = mPos;
+  mbHasPrevFrame = 1;
 }
 
 uOmBoatAir::Placement uOmBoatAir::startPlacement(s32 point) { return placementOf(kStartPoints, point); }

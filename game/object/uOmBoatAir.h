@@ -218,6 +218,9 @@ public:
   // flagged big hit) or 12. Answers the row requested, -1 none.
   static constexpr u32 kHitBigFlag = 0x200000;
   s32 checkDamage(f32 dt);
+  // Every session player ready and the main system's stop bit 31 clear:
+  // the hit check and the wall test run only then.
+  static bool isPlayRunning();
   // The engine sound's smoothed throttle and the control value given to the
   // sound unit, and the propeller's turn (radians, about local Z).
   void stepEngine(f32 dt);
@@ -227,6 +230,28 @@ public:
   // The third pass: a rider down or in an event zeroes the drive and keeps
   // the boat from harm.
   void moveLast() override;
+  // The push-out (after the first update), the object base's update, then
+  // the vertical step on the water or the ground below.
+  void update() override;
+  // The boat's own push-out runs in its update, not the pawn's step.
+  void applyMove() override {}
+  // The push-out: out of other units, then the three stage cylinders in
+  // turn (the pawn's own ahead, two more amidships and behind); x and z
+  // taken, the height kept. Answers whether a cylinder touched a wall.
+  bool pushOut();
+  void setupPushOut();
+  static constexpr f32 kAdjRadius = 100.0f, kAdjHeight = 200.0f, kAdjDrop = -85.0f;
+  static constexpr f32 kAdjAhead = 230.0f, kAdjBehind = -210.0f;
+  static constexpr f32 kAdjSlopeDeg = 30.0f, kAdjStep = 25.0f;
+  static constexpr f32 kAdjProbeTop = 30.0f, kAdjProbeBottom = -15.0f, kAdjSweepDrop = -15.0f;
+  static constexpr u32 kAdjWallFlag = 4;
+  cScrAdj mScrAdjMid;
+  cScrAdj mScrAdjBack;
+  u8 mbFirstUpdate = 1;
+  u8 mbWallTouched = 0;
+  ZeVector3 mBeforePushOut{0, 0, 0};
+  ZeVector3 mPrevFramePos{0, 0, 0};
+  u8 mbHasPrevFrame = 0;
   // Players 0 and 1 lose their engaged bits and ready marks (the ride
   // actions' ends).
   void releaseRiders();
