@@ -77,6 +77,9 @@ public:
   // equal entry of the check point table, 7 when none is.
   static s32 pointForArea(s32 area);
   static s32 pointFlagOf(s32 point) { return kPointFlagBase + point; }
+  // Game flags up while the riders board (201) and while they leave (200,
+  // beside the point's own flag).
+  static constexpr u32 kBoardingFlag = 201, kLeavingFlag = 200;
 
   // A wall contact: `yawDeg` the direction the push-out came from relative
   // to the heading. Answers the crash row, or kWallScrape.

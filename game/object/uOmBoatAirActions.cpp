@@ -3,6 +3,7 @@
 
 
 #include "game/flow/manager/sObjModel.h"
+#include "game/flow/stage/aStageScript.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
@@ -137,7 +138,17 @@ void cOmBoatAirAction_om_act_wait::move() {
 void cOmBoatAirAction_om_act_ride_on::start() {
   cOmBoatAirAction::start();
   if (uOmBoatAir* boat = getBoat()) boatHold(*boat);
+  aStageScript::setGameFlag(uOmBoatAir::kBoardingFlag, true);
 }
+
+namespace {
+// On the river stages the boat is put at its point's placement.
+void boatPlaceAt(uOmBoatAir& boat, const uOmBoatAir::Placement& at) {
+  if (!uOmBoatAir::isRiverStage()) return;
+  boat.setGuardedPos(at.mPos);
+  boat.setAngle(at.mAngle);
+}
+}  // namespace
 
 void cOmBoatAirAction_om_act_ride_on::move() {
   uOmBoatAir* boat = getBoat();
@@ -145,11 +156,13 @@ void cOmBoatAirAction_om_act_ride_on::move() {
   if (!boatRidersDone(*boat)) return;
   mStep[0] = 1;
   boat->boardBoth();
+  boatPlaceAt(*boat, uOmBoatAir::boardPlacement(boat->getPointNo()));
 }
 
 void cOmBoatAirAction_om_act_ride_on::end() {
   cOmBoatAirAction::end();
   if (uOmBoatAir* boat = getBoat()) boat->releaseRiders();
+  aStageScript::setGameFlag(uOmBoatAir::kBoardingFlag, false);
 }
 
 void cOmBoatAirAction_om_act_ride_off::start() {
@@ -164,6 +177,9 @@ void cOmBoatAirAction_om_act_ride_off::start() {
     boat->setAngle(ZeVector3(0, boat->getAngleY(), 0));
     boat->mRideOffSignal = 0;
     boat->mNetPlayerBits = 0;
+    boatPlaceAt(*boat, uOmBoatAir::startPlacement(boat->getPointNo()));
+    aStageScript::setGameFlag(u32(uOmBoatAir::pointFlagOf(boat->getPointNo())), true);
+    aStageScript::setGameFlag(uOmBoatAir::kLeavingFlag, true);
   }
 }
 
@@ -193,6 +209,8 @@ void cOmBoatAirAction_om_act_ride_off::end() {
   uOmBoatAir* boat = getBoat();
   if (!boat) return;
   boat->releaseRiders();
+  aStageScript::setGameFlag(u32(uOmBoatAir::pointFlagOf(boat->getPointNo())), false);
+  aStageScript::setGameFlag(uOmBoatAir::kLeavingFlag, false);
   // Leaving already: the ridden bit only, no second request.
   if (!mUnboarded) boat->unboardBoth(false);
 }

@@ -220,3 +220,32 @@ TEST_F(BoatRequest, ChangeReadyAndCancelAndTheEchoesChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using BoatFlags = boattest::BoatRideWorld;
+
+// Boarding holds game flag 201 up; leaving at point 4 holds 200 and the
+// point's flag 44 up, and lets both down at its end.
+TEST_F(BoatFlags, BoardingAndLeavingHoldTheirGameFlagsUp) {
+  cNoxMainState* main = cNoxMainState::get();
+  needOne(true);
+  mBoat.onRequest(0, uOmBoatAir::kReqRideOn, 0);
+  stepBoatRiders();
+  mBoat.stepAction();
+  EXPECT_TRUE(main->checkGameFlag(uOmBoatAir::kBoardingFlag));
+  ASSERT_GT(stepUntilWaiting(5), 0);
+  EXPECT_FALSE(main->checkGameFlag(uOmBoatAir::kBoardingFlag));
+  mBoat.onRequest(0, uOmBoatAir::kReqRideOff, 4);
+  ASSERT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOff);
+  stepBoatRiders();
+  mBoat.stepAction();
+  EXPECT_TRUE(main->checkGameFlag(uOmBoatAir::kLeavingFlag));
+  EXPECT_TRUE(main->checkGameFlag(44));
+  EXPECT_FALSE(main->checkGameFlag(43));
+  ASSERT_GT(stepUntilWaiting(10), 0);
+  EXPECT_FALSE(main->checkGameFlag(uOmBoatAir::kLeavingFlag));
+  EXPECT_FALSE(main->checkGameFlag(44));
+}
+
+}  // namespace
