@@ -72,6 +72,11 @@ public:
   static Placement boardPlacement(s32 point);
   static const s32 kCheckPointTable[kPointNum];
   static const s32 kExitPosTable[kPointNum];
+  // After leaving at a point: players 0 and 1 to the stage's start-position
+  // record (row 2, column 0) its exit entry names, in action 0; nothing for
+  // an entry of -1 or a record the stage lacks.
+  static constexpr s32 kExitGroup = 2, kExitArea = 0;
+  static void placeAtExit(s32 point);
   static constexpr s32 kPointFlagBase = 40;
   // The point number of the live game information's area number: the first
   // equal entry of the check point table, 7 when none is.

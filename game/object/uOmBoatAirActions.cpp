@@ -4,6 +4,7 @@
 
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/stage/aStageScript.h"
+#include "game/flow/stage/cStartPosTable.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
@@ -141,6 +142,27 @@ void cOmBoatAirAction_om_act_ride_on::start() {
   aStageScript::setGameFlag(uOmBoatAir::kBoardingFlag, true);
 }
 
+void uOmBoatAir::placeAtExit(s32 point) {
+  if (point < 0 || point >= kPointNum) return;
+  const s32 exit = kExitPosTable[point];
+  const cStartPosTable* table = cStartPosTable::get();
+  // Only a record the stage has: the table's default would put the players
+  // somewhere the stage never named.
+  if (exit < 0 || !table) return;
+  const cStartPosTable::Record* record = table->getRecord(kExitGroup, kExitArea, exit);
+  if (!record || record == &table->getDefault()) return;
+  for (s32 slot = 0; slot < 2; ++slot) {
+    uPlayer* player = coopobject::playerOf(slot);
+    if (!player) continue;
+    const ZeVector3 pos =
+        slot == 0 ? ZeVector3(record->mPos.x, record->mPos.y, record->mPos.z) : record->partnerPos();
+    player->mPos = pos;
+    player->setAngle(ZeVector3(0, slot == 0 ? record->mAngle.y : record->partnerYaw(), 0));
+    player->resetPosition();
+    if (player->mActionNo != 0) player->requestAction(0, 0, nullptr, -1, 0);
+  }
+}
+
 namespace {
 // On the river stages the boat is put at its point's placement.
 void boatPlaceAt(uOmBoatAir& boat, const uOmBoatAir::Placement& at) {
@@ -213,6 +235,7 @@ void cOmBoatAirAction_om_act_ride_off::end() {
   aStageScript::setGameFlag(uOmBoatAir::kLeavingFlag, false);
   // Leaving already: the ridden bit only, no second request.
   if (!mUnboarded) boat->unboardBoth(false);
+  boat->placeAtExit(boat->getPointNo());
 }
 
 void cOmBoatAirAction_om_act_change::start() {

@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
+#include "core/io/ZeFile.h"
+#include "core/io/ZeFileStream.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/script/resource/rStartPos.h"
+#include "game/flow/stage/cStartPosTable.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/scenario/cScenario.h"
@@ -368,6 +373,57 @@ TEST_F(BoatRiders, OnTheRiverStagesTheDriverLeavesOnlyInsideAnArea) {
   EXPECT_EQ(uOmBoatAir::canRideOff(&mBoat, 1, 0), 0) << "the passenger";
   progress.mStage = savedStage;
   scenario->cleanup();
+}
+
+}  // namespace
+
+namespace {
+
+using BoatExit = boattest::BoatRideWorld;
+
+// After leaving at point 4 (exit entry 6) the players stand at stage 200's
+// start-position record 6, the partner at its offset; a stage without the
+// record leaves them where they landed.
+TEST_F(BoatExit, LeavingPutsThePlayersAtTheExitRecordTheStageHas) {
+  const std::filesystem::path folder = std::filesystem::path(mRoot.string()) / "nativePC/stage/s200/soft";
+  std::filesystem::create_directories(folder);
+  rStartPos positions;
+  ASSERT_TRUE(positions.resizeInfo(8));
+  for (u32 i = 0; i < 8; ++i) {
+    positions.getInfoAt(i)->mPos = ZeVector3(f32(1000 + i), 0, 500);
+    positions.getInfoAt(i)->mAng = 0.5f;
+  }
+  {
+    ZeFile out;
+    ASSERT_TRUE(out.open((folder / "s200.stp").string().c_str(), ZeFile::kModeWrite));
+    ZeFileStream stream(&out);
+    ASSERT_TRUE(positions.save(&stream));
+    out.close();
+  }
+  cStartPosTable* tablePtr = cStartPosTable::get();
+  ASSERT_NE(tablePtr, nullptr);
+  cStartPosTable& table = *tablePtr;
+  for (const bool withRecord : {false, true}) {
+    table.clear();
+    if (withRecord) table.buildFromNames({"aS200"});
+    boardAlone();
+    mBoat.onRequest(0, uOmBoatAir::kReqRideOff, 4);
+    ASSERT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOff);
+    ASSERT_GT(stepUntilWaiting(10), 0);
+    uPlayer* p0 = boatTestPlayer(0);
+    uPlayer* p1 = boatTestPlayer(1);
+    if (!withRecord) {
+      EXPECT_NE(p0->mPos.x, 1006.0f) << "no record, no move";
+      continue;
+    }
+    EXPECT_FLOAT_EQ(p0->mPos.x, 1006.0f);
+    EXPECT_FLOAT_EQ(p0->mPos.z, 500.0f);
+    EXPECT_FLOAT_EQ(p0->getAngleY(), 0.5f);
+    const cStartPosTable::Record* record = table.getRecord(2, 0, 6);
+    EXPECT_NEAR((p1->mPos - record->partnerPos()).length(), 0.0f, 1e-3f);
+    EXPECT_EQ(p0->mActionNo, 0);
+    table.clear();
+  }
 }
 
 }  // namespace
