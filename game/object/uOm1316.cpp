@@ -1,7 +1,19 @@
-// The backup helicopters' base record and the current helicopter.
+// The backup helicopters' base: the current helicopter and the gunner and
+// gun helpers.
 #include "game/object/uOm1316.h"
 
-#include "core/unit/cUnitHandle.h"
+#include <cctype>
+
+#include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/object/uOm1316_BackupHeli.h"
+#include "game/object/uOmHeli_Opt.h"
+#include "game/pawn/item/uItem.h"
+#include "game/pawn/sub/cSub.h"
+#include "render/resource/rModel.h"
+#include "render/resource/rModelMontage.h"
+#include "resource/rMotionList.h"
+#include "sound/rSoundRequest.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uOm1316, uObjModel, 1, 0)
 
@@ -10,7 +22,122 @@ cUnitRef<uOm1316>& current() {
   static cUnitRef<uOm1316> helicopter;
   return helicopter;
 }
+
+// The helpers' files, whichever way the path's separators lean.
+constexpr const char* kGunnerModel = "pawn\\em\\em93\\model\\em9300";
+constexpr const char* kGunModel = "pawn\\wp\\wp0d\\model\\wp0d00";
+constexpr const char* kHelperMotions = "pawn\\om\\om1316\\motion\\om1316_a";
+constexpr const char* kGunSounds = "sound\\se\\wp\\se_wp0d";
+
+bool samePath(const char* a, const char* b) {
+  if (!a || !b) return false;
+  for (;; ++a, ++b) {
+    const char ca = *a == '/' ? '\\' : char(std::tolower(u8(*a)));
+    const char cb = *b == '/' ? '\\' : char(std::tolower(u8(*b)));
+    if (ca != cb) return false;
+    if (ca == '\0') return true;
+  }
+}
+
+uOmHeli_Opt* makeHelper(u32 line) {
+  sObjModel* objects = sObjModel::get();
+  uNoxModel* made = objects ? objects->create(&uOmHeli_Opt::DTI, line, true, 0) : nullptr;
+  auto* helper = made ? made->castTo<uOmHeli_Opt>() : nullptr;
+  if (helper) helper->setFix(true);
+  return helper;
+}
 }  // namespace
 
 uOm1316* uOm1316::getCurrent() { return current().get(); }
 void uOm1316::setCurrent(uOm1316* helicopter) { current() = helicopter; }
+
+uOm1316::~uOm1316() { destroyHeli(); }
+
+uOmHeli_Opt* uOm1316::getGunner() const {
+  cUnit* unit = mpGunner.get();
+  return unit ? unit->castTo<uOmHeli_Opt>() : nullptr;
+}
+
+uOmHeli_Opt* uOm1316::getGun() const {
+  cUnit* unit = mpGun.get();
+  return unit ? unit->castTo<uOmHeli_Opt>() : nullptr;
+}
+
+void uOm1316::initHeli(u32 rotorMotion) {
+  uObjModel::init();
+  mModelDrawByte = kModelDrawByte;
+  if (!getGunner()) mpGunner = makeHelper(kGunnerLine);
+  if (!getGun()) mpGun = makeHelper(kGunLine);
+  loadResources(getResourceTable(), getResourceCount());
+  if (uOmHeli_Opt* gunner = getGunner()) {
+    gunner->mPos = gunnerPos();
+    gunner->setAngle(ZeVector3(0, kGunnerYaw, 0));
+    gunner->setParent(this, 0);
+    gunner->startEventAction(&uOm1316_BackupHeli::cEvActOptA_Wait::DTI, this, 0);
+    if (uOmHeli_Opt* gun = getGun()) {
+      gun->mPos = ZeVector3(0, 0, 0);
+      gun->setAngle(ZeVector3(0, 0, 0));
+      gun->setParent(gunner, kGunJoint);
+      gun->mModelDrawByte = kModelDrawByte;
+    }
+  }
+  buildActionTable(getActionTable(), getActionCount());
+  requestAction(0, kNetFlagLocal, nullptr, -1, 0);
+  setMotion(1, rotorMotion, 0.0f, 0.0f, 1.0f, 4);
+}
+
+bool uOm1316::setResource(cResource* resource, s32 index) {
+  if (!resource) return false;
+  const char* path = resource->getPath();
+  uOmHeli_Opt* gunner = getGunner();
+  uOmHeli_Opt* gun = getGun();
+  if (resource->isKindOf(&rModel::DTI)) {
+    if (samePath(path, kGunnerModel)) return gunner && gunner->setResource(resource, 0);
+    if (samePath(path, kGunModel)) return gun && gun->setResource(resource, 0);
+  } else if (resource->isKindOf(&rMotionList::DTI) && samePath(path, kHelperMotions)) {
+    bool taken = false;
+    for (uOmHeli_Opt* helper : {gunner, gun})
+      if (helper && helper->setResource(resource, 0)) taken = true;
+    return taken;
+  } else if (resource->isKindOf(&rModelMontage::DTI)) {
+    if (!gun || !gun->setResource(resource, 0)) return false;
+    gun->setMontageVariant(kGunMontageVariant);
+    return true;
+  } else if (resource->isKindOf(&rSoundRequest::DTI) && samePath(path, kGunSounds)) {
+    return gun && gun->setResource(resource, 0);
+  }
+  return uObjModel::setResource(resource, index);
+}
+
+void uOm1316::destroyHeli() {
+  clearActions();
+  for (cUnitHandle* ref : {&mpGunner, &mpGun}) {
+    cUnit* helper = ref->get();
+    *ref = nullptr;
+    if (!helper) continue;
+    helper->setFix(false);
+    helper->kill();
+  }
+}
+
+ZeVector3 uOm1316::getMuzzlePos() {
+  uOmHeli_Opt* gun = getGun();
+  if (!gun || !gun->getJoint(kMuzzleJoint)) return mPos;
+  const ZeMatrix& m = gun->getJointMatrix(kMuzzleJoint);
+  return m.transformPoint(ZeVector3(0, 0, 0));
+}
+
+uItem* uOm1316::fireShell(const ZeVector3& target) {
+  sItem* items = sItem::get();
+  uItem* shell = items ? items->createById(kShellKind, kShellId, 0, 0) : nullptr;
+  if (!shell) return nullptr;
+  const ZeVector3 from = getMuzzlePos();
+  shell->mPos = from;
+  shell->setAngle(shellAngle(from, target));
+  return shell;
+}
+
+ZeVector3 uOm1316::shellAngle(const ZeVector3& from, const ZeVector3& target) {
+  const ZeVector3 to = target - from;
+  return ZeVector3(0, cSub::yawOfVector(to) + kGunnerYaw, -cSub::pitchOfVector(to));
+}

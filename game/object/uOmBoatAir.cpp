@@ -7,8 +7,21 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/object/CoopObjectHelpers.h"
 #include "game/object/uOmBoatAirActions.h"
+#include "game/object/cOmEventPL_ActPre.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/script/sScenario.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sFps.h"
+#include "game/interface/sActionButton.h"
+#include "game/net/cNetPlayer.h"
+#include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/hit/cHit.h"
+#include "game/view/camera/uCameraCtrl.h"
+#include "game/flow/manager/sAreaHit.h"
+#include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/manager/sItem.h"
 
 ZE_DTI_DEFINE(uOmBoatAir, uObjModel, 0, 0)
 ZE_DTI_DEFINE(uOm1306, uOmBoatAir, 0, uOm1306::kKindId)
@@ -34,8 +47,219 @@ void uOmBoatAir::init() {
 const uPawn::ActionRow* uOmBoatAir::getActionTable() { return kBoatRows; }
 
 void uOmBoatAir::stepActionHook() {
+  // Ridden, the boat moves with its driver: nothing while the driver is not
+  // in play.
+  if (isRidden()) {
+    const uPlayer* driver = getDriver();
+    if (driver && (driver->getState() != cUnit::kStateActive || !(driver->mFlags & cUnit::kFlagMove))) return;
+  }
   stepAction();
+  const f32 dt = getObjectStep();
+  checkDamage(dt);
   if (u32(mObjState) & kDeathMark) setRoutine(kRoutineEnd, 0);
+  stepEngine(dt);
+}
+
+uOmBoatAir::~uOmBoatAir() {
+  if (isRidden()) unboardBoth(false);
+  removeRideCamera();
+  releasePrompts();
+  clearActions();
+}
+
+bool uOmBoatAir::setupObject() {
+  const bool done = uObjModel::setupObject();
+  mObjAdj.setAllSkip(true);
+  setMotion(0, 0, 10.0f, 0.0f, 1.0f, 0);
+  requestAction(kActWait, kNetFlagLocal, nullptr, -1, 0);
+  createPrompts();
+  if (isRidden()) boardBoth();
+  return done;
+}
+
+bool uOmBoatAir::isRiverStage() {
+  const s32 stage = sItem::getStageNo();
+  return stage == kStageRiver || stage == kStageRiverB;
+}
+
+void uOmBoatAir::createPrompts() {
+  sActionButton* buttons = sActionButton::get();
+  if (!buttons) return;
+  const s32 id = getCoopPromptId();
+  for (s32 n = 0; n < 4; ++n) {
+    if (!coopobject::playerOf(n) || mRideOffPrompt[n]) continue;
+    for (s32 side = 0; side < 2; ++side) {
+      // The +x box faces yaw -90 degrees, the -x box +90.
+      const f32 sign = side == 0 ? 1.0f : -1.0f;
+      const ZeVector3 centre(sign * (kPromptSideOffset + kPromptReach), -kPromptHalfHeight, 0);
+      const ZeVector3 box(2.0f * kPromptReach, 2.0f * kPromptHalfHeight, 2.0f * kPromptHalfLength);
+      mRideOnZone[n][side] = coopobject::makeSideZone(*this, kPromptKindZone, (1u << n) | kPromptZoneFlags, centre,
+                                                      box, -sign * 0.5f * 3.14159265f, kPromptAngleDeg);
+      mRideOnPrompt[n][side] = buttons->entry(this, 1, n, kRideOnCategory, kRideOnMode, id, kRideOnCaption, 0.0f,
+                                              mRideOnZone[n][side], nullptr, 0, nullptr, -1, &onRideOnButton, 0, 0,
+                                              0.0f, &canRideOn, 0);
+    }
+    mRideOffPrompt[n] = buttons->entry(this, 1, n, kRideOffCategory, kRideOffMode, kRideOffButton, kRideOffCaption,
+                                       0.0f, nullptr, nullptr, 0, nullptr, -1, &onRideOffButton, 0, 0, 0.0f,
+                                       &canRideOff, 0);
+    mChangePrompt[n] = buttons->entry(this, 1, n, kChangeCategory, kChangeMode, id, kChangeCaption, 0.0f, nullptr,
+                                      nullptr, 0, nullptr, -1, &onChangeButton, 0, 0, 0.0f, &canChangeSeat, 0);
+  }
+}
+
+void uOmBoatAir::releasePrompts() {
+  sActionButton* buttons = sActionButton::get();
+  const auto drop = [buttons](cActionButton*& prompt) {
+    if (buttons && prompt) buttons->remove(prompt);
+    prompt = nullptr;
+  };
+  for (s32 n = 0; n < 4; ++n) {
+    for (s32 side = 0; side < 2; ++side) {
+      drop(mRideOnPrompt[n][side]);
+      removeZone(mRideOnZone[n][side]);
+      mRideOnZone[n][side] = nullptr;
+    }
+    drop(mRideOffPrompt[n]);
+    drop(mChangePrompt[n]);
+  }
+}
+
+namespace {
+uOmBoatAir* boatOf(cUnit* owner) { return owner ? owner->castTo<uOmBoatAir>() : nullptr; }
+// The player status bits the prompts read: braced at an object, and the
+// first status bit.
+constexpr u32 kBoatPromptBraced = 0x40, kBoatPromptBusy = 0x01;
+}  // namespace
+
+s32 uOmBoatAir::canRideOn(cUnit* owner, s32 slot, s32) {
+  const uOmBoatAir* boat = boatOf(owner);
+  return boat && coopobject::playerOf(slot) && !(boat->mStopFlags & kStopBusy);
+}
+
+s32 uOmBoatAir::findRideOffArea() const {
+  const sScenario* scenario = sScenario::get();
+  const SCE_AH_LIST* list = scenario ? scenario->getAHList(0) : nullptr;
+  if (!list) return -1;
+  const u32 count = std::min(list->getEntryNum(), u32(kPointNum));
+  for (u32 n = 0; n < count; ++n)
+    if (list->checkPoint(n, mPos, 0.0f)) return s32(n);
+  return -1;
+}
+
+s32 uOmBoatAir::canRideOff(cUnit* owner, s32 slot, s32) {
+  uOmBoatAir* boat = boatOf(owner);
+  const uPlayer* player = coopobject::playerOf(slot);
+  if (!boat || !player || boat->mActionNo != kActWait) return 0;
+  if (player->mActionNo != cOmBoatAirActionPl::kActBoatWait || !(player->mState & uPlayer::kStateLocked)) return 0;
+  if ((player->mStatus & kBoatPromptBraced) || (boat->mStopFlags & kStopBusy)) return 0;
+  if (!boat->isRidden() || boat->getDriver() != player) return 0;
+  if (!isRiverStage()) return 1;
+  const s32 area = boat->findRideOffArea();
+  if (area < 0) return 0;
+  boat->setPointNo(area);
+  return 1;
+}
+
+s32 uOmBoatAir::canChangeSeat(cUnit* owner, s32 slot, s32) {
+  const uOmBoatAir* boat = boatOf(owner);
+  const uPlayer* player = coopobject::playerOf(slot);
+  const uPlayer* partner = coopobject::playerOf(slot ^ 1);
+  if (!boat || !player || !partner || boat->mActionNo != kActWait) return 0;
+  if (player->isComputerControlled() && !(partner->mStatus & kBoatPromptBraced)) return 0;
+  if (!(player->mState & uPlayer::kStateLocked) || (player->mStatus & (kBoatPromptBraced | kBoatPromptBusy))) return 0;
+  if (boat->mStopFlags & kStopBusy) return 0;
+  if (!boat->isRidden() || boat->getDriver() != player) return 1;
+  return !partner->isComputerControlled() && boat->mVehicle.mState == cVehicle::kStateIdle;
+}
+
+void uOmBoatAir::onRideOnButton(cUnit* owner, s32 slot, s32, s32, f32) {
+  uOmBoatAir* boat = boatOf(owner);
+  uPlayer* player = coopobject::playerOf(slot);
+  if (!boat || !player) return;
+  player->startEventAction(&cOmEventPL_ActPre::DTI, boat, 0);
+  boat->request(slot, kReqRideOn, boat->getPointNo());
+}
+
+void uOmBoatAir::onRideOffButton(cUnit* owner, s32 slot, s32, s32, f32) {
+  uOmBoatAir* boat = boatOf(owner);
+  uPlayer* player = coopobject::playerOf(slot);
+  if (!boat || !player) return;
+  player->startEventAction(&cOmEventPL_ActPreNoMot::DTI, boat, 0);
+  sNoxNetwork* network = sNoxNetwork::get();
+  uPlayer* other = coopobject::playerOf(slot ^ 1);
+  if (network && network->isSessionUp() && other) {
+    // The other machine's rider asks its own host copy: player message 26.
+    network->sendObjectUse(other, boat, kReqRideOff, boat->getPointNo());
+    return;
+  }
+  boat->request(slot, kReqRideOff, boat->getPointNo());
+  boat->mStopFlags |= kStopBusy;
+}
+
+void uOmBoatAir::onChangeButton(cUnit* owner, s32 slot, s32, s32, f32) {
+  uOmBoatAir* boat = boatOf(owner);
+  uPlayer* player = coopobject::playerOf(slot);
+  if (!boat || !player || boat->mActionNo == kActRideOff) return;
+  if (boat->getDriver() == player) {
+    player->startEventAction(&cOmEventPL_ActPreNoMot::DTI, boat, 0);
+    boat->resetDriveInput();
+  } else {
+    player->startEventAction(&cOmEventPL_ActPre::DTI, boat, 0);
+  }
+  boat->request(slot, kReqChange, boat->getPointNo());
+}
+
+void uOmBoatAir::onRideOnCancelButton(cUnit* owner, s32 slot, s32, s32, f32) {
+  if (uOmBoatAir* boat = boatOf(owner)) boat->request(slot, kReqRideOnCancel, boat->getPointNo());
+}
+
+void uOmBoatAir::onChangeCancelButton(cUnit* owner, s32 slot, s32, s32, f32) {
+  if (uOmBoatAir* boat = boatOf(owner)) boat->request(slot, kReqChangeCancel, boat->getPointNo());
+}
+
+bool uOmBoatAir::isPlayRunning() {
+  const cNoxMainState* main = cNoxMainState::get();
+  const sNoxNetwork* network = sNoxNetwork::get();
+  if (network && network->isSessionUp() && !network->isEveryoneReady(false)) return false;
+  return !main || !(main->mStatusFlag & 0x80000000u);
+}
+
+s32 uOmBoatAir::checkDamage(f32 dt) {
+  if (!isPlayRunning()) return -1;
+  countDownMuteki(dt);
+  if (mMutekiTimer > 0.0f || !isRidden() || (mStopFlags & kStopRiderInactive)) return -1;
+  const DmgInfo* record = mHit.getDmgInfo();
+  if (!record || !record->Flag) return -1;
+  if (mActionNo == kActRideOn || mActionNo == kActRideOff || mActionNo == kActDie || mActionNo == kActChange) return -1;
+  const uCoord* attacker = cHit::getAttackerRoot(record);
+  if (!attacker || attacker == this) return -1;
+  damage(0, record->MutekiTimer);
+  const s32 row = (record->Attribute1 & kHitBigFlag) ? kActCrash6 + 2 : kActCrash6;
+  requestAction(row, kNetFlagLocal, nullptr, -1, 0);
+  return row;
+}
+
+void uOmBoatAir::stepEngine(f32 dt) {
+  mThrottleSound = smoothEngineThrottle(mThrottleSound, wantedEngineThrottle(mVehicle), dt);
+  mEngineValue = engineValue(mThrottleSound);
+  mPropellerAngle = std::fmod(mPropellerAngle + dt * mThrottleSound * kPropellerRate, 6.2831853f);
+}
+
+void uOmBoatAir::moveLast() {
+  mScrapeFlag = 0;
+  uObjModel::moveLast();
+  if (isRidden()) {
+    const uPlayer* driver = getDriver();
+    const uPlayer* passenger = getPassenger();
+    if ((driver && driver->isInactive()) || (passenger && passenger->isInactive())) {
+      resetDriveInput();
+      mStopFlags |= kStopRiderInactive;
+    } else {
+      mStopFlags &= ~kStopRiderInactive;
+    }
+  }
+  if (!isPlayRunning() || mActionNo != kActWait || mScrAdj.mbSleep) return;
+  takeWallContact(mBeforePushOut, mbWallTouched != 0);
 }
 
 s32 uOmBoatAir::takeWallContact(const ZeVector3& beforePushOut, bool touched) {
@@ -85,6 +309,48 @@ uOmBoatAir::uOmBoatAir() {
   // values are the model's own.
   mVehicle = cVehicle();
   mVehicle.mRideHeight = kRideHeight;
+  mbKeepHeight = 1;
+  setupPushOut();
+}
+
+void uOmBoatAir::setupPushOut() {
+  const f32 along[3] = {kAdjAhead, 0.0f, kAdjBehind};
+  cScrAdj* cylinders[3] = {&mScrAdj, &mScrAdjMid, &mScrAdjBack};
+  for (s32 n = 0; n < 3; ++n) {
+    cScrAdj& c = *cylinders[n];
+    c.setup(kAdjRadius, kAdjHeight, ZeVector3(0, kAdjDrop, along[n]), cScrAdj::kDefaultFilter);
+    c.mSlopeAngleU = c.mSlopeAngleD = kAdjSlopeDeg;
+    c.mSlopeRaiseU = c.mSlopeRaiseD = kAdjStep;
+  }
+}
+
+bool uOmBoatAir::pushOut() {
+  const ZeVector3 saved = mPos;
+  ZeVector3 pos = mPos;
+  mObjAdj.applyAdjust(pos, ZeVector3(0, 0, 0), false, true);
+  u32 contact = 0;
+  for (cScrAdj* c : {&mScrAdj, &mScrAdjMid, &mScrAdjBack})
+    contact |= c->adjust(pos, mQuat, ZeMatrix(), kAdjProbeTop, kAdjProbeBottom, kAdjSweepDrop);
+  pos.y = saved.y;
+  if (setGuardedPos(pos)) {
+    mMoveDelta = mPos - saved;
+    shiftModel(mMoveDelta);
+  }
+  return (contact & kAdjWallFlag) != 0;
+}
+
+void uOmBoatAir::update() {
+  mBeforePushOut = mPos;
+  mbWallTouched = 0;
+  if (mbFirstUpdate)
+    mbFirstUpdate = 0;
+  else
+    mbWallTouched = pushOut() ? 1 : 0;
+  uObjModel::update();
+  const ZeVector3 previous = mbHasPrevFrame ? mPrevFramePos : mPos;
+  floatStep(getObjectStep(), previous);
+  mPrevFramePos = mPos;
+  mbHasPrevFrame = 1;
 }
 
 uOmBoatAir::Placement uOmBoatAir::startPlacement(s32 point) { return placementOf(kStartPoints, point); }
@@ -254,32 +520,60 @@ void uOmBoatAir::onRequest(s32 a, s32 type, s32 arg) {
   sendNetRequest(a, type, arg);
 }
 
+namespace {
+// A rider takes one of the boat's event actions: the object-event byte on,
+// the done bit of an earlier ride cleared at once (the boat may step before
+// the rider starts its action).
+void boatStartRider(uOmBoatAir& boat, uPlayer* rider, ZeDTI* record, s32 arg = 0) {
+  if (!rider) return;
+  rider->mStatus &= ~uOmBoatAir::kRiderDoneBit;
+  if (rider->startEventAction(record, &boat, arg)) rider->mbWait = 1;
+}
+}  // namespace
+
 void uOmBoatAir::onNetEvent(s32 a, s32 type, s32 arg) {
-  if (mActionNo != kActWait || !coopobject::playerOf(a)) return;
+  uPlayer* player = coopobject::playerOf(a);
+  if (mActionNo != kActWait || !player) return;
+  // The partner is the other seat's player (in a session of two, the one
+  // the partner link names).
+  uPlayer* partner = coopobject::playerOf(a ^ 1);
   switch (type) {
     case kReqRideOn: {
       // Alone the presser drives; with a partner the one who waited does.
       const bool pair = getCoopPromptKind() >= 2;
       const s32 driver = pair ? (a ^ 1) : a, passenger = pair ? a : (a ^ 1);
       mPlayerMask = u8((mPlayerMask & 0x0f) | (driver & 3) << 4 | (passenger & 3) << 6);
-      requestAction(kActRideOn, kNetFlagLocal, coopobject::playerOf(a), -1, 0);
+      requestAction(kActRideOn, kNetFlagLocal, player, -1, 0);
+      boatStartRider(*this, player, &cOmBoatAirAction_pl_act_ride_on::DTI);
+      boatStartRider(*this, partner, &cOmBoatAirAction_pl_act_ride_on::DTI);
       break;
     }
     case kReqRideOnReady:
     case kReqChangeReady:
+      if (mReady[a]) break;
       mReady[a] = 1;
+      boatStartRider(*this, player,
+                     type == kReqRideOnReady ? static_cast<ZeDTI*>(&cOmBoatAirAction_pl_act_ride_on_ready::DTI)
+                                             : static_cast<ZeDTI*>(&cOmBoatAirAction_pl_act_change_ready::DTI));
       break;
     case kReqRideOnCancel:
     case kReqChangeCancel:
       mReady[a] = 0;
+      boatStartRider(*this, player,
+                     type == kReqRideOnCancel ? static_cast<ZeDTI*>(&cOmBoatAirAction_pl_act_ride_on_cancel::DTI)
+                                              : static_cast<ZeDTI*>(&cOmBoatAirAction_pl_act_change_cancel::DTI));
       break;
     case kReqRideOff:
       // A point above 15 from a peer is dropped with the request.
       if (!setPointNo(arg)) return;
-      requestAction(kActRideOff, kNetFlagLocal, coopobject::playerOf(a), -1, 0);
+      requestAction(kActRideOff, kNetFlagLocal, player, -1, 0);
+      boatStartRider(*this, player, &cOmBoatAirAction_pl_act_ride_off::DTI);
+      boatStartRider(*this, partner, &cOmBoatAirAction_pl_act_ride_off::DTI);
       break;
     case kReqChange:
-      requestAction(kActChange, kNetFlagLocal, coopobject::playerOf(a), -1, 0);
+      requestAction(kActChange, kNetFlagLocal, player, -1, 0);
+      boatStartRider(*this, player, &cOmBoatAirAction_pl_act_change::DTI);
+      boatStartRider(*this, partner, &cOmBoatAirAction_pl_act_change::DTI);
       break;
     default:
       break;
@@ -293,20 +587,105 @@ bool uOmBoatAir::isRiderDone(const uPlayer* rider) {
   return !rider || (rider->mStatus & kRiderDoneBit) != 0 || rider->mActionNo != uPawn::kEventAction;
 }
 
+void uOmBoatAir::attachRider(uPlayer* rider, s32 seat) {
+  if (!rider) return;
+  rider->setParent(this, 0);
+  rider->mPos = seat == 0 ? ZeVector3(0, 0, 0) : ZeVector3(0, kPassengerSeatY, kPassengerSeatZ);
+  rider->setAngle(ZeVector3(0, 0, 0));
+  rider->syncScrAdj();
+  rider->setObjectLock(true);
+  rider->mState = (rider->mState & ~(kSeatDriverBit | kSeatPassengerBit)) | (seat == 0 ? kSeatDriverBit : kSeatPassengerBit);
+  rider->mpRideObj = this;
+}
+
+void uOmBoatAir::detachRider(uPlayer* rider, s32 seat) {
+  if (!rider) return;
+  // Ashore where the seat is now in the world: the matrices are brought up
+  // to date first, as the drop reads the world matrix.
+  if (rider->getParent() == this) {
+    updateLocalMatrix();
+    updateWorldMatrix();
+    rider->updateLocalMatrix();
+    rider->updateWorldMatrix();
+    rider->resetWorldTransform();
+    rider->setParent(nullptr, 0);
+  }
+  rider->snapToGround(false);
+  rider->syncScrAdj();
+  rider->setObjectLock(false);
+  rider->mState &= ~(seat == 0 ? kSeatDriverBit : kSeatPassengerBit);
+  rider->mCtlAccel = rider->mCtlBreak = rider->mCtlSteer = 0.0f;
+  rider->mpRideObj = nullptr;
+}
+
+void uOmBoatAir::setupRideCamera(uPlayer* driver) {
+  removeRideCamera();
+  uCameraCtrl* camera = driver ? driver->getCameraCtrl() : nullptr;
+  if (!camera) return;
+  uCameraVehicle& vehicle = camera->mVeh;
+  vehicle.callReset();
+  if (camera->mVehicleEntry != 0) camera->removeCallback(camera->mVehicleEntry);
+  camera->mVehicleEntry = camera->addCallback(&uCameraVehicle::callback, &vehicle, uCameraCtrl::kVehiclePriority);
+  mpRideCamera = camera;
+  vehicle.mpVehicle = this;
+  vehicle.mJoint = 0;
+  camera->setVehicleTargetOffsets(cameraTargetOffset());
+  camera->setVehicleEyeOffsets(cameraEyeOffset());
+  vehicle.mRoll = 0.0f;
+  vehicle.mFovA = vehicle.mFovB = kCameraFov;
+  vehicle.mTransSmooth = kCameraTransSmooth;
+  vehicle.mOffsetSmooth = kCameraOffsetSmooth;
+  vehicle.mpRider = driver;
+}
+
+void uOmBoatAir::removeRideCamera() {
+  uCameraCtrl* camera = mpRideCamera.get();
+  mpRideCamera = nullptr;
+  // A camera another vehicle has taken since is that one's to give back.
+  if (!camera || camera->mVeh.mpVehicle.get() != this) return;
+  if (camera->mVehicleEntry != 0) camera->removeCallback(camera->mVehicleEntry);
+  camera->mVehicleEntry = 0;
+}
+
 void uOmBoatAir::boardBoth() {
   mShared[0] |= kRiddenBit;
-  requestAction(kActWait, kNetFlagLocal, getDriver(), -1, 0);
+  uPlayer* driver = getDriver();
+  uPlayer* passenger = getPassenger();
+  attachRider(driver, 0);
+  if (passenger != driver) attachRider(passenger, 1);
+  requestAction(kActWait, kNetFlagLocal, driver, -1, 0);
+  if (driver) driver->requestAction(cOmBoatAirActionPl::kActBoatWait, 0, nullptr, -1, 0);
+  if (passenger && passenger != driver) passenger->requestAction(0, 0, nullptr, -1, 0);
+  setupRideCamera(driver);
 }
 
 void uOmBoatAir::unboardBoth(bool requestWait) {
   mShared[0] &= ~kRiddenBit;
-  if (requestWait) requestAction(kActWait, kNetFlagLocal, getDriver(), -1, 0);
+  removeRideCamera();
+  uPlayer* driver = getDriver();
+  uPlayer* passenger = getPassenger();
+  detachRider(driver, 0);
+  if (passenger != driver) detachRider(passenger, 1);
+  if (requestWait) requestAction(kActWait, kNetFlagLocal, driver, -1, 0);
+  if (driver) driver->requestAction(0, 0, nullptr, -1, 0);
+  if (passenger && passenger != driver) passenger->requestAction(0, 0, nullptr, -1, 0);
 }
 
 void uOmBoatAir::swapSeats() {
   const s32 driver = getDriverNo(), passenger = getPassengerNo();
   mPlayerMask = u8((mPlayerMask & 0x0f) | (passenger & 3) << 4 | (driver & 3) << 6);
   boardBoth();
+  // The new passenger keeps no drive input of its time at the wheel.
+  if (uPlayer* rider = getPassenger(); rider && rider != getDriver())
+    rider->mCtlAccel = rider->mCtlBreak = rider->mCtlSteer = 0.0f;
+}
+
+void uOmBoatAir::resetDriveInput() {
+  mVehicle.mThrottle = mVehicle.mReverse = mVehicle.mSteer = mVehicle.mSteerView = 0.0f;
+  uPlayer* driver = getDriver();
+  if (!driver) return;
+  driver->mCtlAccel = driver->mCtlBreak = driver->mCtlSteer = 0.0f;
+  if (driver->mpNetPlayer) driver->mpNetPlayer->syncVehiclePeriodic();
 }
 
 void uOmBoatAir::releaseRiders() {

@@ -8,6 +8,9 @@
 #include "game/object/cVehicle.h"
 #include "game/object/uObjModel.h"
 
+class cActionButton;
+class cAreaHit;
+class uCameraCtrl;
 class uPlayer;
 
 class uOmBoatAir : public uObjModel {
@@ -69,11 +72,19 @@ public:
   static Placement boardPlacement(s32 point);
   static const s32 kCheckPointTable[kPointNum];
   static const s32 kExitPosTable[kPointNum];
+  // After leaving at a point: players 0 and 1 to the stage's start-position
+  // record (row 2, column 0) its exit entry names, in action 0; nothing for
+  // an entry of -1 or a record the stage lacks.
+  static constexpr s32 kExitGroup = 2, kExitArea = 0;
+  static void placeAtExit(s32 point);
   static constexpr s32 kPointFlagBase = 40;
   // The point number of the live game information's area number: the first
   // equal entry of the check point table, 7 when none is.
   static s32 pointForArea(s32 area);
   static s32 pointFlagOf(s32 point) { return kPointFlagBase + point; }
+  // Game flags up while the riders board (201) and while they leave (200,
+  // beside the point's own flag).
+  static constexpr u32 kBoardingFlag = 201, kLeavingFlag = 200;
 
   // A wall contact: `yawDeg` the direction the push-out came from relative
   // to the heading. Answers the crash row, or kWallScrape.
@@ -158,17 +169,104 @@ public:
   // A rider the ride actions wait for no longer: none, done (kRiderDoneBit),
   // or running no event action (no boarding motion to wait for).
   static bool isRiderDone(const uPlayer* rider);
-  // The boat's side of boarding and leaving: the ridden bit, and waiting
-  // again with the driver as partner. Seat change: the seats swap first.
+  // Boarding: the ridden bit, both riders seated (driver in its wait 106,
+  // passenger in 0), the driver's ride camera, the boat waiting again with
+  // the driver as partner. Seat change: the seats swap first. Leaving: both
+  // riders dropped ashore and sent to 0; `requestWait` false leaves the
+  // boat's own action as it is (the ride off ending).
   void boardBoth();
   void unboardBoth(bool requestWait = true);
   void swapSeats();
+  // Seat 0 drives, seat 1 rides behind at kPassengerSeat.
+  void attachRider(uPlayer* rider, s32 seat);
+  void detachRider(uPlayer* rider, s32 seat);
+  static constexpr f32 kPassengerSeatY = 38.77f, kPassengerSeatZ = 138.27f;
+  // The driver's vehicle camera on the boat: priority 3, its targets,
+  // eyes, fields of view and smoothing.
+  static constexpr f32 kCameraFov = 50.0f, kCameraTransSmooth = 0.9f, kCameraOffsetSmooth = 0.1f;
+  static ZeVector3 cameraTargetOffset() { return ZeVector3(-10, 95, 500); }
+  static ZeVector3 cameraEyeOffset() { return ZeVector3(-40, 230, -190); }
+  void setupRideCamera(uPlayer* driver);
+  void removeRideCamera();
+  cUnitRef<uCameraCtrl> mpRideCamera;
+  // The boat's and the driver's drive inputs zeroed, and the driver's sync
+  // record told.
+  void resetDriveInput();
+  rMotionList* getRiderMotionList() const { return mpMotionList[1]; }
+
+  // The prompts of every player slot: two ride-on boxes beside the hull,
+  // ride off and change seats.
+  void createPrompts();
+  void releasePrompts();
+  static constexpr s32 kPromptKindZone = 5;
+  static constexpr u32 kPromptZoneFlags = 0xb200010;
+  static constexpr f32 kPromptSideOffset = 115.0f, kPromptHalfHeight = 100.0f, kPromptHalfLength = 320.0f;
+  static constexpr f32 kPromptReach = 150.0f, kPromptAngleDeg = 80.0f;
+  static constexpr s32 kRideOnCategory = 33, kRideOnMode = 3, kRideOnCaption = 33;
+  static constexpr s32 kRideOffCategory = 2, kRideOffMode = 2, kRideOffButton = 257, kRideOffCaption = 34;
+  static constexpr s32 kChangeCategory = 16, kChangeMode = 2, kChangeCaption = 142;
+  cActionButton* mRideOnPrompt[4][2] = {};
+  cAreaHit* mRideOnZone[4][2] = {};
+  cActionButton* mRideOffPrompt[4] = {};
+  cActionButton* mChangePrompt[4] = {};
+  static s32 canRideOn(cUnit* owner, s32 slot, s32 argument);
+  static s32 canRideOff(cUnit* owner, s32 slot, s32 argument);
+  static s32 canChangeSeat(cUnit* owner, s32 slot, s32 argument);
+  static void onRideOnButton(cUnit* owner, s32 slot, s32 first, s32 second, f32 third);
+  static void onRideOffButton(cUnit* owner, s32 slot, s32 first, s32 second, f32 third);
+  static void onChangeButton(cUnit* owner, s32 slot, s32 first, s32 second, f32 third);
+  static void onRideOnCancelButton(cUnit* owner, s32 slot, s32 first, s32 second, f32 third);
+  static void onChangeCancelButton(cUnit* owner, s32 slot, s32 first, s32 second, f32 third);
+  // On stages 200 and 208 the driver leaves only inside one of the
+  // scenario's first 16 areas: the first one holding the boat, -1 none.
+  s32 findRideOffArea() const;
+  static bool isRiverStage();
+
+  // The hit check of the main step: a counted hit asks for crash 14 (the
+  // flagged big hit) or 12. Answers the row requested, -1 none.
+  static constexpr u32 kHitBigFlag = 0x200000;
+  s32 checkDamage(f32 dt);
+  // Every session player ready and the main system's stop bit 31 clear:
+  // the hit check and the wall test run only then.
+  static bool isPlayRunning();
+  // The engine sound's smoothed throttle and the control value given to the
+  // sound unit, and the propeller's turn (radians, about local Z).
+  void stepEngine(f32 dt);
+  f32 mThrottleSound = 0.0f;
+  f32 mEngineValue = 0.0f;
+  f32 mPropellerAngle = 0.0f;
+  // The third pass: a rider down or in an event zeroes the drive and keeps
+  // the boat from harm.
+  void moveLast() override;
+  // The push-out (after the first update), the object base's update, then
+  // the vertical step on the water or the ground below.
+  void update() override;
+  // The boat's own push-out runs in its update, not the pawn's step.
+  void applyMove() override {}
+  // The push-out: out of other units, then the three stage cylinders in
+  // turn (the pawn's own ahead, two more amidships and behind); x and z
+  // taken, the height kept. Answers whether a cylinder touched a wall.
+  bool pushOut();
+  void setupPushOut();
+  static constexpr f32 kAdjRadius = 100.0f, kAdjHeight = 200.0f, kAdjDrop = -85.0f;
+  static constexpr f32 kAdjAhead = 230.0f, kAdjBehind = -210.0f;
+  static constexpr f32 kAdjSlopeDeg = 30.0f, kAdjStep = 25.0f;
+  static constexpr f32 kAdjProbeTop = 30.0f, kAdjProbeBottom = -15.0f, kAdjSweepDrop = -15.0f;
+  static constexpr u32 kAdjWallFlag = 4;
+  cScrAdj mScrAdjMid;
+  cScrAdj mScrAdjBack;
+  u8 mbFirstUpdate = 1;
+  u8 mbWallTouched = 0;
+  ZeVector3 mBeforePushOut{0, 0, 0};
+  ZeVector3 mPrevFramePos{0, 0, 0};
+  u8 mbHasPrevFrame = 0;
   // Players 0 and 1 lose their engaged bits and ready marks (the ride
   // actions' ends).
   void releaseRiders();
 
   uOmBoatAir();
-  ~uOmBoatAir() override = default;
+  ~uOmBoatAir() override;
+  bool setupObject() override;
   void init() override;
   const ActionRow* getActionTable() override;
   u32 getActionCount() override { return kActionNum; }

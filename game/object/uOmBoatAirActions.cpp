@@ -2,7 +2,15 @@
 #include "game/object/uOmBoatAirActions.h"
 
 
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/stage/aStageScript.h"
+#include "game/flow/stage/cStartPosTable.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sFps.h"
+#include "game/interface/sActionButton.h"
+#include "game/net/cNetPlayer.h"
+#include "game/object/CoopObjectHelpers.h"
+#include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uOmBoatAir.h"
 #include "game/pawn/player/uPlayer.h"
 
@@ -39,6 +47,14 @@ void boatHold(uOmBoatAir& boat) {
   boat.mStopFlags |= uOmBoatAir::kStopBusy;
 }
 
+// The riders' reactions to a crash: the passenger chafes (speaking only
+// with `speak`), the driver takes the cockpit blow; a rider down to its
+// last point or dead is left alone.
+bool boatRiderCanReact(const uPlayer* rider, u32 seatBit) {
+  return rider && (rider->mState & seatBit) && rider->mLife > 0 && rider->mLife != 1;
+}
+void boatRidersReact(uOmBoatAir& boat, s32 speak);
+
 // A layer's motion ended, or none plays there.
 bool boatLayerEnded(const uOmBoatAir& boat, u32 layer) {
   const uModel::Motion& m = boat.mMotion[layer];
@@ -71,6 +87,20 @@ void boatDriveFrame(uOmBoatAir& boat, f32 drag, u8* scrapeMotion) {
     boat.mMotion[kBoatLayerCruise].mBlend = boat.mMotion[kBoatLayerCruiseFast].mBlend = 0.0f;
     boat.mMotion[kBoatLayerScrape].mBlend = 1.0f;
   }
+}
+}  // namespace
+
+namespace {
+void boatRidersReact(uOmBoatAir& boat, s32 speak) {
+  const auto react = [&boat](uPlayer* rider, ZeDTI* record, s32 arg) {
+    if (rider && rider->startEventAction(record, &boat, arg)) rider->mbWait = 1;
+  };
+  uPlayer* passenger = boat.getPassenger();
+  uPlayer* driver = boat.getDriver();
+  if (boatRiderCanReact(passenger, uOmBoatAir::kSeatPassengerBit))
+    react(passenger, &cOmBoatAirAction_pl_act_damage_chafe::DTI, speak);
+  if (boatRiderCanReact(driver, uOmBoatAir::kSeatDriverBit))
+    react(driver, &cOmBoatAirAction_pl_act_damage_cockpit::DTI, 0);
 }
 }  // namespace
 
@@ -109,7 +139,38 @@ void cOmBoatAirAction_om_act_wait::move() {
 void cOmBoatAirAction_om_act_ride_on::start() {
   cOmBoatAirAction::start();
   if (uOmBoatAir* boat = getBoat()) boatHold(*boat);
+  aStageScript::setGameFlag(uOmBoatAir::kBoardingFlag, true);
 }
+
+void uOmBoatAir::placeAtExit(s32 point) {
+  if (point < 0 || point >= kPointNum) return;
+  const s32 exit = kExitPosTable[point];
+  const cStartPosTable* table = cStartPosTable::get();
+  // Only a record the stage has: the table's default would put the players
+  // somewhere the stage never named.
+  if (exit < 0 || !table) return;
+  const cStartPosTable::Record* record = table->getRecord(kExitGroup, kExitArea, exit);
+  if (!record || record == &table->getDefault()) return;
+  for (s32 slot = 0; slot < 2; ++slot) {
+    uPlayer* player = coopobject::playerOf(slot);
+    if (!player) continue;
+    const ZeVector3 pos =
+        slot == 0 ? ZeVector3(record->mPos.x, record->mPos.y, record->mPos.z) : record->partnerPos();
+    player->mPos = pos;
+    player->setAngle(ZeVector3(0, slot == 0 ? record->mAngle.y : record->partnerYaw(), 0));
+    player->resetPosition();
+    if (player->mActionNo != 0) player->requestAction(0, 0, nullptr, -1, 0);
+  }
+}
+
+namespace {
+// On the river stages the boat is put at its point's placement.
+void boatPlaceAt(uOmBoatAir& boat, const uOmBoatAir::Placement& at) {
+  if (!uOmBoatAir::isRiverStage()) return;
+  boat.setGuardedPos(at.mPos);
+  boat.setAngle(at.mAngle);
+}
+}  // namespace
 
 void cOmBoatAirAction_om_act_ride_on::move() {
   uOmBoatAir* boat = getBoat();
@@ -117,11 +178,13 @@ void cOmBoatAirAction_om_act_ride_on::move() {
   if (!boatRidersDone(*boat)) return;
   mStep[0] = 1;
   boat->boardBoth();
+  boatPlaceAt(*boat, uOmBoatAir::boardPlacement(boat->getPointNo()));
 }
 
 void cOmBoatAirAction_om_act_ride_on::end() {
   cOmBoatAirAction::end();
   if (uOmBoatAir* boat = getBoat()) boat->releaseRiders();
+  aStageScript::setGameFlag(uOmBoatAir::kBoardingFlag, false);
 }
 
 void cOmBoatAirAction_om_act_ride_off::start() {
@@ -132,9 +195,13 @@ void cOmBoatAirAction_om_act_ride_off::start() {
   if (uOmBoatAir* boat = getBoat()) {
     mbNoMotion = !boat->setMotion(kBoatLayerCruise, 3, 10.0f, 0.0f, 1.0f, 4);
     boatHold(*boat);
+    boat->removeRideCamera();
     boat->setAngle(ZeVector3(0, boat->getAngleY(), 0));
     boat->mRideOffSignal = 0;
     boat->mNetPlayerBits = 0;
+    boatPlaceAt(*boat, uOmBoatAir::startPlacement(boat->getPointNo()));
+    aStageScript::setGameFlag(u32(uOmBoatAir::pointFlagOf(boat->getPointNo())), true);
+    aStageScript::setGameFlag(uOmBoatAir::kLeavingFlag, true);
   }
 }
 
@@ -164,8 +231,11 @@ void cOmBoatAirAction_om_act_ride_off::end() {
   uOmBoatAir* boat = getBoat();
   if (!boat) return;
   boat->releaseRiders();
+  aStageScript::setGameFlag(u32(uOmBoatAir::pointFlagOf(boat->getPointNo())), false);
+  aStageScript::setGameFlag(uOmBoatAir::kLeavingFlag, false);
   // Leaving already: the ridden bit only, no second request.
   if (!mUnboarded) boat->unboardBoth(false);
+  boat->placeAtExit(boat->getPointNo());
 }
 
 void cOmBoatAirAction_om_act_change::start() {
@@ -225,6 +295,7 @@ void cOmBoatAirAction_om_act_crash::start() {
   } else {
     boat->mMotion[1].mBlend = boat->mMotion[2].mBlend = 0.0f;
     boat->mVehicle.resetMotion();
+    boatRidersReact(*boat, a == 6 ? 0 : 1);
   }
   boat->mStopFlags |= uOmBoatAir::kStopBusy;
   boat->mVehicle.mPrevState = boat->mVehicle.mState;
@@ -245,4 +316,419 @@ void cOmBoatAirAction_om_act_crash::move() {
     boat->mMotion[kBoatLayerCruise].mBlend = 1.0f;
     boat->mMotion[kBoatLayerCruiseFast].mBlend = 0.0f;
   }
+}
+
+// ---- The riders' event actions.
+
+ZE_DTI_DEFINE_NOINSTANCE(cOmBoatAirActionPl, cEventAct, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_pl_act_ride_on_ready, cOmBoatAirActionPl, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_pl_act_change_ready, cOmBoatAirAction_pl_act_ride_on_ready, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_pl_act_ride_on_cancel, cOmBoatAirActionPl, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_pl_act_change_cancel, cOmBoatAirActionPl, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_pl_act_ride_on, cOmBoatAirActionPl, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_pl_act_ride_off, cOmBoatAirActionPl, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_pl_act_damage_chafe, cOmBoatAirActionPl, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_pl_act_damage_cockpit, cOmBoatAirActionPl, 0, 0)
+ZE_DTI_DEFINE(cOmBoatAirAction_pl_act_change, cOmBoatAirActionPl, 0, 0)
+
+namespace {
+// The main system's status bit held while a rider's ride camera is set up.
+constexpr u32 kBoatRiderCameraBit = 0x200;
+// A rider's status bits for a vehicle wait: held at an object, braced, its
+// event ready.
+constexpr u32 kBoatRiderWaitBits = 0x1000 | 0x40 | 0x80 | 0x800;
+constexpr u32 kBoatRiderEventReadyBit = 0x800;
+// Weapon slot 14 items that keep the passenger's first weapon flag off.
+constexpr u32 kBoatNoDrawItemA = 269, kBoatNoDrawItemB = 312;
+
+f32 boatRiderDt(const uPlayer& rider) {
+  const sFps* fps = sFps::get();
+  return fps ? fps->mDeltaSec * rider.mTimeScale : 0.0f;
+}
+
+// A rider is readied for a vehicle wait: stopped (fully unless it rides as
+// passenger), the wait bits, damage on, no object push-out, the driver's
+// weapon away.
+void boatPrepareVehicleWait(uPlayer& rider, bool driver) {
+  rider.stopForEvent(driver ? 1 : 0, 0, 1);
+  rider.mStatus |= kBoatRiderWaitBits;
+  rider.setHitEnable(1, 1);
+  rider.mObjAdj.setAllSkip(true);
+  if (driver) rider.setWeaponDraw(0, 0, 1);
+}
+
+// Weapons as the ride on and ride off hold them: the driver's put away, the
+// passenger's shown unless slot 14 holds one of the two items that keep it
+// hidden.
+void boatRiderWeapons(uPlayer& rider, bool driver) {
+  if (driver) {
+    rider.setWeaponDraw(0, 0, 1);
+    return;
+  }
+  const u32 held = rider.getSlot14ItemId();
+  rider.setWeaponDraw(held == kBoatNoDrawItemA || held == kBoatNoDrawItemB ? 0 : 1, 0, 1);
+}
+}  // namespace
+
+uOmBoatAir* cOmBoatAirActionPl::getBoat() const {
+  cUnit* unit = mpBoat.get();
+  auto* model = unit ? unit->castTo<uNoxModel>() : nullptr;
+  const sObjModel* objects = sObjModel::get();
+  if (!model || !objects || !objects->isActiveObject(model)) return nullptr;
+  return model->castTo<uOmBoatAir>();
+}
+
+uPlayer* cOmBoatAirActionPl::getRider() const {
+  cUnit* unit = mpRider.get();
+  return unit ? unit->castTo<uPlayer>() : nullptr;
+}
+
+bool cOmBoatAirActionPl::isDriver() const {
+  const uPlayer* rider = getRider();
+  const uOmBoatAir* boat = getBoat();
+  return rider && boat && boat->getDriver() == rider;
+}
+
+u32 cOmBoatAirActionPl::riderMotion(u32 motion) const {
+  const uPlayer* rider = getRider();
+  return rider && rider->mSex ? motion + kFemaleMotionStep : motion;
+}
+
+void cOmBoatAirActionPl::play(u32 motion, f32 blend, u32 attr) {
+  uPlayer* rider = getRider();
+  mbNoMotion = !rider || !rider->playMotionOnLayer(0, motion, blend, 0.0f, 1.0f, attr, 3);
+}
+
+bool cOmBoatAirActionPl::isMotionOver() const {
+  const uPlayer* rider = getRider();
+  return mbNoMotion || !rider || coopobject::isMotionOver(*rider);
+}
+
+void cOmBoatAirActionPl::start() {
+  cEventAct::start();
+  cUnit* partner = getPartner();
+  mpBoat = partner;
+  cUnit* owner = getOwner();
+  mpRider = owner ? owner->castTo<uPlayer>() : nullptr;
+  mbNoMotion = 0;
+  uPlayer* rider = getRider();
+  if (!rider) return;
+  rider->mStatus = 0;
+  rider->mStatus2 = 0;
+  if (uOmBoatAir* boat = getBoat()) rider->setMotionList(boat->getRiderMotionList(), 15);
+}
+
+s32 cOmBoatAirActionPl::eventMove() {
+  uPlayer* rider = getRider();
+  if (!rider) return kStateAborted;
+  uOmBoatAir* boat = getBoat();
+  if (!boat) {
+    rider->requestAction(abortAction(), 0, nullptr, -1, 0);
+    return kStateAborted;
+  }
+  return riderMove(*rider, *boat);
+}
+
+// ---- Ready to board or to change seats.
+
+cOmBoatAirAction_pl_act_ride_on_ready::~cOmBoatAirAction_pl_act_ride_on_ready() { removeCancel(); }
+
+void cOmBoatAirAction_pl_act_ride_on_ready::removeCancel() {
+  if (sActionButton* buttons = sActionButton::get(); buttons && mpCancelPrompt) buttons->remove(mpCancelPrompt);
+  mpCancelPrompt = nullptr;
+}
+
+void cOmBoatAirAction_pl_act_ride_on_ready::start() {
+  cOmBoatAirActionPl::start();
+  mTimer = kReadyRideOnSec;
+  uPlayer* rider = getRider();
+  if (!rider) return;
+  rider->stopForEvent(0, 0, 1);
+  boatPrepareVehicleWait(*rider, false);
+  rider->mStatus &= ~kBoatRiderEventReadyBit;
+}
+
+void cOmBoatAirAction_pl_act_change_ready::start() {
+  cOmBoatAirActionPl::start();
+  mTimer = kReadyChangeSec;
+  uPlayer* rider = getRider();
+  if (!rider) return;
+  const bool driver = isDriver();
+  rider->stopForEvent(0, 0, 1);
+  boatPrepareVehicleWait(*rider, driver);
+  rider->mStatus &= ~kBoatRiderEventReadyBit;
+  if (!driver) rider->setWeaponDraw(1, 0, 1);
+  if (driver) {
+    rider->syncScrAdj();
+    if (uOmBoatAir* boat = getBoat()) boat->resetDriveInput();
+  }
+}
+
+s32 cOmBoatAirAction_pl_act_ride_on_ready::riderMove(uPlayer& rider, uOmBoatAir& boat) {
+  mTimer -= boatRiderDt(rider);
+  if (mTimer > 0.0f || mpCancelPrompt) return kStateRunning;
+  if (sActionButton* buttons = sActionButton::get())
+    mpCancelPrompt = buttons->entry(&boat, 1, rider.mPlayerNo, kCancelCategory, kCancelMode, kCancelButton,
+                                    kCancelCaption, 0.0f, nullptr, nullptr, 0, nullptr, -1,
+                                    isChange() ? &uOmBoatAir::onChangeCancelButton : &uOmBoatAir::onRideOnCancelButton,
+                                    0, 0, 0.0f, nullptr, 0);
+  return kStateRunning;
+}
+
+void cOmBoatAirAction_pl_act_ride_on_ready::end() {
+  removeCancel();
+  if (uOmBoatAir* boat = getBoat(); boat && getRider()) {
+    const s32 n = getRider()->mPlayerNo;
+    boat->clearPlayerBit(n);
+    if (n >= 0 && n < 4) boat->mReady[n] = 0;
+  }
+  cOmBoatAirActionPl::end();
+}
+
+// ---- Cancels.
+
+void cOmBoatAirAction_pl_act_ride_on_cancel::start() {
+  cOmBoatAirActionPl::start();
+  mTimer = kCancelSec;
+  if (uPlayer* rider = getRider()) rider->stopForEvent(1, 0, 1);
+}
+
+s32 cOmBoatAirAction_pl_act_ride_on_cancel::riderMove(uPlayer& rider, uOmBoatAir&) {
+  if (mStep[0] == 0) {
+    rider.playMotion(kMotionStand, cOmEventPL_ActPre::kStandBlend, 0.0f, 1.0f, 0);
+    mStep[0] = 1;
+    return kStateRunning;
+  }
+  mTimer -= boatRiderDt(rider);
+  if (mTimer > 0.0f) return kStateRunning;
+  rider.requestAction(0, 0, nullptr, -1, 0);
+  return kStateFinished;
+}
+
+void cOmBoatAirAction_pl_act_change_cancel::start() {
+  cOmBoatAirActionPl::start();
+  mTimer = kCancelSec;
+  mbDriver = isDriver() ? 1 : 0;
+  uPlayer* rider = getRider();
+  if (!rider) return;
+  rider->stopForEvent(0, 0, 1);
+  if (mbDriver) {
+    rider->syncScrAdj();
+    rider->setWeaponDraw(0, 0, 1);
+  }
+}
+
+s32 cOmBoatAirAction_pl_act_change_cancel::riderMove(uPlayer& rider, uOmBoatAir&) {
+  if (mStep[0] == 0) {
+    if (mbDriver)
+      play(kMotionDriverSit, 10.0f, 0);
+    else
+      rider.playMotion(kMotionStand, cOmEventPL_ActPre::kStandBlend, 0.0f, 1.0f, 0);
+    mStep[0] = 1;
+    return kStateRunning;
+  }
+  mTimer -= boatRiderDt(rider);
+  if (mTimer > 0.0f) return kStateRunning;
+  rider.requestAction(mbDriver ? kActBoatWait : 0, 0, nullptr, -1, 0);
+  return kStateFinished;
+}
+
+// ---- Boarding.
+
+void cOmBoatAirAction_pl_act_ride_on::start() {
+  cOmBoatAirActionPl::start();
+  uPlayer* rider = getRider();
+  uOmBoatAir* boat = getBoat();
+  if (!rider || !boat) return;
+  mbDriver = boat->getDriver() == rider ? 1 : 0;
+  rider->stopForEvent(1, 0, 1);
+  rider->syncScrAdj();
+  boatRiderWeapons(*rider, mbDriver);
+  rider->setParent(boat, 0);
+  rider->mPos = ZeVector3(0, 0, 0);
+  rider->setAngle(ZeVector3(0, 0, 0));
+  play(riderMotion(mbDriver ? kMotionDriverOn : kMotionPassengerOn), 0.0f, 4);
+  if (mbDriver)
+    if (cNoxMainState* main = cNoxMainState::get()) main->mStatusFlag |= kBoatRiderCameraBit;
+}
+
+s32 cOmBoatAirAction_pl_act_ride_on::riderMove(uPlayer& rider, uOmBoatAir&) {
+  if (mStep[0] != 0 || !isMotionOver()) return kStateRunning;
+  mStep[0] = 1;
+  rider.mStatus |= uOmBoatAir::kRiderDoneBit;
+  if (mbDriver)
+    rider.mMotion[0].mState &= ~0x100000u;
+  else
+    rider.playMotion(kMotionStand, 10.0f, 0.0f, 1.0f, 0);
+  return kStateRunning;
+}
+
+void cOmBoatAirAction_pl_act_ride_on::end() {
+  if (mbDriver)
+    if (cNoxMainState* main = cNoxMainState::get()) main->mStatusFlag &= ~kBoatRiderCameraBit;
+  if (uPlayer* rider = getRider()) rider->mbWait = 0;
+  cOmBoatAirActionPl::end();
+}
+
+// ---- Leaving.
+
+void cOmBoatAirAction_pl_act_ride_off::start() {
+  cOmBoatAirActionPl::start();
+  uPlayer* rider = getRider();
+  if (!rider) return;
+  const bool driver = isDriver();
+  rider->stopForEvent(1, 0, 1);
+  rider->syncScrAdj();
+  boatRiderWeapons(*rider, driver);
+  if (driver) {
+    play(kMotionDriverSit, 10.0f, 0);
+  } else {
+    rider->mPos = ZeVector3(0, 38.0f, 138.27f);
+    rider->setAngle(ZeVector3(0, -1.5707964f, 0));
+    rider->playMotion(kMotionStand, 10.0f, 0.0f, 1.0f, 0);
+  }
+}
+
+s32 cOmBoatAirAction_pl_act_ride_off::riderMove(uPlayer& rider, uOmBoatAir& boat) {
+  if (mStep[0] == 0) {
+    if (!boat.mRideOffSignal) return kStateRunning;
+    const bool driver = (rider.mState & uOmBoatAir::kSeatDriverBit) != 0;
+    rider.setObjectLock(false);
+    rider.mState &= ~(uOmBoatAir::kSeatDriverBit | uOmBoatAir::kSeatPassengerBit);
+    play(riderMotion(driver ? kMotionDriverOff : kMotionPassengerOff), 30.0f, 4);
+    mStep[0] = 1;
+    return kStateRunning;
+  }
+  if (mStep[0] == 1 && isMotionOver()) {
+    rider.mStatus |= uOmBoatAir::kRiderDoneBit;
+    mStep[0] = 2;
+  }
+  return kStateRunning;
+}
+
+void cOmBoatAirAction_pl_act_ride_off::end() {
+  if (uPlayer* rider = getRider()) {
+    rider->mState &= ~(uOmBoatAir::kSeatDriverBit | uOmBoatAir::kSeatPassengerBit);
+    rider->mbWait = 0;
+  }
+  cOmBoatAirActionPl::end();
+}
+
+// ---- Hit reactions.
+
+void cOmBoatAirAction_pl_act_damage_chafe::start() {
+  cOmBoatAirActionPl::start();
+  mTimer = 0.0f;
+  uPlayer* rider = getRider();
+  if (!rider) return;
+  rider->stopForGrab();
+  rider->syncScrAdj();
+  rider->setHitEnable(1, 1);
+  if (!isDriver()) rider->setWeaponDraw(1, 0, 1);
+  mStartLife = s16(rider->mLife);
+}
+
+s32 cOmBoatAirAction_pl_act_damage_chafe::riderMove(uPlayer& rider, uOmBoatAir&) {
+  ++mFrameCount;
+  if (rider.mbWait && s16(rider.mLife) != mStartLife) rider.mbWait = 0;
+  switch (mStep[0]) {
+    case 0:
+      for (s32 layer = 1; layer < 5; ++layer) rider.mMotion[layer].mBlend = 0.0f;
+      play(riderMotion(kMotionChafeHit), 10.0f, 0);
+      mStep[0] = 1;
+      return kStateRunning;
+    case 1:
+      if (!isMotionOver()) return kStateRunning;
+      play(riderMotion(kMotionChafeLoop), 10.0f, 0);
+      mTimer = 0.0f;
+      mStep[0] = 2;
+      return kStateRunning;
+    case 2:
+      mTimer += boatRiderDt(rider);
+      if (mTimer < 1.0f) return kStateRunning;
+      play(riderMotion(kMotionChafeUp), 30.0f, 0);
+      mStep[0] = 3;
+      return kStateRunning;
+    default:
+      if (!isMotionOver()) return kStateRunning;
+      // Only now and then: the partner does not comment on every bump.
+      if (mArg && mFrameCount % 3 == 0) rider.requestNpcMessage(9, 0, 63, 48, 5.0f, 255, 1.0f);
+      rider.requestAction(0, 0, nullptr, -1, 0);
+      return kStateFinished;
+  }
+}
+
+void cOmBoatAirAction_pl_act_damage_chafe::end() {
+  if (uPlayer* rider = getRider()) rider->mbWait = 0;
+  cOmBoatAirActionPl::end();
+}
+
+void cOmBoatAirAction_pl_act_damage_cockpit::start() {
+  cOmBoatAirActionPl::start();
+  uPlayer* rider = getRider();
+  if (!rider) return;
+  rider->stopForGrab();
+  rider->syncScrAdj();
+  rider->setHitEnable(1, 1);
+  rider->setWeaponDraw(isDriver() ? 0 : 1, 0, 1);
+  mStartLife = s16(rider->mLife);
+}
+
+s32 cOmBoatAirAction_pl_act_damage_cockpit::riderMove(uPlayer& rider, uOmBoatAir&) {
+  if (rider.mbWait && s16(rider.mLife) != mStartLife) rider.mbWait = 0;
+  if (rider.mpNetPlayer) rider.mpNetPlayer->syncVehiclePeriodic();
+  if (mStep[0] == 0) {
+    play(kMotionCockpitHit, 10.0f, 4);
+    rider.requestVibration(30, 0);
+    mStep[0] = 1;
+    return kStateRunning;
+  }
+  if (!isMotionOver()) return kStateRunning;
+  rider.requestAction(kActBoatWait, 0, nullptr, -1, 0);
+  return kStateFinished;
+}
+
+void cOmBoatAirAction_pl_act_damage_cockpit::end() {
+  if (uPlayer* rider = getRider()) rider->mbWait = 0;
+  cOmBoatAirActionPl::end();
+}
+
+// ---- Seat change.
+
+void cOmBoatAirAction_pl_act_change::start() {
+  cOmBoatAirActionPl::start();
+  mbDone = 0;
+  uPlayer* rider = getRider();
+  uOmBoatAir* boat = getBoat();
+  if (!rider || !boat) return;
+  const bool driver = boat->getDriver() == rider;
+  rider->stopForEvent(0, 0, 1);
+  if (driver) {
+    boat->removeRideCamera();
+    boat->resetDriveInput();
+  }
+  play(riderMotion(driver ? kMotionDriverChange : kMotionPassengerChange), 0.0f, 4);
+  rider->setScrAdjSleep(0, rider->mPos);
+  rider->setScrAdjSleepTimed(0, 0.0f);
+  rider->mPos = ZeVector3(0, 0, 0);
+  rider->setAngle(ZeVector3(0, 0, 0));
+  rider->syncScrAdj();
+  rider->setWeaponDraw(0, 0, 1);
+  rider->mStatus2 |= 0x2;
+}
+
+s32 cOmBoatAirAction_pl_act_change::riderMove(uPlayer& rider, uOmBoatAir&) {
+  if (!mbDone && isMotionOver()) {
+    rider.mStatus |= uOmBoatAir::kRiderDoneBit;
+    mbDone = 1;
+  }
+  return kStateRunning;
+}
+
+void cOmBoatAirAction_pl_act_change::end() {
+  if (uPlayer* rider = getRider()) {
+    if (!mbDone) rider->mStatus |= uOmBoatAir::kRiderDoneBit;
+    rider->mbWait = 0;
+  }
+  cOmBoatAirActionPl::end();
 }

@@ -3,65 +3,15 @@
 // guard, and requests for an empty slot; the ride actions back to waiting.
 #include <gtest/gtest.h>
 
-#include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
-#include "game/flow/system/sFps.h"
-#include "game/flow/system/cNoxMainState.h"
 #include "game/object/uOmBoatAir.h"
 #include "game/object/uOmBoatAirActions.h"
 #include "game/pawn/player/uPlayer.h"
-#include "tests/game/flow/area/aGameCoopTestSupport.h"
-#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/object/BoatAirTestSupport.h"
 
 namespace {
 
-class BoatRequest : public cooptest::CoopModelWorld {
-protected:
-  void SetUp() override {
-    CoopModelWorld::SetUp();
-    // The world may bring its own frame clock; the boat reads the one in use.
-    sFps* fps = sFps::get() ? sFps::get() : &mFps;
-    fps->mDeltaSec = 1.0f / 60.0f;
-    for (s32 slot = 0; slot < 2; ++slot) {
-      uPlayer* p = sPlayer::get()->getPlayer(slot);
-      if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
-      ASSERT_NE(p, nullptr);
-      p->mControlKind = uPlayer::kControlPad;
-      p->setState(cUnit::kStateActive);
-    }
-    mBoat.buildActionTable(mBoat.getActionTable(), mBoat.getActionCount());
-    mBoat.requestAction(uOmBoatAir::kActWait, uPawn::kNetFlagLocal, nullptr, -1, 0);
-    mBoat.stepAction();
-  }
-  void TearDown() override {
-    mBoat.clearActions();
-    cNoxMainState::get()->mSystemFlag = 0;
-    CoopModelWorld::TearDown();
-  }
-  void needOne(bool one) {
-    cNoxMainState::get()->mSystemFlag = one ? uObjModel::kSystemFlagSingle : 0;
-  }
-  static uPlayer* boatTestPlayer(s32 slot) { return sPlayer::get()->getPlayer(slot); }
-  // Steps the boat until it waits again; answers the frames taken, -1 when
-  // it still holds after `limit`.
-  s32 stepUntilWaiting(s32 limit) {
-    for (s32 frame = 1; frame <= limit; ++frame) {
-      mBoat.stepAction();
-      if (mBoat.mActionNo == uOmBoatAir::kActWait && !mBoat.mbActionChanged) return frame;
-    }
-    return -1;
-  }
-  // Boards players 0 (driving) and 1 with one press needed.
-  void boardAlone() {
-    needOne(true);
-    mBoat.onRequest(0, uOmBoatAir::kReqRideOn, 0);
-    ASSERT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOn);
-    ASSERT_GT(stepUntilWaiting(5), 0);
-    ASSERT_TRUE(mBoat.isRidden());
-  }
-  sFps mFps;
-  uOm1306 mBoat;
-};
+using BoatRequest = boattest::BoatRideWorld;
 
 TEST_F(BoatRequest, AloneThePresserDrivesAtOnce) {
   needOne(true);
@@ -154,23 +104,30 @@ TEST_F(BoatRequest, TheRideActionsEachReturnToWaiting) {
   EXPECT_EQ(mBoat.mStopFlags, 0u);
 }
 
-// A rider still in its boarding (an event action) holds the ride on and the
-// seat change until it carries the done bit.
-TEST_F(BoatRequest, ARiderInItsEventHoldsTheBoatUntilDone) {
+// A rider still in its boarding or seat-change motion holds the boat until
+// that motion ends: the rider action sets the done bit then, not before.
+TEST_F(BoatRequest, ARiderInItsMotionHoldsTheBoatUntilItEnds) {
   uPlayer* rider = boatTestPlayer(1);
-  const s32 riderAction = rider->mActionNo;
   for (const s32 type : {uOmBoatAir::kReqRideOn, uOmBoatAir::kReqChange}) {
     needOne(true);
-    rider->mActionNo = uPawn::kEventAction;
-    rider->mStatus &= ~uOmBoatAir::kRiderDoneBit;
     mBoat.onRequest(0, type, 0);
     ASSERT_NE(mBoat.mActionNo, uOmBoatAir::kActWait) << type;
+    stepBoatRiders();  // the riders' actions start
+    auto* event = rider->getRunningAction() ? rider->getRunningAction()->castTo<cOmBoatAirActionPl>() : nullptr;
+    ASSERT_NE(event, nullptr) << type;
+    // This test player has no motion list, so its first step found the
+    // motion over: run it again as if the motion played.
+    event->mStep[0] = 0;
+    event->mbNoMotion = 0;
+    if (auto* change = event->castTo<cOmBoatAirAction_pl_act_change>()) change->mbDone = 0;
+    rider->mStatus &= ~uOmBoatAir::kRiderDoneBit;
+    rider->mMotion[0].mState = 0;
     EXPECT_EQ(stepUntilWaiting(30), -1) << type;
+    EXPECT_EQ(rider->mStatus & uOmBoatAir::kRiderDoneBit, 0u) << type;
     EXPECT_EQ(mBoat.mStopFlags & uOmBoatAir::kStopBusy, uOmBoatAir::kStopBusy) << type;
-    rider->mStatus |= uOmBoatAir::kRiderDoneBit;
+    rider->mMotion[0].mState = uModel::Motion::kStatePassEnd;
     EXPECT_GT(stepUntilWaiting(5), 0) << type;
   }
-  rider->mActionNo = riderAction;
 }
 
 // Ride off: the riders jump when the boat's motion reaches frame 90 (not
@@ -260,6 +217,35 @@ TEST_F(BoatRequest, ChangeReadyAndCancelAndTheEchoesChangeNothing) {
   mBoat.onNetEvent(0, uOmBoatAir::kReqRideOn, 0);
   EXPECT_EQ(mBoat.mPlayerMask, mask) << "echo of 0";
   EXPECT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOn);
+}
+
+}  // namespace
+
+namespace {
+
+using BoatFlags = boattest::BoatRideWorld;
+
+// Boarding holds game flag 201 up; leaving at point 4 holds 200 and the
+// point's flag 44 up, and lets both down at its end.
+TEST_F(BoatFlags, BoardingAndLeavingHoldTheirGameFlagsUp) {
+  cNoxMainState* main = cNoxMainState::get();
+  needOne(true);
+  mBoat.onRequest(0, uOmBoatAir::kReqRideOn, 0);
+  stepBoatRiders();
+  mBoat.stepAction();
+  EXPECT_TRUE(main->checkGameFlag(uOmBoatAir::kBoardingFlag));
+  ASSERT_GT(stepUntilWaiting(5), 0);
+  EXPECT_FALSE(main->checkGameFlag(uOmBoatAir::kBoardingFlag));
+  mBoat.onRequest(0, uOmBoatAir::kReqRideOff, 4);
+  ASSERT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOff);
+  stepBoatRiders();
+  mBoat.stepAction();
+  EXPECT_TRUE(main->checkGameFlag(uOmBoatAir::kLeavingFlag));
+  EXPECT_TRUE(main->checkGameFlag(44));
+  EXPECT_FALSE(main->checkGameFlag(43));
+  ASSERT_GT(stepUntilWaiting(10), 0);
+  EXPECT_FALSE(main->checkGameFlag(uOmBoatAir::kLeavingFlag));
+  EXPECT_FALSE(main->checkGameFlag(44));
 }
 
 }  // namespace

@@ -453,3 +453,74 @@ TEST(BoatAirActions, ACrashDrivesOnWithoutTheScrapeDrag) {
 }
 
 }  // namespace
+
+// ---- The frame's push-out against a wall on the water stage.
+
+namespace {
+
+class tBoatWallStage {
+public:
+  static constexpr f32 kWallX = 1000.0f;
+  tBoatWallStage() : mpSystem(new sNoxCollision()) {
+    SbcBuilder::Mesh floor = SbcTestMeshes::floor(6000.0f, -100.0f);
+    for (SbcBuilder::Part& part : floor.mParts)
+      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
+    EXPECT_TRUE(SbcBuilder::buildInto(floor, mFloor));
+    SbcBuilder::Mesh wall = SbcTestMeshes::wall(kWallX, 3000.0f, 400.0f);
+    for (SbcBuilder::Part& part : wall.mParts)
+      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
+    EXPECT_TRUE(SbcBuilder::buildInto(wall, mWall));
+    mpSystem->registerSbc(&mFloor, 3, true, 0);
+    mpSystem->registerSbc(&mWall, 3, true, 0);
+  }
+  ~tBoatWallStage() { delete mpSystem; }
+
+private:
+  rCollision mFloor;
+  rCollision mWall;
+  sNoxCollision* mpSystem;
+};
+
+}  // namespace
+
+// Driving at a wall, the bow cylinder (230 ahead, radius 100) meets it
+// when the boat is 330 short: the first update leaves the boat be, later
+// ones hold it off the wall along x only, the height kept on the water; the
+// third pass then crashes a fast boat head-on and lets a slow one scrape.
+TEST(BoatAirWater, TheBowCylinderHoldsTheHullOffAWallAndAFastHitCrashes) {
+  tBoatFps fps;
+  tBoatWallStage stage;
+  const struct {
+    f32 mSpeed;
+    s32 mAction;
+    u8 mScrape;
+  } cases[] = {{100.0f, 6, 0}, {50.0f, uOmBoatAir::kActWait, 1}};
+  const f32 contactX = tBoatWallStage::kWallX - 330.0f;
+  for (const auto& c : cases) {
+    uOm1306 boat;
+    boatWithTable(boat);
+    const f32 startX = contactX - 50.0f;
+    boat.mPos = ZeVector3(startX + 500.0f, 11.34f, 0);
+    boat.setAngle(ZeVector3(0, 1.5707964f, 0));
+    boat.update();
+    EXPECT_EQ(boat.mbWallTouched, 0) << "the first update pushes nothing";
+    EXPECT_FLOAT_EQ(boat.mPos.x, startX + 500.0f);
+    boat.mPos.x = startX;
+    boat.update();
+    EXPECT_EQ(boat.mbWallTouched, 0) << "still short of the wall";
+    s32 touched = -1;
+    for (s32 frame = 0; frame < 6 && touched < 0; ++frame) {
+      boat.mPos.x += 20.0f;
+      boat.update();
+      if (boat.mbWallTouched) touched = frame;
+    }
+    ASSERT_GE(touched, 0) << c.mSpeed << " stopped at x " << boat.mPos.x;
+    EXPECT_LE(boat.mPos.x, contactX + 1.0f) << c.mSpeed;
+    EXPECT_NEAR(boat.mPos.z, 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(boat.mPos.y, 11.34f) << "floating, the height kept";
+    boat.mVehicle.mVelocity = ZeVector3(c.mSpeed, 0, 0);
+    boat.moveLast();
+    EXPECT_EQ(boat.mActionNo, c.mAction) << c.mSpeed;
+    EXPECT_EQ(boat.mScrapeFlag, c.mScrape) << c.mSpeed;
+  }
+}

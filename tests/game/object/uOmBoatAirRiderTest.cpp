@@ -1,0 +1,429 @@
+// The boat's riders: boarding seats both with the driver's ride camera, the
+// seat change swaps them, leaving puts them ashore; the ready actions offer
+// their cancel only after their time; crashes and hits make the riders react;
+// the hit check, the drive-input reset and the ride-off areas of the river
+// stages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "core/io/ZeFile.h"
+#include "core/io/ZeFileStream.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/script/resource/rStartPos.h"
+#include "game/flow/stage/cStartPosTable.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/resource/rScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
+#include "game/flow/script/sScenario.h"
+#include "game/interface/sActionButton.h"
+#include "game/pawn/hit/DmgInfo.h"
+#include "game/view/camera/uCameraCtrl.h"
+#include "tests/game/object/BoatAirTestSupport.h"
+
+namespace {
+
+class BoatRiders : public boattest::BoatRideWorld {
+protected:
+  void SetUp() override {
+    BoatRideWorld::SetUp();
+    for (s32 slot = 0; slot < 2; ++slot) {
+      uPlayer* p = boatTestPlayer(slot);
+      p->mLife = p->mLifeMax = 1000;
+    }
+  }
+  void TearDown() override {
+    boatTestPlayer(0)->mpCameraCtrl = nullptr;
+    BoatRideWorld::TearDown();
+  }
+  // The event action a player runs or is about to start.
+  template <class Action> static Action* riderAction(uPlayer* p) {
+    if (cAction* pending = p->getAction(uPawn::kEventAction))
+      if (auto* a = pending->castTo<Action>()) return a;
+    cAction* running = p->getRunningAction();
+    return running ? running->castTo<Action>() : nullptr;
+  }
+  void stepRidersFor(s32 frames) {
+    for (s32 i = 0; i < frames; ++i) {
+      stepBoatRiders();
+      mBoat.stepAction();
+    }
+  }
+  std::unique_ptr<uCameraCtrl> mCamera{new uCameraCtrl};
+};
+
+// Boarding seats the driver at the wheel and the passenger behind it, both
+// locked to the boat and parented to it, the driver in its boat wait with the
+// vehicle camera on top; the seat change swaps the bits; leaving puts both
+// ashore where their seats were, free and in their stand.
+TEST_F(BoatRiders, BoardChangeAndLeaveSeatTheRidersAndTheCamera) {
+  uPlayer* p0 = boatTestPlayer(0);
+  uPlayer* p1 = boatTestPlayer(1);
+  p0->mpCameraCtrl = mCamera.get();
+  needOne(true);
+  mBoat.onRequest(0, uOmBoatAir::kReqRideOn, 0);
+  EXPECT_EQ(p0->mbWait, 1) << "the object-event byte";
+  EXPECT_NE(riderAction<cOmBoatAirAction_pl_act_ride_on>(p0), nullptr);
+  EXPECT_NE(riderAction<cOmBoatAirAction_pl_act_ride_on>(p1), nullptr);
+  ASSERT_GT(stepUntilWaiting(5), 0);
+  ASSERT_TRUE(mBoat.isRidden());
+  EXPECT_EQ(p0->mActionNo, cOmBoatAirActionPl::kActBoatWait);
+  EXPECT_EQ(p1->mActionNo, 0);
+  stepBoatRiders();  // the boarding actions end
+  EXPECT_EQ(p0->mbWait, 0);
+  EXPECT_EQ(p1->mbWait, 0);
+  const struct {
+    uPlayer* mRider;
+    u32 mSeat;
+    ZeVector3 mLocal;
+  } seats[] = {{p0, uOmBoatAir::kSeatDriverBit, ZeVector3(0, 0, 0)},
+               {p1, uOmBoatAir::kSeatPassengerBit, ZeVector3(0, 38.77f, 138.27f)}};
+  for (const auto& s : seats) {
+    EXPECT_EQ(s.mRider->mState & (uOmBoatAir::kSeatDriverBit | uOmBoatAir::kSeatPassengerBit), s.mSeat);
+    EXPECT_TRUE(s.mRider->mState & uPlayer::kStateLocked);
+    EXPECT_EQ(s.mRider->mpRideObj.get(), &mBoat);
+    EXPECT_EQ(s.mRider->getParent(), &mBoat);
+    EXPECT_FLOAT_EQ(s.mRider->mPos.y, s.mLocal.y);
+    EXPECT_FLOAT_EQ(s.mRider->mPos.z, s.mLocal.z);
+  }
+  // The ride camera of the driver.
+  ASSERT_NE(mCamera->mVehicleEntry, 0u);
+  EXPECT_EQ(mCamera->getCallbackPriority(mCamera->mVehicleEntry), 3);
+  const uCameraVehicle& v = mCamera->mVeh;
+  EXPECT_EQ(v.mpVehicle.get(), &mBoat);
+  EXPECT_EQ(v.mJoint, 0);
+  EXPECT_EQ(v.mpRider.get(), p0);
+  for (u32 i = 0; i < 3; ++i) {
+    EXPECT_EQ(v.mTargetOfs[i], ZeVector3(-10, 95, 500));
+    EXPECT_EQ(v.mEyeOfs[i], ZeVector3(-40, 230, -190));
+  }
+  EXPECT_FLOAT_EQ(v.mFovA, 50.0f);
+  EXPECT_FLOAT_EQ(v.mFovB, 50.0f);
+  EXPECT_FLOAT_EQ(v.mTransSmooth, 0.9f);
+  EXPECT_FLOAT_EQ(v.mOffsetSmooth, 0.1f);
+
+  // The seat change: the wheel goes to player 1, and player 0's camera entry
+  // goes with it.
+  p0->mCtlAccel = 0.8f;
+  mBoat.mVehicle.mThrottle = 0.8f;
+  mBoat.onRequest(0, uOmBoatAir::kReqChange, 0);
+  ASSERT_EQ(mBoat.mActionNo, uOmBoatAir::kActChange);
+  EXPECT_GT(stepUntilWaiting(5), 0);
+  EXPECT_EQ(p0->mCtlAccel, 0.0f) << "the old driver's input is zeroed";
+  EXPECT_EQ(mBoat.mVehicle.mThrottle, 0.0f);
+  EXPECT_EQ(mCamera->mVehicleEntry, 0u);
+  EXPECT_EQ(p1->mState & (uOmBoatAir::kSeatDriverBit | uOmBoatAir::kSeatPassengerBit), uOmBoatAir::kSeatDriverBit);
+  EXPECT_EQ(p0->mState & (uOmBoatAir::kSeatDriverBit | uOmBoatAir::kSeatPassengerBit), uOmBoatAir::kSeatPassengerBit);
+  EXPECT_EQ(p1->mActionNo, cOmBoatAirActionPl::kActBoatWait);
+
+  // Leaving with the boat turned a quarter: the passenger (player 0 now)
+  // lands beside the hull where its seat was.
+  mBoat.mPos = ZeVector3(100, 11.34f, 200);
+  mBoat.setAngle(ZeVector3(0, 1.5707964f, 0));
+  mBoat.onRequest(1, uOmBoatAir::kReqRideOff, 4);
+  ASSERT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOff);
+  EXPECT_GT(stepUntilWaiting(10), 0);
+  EXPECT_FALSE(mBoat.isRidden());
+  for (uPlayer* p : {p0, p1}) {
+    EXPECT_EQ(p->mState & (uOmBoatAir::kSeatDriverBit | uOmBoatAir::kSeatPassengerBit | uPlayer::kStateLocked), 0u);
+    EXPECT_EQ(p->mpRideObj.get(), nullptr);
+    EXPECT_EQ(p->getParent(), nullptr);
+    EXPECT_EQ(p->mActionNo, 0);
+  }
+  EXPECT_NEAR(p0->mPos.x, 100 + 138.27f, 0.5f);
+  EXPECT_NEAR(p0->mPos.z, 200 - 0.0f, 0.5f);
+}
+
+// The ready actions offer their cancel prompt only after 1.2 s (ride on) or
+// 1.0 s (seat change); a press of it cancels, and the prompt goes with the
+// ready action.
+TEST_F(BoatRiders, TheCancelPromptComesAfterTheReadyTime) {
+  ASSERT_NE(sActionButton::get(), nullptr);
+  const struct {
+    s32 mType;
+    bool mBoardFirst;
+    s32 mPlayer;
+    s32 mFrames;  // at 60 a second
+  } cases[] = {{uOmBoatAir::kReqRideOn, false, 0, 72}, {uOmBoatAir::kReqChange, true, 0, 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mType);
+    if (c.mBoardFirst) boardAlone();
+    needOne(false);
+    uPlayer* p = boatTestPlayer(c.mPlayer);
+    mBoat.onRequest(c.mPlayer, c.mType, 0);
+    auto* ready = riderAction<cOmBoatAirAction_pl_act_ride_on_ready>(p);
+    ASSERT_NE(ready, nullptr);
+    stepBoatRiders();  // started, ready time running
+    s32 frames = 1;
+    while (!ready->mpCancelPrompt && frames < 200) {
+      stepBoatRiders();
+      ++frames;
+    }
+    EXPECT_NEAR(frames, c.mFrames, 1);
+    ASSERT_NE(ready->mpCancelPrompt, nullptr);
+    EXPECT_EQ(ready->mpCancelPrompt->mMessage, cOmBoatAirActionPl::kCancelCaption);
+    // The press: the ready mark goes and the rider cancels.
+    if (c.mType == uOmBoatAir::kReqRideOn)
+      uOmBoatAir::onRideOnCancelButton(&mBoat, c.mPlayer, 0, 0, 0.0f);
+    else
+      uOmBoatAir::onChangeCancelButton(&mBoat, c.mPlayer, 0, 0, 0.0f);
+    EXPECT_EQ(mBoat.mReady[c.mPlayer], 0);
+    EXPECT_TRUE(p->isEventActionOf(&cOmBoatAirAction_pl_act_ride_on_cancel::DTI) ||
+                p->isEventActionOf(&cOmBoatAirAction_pl_act_change_cancel::DTI));
+    stepRidersFor(30);
+    EXPECT_EQ(p->mActionNo, c.mType == uOmBoatAir::kReqChange ? cOmBoatAirActionPl::kActBoatWait : 0)
+        << "a driver cancels back into its boat wait";
+  }
+}
+
+// Crashes make the riders react: a wall crash both (the passenger speaking),
+// an ordinary hit both (the passenger silent), a big hit neither; a rider on
+// its last point is left alone.
+TEST_F(BoatRiders, CrashesMakeTheRidersReactByTheirKind) {
+  boardAlone();
+  stepBoatRiders();
+  uPlayer* driver = boatTestPlayer(0);
+  uPlayer* passenger = boatTestPlayer(1);
+  const struct {
+    s32 mRow;
+    bool mReact;
+    s32 mSpeak;
+  } cases[] = {{uOmBoatAir::kActCrash0 + 1, true, 1}, {uOmBoatAir::kActCrash6, true, 0},
+               {uOmBoatAir::kActCrash6 + 2, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mRow);
+    driver->requestAction(cOmBoatAirActionPl::kActBoatWait, 0, nullptr, -1, 0);
+    passenger->requestAction(0, 0, nullptr, -1, 0);
+    stepBoatRiders();
+    mBoat.requestAction(c.mRow, uPawn::kNetFlagLocal, nullptr, -1, 0);
+    mBoat.stepAction();
+    auto* chafe = riderAction<cOmBoatAirAction_pl_act_damage_chafe>(passenger);
+    auto* cockpit = riderAction<cOmBoatAirAction_pl_act_damage_cockpit>(driver);
+    EXPECT_EQ(chafe != nullptr, c.mReact);
+    EXPECT_EQ(cockpit != nullptr, c.mReact);
+    if (chafe) {
+      EXPECT_EQ(chafe->mArg, c.mSpeak);
+    }
+    EXPECT_EQ(passenger->mbWait, c.mReact ? 1 : 0);
+    passenger->mbWait = 0;
+    driver->mbWait = 0;
+  }
+  // The reactions end back in the riders' seats' actions; the chafe's event
+  // byte clears as soon as the passenger's life changes.
+  stepBoatRiders();
+  driver->requestAction(cOmBoatAirActionPl::kActBoatWait, 0, nullptr, -1, 0);
+  passenger->requestAction(0, 0, nullptr, -1, 0);
+  stepBoatRiders();
+  mBoat.requestAction(uOmBoatAir::kActCrash0 + 1, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  mBoat.stepAction();
+  stepBoatRiders();
+  EXPECT_EQ(passenger->mbWait, 1);
+  passenger->mLife -= 10;
+  stepBoatRiders();
+  EXPECT_EQ(passenger->mbWait, 0) << "life changed";
+  stepRidersFor(120);
+  EXPECT_EQ(passenger->mActionNo, 0);
+  EXPECT_EQ(driver->mActionNo, cOmBoatAirActionPl::kActBoatWait);
+  // Down to one point: no reaction.
+  passenger->mLife = 1;
+  mBoat.requestAction(uOmBoatAir::kActCrash0 + 1, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  stepRidersFor(1);
+  EXPECT_EQ(riderAction<cOmBoatAirAction_pl_act_damage_chafe>(passenger), nullptr);
+}
+
+// A rider action whose boat is no longer a live object of the manager stops
+// and sends the rider back: a driver to its boat wait, anyone else to 0.
+TEST_F(BoatRiders, ARiderWhoseBoatIsGoneGoesBack) {
+  boardAlone();
+  stepBoatRiders();
+  uPlayer* driver = boatTestPlayer(0);
+  uPlayer* passenger = boatTestPlayer(1);
+  mBoat.requestAction(uOmBoatAir::kActCrash0 + 1, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  mBoat.stepAction();
+  stepBoatRiders();  // the reactions start
+  mBoat.mpWorkOwner = nullptr;
+  stepBoatRiders();
+  EXPECT_EQ(driver->mActionNo, cOmBoatAirActionPl::kActBoatWait);
+  EXPECT_EQ(passenger->mActionNo, 0);
+  mBoat.mpWorkOwner = sObjModel::get();
+}
+
+// The hit check: only a ridden boat with its riders in play, outside the
+// ride actions, counts another unit's hit: a flagged one crashes with row 14,
+// any other with 12; the invincibility time keeps the next one off.
+TEST_F(BoatRiders, TheHitCheckCountsOnlyAnotherUnitsHitWhileRidden) {
+  ASSERT_TRUE(mBoat.mHit.setup(&mBoat, 1, true));
+  DmgInfo* record = mBoat.mHit.getDmgInfo();
+  ASSERT_NE(record, nullptr);
+  uPlayer* shooter = boatTestPlayer(0);
+  const auto hitWith = [&](u32 attribute, cUnit* attacker) {
+    record->Flag = true;
+    record->Attribute1 = attribute;
+    record->MutekiTimer = 0.5f;
+    record->setAttacker(attacker);
+    mBoat.mMutekiTimer = 0.0f;
+    return mBoat.checkDamage(1.0f / 60.0f);
+  };
+  EXPECT_EQ(hitWith(0, shooter), -1) << "not ridden";
+  boardAlone();
+  EXPECT_EQ(hitWith(0, &mBoat), -1) << "its own hit";
+  mBoat.mStopFlags |= uOmBoatAir::kStopRiderInactive;
+  EXPECT_EQ(hitWith(0, shooter), -1) << "a rider is inactive";
+  mBoat.mStopFlags = 0;
+  EXPECT_EQ(hitWith(uOmBoatAir::kHitBigFlag, shooter), uOmBoatAir::kActCrash6 + 2);
+  mBoat.stepAction();
+  mBoat.requestAction(uOmBoatAir::kActWait, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  mBoat.stepAction();
+  EXPECT_EQ(hitWith(0, shooter), uOmBoatAir::kActCrash6);
+  EXPECT_GT(mBoat.mMutekiTimer, 0.0f) << "the record's invincibility";
+  record->Flag = true;
+  EXPECT_EQ(mBoat.checkDamage(0.1f), -1) << "still invincible";
+  mBoat.requestAction(uOmBoatAir::kActChange, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  EXPECT_EQ(hitWith(0, shooter), -1) << "seat change";
+  // The hit set goes with the world's allocator.
+  mBoat.mHit.clear();
+}
+
+// A rider down or in an event zeroes the drive each third pass and keeps the
+// boat from harm; back in play, the stop bit goes.
+TEST_F(BoatRiders, AnInactiveRiderZeroesTheDriveAndShieldsTheBoat) {
+  boardAlone();
+  stepBoatRiders();
+  uPlayer* driver = boatTestPlayer(0);
+  uPlayer* passenger = boatTestPlayer(1);
+  mBoat.mVehicle.mThrottle = 1.0f;
+  mBoat.mVehicle.mSteer = -0.5f;
+  driver->mCtlAccel = 1.0f;
+  passenger->mLife = 0;  // down
+  mBoat.moveLast();
+  EXPECT_EQ(mBoat.mStopFlags & uOmBoatAir::kStopRiderInactive, uOmBoatAir::kStopRiderInactive);
+  EXPECT_EQ(mBoat.mVehicle.mThrottle, 0.0f);
+  EXPECT_EQ(mBoat.mVehicle.mSteer, 0.0f);
+  EXPECT_EQ(driver->mCtlAccel, 0.0f);
+  passenger->mLife = 1000;
+  mBoat.moveLast();
+  EXPECT_EQ(mBoat.mStopFlags & uOmBoatAir::kStopRiderInactive, 0u);
+}
+
+// The engine sound's control value follows the smoothed throttle and the
+// propeller turns twelve times a second at full throttle.
+TEST_F(BoatRiders, TheEngineValueAndThePropellerFollowTheThrottle) {
+  mBoat.mVehicle.mThrottle = 1.0f;
+  mBoat.mVehicle.mState = cVehicle::kStateFast;
+  for (s32 i = 0; i < 600; ++i) mBoat.stepEngine(1.0f / 60.0f);
+  EXPECT_NEAR(mBoat.mThrottleSound, 1.0f, 1e-4f);
+  EXPECT_NEAR(mBoat.mEngineValue, 0.9f, 1e-4f);
+  const f32 before = mBoat.mPropellerAngle;
+  mBoat.stepEngine(0.01f);
+  const f32 turned = std::remainder(mBoat.mPropellerAngle - before, 6.2831853f);
+  EXPECT_NEAR(turned, 0.01f * 75.398224f, 1e-3f);
+  mBoat.mVehicle.mState = cVehicle::kStateIdle;
+  for (s32 i = 0; i < 600; ++i) mBoat.stepEngine(1.0f / 60.0f);
+  EXPECT_NEAR(mBoat.mEngineValue, 0.05f, 1e-4f) << "idle";
+}
+
+// On the river stages the driver may leave only inside one of the scenario's
+// first sixteen areas, the first one holding the boat naming the point;
+// elsewhere the driver may leave anywhere.
+TEST_F(BoatRiders, OnTheRiverStagesTheDriverLeavesOnlyInsideAnArea) {
+  boardAlone();
+  stepBoatRiders();
+  // Spheres of radius 500 along x, 2000 apart; the 17th lies past the
+  // sixteen the boat reads.
+  auto list = std::make_unique<rScenario>();
+  list->setPath("stage\\s200\\s200_sce.sce");
+  for (s32 n = 0; n < 17; ++n) {
+    cScenarioData* data = new cScenarioData;
+    data->mpParam = new cScenarioParam;
+    auto* shape = new AHShapeSphere;
+    shape->mCenterPos = ZeVector3(2000.0f * f32(n), 0, 0);
+    shape->mRadius = 500.0f;
+    data->mpShape = shape;
+    list->addRecord(data);
+  }
+  // The world's scenario system when it has one.
+  std::unique_ptr<sScenario> own;
+  sScenario* scenario = sScenario::get();
+  if (!scenario) {
+    own = std::make_unique<sScenario>();
+    scenario = own.get();
+  }
+  auto& progress = sInfoMan::get()->getLiveGameInfo().mProgress;
+  const s32 savedStage = progress.mStage;
+  progress.mStage = 200;  // the list's name is read for the live stage
+  ASSERT_NE(scenario->buildAHList(list.get()), nullptr);
+  ASSERT_NE(sScenario::get()->getAHList(0), nullptr);
+  ASSERT_EQ(sScenario::get()->getAHList(0)->getEntryNum(), 17u);
+  const struct {
+    s32 mStage;
+    f32 mX;
+    s32 mAnswer, mPoint;
+  } cases[] = {{200, 2000.0f * 5 + 100, 1, 5}, {208, 2000.0f * 15, 1, 15}, {200, 2000.0f * 16, 0, -1},
+               {200, 1000.0f, 0, -1}, {114, 1000.0f, 1, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mX);
+    progress.mStage = c.mStage;
+    mBoat.setPointNo(0);
+    mBoat.mPos = ZeVector3(c.mX, 11.34f, 0);
+    EXPECT_EQ(uOmBoatAir::canRideOff(&mBoat, 0, 0), c.mAnswer);
+    EXPECT_EQ(mBoat.getPointNo(), c.mPoint < 0 ? 0 : c.mPoint);
+  }
+  EXPECT_EQ(uOmBoatAir::canRideOff(&mBoat, 1, 0), 0) << "the passenger";
+  progress.mStage = savedStage;
+  scenario->cleanup();
+}
+
+}  // namespace
+
+namespace {
+
+using BoatExit = boattest::BoatRideWorld;
+
+// After leaving at point 4 (exit entry 6) the players stand at stage 200's
+// start-position record 6, the partner at its offset; a stage without the
+// record leaves them where they landed.
+TEST_F(BoatExit, LeavingPutsThePlayersAtTheExitRecordTheStageHas) {
+  const std::filesystem::path folder = std::filesystem::path(mRoot.string()) / "nativePC/stage/s200/soft";
+  std::filesystem::create_directories(folder);
+  rStartPos positions;
+  ASSERT_TRUE(positions.resizeInfo(8));
+  for (u32 i = 0; i < 8; ++i) {
+    positions.getInfoAt(i)->mPos = ZeVector3(f32(1000 + i), 0, 500);
+    positions.getInfoAt(i)->mAng = 0.5f;
+  }
+  {
+    ZeFile out;
+    ASSERT_TRUE(out.open((folder / "s200.stp").string().c_str(), ZeFile::kModeWrite));
+    ZeFileStream stream(&out);
+    ASSERT_TRUE(positions.save(&stream));
+    out.close();
+  }
+  cStartPosTable* tablePtr = cStartPosTable::get();
+  ASSERT_NE(tablePtr, nullptr);
+  cStartPosTable& table = *tablePtr;
+  for (const bool withRecord : {false, true}) {
+    table.clear();
+    if (withRecord) table.buildFromNames({"aS200"});
+    boardAlone();
+    mBoat.onRequest(0, uOmBoatAir::kReqRideOff, 4);
+    ASSERT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOff);
+    ASSERT_GT(stepUntilWaiting(10), 0);
+    uPlayer* p0 = boatTestPlayer(0);
+    uPlayer* p1 = boatTestPlayer(1);
+    if (!withRecord) {
+      EXPECT_NE(p0->mPos.x, 1006.0f) << "no record, no move";
+      continue;
+    }
+    EXPECT_FLOAT_EQ(p0->mPos.x, 1006.0f);
+    EXPECT_FLOAT_EQ(p0->mPos.z, 500.0f);
+    EXPECT_FLOAT_EQ(p0->getAngleY(), 0.5f);
+    const cStartPosTable::Record* record = table.getRecord(2, 0, 6);
+    EXPECT_NEAR((p1->mPos - record->partnerPos()).length(), 0.0f, 1e-3f);
+    EXPECT_EQ(p0->mActionNo, 0);
+    table.clear();
+  }
+}
+
+}  // namespace
