@@ -102,6 +102,7 @@
 #include "game/interface/screen/uIdNowLoading00.h"
 #include "game/interface/screen/uIdPause00.h"
 #include "game/interface/screen/uIdScreens.h"
+#include "game/net/sNoxStorage.h"
 #include "game/interface/screen/uIdStartUpPages.h"
 #include "game/interface/screen/uIdTitle00.h"
 #include "game/flow/script/areahit/rAHCamera.h"
@@ -4682,6 +4683,66 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryThreeOpensTheItemBoxAndKeepsTheArrangeme
   EXPECT_EQ(box->mItem[0][3].mId, 266);
   EXPECT_EQ(box->mItem[0][3].mCount, 3);
   EXPECT_EQ(box->mItem[1][2].mId, 0);
+}
+
+// Main menu entry 5 opens the play settings. By keys: the settings menu's
+// words are drawn; down twice to the weapon switch (a weapon unlocked),
+// right and decide turn it on; the page leads back to the settings menu,
+// whose way back saves the changed record (its dialog's alerts answered)
+// and returns to the main menu with the record saved.
+TEST_F(Greyward5FlowTexts, MainMenuEntryFiveRunsThePlaySettingsAndSavesTheChange) {
+  constexpr u32 kScanRight = 0xCD, kScanDown = 0xD0, kScanEscape = 0x01;
+  uIdScreens::reset();
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
+  press(kScanA);
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600));
+  press(kScanReturn);
+  ASSERT_NE(reachPage<uIdStartUp00>(), nullptr);
+  press(kScanReturn);
+  uIdStartUp01* menu = reachPage<uIdStartUp01>();
+  ASSERT_NE(menu, nullptr);
+  cSystemInfo& sys = sInfoMan::get()->getLiveSystemInfo();
+  sys.mWeaponUnlockMask = 1u << 8;
+  for (u32 i = 0; i < 8 && menu->mCursor != 5; ++i) press(kScanDown);
+  ASSERT_EQ(menu->mCursor, 5);
+  ASSERT_TRUE(menu->isOffered(5)) << "mask 0x" << std::hex << menu->mEnableMask;
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] {
+    const uIdStartUp0c* p = findScreen<uIdStartUp0c>();
+    return p && p->isFadeFull(0) && p->getRoutine() == uIdMenu::kRoutineInput;
+  }, 600)) << "no settings menu";
+  std::vector<glyphTest::Glyph> glyphs = glyphFrame();
+  for (s32 message : {1246, 1247, 1248, 1249, 1250}) EXPECT_TRUE(drawn(glyphs, message)) << message;
+  EXPECT_GT(takeChecked(), 0u) << "settings menu";
+  press(kScanDown);
+  press(kScanDown);
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] {
+    const uIdStartUp0f* p = findScreen<uIdStartUp0f>();
+    return p && p->isFadeFull(0) && p->getRoutine() == uIdMenu::kRoutineInput;
+  }, 600)) << "no weapon switch";
+  glyphs = glyphFrame();
+  for (s32 message : {1306, 1307, 1309, 957}) EXPECT_TRUE(drawn(glyphs, message)) << message;
+  press(kScanRight);
+  press(kScanReturn);
+  EXPECT_EQ(sys.mWeaponSwitch, 1);
+  EXPECT_TRUE(sys.isChanged());
+  const uIdStartUp0c* back = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    back = findScreen<uIdStartUp0c>();
+    return back && back->isFadeFull(0) && back->getRoutine() == uIdMenu::kRoutineInput;
+  }, 600)) << "the weapon switch does not lead back to the settings menu";
+  EXPECT_EQ(back->mCursor, 2) << "it starts on the choice made";
+  press(kScanEscape);
+  // The save's dialog asks to make the file and tells it saved: answered
+  // by Return until the main menu listens again.
+  menu = reachPage<uIdStartUp01>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(sys.isChanged());
+  EXPECT_EQ(sys.mWeaponSwitch, 1);
+  const std::string folder = sNoxStorage::get()->getSaveFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(fs::exists(fs::path(folder) / sNoxStorage::kFileName)) << folder;
 }
 
 }  // namespace

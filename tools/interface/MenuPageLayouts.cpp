@@ -303,6 +303,62 @@ std::vector<SpriteRow> sessionList(bool detail) {
   return rows;
 }
 
+// ---- The play settings: the settings menu, the outfits, the four-way
+// choice and the weapon switch with its grid.
+
+std::vector<SpriteRow> settingsMenu() {
+  std::vector<SpriteRow> rows = base();
+  for (s32 e = 0; e < 3; ++e) rows.push_back(solid(numbered("bar_%02d", 2 * (e + 1)), 640, 250 + 50 * e, 300, 40, kBar, kBarPri));
+  return rows;
+}
+
+// Two player panels with their pictures and name bars, and the outfit
+// lists' selection bars the page places on the chosen outfit.
+std::vector<SpriteRow> outfits() {
+  std::vector<SpriteRow> rows = base();
+  rows.push_back(solid("pic_00", 440, 340, 280, 300, kPicture, kPlatePri));
+  rows.push_back(solid("pic_01", 840, 340, 280, 300, kPicture, kPlatePri));
+  rows.push_back(solid("lsel_01", 440, 540, 300, 40, kBar, kBarPri));
+  rows.push_back(solid("rsel_01", 840, 540, 300, 40, kBar, kBarPri));
+  for (s32 o = 2; o <= 5; ++o) {
+    rows.push_back(solid(numbered("lsel_%02x", o), 640, 250, 400, 40, kBar, kBarPri - 1));
+    rows.push_back(solid(numbered("rsel_%02x", o), 640, 250, 400, 40, kBar, kBarPri - 1));
+  }
+  s32 texel = 0;
+  for (const char* name : {"dorin_pic", "ilva_pic"}) {
+    SpriteRow row = solid(name, 0, 0, 280, 300, kPicture, 0);
+    row.mImageRect = {0, texel, 4, texel + 1};
+    ++texel;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<SpriteRow> fourWay() {
+  std::vector<SpriteRow> rows = base();
+  rows.push_back(solid("bar_01", 640, 150, 300, 40, kBar, kBarPri));
+  rows.push_back(solid("left", 440, 150, 24, 36, kArrow, kFramePri));
+  rows.push_back(solid("right", 840, 150, 24, 36, kArrow, kFramePri));
+  static constexpr u32 kShades[4] = {0xFF7890A8, 0xFF90A878, 0xFFA87890, 0xFFA89878};
+  for (s32 p = 1; p <= 4; ++p) rows.push_back(solid(numbered("pic_%02d", p), 640, 380, 480, 300, kShades[p - 1], kPlatePri));
+  return rows;
+}
+
+// The grid's cells are placed by the page: a picture per weapon of the
+// list, by the low byte of its item id, and its locked form.
+std::vector<SpriteRow> weaponSwitch() {
+  std::vector<SpriteRow> rows = base();
+  rows.push_back(solid("bar_01", 600, 150, 900, 40, kBar, kBarPri));
+  rows.push_back(solid("left_01", 790, 150, 16, 24, kArrow, kFramePri));
+  rows.push_back(solid("right_01", 1010, 150, 16, 24, kArrow, kFramePri));
+  for (const u32 id : {0x102u, 0x110u, 0x111u, 0x11Eu, 0x104u, 0x116u, 0x117u, 0x119u, 0x103u, 0x11Du, 0x113u,
+                       0x109u, 0x105u, 0x120u, 0x11Cu, 0x10Bu, 0x11Au, 0x11Bu, 0x10Du}) {
+    rows.push_back(solid(numbered("wp%02x_pic", s32(id & 0xFF)), 0, 0, 48, 40, kPicture, kPlatePri));
+    rows.push_back(solid(numbered("wp%02x_no", s32(id & 0xFF)), 0, 0, 48, 40, 0xFF383C44, kPlatePri));
+  }
+  return rows;
+}
+
 }  // namespace
 
 std::vector<SpriteRow> rows(const std::string& page) {
@@ -324,6 +380,10 @@ std::vector<SpriteRow> rows(const std::string& page) {
   if (page == "top08") return searchSettings();
   if (page == "top07") return sessionList(true);
   if (page == "top09") return sessionList(false);
+  if (page == "top10") return settingsMenu();
+  if (page == "top11") return outfits();
+  if (page == "top12") return fourWay();
+  if (page == "top13") return weaponSwitch();
   return {};
 }
 
