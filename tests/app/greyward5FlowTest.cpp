@@ -4745,4 +4745,67 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryFiveRunsThePlaySettingsAndSavesTheChange
   EXPECT_TRUE(fs::exists(fs::path(folder) / sNoxStorage::kFileName)) << folder;
 }
 
+// Main menu entry 2 opens the online pages. By keys on one copy with no
+// session open: the online menu's words; its join entry lists the sessions
+// one at a time and finds none; back on the online menu, the search
+// settings' confirm lists ten rows and finds none; each cancel steps back,
+// the online menu's to the main menu.
+TEST_F(Greyward5FlowTexts, MainMenuEntryTwoSearchesBothListsByKeysAndStepsBack) {
+  constexpr u32 kScanDown = 0xD0, kScanEscape = 0x01;
+  uIdScreens::reset();
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
+  press(kScanA);
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600));
+  press(kScanReturn);
+  ASSERT_NE(reachPage<uIdStartUp00>(), nullptr);
+  press(kScanReturn);
+  uIdStartUp01* menu = reachPage<uIdStartUp01>();
+  ASSERT_NE(menu, nullptr);
+  for (u32 i = 0; i < 8 && menu->mCursor != 2; ++i) press(kScanDown);
+  ASSERT_EQ(menu->mCursor, 2);
+  ASSERT_TRUE(menu->isOffered(2)) << "mask 0x" << std::hex << menu->mEnableMask;
+  press(kScanReturn);
+  auto listening = [&](auto* page) { return page && page->isFadeFull(0) && page->getRoutine() == uIdMenu::kRoutineInput; };
+  ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp06>()); }, 600)) << "no online menu";
+  std::vector<glyphTest::Glyph> glyphs = glyphFrame();
+  for (s32 message : {1136, 1142, 1143}) EXPECT_TRUE(drawn(glyphs, message)) << message;
+  EXPECT_GT(takeChecked(), 0u) << "online menu";
+  // Each list: decided from the online menu, searched, shown empty.
+  const struct {
+    s32 entry;
+    bool settings;
+  } lists[] = {{1, false}, {2, true}};
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.entry);
+    uIdStartUp06* online = findScreen<uIdStartUp06>();
+    ASSERT_NE(online, nullptr);
+    for (u32 i = 0; i < 4 && online->mCursor != list.entry; ++i) press(kScanDown);
+    ASSERT_EQ(online->mCursor, list.entry);
+    press(kScanReturn);
+    if (list.settings) {
+      ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp07>()); }, 600)) << "no search settings";
+      glyphs = glyphFrame();
+      for (s32 message : {1166, 1182}) EXPECT_TRUE(drawn(glyphs, message)) << message;
+      press(kScanReturn);
+    }
+    auto shownEmpty = [&] {
+      const uIdStartUp08* page = list.settings ? findScreen<uIdStartUp09>() : findScreen<uIdStartUp08>();
+      return page && page->getRoutine() == uIdStartUp08::kRoutineList && page->mResultCount == 0;
+    };
+    ASSERT_TRUE(runUntil(shownEmpty, 1200)) << "no empty list";
+    glyphs = glyphFrame();
+    EXPECT_TRUE(drawn(glyphs, 1207)) << "the no-session text";
+    EXPECT_TRUE(drawn(glyphs, list.settings ? 1226 : 1196)) << "the list's title";
+    EXPECT_GT(takeChecked(), 0u);
+    press(kScanEscape);
+    if (list.settings) {
+      ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp07>()); }, 600)) << "not back on the settings";
+      press(kScanEscape);
+    }
+    ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp06>()); }, 600)) << "not back on the online menu";
+  }
+  press(kScanEscape);
+  ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp01>()); }, 600)) << "not back on the main menu";
+}
+
 }  // namespace
