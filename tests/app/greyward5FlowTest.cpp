@@ -4748,8 +4748,8 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryFiveRunsThePlaySettingsAndSavesTheChange
 // Main menu entry 2 opens the online pages. By keys on one copy with no
 // session open: the online menu's words; its join entry lists the sessions
 // one at a time and finds none; back on the online menu, the search
-// settings' confirm lists ten rows and finds none; each cancel steps back,
-// the online menu's to the main menu.
+// settings' confirm lists ten rows and finds none; a list's cancel steps
+// back to the online menu, the online menu's to the main menu.
 TEST_F(Greyward5FlowTexts, MainMenuEntryTwoSearchesBothListsByKeysAndStepsBack) {
   constexpr u32 kScanDown = 0xD0, kScanEscape = 0x01;
   uIdScreens::reset();
@@ -4798,10 +4798,6 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryTwoSearchesBothListsByKeysAndStepsBack) 
     EXPECT_TRUE(drawn(glyphs, list.settings ? 1226 : 1196)) << "the list's title";
     EXPECT_GT(takeChecked(), 0u);
     press(kScanEscape);
-    if (list.settings) {
-      ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp07>()); }, 600)) << "not back on the settings";
-      press(kScanEscape);
-    }
     ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp06>()); }, 600)) << "not back on the online menu";
   }
   press(kScanEscape);
