@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -23,10 +24,10 @@
 #include "bench/common/BenchRatio.h"
 #include "core/io/ZeMemoryStream.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/script/rMessage.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/base/cLayoutSprite.h"
-#include "game/interface/base/rMessage.h"
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/base/uLayoutSpr.h"
@@ -34,7 +35,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "platform/os/Clock.h"
 #include "render/prim/sPrim.h"
-#include "render/texture/rTexture.h"
+#include "render/resource/rTexture.h"
 #include "render/trans/cTrans.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -84,6 +85,11 @@ struct ListBenchWorld {
   ListBenchWorld() {
     sResource::get()->setRootDirectory(root.string().c_str());
     sFps::get()->mDeltaSec = 1.0f / 30.0f;
+    // The layouts with the writers' own white texture in place of the model
+    // root's.
+    std::error_code error;
+    std::filesystem::remove(std::filesystem::path(root.string()) / "nativePC" / "system" / "texture" / "NullWhite.tex",
+                            error);
     menuPageLayouts::writeAll(root.string());
     arena.resize(kListArenaBytes + 16);
     font = new rTexture;
@@ -125,7 +131,7 @@ struct ListBenchWorld {
   }
   static sLayoutSpr& layouts() { return *sLayoutSpr::get(); }
   void findNodes() {
-    char name[24];
+    char name[32];
     nodes.line = page->findNode("line");
     nodes.select = page->findNode("select");
     const char* titles[3] = {"title_base", "title_base_02", "title_base_03"};
@@ -308,6 +314,15 @@ bool listSameWork() {
   if (w.page->rowCount() != kListRows || ours.quadNum < 40 || ours.glyphNum < 200 || !(ours == reference)) {
     std::fprintf(stderr, "the frames differ: rows %d, quads %u / %u, glyphs %u / %u\n", w.page->rowCount(),
                  ours.quadNum, reference.quadNum, ours.glyphNum, reference.glyphNum);
+    for (size_t i = 0; i + 20 <= std::min(ours.glyphs.size(), reference.glyphs.size()); i += 20)
+      if (std::memcmp(&ours.glyphs[i], &reference.glyphs[i], 20) != 0) {
+        f32 a[4], b[4];
+        std::memcpy(a, &ours.glyphs[i], 16);
+        std::memcpy(b, &reference.glyphs[i], 16);
+        std::fprintf(stderr, "first differing glyph %zu: %.1f %.1f %.1f %.1f / %.1f %.1f %.1f %.1f\n", i / 20, a[0],
+                     a[1], a[2], a[3], b[0], b[1], b[2], b[3]);
+        break;
+      }
     return false;
   }
   return true;
