@@ -1170,6 +1170,17 @@ constexpr TextRow kStartUpOnlineTexts[] = {
     {1307, "Unlocked weapons"},
     {1308, "On"},
     {1309, "Off"},
+    // The demo edition's stage choice and the show mode's language page.
+    {1091, "Assembly Place"},
+    {1092, "Shanty Town"},
+    {1372, "English"},
+    {1378, "Japanese"},
+    {1379, "Choose the language of the game."},
+    {1924, "Host"},
+    {1925, "Guest"},
+    {1928, "Open a session and wait for a partner."},
+    {1929, "Search for a session and join it."},
+    {1993, "Second player: press START to join."},
 };
 
 }  // namespace

@@ -40,8 +40,7 @@
   X(uIdLeaderboard00, uIdMenu)                                                                       \
   X(uIdViewer00, uIdMenu) X(uIdViewer01, uIdMenu) X(uIdViewer02, uIdMenu) X(uIdViewer03, uIdMenu)     \
   X(uIdViewer04, uIdMenu)                                                                             \
-  X(uIdTrial00, uIdMenu) X(uIdTrial01, uIdMenu) X(uIdTrial02, uIdMenu) X(uIdTrial03, uIdMenu)         \
-  X(uIdTrial04, uIdMenu) X(uIdTrial05, uIdMenu)
+  X(uIdTrial03, uIdMenu)
 // clang-format on
 
 #define UID_DECLARE_PLAIN_SCREEN(Class, Parent) \
@@ -64,6 +63,8 @@ UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
 #include "game/interface/screen/uIdStartUpOnline.h"
 // The play settings pages.
 #include "game/interface/screen/uIdStartUpSettings.h"
+// The trade-show and demo-edition screens.
+#include "game/interface/screen/uIdTrial.h"
 
 // The score-attack and versus entry; it takes the controller's lobby argument.
 class uIdStartUp20 : public uIdMenu {
