@@ -359,7 +359,11 @@ std::vector<SpriteRow> weaponSwitch() {
   return rows;
 }
 
-// ---- The trade-show and demo-edition screens.
+// ---- The trade-show and demo-edition screens. A lower priority draws over
+// a higher one: the backdrops lie behind everything, the arrows and the
+// prompt's band in front.
+
+constexpr u32 kBackPri = 200, kFrontPri = 90;
 
 // A source sprite whose picture another takes: its own cell of the solid
 // texture tells the pictures apart.
@@ -376,25 +380,25 @@ std::vector<SpriteRow> demoStages() {
   std::vector<SpriteRow> rows(1);
   rows[0].mName = "SysRoot";
   rows[0].mSprRect = {0, 0, 0, 0};
-  rows.push_back(solid("e3_000", 640, 360, 1280, 720, 0xFF181C24, 60));
+  rows.push_back(solid("e3_000", 640, 360, 1280, 720, 0xFF181C24, kBackPri));
   rows.push_back(solid("e3_001", 640, 40, 1280, 80, kTitleBase, kFramePri));
   rows.push_back(solid("e3_002", 640, 690, 1280, 60, kTitleBase, kFramePri));
   rows.push_back(solid("e3_003", 640, 82, 1280, 4, kBar, kFramePri));
   rows.push_back(solid("e3_004", 640, 658, 1280, 4, kBar, kFramePri));
-  rows.push_back(solid("e3_005", 1070, 360, 300, 520, kFrame, kPlatePri - 4));
-  rows.push_back(solid("e3_013", 640, 40, 500, 40, kBar, kFramePri + 1));
+  rows.push_back(solid("e3_005", 1070, 360, 300, 520, kFrame, kBackPri - 50));
+  rows.push_back(solid("e3_013", 640, 40, 500, 40, kBar, kBarPri));
   static constexpr s32 kRowX[2] = {290, 695};
   for (s32 r = 0; r < 2; ++r) {
-    rows.push_back(solid(numbered("e3_%03x", 7 + r), kRowX[r], 330, 400, 380, 0xFF406890, kPlatePri - 2));
-    rows.push_back(solid(numbered("e3_%03x", 12 - r), kRowX[r], 330, 380, 360, kFrame, kPlatePri - 1));
-    rows.push_back(solid(numbered("null_%02d", r), kRowX[r], 572, 320, 6, kArrow, kFramePri));
+    rows.push_back(solid(numbered("e3_%03x", 7 + r), kRowX[r], 330, 400, 380, 0xFF406890, kPlatePri + 2));
+    rows.push_back(solid(numbered("e3_%03x", 12 - r), kRowX[r], 330, 380, 360, kFrame, kPlatePri + 1));
+    rows.push_back(solid(numbered("null_%02d", r), kRowX[r], 600, 320, 4, kArrow, kFramePri));
   }
   rows.push_back(solid("e3_009", kRowX[0], 320, 340, 300, 0xFF6A8A5A, kPlatePri));
   rows.push_back(solid("e3_00a", kRowX[1], 320, 340, 300, 0xFF8A6A5A, kPlatePri));
   rows.push_back(solid("e3_00d", 1070, 520, 260, 40, kBar, kPlatePri));
   rows.push_back(solid("e3_00e", 1070, 580, 260, 40, kBar, kPlatePri));
-  rows.push_back(solid("e3_011", 492, 330, 20, 40, kArrow, kFramePri + 1));
-  rows.push_back(solid("e3_012", 492, 330, 20, 40, kArrow, kFramePri + 1));
+  rows.push_back(solid("e3_011", 492, 330, 20, 40, kArrow, kFrontPri));
+  rows.push_back(solid("e3_012", 492, 330, 20, 40, kArrow, kFrontPri));
   static constexpr u32 kLanguageShades[5] = {0xFF7890A8, 0xFF90A878, 0xFFA87890, 0xFFA89878, 0xFF8878A8};
   static constexpr s32 kLanguagePictures[5] = {6, 14, 15, 16, 17};
   for (s32 i = 0; i < 5; ++i)
@@ -409,7 +413,7 @@ std::vector<SpriteRow> showControl() {
   std::vector<SpriteRow> rows(1);
   rows[0].mName = "SysRoot";
   rows[0].mSprRect = {0, 0, 0, 0};
-  rows.push_back(solid("back", 640, 360, 1280, 720, 0xFF181C24, 60));
+  rows.push_back(solid("back", 640, 360, 1280, 720, 0xFF181C24, kBackPri));
   rows.push_back(solid("title_base_01", 640, 90, 1280, 64, kTitleBase, kFramePri));
   rows.push_back(solid("title_base_02", 640, 126, 1280, 4, kBar, kFramePri));
   rows.push_back(solid("title_base_03", 640, 54, 1280, 4, kBar, kFramePri));
@@ -417,7 +421,7 @@ std::vector<SpriteRow> showControl() {
   for (s32 c = 0; c < 2; ++c) {
     rows.push_back(solid(numbered("sel_%02x", c + 1), kX[c], 350, 300, 48, kBar, kBarPri));
     rows.push_back(solid(numbered("sel_%02x", c + 1) + "_out", kX[c], 350, 320, 56, 0x80A0A8B0, kBarPri));
-    rows.push_back(solid(numbered("sel_%02x", c + 4), kX[c], 350, 340, 260, kFrame, kBarPri));
+    rows.push_back(solid(numbered("sel_%02x", c + 4), kX[c], 350, 340, 260, kFrame, kPlatePri + 4));
     rows.push_back(solid(c == 0 ? "l" : "r", kX[c], 350, 300, 220, 0xFFFFFFFF, kPlatePri));
   }
   rows.push_back(solid("cursor_r", 640, 350, 20, 40, kArrow, kFramePri));
@@ -433,8 +437,8 @@ std::vector<SpriteRow> advertisement() {
   std::vector<SpriteRow> rows(1);
   rows[0].mName = "SysRoot";
   rows[0].mSprRect = {0, 0, 0, 0};
-  rows.push_back(solid("ad_01", 640, 360, 1280, 720, 0xFF203048, 60));
-  rows.push_back(solid("ad_e_01", 640, 360, 1280, 720, 0xFF283850, 60));
+  rows.push_back(solid("ad_01", 640, 360, 1280, 720, 0xFF203048, kBackPri));
+  rows.push_back(solid("ad_e_01", 640, 360, 1280, 720, 0xFF283850, kBackPri));
   static constexpr u32 kPanels[3] = {0xFF6A8AA8, 0xFF8AA86A, 0xFFA88A6A};
   for (const char* suffix : {"", "_e", "_f", "_s", "_i", "_ru", "_po", "_cz"})
     for (s32 n = 2; n <= 4; ++n)
@@ -450,15 +454,15 @@ std::vector<SpriteRow> splitJoin() {
   std::vector<SpriteRow> rows(1);
   rows[0].mName = "SysRoot";
   rows[0].mSprRect = {0, 0, 0, 0};
-  rows.push_back(solid("pic_selbk", 330, 340, 520, 480, 0xFF203048, 60));
-  rows.push_back(solid("pic_selbk_02", 950, 340, 520, 480, 0xFF302048, 60));
+  rows.push_back(solid("pic_selbk", 330, 340, 520, 480, 0xFF203048, kBackPri));
+  rows.push_back(solid("pic_selbk_02", 950, 340, 520, 480, 0xFF302048, kBackPri));
   rows.push_back(solid("pic_01", 330, 340, 300, 400, kPicture, kPlatePri));
   rows.push_back(solid("pic_02", 950, 340, 300, 400, 0xFFA87890, kPlatePri));
   rows.push_back(solid("sel_01", 330, 590, 300, 8, kArrow, kFramePri));
   rows.push_back(solid("sel_02", 950, 590, 300, 8, kArrow, kFramePri));
   for (const char* suffix : {"", "_ge", "_fr", "_sp", "_it", "_ru", "_po", "_cz"})
     rows.push_back(solid("title" + std::string(suffix), 640, 60, 600, 60, kTitleBase, kFramePri));
-  rows.push_back(solid("black", 640, 524, 1280, 70, 0xC0000000, kFramePri + 2));
+  rows.push_back(solid("black", 640, 524, 1280, 70, 0xC0000000, kFrontPri));
   return rows;
 }
 
