@@ -102,6 +102,7 @@
 #include "game/interface/screen/uIdNowLoading00.h"
 #include "game/interface/screen/uIdPause00.h"
 #include "game/interface/screen/uIdScreens.h"
+#include "game/net/sNoxStorage.h"
 #include "game/interface/screen/uIdStartUpPages.h"
 #include "game/interface/screen/uIdTitle00.h"
 #include "game/flow/script/areahit/rAHCamera.h"
@@ -4768,6 +4769,125 @@ TEST_F(Greyward5FlowTexts, TheItemBoxsShopBuysIntoTheStockAndSellsBack) {
   ASSERT_TRUE(runUntil([&] { return atStep(uIdItemBox00::kStateFinish, 1); }, 120));
   press(kScanReturn);
   ASSERT_TRUE(runUntil([&] { return !findScreen<uIdItemBox00>() || findScreen<uIdItemBox00>()->mDone; }, 600));
+}
+
+// Main menu entry 5 opens the play settings. By keys: the settings menu's
+// words are drawn; down twice to the weapon switch (a weapon unlocked),
+// right and decide turn it on; the page leads back to the settings menu,
+// whose way back saves the changed record (its dialog's alerts answered)
+// and returns to the main menu with the record saved.
+TEST_F(Greyward5FlowTexts, MainMenuEntryFiveRunsThePlaySettingsAndSavesTheChange) {
+  constexpr u32 kScanRight = 0xCD, kScanDown = 0xD0, kScanEscape = 0x01;
+  uIdScreens::reset();
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
+  press(kScanA);
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600));
+  press(kScanReturn);
+  ASSERT_NE(reachPage<uIdStartUp00>(), nullptr);
+  press(kScanReturn);
+  uIdStartUp01* menu = reachPage<uIdStartUp01>();
+  ASSERT_NE(menu, nullptr);
+  cSystemInfo& sys = sInfoMan::get()->getLiveSystemInfo();
+  sys.mWeaponUnlockMask = 1u << 8;
+  for (u32 i = 0; i < 8 && menu->mCursor != 5; ++i) press(kScanDown);
+  ASSERT_EQ(menu->mCursor, 5);
+  ASSERT_TRUE(menu->isOffered(5)) << "mask 0x" << std::hex << menu->mEnableMask;
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] {
+    const uIdStartUp0c* p = findScreen<uIdStartUp0c>();
+    return p && p->isFadeFull(0) && p->getRoutine() == uIdMenu::kRoutineInput;
+  }, 600)) << "no settings menu";
+  std::vector<glyphTest::Glyph> glyphs = glyphFrame();
+  for (s32 message : {1246, 1247, 1248, 1249, 1250}) EXPECT_TRUE(drawn(glyphs, message)) << message;
+  EXPECT_GT(takeChecked(), 0u) << "settings menu";
+  press(kScanDown);
+  press(kScanDown);
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] {
+    const uIdStartUp0f* p = findScreen<uIdStartUp0f>();
+    return p && p->isFadeFull(0) && p->getRoutine() == uIdMenu::kRoutineInput;
+  }, 600)) << "no weapon switch";
+  glyphs = glyphFrame();
+  for (s32 message : {1306, 1307, 1309, 957}) EXPECT_TRUE(drawn(glyphs, message)) << message;
+  press(kScanRight);
+  press(kScanReturn);
+  EXPECT_EQ(sys.mWeaponSwitch, 1);
+  EXPECT_TRUE(sys.isChanged());
+  const uIdStartUp0c* back = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    back = findScreen<uIdStartUp0c>();
+    return back && back->isFadeFull(0) && back->getRoutine() == uIdMenu::kRoutineInput;
+  }, 600)) << "the weapon switch does not lead back to the settings menu";
+  EXPECT_EQ(back->mCursor, 2) << "it starts on the choice made";
+  press(kScanEscape);
+  // The save's dialog asks to make the file and tells it saved: answered
+  // by Return until the main menu listens again.
+  menu = reachPage<uIdStartUp01>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(sys.isChanged());
+  EXPECT_EQ(sys.mWeaponSwitch, 1);
+  const std::string folder = sNoxStorage::get()->getSaveFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(fs::exists(fs::path(folder) / sNoxStorage::kFileName)) << folder;
+}
+
+// Main menu entry 2 opens the online pages. By keys on one copy with no
+// session open: the online menu's words; its join entry lists the sessions
+// one at a time and finds none; back on the online menu, the search
+// settings' confirm lists ten rows and finds none; a list's cancel steps
+// back to the online menu, the online menu's to the main menu.
+TEST_F(Greyward5FlowTexts, MainMenuEntryTwoSearchesBothListsByKeysAndStepsBack) {
+  constexpr u32 kScanDown = 0xD0, kScanEscape = 0x01;
+  uIdScreens::reset();
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
+  press(kScanA);
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600));
+  press(kScanReturn);
+  ASSERT_NE(reachPage<uIdStartUp00>(), nullptr);
+  press(kScanReturn);
+  uIdStartUp01* menu = reachPage<uIdStartUp01>();
+  ASSERT_NE(menu, nullptr);
+  for (u32 i = 0; i < 8 && menu->mCursor != 2; ++i) press(kScanDown);
+  ASSERT_EQ(menu->mCursor, 2);
+  ASSERT_TRUE(menu->isOffered(2)) << "mask 0x" << std::hex << menu->mEnableMask;
+  press(kScanReturn);
+  auto listening = [&](auto* page) { return page && page->isFadeFull(0) && page->getRoutine() == uIdMenu::kRoutineInput; };
+  ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp06>()); }, 600)) << "no online menu";
+  std::vector<glyphTest::Glyph> glyphs = glyphFrame();
+  for (s32 message : {1136, 1142, 1143}) EXPECT_TRUE(drawn(glyphs, message)) << message;
+  EXPECT_GT(takeChecked(), 0u) << "online menu";
+  // Each list: decided from the online menu, searched, shown empty.
+  const struct {
+    s32 entry;
+    bool settings;
+  } lists[] = {{1, false}, {2, true}};
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.entry);
+    uIdStartUp06* online = findScreen<uIdStartUp06>();
+    ASSERT_NE(online, nullptr);
+    for (u32 i = 0; i < 4 && online->mCursor != list.entry; ++i) press(kScanDown);
+    ASSERT_EQ(online->mCursor, list.entry);
+    press(kScanReturn);
+    if (list.settings) {
+      ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp07>()); }, 600)) << "no search settings";
+      glyphs = glyphFrame();
+      for (s32 message : {1166, 1182}) EXPECT_TRUE(drawn(glyphs, message)) << message;
+      press(kScanReturn);
+    }
+    auto shownEmpty = [&] {
+      const uIdStartUp08* page = list.settings ? findScreen<uIdStartUp09>() : findScreen<uIdStartUp08>();
+      return page && page->getRoutine() == uIdStartUp08::kRoutineList && page->mResultCount == 0;
+    };
+    ASSERT_TRUE(runUntil(shownEmpty, 1200)) << "no empty list";
+    glyphs = glyphFrame();
+    EXPECT_TRUE(drawn(glyphs, 1207)) << "the no-session text";
+    EXPECT_TRUE(drawn(glyphs, list.settings ? 1226 : 1196)) << "the list's title";
+    EXPECT_GT(takeChecked(), 0u);
+    press(kScanEscape);
+    ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp06>()); }, 600)) << "not back on the online menu";
+  }
+  press(kScanEscape);
+  ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp01>()); }, 600)) << "not back on the main menu";
 }
 
 }  // namespace

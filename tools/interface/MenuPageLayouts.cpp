@@ -303,9 +303,176 @@ std::vector<SpriteRow> sessionList(bool detail) {
   return rows;
 }
 
+// ---- The play settings: the settings menu, the outfits, the four-way
+// choice and the weapon switch with its grid.
+
+std::vector<SpriteRow> settingsMenu() {
+  std::vector<SpriteRow> rows = base();
+  for (s32 e = 0; e < 3; ++e) rows.push_back(solid(numbered("bar_%02d", 2 * (e + 1)), 640, 250 + 50 * e, 300, 40, kBar, kBarPri));
+  return rows;
+}
+
+// Two player panels with their pictures and name bars, and the outfit
+// lists' selection bars the page places on the chosen outfit.
+std::vector<SpriteRow> outfits() {
+  std::vector<SpriteRow> rows = base();
+  rows.push_back(solid("pic_00", 440, 340, 280, 300, kPicture, kPlatePri));
+  rows.push_back(solid("pic_01", 840, 340, 280, 300, kPicture, kPlatePri));
+  rows.push_back(solid("lsel_01", 440, 540, 300, 40, kBar, kBarPri));
+  rows.push_back(solid("rsel_01", 840, 540, 300, 40, kBar, kBarPri));
+  for (s32 o = 2; o <= 5; ++o) {
+    rows.push_back(solid(numbered("lsel_%02x", o), 640, 250, 400, 40, kBar, kBarPri - 1));
+    rows.push_back(solid(numbered("rsel_%02x", o), 640, 250, 400, 40, kBar, kBarPri - 1));
+  }
+  s32 texel = 0;
+  for (const char* name : {"dorin_pic", "ilva_pic"}) {
+    SpriteRow row = solid(name, 0, 0, 280, 300, kPicture, 0);
+    row.mImageRect = {0, texel, 4, texel + 1};
+    ++texel;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<SpriteRow> fourWay() {
+  std::vector<SpriteRow> rows = base();
+  rows.push_back(solid("bar_01", 640, 150, 300, 40, kBar, kBarPri));
+  rows.push_back(solid("left", 440, 150, 24, 36, kArrow, kFramePri));
+  rows.push_back(solid("right", 840, 150, 24, 36, kArrow, kFramePri));
+  static constexpr u32 kShades[4] = {0xFF7890A8, 0xFF90A878, 0xFFA87890, 0xFFA89878};
+  for (s32 p = 1; p <= 4; ++p) rows.push_back(solid(numbered("pic_%02d", p), 640, 380, 480, 300, kShades[p - 1], kPlatePri));
+  return rows;
+}
+
+// The grid's cells are placed by the page: a picture per weapon of the
+// list, by the low byte of its item id, and its locked form.
+std::vector<SpriteRow> weaponSwitch() {
+  std::vector<SpriteRow> rows = base();
+  rows.push_back(solid("bar_01", 600, 150, 900, 40, kBar, kBarPri));
+  rows.push_back(solid("left_01", 790, 150, 16, 24, kArrow, kFramePri));
+  rows.push_back(solid("right_01", 1010, 150, 16, 24, kArrow, kFramePri));
+  for (const u32 id : {0x102u, 0x110u, 0x111u, 0x11Eu, 0x104u, 0x116u, 0x117u, 0x119u, 0x103u, 0x11Du, 0x113u,
+                       0x109u, 0x105u, 0x120u, 0x11Cu, 0x10Bu, 0x11Au, 0x11Bu, 0x10Du}) {
+    rows.push_back(solid(numbered("wp%02x_pic", s32(id & 0xFF)), 0, 0, 48, 40, kPicture, kPlatePri));
+    rows.push_back(solid(numbered("wp%02x_no", s32(id & 0xFF)), 0, 0, 48, 40, 0xFF383C44, kPlatePri));
+  }
+  return rows;
+}
+
+// ---- The trade-show and demo-edition screens. A lower priority draws over
+// a higher one: the backdrops lie behind everything, the arrows and the
+// prompt's band in front.
+
+constexpr u32 kBackPri = 200, kFrontPri = 90;
+
+// A source sprite whose picture another takes: its own cell of the solid
+// texture tells the pictures apart.
+SpriteRow picture(const std::string& name, s32 cell) {
+  SpriteRow row = solid(name, 0, 0, 32, 32, kPicture, 0);
+  row.mImageRect = {0, cell, 4, cell + 1};
+  return row;
+}
+
+// The demo stage choice: the two stages' pictures side by side, each with
+// its highlight, frame and name marker, the arrow between them and the
+// language picture in the corner.
+std::vector<SpriteRow> demoStages() {
+  std::vector<SpriteRow> rows(1);
+  rows[0].mName = "SysRoot";
+  rows[0].mSprRect = {0, 0, 0, 0};
+  rows.push_back(solid("e3_000", 640, 360, 1280, 720, 0xFF181C24, kBackPri));
+  rows.push_back(solid("e3_001", 640, 40, 1280, 80, kTitleBase, kFramePri));
+  rows.push_back(solid("e3_002", 640, 690, 1280, 60, kTitleBase, kFramePri));
+  rows.push_back(solid("e3_003", 640, 82, 1280, 4, kBar, kFramePri));
+  rows.push_back(solid("e3_004", 640, 658, 1280, 4, kBar, kFramePri));
+  rows.push_back(solid("e3_005", 1070, 360, 300, 520, kFrame, kBackPri - 50));
+  rows.push_back(solid("e3_013", 640, 40, 500, 40, kBar, kBarPri));
+  static constexpr s32 kRowX[2] = {290, 695};
+  for (s32 r = 0; r < 2; ++r) {
+    rows.push_back(solid(numbered("e3_%03x", 7 + r), kRowX[r], 330, 400, 380, 0xFF406890, kPlatePri + 2));
+    rows.push_back(solid(numbered("e3_%03x", 12 - r), kRowX[r], 330, 380, 360, kFrame, kPlatePri + 1));
+    rows.push_back(solid(numbered("null_%02d", r), kRowX[r], 600, 320, 4, kArrow, kFramePri));
+  }
+  rows.push_back(solid("e3_009", kRowX[0], 320, 340, 300, 0xFF6A8A5A, kPlatePri));
+  rows.push_back(solid("e3_00a", kRowX[1], 320, 340, 300, 0xFF8A6A5A, kPlatePri));
+  rows.push_back(solid("e3_00d", 1070, 520, 260, 40, kBar, kPlatePri));
+  rows.push_back(solid("e3_00e", 1070, 580, 260, 40, kBar, kPlatePri));
+  rows.push_back(solid("e3_011", 492, 330, 20, 40, kArrow, kFrontPri));
+  rows.push_back(solid("e3_012", 492, 330, 20, 40, kArrow, kFrontPri));
+  static constexpr u32 kLanguageShades[5] = {0xFF7890A8, 0xFF90A878, 0xFFA87890, 0xFFA89878, 0xFF8878A8};
+  static constexpr s32 kLanguagePictures[5] = {6, 14, 15, 16, 17};
+  for (s32 i = 0; i < 5; ++i)
+    rows.push_back(solid(numbered("e3_%03d", kLanguagePictures[i]), 1070, 240, 220, 140, kLanguageShades[i], kPlatePri));
+  return rows;
+}
+
+// The language and pad-type page: both pages' choice frames and bars, the
+// pad pictures' two places with their sources per language, and the
+// arrows between them.
+std::vector<SpriteRow> showControl() {
+  std::vector<SpriteRow> rows(1);
+  rows[0].mName = "SysRoot";
+  rows[0].mSprRect = {0, 0, 0, 0};
+  rows.push_back(solid("back", 640, 360, 1280, 720, 0xFF181C24, kBackPri));
+  rows.push_back(solid("title_base_01", 640, 90, 1280, 64, kTitleBase, kFramePri));
+  rows.push_back(solid("title_base_02", 640, 126, 1280, 4, kBar, kFramePri));
+  rows.push_back(solid("title_base_03", 640, 54, 1280, 4, kBar, kFramePri));
+  static constexpr s32 kX[2] = {440, 840};
+  for (s32 c = 0; c < 2; ++c) {
+    rows.push_back(solid(numbered("sel_%02x", c + 1), kX[c], 350, 300, 48, kBar, kBarPri));
+    rows.push_back(solid(numbered("sel_%02x", c + 1) + "_out", kX[c], 350, 320, 56, 0x80A0A8B0, kBarPri));
+    rows.push_back(solid(numbered("sel_%02x", c + 4), kX[c], 350, 340, 260, kFrame, kPlatePri + 4));
+    rows.push_back(solid(c == 0 ? "l" : "r", kX[c], 350, 300, 220, 0xFFFFFFFF, kPlatePri));
+  }
+  rows.push_back(solid("cursor_r", 640, 350, 20, 40, kArrow, kFramePri));
+  rows.push_back(solid("cursor_l", 640, 350, 20, 40, kArrow, kFramePri));
+  s32 cell = 0;
+  for (const char* name : {"ja_360", "jd_360", "ea_360", "ed_360"}) rows.push_back(picture(name, cell++));
+  return rows;
+}
+
+// The advertisement: a backdrop per region and three panels per language
+// suffix.
+std::vector<SpriteRow> advertisement() {
+  std::vector<SpriteRow> rows(1);
+  rows[0].mName = "SysRoot";
+  rows[0].mSprRect = {0, 0, 0, 0};
+  rows.push_back(solid("ad_01", 640, 360, 1280, 720, 0xFF203048, kBackPri));
+  rows.push_back(solid("ad_e_01", 640, 360, 1280, 720, 0xFF283850, kBackPri));
+  static constexpr u32 kPanels[3] = {0xFF6A8AA8, 0xFF8AA86A, 0xFFA88A6A};
+  for (const char* suffix : {"", "_e", "_f", "_s", "_i", "_ru", "_po", "_cz"})
+    for (s32 n = 2; n <= 4; ++n)
+      rows.push_back(solid("ad" + std::string(suffix) + numbered("_%02d", n), 640, 150 + 210 * (n - 2), 900, 170,
+                           kPanels[n - 2], kPlatePri));
+  return rows;
+}
+
+// The split-screen join: both characters' pictures side by side over
+// their backgrounds, their markers, the title picture per language suffix
+// and the band the prompt sits on.
+std::vector<SpriteRow> splitJoin() {
+  std::vector<SpriteRow> rows(1);
+  rows[0].mName = "SysRoot";
+  rows[0].mSprRect = {0, 0, 0, 0};
+  rows.push_back(solid("pic_selbk", 330, 340, 520, 480, 0xFF203048, kBackPri));
+  rows.push_back(solid("pic_selbk_02", 950, 340, 520, 480, 0xFF302048, kBackPri));
+  rows.push_back(solid("pic_01", 330, 340, 300, 400, kPicture, kPlatePri));
+  rows.push_back(solid("pic_02", 950, 340, 300, 400, 0xFFA87890, kPlatePri));
+  rows.push_back(solid("sel_01", 330, 590, 300, 8, kArrow, kFramePri));
+  rows.push_back(solid("sel_02", 950, 590, 300, 8, kArrow, kFramePri));
+  for (const char* suffix : {"", "_ge", "_fr", "_sp", "_it", "_ru", "_po", "_cz"})
+    rows.push_back(solid("title" + std::string(suffix), 640, 60, 600, 60, kTitleBase, kFramePri));
+  rows.push_back(solid("black", 640, 524, 1280, 70, 0xC0000000, kFrontPri));
+  return rows;
+}
+
 }  // namespace
 
 std::vector<SpriteRow> rows(const std::string& page) {
+  if (page == "e3_stage") return demoStages();
+  if (page == "tgs_control") return showControl();
+  if (page == "trial_ad") return advertisement();
+  if (page == "trial_split") return splitJoin();
   if (page == "top26") return mainMenu();
   if (page == "top02") return difficulty();
   if (page == "top03") return session();
@@ -324,6 +491,10 @@ std::vector<SpriteRow> rows(const std::string& page) {
   if (page == "top08") return searchSettings();
   if (page == "top07") return sessionList(true);
   if (page == "top09") return sessionList(false);
+  if (page == "top10") return settingsMenu();
+  if (page == "top11") return outfits();
+  if (page == "top12") return fourWay();
+  if (page == "top13") return weaponSwitch();
   return {};
 }
 
@@ -342,6 +513,13 @@ bool writeAll(const std::string& root) {
     const bool credit = std::string(page) == "credeits";
     const std::string file = ((credit ? native / "id" / "jpn" / "credits" : folder) / (std::string(page) + ".lsp")).string();
     if (bytes.empty() || !writeFormatFile(file, bytes)) return false;
+  }
+  const std::filesystem::path show = native / "id" / "jpn" / "show_E3";
+  std::filesystem::create_directories(show, error);
+  if (error) return false;
+  for (const char* page : kShowPages) {
+    const std::vector<u8> bytes = layoutWriter::build(rows(page));
+    if (bytes.empty() || !writeFormatFile((show / (std::string(page) + ".lsp")).string(), bytes)) return false;
   }
   return true;
 }

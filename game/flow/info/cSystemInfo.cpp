@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "core/ZeError.h"
@@ -157,6 +158,30 @@ cSystemInfo::cSystemInfo() {
 void cSystemInfo::writeTail(const Live& live) {
   WriteVisit v{info_tail::Writer(mTail, kTailBytes)};
   visitLive(v, live);
+}
+
+void cSystemInfo::commit() {
+  writeTail(mLive);
+  mSavedPlay = playSettings();
+}
+
+cSystemInfo::PlaySettings cSystemInfo::playSettings() const {
+  PlaySettings p;
+  std::copy(std::begin(mPlayerOutfitChoice), std::end(mPlayerOutfitChoice), p.mChoice);
+  p.mFourWay = mFourWayChoice;
+  p.mSwitch = mWeaponSwitch;
+  p.mWeapons = mWeaponUnlockMask;
+  std::copy(std::begin(mOutfitUnlock), std::end(mOutfitUnlock), p.mOutfits);
+  p.mFourWayUnlock = mFourWayUnlock;
+  return p;
+}
+
+bool cSystemInfo::isChanged() const {
+  if (!(playSettings() == mSavedPlay)) return true;
+  auto scratch = std::make_unique<u8[]>(kTailBytes);
+  WriteVisit v{info_tail::Writer(scratch.get(), kTailBytes)};
+  visitLive(v, mLive);
+  return std::memcmp(scratch.get(), mTail, kTailBytes) != 0;
 }
 
 void cSystemInfo::readTail(const u8* tail, Live& live) {

@@ -106,10 +106,22 @@ public:
   s32 mPlayerOutfitChoice[2] = {};
   s32 mFourWayChoice = 0;
   s32 mWeaponSwitch = 0;
+  // What those pages may offer: bit i of the weapon mask unlocks weapon i of
+  // the weapon switch's list; bits 0-3 of a player's outfit word and of the
+  // four-way byte unlock those values. The first outfit and the first
+  // four-way value are open from the start. Kept with the choices above.
+  u32 mWeaponUnlockMask = 0;
+  u32 mOutfitUnlock[2] = {1, 1};
+  u8 mFourWayUnlock = 1;
 
   void resetSettings(bool clearSlots);
   void resetProgress();
-  void commit() { writeTail(mLive); }
+  // Copies the live part into the tail, the saved copy (the play settings
+  // above into theirs).
+  void commit();
+  // True when the live part or the play settings differ from their saved
+  // copy, as a save would write it.
+  bool isChanged() const;
   // After a save image was read into the tail: checks every saved value
   // that is later used as an index (refused with false and one diagnostic,
   // the record unchanged), then applies the tail with the current language
@@ -171,4 +183,14 @@ private:
   static void readTail(const u8* tail, Live& live);
   u32* setWords(BitSet set, u32* bits) const;
   u8 mTail[kTailBytes] = {};
+  struct PlaySettings {
+    s32 mChoice[2] = {};
+    s32 mFourWay = 0, mSwitch = 0;
+    u32 mWeapons = 0;
+    u32 mOutfits[2] = {1, 1};
+    u8 mFourWayUnlock = 1;
+    bool operator==(const PlaySettings&) const = default;
+  };
+  PlaySettings playSettings() const;
+  PlaySettings mSavedPlay;
 };

@@ -69,6 +69,9 @@ public:
   // ---- Record life
   void resetLiveRecords();
   void commitLiveRecords();
+  // Before a save is requested: the live records into their saved copies
+  // (the tails the save image is built from).
+  void prepareSave() { commitLiveRecords(); }
   // The two halves of commitLiveRecords, each under the lock: the live
   // system record's and the live game record's tails written again from
   // their live parts (after the live user's slot preference changes).

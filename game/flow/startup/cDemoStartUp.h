@@ -142,5 +142,7 @@ private:
   bool mbOnlineLobby = false;
   bool mbBenchmarkChosen = false;
   bool mbContinueStory = false;
+  // The settings screens: a second screen has returned to the first.
+  bool mbSettingsReturn = false;
   std::vector<u8> mOptionsBefore;  // the system record as saved, before the options screen
 };

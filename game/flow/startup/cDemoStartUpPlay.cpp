@@ -397,19 +397,21 @@ void cDemoStartUp::stepItemOrShop(bool shop) {
   }
 }
 
-// ---- Settings: the first screen picks one of three second screens. A
-// first screen that cannot be made skips ahead to the second.
+// ---- Settings: the first screen picks one of three second screens, each
+// of which returns to it. A first screen that cannot be made skips ahead to
+// the second.
 
 void cDemoStartUp::stepSettings() {
   cGameSys* game = gameSys();
   switch (mR3) {
     case 0:
       if (game) game->mSettingsChoice = 0;
+      mbSettingsReturn = false;
       mR3 = 1;
       break;
     case 1: {
       const s32 r = runScreen(uIdStartUp0c::DTI);
-      if (r < 0 && !mbRunFailed)
+      if (r < 0 && (!mbRunFailed || mbSettingsReturn))
         mR2 = 0;
       else if (r != 0)
         mR3 = 2;
@@ -424,14 +426,16 @@ void cDemoStartUp::stepSettings() {
         mR2 = 0;
         break;
       }
+      // Either way out of a second screen leads back to the first, which
+      // starts on the choice just made: only leaving the first one saves
+      // what the second changed.
       const s32 r = runScreen(*kSecond[choice]);
-      if (r < 0) {
-        if (mbRunFailed)
-          mR2 = 0;
-        else
-          mR3 = 0;
+      if (r < 0 && mbRunFailed)
+        mR2 = 0;
+      else if (r != 0) {
+        mbSettingsReturn = true;
+        mR3 = 1;
       }
-      if (r > 0) mR2 = 0;
       break;
     }
   }

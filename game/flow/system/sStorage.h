@@ -63,6 +63,8 @@ public:
   s32 getActiveUser() const { return mOverrideUser >= 0 ? mOverrideUser : mDefaultUser; }
   void setActiveUser(s32 u) { mOverrideUser = u; }
   bool isActiveUserMissing() const;
+  // The active user has no storage slot (0-3) to save to.
+  bool isActiveSlotMissing() const { return getActiveUser() < 0 || getActiveUser() >= kUserNum; }
   bool isActiveSignedIn() const { return isSignedIn(getActiveUser()); }
   bool isActiveUserStale() const { return isUserStale(getActiveUser()); }
   void setActiveUserStale(u8 stale);

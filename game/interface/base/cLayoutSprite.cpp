@@ -107,6 +107,21 @@ s32 cLayoutSprite::findSpriteIndex(const ZeString& name) const {
   return -1;
 }
 
+s32 cLayoutSprite::findSpriteIndex(const char* name) const {
+  if (!name) return -1;
+  const size_t n = std::strlen(name);
+  if (n == 0) return -1;
+  ZeObject* const* sprites = mSprites.mpArray;
+  for (u32 i = 0, count = mSprites.mLength; i < count; ++i) {
+    const cSprite* s = static_cast<const cSprite*>(sprites[i]);
+    const ZeString::Body* body = s ? s->mName.getBody() : nullptr;
+    if (body && size_t(body->mLength) == n && body->text()[n - 1] == name[n - 1] &&
+        std::memcmp(body->text(), name, n) == 0)
+      return s32(i);
+  }
+  return -1;
+}
+
 // The name is made per call: a kept one would hold its body in the heap of
 // the main system that first asked, past that system's end.
 cSprite* cLayoutSprite::findSysRoot() const { return findSprite(ZeString(kSysRootName)); }

@@ -36,6 +36,9 @@ public:
 
   cSprite* findSprite(const ZeString& name) const;
   s32 findSpriteIndex(const ZeString& name) const;
+  // The same by a plain name, with no string made (a screen's per-frame
+  // lookups).
+  s32 findSpriteIndex(const char* name) const;
   cSprite* findSysRoot() const;
   bool isRootSprite(s32 n) const;
   u32 getChildNum(const cSprite* parent) const;

@@ -264,6 +264,12 @@ cSprite* sLayoutSpr::findSlotNode(const ZeString& name, s32 n) const {
   return layout ? layout->findSprite(held) : nullptr;
 }
 
+cSprite* sLayoutSpr::findSlotNode(const char* name, s32 n) const {
+  const cLayoutSprite* layout = getSlotLayout(n);
+  const s32 i = layout ? layout->findSpriteIndex(name) : -1;
+  return i < 0 ? nullptr : layout->getSprite(i);
+}
+
 s32 sLayoutSpr::findSlotNodeIndex(const ZeString& name, s32 n) const {
   const ZeString held(name);
   const cLayoutSprite* layout = getSlotLayout(n);

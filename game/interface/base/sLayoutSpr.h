@@ -93,6 +93,7 @@ public:
   void calcSlotPriColors(s32 n);
   cSprite* findSlotNode(const ZeString& name, s32 n) const;
   s32 findSlotNodeIndex(const ZeString& name, s32 n) const;
+  cSprite* findSlotNode(const char* name, s32 n) const;
   cSprite* getSlotSprite(s32 n, s32 i) const;
   void setSlotSprite(s32 n, s32 i, cSprite* sprite);
   cSprite* setSpriteDisp(bool disp, s32 n, s32 i);

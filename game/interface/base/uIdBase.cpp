@@ -75,7 +75,7 @@ bool uIdBase::loadLayout(u32 slot, const char* path, u32 rootPri, LayoutNeed nee
 cSprite* uIdBase::findNode(const char* name) const {
   sLayoutSpr* layouts = sLayoutSpr::get();
   if (!hasLayoutSlot() || !layouts || !name) return nullptr;
-  return layouts->findSlotNode(ZeString(name), s32(mLayoutSlot));
+  return layouts->findSlotNode(name, s32(mLayoutSlot));
 }
 
 cSprite* uIdBase::hideAllSprites() {

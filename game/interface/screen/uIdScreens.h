@@ -33,7 +33,6 @@
 // order that puts every parent before its children.
 // clang-format off
 #define UID_PLAIN_MENU_SCREENS(X)                                                                      \
-  X(uIdStartUp0c, uIdMenu) X(uIdStartUp0d, uIdMenu) X(uIdStartUp0e, uIdMenu) X(uIdStartUp0f, uIdMenu) \
   X(uIdStartUp21, uIdMenu) X(uIdStartUp22, uIdMenu) X(uIdStartUp23, uIdMenu)                          \
   X(uIdStartUp25, uIdMenu) X(uIdStartUp26, uIdMenu) X(uIdStartUp27, uIdMenu)                          \
   X(uIdStartUp30, uIdMenu) X(uIdStartUp31, uIdMenu) X(uIdStartUp33, uIdMenu) X(uIdStartUp34, uIdMenu) \
@@ -41,8 +40,7 @@
   X(uIdLeaderboard00, uIdMenu)                                                                       \
   X(uIdViewer00, uIdMenu) X(uIdViewer01, uIdMenu) X(uIdViewer02, uIdMenu) X(uIdViewer03, uIdMenu)     \
   X(uIdViewer04, uIdMenu)                                                                             \
-  X(uIdTrial00, uIdMenu) X(uIdTrial01, uIdMenu) X(uIdTrial02, uIdMenu) X(uIdTrial03, uIdMenu)         \
-  X(uIdTrial04, uIdMenu) X(uIdTrial05, uIdMenu)
+  X(uIdTrial03, uIdMenu)
 // clang-format on
 
 #define UID_DECLARE_PLAIN_SCREEN(Class, Parent) \
@@ -63,6 +61,10 @@ UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
 
 // The online pages (the session lists are the base of the score-attack list).
 #include "game/interface/screen/uIdStartUpOnline.h"
+// The play settings pages.
+#include "game/interface/screen/uIdStartUpSettings.h"
+// The trade-show and demo-edition screens.
+#include "game/interface/screen/uIdTrial.h"
 
 // The score-attack and versus entry; it takes the controller's lobby argument.
 class uIdStartUp20 : public uIdMenu {

@@ -11,6 +11,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/interface/base/cSprite.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
@@ -44,6 +45,13 @@ constexpr s32 kChapterMax = 16;
 bool onlineKey(s32 key) {
   const sNoxPad* pads = sNoxPad::get();
   return pads && pads->isKeyboardKeyOn(key, false);
+}
+
+// A list node shown at an alpha (hidden at 0), as showNodeAlpha does by name.
+void showListNode(cSprite* sprite, u8 alpha) {
+  if (!sprite) return;
+  sprite->mIsDisp = alpha != 0;
+  if (alpha) sprite->setColor((sprite->mColor & 0x00FFFFFFu) | u32(alpha) << 24);
 }
 
 // A value drawn while it cannot change keeps its alpha and red only.
@@ -276,6 +284,31 @@ void uIdStartUp07::draw(cTrans* context) {
 void uIdStartUp08::openHook() {
   loadMenuLayout(layout());
   hideAllSprites();
+  findListNodes();
+}
+
+void uIdStartUp08::findListNodes() {
+  char name[32];
+  mNodes.line = findNode("line");
+  mNodes.select = findNode("select");
+  for (s32 i = 0; i < kRowMax; ++i) {
+    std::snprintf(name, sizeof name, "line_%02d", i + 1);
+    mNodes.row[i] = findNode(name);
+    std::snprintf(name, sizeof name, "flag_%02d", i + 1);
+    mNodes.flag[i] = findNode(name);
+    std::snprintf(name, sizeof name, "ff_on_%02d", i + 1);
+    mNodes.friendsOn[i] = findNode(name);
+    std::snprintf(name, sizeof name, "ff_off_%02d", i + 1);
+    mNodes.friendsOff[i] = findNode(name);
+    for (s32 d = 0; d < 4; ++d) {
+      std::snprintf(name, sizeof name, "s%02d_%02d", d + 1, i + 1);
+      mNodes.difficulty[d][i] = findNode(name);
+    }
+  }
+  for (s32 c = 0; c < kCountryMax; ++c) {
+    std::snprintf(name, sizeof name, "co_%02d", c + 1);
+    mNodes.country[c] = findNode(name);
+  }
 }
 
 void uIdStartUp08::copyResult(s32 n, ResultRecord* out) {
@@ -511,12 +544,8 @@ void uIdStartUp08::draw(cTrans* context) {
 
 void uIdStartUp08::drawList() {
   const u8 alpha = getFadeAlpha(0);
-  showNodeAlpha("line", alpha);
-  char name[24];
-  for (s32 i = 1; i <= kRowMax; ++i) {
-    std::snprintf(name, sizeof name, "line_%02d", i);
-    showNodeAlpha(name, alpha);
-  }
+  showListNode(mNodes.line, alpha);
+  for (cSprite* row : mNodes.row) showListNode(row, alpha);
   const Colour white{0xFF, 0xFF, 0xFF, alpha};
   if (rowCount() == 0) {
     if (mResultCount == 0) drawMessageScaled(1207, 640, isRowList() ? 345 : 360, &white, 1.0f);
@@ -539,20 +568,25 @@ void uIdStartUp08::drawList() {
     sNoxNetwork::readString(text, sizeof text, reinterpret_cast<const u8*>(r.text),
                             reinterpret_cast<const u8*>(r.text) + kTextBytes);
     drawText(30, kHeaderX[0], y, &colour, text, kTextLayer);
-    char flag[32], source[32];
-    std::snprintf(flag, sizeof flag, "flag_%02d", line + 1);
-    std::snprintf(source, sizeof source, "co_%02d", r.country);
-    copyNodeImage(flag, source);
-    showNodeAlpha(flag, alpha);
+    // The record's values are in range (copyResult); the line is below ten.
+    cSprite* flag = mNodes.flag[line];
+    const cSprite* source = mNodes.country[std::clamp(r.country, 1, kCountryMax) - 1];
+    if (flag && source) {
+      flag->setTexture(source->getTexture());
+      flag->setImageRect(source->mImageRect);
+    }
+    showListNode(flag, alpha);
     formatChapter(text, sizeof text, r.chapter);
     drawText(30, kHeaderX[2], y, &colour, text, kTextLayer);
-    std::snprintf(flag, sizeof flag, r.friendsOnly ? "ff_on_%02d" : "ff_off_%02d", line + 1);
-    showNodeAlpha(flag, alpha);
-    std::snprintf(flag, sizeof flag, "s%02d_%02d", r.difficulty + 1, line + 1);
-    showNodeAlpha(flag, alpha);
-    if (selected) {
-      setNodePos("select", 640, y + 15);
-      showNodeAlpha("select", alpha);
+    showListNode(r.friendsOnly ? mNodes.friendsOn[line] : mNodes.friendsOff[line], alpha);
+    showListNode(mNodes.difficulty[std::clamp(r.difficulty, 0, 3)][line], alpha);
+    if (selected && mNodes.select) {
+      mNodes.select->mIsDisp = true;
+      mNodes.select->mPos.x = 640.0f;
+      mNodes.select->mPos.y = f32(y + 15);
+      mNodes.select->mMatrixDone = 0;
+      mNodes.select->calcWorldMatrix();
+      showListNode(mNodes.select, alpha);
     }
   }
   if (!isRowList()) drawDetail();

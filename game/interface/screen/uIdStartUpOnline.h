@@ -106,9 +106,23 @@ protected:
   void drawDetail();
 
 private:
+  // The list's nodes, found once the layout is in (the list draws every
+  // frame).
+  struct ListNodes {
+    cSprite* line = nullptr;
+    cSprite* select = nullptr;
+    cSprite* row[kRowMax] = {};
+    cSprite* flag[kRowMax] = {};
+    cSprite* friendsOn[kRowMax] = {};
+    cSprite* friendsOff[kRowMax] = {};
+    cSprite* difficulty[4][kRowMax] = {};
+    cSprite* country[48] = {};
+  };
+  void findListNodes();
   void stepLeave();
   void copyRecords();
   void lock(s32 se);
+  ListNodes mNodes;
 };
 
 // Page 9: up to ten rows of found sessions after the search settings.

@@ -318,3 +318,38 @@ TEST(SystemInfoTime, SaveTimeTextByLanguage) {
   char small[8];
   EXPECT_FALSE(s->formatSaveTime(small, sizeof(small)));  // cut, reported as not written
 }
+
+// The saved copy is what commit last wrote: any live word or play setting
+// changed since then, and nothing else, counts as a change.
+TEST(SystemInfoTail, ChangedSinceTheLastCommit) {
+  auto info = std::make_unique<cSystemInfo>();
+  EXPECT_TRUE(info->isChanged()) << "a new record has never been saved";
+  info->commit();
+  EXPECT_FALSE(info->isChanged());
+  const struct {
+    const char* name;
+    void (*change)(cSystemInfo&);
+  } cases[] = {
+      {"a live word", [](cSystemInfo& s) { s.mLive.mSensitivity = 4; }},
+      {"a stock entry", [](cSystemInfo& s) { s.mLive.mStock[53].mCount = 2; }},
+      {"an outfit", [](cSystemInfo& s) { s.mPlayerOutfitChoice[1] = 3; }},
+      {"the four-way choice", [](cSystemInfo& s) { s.mFourWayChoice = 2; }},
+      {"the weapon switch", [](cSystemInfo& s) { s.mWeaponSwitch = 1; }},
+      {"the weapon mask", [](cSystemInfo& s) { s.mWeaponUnlockMask = 1u << 18; }},
+      {"an outfit unlock", [](cSystemInfo& s) { s.mOutfitUnlock[0] = 3; }},
+      {"the four-way unlock", [](cSystemInfo& s) { s.mFourWayUnlock = 9; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(*info);
+    EXPECT_TRUE(info->isChanged());
+    info->commit();
+    EXPECT_FALSE(info->isChanged());
+  }
+  // A value written back to what was saved is no change.
+  info->mLive.mMouseLevel = 7;
+  info->mLive.mMouseLevel = 4;
+  info->mFourWayChoice = 0;
+  info->mFourWayChoice = 2;
+  EXPECT_FALSE(info->isChanged());
+}

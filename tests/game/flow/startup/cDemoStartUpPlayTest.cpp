@@ -263,8 +263,9 @@ TEST(StartUpItems, AChangeIsSavedAndTheMainPlayerKept) {
   }
 }
 
-// Settings: the first screen's choice picks the second; a first screen that
-// cannot be made skips ahead.
+// Settings: the first screen's choice picks the second, which returns to
+// the first; a first screen that cannot be made skips ahead, and after the
+// second goes back to the play menu.
 TEST(StartUpSettings, TheChoicePicksTheSecondScreen) {
   for (s32 choice : {0, 1, 2}) {
     StartUpWorld world;
@@ -276,7 +277,7 @@ TEST(StartUpSettings, TheChoicePicksTheSecondScreen) {
     world.answer("uIdStartUp01", {{startuptest::kOpen, nullptr}});
     ASSERT_TRUE(world.runUntil([&] { return world.screens().size() == 5; }));
     EXPECT_EQ(world.screens(),
-              (Screens{"uIdStartUp00", "uIdStartUp01", "uIdStartUp0c", second[choice], "uIdStartUp01"}));
+              (Screens{"uIdStartUp00", "uIdStartUp01", "uIdStartUp0c", second[choice], "uIdStartUp0c"}));
   }
   StartUpWorld world;
   choosePlay(world, 5);

@@ -1,0 +1,171 @@
+// The trade-show and demo-edition screens: the demo stage choice of two
+// stages, the show mode's language and pad-type page (it stands in for the
+// title) and the advertisement shown after a demo of the demo edition. In
+// the show mode every choice is taken when its countdown runs out, and
+// nothing can be backed out of.
+#pragma once
+
+#include "game/interface/hud/uIdMenu.h"
+
+namespace trial {
+
+// Bits of the main system's flag word (written only through its registered
+// property).
+constexpr u32 kDemoEditionFlag = 0x1, kShowModeFlag = 0x2;
+bool isShowMode();
+
+// The show build's set-up, as the show set-up page before the title leaves
+// it: its game type (0 "Stage Select", 1 "Assembly place ONLY", 2 "Shanty
+// Town ONLY") and its online role (0 "Offline", 1 "Host", 2 "Guest").
+struct ShowSetup {
+  s32 mGameType = 0;
+  s32 mRole = 0;
+};
+ShowSetup& showSetup();
+
+// A row of the demo stage table.
+struct DemoRow {
+  s32 stage;
+  u32 loadout;  // player 0's table; player 1 takes the next one
+  s32 progress;
+  s32 nameMessage;
+  s32 nameX;
+  s32 nameShift;
+};
+constexpr s32 kDemoRowNum = 2;
+extern const DemoRow kDemoRows[kDemoRowNum];
+// The row of a demo choice, brought into 0-1.
+const DemoRow& demoRow(s32 choice);
+
+// The countdown drawn in the show mode: its whole seconds, never below 0.
+s32 countdownSeconds(f32 countdown);
+
+}  // namespace trial
+
+// The demo stage choice: two stages side by side; the chosen one grows
+// while the other shrinks over a 0.1 s cursor animation that takes no input.
+class uIdTrial00 : public uIdMenu {
+  ZE_DTI_DECLARE(uIdTrial00)
+public:
+  static constexpr const char* kLayout = "id\\jpn\\show_E3\\e3_stage";
+  static constexpr f32 kShowSeconds = 15.9f;
+  static constexpr f32 kCursorSeconds = 0.1f;
+  // An offline demo: the whole picture fades out and the demo starts.
+  enum : u8 { kRoutineDemoFade = 20, kRoutineDemoWait = 21, kRoutineDemoStarted = 22 };
+  // The language picture's number for languages 0-8.
+  static s32 languagePicture(s32 language);
+
+  void openHook() override;
+  void move() override;
+  void draw(cTrans* context) override;
+
+  s32 mChoice = 0;
+  f32 mCursorAnim = 0;
+  f32 mShowCountdown = kShowSeconds;
+  u8 mbInput = 0;
+
+private:
+  void stepInput();
+  void stepExit();
+  void decide();
+  void drawRow(s32 row, u8 alpha);
+};
+
+// The show mode's language page, then its pad-type page; no cancel. The
+// language applies when the first page has faded out, so the second page
+// already speaks it.
+class uIdTrial02 : public uIdMenu {
+  ZE_DTI_DECLARE(uIdTrial02)
+public:
+  static constexpr const char* kLayout = "id\\jpn\\show_E3\\tgs_control";
+  static constexpr f32 kLanguageSeconds = 10.9f, kPadSeconds = 15.9f;
+  static constexpr f32 kCursorSeconds = 0.1f;
+  static constexpr s32 kPadControlType = 3;
+  enum : u8 {
+    kRoutineLanguageExit = 3, kRoutineLanguageOut = 4, kRoutinePadStart = 10, kRoutinePadIn = 11,
+    kRoutinePadInput = 12, kRoutinePadExit = 13, kRoutineClose = 80, kRoutineCloseOut = 81, kRoutineClosed = 82,
+    kRoutineDemoFade = 90, kRoutineDemoWait = 91, kRoutineDemoStarted = 92,
+  };
+  enum : u8 { kPageLanguage = 0, kPagePad = 1 };
+
+  void openHook() override;
+  void move() override;
+  void draw(cTrans* context) override;
+
+  u8 mPage = kPageLanguage;
+  s32 mLanguageChoice = 0;
+  s32 mPadChoice = 0;
+  f32 mCursorAnim = 0;
+  f32 mCountdown = 0;
+  u8 mbInput = 0;
+
+private:
+  void stepLanguage();
+  void stepPad();
+  void take();
+  s32 moveChoice(s32 choice) const;
+  void drawLanguagePage(u8 alpha);
+  void drawPadPage(u8 alpha);
+};
+
+// The advertisement after a demo: 20 s whatever is pressed, then a 1 s fade.
+class uIdTrial05 : public uIdMenu {
+  ZE_DTI_DECLARE(uIdTrial05)
+public:
+  static constexpr const char* kLayout = "id\\jpn\\show_E3\\trial_ad";
+  static constexpr f32 kShowSeconds = 20.0f, kFadeSeconds = 1.0f;
+  enum : u8 { kRoutineWait = 1, kRoutineFade = 90, kRoutineFadeWait = 91, kRoutineEnd = 92 };
+  // The picture suffixes: the language's ("", "_e", "_f", …) and the
+  // region's for the first picture ("" for region 0, else "_e").
+  static const char* languageSuffix(s32 language);
+  static const char* regionSuffix(u32 region);
+
+  void openHook() override;
+  void move() override;
+  void draw(cTrans* context) override;
+
+  f32 mAdTimer = 0;
+};
+
+// The online demo's role choice: the session rule, then host or guest.
+class uIdTrial01 : public uIdMenu {
+  ZE_DTI_DECLARE(uIdTrial01)
+public:
+  static constexpr const char* kLayout = "id\\jpn\\menu\\top06";
+  static constexpr s32 kEntryNum = 3;
+  enum : u8 { kRoutineClose = 90, kRoutineCloseOut = 91, kRoutineClosed = 92 };
+
+  void openHook() override;
+  void move() override;
+  void draw(cTrans* context) override;
+
+  s32 mRuleValue = 0;
+  s32 mHelpOffset = 2;
+
+private:
+  void stepInput();
+};
+
+// The split-screen join: the second pad joins with its start button.
+class uIdTrial04 : public uIdMenu {
+  ZE_DTI_DECLARE(uIdTrial04)
+public:
+  static constexpr const char* kLayout = "id\\jpn\\show_E3\\trial_split";
+  static constexpr u32 kStartBit = 0x0008;
+  static constexpr f32 kJoinSeconds = 1.0f;
+  enum : u8 {
+    kRoutineDemoFade = 80, kRoutineDemoWait = 81, kRoutineDemoStarted = 82,
+    kRoutineClose = 90, kRoutineCloseOut = 91, kRoutineClosed = 92,
+  };
+  // The title picture's suffix for languages 0-8.
+  static const char* titleSuffix(s32 language);
+
+  void openHook() override;
+  void move() override;
+  void draw(cTrans* context) override;
+
+  s32 mJoined = 0;
+
+private:
+  void stepInput();
+};
