@@ -25,7 +25,7 @@
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
-#include "game/net/cNetRecordShell.h"
+#include "game/net/cNetRecordPlayerItem.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordPlayer23.h"
@@ -644,16 +644,16 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordCreate::kType) return takeCreate(record);
       break;
     case cNetRecord::kChannelPlayer:
-      if (record.mType == cNetRecordShellFired::kTypeFired || record.mType == cNetRecordShellFired::kTypeFiredAlt)
-        return takeShellFired(record);
+      if (record.mType >= cNetRecordPlayerItemOp::kTypeHeld && record.mType <= cNetRecordPlayerItemOp::kTypeReset)
+        return takePlayerItemOp(record);
+      if (record.mType == cNetRecordPlayerShell::kType) return takePlayerShell(record);
+      if (record.mType == cNetRecordPlayerCharge::kType) return takePlayerCharge(record);
       if (record.mType == cNetRecordPlayer21::kType) return cNetRecordPlayer21::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordItemClaimAnswer::kType)
         return cNetRecordItemClaimAnswer::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer15::kType) return cNetRecordPlayer15::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer2::kType) return cNetRecordPlayer2::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer9::kType) return cNetRecordPlayer9::take(record.mBytes, record.mSize);
-      if (record.mType >= cNetRecordPlayer11::kTypeFirst && record.mType <= cNetRecordPlayer11::kTypeLast)
-        return cNetRecordPlayer11::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer18::kType) return cNetRecordPlayer18::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer17::kType) return cNetRecordPlayer17::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer22::kType) return cNetRecordPlayer22::take(record.mBytes, record.mSize);
