@@ -2,6 +2,22 @@
 // from the peer.
 #include "game/net/sNoxNetwork.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GW_RECORD_TAIL_FENCE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GW_RECORD_TAIL_FENCE 1
+#endif
+#endif
+#if GW_RECORD_TAIL_FENCE
+#include <sanitizer/asan_interface.h>
+#define GW_POISON_RECORD_TAIL(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define GW_UNPOISON_RECORD_TAIL(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define GW_POISON_RECORD_TAIL(p, n) ((void)0)
+#define GW_UNPOISON_RECORD_TAIL(p, n) ((void)0)
+#endif
+
 #include <cstring>
 #include <ctime>
 
@@ -414,6 +430,28 @@ bool sNoxNetwork::queue(Record* box, u32& num, u32 max, const u8* data, size_t s
   return num < max && fillRecord(box[num], data, size) && (++num, true);
 }
 
+namespace noxnetwork_receive {
+
+// The received record's bytes past the message: under the address checker a
+// handler that reads there stops the program (its reads must stay within
+// the received length); elsewhere nothing. Lifted again as the record goes.
+class RecordTailFence {
+public:
+  explicit RecordTailFence(const sNoxNetwork::Record& record)
+      : mpTail(record.mBytes + record.mSize), mSize(sizeof record.mBytes - record.mSize) {
+    GW_POISON_RECORD_TAIL(mpTail, mSize);
+  }
+  ~RecordTailFence() { GW_UNPOISON_RECORD_TAIL(mpTail, mSize); }
+  RecordTailFence(const RecordTailFence&) = delete;
+  RecordTailFence& operator=(const RecordTailFence&) = delete;
+
+private:
+  [[maybe_unused]] const u8* mpTail;
+  [[maybe_unused]] size_t mSize;
+};
+
+}  // namespace noxnetwork_receive
+
 bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
   Record record;
   if (!fillRecord(record, data, size)) {
@@ -438,6 +476,7 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
       (record.mChannel == cNetRecord::kChannelObject && record.mType == cNetRecordObjModel::kTypeEvent) ||
       (isHost() && record.mChannel == cNetRecord::kChannelUnitId && record.mType == cNetRecordObjModel::kTypeRequest);
   if (sender == mOwnMember && !relay && !objectEcho) return false;
+  const noxnetwork_receive::RecordTailFence fence(record);
   return takeRecord(record);
 }
 

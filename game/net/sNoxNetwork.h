@@ -246,12 +246,15 @@ public:
   static constexpr u32 kSendBytesMax = 420;
   static constexpr u32 kRecordBytesMax = kSendBytesMax - 1;
   static constexpr u32 kRecordBoxMax = 32;
+  // A whole message and what its header says. Only the first mSize bytes
+  // are the message's: the rest is not cleared (every handler reads within
+  // the received length; builds with the address checker fence it off).
   struct Record {
     u8 mChannel = 0;
     u8 mType = 0;
     u8 mMember = 0;
     u16 mSize = 0;
-    u8 mBytes[kRecordBytesMax] = {};
+    u8 mBytes[kRecordBytesMax];
   };
   // Sends a whole record; nothing leaves while the session is down.
   bool sendRecord(const u8* data, size_t size);

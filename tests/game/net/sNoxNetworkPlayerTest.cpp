@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -623,6 +626,44 @@ TEST_F(PlayerActions, APartnerActionIsAskedAnsweredAndStartedOnBothSides) {
   net().clearSessionState();
   players(kHost);
   EXPECT_FALSE(deliver(refuse));
+}
+
+
+// Every handler reads within the received length: each type of every
+// channel, at every length from the bare header to past its table's, with
+// seeded bytes, through the receive entry of a host and of a guest. The
+// received record's bytes past the message are fenced off in the checked
+// build, so a read there stops the test.
+TEST_F(PlayerActions, EveryHandlerReadsWithinTheReceivedLength) {
+  std::mt19937 random(0x1e46u);
+  const u16* const tables[] = {netrecordlength::kSession, netrecordlength::kGameFlow, netrecordlength::kHostRequest,
+                               netrecordlength::kOwnership, netrecordlength::kPlayer, netrecordlength::kEnemy,
+                               netrecordlength::kObject, netrecordlength::kItem};
+  const u32 typeNums[] = {std::size(netrecordlength::kSession), std::size(netrecordlength::kGameFlow),
+                          std::size(netrecordlength::kHostRequest), std::size(netrecordlength::kOwnership),
+                          std::size(netrecordlength::kPlayer), std::size(netrecordlength::kEnemy),
+                          std::size(netrecordlength::kObject), std::size(netrecordlength::kItem)};
+  u32 delivered = 0;
+  for (const u8 own : {kHost, kGuest}) {
+    players(own);
+    for (u8 channel = 1; channel <= 8; ++channel) {
+      for (u32 type = 1; type < typeNums[channel - 1]; ++type) {
+        const u32 longest = std::min<u32>(tables[channel - 1][type] + 8u, sNoxNetwork::kRecordBytesMax);
+        for (u32 length = cNetRecord::kHeaderBytes; length <= longest; ++length) {
+          const u32 target = random() % 4;
+          Bytes payload(length - cNetRecord::kHeaderBytes);
+          for (u8& b : payload) {
+            const u32 byte = random() % 256;
+            b = u8(byte);
+          }
+          deliver(cooptest::message(peer(), channel, u8(type), target, std::move(payload)));
+          ++delivered;
+        }
+      }
+    }
+    net().clearSessionState();
+  }
+  EXPECT_GT(delivered, 4000u);
 }
 
 }  // namespace
