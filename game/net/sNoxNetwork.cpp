@@ -453,29 +453,34 @@ private:
 }  // namespace noxnetwork_receive
 
 bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
-  Record record;
-  if (!fillRecord(record, data, size)) {
+  if (!data || size < cNetRecord::kHeaderBytes || size > kRecordBytesMax) {
     ++mRefusedReceiveNum;
     return cNetRecord::report("received", cNetRecord::kFaultLength);
   }
+  // The checks read the header's fields as parsed, not back from a record
+  // just filled byte by byte (a wide read of those fresh bytes stalls), and
+  // only a message that is taken is copied.
+  const cNetRecord::Header header = cNetRecord::Header::read(data);
   // The header must name the member the session says sent it. Every
   // message also comes back to its sender; the handlers act on the other
   // members' messages.
-  if (record.mMember != (sender & 7)) {
+  if (header.mMember != (sender & 7)) {
     ++mRefusedReceiveNum;
     return cNetRecord::report("received", cNetRecord::kFaultMember);
   }
   // Types marked "all" act on the sender's own copy too: the ready and
   // wait-point relays (the sender's own bit), the round value and notice 29.
-  const bool relay = record.mChannel == cNetRecord::kChannelGameFlow &&
-                     (record.mType == kGameFlowReady || record.mType == kGameFlowWaitPoint ||
-                      record.mType == kGameFlowRoundValue || record.mType == kGameFlowNotice29);
+  const u8 channel = header.mChannel, type = header.mType;
+  const bool relay = channel == cNetRecord::kChannelGameFlow &&
+                     (type == kGameFlowReady || type == kGameFlowWaitPoint || type == kGameFlowRoundValue ||
+                      type == kGameFlowNotice29);
   // An object event comes back to its sender too, and so does a host
   // request the host sent itself: both run there as on every member.
-  const bool objectEcho =
-      (record.mChannel == cNetRecord::kChannelObject && record.mType == cNetRecordObjModel::kTypeEvent) ||
-      (isHost() && record.mChannel == cNetRecord::kChannelUnitId && record.mType == cNetRecordObjModel::kTypeRequest);
+  const bool objectEcho = (channel == cNetRecord::kChannelObject && type == cNetRecordObjModel::kTypeEvent) ||
+                          (isHost() && channel == cNetRecord::kChannelUnitId && type == cNetRecordObjModel::kTypeRequest);
   if (sender == mOwnMember && !relay && !objectEcho) return false;
+  Record record;
+  fillRecord(record, data, size);
   const noxnetwork_receive::RecordTailFence fence(record);
   return takeRecord(record);
 }
