@@ -9,7 +9,7 @@
 #define GW_RECORD_TAIL_FENCE 1
 #endif
 #endif
-#if GW_RECORD_TAIL_FENCE
+#if defined(GW_RECORD_TAIL_FENCE)
 #include <sanitizer/asan_interface.h>
 #define GW_POISON_RECORD_TAIL(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define GW_UNPOISON_RECORD_TAIL(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)

@@ -57,6 +57,7 @@ ZE_DTI_DEFINE(uEnemyPlayerEventTest, uEnemy, 0, 0x0300FC80u)
 namespace {
 
 using N = sNoxNetwork;
+using cooptest::Bytes;
 
 f32 floatOf(const Bytes& bytes, size_t at) {
   f32 v = 0;
@@ -68,8 +69,6 @@ Bytes patchedPhase(Bytes bytes, u8 phase) {
   bytes[5] = phase;
   return bytes;
 }
-
-using cooptest::Bytes;
 
 class PlayerActions : public cooptest::CoopModelWorld {
 protected:
