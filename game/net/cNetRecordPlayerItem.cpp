@@ -45,6 +45,16 @@ bool readHead(const char* name, const u8* data, size_t size, u8 type, u32 payloa
   return true;
 }
 
+// What a launched shell and a placed charge both carry: a work id within
+// the net range, the sender as the item's owner, an equip slot of the row.
+// Null when they pass, else the fault.
+const char* checkLaunch(u16 workId, u8 owner, u8 equipSlot, u8 sender) {
+  if (workId == 0 || workId > cNetRecord::kNetWorkIdMask) return cNetRecord::kFaultWorkId;
+  if (owner != sender) return kFaultItemOwner;
+  if (equipSlot >= cNetRecordPlayerShell::kEquipSlotNum) return kFaultItemEquipSlot;
+  return nullptr;
+}
+
 }  // namespace net_record_player_item
 
 // ---- Item operations (11-13)
@@ -148,10 +158,7 @@ bool cNetRecordPlayerShell::validate(const u8* data, size_t size) {
   readVector(reader, in.mPos);
   reader.readF32(in.mQuat.x), reader.readF32(in.mQuat.y), reader.readF32(in.mQuat.z), reader.readF32(in.mQuat.w);
   readVector(reader, in.mVelocity);
-  if (in.mWorkId == 0 || in.mWorkId > cNetRecord::kNetWorkIdMask)
-    return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
-  if (in.mOwner != header.mMember) return cNetRecord::report(kName, kFaultItemOwner);
-  if (in.mEquipSlot >= kEquipSlotNum) return cNetRecord::report(kName, kFaultItemEquipSlot);
+  if (!cNetRecord::report(kName, checkLaunch(in.mWorkId, in.mOwner, in.mEquipSlot, header.mMember))) return false;
   if (in.mItemId <= 0 || in.mItemId > 0xffff) return cNetRecord::report(kName, kFaultItemItemId);
   const ZeQuaternion& q = in.mQuat;
   const f32 length = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
@@ -192,10 +199,7 @@ bool cNetRecordPlayerCharge::validate(const u8* data, size_t size) {
   reader.readS16(in.mItemId);
   reader.readU16(in.mTargetNetId);
   readVector(reader, in.mPos);
-  if (in.mWorkId == 0 || in.mWorkId > cNetRecord::kNetWorkIdMask)
-    return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
-  if (in.mOwner != header.mMember) return cNetRecord::report(kName, kFaultItemOwner);
-  if (in.mEquipSlot >= cNetRecordPlayerShell::kEquipSlotNum) return cNetRecord::report(kName, kFaultItemEquipSlot);
+  if (!cNetRecord::report(kName, checkLaunch(in.mWorkId, in.mOwner, in.mEquipSlot, header.mMember))) return false;
   if (in.mItemId <= 0) return cNetRecord::report(kName, kFaultItemItemId);
   if (!isPosition(in.mPos, cNetRecordPlayerItemOp::kPosLimit)) return cNetRecord::report(kName, kFaultItemFloat);
   *this = in;
