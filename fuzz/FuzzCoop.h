@@ -44,7 +44,7 @@
 #include "game/net/cNetRecordPawn.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordPlayer23.h"
-#include "game/net/cNetRecordShell.h"
+#include "game/net/cNetRecordPlayerItem.h"
 #include "game/net/cNetRecordStage.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/net/sNoxNetwork.h"
@@ -364,16 +364,23 @@ inline fuzz::Seeds recordSeeds() {
   itemAction.mMember = itemPose.mMember = kPeer;
   itemPose.mPos = ZeVector3(100, 5, -40), itemPose.mMotion = ZeVector3(0, -2, 0), itemPose.mStateFlags = 2;
   const uWpShell* sharedShell = peerShell();
-  cNetRecordShellFired fired;
-  fired.mSlot = 1, fired.mWorkId = sharedShell ? sharedShell->mWorkId : 1;
-  cNetRecordShellFired firedAlt = fired;
-  firedAlt.mType = cNetRecordShellFired::kTypeFiredAlt;
+  // The peer's player launches a shell and places a charge on the enemy,
+  // each under a work id of the peer's own range.
+  cNetRecordPlayerShell launched;
+  launched.mSlot = 1, launched.mWorkId = u16(sharedShell ? sharedShell->mWorkId + 1 : 0x101);
+  launched.mOwner = kPeer, launched.mEquipSlot = 3, launched.mItemId = 0x140;
+  launched.mPos = ZeVector3(40, 20, -10), launched.mQuat = ZeQuaternion{0, 0.6f, 0, 0.8f};
+  launched.mVelocity = ZeVector3(-65, 0, 0);
+  cNetRecordPlayerCharge charge;
+  charge.mSlot = 1, charge.mWorkId = u16(launched.mWorkId + 1), charge.mOwner = kPeer, charge.mEquipSlot = 3;
+  charge.mItemId = 0x13f, charge.mTargetNetId = u16(enemyId), charge.mPos = ZeVector3(0, 50, 200);
   cNetRecordEnemyHeadBreak headBreak;
   headBreak.mNetId = enemyId, headBreak.mBreakRegionReq = 1, headBreak.mSyncByte = 3;
   cNetRecordPlayerHeadShot headShot;
   headShot.mNetId = u16(enemyId);
   cNetRecordPlayer21 coop;
   coop.mSlot = 1, coop.mKind = uPlayer::kCoopClimbRescue, coop.mPartnerSlot = 0;
+  coop.mPartnerPos[0] = 30, coop.mPartnerPos[2] = -20, coop.mPartnerYaw = 1.5f;
   const uItem* sharedGun = peerGun();
   cNetRecordGunEmpTake gunTake;
   gunTake.mGunNetId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, sharedGun ? sharedGun->mWorkId : 1);
@@ -474,8 +481,20 @@ inline fuzz::Seeds recordSeeds() {
   overheat.mSlot = 1;
   cNetRecordPlayer9 cells;
   cells.mSlot = 1, cells.mCellA = 0, cells.mCellB = 1;
-  cNetRecordPlayer11 placed;
-  placed.mType = 12, placed.mSlot = 1, placed.mWorkId = sharedItem ? sharedItem->mWorkId : 1;
+  // The peer's player holds, throws (dropping it) and resets its shared item.
+  cNetRecordPlayerItemOp held;
+  held.mType = cNetRecordPlayerItemOp::kTypeHeld, held.mSlot = 1;
+  held.mWorkId = u16(sharedItem ? sharedItem->mWorkId : 1), held.mOwner = kOwnMember;
+  held.mItemId = s16(sharedItem ? uItem::getItemId(sharedItem) : 0x105), held.mItemCount = 1;
+  held.mPos = ZeVector3(100, 0, -40), held.mAngles = ZeVector3(0, 0.5f, 0);
+  cNetRecordPlayerItemOp thrown12 = held;
+  thrown12.mType = cNetRecordPlayerItemOp::kTypeThrown, thrown12.mOwner = kPeer;
+  thrown12.mFlags = cNetRecordPlayerItemOp::kFlagA | cNetRecordPlayerItemOp::kFlagDrop;
+  thrown12.mVelocity = ZeVector3(0, 200, 1000), thrown12.mSpin = ZeVector3(6.28f, 0, 0);
+  thrown12.mDecay = 0.2f, thrown12.mRotAxisNo = 1;
+  cNetRecordPlayerItemOp reset = held;
+  reset.mType = cNetRecordPlayerItemOp::kTypeReset, reset.mOwner = kPeer;
+  reset.mFlags = cNetRecordPlayerItemOp::kFlagCreate, reset.mEntryCount = 2;
   cNetRecordPlayer18 ask;
   ask.mSlot = 1, ask.mPartnerCell = 0, ask.mOwnCell = -1;
   aGame::KillRecord killed;
@@ -547,8 +566,8 @@ inline fuzz::Seeds recordSeeds() {
           {"enemy-event.rec", seed(24, event)},
           {"item-state.rec", seed(25, itemState)},
           {"enemy-death.rec", seed(26, death)},
-          {"shell-fired.rec", seed(27, fired)},
-          {"shell-fired-alt.rec", seed(27, firedAlt)},
+          {"player-shell.rec", seed(27, launched)},
+          {"player-charge.rec", seed(27, charge)},
           {"enemy-head-break.rec", seed(28, headBreak)},
           {"player-head-shot.rec", seed(29, headShot)},
           {"em10-sync.rec", sync},
@@ -571,7 +590,9 @@ inline fuzz::Seeds recordSeeds() {
           {"enemy-weapon-use.rec", seed(45, weaponUse)},
           {"player-overheat.rec", seed(46, overheat)},
           {"player-cells.rec", seed(47, cells)},
-          {"player-placed.rec", seed(48, placed)},
+          {"player-item-held.rec", seed(48, held)},
+          {"player-item-thrown.rec", seed(48, thrown12)},
+          {"player-item-reset.rec", seed(48, reset)},
           {"player-ask.rec", seed(49, ask)},
           {"kill-record.rec", kill},
           {"enemy-hit.rec", seed(51, enemyHit)},

@@ -60,9 +60,11 @@ void itemState(const u8* data, size_t size) {
   roundTrip<cNetRecordItemState>(data, size, &cNetRecordItemState::findLiveItemOwner);
 }
 
-void shellFired(const u8* data, size_t size) {
-  if (!peerShell()) return;
-  roundTrip<cNetRecordShellFired>(data, size, &cNetRecordShellFired::findLiveShell);
+// The peer player's shell and charge: each refuses the other's type.
+void playerShot(const u8* data, size_t size) {
+  peerPlayer();
+  roundTrip<cNetRecordPlayerShell>(data, size);
+  roundTrip<cNetRecordPlayerCharge>(data, size);
 }
 
 // The peer enemy's sync record: a record that validates is applied, and the
@@ -150,8 +152,8 @@ void kindSync(const u8* data, size_t size) {
   if (n == 0 || n != netemkinds::getRecordBytes(*e, e->mActionNo) || !e->readNet(out, n)) __builtin_trap();
 }
 
-// The co-op move request: the peer's player of slot 1 asks this machine's
-// player of slot 0, who hangs from a ledge (the climb rescue's condition).
+// The partner action's handshake: the peer's player of slot 1 asks this
+// machine's player of slot 0, who hangs from a ledge.
 void coopRequest(const u8* data, size_t size) {
   peerPlayer();
   if (uPlayer* local = localPlayer()) local->mState |= uPlayer::kStateHanging;
@@ -203,13 +205,11 @@ void playerNotice(const u8* data, size_t size) {
   Record::take(data, size);
 }
 
-// An item the peer's player placed: the peer's shared item, whose owner is
-// the peer's again after each input.
+// An item operation of the peer's player, on its shared item (the host's
+// member named as the new owner of a held one).
 void placedItem(const u8* data, size_t size) {
-  uItem* item = peerItem();
-  if (!item) return;
-  playerNotice<cNetRecordPlayer11>(data, size);
-  if (sWork::WorkIdEntry* entry = sItem::get()->getEntryOf(item)) entry->mOwner = kPeer;
+  peerPlayer();
+  roundTrip<cNetRecordPlayerItemOp>(data, size, cNetRecord::hostMember());
 }
 
 // The kill record inside unit-id message 7: read, written, read again alike.
@@ -271,7 +271,7 @@ const RecordRun kRecords[] = {
     enemyRecord<cNetRecordEnemyEvent>,
     itemState,
     enemyRecord<cNetRecordEnemyDeath>,
-    shellFired,
+    playerShot,
     enemyRecord<cNetRecordEnemyHeadBreak>,
     enemyRecord<cNetRecordPlayerHeadShot>,
     em10Sync,

@@ -92,12 +92,15 @@ bool cNetEnemy::applyBase(uEnemy& enemy, const Base& b) {
   enemy.mpTarget = target ? target->castTo<uPawn>() : nullptr;
   mRecvAction = b.mAction;
   mRecvPos = b.mPos;
-  mRecvAngle = enemy.getAngle();
-  mRecvAngle.y = b.mYaw;
   enemy.mNetTargetPos = b.mPos;
   enemy.mNetTargetYaw = b.mYaw;
   enemy.startNetPosLerp(f32(net_enemy::kInterpFrames));
   if ((enemy.mbDeadFlag & kStateDead) || enemy.getState() != cUnit::kStateInit) return false;
+  // Only an enemy placed at once takes the received angles (its own pitch
+  // and roll, the received yaw): reading them back from the rotation costs
+  // a decomposition, so it is done here alone.
+  mRecvAngle = enemy.getAngle();
+  mRecvAngle.y = b.mYaw;
   enemy.mNetFlags &= u8(~(uPawn::kNetPosOn | uPawn::kNetTurnOn));
   enemy.setPosChecked(mRecvPos);
   enemy.setAngle(mRecvAngle);

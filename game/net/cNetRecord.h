@@ -365,8 +365,8 @@ public:
         // an enemy took and the network word have their lengths.
         return type >= 1 && type <= 6;
       case kChannelPlayer:
-        return (type >= 2 && type <= 10) || type == 15 || type == 16 || type == 17 || type == 18 || type == 19 ||
-               (type >= 22 && type <= 27) || type == 29;
+        // Every type but the sync record (1) and the head shot (28).
+        return (type >= 2 && type <= 27) || type == 29;
       default:
         return false;
     }

@@ -2,6 +2,7 @@
 #include "game/net/cNetRecordPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "game/flow/info/cGameSys.h"
@@ -248,65 +249,6 @@ bool cNetRecordPlayer9::take(const u8* data, size_t size) {
   return record.validate(data, size) && record.apply();
 }
 
-size_t cNetRecordPlayer11::write(u8* out, size_t size) const {
-  cNetRecord::Writer writer(out, size);
-  net_record_player::writeHead(writer, mType, mMember, kPayloadBytes, mSlot);
-  writer.writeU32(mWorkId);
-  return writer.isOverflow() ? 0 : writer.getSize();
-}
-
-bool cNetRecordPlayer11::validate(const u8* data, size_t size) {
-  using namespace net_record_player;
-  static constexpr const char* kName = "player 11";
-  static constexpr s32 kWorkIdTable = 2048;
-  if (!data || size < cNetRecord::kHeaderBytes) return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  const u8 type = cNetRecord::Header::read(data).mType;
-  if (type < kTypeFirst || type > kTypeLast) return cNetRecord::report(kName, cNetRecord::kFaultType);
-  cNetRecord::Header header;
-  cNetRecord::Reader reader(nullptr, 0);
-  s32 slot = 0;
-  if (!readHead(kName, data, size, type, kPayloadBytes, &header, &reader, &slot)) return false;
-  u32 workId = 0;
-  if (!reader.readU32(workId)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  // The placed unit's work id: the sender's member number above bit 8 and
-  // the mark of bit 16 leave the low bits for the table.
-  if (!cNetRecord::report(kName, cNetRecord::checkWorkIdRun(workId & 0xffffu, 0, kWorkIdTable))) return false;
-  if ((workId >> 17) != 0) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
-  mMember = header.mMember;
-  mType = type;
-  mSlot = slot;
-  mWorkId = workId;
-  return true;
-}
-
-bool cNetRecordPlayer11::apply() const {
-  uItem* item = cNetRecordItemState::findLiveItem(mWorkId & 0xffffu);
-  if (!item) return false;
-  const u16 id = u16(uItem::getItemId(item));
-  const s32 count = item->mDropItem.mItemSetInfo.ItemNum;
-  u8 owner = mMember;
-  switch (mType) {
-    case 11:
-      item->putDown(false, false, id, count);
-      if (const cGameSys* game = sInfoMan::env().mpGameSys) owner = u8(game->mHostIndex);
-      break;
-    case 12: {
-      // The notice carries no throw: the item leaves the hand where it is.
-      const ZeVector3 still{0, 0, 0};
-      item->throwItem(true, true, id, count, still, still, 0.0f, 0, false);
-      break;
-    }
-    default: item->dropDown(false, false, id, count); break;
-  }
-  if (sWork::WorkIdEntry* entry = sItem::get()->getEntryInfo(s32(mWorkId & 0xffffu))) entry->mOwner = owner;
-  return true;
-}
-
-bool cNetRecordPlayer11::take(const u8* data, size_t size) {
-  cNetRecordPlayer11 record;
-  return record.validate(data, size) && record.apply();
-}
-
 size_t cNetRecordPlayer18::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
   net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
@@ -417,67 +359,117 @@ bool cNetRecordPlayer22::take(const u8* data, size_t size) {
 
 size_t cNetRecordPlayer21::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
+  if (mKind < 0 || mKind >= kKindNum || mPartnerSlot < 0 || mPartnerSlot > 3) return 0;
   net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
-  writer.writeU32(u32(mKind));
-  writer.writeU32(0);
-  writer.writeU32(u32(mPartnerSlot));
+  writer.writeU8(u8(mKind));
+  writer.writeU8(mPhase);
+  writer.writeU8(u8(mPartnerSlot));
+  writer.writeU8(0);
+  for (const f32 v : mPartnerPos) writer.writeF32(v);
+  writer.writeF32(mPartnerYaw);
   return writer.isOverflow() ? 0 : writer.getSize();
+}
+
+bool cNetRecordPlayer21::holds(s32 kind, const uPlayer* partner) {
+  if (!partner) return false;
+  switch (kind) {
+    case uPlayer::kCoopTreat: return partner->mLife == 1;
+    case uPlayer::kCoopItemLoad: return partner->mActionNo == 119;
+    case uPlayer::kCoopClimbRescue: return partner->mActionNo == 124;
+    default: return false;
+  }
 }
 
 bool cNetRecordPlayer21::validate(const u8* data, size_t size) {
   using namespace net_record_player;
   static constexpr const char* kName = "player 21";
   static constexpr const char* kFaultKind = "kind";
-  static constexpr const char* kFaultZero = "zero word";
-  static constexpr const char* kFaultCondition = "move condition";
+  static constexpr const char* kFaultPhase = "phase";
+  static constexpr const char* kFaultZero = "zero byte";
+  static constexpr const char* kFaultFloat = "float";
   cNetRecord::Header header;
-  cNetRecord::Reader reader(nullptr, 0);
-  s32 slot = 0;
-  if (!readHead(kName, data, size, kType, kPayloadBytes, &header, &reader, &slot)) return false;
-  u32 kind = 0, zero = 0, partnerSlot = 0;
-  if (!reader.readU32(kind) || !reader.readU32(zero) || !reader.readU32(partnerSlot))
-    return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  if (kind >= u32(kKindNum)) return cNetRecord::report(kName, kFaultKind);
+  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, cNetRecord::kChannelPlayer, kType,
+                                                         kPayloadBytes, &header)))
+    return false;
+  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  u8 kind = 0, phase = 0, partnerSlot = 0, zero = 0;
+  f32 pos[3] = {}, yaw = 0.0f;
+  reader.readU8(kind), reader.readU8(phase), reader.readU8(partnerSlot), reader.readU8(zero);
+  for (f32& v : pos) reader.readF32(v);
+  reader.readF32(yaw);
+  const u32 slot = header.mTarget;
+  if (kind >= kKindNum) return cNetRecord::report(kName, kFaultKind);
+  if (phase > kPhaseRefuse) return cNetRecord::report(kName, kFaultPhase);
   if (zero != 0) return cNetRecord::report(kName, kFaultZero);
-  if (partnerSlot > 3u || s32(partnerSlot) == slot) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
-  uPlayer* requester = playerOf(slot);
-  uPlayer* partner = playerOf(s32(partnerSlot));
-  if (!requester || !partner) return cNetRecord::report(kName, kFaultPlayer);
-  bool holds = false;
-  switch (s32(kind)) {
-    case uPlayer::kCoopTreat:
-      holds = requester->getPartner(1) == partner && requester->canBeRevived(requester, partner);
-      break;
-    case uPlayer::kCoopItemLoad:
-      holds = requester->canCoopItemLoadWith(partner);
-      break;
-    default:
-      holds = partner->isHanging();
-      break;
-  }
-  if (!holds) return cNetRecord::report(kName, kFaultCondition);
+  if (slot > 3u || partnerSlot > 3u || partnerSlot == slot) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+  // A request speaks for the requester, an answer for the partner: each
+  // only from the member that drives that player.
+  const s32 speaker = phase == kPhaseRequest ? s32(slot) : s32(partnerSlot);
+  if (!cNetRecord::report(kName, cNetRecord::checkSenderSlot(speaker, header.mMember))) return false;
+  bool finite = cNetRecord::isFinite(yaw);
+  for (const f32 v : pos) finite = finite && cNetRecord::isFinite(v) && std::fabs(v) <= cNetRecordPlayer22::kPosLimit;
+  if (!finite) return cNetRecord::report(kName, kFaultFloat);
+  if (!playerOf(s32(slot)) || !playerOf(s32(partnerSlot))) return cNetRecord::report(kName, kFaultPlayer);
   mMember = header.mMember;
-  mSlot = slot;
-  mKind = s32(kind);
-  mPartnerSlot = s32(partnerSlot);
+  mSlot = s32(slot);
+  mKind = kind;
+  mPhase = phase;
+  mPartnerSlot = partnerSlot;
+  std::memcpy(mPartnerPos, pos, sizeof pos);
+  mPartnerYaw = yaw;
   return true;
 }
 
+namespace net_record_player {
+
+// The partner actions, as the local buttons start them.
+void startPartnerAction(s32 kind, s32 slot, uPlayer* partner) {
+  switch (kind) {
+    case uPlayer::kCoopTreat: uPlayer::runCoopTreat(slot); break;
+    case uPlayer::kCoopItemLoad: uPlayer::runCoopItemLoad(slot, partner); break;
+    default: uPlayer::runCoopClimbRescue(slot, partner); break;
+  }
+}
+
+// A network-controlled copy stops its own motion where it stands: its
+// smoothing toward the last received position ends.
+void stopNetMotion(uPlayer* player) {
+  if (player && player->isNetworkControlled()) player->mNetFlags &= u8(~uPawn::kNetPosOn);
+}
+
+}  // namespace net_record_player
+
 bool cNetRecordPlayer21::apply() const {
-  uPlayer* partner = net_record_player::playerOf(mPartnerSlot);
-  if (!partner || !net_record_player::playerOf(mSlot)) return false;
-  switch (mKind) {
-    case uPlayer::kCoopTreat:
-      uPlayer::runCoopTreat(mSlot);
+  using namespace net_record_player;
+  uPlayer* requester = playerOf(mSlot);
+  uPlayer* partner = playerOf(mPartnerSlot);
+  sNoxNetwork* network = sNoxNetwork::get();
+  if (!requester || !partner) return false;
+  switch (mPhase) {
+    case kPhaseRequest: {
+      // Only the member that drives the partner answers.
+      if (partner->isNetworkControlled()) return false;
+      const bool accepted = holds(mKind, partner);
+      if (accepted) {
+        stopNetMotion(requester);
+        startPartnerAction(mKind, mSlot, partner);
+      }
+      if (network) network->sendPartnerAction(requester, partner, mKind, accepted ? kPhaseAccept : kPhaseRefuse);
       return true;
-    case uPlayer::kCoopItemLoad:
-      uPlayer::runCoopItemLoad(mSlot, partner);
-      return true;
-    case uPlayer::kCoopClimbRescue:
-      uPlayer::runCoopClimbRescue(mSlot, partner);
+    }
+    case kPhaseAccept:
+      if (requester->isNetworkControlled()) return false;
+      stopNetMotion(requester);
+      stopNetMotion(partner);
+      partner->mPos = ZeVector3{mPartnerPos[0], mPartnerPos[1], mPartnerPos[2]};
+      partner->setAngleY(mPartnerYaw);
+      partner->resetPosition();
+      startPartnerAction(mKind, mSlot, partner);
       return true;
     default:
-      return false;
+      if (requester->isNetworkControlled()) return false;
+      requester->requestAction(0, 0, nullptr, -1, 0);
+      return true;
   }
 }
 

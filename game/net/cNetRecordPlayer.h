@@ -1,8 +1,8 @@
 // Co-op records of the player manager: the put-item message (player channel,
 // type 17) that a player sends when it puts an item down, naming the
 // inventory slot that the item left; and the player's own item notices: its
-// weapon overheated (2), two ring cells swapped (9), an item placed (11-13)
-// and an item asked of the partner (18). `validate` parses and checks every byte
+// weapon overheated (2), two ring cells swapped (9) and an item asked of
+// the partner (18). `validate` parses and checks every byte
 // before it fills a field; a refused record leaves the object as it was and
 // gives one diagnostic.
 #pragma once
@@ -96,25 +96,6 @@ struct cNetRecordPlayer9 {
   static bool take(const u8* data, size_t size);
 };
 
-// Payload: u32 work id of the placed item unit; type 11 put, 12 dumped, 13
-// carried object dropped.
-struct cNetRecordPlayer11 {
-  static constexpr u8 kTypeFirst = 11, kTypeLast = 13;
-  static constexpr u32 kPayloadBytes = 4;
-  u8 mMember = 0;
-  u8 mType = kTypeFirst;
-  s32 mSlot = 0;
-  u32 mWorkId = 0;
-  size_t write(u8* out, size_t size) const;
-  bool validate(const u8* data, size_t size);
-  // This machine's copy of the item unit, when it has one, goes the same
-  // way: put down (11), let go where it is (12) or reset to the ground (13).
-  // Its entry then belongs to the host after a put and to the sender after
-  // the others.
-  bool apply() const;
-  static bool take(const u8* data, size_t size);
-};
-
 // Payload: u8 the partner's player number, u8 the partner's cell, u16 the
 // item id in it, u8 own cell (bit 7: none, only asking), three zero bytes.
 // The partner cell must still hold that item, with a row in the partner's
@@ -155,27 +136,39 @@ struct cNetRecordPlayer22 {
 static_assert(cNetRecord::messageLength(cNetRecord::kChannelPlayer, cNetRecordPlayer22::kType) ==
               cNetRecord::kHeaderBytes + cNetRecordPlayer22::kPayloadBytes);
 
-// Target: the requesting slot. Payload: u32 kind, u32 zero, u32 partner
-// slot. The peer's player asks for a paired co-op move with this machine's player:
-// kind 0 treatment, 1 item load, 2 climb rescue. The requester must be a
-// player the sender drives, the partner another existing player, and the
-// move's condition must hold here too (the partner can be revived, the load
-// pair holds 309 empty and 529, the partner hangs).
+// Player type 21, the partner action's handshake. Target: the requesting
+// player. Payload: u8 kind (0 treatment, 1 item load, 2 climb rescue), u8
+// phase (0 request, 1 accept, 2 refuse), u8 the partner's player number, a
+// zero byte, the partner's position and f32 yaw. A request comes from the
+// member that drives the requester, an answer from the one that drives the
+// partner.
 struct cNetRecordPlayer21 {
   static constexpr u8 kType = 21;
-  static constexpr u32 kPayloadBytes = 12;
+  static constexpr u32 kPayloadBytes = 20;
   static constexpr s32 kKindNum = 3;
+  enum Phase : u8 { kPhaseRequest = 0, kPhaseAccept = 1, kPhaseRefuse = 2 };
   u8 mMember = 0;
   s32 mSlot = 0;
   s32 mKind = 0;
+  u8 mPhase = kPhaseRequest;
   s32 mPartnerSlot = 0;
+  f32 mPartnerPos[3] = {};
+  f32 mPartnerYaw = 0.0f;
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size);
-  // Runs the move's command on this machine (validated records only).
+  // The phase's step on this machine (validated records only): a request
+  // for a partner driven here is answered (accept or refuse); an accept
+  // starts the action on the requester's side; a refuse returns the
+  // requester to action 0.
   bool apply() const;
   // validate, then apply: the receive path's one call.
   static bool take(const u8* data, size_t size);
+  // Whether the partner meets the kind's precondition (kind 0: its life is
+  // 1; kind 1: its action is 119; kind 2: 124).
+  static bool holds(s32 kind, const uPlayer* partner);
 };
+static_assert(cNetRecord::messageLength(cNetRecord::kChannelPlayer, cNetRecordPlayer21::kType) ==
+              cNetRecord::kHeaderBytes + cNetRecordPlayer21::kPayloadBytes);
 
 // Player type 8, the hand-over. Target: the giving slot. Payload: u8 the
 // receiving player's number, u8 1 when the items come back (the rest of a

@@ -2,6 +2,22 @@
 // from the peer.
 #include "game/net/sNoxNetwork.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GW_RECORD_TAIL_FENCE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GW_RECORD_TAIL_FENCE 1
+#endif
+#endif
+#if defined(GW_RECORD_TAIL_FENCE)
+#include <sanitizer/asan_interface.h>
+#define GW_POISON_RECORD_TAIL(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define GW_UNPOISON_RECORD_TAIL(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define GW_POISON_RECORD_TAIL(p, n) ((void)0)
+#define GW_UNPOISON_RECORD_TAIL(p, n) ((void)0)
+#endif
+
 #include <cstring>
 #include <ctime>
 
@@ -25,7 +41,7 @@
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
-#include "game/net/cNetRecordShell.h"
+#include "game/net/cNetRecordPlayerItem.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordPlayer23.h"
@@ -414,30 +430,58 @@ bool sNoxNetwork::queue(Record* box, u32& num, u32 max, const u8* data, size_t s
   return num < max && fillRecord(box[num], data, size) && (++num, true);
 }
 
+namespace noxnetwork_receive {
+
+// The received record's bytes past the message: under the address checker a
+// handler that reads there stops the program (its reads must stay within
+// the received length); elsewhere nothing. Lifted again as the record goes.
+class RecordTailFence {
+public:
+  explicit RecordTailFence(const sNoxNetwork::Record& record)
+      : mpTail(record.mBytes + record.mSize), mSize(sizeof record.mBytes - record.mSize) {
+    GW_POISON_RECORD_TAIL(mpTail, mSize);
+  }
+  ~RecordTailFence() { GW_UNPOISON_RECORD_TAIL(mpTail, mSize); }
+  RecordTailFence(const RecordTailFence&) = delete;
+  RecordTailFence& operator=(const RecordTailFence&) = delete;
+
+private:
+  [[maybe_unused]] const u8* mpTail;
+  [[maybe_unused]] size_t mSize;
+};
+
+}  // namespace noxnetwork_receive
+
 bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
-  Record record;
-  if (!fillRecord(record, data, size)) {
+  if (!data || size < cNetRecord::kHeaderBytes || size > kRecordBytesMax) {
     ++mRefusedReceiveNum;
     return cNetRecord::report("received", cNetRecord::kFaultLength);
   }
+  // The checks read the header's fields as parsed, not back from a record
+  // just filled byte by byte (a wide read of those fresh bytes stalls), and
+  // only a message that is taken is copied.
+  const cNetRecord::Header header = cNetRecord::Header::read(data);
   // The header must name the member the session says sent it. Every
   // message also comes back to its sender; the handlers act on the other
   // members' messages.
-  if (record.mMember != (sender & 7)) {
+  if (header.mMember != (sender & 7)) {
     ++mRefusedReceiveNum;
     return cNetRecord::report("received", cNetRecord::kFaultMember);
   }
   // Types marked "all" act on the sender's own copy too: the ready and
   // wait-point relays (the sender's own bit), the round value and notice 29.
-  const bool relay = record.mChannel == cNetRecord::kChannelGameFlow &&
-                     (record.mType == kGameFlowReady || record.mType == kGameFlowWaitPoint ||
-                      record.mType == kGameFlowRoundValue || record.mType == kGameFlowNotice29);
+  const u8 channel = header.mChannel, type = header.mType;
+  const bool relay = channel == cNetRecord::kChannelGameFlow &&
+                     (type == kGameFlowReady || type == kGameFlowWaitPoint || type == kGameFlowRoundValue ||
+                      type == kGameFlowNotice29);
   // An object event comes back to its sender too, and so does a host
   // request the host sent itself: both run there as on every member.
-  const bool objectEcho =
-      (record.mChannel == cNetRecord::kChannelObject && record.mType == cNetRecordObjModel::kTypeEvent) ||
-      (isHost() && record.mChannel == cNetRecord::kChannelUnitId && record.mType == cNetRecordObjModel::kTypeRequest);
+  const bool objectEcho = (channel == cNetRecord::kChannelObject && type == cNetRecordObjModel::kTypeEvent) ||
+                          (isHost() && channel == cNetRecord::kChannelUnitId && type == cNetRecordObjModel::kTypeRequest);
   if (sender == mOwnMember && !relay && !objectEcho) return false;
+  Record record;
+  fillRecord(record, data, size);
+  const noxnetwork_receive::RecordTailFence fence(record);
   return takeRecord(record);
 }
 
@@ -644,16 +688,16 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordCreate::kType) return takeCreate(record);
       break;
     case cNetRecord::kChannelPlayer:
-      if (record.mType == cNetRecordShellFired::kTypeFired || record.mType == cNetRecordShellFired::kTypeFiredAlt)
-        return takeShellFired(record);
+      if (record.mType >= cNetRecordPlayerItemOp::kTypeHeld && record.mType <= cNetRecordPlayerItemOp::kTypeReset)
+        return takePlayerItemOp(record);
+      if (record.mType == cNetRecordPlayerShell::kType) return takePlayerShell(record);
+      if (record.mType == cNetRecordPlayerCharge::kType) return takePlayerCharge(record);
       if (record.mType == cNetRecordPlayer21::kType) return cNetRecordPlayer21::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordItemClaimAnswer::kType)
         return cNetRecordItemClaimAnswer::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer15::kType) return cNetRecordPlayer15::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer2::kType) return cNetRecordPlayer2::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer9::kType) return cNetRecordPlayer9::take(record.mBytes, record.mSize);
-      if (record.mType >= cNetRecordPlayer11::kTypeFirst && record.mType <= cNetRecordPlayer11::kTypeLast)
-        return cNetRecordPlayer11::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer18::kType) return cNetRecordPlayer18::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer17::kType) return cNetRecordPlayer17::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordPlayer22::kType) return cNetRecordPlayer22::take(record.mBytes, record.mSize);

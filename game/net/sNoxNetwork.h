@@ -18,7 +18,8 @@
 class cGameSys;
 class cUnit;
 class uItem;
-struct cNetRecordShellFired;
+class uWeapon;
+class uWpShell;
 class uPawn;
 class uEnemy;
 class uOmBoatAir;
@@ -245,12 +246,15 @@ public:
   static constexpr u32 kSendBytesMax = 420;
   static constexpr u32 kRecordBytesMax = kSendBytesMax - 1;
   static constexpr u32 kRecordBoxMax = 32;
+  // A whole message and what its header says. Only the first mSize bytes
+  // are the message's: the rest is not cleared (every handler reads within
+  // the received length; builds with the address checker fence it off).
   struct Record {
     u8 mChannel = 0;
     u8 mType = 0;
     u8 mMember = 0;
     u16 mSize = 0;
-    u8 mBytes[kRecordBytesMax] = {};
+    u8 mBytes[kRecordBytesMax];
   };
   // Sends a whole record; nothing leaves while the session is down.
   bool sendRecord(const u8* data, size_t size);
@@ -298,6 +302,9 @@ public:
   static constexpr bool isPlayerAction(u8 type) {
     return (type >= kPlayerWeaponAction && type <= kPlayerActionMark) || type == kPlayerEnemyEvent;
   }
+  // A player of this machine's manager that this machine drives (a local
+  // pad, or on the host the computer partner).
+  static bool isPlayerDrivenHere(const uPlayer* player);
   bool sendWeaponAction(const uPlayer* player);
   bool sendObjectUse(const uPlayer* player, const uObjModel* object, s32 a, s32 b);
   bool sendPlayerType27(const uPlayer* player);
@@ -362,8 +369,20 @@ public:
   // machine asks for a stand gun; an enemy took a gun.
   bool sendGunTake(const uItem* gun, s32 slot);
   bool sendGunEnemyTake(const uItem* gun, const uEnemy* enemy);
-  // A fired projectile (player message 14 or 20); only while co-op is on.
-  bool sendShellFired(const cNetRecordShellFired& record);
+  // The player's item operations (sNoxNetworkPlayerItem.cpp), for a player
+  // driven here, while co-op is on. 11 the item is held, 12 thrown (or
+  // dropped, with `drop`), 13 reset: `created` when the item is a unit made
+  // from the equipped stack (the receiver makes it anew). The item's entry
+  // then belongs to the host after 11, to this member after 12 and 13.
+  bool sendItemOperation(const uPlayer* player, uItem* item, u8 type, bool created, bool drop = false);
+  // 14: the shell the player's weapon in `equipSlot` launched; 20: a charge
+  // the player placed (`target` the unit it sticks to, or null). Both then
+  // belong to this member.
+  bool sendPlayerShell(const uPlayer* player, uWpShell* shell, s32 equipSlot);
+  bool sendPlayerCharge(const uPlayer* player, uWeapon* charge, s32 equipSlot, const cUnit* target);
+  // 21: the partner-action handshake (kind 0-2, phase 0 request, 1 accept,
+  // 2 refuse) with the partner's position and yaw.
+  bool sendPartnerAction(const uPlayer* player, const uPlayer* partner, s32 kind, u8 phase);
   bool sendHitSync(const uPawn* pawn);
   // Whether this machine reports the latest hit on an object model or item
   // (targetLocal: this machine owns the unit's entry), by its attacker: a
@@ -948,7 +967,9 @@ private:
   // and network word on the item-event channel, its request to the host.
   bool takeItemState(const Record& record);
   bool takeGunEmp(const Record& record);
-  bool takeShellFired(const Record& record);
+  bool takePlayerItemOp(const Record& record);
+  bool takePlayerShell(const Record& record);
+  bool takePlayerCharge(const Record& record);
   // relay: the host sends the change on (game flow 9 or 10).
   bool applyUnitId(u8 type, u32 argument, bool relay = true);
   bool takeHostGameFlow(const Record& record);

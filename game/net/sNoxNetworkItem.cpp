@@ -8,7 +8,6 @@
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordGunEmp.h"
-#include "game/net/cNetRecordShell.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/flow/manager/sEnemy.h"
@@ -98,22 +97,6 @@ bool sNoxNetwork::sendPlayerPosition(const uPlayer* player) {
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordPlayer22::kPayloadBytes];
   const size_t size = record.write(bytes, sizeof(bytes));
   return size != 0 && sendRecord(bytes, size);
-}
-
-bool sNoxNetwork::sendShellFired(const cNetRecordShellFired& record) {
-  if (!isSessionUp() || isCoopEnded()) return false;
-  cNetRecordShellFired out = record;
-  out.mMember = getOwnMember();
-  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordShellFired::kPayloadBytes];
-  const size_t size = out.write(bytes, sizeof(bytes));
-  return size != 0 && sendRecord(bytes, size);
-}
-
-bool sNoxNetwork::takeShellFired(const Record& record) {
-  cNetRecordShellFired fired;
-  if (!fired.validate(record.mBytes, record.mSize, &cNetRecordShellFired::findLiveShell)) return false;
-  sPlayer* players = sPlayer::get();
-  return fired.apply(players ? players->getPlayer(fired.mSlot) : nullptr);
 }
 
 bool sNoxNetwork::sendGunTake(const uItem* gun, s32 slot) {

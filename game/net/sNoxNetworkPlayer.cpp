@@ -3,7 +3,8 @@
 // taken only from the member that drives it; an object use (26) asked of the
 // member that drives the named player; and an enemy's event on a player
 // (10), from the enemy's owner. All go while co-op play runs, the player
-// number in the header's target.
+// number in the header's target. And the partner action's handshake (21)
+// between the members that drive the two players.
 #include <cstring>
 
 #include "game/enemy/cBossPlayerEvents.h"
@@ -12,6 +13,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordEnemy.h"
+#include "game/net/cNetRecordPlayer.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uObjModel.h"
@@ -19,12 +21,6 @@
 #include "game/pawn/player/uPlayer.h"
 
 namespace {
-
-// A player of this machine's manager that this machine drives.
-bool isDrivenHere(const uPlayer* player) {
-  const sPlayer* players = sPlayer::get();
-  return player && !player->isNetworkControlled() && player->mPlayerNo <= 3 && players && players->isPlayer(player);
-}
 
 // One player message of `bytes` payload bytes (its table length), sent
 // while co-op play runs.
@@ -72,7 +68,7 @@ bool takePlayerEnemyEvent(const sNoxNetwork::Record& record, uPlayer* player) {
 // so the host's side runs once; a player driven elsewhere takes none.
 bool takePlayerObjectUse(const sNoxNetwork::Record& record, uPlayer* player) {
   static constexpr const char* kName = "player object use";
-  if (!isDrivenHere(player)) return cNetRecord::report(kName, "player (not driven here)");
+  if (!sNoxNetwork::isPlayerDrivenHere(player)) return cNetRecord::report(kName, "player (not driven here)");
   cNetRecord::Reader reader(record.mBytes + cNetRecord::kHeaderBytes, record.mSize - cNetRecord::kHeaderBytes);
   u16 workId = 0;
   u8 a = 0, b = 0;
@@ -92,13 +88,18 @@ bool takePlayerObjectUse(const sNoxNetwork::Record& record, uPlayer* player) {
 
 }  // namespace
 
+bool sNoxNetwork::isPlayerDrivenHere(const uPlayer* player) {
+  const sPlayer* players = sPlayer::get();
+  return player && !player->isNetworkControlled() && player->mPlayerNo <= 3 && players && players->isPlayer(player);
+}
+
 bool sNoxNetwork::sendWeaponAction(const uPlayer* player) {
-  if (!isDrivenHere(player)) return false;
+  if (!sNoxNetwork::isPlayerDrivenHere(player)) return false;
   return sendPlayerBytes(*this, kPlayerWeaponAction, player, nullptr, 0);
 }
 
 bool sNoxNetwork::sendPlayerType27(const uPlayer* player) {
-  if (!isDrivenHere(player)) return false;
+  if (!sNoxNetwork::isPlayerDrivenHere(player)) return false;
   return sendPlayerBytes(*this, kPlayerActionMark, player, nullptr, 0);
 }
 
@@ -124,6 +125,27 @@ bool sNoxNetwork::sendPlayerEnemyEvent(const uPlayer* player, const uEnemy* enem
   const u32 word = u32(kind) | unit->mWorkId << 8 | u32(otherPlayer) << 16;
   const u8 payload[4] = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
   return sendPlayerBytes(*this, kPlayerEnemyEvent, player, payload, sizeof payload);
+}
+
+bool sNoxNetwork::sendPartnerAction(const uPlayer* player, const uPlayer* partner, s32 kind, u8 phase) {
+  const sPlayer* players = sPlayer::get();
+  // A request speaks for the player, an answer for the partner: each goes
+  // only from the member that drives it.
+  const uPlayer* speaker = phase == cNetRecordPlayer21::kPhaseRequest ? player : partner;
+  if (!sNoxNetwork::isPlayerDrivenHere(speaker) || !partner || partner == player || partner->mPlayerNo > 3 || !players ||
+      !players->isPlayer(partner) || !isCoopOn())
+    return false;
+  cNetRecordPlayer21 record;
+  record.mMember = getOwnMember();
+  record.mSlot = player->mPlayerNo;
+  record.mKind = kind;
+  record.mPhase = phase;
+  record.mPartnerSlot = partner->mPlayerNo;
+  record.mPartnerPos[0] = partner->mPos.x, record.mPartnerPos[1] = partner->mPos.y;
+  record.mPartnerPos[2] = partner->mPos.z;
+  record.mPartnerYaw = partner->getAngleY();
+  u8 out[cNetRecord::kHeaderBytes + cNetRecordPlayer21::kPayloadBytes];
+  return record.write(out, sizeof out) == sizeof out && sendRecord(out, sizeof out);
 }
 
 bool sNoxNetwork::takePlayerAction(const Record& record) {

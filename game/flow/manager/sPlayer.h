@@ -89,9 +89,10 @@ public:
     // ---- Cockpits: kind 0 pick-up (own side), 1 pick-up (partner side),
     // 2 received, 3 handed, 4 could not hand.
     virtual void showCockpit(uPlayer* player, s32 kind, u32 id, s32 count) {}
-    // ---- Co-op layer: item announcement (11 put, 12 thrown, 13 released)
-    // and player message 17 with the entry's slot number.
-    virtual void announceItem(uPlayer* player, uNoxModel* item, s32 event) {}
+    // ---- Co-op layer: item announcement (11 put, 12 thrown, 13 released;
+    // `created` when the unit was made from the entry's stack) and player
+    // message 17 with the entry's slot number.
+    virtual void announceItem(uPlayer* player, uNoxModel* item, s32 event, bool created) {}
     virtual void sendPutMessage(uPlayer* player, s32 slotNo) {}
     // ---- Line tests.
     virtual bool lineTest(const ZeVector3& from, const ZeVector3& to, u32 mask, u32 attr, ZeVector3* hit) {

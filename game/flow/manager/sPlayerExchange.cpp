@@ -388,7 +388,7 @@ void sPlayer::putItem(uPlayer* player, s32 a, s32 b, cItem* entry, uNoxModel* un
   item->mPos = point;
   item->setAngle(angles);
   io.releaseReservation(item);
-  io.announceItem(player, item, 11);
+  io.announceItem(player, item, 11, create);
   player->setWeaponDraw(0, 1, 1);
   io.sendPutMessage(player, slotNo);
 }
@@ -432,7 +432,7 @@ void sPlayer::throwItem(uPlayer* player, s32 a, s32 b, cItem* entry, uNoxModel* 
   ZeVector3 hit;
   if (io.lineTest(handPos, item->mPos, kThrowMask, 2, &hit)) item->mPos = handPos;
   if (io.objectSegmentTest(handPos, item->mPos, 8, &hit)) item->mPos = hit;
-  io.announceItem(player, item, 12);
+  io.announceItem(player, item, 12, create);
   player->setWeaponDraw(0, 1, 1);
 }
 
@@ -455,7 +455,7 @@ uNoxModel* sPlayer::releaseSlot10Weapon(uPlayer* player, s32 a, s32 b, bool reeq
     io.startReset(unit, a, b, id, e->Num);
     unit->updateLocalMatrix();
     unit->updateWorldMatrix();
-    io.announceItem(player, unit, 13);
+    io.announceItem(player, unit, 13, false);
   } else if (id != 0x130) {
     inv.removeEntry(e);
     unit = nullptr;

@@ -5,6 +5,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/hud/uIdCockpit00.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 
@@ -67,6 +68,12 @@ public:
     item->setPosLimited(pos);
     item->setAngle(angles);
     throwItem(item, ZeVector3{0, 0, 0}, spin, decay);
+  }
+  // The co-op layer tells the other members: the item as it left the hand.
+  void announceItem(uPlayer* player, uNoxModel* unit, s32 event, bool created) override {
+    sNoxNetwork* network = sNoxNetwork::get();
+    if (uItem* item = asItem(unit); network && item && player)
+      network->sendItemOperation(player, item, u8(event), created, player->mDropMode != 0);
   }
   uNoxModel* createItem(u32 id, uPlayer* player) override {
     sItem* items = sItem::get();

@@ -123,8 +123,8 @@ public:
   void showCockpit(uPlayer* player, s32 kind, u32 id, s32 count) override {
     mpBase->showCockpit(player, kind, id, count);
   }
-  void announceItem(uPlayer* player, uNoxModel* item, s32 event) override {
-    mpBase->announceItem(player, item, event);
+  void announceItem(uPlayer* player, uNoxModel* item, s32 event, bool created) override {
+    mpBase->announceItem(player, item, event, created);
   }
   void sendPutMessage(uPlayer* player, s32 slotNo) override { mpBase->sendPutMessage(player, slotNo); }
   bool lineTest(const ZeVector3& from, const ZeVector3& to, u32 mask, u32 attr, ZeVector3* hit) override {

@@ -287,14 +287,9 @@ void uPlayer::runCoopJump(s32 slot, cUnit* other, s32 first) {
 
 bool uPlayer::sendCoopRequest(const uPlayer* player, s32 kind, s32 partnerSlot) {
   sNoxNetwork* network = sNoxNetwork::get();
-  if (!player || !network) return false;
-  cNetRecordPlayer21 record;
-  record.mMember = network->getOwnMember();
-  record.mSlot = player->mPlayerNo;
-  record.mKind = kind;
-  record.mPartnerSlot = partnerSlot;
-  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordPlayer21::kPayloadBytes];
-  return record.write(bytes, sizeof(bytes)) && network->sendRecord(bytes, sizeof(bytes));
+  const uPlayer* partner = plcommand::playerOf(partnerSlot);
+  return player && partner && network &&
+         network->sendPartnerAction(player, partner, kind, cNetRecordPlayer21::kPhaseRequest);
 }
 
 namespace plcommand {

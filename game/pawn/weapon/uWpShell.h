@@ -106,6 +106,9 @@ public:
   u8 mSeBankCount = 0;
   cResourceRef mSeBank2;
   u8 mPowered = 0;
+  // A peer's shell fired from a weapon of infinite level (the co-op
+  // layer's copy keeps what the firing slot had).
+  u8 mbInfinite = 0;
   // The pawn status byte: kStatusImpact, kStatusDeflected.
   u8 mShellStatus = 0;
 

@@ -5,11 +5,11 @@
 
 #include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameterRecords.h"
-#include "game/net/cNetRecordShell.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpShell.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/pad/sNoxPad.h"
@@ -208,12 +208,13 @@ void uWeapon::placeShellAlongAim(uWeapon* weapon, uWeapon* shell, const cItem* i
 
 namespace wp_shell_launch {
 
-void registerNet(uWeapon* weapon, uWeapon* shell, u8 type) {
+void registerNet(uWeapon* weapon, uWeapon* shell, bool charge) {
   if (!weapon || !shell) return;
   uWork* root = weapon->getRootWork();
   uPlayer* player = root ? root->castTo<uPlayer>() : nullptr;
   if (!player) return;
-  // The peer's own projectile stands for one its player fired.
+  // The peer's own projectile stands for one its player fired: the peer
+  // sends the one it made.
   if (player->isNetworkControlled()) {
     shell->kill();
     return;
@@ -224,19 +225,23 @@ void registerNet(uWeapon* weapon, uWeapon* shell, u8 type) {
   const s32 base = s32(u32(member) << 8);
   const u16 id = items ? items->entryWorkId(shell, 0, base) : 0;
   if (id == 0 || !network) return;
-  cNetRecordShellFired record;
-  record.mType = type;
-  record.mSlot = player->mPlayerNo;
-  record.mWorkId = id;
-  network->sendShellFired(record);
+  // The slot of the weapon that fired: the entry that holds it.
+  s32 equipSlot = cItemManager::kSelectEquip1;
+  for (s32 slot = 0; slot < cItemManager::kSlotAny; ++slot)
+    if (const cItem* e = player->mItemManager.getSlot(slot); e && e->mpUnit.get() == weapon) equipSlot = slot;
+  // A charge goes with what it sticks to; a shell with its flight.
+  if (uWp3f* placed = charge ? shell->castTo<uWp3f>() : nullptr)
+    network->sendPlayerCharge(player, placed, equipSlot, placed->mpFollow.get());
+  else if (uWpShell* launched = shell->castTo<uWpShell>())
+    network->sendPlayerShell(player, launched, equipSlot);
 }
 
 }  // namespace wp_shell_launch
 
 void uWeapon::registerShellNet(uWeapon* weapon, uWeapon* shell) {
-  wp_shell_launch::registerNet(weapon, shell, cNetRecordShellFired::kTypeFired);
+  wp_shell_launch::registerNet(weapon, shell, false);
 }
 
 void uWeapon::registerShellNetAlt(uWeapon* weapon, uWeapon* shell) {
-  wp_shell_launch::registerNet(weapon, shell, cNetRecordShellFired::kTypeFiredAlt);
+  wp_shell_launch::registerNet(weapon, shell, true);
 }

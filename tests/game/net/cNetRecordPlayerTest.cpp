@@ -1,5 +1,5 @@
 // The player's item notices from the peer (2 overheat, 9 cells swapped,
-// 11-13 item placed, 18 item asked): records written by hand, the writers
+// 18 item asked) and the partner action's request (21): records written by hand, the writers
 // checked against them, every refusal with one diagnostic and nothing
 // changed, what an accepted record does to the players and their items, and
 // the receive path that takes each of them.
@@ -19,6 +19,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
+#include "tests/game/net/NetRecordTestPeers.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace cNetRecordPlayerTest {
@@ -88,13 +89,6 @@ TEST_F(PeerNotices, WritersMatchHandWrittenBytes) {
   ask.mOwnCell = -1;
   ASSERT_EQ(ask.write(out, sizeof out), 12u);
   EXPECT_EQ(std::vector<u8>(out, out + 12), (std::vector<u8>{0x90, 0x12, 0x00, 18, 0, 2, 0x00, 0x02, 0x80, 0, 0, 0}));
-  cNetRecordPlayer11 placed;
-  placed.mMember = 1;
-  placed.mType = 12;
-  placed.mSlot = 1;
-  placed.mWorkId = 0x10105;
-  ASSERT_EQ(placed.write(out, sizeof out), 8u);
-  EXPECT_EQ(std::vector<u8>(out, out + 8), (std::vector<u8>{0x90, 0x12, 0x00, 12, 0x05, 0x01, 0x01, 0x00}));
   cNetRecordPlayer2 heat;
   heat.mMember = 1;
   heat.mSlot = 1;
@@ -122,13 +116,6 @@ TEST_F(PeerNotices, AcceptedRecordsActOnThePlayers) {
   EXPECT_EQ(mRemote->mpOpeWepSlot->mRequestItemId, 0x200);
   EXPECT_EQ(mRemote->mpOpeWepSlot->mRequestSlot, 2);
 
-  for (u8 type : {u8(11), u8(12), u8(13)}) {
-    cNetRecordPlayer11 placed;
-    const auto bytes = notice(type, 1, 1, {0x05, 0x01, 0x01, 0x00});
-    ASSERT_TRUE(placed.validate(bytes.data(), bytes.size())) << int(type);
-    EXPECT_EQ(placed.mType, type);
-    EXPECT_EQ(placed.mWorkId, 0x10105u);
-  }
   // Overheat marks only a weapon whose overheating is on: here none is held.
   cNetRecordPlayer2 heat;
   const auto bytes2 = notice(2, 1, 1, {0, 0, 0, 0});
@@ -157,10 +144,6 @@ TEST_F(PeerNotices, BadRecordsChangeNothingWithOneDiagnostic) {
       {"18 own cell empty", notice(18, 1, 1, {0, 2, 0x00, 0x02, 5, 0, 0, 0})},
       {"18 another item in the cell", notice(18, 1, 1, {0, 2, 0x05, 0x01, 0x80, 0, 0, 0})},
       {"18 not the partner", notice(18, 1, 1, {2, 2, 0x00, 0x02, 0x80, 0, 0, 0})},
-      {"11 type 14", notice(14, 1, 1, {5, 0, 0, 0})},
-      {"11 work id 0", notice(11, 1, 1, {0, 0, 0, 0})},
-      {"11 work id past the table", notice(11, 1, 1, {0xA0, 0x0F, 0, 0})},
-      {"11 bits above the mark", notice(11, 1, 1, {0x05, 0x00, 0x02, 0x00})},
       {"2 computer slot", notice(2, 1, 2, {0, 0, 0, 0})},
   };
   for (const Case& c : cases) {
@@ -175,10 +158,6 @@ TEST_F(PeerNotices, BadRecordsChangeNothingWithOneDiagnostic) {
       cNetRecordPlayer18 r;
       accepted = r.validate(c.mBytes.data(), c.mBytes.size());
       EXPECT_EQ(r.mPartnerCell, 0) << c.mName;
-    } else if (type >= 11 && type <= 14) {
-      cNetRecordPlayer11 r;
-      accepted = r.validate(c.mBytes.data(), c.mBytes.size());
-      EXPECT_EQ(r.mWorkId, 0u) << c.mName;
     } else {
       cNetRecordPlayer2 r;
       accepted = r.validate(c.mBytes.data(), c.mBytes.size());
@@ -223,40 +202,18 @@ TEST_F(ReceivedNotices, EachNoticeReachesItsHandler) {
   EXPECT_EQ(cNetRecord::getReportCount(), before + 1);
 }
 
-TEST_F(ReceivedNotices, APlacedItemsCopyGoesThePeersWayToItsNewOwner) {
-  sItem* items = sItem::get();
-  ASSERT_NE(items, nullptr);
-  mpItem = std::make_unique<uItem>();
-  mpItem->setState(cUnit::kStateActive);
-  mpItem->buildActionTable(mpItem->getActionTable(), mpItem->getActionCount());
-  const u32 workId = items->entryWorkId(mpItem.get(), 0, 1);
-  ASSERT_NE(workId, 0u);
-  struct Case {
-    u8 mType;
-    s32 mAction;
-    u8 mOwner;  // the host (member 0) after a put, the sender after the others
-  } const cases[] = {{11, uItem::kActPut, 0}, {12, uItem::kActThrow, 1}, {13, uItem::kActDrop, 1}};
-  for (const Case& c : cases) {
-    items->getEntryInfo(s32(workId))->mOwner = 1;
-    mpItem->mActionNo = uItem::kActWait;
-    EXPECT_TRUE(deliver(notice(c.mType, 1, 1, {u8(workId), u8(workId >> 8), 0, 0}))) << int(c.mType);
-    EXPECT_EQ(mpItem->mActionNo, c.mAction) << int(c.mType);
-    EXPECT_EQ(items->getEntryInfo(s32(workId))->mOwner, c.mOwner) << int(c.mType);
-  }
-  // A work id with no live item here changes nothing.
-  EXPECT_FALSE(deliver(notice(11, 1, 1, {u8(workId + 1), u8((workId + 1) >> 8), 0, 0})));
-}
-
 // Message 21: the peer's player (slot 1) asks for a paired move with this
 // machine's player (slot 0).
 struct CoopRequest : PeerNotices {
   CoopRequest() {
+    cNetRecord::setSlotMemberQuery(&net_record_test::guestDrivesSlot1);
     for (uPlayer* p : {static_cast<uPlayer*>(mLocal), static_cast<uPlayer*>(mRemote)}) {
       p->mLifeMax = 100;
       p->mLife = 100;
       p->mActionNo = 0;
     }
   }
+  ~CoopRequest() override { cNetRecord::setSlotMemberQuery(nullptr); }
   static cItem* equip(uPlayer* p, u32 id, s32 num) { return playerrig::equipItem(p, id, num); }
   void makeDown() {
     mLocal->mLife = 1;
@@ -264,44 +221,39 @@ struct CoopRequest : PeerNotices {
   }
 };
 
-TEST_F(CoopRequest, WriterMatchesHandWrittenBytes) {
-  cNetRecordPlayer21 ask;
-  ask.mMember = 1;
-  ask.mSlot = 1;
-  ask.mKind = 2;
-  ask.mPartnerSlot = 0;
-  u8 out[16];
-  ASSERT_EQ(ask.write(out, 15), 0u) << "too small";
-  ASSERT_EQ(ask.write(out, sizeof out), 16u);
-  // Header 0x15001290: member 1, the player channel (5), player 1, type 21.
-  const u8 expected[16] = {0x90, 0x12, 0x00, 0x15, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(std::memcmp(out, expected, sizeof expected), 0);
-  EXPECT_EQ(std::vector<u8>(out, out + 16), record(21, 1, {1, 2, 0, 0}));
+// A request (phase 0) of the peer's player 1 to this machine's player 0;
+// the partner's position and yaw zero.
+std::vector<u8> ask(u8 kind, u8 member = 1, u32 slot = 1, u8 partner = 0, u8 phase = 0) {
+  std::vector<u8> payload = {kind, phase, partner, 0};
+  payload.resize(20);
+  return notice(21, member, slot, payload);
 }
 
 TEST_F(CoopRequest, EachKindRunsItsMoveWhenItsConditionHoldsHere) {
   makeDown();
-  const auto treat = record(21, 1, {1, 0, 0, 0});
+  const auto treat = ask(0);
   EXPECT_TRUE(cNetRecordPlayer21::take(treat.data(), treat.size()));
   EXPECT_EQ(mRemote->mActionNo, 112);
   EXPECT_EQ(mLocal->mActionNo, uPawn::kEventAction) << "the treated side waits in its event";
 
   mLocal->mLife = 100;
-  mLocal->mActionNo = 0;
+  mLocal->mActionNo = 119;
   equip(mRemote, 309, 0);
   equip(mLocal, 529, 1);
-  const auto load = record(21, 1, {1, 1, 0, 0});
+  const auto load = ask(1);
   EXPECT_TRUE(cNetRecordPlayer21::take(load.data(), load.size()));
   EXPECT_EQ(mRemote->mActionNo, 121);
   EXPECT_EQ(mLocal->mActionNo, 120);
 
+  mLocal->mActionNo = 124;
   mLocal->mState |= uPlayer::kStateHanging;
   mLocal->mPos = ZeVector3(3, 4, 5);
-  const auto rescue = record(21, 1, {1, 2, 0, 0});
+  const auto rescue = ask(2);
   cNetRecordPlayer21 r;
   ASSERT_TRUE(r.validate(rescue.data(), rescue.size()));
   EXPECT_EQ(r.mKind, 2);
   EXPECT_EQ(r.mPartnerSlot, 0);
+  EXPECT_EQ(r.mPhase, cNetRecordPlayer21::kPhaseRequest);
   EXPECT_TRUE(r.apply());
   EXPECT_EQ(mLocal->mActionNo, 126);
   EXPECT_EQ(mRemote->mActionNo, 127);
@@ -309,30 +261,34 @@ TEST_F(CoopRequest, EachKindRunsItsMoveWhenItsConditionHoldsHere) {
 }
 
 TEST_F(CoopRequest, BadRequestsChangeNothingWithOneDiagnostic) {
-  struct Case {
+  std::vector<u8> shortAsk = ask(0), longAsk = ask(0), nanYaw = ask(0), farAway = ask(0);
+  shortAsk.pop_back();
+  longAsk.push_back(0);
+  nanYaw[22] = 0xc0, nanYaw[23] = 0x7f;
+  farAway[11] = 0x5f;
+  std::vector<u8> zeroByte = ask(0);
+  zeroByte[7] = 1;
+  const struct {
     const char* mName;
     std::vector<u8> mBytes;
-    bool mbDown;  // this machine's player is down (the treatment's condition)
+  } cases[] = {
+      {"short", shortAsk},
+      {"a byte too many", longAsk},
+      {"kind 3", ask(3)},
+      {"phase 3", ask(0, 1, 1, 0, 3)},
+      {"zero byte set", zeroByte},
+      {"requester not the sender's", ask(0, 1, 0, 1)},
+      {"an answer for a partner the sender does not drive", ask(0, 1, 1, 0, 1)},
+      {"requester past the slots", ask(0, 1, 9)},
+      {"partner past the slots", ask(0, 1, 1, 4)},
+      {"partner is the requester", ask(0, 1, 1, 1)},
+      {"partner slot empty", ask(2, 1, 1, 3)},
+      {"absent member", ask(0, 3)},
+      {"a NaN yaw", nanYaw},
+      {"a position past 1e8", farAway},
   };
-  const Case cases[] = {
-      {"short", record(21, 1, {1, 0, 0}), true},
-      {"a word too many", record(21, 1, {1, 0, 0, 0, 0}), true},
-      {"kind 3", record(21, 1, {1, 3, 0, 0}), true},
-      {"huge kind", record(21, 1, {1, 0x80000000u, 0, 0}), true},
-      {"zero word set", record(21, 1, {1, 0, 7, 0}), true},
-      {"requester not the sender's", record(21, 1, {0, 0, 0, 1}), true},
-      {"requester past the slots", record(21, 1, {9, 0, 0, 0}), true},
-      {"partner past the slots", record(21, 1, {1, 0, 0, 4}), true},
-      {"partner is the requester", record(21, 1, {1, 0, 0, 1}), true},
-      {"partner slot empty", record(21, 1, {1, 2, 0, 3}), true},
-      {"absent member", record(21, 3, {1, 0, 0, 0}), true},
-      {"treatment of a healthy player", record(21, 1, {1, 0, 0, 0}), false},
-      {"load without the items", record(21, 1, {1, 1, 0, 0}), true},
-      {"rescue of a player not hanging", record(21, 1, {1, 2, 0, 0}), true},
-  };
-  for (const Case& c : cases) {
-    if (c.mbDown) makeDown();
-    else mLocal->mLife = 100;
+  makeDown();
+  for (const auto& c : cases) {
     mLocal->mActionNo = mRemote->mActionNo = 0;
     cNetRecordPlayer21 r;
     r.mSlot = 7;
@@ -346,13 +302,16 @@ TEST_F(CoopRequest, BadRequestsChangeNothingWithOneDiagnostic) {
     EXPECT_EQ(mLocal->mActionNo, 0) << c.mName;
     EXPECT_EQ(mRemote->mActionNo, 0) << c.mName;
   }
-  // The requester's partner must be the named player for a treatment.
-  makeDown();
-  mRemote->mpPartner[1].clear();
-  const auto treat = record(21, 1, {1, 0, 0, 0});
-  EXPECT_FALSE(cNetRecordPlayer21::take(treat.data(), treat.size()));
+  // A request whose condition fails here is answered, not refused as bad:
+  // no diagnostic, and nothing starts.
+  mLocal->mLife = 100;
+  const u32 before = cNetRecord::getReportCount();
+  const auto healthy = ask(0);
+  EXPECT_TRUE(cNetRecordPlayer21::take(healthy.data(), healthy.size()));
+  EXPECT_EQ(cNetRecord::getReportCount(), before);
+  EXPECT_EQ(mRemote->mActionNo, 0);
+  EXPECT_EQ(mLocal->mActionNo, 0);
 }
-
 
 // The host's answer to this machine's item claim (player 24): the peer
 // (member 1) hosts; the local player in slot 0 waits for the item it

@@ -5,6 +5,10 @@
 // (10), from the enemy's owner.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -17,6 +21,12 @@
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPlayer.h"
+#include "game/net/cNetRecordPlayerItem.h"
+#include "game/flow/manager/sItem.h"
+#include "game/pawn/item/cItemManager.h"
+#include "game/pawn/item/uItem.h"
+#include "game/pawn/weapon/uWp.h"
+#include "game/pawn/weapon/uWpShell.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uObjModel.h"
@@ -24,6 +34,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/pawn/player/PlayerTestRig.h"
 
 // An object that notes the host-side requests it takes.
 class uOmPlayerUseTest : public uObjModel {
@@ -47,6 +58,17 @@ namespace {
 
 using N = sNoxNetwork;
 using cooptest::Bytes;
+
+f32 floatOf(const Bytes& bytes, size_t at) {
+  f32 v = 0;
+  std::memcpy(&v, bytes.data() + at, 4);
+  return v;
+}
+
+Bytes patchedPhase(Bytes bytes, u8 phase) {
+  bytes[5] = phase;
+  return bytes;
+}
 
 class PlayerActions : public cooptest::CoopModelWorld {
 protected:
@@ -304,6 +326,343 @@ TEST_F(PlayerActions, AnInventorySlotGoesAsItsBytesAndTheDriversCopyFollowsIt) {
   Bytes flagged = slotRecordBytes(kGuest, 1, 3);
   flagged[0] |= 0x1;
   EXPECT_TRUE(deliver(flagged));
+}
+
+
+// ---- Item operations, shells and charges (11-14, 20) and the partner
+// action's handshake (21).
+
+// A unit of the item table under a chosen work id, for the operations to
+// name (null when not made).
+uItem* playerItemUnit(u32 id, u16 workId) {
+  sItem& items = *sItem::get();
+  uItem* item = items.createById(uItem::kKindItem, id, 0, 0);
+  if (!item || items.entryWorkId(item, workId, 0) != workId) return nullptr;
+  item->buildActionTable(item->getActionTable(), item->getActionCount());
+  items.update();
+  return item;
+}
+
+// Type 11 from the guest's player 1: work id 0x123, the host (0) the new
+// owner, flag b, item 0x105, no entry count, item count 3, flag number 7,
+// position (100, 0, -40), angles zero.
+const Bytes kHeldBytes = {0x90, 0x12, 0x00, 11,   0x23, 0x01, 0x00, 0x02, 0x05, 0x01, 0x00, 0x00,
+                          0x03, 0x00, 0x07, 0x00, 0x00, 0x00, 0xc8, 0x42, 0x00, 0x00, 0x00, 0x00,
+                          0x00, 0x00, 0x20, 0xc2, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                          0x00, 0x00, 0x00, 0x00};
+
+TEST_F(PlayerActions, AnItemOperationGoesAsItsBytesAndTheEntryChangesOwner) {
+  players(kGuest);
+  uItem* item = playerItemUnit(0x105, 0x123);
+  ASSERT_NE(item, nullptr);
+  item->mDropItem.mItemSetInfo.ItemNum = 3;
+  item->mDropItem.mItemSetInfo.ItemFlagNo = 7;
+  item->mPos = ZeVector3(100, 0, -40);
+  item->setAngle(ZeVector3(0, 0, 0));
+  item->mbPickUpOnLanding = true;
+  item->mbThrown = false;
+  sWork::WorkIdEntry* entry = sItem::get()->getEntryInfo(0x123);
+  entry->mOwner = kGuest;
+  ASSERT_TRUE(net().sendItemOperation(at(1), item, cNetRecordPlayerItemOp::kTypeHeld, false));
+  // The angles go as the unit's rotation gives them back (a zero may come
+  // back as -0): compared as values.
+  const auto sameBytes = [](const Bytes& sent, const Bytes& expected) {
+    if (sent.size() != expected.size()) return false;
+    for (size_t i = 0; i < sent.size(); ++i) {
+      if (i < 28 || i >= 40) {
+        if (sent[i] != expected[i]) return false;
+      } else if (i % 4 == 0) {
+        f32 x, y;
+        std::memcpy(&x, &sent[i], 4), std::memcpy(&y, &expected[i], 4);
+        if (x != y) return false;
+      }
+    }
+    return true;
+  };
+  const std::vector<Bytes> held = sentRecords(cNetRecord::kChannelPlayer, 11);
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_TRUE(sameBytes(held[0], kHeldBytes));
+  EXPECT_EQ(entry->mOwner, kHost) << "a held item belongs to the host";
+
+  // Thrown and dropped: the throw data follows; the thrower keeps it.
+  item->mThrow.mMoveSpd = ZeVector3(0, 200, 1000);
+  item->mThrow.mRollSpd = ZeVector3(6.28f, 0, 0);
+  item->mThrow.mDecay = 0.2f;
+  item->mThrow.RotAxisNo = 1;
+  ASSERT_TRUE(net().sendItemOperation(at(1), item, cNetRecordPlayerItemOp::kTypeThrown, false, true));
+  const std::vector<Bytes> thrown = sentRecords(cNetRecord::kChannelPlayer, 12);
+  ASSERT_EQ(thrown.size(), 1u);
+  Bytes expected = kHeldBytes;
+  expected[3] = 12, expected[6] = kGuest, expected[7] = 0x0a;
+  const Bytes tail = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x48, 0x43, 0x00, 0x00, 0x7a, 0x44,  // velocity
+                      0xc3, 0xf5, 0xc8, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // spin
+                      0xcd, 0xcc, 0x4c, 0x3e, 0x01, 0x00, 0x00, 0x00};                         // decay, axis
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  EXPECT_TRUE(sameBytes(thrown[0], expected));
+  EXPECT_EQ(entry->mOwner, kGuest);
+  // Never for the host's player (driven there), nor with co-op off.
+  EXPECT_FALSE(net().sendItemOperation(at(0), item, cNetRecordPlayerItemOp::kTypeReset, false));
+  game().mOnlineSession = 0;
+  EXPECT_FALSE(net().sendItemOperation(at(1), item, cNetRecordPlayerItemOp::kTypeReset, false));
+}
+
+TEST_F(PlayerActions, AReceivedItemOperationMovesTheCopyAndItsOwner) {
+  players(kHost);
+  uItem* item = playerItemUnit(0x105, 0x123);
+  ASSERT_NE(item, nullptr);
+  sWork::WorkIdEntry* entry = sItem::get()->getEntryInfo(0x123);
+  entry->mOwner = kGuest, entry->mReserve = 2;
+  ASSERT_TRUE(deliver(kHeldBytes));
+  EXPECT_EQ(item->mActionNo, uItem::kActPut);
+  EXPECT_FLOAT_EQ(item->mPos.x, 100.0f);
+  EXPECT_FLOAT_EQ(item->mPos.z, -40.0f);
+  EXPECT_EQ(entry->mOwner, kHost);
+  EXPECT_EQ(entry->mReserve, 0) << "a held item is nobody's claim";
+  // Reset (13), made anew here from the guest's stack of 2: a new unit of
+  // the id under work id 0x124, the guest's, and the entry keeps 2.
+  cItem* equipped = playerrig::equipItem(at(1), 0x105, 5);
+  ASSERT_NE(equipped, nullptr);
+  Bytes reset = kHeldBytes;
+  reset[3] = 13, reset[4] = 0x24, reset[6] = kGuest, reset[7] = 0x04, reset[10] = 2;
+  ASSERT_TRUE(deliver(reset));
+  sWork::WorkIdEntry* made = sItem::get()->getEntryInfo(0x124);
+  uItem* copy = made->mpUnit.get() ? made->mpUnit.get()->castTo<uItem>() : nullptr;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(uItem::getItemId(copy), 0x105u);
+  EXPECT_EQ(copy->mActionNo, uItem::kActDrop);
+  EXPECT_EQ(made->mOwner, kGuest);
+  EXPECT_EQ(equipped->Num, 2);
+
+  // Refused, each with one diagnostic and nothing changed.
+  const auto patched = [](Bytes b, std::initializer_list<std::pair<size_t, u8>> at) {
+    for (const auto& [i, v] : at) b[i] = v;
+    return b;
+  };
+  Bytes shortBytes = kHeldBytes;
+  shortBytes.pop_back();
+  const struct {
+    const char* mName;
+    Bytes mBytes;
+  } cases[] = {
+      {"short", shortBytes},
+      {"the host's own player", patched(kHeldBytes, {{1, 0x02}})},
+      {"held for the guest, not the host", patched(kHeldBytes, {{6, kGuest}})},
+      {"thrown for the host", patched(kHeldBytes, {{3, 12}})},
+      {"an unknown flag", patched(kHeldBytes, {{7, 0x10}})},
+      {"a drop on a held item", patched(kHeldBytes, {{7, 0x08}})},
+      {"work id 0", patched(kHeldBytes, {{4, 0}, {5, 0}})},
+      {"a work id nobody holds", patched(kHeldBytes, {{4, 0x30}})},
+      {"a position past 1e8", patched(kHeldBytes, {{19, 0x5f}})},
+      {"a NaN angle", patched(kHeldBytes, {{34, 0xc0}, {35, 0x7f}})},
+      {"made anew with no class", patched(kHeldBytes, {{4, 0x25}, {7, 0x04}, {8, 0x7e}, {9, 0x7e}})},
+      {"made anew over a live unit", patched(kHeldBytes, {{7, 0x04}})},
+  };
+  for (const auto& c : cases) {
+    item->mActionNo = uItem::kActWait;
+    entry->mOwner = kGuest;
+    const u32 before = cNetRecord::getReportCount();
+    EXPECT_FALSE(deliver(c.mBytes)) << c.mName;
+    EXPECT_EQ(cNetRecord::getReportCount(), before + 1) << c.mName;
+    EXPECT_EQ(item->mActionNo, uItem::kActWait) << c.mName;
+    EXPECT_EQ(entry->mOwner, kGuest) << c.mName;
+  }
+  EXPECT_EQ(sItem::get()->getEntryInfo(0x125)->mpUnit.get(), nullptr);
+}
+
+// Type 14 from the guest's player 1: work id 0x130, owner 1, equip slot 3,
+// shell 0x140, position (1, 2, 3), rotation (0, 0.6, 0, 0.8), velocity
+// (-65, 0, 0).
+const Bytes kShellBytes = {0x90, 0x12, 0x00, 14,   0x30, 0x01, 0x01, 0x03, 0x40, 0x01, 0x00, 0x00, 0x00, 0x00,
+                           0x80, 0x3f, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x40, 0x40, 0x00, 0x00, 0x00, 0x00,
+                           0x9a, 0x99, 0x19, 0x3f, 0x00, 0x00, 0x00, 0x00, 0xcd, 0xcc, 0x4c, 0x3f, 0x00, 0x00,
+                           0x82, 0xc2, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+
+TEST_F(PlayerActions, AShellGoesAsItsBytesAndIsMadeOnTheReceiver) {
+  players(kGuest);
+  uItem* made = playerItemUnit(0x140, 0x130);
+  uWpShell* shell = made ? made->castTo<uWpShell>() : nullptr;
+  ASSERT_NE(shell, nullptr);
+  shell->mPos = ZeVector3(1, 2, 3);
+  shell->mQuat = ZeQuaternion{0, 0.6f, 0, 0.8f};
+  shell->mVelocity = ZeVector3(-65, 0, 0);
+  ASSERT_TRUE(net().sendPlayerShell(at(1), shell, 3));
+  EXPECT_EQ(sentRecords(cNetRecord::kChannelPlayer, 14), (std::vector<Bytes>{kShellBytes}));
+  EXPECT_EQ(sItem::get()->getEntryInfo(0x130)->mOwner, kGuest);
+  shell->kill();
+  sItem::get()->releaseUnitIds(shell);
+  sItem::get()->update();
+  net().clearSessionState();
+
+  // On the host: a new shell under the guest's work id, its rotation
+  // normalised, the guest's.
+  players(kHost);
+  Bytes doubled = kShellBytes;
+  doubled[31] = 0x40, doubled[39] = 0x40;  // (0, 2.4, 0, 3.2): length 4
+  ASSERT_TRUE(deliver(doubled));
+  sWork::WorkIdEntry* entry = sItem::get()->getEntryInfo(0x130);
+  uWpShell* copy = entry->mpUnit.get() ? entry->mpUnit.get()->castTo<uWpShell>() : nullptr;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getShellId(), 0x140u);
+  EXPECT_EQ(entry->mOwner, kGuest);
+  EXPECT_NEAR(copy->mQuat.y, 0.6f, 1e-6f);
+  EXPECT_NEAR(copy->mQuat.w, 0.8f, 1e-6f);
+  EXPECT_FLOAT_EQ(copy->mVelocity.x, -65.0f);
+  EXPECT_FLOAT_EQ(copy->mPos.z, 3.0f);
+
+  const auto patched = [](Bytes b, std::initializer_list<std::pair<size_t, u8>> at) {
+    for (const auto& [i, v] : at) b[i] = v;
+    return b;
+  };
+  const struct {
+    const char* mName;
+    Bytes mBytes;
+  } cases[] = {
+      {"the same work id again", kShellBytes},
+      {"an item that is no shell", patched(kShellBytes, {{4, 0x31}, {8, 0x05}})},
+      {"owned by another member", patched(kShellBytes, {{4, 0x31}, {6, 0}})},
+      {"equip slot 16", patched(kShellBytes, {{4, 0x31}, {7, 16}})},
+      {"no rotation", patched(kShellBytes, {{4, 0x31}, {30, 0}, {31, 0}, {38, 0}, {39, 0}})},
+  };
+  for (const auto& c : cases) {
+    const u32 before = cNetRecord::getReportCount();
+    EXPECT_FALSE(deliver(c.mBytes)) << c.mName;
+    EXPECT_EQ(cNetRecord::getReportCount(), before + 1) << c.mName;
+  }
+  EXPECT_EQ(sItem::get()->getEntryInfo(0x131)->mpUnit.get(), nullptr);
+}
+
+TEST_F(PlayerActions, AChargeIsMadeOnTheReceiverStuckToItsTarget) {
+  players(kHost);
+  sEnemy& enemies = *sEnemy::get();
+  auto* enemy = static_cast<uEnemy*>(enemies.create(&uEnemyPlayerEventTest::DTI, sEnemy::kMoveLine, true, 1));
+  ASSERT_NE(enemy, nullptr);
+  enemies.update();
+  const u16 target = u16(0x2000 | enemy->mWorkId);
+  // Type 20: work id 0x140, owner 1, equip slot 3, item 0x13f, the enemy,
+  // position (0, 50, 200).
+  const Bytes charge = {0x90, 0x12, 0x00, 20,   0x40, 0x01, 0x01, 0x03, 0x3f, 0x01, u8(target), u8(target >> 8),
+                        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x48, 0x42, 0x00, 0x00, 0x48, 0x43};
+  cNetRecordPlayerCharge written;
+  written.mMember = kGuest, written.mSlot = 1, written.mWorkId = 0x140, written.mOwner = kGuest;
+  written.mEquipSlot = 3, written.mItemId = 0x13f, written.mTargetNetId = target;
+  written.mPos = ZeVector3(0, 50, 200);
+  EXPECT_EQ(bytesOf(written), charge);
+  ASSERT_TRUE(deliver(charge));
+  sWork::WorkIdEntry* entry = sItem::get()->getEntryInfo(0x140);
+  uWp3f* copy = entry->mpUnit.get() ? entry->mpUnit.get()->castTo<uWp3f>() : nullptr;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->mpFollow.get(), enemy);
+  EXPECT_EQ(entry->mOwner, kGuest);
+  EXPECT_FLOAT_EQ(copy->mPos.z, 200.0f);
+  // A target nobody holds, and an id of another class, make nothing.
+  Bytes lost = charge;
+  lost[4] = 0x41, lost[10] = u8(target + 1);
+  Bytes shell = charge;
+  shell[4] = 0x41, shell[8] = 0x40;
+  const u32 before = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(lost));
+  EXPECT_FALSE(deliver(shell));
+  EXPECT_EQ(cNetRecord::getReportCount(), before + 2);
+  EXPECT_EQ(sItem::get()->getEntryInfo(0x141)->mpUnit.get(), nullptr);
+}
+
+// Type 21 from the guest: its player 1 asks this machine's player 0 for a
+// climb rescue (kind 2, phase 0), the partner at (30, 0, -20), yaw 0.
+const Bytes kRescueAsk = {0x90, 0x12, 0x00, 21,   2,    0,    0,    0,    0x00, 0x00, 0xf0, 0x41,
+                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xa0, 0xc1, 0x00, 0x00, 0x00, 0x00};
+
+TEST_F(PlayerActions, APartnerActionIsAskedAnsweredAndStartedOnBothSides) {
+  players(kGuest);
+  at(0)->mPos = ZeVector3(30, 0, -20);
+  at(0)->setAngleY(0.0f);
+  ASSERT_TRUE(net().sendPartnerAction(at(1), at(0), uPlayer::kCoopClimbRescue, cNetRecordPlayer21::kPhaseRequest));
+  EXPECT_EQ(sentRecords(cNetRecord::kChannelPlayer, 21), (std::vector<Bytes>{kRescueAsk}));
+  EXPECT_FALSE(net().sendPartnerAction(at(0), at(1), 0, cNetRecordPlayer21::kPhaseRequest))
+      << "a request speaks for a player driven here";
+  net().clearSessionState();
+
+  // The host drives the partner: not hanging (action 0), it refuses.
+  players(kHost);
+  ASSERT_TRUE(deliver(kRescueAsk));
+  std::vector<Bytes> answers = sentRecords(cNetRecord::kChannelPlayer, 21);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0][5], cNetRecordPlayer21::kPhaseRefuse);
+  EXPECT_EQ(answers[0][0] >> 4 & 7, 0) << "from the host, which drives the partner";
+  // Hanging (action 124): it starts the rescue here and accepts.
+  net().clearSentRecords();
+  at(0)->mActionNo = 124;
+  at(0)->mState |= uPlayer::kStateHanging;
+  ASSERT_TRUE(deliver(kRescueAsk));
+  answers = sentRecords(cNetRecord::kChannelPlayer, 21);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0][5], cNetRecordPlayer21::kPhaseAccept);
+  EXPECT_FLOAT_EQ(floatOf(answers[0], 8), 30.0f) << "the partner's position as the host has it";
+  const Bytes accept = answers[0];
+  Bytes refuse = accept;
+  refuse[5] = cNetRecordPlayer21::kPhaseRefuse;
+  // An answer from the member that does not drive the partner is refused.
+  Bytes forged = accept;
+  forged[0] = 0x90;
+  const u32 before = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(forged));
+  EXPECT_FALSE(deliver(patchedPhase(kRescueAsk, 3)));
+  EXPECT_EQ(cNetRecord::getReportCount(), before + 2);
+  net().clearSessionState();
+
+  // Back on the guest: the accept puts the partner where the host has it
+  // and starts the same rescue; a refuse returns the requester to action 0.
+  players(kGuest);
+  at(0)->mPos = ZeVector3(0, 0, 0);
+  at(0)->mActionNo = 124;
+  at(0)->mState |= uPlayer::kStateHanging;
+  ASSERT_TRUE(deliver(accept));
+  EXPECT_FLOAT_EQ(at(0)->mPos.x, 30.0f);
+  EXPECT_FLOAT_EQ(at(0)->mPos.z, -20.0f);
+  // The refuse asks the requester for action 0 (this plain player has no
+  // action rows to take it); it is taken.
+  ASSERT_TRUE(deliver(refuse));
+  // Neither answer acts on a requester that another member drives.
+  net().clearSessionState();
+  players(kHost);
+  EXPECT_FALSE(deliver(refuse));
+}
+
+
+// Every handler reads within the received length: each type of every
+// channel, at every length from the bare header to past its table's, with
+// seeded bytes, through the receive entry of a host and of a guest. The
+// received record's bytes past the message are fenced off in the checked
+// build, so a read there stops the test.
+TEST_F(PlayerActions, EveryHandlerReadsWithinTheReceivedLength) {
+  std::mt19937 random(0x1e46u);
+  const u16* const tables[] = {netrecordlength::kSession, netrecordlength::kGameFlow, netrecordlength::kHostRequest,
+                               netrecordlength::kOwnership, netrecordlength::kPlayer, netrecordlength::kEnemy,
+                               netrecordlength::kObject, netrecordlength::kItem};
+  const u32 typeNums[] = {std::size(netrecordlength::kSession), std::size(netrecordlength::kGameFlow),
+                          std::size(netrecordlength::kHostRequest), std::size(netrecordlength::kOwnership),
+                          std::size(netrecordlength::kPlayer), std::size(netrecordlength::kEnemy),
+                          std::size(netrecordlength::kObject), std::size(netrecordlength::kItem)};
+  u32 delivered = 0;
+  for (const u8 own : {kHost, kGuest}) {
+    players(own);
+    for (u8 channel = 1; channel <= 8; ++channel) {
+      for (u32 type = 1; type < typeNums[channel - 1]; ++type) {
+        const u32 longest = std::min<u32>(tables[channel - 1][type] + 8u, sNoxNetwork::kRecordBytesMax);
+        for (u32 length = cNetRecord::kHeaderBytes; length <= longest; ++length) {
+          const u32 target = random() % 4;
+          Bytes payload(length - cNetRecord::kHeaderBytes);
+          for (u8& b : payload) {
+            const u32 byte = random() % 256;
+            b = u8(byte);
+          }
+          deliver(cooptest::message(peer(), channel, u8(type), target, std::move(payload)));
+          ++delivered;
+        }
+      }
+    }
+    net().clearSessionState();
+  }
+  EXPECT_GT(delivered, 4000u);
 }
 
 }  // namespace

@@ -109,7 +109,10 @@ public:
     mThrowSpin = spin;
     add("throw", item);
   }
-  void announceItem(uPlayer* player, uNoxModel* item, s32 event) override { add("announce", item, 0, event); }
+  void announceItem(uPlayer* player, uNoxModel* item, s32 event, bool created) override {
+    (void)created;
+    add("announce", item, 0, event);
+  }
   void sendPutMessage(uPlayer* player, s32 slotNo) override { add("put17", player, 0, slotNo); }
   void startReset(uNoxModel* item, s32 a, s32 b, u32 id, s32 count) override { add("reset", item, id, count); }
   u32 getItemPrice(u32 id) override { return mPrice; }

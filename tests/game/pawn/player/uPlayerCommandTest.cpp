@@ -197,6 +197,9 @@ TEST_F(PlayerCommand, CoopButtonsOnlineAskThePeerAndStartNoMove) {
   ASSERT_NE(network, nullptr);
   ASSERT_TRUE(network->openSession(0, 0));
   gameSys.mOnline = 1;
+  gameSys.mOnlineSession = 1;
+  b->mPos = ZeVector3(2.0f, 0.0f, -1.0f);
+  b->setAngleY(0.0f);
   network->clearSentRecords();
   uPlayer::onCoopItemLoadButton(b, 0, 0, 0, 0.0f);
   EXPECT_EQ(a->mActionNo, uPawn::kEventAction);
@@ -206,11 +209,12 @@ TEST_F(PlayerCommand, CoopButtonsOnlineAskThePeerAndStartNoMove) {
     const sNoxNetwork::Record& r = *network->getSentRecord(i);
     if (r.mChannel != cNetRecord::kChannelPlayer || r.mType != 21) continue;
     ++found;
-    ASSERT_EQ(r.mSize, 16u);
-    // Slot 0 (the target), kind 1, zero, partner slot 1.
+    ASSERT_EQ(r.mSize, 24u);
+    // Slot 0 (the target) asks: kind 1, phase 0 (request), partner slot 1,
+    // a zero byte, then the partner's position (2, 0, -1) and yaw 0.
     EXPECT_EQ(cNetRecord::Header::read(r.mBytes).mTarget, 0);
-    const u8 payload[12] = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    EXPECT_EQ(std::memcmp(r.mBytes + 4, payload, 12), 0);
+    const u8 payload[20] = {1, 0, 1, 0, 0x00, 0x00, 0x00, 0x40, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0xbf, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(r.mBytes + 4, payload, 20), 0);
   }
   EXPECT_EQ(found, 1u);
 }

@@ -258,7 +258,9 @@ TEST_F(ShellNet, ANetworkDrivenPlayersShellDiesAndALocalOneGetsAWorkId) {
   EXPECT_TRUE(local->isAlive());
   EXPECT_NE(local->mWorkId, 0);
   EXPECT_EQ(mNetwork->getSentRecordNum(), 0u) << "co-op is off";
-  // In a session the peer is told: message 14, or 20 for the alternative.
+  // A session without co-op play (and a player the player manager does not
+  // hold) tells nobody; the shell still takes its id from the member's base.
+  // What goes in co-op play (message 14 or 20) is the co-op layer's test.
   ASSERT_TRUE(mNetwork->openSession(1, 0));
   for (bool alt : {false, true}) {
     mNetwork->clearSentRecords();
@@ -267,11 +269,7 @@ TEST_F(ShellNet, ANetworkDrivenPlayersShellDiesAndALocalOneGetsAWorkId) {
       uWeapon::registerShellNetAlt(weapon, told);
     else
       uWeapon::registerShellNet(weapon, told);
-    ASSERT_EQ(mNetwork->getSentRecordNum(), 1u);
-    const sNoxNetwork::Record* record = mNetwork->getSentRecord(0);
-    EXPECT_EQ(record->mType, alt ? 20 : 14);
-    EXPECT_EQ(record->mBytes[4], 1) << "the player's slot";
-    EXPECT_EQ(record->mBytes[8] | (record->mBytes[9] << 8), 0x4000 | told->mWorkId);
+    EXPECT_EQ(mNetwork->getSentRecordNum(), 0u);
     EXPECT_GE(told->mWorkId, 1 << 8) << "ids from the member's base";
   }
   // Without a player at the root: nothing at all.
