@@ -431,7 +431,7 @@ bool sNoxNetwork::sendRecord(const u8* data, size_t size) {
   if (size >= kSendBytesMax) return cNetRecord::report("sent", cNetRecord::kFaultLength);
   Lock guard = lock();
   NetworkSessionManager* manager = mpManager ? mpManager : mpOpenedManager;
-  if (!manager) return false;
+  if (!manager || !manager->hasTransport()) return false;
   manager->sendToAll(data, s32(size));
   mSentBytes += u32(size);
   return true;

@@ -24,6 +24,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 // An object that notes the host-side requests it takes.
 class uOmPlayerUseTest : public uObjModel {
@@ -94,7 +95,7 @@ TEST_F(PlayerActions, GoAsTheirBytesForThePlayerThisMachineDrives) {
   // Never a weapon action for the host's player (network-controlled here),
   // nor an object use asked of this machine's own player (its request is
   // its own), nor with co-op off, nor for an object without a work id.
-  net().clearSentRecords();
+  nettest::sentLog().clear();
   EXPECT_FALSE(net().sendWeaponAction(at(0)));
   EXPECT_FALSE(net().sendObjectUse(at(1), object, 0, 0));
   object->mWorkId = 0;
@@ -102,7 +103,7 @@ TEST_F(PlayerActions, GoAsTheirBytesForThePlayerThisMachineDrives) {
   object->mWorkId = id;
   game().mOnlineSession = 0;
   EXPECT_FALSE(net().sendPlayerType27(at(1)));
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
 }
 
 TEST_F(PlayerActions, AreTakenOnlyFromTheMemberThatDrivesThePlayer) {

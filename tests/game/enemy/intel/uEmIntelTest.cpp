@@ -15,6 +15,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/enemy/IntelTestWorld.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace uEmIntelTest {
 
@@ -236,7 +237,7 @@ TEST_F(EmIntel, DeathMessageOnlyFromTheOwner) {
   // The peer's enemy: dead mark and routine, no message, no request.
   make();
   entry()->mOwner = 1;
-  sNoxNetwork::get()->clearSentRecords();
+  nettest::sentLog().clear();
   EXPECT_TRUE(mIntel->reactToDeath(mEnemy));
   EXPECT_TRUE(mEnemy->mbDeadFlag & uEmIntel::kStatusDead);
   EXPECT_EQ(mWorld.getSentNum(), 0u);

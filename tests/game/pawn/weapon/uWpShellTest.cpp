@@ -16,6 +16,7 @@
 #include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 #include "tests/game/view/effect/EffectListTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -257,18 +258,18 @@ TEST_F(ShellNet, ANetworkDrivenPlayersShellDiesAndALocalOneGetsAWorkId) {
   uWeapon::registerShellNet(weapon, local);
   EXPECT_TRUE(local->isAlive());
   EXPECT_NE(local->mWorkId, 0);
-  EXPECT_EQ(mNetwork->getSentRecordNum(), 0u) << "co-op is off";
+  EXPECT_EQ(nettest::sentLog().num(), 0u) << "co-op is off";
   // In a session the peer is told: message 14, or 20 for the alternative.
-  ASSERT_TRUE(mNetwork->openSession(1, 0));
+  ASSERT_TRUE(mNetwork->openSession(1, 0, &nettest::sentLog()));
   for (bool alt : {false, true}) {
-    mNetwork->clearSentRecords();
+    nettest::sentLog().clear();
     uWpShell* told = shell(0x140);
     if (alt)
       uWeapon::registerShellNetAlt(weapon, told);
     else
       uWeapon::registerShellNet(weapon, told);
-    ASSERT_EQ(mNetwork->getSentRecordNum(), 1u);
-    const sNoxNetwork::Record* record = mNetwork->getSentRecord(0);
+    ASSERT_EQ(nettest::sentLog().num(), 1u);
+    const sNoxNetwork::Record* record = nettest::sentLog().get(0);
     EXPECT_EQ(record->mType, alt ? 20 : 14);
     EXPECT_EQ(record->mBytes[4], 1) << "the player's slot";
     EXPECT_EQ(record->mBytes[8] | (record->mBytes[9] << 8), 0x4000 | told->mWorkId);
