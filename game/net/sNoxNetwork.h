@@ -40,7 +40,9 @@ public:
   // Starts the network library with the main system. A machine without a
   // network still starts: the link is reported down once and play is offline.
   void startNetwork();
-  // The frame step: hands the received records on.
+  // The frame step: the network library, then the community, session and
+  // ranking tasks. Received messages are handled in the event that brings
+  // them, not here.
   void move() override;
 
   // Game-flow messages (channel 2: type, argument): while a session is up

@@ -219,10 +219,10 @@ void IntelTestWorld::openCoop(u8 own) {
   world::sys().setControlKind(own == 0 ? 0 : 1, cGameSys::kControlLocal);
   world::sys().setControlKind(own == 0 ? 1 : 0, cGameSys::kControlNetwork);
   player(own == 0 ? 1 : 0)->mControlKind = 2;
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
 }
 
-u32 IntelTestWorld::getSentNum() const { return nettest::sentLog().num(); }
+u32 IntelTestWorld::sentRecordNum() const { return nettest::sentLog().num(); }
 u32 IntelTestWorld::getSentType(u32 n) const {
   const sNoxNetwork::Record* r = nettest::sentLog().get(n);
   return r ? r->mType : ~0u;

@@ -55,7 +55,8 @@ public:
   const sNoxNetwork::Record* get(u32 i) const { return i < mSent.size() ? &mSent[i] : nullptr; }
   // Sends the layer would never make (no header, or too long): none expected.
   u32 getOddNum() const { return mOddNum; }
-  void clear() {
+  // Forgets what was sent (and gives the transport back).
+  void forget() {
     mSent.clear();
     mSent.shrink_to_fit();
     mOddNum = mUnkeptNum = 0;
@@ -102,7 +103,7 @@ private:
 
 RecordingSessionManager& sentLog();
 class SentLogClearer : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override { sentLog().clear(); }
+  void OnTestStart(const ::testing::TestInfo&) override { sentLog().forget(); }
 };
 // The one the tests of a process share: a session opened with it sends into
 // it. Each test starts with it empty; a test clears it where it starts to

@@ -385,7 +385,7 @@ TEST_F(PlayerSync, TheWalkSyncKeepsItsTimingAndThresholds) {
   sync.mSent.mWalkAngle = 10.0f;
   sync.mSent.mWalkMotion = p->mCtlWalkSideRate;
   ASSERT_TRUE(net().sendActionRequest(p, 0));
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   // 0.125 s a frame: the hold-off runs out on the fourth call.
   for (int frame = 1; frame <= 3; ++frame) {
     sync.syncWalkParams();
@@ -575,7 +575,7 @@ TEST_F(PlayerHandOver, TheGiverHandsWhatThePartnerHasRoomFor) {
   EXPECT_EQ(sentCount(17), 1u) << "the giver's slot";
   // No room left: nothing handed, nothing sent.
   stack->Num = 50;
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   EXPECT_EQ(giver->mpNetPlayer->handOverItem(), 0);
   EXPECT_EQ(held->Num, 7);
   EXPECT_EQ(nettest::sentLog().num(), 0u);
@@ -606,7 +606,7 @@ TEST_F(PlayerHandOver, TheReceiverFillsItsStacksAndSendsTheRestBack) {
   EXPECT_EQ(back[0], handOverBytes(kHost, 0, 1, id, 15, 1)) << "from our player to the giver, marked returned";
   EXPECT_EQ(sentCount(17), 1u);
   // The kind-3 entry goes back whole and the new items take its place.
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   cItem* swap = own->mItemManager.getSlot(4);
   ASSERT_NE(swap, nullptr);
   swap->EquipType = 3;
@@ -651,7 +651,7 @@ TEST_F(PlayerHandOver, AKindThreeHandOverCrossesTheWireAndReturnsStayPut) {
   own->mItemManager.clearAll();
   partner->mItemManager.clearAll();
   fillGrid(own, other, 5, 3);
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   ASSERT_TRUE(deliver(handOverBytes(kGuest, 1, 0, id, 12)));
   const cItem* swapped = own->mItemManager.getSlot(8);
   ASSERT_NE(swapped, nullptr);
@@ -664,7 +664,7 @@ TEST_F(PlayerHandOver, AKindThreeHandOverCrossesTheWireAndReturnsStayPut) {
   // A returned message into a full grid with a kind-3 slot: nothing is
   // swapped or sent, and the drop is reported.
   own->mItemManager.getSlot(8)->EquipType = 3;
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   const u32 reports = cNetRecord::getReportCount();
   const s32 before = own->mItemManager.sumNum(other);
   EXPECT_TRUE(deliver(handOverBytes(kGuest, 1, 0, other, 5, 1)));
@@ -689,7 +689,7 @@ TEST_F(PlayerHandOver, TheGiverKeepsItsItemsWhenTheMessageCannotGo) {
   EXPECT_EQ(mOwn->mpNetPlayer->handOverItem(), 0);
   EXPECT_TRUE(mHeld->Alive);
   EXPECT_EQ(mHeld->Num, 12);
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   EXPECT_EQ(mOwn->mpNetPlayer->handOverItem(), 12);
   EXPECT_FALSE(mHeld->Alive);
 }
@@ -714,11 +714,11 @@ TEST_F(PlayerHandOver, ItemsWithoutAPlaceGoBackOrAreReported) {
   EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
   // Over the wire, the ids that arrive beyond the room (one passed without
   // room, one a launcher is handed as) go back marked returned.
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   own->mItemManager.getSlot(8)->EquipType = 0;
   for (const u32 passed : {278u, 294u}) {
     ASSERT_NE(sParameter::findItemInfo(passed), nullptr) << passed;
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
     ASSERT_TRUE(deliver(handOverBytes(kGuest, 1, 0, passed, 1))) << passed;
     const std::vector<Bytes> back = sentRecords(cNetRecord::kChannelPlayer, 8);
     ASSERT_EQ(back.size(), 1u) << passed;

@@ -354,7 +354,7 @@ TEST_F(CoopEnemy, SyncRecordGoesFromTheOwnerAndIsHeldToItsLength) {
   ASSERT_EQ(sent.size(), 1u);
   ASSERT_EQ(sent[0].size(), 36u);
   EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 8), enemyMsgJoin(enemyMsgHead(kHost, 1, netId()), {2, 0, 0, 0}));
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   ASSERT_TRUE(mpEnemy->requestAction(3, uPawn::kNetFlagLocal));
   EXPECT_TRUE(sentRecords(cNetRecord::kChannelEnemy, 1).empty()) << "a request taken from the peer is not sent back";
 
@@ -384,7 +384,7 @@ TEST_F(CoopEnemy, SyncRecordGoesFromTheOwnerAndIsHeldToItsLength) {
   }
   entry()->mOwner = kGuest;
   EXPECT_FALSE(deliver(longer)) << "past the longest record";
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   ASSERT_TRUE(deliver(fromGuest));
   EXPECT_EQ(mpEnemy->mActionNo, 2);
   EXPECT_EQ(nettest::sentLog().num(), 0u) << "never echoed";
@@ -885,7 +885,7 @@ TEST_F(CoopEnemyWeaponUse, TheOwnersBoltIsToldAndThePeersCopyShootsItsOwn) {
   // The same record arriving from the guest, who now owns the enemy: the
   // bow here lets its own bolt fly and tells nobody.
   sEnemy::get()->getEntryOf(mpEm10.get())->mOwner = kGuest;
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   mpBow->createChild();
   uItem* bolt = mpBow->mpChild.get() ? mpBow->mpChild.get()->castTo<uItem>() : nullptr;
   ASSERT_NE(bolt, nullptr);

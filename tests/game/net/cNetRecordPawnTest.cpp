@@ -197,11 +197,11 @@ TEST_F(CoopPawn, ARequestCarriesTheActionAndTheLowSixteenFlagBits) {
   EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 8), (Bytes{0x80, 0x02, 0x00, 0x01, 3, 0, 0, 0}));
   EXPECT_EQ(p->mpNetPlayer->mWriteArgument, 0x2340u);
   // A player's cancel stays local (it asks with the no-send flag); offline nothing goes.
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   p->cancelAction();
   EXPECT_EQ(sentPawnRecords(), 0u);
   net().clearSessionState();
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   ASSERT_TRUE(p->requestAction(3));
   EXPECT_EQ(nettest::sentLog().num(), 0u);
 }
@@ -228,7 +228,7 @@ TEST_F(CoopPawn, AReceivedRequestIsCheckedAndAppliedWithoutEcho) {
   for (const Case& c : cases) {
     peerPlayer->mActionNo = 0;
     peerPlayer->mbActionChanged = false;
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
     const u32 reports = cNetRecord::getReportCount();
     EXPECT_EQ(deliver(c.mBytes), c.mTaken) << c.mName;
     EXPECT_EQ(peerPlayer->mActionNo, c.mTaken ? 3 : 0) << c.mName;
@@ -339,7 +339,7 @@ TEST_F(CoopPawn, AnEnemysHitIsReportedToItsOwnerOnly) {
                        0x04, 0x03, 0x02, 0x01};  // the random word
   EXPECT_EQ(sent[0], expected);
   // A player and an enemy this machine owns send nothing.
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   net().sendHit(p, 0);
   sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = kHost;
   net().sendHit(mpEnemy.get(), 0);
@@ -419,7 +419,7 @@ TEST_F(CoopPawn, AnObjectsHitReportComesFromTheHitSourceAndAddsUp) {
   EXPECT_EQ((Bytes{sent[0].begin() + 4, sent[0].begin() + 8}), (Bytes{u8(id), u8(id >> 8), 0x00, 0x10}));
   EXPECT_EQ((Bytes{sent[0].begin() + 36, sent[0].begin() + 40}), (Bytes{40, 0, 0, 0}));
   // A network player's hit is that member's to report.
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   record->mpAttacker = remote;
   net().sendHit(mpObject.get(), 0);
   EXPECT_EQ(nettest::sentLog().num(), 0u);
@@ -525,7 +525,7 @@ TEST_F(CoopPawn, TheDestroyedNoticeComesFromTheOwnerAndEmptiesTheLife) {
   openCoop(kHost);
   makeManaged(kGuest);
   mpObject->mLife = 5;
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   mpObject->sendDestroyed();
   EXPECT_EQ(nettest::sentLog().num(), 0u) << "not the owner here";
   Bytes longer = notice;

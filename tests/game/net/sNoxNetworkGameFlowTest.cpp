@@ -267,7 +267,7 @@ TEST_F(GameFlowState, OnlyCoopPlaySendsAndAnOwnRecordIsAppliedOnce) {
   coop(kHost);
   game().mOnlineSession = 0;
   ASSERT_FALSE(net().isCoopOn());
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   EXPECT_FALSE(net().sendRoundValue(7));
   EXPECT_FALSE(net().sendNotice(N::kGameFlowNotice29, 5));
   EXPECT_FALSE(net().sendSlotStatus(0));
@@ -301,7 +301,7 @@ TEST_F(GameFlowState, OnlyCoopPlaySendsAndAnOwnRecordIsAppliedOnce) {
   ASSERT_TRUE(net().isCoopEnded());
   ASSERT_EQ(game().mOnlineSession, 1);
   EXPECT_FALSE(net().isCoopOn());
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   EXPECT_FALSE(net().sendSlotSummary(1, 50.0f, 1, 0, 3.0f, true));
   EXPECT_FALSE(net().sendPlayerLevel(1, 2, 10));
   game().mRoundPlayer = 1;

@@ -214,7 +214,7 @@ TEST_F(CoopFrame, AGuestsWaitPointIsRelayedByTheHost) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (Bytes{0x00, 0x01, 0x00, 0x03, kGuest, 6, 0, 0}));
   // A kind past 12 or a short request: refused, nothing relayed.
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   const Bytes wide{0x90, 0x01, 0x00, 0x05, 13, 0, 0, 0};
   const Bytes cut{0x90, 0x01, 0x00, 0x05, 6};
   EXPECT_FALSE(net().receiveMessage(kGuest, wide.data(), wide.size()));

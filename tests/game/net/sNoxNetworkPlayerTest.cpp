@@ -95,7 +95,7 @@ TEST_F(PlayerActions, GoAsTheirBytesForThePlayerThisMachineDrives) {
   // Never a weapon action for the host's player (network-controlled here),
   // nor an object use asked of this machine's own player (its request is
   // its own), nor with co-op off, nor for an object without a work id.
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   EXPECT_FALSE(net().sendWeaponAction(at(0)));
   EXPECT_FALSE(net().sendObjectUse(at(1), object, 0, 0));
   object->mWorkId = 0;

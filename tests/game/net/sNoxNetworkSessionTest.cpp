@@ -287,7 +287,7 @@ TEST_F(SessionChannel, ATimedOutWaitDropsThePartnerOnlyWhenThereIsOne) {
   EXPECT_EQ(drop[0], (Bytes{0x00, 0x11, 0x00, 0x02}));
   EXPECT_FALSE(net().isMemberPresent(kGuest)) << "the host drops it too";
   // No partner left: nothing more goes.
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   game().mOnlineSession = 1;
   net().setWaitPoint(4);
   EXPECT_TRUE(net().updateWaitTimer(4));

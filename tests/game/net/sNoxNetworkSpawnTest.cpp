@@ -53,7 +53,7 @@ struct NetSpawnWorld : objmodeltest::MainWorld {
     }
     game().mOnlineSession = 1;
     ASSERT_TRUE(net().isCoopOn());
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
   }
   static SpawnBytes flow(u8 member, u8 type, u32 target, SpawnBytes payload) {
     return cooptest::message(member, cNetRecord::kChannelGameFlow, type, target, std::move(payload));

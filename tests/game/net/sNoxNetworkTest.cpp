@@ -99,7 +99,7 @@ TEST_F(CoopNetwork, WaitTimerRunsOutAfterTenSecondsExceptForKindThree) {
     openCoop(c.mOwn);
     net().setFrameSeconds(0.5f);
     net().setWaitPoint(c.mKind);
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
     // 10 s of half-second frames: the 20th runs the timer out.
     for (s32 i = 0; i < 19; ++i) ASSERT_FALSE(net().updateWaitTimer(c.mKind)) << i;
     EXPECT_EQ(net().updateWaitTimer(c.mKind), c.mbTimesOut);
@@ -600,7 +600,7 @@ TEST_F(CoopManagers, TheHostGrantsTheFirstItemClaimAndItsAnswerEndsTheGuestsWait
 
   // An answer after the item went: refused, and the claim goes back.
   ASSERT_TRUE(guestPlayer->requestItemAction());
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   item->mDropItem.mpAreaHit = nullptr;
   item->kill();
   ASSERT_TRUE(deliver(answers[0]));
@@ -663,7 +663,7 @@ TEST_F(CoopManagers, WaitNoticeSendsItemMessageOneOnly) {
   uItem* item = putDownSharedItem();
   ASSERT_NE(item, nullptr);
   ASSERT_NE(item->mWorkId, 0u);
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   uWeapon::requestWaitNotify(item);
   EXPECT_EQ(item->mActionNo, uItem::kActWait);
   const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemPose::kTypeAction);

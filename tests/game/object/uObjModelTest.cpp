@@ -123,7 +123,7 @@ protected:
   }
   void echoSent() {
     for (const Bytes& b : sentObjectRecords()) deliver(b);
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
   }
 
   gametest::ModelRoot mRoot;
@@ -370,7 +370,7 @@ TEST_F(ObjModelBase, RequestsRunOnTheHostAndEventsOnEveryMemberOnce) {
   ASSERT_EQ(sent.size(), 1u);
   const u8 guestRequest[12] = {0x90, 0x01, 0x00, 0x03, u8(id), u8(id >> 8), 0x01, 0xff, 0x03, 0, 0, 0};
   EXPECT_EQ(sent[0], Bytes(guestRequest, guestRequest + 12)) << "2 | 0x1ff << 8: the b's top bit mixes into c";
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   echoSent();
   EXPECT_TRUE(o.mCalls.empty()) << "only the host runs a request";
 

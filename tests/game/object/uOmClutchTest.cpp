@@ -106,7 +106,7 @@ protected:
   void driveOnline() {
     openCoop(kHost);
     sObjModel::get()->getEntryOf(mpObject.get())->mOwner = kHost;
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
   }
 
   gametest::ModelRoot mRoot;
@@ -320,7 +320,7 @@ TEST_F(GrabbingObject, OnlineEventsStayLocalAndTheDriverAnnouncesTheActionsItDec
   frames(2);
   ASSERT_EQ(mpObject->mActionNo, Clutch::kActClutchBack);
   ASSERT_TRUE(a->isEventActionOf(&Clutch::cActPlClutched::DTI));
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   a->requestAction(0, uPawn::kNetFlagLocal);
   frames(1);
   EXPECT_EQ(mpObject->mActionNo, Clutch::kActBurnt);
@@ -353,7 +353,7 @@ TEST_F(GrabbingObject, APlayersHitDuringAGrabSendsTheRescueAndCollapsesItHere) {
   hit->DmgPoint = 0;
   mpObject->checkStrike();
   EXPECT_EQ(mpObject->mActionNo, Clutch::kActClutchBack);
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   hit->DmgPoint = 30;
   mpObject->checkStrike();
   hit->Flag = false;

@@ -279,7 +279,7 @@ TEST_F(CoopDoor, APeersEventsEngageButASideAboveOneIsDropped) {
   sPlayer::get()->getPlayer(1)->stepAction();
   EXPECT_TRUE(isReady(1));
   // The guest's own player asks the host: a request record, not an event.
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   uOmCoopDoor::onPushPrompt(mpDoor.get(), 0, 0, 0, 0.0f);
   bool asked = false;
   for (u32 i = 0; i < nettest::sentLog().num(); ++i) {

@@ -482,7 +482,7 @@ TEST_F(CoopSwitch, APeersTakeEventWithLeverTwoIsDroppedAndLeverOneEngages) {
   sPlayer::get()->getPlayer(1)->stepAction();
   EXPECT_TRUE(isReady(1));
   // The guest's own take asks the host in a request record.
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   Switch::takeLever(mpSwitch.get(), 0, 0, 0, 0.0f);
   bool asked = false;
   for (u32 i = 0; i < nettest::sentLog().num(); ++i) {

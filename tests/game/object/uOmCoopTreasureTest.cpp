@@ -370,7 +370,7 @@ TEST_F(CoopTreasure, AGuestAsksTheHostInARequestRecordAndTakesTheHostsEvent) {
   setUp(mpChest.get());
   const u16 id = u16(mpChest->mWorkId);
   sObjModel::get()->getEntryOf(mpChest.get())->mOwner = kHost;
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   Chest::onChestOpenPrompt(mpChest.get(), 1, 0, 0, 0.0f);
   bool asked = false;
   for (u32 i = 0; i < nettest::sentLog().num(); ++i) {

@@ -231,7 +231,7 @@ TEST_F(GameCoop, AGuestsKillRecordIsCreditedOnTheHostOnly) {
   openCoop(kHost);
   area();
   const u32 kills = live().mStats[1].mCount[1];
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   ASSERT_TRUE(deliver(out[0]));
   EXPECT_EQ(live().mStats[1].mCount[1], kills + 1);
   // The host tells every member (game flow 21, the same eight bytes).

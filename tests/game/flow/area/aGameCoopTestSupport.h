@@ -77,7 +77,7 @@ protected:
     game().setControlKind(own == kHost ? 1 : 0, cGameSys::kControlNetwork);
     game().mSessionState = aGame::kSessionPlaying;
     game().mJoinMember = peer;
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
   }
   u8 peer() const { return sNoxNetwork::get()->getOwnMember() == kHost ? kGuest : kHost; }
 

@@ -146,7 +146,7 @@ TEST_F(GameRank, DifficultyThreeNeverMovesItsPoints) {
 TEST_F(GameRank, HostAveragesTheChangesAndSendsLevelChanges) {
   ASSERT_TRUE(nettest::openRecordedSession(true));
   startAt(1);  // 4812 points, level 3, game level 4
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   area().addRankPointsDirect(0, 3000, false);  // 7812: level 5
   area().addRankPointsDirect(1, -1000, false);
   area().updateGameLevel();
@@ -159,7 +159,7 @@ TEST_F(GameRank, HostAveragesTheChangesAndSendsLevelChanges) {
   const auto slotLevel = [](s32 slot, s32 level, s32 points) { return slot | level << 8 | points << 16; };
   EXPECT_EQ(sent(20), (std::vector<s32>{slotLevel(0, 5, 7812), slotLevel(1, 2, 3812)}));
   EXPECT_EQ(sent(19), (std::vector<s32>{5 | 5812 << 16}));
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   area().updateGameLevel();
   EXPECT_TRUE(sent(19).empty());
   EXPECT_TRUE(sent(20).empty());

@@ -354,7 +354,7 @@ TEST_F(GameState, ChapterEndSendsTheRecordsShowsTheResultAndGoesOnOrQuits) {
     ASSERT_TRUE(nettest::openRecordedSession(true));
     mGame.reset();
     sNoxArea::get()->requestArea(nullptr);
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
     main().clearStatusFlag(0x4 | aGame::kStatusItemBox);
     if (c.mbStatus4) main().setStatusFlag(0x4);
     live().mProgress.mChapter = c.mChapter;

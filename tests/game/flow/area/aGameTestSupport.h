@@ -90,7 +90,7 @@ protected:
     aGame::setPort(&mPort);
     info().getLiveGameInfo().mProgress.mStage = kTestStage;
     game().mStageEntryKind = 0;
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
     // The area system has taken up its requests.
     sNoxArea::get()->requestArea(nullptr);
     // Views 0-3 show players 0-3, as a four-view layout leaves them.

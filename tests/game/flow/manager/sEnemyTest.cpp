@@ -305,7 +305,7 @@ TEST_F(EnemySpawn, ScriptedSpawnFollowsTheCoopRules) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mName);
     mEnemy.clear();
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
     enterList("em04.lot", {{"uEm10", enemyInfo()}, {"uEm10", new cSetInfoPawn}});
     mMain.setSetFlag(4, 0);
     sys().mMemberIndex = c.mMember;
@@ -346,7 +346,7 @@ TEST_F(EnemySpawn, TheHostsGameFlow12GoesOutAsItsBytes) {
   ASSERT_TRUE(net.addMember(1, guestRecord));
   sys().mMemberIndex = 0, sys().mHostIndex = 0, sys().mOnlineSession = 1;
   ASSERT_TRUE(net.isCoopOn());
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   enterList("em04.lot", {{"uEm10", enemyInfo()}, {"uEm10", enemyInfo()}});
   auto* em = static_cast<uEm10*>(mEnemy.spawnEnemy(4, 1, true));
   ASSERT_NE(em, nullptr);

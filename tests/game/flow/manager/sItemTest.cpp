@@ -309,7 +309,7 @@ TEST_F(ItemManager, DropsHappenOnTheHostOnlyAndReachThePeerAsGameFlow8) {
   EXPECT_EQ(items().getUnitCount(), 0);
 
   gameSys().mMemberIndex = 0;  // the host
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   const u32 serial = items().dropItem(enemy, true, false, true);
   ASSERT_NE(serial, 0u);
   uItem* item = items().findBySerial(serial);

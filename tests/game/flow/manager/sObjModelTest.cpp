@@ -690,7 +690,7 @@ TEST_F(ObjModelStageWorld, SplashOnceTheStartDelayHasRunAndOnlyForObjectsSinking
 TEST_F(ObjModelNet, HostSpawnsSyncedKindsAndAnnouncesTheirWorkIds) {
   addList(0, {"uOmTest2162", "uOmTest5", "uOmTest63491"});
   ASSERT_TRUE(nettest::openRecordedSession(false));  // what the host sends goes to the log
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   om().spawnAllNet();
   uNoxModel* synced = om().findBySetNo(0, 0);
   ASSERT_NE(synced, nullptr);
@@ -707,7 +707,7 @@ TEST_F(ObjModelNet, GuestLeavesSyncedKindsToTheHost) {
   ASSERT_TRUE(nettest::openRecordedSession(false));
   game().mMemberIndex = 1;
   game().mHostIndex = 0;
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   EXPECT_EQ(om().spawnFromSetNet(0, 0), nullptr);
   EXPECT_NE(om().spawnFromSetNet(0, 1), nullptr);
   EXPECT_EQ(nettest::sentLog().gameFlowNum(), 0u);

@@ -67,7 +67,7 @@ protected:
       mpNet->requestCloseSession();
     mRig.walkTo(sNoxNetwork::kTaskIdle);
     mpNet->clearSessionState();
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
   }
   // A search that lists one session (the host's row), the task machine
   // initialised and waiting on the list: what a join starts from.

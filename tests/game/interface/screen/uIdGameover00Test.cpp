@@ -77,7 +77,7 @@ TEST_F(Gameover, TheHostChoosesAfter120FramesAndTheChoiceReachesTheGame) {
     // A session with a guest in every case (a quit closes it): only co-op
     // play sends the choice.
     ASSERT_TRUE(nettest::openRecordedSession(true));
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
     game().mOnlineSession = c.coop ? 1 : 0;
     game().mExchangeState = 4;
     make();
@@ -198,7 +198,7 @@ TEST_F(Gameover, TheShowModePlaysItsRoundsAndQuitsByItself) {
     SCOPED_TRACE(c.flags * 10 + c.press);
     main().clearStatusFlag(uIdGameover00::kStatusContinue | uIdGameover00::kStatusQuit);
     main().mSystemFlag = (main().mSystemFlag & ~0x3u) | c.flags;
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
     make();
     EXPECT_EQ(mOver->mShow, c.flags);
     s32 moves = 0;

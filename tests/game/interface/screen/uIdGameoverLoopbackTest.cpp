@@ -164,7 +164,7 @@ private:
       const sNoxNetwork::Record* r = nettest::sentLog().get(i);
       if (!loopSendRecord(mSocket, r->mBytes, r->mSize)) return false;
     }
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
     pollfd p{mSocket, POLLIN, 0};
     if (::poll(&p, 1, 1) > 0) {
       u8 buffer[512];

@@ -312,7 +312,7 @@ struct EnemyHandOver : EnemyBase {
     mIntel = uIntel::create<uEmIntel>(mEnemy);
     mEnemy->setIntel(mIntel);
     sEnemy::get()->update();
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
   }
   uEmIntel* mIntel = nullptr;
 };

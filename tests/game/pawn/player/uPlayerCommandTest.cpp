@@ -198,7 +198,7 @@ TEST_F(PlayerCommand, CoopButtonsOnlineAskThePeerAndStartNoMove) {
   ASSERT_NE(network, nullptr);
   ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
   gameSys.mOnline = 1;
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   uPlayer::onCoopItemLoadButton(b, 0, 0, 0, 0.0f);
   EXPECT_EQ(a->mActionNo, uPawn::kEventAction);
   EXPECT_NE(b->mActionNo, 120);

@@ -168,7 +168,7 @@ TEST_F(PlayerPartner, ItemVoicesByTable) {
     mHuman->mVoiceRecord = uPlayer::VoiceRecord{};
     mHuman->mPlayVoiceCount = 0;
     mAi->mVoiceCueKind = 10;
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
     mHuman->cueItemVoice(c.id);
     EXPECT_EQ(mHuman->mPlayVoiceCount, c.voice ? 1u : 0u);
     if (c.voice) {

@@ -107,7 +107,7 @@ TEST_F(PlayerPlace, ASingularJointActsAsTheIdentityAndFarPointsAreNotTaken) {
 
 TEST_F(PlayerPlace, OnlyALocalPlayersLinkGoesToThePeerAndThePeersLinkEndsSmoothing) {
   ASSERT_TRUE(sNoxNetwork::get()->openSession(0, 0, &nettest::sentLog()));
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   placeParent(*players[3], 0.0f, ZeVector3(0, 0, 0));
   remote().setParentJoint(ZeVector3(1, 2, 3), players[3], -1);
   EXPECT_EQ(sent23(), 0u) << "a remote player sends nothing";

@@ -142,11 +142,11 @@ struct PeerVoice : PlayerVoice {
 TEST_F(PeerVoice, SentOnlyInCoopAndNeverForARemotePlayerAsHandWrittenBytes) {
   sNoxNetwork* network = sNoxNetwork::get();
   ASSERT_NE(network, nullptr);
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   mP[0]->playVoice(37, -2, 3, 1);
   EXPECT_EQ(nettest::sentLog().num(), 0u);  // offline
   ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   mP[0]->mVoiceRecord = uPlayer::VoiceRecord{};
   mP[0]->playVoice(37, -2, 3, 1);
   mP[2]->playVoice(38, 0, 1, 1);  // remote
@@ -160,7 +160,7 @@ TEST_F(PeerVoice, SentOnlyInCoopAndNeverForARemotePlayerAsHandWrittenBytes) {
   // The partner call's voice goes the same way (priority 0, flag 1).
   mP[0]->mVoiceRecord = uPlayer::VoiceRecord{};
   mP[0]->mStatus |= uPlayer::kStatusReady;
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   uPlayer::callPartnerVoice(0);
   ASSERT_EQ(nettest::sentLog().num(), 1u);
   const sNoxNetwork::Record& call = *nettest::sentLog().get(0);
@@ -176,7 +176,7 @@ TEST_F(PeerVoice, PeerVoiceIsPlayedNeverResentAndBadRecordsChangeNothing) {
   ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
   const u8 member[sNoxNetwork::kMemberRecordBytes] = {};
   ASSERT_TRUE(network->addMember(1, member));
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   uPlayer& remote = *mP[2];
   EXPECT_TRUE(cNetRecordPlayer15::take(voiceRecord(1, 2, 41, 1, 0).data(), 8));
   EXPECT_EQ(remote.mVoiceRecord.mVoice, 41);

@@ -262,7 +262,7 @@ TEST_F(ShellNet, ANetworkDrivenPlayersShellDiesAndALocalOneGetsAWorkId) {
   // In a session the peer is told: message 14, or 20 for the alternative.
   ASSERT_TRUE(mNetwork->openSession(1, 0, &nettest::sentLog()));
   for (bool alt : {false, true}) {
-    nettest::sentLog().clear();
+    nettest::sentLog().forget();
     uWpShell* told = shell(0x140);
     if (alt)
       uWeapon::registerShellNetAlt(weapon, told);

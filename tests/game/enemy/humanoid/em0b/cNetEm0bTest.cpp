@@ -141,7 +141,7 @@ TEST_F(NetEm0b, PoseRuleByAction) {
 TEST_F(NetEm0b, WalkingOnSendsTheWalkMessageInsteadOfARecord) {
   mWorld.openCoop(0);
   uEm0b* e = make();
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   e->mActionNo = 1;
   e->mActionPrev = 0;
   u8 out[64];

@@ -422,7 +422,7 @@ TEST_F(Firearm, AShotShakesTheCameraAndTheFireEndTellsThePeerItsSlot) {
   ASSERT_TRUE(net.openSession(0, 0, &nettest::sentLog()));
   const u8 peer[sNoxNetwork::kMemberRecordBytes] = {'P'};
   ASSERT_TRUE(net.addMember(1, peer));
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   hold(id, 5, 2);
   const auto* row = sParameter::findWeaponInfo(id);
   run(30);
@@ -454,7 +454,7 @@ TEST_F(Firearm, AShotShakesTheCameraAndTheFireEndTellsThePeerItsSlot) {
   }
   EXPECT_TRUE(found);
   net.clearSessionState();
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
 }
 
 TEST_F(Firearm, TheNotFiringByteDropsAtTheShotAndRisesAtTheFireEnd) {

@@ -458,7 +458,7 @@ TEST_F(PlayerItemAction, HandOverOnlineSendsTheRecordInsteadOfMovingTheEntry) {
   ASSERT_NE(gs, nullptr);
   ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
   gs->mOnline = 1;
-  nettest::sentLog().clear();
+  nettest::sentLog().forget();
   equipAt(mPlayer, 0x301, 1);
   request(mPlayer, 99);
   stepUntilPlay(mPlayer);
